@@ -1,0 +1,16 @@
+# "Checked": the tree the tests run in. Optimised a little so that the tests
+# stay quick, with address and undefined-behaviour checks that stop at the
+# first fault.
+set(_checked_flags "-O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined")
+set(CMAKE_C_FLAGS_CHECKED "${_checked_flags}" CACHE STRING "" FORCE)
+set(CMAKE_CXX_FLAGS_CHECKED "${_checked_flags}" CACHE STRING "" FORCE)
+set(CMAKE_EXE_LINKER_FLAGS_CHECKED "-fsanitize=address,undefined" CACHE STRING "" FORCE)
+set(CMAKE_SHARED_LINKER_FLAGS_CHECKED "-fsanitize=address,undefined" CACHE STRING "" FORCE)
+
+# "Release": what players run.
+set(CMAKE_C_FLAGS_RELEASE "-O2 -g" CACHE STRING "" FORCE)
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -g" CACHE STRING "" FORCE)
+
+if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
+  set(CMAKE_BUILD_TYPE Checked CACHE STRING "Checked or Release" FORCE)
+endif()

@@ -1,0 +1,43 @@
+# Every outside library comes from a Debian package (scripts/install-deps.sh).
+# A missing one stops the configure step and names the package to install.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+
+# project_require_pkg(<prefix> <pkg-config module> <Debian package>)
+# Creates PkgConfig::<prefix>.
+macro(project_require_pkg prefix module debian_package)
+  pkg_check_modules(${prefix} QUIET IMPORTED_TARGET GLOBAL ${module})
+  if(NOT ${prefix}_FOUND)
+    message(FATAL_ERROR
+      "The library '${module}' was not found. Install the Debian package "
+      "'${debian_package}' (scripts/install-deps.sh installs everything the build needs).")
+  endif()
+endmacro()
+
+project_require_pkg(ZLIB zlib zlib1g-dev)
+project_require_pkg(MINIZIP minizip libminizip-dev)
+project_require_pkg(PNG libpng libpng-dev)
+project_require_pkg(JPEG libjpeg libjpeg62-turbo-dev)
+project_require_pkg(TIFF libtiff-4 libtiff-dev)
+project_require_pkg(OGG ogg libogg-dev)
+project_require_pkg(VORBIS vorbisfile libvorbis-dev)
+project_require_pkg(THEORA theoradec libtheora-dev)
+project_require_pkg(OPUSFILE opusfile libopusfile-dev)
+project_require_pkg(SDL2 sdl2 libsdl2-dev)
+project_require_pkg(FREETYPE freetype2 libfreetype-dev)
+project_require_pkg(FONTCONFIG fontconfig libfontconfig-dev)
+project_require_pkg(CURL libcurl libcurl4-openssl-dev)
+
+if(PROJECT_BUILD_TESTS)
+  find_package(GTest)
+  if(NOT GTest_FOUND)
+    message(FATAL_ERROR "GoogleTest was not found. Install the Debian packages 'libgtest-dev' and 'libgmock-dev'.")
+  endif()
+  include(GoogleTest)
+endif()
+if(PROJECT_BUILD_BENCHMARKS)
+  find_package(benchmark)
+  if(NOT benchmark_FOUND)
+    message(FATAL_ERROR "Google Benchmark was not found. Install the Debian package 'libbenchmark-dev'.")
+  endif()
+endif()

@@ -1,0 +1,49 @@
+# Settings every target of the project's own code gets.
+#
+# Narrow literals are stored as CP932: the game's texts, file names and
+# messages are Shift-JIS bytes, and the sources are written in UTF-8.
+# Floating-point expressions are never contracted into fused operations,
+# because several pixel and timing formulas must give bit-exact results.
+function(project_target_defaults target)
+  target_compile_features(${target} PUBLIC cxx_std_20)
+  target_compile_options(${target} PRIVATE
+    -Wall -Wextra
+    -finput-charset=UTF-8 -fexec-charset=CP932
+    -ffp-contract=off
+    $<$<BOOL:${PROJECT_WERROR}>:-Werror>)
+endfunction()
+
+# project_library(NAME SOURCES... [DEPENDS targets...])
+# One static library per subsystem folder. Everything includes from the
+# project root: #include "platform/win32/files.h".
+function(project_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  project_target_defaults(${name})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  if(ARG_DEPENDS)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+  endif()
+endfunction()
+
+# project_test(NAME SOURCES... [DEPENDS targets...])
+# One GoogleTest program per subsystem library; every test case becomes its
+# own ctest test, so the cases run in parallel and in separate processes.
+function(project_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  project_target_defaults(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} test_support GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+endfunction()
+
+# project_benchmark(NAME SOURCES... [DEPENDS targets...])
+# Built with everything else, never run by ctest.
+function(project_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  project_target_defaults(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} benchmark::benchmark_main)
+endfunction()

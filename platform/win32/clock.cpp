@@ -1,0 +1,73 @@
+#include "platform/win32/clock.h"
+
+#include <atomic>
+#include <cerrno>
+#include <ctime>
+
+namespace win32 {
+namespace {
+
+class SystemClock : public ClockSource {
+ public:
+  std::int64_t MonotonicNanoseconds() override {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+  }
+
+  SYSTEMTIME LocalTime() override {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::tm local{};
+    localtime_r(&now.tv_sec, &local);
+    SYSTEMTIME result{};
+    result.wYear = static_cast<WORD>(local.tm_year + 1900);
+    result.wMonth = static_cast<WORD>(local.tm_mon + 1);
+    result.wDayOfWeek = static_cast<WORD>(local.tm_wday);
+    result.wDay = static_cast<WORD>(local.tm_mday);
+    result.wHour = static_cast<WORD>(local.tm_hour);
+    result.wMinute = static_cast<WORD>(local.tm_min);
+    result.wSecond = static_cast<WORD>(local.tm_sec);
+    result.wMilliseconds = static_cast<WORD>(now.tv_nsec / 1'000'000);
+    return result;
+  }
+
+  void Sleep(DWORD milliseconds) override {
+    timespec wait{static_cast<time_t>(milliseconds / 1000),
+                  static_cast<long>(milliseconds % 1000) * 1'000'000};
+    // Sleep for the whole time even when a signal interrupts the wait.
+    while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+    }
+  }
+};
+
+SystemClock g_systemClock;
+std::atomic<ClockSource*> g_source{&g_systemClock};
+
+ClockSource& source() { return *g_source.load(std::memory_order_acquire); }
+
+}  // namespace
+
+void SetClockSource(ClockSource* replacement) {
+  g_source.store(replacement != nullptr ? replacement : &g_systemClock, std::memory_order_release);
+}
+
+DWORD GetTickCount() { return static_cast<DWORD>(source().MonotonicNanoseconds() / 1'000'000); }
+
+DWORD timeGetTime() { return GetTickCount(); }
+
+BOOL QueryPerformanceCounter(LARGE_INTEGER* count) {
+  count->QuadPart = source().MonotonicNanoseconds() / 100;
+  return TRUE;
+}
+
+BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
+  frequency->QuadPart = 10'000'000;
+  return TRUE;
+}
+
+void GetLocalTime(SYSTEMTIME* time) { *time = source().LocalTime(); }
+
+void Sleep(DWORD milliseconds) { source().Sleep(milliseconds); }
+
+}  // namespace win32

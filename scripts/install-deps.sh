@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build and the tests need, and nothing that
+# is already there. Safe to run again and again; needs root (or sudo).
+set -euo pipefail
+
+packages=(
+  cmake ninja-build ccache g++ pkg-config
+  zlib1g-dev libminizip-dev libpng-dev libjpeg62-turbo-dev libtiff-dev
+  libogg-dev libvorbis-dev libtheora-dev libopus-dev libopusfile-dev
+  libsdl2-dev libfreetype-dev libfontconfig-dev libcurl4-openssl-dev
+  fonts-ipafont-gothic fonts-ipafont-mincho
+  libgtest-dev libgmock-dev libbenchmark-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  # dpkg-query answers "install ok installed" only for a package that is fully set up.
+  if [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" != "install ok installed" ]; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

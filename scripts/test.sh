@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the checked tree and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+cmake --preset checked >/dev/null
+cmake --build --preset checked
+ctest --preset checked -j "$(nproc)"

@@ -1,0 +1,47 @@
+#include "tests/support/temp_dir.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace test_support {
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "ruziv-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string TempDir::operator/(std::string_view relative) const {
+  return (path_ / std::filesystem::path(relative)).string();
+}
+
+void TempDir::WriteFile(std::string_view relative, std::string_view bytes) const {
+  std::filesystem::path file = path_ / std::filesystem::path(relative);
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
+void TempDir::WriteFile(std::string_view relative, const std::vector<std::uint8_t>& bytes) const {
+  WriteFile(relative, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+std::string TempDir::ReadFile(std::string_view relative) const {
+  std::ifstream in(path_ / std::filesystem::path(relative), std::ios::binary);
+  EXPECT_TRUE(in.good()) << "missing file " << relative;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool TempDir::Exists(std::string_view relative) const {
+  return std::filesystem::exists(path_ / std::filesystem::path(relative));
+}
+
+}  // namespace test_support
