@@ -17,7 +17,9 @@ namespace win32 {
 
 // The on-disk path for a Windows path. Components that do not exist (a file
 // about to be created) keep the spelling given. Empty when the path is not
-// valid CP932 or is empty; the last error is then ERROR_INVALID_NAME.
+// valid CP932, is empty, or holds a character Windows refuses in paths (a
+// control character or one of * ? " < > |); the last error is then
+// ERROR_INVALID_NAME.
 std::optional<std::string> ResolvePath(std::string_view windowsPath);
 
 // The Windows form of an on-disk path, for functions that hand paths back
@@ -28,6 +30,14 @@ std::optional<std::string> ToWindowsPath(std::string_view diskPath);
 // Whether a name matches a Windows wildcard pattern ("*" any run, "?" any one
 // character), with ASCII letters compared without case. Both are CP932: a
 // double-byte character counts as one character for "?".
+// A final ".*" also matches a name without an extension, so "*.*" matches
+// every name, as on Windows.
 bool MatchesWildcard(std::string_view pattern, std::string_view name);
+
+// Whether a byte starts a CP932 double-byte character; the byte after it is
+// its second half, which may look like "\" (0x5C) but never separates.
+inline bool IsCp932LeadByte(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
 
 }  // namespace win32

@@ -1,0 +1,197 @@
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/win32/files.h"
+#include "platform/win32/path.h"
+#include "platform/win32/posix_file_support.h"
+
+namespace win32 {
+namespace {
+
+// The buffer rules of GetCurrentDirectoryA and GetTempPathA: the length
+// without the terminator when the text fits, else the size it needs with it
+// (the buffer is then left alone).
+DWORD CopyOut(const std::string& text, DWORD bufferLength, char* buffer) {
+  if (buffer != nullptr && bufferLength > text.size()) {
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    return static_cast<DWORD>(text.size());
+  }
+  return static_cast<DWORD>(text.size() + 1);
+}
+
+// The length of the longest run of whole CP932 characters that fits `limit` bytes.
+std::size_t WholeCharactersWithin(std::string_view text, std::size_t limit) {
+  std::size_t length = 0;
+  while (length < text.size()) {
+    std::size_t next = length + (IsCp932LeadByte(static_cast<unsigned char>(text[length])) ? 2 : 1);
+    if (next > limit || next > text.size()) break;
+    length = next;
+  }
+  return length;
+}
+
+bool EndsWithSeparator(std::string_view windowsPath) {
+  bool separator = false;
+  for (std::size_t i = 0; i < windowsPath.size(); ++i) {
+    char c = windowsPath[i];
+    separator = c == '\\' || c == '/';
+    if (IsCp932LeadByte(static_cast<unsigned char>(c))) ++i;  // its second byte may be 0x5C
+  }
+  return separator;
+}
+
+std::optional<std::string> WindowsFormOrError(const std::string& diskPath) {
+  std::optional<std::string> windowsPath = ToWindowsPath(diskPath);
+  if (!windowsPath) SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+  return windowsPath;
+}
+
+// readlink and getcwd need a buffer as long as the answer, which they do not tell.
+template <typename Fill>
+std::optional<std::string> GrowingRead(Fill fill) {
+  for (std::size_t size = 256; size <= 1 << 20; size *= 2) {
+    std::string buffer(size, '\0');
+    long length = fill(buffer.data(), size);
+    if (length >= 0 && static_cast<std::size_t>(length) < size) {
+      buffer.resize(static_cast<std::size_t>(length));
+      return buffer;
+    }
+    if (length < 0 && errno != ERANGE) break;
+  }
+  SetLastError(ErrorFromErrno(errno));
+  return std::nullopt;
+}
+
+std::optional<std::string> CurrentDiskDirectory() {
+  return GrowingRead([](char* buffer, std::size_t size) -> long {
+    return ::getcwd(buffer, size) != nullptr ? static_cast<long>(std::strlen(buffer)) : -1;
+  });
+}
+
+std::optional<std::string> ProgramDiskPath() {
+  return GrowingRead([](char* buffer, std::size_t size) -> long {
+    return static_cast<long>(::readlink("/proc/self/exe", buffer, size));
+  });
+}
+
+UINT NextTempNumber() {
+  static std::atomic<unsigned> counter{static_cast<unsigned>(::getpid()) * 2654435761u ^
+                                       static_cast<unsigned>(std::time(nullptr))};
+  return (counter++ % 0xFFFFu) + 1;  // 1 to 0xFFFF: 0 means "make one up"
+}
+
+}  // namespace
+
+DWORD GetCurrentDirectoryA(DWORD bufferLength, char* buffer) {
+  std::optional<std::string> disk = CurrentDiskDirectory();
+  if (!disk) return 0;
+  std::optional<std::string> windowsPath = WindowsFormOrError(*disk);
+  if (!windowsPath) return 0;
+  return CopyOut(*windowsPath, bufferLength, buffer);
+}
+
+BOOL SetCurrentDirectoryA(const char* pathName) {
+  if (pathName == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::optional<std::string> path = ResolvePath(pathName);
+  if (!path) return FALSE;
+  if (::chdir(path->c_str()) != 0) {
+    SetLastErrorFromErrno(errno, *path);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+DWORD GetModuleFileNameA(HMODULE module, char* fileName, DWORD size) {
+  if (module != nullptr) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return 0;
+  }
+  if (fileName == nullptr && size > 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  std::optional<std::string> disk = ProgramDiskPath();
+  if (!disk) return 0;
+  std::optional<std::string> windowsPath = WindowsFormOrError(*disk);
+  if (!windowsPath) return 0;
+  if (windowsPath->size() < size) {
+    std::memcpy(fileName, windowsPath->c_str(), windowsPath->size() + 1);
+    return static_cast<DWORD>(windowsPath->size());
+  }
+  // Too small: as much as fits, cut between characters, still terminated.
+  SetLastError(ERROR_INSUFFICIENT_BUFFER);
+  if (size == 0) return 0;
+  std::size_t kept = WholeCharactersWithin(*windowsPath, size - 1);
+  std::memcpy(fileName, windowsPath->data(), kept);
+  std::memset(fileName + kept, 0, size - kept);
+  return size;
+}
+
+DWORD GetTempPathA(DWORD bufferLength, char* buffer) {
+  const char* fromEnvironment = std::getenv("TMPDIR");
+  std::string disk = (fromEnvironment != nullptr && *fromEnvironment != '\0') ? fromEnvironment : "/tmp";
+  while (!disk.empty() && disk.back() == '/') disk.pop_back();
+  std::optional<std::string> windowsPath = WindowsFormOrError(disk);
+  if (!windowsPath) return 0;
+  *windowsPath += '\\';
+  return CopyOut(*windowsPath, bufferLength, buffer);
+}
+
+UINT GetTempFileNameA(const char* pathName, const char* prefixString, UINT unique, char* tempFileName) {
+  if (pathName == nullptr || tempFileName == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  std::string_view folder = pathName;
+  std::string_view prefix = prefixString != nullptr ? prefixString : "";
+  prefix = prefix.substr(0, WholeCharactersWithin(prefix, 3));
+  std::string stem(folder);
+  if (!stem.empty() && !EndsWithSeparator(stem)) stem += '\\';
+  stem += prefix;
+
+  auto nameFor = [&stem](UINT number) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%X", number);
+    return stem + hex + ".TMP";
+  };
+  auto deliver = [tempFileName](const std::string& name) {
+    if (name.size() >= MAX_PATH) {
+      SetLastError(ERROR_FILENAME_EXCED_RANGE);
+      return false;
+    }
+    std::memcpy(tempFileName, name.c_str(), name.size() + 1);
+    return true;
+  };
+
+  unique &= 0xFFFFu;  // only the low 16 bits are used, as on Windows
+  if (unique != 0) return deliver(nameFor(unique)) ? unique : 0;
+
+  // Try numbers until one names a file that can be created new.
+  for (UINT attempt = 0; attempt < 0xFFFFu; ++attempt) {
+    UINT number = NextTempNumber();
+    std::string name = nameFor(number);
+    if (name.size() >= MAX_PATH) return deliver(name) ? number : 0;
+    HANDLE file =
+        CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      CloseHandle(file);
+      return deliver(name) ? number : 0;
+    }
+    if (GetLastError() != ERROR_FILE_EXISTS) return 0;
+  }
+  SetLastError(ERROR_FILE_EXISTS);
+  return 0;
+}
+
+}  // namespace win32

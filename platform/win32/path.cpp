@@ -1,0 +1,244 @@
+#include "platform/win32/path.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <vector>
+
+#include "platform/win32/codepage.h"
+#include "platform/win32/types.h"
+
+namespace win32 {
+namespace {
+
+constexpr UINT kGameCodePage = 932;
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+char ToLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (ToLowerAscii(a[i]) != ToLowerAscii(b[i])) return false;
+  }
+  return true;
+}
+
+// Converts between a code page and another through UTF-16, failing on any
+// byte sequence or character that does not convert exactly.
+std::optional<std::u16string> ToUtf16(UINT codePage, std::string_view text) {
+  if (text.empty()) return std::u16string();
+  int length = static_cast<int>(text.size());
+  int needed = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(), length, nullptr, 0);
+  if (needed <= 0) return std::nullopt;
+  std::u16string wide(static_cast<std::size_t>(needed), u'\0');
+  if (MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(), length, wide.data(), needed) !=
+      needed) {
+    return std::nullopt;
+  }
+  return wide;
+}
+
+std::optional<std::string> FromUtf16(UINT codePage, const std::u16string& wide) {
+  if (wide.empty()) return std::string();
+  // UTF-8 takes no default character; for CP932 a character it lacks must
+  // fail rather than turn into "?".
+  bool isUtf8 = codePage == CP_UTF8;
+  DWORD flags = isUtf8 ? WC_ERR_INVALID_CHARS : 0;
+  BOOL usedDefault = FALSE;
+  BOOL* usedDefaultOut = isUtf8 ? nullptr : &usedDefault;
+  int length = static_cast<int>(wide.size());
+  int needed = WideCharToMultiByte(codePage, flags, wide.data(), length, nullptr, 0, nullptr, usedDefaultOut);
+  if (needed <= 0 || usedDefault) return std::nullopt;
+  std::string text(static_cast<std::size_t>(needed), '\0');
+  if (WideCharToMultiByte(codePage, flags, wide.data(), length, text.data(), needed, nullptr,
+                          usedDefaultOut) != needed ||
+      usedDefault) {
+    return std::nullopt;
+  }
+  return text;
+}
+
+std::optional<std::string> Convert(UINT from, UINT to, std::string_view text) {
+  std::optional<std::u16string> wide = ToUtf16(from, text);
+  if (!wide) return std::nullopt;
+  return FromUtf16(to, *wide);
+}
+
+// Characters that Windows refuses in a path: control characters and the
+// wildcard and redirection characters.
+bool HasForbiddenCharacter(std::string_view utf8) {
+  for (char c : utf8) {
+    if (static_cast<unsigned char>(c) < 0x20) return true;
+    if (c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|') return true;
+  }
+  return false;
+}
+
+// Splits the path into components and folds "." and ".." by text. A ".." at
+// the root of an absolute path stays at the root; leading ".." of a relative
+// path are kept, as they name folders above the current one.
+std::vector<std::string_view> FoldComponents(std::string_view path, bool absolute) {
+  std::vector<std::string_view> components;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = start;
+    while (end < path.size() && !IsSeparator(path[end])) ++end;
+    std::string_view component = path.substr(start, end - start);
+    if (component.empty() || component == ".") {
+      // nothing to add
+    } else if (component == "..") {
+      if (!components.empty() && components.back() != "..") {
+        components.pop_back();
+      } else if (!absolute) {
+        components.push_back(component);
+      }
+    } else {
+      components.push_back(component);
+    }
+    start = end + 1;
+  }
+  return components;
+}
+
+void AppendComponent(std::string& path, std::string_view component) {
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += component;
+}
+
+bool EntryExists(const std::string& path) {
+  struct stat status;
+  return lstat(path.c_str(), &status) == 0;
+}
+
+// The entry of `folder` whose name equals `name` without ASCII case. When
+// several do, the smallest name wins, so that the answer does not depend on
+// the order the file system lists them in.
+std::optional<std::string> FindIgnoringCase(const std::string& folder, std::string_view name) {
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return std::nullopt;
+  std::optional<std::string> best;
+  while (dirent* entry = readdir(dir)) {
+    std::string_view candidate = entry->d_name;
+    if (EqualsIgnoringAsciiCase(candidate, name) && (!best || candidate < *best))
+      best = std::string(candidate);
+  }
+  closedir(dir);
+  return best;
+}
+
+std::string ResolveComponents(const std::vector<std::string_view>& components, bool absolute) {
+  std::string exact = absolute ? "/" : "";
+  for (std::string_view component : components) AppendComponent(exact, component);
+  if (components.empty()) return absolute ? "/" : ".";
+  if (EntryExists(exact)) return exact;
+
+  std::string resolved = absolute ? "/" : "";
+  bool folderMissing = false;
+  for (std::string_view component : components) {
+    std::string folder = resolved.empty() ? "." : resolved;
+    std::string spelled(component);
+    if (!folderMissing && component != "..") {
+      std::string candidate = resolved;
+      AppendComponent(candidate, component);
+      if (!EntryExists(candidate)) {
+        std::optional<std::string> found = FindIgnoringCase(folder, component);
+        if (found) {
+          spelled = std::move(*found);
+        } else {
+          folderMissing = true;  // nothing below a missing component can exist
+        }
+      }
+    }
+    AppendComponent(resolved, spelled);
+  }
+  return resolved;
+}
+
+// A CP932 string cut into characters: one byte, or a lead byte and its trail.
+std::vector<std::string_view> SplitCharacters(std::string_view text) {
+  std::vector<std::string_view> characters;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t length =
+        (IsCp932LeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) ? 2 : 1;
+    characters.push_back(text.substr(i, length));
+    i += length;
+  }
+  return characters;
+}
+
+bool CharactersMatch(std::string_view patternCharacter, std::string_view nameCharacter) {
+  if (patternCharacter.size() == 1 && nameCharacter.size() == 1) {
+    return ToLowerAscii(patternCharacter[0]) == ToLowerAscii(nameCharacter[0]);
+  }
+  return patternCharacter == nameCharacter;
+}
+
+// The usual greedy matcher that goes back to the last "*" on a mismatch.
+bool MatchCharacters(const std::vector<std::string_view>& pattern, std::size_t patternSize,
+                     const std::vector<std::string_view>& name) {
+  std::size_t p = 0;
+  std::size_t n = 0;
+  std::size_t starPattern = patternSize;  // none yet
+  std::size_t starName = 0;
+  while (n < name.size()) {
+    if (p < patternSize && pattern[p] == "*") {
+      starPattern = p++;
+      starName = n;
+    } else if (p < patternSize && (pattern[p] == "?" || CharactersMatch(pattern[p], name[n]))) {
+      ++p;
+      ++n;
+    } else if (starPattern != patternSize) {
+      p = starPattern + 1;
+      n = ++starName;
+    } else {
+      return false;
+    }
+  }
+  while (p < patternSize && pattern[p] == "*") ++p;
+  return p == patternSize;
+}
+
+}  // namespace
+
+std::optional<std::string> ResolvePath(std::string_view windowsPath) {
+  std::optional<std::string> utf8 = Convert(kGameCodePage, CP_UTF8, windowsPath);
+  if (!utf8 || utf8->empty() || HasForbiddenCharacter(*utf8)) {
+    SetLastError(ERROR_INVALID_NAME);
+    return std::nullopt;
+  }
+  std::string_view path = *utf8;
+  if (path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == ':') path.remove_prefix(2);
+  bool absolute = !path.empty() && IsSeparator(path[0]);
+  return ResolveComponents(FoldComponents(path, absolute), absolute);
+}
+
+std::optional<std::string> ToWindowsPath(std::string_view diskPath) {
+  // A "\" inside an on-disk name would read back as a separator.
+  if (diskPath.find('\\') != std::string_view::npos) return std::nullopt;
+  std::optional<std::string> windowsPath = Convert(CP_UTF8, kGameCodePage, diskPath);
+  // Only a spelling that converts back to the very same name can reopen it.
+  if (!windowsPath || Convert(kGameCodePage, CP_UTF8, *windowsPath) != diskPath) return std::nullopt;
+  // "/" (0x2F) is never the second byte of a CP932 character.
+  for (char& c : *windowsPath) {
+    if (c == '/') c = '\\';
+  }
+  return windowsPath;
+}
+
+bool MatchesWildcard(std::string_view pattern, std::string_view name) {
+  std::vector<std::string_view> patternCharacters = SplitCharacters(pattern);
+  std::vector<std::string_view> nameCharacters = SplitCharacters(name);
+  std::size_t size = patternCharacters.size();
+  if (MatchCharacters(patternCharacters, size, nameCharacters)) return true;
+  // As on Windows, a final ".*" also matches a name without an extension, so
+  // "*.*" matches every name.
+  return size >= 2 && patternCharacters[size - 2] == "." && patternCharacters[size - 1] == "*" &&
+         MatchCharacters(patternCharacters, size - 2, nameCharacters);
+}
+
+}  // namespace win32

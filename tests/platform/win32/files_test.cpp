@@ -1,0 +1,337 @@
+#include "platform/win32/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/platform/win32/file_test_support.h"
+
+namespace {
+
+using namespace win32;
+using win32_test::OpenOrFail;
+using win32_test::ReadRest;
+
+class FilesTest : public win32_test::InTempDirTest {};
+
+TEST_F(FilesTest, WritesAndReadsBackThroughHandles) {
+  HANDLE file = OpenOrFail("out.bin", GENERIC_WRITE, CREATE_ALWAYS);
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(file, "hello", 5, &written, nullptr));
+  EXPECT_EQ(written, 5u);
+  ASSERT_TRUE(CloseHandle(file));
+
+  file = OpenOrFail("OUT.BIN", GENERIC_READ, OPEN_EXISTING);
+  char buffer[16];
+  DWORD got = 99;
+  ASSERT_TRUE(ReadFile(file, buffer, sizeof buffer, &got, nullptr));
+  EXPECT_EQ(std::string(buffer, got), "hello");
+  // At the end a read succeeds with nothing.
+  ASSERT_TRUE(ReadFile(file, buffer, sizeof buffer, &got, nullptr));
+  EXPECT_EQ(got, 0u);
+  CloseHandle(file);
+}
+
+TEST_F(FilesTest, OpensAPathWhoseCaseDiffersFromTheDisk) {
+  dir.WriteFile("basicdata/GAME.DAT", "game data");
+  HANDLE file = OpenOrFail("BasicData\\Game.dat", GENERIC_READ, OPEN_EXISTING);
+  EXPECT_EQ(ReadRest(file), "game data");
+  CloseHandle(file);
+}
+
+TEST_F(FilesTest, HonoursEachCreationDisposition) {
+  struct Case {
+    DWORD disposition;
+    bool exists;
+    bool opens;
+    DWORD error;
+    const char* contentAfter;  // null: no file
+  };
+  const Case cases[] = {
+      {CREATE_NEW, false, true, ERROR_SUCCESS, ""},
+      {CREATE_NEW, true, false, ERROR_FILE_EXISTS, "old"},
+      {CREATE_ALWAYS, false, true, ERROR_SUCCESS, ""},
+      {CREATE_ALWAYS, true, true, ERROR_ALREADY_EXISTS, ""},
+      {OPEN_EXISTING, false, false, ERROR_FILE_NOT_FOUND, nullptr},
+      {OPEN_EXISTING, true, true, ERROR_SUCCESS, "old"},
+      {OPEN_ALWAYS, false, true, ERROR_SUCCESS, ""},
+      {OPEN_ALWAYS, true, true, ERROR_ALREADY_EXISTS, "old"},
+      {TRUNCATE_EXISTING, false, false, ERROR_FILE_NOT_FOUND, nullptr},
+      {TRUNCATE_EXISTING, true, true, ERROR_SUCCESS, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "disposition " << c.disposition
+                                    << (c.exists ? " over a file" : " alone"));
+    std::filesystem::remove(dir / "target.dat");
+    if (c.exists) dir.WriteFile("target.dat", "old");
+    SetLastError(12345);
+    HANDLE file =
+        CreateFileA("target.dat", GENERIC_READ | GENERIC_WRITE, 0, nullptr, c.disposition, 0, nullptr);
+    EXPECT_EQ(file != INVALID_HANDLE_VALUE, c.opens);
+    EXPECT_EQ(GetLastError(), c.error);
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    ASSERT_EQ(dir.Exists("target.dat"), c.contentAfter != nullptr);
+    if (c.contentAfter != nullptr) {
+      EXPECT_EQ(dir.ReadFile("target.dat"), c.contentAfter);
+    }
+  }
+}
+
+TEST_F(FilesTest, ReportsMissingFilesAndFoldersApart) {
+  EXPECT_EQ(CreateFileA("nothing.dat", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
+            INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(CreateFileA("NoFolder\\x.dat", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr),
+            INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+  EXPECT_EQ(CreateFileA("bad*name", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
+            INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_NAME);
+}
+
+TEST_F(FilesTest, RefusesToOpenAFolderAsAFile) {
+  std::filesystem::create_directory(dir / "Save");
+  for (DWORD access : {GENERIC_READ, GENERIC_WRITE}) {
+    EXPECT_EQ(CreateFileA("save", access, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  }
+  EXPECT_EQ(CreateFileA("save", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+}
+
+TEST_F(FilesTest, EnforcesTheAccessAHandleWasOpenedWith) {
+  dir.WriteFile("data.bin", "abc");
+  char buffer[4];
+  DWORD count = 0;
+  HANDLE reader = OpenOrFail("data.bin", GENERIC_READ, OPEN_EXISTING);
+  EXPECT_FALSE(WriteFile(reader, "x", 1, &count, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  EXPECT_FALSE(FlushFileBuffers(reader));
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  CloseHandle(reader);
+
+  HANDLE writer = OpenOrFail("data.bin", GENERIC_WRITE, OPEN_EXISTING);
+  EXPECT_FALSE(ReadFile(writer, buffer, sizeof buffer, &count, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  EXPECT_TRUE(FlushFileBuffers(writer));
+  CloseHandle(writer);
+  EXPECT_EQ(dir.ReadFile("data.bin"), "abc");
+}
+
+TEST_F(FilesTest, RefusesHandlesThatAreNotOpenFiles) {
+  HANDLE file = OpenOrFail("f.bin", GENERIC_READ | GENERIC_WRITE, CREATE_NEW);
+  ASSERT_TRUE(CloseHandle(file));
+  char buffer[4];
+  DWORD count = 7;
+  for (HANDLE handle : {file, INVALID_HANDLE_VALUE, static_cast<HANDLE>(nullptr)}) {
+    EXPECT_FALSE(ReadFile(handle, buffer, sizeof buffer, &count, nullptr));
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_FALSE(WriteFile(handle, "x", 1, &count, nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(GetFileSize(handle, nullptr), INVALID_FILE_SIZE);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+  }
+}
+
+class FilePointerTest : public FilesTest {
+ protected:
+  void SetUp() override {
+    FilesTest::SetUp();
+    dir.WriteFile("ten.bin", "0123456789");
+    file = OpenOrFail("ten.bin", GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
+  }
+  void TearDown() override { CloseHandle(file); }
+
+  DWORD Position() { return SetFilePointer(file, 0, nullptr, FILE_CURRENT); }
+  std::string ReadTwo() {
+    char buffer[2];
+    DWORD got = 0;
+    ReadFile(file, buffer, 2, &got, nullptr);
+    return std::string(buffer, got);
+  }
+
+  HANDLE file = INVALID_HANDLE_VALUE;
+};
+
+TEST_F(FilePointerTest, MovesFromStartCurrentAndEnd) {
+  EXPECT_EQ(SetFilePointer(file, 4, nullptr, FILE_BEGIN), 4u);
+  EXPECT_EQ(ReadTwo(), "45");
+  EXPECT_EQ(SetFilePointer(file, -3, nullptr, FILE_CURRENT), 3u);
+  EXPECT_EQ(ReadTwo(), "34");
+  EXPECT_EQ(SetFilePointer(file, -2, nullptr, FILE_END), 8u);
+  EXPECT_EQ(ReadTwo(), "89");
+
+  LARGE_INTEGER distance;
+  LARGE_INTEGER position;
+  distance.QuadPart = -9;
+  ASSERT_TRUE(SetFilePointerEx(file, distance, &position, FILE_END));
+  EXPECT_EQ(position.QuadPart, 1);
+  EXPECT_EQ(ReadTwo(), "12");
+}
+
+TEST_F(FilePointerTest, RefusesAPositionBeforeTheStartAndStaysPut) {
+  SetFilePointer(file, 5, nullptr, FILE_BEGIN);
+  EXPECT_EQ(SetFilePointer(file, -6, nullptr, FILE_CURRENT), INVALID_SET_FILE_POINTER);
+  EXPECT_EQ(GetLastError(), ERROR_NEGATIVE_SEEK);
+  LARGE_INTEGER distance;
+  distance.QuadPart = -11;
+  EXPECT_FALSE(SetFilePointerEx(file, distance, nullptr, FILE_END));
+  EXPECT_EQ(GetLastError(), ERROR_NEGATIVE_SEEK);
+  EXPECT_EQ(Position(), 5u);
+  EXPECT_EQ(SetFilePointer(file, 0, nullptr, 7), INVALID_SET_FILE_POINTER);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
+TEST_F(FilePointerTest, CombinesTheHighPartIntoA64BitPosition) {
+  // 0xFFFFFFFF is a valid low part: the last error tells it from a failure.
+  LONG high = 0;
+  SetLastError(12345);
+  EXPECT_EQ(SetFilePointer(file, static_cast<LONG>(0xFFFFFFFFu), &high, FILE_BEGIN), 0xFFFFFFFFu);
+  EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+  EXPECT_EQ(high, 0);
+
+  high = 1;
+  EXPECT_EQ(SetFilePointer(file, 2, &high, FILE_BEGIN), 2u);
+  EXPECT_EQ(high, 1);
+  // Without the high part, a position past 4 GiB cannot be answered.
+  EXPECT_EQ(SetFilePointer(file, 0, nullptr, FILE_CURRENT), INVALID_SET_FILE_POINTER);
+  EXPECT_NE(GetLastError(), ERROR_SUCCESS);
+
+  // Writing there makes a file of over 4 GiB (sparse on the disk).
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(file, "!", 1, &written, nullptr));
+  DWORD sizeHigh = 0;
+  EXPECT_EQ(GetFileSize(file, &sizeHigh), 3u);
+  EXPECT_EQ(sizeHigh, 1u);
+  LARGE_INTEGER size;
+  ASSERT_TRUE(GetFileSizeEx(file, &size));
+  EXPECT_EQ(size.QuadPart, 0x100000003LL);
+
+  // A negative high part moves back.
+  high = -1;
+  EXPECT_EQ(SetFilePointer(file, -3, &high, FILE_CURRENT), 0u);
+  EXPECT_EQ(high, 1);
+}
+
+TEST_F(FilePointerTest, ExtendsTheFileWhenWritingPastTheEnd) {
+  EXPECT_EQ(SetFilePointer(file, 12, nullptr, FILE_BEGIN), 12u);
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(file, "X", 1, &written, nullptr));
+  EXPECT_EQ(GetFileSize(file, nullptr), 13u);
+  EXPECT_EQ(dir.ReadFile("ten.bin"), std::string("0123456789\0\0X", 13));
+}
+
+TEST_F(FilesTest, MoveFileNeverReplacesAnExistingTarget) {
+  dir.WriteFile("a.sav", "first");
+  dir.WriteFile("b.sav", "second");
+  // Also when the target is named in another case.
+  for (const char* target : {"b.sav", "B.SAV"}) {
+    SetLastError(0);
+    EXPECT_FALSE(MoveFileA("a.sav", target));
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(dir.ReadFile("a.sav"), "first");
+    EXPECT_EQ(dir.ReadFile("b.sav"), "second");
+  }
+}
+
+TEST_F(FilesTest, MoveFileRenamesFilesAndFolders) {
+  dir.WriteFile("Save/Save01.sav", "slot");
+  ASSERT_TRUE(MoveFileA("SAVE\\save01.sav", "save\\Save01.sav.broken"));
+  EXPECT_FALSE(dir.Exists("Save/Save01.sav"));
+  EXPECT_EQ(dir.ReadFile("Save/Save01.sav.broken"), "slot");
+
+  ASSERT_TRUE(MoveFileA("save", "Backup"));
+  EXPECT_EQ(dir.ReadFile("Backup/Save01.sav.broken"), "slot");
+
+  EXPECT_FALSE(MoveFileA("missing.sav", "other.sav"));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_FALSE(MoveFileA("Backup\\Save01.sav.broken", "NoFolder\\x.sav"));
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+  EXPECT_EQ(dir.ReadFile("Backup/Save01.sav.broken"), "slot");
+}
+
+std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(FilesTest, CopyFileHonoursFailIfExists) {
+  dir.WriteFile("src.dat", "new content");
+  dir.WriteFile("dst.dat", "old");
+  EXPECT_FALSE(CopyFileA("SRC.dat", "DST.dat", TRUE));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
+  EXPECT_EQ(dir.ReadFile("dst.dat"), "old");
+
+  ASSERT_TRUE(CopyFileA("SRC.dat", "DST.dat", FALSE));
+  EXPECT_EQ(dir.ReadFile("dst.dat"), "new content");
+  ASSERT_TRUE(CopyFileA("src.dat", "fresh.dat", TRUE));
+  EXPECT_EQ(dir.ReadFile("fresh.dat"), "new content");
+  EXPECT_EQ(dir.ReadFile("src.dat"), "new content");
+  // No temporary file is left behind, and the time of the last write is kept.
+  EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"dst.dat", "fresh.dat", "src.dat"}));
+  EXPECT_EQ(std::filesystem::last_write_time(dir / "fresh.dat"),
+            std::filesystem::last_write_time(dir / "src.dat"));
+}
+
+TEST_F(FilesTest, CopyFileReportsAMissingSourceOrFolder) {
+  EXPECT_FALSE(CopyFileA("missing.dat", "x.dat", FALSE));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  dir.WriteFile("src.dat", "x");
+  EXPECT_FALSE(CopyFileA("src.dat", "NoFolder\\x.dat", FALSE));
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+  EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"src.dat"}));
+}
+
+TEST_F(FilesTest, DeletesFilesButNotFolders) {
+  dir.WriteFile("Save/old.sav", "x");
+  EXPECT_FALSE(DeleteFileA("save"));
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  ASSERT_TRUE(DeleteFileA("SAVE\\OLD.SAV"));
+  EXPECT_FALSE(dir.Exists("Save/old.sav"));
+  EXPECT_FALSE(DeleteFileA("save\\old.sav"));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(FilesTest, CreatesAndRemovesFolders) {
+  ASSERT_TRUE(CreateDirectoryA("Save", nullptr));
+  EXPECT_FALSE(CreateDirectoryA("SAVE", nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+  EXPECT_FALSE(CreateDirectoryA("No\\Save", nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+
+  dir.WriteFile("Save/x.sav", "x");
+  EXPECT_FALSE(RemoveDirectoryA("save"));
+  EXPECT_EQ(GetLastError(), ERROR_DIR_NOT_EMPTY);
+  std::filesystem::remove(dir / "Save/x.sav");
+  ASSERT_TRUE(RemoveDirectoryA("save"));
+  EXPECT_FALSE(dir.Exists("Save"));
+  EXPECT_FALSE(RemoveDirectoryA("save"));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(FilesTest, ReportsAttributes) {
+  dir.WriteFile("Data/file.dat", "x");
+  dir.WriteFile("Data/locked.dat", "x");
+  std::filesystem::permissions(dir / "Data/locked.dat", std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::remove);
+  EXPECT_EQ(GetFileAttributesA("DATA"), FILE_ATTRIBUTE_DIRECTORY);
+  DWORD plain = GetFileAttributesA("data\\FILE.dat");
+  EXPECT_EQ(plain & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY), 0u);
+  EXPECT_NE(plain, INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(GetFileAttributesA("data\\locked.dat") & FILE_ATTRIBUTE_READONLY, 0u);
+  EXPECT_EQ(GetFileAttributesA("data\\none.dat"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(GetFileAttributesA("none\\none.dat"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+}
+
+}  // namespace

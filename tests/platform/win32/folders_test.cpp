@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "platform/win32/files.h"
+#include "platform/win32/path.h"
+#include "tests/platform/win32/file_test_support.h"
+
+namespace {
+
+using namespace win32;
+
+class FoldersTest : public win32_test::InTempDirTest {
+ protected:
+  std::string WindowsFormOf(const std::string& diskPath) { return *ToWindowsPath(diskPath); }
+};
+
+TEST_F(FoldersTest, CurrentDirectoryFollowsTheWindowsBufferRules) {
+  std::string expected = WindowsFormOf(dir.path().string());
+  auto length = static_cast<DWORD>(expected.size());
+  EXPECT_EQ(GetCurrentDirectoryA(0, nullptr), length + 1);
+
+  char buffer[MAX_PATH * 4];
+  std::memset(buffer, 'x', sizeof buffer);
+  // One byte short of the terminator: the size needed, and nothing written.
+  EXPECT_EQ(GetCurrentDirectoryA(length, buffer), length + 1);
+  EXPECT_EQ(buffer[0], 'x');
+  EXPECT_EQ(GetCurrentDirectoryA(length + 1, buffer), length);
+  EXPECT_EQ(std::string(buffer), expected);
+}
+
+TEST_F(FoldersTest, SetCurrentDirectoryResolvesLikeAnyPath) {
+  std::filesystem::create_directories(dir / "sub/deep");
+  ASSERT_TRUE(SetCurrentDirectoryA("Sub\\DEEP"));
+  char buffer[MAX_PATH * 4];
+  ASSERT_GT(GetCurrentDirectoryA(sizeof buffer, buffer), 0u);
+  EXPECT_EQ(std::string(buffer), WindowsFormOf(dir / "sub/deep"));
+  ASSERT_TRUE(SetCurrentDirectoryA("..\\.."));
+  EXPECT_EQ(std::filesystem::current_path(), dir.path());
+
+  EXPECT_FALSE(SetCurrentDirectoryA("missing"));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_FALSE(SetCurrentDirectoryA("missing\\deeper"));
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+}
+
+TEST_F(FoldersTest, ModuleFileNameIsTheRunningProgram) {
+  std::string expected = WindowsFormOf(std::filesystem::read_symlink("/proc/self/exe").string());
+  char buffer[MAX_PATH * 4];
+  DWORD length = GetModuleFileNameA(nullptr, buffer, sizeof buffer);
+  EXPECT_EQ(length, expected.size());
+  EXPECT_EQ(std::string(buffer), expected);
+  EXPECT_EQ(buffer[0], '\\');
+
+  // Too small: cut, terminated, and the size given back with an error.
+  std::memset(buffer, 'x', sizeof buffer);
+  SetLastError(0);
+  EXPECT_EQ(GetModuleFileNameA(nullptr, buffer, 5), 5u);
+  EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+  EXPECT_EQ(std::string(buffer), expected.substr(0, 4));
+
+  EXPECT_EQ(GetModuleFileNameA(reinterpret_cast<HMODULE>(0x1234), buffer, sizeof buffer), 0u);
+}
+
+TEST_F(FoldersTest, TempPathComesFromTmpdirWithATrailingBackslash) {
+  char buffer[MAX_PATH * 4];
+  ASSERT_EQ(setenv("TMPDIR", dir.path().c_str(), 1), 0);
+  std::string expected = WindowsFormOf(dir.path().string()) + "\\";
+  EXPECT_EQ(GetTempPathA(sizeof buffer, buffer), expected.size());
+  EXPECT_EQ(std::string(buffer), expected);
+
+  ASSERT_EQ(setenv("TMPDIR", (dir.path().string() + "/").c_str(), 1), 0);
+  GetTempPathA(sizeof buffer, buffer);
+  EXPECT_EQ(std::string(buffer), expected);
+  EXPECT_EQ(GetTempPathA(3, buffer), expected.size() + 1);
+
+  ASSERT_EQ(unsetenv("TMPDIR"), 0);
+  EXPECT_EQ(GetTempPathA(sizeof buffer, buffer), 5u);
+  EXPECT_EQ(std::string(buffer), "\\tmp\\");
+}
+
+TEST_F(FoldersTest, TempFileNameWithAGivenNumberOnlyMakesTheName) {
+  char name[MAX_PATH];
+  EXPECT_EQ(GetTempFileNameA("Work", "abcdef", 0x1A2B, name), 0x1A2Bu);
+  EXPECT_STREQ(name, "Work\\abc1A2B.TMP");
+  EXPECT_EQ(GetTempFileNameA("Work\\", "x", 0x12345, name), 0x2345u);  // low 16 bits
+  EXPECT_STREQ(name, "Work\\x2345.TMP");
+  // "表" ends in 0x5C, which must not count as a separator.
+  EXPECT_EQ(GetTempFileNameA("表", "", 1, name), 1u);
+  EXPECT_STREQ(name, "表\\1.TMP");
+  EXPECT_FALSE(dir.Exists("Work"));
+}
+
+TEST_F(FoldersTest, TempFileNameWithoutANumberCreatesANewFile) {
+  std::filesystem::create_directory(dir / "work");
+  char first[MAX_PATH];
+  char second[MAX_PATH];
+  UINT number = GetTempFileNameA("WORK", "sav", 0, first);
+  ASSERT_NE(number, 0u);
+  ASSERT_NE(GetTempFileNameA("WORK", "sav", 0, second), 0u);
+  EXPECT_STRNE(first, second);
+  char expected[MAX_PATH];
+  std::snprintf(expected, sizeof expected, "WORK\\sav%X.TMP", number);
+  EXPECT_STREQ(first, expected);
+  EXPECT_EQ(GetFileAttributesA(first) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+  EXPECT_EQ(GetFileAttributesA(second) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+
+  EXPECT_EQ(GetTempFileNameA("missing", "sav", 0, first), 0u);
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+}
+
+}  // namespace
