@@ -1,0 +1,126 @@
+#pragma once
+// The game's three databases (user, variable and system) share one shape: a
+// list of types, each with numeric and text items and with data entries that
+// hold one value per item. A cell is addressed by type, data and item number.
+// Beside the values (from a database's .dat file) lies its description (from
+// its .project file): type, item and data names and item defaults.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class DatabaseKind : std::int32_t { User = 0, Variable = 1, System = 2 };
+
+// Item codes: 1000 + n is the type's n-th numeric item, 2000 + n its n-th
+// text item; the code divided by 1000 is the item's kind.
+inline constexpr std::int32_t kDbNumericItemKind = 1;
+inline constexpr std::int32_t kDbTextItemKind = 2;
+inline constexpr std::int32_t kDbItemCodeStep = 1000;
+
+inline constexpr std::int32_t kDbMaxItemsPerType = 100;
+inline constexpr std::int32_t kDbMaxDataPerType = 10000;
+
+// Where a type's data names come from.
+inline constexpr std::int32_t kDbNamesFromProject = 0;    // the type's own data names
+inline constexpr std::int32_t kDbNamesFromFirstText = 1;  // the data's first text item
+inline constexpr std::int32_t kDbNamesAsPrevious = 2;     // as the nearest earlier type not in this mode
+// 10000 + t, 20000 + t, 30000 + t: the data names of type t of the system,
+// user and variable database.
+inline constexpr std::int32_t kDbNamesFromSystemType = 10000;
+inline constexpr std::int32_t kDbNamesFromUserType = 20000;
+inline constexpr std::int32_t kDbNamesFromVariableType = 30000;
+
+struct DatabaseData {
+  std::vector<std::int32_t> numbers;                // the numeric items, by their n
+  std::vector<std::string> strings{std::string()};  // the text items, by their n
+};
+
+struct DatabaseType {
+  std::vector<std::int32_t> itemCodes{2000};
+  std::vector<DatabaseData> data{DatabaseData()};
+  // The negative number that opened the type's record in its file.
+  std::int32_t formatMarker = -2;
+  std::int32_t nameMode = kDbNamesFromProject;
+};
+
+struct DatabaseTypeInfo {
+  std::string typeName;
+  std::string memo;
+  std::vector<std::string> dataNames{std::string()};
+  std::vector<std::string> itemNames{std::string()};
+  std::array<std::uint8_t, kDbMaxItemsPerType> itemSettingBytes{};
+  std::vector<std::string> itemTexts{std::string()};
+  std::vector<std::vector<std::string>> itemChoiceTexts{std::vector<std::string>()};
+  std::vector<std::vector<std::int32_t>> itemChoiceValues{std::vector<std::int32_t>()};
+  // What a numeric item holds in new data, and what reads of missing data give.
+  std::vector<std::int32_t> itemDefaults{0};
+};
+
+// t, d and k below are type, data and item numbers.
+struct Database {
+  // Also resets the database file readers' state (database_file_state.h).
+  explicit Database(DatabaseKind kind = DatabaseKind::User);
+
+  std::int32_t DbGetTypeCount() const;
+  // -1 when the type does not exist or has no data.
+  std::int32_t DbGetDataCount(std::int32_t t) const;
+  // 0 when the type does not exist.
+  std::int32_t DbGetItemCount(std::int32_t t) const;
+  // The item's code / 1000; -1 when the type or the item does not exist.
+  std::int32_t DbGetItemKind(std::int32_t t, std::int32_t k) const;
+
+  // A failed read reports, sets g_DbReadError and gives 0 (the item's default
+  // for missing data); a text item gives 0 without a report. `out`, when
+  // given, also receives a value read successfully.
+  std::int32_t DbGetInt(std::int32_t t, std::int32_t d, std::int32_t k, std::int32_t* out = nullptr) const;
+  // As DbGetInt, giving "<<ERROR>>" on failure and for a numeric item.
+  std::string DbGetString(std::int32_t t, std::int32_t d, std::int32_t k, std::string* out = nullptr) const;
+  // The numeric cell in place; null when it does not exist or is a text item.
+  // Valid while the type keeps its data and items.
+  std::int32_t* DbGetIntPointer(std::int32_t t, std::int32_t d, std::int32_t k);
+
+  // Store into an existing cell of the matching kind; false, and nothing
+  // stored, for a cell of the other kind or one that does not exist.
+  bool DbSetInt(std::int32_t t, std::int32_t d, std::int32_t k, std::int32_t value);
+  bool DbSetString(std::int32_t t, std::int32_t d, std::int32_t k, std::string text);
+
+  // Gives type t exactly n data (new numeric items take their defaults); a
+  // missing type is reported and nothing changes.
+  void DbSetDataCount(std::int32_t t, std::int32_t n);
+
+  // Names from the description; "×NoData" (looked up) when out of range.
+  std::string DbGetTypeName(std::int32_t t) const;
+  std::string DbGetItemName(std::int32_t t, std::int32_t k) const;
+  // The data name as the type's name mode says, cut to 50 bytes; callers pass
+  // depth 0. Names that lead round in a circle end in "×LoopError".
+  std::string DbGetDataName(std::int32_t t, std::int32_t d, std::int32_t depth = 0) const;
+
+  // The database's name in messages, in the message language.
+  std::string DatabaseName() const;
+
+  DatabaseKind kind;
+  // Links to the three global databases, set by IndexDatabaseNames.
+  Database* systemDb = nullptr;
+  Database* userDb = nullptr;
+  Database* variableDb = nullptr;
+  std::vector<DatabaseType> types;
+  std::vector<DatabaseTypeInfo> typeInfos;  // entry t describes type t
+
+ private:
+  const DatabaseType* FindType(std::int32_t t) const;
+  const DatabaseTypeInfo* FindTypeInfo(std::int32_t t) const;
+  const Database* LinkedDatabase(std::int32_t nameMode) const;
+  enum class ReadCheck { Ok, MissingType, MissingData, MissingItem };
+  ReadCheck CheckCellForRead(std::int32_t t, std::int32_t d, std::int32_t k) const;
+  std::int32_t ItemDefault(std::int32_t t, std::int32_t k) const;
+};
+
+// Set to 1 by every failed read of DbGetInt and DbGetString; the interpreter
+// reports and clears it.
+extern std::int32_t g_DbReadError;
+
+// Rebuilt on every entry to the title.
+extern Database g_SystemDatabase;
+extern Database g_UserDatabase;
+extern Database g_VariableDatabase;

@@ -1,0 +1,9 @@
+#include "game/shell/debug_log.h"
+
+std::string g_DebugLogText;
+std::int32_t g_DebugLogChanged = 0;
+
+void AppendDebugLog(std::string_view text) {
+  g_DebugLogText += text;
+  g_DebugLogChanged = 1;
+}

@@ -1,0 +1,3 @@
+#include "game/shell/run_state.h"
+
+RunState g_RunState;

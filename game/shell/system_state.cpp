@@ -1,0 +1,3 @@
+#include "game/shell/system_state.h"
+
+SystemState g_SystemState;
