@@ -53,6 +53,8 @@ const std::string kSixtyBytes = std::string(30, 'a') + std::string(30, 'b');
 //   type 1: no data; type 2: a 60-byte data name; type 3: names from the first
 //   text item; type 4: names as type 3; type 5: names of system type 0, whose
 //   names are those of user type 5 again.
+// Variable database: one type for each way a name mode can find its names
+// elsewhere, or find none.
 class DatabaseTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -71,6 +73,12 @@ class DatabaseTest : public ::testing::Test {
     AddType(user, "AsPrevious", {{1, "X"}}, {"p0", "p1"}, kDbNamesAsPrevious);
     AddType(user, "LoopA", {{1, "X"}}, {"a"}, kDbNamesFromSystemType + 0);
     AddType(g_SystemDatabase, "LoopB", {{1, "X"}}, {"b"}, kDbNamesFromUserType + 5);
+    Database& variable = g_VariableDatabase;
+    AddType(variable, "NothingBefore", {{1, "X"}}, {"own"}, kDbNamesAsPrevious);
+    AddType(variable, "MissingUserType", {{1, "X"}}, {"own"}, kDbNamesFromUserType + 99);
+    AddType(variable, "UserByText", {{1, "X"}}, {"own", "own"}, kDbNamesFromUserType + 3);
+    AddType(variable, "SameModeAsTarget", {{1, "X"}}, {"own"}, kDbNamesFromVariableType + 3);
+    AddType(variable, "UnknownMode", {{1, "X"}}, {"own"}, 5);
     IndexDatabaseNames();
     g_DbReadError = 0;
   }
@@ -256,6 +264,27 @@ const DatabaseCase kCases[] = {
     {"NamesThatLeadRoundInACircleEnd",
      [] { return User().DbGetDataName(5, 0) + "," + g_SystemDatabase.DbGetDataName(0, 0); },
      "×LoopError,×LoopError",
+     0,
+     {}},
+    {"LinkedModesReadTheDatabaseTheyName",
+     [] {
+       const Database& variable = g_VariableDatabase;
+       return variable.DbGetDataName(2, 0) + "," + variable.DbGetDataName(2, 1) + "," +
+              variable.DbGetDataName(1, 0) + "," + variable.DbGetDataName(3, 0);
+     },
+     "FirstText,,×NoData,×NoData",
+     0,
+     {}},
+    {"NameModesWithoutASourceGiveNoName",
+     [] {
+       // A linked mode before the databases are linked finds nothing either.
+       Database unlinked;
+       unlinked.types.emplace_back().nameMode = kDbNamesFromUserType + 3;
+       unlinked.typeInfos.emplace_back().dataNames = {"own"};
+       return g_VariableDatabase.DbGetDataName(0, 0) + "," + g_VariableDatabase.DbGetDataName(4, 0) + "," +
+              unlinked.DbGetDataName(0, 0) + ".";
+     },
+     "×NoData,,.",
      0,
      {}},
 };
