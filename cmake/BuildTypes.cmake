@@ -7,10 +7,18 @@ set(CMAKE_CXX_FLAGS_CHECKED "${_checked_flags}" CACHE STRING "" FORCE)
 set(CMAKE_EXE_LINKER_FLAGS_CHECKED "-fsanitize=address,undefined" CACHE STRING "" FORCE)
 set(CMAKE_SHARED_LINKER_FLAGS_CHECKED "-fsanitize=address,undefined" CACHE STRING "" FORCE)
 
+# "Tsan": the thread sanitizer, for the lock and thread tests (run by hand:
+# cmake --preset tsan && cmake --build --preset tsan && ctest --preset tsan).
+set(_tsan_flags "-O1 -g -fno-omit-frame-pointer -fsanitize=thread")
+set(CMAKE_C_FLAGS_TSAN "${_tsan_flags}" CACHE STRING "" FORCE)
+set(CMAKE_CXX_FLAGS_TSAN "${_tsan_flags}" CACHE STRING "" FORCE)
+set(CMAKE_EXE_LINKER_FLAGS_TSAN "-fsanitize=thread" CACHE STRING "" FORCE)
+set(CMAKE_SHARED_LINKER_FLAGS_TSAN "-fsanitize=thread" CACHE STRING "" FORCE)
+
 # "Release": what players run.
 set(CMAKE_C_FLAGS_RELEASE "-O2 -g" CACHE STRING "" FORCE)
 set(CMAKE_CXX_FLAGS_RELEASE "-O2 -g" CACHE STRING "" FORCE)
 
 if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
-  set(CMAKE_BUILD_TYPE Checked CACHE STRING "Checked or Release" FORCE)
+  set(CMAKE_BUILD_TYPE Checked CACHE STRING "Checked, Tsan or Release" FORCE)
 endif()

@@ -1,0 +1,105 @@
+#pragma once
+// The Windows functions of the run-time binding table, DLL by DLL in the
+// order in which they are bound. RZ_WINAPI_MODULE(member, "file name")
+// starts a DLL and names the table member that keeps its module handle;
+// each RZ_WINAPI_FUNCTION(name) that follows binds the DLL's export `name`
+// into the table slot `name`, of type WinApiFn::name (RzWinApiTypes.h).
+// Functions with 8-bit and UTF-16 forms are listed in both forms.
+//
+// Expand with: RZ_WINAPI_TABLE(MODULE_MACRO, FUNCTION_MACRO)
+
+#define RZ_WINAPI_TABLE(RZ_WINAPI_MODULE, RZ_WINAPI_FUNCTION) \
+  RZ_WINAPI_MODULE(ws2_32, "ws2_32.dll")                      \
+  RZ_WINAPI_MODULE(imm32, "Imm32.dll")                        \
+  RZ_WINAPI_MODULE(winmm, "winmm.dll")                        \
+  RZ_WINAPI_FUNCTION(timeGetTime)                             \
+  RZ_WINAPI_FUNCTION(timeBeginPeriod)                         \
+  RZ_WINAPI_FUNCTION(timeEndPeriod)                           \
+  RZ_WINAPI_FUNCTION(timeGetDevCaps)                          \
+  RZ_WINAPI_MODULE(kernel32, "kernel32.dll")                  \
+  RZ_WINAPI_FUNCTION(CreateThread)                            \
+  RZ_WINAPI_FUNCTION(ExitThread)                              \
+  RZ_WINAPI_FUNCTION(GetCurrentThread)                        \
+  RZ_WINAPI_FUNCTION(GetCurrentThreadId)                      \
+  RZ_WINAPI_FUNCTION(SuspendThread)                           \
+  RZ_WINAPI_FUNCTION(ResumeThread)                            \
+  RZ_WINAPI_FUNCTION(SetThreadPriority)                       \
+  RZ_WINAPI_FUNCTION(GetThreadPriority)                       \
+  RZ_WINAPI_FUNCTION(GetExitCodeThread)                       \
+  RZ_WINAPI_FUNCTION(TlsAlloc)                                \
+  RZ_WINAPI_FUNCTION(TlsFree)                                 \
+  RZ_WINAPI_FUNCTION(TlsGetValue)                             \
+  RZ_WINAPI_FUNCTION(TlsSetValue)                             \
+  RZ_WINAPI_FUNCTION(CreateEventA)                            \
+  RZ_WINAPI_FUNCTION(SetEvent)                                \
+  RZ_WINAPI_FUNCTION(ResetEvent)                              \
+  RZ_WINAPI_FUNCTION(CreateSemaphoreA)                        \
+  RZ_WINAPI_FUNCTION(ReleaseSemaphore)                        \
+  RZ_WINAPI_FUNCTION(WaitForSingleObject)                     \
+  RZ_WINAPI_FUNCTION(WaitForMultipleObjects)                  \
+  RZ_WINAPI_FUNCTION(InitializeCriticalSection)               \
+  RZ_WINAPI_FUNCTION(DeleteCriticalSection)                   \
+  RZ_WINAPI_FUNCTION(EnterCriticalSection)                    \
+  RZ_WINAPI_FUNCTION(TryEnterCriticalSection)                 \
+  RZ_WINAPI_FUNCTION(LeaveCriticalSection)                    \
+  RZ_WINAPI_FUNCTION(CloseHandle)                             \
+  RZ_WINAPI_FUNCTION(GetLastError)                            \
+  RZ_WINAPI_FUNCTION(SetLastError)                            \
+  RZ_WINAPI_FUNCTION(Sleep)                                   \
+  RZ_WINAPI_FUNCTION(GetTickCount)                            \
+  RZ_WINAPI_FUNCTION(QueryPerformanceCounter)                 \
+  RZ_WINAPI_FUNCTION(QueryPerformanceFrequency)               \
+  RZ_WINAPI_FUNCTION(GetLocalTime)                            \
+  RZ_WINAPI_FUNCTION(GetSystemInfo)                           \
+  RZ_WINAPI_FUNCTION(GetVersionExA)                           \
+  RZ_WINAPI_FUNCTION(GetVersionExW)                           \
+  RZ_WINAPI_FUNCTION(VerifyVersionInfoA)                      \
+  RZ_WINAPI_FUNCTION(VerifyVersionInfoW)                      \
+  RZ_WINAPI_FUNCTION(VerSetConditionMask)                     \
+  RZ_WINAPI_FUNCTION(CreateFileA)                             \
+  RZ_WINAPI_FUNCTION(CreateFileW)                             \
+  RZ_WINAPI_FUNCTION(ReadFile)                                \
+  RZ_WINAPI_FUNCTION(WriteFile)                               \
+  RZ_WINAPI_FUNCTION(SetFilePointer)                          \
+  RZ_WINAPI_FUNCTION(GetFileSize)                             \
+  RZ_WINAPI_FUNCTION(DeleteFileA)                             \
+  RZ_WINAPI_FUNCTION(DeleteFileW)                             \
+  RZ_WINAPI_FUNCTION(FindFirstFileA)                          \
+  RZ_WINAPI_FUNCTION(FindFirstFileW)                          \
+  RZ_WINAPI_FUNCTION(FindNextFileA)                           \
+  RZ_WINAPI_FUNCTION(FindNextFileW)                           \
+  RZ_WINAPI_FUNCTION(FindClose)                               \
+  RZ_WINAPI_FUNCTION(GetCurrentDirectoryA)                    \
+  RZ_WINAPI_FUNCTION(GetCurrentDirectoryW)                    \
+  RZ_WINAPI_FUNCTION(SetCurrentDirectoryA)                    \
+  RZ_WINAPI_FUNCTION(SetCurrentDirectoryW)                    \
+  RZ_WINAPI_FUNCTION(GetTempPathA)                            \
+  RZ_WINAPI_FUNCTION(GetTempPathW)                            \
+  RZ_WINAPI_FUNCTION(GetTempFileNameA)                        \
+  RZ_WINAPI_FUNCTION(GetTempFileNameW)                        \
+  RZ_WINAPI_FUNCTION(MultiByteToWideChar)                     \
+  RZ_WINAPI_FUNCTION(WideCharToMultiByte)                     \
+  RZ_WINAPI_FUNCTION(GetOEMCP)                                \
+  RZ_WINAPI_MODULE(ole32, "ole32.dll")                        \
+  RZ_WINAPI_FUNCTION(CoInitializeEx)                          \
+  RZ_WINAPI_FUNCTION(CoUninitialize)                          \
+  RZ_WINAPI_FUNCTION(CoCreateInstance)                        \
+  RZ_WINAPI_FUNCTION(CoTaskMemAlloc)                          \
+  RZ_WINAPI_FUNCTION(CoTaskMemFree)                           \
+  RZ_WINAPI_MODULE(oleaut32, "oleaut32.dll")                  \
+  RZ_WINAPI_MODULE(comctl32, "comctl32.dll")                  \
+  RZ_WINAPI_MODULE(ole32Second, "Ole32.dll")                  \
+  RZ_WINAPI_MODULE(user32, "User32.dll")                      \
+  RZ_WINAPI_MODULE(gdi32, "gdi32.dll")                        \
+  RZ_WINAPI_MODULE(advapi32, "advapi32.dll")                  \
+  RZ_WINAPI_MODULE(shell32, "shell32.dll")                    \
+  RZ_WINAPI_MODULE(ntdll, "ntdll.dll")                        \
+  RZ_WINAPI_FUNCTION(RtlGetVersion)                           \
+  RZ_WINAPI_MODULE(mfplat, "Mfplat.dll")                      \
+  RZ_WINAPI_MODULE(mfreadwrite, "Mfreadwrite.dll")            \
+  RZ_WINAPI_MODULE(propsys, "Propsys.dll")                    \
+  RZ_WINAPI_MODULE(usp10, "usp10.dll")                        \
+  RZ_WINAPI_MODULE(shcore, "shcore.dll")                      \
+  RZ_WINAPI_FUNCTION(SetProcessDpiAwareness)                  \
+  RZ_WINAPI_FUNCTION(GetProcessDpiAwareness)                  \
+  RZ_WINAPI_MODULE(dwmapi, "dwmapi.dll")

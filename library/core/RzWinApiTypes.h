@@ -1,0 +1,121 @@
+#pragma once
+// The type of every slot of the Windows function table (RzWinApi.h), one
+// alias per function, named like the function. Functions that have a
+// stand-in take its type; the others (the W forms, which this platform
+// lacks) are written out with the Windows signature.
+
+#include <cstddef>
+
+#include "platform/win32/clock.h"
+#include "platform/win32/codepage.h"
+#include "platform/win32/com.h"
+#include "platform/win32/dpi.h"
+#include "platform/win32/files.h"
+#include "platform/win32/files_wide.h"
+#include "platform/win32/mm_timer.h"
+#include "platform/win32/sync.h"
+#include "platform/win32/system_info.h"
+#include "platform/win32/threads.h"
+
+namespace RuZiv::WinApiFn {
+
+using win32::BOOL;
+using win32::DWORD;
+using win32::HANDLE;
+using win32::UINT;
+using win32::WCHAR;
+
+// winmm.dll
+using timeGetTime = decltype(&win32::timeGetTime);
+using timeBeginPeriod = decltype(&win32::timeBeginPeriod);
+using timeEndPeriod = decltype(&win32::timeEndPeriod);
+using timeGetDevCaps = decltype(&win32::timeGetDevCaps);
+
+// kernel32.dll: threads
+using CreateThread = decltype(&win32::CreateThread);
+using ExitThread = decltype(&win32::ExitThread);
+using GetCurrentThread = decltype(&win32::GetCurrentThread);
+using GetCurrentThreadId = decltype(&win32::GetCurrentThreadId);
+using SuspendThread = decltype(&win32::SuspendThread);
+using ResumeThread = decltype(&win32::ResumeThread);
+using SetThreadPriority = decltype(&win32::SetThreadPriority);
+using GetThreadPriority = decltype(&win32::GetThreadPriority);
+using GetExitCodeThread = decltype(&win32::GetExitCodeThread);
+using TlsAlloc = decltype(&win32::TlsAlloc);
+using TlsFree = decltype(&win32::TlsFree);
+using TlsGetValue = decltype(&win32::TlsGetValue);
+using TlsSetValue = decltype(&win32::TlsSetValue);
+// kernel32.dll: synchronisation
+using CreateEventA = decltype(&win32::CreateEventA);
+using SetEvent = decltype(&win32::SetEvent);
+using ResetEvent = decltype(&win32::ResetEvent);
+using CreateSemaphoreA = decltype(&win32::CreateSemaphoreA);
+using ReleaseSemaphore = decltype(&win32::ReleaseSemaphore);
+using WaitForSingleObject = decltype(&win32::WaitForSingleObject);
+using WaitForMultipleObjects = decltype(&win32::WaitForMultipleObjects);
+using InitializeCriticalSection = decltype(&win32::InitializeCriticalSection);
+using DeleteCriticalSection = decltype(&win32::DeleteCriticalSection);
+using EnterCriticalSection = decltype(&win32::EnterCriticalSection);
+using TryEnterCriticalSection = decltype(&win32::TryEnterCriticalSection);
+using LeaveCriticalSection = decltype(&win32::LeaveCriticalSection);
+// kernel32.dll: handles, errors, time, system
+using CloseHandle = decltype(&win32::CloseHandle);
+using GetLastError = decltype(&win32::GetLastError);
+using SetLastError = decltype(&win32::SetLastError);
+using Sleep = decltype(&win32::Sleep);
+using GetTickCount = decltype(&win32::GetTickCount);
+using QueryPerformanceCounter = decltype(&win32::QueryPerformanceCounter);
+using QueryPerformanceFrequency = decltype(&win32::QueryPerformanceFrequency);
+using GetLocalTime = decltype(&win32::GetLocalTime);
+using GetSystemInfo = decltype(&win32::GetSystemInfo);
+using GetVersionExA = decltype(&win32::GetVersionExA);
+using GetVersionExW = BOOL (*)(win32::OSVERSIONINFOW* info);
+using VerifyVersionInfoA = decltype(&win32::VerifyVersionInfoA);
+using VerifyVersionInfoW = BOOL (*)(win32::OSVERSIONINFOEXW* info, DWORD typeMask,
+                                    win32::ULONGLONG conditionMask);
+using VerSetConditionMask = decltype(&win32::VerSetConditionMask);
+// kernel32.dll: files and folders
+using CreateFileA = decltype(&win32::CreateFileA);
+using CreateFileW = HANDLE (*)(const WCHAR* fileName, DWORD desiredAccess, DWORD shareMode,
+                               win32::SECURITY_ATTRIBUTES* security, DWORD creationDisposition,
+                               DWORD flagsAndAttributes, HANDLE templateFile);
+using ReadFile = decltype(&win32::ReadFile);
+using WriteFile = decltype(&win32::WriteFile);
+using SetFilePointer = decltype(&win32::SetFilePointer);
+using GetFileSize = decltype(&win32::GetFileSize);
+using DeleteFileA = decltype(&win32::DeleteFileA);
+using DeleteFileW = BOOL (*)(const WCHAR* fileName);
+using FindFirstFileA = decltype(&win32::FindFirstFileA);
+using FindFirstFileW = HANDLE (*)(const WCHAR* fileName, win32::WIN32_FIND_DATAW* findData);
+using FindNextFileA = decltype(&win32::FindNextFileA);
+using FindNextFileW = BOOL (*)(HANDLE findFile, win32::WIN32_FIND_DATAW* findData);
+using FindClose = decltype(&win32::FindClose);
+using GetCurrentDirectoryA = decltype(&win32::GetCurrentDirectoryA);
+using GetCurrentDirectoryW = DWORD (*)(DWORD bufferLength, WCHAR* buffer);
+using SetCurrentDirectoryA = decltype(&win32::SetCurrentDirectoryA);
+using SetCurrentDirectoryW = BOOL (*)(const WCHAR* pathName);
+using GetTempPathA = decltype(&win32::GetTempPathA);
+using GetTempPathW = DWORD (*)(DWORD bufferLength, WCHAR* buffer);
+using GetTempFileNameA = decltype(&win32::GetTempFileNameA);
+using GetTempFileNameW = UINT (*)(const WCHAR* pathName, const WCHAR* prefixString, UINT unique,
+                                  WCHAR* tempFileName);
+// kernel32.dll: code pages
+using MultiByteToWideChar = decltype(&win32::MultiByteToWideChar);
+using WideCharToMultiByte = decltype(&win32::WideCharToMultiByte);
+using GetOEMCP = decltype(&win32::GetOEMCP);
+
+// ole32.dll
+using CoInitializeEx = decltype(&win32::CoInitializeEx);
+using CoUninitialize = decltype(&win32::CoUninitialize);
+using CoCreateInstance = decltype(&win32::CoCreateInstance);
+using CoTaskMemAlloc = decltype(&win32::CoTaskMemAlloc);
+using CoTaskMemFree = decltype(&win32::CoTaskMemFree);
+
+// ntdll.dll
+using RtlGetVersion = decltype(&win32::RtlGetVersion);
+
+// shcore.dll
+using SetProcessDpiAwareness = decltype(&win32::SetProcessDpiAwareness);
+using GetProcessDpiAwareness = decltype(&win32::GetProcessDpiAwareness);
+
+}  // namespace RuZiv::WinApiFn

@@ -1,0 +1,231 @@
+#include "library/core/RzWinApi_Wrappers.h"
+
+#include <cstring>
+
+#include "library/core/RzChar.h"
+#include "library/core/RzMemory.h"
+
+namespace RuZiv {
+namespace {
+
+constexpr int kUtf16 = 1200;
+
+// A UTF-16 argument in the narrow code page for an A function: on the stack
+// when 6 units per character and 16 more fit in 512 bytes, else on the heap.
+class NarrowArgument {
+ public:
+  explicit NarrowArgument(const char16_t* text) {
+    if (text == nullptr) return;
+    CharCode_InitDefaults();
+    std::size_t length = 0;
+    while (text[length] != 0) ++length;
+    const std::size_t size = 6 * length + 16;
+    char* buffer = stack_;
+    if (size > sizeof(stack_)) {
+      heap_ = static_cast<char*>(Memory_Alloc(size, __FILE__, __LINE__));
+      if (heap_ == nullptr) {
+        failed_ = true;
+        return;
+      }
+      buffer = heap_;
+    }
+    CharCode_ConvertString(text, -1, g_WideCodePage, buffer, static_cast<int>(size), g_NarrowCodePage);
+    text_ = buffer;
+  }
+  NarrowArgument(const NarrowArgument&) = delete;
+  NarrowArgument& operator=(const NarrowArgument&) = delete;
+  ~NarrowArgument() { Memory_Free(heap_); }
+
+  bool failed() const { return failed_; }
+  const char* get() const { return text_; }
+
+ private:
+  char stack_[512];
+  char* heap_ = nullptr;
+  const char* text_ = nullptr;
+  bool failed_ = false;
+};
+
+// Converts a narrow text into a UTF-16 buffer of `units` units, cut to fit.
+void ToWide(const char* text, char16_t* out, int units) {
+  CharCode_InitDefaults();
+  CharCode_ConvertString(text, -1, g_NarrowCodePage, out, units * 2, kUtf16);
+}
+
+// Units of the UTF-16 form of a narrow text, terminator included.
+win32::DWORD WideUnitsOf(const char* text) {
+  CharCode_InitDefaults();
+  return static_cast<win32::DWORD>(CharCode_ConvertString(text, -1, g_NarrowCodePage, nullptr, 0, kUtf16) /
+                                   2);
+}
+
+// The string-out family: `callA(size, buffer)` fills a narrow buffer and
+// returns the length written, or the size needed when it is too small.
+template <typename CallA>
+win32::DWORD StringOut(win32::DWORD bufferLength, char16_t* buffer, CallA callA) {
+  char local[1024];
+  char* narrow = local;
+  win32::DWORD length = callA(sizeof(local), local);
+  char* heap = nullptr;
+  if (length >= sizeof(local)) {
+    heap = static_cast<char*>(Memory_Alloc(length, __FILE__, __LINE__));
+    if (heap == nullptr) return 0;
+    length = callA(length, heap);
+    narrow = heap;
+  }
+  win32::DWORD result = 0;
+  if (length != 0) {
+    const win32::DWORD needed = WideUnitsOf(narrow);
+    if (buffer == nullptr || bufferLength < needed) {
+      result = needed;
+    } else {
+      ToWide(narrow, buffer, static_cast<int>(bufferLength));
+      result = needed - 1;
+    }
+  }
+  Memory_Free(heap);
+  return result;
+}
+
+void CopyFindData(const win32::WIN32_FIND_DATAA& from, win32::WIN32_FIND_DATAW* to) {
+  to->dwFileAttributes = from.dwFileAttributes;
+  to->ftCreationTime = from.ftCreationTime;
+  to->ftLastAccessTime = from.ftLastAccessTime;
+  to->ftLastWriteTime = from.ftLastWriteTime;
+  to->nFileSizeHigh = from.nFileSizeHigh;
+  to->nFileSizeLow = from.nFileSizeLow;
+  to->dwReserved0 = from.dwReserved0;
+  to->dwReserved1 = from.dwReserved1;
+  ToWide(from.cFileName, to->cFileName, win32::MAX_PATH);
+  ToWide(from.cAlternateFileName, to->cAlternateFileName, 14);
+}
+
+}  // namespace
+
+win32::HANDLE WinApi_CreateFile(const char16_t* fileName, win32::DWORD desiredAccess, win32::DWORD shareMode,
+                                win32::SECURITY_ATTRIBUTES* security, win32::DWORD creationDisposition,
+                                win32::DWORD flagsAndAttributes, win32::HANDLE templateFile) {
+  WinApi_EnsureBound();
+  if (g_WinApi.wideApi != 0) {
+    return g_WinApi.CreateFileW(fileName, desiredAccess, shareMode, security, creationDisposition,
+                                flagsAndAttributes, templateFile);
+  }
+  NarrowArgument name(fileName);
+  if (name.failed()) return win32::INVALID_HANDLE_VALUE;
+  return g_WinApi.CreateFileA(name.get(), desiredAccess, shareMode, security, creationDisposition,
+                              flagsAndAttributes, templateFile);
+}
+
+win32::BOOL WinApi_DeleteFile(const char16_t* fileName) {
+  WinApi_EnsureBound();
+  if (g_WinApi.wideApi != 0) return g_WinApi.DeleteFileW(fileName);
+  NarrowArgument name(fileName);
+  if (name.failed()) return win32::FALSE;
+  return g_WinApi.DeleteFileA(name.get());
+}
+
+win32::BOOL WinApi_SetCurrentDirectory(const char16_t* pathName) {
+  WinApi_EnsureBound();
+  if (g_WinApi.wideApi != 0) return g_WinApi.SetCurrentDirectoryW(pathName);
+  NarrowArgument path(pathName);
+  if (path.failed()) return win32::FALSE;
+  return g_WinApi.SetCurrentDirectoryA(path.get());
+}
+
+win32::DWORD WinApi_GetCurrentDirectory(win32::DWORD bufferLength, char16_t* buffer) {
+  WinApi_EnsureBound();
+  if (g_WinApi.wideApi != 0) return g_WinApi.GetCurrentDirectoryW(bufferLength, buffer);
+  return StringOut(bufferLength, buffer,
+                   [](win32::DWORD size, char* out) { return g_WinApi.GetCurrentDirectoryA(size, out); });
+}
+
+win32::DWORD WinApi_GetTempPath(win32::DWORD bufferLength, char16_t* buffer) {
+  WinApi_EnsureBound();
+  if (g_WinApi.wideApi != 0) return g_WinApi.GetTempPathW(bufferLength, buffer);
+  return StringOut(bufferLength, buffer,
+                   [](win32::DWORD size, char* out) { return g_WinApi.GetTempPathA(size, out); });
+}
+
+win32::UINT WinApi_GetTempFileName(const char16_t* pathName, const char16_t* prefixString, win32::UINT unique,
+                                   char16_t* tempFileName) {
+  WinApi_EnsureBound();
+  if (g_WinApi.wideApi != 0) return g_WinApi.GetTempFileNameW(pathName, prefixString, unique, tempFileName);
+  NarrowArgument path(pathName);
+  NarrowArgument prefix(prefixString);
+  if (path.failed() || prefix.failed()) return 0;
+  char name[win32::MAX_PATH] = {};
+  win32::UINT result = g_WinApi.GetTempFileNameA(path.get(), prefix.get(), unique, name);
+  if (result != 0) ToWide(name, tempFileName, win32::MAX_PATH);
+  return result;
+}
+
+win32::HANDLE WinApi_FindFirstFile(const char16_t* fileName, win32::WIN32_FIND_DATAW* findData) {
+  WinApi_EnsureBound();
+  if (g_WinApi.wideApi != 0) return g_WinApi.FindFirstFileW(fileName, findData);
+  NarrowArgument name(fileName);
+  if (name.failed()) return win32::INVALID_HANDLE_VALUE;
+  win32::WIN32_FIND_DATAA narrow{};
+  win32::HANDLE find = g_WinApi.FindFirstFileA(name.get(), &narrow);
+  if (find != win32::INVALID_HANDLE_VALUE) CopyFindData(narrow, findData);
+  return find;
+}
+
+win32::BOOL WinApi_FindNextFile(win32::HANDLE findFile, win32::WIN32_FIND_DATAW* findData) {
+  WinApi_EnsureBound();
+  if (g_WinApi.wideApi != 0) return g_WinApi.FindNextFileW(findFile, findData);
+  win32::WIN32_FIND_DATAA narrow{};
+  win32::BOOL found = g_WinApi.FindNextFileA(findFile, &narrow);
+  if (found != win32::FALSE) CopyFindData(narrow, findData);
+  return found;
+}
+
+win32::BOOL WinApi_GetVersionEx(win32::OSVERSIONINFOW* info) {
+  WinApi_EnsureBound();
+  if (g_WinApi.wideApi != 0) return g_WinApi.GetVersionExW(info);
+  const bool extended = info->dwOSVersionInfoSize == sizeof(win32::OSVERSIONINFOEXW);
+  if (!extended && info->dwOSVersionInfoSize != sizeof(win32::OSVERSIONINFOW)) {
+    g_WinApi.SetLastError(win32::ERROR_INSUFFICIENT_BUFFER);
+    return win32::FALSE;
+  }
+  win32::OSVERSIONINFOEXA narrow{};
+  narrow.dwOSVersionInfoSize = extended ? sizeof(win32::OSVERSIONINFOEXA) : sizeof(win32::OSVERSIONINFOA);
+  if (g_WinApi.GetVersionExA(reinterpret_cast<win32::OSVERSIONINFOA*>(&narrow)) == win32::FALSE)
+    return win32::FALSE;
+  info->dwMajorVersion = narrow.dwMajorVersion;
+  info->dwMinorVersion = narrow.dwMinorVersion;
+  info->dwBuildNumber = narrow.dwBuildNumber;
+  info->dwPlatformId = narrow.dwPlatformId;
+  ToWide(narrow.szCSDVersion, info->szCSDVersion, 128);
+  if (extended) {
+    auto* ex = reinterpret_cast<win32::OSVERSIONINFOEXW*>(info);
+    ex->wServicePackMajor = narrow.wServicePackMajor;
+    ex->wServicePackMinor = narrow.wServicePackMinor;
+    ex->wSuiteMask = narrow.wSuiteMask;
+    ex->wProductType = narrow.wProductType;
+    ex->wReserved = narrow.wReserved;
+  }
+  return win32::TRUE;
+}
+
+win32::BOOL WinApi_VerifyVersionInfo(win32::OSVERSIONINFOEXW* info, win32::DWORD typeMask,
+                                     win32::ULONGLONG conditionMask) {
+  WinApi_EnsureBound();
+  if (g_WinApi.wideApi != 0) return g_WinApi.VerifyVersionInfoW(info, typeMask, conditionMask);
+  win32::OSVERSIONINFOEXA narrow{};
+  narrow.dwOSVersionInfoSize = sizeof(narrow);
+  narrow.dwMajorVersion = info->dwMajorVersion;
+  narrow.dwMinorVersion = info->dwMinorVersion;
+  narrow.dwBuildNumber = info->dwBuildNumber;
+  narrow.dwPlatformId = info->dwPlatformId;
+  CharCode_InitDefaults();
+  CharCode_ConvertString(info->szCSDVersion, -1, kUtf16, narrow.szCSDVersion, sizeof(narrow.szCSDVersion),
+                         g_NarrowCodePage);
+  narrow.wServicePackMajor = info->wServicePackMajor;
+  narrow.wServicePackMinor = info->wServicePackMinor;
+  narrow.wSuiteMask = info->wSuiteMask;
+  narrow.wProductType = info->wProductType;
+  narrow.wReserved = info->wReserved;
+  return g_WinApi.VerifyVersionInfoA(&narrow, typeMask, conditionMask);
+}
+
+}  // namespace RuZiv

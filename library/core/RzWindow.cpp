@@ -1,0 +1,7 @@
+#include "library/core/RzWindow.h"
+
+namespace RuZiv {
+
+WindowState g_WindowState;
+
+}  // namespace RuZiv

@@ -1,0 +1,22 @@
+#pragma once
+// The built-in export tables of the stand-in DLLs (module_exports.cpp).
+
+#include <vector>
+
+#include "platform/win32/modules.h"
+
+namespace win32 {
+
+struct ModuleExport {
+  const char* name;
+  FARPROC address;
+};
+
+struct BuiltInModule {
+  const char* fileName;
+  std::vector<ModuleExport> exports;
+};
+
+const std::vector<BuiltInModule>& BuiltInModules();
+
+}  // namespace win32

@@ -1,0 +1,146 @@
+#include "platform/win32/modules.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "platform/win32/module_exports.h"
+
+namespace win32 {
+namespace {
+
+// One record per module name ever seen; records are never freed, so a
+// module handle (the record's address) stays a valid key for the whole run.
+struct Module {
+  bool available = false;
+  int references = 0;
+  std::map<std::string, FARPROC, std::less<>> exports;
+};
+
+struct Registry {
+  std::mutex mutex;
+  std::map<std::string, std::unique_ptr<Module>, std::less<>> modules;
+  bool filled = false;
+};
+
+Registry& registry() {
+  static Registry* instance = new Registry;  // lives to the end of the process
+  return *instance;
+}
+
+// "C:\Windows\System32\KERNEL32" -> "kernel32.dll"
+std::string ModuleKey(std::string_view fileName) {
+  std::size_t slash = fileName.find_last_of("\\/");
+  if (slash != std::string_view::npos) fileName.remove_prefix(slash + 1);
+  std::string key;
+  for (char c : fileName) key += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  if (key.find('.') == std::string::npos) {
+    key += ".dll";
+  } else if (key.back() == '.') {
+    key.pop_back();  // a trailing dot means "no extension"
+  }
+  return key;
+}
+
+Module& RecordFor(Registry& r, std::string_view fileName) {
+  std::unique_ptr<Module>& slot = r.modules[ModuleKey(fileName)];
+  if (!slot) slot = std::make_unique<Module>();
+  return *slot;
+}
+
+void FillFromBuiltIns(Registry& r) {
+  for (auto& [key, module] : r.modules) {
+    module->available = false;
+    module->exports.clear();
+  }
+  for (const BuiltInModule& builtIn : BuiltInModules()) {
+    Module& module = RecordFor(r, builtIn.fileName);
+    module.available = true;
+    for (const ModuleExport& entry : builtIn.exports) module.exports[entry.name] = entry.address;
+  }
+  r.filled = true;
+}
+
+Module* LoadedModule(Registry& r, HMODULE handle) {
+  for (auto& [key, module] : r.modules) {
+    if (module.get() == handle && module->references > 0) return module.get();
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+HMODULE LoadLibraryA(const char* fileName) {
+  if (fileName == nullptr || *fileName == '\0') {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  if (!r.filled) FillFromBuiltIns(r);
+  auto it = r.modules.find(ModuleKey(fileName));
+  if (it == r.modules.end() || !it->second->available) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
+  ++it->second->references;
+  return it->second.get();
+}
+
+BOOL FreeLibrary(HMODULE handle) {
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  Module* module = LoadedModule(r, handle);
+  if (module == nullptr) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  --module->references;
+  return TRUE;
+}
+
+FARPROC GetProcAddress(HMODULE handle, const char* procName) {
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  Module* module = LoadedModule(r, handle);
+  if (module == nullptr) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  auto it = procName != nullptr ? module->exports.find(std::string_view(procName)) : module->exports.end();
+  if (it == module->exports.end()) {
+    SetLastError(ERROR_PROC_NOT_FOUND);
+    return nullptr;
+  }
+  return it->second;
+}
+
+void SetModuleExport(const char* fileName, const char* procName, FARPROC address) {
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  if (!r.filled) FillFromBuiltIns(r);
+  Module& module = RecordFor(r, fileName);
+  module.available = true;
+  if (address == nullptr) {
+    module.exports.erase(std::string(procName));
+  } else {
+    module.exports[procName] = address;
+  }
+}
+
+void RemoveModule(const char* fileName) {
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  if (!r.filled) FillFromBuiltIns(r);
+  RecordFor(r, fileName).available = false;
+}
+
+void RestoreModuleExports() {
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  FillFromBuiltIns(r);
+}
+
+}  // namespace win32

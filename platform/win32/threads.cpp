@@ -1,0 +1,206 @@
+#include "platform/win32/threads.h"
+
+#include <pthread.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "platform/win32/wait_object.h"
+
+namespace win32 {
+namespace {
+
+struct ThreadState {
+  DWORD id = 0;
+  LPTHREAD_START_ROUTINE routine = nullptr;
+  void* parameter = nullptr;
+
+  std::mutex suspendMutex;
+  std::condition_variable resumed;
+  DWORD suspendCount = 0;  // guarded by suspendMutex
+
+  std::atomic<int> priority{THREAD_PRIORITY_NORMAL};
+
+  // Guarded by WaitLock().
+  bool exited = false;
+  DWORD exitCode = STILL_ACTIVE;
+  WaitList waiters;
+};
+
+// The handle's object. The thread keeps its own reference to the state, so
+// closing the handle while the thread runs is harmless.
+class ThreadObject final : public WaitableObject {
+ public:
+  explicit ThreadObject(std::shared_ptr<ThreadState> state) : state_(std::move(state)) {}
+  bool IsSignalled() const override { return state_->exited; }
+  WaitList& Waiters() override { return state_->waiters; }
+  ThreadState& state() { return *state_; }
+
+ private:
+  std::shared_ptr<ThreadState> state_;
+};
+
+HANDLE const kCurrentThread = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-2));
+
+std::atomic<DWORD> g_nextThreadId{0x1000};
+thread_local DWORD t_threadId = 0;
+thread_local std::shared_ptr<ThreadState> t_self;
+thread_local DWORD t_exitCode = 0;
+
+DWORD NewThreadId() { return g_nextThreadId.fetch_add(4, std::memory_order_relaxed); }
+
+// The calling thread's state; threads not made by CreateThread (the main
+// thread) get one on first use.
+ThreadState& Self() {
+  if (!t_self) {
+    t_self = std::make_shared<ThreadState>();
+    t_self->id = GetCurrentThreadId();
+  }
+  return *t_self;
+}
+
+ThreadState* Resolve(HANDLE thread) {
+  if (thread == kCurrentThread) return &Self();
+  ThreadObject* object = FindKernelObjectOf<ThreadObject>(thread);
+  return object != nullptr ? &object->state() : nullptr;
+}
+
+void WaitWhileSuspended(ThreadState& state) {
+  std::unique_lock lock(state.suspendMutex);
+  state.resumed.wait(lock, [&] { return state.suspendCount == 0; });
+}
+
+// Signals the thread's handle when the routine returns or ExitThread
+// unwinds the thread.
+class ExitMarker {
+ public:
+  explicit ExitMarker(ThreadState& state) : state_(state) {}
+  ExitMarker(const ExitMarker&) = delete;
+  ExitMarker& operator=(const ExitMarker&) = delete;
+  ~ExitMarker() {
+    std::lock_guard lock(WaitLock());
+    state_.exited = true;
+    state_.exitCode = t_exitCode;
+    state_.waiters.WakeAll();
+  }
+
+ private:
+  ThreadState& state_;
+};
+
+void* ThreadEntry(void* argument) {
+  {
+    std::unique_ptr<std::shared_ptr<ThreadState>> handOver(
+        static_cast<std::shared_ptr<ThreadState>*>(argument));
+    t_self = std::move(*handOver);
+  }
+  ThreadState& self = *t_self;
+  t_threadId = self.id;
+  WaitWhileSuspended(self);
+  ExitMarker marker(self);
+  t_exitCode = self.routine(self.parameter);
+  return nullptr;
+}
+
+bool IsValidPriority(int priority) {
+  return priority == THREAD_PRIORITY_IDLE || priority == THREAD_PRIORITY_TIME_CRITICAL ||
+         (priority >= THREAD_PRIORITY_LOWEST && priority <= THREAD_PRIORITY_HIGHEST);
+}
+
+}  // namespace
+
+HANDLE CreateThread(SECURITY_ATTRIBUTES*, std::size_t, LPTHREAD_START_ROUTINE startAddress, void* parameter,
+                    DWORD creationFlags, DWORD* threadId) {
+  if (startAddress == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  auto state = std::make_shared<ThreadState>();
+  state->id = NewThreadId();
+  state->routine = startAddress;
+  state->parameter = parameter;
+  state->suspendCount = (creationFlags & CREATE_SUSPENDED) != 0 ? 1 : 0;
+
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+  auto* handOver = new std::shared_ptr<ThreadState>(state);
+  pthread_t thread;
+  int error = pthread_create(&thread, &attributes, ThreadEntry, handOver);
+  pthread_attr_destroy(&attributes);
+  if (error != 0) {
+    delete handOver;
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  if (threadId != nullptr) *threadId = state->id;
+  return RegisterKernelObject(new ThreadObject(std::move(state)));
+}
+
+void ExitThread(DWORD exitCode) {
+  t_exitCode = exitCode;
+  pthread_exit(nullptr);
+}
+
+HANDLE GetCurrentThread() { return kCurrentThread; }
+
+DWORD GetCurrentThreadId() {
+  if (t_threadId == 0) t_threadId = NewThreadId();
+  return t_threadId;
+}
+
+DWORD SuspendThread(HANDLE thread) {
+  ThreadState* state = Resolve(thread);
+  if (state == nullptr) return 0xFFFFFFFFu;
+  if (state != &Self()) {
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return 0xFFFFFFFFu;
+  }
+  std::unique_lock lock(state->suspendMutex);
+  DWORD previous = state->suspendCount++;
+  state->resumed.wait(lock, [&] { return state->suspendCount == 0; });
+  return previous;
+}
+
+DWORD ResumeThread(HANDLE thread) {
+  ThreadState* state = Resolve(thread);
+  if (state == nullptr) return 0xFFFFFFFFu;
+  std::lock_guard lock(state->suspendMutex);
+  DWORD previous = state->suspendCount;
+  if (previous > 0 && --state->suspendCount == 0) state->resumed.notify_all();
+  return previous;
+}
+
+BOOL SetThreadPriority(HANDLE thread, int priority) {
+  ThreadState* state = Resolve(thread);
+  if (state == nullptr) return FALSE;
+  if (!IsValidPriority(priority)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  state->priority.store(priority, std::memory_order_relaxed);
+  return TRUE;
+}
+
+int GetThreadPriority(HANDLE thread) {
+  ThreadState* state = Resolve(thread);
+  if (state == nullptr) return THREAD_PRIORITY_ERROR_RETURN;
+  return state->priority.load(std::memory_order_relaxed);
+}
+
+BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode) {
+  ThreadState* state = Resolve(thread);
+  if (state == nullptr) return FALSE;
+  if (exitCode == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::lock_guard lock(WaitLock());
+  *exitCode = state->exitCode;
+  return TRUE;
+}
+
+}  // namespace win32

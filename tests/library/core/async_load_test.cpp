@@ -1,0 +1,299 @@
+#include "library/core/RzASyncLoad.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "library/core/RzMemory.h"
+#include "tests/library/core/loader_fixture.h"
+#include "tests/support/fake_clock.h"
+
+namespace {
+
+using namespace RuZiv;
+
+// What the test jobs saw: their ids in the order they ran, and where.
+struct Journal {
+  std::mutex mutex;
+  std::vector<int> order;
+  std::vector<std::uint32_t> threads;
+};
+
+Journal g_journal;
+std::atomic<bool> g_gateOpen{false};
+std::atomic<int> g_inGate{0};
+
+void RecordingJob(AsyncJob* job) {
+  int offset = 0;
+  const int id = AsyncParams_GetInt(AsyncJob_GetParams(job), &offset);
+  const bool gated = AsyncParams_GetInt(AsyncJob_GetParams(job), &offset) != 0;
+  if (gated) {
+    ++g_inGate;
+    while (!g_gateOpen.load()) std::this_thread::yield();
+  }
+  std::lock_guard lock(g_journal.mutex);
+  g_journal.order.push_back(id);
+  g_journal.threads.push_back(SysThread_GetCurrentId());
+}
+
+AsyncJob* NewJob(int id, bool gated = false) {
+  int size = 0;
+  AsyncParams_PutInt(nullptr, &size, id);
+  AsyncParams_PutInt(nullptr, &size, gated ? 1 : 0);
+  AsyncJob* job = AsyncJob_AllocWithParams(size);
+  job->callback = RecordingJob;
+  int offset = 0;
+  AsyncParams_PutInt(AsyncJob_GetParams(job), &offset, id);
+  AsyncParams_PutInt(AsyncJob_GetParams(job), &offset, gated ? 1 : 0);
+  return job;
+}
+
+class AsyncLoadTest : public core_test::LoaderTest {
+ protected:
+  AsyncLoadTest() {
+    std::lock_guard lock(g_journal.mutex);
+    g_journal.order.clear();
+    g_journal.threads.clear();
+    g_gateOpen = false;
+    g_inGate = 0;
+  }
+  ~AsyncLoadTest() override { g_gateOpen = true; }
+
+  // A gated job that keeps one worker busy until the gate opens.
+  int OccupyAWorker(int id = 0) {
+    const int before = g_inGate.load();
+    const int index = AsyncJob_Add(NewJob(id, true));
+    ServeUntil([&] { return g_inGate.load() > before; });
+    return index;
+  }
+
+  static std::vector<int> Order() {
+    std::lock_guard lock(g_journal.mutex);
+    return g_journal.order;
+  }
+
+  static std::vector<std::uint32_t> Threads() {
+    std::lock_guard lock(g_journal.mutex);
+    return g_journal.threads;
+  }
+};
+
+// With one worker allowed: the jobs run oldest first, among jobs of the
+// same millisecond the one in the higher slot first; a full table puts new
+// jobs into the lowest free slot; jobs deleted before they start never run.
+TEST_F(AsyncLoadTest, JobsRunOldestFirstOnTheWorkerThreads) {
+  StartLoader(1);
+  test_support::FakeClock clock;
+  const std::int32_t allocationsBefore = Memory_GetAllocCount();
+
+  ASSERT_EQ(OccupyAWorker(0), 0);
+  // Fill the table: slots 1 .. 32767.
+  std::vector<AsyncJob*> fillers(kAsyncJobTableSize);
+  for (int slot = 1; slot < kAsyncJobTableSize; ++slot) {
+    fillers[slot] = NewJob(1000 + slot);
+    ASSERT_EQ(AsyncJob_Add(fillers[slot]), slot);
+  }
+  EXPECT_EQ(AsyncJob_GetCount(), kAsyncJobTableSize);
+  AsyncJob* tooMany = NewJob(-1);
+  EXPECT_EQ(AsyncJob_Add(tooMany), -1);
+  Memory_Free(tooMany);
+  EXPECT_NE(Log_GetMemoryText().find(u"非同期読み込みデータの数が許容量を越えました終了します\n"),
+            std::u16string::npos);
+
+  // Cancel all but the last filler; the table end stays at its end.
+  std::int32_t cancelled = 0;
+  fillers[1]->doneNotify = &cancelled;
+  for (int slot = 1; slot < kAsyncJobTableSize - 1; ++slot) ASSERT_EQ(AsyncJob_Delete(slot, 1), 0);
+  EXPECT_EQ(cancelled, 1);
+  EXPECT_EQ(AsyncJob_Delete(1, 1), -1);
+  EXPECT_EQ(AsyncJob_GetCount(), 2);
+  // The running job cannot be deleted, whatever the flag.
+  EXPECT_EQ(AsyncJob_Delete(0, 1), -2);
+  EXPECT_EQ(AsyncJob_Delete(0, 0), -2);
+
+  clock.AdvanceMilliseconds(5);
+  EXPECT_EQ(AsyncJob_Add(NewJob(1)), 1);  // lowest free slot
+  EXPECT_EQ(AsyncJob_Add(NewJob(2)), 2);  // same millisecond, higher slot
+  clock.AdvanceMilliseconds(5);
+  EXPECT_EQ(AsyncJob_Add(NewJob(3)), 3);
+
+  g_gateOpen = true;
+  ServeUntil([] { return AsyncJob_GetCount() == 0; });
+  const int last = 1000 + kAsyncJobTableSize - 1;
+  EXPECT_EQ(Order(), (std::vector<int>{0, last, 2, 1, 3}));
+  for (std::uint32_t thread : Threads()) {
+    EXPECT_EQ(thread, Threads().front());
+    EXPECT_NE(thread, SysThread_GetCurrentId());
+  }
+  EXPECT_EQ(Memory_GetAllocCount(), allocationsBefore);
+}
+
+TEST_F(AsyncLoadTest, WaitRunsAPendingJobAtOnceOnTheExtraThread) {
+  StartLoader(1);
+  OccupyAWorker(0);
+  const int pending = AsyncJob_Add(NewJob(7));
+  ASSERT_GE(pending, 0);
+  EXPECT_EQ(AsyncJob_Wait(pending), 0);
+  EXPECT_EQ(Order(), std::vector<int>{7});
+  EXPECT_EQ(AsyncJob_GetCount(), 1);
+  EXPECT_EQ(AsyncJob_Wait(pending), -1);  // gone
+  g_gateOpen = true;
+  ServeUntil([] { return AsyncJob_GetCount() == 0; });
+  const std::vector<std::uint32_t> threads = Threads();
+  ASSERT_EQ(threads.size(), 2u);
+  EXPECT_NE(threads[0], threads[1]);
+  EXPECT_NE(threads[0], SysThread_GetCurrentId());
+}
+
+TEST_F(AsyncLoadTest, WaitForARunningJobReturnsOnceItHasRun) {
+  StartLoader(2);
+  const int running = OccupyAWorker(5);
+  std::thread opener([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    g_gateOpen = true;
+  });
+  EXPECT_EQ(AsyncJob_Wait(running), 0);
+  EXPECT_EQ(Order(), std::vector<int>{5});
+  opener.join();
+}
+
+TEST_F(AsyncLoadTest, WaitIsForTheMainThreadOnly) {
+  StartLoader(1);
+  const int index = OccupyAWorker(0);
+  int result = 0;
+  std::thread other([&] { result = AsyncJob_Wait(index); });
+  other.join();
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(AsyncJob_Wait(-1), -1);
+  EXPECT_EQ(AsyncJob_Wait(kAsyncJobTableSize), -1);
+  EXPECT_EQ(AsyncJob_Wait(100), -1);
+}
+
+// Requests posted by workers, each taking 1 ms of the main thread's time:
+// one service call starts requests until more than 2 ms have passed, in
+// the order they were posted; the next call serves the rest.
+struct TimedRequest : MainThreadRequest {
+  int id;
+  test_support::FakeClock* clock;
+};
+
+std::atomic<bool> g_requestGates[4];
+std::atomic<int> g_requestsStarted{0};
+std::vector<int> g_served;  // main thread only
+std::vector<std::uint32_t> g_servedOn;
+std::atomic<int> g_results[4];
+test_support::FakeClock* g_clock = nullptr;
+
+std::int32_t TakesOneMillisecond(MainThreadRequest* request) {
+  auto* timed = static_cast<TimedRequest*>(request);
+  g_served.push_back(timed->id);
+  g_servedOn.push_back(SysThread_GetCurrentId());
+  timed->clock->AdvanceMilliseconds(1);
+  return timed->id * 10;
+}
+
+void PostsARequest(AsyncJob* job) {
+  int offset = 0;
+  const int id = AsyncParams_GetInt(AsyncJob_GetParams(job), &offset);
+  ++g_requestsStarted;
+  while (!g_requestGates[id].load()) std::this_thread::yield();
+  TimedRequest request{};
+  request.callback = TakesOneMillisecond;
+  request.id = id;
+  request.clock = g_clock;
+  g_results[id] = AsyncJob_RequestOnMainThread(&request);
+}
+
+TEST_F(AsyncLoadTest, MainThreadRequestsAreServedWithinTheTimeSlice) {
+  StartLoader(8);
+  test_support::FakeClock clock;
+  g_clock = &clock;
+  g_served.clear();
+  g_servedOn.clear();
+  g_requestsStarted = 0;
+  for (int id = 0; id < 4; ++id) {
+    g_requestGates[id] = false;
+    g_results[id] = -99;
+    int size = 0;
+    AsyncParams_PutInt(nullptr, &size, id);
+    AsyncJob* job = AsyncJob_AllocWithParams(size);
+    job->callback = PostsARequest;
+    int offset = 0;
+    AsyncParams_PutInt(AsyncJob_GetParams(job), &offset, id);
+    ASSERT_GE(AsyncJob_Add(job), 0);
+  }
+  ServeUntil([] { return g_requestsStarted.load() == 4; });
+  for (int id = 0; id < 4; ++id) {
+    g_requestGates[id] = true;
+    WaitUntil([&] { return AsyncJob_GetQueuedRequestCount() == id + 1; });
+  }
+
+  ASSERT_EQ(AsyncJob_ServiceMainThread(), 0);
+  EXPECT_EQ(g_served, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(AsyncJob_GetQueuedRequestCount(), 1);
+  ASSERT_EQ(AsyncJob_ServiceMainThread(), 0);
+  EXPECT_EQ(g_served, (std::vector<int>{0, 1, 2, 3}));
+  for (std::uint32_t thread : g_servedOn) EXPECT_EQ(thread, SysThread_GetCurrentId());
+
+  ServeUntil([] { return AsyncJob_GetCount() == 0; });
+  for (int id = 0; id < 4; ++id) EXPECT_EQ(g_results[id].load(), id * 10);
+}
+
+TEST_F(AsyncLoadTest, RequestsFromOtherThreadsAreRefused) {
+  StartLoader(1);
+  MainThreadRequest request{};
+  request.callback = [](MainThreadRequest*) { return 1; };
+  EXPECT_EQ(AsyncJob_RequestOnMainThread(&request), -1);
+  EXPECT_NE(
+      Log_GetMemoryText().find(u"非同期読み込みスレッド以外からメインスレッドへの処理依頼が行われました\n"),
+      std::u16string::npos);
+  EXPECT_EQ(AsyncJob_ServiceMainThread(), 0);
+  int offMain = 0;
+  std::thread other([&] { offMain = AsyncJob_ServiceMainThread(); });
+  other.join();
+  EXPECT_EQ(offMain, -1);
+}
+
+TEST_F(AsyncLoadTest, AllowedWorkersFollowTheProcessorCount) {
+  struct Case {
+    int processors;
+    int allowed;
+  };
+  for (Case c : {Case{1, 1}, Case{2, 1}, Case{8, 7}}) {
+    StartLoader(0, c.processors);
+    EXPECT_EQ(AsyncJob_GetAllowedThreadCount(), c.allowed) << c.processors << " processors";
+    StopLoader();
+  }
+  StartLoader(3, 8);
+  EXPECT_EQ(AsyncJob_GetAllowedThreadCount(), 3);
+  AsyncJob_SetThreadCount(100);
+  EXPECT_EQ(AsyncJob_GetAllowedThreadCount(), 32);
+  AsyncJob_SetThreadCount(-3);
+  EXPECT_EQ(AsyncJob_GetAllowedThreadCount(), 1);
+  EXPECT_EQ(AsyncJob_Start(SysThread_GetCurrentId()), -1);
+  StopLoader();
+  AsyncJob_SetThreadCount(0);
+}
+
+TEST_F(AsyncLoadTest, ManyJobsAllRunOnce) {
+  StartLoader(4);
+  constexpr int kJobs = 2000;
+  for (int id = 0; id < kJobs; ++id) ASSERT_GE(AsyncJob_Add(NewJob(id)), 0);
+  ServeUntil([] { return AsyncJob_GetCount() == 0; });
+  std::vector<int> order = Order();
+  std::sort(order.begin(), order.end());
+  ASSERT_EQ(order.size(), static_cast<std::size_t>(kJobs));
+  for (int id = 0; id < kJobs; ++id) EXPECT_EQ(order[id], id);
+}
+
+TEST_F(AsyncLoadTest, StartLogsItsLines) {
+  StartLoader(1);
+  EXPECT_EQ(Log_GetMemoryText(), u"非同期読み込み処理の初期化...成功\n");
+}
+
+}  // namespace

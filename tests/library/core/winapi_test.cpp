@@ -1,0 +1,87 @@
+#include "library/core/RzWinApi.h"
+
+#include <gtest/gtest.h>
+
+#include "library/core/RzClock.h"
+#include "platform/win32/dpi.h"
+#include "tests/library/core/binding_fixture.h"
+
+namespace {
+
+using namespace RuZiv;
+
+class WinApiTest : public core_test::BindingTest {};
+
+TEST_F(WinApiTest, BindsTheStandInsByName) {
+  ASSERT_EQ(WinApi_BindAll(), 0);
+  EXPECT_EQ(g_WinApi.bound.load(), 1);
+  EXPECT_NE(g_WinApi.kernel32Module, nullptr);
+  EXPECT_NE(g_WinApi.winmmModule, nullptr);
+  EXPECT_EQ(g_WinApi.CreateThread, &win32::CreateThread);
+  EXPECT_EQ(g_WinApi.timeGetTime, &win32::timeGetTime);
+  EXPECT_EQ(g_WinApi.CoCreateInstance, &win32::CoCreateInstance);
+  EXPECT_EQ(g_WinApi.RtlGetVersion, &win32::RtlGetVersion);
+  // "Ole32.dll" is a second handle of the same module.
+  EXPECT_EQ(g_WinApi.ole32SecondModule, g_WinApi.ole32Module);
+}
+
+// A DLL or function the platform lacks is missing, exactly as on a system
+// without it: its slots stay null, and the table is bound all the same.
+TEST_F(WinApiTest, MissingDllsAndFunctionsLeaveNullSlots) {
+  win32::SetModuleExport("ntdll.dll", "RtlGetVersion", nullptr);
+  win32::RemoveModule("shcore.dll");
+  Rebind();
+  EXPECT_EQ(g_WinApi.bound.load(), 1);
+  EXPECT_EQ(g_WinApi.user32Module, nullptr);
+  EXPECT_EQ(g_WinApi.ws2_32Module, nullptr);
+  EXPECT_NE(g_WinApi.ntdllModule, nullptr);
+  EXPECT_EQ(g_WinApi.RtlGetVersion, nullptr);
+  EXPECT_EQ(g_WinApi.shcoreModule, nullptr);
+  EXPECT_EQ(g_WinApi.SetProcessDpiAwareness, nullptr);
+  EXPECT_EQ(g_WinApi.CreateFileW, nullptr);
+  EXPECT_NE(g_WinApi.CreateFileA, nullptr);
+}
+
+TEST_F(WinApiTest, FirstUseBindsAndMakesTheProcessDpiAware) {
+  WinApi_UnbindAll();
+  EXPECT_EQ(g_WinApi.bound.load(), 0);
+  EXPECT_EQ(g_WinApi.timeGetTime, nullptr);
+  EXPECT_EQ(g_WinApi.kernel32Module, nullptr);
+
+  Clock_GetMilliseconds();
+  EXPECT_EQ(g_WinApi.bound.load(), 1);
+  EXPECT_NE(g_WinApi.timeGetTime, nullptr);
+  win32::PROCESS_DPI_AWARENESS awareness{};
+  win32::GetProcessDpiAwareness(nullptr, &awareness);
+  EXPECT_EQ(awareness, win32::PROCESS_SYSTEM_DPI_AWARE);
+
+  // Binding while bound changes nothing.
+  WinApiFn::CreateThread before = g_WinApi.CreateThread;
+  win32::SetModuleExport("kernel32.dll", "CreateThread", nullptr);
+  EXPECT_EQ(WinApi_BindAll(), 0);
+  EXPECT_EQ(g_WinApi.CreateThread, before);
+}
+
+win32::DWORD FillingGetCurrentDirectoryW(win32::DWORD length, win32::WCHAR* buffer) {
+  if (length > 1) buffer[0] = u'\\', buffer[1] = 0;
+  return 1;
+}
+
+win32::DWORD IgnoringGetCurrentDirectoryW(win32::DWORD, win32::WCHAR*) { return 0; }
+
+TEST_F(WinApiTest, WideFunctionsCountAsWorkingWhenGetCurrentDirectoryWFillsTheBuffer) {
+  WinApi_BindAll();
+  EXPECT_EQ(g_WinApi.wideApi, 0);  // the platform has only the A forms
+
+  win32::SetModuleExport("kernel32.dll", "GetCurrentDirectoryW",
+                         win32::ToFarProc(&IgnoringGetCurrentDirectoryW));
+  Rebind();
+  EXPECT_EQ(g_WinApi.wideApi, 0);
+
+  win32::SetModuleExport("kernel32.dll", "GetCurrentDirectoryW",
+                         win32::ToFarProc(&FillingGetCurrentDirectoryW));
+  Rebind();
+  EXPECT_EQ(g_WinApi.wideApi, 1);
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+#include "library/core/RzWinApi_Wrappers.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "platform/win32/files.h"
+#include "tests/library/core/binding_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace RuZiv;
+
+std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
+// The temporary folder as a UTF-16 Windows path (it is ASCII).
+std::u16string WindowsPath(const test_support::TempDir& dir) {
+  std::string path = dir.path().string();
+  return std::u16string(path.begin(), path.end());
+}
+
+class WrappersTest : public core_test::BindingTest {
+ protected:
+  test_support::TempDir dir;
+};
+
+// Without W functions every wrapper converts its strings through the
+// narrow code page (932) and calls the A function.
+TEST_F(WrappersTest, FileNamesPassThroughTheNarrowCodePage) {
+  const std::u16string name = WindowsPath(dir) + u"\\セーブ.dat";
+  win32::HANDLE file = WinApi_CreateFile(name.c_str(), win32::GENERIC_WRITE, 0, nullptr, win32::CREATE_NEW,
+                                         win32::FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, win32::INVALID_HANDLE_VALUE);
+  win32::CloseHandle(file);
+  EXPECT_TRUE(dir.Exists(Utf8(u8"セーブ.dat")));
+
+  EXPECT_TRUE(WinApi_DeleteFile(name.c_str()));
+  EXPECT_FALSE(dir.Exists(Utf8(u8"セーブ.dat")));
+  EXPECT_FALSE(WinApi_DeleteFile(name.c_str()));
+}
+
+TEST_F(WrappersTest, FoundNamesComeBackInUtf16) {
+  dir.WriteFile(Utf8(u8"地図001.txt"), "a");
+  dir.WriteFile(Utf8(u8"地図002.txt"), "bb");
+  const std::u16string pattern = WindowsPath(dir) + u"/*.txt";
+  win32::WIN32_FIND_DATAW found{};
+  win32::HANDLE find = WinApi_FindFirstFile(pattern.c_str(), &found);
+  ASSERT_NE(find, win32::INVALID_HANDLE_VALUE);
+  std::set<std::u16string> names{found.cFileName};
+  while (WinApi_FindNextFile(find, &found)) names.insert(found.cFileName);
+  win32::FindClose(find);
+  EXPECT_EQ(names, (std::set<std::u16string>{u"地図001.txt", u"地図002.txt"}));
+}
+
+TEST_F(WrappersTest, CurrentDirectoryRoundTrips) {
+  const std::filesystem::path saved = std::filesystem::current_path();
+  std::filesystem::create_directory(dir.path() / Utf8(u8"フォルダ"));
+  const std::u16string folder = WindowsPath(dir) + u"\\フォルダ";
+  ASSERT_TRUE(WinApi_SetCurrentDirectory(folder.c_str()));
+
+  char16_t buffer[1024];
+  const win32::DWORD length = WinApi_GetCurrentDirectory(1024, buffer);
+  const std::u16string current(buffer, length);
+  ASSERT_GE(current.size(), 5u);
+  EXPECT_EQ(current.substr(current.size() - 5), u"\\フォルダ");
+  // Too small: the units needed, terminator included.
+  char16_t small[4];
+  EXPECT_EQ(WinApi_GetCurrentDirectory(4, small), length + 1);
+  std::filesystem::current_path(saved);
+}
+
+TEST_F(WrappersTest, TempFileNamesComeBackInUtf16) {
+  const std::u16string path = WindowsPath(dir);
+  char16_t name[win32::MAX_PATH];
+  ASSERT_NE(WinApi_GetTempFileName(path.c_str(), u"Log", 0, name), 0u);
+  const std::u16string made(name);
+  EXPECT_NE(made.find(u"\\Log"), std::u16string::npos);
+  EXPECT_EQ(made.substr(made.size() - 4), u".TMP");
+
+  char16_t temp[win32::MAX_PATH];
+  const win32::DWORD length = WinApi_GetTempPath(win32::MAX_PATH, temp);
+  ASSERT_GT(length, 0u);
+  EXPECT_EQ(temp[length - 1], u'\\');
+}
+
+// With working W functions the wrappers call them as they are.
+const win32::WCHAR* g_wideName = nullptr;
+
+win32::DWORD FillingGetCurrentDirectoryW(win32::DWORD length, win32::WCHAR* buffer) {
+  if (length > 1) buffer[0] = u'\\', buffer[1] = 0;
+  return 1;
+}
+
+win32::HANDLE RecordingCreateFileW(const win32::WCHAR* name, win32::DWORD, win32::DWORD,
+                                   win32::SECURITY_ATTRIBUTES*, win32::DWORD, win32::DWORD, win32::HANDLE) {
+  g_wideName = name;
+  return nullptr;
+}
+
+TEST_F(WrappersTest, WorkingWideFunctionsAreCalledDirectly) {
+  win32::SetModuleExport("kernel32.dll", "GetCurrentDirectoryW",
+                         win32::ToFarProc(&FillingGetCurrentDirectoryW));
+  win32::SetModuleExport("kernel32.dll", "CreateFileW", win32::ToFarProc(&RecordingCreateFileW));
+  Rebind();
+  const char16_t* name = u"データ.bin";
+  EXPECT_EQ(WinApi_CreateFile(name, win32::GENERIC_READ, 0, nullptr, win32::OPEN_EXISTING, 0, nullptr),
+            nullptr);
+  EXPECT_EQ(g_wideName, name);
+  char16_t buffer[8];
+  EXPECT_EQ(WinApi_GetCurrentDirectory(8, buffer), 1u);
+  EXPECT_EQ(std::u16string(buffer), u"\\");
+}
+
+TEST_F(WrappersTest, VersionRecordsAreCopiedFromTheNarrowForm) {
+  win32::OSVERSIONINFOEXW info{};
+  info.dwOSVersionInfoSize = sizeof(info);
+  ASSERT_TRUE(WinApi_GetVersionEx(reinterpret_cast<win32::OSVERSIONINFOW*>(&info)));
+  EXPECT_EQ(info.dwMajorVersion, 6u);
+  EXPECT_EQ(info.dwMinorVersion, 2u);
+  EXPECT_EQ(info.dwPlatformId, win32::VER_PLATFORM_WIN32_NT);
+  EXPECT_EQ(info.wProductType, 1);
+
+  win32::OSVERSIONINFOW wrong{};
+  wrong.dwOSVersionInfoSize = 3;
+  EXPECT_FALSE(WinApi_GetVersionEx(&wrong));
+}
+
+}  // namespace

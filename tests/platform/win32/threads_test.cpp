@@ -1,0 +1,217 @@
+#include "platform/win32/threads.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <set>
+#include <vector>
+
+#include "platform/win32/sync.h"
+
+namespace {
+
+using win32::DWORD;
+using win32::HANDLE;
+
+struct Shared {
+  std::atomic<int> stage{0};
+  std::atomic<bool> gate{false};
+  std::atomic<DWORD> suspendResult{0xDEAD};
+  DWORD id = 0;
+};
+
+DWORD ReturnsParameter(void* parameter) {
+  return static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(parameter));
+}
+
+DWORD EndsWithExitThread(void* parameter) {
+  static_cast<Shared*>(parameter)->stage = 1;
+  win32::ExitThread(77);
+}
+
+DWORD RecordsItsId(void* parameter) {
+  static_cast<Shared*>(parameter)->id = win32::GetCurrentThreadId();
+  return 0;
+}
+
+// Suspends itself, then reports what SuspendThread returned.
+DWORD SuspendsItself(void* parameter) {
+  auto* shared = static_cast<Shared*>(parameter);
+  shared->stage = 1;
+  shared->suspendResult = win32::SuspendThread(win32::GetCurrentThread());
+  shared->stage = 2;
+  return 0;
+}
+
+// Suspends itself once the test opens the gate.
+DWORD SuspendsItselfAfterTheGate(void* parameter) {
+  auto* shared = static_cast<Shared*>(parameter);
+  shared->stage = 1;
+  while (!shared->gate.load()) {
+  }
+  shared->suspendResult = win32::SuspendThread(win32::GetCurrentThread());
+  shared->stage = 2;
+  return 0;
+}
+
+DWORD WaitsForStageTwo(void* parameter) {
+  auto* shared = static_cast<Shared*>(parameter);
+  while (shared->stage.load() < 2) {
+  }
+  return 0;
+}
+
+void Join(HANDLE thread) {
+  ASSERT_EQ(win32::WaitForSingleObject(thread, win32::INFINITE), win32::WAIT_OBJECT_0);
+  EXPECT_TRUE(win32::CloseHandle(thread));
+}
+
+TEST(Threads, RunAndReportTheirExitCode) {
+  DWORD id = 0;
+  HANDLE thread = win32::CreateThread(nullptr, 0, ReturnsParameter, reinterpret_cast<void*>(42), 0, &id);
+  ASSERT_NE(thread, nullptr);
+  EXPECT_NE(id, 0u);
+  ASSERT_EQ(win32::WaitForSingleObject(thread, win32::INFINITE), win32::WAIT_OBJECT_0);
+  DWORD code = 0;
+  EXPECT_TRUE(win32::GetExitCodeThread(thread, &code));
+  EXPECT_EQ(code, 42u);
+  // An ended thread stays signalled.
+  EXPECT_EQ(win32::WaitForSingleObject(thread, 0), win32::WAIT_OBJECT_0);
+  EXPECT_TRUE(win32::CloseHandle(thread));
+}
+
+TEST(Threads, ExitThreadEndsTheThreadWithItsCode) {
+  Shared shared;
+  HANDLE thread = win32::CreateThread(nullptr, 0, EndsWithExitThread, &shared, 0, nullptr);
+  ASSERT_NE(thread, nullptr);
+  ASSERT_EQ(win32::WaitForSingleObject(thread, win32::INFINITE), win32::WAIT_OBJECT_0);
+  DWORD code = 0;
+  win32::GetExitCodeThread(thread, &code);
+  EXPECT_EQ(code, 77u);
+  EXPECT_EQ(shared.stage.load(), 1);
+  win32::CloseHandle(thread);
+}
+
+TEST(Threads, IdsAreUniqueAndMatchCreateThread) {
+  std::set<DWORD> ids{win32::GetCurrentThreadId()};
+  EXPECT_EQ(win32::GetCurrentThreadId(), *ids.begin());
+  for (int i = 0; i < 8; ++i) {
+    Shared shared;
+    DWORD reported = 0;
+    HANDLE thread = win32::CreateThread(nullptr, 0, RecordsItsId, &shared, 0, &reported);
+    Join(thread);
+    EXPECT_EQ(shared.id, reported);
+    EXPECT_NE(reported, 0xFFFFFFFFu);
+    EXPECT_TRUE(ids.insert(reported).second);
+  }
+}
+
+TEST(Threads, CreateSuspendedStartsOnlyWhenResumed) {
+  Shared shared;
+  HANDLE thread = win32::CreateThread(nullptr, 0, SuspendsItself, &shared, win32::CREATE_SUSPENDED, nullptr);
+  ASSERT_NE(thread, nullptr);
+  EXPECT_EQ(win32::WaitForSingleObject(thread, 0), win32::WAIT_TIMEOUT);
+  DWORD code = 0;
+  win32::GetExitCodeThread(thread, &code);
+  EXPECT_EQ(code, win32::STILL_ACTIVE);
+  EXPECT_EQ(shared.stage.load(), 0);
+  EXPECT_EQ(win32::ResumeThread(thread), 1u);  // the count before
+  // Now it suspends itself; resume it once it has.
+  while (win32::ResumeThread(thread) == 0) {
+  }
+  Join(thread);
+  EXPECT_EQ(shared.suspendResult.load(), 0u);
+}
+
+// A resume that comes before the target has suspended itself finds the
+// count 0, reports 0 and is not remembered: the later suspension holds.
+TEST(Threads, ResumeBeforeTheSuspensionIsReportedAndNotKept) {
+  Shared shared;
+  HANDLE thread = win32::CreateThread(nullptr, 0, SuspendsItselfAfterTheGate, &shared, 0, nullptr);
+  while (shared.stage.load() < 1) {
+  }
+  EXPECT_EQ(win32::ResumeThread(thread), 0u);  // running, not suspended: nothing to undo
+  shared.gate = true;
+  // It stays suspended until a resume reports that it was.
+  DWORD previous = 0;
+  while ((previous = win32::ResumeThread(thread)) == 0) {
+  }
+  EXPECT_EQ(previous, 1u);
+  Join(thread);
+  EXPECT_EQ(shared.stage.load(), 2);
+}
+
+TEST(Threads, OnlyTheThreadItselfCanSuspendIt) {
+  Shared shared;
+  HANDLE thread = win32::CreateThread(nullptr, 0, WaitsForStageTwo, &shared, 0, nullptr);
+  win32::SetLastError(0);
+  EXPECT_EQ(win32::SuspendThread(thread), 0xFFFFFFFFu);
+  EXPECT_EQ(win32::GetLastError(), win32::ERROR_NOT_SUPPORTED);
+  shared.stage = 2;
+  Join(thread);
+}
+
+TEST(Threads, BadHandlesFail) {
+  int notAThread = 0;
+  win32::SetLastError(0);
+  EXPECT_EQ(win32::ResumeThread(&notAThread), 0xFFFFFFFFu);
+  EXPECT_EQ(win32::GetLastError(), win32::ERROR_INVALID_HANDLE);
+  EXPECT_EQ(win32::GetThreadPriority(&notAThread), win32::THREAD_PRIORITY_ERROR_RETURN);
+  DWORD code = 0;
+  EXPECT_FALSE(win32::GetExitCodeThread(&notAThread, &code));
+  HANDLE event = win32::CreateEventA(nullptr, win32::TRUE, win32::FALSE, nullptr);
+  EXPECT_EQ(win32::ResumeThread(event), 0xFFFFFFFFu);
+  win32::CloseHandle(event);
+  EXPECT_EQ(win32::CreateThread(nullptr, 0, nullptr, nullptr, 0, nullptr), nullptr);
+}
+
+TEST(Threads, PrioritiesAreKept) {
+  HANDLE self = win32::GetCurrentThread();
+  EXPECT_EQ(win32::GetThreadPriority(self), win32::THREAD_PRIORITY_NORMAL);
+  for (int priority : {win32::THREAD_PRIORITY_LOWEST, win32::THREAD_PRIORITY_BELOW_NORMAL,
+                       win32::THREAD_PRIORITY_HIGHEST, win32::THREAD_PRIORITY_TIME_CRITICAL}) {
+    EXPECT_TRUE(win32::SetThreadPriority(self, priority));
+    EXPECT_EQ(win32::GetThreadPriority(self), priority);
+  }
+  EXPECT_FALSE(win32::SetThreadPriority(self, 3));
+  EXPECT_EQ(win32::GetLastError(), win32::ERROR_INVALID_PARAMETER);
+  win32::SetThreadPriority(self, win32::THREAD_PRIORITY_NORMAL);
+}
+
+DWORD ReadsSlot(void* parameter) {
+  auto index = static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(parameter));
+  if (win32::TlsGetValue(index) != nullptr) return 1;
+  int local = 0;
+  win32::TlsSetValue(index, &local);
+  return win32::TlsGetValue(index) == &local ? 0 : 2;
+}
+
+TEST(Threads, ThreadLocalSlotsArePerThreadAndStartEmpty) {
+  DWORD index = win32::TlsAlloc();
+  ASSERT_NE(index, win32::TLS_OUT_OF_INDEXES);
+  int value = 0;
+  EXPECT_TRUE(win32::TlsSetValue(index, &value));
+  EXPECT_EQ(win32::TlsGetValue(index), &value);
+
+  HANDLE thread =
+      win32::CreateThread(nullptr, 0, ReadsSlot, reinterpret_cast<void*>(std::uintptr_t{index}), 0, nullptr);
+  win32::WaitForSingleObject(thread, win32::INFINITE);
+  DWORD code = 99;
+  win32::GetExitCodeThread(thread, &code);
+  EXPECT_EQ(code, 0u);
+  win32::CloseHandle(thread);
+  EXPECT_EQ(win32::TlsGetValue(index), &value);
+
+  // A slot freed and allocated again reads 0 where it held a value before.
+  EXPECT_TRUE(win32::TlsFree(index));
+  EXPECT_FALSE(win32::TlsFree(index));
+  EXPECT_EQ(win32::TlsGetValue(index), nullptr);
+  EXPECT_EQ(win32::GetLastError(), win32::ERROR_INVALID_PARAMETER);
+  DWORD again = win32::TlsAlloc();
+  EXPECT_EQ(again, index);
+  EXPECT_EQ(win32::TlsGetValue(again), nullptr);
+  EXPECT_EQ(win32::GetLastError(), win32::ERROR_SUCCESS);
+  win32::TlsFree(again);
+}
+
+}  // namespace
