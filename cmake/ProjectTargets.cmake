@@ -36,7 +36,10 @@ function(project_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} test_support GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+    PROPERTIES
+      ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy"
+      # A hung test fails on its own instead of eating the whole CI run.
+      TIMEOUT 300)
 endfunction()
 
 # project_benchmark(NAME SOURCES... [DEPENDS targets...])

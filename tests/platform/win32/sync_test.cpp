@@ -125,8 +125,14 @@ TEST(Sync, TimeOutsRunOnThePlatformClock) {
   std::atomic<DWORD> result{0xDEAD};
   std::thread waiter([&] { result = win32::WaitForSingleObject(event, 50); });
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // Fake time has not moved, so the wait cannot have run out.
   EXPECT_EQ(result.load(), 0xDEADu);
-  clock.AdvanceMilliseconds(50);
+  // On a loaded machine the waiter may only now start its wait and take the
+  // advanced time as its start: keep moving the clock until it gives up.
+  for (int tries = 0; tries < 1000 && result.load() == 0xDEADu; ++tries) {
+    clock.AdvanceMilliseconds(50);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   waiter.join();
   EXPECT_EQ(result.load(), win32::WAIT_TIMEOUT);
   win32::CloseHandle(event);
