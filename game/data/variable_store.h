@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "game/data/int_slot_ref.h"
+
 struct Database;
 struct SystemState;
 
@@ -36,6 +38,30 @@ struct VariableStore {
   // types 14-23 when it has at least 16 types; otherwise they stay empty, and
   // so does a set whose type is missing or has no data.
   void ResetVariableStore(const Database& systemDatabase, std::size_t commonEventCount);
+
+  // The variable-ID accessors (variable_id.h names the ranges). `database`,
+  // when given, takes the variable database's place for its cells, and a
+  // read of it never grows it. Refusals are reported through ReportError and
+  // store nothing; the game goes on.
+  std::int32_t GetVar(std::int32_t id, Database* database = nullptr);
+  void SetVar(std::int32_t id, std::int32_t value, Database* database = nullptr);
+  // Shift-JIS bytes; "<<ERROR>>" for an ID that names no string slot.
+  std::string GetStringVar(std::int32_t id, Database* database = nullptr);
+  void SetStringVar(std::int32_t id, std::string text, Database* database = nullptr);
+  // True for constants, integer slots and unassigned IDs; false for string
+  // slots and for database cells that are not numeric items.
+  static bool IsIntegerVar(std::int32_t id);
+  // A lasting reference to the integer slot of `id`, or none: only integer
+  // sets, common-event integer self variables (`commonEventIndex` is the
+  // common event whose commands ask, for this common event's self variables;
+  // negative: none) and numeric database cells give one. Nothing grows.
+  IntSlotRef GetVarPointer(std::int32_t id, std::int32_t commonEventIndex);
+
+  // System variables and system strings, by number (system_variables.cpp).
+  std::int32_t GetSystemVariable(std::int32_t number);
+  void SetSystemVariable(std::int32_t number, std::int32_t value);
+  std::string GetSystemString(std::int32_t number);
+  void SetSystemString(std::int32_t number, std::string text);
 
   // Backs most system variables. Not owned: g_SystemState for the live store,
   // a snapshot's own system state for the store of a snapshot.

@@ -1,0 +1,128 @@
+// The string accessors of the variable IDs: GetStringVar and SetStringVar.
+
+#include <string>
+#include <utility>
+
+#include "game/data/character_fields.h"
+#include "game/data/database.h"
+#include "game/data/element_or_null.h"
+#include "game/data/variable_access_support.h"
+#include "game/data/variable_store.h"
+#include "game/messages/format_text.h"
+#include "game/messages/message_lookup.h"
+#include "game/scene/map_character.h"
+
+namespace {
+
+using R = VariableIdRange;
+
+// The character whose graphic file a field-9 ID names; null for the other
+// fields and for a member or map event that does not exist.
+MapCharacter* GraphicFileCharacter(R range, std::int32_t id) {
+  const CharacterFieldAddress address = range == R::PartyField ? DecodePartyField(id) : DecodeEventField(id);
+  if (address.field != CharacterField::GraphicFile) return nullptr;
+  return range == R::PartyField ? FindPartyFieldCharacter(address.character)
+                                : FindEventFieldCharacter(address.character);
+}
+
+}  // namespace
+
+std::string VariableStore::GetStringVar(std::int32_t id, Database* database) {
+  const R range = RangeOfVariableId(id);
+  switch (range) {
+    case R::OldCommonSelfVar:
+      ReportVariableError(LookupMessage("読込先IDが1500000～1600000[旧ｺﾓﾝｲﾍﾞﾝﾄｾﾙﾌ変数]です、読み込めません"));
+      return kNoStringValue;
+    case R::CommonSelfVar: {
+      const CommonSelfVarAddress address = DecodeCommonSelfVar(id);
+      if (!IsCommonSelfStringSlot(address.slot)) return kNoStringValue;
+      const auto* strings = ElementOrNull(commonSelfStrings, address.commonEvent);
+      const std::string* text = strings != nullptr ? ElementOrNull(*strings, address.slot - 5) : nullptr;
+      return text != nullptr ? *text : std::string();
+    }
+    case R::StringVar: {
+      const std::string* text = ElementOrNull(stringVars, DecodeStringVar(id));
+      return text != nullptr ? *text : std::string();
+    }
+    case R::SystemString:
+      return GetSystemString(DecodeSystemString(id));
+    case R::UserDbCell:
+    case R::VariableDbCell:
+    case R::SystemDbCell: {
+      Database& db = DatabaseOfRange(range, database);
+      const DbCellAddress cell = DecodeDbCell(id);
+      if (range == R::VariableDbCell && database == nullptr) GrowToHoldData(db, cell);
+      return db.DbGetString(cell.type, cell.data, cell.item);
+    }
+    case R::PartyField:
+    case R::EventField: {
+      // A missing character reads as the error text, as do the other fields.
+      const MapCharacter* character = GraphicFileCharacter(range, id);
+      return character != nullptr ? character->graphicFileName : kNoStringValue;
+    }
+    default:
+      return kNoStringValue;
+  }
+}
+
+void VariableStore::SetStringVar(std::int32_t id, std::string text, Database* database) {
+  // No string lives in a map's self variables, but a pending one-shot map
+  // number is used up all the same.
+  TakeMapNumber(*this);
+  const R range = RangeOfVariableId(id);
+  switch (range) {
+    case R::OldCommonSelfVar:
+      ReportVariableError(
+          LookupMessage("格納先IDが1500000～1600000[旧ｺﾓﾝｲﾍﾞﾝﾄｾﾙﾌ変数指定]です､格納できません"));
+      return;
+    case R::CommonSelfVar: {
+      const CommonSelfVarAddress address = DecodeCommonSelfVar(id);
+      if (!IsCommonSelfStringSlot(address.slot)) {
+        ReportVariableError(LookupMessage("文字列をコモンセルフの整数域に代入しようとしました"),
+                            StorageDetail(id));
+        return;
+      }
+      const std::size_t entry = static_cast<std::size_t>(address.slot - 5);
+      if (commonSelfStrings.size() <= static_cast<std::size_t>(address.commonEvent)) {
+        commonSelfStrings.resize(address.commonEvent + 1);
+      }
+      auto& strings = commonSelfStrings[address.commonEvent];
+      if (strings.size() <= entry) strings.resize(entry + 1);
+      strings[entry] = std::move(text);
+      return;
+    }
+    case R::StringVar: {
+      const std::size_t index = static_cast<std::size_t>(DecodeStringVar(id));
+      if (stringVars.size() <= index) stringVars.resize(index + 1);
+      stringVars[index] = std::move(text);
+      return;
+    }
+    case R::SystemString:
+      SetSystemString(DecodeSystemString(id), std::move(text));
+      return;
+    case R::UserDbCell:
+    case R::VariableDbCell:
+    case R::SystemDbCell: {
+      Database& db = DatabaseOfRange(range, database);
+      const DbCellAddress cell = DecodeDbCell(id);
+      GrowToHoldData(db, cell);
+      if (!db.DbSetString(cell.type, cell.data, cell.item, std::move(text))) {
+        ReportVariableError(LookupMessage(TextIntoNumericItemMessage(range)), StorageDetail(id));
+      }
+      return;
+    }
+    case R::PartyField:
+    case R::EventField:
+      if (MapCharacter* character = GraphicFileCharacter(range, id)) {
+        character->ChooseCharacterGraphicMode(std::move(text));
+        g_CharacterGraphicsDirty = 1;
+      }
+      return;
+    default:
+      ReportVariableError(
+          FormatText(LookupMessage("格納先 %d 代入値「%s」  "
+                                   "文字列操作：「文字列」を格納すべき場所に「変数」を代入しようとしました"),
+                     id, text.c_str()));
+      return;
+  }
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The map scene's characters: everything that stands and moves on the map
+// (the hero, the party members and the live map events). Positions are in
+// half tiles, drawn positions in quarter pixels, directions in numeric-keypad
+// layout (2 down, 4 left, 6 right, 8 up, 1, 3, 7, 9 the diagonals).
+//
+// Only the state that the variable IDs read and write is here so far; the
+// movement, animation, routes and effects of a character join it later.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// MapCharacter::id of the hero; party member n (from 0) is kFirstPartyMemberId - n.
+inline constexpr std::int32_t kHeroCharacterId = -2;
+inline constexpr std::int32_t kFirstPartyMemberId = -3;
+
+// Graphic modes: the sheet layout that the graphic's file name announces.
+enum CharacterGraphicMode : std::int16_t {
+  kSingleImageGraphic = -1,  // "$.png": one image, no animation sheet
+  kNormalGraphic = 0,
+  kTileSheetGraphic = 1,          // "T.png"
+  kExtendedTileSheetGraphic = 2,  // "TX.png"
+};
+
+struct MapCharacter {
+  // Sets the graphic file name and derives the graphic mode from it. An
+  // empty name leaves the character without a graphic.
+  void ChooseCharacterGraphicMode(std::string name);
+
+  // Set only through ChooseCharacterGraphicMode.
+  std::string graphicFileName;
+  // kHeroCharacterId, a party member's id, or the map event's id.
+  std::int32_t id = kHeroCharacterId;
+  // Tile position in half tiles (one tile counts 2).
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  // Drawn position in quarter pixels; follows the tile position.
+  std::int32_t drawnX = 0;
+  std::int32_t drawnY = 0;
+  std::int16_t direction = 2;
+  std::int16_t graphicMode = kNormalGraphic;
+  // Set only for the hero.
+  std::uint8_t partyLeader = 0;
+  // The graphic has eight directions; otherwise only 2, 4, 6 and 8 are faced.
+  std::uint8_t eightDirectionGraphic = 0;
+  std::uint8_t partyMember = 0;
+  // Pixels the sprite is drawn above its tile.
+  std::int32_t height = 0;
+  // Copied from the active page: entry 0 the shadow number, entries 1 and 2
+  // the touch extents. Never empty.
+  std::vector<std::uint8_t> pageFlags{0};
+};
+
+// A map event of the current map as a character.
+struct MapEvent : MapCharacter {};
+
+// When set, the map scene reloads every character's graphic in its next
+// frame (otherwise only those whose name or mode changed) and clears it.
+extern std::uint8_t g_CharacterGraphicsDirty;

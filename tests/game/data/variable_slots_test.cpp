@@ -1,0 +1,229 @@
+// What the common-event pre-compiler asks of IDs: their kind, and lasting
+// references to their integer slots that survive the lists being regrown or
+// replaced.
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <vector>
+
+#include "game/data/database.h"
+#include "game/data/int_slot_ref.h"
+#include "game/data/variable_store.h"
+#include "tests/game/data/variable_world.h"
+#include "tests/game/support/report_recorder.h"
+
+namespace {
+
+using game_test_support::ReportRecorder;
+using game_test_support::VariableWorld;
+
+class VariableSlotsTest : public ::testing::Test {
+ protected:
+  ReportRecorder recorder;
+  VariableWorld world;
+  VariableStore& store = g_VariableStore;
+};
+
+TEST_F(VariableSlotsTest, IsIntegerVarTellsStringSlotsFromTheRest) {
+  struct Case {
+    std::int32_t id;
+    bool integer;
+  };
+  const std::vector<Case> cases{
+      {INT32_MIN, true},
+      {999999, true},
+      {1000000, true},
+      {1500000, true},
+      {1600004, true},
+      {1600005, false},
+      {1600009, false},
+      {1600010, true},
+      {1600105, true},
+      {1700000, true},
+      {2000000, true},
+      {3000000, false},
+      {3999999, false},
+      {4000000, true},
+      {8000000, true},
+      {9000000, true},
+      {9100000, true},
+      {9100009, false},
+      {9179999, false},
+      {9180009, false},
+      {9189999, false},
+      {9190009, false},
+      {9199998, true},
+      {9200009, true},
+      {9900000, false},
+      {9999999, false},
+      {15000004, true},
+      {15000005, false},
+      {15000009, false},
+      {15000010, true},
+      {15999999, true},
+      {16000000, true},
+      // Database cells by the item's kind: type 0 item 0 is numeric, item 1
+      // text, item 2 missing; type 50 has one text item; type 99 all numeric.
+      {1000000000, true},
+      {1000000001, false},
+      {1000000002, false},
+      {1050000000, false},
+      {1099999999, true},
+      {1100000000, true},
+      {1100000001, false},
+      {1300000000, true},
+      {1300000001, false},
+      {1200000000, true},
+      {INT32_MAX, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(VariableStore::IsIntegerVar(c.id), c.integer);
+  }
+  EXPECT_TRUE(recorder.reports().empty());
+}
+
+TEST_F(VariableSlotsTest, GetVarPointerResolvesOnlyTheHotIntegerSlots) {
+  constexpr std::int32_t kNone = 0;
+  struct Case {
+    std::int32_t id;
+    std::int32_t commonEvent;  // whose commands ask
+    std::int32_t slotId;       // the absolute ID of the slot referred to; kNone for no reference
+  };
+  const std::vector<Case> cases{
+      // Integer sets, whoever asks: set 0 has 5 entries, set 1 three, set 9 two.
+      {2000000, -1, 2000000},
+      {2000004, -1, 2000004},
+      {2000005, 0, kNone},
+      {2100002, -1, 2100002},
+      {2100003, 0, kNone},
+      {2900001, -1, 2900001},
+      {2900002, 0, kNone},
+      // This common event's integer self variables, only for a common event.
+      {1600000, 1, 15000100},
+      {1600003, 1, 15000103},
+      {1600005, 1, kNone},
+      {1600009, 1, kNone},
+      {1600010, 2, 15000210},
+      {1600099, 2, 15000299},
+      {1600100, 2, kNone},
+      {1600000, -1, kNone},
+      {1600000, 3, kNone},  // beyond the three common events
+      // Any common event's integer self variables, only for a common event.
+      {15000003, 0, 15000003},
+      {15000299, 0, 15000299},
+      {15000205, 0, kNone},
+      {15000300, 0, kNone},
+      {15000003, -1, kNone},
+      // Numeric database cells that exist; nothing grows.
+      {1000000000, -1, 1000000000},
+      {1000010000, -1, kNone},  // type 0 data 100: no such data
+      {1000000001, -1, kNone},  // a text item
+      {1100000000, -1, 1100000000},
+      {1199999999, -1, kNone},
+      {1300000000, -1, 1300000000},
+      {1399999900, -1, kNone},  // type 99 data 9999: no such data
+      // Everything else, with or without a common event.
+      {5, 0, kNone},
+      {1000000, 0, kNone},
+      {1500000, 0, kNone},
+      {3000000, 0, kNone},
+      {8000001, 0, kNone},
+      {9000036, 0, kNone},
+      {9100000, 0, kNone},
+      {9180000, 0, kNone},
+      {9190000, 0, kNone},
+      {9900000, 0, kNone},
+      {16000000, 0, kNone},
+      {16000001, 0, kNone},
+      {1200000000, 0, kNone},
+      {INT32_MAX, 0, kNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    const IntSlotRef ref = store.GetVarPointer(c.id, c.commonEvent);
+    if (c.slotId == kNone) {
+      EXPECT_FALSE(ref);
+      EXPECT_EQ(ref.get(), nullptr);
+      continue;
+    }
+    ASSERT_TRUE(ref);
+    ASSERT_NE(ref.get(), nullptr);
+    *ref.get() = 4321;
+    EXPECT_EQ(store.GetVar(c.slotId), 4321);
+    store.SetVar(c.slotId, 99);
+    EXPECT_EQ(*ref.get(), 99);
+  }
+  EXPECT_EQ(g_UserDatabase.DbGetDataCount(0), 2);
+  EXPECT_EQ(g_VariableDatabase.DbGetDataCount(99), 1);
+  EXPECT_EQ(g_SystemDatabase.DbGetDataCount(99), 1);
+  EXPECT_TRUE(recorder.reports().empty());
+}
+
+TEST_F(VariableSlotsTest, ADatabaseCellReferenceFollowsItsTypeAsItGrowsAndShrinks) {
+  const IntSlotRef ref = store.GetVarPointer(1100000100, -1);  // variable database type 0, data 1, item 0
+  ASSERT_TRUE(ref);
+  store.SetVar(1100000100, 5);
+  const DatabaseData* dataBefore = g_VariableDatabase.types[0].data.data();
+
+  // A read far beyond the data count grows the type, moving every data.
+  store.GetVar(1100990000);
+  ASSERT_EQ(g_VariableDatabase.DbGetDataCount(0), 9901);
+  ASSERT_NE(g_VariableDatabase.types[0].data.data(), dataBefore);
+  ASSERT_NE(ref.get(), nullptr);
+  EXPECT_EQ(*ref.get(), 5);
+  *ref.get() = 6;
+  EXPECT_EQ(store.GetVar(1100000100), 6);
+
+  // Removing the data leaves the reference pointing at nothing, not at freed memory.
+  g_VariableDatabase.DbSetDataCount(0, 1);
+  EXPECT_EQ(ref.get(), nullptr);
+  store.SetVar(1100000100, 7);  // grows the type again: the slot is back
+  ASSERT_NE(ref.get(), nullptr);
+  EXPECT_EQ(*ref.get(), 7);
+
+  // The title start replaces the database as a whole.
+  g_VariableDatabase = Database(DatabaseKind::Variable);
+  EXPECT_EQ(ref.get(), nullptr);
+}
+
+TEST_F(VariableSlotsTest, AStoreSlotReferenceFollowsTheStoreThroughReplacementAndGrowth) {
+  const IntSlotRef variable = store.GetVarPointer(2000004, -1);
+  const IntSlotRef selfVariable = store.GetVarPointer(1600020, 2);
+  ASSERT_TRUE(variable && selfVariable);
+  *variable.get() = 1;
+  *selfVariable.get() = 2;
+  const std::int32_t* variableBefore = variable.get();
+
+  // A load enlarges the sets and the common-event lists in place.
+  store.intVarSets[0].resize(100000);
+  store.commonSelfInts.resize(1000, std::vector<std::int32_t>(100));
+  EXPECT_NE(variable.get(), variableBefore);
+  EXPECT_EQ(*variable.get(), 1);
+  EXPECT_EQ(*selfVariable.get(), 2);
+
+  // The title start builds a fresh store and copies it over the live one.
+  g_VariableStore = VariableStore(g_SystemDatabase, 3);
+  ASSERT_NE(variable.get(), nullptr);
+  EXPECT_EQ(*variable.get(), 0);
+  *variable.get() = 3;
+  EXPECT_EQ(store.GetVar(2000004), 3);
+  *selfVariable.get() = 4;
+  EXPECT_EQ(store.GetVar(15000220), 4);
+
+  // A load with a smaller set: the slot is gone.
+  store.intVarSets[0].resize(4);
+  EXPECT_EQ(variable.get(), nullptr);
+  store.commonSelfInts.resize(2);
+  EXPECT_EQ(selfVariable.get(), nullptr);
+}
+
+TEST(IntSlotRef, ARefToNothingIsEmpty) {
+  const IntSlotRef ref;
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(ref.get(), nullptr);
+  EXPECT_EQ(ref, IntSlotRef());
+}
+
+}  // namespace
