@@ -18,8 +18,8 @@ constexpr char kReportSeparator[] = "--------------------";
 ErrorReportScreen* g_ErrorReportScreen = nullptr;
 
 void EndGameFromReport() {
-  g_RunState.commandsThisFrame = kFrameBudgetSpent;
-  g_RunState.sceneState = -1;
+  g_RunState.g_CommandsThisFrame = kFrameBudgetSpent;
+  g_RunState.SceneState = -1;
 }
 
 // The report as the debug log keeps it: the three lines, then a short form of
@@ -38,7 +38,7 @@ std::string DebugLogEntry(const std::string& line1, const std::string& line2, co
 void SetErrorReportScreen(ErrorReportScreen* screen) { g_ErrorReportScreen = screen; }
 
 void ReportError(std::string line1, std::string line2, std::string line3) {
-  if (g_RunState.titleRestart || g_RunState.sceneState <= 0) return;
+  if (g_RunState.g_TitleRestart || g_RunState.SceneState <= 0) return;
 
   // The log is written before anything is shown, so it holds the report even
   // when the process ends while the report waits.

@@ -54,8 +54,8 @@ TEST_F(ErrorReportTest, ReportsOutsideTheMapSceneOrDuringATitleRestartLeaveNoTra
     bool titleRestart;
   };
   for (const Case& c : {Case{0, false}, Case{-1, false}, Case{1, true}}) {
-    g_RunState.sceneState = c.sceneState;
-    g_RunState.titleRestart = c.titleRestart;
+    g_RunState.SceneState = c.sceneState;
+    g_RunState.g_TitleRestart = c.titleRestart;
     ReportError("dropped", "", "");
     EXPECT_FALSE(recorder.dir().Exists(kErrorLogFileName)) << c.sceneState << " " << c.titleRestart;
   }
@@ -81,7 +81,7 @@ TEST_F(ErrorReportTest, TheDebugLogGetsTheLinesWithTheShortRunningPosition) {
   EXPECT_EQ(g_DebugLogChanged, 1);
   EXPECT_EQ(g_RunState.lastErrorText, "g\nh\ni");
   EXPECT_EQ(recorder.reports(), (std::vector<std::string>{"a|b|c", "d|e|f", "g|h|i"}));
-  EXPECT_EQ(g_RunState.sceneState, 1);
+  EXPECT_EQ(g_RunState.SceneState, 1);
 }
 
 TEST_F(ErrorReportTest, AReportWhileTheWindowClosesIsLoggedAndEndsTheScene) {
@@ -91,8 +91,8 @@ TEST_F(ErrorReportTest, AReportWhileTheWindowClosesIsLoggedAndEndsTheScene) {
   EXPECT_EQ(recorder.ErrorLogBytes(), "closing\r\r\nb\r\r\nc\r\r\n--------------------\r\r\n");
   EXPECT_TRUE(recorder.reports().empty());
   EXPECT_TRUE(g_DebugLogText.empty());
-  EXPECT_EQ(g_RunState.sceneState, -1);
-  EXPECT_EQ(g_RunState.commandsThisFrame, 5000000);
+  EXPECT_EQ(g_RunState.SceneState, -1);
+  EXPECT_EQ(g_RunState.g_CommandsThisFrame, 5000000);
 
   ReportError("after the end", "", "");
   EXPECT_EQ(recorder.ErrorLogBytes(), "closing\r\r\nb\r\r\nc\r\r\n--------------------\r\r\n");
@@ -104,8 +104,8 @@ TEST_F(ErrorReportTest, ALibraryEndDuringTheWaitEndsTheScene) {
 
   EXPECT_EQ(recorder.reports().size(), 1u);
   EXPECT_EQ(g_RunState.lastErrorText, "a\nb\nc");
-  EXPECT_EQ(g_RunState.sceneState, -1);
-  EXPECT_EQ(g_RunState.commandsThisFrame, 5000000);
+  EXPECT_EQ(g_RunState.SceneState, -1);
+  EXPECT_EQ(g_RunState.g_CommandsThisFrame, 5000000);
 }
 
 TEST_F(ErrorReportTest, ALogThatCannotBeWrittenLosesTheLineAndSaysSo) {

@@ -25,7 +25,7 @@ ReportRecorder::ReportRecorder()
     : previousFolder_(std::filesystem::current_path()), previousLanguage_(g_Language) {
   std::filesystem::current_path(dir_.path());
   ResetShellState();
-  g_RunState.sceneState = 1;
+  g_RunState.SceneState = 1;
   g_Language = 0;
   SetErrorReportScreen(this);
 }
