@@ -1,0 +1,38 @@
+#include "game/data/text_bytes.h"
+
+#include <algorithm>
+
+#include "game/shell/text_charset.h"
+
+namespace {
+
+constexpr std::int32_t kSingleByteTextCode = 5;
+
+bool IsWideLeadTextCode(std::int32_t code) { return code >= 2 && code <= 4; }
+
+}  // namespace
+
+bool IsTextLeadByte(std::uint8_t byte) {
+  if (g_TextCharset == kSingleByteTextCode) return false;
+  if (IsWideLeadTextCode(g_TextCharset)) return byte >= 0x81;
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+std::size_t TextStepAt(std::string_view text, std::size_t pos) {
+  const std::size_t left = text.size() - pos;
+  std::size_t step = 1;
+  if (text[pos] == kControlCodeStart) {
+    // A code without its length byte is only the 0x01 itself.
+    if (left >= 2) step = static_cast<std::uint8_t>(text[pos + 1]) + std::size_t{1};
+  } else if (IsTextLeadByte(static_cast<std::uint8_t>(text[pos]))) {
+    step = 2;
+  }
+  return std::min(step, left);
+}
+
+std::size_t FindTextChar(std::string_view text, std::size_t from, char c) {
+  for (std::size_t pos = from; pos < text.size(); pos += TextStepAt(text, pos)) {
+    if (text[pos] == c) return pos;
+  }
+  return std::string_view::npos;
+}

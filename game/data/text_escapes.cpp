@@ -1,0 +1,134 @@
+// The driver of escape expansion: the first-line number, the wrap, and the
+// passes over the escapes found by the scanner.
+
+#include "game/data/text_escapes.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "game/data/text_bytes.h"
+#include "game/data/text_control_codes.h"
+#include "game/data/text_escape_parts.h"
+#include "game/data/variable_store.h"
+#include "game/messages/message_lookup.h"
+#include "game/shell/error_report.h"
+#include "game/shell/event_position.h"
+
+namespace {
+
+constexpr std::int32_t kSystemVariableZero = 9000000;
+// The most characters a first line may hold between its "@" and its end.
+constexpr std::size_t kFirstLineNumberLength = 9;
+// Database cells and names that the first pass inserts are expanded once.
+constexpr int kMostPasses = 2;
+
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string TakeFirstLineNumber(std::string text) {
+  if (text.empty() || text[0] != '@') return text;
+  const std::size_t lineFeed = text.find('\n');
+  if (lineFeed == std::string::npos) return {};
+  std::int32_t number = 0;
+  if (lineFeed - 1 > kFirstLineNumberLength) {
+    ReportError(LookupMessage("＠後に数字だけでなく、文字が入っている可能性があります"), "", "");
+  } else {
+    number = ReadEscapeNumber(text, 1);
+  }
+  g_VariableStore.SetVar(kSystemVariableZero, number);
+  return text.substr(lineFeed + 1);
+}
+
+// An escape that takes a number and a closing "]", or that is a bare name.
+void ExpandFormAt(std::string& text, std::size_t pos, const TextEscapeForm& form,
+                  const TextEscapeContext& context) {
+  const std::size_t nameEnd = pos + 1 + form.pattern.size();
+  if (!form.takesNumber) {
+    text.replace(pos, nameEnd - pos, LayoutEscapeCode(form, 0));
+    return;
+  }
+  const std::size_t close = FindTextChar(text, pos, ']');
+  const std::int32_t n = ReadEscapeNumber(text, nameEnd);
+  if (close == std::string::npos) {
+    ReportError(LookupMessage(form.missingBracketMessage), GetEventPositionText(), "");
+  }
+  const std::string replacement = form.isValue || form.token == kEscapePictureText
+                                      ? ValueEscapeText(form.token, n, context)
+                                      : LayoutEscapeCode(form, n);
+  // Without its "]" only the backslash and the character after it go.
+  text.replace(pos, close == std::string::npos ? 2 : close + 1 - pos, replacement);
+}
+
+// Expands one escape in place; true when it wants another pass.
+bool ExpandEscapeAt(std::string& text, TextEscapeToken token, std::size_t pos,
+                    const TextEscapeContext& context) {
+  using C = TextControlCode;
+  switch (token) {
+    case kEscapeBackslashPair:
+      text.replace(pos, 2, MakeControlCode(C::Backslash));
+      return false;
+    case kEscapeLoneBackslash:
+      text.replace(pos, 1, MakeControlCode(C::Backslash));
+      return false;
+    case kEscapeCarriageReturn:
+      text.erase(pos, 1);
+      return false;
+    case kEscapeAlignLeft:
+      text.replace(pos, 3, MakeControlCode(C::AlignLeft));
+      return false;
+    case kEscapeAlignCentre:
+      text.replace(pos, 3, MakeControlCode(C::AlignCentre));
+      return false;
+    case kEscapeAlignRight:
+      text.replace(pos, 3, MakeControlCode(C::AlignRight));
+      return false;
+    case kEscapeUserDatabase:
+    case kEscapeVariableDatabase:
+    case kEscapeSystemDatabase:
+      return ExpandDatabaseEscape(text, pos, token);
+    default:
+      if (const TextEscapeForm* form = FindTextEscapeForm(token)) ExpandFormAt(text, pos, *form, context);
+      return false;
+  }
+}
+
+// One pass over the whole text. The escapes are handled from the last to the
+// first, so that a replacement never moves an escape still to come, and an
+// escape inside another's brackets is replaced before the outer one reads
+// its number. True when it inserted text that wants another pass.
+bool ExpandPass(std::string& text, bool valuesOnly, const TextEscapeContext& context) {
+  const TextEscapeList escapes = ScanTextEscapes(text, valuesOnly);
+  bool again = false;
+  for (std::size_t k = escapes.tokens.size(); k-- > 0;) {
+    if (ExpandEscapeAt(text, escapes.tokens[k], escapes.positions[k], context)) again = true;
+  }
+  return again;
+}
+
+}  // namespace
+
+std::int32_t ReadEscapeNumber(std::string_view text, std::size_t pos) {
+  while (pos < text.size() && IsBlank(text[pos])) ++pos;
+  bool negative = false;
+  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) negative = text[pos++] == '-';
+  // Counted towards the sign, so that the lowest int32 fits.
+  constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+  std::int64_t magnitude = 0;
+  for (; pos < text.size() && IsDigit(text[pos]); ++pos) {
+    magnitude = std::min(magnitude * 10 + (text[pos] - '0'), kLimit);
+  }
+  const std::int64_t value = negative ? -magnitude : std::min(magnitude, kLimit - 1);
+  return static_cast<std::int32_t>(value);
+}
+
+std::string ExpandTextEscapes(std::string text, std::int32_t eventId, std::int32_t commonEventId,
+                              std::int32_t mapNumber, bool valuesOnly, bool wrap, std::string_view prefix,
+                              std::string_view suffix, bool firstLineNumber) {
+  if (firstLineNumber) text = TakeFirstLineNumber(std::move(text));
+  if (wrap) text = std::string(prefix) + text + std::string(suffix);
+  const TextEscapeContext context{eventId, commonEventId, mapNumber};
+  for (int pass = 0; pass < kMostPasses; ++pass) {
+    if (!ExpandPass(text, valuesOnly, context)) break;
+  }
+  return text;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Expansion of the escape codes in the game's texts (messages, choices,
+// string pictures, strings built by event commands): value escapes become
+// the current value of a variable, a database cell or a name, layout escapes
+// become internal control codes (text_control_codes.h). Problems in a text
+// are reported through the error report and the expansion goes on.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The expanded `text`.
+// - `eventId`: the map event whose self variables "\self[" reads, on map
+//   `mapNumber`; `commonEventId`: the common event whose self variables
+//   "\cself[" reads.
+// - `valuesOnly`: only the value escapes are expanded; layout escapes,
+//   backslash pairs and carriage returns stay as they are.
+// - `wrap`: the text is first put between `prefix` and `suffix`.
+// - `firstLineNumber`: a first line of "@" and a number is taken off the
+//   text and the number stored into system variable 0.
+// Database cells and data names that the expansion inserts are expanded
+// once more; nothing else that it inserts is.
+std::string ExpandTextEscapes(std::string text, std::int32_t eventId, std::int32_t commonEventId,
+                              std::int32_t mapNumber, bool valuesOnly = false, bool wrap = false,
+                              std::string_view prefix = {}, std::string_view suffix = {},
+                              bool firstLineNumber = false);
+
+// What "\pic[n]" becomes: the text of string picture `number`, the name of
+// the file that picture `number` shows otherwise, "<<NotFound>>" when no
+// picture has that number.
+std::string GetPictureText(std::int32_t number);
