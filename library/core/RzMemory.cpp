@@ -1,42 +1,86 @@
 #include "library/core/RzMemory.h"
 
-#include <atomic>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
+
+#include "library/core/RzClock.h"
+#include "library/core/RzHeap_Internal.h"
+#include "library/core/RzHeap_Poison.h"
+#include "library/core/RzLog.h"
+#include "library/core/RzThread.h"
 
 namespace RuZiv {
+
+HeapRecord g_SmallHeap;
+HeapRecord g_LargeHeap;
+
 namespace {
 
-// Each block carries its size in front of the caller's area, so that the
-// totals stay right; 16 bytes keep the area aligned for any type.
-constexpr std::size_t kHeader = 16;
+SysLock g_MemoryLock;
+std::once_flag g_memoryLockCreated;
+int g_heapsInitialized = 0;
+std::uint32_t g_totalSize = 0;
+std::int32_t g_allocCount = 0;
 
-std::atomic<std::uint32_t> g_totalSize{0};
-std::atomic<std::int32_t> g_allocCount{0};
+class MemoryLock {
+ public:
+  explicit MemoryLock(int line) {
+    std::call_once(g_memoryLockCreated, [] { SysLock_Init(&g_MemoryLock); });
+    SysLock_Enter(&g_MemoryLock, __FILE__, line);
+  }
+  ~MemoryLock() { SysLock_Leave(&g_MemoryLock); }
+  MemoryLock(const MemoryLock&) = delete;
+  MemoryLock& operator=(const MemoryLock&) = delete;
+};
 
-std::size_t& SizeOf(void* header) { return *static_cast<std::size_t*>(header); }
-
-void* HeaderOf(void* block) { return static_cast<unsigned char*>(block) - kHeader; }
-
-void* Track(void* header, std::size_t size) {
-  SizeOf(header) = size;
-  g_totalSize += static_cast<std::uint32_t>(size);
-  ++g_allocCount;
-  return static_cast<unsigned char*>(header) + kHeader;
+void EnsureHeaps() {
+  if (g_heapsInitialized == 0) Memory_InitHeaps();
 }
 
-void Untrack(void* header) {
-  g_totalSize -= static_cast<std::uint32_t>(SizeOf(header));
-  --g_allocCount;
+// The requested size of a block, read without judging the block: freeing
+// or resizing it reports any misuse with its own message.
+std::uint32_t PeekUserSize(void* block) {
+  MemTag* tag = heap_detail::FindTag(block);
+  return tag != nullptr ? heap_detail::poison::Peek(&tag->userSize) : 0;
 }
 
 }  // namespace
 
-void* Memory_Alloc(std::size_t size, const char*, int) {
+void Memory_InitHeaps() {
+  MemoryLock lock(__LINE__);
+  if (g_heapsInitialized != 0) return;
+  Heap_Initialize(&g_SmallHeap, kHeapTypeTlsf, 16, 1, kSmallHeapUnit, nullptr, kHeapPlatformCallbacks,
+                  nullptr, 0);
+  Heap_Initialize(&g_LargeHeap, kHeapTypeTlsf, 16, 1, kLargeHeapUnit, nullptr, kHeapPlatformCallbacks,
+                  nullptr, 0);
+  g_heapsInitialized = 1;
+}
+
+void Memory_EndHeaps() {
+  MemoryLock lock(__LINE__);
+  if (g_heapsInitialized == 0) return;
+  Heap_Terminate(&g_SmallHeap);
+  Heap_Terminate(&g_LargeHeap);
+  g_heapsInitialized = 0;
+  g_totalSize = 0;
+  g_allocCount = 0;
+}
+
+void* Memory_Alloc(std::size_t size, const char* file, int line) {
+  MemoryLock lock(__LINE__);
+  EnsureHeaps();
   if (size == 0) size = 1;
-  if (size > SIZE_MAX - kHeader) return nullptr;
-  void* header = std::malloc(kHeader + size);
-  return header != nullptr ? Track(header, size) : nullptr;
+  HeapRecord* heap = size > kSmallHeapLimit ? &g_LargeHeap : &g_SmallHeap;
+  void* block = Heap_Allocate(heap, size, 0, file, line);
+  if (block == nullptr) {
+    Memory_DumpAll();
+    Memory_CheckHeaps();
+    return nullptr;
+  }
+  g_totalSize += static_cast<std::uint32_t>(size);
+  ++g_allocCount;
+  return block;
 }
 
 void* Memory_AllocZeroed(std::size_t size, const char* file, int line) {
@@ -47,25 +91,69 @@ void* Memory_AllocZeroed(std::size_t size, const char* file, int line) {
 
 void* Memory_Realloc(void* block, std::size_t size, const char* file, int line) {
   if (block == nullptr) return Memory_Alloc(size, file, line);
-  if (size == 0 || size > SIZE_MAX - kHeader) return nullptr;
-  void* header = HeaderOf(block);
-  std::size_t oldSize = SizeOf(header);
-  void* moved = std::realloc(header, kHeader + size);
-  if (moved == nullptr) return nullptr;
-  g_totalSize += static_cast<std::uint32_t>(size - oldSize);
-  SizeOf(moved) = size;
-  return static_cast<unsigned char*>(moved) + kHeader;
+  MemoryLock lock(__LINE__);
+  const std::uint32_t oldSize = PeekUserSize(block);
+  void* resized = ReallocMemory(block, size, 0, file, line);
+  if (resized == nullptr) {
+    Memory_DumpAll();
+    return nullptr;
+  }
+  g_totalSize = g_totalSize - oldSize + static_cast<std::uint32_t>(size);
+  return resized;
 }
 
 void Memory_Free(void* block) {
   if (block == nullptr) return;
-  void* header = HeaderOf(block);
-  Untrack(header);
-  std::free(header);
+  MemoryLock lock(__LINE__);
+  const std::uint32_t size = PeekUserSize(block);
+  FreeMemory(block);
+  g_totalSize -= size;
+  --g_allocCount;
 }
 
-std::uint32_t Memory_GetTotalSize() { return g_totalSize.load(); }
+std::uint32_t Memory_GetTotalSize() {
+  MemoryLock lock(__LINE__);
+  return g_totalSize;
+}
 
-std::int32_t Memory_GetAllocCount() { return g_allocCount.load(); }
+std::int32_t Memory_GetAllocCount() {
+  MemoryLock lock(__LINE__);
+  return g_allocCount;
+}
+
+void Memory_LogTotals() {
+  MemoryLock lock(__LINE__);
+  char line[128];
+  std::snprintf(line, sizeof line, "\tTotal size:%d(%.3fkb)  Alloc num:%d", static_cast<int>(g_totalSize),
+                g_totalSize / 1024.0, g_allocCount);
+  Log_Printf(u"%S", line);
+}
+
+void Memory_DumpAll() {
+  MemoryLock lock(__LINE__);
+  Log_Add(u"\n");
+  Log_Add(u"Alloc memory dump\n");
+  if (g_heapsInitialized != 0) {
+    Heap_DumpAll(&g_SmallHeap);
+    Heap_DumpAll(&g_LargeHeap);
+  }
+  Memory_LogTotals();
+  Log_Add(u"\n");
+}
+
+void Memory_CheckHeaps() {
+  MemoryLock lock(__LINE__);
+  if (g_heapsInitialized == 0) return;
+  HeapErrorCheck(&g_SmallHeap);
+  HeapErrorCheck(&g_LargeHeap);
+}
+
+void Memory_UpdateHeapClock() {
+  MemoryLock lock(__LINE__);
+  if (g_heapsInitialized == 0) return;
+  const auto seconds = static_cast<std::uint16_t>(Clock_GetMilliseconds() / 1000);
+  Heap_SetTimeStamp(&g_SmallHeap, seconds);
+  Heap_SetTimeStamp(&g_LargeHeap, seconds);
+}
 
 }  // namespace RuZiv

@@ -1,0 +1,159 @@
+// Freeing and resizing blocks, which find their heap through the tag, and
+// the merging of free neighbours.
+
+#include <algorithm>
+
+#include "library/core/RzHeap_Internal.h"
+#include "library/core/RzHeap_Poison.h"
+
+namespace RuZiv {
+
+using namespace heap_detail;
+
+namespace {
+
+// `keep` takes over the block `drop` that follows it in memory, which is in
+// no class list; the dropped tag is left where it was.
+void Absorb(HeapRecord* heap, MemTag* keep, MemTag* drop) {
+  keep->Size += drop->Size;
+  keep->Next = drop->Next;
+  if (drop->Next != nullptr) {
+    drop->Next->Prev = keep;
+  } else {
+    heap->lastTag = keep;
+  }
+  keep->flags =
+      static_cast<std::uint8_t>((keep->flags & ~kTagNextIsNeighbour) | (drop->flags & kTagNextIsNeighbour));
+  --heap->FreeTagNum;
+  poison::CloseSeam(BytesOf(drop));
+}
+
+// Frees a used block and gives its chunk back once the chunk is empty.
+void ReleaseBlock(HeapRecord* heap, MemTag* tag) {
+  HeapMemInfo* chunk = tag->UseHeapMem;
+  Coalesce(heap, tag, false);
+  if (chunk->UseMemTagCount == 0 && (chunk->flags & kChunkObtainedAutomatically) != 0) {
+    SubHeapMemory(heap, chunk->address);
+  }
+}
+
+}  // namespace
+
+namespace heap_detail {
+
+MemTag* Coalesce(HeapRecord* heap, MemTag* tag, bool inPlace) {
+  poison::CloseInterior(tag);
+  --heap->UseTagNum;
+  --tag->UseHeapMem->UseMemTagCount;
+  ++heap->FreeTagNum;
+  heap->TotalUseSize -= tag->Size;
+  heap->TotalFreeSize += tag->Size;
+  tag->flags &= static_cast<std::uint8_t>(~kTagInUse);
+  UnlinkUsed(heap, tag);
+  if (!inPlace) {
+    MemTag* prev = PhysicalPrev(tag);
+    if (prev != nullptr && IsFree(prev)) {
+      RemoveFree(heap, prev);
+      Absorb(heap, prev, tag);
+      tag = prev;
+    }
+  }
+  MemTag* next = PhysicalNext(tag);
+  if (next != nullptr && IsFree(next)) {
+    RemoveFree(heap, next);
+    Absorb(heap, tag, next);
+  }
+  PushFree(heap, tag);
+  return tag;
+}
+
+}  // namespace heap_detail
+
+int FreeMemory(void* pointer) {
+  if (pointer == nullptr) return 0;
+  MemTag* tag = FindTag(pointer);
+  if (tag == nullptr) {
+    Fatal(nullptr,
+          u"FreeMemory Error : メモリタグの MagicID が不正です、誤ったメモリアドレスが渡されたか、"
+          u"メモリが破壊されています");
+  }
+  HeapRecord* heap = OwnerOf(tag);
+  HeapLock lock(heap, __FILE__, __LINE__);
+  if (!GuardsIntact(tag)) {
+    Fatal(tag,
+          u"FreeMemory Error : デバッグ領域の破壊を確認しました、メモリの不正なアクセスが発生したことが"
+          u"考えられます");
+  }
+  if (!StillInUse(tag)) {
+    Fatal(tag, u"FreeMemory Error : 解放済みのメモリに対して再度解放しようとしました");
+  }
+  ReleaseBlock(heap, tag);
+  return 0;
+}
+
+void* ReallocMemory(void* pointer, std::size_t size, std::uint32_t alignment, const char* file, int line) {
+  if (pointer == nullptr) return nullptr;
+  MemTag* tag = FindTag(pointer);
+  if (tag == nullptr) {
+    Fatal(nullptr,
+          u"ReallocMemory Error : メモリタグの MagicID が不正です、誤ったメモリアドレスが渡されたか、"
+          u"メモリが破壊されています");
+  }
+  HeapRecord* heap = OwnerOf(tag);
+  HeapLock lock(heap, __FILE__, __LINE__);
+  if (size == 0) return nullptr;
+  alignment = EffectiveAlignment(heap, alignment);
+  // Checked before the same-size shortcut too: stamping a freed block as
+  // used would corrupt the class lists.
+  if (!GuardsIntact(tag)) {
+    Fatal(tag,
+          u"ReallocMemory Error : デバッグ領域の破壊を確認しました、メモリの不正なアクセスが発生したことが"
+          u"考えられます");
+  }
+  if (!StillInUse(tag)) {
+    Fatal(tag, u"ReallocMemory Error : 解放済みのメモリに対して再確保をしようとしました");
+  }
+  if (size == tag->userSize) {
+    StampTag(heap, tag, file, line, true);
+    return pointer;
+  }
+
+  std::uint8_t* user = tag->UserAddress;
+  const std::uint64_t needed = RoundUp(size, alignment);
+  if (size <= 0xFFFFFFFFu && AddressOf(user) % alignment == 0) {
+    const std::uint64_t capacity = CapacityOf(tag);
+    MemTag* next = PhysicalNext(tag);
+    const bool fits = RoundDown(capacity, alignment) >= needed;
+    const bool fitsWithNext = next != nullptr && IsFree(next) && capacity + next->Size >= needed;
+    if (fits || fitsWithNext) {
+      MemTag* block = Coalesce(heap, tag, true);
+      CarveBlock(heap, block, user, static_cast<std::uint32_t>(size), static_cast<std::uint32_t>(needed),
+                 file, line);
+      return user;
+    }
+  }
+
+  void* moved = AllocateLocked(heap, size, alignment, file, line, true);
+  if (moved == nullptr) return nullptr;
+  std::memcpy(moved, user, std::min<std::size_t>(tag->userSize, size));
+  ReleaseBlock(heap, tag);
+  return moved;
+}
+
+std::uint32_t GetAllocSize(void* pointer) {
+  if (pointer == nullptr) return 0;
+  MemTag* tag = FindTag(pointer);
+  if (tag == nullptr) {
+    Fatal(nullptr,
+          u"GetAllocSize Error : メモリタグの MagicID が不正です、誤ったメモリアドレスが渡されたか、"
+          u"メモリが破壊されています");
+  }
+  HeapRecord* heap = OwnerOf(tag);
+  HeapLock lock(heap, __FILE__, __LINE__);
+  if (!StillInUse(tag)) {
+    Fatal(tag, u"GetAllocSize Error : 解放済みのメモリに対して確保メモリサイズの取得を行おうとしました");
+  }
+  return tag->userSize;
+}
+
+}  // namespace RuZiv

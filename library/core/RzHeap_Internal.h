@@ -1,0 +1,135 @@
+#pragma once
+// What the heap's source files share: size classes, tag and guard helpers,
+// the heap lock and the fatal stop. Not for use outside the heap.
+
+#include <cstdint>
+#include <cstring>
+
+#include "library/core/RzHeap.h"
+#include "library/core/RzLog.h"
+
+namespace RuZiv::heap_detail {
+
+inline constexpr std::uint8_t kGuardByte = 0xAA;
+inline constexpr std::uint32_t kMaxId = 0xFFFFFF;
+inline constexpr std::size_t kMiB = 1024 * 1024;
+
+inline std::uintptr_t AddressOf(const void* pointer) { return reinterpret_cast<std::uintptr_t>(pointer); }
+inline std::uint8_t* BytesOf(void* pointer) { return static_cast<std::uint8_t*>(pointer); }
+inline std::uint8_t* BytesOf(MemTag* tag) { return reinterpret_cast<std::uint8_t*>(tag); }
+inline const std::uint8_t* BytesOf(const MemTag* tag) { return reinterpret_cast<const std::uint8_t*>(tag); }
+
+inline std::uint64_t RoundUp(std::uint64_t value, std::uint64_t unit) {
+  return (value + unit - 1) / unit * unit;
+}
+inline std::uint64_t RoundDown(std::uint64_t value, std::uint64_t unit) { return value / unit * unit; }
+
+inline bool IsUsed(const MemTag* tag) { return (tag->flags & kTagInUse) != 0; }
+inline bool IsFree(const MemTag* tag) { return (tag->flags & kTagInUse) == 0; }
+// The physical neighbours, when the tag list says they are ones.
+inline MemTag* PhysicalNext(const MemTag* tag) {
+  return (tag->flags & kTagNextIsNeighbour) != 0 ? tag->Next : nullptr;
+}
+inline MemTag* PhysicalPrev(const MemTag* tag) {
+  return (tag->flags & kTagPrevIsNeighbour) != 0 ? tag->Prev : nullptr;
+}
+
+inline std::uint32_t TagId(const MemTag* tag) {
+  return (static_cast<std::uint32_t>(tag->idHigh) << 16) | tag->idLow;
+}
+inline int TagLine(const MemTag* tag) {
+  return static_cast<int>((static_cast<std::uint32_t>(tag->flags & kTagLineHighMask) << 16) | tag->lineLow);
+}
+
+inline std::uint8_t* Guard1Of(MemTag* tag) { return BytesOf(tag) + kMemTagSize; }
+inline std::uint8_t* Guard2Of(MemTag* tag) { return BytesOf(tag) + tag->Size - kHeapGuardSize; }
+// Bytes from the user address up to guard 2.
+inline std::uint64_t CapacityOf(const MemTag* tag) {
+  return AddressOf(tag) + tag->Size - kHeapGuardSize - AddressOf(tag->UserAddress);
+}
+
+// The first multiple of the alignment after a tag at `tag`, guard 1 and the
+// back offset.
+inline std::uint8_t* UserAddressFor(MemTag* tag, std::uint32_t alignment) {
+  const std::uint64_t lead = AddressOf(tag) + kMemTagSize + kHeapGuardSize + kHeapBackOffsetSize;
+  return reinterpret_cast<std::uint8_t*>(RoundUp(lead, alignment));
+}
+
+inline void WriteBackOffset(std::uint8_t* user, std::uint32_t offset) {
+  std::memcpy(user - kHeapBackOffsetSize, &offset, sizeof offset);
+}
+
+// An alignment as the heap takes it: 0 is the heap's own, below 16 is 16,
+// and any other becomes a multiple of 16.
+std::uint32_t EffectiveAlignment(const HeapRecord* heap, std::uint32_t alignment);
+
+// TLSF size classes.
+struct SizeClass {
+  int fli;
+  int sli;
+};
+SizeClass ClassOf(std::uint64_t size);
+void PushFree(HeapRecord* heap, MemTag* tag);
+void RemoveFree(HeapRecord* heap, MemTag* tag);
+// The head of the lowest non-empty class at or above `from`; null when none.
+MemTag* FindFreeFrom(HeapRecord* heap, SizeClass from);
+
+// Tag writing.
+void FillGuards(MemTag* tag);
+// Both guards, read safely even when the tag is a stale one inside a
+// freed block.
+bool GuardsIntact(const MemTag* tag);
+// A copy of a tag that may be a stale one inside a freed block.
+MemTag SnapshotTag(const MemTag* tag);
+// The in-use flag and the heap of such a tag.
+bool StillInUse(const MemTag* tag);
+HeapRecord* OwnerOf(const MemTag* tag);
+void StoreFileName(MemTag* tag, const char* file);
+// Writes the magic, file, line, owning heap, the next id and the time
+// stamp; the in-use flag is set or cleared, the neighbour flags are kept.
+void StampTag(HeapRecord* heap, MemTag* tag, const char* file, int line, bool inUse);
+
+// The used list keeps the order of the tag list.
+void LinkUsed(HeapRecord* heap, MemTag* tag);
+void UnlinkUsed(HeapRecord* heap, MemTag* tag);
+
+// The tag behind a user pointer, found through the back offset; null when
+// its magic is wrong. Reads memory the heap may have poisoned.
+MemTag* FindTag(void* pointer);
+
+// Logs (with Log_Printf), dumps the block when there is one, and stops.
+[[noreturn]] void StopProgram(const MemTag* tag);
+template <typename... Arguments>
+[[noreturn]] void Fatal(const MemTag* tag, const char16_t* format, Arguments... arguments) {
+  Log_Printf(format, arguments...);
+  StopProgram(tag);
+}
+
+// Holds a heap's own lock for a scope.
+class HeapLock {
+ public:
+  HeapLock(HeapRecord* heap, const char* file, int line) : heap_(heap) {
+    SysLock_Enter(&heap->lock, file, line);
+  }
+  ~HeapLock() { SysLock_Leave(&heap_->lock); }
+  HeapLock(const HeapLock&) = delete;
+  HeapLock& operator=(const HeapLock&) = delete;
+
+ private:
+  HeapRecord* heap_;
+};
+
+// Inside the heap: allocation with the heap already locked. Growth is tried
+// only when `mayGrow` is set.
+void* AllocateLocked(HeapRecord* heap, std::size_t size, std::uint32_t alignment, const char* file, int line,
+                     bool mayGrow);
+// Makes a used block free: counts, used list, merging with free physical
+// neighbours (only the successor when `inPlace`), class list. Returns the
+// resulting free block.
+MemTag* Coalesce(HeapRecord* heap, MemTag* tag, bool inPlace);
+// Turns the free block into a used one at `user` and splits off the tail
+// when it is large enough.
+void CarveBlock(HeapRecord* heap, MemTag* tag, std::uint8_t* user, std::uint32_t userSize,
+                std::uint32_t rounded, const char* file, int line);
+
+}  // namespace RuZiv::heap_detail

@@ -1,0 +1,122 @@
+// Writing and reading the heap's tags: guards, file names, ids, the used
+// list, finding a tag from a user pointer, and the fatal stop.
+
+#include <cstdlib>
+
+#include "library/core/RzHeap_Internal.h"
+#include "library/core/RzHeap_Poison.h"
+
+namespace RuZiv::heap_detail {
+
+std::uint32_t EffectiveAlignment(const HeapRecord* heap, std::uint32_t alignment) {
+  if (alignment == 0) alignment = heap->Aligned;
+  if (alignment < 16) return 16;
+  return static_cast<std::uint32_t>(RoundUp(alignment, 16));
+}
+
+void FillGuards(MemTag* tag) {
+  std::memset(Guard1Of(tag), kGuardByte, kHeapGuardSize);
+  std::memset(Guard2Of(tag), kGuardByte, kHeapGuardSize);
+}
+
+namespace {
+
+// Guards of a block that may be a stale tag inside freed memory.
+bool IsGuard(const std::uint8_t* guard) {
+  static_assert(kHeapGuardSize == 2 * sizeof(std::uint64_t));
+  constexpr std::uint64_t kGuardWord = 0xAAAAAAAAAAAAAAAAull;
+  std::uint64_t words[2];
+  poison::ReadUnchecked(words, guard, sizeof words);
+  return words[0] == kGuardWord && words[1] == kGuardWord;
+}
+
+}  // namespace
+
+bool GuardsIntact(const MemTag* tag) {
+  return IsGuard(BytesOf(tag) + kMemTagSize) &&
+         IsGuard(BytesOf(tag) + poison::Peek(&tag->Size) - kHeapGuardSize);
+}
+
+bool StillInUse(const MemTag* tag) { return (poison::Peek(&tag->flags) & kTagInUse) != 0; }
+
+HeapRecord* OwnerOf(const MemTag* tag) { return poison::Peek(&tag->heap); }
+
+MemTag SnapshotTag(const MemTag* tag) {
+  MemTag seen;
+  poison::ReadUnchecked(&seen, tag, sizeof seen);
+  return seen;
+}
+
+void StoreFileName(MemTag* tag, const char* file) {
+  if (file == nullptr) file = "NoName";
+  std::size_t length = std::strlen(file);
+  constexpr std::size_t kKept = kMemTagFileNameSize - 1;
+  if (length > kKept) {
+    file += length - kKept;
+    length = kKept;
+  }
+  std::memcpy(tag->fileName, file, length);
+  std::memset(tag->fileName + length, 0, kMemTagFileNameSize - length);
+}
+
+void StampTag(HeapRecord* heap, MemTag* tag, const char* file, int line, bool inUse) {
+  if (line < 0) line = 0;
+  const auto lineBits = static_cast<std::uint32_t>(line);
+  tag->MagicID = kMemTagMagic;
+  StoreFileName(tag, file);
+  tag->flags = static_cast<std::uint8_t>((tag->flags & (kTagNextIsNeighbour | kTagPrevIsNeighbour)) |
+                                         ((lineBits >> 16) & kTagLineHighMask) | (inUse ? kTagInUse : 0));
+  tag->lineLow = static_cast<std::uint16_t>(lineBits);
+  tag->heap = heap;
+  tag->idHigh = static_cast<std::uint8_t>(heap->idCounter >> 16);
+  tag->idLow = static_cast<std::uint16_t>(heap->idCounter);
+  heap->idCounter = heap->idCounter >= kMaxId ? 0 : heap->idCounter + 1;
+  tag->time = heap->timeStamp;
+}
+
+void LinkUsed(HeapRecord* heap, MemTag* tag) {
+  MemTag* before = tag->Prev;
+  while (before != nullptr && IsFree(before)) before = before->Prev;
+  MemTag* after = before != nullptr ? before->listNext : heap->usedHead;
+  tag->listPrev = before;
+  tag->listNext = after;
+  if (before != nullptr) {
+    before->listNext = tag;
+  } else {
+    heap->usedHead = tag;
+  }
+  if (after != nullptr) {
+    after->listPrev = tag;
+  } else {
+    heap->usedTail = tag;
+  }
+}
+
+void UnlinkUsed(HeapRecord* heap, MemTag* tag) {
+  if (tag->listPrev != nullptr) {
+    tag->listPrev->listNext = tag->listNext;
+  } else {
+    heap->usedHead = tag->listNext;
+  }
+  if (tag->listNext != nullptr) {
+    tag->listNext->listPrev = tag->listPrev;
+  } else {
+    heap->usedTail = tag->listPrev;
+  }
+  tag->listPrev = nullptr;
+  tag->listNext = nullptr;
+}
+
+MemTag* FindTag(void* pointer) {
+  const auto offset =
+      poison::Peek(reinterpret_cast<const std::uint32_t*>(BytesOf(pointer) - kHeapBackOffsetSize));
+  auto* tag = reinterpret_cast<MemTag*>(BytesOf(pointer) - offset);
+  return poison::Peek(&tag->MagicID) == kMemTagMagic ? tag : nullptr;
+}
+
+void StopProgram(const MemTag* tag) {
+  if (tag != nullptr) Heap_DumpTag(tag);
+  std::abort();
+}
+
+}  // namespace RuZiv::heap_detail

@@ -1,0 +1,61 @@
+// The heap's size classes: 32 first-level classes by the highest set bit of
+// a size, each cut into 32 second-level classes by the five bits below it.
+// A bitmap per level finds the lowest non-empty class at or above a given
+// one in constant time.
+
+#include <bit>
+
+#include "library/core/RzHeap_Internal.h"
+
+namespace RuZiv::heap_detail {
+
+SizeClass ClassOf(std::uint64_t size) {
+  if (size == 0) return {0, 0};
+  const int fli = static_cast<int>(std::bit_width(size)) - 1;
+  const std::uint64_t below = size & ((std::uint64_t{1} << fli) - 1);
+  // Sizes below 32 have fewer than five bits below the top one.
+  const int sli = fli >= 5 ? static_cast<int>(below >> (fli - 5)) : static_cast<int>(below << (5 - fli));
+  return {fli, sli};
+}
+
+void PushFree(HeapRecord* heap, MemTag* tag) {
+  const SizeClass c = ClassOf(tag->Size);
+  MemTag*& head = heap->classHeads[c.fli][c.sli];
+  tag->FLI = static_cast<std::uint8_t>(c.fli);
+  tag->SLI = static_cast<std::uint8_t>(c.sli);
+  tag->listPrev = nullptr;
+  tag->listNext = head;
+  if (head != nullptr) head->listPrev = tag;
+  head = tag;
+  heap->secondLevelBitmaps[c.fli] |= std::uint32_t{1} << c.sli;
+  heap->firstLevelBitmap |= std::uint32_t{1} << c.fli;
+}
+
+void RemoveFree(HeapRecord* heap, MemTag* tag) {
+  const int fli = tag->FLI;
+  const int sli = tag->SLI;
+  if (tag->listPrev != nullptr) {
+    tag->listPrev->listNext = tag->listNext;
+  } else {
+    heap->classHeads[fli][sli] = tag->listNext;
+  }
+  if (tag->listNext != nullptr) tag->listNext->listPrev = tag->listPrev;
+  tag->listPrev = nullptr;
+  tag->listNext = nullptr;
+  if (heap->classHeads[fli][sli] == nullptr) {
+    heap->secondLevelBitmaps[fli] &= ~(std::uint32_t{1} << sli);
+    if (heap->secondLevelBitmaps[fli] == 0) heap->firstLevelBitmap &= ~(std::uint32_t{1} << fli);
+  }
+}
+
+MemTag* FindFreeFrom(HeapRecord* heap, SizeClass from) {
+  const std::uint32_t inRow = heap->secondLevelBitmaps[from.fli] & (~std::uint32_t{0} << from.sli);
+  if (inRow != 0) return heap->classHeads[from.fli][std::countr_zero(inRow)];
+  if (from.fli + 1 >= kTlsfClassCount) return nullptr;
+  const std::uint32_t rows = heap->firstLevelBitmap & (~std::uint32_t{0} << (from.fli + 1));
+  if (rows == 0) return nullptr;
+  const int fli = std::countr_zero(rows);
+  return heap->classHeads[fli][std::countr_zero(heap->secondLevelBitmaps[fli])];
+}
+
+}  // namespace RuZiv::heap_detail

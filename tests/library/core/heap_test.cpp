@@ -1,0 +1,327 @@
+// The tagged heap's own behaviour: block layout, tags, classes, splitting,
+// merging, resizing and growth.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "library/core/RzHeap.h"
+#include "tests/library/core/heap_test_support.h"
+
+namespace {
+
+using namespace RuZiv;
+using core_test::BufferHeap;
+using core_test::IdOf;
+using core_test::LineOf;
+using core_test::TagOf;
+
+std::uintptr_t Address(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
+
+// Where the user area starts in a block and what a block of user size U
+// (a multiple of 16) takes.
+constexpr std::uint32_t kLead = kHeapLeadSize;
+constexpr std::uint32_t BlockFor(std::uint32_t rounded) { return kLead + rounded + kHeapGuardSize; }
+
+TEST(HeapLayout, SizesOfThe64BitRecords) {
+  EXPECT_EQ(sizeof(MemTag), 96u);
+  EXPECT_EQ(kHeapLeadSize, 128u);
+  EXPECT_EQ(kHeapMinBlockSize, 160u);
+  EXPECT_EQ(kHeapMemInfoSize, 112u);
+  EXPECT_EQ(kHeapMinChunkSize, 272u);
+}
+
+TEST(HeapLayout, BlocksAreAlignedAndLeadBackToTheirTags) {
+  BufferHeap h(64 * 1024);
+  for (std::size_t size : {1u, 15u, 16u, 17u, 100u, 1000u}) {
+    auto* p = static_cast<std::uint8_t*>(h.Allocate(size));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(Address(p) % 16, 0u);
+    MemTag* tag = TagOf(p);
+    EXPECT_EQ(tag->MagicID, 0x4D454D44u);
+    EXPECT_EQ(std::memcmp(tag, "DMEM", 4), 0);
+    EXPECT_EQ(Address(tag) % 16, 0u);
+    EXPECT_EQ(tag->UserAddress, p);
+    EXPECT_EQ(tag->userSize, size);
+    EXPECT_EQ(GetAllocSize(p), size);
+    EXPECT_EQ(p - reinterpret_cast<std::uint8_t*>(tag), static_cast<std::ptrdiff_t>(kLead));
+    // Guard 1 right after the tag, guard 2 the last 16 bytes of the block.
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(tag);
+    for (int i = 0; i < 16; ++i) {
+      EXPECT_EQ(bytes[sizeof(MemTag) + i], 0xAA);
+      EXPECT_EQ(bytes[tag->Size - 16 + i], 0xAA);
+    }
+    EXPECT_EQ(tag->Size, BlockFor((size + 15) / 16 * 16));
+  }
+  EXPECT_EQ(HeapErrorCheck(&h.heap), 0);
+}
+
+TEST(HeapLayout, AnAlignmentAboveTheDefaultIsHonoured) {
+  BufferHeap h(64 * 1024);
+  for (std::uint32_t alignment : {32u, 64u, 256u, 4096u}) {
+    void* p = Heap_Allocate(&h.heap, 40, alignment, "align.cpp", 1);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(Address(p) % alignment, 0u);
+    EXPECT_EQ(TagOf(p)->UserAddress, p);
+  }
+  EXPECT_EQ(HeapErrorCheck(&h.heap), 0);
+}
+
+TEST(HeapTags, FileNameLineIdAndTime) {
+  BufferHeap h(64 * 1024);
+  const std::string path40 = "library/core/very/long/path/RzSource.cpp";
+  ASSERT_EQ(path40.size(), 40u);
+  const std::string path17 = "core/RzMemory.cpp";
+  ASSERT_EQ(path17.size(), 17u);
+  struct Case {
+    const char* file;
+    int line;
+    const char* storedFile;
+    int storedLine;
+  } cases[] = {
+      {path40.c_str(), 12, "path/RzSource.cpp", 12},
+      {path17.c_str(), 0x2ABCD, "core/RzMemory.cpp", 0x2ABCD},  // 18 bits of line
+      {nullptr, -5, "NoName", 0},
+  };
+  Heap_SetTimeStamp(&h.heap, 4321);
+  for (const Case& c : cases) {
+    void* p = Heap_Allocate(&h.heap, 8, 0, c.file, c.line);
+    MemTag* tag = TagOf(p);
+    EXPECT_STREQ(tag->fileName, c.storedFile);
+    EXPECT_EQ(LineOf(tag), c.storedLine);
+    EXPECT_EQ(tag->time, 4321);
+    EXPECT_EQ(tag->heap, &h.heap);
+    EXPECT_NE(tag->flags & kTagInUse, 0);
+  }
+}
+
+TEST(HeapTags, TheIdCounterWrapsAfter24Bits) {
+  BufferHeap h(64 * 1024);
+  void* first = h.Allocate(8);
+  // The block and the free remainder split from it take one id each.
+  EXPECT_EQ(IdOf(TagOf(first)), 1u);
+  EXPECT_EQ(IdOf(TagOf(first)->Next), 2u);
+  h.heap.idCounter = 0xFFFFFF;
+  void* last = h.Allocate(8);
+  EXPECT_EQ(IdOf(TagOf(last)), 0xFFFFFFu);
+  EXPECT_EQ(IdOf(TagOf(last)->Next), 0u);  // the 16,777,216th tag
+  EXPECT_EQ(h.heap.idCounter, 1u);
+}
+
+// The first block of a chunk, carved for user size `rounded`, leaves
+// `remainder` bytes behind it.
+void CarveLeaving(std::uint32_t rounded, std::uint32_t remainder, bool expectSplit) {
+  SCOPED_TRACE(remainder);
+  const std::uint32_t usable = BlockFor(rounded) + remainder;
+  BufferHeap h(kHeapMemInfoSize + usable);
+  ASSERT_EQ(h.heap.FreeTagNum, 1);
+  void* p = h.Allocate(rounded);
+  ASSERT_NE(p, nullptr);
+  MemTag* tag = TagOf(p);
+  if (expectSplit) {
+    EXPECT_EQ(tag->Size, BlockFor(rounded));
+    EXPECT_EQ(h.heap.FreeTagNum, 1);
+    ASSERT_NE(tag->Next, nullptr);
+    EXPECT_EQ(tag->Next->Size, remainder);
+    EXPECT_STREQ(tag->Next->fileName, "Free");
+    EXPECT_EQ(tag->flags & kTagNextIsNeighbour, kTagNextIsNeighbour);
+    EXPECT_EQ(tag->Next->flags & kTagPrevIsNeighbour, kTagPrevIsNeighbour);
+  } else {
+    EXPECT_EQ(tag->Size, usable);
+    EXPECT_EQ(h.heap.FreeTagNum, 0);
+    EXPECT_EQ(tag->Next, nullptr);
+  }
+  EXPECT_EQ(HeapErrorCheck(&h.heap), 0);
+}
+
+TEST(HeapCarving, ARemainderBecomesAFreeBlockOnlyWhenItCanHoldOne) {
+  // Remainders are whole multiples of 16: the largest one that stays in the
+  // block, and the smallest that is split off.
+  CarveLeaving(1024, kHeapMinBlockSize - 16, false);
+  CarveLeaving(1024, kHeapMinBlockSize, true);
+}
+
+TEST(HeapCarving, TooSmallBuffersAreRefused) {
+  HeapRecord heap{};
+  alignas(16) static std::uint8_t buffer[kHeapMinChunkSize];
+  EXPECT_EQ(Heap_Initialize(&heap, kHeapTypeTlsf, 16, 0, 0, nullptr, kHeapPlatformCallbacks, buffer,
+                            kHeapMinChunkSize - 16),
+            -1);
+  EXPECT_NE(Log_GetMemoryText().find(u"ヒープのサイズ( 256byte )が小さすぎます、最低でも 272byte 必要です"),
+            std::u16string::npos);
+  ASSERT_EQ(Heap_Initialize(&heap, kHeapTypeTlsf, 16, 0, 0, nullptr, kHeapPlatformCallbacks, buffer,
+                            kHeapMinChunkSize),
+            0);
+  EXPECT_EQ(heap.FreeTagNum, 1);
+  EXPECT_EQ(heap.TotalFreeSize, kHeapMinBlockSize);
+  EXPECT_EQ(HeapErrorCheck(&heap), 0);
+  Heap_Terminate(&heap);
+}
+
+TEST(HeapMerging, ThreeNeighboursFreedInAnyOrderBecomeOneBlock) {
+  std::array<int, 3> order = {0, 1, 2};
+  do {
+    BufferHeap h(64 * 1024);
+    void* blocks[3] = {h.Allocate(100), h.Allocate(200), h.Allocate(300)};
+    void* after = h.Allocate(50);  // keeps the three apart from the free tail
+    MemTag* first = TagOf(blocks[0]);
+    const std::uint32_t together = TagOf(blocks[0])->Size + TagOf(blocks[1])->Size + TagOf(blocks[2])->Size;
+    for (int i : order) {
+      EXPECT_EQ(FreeMemory(blocks[i]), 0);
+      EXPECT_EQ(HeapErrorCheck(&h.heap), 0);
+    }
+    EXPECT_NE(first->flags & kTagInUse, kTagInUse);
+    EXPECT_EQ(first->Size, together);
+    EXPECT_EQ(first->Next, TagOf(after));
+    EXPECT_EQ(h.heap.FreeTagNum, 2);
+    EXPECT_EQ(h.heap.UseTagNum, 1);
+  } while (std::next_permutation(order.begin(), order.end()));
+}
+
+TEST(HeapResizing, SameSizeKeepsTheBlockAndRestampsIt) {
+  BufferHeap h(64 * 1024);
+  void* p = h.Allocate(64, 10);
+  const std::uint32_t id = IdOf(TagOf(p));
+  EXPECT_EQ(ReallocMemory(p, 64, 0, "again.cpp", 20), p);
+  EXPECT_NE(IdOf(TagOf(p)), id);
+  EXPECT_STREQ(TagOf(p)->fileName, "again.cpp");
+  EXPECT_EQ(LineOf(TagOf(p)), 20);
+}
+
+TEST(HeapResizing, GrowsIntoAFreeSuccessorAndShrinksInPlace) {
+  BufferHeap h(64 * 1024);
+  auto* p = static_cast<std::uint8_t*>(h.Allocate(100));
+  void* next = h.Allocate(1000);
+  void* guard = h.Allocate(10);
+  for (int i = 0; i < 100; ++i) p[i] = static_cast<std::uint8_t>(i);
+  FreeMemory(next);
+  EXPECT_EQ(ReallocMemory(p, 900, 0, "grow.cpp", 1), p);
+  EXPECT_EQ(GetAllocSize(p), 900u);
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(p[i], i);
+  EXPECT_EQ(HeapErrorCheck(&h.heap), 0);
+  // Shrinking gives the tail back as a free block before `guard`.
+  EXPECT_EQ(ReallocMemory(p, 40, 0, "shrink.cpp", 2), p);
+  EXPECT_EQ(TagOf(p)->Size, BlockFor(48));
+  EXPECT_EQ(TagOf(p)->Next->Next, TagOf(guard));
+  for (int i = 0; i < 40; ++i) ASSERT_EQ(p[i], i);
+  EXPECT_EQ(HeapErrorCheck(&h.heap), 0);
+}
+
+TEST(HeapResizing, GrowingPastAUsedSuccessorMovesTheData) {
+  BufferHeap h(64 * 1024);
+  auto* p = static_cast<std::uint8_t*>(h.Allocate(100));
+  void* next = h.Allocate(10);
+  for (int i = 0; i < 100; ++i) p[i] = static_cast<std::uint8_t>(i * 3);
+  MemTag* oldTag = TagOf(p);
+  auto* moved = static_cast<std::uint8_t*>(ReallocMemory(p, 500, 0, "move.cpp", 3));
+  ASSERT_NE(moved, nullptr);
+  EXPECT_NE(moved, p);
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(moved[i], static_cast<std::uint8_t>(i * 3));
+  EXPECT_EQ(oldTag->flags & kTagInUse, 0);  // the old block is free again
+  EXPECT_EQ(h.heap.UseTagNum, 2);
+  EXPECT_EQ(TagOf(next)->Prev, oldTag);
+  EXPECT_EQ(HeapErrorCheck(&h.heap), 0);
+}
+
+TEST(HeapResizing, WithoutRoomTheOldBlockStays) {
+  BufferHeap h(8 * 1024);
+  auto* p = static_cast<std::uint8_t*>(h.Allocate(100));
+  h.Allocate(10);
+  p[0] = 7;
+  EXPECT_EQ(ReallocMemory(p, 100000, 0, "big.cpp", 1), nullptr);
+  EXPECT_EQ(ReallocMemory(p, 0, 0, "zero.cpp", 1), nullptr);
+  EXPECT_EQ(GetAllocSize(p), 100u);
+  EXPECT_EQ(p[0], 7);
+  EXPECT_EQ(HeapErrorCheck(&h.heap), 0);
+}
+
+TEST(HeapLimits, RequestsBeyondTheLargestClassFail) {
+  BufferHeap h(8 * 1024);
+  EXPECT_EQ(h.Allocate(0), nullptr);
+  EXPECT_EQ(h.Allocate(0xFFFFFF00u), nullptr);
+  EXPECT_EQ(h.Allocate(std::size_t{1} << 40), nullptr);
+}
+
+// Growth: chunk requests as the platform sees them, failing above a limit.
+struct ChunkSource {
+  static inline std::vector<std::size_t> requests;
+  static inline std::size_t limit = ~std::size_t{0};
+  static int Allocate(void* userData, HeapPlatformInfo* info, std::size_t size) {
+    requests.push_back(size);
+    return size > limit ? -1 : Heap_PlatformAlloc(userData, info, size);
+  }
+};
+
+class HeapGrowth : public core_test::MemoryTest {
+ protected:
+  HeapGrowth() {
+    ChunkSource::requests.clear();
+    ChunkSource::limit = ~std::size_t{0};
+    HeapPlatformCallbacks callbacks = kHeapPlatformCallbacks;
+    callbacks.allocate = ChunkSource::Allocate;
+    Heap_Initialize(&heap, kHeapTypeTlsf, 16, 1, 4 * 1024 * 1024, nullptr, callbacks, nullptr, 0);
+  }
+  ~HeapGrowth() override { Heap_Terminate(&heap); }
+  HeapRecord heap{};
+};
+
+TEST_F(HeapGrowth, TheFirstChunkHoldsTheRequestPlusAStepAndTheUnit) {
+  EXPECT_EQ(heap.chunks, nullptr);
+  void* p = Heap_Allocate(&heap, 1000, 0, "g.cpp", 1);
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(ChunkSource::requests.size(), 1u);
+  EXPECT_GE(ChunkSource::requests[0], 1000u + 5 * 1024 * 1024);
+  EXPECT_LT(ChunkSource::requests[0], 1000u + 5 * 1024 * 1024 + 1024);
+  ASSERT_NE(heap.chunks, nullptr);
+  EXPECT_EQ(heap.chunks->size % 4096, 0u);  // the region as the system gave it
+  // Freeing the only block gives the chunk back.
+  FreeMemory(p);
+  EXPECT_EQ(heap.chunks, nullptr);
+  EXPECT_EQ(heap.FreeTagNum, 0);
+  EXPECT_EQ(heap.TotalFreeSize, 0u);
+}
+
+TEST_F(HeapGrowth, TheUnitIsHalvedDownToOneMebibyte) {
+  const std::size_t big = 3 * 1024 * 1024;
+  // The request is the size plus a 1 MiB step, then the unit: + 4 MiB
+  // fails, + 2 MiB fits.
+  ChunkSource::limit = big + 3 * 1024 * 1024 + 4096;
+  void* p = Heap_Allocate(&heap, big, 0, "g.cpp", 1);
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(ChunkSource::requests.size(), 2u);
+  EXPECT_EQ(ChunkSource::requests[0] - ChunkSource::requests[1], 2u * 1024 * 1024);
+  EXPECT_EQ(HeapErrorCheck(&heap), 0);
+
+  ChunkSource::requests.clear();
+  ChunkSource::limit = 0;
+  EXPECT_EQ(Heap_Allocate(&heap, big, 0, "g.cpp", 2), nullptr);
+  EXPECT_EQ(ChunkSource::requests.size(), 3u);  // + 4, 2 and 1 MiB
+  EXPECT_NE(Log_GetMemoryText().find(u"ヒープ用メモリの確保に失敗しました"), std::u16string::npos);
+  EXPECT_EQ(GetAllocSize(p), big);
+}
+
+// Large requests grow the heap by a chunk whose block lands in a class that
+// the search finds, even when only 1 MiB of unit can be added; sizes at the
+// top of a class row are the hardest.
+TEST_F(HeapGrowth, AGrownChunkAlwaysServesTheRequest) {
+  HeapPlatformCallbacks callbacks = kHeapPlatformCallbacks;
+  callbacks.allocate = ChunkSource::Allocate;
+  HeapRecord tight{};
+  Heap_Initialize(&tight, kHeapTypeTlsf, 16, 1, 1024 * 1024, nullptr, callbacks, nullptr, 0);
+  for (std::size_t size : {(std::size_t{252} << 20) + 100'000, std::size_t{255} << 20,
+                           (std::size_t{64} << 20) - 100, std::size_t{3} << 20}) {
+    ChunkSource::requests.clear();
+    void* p = Heap_Allocate(&tight, size, 0, "g.cpp", 1);
+    ASSERT_NE(p, nullptr) << size;
+    EXPECT_EQ(ChunkSource::requests.size(), 1u) << size;
+    FreeMemory(p);
+    EXPECT_EQ(tight.chunks, nullptr);
+  }
+  Heap_Terminate(&tight);
+}
+
+}  // namespace

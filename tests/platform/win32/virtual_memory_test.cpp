@@ -1,0 +1,54 @@
+#include "platform/win32/virtual_memory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+using namespace win32;
+
+TEST(VirtualMemory, ARegionIsWholePagesOfZeroesUntilReleased) {
+  auto* region = static_cast<std::uint8_t*>(VirtualAlloc(nullptr, 10000, MEM_COMMIT, PAGE_READWRITE));
+  ASSERT_NE(region, nullptr);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(region) % 4096, 0u);
+  EXPECT_EQ(region[0], 0);
+  EXPECT_EQ(region[12287], 0);
+  std::memset(region, 0x5A, 12288);
+
+  MEMORY_BASIC_INFORMATION info{};
+  ASSERT_EQ(VirtualQuery(region, &info, sizeof info), sizeof info);
+  EXPECT_EQ(info.BaseAddress, region);
+  EXPECT_EQ(info.AllocationBase, region);
+  EXPECT_EQ(info.RegionSize, 12288u);
+  EXPECT_EQ(info.State, MEM_COMMIT);
+  EXPECT_EQ(info.Protect, PAGE_READWRITE);
+  // From an address inside: its page to the end of the region.
+  ASSERT_EQ(VirtualQuery(region + 5000, &info, sizeof info), sizeof info);
+  EXPECT_EQ(info.BaseAddress, region + 4096);
+  EXPECT_EQ(info.AllocationBase, region);
+  EXPECT_EQ(info.RegionSize, 8192u);
+
+  EXPECT_EQ(VirtualFree(region + 4096, 0, MEM_RELEASE), FALSE);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(VirtualFree(region, 12288, MEM_RELEASE), FALSE);
+  EXPECT_EQ(VirtualFree(region, 0, MEM_RELEASE), TRUE);
+  ASSERT_EQ(VirtualQuery(region, &info, sizeof info), sizeof info);
+  EXPECT_EQ(info.State, MEM_FREE);
+  EXPECT_EQ(VirtualFree(region, 0, MEM_RELEASE), FALSE);
+}
+
+TEST(VirtualMemory, UnsupportedRequestsFail) {
+  int somewhere = 0;
+  EXPECT_EQ(VirtualAlloc(&somewhere, 4096, MEM_COMMIT, PAGE_READWRITE), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(VirtualAlloc(nullptr, 4096, MEM_RESERVE, PAGE_READWRITE), nullptr);
+  EXPECT_EQ(VirtualAlloc(nullptr, 0, MEM_COMMIT, PAGE_READWRITE), nullptr);
+  EXPECT_EQ(VirtualAlloc(nullptr, ~std::size_t{0}, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
+  MEMORY_BASIC_INFORMATION info{};
+  EXPECT_EQ(VirtualQuery(&somewhere, &info, sizeof info - 1), 0u);
+}
+
+}  // namespace
