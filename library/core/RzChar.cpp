@@ -1,7 +1,10 @@
+// The layer's default code pages, and the size of code units and
+// characters by code page.
+
 #include "library/core/RzChar.h"
 
-#include <cstring>
-#include <string>
+#include <atomic>
+#include <mutex>
 
 #include "library/core/RzWinApi.h"
 
@@ -12,84 +15,145 @@ std::int32_t g_WideCodePage = 0;
 
 namespace {
 
-constexpr int kUtf16 = 1200;
+// Set last, with release order: a thread that reads a non-zero id also sees
+// the code pages chosen with it.
+std::atomic<int> g_charSetId{0};
+std::mutex g_defaultsMutex;
 
-bool IsKnown(int codePage) {
+int CharSetIdOf(int codePage) {
   switch (codePage) {
-    case kUtf16:
-    case 932:
-    case 936:
-    case 949:
-    case 950:
-    case 1252:
-    case 65001:
-      return true;
+    case kCodePageShiftJis:
+      return 1;
+    case kCodePageKorean:
+      return 2;
+    case kCodePageTraditionalChinese:
+      return 3;
+    case kCodePageSimplifiedChinese:
+      return 4;
+    case kCodePageWestern:
+      return 5;
+    case kCodePageWesternEuro:
+      return 6;
+    case kCodePageUtf8:
+      return 7;
     default:
-      return false;
+      return 0;
   }
 }
 
-int UnitSize(int codePage) { return codePage == kUtf16 ? 2 : 1; }
-
-std::u16string ToUtf16(const void* source, int sourceUnits, int codePage) {
-  if (codePage == kUtf16) {
-    const auto* text = static_cast<const char16_t*>(source);
-    return sourceUnits < 0 ? std::u16string(text)
-                           : std::u16string(text, static_cast<std::size_t>(sourceUnits));
+void SetNarrowLocked(int codePage) {
+  g_NarrowCodePage = codePage;
+  if (g_WideCodePage == 0) g_WideCodePage = kCodePageUtf16;
+  const int id = CharSetIdOf(codePage);
+  if (id != 0) {
+    g_charSetId.store(id, std::memory_order_release);
+  } else if (g_charSetId.load(std::memory_order_relaxed) == 0) {
+    g_charSetId.store(1, std::memory_order_release);
   }
-  const auto* bytes = static_cast<const char*>(source);
-  int length = sourceUnits < 0 ? static_cast<int>(std::strlen(bytes)) : sourceUnits;
-  if (length == 0) return {};
-  int units = g_WinApi.MultiByteToWideChar(static_cast<win32::UINT>(codePage), 0, bytes, length, nullptr, 0);
-  std::u16string wide(static_cast<std::size_t>(units), u'\0');
-  g_WinApi.MultiByteToWideChar(static_cast<win32::UINT>(codePage), 0, bytes, length, wide.data(), units);
-  return wide;
 }
 
-// One character (one unit, or a surrogate pair) in the destination code page.
-std::string Encode(const char16_t* units, int count, int codePage) {
-  if (codePage == kUtf16)
-    return std::string(reinterpret_cast<const char*>(units), static_cast<std::size_t>(count) * 2);
-  char buffer[16];
-  int length = g_WinApi.WideCharToMultiByte(static_cast<win32::UINT>(codePage), 0, units, count, buffer,
-                                            sizeof(buffer), nullptr, nullptr);
-  return std::string(buffer, static_cast<std::size_t>(length > 0 ? length : 0));
+bool IsShiftJisLead(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
+
+int Utf8LengthOfLead(unsigned char byte) {
+  if (byte < 0x80) return 1;
+  if ((byte & 0xE0) == 0xC0) return 2;
+  if ((byte & 0xF0) == 0xE0) return 3;
+  if ((byte & 0xF8) == 0xF0) return 4;
+  if ((byte & 0xFC) == 0xF8) return 5;
+  if ((byte & 0xFE) == 0xFC) return 6;
+  return -1;
+}
+
+bool IsHighSurrogateByte(unsigned char byte) { return byte >= 0xD8 && byte <= 0xDB; }
 
 }  // namespace
 
 void CharCode_InitDefaults() {
-  if (g_NarrowCodePage != 0) return;
+  if (g_charSetId.load(std::memory_order_acquire) != 0) return;
+  std::lock_guard lock(g_defaultsMutex);
+  if (g_charSetId.load(std::memory_order_acquire) != 0) return;
   WinApi_EnsureBound();
-  g_WideCodePage = kUtf16;
-  win32::UINT system = g_WinApi.GetOEMCP();
-  g_NarrowCodePage = (system == 936 || system == 949 || system == 950 || system == 1252 || system == 32764)
-                         ? static_cast<std::int32_t>(system)
-                         : 932;
+  g_WideCodePage = kCodePageUtf16;
+  const int system = g_WinApi.GetOEMCP != nullptr ? static_cast<int>(g_WinApi.GetOEMCP()) : 0;
+  const bool usable = system == kCodePageSimplifiedChinese || system == kCodePageKorean ||
+                      system == kCodePageTraditionalChinese || system == kCodePageWestern ||
+                      system == kCodePageWesternEuro;
+  SetNarrowLocked(usable ? system : kCodePageShiftJis);
 }
 
-int CharCode_ConvertString(const void* source, int sourceUnits, int sourceCodePage, void* destination,
-                           int destinationSize, int destinationCodePage) {
-  if (!IsKnown(sourceCodePage) || !IsKnown(destinationCodePage) || source == nullptr) return 0;
-  WinApi_EnsureBound();
-  const std::u16string wide = ToUtf16(source, sourceUnits, sourceCodePage);
-  const int terminator = UnitSize(destinationCodePage);
-  std::string out;
-  for (std::size_t i = 0; i < wide.size();) {
-    int count = (wide[i] >= 0xD800 && wide[i] <= 0xDBFF && i + 1 < wide.size()) ? 2 : 1;
-    std::string encoded = Encode(&wide[i], count, destinationCodePage);
-    if (destination != nullptr &&
-        static_cast<int>(out.size() + encoded.size()) + terminator > destinationSize) {
-      break;
-    }
-    out += encoded;
-    i += static_cast<std::size_t>(count);
+void CharCode_SetNarrowCodePage(int codePage) {
+  std::lock_guard lock(g_defaultsMutex);
+  SetNarrowLocked(codePage);
+}
+
+void CharCode_SetWideCodePage(int codePage) {
+  std::lock_guard lock(g_defaultsMutex);
+  g_WideCodePage = codePage;
+}
+
+void CharCode_SetCharSetId(int id) { g_charSetId.store(id, std::memory_order_release); }
+
+int CharCode_GetCharSetId() { return g_charSetId.load(std::memory_order_acquire); }
+
+int CharCode_GetUnitSize(int codePage) {
+  switch (codePage) {
+    case kCodePageShiftJis:
+    case kCodePageSimplifiedChinese:
+    case kCodePageKorean:
+    case kCodePageTraditionalChinese:
+    case kCodePageWestern:
+    case kCodePageWesternEuro:
+    case kCodePageRaw8:
+    case kCodePageUtf8:
+      return 1;
+    case kCodePageUtf16:
+    case kCodePageUtf16BigEndian:
+      return 2;
+    case kCodePageUtf32:
+    case kCodePageUtf32BigEndian:
+      return 4;
+    default:
+      return -1;
   }
-  out.append(static_cast<std::size_t>(terminator), '\0');
-  if (destination == nullptr) return static_cast<int>(out.size());
-  if (destinationSize < terminator) return 0;
-  std::memcpy(destination, out.data(), out.size());
-  return static_cast<int>(out.size());
+}
+
+int CharCode_GetUnitSizePublic(int codePage) { return CharCode_GetUnitSize(codePage); }
+
+int CharCode_GetCharByteCount(const void* text, int codePage) {
+  const auto* bytes = static_cast<const unsigned char*>(text);
+  switch (codePage) {
+    case kCodePageShiftJis:
+      return IsShiftJisLead(bytes[0]) ? 2 : 1;
+    case kCodePageSimplifiedChinese:
+    case kCodePageKorean:
+    case kCodePageTraditionalChinese:
+      return bytes[0] >= 0x80 ? 2 : 1;
+    case kCodePageUtf16:
+      return IsHighSurrogateByte(bytes[1]) ? 4 : 2;
+    case kCodePageUtf16BigEndian:
+      return IsHighSurrogateByte(bytes[0]) ? 4 : 2;
+    case kCodePageWestern:
+    case kCodePageWesternEuro:
+    case kCodePageRaw8:
+      return 1;
+    case kCodePageUtf32:
+    case kCodePageUtf32BigEndian:
+      return 4;
+    case kCodePageUtf8:
+      return Utf8LengthOfLead(bytes[0]);
+    default:
+      return -1;
+  }
+}
+
+int CharCode_GetCharByteCount2(const void* text, int codePage) {
+  return CharCode_GetCharByteCount(text, codePage);
+}
+
+int CharCode_GetCharByteCountPublic(int codePage, const void* text) {
+  return CharCode_GetCharByteCount(text, codePage);
 }
 
 }  // namespace RuZiv

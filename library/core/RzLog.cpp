@@ -3,10 +3,13 @@
 #include <cstdarg>
 #include <mutex>
 
+#include "library/core/RzChar.h"
+#include "library/core/RzTextFormat.h"
+
 namespace RuZiv {
 namespace {
 
-constexpr std::size_t kPrintfUnits = 1024;
+constexpr int kPrintfUnits = 1024;
 
 struct LogState {
   std::mutex mutex;
@@ -20,72 +23,6 @@ struct LogState {
 LogState& state() {
   static LogState* instance = new LogState;  // lives to the end of the process
   return *instance;
-}
-
-void AppendNumber(std::u16string& out, unsigned long long value, unsigned base, bool upper) {
-  const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
-  char16_t buffer[32];
-  int length = 0;
-  do {
-    buffer[length++] = static_cast<char16_t>(digits[value % base]);
-    value /= base;
-  } while (value != 0);
-  while (length > 0) out += buffer[--length];
-}
-
-std::u16string Format(const char16_t* format, va_list arguments) {
-  std::u16string out;
-  for (const char16_t* p = format; *p != 0; ++p) {
-    if (*p != u'%') {
-      out += *p;
-      continue;
-    }
-    const char16_t* start = p++;
-    while (*p == u'-' || *p == u'+' || *p == u' ' || *p == u'#' || *p == u'0' || *p == u'.' ||
-           (*p >= u'1' && *p <= u'9')) {
-      ++p;  // flags, width and precision are not applied here
-    }
-    switch (*p) {
-      case u'd':
-      case u'i': {
-        int value = va_arg(arguments, int);
-        if (value < 0) out += u'-';
-        AppendNumber(out, value < 0 ? 0ull - static_cast<unsigned long long>(value) : value, 10, false);
-        break;
-      }
-      case u'u':
-        AppendNumber(out, va_arg(arguments, unsigned), 10, false);
-        break;
-      case u'x':
-        AppendNumber(out, va_arg(arguments, unsigned), 16, false);
-        break;
-      case u'X':
-        AppendNumber(out, va_arg(arguments, unsigned), 16, true);
-        break;
-      case u'c':
-        out += static_cast<char16_t>(va_arg(arguments, int));
-        break;
-      case u's': {
-        const char16_t* text = va_arg(arguments, const char16_t*);
-        out += text != nullptr ? text : u"(null)";
-        break;
-      }
-      case u'S': {
-        const char* text = va_arg(arguments, const char*);
-        for (const char* c = text != nullptr ? text : "(null)"; *c != 0; ++c)
-          out += static_cast<unsigned char>(*c);
-        break;
-      }
-      case u'%':
-        out += u'%';
-        break;
-      default:
-        out.append(start, p + (*p != 0 ? 1 : 0));
-        if (*p == 0) return out.substr(0, kPrintfUnits - 1);
-        break;
-    }
-  }
-  return out.substr(0, kPrintfUnits - 1);
 }
 
 }  // namespace
@@ -106,12 +43,17 @@ int Log_Add(const char16_t* text) {
 }
 
 int Log_Printf(const char16_t* format, ...) {
+  CharCode_InitDefaults();
+  char16_t line[kPrintfUnits + 1];
   va_list arguments;
   va_start(arguments, format);
-  std::u16string line = Format(format, arguments);
+  const int length = Text_FormatV(kCodePageUtf16, 1, g_NarrowCodePage, kCodePageUtf16, line, kPrintfUnits,
+                                  format, arguments);
   va_end(arguments);
-  line += u'\n';
-  return Log_Add(line.c_str());
+  const int end = length > 0 ? length : 0;
+  line[end] = u'\n';
+  line[end + 1] = 0;
+  return Log_Add(line);
 }
 
 int Log_AddErrorRecord(std::int32_t code, const char16_t* text) {

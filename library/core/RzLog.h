@@ -13,9 +13,9 @@ namespace RuZiv {
 
 // 0, or -1 when nothing could be written.
 int Log_Add(const char16_t* text);
-// Formats into at most 1024 units, appends "\n" and adds the line. The
-// format takes %d, %i, %u, %x, %X, %c, %s (a UTF-16 string), %S (an 8-bit
-// ASCII string) and %%.
+// Formats with the layer's formatter (Text_FormatV) into at most 1024
+// units, appends "\n" and adds the line. "%s" takes a UTF-16 string, "%S"
+// a string in the narrow code page.
 int Log_Printf(const char16_t* format, ...);
 // Logs the text and keeps it with the code as the layer's last error; -1.
 int Log_AddErrorRecord(std::int32_t code, const char16_t* text);

@@ -55,8 +55,10 @@ void ToWide(const char* text, char16_t* out, int units) {
 // Units of the UTF-16 form of a narrow text, terminator included.
 win32::DWORD WideUnitsOf(const char* text) {
   CharCode_InitDefaults();
-  return static_cast<win32::DWORD>(CharCode_ConvertString(text, -1, g_NarrowCodePage, nullptr, 0, kUtf16) /
-                                   2);
+  // Measuring: the generic conversion path counts only within the size it
+  // is given, so give it no limit.
+  return static_cast<win32::DWORD>(
+      CharCode_ConvertString(text, -1, g_NarrowCodePage, nullptr, 0x7FFFFFFF, kUtf16) / 2);
 }
 
 // The string-out family: `callA(size, buffer)` fills a narrow buffer and

@@ -1,0 +1,29 @@
+#include "library/core/RzCurrentDirectory.h"
+
+#include "library/core/RzChar.h"
+#include "library/core/RzWinApi_Wrappers.h"
+
+namespace RuZiv {
+namespace {
+
+constexpr int kPathUnits = 1024;
+
+}  // namespace
+
+char16_t* CurrentDirectory_Get(char16_t* dst, int size) {
+  CharCode_InitDefaults();
+  char16_t path[kPathUnits];
+  const win32::DWORD length = WinApi_GetCurrentDirectory(kPathUnits, path);
+  if (length == 0 || length >= static_cast<win32::DWORD>(kPathUnits)) path[0] = 0;
+  CharCode_ConvertString(path, -1, kCodePageUtf16, dst, size, g_WideCodePage);
+  return dst;
+}
+
+int CurrentDirectory_Set(const char16_t* path) {
+  CharCode_InitDefaults();
+  char16_t utf16[kPathUnits];
+  CharCode_ConvertString(path, -1, g_WideCodePage, utf16, sizeof(utf16), kCodePageUtf16);
+  return WinApi_SetCurrentDirectory(utf16) ? 0 : -1;
+}
+
+}  // namespace RuZiv

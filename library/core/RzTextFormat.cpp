@@ -1,0 +1,320 @@
+// The formatter's walk over the format: ordinary characters, the parts of
+// each specification, and the arguments each conversion takes.
+
+#include "library/core/RzTextFormat.h"
+
+#include <cstdint>
+
+#include "library/core/RzChar.h"
+#include "library/core/RzMemory.h"
+#include "library/core/RzText.h"
+#include "library/core/RzTextDecoded.h"
+#include "library/core/RzTextFormatFields.h"
+#include "library/core/RzTextFormatOutput.h"
+
+namespace RuZiv {
+namespace {
+
+constexpr int kUnboundedUnits = 0x7FFFFFFF;
+constexpr int kMaxNumberDigits = 1024;
+// Converted string arguments up to this size live on the stack.
+constexpr int kStackStringBytes = 512;
+
+enum class Length { kDefault, k16, k32, k64, kWide };
+
+// Where the parser stands within a specification; each part may only
+// follow the ones before it.
+enum class Stage { kFlags, kWidth, kPrecision, kLength };
+
+bool IsDigit(std::uint32_t c) { return c >= '0' && c <= '9'; }
+
+// Decimal digits at codes[*at] (at most 1,024 of them) in wrapping int
+// arithmetic.
+int ParseNumber(const std::uint32_t* codes, int* at) {
+  std::uint32_t value = 0;
+  for (int taken = 0; taken < kMaxNumberDigits && IsDigit(codes[*at]); ++taken, ++*at) {
+    value = value * 10 + (codes[*at] - '0');
+  }
+  return static_cast<int>(value);
+}
+
+struct Formatter {
+  int codePage;
+  bool wideFormat;
+  int narrowCodePage;
+  int wideCodePage;
+  FormatOutput& output;
+  va_list& arguments;
+
+  // The code page of a "s"/"c" argument ("S"/"C" when `other`).
+  int ArgumentCodePage(bool other) const { return (wideFormat != other) ? wideCodePage : narrowCodePage; }
+
+  void Integer(std::uint32_t conversion, Length length, const FormatSpec& spec) {
+    const bool wide = length == Length::k64;
+    if (conversion == 'd' || conversion == 'i') {
+      std::int64_t value;
+      if (wide) {
+        value = va_arg(arguments, long long);
+      } else if (length == Length::k16) {
+        value = static_cast<std::int16_t>(va_arg(arguments, int));
+      } else {
+        value = va_arg(arguments, int);
+      }
+      const std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : value;
+      Format_Integer(output, magnitude, value < 0, true, 10, spec, false);
+      return;
+    }
+    std::uint64_t value;
+    if (wide) {
+      value = va_arg(arguments, unsigned long long);
+    } else if (length == Length::k16) {
+      value = static_cast<std::uint16_t>(va_arg(arguments, unsigned));
+    } else {
+      value = va_arg(arguments, unsigned);
+    }
+    const int base = conversion == 'o' ? 8 : (conversion == 'u' ? 10 : 16);
+    Format_Integer(output, value, false, false, base, spec, conversion == 'X');
+  }
+
+  void Character(bool other, const FormatSpec& spec) {
+    const int argumentCodePage = ArgumentCodePage(other);
+    const int unitSize = CharCode_GetUnitSize(argumentCodePage);
+    std::uint32_t unit = static_cast<std::uint32_t>(va_arg(arguments, int));
+    if (unitSize == 1) unit &= 0xFF;
+    if (unitSize == 2) unit &= 0xFFFF;
+    Format_Char(output, CharCode_ConvertCodePointPublic(unit, argumentCodePage, codePage), spec);
+  }
+
+  void String(bool other, const FormatSpec& spec) {
+    const void* text = va_arg(arguments, const void*);
+    if (text == nullptr) return;
+    const int argumentCodePage = ArgumentCodePage(other);
+    if (argumentCodePage == codePage) {
+      Format_String(output, text, Text_Length(codePage, text), spec);
+      return;
+    }
+    const int length = Text_Length(argumentCodePage, text);
+    const int outputUnit = CharCode_GetUnitSize(codePage);
+    if (length < 0 || outputUnit < 0) return;
+    const std::int64_t size = (static_cast<std::int64_t>(length) + 1) * outputUnit * 8;
+    if (size > 0x7FFFFFFF) return;
+    char stackBuffer[kStackStringBytes];
+    void* buffer = stackBuffer;
+    void* heap = nullptr;
+    if (size > kStackStringBytes) {
+      heap = Memory_Alloc(static_cast<std::size_t>(size), __FILE__, __LINE__);
+      if (heap == nullptr) return;
+      buffer = heap;
+    }
+    CharCode_ConvertString(text, -1, argumentCodePage, buffer, static_cast<int>(size), codePage);
+    Format_String(output, buffer, Text_Length(codePage, buffer), spec);
+    Memory_Free(heap);
+  }
+
+  void Pointer(const FormatSpec& given) {
+    FormatSpec spec = given;
+    spec.precision = 8;
+    const auto value = reinterpret_cast<std::uintptr_t>(va_arg(arguments, void*));
+    Format_Integer(output, value, false, false, 16, spec, true);
+  }
+
+  // Carries out the conversion at codes[at]; false when the letter is not
+  // a conversion.
+  bool Convert(std::uint32_t conversion, Length length, const FormatSpec& spec) {
+    switch (conversion) {
+      case 'c':
+        Character(false, spec);
+        return true;
+      case 'C':
+        Character(true, spec);
+        return true;
+      case 'd':
+      case 'i':
+      case 'o':
+      case 'u':
+      case 'x':
+      case 'X':
+        Integer(conversion, length, spec);
+        return true;
+      case 'e':
+      case 'E':
+      case 'f':
+      case 'g':
+      case 'G':
+      case 'a':
+      case 'A':
+        Format_Float(output, va_arg(arguments, double), static_cast<char>(conversion), spec);
+        return true;
+      case 'p':
+        Pointer(spec);
+        return true;
+      case 's':
+        String(false, spec);
+        return true;
+      case 'S':
+        String(true, spec);
+        return true;
+      case 'Z':
+      case 'n':
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  // Walks one specification from the code after its "%". Returns the index
+  // to go on from: after the conversion, or at the character that did not
+  // belong (the specification then writes nothing).
+  int Specification(const std::uint32_t* codes, int at) {
+    FormatSpec spec;
+    Length length = Length::kDefault;
+    Stage stage = Stage::kFlags;
+    for (;;) {
+      const std::uint32_t c = codes[at];
+      if (c == 0) return at;
+      if (stage == Stage::kFlags && (c == '-' || c == '+' || c == ' ' || c == '#' || c == '0')) {
+        if (c == '-') spec.leftJustify = true;
+        if (c == '+') spec.plusSign = true;
+        if (c == ' ') spec.blankSign = true;
+        if (c == '#') spec.alternate = true;
+        if (c == '0') spec.zeroFill = true;
+        ++at;
+      } else if (stage == Stage::kFlags && IsDigit(c)) {
+        spec.width = ParseNumber(codes, &at);
+        if (spec.width < 0) spec.width = 0;
+        stage = Stage::kWidth;
+      } else if (stage == Stage::kFlags && c == '*') {
+        spec.width = va_arg(arguments, int);
+        if (spec.width < 0) spec.width = 0;
+        ++at;  // the flags may go on after "*"
+      } else if ((stage == Stage::kFlags || stage == Stage::kWidth) && c == '.') {
+        ++at;
+        if (IsDigit(codes[at])) {
+          spec.precision = ParseNumber(codes, &at);
+          if (spec.precision < 0) spec.precision = -1;
+        } else if (codes[at] == '*') {
+          spec.precision = va_arg(arguments, int);
+          if (spec.precision < 0) spec.precision = -1;
+          ++at;
+        } else {
+          spec.precision = 0;
+        }
+        stage = Stage::kPrecision;
+      } else if (c == 'h' || c == 'w') {
+        length = c == 'h' ? Length::k16 : Length::kWide;
+        stage = Stage::kLength;
+        ++at;
+      } else if (c == 'l') {
+        ++at;
+        length = Length::k32;
+        if (codes[at] == 'l') length = Length::k64, ++at;
+        stage = Stage::kLength;
+      } else if (c == 'I') {
+        ++at;
+        length = Length::k32;
+        if (codes[at] == '3' && codes[at + 1] == '2') {
+          at += 2;
+        } else if (codes[at] == '6' && codes[at + 1] == '4') {
+          length = Length::k64, at += 2;
+        }
+        stage = Stage::kLength;
+      } else {
+        return Convert(c, length, spec) ? at + 1 : at;
+      }
+    }
+  }
+};
+
+}  // namespace
+
+int Text_FormatV(int codePage, int wideFormat, int narrowCodePage, int wideCodePage, void* out, int outUnits,
+                 const void* format, va_list arguments) {
+  const int unitSize = CharCode_GetUnitSize(codePage);
+  if (unitSize < 0 || out == nullptr) return 0;
+  FormatOutput output(codePage, out, static_cast<std::int64_t>(outUnits) * unitSize);
+  if (!output.usable()) return 0;
+  const DecodedText decoded(format, codePage);
+  if (!decoded.ok()) return -1;
+
+  va_list walking;
+  va_copy(walking, arguments);
+  Formatter formatter{codePage, wideFormat != 0, narrowCodePage, wideCodePage, output, walking};
+  const std::uint32_t* codes = decoded.codes();
+  int at = 0;
+  while (codes[at] != 0 && !output.ended()) {
+    if (codes[at] != '%') {
+      output.PutChar(codes[at++]);
+    } else if (codes[at + 1] == '%') {
+      output.PutChar('%');
+      at += 2;
+    } else {
+      at = formatter.Specification(codes, at + 1);
+    }
+  }
+  va_end(walking);
+  return output.Finish();
+}
+
+int Text_Format(int codePage, int wideFormat, int narrowCodePage, int wideCodePage, void* out, int outUnits,
+                const void* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  const int result =
+      Text_FormatV(codePage, wideFormat, narrowCodePage, wideCodePage, out, outUnits, format, arguments);
+  va_end(arguments);
+  return result;
+}
+
+int Text_FormatUnboundedV(int codePage, int wideFormat, int narrowCodePage, int wideCodePage, void* out,
+                          const void* format, va_list arguments) {
+  return Text_FormatV(codePage, wideFormat, narrowCodePage, wideCodePage, out, kUnboundedUnits, format,
+                      arguments);
+}
+
+int Text_FormatUnbounded(int codePage, int wideFormat, int narrowCodePage, int wideCodePage, void* out,
+                         const void* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  const int result =
+      Text_FormatUnboundedV(codePage, wideFormat, narrowCodePage, wideCodePage, out, format, arguments);
+  va_end(arguments);
+  return result;
+}
+
+int NarrowText_FormatV(char* out, int size, const char* format, va_list arguments) {
+  CharCode_InitDefaults();
+  return Text_FormatV(g_NarrowCodePage, 0, g_NarrowCodePage, g_WideCodePage, out, size, format, arguments);
+}
+
+int NarrowText_Format(char* out, int size, const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  const int result = NarrowText_FormatV(out, size, format, arguments);
+  va_end(arguments);
+  return result;
+}
+
+int WideText_FormatV(char16_t* out, int size, const char16_t* format, va_list arguments) {
+  CharCode_InitDefaults();
+  return Text_FormatV(g_WideCodePage, 1, g_NarrowCodePage, g_WideCodePage, out, size, format, arguments);
+}
+
+int WideText_Format(char16_t* out, int size, const char16_t* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  const int result = WideText_FormatV(out, size, format, arguments);
+  va_end(arguments);
+  return result;
+}
+
+int WideText_FormatUnbounded(char16_t* out, const char16_t* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  CharCode_InitDefaults();
+  const int result =
+      Text_FormatUnboundedV(g_WideCodePage, 1, g_NarrowCodePage, g_WideCodePage, out, format, arguments);
+  va_end(arguments);
+  return result;
+}
+
+}  // namespace RuZiv

@@ -1,0 +1,201 @@
+// Converting whole texts between code pages.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "library/core/RzChar.h"
+#include "platform/win32/codepage.h"
+
+namespace {
+
+using namespace RuZiv;
+
+std::string Bytes(const void* data, int size) { return std::string(static_cast<const char*>(data), size); }
+
+std::string Utf16Bytes(const std::u16string& text) {
+  return Bytes(text.data(), static_cast<int>(text.size() * 2));
+}
+
+// Every Unicode character that some one- or two-byte Shift-JIS code
+// decodes to, asked of the system converter itself.
+std::set<char16_t> ShiftJisRepertoire() {
+  std::set<char16_t> repertoire;
+  auto add = [&](const char* text) {
+    win32::WCHAR out[4];
+    if (win32::MultiByteToWideChar(932, win32::MB_ERR_INVALID_CHARS, text, -1, out, 4) == 2)
+      repertoire.insert(out[0]);
+  };
+  for (int byte = 1; byte < 0x100; ++byte) {
+    const char text[2] = {static_cast<char>(byte), 0};
+    add(text);
+  }
+  for (int lead = 0x81; lead <= 0xFC; ++lead) {
+    for (int trail = 1; trail < 0x100; ++trail) {
+      const char text[3] = {static_cast<char>(lead), static_cast<char>(trail), 0};
+      add(text);
+    }
+  }
+  return repertoire;
+}
+
+TEST(CharConvertTest, EveryShiftJisCharacterSurvivesTheRoundTrip) {
+  const std::set<char16_t> repertoire = ShiftJisRepertoire();
+  ASSERT_GT(repertoire.size(), 7000u);
+  int failures = 0;
+  for (char16_t unit : repertoire) {
+    const char16_t text[2] = {unit, 0};
+    char shiftJis[8] = {};
+    const int narrowBytes = CharCode_ConvertString(text, -1, 1200, shiftJis, sizeof(shiftJis), 932);
+    char16_t back[4] = {};
+    const int wideBytes = CharCode_ConvertString(shiftJis, -1, 932, back, sizeof(back), 1200);
+    // The bytes are a real Shift-JIS code of the same character.
+    win32::WCHAR system[4] = {};
+    win32::MultiByteToWideChar(932, win32::MB_ERR_INVALID_CHARS, shiftJis, -1, system, 4);
+    if (narrowBytes < 2 || wideBytes != 4 || back[0] != unit || system[0] != unit) {
+      if (++failures < 10) ADD_FAILURE() << "U+" << std::hex << static_cast<int>(unit);
+    }
+  }
+  EXPECT_EQ(failures, 0);
+}
+
+TEST(CharConvertTest, HiraganaA) {
+  char16_t out[4] = {1, 1, 1, 1};
+  EXPECT_EQ(CharCode_ConvertString("\x82\xA0", -1, 932, out, sizeof(out), 1200), 4);
+  EXPECT_EQ(out[0], 0x3042);
+  EXPECT_EQ(out[1], 0);
+}
+
+TEST(CharConvertTest, DirectConverterCutsToTheDestination) {
+  char out[8] = "xxxxxxx";
+  EXPECT_EQ(CharCode_ConvertString(u"abc", -1, 1200, out, 3, 65001), 3);
+  EXPECT_EQ(Bytes(out, 4), std::string("ab\0x", 4));
+  EXPECT_EQ(CharCode_ConvertString(u"abc", -1, 1200, nullptr, 3, 65001), 4);
+  EXPECT_EQ(CharCode_ConvertString(u"abc", -1, 1200, nullptr, 0, 65001), 4);
+  // Smaller than one terminator: nothing at all.
+  char16_t wide[2] = {7, 7};
+  EXPECT_EQ(CharCode_ConvertString("ab", -1, 932, wide, 1, 1200), 0);
+  EXPECT_EQ(wide[0], 7);
+  EXPECT_EQ(CharCode_ConvertString("ab", -1, 932, wide, 2, 1200), 2);
+  EXPECT_EQ(wide[0], 0);
+}
+
+// A character that does not fit is skipped, and a smaller one after it may
+// still be written.
+TEST(CharConvertTest, DirectConverterSkipsWhatDoesNotFit) {
+  char out[4] = "xxx";
+  EXPECT_EQ(CharCode_ConvertString(u"あa", -1, 1200, out, 3, 65001), 2);
+  EXPECT_EQ(Bytes(out, 2), std::string("a\0", 2));
+}
+
+TEST(CharConvertTest, CharactersBeyondTheDestinationAreSkipped) {
+  const char16_t smiley[] = u"a\U0001F600b";
+  char utf8[16] = {};
+  EXPECT_EQ(CharCode_ConvertString(smiley, -1, 1200, utf8, sizeof(utf8), 65001), 7);
+  EXPECT_EQ(std::string(utf8), std::string("a\xF0\x9F\x98\x80"
+                                           "b"));
+  char shiftJis[16] = {};
+  EXPECT_EQ(CharCode_ConvertString(smiley, -1, 1200, shiftJis, sizeof(shiftJis), 932), 3);
+  EXPECT_EQ(std::string(shiftJis), "ab");
+  char raw[16] = {};
+  EXPECT_EQ(CharCode_ConvertString(u"a\u00E9\u3042", -1, 1200, raw, sizeof(raw), 32765), 3);
+  EXPECT_EQ(std::string(raw), "a\xE9");
+  char32_t wide32[4] = {};
+  EXPECT_EQ(CharCode_ConvertString("\xF0\x9F\x98\x80", -1, 65001, wide32, sizeof(wide32), 32766), 8);
+  EXPECT_EQ(wide32[0], U'\U0001F600');
+}
+
+// Other pairs go through the generic path, which stops at the first
+// character that does not fit and measures only within the given size.
+TEST(CharConvertTest, GenericPathStopsAtTheFirstMisfit) {
+  char out[4] = "xxx";
+  EXPECT_EQ(CharCode_ConvertString("a\xE9"
+                                   "b",
+                                   -1, 1252, out, 3, 65001),
+            2);
+  EXPECT_EQ(Bytes(out, 2), std::string("a\0", 2));
+  EXPECT_EQ(CharCode_ConvertString("\xE9"
+                                   "ab",
+                                   -1, 1252, out, 3, 65001),
+            3);
+  EXPECT_EQ(Bytes(out, 3), std::string("\xC3\xA9\0", 3));
+  EXPECT_EQ(CharCode_ConvertString("abc", -1, 1252, nullptr, 2, 65001), 3);
+  EXPECT_EQ(CharCode_ConvertString("abc", -1, 1252, nullptr, 0, 65001), 0);
+  EXPECT_EQ(CharCode_ConvertString("abc", -1, 1252, nullptr, 64, 65001), 4);
+
+  char16_t wide[8] = {};
+  EXPECT_EQ(CharCode_ConvertString("\x80"
+                                   "A",
+                                   -1, 1252, wide, sizeof(wide), 1200),
+            6);
+  EXPECT_EQ(wide[0], 0x20AC);
+  EXPECT_EQ(wide[1], u'A');
+}
+
+TEST(CharConvertTest, AsciiStaysSingleBytesInChineseAndKorean) {
+  for (int codePage : {936, 949, 950}) {
+    char out[8] = {};
+    EXPECT_EQ(CharCode_ConvertString(u"AB", -1, 1200, out, sizeof(out), codePage), 3) << codePage;
+    EXPECT_EQ(std::string(out), "AB") << codePage;
+  }
+  char out[8] = {};
+  EXPECT_EQ(CharCode_ConvertString(u"\u4E2D", -1, 1200, out, sizeof(out), 936), 3);
+  EXPECT_EQ(std::string(out), "\xD6\xD0");
+}
+
+TEST(CharConvertTest, SourceUnitLimit) {
+  char out[16] = {};
+  EXPECT_EQ(CharCode_ConvertString(u"abc", 2, 1200, out, sizeof(out), 65001), 3);
+  EXPECT_EQ(std::string(out), "ab");
+  EXPECT_EQ(CharCode_ConvertString(u"abc", 0, 1200, out, sizeof(out), 65001), 1);
+  // A character that crosses the limit is read whole.
+  EXPECT_EQ(CharCode_ConvertString(u"a\U0001F600b", 2, 1200, out, sizeof(out), 65001), 6);
+  EXPECT_EQ(CharCode_ConvertString("aあb", 2, 932, out, sizeof(out), 65001), 5);
+  EXPECT_EQ(std::string(out), "a\xE3\x81\x82");
+  EXPECT_EQ(CharCode_ConvertString("abc", 2, 1252, out, sizeof(out), 65001), 3);
+  EXPECT_EQ(CharCode_ConvertString("abc", 2, 932, out, sizeof(out), 932), 3);
+  EXPECT_EQ(std::string(out), "ab");
+}
+
+TEST(CharConvertTest, SameCodePageCopiesUnits) {
+  char16_t out[3] = {9, 9, 9};
+  EXPECT_EQ(CharCode_ConvertString(u"abc", -1, 1200, out, 6, 1200), 6);
+  EXPECT_EQ(std::u16string(out), u"ab");
+  EXPECT_EQ(CharCode_ConvertString(u"abc", -1, 1200, nullptr, 0, 1200), 8);
+  EXPECT_EQ(CharCode_ConvertString(u"abc", -1, 1200, out, 1, 1200), 0);
+  EXPECT_EQ(CharCode_ConvertString("abc", -1, 437, out, 6, 437), -1);
+}
+
+TEST(CharConvertTest, UnicodeFormsConvertAmongThemselves) {
+  const std::u16string text = u"a\u3042\U0001F600";
+  char be16[16] = {};
+  EXPECT_EQ(CharCode_ConvertString(text.c_str(), -1, 1200, be16, sizeof(be16), 1201), 10);
+  EXPECT_EQ(Bytes(be16, 10), std::string("\x00\x61\x30\x42\xD8\x3D\xDE\x00\x00\x00", 10));
+  char be32[32] = {};
+  EXPECT_EQ(CharCode_ConvertString(be16, -1, 1201, be32, sizeof(be32), 32767), 16);
+  char16_t back[8] = {};
+  EXPECT_EQ(CharCode_ConvertString(be32, -1, 32767, back, sizeof(back), 1200), 10);
+  EXPECT_EQ(Utf16Bytes(back), Utf16Bytes(text));
+  char shiftJis[8] = {};
+  EXPECT_EQ(CharCode_ConvertString(be32, -1, 32767, shiftJis, sizeof(shiftJis), 932), 4);
+  EXPECT_EQ(std::string(shiftJis), "a\x82\xA0");
+}
+
+TEST(CharConvertTest, Utf8WithABadLeadEndsThere) {
+  char16_t out[8] = {};
+  EXPECT_EQ(CharCode_ConvertString("ab\x80"
+                                   "cd",
+                                   -1, 65001, out, sizeof(out), 1200),
+            6);
+  EXPECT_EQ(std::u16string(out), u"ab");
+}
+
+TEST(CharConvertTest, NullSourceIsAnEmptyText) {
+  char16_t out[2] = {7, 7};
+  EXPECT_EQ(CharCode_ConvertString(nullptr, -1, 932, out, sizeof(out), 1200), 2);
+  EXPECT_EQ(out[0], 0);
+}
+
+}  // namespace

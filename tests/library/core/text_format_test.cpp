@@ -1,0 +1,349 @@
+// The layer's own formatter.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "library/core/RzChar.h"
+#include "library/core/RzTextFormat.h"
+
+namespace {
+
+using namespace RuZiv;
+
+// Formats in a narrow (Shift-JIS) format into a roomy buffer.
+std::string Narrow(const char* format, ...) {
+  char out[2048];
+  va_list arguments;
+  va_start(arguments, format);
+  Text_FormatV(932, 0, 932, 1200, out, sizeof(out), format, arguments);
+  va_end(arguments);
+  return out;
+}
+
+std::u16string Wide(const char16_t* format, ...) {
+  char16_t out[2048];
+  va_list arguments;
+  va_start(arguments, format);
+  Text_FormatV(1200, 1, 932, 1200, out, 2048, format, arguments);
+  va_end(arguments);
+  return out;
+}
+
+std::u16string Widen(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+
+TEST(TextFormatTest, IntegerFields) {
+  EXPECT_EQ(Narrow("%5d", 42), "   42");
+  EXPECT_EQ(Narrow("%-5d|", 42), "42   |");
+  EXPECT_EQ(Narrow("%05d", -42), "-0042");
+  EXPECT_EQ(Narrow("%+d", 7), "+7");
+  EXPECT_EQ(Narrow("%x", 255), "ff");
+  EXPECT_EQ(Narrow("%#X", 255), "0XFF");
+  EXPECT_EQ(Narrow("%#o", 8), "010");
+  EXPECT_EQ(Narrow("%.3d", 0), "000");
+  EXPECT_EQ(Narrow("%d", 0), "0");
+}
+
+// Where the engine departs from the C library on integers: a zero value
+// with precision 0 still shows its digit, and "#" always adds its prefix.
+TEST(TextFormatTest, IntegerDeparturesFromTheCLibrary) {
+  EXPECT_EQ(Narrow("%.0d", 0), "0");
+  EXPECT_EQ(Narrow("%5.0x|", 0), "    0|");
+  EXPECT_EQ(Narrow("%#x", 0), "0x0");
+  EXPECT_EQ(Narrow("%#o", 0), "00");
+  EXPECT_EQ(Narrow("%#.4o", 8), "00010");
+  EXPECT_EQ(Narrow("%ld", -5), "-5");
+  EXPECT_EQ(Narrow("%*d|", -5, 42), "42|");  // a negative width counts as 0
+  EXPECT_EQ(Narrow("%.*d", -1, 0), "0");     // a negative precision counts as none
+  EXPECT_EQ(Narrow("%hd", 70000), "4464");
+  EXPECT_EQ(Narrow("%I64d %I32d %Id", -9000000000LL, -1, 2), "-9000000000 -1 2");
+  EXPECT_EQ(Narrow("%p", reinterpret_cast<void*>(0xABCD)), "0000ABCD");
+}
+
+TEST(TextFormatTest, FloatBasics) {
+  EXPECT_EQ(Narrow("%.1f", 0.25), "0.2");
+  EXPECT_EQ(Narrow("%.1f", 0.26), "0.3");
+  EXPECT_EQ(Narrow("%f", 1.0), "1.000000");
+  EXPECT_EQ(Narrow("%e", 1.0), "1.000000e+000");
+  EXPECT_EQ(Narrow("%g", 100.0), "100");
+  EXPECT_EQ(Narrow("%g", 1000000.0), "1e+006");
+}
+
+TEST(TextFormatTest, FloatLayouts) {
+  EXPECT_EQ(Narrow("%010.2f", -3.14159), "-000003.14");
+  EXPECT_EQ(Narrow("%-8.1f|", 2.25), "2.2     |");
+  EXPECT_EQ(Narrow("%+.0f", 2.6), "+3");
+  EXPECT_EQ(Narrow("%#.0f", 2.0), "2.");
+  EXPECT_EQ(Narrow("%.2f", 9.996), "10.00");
+  EXPECT_EQ(Narrow("%f", 1e20), "100000000000000000000.000000");
+  EXPECT_EQ(Narrow("%.3E", -1234.56), "-1.235E+003");
+  EXPECT_EQ(Narrow("%e", 1.5e-10), "1.500000e-010");
+  EXPECT_EQ(Narrow("%e", 0.0), "0.000000e+000");
+  EXPECT_EQ(Narrow("%.2e", 9.999), "1.00e+001");
+  EXPECT_EQ(Narrow("%g", 0.0001), "0.0001");
+  EXPECT_EQ(Narrow("%g", 0.00001), "1e-005");
+  EXPECT_EQ(Narrow("%G", 1.5e-20), "1.5E-020");
+  EXPECT_EQ(Narrow("%#g", 1.0), "1.00000");
+  EXPECT_EQ(Narrow("%.3g", 1234.5), "1.23e+003");
+  EXPECT_EQ(Narrow("%g", 0.0), "0");
+  EXPECT_EQ(Narrow("%g", 123456.0), "123456");
+  EXPECT_EQ(Narrow("%g", 999999.5), "1e+006");
+  EXPECT_EQ(Narrow("%a", 1.0), "0x1.000000p+0");
+  EXPECT_EQ(Narrow("%A", -0.75), "-0x1.800000P-1");
+  EXPECT_EQ(Narrow("%.0a", 3.0), "0x1p+1");  // a remainder of exactly half does not round
+  EXPECT_EQ(Narrow("%.1a", 0.0), "0x0.0p+0");
+  EXPECT_EQ(Narrow("%.2f", 1.005), "1.00");
+}
+
+TEST(TextFormatTest, InfinitiesAndNaNs) {
+  const double infinity = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_EQ(Narrow("%f", infinity), "1.#INF00");
+  EXPECT_EQ(Narrow("%.2f", infinity), "1.#J");
+  EXPECT_EQ(Narrow("%.3f", nan), "1.#QO");
+  EXPECT_EQ(Narrow("%.0f", infinity), "1.");
+  EXPECT_EQ(Narrow("%e", nan), "1.#QNAN0e+000");
+  EXPECT_EQ(Narrow("%E", infinity), "1.#INF00E+000");
+  EXPECT_EQ(Narrow("%g", -infinity), "-1.#INF");
+  EXPECT_EQ(Narrow("%g", nan), "1.#QNAN");
+  EXPECT_EQ(Narrow("%.3g", nan), "1.#R");
+  EXPECT_EQ(Narrow("%+8.3f", infinity), "  +1.#IO");
+  EXPECT_EQ(Narrow("%-8.3f|", -infinity), "-1.#IO  |");
+  EXPECT_EQ(Narrow("%a", infinity), "0x1.#INF00p+0");
+}
+
+TEST(TextFormatTest, StringsAndCharacters) {
+  EXPECT_EQ(Narrow("[%s]", static_cast<const char*>(nullptr)), "[]");
+  EXPECT_EQ(Narrow("%5s", "abc"), "  abc");
+  EXPECT_EQ(Narrow("%-5s|", "abc"), "abc  |");
+  EXPECT_EQ(Narrow("%05s", "abc"), "00abc");
+  EXPECT_EQ(Narrow("%.2s", "abc"), "ab");
+  EXPECT_EQ(Narrow("%3c|%-3c|", 'x', 'y'), "  x|y  |");
+  EXPECT_EQ(Narrow("%S", u"あa"),
+            "\x82\xA0"
+            "a");
+  EXPECT_EQ(Narrow("%C", 0x3042), "\x82\xA0");
+  EXPECT_EQ(Wide(u"%s", u"あ"), u"あ");
+  EXPECT_EQ(Wide(u"%S|%C", "\x82\xA0", 'A'), u"あ|A");
+  EXPECT_EQ(Wide(u"%c", 0x1F600), u"\xF600");  // one UTF-16 unit
+}
+
+TEST(TextFormatTest, LongConvertedStringsTakeAHeapBuffer) {
+  const std::string longText(600, 'q');
+  const std::u16string got = Wide(u"%S!", longText.c_str());
+  EXPECT_EQ(got, std::u16string(600, u'q') + u"!");
+}
+
+TEST(TextFormatTest, BrokenSpecificationsRestartAtTheOffendingCharacter) {
+  EXPECT_EQ(Narrow("%5-d", 42), "-d");
+  EXPECT_EQ(Narrow("%.2.3d", 42), ".3d");
+  EXPECT_EQ(Narrow("%hh5d|", 1), "5d|");
+  EXPECT_EQ(Narrow("%l*d|", 1), "*d|");
+  EXPECT_EQ(Narrow("%5%d", 7), "7");
+  EXPECT_EQ(Narrow("%y%d", 7), "y7");
+  EXPECT_EQ(Narrow("abc%"), "abc");
+  EXPECT_EQ(Narrow("abc%-5"), "abc");
+  EXPECT_EQ(Narrow("100%%"), "100%");
+  EXPECT_EQ(Narrow("a%Zb%nc"), "abc");
+  EXPECT_EQ(Narrow("%*-d", 4, 42), "42  ");  // flags go on after "*"
+}
+
+TEST(TextFormatTest, OutputStopsAtTheBufferAndStaysTerminated) {
+  char16_t out[8];
+  std::fill(out, out + 8, u'#');
+  EXPECT_EQ(Text_Format(1200, 1, 932, 1200, out, 4, u"%s", u"abcdef"), 3);
+  EXPECT_EQ(std::u16string(out, 5), std::u16string(u"abc\0#", 5));
+  // A number is written whole or not at all, and ends the formatting.
+  EXPECT_EQ(Text_Format(1200, 1, 932, 1200, out, 6, u"ab%dcd", 12345), 2);
+  EXPECT_EQ(std::u16string(out), u"ab");
+  EXPECT_EQ(Text_Format(1200, 1, 932, 1200, out, 6, u"%5d", 1), 5);
+  EXPECT_EQ(std::u16string(out), u"    1");
+  EXPECT_EQ(Text_Format(1200, 1, 932, 1200, out, 1, u"abc"), 0);
+  EXPECT_EQ(out[0], 0);
+  out[0] = u'#';
+  EXPECT_EQ(Text_Format(1200, 1, 932, 1200, out, 0, u"abc"), 0);
+  EXPECT_EQ(out[0], u'#');
+  char narrow[4];
+  EXPECT_EQ(Text_Format(932, 0, 932, 1200, narrow, 3, "aあ"), 1);  // the double-byte character does not fit
+  EXPECT_EQ(std::string(narrow), "a");
+}
+
+TEST(TextFormatTest, LongFormatsAndPrecisions) {
+  const std::string longFormat(5000, 'z');
+  EXPECT_EQ(Narrow(longFormat.c_str()).size(), 2047u);
+  const std::string digits = Narrow("%.1500f", 0.5);
+  EXPECT_EQ(digits.size(), 1502u);
+  EXPECT_EQ(digits.substr(0, 4), "0.50");
+  EXPECT_EQ(Narrow("%.1100d", 7).size(), 1100u);
+}
+
+TEST(TextFormatTest, WrappersUseTheDefaultCodePages) {
+  char narrow[16];
+  EXPECT_EQ(NarrowText_Format(narrow, sizeof(narrow), "%s=%S", "あ", u"い"), 5);
+  EXPECT_EQ(std::string(narrow), "あ=い");
+  char16_t wide[16];
+  EXPECT_EQ(WideText_Format(wide, 16, u"%s=%S", u"あ", "い"), 3);
+  EXPECT_EQ(std::u16string(wide), u"あ=い");
+  EXPECT_EQ(WideText_FormatUnbounded(wide, u"%d-%d", 1, 2), 3);
+  EXPECT_EQ(std::u16string(wide), u"1-2");
+}
+
+// ---- Agreement with the C library on integer conversions ----
+
+struct RandomSpec {
+  std::string ours;
+  std::string theirs;
+  bool starWidth = false;
+  bool starPrecision = false;
+  int width = 0;
+  int precision = -1;
+  bool wide64 = false;
+};
+
+class IntegerAgreement {
+ public:
+  explicit IntegerAgreement(unsigned seed) : random_(seed) {}
+
+  // One random specification and value; false when the pair is one of the
+  // documented departures from the C library.
+  bool Next(RandomSpec& spec, long long& value) {
+    spec = RandomSpec{};
+    std::string flags;
+    for (char flag : std::string("-+ #0")) {
+      if (Chance(0.3)) flags += flag;
+    }
+    std::shuffle(flags.begin(), flags.end(), random_);
+    std::string width;
+    if (Chance(0.15)) {
+      spec.starWidth = true;
+      spec.width = Pick(0, 25);
+      width = "*";
+    } else if (Chance(0.5)) {
+      width = std::to_string(Pick(1, 25));
+    }
+    std::string precision;
+    if (Chance(0.15)) {
+      spec.starPrecision = true;
+      spec.precision = Pick(0, 20);
+      precision = ".*";
+    } else if (Chance(0.1)) {
+      spec.precision = 0;
+      precision = ".";
+    } else if (Chance(0.4)) {
+      spec.precision = Pick(0, 20);
+      precision = "." + std::to_string(spec.precision);
+    }
+    const char conversion = "diouxX"[Pick(0, 5)];
+    const int size = Pick(0, 2);  // 16, 32 or 64 bits
+    static const char* const k32[] = {"", "l", "I32", "I"};
+    static const char* const k64[] = {"ll", "I64"};
+    std::string oursLength, theirsLength;
+    if (size == 0) oursLength = theirsLength = "h";
+    if (size == 1) oursLength = k32[Pick(0, 3)];
+    if (size == 2) oursLength = k64[Pick(0, 1)], theirsLength = "ll";
+    spec.wide64 = size == 2;
+    spec.ours = "<%" + flags + width + precision + oursLength + conversion + ">";
+    spec.theirs = "<%" + flags + width + precision + theirsLength + conversion + ">";
+
+    value = RandomValue();
+    long long effective = value;
+    if (size == 0) effective = static_cast<unsigned short>(value);
+    if (size == 1) effective = static_cast<unsigned>(value);
+    const bool alternatePrefix =
+        flags.find('#') != std::string::npos && conversion != 'd' && conversion != 'i';
+    if (effective == 0 && (spec.precision == 0 || alternatePrefix)) return false;
+    if (alternatePrefix && conversion == 'o' && spec.precision >= 0) return false;
+    return true;
+  }
+
+ private:
+  bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(random_) < p; }
+  int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+  long long RandomValue() {
+    static const long long kEdges[] = {0,
+                                       1,
+                                       -1,
+                                       7,
+                                       -42,
+                                       255,
+                                       65535,
+                                       65536,
+                                       0x7FFFFFFF,
+                                       -0x7FFFFFFFLL - 1,
+                                       0xFFFFFFFFLL,
+                                       std::numeric_limits<long long>::max(),
+                                       std::numeric_limits<long long>::min()};
+    switch (Pick(0, 3)) {
+      case 0:
+        return kEdges[Pick(0, 12)];
+      case 1:
+        return Pick(-1000, 1000);
+      case 2:
+        return static_cast<int>(random_());
+      default:
+        return static_cast<long long>(random_());
+    }
+  }
+
+  std::mt19937_64 random_;
+};
+
+template <typename... Values>
+std::string Theirs(const std::string& format, Values... values) {
+  char out[512];
+  std::snprintf(out, sizeof(out), format.c_str(), values...);
+  return out;
+}
+
+template <typename... Values>
+void Compare(const RandomSpec& spec, int* failures, Values... values) {
+  const std::string expected = Theirs(spec.theirs, values...);
+  char narrow[512];
+  Text_Format(932, 0, 932, 1200, narrow, sizeof(narrow), spec.ours.c_str(), values...);
+  const std::u16string wideFormat = Widen(spec.ours);
+  char16_t wide[512];
+  Text_Format(1200, 1, 932, 1200, wide, 512, wideFormat.c_str(), values...);
+  if (narrow != expected || std::u16string(wide) != Widen(expected)) {
+    if (++*failures <= 10) ADD_FAILURE() << spec.ours << ": got " << narrow << ", C library " << expected;
+  }
+}
+
+template <typename Value>
+void CompareWithStars(const RandomSpec& spec, Value value, int* failures) {
+  if (spec.starWidth && spec.starPrecision) {
+    Compare(spec, failures, spec.width, spec.precision, value);
+  } else if (spec.starWidth) {
+    Compare(spec, failures, spec.width, value);
+  } else if (spec.starPrecision) {
+    Compare(spec, failures, spec.precision, value);
+  } else {
+    Compare(spec, failures, value);
+  }
+}
+
+TEST(TextFormatTest, IntegersAgreeWithTheCLibrary) {
+  IntegerAgreement generator(20240611);
+  int failures = 0;
+  int compared = 0;
+  RandomSpec spec;
+  long long value = 0;
+  for (int i = 0; i < 30000; ++i) {
+    if (!generator.Next(spec, value)) continue;
+    ++compared;
+    if (spec.wide64) {
+      CompareWithStars(spec, value, &failures);
+    } else {
+      CompareWithStars(spec, static_cast<int>(value), &failures);
+    }
+  }
+  EXPECT_GT(compared, 25000);
+  EXPECT_EQ(failures, 0);
+}
+
+}  // namespace
