@@ -1,0 +1,74 @@
+#pragma once
+// The event command and the command list: every piece of game logic is a
+// list of commands, the pages of the map events and the common events.
+//
+// A command is its integer arguments (args[0] the EventCommandCode), its
+// indent, its string arguments and, for a move-route command, one embedded
+// route. The common-event pre-compiler adds a cache of computed values and
+// the places of the values the command reads and writes; copies keep both,
+// so a copy of a pre-compiled command runs the pre-compiled form too.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/data/int_slot_ref.h"
+#include "game/data/move_route.h"
+
+struct Database;
+
+// The stored form's limits: one signed count byte each.
+inline constexpr std::int32_t kMaxEventCommandArgs = 127;
+inline constexpr std::int32_t kMaxEventCommandStrings = 127;
+
+// Where a pre-compiled command finds one value it reads or writes.
+//
+// A slot of the variable store or of a database is kept as an IntSlotRef, so
+// it survives the store's lists growing. A constant operand is kept as the
+// index of the command's own argument: a copy then addresses its own copy of
+// the argument, which holds the same value, and no address dangles when a
+// command list grows or a copy outlives its original.
+struct CachedPointer {
+  enum class Kind : std::uint8_t { kNone, kSlot, kArgument, kDatabase };
+
+  static CachedPointer Slot(IntSlotRef slot) { return CachedPointer{Kind::kSlot, slot, 0, nullptr}; }
+  static CachedPointer Argument(std::int32_t index) {
+    return CachedPointer{Kind::kArgument, {}, index, nullptr};
+  }
+  static CachedPointer OfDatabase(Database* database) {
+    return CachedPointer{Kind::kDatabase, {}, 0, database};
+  }
+
+  Kind kind = Kind::kNone;
+  IntSlotRef slot;
+  std::int32_t argument = 0;
+  Database* database = nullptr;
+
+  bool operator==(const CachedPointer&) const = default;
+};
+
+struct EventCommand {
+  // The code: args[0]. The readers never leave args empty.
+  std::int32_t code() const { return args.empty() ? 0 : args[0]; }
+
+  // args[0] is the code; the rest belong to the command's handler.
+  std::vector<std::int32_t> args{0};
+  // Nesting depth in the list. Labels and ends of a structure carry the
+  // indent of the command that opens it, the body one more.
+  std::int8_t indent = 0;
+  std::vector<std::string> strings;
+  // Only a move-route command holds one.
+  std::optional<MoveRoute> route;
+  // Filled only by the pre-compiler: jump targets, operators, flags ...
+  std::vector<std::int32_t> cache;
+  // ... and the values the pre-compiled form reads and writes.
+  std::vector<CachedPointer> pointers;
+
+  bool operator==(const EventCommand&) const = default;
+};
+
+// A command is addressed by its index, its line (from 0). Every list the
+// readers build ends with a CmdEndOfList command, so forward searches never
+// pass the last line.
+using CommandList = std::vector<EventCommand>;

@@ -1,0 +1,191 @@
+// Fuzz target of the database readers. The first byte picks the reader, the
+// rest is its input:
+//   0  a .dat file body (behind a plain header, so that no check byte ends
+//      the program)
+//   1  a .project of a 0xC0 .dat; 2 a .project of a 0xC1 .dat
+//   3  the variable-database block of save data
+//   4  a CSV text read into a type of one numeric and two text items
+// Whatever the bytes, a reader must stop inside them. What it read must
+// write back (through the test data kit) into bytes that read into the same
+// records, and must stand the name index (every name mode followed). CSV
+// data read must export and import again unchanged.
+//
+// Built with the corpus driver it runs as a test over corpus/database_file.
+// Under the fuzzer (clang, -fsanitize=fuzzer,address,undefined) it runs as
+//   database_file_fuzz -max_total_time=300 corpus-copy/ tests/game/data/fuzz/corpus/database_file
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "game/data/data_buffer.h"
+#include "game/data/database.h"
+#include "game/data/database_file.h"
+#include "game/data/database_file_state.h"
+#include "game/data/database_records.h"
+#include "game/data/name_index.h"
+#include "game/data/variable_database_save.h"
+#include "game/shell/startup_message_box.h"
+#include "tests/support/byte_builder.h"
+#include "tests/support/gamedata/database_writer.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+enum FuzzedReader : std::uint8_t { kDat, kOldProject, kProject, kSaveBlock, kCsv, kReaderCount };
+
+// CSV reads beyond this many rows are only counted.
+constexpr std::int32_t kMaxCsvRows = 2000;
+
+void Require(bool condition, const char* what) {
+  if (condition) return;
+  std::fprintf(stderr, "database fuzz: %s\n", what);
+  std::abort();
+}
+
+bool SameTypes(const std::vector<DatabaseType>& a, const std::vector<DatabaseType>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const DatabaseType& x, const DatabaseType& y) {
+    return x.formatMarker == y.formatMarker && x.nameMode == y.nameMode && x.itemCodes == y.itemCodes &&
+           std::equal(x.data.begin(), x.data.end(), y.data.begin(), y.data.end(),
+                      [](const DatabaseData& p, const DatabaseData& q) {
+                        return p.numbers == q.numbers && p.strings == q.strings;
+                      });
+  });
+}
+
+// Item setting bytes are written one per item name, so they are left out.
+bool SameInfos(const std::vector<DatabaseTypeInfo>& a, const std::vector<DatabaseTypeInfo>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const DatabaseTypeInfo& x, const DatabaseTypeInfo& y) {
+                      return x.typeName == y.typeName && x.memo == y.memo && x.itemNames == y.itemNames &&
+                             x.dataNames == y.dataNames && x.itemTexts == y.itemTexts &&
+                             x.itemChoiceTexts == y.itemChoiceTexts &&
+                             x.itemChoiceValues == y.itemChoiceValues && x.itemDefaults == y.itemDefaults;
+                    });
+}
+
+Bytes PlainDatFile(const std::uint8_t* body, std::size_t size) {
+  Bytes file = {0, 'V', 0, 0, 'R', 'I', 0, 'M', 'M', 0};
+  file.insert(file.end(), body, body + size);
+  return file;
+}
+
+// Indexes the names of `database` as the user database.
+void IndexAsUserDatabase(const Database& database) {
+  g_UserDatabase = database;
+  IndexDatabaseNames();
+  g_UserDatabase = Database(DatabaseKind::User);
+}
+
+bool ReadDat(const Bytes& file, Database& database) {
+  DataBuffer buffer;
+  buffer.Assign(file);
+  return ReadDatabaseDat(database, buffer, "fuzz.dat", "fuzz");
+}
+
+void FuzzDat(const std::uint8_t* body, std::size_t size) {
+  Database database(DatabaseKind::User);
+  if (!ReadDat(PlainDatFile(body, size), database)) return;
+  const auto version = static_cast<std::uint8_t>(g_DbFileVersion);
+  IndexAsUserDatabase(database);
+  Database again(DatabaseKind::User);
+  Require(ReadDat(test_gamedata::WriteDatabaseDat(database.types, test_gamedata::Storage::Plain(), version),
+                  again),
+          "a .dat that was read does not read back");
+  Require(SameTypes(again.types, database.types), "a .dat read back holds other types");
+}
+
+bool ReadProject(const Bytes& file, Database& database) {
+  DataBuffer buffer;
+  buffer.Assign(file);
+  return ReadDatabaseProject(database, buffer, "fuzz.project");
+}
+
+void FuzzProject(const std::uint8_t* data, std::size_t size, std::uint8_t version) {
+  Database database(DatabaseKind::User);
+  Database again(DatabaseKind::User);
+  // Constructing a database (also while indexing) resets the version in force.
+  g_DbFileVersion = version;
+  if (!ReadProject(Bytes(data, data + size), database)) return;
+  IndexAsUserDatabase(database);
+  g_DbFileVersion = version;
+  Require(ReadProject(test_gamedata::WriteDatabaseProject(database.typeInfos, version), again),
+          "a .project that was read does not read back");
+  Require(SameInfos(again.typeInfos, database.typeInfos), "a .project read back holds other descriptions");
+}
+
+void FuzzSaveBlock(const std::uint8_t* data, std::size_t size) {
+  Database database(DatabaseKind::Variable);
+  DataBuffer save;
+  save.Assign(Bytes(data, data + size));
+  if (!ReadVariableDatabaseBlock(database, save)) return;
+  Require(!g_DbFromSaveBuffer, "the save flag stayed set");
+  // The adapters on what was read: one more type, and items for type 0.
+  Database adapted = database;
+  DbSetTypeCount(adapted, adapted.DbGetTypeCount() + 1);
+  DbResizeItems(adapted, 0, {1, 2, 1, 2}, 4, {3, 0, 4, 0});
+  IndexAsUserDatabase(adapted);
+
+  DataBuffer written;
+  written.Assign(test_gamedata::WriteVariableDatabaseBlock(database.types));
+  Database again(DatabaseKind::Variable);
+  Require(ReadVariableDatabaseBlock(again, written), "a save block that was read does not read back");
+  Require(SameTypes(again.types, database.types), "a save block read back holds other types");
+}
+
+Database CsvDatabase(std::int32_t dataCount) {
+  Database database(DatabaseKind::Variable);
+  database.types = {DatabaseType()};
+  database.types[0].itemCodes = {1000, 2000, 2001};
+  database.typeInfos = {DatabaseTypeInfo()};
+  database.typeInfos[0].itemNames = {"Number", "Text", "More"};
+  database.DbSetDataCount(0, dataCount);
+  return database;
+}
+
+void FuzzCsv(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  Database database = CsvDatabase(1);
+  const std::int32_t rows = database.DbParseCsv(text, 0, 0, kMaxCsvRows, false);
+  Require(rows >= 0 && rows <= kMaxCsvRows, "a row count out of range");
+  if (rows == 0) return;
+  database.DbSetDataCount(0, rows);
+  Require(database.DbParseCsv(text, 0, 0, kMaxCsvRows, true) == rows, "storing counted other rows");
+
+  Database again = CsvDatabase(rows);
+  Require(again.DbParseCsv(database.DbBuildCsv(0, 0, rows), 0, 0, kMaxCsvRows, true) == rows,
+          "an export does not have its rows");
+  Require(SameTypes(again.types, database.types), "an export does not read back unchanged");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::uint8_t* body = data + 1;
+  const std::size_t bodySize = size - 1;
+  switch (data[0] % kReaderCount) {
+    case kDat:
+      FuzzDat(body, bodySize);
+      break;
+    case kOldProject:
+      FuzzProject(body, bodySize, kDbVersionWithoutItemSettings);
+      break;
+    case kProject:
+      FuzzProject(body, bodySize, kDbVersionWithItemSettings);
+      break;
+    case kSaveBlock:
+      FuzzSaveBlock(body, bodySize);
+      break;
+    case kCsv:
+      FuzzCsv(body, bodySize);
+      break;
+  }
+  ClearShownStartupMessages();
+  return 0;
+}
