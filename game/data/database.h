@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class DatabaseKind : std::int32_t { User = 0, Variable = 1, System = 2 };
@@ -98,6 +99,40 @@ struct Database {
 
   // The database's name in messages, in the message language.
   std::string DatabaseName() const;
+
+  // Whole data entries (database_operations.cpp). Refusals return false
+  // without a report; the event commands report them.
+  //
+  // Sets data d back to the item defaults; a missing type or a negative data
+  // number is reported, data beyond the count are ignored.
+  void DbInitializeData(std::int32_t t, std::int32_t d);
+  // Inserts `count` data holding the defaults (and as many empty data names)
+  // before data `at`; the type first grows to `at` data when it is shorter.
+  // Refused when the type would then hold more than kDbMaxDataPerType data.
+  bool DbInsertData(std::int32_t t, std::int32_t at, std::int32_t count);
+  // Removes `count` data (and their names) from `at` on; refused when data
+  // `at` does not exist. A count beyond the last data stops there.
+  bool DbRemoveData(std::int32_t t, std::int32_t at, std::int32_t count);
+  // Copies the values of data `from` onto data `to` (not its name), growing
+  // the type to hold `to` (at most data kDbMaxDataPerType - 1).
+  bool DbCopyData(std::int32_t t, std::int32_t to, std::int32_t from);
+
+  // CSV files of a range of data (database_csv.cpp): a header line with the
+  // item names, then one line per data, every field ended by a comma.
+  std::string DbBuildCsv(std::int32_t t, std::int32_t first, std::int32_t count) const;
+  // Writes DbBuildCsv to `path`, replacing the file; false when it cannot be
+  // created or written.
+  bool DbExportCsv(const std::string& path, std::int32_t t, std::int32_t first, std::int32_t count) const;
+  // Reads the data rows of the CSV file `path` into data first, first + 1,
+  // ... (at most `count` rows); the number of rows. Without `store` nothing
+  // is written: the rows are only counted, so that the caller can grow the
+  // type first. A file that cannot be opened is reported and gives 0.
+  std::int32_t DbImportCsv(const std::string& path, std::int32_t t, std::int32_t first, std::int32_t count,
+                           bool store);
+  // The parser of DbImportCsv over a CSV text, which ends at its first zero
+  // byte. Writes only cells that exist.
+  std::int32_t DbParseCsv(std::string_view text, std::int32_t t, std::int32_t first, std::int32_t count,
+                          bool store);
 
   DatabaseKind kind;
   // Links to the three global databases, set by IndexDatabaseNames.

@@ -50,6 +50,9 @@
   RZ_WINAPI_FUNCTION(QueryPerformanceCounter)                 \
   RZ_WINAPI_FUNCTION(QueryPerformanceFrequency)               \
   RZ_WINAPI_FUNCTION(GetLocalTime)                            \
+  RZ_WINAPI_FUNCTION(VirtualAlloc)                            \
+  RZ_WINAPI_FUNCTION(VirtualFree)                             \
+  RZ_WINAPI_FUNCTION(VirtualQuery)                            \
   RZ_WINAPI_FUNCTION(GetSystemInfo)                           \
   RZ_WINAPI_FUNCTION(GetVersionExA)                           \
   RZ_WINAPI_FUNCTION(GetVersionExW)                           \

@@ -16,6 +16,7 @@
 #include "platform/win32/sync.h"
 #include "platform/win32/system_info.h"
 #include "platform/win32/threads.h"
+#include "platform/win32/virtual_memory.h"
 
 namespace RuZiv::WinApiFn {
 
@@ -67,6 +68,9 @@ using GetTickCount = decltype(&win32::GetTickCount);
 using QueryPerformanceCounter = decltype(&win32::QueryPerformanceCounter);
 using QueryPerformanceFrequency = decltype(&win32::QueryPerformanceFrequency);
 using GetLocalTime = decltype(&win32::GetLocalTime);
+using VirtualAlloc = decltype(&win32::VirtualAlloc);
+using VirtualFree = decltype(&win32::VirtualFree);
+using VirtualQuery = decltype(&win32::VirtualQuery);
 using GetSystemInfo = decltype(&win32::GetSystemInfo);
 using GetVersionExA = decltype(&win32::GetVersionExA);
 using GetVersionExW = BOOL (*)(win32::OSVERSIONINFOW* info);

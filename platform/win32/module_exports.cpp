@@ -13,6 +13,7 @@
 #include "platform/win32/sync.h"
 #include "platform/win32/system_info.h"
 #include "platform/win32/threads.h"
+#include "platform/win32/virtual_memory.h"
 
 namespace win32 {
 
@@ -60,6 +61,10 @@ const std::vector<BuiltInModule>& BuiltInModules() {
            EXPORT(QueryPerformanceCounter),
            EXPORT(QueryPerformanceFrequency),
            EXPORT(GetLocalTime),
+           // memory
+           EXPORT(VirtualAlloc),
+           EXPORT(VirtualFree),
+           EXPORT(VirtualQuery),
            // system
            EXPORT(GetSystemInfo),
            EXPORT(GetVersionExA),

@@ -1,0 +1,179 @@
+#include "game/data/variable_database_save.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/data/data_buffer.h"
+#include "game/data/database_file.h"
+#include "game/data/database_file_state.h"
+#include "game/shell/startup_message_box.h"
+#include "tests/game/data/database_samples.h"
+#include "tests/game/support/report_recorder.h"
+#include "tests/support/gamedata/database_writer.h"
+
+namespace {
+
+using namespace database_samples;
+using game_test_support::ReportRecorder;
+using test_gamedata::Storage;
+using test_gamedata::WriteDatabaseFiles;
+using test_gamedata::WriteVariableDatabaseBlock;
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr char kDataFolder[] = "Data/";
+
+// The game data as it is now: the sample, with two items added to type 0
+// after the saves were made (a numeric one with default 33, and a text).
+Database CurrentVariableDatabase() {
+  Database db = SampleDatabase(DatabaseKind::Variable);
+  db.types[0].itemCodes = {1000, 2000, 1001, 1002, 2001};
+  for (DatabaseData& data : db.types[0].data) {
+    data.numbers.push_back(0);
+    data.strings.push_back("now");
+  }
+  db.typeInfos[0] =
+      MakeInfo("Hero", {"ID", "Name", "HP", "MP", "Title"}, {"Ann", "Bob", "Cy"}, {7, 0, 100, 33, 0});
+  return db;
+}
+
+class VariableDatabaseSaveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ClearShownStartupMessages();
+    for (const char* baseName : {kSystemDatabaseBaseName, kUserDatabaseBaseName}) {
+      WriteDatabaseFiles(recorder.dir(), kDataFolder, baseName, SampleSystemDatabase(), Storage::Plain());
+    }
+    WriteDatabaseFiles(recorder.dir(), kDataFolder, kVariableDatabaseBaseName, CurrentVariableDatabase(),
+                       Storage::Plain());
+    LoadDatabases(kDataFolder, false);
+  }
+  void TearDown() override {
+    g_SystemDatabase = Database(DatabaseKind::System);
+    g_UserDatabase = Database(DatabaseKind::User);
+    g_VariableDatabase = Database(DatabaseKind::Variable);
+  }
+
+  bool ReadSave(const Bytes& block) {
+    save.Assign(block);
+    return ReadVariableDatabase(g_VariableDatabase, save, kDataFolder);
+  }
+
+  ReportRecorder recorder;
+  DataBuffer save;
+};
+
+TEST_F(VariableDatabaseSaveTest, ASaveOfTheCurrentLayoutReadsBackAsSaved) {
+  Database saved = CurrentVariableDatabase();
+  saved.types[0].data[1].numbers = {-5, 6, 7};
+  saved.types[0].data[1].strings = {"改名", "勇者"};
+  saved.types[1].data.push_back(MakeData({}, {"new", "data"}));
+
+  Bytes block = WriteVariableDatabaseBlock(saved.types);
+  block.push_back(0xEE);  // the next block of the save
+  EXPECT_TRUE(ReadSave(block));
+  EXPECT_EQ(save.remaining(), 1);
+  EXPECT_FALSE(g_DbFromSaveBuffer);
+  ExpectSameTypes(g_VariableDatabase.types, saved.types);
+  ExpectSameInfos(g_VariableDatabase.typeInfos, CurrentVariableDatabase().typeInfos);
+}
+
+TEST_F(VariableDatabaseSaveTest, ASaveMadeBeforeTwoItemsWereAddedGainsThemWithTheCurrentDefaults) {
+  const Database old = SampleDatabase(DatabaseKind::Variable);
+  EXPECT_TRUE(ReadSave(WriteVariableDatabaseBlock(old.types)));
+
+  const DatabaseType& hero = g_VariableDatabase.types[0];
+  EXPECT_EQ(hero.itemCodes, (std::vector<std::int32_t>{1000, 2000, 1001, 1002, 2001}));
+  ASSERT_EQ(hero.data.size(), 3u);
+  for (std::size_t d = 0; d < hero.data.size(); ++d) {
+    SCOPED_TRACE(d);
+    std::vector<std::int32_t> numbers = old.types[0].data[d].numbers;
+    numbers.push_back(33);
+    EXPECT_EQ(hero.data[d].numbers, numbers);
+    EXPECT_EQ(hero.data[d].strings, (std::vector<std::string>{old.types[0].data[d].strings[0], ""}));
+  }
+  EXPECT_EQ(g_VariableDatabase.DbGetInt(0, 2, 3), 33);
+  EXPECT_EQ(g_VariableDatabase.DbGetString(0, 0, 4), "");
+  // Types whose layout did not change stay as saved.
+  ExpectSameTypes({g_VariableDatabase.types[1]}, {old.types[1]});
+}
+
+TEST_F(VariableDatabaseSaveTest, ASaveWithFewerTypesGainsTheMissingTypesWithOneDataEach) {
+  const Database old = SampleDatabase(DatabaseKind::Variable);
+  EXPECT_TRUE(ReadSave(WriteVariableDatabaseBlock({old.types[0]})));
+
+  ASSERT_EQ(g_VariableDatabase.DbGetTypeCount(), 3);
+  ASSERT_EQ(g_VariableDatabase.typeInfos.size(), 3u);
+  EXPECT_EQ(g_VariableDatabase.DbGetTypeName(2), "Empty");
+  EXPECT_EQ(g_VariableDatabase.DbGetDataCount(1), 1);
+  EXPECT_EQ(g_VariableDatabase.DbGetDataCount(2), 1);
+  EXPECT_EQ(g_VariableDatabase.typeInfos[1].dataNames, std::vector<std::string>{"one"});
+  // A type the game data gives more items than the new type's one text item
+  // takes the game's items; one with as many keeps its text item.
+  EXPECT_EQ(g_VariableDatabase.types[1].itemCodes, (std::vector<std::int32_t>{2000, 2001}));
+  EXPECT_EQ(g_VariableDatabase.types[1].data[0].strings, (std::vector<std::string>{"", ""}));
+  EXPECT_EQ(g_VariableDatabase.types[2].itemCodes, std::vector<std::int32_t>{2000});
+}
+
+TEST_F(VariableDatabaseSaveTest, ASaveWithMoreTypesThanTheGameKeepsThem) {
+  Database saved = CurrentVariableDatabase();
+  saved.types.push_back(MakeType({1000}, {MakeData({77}, {})}));
+  EXPECT_TRUE(ReadSave(WriteVariableDatabaseBlock(saved.types)));
+  EXPECT_EQ(g_VariableDatabase.DbGetTypeCount(), 4);
+  EXPECT_EQ(g_VariableDatabase.typeInfos.size(), 3u);
+  EXPECT_EQ(g_VariableDatabase.DbGetInt(3, 0, 0), 77);
+}
+
+TEST_F(VariableDatabaseSaveTest, RecordsWithoutAMarkerKeepTheMarkerAndNameModeOfTheGameData) {
+  Database saved = CurrentVariableDatabase();
+  for (DatabaseType& type : saved.types) type.formatMarker = 0;
+  EXPECT_TRUE(ReadSave(WriteVariableDatabaseBlock(saved.types)));
+  EXPECT_EQ(g_VariableDatabase.types[2].formatMarker, -3);
+  EXPECT_EQ(g_VariableDatabase.types[2].nameMode, kDbNamesFromFirstText);
+}
+
+TEST_F(VariableDatabaseSaveTest, ASaveWithoutTypesIsNotAdapted) {
+  EXPECT_TRUE(ReadSave(WriteVariableDatabaseBlock({})));
+  EXPECT_EQ(g_VariableDatabase.DbGetTypeCount(), 0);
+  EXPECT_EQ(g_VariableDatabase.typeInfos.size(), 3u);
+}
+
+TEST_F(VariableDatabaseSaveTest, SaveDataEndingInsideTheBlockIsAnOverrunAtEveryLength) {
+  const Bytes block = WriteVariableDatabaseBlock(SampleDatabase(DatabaseKind::Variable).types);
+  for (std::size_t size = 0; size < block.size(); ++size) {
+    SCOPED_TRACE(size);
+    EXPECT_FALSE(ReadSave(Bytes(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(size))));
+    EXPECT_TRUE(save.damaged());
+    EXPECT_FALSE(g_DbFromSaveBuffer);
+  }
+  EXPECT_TRUE(ShownStartupMessages().empty());
+}
+
+TEST_F(VariableDatabaseSaveTest, TheResizeAdaptersKeepTypesAndDescriptionsInStep) {
+  Database db = SampleDatabase(DatabaseKind::Variable);
+  DbSetTypeCount(db, 2);
+  EXPECT_EQ(db.DbGetTypeCount(), 2);
+  EXPECT_EQ(db.typeInfos.size(), 2u);
+  DbSetTypeCount(db, 4);
+  EXPECT_EQ(db.DbGetTypeCount(), 4);
+  EXPECT_EQ(db.typeInfos.size(), 4u);
+  EXPECT_EQ(db.DbGetDataCount(3), 1);
+  EXPECT_EQ(db.DbGetString(3, 0, 0), "");
+
+  // Kinds renumber the codes; new numeric items take their defaults.
+  DbResizeItems(db, 1, {2, 1, 2, 1}, 4, {0, 0, 0, 9});
+  EXPECT_EQ(db.types[1].itemCodes, (std::vector<std::int32_t>{2000, 1000, 2001, 1001}));
+  EXPECT_EQ(db.typeInfos[1].itemNames.size(), 4u);
+  EXPECT_EQ(db.typeInfos[1].itemDefaults.size(), 4u);
+  EXPECT_EQ(db.types[1].data[0].numbers, (std::vector<std::int32_t>{9}));
+  EXPECT_EQ(db.types[1].data[0].strings, (std::vector<std::string>{"a", "b", ""}));
+
+  DbResizeItems(db, 9, {1}, 1, {});  // no such type
+  DbSetTypeCount(db, -1);
+  EXPECT_EQ(db.DbGetTypeCount(), 4);
+}
+
+}  // namespace
