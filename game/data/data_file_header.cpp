@@ -4,7 +4,6 @@
 #include <cstddef>
 
 #include "game/data/scramble.h"
-#include "platform/win32/crt_rand.h"
 
 namespace {
 
@@ -14,8 +13,12 @@ std::uint8_t ByteAtOrZero(std::span<const std::uint8_t> file, std::int32_t offse
              : 0;
 }
 
-std::uint8_t DrawSeed() { return static_cast<std::uint8_t>((win32::rand() & 0xFF0) >> 4); }
-std::uint8_t DrawFiller() { return static_cast<std::uint8_t>((win32::rand() & 0xFF00) >> 8); }
+std::uint8_t DrawSeed(ScrambleRandom& random) {
+  return static_cast<std::uint8_t>((random.Next() & 0xFF0) >> 4);
+}
+std::uint8_t DrawFiller(ScrambleRandom& random) {
+  return static_cast<std::uint8_t>((random.Next() & 0xFF00) >> 8);
+}
 
 }  // namespace
 
@@ -44,17 +47,18 @@ bool IsPlainMapFileHeader(std::span<const std::uint8_t> file) {
 
 void SealDataFile(std::span<std::uint8_t> file, std::int32_t headerSize, const DataFileKeyLayout& layout,
                   std::uint32_t timeSeed) {
-  win32::srand(timeSeed);
+  ScrambleRandom random(timeSeed);
   DataFileKeys keys;
   for (int round = 0; round < 2 && !keys.AnySeed(); ++round) {
-    for (std::uint8_t& seed : keys.seeds) seed = DrawSeed();
+    for (std::uint8_t& seed : keys.seeds) seed = DrawSeed(random);
   }
   ScrambleData({}, file, headerSize, static_cast<std::int32_t>(file.size()), keys.seeds, kScrambleStoreCheck,
                keys.checks);
 
   const auto header = static_cast<std::size_t>(
       std::clamp<std::int64_t>(headerSize, 0, static_cast<std::int64_t>(file.size())));
-  for (std::size_t i = 0; i < header; ++i) file[i] = DrawFiller();
+  // The filler continues the draws that gave the seeds.
+  for (std::size_t i = 0; i < header; ++i) file[i] = DrawFiller(random);
   for (std::size_t i = 0; i < keys.seeds.size(); ++i) {
     const auto seedAt = static_cast<std::size_t>(layout.seedOffsets[i]);
     const auto checkAt = static_cast<std::size_t>(layout.checkOffsets[i]);

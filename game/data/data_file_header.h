@@ -50,9 +50,9 @@ bool IsPlainDataFileHeader(std::span<const std::uint8_t> file, char kind);
 bool IsPlainMapFileHeader(std::span<const std::uint8_t> file);
 
 // Scrambles a finished file for writing: the data from `headerSize` to the
-// end is scrambled with three seeds drawn from the run time's generator
-// seeded with `timeSeed` (as a rule the current time), the check byte is
-// taken over the plain data, and the header bytes are filled with further
-// draws before the seeds and the check byte are put in their places.
+// end is scrambled with three seeds drawn from a ScrambleRandom seeded with
+// `timeSeed` (as a rule the current time), the check byte is taken over the
+// plain data, and the header bytes are filled with further draws of the same
+// generator before the seeds and the check byte are put in their places.
 void SealDataFile(std::span<std::uint8_t> file, std::int32_t headerSize, const DataFileKeyLayout& layout,
                   std::uint32_t timeSeed);

@@ -4,15 +4,16 @@
 #include <cstddef>
 
 #include "game/data/broken_file.h"
-#include "platform/win32/crt_rand.h"
 
 namespace {
 
 // The streams' steps: every byte, every second byte, every fifth byte.
 constexpr std::int32_t kStreamSteps[] = {1, 2, 5};
 
-// A draw of the run time's generator has 15 bits, so a key byte is 0..7.
-std::uint8_t NextKeyByte() { return static_cast<std::uint8_t>((win32::rand() >> 12) & 0xFF); }
+// A draw has 15 bits, so a key byte is 0..7.
+std::uint8_t NextKeyByte(ScrambleRandom& random) {
+  return static_cast<std::uint8_t>((random.Next() >> 12) & 0xFF);
+}
 
 std::uint8_t ByteSum(std::span<const std::uint8_t> bytes) {
   std::uint32_t sum = 0;
@@ -21,8 +22,9 @@ std::uint8_t ByteSum(std::span<const std::uint8_t> bytes) {
 }
 
 void ApplyStream(std::span<std::uint8_t> range, std::uint8_t seed, std::int32_t step) {
-  win32::srand(seed);
-  for (std::size_t i = 0; i < range.size(); i += static_cast<std::size_t>(step)) range[i] ^= NextKeyByte();
+  ScrambleRandom random(seed);
+  for (std::size_t i = 0; i < range.size(); i += static_cast<std::size_t>(step))
+    range[i] ^= NextKeyByte(random);
 }
 
 }  // namespace

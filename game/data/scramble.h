@@ -12,13 +12,30 @@
 #include <span>
 #include <string_view>
 
+// The run time's random generator (platform/win32/crt_rand.h) with a state
+// of its own: scrambling a file, and drawing the seeds and filler of a new
+// one, leave the program's own rand() sequence where it was.
+class ScrambleRandom {
+ public:
+  explicit ScrambleRandom(std::uint32_t seed) : state_(seed) {}
+
+  // The next draw, 0 to 0x7FFF.
+  std::int32_t Next() {
+    state_ = state_ * 214013u + 2531011u;
+    return static_cast<std::int32_t>((state_ >> 16) & 0x7FFF);
+  }
+
+ private:
+  std::uint32_t state_;
+};
+
 // What ScrambleData does with the check byte (its `checkCount`).
 inline constexpr std::int32_t kScrambleStoreCheck = -3;  // any value below 0
 inline constexpr std::int32_t kScrambleNoCheck = 0;
 inline constexpr std::int32_t kScrambleCompareCheck = 3;  // any value above 0
 
 // Scrambles or restores `buffer` from `start` up to but not including `end`,
-// in place:
+// in place (each stream a ScrambleRandom seeded with its seed):
 // - When seeds are given and all of them are 0, nothing happens at all.
 // - checkCount below 0: checks[0] := the sum of the bytes (mod 256), taken
 //   before they are scrambled.

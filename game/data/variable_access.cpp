@@ -33,9 +33,12 @@ std::int32_t* ExistingMapSelfVar(VariableStore& store, std::int32_t mapNumber, M
 // Creates the map, the event and the slot as needed (new slots 0). Without a
 // map (none loaded and none pending) there is nowhere to keep it: null.
 std::int32_t* GrownMapSelfVar(VariableStore& store, std::int32_t mapNumber, MapSelfVarAddress address) {
-  if (mapNumber < 0) return nullptr;
+  // A script can name any map number; one far beyond any game's map count
+  // would otherwise ask for gigabytes, so it is ignored like a negative one.
+  constexpr std::int32_t kLargestMapNumber = 1'000'000;
+  if (mapNumber < 0 || mapNumber > kLargestMapNumber) return nullptr;
   auto& maps = store.mapSelfVars;
-  if (maps.size() <= static_cast<std::size_t>(mapNumber)) maps.resize(mapNumber + 1);
+  if (maps.size() <= static_cast<std::size_t>(mapNumber)) maps.resize(static_cast<std::size_t>(mapNumber) + 1);
   auto& events = maps[mapNumber];
   if (events.size() <= static_cast<std::size_t>(address.event)) events.resize(address.event + 1);
   auto& slots = events[address.event];

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "game/data/data_buffer.h"
 #include "game/data/data_file_header.h"
 #include "game/messages/message_lookup.h"
+#include "platform/win32/crt_rand.h"
 #include "tests/game/support/report_recorder.h"
 #include "tests/support/byte_builder.h"
 #include "tests/support/gamedata/data_file_writer.h"
@@ -103,6 +105,41 @@ TEST_F(DataFileReadingTest, AScrambledFileDiffersOnlyInItsHeaderAndTheThreeLowBi
   EXPECT_NE(plain, scrambled);
   // The same time seed makes the same file.
   EXPECT_EQ(MakeDataFile(body, kDataFileKind, Storage::Scrambled()), scrambled);
+}
+
+// Sealing draws the three seeds and then the header filler from one
+// generator seeded with the time, and leaves the run time's own sequence alone.
+TEST_F(DataFileReadingTest, SealingDrawsSeedsThenFillerFromOneGeneratorOfItsOwn) {
+  constexpr std::uint32_t kTimeSeed = 1717171717;
+  win32::srand(kTimeSeed);
+  std::vector<int> draws(3 + kMapFileHeaderSize);
+  for (int& draw : draws) draw = win32::rand();
+  const std::array<std::uint8_t, 3> seeds = {static_cast<std::uint8_t>((draws[0] & 0xFF0) >> 4),
+                                             static_cast<std::uint8_t>((draws[1] & 0xFF0) >> 4),
+                                             static_cast<std::uint8_t>((draws[2] & 0xFF0) >> 4)};
+  ASSERT_NE(seeds, (std::array<std::uint8_t, 3>{}));
+
+  win32::srand(99);
+  const int next = win32::rand();
+  win32::srand(99);
+  const Bytes body = RecordsBody(kRecords);
+  Bytes file(kMapFileHeaderSize, 0);
+  file.insert(file.end(), body.begin(), body.end());
+  SealDataFile(file, kMapFileHeaderSize, kDataFileKeyLayout, kTimeSeed);
+  EXPECT_EQ(win32::rand(), next);
+
+  std::uint8_t sum = 0;
+  for (std::uint8_t byte : body) sum = static_cast<std::uint8_t>(sum + byte);
+  Bytes header(kMapFileHeaderSize);
+  for (std::size_t i = 0; i < header.size(); ++i)
+    header[i] = static_cast<std::uint8_t>((draws[3 + i] & 0xFF00) >> 8);
+  header[0] = seeds[0];
+  header[3] = seeds[1];
+  header[9] = seeds[2];
+  header[2] = sum;
+  header[6] = 0;
+  header[8] = 0;
+  EXPECT_EQ(Bytes(file.begin(), file.begin() + kMapFileHeaderSize), header);
 }
 
 TEST_F(DataFileReadingTest, AMapFileWhoseBytesHappenToReadTheMagicIsTakenAsPlain) {

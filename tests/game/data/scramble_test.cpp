@@ -7,6 +7,8 @@
 #include <random>
 #include <vector>
 
+#include "platform/win32/crt_rand.h"
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -97,6 +99,18 @@ TEST(ScrambleDataTest, AnEmptyRangeChangesNothingAndSumsToZero) {
   std::array<std::uint8_t, 3> checks = {0, 0, 0};
   ScrambleData("x.dat", bytes, 2, 2, std::array<std::uint8_t, 1>{1}, kScrambleCompareCheck, checks);
   EXPECT_EQ(bytes, (Bytes{1, 2, 3}));
+}
+
+TEST(ScrambleDataTest, LeavesTheRunTimesOwnRandomSequenceAlone) {
+  win32::srand(4321);
+  const int first = win32::rand();
+  const int second = win32::rand();
+  win32::srand(4321);
+  EXPECT_EQ(win32::rand(), first);
+  Bytes bytes(64, 0);
+  std::array<std::uint8_t, 3> checks{};
+  ScrambleData("x.dat", bytes, 0, 64, std::array<std::uint8_t, 3>{1, 2, 3}, kScrambleStoreCheck, checks);
+  EXPECT_EQ(win32::rand(), second);
 }
 
 TEST(ScrambleDataTest, ARangeBeyondTheBufferIsCutToIt) {

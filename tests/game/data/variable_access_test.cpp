@@ -61,6 +61,14 @@ TEST_F(VariableAccessTest, APendingMapNumberAddressesThatMapOnce) {
   EXPECT_EQ(store.GetVar(MapSelfVarId(0, 9)), 8);
 }
 
+TEST_F(VariableAccessTest, AMapNumberBeyondAnyGameIsIgnoredNotAllocated) {
+  store.oneShotMapNumber = 2'000'000'000;
+  store.SetVar(MapSelfVarId(0, 0), 3);
+  EXPECT_LT(store.mapSelfVars.size(), 1'000'002u);
+  store.oneShotMapNumber = 2'000'000'000;
+  EXPECT_EQ(store.GetVar(MapSelfVarId(0, 0)), 0);
+}
+
 TEST_F(VariableAccessTest, WithoutAMapTheMapSelfVariablesAreNowhere) {
   g_CurrentMap.mapId = -1;
   store.SetVar(MapSelfVarId(0, 0), 3);
