@@ -1,6 +1,7 @@
 #pragma once
-// The one live map of the game. So far only its number and its live events;
-// the map data, tile set, scroll, shake and zoom state join it later.
+// The one live map of the game. So far only its number, its live events and
+// the state of a scroll command; the map data, tile set, shake and zoom state
+// join it later.
 
 #include <cstdint>
 #include <vector>
@@ -15,6 +16,22 @@ struct CurrentMap {
   std::int32_t mapId = -1;
   // The live events, in the order of the map file.
   std::vector<MapEvent> mapEvents;
+  // Distance a scroll command still has to move the view, per axis, in
+  // quarter pixels; 0 or less when no scroll runs.
+  std::int32_t scrollRemainingX = 0;
+  std::int32_t scrollRemainingY = 0;
 };
 
 extern CurrentMap g_CurrentMap;
+
+// Set by whatever may have changed a page condition (variable operations
+// among others): the event pages are chosen again before the map's next
+// update and before the main interpreter picks its next event.
+extern std::uint8_t g_EventPagesDirty;
+
+// Chooses every map event's page again and clears g_EventPagesDirty. For now
+// only the flag is cleared: pages are chosen when the map scene is built.
+void RefreshMapEvents();
+
+// Whether a scroll command is still moving the view.
+bool MapIsScrolling();

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "game/interpreter/event_command.h"
+
 // MapCharacter::id of the hero; party member n (from 0) is kFirstPartyMemberId - n.
 inline constexpr std::int32_t kHeroCharacterId = -2;
 inline constexpr std::int32_t kFirstPartyMemberId = -3;
@@ -50,10 +52,31 @@ struct MapCharacter {
   // Copied from the active page: entry 0 the shadow number, entries 1 and 2
   // the touch extents. Never empty.
   std::vector<std::uint8_t> pageFlags{0};
+  // Facing operations leave the direction as it is (page option 0x04).
+  std::uint8_t directionFixed = 0;
+  // Set while the character faces the hero for an event it started; the
+  // direction it had before is given back when that event ends (0: none).
+  std::uint8_t turnedToHero = 0;
+  std::int32_t directionBeforeEvent = 0;
+  // Set while a route given by an event command is being followed.
+  std::uint8_t routeRunning = 0;
 };
 
+// MapEvent::triggerKind of an event that starts by itself.
+inline constexpr std::int32_t kAutomaticTrigger = 1;
+
 // A map event of the current map as a character.
-struct MapEvent : MapCharacter {};
+struct MapEvent : MapCharacter {
+  // The trigger kind of the active page (kAutomaticTrigger and others).
+  std::int32_t triggerKind = 0;
+  // Set when the event asks the main interpreter to run it.
+  std::uint8_t startRequest = 0;
+  // Frames of a running erase fade; eraseTotal is -1 while none runs.
+  std::int32_t eraseRemaining = -1;
+  std::int32_t eraseTotal = -1;
+  // A copy of the active page's commands; empty without a page.
+  CommandList commands;
+};
 
 // When set, the map scene reloads every character's graphic in its next
 // frame (otherwise only those whose name or mode changed) and clears it.

@@ -1,6 +1,7 @@
 #include "game/shell/debug_log.h"
 
 std::string g_DebugLogText;
+std::int32_t g_DebugWindowOpen = 0;
 std::int32_t g_DebugLogChanged = 0;
 
 void AppendDebugLog(std::string_view text) {

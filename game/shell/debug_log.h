@@ -8,6 +8,8 @@
 #include <string_view>
 
 extern std::string g_DebugLogText;
+// 1 while the test-play debug window is shown; the value watch logs only then.
+extern std::int32_t g_DebugWindowOpen;
 // 1 after every append, so that the debug window refreshes its text.
 extern std::int32_t g_DebugLogChanged;
 

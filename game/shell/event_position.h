@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+class EventInterpreter;
+
 // The running position, kept by the event interpreter as it steps: the map
 // event and the common event being run (-1 when none) and the line in its
 // command list.
@@ -14,6 +16,15 @@ extern std::int32_t g_RunningLine;
 
 // The processing point in the message language: "処理地点:【", then
 // "マップEv %d " and "コモンEv %d " for the events that run, then "行 %d 】".
-// Taken from the running position; the running interpreter's own position
-// with its chain of callers is added when the interpreter exists.
+// Taken from the interpreter whose commands run (g_RunState's
+// g_CurrentInterpreter), followed by "       <=[ ", the chain of its callers
+// on one line and " ]" when it was called; without one, from the running
+// position.
 std::string GetEventPositionText();
+
+// The call chain of `interpreter`, one entry per interpreter ("Ev5 Common12
+// line4"; a caller's line counted one back, as it has moved past its call).
+// Upward: the interpreter, its caller, its caller's caller ..., joined by
+// " <- \r\n". Downward: from the outermost caller through the first child of
+// each level to the innermost, joined by " -> \r\n". "" for null.
+std::string FormatEventCallChain(const EventInterpreter* interpreter, bool upward);

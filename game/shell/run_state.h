@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+class EventInterpreter;
+
 struct RunState {
   // The scene the main loop runs: 1 the map scene, 0 back to the title, -1 quit.
   std::int32_t SceneState = 0;
@@ -19,6 +21,20 @@ struct RunState {
   std::int32_t g_CommandsThisFrame = 0;
   // Lines 1, 2 and 3 of the last error report joined by "\n" (a system string).
   std::string lastErrorText;
+  // The common event reserved to run next on the main interpreter; -1 none.
+  std::int32_t g_ReservedCommonEvent = -1;
+  // The interpreter whose commands run now; null when none. Not owned: an
+  // interpreter that goes away while named here hands the name to its caller.
+  EventInterpreter* g_CurrentInterpreter = nullptr;
+  // A screen transition is running (set by the transfer and transition
+  // commands, cleared by the map scene when its time is used up).
+  std::uint8_t transitionRunning = 0;
+  // The transition settings' hold flag: a running transition holds the
+  // interpreters and the hero.
+  std::uint8_t transitionHold = 0;
+  // Set by a transfer that captures the screen first; while a transition
+  // runs with it set, the interpreters wait.
+  std::uint8_t captureRequested = 0;
 };
 
 extern RunState g_RunState;

@@ -1,5 +1,6 @@
 #include "game/shell/startup_globals.h"
 
 std::int32_t g_TestPlay = 0;
+std::int32_t g_FrameStep = 1;
 std::int32_t g_ScreenWidth = 640;
 std::int32_t g_ScreenHeight = 480;

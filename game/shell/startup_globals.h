@@ -8,6 +8,9 @@
 // line); some reports that only help the game's author are made only then.
 extern std::int32_t g_TestPlay;
 
+// Sixtieths of a second per game frame: 60 divided by the game's frame rate.
+extern std::int32_t g_FrameStep;
+
 // The game screen in pixels, after the magnification of small screens.
 extern std::int32_t g_ScreenWidth;
 extern std::int32_t g_ScreenHeight;

@@ -1,0 +1,141 @@
+#include "game/interpreter/event_interpreter.h"
+
+#include <algorithm>
+#include <functional>
+#include <utility>
+
+#include "game/messages/message_lookup.h"
+#include "game/scene/current_map.h"
+#include "game/shell/error_report.h"
+#include "game/shell/event_position.h"
+#include "game/shell/game_input.h"
+#include "game/shell/run_state.h"
+
+std::uint8_t g_StopEventsThisFrame = 0;
+
+namespace {
+
+bool PointsInto(const EventCommand* command, const CommandList& commands) {
+  if (command == nullptr || commands.empty()) return false;
+  const std::less<const EventCommand*> before;
+  return !before(command, commands.data()) && before(command, commands.data() + commands.size());
+}
+
+void ClearBranchResultsOfReset(std::array<std::int32_t, kBranchResultLevels>& results) {
+  std::fill_n(results.begin(), kBranchResultLevelsReset, 0);
+}
+
+}  // namespace
+
+EventInterpreter::EventInterpreter(const EventInterpreter& other) : EventInterpreterState(other) {
+  // The copy's commands are its own elements: point at them, not at the
+  // original's.
+  if (PointsInto(other.current, other.ownList))
+    current = ownList.data() + (other.current - other.ownList.data());
+  TakePointersFrom(other);
+  // Closing the input is the original's job; two owners would close it twice.
+  inputString = 0;
+}
+
+EventInterpreter& EventInterpreter::operator=(const EventInterpreter& other) {
+  if (this != &other) *this = EventInterpreter(other);
+  return *this;
+}
+
+EventInterpreter::EventInterpreter(EventInterpreter&& other) noexcept
+    : EventInterpreterState(std::move(other)) {
+  // The moved list keeps its elements, so `current` stays valid.
+  TakePointersFrom(other);
+  if (g_RunState.g_CurrentInterpreter == &other) g_RunState.g_CurrentInterpreter = this;
+  other.inputString = 0;
+  other.list = nullptr;
+  other.current = nullptr;
+}
+
+EventInterpreter& EventInterpreter::operator=(EventInterpreter&& other) noexcept {
+  if (this == &other) return *this;
+  // The interpreter that is replaced ends as a destroyed one would.
+  if (inputString != 0) CloseTextInput();
+  EventInterpreterState::operator=(std::move(other));
+  TakePointersFrom(other);
+  if (g_RunState.g_CurrentInterpreter == &other) g_RunState.g_CurrentInterpreter = this;
+  other.inputString = 0;
+  other.list = nullptr;
+  other.current = nullptr;
+  other.children.clear();
+  return *this;
+}
+
+EventInterpreter::~EventInterpreter() {
+  if (inputString != 0) CloseTextInput();
+  // The children go first, handing the current-interpreter name up to this.
+  children.clear();
+  ReleaseCurrentInterpreter();
+}
+
+void EventInterpreter::TakePointersFrom(const EventInterpreter& other) {
+  if (other.list == &other.ownList) list = &ownList;
+  for (EventInterpreter& child : children) child.caller = this;
+}
+
+void EventInterpreter::ReleaseCurrentInterpreter() {
+  if (g_RunState.g_CurrentInterpreter == this) g_RunState.g_CurrentInterpreter = caller;
+}
+
+void EventInterpreter::InitInterpreter(std::int32_t newDepth, std::uint8_t isMain) {
+  inputString = 0;
+  depth = newDepth;
+  main = isMain;
+  if (depth > kMaxCommonEventDepth) {
+    ReportError(LookupMessage("コモンイベントの呼び出しが500階層を超えました、処理できません。"),
+                GetEventPositionText(), "");
+    EndScript();
+    return;
+  }
+  if (main && depth == 0) CollectAutomaticCommonEvents();
+  ResetInterpreter();
+}
+
+void EventInterpreter::ResetInterpreter() {
+  startMap = 0;
+  mapEvent = -1;
+  commonEvent = -1;
+  messageWait = 0;
+  routeWait = 0;
+  keyWait = 0;
+  waitFrames = 0;
+  list = nullptr;
+  children.clear();
+  ClearBranchResultsOfReset(branchResult);
+  loopIndents.clear();
+  loopCounts.clear();
+  lastKey = 0;
+  lastPadButton = 0;
+  returnTarget = 0;
+  returnSource = 0;
+}
+
+void EventInterpreter::StartInterpreter(const CommandList* commands, std::int32_t newMapEvent,
+                                        std::int32_t newCommonEvent) {
+  ResetInterpreter();
+  startMap = g_CurrentMap.mapId;
+  mapEvent = newMapEvent;
+  commonEvent = newCommonEvent;
+  list = commands;
+  line = 0;
+  ClearBranchResultsOfReset(branchResult);
+}
+
+void EventInterpreter::EndScript() {
+  list = nullptr;
+  line = -1;
+  loopIndents.clear();
+  loopCounts.clear();
+  if (g_RunState.g_TitleRestart) return;
+  if (main && depth == 0 && mapEvent >= 0) {
+    if (MapEvent* event = g_CurrentMap.FindMapEventById(mapEvent)) {
+      RestoreFacingAfterEvent(*event);
+      mapEvent = -1;
+    }
+  }
+}

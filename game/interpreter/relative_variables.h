@@ -1,0 +1,26 @@
+#pragma once
+// What goes with the interpreter's relative variable access (the methods
+// GetVarRelative and friends of EventInterpreter): the value watch of test
+// play and the clamps of the arithmetic commands.
+//
+// Three ID forms name a value of the running event and are made absolute for
+// the interpreter that reads or writes them, with e its map event and c its
+// common event:
+//   1,100,000 - 1,199,999  this map event's self variable: 1,000,000 + e x 10 + ID mod 10
+//                          (integers only; a write without a map event is refused)
+//   1,600,000 - 1,699,999  this common event's self variable: 15,000,000 + c x 100 + ID mod 100
+//   9,190,000 - 9,199,999  this map event's character field: 9,100,000 + e x 10 + ID mod 10
+// Every other ID is used as it is. Map self variables are those of the map
+// the interpreter's list started on.
+
+#include <cstdint>
+#include <set>
+
+// Absolute variable IDs whose writes are logged to the debug log while the
+// debug window is open; filled by the debug-text command.
+extern std::set<std::int32_t> g_WatchedVariables;
+
+// -2,000,000,000 .. 2,000,000,000.
+std::int32_t ClampToVariableRange(std::int64_t value);
+// -999,999 .. 999,999 when enabled; otherwise the value unchanged.
+std::int32_t ClampToConstantRange(bool enabled, std::int32_t value);

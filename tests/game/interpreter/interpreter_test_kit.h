@@ -1,0 +1,48 @@
+#pragma once
+// What the interpreter tests share: command lists built in code, a frame of
+// the map scene's interpreter stepping, and a fixture that installs the
+// variable tests' small game, records error reports and puts every global
+// the interpreter touches back afterwards.
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "game/interpreter/event_command.h"
+#include "game/interpreter/event_interpreter.h"
+#include "tests/game/data/variable_world.h"
+#include "tests/game/support/report_recorder.h"
+
+namespace interpreter_test {
+
+// A command with this code and these arguments after the code.
+EventCommand Command(std::int32_t code, std::vector<std::int32_t> arguments = {});
+// The commands, then the list end.
+CommandList ListOf(std::initializer_list<EventCommand> commands);
+// `count` comments (commands that do nothing and go on), then the list end.
+CommandList Comments(std::size_t count);
+
+// One frame of the map scene as the interpreters see it: the shared budget
+// set to 0, then each interpreter stepped in the order given.
+void RunFrame(std::initializer_list<EventInterpreter*> interpreters);
+// Steps the interpreter frame by frame until it is idle; the number of frames
+// that took, or -1 when it still runs after `limit` frames.
+std::int32_t FramesUntilIdle(EventInterpreter& interpreter, std::int32_t limit);
+
+class InterpreterTest : public ::testing::Test {
+ protected:
+  InterpreterTest();
+  ~InterpreterTest() override;
+
+  const std::vector<std::string>& reports() const { return recorder_.reports(); }
+
+ private:
+  game_test_support::ReportRecorder recorder_;
+  game_test_support::VariableWorld world_;
+};
+
+}  // namespace interpreter_test
