@@ -1,0 +1,69 @@
+// Counting the asynchronous jobs pending on a handle, and waiting for them.
+
+#include "library/core/RzASyncLoad.h"
+#include "library/core/RzHandle_Internal.h"
+
+namespace RuZiv {
+
+HandleEntryHeader* Handle_WaitUntilNoJobs(HandleTypeRecord& record, ObjectHandle handle,
+                                          int sleepMilliseconds) {
+  for (;;) {
+    // Looked up on every pass: a job may resize or delete the entry.
+    HandleEntryHeader* entry = Handle_EntryIn(record, handle);
+    if (entry == nullptr || entry->asyncCount == 0) return entry;
+    SysLock_Leave(&record.lock);
+    // A worker may be waiting for the main thread before it can end its job.
+    AsyncJob_ServiceMainThread();
+    SysThread_Sleep(sleepMilliseconds);
+    SysLock_Enter(&record.lock, __FILE__, __LINE__);
+  }
+}
+
+int Handle_BeginAsync(ObjectHandle handle, int jobNumber) {
+  HandleTypeRecord* record = Handle_RecordOf(handle);
+  if (record == nullptr) return -1;
+  HandleTypeLock lock(*record, __FILE__, __LINE__);
+  HandleEntryHeader* entry = Handle_EntryIn(*record, handle);
+  if (entry == nullptr) return -1;
+  ++entry->asyncCount;
+  entry->asyncJobNumber = jobNumber;
+  return 0;
+}
+
+int Handle_EndAsync(ObjectHandle handle) {
+  HandleTypeRecord* record = Handle_RecordOf(handle);
+  if (record == nullptr) return -1;
+  HandleTypeLock lock(*record, __FILE__, __LINE__);
+  HandleEntryHeader* entry = Handle_EntryIn(*record, handle);
+  // Ending a job that was never counted would leave the handle pending
+  // for ever.
+  if (entry == nullptr || entry->asyncCount <= 0) return -1;
+  if (--entry->asyncCount != 0) return 0;
+  if (entry->deleteWhenAsyncDone != 0) {
+    Handle_Delete(handle);  // the lock is re-entrant
+  } else if (entry->completionCallback != nullptr) {
+    entry->completionCallback(handle, entry->completionArgument);
+  }
+  return 0;
+}
+
+int Handle_IsAsyncPending(ObjectHandle handle) {
+  HandleTypeRecord* record = Handle_RecordOf(handle);
+  if (record == nullptr) return -1;
+  HandleTypeLock lock(*record, __FILE__, __LINE__);
+  const HandleEntryHeader* entry = Handle_EntryIn(*record, handle);
+  if (entry == nullptr) return -1;
+  return entry->asyncCount != 0 ? 1 : 0;
+}
+
+int Handle_WaitAsync(ObjectHandle handle) {
+  HandleTypeRecord* record = Handle_RecordOf(handle);
+  if (record == nullptr) return -1;
+  HandleTypeLock lock(*record, __FILE__, __LINE__);
+  if (Handle_EntryIn(*record, handle) == nullptr) return -1;
+  // A job that fails deletes its handle: the wait is over all the same.
+  Handle_WaitUntilNoJobs(*record, handle, 1);
+  return 0;
+}
+
+}  // namespace RuZiv

@@ -1,0 +1,136 @@
+// Deleting a handle while a background job of it is pending.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "library/core/RzASyncLoad.h"
+#include "library/core/RzHandle.h"
+#include "tests/library/core/handle_fixture.h"
+
+namespace {
+
+using namespace RuZiv;
+
+std::atomic<bool> g_gateOpen{false};
+std::atomic<int> g_started{0};
+std::atomic<int> g_loaded{0};
+// What the delete callback saw of the load.
+std::atomic<int> g_loadedWhenDeleted{-1};
+
+void WaitAtGate() {
+  while (!g_gateOpen.load()) std::this_thread::yield();
+}
+
+// Keeps a worker busy until the gate opens.
+void OccupyingJob(AsyncJob*) {
+  ++g_started;
+  WaitAtGate();
+}
+
+// A handle's load: (handle, gated) in the parameters.
+void LoadJob(AsyncJob* job) {
+  int offset = 0;
+  const ObjectHandle handle = AsyncParams_GetInt(AsyncJob_GetParams(job), &offset);
+  const bool gated = AsyncParams_GetInt(AsyncJob_GetParams(job), &offset) != 0;
+  ++g_started;
+  if (gated) WaitAtGate();
+  ++g_loaded;
+  Handle_EndAsync(handle);
+}
+
+int NoteLoadOnDelete(HandleEntryHeader*) {
+  g_loadedWhenDeleted = g_loaded.load();
+  return 0;
+}
+
+AsyncJob* NewJob(AsyncJobCallback callback, ObjectHandle handle = -1, bool gated = false) {
+  int size = 0;
+  AsyncParams_PutInt(nullptr, &size, handle);
+  AsyncParams_PutInt(nullptr, &size, gated ? 1 : 0);
+  AsyncJob* job = AsyncJob_AllocWithParams(size);
+  job->callback = callback;
+  int offset = 0;
+  AsyncParams_PutInt(AsyncJob_GetParams(job), &offset, handle);
+  AsyncParams_PutInt(AsyncJob_GetParams(job), &offset, gated ? 1 : 0);
+  return job;
+}
+
+class HandleAsyncTest : public core_test::HandleTest {
+ protected:
+  HandleAsyncTest() {
+    g_gateOpen = false;
+    g_started = 0;
+    g_loaded = 0;
+    g_loadedWhenDeleted = -1;
+  }
+  ~HandleAsyncTest() override { g_gateOpen = true; }
+
+  // A handle with its load queued and counted, as an owner makes it.
+  static ObjectHandle CreateLoading(bool gated, int* jobNumber) {
+    const ObjectHandle handle = Handle_Create(kType, 0, -1);
+    *jobNumber = AsyncJob_Add(NewJob(LoadJob, handle, gated));
+    EXPECT_GE(*jobNumber, 0);
+    EXPECT_EQ(Handle_BeginAsync(handle, *jobNumber), 0);
+    return handle;
+  }
+};
+
+TEST_F(HandleAsyncTest, DeletingCancelsAJobThatHasNotStarted) {
+  StartLoader(1);
+  Register(8, nullptr, NoteLoadOnDelete);
+  AsyncJob_Add(NewJob(OccupyingJob));
+  ServeUntil([] { return g_started.load() == 1; });
+
+  int jobNumber = -1;
+  const ObjectHandle handle = CreateLoading(false, &jobNumber);
+  ASSERT_EQ(AsyncJob_GetCount(), 2);
+  EXPECT_EQ(Handle_Delete(handle), 0);
+  EXPECT_EQ(Handle_Lookup(handle), nullptr);
+  EXPECT_EQ(g_loadedWhenDeleted.load(), 0);
+  EXPECT_EQ(AsyncJob_GetCount(), 1);  // the load left the table unrun
+
+  g_gateOpen = true;
+  ServeUntil([] { return AsyncJob_GetCount() == 0; });
+  EXPECT_EQ(g_loaded.load(), 0);
+  EXPECT_EQ(g_started.load(), 1);
+}
+
+TEST_F(HandleAsyncTest, DeletingWaitsForAJobThatRuns) {
+  StartLoader(2);
+  Register(8, nullptr, NoteLoadOnDelete);
+  int jobNumber = -1;
+  const ObjectHandle handle = CreateLoading(true, &jobNumber);
+  ServeUntil([] { return g_started.load() == 1; });
+
+  std::thread opener([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    g_gateOpen = true;
+  });
+  EXPECT_EQ(Handle_Delete(handle), 0);
+  opener.join();
+  EXPECT_EQ(g_loadedWhenDeleted.load(), 1);  // the load ended first
+  EXPECT_EQ(Handle_Lookup(handle), nullptr);
+}
+
+TEST_F(HandleAsyncTest, WaitingReturnsOnceTheJobHasEnded) {
+  StartLoader(2);
+  Register(8);
+  int jobNumber = -1;
+  const ObjectHandle handle = CreateLoading(true, &jobNumber);
+  ServeUntil([] { return g_started.load() == 1; });
+  EXPECT_EQ(Handle_IsAsyncPending(handle), 1);
+
+  std::thread opener([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    g_gateOpen = true;
+  });
+  EXPECT_EQ(Handle_WaitAsync(handle), 0);
+  opener.join();
+  EXPECT_EQ(g_loaded.load(), 1);
+  EXPECT_EQ(Handle_IsAsyncPending(handle), 0);
+  EXPECT_NE(Handle_Lookup(handle), nullptr);
+}
+
+}  // namespace
