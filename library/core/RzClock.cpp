@@ -45,6 +45,16 @@ void Clock_Setup() {
   g_setUp.store(true, std::memory_order_release);
 }
 
+void Clock_UseMillisecondTimer() {
+  g_frequency.store(0, std::memory_order_relaxed);
+  g_setUp.store(true, std::memory_order_release);
+}
+
+int Clock_IsCounterInUse() {
+  if (!g_setUp.load(std::memory_order_acquire)) Clock_Setup();
+  return g_frequency.load(std::memory_order_relaxed) != 0 ? 1 : 0;
+}
+
 std::int32_t Clock_GetMilliseconds() {
   WinApi_EnsureBound();
   if (g_WinApi.timeGetTime == nullptr) return -1;

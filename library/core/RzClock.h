@@ -9,6 +9,11 @@ namespace RuZiv {
 // Reads the counter frequency; the counter is in use when it is non-zero.
 // Start-up calls it; the clocks call it themselves when it has not run.
 void Clock_Setup();
+// From now on the clocks run on the millisecond timer (the window start's
+// timer test found it finer than the counter).
+void Clock_UseMillisecondTimer();
+// 1 while the high-resolution counter is in use.
+int Clock_IsCounterInUse();
 
 // The millisecond timer masked to 31 bits; -1 when the timer cannot be bound.
 std::int32_t Clock_GetMilliseconds();

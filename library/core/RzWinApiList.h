@@ -10,6 +10,21 @@
 
 #define RZ_WINAPI_TABLE(RZ_WINAPI_MODULE, RZ_WINAPI_FUNCTION) \
   RZ_WINAPI_MODULE(ws2_32, "ws2_32.dll")                      \
+  RZ_WINAPI_FUNCTION(WSAStartup)                              \
+  RZ_WINAPI_FUNCTION(WSACleanup)                              \
+  RZ_WINAPI_FUNCTION(WSAGetLastError)                         \
+  RZ_WINAPI_FUNCTION(WSAAsyncSelect)                          \
+  RZ_WINAPI_FUNCTION(socket)                                  \
+  RZ_WINAPI_FUNCTION(bind)                                    \
+  RZ_WINAPI_FUNCTION(listen)                                  \
+  RZ_WINAPI_FUNCTION(accept)                                  \
+  RZ_WINAPI_FUNCTION(connect)                                 \
+  RZ_WINAPI_FUNCTION(send)                                    \
+  RZ_WINAPI_FUNCTION(recv)                                    \
+  RZ_WINAPI_FUNCTION(closesocket)                             \
+  RZ_WINAPI_FUNCTION(getsockname)                             \
+  RZ_WINAPI_FUNCTION(htons)                                   \
+  RZ_WINAPI_FUNCTION(ntohs)                                   \
   RZ_WINAPI_MODULE(imm32, "Imm32.dll")                        \
   RZ_WINAPI_MODULE(winmm, "winmm.dll")                        \
   RZ_WINAPI_FUNCTION(timeGetTime)                             \
@@ -83,6 +98,11 @@
   RZ_WINAPI_FUNCTION(MultiByteToWideChar)                     \
   RZ_WINAPI_FUNCTION(WideCharToMultiByte)                     \
   RZ_WINAPI_FUNCTION(GetOEMCP)                                \
+  RZ_WINAPI_FUNCTION(GetModuleHandleA)                        \
+  RZ_WINAPI_FUNCTION(OutputDebugStringA)                      \
+  RZ_WINAPI_FUNCTION(GlobalMemoryStatus)                      \
+  RZ_WINAPI_FUNCTION(FileTimeToLocalFileTime)                 \
+  RZ_WINAPI_FUNCTION(FileTimeToSystemTime)                    \
   RZ_WINAPI_MODULE(ole32, "ole32.dll")                        \
   RZ_WINAPI_FUNCTION(CoInitializeEx)                          \
   RZ_WINAPI_FUNCTION(CoUninitialize)                          \
@@ -93,9 +113,58 @@
   RZ_WINAPI_MODULE(comctl32, "comctl32.dll")                  \
   RZ_WINAPI_MODULE(ole32Second, "Ole32.dll")                  \
   RZ_WINAPI_MODULE(user32, "User32.dll")                      \
+  RZ_WINAPI_FUNCTION(RegisterClassExA)                        \
+  RZ_WINAPI_FUNCTION(UnregisterClassA)                        \
+  RZ_WINAPI_FUNCTION(CreateWindowExA)                         \
+  RZ_WINAPI_FUNCTION(DestroyWindow)                           \
+  RZ_WINAPI_FUNCTION(ShowWindow)                              \
+  RZ_WINAPI_FUNCTION(UpdateWindow)                            \
+  RZ_WINAPI_FUNCTION(SetWindowPos)                            \
+  RZ_WINAPI_FUNCTION(MoveWindow)                              \
+  RZ_WINAPI_FUNCTION(GetWindowRect)                           \
+  RZ_WINAPI_FUNCTION(GetClientRect)                           \
+  RZ_WINAPI_FUNCTION(ClientToScreen)                          \
+  RZ_WINAPI_FUNCTION(ScreenToClient)                          \
+  RZ_WINAPI_FUNCTION(AdjustWindowRectEx)                      \
+  RZ_WINAPI_FUNCTION(SetWindowLongA)                          \
+  RZ_WINAPI_FUNCTION(GetWindowLongA)                          \
+  RZ_WINAPI_FUNCTION(SetClassLongPtrA)                        \
+  RZ_WINAPI_FUNCTION(SetWindowTextA)                          \
+  RZ_WINAPI_FUNCTION(FindWindowA)                             \
+  RZ_WINAPI_FUNCTION(LoadIconA)                               \
+  RZ_WINAPI_FUNCTION(BringWindowToTop)                        \
+  RZ_WINAPI_FUNCTION(SetForegroundWindow)                     \
+  RZ_WINAPI_FUNCTION(GetForegroundWindow)                     \
+  RZ_WINAPI_FUNCTION(SetActiveWindow)                         \
+  RZ_WINAPI_FUNCTION(GetWindowThreadProcessId)                \
+  RZ_WINAPI_FUNCTION(AttachThreadInput)                       \
+  RZ_WINAPI_FUNCTION(WINNLSEnableIME)                         \
+  RZ_WINAPI_FUNCTION(RegisterTouchWindow)                     \
+  RZ_WINAPI_FUNCTION(PeekMessageA)                            \
+  RZ_WINAPI_FUNCTION(TranslateMessage)                        \
+  RZ_WINAPI_FUNCTION(DispatchMessageA)                        \
+  RZ_WINAPI_FUNCTION(PostMessageA)                            \
+  RZ_WINAPI_FUNCTION(SendMessageA)                            \
+  RZ_WINAPI_FUNCTION(DefWindowProcA)                          \
+  RZ_WINAPI_FUNCTION(PostQuitMessage)                         \
+  RZ_WINAPI_FUNCTION(IsDialogMessageA)                        \
+  RZ_WINAPI_FUNCTION(ShowCursor)                              \
+  RZ_WINAPI_FUNCTION(SetCursor)                               \
+  RZ_WINAPI_FUNCTION(LoadCursorA)                             \
+  RZ_WINAPI_FUNCTION(GetCursorPos)                            \
+  RZ_WINAPI_FUNCTION(SetCursorPos)                            \
+  RZ_WINAPI_FUNCTION(EnumDisplayMonitors)                     \
+  RZ_WINAPI_FUNCTION(GetMonitorInfoA)                         \
+  RZ_WINAPI_FUNCTION(MonitorFromWindow)                       \
+  RZ_WINAPI_FUNCTION(GetDC)                                   \
+  RZ_WINAPI_FUNCTION(ReleaseDC)                               \
+  RZ_WINAPI_FUNCTION(SystemParametersInfoA)                   \
   RZ_WINAPI_MODULE(gdi32, "gdi32.dll")                        \
+  RZ_WINAPI_FUNCTION(GetDeviceCaps)                           \
+  RZ_WINAPI_FUNCTION(GetStockObject)                          \
   RZ_WINAPI_MODULE(advapi32, "advapi32.dll")                  \
   RZ_WINAPI_MODULE(shell32, "shell32.dll")                    \
+  RZ_WINAPI_FUNCTION(DragAcceptFiles)                         \
   RZ_WINAPI_MODULE(ntdll, "ntdll.dll")                        \
   RZ_WINAPI_FUNCTION(RtlGetVersion)                           \
   RZ_WINAPI_MODULE(mfplat, "Mfplat.dll")                      \
@@ -105,4 +174,6 @@
   RZ_WINAPI_MODULE(shcore, "shcore.dll")                      \
   RZ_WINAPI_FUNCTION(SetProcessDpiAwareness)                  \
   RZ_WINAPI_FUNCTION(GetProcessDpiAwareness)                  \
-  RZ_WINAPI_MODULE(dwmapi, "dwmapi.dll")
+  RZ_WINAPI_FUNCTION(GetDpiForMonitor)                        \
+  RZ_WINAPI_MODULE(dwmapi, "dwmapi.dll")                      \
+  RZ_WINAPI_FUNCTION(DwmEnableComposition)

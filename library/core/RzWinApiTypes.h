@@ -9,14 +9,25 @@
 #include "platform/win32/clock.h"
 #include "platform/win32/codepage.h"
 #include "platform/win32/com.h"
+#include "platform/win32/cursor.h"
+#include "platform/win32/debug_output.h"
+#include "platform/win32/desktop.h"
 #include "platform/win32/dpi.h"
+#include "platform/win32/file_time.h"
 #include "platform/win32/files.h"
 #include "platform/win32/files_wide.h"
+#include "platform/win32/gdi.h"
+#include "platform/win32/memory_status.h"
+#include "platform/win32/messages.h"
 #include "platform/win32/mm_timer.h"
+#include "platform/win32/modules.h"
+#include "platform/win32/monitors.h"
 #include "platform/win32/sync.h"
 #include "platform/win32/system_info.h"
 #include "platform/win32/threads.h"
 #include "platform/win32/virtual_memory.h"
+#include "platform/win32/window.h"
+#include "platform/winsock/winsock.h"
 
 namespace RuZiv::WinApiFn {
 
@@ -25,6 +36,23 @@ using win32::DWORD;
 using win32::HANDLE;
 using win32::UINT;
 using win32::WCHAR;
+
+// ws2_32.dll
+using WSAStartup = decltype(&winsock::WSAStartup);
+using WSACleanup = decltype(&winsock::WSACleanup);
+using WSAGetLastError = decltype(&winsock::WSAGetLastError);
+using WSAAsyncSelect = decltype(&winsock::WSAAsyncSelect);
+using socket = decltype(&winsock::socket);
+using bind = decltype(&winsock::bind);
+using listen = decltype(&winsock::listen);
+using accept = decltype(&winsock::accept);
+using connect = decltype(&winsock::connect);
+using send = decltype(&winsock::send);
+using recv = decltype(&winsock::recv);
+using closesocket = decltype(&winsock::closesocket);
+using getsockname = decltype(&winsock::getsockname);
+using htons = decltype(&winsock::htons);
+using ntohs = decltype(&winsock::ntohs);
 
 // winmm.dll
 using timeGetTime = decltype(&win32::timeGetTime);
@@ -107,6 +135,12 @@ using GetTempFileNameW = UINT (*)(const WCHAR* pathName, const WCHAR* prefixStri
 using MultiByteToWideChar = decltype(&win32::MultiByteToWideChar);
 using WideCharToMultiByte = decltype(&win32::WideCharToMultiByte);
 using GetOEMCP = decltype(&win32::GetOEMCP);
+// kernel32.dll: the program, the debugger, memory and file times
+using GetModuleHandleA = decltype(&win32::GetModuleHandleA);
+using OutputDebugStringA = decltype(&win32::OutputDebugStringA);
+using GlobalMemoryStatus = decltype(&win32::GlobalMemoryStatus);
+using FileTimeToLocalFileTime = decltype(&win32::FileTimeToLocalFileTime);
+using FileTimeToSystemTime = decltype(&win32::FileTimeToSystemTime);
 
 // ole32.dll
 using CoInitializeEx = decltype(&win32::CoInitializeEx);
@@ -115,11 +149,73 @@ using CoCreateInstance = decltype(&win32::CoCreateInstance);
 using CoTaskMemAlloc = decltype(&win32::CoTaskMemAlloc);
 using CoTaskMemFree = decltype(&win32::CoTaskMemFree);
 
+// User32.dll: window classes and windows
+using RegisterClassExA = decltype(&win32::RegisterClassExA);
+using UnregisterClassA = decltype(&win32::UnregisterClassA);
+using CreateWindowExA = decltype(&win32::CreateWindowExA);
+using DestroyWindow = decltype(&win32::DestroyWindow);
+using ShowWindow = decltype(&win32::ShowWindow);
+using UpdateWindow = decltype(&win32::UpdateWindow);
+using SetWindowPos = decltype(&win32::SetWindowPos);
+using MoveWindow = decltype(&win32::MoveWindow);
+using GetWindowRect = decltype(&win32::GetWindowRect);
+using GetClientRect = decltype(&win32::GetClientRect);
+using ClientToScreen = decltype(&win32::ClientToScreen);
+using ScreenToClient = decltype(&win32::ScreenToClient);
+using AdjustWindowRectEx = decltype(&win32::AdjustWindowRectEx);
+using SetWindowLongA = decltype(&win32::SetWindowLongA);
+using GetWindowLongA = decltype(&win32::GetWindowLongA);
+using SetClassLongPtrA = decltype(&win32::SetClassLongPtrA);
+using SetWindowTextA = decltype(&win32::SetWindowTextA);
+using FindWindowA = decltype(&win32::FindWindowA);
+using LoadIconA = decltype(&win32::LoadIconA);
+using BringWindowToTop = decltype(&win32::BringWindowToTop);
+using SetForegroundWindow = decltype(&win32::SetForegroundWindow);
+using GetForegroundWindow = decltype(&win32::GetForegroundWindow);
+using SetActiveWindow = decltype(&win32::SetActiveWindow);
+using GetWindowThreadProcessId = decltype(&win32::GetWindowThreadProcessId);
+using AttachThreadInput = decltype(&win32::AttachThreadInput);
+using WINNLSEnableIME = decltype(&win32::WINNLSEnableIME);
+// Optional (touch input); there is no stand-in.
+using RegisterTouchWindow = BOOL (*)(win32::HWND window, win32::UINT flags);
+// User32.dll: messages
+using PeekMessageA = decltype(&win32::PeekMessageA);
+using TranslateMessage = decltype(&win32::TranslateMessage);
+using DispatchMessageA = decltype(&win32::DispatchMessageA);
+using PostMessageA = decltype(&win32::PostMessageA);
+using SendMessageA = decltype(&win32::SendMessageA);
+using DefWindowProcA = decltype(&win32::DefWindowProcA);
+using PostQuitMessage = decltype(&win32::PostQuitMessage);
+using IsDialogMessageA = decltype(&win32::IsDialogMessageA);
+// User32.dll: cursor, monitors, screen and desktop
+using ShowCursor = decltype(&win32::ShowCursor);
+using SetCursor = decltype(&win32::SetCursor);
+using LoadCursorA = decltype(&win32::LoadCursorA);
+using GetCursorPos = decltype(&win32::GetCursorPos);
+using SetCursorPos = decltype(&win32::SetCursorPos);
+using EnumDisplayMonitors = decltype(&win32::EnumDisplayMonitors);
+using GetMonitorInfoA = decltype(&win32::GetMonitorInfoA);
+using MonitorFromWindow = decltype(&win32::MonitorFromWindow);
+using GetDC = decltype(&win32::GetDC);
+using ReleaseDC = decltype(&win32::ReleaseDC);
+using SystemParametersInfoA = decltype(&win32::SystemParametersInfoA);
+
+// gdi32.dll
+using GetDeviceCaps = decltype(&win32::GetDeviceCaps);
+using GetStockObject = decltype(&win32::GetStockObject);
+
+// shell32.dll
+using DragAcceptFiles = decltype(&win32::DragAcceptFiles);
+
 // ntdll.dll
 using RtlGetVersion = decltype(&win32::RtlGetVersion);
 
 // shcore.dll
 using SetProcessDpiAwareness = decltype(&win32::SetProcessDpiAwareness);
 using GetProcessDpiAwareness = decltype(&win32::GetProcessDpiAwareness);
+using GetDpiForMonitor = decltype(&win32::GetDpiForMonitor);
+
+// dwmapi.dll
+using DwmEnableComposition = decltype(&win32::DwmEnableComposition);
 
 }  // namespace RuZiv::WinApiFn

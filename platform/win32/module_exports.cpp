@@ -7,18 +7,31 @@
 #include "platform/win32/clock.h"
 #include "platform/win32/codepage.h"
 #include "platform/win32/com.h"
+#include "platform/win32/cursor.h"
+#include "platform/win32/debug_output.h"
+#include "platform/win32/desktop.h"
 #include "platform/win32/dpi.h"
+#include "platform/win32/file_time.h"
 #include "platform/win32/files.h"
+#include "platform/win32/gdi.h"
+#include "platform/win32/memory_status.h"
+#include "platform/win32/messages.h"
 #include "platform/win32/mm_timer.h"
+#include "platform/win32/modules.h"
+#include "platform/win32/monitors.h"
 #include "platform/win32/sync.h"
 #include "platform/win32/system_info.h"
 #include "platform/win32/threads.h"
 #include "platform/win32/virtual_memory.h"
+#include "platform/win32/window.h"
+#include "platform/winsock/winsock.h"
 
 namespace win32 {
 
 #define EXPORT(name) \
   ModuleExport { #name, ToFarProc(&name) }
+#define WINSOCK_EXPORT(name) \
+  ModuleExport { #name, ToFarProc(&winsock::name) }
 
 const std::vector<BuiltInModule>& BuiltInModules() {
   static const std::vector<BuiltInModule> modules = {
@@ -96,7 +109,75 @@ const std::vector<BuiltInModule>& BuiltInModules() {
            EXPORT(WideCharToMultiByte),
            EXPORT(GetACP),
            EXPORT(GetOEMCP),
+           // the program, the debugger, memory and file times
+           EXPORT(GetModuleHandleA),
+           EXPORT(OutputDebugStringA),
+           EXPORT(GlobalMemoryStatus),
+           EXPORT(GlobalMemoryStatusEx),
+           EXPORT(FileTimeToLocalFileTime),
+           EXPORT(FileTimeToSystemTime),
        }},
+      {"user32.dll",
+       {
+           // window classes and windows
+           EXPORT(RegisterClassExA),
+           EXPORT(UnregisterClassA),
+           EXPORT(CreateWindowExA),
+           EXPORT(DestroyWindow),
+           EXPORT(ShowWindow),
+           EXPORT(UpdateWindow),
+           EXPORT(SetWindowPos),
+           EXPORT(MoveWindow),
+           EXPORT(GetWindowRect),
+           EXPORT(GetClientRect),
+           EXPORT(ClientToScreen),
+           EXPORT(ScreenToClient),
+           EXPORT(AdjustWindowRectEx),
+           EXPORT(SetWindowLongA),
+           EXPORT(GetWindowLongA),
+           EXPORT(SetClassLongPtrA),
+           EXPORT(SetWindowTextA),
+           EXPORT(FindWindowA),
+           EXPORT(LoadIconA),
+           EXPORT(BringWindowToTop),
+           EXPORT(SetForegroundWindow),
+           EXPORT(GetForegroundWindow),
+           EXPORT(SetActiveWindow),
+           EXPORT(GetWindowThreadProcessId),
+           EXPORT(AttachThreadInput),
+           EXPORT(WINNLSEnableIME),
+           // messages
+           EXPORT(PeekMessageA),
+           EXPORT(TranslateMessage),
+           EXPORT(DispatchMessageA),
+           EXPORT(PostMessageA),
+           EXPORT(SendMessageA),
+           EXPORT(DefWindowProcA),
+           EXPORT(PostQuitMessage),
+           EXPORT(IsDialogMessageA),
+           // cursor
+           EXPORT(ShowCursor),
+           EXPORT(SetCursor),
+           EXPORT(LoadCursorA),
+           EXPORT(GetCursorPos),
+           EXPORT(SetCursorPos),
+           // monitors, screen and desktop
+           EXPORT(EnumDisplayMonitors),
+           EXPORT(GetMonitorInfoA),
+           EXPORT(MonitorFromWindow),
+           EXPORT(GetDC),
+           EXPORT(ReleaseDC),
+           EXPORT(SystemParametersInfoA),
+       }},
+      {"gdi32.dll", {EXPORT(GetDeviceCaps), EXPORT(GetStockObject)}},
+      {"shell32.dll", {EXPORT(DragAcceptFiles)}},
+      {"dwmapi.dll", {EXPORT(DwmEnableComposition)}},
+      {"ws2_32.dll",
+       {WINSOCK_EXPORT(WSAStartup), WINSOCK_EXPORT(WSACleanup), WINSOCK_EXPORT(WSAGetLastError),
+        WINSOCK_EXPORT(WSAAsyncSelect), WINSOCK_EXPORT(socket), WINSOCK_EXPORT(bind), WINSOCK_EXPORT(listen),
+        WINSOCK_EXPORT(accept), WINSOCK_EXPORT(connect), WINSOCK_EXPORT(send), WINSOCK_EXPORT(recv),
+        WINSOCK_EXPORT(closesocket), WINSOCK_EXPORT(getsockname), WINSOCK_EXPORT(htons),
+        WINSOCK_EXPORT(ntohs)}},
       {"winmm.dll",
        {EXPORT(timeGetTime), EXPORT(timeGetDevCaps), EXPORT(timeBeginPeriod), EXPORT(timeEndPeriod)}},
       {"ole32.dll",
@@ -104,11 +185,13 @@ const std::vector<BuiltInModule>& BuiltInModules() {
         EXPORT(CoRegisterClassObject), EXPORT(CoRevokeClassObject), EXPORT(CoTaskMemAlloc),
         EXPORT(CoTaskMemFree)}},
       {"ntdll.dll", {EXPORT(RtlGetVersion)}},
-      {"shcore.dll", {EXPORT(SetProcessDpiAwareness), EXPORT(GetProcessDpiAwareness)}},
+      {"shcore.dll",
+       {EXPORT(SetProcessDpiAwareness), EXPORT(GetProcessDpiAwareness), EXPORT(GetDpiForMonitor)}},
   };
   return modules;
 }
 
 #undef EXPORT
+#undef WINSOCK_EXPORT
 
 }  // namespace win32

@@ -89,6 +89,19 @@ HMODULE LoadLibraryA(const char* fileName) {
   return it->second.get();
 }
 
+HMODULE GetModuleHandleA(const char* moduleName) {
+  static int program;
+  if (moduleName == nullptr) return &program;
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  auto it = r.modules.find(ModuleKey(moduleName));
+  if (it == r.modules.end() || it->second->references == 0) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
+  return it->second.get();
+}
+
 BOOL FreeLibrary(HMODULE handle) {
   Registry& r = registry();
   std::lock_guard lock(r.mutex);

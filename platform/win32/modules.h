@@ -21,6 +21,10 @@ inline constexpr DWORD ERROR_PROC_NOT_FOUND = 127;
 // Windows does; loading a loaded module again returns the same handle and
 // counts one more reference. Null with ERROR_MOD_NOT_FOUND when missing.
 HMODULE LoadLibraryA(const char* fileName);
+// Null names the running program, whose handle is its instance; a name
+// finds a module that is loaded now (without adding a reference). Null with
+// ERROR_MOD_NOT_FOUND otherwise.
+HMODULE GetModuleHandleA(const char* moduleName);
 // Drops one reference; FALSE with ERROR_INVALID_HANDLE for a handle that is
 // not a loaded module.
 BOOL FreeLibrary(HMODULE module);

@@ -32,8 +32,8 @@ TEST_F(WinApiTest, MissingDllsAndFunctionsLeaveNullSlots) {
   win32::RemoveModule("shcore.dll");
   Rebind();
   EXPECT_EQ(g_WinApi.bound.load(), 1);
-  EXPECT_EQ(g_WinApi.user32Module, nullptr);
-  EXPECT_EQ(g_WinApi.ws2_32Module, nullptr);
+  EXPECT_EQ(g_WinApi.usp10Module, nullptr);
+  EXPECT_EQ(g_WinApi.imm32Module, nullptr);
   EXPECT_NE(g_WinApi.ntdllModule, nullptr);
   EXPECT_EQ(g_WinApi.RtlGetVersion, nullptr);
   EXPECT_EQ(g_WinApi.shcoreModule, nullptr);

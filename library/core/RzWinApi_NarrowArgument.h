@@ -1,0 +1,48 @@
+#pragma once
+// A UTF-16 string argument in the narrow code page, for the A form of a
+// Windows function. Internal to the RzWinApi wrappers.
+
+#include <cstddef>
+
+#include "library/core/RzChar.h"
+#include "library/core/RzMemory.h"
+
+namespace RuZiv {
+
+// A UTF-16 argument in the narrow code page for an A function: on the stack
+// when 6 units per character and 16 more fit in 512 bytes, else on the heap.
+class NarrowArgument {
+ public:
+  explicit NarrowArgument(const char16_t* text) {
+    if (text == nullptr) return;
+    CharCode_InitDefaults();
+    std::size_t length = 0;
+    while (text[length] != 0) ++length;
+    const std::size_t size = 6 * length + 16;
+    char* buffer = stack_;
+    if (size > sizeof(stack_)) {
+      heap_ = static_cast<char*>(Memory_Alloc(size, __FILE__, __LINE__));
+      if (heap_ == nullptr) {
+        failed_ = true;
+        return;
+      }
+      buffer = heap_;
+    }
+    CharCode_ConvertString(text, -1, g_WideCodePage, buffer, static_cast<int>(size), g_NarrowCodePage);
+    text_ = buffer;
+  }
+  NarrowArgument(const NarrowArgument&) = delete;
+  NarrowArgument& operator=(const NarrowArgument&) = delete;
+  ~NarrowArgument() { Memory_Free(heap_); }
+
+  bool failed() const { return failed_; }
+  const char* get() const { return text_; }
+
+ private:
+  char stack_[512];
+  char* heap_ = nullptr;
+  const char* text_ = nullptr;
+  bool failed_ = false;
+};
+
+}  // namespace RuZiv

@@ -1,0 +1,106 @@
+#include "platform/win32/cursor.h"
+
+#include <SDL.h>
+
+#include <optional>
+
+#include "platform/win32/sdl_video.h"
+
+namespace win32 {
+namespace {
+
+HCURSOR ArrowCursor() {
+  static int token;
+  return reinterpret_cast<HCURSOR>(&token);
+}
+
+struct CursorState {
+  int displayCount = 0;
+  HCURSOR current = ArrowCursor();
+  // Where SetCursorPos put the pointer when SDL could not move it.
+  std::optional<POINT> keptPosition;
+};
+
+CursorState& State() {
+  static CursorState state;
+  return state;
+}
+
+bool Drawn(const CursorState& state) { return state.displayCount >= 0 && state.current != nullptr; }
+
+void ApplyToSdl(const CursorState& state) {
+  if (sdl::EnsureVideo()) SDL_ShowCursor(Drawn(state) ? SDL_ENABLE : SDL_DISABLE);
+}
+
+}  // namespace
+
+int ShowCursor(BOOL show) {
+  std::lock_guard lock(sdl::Mutex());
+  CursorState& state = State();
+  state.displayCount += show ? 1 : -1;
+  ApplyToSdl(state);
+  return state.displayCount;
+}
+
+HCURSOR SetCursor(HCURSOR cursor) {
+  std::lock_guard lock(sdl::Mutex());
+  CursorState& state = State();
+  const HCURSOR previous = state.current;
+  state.current = cursor;
+  ApplyToSdl(state);
+  return previous;
+}
+
+HCURSOR GetCursor() {
+  std::lock_guard lock(sdl::Mutex());
+  return State().current;
+}
+
+HCURSOR LoadCursorA(HINSTANCE instance, const char* name) {
+  if (instance == nullptr && reinterpret_cast<std::uintptr_t>(name) < 0x10000 && name != nullptr)
+    return ArrowCursor();
+  SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
+  return nullptr;
+}
+
+BOOL GetCursorPos(POINT* point) {
+  if (point == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::lock_guard lock(sdl::Mutex());
+  const CursorState& state = State();
+  if (state.keptPosition) {
+    *point = *state.keptPosition;
+    return TRUE;
+  }
+  int x = 0;
+  int y = 0;
+  if (sdl::EnsureVideo()) SDL_GetGlobalMouseState(&x, &y);
+  *point = {x, y};
+  return TRUE;
+}
+
+BOOL SetCursorPos(int x, int y) {
+  std::lock_guard lock(sdl::Mutex());
+  CursorState& state = State();
+  if (sdl::EnsureVideo() && SDL_WarpMouseGlobal(x, y) == 0) {
+    state.keptPosition.reset();
+  } else {
+    state.keptPosition = POINT{x, y};
+  }
+  return TRUE;
+}
+
+bool IsCursorDrawn() {
+  std::lock_guard lock(sdl::Mutex());
+  return Drawn(State());
+}
+
+void ResetCursorState() {
+  std::lock_guard lock(sdl::Mutex());
+  State() = CursorState{};
+  ApplyToSdl(State());
+}
+
+}  // namespace win32

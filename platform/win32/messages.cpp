@@ -1,0 +1,116 @@
+#include "platform/win32/messages.h"
+
+#include <deque>
+#include <map>
+#include <mutex>
+
+#include "platform/win32/clock.h"
+#include "platform/win32/cursor.h"
+#include "platform/win32/sdl_video.h"
+#include "platform/win32/threads.h"
+#include "platform/win32/window.h"
+#include "platform/win32/window_registry.h"
+
+namespace win32 {
+namespace {
+
+struct ThreadQueue {
+  std::deque<MSG> posted;
+  bool quitPosted = false;
+  int quitCode = 0;
+};
+
+struct Queues {
+  std::mutex mutex;
+  std::map<DWORD, ThreadQueue> byThread;
+};
+
+Queues& TheQueues() {
+  static Queues* queues = new Queues;  // lives to the end of the process
+  return *queues;
+}
+
+bool InRange(UINT message, UINT first, UINT last) {
+  return (first == 0 && last == 0) || (message >= first && message <= last);
+}
+
+MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  MSG result{window, message, wParam, lParam, GetTickCount(), {0, 0}};
+  GetCursorPos(&result.pt);
+  return result;
+}
+
+}  // namespace
+
+namespace window_detail {
+
+void PostToThread(DWORD threadId, const MSG& message) {
+  Queues& queues = TheQueues();
+  std::lock_guard lock(queues.mutex);
+  queues.byThread[threadId].posted.push_back(message);
+}
+
+}  // namespace window_detail
+
+BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  DWORD thread = GetCurrentThreadId();
+  if (window != nullptr) {
+    thread = window_detail::OwnerThreadOf(window);
+    if (thread == 0) return FALSE;
+  }
+  window_detail::PostToThread(thread, MakeMessage(window, message, wParam, lParam));
+  return TRUE;
+}
+
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const WNDPROC procedure = window_detail::ProcedureOf(window);
+  return procedure != nullptr ? procedure(window, message, wParam, lParam) : 0;
+}
+
+BOOL PeekMessageA(MSG* message, HWND window, UINT first, UINT last, UINT remove) {
+  if (message == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (sdl::IsVideoThread()) window_detail::TranslateNativeEvents();
+  Queues& queues = TheQueues();
+  std::lock_guard lock(queues.mutex);
+  ThreadQueue& queue = queues.byThread[GetCurrentThreadId()];
+  for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
+    if (window != nullptr && it->hwnd != window) continue;
+    if (!InRange(it->message, first, last)) continue;
+    *message = *it;
+    if ((remove & PM_REMOVE) != 0) queue.posted.erase(it);
+    return TRUE;
+  }
+  if (queue.quitPosted && window == nullptr && InRange(WM_QUIT, first, last)) {
+    *message = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0, GetTickCount(), {0, 0}};
+    if ((remove & PM_REMOVE) != 0) queue.quitPosted = false;
+    return TRUE;
+  }
+  return FALSE;
+}
+
+BOOL TranslateMessage(const MSG* /*message*/) { return FALSE; }
+
+LRESULT DispatchMessageA(const MSG* message) {
+  if (message == nullptr || message->hwnd == nullptr) return 0;
+  return SendMessageA(message->hwnd, message->message, message->wParam, message->lParam);
+}
+
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM /*wParam*/, LPARAM /*lParam*/) {
+  if (message == WM_CLOSE) DestroyWindow(window);
+  return 0;
+}
+
+void PostQuitMessage(int exitCode) {
+  Queues& queues = TheQueues();
+  std::lock_guard lock(queues.mutex);
+  ThreadQueue& queue = queues.byThread[GetCurrentThreadId()];
+  queue.quitPosted = true;
+  queue.quitCode = exitCode;
+}
+
+BOOL IsDialogMessageA(HWND /*dialog*/, MSG* /*message*/) { return FALSE; }
+
+}  // namespace win32

@@ -1,0 +1,29 @@
+#pragma once
+// Window messages (user32): one queue per thread. Posted messages go to the
+// queue of the thread that owns the window (a null window: the calling
+// thread); PeekMessageA takes them in order, and WM_QUIT once the queue is
+// empty. On the thread that runs SDL's video, PeekMessageA first turns
+// SDL's window events into messages: close -> WM_CLOSE, focus ->
+// WM_ACTIVATEAPP and WM_ACTIVATE, moves and size changes made outside the
+// program -> WM_MOVE and WM_SIZE, minimise, maximise and restore ->
+// WM_SIZE. Other SDL events stay in SDL's queue.
+
+#include "platform/win32/window_types.h"
+
+namespace win32 {
+
+BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Calls the window procedure at once, on the calling thread.
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// first = last = 0 takes any message; `window` null takes any window's.
+BOOL PeekMessageA(MSG* message, HWND window, UINT first, UINT last, UINT remove);
+// There are no key messages to translate: FALSE.
+BOOL TranslateMessage(const MSG* message);
+LRESULT DispatchMessageA(const MSG* message);
+// WM_CLOSE destroys the window; everything else returns 0.
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void PostQuitMessage(int exitCode);
+// There are no dialog boxes here: FALSE.
+BOOL IsDialogMessageA(HWND dialog, MSG* message);
+
+}  // namespace win32

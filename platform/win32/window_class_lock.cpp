@@ -1,0 +1,74 @@
+// Lock files through which FindWindowA sees the windows of other processes:
+// one file per class and current directory in the temporary folder, locked
+// by the process whose window of that class exists.
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "platform/win32/window.h"
+#include "platform/win32/window_registry.h"
+
+namespace win32 {
+namespace window_detail {
+namespace {
+
+std::atomic<bool> g_acrossProcesses{true};
+
+std::uint64_t Fnv1a(std::string_view text) {
+  std::uint64_t hash = 0xCBF29CE484222325ull;
+  for (unsigned char c : text) {
+    hash ^= c;
+    hash *= 0x100000001B3ull;
+  }
+  return hash;
+}
+
+std::string LockPath(std::string_view classKey) {
+  std::error_code error;
+  std::string folder = std::filesystem::current_path(error).string();
+  std::filesystem::path temp = std::filesystem::temp_directory_path(error);
+  if (error) temp = "/tmp";
+  char name[64];
+  std::snprintf(name, sizeof name, "ruziv-window-%016llx.lock",
+                static_cast<unsigned long long>(Fnv1a(folder + '\n' + std::string(classKey))));
+  return (temp / name).string();
+}
+
+}  // namespace
+
+bool SearchAcrossProcesses() { return g_acrossProcesses.load(); }
+
+int TakeClassLock(std::string_view classKey) {
+  const int file = open(LockPath(classKey).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (file < 0) return -1;
+  if (flock(file, LOCK_EX | LOCK_NB) != 0) {
+    close(file);
+    return -1;
+  }
+  return file;
+}
+
+void ReleaseClassLock(int lockFile) {
+  if (lockFile >= 0) close(lockFile);  // closing releases the lock
+}
+
+bool IsClassLockedElsewhere(std::string_view classKey) {
+  const int file = open(LockPath(classKey).c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) return false;
+  const bool locked = flock(file, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  close(file);  // also drops the shared lock when it was taken
+  return locked;
+}
+
+}  // namespace window_detail
+
+void SetWindowSearchAcrossProcesses(bool enabled) { window_detail::g_acrossProcesses.store(enabled); }
+
+}  // namespace win32

@@ -1,0 +1,92 @@
+#pragma once
+// The records behind window classes and window handles, shared by the
+// window, message and event stand-ins. Internal to platform/win32; every
+// function expects sdl::Mutex() to be held unless it says otherwise.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/win32/window_types.h"
+
+struct SDL_Window;
+
+namespace win32::window_detail {
+
+struct WindowClass {
+  std::string name;
+  UINT style = 0;
+  WNDPROC procedure = nullptr;
+  HINSTANCE instance = nullptr;
+  HICON icon = nullptr;
+  HCURSOR cursor = nullptr;
+  HBRUSH background = nullptr;
+  int windowCount = 0;
+};
+
+struct WindowRecord {
+  HWND handle = nullptr;
+  std::string classKey;
+  std::string title;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  RECT windowRect{};
+  // The window rectangle to go back to from maximised.
+  RECT restoreRect{};
+  WNDPROC procedure = nullptr;
+  DWORD threadId = 0;
+  SDL_Window* native = nullptr;
+  int lockFile = -1;
+  // Maximised by the desktop rather than by ShowWindow.
+  bool nativeMaximised = false;
+  bool imeEnabled = true;
+  bool destroying = false;
+};
+
+struct Registry {
+  std::map<std::string, WindowClass> classes;  // by ClassKey
+  std::map<HWND, std::unique_ptr<WindowRecord>> windows;
+  std::uintptr_t nextHandle = 0x10000;
+  HWND foreground = nullptr;
+  HWND active = nullptr;
+};
+
+Registry& TheRegistry();
+// Class names compare without ASCII case.
+std::string ClassKey(std::string_view className);
+// Null when the handle is not a live window of this process.
+WindowRecord* FindRecord(HWND window);
+
+// The frame widths of a style (left, top including the caption, right,
+// bottom) and the client rectangle in screen coordinates.
+RECT FrameOf(DWORD style, DWORD exStyle);
+RECT ClientRectOf(const WindowRecord& record);
+// Makes the SDL window show the record: position, size, decoration,
+// visibility, always-on-top.
+void SyncNative(WindowRecord& record);
+
+// Takes the lock itself. The procedure and the owning thread of a window,
+// or null / 0.
+WNDPROC ProcedureOf(HWND window);
+DWORD OwnerThreadOf(HWND window);
+
+// Moves a window to a new window rectangle and sends WM_MOVE and WM_SIZE as
+// the client area changed since `clientBefore` (null: the client rectangle
+// now); true when WM_SIZE was sent. Takes the lock itself.
+bool MoveTo(HWND window, const RECT& windowRect, const RECT* clientBefore = nullptr);
+
+// Lock files that let FindWindowA see windows of other processes.
+bool SearchAcrossProcesses();
+// A descriptor holding the lock, or -1 (off, or held by another window).
+int TakeClassLock(std::string_view classKey);
+void ReleaseClassLock(int lockFile);
+bool IsClassLockedElsewhere(std::string_view classKey);
+
+// Turns SDL's pending window events into posted messages; only on the
+// video thread. Takes the lock itself.
+void TranslateNativeEvents();
+// Puts a message on a thread's queue (messages.cpp).
+void PostToThread(DWORD threadId, const MSG& message);
+
+}  // namespace win32::window_detail

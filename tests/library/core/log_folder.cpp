@@ -1,0 +1,45 @@
+#include "tests/library/core/log_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "library/core/RzLog.h"
+
+namespace core_test {
+namespace {
+
+std::u16string Wide(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+
+void SendLogTo(const std::filesystem::path& folder) {
+  RuZiv::Log_Close();
+  RuZiv::Log_SetDirectory(Wide(folder.string()).c_str());
+}
+
+class ProgramLogFolder : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    folder_ = std::make_unique<test_support::TempDir>();
+    SendLogTo(folder_->path());
+  }
+  void TearDown() override {
+    RuZiv::Log_Close();
+    RuZiv::Log_SetDirectory(nullptr);
+    folder_.reset();
+  }
+  const std::filesystem::path& path() const { return folder_->path(); }
+
+ private:
+  std::unique_ptr<test_support::TempDir> folder_;
+};
+
+ProgramLogFolder* const g_programFolder =
+    static_cast<ProgramLogFolder*>(::testing::AddGlobalTestEnvironment(new ProgramLogFolder));
+
+}  // namespace
+
+void UseLogFolder(const test_support::TempDir& folder) { SendLogTo(folder.path()); }
+
+void UseProgramLogFolder() { SendLogTo(g_programFolder->path()); }
+
+}  // namespace core_test

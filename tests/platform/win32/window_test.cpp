@@ -1,0 +1,271 @@
+// Windows on SDL's dummy driver: classes, frames, rectangles, the messages
+// changes send, destruction, and finding windows in this and another
+// process.
+
+#include "platform/win32/window.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/win32/messages.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+struct Sent {
+  win32::UINT message;
+  win32::WPARAM wParam;
+  win32::LPARAM lParam;
+};
+
+std::vector<Sent> g_sent;
+
+win32::LRESULT Recording(win32::HWND window, win32::UINT message, win32::WPARAM wParam,
+                         win32::LPARAM lParam) {
+  g_sent.push_back({message, wParam, lParam});
+  return win32::DefWindowProcA(window, message, wParam, lParam);
+}
+
+class StandInWindowTest : public ::testing::Test {
+ protected:
+  StandInWindowTest() {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    win32::SetWindowSearchAcrossProcesses(false);
+    className_ = "StandIn" + std::to_string(getpid()) +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    win32::WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = &Recording;
+    windowClass.lpszClassName = className_.c_str();
+    EXPECT_NE(win32::RegisterClassExA(&windowClass), 0);
+    g_sent.clear();
+  }
+  ~StandInWindowTest() override {
+    for (win32::HWND window : windows_) {
+      if (win32::IsWindow(window)) win32::DestroyWindow(window);
+    }
+    win32::UnregisterClassA(className_.c_str(), nullptr);
+    win32::SetWindowSearchAcrossProcesses(true);
+  }
+
+  win32::HWND Create(win32::DWORD style, win32::DWORD exStyle, int x, int y, int width, int height) {
+    win32::HWND window = win32::CreateWindowExA(exStyle, className_.c_str(), "title", style, x, y, width,
+                                                height, nullptr, nullptr, nullptr, nullptr);
+    windows_.push_back(window);
+    return window;
+  }
+
+  static bool WasSent(win32::UINT message) {
+    for (const Sent& sent : g_sent) {
+      if (sent.message == message) return true;
+    }
+    return false;
+  }
+
+  std::string className_;
+  std::vector<win32::HWND> windows_;
+};
+
+TEST(StandInFrames, AdjustWindowRectExAddsTheFrameOfTheStyle) {
+  struct Case {
+    win32::DWORD style;
+    win32::RECT expected;
+  } const cases[] = {
+      {win32::WS_POPUP, {0, 0, 100, 50}},
+      {win32::WS_POPUP | win32::WS_SYSMENU, {0, 0, 100, 50}},
+      {win32::WS_POPUP | win32::WS_CAPTION | win32::WS_SYSMENU, {-3, -26, 103, 53}},
+      {win32::WS_POPUP | win32::WS_CAPTION | win32::WS_THICKFRAME, {-8, -31, 108, 58}},
+      {win32::WS_POPUP | win32::WS_BORDER, {-1, -1, 101, 51}},
+  };
+  for (const Case& c : cases) {
+    win32::RECT rect{0, 0, 100, 50};
+    ASSERT_TRUE(win32::AdjustWindowRectEx(&rect, c.style, win32::FALSE, win32::WS_EX_WINDOWEDGE));
+    EXPECT_EQ(rect.left, c.expected.left) << std::hex << c.style;
+    EXPECT_EQ(rect.top, c.expected.top) << std::hex << c.style;
+    EXPECT_EQ(rect.right, c.expected.right) << std::hex << c.style;
+    EXPECT_EQ(rect.bottom, c.expected.bottom) << std::hex << c.style;
+  }
+}
+
+TEST_F(StandInWindowTest, TheSdlWindowShowsTheClientArea) {
+  const win32::DWORD style = win32::WS_POPUP | win32::WS_CAPTION | win32::WS_SYSMENU;
+  win32::HWND window = Create(style, win32::WS_EX_WINDOWEDGE, 100, 50, 646, 509);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(WasSent(win32::WM_CREATE));
+  win32::RECT client{};
+  ASSERT_TRUE(win32::GetClientRect(window, &client));
+  EXPECT_EQ(client.right, 640);
+  EXPECT_EQ(client.bottom, 480);
+  win32::POINT origin{0, 0};
+  win32::ClientToScreen(window, &origin);
+  EXPECT_EQ(origin.x, 103);
+  EXPECT_EQ(origin.y, 76);
+  win32::ScreenToClient(window, &origin);
+  EXPECT_EQ(origin.x, 0);
+
+  win32::NativeWindowView view{};
+  ASSERT_TRUE(win32::DescribeNativeWindow(window, &view));
+  EXPECT_EQ(view.x, 103);
+  EXPECT_EQ(view.y, 76);
+  EXPECT_EQ(view.width, 640);
+  EXPECT_EQ(view.height, 480);
+  EXPECT_FALSE(view.shown);
+  EXPECT_TRUE(view.decorated);
+  EXPECT_FALSE(view.resizable);
+
+  EXPECT_FALSE(win32::ShowWindow(window, win32::SW_SHOW));  // was hidden
+  ASSERT_TRUE(win32::DescribeNativeWindow(window, &view));
+  EXPECT_TRUE(view.shown);
+  EXPECT_TRUE(win32::IsWindowVisible(window));
+
+  win32::HWND popup = Create(win32::WS_POPUP, win32::WS_EX_TOPMOST, 0, 0, 200, 100);
+  ASSERT_TRUE(win32::DescribeNativeWindow(popup, &view));
+  EXPECT_FALSE(view.decorated);
+  EXPECT_TRUE(view.alwaysOnTop);
+  win32::HWND sizable = Create(win32::WS_POPUP | win32::WS_CAPTION | win32::WS_THICKFRAME, 0, 0, 0, 200, 100);
+  ASSERT_TRUE(win32::DescribeNativeWindow(sizable, &view));
+  EXPECT_TRUE(view.decorated);
+  EXPECT_TRUE(view.resizable);
+  EXPECT_FALSE(view.alwaysOnTop);
+}
+
+TEST_F(StandInWindowTest, MovesAndResizesSendMoveAndSizeOnlyWhenTheClientChanged) {
+  const win32::DWORD style = win32::WS_POPUP | win32::WS_CAPTION;
+  win32::HWND window = Create(style, 0, 0, 0, 206, 129);
+  g_sent.clear();
+  win32::SetWindowPos(window, nullptr, 10, 20, 0, 0, win32::SWP_NOSIZE | win32::SWP_NOZORDER);
+  ASSERT_EQ(g_sent.size(), 1u);
+  EXPECT_EQ(g_sent[0].message, win32::WM_MOVE);
+  EXPECT_EQ(g_sent[0].lParam, win32::MAKELPARAM(13, 46));
+
+  g_sent.clear();
+  win32::MoveWindow(window, 10, 20, 306, 229, win32::TRUE);
+  ASSERT_EQ(g_sent.size(), 1u);
+  EXPECT_EQ(g_sent[0].message, win32::WM_SIZE);
+  EXPECT_EQ(g_sent[0].wParam, win32::SIZE_RESTORED);
+  EXPECT_EQ(g_sent[0].lParam, win32::MAKELPARAM(300, 200));
+
+  g_sent.clear();
+  win32::MoveWindow(window, 10, 20, 306, 229, win32::TRUE);
+  EXPECT_TRUE(g_sent.empty());
+
+  // A new style keeps the window rectangle; the client area takes the rest.
+  g_sent.clear();
+  win32::SetWindowLongA(window, win32::GWL_STYLE, static_cast<win32::LONG>(win32::WS_POPUP));
+  win32::RECT client{};
+  win32::GetClientRect(window, &client);
+  EXPECT_EQ(client.right, 306);
+  EXPECT_EQ(client.bottom, 229);
+  EXPECT_TRUE(WasSent(win32::WM_MOVE));
+  EXPECT_TRUE(WasSent(win32::WM_SIZE));
+
+  win32::SetWindowPos(window, win32::HWND_TOPMOST, 0, 0, 0, 0, win32::SWP_NOMOVE | win32::SWP_NOSIZE);
+  EXPECT_NE(win32::GetWindowLongA(window, win32::GWL_EXSTYLE) & win32::WS_EX_TOPMOST, 0);
+}
+
+TEST_F(StandInWindowTest, MaximisingFillsTheWorkAreaAndRestoringGoesBack) {
+  win32::HWND window = Create(win32::WS_POPUP | win32::WS_CAPTION, 0, 10, 10, 206, 129);
+  g_sent.clear();
+  win32::ShowWindow(window, win32::SW_MAXIMIZE);
+  EXPECT_TRUE(win32::IsZoomed(window));
+  win32::RECT client{};
+  win32::GetClientRect(window, &client);
+  EXPECT_EQ(client.right, 1024);  // the dummy display, less the caption
+  EXPECT_EQ(client.bottom, 768 - 23);
+  ASSERT_FALSE(g_sent.empty());
+  EXPECT_EQ(g_sent.back().message, win32::WM_SIZE);
+  EXPECT_EQ(g_sent.back().wParam, win32::SIZE_MAXIMIZED);
+
+  win32::ShowWindow(window, win32::SW_RESTORE);
+  EXPECT_FALSE(win32::IsZoomed(window));
+  win32::RECT rect{};
+  win32::GetWindowRect(window, &rect);
+  EXPECT_EQ(rect.left, 10);
+  EXPECT_EQ(rect.right, 216);
+}
+
+TEST_F(StandInWindowTest, DestroyingSendsItsMessagesAndEndsTheHandle) {
+  win32::HWND window = Create(win32::WS_POPUP, 0, 0, 0, 10, 10);
+  EXPECT_FALSE(win32::UnregisterClassA(className_.c_str(), nullptr));
+  EXPECT_EQ(win32::GetLastError(), win32::ERROR_CLASS_HAS_WINDOWS);
+  g_sent.clear();
+  // The default handling of WM_CLOSE destroys the window.
+  win32::SendMessageA(window, win32::WM_CLOSE, 0, 0);
+  ASSERT_EQ(g_sent.size(), 3u);
+  EXPECT_EQ(g_sent[1].message, win32::WM_DESTROY);
+  EXPECT_EQ(g_sent[2].message, win32::WM_NCDESTROY);
+  EXPECT_FALSE(win32::IsWindow(window));
+  EXPECT_FALSE(win32::GetClientRect(window, nullptr));
+  EXPECT_FALSE(win32::DestroyWindow(window));
+  EXPECT_EQ(win32::GetLastError(), win32::ERROR_INVALID_WINDOW_HANDLE);
+  EXPECT_EQ(win32::CreateWindowExA(0, "no such class", nullptr, win32::WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                   nullptr, nullptr),
+            nullptr);
+}
+
+TEST_F(StandInWindowTest, WindowsAreFoundByClassWithoutCaseAndByTitle) {
+  win32::HWND window = Create(win32::WS_POPUP, 0, 0, 0, 10, 10);
+  std::string upper = className_;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_EQ(win32::FindWindowA(upper.c_str(), nullptr), window);
+  EXPECT_EQ(win32::FindWindowA(nullptr, "title"), window);
+  EXPECT_EQ(win32::FindWindowA(className_.c_str(), "other"), nullptr);
+  win32::SetWindowTextA(window, "other");
+  EXPECT_EQ(win32::FindWindowA(className_.c_str(), "other"), window);
+}
+
+// A game started twice in the same folder: the second process sees the
+// first one's window by its class; from another folder it does not.
+TEST(StandInWindowAcrossProcesses, AnotherProcesssWindowIsSeenInTheSameFolderOnly) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  win32::SetWindowSearchAcrossProcesses(true);
+  // One fixed name, so that runs leave no more than one lock file behind.
+  const std::string className = "StandInAcrossProcesses";
+  int ready[2];
+  int release[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(release), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    win32::WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = &win32::DefWindowProcA;
+    windowClass.lpszClassName = className.c_str();
+    win32::RegisterClassExA(&windowClass);
+    const bool made = win32::CreateWindowExA(0, className.c_str(), "", win32::WS_POPUP, 0, 0, 10, 10, nullptr,
+                                             nullptr, nullptr, nullptr) != nullptr;
+    char signal = made ? 'y' : 'n';
+    (void)!write(ready[1], &signal, 1);
+    (void)!read(release[0], &signal, 1);
+    _exit(0);
+  }
+  char signal = 0;
+  ASSERT_EQ(read(ready[0], &signal, 1), 1);
+  EXPECT_EQ(signal, 'y');
+  EXPECT_EQ(win32::FindWindowA(className.c_str(), nullptr), win32::kForeignWindow);
+  EXPECT_FALSE(win32::IsWindow(win32::kForeignWindow));
+  {
+    const std::filesystem::path home = std::filesystem::current_path();
+    test_support::TempDir elsewhere;
+    std::filesystem::current_path(elsewhere.path());
+    EXPECT_EQ(win32::FindWindowA(className.c_str(), nullptr), nullptr);
+    std::filesystem::current_path(home);
+  }
+  win32::SetWindowSearchAcrossProcesses(false);
+  EXPECT_EQ(win32::FindWindowA(className.c_str(), nullptr), nullptr);  // switched off
+  win32::SetWindowSearchAcrossProcesses(true);
+
+  (void)!write(release[1], &signal, 1);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(win32::FindWindowA(className.c_str(), nullptr), nullptr);  // gone with its process
+}
+
+}  // namespace
