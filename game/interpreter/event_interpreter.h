@@ -183,9 +183,6 @@ class EventInterpreter : public EventInterpreterState {
   bool StartAutomaticCommonEvent();
   void CollectAutomaticCommonEvents();
 
-  // The commands the dispatcher runs (command_dispatch.cpp).
-  CommandResult ExecWait();
-
   std::int32_t AbsoluteVariableId(std::int32_t id, bool convertMapSelf) const;
   void LogWatchedWrite(std::int32_t id, const std::string& valueText) const;
 };

@@ -76,7 +76,9 @@ void EventInterpreter::SetVarRelative(std::int32_t id, std::int32_t value) {
     return;
   }
   const std::int32_t absolute = AbsoluteVariableId(id, true);
-  LogWatchedWrite(absolute, std::to_string(value));
+  // The value's text is made only when a watch may log it: this is every
+  // variable operation's path.
+  if (g_DebugWindowOpen && !g_WatchedVariables.empty()) LogWatchedWrite(absolute, std::to_string(value));
   g_VariableStore.oneShotMapNumber = startMap;
   g_VariableStore.SetVar(absolute, value);
 }

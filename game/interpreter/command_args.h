@@ -1,0 +1,49 @@
+#pragma once
+// Safe reads of a command's fields for the handlers: lists come from game
+// data, so a command may carry fewer arguments, strings or cache entries
+// than its handler reads; the missing ones read as 0 or "".
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "game/interpreter/event_command.h"
+#include "game/interpreter/event_interpreter.h"
+
+inline std::int32_t ArgAt(const EventCommand& command, std::size_t index) {
+  return index < command.args.size() ? command.args[index] : 0;
+}
+
+inline std::int32_t CacheAt(const EventCommand& command, std::size_t index) {
+  return index < command.cache.size() ? command.cache[index] : 0;
+}
+
+inline const std::string& StringAt(const EventCommand& command, std::size_t index) {
+  static const std::string kEmpty;
+  return index < command.strings.size() ? command.strings[index] : kEmpty;
+}
+
+// The branch result of the command's indent. A negative indent (damaged
+// data) keeps its own level as its unsigned byte, inside the array.
+inline std::int32_t& BranchResultOf(EventInterpreter& interpreter, const EventCommand& command) {
+  return interpreter.branchResult[static_cast<std::uint8_t>(command.indent)];
+}
+
+// The slot a pre-compiled command writes: null when it names no slot (any
+// more).
+inline std::int32_t* CachedSlotAt(const EventCommand& command, std::size_t index) {
+  if (index >= command.pointers.size()) return nullptr;
+  const CachedPointer& pointer = command.pointers[index];
+  return pointer.kind == CachedPointer::Kind::kSlot ? pointer.slot.get() : nullptr;
+}
+
+// The value a pre-compiled command reads: its own argument or a slot; 0 when
+// the slot no longer exists.
+inline std::int32_t CachedValueAt(const EventCommand& command, std::size_t index) {
+  if (index >= command.pointers.size()) return 0;
+  const CachedPointer& pointer = command.pointers[index];
+  if (pointer.kind == CachedPointer::Kind::kArgument)
+    return ArgAt(command, static_cast<std::size_t>(pointer.argument));
+  const std::int32_t* slot = pointer.kind == CachedPointer::Kind::kSlot ? pointer.slot.get() : nullptr;
+  return slot != nullptr ? *slot : 0;
+}

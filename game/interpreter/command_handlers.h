@@ -1,0 +1,124 @@
+#pragma once
+// The command handlers and the table that routes each command code to one.
+//
+// A handler runs the interpreter's current command (EventInterpreter::current)
+// and returns a CommandResult. The dispatcher returns the result of a handler
+// of the returning group to RunInterpreter; after a handler of the continuing
+// group it goes on with the next line whatever the handler returned.
+//
+// Handlers marked "for now" do nothing yet and go on: their commands are
+// routed already so that lists using them run through.
+
+#include <cstdint>
+
+#include "game/interpreter/event_interpreter.h"
+
+using CommandHandler = CommandResult (*)(EventInterpreter&);
+
+struct CommandRoute {
+  // Null: the command does nothing and goes on (comments, labels, unknown codes).
+  CommandHandler handler = nullptr;
+  // True for the returning group.
+  bool returnsResult = false;
+};
+
+// The route of a code of the game data; the pre-compiled six-digit codes are
+// run by RunInlineForm instead.
+CommandRoute RouteOfCommand(std::int32_t code);
+// Gives a code of the game data another route, for a handler installed
+// later and for tests; returns the route it had. Other codes: nothing.
+CommandRoute SetCommandRoute(std::int32_t code, CommandRoute route);
+
+// The list end, stop and wait (flow_commands.cpp).
+CommandResult ExecEndOfList(EventInterpreter& interpreter);
+CommandResult ExecStopEvent(EventInterpreter& interpreter);
+CommandResult ExecWait(EventInterpreter& interpreter);
+
+// Conditions and their labels (condition_commands.cpp).
+CommandResult ExecConditionNumber(EventInterpreter& interpreter);
+CommandResult ExecConditionString(EventInterpreter& interpreter);
+CommandResult ExecCaseLabel(EventInterpreter& interpreter);       // 401 and 420
+CommandResult ExecCaseLabelPlain(EventInterpreter& interpreter);  // 402 and 421
+CommandResult ExecBranchEnd(EventInterpreter& interpreter);
+
+// Loops (loop_commands.cpp).
+CommandResult ExecLoopStart(EventInterpreter& interpreter);
+CommandResult ExecLoopCount(EventInterpreter& interpreter);
+CommandResult ExecLoopEnd(EventInterpreter& interpreter);
+CommandResult ExecLoopBreak(EventInterpreter& interpreter);
+CommandResult ExecLoopContinue(EventInterpreter& interpreter);
+
+// Jumps to labels (jump_commands.cpp).
+CommandResult ExecJumpToLabel(EventInterpreter& interpreter);
+
+// Variable operations (variable_commands.cpp). 121: for now only the plain
+// form that sets or adds A + B or A - B; 124: for now.
+CommandResult ExecVariableOperation(EventInterpreter& interpreter);
+CommandResult ExecVariableOperationExtended(EventInterpreter& interpreter);
+
+// Messages, choices, debug texts (message_commands.cpp); for now.
+CommandResult ExecMessage(EventInterpreter& interpreter);
+CommandResult ExecChoices(EventInterpreter& interpreter);
+CommandResult ExecCloseChoiceWindow(EventInterpreter& interpreter);
+CommandResult ExecCloseMessageWindow(EventInterpreter& interpreter);
+CommandResult ExecDebugText(EventInterpreter& interpreter);
+CommandResult ExecClearDebugText(EventInterpreter& interpreter);
+
+// String operation (string_commands.cpp); for now.
+CommandResult ExecStringOperation(EventInterpreter& interpreter);
+
+// Database commands (database_commands.cpp); for now.
+CommandResult ExecDbOperation(EventInterpreter& interpreter);
+CommandResult ExecDbCsv(EventInterpreter& interpreter);
+CommandResult ExecDbInsertRemove(EventInterpreter& interpreter);
+
+// Common-event calls and reservations (call_commands.cpp); for now.
+CommandResult ExecCallCommonEvent(EventInterpreter& interpreter);
+CommandResult ExecReserveEvent(EventInterpreter& interpreter);
+CommandResult ExecCallCommonEventByName(EventInterpreter& interpreter);
+
+// Input commands (input_commands.cpp); for now.
+CommandResult ExecKeyInput(EventInterpreter& interpreter);
+CommandResult ExecAutoKeyInput(EventInterpreter& interpreter);
+CommandResult ExecInputControl(EventInterpreter& interpreter);
+
+// Map and character commands (map_commands.cpp); for now.
+CommandResult ExecTransfer(EventInterpreter& interpreter);
+CommandResult ExecEraseEvent(EventInterpreter& interpreter);
+CommandResult ExecMoveRoute(EventInterpreter& interpreter);
+CommandResult ExecWaitMoveRoutes(EventInterpreter& interpreter);
+CommandResult ExecAllowMoveDuringEvent(EventInterpreter& interpreter);
+CommandResult ExecForbidMoveDuringEvent(EventInterpreter& interpreter);
+CommandResult ExecPartyMember(EventInterpreter& interpreter);
+CommandResult ExecScreenShake(EventInterpreter& interpreter);
+CommandResult ExecScreenScroll(EventInterpreter& interpreter);
+CommandResult ExecEffect(EventInterpreter& interpreter);
+
+// Screen and picture commands (screen_commands.cpp); for now.
+CommandResult ExecPicture(EventInterpreter& interpreter);
+CommandResult ExecScreenTone(EventInterpreter& interpreter);
+CommandResult ExecTransitionSettings(EventInterpreter& interpreter);
+CommandResult ExecTransitionPrepare(EventInterpreter& interpreter);
+CommandResult ExecTransitionExecute(EventInterpreter& interpreter);
+CommandResult ExecFreezeScreen(EventInterpreter& interpreter);
+CommandResult ExecUnfreezeScreen(EventInterpreter& interpreter);
+
+// Sound commands (sound_commands.cpp); for now.
+CommandResult ExecSound(EventInterpreter& interpreter);
+CommandResult ExecSynthSpeech(EventInterpreter& interpreter);
+
+// Save and load commands (save_commands.cpp); for now.
+CommandResult ExecSaveLoad(EventInterpreter& interpreter);
+CommandResult ExecLoadVariable(EventInterpreter& interpreter);
+CommandResult ExecSaveVariable(EventInterpreter& interpreter);
+
+// System and internet commands (system_commands.cpp); for now.
+CommandResult ExecReturnToTitle(EventInterpreter& interpreter);
+CommandResult ExecEndGame(EventInterpreter& interpreter);
+CommandResult ExecInternet(EventInterpreter& interpreter);
+CommandResult ExecSystem(EventInterpreter& interpreter);
+
+// Tile commands (tile_commands.cpp); for now.
+CommandResult ExecTileSetting(EventInterpreter& interpreter);
+CommandResult ExecChangeTileSet(EventInterpreter& interpreter);
+CommandResult ExecChipOverwrite(EventInterpreter& interpreter);

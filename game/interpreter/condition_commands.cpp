@@ -1,0 +1,149 @@
+// Conditions and their labels. A condition stores its result, the case to
+// enter (0: none held), as the branch result of its indent; each label of
+// the branch enters its body when the result is its number and skips to the
+// next label or the branch end otherwise. Entering a case sets the result to
+// kNoBranchCase, so the later labels of the branch all skip.
+
+#include <cstddef>
+#include <string>
+#include <utility>
+
+#include "game/data/text_escapes.h"
+#include "game/interpreter/command_args.h"
+#include "game/interpreter/command_handlers.h"
+#include "game/interpreter/find_in_text.h"
+#include "game/interpreter/flow_support.h"
+
+namespace {
+
+constexpr std::int32_t kMaxTests = 15;
+// Operator bit of a number test: the right operand is the constant itself.
+constexpr std::int32_t kRightIsConstant = 0x10;
+// Cache entries of a pre-compiled number condition with several tests.
+constexpr std::size_t kCachedTestCount = 1;
+constexpr std::size_t kCachedOperators = 2;
+constexpr std::size_t kCachedCaseLines = 5;
+constexpr std::size_t kCachedElseLine = 8;
+constexpr std::size_t kCachedTests = 3;
+// Cache of a pre-compiled label: [2, branch end] when it closes an earlier
+// case body, [1, next label] otherwise.
+constexpr std::int32_t kLabelEndsCaseBody = 2;
+
+std::int32_t TestCount(const EventCommand& command) { return ArgAt(command, 1) & kMaxTests; }
+
+std::int32_t PlainNumberResult(EventInterpreter& interpreter, const EventCommand& command) {
+  const std::int32_t tests = TestCount(command);
+  for (std::int32_t i = 0; i < tests; ++i) {
+    const auto base = static_cast<std::size_t>(2 + 3 * i);
+    const std::int32_t left = interpreter.GetVarRelative(ArgAt(command, base));
+    const std::int32_t operatorWord = ArgAt(command, base + 2);
+    const std::int32_t rightArg = ArgAt(command, base + 1);
+    const std::int32_t right =
+        (operatorWord & kRightIsConstant) != 0 ? rightArg : interpreter.GetVarRelative(rightArg);
+    if (CompareByOperator(operatorWord & 15, left, right)) return i + 1;
+  }
+  return 0;
+}
+
+// The pre-compiled form jumps straight to the case label of the first test
+// that holds, or to the closing label (or the branch end) when none does.
+void RunCachedNumberCondition(EventInterpreter& interpreter, const EventCommand& command) {
+  BranchResultOf(interpreter, command) = kNoBranchCase;
+  const std::int32_t tests = CacheAt(command, kCachedTestCount);
+  for (std::int32_t k = 0; k < tests && static_cast<std::size_t>(k) < kCachedTests; ++k) {
+    const auto test = static_cast<std::size_t>(k);
+    if (CompareByOperator(CacheAt(command, kCachedOperators + test), CachedValueAt(command, 2 * test),
+                          CachedValueAt(command, 2 * test + 1))) {
+      interpreter.line = CacheAt(command, kCachedCaseLines + test);
+      return;
+    }
+  }
+  interpreter.line = CacheAt(command, kCachedElseLine);
+}
+
+std::string ExpandForInterpreter(const EventInterpreter& interpreter, std::string text) {
+  return ExpandTextEscapes(std::move(text), interpreter.mapEvent, interpreter.commonEvent,
+                           interpreter.startMap);
+}
+
+bool CompareTexts(std::int32_t op, const std::string& left, const std::string& right) {
+  switch (op) {
+    case 0:
+      return left == right;
+    case 1:
+      return left != right;
+    case 2:
+      return FindInText(left, right, 0) >= 0;
+    case 3:
+      return FindInText(left, right, 0) == 0;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+CommandResult ExecConditionNumber(EventInterpreter& interpreter) {
+  const EventCommand& command = *interpreter.current;
+  if (!command.cache.empty()) {
+    RunCachedNumberCondition(interpreter, command);
+  } else {
+    BranchResultOf(interpreter, command) = PlainNumberResult(interpreter, command);
+  }
+  return CommandResult::Next;
+}
+
+// Test i: the word args[2 + i] names the left string variable (low 24 bits),
+// where the right side comes from (bits 24-27: 0 strings[i], else the string
+// variable args[2 + n + i]) and the operator (bits 28-31).
+CommandResult ExecConditionString(EventInterpreter& interpreter) {
+  const EventCommand& command = *interpreter.current;
+  const std::int32_t tests = TestCount(command);
+  std::int32_t result = 0;
+  for (std::int32_t i = 0; i < tests && result == 0; ++i) {
+    const auto word = static_cast<std::uint32_t>(ArgAt(command, static_cast<std::size_t>(2 + i)));
+    const std::string left = interpreter.GetStringVarRelative(static_cast<std::int32_t>(word & 0xFFFFFFu));
+    const std::string rightSource =
+        ((word >> 24) & 15u) == 0
+            ? StringAt(command, static_cast<std::size_t>(i))
+            : interpreter.GetStringVarRelative(ArgAt(command, static_cast<std::size_t>(2 + tests + i)));
+    const std::string right = ExpandForInterpreter(interpreter, rightSource);
+    if (CompareTexts(static_cast<std::int32_t>(word >> 28), left, right)) result = i + 1;
+  }
+  BranchResultOf(interpreter, command) = result;
+  return CommandResult::Next;
+}
+
+CommandResult ExecCaseLabel(EventInterpreter& interpreter) {
+  const EventCommand& command = *interpreter.current;
+  const bool cached = !command.cache.empty();
+  if (cached && CacheAt(command, 0) == kLabelEndsCaseBody) {
+    interpreter.line = CacheAt(command, 1) - 1;
+    return CommandResult::Next;
+  }
+  std::int32_t& result = BranchResultOf(interpreter, command);
+  if (result == ArgAt(command, 1)) {
+    result = kNoBranchCase;
+  } else if (cached) {
+    interpreter.line = CacheAt(command, 1) - 1;
+  } else {
+    SkipToNextSameIndent(interpreter);
+  }
+  return CommandResult::Next;
+}
+
+CommandResult ExecCaseLabelPlain(EventInterpreter& interpreter) {
+  const EventCommand& command = *interpreter.current;
+  std::int32_t& result = BranchResultOf(interpreter, command);
+  if (result == ArgAt(command, 1)) {
+    result = kNoBranchCase;
+  } else {
+    SkipToNextSameIndent(interpreter);
+  }
+  return CommandResult::Next;
+}
+
+CommandResult ExecBranchEnd(EventInterpreter& interpreter) {
+  BranchResultOf(interpreter, *interpreter.current) = kNoBranchCase;
+  return CommandResult::Next;
+}

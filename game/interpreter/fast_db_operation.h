@@ -1,0 +1,20 @@
+#pragma once
+// The pre-compiled database operation of common events: one numeric cell of
+// a database, written from or read into an integer slot.
+
+#include <cstdint>
+
+#include "game/interpreter/event_command.h"
+
+// `direction` 0 writes the cell, 1 reads it. The command's args[1] is the
+// type; cache [1, item, operator, direction, data known to exist]; pointers
+// [the database, the data number, the variable slot, the item's default].
+// A negative data number is reported and nothing changes; one of 10,000 or
+// more (no variable ID reaches it) writes nothing and reads the default.
+void RunFastDbOperation(const EventCommand& command, std::int32_t direction);
+
+// `current` combined with `value` by a database operator, in 32-bit
+// arithmetic that wraps around: 0 value, 1 +, 2 -, 3 x, 4 / (unchanged when
+// value is 0), 5 remainder (1 when value is 0), 6 the larger, 7 the smaller;
+// any other operator leaves `current`.
+std::int32_t CombineByDbOperator(std::int32_t op, std::int32_t current, std::int32_t value);

@@ -1,0 +1,35 @@
+#pragma once
+// What the flow-control handlers and the pre-compiled forms share: moving
+// the line over the list's structure and keeping the loop stacks.
+
+#include <cstdint>
+
+#include "game/interpreter/event_interpreter.h"
+
+// The passes an endless loop has: it ends by itself after that many.
+inline constexpr std::int32_t kEndlessLoopCount = 2000000000;
+// A branch result that no label enters: a case was entered or the branch ended.
+inline constexpr std::int32_t kNoBranchCase = -100;
+
+// Compares L with R by a condition operator: 0 >, 1 >=, 2 =, 3 <=, 4 <,
+// 5 !=, 6 (L & R) = R; any other operator is false.
+bool CompareByOperator(std::int32_t op, std::int32_t left, std::int32_t right);
+
+// Moves the line to the last command before the next one of the current
+// command's indent, so that one runs next.
+void SkipToNextSameIndent(EventInterpreter& interpreter);
+// Moves the line back at least one line, to the nearest earlier command of
+// that indent (line 0 when there is none).
+void MoveBackToIndent(EventInterpreter& interpreter, std::int32_t indent);
+
+void PushLoop(EventInterpreter& interpreter, std::int32_t indent, std::int32_t count);
+// Removes the innermost loop's entries; nothing when there is none.
+void PopLoop(EventInterpreter& interpreter);
+// Leaves the innermost loop: the line after its loop end runs next. Nothing
+// when no loop is open or its end is not found.
+void LoopSkipToEnd(EventInterpreter& interpreter);
+// Starts the innermost loop's next pass, using up one unit of its count.
+void LoopJumpBack(EventInterpreter& interpreter);
+
+// A loop end in plain or pre-compiled form.
+constexpr bool IsLoopEndCode(std::int32_t code) { return code == 498 || (code >= 498000 && code <= 498999); }

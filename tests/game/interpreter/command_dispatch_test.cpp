@@ -1,0 +1,188 @@
+// The dispatcher: which results end an interpreter's step, and the
+// pre-compiled forms it runs inline.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/data/database.h"
+#include "game/data/int_slot_ref.h"
+#include "game/data/variable_store.h"
+#include "game/interpreter/command_codes.h"
+#include "game/interpreter/command_handlers.h"
+#include "game/shell/run_state.h"
+#include "tests/game/interpreter/flow_script.h"
+#include "tests/game/interpreter/interpreter_test_kit.h"
+
+namespace interpreter_test {
+namespace {
+
+// A handler that counts its runs and asks to wait the first `waits` times.
+std::int32_t g_handlerRuns = 0;
+std::int32_t g_handlerWaits = 0;
+
+CommandResult CountingHandler(EventInterpreter&) {
+  ++g_handlerRuns;
+  return g_handlerRuns <= g_handlerWaits ? CommandResult::Wait : CommandResult::Next;
+}
+
+// Puts the counting handler in place of one code's handler, keeping the
+// code's group; puts the old handler back afterwards.
+class ReplacedHandler {
+ public:
+  ReplacedHandler(std::int32_t code, std::int32_t waits) : code_(code) {
+    g_handlerRuns = 0;
+    g_handlerWaits = waits;
+    CommandRoute route = RouteOfCommand(code);
+    route.handler = CountingHandler;
+    old_ = SetCommandRoute(code, route);
+  }
+  ~ReplacedHandler() { SetCommandRoute(code_, old_); }
+  ReplacedHandler(const ReplacedHandler&) = delete;
+  ReplacedHandler& operator=(const ReplacedHandler&) = delete;
+
+ private:
+  std::int32_t code_;
+  CommandRoute old_;
+};
+
+using DispatchTest = InterpreterTest;
+
+TEST_F(DispatchTest, AContinuingCommandWhoseHandlerWaitsDoesNotEndTheStep) {
+  const ReplacedHandler picture(CmdPicture, 1000);
+  const CommandList commands = ListOf({Command(CmdPicture), Set(0, kV0, 7), Command(CmdPicture)});
+  EventInterpreter interpreter;
+  interpreter.StartInterpreter(&commands, -1, 0);
+
+  RunFrame({&interpreter});
+  EXPECT_EQ(g_handlerRuns, 2);
+  EXPECT_EQ(g_VariableStore.GetVar(kV0), 7);
+  EXPECT_FALSE(interpreter.IsInterpreterRunning());
+}
+
+TEST_F(DispatchTest, AReturningCommandWhoseHandlerWaitsEndsTheStepAndRunsAgainNextFrame) {
+  const ReplacedHandler tone(CmdScreenTone, 2);
+  const CommandList commands = ListOf({Set(0, kV0, 1), Command(CmdScreenTone), Set(0, kV0, 7)});
+  EventInterpreter interpreter;
+  interpreter.StartInterpreter(&commands, -1, 0);
+
+  RunFrame({&interpreter});
+  EXPECT_EQ(g_handlerRuns, 1);
+  EXPECT_EQ(g_VariableStore.GetVar(kV0), 1);
+  EXPECT_EQ(interpreter.line, 1);
+  RunFrame({&interpreter});
+  EXPECT_EQ(g_handlerRuns, 2);
+  EXPECT_EQ(g_VariableStore.GetVar(kV0), 1);
+  // Next: the step goes on with the following line within the frame.
+  RunFrame({&interpreter});
+  EXPECT_EQ(g_handlerRuns, 3);
+  EXPECT_EQ(g_VariableStore.GetVar(kV0), 7);
+  EXPECT_FALSE(interpreter.IsInterpreterRunning());
+}
+
+TEST_F(DispatchTest, CommentsLabelsAndUnknownCodesEachCountOneAndDoNothing) {
+  const CommandList commands = ListOf({Command(CmdComment), Label(0, "a"), Command(0), Command(99999),
+                                       Command(999999), Command(CmdFastCondition + 7)});
+  EventInterpreter interpreter;
+  interpreter.StartInterpreter(&commands, -1, 0);
+  RunFrame({&interpreter});
+  EXPECT_FALSE(interpreter.IsInterpreterRunning());
+  // Six commands, and the step's two passes (the second finds the list
+  // ended); the list end itself is not counted.
+  EXPECT_EQ(g_RunState.g_CommandsThisFrame, 6 + 2);
+}
+
+// Hand-made pre-compiled commands, as the common-event pre-compiler leaves
+// them.
+EventCommand FastAdd(std::int32_t code, std::int32_t target, std::int32_t first, std::int32_t second) {
+  EventCommand command = Command(code, {target, first, second, 0});
+  command.cache = {1, 0, 0};
+  command.pointers = {CachedPointer::Slot(g_VariableStore.GetVarPointer(target, -1)),
+                      CachedPointer::Argument(2), CachedPointer::Argument(3)};
+  return command;
+}
+
+TEST_F(DispatchTest, TheFastVariableOperationWrapsAroundWithoutClamping) {
+  const CommandList commands = ListOf({FastAdd(FastVariableOperationCode(0, 0), kV0, 2147483647, 1),
+                                       FastAdd(FastVariableOperationCode(1, 2), kV1, 3, 4),
+                                       FastAdd(FastVariableOperationCode(4, 0), kV1, 3, 0)});
+  g_VariableStore.SetVar(kV1, 10);
+  EventInterpreter interpreter;
+  interpreter.StartInterpreter(&commands, -1, 0);
+  RunFrame({&interpreter});
+  EXPECT_EQ(g_VariableStore.GetVar(kV0), INT32_MIN);
+  EXPECT_EQ(g_VariableStore.GetVar(kV1), (10 + 12) / 3);
+}
+
+// A counted loop of 3 and a one-test condition with an else label in their
+// pre-compiled forms give what the plain forms give.
+TEST_F(DispatchTest, PrecompiledLoopAndConditionRunLikeThePlainOnes) {
+  EventCommand loopEnd = EndLoop(0);
+  loopEnd.args[0] = CmdFastCountedLoopEnd;
+  loopEnd.cache = {0};
+  EventCommand condition = Command(FastConditionCode(kEqual), {1, kV0, 2, kEqual | kConstant});
+  condition.cache = {1, 1, kEqual, 0, 0, 5, 0, 0, 7};
+  condition.pointers = {CachedPointer::Slot(g_VariableStore.GetVarPointer(kV0, -1)),
+                        CachedPointer::Argument(3)};
+  condition.indent = 1;
+  EventCommand caseLabel = Case(1, 1);
+  caseLabel.cache = {2, 9};
+  EventCommand elseLabel = Else(1);
+  elseLabel.args[0] = CmdFastCaseLabel;
+  elseLabel.cache = {2, 9};
+  // 0 loop, 1 add, 2 skip comments over 3, 4 condition, 5 case, 6 add, 7 else, 8 add, 9 end, 10 loop end
+  EventCommand comments = At(1, Command(CmdSkipComments));
+  comments.cache = {3};
+  const CommandList commands =
+      ListOf({LoopTimes(0, 3), Add(1, kV0, 1), comments, At(1, Command(CmdComment)), condition, caseLabel,
+              Add(2, kV1, 10), elseLabel, Add(2, kV2, 1), EndIf(1), loopEnd});
+  EventInterpreter interpreter;
+  interpreter.StartInterpreter(&commands, -1, 0);
+  RunFrame({&interpreter});
+  EXPECT_FALSE(interpreter.IsInterpreterRunning());
+  EXPECT_EQ(g_VariableStore.GetVar(kV0), 3);
+  EXPECT_EQ(g_VariableStore.GetVar(kV1), 10);
+  EXPECT_EQ(g_VariableStore.GetVar(kV2), 2);
+}
+
+// Cell HP (item 0) of data 1 of user-database type 0, combined with the
+// constant `value` by `op`.
+EventCommand FastDbWrite(std::int32_t data, std::int32_t op, std::int32_t value) {
+  EventCommand command = Command(CmdFastDbOperation, {0, data, 0, 0, value});
+  command.cache = {1, 0, op, 0, 0};
+  command.pointers = {CachedPointer::OfDatabase(&g_UserDatabase), CachedPointer::Argument(2),
+                      CachedPointer::Argument(5), CachedPointer()};
+  return command;
+}
+
+TEST_F(DispatchTest, TheFastDatabaseOperationNeverDividesByZero) {
+  g_UserDatabase.DbSetInt(0, 1, 0, 7);
+  const CommandList divide = ListOf({FastDbWrite(1, 4, 0)});
+  EventInterpreter interpreter;
+  interpreter.StartInterpreter(&divide, -1, 0);
+  RunFrame({&interpreter});
+  EXPECT_EQ(g_UserDatabase.DbGetInt(0, 1, 0), 7);
+
+  const CommandList remainder = ListOf({FastDbWrite(1, 5, 0)});
+  interpreter.StartInterpreter(&remainder, -1, 0);
+  RunFrame({&interpreter});
+  EXPECT_EQ(g_UserDatabase.DbGetInt(0, 1, 0), 1);
+  EXPECT_TRUE(reports().empty());
+}
+
+TEST_F(DispatchTest, TheFastDatabaseOperationGrowsTheTypeButRefusesANegativeDataNumber) {
+  const CommandList commands =
+      ListOf({FastDbWrite(4, 1, 5), FastDbWrite(-2, 0, 1), FastDbWrite(2000000000, 0, 1)});
+  EventInterpreter interpreter;
+  interpreter.StartInterpreter(&commands, -1, 0);
+  RunFrame({&interpreter});
+  EXPECT_EQ(g_UserDatabase.DbGetDataCount(0), 5);
+  EXPECT_EQ(g_UserDatabase.DbGetInt(0, 4, 0), 5);
+  ASSERT_EQ(reports().size(), 1u);
+  EXPECT_EQ(reports()[0].rfind("DB操作：データ番号がマイナスです！ => データ -2|", 0), 0u) << reports()[0];
+}
+
+}  // namespace
+}  // namespace interpreter_test

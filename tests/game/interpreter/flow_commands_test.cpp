@@ -1,0 +1,156 @@
+// Conditions, case and else labels, loops, break and continue, labels and
+// jumps, run through the dispatcher: each case is a small list with the
+// variables it leaves after a number of frames.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/data/variable_store.h"
+#include "tests/game/interpreter/flow_script.h"
+#include "tests/game/interpreter/interpreter_test_kit.h"
+
+namespace interpreter_test {
+namespace {
+
+struct FlowCase {
+  std::string name;
+  CommandList commands;
+  std::int32_t frames = 1;
+  std::vector<std::pair<std::int32_t, std::int32_t>> expected;
+  // Loops open when the frames are done (the list then still runs); -1:
+  // not checked.
+  std::int32_t openLoops = -1;
+};
+
+std::vector<FlowCase> FlowCases() {
+  return {
+      {"LoopOfThreePasses",
+       ListOf({LoopTimes(0, 3), Add(1, kV0, 1), EndLoop(0), Set(0, kV1, 9)}),
+       1,
+       {{kV0, 3}, {kV1, 9}}},
+      {"LoopOfZeroPasses",
+       ListOf({LoopTimes(0, 0), Add(1, kV0, 1), EndLoop(0), Set(0, kV1, 9)}),
+       1,
+       {{kV0, 0}, {kV1, 9}}},
+      {"LoopOfMinusFivePasses",
+       ListOf({LoopTimes(0, -5), Add(1, kV0, 1), EndLoop(0), Set(0, kV1, 9)}),
+       1,
+       {{kV0, 0}, {kV1, 9}}},
+      {"LoopCountFromAVariable",
+       ListOf({Set(0, kV2, 4), At(0, Command(CmdLoopCount, {kV2})), Add(1, kV0, 1), EndLoop(0)}),
+       1,
+       {{kV0, 4}}},
+      {"EndlessLoopBrokenFromInside",
+       ListOf({Loop(0), Add(1, kV0, 1), If(1, kV0, kAtLeast, 4), Case(1, 1), Break(2), EndIf(1), EndLoop(0),
+               Set(0, kV1, 9), WaitFrames(0, 100)}),
+       1,
+       {{kV0, 4}, {kV1, 9}},
+       0},
+      {"ContinueInEveryPassLeavesAfterTheLast",
+       ListOf({LoopTimes(0, 3), Add(1, kV0, 1), Continue(1), Add(1, kV1, 1), EndLoop(0), Add(0, kV2, 1),
+               WaitFrames(0, 100)}),
+       1,
+       {{kV0, 3}, {kV1, 0}, {kV2, 1}},
+       0},
+      {"ContinueInTheLastPassOnly",
+       ListOf({LoopTimes(0, 3), Add(1, kV0, 1), If(1, kV0, kEqual, 3), Case(1, 1), Continue(2), EndIf(1),
+               Add(1, kV1, 1), EndLoop(0), Add(0, kV2, 1)}),
+       1,
+       {{kV0, 3}, {kV1, 2}, {kV2, 1}}},
+      {"NestedLoopsBreakOnlyTheInner",
+       ListOf({LoopTimes(0, 2), LoopTimes(1, 5), Add(2, kV0, 1), Break(2), EndLoop(1), Add(1, kV1, 1),
+               EndLoop(0)}),
+       1,
+       {{kV0, 2}, {kV1, 2}}},
+      {"JumpIntoACountedLoopRunsTheRestOfItsBodyOnce",
+       ListOf({JumpTo(0, "in"), LoopTimes(0, 3), Add(1, kV0, 100), Label(1, "in"), Add(1, kV0, 1), EndLoop(0),
+               Set(0, kV1, 9), WaitFrames(0, 100)}),
+       1,
+       {{kV0, 1}, {kV1, 9}},
+       0},
+      {"JumpIntoAnEndlessLoopEntersItWithAFullCount",
+       ListOf({JumpTo(0, "in"), Loop(0), Add(1, kV1, 100), Label(1, "in"), Add(1, kV0, 1),
+               If(1, kV0, kEqual, 3), Case(1, 1), Break(2), EndIf(1), EndLoop(0), WaitFrames(0, 100)}),
+       1,
+       {{kV0, 3}, {kV1, 200}},
+       0},
+      {"JumpBackOutOfALoopLeavesIt",
+       ListOf({Label(0, "top"), Add(0, kV1, 1), Loop(0), Add(1, kV0, 1), If(1, kV1, kLess, 3), Case(1, 1),
+               JumpTo(2, "top"), EndIf(1), Break(1), EndLoop(0), WaitFrames(0, 100)}),
+       1,
+       {{kV0, 3}, {kV1, 3}},
+       0},
+      {"JumpBackFromAfterALoopIntoItsBody",
+       ListOf({Loop(0), Label(1, "body"), Add(1, kV0, 1), Break(1), EndLoop(0), Add(0, kV1, 1),
+               If(0, kV1, kLess, 3), Case(0, 1), JumpTo(1, "body"), EndIf(0), WaitFrames(0, 100)}),
+       1,
+       {{kV0, 3}, {kV1, 3}},
+       0},
+      {"TheEarliestOfTwoLabelsWins",
+       ListOf({Label(0, "a"), Add(0, kV0, 1), If(0, kV0, kAtLeast, 2), Case(0, 1), Stop(1), EndIf(0),
+               JumpTo(0, "a"), Label(0, "a"), Add(0, kV1, 1)}),
+       1,
+       {{kV0, 2}, {kV1, 0}}},
+      {"JumpAndLabelTextsAreExpanded",
+       ListOf({Set(0, kV0, 2), JumpTo(0, "L\\v[0]"), Label(0, "L1"), Add(0, kV1, 1), Label(0, "L2"),
+               Add(0, kV1, 10)}),
+       1,
+       {{kV1, 10}}},
+      {"AJumpToAMissingLabelGoesOn", ListOf({JumpTo(0, "none"), Set(0, kV0, 1)}), 1, {{kV0, 1}}},
+      {"NestedConditionsWithCaseAndElseLabels",
+       ListOf({Set(0, kV0, 5), If2(0, kV0, kGreater, 10, kEqual, 5), Case(0, 1), Set(1, kV1, 1), Case(0, 2),
+               Set(1, kV1, 2), If(1, kV0, kEqual, 7), Case(1, 1), Set(2, kV2, 1), Else(1), Set(2, kV2, 2),
+               EndIf(1), Else(0), Set(1, kV1, 3), EndIf(0), Add(0, kV1, 10)}),
+       1,
+       {{kV1, 12}, {kV2, 2}}},
+      {"TwoTestsThatHoldEnterTheFirstCaseOnly",
+       ListOf({Set(0, kV0, 5), If2(0, kV0, kAtLeast, 5, kEqual, 5), Case(0, 1), Add(1, kV1, 1), Case(0, 2),
+               Add(1, kV1, 10), EndIf(0)}),
+       1,
+       {{kV1, 1}}},
+      {"NoTestHoldsEntersTheElseLabel",
+       ListOf({If(0, kV0, kLess, 0), Case(0, 1, CmdCaseLabelPlain), Set(1, kV1, 1),
+               Else(0, CmdElseLabelPlain), Set(1, kV1, 2), EndIf(0)}),
+       1,
+       {{kV1, 2}}},
+      {"AConditionWithNoTestsGivesZero",
+       ListOf({At(0, Command(CmdConditionNumber, {0})), Case(0, 1), Set(1, kV1, 1), Else(0), Set(1, kV1, 2),
+               EndIf(0)}),
+       1,
+       {{kV1, 2}}},
+      {"AWaitInALoopSpreadsThePassesOverFrames",
+       ListOf({LoopTimes(0, 3), Add(1, kV0, 1), WaitFrames(1, 2), EndLoop(0)}),
+       3,
+       {{kV0, 2}},
+       1},
+  };
+}
+
+class FlowCommandsTest : public InterpreterTest, public ::testing::WithParamInterface<FlowCase> {};
+
+TEST_P(FlowCommandsTest, LeavesTheExpectedValues) {
+  const FlowCase& flow = GetParam();
+  EventInterpreter interpreter;
+  interpreter.StartInterpreter(&flow.commands, -1, 0);
+  for (std::int32_t frame = 0; frame < flow.frames; ++frame) RunFrame({&interpreter});
+
+  for (const auto& [variable, value] : flow.expected) {
+    EXPECT_EQ(g_VariableStore.GetVar(variable), value) << "variable " << variable;
+  }
+  if (flow.openLoops >= 0) {
+    ASSERT_TRUE(interpreter.IsInterpreterRunning());
+    EXPECT_EQ(interpreter.loopIndents.size(), static_cast<std::size_t>(flow.openLoops));
+    EXPECT_EQ(interpreter.loopCounts.size(), static_cast<std::size_t>(flow.openLoops));
+  }
+  EXPECT_TRUE(reports().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, FlowCommandsTest, ::testing::ValuesIn(FlowCases()),
+                         [](const ::testing::TestParamInfo<FlowCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace interpreter_test
