@@ -1,92 +1,125 @@
 #include "library/file/RzFile.h"
 
-#include <algorithm>
-#include <map>
-#include <mutex>
+#include "library/core/RzChar.h"
+#include "library/core/RzSystem.h"
+#include "library/file/RzFileAccess.h"
+#include "library/file/RzFileJobs.h"
+#include "library/file/RzFileName.h"
+#include "library/file/RzFileSystem.h"
 
-#include "platform/win32/files.h"
-
+namespace RuZiv {
 namespace {
 
-// The open files by handle number. Numbers are never reused within a run, so
-// a stale handle is refused rather than reaching another file.
-struct OpenFiles {
-  std::mutex lock;
-  std::map<std::int32_t, win32::HANDLE> files;
-  std::int32_t lastHandle = 0;
-};
+constexpr int kFindPatternBytes = 3072;
 
-OpenFiles& Files() {
-  static OpenFiles openFiles;
-  return openFiles;
+bool IsFileHandle(ObjectHandle handle) {
+  return handle >= 0 && ((handle & kHandleTypeMask) >> kHandleTypeShift) == kHandleType_File;
 }
 
-win32::HANDLE OpenForReading(const char* fileName) {
-  if (fileName == nullptr) return win32::INVALID_HANDLE_VALUE;
-  return win32::CreateFileA(fileName, win32::GENERIC_READ, win32::FILE_SHARE_READ, nullptr,
-                            win32::OPEN_EXISTING, win32::FILE_ATTRIBUTE_NORMAL, nullptr);
+FileHandleEntry* FileEntry(ObjectHandle handle) {
+  if (!IsFileHandle(handle)) return nullptr;
+  return reinterpret_cast<FileHandleEntry*>(Handle_Lookup(handle));
 }
-
-// One platform read is limited to 32 bits; larger requests go in pieces.
-constexpr std::int64_t kLargestSingleRead = 0x40000000;
 
 }  // namespace
 
-std::int32_t File_Open(const char* fileName, std::int32_t /*asyncRead*/) {
-  win32::HANDLE file = OpenForReading(fileName);
-  if (file == win32::INVALID_HANDLE_VALUE) return 0;
-  OpenFiles& open = Files();
-  std::lock_guard<std::mutex> guard(open.lock);
-  if (open.lastHandle == INT32_MAX) {
-    win32::CloseHandle(file);
+ObjectHandle File_Open(const char* fileName, std::int32_t asyncRead) {
+  const WideFileName name(fileName);
+  if (name.get() == nullptr) return 0;
+  return File_OpenCore(name.get(), asyncRead, Library_IsAsyncLoading());
+}
+
+ObjectHandle File_OpenCore(const char16_t* path, int asyncRead, int useJobs) {
+  FileSystem_EnsureStarted();
+  const ObjectHandle handle = Handle_Create(kHandleType_File, 0, -1);
+  if (handle == -1) return 0;
+  FileHandleEntry* entry = FileEntry(handle);
+  if (entry == nullptr) return 0;
+  entry->kind = 0;
+  const int opened =
+      useJobs != 0 ? File_QueueOpen(handle, path, asyncRead) : File_OpenStream(handle, path, asyncRead, 0);
+  if (opened != 0) {
+    Handle_Delete(handle);
     return 0;
   }
-  const std::int32_t handle = ++open.lastHandle;
-  open.files.emplace(handle, file);
   return handle;
 }
 
-std::int64_t File_Read(void* buffer, std::int64_t size, std::int32_t handle) {
-  win32::HANDLE file;
-  {
-    OpenFiles& open = Files();
-    std::lock_guard<std::mutex> guard(open.lock);
-    auto found = open.files.find(handle);
-    if (found == open.files.end()) return -1;
-    file = found->second;
-  }
-  if (size <= 0 || buffer == nullptr) return 0;
-  auto* target = static_cast<char*>(buffer);
-  std::int64_t done = 0;
-  while (done < size) {
-    const auto request = static_cast<win32::DWORD>(std::min(size - done, kLargestSingleRead));
-    win32::DWORD got = 0;
-    if (!win32::ReadFile(file, target + done, request, &got, nullptr)) break;
-    if (got == 0) break;
-    done += got;
-  }
-  return done;
+int File_OpenStream(ObjectHandle handle, const char16_t* path, int asyncRead, int fromJob) {
+  if (fromJob == 0) Handle_WaitAsync(handle);
+  FileHandleEntry* entry = FileEntry(handle);
+  if (entry == nullptr || entry->kind != 0) return -1;
+  void* stream = FileAccess_Open(path, 0, 1, asyncRead != 0 ? 1 : 0);
+  if (stream == nullptr) return -1;
+  entry->stream = stream;
+  entry->funcs = g_FileStreamFuncs;
+  return 0;
+}
+
+std::int64_t File_Read(void* buffer, std::int64_t size, ObjectHandle handle) {
+  return File_ReadMaybeAsync(handle, buffer, size, Library_IsAsyncLoading());
+}
+
+std::int64_t File_ReadMaybeAsync(ObjectHandle handle, void* buffer, std::int64_t size, int useJobs) {
+  if (!IsFileHandle(handle)) return -1;
+  // Asked under the type's lock: a failing open job may be deleting the
+  // handle right now.
+  const int pending = Handle_IsAsyncPending(handle);
+  if (pending < 0) return -1;
+  if (pending > 0 && Handle_WaitAsync(handle) != 0) return -1;
+  // No job of the handle is left that could delete it.
+  if (FileEntry(handle) == nullptr) return -1;
+  if (useJobs == 0) return File_ReadCore(handle, buffer, size, 0);
+  return File_QueueRead(handle, buffer, size) == 0 ? 0 : -1;
+}
+
+std::int64_t File_ReadCore(ObjectHandle handle, void* buffer, std::int64_t size, int /*fromJob*/) {
+  FileHandleEntry* entry = FileEntry(handle);
+  if (entry == nullptr) return -1;
+  if (entry->stream == nullptr || size <= 0 || buffer == nullptr) return 0;
+  return static_cast<std::int64_t>(
+      entry->funcs.read(buffer, 1, static_cast<std::size_t>(size), entry->stream));
 }
 
 std::int64_t File_GetSizeByName(const char* fileName) {
-  win32::HANDLE file = OpenForReading(fileName);
-  if (file == win32::INVALID_HANDLE_VALUE) return -1;
-  win32::LARGE_INTEGER size{};
-  const bool known = win32::GetFileSizeEx(file, &size);
-  win32::CloseHandle(file);
-  return known ? size.QuadPart : -1;
+  void* stream = nullptr;
+  {
+    const WideFileName name(fileName);
+    if (name.get() == nullptr) return -1;
+    stream = FileAccess_Open(name.get(), 0, 1, 0);
+  }
+  if (stream == nullptr) return -1;
+  FileAccess_Seek(stream, 0, 2);
+  const std::int64_t size = FileAccess_Tell(stream);
+  FileAccess_Close(stream);
+  return size;
 }
 
-std::int32_t File_Close(std::int32_t handle) {
-  win32::HANDLE file;
-  {
-    OpenFiles& open = Files();
-    std::lock_guard<std::mutex> guard(open.lock);
-    auto found = open.files.find(handle);
-    if (found == open.files.end()) return -1;
-    file = found->second;
-    open.files.erase(found);
+std::intptr_t File_FindFirst(const char* pattern, FileFindInfoNarrow* info) {
+  if (pattern == nullptr) return -1;
+  CharCode_InitDefaults();
+  char16_t widePattern[kFindPatternBytes / 2] = {};
+  CharCode_ConvertString(pattern, -1, g_NarrowCodePage, widePattern, sizeof(widePattern), g_WideCodePage);
+  FileFindInfo wide{};
+  const std::intptr_t search = FileAccess_FindFirst(widePattern, &wide);
+  if (search != -1 && info != nullptr) FindInfo_ToNarrow(info, &wide);
+  return search;
+}
+
+int File_FindClose(std::intptr_t search) { return FileAccess_FindClose(search); }
+
+int File_Close(ObjectHandle handle) {
+  if (!IsFileHandle(handle)) return -1;
+  return Handle_DeleteAnyType(handle);
+}
+
+int File_OnDelete(HandleEntryHeader* header) {
+  auto* entry = reinterpret_cast<FileHandleEntry*>(header);
+  if (entry->kind == 0 && entry->stream != nullptr) {
+    FileAccess_Close(entry->stream);
+    entry->stream = nullptr;
   }
-  win32::CloseHandle(file);
   return 0;
 }
+
+}  // namespace RuZiv

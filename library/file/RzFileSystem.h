@@ -1,14 +1,16 @@
 #pragma once
-// Start and end of the file system, around the life of the main window.
-//
-// For now these only log; registering the File handle type and the stream
-// tables come with the files-and-archives subsystem.
+// Start and end of the file system, around the life of the main window:
+// the File handle type and the stream tables.
 
 namespace RuZiv {
 
-// Called by the window start before the window class is registered. 0.
+// Registers the File handle type and fills the stream tables. 0; -1 when
+// already started.
 int FileSystem_Start();
-// Called by the window end after the loader threads have stopped. 0.
+// Deletes every File handle (closing its stream). 0; -1 when not started.
 int FileSystem_End();
+// Starts the file system when it has not started (first use of the API).
+void FileSystem_EnsureStarted();
+int FileSystem_IsStarted();
 
 }  // namespace RuZiv

@@ -71,4 +71,34 @@ TEST_F(RzFileTest, AClosedOrMadeUpHandleIsRefused) {
   File_Close(next);
 }
 
+TEST_F(RzFileTest, ANameLongerThanTheLocalBufferStillOpens) {
+  // Five folders of 110 characters: a name of well over 512 characters.
+  std::string relative;
+  for (char folder = 'a'; folder <= 'e'; ++folder) relative += std::string(110, folder) + "/";
+  relative += "file.dat";
+  dir.WriteFile(relative, "long");
+  const std::string path = dir / relative;
+  ASSERT_GT(path.size(), 560u);
+  EXPECT_EQ(File_GetSizeByName(path.c_str()), 4);
+  const std::int32_t handle = File_Open(path.c_str(), 0);
+  ASSERT_GT(handle, 0);
+  char text[8] = {};
+  EXPECT_EQ(File_Read(text, sizeof(text), handle), 4);
+  EXPECT_EQ(std::string(text), "long");
+  File_Close(handle);
+}
+
+TEST_F(RzFileTest, FindFirstReportsAMatchInTheNarrowForm) {
+  // On disk the name is UTF-8; the API reports it in Shift-JIS.
+  dir.WriteFile(reinterpret_cast<const char*>(u8"Picture/タイトル.png"), "12345");
+  RuZiv::FileFindInfoNarrow info{};
+  const std::intptr_t search = RuZiv::File_FindFirst((dir / "Picture/*.png").c_str(), &info);
+  ASSERT_NE(search, -1);
+  EXPECT_EQ(std::string(info.name), std::string("タイトル.png"));
+  EXPECT_EQ(info.size, 5u);
+  EXPECT_EQ(info.isDirectory, 0);
+  EXPECT_EQ(RuZiv::File_FindClose(search), 0);
+  EXPECT_EQ(RuZiv::File_FindFirst((dir / "Picture/*.bmp").c_str(), nullptr), -1);
+}
+
 }  // namespace

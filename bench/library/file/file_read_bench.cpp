@@ -1,0 +1,89 @@
+// Sequential reads of a 32 MiB file in 64 KiB pieces: through the layer's
+// file API (File_Open / File_Read on a plain stream), through a stream of
+// the file-access table with the reading thread and its read-ahead cache,
+// and with the C library's read() as the floor.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "library/core/RzChar.h"
+#include "library/file/RzFile.h"
+#include "library/file/RzFileAccess.h"
+
+namespace {
+
+using namespace RuZiv;
+
+constexpr std::size_t kFileSize = 32 << 20;
+constexpr std::size_t kPiece = 64 << 10;
+
+const std::string& TestFile() {
+  static const std::string path = [] {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("rz_file_bench_" + std::to_string(::getpid()) + ".bin");
+    std::vector<char> bytes(kFileSize);
+    std::mt19937 random(5);
+    for (char& byte : bytes) byte = static_cast<char>(random());
+    std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::atexit([] { std::filesystem::remove(TestFile()); });
+    return file.string();
+  }();
+  return path;
+}
+
+void FileApi(benchmark::State& state) {
+  std::vector<char> buffer(kPiece);
+  for (auto _ : state) {
+    const ObjectHandle handle = File_Open(TestFile().c_str(), 0);
+    std::size_t total = 0;
+    while (const std::int64_t got = File_Read(buffer.data(), kPiece, handle))
+      total += static_cast<std::size_t>(got);
+    File_Close(handle);
+    if (total != kFileSize) state.SkipWithError("short read");
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
+}
+
+void ReadAheadStream(benchmark::State& state) {
+  std::vector<char> buffer(kPiece);
+  CharCode_InitDefaults();
+  char16_t path[1024] = {};
+  CharCode_ConvertString(TestFile().c_str(), -1, g_NarrowCodePage, path, sizeof(path), g_WideCodePage);
+  for (auto _ : state) {
+    void* stream = FileAccess_Open(path, 1, 1, 0);
+    std::size_t total = 0;
+    while (const std::size_t got = FileAccess_Read(buffer.data(), 1, kPiece, stream)) total += got;
+    FileAccess_Close(stream);
+    if (total != kFileSize) state.SkipWithError("short read");
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
+}
+
+void PlainRead(benchmark::State& state) {
+  std::vector<char> buffer(kPiece);
+  for (auto _ : state) {
+    const int fd = ::open(TestFile().c_str(), O_RDONLY);
+    std::size_t total = 0;
+    while (const ssize_t got = ::read(fd, buffer.data(), kPiece)) {
+      if (got < 0) break;
+      total += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    if (total != kFileSize) state.SkipWithError("short read");
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
+}
+
+BENCHMARK(FileApi)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadAheadStream)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond);
+
+}  // namespace

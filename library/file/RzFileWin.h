@@ -1,0 +1,75 @@
+#pragma once
+// Reading files on disk for the plain-file set: either directly on the
+// calling thread, or through a reading thread per file (with an optional
+// 128 KiB read-ahead cache that the thread fills while it is idle).
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/win32/types.h"
+
+namespace RuZiv {
+
+inline constexpr int kFileWinPathUnits = 1536;
+inline constexpr std::uint32_t kFileWinCacheSize = 0x20000;
+
+enum FileWinCommand : std::int32_t {
+  kFileWinCommand_Open = 0,
+  kFileWinCommand_Read = 2,
+  kFileWinCommand_Seek = 3,
+  kFileWinCommand_End = 4,
+};
+
+// The reading thread's block. The owner writes a command only after the
+// done event is signalled; the thread writes its results before signalling.
+struct FileWinThread {
+  std::uint32_t threadId;
+  win32::HANDLE thread;
+  win32::HANDLE commandEvent;  // manual reset, starts not signalled
+  win32::HANDLE doneEvent;     // manual reset, starts signalled
+  std::int32_t command;
+  std::int32_t finished;
+  std::int32_t openFailed;
+  win32::HANDLE file;
+  char16_t path[kFileWinPathUnits];
+  unsigned char* readDestination;
+  std::uint64_t readPosition;
+  // The thread replaces it with the count read.
+  std::int32_t readCount;
+  std::uint64_t seekTarget;
+  unsigned char* cache;  // null without the cache
+  std::uint64_t cacheStart;
+  std::uint64_t cacheValid;
+};
+
+struct FileWinState {
+  win32::HANDLE file;  // direct mode
+  std::int32_t threaded;
+  std::int32_t useCache;
+  FileWinThread reader;
+};
+
+// The plain set's stream, allocated zeroed.
+struct PlainFileStream {
+  std::int32_t endFlag;
+  std::uint64_t position;
+  std::uint64_t size;
+  std::int32_t asyncRead;
+  FileWinState win;
+};
+
+// 0; -1 with everything created so far released.
+int FileWin_Open(PlainFileStream* stream, const char16_t* path, int useCache);
+// 0; -1 when the platform close fails (direct mode).
+int FileWin_Close(PlainFileStream* stream);
+int FileWin_Seek(PlainFileStream* stream, std::uint64_t position);
+// Bytes read (direct mode) or bytes requested (threaded mode).
+std::size_t FileWin_Read(void* buffer, std::size_t elementSize, std::size_t count, PlainFileStream* stream);
+int FileWin_SetPosition(win32::HANDLE file, std::uint64_t position);
+// 1 when no threaded command is pending (always 1 in direct mode).
+int FileWin_IsIdle(const PlainFileStream* stream);
+
+// The reading thread's procedure.
+win32::DWORD FileWin_AccessThread(void* stream);
+
+}  // namespace RuZiv

@@ -1,0 +1,115 @@
+#include <algorithm>
+#include <cstring>
+
+#include "library/core/RzWinApi.h"
+#include "library/core/RzWinApi_Wrappers.h"
+#include "library/file/RzFileWin.h"
+#include "platform/win32/files.h"
+#include "platform/win32/sync.h"
+
+namespace RuZiv {
+namespace {
+
+// How long the thread waits for a command before it reads ahead.
+constexpr win32::DWORD kReadAheadIdleMs = 100;
+
+// Reads up to `bytes` at the file's current position; the bytes read.
+std::uint64_t ReadAt(win32::HANDLE file, std::uint64_t position, unsigned char* target, std::uint64_t bytes) {
+  if (FileWin_SetPosition(file, position) != 0) return 0;
+  std::uint64_t done = 0;
+  while (done < bytes) {
+    const auto request = static_cast<win32::DWORD>(std::min<std::uint64_t>(bytes - done, 0x40000000));
+    win32::DWORD got = 0;
+    if (!g_WinApi.ReadFile(file, target + done, request, &got, nullptr) || got == 0) break;
+    done += got;
+  }
+  return done;
+}
+
+void RestartCache(FileWinThread& reader, std::uint64_t position) {
+  reader.cacheStart = position;
+  reader.cacheValid = 0;
+}
+
+// Tops the cache up after its valid bytes while no command is waiting.
+void ReadAhead(FileWinThread& reader) {
+  if (reader.file == nullptr || reader.cacheValid >= kFileWinCacheSize) return;
+  reader.cacheValid += ReadAt(reader.file, reader.cacheStart + reader.cacheValid,
+                              reader.cache + reader.cacheValid, kFileWinCacheSize - reader.cacheValid);
+}
+
+void DoRead(FileWinThread& reader) {
+  std::uint64_t wanted = static_cast<std::uint32_t>(std::max(reader.readCount, 0));
+  std::uint64_t delivered = 0;
+  if (reader.cache != nullptr && reader.cacheValid > 0 && reader.cacheStart == reader.readPosition) {
+    const std::uint64_t taken = std::min(reader.cacheValid, wanted);
+    std::memcpy(reader.readDestination, reader.cache, taken);
+    reader.readDestination += taken;
+    reader.readPosition += taken;
+    wanted -= taken;
+    delivered += taken;
+    reader.cacheStart += taken;
+    reader.cacheValid -= taken;
+    std::memmove(reader.cache, reader.cache + taken, reader.cacheValid);
+  }
+  if (wanted > 0) {
+    const std::uint64_t got = ReadAt(reader.file, reader.readPosition, reader.readDestination, wanted);
+    delivered += got;
+    if (reader.cache != nullptr) RestartCache(reader, reader.readPosition + got);
+  }
+  reader.readCount = static_cast<std::int32_t>(delivered);
+}
+
+// Acts on one command; false when the thread must end.
+bool RunCommand(FileWinThread& reader) {
+  switch (reader.command) {
+    case kFileWinCommand_Open:
+      reader.file = WinApi_CreateFile(reader.path, win32::GENERIC_READ, win32::FILE_SHARE_READ, nullptr,
+                                      win32::OPEN_EXISTING, win32::FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (reader.file == win32::INVALID_HANDLE_VALUE) {
+        reader.file = nullptr;
+        reader.openFailed = 1;
+        return false;
+      }
+      return true;
+    case kFileWinCommand_Read:
+      DoRead(reader);
+      return true;
+    case kFileWinCommand_Seek:
+      FileWin_SetPosition(reader.file, reader.seekTarget);
+      if (reader.cache != nullptr) RestartCache(reader, reader.seekTarget);
+      return true;
+    case kFileWinCommand_End:
+      g_WinApi.CloseHandle(reader.file);
+      reader.file = nullptr;
+      return false;
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
+win32::DWORD FileWin_AccessThread(void* argument) {
+  FileWinThread& reader = static_cast<PlainFileStream*>(argument)->win.reader;
+  for (;;) {
+    if (reader.cache == nullptr) {
+      g_WinApi.WaitForSingleObject(reader.commandEvent, win32::INFINITE);
+    } else {
+      while (g_WinApi.WaitForSingleObject(reader.commandEvent, kReadAheadIdleMs) == win32::WAIT_TIMEOUT) {
+        ReadAhead(reader);
+      }
+    }
+    g_WinApi.ResetEvent(reader.commandEvent);
+    g_WinApi.ResetEvent(reader.doneEvent);
+    const bool goOn = RunCommand(reader);
+    if (!goOn) break;
+    g_WinApi.SetEvent(reader.doneEvent);
+  }
+  // Set before the done signal: the owner frees the block once it sees both.
+  reader.finished = 1;
+  g_WinApi.SetEvent(reader.doneEvent);
+  return 0;
+}
+
+}  // namespace RuZiv

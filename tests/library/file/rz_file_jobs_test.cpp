@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "library/core/RzASyncLoad.h"
+#include "library/core/RzSystem.h"
+#include "library/core/RzThread.h"
+#include "library/file/RzFile.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace RuZiv;
+
+// Runs the loader with the test's thread as the main thread, and opens and
+// reads as jobs.
+class RzFileJobsTest : public test_support::TempDirTest {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(AsyncJob_Start(SysThread_GetCurrentId()), 0);
+    ASSERT_EQ(AsyncJob_StartThreads(4), 0);
+  }
+  void TearDown() override {
+    Library_SetAsyncLoading(0);
+    WaitUntil([] { return AsyncJob_GetCount() == 0; });
+    AsyncJob_StopThreads();
+    AsyncJob_Stop();
+  }
+  static void WaitUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 10000 && !done(); ++i) {
+      AsyncJob_ServiceMainThread();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  static bool Settled(ObjectHandle handle) { return Handle_IsAsyncPending(handle) <= 0; }
+};
+
+std::string Pattern(std::size_t size) {
+  std::string bytes(size, '\0');
+  std::mt19937 random(7);
+  for (char& byte : bytes) byte = static_cast<char>(random());
+  return bytes;
+}
+
+TEST_F(RzFileJobsTest, FileOpenedAndReadAsJobsEqualsTheSynchronousRead) {
+  const std::string bytes = Pattern(100000);
+  dir.WriteFile("Map/Map001.mps", bytes);
+  const std::string path = dir / "Map/Map001.mps";
+
+  const ObjectHandle syncHandle = File_Open(path.c_str(), 0);
+  ASSERT_GT(syncHandle, 0);
+  std::string syncRead(bytes.size() + 10, '\0');
+  ASSERT_EQ(File_Read(syncRead.data(), static_cast<std::int64_t>(syncRead.size()), syncHandle),
+            static_cast<std::int64_t>(bytes.size()));
+  syncRead.resize(bytes.size());
+  EXPECT_EQ(File_Close(syncHandle), 0);
+
+  Library_SetAsyncLoading(1);
+  const ObjectHandle handle = File_Open(path.c_str(), 0);
+  ASSERT_GT(handle, 0);
+  std::string jobRead(bytes.size() + 10, '\0');
+  // The read waits for the pending open, then is queued itself.
+  ASSERT_EQ(File_Read(jobRead.data(), static_cast<std::int64_t>(jobRead.size()), handle), 0);
+  WaitUntil([&] { return Settled(handle); });
+  ASSERT_EQ(Handle_IsAsyncPending(handle), 0);
+  EXPECT_EQ(Handle_Lookup(handle)->asyncResult, static_cast<std::int32_t>(bytes.size()));
+  jobRead.resize(bytes.size());
+  EXPECT_TRUE(jobRead == syncRead);
+  EXPECT_EQ(File_Close(handle), 0);
+}
+
+TEST_F(RzFileJobsTest, MissingFileOpenedAsJobVanishesAndLaterReadsFail) {
+  Library_SetAsyncLoading(1);
+  const std::string path = dir / "none.dat";
+  const ObjectHandle handle = File_Open(path.c_str(), 0);
+  ASSERT_GT(handle, 0);
+  WaitUntil([&] { return Handle_IsAsyncPending(handle) < 0; });
+  char byte = 0;
+  EXPECT_EQ(File_Read(&byte, 1, handle), -1);
+  EXPECT_EQ(File_Close(handle), -1);
+}
+
+TEST_F(RzFileJobsTest, RelativeNameIsResolvedWhenTheOpenIsAsked) {
+  dir.WriteFile("first/a.txt", "first");
+  dir.WriteFile("second/a.txt", "second!");
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path() / "first");
+  Library_SetAsyncLoading(1);
+  const ObjectHandle handle = File_Open("a.txt", 0);
+  std::filesystem::current_path(dir.path() / "second");
+  ASSERT_GT(handle, 0);
+  Library_SetAsyncLoading(0);
+  char text[16] = {};
+  EXPECT_EQ(File_Read(text, sizeof(text), handle), 5);
+  EXPECT_EQ(std::string(text), "first");
+  File_Close(handle);
+  std::filesystem::current_path(before);
+}
+
+}  // namespace
