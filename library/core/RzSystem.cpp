@@ -1,8 +1,16 @@
+// The message pump and the waits built on it.
+
 #include "library/core/RzSystem.h"
 
 #include "library/core/RzASyncLoad.h"
+#include "library/core/RzClock.h"
+#include "library/core/RzMemory.h"
+#include "library/core/RzNetwork.h"
 #include "library/core/RzWinApi.h"
 #include "library/core/RzWindow.h"
+#include "library/graphics/RzGraphicsLife.h"
+#include "library/input/RzInputLife.h"
+#include "library/sound/RzSound.h"
 
 namespace RuZiv {
 
@@ -10,21 +18,132 @@ SystemWinState g_SystemWin = {};
 
 namespace {
 
-// Takes the window messages waiting on this thread; a message that comes
-// after the quit flag is set is dropped and ends the pass.
-void TakeMessages() {
+// A paused window's pending repaint is made at most this often.
+constexpr std::int32_t kPausedRepaintMs = 64;
+// While the library ends the pump leaves its passes after this many.
+constexpr int kEndingPasses = 10;
+// Waits sleep in 1 ms steps until this close to the deadline, then spin.
+constexpr int kWaitSpinMs = 4;
+
+bool IsPaused() {
+  const WindowState& s = g_WindowState;
+  return (s.active == 0 || s.minimised != 0) && s.runInBackground == 0;
+}
+
+bool IsIdle() {
+  const WindowState& s = g_WindowState;
+  return IsPaused() && s.closePosted == 0 && s.activationCount == 0;
+}
+
+bool IsMainThread() { return g_WinApi.GetCurrentThreadId() == g_WindowState.mainThreadId; }
+
+// Stream upkeep runs here only when there is no second processor for the
+// sound thread.
+void UpdateStreamsWithoutThread() {
+  if (g_WindowState.logicalProcessorCount > 1) return;
+  Sound_UpdateStreams();
+  Sound_UpdateSoftPlayers();
+  Sound_PrunePlayingList();
+}
+
+void RepaintWhilePaused() {
+  WindowState& s = g_WindowState;
+  g_WinApi.Sleep(1);
+  if (s.repaintPending == 0) return;
+  const std::int32_t now = Clock_GetMilliseconds();
+  if (now - s.lastRepaintTime <= kPausedRepaintMs) return;
+  Graphics_Screen_FlipFromSystem();
+  s.repaintPending = 0;
+  s.lastRepaintTime = now;
+}
+
+void ServeWhilePaused() {
+  Memory_UpdateHeapClock();
+  Network_ProcessMessages(1);
+  UpdateStreamsWithoutThread();
+  Sound_DeleteFinishedAutoDelete();
+  Graphics_Hardware_PumpPending();
+  AsyncJob_ServiceMainThread();
+  g_WinApi.Sleep(24);
+}
+
+void RouteToDialog() {
+  const WindowState& s = g_WindowState;
+  if (s.dialogWindow == nullptr) return;
+  win32::MSG message;
+  if (g_WinApi.PeekMessageA(&message, s.dialogWindow, 0, 0, win32::PM_REMOVE))
+    g_WinApi.IsDialogMessageA(s.dialogWindow, &message);
+}
+
+enum class TakeResult { kNone, kHandled, kStop };
+
+// Takes the messages waiting on this thread. A message that comes after
+// the quit flag is set is dropped and ends the passes.
+TakeResult TakeMessages() {
+  WindowState& s = g_WindowState;
+  TakeResult result = TakeResult::kNone;
   win32::MSG message;
   while (g_WinApi.PeekMessageA(&message, nullptr, 0, 0, win32::PM_REMOVE)) {
-    if (message.message == win32::WM_ACTIVATEAPP && g_WindowState.windowMode != 0)
-      g_WindowState.active = win32::LOWORD(message.wParam);
-    if (g_WindowState.quit != 0) return;
-    if (message.message == win32::WM_QUIT) {
-      g_WindowState.quit = 1;
-      g_SystemWin.endRequested = 1;
+    result = TakeResult::kHandled;
+    if (s.dialogWindow == nullptr || !g_WinApi.IsDialogMessageA(s.dialogWindow, &message)) {
+      if (s.quit != 0) return TakeResult::kStop;
+      if (message.message == win32::WM_QUIT) {
+        s.quit = 1;
+        g_SystemWin.endRequested = 1;
+      }
+      g_WinApi.TranslateMessage(&message);
+      g_WinApi.DispatchMessageA(&message);
     }
-    g_WinApi.TranslateMessage(&message);
-    g_WinApi.DispatchMessageA(&message);
+    RouteToDialog();
   }
+  RouteToDialog();
+  return result;
+}
+
+// A paused window keeps the caller here until it is active again, a close
+// is posted or the program quits.
+void RunMessagePasses() {
+  const WindowState& s = g_WindowState;
+  const bool mainThread = IsMainThread();
+  bool handledAny = true;
+  for (int passes = 0;;) {
+    if (!IsIdle() && (!handledAny || s.quit != 0)) return;
+    if (IsPaused()) RepaintWhilePaused();
+    const TakeResult taken = TakeMessages();
+    if (taken == TakeResult::kStop) return;
+    handledAny = taken == TakeResult::kHandled;
+    if (IsPaused()) ServeWhilePaused();
+    if (s.quit != 0 || !mainThread) return;
+    ++passes;
+    if (s.endingState != 0 && passes >= kEndingPasses) return;
+  }
+}
+
+void ReplayActivations() {
+  WindowState& s = g_WindowState;
+  while (s.activationCount > 0) {
+    const ActivationEvent event = s.activationQueue[s.activationRead];
+    s.activationRead = (s.activationRead + 1) % kActivationQueueSize;
+    --s.activationCount;
+    Window_OnActivateApp(event.parameter, event.secondParameter, event.isApplication, 0);
+  }
+}
+
+void RunServices() {
+  UpdateStreamsWithoutThread();
+  Sound_DeleteFinishedAutoDelete();
+  Graphics_Hardware_PumpPending();
+  if (g_WindowState.quit == 0) AsyncJob_ServiceMainThread();
+  Sound_UpdateMusicHandles();
+  Input_PollKeyboard(0);
+  Input_UpdateVibrationTimers();
+  Network_ProcessMessages(1);
+  Memory_UpdateHeapClock();
+  Sound_RestartOutputOnDeviceChange();
+  // Input strings may read the clipboard, which may pump again.
+  g_SystemWin.pumpReentryGuard = 1;
+  InputString_Process();
+  g_SystemWin.pumpReentryGuard = 0;
 }
 
 }  // namespace
@@ -41,11 +160,51 @@ int Library_ClearEndRequest() {
 
 int Library_IsEndRequested() { return g_SystemWin.endRequested; }
 
+int Library_SetAsyncLoading(int flag) {
+  g_SystemWin.asyncLoading = flag;
+  return 0;
+}
+
+int Library_IsAsyncLoading() { return g_SystemWin.asyncLoading != 0 ? 1 : 0; }
+
 int SystemWin_ProcessMessages() {
+  if (g_SystemWin.pumpReentryGuard != 0) return 0;
   WinApi_EnsureBound();
-  if (g_WindowState.mainWindow != nullptr && g_WinApi.PeekMessageA != nullptr) TakeMessages();
-  if (g_WindowState.quit == 0) AsyncJob_ServiceMainThread();
-  return g_WindowState.quit != 0 ? -1 : 0;
+  WindowState& s = g_WindowState;
+  s.pumpRunning = 1;
+  if (s.mainWindow != nullptr) {
+    RunMessagePasses();
+    if (IsMainThread()) Window_UpdateFullScreenCursor();
+    if (s.closePosted == 0) ReplayActivations();
+    RunServices();
+  }
+  s.pumpRunning = 0;
+  return s.quit != 0 ? -1 : 0;
+}
+
+int Library_WaitMs(int milliseconds) {
+  const std::uint64_t entry = Clock_GetRawCount();
+  if (milliseconds > kWaitSpinMs) {
+    const std::uint64_t sleepUntil =
+        entry + Clock_MillisecondsToCount(static_cast<std::uint64_t>(milliseconds - kWaitSpinMs));
+    while (Clock_GetRawCount() < sleepUntil) {
+      if (SystemWin_ProcessMessages() != 0) return 0;
+      g_WinApi.Sleep(1);
+    }
+  }
+  const std::uint64_t deadline =
+      entry + Clock_MillisecondsToCount(static_cast<std::uint64_t>(milliseconds > 0 ? milliseconds : 0));
+  while (Clock_GetRawCount() < deadline) {
+  }
+  return 0;
+}
+
+int SystemWin_GetLocalTime(CalendarTime* time) {
+  WinApi_EnsureBound();
+  win32::SYSTEMTIME local{};
+  g_WinApi.GetLocalTime(&local);
+  *time = CalendarTime{local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond};
+  return 0;
 }
 
 }  // namespace RuZiv

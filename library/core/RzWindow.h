@@ -112,6 +112,10 @@ struct WindowState {
   // A window whose messages the pump routes to it (the debug window).
   win32::HWND dialogWindow;
 
+  // Set while the window is being painted; `painted` once any paint
+  // happened (the hardware back end reads it when it makes its device).
+  int painting;
+  int painted;
   int repaintPending;
   std::int32_t lastRepaintTime;
   ActivationEvent activationQueue[kActivationQueueSize];
@@ -123,6 +127,13 @@ struct WindowState {
   // Written by the system report at start-up.
   int logicalProcessorCount;
   int osVersionCode;
+
+  // Set when the layer made itself inactive because a modal move, size or
+  // menu loop starts; cleared when it reactivates itself.
+  int pendingReactivation;
+  // The repeat guard: the last unit put into the character ring and when.
+  int lastCharacter;
+  std::int32_t lastCharacterTime;
 
   int wheelVertical;
   int wheelHorizontal;
@@ -197,6 +208,28 @@ int Window_BringToForeground(win32::HWND window, int topmost);
 int Window_UpdateFullScreenCursor();
 int Window_ApplyDragAcceptFiles();
 int Window_UpdateLayered();
+
+// ---- Messages and activation ------------------------------------------
+
+// Queues an activation change while the pump runs (replayed after its
+// message passes), else handles it at once. 0.
+int Window_QueueActivation(win32::WPARAM parameter, win32::LPARAM secondParameter, int isApplication,
+                           int noPaint);
+// Suspends or resumes sound, movies and the display as the window loses or
+// regains the foreground. 0.
+int Window_OnActivateApp(win32::WPARAM parameter, win32::LPARAM secondParameter, int isApplication,
+                         int noPaint);
+// 1 while drawing, sound and input must wait for the window to be active.
+int Window_MustWaitWhileInactive();
+// A paint of `rect` (client coordinates): presents the back screen at once
+// when the whole client is to be painted, else at most every 64 ms. 0.
+int Window_OnPaint(const win32::RECT* rect, int fillAlways);
+// The client area moved to the position in the signed words of
+// `secondParameter`. 0.
+int Window_OnMove(win32::LPARAM secondParameter);
+// Pumps until the window is active: 0, the pump's -1 at the end, or 1 at
+// once when there is no window or the program quits.
+int Window_WaitWhileInactive();
 
 // ---- Inside the window module -------------------------------------------
 

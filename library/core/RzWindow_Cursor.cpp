@@ -74,6 +74,16 @@ int Window_SetCursorVisible(int visible) {
   return 0;
 }
 
+void Window_ApplyCursorRule() {
+  const WindowState& s = g_WindowState;
+  if (s.cursorApplied == 0 && (s.windowMode == 0 || Window_IsCursorInClient() != 0)) {
+    g_WinApi.SetCursor(nullptr);
+    ShowCursorUntilHidden();
+  } else {
+    ShowCursorUntilShown();
+  }
+}
+
 int Window_UpdateFullScreenCursor() {
   WindowState& s = g_WindowState;
   if (s.windowMode != 0) return 0;

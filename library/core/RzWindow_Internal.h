@@ -38,6 +38,23 @@ WindowFrame Window_MeasureFrame(int clientWidth, int clientHeight);
 win32::LRESULT Window_Procedure(win32::HWND window, win32::UINT message, win32::WPARAM parameter,
                                 win32::LPARAM secondParameter);
 
+// Message handlers of the window procedure.
+void Window_OnKeyDown(win32::WPARAM virtualKey);
+void Window_OnChar(win32::WPARAM character);
+void Window_OnMouseMessage(win32::UINT message, win32::LPARAM position);
+void Window_OnWheel(win32::UINT message, win32::WPARAM parameter);
+void Window_ApplyCursorRule();
+void Window_OnSize(win32::WPARAM kind);
+void Window_OnSizing(win32::WPARAM edge, win32::RECT* proposed);
+
+// Keeps the screen image's proportions while a frame edge is dragged:
+// rewrites `proposed` (a window rectangle) and returns the new size scale.
+// `frameWidth`/`frameHeight`: window minus client size; `displayWidth`/
+// `displayHeight`: the selected display's size; `imageWidth`/`imageHeight`:
+// the screen image's size.
+double Window_KeepProportions(win32::WPARAM edge, win32::RECT* proposed, int frameWidth, int frameHeight,
+                              int displayWidth, int displayHeight, int imageWidth, int imageHeight);
+
 // Stores the client rectangle in screen coordinates.
 void Window_StoreClientRect();
 

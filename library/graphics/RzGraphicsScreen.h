@@ -24,6 +24,11 @@ struct GraphicsScreenState {
   int modeChanging;
   int clientWidthBeforeChange;
   int clientHeightBeforeChange;
+  // 1 while the screen is being flipped (waits for an inactive window are
+  // off then).
+  int flipping;
+  // Full screen: a 640 x 480 x 16 request may run on a 32-bit mode.
+  int use32BitFallback;
 };
 
 extern GraphicsScreenState g_GraphicsScreen;

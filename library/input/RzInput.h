@@ -13,6 +13,8 @@ struct ImeFlags {
   int inUse;
   int open;
   int composing;
+  // Set when the window becomes active again with the input method open.
+  int refresh;
 };
 
 extern ImeFlags g_ImeFlags;

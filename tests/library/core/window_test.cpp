@@ -147,17 +147,17 @@ TEST_F(WindowTest, StyleIndexesOutsideTheTableAreRefused) {
   EXPECT_EQ(Window_SelectStyle(12), -1);
   EXPECT_EQ(Window_SelectStyle(-1), -1);
   EXPECT_EQ(g_WindowState.styleIndex, 0);
-  // At the natural scale another style keeps the window's size: without a
-  // frame, the client area fills the whole window.
-  win32::RECT before{};
-  win32::GetWindowRect(Window_GetHwnd(), &before);
+  // Without a frame the client area first fills the whole window; the size
+  // message that follows re-applies the placement, which brings the client
+  // back to the screen image's size at the natural scale.
   EXPECT_EQ(Window_SelectStyle(2), 0);
   EXPECT_EQ(static_cast<win32::DWORD>(win32::GetWindowLongA(Window_GetHwnd(), win32::GWL_STYLE)),
             0x80080000u | win32::WS_VISIBLE);
   win32::RECT after{};
   win32::GetWindowRect(Window_GetHwnd(), &after);
-  EXPECT_EQ(after.right - after.left, before.right - before.left);
-  EXPECT_EQ(ClientRect().right, before.right - before.left);
+  EXPECT_EQ(after.right - after.left, 640);
+  EXPECT_EQ(ClientRect().right, 640);
+  EXPECT_EQ(ClientRect().bottom, 480);
 }
 
 TEST_F(WindowTest, ChangingToTheCurrentModeOnlyLogs) {

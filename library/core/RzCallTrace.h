@@ -1,0 +1,23 @@
+#pragma once
+// A record of the calls into modules that are not built yet.
+//
+// The start-up, shutdown, pump and activation handling call modules whose
+// bodies come later; until then those bodies only add their name here, so
+// the order in which the layer calls them can be read back.
+
+#include <string>
+#include <vector>
+
+namespace RuZiv {
+
+// Returns what the module's body returns: 0, or the result set for this
+// name by CallTrace_SetResult.
+int CallTrace_Record(const char* name);
+// Makes every later call recorded under `name` return `result` (tests use
+// it to fail a module); CallTrace_Clear forgets it.
+void CallTrace_SetResult(const char* name, int result);
+// The names recorded since the last clear, in call order.
+std::vector<std::string> CallTrace_Get();
+void CallTrace_Clear();
+
+}  // namespace RuZiv

@@ -1,0 +1,41 @@
+#pragma once
+// The graphics front end's start, end and the calls the pump, the painting
+// and the activation handling make. For now every call records itself
+// (RzCallTrace); the draw target is kept. The graphics front end fills
+// them in.
+
+namespace RuZiv {
+
+// Draw targets: the back screen and the layer's own default.
+inline constexpr int kDrawTargetBackScreen = -2;
+inline constexpr int kDrawTargetDefault = -4;
+
+int Graphics_Initialize();
+int Graphics_Terminate();
+int Graphics_Restore_SetHandler(void* handler);
+int Graphics_Hardware_PumpPending();
+int Graphics_Hardware_OnActivate();
+int Graphics_Hardware_ReleaseDeviceObjects();
+int Graphics_Screen_FlipFromSystem();
+int Graphics_Screen_Refresh();
+int Graphics_D3D11_SetFullscreenState(int fullscreen);
+// Records the call and keeps the target. 0.
+int Graphics_DrawTarget_Set(int target);
+int Graphics_DrawTarget_Get();
+
+struct DisplayMode {
+  int width;
+  int height;
+  int colorBits;
+  int refreshRate;
+};
+
+// The full-screen modes of the selected display. For now a list that only
+// Graphics_Display_SetModes fills (empty until then); the back ends fill
+// it from the device.
+int Graphics_Display_ModeCount();
+// 0, or -1 for an index outside the list.
+int Graphics_Display_GetMode(int index, DisplayMode* mode);
+int Graphics_Display_SetModes(const DisplayMode* modes, int count);
+
+}  // namespace RuZiv

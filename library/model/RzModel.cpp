@@ -1,0 +1,15 @@
+#include "library/model/RzModel.h"
+
+#include "library/core/RzCallTrace.h"
+
+namespace RuZiv {
+
+int Model_InitializeSystem() { return CallTrace_Record("Model_InitializeSystem"); }
+
+int Model_TerminateSystem() { return CallTrace_Record("Model_TerminateSystem"); }
+
+int Live2D_InitializeSystem() { return CallTrace_Record("Live2D_InitializeSystem"); }
+
+int Live2D_TerminateSystem() { return CallTrace_Record("Live2D_TerminateSystem"); }
+
+}  // namespace RuZiv

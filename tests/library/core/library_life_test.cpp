@@ -1,0 +1,337 @@
+// The layer's life cycle: the start-up and shutdown order, a failed
+// start-up, the pump's end report, the waits and the clipboard.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "library/core/RzASyncLoad.h"
+#include "library/core/RzCallTrace.h"
+#include "library/core/RzClock.h"
+#include "library/core/RzLog.h"
+#include "library/core/RzMemory.h"
+#include "library/core/RzSystem.h"
+#include "library/core/RzWindow.h"
+#include "library/graphics/RzGraphicsHardware.h"
+#include "library/graphics/RzGraphicsLife.h"
+#include "tests/library/core/log_folder.h"
+#include "tests/library/core/window_fixture.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/temp_dir.h"
+
+namespace core_test {
+namespace {
+
+using namespace RuZiv;
+
+// The calls every pump makes (start-up and shutdown pump on the way), and
+// the mask's switch that follows every move of the window.
+const std::set<std::string> kIncidentalCalls = {"Mask_SetEnabled",
+                                                "Sound_UpdateStreams",
+                                                "Sound_UpdateSoftPlayers",
+                                                "Sound_PrunePlayingList",
+                                                "Sound_DeleteFinishedAutoDelete",
+                                                "Graphics_Hardware_PumpPending",
+                                                "Sound_UpdateMusicHandles",
+                                                "Input_PollKeyboard",
+                                                "Input_UpdateVibrationTimers",
+                                                "Sound_RestartOutputOnDeviceChange",
+                                                "InputString_Process"};
+
+std::vector<std::string> ModuleCalls() {
+  std::vector<std::string> calls = CallTrace_Get();
+  calls.erase(std::remove_if(calls.begin(), calls.end(),
+                             [](const std::string& name) { return kIncidentalCalls.count(name) != 0; }),
+              calls.end());
+  return calls;
+}
+
+const std::vector<std::string> kStartupCalls = {"Graphics_Restore_SetHandler",
+                                                "Input_Start",
+                                                "SoundConvert_InitializeSystem",
+                                                "Sound_InitializeSystem",
+                                                "BaseImage_Initialize",
+                                                "SoftImage_Initialize",
+                                                "Movie_InitializeSystem",
+                                                "Graphics_Initialize",
+                                                "CharBuffer_Init",
+                                                "Graphics_DrawTarget_Set",
+                                                "Graphics_DrawTarget_Set",
+                                                "Model_InitializeSystem",
+                                                "Live2D_InitializeSystem"};
+
+const std::vector<std::string> kShutdownCalls = {"SoftImage_DeleteAll",
+                                                 "Live2D_TerminateSystem",
+                                                 "Sound_EndMusicFilePlayback",
+                                                 "Model_TerminateSystem",
+                                                 "Graphics_Terminate",
+                                                 "BaseImage_Terminate",
+                                                 "SoftImage_Terminate",
+                                                 "Movie_TerminateSystem",
+                                                 "Input_End",
+                                                 "Ime_End",
+                                                 "Sound_TerminateSystem",
+                                                 "SoundConvert_TerminateSystem"};
+
+// Where each text appears in the log; npos when missing.
+std::size_t Position(const std::u16string& log, const char16_t* text) { return log.find(text); }
+
+class LibraryLifeTest : public WindowTest {
+ protected:
+  LibraryLifeTest() {
+    UseLogFolder(folder_);
+    CallTrace_Clear();
+  }
+  ~LibraryLifeTest() override {
+    Library_Shutdown();
+    CallTrace_Clear();
+    UseProgramLogFolder();
+  }
+  std::string LogFile() const { return folder_.ReadFile("Log.txt"); }
+
+  test_support::TempDir folder_;
+};
+
+TEST_F(LibraryLifeTest, StartsAndEndsItsModulesInOrder) {
+  ASSERT_EQ(Library_Start(), 0);
+  EXPECT_EQ(ModuleCalls(), kStartupCalls);
+  EXPECT_EQ(g_SystemWin.started, 1);
+  EXPECT_EQ(g_SystemWin.startupUnderway, 0);
+  EXPECT_NE(Window_GetHwnd(), nullptr);
+  EXPECT_EQ(Graphics_DrawTarget_Get(), -4);
+  const std::u16string log = Log_GetMemoryText();
+  const std::size_t begun = Position(log, u"ＲｕＺｉｖの初期化処理開始");
+  const std::size_t window = Position(log, u"ウインドウの作成に成功しました");
+  const std::size_t ended = Position(log, u"ＲｕＺｉｖの初期化処理終了");
+  ASSERT_NE(ended, std::u16string::npos);
+  EXPECT_LT(begun, window);
+  EXPECT_LT(window, ended);
+
+  // A second start changes nothing.
+  CallTrace_Clear();
+  EXPECT_EQ(Library_Start(), 0);
+  EXPECT_TRUE(ModuleCalls().empty());
+
+  EXPECT_EQ(Library_Shutdown(), 0);
+  EXPECT_EQ(ModuleCalls(), kShutdownCalls);
+  EXPECT_EQ(g_SystemWin.started, 0);
+  EXPECT_EQ(Window_GetHwnd(), nullptr);
+  // A second end does nothing either.
+  CallTrace_Clear();
+  EXPECT_EQ(Library_Shutdown(), 0);
+  EXPECT_TRUE(CallTrace_Get().empty());
+}
+
+TEST_F(LibraryLifeTest, CleanCycleLeavesAnEmptyLeakDump) {
+  ASSERT_EQ(Library_Start(), 0);
+  ASSERT_EQ(Library_Shutdown(), 0);
+  const std::string log = LogFile();
+  const std::size_t dump = log.find("Alloc memory dump");
+  ASSERT_NE(dump, std::string::npos);
+  const std::size_t totals = log.find("Total size:", dump);
+  ASSERT_NE(totals, std::string::npos);
+  // Nothing between the heading and the totals: no live block.
+  const std::string between = log.substr(dump, totals - dump);
+  EXPECT_EQ(std::count(between.begin(), between.end(), '\n'), 1) << between;
+  EXPECT_NE(log.find("Total size:0(0.000kb)  Alloc num:0", totals), std::string::npos) << log.substr(totals);
+}
+
+struct StartFailure {
+  const char* module;
+  // The last module called: nothing after it starts, nothing before it ends.
+  std::size_t callsMade;
+};
+
+TEST_F(LibraryLifeTest, FailedStartLeavesWhatStartedAndReportsIt) {
+  for (const StartFailure failure :
+       {StartFailure{"Input_Start", 2}, StartFailure{"Graphics_Initialize", 8}}) {
+    SCOPED_TRACE(failure.module);
+    CallTrace_Clear();
+    CallTrace_SetResult(failure.module, -1);
+    EXPECT_EQ(Library_Start(), -1);
+    EXPECT_EQ(ModuleCalls(),
+              std::vector<std::string>(kStartupCalls.begin(), kStartupCalls.begin() + failure.callsMade));
+    EXPECT_EQ(g_SystemWin.started, 0);
+    EXPECT_EQ(g_SystemWin.startupUnderway, 0);
+    EXPECT_NE(Position(Log_GetMemoryText(), u"ＲｕＺｉｖの初期化処理失敗"), std::u16string::npos);
+    // The window stays up: a failed start ends nothing it started.
+    EXPECT_NE(Window_GetHwnd(), nullptr);
+    g_WindowState.quit = 0;
+    Window_Destroy();
+    g_WindowState.mainWindow = nullptr;
+    AsyncJob_Stop();
+  }
+}
+
+TEST_F(LibraryLifeTest, AfterTheUserClosesTheWindowEveryPumpReportsTheEnd) {
+  ASSERT_EQ(Library_Start(), 0);
+  EXPECT_EQ(Library_PumpMessages(), 0);
+  win32::PostMessageA(Window_GetHwnd(), win32::WM_CLOSE, 0, 0);
+  EXPECT_EQ(Library_PumpMessages(), -1);
+  EXPECT_EQ(g_WindowState.endingState, 4);
+  EXPECT_EQ(Library_PumpMessages(), -1);
+  EXPECT_EQ(Library_IsEndRequested(), 1);
+  EXPECT_EQ(Library_Shutdown(), 0);
+}
+
+TEST_F(LibraryLifeTest, ClipboardCarriesUtf16Text) {
+  ASSERT_EQ(Library_Start(), 0);
+  const char16_t text[] = u"コピー text";
+  EXPECT_EQ(Clipboard_WriteText(text), 0);
+  EXPECT_EQ(Clipboard_ReadText(nullptr), static_cast<int>(sizeof text) + 1);
+  char16_t read[32] = {};
+  EXPECT_EQ(Clipboard_ReadText(read), 0);
+  EXPECT_EQ(std::u16string(read), std::u16string(text));
+  EXPECT_EQ(Clipboard_WriteText(u""), 0);
+  EXPECT_EQ(Clipboard_ReadText(nullptr), -1);
+}
+
+// A clock that moves a little at every read, so that spinning ends.
+class CreepingClock : public test_support::FakeClock {
+ public:
+  std::int64_t MonotonicNanoseconds() override {
+    AdvanceNanoseconds(1000);
+    return FakeClock::MonotonicNanoseconds();
+  }
+};
+
+struct WaitCase {
+  int milliseconds;
+  // Sleeps of 1 ms until 4 ms before the end; only spinning after that.
+  std::int64_t slept;
+};
+
+TEST(LibraryWaitTest, SleepsUntilFourMsBeforeTheEndThenSpins) {
+  for (const WaitCase c :
+       {WaitCase{0, 0}, WaitCase{3, 0}, WaitCase{4, 0}, WaitCase{10, 6}, WaitCase{100, 96}}) {
+    SCOPED_TRACE(c.milliseconds);
+    CreepingClock clock;
+    Clock_Setup();
+    const std::uint64_t start = Clock_GetMicroseconds();
+    EXPECT_EQ(Library_WaitMs(c.milliseconds), 0);
+    const std::uint64_t waited = Clock_GetMicroseconds() - start;
+    EXPECT_EQ(clock.SleptMilliseconds(), c.slept);
+    EXPECT_GE(waited, static_cast<std::uint64_t>(c.milliseconds) * 1000);
+    EXPECT_LE(waited, static_cast<std::uint64_t>(c.milliseconds) * 1000 + 10);
+  }
+}
+
+TEST(LibraryWaitTest, EndsEarlyWhenThePumpReportsTheEnd) {
+  CreepingClock clock;
+  Clock_Setup();
+  g_WindowState.quit = 1;
+  const std::uint64_t start = Clock_GetMicroseconds();
+  EXPECT_EQ(Library_WaitMs(50), 0);
+  EXPECT_LT(Clock_GetMicroseconds() - start, 1000u);
+  EXPECT_EQ(clock.SleptMilliseconds(), 0);
+  g_WindowState.quit = 0;
+}
+
+TEST(LibraryWaitTest, WaitsAboutAsLongAsAskedOnTheRealClock) {
+  Clock_Setup();
+  const std::uint64_t start = Clock_GetMicroseconds();
+  EXPECT_EQ(Library_WaitMs(30), 0);
+  const std::uint64_t waited = Clock_GetMicroseconds() - start;
+  EXPECT_GE(waited, 30000u);
+  EXPECT_LT(waited, 2000000u);
+}
+
+}  // namespace
+}  // namespace core_test
+
+namespace core_test {
+namespace {
+
+using namespace RuZiv;
+
+TEST_F(LibraryLifeTest, FatalExitLogsTheTextEndsTheLayerAndExitsWithMinusOne) {
+  // Forked, so that the child writes into this test's log folder.
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(
+      {
+        Library_Start();
+        Library_FailWithFormat(u"読めません: %s (%d)", u"a.png", 7);
+      },
+      ::testing::ExitedWithCode(255), "");
+  const std::string log = LogFile();
+  EXPECT_NE(log.find(reinterpret_cast<const char*>(u8"読めません: a.png (7)")), std::string::npos);
+  EXPECT_NE(log.find("Alloc memory dump"), std::string::npos);
+}
+
+TEST_F(LibraryLifeTest, InactiveWindowKeepsThePumpUntilItIsActiveAgain) {
+  ASSERT_EQ(Library_Start(), 0);
+  win32::SendMessageA(Window_GetHwnd(), win32::WM_ACTIVATE, win32::WA_INACTIVE, 0);
+  ASSERT_EQ(Window_IsActive(), 0);
+  EXPECT_EQ(Window_MustWaitWhileInactive(), 1);
+  // Another thread gives the focus back after a while.
+  const win32::HWND window = Window_GetHwnd();
+  std::thread activator([window] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    win32::PostMessageA(window, win32::WM_ACTIVATE, win32::WA_ACTIVE, 0);
+  });
+  const std::uint64_t start = Clock_GetMicroseconds();
+  EXPECT_EQ(Library_PumpMessages(), 0);
+  activator.join();
+  EXPECT_GE(Clock_GetMicroseconds() - start, 90000u);
+  EXPECT_EQ(Window_IsActive(), 1);
+  EXPECT_EQ(Window_WaitWhileInactive(), 0);
+}
+
+TEST_F(LibraryLifeTest, DesktopDepthOf24BitsClosesTheWindow) {
+  ASSERT_EQ(Library_Start(), 0);
+  CallTrace_Clear();
+  win32::SendMessageA(Window_GetHwnd(), win32::WM_DISPLAYCHANGE, 16, 0);
+  EXPECT_EQ(ModuleCalls(), std::vector<std::string>{"Movie_ResumeAll"});
+  win32::SendMessageA(Window_GetHwnd(), win32::WM_DISPLAYCHANGE, 24, 0);
+  EXPECT_EQ(Window_IsClosePosted(), 1);
+  EXPECT_EQ(Library_PumpMessages(), -1);
+}
+
+}  // namespace
+}  // namespace core_test
+
+namespace core_test {
+namespace {
+
+using namespace RuZiv;
+
+struct FullScreenCase {
+  const char* name;
+  int hardwareAllowed;
+  std::vector<DisplayMode> modes;
+  int colorBits;  // the request after the check
+  int fallback;
+};
+
+TEST_F(LibraryLifeTest, FullScreenDefaultRequestFallsBackOn32Bits) {
+  const FullScreenCase cases[] = {
+      {"16 bits there", 1, {{640, 480, 16, 60}}, 16, 0},
+      {"hardware: fallback", 1, {{640, 480, 32, 60}}, 16, 1},
+      {"software: new request", 0, {{640, 480, 32, 60}}, 32, 0},
+      // Ends even when no mode of that size exists at all.
+      {"no mode at all", 1, {}, 16, 1},
+  };
+  for (const FullScreenCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_WindowState.windowMode = 0;
+    g_GraphicsScreen = GraphicsScreenState{};
+    Graphics_Screen_SetMode(640, 480, 16, 60);
+    g_GraphicsHardware.hardwareAllowed = c.hardwareAllowed;
+    Graphics_Display_SetModes(c.modes.data(), static_cast<int>(c.modes.size()));
+    Log_ClearMemoryText();
+    ASSERT_EQ(Library_Start(), 0);
+    EXPECT_EQ(Graphics_Screen_GetColorBits(), c.colorBits);
+    EXPECT_EQ(g_GraphicsScreen.use32BitFallback, c.fallback);
+    EXPECT_NE(Log_GetMemoryText().find(u"設定されている画面設定 640x480 16bit color"), std::u16string::npos);
+    EXPECT_EQ(Library_Shutdown(), 0);
+  }
+  Graphics_Display_SetModes(nullptr, 0);
+  g_GraphicsHardware = GraphicsHardwareState{};
+}
+
+}  // namespace
+}  // namespace core_test
