@@ -1,12 +1,34 @@
 // The common events' part of the main interpreter's choice of what to run:
-// the reserved common event and the automatic ones. They need the
-// common-event list, which is not built yet; until then there is never one
-// to start.
+// the reserved common event and the automatic ones.
+//
+// The automatic ones are looked up in the common-event list when the main
+// interpreter is idle, not collected when it is initialised: the main
+// interpreter is built while the system state is, before the common-event
+// list may exist.
 
+#include "game/data/common_event.h"
 #include "game/interpreter/event_interpreter.h"
+#include "game/interpreter/parallel_common_events.h"
+#include "game/shell/run_state.h"
 
-bool EventInterpreter::StartReservedCommonEvent() { return false; }
+bool EventInterpreter::StartReservedCommonEvent() {
+  const std::int32_t position = g_RunState.g_ReservedCommonEvent;
+  g_RunState.g_ReservedCommonEvent = -1;
+  if (position < 0 || static_cast<std::size_t>(position) >= g_CommonEvents.size()) return false;
+  const std::int32_t previousMapEvent = mapEvent;
+  ownList = g_CommonEvents[static_cast<std::size_t>(position)].commands;
+  StartInterpreter(&ownList, previousMapEvent, position);
+  return true;
+}
 
-bool EventInterpreter::StartAutomaticCommonEvent() { return false; }
+bool EventInterpreter::StartAutomaticCommonEvent() {
+  for (const CommonEventRecord& record : g_CommonEvents) {
+    if (record.TriggerKind() != kTriggerAutoStart || !CommonEventStartConditionHolds(record)) continue;
+    ownList = record.commands;
+    StartInterpreter(&ownList, -1, record.id);
+    return true;
+  }
+  return false;
+}
 
 void EventInterpreter::CollectAutomaticCommonEvents() {}

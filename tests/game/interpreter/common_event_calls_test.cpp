@@ -1,0 +1,306 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "game/data/common_event.h"
+#include "game/data/common_event_index.h"
+#include "game/data/variable_store.h"
+#include "game/interpreter/command_codes.h"
+#include "game/interpreter/parallel_common_events.h"
+#include "game/messages/message_lookup.h"
+#include "game/scene/current_map.h"
+#include "game/shell/run_state.h"
+#include "game/shell/startup_globals.h"
+#include "tests/game/interpreter/flow_script.h"
+#include "tests/game/interpreter/interpreter_test_kit.h"
+#include "tests/support/gamedata/common_event_writer.h"
+#include "tests/support/temp_dir.h"
+
+namespace interpreter_test {
+namespace {
+
+constexpr std::int32_t kReturnValueBit = 1 << 24;
+constexpr std::int32_t kCommonSelfBase = 15000000;
+
+std::int32_t Var(std::int32_t id) { return g_VariableStore.GetVar(id); }
+
+EventCommand CallByNumber(std::int32_t number, std::int32_t word = 0, std::vector<std::int32_t> rest = {}) {
+  std::vector<std::int32_t> args = {number, word};
+  args.insert(args.end(), rest.begin(), rest.end());
+  return Command(CmdCallCommonEvent, std::move(args));
+}
+
+EventCommand CallByName(std::string name, std::int32_t word = 0, std::vector<std::int32_t> rest = {}) {
+  std::vector<std::int32_t> args = {0, word};
+  args.insert(args.end(), rest.begin(), rest.end());
+  return WithText(Command(CmdCallCommonEventByName, std::move(args)), std::move(name));
+}
+
+CommonEventRecord Record(const std::string& name, CommandList commands, std::uint8_t trigger = 0x20) {
+  CommonEventRecord record = ConstructCommonEventRecord();
+  record.name = name;
+  record.commands = std::move(commands);
+  record.trigger = trigger;
+  return record;
+}
+
+class CommonEventCallTest : public InterpreterTest {
+ protected:
+  CommonEventCallTest() : saved_(g_CommonEvents) {}
+  ~CommonEventCallTest() override {
+    g_CommonEvents = saved_;
+    g_CommonEventNameIndex.clear();
+    g_CommonExportFileIndex.clear();
+    g_RunState.g_ReservedCommonEvent = -1;
+  }
+
+  void Install(CommonEventList list) {
+    g_CommonEvents = std::move(list);
+    ResizeCommonEventList(g_CommonEvents, static_cast<std::int32_t>(g_CommonEvents.size()));
+    IndexCommonEventNames(g_CommonEvents);
+  }
+
+  // Runs common event `position` in a top-level interpreter for one frame.
+  void RunCommonEventFrame(std::int32_t position) {
+    top.StartInterpreter(&g_CommonEvents[static_cast<std::size_t>(position)].commands, -1, position);
+    RunFrame({&top});
+  }
+
+  EventInterpreter top;
+
+ private:
+  CommonEventList saved_;
+};
+
+// The callee stores its return value in its self variable 10; the caller
+// tests the received value on the next line.
+CommonEventList CallerAndCallee(EventCommand call) {
+  CommonEventRecord callee = Record("Callee", ListOf({Set(0, 1600010, 99)}));
+  callee.returnSelfVariable = 10;
+  return {Record("Caller",
+                 ListOf({std::move(call), If(0, kV2, kEqual, 99), Case(0, 1), Set(1, kV0, 1), EndIf(0)})),
+          std::move(callee)};
+}
+
+TEST_F(CommonEventCallTest, ArgumentsAndReturnValueInTheSameFrame) {
+  // Two numbers 7 and 8, one literal text, a return value into V2.
+  const std::int32_t word = 2 | (1 << 4) | (1 << 12) | kReturnValueBit;
+  for (EventCommand call :
+       {CallByNumber(500001, word, {7, 8, 0, kV2}), CallByName("Callee", word, {7, 8, 0, kV2})}) {
+    call.strings.resize(2);
+    call.strings[1] = "arg";
+    Install(CallerAndCallee(call));
+    g_VariableStore.SetVar(kV0, 0);
+    g_VariableStore.SetVar(kV2, 0);
+    RunCommonEventFrame(0);
+    EXPECT_EQ(Var(kCommonSelfBase + 100), 7);
+    EXPECT_EQ(Var(kCommonSelfBase + 101), 8);
+    EXPECT_EQ(g_VariableStore.GetStringVar(kCommonSelfBase + 105), "arg");
+    EXPECT_EQ(Var(kV2), 99);
+    EXPECT_EQ(Var(kV0), 1) << "the caller saw the value in the frame the callee ended";
+    EXPECT_FALSE(top.IsInterpreterRunning());
+  }
+  EXPECT_TRUE(reports().empty());
+}
+
+TEST_F(CommonEventCallTest, NoReturnSlotLeavesTheTarget) {
+  EventCommand call = CallByNumber(500001, kReturnValueBit, {kV2});
+  CommonEventList list = CallerAndCallee(call);
+  list[1].returnSelfVariable = -1;
+  Install(list);
+  g_VariableStore.SetVar(kV2, 5);
+  RunCommonEventFrame(0);
+  EXPECT_EQ(Var(kV2), 5);
+}
+
+TEST_F(CommonEventCallTest, RelativeRecursionStopsOnePastTheDepthLimit) {
+  Install({Record("Self", ListOf({Add(0, kV0, 1), CallByNumber(600100)}))});
+  g_VariableStore.SetVar(kV0, 0);
+  RunCommonEventFrame(0);
+  // Depths 0 to 501 ran; the interpreter at depth 501 was refused.
+  EXPECT_EQ(Var(kV0), kMaxCommonEventDepth + 2);
+  ASSERT_EQ(reports().size(), 1u);
+  EXPECT_NE(
+      reports()[0].find(LookupMessage(
+          "【エラー】コモンイベント呼び出しが500階層を超えたため、以下のイベントは呼び出されませんでした。")),
+      std::string::npos);
+  EXPECT_FALSE(top.IsInterpreterRunning());
+}
+
+TEST_F(CommonEventCallTest, NameCalledRecursionIsHeldToTheSameLimit) {
+  Install({Record("Self", ListOf({Add(0, kV0, 1), CallByName("Self")}))});
+  g_VariableStore.SetVar(kV0, 0);
+  RunCommonEventFrame(0);
+  EXPECT_EQ(Var(kV0), kMaxCommonEventDepth + 2);
+  ASSERT_EQ(reports().size(), 1u);
+  EXPECT_NE(reports()[0].find(
+                LookupMessage("コモン挿入：500階層以上呼び出そうとしています！処理を見直してください。")),
+            std::string::npos);
+}
+
+TEST_F(CommonEventCallTest, RelativeNumbersAreClampedToTheList) {
+  // 600099 from the first common event names the first one again (clamped);
+  // 600200 from it names the last.
+  Install({Record("A", ListOf({If(0, kV0, kEqual, 0), Case(0, 1), Set(1, kV0, 1), At(1, CallByNumber(600099)),
+                               EndIf(0)})),
+           Record("B", ListOf({})), Record("C", ListOf({Set(0, kV1, 3)}))});
+  g_VariableStore.SetVar(kV0, 0);
+  RunCommonEventFrame(0);
+  EXPECT_EQ(Var(kV0), 1);
+  EXPECT_TRUE(reports().empty()) << (reports().empty() ? "" : reports()[0]);
+  Install({Record("A", ListOf({CallByNumber(600200)})), Record("B", ListOf({})),
+           Record("C", ListOf({Set(0, kV1, 3)}))});
+  RunCommonEventFrame(0);
+  EXPECT_EQ(Var(kV1), 3);
+}
+
+TEST_F(CommonEventCallTest, ReserveSetsTheReservedCommonEvent) {
+  Install({Record("A", ListOf({Command(CmdReserveEvent, {500002}), Command(CmdReserveEvent, {500001})})),
+           Record("B", ListOf({})), Record("C", ListOf({}))});
+  RunCommonEventFrame(0);
+  EXPECT_EQ(g_RunState.g_ReservedCommonEvent, 1);
+}
+
+TEST_F(CommonEventCallTest, CommonFileIsAppendedOnceAndCalledByItsNames) {
+  test_support::TempDir dir;
+  dir.WriteFile("extra.common",
+                test_gamedata::WriteCommonExportFile(
+                    {test_gamedata::StoredCommonEvent(Record("First", ListOf({Add(0, kV0, 1)}))),
+                     test_gamedata::StoredCommonEvent(Record("Second", ListOf({Add(0, kV1, 1)})))}));
+  const std::string file = dir / "extra.common";
+  Install({Record("A", ListOf({CallByName(file), CallByName("Second"), CallByName(file)}))});
+  g_VariableStore.SetVar(kV0, 0);
+  g_VariableStore.SetVar(kV1, 0);
+  top.main = 1;  // only the main interpreter's scripts may read .common files
+  RunCommonEventFrame(0);
+  ASSERT_EQ(g_CommonEvents.size(), 3u);
+  EXPECT_EQ(g_CommonEvents[2].id, 2);
+  EXPECT_EQ(Var(kV0), 2) << "the file's first common event ran for both calls";
+  EXPECT_EQ(Var(kV1), 1) << "its names joined the index";
+  EXPECT_EQ(g_VariableStore.commonSelfInts.size(), 3u);
+  g_VariableStore.SetVar(kCommonSelfBase + 250, 4);
+  EXPECT_EQ(Var(kCommonSelfBase + 250), 4);
+
+  // A parallel script may not read one.
+  EventInterpreter parallel;
+  parallel.StartInterpreter(&g_CommonEvents[0].commands, -1, 0);
+  RunFrame({&parallel});
+  EXPECT_EQ(g_CommonEvents.size(), 3u);
+  EXPECT_EQ(reports().size(), 2u);
+}
+
+TEST_F(CommonEventCallTest, MapEventCallRunsTheActivePage) {
+  g_CurrentMap.mapEvents[1].commands = ListOf({Set(0, kV1, 12)});
+  Install({Record("A", ListOf({CallByNumber(12, -1), CallByNumber(13, -1), CallByNumber(12, 0)}))});
+  g_VariableStore.SetVar(kV1, 0);
+  RunCommonEventFrame(0);
+  EXPECT_EQ(Var(kV1), 12);
+  EXPECT_TRUE(reports().empty()) << "missing events are reported in test play only";
+}
+
+TEST_F(CommonEventCallTest, MainInterpreterStartsReservedThenAutomaticCommonEvents) {
+  // B starts automatically while V0 == 0; C has operator 7 and never does.
+  CommonEventRecord automatic = Record("B", ListOf({Add(0, kV1, 1)}), 0x21);
+  automatic.startConditionVariable = kV0;
+  CommonEventRecord never = Record("C", ListOf({Add(0, kV2, 1)}), 0x71);
+  Install({Record("A", ListOf({Set(0, kV0, 1)})), automatic, never});
+  g_VariableStore.SetVar(kV0, 5);
+  g_VariableStore.SetVar(kV1, 0);
+  g_VariableStore.SetVar(kV2, 0);
+  EventInterpreter mainInterpreter;
+  mainInterpreter.InitInterpreter(0, 1);
+  g_RunState.g_ReservedCommonEvent = 0;
+  RunFrame({&mainInterpreter});
+  EXPECT_EQ(Var(kV0), 1);
+  EXPECT_EQ(g_RunState.g_ReservedCommonEvent, -1);
+  RunFrame({&mainInterpreter});
+  EXPECT_EQ(Var(kV1), 0) << "V0 is not 0";
+  g_VariableStore.SetVar(kV0, 0);
+  RunFrame({&mainInterpreter});
+  EXPECT_GE(Var(kV1), 1);
+  EXPECT_EQ(Var(kV2), 0);
+}
+
+TEST_F(CommonEventCallTest, MissingEventsAreReportedInTestPlay) {
+  const std::int32_t savedTestPlay = g_TestPlay;
+  g_TestPlay = 1;
+  Install({Record("A", ListOf({CallByNumber(500009), CallByNumber(13, -1), CallByName("Nobody")}))});
+  RunCommonEventFrame(0);
+  g_TestPlay = savedTestPlay;
+  ASSERT_EQ(reports().size(), 2u);
+  EXPECT_NE(reports()[0].find(LookupMessage("【テストプレイ専用エラー】")), std::string::npos);
+  EXPECT_NE(reports()[1].find("13"), std::string::npos);
+}
+
+TEST_F(CommonEventCallTest, StartConditionOperators) {
+  g_VariableStore.SetVar(kV0, 6);
+  struct Case {
+    std::uint8_t trigger;
+    std::int32_t value;
+    bool holds;
+  };
+  const Case cases[] = {{0x01, 5, true},  {0x01, 6, false}, {0x11, 6, true},  {0x21, 6, true},
+                        {0x21, 7, false}, {0x31, 6, true},  {0x41, 6, false}, {0x41, 7, true},
+                        {0x51, 6, false}, {0x61, 4, true},  {0x61, 5, false}, {0x71, 6, false},
+                        {0xF1, 0, false}};
+  for (const Case& c : cases) {
+    CommonEventRecord record = ConstructCommonEventRecord();
+    record.trigger = c.trigger;
+    record.startConditionVariable = kV0;
+    record.startConditionValue = c.value;
+    EXPECT_EQ(CommonEventStartConditionHolds(record), c.holds) << int{c.trigger} << " " << c.value;
+  }
+}
+
+TEST_F(CommonEventCallTest, ParallelCommonEventStopsAndStartsAgainFromItsFirstLine) {
+  // Parallel while V1 == 1.
+  CommonEventRecord parallel = Record("P", ListOf({Add(0, kV0, 1), WaitFrames(0, 10), Add(0, kV2, 1)}), 0x22);
+  parallel.startConditionVariable = kV1;
+  parallel.startConditionValue = 1;
+  Install({Record("A", ListOf({})), parallel});
+  g_VariableStore.SetVar(kV0, 0);
+  g_VariableStore.SetVar(kV1, 0);
+  g_VariableStore.SetVar(kV2, 0);
+  const auto step = [](ParallelCommonEvent& slot) {
+    g_RunState.g_CommandsThisFrame = 0;
+    StepParallelCommonEvent(slot);
+  };
+
+  ParallelCommonEvent slot = ConstructParallelCommonEvent(1);
+  EXPECT_EQ(ParallelCommonEventTriggerKind(slot), kTriggerParallelWhile);
+  EXPECT_TRUE(slot.interpreters.empty());
+  step(slot);
+  EXPECT_EQ(Var(kV0), 0);
+
+  g_VariableStore.SetVar(kV1, 1);
+  RefreshParallelCommonEvent(slot);
+  ASSERT_EQ(slot.interpreters.size(), 1u);
+  step(slot);
+  EXPECT_EQ(Var(kV0), 1);
+
+  g_VariableStore.SetVar(kV1, 0);
+  RefreshParallelCommonEvent(slot);
+  EXPECT_TRUE(slot.interpreters.empty()) << "dropped where it waited";
+  g_VariableStore.SetVar(kV1, 1);
+  RefreshParallelCommonEvent(slot);
+  step(slot);
+  EXPECT_EQ(Var(kV0), 2) << "started again at its first line";
+  for (std::int32_t frame = 0; frame < 12; ++frame) step(slot);
+  EXPECT_EQ(Var(kV2), 1);
+  EXPECT_EQ(Var(kV0), 3) << "ended, then started again in the next frame";
+}
+
+TEST_F(CommonEventCallTest, ParallelAlwaysIgnoresItsCondition) {
+  CommonEventRecord always = Record("P", ListOf({Add(0, kV0, 1)}), 0x73);
+  Install({always});
+  ParallelCommonEvent slot = ConstructParallelCommonEvent(0);
+  EXPECT_EQ(slot.interpreters.size(), 1u);
+  Install({Record("Q", ListOf({}), 0x71)});
+  RefreshParallelCommonEvent(slot);
+  EXPECT_TRUE(slot.interpreters.empty());
+}
+
+}  // namespace
+}  // namespace interpreter_test
