@@ -1,0 +1,68 @@
+#include "library/file/RzArchive_Key.h"
+
+#include <zlib.h>
+
+#include <cstring>
+
+namespace RuZiv {
+
+std::uint32_t Crc32_Compute(const void* data, std::size_t length) {
+  // crc32_z takes a size_t length, so no chunking is needed.
+  return static_cast<std::uint32_t>(crc32_z(0L, static_cast<const Bytef*>(data), length));
+}
+
+namespace {
+
+// CRC-32 of the bytes of text at positions first, first + 2, first + 4, ...
+std::uint32_t InterleavedCrc(const unsigned char* text, std::size_t length, std::size_t first) {
+  unsigned char chunk[256];
+  uLong crc = crc32_z(0L, Z_NULL, 0);
+  std::size_t used = 0;
+  for (std::size_t i = first; i < length; i += 2) {
+    chunk[used++] = text[i];
+    if (used == sizeof chunk) {
+      crc = crc32_z(crc, chunk, used);
+      used = 0;
+    }
+  }
+  crc = crc32_z(crc, chunk, used);
+  return static_cast<std::uint32_t>(crc);
+}
+
+}  // namespace
+
+void RzaKey_Derive(std::size_t length, const char* text, RzaKey* key) {
+  if (length == 0 && text != nullptr) length = std::strlen(text);
+  const std::size_t defaultLength = sizeof kArchiveDefaultKeyText - 1;
+  // A short text is lengthened with the default text; the padded copy is at
+  // most 3 + 8 bytes.
+  unsigned char padded[3 + sizeof kArchiveDefaultKeyText];
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
+  if (length < 4) {
+    if (length > 0) std::memcpy(padded, text, length);
+    std::memcpy(padded + length, kArchiveDefaultKeyText, defaultLength);
+    length += defaultLength;
+    bytes = padded;
+  }
+  const std::uint32_t even = InterleavedCrc(bytes, length, 0);
+  const std::uint32_t odd = InterleavedCrc(bytes, length, 1);
+  for (int i = 0; i < 4; ++i) key->bytes[i] = static_cast<std::uint8_t>(even >> (8 * i));
+  for (int i = 0; i < 3; ++i) key->bytes[4 + i] = static_cast<std::uint8_t>(odd >> (8 * i));
+}
+
+void RzaKey_XorData(void* buffer, const RzaKey& key, std::uint64_t length, std::uint64_t position) {
+  auto* bytes = static_cast<std::uint8_t*>(buffer);
+  unsigned k = static_cast<unsigned>(position % kRzaKeySize);
+  std::uint64_t i = 0;
+  // Align to key position 0, then work in whole 7-byte steps.
+  for (; i < length && k != 0; ++i) {
+    bytes[i] ^= key.bytes[k];
+    k = (k + 1) % kRzaKeySize;
+  }
+  for (; length - i >= kRzaKeySize; i += kRzaKeySize) {
+    for (int j = 0; j < kRzaKeySize; ++j) bytes[i + j] ^= key.bytes[j];
+  }
+  for (int j = 0; i < length; ++i, ++j) bytes[i] ^= key.bytes[j];
+}
+
+}  // namespace RuZiv

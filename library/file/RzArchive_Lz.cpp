@@ -1,0 +1,71 @@
+#include "library/file/RzArchive_Lz.h"
+
+namespace RuZiv {
+
+namespace {
+
+std::uint32_t ReadU32(const std::uint8_t* bytes) {
+  return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+         static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+}  // namespace
+
+std::int64_t Lz_Decode(const void* block, std::size_t blockSize, void* output, std::size_t outputSize) {
+  const auto* bytes = static_cast<const std::uint8_t*>(block);
+  if (blockSize < kLzHeaderSize) return kArchiveDecodeFailed;
+  const std::uint32_t decodedSize = ReadU32(bytes);
+  const std::uint32_t storedSize = ReadU32(bytes + 4);
+  const std::uint8_t escape = bytes[8];
+  if (output == nullptr) return decodedSize;
+  if (storedSize < kLzHeaderSize || storedSize > blockSize || decodedSize > outputSize) {
+    return kArchiveDecodeFailed;
+  }
+
+  auto* out = static_cast<std::uint8_t*>(output);
+  std::size_t in = kLzHeaderSize;
+  std::size_t written = 0;
+  std::size_t lastDistance = 0;  // none yet
+  while (in < storedSize) {
+    const std::uint8_t byte = bytes[in++];
+    if (byte != escape) {
+      if (written >= decodedSize) return kArchiveDecodeFailed;
+      out[written++] = byte;
+      continue;
+    }
+    if (in >= storedSize) return kArchiveDecodeFailed;
+    const std::uint8_t code = bytes[in++];
+    if (code == escape) {
+      if (written >= decodedSize) return kArchiveDecodeFailed;
+      out[written++] = escape;
+      continue;
+    }
+    // The code values skip the escape byte.
+    const unsigned value = code > escape ? code - 1u : code;
+    std::size_t length = value >> 3;
+    if (value & 4) {
+      if (in >= storedSize) return kArchiveDecodeFailed;
+      length |= static_cast<std::size_t>(bytes[in++]) << 5;
+    }
+    length += 4;
+    const unsigned distanceBytes = value & 3;
+    if (distanceBytes == 3) {
+      // Never written by the packer; reuse the previous copy's distance.
+      if (lastDistance == 0) return kArchiveDecodeFailed;
+    } else {
+      if (storedSize - in < distanceBytes + 1) return kArchiveDecodeFailed;
+      std::size_t distance = 0;
+      for (unsigned i = 0; i <= distanceBytes; ++i)
+        distance |= static_cast<std::size_t>(bytes[in++]) << (8 * i);
+      lastDistance = distance + 1;
+    }
+    if (lastDistance > written || length > decodedSize - written) return kArchiveDecodeFailed;
+    // Byte by byte: a distance shorter than the length repeats the pattern.
+    const std::uint8_t* from = out + written - lastDistance;
+    for (std::size_t i = 0; i < length; ++i) out[written + i] = from[i];
+    written += length;
+  }
+  return written == decodedSize ? static_cast<std::int64_t>(decodedSize) : kArchiveDecodeFailed;
+}
+
+}  // namespace RuZiv

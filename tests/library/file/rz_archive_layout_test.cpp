@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "library/file/RzArchive_KeySource.h"
+#include "library/file/RzArchive_Member.h"
+#include "tests/support/archive/archive_writer.h"
+
+namespace {
+
+using test_support::ArchiveFile;
+using test_support::ArchiveOptions;
+using test_support::Bytes;
+using test_support::MemberForm;
+
+Bytes Sample(std::size_t size, int seed) {
+  Bytes data(size);
+  for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<std::uint8_t>((i * seed + i / 50) % 31);
+  return data;
+}
+
+std::vector<ArchiveFile> SampleFiles() {
+  return {{"Top.txt", Sample(10, 3), MemberForm::kPlain, 111},
+          {"map/area/a.dat", Sample(5000, 5), MemberForm::kLzHuffman, 222},
+          {"map/b.dat", Sample(2049, 7), MemberForm::kHuffman, 333},
+          {"map/c.dat", Sample(0, 1), MemberForm::kLz, 444},
+          {"Sound/x.wav", Sample(3000, 11), MemberForm::kLz, 555}};
+}
+
+// Reads an archive image record by record, the way the reader walks it.
+class ArchiveWalk {
+ public:
+  ArchiveWalk(Bytes archive, const std::string& keyString)
+      : archive_(std::move(archive)), keyString_(keyString) {
+    if (RuZiv::RzaHeader_Read(archive_.data(), archive_.size(), &header_) != RuZiv::RzaHeaderResult::kOk)
+      return;
+    if (header_.headPosition > archive_.size()) return;
+    Bytes stored(archive_.begin() + static_cast<std::ptrdiff_t>(header_.headPosition), archive_.end());
+    RuZiv::RzaKey key;
+    RuZiv::RzaKey_Derive(keyString.size(), keyString.c_str(), &key);
+    head_.resize(header_.headSize);
+    ok_ = RuZiv::RzaHead_Decode(stored.data(), stored.size(), header_, key, head_.data(), head_.size()) ==
+          static_cast<std::int64_t>(head_.size());
+    tables_ = {head_.data(), head_.size(), header_.fileTableOffset, header_.directoryTableOffset};
+  }
+
+  bool ok() const { return ok_; }
+
+  // Every file by its stored path, decoded; key texts by path in keyTexts.
+  std::map<std::string, Bytes> Files(std::map<std::string, std::string>* keyTexts) {
+    std::map<std::string, Bytes> files;
+    Walk(0, "", &files, keyTexts);
+    return files;
+  }
+
+ private:
+  void Walk(std::uint64_t directoryOffset, const std::string& prefix, std::map<std::string, Bytes>* files,
+            std::map<std::string, std::string>* keyTexts) {
+    RuZiv::RzaDirectoryEntry directory;
+    ASSERT_TRUE(RuZiv::RzaDirectoryEntry_Read(head_.data(), head_.size(), header_.directoryTableOffset,
+                                              directoryOffset, &directory));
+    for (std::uint64_t i = 0; i < directory.memberCount; ++i) {
+      RuZiv::RzaFileEntry entry;
+      ASSERT_TRUE(RuZiv::RzaFileEntry_Read(head_.data(), head_.size(), header_.fileTableOffset,
+                                           directory.firstMemberOffset + i * RuZiv::kRzaFileEntrySize,
+                                           &entry));
+      RuZiv::RzaNameEntry name;
+      ASSERT_TRUE(RuZiv::RzaNameEntry_Read(head_.data(), head_.size(), entry.nameOffset, &name));
+      const std::string path = prefix + reinterpret_cast<const char*>(name.stored);
+      if (entry.attributes & RuZiv::kRzaAttributeDirectory) {
+        Walk(entry.dataOffset, path + "/", files, keyTexts);
+        continue;
+      }
+      char text[RuZiv::kRzaKeySourceSize];
+      const std::int64_t length = RuZiv::RzaKey_BuildFileKeySource(
+          directory, tables_, entry, keyString_.c_str(), keyString_.size(), text);
+      ASSERT_GE(length, 0);
+      (*keyTexts)[path] = std::string(text, static_cast<std::size_t>(length));
+      const std::uint64_t start = header_.dataStart + entry.dataOffset;
+      const std::uint64_t size = RuZiv::RzaMember_StoredSize(entry, header_.huffmanKilobytes);
+      ASSERT_LE(start + size, archive_.size());
+      Bytes region(archive_.begin() + static_cast<std::ptrdiff_t>(start),
+                   archive_.begin() + static_cast<std::ptrdiff_t>(start + size));
+      if ((header_.flags & RuZiv::kRzaFlagNotScrambled) == 0) {
+        RuZiv::RzaKey key;
+        RuZiv::RzaKey_Derive(static_cast<std::size_t>(length), text, &key);
+        RuZiv::RzaMember_Xor(region.data(), region.size(), key, entry.dataSize);
+      }
+      Bytes data(entry.dataSize);
+      EXPECT_EQ(RuZiv::RzaMember_Decode(region.data(), region.size(), entry, header_.huffmanKilobytes,
+                                        data.data(), data.size()),
+                static_cast<std::int64_t>(data.size()))
+          << path;
+      (*files)[path] = data;
+    }
+  }
+
+  Bytes archive_;
+  std::string keyString_;
+  RuZiv::RzaHeader header_{};
+  Bytes head_;
+  RuZiv::RzaHeadTables tables_{};
+  bool ok_ = false;
+};
+
+TEST(RzArchiveLayout, WrittenArchivesReadBackInEveryOption) {
+  for (bool scrambled : {true, false}) {
+    for (bool headPlain : {false, true}) {
+      for (std::uint8_t kilobytes : {std::uint8_t{1}, std::uint8_t{255}}) {
+        SCOPED_TRACE(testing::Message() << scrambled << headPlain << int{kilobytes});
+        ArchiveOptions options;
+        options.keyString = "game key";
+        options.scrambled = scrambled;
+        options.headPlain = headPlain;
+        options.huffmanKilobytes = kilobytes;
+        const auto files = SampleFiles();
+        // An archive that is not scrambled reads with any key at all.
+        ArchiveWalk walk(test_support::WriteArchive(files, options), scrambled ? "game key" : "other");
+        ASSERT_TRUE(walk.ok());
+        std::map<std::string, std::string> keyTexts;
+        const auto read = walk.Files(&keyTexts);
+        ASSERT_EQ(read.size(), files.size());
+        for (const ArchiveFile& file : files) EXPECT_EQ(read.at(file.path), file.data) << file.path;
+      }
+    }
+  }
+}
+
+TEST(RzArchiveLayout, MemberKeyTextRunsFromTheMemberOutward) {
+  ArchiveWalk walk(test_support::WriteArchive(SampleFiles(), {}), "QPVNKWTM");
+  ASSERT_TRUE(walk.ok());
+  std::map<std::string, std::string> keyTexts;
+  walk.Files(&keyTexts);
+  EXPECT_EQ(keyTexts.at("map/area/a.dat"), "QPVNKWTMA.DATAREAMAP");
+  EXPECT_EQ(keyTexts.at("Top.txt"), "QPVNKWTMTOP.TXT");
+}
+
+TEST(RzArchiveLayout, KeyTextStopsBeforeTheLimit) {
+  const std::string folder(1000, 'f');
+  const std::string path = folder + "/" + folder + "/x.bin";
+  ArchiveOptions options;
+  options.keyString = std::string(80, 'k');  // cut to 63 bytes
+  ArchiveWalk walk(test_support::WriteArchive({{path, Sample(100, 3), MemberForm::kLz, 0}}, options),
+                   options.keyString);
+  ASSERT_TRUE(walk.ok());
+  std::map<std::string, std::string> keyTexts;
+  const auto read = walk.Files(&keyTexts);
+  EXPECT_EQ(read.at(path), Sample(100, 3));
+  EXPECT_EQ(keyTexts.at(path), std::string(63, 'k') + "X.BIN" + std::string(1000, 'F'));
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+#include "tests/support/archive/archive_writer.h"
+
+#include <map>
+#include <memory>
+
+#include "library/file/RzArchive_Format.h"
+#include "library/file/RzArchive_KeySource.h"
+#include "tests/support/byte_builder.h"
+
+namespace test_support {
+
+namespace {
+
+std::vector<std::string> SplitPath(const std::string& path) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (std::size_t slash; (slash = path.find('/', start)) != std::string::npos; start = slash + 1) {
+    parts.push_back(path.substr(start, slash - start));
+  }
+  parts.push_back(path.substr(start));
+  return parts;
+}
+
+std::string UpperAscii(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+struct Node {
+  std::string name;
+  const ArchiveFile* file = nullptr;  // null for a directory
+  std::vector<std::unique_ptr<Node>> members;
+  std::uint64_t fileEntryOffset = 0;
+  std::uint64_t directoryOffset = 0;
+  std::uint64_t nameOffset = 0;
+};
+
+Node* Child(Node* parent, const std::string& name, const ArchiveFile* file) {
+  for (auto& member : parent->members) {
+    if (UpperAscii(member->name) == UpperAscii(name)) return member.get();
+  }
+  parent->members.push_back(std::make_unique<Node>());
+  parent->members.back()->name = name;
+  parent->members.back()->file = file;
+  return parent->members.back().get();
+}
+
+void PutName(ByteBuilder* names, const std::string& name) {
+  const std::size_t units = RuZiv::RzaName_Units(name.size());
+  const std::string upper = UpperAscii(name);
+  names->U16(static_cast<std::uint16_t>(units))
+      .U16(RuZiv::RzaName_CheckValue(reinterpret_cast<const std::uint8_t*>(upper.data()), upper.size()))
+      .Raw(upper)
+      .Fill(units * 4 - name.size(), 0)
+      .Raw(name)
+      .Fill(units * 4 - name.size(), 0);
+}
+
+}  // namespace
+
+std::string MemberKeyText(const std::string& keyString, const std::string& path) {
+  const std::vector<std::string> parts = SplitPath(path);
+  std::string text = keyString.substr(0, RuZiv::kArchiveKeyStringMax);
+  for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+    if (text.size() + part->size() + 1 > RuZiv::kRzaKeySourceLimit) break;
+    text += UpperAscii(*part);
+  }
+  return text;
+}
+
+Bytes WriteArchive(const std::vector<ArchiveFile>& files, const ArchiveOptions& options) {
+  Node root;
+  for (const ArchiveFile& file : files) {
+    const std::vector<std::string> parts = SplitPath(file.path);
+    Node* node = &root;
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i) node = Child(node, parts[i], nullptr);
+    Child(node, parts.back(), &file);
+  }
+
+  // Place the records: breadth first, so each directory's members are
+  // consecutive file entries. The root's own entry is file entry 0.
+  ByteBuilder names;
+  std::vector<Node*> directories = {&root};
+  std::vector<Node*> fileOrder = {&root};
+  PutName(&names, "");
+  for (std::size_t d = 0; d < directories.size(); ++d) {
+    Node* directory = directories[d];
+    directory->directoryOffset = d * RuZiv::kRzaDirectoryEntrySize;
+    for (auto& member : directory->members) {
+      member->nameOffset = names.size();
+      PutName(&names, member->name);
+      member->fileEntryOffset = fileOrder.size() * RuZiv::kRzaFileEntrySize;
+      fileOrder.push_back(member.get());
+      if (member->file == nullptr) directories.push_back(member.get());
+    }
+  }
+
+  // Member data, each scrambled with its own key.
+  Bytes data;
+  ByteBuilder fileTable;
+  std::map<const Node*, const Node*> parents;
+  for (Node* directory : directories) {
+    for (auto& member : directory->members) parents[member.get()] = directory;
+  }
+  for (Node* node : fileOrder) {
+    RuZiv::RzaFileEntry entry{node->nameOffset, 0x10,           0, 0, 0, node->directoryOffset, 0,
+                              RuZiv::kRzaNone,  RuZiv::kRzaNone};
+    if (node->file != nullptr) {
+      const ArchiveFile& file = *node->file;
+      EncodedMember member = EncodeMember(file.data, file.form, options.huffmanKilobytes);
+      if (options.scrambled) {
+        RuZiv::RzaKey key;
+        const std::string text = MemberKeyText(options.keyString, file.path);
+        RuZiv::RzaKey_Derive(text.size(), text.c_str(), &key);
+        RuZiv::RzaKey_XorData(member.stored.data(), key, member.stored.size(), member.dataSize);
+      }
+      entry = {node->nameOffset,  0x20, 0, 0, file.lastWriteTime, data.size(), member.dataSize, member.lzSize,
+               member.huffmanSize};
+      data.insert(data.end(), member.stored.begin(), member.stored.end());
+    }
+    fileTable.U64(entry.nameOffset)
+        .U64(entry.attributes)
+        .U64(entry.creationTime)
+        .U64(entry.lastAccessTime)
+        .U64(entry.lastWriteTime)
+        .U64(entry.dataOffset)
+        .U64(entry.dataSize)
+        .U64(entry.lzSize)
+        .U64(entry.huffmanSize);
+  }
+  ByteBuilder directoryTable;
+  for (Node* directory : directories) {
+    const auto parent = parents.find(directory);
+    directoryTable.U64(directory->fileEntryOffset)
+        .U64(parent == parents.end() ? RuZiv::kRzaNone : parent->second->directoryOffset)
+        .U64(directory->members.size())
+        .U64(directory->members.empty() ? 0 : directory->members.front()->fileEntryOffset);
+  }
+
+  Bytes head = names.bytes();
+  const std::uint64_t fileTableOffset = head.size();
+  head.insert(head.end(), fileTable.bytes().begin(), fileTable.bytes().end());
+  const std::uint64_t directoryTableOffset = head.size();
+  head.insert(head.end(), directoryTable.bytes().begin(), directoryTable.bytes().end());
+
+  RuZiv::RzaKey archiveKey;
+  RuZiv::RzaKey_Derive(options.keyString.size(), options.keyString.c_str(), &archiveKey);
+  const Bytes storedHead = EncodeHead(head, options.headPlain, options.scrambled ? &archiveKey : nullptr);
+  const std::uint8_t flags = static_cast<std::uint8_t>((options.scrambled ? 0 : RuZiv::kRzaFlagNotScrambled) |
+                                                       (options.headPlain ? RuZiv::kRzaFlagHeadPlain : 0));
+  ByteBuilder archive;
+  archive.U16(RuZiv::kRzaMagic)
+      .U16(options.version)
+      .U32(static_cast<std::uint32_t>(head.size()))
+      .U64(RuZiv::kRzaHeaderSize)
+      .U64(RuZiv::kRzaHeaderSize + data.size())
+      .U64(fileTableOffset)
+      .U64(directoryTableOffset)
+      .U32(options.codePage)
+      .U32(flags)
+      .U8(options.huffmanKilobytes)
+      .Fill(15, 0)
+      .Raw(data)
+      .Raw(storedHead);
+  return archive.bytes();
+}
+
+}  // namespace test_support
