@@ -1,6 +1,7 @@
 #include "game/interpreter/parallel_common_events.h"
 
 #include "game/data/variable_store.h"
+#include "game/interpreter/flow_support.h"
 
 namespace {
 
@@ -15,22 +16,8 @@ bool CommonEventStartConditionHolds(const CommonEventRecord& record) {
   if (record.trigger >= 0x70) return false;
   const std::int32_t left = g_VariableStore.GetVar(record.startConditionVariable);
   const std::int32_t right = record.startConditionValue;
-  switch (record.ConditionOperator()) {
-    case 0:
-      return left > right;
-    case 1:
-      return left >= right;
-    case 2:
-      return left == right;
-    case 3:
-      return left <= right;
-    case 4:
-      return left < right;
-    case 5:
-      return left != right;
-    default:
-      return (left & right) == right;
-  }
+  // Trigger values below 0x70 hold the operators 0-6 that conditions share.
+  return CompareByOperator(record.ConditionOperator(), left, right);
 }
 
 bool ParallelCommonEventConditionHolds(const ParallelCommonEvent& slot) {
