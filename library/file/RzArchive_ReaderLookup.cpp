@@ -1,0 +1,169 @@
+// Name lookups in an open archive: preparing path components, directory
+// changes and finding a file's entry. Names compare by their upper-cased
+// copies, so lookups ignore the letter case of a-z.
+
+#include <algorithm>
+#include <cstring>
+
+#include "library/file/RzArchive_Member.h"
+#include "library/file/RzArchive_Reader.h"
+#include "library/file/RzArchive_ReaderWalk.h"
+
+namespace RuZiv {
+
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool IsLeadByte(std::uint32_t codePage, std::uint8_t byte) {
+  switch (codePage) {
+    case 932:
+      return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+    case 936:
+    case 949:
+    case 950:
+      return byte >= 0x81 && byte <= 0xFE;
+    default:
+      return false;
+  }
+}
+
+// Bytes up to the end of the component that starts at text.
+std::size_t ComponentLength(const RzaReader& reader, const char* text, std::size_t length) {
+  std::size_t i = 0;
+  while (i < length && text[i] != 0 && !IsSeparator(text[i]))
+    i += std::min(Rza_CharLength(reader.codePage, text + i), length - i);
+  return i;
+}
+
+// Walks length bytes of path from the current directory; an empty
+// component (a leading or doubled separator) selects the root.
+int WalkDirectories(RzaReader* reader, const char* path, std::size_t length, RzaPreparedName* last) {
+  std::size_t position = 0;
+  while (position < length && path[position] != 0) {
+    const std::size_t component = ComponentLength(*reader, path + position, length - position);
+    if (component == 0) {
+      reader->currentDirectory = 0;
+    } else {
+      Rza_PrepareNameComponent(path + position, *reader, last);
+      if (RzaReader_EnterDirectory(reader, *last) != 0) return -1;
+    }
+    position += component;
+    if (position < length && IsSeparator(path[position])) ++position;
+  }
+  return 0;
+}
+
+// Offset of the byte after the last separator of path (0 when none).
+std::size_t LastComponentStart(const RzaReader& reader, const char* path) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; path[i] != 0;) {
+    if (IsSeparator(path[i])) {
+      start = ++i;
+    } else {
+      i += Rza_CharLength(reader.codePage, path + i);
+    }
+  }
+  return start;
+}
+
+}  // namespace
+
+std::size_t Rza_CharLength(std::uint32_t codePage, const char* text) {
+  return IsLeadByte(codePage, static_cast<std::uint8_t>(text[0])) && text[1] != 0 ? 2 : 1;
+}
+
+std::size_t Rza_PrepareNameComponent(const char* text, const RzaReader& reader, RzaPreparedName* prepared) {
+  *prepared = RzaPreparedName{};
+  const std::size_t length = ComponentLength(reader, text, ~std::size_t{0});
+  // Too long for any stored name: a prepared name that matches nothing.
+  if (length + 1 > kRzaPreparedNameMax) return length;
+  for (std::size_t i = 0; i < length;) {
+    const std::size_t step = Rza_CharLength(reader.codePage, text + i);
+    for (std::size_t j = 0; j < step; ++j) {
+      char c = text[i + j];
+      if (step == 1 && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      prepared->bytes[i + j] = static_cast<std::uint8_t>(c);
+    }
+    i += step;
+  }
+  prepared->checkValue = RzaName_CheckValue(prepared->bytes, length);
+  prepared->units = RzaName_Units(length);
+  return length;
+}
+
+int RzaReader_EnterDirectory(RzaReader* reader, const RzaPreparedName& prepared) {
+  RzaDirectoryEntry directory;
+  if (!RzaReader_ReadDirectory(*reader, reader->currentDirectory, &directory)) return -1;
+  for (std::uint64_t i = 0; i < directory.memberCount; ++i) {
+    RzaFileEntry entry;
+    if (!RzaReader_ReadMember(*reader, directory, i, &entry)) return -1;
+    if ((entry.attributes & kRzaAttributeDirectory) == 0 || !RzaReader_NameMatches(*reader, entry, prepared))
+      continue;
+    RzaDirectoryEntry target;
+    if (!RzaReader_ReadDirectory(*reader, entry.dataOffset, &target)) return -1;
+    reader->currentDirectory = entry.dataOffset;
+    return 0;
+  }
+  return -1;
+}
+
+int RzaReader_ChangeDirectory(RzaReader* reader, const char* path, int restoreOnFailure,
+                              RzaPreparedName* preparedOut) {
+  if (!reader->open || !path) return -1;
+  if (std::strcmp(path, ".") == 0) return 0;
+  if (std::strcmp(path, "\\") == 0 || std::strcmp(path, "/") == 0) {
+    reader->currentDirectory = 0;
+    return 0;
+  }
+  if (std::strcmp(path, "..") == 0) {
+    RzaDirectoryEntry directory;
+    if (!RzaReader_ReadDirectory(*reader, reader->currentDirectory, &directory) ||
+        directory.parentOffset == kRzaNone)
+      return -1;
+    reader->currentDirectory = directory.parentOffset;
+    return 0;
+  }
+  const std::uint64_t start = reader->currentDirectory;
+  RzaPreparedName last;
+  const int result = WalkDirectories(reader, path, std::strlen(path), &last);
+  if (result != 0 && restoreOnFailure) reader->currentDirectory = start;
+  if (preparedOut) *preparedOut = last;
+  return result;
+}
+
+bool RzaReader_FindEntry(const char* path, RzaReader* reader, RzaFileEntry* entry, std::uint64_t* holderOut) {
+  if (!reader->open || !path) return false;
+  const std::uint64_t start = reader->currentDirectory;
+  const std::size_t nameStart = LastComponentStart(*reader, path);
+  bool found = false;
+  RzaPreparedName name;
+  if (path[nameStart] != 0 && WalkDirectories(reader, path, nameStart, &name) == 0) {
+    Rza_PrepareNameComponent(path + nameStart, *reader, &name);
+    RzaDirectoryEntry directory;
+    if (RzaReader_ReadDirectory(*reader, reader->currentDirectory, &directory)) {
+      for (std::uint64_t i = 0; i < directory.memberCount && !found; ++i) {
+        if (!RzaReader_ReadMember(*reader, directory, i, entry)) break;
+        found =
+            (entry->attributes & kRzaAttributeDirectory) == 0 && RzaReader_NameMatches(*reader, *entry, name);
+      }
+    }
+    if (found && holderOut) *holderOut = reader->currentDirectory;
+  }
+  reader->currentDirectory = start;
+  return found;
+}
+
+int RzaReader_GetMemberImage(RzaReader* reader, const char* name, std::uint64_t* position,
+                             std::uint64_t* size) {
+  RzaFileEntry entry;
+  std::uint64_t holder, start, length;
+  if (!reader->inMemory || !RzaReader_FindEntry(name, reader, &entry, &holder) ||
+      !RzaReader_StoredRegion(*reader, entry, reader->imageSize, &start, &length))
+    return -1;
+  *position = start;
+  *size = entry.dataSize;
+  return 0;
+}
+
+}  // namespace RuZiv

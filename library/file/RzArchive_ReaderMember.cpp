@@ -1,0 +1,151 @@
+// Member streams: coded members are decoded whole at open; plain members
+// are read on demand from the image or the archive file.
+
+#include "library/file/RzArchive_ReaderMember.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <new>
+
+#include "library/file/RzArchive_Member.h"
+#include "library/file/RzArchive_ReaderWalk.h"
+#include "library/file/RzFileAccess.h"
+
+namespace RuZiv {
+
+namespace {
+
+// Most bytes a stored region of a given length can decode to: Huffman gives
+// at most 8 bytes per byte, an LZ copy at most 8195 bytes per 3 code bytes.
+// A larger data size marks a damaged entry, refused before allocating.
+bool PlausibleDecodedSize(std::uint64_t dataSize, std::uint64_t storedLength) {
+  return dataSize / 2732 / 8 <= storedLength;
+}
+
+bool IsCoded(const RzaFileEntry& entry) { return entry.lzSize != kRzaNone || entry.huffmanSize != kRzaNone; }
+
+// Whether the member's bytes in the image are still scrambled.
+bool ImageScrambled(const RzaMemberStream& member) {
+  return !member.notScrambled && member.reader->keepScrambled;
+}
+
+bool DecodeMember(RzaMemberStream* member, std::uint64_t storedLength) {
+  RzaReader& reader = *member->reader;
+  std::vector<std::uint8_t> scratch;
+  const std::uint8_t* region = nullptr;
+  if (reader.inMemory && !ImageScrambled(*member)) {
+    region = reader.image + member->regionStart;
+  } else {
+    scratch.resize(static_cast<std::size_t>(storedLength));
+    if (reader.inMemory) {
+      std::memcpy(scratch.data(), reader.image + member->regionStart, scratch.size());
+      if (!member->notScrambled)
+        RzaMember_Xor(scratch.data(), scratch.size(), member->key, member->entry.dataSize);
+    } else {
+      if (FileAccess_PlainTable().seek(member->ownStream, static_cast<std::int64_t>(member->regionStart),
+                                       0) != 0 ||
+          !Rza_ReadAndUnscramble(member->ownStream, scratch.data(), scratch.size(),
+                                 member->notScrambled ? nullptr : &member->key, member->entry.dataSize))
+        return false;
+    }
+    region = scratch.data();
+  }
+  const auto size = static_cast<std::size_t>(member->entry.dataSize);
+  member->decoded.reset(new (std::nothrow) std::uint8_t[size ? size : 1]);
+  return member->decoded && RzaMember_Decode(region, static_cast<std::size_t>(storedLength), member->entry,
+                                             reader.header.huffmanKilobytes, member->decoded.get(),
+                                             size) == static_cast<std::int64_t>(size);
+}
+
+}  // namespace
+
+bool Rza_ReadAndUnscramble(void* stream, void* buffer, std::uint64_t length, const RzaKey* key,
+                           std::uint64_t keyPosition) {
+  const FileAccessTable& files = FileAccess_PlainTable();
+  if (keyPosition == kRzaNone) keyPosition = static_cast<std::uint64_t>(files.tell(stream));
+  if (length != 0 && files.read(buffer, 1, static_cast<std::size_t>(length), stream) != length) return false;
+  if (key) RzaKey_XorData(buffer, *key, length, keyPosition);
+  return true;
+}
+
+int RzaMember_Open(RzaMemberStream* member, RzaReader* reader, const char* path, int /*async*/) {
+  *member = RzaMemberStream{};
+  std::uint64_t holder = 0;
+  if (!RzaReader_FindEntry(path, reader, &member->entry, &holder)) return -1;
+  member->reader = reader;
+  member->notScrambled = reader->notScrambled;
+  const std::uint64_t archiveSize = reader->inMemory ? reader->imageSize : reader->fileSize;
+  std::uint64_t storedLength = 0;
+  bool ok = RzaReader_StoredRegion(*reader, member->entry, archiveSize, &member->regionStart, &storedLength);
+  if (ok && !reader->inMemory) {
+    member->ownStream = FileAccess_PlainTable().open(reader->path.c_str(), 0, 0, 0);
+    ok = member->ownStream != nullptr;
+  }
+  if (ok && !member->notScrambled) ok = RzaReader_MemberKey(*reader, holder, member->entry, &member->key);
+  member->coded = IsCoded(member->entry);
+  if (ok && member->coded) ok = PlausibleDecodedSize(member->entry.dataSize, storedLength);
+  if (ok && member->coded) {
+    try {
+      ok = DecodeMember(member, storedLength);
+    } catch (const std::exception&) {
+      ok = false;
+    }
+  }
+  if (!ok) {
+    RzaMember_Close(member);
+    return -1;
+  }
+  return 0;
+}
+
+std::size_t RzaMember_Read(RzaMemberStream* member, void* buffer, std::size_t length) {
+  const std::uint64_t size = member->entry.dataSize;
+  if (member->end || !member->reader) return 0;
+  if (member->position >= size) {
+    member->end = true;
+    return 0;
+  }
+  length = static_cast<std::size_t>(std::min<std::uint64_t>(length, size - member->position));
+  const std::uint64_t keyPosition = size + member->position;
+  if (member->coded) {
+    std::memcpy(buffer, member->decoded.get() + member->position, length);
+  } else if (member->reader->inMemory) {
+    std::memcpy(buffer, member->reader->image + member->regionStart + member->position, length);
+    if (ImageScrambled(*member)) RzaKey_XorData(buffer, member->key, length, keyPosition);
+  } else {
+    const FileAccessTable& files = FileAccess_PlainTable();
+    const auto at = static_cast<std::int64_t>(member->regionStart + member->position);
+    if ((files.tell(member->ownStream) != at && files.seek(member->ownStream, at, 0) != 0) ||
+        !Rza_ReadAndUnscramble(member->ownStream, buffer, length,
+                               member->notScrambled ? nullptr : &member->key, keyPosition))
+      return 0;
+  }
+  member->position += length;
+  member->end = false;
+  return length;
+}
+
+int RzaMember_Seek(RzaMemberStream* member, std::int64_t offset, int origin) {
+  const auto size = static_cast<std::int64_t>(member->entry.dataSize);
+  std::int64_t target = offset;
+  if (origin == 1) target = static_cast<std::int64_t>(member->position) + offset;
+  if (origin == 2) target = size + offset;
+  member->position = static_cast<std::uint64_t>(std::clamp<std::int64_t>(target, 0, size));
+  member->end = false;
+  return 0;
+}
+
+std::uint64_t RzaMember_Tell(const RzaMemberStream* member) { return member->position; }
+
+int RzaMember_Eof(const RzaMemberStream* member) { return member->end ? -1 : 0; }
+
+int RzaMember_FinishAsyncRead(RzaMemberStream* /*member*/) { return 1; }
+
+int RzaMember_Close(RzaMemberStream* member) {
+  if (member->ownStream) FileAccess_PlainTable().close(member->ownStream);
+  *member = RzaMemberStream{};
+  return 0;
+}
+
+}  // namespace RuZiv

@@ -1,0 +1,42 @@
+#pragma once
+// One open member of a data archive, read decoded and unscrambled.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "library/file/RzArchive_Reader.h"
+
+namespace RuZiv {
+
+struct RzaMemberStream {
+  RzaReader* reader = nullptr;
+  RzaFileEntry entry{};
+  std::uint64_t regionStart = 0;            // stored bytes' position in the archive
+  std::unique_ptr<std::uint8_t[]> decoded;  // the whole member of a coded member
+  bool coded = false;
+  void* ownStream = nullptr;  // members of a streamed reader read on their own
+  bool notScrambled = false;
+  RzaKey key{};
+  bool end = false;
+  std::uint64_t position = 0;
+};
+
+// path is in the archive's code page. Members open synchronously whatever
+// async says. 0; -1 when absent, a directory, or damaged.
+int RzaMember_Open(RzaMemberStream* member, RzaReader* reader, const char* path, int async);
+std::size_t RzaMember_Read(RzaMemberStream* member, void* buffer, std::size_t length);
+// origin 0 start, 1 current, 2 end; clamped to the member. 0.
+int RzaMember_Seek(RzaMemberStream* member, std::int64_t offset, int origin);
+std::uint64_t RzaMember_Tell(const RzaMemberStream* member);
+// -1 after a read at the end, until the next seek; else 0.
+int RzaMember_Eof(const RzaMemberStream* member);
+int RzaMember_FinishAsyncRead(RzaMemberStream* member);
+int RzaMember_Close(RzaMemberStream* member);
+
+// Reads length bytes at the stream's position and XORs them with key (null:
+// none) at keyPosition. False when fewer bytes could be read.
+bool Rza_ReadAndUnscramble(void* stream, void* buffer, std::uint64_t length, const RzaKey* key,
+                           std::uint64_t keyPosition);
+
+}  // namespace RuZiv

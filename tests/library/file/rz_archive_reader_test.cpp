@@ -1,0 +1,330 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "library/file/RzArchive_Reader.h"
+#include "library/file/RzArchive_ReaderFind.h"
+#include "library/file/RzArchive_ReaderMember.h"
+#include "tests/support/archive/archive_writer.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using test_support::ArchiveFile;
+using test_support::ArchiveOptions;
+using test_support::Bytes;
+using test_support::MemberForm;
+
+Bytes Sample(std::size_t size, int seed) {
+  Bytes data(size);
+  for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<std::uint8_t>((i * seed + i / 50) % 29);
+  return data;
+}
+
+std::vector<ArchiveFile> SampleFiles() {
+  return {
+      {"a.dat", Sample(100, 3), MemberForm::kPlain},
+      {"map/area/b.dat", Sample(5000, 5), MemberForm::kLz},
+      {"map/c.bin", Sample(9000, 7), MemberForm::kHuffman},
+      {"map/D.txt", Sample(3000, 11), MemberForm::kLzHuffman},
+      {"empty.dat", {}, MemberForm::kPlain},
+  };
+}
+
+std::u16string Wide(const std::string& text) { return {text.begin(), text.end()}; }
+
+// Reads a member whole in uneven pieces; nullopt-like empty + false when it
+// does not open.
+bool ReadMember(RuZiv::RzaReader* reader, const char* path, Bytes* out) {
+  RuZiv::RzaMemberStream member;
+  if (RuZiv::RzaMember_Open(&member, reader, path, 0) != 0) return false;
+  out->clear();
+  std::uint8_t chunk[777];
+  while (std::size_t got = RuZiv::RzaMember_Read(&member, chunk, sizeof chunk))
+    out->insert(out->end(), chunk, chunk + got);
+  EXPECT_EQ(RuZiv::RzaMember_Eof(&member), -1);
+  RuZiv::RzaMember_Close(&member);
+  return true;
+}
+
+enum class Mode { kMemoryInPlace, kMemoryCopy, kMemoryKeptScrambled, kWhole, kStreamed };
+
+class RzArchiveReaderTest : public test_support::TempDirTest {
+ protected:
+  // Opens the archive written from files in the given mode.
+  void Open(Mode mode, const std::vector<ArchiveFile>& files, const ArchiveOptions& options = {},
+            const char* keyText = nullptr) {
+    image_ = test_support::WriteArchive(files, options);
+    dir.WriteFile("data.rza", image_);
+    const std::u16string path = Wide(dir / "data.rza");
+    int result = -1;
+    switch (mode) {
+      case Mode::kMemoryInPlace:
+        result = RuZiv::RzaReader_OpenMemory(&reader_, image_.data(), image_.size(), 0, 0, keyText, nullptr);
+        break;
+      case Mode::kMemoryCopy:
+        result = RuZiv::RzaReader_OpenMemory(&reader_, image_.data(), image_.size(), 1, 0, keyText, nullptr);
+        break;
+      case Mode::kMemoryKeptScrambled:
+        result = RuZiv::RzaReader_OpenMemory(&reader_, image_.data(), image_.size(), 0, 1, keyText, nullptr);
+        break;
+      case Mode::kWhole:
+        result = RuZiv::RzaReader_OpenFileWhole(&reader_, path.c_str(), keyText, 0);
+        break;
+      case Mode::kStreamed:
+        result = RuZiv::RzaReader_OpenFileStreamed(&reader_, path.c_str(), keyText);
+        break;
+    }
+    ASSERT_EQ(result, 0);
+  }
+  void TearDown() override { RuZiv::RzaReader_Close(&reader_); }
+
+  Bytes image_;
+  RuZiv::RzaReader reader_;
+};
+
+constexpr Mode kAllModes[] = {Mode::kMemoryInPlace, Mode::kMemoryCopy, Mode::kMemoryKeptScrambled,
+                              Mode::kWhole, Mode::kStreamed};
+
+TEST_F(RzArchiveReaderTest, EveryOpenModeGivesTheSameMembers) {
+  for (bool scrambled : {true, false}) {
+    for (bool headPlain : {false, true}) {
+      for (Mode mode : kAllModes) {
+        SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(mode) << " scrambled " << scrambled
+                                        << " head plain " << headPlain);
+        ArchiveOptions options;
+        options.scrambled = scrambled;
+        options.headPlain = headPlain;
+        options.huffmanKilobytes = 1;  // b.dat and c.bin take the partial forms
+        Open(mode, SampleFiles(), options);
+        for (const ArchiveFile& file : SampleFiles()) {
+          Bytes read;
+          ASSERT_TRUE(ReadMember(&reader_, file.path.c_str(), &read)) << file.path;
+          EXPECT_EQ(read, file.data) << file.path;
+        }
+        RuZiv::RzaReader_Close(&reader_);
+      }
+    }
+  }
+}
+
+TEST_F(RzArchiveReaderTest, LookupsIgnoreLetterCaseAndTakeEitherSeparator) {
+  for (Mode mode : {Mode::kMemoryCopy, Mode::kStreamed}) {
+    Open(mode, SampleFiles());
+    Bytes read;
+    for (const char* path : {"A.DAT", "MAP\\AREA\\B.DAT", "Map/Area/b.Dat", "/map/d.TXT", "\\MAP/C.BIN"}) {
+      EXPECT_TRUE(ReadMember(&reader_, path, &read)) << path;
+    }
+    for (const char* path :
+         {"map", "map/area", "a.dat/c.bin", "map/b.dat", "missing.dat", "map/x/c.bin", "", "map/"}) {
+      EXPECT_FALSE(ReadMember(&reader_, path, &read)) << path;
+    }
+    RuZiv::RzaReader_Close(&reader_);
+  }
+}
+
+TEST_F(RzArchiveReaderTest, ALookupThroughAFileInPlaceOfADirectoryFindsNothing) {
+  Open(Mode::kMemoryCopy, {{"x/b", Sample(10, 3)}, {"x/c.dat", Sample(10, 5)}});
+  Bytes read;
+  EXPECT_FALSE(ReadMember(&reader_, "x/b/c.dat", &read));
+  EXPECT_TRUE(ReadMember(&reader_, "x/c.dat", &read));
+}
+
+TEST_F(RzArchiveReaderTest, DirectoryChangesWalkAndRestore) {
+  Open(Mode::kMemoryCopy, SampleFiles());
+  EXPECT_EQ(RuZiv::RzaReader_ChangeDirectory(&reader_, "..", 1, nullptr), -1);
+  ASSERT_EQ(RuZiv::RzaReader_ChangeDirectory(&reader_, "MAP/area", 1, nullptr), 0);
+  Bytes read;
+  EXPECT_TRUE(ReadMember(&reader_, "b.dat", &read));
+  EXPECT_EQ(RuZiv::RzaReader_ChangeDirectory(&reader_, "nowhere/else", 1, nullptr), -1);
+  EXPECT_TRUE(ReadMember(&reader_, "b.dat", &read));  // restored
+  ASSERT_EQ(RuZiv::RzaReader_ChangeDirectory(&reader_, "..", 1, nullptr), 0);
+  EXPECT_TRUE(ReadMember(&reader_, "c.bin", &read));
+  ASSERT_EQ(RuZiv::RzaReader_ChangeDirectory(&reader_, "/", 1, nullptr), 0);
+  EXPECT_TRUE(ReadMember(&reader_, "a.dat", &read));
+}
+
+TEST_F(RzArchiveReaderTest, SeekClampsAndEndFlagLastsUntilTheNextSeek) {
+  for (Mode mode : {Mode::kMemoryKeptScrambled, Mode::kStreamed, Mode::kWhole}) {
+    Open(mode, SampleFiles());
+    const Bytes expected = Sample(100, 3);
+    RuZiv::RzaMemberStream member;
+    ASSERT_EQ(RuZiv::RzaMember_Open(&member, &reader_, "a.dat", 0), 0);
+    std::uint8_t byte[4];
+    RuZiv::RzaMember_Seek(&member, -3, 2);
+    EXPECT_EQ(RuZiv::RzaMember_Tell(&member), 97u);
+    EXPECT_EQ(RuZiv::RzaMember_Read(&member, byte, 4), 3u);
+    EXPECT_EQ(byte[2], expected[99]);
+    EXPECT_EQ(RuZiv::RzaMember_Eof(&member), 0);
+    EXPECT_EQ(RuZiv::RzaMember_Read(&member, byte, 4), 0u);
+    EXPECT_EQ(RuZiv::RzaMember_Eof(&member), -1);
+    RuZiv::RzaMember_Seek(&member, 500, 0);
+    EXPECT_EQ(RuZiv::RzaMember_Tell(&member), 100u);
+    EXPECT_EQ(RuZiv::RzaMember_Eof(&member), 0);
+    RuZiv::RzaMember_Seek(&member, -1000, 1);
+    EXPECT_EQ(RuZiv::RzaMember_Tell(&member), 0u);
+    ASSERT_EQ(RuZiv::RzaMember_Read(&member, byte, 1), 1u);
+    EXPECT_EQ(byte[0], expected[0]);
+    RuZiv::RzaMember_Close(&member);
+    RuZiv::RzaReader_Close(&reader_);
+  }
+}
+
+TEST_F(RzArchiveReaderTest, ClosingHandsTheCallersImageBackUnchanged) {
+  Open(Mode::kMemoryInPlace, SampleFiles());
+  const Bytes original = test_support::WriteArchive(SampleFiles());
+  ASSERT_EQ(original.size(), image_.size());
+  EXPECT_NE(image_, original);  // members unscrambled in place while open
+  RuZiv::RzaReader_Close(&reader_);
+  EXPECT_EQ(image_, original);
+}
+
+TEST_F(RzArchiveReaderTest, AWrongKeyOrADamagedArchiveFailsCleanly) {
+  const Bytes image = test_support::WriteArchive(SampleFiles());
+  RuZiv::RzaReader reader;
+  Bytes copy = image;
+  EXPECT_EQ(RuZiv::RzaReader_OpenMemory(&reader, copy.data(), copy.size(), 1, 0, "OTHERKEY", nullptr), -1);
+  for (std::size_t cut :
+       {std::size_t{0}, std::size_t{10}, std::size_t{64}, image.size() / 2, image.size() - 1}) {
+    Bytes damaged(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(cut));
+    EXPECT_EQ(RuZiv::RzaReader_OpenMemory(&reader, damaged.data(), damaged.size(), 1, 0, nullptr, nullptr),
+              -1)
+        << cut;
+    dir.WriteFile("cut.rza", damaged);
+    const std::u16string path = Wide(dir / "cut.rza");
+    EXPECT_EQ(RuZiv::RzaReader_OpenFileStreamed(&reader, path.c_str(), nullptr), -1) << cut;
+    EXPECT_EQ(RuZiv::RzaReader_OpenFileWhole(&reader, path.c_str(), nullptr, 0), -1) << cut;
+  }
+  const std::u16string missing = Wide(dir / "missing.rza");
+  EXPECT_EQ(RuZiv::RzaReader_OpenFileStreamed(&reader, missing.c_str(), nullptr), -1);
+}
+
+TEST_F(RzArchiveReaderTest, MembersCutShortByDamageFailToOpen) {
+  ArchiveOptions options;
+  options.scrambled = false;
+  options.headPlain = true;
+  // Member data lies before the head: dropping the bytes of a member and
+  // moving the head forward leaves entries pointing past the data.
+  Open(Mode::kMemoryCopy, SampleFiles(), options);
+  RuZiv::RzaReader_Close(&reader_);
+  Bytes damaged = image_;
+  // Point every member past the end: data start set beyond the image.
+  for (int i = 0; i < 8; ++i) damaged[8 + i] = 0xFF;
+  RuZiv::RzaReader reader;
+  ASSERT_EQ(RuZiv::RzaReader_OpenMemory(&reader, damaged.data(), damaged.size(), 1, 0, nullptr, nullptr), 0);
+  Bytes read;
+  EXPECT_FALSE(ReadMember(&reader, "a.dat", &read));
+  EXPECT_FALSE(ReadMember(&reader, "map/c.bin", &read));
+  RuZiv::RzaReader_Close(&reader);
+}
+
+// Every result of a search, as "name" or "name/" for directories.
+std::vector<std::string> Search(RuZiv::RzaReader* reader, const char* path) {
+  std::vector<std::string> names;
+  RuZiv::FileFindInfo info;
+  RuZiv::RzaFindState* state = RuZiv::RzaFind_First(reader, path, &info);
+  if (!state) return names;
+  do {
+    std::string name(info.name, info.name + std::char_traits<char16_t>::length(info.name));
+    names.push_back(info.isDirectory ? name + "/" : name);
+  } while (RuZiv::RzaFind_Next(state, &info) == 0);
+  RuZiv::RzaFind_Close(state);
+  return names;
+}
+
+TEST_F(RzArchiveReaderTest, SearchesListStoredNamesThenDotEntries) {
+  for (Mode mode : {Mode::kMemoryInPlace, Mode::kStreamed}) {
+    Open(mode, SampleFiles());
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(Search(&reader_, "*"), (Names{"a.dat", "map/", "empty.dat", "./"}));
+    EXPECT_EQ(Search(&reader_, "MAP/*"), (Names{"area/", "c.bin", "D.txt", "./", "../"}));
+    EXPECT_EQ(Search(&reader_, "map\\*.TXT"), (Names{"D.txt"}));
+    EXPECT_EQ(Search(&reader_, "*.DAT"), (Names{"a.dat", "empty.dat"}));
+    EXPECT_EQ(Search(&reader_, "?.dat"), (Names{"a.dat"}));
+    EXPECT_TRUE(Search(&reader_, "missing/*").empty());
+    EXPECT_TRUE(Search(&reader_, "*.zip").empty());
+    // The search leaves the current directory where it was.
+    Bytes read;
+    EXPECT_TRUE(ReadMember(&reader_, "a.dat", &read));
+    RuZiv::RzaReader_Close(&reader_);
+  }
+}
+
+TEST_F(RzArchiveReaderTest, SearchResultsCarrySizesAndTimes) {
+  ArchiveFile file{"a.dat", Sample(123, 3), MemberForm::kLz, 0x01D0000000000000};
+  Open(Mode::kMemoryCopy, {file});
+  RuZiv::FileFindInfo info;
+  RuZiv::RzaFindState* state = RuZiv::RzaFind_First(&reader_, "A.DAT", &info);
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(info.size, 123u);
+  EXPECT_EQ(info.isDirectory, 0);
+  EXPECT_GT(info.lastWriteTime.year, 2000);
+  EXPECT_EQ(RuZiv::RzaFind_Next(state, &info), -1);
+  RuZiv::RzaFind_Close(state);
+}
+
+// Opens the image in place, reads every member and searches every folder;
+// damage must end in clean failures (the sanitizers watch the reads).
+void ReadEverything(Bytes* image) {
+  RuZiv::RzaReader reader;
+  if (RuZiv::RzaReader_OpenMemory(&reader, image->data(), image->size(), 0, 1, nullptr, nullptr) != 0) return;
+  Bytes read;
+  for (const ArchiveFile& file : SampleFiles()) ReadMember(&reader, file.path.c_str(), &read);
+  for (const char* pattern : {"*", "map/*", "map/area/*"}) Search(&reader, pattern);
+  RuZiv::RzaReader_Close(&reader);
+}
+
+TEST(RzArchiveReaderDamage, EveryDamagedByteFailsCleanly) {
+  for (bool scrambled : {false, true}) {
+    ArchiveOptions options;
+    options.scrambled = scrambled;
+    options.headPlain = true;  // damage reaches the tables unfiltered
+    options.huffmanKilobytes = 1;
+    const Bytes image = test_support::WriteArchive(SampleFiles(), options);
+    for (std::size_t i = 0; i < image.size(); i += (i < 64 || i > image.size() - 400) ? 1 : 211) {
+      for (std::uint8_t flip : {std::uint8_t{0x01}, std::uint8_t{0xFF}}) {
+        Bytes damaged = image;
+        damaged[i] ^= flip;
+        ReadEverything(&damaged);
+      }
+    }
+  }
+}
+
+TEST_F(RzArchiveReaderTest, PlainMembersOfAnUnscrambledImageAreServedInPlace) {
+  ArchiveOptions options;
+  options.scrambled = false;
+  Open(Mode::kWhole, SampleFiles(), options);
+  const std::uint8_t* image = RuZiv::RzaReader_GetImage(&reader_);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(RuZiv::RzaReader_OpenMemory(&reader_, image_.data(), image_.size(), 1, 0, nullptr, nullptr), -1)
+      << "a reader opens once";
+  std::uint64_t position = 0, size = 0;
+  ASSERT_EQ(RuZiv::RzaReader_GetMemberImage(&reader_, "A.DAT", &position, &size), 0);
+  ASSERT_EQ(size, 100u);
+  EXPECT_EQ(Bytes(image + position, image + position + size), Sample(100, 3));
+  EXPECT_EQ(RuZiv::RzaReader_GetMemberImage(&reader_, "map", &position, &size), -1);
+  RuZiv::RzaReader_Close(&reader_);
+  Open(Mode::kStreamed, SampleFiles(), options);
+  EXPECT_EQ(RuZiv::RzaReader_GetImage(&reader_), nullptr);
+  EXPECT_EQ(RuZiv::RzaReader_GetMemberImage(&reader_, "A.DAT", &position, &size), -1);
+}
+
+TEST_F(RzArchiveReaderTest, WildcardStarsDoNotBacktrack) {
+  struct Case {
+    const char* name;
+    const char* pattern;
+    int result;
+  };
+  const Case cases[] = {
+      {"A.B.DAT", "*.DAT", -1}, {"A.B.DAT", "*.*", 0},   {"A.DAT", "*.DAT", 0}, {"A.DAT", "?.DAT", 0},
+      {"AB.DAT", "?.DAT", -1},  {"A.DAT", "A.DAT**", 0}, {"A", "A*B", -1},      {"", "*", 0},
+      {"ABC", "A*C", 0},        {"ABC", "ABCD", -1},     {"ABCD", "ABC", -1},
+  };
+  RuZiv::RzaReader reader;
+  for (const Case& c : cases)
+    EXPECT_EQ(RuZiv::Rza_MatchWildcard(c.name, c.pattern, reader), c.result) << c.name << " " << c.pattern;
+}
+
+}  // namespace
