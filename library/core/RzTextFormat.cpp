@@ -1,5 +1,5 @@
 // The formatter's walk over the format: ordinary characters, the parts of
-// each specification, and the arguments each conversion takes.
+// each directive, and the arguments each conversion takes.
 
 #include "library/core/RzTextFormat.h"
 
@@ -22,7 +22,7 @@ constexpr int kStackStringBytes = 512;
 
 enum class Length { kDefault, k16, k32, k64, kWide };
 
-// Where the parser stands within a specification; each part may only
+// Where the parser stands within a directive; each part may only
 // follow the ones before it.
 enum class Stage { kFlags, kWidth, kPrecision, kLength };
 
@@ -162,10 +162,10 @@ struct Formatter {
     }
   }
 
-  // Walks one specification from the code after its "%". Returns the index
+  // Walks one directive from the code after its "%". Returns the index
   // to go on from: after the conversion, or at the character that did not
-  // belong (the specification then writes nothing).
-  int Specification(const std::uint32_t* codes, int at) {
+  // belong (the directive then writes nothing).
+  int Directive(const std::uint32_t* codes, int at) {
     FormatSpec spec;
     Length length = Length::kDefault;
     Stage stage = Stage::kFlags;
@@ -248,7 +248,7 @@ int Text_FormatV(int codePage, int wideFormat, int narrowCodePage, int wideCodeP
       output.PutChar('%');
       at += 2;
     } else {
-      at = formatter.Specification(codes, at + 1);
+      at = formatter.Directive(codes, at + 1);
     }
   }
   va_end(walking);

@@ -3,13 +3,13 @@
 // where the format and output, the narrow string arguments and the wide
 // string arguments may each be in a different code page.
 //
-// A specification is "%", flags ("-", "+", " ", "#", and "0" before any
+// A directive is "%", flags ("-", "+", " ", "#", and "0" before any
 // width digit), width (digits or "*"), precision ("." then digits or "*"),
 // length ("h", "l", "ll", "w", "I", "I32", "I64") and conversion (c C d i o
 // u x X e E f g G a A p s S, and Z and n that produce nothing). In a narrow
 // format "%s" and "%c" take a narrow string or character and "%S" and "%C"
 // a wide one; in a wide format the other way round. A character that does
-// not belong where it stands drops the specification so far, and
+// not belong where it stands drops the directive so far, and
 // formatting goes on from that character.
 //
 // Differences from the C library: "%.0d" of 0 prints "0"; exponents have

@@ -1,6 +1,6 @@
 #pragma once
 // The fields of the formatter's conversions: sign, prefix, digits and fill
-// laid out by the flags, width and precision of one specification.
+// laid out by the flags, width and precision of one directive.
 
 #include <cstdint>
 

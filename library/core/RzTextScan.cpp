@@ -45,7 +45,7 @@ class Scanner {
         if (Peek() == 0) break;
       } else if (format[at] != '%' || format[at + 1] == '%') {
         at = Literal(format, at);
-      } else if (!Specification(format, &at)) {
+      } else if (!Directive(format, &at)) {
         break;
       }
     }
@@ -218,8 +218,8 @@ class Scanner {
     return true;
   }
 
-  // One specification from format[*at] (its "%"); false ends scanning.
-  bool Specification(const std::uint32_t* format, int* at) {
+  // One directive from format[*at] (its "%"); false ends scanning.
+  bool Directive(const std::uint32_t* format, int* at) {
     int i = *at + 1;
     const bool suppress = format[i] == '*';
     if (suppress) ++i;

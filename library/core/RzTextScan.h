@@ -4,7 +4,7 @@
 // White space in the format skips white space in the input; other format
 // characters are compared with the input, which advances over them up to
 // and including a first mismatch (a mismatch does not end scanning); "%%"
-// is compared like an ordinary "%". A specification is "%", an optional
+// is compared like an ordinary "%". A directive is "%", an optional
 // "*" (scan without storing), a width (0 ends scanning), a length ("h"/"H"
 // 16-bit store, "I64" 64-bit store, "l"/"L" double for the floating
 // conversions) and a conversion: d u D U (decimal with an optional "-"),

@@ -140,7 +140,7 @@ TEST(TextFormatTest, LongConvertedStringsTakeAHeapBuffer) {
   EXPECT_EQ(got, std::u16string(600, u'q') + u"!");
 }
 
-TEST(TextFormatTest, BrokenSpecificationsRestartAtTheOffendingCharacter) {
+TEST(TextFormatTest, BrokenDirectivesRestartAtTheOffendingCharacter) {
   EXPECT_EQ(Narrow("%5-d", 42), "-d");
   EXPECT_EQ(Narrow("%.2.3d", 42), ".3d");
   EXPECT_EQ(Narrow("%hh5d|", 1), "5d|");
@@ -210,7 +210,7 @@ class IntegerAgreement {
  public:
   explicit IntegerAgreement(unsigned seed) : random_(seed) {}
 
-  // One random specification and value; false when the pair is one of the
+  // One random directive and value; false when the pair is one of the
   // documented departures from the C library.
   bool Next(RandomSpec& spec, long long& value) {
     spec = RandomSpec{};
