@@ -29,18 +29,30 @@ std::uint32_t InterleavedCrc(const unsigned char* text, std::size_t length, std:
   return static_cast<std::uint32_t>(crc);
 }
 
+char g_DefaultKeyText[kArchiveKeyStringMax + 1] = "QPVNKWTM";
+static_assert(sizeof kArchiveDefaultKeyText <= sizeof g_DefaultKeyText);
+
 }  // namespace
+
+const char* Archive_DefaultKeyText() { return g_DefaultKeyText; }
+
+int Archive_SetDefaultKeyText(const char* text) {
+  if (text == nullptr || text[0] == '\0') text = kArchiveDefaultKeyText;
+  const std::size_t length = strnlen(text, kArchiveKeyStringMax);
+  std::memcpy(g_DefaultKeyText, text, length);
+  g_DefaultKeyText[length] = '\0';
+  return 0;
+}
 
 void RzaKey_Derive(std::size_t length, const char* text, RzaKey* key) {
   if (length == 0 && text != nullptr) length = std::strlen(text);
-  const std::size_t defaultLength = sizeof kArchiveDefaultKeyText - 1;
-  // A short text is lengthened with the default text; the padded copy is at
-  // most 3 + 8 bytes.
-  unsigned char padded[3 + sizeof kArchiveDefaultKeyText];
+  const std::size_t defaultLength = std::strlen(g_DefaultKeyText);
+  // A short text is lengthened with the default text.
+  unsigned char padded[3 + sizeof g_DefaultKeyText];
   const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
   if (length < 4) {
     if (length > 0) std::memcpy(padded, text, length);
-    std::memcpy(padded + length, kArchiveDefaultKeyText, defaultLength);
+    std::memcpy(padded + length, g_DefaultKeyText, defaultLength);
     length += defaultLength;
     bytes = padded;
   }

@@ -7,11 +7,17 @@
 
 namespace RuZiv {
 
-// Key text used when the game gives none, and appended to texts shorter
-// than four bytes.
+// The built-in value of the default key text.
 inline constexpr char kArchiveDefaultKeyText[] = "QPVNKWTM";
 // A key text given to the layer is cut to this many bytes.
 inline constexpr std::size_t kArchiveKeyStringMax = 63;
+
+// The default key text: used when the game gives no key, and appended to
+// texts shorter than four bytes. Starts as kArchiveDefaultKeyText.
+const char* Archive_DefaultKeyText();
+// Null or empty restores kArchiveDefaultKeyText; longer texts keep their
+// first 63 bytes. Applies to keys derived afterwards. 0.
+int Archive_SetDefaultKeyText(const char* text);
 
 inline constexpr int kRzaKeySize = 7;
 

@@ -13,7 +13,7 @@ namespace RuZiv {
 namespace {
 
 void SetUpKey(RzaReader* reader, const char* keyText) {
-  const char* text = keyText ? keyText : kArchiveDefaultKeyText;
+  const char* text = keyText ? keyText : Archive_DefaultKeyText();
   const std::size_t length = strnlen(text, kArchiveKeyStringMax);
   std::memcpy(reader->keyString, text, length);
   reader->keyString[length] = 0;

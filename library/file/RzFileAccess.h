@@ -61,8 +61,8 @@ int FileAccess_SetUserTable(const void* table);
 
 // The plain-file set (files on disk only).
 const FileAccessTable& FileAccess_PlainTable();
-// The archive-aware set; until the archive reader is in place it is the
-// plain set.
+// The archive-aware set: members of archives named after folders, plain
+// files elsewhere.
 const FileAccessTable& FileAccess_ArchiveTable();
 
 }  // namespace RuZiv

@@ -113,6 +113,4 @@ constexpr FileAccessTable kPlainTable = {
 
 const FileAccessTable& FileAccess_PlainTable() { return kPlainTable; }
 
-const FileAccessTable& FileAccess_ArchiveTable() { return kPlainTable; }
-
 }  // namespace RuZiv

@@ -60,7 +60,7 @@ int ThreadCountSettledAt(int expected) {
 
 struct StreamDeleter {
   void operator()(void* stream) const {
-    if (stream != nullptr) g_FileAccess.close(stream);
+    if (stream != nullptr) FileAccess_PlainTable().close(stream);
   }
 };
 using Stream = std::unique_ptr<void, StreamDeleter>;

@@ -1,0 +1,73 @@
+#pragma once
+// The archive-aware set of the file-access table: a path under a folder
+// that has an archive named after it (DATA\MAP\A.PNG and DATA.RZA) is
+// served from that archive, and from the disk otherwise. Open archives are
+// kept in a table with reference counts; the game may preload whole
+// archives into memory and drop them again.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "library/file/RzArchive_Reader.h"
+
+namespace RuZiv {
+
+inline constexpr int kArchiveTableSlots = 4096;
+inline constexpr int kArchiveFileSlots = 0x8000;
+// Handles of this set carry this mark; the slot is in the low bits.
+inline constexpr std::uintptr_t kArchiveFileHandleMark = 0xF0000000u;
+inline constexpr std::uintptr_t kArchiveFileSlotMask = 0x0FFFFFFFu;
+inline constexpr int kArchiveExtensionMax = 63;
+inline constexpr int kArchiveInnerPathBytes = 1536;
+
+// Settings (8-bit texts are in the narrow code page). Each takes effect for
+// archives opened afterwards. 0.
+int Archive_SetFileExtensionNarrow(const char* extension);
+// An empty text or one of 64 or more characters restores the default "RZA".
+int Archive_SetFileExtension(const char16_t* extension);
+// Null: no key given (the default key text is used). Longer texts keep
+// their first 63 bytes.
+int Archive_SetKeyTextNarrow(const char* keyText);
+int Archive_SetKeyText(const char* keyText);
+
+// Preloading (8-bit paths of archive files). Opens the archive whole into
+// memory and keeps one reference until it is dropped. 0; -1 when it cannot
+// be opened.
+int Archive_LoadIntoMemory(const char* path, int background);
+// 1 when that archive is open and completely loaded; else 0.
+int Archive_IsMemoryLoadDone(const char* path);
+// Gives up the preload's reference and closes unused archives. 0 (also
+// when it is not open).
+int Archive_DropFromMemory(const char* path);
+
+// The extension archives are looked for with (without the dot).
+const std::u16string& Archive_FileExtension();
+
+// 0; -1 when already started / not started.
+int Archive_Start();
+int Archive_End();
+int Archive_IsStarted();
+
+// Upper-cased (a-z) full path of path against the current directory.
+std::u16string Archive_NormalisePath(const char16_t* path);
+
+// The open archives. hint: a slot to try first, or -1. Returns the slot,
+// with one more reference, or -1.
+int ArchiveTable_Open(int hint, const std::u16string& path, void* image, std::uint64_t size, int copy,
+                      int keepScrambled, int wholeFile, int background);
+// The slot of the archive opened as path (exact compare), or -1.
+int ArchiveTable_Find(const std::u16string& path);
+void ArchiveTable_Release(int slot);
+RzaReader* ArchiveTable_Reader(int slot);
+// Closes every archive with no references.
+void ArchiveTable_CloseUnused();
+
+// Finds the archive that holds path: 0 with the slot (one reference taken)
+// and the member's path in the archive's code page; -1 when the path is not
+// under an archived folder.
+int Archive_ResolvePath(const char16_t* path, int* slotOut, char* innerOut, int innerSize);
+// Forgets the last archive found (a setting changed or the layer ended).
+void Archive_ForgetLastHit();
+
+}  // namespace RuZiv

@@ -1,0 +1,94 @@
+#include "library/core/RzChar.h"
+#include "library/file/RzArchive_Access.h"
+#include "library/file/RzPath.h"
+
+// Finding the archive that holds a path: the topmost folder level with an
+// archive named after it wins, and the last one found is remembered so
+// files of the same folder do not walk the levels again.
+namespace RuZiv {
+namespace {
+
+constexpr int kNormalisedPathBytes = 3072;
+
+struct LastHit {
+  std::u16string archivePath;
+  std::u16string folder;  // empty: nothing remembered
+  int slot = -1;
+};
+LastHit g_LastHit;
+
+bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
+
+// Walks the folder levels of path; the slot of the first archive found and
+// the length of its folder part, or -1.
+int FindArchiveByWalking(const std::u16string& path, std::size_t* folderLength, std::u16string* archivePath) {
+  std::u16string folder;
+  std::size_t pos = 0;
+  if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
+    folder = path.substr(0, 2);
+    pos = 2;
+  }
+  for (;;) {
+    const std::size_t levelStart = pos;
+    if (pos == 0 && pos < path.size()) folder += path[pos++];
+    while (pos < path.size() && !IsSeparator(path[pos])) folder += path[pos++];
+    if (pos >= path.size()) return -1;  // the file itself is reached
+    if (pos == levelStart) return -1;
+    std::u16string candidate = folder + u"." + Archive_FileExtension();
+    const int slot = ArchiveTable_Open(-1, candidate, nullptr, 0, 0, 0, 0, 0);
+    if (slot >= 0) {
+      *folderLength = folder.size();
+      *archivePath = std::move(candidate);
+      return slot;
+    }
+    folder += u'\\';
+    ++pos;
+  }
+}
+
+}  // namespace
+
+std::u16string Archive_NormalisePath(const char16_t* path) {
+  char16_t full[kNormalisedPathBytes / 2] = {};
+  Path_MakeFull(path, full, sizeof(full), nullptr);
+  std::u16string text(full);
+  for (char16_t& c : text) {
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 0x20);
+  }
+  return text;
+}
+
+void Archive_ForgetLastHit() { g_LastHit = LastHit{}; }
+
+int Archive_ResolvePath(const char16_t* path, int* slotOut, char* innerOut, int innerSize) {
+  if (path == nullptr) return -1;
+  const std::u16string full = Archive_NormalisePath(path);
+  int slot = -1;
+  std::size_t folderLength = 0;
+  const std::u16string& cached = g_LastHit.folder;
+  if (!cached.empty() && full.size() > cached.size() && full.compare(0, cached.size(), cached) == 0 &&
+      IsSeparator(full[cached.size()])) {
+    slot = ArchiveTable_Open(g_LastHit.slot, g_LastHit.archivePath, nullptr, 0, 0, 0, 0, 0);
+    if (slot < 0) return -1;
+    folderLength = cached.size();
+    g_LastHit.slot = slot;
+  } else {
+    std::u16string archivePath;
+    slot = FindArchiveByWalking(full, &folderLength, &archivePath);
+    if (slot < 0) return -1;
+    g_LastHit.archivePath = std::move(archivePath);
+    g_LastHit.folder = full.substr(0, folderLength);
+    g_LastHit.slot = slot;
+  }
+  *slotOut = slot;
+  const std::u16string inner = full.substr(folderLength + 1);
+  CharCode_InitDefaults();
+  if (innerOut != nullptr && innerSize > 0) {
+    innerOut[0] = '\0';
+    CharCode_ConvertString(inner.c_str(), -1, g_WideCodePage, innerOut, innerSize,
+                           static_cast<int>(ArchiveTable_Reader(slot)->codePage));
+  }
+  return 0;
+}
+
+}  // namespace RuZiv

@@ -1,0 +1,164 @@
+#include <algorithm>
+#include <iterator>
+#include <memory>
+
+#include "library/core/RzChar.h"
+#include "library/file/RzArchive_Access.h"
+
+// The table of open archives and the archive settings.
+namespace RuZiv {
+namespace {
+
+struct ArchiveEntry {
+  int references = 0;
+  RzaReader reader;
+  std::u16string path;
+};
+
+std::unique_ptr<ArchiveEntry> g_ArchiveTable[kArchiveTableSlots];
+int g_ArchiveCount = 0;
+
+std::u16string g_ArchiveExtension;
+char g_ArchiveKeyString[kArchiveKeyStringMax + 1] = {};
+int g_ArchiveKeyGiven = 0;
+int g_ArchiveStarted = 0;
+
+char16_t FoldAscii(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 0x20) : c; }
+
+bool EqualFolded(const std::u16string& a, const std::u16string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+  }
+  return true;
+}
+
+int OpenReader(RzaReader* reader, const std::u16string& path, void* image, std::uint64_t size, int copy,
+               int keepScrambled, int wholeFile, int background) {
+  const char* key = g_ArchiveKeyGiven != 0 ? g_ArchiveKeyString : nullptr;
+  if (image != nullptr)
+    return RzaReader_OpenMemory(reader, image, size, copy, keepScrambled, key, path.c_str());
+  if (wholeFile != 0) return RzaReader_OpenFileWhole(reader, path.c_str(), key, background);
+  return RzaReader_OpenFileStreamed(reader, path.c_str(), key);
+}
+
+}  // namespace
+
+int Archive_SetFileExtension(const char16_t* extension) {
+  std::u16string text = extension != nullptr ? std::u16string(extension) : std::u16string();
+  if (text.size() > static_cast<std::size_t>(kArchiveExtensionMax)) text.clear();
+  g_ArchiveExtension = text;
+  Archive_ForgetLastHit();
+  return 0;
+}
+
+int Archive_SetFileExtensionNarrow(const char* extension) {
+  if (extension == nullptr) return Archive_SetFileExtension(nullptr);
+  CharCode_InitDefaults();
+  char16_t wide[kArchiveExtensionMax + 2] = {};
+  // A text that does not fit is cut to one character too many, which the
+  // wide setter then refuses like the whole text.
+  CharCode_ConvertString(extension, -1, g_NarrowCodePage, wide, sizeof(wide), g_WideCodePage);
+  return Archive_SetFileExtension(wide);
+}
+
+const std::u16string& Archive_FileExtension() {
+  static const std::u16string kDefault = u"RZA";
+  return g_ArchiveExtension.empty() ? kDefault : g_ArchiveExtension;
+}
+
+int Archive_SetKeyText(const char* keyText) {
+  if (keyText == nullptr) {
+    g_ArchiveKeyGiven = 0;
+    return 0;
+  }
+  std::size_t length = 0;
+  while (length < kArchiveKeyStringMax && keyText[length] != '\0') ++length;
+  std::fill(std::begin(g_ArchiveKeyString), std::end(g_ArchiveKeyString), '\0');
+  std::copy(keyText, keyText + length, g_ArchiveKeyString);
+  g_ArchiveKeyGiven = 1;
+  return 0;
+}
+
+int Archive_SetKeyTextNarrow(const char* keyText) { return Archive_SetKeyText(keyText); }
+
+int ArchiveTable_Open(int hint, const std::u16string& path, void* image, std::uint64_t size, int copy,
+                      int keepScrambled, int wholeFile, int background) {
+  if (hint >= 0 && hint < kArchiveTableSlots && g_ArchiveTable[hint] != nullptr &&
+      g_ArchiveTable[hint]->path == path) {
+    ++g_ArchiveTable[hint]->references;
+    return hint;
+  }
+  int lastEmpty = -1;
+  for (int slot = 0; slot < kArchiveTableSlots; ++slot) {
+    ArchiveEntry* entry = g_ArchiveTable[slot].get();
+    if (entry == nullptr) {
+      lastEmpty = slot;
+    } else if (EqualFolded(entry->path, path)) {
+      ++entry->references;
+      return slot;
+    }
+  }
+  if (g_ArchiveCount >= kArchiveTableSlots) {
+    ArchiveTable_CloseUnused();
+    if (g_ArchiveCount >= kArchiveTableSlots) return -1;
+    lastEmpty = -1;
+  }
+  auto entry = std::make_unique<ArchiveEntry>();
+  if (OpenReader(&entry->reader, path, image, size, copy, keepScrambled, wholeFile, background) != 0)
+    return -1;
+  if (lastEmpty < 0) {
+    for (lastEmpty = 0; g_ArchiveTable[lastEmpty] != nullptr; ++lastEmpty) {
+    }
+  }
+  entry->references = 1;
+  entry->path = path;
+  g_ArchiveTable[lastEmpty] = std::move(entry);
+  ++g_ArchiveCount;
+  return lastEmpty;
+}
+
+int ArchiveTable_Find(const std::u16string& path) {
+  for (int slot = 0; slot < kArchiveTableSlots; ++slot) {
+    if (g_ArchiveTable[slot] != nullptr && g_ArchiveTable[slot]->path == path) return slot;
+  }
+  return -1;
+}
+
+void ArchiveTable_Release(int slot) {
+  if (slot < 0 || slot >= kArchiveTableSlots || g_ArchiveTable[slot] == nullptr) return;
+  if (g_ArchiveTable[slot]->references > 0) --g_ArchiveTable[slot]->references;
+}
+
+RzaReader* ArchiveTable_Reader(int slot) {
+  if (slot < 0 || slot >= kArchiveTableSlots || g_ArchiveTable[slot] == nullptr) return nullptr;
+  return &g_ArchiveTable[slot]->reader;
+}
+
+void ArchiveTable_CloseUnused() {
+  for (auto& entry : g_ArchiveTable) {
+    if (entry == nullptr || entry->references > 0) continue;
+    RzaReader_Close(&entry->reader);
+    entry.reset();
+    --g_ArchiveCount;
+  }
+}
+
+int Archive_Start() {
+  if (g_ArchiveStarted != 0) return -1;
+  ArchiveTable_CloseUnused();
+  g_ArchiveStarted = 1;
+  return 0;
+}
+
+int Archive_End() {
+  if (g_ArchiveStarted == 0) return -1;
+  ArchiveTable_CloseUnused();
+  Archive_ForgetLastHit();
+  g_ArchiveStarted = 0;
+  return 0;
+}
+
+int Archive_IsStarted() { return g_ArchiveStarted; }
+
+}  // namespace RuZiv

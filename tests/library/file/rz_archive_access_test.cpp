@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "library/file/RzArchive_Access.h"
+#include "library/file/RzArchive_Key.h"
+#include "library/file/RzFile.h"
+#include "library/file/RzFileAccess.h"
+#include "tests/support/archive/archive_writer.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using test_support::ArchiveFile;
+using test_support::ArchiveOptions;
+using test_support::Bytes;
+using test_support::MemberForm;
+
+Bytes BytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+
+std::u16string Wide(const std::string& text) { return {text.begin(), text.end()}; }
+
+class RzArchiveAccessTest : public test_support::TempDirTest {
+ protected:
+  void SetUp() override { RuZiv::FileAccess_SetTable(&RuZiv::FileAccess_ArchiveTable()); }
+  void TearDown() override {
+    RuZiv::Archive_SetFileExtension(nullptr);
+    RuZiv::Archive_SetKeyText(nullptr);
+    RuZiv::Archive_SetDefaultKeyText(nullptr);
+    RuZiv::Archive_End();
+  }
+
+  void WriteDataArchive(const std::string& name, const ArchiveOptions& options = {}) {
+    dir.WriteFile(name, test_support::WriteArchive(
+                            {
+                                {"map/a.txt", BytesOf("from archive"), MemberForm::kPlain},
+                                {"map/Mixed.TXT", BytesOf("mixed case"), MemberForm::kLz},
+                            },
+                            options));
+  }
+
+  // The whole file read through the installed table, with where it came
+  // from; "<none>" when it does not open.
+  std::string Read(const std::string& relative, int* inArchive = nullptr) {
+    void* stream = RuZiv::FileAccess_Open(Wide(dir / relative).c_str(), 0, 0, 0);
+    if (stream == nullptr) return "<none>";
+    if (inArchive != nullptr) *inArchive = RuZiv::FileAccess_IsInArchive(stream);
+    std::string text;
+    char chunk[5];
+    while (std::size_t got = RuZiv::FileAccess_Read(chunk, 1, sizeof chunk, stream)) text.append(chunk, got);
+    EXPECT_EQ(RuZiv::FileAccess_Close(stream), 0);
+    return text;
+  }
+};
+
+TEST_F(RzArchiveAccessTest, ArchiveNamedAfterFolderWinsAndMissingMembersComeFromDisk) {
+  WriteDataArchive("data.rza");
+  dir.WriteFile("data/map/a.txt", "from disk");
+  dir.WriteFile("data/map/b.txt", "disk only");
+
+  int inArchive = -1;
+  EXPECT_EQ(Read("data/map/a.txt", &inArchive), "from archive");
+  EXPECT_EQ(inArchive, 1);
+  EXPECT_EQ(Read("data/map/b.txt", &inArchive), "disk only");
+  EXPECT_EQ(inArchive, 0);
+  EXPECT_EQ(Read("data/map/c.txt"), "<none>");
+}
+
+TEST_F(RzArchiveAccessTest, LookupsIgnoreCase) {
+  WriteDataArchive("data.rza");
+  for (const char* path : {"data/map/a.txt", "DATA/MAP/A.TXT", "Data/Map/mixed.txt", "data/MAP/MIXED.txt"}) {
+    SCOPED_TRACE(path);
+    int inArchive = -1;
+    EXPECT_NE(Read(path, &inArchive), "<none>");
+    EXPECT_EQ(inArchive, 1);
+  }
+  EXPECT_EQ(Read("data/map/mixed.txt"), "mixed case");
+}
+
+TEST_F(RzArchiveAccessTest, TopmostArchivedFolderWins) {
+  WriteDataArchive("data.rza");
+  dir.WriteFile("data/map.rza", test_support::WriteArchive({{"a.txt", BytesOf("inner archive")}}));
+  EXPECT_EQ(Read("data/map/a.txt"), "from archive");
+}
+
+TEST_F(RzArchiveAccessTest, WithoutAnArchiveFilesComeFromDisk) {
+  dir.WriteFile("data/map/a.txt", "from disk");
+  int inArchive = -1;
+  EXPECT_EQ(Read("data/map/a.txt", &inArchive), "from disk");
+  EXPECT_EQ(inArchive, 0);
+}
+
+TEST_F(RzArchiveAccessTest, DamagedArchiveIsSkipped) {
+  dir.WriteFile("data.rza", "not an archive at all");
+  dir.WriteFile("data/map/a.txt", "from disk");
+  EXPECT_EQ(Read("data/map/a.txt"), "from disk");
+}
+
+TEST_F(RzArchiveAccessTest, HandlesCountFromTheMarkAndReuseFreedSlots) {
+  dir.WriteFile("a.txt", "x");
+  const std::u16string path = Wide(dir / "a.txt");
+  void* first = RuZiv::FileAccess_Open(path.c_str(), 0, 0, 0);
+  void* second = RuZiv::FileAccess_Open(path.c_str(), 0, 0, 0);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(first), 0xF0000000u);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(second), 0xF0000001u);
+  EXPECT_EQ(RuZiv::FileAccess_Close(first), 0);
+  EXPECT_EQ(RuZiv::FileAccess_Close(first), -1);
+  void* third = RuZiv::FileAccess_Open(path.c_str(), 0, 0, 0);
+  EXPECT_EQ(third, first);
+  RuZiv::FileAccess_Close(second);
+  RuZiv::FileAccess_Close(third);
+}
+
+TEST_F(RzArchiveAccessTest, ExtensionSettingChoosesTheArchiveName) {
+  WriteDataArchive("data.vrim");
+  dir.WriteFile("data/map/a.txt", "from disk");
+  EXPECT_EQ(Read("data/map/a.txt"), "from disk");
+  RuZiv::Archive_SetFileExtensionNarrow("vrim");
+  EXPECT_EQ(Read("data/map/a.txt"), "from archive");
+  // 64 characters restore the default.
+  RuZiv::Archive_SetFileExtension(std::u16string(64, u'x').c_str());
+  EXPECT_EQ(RuZiv::Archive_FileExtension(), u"RZA");
+}
+
+TEST_F(RzArchiveAccessTest, KeyTextOpensArchivesWrittenWithIt) {
+  const std::string longKey(70, 'k');
+  ArchiveOptions options;
+  options.keyString = longKey.substr(0, 63);
+  WriteDataArchive("data.rza", options);
+  dir.WriteFile("data/map/a.txt", "from disk");
+  EXPECT_EQ(Read("data/map/a.txt"), "from disk");
+  RuZiv::Archive_SetKeyText(longKey.c_str());
+  EXPECT_EQ(Read("data/map/a.txt"), "from archive");
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::uint8_t> KeyOf(const char* text) {
+  RuZiv::RzaKey key;
+  RuZiv::RzaKey_Derive(0, text, &key);
+  return {key.bytes, key.bytes + RuZiv::kRzaKeySize};
+}
+
+TEST_F(RzArchiveAccessTest, DefaultKeyTextIsASetting) {
+  EXPECT_STREQ(RuZiv::Archive_DefaultKeyText(), RuZiv::kArchiveDefaultKeyText);
+  ArchiveOptions options;
+  options.keyString = "house key";
+  WriteDataArchive("data.rza", options);
+  dir.WriteFile("data/map/a.txt", "from disk");
+  EXPECT_EQ(Read("data/map/a.txt"), "from disk");
+
+  RuZiv::Archive_SetDefaultKeyText("house key");
+  EXPECT_EQ(Read("data/map/a.txt"), "from archive");
+  // Short texts are padded with the setting, so the empty text still
+  // gives the default key.
+  EXPECT_EQ(KeyOf(""), KeyOf("house key"));
+  EXPECT_EQ(KeyOf("ab"), KeyOf("abhouse key"));
+
+  RuZiv::Archive_SetDefaultKeyText(std::string(70, 'd').c_str());
+  EXPECT_EQ(std::string(RuZiv::Archive_DefaultKeyText()), std::string(63, 'd'));
+  RuZiv::Archive_SetDefaultKeyText(nullptr);
+  EXPECT_STREQ(RuZiv::Archive_DefaultKeyText(), RuZiv::kArchiveDefaultKeyText);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RzArchiveAccessTest, PreloadedArchiveServesMembersUntilDropped) {
+  WriteDataArchive("data.rza");
+  dir.WriteFile("data/map/a.txt", "from disk");
+  const std::string archive = dir / "data.rza";
+  EXPECT_EQ(RuZiv::Archive_IsMemoryLoadDone(archive.c_str()), 0);
+  ASSERT_EQ(RuZiv::Archive_LoadIntoMemory(archive.c_str(), 0), 0);
+  EXPECT_EQ(RuZiv::Archive_IsMemoryLoadDone(archive.c_str()), 1);
+
+  // Held in memory: the file itself is no longer needed.
+  std::filesystem::remove(dir.path() / "data.rza");
+  EXPECT_EQ(Read("data/map/a.txt"), "from archive");
+  // Dropping what was never preloaded changes nothing.
+  EXPECT_EQ(RuZiv::Archive_DropFromMemory((dir / "other.rza").c_str()), 0);
+  EXPECT_EQ(Read("data/map/a.txt"), "from archive");
+
+  EXPECT_EQ(RuZiv::Archive_DropFromMemory(archive.c_str()), 0);
+  EXPECT_EQ(RuZiv::Archive_IsMemoryLoadDone(archive.c_str()), 0);
+  EXPECT_EQ(Read("data/map/a.txt"), "from disk");
+}
+
+TEST_F(RzArchiveAccessTest, PreloadOfAMissingOrDamagedArchiveFails) {
+  dir.WriteFile("bad.rza", "not an archive");
+  EXPECT_EQ(RuZiv::Archive_LoadIntoMemory((dir / "missing.rza").c_str(), 0), -1);
+  EXPECT_EQ(RuZiv::Archive_LoadIntoMemory((dir / "bad.rza").c_str(), 0), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RzArchiveAccessTest, FileApiReadsArchiveMembers) {
+  WriteDataArchive("data.rza");
+  const std::string path = dir / "data/map/a.txt";
+  const std::int32_t handle = File_Open(path.c_str(), 0);
+  ASSERT_GT(handle, 0);
+  std::string text(20, '\0');
+  EXPECT_EQ(File_Read(text.data(), 20, handle), 12);
+  EXPECT_EQ(text.substr(0, 12), "from archive");
+  EXPECT_EQ(File_Close(handle), 0);
+}
+
+TEST_F(RzArchiveAccessTest, OpenFilesAreLimitedAndAFreedSlotIsReused) {
+  WriteDataArchive("data.rza");
+  // Members of an archive in memory hold no file of their own.
+  ASSERT_EQ(RuZiv::Archive_LoadIntoMemory((dir / "data.rza").c_str(), 0), 0);
+  const std::u16string path = Wide(dir / "data/map/a.txt");
+  std::vector<void*> open;
+  for (int i = 0; i < RuZiv::kArchiveFileSlots; ++i) {
+    open.push_back(RuZiv::FileAccess_Open(path.c_str(), 0, 0, 0));
+    ASSERT_NE(open.back(), nullptr) << i;
+  }
+  EXPECT_EQ(RuZiv::FileAccess_Open(path.c_str(), 0, 0, 0), nullptr);
+  EXPECT_EQ(RuZiv::FileAccess_Close(open[100]), 0);
+  EXPECT_EQ(RuZiv::FileAccess_Open(path.c_str(), 0, 0, 0), open[100]);
+  for (void* stream : open) EXPECT_EQ(RuZiv::FileAccess_Close(stream), 0);
+  RuZiv::Archive_DropFromMemory((dir / "data.rza").c_str());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RzArchiveAccessTest, SearchesLookIntoTheArchiveAndGiveStoredNames) {
+  WriteDataArchive("data.rza");
+  RuZiv::FileFindInfo info{};
+  const std::intptr_t search = RuZiv::FileAccess_FindFirst(Wide(dir / "data/MAP/*.txt").c_str(), &info);
+  ASSERT_NE(search, -1);
+  std::vector<std::u16string> names{info.name};
+  while (RuZiv::FileAccess_FindNext(search, &info) == 0) names.emplace_back(info.name);
+  EXPECT_EQ(RuZiv::FileAccess_FindClose(search), 0);
+  EXPECT_EQ(names, (std::vector<std::u16string>{u"a.txt", u"Mixed.TXT"}));
+
+  EXPECT_EQ(RuZiv::FileAccess_FindFirst(Wide(dir / "data/map/*.png").c_str(), &info), -1);
+}
+
+TEST_F(RzArchiveAccessTest, SearchesOutsideArchivesLookAtTheDisk) {
+  dir.WriteFile("plain/b.txt", "x");
+  RuZiv::FileFindInfo info{};
+  const std::intptr_t search = RuZiv::FileAccess_FindFirst(Wide(dir / "plain/*.txt").c_str(), &info);
+  ASSERT_NE(search, -1);
+  EXPECT_EQ(std::u16string(info.name), u"b.txt");
+  EXPECT_EQ(RuZiv::FileAccess_FindNext(search, &info), -1);
+  EXPECT_EQ(RuZiv::FileAccess_FindClose(search), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RzArchiveAccessTest, LastArchiveFoundIsReusedForItsFolderOnly) {
+  WriteDataArchive("top/data.rza");
+  EXPECT_EQ(Read("top/data/map/a.txt"), "from archive");
+  // An archive appearing higher up is not looked for under the remembered
+  // folder, but is found by a walk for any other folder.
+  dir.WriteFile("top.rza", test_support::WriteArchive({
+                               {"data/map/a.txt", BytesOf("top archive")},
+                               {"other/x.txt", BytesOf("top other")},
+                           }));
+  EXPECT_EQ(Read("top/data/map/a.txt"), "from archive");
+  EXPECT_EQ(Read("top/other/x.txt"), "top other");
+  EXPECT_EQ(Read("top/data/map/a.txt"), "top archive");
+}
+
+}  // namespace
