@@ -14,6 +14,7 @@
 #include "library/core/RzWinApi.h"
 #include "library/core/RzWinApi_WindowWrappers.h"
 #include "library/core/RzWindow.h"
+#include "library/file/RzArchive_Access.h"
 #include "library/file/RzFileAccess.h"
 #include "library/graphics/RzGraphicsDisplay.h"
 #include "library/graphics/RzGraphicsHardware.h"
@@ -151,6 +152,7 @@ int SystemWin_Startup() {
   FileAccess_SetUserTable(nullptr);
   FileAccess_GetCurrentDirectory(g_SystemWin.startupDirectory,
                                  static_cast<int>(sizeof g_SystemWin.startupDirectory));
+  Archive_Start();
   Log_OpenFile();
   if (g_WindowState.windowMode == 0) CheckFullScreenMode();
 
@@ -189,6 +191,7 @@ int SystemWin_Shutdown() {
   }
   RemoveWindowClass();
   FileAccess_SetCurrentDirectory(g_SystemWin.startupDirectory);
+  Archive_End();
   Memory_DumpAll();
   Log_Close();
   Memory_EndHeaps();
