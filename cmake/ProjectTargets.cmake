@@ -50,3 +50,26 @@ function(project_benchmark name)
   project_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} benchmark::benchmark_main)
 endfunction()
+
+# project_fuzz_target(NAME DEPENDS targets...)
+# A fuzz target fuzz/NAME.cpp (the LLVMFuzzerTestOneInput entry point) built
+# with the corpus driver and run by ctest as NAME.corpus over every file of
+# fuzz/corpus/<NAME without "_fuzz">. Fuzzing itself is done by hand with clang.
+function(project_fuzz_target name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  string(REGEX REPLACE "_fuzz$" "" corpus ${name})
+  add_executable(${name} fuzz/${name}.cpp)
+  project_target_defaults(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} test_fuzz_driver)
+  add_test(NAME ${name}.corpus COMMAND ${name} ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${corpus})
+endfunction()
+
+# project_corpus_writer(NAME DEPENDS targets...)
+# A program fuzz/NAME.cpp that writes a checked-in seed corpus; never run by
+# the tests.
+function(project_corpus_writer name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  add_executable(${name} fuzz/${name}.cpp)
+  project_target_defaults(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS})
+endfunction()
