@@ -128,7 +128,7 @@ TEST_F(RzArchiveAccessTest, ExtensionSettingChoosesTheArchiveName) {
 TEST_F(RzArchiveAccessTest, KeyTextOpensArchivesWrittenWithIt) {
   const std::string longKey(70, 'k');
   ArchiveOptions options;
-  options.keyString = longKey.substr(0, 63);
+  options.keyString = longKey;
   WriteDataArchive("data.rza", options);
   dir.WriteFile("data/map/a.txt", "from disk");
   EXPECT_EQ(Read("data/map/a.txt"), "from disk");

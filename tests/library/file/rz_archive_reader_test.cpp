@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "library/file/RzArchive_Key.h"
+
 #include "library/file/RzArchive_Reader.h"
 #include "library/file/RzArchive_ReaderFind.h"
 #include "library/file/RzArchive_ReaderMember.h"
@@ -55,28 +57,28 @@ class RzArchiveReaderTest : public test_support::TempDirTest {
   // Opens the archive written from files in the given mode.
   void Open(Mode mode, const std::vector<ArchiveFile>& files, const ArchiveOptions& options = {},
             const char* keyText = nullptr) {
-    image_ = test_support::WriteArchive(files, options);
+    ASSERT_EQ(OpenImage(mode, test_support::WriteArchive(files, options), keyText), 0);
+  }
+
+  // Opens image (kept as image_ and written as a file) in the given mode:
+  // the result of the open.
+  int OpenImage(Mode mode, const Bytes& image, const char* keyText = nullptr) {
+    image_ = image;
     dir.WriteFile("data.rza", image_);
     const std::u16string path = Wide(dir / "data.rza");
-    int result = -1;
     switch (mode) {
       case Mode::kMemoryInPlace:
-        result = RuZiv::RzaReader_OpenMemory(&reader_, image_.data(), image_.size(), 0, 0, keyText, nullptr);
-        break;
+        return RuZiv::RzaReader_OpenMemory(&reader_, image_.data(), image_.size(), 0, 0, keyText, nullptr);
       case Mode::kMemoryCopy:
-        result = RuZiv::RzaReader_OpenMemory(&reader_, image_.data(), image_.size(), 1, 0, keyText, nullptr);
-        break;
+        return RuZiv::RzaReader_OpenMemory(&reader_, image_.data(), image_.size(), 1, 0, keyText, nullptr);
       case Mode::kMemoryKeptScrambled:
-        result = RuZiv::RzaReader_OpenMemory(&reader_, image_.data(), image_.size(), 0, 1, keyText, nullptr);
-        break;
+        return RuZiv::RzaReader_OpenMemory(&reader_, image_.data(), image_.size(), 0, 1, keyText, nullptr);
       case Mode::kWhole:
-        result = RuZiv::RzaReader_OpenFileWhole(&reader_, path.c_str(), keyText, 0);
-        break;
+        return RuZiv::RzaReader_OpenFileWhole(&reader_, path.c_str(), keyText, 0);
       case Mode::kStreamed:
-        result = RuZiv::RzaReader_OpenFileStreamed(&reader_, path.c_str(), keyText);
-        break;
+        return RuZiv::RzaReader_OpenFileStreamed(&reader_, path.c_str(), keyText);
     }
-    ASSERT_EQ(result, 0);
+    return -1;
   }
   void TearDown() override { RuZiv::RzaReader_Close(&reader_); }
 
@@ -220,16 +222,22 @@ TEST_F(RzArchiveReaderTest, MembersCutShortByDamageFailToOpen) {
 }
 
 // Every result of a search, as "name" or "name/" for directories.
-std::vector<std::string> Search(RuZiv::RzaReader* reader, const char* path) {
-  std::vector<std::string> names;
+std::vector<std::u16string> SearchWide(RuZiv::RzaReader* reader, const char* path) {
+  std::vector<std::u16string> names;
   RuZiv::FileFindInfo info;
   RuZiv::RzaFindState* state = RuZiv::RzaFind_First(reader, path, &info);
   if (!state) return names;
   do {
-    std::string name(info.name, info.name + std::char_traits<char16_t>::length(info.name));
-    names.push_back(info.isDirectory ? name + "/" : name);
+    names.push_back(info.isDirectory ? info.name + std::u16string(u"/") : info.name);
   } while (RuZiv::RzaFind_Next(state, &info) == 0);
   RuZiv::RzaFind_Close(state);
+  return names;
+}
+
+// The same for names that are all ASCII.
+std::vector<std::string> Search(RuZiv::RzaReader* reader, const char* path) {
+  std::vector<std::string> names;
+  for (const std::u16string& name : SearchWide(reader, path)) names.emplace_back(name.begin(), name.end());
   return names;
 }
 
@@ -325,6 +333,70 @@ TEST_F(RzArchiveReaderTest, WildcardStarsDoNotBacktrack) {
   RuZiv::RzaReader reader;
   for (const Case& c : cases)
     EXPECT_EQ(RuZiv::Rza_MatchWildcard(c.name, c.pattern, reader), c.result) << c.name << " " << c.pattern;
+}
+
+Bytes BytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+
+// Names whose bytes sit right at the edges of the letters a-z, and
+// double-byte names whose second byte looks like a letter or a separator.
+std::vector<ArchiveFile> EdgeNameFiles() {
+  return {
+      {"ヂ.dat", BytesOf("di")},     {"ア.dat", BytesOf("a")},        {"zeta.dat", BytesOf("zeta")},
+      {"{x}.dat", BytesOf("brace")}, {"[x].dat", BytesOf("bracket")}, {"`q`.dat", BytesOf("grave")},
+      {"@q@.dat", BytesOf("at")},    {"表.dat", BytesOf("table")},    {"ヂ/ヂ.dat", BytesOf("nested")},
+  };
+}
+
+TEST_F(RzArchiveReaderTest, LookupsFoldOnlySingleByteLetters) {
+  const struct {
+    const char* path;
+    const char* content;
+  } lookups[] = {
+      {"ヂ.DAT", "di"},     {"ア.dat", "a"},          {"ZETA.DAT", "zeta"},    {"Zeta.daT", "zeta"},
+      {"{X}.DAT", "brace"}, {"[X].dat", "bracket"},   {"`Q`.DAT", "grave"},    {"@Q@.dat", "at"},
+      {"表.DAT", "table"},  {"ヂ\\ヂ.DAT", "nested"}, {"ヂ/ヂ.dat", "nested"},
+  };
+  for (Mode mode : {Mode::kMemoryCopy, Mode::kStreamed}) {
+    SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(mode));
+    Open(mode, EdgeNameFiles());
+    for (const auto& lookup : lookups) {
+      Bytes read;
+      ASSERT_TRUE(ReadMember(&reader_, lookup.path, &read)) << lookup.content;
+      EXPECT_EQ(read, BytesOf(lookup.content)) << lookup.content;
+    }
+    Bytes read;
+    for (const char* path : {"{X].dat", "[x}.dat", "表/ヂ.dat", "ア/ヂ.dat"})
+      EXPECT_FALSE(ReadMember(&reader_, path, &read)) << path;
+    RuZiv::RzaReader_Close(&reader_);
+  }
+}
+
+TEST_F(RzArchiveReaderTest, SearchesFoldOnlySingleByteLetters) {
+  Open(Mode::kMemoryCopy, EdgeNameFiles());
+  using Names = std::vector<std::u16string>;
+  EXPECT_EQ(SearchWide(&reader_, "ヂ*"), (Names{u"ヂ.dat", u"ヂ/"}));
+  EXPECT_EQ(SearchWide(&reader_, "ア*"), (Names{u"ア.dat"}));
+  EXPECT_EQ(SearchWide(&reader_, "Z*"), (Names{u"zeta.dat"}));
+  EXPECT_EQ(SearchWide(&reader_, "{*"), (Names{u"{x}.dat"}));
+  EXPECT_EQ(SearchWide(&reader_, "`*"), (Names{u"`q`.dat"}));
+  EXPECT_EQ(SearchWide(&reader_, "*表*"), (Names{u"表.dat"}));
+  EXPECT_EQ(SearchWide(&reader_, "ヂ/*.DAT"), (Names{u"ヂ.dat"}));
+}
+
+TEST_F(RzArchiveReaderTest, KeyTextsLongerThanTheKeyStringOpenInEveryMode) {
+  ArchiveOptions options;
+  options.keyString = std::string(70, 'k') + "tail";
+  for (bool headPlain : {false, true}) {
+    options.headPlain = headPlain;
+    for (Mode mode : kAllModes) {
+      SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(mode) << " head plain " << headPlain);
+      Open(mode, SampleFiles(), options, options.keyString.c_str());
+      Bytes read;
+      ASSERT_TRUE(ReadMember(&reader_, "map/D.txt", &read));
+      EXPECT_EQ(read, Sample(3000, 11));
+      RuZiv::RzaReader_Close(&reader_);
+    }
+  }
 }
 
 }  // namespace
