@@ -337,6 +337,24 @@ TEST_F(RzArchiveReaderTest, WildcardStarsDoNotBacktrack) {
 
 Bytes BytesOf(const std::string& text) { return {text.begin(), text.end()}; }
 
+TEST_F(RzArchiveReaderTest, EmptyMembersReadEmptyInEveryFormAndMode) {
+  const std::vector<ArchiveFile> files = {
+      {"plain", {}, MemberForm::kPlain},         {"lz", {}, MemberForm::kLz},
+      {"huffman", {}, MemberForm::kHuffman},     {"both", {}, MemberForm::kLzHuffman},
+      {"after", Sample(10, 3), MemberForm::kLz},
+  };
+  for (Mode mode : kAllModes) {
+    SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(mode));
+    Open(mode, files);
+    for (const ArchiveFile& file : files) {
+      Bytes read{1, 2, 3};
+      ASSERT_TRUE(ReadMember(&reader_, file.path.c_str(), &read)) << file.path;
+      EXPECT_EQ(read, file.data) << file.path;
+    }
+    RuZiv::RzaReader_Close(&reader_);
+  }
+}
+
 // Names whose bytes sit right at the edges of the letters a-z, and
 // double-byte names whose second byte looks like a letter or a separator.
 std::vector<ArchiveFile> EdgeNameFiles() {
