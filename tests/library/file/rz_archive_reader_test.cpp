@@ -355,6 +355,20 @@ TEST_F(RzArchiveReaderTest, EmptyMembersReadEmptyInEveryFormAndMode) {
   }
 }
 
+TEST_F(RzArchiveReaderTest, LongNamesAreCutInSearchesAndTheSearchGoesOn) {
+  const std::string longName = std::string(300, 'n') + ".dat";
+  for (Mode mode : {Mode::kMemoryCopy, Mode::kStreamed}) {
+    Open(mode, {{"a.dat", Sample(5, 3)}, {longName, Sample(7, 5)}, {"z.dat", Sample(9, 7)}});
+    using Names = std::vector<std::string>;
+    const std::string cut(RuZiv::kFindNameUnits - 1, 'n');
+    EXPECT_EQ(Search(&reader_, "*"), (Names{"a.dat", cut, "z.dat", "./"}));
+    Bytes read;
+    ASSERT_TRUE(ReadMember(&reader_, longName.c_str(), &read));
+    EXPECT_EQ(read, Sample(7, 5));
+    RuZiv::RzaReader_Close(&reader_);
+  }
+}
+
 // Names whose bytes sit right at the edges of the letters a-z, and
 // double-byte names whose second byte looks like a letter or a separator.
 std::vector<ArchiveFile> EdgeNameFiles() {
