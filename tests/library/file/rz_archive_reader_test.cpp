@@ -369,6 +369,21 @@ TEST_F(RzArchiveReaderTest, LongNamesAreCutInSearchesAndTheSearchGoesOn) {
   }
 }
 
+TEST_F(RzArchiveReaderTest, ATrailingSeparatorStillNamesTheFile) {
+  for (Mode mode : {Mode::kMemoryCopy, Mode::kStreamed}) {
+    Open(mode, SampleFiles());
+    Bytes read;
+    for (const char* path : {"map/area/b.dat/", "A.DAT\\", "\\map\\c.bin\\"}) {
+      ASSERT_TRUE(ReadMember(&reader_, path, &read)) << path;
+    }
+    EXPECT_EQ(read, Sample(9000, 7));
+    for (const char* path : {"map/", "map/area/", "/", "missing.dat/", "a.dat/x"}) {
+      EXPECT_FALSE(ReadMember(&reader_, path, &read)) << path;
+    }
+    RuZiv::RzaReader_Close(&reader_);
+  }
+}
+
 // Names whose bytes sit right at the edges of the letters a-z, and
 // double-byte names whose second byte looks like a letter or a separator.
 std::vector<ArchiveFile> EdgeNameFiles() {
