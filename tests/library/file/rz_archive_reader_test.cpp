@@ -355,6 +355,107 @@ TEST_F(RzArchiveReaderTest, EmptyMembersReadEmptyInEveryFormAndMode) {
   }
 }
 
+// Fields of a file-table record, by their offset in the record.
+constexpr std::uint64_t kDataOffsetField = 40;
+
+std::uint64_t GetU64(const Bytes& bytes, std::uint64_t at) {
+  std::uint64_t value = 0;
+  for (int i = 7; i >= 0; --i) value = value << 8 | bytes.at(at + i);
+  return value;
+}
+
+void SetU64(Bytes* bytes, std::uint64_t at, std::uint64_t value) {
+  for (int i = 0; i < 8; ++i) bytes->at(at + i) = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+// Where the data-offset field of the entry of path lies in the head.
+std::uint64_t DataOffsetField(const test_support::ArchiveLayout& layout, const std::string& path) {
+  return layout.fileTableOffset + layout.fileEntryOffsets.at(path) + kDataOffsetField;
+}
+
+TEST_F(RzArchiveReaderTest, AMemberStoredOutsideTheFileIsRefusedAloneInEveryMode) {
+  test_support::ArchiveLayout layout = test_support::LayOutArchive(SampleFiles());
+  SetU64(&layout.head, DataOffsetField(layout, "map/c.bin"), std::uint64_t{1} << 40);
+  const Bytes image = test_support::PackArchive(layout);
+  for (Mode mode : kAllModes) {
+    SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(mode));
+    ASSERT_EQ(OpenImage(mode, image), 0);
+    Bytes read;
+    EXPECT_FALSE(ReadMember(&reader_, "map/c.bin", &read));
+    for (const ArchiveFile& file : SampleFiles()) {
+      if (file.path == "map/c.bin") continue;
+      ASSERT_TRUE(ReadMember(&reader_, file.path.c_str(), &read)) << file.path;
+      EXPECT_EQ(read, file.data) << file.path;
+    }
+    RuZiv::RzaReader_Close(&reader_);
+  }
+}
+
+// Makes the folder entry of `from` lead to the directory record of `to`.
+void PointFolderAt(test_support::ArchiveLayout* layout, const std::string& from, const std::string& to) {
+  const std::uint64_t record = to.empty() ? 0 : GetU64(layout->head, DataOffsetField(*layout, to));
+  SetU64(&layout->head, DataOffsetField(*layout, from), record);
+}
+
+// Folders a/a/.../a, each level also holding a folder b, every b then
+// pointed at its sibling a: each directory record has two parents, and a
+// walk of all paths takes 2 ^ levels steps.
+Bytes DiamondArchive(int levels) {
+  std::vector<ArchiveFile> files;
+  std::string prefix;
+  for (int i = 0; i < levels; ++i) {
+    files.push_back({prefix + "b/f", Sample(3, i + 1)});
+    prefix += "a/";
+  }
+  files.push_back({prefix + "x", Sample(10, 3)});
+  test_support::ArchiveLayout layout = test_support::LayOutArchive(files);
+  prefix.clear();
+  for (int i = 0; i < levels; ++i) {
+    PointFolderAt(&layout, prefix + "b", prefix + "a");
+    prefix += "a/";
+  }
+  return test_support::PackArchive(layout);
+}
+
+Bytes LoopedArchive(const std::string& from, const std::string& to) {
+  test_support::ArchiveLayout layout = test_support::LayOutArchive({{"a/b/x", Sample(10, 3)}});
+  PointFolderAt(&layout, from, to);
+  return test_support::PackArchive(layout);
+}
+
+// Folders a and b whose directory records list the same file entries.
+Bytes SharedFilesArchive() {
+  test_support::ArchiveLayout layout =
+      test_support::LayOutArchive({{"a/x", Sample(10, 3)}, {"a/y", Sample(10, 5)}, {"b/z", Sample(10, 7)}});
+  constexpr std::uint64_t kFirstMemberField = 24;
+  const auto firstMember = [&layout](const std::string& folder) {
+    return layout.directoryTableOffset + GetU64(layout.head, DataOffsetField(layout, folder)) +
+           kFirstMemberField;
+  };
+  SetU64(&layout.head, firstMember("b"), GetU64(layout.head, firstMember("a")));
+  return test_support::PackArchive(layout);
+}
+
+TEST_F(RzArchiveReaderTest, RecordsReachedTwiceMakeTheArchiveDamaged) {
+  const struct {
+    const char* name;
+    Bytes image;
+  } cases[] = {
+      {"diamonds", DiamondArchive(16)},
+      {"loop to the root", LoopedArchive("a", "")},
+      {"loop to the parent", LoopedArchive("a/b", "a")},
+      {"files in two folders", SharedFilesArchive()},
+  };
+  for (const auto& c : cases) {
+    for (Mode mode : kAllModes) {
+      SCOPED_TRACE(testing::Message() << c.name << ", mode " << static_cast<int>(mode));
+      EXPECT_EQ(OpenImage(mode, c.image), -1);
+      EXPECT_EQ(RuZiv::RzaReader_GetImage(&reader_), nullptr);
+      RuZiv::RzaReader_Close(&reader_);
+    }
+  }
+}
+
 TEST_F(RzArchiveReaderTest, LongNamesAreCutInSearchesAndTheSearchGoesOn) {
   const std::string longName = std::string(300, 'n') + ".dat";
   for (Mode mode : {Mode::kMemoryCopy, Mode::kStreamed}) {
