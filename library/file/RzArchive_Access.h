@@ -49,6 +49,19 @@ int Archive_Start();
 int Archive_End();
 int Archive_IsStarted();
 
+// Holds the archive lock for its scope. Every public operation above and
+// every entry of the file-access table that touches the archive table, a
+// reader's lookup state or the last archive found takes it; the inner
+// operations below expect their caller to hold it. The holding thread may
+// take it again.
+class ArchiveLock {
+ public:
+  ArchiveLock(const char* file, int line);
+  ~ArchiveLock();
+  ArchiveLock(const ArchiveLock&) = delete;
+  ArchiveLock& operator=(const ArchiveLock&) = delete;
+};
+
 // Upper-cased (a-z) full path of path against the current directory.
 std::u16string Archive_NormalisePath(const char16_t* path);
 

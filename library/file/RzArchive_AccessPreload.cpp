@@ -2,7 +2,7 @@
 #include "library/file/RzArchive_Access.h"
 
 // Preloading whole archives into memory at the game's start and dropping
-// them at its end. Main thread only.
+// them at its end.
 namespace RuZiv {
 namespace {
 
@@ -19,11 +19,13 @@ std::u16string NormaliseNarrow(const char* path) {
 
 int Archive_LoadIntoMemory(const char* path, int background) {
   if (path == nullptr) return -1;
+  ArchiveLock lock(__FILE__, __LINE__);
   return ArchiveTable_Open(-1, NormaliseNarrow(path), nullptr, 0, 0, 0, 1, background) < 0 ? -1 : 0;
 }
 
 int Archive_IsMemoryLoadDone(const char* path) {
   if (path == nullptr) return 0;
+  ArchiveLock lock(__FILE__, __LINE__);
   const int slot = ArchiveTable_Find(NormaliseNarrow(path));
   if (slot < 0) return 0;
   return RzaReader_PollLoad(ArchiveTable_Reader(slot));
@@ -31,6 +33,7 @@ int Archive_IsMemoryLoadDone(const char* path) {
 
 int Archive_DropFromMemory(const char* path) {
   if (path == nullptr) return 0;
+  ArchiveLock lock(__FILE__, __LINE__);
   const int slot = ArchiveTable_Find(NormaliseNarrow(path));
   if (slot < 0) return 0;
   ArchiveTable_Release(slot);

@@ -4,7 +4,8 @@
 
 // Finding the archive that holds a path: the topmost folder level with an
 // archive named after it wins, and the last one found is remembered so
-// files of the same folder do not walk the levels again.
+// files of the same folder do not walk the levels again. The caller holds
+// the archive lock.
 namespace RuZiv {
 namespace {
 

@@ -45,6 +45,7 @@ int OpenReader(RzaReader* reader, const std::u16string& path, void* image, std::
 }  // namespace
 
 int Archive_SetFileExtension(const char16_t* extension) {
+  ArchiveLock lock(__FILE__, __LINE__);
   std::u16string text = extension != nullptr ? std::u16string(extension) : std::u16string();
   if (text.size() > static_cast<std::size_t>(kArchiveExtensionMax)) text.clear();
   g_ArchiveExtension = text;
@@ -68,6 +69,7 @@ const std::u16string& Archive_FileExtension() {
 }
 
 int Archive_SetKeyText(const char* keyText) {
+  ArchiveLock lock(__FILE__, __LINE__);
   if (keyText == nullptr) {
     g_ArchiveKeyGiven = 0;
     return 0;
@@ -145,6 +147,7 @@ void ArchiveTable_CloseUnused() {
 }
 
 int Archive_Start() {
+  ArchiveLock lock(__FILE__, __LINE__);
   if (g_ArchiveStarted != 0) return -1;
   ArchiveTable_CloseUnused();
   g_ArchiveStarted = 1;
@@ -152,6 +155,7 @@ int Archive_Start() {
 }
 
 int Archive_End() {
+  ArchiveLock lock(__FILE__, __LINE__);
   if (g_ArchiveStarted == 0) return -1;
   ArchiveTable_CloseUnused();
   Archive_ForgetLastHit();
@@ -159,6 +163,9 @@ int Archive_End() {
   return 0;
 }
 
-int Archive_IsStarted() { return g_ArchiveStarted; }
+int Archive_IsStarted() {
+  ArchiveLock lock(__FILE__, __LINE__);
+  return g_ArchiveStarted;
+}
 
 }  // namespace RuZiv
