@@ -280,6 +280,34 @@ TEST_F(RzArchiveAccessTest, LastArchiveFoundIsReusedForItsFolderOnly) {
 
 namespace {
 
+TEST_F(RzArchiveAccessTest, SiblingFoldersDifferingOnlyInCaseStayApart) {
+  const Bytes lowerArchive = test_support::WriteArchive({{"map/a.txt", BytesOf("lower archive")}});
+  dir.WriteFile("Game/Data.rza", test_support::WriteArchive({{"map/a.txt", BytesOf("upper archive")}}));
+  dir.WriteFile("game/Data/map/a.txt", "lower disk");
+  EXPECT_EQ(Read("game/Data/map/a.txt"), "lower disk");
+  EXPECT_EQ(Read("Game/Data/map/a.txt"), "upper archive");
+  // Neither the open archive nor the last one found serves the other folder.
+  EXPECT_EQ(Read("game/Data/map/a.txt"), "lower disk");
+
+  // A preload and its drop name the archive they mean, also once its file
+  // is gone.
+  dir.WriteFile("game/Data.rza", lowerArchive);
+  ASSERT_EQ(RuZiv::Archive_LoadIntoMemory((dir / "game/Data.rza").c_str(), 0), 0);
+  std::filesystem::remove(dir.path() / "game/Data.rza");
+  EXPECT_EQ(Read("game/Data/map/a.txt"), "lower archive");
+  EXPECT_EQ(Read("Game/Data/map/a.txt"), "upper archive");
+  EXPECT_EQ(Read("game/Data/map/a.txt"), "lower archive");
+  EXPECT_EQ(RuZiv::Archive_DropFromMemory((dir / "game/Data.RZA").c_str()), 0);
+  EXPECT_EQ(Read("game/Data/map/a.txt"), "lower disk");
+  EXPECT_EQ(Read("Game/Data/map/a.txt"), "upper archive");
+
+  // Both archives on disk, both open at once.
+  dir.WriteFile("game/Data.rza", lowerArchive);
+  EXPECT_EQ(Read("game/Data/map/a.txt"), "lower archive");
+  EXPECT_EQ(Read("Game/Data/map/a.txt"), "upper archive");
+  EXPECT_EQ(Read("game/Data/map/a.txt"), "lower archive");
+}
+
 // Reads a member whole through the installed table; "<none>" when it does
 // not open. Safe on any thread.
 std::string ReadQuietly(const std::u16string& path) {
