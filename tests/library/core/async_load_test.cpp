@@ -11,6 +11,7 @@
 
 #include "library/core/RzMemory.h"
 #include "tests/library/core/loader_fixture.h"
+#include "tests/support/deadline.h"
 #include "tests/support/fake_clock.h"
 
 namespace {
@@ -34,7 +35,7 @@ void RecordingJob(AsyncJob* job) {
   const bool gated = AsyncParams_GetInt(AsyncJob_GetParams(job), &offset) != 0;
   if (gated) {
     ++g_inGate;
-    while (!g_gateOpen.load()) std::this_thread::yield();
+    if (!test_support::SpinUntil([] { return g_gateOpen.load(); })) ADD_FAILURE() << "the gate never opened";
   }
   std::lock_guard lock(g_journal.mutex);
   g_journal.order.push_back(id);
@@ -201,7 +202,8 @@ void PostsARequest(AsyncJob* job) {
   int offset = 0;
   const int id = AsyncParams_GetInt(AsyncJob_GetParams(job), &offset);
   ++g_requestsStarted;
-  while (!g_requestGates[id].load()) std::this_thread::yield();
+  if (!test_support::SpinUntil([id] { return g_requestGates[id].load(); }))
+    ADD_FAILURE() << "the request gate never opened";
   TimedRequest request{};
   request.callback = TakesOneMillisecond;
   request.id = id;

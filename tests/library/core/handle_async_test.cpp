@@ -8,6 +8,7 @@
 #include "library/core/RzASyncLoad.h"
 #include "library/core/RzHandle.h"
 #include "tests/library/core/handle_fixture.h"
+#include "tests/support/deadline.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ std::atomic<int> g_loaded{0};
 std::atomic<int> g_loadedWhenDeleted{-1};
 
 void WaitAtGate() {
-  while (!g_gateOpen.load()) std::this_thread::yield();
+  if (!test_support::SpinUntil([] { return g_gateOpen.load(); })) ADD_FAILURE() << "the gate never opened";
 }
 
 // Keeps a worker busy until the gate opens.
