@@ -49,7 +49,8 @@ struct MainThreadRequest {
 
 // Remembers the main thread and creates the loader's lock; -1 when started.
 int AsyncJob_Start(std::uint32_t mainThreadId);
-// Deletes the lock. 0.
+// Calls off the jobs still queued (as AsyncJob_Delete does) and deletes the
+// lock. Call it after AsyncJob_StopThreads. 0.
 int AsyncJob_Stop();
 // Starts the 32 workers and the extra thread; -1 when a thread cannot be
 // created. The allowed count is the one set before (limited to 1..32), or,
