@@ -83,6 +83,8 @@ int AsyncJob_RequestOnMainThread(MainThreadRequest* request);
 int AsyncJob_ServiceMainThread();
 int AsyncJob_GetCount();
 int AsyncJob_IsMainThread();
+// The slot of the job whose callback the calling thread is running, or -1.
+int AsyncJob_GetRunningJobIndex();
 
 // The number of workers allowed to run at once, and the requests waiting
 // for the main thread.
