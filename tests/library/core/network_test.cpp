@@ -212,6 +212,21 @@ TEST_F(NetworkTest, FramesArriveWholeWhateverPiecesTheBytesComeIn) {
   EXPECT_EQ(got, Framed("reply"));
 }
 
+TEST_F(NetworkTest, AMessageSentJustBeforeThePeerClosesArrives) {
+  StartListening();
+  const winsock::SOCKET peer = RawPeer();
+  const ObjectHandle server = AcceptOne();
+  SendRaw(peer, Framed("last words"));
+  ASSERT_EQ(winsock::closesocket(peer), 0);
+  rawPeers_.pop_back();
+  winsock::WSACleanup();
+
+  PumpUntil([&] { return Network_GetReceivedSize(server) == 10 || Network_IsConnected(server) != 1; });
+  EXPECT_EQ(ReceiveAll(server), "last words");
+  EXPECT_FALSE(LogHas(u"有効なネットワークハンドルではありません in RecvSocket\n"));
+  PumpUntil([&] { return Network_IsConnected(server) == 0; });
+}
+
 TEST_F(NetworkTest, APeerAnnouncingAnImpossibleLengthIsCutOff) {
   StartListening();
   const struct {
