@@ -22,8 +22,8 @@ int AllocatePixels(int width, int height, BaseImage* image) {
   const std::int64_t pitch = (std::int64_t{width} * image->format.bytesPerPixel + 3) / 4 * 4;
   if (pitch * height > kMaxImageBytes) return -1;
   image->pitch = static_cast<std::int32_t>(pitch);
-  image->pixels = static_cast<std::uint8_t*>(
-      Memory_Alloc(static_cast<std::size_t>(pitch * height), __FILE__, __LINE__));
+  image->pixels =
+      static_cast<std::uint8_t*>(Memory_Alloc(static_cast<std::size_t>(pitch * height), __FILE__, __LINE__));
   return image->pixels ? 0 : -1;
 }
 
@@ -64,8 +64,8 @@ int BaseImage_SubView(const BaseImage* source, int x1, int y1, int x2, int y2, B
   *view = *source;
   view->width = x2 - x1;
   view->height = y2 - y1;
-  view->pixels = source->pixels + std::int64_t{x1} * source->format.bytesPerPixel +
-                 std::int64_t{y1} * source->pitch;
+  view->pixels =
+      source->pixels + std::int64_t{x1} * source->format.bytesPerPixel + std::int64_t{y1} * source->pitch;
   return 0;
 }
 

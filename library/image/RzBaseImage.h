@@ -123,10 +123,11 @@ int BaseImage_DecodeDxt(BaseImage* image, int freeCompressed);
 // rectangle lies inside both buffers. 0 on success, -1 for an empty
 // rectangle or an impossible 4-bit destination, and the highest index
 // copied for the plain 8-bit copy.
-int BaseImage_ConvertRect(std::uint8_t* destination, int destinationPitch, const ColorFormat* destinationFormat,
-                          const std::uint8_t* source, int sourcePitch, const ColorFormat* sourceFormat,
-                          const std::uint8_t* alphaImage, int alphaPitch, const ColorFormat* alphaFormat,
-                          int destinationX, int destinationY, const ImageRect* sourceRect, int colorKey,
-                          std::uint32_t transparentColor, int colorZero, int alphaFromRed, int comparePalettes);
+int BaseImage_ConvertRect(std::uint8_t* destination, int destinationPitch,
+                          const ColorFormat* destinationFormat, const std::uint8_t* source, int sourcePitch,
+                          const ColorFormat* sourceFormat, const std::uint8_t* alphaImage, int alphaPitch,
+                          const ColorFormat* alphaFormat, int destinationX, int destinationY,
+                          const ImageRect* sourceRect, int colorKey, std::uint32_t transparentColor,
+                          int colorZero, int alphaFromRed, int comparePalettes);
 
 }  // namespace RuZiv

@@ -25,8 +25,8 @@ void DrawSpan(CircleTarget& t, std::int64_t y, std::int64_t x1, std::int64_t x2)
   if (x2 < 0 || x1 >= image->width) return;
   x1 = std::max<std::int64_t>(x1, 0);
   x2 = std::min<std::int64_t>(x2, image->width - 1);
-  FillPixelSpan(BaseImage_PixelAt(image, static_cast<int>(x1), static_cast<int>(y)), image->format.bytesPerPixel,
-                t.value, static_cast<std::size_t>(x2 - x1 + 1));
+  FillPixelSpan(BaseImage_PixelAt(image, static_cast<int>(x1), static_cast<int>(y)),
+                image->format.bytesPerPixel, t.value, static_cast<std::size_t>(x2 - x1 + 1));
   t.rowDone[y] = 1;
 }
 

@@ -22,8 +22,8 @@ void ClipStart(std::int64_t& start, std::int64_t& other, std::int64_t& length) {
 
 bool IsExactArgb8(const ColorFormat& f) {
   return f.colorBits == 32 && f.bytesPerPixel == 4 && f.channelCount == 0 && f.isFloat == 0 &&
-         f.unusedMask == 0 && f.alphaMask == 0xFF000000 && f.redMask == 0x00FF0000 && f.greenMask == 0x0000FF00 &&
-         f.blueMask == 0x000000FF;
+         f.unusedMask == 0 && f.alphaMask == 0xFF000000 && f.redMask == 0x00FF0000 &&
+         f.greenMask == 0x0000FF00 && f.blueMask == 0x000000FF;
 }
 
 // Replaces the image by an A8R8G8B8 copy of it; the old image stays as it
@@ -57,16 +57,17 @@ int BaseImage_CopyRect(int sourceX, int sourceY, int width, int height, int dest
   h = std::min({h, destination->height - dy, source->height - sy});
   if (w <= 0 || h <= 0) return 0;
   if (source->pixels == nullptr || destination->pixels == nullptr) return -1;
-  const ImageRect rect{static_cast<std::int32_t>(sx), static_cast<std::int32_t>(sy), static_cast<std::int32_t>(sx + w),
-                       static_cast<std::int32_t>(sy + h)};
-  const int result = BaseImage_ConvertRect(destination->pixels, destination->pitch, &destination->format,
-                                           source->pixels, source->pitch, &source->format, nullptr, 0, nullptr,
-                                           static_cast<int>(dx), static_cast<int>(dy), &rect, 0, 0, 0, 0, 1);
+  const ImageRect rect{static_cast<std::int32_t>(sx), static_cast<std::int32_t>(sy),
+                       static_cast<std::int32_t>(sx + w), static_cast<std::int32_t>(sy + h)};
+  const int result = BaseImage_ConvertRect(
+      destination->pixels, destination->pitch, &destination->format, source->pixels, source->pitch,
+      &source->format, nullptr, 0, nullptr, static_cast<int>(dx), static_cast<int>(dy), &rect, 0, 0, 0, 0, 1);
   return result < 0 ? -1 : 0;
 }
 
 int BaseImage_CopyAll(int destinationX, int destinationY, BaseImage* source, BaseImage* destination) {
-  return BaseImage_CopyRect(0, 0, source->width, source->height, destinationX, destinationY, source, destination);
+  return BaseImage_CopyRect(0, 0, source->width, source->height, destinationX, destinationY, source,
+                            destination);
 }
 
 int BaseImage_ToARGB8(BaseImage* image) {

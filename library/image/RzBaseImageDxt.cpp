@@ -26,7 +26,8 @@ struct Block {
 };
 
 Bgra ExpandR5G6B5(std::uint32_t c) {
-  return {static_cast<std::uint8_t>((c & 0x1F) * 255 / 31), static_cast<std::uint8_t>(((c >> 5) & 0x3F) * 255 / 63),
+  return {static_cast<std::uint8_t>((c & 0x1F) * 255 / 31),
+          static_cast<std::uint8_t>(((c >> 5) & 0x3F) * 255 / 63),
           static_cast<std::uint8_t>(((c >> 11) & 0x1F) * 255 / 31), 255};
 }
 
@@ -154,7 +155,8 @@ int BaseImage_DecodeDxt(BaseImage* image, int freeCompressed) {
       static_cast<std::uint8_t*>(Memory_Alloc(static_cast<std::size_t>(faceOut * faces), __FILE__, __LINE__));
   if (expanded == nullptr) return -1;
   for (int face = 0; face < faces; ++face) {
-    DecodeFace(kind, image->width, image->height, image->pixels + face * faceStride, expanded + face * faceOut);
+    DecodeFace(kind, image->width, image->height, image->pixels + face * faceStride,
+               expanded + face * faceOut);
   }
   if (freeCompressed) Memory_Free(image->pixels);
   image->pixels = expanded;

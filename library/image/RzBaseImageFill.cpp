@@ -40,7 +40,8 @@ int BaseImage_Fill(BaseImage* image, int red, int green, int blue, int alpha) {
   return 0;
 }
 
-int BaseImage_FillRect(BaseImage* image, int x, int y, int w, int h, int red, int green, int blue, int alpha) {
+int BaseImage_FillRect(BaseImage* image, int x, int y, int w, int h, int red, int green, int blue,
+                       int alpha) {
   if (!BaseImage_HasPlainPixels(image)) return -1;
   Span span;
   if (!ClipRect(image, x, y, w, h, &span)) return -1;
@@ -59,7 +60,8 @@ int BaseImage_ClearRect(BaseImage* image, int x, int y, int w, int h) {
   Span span;
   if (!ClipRect(image, x, y, w, h, &span)) return -1;
   const std::size_t rowBytes = static_cast<std::size_t>(span.width) * image->format.bytesPerPixel;
-  for (int row = 0; row < span.height; ++row) std::memset(BaseImage_PixelAt(image, span.x, span.y + row), 0, rowBytes);
+  for (int row = 0; row < span.height; ++row)
+    std::memset(BaseImage_PixelAt(image, span.x, span.y + row), 0, rowBytes);
   return 0;
 }
 

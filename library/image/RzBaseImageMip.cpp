@@ -44,7 +44,8 @@ int BaseImage_MakeMipLevel(const ColorFormat* format, std::uint8_t* destination,
                                {format->blueMask, format->blueShift},
                                {format->alphaMask, format->alphaShift}};
   auto in = [&](int x, int y) {
-    return LoadPixel(source + (std::int64_t{sourceY} + y) * sourcePitch + (std::int64_t{sourceX} + x) * bytes, bytes);
+    return LoadPixel(source + (std::int64_t{sourceY} + y) * sourcePitch + (std::int64_t{sourceX} + x) * bytes,
+                     bytes);
   };
   auto out = [&](int x, int y, std::uint32_t value) {
     StorePixel(destination + (std::int64_t{destinationY} + y) * destinationPitch +

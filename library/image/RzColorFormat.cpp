@@ -85,8 +85,8 @@ void SetPaletteEntry(ColorFormat* format, int index, int red, int green, int blu
 }  // namespace
 
 int ColorFormat_InitMasks(ColorFormat* format, int colorBits, std::uint32_t redMask, std::uint32_t greenMask,
-                          std::uint32_t blueMask, std::uint32_t alphaMask, int channelCount, int bitsPerChannel,
-                          int isFloat) {
+                          std::uint32_t blueMask, std::uint32_t alphaMask, int channelCount,
+                          int bitsPerChannel, int isFloat) {
   std::memset(format, 0, sizeof(*format));
   if (channelCount != 0 && bitsPerChannel != 0) {
     format->channelCount = static_cast<std::uint8_t>(channelCount);
@@ -173,7 +173,8 @@ int ColorFormat_InitGreyPalette8(ColorFormat* format) {
 }
 
 int ColorFormat_InitRgb332Palette8(ColorFormat* format, int withAlpha) {
-  SetFields(format, 1, 8, kRed8, kGreen8, kBlue8, withAlpha ? kAlpha8 : kNone, withAlpha ? 0 : 0xFF000000, 255);
+  SetFields(format, 1, 8, kRed8, kGreen8, kBlue8, withAlpha ? kAlpha8 : kNone, withAlpha ? 0 : 0xFF000000,
+            255);
   for (int i = 0; i < kPaletteEntries; ++i) {
     SetPaletteEntry(format, i, (i & 7) * 255 / 7, ((i >> 3) & 7) * 255 / 7, ((i >> 6) & 3) * 85);
   }

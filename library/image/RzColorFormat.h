@@ -52,8 +52,8 @@ struct ColorFormat {
 // Clears the record and describes a mask format (channelCount or
 // bitsPerChannel 0) or a channel format (both non-zero). 0.
 int ColorFormat_InitMasks(ColorFormat* format, int colorBits, std::uint32_t redMask, std::uint32_t greenMask,
-                          std::uint32_t blueMask, std::uint32_t alphaMask, int channelCount, int bitsPerChannel,
-                          int isFloat);
+                          std::uint32_t blueMask, std::uint32_t alphaMask, int channelCount,
+                          int bitsPerChannel, int isFloat);
 // Recomputes the unused mask after the masks or widths were changed by
 // hand; the unused shift and width stay.
 ColorFormat* ColorFormat_UpdateUnusedMask(ColorFormat* format);

@@ -14,10 +14,14 @@ std::uint32_t PackChannels8(int count, int red, int green, int blue, int alpha) 
   const auto b = static_cast<std::uint32_t>(blue);
   const auto a = static_cast<std::uint32_t>(alpha);
   switch (count) {
-    case 1: return r;
-    case 2: return r | g << 8;
-    case 3: return r | g << 8 | b << 16;
-    default: return r | g << 8 | b << 16 | a << 24;
+    case 1:
+      return r;
+    case 2:
+      return r | g << 8;
+    case 3:
+      return r | g << 8 | b << 16;
+    default:
+      return r | g << 8 | b << 16 | a << 24;
   }
 }
 

@@ -125,7 +125,9 @@ const FastPath kFastPaths[] = {
 
     {Is<kLayoutR5G5B5X1>, Is<kLayoutR5G6B5>,
      [](const ConvertJob& job) {
-       MapRows<2, 2>(job, [](std::uint32_t p) { return (p & 0xF800) | (((p >> 6) & 0x1F) * 2) << 5 | ((p >> 1) & 0x1F); });
+       MapRows<2, 2>(job, [](std::uint32_t p) {
+         return (p & 0xF800) | (((p >> 6) & 0x1F) * 2) << 5 | ((p >> 1) & 0x1F);
+       });
      }},
     {Is<kLayoutR5G5B5X1>, IsEither<kLayoutX1R5G5B5, kLayoutA1R5G5B5>,
      [](const ConvertJob& job) { MapRows<2, 2>(job, [](std::uint32_t p) { return (p >> 1) | 0x8000; }); }},
@@ -142,7 +144,8 @@ const FastPath kFastPaths[] = {
 
     {Is<kLayoutX8R8G8B8>, IsEither<kLayoutR5G6B5, kLayoutX1R5G5B5>,
      [](const ConvertJob& job) { NarrowRows(job, ReadRgb<4, false>{}); }},
-    {Is<kLayoutX8R8G8B8>, Is<kLayoutA8B8G8R8>, [](const ConvertJob& job) { SwapRedBlueRows(job, 0xFF000000); }},
+    {Is<kLayoutX8R8G8B8>, Is<kLayoutA8B8G8R8>,
+     [](const ConvertJob& job) { SwapRedBlueRows(job, 0xFF000000); }},
     {Is<kLayoutX8B8G8R8>, IsEither<kLayoutX8R8G8B8, kLayoutA8R8G8B8>,
      [](const ConvertJob& job) { SwapRedBlueRows(job, 0xFF000000); }},
     {Is<kLayoutX8B8G8R8>, IsEither<kLayoutR5G6B5, kLayoutX1R5G5B5>,

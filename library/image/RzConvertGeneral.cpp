@@ -64,9 +64,9 @@ std::uint32_t ReadLayoutPixel(const std::uint8_t* p, const ColorFormat& f) {
 std::uint32_t AdjustWidth(std::uint32_t v, int s, int d) {
   if (s == 0 || s == d) return v;
   if (s > d) return static_cast<std::uint32_t>(std::uint64_t{v} >> (s - d));
-  const std::uint64_t widened =
-      (std::uint64_t{v} << (d - s)) + std::uint64_t{v} * ((std::uint64_t{1} << (d - s)) - 1) /
-                                          ((std::uint64_t{1} << s) - 1);
+  const std::uint64_t widened = (std::uint64_t{v} << (d - s)) + std::uint64_t{v} *
+                                                                    ((std::uint64_t{1} << (d - s)) - 1) /
+                                                                    ((std::uint64_t{1} << s) - 1);
   return static_cast<std::uint32_t>(widened);
 }
 
@@ -138,11 +138,20 @@ class LayoutComposer {
 
 void WriteLayoutPixel(std::uint8_t* p, const ColorFormat& f, std::uint32_t value) {
   switch (f.bytesPerPixel) {
-    case 1: p[0] = static_cast<std::uint8_t>(value); break;
-    case 2: StorePixel16(p, value | f.unusedMask); break;
-    case 3: StorePixel24(p, value); break;
-    case 4: StorePixel32(p, value | f.unusedMask); break;
-    default: break;
+    case 1:
+      p[0] = static_cast<std::uint8_t>(value);
+      break;
+    case 2:
+      StorePixel16(p, value | f.unusedMask);
+      break;
+    case 3:
+      StorePixel24(p, value);
+      break;
+    case 4:
+      StorePixel32(p, value | f.unusedMask);
+      break;
+    default:
+      break;
   }
 }
 
@@ -216,9 +225,10 @@ UnormPixel ReadAsUnorm(const std::uint8_t* p, const ColorFormat& f, Side side, i
       const Field* each[4] = {&fields.red, &fields.green, &fields.blue, &fields.alpha};
       UnormPixel out{};
       for (int i = 0; i < 4; ++i) {
-        out.c[i] = each[i]->width == 0
-                       ? top
-                       : static_cast<std::uint32_t>(each[i]->Raw(pixel) * std::uint64_t{top} / each[i]->Top());
+        out.c[i] =
+            each[i]->width == 0
+                ? top
+                : static_cast<std::uint32_t>(each[i]->Raw(pixel) * std::uint64_t{top} / each[i]->Top());
       }
       return out;
     }
@@ -226,7 +236,8 @@ UnormPixel ReadAsUnorm(const std::uint8_t* p, const ColorFormat& f, Side side, i
     case Side::Half:
       return ReadChannels(f, top, [&](int i) { return FloatToUnorm(ReadFloat(p, side, i), top); });
     case Side::Channels16:
-      return ReadChannels(f, top, [&](int i) { return bits == 16 ? LoadPixel16(p + 2 * i) : LoadPixel16(p + 2 * i) >> 8; });
+      return ReadChannels(
+          f, top, [&](int i) { return bits == 16 ? LoadPixel16(p + 2 * i) : LoadPixel16(p + 2 * i) >> 8; });
     case Side::Channels8:
       return ReadChannels(f, top, [&](int i) { return bits == 16 ? p[i] * 257u : p[i]; });
     case Side::Unsupported:
@@ -277,7 +288,8 @@ void Convert_GeneralPath(const ConvertJob& job) {
   for (int y = 0; y < job.height; ++y) {
     const std::uint8_t* sourceRow = job.source + std::int64_t{y} * job.sourcePitch;
     std::uint8_t* destinationRow = job.destination + std::int64_t{y} * job.destinationPitch;
-    const std::uint8_t* alphaRow = job.alphaImage ? job.alphaImage + std::int64_t{y} * job.alphaPitch : nullptr;
+    const std::uint8_t* alphaRow =
+        job.alphaImage ? job.alphaImage + std::int64_t{y} * job.alphaPitch : nullptr;
     for (int x = 0; x < job.width; ++x) {
       const std::uint8_t* p = sourceRow + std::int64_t{x} * sourceBytes;
       std::uint8_t* out = destinationRow + std::int64_t{x} * destinationBytes;
@@ -293,7 +305,9 @@ void Convert_GeneralPath(const ConvertJob& job) {
         pixel = ReadLayoutPixel(p, s);
       }
       const std::uint32_t alphaPixel =
-          alphaRow && !viaIntermediate ? ReadLayoutPixel(alphaRow + std::int64_t{x} * alphaBytes, *job.alphaFormat) : 0;
+          alphaRow && !viaIntermediate
+              ? ReadLayoutPixel(alphaRow + std::int64_t{x} * alphaBytes, *job.alphaFormat)
+              : 0;
       WriteLayoutPixel(out, d, composer.Compose(pixel, alphaPixel));
     }
   }

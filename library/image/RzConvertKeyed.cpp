@@ -20,7 +20,6 @@ struct KeyedPath {
   Run run;
 };
 
-
 // The opaque form of a 0x00RRGGBB colour in A8R8G8B8 or A8B8G8R8, with
 // alpha 0 for transparent pixels.
 std::uint32_t KeyedInto(bool bgr, std::uint32_t rgb, bool transparent) {
@@ -68,20 +67,23 @@ const KeyedPath kKeyedPaths[] = {
     {Is<kLayoutX1R5G5B5>, Is<kLayoutR5G5B5A1>,
      [](const ConvertJob& job) {
        const std::uint32_t key = Rgb8ToX1R5G5B5(job.transparentColor);
-       MapRows<2, 2>(job, [key](std::uint32_t p) { return ((p << 1) & 0xFFFE) | ((p & 0x7FFF) == key ? 0 : 1); });
+       MapRows<2, 2>(job,
+                     [key](std::uint32_t p) { return ((p << 1) & 0xFFFE) | ((p & 0x7FFF) == key ? 0 : 1); });
      }},
     // Compared as stored, bit 15 included.
     {Is<kLayoutX1R5G5B5>, IsEither<kLayoutA8R8G8B8, kLayoutA8B8G8R8>,
      [](const ConvertJob& job) {
        const std::uint32_t key = Rgb8ToX1R5G5B5(job.transparentColor);
        const bool bgr = IsBgr(job);
-       MapRows<2, 4>(job, [key, bgr](std::uint32_t p) { return KeyedInto(bgr, X1R5G5B5ToRgb8(p), p == key); });
+       MapRows<2, 4>(job,
+                     [key, bgr](std::uint32_t p) { return KeyedInto(bgr, X1R5G5B5ToRgb8(p), p == key); });
      }},
 
     {Is<kLayoutX8R8G8B8>, Is<kLayoutA8B8G8R8>,
      [](const ConvertJob& job) {
        const std::uint32_t key = Key24(job);
-       MapRows<4, 4>(job, [key](std::uint32_t p) { return KeyedInto(true, p & 0xFFFFFF, (p & 0xFFFFFF) == key); });
+       MapRows<4, 4>(job,
+                     [key](std::uint32_t p) { return KeyedInto(true, p & 0xFFFFFF, (p & 0xFFFFFF) == key); });
      }},
 
     {Is<kLayoutR8G8B8>, Is<kLayoutA1R5G5B5>,

@@ -10,7 +10,9 @@ namespace RuZiv {
 
 namespace {
 
-bool IsChannels16(const ColorFormat& f) { return f.channelCount != 0 && f.bitsPerChannel == 16 && !f.isFloat; }
+bool IsChannels16(const ColorFormat& f) {
+  return f.channelCount != 0 && f.bitsPerChannel == 16 && !f.isFloat;
+}
 
 bool SameChannelFormat(const ColorFormat& a, const ColorFormat& b) {
   return a.isFloat == b.isFloat && a.bitsPerChannel == b.bitsPerChannel && a.channelCount == b.channelCount &&
@@ -32,8 +34,7 @@ int PackNibbles(std::uint8_t* destination, int destinationPitch, int destination
   if (job.sourceFormat->colorBits != 8 || destinationX % 2 != 0) return -1;
   for (int y = 0; y < job.height; ++y) {
     const std::uint8_t* s = job.source + std::int64_t{y} * job.sourcePitch;
-    std::uint8_t* d =
-        destination + (std::int64_t{destinationY} + y) * destinationPitch + destinationX / 2;
+    std::uint8_t* d = destination + (std::int64_t{destinationY} + y) * destinationPitch + destinationX / 2;
     for (int x = 0; x < job.width; x += 2) {
       d[x / 2] = x + 1 < job.width ? static_cast<std::uint8_t>(s[x] | s[x + 1] << 4) : s[x];
     }
@@ -57,7 +58,9 @@ void NearestIndexRows(const ConvertJob& job) {
   const ColorFormat& s = *job.sourceFormat;
   const int bytes = s.bytesPerPixel;
   if (s.channelCount != 0 || bytes < 2 || bytes > 4) return;
-  auto field = [](std::uint32_t p, std::uint32_t mask, int shift) { return static_cast<int>((p & mask) >> shift); };
+  auto field = [](std::uint32_t p, std::uint32_t mask, int shift) {
+    return static_cast<int>((p & mask) >> shift);
+  };
   bool cached = false;
   std::uint32_t lastPixel = 0;
   std::uint8_t lastIndex = 0;
@@ -67,10 +70,9 @@ void NearestIndexRows(const ConvertJob& job) {
     for (int x = 0; x < job.width; ++x) {
       const std::uint32_t p = LoadPixel(row + x * bytes, bytes);
       if (!cached || p != lastPixel) {
-        lastIndex = static_cast<std::uint8_t>(
-            ColorFormat_PackColor(job.destinationFormat, field(p, s.redMask, s.redShift),
-                                  field(p, s.greenMask, s.greenShift), field(p, s.blueMask, s.blueShift),
-                                  field(p, s.alphaMask, s.alphaShift)));
+        lastIndex = static_cast<std::uint8_t>(ColorFormat_PackColor(
+            job.destinationFormat, field(p, s.redMask, s.redShift), field(p, s.greenMask, s.greenShift),
+            field(p, s.blueMask, s.blueShift), field(p, s.alphaMask, s.alphaShift)));
         lastPixel = p;
         cached = true;
       }
@@ -84,7 +86,8 @@ int CopyIndices(const ConvertJob& job) {
   int highest = 0;
   for (int y = 0; y < job.height; ++y) {
     const std::uint8_t* s = job.source + std::int64_t{y} * job.sourcePitch;
-    std::memcpy(job.destination + std::int64_t{y} * job.destinationPitch, s, static_cast<std::size_t>(job.width));
+    std::memcpy(job.destination + std::int64_t{y} * job.destinationPitch, s,
+                static_cast<std::size_t>(job.width));
     highest = std::max<int>(highest, *std::max_element(s, s + job.width));
   }
   return highest;
@@ -148,11 +151,12 @@ int IntegerPaths(const ConvertJob& job, std::uint8_t* destination, int destinati
 
 }  // namespace
 
-int BaseImage_ConvertRect(std::uint8_t* destination, int destinationPitch, const ColorFormat* destinationFormat,
-                          const std::uint8_t* source, int sourcePitch, const ColorFormat* sourceFormat,
-                          const std::uint8_t* alphaImage, int alphaPitch, const ColorFormat* alphaFormat,
-                          int destinationX, int destinationY, const ImageRect* sourceRect, int colorKey,
-                          std::uint32_t transparentColor, int colorZero, int alphaFromRed, int comparePalettes) {
+int BaseImage_ConvertRect(std::uint8_t* destination, int destinationPitch,
+                          const ColorFormat* destinationFormat, const std::uint8_t* source, int sourcePitch,
+                          const ColorFormat* sourceFormat, const std::uint8_t* alphaImage, int alphaPitch,
+                          const ColorFormat* alphaFormat, int destinationX, int destinationY,
+                          const ImageRect* sourceRect, int colorKey, std::uint32_t transparentColor,
+                          int colorZero, int alphaFromRed, int comparePalettes) {
   if (sourceRect->left >= sourceRect->right || sourceRect->top >= sourceRect->bottom) return -1;
   const ColorFormat& s = *sourceFormat;
   const ColorFormat& d = *destinationFormat;
@@ -169,7 +173,8 @@ int BaseImage_ConvertRect(std::uint8_t* destination, int destinationPitch, const
                     std::int64_t{destinationX} * d.bytesPerPixel;
   job.sourceFormat = sourceFormat;
   job.sourcePitch = sourcePitch;
-  job.source = source + std::int64_t{sourceRect->top} * sourcePitch + std::int64_t{sourceRect->left} * s.bytesPerPixel;
+  job.source =
+      source + std::int64_t{sourceRect->top} * sourcePitch + std::int64_t{sourceRect->left} * s.bytesPerPixel;
   if (alphaImage != nullptr) {
     job.alphaFormat = alphaFormat;
     job.alphaPitch = alphaPitch;

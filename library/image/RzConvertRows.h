@@ -33,7 +33,8 @@ void MapRows(const ConvertJob& job, Map map) {
     const std::uint8_t* s = job.source + std::int64_t{y} * job.sourcePitch;
     std::uint8_t* d = job.destination + std::int64_t{y} * job.destinationPitch;
     for (int x = 0; x < job.width; ++x) {
-      StoreBytes<DestinationBytes>(d + x * DestinationBytes, map(LoadBytes<SourceBytes>(s + x * SourceBytes)));
+      StoreBytes<DestinationBytes>(d + x * DestinationBytes,
+                                   map(LoadBytes<SourceBytes>(s + x * SourceBytes)));
     }
   }
 }

@@ -44,7 +44,8 @@ void WidenR5G6B5Rows(const ConvertJob& job) {
           if constexpr (Abgr) {
             const __m128i r = _mm_srli_epi32(_mm_and_si128(p, red), 8);
             const __m128i b = _mm_slli_epi32(_mm_and_si128(p, blue), 19);
-            return _mm_or_si128(_mm_or_si128(r, g), _mm_or_si128(b, _mm_set1_epi32(static_cast<int>(0xFF000000))));
+            return _mm_or_si128(_mm_or_si128(r, g),
+                                _mm_or_si128(b, _mm_set1_epi32(static_cast<int>(0xFF000000))));
           } else {
             const __m128i r = _mm_slli_epi32(_mm_and_si128(p, red), 8);
             const __m128i b = _mm_slli_epi32(_mm_and_si128(p, blue), 3);
@@ -59,7 +60,9 @@ void WidenR5G6B5Rows(const ConvertJob& job) {
 #endif
         return x;
       },
-      [](const std::uint8_t* s, std::uint8_t* d, int x) { StorePixel32(d + 4 * x, WidenR5G6B5<Abgr>(LoadPixel16(s + 2 * x))); });
+      [](const std::uint8_t* s, std::uint8_t* d, int x) {
+        StorePixel32(d + 4 * x, WidenR5G6B5<Abgr>(LoadPixel16(s + 2 * x)));
+      });
 }
 
 }  // namespace

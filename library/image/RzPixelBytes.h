@@ -32,22 +32,36 @@ inline void StorePixel32(std::uint8_t* p, std::uint32_t v) {
 // A pixel of `bytes` bytes (1 to 4); other sizes read 0.
 inline std::uint32_t LoadPixel(const std::uint8_t* p, int bytes) {
   switch (bytes) {
-    case 1: return p[0];
-    case 2: return LoadPixel16(p);
-    case 3: return LoadPixel24(p);
-    case 4: return LoadPixel32(p);
-    default: return 0;
+    case 1:
+      return p[0];
+    case 2:
+      return LoadPixel16(p);
+    case 3:
+      return LoadPixel24(p);
+    case 4:
+      return LoadPixel32(p);
+    default:
+      return 0;
   }
 }
 
 // Other sizes write nothing.
 inline void StorePixel(std::uint8_t* p, int bytes, std::uint32_t v) {
   switch (bytes) {
-    case 1: p[0] = static_cast<std::uint8_t>(v); break;
-    case 2: StorePixel16(p, v); break;
-    case 3: StorePixel24(p, v); break;
-    case 4: StorePixel32(p, v); break;
-    default: break;
+    case 1:
+      p[0] = static_cast<std::uint8_t>(v);
+      break;
+    case 2:
+      StorePixel16(p, v);
+      break;
+    case 3:
+      StorePixel24(p, v);
+      break;
+    case 4:
+      StorePixel32(p, v);
+      break;
+    default:
+      break;
   }
 }
 

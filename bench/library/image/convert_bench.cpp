@@ -51,8 +51,8 @@ struct Images {
 };
 
 void ReportRate(benchmark::State& state) {
-  state.counters["Mpx/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kWidth * kHeight / 1e6,
-                                               benchmark::Counter::kIsRate);
+  state.counters["Mpx/s"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * kWidth * kHeight / 1e6, benchmark::Counter::kIsRate);
 }
 
 ColorFormat FormatOf(const Layout& l) {
@@ -67,8 +67,9 @@ void Converter(benchmark::State& state, Layout from, Layout to) {
   const ColorFormat destination = FormatOf(to);
   const ImageRect rect{0, 0, kWidth, kHeight};
   for (auto _ : state) {
-    BaseImage_ConvertRect(images.DestinationBytes(), images.destinationPitch, &destination, images.SourceBytes(),
-                          images.sourcePitch, &source, nullptr, 0, nullptr, 0, 0, &rect, 0, 0, 0, 0, 0);
+    BaseImage_ConvertRect(images.DestinationBytes(), images.destinationPitch, &destination,
+                          images.SourceBytes(), images.sourcePitch, &source, nullptr, 0, nullptr, 0, 0, &rect,
+                          0, 0, 0, 0, 0);
     benchmark::DoNotOptimize(images.destination.data());
     benchmark::ClobberMemory();
   }
@@ -79,8 +80,8 @@ void Pixman(benchmark::State& state, Layout from, Layout to) {
   Images images(from, to);
   pixman_image_t* source =
       pixman_image_create_bits(from.pixman, kWidth, kHeight, images.source.data(), images.sourcePitch);
-  pixman_image_t* destination =
-      pixman_image_create_bits(to.pixman, kWidth, kHeight, images.destination.data(), images.destinationPitch);
+  pixman_image_t* destination = pixman_image_create_bits(to.pixman, kWidth, kHeight,
+                                                         images.destination.data(), images.destinationPitch);
   for (auto _ : state) {
     pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, destination, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
     benchmark::DoNotOptimize(images.destination.data());
@@ -117,8 +118,12 @@ std::uint32_t WidenR5G6B5(std::uint16_t p) {
   return r << 19 | g << 10 | b << 3;
 }
 
-void PlainSwap(benchmark::State& state, Layout from, Layout to) { PlainLoop<std::uint32_t>(state, from, to, SwapToAbgr); }
-void PlainWiden(benchmark::State& state, Layout from, Layout to) { PlainLoop<std::uint16_t>(state, from, to, WidenR5G6B5); }
+void PlainSwap(benchmark::State& state, Layout from, Layout to) {
+  PlainLoop<std::uint32_t>(state, from, to, SwapToAbgr);
+}
+void PlainWiden(benchmark::State& state, Layout from, Layout to) {
+  PlainLoop<std::uint16_t>(state, from, to, WidenR5G6B5);
+}
 
 BENCHMARK_CAPTURE(Converter, X8R8G8B8_to_A8B8G8R8, kX8R8G8B8, kA8B8G8R8)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PlainSwap, X8R8G8B8_to_A8B8G8R8, kX8R8G8B8, kA8B8G8R8)->Unit(benchmark::kMillisecond);

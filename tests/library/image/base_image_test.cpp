@@ -16,7 +16,8 @@ namespace {
 using namespace RuZiv;
 
 std::uint32_t PixelOf(BaseImage* image, int x, int y) {
-  return Read(image->pixels + y * image->pitch + x * image->format.bytesPerPixel, image->format.bytesPerPixel);
+  return Read(image->pixels + y * image->pitch + x * image->format.bytesPerPixel,
+              image->format.bytesPerPixel);
 }
 
 TEST(BaseImageCreate, PitchIsRoundedUpToFourBytes) {
@@ -317,7 +318,8 @@ TEST(BaseImageCopy, ClipsBothSidesAndConverts) {
   OwnedImage source, destination;
   const ColorFormat r5g6b5 = MakeFormat(kR5G6B5);
   ASSERT_EQ(BaseImage_CreateLike(4, 4, &r5g6b5, source.get()), 0);
-  for (int i = 0; i < 16; ++i) Write(source->pixels + source->pitch * (i / 4) + 2 * (i % 4), 2, 0x0821 * (i + 1));
+  for (int i = 0; i < 16; ++i)
+    Write(source->pixels + source->pitch * (i / 4) + 2 * (i % 4), 2, 0x0821 * (i + 1));
   ASSERT_EQ(BaseImage_CreateARGB8(3, 3, destination.get()), 0);
   BaseImage_ClearRect(destination.get(), 0, 0, 3, 3);
   // Source x -1 moves the destination right by one; the rest is cut to

@@ -111,10 +111,10 @@ TEST(ColorFormatPack, WorkedValues) {
     std::uint32_t packed;
   };
   const Case cases[] = {
-      {kR5G6B5, 255, 255, 255, 0, 0xFFFF},  {kR5G6B5, 8, 4, 8, 0, 0x0821},
-      {kR5G6B5, 7, 3, 7, 0, 0x0000},        {kX8R8G8B8, 0, 0, 0, 0, 0xFF000000},
-      {kX1R5G5B5, 0, 0, 0, 0, 0x8000},      {kA4R4G4B4, 0x1F, 0x2F, 0x3F, 0xFF, 0xF123},
-      {kA1R5G5B5, 255, 0, 0, 127, 0x7C00},  {kA8B8G8R8, 1, 2, 3, 4, 0x04030201},
+      {kR5G6B5, 255, 255, 255, 0, 0xFFFF}, {kR5G6B5, 8, 4, 8, 0, 0x0821},
+      {kR5G6B5, 7, 3, 7, 0, 0x0000},       {kX8R8G8B8, 0, 0, 0, 0, 0xFF000000},
+      {kX1R5G5B5, 0, 0, 0, 0, 0x8000},     {kA4R4G4B4, 0x1F, 0x2F, 0x3F, 0xFF, 0xF123},
+      {kA1R5G5B5, 255, 0, 0, 127, 0x7C00}, {kA8B8G8R8, 1, 2, 3, 4, 0x04030201},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.packed);

@@ -21,8 +21,12 @@ constexpr std::uint32_t kKey = 0x00A0C048;
 
 std::uint32_t Byte(std::uint32_t v, int index) { return (v >> (8 * index)) & 0xFF; }
 // 0x00RRGGBB narrowed.
-std::uint32_t To565(std::uint32_t c) { return (Byte(c, 2) >> 3) << 11 | (Byte(c, 1) >> 2) << 5 | Byte(c, 0) >> 3; }
-std::uint32_t To555(std::uint32_t c) { return (Byte(c, 2) >> 3) << 10 | (Byte(c, 1) >> 3) << 5 | Byte(c, 0) >> 3; }
+std::uint32_t To565(std::uint32_t c) {
+  return (Byte(c, 2) >> 3) << 11 | (Byte(c, 1) >> 2) << 5 | Byte(c, 0) >> 3;
+}
+std::uint32_t To555(std::uint32_t c) {
+  return (Byte(c, 2) >> 3) << 10 | (Byte(c, 1) >> 3) << 5 | Byte(c, 0) >> 3;
+}
 std::uint32_t Rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) { return r << 16 | g << 8 | b; }
 std::uint32_t Bgr(std::uint32_t r, std::uint32_t g, std::uint32_t b) { return b << 16 | g << 8 | r; }
 // Fields of the 16-bit layouts.
@@ -50,15 +54,20 @@ struct PairCase {
 
 const PairCase kPairs[] = {
     {"A8R8G8B8 to A8B8G8R8", kA8R8G8B8, kA8B8G8R8, false,
-     [](std::uint32_t p, std::uint32_t) { return Byte(p, 3) << 24 | Bgr(Byte(p, 2), Byte(p, 1), Byte(p, 0)); }, true},
-    {"A8R8G8B8 to X8R8G8B8", kA8R8G8B8, kX8R8G8B8, false, [](std::uint32_t p, std::uint32_t) { return p; }, false},
-    {"R8G8B8 to R5G6B5", kR8G8B8, kR5G6B5, false, [](std::uint32_t p, std::uint32_t) { return To565(p); }, true},
+     [](std::uint32_t p, std::uint32_t) {
+       return Byte(p, 3) << 24 | Bgr(Byte(p, 2), Byte(p, 1), Byte(p, 0));
+     },
+     true},
+    {"A8R8G8B8 to X8R8G8B8", kA8R8G8B8, kX8R8G8B8, false, [](std::uint32_t p, std::uint32_t) { return p; },
+     false},
+    {"R8G8B8 to R5G6B5", kR8G8B8, kR5G6B5, false, [](std::uint32_t p, std::uint32_t) { return To565(p); },
+     true},
     {"R8G8B8 to X1R5G5B5", kR8G8B8, kX1R5G5B5, false, [](std::uint32_t p, std::uint32_t) { return To555(p); },
      false},
-    {"R8G8B8 to X8R8G8B8", kR8G8B8, kX8R8G8B8, false, [](std::uint32_t p, std::uint32_t) { return kOpaque | p; },
-     true},
-    {"R8G8B8 to A8R8G8B8", kR8G8B8, kA8R8G8B8, false, [](std::uint32_t p, std::uint32_t) { return kOpaque | p; },
-     true},
+    {"R8G8B8 to X8R8G8B8", kR8G8B8, kX8R8G8B8, false,
+     [](std::uint32_t p, std::uint32_t) { return kOpaque | p; }, true},
+    {"R8G8B8 to A8R8G8B8", kR8G8B8, kA8R8G8B8, false,
+     [](std::uint32_t p, std::uint32_t) { return kOpaque | p; }, true},
     {"R8G8B8 to X8B8G8R8", kR8G8B8, kX8B8G8R8, false,
      [](std::uint32_t p, std::uint32_t) { return kOpaque | Bgr(Byte(p, 2), Byte(p, 1), Byte(p, 0)); }, true},
     {"R8G8B8 to A8B8G8R8", kR8G8B8, kA8B8G8R8, false,
@@ -68,28 +77,34 @@ const PairCase kPairs[] = {
        return ((p & 0x8000) ? kOpaque : 0) | Bgr(R555(p) << 3, G555(p) << 3, B555(p) << 3);
      },
      false},
-    {"X1R5G5B5 to A1R5G5B5", kX1R5G5B5, kA1R5G5B5, false, [](std::uint32_t p, std::uint32_t) { return p | 0x8000; },
-     true},
+    {"X1R5G5B5 to A1R5G5B5", kX1R5G5B5, kA1R5G5B5, false,
+     [](std::uint32_t p, std::uint32_t) { return p | 0x8000; }, true},
     {"X1R5G5B5 to A4R4G4B4", kX1R5G5B5, kA4R4G4B4, false,
      [](std::uint32_t p, std::uint32_t) {
        return 0xF000 | (R555(p) >> 1) << 8 | ((G555(p) >> 1) | (G555(p) & 1)) << 4 | B555(p) >> 1;
      },
      false},
     {"X1R5G5B5 to R5G6B5", kX1R5G5B5, kR5G6B5, false,
-     [](std::uint32_t p, std::uint32_t) { return R555(p) << 11 | (2 * G555(p) + (G555(p) & 1)) << 5 | B555(p); },
+     [](std::uint32_t p, std::uint32_t) {
+       return R555(p) << 11 | (2 * G555(p) + (G555(p) & 1)) << 5 | B555(p);
+     },
      false},
     {"X1R5G5B5 to A8R8G8B8", kX1R5G5B5, kA8R8G8B8, false,
-     [](std::uint32_t p, std::uint32_t) { return kOpaque | Rgb(R555(p) << 3, G555(p) << 3, B555(p) << 3); }, false},
+     [](std::uint32_t p, std::uint32_t) { return kOpaque | Rgb(R555(p) << 3, G555(p) << 3, B555(p) << 3); },
+     false},
     {"X1R5G5B5 to A8B8G8R8", kX1R5G5B5, kA8B8G8R8, false,
-     [](std::uint32_t p, std::uint32_t) { return kOpaque | Bgr(R555(p) << 3, G555(p) << 3, B555(p) << 3); }, false},
+     [](std::uint32_t p, std::uint32_t) { return kOpaque | Bgr(R555(p) << 3, G555(p) << 3, B555(p) << 3); },
+     false},
     {"R5G6B5 to R8G8B8", kR5G6B5, kR8G8B8, false,
      [](std::uint32_t p, std::uint32_t) { return Rgb(R565(p) << 3, G565(p) << 2, B565(p) << 3); }, false},
     {"R5G6B5 to A8B8G8R8", kR5G6B5, kA8B8G8R8, false,
-     [](std::uint32_t p, std::uint32_t) { return kOpaque | Bgr(R565(p) << 3, G565(p) << 2, B565(p) << 3); }, false},
+     [](std::uint32_t p, std::uint32_t) { return kOpaque | Bgr(R565(p) << 3, G565(p) << 2, B565(p) << 3); },
+     false},
     {"R5G6B5 to X8R8G8B8", kR5G6B5, kX8R8G8B8, false,
      [](std::uint32_t p, std::uint32_t) { return Rgb(R565(p) << 3, G565(p) << 2, B565(p) << 3); }, false},
     {"R5G6B5 to A1R5G5B5", kR5G6B5, kA1R5G5B5, false,
-     [](std::uint32_t p, std::uint32_t) { return 0x8000 | R565(p) << 10 | (G565(p) >> 1) << 5 | B565(p); }, true},
+     [](std::uint32_t p, std::uint32_t) { return 0x8000 | R565(p) << 10 | (G565(p) >> 1) << 5 | B565(p); },
+     true},
     {"R5G6B5 to X1R5G5B5", kR5G6B5, kX1R5G5B5, false,
      [](std::uint32_t p, std::uint32_t) { return R565(p) << 10 | (G565(p) >> 1) << 5 | B565(p); }, false},
     {"R5G5B5X1 to R5G6B5", kR5G5B5X1, kR5G6B5, false,
@@ -104,15 +119,19 @@ const PairCase kPairs[] = {
      },
      true},
     {"R5G5B5X1 to A8B8G8R8", kR5G5B5X1, kA8B8G8R8, false,
-     [](std::uint32_t p, std::uint32_t) { return kOpaque | Bgr(R5551(p) << 3, G5551(p) << 3, B5551(p) << 3); },
+     [](std::uint32_t p, std::uint32_t) {
+       return kOpaque | Bgr(R5551(p) << 3, G5551(p) << 3, B5551(p) << 3);
+     },
      false},
     {"R5G5B5X1 to A8R8G8B8", kR5G5B5X1, kA8R8G8B8, false,
-     [](std::uint32_t p, std::uint32_t) { return kOpaque | Rgb(R5551(p) << 3, G5551(p) << 3, B5551(p) << 3); },
+     [](std::uint32_t p, std::uint32_t) {
+       return kOpaque | Rgb(R5551(p) << 3, G5551(p) << 3, B5551(p) << 3);
+     },
      false},
     {"X8R8G8B8 to R5G6B5", kX8R8G8B8, kR5G6B5, false, [](std::uint32_t p, std::uint32_t) { return To565(p); },
      true},
-    {"X8R8G8B8 to X1R5G5B5", kX8R8G8B8, kX1R5G5B5, false, [](std::uint32_t p, std::uint32_t) { return To555(p); },
-     false},
+    {"X8R8G8B8 to X1R5G5B5", kX8R8G8B8, kX1R5G5B5, false,
+     [](std::uint32_t p, std::uint32_t) { return To555(p); }, false},
     {"X8R8G8B8 to A8B8G8R8", kX8R8G8B8, kA8B8G8R8, false,
      [](std::uint32_t p, std::uint32_t) { return kOpaque | Bgr(Byte(p, 2), Byte(p, 1), Byte(p, 0)); }, true},
     {"X8B8G8R8 to X8R8G8B8", kX8B8G8R8, kX8R8G8B8, false,
@@ -170,9 +189,8 @@ const PairCase kPairs[] = {
     {"keyed R8G8B8 to A8R8G8B8", kR8G8B8, kA8R8G8B8, true,
      [](std::uint32_t p, std::uint32_t key) { return p | (p == key ? 0 : kOpaque); }, true},
     {"keyed R8G8B8 to A8B8G8R8", kR8G8B8, kA8B8G8R8, true,
-     [](std::uint32_t p, std::uint32_t key) {
-       return Bgr(Byte(p, 2), Byte(p, 1), Byte(p, 0)) | (p == key ? 0 : kOpaque);
-     },
+     [](std::uint32_t p,
+        std::uint32_t key) { return Bgr(Byte(p, 2), Byte(p, 1), Byte(p, 0)) | (p == key ? 0 : kOpaque); },
      true},
 };
 
@@ -206,7 +224,9 @@ struct PairRun {
         source(static_cast<std::size_t>(sourcePitch) * (kHeight + 1)),
         destination(static_cast<std::size_t>(destinationPitch) * (kHeight + 2), kGuard) {}
 
-  std::uint8_t* SourcePixel(int x, int y) { return source.data() + (y + 1) * sourcePitch + (x + 1) * sourceBytes; }
+  std::uint8_t* SourcePixel(int x, int y) {
+    return source.data() + (y + 1) * sourcePitch + (x + 1) * sourceBytes;
+  }
   std::uint8_t* DestinationPixel(int x, int y) {
     return destination.data() + (y + 1) * destinationPitch + (x + 2) * destinationBytes;
   }
@@ -252,7 +272,8 @@ TEST(ConvertFastPaths, EveryPairGivesItsFormula) {
     options.transparentColor = kKey;
     for (int i = 0; i < PairRun::kWidth * PairRun::kHeight; ++i) {
       const std::uint32_t expected = pair.expected(pixels[i], kKey);
-      const std::uint32_t actual = Read(run.DestinationPixel(i % PairRun::kWidth, i / PairRun::kWidth), to.bytesPerPixel);
+      const std::uint32_t actual =
+          Read(run.DestinationPixel(i % PairRun::kWidth, i / PairRun::kWidth), to.bytesPerPixel);
       ASSERT_EQ(actual, expected) << "pixel " << i << " from " << pixels[i];
       const std::uint32_t general = ReferenceGeneral(pair.source, pixels[i], pair.destination, options);
       if (pair.sameAsGeneral) {
@@ -287,8 +308,10 @@ TEST(ConvertFastPaths, PaletteSourcesGiveTheirFormulas) {
   };
   const PaletteCase cases[] = {
       {"palette to R5G6B5", kR5G6B5, false, [](std::uint32_t e, std::uint32_t) { return To565(e); }, true},
-      {"palette to X1R5G5B5", kX1R5G5B5, false, [](std::uint32_t e, std::uint32_t) { return To555(e); }, false},
-      {"palette to X8R8G8B8", kX8R8G8B8, false, [](std::uint32_t e, std::uint32_t) { return e | kOpaque; }, true},
+      {"palette to X1R5G5B5", kX1R5G5B5, false, [](std::uint32_t e, std::uint32_t) { return To555(e); },
+       false},
+      {"palette to X8R8G8B8", kX8R8G8B8, false, [](std::uint32_t e, std::uint32_t) { return e | kOpaque; },
+       true},
       {"keyed palette to A1R5G5B5", kA1R5G5B5, true,
        [](std::uint32_t e, std::uint32_t key) { return To555(e) | (e == key ? 0 : 0x8000); }, false},
       {"keyed palette to A8R8G8B8", kA8R8G8B8, true,
@@ -305,7 +328,8 @@ TEST(ConvertFastPaths, PaletteSourcesGiveTheirFormulas) {
     const ColorFormat to = MakeFormat(c.destination);
     PairRun run(1, to.bytesPerPixel);
     for (int i = 0; i < PairRun::kWidth * PairRun::kHeight; ++i) {
-      *run.SourcePixel(i % PairRun::kWidth, i / PairRun::kWidth) = static_cast<std::uint8_t>(i < 20 ? i : RandomBits(8));
+      *run.SourcePixel(i % PairRun::kWidth, i / PairRun::kWidth) =
+          static_cast<std::uint8_t>(i < 20 ? i : RandomBits(8));
     }
     ASSERT_EQ(run.Convert(to, from, c.keyed), 0);
     int differsFromGeneral = 0;
@@ -316,7 +340,8 @@ TEST(ConvertFastPaths, PaletteSourcesGiveTheirFormulas) {
       const std::uint8_t index = *run.SourcePixel(i % PairRun::kWidth, i / PairRun::kWidth);
       const std::uint32_t entry = ColorFormat_PaletteEntry(&from, index);
       const std::uint32_t expected = c.expected(entry, kKey);
-      ASSERT_EQ(Read(run.DestinationPixel(i % PairRun::kWidth, i / PairRun::kWidth), to.bytesPerPixel), expected)
+      ASSERT_EQ(Read(run.DestinationPixel(i % PairRun::kWidth, i / PairRun::kWidth), to.bytesPerPixel),
+                expected)
           << "index " << int{index};
       const std::uint32_t general = ReferenceGeneral(kPaletteEntryMasks, entry, c.destination, options);
       if (c.sameAsGeneral) {
@@ -340,7 +365,8 @@ TEST(ConvertFastPaths, EightBitChannelSources) {
   };
   const ChannelCase cases[] = {
       {"1ch8 to 1ch8", 1, MakeChannelFormat(1, 8, 0), [](std::uint32_t v, std::uint32_t) { return v; }},
-      {"1ch8 to 2ch8", 1, MakeChannelFormat(2, 8, 0), [](std::uint32_t v, std::uint32_t) { return v << 8 | v; }},
+      {"1ch8 to 2ch8", 1, MakeChannelFormat(2, 8, 0),
+       [](std::uint32_t v, std::uint32_t) { return v << 8 | v; }},
       {"1ch8 to X8R8G8B8", 1, MakeFormat(kX8R8G8B8),
        [](std::uint32_t v, std::uint32_t) { return v << 24 | v << 16 | v << 8 | v; }},
       {"1ch8 to A8B8G8R8", 1, MakeFormat(kA8B8G8R8),
@@ -360,8 +386,9 @@ TEST(ConvertFastPaths, EightBitChannelSources) {
     }
     ASSERT_EQ(run.Convert(c.destination, from, false), 0);
     for (int i = 0; i < PairRun::kWidth * PairRun::kHeight; ++i) {
-      ASSERT_EQ(Read(run.DestinationPixel(i % PairRun::kWidth, i / PairRun::kWidth), c.destination.bytesPerPixel),
-                c.expected(values[i], 0))
+      ASSERT_EQ(
+          Read(run.DestinationPixel(i % PairRun::kWidth, i / PairRun::kWidth), c.destination.bytesPerPixel),
+          c.expected(values[i], 0))
           << i;
     }
     EXPECT_EQ(run.TouchedGuards(), 0);
@@ -377,7 +404,8 @@ TEST(ConvertFastPaths, ColourKeyClearsExactlyTheKeyPixels) {
   for (int i = 0; i < 5; ++i) Write(source + 3 * i, 3, pixels[i]);
   std::uint8_t out[20];
   const ImageRect rect{0, 0, 5, 1};
-  ASSERT_EQ(BaseImage_ConvertRect(out, 20, &to, source, 15, &from, nullptr, 0, nullptr, 0, 0, &rect, 1, kKey, 0, 0, 0),
+  ASSERT_EQ(BaseImage_ConvertRect(out, 20, &to, source, 15, &from, nullptr, 0, nullptr, 0, 0, &rect, 1, kKey,
+                                  0, 0, 0),
             0);
   EXPECT_EQ(Read(out, 4), kKey);
   for (int i = 1; i < 4; ++i) EXPECT_EQ(Read(out + 4 * i, 4), pixels[i] | kOpaque) << i;

@@ -24,15 +24,17 @@ struct Options {
 };
 
 // Converts one row of pixels of one layout into another.
-std::vector<std::uint32_t> ConvertRow(const Masks& from, const Masks& to, const std::vector<std::uint32_t>& pixels,
-                                      const Options& options, std::uint32_t key,
+std::vector<std::uint32_t> ConvertRow(const Masks& from, const Masks& to,
+                                      const std::vector<std::uint32_t>& pixels, const Options& options,
+                                      std::uint32_t key,
                                       const std::vector<std::uint32_t>* alphaPixels = nullptr,
                                       const Masks* alphaMasks = nullptr) {
   const ColorFormat source = MakeFormat(from);
   const ColorFormat destination = MakeFormat(to);
   const int width = static_cast<int>(pixels.size());
   std::vector<std::uint8_t> in(pixels.size() * source.bytesPerPixel);
-  for (int i = 0; i < width; ++i) Write(in.data() + i * source.bytesPerPixel, source.bytesPerPixel, pixels[i]);
+  for (int i = 0; i < width; ++i)
+    Write(in.data() + i * source.bytesPerPixel, source.bytesPerPixel, pixels[i]);
   std::vector<std::uint8_t> alpha;
   ColorFormat alphaFormat{};
   if (alphaPixels) {
@@ -46,11 +48,12 @@ std::vector<std::uint32_t> ConvertRow(const Masks& from, const Masks& to, const 
   const ImageRect rect{0, 0, width, 1};
   EXPECT_EQ(BaseImage_ConvertRect(out.data(), static_cast<int>(out.size()), &destination, in.data(),
                                   static_cast<int>(in.size()), &source, alphaPixels ? alpha.data() : nullptr,
-                                  static_cast<int>(alpha.size()), alphaPixels ? &alphaFormat : nullptr, 0, 0, &rect,
-                                  options.colorKey, key, options.colorZero, options.alphaFromRed, 0),
+                                  static_cast<int>(alpha.size()), alphaPixels ? &alphaFormat : nullptr, 0, 0,
+                                  &rect, options.colorKey, key, options.colorZero, options.alphaFromRed, 0),
             0);
   std::vector<std::uint32_t> result;
-  for (int i = 0; i < width; ++i) result.push_back(Read(out.data() + i * destination.bytesPerPixel, destination.bytesPerPixel));
+  for (int i = 0; i < width; ++i)
+    result.push_back(Read(out.data() + i * destination.bytesPerPixel, destination.bytesPerPixel));
   return result;
 }
 
@@ -68,12 +71,12 @@ TEST(ConvertGeneral, PairsWithoutFixedLoopsFollowTheModel) {
     bool keyedLoop = false;
   };
   const Pair pairs[] = {
-      {"R5G6B5 to A8R8G8B8", kR5G6B5, kA8R8G8B8, true},     {"A4R4G4B4 to A8R8G8B8", kA4R4G4B4, kA8R8G8B8},
-      {"A8R8G8B8 to A4R4G4B4", kA8R8G8B8, kA4R4G4B4}, {"A8R8G8B8 to A1R5G5B5", kA8R8G8B8, kA1R5G5B5},
-      {"A8R8G8B8 to R5G5B5A1", kA8R8G8B8, kR5G5B5A1}, {"A1R5G5B5 to A8R8G8B8", kA1R5G5B5, kA8R8G8B8},
-      {"X8B8G8R8 to A8B8G8R8", kX8B8G8R8, kA8B8G8R8}, {"R8G8B8 to A4R4G4B4", kR8G8B8, kA4R4G4B4},
-      {"A4R4G4B4 to R8G8B8", kA4R4G4B4, kR8G8B8},     {"R5G5B5A1 to A8B8G8R8", kR5G5B5A1, kA8B8G8R8},
-      {"R5G6B5 to X8B8G8R8", kR5G6B5, kX8B8G8R8},     {"A8R8G8B8 to R8G8B8", kA8R8G8B8, kR8G8B8},
+      {"R5G6B5 to A8R8G8B8", kR5G6B5, kA8R8G8B8, true}, {"A4R4G4B4 to A8R8G8B8", kA4R4G4B4, kA8R8G8B8},
+      {"A8R8G8B8 to A4R4G4B4", kA8R8G8B8, kA4R4G4B4},   {"A8R8G8B8 to A1R5G5B5", kA8R8G8B8, kA1R5G5B5},
+      {"A8R8G8B8 to R5G5B5A1", kA8R8G8B8, kR5G5B5A1},   {"A1R5G5B5 to A8R8G8B8", kA1R5G5B5, kA8R8G8B8},
+      {"X8B8G8R8 to A8B8G8R8", kX8B8G8R8, kA8B8G8R8},   {"R8G8B8 to A4R4G4B4", kR8G8B8, kA4R4G4B4},
+      {"A4R4G4B4 to R8G8B8", kA4R4G4B4, kR8G8B8},       {"R5G5B5A1 to A8B8G8R8", kR5G5B5A1, kA8B8G8R8},
+      {"R5G6B5 to X8B8G8R8", kR5G6B5, kX8B8G8R8},       {"A8R8G8B8 to R8G8B8", kA8R8G8B8, kR8G8B8},
       {"X1R5G5B5 to X8R8G8B8", kX1R5G5B5, kX8R8G8B8},
   };
   const Options optionSets[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 1, 1}};
@@ -91,7 +94,8 @@ TEST(ConvertGeneral, PairsWithoutFixedLoopsFollowTheModel) {
       ReferenceOptions reference;
       // The key is used only when it can make alpha: the destination has
       // alpha and nothing else gives it.
-      reference.colorKey = options.colorKey && pair.to.alpha != 0 && pair.from.alpha == 0 && !options.alphaFromRed;
+      reference.colorKey =
+          options.colorKey && pair.to.alpha != 0 && pair.from.alpha == 0 && !options.alphaFromRed;
       reference.transparentColor = key;
       reference.colorZero = options.colorZero;
       reference.alphaFromRed = options.alphaFromRed;
@@ -121,7 +125,8 @@ TEST(ConvertGeneral, AlphaImageGivesTheAlphaOfSourcesWithoutAlpha) {
     const std::vector<std::uint32_t> pixels = RandomPixels(c.from.colorBits, 40);
     const std::vector<std::uint32_t> alpha = RandomPixels(c.alpha.colorBits, 40);
     // Colour key asked for too: it is off when the alpha image gives alpha.
-    const std::vector<std::uint32_t> actual = ConvertRow(c.from, c.to, pixels, {1, 0, 0}, 0, &alpha, &c.alpha);
+    const std::vector<std::uint32_t> actual =
+        ConvertRow(c.from, c.to, pixels, {1, 0, 0}, 0, &alpha, &c.alpha);
     for (std::size_t i = 0; i < pixels.size(); ++i) {
       ReferenceOptions reference;
       reference.alphaImage = c.from.alpha == 0;
@@ -151,9 +156,11 @@ TEST(ConvertGeneral, EmptyRectangleWritesNothing) {
   std::uint8_t source[4] = {1, 2, 3, 4};
   std::uint8_t out[4] = {9, 9, 9, 9};
   const ImageRect flat{0, 0, 0, 1};
-  EXPECT_EQ(BaseImage_ConvertRect(out, 4, &f, source, 4, &f, nullptr, 0, nullptr, 0, 0, &flat, 0, 0, 0, 0, 0), -1);
+  EXPECT_EQ(BaseImage_ConvertRect(out, 4, &f, source, 4, &f, nullptr, 0, nullptr, 0, 0, &flat, 0, 0, 0, 0, 0),
+            -1);
   const ImageRect thin{0, 1, 1, 1};
-  EXPECT_EQ(BaseImage_ConvertRect(out, 4, &f, source, 4, &f, nullptr, 0, nullptr, 0, 0, &thin, 0, 0, 0, 0, 0), -1);
+  EXPECT_EQ(BaseImage_ConvertRect(out, 4, &f, source, 4, &f, nullptr, 0, nullptr, 0, 0, &thin, 0, 0, 0, 0, 0),
+            -1);
   EXPECT_EQ(out[0], 9);
 }
 
@@ -165,13 +172,16 @@ TEST(ConvertIntegerPaths, FourBitDestinations) {
   const std::uint8_t source[5] = {1, 2, 3, 4, 5};
   std::uint8_t out[8] = {};
   const ImageRect rect{0, 0, 5, 1};
-  ASSERT_EQ(BaseImage_ConvertRect(out, 8, &nibbles, source, 5, &indexed, nullptr, 0, nullptr, 2, 0, &rect, 0, 0, 0, 0, 0),
+  ASSERT_EQ(BaseImage_ConvertRect(out, 8, &nibbles, source, 5, &indexed, nullptr, 0, nullptr, 2, 0, &rect, 0,
+                                  0, 0, 0, 0),
             0);
   EXPECT_EQ((std::vector<int>{out[0], out[1], out[2], out[3]}), (std::vector<int>{0, 0x21, 0x43, 5}));
-  EXPECT_EQ(BaseImage_ConvertRect(out, 8, &nibbles, source, 5, &indexed, nullptr, 0, nullptr, 1, 0, &rect, 0, 0, 0, 0, 0),
+  EXPECT_EQ(BaseImage_ConvertRect(out, 8, &nibbles, source, 5, &indexed, nullptr, 0, nullptr, 1, 0, &rect, 0,
+                                  0, 0, 0, 0),
             -1);
   const ColorFormat wide = MakeFormat(kR5G6B5);
-  EXPECT_EQ(BaseImage_ConvertRect(out, 8, &nibbles, source, 5, &wide, nullptr, 0, nullptr, 0, 0, &rect, 0, 0, 0, 0, 0),
+  EXPECT_EQ(BaseImage_ConvertRect(out, 8, &nibbles, source, 5, &wide, nullptr, 0, nullptr, 0, 0, &rect, 0, 0,
+                                  0, 0, 0),
             -1);
 }
 
@@ -182,16 +192,24 @@ TEST(ConvertIntegerPaths, PaletteCopiesAndRemaps) {
   std::uint8_t out[3] = {};
   const ImageRect rect{0, 0, 3, 1};
   // Same palettes: a plain copy whose result is the highest index.
-  EXPECT_EQ(BaseImage_ConvertRect(out, 3, &grey, indices, 3, &grey, nullptr, 0, nullptr, 0, 0, &rect, 0, 0, 0, 0, 1), 9);
+  EXPECT_EQ(BaseImage_ConvertRect(out, 3, &grey, indices, 3, &grey, nullptr, 0, nullptr, 0, 0, &rect, 0, 0, 0,
+                                  0, 1),
+            9);
   EXPECT_EQ((std::vector<int>{out[0], out[1], out[2]}), (std::vector<int>{3, 9, 7}));
   // Another palette with palette comparison: nearest entries.
   ColorFormat reversed{};
   ColorFormat_InitGreyPalette8(&reversed);
-  for (int i = 0; i < 256; ++i) reversed.palette[i][0] = reversed.palette[i][1] = reversed.palette[i][2] = static_cast<std::uint8_t>(255 - i);
-  EXPECT_EQ(BaseImage_ConvertRect(out, 3, &reversed, indices, 3, &grey, nullptr, 0, nullptr, 0, 0, &rect, 0, 0, 0, 0, 1), 0);
+  for (int i = 0; i < 256; ++i)
+    reversed.palette[i][0] = reversed.palette[i][1] = reversed.palette[i][2] =
+        static_cast<std::uint8_t>(255 - i);
+  EXPECT_EQ(BaseImage_ConvertRect(out, 3, &reversed, indices, 3, &grey, nullptr, 0, nullptr, 0, 0, &rect, 0,
+                                  0, 0, 0, 1),
+            0);
   EXPECT_EQ((std::vector<int>{out[0], out[1], out[2]}), (std::vector<int>{252, 246, 248}));
   // Without comparison the indices are copied as they are.
-  EXPECT_EQ(BaseImage_ConvertRect(out, 3, &reversed, indices, 3, &grey, nullptr, 0, nullptr, 0, 0, &rect, 0, 0, 0, 0, 0), 9);
+  EXPECT_EQ(BaseImage_ConvertRect(out, 3, &reversed, indices, 3, &grey, nullptr, 0, nullptr, 0, 0, &rect, 0,
+                                  0, 0, 0, 0),
+            9);
 }
 
 TEST(ConvertIntegerPaths, WiderPixelsIntoAPaletteTakeTheNearestOfTheirRawFields) {
@@ -205,7 +223,9 @@ TEST(ConvertIntegerPaths, WiderPixelsIntoAPaletteTakeTheNearestOfTheirRawFields)
   Write(source + 4, 2, 0);
   std::uint8_t out[3] = {};
   const ImageRect rect{0, 0, 3, 1};
-  ASSERT_EQ(BaseImage_ConvertRect(out, 3, &grey, source, 6, &r5g6b5, nullptr, 0, nullptr, 0, 0, &rect, 0, 0, 0, 0, 0), 0);
+  ASSERT_EQ(BaseImage_ConvertRect(out, 3, &grey, source, 6, &r5g6b5, nullptr, 0, nullptr, 0, 0, &rect, 0, 0,
+                                  0, 0, 0),
+            0);
   EXPECT_EQ((std::vector<int>{out[0], out[1], out[2]}), (std::vector<int>{42, 10, 0}));
 }
 
@@ -239,8 +259,8 @@ std::vector<std::uint8_t> ConvertOne(const ColorFormat& from, const std::vector<
                                      const ColorFormat& to) {
   std::vector<std::uint8_t> out(to.bytesPerPixel, 0xCC);
   const ImageRect rect{0, 0, 1, 1};
-  EXPECT_EQ(BaseImage_ConvertRect(out.data(), to.bytesPerPixel, &to, pixel.data(), from.bytesPerPixel, &from, nullptr,
-                                  0, nullptr, 0, 0, &rect, 0, 0, 0, 0, 0),
+  EXPECT_EQ(BaseImage_ConvertRect(out.data(), to.bytesPerPixel, &to, pixel.data(), from.bytesPerPixel, &from,
+                                  nullptr, 0, nullptr, 0, 0, &rect, 0, 0, 0, 0, 0),
             0);
   return out;
 }
@@ -277,16 +297,19 @@ TEST(ConvertChannels, LayoutsIntoFloatsAndWideChannels) {
   EXPECT_EQ(Read(wide.data() + 6, 2), 65535u);
   // Floats into 16-bit channels are limited to 0..65535.
   const float values[2] = {2.0f, 0.5f};
-  const std::vector<std::uint8_t> limited = ConvertOne(MakeChannelFormat(2, 32, 1), Bytes(values), MakeChannelFormat(2, 16, 0));
+  const std::vector<std::uint8_t> limited =
+      ConvertOne(MakeChannelFormat(2, 32, 1), Bytes(values), MakeChannelFormat(2, 16, 0));
   EXPECT_EQ(Read(limited.data(), 2), 65535u);
   EXPECT_EQ(Read(limited.data() + 2, 2), 32767u);
   // Floats into halves.
-  const std::vector<std::uint8_t> halves = ConvertOne(MakeChannelFormat(2, 32, 1), Bytes(values), MakeChannelFormat(2, 16, 1));
+  const std::vector<std::uint8_t> halves =
+      ConvertOne(MakeChannelFormat(2, 32, 1), Bytes(values), MakeChannelFormat(2, 16, 1));
   EXPECT_EQ(Read(halves.data(), 2), 0x4000u);
   EXPECT_EQ(Read(halves.data() + 2, 2), 0x3800u);
   // Identical float formats are copied unchanged (a NaN included).
   const std::uint32_t nan[1] = {0x7FC01234};
-  EXPECT_EQ(Read(ConvertOne(MakeChannelFormat(1, 32, 1), Bytes(nan), MakeChannelFormat(1, 32, 1)).data(), 4), 0x7FC01234u);
+  EXPECT_EQ(Read(ConvertOne(MakeChannelFormat(1, 32, 1), Bytes(nan), MakeChannelFormat(1, 32, 1)).data(), 4),
+            0x7FC01234u);
 }
 
 TEST(ConvertChannels, OneChannelRowsOfAnyWidth) {
@@ -297,8 +320,8 @@ TEST(ConvertChannels, OneChannelRowsOfAnyWidth) {
     std::vector<std::uint8_t> source(width, 0x80);
     std::vector<std::uint8_t> out(2 * width + 2, 0);
     const ImageRect rect{0, 0, width, 1};
-    ASSERT_EQ(BaseImage_ConvertRect(out.data(), 2 * width, &two, source.data(), width, &one, nullptr, 0, nullptr, 0, 0,
-                                    &rect, 0, 0, 0, 0, 0),
+    ASSERT_EQ(BaseImage_ConvertRect(out.data(), 2 * width, &two, source.data(), width, &one, nullptr, 0,
+                                    nullptr, 0, 0, &rect, 0, 0, 0, 0, 0),
               0);
     for (int i = 0; i < 2 * width; ++i) ASSERT_EQ(out[i], 0x80) << i;
     EXPECT_EQ(out[2 * width], 0);

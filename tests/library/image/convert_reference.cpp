@@ -17,7 +17,9 @@ Run RunOf(std::uint32_t mask) {
   return run;
 }
 
-std::uint32_t RawField(std::uint32_t pixel, std::uint32_t mask) { return (pixel & mask) >> RunOf(mask).shift; }
+std::uint32_t RawField(std::uint32_t pixel, std::uint32_t mask) {
+  return (pixel & mask) >> RunOf(mask).shift;
+}
 
 std::uint32_t Scale(std::uint32_t v, int from, int to) {
   if (from == 0 || from == to) return v;
@@ -48,8 +50,8 @@ std::uint32_t ReferenceGeneral(const Masks& source, std::uint32_t pixel, const M
 
   int alphaFrom = 0;
   if (options.colorKey) {
-    const std::uint32_t key[3] = {(options.transparentColor >> 16) & 0xFF, (options.transparentColor >> 8) & 0xFF,
-                                  options.transparentColor & 0xFF};
+    const std::uint32_t key[3] = {(options.transparentColor >> 16) & 0xFF,
+                                  (options.transparentColor >> 8) & 0xFF, options.transparentColor & 0xFF};
     bool matches = true;
     for (int c = 0; c < 3; ++c) matches = matches && value[c] == KeyField(key[c], sourceWidth[c]);
     value[3] = matches ? 0 : fullAlpha;

@@ -112,7 +112,7 @@ TEST(Dxt, ExplicitAndInterpolatedAlpha) {
     // The index in pixel 9 (second group, bits 3-5) to read the second
     // 24-bit group.
     const std::uint32_t group = static_cast<std::uint32_t>(c.index) << 3;
-    Bytes alpha5 = {static_cast<std::uint8_t>(c.a0), static_cast<std::uint8_t>(c.a1), 0, 0, 0,
+    Bytes alpha5 = {static_cast<std::uint8_t>(c.a0),  static_cast<std::uint8_t>(c.a1),       0, 0, 0,
                     static_cast<std::uint8_t>(group), static_cast<std::uint8_t>(group >> 8), 0};
     OwnedImage dxt5;
     MakeCompressed(5, 4, 4, Join({alpha5, ColorBlock(0xFFFF, 0xFFFF, 0)}), dxt5.get());

@@ -36,12 +36,20 @@ TEST(HalfFloat, WorkedValues) {
     std::uint16_t half;
   };
   const Case cases[] = {
-      {1.0f, 0x3C00}, {-2.0f, 0xC000}, {1e-6f, 0}, {-1e-6f, 0}, {65504.0f, 0x7BFF},
-      {0.0f, 0},      {-0.0f, 0},      {0.5f, 0x3800},
+      {1.0f, 0x3C00},
+      {-2.0f, 0xC000},
+      {1e-6f, 0},
+      {-1e-6f, 0},
+      {65504.0f, 0x7BFF},
+      {0.0f, 0},
+      {-0.0f, 0},
+      {0.5f, 0x3800},
       // Truncated, not rounded.
       {1.0f + 1.0f / 1024 + 1.0f / 4096, 0x3C01},
       // Beyond the range: exponent 31, the mantissa bits kept.
-      {INFINITY, 0x7C00}, {131072.0f + 1024.0f, 0x7C08}, {-1e30f, 0xFC00 | 0x24F},
+      {INFINITY, 0x7C00},
+      {131072.0f + 1024.0f, 0x7C08},
+      {-1e30f, 0xFC00 | 0x24F},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);

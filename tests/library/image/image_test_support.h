@@ -64,9 +64,7 @@ struct OwnedImage {
 };
 
 // The module tables for the tests that need them (premultiplication).
-inline void StartBaseImageModule() {
-  RuZiv::BaseImage_Initialize();
-}
+inline void StartBaseImageModule() { RuZiv::BaseImage_Initialize(); }
 
 inline std::mt19937& Random() {
   static std::mt19937 generator(20261213);
