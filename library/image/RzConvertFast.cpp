@@ -28,25 +28,27 @@ bool IsTwoChannels(const ColorFormat& f) { return IsChannels8(f, 2); }
 
 bool HasAlphaBit15(const ConvertJob& job) { return job.destinationFormat->alphaMask == 0x8000; }
 
-// Narrowing into R5G6B5 or X1R5G5B5 from a 0x..RRGGBB value.
-template <typename Read>
-void NarrowRows(const ConvertJob& job, Read read) {
+// Narrowing into R5G6B5 or X1R5G5B5 (X bit 0) from 0x..RRGGBB pixels, or
+// from 0x..BBGGRR ones with SwapSource.
+template <int SourceBytes, bool SwapSource>
+void NarrowRows(const ConvertJob& job) {
+  auto rgb = [](std::uint32_t p) { return SwapSource ? SwapRedBlue(p) : p; };
   if (HasLayout(*job.destinationFormat, kLayoutR5G6B5)) {
-    MapRows<Read::kBytes, 2>(job, [read](std::uint32_t p) { return Rgb8ToR5G6B5(read(p)); });
+    MapRows<SourceBytes, 2>(job, [rgb](std::uint32_t p) { return Rgb8ToR5G6B5(rgb(p)); });
   } else {
-    MapRows<Read::kBytes, 2>(job, [read](std::uint32_t p) { return Rgb8ToX1R5G5B5(read(p)); });
+    MapRows<SourceBytes, 2>(job, [rgb](std::uint32_t p) { return Rgb8ToX1R5G5B5(rgb(p)); });
   }
 }
 
-template <int Bytes, bool Swap>
-struct ReadRgb {
-  static constexpr int kBytes = Bytes;
-  std::uint32_t operator()(std::uint32_t p) const { return Swap ? SwapRedBlue(p) : p; }
-};
-
-// 0x00RRGGBB with alpha 0xFF into A8R8G8B8 or A8B8G8R8.
-std::uint32_t OpaqueInto(const ConvertJob& job, std::uint32_t rgb) {
-  return 0xFF000000 | (IsBgrOrder(*job.destinationFormat) ? SwapRedBlue(rgb) : rgb);
+// 0x00RRGGBB pixels made by `widen`, with alpha 0xFF, into A8R8G8B8 or
+// A8B8G8R8.
+template <int SourceBytes, typename Widen>
+void OpaqueRows(const ConvertJob& job, Widen widen) {
+  if (IsBgrOrder(*job.destinationFormat)) {
+    MapRows<SourceBytes, 4>(job, [widen](std::uint32_t p) { return 0xFF000000 | SwapRedBlue(widen(p)); });
+  } else {
+    MapRows<SourceBytes, 4>(job, [widen](std::uint32_t p) { return 0xFF000000 | widen(p); });
+  }
 }
 
 const FastPath kFastPaths[] = {
@@ -75,15 +77,9 @@ const FastPath kFastPaths[] = {
     {Is<kLayoutA8R8G8B8>, Is<kLayoutX8R8G8B8>, [](const ConvertJob& job) { CopyRows(job, 4); }},
 
     {Is<kLayoutR8G8B8>, IsEither<kLayoutR5G6B5, kLayoutX1R5G5B5>,
-     [](const ConvertJob& job) { NarrowRows(job, ReadRgb<3, false>{}); }},
+     [](const ConvertJob& job) { NarrowRows<3, false>(job); }},
     {Is<kLayoutR8G8B8>, IsRgb32Colors,
-     [](const ConvertJob& job) {
-       if (IsBgrOrder(*job.destinationFormat)) {
-         MapRows<3, 4>(job, [](std::uint32_t c) { return 0xFF000000 | SwapRedBlue(c); });
-       } else {
-         MapRows<3, 4>(job, [](std::uint32_t c) { return 0xFF000000 | c; });
-       }
-     }},
+     [](const ConvertJob& job) { OpaqueRows<3>(job, [](std::uint32_t c) { return c; }); }},
 
     {Is<kLayoutA1R5G5B5>, Is<kLayoutA8B8G8R8>,
      [](const ConvertJob& job) {
@@ -108,9 +104,7 @@ const FastPath kFastPaths[] = {
        });
      }},
     {Is<kLayoutX1R5G5B5>, IsEither<kLayoutA8R8G8B8, kLayoutA8B8G8R8>,
-     [](const ConvertJob& job) {
-       MapRows<2, 4>(job, [&job](std::uint32_t p) { return OpaqueInto(job, X1R5G5B5ToRgb8(p)); });
-     }},
+     [](const ConvertJob& job) { OpaqueRows<2>(job, X1R5G5B5ToRgb8); }},
 
     {Is<kLayoutR5G6B5>, Is<kLayoutR8G8B8>, [](const ConvertJob& job) { MapRows<2, 3>(job, R5G6B5ToRgb8); }},
     {Is<kLayoutR5G6B5>, Is<kLayoutA8B8G8R8>, R5G6B5ToAbgrRows},
@@ -138,18 +132,16 @@ const FastPath kFastPaths[] = {
        });
      }},
     {Is<kLayoutR5G5B5X1>, IsEither<kLayoutA8B8G8R8, kLayoutA8R8G8B8>,
-     [](const ConvertJob& job) {
-       MapRows<2, 4>(job, [&job](std::uint32_t p) { return OpaqueInto(job, R5G5B5X1ToRgb8(p)); });
-     }},
+     [](const ConvertJob& job) { OpaqueRows<2>(job, R5G5B5X1ToRgb8); }},
 
     {Is<kLayoutX8R8G8B8>, IsEither<kLayoutR5G6B5, kLayoutX1R5G5B5>,
-     [](const ConvertJob& job) { NarrowRows(job, ReadRgb<4, false>{}); }},
+     [](const ConvertJob& job) { NarrowRows<4, false>(job); }},
     {Is<kLayoutX8R8G8B8>, Is<kLayoutA8B8G8R8>,
      [](const ConvertJob& job) { SwapRedBlueRows(job, 0xFF000000); }},
     {Is<kLayoutX8B8G8R8>, IsEither<kLayoutX8R8G8B8, kLayoutA8R8G8B8>,
      [](const ConvertJob& job) { SwapRedBlueRows(job, 0xFF000000); }},
     {Is<kLayoutX8B8G8R8>, IsEither<kLayoutR5G6B5, kLayoutX1R5G5B5>,
-     [](const ConvertJob& job) { NarrowRows(job, ReadRgb<4, true>{}); }},
+     [](const ConvertJob& job) { NarrowRows<4, true>(job); }},
 };
 
 }  // namespace
