@@ -10,6 +10,7 @@ packages=(
   libsdl2-dev libfreetype-dev libfontconfig-dev libcurl4-openssl-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   libgtest-dev libgmock-dev libbenchmark-dev
+  libpixman-1-dev
 )
 
 missing=()

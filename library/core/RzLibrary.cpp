@@ -20,6 +20,7 @@
 #include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsLife.h"
 #include "library/graphics/RzGraphicsScreen.h"
+#include "library/image/RzBaseImage.h"
 #include "library/image/RzImageLife.h"
 #include "library/input/RzInputLife.h"
 #include "library/model/RzModel.h"

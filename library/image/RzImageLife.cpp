@@ -16,10 +16,6 @@ int Mask_SetEnabled(int enabled) {
   return 0;
 }
 
-int BaseImage_Initialize() { return CallTrace_Record("BaseImage_Initialize"); }
-
-int BaseImage_Terminate() { return CallTrace_Record("BaseImage_Terminate"); }
-
 int SoftImage_Initialize() { return CallTrace_Record("SoftImage_Initialize"); }
 
 int SoftImage_Terminate() { return CallTrace_Record("SoftImage_Terminate"); }

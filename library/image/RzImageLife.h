@@ -1,12 +1,11 @@
 #pragma once
-// The base-image module and soft images, as far as the layer's life cycle
-// calls them. For now every call only records itself (RzCallTrace); the
-// image subsystem fills them in.
+// Soft images and the screen mask, as far as the layer's life cycle calls
+// them. For now every call only records itself (RzCallTrace); the soft
+// images and masks fill them in. The base-image module's start and end
+// are in RzBaseImage.h.
 
 namespace RuZiv {
 
-int BaseImage_Initialize();
-int BaseImage_Terminate();
 int SoftImage_Initialize();
 int SoftImage_Terminate();
 int SoftImage_DeleteAll();

@@ -18,6 +18,7 @@
 #include "library/core/RzWindow.h"
 #include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsLife.h"
+#include "library/image/RzBaseImage.h"
 #include "tests/library/core/log_folder.h"
 #include "tests/library/core/window_fixture.h"
 #include "tests/support/fake_clock.h"
@@ -54,7 +55,6 @@ const std::vector<std::string> kStartupCalls = {"Graphics_Restore_SetHandler",
                                                 "Input_Start",
                                                 "SoundConvert_InitializeSystem",
                                                 "Sound_InitializeSystem",
-                                                "BaseImage_Initialize",
                                                 "SoftImage_Initialize",
                                                 "Movie_InitializeSystem",
                                                 "Graphics_Initialize",
@@ -69,7 +69,6 @@ const std::vector<std::string> kShutdownCalls = {"SoftImage_DeleteAll",
                                                  "Sound_EndMusicFilePlayback",
                                                  "Model_TerminateSystem",
                                                  "Graphics_Terminate",
-                                                 "BaseImage_Terminate",
                                                  "SoftImage_Terminate",
                                                  "Movie_TerminateSystem",
                                                  "Input_End",
@@ -103,6 +102,8 @@ TEST_F(LibraryLifeTest, StartsAndEndsItsModulesInOrder) {
   EXPECT_EQ(g_SystemWin.startupUnderway, 0);
   EXPECT_NE(Window_GetHwnd(), nullptr);
   EXPECT_EQ(Graphics_DrawTarget_Get(), -4);
+  // The base-image module is up: a second start is refused.
+  EXPECT_EQ(BaseImage_Initialize(), -1);
   const std::u16string log = Log_GetMemoryText();
   const std::size_t begun = Position(log, u"ＲｕＺｉｖの初期化処理開始");
   const std::size_t window = Position(log, u"ウインドウの作成に成功しました");
@@ -120,6 +121,8 @@ TEST_F(LibraryLifeTest, StartsAndEndsItsModulesInOrder) {
   EXPECT_EQ(ModuleCalls(), kShutdownCalls);
   EXPECT_EQ(g_SystemWin.started, 0);
   EXPECT_EQ(Window_GetHwnd(), nullptr);
+  // ... and down again: ending it once more is refused.
+  EXPECT_EQ(BaseImage_Terminate(), -1);
   // A second end does nothing either.
   CallTrace_Clear();
   EXPECT_EQ(Library_Shutdown(), 0);
@@ -148,7 +151,7 @@ struct StartFailure {
 
 TEST_F(LibraryLifeTest, FailedStartLeavesWhatStartedAndReportsIt) {
   for (const StartFailure failure :
-       {StartFailure{"Input_Start", 2}, StartFailure{"Graphics_Initialize", 8}}) {
+       {StartFailure{"Input_Start", 2}, StartFailure{"Graphics_Initialize", 7}}) {
     SCOPED_TRACE(failure.module);
     CallTrace_Clear();
     CallTrace_SetResult(failure.module, -1);
