@@ -101,4 +101,32 @@ TEST_F(RzFileJobsTest, RelativeNameIsResolvedWhenTheOpenIsAsked) {
   std::filesystem::current_path(before);
 }
 
+std::size_t OpenDescriptorCount() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
+
+// A handle deleted while its open or read job is queued, running or done
+// leaves no descriptor behind.
+TEST_F(RzFileJobsTest, HandlesDeletedAroundTheirJobsGiveTheirDescriptorsBack) {
+  dir.WriteFile("a.dat", Pattern(300000));
+  const std::string path = dir / "a.dat";
+  std::string buffer(300000, '\0');
+  const ObjectHandle warmUp = File_Open(path.c_str(), 0);
+  File_Close(warmUp);
+  const std::size_t before = OpenDescriptorCount();
+  Library_SetAsyncLoading(1);
+  for (int round = 0; round < 40; ++round) {
+    const ObjectHandle handle = File_Open(path.c_str(), round % 2);
+    ASSERT_GT(handle, 0);
+    if (round % 3 == 1) File_Read(buffer.data(), static_cast<std::int64_t>(buffer.size()), handle);
+    if (round % 4 == 2) WaitUntil([&] { return Settled(handle); });
+    EXPECT_EQ(File_Close(handle), 0) << round;
+  }
+  Library_SetAsyncLoading(0);
+  WaitUntil([] { return AsyncJob_GetCount() == 0; });
+  EXPECT_EQ(OpenDescriptorCount(), before);
+}
+
 }  // namespace
