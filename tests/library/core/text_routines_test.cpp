@@ -9,6 +9,7 @@
 #include "library/core/RzChar.h"
 #include "library/core/RzCurrentDirectory.h"
 #include "library/core/RzText.h"
+#include "tests/support/current_folder.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -138,6 +139,7 @@ TEST(TextRoutinesTest, NarrowWrappersUseTheNarrowCodePage) {
 
 TEST(TextRoutinesTest, CurrentDirectoryRoundTrips) {
   test_support::TempDir dir;
+  const test_support::CurrentFolderGuard home;
   char16_t before[1024];
   CurrentDirectory_Get(before, sizeof(before));
   const std::string path = dir.path().string();

@@ -10,6 +10,7 @@
 #include "library/core/RzSystem.h"
 #include "library/core/RzThread.h"
 #include "library/file/RzFile.h"
+#include "tests/support/current_folder.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -87,7 +88,7 @@ TEST_F(RzFileJobsTest, MissingFileOpenedAsJobVanishesAndLaterReadsFail) {
 TEST_F(RzFileJobsTest, RelativeNameIsResolvedWhenTheOpenIsAsked) {
   dir.WriteFile("first/a.txt", "first");
   dir.WriteFile("second/a.txt", "second!");
-  const std::filesystem::path before = std::filesystem::current_path();
+  const test_support::CurrentFolderGuard home;
   std::filesystem::current_path(dir.path() / "first");
   Library_SetAsyncLoading(1);
   const ObjectHandle handle = File_Open("a.txt", 0);
@@ -98,7 +99,6 @@ TEST_F(RzFileJobsTest, RelativeNameIsResolvedWhenTheOpenIsAsked) {
   EXPECT_EQ(File_Read(text, sizeof(text), handle), 5);
   EXPECT_EQ(std::string(text), "first");
   File_Close(handle);
-  std::filesystem::current_path(before);
 }
 
 std::size_t OpenDescriptorCount() {
