@@ -32,6 +32,9 @@ inline constexpr DWORD FILE_BEGIN = 0;
 inline constexpr DWORD FILE_CURRENT = 1;
 inline constexpr DWORD FILE_END = 2;
 inline constexpr DWORD INVALID_SET_FILE_POINTER = 0xFFFFFFFFu;
+// MoveFileExA
+inline constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
+inline constexpr DWORD MOVEFILE_COPY_ALLOWED = 0x2;
 inline constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFFu;
 
 struct SECURITY_ATTRIBUTES;  // accepted and ignored
@@ -69,6 +72,12 @@ BOOL DeleteFileA(const char* fileName);
 // Fails with ERROR_ALREADY_EXISTS when the target exists; both files are then
 // left as they were.
 BOOL MoveFileA(const char* existingFileName, const char* newFileName);
+// MoveFileA with flags: MOVEFILE_REPLACE_EXISTING replaces an existing file
+// (never a folder) in one step, so that a reader sees the old file or the
+// new one and nothing in between; MOVEFILE_COPY_ALLOWED copies between file
+// systems (without it that fails with ERROR_NOT_SAME_DEVICE). Other flags
+// fail with ERROR_INVALID_PARAMETER.
+BOOL MoveFileExA(const char* existingFileName, const char* newFileName, DWORD flags);
 BOOL CopyFileA(const char* existingFileName, const char* newFileName, BOOL failIfExists);
 BOOL CreateDirectoryA(const char* pathName, SECURITY_ATTRIBUTES* security);
 BOOL RemoveDirectoryA(const char* pathName);
