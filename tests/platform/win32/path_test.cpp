@@ -76,8 +76,8 @@ TEST_F(ResolvePathTest, SeesFilesCreatedAfterAnEarlierLookup) {
 // Names that unpacking a Windows archive left as raw CP932 bytes.
 TEST_F(ResolvePathTest, FindsNamesStoredAsRawCp932Bytes) {
   const std::string rawFolder = "\x83\x5A\x81\x5B\x83\x75";  // "セーブ"
-  dir.WriteFile(rawFolder + "/\x95\x5C.dat", "raw");           // "表.dat"
-  dir.WriteFile("Map/\x83\x41.txt", "a");                     // "ア.txt"
+  dir.WriteFile(rawFolder + "/\x95\x5C.dat", "raw");         // "表.dat"
+  dir.WriteFile("Map/\x83\x41.txt", "a");                    // "ア.txt"
   // Both spellings of "両.txt": this layer's own, UTF-8, wins.
   dir.WriteFile(Utf8(u8"両.txt"), "utf8");
   dir.WriteFile("\x97\xBC.TXT", "raw");
