@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <string>
@@ -10,6 +11,7 @@
 #include "library/core/RzSystem.h"
 #include "library/core/RzThread.h"
 #include "library/file/RzFile.h"
+#include "platform/win32/path.h"
 #include "tests/support/current_folder.h"
 #include "tests/support/temp_dir.h"
 
@@ -99,6 +101,31 @@ TEST_F(RzFileJobsTest, RelativeNameIsResolvedWhenTheOpenIsAsked) {
   EXPECT_EQ(File_Read(text, sizeof(text), handle), 5);
   EXPECT_EQ(std::string(text), "first");
   File_Close(handle);
+}
+
+// A game folder whose path has characters CP932 lacks, or is 1,024 bytes or
+// longer, still works as the current directory: relative names opened as
+// jobs (made full paths from it) find their files.
+TEST_F(RzFileJobsTest, RelativeNamesOpenFromAnyGameFolder) {
+  const test_support::CurrentFolderGuard home;
+  std::string longFolder = dir.path().string();
+  while (longFolder.size() < 1100) longFolder += "/" + std::string(100, 'x');
+  const std::string folders[] = {dir / reinterpret_cast<const char*>(u8"café"), longFolder};
+  for (const std::string& folder : folders) {
+    SCOPED_TRACE(folder.size());
+    std::filesystem::create_directories(folder + "/Data");
+    std::ofstream(folder + "/Data/Game.dat") << "game data";
+    std::filesystem::current_path(folder);
+    Library_SetAsyncLoading(1);
+    const ObjectHandle handle = File_Open("Data\\Game.dat", 0);
+    Library_SetAsyncLoading(0);
+    ASSERT_GT(handle, 0);
+    char text[16] = {};
+    EXPECT_EQ(File_Read(text, sizeof(text), handle), 9);
+    EXPECT_EQ(std::string(text), "game data");
+    File_Close(handle);
+  }
+  win32::ForgetSubstituteDrives();
 }
 
 std::size_t OpenDescriptorCount() {
