@@ -85,12 +85,14 @@ DWORD GetFileAttributesA(const char* fileName);
 
 // Searches a folder for names matching the last component of the pattern
 // ("Data\*.png"). Like Windows, "." and ".." are reported for a pattern that
-// matches them. Names with no CP932 spelling are passed over.
+// matches them. Names stored in raw CP932 are reported as those bytes
+// (see WindowsNameOf); names with no CP932 spelling are passed over.
 HANDLE FindFirstFileA(const char* fileName, WIN32_FIND_DATAA* findData);
 BOOL FindNextFileA(HANDLE findFile, WIN32_FIND_DATAA* findData);
 BOOL FindClose(HANDLE findFile);
 
-// The current directory in Windows form (see path.h): the length written
+// The current directory in Windows form (see path.h, WindowsFolderForm:
+// a substitute drive when it has no usable one): the length written
 // without the terminator, or the size needed with it when the buffer is too small.
 DWORD GetCurrentDirectoryA(DWORD bufferLength, char* buffer);
 BOOL SetCurrentDirectoryA(const char* pathName);
@@ -99,10 +101,13 @@ BOOL SetCurrentDirectoryA(const char* pathName);
 // is known. Truncates like Windows and then fails with ERROR_INSUFFICIENT_BUFFER.
 DWORD GetModuleFileNameA(HMODULE module, char* fileName, DWORD size);
 
-// The folder for temporary files, in Windows form with a trailing "\".
+// The folder for temporary files, in Windows form with a trailing "\": the
+// user's own "ruziv-<uid>" in $TMPDIR (else /tmp), made with mode 0700 when
+// missing; ERROR_ACCESS_DENIED when something else stands under that name.
 DWORD GetTempPathA(DWORD bufferLength, char* buffer);
 // Makes a name "<path>\<prefix up to 3 chars><hex>.TMP"; with unique 0 it
-// also creates the empty file. Returns the number used, 0 on failure.
+// also creates the empty file, new (a name taken is passed over) and only
+// for its user (mode 0600). Returns the number used, 0 on failure.
 UINT GetTempFileNameA(const char* pathName, const char* prefixString, UINT unique,
                       char* tempFileName);
 
