@@ -8,6 +8,7 @@
 
 #include "library/core/RzHandle.h"
 #include "library/file/RzFileSystem.h"
+#include "library/file/RzFileAccess.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -131,6 +132,29 @@ TEST_F(RzFileTest, DeletedHandlesGiveTheirDescriptorsBack) {
     EXPECT_EQ(OpenDescriptorCount(), before);
     ASSERT_EQ(RuZiv::FileSystem_Start(), 0);
   }
+}
+
+// Archive lookup switched while files are open: each handle still reads
+// and closes its stream through the file-access set that opened it, so no
+// stream goes to the other set's close (a crash, or a descriptor never
+// given back).
+TEST_F(RzFileTest, HandlesOutliveASwitchOfTheFileAccessSet) {
+  dir.WriteFile("a.dat", "abc");
+  const std::string path = dir / "a.dat";
+  RuZiv::FileSystem_EnsureStarted();
+  const std::size_t before = OpenDescriptorCount();
+  const std::int32_t archiveAware = File_Open(path.c_str(), 0);
+  RuZiv::Archive_EnableLookup(0);
+  const std::int32_t plainOnly = File_Open(path.c_str(), 0);
+  RuZiv::Archive_EnableLookup(1);
+  char text[4] = {};
+  EXPECT_EQ(File_Read(text, 3, plainOnly), 3);
+  EXPECT_EQ(File_Close(plainOnly), 0);
+  RuZiv::Archive_EnableLookup(0);
+  EXPECT_EQ(File_Read(text, 3, archiveAware), 3);
+  EXPECT_EQ(File_Close(archiveAware), 0);
+  RuZiv::Archive_EnableLookup(1);
+  EXPECT_EQ(OpenDescriptorCount(), before);
 }
 
 }  // namespace
