@@ -227,6 +227,7 @@ bool CharactersMatch(std::string_view patternCharacter, std::string_view nameCha
 }
 
 bool EqualsIgnoringAsciiCaseCp932(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;  // case never changes a length
   std::vector<std::string_view> aCharacters = SplitCharacters(a);
   std::vector<std::string_view> bCharacters = SplitCharacters(b);
   if (aCharacters.size() != bCharacters.size()) return false;

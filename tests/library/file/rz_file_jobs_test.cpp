@@ -32,6 +32,7 @@ class RzFileJobsTest : public test_support::TempDirTest {
     WaitUntil([] { return AsyncJob_GetCount() == 0; });
     AsyncJob_StopThreads();
     AsyncJob_Stop();
+    win32::ForgetSubstituteDrives();
   }
   static void WaitUntil(const std::function<bool()>& done) {
     for (int i = 0; i < 10000 && !done(); ++i) {
@@ -125,7 +126,6 @@ TEST_F(RzFileJobsTest, RelativeNamesOpenFromAnyGameFolder) {
     EXPECT_EQ(std::string(text), "game data");
     File_Close(handle);
   }
-  win32::ForgetSubstituteDrives();
 }
 
 std::size_t OpenDescriptorCount() {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "library/core/RzHandle.h"
-#include "library/file/RzFileSystem.h"
 #include "library/file/RzFileAccess.h"
+#include "library/file/RzFileSystem.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
