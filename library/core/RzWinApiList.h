@@ -82,6 +82,8 @@
   RZ_WINAPI_FUNCTION(GetFileSize)                             \
   RZ_WINAPI_FUNCTION(DeleteFileA)                             \
   RZ_WINAPI_FUNCTION(DeleteFileW)                             \
+  RZ_WINAPI_FUNCTION(MoveFileExA)                             \
+  RZ_WINAPI_FUNCTION(MoveFileExW)                             \
   RZ_WINAPI_FUNCTION(FindFirstFileA)                          \
   RZ_WINAPI_FUNCTION(FindFirstFileW)                          \
   RZ_WINAPI_FUNCTION(FindNextFileA)                           \

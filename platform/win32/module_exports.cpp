@@ -92,6 +92,7 @@ const std::vector<BuiltInModule>& BuiltInModules() {
            EXPORT(FlushFileBuffers),
            EXPORT(DeleteFileA),
            EXPORT(MoveFileA),
+           EXPORT(MoveFileExA),
            EXPORT(CopyFileA),
            EXPORT(CreateDirectoryA),
            EXPORT(RemoveDirectoryA),

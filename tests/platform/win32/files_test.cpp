@@ -255,6 +255,23 @@ TEST_F(FilesTest, MoveFileRenamesFilesAndFolders) {
   EXPECT_EQ(dir.ReadFile("Backup/Save01.sav.broken"), "slot");
 }
 
+TEST_F(FilesTest, MoveFileExReplacesAFileButNeverAFolder) {
+  dir.WriteFile("new.sav", "new");
+  dir.WriteFile("Save01.sav", "old");
+  EXPECT_FALSE(MoveFileExA("new.sav", "save01.sav", 0));
+  EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+  ASSERT_TRUE(MoveFileExA("new.sav", "SAVE01.SAV", MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(dir.ReadFile("Save01.sav"), "new");
+  EXPECT_FALSE(dir.Exists("new.sav"));
+
+  std::filesystem::create_directory(dir / "Folder");
+  EXPECT_FALSE(MoveFileExA("Save01.sav", "Folder", MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  EXPECT_FALSE(MoveFileExA("Save01.sav", "other.sav", 0x4));  // a flag not supported
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(dir.ReadFile("Save01.sav"), "new");
+}
+
 std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
