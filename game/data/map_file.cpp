@@ -32,16 +32,23 @@ bool AllCellsEmpty(const MapData& map) {
   return true;
 }
 
-// The layers were sized to the header by ResetMapLayers.
+// Sizes the layers to the header and reads them. The full form is sized only
+// once the file is known to hold all its cells, so a short file costs no
+// memory whatever size its header claims.
 void ReadLayers(DataBuffer& buffer, MapData& map) {
   const std::int32_t start = buffer.position();
-  if (buffer.ReadInt32() == kEmptyLayersMark) return;
-  buffer.Seek(start);
-  const std::int64_t cells = std::int64_t{kMapLayerCount} * map.header.width * map.header.height;
-  if (cells * 4 > buffer.remaining()) {
-    buffer.MarkDamaged();
-    return;
+  const bool emptyLayers = buffer.ReadInt32() == kEmptyLayersMark;
+  if (buffer.damaged()) return;
+  if (!emptyLayers) {
+    buffer.Seek(start);
+    const std::int64_t cells = std::int64_t{kMapLayerCount} * map.header.width * map.header.height;
+    if (cells * 4 > buffer.remaining()) {
+      buffer.MarkDamaged();
+      return;
+    }
   }
+  ResetMapLayers(map, true, 0, 0);
+  if (emptyLayers) return;
   for (MapLayer& layer : map.layers) {
     for (std::int32_t& chip : layer.chips) chip = buffer.ReadInt32();
   }
@@ -87,7 +94,6 @@ bool ParseMapFile(std::string_view fileName, DataBuffer& buffer, MapData& map, D
     buffer.MarkDamaged();
   }
   if (!buffer.damaged()) {
-    ResetMapLayers(map, true, 0, 0);
     ReadLayers(buffer, map);
     ReadEvents(buffer, map);
     buffer.ReadByte();  // kMapFileEndMarker
