@@ -163,6 +163,53 @@ TEST_F(CommonEventCallTest, ReserveSetsTheReservedCommonEvent) {
   EXPECT_EQ(g_RunState.g_ReservedCommonEvent, 1);
 }
 
+TEST_F(CommonEventCallTest, ReservingAMapEventNeedsAPageItHas) {
+  struct Case {
+    std::int32_t pageCount;
+    std::int32_t page;
+    bool requested;
+  };
+  const Case cases[] = {{1, 0, true}, {1, 5, false}, {1, 1, false}, {1, -1, true}, {3, 2, true}, {3, 3, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pageCount << " pages, page " << c.page);
+    MapEvent& event = *g_CurrentMap.FindMapEventById(12);
+    event.commands = ListOf({Set(0, kV1, 12)});
+    event.pageCount = c.pageCount;
+    event.startRequest = 0;
+    Install({Record("A", ListOf({Command(CmdReserveEvent, {12, c.page})}))});
+    RunCommonEventFrame(0);
+    EXPECT_EQ(event.startRequest, c.requested ? 1 : 0);
+  }
+}
+
+TEST_F(CommonEventCallTest, OnlyTheAutomaticCommonEventsCopiedAtInitialisationStart) {
+  // B counts its runs in V1 and ends its own condition (V0 == 0). It is only
+  // called when the main interpreter is initialised, and switched to
+  // automatic start afterwards.
+  Install({Record("A", ListOf({})), Record("B", ListOf({Add(0, kV1, 1), Set(0, kV0, 1)}))});
+  g_VariableStore.SetVar(kV0, 0);
+  g_VariableStore.SetVar(kV1, 0);
+  EventInterpreter mainInterpreter;
+  mainInterpreter.InitInterpreter(0, 1);
+  g_CommonEvents[1].trigger = 0x21;
+  g_CommonEvents[1].startConditionVariable = kV0;
+  RunFrame({&mainInterpreter});
+  EXPECT_EQ(Var(kV1), 0) << "B was not automatic when the interpreter was initialised";
+  EXPECT_EQ(Var(kV0), 0);
+
+  mainInterpreter.InitInterpreter(0, 1);
+  RunFrame({&mainInterpreter});
+  EXPECT_EQ(Var(kV1), 1);
+  // The copy runs as it was taken: commands changed since do not.
+  g_CommonEvents[1].commands = ListOf({Add(0, kV2, 1), Set(0, kV0, 1)});
+  g_VariableStore.SetVar(kV0, 0);
+  g_VariableStore.SetVar(kV2, 0);
+  RunFrame({&mainInterpreter});
+  EXPECT_EQ(Var(kV1), 2);
+  EXPECT_EQ(Var(kV2), 0);
+  EXPECT_TRUE(reports().empty());
+}
+
 TEST_F(CommonEventCallTest, CommonFileIsAppendedOnceAndCalledByItsNames) {
   test_support::TempDir dir;
   dir.WriteFile("extra.common",
