@@ -80,6 +80,28 @@ TEST_F(DatabaseCsvTest, TextsWithQuotesCommasLineBreaksAndControlCodesReadBackUn
   }
 }
 
+TEST_F(DatabaseCsvTest, ATextEndingInALoneControlCodeByteKeepsTheRowsAfterIt) {
+  // A 0x01 followed by no code's length byte is an ordinary byte.
+  const std::vector<std::string> texts = {std::string("abc\x01", 4), std::string("\x01\"x", 3),
+                                          std::string("\x01", 1), "last"};
+  const auto count = static_cast<std::int32_t>(texts.size());
+  Database db = IdAndNameDatabase(count);
+  for (std::int32_t d = 0; d < count; ++d) {
+    db.DbSetInt(0, d, 0, d + 1);
+    db.DbSetString(0, d, 1, texts[static_cast<std::size_t>(d)]);
+  }
+  ASSERT_TRUE(db.DbExportCsv("lone.csv", 0, 0, count));
+
+  Database other = IdAndNameDatabase(count);
+  EXPECT_EQ(other.DbImportCsv("lone.csv", 0, 0, 1000, false), count);
+  EXPECT_EQ(other.DbImportCsv("lone.csv", 0, 0, 1000, true), count);
+  for (std::int32_t d = 0; d < count; ++d) {
+    SCOPED_TRACE(d);
+    EXPECT_EQ(other.DbGetInt(0, d, 0), d + 1);
+    EXPECT_EQ(other.DbGetString(0, d, 1), texts[static_cast<std::size_t>(d)]);
+  }
+}
+
 TEST_F(DatabaseCsvTest, ALoneLineFeedInATextReadsBackAsCrLf) {
   Database db = IdAndNameDatabase(1);
   db.DbSetString(0, 0, 1, "a\nb\rc");
