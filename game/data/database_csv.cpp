@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -23,12 +22,12 @@
 
 #include "game/data/data_buffer.h"
 #include "game/data/database.h"
+#include "game/data/replace_file.h"
 #include "game/data/text_control_codes.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
 #include "game/shell/error_report.h"
 #include "game/shell/event_position.h"
-#include "platform/win32/text_file.h"
 
 namespace {
 
@@ -225,11 +224,7 @@ std::string Database::DbBuildCsv(std::int32_t t, std::int32_t first, std::int32_
 
 bool Database::DbExportCsv(const std::string& path, std::int32_t t, std::int32_t first,
                            std::int32_t count) const {
-  const std::string csv = DbBuildCsv(t, first, count);
-  std::FILE* file = win32::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  const bool written = std::fwrite(csv.data(), 1, csv.size(), file) == csv.size();
-  return std::fclose(file) == 0 && written;
+  return ReplaceFileWithBytes(path, DbBuildCsv(t, first, count));
 }
 
 std::int32_t Database::DbImportCsv(const std::string& path, std::int32_t t, std::int32_t first,

@@ -1,15 +1,14 @@
 #include "game/data/map_file.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "game/data/data_file_reading.h"
 #include "game/data/map_file_records.h"
+#include "game/data/replace_file.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
 #include "game/shell/startup_message_box.h"
-#include "platform/win32/text_file.h"
 
 namespace {
 
@@ -162,8 +161,5 @@ bool FitsStoredForm(const MapData& map) {
 bool WriteMapFile(const std::string& path, const MapData& map) {
   if (!FitsStoredForm(map)) return false;
   const std::vector<std::uint8_t> bytes = EncodeMapFile(map);
-  std::FILE* file = win32::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return std::fclose(file) == 0 && written;
+  return ReplaceFileWithBytes(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }

@@ -65,7 +65,8 @@ std::vector<std::uint8_t> EncodeMapFile(const MapData& map);
 // starts with the empty-layers mark.
 bool FitsStoredForm(const MapData& map);
 
-// Writes the plain map file to `path` in one write. False, writing nothing,
-// when the map does not fit the stored form; false also when the file
-// cannot be written.
+// Writes the plain map file to `path`, replacing the file there through a
+// temporary file (replace_file.h). False, writing nothing, when the map does
+// not fit the stored form; false also when the file cannot be written, and
+// an old file at `path` is then left as it was.
 bool WriteMapFile(const std::string& path, const MapData& map);

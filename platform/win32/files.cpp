@@ -407,6 +407,10 @@ BOOL DeleteFileA(const char* fileName) {
 }
 
 BOOL MoveFileA(const char* existingFileName, const char* newFileName) {
+  return MoveFileExA(existingFileName, newFileName, MOVEFILE_COPY_ALLOWED);
+}
+
+BOOL MoveFileExA(const char* existingFileName, const char* newFileName, DWORD flags) {
   std::optional<std::string> from = ResolveArgument(existingFileName);
   if (!from) return FALSE;
   std::optional<std::string> to = ResolveArgument(newFileName);
@@ -416,11 +420,22 @@ BOOL MoveFileA(const char* existingFileName, const char* newFileName) {
     SetLastErrorFromErrno(errno, *from);
     return FALSE;
   }
-  int error = RenameNoReplace(*from, *to);
-  if (error == EXDEV && !S_ISDIR(status.st_mode)) {
+  const bool replace = (flags & MOVEFILE_REPLACE_EXISTING) != 0;
+  struct stat targetStatus;
+  if (replace && lstat(to->c_str(), &targetStatus) == 0 && S_ISDIR(targetStatus.st_mode)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  int error = 0;
+  if (!replace) {
+    error = RenameNoReplace(*from, *to);
+  } else if (::rename(from->c_str(), to->c_str()) != 0) {
+    error = errno;
+  }
+  if (error == EXDEV && !S_ISDIR(status.st_mode) && (flags & MOVEFILE_COPY_ALLOWED) != 0) {
     // Another file system: copy, then remove the original, as Windows does
     // between volumes. Folders are not moved that way.
-    DWORD copyError = CopyFileContents(*from, *to, false);
+    DWORD copyError = CopyFileContents(*from, *to, replace);
     if (copyError != ERROR_SUCCESS) {
       SetLastError(copyError == ERROR_FILE_EXISTS ? ERROR_ALREADY_EXISTS : copyError);
       return FALSE;

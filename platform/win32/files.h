@@ -67,8 +67,16 @@ BOOL FlushFileBuffers(HANDLE file);
 
 BOOL DeleteFileA(const char* fileName);
 // Fails with ERROR_ALREADY_EXISTS when the target exists; both files are then
-// left as they were.
+// left as they were. Between file systems a file is copied and the original
+// removed (MoveFileExA with MOVEFILE_COPY_ALLOWED).
 BOOL MoveFileA(const char* existingFileName, const char* newFileName);
+// dwFlags of MoveFileExA
+inline constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
+inline constexpr DWORD MOVEFILE_COPY_ALLOWED = 0x2;
+// MoveFileA, but an existing target file is replaced in one step when
+// MOVEFILE_REPLACE_EXISTING is given (a folder never is), and a file is only
+// copied between file systems with MOVEFILE_COPY_ALLOWED.
+BOOL MoveFileExA(const char* existingFileName, const char* newFileName, DWORD flags);
 BOOL CopyFileA(const char* existingFileName, const char* newFileName, BOOL failIfExists);
 BOOL CreateDirectoryA(const char* pathName, SECURITY_ATTRIBUTES* security);
 BOOL RemoveDirectoryA(const char* pathName);
