@@ -156,6 +156,28 @@ TEST_F(CommonEventCallTest, RelativeNumbersAreClampedToTheList) {
   EXPECT_EQ(Var(kV1), 3);
 }
 
+TEST_F(CommonEventCallTest, RelativeNumbersCountFromTheRunningCommonEvent) {
+  // From B, the middle one: 600099 is A and 600101 is C, for calls and for
+  // reservations alike.
+  Install({Record("A", ListOf({Set(0, kV0, 1)})),
+           Record("B", ListOf({CallByNumber(600099), CallByNumber(600101), Command(CmdReserveEvent, {600101})})),
+           Record("C", ListOf({Set(0, kV1, 3)}))});
+  g_VariableStore.SetVar(kV0, 0);
+  g_VariableStore.SetVar(kV1, 0);
+  RunCommonEventFrame(1);
+  EXPECT_EQ(Var(kV0), 1);
+  EXPECT_EQ(Var(kV1), 3);
+  EXPECT_EQ(g_RunState.g_ReservedCommonEvent, 2);
+
+  // A called common event counts from its own position, not its caller's.
+  Install({Record("A", ListOf({CallByNumber(500001)})), Record("B", ListOf({CallByNumber(600101)})),
+           Record("C", ListOf({Set(0, kV2, 5)}))});
+  g_VariableStore.SetVar(kV2, 0);
+  RunCommonEventFrame(0);
+  EXPECT_EQ(Var(kV2), 5);
+  EXPECT_TRUE(reports().empty());
+}
+
 TEST_F(CommonEventCallTest, ReserveSetsTheReservedCommonEvent) {
   Install({Record("A", ListOf({Command(CmdReserveEvent, {500002}), Command(CmdReserveEvent, {500001})})),
            Record("B", ListOf({})), Record("C", ListOf({}))});
