@@ -161,5 +161,6 @@ bool FitsStoredForm(const MapData& map) {
 bool WriteMapFile(const std::string& path, const MapData& map) {
   if (!FitsStoredForm(map)) return false;
   const std::vector<std::uint8_t> bytes = EncodeMapFile(map);
-  return ReplaceFileWithBytes(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  return ReplaceFileWithBytes(path,
+                              std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }

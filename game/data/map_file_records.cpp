@@ -171,7 +171,8 @@ bool NameFitsStoredForm(const std::string& name) {
 bool FitsStoredForm(const MapEventData& event) {
   if (!NameFitsStoredForm(event.name)) return false;
   return std::all_of(event.pages.begin(), event.pages.end(), [](const EventPage& page) {
-    return NameFitsStoredForm(page.graphic.fileName) && FitsStoredForm(page.moveRoute) && !page.commands.empty() &&
+    return NameFitsStoredForm(page.graphic.fileName) && FitsStoredForm(page.moveRoute) &&
+           !page.commands.empty() &&
            std::all_of(page.commands.begin(), page.commands.end(),
                        [](const EventCommand& command) { return FitsStoredForm(command); });
   });

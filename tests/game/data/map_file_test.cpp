@@ -402,8 +402,7 @@ TEST_F(MapFileTest, ReaderEdgeCases) {
          EXPECT_TRUE(commands[0].route->commands.empty());
          EXPECT_EQ(commands[1].route->commands.size(), 2u);
        }},
-      {"the largest map a file may describe, in the short form",
-       StoredMap(2048, 2048, EmptyLayers(), {}),
+      {"the largest map a file may describe, in the short form", StoredMap(2048, 2048, EmptyLayers(), {}),
        [](const MapData& map) {
          EXPECT_EQ(map.header.width * map.header.height, kMaxMapCells);
          EXPECT_EQ(map.layers[2].ChipOrEmpty(2047, 2047), kNoChip);
@@ -510,7 +509,8 @@ TEST_F(MapFileTest, FilesThatAreNoMapOrDamagedAreRefused) {
       {"event name of length 0", withoutZ(StoredMap(1, 1, EmptyLayers(), {StoredEvent(0, "Z", {goodPage})}))},
       {"graphic file name of length 0", withoutZ(withName("Z", 2))},
       {"command string of length 0",
-       withoutZ(OneEventWithCommands({ByteBuilder().I8(1).I32(CmdMessage).I8(0).I8(1).Text("Z").I8(0).bytes()}))},
+       withoutZ(
+           OneEventWithCommands({ByteBuilder().I8(1).I32(CmdMessage).I8(0).I8(1).Text("Z").I8(0).bytes()}))},
       {"a page without commands", OneEventWithCommands({})},
       {"full layers beyond the file", StoredMap(100, 100, FullLayers(1, 1, 0), {})},
       {"negative event count",

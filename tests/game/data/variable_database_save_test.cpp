@@ -90,7 +90,8 @@ TEST_F(VariableDatabaseSaveTest, TextsOfASaveBeforeTheCurrentControlCodesAreUpgr
   const Bytes block = WriteVariableDatabaseBlock(saved.types);
 
   const std::int16_t savedVersion = g_SaveVersion;
-  for (const std::int16_t version : {std::int16_t{110}, std::int16_t{124}, std::int16_t{125}, kSaveFormatVersion}) {
+  for (const std::int16_t version :
+       {std::int16_t{110}, std::int16_t{124}, std::int16_t{125}, kSaveFormatVersion}) {
     SCOPED_TRACE(version);
     g_SaveVersion = version;
     ASSERT_TRUE(ReadSave(block));

@@ -159,9 +159,10 @@ TEST_F(CommonEventCallTest, RelativeNumbersAreClampedToTheList) {
 TEST_F(CommonEventCallTest, RelativeNumbersCountFromTheRunningCommonEvent) {
   // From B, the middle one: 600099 is A and 600101 is C, for calls and for
   // reservations alike.
-  Install({Record("A", ListOf({Set(0, kV0, 1)})),
-           Record("B", ListOf({CallByNumber(600099), CallByNumber(600101), Command(CmdReserveEvent, {600101})})),
-           Record("C", ListOf({Set(0, kV1, 3)}))});
+  Install(
+      {Record("A", ListOf({Set(0, kV0, 1)})),
+       Record("B", ListOf({CallByNumber(600099), CallByNumber(600101), Command(CmdReserveEvent, {600101})})),
+       Record("C", ListOf({Set(0, kV1, 3)}))});
   g_VariableStore.SetVar(kV0, 0);
   g_VariableStore.SetVar(kV1, 0);
   RunCommonEventFrame(1);
@@ -191,7 +192,8 @@ TEST_F(CommonEventCallTest, ReservingAMapEventNeedsAPageItHas) {
     std::int32_t page;
     bool requested;
   };
-  const Case cases[] = {{1, 0, true}, {1, 5, false}, {1, 1, false}, {1, -1, true}, {3, 2, true}, {3, 3, false}};
+  const Case cases[] = {{1, 0, true},  {1, 5, false}, {1, 1, false},
+                        {1, -1, true}, {3, 2, true},  {3, 3, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.pageCount << " pages, page " << c.page);
     MapEvent& event = *g_CurrentMap.FindMapEventById(12);

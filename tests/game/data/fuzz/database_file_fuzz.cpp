@@ -107,7 +107,8 @@ void FuzzDat(const std::uint8_t* body, std::size_t size) {
   const auto version = static_cast<std::uint8_t>(g_DbFileVersion);
   IndexAsUserDatabase(database);
   Database again(DatabaseKind::User);
-  const Bytes written = test_gamedata::WriteDatabaseDat(database.types, test_gamedata::Storage::Plain(), version);
+  const Bytes written =
+      test_gamedata::WriteDatabaseDat(database.types, test_gamedata::Storage::Plain(), version);
   Require(ReadBackWithCurrentCodes([&] { return ReadDat(written, again); }),
           "a .dat that was read does not read back");
   Require(SameTypes(again.types, database.types), "a .dat read back holds other types");
