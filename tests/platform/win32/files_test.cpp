@@ -239,6 +239,27 @@ TEST_F(FilesTest, MoveFileNeverReplacesAnExistingTarget) {
   }
 }
 
+TEST_F(FilesTest, MoveFileExReplacesAnExistingFileOnlyWhenAsked) {
+  dir.WriteFile("new.csv", "new");
+  dir.WriteFile("old.csv", "old");
+  dir.WriteFile("Folder/inside.txt", "kept");
+  EXPECT_FALSE(MoveFileExA("new.csv", "old.csv", 0));
+  EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+  EXPECT_EQ(dir.ReadFile("old.csv"), "old");
+
+  ASSERT_TRUE(MoveFileExA("NEW.csv", "Old.CSV", MOVEFILE_REPLACE_EXISTING));
+  EXPECT_FALSE(dir.Exists("new.csv"));
+  EXPECT_EQ(dir.ReadFile("old.csv"), "new");
+
+  // A folder is never replaced.
+  EXPECT_FALSE(MoveFileExA("old.csv", "folder", MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(dir.ReadFile("Folder/inside.txt"), "kept");
+  EXPECT_EQ(dir.ReadFile("old.csv"), "new");
+  EXPECT_FALSE(MoveFileExA("missing.csv", "old.csv", MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
 TEST_F(FilesTest, MoveFileRenamesFilesAndFolders) {
   dir.WriteFile("Save/Save01.sav", "slot");
   ASSERT_TRUE(MoveFileA("SAVE\\save01.sav", "save\\Save01.sav.broken"));

@@ -57,4 +57,23 @@ TEST_F(ReplacingWriteTest, AFailedWriteLeavesTheOldFileAsItWas) {
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
 }
 
+// A folder whose CP932 name ends in the byte 0x5C ("表" is 95 5C): that byte
+// is the second half of a character, not a separator, so the new file is
+// still made beside the target.
+TEST_F(ReplacingWriteTest, NamesWhoseLastByteLooksLikeASeparator) {
+  const std::string folder = reinterpret_cast<const char*>(u8"\u8868");
+  dir.WriteFile(folder + "/old.csv", std::string(1000, 'o'));
+  ASSERT_TRUE(WriteWholeFileReplacing("\x95\x5C\\OLD.csv", "new", 3));
+  EXPECT_EQ(dir.ReadFile(folder + "/old.csv"), "new");
+  EXPECT_EQ(EntriesIn(dir / folder), 1);
+
+  const std::string list = reinterpret_cast<const char*>(u8"\u4e00\u89a7\u8868");  // 一覧表
+  dir.WriteFile(list, "old");
+  ASSERT_TRUE(WriteWholeFileReplacing("\x88\xEA\x97\x97\x95\x5C", "list", 4));
+  EXPECT_EQ(dir.ReadFile(list), "list");
+
+  ASSERT_TRUE(WriteWholeFileReplacing("fresh.bin", "\0\r\n", 3));
+  EXPECT_EQ(dir.ReadFile("fresh.bin"), std::string("\0\r\n", 3));
+}
+
 }  // namespace
