@@ -46,6 +46,9 @@ struct FormatCase {
   std::int32_t validBits;
 };
 
+// Named by its case, so that the test names carry no bytes.
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
+
 class OutputFormatTest : public SoundSystemTest, public ::testing::WithParamInterface<FormatCase> {
  protected:
   OutputFormatTest() : SoundSystemTest(GetParam().mix) {}
