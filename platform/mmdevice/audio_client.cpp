@@ -1,6 +1,7 @@
 // The audio client, its render client and its clock over one endpoint.
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 
@@ -25,7 +26,10 @@ struct Stream {
   Endpoint* endpoint = nullptr;
   EndpointDescription description{};
   EndpointBuffer buffer;
-  enum class State { kOpen, kInitialized, kStarted, kRefused } state = State::kOpen;
+  // The client's calls may come from several threads (a feeding thread
+  // asks for the padding while the owner starts the stream).
+  enum class State { kOpen, kInitialized, kStarted, kRefused };
+  std::atomic<State> state{State::kOpen};
   // Frames reported by GetBufferSize after an unaligned request.
   UINT32 alignedFrames = 0;
 

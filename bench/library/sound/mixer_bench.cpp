@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "library/core/RzLog.h"
 #include "library/core/RzWinApi.h"
 #include "library/sound/RzSound.h"
 #include "library/sound/RzSoundMixer.h"
@@ -46,6 +47,8 @@ std::vector<std::int16_t> SoundData(int index) {
 
 void BM_OwnMixer(benchmark::State& state) {
   test_support::TestEndpoint endpoint(test_support::TestEndpoint::FloatStereo(kOutputRate));
+  // The start's report would go to a Log.txt in the current folder.
+  Log_SetFileOutput(0);
   WinApi_EnsureBound();
   g_WinApi.CoInitializeEx(nullptr, win32::COINIT_MULTITHREADED);
   if (Sound_InitializeSystem() != 0) {
