@@ -111,6 +111,7 @@
   RZ_WINAPI_FUNCTION(CoCreateInstance)                        \
   RZ_WINAPI_FUNCTION(CoTaskMemAlloc)                          \
   RZ_WINAPI_FUNCTION(CoTaskMemFree)                           \
+  RZ_WINAPI_FUNCTION(PropVariantClear)                        \
   RZ_WINAPI_MODULE(oleaut32, "oleaut32.dll")                  \
   RZ_WINAPI_MODULE(comctl32, "comctl32.dll")                  \
   RZ_WINAPI_MODULE(ole32Second, "Ole32.dll")                  \

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 
+#include "platform/mmdevice/mmdevice.h"
 #include "platform/win32/clock.h"
 #include "platform/win32/codepage.h"
 #include "platform/win32/com.h"
@@ -150,6 +151,7 @@ using CoUninitialize = decltype(&win32::CoUninitialize);
 using CoCreateInstance = decltype(&win32::CoCreateInstance);
 using CoTaskMemAlloc = decltype(&win32::CoTaskMemAlloc);
 using CoTaskMemFree = decltype(&win32::CoTaskMemFree);
+using PropVariantClear = decltype(&mmdevice::PropVariantClear);
 
 // User32.dll: window classes and windows
 using RegisterClassExA = decltype(&win32::RegisterClassExA);

@@ -4,6 +4,7 @@
 
 #include "platform/win32/module_exports.h"
 
+#include "platform/mmdevice/mmdevice.h"
 #include "platform/win32/clock.h"
 #include "platform/win32/codepage.h"
 #include "platform/win32/com.h"
@@ -184,7 +185,7 @@ const std::vector<BuiltInModule>& BuiltInModules() {
       {"ole32.dll",
        {EXPORT(CoInitializeEx), EXPORT(CoUninitialize), EXPORT(CoCreateInstance),
         EXPORT(CoRegisterClassObject), EXPORT(CoRevokeClassObject), EXPORT(CoTaskMemAlloc),
-        EXPORT(CoTaskMemFree)}},
+        EXPORT(CoTaskMemFree), ModuleExport{"PropVariantClear", ToFarProc(&mmdevice::PropVariantClear)}}},
       {"ntdll.dll", {EXPORT(RtlGetVersion)}},
       {"shcore.dll",
        {EXPORT(SetProcessDpiAwareness), EXPORT(GetProcessDpiAwareness), EXPORT(GetDpiForMonitor)}},
