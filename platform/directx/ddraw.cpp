@@ -1,5 +1,6 @@
 #include "platform/directx/ddraw.h"
 
+#include <atomic>
 #include <cstdint>
 
 #include "platform/directx/availability.h"
@@ -21,10 +22,15 @@ std::int64_t NowNanoseconds() {
   return ticks.QuadPart * (kNanosecondsPerSecond / frequency.QuadPart);
 }
 
+std::atomic<int> g_blankRate{0};
+
 std::int64_t RefreshPeriodNanoseconds() {
-  win32::HDC screen = win32::GetDC(nullptr);
-  int rate = win32::GetDeviceCaps(screen, win32::VREFRESH);
-  win32::ReleaseDC(nullptr, screen);
+  int rate = g_blankRate;
+  if (rate <= 0) {
+    win32::HDC screen = win32::GetDC(nullptr);
+    rate = win32::GetDeviceCaps(screen, win32::VREFRESH);
+    win32::ReleaseDC(nullptr, screen);
+  }
   if (rate <= 0) rate = kDefaultRefreshRate;
   return kNanosecondsPerSecond / rate;
 }
@@ -44,9 +50,15 @@ class DirectDraw final : public win32::ComObject<IDirectDraw7, IID_IDirectDraw7>
     if (flags != DDWAITVB_BLOCKBEGIN) return DDERR_INVALIDPARAMS;
     const std::int64_t period = RefreshPeriodNanoseconds();
     const std::int64_t blank = (NowNanoseconds() / period + 1) * period;
-    for (std::int64_t now = NowNanoseconds(); now < blank; now = NowNanoseconds()) {
-      const std::int64_t left = blank - now;
-      win32::Sleep(static_cast<DWORD>((left + kNanosecondsPerMillisecond - 1) / kNanosecondsPerMillisecond));
+    // Sleep until about a millisecond is left (a sleep may overrun), then
+    // yield up to the blank itself. A clock that a yield does not move (a
+    // test's fake clock) is slept on in whole milliseconds instead.
+    for (std::int64_t now = NowNanoseconds(); now < blank;) {
+      const std::int64_t wholeMs = (blank - now) / kNanosecondsPerMillisecond;
+      win32::Sleep(static_cast<DWORD>(wholeMs > 1 ? wholeMs - 1 : 0));
+      const std::int64_t after = NowNanoseconds();
+      if (after == now) win32::Sleep(1);
+      now = NowNanoseconds();
     }
     return win32::S_OK;
   }
@@ -71,6 +83,8 @@ class DirectDrawFactory final : public win32::ComObject<win32::IClassFactory, wi
 };
 
 }  // namespace
+
+void SetVerticalBlankRate(int hertz) { g_blankRate = hertz; }
 
 win32::IClassFactory* CreateDirectDrawClassFactory() { return new DirectDrawFactory; }
 

@@ -37,6 +37,9 @@ class IDirectDraw7 : public win32::IUnknown {
   ~IDirectDraw7() = default;
 };
 
+// Tests: blanks at `hertz` instead of the display's rate (0: the display's).
+void SetVerticalBlankRate(int hertz);
+
 // The class factory behind CLSID_DirectDraw7, listed among the built-in
 // COM classes (module_exports.cpp). Its objects fail to be created while
 // DirectDraw is switched off (availability.h).
