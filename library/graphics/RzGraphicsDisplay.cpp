@@ -39,8 +39,13 @@ bool SameName(const char16_t* a, const char16_t* b) {
   return *a == *b;
 }
 
+// The monitor enumeration of NT 5 and later, with every function it needs
+// (a system without one of them is treated as an older one).
 bool IsNtFiveOrLater() {
-  if (g_WinApi.GetVersionExA == nullptr) return false;
+  if (g_WinApi.GetVersionExA == nullptr || g_WinApi.EnumDisplayMonitors == nullptr ||
+      g_WinApi.GetMonitorInfoA == nullptr || g_WinApi.EnumDisplayDevicesA == nullptr ||
+      g_WinApi.CreateDCA == nullptr || g_WinApi.DeleteDC == nullptr)
+    return false;
   win32::OSVERSIONINFOA version{};
   version.dwOSVersionInfoSize = sizeof version;
   return g_WinApi.GetVersionExA(&version) && version.dwPlatformId == win32::VER_PLATFORM_WIN32_NT &&
@@ -94,13 +99,14 @@ bool SameMode(const DisplayModeRecord& a, const DisplayModeRecord& b) {
 
 // The display settings of one device, 16 bits or more, each once.
 void ReadModes(const char* deviceName, std::vector<DisplayModeRecord>& modes) {
+  modes.clear();
+  if (g_WinApi.EnumDisplaySettingsA == nullptr) return;
   win32::DEVMODEA setting{};
   setting.dmSize = sizeof setting;
   std::size_t usable = 0;
   for (win32::DWORD i = 0; g_WinApi.EnumDisplaySettingsA(deviceName, i, &setting); ++i) {
     if (setting.dmBitsPerPel >= kMinimumModeBits) ++usable;
   }
-  modes.clear();
   modes.reserve(usable);
   for (win32::DWORD i = 0; g_WinApi.EnumDisplaySettingsA(deviceName, i, &setting); ++i) {
     if (setting.dmBitsPerPel < kMinimumModeBits) continue;

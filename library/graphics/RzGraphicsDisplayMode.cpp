@@ -22,7 +22,8 @@ int FailModeChange(std::int32_t code, const char16_t* text) {
 }
 
 bool TryDisplaySettings(win32::DEVMODEA& setting, win32::DWORD flags) {
-  return g_WinApi.ChangeDisplaySettingsA(&setting, flags) == win32::DISP_CHANGE_SUCCESSFUL;
+  return g_WinApi.ChangeDisplaySettingsA != nullptr &&
+         g_WinApi.ChangeDisplaySettingsA(&setting, flags) == win32::DISP_CHANGE_SUCCESSFUL;
 }
 
 }  // namespace
@@ -74,6 +75,7 @@ int Graphics_Hardware_ChangeDisplayMode() {
 
 int Graphics_Display_QueryRefreshRate() {
   WinApi_EnsureBound();
+  if (g_WinApi.GetDC == nullptr || g_WinApi.GetDeviceCaps == nullptr) return -1;
   win32::HWND window = Window_GetHwnd();
   win32::HDC dc = g_WinApi.GetDC(window);
   if (dc == nullptr) return -1;

@@ -85,7 +85,6 @@ int Graphics_Hardware_SelectApi(int api) {
       return 0;
     case 3:
       Graphics_ForbidHardware(1);
-      g_GraphicsHardware.hardwareAllowed = 1;
       g_Direct3D11NotAllowed = 0;
       return 0;
     default:

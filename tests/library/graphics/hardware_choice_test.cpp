@@ -158,5 +158,30 @@ TEST_F(HardwareSettingsTest, TerminateKeepsTheActiveApiAndFreesTheDisplayTable) 
   EXPECT_TRUE(LogHas(u"d3d11.dll の解放 1"));
 }
 
+TEST_F(HardwareSettingsTest, SoftwareScreenModeChangeStoresTheModeAndRemakesDirectDraw) {
+  ASSERT_EQ(Graphics_Hardware_Start(), 0);
+  void* before = Graphics_Hardware_GetDirectDrawObject();
+  ASSERT_NE(before, nullptr);
+  EXPECT_EQ(Graphics_Hardware_ChangeScreenMode(1, 800, 600, 32, 75), 0);
+  EXPECT_EQ(g_GraphicsScreen.width, 800);
+  EXPECT_EQ(g_GraphicsScreen.height, 600);
+  EXPECT_EQ(g_GraphicsScreen.colorBits, 32);
+  EXPECT_EQ(g_GraphicsScreen.refreshRate, 75);
+  EXPECT_NE(Graphics_Hardware_GetDirectDrawObject(), nullptr);
+  // Without DirectDraw the change fails on the software path.
+  directx::SetAvailable(directx::Interface::DirectDraw, false);
+  EXPECT_EQ(Graphics_Hardware_ChangeScreenMode(0, -1, -1, -1, -1), -1);
+  EXPECT_EQ(g_GraphicsScreen.width, 800);
+}
+
+TEST_F(HardwareSettingsTest, DisplayTableWithoutTheMonitorFunctionsHasOneDisplay) {
+  win32::SetModuleExport("user32.dll", "EnumDisplayDevicesA", nullptr);
+  Rebind();
+  ASSERT_EQ(Graphics_Display_Setup(), 0);
+  EXPECT_EQ(g_DisplayTable.count, 1);
+  EXPECT_EQ(std::u16string(g_DisplayTable.displays[0].deviceName), u"DISPLAY");
+  EXPECT_TRUE(LogHas(u"モニターの数：1  ディスプレイデバイスの数：1"));
+}
+
 }  // namespace
 }  // namespace graphics_test
