@@ -159,12 +159,17 @@
   RZ_WINAPI_FUNCTION(EnumDisplayMonitors)                     \
   RZ_WINAPI_FUNCTION(GetMonitorInfoA)                         \
   RZ_WINAPI_FUNCTION(MonitorFromWindow)                       \
+  RZ_WINAPI_FUNCTION(EnumDisplayDevicesA)                     \
+  RZ_WINAPI_FUNCTION(EnumDisplaySettingsA)                    \
+  RZ_WINAPI_FUNCTION(ChangeDisplaySettingsA)                  \
   RZ_WINAPI_FUNCTION(GetDC)                                   \
   RZ_WINAPI_FUNCTION(ReleaseDC)                               \
   RZ_WINAPI_FUNCTION(SystemParametersInfoA)                   \
   RZ_WINAPI_MODULE(gdi32, "gdi32.dll")                        \
   RZ_WINAPI_FUNCTION(GetDeviceCaps)                           \
   RZ_WINAPI_FUNCTION(GetStockObject)                          \
+  RZ_WINAPI_FUNCTION(CreateDCA)                               \
+  RZ_WINAPI_FUNCTION(DeleteDC)                                \
   RZ_WINAPI_MODULE(advapi32, "advapi32.dll")                  \
   RZ_WINAPI_MODULE(shell32, "shell32.dll")                    \
   RZ_WINAPI_FUNCTION(DragAcceptFiles)                         \

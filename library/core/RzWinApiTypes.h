@@ -13,6 +13,7 @@
 #include "platform/win32/cursor.h"
 #include "platform/win32/debug_output.h"
 #include "platform/win32/desktop.h"
+#include "platform/win32/display_settings.h"
 #include "platform/win32/dpi.h"
 #include "platform/win32/file_time.h"
 #include "platform/win32/files.h"
@@ -200,6 +201,9 @@ using SetCursorPos = decltype(&win32::SetCursorPos);
 using EnumDisplayMonitors = decltype(&win32::EnumDisplayMonitors);
 using GetMonitorInfoA = decltype(&win32::GetMonitorInfoA);
 using MonitorFromWindow = decltype(&win32::MonitorFromWindow);
+using EnumDisplayDevicesA = decltype(&win32::EnumDisplayDevicesA);
+using EnumDisplaySettingsA = decltype(&win32::EnumDisplaySettingsA);
+using ChangeDisplaySettingsA = decltype(&win32::ChangeDisplaySettingsA);
 using GetDC = decltype(&win32::GetDC);
 using ReleaseDC = decltype(&win32::ReleaseDC);
 using SystemParametersInfoA = decltype(&win32::SystemParametersInfoA);
@@ -207,6 +211,8 @@ using SystemParametersInfoA = decltype(&win32::SystemParametersInfoA);
 // gdi32.dll
 using GetDeviceCaps = decltype(&win32::GetDeviceCaps);
 using GetStockObject = decltype(&win32::GetStockObject);
+using CreateDCA = decltype(&win32::CreateDCA);
+using DeleteDC = decltype(&win32::DeleteDC);
 
 // shell32.dll
 using DragAcceptFiles = decltype(&win32::DragAcceptFiles);

@@ -4,6 +4,10 @@
 
 #include "platform/win32/module_exports.h"
 
+#include "platform/directx/d3d11.h"
+#include "platform/directx/d3d9.h"
+#include "platform/directx/ddraw.h"
+#include "platform/directx/dxgi.h"
 #include "platform/mmdevice/mmdevice.h"
 #include "platform/win32/clock.h"
 #include "platform/win32/codepage.h"
@@ -11,6 +15,7 @@
 #include "platform/win32/cursor.h"
 #include "platform/win32/debug_output.h"
 #include "platform/win32/desktop.h"
+#include "platform/win32/display_settings.h"
 #include "platform/win32/dpi.h"
 #include "platform/win32/file_time.h"
 #include "platform/win32/files.h"
@@ -33,6 +38,8 @@ namespace win32 {
   ModuleExport { #name, ToFarProc(&name) }
 #define WINSOCK_EXPORT(name) \
   ModuleExport { #name, ToFarProc(&winsock::name) }
+#define NAMESPACE_EXPORT(space, name) \
+  ModuleExport { #name, ToFarProc(&space::name) }
 
 const std::vector<BuiltInModule>& BuiltInModules() {
   static const std::vector<BuiltInModule> modules = {
@@ -167,11 +174,14 @@ const std::vector<BuiltInModule>& BuiltInModules() {
            EXPORT(EnumDisplayMonitors),
            EXPORT(GetMonitorInfoA),
            EXPORT(MonitorFromWindow),
+           EXPORT(EnumDisplayDevicesA),
+           EXPORT(EnumDisplaySettingsA),
+           EXPORT(ChangeDisplaySettingsA),
            EXPORT(GetDC),
            EXPORT(ReleaseDC),
            EXPORT(SystemParametersInfoA),
        }},
-      {"gdi32.dll", {EXPORT(GetDeviceCaps), EXPORT(GetStockObject)}},
+      {"gdi32.dll", {EXPORT(GetDeviceCaps), EXPORT(GetStockObject), EXPORT(CreateDCA), EXPORT(DeleteDC)}},
       {"shell32.dll", {EXPORT(DragAcceptFiles)}},
       {"dwmapi.dll", {EXPORT(DwmEnableComposition)}},
       {"ws2_32.dll",
@@ -185,15 +195,26 @@ const std::vector<BuiltInModule>& BuiltInModules() {
       {"ole32.dll",
        {EXPORT(CoInitializeEx), EXPORT(CoUninitialize), EXPORT(CoCreateInstance),
         EXPORT(CoRegisterClassObject), EXPORT(CoRevokeClassObject), EXPORT(CoTaskMemAlloc),
-        EXPORT(CoTaskMemFree), ModuleExport{"PropVariantClear", ToFarProc(&mmdevice::PropVariantClear)}}},
+        EXPORT(CoTaskMemFree), NAMESPACE_EXPORT(mmdevice, PropVariantClear)}},
       {"ntdll.dll", {EXPORT(RtlGetVersion)}},
       {"shcore.dll",
        {EXPORT(SetProcessDpiAwareness), EXPORT(GetProcessDpiAwareness), EXPORT(GetDpiForMonitor)}},
+      {"d3d11.dll", {NAMESPACE_EXPORT(d3d11, D3D11CreateDevice)}},
+      {"dxgi.dll", {NAMESPACE_EXPORT(dxgi, CreateDXGIFactory), NAMESPACE_EXPORT(dxgi, CreateDXGIFactory1)}},
+      {"d3d9.dll", {NAMESPACE_EXPORT(d3d9, Direct3DCreate9), NAMESPACE_EXPORT(d3d9, Direct3DCreate9Ex)}},
   };
   return modules;
 }
 
+const std::vector<BuiltInClass>& BuiltInClasses() {
+  static const std::vector<BuiltInClass> classes = {
+      {ddraw::CLSID_DirectDraw7, &ddraw::CreateDirectDrawClassFactory},
+  };
+  return classes;
+}
+
 #undef EXPORT
 #undef WINSOCK_EXPORT
+#undef NAMESPACE_EXPORT
 
 }  // namespace win32
