@@ -45,7 +45,12 @@ struct Registry {
 };
 
 Registry& TheRegistry() {
-  static Registry* registry = new Registry;  // lives to the end of the process
+  static Registry* registry = [] {
+    FcInit();
+    // fontconfig's configuration is otherwise still held at exit.
+    std::atexit([] { FcFini(); });
+    return new Registry;  // lives to the end of the process
+  }();
   return *registry;
 }
 
@@ -241,17 +246,25 @@ std::optional<ChosenFace> ChooseFace(std::u16string_view name, int weight, bool 
   Registry& registry = TheRegistry();
   std::lock_guard lock(registry.mutex);
   const std::vector<FaceFamily>& families = Families(registry);
+  // As GDI does, the character set outweighs the name: a family without
+  // it gives way to a face of its language.
+  const auto serves = [charset](const FaceFamily* family) {
+    return family != nullptr && !family->styles.empty() &&
+           (charset == DEFAULT_CHARSET ||
+            std::find(family->charsets.begin(), family->charsets.end(), charset) != family->charsets.end());
+  };
+  std::u16string_view wanted = name;
   if (!name.empty()) {
-    if (const FaceFamily* found = FindInstalled(families, name); found != nullptr && !found->styles.empty())
-      return NearestStyle(*found, weight, italic);
+    if (const FaceFamily* found = FindInstalled(families, name); serves(found)) return NearestStyle(*found, weight, italic);
     if (const char16_t* target = SubstituteFor(name); target != nullptr) {
-      if (const FaceFamily* found = FindInstalled(families, target); found != nullptr && !found->styles.empty()) {
+      if (const FaceFamily* found = FindInstalled(families, target); serves(found)) {
         LogOnce(registry, name, found->name);
         return NearestStyle(*found, weight, italic);
       }
     }
+    if (FindInstalled(families, name) != nullptr) wanted = {};
   }
-  std::optional<ChosenFace> matched = MatchWithFontconfig(name, weight, italic, charset);
+  std::optional<ChosenFace> matched = MatchWithFontconfig(wanted, weight, italic, charset);
   if (matched && !name.empty()) LogOnce(registry, name, matched->family);
   return matched;
 }

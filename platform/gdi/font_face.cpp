@@ -136,6 +136,12 @@ bool FontFace::Render(UINT glyphIndex, bool antialiased, GlyphImage* image) {
     }
     if (emboldenStrength_ != 0) FT_Outline_EmboldenXY(&slot->outline, emboldenStrength_, 0);
   }
+  image->advance = static_cast<int>((slot->advance.x + 32) >> 6) + emboldenPixels_;
+  // FreeType gives an empty outline a one-pixel bitmap; GDI gives none.
+  if (slot->format == FT_GLYPH_FORMAT_OUTLINE && slot->outline.n_points == 0) {
+    *image = GlyphImage{0, 0, 0, 0, image->advance, {}};
+    return true;
+  }
   if (slot->format != FT_GLYPH_FORMAT_BITMAP &&
       FT_Render_Glyph(slot, antialiased ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) != 0)
     return false;
@@ -144,7 +150,6 @@ bool FontFace::Render(UINT glyphIndex, bool antialiased, GlyphImage* image) {
   image->rows = static_cast<int>(bitmap.rows);
   image->left = slot->bitmap_left;
   image->top = slot->bitmap_top;
-  image->advance = static_cast<int>((slot->advance.x + 32) >> 6) + emboldenPixels_;
   image->coverage.assign(static_cast<std::size_t>(image->width) * image->rows, 0);
   for (int y = 0; y < image->rows; ++y) {
     const unsigned char* row = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
