@@ -4,6 +4,10 @@
 
 #include "platform/win32/module_exports.h"
 
+#include "platform/gdi/dc.h"
+#include "platform/gdi/fonts.h"
+#include "platform/gdi/uniscribe.h"
+
 #include "platform/win32/clock.h"
 #include "platform/win32/codepage.h"
 #include "platform/win32/com.h"
@@ -32,6 +36,8 @@ namespace win32 {
   ModuleExport { #name, ToFarProc(&name) }
 #define WINSOCK_EXPORT(name) \
   ModuleExport { #name, ToFarProc(&winsock::name) }
+#define GDI_EXPORT(name) \
+  ModuleExport { #name, ToFarProc(&gdi::name) }
 
 const std::vector<BuiltInModule>& BuiltInModules() {
   static const std::vector<BuiltInModule> modules = {
@@ -169,7 +175,31 @@ const std::vector<BuiltInModule>& BuiltInModules() {
            EXPORT(ReleaseDC),
            EXPORT(SystemParametersInfoA),
        }},
-      {"gdi32.dll", {EXPORT(GetDeviceCaps), EXPORT(GetStockObject)}},
+      {"gdi32.dll",
+       {EXPORT(GetDeviceCaps), EXPORT(GetStockObject),
+        // fonts and text, and the device contexts and DIBs they draw in
+        GDI_EXPORT(CreateFontW),
+        GDI_EXPORT(GetObjectW),
+        GDI_EXPORT(GetObjectA),
+        GDI_EXPORT(CreateCompatibleDC),
+        GDI_EXPORT(DeleteDC),
+        GDI_EXPORT(SelectObject),
+        GDI_EXPORT(DeleteObject),
+        GDI_EXPORT(CreateDIBSection),
+        GDI_EXPORT(SetTextColor),
+        GDI_EXPORT(SetBkColor),
+        GDI_EXPORT(SetBkMode),
+        GDI_EXPORT(GetTextMetricsW),
+        GDI_EXPORT(GetGlyphOutlineW),
+        GDI_EXPORT(GetKerningPairsW),
+        GDI_EXPORT(GetCharacterPlacementW),
+        GDI_EXPORT(GetTextExtentPoint32W),
+        GDI_EXPORT(TextOutW),
+        GDI_EXPORT(EnumFontFamiliesExW),
+        GDI_EXPORT(AddFontResourceExW),
+        GDI_EXPORT(RemoveFontResourceExW),
+       }},
+      {"usp10.dll", {GDI_EXPORT(ScriptItemize), GDI_EXPORT(ScriptShape), GDI_EXPORT(ScriptFreeCache)}},
       {"shell32.dll", {EXPORT(DragAcceptFiles)}},
       {"dwmapi.dll", {EXPORT(DwmEnableComposition)}},
       {"ws2_32.dll",
@@ -193,5 +223,6 @@ const std::vector<BuiltInModule>& BuiltInModules() {
 
 #undef EXPORT
 #undef WINSOCK_EXPORT
+#undef GDI_EXPORT
 
 }  // namespace win32
