@@ -139,6 +139,7 @@ int Font_CountFaceNameMatches(char16_t* names, int maximum, const char16_t* face
 
 int Font_EnumFaceNames(char* names, int maximum, int japaneseOnly, int matchFlag, int charset, const char* face,
                        int existenceTest) {
+  CharCode_InitDefaults();
   // The face filter in the wide code page.
   char16_t* wideFace = nullptr;
   if (face != nullptr) {

@@ -118,9 +118,17 @@ int Font_RestoreAllHandles() {
     const int lineGapSet = font.lineGapSet;
     const int lineGap = font.lineGap;
     const int textCodePage = font.textCodePage;
+    const bool isDefault = handle == g_DefaultFontHandle;
     // Fonts from data images come with the data-image fonts; every font
     // here is made from a face.
     RecreateFaceFont(handle, ParamsOf(font));
+    // The deletion let go of the default font; the font made again under
+    // its value stays the default, instead of lingering in one of the 40
+    // slots while the next use makes another.
+    if (isDefault && Font_LookupEntry(handle) != nullptr) {
+      g_DefaultFontHandle = handle;
+      Handle_SetDeleteNotify(handle, &g_DefaultFontHandle);
+    }
     Font_SetHandleCharGap(charGap, handle);
     if (lineGapSet != 0) Font_SetHandleLineGap(lineGap, handle);
     Font_SetHandleCodePage(textCodePage, handle);
