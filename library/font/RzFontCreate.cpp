@@ -103,6 +103,9 @@ int QueueBuild(const FaceRequest& request) {
 
 int Font_CreateHandleFromFace(const FontCreateSettings* settings, const char16_t* face, int size, int thickness,
                               FontType type, int charset, int edgeSize, int italic, int handle, int async) {
+  // Before the start there is no "Font" handle type: no need to wait for
+  // the window first.
+  if (g_FontSystemInitialized == 0) return -1;
   if (g_WindowState.active == 0 && g_WindowState.activating == 0) Window_WaitWhileInactive();
   const int created = Handle_Create(kHandleType_Font, 0, handle);
   if (created == -1) return -1;
