@@ -26,10 +26,11 @@ int CreateFontToHandle(const char* face, int size, int thickness, FontType type,
                        int italic, int handle);
 // With the current creation settings; asynchronous when the library loads
 // asynchronously.
-int Font_CreateHandleWide(const char16_t* face, int size, int thickness, FontType type, int charset, int edgeSize,
-                          int italic, int handle);
-int Font_CreateHandleFromFace(const FontCreateSettings* settings, const char16_t* face, int size, int thickness,
-                              FontType type, int charset, int edgeSize, int italic, int handle, int async);
+int Font_CreateHandleWide(const char16_t* face, int size, int thickness, FontType type, int charset,
+                          int edgeSize, int italic, int handle);
+int Font_CreateHandleFromFace(const FontCreateSettings* settings, const char16_t* face, int size,
+                              int thickness, FontType type, int charset, int edgeSize, int italic, int handle,
+                              int async);
 // Deletes the handle (0), -1 when it is invalid.
 int Font_DeleteHandle(int handle);
 
@@ -75,8 +76,8 @@ int Font_GetDefaultHandle();
 // no font can be had.
 int Font_UpdateDefaultFont();
 // Before the font system starts these only record their values.
-int Font_SetDefaultFontAll(const char16_t* face, int size, int thickness, FontType type, int charset, int edgeSize,
-                           int italic);
+int Font_SetDefaultFontAll(const char16_t* face, int size, int thickness, FontType type, int charset,
+                           int edgeSize, int italic);
 int Font_SetDefaultSize(int size);
 int Font_SetDefaultThickness(int thickness);
 int Font_SetDefaultType(FontType type);

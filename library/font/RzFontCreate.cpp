@@ -17,7 +17,8 @@ namespace {
 
 constexpr int kCharsetCount = 8;
 // The code page of each charset id (0: none).
-constexpr std::uint16_t kCharsetCodePages[kCharsetCount] = {kNoCodePage, 932, 949, 950, 936, 1252, 32764, 65001};
+constexpr std::uint16_t kCharsetCodePages[kCharsetCount] = {kNoCodePage, 932,  949,   950,
+                                                            936,         1252, 32764, 65001};
 
 struct FaceRequest {
   FontCreateSettings settings;
@@ -62,8 +63,8 @@ FaceRequest GetRequest(const unsigned char* area) {
 }
 
 int BuildFromRequest(const FaceRequest& r, int async) {
-  return Font_CreateFromFace(r.type, &r.settings, r.handle, r.face, r.size, r.thickness, r.charset, r.edgeSize,
-                             r.italic, async);
+  return Font_CreateFromFace(r.type, &r.settings, r.handle, r.face, r.size, r.thickness, r.charset,
+                             r.edgeSize, r.italic, async);
 }
 
 void Font_CreateFromFaceAsyncJob(AsyncJob* job) {
@@ -101,8 +102,9 @@ int QueueBuild(const FaceRequest& request) {
 
 }  // namespace
 
-int Font_CreateHandleFromFace(const FontCreateSettings* settings, const char16_t* face, int size, int thickness,
-                              FontType type, int charset, int edgeSize, int italic, int handle, int async) {
+int Font_CreateHandleFromFace(const FontCreateSettings* settings, const char16_t* face, int size,
+                              int thickness, FontType type, int charset, int edgeSize, int italic, int handle,
+                              int async) {
   // Before the start there is no "Font" handle type: no need to wait for
   // the window first.
   if (g_FontSystemInitialized == 0) return -1;
@@ -110,7 +112,14 @@ int Font_CreateHandleFromFace(const FontCreateSettings* settings, const char16_t
   const int created = Handle_Create(kHandleType_Font, 0, handle);
   if (created == -1) return -1;
   FaceRequest request{settings != nullptr ? *settings : g_FontCreateSettings,
-                      created, face, size, thickness, type, charset, edgeSize, italic};
+                      created,
+                      face,
+                      size,
+                      thickness,
+                      type,
+                      charset,
+                      edgeSize,
+                      italic};
   if (async != 0) {
     if (QueueBuild(request) < 0) {
       Handle_Delete(created);
@@ -125,8 +134,8 @@ int Font_CreateHandleFromFace(const FontCreateSettings* settings, const char16_t
   return created;
 }
 
-int Font_CreateHandleWide(const char16_t* face, int size, int thickness, FontType type, int charset, int edgeSize,
-                          int italic, int handle) {
+int Font_CreateHandleWide(const char16_t* face, int size, int thickness, FontType type, int charset,
+                          int edgeSize, int italic, int handle) {
   const FontCreateSettings settings = g_FontCreateSettings;
   return Font_CreateHandleFromFace(&settings, face, size, thickness, type, charset, edgeSize, italic, handle,
                                    Library_IsAsyncLoading());

@@ -40,7 +40,8 @@ void SetDefaultCharset(int charset) {
 }
 
 void SetDefaultFaceText(const char16_t* face) {
-  WideText_CopyBounded(g_DefaultFontParams.face, sizeof(g_DefaultFontParams.face), face != nullptr ? face : u"");
+  WideText_CopyBounded(g_DefaultFontParams.face, sizeof(g_DefaultFontParams.face),
+                       face != nullptr ? face : u"");
 }
 
 bool BeforeStart() { return g_FontSystemInitialized == 0; }
@@ -66,8 +67,8 @@ int Font_UpdateDefaultFont() {
   if (handle != -1) {
     const FontCreateSettings settings = g_FontCreateSettings;
     const int edgeSize = (p.type & kFontTypeEdgeBit) != 0 ? p.edgeSize : -1;
-    if (Font_CreateFromFace(p.type, &settings, handle, p.face, p.size, p.thickness, p.charset, edgeSize, p.italic,
-                            0) < 0) {
+    if (Font_CreateFromFace(p.type, &settings, handle, p.face, p.size, p.thickness, p.charset, edgeSize,
+                            p.italic, 0) < 0) {
       Handle_Delete(handle);
       handle = -1;
     }
@@ -89,8 +90,8 @@ int Font_UpdateDefaultFont() {
   return result;
 }
 
-int Font_SetDefaultFontAll(const char16_t* face, int size, int thickness, FontType type, int charset, int edgeSize,
-                           int italic) {
+int Font_SetDefaultFontAll(const char16_t* face, int size, int thickness, FontType type, int charset,
+                           int edgeSize, int italic) {
   DefaultFontParams& p = g_DefaultFontParams;
   if (size < 0) size = kFontDefaultSize;
   if (thickness < 0) thickness = kFontDefaultThickness;

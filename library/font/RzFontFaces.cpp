@@ -34,7 +34,9 @@ struct FaceEnumContext {
 constexpr int kFaceFilterUnits = 31;
 constexpr int kFirstGrowth = 64;
 
-char16_t* Entry(FaceNameList* list, int index) { return list->entries + static_cast<std::ptrdiff_t>(index) * kFaceNameEntryUnits; }
+char16_t* Entry(FaceNameList* list, int index) {
+  return list->entries + static_cast<std::ptrdiff_t>(index) * kFaceNameEntryUnits;
+}
 
 // Room for one more name; false when the caller's block is full or memory
 // is short.
@@ -42,8 +44,8 @@ bool MakeRoom(FaceNameList* list, int count) {
   if (count < list->capacity) return true;
   if (list->growable == 0) return false;
   const int capacity = list->capacity == 0 ? kFirstGrowth : list->capacity * 2;
-  void* grown = Memory_Realloc(list->entries, static_cast<std::size_t>(capacity) * kFaceNameEntryBytes, __FILE__,
-                               __LINE__);
+  void* grown = Memory_Realloc(list->entries, static_cast<std::size_t>(capacity) * kFaceNameEntryBytes,
+                               __FILE__, __LINE__);
   if (grown == nullptr) {
     list->allocationFailed = 1;
     return false;
@@ -67,14 +69,14 @@ int AddName(FaceEnumContext* context, const char16_t* fullName) {
   return 1;
 }
 
-int Font_Win_EnumFaceCallback(const gdi::LOGFONTW* font, const gdi::TEXTMETRICW* /*metrics*/, gdi::DWORD fontType,
-                              gdi::LPARAM parameter) {
+int Font_Win_EnumFaceCallback(const gdi::LOGFONTW* font, const gdi::TEXTMETRICW* /*metrics*/,
+                              gdi::DWORD fontType, gdi::LPARAM parameter) {
   auto* context = reinterpret_cast<FaceEnumContext*>(parameter);
   const auto* record = reinterpret_cast<const gdi::ENUMLOGFONTEXW*>(font);
   if (context->japaneseOnly != 0) {
     const bool trueType = (fontType & gdi::TRUETYPE_FONTTYPE) != 0;
-    const bool japanese =
-        WideText_Compare(record->elfScript, u"日本語") == 0 || WideText_Compare(record->elfScript, u"日文") == 0;
+    const bool japanese = WideText_Compare(record->elfScript, u"日本語") == 0 ||
+                          WideText_Compare(record->elfScript, u"日文") == 0;
     if (!trueType || !japanese) return 1;
   }
   return AddName(context, record->elfFullName);
@@ -98,7 +100,8 @@ int Font_Win_EnumFaces(FaceEnumContext* context, int matchFlag, int charset) {
   font.lfCharSet = matchFlag != 0 && charset >= 0 ? Font_Win_GdiCharset(charset) : gdi::DEFAULT_CHARSET;
   if (context->faceFilter != nullptr)
     WideText_CopyChars(font.lfFaceName, sizeof(font.lfFaceName), context->faceFilter, kFaceFilterUnits);
-  WinApi_EnumFontFamiliesEx(dc, &font, matchFlag != 0 ? &Font_Win_EnumFaceMatchCallback : &Font_Win_EnumFaceCallback,
+  WinApi_EnumFontFamiliesEx(dc, &font,
+                            matchFlag != 0 ? &Font_Win_EnumFaceMatchCallback : &Font_Win_EnumFaceCallback,
                             reinterpret_cast<gdi::LPARAM>(context), 0);
   if (dc != nullptr && g_WinApi.ReleaseDC != nullptr) g_WinApi.ReleaseDC(nullptr, dc);
   return 0;
@@ -107,8 +110,8 @@ int Font_Win_EnumFaces(FaceEnumContext* context, int matchFlag, int charset) {
 // A run into `list`, or into a list of our own when it is null (only the
 // count is kept). The existence test has no list. Failing to grow a list
 // of our own is reported through `allocationFailed`.
-int Font_EnumFaceNamesRun(int matchFlag, const char16_t* face, FaceNameList* list, int maximum, int japaneseOnly,
-                          int charset, int existenceTest, int* allocationFailed) {
+int Font_EnumFaceNamesRun(int matchFlag, const char16_t* face, FaceNameList* list, int maximum,
+                          int japaneseOnly, int charset, int existenceTest, int* allocationFailed) {
   FaceEnumContext context{nullptr, 0, maximum, matchFlag == 0 ? japaneseOnly : 0, 0, face};
   if (existenceTest != 0) {
     context.maximum = 0;
@@ -134,17 +137,19 @@ std::uint8_t Font_Win_GdiCharset(int charsetId) {
 
 int Font_CountFaceNameMatches(char16_t* names, int maximum, const char16_t* face, int charset) {
   FaceNameList callerList{names, maximum, 0, 0};
-  return Font_EnumFaceNamesRun(1, face, names != nullptr ? &callerList : nullptr, maximum, 0, charset, 0, nullptr);
+  return Font_EnumFaceNamesRun(1, face, names != nullptr ? &callerList : nullptr, maximum, 0, charset, 0,
+                               nullptr);
 }
 
-int Font_EnumFaceNames(char* names, int maximum, int japaneseOnly, int matchFlag, int charset, const char* face,
-                       int existenceTest) {
+int Font_EnumFaceNames(char* names, int maximum, int japaneseOnly, int matchFlag, int charset,
+                       const char* face, int existenceTest) {
   CharCode_InitDefaults();
   // The face filter in the wide code page.
   char16_t* wideFace = nullptr;
   if (face != nullptr) {
     const int bytes = CharCode_ConvertString(face, -1, g_NarrowCodePage, nullptr, 0x7FFFFFFF, kCodePageUtf16);
-    wideFace = static_cast<char16_t*>(Memory_Alloc(static_cast<std::size_t>(bytes > 2 ? bytes : 2), __FILE__, __LINE__));
+    wideFace = static_cast<char16_t*>(
+        Memory_Alloc(static_cast<std::size_t>(bytes > 2 ? bytes : 2), __FILE__, __LINE__));
     if (wideFace == nullptr) return -1;
     CharCode_ConvertString(face, -1, g_NarrowCodePage, wideFace, bytes > 2 ? bytes : 2, kCodePageUtf16);
   }
@@ -154,7 +159,8 @@ int Font_EnumFaceNames(char* names, int maximum, int japaneseOnly, int matchFlag
                                           japaneseOnly, charset, existenceTest, &allocationFailed);
   if (names != nullptr && existenceTest == 0) {
     for (int i = 0; i < count; ++i)
-      CharCode_ConvertString(Entry(&list, i), -1, kCodePageUtf16, names + static_cast<std::ptrdiff_t>(i) * kNarrowFaceNameBytes,
+      CharCode_ConvertString(Entry(&list, i), -1, kCodePageUtf16,
+                             names + static_cast<std::ptrdiff_t>(i) * kNarrowFaceNameBytes,
                              kNarrowFaceNameBytes, g_NarrowCodePage);
   }
   if (list.entries != nullptr) Memory_Free(list.entries);

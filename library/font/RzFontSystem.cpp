@@ -48,8 +48,8 @@ void RecreateFaceFont(int handle, const FaceFontParams& p) {
   if (g_WindowState.active == 0 && g_WindowState.activating == 0) Window_WaitWhileInactive();
   if (Handle_Create(kHandleType_Font, 0, handle) == -1) return;
   const FontCreateSettings settings = g_FontCreateSettings;
-  if (Font_CreateFromFace(p.type, &settings, handle, p.face, p.size, p.thickness, p.charset, p.edgeSize, p.italic,
-                          0) < 0)
+  if (Font_CreateFromFace(p.type, &settings, handle, p.face, p.size, p.thickness, p.charset, p.edgeSize,
+                          p.italic, 0) < 0)
     Handle_Delete(handle);
 }
 
@@ -95,8 +95,8 @@ int Font_ReinitializeAll(int noRecreate) {
                    : FaceFontParams{{}, d.size, d.thickness, d.type, d.charset, d.edgeSize, d.italic};
     const char16_t* face = hadDefault ? remembered.face : d.face;
     const FontCreateSettings settings = g_FontCreateSettings;
-    g_DefaultFontHandle =
-        Font_CreateHandleFromFace(&settings, face, p.size, p.thickness, p.type, p.charset, p.edgeSize, p.italic, -1, 0);
+    g_DefaultFontHandle = Font_CreateHandleFromFace(&settings, face, p.size, p.thickness, p.type, p.charset,
+                                                    p.edgeSize, p.italic, -1, 0);
     if (g_DefaultFontHandle >= 0) Handle_SetDeleteNotify(g_DefaultFontHandle, &g_DefaultFontHandle);
   }
   Log_IndentOut();

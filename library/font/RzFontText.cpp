@@ -6,8 +6,8 @@
 
 namespace RuZiv {
 
-int Font_DrawStringWide(int /*x*/, int /*y*/, const char16_t* /*text*/, int /*units*/, std::uint32_t /*color*/,
-                        int handle, std::uint32_t /*edgeColor*/, int /*flag*/) {
+int Font_DrawStringWide(int /*x*/, int /*y*/, const char16_t* /*text*/, int /*units*/,
+                        std::uint32_t /*color*/, int handle, std::uint32_t /*edgeColor*/, int /*flag*/) {
   return Font_LookupHandle(handle) != nullptr ? 0 : -1;
 }
 

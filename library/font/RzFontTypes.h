@@ -128,8 +128,8 @@ struct FontHandleData {
   FontKerningPair* kerningTable;
   std::int32_t imageGlyphCount;
   GlyphSlot imageGlyphs[kFontMaxImageGlyphs];
-  char faceName[kFontFaceUnits];           // narrow code page
-  char16_t wideFaceName[kFontFaceUnits];   // wide code page
+  char faceName[kFontFaceUnits];          // narrow code page
+  char16_t wideFaceName[kFontFaceUnits];  // wide code page
   FontMetricsBlock metrics;
   std::int32_t textCodePage;  // -1: decided by the charset
   std::int32_t charGap;

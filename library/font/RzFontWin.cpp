@@ -39,7 +39,8 @@ int SupersamplingScale(FontType type) {
 
 bool NameInList(const char16_t* names, int count, const char16_t* face) {
   for (int i = 0; i < count; ++i)
-    if (WideText_Compare(names + static_cast<std::ptrdiff_t>(i) * kFaceNameEntryUnits, face) == 0) return true;
+    if (WideText_Compare(names + static_cast<std::ptrdiff_t>(i) * kFaceNameEntryUnits, face) == 0)
+      return true;
   return false;
 }
 
@@ -66,9 +67,9 @@ int DropCharsetUnlessInstalled(FontHandleData* font) {
 
 gdi::HFONT CreateGdiFont(const FontHandleData* font, int height, std::uint8_t charset, int italic,
                          const char16_t* face) {
-  return WinApi_CreateFont(height, 0, 0, 0, font->metrics.thickness * 100, static_cast<gdi::DWORD>(italic), 0, 0,
-                           charset, gdi::OUT_DEFAULT_PRECIS, gdi::CLIP_DEFAULT_PRECIS, gdi::NONANTIALIASED_QUALITY,
-                           gdi::FIXED_PITCH, face);
+  return WinApi_CreateFont(height, 0, 0, 0, font->metrics.thickness * 100, static_cast<gdi::DWORD>(italic), 0,
+                           0, charset, gdi::OUT_DEFAULT_PRECIS, gdi::CLIP_DEFAULT_PRECIS,
+                           gdi::NONANTIALIASED_QUALITY, gdi::FIXED_PITCH, face);
 }
 
 // One pass of step 3: the GDI font at `height`. 0, or -1 after logging.
@@ -83,16 +84,20 @@ int MakeGdiFont(FontHandleData* font, int height, int automaticCharset) {
     if (automaticCharset != 0 && DropCharsetUnlessInstalled(font) < 0) return -1;
     const char16_t* face = font->wideFaceName;
     part.gdiFont = CreateGdiFont(font, height, Font_Win_GdiCharset(font->metrics.charset), italic, face);
-    if (part.gdiFont == nullptr) part.gdiFont = CreateGdiFont(font, height, gdi::DEFAULT_CHARSET, italic, face);
-    if (part.gdiFont == nullptr) part.gdiFont = CreateGdiFont(font, height, gdi::SHIFTJIS_CHARSET, italic, face);
+    if (part.gdiFont == nullptr)
+      part.gdiFont = CreateGdiFont(font, height, gdi::DEFAULT_CHARSET, italic, face);
+    if (part.gdiFont == nullptr)
+      part.gdiFont = CreateGdiFont(font, height, gdi::SHIFTJIS_CHARSET, italic, face);
     if (part.gdiFont == nullptr) {
       Log_Add(u"指定のフォントの作成に失敗しました\n");
       return -1;
     }
     return 0;
   }
-  part.gdiFont = CreateGdiFont(font, height, Font_Win_GdiCharset(font->metrics.charset), italic, kDefaultGdiFace);
-  if (part.gdiFont == nullptr) part.gdiFont = CreateGdiFont(font, height, gdi::DEFAULT_CHARSET, 0, kDefaultGdiFace);
+  part.gdiFont =
+      CreateGdiFont(font, height, Font_Win_GdiCharset(font->metrics.charset), italic, kDefaultGdiFace);
+  if (part.gdiFont == nullptr)
+    part.gdiFont = CreateGdiFont(font, height, gdi::DEFAULT_CHARSET, 0, kDefaultGdiFace);
   if (part.gdiFont == nullptr) part.gdiFont = CreateGdiFont(font, height, gdi::DEFAULT_CHARSET, 0, u"");
   if (part.gdiFont == nullptr) {
     Log_Add(u"フォントの作成に失敗しました\n");
@@ -114,10 +119,12 @@ void TakeFaceFromGdiFont(FontHandleData* font) {
 // Reads GDI's pairs into the font's table, sorted by first × 65,536 +
 // second, amounts divided by the supersampling scale. 0, or -1 after logging.
 int ReadKerningPairs(FontHandleData* font, gdi::HDC dc, int scale) {
-  const gdi::DWORD count = g_WinApi.GetKerningPairsW != nullptr ? g_WinApi.GetKerningPairsW(dc, 0, nullptr) : 0;
+  const gdi::DWORD count =
+      g_WinApi.GetKerningPairsW != nullptr ? g_WinApi.GetKerningPairsW(dc, 0, nullptr) : 0;
   font->metrics.kerningPairCount = count;
   if (count == 0) return 0;
-  auto* pairs = static_cast<gdi::KERNINGPAIR*>(Memory_Alloc(count * sizeof(gdi::KERNINGPAIR), __FILE__, __LINE__));
+  auto* pairs =
+      static_cast<gdi::KERNINGPAIR*>(Memory_Alloc(count * sizeof(gdi::KERNINGPAIR), __FILE__, __LINE__));
   if (pairs == nullptr) {
     Log_Add(u"カーニングペア情報を一時的に格納するメモリの確保に失敗しました in CFont");
     return -1;
@@ -137,8 +144,8 @@ int ReadKerningPairs(FontHandleData* font, gdi::HDC dc, int scale) {
     gdi::DWORD at = 0;
     while (at < n && key(font->kerningTable[at].first, font->kerningTable[at].second) < k) ++at;
     std::memmove(font->kerningTable + at + 1, font->kerningTable + at, (n - at) * sizeof(FontKerningPair));
-    font->kerningTable[at] = FontKerningPair{pairs[n].wFirst, pairs[n].wSecond,
-                                             (pairs[n].iKernAmount + scale / 4) / scale, 0};
+    font->kerningTable[at] =
+        FontKerningPair{pairs[n].wFirst, pairs[n].wSecond, (pairs[n].iKernAmount + scale / 4) / scale, 0};
   }
   Memory_Free(pairs);
   return 0;
@@ -160,7 +167,8 @@ int FailCreation(FontHandleData* font, gdi::HDC dc, gdi::HGDIOBJ previous) {
 
 }  // namespace
 
-int Font_Win_CreateGdiFont(const FontCreateSettings* /*settings*/, FontHandleData* font, int automaticCharset) {
+int Font_Win_CreateGdiFont(const FontCreateSettings* /*settings*/, FontHandleData* font,
+                           int automaticCharset) {
   WinApi_EnsureBound();
   if (g_WindowState.windowDestroyed != 0) return -1;
   if (font->fromDataImage != 0) return 0;
@@ -193,14 +201,17 @@ int Font_Win_CreateGdiFont(const FontCreateSettings* /*settings*/, FontHandleDat
     dc = nullptr;
   }
   FontMetricsBlock& metrics = font->metrics;
-  metrics.leadingAllowance = static_cast<std::uint16_t>(firstHeight != 0 ? (tm.tmHeight - firstHeight) / scale : 0);
-  metrics.cellSize = static_cast<std::uint16_t>(metrics.italic != 0 ? (tm.tmMaxCharWidth * 135 / scale + 540) / 100
-                                                                     : tm.tmMaxCharWidth / scale + 4);
+  metrics.leadingAllowance =
+      static_cast<std::uint16_t>(firstHeight != 0 ? (tm.tmHeight - firstHeight) / scale : 0);
+  metrics.cellSize = static_cast<std::uint16_t>(
+      metrics.italic != 0 ? (tm.tmMaxCharWidth * 135 / scale + 540) / 100 : tm.tmMaxCharWidth / scale + 4);
   metrics.height = static_cast<std::uint16_t>(tm.tmHeight / scale + 1);
-  metrics.ascent = static_cast<std::uint16_t>(tm.tmAscent / scale + (tm.tmAscent % scale >= scale / 2 ? 1 : 0));
+  metrics.ascent =
+      static_cast<std::uint16_t>(tm.tmAscent / scale + (tm.tmAscent % scale >= scale / 2 ? 1 : 0));
 
   gdi::GLYPHMETRICS space{};
-  if (WinApi_GetGlyphOutline(dc, u' ', gdi::GGO_BITMAP, &space, 0, nullptr, &kIdentityMatrix) == gdi::GDI_ERROR)
+  if (WinApi_GetGlyphOutline(dc, u' ', gdi::GGO_BITMAP, &space, 0, nullptr, &kIdentityMatrix) ==
+      gdi::GDI_ERROR)
     font->windowsPart->useTextOut = 1;
   if (ReadKerningPairs(font, dc, scale) < 0) return FailCreation(font, dc, previous);
   g_WinApi.SelectObject(dc, previous);

@@ -10,12 +10,13 @@
 namespace RuZiv {
 
 gdi::HFONT WinApi_CreateFont(int height, int width, int escapement, int orientation, int weight,
-                             gdi::DWORD italic, gdi::DWORD underline, gdi::DWORD strikeOut, gdi::DWORD charset,
-                             gdi::DWORD outPrecision, gdi::DWORD clipPrecision, gdi::DWORD quality,
-                             gdi::DWORD pitchAndFamily, const char16_t* face);
+                             gdi::DWORD italic, gdi::DWORD underline, gdi::DWORD strikeOut,
+                             gdi::DWORD charset, gdi::DWORD outPrecision, gdi::DWORD clipPrecision,
+                             gdi::DWORD quality, gdi::DWORD pitchAndFamily, const char16_t* face);
 gdi::BOOL WinApi_GetTextMetrics(gdi::HDC dc, gdi::TEXTMETRICW* metrics);
-gdi::DWORD WinApi_GetGlyphOutline(gdi::HDC dc, gdi::UINT character, gdi::UINT format, gdi::GLYPHMETRICS* metrics,
-                                  gdi::DWORD bufferSize, void* buffer, const gdi::MAT2* matrix);
+gdi::DWORD WinApi_GetGlyphOutline(gdi::HDC dc, gdi::UINT character, gdi::UINT format,
+                                  gdi::GLYPHMETRICS* metrics, gdi::DWORD bufferSize, void* buffer,
+                                  const gdi::MAT2* matrix);
 gdi::DWORD WinApi_GetCharacterPlacement(gdi::HDC dc, const char16_t* text, int count, int maxExtent,
                                         gdi::GCP_RESULTSW* results, gdi::DWORD flags);
 gdi::BOOL WinApi_GetTextExtentPoint32(gdi::HDC dc, const char16_t* text, int count, gdi::SIZE* size);

@@ -81,8 +81,8 @@ int Font_Win_ReleaseHandle(FontHandleData* font);
 // The faces GDI enumerates for a UTF-16 face and charset: up to `maximum`
 // 128-byte UTF-16 entries into `names` (null: only counted). The count.
 int Font_CountFaceNameMatches(char16_t* names, int maximum, const char16_t* face, int charset);
-int Font_EnumFaceNames(char* names, int maximum, int japaneseOnly, int matchFlag, int charset, const char* face,
-                       int existenceTest);
+int Font_EnumFaceNames(char* names, int maximum, int japaneseOnly, int matchFlag, int charset,
+                       const char* face, int existenceTest);
 
 // The bytes of one entry of a face-name list, and its units.
 inline constexpr int kFaceNameEntryBytes = 128;

@@ -16,7 +16,12 @@ bool ValidBitsPerPixel(int bits) {
 }
 
 BITMAP BitmapRecord(BitmapObject& bitmap) {
-  return BITMAP{0, bitmap.width, bitmap.height, bitmap.pitch, 1, static_cast<WORD>(bitmap.bitsPerPixel),
+  return BITMAP{0,
+                bitmap.width,
+                bitmap.height,
+                bitmap.pitch,
+                1,
+                static_cast<WORD>(bitmap.bitsPerPixel),
                 bitmap.bits.data()};
 }
 
@@ -90,8 +95,8 @@ HBITMAP CreateDIBSection(HDC /*dc*/, const BITMAPINFO* info, UINT usage, void** 
   const BITMAPINFOHEADER& header = info->bmiHeader;
   const int height = header.biHeight < 0 ? -header.biHeight : header.biHeight;
   if (header.biSize < sizeof(BITMAPINFOHEADER) || header.biCompression != BI_RGB ||
-      !ValidBitsPerPixel(header.biBitCount) || header.biWidth <= 0 || header.biWidth > kMaxDibSide || height <= 0 ||
-      height > kMaxDibSide)
+      !ValidBitsPerPixel(header.biBitCount) || header.biWidth <= 0 || header.biWidth > kMaxDibSide ||
+      height <= 0 || height > kMaxDibSide)
     return nullptr;
   auto bitmap = std::make_shared<BitmapObject>();
   bitmap->width = header.biWidth;

@@ -27,7 +27,8 @@ int GetObjectA(HGDIOBJ object, int bufferSize, void* buffer);
 // A bitmap of 1, 4, 8, 16, 24 or 32 bits per pixel, BI_RGB, DIB_RGB_COLORS,
 // rows padded to 4 bytes, zero-filled; a negative height is top-down. The
 // palette (for up to 8 bits) is taken from the info. No file mappings.
-HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, void* section, DWORD offset);
+HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, void* section,
+                         DWORD offset);
 
 COLORREF SetTextColor(HDC dc, COLORREF color);
 COLORREF SetBkColor(HDC dc, COLORREF color);

@@ -53,7 +53,8 @@ struct Enumeration {
       metrics.ntmTm.tm.tmWeight = style.weight;
       metrics.ntmTm.tm.tmItalic = font.lfItalic;
       metrics.ntmTm.tm.tmCharSet = set;
-      metrics.ntmTm.tm.tmPitchAndFamily = family.scalable ? TMPF_VECTOR | TMPF_TRUETYPE | TMPF_FIXED_PITCH : 0;
+      metrics.ntmTm.tm.tmPitchAndFamily =
+          family.scalable ? TMPF_VECTOR | TMPF_TRUETYPE | TMPF_FIXED_PITCH : 0;
       metrics.ntmFontSig.fsCsb[0] = CodePageBit(set);
       const DWORD type = family.scalable ? TRUETYPE_FONTTYPE : RASTER_FONTTYPE;
       result = callback(&record.elfLogFont, &metrics.ntmTm.tm, type, parameter);
@@ -67,7 +68,8 @@ struct Enumeration {
     for (const FaceFamily& family : InstalledFamilies()) {
       if (family.styles.empty()) continue;
       if (!Report(family, family.name, family.name, family.styles.front())) return;
-      if (family.vertical && !Report(family, u"@" + family.name, u"@" + family.name, family.styles.front())) return;
+      if (family.vertical && !Report(family, u"@" + family.name, u"@" + family.name, family.styles.front()))
+        return;
     }
   }
 
@@ -85,7 +87,8 @@ struct Enumeration {
 
 }  // namespace
 
-int EnumFontFamiliesExW(HDC /*dc*/, const LOGFONTW* font, FONTENUMPROCW callback, LPARAM parameter, DWORD flags) {
+int EnumFontFamiliesExW(HDC /*dc*/, const LOGFONTW* font, FONTENUMPROCW callback, LPARAM parameter,
+                        DWORD flags) {
   if (font == nullptr || callback == nullptr || flags != 0) return 0;
   Enumeration enumeration{font->lfCharSet, callback, parameter};
   const std::u16string name = FieldText(font->lfFaceName, LF_FACESIZE);

@@ -22,11 +22,9 @@ struct Substitute {
   const char16_t* target;
 };
 constexpr Substitute kSubstitutes[] = {
-    {u"ＭＳ ゴシック", u"IPAGothic"},    {u"MS Gothic", u"IPAGothic"},
-    {u"ＭＳ Ｐゴシック", u"IPAPGothic"}, {u"MS PGothic", u"IPAPGothic"},
-    {u"MS UI Gothic", u"IPAPGothic"},    {u"ＭＳ 明朝", u"IPAMincho"},
-    {u"MS Mincho", u"IPAMincho"},        {u"ＭＳ Ｐ明朝", u"IPAPMincho"},
-    {u"MS PMincho", u"IPAPMincho"},
+    {u"ＭＳ ゴシック", u"IPAGothic"}, {u"MS Gothic", u"IPAGothic"},     {u"ＭＳ Ｐゴシック", u"IPAPGothic"},
+    {u"MS PGothic", u"IPAPGothic"},   {u"MS UI Gothic", u"IPAPGothic"}, {u"ＭＳ 明朝", u"IPAMincho"},
+    {u"MS Mincho", u"IPAMincho"},     {u"ＭＳ Ｐ明朝", u"IPAPMincho"},  {u"MS PMincho", u"IPAPMincho"},
 };
 
 const char16_t* SubstituteFor(std::u16string_view name) {
@@ -124,7 +122,8 @@ void AddFamilyPattern(std::map<std::u16string, FaceFamily>& byName, FcPattern* p
     if (std::find(family.charsets.begin(), family.charsets.end(), charset) == family.charsets.end())
       family.charsets.push_back(charset);
   std::sort(family.charsets.begin(), family.charsets.end());
-  family.vertical = std::any_of(family.charsets.begin(), family.charsets.end(), [](BYTE c) { return c >= 128; });
+  family.vertical =
+      std::any_of(family.charsets.begin(), family.charsets.end(), [](BYTE c) { return c >= 128; });
   family.styles.push_back(StyleOf(pattern, name));
 }
 
@@ -133,8 +132,8 @@ const std::vector<FaceFamily>& Families(Registry& registry) {
   if (registry.listValid) return registry.families;
   std::map<std::u16string, FaceFamily> byName;
   FcPattern* pattern = FcPatternCreate();
-  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FULLNAME, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT,
-                                          FC_LANG, FC_SCALABLE, nullptr);
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FULLNAME, FC_FILE, FC_INDEX, FC_WEIGHT,
+                                          FC_SLANT, FC_LANG, FC_SCALABLE, nullptr);
   FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
   if (fonts != nullptr) {
     for (int i = 0; i < fonts->nfont; ++i) AddFamilyPattern(byName, fonts->fonts[i]);
@@ -158,8 +157,8 @@ const FaceFamily* FindInstalled(const std::vector<FaceFamily>& families, std::u1
 // Under the registry's lock.
 void LogOnce(Registry& registry, std::u16string_view asked, std::u16string_view used) {
   if (!registry.loggedNames.insert(std::u16string(asked)).second) return;
-  const std::u16string line = u"GDI: the face \"" + std::u16string(asked) + u"\" is drawn with \"" +
-                              std::u16string(used) + u"\"\n";
+  const std::u16string line =
+      u"GDI: the face \"" + std::u16string(asked) + u"\" is drawn with \"" + std::u16string(used) + u"\"\n";
   const int size = static_cast<int>(line.size());
   const int bytes = win32::WideCharToMultiByte(932, 0, line.data(), size, nullptr, 0, nullptr, nullptr);
   std::string text(static_cast<std::size_t>(std::max(bytes, 0)), '\0');
@@ -183,7 +182,8 @@ const char* LanguageOf(BYTE charset) {
 }
 
 // Under the registry's lock.
-std::optional<ChosenFace> MatchWithFontconfig(std::u16string_view name, int weight, bool italic, BYTE charset) {
+std::optional<ChosenFace> MatchWithFontconfig(std::u16string_view name, int weight, bool italic,
+                                              BYTE charset) {
   FcPattern* pattern = FcPatternCreate();
   if (!name.empty()) {
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(Utf16ToUtf8(name).c_str()));
@@ -201,8 +201,9 @@ std::optional<ChosenFace> MatchWithFontconfig(std::u16string_view name, int weig
   FcPattern* match = FcFontMatch(nullptr, pattern, &result);
   FcPatternDestroy(pattern);
   if (match == nullptr) return std::nullopt;
-  ChosenFace chosen{StringOf(match, FC_FILE), IntOf(match, FC_INDEX, 0), Utf8ToUtf16(StringOf(match, FC_FAMILY)),
-                    GdiWeight(match), IntOf(match, FC_SLANT, FC_SLANT_ROMAN) != FC_SLANT_ROMAN};
+  ChosenFace chosen{StringOf(match, FC_FILE), IntOf(match, FC_INDEX, 0),
+                    Utf8ToUtf16(StringOf(match, FC_FAMILY)), GdiWeight(match),
+                    IntOf(match, FC_SLANT, FC_SLANT_ROMAN) != FC_SLANT_ROMAN};
   FcPatternDestroy(match);
   if (chosen.file.empty()) return std::nullopt;
   return chosen;
@@ -210,7 +211,9 @@ std::optional<ChosenFace> MatchWithFontconfig(std::u16string_view name, int weig
 
 ChosenFace NearestStyle(const FaceFamily& family, int weight, bool italic) {
   const FaceStyle* best = &family.styles.front();
-  const auto cost = [&](const FaceStyle& s) { return (s.italic != italic ? 10000 : 0) + std::abs(s.weight - weight); };
+  const auto cost = [&](const FaceStyle& s) {
+    return (s.italic != italic ? 10000 : 0) + std::abs(s.weight - weight);
+  };
   for (const FaceStyle& style : family.styles)
     if (cost(style) < cost(*best)) best = &style;
   return ChosenFace{best->file, best->index, family.name, best->weight, best->italic};
@@ -255,7 +258,8 @@ std::optional<ChosenFace> ChooseFace(std::u16string_view name, int weight, bool 
   };
   std::u16string_view wanted = name;
   if (!name.empty()) {
-    if (const FaceFamily* found = FindInstalled(families, name); serves(found)) return NearestStyle(*found, weight, italic);
+    if (const FaceFamily* found = FindInstalled(families, name); serves(found))
+      return NearestStyle(*found, weight, italic);
     if (const char16_t* target = SubstituteFor(name); target != nullptr) {
       if (const FaceFamily* found = FindInstalled(families, target); serves(found)) {
         LogOnce(registry, name, found->name);
@@ -275,7 +279,8 @@ int AddPrivateFont(const std::string& diskPath) {
   int faces = 0;
   FcBlanks* blanks = nullptr;
   FcFontSet* probe = FcFontSetCreate();
-  if (FcFileScan(probe, nullptr, nullptr, blanks, reinterpret_cast<const FcChar8*>(diskPath.c_str()), FcFalse))
+  if (FcFileScan(probe, nullptr, nullptr, blanks, reinterpret_cast<const FcChar8*>(diskPath.c_str()),
+                 FcFalse))
     faces = probe->nfont;
   FcFontSetDestroy(probe);
   if (faces == 0) return 0;

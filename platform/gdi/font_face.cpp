@@ -113,7 +113,8 @@ void FontFace::ComputeMetrics(int faceWeight, bool faceItalic, BYTE charset) {
   tm.tmUnderlined = request_.lfUnderline;
   tm.tmStruckOut = request_.lfStrikeOut;
   tm.tmPitchAndFamily = TMPF_VECTOR | TMPF_TRUETYPE | (FT_IS_FIXED_WIDTH(face_) ? 0 : TMPF_FIXED_PITCH);
-  if (charset == DEFAULT_CHARSET) charset = FT_Get_Char_Index(face_, U'あ') != 0 ? SHIFTJIS_CHARSET : ANSI_CHARSET;
+  if (charset == DEFAULT_CHARSET)
+    charset = FT_Get_Char_Index(face_, U'あ') != 0 ? SHIFTJIS_CHARSET : ANSI_CHARSET;
   tm.tmCharSet = charset;
 }
 
@@ -174,22 +175,16 @@ int FontFace::Advance(UINT glyphIndex) {
 int FontFace::TextWidth(std::u16string_view text) {
   std::lock_guard lock(mutex_);
   int width = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char32_t code = text[i];
-    if ((code & 0xFC00) == 0xD800 && i + 1 < text.size() && (text[i + 1] & 0xFC00) == 0xDC00) {
-      code = 0x10000 + ((code & 0x3FF) << 10) + (text[i + 1] & 0x3FF);
-      ++i;
-    }
-    width += Advance(FT_Get_Char_Index(face_, code));
-  }
+  for (std::size_t i = 0; i < text.size(); ++i)
+    width += Advance(FT_Get_Char_Index(face_, ReadCodePoint(text, &i)));
   return width;
 }
 
 std::vector<ShapedGlyph> FontFace::Shape(std::u16string_view text) {
   std::lock_guard lock(mutex_);
   hb_buffer_t* buffer = hb_buffer_create();
-  hb_buffer_add_utf16(buffer, reinterpret_cast<const std::uint16_t*>(text.data()), static_cast<int>(text.size()), 0,
-                      static_cast<int>(text.size()));
+  hb_buffer_add_utf16(buffer, reinterpret_cast<const std::uint16_t*>(text.data()),
+                      static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
   hb_buffer_guess_segment_properties(buffer);
   hb_shape(shaper_, buffer, nullptr, 0);
   unsigned count = 0;
@@ -198,7 +193,8 @@ std::vector<ShapedGlyph> FontFace::Shape(std::u16string_view text) {
   std::vector<ShapedGlyph> glyphs;
   glyphs.reserve(count);
   for (unsigned i = 0; i < count; ++i)
-    glyphs.push_back({infos[i].codepoint, static_cast<int>((positions[i].x_advance + 32) >> 6), infos[i].cluster});
+    glyphs.push_back(
+        {infos[i].codepoint, static_cast<int>((positions[i].x_advance + 32) >> 6), infos[i].cluster});
   hb_buffer_destroy(buffer);
   return glyphs;
 }

@@ -10,9 +10,9 @@
 
 namespace gdi {
 
-HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
-                  DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
-                  DWORD pitchAndFamily, const WCHAR* faceName) {
+HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
+                  DWORD quality, DWORD pitchAndFamily, const WCHAR* faceName) {
   LOGFONTW request{};
   request.lfHeight = height;
   request.lfWidth = width;
@@ -61,11 +61,13 @@ DWORD GetCharacterPlacementW(HDC dc, const WCHAR* text, int count, int /*maxExte
   const auto font = SelectedFont(dc);
   if (font == nullptr || text == nullptr || count < 0 || results == nullptr) return 0;
   if ((flags & ~GCP_GLYPHSHAPE) != 0) return 0;
-  const std::vector<ShapedGlyph> glyphs = font->face->Shape(std::u16string_view(text, static_cast<std::size_t>(count)));
+  const std::vector<ShapedGlyph> glyphs =
+      font->face->Shape(std::u16string_view(text, static_cast<std::size_t>(count)));
   const std::size_t written = std::min<std::size_t>(glyphs.size(), results->nGlyphs);
   int width = 0;
   for (std::size_t i = 0; i < glyphs.size(); ++i) {
-    if (i < written && results->lpGlyphs != nullptr) results->lpGlyphs[i] = static_cast<WCHAR>(glyphs[i].index);
+    if (i < written && results->lpGlyphs != nullptr)
+      results->lpGlyphs[i] = static_cast<WCHAR>(glyphs[i].index);
     if (i < written && results->lpDx != nullptr) results->lpDx[i] = glyphs[i].advance;
     width += glyphs[i].advance;
   }

@@ -18,17 +18,17 @@
 
 namespace gdi {
 
-HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
-                  DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
-                  DWORD pitchAndFamily, const WCHAR* faceName);
+HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
+                  DWORD quality, DWORD pitchAndFamily, const WCHAR* faceName);
 HFONT CreateFontIndirectW(const LOGFONTW* font);
 
 // Of the font selected into the memory device context.
 BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics);
 // The bytes the bitmap needs (buffer null or size 0), the bytes written,
 // or GDI_ERROR.
-DWORD GetGlyphOutlineW(HDC dc, UINT character, UINT format, GLYPHMETRICS* metrics, DWORD bufferSize, void* buffer,
-                       const MAT2* matrix);
+DWORD GetGlyphOutlineW(HDC dc, UINT character, UINT format, GLYPHMETRICS* metrics, DWORD bufferSize,
+                       void* buffer, const MAT2* matrix);
 // With pairs null: the number of pairs; else the number copied.
 DWORD GetKerningPairsW(HDC dc, DWORD count, KERNINGPAIR* pairs);
 // Fills lpGlyphs (up to nGlyphs, which becomes the count written) with the

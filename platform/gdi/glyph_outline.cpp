@@ -47,8 +47,8 @@ void WriteBitmap(const GlyphImage& image, int levels, int pitch, unsigned char* 
 
 }  // namespace
 
-DWORD GetGlyphOutlineW(HDC dc, UINT character, UINT format, GLYPHMETRICS* metrics, DWORD bufferSize, void* buffer,
-                       const MAT2* matrix) {
+DWORD GetGlyphOutlineW(HDC dc, UINT character, UINT format, GLYPHMETRICS* metrics, DWORD bufferSize,
+                       void* buffer, const MAT2* matrix) {
   const auto font = SelectedFont(dc);
   if (font == nullptr || metrics == nullptr || matrix == nullptr || !IsIdentity(*matrix)) return GDI_ERROR;
   const UINT kind = format & ~GGO_GLYPH_INDEX;

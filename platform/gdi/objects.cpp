@@ -78,7 +78,8 @@ HGDIOBJ StockBitmap() {
 
 std::shared_ptr<FontObject> SelectedFont(HDC dc) {
   const auto context = FindObjectOf<DeviceContextObject>(dc);
-  if (context == nullptr || context->selectedFont == nullptr || context->selectedFont->face == nullptr) return nullptr;
+  if (context == nullptr || context->selectedFont == nullptr || context->selectedFont->face == nullptr)
+    return nullptr;
   return context->selectedFont;
 }
 

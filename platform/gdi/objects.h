@@ -29,7 +29,9 @@ struct BitmapObject : GdiObject {
   std::vector<RGBQUAD> palette;
   std::vector<unsigned char> bits;
   // The row at y (0 = top of the picture).
-  unsigned char* Row(int y) { return bits.data() + static_cast<std::size_t>(topDown ? y : height - 1 - y) * pitch; }
+  unsigned char* Row(int y) {
+    return bits.data() + static_cast<std::size_t>(topDown ? y : height - 1 - y) * pitch;
+  }
 };
 
 struct DeviceContextObject : GdiObject {

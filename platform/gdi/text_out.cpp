@@ -6,6 +6,7 @@
 
 #include "platform/gdi/fonts.h"
 #include "platform/gdi/objects.h"
+#include "platform/gdi/text_units.h"
 
 namespace gdi {
 namespace {
@@ -59,15 +60,6 @@ class PixelWriter {
   unsigned char bgr_[3] = {0, 0, 0};
 };
 
-char32_t ReadCharacter(std::u16string_view text, std::size_t* i) {
-  char32_t code = text[*i];
-  if ((code & 0xFC00) == 0xD800 && *i + 1 < text.size() && (text[*i + 1] & 0xFC00) == 0xDC00) {
-    code = 0x10000 + ((code & 0x3FF) << 10) + (text[*i + 1] & 0x3FF);
-    ++*i;
-  }
-  return code;
-}
-
 }  // namespace
 
 BOOL GetTextExtentPoint32W(HDC dc, const WCHAR* text, int count, SIZE* size) {
@@ -100,7 +92,7 @@ BOOL TextOutW(HDC dc, int x, int y, const WCHAR* text, int count) {
   const int baseline = y + metrics.tmAscent;
   for (std::size_t i = 0; i < units.size(); ++i) {
     GlyphImage glyph;
-    if (!face.Render(face.GlyphIndex(ReadCharacter(units, &i)), false, &glyph)) continue;
+    if (!face.Render(face.GlyphIndex(ReadCodePoint(units, &i)), false, &glyph)) continue;
     for (int row = 0; row < glyph.rows; ++row)
       for (int column = 0; column < glyph.width; ++column)
         if (glyph.coverage[static_cast<std::size_t>(row) * glyph.width + column] >= 128)

@@ -18,7 +18,8 @@ std::u16string Utf8ToUtf16(std::string_view text) {
 std::string Utf16ToUtf8(std::u16string_view text) {
   if (text.empty()) return {};
   const int count = static_cast<int>(text.size());
-  const int bytes = win32::WideCharToMultiByte(win32::CP_UTF8, 0, text.data(), count, nullptr, 0, nullptr, nullptr);
+  const int bytes =
+      win32::WideCharToMultiByte(win32::CP_UTF8, 0, text.data(), count, nullptr, 0, nullptr, nullptr);
   std::string result(static_cast<std::size_t>(std::max(bytes, 0)), '\0');
   if (bytes > 0)
     win32::WideCharToMultiByte(win32::CP_UTF8, 0, text.data(), count, result.data(), bytes, nullptr, nullptr);
@@ -35,6 +36,15 @@ void SetFieldText(char16_t* field, int units, std::u16string_view text) {
   const std::size_t length = std::min(text.size(), static_cast<std::size_t>(units - 1));
   std::copy_n(text.begin(), length, field);
   std::fill(field + length, field + units, u'\0');
+}
+
+char32_t ReadCodePoint(std::u16string_view text, std::size_t* i) {
+  char32_t code = text[*i];
+  if ((code & 0xFC00) == 0xD800 && *i + 1 < text.size() && (text[*i + 1] & 0xFC00) == 0xDC00) {
+    code = 0x10000 + ((code & 0x3FF) << 10) + (text[*i + 1] & 0x3FF);
+    ++*i;
+  }
+  return code;
 }
 
 bool SameFaceName(std::u16string_view a, std::u16string_view b) {

@@ -131,7 +131,8 @@ inline constexpr DWORD DEVICE_FONTTYPE = 0x0002;
 inline constexpr DWORD TRUETYPE_FONTTYPE = 0x0004;
 
 // Returns 0 to stop the enumeration.
-using FONTENUMPROCW = int (*)(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD fontType, LPARAM parameter);
+using FONTENUMPROCW = int (*)(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD fontType,
+                              LPARAM parameter);
 
 // AddFontResourceExW: the font is seen by this process only.
 inline constexpr DWORD FR_PRIVATE = 0x10;
@@ -238,7 +239,8 @@ struct BITMAP {
 };
 
 constexpr COLORREF RGB(BYTE red, BYTE green, BYTE blue) {
-  return static_cast<COLORREF>(red) | (static_cast<COLORREF>(green) << 8) | (static_cast<COLORREF>(blue) << 16);
+  return static_cast<COLORREF>(red) | (static_cast<COLORREF>(green) << 8) |
+         (static_cast<COLORREF>(blue) << 16);
 }
 
 // ---- Uniscribe --------------------------------------------------------------

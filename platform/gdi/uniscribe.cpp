@@ -23,7 +23,8 @@ HRESULT ScriptShape(HDC dc, SCRIPT_CACHE* /*cache*/, const WCHAR* text, int coun
     return E_INVALIDARG;
   const auto font = SelectedFont(dc);
   if (font == nullptr) return E_PENDING;
-  const std::vector<ShapedGlyph> shaped = font->face->Shape(std::u16string_view(text, static_cast<std::size_t>(count)));
+  const std::vector<ShapedGlyph> shaped =
+      font->face->Shape(std::u16string_view(text, static_cast<std::size_t>(count)));
   if (static_cast<int>(shaped.size()) > maxGlyphs) return E_OUTOFMEMORY;
   for (int i = 0; i < count; ++i) clusters[i] = 0;
   // Left to right: each character points at the first glyph of its cluster.

@@ -42,7 +42,8 @@ class FaceListTest : public FontTest {};
 
 TEST_F(FaceListTest, TheListHoldsTheInstalledFacesOnceAndNoVerticalForm) {
   const std::vector<std::string> names = ListAll(0);
-  for (const char* face : {"IPAGothic", "IPAPGothic", "IPAMincho", "IPAPMincho", "DejaVu Sans", "DejaVu Sans Mono"})
+  for (const char* face :
+       {"IPAGothic", "IPAPGothic", "IPAMincho", "IPAPMincho", "DejaVu Sans", "DejaVu Sans Mono"})
     EXPECT_TRUE(Contains(names, face)) << face;
   EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
   for (const std::string& name : names) EXPECT_NE(name.front(), '@') << name;
@@ -84,9 +85,10 @@ TEST_F(FaceListTest, TheExistenceTestKnowsTheSubstitutedJapaneseFaces) {
     int installed;
   };
   const Case cases[] = {
-      {"ＭＳ ゴシック", 1, 1}, {"ＭＳ ゴシック", -1, 1}, {"ＭＳ Ｐゴシック", 1, 1}, {"ＭＳ 明朝", 1, 1},
-      {"IPAGothic", 1, 1},      {"DejaVu Sans", -1, 1},   {"DejaVu Sans", 1, 0},      {"No Such Face", -1, 0},
-      {"", -1, 1},               {"@IPAGothic", 1, 0},
+      {"ＭＳ ゴシック", 1, 1}, {"ＭＳ ゴシック", -1, 1}, {"ＭＳ Ｐゴシック", 1, 1},
+      {"ＭＳ 明朝", 1, 1},     {"IPAGothic", 1, 1},      {"DejaVu Sans", -1, 1},
+      {"DejaVu Sans", 1, 0},   {"No Such Face", -1, 0},  {"", -1, 1},
+      {"@IPAGothic", 1, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(Font_IsFaceInstalled(c.face, c.charset), c.installed) << c.charset;
   // The game's list of "ＭＳ ゴシック" like faces finds the name itself.
@@ -100,12 +102,14 @@ TEST_F(FaceListTest, TheExistenceTestKnowsTheSubstitutedJapaneseFaces) {
 std::uint32_t g_heapDuringEnumeration = 0;
 constexpr int kManyFaces = 5000;
 
-int ManyFaces(gdi::HDC, const gdi::LOGFONTW*, gdi::FONTENUMPROCW callback, gdi::LPARAM parameter, gdi::DWORD) {
+int ManyFaces(gdi::HDC, const gdi::LOGFONTW*, gdi::FONTENUMPROCW callback, gdi::LPARAM parameter,
+              gdi::DWORD) {
   g_heapDuringEnumeration = std::max(g_heapDuringEnumeration, Memory_GetTotalSize());
   for (int i = 0; i < kManyFaces; ++i) {
     for (const char16_t* prefix : {u"", u"", u"@"}) {
       gdi::ENUMLOGFONTEXW record{};
-      gdi::SetFieldText(record.elfFullName, gdi::LF_FULLFACESIZE, prefix + gdi::Utf8ToUtf16("Face " + std::to_string(i)));
+      gdi::SetFieldText(record.elfFullName, gdi::LF_FULLFACESIZE,
+                        prefix + gdi::Utf8ToUtf16("Face " + std::to_string(i)));
       gdi::SetFieldText(record.elfScript, gdi::LF_FACESIZE, u"日本語");
       gdi::NEWTEXTMETRICEXW metrics{};
       if (callback(&record.elfLogFont, &metrics.ntmTm.tm, gdi::TRUETYPE_FONTTYPE, parameter) == 0) return 0;

@@ -31,8 +31,8 @@ struct Info {
 Info InfoOf(int handle) {
   char16_t face[kFontFaceUnits] = {};
   Info info;
-  EXPECT_EQ(Font_GetHandleInfo(face, &info.size, &info.thickness, handle, &info.type, &info.charset, &info.edgeSize,
-                               &info.italic),
+  EXPECT_EQ(Font_GetHandleInfo(face, &info.size, &info.thickness, handle, &info.type, &info.charset,
+                               &info.edgeSize, &info.italic),
             0);
   info.face = face;
   return info;
@@ -137,7 +137,8 @@ TEST_F(FontCreationTest, TheGdiFontIsMadeTallerByItsLeading) {
     const gdi::TEXTMETRICW first = GdiMetrics(face, 16, 600);
     const int leading = first.tmInternalLeading + first.tmExternalLeading;
     ASSERT_GT(leading, 0);
-    const int taller = static_cast<int>(static_cast<float>(16.0 / (1.0 - static_cast<double>(leading) / first.tmHeight)));
+    const int taller =
+        static_cast<int>(static_cast<float>(16.0 / (1.0 - static_cast<double>(leading) / first.tmHeight)));
     const gdi::TEXTMETRICW second = GdiMetrics(face, taller, 600);
 
     const int handle = Font_CreateHandleFromFace(&g_FontCreateSettings, face, 16, 6, 0, 0, 0, 0, -1, 0);
@@ -156,7 +157,8 @@ TEST_F(FontCreationTest, TheGdiFontIsMadeTallerByItsLeading) {
 TEST_F(FontCreationTest, KerningPairsAreSortedAndDividedByTheSupersamplingScale) {
   Start();
   // Type 34 draws through a font eight times larger.
-  const int handle = Font_CreateHandleFromFace(&g_FontCreateSettings, u"DejaVu Sans", 16, 4, 34, 5, 0, 0, -1, 0);
+  const int handle =
+      Font_CreateHandleFromFace(&g_FontCreateSettings, u"DejaVu Sans", 16, 4, 34, 5, 0, 0, -1, 0);
   ASSERT_GE(handle, 0);
   const FontHandleData& font = *Font_GetHandleRecord(handle);
   gdi::LOGFONTW logFont{};
@@ -173,7 +175,9 @@ TEST_F(FontCreationTest, KerningPairsAreSortedAndDividedByTheSupersamplingScale)
   ASSERT_EQ(font.metrics.kerningPairCount, pairs.size());
   ASSERT_FALSE(pairs.empty());
   for (std::size_t i = 1; i < pairs.size(); ++i) {
-    const auto key = [&](std::size_t n) { return font.kerningTable[n].first * 65536u + font.kerningTable[n].second; };
+    const auto key = [&](std::size_t n) {
+      return font.kerningTable[n].first * 65536u + font.kerningTable[n].second;
+    };
     ASSERT_LE(key(i - 1), key(i));
   }
   for (const gdi::KERNINGPAIR& pair : pairs) {
@@ -211,7 +215,9 @@ TEST_F(FontCreationTest, AsynchronousCreationMakesTheSameFontAsSynchronous) {
   EXPECT_EQ(a->type, s->type);
   EXPECT_EQ(a->textCodePage, s->textCodePage);
   ASSERT_GT(a->metrics.kerningPairCount, 0u);
-  EXPECT_EQ(std::memcmp(a->kerningTable, s->kerningTable, a->metrics.kerningPairCount * sizeof(FontKerningPair)), 0);
+  EXPECT_EQ(
+      std::memcmp(a->kerningTable, s->kerningTable, a->metrics.kerningPairCount * sizeof(FontKerningPair)),
+      0);
 }
 
 TEST_F(FontCreationTest, AFailedAsynchronousCreationLeavesNoHandle) {

@@ -34,8 +34,8 @@ int Collect(const gdi::LOGFONTW* font, const gdi::TEXTMETRICW*, gdi::DWORD type,
   const auto* record = reinterpret_cast<const gdi::ENUMLOGFONTEXW*>(font);
   reinterpret_cast<std::vector<Reported>*>(parameter)->push_back(
       {gdi::FieldText(record->elfLogFont.lfFaceName, gdi::LF_FACESIZE),
-       gdi::FieldText(record->elfFullName, gdi::LF_FULLFACESIZE), gdi::FieldText(record->elfScript, gdi::LF_FACESIZE),
-       record->elfLogFont.lfCharSet, type});
+       gdi::FieldText(record->elfFullName, gdi::LF_FULLFACESIZE),
+       gdi::FieldText(record->elfScript, gdi::LF_FACESIZE), record->elfLogFont.lfCharSet, type});
   return 1;
 }
 
@@ -82,9 +82,10 @@ TEST(GdiEnumFonts, AFaceNameListsTheStylesOfThatFamilyByAnyOfItsNames) {
   const std::vector<Reported> dejavu = Enumerate(u"dejavu sans", gdi::ANSI_CHARSET);
   ASSERT_FALSE(dejavu.empty());
   for (const Reported& r : dejavu) EXPECT_EQ(r.face, u"DejaVu Sans");
-  EXPECT_TRUE(std::any_of(dejavu.begin(), dejavu.end(), [](const Reported& r) { return r.fullName == u"DejaVu Sans"; }));
-  EXPECT_TRUE(
-      std::any_of(dejavu.begin(), dejavu.end(), [](const Reported& r) { return r.fullName == u"DejaVu Sans Bold"; }));
+  EXPECT_TRUE(std::any_of(dejavu.begin(), dejavu.end(),
+                          [](const Reported& r) { return r.fullName == u"DejaVu Sans"; }));
+  EXPECT_TRUE(std::any_of(dejavu.begin(), dejavu.end(),
+                          [](const Reported& r) { return r.fullName == u"DejaVu Sans Bold"; }));
   // fontconfig's localized name finds the family too.
   EXPECT_TRUE(Has(Enumerate(u"IPAゴシック", gdi::SHIFTJIS_CHARSET), u"IPAGothic", gdi::SHIFTJIS_CHARSET));
   EXPECT_TRUE(Enumerate(u"No Such Face Here", gdi::DEFAULT_CHARSET).empty());
@@ -136,7 +137,8 @@ TEST(GdiSubstitution, TheWindowsJapaneseFacesAreDrawnWithTheIpaFaces) {
     ASSERT_TRUE(reference.ok());
     FontDc asked(c.asked, 24);
     const gdi::TEXTMETRICW tm = asked.Metrics();
-    EXPECT_EQ(tm.tmAscent, std::lround(reference.WinAscent() * 24.0 / (reference.WinAscent() + reference.WinDescent())));
+    EXPECT_EQ(tm.tmAscent,
+              std::lround(reference.WinAscent() * 24.0 / (reference.WinAscent() + reference.WinDescent())));
     EXPECT_EQ(tm.tmCharSet, gdi::SHIFTJIS_CHARSET);
     // GetObject reports the face that was asked for.
     gdi::LOGFONTW font{};
@@ -164,8 +166,9 @@ TEST(GdiSubstitution, AFaceWithoutTheAskedCharsetGivesWayToOneThatHasIt) {
   FontDc font(u"DejaVu Sans", 16, gdi::FW_NORMAL, gdi::SHIFTJIS_CHARSET);
   gdi::GLYPHMETRICS metrics{};
   // A Japanese face draws the kana.
-  ASSERT_NE(gdi::GetGlyphOutlineW(font.dc(), U'あ', gdi::GGO_BITMAP, &metrics, 0, nullptr, &gdi_test::kIdentity),
-            gdi::GDI_ERROR);
+  ASSERT_NE(
+      gdi::GetGlyphOutlineW(font.dc(), U'あ', gdi::GGO_BITMAP, &metrics, 0, nullptr, &gdi_test::kIdentity),
+      gdi::GDI_ERROR);
   gdi_test::ReferenceFace dejavu("DejaVu Sans");
   EXPECT_EQ(FT_Get_Char_Index(dejavu.face(), U'あ'), 0u);
   // Not the missing-glyph box: the font has the kana.

@@ -9,10 +9,12 @@ namespace gdi_test {
 
 class FontDc {
  public:
-  FontDc(const char16_t* face, int height, int weight = gdi::FW_NORMAL, gdi::BYTE charset = gdi::DEFAULT_CHARSET)
+  FontDc(const char16_t* face, int height, int weight = gdi::FW_NORMAL,
+         gdi::BYTE charset = gdi::DEFAULT_CHARSET)
       : dc_(gdi::CreateCompatibleDC(nullptr)),
         font_(gdi::CreateFontW(height, 0, 0, 0, weight, 0, 0, 0, charset, gdi::OUT_DEFAULT_PRECIS,
-                               gdi::CLIP_DEFAULT_PRECIS, gdi::NONANTIALIASED_QUALITY, gdi::FIXED_PITCH, face)),
+                               gdi::CLIP_DEFAULT_PRECIS, gdi::NONANTIALIASED_QUALITY, gdi::FIXED_PITCH,
+                               face)),
         previous_(gdi::SelectObject(dc_, font_)) {}
   ~FontDc() {
     gdi::SelectObject(dc_, previous_);

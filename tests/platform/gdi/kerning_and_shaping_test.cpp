@@ -26,7 +26,8 @@ TEST(GdiKerning, PairsComeFromTheKernTableScaledToTheFont) {
   ASSERT_GT(count, 0u);
   std::vector<gdi::KERNINGPAIR> pairs(count);
   ASSERT_EQ(gdi::GetKerningPairsW(font.dc(), count, pairs.data()), count);
-  const double scale = static_cast<double>(reference.PixelsPerEmForCell(height)) / reference.face()->units_per_EM;
+  const double scale =
+      static_cast<double>(reference.PixelsPerEmForCell(height)) / reference.face()->units_per_EM;
   bool sawAv = false;
   for (const gdi::KERNINGPAIR& pair : pairs) {
     FT_Vector kerning{};
@@ -77,7 +78,8 @@ TEST(GdiShaping, ItemizeAndShapeTakeTheVariantGlyphOrElseTheBaseGlyph) {
   gdi::WORD clusters[3] = {};
   gdi::SCRIPT_VISATTR attributes[22] = {};
   int glyphCount = 0;
-  ASSERT_EQ(gdi::ScriptShape(font.dc(), &cache, text, 3, 22, &items[0].a, glyphs, clusters, attributes, &glyphCount),
+  ASSERT_EQ(gdi::ScriptShape(font.dc(), &cache, text, 3, 22, &items[0].a, glyphs, clusters, attributes,
+                             &glyphCount),
             win32::S_OK);
   ASSERT_GE(glyphCount, 1);
   const FT_UInt variant = FT_Face_GetCharVariantIndex(reference.face(), 0x845B, 0xE0100);
@@ -99,11 +101,10 @@ TEST(GdiTextOut, DrawsTheOneBitGlyphInTheNearestPaletteEntryOverAnOpaqueBox) {
     gdi::RGBQUAD colors[256];
   } info{};
   info.header = {sizeof(gdi::BITMAPINFOHEADER), height, -height, 1, 8, gdi::BI_RGB, 0, 0, 0, 0, 0};
-  for (int i = 0; i < 256; ++i)
-    info.colors[i] = {static_cast<gdi::BYTE>(i), 0, static_cast<gdi::BYTE>(i), 0};
+  for (int i = 0; i < 256; ++i) info.colors[i] = {static_cast<gdi::BYTE>(i), 0, static_cast<gdi::BYTE>(i), 0};
   void* bits = nullptr;
-  gdi::HBITMAP dib =
-      gdi::CreateDIBSection(font.dc(), reinterpret_cast<gdi::BITMAPINFO*>(&info), gdi::DIB_RGB_COLORS, &bits, nullptr, 0);
+  gdi::HBITMAP dib = gdi::CreateDIBSection(font.dc(), reinterpret_cast<gdi::BITMAPINFO*>(&info),
+                                           gdi::DIB_RGB_COLORS, &bits, nullptr, 0);
   ASSERT_NE(dib, nullptr);
   gdi::BITMAP record{};
   ASSERT_EQ(gdi::GetObjectA(dib, sizeof(record), &record), static_cast<int>(sizeof(record)));
@@ -115,8 +116,8 @@ TEST(GdiTextOut, DrawsTheOneBitGlyphInTheNearestPaletteEntryOverAnOpaqueBox) {
   std::fill_n(static_cast<unsigned char*>(bits), 20 * height, 7);
   ASSERT_EQ(gdi::TextOutW(font.dc(), 0, 0, u"A", 1), 1);
 
-  const ReferenceFace::Bitmap glyph =
-      reference.Render(FT_Get_Char_Index(reference.face(), U'A'), reference.PixelsPerEmForCell(height), false);
+  const ReferenceFace::Bitmap glyph = reference.Render(FT_Get_Char_Index(reference.face(), U'A'),
+                                                       reference.PixelsPerEmForCell(height), false);
   const int ascent = font.Metrics().tmAscent;
   std::set<std::pair<int, int>> ink;
   for (int y = 0; y < glyph.rows; ++y)

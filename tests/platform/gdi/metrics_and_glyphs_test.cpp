@@ -62,11 +62,13 @@ struct FormatCase {
   gdi::UINT format;
   int levels;  // 0 for one bit per pixel
 };
-const FormatCase kFormats[] = {{gdi::GGO_BITMAP, 0}, {gdi::GGO_GRAY4_BITMAP, 16}, {gdi::GGO_GRAY8_BITMAP, 64}};
+const FormatCase kFormats[] = {
+    {gdi::GGO_BITMAP, 0}, {gdi::GGO_GRAY4_BITMAP, 16}, {gdi::GGO_GRAY8_BITMAP, 64}};
 
 // Unpacks a GDI glyph bitmap into one value per pixel, checking that the
 // padding at the end of each row is blank.
-std::vector<int> Unpack(const std::vector<unsigned char>& buffer, int width, int rows, int levels, int pitch) {
+std::vector<int> Unpack(const std::vector<unsigned char>& buffer, int width, int rows, int levels,
+                        int pitch) {
   std::vector<int> values;
   const int used = levels == 0 ? (width + 7) / 8 : width;
   for (int y = 0; y < rows; ++y) {
@@ -83,7 +85,7 @@ TEST(GdiGlyphOutline, BitmapsHaveAlignedRowsTheBaselineOriginAndTheGreyLevels) {
     char32_t code;
   };
   const GlyphCase glyphs[] = {{&kFaces[0], U'A'}, {&kFaces[0], U'あ'}, {&kFaces[0], U'g'},
-                              {&kFaces[1], U'A'}, {&kFaces[1], U'g'}, {&kFaces[1], U'W'}};
+                              {&kFaces[1], U'A'}, {&kFaces[1], U'g'},  {&kFaces[1], U'W'}};
   for (const GlyphCase& glyph : glyphs) {
     ReferenceFace reference(glyph.face->family);
     ASSERT_TRUE(reference.ok());
@@ -92,12 +94,12 @@ TEST(GdiGlyphOutline, BitmapsHaveAlignedRowsTheBaselineOriginAndTheGreyLevels) {
       const int ppem = reference.PixelsPerEmForCell(height);
       const unsigned index = FT_Get_Char_Index(reference.face(), glyph.code);
       for (const FormatCase& format : kFormats) {
-        SCOPED_TRACE(std::string(glyph.face->family) + " U+" + std::to_string(static_cast<int>(glyph.code)) + " at " +
-                     std::to_string(height) + " format " + std::to_string(format.format));
+        SCOPED_TRACE(std::string(glyph.face->family) + " U+" + std::to_string(static_cast<int>(glyph.code)) +
+                     " at " + std::to_string(height) + " format " + std::to_string(format.format));
         const ReferenceFace::Bitmap expected = reference.Render(index, ppem, format.levels != 0);
         gdi::GLYPHMETRICS metrics{};
-        const gdi::DWORD size = gdi::GetGlyphOutlineW(font.dc(), glyph.code, format.format, &metrics, 0, nullptr,
-                                                      &kIdentity);
+        const gdi::DWORD size =
+            gdi::GetGlyphOutlineW(font.dc(), glyph.code, format.format, &metrics, 0, nullptr, &kIdentity);
         ASSERT_NE(size, gdi::GDI_ERROR);
         const int bytesPerRow = format.levels == 0 ? (expected.width + 7) / 8 : expected.width;
         const int pitch = (bytesPerRow + 3) / 4 * 4;
@@ -116,8 +118,9 @@ TEST(GdiGlyphOutline, BitmapsHaveAlignedRowsTheBaselineOriginAndTheGreyLevels) {
         int highest = 0;
         for (std::size_t i = 0; i < values.size(); ++i) {
           const int coverage = expected.coverage[i];
-          const int want = format.levels == 0 ? (coverage != 0 ? 1 : 0)
-                                              : static_cast<int>(std::lround(coverage * format.levels / 255.0));
+          const int want = format.levels == 0
+                               ? (coverage != 0 ? 1 : 0)
+                               : static_cast<int>(std::lround(coverage * format.levels / 255.0));
           ASSERT_EQ(values[i], want) << "pixel " << i;
           highest = std::max(highest, values[i]);
         }
@@ -135,12 +138,13 @@ TEST(GdiGlyphOutline, AGlyphIndexGivesTheSameBitmapAsItsCharacter) {
   const unsigned index = FT_Get_Char_Index(reference.face(), U'漢');
   gdi::GLYPHMETRICS byCode{};
   gdi::GLYPHMETRICS byIndex{};
-  const gdi::DWORD size = gdi::GetGlyphOutlineW(font.dc(), U'漢', gdi::GGO_GRAY8_BITMAP, &byCode, 0, nullptr, &kIdentity);
+  const gdi::DWORD size =
+      gdi::GetGlyphOutlineW(font.dc(), U'漢', gdi::GGO_GRAY8_BITMAP, &byCode, 0, nullptr, &kIdentity);
   std::vector<unsigned char> a(size);
   std::vector<unsigned char> b(size);
   gdi::GetGlyphOutlineW(font.dc(), U'漢', gdi::GGO_GRAY8_BITMAP, &byCode, size, a.data(), &kIdentity);
-  EXPECT_EQ(gdi::GetGlyphOutlineW(font.dc(), index, gdi::GGO_GRAY8_BITMAP | gdi::GGO_GLYPH_INDEX, &byIndex, size,
-                                  b.data(), &kIdentity),
+  EXPECT_EQ(gdi::GetGlyphOutlineW(font.dc(), index, gdi::GGO_GRAY8_BITMAP | gdi::GGO_GLYPH_INDEX, &byIndex,
+                                  size, b.data(), &kIdentity),
             size);
   EXPECT_EQ(a, b);
   EXPECT_EQ(byIndex.gmBlackBoxX, byCode.gmBlackBoxX);
@@ -163,15 +167,20 @@ TEST(GdiGlyphOutline, RefusesWhatGdiRefuses) {
   FontDc font(u"DejaVu Sans", 16);
   gdi::GLYPHMETRICS metrics{};
   const gdi::MAT2 doubled = {{0, 2}, {0, 0}, {0, 0}, {0, 2}};
-  EXPECT_EQ(gdi::GetGlyphOutlineW(font.dc(), u'A', gdi::GGO_BITMAP, &metrics, 0, nullptr, &doubled), gdi::GDI_ERROR);
-  EXPECT_EQ(gdi::GetGlyphOutlineW(font.dc(), u'A', gdi::GGO_BITMAP, &metrics, 0, nullptr, nullptr), gdi::GDI_ERROR);
+  EXPECT_EQ(gdi::GetGlyphOutlineW(font.dc(), u'A', gdi::GGO_BITMAP, &metrics, 0, nullptr, &doubled),
+            gdi::GDI_ERROR);
+  EXPECT_EQ(gdi::GetGlyphOutlineW(font.dc(), u'A', gdi::GGO_BITMAP, &metrics, 0, nullptr, nullptr),
+            gdi::GDI_ERROR);
   EXPECT_EQ(gdi::GetGlyphOutlineW(font.dc(), u'A', 2 /* GGO_NATIVE */, &metrics, 0, nullptr, &kIdentity),
             gdi::GDI_ERROR);
-  const gdi::DWORD size = gdi::GetGlyphOutlineW(font.dc(), u'A', gdi::GGO_BITMAP, &metrics, 0, nullptr, &kIdentity);
+  const gdi::DWORD size =
+      gdi::GetGlyphOutlineW(font.dc(), u'A', gdi::GGO_BITMAP, &metrics, 0, nullptr, &kIdentity);
   std::vector<unsigned char> small(size - 1);
-  EXPECT_EQ(gdi::GetGlyphOutlineW(font.dc(), u'A', gdi::GGO_BITMAP, &metrics, size - 1, small.data(), &kIdentity),
+  EXPECT_EQ(
+      gdi::GetGlyphOutlineW(font.dc(), u'A', gdi::GGO_BITMAP, &metrics, size - 1, small.data(), &kIdentity),
+      gdi::GDI_ERROR);
+  EXPECT_EQ(gdi::GetGlyphOutlineW(nullptr, u'A', gdi::GGO_BITMAP, &metrics, 0, nullptr, &kIdentity),
             gdi::GDI_ERROR);
-  EXPECT_EQ(gdi::GetGlyphOutlineW(nullptr, u'A', gdi::GGO_BITMAP, &metrics, 0, nullptr, &kIdentity), gdi::GDI_ERROR);
 }
 
 }  // namespace
