@@ -169,7 +169,26 @@
   RZ_WINAPI_FUNCTION(GetDeviceCaps)                           \
   RZ_WINAPI_FUNCTION(GetStockObject)                          \
   RZ_WINAPI_FUNCTION(CreateDCA)                               \
+  RZ_WINAPI_FUNCTION(CreateFontW)                             \
+  RZ_WINAPI_FUNCTION(GetObjectW)                              \
+  RZ_WINAPI_FUNCTION(GetObjectA)                              \
+  RZ_WINAPI_FUNCTION(CreateCompatibleDC)                      \
   RZ_WINAPI_FUNCTION(DeleteDC)                                \
+  RZ_WINAPI_FUNCTION(SelectObject)                            \
+  RZ_WINAPI_FUNCTION(DeleteObject)                            \
+  RZ_WINAPI_FUNCTION(CreateDIBSection)                        \
+  RZ_WINAPI_FUNCTION(SetTextColor)                            \
+  RZ_WINAPI_FUNCTION(SetBkColor)                              \
+  RZ_WINAPI_FUNCTION(SetBkMode)                               \
+  RZ_WINAPI_FUNCTION(GetTextMetricsW)                         \
+  RZ_WINAPI_FUNCTION(GetGlyphOutlineW)                        \
+  RZ_WINAPI_FUNCTION(GetKerningPairsW)                        \
+  RZ_WINAPI_FUNCTION(GetCharacterPlacementW)                  \
+  RZ_WINAPI_FUNCTION(GetTextExtentPoint32W)                   \
+  RZ_WINAPI_FUNCTION(TextOutW)                                \
+  RZ_WINAPI_FUNCTION(EnumFontFamiliesExW)                     \
+  RZ_WINAPI_FUNCTION(AddFontResourceExW)                      \
+  RZ_WINAPI_FUNCTION(RemoveFontResourceExW)                   \
   RZ_WINAPI_MODULE(advapi32, "advapi32.dll")                  \
   RZ_WINAPI_MODULE(shell32, "shell32.dll")                    \
   RZ_WINAPI_FUNCTION(DragAcceptFiles)                         \
@@ -179,6 +198,9 @@
   RZ_WINAPI_MODULE(mfreadwrite, "Mfreadwrite.dll")            \
   RZ_WINAPI_MODULE(propsys, "Propsys.dll")                    \
   RZ_WINAPI_MODULE(usp10, "usp10.dll")                        \
+  RZ_WINAPI_FUNCTION(ScriptItemize)                           \
+  RZ_WINAPI_FUNCTION(ScriptShape)                             \
+  RZ_WINAPI_FUNCTION(ScriptFreeCache)                         \
   RZ_WINAPI_MODULE(shcore, "shcore.dll")                      \
   RZ_WINAPI_FUNCTION(SetProcessDpiAwareness)                  \
   RZ_WINAPI_FUNCTION(GetProcessDpiAwareness)                  \

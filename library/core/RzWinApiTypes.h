@@ -7,6 +7,9 @@
 #include <cstddef>
 
 #include "platform/mmdevice/mmdevice.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/fonts.h"
+#include "platform/gdi/uniscribe.h"
 #include "platform/win32/clock.h"
 #include "platform/win32/codepage.h"
 #include "platform/win32/com.h"
@@ -212,7 +215,31 @@ using SystemParametersInfoA = decltype(&win32::SystemParametersInfoA);
 using GetDeviceCaps = decltype(&win32::GetDeviceCaps);
 using GetStockObject = decltype(&win32::GetStockObject);
 using CreateDCA = decltype(&win32::CreateDCA);
-using DeleteDC = decltype(&win32::DeleteDC);
+using CreateFontW = decltype(&gdi::CreateFontW);
+using GetObjectW = decltype(&gdi::GetObjectW);
+using GetObjectA = decltype(&gdi::GetObjectA);
+using CreateCompatibleDC = decltype(&gdi::CreateCompatibleDC);
+using DeleteDC = decltype(&gdi::DeleteDC);
+using SelectObject = decltype(&gdi::SelectObject);
+using DeleteObject = decltype(&gdi::DeleteObject);
+using CreateDIBSection = decltype(&gdi::CreateDIBSection);
+using SetTextColor = decltype(&gdi::SetTextColor);
+using SetBkColor = decltype(&gdi::SetBkColor);
+using SetBkMode = decltype(&gdi::SetBkMode);
+using GetTextMetricsW = decltype(&gdi::GetTextMetricsW);
+using GetGlyphOutlineW = decltype(&gdi::GetGlyphOutlineW);
+using GetKerningPairsW = decltype(&gdi::GetKerningPairsW);
+using GetCharacterPlacementW = decltype(&gdi::GetCharacterPlacementW);
+using GetTextExtentPoint32W = decltype(&gdi::GetTextExtentPoint32W);
+using TextOutW = decltype(&gdi::TextOutW);
+using EnumFontFamiliesExW = decltype(&gdi::EnumFontFamiliesExW);
+using AddFontResourceExW = decltype(&gdi::AddFontResourceExW);
+using RemoveFontResourceExW = decltype(&gdi::RemoveFontResourceExW);
+
+// usp10.dll
+using ScriptItemize = decltype(&gdi::ScriptItemize);
+using ScriptShape = decltype(&gdi::ScriptShape);
+using ScriptFreeCache = decltype(&gdi::ScriptFreeCache);
 
 // shell32.dll
 using DragAcceptFiles = decltype(&win32::DragAcceptFiles);

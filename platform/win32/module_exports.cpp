@@ -8,6 +8,9 @@
 #include "platform/directx/d3d9.h"
 #include "platform/directx/ddraw.h"
 #include "platform/directx/dxgi.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/fonts.h"
+#include "platform/gdi/uniscribe.h"
 #include "platform/mmdevice/mmdevice.h"
 #include "platform/win32/clock.h"
 #include "platform/win32/codepage.h"
@@ -181,7 +184,34 @@ const std::vector<BuiltInModule>& BuiltInModules() {
            EXPORT(ReleaseDC),
            EXPORT(SystemParametersInfoA),
        }},
-      {"gdi32.dll", {EXPORT(GetDeviceCaps), EXPORT(GetStockObject), EXPORT(CreateDCA), EXPORT(DeleteDC)}},
+      {"gdi32.dll",
+       {
+           EXPORT(GetDeviceCaps),
+           EXPORT(GetStockObject),
+           EXPORT(CreateDCA),
+           // fonts and text, and the device contexts and DIBs they draw in
+           NAMESPACE_EXPORT(gdi, CreateFontW),
+           NAMESPACE_EXPORT(gdi, GetObjectW),
+           NAMESPACE_EXPORT(gdi, GetObjectA),
+           NAMESPACE_EXPORT(gdi, CreateCompatibleDC),
+           NAMESPACE_EXPORT(gdi, DeleteDC),
+           NAMESPACE_EXPORT(gdi, SelectObject),
+           NAMESPACE_EXPORT(gdi, DeleteObject),
+           NAMESPACE_EXPORT(gdi, CreateDIBSection),
+           NAMESPACE_EXPORT(gdi, SetTextColor),
+           NAMESPACE_EXPORT(gdi, SetBkColor),
+           NAMESPACE_EXPORT(gdi, SetBkMode),
+           NAMESPACE_EXPORT(gdi, GetTextMetricsW),
+           NAMESPACE_EXPORT(gdi, GetGlyphOutlineW),
+           NAMESPACE_EXPORT(gdi, GetKerningPairsW),
+           NAMESPACE_EXPORT(gdi, GetCharacterPlacementW),
+           NAMESPACE_EXPORT(gdi, GetTextExtentPoint32W),
+           NAMESPACE_EXPORT(gdi, TextOutW),
+           NAMESPACE_EXPORT(gdi, EnumFontFamiliesExW),
+           NAMESPACE_EXPORT(gdi, AddFontResourceExW),
+           NAMESPACE_EXPORT(gdi, RemoveFontResourceExW),
+       }},
+      {"usp10.dll", {NAMESPACE_EXPORT(gdi, ScriptItemize), NAMESPACE_EXPORT(gdi, ScriptShape), NAMESPACE_EXPORT(gdi, ScriptFreeCache)}},
       {"shell32.dll", {EXPORT(DragAcceptFiles)}},
       {"dwmapi.dll", {EXPORT(DwmEnableComposition)}},
       {"ws2_32.dll",
