@@ -4,6 +4,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/win32/com_classes.h"
+
 namespace win32 {
 namespace {
 
@@ -66,7 +68,12 @@ HRESULT CoCreateInstance(const CLSID& classId, IUnknown* outer, DWORD context, c
   *object = nullptr;
   if (t_initCount == 0) return CO_E_NOTINITIALIZED;
   IClassFactory* factory = FindFactory(classId, context);
-  if (factory == nullptr) return REGDB_E_CLASSNOTREG;
+  if (factory == nullptr) {
+    const BuiltInClass* installed = FindBuiltInClass(classId);
+    if (installed == nullptr || (context & CLSCTX_INPROC_SERVER) == 0) return REGDB_E_CLASSNOTREG;
+    if (outer != nullptr) return CLASS_E_NOAGGREGATION;
+    return installed->create(iid, object);
+  }
   HRESULT result = factory->CreateInstance(outer, iid, object);
   factory->Release();
   return result;
@@ -100,6 +107,10 @@ HRESULT CoRevokeClassObject(DWORD cookie) {
   if (factory == nullptr) return E_INVALIDARG;
   factory->Release();
   return S_OK;
+}
+
+HRESULT CoSetProxyBlanket(IUnknown* proxy, DWORD, DWORD, WCHAR*, DWORD, DWORD, void*, DWORD) {
+  return proxy != nullptr ? S_OK : E_INVALIDARG;
 }
 
 void* CoTaskMemAlloc(std::size_t size) { return std::malloc(size == 0 ? 1 : size); }

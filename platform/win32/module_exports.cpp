@@ -14,17 +14,21 @@
 #include "platform/win32/file_time.h"
 #include "platform/win32/files.h"
 #include "platform/win32/gdi.h"
+#include "platform/win32/joystick.h"
+#include "platform/win32/keyboard.h"
 #include "platform/win32/memory_status.h"
 #include "platform/win32/messages.h"
 #include "platform/win32/mm_timer.h"
 #include "platform/win32/modules.h"
 #include "platform/win32/monitors.h"
+#include "platform/win32/oleaut.h"
 #include "platform/win32/sync.h"
 #include "platform/win32/system_info.h"
 #include "platform/win32/threads.h"
 #include "platform/win32/virtual_memory.h"
 #include "platform/win32/window.h"
 #include "platform/winsock/winsock.h"
+#include "platform/xinput/xinput.h"
 
 namespace win32 {
 
@@ -32,6 +36,9 @@ namespace win32 {
   ModuleExport { #name, ToFarProc(&name) }
 #define WINSOCK_EXPORT(name) \
   ModuleExport { #name, ToFarProc(&winsock::name) }
+#define XINPUT_EXPORTS \
+  { ModuleExport{"XInputGetState", ToFarProc(&xinput::XInputGetState)}, \
+    ModuleExport{"XInputSetState", ToFarProc(&xinput::XInputSetState)} }
 
 const std::vector<BuiltInModule>& BuiltInModules() {
   static const std::vector<BuiltInModule> modules = {
@@ -146,6 +153,11 @@ const std::vector<BuiltInModule>& BuiltInModules() {
            EXPORT(GetWindowThreadProcessId),
            EXPORT(AttachThreadInput),
            EXPORT(WINNLSEnableIME),
+           // keyboard and touch
+           EXPORT(GetKeyboardState),
+           EXPORT(RegisterTouchWindow),
+           EXPORT(GetTouchInputInfo),
+           EXPORT(CloseTouchInputHandle),
            // messages
            EXPORT(PeekMessageA),
            EXPORT(TranslateMessage),
@@ -179,11 +191,19 @@ const std::vector<BuiltInModule>& BuiltInModules() {
         WINSOCK_EXPORT(closesocket), WINSOCK_EXPORT(getsockname), WINSOCK_EXPORT(htons),
         WINSOCK_EXPORT(ntohs)}},
       {"winmm.dll",
-       {EXPORT(timeGetTime), EXPORT(timeGetDevCaps), EXPORT(timeBeginPeriod), EXPORT(timeEndPeriod)}},
+       {EXPORT(timeGetTime), EXPORT(timeGetDevCaps), EXPORT(timeBeginPeriod), EXPORT(timeEndPeriod),
+        EXPORT(joyGetDevCapsW), EXPORT(joyGetPosEx)}},
       {"ole32.dll",
        {EXPORT(CoInitializeEx), EXPORT(CoUninitialize), EXPORT(CoCreateInstance),
         EXPORT(CoRegisterClassObject), EXPORT(CoRevokeClassObject), EXPORT(CoTaskMemAlloc),
-        EXPORT(CoTaskMemFree)}},
+        EXPORT(CoTaskMemFree), EXPORT(CoSetProxyBlanket)}},
+      {"oleaut32.dll",
+       {EXPORT(SysAllocString), EXPORT(SysFreeString), EXPORT(SysStringLen), EXPORT(VariantInit),
+        EXPORT(VariantClear)}},
+      // XInput under each of the names the input layer tries.
+      {"xinput1_4.dll", XINPUT_EXPORTS},
+      {"xinput1_3.dll", XINPUT_EXPORTS},
+      {"xinput9_1_0.dll", XINPUT_EXPORTS},
       {"ntdll.dll", {EXPORT(RtlGetVersion)}},
       {"shcore.dll",
        {EXPORT(SetProcessDpiAwareness), EXPORT(GetProcessDpiAwareness), EXPORT(GetDpiForMonitor)}},
@@ -193,5 +213,6 @@ const std::vector<BuiltInModule>& BuiltInModules() {
 
 #undef EXPORT
 #undef WINSOCK_EXPORT
+#undef XINPUT_EXPORTS
 
 }  // namespace win32
