@@ -72,6 +72,9 @@ bool Ensure() {
   std::lock_guard lock(sdl::Mutex());
   if (g_state == State::kUntried) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Whether an inactive window reads its pads is the co-operative
+    // level's business (DirectInput), not SDL's.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0) {
       // Readers refresh the state themselves; no events pile up unread.
       SDL_JoystickEventState(SDL_IGNORE);
