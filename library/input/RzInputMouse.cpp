@@ -59,6 +59,7 @@ int Input_GetMousePosition(int* x, int* y) { return Window_GetMousePosition(x, y
 int Input_SetMousePosition(int x, int y) { return Window_SetMousePosition(x, y); }
 
 int Input_GetMouseButtons() {
+  WinApi_EnsureBound();
   if (DirectInputServesMouse() && Window_IsActive() != 0) return DirectInputButtons();
   return WindowsStateButtons();
 }

@@ -2,6 +2,7 @@
 // when the window's activation changes.
 
 #include "library/core/RzCallTrace.h"
+#include "library/core/RzWinApi.h"
 #include "library/core/RzWindow.h"
 #include "library/input/RzInputWin.h"
 
@@ -80,6 +81,7 @@ void Reacquire(dinput::IDirectInputDevice8W* device) {
 }  // namespace
 
 int InputWin_SendVibration() {
+  WinApi_EnsureBound();
   InputDeviceState& s = g_InputDeviceState;
   if (!InputWin_HasDirectInput()) return 0;
   const bool active = Window_IsActive() != 0;
@@ -124,6 +126,7 @@ int InputWin_ApplyDeadZone(int pad) {
 int InputWin_Reacquire() {
   // The activation handling's order is recorded (the window's tests read it).
   CallTrace_Record("InputWin_Reacquire");
+  WinApi_EnsureBound();
   const InputDeviceState& s = g_InputDeviceState;
   if (!InputWin_HasDirectInput()) return 0;
   for (int i = 0; i < s.padCount; ++i) {

@@ -111,6 +111,7 @@ int UpdateFromWindowsState(int pumpFirst) {
 }  // namespace
 
 int InputWin_UpdateKeyboard(int pumpFirst) {
+  WinApi_EnsureBound();
   const InputDeviceState& s = g_InputDeviceState;
   if (s.directInputOff == 0 && s.keyboardDevice != nullptr && Input_DirectInputServesKeyboardAndMouse() != 0)
     return UpdateFromDirectInput(pumpFirst);

@@ -189,6 +189,7 @@ int InputWin_DpadToHat(unsigned buttons) {
 }
 
 int InputWin_UpdatePad(int index) {
+  WinApi_EnsureBound();
   const InputDeviceState& s = g_InputDeviceState;
   if (index < 0 || index >= s.padCount) return -1;
   if (s.joystickMarker != 0) {

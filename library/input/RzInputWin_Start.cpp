@@ -181,6 +181,7 @@ bool StartDirectInput() {
 }  // namespace
 
 int InputWin_Start() {
+  WinApi_EnsureBound();
   InputDeviceState& s = g_InputDeviceState;
   if (s.directInput != nullptr || s.joystickMarker != 0 || s.startRunning != 0) return 0;
 
@@ -201,6 +202,7 @@ int InputWin_Start() {
 }
 
 int InputWin_End() {
+  WinApi_EnsureBound();
   InputDeviceState& s = g_InputDeviceState;
   if (s.joystickMarker != 0) {
     Log_Add(u"入力関連の終了処理... 完了\n");
