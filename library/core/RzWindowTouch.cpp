@@ -37,7 +37,8 @@ void Window_OnTouch(win32::WPARAM parameter, win32::LPARAM secondParameter) {
   win32::TOUCHINPUT stackInputs[kStackInputs];
   win32::TOUCHINPUT* inputs = stackInputs;
   if (count > kStackInputs) {
-    inputs = static_cast<win32::TOUCHINPUT*>(Memory_Alloc(sizeof(win32::TOUCHINPUT) * count, __FILE__, __LINE__));
+    inputs =
+        static_cast<win32::TOUCHINPUT*>(Memory_Alloc(sizeof(win32::TOUCHINPUT) * count, __FILE__, __LINE__));
     if (inputs == nullptr) return;
   }
   if (g_WinApi.GetTouchInputInfo(handle, count, inputs, sizeof(win32::TOUCHINPUT)) != 0)

@@ -17,7 +17,9 @@ constexpr win32::DWORD kAxisOffsets[] = {dinput::DIJOFS_X,  dinput::DIJOFS_Y,  d
 
 int RequestedPower(const MotorRequest& motor) { return motor.on != 0 ? motor.power : 0; }
 
-bool Unchanged(const MotorRequest& motor) { return motor.on == motor.sentOn && motor.power == motor.sentPower; }
+bool Unchanged(const MotorRequest& motor) {
+  return motor.on == motor.sentOn && motor.power == motor.sentPower;
+}
 
 void MarkSent(MotorRequest& motor) {
   motor.sentOn = motor.on;
@@ -116,8 +118,9 @@ int InputWin_ApplyDeadZone(int pad) {
   const InputDeviceState& s = g_InputDeviceState;
   if (pad < 0 || pad >= s.padCount || s.pads[pad].device == nullptr) return 0;
   for (const win32::DWORD offset : kAxisOffsets) {
-    dinput::DIPROPDWORD zone{{sizeof(dinput::DIPROPDWORD), sizeof(dinput::DIPROPHEADER), offset, dinput::DIPH_BYOFFSET},
-                             static_cast<win32::DWORD>(s.pads[pad].deadZone * 10000 / 65536)};
+    dinput::DIPROPDWORD zone{
+        {sizeof(dinput::DIPROPDWORD), sizeof(dinput::DIPROPHEADER), offset, dinput::DIPH_BYOFFSET},
+        static_cast<win32::DWORD>(s.pads[pad].deadZone * 10000 / 65536)};
     s.pads[pad].device->SetProperty(dinput::DIPROP_DEADZONE, &zone.diph);
   }
   return 0;
@@ -140,4 +143,3 @@ int InputWin_Reacquire() {
 }
 
 }  // namespace RuZiv
-

@@ -24,6 +24,7 @@ struct KeyPair {
 
 // Windows virtual key to DirectInput key code (Enter feeds both Enter and
 // the numeric pad's Enter).
+// clang-format off
 constexpr KeyPair kKeyPairs[] = {
     // A-Z
     {0x41, 0x1E}, {0x42, 0x30}, {0x43, 0x2E}, {0x44, 0x20}, {0x45, 0x12}, {0x46, 0x21}, {0x47, 0x22},
@@ -58,6 +59,7 @@ constexpr KeyPair kKeyPairs[] = {
     {0x70, 0x3B}, {0x71, 0x3C}, {0x72, 0x3D}, {0x73, 0x3E}, {0x74, 0x3F}, {0x75, 0x40}, {0x76, 0x41},
     {0x77, 0x42}, {0x78, 0x43}, {0x79, 0x44}, {0x7A, 0x57}, {0x7B, 0x58},
 };
+// clang-format on
 static_assert(std::size(kKeyPairs) == 110);
 
 // The mouse buttons' virtual keys: left, right, middle, X1, X2.
@@ -103,7 +105,8 @@ int UpdateFromWindowsState(int pumpFirst) {
   std::memset(s.keyboard, 0, sizeof s.keyboard);
   for (const KeyPair& pair : kKeyPairs) s.keyboard[pair.code] = keys[pair.virtualKey];
   const int buttons = g_WindowState.osVersionCode >= kOsWinVista ? 5 : 3;
-  for (int i = 0; i < 5; ++i) s.messageMouseButtons[i] = i < buttons && (keys[kMouseKeys[i]] & 0x80) != 0 ? 1 : 0;
+  for (int i = 0; i < 5; ++i)
+    s.messageMouseButtons[i] = i < buttons && (keys[kMouseKeys[i]] & 0x80) != 0 ? 1 : 0;
   s.messageMouseValid = 1;
   return 1;
 }

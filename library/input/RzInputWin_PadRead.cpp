@@ -84,7 +84,8 @@ int UpdateDirectInputPad(int index) {
   if (win32::FAILED(read)) {
     if (!StillThere(index)) return -1;
     if (win32::FAILED(pad.device->Acquire())) {
-      pad.device->SetCooperativeLevel(Window_GetHwnd(), dinput::DISCL_BACKGROUND | dinput::DISCL_NONEXCLUSIVE);
+      pad.device->SetCooperativeLevel(Window_GetHwnd(),
+                                      dinput::DISCL_BACKGROUND | dinput::DISCL_NONEXCLUSIVE);
       pad.device->Acquire();
     }
     if (!StillThere(index)) return -1;
@@ -109,11 +110,16 @@ void StoreXInput(PadXInputState& out, const xinput::XINPUT_GAMEPAD& in) {
 
 // The raw buttons 0-9 of an XInput controller.
 constexpr unsigned kXInputButtonOrder[] = {
-    xinput::XINPUT_GAMEPAD_A,          xinput::XINPUT_GAMEPAD_B,
-    xinput::XINPUT_GAMEPAD_X,          xinput::XINPUT_GAMEPAD_Y,
-    xinput::XINPUT_GAMEPAD_LEFT_SHOULDER, xinput::XINPUT_GAMEPAD_RIGHT_SHOULDER,
-    xinput::XINPUT_GAMEPAD_BACK,       xinput::XINPUT_GAMEPAD_START,
-    xinput::XINPUT_GAMEPAD_LEFT_THUMB, xinput::XINPUT_GAMEPAD_RIGHT_THUMB,
+    xinput::XINPUT_GAMEPAD_A,
+    xinput::XINPUT_GAMEPAD_B,
+    xinput::XINPUT_GAMEPAD_X,
+    xinput::XINPUT_GAMEPAD_Y,
+    xinput::XINPUT_GAMEPAD_LEFT_SHOULDER,
+    xinput::XINPUT_GAMEPAD_RIGHT_SHOULDER,
+    xinput::XINPUT_GAMEPAD_BACK,
+    xinput::XINPUT_GAMEPAD_START,
+    xinput::XINPUT_GAMEPAD_LEFT_THUMB,
+    xinput::XINPUT_GAMEPAD_RIGHT_THUMB,
 };
 
 void ConvertXInput(PadState& pad, const xinput::XINPUT_GAMEPAD& in) {

@@ -62,8 +62,8 @@ void CheckXInputControllers() {
 
 void LogGuid(const char16_t* label, const win32::GUID& guid) {
   Log_Printf(u"%s: %08x,%04x,%04x,%02x,%02x,%02x,%02x,%02x,%02x,%02x,%02x", label, guid.Data1, guid.Data2,
-             guid.Data3, guid.Data4[0], guid.Data4[1], guid.Data4[2], guid.Data4[3], guid.Data4[4], guid.Data4[5],
-             guid.Data4[6], guid.Data4[7]);
+             guid.Data3, guid.Data4[0], guid.Data4[1], guid.Data4[2], guid.Data4[3], guid.Data4[4],
+             guid.Data4[5], guid.Data4[6], guid.Data4[7]);
 }
 
 // A step's result on its log line; true when it worked.
@@ -133,7 +133,8 @@ void SetCooperativeLevel(dinput::IDirectInputDevice8W* device) {
 
 void SetAxisProperties(dinput::IDirectInputDevice8W* device, int deadZone, bool rangeToo) {
   for (int axis = 0; axis < 6; ++axis) {
-    const dinput::DIPROPHEADER header{0, sizeof(dinput::DIPROPHEADER), kAxisOffsets[axis], dinput::DIPH_BYOFFSET};
+    const dinput::DIPROPHEADER header{0, sizeof(dinput::DIPROPHEADER), kAxisOffsets[axis],
+                                      dinput::DIPH_BYOFFSET};
     if (rangeToo) {
       dinput::DIPROPRANGE range{header, -kAxisRange, kAxisRange};
       range.diph.dwSize = sizeof range;

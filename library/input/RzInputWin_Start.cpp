@@ -50,8 +50,9 @@ void UnloadXInput() {
 dinput::IDirectInput8W* CreateDirectInput() {
   Log_Add(u"DirectInput8 の取得を試みます...");
   void* object = nullptr;
-  const win32::HRESULT created = WinApi_CoCreateInstance(dinput::CLSID_DirectInput8, nullptr, win32::CLSCTX_INPROC_SERVER,
-                                                         dinput::IID_IDirectInput8W, &object, 0);
+  const win32::HRESULT created =
+      WinApi_CoCreateInstance(dinput::CLSID_DirectInput8, nullptr, win32::CLSCTX_INPROC_SERVER,
+                              dinput::IID_IDirectInput8W, &object, 0);
   if (win32::FAILED(created) || object == nullptr) {
     Log_Add(u"取得に失敗。");
     return nullptr;
@@ -60,7 +61,8 @@ dinput::IDirectInput8W* CreateDirectInput() {
   Log_Add(u"成功\n");
   Log_IndentIn();
   Log_Add(u"引き続き初期化処理... ");
-  if (win32::FAILED(directInput->Initialize(g_WinApi.GetModuleHandleA(nullptr), dinput::DIRECTINPUT_VERSION))) {
+  if (win32::FAILED(
+          directInput->Initialize(g_WinApi.GetModuleHandleA(nullptr), dinput::DIRECTINPUT_VERSION))) {
     Log_Add(u"初期化に失敗。");
     Log_IndentOut();
     directInput->Release();
@@ -76,8 +78,8 @@ void CreateMouse() {
   dinput::IDirectInputDevice8W* mouse = nullptr;
   if (win32::SUCCEEDED(s.directInput->CreateDevice(dinput::GUID_SysMouse, &mouse, nullptr))) {
     if (win32::SUCCEEDED(mouse->SetDataFormat(&dinput::c_dfDIMouse2)) &&
-        win32::SUCCEEDED(
-            mouse->SetCooperativeLevel(Window_GetHwnd(), dinput::DISCL_BACKGROUND | dinput::DISCL_NONEXCLUSIVE))) {
+        win32::SUCCEEDED(mouse->SetCooperativeLevel(Window_GetHwnd(),
+                                                    dinput::DISCL_BACKGROUND | dinput::DISCL_NONEXCLUSIVE))) {
       s.mouse = mouse;
       Log_Add(u"初期化成功\n");
       return;
@@ -104,11 +106,12 @@ void ReleaseKeyboard() {
 int SetUpKeyboard(dinput::IDirectInputDevice8W* keyboard) {
   InputDeviceState& s = g_InputDeviceState;
   if (win32::FAILED(keyboard->SetDataFormat(&dinput::c_dfDIKeyboard))) return -1;
-  if (win32::FAILED(
-          keyboard->SetCooperativeLevel(Window_GetHwnd(), dinput::DISCL_BACKGROUND | dinput::DISCL_NONEXCLUSIVE)))
+  if (win32::FAILED(keyboard->SetCooperativeLevel(Window_GetHwnd(),
+                                                  dinput::DISCL_BACKGROUND | dinput::DISCL_NONEXCLUSIVE)))
     return -1;
-  dinput::DIPROPDWORD buffer{{sizeof(dinput::DIPROPDWORD), sizeof(dinput::DIPROPHEADER), 0, dinput::DIPH_DEVICE},
-                             kKeyboardBufferSize};
+  dinput::DIPROPDWORD buffer{
+      {sizeof(dinput::DIPROPDWORD), sizeof(dinput::DIPROPHEADER), 0, dinput::DIPH_DEVICE},
+      kKeyboardBufferSize};
   if (win32::FAILED(keyboard->SetProperty(dinput::DIPROP_BUFFERSIZE, &buffer.diph)))
     Log_Add(u"キーボードのプロパティ設定に失敗しました\n");
   s.keyboardEvent = g_WinApi.CreateEventA(nullptr, win32::TRUE, win32::FALSE, nullptr);

@@ -58,7 +58,8 @@ bool DeviceMatches(wmi::IWbemClassObject* device, const win32::BSTR property, wi
   return match;
 }
 
-bool AnyDeviceMatches(wmi::IEnumWbemClassObject* devices, const win32::BSTR property, win32::DWORD productField) {
+bool AnyDeviceMatches(wmi::IEnumWbemClassObject* devices, const win32::BSTR property,
+                      win32::DWORD productField) {
   bool found = false;
   while (!found) {
     wmi::IWbemClassObject* batch[kBatchSize] = {};
@@ -76,7 +77,8 @@ bool AnyDeviceMatches(wmi::IEnumWbemClassObject* devices, const win32::BSTR prop
 
 int InputWin_IsXInputDeviceByWmi(const win32::GUID& productGuid) {
   if (g_WinApi.SysAllocString == nullptr || g_WinApi.CoInitializeEx == nullptr) return 0;
-  const bool initialised = win32::SUCCEEDED(g_WinApi.CoInitializeEx(nullptr, win32::COINIT_APARTMENTTHREADED));
+  const bool initialised =
+      win32::SUCCEEDED(g_WinApi.CoInitializeEx(nullptr, win32::COINIT_APARTMENTTHREADED));
   void* object = nullptr;
   int result = 0;
   const win32::BSTR space = g_WinApi.SysAllocString(u"\\\\.\\root\\cimv2");
@@ -87,7 +89,8 @@ int InputWin_IsXInputDeviceByWmi(const win32::GUID& productGuid) {
                                                wmi::IID_IWbemLocator, &object, 0))) {
     auto* locator = static_cast<wmi::IWbemLocator*>(object);
     wmi::IWbemServices* services = nullptr;
-    if (win32::SUCCEEDED(locator->ConnectServer(space, nullptr, nullptr, nullptr, 0, nullptr, nullptr, &services))) {
+    if (win32::SUCCEEDED(
+            locator->ConnectServer(space, nullptr, nullptr, nullptr, 0, nullptr, nullptr, &services))) {
       g_WinApi.CoSetProxyBlanket(services, win32::RPC_C_AUTHN_WINNT, win32::RPC_C_AUTHZ_NONE, nullptr,
                                  win32::RPC_C_AUTHN_LEVEL_CALL, win32::RPC_C_IMP_LEVEL_IMPERSONATE, nullptr,
                                  win32::EOAC_NONE);

@@ -7,7 +7,8 @@ namespace dinput::detail {
 HRESULT Device::Acquire() {
   if (!formatSet_ || window_ == nullptr) return DIERR_INVALIDPARAM;
   if (!Attached()) return DIERR_INPUTLOST;
-  if ((level_ & DISCL_FOREGROUND) != 0 && win32::GetForegroundWindow() != window_) return DIERR_OTHERAPPHASPRIO;
+  if ((level_ & DISCL_FOREGROUND) != 0 && win32::GetForegroundWindow() != window_)
+    return DIERR_OTHERAPPHASPRIO;
   if (acquired_) return DI_NOEFFECT;
   acquired_ = true;
   return DI_OK;

@@ -110,7 +110,8 @@ class Pad final : public Device {
       state.rgdwPOV[i] = static_cast<DWORD>(angle);
     }
     const int buttonCount = std::min(SDL_JoystickNumButtons(joystick), 32);
-    for (int i = 0; i < buttonCount; ++i) state.rgbButtons[i] = SDL_JoystickGetButton(joystick, i) != 0 ? 0x80 : 0;
+    for (int i = 0; i < buttonCount; ++i)
+      state.rgbButtons[i] = SDL_JoystickGetButton(joystick, i) != 0 ? 0x80 : 0;
     std::memcpy(data, &state, sizeof state);
     return DI_OK;
   }

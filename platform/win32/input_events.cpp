@@ -42,7 +42,8 @@ void OnButton(const WindowRecord& record, const SDL_MouseButtonEvent& event) {
   if (button < 0) return;
   const bool down = event.type == SDL_MOUSEBUTTONDOWN;
   input_state::OnMouseButton(button, down);
-  constexpr UINT kDownMessages[5] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN, WM_XBUTTONDOWN, WM_XBUTTONDOWN};
+  constexpr UINT kDownMessages[5] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN, WM_XBUTTONDOWN,
+                                     WM_XBUTTONDOWN};
   const UINT message = down ? kDownMessages[button] : kDownMessages[button] + 1;
   const WPARAM which = button == 3 ? 0x10000 : button == 4 ? 0x20000 : 0;
   Post(record, message, which, MAKELPARAM(event.x, event.y));

@@ -11,6 +11,7 @@ struct Row {
   int directInputKey;
 };
 
+// clang-format off
 constexpr Row kRows[] = {
     {SDL_SCANCODE_A, 0x41, 0x1E},        {SDL_SCANCODE_B, 0x42, 0x30},
     {SDL_SCANCODE_C, 0x43, 0x2E},        {SDL_SCANCODE_D, 0x44, 0x20},
@@ -70,6 +71,7 @@ constexpr Row kRows[] = {
     {SDL_SCANCODE_RCTRL, 0xA3, 0x9D},    {SDL_SCANCODE_RSHIFT, 0xA1, 0x36},
     {SDL_SCANCODE_RALT, 0xA5, 0xB8},     {SDL_SCANCODE_RGUI, 0x5C, 0xDC},
 };
+// clang-format on
 
 std::array<KeyCodes, SDL_NUM_SCANCODES> MakeTable() {
   std::array<KeyCodes, SDL_NUM_SCANCODES> table{};

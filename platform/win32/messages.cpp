@@ -4,9 +4,9 @@
 #include <map>
 #include <mutex>
 
-#include "platform/win32/keyboard.h"
 #include "platform/win32/clock.h"
 #include "platform/win32/cursor.h"
+#include "platform/win32/keyboard.h"
 #include "platform/win32/sdl_video.h"
 #include "platform/win32/threads.h"
 #include "platform/win32/window.h"

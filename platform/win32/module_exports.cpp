@@ -36,9 +36,15 @@ namespace win32 {
   ModuleExport { #name, ToFarProc(&name) }
 #define WINSOCK_EXPORT(name) \
   ModuleExport { #name, ToFarProc(&winsock::name) }
-#define XINPUT_EXPORTS \
-  { ModuleExport{"XInputGetState", ToFarProc(&xinput::XInputGetState)}, \
-    ModuleExport{"XInputSetState", ToFarProc(&xinput::XInputSetState)} }
+namespace {
+
+// XInput answers under each of the names the input layer tries.
+std::vector<ModuleExport> XInputExports() {
+  return {{"XInputGetState", ToFarProc(&xinput::XInputGetState)},
+          {"XInputSetState", ToFarProc(&xinput::XInputSetState)}};
+}
+
+}  // namespace
 
 const std::vector<BuiltInModule>& BuiltInModules() {
   static const std::vector<BuiltInModule> modules = {
@@ -200,10 +206,9 @@ const std::vector<BuiltInModule>& BuiltInModules() {
       {"oleaut32.dll",
        {EXPORT(SysAllocString), EXPORT(SysFreeString), EXPORT(SysStringLen), EXPORT(VariantInit),
         EXPORT(VariantClear)}},
-      // XInput under each of the names the input layer tries.
-      {"xinput1_4.dll", XINPUT_EXPORTS},
-      {"xinput1_3.dll", XINPUT_EXPORTS},
-      {"xinput9_1_0.dll", XINPUT_EXPORTS},
+      {"xinput1_4.dll", XInputExports()},
+      {"xinput1_3.dll", XInputExports()},
+      {"xinput9_1_0.dll", XInputExports()},
       {"ntdll.dll", {EXPORT(RtlGetVersion)}},
       {"shcore.dll",
        {EXPORT(SetProcessDpiAwareness), EXPORT(GetProcessDpiAwareness), EXPORT(GetDpiForMonitor)}},
@@ -213,6 +218,5 @@ const std::vector<BuiltInModule>& BuiltInModules() {
 
 #undef EXPORT
 #undef WINSOCK_EXPORT
-#undef XINPUT_EXPORTS
 
 }  // namespace win32

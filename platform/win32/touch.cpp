@@ -94,11 +94,13 @@ void OnFingerEvent(const WindowRecord& record, const SDL_TouchFingerEvent& event
   if (s.registered.count(record.handle) == 0) return;
   const RECT client = ClientRectOf(record);
   // Screen coordinates in hundredths of a pixel.
-  const Contact changed{static_cast<DWORD>(event.fingerId),
-                        client.left * 100 + static_cast<LONG>(std::lround(event.x * (client.right - client.left) * 100)),
-                        client.top * 100 + static_cast<LONG>(std::lround(event.y * (client.bottom - client.top) * 100))};
+  const Contact changed{
+      static_cast<DWORD>(event.fingerId),
+      client.left * 100 + static_cast<LONG>(std::lround(event.x * (client.right - client.left) * 100)),
+      client.top * 100 + static_cast<LONG>(std::lround(event.y * (client.bottom - client.top) * 100))};
   std::vector<Contact>& contacts = s.contacts[record.handle];
-  auto it = std::find_if(contacts.begin(), contacts.end(), [&](const Contact& c) { return c.id == changed.id; });
+  auto it =
+      std::find_if(contacts.begin(), contacts.end(), [&](const Contact& c) { return c.id == changed.id; });
   DWORD flags = TOUCHEVENTF_MOVE;
   if (event.type == SDL_FINGERDOWN || it == contacts.end()) {
     if (event.type == SDL_FINGERUP) return;  // a lift of a contact never seen
@@ -116,7 +118,8 @@ void OnFingerEvent(const WindowRecord& record, const SDL_TouchFingerEvent& event
   const auto handle = reinterpret_cast<HTOUCHINPUT>(s.nextHandle++);
   const WPARAM count = inputs.size();
   s.inputs[handle] = std::move(inputs);
-  PostToThread(record.threadId, MSG{record.handle, WM_TOUCH, count, reinterpret_cast<LPARAM>(handle), time, {0, 0}});
+  PostToThread(record.threadId,
+               MSG{record.handle, WM_TOUCH, count, reinterpret_cast<LPARAM>(handle), time, {0, 0}});
 }
 
 }  // namespace window_detail

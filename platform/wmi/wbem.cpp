@@ -46,7 +46,8 @@ class Enumerator final : public win32::ComObject<IEnumWbemClassObject, IID_IEnum
   HRESULT Next(long, ULONG count, IWbemClassObject** objects, ULONG* returned) override {
     if (objects == nullptr || returned == nullptr) return WBEM_E_INVALID_PARAMETER;
     *returned = 0;
-    while (*returned < count && next_ < deviceIds_.size()) objects[(*returned)++] = new ClassObject(deviceIds_[next_++]);
+    while (*returned < count && next_ < deviceIds_.size())
+      objects[(*returned)++] = new ClassObject(deviceIds_[next_++]);
     return *returned == count ? WBEM_S_NO_ERROR : WBEM_S_FALSE;
   }
 
@@ -57,7 +58,8 @@ class Enumerator final : public win32::ComObject<IEnumWbemClassObject, IID_IEnum
 
 class Services final : public win32::ComObject<IWbemServices, IID_IWbemServices> {
  public:
-  HRESULT CreateInstanceEnum(BSTR className, long, win32::IUnknown*, IEnumWbemClassObject** enumerator) override {
+  HRESULT CreateInstanceEnum(BSTR className, long, win32::IUnknown*,
+                             IEnumWbemClassObject** enumerator) override {
     if (enumerator == nullptr) return WBEM_E_INVALID_PARAMETER;
     *enumerator = nullptr;
     if (!SameText(className, u"Win32_PNPEntity")) return WBEM_E_INVALID_CLASS;

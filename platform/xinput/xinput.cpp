@@ -79,7 +79,8 @@ DWORD XInputSetState(DWORD userIndex, XINPUT_VIBRATION* vibration) {
   SDL_GameController* controller = ControllerOf(userIndex);
   if (controller == nullptr) return ERROR_DEVICE_NOT_CONNECTED;
   // A controller without rumble takes the request and stays still, as on Windows.
-  SDL_GameControllerRumble(controller, vibration->wLeftMotorSpeed, vibration->wRightMotorSpeed, kRumbleForever);
+  SDL_GameControllerRumble(controller, vibration->wLeftMotorSpeed, vibration->wRightMotorSpeed,
+                           kRumbleForever);
   return win32::ERROR_SUCCESS;
 }
 

@@ -28,7 +28,8 @@ class VirtualPad {
                                               Uint16 vendor = 0x1234, Uint16 product = 0x0001) {
     return Attach(SDL_JOYSTICK_TYPE_UNKNOWN, name, axes, buttons, hats, vendor, product);
   }
-  static std::unique_ptr<VirtualPad> Controller(const char* name, Uint16 vendor = 0x1234, Uint16 product = 0x0002) {
+  static std::unique_ptr<VirtualPad> Controller(const char* name, Uint16 vendor = 0x1234,
+                                                Uint16 product = 0x0002) {
     return Attach(SDL_JOYSTICK_TYPE_GAMECONTROLLER, name, 6, 15, 0, vendor, product);
   }
 
@@ -48,8 +49,8 @@ class VirtualPad {
  private:
   VirtualPad() = default;
 
-  static std::unique_ptr<VirtualPad> Attach(SDL_JoystickType type, const char* name, int axes, int buttons, int hats,
-                                            Uint16 vendor, Uint16 product) {
+  static std::unique_ptr<VirtualPad> Attach(SDL_JoystickType type, const char* name, int axes, int buttons,
+                                            int hats, Uint16 vendor, Uint16 product) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0) {
       ADD_FAILURE() << SDL_GetError();

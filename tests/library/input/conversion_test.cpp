@@ -35,7 +35,8 @@ TEST(PadBits, AxesGiveDirectionsBySign) {
     int x;
     int y;
     int bits;
-  } cases[] = {{0, 0, 0}, {-1, 0, 0x2}, {1, 0, 0x4}, {0, -1000, 0x8}, {0, 1, 0x1}, {-5, 7, 0x3}, {1000, -1000, 0xC}};
+  } cases[] = {{0, 0, 0},   {-1, 0, 0x2}, {1, 0, 0x4},       {0, -1000, 0x8},
+               {0, 1, 0x1}, {-5, 7, 0x3}, {1000, -1000, 0xC}};
   for (const auto& c : cases) {
     PadRawState raw = Centred();
     raw.X = c.x;
@@ -64,9 +65,9 @@ TEST(PadConversion, JoystickPositions) {
     unsigned position;
     int zone;
     int axis;
-  } cases[] = {{0, kZone, -1000},    {10650, kZone, -500}, {21299, kZone, 0},    {32767, kZone, 0},
-               {44236, kZone, 0},    {44237, kZone, 0},    {54000, kZone, 458},  {65534, kZone, 999},
-               {65535, kZone, 1000}, {16384, 0, -500},     {32768, 0, 0},        {49152, 0, 500}};
+  } cases[] = {{0, kZone, -1000},    {10650, kZone, -500}, {21299, kZone, 0},   {32767, kZone, 0},
+               {44236, kZone, 0},    {44237, kZone, 0},    {54000, kZone, 458}, {65534, kZone, 999},
+               {65535, kZone, 1000}, {16384, 0, -500},     {32768, 0, 0},       {49152, 0, 500}};
   for (const auto& c : cases) EXPECT_EQ(InputWin_JoystickAxis(c.position, c.zone), c.axis) << c.position;
 }
 
@@ -74,8 +75,8 @@ TEST(PadConversion, XInputSticks) {
   const struct {
     int value;
     int axis;
-  } cases[] = {{-32768, -1000}, {-32767, -1000}, {-32766, -999}, {-20000, -400}, {-11469, 0}, {-11468, 0}, {0, 0},
-               {11468, 0},      {11469, 0},     {20000, 400},   {32766, 999}, {32767, 1000}};
+  } cases[] = {{-32768, -1000}, {-32767, -1000}, {-32766, -999}, {-20000, -400}, {-11469, 0},  {-11468, 0},
+               {0, 0},          {11468, 0},      {11469, 0},     {20000, 400},   {32766, 999}, {32767, 1000}};
   for (const auto& c : cases) EXPECT_EQ(InputWin_StickAxis(c.value, kZone), c.axis) << c.value;
   // Without a dead zone.
   EXPECT_EQ(InputWin_StickAxis(16384, 0), 500);
@@ -88,8 +89,10 @@ TEST(PadConversion, TriggersMakeTheZAxis) {
     int left;
     int right;
     int z;
-  } cases[] = {{0, 0, 0}, {89, 89, 0}, {100, 0, 66}, {255, 0, 1000}, {0, 200, -668}, {0, 255, -1000}, {255, 255, 0}};
-  for (const auto& c : cases) EXPECT_EQ(InputWin_TriggerAxis(c.left, c.right, kZone), c.z) << c.left << "," << c.right;
+  } cases[] = {{0, 0, 0},      {89, 89, 0},     {100, 0, 66}, {255, 0, 1000},
+               {0, 200, -668}, {0, 255, -1000}, {255, 255, 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(InputWin_TriggerAxis(c.left, c.right, kZone), c.z) << c.left << "," << c.right;
 }
 
 TEST(PadConversion, DpadCombinations) {
@@ -97,9 +100,9 @@ TEST(PadConversion, DpadCombinations) {
   const struct {
     unsigned buttons;
     int hat;
-  } cases[] = {{0, -1},         {U, 0},          {U | R, 4500},  {R, 9000},         {R | D, 13500},
-               {D, 18000},      {D | L, 22500},  {L, 27000},     {L | U, 31500},    {U | D | L | R, 4500},
-               {L | R, 9000},   {U | D, 0},      {D | L | R, 13500}, {U | D | L, 31500}, {0xF0F0, -1}};
+  } cases[] = {{0, -1},       {U, 0},         {U | R, 4500},      {R, 9000},          {R | D, 13500},
+               {D, 18000},    {D | L, 22500}, {L, 27000},         {L | U, 31500},     {U | D | L | R, 4500},
+               {L | R, 9000}, {U | D, 0},     {D | L | R, 13500}, {U | D | L, 31500}, {0xF0F0, -1}};
   for (const auto& c : cases) EXPECT_EQ(InputWin_DpadToHat(c.buttons), c.hat) << c.buttons;
 }
 

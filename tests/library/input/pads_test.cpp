@@ -136,7 +136,8 @@ TEST_F(PadTest, ASeventeenthPadIsNotRegistered) {
   EXPECT_EQ(g_InputDeviceState.padCount, 16);
   const std::u16string log = Log_GetMemoryText();
   std::size_t registered = 0;
-  for (std::size_t at = log.find(u"を入力ナンバー"); at != std::u16string::npos; at = log.find(u"を入力ナンバー", at + 1))
+  for (std::size_t at = log.find(u"を入力ナンバー"); at != std::u16string::npos;
+       at = log.find(u"を入力ナンバー", at + 1))
     ++registered;
   EXPECT_EQ(registered, 16u);
   EXPECT_NE(log.find(u"入力ナンバー 15 で登録します"), std::u16string::npos);

@@ -49,12 +49,20 @@ const std::u16string kEnumeration =
 std::u16string Detected(const std::u16string& productGuid, const std::u16string& instanceGuid,
                         const std::u16string& name) {
   return u"\t\tDirectInput 対応入力装置を検出しました\n"
-         u"\t\tDevice Product GUID  : " + productGuid + u"\n"
-         u"\t\tDevice Instance GUID : " + instanceGuid + u"\n"
+         u"\t\tDevice Product GUID  : " +
+         productGuid +
+         u"\n"
+         u"\t\tDevice Instance GUID : " +
+         instanceGuid +
+         u"\n"
          u"\t\tDirectInputDevice8 の作成... 成功\n"
          u"\t\tDirectInputDevice の情報を取得します... 成功\n"
-         u"\t\tDevice Product Name  : " + name + u"\n"
-         u"\t\tDevice Instance Name : " + name + u"\n"
+         u"\t\tDevice Product Name  : " +
+         name +
+         u"\n"
+         u"\t\tDevice Instance Name : " +
+         name +
+         u"\n"
          u"\t\t検出した DirectInput 対応入力装置が Xbox360コントローラーか確認... 不一致\n"
          u"\t\t検出した DirectInput 対応入力装置が XboxOneコントローラーか確認... 不一致\n";
 }
@@ -76,7 +84,8 @@ std::u16string PadSetUp(int buttons, int number) {
          u"\t\tイベントのセットアップ... 成功\n"
          u"\t\tDirectInputDevice の取得... 成功\n"
          u"\t\t検出した DirectInput 対応入力装置を入力ナンバー " +
-         Number(number) + u" で登録します\n" + u"\t\t検出した DirectInput 対応入力装置の初期化は正常に終了しました\n";
+         Number(number) + u" で登録します\n" +
+         u"\t\t検出した DirectInput 対応入力装置の初期化は正常に終了しました\n";
 }
 
 const std::u16string kEnumerationEnd = u"\t\tDirectInput 対応ジョイパッドの列挙終了\n";
@@ -95,7 +104,8 @@ TEST_F(StartLogTest, OneXInputController) {
       u"\t\tXInput 対応コントローラー No.0 の接続を確認しました\n"
       u"\t\tXInput 対応コントローラー No.0 を入力ナンバー 0 で登録します\n" +
       NotConnected(1) + kEnumeration +
-      Detected(u"028e045e,0000,0000,00,00,50,49,44,56,49,44", u"00000000,0000,11f0,80,00,50,41,44,00,00,00", u"Pad") +
+      Detected(u"028e045e,0000,0000,00,00,50,49,44,56,49,44", u"00000000,0000,11f0,80,00,50,41,44,00,00,00",
+               u"Pad") +
       u"\t\t検出した DirectInput 対応入力装置が XInput 対応コントローラーか確認... 一致\n"
       u"\t\t検出した DirectInput 対応入力装置の初期化を中断します\n" +
       kEnumerationEnd + kTail;
@@ -115,8 +125,10 @@ TEST_F(StartLogTest, AControllerBesideAPlainPad) {
       NotConnected(1) + kEnumeration +
       Detected(u"00ab1234,0000,0000,00,00,50,49,44,56,49,44", u"00000000,0000,11f0,80,00,50,41,44,00,00,00",
                u"Plain") +
-      u"\t\t検出した DirectInput 対応入力装置が XInput 対応コントローラーか確認... 不一致\n" + PadSetUp(6, 1) +
-      Detected(u"028e045e,0000,0000,00,00,50,49,44,56,49,44", u"00000001,0000,11f0,80,00,50,41,44,00,00,00", u"Pad") +
+      u"\t\t検出した DirectInput 対応入力装置が XInput 対応コントローラーか確認... 不一致\n" +
+      PadSetUp(6, 1) +
+      Detected(u"028e045e,0000,0000,00,00,50,49,44,56,49,44", u"00000001,0000,11f0,80,00,50,41,44,00,00,00",
+               u"Pad") +
       u"\t\t検出した DirectInput 対応入力装置が XInput 対応コントローラーか確認... 一致\n"
       u"\t\t検出した DirectInput 対応入力装置の初期化を中断します\n" +
       kEnumerationEnd + kTail;
@@ -133,7 +145,8 @@ TEST_F(StartLogTest, WithoutXInputTheControllerIsADirectInputPad) {
   win32::RestoreModuleExports();
   const std::u16string log = Log_GetMemoryText();
   EXPECT_NE(log.find(u"XInput DLL の読み込み中... 失敗、XInputは使用しません\n"), std::u16string::npos);
-  EXPECT_NE(log.find(u"XInput 対応コントローラーか確認... 一致\n\t\tデータフォーマットの設定"), std::u16string::npos);
+  EXPECT_NE(log.find(u"XInput 対応コントローラーか確認... 一致\n\t\tデータフォーマットの設定"),
+            std::u16string::npos);
   ASSERT_EQ(g_InputDeviceState.padCount, 1);
   EXPECT_EQ(Input_IsXInputPad(1), 0);
 }
@@ -145,7 +158,8 @@ TEST_F(StartLogTest, WithoutDirectInputTheJoystickFunctionsAreCounted) {
   ASSERT_EQ(Input_Start(), 0);
   EXPECT_EQ(Log_GetMemoryText(), u"パッドの数は 2 個です\n入力関連の初期化をしました\n");
   ASSERT_EQ(Input_End(), 0);
-  EXPECT_EQ(Log_GetMemoryText(), u"パッドの数は 2 個です\n入力関連の初期化をしました\n入力関連の終了処理... 完了\n");
+  EXPECT_EQ(Log_GetMemoryText(),
+            u"パッドの数は 2 個です\n入力関連の初期化をしました\n入力関連の終了処理... 完了\n");
 }
 
 }  // namespace

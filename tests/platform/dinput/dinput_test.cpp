@@ -54,14 +54,14 @@ class DirectInputTest : public platform_test::InputWindowTest {
     EXPECT_EQ(device->SetCooperativeLevel(window(), dinput::DISCL_BACKGROUND | dinput::DISCL_NONEXCLUSIVE),
               dinput::DI_OK);
     for (win32::DWORD offset : {dinput::DIJOFS_X, dinput::DIJOFS_Y}) {
-      dinput::DIPROPRANGE range{{sizeof(dinput::DIPROPRANGE), sizeof(dinput::DIPROPHEADER), offset,
-                                 dinput::DIPH_BYOFFSET},
-                                -1000,
-                                1000};
+      dinput::DIPROPRANGE range{
+          {sizeof(dinput::DIPROPRANGE), sizeof(dinput::DIPROPHEADER), offset, dinput::DIPH_BYOFFSET},
+          -1000,
+          1000};
       EXPECT_EQ(device->SetProperty(dinput::DIPROP_RANGE, &range.diph), dinput::DI_OK);
-      dinput::DIPROPDWORD zone{{sizeof(dinput::DIPROPDWORD), sizeof(dinput::DIPROPHEADER), offset,
-                                dinput::DIPH_BYOFFSET},
-                               deadZone};
+      dinput::DIPROPDWORD zone{
+          {sizeof(dinput::DIPROPDWORD), sizeof(dinput::DIPROPHEADER), offset, dinput::DIPH_BYOFFSET},
+          deadZone};
       EXPECT_EQ(device->SetProperty(dinput::DIPROP_DEADZONE, &zone.diph), dinput::DI_OK);
     }
     EXPECT_EQ(device->Acquire(), dinput::DI_OK);
@@ -73,11 +73,13 @@ class DirectInputTest : public platform_test::InputWindowTest {
 
 TEST_F(DirectInputTest, OnlyVersion8Initialises) {
   dinput::IDirectInputDevice8W* device = nullptr;
-  EXPECT_EQ(directInput_->CreateDevice(dinput::GUID_SysKeyboard, &device, nullptr), dinput::DIERR_NOTINITIALIZED);
+  EXPECT_EQ(directInput_->CreateDevice(dinput::GUID_SysKeyboard, &device, nullptr),
+            dinput::DIERR_NOTINITIALIZED);
   EXPECT_EQ(directInput_->Initialize(nullptr, 0x700), dinput::DIERR_OLDDIRECTINPUTVERSION);
   EXPECT_EQ(directInput_->Initialize(nullptr, 0x900), dinput::DIERR_BETADIRECTINPUTVERSION);
   EXPECT_EQ(directInput_->Initialize(nullptr, dinput::DIRECTINPUT_VERSION), dinput::DI_OK);
-  EXPECT_EQ(directInput_->CreateDevice(win32::GUID{1, 2, 3, {}}, &device, nullptr), dinput::DIERR_DEVICENOTREG);
+  EXPECT_EQ(directInput_->CreateDevice(win32::GUID{1, 2, 3, {}}, &device, nullptr),
+            dinput::DIERR_DEVICENOTREG);
 }
 
 TEST_F(DirectInputTest, PadsAreEnumeratedInSdlOrderWithNamesAndProductIds) {
@@ -150,7 +152,8 @@ TEST_F(DirectInputTest, HatsBecomePointsOfViewAndButtonsTheirBytes) {
   EXPECT_EQ(state.rgbButtons[24], 0x80);
   // No force feedback.
   dinput::IDirectInputEffect* effect = nullptr;
-  EXPECT_EQ(device->CreateEffect(dinput::GUID_ConstantForce, nullptr, &effect, nullptr), dinput::DIERR_UNSUPPORTED);
+  EXPECT_EQ(device->CreateEffect(dinput::GUID_ConstantForce, nullptr, &effect, nullptr),
+            dinput::DIERR_UNSUPPORTED);
   EXPECT_EQ(effect, nullptr);
   device->Release();
 }
@@ -165,7 +168,8 @@ TEST_F(DirectInputTest, ReadsWantAnAcquiredDeviceStillAttached) {
   EXPECT_EQ(device->Acquire(), dinput::DIERR_INVALIDPARAM);  // no data format yet
   ASSERT_EQ(device->SetDataFormat(&dinput::c_dfDIJoystick), dinput::DI_OK);
   EXPECT_EQ(device->SetDataFormat(&dinput::c_dfDIKeyboard), dinput::DIERR_INVALIDPARAM);
-  ASSERT_EQ(device->SetCooperativeLevel(window(), dinput::DISCL_FOREGROUND | dinput::DISCL_EXCLUSIVE), dinput::DI_OK);
+  ASSERT_EQ(device->SetCooperativeLevel(window(), dinput::DISCL_FOREGROUND | dinput::DISCL_EXCLUSIVE),
+            dinput::DI_OK);
   EXPECT_EQ(device->GetDeviceState(sizeof state, &state), dinput::DIERR_NOTACQUIRED);
   // Foreground access needs the window in front.
   const win32::HWND other = CreateOtherWindow();

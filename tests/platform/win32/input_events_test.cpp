@@ -26,15 +26,15 @@ bool DirectInputKeyDown(int code) {
 TEST_F(KeyboardEventsTest, KeysBecomeKeyMessagesAndKeyboardState) {
   struct Case {
     SDL_Scancode scancode;
-    int virtualKey;     // as the message reports it
-    int sideKey;        // the key's own virtual key in the state
+    int virtualKey;  // as the message reports it
+    int sideKey;     // the key's own virtual key in the state
     int directInputKey;
   };
   const Case cases[] = {
-      {SDL_SCANCODE_Z, 0x5A, 0x5A, 0x2C},          {SDL_SCANCODE_ESCAPE, 0x1B, 0x1B, 0x01},
-      {SDL_SCANCODE_UP, 0x26, 0x26, 0xC8},         {SDL_SCANCODE_KP_2, 0x62, 0x62, 0x50},
-      {SDL_SCANCODE_KP_ENTER, 0x0D, 0x0D, 0x9C},   {SDL_SCANCODE_RSHIFT, 0x10, 0xA1, 0x36},
-      {SDL_SCANCODE_LCTRL, 0x11, 0xA2, 0x1D},      {SDL_SCANCODE_F12, 0x7B, 0x7B, 0x58},
+      {SDL_SCANCODE_Z, 0x5A, 0x5A, 0x2C},        {SDL_SCANCODE_ESCAPE, 0x1B, 0x1B, 0x01},
+      {SDL_SCANCODE_UP, 0x26, 0x26, 0xC8},       {SDL_SCANCODE_KP_2, 0x62, 0x62, 0x50},
+      {SDL_SCANCODE_KP_ENTER, 0x0D, 0x0D, 0x9C}, {SDL_SCANCODE_RSHIFT, 0x10, 0xA1, 0x36},
+      {SDL_SCANCODE_LCTRL, 0x11, 0xA2, 0x1D},    {SDL_SCANCODE_F12, 0x7B, 0x7B, 0x58},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.directInputKey);

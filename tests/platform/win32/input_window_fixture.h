@@ -37,8 +37,8 @@ class InputWindowTest : public ::testing::Test {
     windowClass.lpfnWndProc = &Record;
     windowClass.lpszClassName = className_.c_str();
     EXPECT_NE(win32::RegisterClassExA(&windowClass), 0);
-    window_ = win32::CreateWindowExA(0, className_.c_str(), "input", win32::WS_POPUP | win32::WS_VISIBLE, 100, 50,
-                                     640, 480, nullptr, nullptr, nullptr, nullptr);
+    window_ = win32::CreateWindowExA(0, className_.c_str(), "input", win32::WS_POPUP | win32::WS_VISIBLE, 100,
+                                     50, 640, 480, nullptr, nullptr, nullptr, nullptr);
     EXPECT_NE(window_, nullptr);
     win32::SetForegroundWindow(window_);
     Received().clear();
@@ -90,12 +90,13 @@ class InputWindowTest : public ::testing::Test {
   win32::HWND window() const { return window_; }
   // A second window of the same class (the caller destroys it).
   win32::HWND CreateOtherWindow() const {
-    return win32::CreateWindowExA(0, className_.c_str(), "other", win32::WS_POPUP, 0, 0, 100, 100, nullptr, nullptr,
-                                  nullptr, nullptr);
+    return win32::CreateWindowExA(0, className_.c_str(), "other", win32::WS_POPUP, 0, 0, 100, 100, nullptr,
+                                  nullptr, nullptr, nullptr);
   }
 
  private:
-  static win32::LRESULT Record(win32::HWND window, win32::UINT message, win32::WPARAM wParam, win32::LPARAM lParam) {
+  static win32::LRESULT Record(win32::HWND window, win32::UINT message, win32::WPARAM wParam,
+                               win32::LPARAM lParam) {
     Received().push_back({message, wParam, lParam});
     return win32::DefWindowProcA(window, message, wParam, lParam);
   }

@@ -19,7 +19,8 @@ TEST(JoystickFunctions, CapabilitiesFollowTheDeviceAndStopAfterTheLast) {
   EXPECT_EQ(caps.wPid, 0x00AB);
   EXPECT_EQ(caps.wNumButtons, 10u);
   EXPECT_EQ(caps.wNumAxes, 4u);
-  EXPECT_EQ(caps.wCaps, win32::JOYCAPS_HASZ | win32::JOYCAPS_HASR | win32::JOYCAPS_HASPOV | win32::JOYCAPS_POV4DIR);
+  EXPECT_EQ(caps.wCaps,
+            win32::JOYCAPS_HASZ | win32::JOYCAPS_HASR | win32::JOYCAPS_HASPOV | win32::JOYCAPS_POV4DIR);
   EXPECT_EQ(std::u16string(caps.szPname), u"Stick");
   EXPECT_EQ(win32::joyGetDevCapsW(1, &caps, sizeof caps), win32::JOYERR_PARMS);
   EXPECT_EQ(win32::joyGetDevCapsW(0, &caps, 52), win32::JOYERR_PARMS);
