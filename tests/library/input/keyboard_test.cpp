@@ -7,7 +7,6 @@
 #include <array>
 
 #include "library/core/RzWinApi.h"
-#include "platform/win32/modules.h"
 #include "tests/library/input/input_fixture.h"
 
 namespace input_test {
@@ -89,18 +88,18 @@ win32::BOOL OneKeyDown(win32::BYTE* state) {
   return win32::TRUE;
 }
 
+// The table's slot is replaced in place: unbinding the whole table would
+// pull it from under the loader threads the window started.
 class WindowsKeyboardTest : public InputTest {
  protected:
-  WindowsKeyboardTest() {
-    win32::SetModuleExport("user32.dll", "GetKeyboardState", win32::ToFarProc(&OneKeyDown));
-    WinApi_UnbindAll();
-    WinApi_BindAll();
-  }
+  WindowsKeyboardTest() : bound_(g_WinApi.GetKeyboardState) { g_WinApi.GetKeyboardState = &OneKeyDown; }
   ~WindowsKeyboardTest() override {
     g_downKey = -1;
-    win32::RestoreModuleExports();
-    WinApi_UnbindAll();
+    g_WinApi.GetKeyboardState = bound_;
   }
+
+ private:
+  WinApiFn::GetKeyboardState bound_;
 };
 
 TEST_F(WindowsKeyboardTest, VirtualKeysBecomeDirectInputCodes) {
