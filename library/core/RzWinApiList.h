@@ -31,6 +31,8 @@
   RZ_WINAPI_FUNCTION(timeBeginPeriod)                         \
   RZ_WINAPI_FUNCTION(timeEndPeriod)                           \
   RZ_WINAPI_FUNCTION(timeGetDevCaps)                          \
+  RZ_WINAPI_FUNCTION(joyGetPosEx)                             \
+  RZ_WINAPI_FUNCTION(joyGetDevCapsW)                          \
   RZ_WINAPI_MODULE(kernel32, "kernel32.dll")                  \
   RZ_WINAPI_FUNCTION(CreateThread)                            \
   RZ_WINAPI_FUNCTION(ExitThread)                              \
@@ -112,7 +114,12 @@
   RZ_WINAPI_FUNCTION(CoTaskMemAlloc)                          \
   RZ_WINAPI_FUNCTION(CoTaskMemFree)                           \
   RZ_WINAPI_FUNCTION(PropVariantClear)                        \
+  RZ_WINAPI_FUNCTION(CoSetProxyBlanket)                       \
   RZ_WINAPI_MODULE(oleaut32, "oleaut32.dll")                  \
+  RZ_WINAPI_FUNCTION(SysAllocString)                          \
+  RZ_WINAPI_FUNCTION(SysFreeString)                           \
+  RZ_WINAPI_FUNCTION(VariantInit)                             \
+  RZ_WINAPI_FUNCTION(VariantClear)                            \
   RZ_WINAPI_MODULE(comctl32, "comctl32.dll")                  \
   RZ_WINAPI_MODULE(ole32Second, "Ole32.dll")                  \
   RZ_WINAPI_MODULE(user32, "User32.dll")                      \
@@ -143,6 +150,9 @@
   RZ_WINAPI_FUNCTION(AttachThreadInput)                       \
   RZ_WINAPI_FUNCTION(WINNLSEnableIME)                         \
   RZ_WINAPI_FUNCTION(RegisterTouchWindow)                     \
+  RZ_WINAPI_FUNCTION(GetTouchInputInfo)                       \
+  RZ_WINAPI_FUNCTION(CloseTouchInputHandle)                   \
+  RZ_WINAPI_FUNCTION(GetKeyboardState)                        \
   RZ_WINAPI_FUNCTION(PeekMessageA)                            \
   RZ_WINAPI_FUNCTION(TranslateMessage)                        \
   RZ_WINAPI_FUNCTION(DispatchMessageA)                        \

@@ -22,11 +22,14 @@
 #include "platform/win32/files.h"
 #include "platform/win32/files_wide.h"
 #include "platform/win32/gdi.h"
+#include "platform/win32/joystick.h"
+#include "platform/win32/keyboard.h"
 #include "platform/win32/memory_status.h"
 #include "platform/win32/messages.h"
 #include "platform/win32/mm_timer.h"
 #include "platform/win32/modules.h"
 #include "platform/win32/monitors.h"
+#include "platform/win32/oleaut.h"
 #include "platform/win32/sync.h"
 #include "platform/win32/system_info.h"
 #include "platform/win32/threads.h"
@@ -64,6 +67,8 @@ using timeGetTime = decltype(&win32::timeGetTime);
 using timeBeginPeriod = decltype(&win32::timeBeginPeriod);
 using timeEndPeriod = decltype(&win32::timeEndPeriod);
 using timeGetDevCaps = decltype(&win32::timeGetDevCaps);
+using joyGetPosEx = decltype(&win32::joyGetPosEx);
+using joyGetDevCapsW = decltype(&win32::joyGetDevCapsW);
 
 // kernel32.dll: threads
 using CreateThread = decltype(&win32::CreateThread);
@@ -156,6 +161,13 @@ using CoCreateInstance = decltype(&win32::CoCreateInstance);
 using CoTaskMemAlloc = decltype(&win32::CoTaskMemAlloc);
 using CoTaskMemFree = decltype(&win32::CoTaskMemFree);
 using PropVariantClear = decltype(&mmdevice::PropVariantClear);
+using CoSetProxyBlanket = decltype(&win32::CoSetProxyBlanket);
+
+// oleaut32.dll
+using SysAllocString = decltype(&win32::SysAllocString);
+using SysFreeString = decltype(&win32::SysFreeString);
+using VariantInit = decltype(&win32::VariantInit);
+using VariantClear = decltype(&win32::VariantClear);
 
 // User32.dll: window classes and windows
 using RegisterClassExA = decltype(&win32::RegisterClassExA);
@@ -184,8 +196,11 @@ using SetActiveWindow = decltype(&win32::SetActiveWindow);
 using GetWindowThreadProcessId = decltype(&win32::GetWindowThreadProcessId);
 using AttachThreadInput = decltype(&win32::AttachThreadInput);
 using WINNLSEnableIME = decltype(&win32::WINNLSEnableIME);
-// Optional (touch input); there is no stand-in.
-using RegisterTouchWindow = BOOL (*)(win32::HWND window, win32::UINT flags);
+// Optional (touch input).
+using RegisterTouchWindow = decltype(&win32::RegisterTouchWindow);
+using GetTouchInputInfo = decltype(&win32::GetTouchInputInfo);
+using CloseTouchInputHandle = decltype(&win32::CloseTouchInputHandle);
+using GetKeyboardState = decltype(&win32::GetKeyboardState);
 // User32.dll: messages
 using PeekMessageA = decltype(&win32::PeekMessageA);
 using TranslateMessage = decltype(&win32::TranslateMessage);

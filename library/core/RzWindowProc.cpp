@@ -161,6 +161,9 @@ win32::LRESULT Window_Procedure(win32::HWND window, win32::UINT message, win32::
     case win32::WM_MOUSEHWHEEL:
       Window_OnWheel(message, parameter);
       break;
+    case win32::WM_TOUCH:
+      Window_OnTouch(parameter, secondParameter);
+      break;
     case win32::WM_KEYDOWN:
       Window_OnKeyDown(parameter);
       break;

@@ -67,25 +67,18 @@ class DirectDraw final : public win32::ComObject<IDirectDraw7, IID_IDirectDraw7>
   bool initialized_ = false;
 };
 
-class DirectDrawFactory final : public win32::ComObject<win32::IClassFactory, win32::IID_IClassFactory> {
- public:
-  HRESULT CreateInstance(win32::IUnknown* outer, const win32::IID& iid, void** object) override {
-    if (object == nullptr) return win32::E_POINTER;
-    *object = nullptr;
-    if (outer != nullptr) return win32::CLASS_E_NOAGGREGATION;
-    if (!directx::IsAvailable(directx::Interface::DirectDraw)) return win32::E_FAIL;
-    auto* directDraw = new DirectDraw;
-    const HRESULT result = directDraw->QueryInterface(iid, object);
-    directDraw->Release();
-    return result;
-  }
-  HRESULT LockServer(win32::BOOL) override { return win32::S_OK; }
-};
-
 }  // namespace
 
 void SetVerticalBlankRate(int hertz) { g_blankRate = hertz; }
 
-win32::IClassFactory* CreateDirectDrawClassFactory() { return new DirectDrawFactory; }
+HRESULT CreateDirectDraw(const win32::IID& iid, void** object) {
+  if (object == nullptr) return win32::E_POINTER;
+  *object = nullptr;
+  if (!directx::IsAvailable(directx::Interface::DirectDraw)) return win32::E_FAIL;
+  auto* directDraw = new DirectDraw;
+  const HRESULT result = directDraw->QueryInterface(iid, object);
+  directDraw->Release();
+  return result;
+}
 
 }  // namespace ddraw

@@ -40,9 +40,9 @@ class IDirectDraw7 : public win32::IUnknown {
 // Tests: blanks at `hertz` instead of the display's rate (0: the display's).
 void SetVerticalBlankRate(int hertz);
 
-// The class factory behind CLSID_DirectDraw7, listed among the built-in
-// COM classes (module_exports.cpp). Its objects fail to be created while
-// DirectDraw is switched off (availability.h).
-win32::IClassFactory* CreateDirectDrawClassFactory();
+// Makes the object behind CLSID_DirectDraw7, an installed COM class
+// (win32/com_classes.cpp); fails while DirectDraw is switched off
+// (availability.h).
+HRESULT CreateDirectDraw(const win32::IID& iid, void** object);
 
 }  // namespace ddraw

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/win32/module_exports.h"
+#include "platform/win32/com_classes.h"
 
 namespace win32 {
 namespace {
@@ -22,17 +22,8 @@ struct ClassTable {
   DWORD nextCookie = 1;
 };
 
-// The table starts with the classes installed with the system (cookie 0,
-// which CoRevokeClassObject never matches).
-ClassTable* MakeClassTable() {
-  auto* table = new ClassTable;
-  for (const BuiltInClass& builtIn : BuiltInClasses())
-    table->entries.push_back({0, builtIn.classId, CLSCTX_ALL, builtIn.createFactory()});
-  return table;
-}
-
 ClassTable& classes() {
-  static ClassTable* table = MakeClassTable();  // lives to the end of the process
+  static ClassTable* table = new ClassTable;  // lives to the end of the process
   return *table;
 }
 
@@ -77,7 +68,12 @@ HRESULT CoCreateInstance(const CLSID& classId, IUnknown* outer, DWORD context, c
   *object = nullptr;
   if (t_initCount == 0) return CO_E_NOTINITIALIZED;
   IClassFactory* factory = FindFactory(classId, context);
-  if (factory == nullptr) return REGDB_E_CLASSNOTREG;
+  if (factory == nullptr) {
+    const BuiltInClass* installed = FindBuiltInClass(classId);
+    if (installed == nullptr || (context & CLSCTX_INPROC_SERVER) == 0) return REGDB_E_CLASSNOTREG;
+    if (outer != nullptr) return CLASS_E_NOAGGREGATION;
+    return installed->create(iid, object);
+  }
   HRESULT result = factory->CreateInstance(outer, iid, object);
   factory->Release();
   return result;
@@ -111,6 +107,10 @@ HRESULT CoRevokeClassObject(DWORD cookie) {
   if (factory == nullptr) return E_INVALIDARG;
   factory->Release();
   return S_OK;
+}
+
+HRESULT CoSetProxyBlanket(IUnknown* proxy, DWORD, DWORD, WCHAR*, DWORD, DWORD, void*, DWORD) {
+  return proxy != nullptr ? S_OK : E_INVALIDARG;
 }
 
 void* CoTaskMemAlloc(std::size_t size) { return std::malloc(size == 0 ? 1 : size); }

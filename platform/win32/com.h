@@ -1,10 +1,12 @@
 #pragma once
 // COM, as far as our code uses it: per-thread initialisation, reference-
 // counted interfaces, and object creation by class id through a table of
-// class factories. There is no registry: a class can be created only when a
-// stand-in has registered its factory (CoRegisterClassObject); for any other
-// class id CoCreateInstance fails with REGDB_E_CLASSNOTREG, as on a system
-// where that component is not installed. The table is process-wide.
+// class factories. There is no registry: a class can be created when a
+// factory was registered for it (CoRegisterClassObject, which takes
+// precedence) or when it is one of the installed stand-ins of
+// com_classes.cpp (DirectInput 8, the WMI locator); for any other class id
+// CoCreateInstance fails with REGDB_E_CLASSNOTREG, as on a system where that
+// component is not installed. The table is process-wide.
 
 #include <atomic>
 #include <cstddef>
@@ -111,6 +113,14 @@ HRESULT CoCreateInstance(const CLSID& classId, IUnknown* outer, DWORD context, c
 HRESULT CoRegisterClassObject(const CLSID& classId, IUnknown* factory, DWORD context, DWORD flags,
                               DWORD* cookie);
 HRESULT CoRevokeClassObject(DWORD cookie);
+// There is no marshalling here: every proxy is the object itself. S_OK.
+HRESULT CoSetProxyBlanket(IUnknown* proxy, DWORD authnService, DWORD authzService, WCHAR* principalName,
+                          DWORD authnLevel, DWORD impLevel, void* authInfo, DWORD capabilities);
+inline constexpr DWORD RPC_C_AUTHN_WINNT = 10;
+inline constexpr DWORD RPC_C_AUTHZ_NONE = 0;
+inline constexpr DWORD RPC_C_AUTHN_LEVEL_CALL = 3;
+inline constexpr DWORD RPC_C_IMP_LEVEL_IMPERSONATE = 3;
+inline constexpr DWORD EOAC_NONE = 0;
 void* CoTaskMemAlloc(std::size_t size);
 void CoTaskMemFree(void* block);
 

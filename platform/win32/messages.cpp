@@ -6,6 +6,7 @@
 
 #include "platform/win32/clock.h"
 #include "platform/win32/cursor.h"
+#include "platform/win32/keyboard.h"
 #include "platform/win32/sdl_video.h"
 #include "platform/win32/threads.h"
 #include "platform/win32/window.h"
@@ -98,8 +99,10 @@ LRESULT DispatchMessageA(const MSG* message) {
   return SendMessageA(message->hwnd, message->message, message->wParam, message->lParam);
 }
 
-LRESULT DefWindowProcA(HWND window, UINT message, WPARAM /*wParam*/, LPARAM /*lParam*/) {
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM /*wParam*/, LPARAM lParam) {
   if (message == WM_CLOSE) DestroyWindow(window);
+  // A touch handle the procedure did not close goes here, as on Windows.
+  if (message == WM_TOUCH) CloseTouchInputHandle(reinterpret_cast<HTOUCHINPUT>(lParam));
   return 0;
 }
 

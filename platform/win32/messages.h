@@ -6,7 +6,11 @@
 // SDL's window events into messages: close -> WM_CLOSE, focus ->
 // WM_ACTIVATEAPP and WM_ACTIVATE, moves and size changes made outside the
 // program -> WM_MOVE and WM_SIZE, minimise, maximise and restore ->
-// WM_SIZE. Other SDL events stay in SDL's queue.
+// WM_SIZE; key presses and releases -> WM_KEYDOWN and WM_KEYUP (the virtual
+// key in wParam), mouse buttons -> WM_xBUTTONDOWN/UP, the wheel ->
+// WM_MOUSEWHEEL, fingers -> WM_TOUCH (keyboard.h). Other SDL events (text
+// input among them) stay in SDL's queue. Each pass also refreshes the game
+// pads (sdl_pads.h).
 
 #include "platform/win32/window_types.h"
 
@@ -20,7 +24,8 @@ BOOL PeekMessageA(MSG* message, HWND window, UINT first, UINT last, UINT remove)
 // There are no key messages to translate: FALSE.
 BOOL TranslateMessage(const MSG* message);
 LRESULT DispatchMessageA(const MSG* message);
-// WM_CLOSE destroys the window; everything else returns 0.
+// WM_CLOSE destroys the window, WM_TOUCH closes its touch handle;
+// everything returns 0.
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
 // There are no dialog boxes here: FALSE.

@@ -23,17 +23,21 @@
 #include "platform/win32/file_time.h"
 #include "platform/win32/files.h"
 #include "platform/win32/gdi.h"
+#include "platform/win32/joystick.h"
+#include "platform/win32/keyboard.h"
 #include "platform/win32/memory_status.h"
 #include "platform/win32/messages.h"
 #include "platform/win32/mm_timer.h"
 #include "platform/win32/modules.h"
 #include "platform/win32/monitors.h"
+#include "platform/win32/oleaut.h"
 #include "platform/win32/sync.h"
 #include "platform/win32/system_info.h"
 #include "platform/win32/threads.h"
 #include "platform/win32/virtual_memory.h"
 #include "platform/win32/window.h"
 #include "platform/winsock/winsock.h"
+#include "platform/xinput/xinput.h"
 
 namespace win32 {
 
@@ -43,6 +47,15 @@ namespace win32 {
   ModuleExport { #name, ToFarProc(&winsock::name) }
 #define NAMESPACE_EXPORT(space, name) \
   ModuleExport { #name, ToFarProc(&space::name) }
+
+namespace {
+
+// XInput answers under each of the names the input layer tries.
+std::vector<ModuleExport> XInputExports() {
+  return {NAMESPACE_EXPORT(xinput, XInputGetState), NAMESPACE_EXPORT(xinput, XInputSetState)};
+}
+
+}  // namespace
 
 const std::vector<BuiltInModule>& BuiltInModules() {
   static const std::vector<BuiltInModule> modules = {
@@ -158,6 +171,11 @@ const std::vector<BuiltInModule>& BuiltInModules() {
            EXPORT(GetWindowThreadProcessId),
            EXPORT(AttachThreadInput),
            EXPORT(WINNLSEnableIME),
+           // keyboard and touch
+           EXPORT(GetKeyboardState),
+           EXPORT(RegisterTouchWindow),
+           EXPORT(GetTouchInputInfo),
+           EXPORT(CloseTouchInputHandle),
            // messages
            EXPORT(PeekMessageA),
            EXPORT(TranslateMessage),
@@ -221,11 +239,18 @@ const std::vector<BuiltInModule>& BuiltInModules() {
         WINSOCK_EXPORT(closesocket), WINSOCK_EXPORT(getsockname), WINSOCK_EXPORT(htons),
         WINSOCK_EXPORT(ntohs)}},
       {"winmm.dll",
-       {EXPORT(timeGetTime), EXPORT(timeGetDevCaps), EXPORT(timeBeginPeriod), EXPORT(timeEndPeriod)}},
+       {EXPORT(timeGetTime), EXPORT(timeGetDevCaps), EXPORT(timeBeginPeriod), EXPORT(timeEndPeriod),
+        EXPORT(joyGetDevCapsW), EXPORT(joyGetPosEx)}},
       {"ole32.dll",
        {EXPORT(CoInitializeEx), EXPORT(CoUninitialize), EXPORT(CoCreateInstance),
         EXPORT(CoRegisterClassObject), EXPORT(CoRevokeClassObject), EXPORT(CoTaskMemAlloc),
-        EXPORT(CoTaskMemFree), NAMESPACE_EXPORT(mmdevice, PropVariantClear)}},
+        EXPORT(CoTaskMemFree), NAMESPACE_EXPORT(mmdevice, PropVariantClear), EXPORT(CoSetProxyBlanket)}},
+      {"oleaut32.dll",
+       {EXPORT(SysAllocString), EXPORT(SysFreeString), EXPORT(SysStringLen), EXPORT(VariantInit),
+        EXPORT(VariantClear)}},
+      {"xinput1_4.dll", XInputExports()},
+      {"xinput1_3.dll", XInputExports()},
+      {"xinput9_1_0.dll", XInputExports()},
       {"ntdll.dll", {EXPORT(RtlGetVersion)}},
       {"shcore.dll",
        {EXPORT(SetProcessDpiAwareness), EXPORT(GetProcessDpiAwareness), EXPORT(GetDpiForMonitor)}},
@@ -234,13 +259,6 @@ const std::vector<BuiltInModule>& BuiltInModules() {
       {"d3d9.dll", {NAMESPACE_EXPORT(d3d9, Direct3DCreate9), NAMESPACE_EXPORT(d3d9, Direct3DCreate9Ex)}},
   };
   return modules;
-}
-
-const std::vector<BuiltInClass>& BuiltInClasses() {
-  static const std::vector<BuiltInClass> classes = {
-      {ddraw::CLSID_DirectDraw7, &ddraw::CreateDirectDrawClassFactory},
-  };
-  return classes;
 }
 
 #undef EXPORT

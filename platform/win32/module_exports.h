@@ -1,6 +1,5 @@
 #pragma once
-// The built-in export tables of the stand-in DLLs and the COM classes that
-// exist without registration (module_exports.cpp).
+// The built-in export tables of the stand-in DLLs (module_exports.cpp).
 
 #include <vector>
 
@@ -20,15 +19,5 @@ struct BuiltInModule {
 };
 
 const std::vector<BuiltInModule>& BuiltInModules();
-
-struct BuiltInClass {
-  CLSID classId;
-  // Makes the class's factory (with one reference for the caller).
-  IClassFactory* (*createFactory)();
-};
-
-// Classes installed with the system, as on Windows: CoCreateInstance finds
-// them without CoRegisterClassObject.
-const std::vector<BuiltInClass>& BuiltInClasses();
 
 }  // namespace win32

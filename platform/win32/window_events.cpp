@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/win32/clock.h"
+#include "platform/win32/sdl_pads.h"
 #include "platform/win32/sdl_video.h"
 #include "platform/win32/window_registry.h"
 
@@ -103,18 +104,63 @@ void Translate(const SDL_WindowEvent& event) {
   }
 }
 
+// The window an input event belongs to: the one it names, else the active
+// one (events put into SDL's queue by hand may name none).
+const WindowRecord* RecordOfInput(Uint32 windowId) {
+  const WindowRecord* record = RecordOfNative(windowId);
+  if (record == nullptr) record = FindRecord(TheRegistry().active);
+  if (record == nullptr || record->destroying) return nullptr;
+  return record;
+}
+
+Uint32 WindowIdOf(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      return event.key.windowID;
+    case SDL_MOUSEMOTION:
+      return event.motion.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      return event.button.windowID;
+    case SDL_MOUSEWHEEL:
+      return event.wheel.windowID;
+    default:
+      return event.tfinger.windowID;
+  }
+}
+
+// Takes SDL's pending events of one kind range off its queue.
+template <typename Handler>
+void TakeEvents(Uint32 first, Uint32 last, Handler handle) {
+  SDL_Event events[32];
+  int count = 0;
+  while ((count = SDL_PeepEvents(events, 32, SDL_GETEVENT, first, last)) > 0) {
+    for (int i = 0; i < count; ++i) handle(events[i]);
+  }
+}
+
 }  // namespace
 
 void TranslateNativeEvents() {
   std::lock_guard lock(sdl::Mutex());
   SDL_PumpEvents();
-  SDL_Event events[32];
-  int count = 0;
-  while ((count = SDL_PeepEvents(events, 32, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_SYSWMEVENT)) > 0) {
-    for (int i = 0; i < count; ++i) {
-      if (events[i].type == SDL_WINDOWEVENT) Translate(events[i].window);
-    }
-  }
+  TakeEvents(SDL_FIRSTEVENT, SDL_SYSWMEVENT, [](const SDL_Event& event) {
+    if (event.type == SDL_WINDOWEVENT) Translate(event.window);
+  });
+  const auto input = [](const SDL_Event& event) {
+    const WindowRecord* record = RecordOfInput(WindowIdOf(event));
+    if (record == nullptr) return;
+    if (event.type == SDL_FINGERDOWN || event.type == SDL_FINGERUP || event.type == SDL_FINGERMOTION)
+      OnFingerEvent(*record, event.tfinger);
+    else
+      TranslateInputEvent(*record, event);
+  };
+  // Text input stays queued for the input method.
+  TakeEvents(SDL_KEYDOWN, SDL_KEYUP, input);
+  TakeEvents(SDL_MOUSEMOTION, SDL_MOUSEWHEEL, input);
+  TakeEvents(SDL_FINGERDOWN, SDL_FINGERMOTION, input);
+  sdl_pads::Update();
 }
 
 }  // namespace win32::window_detail

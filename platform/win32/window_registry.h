@@ -11,6 +11,8 @@
 #include "platform/win32/window_types.h"
 
 struct SDL_Window;
+union SDL_Event;
+struct SDL_TouchFingerEvent;
 
 namespace win32::window_detail {
 
@@ -88,5 +90,10 @@ bool IsClassLockedElsewhere(std::string_view classKey);
 void TranslateNativeEvents();
 // Puts a message on a thread's queue (messages.cpp).
 void PostToThread(DWORD threadId, const MSG& message);
+// SDL's key, mouse-button, wheel and finger events as messages to the
+// window they happened in, keeping the keyboard and mouse state up to date
+// (input_events.cpp, touch.cpp).
+void TranslateInputEvent(const WindowRecord& record, const SDL_Event& event);
+void OnFingerEvent(const WindowRecord& record, const SDL_TouchFingerEvent& event);
 
 }  // namespace win32::window_detail

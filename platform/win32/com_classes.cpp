@@ -1,0 +1,21 @@
+#include "platform/win32/com_classes.h"
+
+#include "platform/dinput/dinput.h"
+#include "platform/directx/ddraw.h"
+#include "platform/wmi/wbem.h"
+
+namespace win32 {
+
+const BuiltInClass* FindBuiltInClass(const CLSID& classId) {
+  static const BuiltInClass kClasses[] = {
+      {ddraw::CLSID_DirectDraw7, ddraw::CreateDirectDraw},
+      {dinput::CLSID_DirectInput8, dinput::CreateDirectInput8},
+      {wmi::CLSID_WbemLocator, wmi::CreateWbemLocator},
+  };
+  for (const BuiltInClass& entry : kClasses) {
+    if (entry.classId == classId) return &entry;
+  }
+  return nullptr;
+}
+
+}  // namespace win32
