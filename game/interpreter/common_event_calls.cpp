@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <string>
 
-#include "game/data/common_event.h"
-#include "game/data/common_event_file.h"
-#include "game/data/common_event_index.h"
-#include "game/data/text_escapes.h"
-#include "game/data/variable_store.h"
+#include "game/data/common_events/common_event.h"
+#include "game/data/common_events/common_event_file.h"
+#include "game/data/common_events/common_event_index.h"
+#include "game/data/text/text_escapes.h"
+#include "game/data/variables/variable_store.h"
 #include "game/interpreter/command_args.h"
 #include "game/interpreter/command_codes.h"
 #include "game/interpreter/command_handlers.h"

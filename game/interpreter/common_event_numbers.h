@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "game/data/common_event.h"
+#include "game/data/common_events/common_event.h"
 
 inline constexpr std::int32_t kCommonEventNumberBase = 500000;
 inline constexpr std::int32_t kRelativeCommonEventBase = 600000;

@@ -2,7 +2,7 @@
 // the reserved common event and the automatic ones, as copied when it was
 // initialised.
 
-#include "game/data/common_event.h"
+#include "game/data/common_events/common_event.h"
 #include "game/interpreter/event_interpreter.h"
 #include "game/interpreter/parallel_common_events.h"
 #include "game/shell/run_state.h"

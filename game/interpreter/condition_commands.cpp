@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "game/data/text_escapes.h"
+#include "game/data/text/text_escapes.h"
 #include "game/interpreter/command_args.h"
 #include "game/interpreter/command_handlers.h"
 #include "game/interpreter/find_in_text.h"

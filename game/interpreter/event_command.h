@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "game/data/int_slot_ref.h"
-#include "game/data/move_route.h"
+#include "game/data/variables/int_slot_ref.h"
+#include "game/data/map/move_route.h"
 
 struct Database;
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "game/data/common_event.h"
+#include "game/data/common_events/common_event.h"
 #include "game/interpreter/event_command.h"
 
 class EventInterpreter;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/data/database.h"
+#include "game/data/database/database.h"
 #include "game/interpreter/command_args.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"

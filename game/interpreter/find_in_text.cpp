@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "game/data/text_bytes.h"
+#include "game/data/text/text_bytes.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "game/data/game_info.h"
+#include "game/data/files/game_info.h"
 #include "game/interpreter/event_interpreter.h"
 #include "game/pictures/text_resources.h"
 #include "game/shell/game_input.h"

@@ -1,7 +1,7 @@
 // The interpreter's per-frame step: the shared command budget, the children,
 // and the waits in their order of priority.
 
-#include "game/data/database.h"
+#include "game/data/database/database.h"
 #include "game/interpreter/event_interpreter.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"

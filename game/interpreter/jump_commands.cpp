@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/data/text_escapes.h"
+#include "game/data/text/text_escapes.h"
 #include "game/interpreter/command_args.h"
 #include "game/interpreter/command_codes.h"
 #include "game/interpreter/command_handlers.h"

@@ -1,6 +1,6 @@
 #include "game/interpreter/parallel_common_events.h"
 
-#include "game/data/variable_store.h"
+#include "game/data/variables/variable_store.h"
 #include "game/interpreter/flow_support.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/data/common_event.h"
+#include "game/data/common_events/common_event.h"
 #include "game/interpreter/event_interpreter.h"
 
 struct ParallelCommonEvent {

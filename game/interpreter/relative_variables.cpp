@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "game/data/variable_id.h"
-#include "game/data/variable_store.h"
+#include "game/data/variables/variable_id.h"
+#include "game/data/variables/variable_store.h"
 #include "game/interpreter/event_interpreter.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/data/variable_store.h"
+#include "game/data/variables/variable_store.h"
 #include "game/interpreter/command_codes.h"
 #include "game/interpreter/event_command.h"
 #include "game/interpreter/event_interpreter.h"

@@ -1,4 +1,4 @@
-#include "game/data/common_event.h"
+#include "game/data/common_events/common_event.h"
 
 #include <algorithm>
 

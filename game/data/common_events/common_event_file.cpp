@@ -1,9 +1,9 @@
-#include "game/data/common_event_file.h"
+#include "game/data/common_events/common_event_file.h"
 
 #include <algorithm>
 
-#include "game/data/data_file_reading.h"
-#include "game/data/stored_event_command.h"
+#include "game/data/files/data_file_reading.h"
+#include "game/data/map/stored_event_command.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
 #include "game/shell/startup_message_box.h"

@@ -24,9 +24,9 @@
 #include <string>
 #include <string_view>
 
-#include "game/data/common_event.h"
-#include "game/data/data_buffer.h"
-#include "game/data/data_file_header.h"
+#include "game/data/common_events/common_event.h"
+#include "game/data/files/data_buffer.h"
+#include "game/data/files/data_file_header.h"
 
 inline constexpr std::uint8_t kCommonEventFileMarker = 0x8F;
 inline constexpr std::int32_t kCommonExportMagic = 0x030C386C;

@@ -1,4 +1,4 @@
-#include "game/data/common_event_index.h"
+#include "game/data/common_events/common_event_index.h"
 
 std::map<std::string, std::int32_t> g_CommonEventNameIndex;
 std::map<std::string, std::int32_t> g_CommonExportFileIndex;

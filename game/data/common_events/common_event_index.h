@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "game/data/common_event.h"
+#include "game/data/common_events/common_event.h"
 
 // Name -> position; a later common event replaces an earlier one of the same
 // name. Built at every title start.

@@ -1,9 +1,9 @@
-#include "game/data/database.h"
+#include "game/data/database/database.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "game/data/database_file_state.h"
+#include "game/data/database/database_file_state.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
 #include "game/shell/error_report.h"

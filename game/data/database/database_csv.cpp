@@ -20,9 +20,9 @@
 #include <string_view>
 #include <vector>
 
-#include "game/data/data_buffer.h"
-#include "game/data/database.h"
-#include "game/data/text_control_codes.h"
+#include "game/data/files/data_buffer.h"
+#include "game/data/database/database.h"
+#include "game/data/text/text_control_codes.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
 #include "game/shell/error_report.h"

@@ -1,12 +1,12 @@
-#include "game/data/database_file.h"
+#include "game/data/database/database_file.h"
 
 #include <cstdlib>
 #include <utility>
 
-#include "game/data/data_file_header.h"
-#include "game/data/data_file_reading.h"
-#include "game/data/database_file_state.h"
-#include "game/data/database_records.h"
+#include "game/data/files/data_file_header.h"
+#include "game/data/files/data_file_reading.h"
+#include "game/data/database/database_file_state.h"
+#include "game/data/database/database_records.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
 #include "game/shell/startup_message_box.h"

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "game/data/data_buffer.h"
-#include "game/data/database.h"
+#include "game/data/files/data_buffer.h"
+#include "game/data/database/database.h"
 
 // Base names of the database files below the data folder.
 inline constexpr char kSystemDatabaseBaseName[] = "BasicData/SysDataBase";

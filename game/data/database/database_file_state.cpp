@@ -1,4 +1,4 @@
-#include "game/data/database_file_state.h"
+#include "game/data/database/database_file_state.h"
 
 std::int32_t g_DbFileVersion = 0xC0;
 bool g_DbFromSaveBuffer = false;

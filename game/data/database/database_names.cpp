@@ -1,7 +1,7 @@
 // The names of a database's types, items and data, as the description and the
 // types' name modes give them.
 
-#include "game/data/database.h"
+#include "game/data/database/database.h"
 
 #include "game/messages/message_lookup.h"
 

@@ -1,11 +1,11 @@
 // Operations on whole data entries of a database type.
 
-#include "game/data/database_operations.h"
+#include "game/data/database/database_operations.h"
 
 #include <algorithm>
 
-#include "game/data/database.h"
-#include "game/data/name_index.h"
+#include "game/data/database/database.h"
+#include "game/data/database/name_index.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
 #include "game/shell/error_report.h"

@@ -1,11 +1,11 @@
-#include "game/data/database_records.h"
+#include "game/data/database/database_records.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "game/data/database_file_state.h"
-#include "game/data/save_version.h"
+#include "game/data/database/database_file_state.h"
+#include "game/data/variables/save_version.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 
 #include <cstdint>
 
-#include "game/data/data_buffer.h"
-#include "game/data/database.h"
+#include "game/data/files/data_buffer.h"
+#include "game/data/database/database.h"
 
 // Version bytes of the database .dat files.
 inline constexpr std::uint8_t kDbVersionWithoutItemSettings = 0xC0;

@@ -1,6 +1,6 @@
-#include "game/data/name_index.h"
+#include "game/data/database/name_index.h"
 
-#include "game/data/database.h"
+#include "game/data/database/database.h"
 
 std::array<NameIndexMap, kDbNameIndexCount> g_DbTypeNameIndex;
 std::array<std::vector<NameIndexMap>, kDbNameIndexCount> g_DbDataNameIndex;

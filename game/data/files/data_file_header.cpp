@@ -1,9 +1,9 @@
-#include "game/data/data_file_header.h"
+#include "game/data/files/data_file_header.h"
 
 #include <algorithm>
 #include <cstddef>
 
-#include "game/data/scramble.h"
+#include "game/data/files/scramble.h"
 
 namespace {
 

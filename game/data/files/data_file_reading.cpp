@@ -1,8 +1,8 @@
-#include "game/data/data_file_reading.h"
+#include "game/data/files/data_file_reading.h"
 
 #include <array>
 
-#include "game/data/scramble.h"
+#include "game/data/files/scramble.h"
 
 DataFileKeys BeginDataFile(std::string_view path, DataBuffer& buffer, std::int32_t headerSize,
                            const DataFileKeyLayout& layout, bool plain) {

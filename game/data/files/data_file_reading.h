@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "game/data/data_buffer.h"
-#include "game/data/data_file_header.h"
+#include "game/data/files/data_buffer.h"
+#include "game/data/files/data_file_header.h"
 
 // Takes the key bytes out of the header, restores the data behind it in
 // place unless the file is plain, and moves the position to the data start.

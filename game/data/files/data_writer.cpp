@@ -1,4 +1,4 @@
-#include "game/data/data_writer.h"
+#include "game/data/files/data_writer.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "game/data/game_info.h"
+#include "game/data/files/game_info.h"
 
 #include <iterator>
 #include <random>

@@ -1,13 +1,13 @@
-#include "game/data/game_info_file.h"
+#include "game/data/files/game_info_file.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
-#include "game/data/data_buffer.h"
-#include "game/data/data_file_header.h"
-#include "game/data/data_file_reading.h"
-#include "game/data/game_info.h"
+#include "game/data/files/data_buffer.h"
+#include "game/data/files/data_file_header.h"
+#include "game/data/files/data_file_reading.h"
+#include "game/data/files/game_info.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
 #include "game/shell/error_report.h"

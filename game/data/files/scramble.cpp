@@ -1,9 +1,9 @@
-#include "game/data/scramble.h"
+#include "game/data/files/scramble.h"
 
 #include <algorithm>
 #include <cstddef>
 
-#include "game/data/broken_file.h"
+#include "game/data/files/broken_file.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/data/map_data.h"
+#include "game/data/map/map_data.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/data/move_route.h"
+#include "game/data/map/move_route.h"
 #include "game/interpreter/event_command.h"
 
 // A layer cell without a chip.

@@ -1,10 +1,10 @@
-#include "game/data/map_file.h"
+#include "game/data/map/map_file.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "game/data/data_file_reading.h"
-#include "game/data/map_file_records.h"
+#include "game/data/files/data_file_reading.h"
+#include "game/data/map/map_file_records.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
 #include "game/shell/startup_message_box.h"

@@ -21,10 +21,10 @@
 #include <string_view>
 #include <vector>
 
-#include "game/data/data_buffer.h"
-#include "game/data/data_file_header.h"
-#include "game/data/data_writer.h"
-#include "game/data/map_data.h"
+#include "game/data/files/data_buffer.h"
+#include "game/data/files/data_file_header.h"
+#include "game/data/files/data_writer.h"
+#include "game/data/map/map_data.h"
 
 // The most cells (width x height) a map may have: 2048 x 2048 tiles, a map
 // 65,536 pixels wide at 32-pixel tiles, far beyond what a game walks or draws.

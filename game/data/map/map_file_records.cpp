@@ -1,12 +1,12 @@
-#include "game/data/map_file_records.h"
+#include "game/data/map/map_file_records.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <string_view>
 #include <vector>
 
-#include "game/data/stored_event_command.h"
-#include "game/data/stored_move_route.h"
+#include "game/data/map/stored_event_command.h"
+#include "game/data/map/stored_move_route.h"
 
 namespace {
 

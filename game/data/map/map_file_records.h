@@ -19,9 +19,9 @@
 
 #include <cstdint>
 
-#include "game/data/data_buffer.h"
-#include "game/data/data_writer.h"
-#include "game/data/map_data.h"
+#include "game/data/files/data_buffer.h"
+#include "game/data/files/data_writer.h"
+#include "game/data/map/map_data.h"
 
 // The longest name the stored form allows, terminating zero included.
 inline constexpr std::int32_t kMaxStoredNameLength = 512;

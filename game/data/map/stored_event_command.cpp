@@ -1,10 +1,10 @@
-#include "game/data/stored_event_command.h"
+#include "game/data/map/stored_event_command.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <string>
 
-#include "game/data/stored_move_route.h"
+#include "game/data/map/stored_move_route.h"
 #include "game/interpreter/command_codes.h"
 
 namespace {

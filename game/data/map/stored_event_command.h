@@ -17,8 +17,8 @@
 #include <limits>
 #include <string>
 
-#include "game/data/data_buffer.h"
-#include "game/data/data_writer.h"
+#include "game/data/files/data_buffer.h"
+#include "game/data/files/data_writer.h"
 #include "game/interpreter/event_command.h"
 
 // A stored string of this family (an int32 length that counts the

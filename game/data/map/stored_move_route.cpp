@@ -1,4 +1,4 @@
-#include "game/data/stored_move_route.h"
+#include "game/data/map/stored_move_route.h"
 
 #include <algorithm>
 #include <cstddef>

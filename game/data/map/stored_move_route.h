@@ -15,9 +15,9 @@
 // steps over them, so that its callers read on in step. The writers write to
 // a DataWriter, measuring or writing.
 
-#include "game/data/data_buffer.h"
-#include "game/data/data_writer.h"
-#include "game/data/move_route.h"
+#include "game/data/files/data_buffer.h"
+#include "game/data/files/data_writer.h"
+#include "game/data/map/move_route.h"
 
 // False when the buffer is damaged, also before or by this read.
 bool ReadMoveCommand(DataBuffer& buffer, MoveCommand& command);

@@ -1,10 +1,10 @@
-#include "game/data/tile_set_file.h"
+#include "game/data/map/tile_set_file.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "game/data/data_file_header.h"
-#include "game/data/data_file_reading.h"
+#include "game/data/files/data_file_header.h"
+#include "game/data/files/data_file_reading.h"
 #include "game/messages/message_lookup.h"
 #include "game/shell/startup_message_box.h"
 

@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/data/data_buffer.h"
+#include "game/data/files/data_buffer.h"
 #include "game/scene/tile_set.h"
 
 inline constexpr char kTileSetFileName[] = "BasicData/TileSetData.dat";

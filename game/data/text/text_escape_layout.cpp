@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "game/data/text_escape_parts.h"
+#include "game/data/text/text_escape_parts.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
 #include "game/shell/error_report.h"

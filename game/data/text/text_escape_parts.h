@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/data/text_escape_scan.h"
+#include "game/data/text/text_escape_scan.h"
 
 // Whose self variables the expansion reads.
 struct TextEscapeContext {

@@ -1,9 +1,9 @@
-#include "game/data/text_escape_scan.h"
+#include "game/data/text/text_escape_scan.h"
 
 #include <algorithm>
 #include <array>
 
-#include "game/data/text_bytes.h"
+#include "game/data/text/text_bytes.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <limits>
 #include <string>
 
-#include "game/data/database.h"
-#include "game/data/text_bytes.h"
-#include "game/data/text_escape_parts.h"
-#include "game/data/text_escapes.h"
-#include "game/data/variable_access_support.h"
-#include "game/data/variable_store.h"
+#include "game/data/database/database.h"
+#include "game/data/text/text_bytes.h"
+#include "game/data/text/text_escape_parts.h"
+#include "game/data/text/text_escapes.h"
+#include "game/data/variables/variable_access_support.h"
+#include "game/data/variables/variable_store.h"
 #include "game/messages/message_lookup.h"
 #include "game/pictures/picture_list.h"
 #include "game/shell/error_report.h"

@@ -1,15 +1,15 @@
 // The driver of escape expansion: the first-line number, the wrap, and the
 // passes over the escapes found by the scanner.
 
-#include "game/data/text_escapes.h"
+#include "game/data/text/text_escapes.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "game/data/text_bytes.h"
-#include "game/data/text_control_codes.h"
-#include "game/data/text_escape_parts.h"
-#include "game/data/variable_store.h"
+#include "game/data/text/text_bytes.h"
+#include "game/data/text/text_control_codes.h"
+#include "game/data/text/text_escape_parts.h"
+#include "game/data/variables/variable_store.h"
 #include "game/messages/message_lookup.h"
 #include "game/shell/error_report.h"
 #include "game/shell/event_position.h"

@@ -1,4 +1,4 @@
-#include "game/data/character_fields.h"
+#include "game/data/variables/character_fields.h"
 
 #include <algorithm>
 

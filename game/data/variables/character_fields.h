@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "game/data/variable_id.h"
+#include "game/data/variables/variable_id.h"
 
 struct MapCharacter;
 

@@ -1,8 +1,8 @@
-#include "game/data/int_slot_ref.h"
+#include "game/data/variables/int_slot_ref.h"
 
-#include "game/data/database.h"
-#include "game/data/element_or_null.h"
-#include "game/data/variable_store.h"
+#include "game/data/database/database.h"
+#include "game/data/variables/element_or_null.h"
+#include "game/data/variables/variable_store.h"
 
 IntSlotRef IntSlotRef::IntVarSlot(VariableStore& store, std::int32_t set, std::int32_t index) {
   return IntSlotRef(Kind::IntVar, &store, set, index, 0);

@@ -1,8 +1,8 @@
-#include "game/data/save_version.h"
+#include "game/data/variables/save_version.h"
 
 #include <utility>
 
-#include "game/data/control_code_text.h"
+#include "game/data/text/control_code_text.h"
 
 std::int16_t g_SaveVersion = 0;
 

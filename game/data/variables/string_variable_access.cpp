@@ -3,11 +3,11 @@
 #include <string>
 #include <utility>
 
-#include "game/data/character_fields.h"
-#include "game/data/database.h"
-#include "game/data/element_or_null.h"
-#include "game/data/variable_access_support.h"
-#include "game/data/variable_store.h"
+#include "game/data/variables/character_fields.h"
+#include "game/data/database/database.h"
+#include "game/data/variables/element_or_null.h"
+#include "game/data/variables/variable_access_support.h"
+#include "game/data/variables/variable_store.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
 #include "game/scene/map_character.h"

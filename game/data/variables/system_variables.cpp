@@ -5,8 +5,8 @@
 
 #include <utility>
 
-#include "game/data/element_or_null.h"
-#include "game/data/variable_store.h"
+#include "game/data/variables/element_or_null.h"
+#include "game/data/variables/variable_store.h"
 #include "game/shell/system_state.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "game/data/variable_access_support.h"
+#include "game/data/variables/variable_access_support.h"
 
 #include <utility>
 
-#include "game/data/database.h"
-#include "game/data/variable_store.h"
+#include "game/data/database/database.h"
+#include "game/data/variables/variable_store.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
 #include "game/scene/current_map.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/data/variable_id.h"
+#include "game/data/variables/variable_id.h"
 
 struct Database;
 struct VariableStore;

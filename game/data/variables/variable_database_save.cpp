@@ -1,10 +1,10 @@
-#include "game/data/variable_database_save.h"
+#include "game/data/variables/variable_database_save.h"
 
 #include <algorithm>
 
-#include "game/data/database_file.h"
-#include "game/data/database_file_state.h"
-#include "game/data/database_records.h"
+#include "game/data/database/database_file.h"
+#include "game/data/database/database_file_state.h"
+#include "game/data/database/database_records.h"
 
 namespace {
 

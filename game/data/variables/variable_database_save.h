@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "game/data/data_buffer.h"
-#include "game/data/database.h"
+#include "game/data/files/data_buffer.h"
+#include "game/data/database/database.h"
 
 // Reads the block at the position of `save` into `database` (its types are
 // resized to the saved count; records without a marker keep the marker and

@@ -1,12 +1,12 @@
-#include "game/data/variable_labels.h"
+#include "game/data/variables/variable_labels.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "game/data/database.h"
-#include "game/data/variable_access_support.h"
-#include "game/data/variable_id.h"
-#include "game/data/variable_store.h"
+#include "game/data/database/database.h"
+#include "game/data/variables/variable_access_support.h"
+#include "game/data/variables/variable_id.h"
+#include "game/data/variables/variable_store.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
 

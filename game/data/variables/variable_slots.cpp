@@ -1,9 +1,9 @@
 // What the common-event pre-compiler asks of a variable ID: whether it names
 // an integer, and a lasting reference to its slot.
 
-#include "game/data/database.h"
-#include "game/data/variable_access_support.h"
-#include "game/data/variable_store.h"
+#include "game/data/database/database.h"
+#include "game/data/variables/variable_access_support.h"
+#include "game/data/variables/variable_store.h"
 
 namespace {
 

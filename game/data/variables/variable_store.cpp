@@ -1,8 +1,8 @@
-#include "game/data/variable_store.h"
+#include "game/data/variables/variable_store.h"
 
 #include <algorithm>
 
-#include "game/data/database.h"
+#include "game/data/database/database.h"
 #include "game/shell/system_state.h"
 
 VariableStore g_VariableStore;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/data/int_slot_ref.h"
+#include "game/data/variables/int_slot_ref.h"
 
 struct Database;
 struct SystemState;

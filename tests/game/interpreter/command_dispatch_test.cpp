@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "game/data/database.h"
-#include "game/data/int_slot_ref.h"
-#include "game/data/variable_store.h"
+#include "game/data/database/database.h"
+#include "game/data/variables/int_slot_ref.h"
+#include "game/data/variables/variable_store.h"
 #include "game/interpreter/command_codes.h"
 #include "game/interpreter/command_handlers.h"
 #include "game/shell/run_state.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <utility>
 
-#include "game/data/common_event.h"
-#include "game/data/common_event_index.h"
-#include "game/data/variable_store.h"
+#include "game/data/common_events/common_event.h"
+#include "game/data/common_events/common_event_index.h"
+#include "game/data/variables/variable_store.h"
 #include "game/interpreter/command_codes.h"
 #include "game/interpreter/parallel_common_events.h"
 #include "game/messages/message_lookup.h"

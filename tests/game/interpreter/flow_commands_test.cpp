@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/data/variable_store.h"
+#include "game/data/variables/variable_store.h"
 #include "tests/game/interpreter/flow_script.h"
 #include "tests/game/interpreter/interpreter_test_kit.h"
 

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "game/data/database.h"
-#include "game/data/game_info.h"
-#include "game/data/variable_store.h"
+#include "game/data/database/database.h"
+#include "game/data/files/game_info.h"
+#include "game/data/variables/variable_store.h"
 #include "game/interpreter/command_codes.h"
 #include "game/interpreter/event_interpreter.h"
 #include "game/scene/current_map.h"

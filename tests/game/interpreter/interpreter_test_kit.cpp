@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "game/data/database.h"
-#include "game/data/game_info.h"
+#include "game/data/database/database.h"
+#include "game/data/files/game_info.h"
 #include "game/interpreter/command_codes.h"
 #include "game/interpreter/relative_variables.h"
 #include "game/scene/current_map.h"

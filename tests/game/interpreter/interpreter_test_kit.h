@@ -14,7 +14,7 @@
 
 #include "game/interpreter/event_command.h"
 #include "game/interpreter/event_interpreter.h"
-#include "tests/game/data/variable_world.h"
+#include "tests/game/data/variables/variable_world.h"
 #include "tests/game/support/report_recorder.h"
 
 namespace interpreter_test {

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "game/data/database.h"
-#include "game/data/variable_store.h"
+#include "game/data/database/database.h"
+#include "game/data/variables/variable_store.h"
 #include "game/interpreter/command_codes.h"
 #include "game/interpreter/event_interpreter.h"
 #include "game/scene/current_map.h"

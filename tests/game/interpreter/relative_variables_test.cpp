@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/data/variable_store.h"
+#include "game/data/variables/variable_store.h"
 #include "game/interpreter/event_interpreter.h"
 #include "game/scene/current_map.h"
 #include "game/scene/hero.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/data/variable_store.h"
+#include "game/data/variables/variable_store.h"
 #include "game/interpreter/find_in_text.h"
 #include "tests/game/interpreter/flow_script.h"
 #include "tests/game/interpreter/interpreter_test_kit.h"

@@ -1,6 +1,6 @@
 #include "tests/support/gamedata/common_event_writer.h"
 
-#include "game/data/stored_event_command.h"
+#include "game/data/map/stored_event_command.h"
 
 namespace test_gamedata {
 

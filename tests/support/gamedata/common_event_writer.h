@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "game/data/common_event.h"
-#include "game/data/data_writer.h"
+#include "game/data/common_events/common_event.h"
+#include "game/data/files/data_writer.h"
 #include "tests/support/gamedata/data_file_writer.h"
 
 namespace test_gamedata {

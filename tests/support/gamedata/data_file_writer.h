@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/data/data_file_header.h"
+#include "game/data/files/data_file_header.h"
 
 namespace test_gamedata {
 

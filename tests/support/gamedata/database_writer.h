@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/data/database.h"
+#include "game/data/database/database.h"
 #include "tests/support/byte_builder.h"
 #include "tests/support/gamedata/data_file_writer.h"
 #include "tests/support/temp_dir.h"

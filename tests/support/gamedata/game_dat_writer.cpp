@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "game/data/data_file_header.h"
+#include "game/data/files/data_file_header.h"
 #include "tests/support/byte_builder.h"
 
 namespace test_gamedata {

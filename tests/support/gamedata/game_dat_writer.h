@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "game/data/game_info.h"
+#include "game/data/files/game_info.h"
 #include "tests/support/gamedata/data_file_writer.h"
 
 namespace test_gamedata {

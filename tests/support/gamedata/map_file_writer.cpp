@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "game/data/data_writer.h"
-#include "game/data/map_file.h"
+#include "game/data/files/data_writer.h"
+#include "game/data/map/map_file.h"
 #include "game/interpreter/command_codes.h"
 
 namespace test_gamedata {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/data/map_data.h"
+#include "game/data/map/map_data.h"
 #include "tests/support/gamedata/data_file_writer.h"
 
 namespace test_gamedata {

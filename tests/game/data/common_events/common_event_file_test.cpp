@@ -1,4 +1,4 @@
-#include "game/data/common_event_file.h"
+#include "game/data/common_events/common_event_file.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/data/data_buffer.h"
+#include "game/data/files/data_buffer.h"
 #include "game/interpreter/command_codes.h"
 #include "game/messages/message_lookup.h"
 #include "game/shell/startup_message_box.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "game/data/database.h"
-#include "tests/game/data/database_samples.h"
+#include "game/data/database/database.h"
+#include "tests/game/data/database/database_samples.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/game/support/report_recorder.h"
 

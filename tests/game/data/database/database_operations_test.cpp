@@ -1,4 +1,4 @@
-#include "game/data/database_operations.h"
+#include "game/data/database/database_operations.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "game/data/database.h"
-#include "game/data/name_index.h"
-#include "tests/game/data/database_samples.h"
+#include "game/data/database/database.h"
+#include "game/data/database/name_index.h"
+#include "tests/game/data/database/database_samples.h"
 #include "tests/game/support/report_recorder.h"
 
 namespace {

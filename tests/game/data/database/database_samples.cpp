@@ -1,4 +1,4 @@
-#include "tests/game/data/database_samples.h"
+#include "tests/game/data/database/database_samples.h"
 
 #include <gtest/gtest.h>
 

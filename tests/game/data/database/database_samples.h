@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/data/database.h"
+#include "game/data/database/database.h"
 
 namespace database_samples {
 

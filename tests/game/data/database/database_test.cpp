@@ -1,4 +1,4 @@
-#include "game/data/database.h"
+#include "game/data/database/database.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/data/name_index.h"
+#include "game/data/database/name_index.h"
 #include "game/messages/message_lookup.h"
 #include "tests/game/support/report_recorder.h"
 

@@ -1,4 +1,4 @@
-#include "game/data/broken_file.h"
+#include "game/data/files/broken_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/data/data_buffer.h"
+#include "game/data/files/data_buffer.h"
 
 #include <gtest/gtest.h>
 

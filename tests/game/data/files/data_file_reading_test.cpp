@@ -1,4 +1,4 @@
-#include "game/data/data_file_reading.h"
+#include "game/data/files/data_file_reading.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "game/data/data_buffer.h"
-#include "game/data/data_file_header.h"
+#include "game/data/files/data_buffer.h"
+#include "game/data/files/data_file_header.h"
 #include "game/messages/message_lookup.h"
 #include "platform/win32/crt_rand.h"
 #include "tests/game/support/report_recorder.h"

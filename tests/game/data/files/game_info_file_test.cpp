@@ -1,4 +1,4 @@
-#include "game/data/game_info_file.h"
+#include "game/data/files/game_info_file.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/data/game_info.h"
+#include "game/data/files/game_info.h"
 #include "game/messages/message_lookup.h"
 #include "game/shell/startup_message_box.h"
 #include "game/shell/text_charset.h"

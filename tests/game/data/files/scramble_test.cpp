@@ -1,4 +1,4 @@
-#include "game/data/scramble.h"
+#include "game/data/files/scramble.h"
 
 #include <gtest/gtest.h>
 

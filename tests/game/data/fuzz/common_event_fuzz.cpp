@@ -15,8 +15,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "game/data/common_event_file.h"
-#include "game/data/data_buffer.h"
+#include "game/data/common_events/common_event_file.h"
+#include "game/data/files/data_buffer.h"
 #include "game/interpreter/command_codes.h"
 #include "game/shell/startup_message_box.h"
 #include "tests/support/gamedata/common_event_writer.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/data/common_event.h"
+#include "game/data/common_events/common_event.h"
 #include "tests/support/gamedata/common_event_writer.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/data/database.h"
+#include "game/data/database/database.h"
 #include "game/scene/tile_set.h"
 #include "tests/support/gamedata/database_writer.h"
 #include "tests/support/gamedata/tile_set_writer.h"

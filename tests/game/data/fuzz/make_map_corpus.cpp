@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "game/data/map_data.h"
-#include "game/data/map_file.h"
+#include "game/data/map/map_data.h"
+#include "game/data/map/map_file.h"
 #include "tests/support/gamedata/map_file_writer.h"
 
 namespace {

@@ -20,10 +20,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "game/data/data_buffer.h"
-#include "game/data/data_file_header.h"
-#include "game/data/map_data.h"
-#include "game/data/map_file.h"
+#include "game/data/files/data_buffer.h"
+#include "game/data/files/data_file_header.h"
+#include "game/data/map/map_data.h"
+#include "game/data/map/map_file.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "game/data/data_buffer.h"
-#include "game/data/tile_set_file.h"
+#include "game/data/files/data_buffer.h"
+#include "game/data/map/tile_set_file.h"
 #include "game/shell/startup_message_box.h"
 #include "tests/support/gamedata/tile_set_writer.h"
 

@@ -1,4 +1,4 @@
-#include "tests/game/data/largest_allocation.h"
+#include "tests/game/data/map/largest_allocation.h"
 
 #include <atomic>
 #include <cstdlib>

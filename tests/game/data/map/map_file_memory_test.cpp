@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/data/data_buffer.h"
-#include "game/data/data_file_header.h"
-#include "game/data/map_data.h"
-#include "game/data/map_file.h"
-#include "tests/game/data/largest_allocation.h"
+#include "game/data/files/data_buffer.h"
+#include "game/data/files/data_file_header.h"
+#include "game/data/map/map_data.h"
+#include "game/data/map/map_file.h"
+#include "tests/game/data/map/largest_allocation.h"
 #include "tests/support/byte_builder.h"
 #include "tests/support/gamedata/data_file_writer.h"
 

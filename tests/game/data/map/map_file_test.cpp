@@ -1,4 +1,4 @@
-#include "game/data/map_file.h"
+#include "game/data/map/map_file.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "game/data/data_buffer.h"
-#include "game/data/data_file_header.h"
-#include "game/data/data_writer.h"
-#include "game/data/map_file_records.h"
+#include "game/data/files/data_buffer.h"
+#include "game/data/files/data_file_header.h"
+#include "game/data/files/data_writer.h"
+#include "game/data/map/map_file_records.h"
 #include "game/interpreter/command_codes.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"

@@ -1,4 +1,4 @@
-#include "game/data/stored_event_command.h"
+#include "game/data/map/stored_event_command.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "game/data/data_buffer.h"
-#include "game/data/data_writer.h"
-#include "game/data/stored_move_route.h"
+#include "game/data/files/data_buffer.h"
+#include "game/data/files/data_writer.h"
+#include "game/data/map/stored_move_route.h"
 #include "game/interpreter/command_codes.h"
 #include "tests/support/byte_builder.h"
 

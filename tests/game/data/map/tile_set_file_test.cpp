@@ -1,4 +1,4 @@
-#include "game/data/tile_set_file.h"
+#include "game/data/map/tile_set_file.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/data/data_file_header.h"
+#include "game/data/files/data_file_header.h"
 #include "game/shell/startup_message_box.h"
 #include "tests/game/support/report_recorder.h"
 #include "tests/support/byte_builder.h"

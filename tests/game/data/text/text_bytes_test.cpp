@@ -1,4 +1,4 @@
-#include "game/data/text_bytes.h"
+#include "game/data/text/text_bytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Finding the escapes of a text: tokens and positions, double-byte
 // characters, control codes and the end of the text.
 
-#include "game/data/text_escape_scan.h"
+#include "game/data/text/text_escape_scan.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/data/text_control_codes.h"
+#include "game/data/text/text_control_codes.h"
 #include "game/shell/text_charset.h"
 
 namespace {

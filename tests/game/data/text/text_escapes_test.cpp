@@ -2,7 +2,7 @@
 // the values, the database escapes with their second pass, the first-line
 // number, the wrap, and the reports.
 
-#include "game/data/text_escapes.h"
+#include "game/data/text/text_escapes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "game/data/database.h"
-#include "game/data/text_control_codes.h"
-#include "game/data/variable_store.h"
+#include "game/data/database/database.h"
+#include "game/data/text/text_control_codes.h"
+#include "game/data/variables/variable_store.h"
 #include "game/pictures/picture_list.h"
 #include "game/shell/startup_globals.h"
 #include "game/shell/system_state.h"
-#include "tests/game/data/variable_world.h"
+#include "tests/game/data/variables/variable_world.h"
 #include "tests/game/support/report_recorder.h"
 
 namespace {

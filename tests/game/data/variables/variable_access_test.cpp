@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "game/data/database.h"
-#include "game/data/variable_store.h"
+#include "game/data/database/database.h"
+#include "game/data/variables/variable_store.h"
 #include "game/scene/current_map.h"
 #include "game/scene/hero.h"
 #include "game/shell/game_random.h"
 #include "game/shell/system_state.h"
-#include "tests/game/data/variable_world.h"
+#include "tests/game/data/variables/variable_world.h"
 #include "tests/game/support/report_recorder.h"
 
 namespace {

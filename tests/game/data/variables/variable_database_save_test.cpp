@@ -1,4 +1,4 @@
-#include "game/data/variable_database_save.h"
+#include "game/data/variables/variable_database_save.h"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "game/data/data_buffer.h"
-#include "game/data/database_file.h"
-#include "game/data/database_file_state.h"
-#include "game/data/save_version.h"
+#include "game/data/files/data_buffer.h"
+#include "game/data/database/database_file.h"
+#include "game/data/database/database_file_state.h"
+#include "game/data/variables/save_version.h"
 #include "game/shell/startup_message_box.h"
-#include "tests/game/data/database_samples.h"
+#include "tests/game/data/database/database_samples.h"
 #include "tests/game/support/report_recorder.h"
 #include "tests/support/gamedata/database_writer.h"
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "game/data/variable_id.h"
-#include "game/data/variable_store.h"
+#include "game/data/variables/variable_id.h"
+#include "game/data/variables/variable_store.h"
 #include "game/shell/event_position.h"
-#include "tests/game/data/variable_world.h"
+#include "tests/game/data/variables/variable_world.h"
 #include "tests/game/support/report_recorder.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/data/variable_labels.h"
+#include "game/data/variables/variable_labels.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/messages/message_lookup.h"
-#include "tests/game/data/variable_world.h"
+#include "tests/game/data/variables/variable_world.h"
 #include "tests/game/support/report_recorder.h"
 
 namespace {

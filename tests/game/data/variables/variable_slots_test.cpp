@@ -7,10 +7,10 @@
 #include <climits>
 #include <vector>
 
-#include "game/data/database.h"
-#include "game/data/int_slot_ref.h"
-#include "game/data/variable_store.h"
-#include "tests/game/data/variable_world.h"
+#include "game/data/database/database.h"
+#include "game/data/variables/int_slot_ref.h"
+#include "game/data/variables/variable_store.h"
+#include "tests/game/data/variables/variable_world.h"
 #include "tests/game/support/report_recorder.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "game/data/variable_store.h"
+#include "game/data/variables/variable_store.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "game/data/database.h"
+#include "game/data/database/database.h"
 #include "game/shell/system_state.h"
 
 namespace {

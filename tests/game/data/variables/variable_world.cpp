@@ -1,10 +1,10 @@
-#include "tests/game/data/variable_world.h"
+#include "tests/game/data/variables/variable_world.h"
 
 #include <string>
 #include <vector>
 
-#include "game/data/database.h"
-#include "game/data/variable_store.h"
+#include "game/data/database/database.h"
+#include "game/data/variables/variable_store.h"
 #include "game/scene/current_map.h"
 #include "game/scene/hero.h"
 #include "game/scene/map_character.h"
