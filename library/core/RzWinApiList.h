@@ -162,6 +162,13 @@
   RZ_WINAPI_MODULE(gdi32, "gdi32.dll")                        \
   RZ_WINAPI_FUNCTION(GetDeviceCaps)                           \
   RZ_WINAPI_FUNCTION(GetStockObject)                          \
+  RZ_WINAPI_FUNCTION(CreateCompatibleDC)                      \
+  RZ_WINAPI_FUNCTION(DeleteDC)                                \
+  RZ_WINAPI_FUNCTION(CreateDIBSection)                        \
+  RZ_WINAPI_FUNCTION(SelectObject)                            \
+  RZ_WINAPI_FUNCTION(DeleteObject)                            \
+  RZ_WINAPI_FUNCTION(GetObjectA)                              \
+  RZ_WINAPI_FUNCTION(SetDIBitsToDevice)                       \
   RZ_WINAPI_MODULE(advapi32, "advapi32.dll")                  \
   RZ_WINAPI_MODULE(shell32, "shell32.dll")                    \
   RZ_WINAPI_FUNCTION(DragAcceptFiles)                         \

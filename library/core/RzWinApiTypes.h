@@ -12,6 +12,7 @@
 #include "platform/win32/cursor.h"
 #include "platform/win32/debug_output.h"
 #include "platform/win32/desktop.h"
+#include "platform/win32/dib.h"
 #include "platform/win32/dpi.h"
 #include "platform/win32/file_time.h"
 #include "platform/win32/files.h"
@@ -203,6 +204,13 @@ using SystemParametersInfoA = decltype(&win32::SystemParametersInfoA);
 // gdi32.dll
 using GetDeviceCaps = decltype(&win32::GetDeviceCaps);
 using GetStockObject = decltype(&win32::GetStockObject);
+using CreateCompatibleDC = decltype(&win32::CreateCompatibleDC);
+using DeleteDC = decltype(&win32::DeleteDC);
+using CreateDIBSection = decltype(&win32::CreateDIBSection);
+using SelectObject = decltype(&win32::SelectObject);
+using DeleteObject = decltype(&win32::DeleteObject);
+using GetObjectA = decltype(&win32::GetObjectA);
+using SetDIBitsToDevice = decltype(&win32::SetDIBitsToDevice);
 
 // shell32.dll
 using DragAcceptFiles = decltype(&win32::DragAcceptFiles);

@@ -10,6 +10,7 @@
 #include "platform/win32/cursor.h"
 #include "platform/win32/debug_output.h"
 #include "platform/win32/desktop.h"
+#include "platform/win32/dib.h"
 #include "platform/win32/dpi.h"
 #include "platform/win32/file_time.h"
 #include "platform/win32/files.h"
@@ -169,7 +170,10 @@ const std::vector<BuiltInModule>& BuiltInModules() {
            EXPORT(ReleaseDC),
            EXPORT(SystemParametersInfoA),
        }},
-      {"gdi32.dll", {EXPORT(GetDeviceCaps), EXPORT(GetStockObject)}},
+      {"gdi32.dll",
+       {EXPORT(GetDeviceCaps), EXPORT(GetStockObject), EXPORT(CreateCompatibleDC), EXPORT(DeleteDC),
+        EXPORT(CreateDIBSection), EXPORT(SelectObject), EXPORT(DeleteObject), EXPORT(GetObjectA),
+        EXPORT(SetDIBitsToDevice)}},
       {"shell32.dll", {EXPORT(DragAcceptFiles)}},
       {"dwmapi.dll", {EXPORT(DwmEnableComposition)}},
       {"ws2_32.dll",
