@@ -19,7 +19,8 @@ struct Bmp {
   int height = 0;
   int bitCount = 24;
   std::uint32_t compression = 0;
-  // 0xXXRRGGBB entries written as the colour table (bit counts up to 8).
+  // 0xXXRRGGBB entries of the colour table, padded with zeros to 2^bits
+  // entries for bit counts up to 8.
   std::vector<std::uint32_t> palette;
   // Red, green and blue masks, written for compression 3.
   std::uint32_t masks[3] = {0, 0, 0};

@@ -14,11 +14,13 @@ Bytes MakeBmp(const Bmp& bmp) {
   ByteBuilder info;
   info.U32(40).I32(bmp.width).I32(bmp.height).U16(1).U16(static_cast<std::uint16_t>(bmp.bitCount));
   info.U32(bmp.compression).U32(static_cast<std::uint32_t>(bmp.data.size())).I32(2835).I32(2835);
-  info.U32(static_cast<std::uint32_t>(bmp.palette.size())).U32(0);
+  info.U32(0).U32(0);
   if (bmp.compression == 3) {
     for (std::uint32_t m : bmp.masks) info.U32(m);
   }
-  for (std::uint32_t entry : bmp.palette) info.U32(entry & 0xFFFFFF);
+  // The whole table of 2^bits entries, as the decoder reads it.
+  const std::size_t entries = bmp.bitCount <= 8 ? std::size_t{1} << bmp.bitCount : bmp.palette.size();
+  for (std::size_t i = 0; i < entries; ++i) info.U32(i < bmp.palette.size() ? bmp.palette[i] & 0xFFFFFF : 0);
   const std::uint32_t offset = 14 + static_cast<std::uint32_t>(info.size());
   ByteBuilder file;
   file.Raw("BM").U32(offset + static_cast<std::uint32_t>(bmp.data.size())).U32(0).U32(offset);
