@@ -73,11 +73,13 @@ int Bmp_DecodeThroughSystem(const BmpHeader& header, const BmpData& data, BaseIm
   BmpHeader drawn = header;
   win32::BITMAPINFO* info = reinterpret_cast<win32::BITMAPINFO*>(drawn.bytes);
   info->bmiHeader.biSize = sizeof(win32::BITMAPINFOHEADER);
-  if (header.compression == win32::BI_RGB || header.compression == win32::BI_BITFIELDS) {
-    if (data.size < Bmp_SourcePitch(width, header.bitCount) * height) return ImageDecoder_Damaged("BMP");
-  } else {
-    info->bmiHeader.biSizeImage = static_cast<std::uint32_t>(data.size);
+  // Run-length data never comes here, and embedded JPEG or PNG data is for
+  // printers: only plain rows or bit fields can be drawn, and all their rows
+  // must be there.
+  if (header.compression != win32::BI_RGB && header.compression != win32::BI_BITFIELDS) {
+    return ImageDecoder_Damaged("BMP");
   }
+  if (data.size < Bmp_SourcePitch(width, header.bitCount) * height) return ImageDecoder_Damaged("BMP");
 
   if (!GdiBound()) {
     Log_AddShiftJis(kDibFailed);
