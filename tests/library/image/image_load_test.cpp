@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "library/file/RzArchive_Access.h"
 #include "tests/library/image/decoder_test_support.h"
+#include "tests/support/archive/archive_writer.h"
 #include "tests/support/temp_dir.h"
 
 namespace image_test {
@@ -166,6 +168,23 @@ TEST_F(ImageLoad, AnImageSourceTakesAnAlphaImageFromMemory) {
                                       kAlphaFromMemory, color.get(), alpha.get(), 0, 0),
             0);
   EXPECT_EQ(StoredPixel(alpha.get(), 0, 0), 99u);
+}
+
+TEST_F(ImageLoad, FilesComeFromDataArchivesToo) {
+  dir.WriteFile("pics.rza", test_support::WriteArchive({
+                                {"title.png", GreyPng(3, 1, 5), test_support::MemberForm::kLz},
+                                {"title_a.png", GreyPng(3, 1, 6), test_support::MemberForm::kPlain},
+                            }));
+  FileAccess_SetTable(&FileAccess_ArchiveTable());
+  BaseImage_InitLoadSettings(&settings, 0);
+  OwnedImage color, alpha;
+  EXPECT_EQ(BaseImage_LoadImageSource(&settings, PathOf("pics/title.png").c_str(), nullptr, 0, 0, nullptr, 0,
+                                      kAlphaFromFileName, color.get(), alpha.get(), 0, 0),
+            0);
+  FileAccess_SetTable(nullptr);
+  Archive_End();
+  EXPECT_EQ(StoredPixel(color.get(), 2, 0), 5u);
+  EXPECT_EQ(StoredPixel(alpha.get(), 2, 0), 6u);
 }
 
 TEST(AlphaFileName, PutsTheSuffixBeforeTheFileNamesLastDot) {
