@@ -1,6 +1,6 @@
-// JPEG through libjpeg: a source manager over the image stream in
-// 4096-byte blocks, grey kept as a grey-palette image, colour stored blue,
-// green, red, and CMYK folded into RGB.
+// JPEG through libjpeg (libjpeg-turbo): a source manager over the image
+// stream in 64 KB blocks, grey kept as a grey-palette image, colour
+// decoded straight into blue, green, red rows, and CMYK folded into RGB.
 //
 // A file that ends early gets an end-of-image marker (after the library's
 // premature-end warning), so the library decodes what is there; an empty
@@ -21,11 +21,18 @@
 #include <jerror.h>
 // clang-format on
 
+#ifndef JCS_EXTENSIONS
+#error "The JPEG decoder needs libjpeg-turbo's extended colour spaces (JCS_EXT_BGR)."
+#endif
+
 namespace RuZiv {
 
 namespace {
 
-constexpr std::size_t kBlockBytes = 4096;
+// libjpeg-turbo decodes Huffman data on its fast path only while a few
+// kilobytes stay in the buffer, so the input comes in 64 KB blocks (with
+// 4 KB blocks most of the data would go through the slow path).
+constexpr std::size_t kBlockBytes = 65536;
 
 struct JpegError {
   jpeg_error_mgr manager;
@@ -97,22 +104,14 @@ void AttachSource(j_decompress_ptr info, ImageReadStream* stream) {
   info->src = &source->manager;
 }
 
-// One output row into the image's row: grey copied, colour reversed into
-// blue, green, red, CMYK folded (each colour times the fourth value / 255).
-void StoreRow(const JSAMPLE* in, int components, JDIMENSION width, std::uint8_t* out) {
+// CMYK folded into blue, green, red: each colour times the fourth value,
+// divided by 255.
+void FoldCmykRow(const JSAMPLE* in, JDIMENSION width, std::uint8_t* out) {
   for (JDIMENSION x = 0; x < width; ++x) {
-    if (components == 1) {
-      out[x] = in[x];
-    } else if (components == 3) {
-      out[3 * x] = in[3 * x + 2];
-      out[3 * x + 1] = in[3 * x + 1];
-      out[3 * x + 2] = in[3 * x];
-    } else {
-      const JSAMPLE* c = in + 4 * x;
-      out[3 * x] = static_cast<std::uint8_t>(c[3] * c[2] / 255);
-      out[3 * x + 1] = static_cast<std::uint8_t>(c[3] * c[1] / 255);
-      out[3 * x + 2] = static_cast<std::uint8_t>(c[3] * c[0] / 255);
-    }
+    const JSAMPLE* c = in + 4 * x;
+    out[3 * x] = static_cast<std::uint8_t>(c[3] * c[2] / 255);
+    out[3 * x + 1] = static_cast<std::uint8_t>(c[3] * c[1] / 255);
+    out[3 * x + 2] = static_cast<std::uint8_t>(c[3] * c[0] / 255);
   }
 }
 
@@ -135,6 +134,9 @@ int Decode(JpegDecode* d, ImageReadStream* stream, BaseImage* image, int headerO
     image->pitch = 0;
     return 0;
   }
+  // Colour comes out of the library in blue, green, red order, straight
+  // into the image's rows.
+  if (info->out_color_space == JCS_RGB) info->out_color_space = JCS_EXT_BGR;
   jpeg_start_decompress(info);
   const int components = info->output_components;
   if (components != 1 && components != 3 && components != 4) return -1;
@@ -144,12 +146,18 @@ int Decode(JpegDecode* d, ImageReadStream* stream, BaseImage* image, int headerO
   d->pixels = static_cast<std::uint8_t*>(
       Memory_Alloc(static_cast<std::size_t>(pitch * info->output_height), __FILE__, __LINE__));
   if (d->pixels == nullptr) return -1;
-  JSAMPARRAY row = info->mem->alloc_sarray(reinterpret_cast<j_common_ptr>(info), JPOOL_IMAGE,
-                                           info->output_width * static_cast<JDIMENSION>(components), 1);
+  JSAMPARRAY cmykRow = nullptr;
+  if (components == 4) {
+    cmykRow = info->mem->alloc_sarray(reinterpret_cast<j_common_ptr>(info), JPOOL_IMAGE, info->output_width * 4, 1);
+  }
   while (info->output_scanline < info->output_height) {
-    const JDIMENSION y = info->output_scanline;
-    jpeg_read_scanlines(info, row, 1);
-    StoreRow(row[0], components, info->output_width, d->pixels + y * pitch);
+    std::uint8_t* target = d->pixels + info->output_scanline * pitch;
+    if (cmykRow == nullptr) {
+      jpeg_read_scanlines(info, &target, 1);
+    } else {
+      jpeg_read_scanlines(info, cmykRow, 1);
+      FoldCmykRow(cmykRow[0], info->output_width, target);
+    }
   }
   jpeg_finish_decompress(info);
   if (channels == 1) {
