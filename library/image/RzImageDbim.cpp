@@ -4,7 +4,7 @@
 // The fields come from a file, so they are checked before the image is
 // handed on: sizes and pitch that the data cannot hold, shifts and widths
 // outside 32 bits, a palette index past the palette and an unknown kind
-// are refused as damage.
+// are refused as damage, and so is an empty image.
 
 #include <cstring>
 
@@ -94,7 +94,9 @@ int BaseImage_LoadDbim(ImageReadStream* stream, BaseImage* image, int headerOnly
   std::uint32_t dataSize = 0;
   const int header = ReadHeader(stream, image, &dataOffset, &dataSize);
   if (header == -1) return -1;
-  if (header != 0 || !FormatIsSound(image->format) || image->width < 0 || image->height < 0) {
+  // An image without pixels is damage too: a zero width with a huge height
+  // would hold no data and yet make every row loop run.
+  if (header != 0 || !FormatIsSound(image->format) || image->width <= 0 || image->height <= 0) {
     return ImageDecoder_Damaged("DBIM");
   }
   const ColorFormat& f = image->format;

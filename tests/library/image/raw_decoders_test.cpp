@@ -96,7 +96,12 @@ TEST(DbimDecoder, DataThatDoesNotFitTheRecordIsRefused) {
   paletteIndex.highestPaletteIndex = 256;
   Dbim kind = PaletteDbim();
   kind.kind = 8;
-  for (const Dbim& d : {shortRead, smallSize, narrowPitch, farShift, paletteIndex, kind}) {
+  // Blocks of no width: no data, yet a million rows of blocks.
+  Dbim empty;
+  empty.height = 1 << 22;
+  empty.kind = 1;
+  empty.bytesPerPixel = 4;
+  for (const Dbim& d : {shortRead, smallSize, narrowPitch, farShift, paletteIndex, kind, empty}) {
     const std::size_t before = Log_GetMemoryText().size();
     OwnedImage image;
     EXPECT_EQ(DecodeWith(BaseImage_LoadDbim, MakeDbim(d), image.get()), -1);
