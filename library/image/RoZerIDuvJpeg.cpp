@@ -59,7 +59,8 @@ void InitSource(j_decompress_ptr info) { SourceOf(info)->startOfFile = true; }
 boolean FillInput(j_decompress_ptr info) {
   JpegSource* source = SourceOf(info);
   const std::size_t count = static_cast<std::size_t>(std::min<std::int64_t>(kBlockBytes, source->left));
-  std::size_t got = count == 0 ? 0 : source->stream->funcs.read(source->buffer, 1, count, source->stream->stream);
+  std::size_t got =
+      count == 0 ? 0 : source->stream->funcs.read(source->buffer, 1, count, source->stream->stream);
   source->left -= static_cast<std::int64_t>(got);
   if (got == 0) {
     if (source->startOfFile) ERREXIT(info, JERR_INPUT_EMPTY);
@@ -148,7 +149,8 @@ int Decode(JpegDecode* d, ImageReadStream* stream, BaseImage* image, int headerO
   if (d->pixels == nullptr) return -1;
   JSAMPARRAY cmykRow = nullptr;
   if (components == 4) {
-    cmykRow = info->mem->alloc_sarray(reinterpret_cast<j_common_ptr>(info), JPOOL_IMAGE, info->output_width * 4, 1);
+    cmykRow =
+        info->mem->alloc_sarray(reinterpret_cast<j_common_ptr>(info), JPOOL_IMAGE, info->output_width * 4, 1);
   }
   while (info->output_scanline < info->output_height) {
     std::uint8_t* target = d->pixels + info->output_scanline * pitch;

@@ -128,7 +128,8 @@ void Decode(PngDecode* d, BaseImage* image, int headerOnly) {
   int interlace = 0;
   png_get_IHDR(d->png, d->info, &l.width, &l.height, &l.bitDepth, &l.colorType, &interlace, nullptr, nullptr);
   l.transparency = png_get_valid(d->png, d->info, PNG_INFO_tRNS) != 0;
-  const bool keyed = l.transparency && (l.colorType == PNG_COLOR_TYPE_GRAY || l.colorType == PNG_COLOR_TYPE_RGB);
+  const bool keyed =
+      l.transparency && (l.colorType == PNG_COLOR_TYPE_GRAY || l.colorType == PNG_COLOR_TYPE_RGB);
   l.sampleBytes = keyed && l.bitDepth == 16 ? 2 : 1;
   if (l.sampleBytes == 1) png_set_strip_16(d->png);
   png_set_packing(d->png);
@@ -163,7 +164,8 @@ void Decode(PngDecode* d, BaseImage* image, int headerOnly) {
     png_error(d->png, "Image too large");
   }
   d->rows = static_cast<png_bytep*>(Memory_Alloc(sizeof(png_bytep) * l.height, __FILE__, __LINE__));
-  d->decoded = static_cast<std::uint8_t*>(Memory_Alloc(static_cast<std::size_t>(decodedBytes), __FILE__, __LINE__));
+  d->decoded =
+      static_cast<std::uint8_t*>(Memory_Alloc(static_cast<std::size_t>(decodedBytes), __FILE__, __LINE__));
   if (d->rows == nullptr || d->decoded == nullptr) png_error(d->png, "Out of memory");
   for (png_uint_32 y = 0; y < l.height; ++y) d->rows[y] = d->decoded + y * l.rowBytes;
   png_read_image(d->png, d->rows);

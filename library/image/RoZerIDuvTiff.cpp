@@ -29,7 +29,8 @@ tmsize_t ClientRead(thandle_t client, void* buffer, tmsize_t size) {
   const std::int64_t left = c->size - ImageStream_Tell(c->stream);
   const std::int64_t count = std::min<std::int64_t>(size, left);
   if (count <= 0) return 0;
-  return static_cast<tmsize_t>(c->stream->funcs.read(buffer, 1, static_cast<std::size_t>(count), c->stream->stream));
+  return static_cast<tmsize_t>(
+      c->stream->funcs.read(buffer, 1, static_cast<std::size_t>(count), c->stream->stream));
 }
 
 tmsize_t ClientWrite(thandle_t, void*, tmsize_t size) { return size; }
@@ -77,8 +78,8 @@ bool ReadStrips(TIFF* tiff, std::uint32_t width, std::uint32_t height, BaseImage
 bool ReadTiles(TIFF* tiff, std::uint32_t width, std::uint32_t height, BaseImage* image) {
   std::uint32_t tileWidth = 0;
   std::uint32_t tileHeight = 0;
-  if (TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth) == 0 || TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileHeight) == 0 ||
-      tileWidth == 0 || tileHeight == 0) {
+  if (TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth) == 0 ||
+      TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileHeight) == 0 || tileWidth == 0 || tileHeight == 0) {
     return false;
   }
   ImageBuffer tile;
@@ -108,8 +109,8 @@ int BaseImage_LoadTiff(ImageReadStream* stream, BaseImage* image, int headerOnly
   if (!((order[0] == 'I' && order[1] == 'I') || (order[0] == 'M' && order[1] == 'M'))) return -1;
   ImageStream_Seek(stream, -2, 1);
 
-  TIFF* tiff = TIFFClientOpen("Read", "r", &client, ClientRead, ClientWrite, ClientSeek, ClientClose, ClientSize,
-                              ClientMap, ClientUnmap);
+  TIFF* tiff = TIFFClientOpen("Read", "r", &client, ClientRead, ClientWrite, ClientSeek, ClientClose,
+                              ClientSize, ClientMap, ClientUnmap);
   if (tiff == nullptr) return ImageDecoder_Damaged("TIFF");
   std::uint32_t width = 0;
   std::uint32_t height = 0;

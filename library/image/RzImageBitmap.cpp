@@ -5,8 +5,8 @@
 
 namespace RuZiv {
 
-int BaseImage_ToBitmapInfo(BaseImage* /*image*/, win32::BITMAPINFO* /*header*/, void** outBits, int /*forceCopy*/,
-                           int /*forceTrueColour*/) {
+int BaseImage_ToBitmapInfo(BaseImage* /*image*/, win32::BITMAPINFO* /*header*/, void** outBits,
+                           int /*forceCopy*/, int /*forceTrueColour*/) {
   if (outBits != nullptr) *outBits = nullptr;
   return -1;
 }

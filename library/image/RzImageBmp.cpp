@@ -69,14 +69,15 @@ int DecodeRle(const BmpHeader& header, const BmpData& data, int height, BaseImag
   const int bits = header.compression == win32::BI_RLE8 ? 8 : 4;
   if (!CreatePaletteImage(header, bits == 8 ? 256 : 16, height, image, headerOnly)) return -1;
   if (headerOnly != 0) return 0;
-  win32::DecodeDibRle(data.bytes, static_cast<std::size_t>(data.size), bits, image->width, height, image->pixels,
-                      static_cast<std::size_t>(image->pitch));
+  win32::DecodeDibRle(data.bytes, static_cast<std::size_t>(data.size), bits, image->width, height,
+                      image->pixels, static_cast<std::size_t>(image->pitch));
   if (header.height > 0) BaseImage_FlipVertical(image);
   return 0;
 }
 
 // 1, 4 and 8 bits: one index byte per pixel, the most significant bits first.
-int DecodeIndexed(const BmpHeader& header, const BmpData& data, int height, BaseImage* image, int headerOnly) {
+int DecodeIndexed(const BmpHeader& header, const BmpData& data, int height, BaseImage* image,
+                  int headerOnly) {
   const int bits = header.bitCount;
   const std::int64_t sourcePitch = Bmp_SourcePitch(header.width, bits);
   if (data.size < sourcePitch * height) return ImageDecoder_Damaged("BMP");
@@ -113,7 +114,8 @@ int DecodeDirect(const BmpHeader& header, const BmpData& data, int height, BaseI
   ImageBuffer pixels;
   if (!pixels.Allocate(pitch * height, false, __FILE__, __LINE__)) return -1;
   for (int y = 0; y < height; ++y) {
-    std::memcpy(pixels.get() + y * pitch, data.bytes + (height - 1 - y) * pitch, static_cast<std::size_t>(pitch));
+    std::memcpy(pixels.get() + y * pitch, data.bytes + (height - 1 - y) * pitch,
+                static_cast<std::size_t>(pitch));
   }
   image->pixels = pixels.Release();
   return 0;
@@ -134,8 +136,10 @@ bool DirectFormat(const BmpHeader& header, ColorFormat* format) {
   if (bits == 32 && m.red == 0xFF000000 && m.green == 0xFF0000 && m.blue == 0xFF00) {
     return ColorFormat_InitMasks(format, 32, m.red, m.green, m.blue, 0, 0, 0, 0) == 0;
   }
-  if (bits == 32 && m.red == 0xFF0000 && m.green == 0xFF00 && m.blue == 0xFF) return ColorFormat_InitXRGB8(format) == 0;
-  if (bits == 16 && m.red == 0xF800 && m.green == 0x7E0 && m.blue == 0x1F) return ColorFormat_InitR5G6B5(format) == 0;
+  if (bits == 32 && m.red == 0xFF0000 && m.green == 0xFF00 && m.blue == 0xFF)
+    return ColorFormat_InitXRGB8(format) == 0;
+  if (bits == 16 && m.red == 0xF800 && m.green == 0x7E0 && m.blue == 0x1F)
+    return ColorFormat_InitR5G6B5(format) == 0;
   if (bits == 16 && m.red == 0x7C00 && m.green == 0x3E0 && m.blue == 0x1F) {
     return ColorFormat_InitX1R5G5B5(format) == 0;
   }

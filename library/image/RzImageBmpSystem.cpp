@@ -12,7 +12,8 @@ namespace RuZiv {
 namespace {
 
 constexpr char kDibFailed[] = "ＤＩＢの作成に失敗しました3\n";
-constexpr char kNoPixelMemory[] = "２４ビットカラー化したグラフィックを格納するメモリ領域の確保に失敗しました\n";
+constexpr char kNoPixelMemory[] =
+    "２４ビットカラー化したグラフィックを格納するメモリ領域の確保に失敗しました\n";
 
 bool GdiBound() {
   WinApi_EnsureBound();
@@ -34,7 +35,8 @@ class DibCanvas {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 24;
     info.bmiHeader.biCompression = win32::BI_RGB;
-    if (dc_ != nullptr) section_ = g_WinApi.CreateDIBSection(dc_, &info, win32::DIB_RGB_COLORS, &bits_, nullptr, 0);
+    if (dc_ != nullptr)
+      section_ = g_WinApi.CreateDIBSection(dc_, &info, win32::DIB_RGB_COLORS, &bits_, nullptr, 0);
     if (section_ != nullptr) previous_ = g_WinApi.SelectObject(dc_, section_);
   }
   ~DibCanvas() {
@@ -90,10 +92,9 @@ int Bmp_DecodeThroughSystem(const BmpHeader& header, const BmpData& data, BaseIm
     Log_AddShiftJis(kDibFailed);
     return -1;
   }
-  const int drawnLines = g_WinApi.SetDIBitsToDevice(canvas.dc(), 0, 0, static_cast<win32::DWORD>(width),
-                                                    static_cast<win32::DWORD>(height), 0, 0, 0,
-                                                    static_cast<win32::UINT>(height), data.bytes, info,
-                                                    win32::DIB_RGB_COLORS);
+  const int drawnLines = g_WinApi.SetDIBitsToDevice(
+      canvas.dc(), 0, 0, static_cast<win32::DWORD>(width), static_cast<win32::DWORD>(height), 0, 0, 0,
+      static_cast<win32::UINT>(height), data.bytes, info, win32::DIB_RGB_COLORS);
   if (drawnLines == 0) return ImageDecoder_Damaged("BMP");
 
   const std::int64_t pitch = (std::int64_t{width} * 3 + 3) / 4 * 4;

@@ -38,7 +38,7 @@ class FieldReader {
 };
 
 bool ReadMaskFields(FieldReader& in, ColorFormat* f) {
-  std::uint8_t* bytes[] = {&f->colorBits, &f->unusedShift, &f->unusedWidth, &f->redWidth,
+  std::uint8_t* bytes[] = {&f->colorBits,  &f->unusedShift, &f->unusedWidth, &f->redWidth,
                            &f->greenWidth, &f->blueWidth,   &f->alphaWidth,  &f->redShift,
                            &f->greenShift, &f->blueShift,   &f->alphaShift};
   for (std::uint8_t* b : bytes) {
@@ -54,26 +54,29 @@ bool FormatIsSound(const ColorFormat& f) {
   if (f.kind > kColorKindBc7Srgb) return false;
   if (f.kind != kColorKindPlain) return true;
   if (f.channelCount != 0 && f.bitsPerChannel != 0) {
-    return f.channelCount <= 4 && (f.bitsPerChannel == 8 || f.bitsPerChannel == 16 || f.bitsPerChannel == 32) &&
+    return f.channelCount <= 4 &&
+           (f.bitsPerChannel == 8 || f.bitsPerChannel == 16 || f.bitsPerChannel == 32) &&
            f.bytesPerPixel == f.channelCount * f.bitsPerChannel / 8;
   }
-  return f.colorBits <= 32 && f.bytesPerPixel >= 1 && f.bytesPerPixel <= 4 && FieldFits(f.redShift, f.redWidth) &&
-         FieldFits(f.greenShift, f.greenWidth) && FieldFits(f.blueShift, f.blueWidth) &&
-         FieldFits(f.alphaShift, f.alphaWidth) && FieldFits(f.unusedShift, f.unusedWidth) &&
-         f.highestPaletteIndex >= 0 && f.highestPaletteIndex < kPaletteEntries;
+  return f.colorBits <= 32 && f.bytesPerPixel >= 1 && f.bytesPerPixel <= 4 &&
+         FieldFits(f.redShift, f.redWidth) && FieldFits(f.greenShift, f.greenWidth) &&
+         FieldFits(f.blueShift, f.blueWidth) && FieldFits(f.alphaShift, f.alphaWidth) &&
+         FieldFits(f.unusedShift, f.unusedWidth) && f.highestPaletteIndex >= 0 &&
+         f.highestPaletteIndex < kPaletteEntries;
 }
 
 // The header fields; -1 silently for another format, -2 for damage.
-int ReadHeader(ImageReadStream* stream, BaseImage* image, std::uint32_t* dataOffset, std::uint32_t* dataSize) {
+int ReadHeader(ImageReadStream* stream, BaseImage* image, std::uint32_t* dataOffset,
+               std::uint32_t* dataSize) {
   std::uint8_t magic[4];
   if (!ImageStream_Read(stream, magic, 4) || std::memcmp(magic, "DBIM", 4) != 0) return -1;
   FieldReader in(stream);
   std::uint32_t sizeHigh = 0;
   ColorFormat& f = image->format;
-  if (!in.I32(&image->width) || !in.I32(&image->height) || !in.I32(&image->pitch) || !in.I32(&image->mipCount) ||
-      !in.I32(&image->cubeFlag) || !in.U32(dataOffset) || !in.U32(dataSize) || !in.U32(&sizeHigh) ||
-      !in.U8(&f.kind) || !in.U8(&f.channelCount) || !in.U8(&f.bitsPerChannel) || !in.U8(&f.isFloat) ||
-      !in.U8(&f.bytesPerPixel)) {
+  if (!in.I32(&image->width) || !in.I32(&image->height) || !in.I32(&image->pitch) ||
+      !in.I32(&image->mipCount) || !in.I32(&image->cubeFlag) || !in.U32(dataOffset) || !in.U32(dataSize) ||
+      !in.U32(&sizeHigh) || !in.U8(&f.kind) || !in.U8(&f.channelCount) || !in.U8(&f.bitsPerChannel) ||
+      !in.U8(&f.isFloat) || !in.U8(&f.bytesPerPixel)) {
     return -2;
   }
   if (f.kind == kColorKindPlain && (f.channelCount == 0 || f.bitsPerChannel == 0)) {

@@ -94,7 +94,8 @@ bool ChooseFormat(const DdsHeader& h, std::uint32_t dxgiFormat, ColorFormat* for
   if (flags == kPixelFourCc) {
     for (const CodedFormat& c : kCodedFormats) {
       if (c.code != h.fourCc()) continue;
-      ColorFormat_InitMasks(format, c.bits, c.red, c.green, c.blue, c.alpha, c.channels, c.channelBits, c.isFloat);
+      ColorFormat_InitMasks(format, c.bits, c.red, c.green, c.blue, c.alpha, c.channels, c.channelBits,
+                            c.isFloat);
       return true;
     }
   }
@@ -104,7 +105,8 @@ bool ChooseFormat(const DdsHeader& h, std::uint32_t dxgiFormat, ColorFormat* for
       InitBlockFormat(dxgiFormat == 98 ? kColorKindBc7 : kColorKindBc7Srgb, format);
       return true;
     }
-    const std::uint32_t dxt[] = {FourCc("DXT1"), FourCc("DXT2"), FourCc("DXT3"), FourCc("DXT4"), FourCc("DXT5")};
+    const std::uint32_t dxt[] = {FourCc("DXT1"), FourCc("DXT2"), FourCc("DXT3"), FourCc("DXT4"),
+                                 FourCc("DXT5")};
     for (int i = 0; i < 5; ++i) {
       if (code != dxt[i]) continue;
       InitBlockFormat(kColorKindDxt1 + i, format);
@@ -118,8 +120,8 @@ bool ChooseFormat(const DdsHeader& h, std::uint32_t dxgiFormat, ColorFormat* for
   if (bits == 16 && h.mask(0) == 0xFF00 && h.mask(1) == 0xFF) {
     return ColorFormat_InitMasks(format, 0, 0, 0, 0, 0, 2, 8, 0) == 0;
   }
-  return ColorFormat_InitMasks(format, static_cast<int>(bits), h.mask(0), h.mask(1), h.mask(2), h.mask(3), 0, 0,
-                               0) == 0;
+  return ColorFormat_InitMasks(format, static_cast<int>(bits), h.mask(0), h.mask(1), h.mask(2), h.mask(3), 0,
+                               0, 0) == 0;
 }
 
 // Reads the levels of plain data face by face. A single face keeps the
@@ -164,7 +166,8 @@ int BaseImage_LoadDds(ImageReadStream* stream, BaseImage* image, int headerOnly)
 
   const std::int64_t width = h.width();
   const std::int64_t height = h.height();
-  if (width == 0 || height == 0 || width > kMaxImageBytes || height > kMaxImageBytes) return ImageDecoder_Damaged("DDS");
+  if (width == 0 || height == 0 || width > kMaxImageBytes || height > kMaxImageBytes)
+    return ImageDecoder_Damaged("DDS");
   image->width = static_cast<std::int32_t>(width);
   image->height = static_cast<std::int32_t>(height);
   const bool mips = (h.flags() & kFlagMipCount) != 0 && (h.caps() & kCapsMipMap) == kCapsMipMap;

@@ -8,9 +8,8 @@
 namespace RuZiv {
 
 const ImageDecoder g_ImageDecoders[] = {
-    BaseImage_LoadBmp, BaseImage_LoadJpeg, BaseImage_LoadPng,  BaseImage_LoadTga,
-    BaseImage_LoadDds, BaseImage_LoadTiff, BaseImage_LoadBgra, BaseImage_LoadDbim,
-    nullptr,
+    BaseImage_LoadBmp,  BaseImage_LoadJpeg, BaseImage_LoadPng,  BaseImage_LoadTga, BaseImage_LoadDds,
+    BaseImage_LoadTiff, BaseImage_LoadBgra, BaseImage_LoadDbim, nullptr,
 };
 
 std::int64_t ImageStream_Remaining(ImageReadStream* s) {

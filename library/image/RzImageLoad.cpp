@@ -41,8 +41,10 @@ bool ReadWholeFile(const FileAccessTable& access, const char16_t* path, FileByte
   access.seek(file, 0, 0);
   bool ok = size >= 0 && size <= kMaxImageBytes;
   if (ok) {
-    bytes->owned = static_cast<std::uint8_t*>(Memory_Alloc(static_cast<std::size_t>(size), __FILE__, __LINE__));
-    ok = bytes->owned != nullptr && (size == 0 || access.read(bytes->owned, static_cast<std::size_t>(size), 1, file) == 1);
+    bytes->owned =
+        static_cast<std::uint8_t*>(Memory_Alloc(static_cast<std::size_t>(size), __FILE__, __LINE__));
+    ok = bytes->owned != nullptr &&
+         (size == 0 || access.read(bytes->owned, static_cast<std::size_t>(size), 1, file) == 1);
   }
   access.close(file);
   bytes->data = bytes->owned;
@@ -150,7 +152,8 @@ int BaseImage_LoadCore(const ImageLoadSettings* settings, const char16_t* path, 
   bool ok = true;
   if (mirror == 1) ok = BaseImage_EnsurePlain(&image) == 0 && BaseImage_FlipHorizontal(&image) == 0;
   if (ok && settings->premultiply != 0) ok = Premultiply(settings, keepColorKey, &image) == 0;
-  if (ok && wantDib != 0) ok = outBitmapInfo != nullptr && outBits != nullptr && ToBitmap(&image, outBitmapInfo, outBits) == 0;
+  if (ok && wantDib != 0)
+    ok = outBitmapInfo != nullptr && outBits != nullptr && ToBitmap(&image, outBitmapInfo, outBits) == 0;
   if (!ok) {
     BaseImage_Release(&image);
     return -1;
@@ -164,16 +167,16 @@ int BaseImage_LoadWithDefaults(const char16_t* path, const void* fileImage, std:
                                win32::BITMAPINFO** outBitmapInfo, void** outBits) {
   ImageLoadSettings settings;
   BaseImage_InitLoadSettings(&settings, 0);
-  return BaseImage_LoadCore(&settings, path, fileImage, fileImageSize, fromMemory, wantDib, mirror, keepColorKey,
-                            outImage, outBitmapInfo, outBits);
+  return BaseImage_LoadCore(&settings, path, fileImage, fileImageSize, fromMemory, wantDib, mirror,
+                            keepColorKey, outImage, outBitmapInfo, outBits);
 }
 
 int BaseImage_LoadImageSource(const ImageLoadSettings* settings, const char16_t* path, const void* fileImage,
                               std::int32_t fileImageSize, int fromMemory, const void* alphaImage,
                               std::int32_t alphaImageSize, int alphaSource, BaseImage* outColor,
                               BaseImage* outAlpha, int mirror, int keepColorKey) {
-  if (BaseImage_LoadCore(settings, path, fileImage, fileImageSize, fromMemory, 0, mirror, keepColorKey, outColor,
-                         nullptr, nullptr) != 0) {
+  if (BaseImage_LoadCore(settings, path, fileImage, fileImageSize, fromMemory, 0, mirror, keepColorKey,
+                         outColor, nullptr, nullptr) != 0) {
     return -1;
   }
   if (outAlpha == nullptr) return 1;
@@ -184,8 +187,8 @@ int BaseImage_LoadImageSource(const ImageLoadSettings* settings, const char16_t*
     BaseImage_AlphaFileName(path, alphaName, kAlphaNameUnits);
     result = BaseImage_LoadCore(settings, alphaName, nullptr, 0, 0, 0, mirror, 0, outAlpha, nullptr, nullptr);
   } else if (alphaSource == kAlphaFromMemory) {
-    result = BaseImage_LoadCore(settings, nullptr, alphaImage, alphaImageSize, 1, 0, mirror, 0, outAlpha, nullptr,
-                                nullptr);
+    result = BaseImage_LoadCore(settings, nullptr, alphaImage, alphaImageSize, 1, 0, mirror, 0, outAlpha,
+                                nullptr, nullptr);
   }
   return result == 0 ? 0 : 1;
 }

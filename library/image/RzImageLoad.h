@@ -67,8 +67,8 @@ inline constexpr int kAlphaFromMemory = 1;
 // Loads the colour image (-1 when that fails), then, when outAlpha is
 // given, the alpha image: from the file named after the colour file
 // (kAlphaFromFileName) or from the memory image (kAlphaFromMemory),
-// mirrored like the colour image and with keepColorKey 0. 0 when the alpha image was loaded, 1 when there is none or
-// it could not be loaded (the colour image stays loaded).
+// mirrored like the colour image and with keepColorKey 0. 0 when the alpha image was loaded, 1 when there is
+// none or it could not be loaded (the colour image stays loaded).
 int BaseImage_LoadImageSource(const ImageLoadSettings* settings, const char16_t* path, const void* fileImage,
                               std::int32_t fileImageSize, int fromMemory, const void* alphaImage,
                               std::int32_t alphaImageSize, int alphaSource, BaseImage* outColor,

@@ -72,8 +72,8 @@ std::int64_t DataEnd(ImageReadStream* stream) {
 
 // Reads `count` elements of `bytes` bytes each, plain or run-length, into
 // `out`. Run-length data is everything up to `dataEnd`.
-bool ReadElements(ImageReadStream* stream, bool runLength, std::int64_t dataEnd, int bytes, std::int64_t count,
-                  std::uint8_t* out) {
+bool ReadElements(ImageReadStream* stream, bool runLength, std::int64_t dataEnd, int bytes,
+                  std::int64_t count, std::uint8_t* out) {
   if (!runLength) return ImageStream_Read(stream, out, static_cast<std::size_t>(count * bytes));
   const std::int64_t size = dataEnd - ImageStream_Tell(stream);
   ImageBuffer packed;
@@ -90,7 +90,8 @@ bool ReadElements(ImageReadStream* stream, bool runLength, std::int64_t dataEnd,
     const std::int64_t need = repeated ? bytes : ((packet & 0x7F) + 1) * std::int64_t{bytes};
     if (at + need > size) return false;
     for (std::int64_t i = 0; i < n; ++i) {
-      std::memcpy(out + (written + i) * bytes, in + at + (repeated ? 0 : i * bytes), static_cast<std::size_t>(bytes));
+      std::memcpy(out + (written + i) * bytes, in + at + (repeated ? 0 : i * bytes),
+                  static_cast<std::size_t>(bytes));
     }
     at += need;
     written += n;
@@ -107,7 +108,8 @@ void InitFormat(int bits, ColorFormat* format) {
 // Whether the data left can hold `count` elements of `bytes` bytes: in
 // full for plain data, for run-length data at 128 elements a packet of at
 // least two bytes. Checked before the pixels are allocated.
-bool DataCanHold(ImageReadStream* stream, bool runLength, std::int64_t dataEnd, int bytes, std::int64_t count) {
+bool DataCanHold(ImageReadStream* stream, bool runLength, std::int64_t dataEnd, int bytes,
+                 std::int64_t count) {
   const std::int64_t left = (runLength ? dataEnd : ImageStream_Size(stream)) - ImageStream_Tell(stream);
   return runLength ? left * 64 >= count : left >= count * bytes;
 }
@@ -120,20 +122,24 @@ int DecodePixels(ImageReadStream* stream, const TgaHeader& h, std::int64_t dataE
   ImageBuffer pixels;
   if (!pixels.Allocate(count * bytes, false, __FILE__, __LINE__)) return -1;
   if (!ColorMapped(h)) {
-    if (!ReadElements(stream, RunLength(h), dataEnd, bytes, count, pixels.get())) return ImageDecoder_Damaged("TGA");
+    if (!ReadElements(stream, RunLength(h), dataEnd, bytes, count, pixels.get()))
+      return ImageDecoder_Damaged("TGA");
     image->pixels = pixels.Release();
     return 0;
   }
   if (h.firstEntry + h.entryCount > kPaletteEntries) return ImageDecoder_Damaged("TGA");
   std::uint8_t palette[kPaletteEntries * 4] = {};
-  if (!ImageStream_Read(stream, palette + h.firstEntry * bytes, static_cast<std::size_t>(h.entryCount) * bytes)) {
+  if (!ImageStream_Read(stream, palette + h.firstEntry * bytes,
+                        static_cast<std::size_t>(h.entryCount) * bytes)) {
     return ImageDecoder_Damaged("TGA");
   }
   ImageBuffer indices;
   if (!indices.Allocate(count, false, __FILE__, __LINE__)) return -1;
-  if (!ReadElements(stream, RunLength(h), dataEnd, 1, count, indices.get())) return ImageDecoder_Damaged("TGA");
+  if (!ReadElements(stream, RunLength(h), dataEnd, 1, count, indices.get()))
+    return ImageDecoder_Damaged("TGA");
   for (std::int64_t i = 0; i < count; ++i) {
-    std::memcpy(pixels.get() + i * bytes, palette + indices.get()[i] * bytes, static_cast<std::size_t>(bytes));
+    std::memcpy(pixels.get() + i * bytes, palette + indices.get()[i] * bytes,
+                static_cast<std::size_t>(bytes));
   }
   image->pixels = pixels.Release();
   return 0;

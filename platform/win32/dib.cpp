@@ -46,7 +46,8 @@ T* Find(std::map<void*, std::unique_ptr<T>>& map, void* handle) {
 
 void WritePixel(Section* s, int x, int y, std::uint32_t rgb) {
   const int row = s->bottomUp ? s->height - 1 - y : y;
-  std::uint8_t* p = s->bits.data() + static_cast<std::size_t>(row) * s->stride + static_cast<std::size_t>(x) * (s->bitCount / 8);
+  std::uint8_t* p = s->bits.data() + static_cast<std::size_t>(row) * s->stride +
+                    static_cast<std::size_t>(x) * (s->bitCount / 8);
   p[0] = static_cast<std::uint8_t>(rgb);
   p[1] = static_cast<std::uint8_t>(rgb >> 8);
   p[2] = static_cast<std::uint8_t>(rgb >> 16);

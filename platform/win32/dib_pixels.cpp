@@ -50,8 +50,8 @@ std::vector<std::uint32_t> ColorTable(const BITMAPINFO* info, int bitCount) {
   const std::uint32_t full = 1u << bitCount;
   const DWORD used = info->bmiHeader.biClrUsed;
   const std::uint32_t entries = (used == 0 || used > full) ? full : used;
-  const auto* table = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const std::uint8_t*>(info) +
-                                                       info->bmiHeader.biSize);
+  const auto* table =
+      reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const std::uint8_t*>(info) + info->bmiHeader.biSize);
   std::vector<std::uint32_t> colors(full, 0);
   for (std::uint32_t i = 0; i < entries; ++i) colors[i] = Rgb(table[i]);
   return colors;

@@ -9,7 +9,8 @@ class RleWriter {
       : width_(width), height_(height), indices_(indices), pitch_(pitch) {}
 
   void Put(std::uint8_t index) {
-    if (x_ < width_ && y_ < height_) indices_[static_cast<std::size_t>(y_) * pitch_ + static_cast<std::size_t>(x_)] = index;
+    if (x_ < width_ && y_ < height_)
+      indices_[static_cast<std::size_t>(y_) * pitch_ + static_cast<std::size_t>(x_)] = index;
     if (x_ < width_) ++x_;
   }
   void NextRow() {

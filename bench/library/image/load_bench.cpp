@@ -72,8 +72,8 @@ void LayerDecode(benchmark::State& state, const Bytes& file) {
   BaseImage_InitLoadSettings(&settings, 0);
   for (auto _ : state) {
     BaseImage image{};
-    if (BaseImage_LoadCore(&settings, nullptr, file.data(), static_cast<std::int32_t>(file.size()), 1, 0, 0, 0, &image,
-                           nullptr, nullptr) != 0) {
+    if (BaseImage_LoadCore(&settings, nullptr, file.data(), static_cast<std::int32_t>(file.size()), 1, 0, 0,
+                           0, &image, nullptr, nullptr) != 0) {
       state.SkipWithError("the layer did not decode the file");
       break;
     }

@@ -39,18 +39,20 @@ struct DepthCase {
 };
 
 TEST(BmpDecoder, EveryPlainDepthKeepsTheStoredValuesInBothRowOrders) {
-  for (const DepthCase c : {DepthCase{1, 1, 15}, DepthCase{4, 1, 15}, DepthCase{8, 1, 255}, DepthCase{16, 2, 0},
-                            DepthCase{24, 3, 0}, DepthCase{32, 4, 0}}) {
+  for (const DepthCase c : {DepthCase{1, 1, 15}, DepthCase{4, 1, 15}, DepthCase{8, 1, 255},
+                            DepthCase{16, 2, 0}, DepthCase{24, 3, 0}, DepthCase{32, 4, 0}}) {
     SCOPED_TRACE(c.bits);
     const Rows rows = RandomRows(7, 5, c.bits);
     const std::vector<std::uint32_t> palette(kPalette16.begin(), kPalette16.begin() + (c.bits == 1 ? 2 : 16));
     OwnedImage bottomUp, topDown;
-    ASSERT_EQ(DecodeWith(BaseImage_LoadBmp, MakeBmp({7, 5, c.bits, 0, palette, {}, PackBmpRows(rows, c.bits, false)}),
-                         bottomUp.get()),
-              0);
-    ASSERT_EQ(DecodeWith(BaseImage_LoadBmp, MakeBmp({7, -5, c.bits, 0, palette, {}, PackBmpRows(rows, c.bits, true)}),
-                         topDown.get()),
-              0);
+    ASSERT_EQ(
+        DecodeWith(BaseImage_LoadBmp,
+                   MakeBmp({7, 5, c.bits, 0, palette, {}, PackBmpRows(rows, c.bits, false)}), bottomUp.get()),
+        0);
+    ASSERT_EQ(
+        DecodeWith(BaseImage_LoadBmp,
+                   MakeBmp({7, -5, c.bits, 0, palette, {}, PackBmpRows(rows, c.bits, true)}), topDown.get()),
+        0);
     for (BaseImage* image : {bottomUp.get(), topDown.get()}) {
       EXPECT_EQ(image->width, 7);
       EXPECT_EQ(image->height, 5);
@@ -71,8 +73,12 @@ TEST(BmpDecoder, EveryPlainDepthKeepsTheStoredValuesInBothRowOrders) {
 TEST(BmpDecoder, TopDownAndBottomUpTwoByTwoLoadIdentically) {
   const Rows rows = {{0x112233, 0x445566}, {0x778899, 0xAABBCC}};
   OwnedImage a, b;
-  ASSERT_EQ(DecodeWith(BaseImage_LoadBmp, MakeBmp({2, 2, 24, 0, {}, {}, PackBmpRows(rows, 24, false)}), a.get()), 0);
-  ASSERT_EQ(DecodeWith(BaseImage_LoadBmp, MakeBmp({2, -2, 24, 0, {}, {}, PackBmpRows(rows, 24, true)}), b.get()), 0);
+  ASSERT_EQ(
+      DecodeWith(BaseImage_LoadBmp, MakeBmp({2, 2, 24, 0, {}, {}, PackBmpRows(rows, 24, false)}), a.get()),
+      0);
+  ASSERT_EQ(
+      DecodeWith(BaseImage_LoadBmp, MakeBmp({2, -2, 24, 0, {}, {}, PackBmpRows(rows, 24, true)}), b.get()),
+      0);
   for (int y = 0; y < 2; ++y) {
     for (int x = 0; x < 2; ++x) EXPECT_EQ(Argb(a.get(), x, y), Argb(b.get(), x, y));
   }
@@ -93,7 +99,9 @@ TEST(BmpDecoder, PaletteImagesTakeTheColourTableWithTheFourthByteCleared) {
 TEST(BmpDecoder, ThirtyTwoBitsKeepTheFourthByteAsAlpha) {
   const Rows rows = {{0x00FF0000, 0x0000FF00}};
   OwnedImage image;
-  ASSERT_EQ(DecodeWith(BaseImage_LoadBmp, MakeBmp({2, 1, 32, 0, {}, {}, PackBmpRows(rows, 32, false)}), image.get()), 0);
+  ASSERT_EQ(DecodeWith(BaseImage_LoadBmp, MakeBmp({2, 1, 32, 0, {}, {}, PackBmpRows(rows, 32, false)}),
+                       image.get()),
+            0);
   EXPECT_EQ(image->format.alphaMask, 0xFF000000u);
   EXPECT_EQ(Argb(image.get(), 0, 0), 0x00FF0000u);
 }
@@ -105,15 +113,17 @@ struct FieldCase {
 };
 
 TEST(BmpDecoder, KnownBitFieldsKeepTheirLayout) {
-  for (const FieldCase c : {FieldCase{32, 0xFF000000, 0xFF0000, 0xFF00, 0xFF}, FieldCase{32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000},
-                            FieldCase{16, 0xF800, 0x7E0, 0x1F, 0}, FieldCase{16, 0x7C00, 0x3E0, 0x1F, 0x8000}}) {
+  for (const FieldCase c :
+       {FieldCase{32, 0xFF000000, 0xFF0000, 0xFF00, 0xFF}, FieldCase{32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000},
+        FieldCase{16, 0xF800, 0x7E0, 0x1F, 0}, FieldCase{16, 0x7C00, 0x3E0, 0x1F, 0x8000}}) {
     SCOPED_TRACE(c.red);
     const Rows rows = RandomRows(3, 2, c.bits);
     OwnedImage image;
-    ASSERT_EQ(DecodeWith(BaseImage_LoadBmp,
-                         MakeBmp({3, 2, c.bits, 3, {}, {c.red, c.green, c.blue}, PackBmpRows(rows, c.bits, false)}),
-                         image.get()),
-              0);
+    ASSERT_EQ(
+        DecodeWith(BaseImage_LoadBmp,
+                   MakeBmp({3, 2, c.bits, 3, {}, {c.red, c.green, c.blue}, PackBmpRows(rows, c.bits, false)}),
+                   image.get()),
+        0);
     EXPECT_EQ(image->format.redMask, c.red);
     EXPECT_EQ(image->format.greenMask, c.green);
     EXPECT_EQ(image->format.blueMask, c.blue);
@@ -131,7 +141,8 @@ TEST(BmpDecoder, OtherBitFieldsGoThroughTheSystemIntoTwentyFourBits) {
   // Red and green swapped: red is bits 5-9, green bits 10-14.
   const Rows rows = RandomRows(5, 3, 16);
   OwnedImage image;
-  ASSERT_EQ(DecodeWith(BaseImage_LoadBmp, MakeBmp({5, 3, 16, 3, {}, {0x3E0, 0x7C00, 0x1F}, PackBmpRows(rows, 16, false)}),
+  ASSERT_EQ(DecodeWith(BaseImage_LoadBmp,
+                       MakeBmp({5, 3, 16, 3, {}, {0x3E0, 0x7C00, 0x1F}, PackBmpRows(rows, 16, false)}),
                        image.get()),
             0);
   EXPECT_EQ(image->format.bytesPerPixel, 3);
@@ -211,7 +222,9 @@ TEST(BmpDecoder, OtherDataIsNotItsFormat) {
 TEST(BmpDecoder, HeaderOnlyGivesTheSizeWithoutPixels) {
   const Rows rows = RandomRows(3, 2, 24);
   OwnedImage image;
-  ASSERT_EQ(DecodeWith(BaseImage_LoadBmp, MakeBmp({3, 2, 24, 0, {}, {}, PackBmpRows(rows, 24, false)}), image.get(), 1), 0);
+  ASSERT_EQ(DecodeWith(BaseImage_LoadBmp, MakeBmp({3, 2, 24, 0, {}, {}, PackBmpRows(rows, 24, false)}),
+                       image.get(), 1),
+            0);
   EXPECT_EQ(image->width, 3);
   EXPECT_EQ(image->height, 2);
   EXPECT_EQ(image->pixels, nullptr);

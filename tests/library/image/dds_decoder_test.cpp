@@ -40,9 +40,9 @@ struct CodeCase {
 
 TEST(DdsDecoder, NumericCodesChooseMasksOrChannels) {
   for (const CodeCase c : {CodeCase{20, 3, 0xFF0000, 0, 0, 0, 0}, CodeCase{23, 2, 0xF800, 0, 0, 0, 0},
-                           CodeCase{26, 2, 0xF00, 0xF000, 0, 0, 0}, CodeCase{31, 4, 0x3FF, 0xC0000000, 0, 0, 0},
-                           CodeCase{36, 8, 0, 0, 4, 16, 0}, CodeCase{111, 2, 0, 0, 1, 16, 1},
-                           CodeCase{116, 16, 0, 0, 4, 32, 1}}) {
+                           CodeCase{26, 2, 0xF00, 0xF000, 0, 0, 0},
+                           CodeCase{31, 4, 0x3FF, 0xC0000000, 0, 0, 0}, CodeCase{36, 8, 0, 0, 4, 16, 0},
+                           CodeCase{111, 2, 0, 0, 1, 16, 1}, CodeCase{116, 16, 0, 0, 4, 32, 1}}) {
     SCOPED_TRACE(c.code);
     Dds dds;
     dds.width = 3;
@@ -71,9 +71,10 @@ struct BlockCase {
 };
 
 TEST(DdsDecoder, BlockCompressedKindsKeepTheirBlocks) {
-  for (const BlockCase c : {BlockCase{"DXT1", 0, 1, 8}, BlockCase{"DXT2", 0, 2, 16}, BlockCase{"DXT3", 0, 3, 16},
-                            BlockCase{"DXT4", 0, 4, 16}, BlockCase{"DXT5", 0, 5, 16}, BlockCase{"DX10", 98, 6, 16},
-                            BlockCase{"DX10", 99, 7, 16}}) {
+  for (const BlockCase c :
+       {BlockCase{"DXT1", 0, 1, 8}, BlockCase{"DXT2", 0, 2, 16}, BlockCase{"DXT3", 0, 3, 16},
+        BlockCase{"DXT4", 0, 4, 16}, BlockCase{"DXT5", 0, 5, 16}, BlockCase{"DX10", 98, 6, 16},
+        BlockCase{"DX10", 99, 7, 16}}) {
     SCOPED_TRACE(c.kind);
     Dds dds;
     dds.width = 6;

@@ -17,7 +17,8 @@ namespace image_test {
 // The decoder's result on the bytes; the image is the caller's to release.
 inline int DecodeWith(RuZiv::ImageDecoder decoder, const image_files::Bytes& bytes, RuZiv::BaseImage* image,
                       int headerOnly = 0) {
-  RuZiv::MemoryStream* memory = RuZiv::MemoryStream_Open(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+  RuZiv::MemoryStream* memory =
+      RuZiv::MemoryStream_Open(bytes.data(), static_cast<std::int32_t>(bytes.size()));
   RuZiv::ImageReadStream stream{*RuZiv::Stream_GetMemoryFuncs(), memory};
   *image = RuZiv::BaseImage{};
   const int result = decoder(&stream, image, headerOnly);
@@ -27,7 +28,8 @@ inline int DecodeWith(RuZiv::ImageDecoder decoder, const image_files::Bytes& byt
 
 // The stored pixel value (1 to 4 bytes, little-endian).
 inline std::uint32_t StoredPixel(const RuZiv::BaseImage* image, int x, int y) {
-  return Read(image->pixels + y * image->pitch + x * image->format.bytesPerPixel, image->format.bytesPerPixel);
+  return Read(image->pixels + y * image->pitch + x * image->format.bytesPerPixel,
+              image->format.bytesPerPixel);
 }
 
 // 0xAARRGGBB through the format's own description (palette images through

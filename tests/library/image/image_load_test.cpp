@@ -22,7 +22,13 @@ std::u16string Wide(const std::string& text) { return std::u16string(text.begin(
 
 // A 3x2 24-bit BMP whose middle top pixel is magenta.
 Bytes ColourBmp() {
-  return MakeBmp({3, 2, 24, 0, {}, {}, PackBmpRows({{0x102030, 0xFF00FF, 0x405060}, {0x708090, 0xA0B0C0, 0xFF00FF}}, 24, false)});
+  return MakeBmp({3,
+                  2,
+                  24,
+                  0,
+                  {},
+                  {},
+                  PackBmpRows({{0x102030, 0xFF00FF, 0x405060}, {0x708090, 0xA0B0C0, 0xFF00FF}}, 24, false)});
 }
 
 Bytes GreyPng(int width, int height, std::uint16_t level) {
@@ -41,8 +47,8 @@ class ImageLoad : public test_support::TempDirTest {
     BaseImage_InitLoadSettings(&settings, 0);
   }
   int LoadMemory(const Bytes& file, BaseImage* out, int mirror = 0, int keepColorKey = 0) {
-    return BaseImage_LoadCore(&settings, nullptr, file.data(), static_cast<std::int32_t>(file.size()), 1, 0, mirror,
-                              keepColorKey, out, nullptr, nullptr);
+    return BaseImage_LoadCore(&settings, nullptr, file.data(), static_cast<std::int32_t>(file.size()), 1, 0,
+                              mirror, keepColorKey, out, nullptr, nullptr);
   }
   std::u16string PathOf(const std::string& name) { return Wide(dir / name); }
 
@@ -60,8 +66,8 @@ TEST_F(ImageLoad, DataOfNoFormatFailsAndLeavesTheImageAlone) {
 TEST_F(ImageLoad, TheContentNotTheNameChoosesTheDecoder) {
   dir.WriteFile("picture.bmp", GreyPng(4, 3, 9));
   OwnedImage image;
-  ASSERT_EQ(BaseImage_LoadCore(&settings, PathOf("picture.bmp").c_str(), nullptr, 0, 0, 0, 0, 0, image.get(), nullptr,
-                               nullptr),
+  ASSERT_EQ(BaseImage_LoadCore(&settings, PathOf("picture.bmp").c_str(), nullptr, 0, 0, 0, 0, 0, image.get(),
+                               nullptr, nullptr),
             0);
   EXPECT_EQ(image->width, 4);
   EXPECT_EQ(image->format.bytesPerPixel, 1);
@@ -70,8 +76,8 @@ TEST_F(ImageLoad, TheContentNotTheNameChoosesTheDecoder) {
 
 TEST_F(ImageLoad, AMissingFileFails) {
   OwnedImage image;
-  EXPECT_EQ(BaseImage_LoadCore(&settings, PathOf("none.png").c_str(), nullptr, 0, 0, 0, 0, 0, image.get(), nullptr,
-                               nullptr),
+  EXPECT_EQ(BaseImage_LoadCore(&settings, PathOf("none.png").c_str(), nullptr, 0, 0, 0, 0, 0, image.get(),
+                               nullptr, nullptr),
             -1);
 }
 
@@ -163,9 +169,10 @@ TEST_F(ImageLoad, AnImageSourceTakesAnAlphaImageFromMemory) {
   const Bytes colorFile = GreyPng(2, 2, 1);
   const Bytes alphaFile = GreyPng(2, 2, 99);
   OwnedImage color, alpha;
-  EXPECT_EQ(BaseImage_LoadImageSource(&settings, nullptr, colorFile.data(), static_cast<std::int32_t>(colorFile.size()),
-                                      1, alphaFile.data(), static_cast<std::int32_t>(alphaFile.size()),
-                                      kAlphaFromMemory, color.get(), alpha.get(), 0, 0),
+  EXPECT_EQ(BaseImage_LoadImageSource(&settings, nullptr, colorFile.data(),
+                                      static_cast<std::int32_t>(colorFile.size()), 1, alphaFile.data(),
+                                      static_cast<std::int32_t>(alphaFile.size()), kAlphaFromMemory,
+                                      color.get(), alpha.get(), 0, 0),
             0);
   EXPECT_EQ(StoredPixel(alpha.get(), 0, 0), 99u);
 }
@@ -192,9 +199,10 @@ TEST(AlphaFileName, PutsTheSuffixBeforeTheFileNamesLastDot) {
     const char16_t* path;
     const char16_t* alpha;
   };
-  for (const Case c : {Case{u"title.png", u"title_a.png"}, Case{u"title", u"title_a"},
-                       Case{u"Data\\pic.v2\\title", u"Data\\pic.v2\\title_a"},
-                       Case{u"Data/a.b/title.tar.png", u"Data/a.b/title.tar_a.png"}, Case{u".png", u"_a.png"}}) {
+  for (const Case c :
+       {Case{u"title.png", u"title_a.png"}, Case{u"title", u"title_a"},
+        Case{u"Data\\pic.v2\\title", u"Data\\pic.v2\\title_a"},
+        Case{u"Data/a.b/title.tar.png", u"Data/a.b/title.tar_a.png"}, Case{u".png", u"_a.png"}}) {
     char16_t out[kAlphaNameUnits];
     BaseImage_AlphaFileName(c.path, out, kAlphaNameUnits);
     EXPECT_EQ(std::u16string(out), std::u16string(c.alpha));
@@ -210,8 +218,9 @@ TEST(AlphaFileName, IsCutToFitWithoutSplittingASurrogatePair) {
 }
 
 TEST(ImageDecode, TriesTheDecodersInTableOrder) {
-  const ImageDecoder expected[] = {BaseImage_LoadBmp, BaseImage_LoadJpeg, BaseImage_LoadPng,  BaseImage_LoadTga,
-                                   BaseImage_LoadDds, BaseImage_LoadTiff, BaseImage_LoadBgra, BaseImage_LoadDbim};
+  const ImageDecoder expected[] = {BaseImage_LoadBmp,  BaseImage_LoadJpeg, BaseImage_LoadPng,
+                                   BaseImage_LoadTga,  BaseImage_LoadDds,  BaseImage_LoadTiff,
+                                   BaseImage_LoadBgra, BaseImage_LoadDbim};
   for (int i = 0; i < 8; ++i) EXPECT_EQ(g_ImageDecoders[i], expected[i]);
   EXPECT_EQ(g_ImageDecoders[8], nullptr);
 }

@@ -65,7 +65,8 @@ TEST(JpegDecoder, GreyAndColourEqualLibjpegsOwnDecode) {
     for (int y = 0; y < 9; ++y) {
       for (int x = 0; x < 13; ++x) {
         const std::uint8_t* want = &reference[(y * 13 + x) * components];
-        const std::uint32_t rgb = components == 1 ? want[0] * 0x010101u : (want[0] << 16 | want[1] << 8 | want[2]);
+        const std::uint32_t rgb =
+            components == 1 ? want[0] * 0x010101u : (want[0] << 16 | want[1] << 8 | want[2]);
         ASSERT_EQ(Argb(image.get(), x, y) & 0xFFFFFF, rgb) << x << "," << y;
       }
     }
@@ -107,9 +108,10 @@ std::vector<std::uint32_t> LibtiffDecode(const Bytes& file, int width, int heigh
   close(fd);
   TIFF* tiff = TIFFOpen(name, "r");
   std::vector<std::uint32_t> raster(static_cast<std::size_t>(width) * height);
-  EXPECT_EQ(TIFFReadRGBAImageOriented(tiff, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
-                                      raster.data(), ORIENTATION_TOPLEFT, 0),
-            1);
+  EXPECT_EQ(
+      TIFFReadRGBAImageOriented(tiff, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
+                                raster.data(), ORIENTATION_TOPLEFT, 0),
+      1);
   TIFFClose(tiff);
   std::remove(name);
   return raster;
@@ -121,12 +123,13 @@ TEST(TiffDecoder, StripsAndTilesEqualLibtiffsOwnDecode) {
     std::uint32_t rowsPerStrip;
     bool bigEndian;
   };
-  for (const Case c : {Case{7, 5, 0, 2, false}, Case{7, 5, 0, 1, true}, Case{7, 5, 0, 1000, false}, Case{7, 5, 0, 0xFFFFFFFF, false},
-                       Case{37, 21, 16, 0, false}, Case{32, 16, 16, 0, true}}) {
+  for (const Case c :
+       {Case{7, 5, 0, 2, false}, Case{7, 5, 0, 1, true}, Case{7, 5, 0, 1000, false},
+        Case{7, 5, 0, 0xFFFFFFFF, false}, Case{37, 21, 16, 0, false}, Case{32, 16, 16, 0, true}}) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " tile " << c.tileSize << " rps "
                                     << c.rowsPerStrip);
-    const Bytes file = MakeTiff({c.width, c.height, RandomBytes(std::size_t{4} * c.width * c.height), c.tileSize,
-                                 c.rowsPerStrip, c.bigEndian});
+    const Bytes file = MakeTiff({c.width, c.height, RandomBytes(std::size_t{4} * c.width * c.height),
+                                 c.tileSize, c.rowsPerStrip, c.bigEndian});
     const std::vector<std::uint32_t> reference = LibtiffDecode(file, c.width, c.height);
     OwnedImage image;
     ASSERT_EQ(DecodeWith(BaseImage_LoadTiff, file, image.get()), 0);

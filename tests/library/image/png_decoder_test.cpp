@@ -22,9 +22,7 @@ using image_files::Bytes;
 using image_files::MakePng;
 using image_files::Png;
 
-int Channels(int colorType) {
-  return colorType == 2 ? 3 : colorType == 4 ? 2 : colorType == 6 ? 4 : 1;
-}
+int Channels(int colorType) { return colorType == 2 ? 3 : colorType == 4 ? 2 : colorType == 6 ? 4 : 1; }
 
 // Random samples; keyed images get their key from a pixel, so that some
 // pixels match it in all their bits.
@@ -85,8 +83,11 @@ TEST(PngDecoder, EveryColourTypeDepthAndTransparencyMatchesTheSimplifiedReader) 
     std::vector<int> depths;
     bool transparencyAllowed;
   };
-  const Type types[] = {{0, {1, 2, 4, 8, 16}, true}, {2, {8, 16}, true}, {3, {1, 2, 4, 8}, true},
-                        {4, {8, 16}, false},         {6, {8, 16}, false}};
+  const Type types[] = {{0, {1, 2, 4, 8, 16}, true},
+                        {2, {8, 16}, true},
+                        {3, {1, 2, 4, 8}, true},
+                        {4, {8, 16}, false},
+                        {6, {8, 16}, false}};
   for (const Type& type : types) {
     for (int depth : type.depths) {
       for (bool transparency : {false, true}) {
@@ -112,11 +113,13 @@ TEST(PngDecoder, EveryColourTypeDepthAndTransparencyMatchesTheSimplifiedReader) 
               if (rawGrey) {
                 for (int c = 0; c < 3; ++c) got[c] = got[c] * 255 / levels;
               }
-              const std::uint16_t* want = &reference[(std::size_t{static_cast<std::size_t>(y)} * png.width + x) * 4];
+              const std::uint16_t* want =
+                  &reference[(std::size_t{static_cast<std::size_t>(y)} * png.width + x) * 4];
               const int wantAlpha = sixteen ? want[3] >> 8 : want[3];
               ASSERT_EQ(got[3], wantAlpha) << x << "," << y;
               if (wantAlpha == 0 && sixteen) continue;
-              for (int c = 0; c < 3; ++c) ASSERT_EQ(got[c], sixteen ? want[c] >> 8 : want[c]) << x << "," << y;
+              for (int c = 0; c < 3; ++c)
+                ASSERT_EQ(got[c], sixteen ? want[c] >> 8 : want[c]) << x << "," << y;
             }
           }
         }
@@ -133,13 +136,16 @@ struct FormatCase {
 };
 
 TEST(PngDecoder, ColourTypesGiveTheirFormats) {
-  for (const FormatCase c : {FormatCase{0, 8, false, 1, 0}, FormatCase{0, 8, true, 4, 0xFF000000},
-                             FormatCase{2, 16, false, 3, 0}, FormatCase{2, 8, true, 4, 0xFF000000},
-                             FormatCase{3, 4, false, 1, 0}, FormatCase{3, 8, true, 1, 0xFF000000},
-                             FormatCase{4, 8, false, 4, 0xFF000000}, FormatCase{6, 16, false, 4, 0xFF000000}}) {
+  for (const FormatCase c :
+       {FormatCase{0, 8, false, 1, 0}, FormatCase{0, 8, true, 4, 0xFF000000}, FormatCase{2, 16, false, 3, 0},
+        FormatCase{2, 8, true, 4, 0xFF000000}, FormatCase{3, 4, false, 1, 0},
+        FormatCase{3, 8, true, 1, 0xFF000000}, FormatCase{4, 8, false, 4, 0xFF000000},
+        FormatCase{6, 16, false, 4, 0xFF000000}}) {
     SCOPED_TRACE(testing::Message() << c.colorType << " " << c.depth << " " << c.transparency);
     OwnedImage image;
-    ASSERT_EQ(DecodeWith(BaseImage_LoadPng, MakePng(RandomPng(c.colorType, c.depth, c.transparency, false)), image.get()), 0);
+    ASSERT_EQ(DecodeWith(BaseImage_LoadPng, MakePng(RandomPng(c.colorType, c.depth, c.transparency, false)),
+                         image.get()),
+              0);
     EXPECT_EQ(image->format.bytesPerPixel, c.bytesPerPixel);
     EXPECT_EQ(image->format.alphaMask, c.alphaMask);
     EXPECT_EQ(image->pitch, c.bytesPerPixel == 1 ? 11 : 11 * c.bytesPerPixel);
@@ -191,7 +197,8 @@ TEST(PngDecoder, ATruncatedFileIsRefused) {
   EXPECT_EQ(DecodeWith(BaseImage_LoadPng, file, image.get()), -1);
   EXPECT_EQ(image->pixels, nullptr);
   EXPECT_TRUE(LoggedDamage(before, "PNG"));
-  EXPECT_EQ(DecodeWith(BaseImage_LoadPng, Bytes{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0B}, image.get()), -1);
+  EXPECT_EQ(DecodeWith(BaseImage_LoadPng, Bytes{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0B}, image.get()),
+            -1);
 }
 
 }  // namespace

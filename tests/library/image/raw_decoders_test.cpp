@@ -24,9 +24,10 @@ TEST(BgraDecoder, EightBitChannelsAreTheImage) {
 
 TEST(BgraDecoder, SixteenBitChannelsKeepTheirHighBytes) {
   OwnedImage image;
-  ASSERT_EQ(DecodeWith(BaseImage_LoadBgra, MakeBgra(0x10101010, 1, 1, {0x00, 0x11, 0x00, 0x22, 0x00, 0x33, 0x00, 0x44}),
-                       image.get()),
-            0);
+  ASSERT_EQ(
+      DecodeWith(BaseImage_LoadBgra,
+                 MakeBgra(0x10101010, 1, 1, {0x00, 0x11, 0x00, 0x22, 0x00, 0x33, 0x00, 0x44}), image.get()),
+      0);
   EXPECT_EQ(Bytes(image->pixels, image->pixels + 4), (Bytes{0x11, 0x22, 0x33, 0x44}));
 }
 

@@ -36,7 +36,8 @@ TEST(TgaDecoder, EveryTypeAndDepthGivesTheStoredPixels) {
       if (type == 1 || type == 9) {
         tga.firstEntry = 2;
         tga.colorMap = RandomBytes(6 * bytes);
-        for (int i = 0; i < 15; ++i) tga.pixels.push_back(static_cast<std::uint8_t>(i % 3 == 0 ? 2 + i % 6 : 3));
+        for (int i = 0; i < 15; ++i)
+          tga.pixels.push_back(static_cast<std::uint8_t>(i % 3 == 0 ? 2 + i % 6 : 3));
         Bytes palette(256 * bytes, 0);
         std::copy(tga.colorMap.begin(), tga.colorMap.end(), palette.begin() + 2 * bytes);
         for (std::uint8_t index : tga.pixels) {

@@ -32,15 +32,16 @@ struct Info {
 
 // Draws the DIB into a 24-bit top-down section and returns its pixels as
 // 0xRRGGBB, top row first; empty when drawing failed.
-std::vector<std::uint32_t> Draw(const Info& info, const std::vector<std::uint8_t>& bits, int width, int height) {
+std::vector<std::uint32_t> Draw(const Info& info, const std::vector<std::uint8_t>& bits, int width,
+                                int height) {
   HDC dc = CreateCompatibleDC(nullptr);
   Info target(width, -height, 24, BI_RGB);
   void* pixels = nullptr;
   HBITMAP section = CreateDIBSection(dc, target.get(), DIB_RGB_COLORS, &pixels, nullptr, 0);
   EXPECT_NE(section, nullptr);
   HGDIOBJ previous = SelectObject(dc, section);
-  const int lines = SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0, 0,
-                                      static_cast<UINT>(height), bits.data(), info.get(), DIB_RGB_COLORS);
+  const int lines = SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0,
+                                      0, static_cast<UINT>(height), bits.data(), info.get(), DIB_RGB_COLORS);
   std::vector<std::uint32_t> out;
   if (lines != 0) {
     const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
@@ -104,8 +105,8 @@ TEST(Dib, RunLengthDataStaysInsideThePicture) {
   // Bottom row: a run of 9 (cut to 3); top row: a literal of 1, 2, then end.
   const std::vector<std::uint8_t> data8 = {9, 1, 0, 0, 0, 3, 2, 1, 2, 0, 0, 0, 1};
   rle8.header.biSizeImage = static_cast<DWORD>(data8.size());
-  EXPECT_EQ(Draw(rle8, data8, 3, 2), (std::vector<std::uint32_t>{0x222222, 0x111111, 0x222222, 0x111111, 0x111111,
-                                                                  0x111111}));
+  EXPECT_EQ(Draw(rle8, data8, 3, 2),
+            (std::vector<std::uint32_t>{0x222222, 0x111111, 0x222222, 0x111111, 0x111111, 0x111111}));
   Info rle4(4, 1, 4, BI_RLE4);
   rle4.table[3] = 0x333333;
   rle4.table[4] = 0x444444;

@@ -39,7 +39,8 @@ Bytes PackBmpRows(const std::vector<std::vector<std::uint32_t>>& rowsTopFirst, i
         const std::size_t bit = x * bitCount;
         packed[bit / 8] |= static_cast<std::uint8_t>(row[x] << (8 - bitCount - bit % 8));
       } else {
-        for (int b = 0; b < bitCount / 8; ++b) packed[x * (bitCount / 8) + b] = static_cast<std::uint8_t>(row[x] >> (8 * b));
+        for (int b = 0; b < bitCount / 8; ++b)
+          packed[x * (bitCount / 8) + b] = static_cast<std::uint8_t>(row[x] >> (8 * b));
       }
     }
     out.insert(out.end(), packed.begin(), packed.end());
@@ -71,14 +72,20 @@ Bytes EncodeRle(const std::vector<std::vector<std::uint8_t>>& storedRows, bool f
 
 }  // namespace
 
-Bytes EncodeRle8(const std::vector<std::vector<std::uint8_t>>& storedRows) { return EncodeRle(storedRows, false); }
-Bytes EncodeRle4(const std::vector<std::vector<std::uint8_t>>& storedRows) { return EncodeRle(storedRows, true); }
+Bytes EncodeRle8(const std::vector<std::vector<std::uint8_t>>& storedRows) {
+  return EncodeRle(storedRows, false);
+}
+Bytes EncodeRle4(const std::vector<std::vector<std::uint8_t>>& storedRows) {
+  return EncodeRle(storedRows, true);
+}
 
 Bytes MakeTga(const Tga& tga) {
   const bool mapped = tga.imageType == 1 || tga.imageType == 9;
   const int entryBytes = tga.bits / 8;
   ByteBuilder file;
-  file.U8(static_cast<std::uint8_t>(tga.id.size())).U8(mapped ? 1 : 0).U8(static_cast<std::uint8_t>(tga.imageType));
+  file.U8(static_cast<std::uint8_t>(tga.id.size()))
+      .U8(mapped ? 1 : 0)
+      .U8(static_cast<std::uint8_t>(tga.imageType));
   file.U16(static_cast<std::uint16_t>(tga.firstEntry));
   file.U16(static_cast<std::uint16_t>(mapped ? tga.colorMap.size() / entryBytes : 0));
   file.U8(static_cast<std::uint8_t>(mapped ? tga.bits : 0));
@@ -118,7 +125,8 @@ Bytes EncodeTgaRle(const Bytes& elements, int elementBytes) {
 
 std::uint32_t FourCc(const char* text) {
   std::uint32_t value = 0;
-  for (int i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(text[i])) << (8 * i);
+  for (int i = 0; i < 4; ++i)
+    value |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(text[i])) << (8 * i);
   return value;
 }
 

@@ -72,11 +72,12 @@ Bytes MakePng(const Png& p) {
   }
   png_set_write_fn(png, &out, AppendToBytes, nullptr);
   png_set_IHDR(png, info, static_cast<png_uint_32>(p.width), static_cast<png_uint_32>(p.height), p.bitDepth,
-               p.colorType, p.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+               p.colorType, p.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   std::vector<png_color> palette;
   for (std::uint32_t c : p.palette) {
-    palette.push_back({static_cast<png_byte>(c >> 16), static_cast<png_byte>(c >> 8), static_cast<png_byte>(c)});
+    palette.push_back(
+        {static_cast<png_byte>(c >> 16), static_cast<png_byte>(c >> 8), static_cast<png_byte>(c)});
   }
   if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
   png_color_16 key{};
@@ -146,7 +147,8 @@ Bytes MakeTiff(const Tiff& t) {
   if (t.tileSize == 0) {
     TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, t.rowsPerStrip);
     for (int y = 0; y < t.height; ++y) {
-      TIFFWriteScanline(tiff, const_cast<std::uint8_t*>(t.rgba.data() + y * stride), static_cast<std::uint32_t>(y), 0);
+      TIFFWriteScanline(tiff, const_cast<std::uint8_t*>(t.rgba.data() + y * stride),
+                        static_cast<std::uint32_t>(y), 0);
     }
   } else {
     TIFFSetField(tiff, TIFFTAG_TILEWIDTH, static_cast<std::uint32_t>(t.tileSize));
@@ -158,11 +160,13 @@ Bytes MakeTiff(const Tiff& t) {
         for (int y = 0; y < t.tileSize && top + y < t.height; ++y) {
           for (int x = 0; x < t.tileSize && left + x < t.width; ++x) {
             for (int c = 0; c < 4; ++c) {
-              tile[(static_cast<std::size_t>(y) * t.tileSize + x) * 4 + c] = t.rgba[(top + y) * stride + (left + x) * 4 + c];
+              tile[(static_cast<std::size_t>(y) * t.tileSize + x) * 4 + c] =
+                  t.rgba[(top + y) * stride + (left + x) * 4 + c];
             }
           }
         }
-        TIFFWriteTile(tiff, tile.data(), static_cast<std::uint32_t>(left), static_cast<std::uint32_t>(top), 0, 0);
+        TIFFWriteTile(tiff, tile.data(), static_cast<std::uint32_t>(left), static_cast<std::uint32_t>(top), 0,
+                      0);
       }
     }
   }

@@ -7,7 +7,8 @@
 //
 // Built with the corpus driver it runs as a test over corpus/image_load.
 // Under the fuzzer (clang, -fsanitize=fuzzer,address,undefined) it runs as
-//   image_load_fuzz -max_total_time=600 -rss_limit_mb=4096 corpus-copy/ tests/library/image/fuzz/corpus/image_load
+//   image_load_fuzz -max_total_time=600 -rss_limit_mb=4096 corpus-copy/
+//   tests/library/image/fuzz/corpus/image_load
 // To fuzz one format alone, set IMAGE_LOAD_FUZZ_FORMAT to its number (0-7):
 // it then replaces the low three bits of the first byte; give the fuzzer a
 // corpus of that format's seeds (the seed files are named after formats).
@@ -62,8 +63,8 @@ void RunPipeline(const std::uint8_t* data, std::size_t size) {
   settings.premultiply = 1;
   settings.transparentColorMode = 1;
   BaseImage image{};
-  if (BaseImage_LoadCore(&settings, nullptr, data, static_cast<std::int32_t>(size), 1, 0, 1, 0, &image, nullptr,
-                         nullptr) == 0) {
+  if (BaseImage_LoadCore(&settings, nullptr, data, static_cast<std::int32_t>(size), 1, 0, 1, 0, &image,
+                         nullptr, nullptr) == 0) {
     TouchPixels(image);
     BaseImage_Release(&image);
   }

@@ -38,7 +38,8 @@ void WriteBmps() {
   }
   const std::vector<std::vector<std::uint32_t>> colors = {{0x123456, 0xABCDEF}, {0xFF0000, 0x00FF00}};
   for (int bits : {16, 24, 32}) {
-    Write("bmp_" + std::to_string(bits), kBmp, MakeBmp({2, -2, bits, 0, {}, {}, PackBmpRows(colors, bits, true)}));
+    Write("bmp_" + std::to_string(bits), kBmp,
+          MakeBmp({2, -2, bits, 0, {}, {}, PackBmpRows(colors, bits, true)}));
   }
   Bmp fields{2, 2, 16, 3, {}, {0x3E0, 0x7C00, 0x1F}, PackBmpRows(colors, 16, false)};
   Write("bmp_16_fields_system", kBmp, MakeBmp(fields));
@@ -114,7 +115,8 @@ void WriteDdss() {
   bc7.dxgiFormat = 98;
   bc7.data = Ramp(16, 3);
   Write("dds_bc7", kDds, MakeDds(bc7));
-  Write("pipeline_dds_dxt1", kPipeline | kDds, MakeDds({124, 0, 4, 4, 0, 0, 0x4, FourCc("DXT1"), 0, {}, 0, 0, 0, ' ', Ramp(8, 31)}));
+  Write("pipeline_dds_dxt1", kPipeline | kDds,
+        MakeDds({124, 0, 4, 4, 0, 0, 0x4, FourCc("DXT1"), 0, {}, 0, 0, 0, ' ', Ramp(8, 31)}));
 }
 
 void WriteRaw() {
@@ -181,7 +183,8 @@ void WriteCodecs() {
   }
   Write("tiff_strips", kTiff, MakeTiff({4, 3, Ramp(48, 5), 0, 2, false}));
   Write("tiff_tiles", kTiff, MakeTiff({20, 18, Ramp(20 * 18 * 4, 3), 16, 0, true}));
-  Write("pipeline_png", kPipeline | kPng, MakePng({2, 2, 2, 8, false, {255, 0, 255, 1, 2, 3, 4, 5, 6, 255, 0, 255}, {}, {}, false, {}}));
+  Write("pipeline_png", kPipeline | kPng,
+        MakePng({2, 2, 2, 8, false, {255, 0, 255, 1, 2, 3, 4, 5, 6, 255, 0, 255}, {}, {}, false, {}}));
 }
 
 }  // namespace
