@@ -122,6 +122,10 @@ void SetPalette(const PngDecode& d, const Layout& l, ColorFormat* format) {
 // Runs between setjmp and the end of the decode: no destructors here.
 void Decode(PngDecode* d, BaseImage* image, int headerOnly) {
   png_set_read_fn(d->png, &d->input, ReadFromStream);
+  // Every chunk's CRC-32 is still checked; the zlib stream's own Adler-32
+  // on top of it is skipped, as libpng's simplified reader does (it costs
+  // about a tenth of the decode).
+  png_set_option(d->png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
   png_set_sig_bytes(d->png, 0);
   png_read_info(d->png, d->info);
   Layout l{};
