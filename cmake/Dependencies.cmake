@@ -26,6 +26,7 @@ project_require_pkg(OPUSFILE opusfile libopusfile-dev)
 project_require_pkg(SDL2 sdl2 libsdl2-dev)
 project_require_pkg(FREETYPE freetype2 libfreetype-dev)
 project_require_pkg(FONTCONFIG fontconfig libfontconfig-dev)
+project_require_pkg(HARFBUZZ harfbuzz libharfbuzz-dev)
 project_require_pkg(CURL libcurl libcurl4-openssl-dev)
 
 if(PROJECT_BUILD_TESTS)

@@ -34,10 +34,16 @@ function(project_test name)
   add_executable(${name} ${ARG_SOURCES})
   project_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} test_support GTest::gmock GTest::gtest_main)
+  # Parameterised cases are named by their suffix alone: GoogleTest's printed
+  # parameter values (raw bytes of a record) never become part of a name.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    NO_PRETTY_VALUES
     PROPERTIES
-      ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy"
+      # SDL's dummy drivers: no window and no sound device is opened. (Each
+      # property takes a single value here, since a list would be split.)
+      ENVIRONMENT "SDL_VIDEODRIVER=dummy"
+      ENVIRONMENT_MODIFICATION "SDL_AUDIODRIVER=set:dummy"
       # A hung test fails on its own instead of eating the whole CI run.
       TIMEOUT 300)
 endfunction()

@@ -80,8 +80,8 @@ bool ReadCommonEvent(DataBuffer& buffer, CommonEventRecord& record) {
   record.settingPair[0] = buffer.ReadByte();
   record.settingPair[1] = buffer.ReadByte();
   record.name = ReadLimitedString(buffer, kMaxCommonEventTextBytes);
-  // A record without commands would have no last line to end its list at.
-  if (ReadCommandList(buffer, record.commands) == 0) buffer.MarkDamaged();
+  // A record without commands is refused by the list reader.
+  ReadCommandList(buffer, record.commands);
   const std::int32_t settingByteCount = buffer.ReadCount(1);
   if (record.settingBytes.size() < static_cast<std::size_t>(settingByteCount)) {
     record.settingBytes.resize(static_cast<std::size_t>(settingByteCount));

@@ -120,8 +120,9 @@ struct Database {
   // CSV files of a range of data (database_csv.cpp): a header line with the
   // item names, then one line per data, every field ended by a comma.
   std::string DbBuildCsv(std::int32_t t, std::int32_t first, std::int32_t count) const;
-  // Writes DbBuildCsv to `path`, replacing the file; false when it cannot be
-  // created or written.
+  // Writes DbBuildCsv to `path`, replacing the file through a temporary file
+  // (win32::WriteWholeFileReplacing); false when it cannot be written, and an old file at
+  // `path` is then left as it was.
   bool DbExportCsv(const std::string& path, std::int32_t t, std::int32_t first, std::int32_t count) const;
   // Reads the data rows of the CSV file `path` into data first, first + 1,
   // ... (at most `count` rows); the number of rows. Without `store` nothing

@@ -9,11 +9,12 @@
 // (byte 0x01, its length byte and the rest of its bytes) is taken whole, so
 // bytes inside it never separate fields. Writing doubles the double quotes
 // of a text outside its control codes, so a text whose line breaks are CR LF
-// reads back exactly as it was written.
+// reads back exactly as it was written. A 0x01 whose next byte is no code's
+// length is an ordinary byte on both sides: a text ending in a lone 0x01
+// would otherwise take the closing quote and the rows after it for its code.
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -21,11 +22,12 @@
 
 #include "game/data/data_buffer.h"
 #include "game/data/database.h"
+#include "game/data/text_control_codes.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
 #include "game/shell/error_report.h"
 #include "game/shell/event_position.h"
-#include "platform/win32/text_file.h"
+#include "platform/win32/replacing_write.h"
 
 namespace {
 
@@ -34,10 +36,12 @@ constexpr char kQuote = '"';
 constexpr char kLineEnd[] = "\r\n";
 
 // The bytes of the internal control code that starts at `at`: its second
-// byte + 1, cut at the end of the text.
+// byte + 1, cut at the end of the text; 1 when that byte is no code's length.
 std::size_t ControlCodeLength(std::string_view text, std::size_t at) {
-  const std::size_t length = at + 1 < text.size() ? static_cast<std::uint8_t>(text[at + 1]) + 1u : 1u;
-  return std::min(length, text.size() - at);
+  if (at + 1 >= text.size()) return 1;
+  const auto lengthByte = static_cast<std::uint8_t>(text[at + 1]);
+  if (!IsControlCodeLengthByte(lengthByte)) return 1;
+  return std::min<std::size_t>(lengthByte + 1u, text.size() - at);
 }
 
 // `text` between double quotes, each double quote outside a control code
@@ -221,10 +225,7 @@ std::string Database::DbBuildCsv(std::int32_t t, std::int32_t first, std::int32_
 bool Database::DbExportCsv(const std::string& path, std::int32_t t, std::int32_t first,
                            std::int32_t count) const {
   const std::string csv = DbBuildCsv(t, first, count);
-  std::FILE* file = win32::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  const bool written = std::fwrite(csv.data(), 1, csv.size(), file) == csv.size();
-  return std::fclose(file) == 0 && written;
+  return win32::WriteWholeFileReplacing(path.c_str(), csv.data(), csv.size());
 }
 
 std::int32_t Database::DbImportCsv(const std::string& path, std::int32_t t, std::int32_t first,

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/data/database_file_state.h"
+#include "game/data/save_version.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ bool ReadDatabaseData(DatabaseData& data, std::int32_t numberCount, std::int32_t
   data.numbers.assign(static_cast<std::size_t>(std::max(numberCount, 0)), 0);
   data.strings.assign(static_cast<std::size_t>(std::max(textCount, 0)), std::string());
   for (std::int32_t& number : data.numbers) number = source.ReadInt32();
-  for (std::string& text : data.strings) text = source.ReadString();
+  for (std::string& text : data.strings) text = TextWithCurrentControlCodes(source.ReadString());
   return !source.damaged();
 }
 

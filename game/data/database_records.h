@@ -38,7 +38,8 @@ inline constexpr std::int32_t kDbMinTypeRecordSize = 8;
 bool ReadDatabaseType(DatabaseType& type, DataBuffer& source);
 
 // Sizes the data to `numberCount` numbers and `textCount` texts and reads
-// them.
+// them. Texts of old data (by g_SaveVersion, save_version.h) get their
+// control codes upgraded, from the database files and the save data alike.
 bool ReadDatabaseData(DatabaseData& data, std::int32_t numberCount, std::int32_t textCount,
                       DataBuffer& source);
 

@@ -1,7 +1,6 @@
 #include "game/data/map_file.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "game/data/data_file_reading.h"
@@ -9,7 +8,7 @@
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
 #include "game/shell/startup_message_box.h"
-#include "platform/win32/text_file.h"
+#include "platform/win32/replacing_write.h"
 
 namespace {
 
@@ -32,16 +31,23 @@ bool AllCellsEmpty(const MapData& map) {
   return true;
 }
 
-// The layers were sized to the header by ResetMapLayers.
+// Sizes the layers to the header and reads them. The full form is sized only
+// once the file is known to hold all its cells, so a short file costs no
+// memory whatever size its header claims.
 void ReadLayers(DataBuffer& buffer, MapData& map) {
   const std::int32_t start = buffer.position();
-  if (buffer.ReadInt32() == kEmptyLayersMark) return;
-  buffer.Seek(start);
-  const std::int64_t cells = std::int64_t{kMapLayerCount} * map.header.width * map.header.height;
-  if (cells * 4 > buffer.remaining()) {
-    buffer.MarkDamaged();
-    return;
+  const bool emptyLayers = buffer.ReadInt32() == kEmptyLayersMark;
+  if (buffer.damaged()) return;
+  if (!emptyLayers) {
+    buffer.Seek(start);
+    const std::int64_t cells = std::int64_t{kMapLayerCount} * map.header.width * map.header.height;
+    if (cells * 4 > buffer.remaining()) {
+      buffer.MarkDamaged();
+      return;
+    }
   }
+  ResetMapLayers(map, true, 0, 0);
+  if (emptyLayers) return;
   for (MapLayer& layer : map.layers) {
     for (std::int32_t& chip : layer.chips) chip = buffer.ReadInt32();
   }
@@ -87,7 +93,6 @@ bool ParseMapFile(std::string_view fileName, DataBuffer& buffer, MapData& map, D
     buffer.MarkDamaged();
   }
   if (!buffer.damaged()) {
-    ResetMapLayers(map, true, 0, 0);
     ReadLayers(buffer, map);
     ReadEvents(buffer, map);
     buffer.ReadByte();  // kMapFileEndMarker
@@ -156,8 +161,5 @@ bool FitsStoredForm(const MapData& map) {
 bool WriteMapFile(const std::string& path, const MapData& map) {
   if (!FitsStoredForm(map)) return false;
   const std::vector<std::uint8_t> bytes = EncodeMapFile(map);
-  std::FILE* file = win32::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return std::fclose(file) == 0 && written;
+  return win32::WriteWholeFileReplacing(path.c_str(), bytes.data(), bytes.size());
 }

@@ -26,9 +26,11 @@
 #include "game/data/data_writer.h"
 #include "game/data/map_data.h"
 
-// The most cells (width x height) a map may have: 4096 x 4096 tiles. The short
-// layer form would otherwise let a few bytes ask for any amount of memory.
-inline constexpr std::int64_t kMaxMapCells = std::int64_t{1} << 24;
+// The most cells (width x height) a map may have: 2048 x 2048 tiles, a map
+// 65,536 pixels wide at 32-pixel tiles, far beyond what a game walks or draws.
+// The short layer form lets four bytes ask for all three layers, so this
+// bounds what such a file costs (48 MiB); the full form must hold its cells.
+inline constexpr std::int64_t kMaxMapCells = std::int64_t{1} << 22;
 
 inline constexpr std::int32_t kMapFileFormatNumber = 100;
 inline constexpr std::uint8_t kMapFileFormatMarker = 0x65;
@@ -58,12 +60,13 @@ void WriteMapBody(DataWriter& writer, const MapData& map);
 std::vector<std::uint8_t> EncodeMapFile(const MapData& map);
 
 // Whether the map is written without anything cut or misread: names of at
-// most 511 bytes, command and route lists within their count bytes, texts
-// without zero bytes, and no full-form layer that starts with the
-// empty-layers mark.
+// most 511 bytes, command and route lists within their count bytes, no page
+// without commands, texts without zero bytes, and no full-form layer that
+// starts with the empty-layers mark.
 bool FitsStoredForm(const MapData& map);
 
-// Writes the plain map file to `path` in one write. False, writing nothing,
-// when the map does not fit the stored form; false also when the file
-// cannot be written.
+// Writes the plain map file to `path`, replacing the file there through a
+// temporary file (win32::WriteWholeFileReplacing). False, writing nothing, when the map does
+// not fit the stored form; false also when the file cannot be written, and
+// an old file at `path` is then left as it was.
 bool WriteMapFile(const std::string& path, const MapData& map);

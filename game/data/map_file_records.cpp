@@ -23,14 +23,7 @@ constexpr std::uint8_t kPageEnd = 0x7A;
 constexpr std::int32_t kMinStoredPageSize = 1 + (4 + 4 + 4) + (1 + 4 + 16 + 16) + (6 + 4) + 4 + 4 + 1;
 
 // A stored string that must fit a name buffer.
-std::string ReadName(DataBuffer& buffer) {
-  const std::int32_t start = buffer.position();
-  const std::int32_t length = buffer.ReadInt32();
-  if (length > kMaxStoredNameLength) buffer.MarkDamaged();
-  if (buffer.damaged()) return std::string();
-  buffer.Seek(start);
-  return buffer.ReadString();
-}
+std::string ReadName(DataBuffer& buffer) { return ReadStoredString(buffer, kMaxStoredNameLength); }
 
 void WriteName(DataWriter& writer, const std::string& name) {
   writer.WriteString(std::string_view(name).substr(0, kMaxStoredNameLength - 1));
@@ -179,6 +172,7 @@ bool FitsStoredForm(const MapEventData& event) {
   if (!NameFitsStoredForm(event.name)) return false;
   return std::all_of(event.pages.begin(), event.pages.end(), [](const EventPage& page) {
     return NameFitsStoredForm(page.graphic.fileName) && FitsStoredForm(page.moveRoute) &&
+           !page.commands.empty() &&
            std::all_of(page.commands.begin(), page.commands.end(),
                        [](const EventCommand& command) { return FitsStoredForm(command); });
   });

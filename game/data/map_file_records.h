@@ -14,7 +14,8 @@
 //
 // The begin and end bytes and the 12345 are not checked. The map name, event
 // names and graphic file names hold at most 511 bytes (a stored length up to
-// 512): a longer one marks the buffer damaged. Negative counts do too.
+// 512): a longer one marks the buffer damaged, and so does a stored length of
+// 0, a negative count or a page without commands (stored_event_command.h).
 
 #include <cstdint>
 
@@ -46,6 +47,7 @@ void WriteEventPage(DataWriter& writer, const EventPage& page);
 void WritePageGraphic(DataWriter& writer, const PageGraphic& graphic);
 void WritePageConditions(DataWriter& writer, const PageConditions& conditions);
 
-// Whether the event is written without anything cut.
+// Whether the event is written without anything cut, and every page with a
+// command (a page stored without one is refused when read).
 bool FitsStoredForm(const MapEventData& event);
 bool NameFitsStoredForm(const std::string& name);

@@ -26,13 +26,22 @@ std::int8_t StoredCount(std::size_t size, std::int32_t limit) {
 
 }  // namespace
 
+std::string ReadStoredString(DataBuffer& buffer, std::int32_t maxLength) {
+  const std::int32_t start = buffer.position();
+  const std::int32_t length = buffer.ReadInt32();
+  if (length == 0 || length > maxLength) buffer.MarkDamaged();
+  if (buffer.damaged()) return std::string();
+  buffer.Seek(start);
+  return buffer.ReadString();
+}
+
 bool ReadEventCommand(DataBuffer& buffer, EventCommand& command) {
   command.args.resize(static_cast<std::size_t>(ReadCountByte(buffer)));
   for (std::int32_t& arg : command.args) arg = buffer.ReadInt32();
   if (command.args.empty()) command.args.push_back(0);
   command.indent = buffer.ReadInt8();
   command.strings.resize(static_cast<std::size_t>(ReadCountByte(buffer)));
-  for (std::string& text : command.strings) text = buffer.ReadString();
+  for (std::string& text : command.strings) text = ReadStoredString(buffer);
   if (buffer.ReadInt8() >= 1) {
     command.route.emplace();
     ReadMoveRoute(buffer, *command.route);
@@ -44,6 +53,7 @@ bool ReadEventCommand(DataBuffer& buffer, EventCommand& command) {
 
 std::int32_t ReadCommandList(DataBuffer& buffer, CommandList& commands) {
   const std::int32_t count = buffer.ReadCount(kMinStoredEventCommandSize);
+  if (count == 0) buffer.MarkDamaged();
   commands.clear();
   for (std::int32_t i = 0; i < count && !buffer.damaged(); ++i) {
     ReadEventCommand(buffer, commands.emplace_back());

@@ -9,13 +9,24 @@
 //   list:    int32 command count C, C commands
 //
 // Every read is bounded by the buffer; a command the buffer cannot hold, or
-// with a negative count, marks the buffer damaged.
+// with a negative count, marks the buffer damaged. So does a stored string
+// of length 0 (every writer counts the terminating zero) and a list without
+// commands (it would have no last line to end at).
 
 #include <cstdint>
+#include <limits>
+#include <string>
 
 #include "game/data/data_buffer.h"
 #include "game/data/data_writer.h"
 #include "game/interpreter/event_command.h"
+
+// A stored string of this family (an int32 length that counts the
+// terminating zero, then the bytes; the text ends at its first zero byte). A
+// length of 0, or one above `maxLength`, marks the buffer damaged and gives
+// an empty text.
+std::string ReadStoredString(DataBuffer& buffer,
+                             std::int32_t maxLength = std::numeric_limits<std::int32_t>::max());
 
 // Reads one command over `command` (its cache and pointers are left alone).
 // A command stored without arguments gets the code 0, so that args[0]
@@ -24,7 +35,7 @@ bool ReadEventCommand(DataBuffer& buffer, EventCommand& command);
 
 // Empties the list and reads C commands into it, then ends it (EndCommandList).
 // Returns C, the number the file gives; 0 when the buffer was damaged before
-// the count could be read.
+// the count could be read. A count of 0 marks the buffer damaged.
 std::int32_t ReadCommandList(DataBuffer& buffer, CommandList& commands);
 
 // Gives the list its end: the last command's code becomes CmdEndOfList,

@@ -33,8 +33,12 @@ bool ReadMoveRoute(DataBuffer& buffer, MoveRoute& route) {
   route.options = buffer.ReadByte();
   route.routeOptions = buffer.ReadByte();
   const std::int32_t count = buffer.ReadCount(kMinStoredMoveCommandSize);
-  if (count > kMaxMoveRouteCommands) buffer.MarkDamaged();
   if (buffer.damaged()) return false;
+  if (count > kMaxMoveRouteCommands) {
+    MoveCommand passedOver;
+    for (std::int32_t i = 0; i < count && !buffer.damaged(); ++i) ReadMoveCommand(buffer, passedOver);
+    return false;
+  }
   route.commands.resize(static_cast<std::size_t>(count));
   for (MoveCommand& command : route.commands) {
     if (!ReadMoveCommand(buffer, command)) return false;

@@ -10,8 +10,10 @@
 //
 // The readers read from any DataBuffer (the data buffer or the save data)
 // and every read is bounded by it: a route or step that the buffer cannot
-// hold marks the buffer damaged and the read returns false. The writers
-// write to a DataWriter, measuring or writing.
+// hold marks the buffer damaged and the read returns false. A route of more
+// than kMaxMoveRouteCommands steps is not taken: the read returns false but
+// steps over them, so that its callers read on in step. The writers write to
+// a DataWriter, measuring or writing.
 
 #include "game/data/data_buffer.h"
 #include "game/data/data_writer.h"
@@ -19,9 +21,10 @@
 
 // False when the buffer is damaged, also before or by this read.
 bool ReadMoveCommand(DataBuffer& buffer, MoveCommand& command);
-// False when the buffer is damaged, also when the step count is negative or
-// above kMaxMoveRouteCommands (the buffer is then marked damaged and no step
-// is read).
+// False when the buffer is damaged, also when the step count is negative
+// (the buffer is then marked damaged). False too, with the buffer intact,
+// when the count is above kMaxMoveRouteCommands: the steps are passed over
+// and the route keeps the steps it had.
 bool ReadMoveRoute(DataBuffer& buffer, MoveRoute& route);
 
 // Lists and texts beyond the stored form's limits are cut to them, so what

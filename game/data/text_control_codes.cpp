@@ -118,6 +118,11 @@ std::uint8_t ControlCodeLengthByte(ControlCodeForm form) {
   return static_cast<std::uint8_t>(2 + shape.digits + (shape.finalByte ? 1 : 0));
 }
 
+bool IsControlCodeLengthByte(std::uint8_t byte) {
+  return byte >= ControlCodeLengthByte(ControlCodeForm::Bare) &&
+         byte <= ControlCodeLengthByte(ControlCodeForm::ThreeDigitsFinal);
+}
+
 std::string MakeControlCode(TextControlCode code, std::int32_t value) {
   const ControlCodeForm form =
       ControlCodeFormOf(static_cast<std::uint8_t>(code)).value_or(ControlCodeForm::Bare);

@@ -73,6 +73,10 @@ std::optional<ControlCodeForm> ControlCodeFormOf(std::uint8_t code);
 // The length byte L of a layout.
 std::uint8_t ControlCodeLengthByte(ControlCodeForm form);
 
+// Whether `byte` is the length byte of some layout (2 to 6). A 0x01 followed
+// by any other byte, such as a lone 0x01 at the end of a text, opens no code.
+bool IsControlCodeLengthByte(std::uint8_t byte);
+
 // The bytes of `code` with parameter `value` (ignored by bare codes). A value
 // that the layout cannot hold is forced into the largest range it can (the
 // escapes clamp their numbers well inside it first).

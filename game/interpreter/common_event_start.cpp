@@ -1,10 +1,6 @@
 // The common events' part of the main interpreter's choice of what to run:
-// the reserved common event and the automatic ones.
-//
-// The automatic ones are looked up in the common-event list when the main
-// interpreter is idle, not collected when it is initialised: the main
-// interpreter is built while the system state is, before the common-event
-// list may exist.
+// the reserved common event and the automatic ones, as copied when it was
+// initialised.
 
 #include "game/data/common_event.h"
 #include "game/interpreter/event_interpreter.h"
@@ -22,8 +18,8 @@ bool EventInterpreter::StartReservedCommonEvent() {
 }
 
 bool EventInterpreter::StartAutomaticCommonEvent() {
-  for (const CommonEventRecord& record : g_CommonEvents) {
-    if (record.TriggerKind() != kTriggerAutoStart || !CommonEventStartConditionHolds(record)) continue;
+  for (const CommonEventRecord& record : autoStart) {
+    if (!CommonEventStartConditionHolds(record)) continue;
     ownList = record.commands;
     StartInterpreter(&ownList, -1, record.id);
     return true;
@@ -31,4 +27,9 @@ bool EventInterpreter::StartAutomaticCommonEvent() {
   return false;
 }
 
-void EventInterpreter::CollectAutomaticCommonEvents() {}
+void EventInterpreter::CollectAutomaticCommonEvents() {
+  autoStart.clear();
+  for (const CommonEventRecord& record : g_CommonEvents) {
+    if (record.TriggerKind() == kTriggerAutoStart) autoStart.push_back(record);
+  }
+}

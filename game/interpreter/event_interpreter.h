@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "game/data/common_event.h"
 #include "game/interpreter/event_command.h"
 
 class EventInterpreter;
@@ -75,6 +76,10 @@ struct EventInterpreterState {
   // A private copy of the list, for the main interpreter and for a child
   // running a map event's page.
   CommandList ownList;
+  // The main interpreter at depth 0 only: copies of the automatic common
+  // events (trigger kind 1) in list order, taken when it is initialised.
+  // Only these start by themselves until it is initialised again.
+  std::vector<CommonEventRecord> autoStart;
   // The indent of each open loop's start and the passes it has left
   // (2000000000 for an endless loop), innermost last.
   std::vector<std::int32_t> loopIndents;
@@ -120,7 +125,9 @@ class EventInterpreter : public EventInterpreterState {
   ~EventInterpreter();
 
   // Makes the interpreter idle at that depth. A depth above
-  // kMaxCommonEventDepth is reported and only ends the list.
+  // kMaxCommonEventDepth is reported and only ends the list. The main
+  // interpreter at depth 0 takes its copies of the automatic common events
+  // (autoStart) from g_CommonEvents as they are now.
   void InitInterpreter(std::int32_t newDepth, std::uint8_t isMain);
   // Idle, waits and loops cleared; depth, main and the text input unchanged.
   void ResetInterpreter();

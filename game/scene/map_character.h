@@ -76,6 +76,9 @@ struct MapEvent : MapCharacter {
   std::int32_t eraseTotal = -1;
   // A copy of the active page's commands; empty without a page.
   CommandList commands;
+  // The number of pages of the event in the map data (MapEventData's
+  // pageCount); a reservation names one of them.
+  std::int32_t pageCount = 1;
 };
 
 // When set, the map scene reloads every character's graphic in its next

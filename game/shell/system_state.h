@@ -12,7 +12,9 @@
 #include "game/interpreter/event_interpreter.h"
 
 struct SystemState {
-  // The main interpreter initialised (depth 0, main), then the defaults.
+  // The main interpreter idle at depth 0 and marked main, without copies of
+  // the automatic common events until it is initialised (InitInterpreter)
+  // at the title start; then the defaults.
   SystemState();
 
   // Runs reserved common events, map events started by touch or key and

@@ -144,6 +144,15 @@ int AsyncJob_Start(std::uint32_t mainThreadId) {
 int AsyncJob_Stop() {
   AsyncLoader& loader = g_AsyncLoader;
   if (loader.started == 0) return 0;
+  {
+    // Jobs that never ran are called off: their memory comes from the
+    // heaps, which the library's end takes down next, and a later start
+    // must not find them. (The workers have ended, so none runs.)
+    Locked locked(__LINE__);
+    for (int slot = loader.tableEnd - 1; slot >= 0; --slot) {
+      if (loader.table[slot] != nullptr && loader.table[slot]->running == 0) AsyncJob_RemoveAt(slot);
+    }
+  }
   SysLock_Delete(&loader.lock);
   loader.started = 0;
   loader.mainThreadId = 0;

@@ -49,7 +49,8 @@ struct MainThreadRequest {
 
 // Remembers the main thread and creates the loader's lock; -1 when started.
 int AsyncJob_Start(std::uint32_t mainThreadId);
-// Deletes the lock. 0.
+// Calls off the jobs still queued (as AsyncJob_Delete does) and deletes the
+// lock. Call it after AsyncJob_StopThreads. 0.
 int AsyncJob_Stop();
 // Starts the 32 workers and the extra thread; -1 when a thread cannot be
 // created. The allowed count is the one set before (limited to 1..32), or,
@@ -82,6 +83,8 @@ int AsyncJob_RequestOnMainThread(MainThreadRequest* request);
 int AsyncJob_ServiceMainThread();
 int AsyncJob_GetCount();
 int AsyncJob_IsMainThread();
+// The slot of the job whose callback the calling thread is running, or -1.
+int AsyncJob_GetRunningJobIndex();
 
 // The number of workers allowed to run at once, and the requests waiting
 // for the main thread.

@@ -8,6 +8,9 @@
 namespace RuZiv {
 namespace {
 
+// The slot of the job the calling thread runs; -1 on any other thread.
+thread_local int t_runningJobIndex = -1;
+
 // With the lock held: the pending job with the smallest creation time;
 // among equal times the one in the highest slot.
 AsyncJob* OldestPendingJob() {
@@ -81,7 +84,9 @@ void WorkerLoop(int index) {
       self.currentJob = job;
       SysLock_Leave(&loader.lock);
 
+      t_runningJobIndex = job->tableIndex;
       job->callback(job);
+      t_runningJobIndex = -1;
 
       SysLock_Enter(&loader.lock, __FILE__, __LINE__);
       AsyncJob_RemoveAt(job->tableIndex);
@@ -101,6 +106,8 @@ void WorkerLoop(int index) {
 }
 
 }  // namespace
+
+int AsyncJob_GetRunningJobIndex() { return t_runningJobIndex; }
 
 void AsyncJob_ThreadProc(SysThread*, void* argument) {
   WorkerLoop(static_cast<int>(reinterpret_cast<std::intptr_t>(argument)));

@@ -1,5 +1,7 @@
 #include "library/core/RzCurrentDirectory.h"
 
+#include <string>
+
 #include "library/core/RzChar.h"
 #include "library/core/RzWinApi_Wrappers.h"
 
@@ -21,9 +23,12 @@ char16_t* CurrentDirectory_Get(char16_t* dst, int size) {
 
 int CurrentDirectory_Set(const char16_t* path) {
   CharCode_InitDefaults();
-  char16_t utf16[kPathUnits];
-  CharCode_ConvertString(path, -1, g_WideCodePage, utf16, sizeof(utf16), kCodePageUtf16);
-  return WinApi_SetCurrentDirectory(utf16) ? 0 : -1;
+  // Measured first: a cut path would name another folder.
+  const int bytes = CharCode_ConvertString(path, -1, g_WideCodePage, nullptr, 0x7FFFFFFF, kCodePageUtf16);
+  std::u16string utf16(static_cast<std::size_t>(bytes) / sizeof(char16_t) + 1, u'\0');
+  CharCode_ConvertString(path, -1, g_WideCodePage, utf16.data(),
+                         static_cast<int>(utf16.size() * sizeof(char16_t)), kCodePageUtf16);
+  return WinApi_SetCurrentDirectory(utf16.c_str()) ? 0 : -1;
 }
 
 }  // namespace RuZiv

@@ -207,7 +207,8 @@ int Handle_Delete(ObjectHandle handle) {
   HandleEntryHeader* entry = Handle_EntryIn(*record, handle);
   if (entry != nullptr && entry->asyncCount != 0) {
     // A job that has not started is called off; a running one (or one that
-    // is not known) is waited for.
+    // is not known) is waited for, unless it is the caller: a job that fails
+    // deletes its own handle.
     const bool calledOff =
         entry->asyncJobNumber >= 0 && AsyncJob_Delete(entry->asyncJobNumber, 1) != kJobIsRunning;
     if (!calledOff) entry = Handle_WaitUntilNoJobs(*record, handle, 0);

@@ -165,9 +165,10 @@ int HandleType_DeleteAll(int type, HandleKeepFilter keepFilter);
 // A creator that queues a background job creates without it and counts the
 // job with Handle_BeginAsync.
 ObjectHandle Handle_Create(int type, int async, ObjectHandle requested);
-// Waits for or cancels the handle's pending job, runs the delete callback
-// and frees the entry. 0 (also when the callback keeps the entry), -1 for
-// an invalid handle.
+// Waits for or cancels the handle's pending job (a job that deletes its own
+// handle does not wait for itself), runs the delete callback and frees the
+// entry. 0 (also when the callback keeps the entry), -1 for an invalid
+// handle.
 int Handle_Delete(ObjectHandle handle);
 // The same for a handle of any type; -1 and other invalid values delete
 // nothing.
@@ -188,7 +189,8 @@ int Handle_BeginAsync(ObjectHandle handle, int jobNumber);
 int Handle_EndAsync(ObjectHandle handle);
 // 1 while jobs are pending, 0 when none, -1 for an invalid handle.
 int Handle_IsAsyncPending(ObjectHandle handle);
-// Waits, serving the main thread's requests, until no job is pending.
+// Waits, serving the main thread's requests, until no job is pending (or
+// only the job of the calling thread).
 int Handle_WaitAsync(ObjectHandle handle);
 
 }  // namespace RuZiv

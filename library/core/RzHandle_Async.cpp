@@ -5,12 +5,23 @@
 
 namespace RuZiv {
 
+namespace {
+
+// A job that deletes or waits for its own handle would wait for itself.
+// Its number may be recorded only after the job has started, so this is
+// asked again on every pass of a wait.
+bool IsCallersOwnJob(const HandleEntryHeader& entry) {
+  return entry.asyncJobNumber >= 0 && entry.asyncJobNumber == AsyncJob_GetRunningJobIndex();
+}
+
+}  // namespace
+
 HandleEntryHeader* Handle_WaitUntilNoJobs(HandleTypeRecord& record, ObjectHandle handle,
                                           int sleepMilliseconds) {
   for (;;) {
     // Looked up on every pass: a job may resize or delete the entry.
     HandleEntryHeader* entry = Handle_EntryIn(record, handle);
-    if (entry == nullptr || entry->asyncCount == 0) return entry;
+    if (entry == nullptr || entry->asyncCount == 0 || IsCallersOwnJob(*entry)) return entry;
     SysLock_Leave(&record.lock);
     // A worker may be waiting for the main thread before it can end its job.
     AsyncJob_ServiceMainThread();

@@ -13,7 +13,8 @@ HandleTypeRecord* Handle_RecordOf(ObjectHandle handle);
 HandleEntryHeader* Handle_EntryIn(const HandleTypeRecord& record, ObjectHandle handle);
 // With the record's lock held: waits until the handle has no pending job,
 // releasing the lock meanwhile and serving the main thread's requests, with
-// a sleep of `sleepMilliseconds` per pass. Returns with the lock held: the
+// a sleep of `sleepMilliseconds` per pass. A job of the handle that runs on
+// the calling thread is not waited for. Returns with the lock held: the
 // entry, or null when the handle was deleted meanwhile.
 HandleEntryHeader* Handle_WaitUntilNoJobs(HandleTypeRecord& record, ObjectHandle handle,
                                           int sleepMilliseconds);

@@ -1,9 +1,8 @@
 // The heap's consistency check and its block dumps.
 
-#include <cstdio>
-
 #include "library/core/RzHeap_Internal.h"
 #include "library/core/RzHeap_Poison.h"
+#include "library/core/RzTextFormat.h"
 
 namespace RuZiv {
 
@@ -15,22 +14,22 @@ void Heap_DumpTag(const MemTag* tag) {
   char fileName[kMemTagFileNameSize + 1] = {};
   std::memcpy(fileName, seen.fileName, kMemTagFileNameSize);
   char line[512];
-  int length = std::snprintf(line, sizeof line,
-                             "\tsize:%10d(%10.3fkb)  user size:%10d(%10.3fkb)  time:%05d  file:%-26s  "
-                             "line:%-6d  ID:%-5d  addr:%08llx",
-                             static_cast<int>(seen.Size), seen.Size / 1024.0, static_cast<int>(seen.userSize),
-                             seen.userSize / 1024.0, static_cast<int>(seen.time), fileName, TagLine(&seen),
-                             static_cast<int>(TagId(&seen)),
-                             static_cast<unsigned long long>(AddressOf(seen.UserAddress)));
+  int length = NarrowText_Format(
+      line, sizeof line,
+      "\tsize:%10d(%10.3fkb)  user size:%10d(%10.3fkb)  time:%05d  file:%-26s  "
+      "line:%-6d  ID:%-5d  addr:%08llx",
+      static_cast<int>(seen.Size), seen.Size / 1024.0, static_cast<int>(seen.userSize),
+      seen.userSize / 1024.0, static_cast<int>(seen.time), fileName, TagLine(&seen),
+      static_cast<int>(TagId(&seen)), static_cast<unsigned long long>(AddressOf(seen.UserAddress)));
   std::uint8_t data[16] = {};
   const std::size_t shown = seen.userSize < sizeof data ? seen.userSize : sizeof data;
   poison::ReadUnchecked(data, seen.UserAddress, shown);
-  length += std::snprintf(line + length, sizeof line - static_cast<std::size_t>(length), "  data:[");
+  length += NarrowText_Format(line + length, static_cast<int>(sizeof line) - length, "  data:[");
   for (std::size_t i = 0; i < shown; ++i) {
-    length += std::snprintf(line + length, sizeof line - static_cast<std::size_t>(length), "%02x ", data[i]);
+    length += NarrowText_Format(line + length, static_cast<int>(sizeof line) - length, "%02x ", data[i]);
   }
   if (shown != 0) --length;  // the last blank gives way to the bracket
-  std::snprintf(line + length, sizeof line - static_cast<std::size_t>(length), "]");
+  NarrowText_Format(line + length, static_cast<int>(sizeof line) - length, "]");
   Log_Printf(u"%S", line);
 }
 

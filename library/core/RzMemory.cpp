@@ -1,6 +1,5 @@
 #include "library/core/RzMemory.h"
 
-#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -8,6 +7,7 @@
 #include "library/core/RzHeap_Internal.h"
 #include "library/core/RzHeap_Poison.h"
 #include "library/core/RzLog.h"
+#include "library/core/RzTextFormat.h"
 #include "library/core/RzThread.h"
 
 namespace RuZiv {
@@ -124,8 +124,8 @@ std::int32_t Memory_GetAllocCount() {
 void Memory_LogTotals() {
   MemoryLock lock(__LINE__);
   char line[128];
-  std::snprintf(line, sizeof line, "\tTotal size:%d(%.3fkb)  Alloc num:%d", static_cast<int>(g_totalSize),
-                g_totalSize / 1024.0, g_allocCount);
+  NarrowText_Format(line, sizeof line, "\tTotal size:%d(%.3fkb)  Alloc num:%d", static_cast<int>(g_totalSize),
+                    g_totalSize / 1024.0, g_allocCount);
   Log_Printf(u"%S", line);
 }
 

@@ -75,6 +75,17 @@ void RouteToDialog() {
     g_WinApi.IsDialogMessageA(s.dialogWindow, &message);
 }
 
+// An application that comes back to the front in windowed mode may hear of
+// it only through WM_ACTIVATEAPP, with no WM_ACTIVATE after it. The window
+// procedure takes only the deactivation from that message, so the
+// activation goes to the activation handler from here: it sets the active
+// flag, which ends a paused pump, and resumes what deactivation paused.
+void TakeApplicationActivation(const win32::MSG& message) {
+  if (message.message != win32::WM_ACTIVATEAPP || g_WindowState.windowMode == 0) return;
+  if (win32::LOWORD(message.wParam) == 0) return;
+  Window_QueueActivation(message.wParam, message.lParam, 1, 0);
+}
+
 enum class TakeResult { kNone, kHandled, kStop };
 
 // Takes the messages waiting on this thread. A message that comes after
@@ -91,6 +102,7 @@ TakeResult TakeMessages() {
         s.quit = 1;
         g_SystemWin.endRequested = 1;
       }
+      TakeApplicationActivation(message);
       g_WinApi.TranslateMessage(&message);
       g_WinApi.DispatchMessageA(&message);
     }

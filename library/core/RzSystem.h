@@ -65,9 +65,11 @@ int Library_IsAsyncLoading();
 int Library_FailWithFormat(const char16_t* format, ...);
 
 // UTF-16 text. With a null buffer: the clipboard block's size in bytes + 1;
-// with a buffer (large enough, by the caller): 0 after copying the text
-// with its terminator; -1 when there is no text or no clipboard.
-int Clipboard_ReadText(char16_t* buffer);
+// with a buffer of `bufferBytes` bytes: 0 after copying the text with its
+// terminator, cut to what the buffer holds (the clipboard may have changed
+// since the size was asked for); -1 when there is no text or no clipboard,
+// or the buffer cannot hold even a terminator.
+int Clipboard_ReadText(char16_t* buffer, int bufferBytes);
 // 0.
 int Clipboard_WriteText(const char16_t* text);
 

@@ -12,16 +12,27 @@ constexpr int kIntegerDigitRoom = 340;
 const char* const kInfinityTexts[] = {"1", "1.", "1.$", "1.#J", "1.#IO", "1.#INF"};
 const char* const kNaNTexts[] = {"1", "1.", "1.$", "1.#R", "1.#QO", "1.#QNB", "1.#QNAN"};
 
+// The text of one value, with its trailing run of zero digits kept as a
+// count (see FloatText).
 class TextBuilder {
  public:
-  explicit TextBuilder(char* out) : out_(out) {}
-  void Put(char c) { out_[length_++] = c; }
+  TextBuilder(char* out, int capacity) : out_(out), capacity_(capacity) {}
+  void Put(char c) {
+    if (length_ < capacity_) out_[length_++] = c;
+  }
   void Put(const char* text) {
     while (*text != 0) Put(*text++);
   }
   void PutDigit(int digit, bool upper) { Put((upper ? "0123456789ABCDEF" : "0123456789abcdef")[digit]); }
-  void PutRepeated(char c, int count) {
-    for (int i = 0; i < count; ++i) Put(c);
+  // `count` zero digits at the end of what is written so far.
+  void PutZeros(int count) {
+    if (count <= 0) return;
+    if (zeros_ > 0 && zerosAt_ != length_) {
+      for (int i = 0; i < count; ++i) Put('0');
+      return;
+    }
+    zerosAt_ = length_;
+    zeros_ += count;
   }
   void PutDecimal(int value, int minimumDigits) {
     char reversed[12];
@@ -35,6 +46,7 @@ class TextBuilder {
   // Drops trailing zeros behind the point at `pointAt`, and the point when
   // nothing is left behind it.
   void TrimFraction(int pointAt) {
+    if (zerosAt_ == length_) zeros_ = 0;
     while (length_ > pointAt + 1 && out_[length_ - 1] == '0') --length_;
     if (length_ == pointAt + 1) --length_;
   }
@@ -45,12 +57,20 @@ class TextBuilder {
     return -1;
   }
   // Forgets what was written after the first `length` characters.
-  void Rewind(int length) { length_ = length; }
+  void Rewind(int length) {
+    length_ = length;
+    if (zerosAt_ >= length) zeros_ = 0;
+  }
+  // The stored characters.
   int length() const { return length_; }
+  FloatText Result() const { return {length_, zeros_ > 0 ? zerosAt_ : length_, zeros_}; }
 
  private:
   char* out_;
+  int capacity_;
   int length_ = 0;
+  int zerosAt_ = 0;
+  int zeros_ = 0;
 };
 
 bool WantsPoint(int precision, bool alternate) { return precision > 0 || alternate; }
@@ -90,6 +110,10 @@ void Fixed(TextBuilder& text, long double value, int precision, bool alternate) 
     while (count > 0) text.Put(reversed[--count]);
     if (WantsPoint(precision, alternate)) text.Put('.');
     for (int i = 0; i < precision; ++i) {
+      if (fraction == 0) {
+        text.PutZeros(precision - i);
+        break;
+      }
       fraction *= 10;
       const long double digit = floorl(fraction);
       text.PutDigit(static_cast<int>(digit), false);
@@ -115,6 +139,10 @@ int Significant(TextBuilder& text, long double value, int precision, bool altern
     text.PutDigit(digit, false);
     if (WantsPoint(precision, alternate)) text.Put('.');
     for (int i = 0; i < precision; ++i) {
+      if (mantissa == digit) {
+        text.PutZeros(precision - i);
+        break;
+      }
       mantissa = (mantissa - digit) * 10;
       digit = static_cast<int>(mantissa);
       text.PutDigit(digit, false);
@@ -163,6 +191,10 @@ void Hexadecimal(TextBuilder& text, long double value, int precision, bool alter
     text.PutDigit(digit, upper);
     if (WantsPoint(precision, alternate)) text.Put('.');
     for (int i = 0; i < precision; ++i) {
+      if (mantissa == digit) {
+        text.PutZeros(precision - i);
+        break;
+      }
       mantissa = (mantissa - digit) * 16;
       digit = static_cast<int>(mantissa);
       text.PutDigit(digit, upper);
@@ -184,16 +216,16 @@ void Special(TextBuilder& text, FloatKind kind, int length, bool zeroFill) {
   const int chosen = length < 1 ? 1 : (length > longest ? longest : length);
   const int start = text.length();
   text.Put(texts[chosen - 1]);
-  if (zeroFill) text.PutRepeated('0', length - (text.length() - start));
+  if (zeroFill) text.PutZeros(length - (text.length() - start));
 }
 
 bool IsUpper(char conversion) { return conversion == 'E' || conversion == 'G' || conversion == 'A'; }
 
 }  // namespace
 
-int Format_DigitsOfDouble(char* buffer, FloatKind kind, long double magnitude, char conversion, int precision,
-                          bool alternate) {
-  TextBuilder text(buffer);
+FloatText Format_DigitsOfDouble(char* buffer, FloatKind kind, long double magnitude, char conversion,
+                                int precision, bool alternate) {
+  TextBuilder text(buffer, Format_FloatTextCapacity(precision < 0 ? 0 : precision));
   const bool upper = IsUpper(conversion);
   const int fixedPrecision = precision < 0 ? kDefaultPrecision : precision;
   if (kind != FloatKind::kFinite) {
@@ -217,7 +249,7 @@ int Format_DigitsOfDouble(char* buffer, FloatKind kind, long double magnitude, c
         Special(text, kind, fixedPrecision + 2, true);
         break;
     }
-    return text.length();
+    return text.Result();
   }
   switch (conversion) {
     case 'e':
@@ -236,7 +268,7 @@ int Format_DigitsOfDouble(char* buffer, FloatKind kind, long double magnitude, c
       Fixed(text, magnitude, fixedPrecision, alternate);
       break;
   }
-  return text.length();
+  return text.Result();
 }
 
 }  // namespace RuZiv

@@ -14,7 +14,7 @@ constexpr char kDigits[] = "0123456789abcdef0123456789ABCDEF";
 constexpr int kStackPrecision = 1024;
 constexpr int kLargestPrecision = 1 << 28;
 
-int FillCount(int width, int used) { return width > used ? width - used : 0; }
+int FillCount(int width, std::int64_t used) { return width > used ? static_cast<int>(width - used) : 0; }
 
 // The sign of a signed decimal value or a float: "-" for a negative value,
 // else "+" over " " when asked; 0 for none.
@@ -27,13 +27,15 @@ char SignOf(bool negative, const FormatSpec& spec) {
 
 // Sign, then the body, with `fill` characters in front, behind or (as
 // zeros) between them.
-void PutSignedField(FormatOutput& output, char sign, const char* body, int length, const FormatSpec& spec) {
-  const int fill = FillCount(spec.width, (sign != 0 ? 1 : 0) + length);
+void PutSignedField(FormatOutput& output, char sign, const char* body, const FloatText& text,
+                    const FormatSpec& spec) {
+  const int fill =
+      FillCount(spec.width, (sign != 0 ? 1 : 0) + static_cast<std::int64_t>(text.length) + text.zeros);
   const bool zeroFill = spec.zeroFill && !spec.leftJustify;
   if (!spec.leftJustify && !zeroFill) output.PutRepeated(' ', fill);
   if (sign != 0) output.PutChar(static_cast<unsigned char>(sign));
   if (zeroFill) output.PutRepeated('0', fill);
-  output.PutAscii(body, length);
+  output.PutAsciiWithZeros(body, text.length, text.zerosAt, text.zeros);
   if (spec.leftJustify) output.PutRepeated(' ', fill);
 }
 
@@ -97,8 +99,9 @@ void Format_Float(FormatOutput& output, double value, char conversion, const For
       precision = kStackPrecision - 1;
     }
   }
-  const int length = Format_DigitsOfDouble(buffer, kind, magnitude, conversion, precision, spec.alternate);
-  PutSignedField(output, SignOf(negative, spec), buffer, length, spec);
+  const FloatText text =
+      Format_DigitsOfDouble(buffer, kind, magnitude, conversion, precision, spec.alternate);
+  PutSignedField(output, SignOf(negative, spec), buffer, text, spec);
   Memory_Free(heap);
 }
 

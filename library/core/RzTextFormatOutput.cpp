@@ -34,18 +34,21 @@ void FormatOutput::PutPiece(const std::uint32_t* codes, int count) {
   Advance(bytes);
 }
 
-void FormatOutput::PutAscii(const char* text, int length) {
-  if (ended_ || length <= 0) return;
-  std::int64_t bytes = 0;
+void FormatOutput::PutAsciiWithZeros(const char* text, int length, int zerosAt, int zeros) {
+  if (ended_ || length + static_cast<std::int64_t>(zeros) <= 0) return;
+  std::int64_t bytes = static_cast<std::int64_t>(zeros) * CharCode_WriteChar('0', codePage_, nullptr);
   for (int i = 0; i < length; ++i)
     bytes += CharCode_WriteChar(static_cast<unsigned char>(text[i]), codePage_, nullptr);
   if (bytes + terminator_ > room_) {
     ended_ = true;
     return;
   }
+  const int head = zerosAt < length ? zerosAt : length;
   unsigned char* at = out_ + written_;
-  for (int i = 0; i < length; ++i)
-    at += CharCode_WriteChar(static_cast<unsigned char>(text[i]), codePage_, at);
+  auto write = [&](std::uint32_t code) { at += CharCode_WriteChar(code, codePage_, at); };
+  for (int i = 0; i < head; ++i) write(static_cast<unsigned char>(text[i]));
+  for (int i = 0; i < zeros; ++i) write('0');
+  for (int i = head; i < length; ++i) write(static_cast<unsigned char>(text[i]));
   Advance(bytes);
 }
 

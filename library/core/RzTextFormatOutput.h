@@ -21,7 +21,10 @@ class FormatOutput {
   // A piece of character codes (or of ASCII bytes) in the output's code
   // page, written whole or not at all.
   void PutPiece(const std::uint32_t* codes, int count);
-  void PutAscii(const char* text, int length);
+  void PutAscii(const char* text, int length) { PutAsciiWithZeros(text, length, length, 0); }
+  // The same with `zeros` '0' characters in front of text[zerosAt], all of
+  // it one piece.
+  void PutAsciiWithZeros(const char* text, int length, int zerosAt, int zeros);
   void PutChar(std::uint32_t code) { PutPiece(&code, 1); }
   // One character count times, while it and a terminator fit.
   void PutRepeated(std::uint32_t code, int count);

@@ -82,6 +82,8 @@
   RZ_WINAPI_FUNCTION(GetFileSize)                             \
   RZ_WINAPI_FUNCTION(DeleteFileA)                             \
   RZ_WINAPI_FUNCTION(DeleteFileW)                             \
+  RZ_WINAPI_FUNCTION(MoveFileExA)                             \
+  RZ_WINAPI_FUNCTION(MoveFileExW)                             \
   RZ_WINAPI_FUNCTION(FindFirstFileA)                          \
   RZ_WINAPI_FUNCTION(FindFirstFileW)                          \
   RZ_WINAPI_FUNCTION(FindNextFileA)                           \
@@ -109,6 +111,7 @@
   RZ_WINAPI_FUNCTION(CoCreateInstance)                        \
   RZ_WINAPI_FUNCTION(CoTaskMemAlloc)                          \
   RZ_WINAPI_FUNCTION(CoTaskMemFree)                           \
+  RZ_WINAPI_FUNCTION(PropVariantClear)                        \
   RZ_WINAPI_MODULE(oleaut32, "oleaut32.dll")                  \
   RZ_WINAPI_MODULE(comctl32, "comctl32.dll")                  \
   RZ_WINAPI_MODULE(ole32Second, "Ole32.dll")                  \
@@ -156,18 +159,36 @@
   RZ_WINAPI_FUNCTION(EnumDisplayMonitors)                     \
   RZ_WINAPI_FUNCTION(GetMonitorInfoA)                         \
   RZ_WINAPI_FUNCTION(MonitorFromWindow)                       \
+  RZ_WINAPI_FUNCTION(EnumDisplayDevicesA)                     \
+  RZ_WINAPI_FUNCTION(EnumDisplaySettingsA)                    \
+  RZ_WINAPI_FUNCTION(ChangeDisplaySettingsA)                  \
   RZ_WINAPI_FUNCTION(GetDC)                                   \
   RZ_WINAPI_FUNCTION(ReleaseDC)                               \
   RZ_WINAPI_FUNCTION(SystemParametersInfoA)                   \
   RZ_WINAPI_MODULE(gdi32, "gdi32.dll")                        \
   RZ_WINAPI_FUNCTION(GetDeviceCaps)                           \
   RZ_WINAPI_FUNCTION(GetStockObject)                          \
+  RZ_WINAPI_FUNCTION(CreateDCA)                               \
+  RZ_WINAPI_FUNCTION(CreateFontW)                             \
+  RZ_WINAPI_FUNCTION(GetObjectW)                              \
+  RZ_WINAPI_FUNCTION(GetObjectA)                              \
   RZ_WINAPI_FUNCTION(CreateCompatibleDC)                      \
   RZ_WINAPI_FUNCTION(DeleteDC)                                \
-  RZ_WINAPI_FUNCTION(CreateDIBSection)                        \
   RZ_WINAPI_FUNCTION(SelectObject)                            \
   RZ_WINAPI_FUNCTION(DeleteObject)                            \
-  RZ_WINAPI_FUNCTION(GetObjectA)                              \
+  RZ_WINAPI_FUNCTION(CreateDIBSection)                        \
+  RZ_WINAPI_FUNCTION(SetTextColor)                            \
+  RZ_WINAPI_FUNCTION(SetBkColor)                              \
+  RZ_WINAPI_FUNCTION(SetBkMode)                               \
+  RZ_WINAPI_FUNCTION(GetTextMetricsW)                         \
+  RZ_WINAPI_FUNCTION(GetGlyphOutlineW)                        \
+  RZ_WINAPI_FUNCTION(GetKerningPairsW)                        \
+  RZ_WINAPI_FUNCTION(GetCharacterPlacementW)                  \
+  RZ_WINAPI_FUNCTION(GetTextExtentPoint32W)                   \
+  RZ_WINAPI_FUNCTION(TextOutW)                                \
+  RZ_WINAPI_FUNCTION(EnumFontFamiliesExW)                     \
+  RZ_WINAPI_FUNCTION(AddFontResourceExW)                      \
+  RZ_WINAPI_FUNCTION(RemoveFontResourceExW)                   \
   RZ_WINAPI_FUNCTION(SetDIBitsToDevice)                       \
   RZ_WINAPI_MODULE(advapi32, "advapi32.dll")                  \
   RZ_WINAPI_MODULE(shell32, "shell32.dll")                    \
@@ -178,6 +199,9 @@
   RZ_WINAPI_MODULE(mfreadwrite, "Mfreadwrite.dll")            \
   RZ_WINAPI_MODULE(propsys, "Propsys.dll")                    \
   RZ_WINAPI_MODULE(usp10, "usp10.dll")                        \
+  RZ_WINAPI_FUNCTION(ScriptItemize)                           \
+  RZ_WINAPI_FUNCTION(ScriptShape)                             \
+  RZ_WINAPI_FUNCTION(ScriptFreeCache)                         \
   RZ_WINAPI_MODULE(shcore, "shcore.dll")                      \
   RZ_WINAPI_FUNCTION(SetProcessDpiAwareness)                  \
   RZ_WINAPI_FUNCTION(GetProcessDpiAwareness)                  \

@@ -6,13 +6,18 @@
 
 #include <cstddef>
 
+#include "platform/mmdevice/mmdevice.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/dib.h"
+#include "platform/gdi/fonts.h"
+#include "platform/gdi/uniscribe.h"
 #include "platform/win32/clock.h"
 #include "platform/win32/codepage.h"
 #include "platform/win32/com.h"
 #include "platform/win32/cursor.h"
 #include "platform/win32/debug_output.h"
 #include "platform/win32/desktop.h"
-#include "platform/win32/dib.h"
+#include "platform/win32/display_settings.h"
 #include "platform/win32/dpi.h"
 #include "platform/win32/file_time.h"
 #include "platform/win32/files.h"
@@ -118,6 +123,8 @@ using SetFilePointer = decltype(&win32::SetFilePointer);
 using GetFileSize = decltype(&win32::GetFileSize);
 using DeleteFileA = decltype(&win32::DeleteFileA);
 using DeleteFileW = BOOL (*)(const WCHAR* fileName);
+using MoveFileExA = decltype(&win32::MoveFileExA);
+using MoveFileExW = BOOL (*)(const WCHAR* existingFileName, const WCHAR* newFileName, DWORD flags);
 using FindFirstFileA = decltype(&win32::FindFirstFileA);
 using FindFirstFileW = HANDLE (*)(const WCHAR* fileName, win32::WIN32_FIND_DATAW* findData);
 using FindNextFileA = decltype(&win32::FindNextFileA);
@@ -149,6 +156,7 @@ using CoUninitialize = decltype(&win32::CoUninitialize);
 using CoCreateInstance = decltype(&win32::CoCreateInstance);
 using CoTaskMemAlloc = decltype(&win32::CoTaskMemAlloc);
 using CoTaskMemFree = decltype(&win32::CoTaskMemFree);
+using PropVariantClear = decltype(&mmdevice::PropVariantClear);
 
 // User32.dll: window classes and windows
 using RegisterClassExA = decltype(&win32::RegisterClassExA);
@@ -197,6 +205,9 @@ using SetCursorPos = decltype(&win32::SetCursorPos);
 using EnumDisplayMonitors = decltype(&win32::EnumDisplayMonitors);
 using GetMonitorInfoA = decltype(&win32::GetMonitorInfoA);
 using MonitorFromWindow = decltype(&win32::MonitorFromWindow);
+using EnumDisplayDevicesA = decltype(&win32::EnumDisplayDevicesA);
+using EnumDisplaySettingsA = decltype(&win32::EnumDisplaySettingsA);
+using ChangeDisplaySettingsA = decltype(&win32::ChangeDisplaySettingsA);
 using GetDC = decltype(&win32::GetDC);
 using ReleaseDC = decltype(&win32::ReleaseDC);
 using SystemParametersInfoA = decltype(&win32::SystemParametersInfoA);
@@ -204,13 +215,33 @@ using SystemParametersInfoA = decltype(&win32::SystemParametersInfoA);
 // gdi32.dll
 using GetDeviceCaps = decltype(&win32::GetDeviceCaps);
 using GetStockObject = decltype(&win32::GetStockObject);
-using CreateCompatibleDC = decltype(&win32::CreateCompatibleDC);
-using DeleteDC = decltype(&win32::DeleteDC);
-using CreateDIBSection = decltype(&win32::CreateDIBSection);
-using SelectObject = decltype(&win32::SelectObject);
-using DeleteObject = decltype(&win32::DeleteObject);
-using GetObjectA = decltype(&win32::GetObjectA);
-using SetDIBitsToDevice = decltype(&win32::SetDIBitsToDevice);
+using CreateDCA = decltype(&win32::CreateDCA);
+using CreateFontW = decltype(&gdi::CreateFontW);
+using GetObjectW = decltype(&gdi::GetObjectW);
+using GetObjectA = decltype(&gdi::GetObjectA);
+using CreateCompatibleDC = decltype(&gdi::CreateCompatibleDC);
+using DeleteDC = decltype(&gdi::DeleteDC);
+using SelectObject = decltype(&gdi::SelectObject);
+using DeleteObject = decltype(&gdi::DeleteObject);
+using CreateDIBSection = decltype(&gdi::CreateDIBSection);
+using SetTextColor = decltype(&gdi::SetTextColor);
+using SetBkColor = decltype(&gdi::SetBkColor);
+using SetBkMode = decltype(&gdi::SetBkMode);
+using GetTextMetricsW = decltype(&gdi::GetTextMetricsW);
+using GetGlyphOutlineW = decltype(&gdi::GetGlyphOutlineW);
+using GetKerningPairsW = decltype(&gdi::GetKerningPairsW);
+using GetCharacterPlacementW = decltype(&gdi::GetCharacterPlacementW);
+using GetTextExtentPoint32W = decltype(&gdi::GetTextExtentPoint32W);
+using TextOutW = decltype(&gdi::TextOutW);
+using EnumFontFamiliesExW = decltype(&gdi::EnumFontFamiliesExW);
+using AddFontResourceExW = decltype(&gdi::AddFontResourceExW);
+using RemoveFontResourceExW = decltype(&gdi::RemoveFontResourceExW);
+using SetDIBitsToDevice = decltype(&gdi::SetDIBitsToDevice);
+
+// usp10.dll
+using ScriptItemize = decltype(&gdi::ScriptItemize);
+using ScriptShape = decltype(&gdi::ScriptShape);
+using ScriptFreeCache = decltype(&gdi::ScriptFreeCache);
 
 // shell32.dll
 using DragAcceptFiles = decltype(&win32::DragAcceptFiles);

@@ -91,6 +91,16 @@ win32::BOOL WinApi_DeleteFile(const char16_t* fileName) {
   return g_WinApi.DeleteFileA(name.get());
 }
 
+win32::BOOL WinApi_MoveFileEx(const char16_t* existingFileName, const char16_t* newFileName,
+                              win32::DWORD flags) {
+  WinApi_EnsureBound();
+  if (g_WinApi.wideApi != 0) return g_WinApi.MoveFileExW(existingFileName, newFileName, flags);
+  NarrowArgument from(existingFileName);
+  NarrowArgument to(newFileName);
+  if (from.failed() || to.failed()) return win32::FALSE;
+  return g_WinApi.MoveFileExA(from.get(), to.get(), flags);
+}
+
 win32::BOOL WinApi_SetCurrentDirectory(const char16_t* pathName) {
   WinApi_EnsureBound();
   if (g_WinApi.wideApi != 0) return g_WinApi.SetCurrentDirectoryW(pathName);

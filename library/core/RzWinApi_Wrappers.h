@@ -14,6 +14,8 @@ win32::HANDLE WinApi_CreateFile(const char16_t* fileName, win32::DWORD desiredAc
                                 win32::SECURITY_ATTRIBUTES* security, win32::DWORD creationDisposition,
                                 win32::DWORD flagsAndAttributes, win32::HANDLE templateFile);
 win32::BOOL WinApi_DeleteFile(const char16_t* fileName);
+win32::BOOL WinApi_MoveFileEx(const char16_t* existingFileName, const char16_t* newFileName,
+                              win32::DWORD flags);
 win32::BOOL WinApi_SetCurrentDirectory(const char16_t* pathName);
 // Units written without the terminator, or the units needed with it when
 // the buffer is too small; 0 on failure.

@@ -49,14 +49,30 @@ int Archive_Start();
 int Archive_End();
 int Archive_IsStarted();
 
-// Upper-cased (a-z) full path of path against the current directory.
-std::u16string Archive_NormalisePath(const char16_t* path);
+// Holds the archive lock for its scope. Every public operation above and
+// every entry of the file-access table that touches the archive table, a
+// reader's lookup state or the last archive found takes it; the inner
+// operations below expect their caller to hold it. The holding thread may
+// take it again.
+class ArchiveLock {
+ public:
+  ArchiveLock(const char* file, int line);
+  ~ArchiveLock();
+  ArchiveLock(const ArchiveLock&) = delete;
+  ArchiveLock& operator=(const ArchiveLock&) = delete;
+};
 
-// The open archives. hint: a slot to try first, or -1. Returns the slot,
-// with one more reference, or -1.
+// The full path of path against the current directory, its letter case
+// kept: folders that differ only in case are different folders on disk.
+std::u16string Archive_FullPath(const char16_t* path);
+
+// The open archives, each known by the file that its path resolves to on
+// disk (the folder exactly, the file name without regard to a-z case).
+// hint: a slot to try first, taken when its path is path exactly, or -1.
+// Returns the slot, with one more reference, or -1.
 int ArchiveTable_Open(int hint, const std::u16string& path, void* image, std::uint64_t size, int copy,
                       int keepScrambled, int wholeFile, int background);
-// The slot of the archive opened as path (exact compare), or -1.
+// The slot of the archive that path resolves to, or -1.
 int ArchiveTable_Find(const std::u16string& path);
 void ArchiveTable_Release(int slot);
 RzaReader* ArchiveTable_Reader(int slot);

@@ -1,5 +1,4 @@
 #include <memory>
-#include <mutex>
 
 #include "library/core/RzLog.h"
 #include "library/file/RzArchive_Access.h"
@@ -30,8 +29,6 @@ struct ArchiveSearchRecord {
 
 std::unique_ptr<ArchiveFileRecord> g_ArchiveFiles[kArchiveFileSlots];
 int g_ArchiveFileCount = 0;
-// Opens and closes may come from loader threads.
-std::mutex g_ArchiveLock;
 
 const FileAccessTable& Plain() { return FileAccess_PlainTable(); }
 
@@ -57,8 +54,8 @@ bool OpenMember(ArchiveFileRecord* record, const char16_t* path, int asyncRead) 
 }
 
 void* ArchiveFile_Open(const char16_t* path, int useCache, int /*blockRead*/, int asyncRead) {
+  ArchiveLock lock(__FILE__, __LINE__);
   if (Archive_IsStarted() == 0) Archive_Start();
-  std::lock_guard<std::mutex> lock(g_ArchiveLock);
   if (g_ArchiveFileCount >= kArchiveFileSlots) {
     Log_AddShiftJis("同時に開けるファイルの数が限界を超えました\n");
     return nullptr;
@@ -77,7 +74,7 @@ void* ArchiveFile_Open(const char16_t* path, int useCache, int /*blockRead*/, in
 }
 
 int ArchiveFile_Close(void* handle) {
-  std::lock_guard<std::mutex> lock(g_ArchiveLock);
+  ArchiveLock lock(__FILE__, __LINE__);
   ArchiveFileRecord* record = RecordOf(handle);
   if (record == nullptr) return -1;
   if (record->kind == kArchiveFileKind_Member) {
@@ -91,6 +88,10 @@ int ArchiveFile_Close(void* handle) {
   return 0;
 }
 
+// Reads, seeks and checks of an open file touch only its own record and
+// member (a member of a streamed archive has its own stream, an in-memory
+// image no longer changes while referenced), so they run without the lock
+// and files of one archive read at the same time.
 std::int64_t ArchiveFile_Tell(void* handle) {
   ArchiveFileRecord* record = RecordOf(handle);
   if (record == nullptr) return -1;
@@ -151,6 +152,7 @@ int ArchiveFile_GetCurrentDirectorySized(char16_t* buffer, int size) {
 }
 
 std::intptr_t ArchiveFile_FindFirst(const char16_t* pattern, FileFindInfo* info) {
+  ArchiveLock lock(__FILE__, __LINE__);
   auto search = std::make_unique<ArchiveSearchRecord>();
   int slot = -1;
   char inner[kArchiveInnerPathBytes] = {};
@@ -172,12 +174,14 @@ std::intptr_t ArchiveFile_FindFirst(const char16_t* pattern, FileFindInfo* info)
 int ArchiveFile_FindNext(std::intptr_t handle, FileFindInfo* info) {
   auto* search = reinterpret_cast<ArchiveSearchRecord*>(handle);
   if (search == nullptr || handle == -1) return -1;
+  ArchiveLock lock(__FILE__, __LINE__);
   if (search->kind == kArchiveFileKind_Member) return RzaFind_Next(search->find, info);
   return Plain().findNext(search->plain, info);
 }
 
 int ArchiveFile_FindClose(std::intptr_t handle) {
   if (handle == 0 || handle == -1) return -1;
+  ArchiveLock lock(__FILE__, __LINE__);
   std::unique_ptr<ArchiveSearchRecord> search(reinterpret_cast<ArchiveSearchRecord*>(handle));
   if (search->kind == kArchiveFileKind_Member) {
     RzaFind_Close(search->find);

@@ -4,15 +4,18 @@
 
 // Finding the archive that holds a path: the topmost folder level with an
 // archive named after it wins, and the last one found is remembered so
-// files of the same folder do not walk the levels again.
+// files of the same folder do not walk the levels again. Paths keep their
+// letter case throughout: an archive is looked for beside the folder the
+// path resolves to on disk, and the remembered folder serves only paths
+// spelt the same way. The caller holds the archive lock.
 namespace RuZiv {
 namespace {
 
-constexpr int kNormalisedPathBytes = 3072;
+constexpr int kFullPathBytes = 3072;
 
 struct LastHit {
   std::u16string archivePath;
-  std::u16string folder;  // empty: nothing remembered
+  std::u16string folder;  // full path as given; empty: nothing remembered
   int slot = -1;
 };
 LastHit g_LastHit;
@@ -48,21 +51,17 @@ int FindArchiveByWalking(const std::u16string& path, std::size_t* folderLength, 
 
 }  // namespace
 
-std::u16string Archive_NormalisePath(const char16_t* path) {
-  char16_t full[kNormalisedPathBytes / 2] = {};
+std::u16string Archive_FullPath(const char16_t* path) {
+  char16_t full[kFullPathBytes / 2] = {};
   Path_MakeFull(path, full, sizeof(full), nullptr);
-  std::u16string text(full);
-  for (char16_t& c : text) {
-    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 0x20);
-  }
-  return text;
+  return full;
 }
 
 void Archive_ForgetLastHit() { g_LastHit = LastHit{}; }
 
 int Archive_ResolvePath(const char16_t* path, int* slotOut, char* innerOut, int innerSize) {
   if (path == nullptr) return -1;
-  const std::u16string full = Archive_NormalisePath(path);
+  const std::u16string full = Archive_FullPath(path);
   int slot = -1;
   std::size_t folderLength = 0;
   const std::u16string& cached = g_LastHit.folder;

@@ -1,9 +1,11 @@
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <memory>
 
 #include "library/core/RzChar.h"
 #include "library/file/RzArchive_Access.h"
+#include "platform/win32/path.h"
 
 // The table of open archives and the archive settings.
 namespace RuZiv {
@@ -12,7 +14,8 @@ namespace {
 struct ArchiveEntry {
   int references = 0;
   RzaReader reader;
-  std::u16string path;
+  std::u16string path;   // as opened
+  std::string diskPath;  // the file it resolved to; empty when it resolved to none
 };
 
 std::unique_ptr<ArchiveEntry> g_ArchiveTable[kArchiveTableSlots];
@@ -23,11 +26,27 @@ char g_ArchiveKeyString[kArchiveKeyStringMax + 1] = {};
 int g_ArchiveKeyGiven = 0;
 int g_ArchiveStarted = 0;
 
-char16_t FoldAscii(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 0x20) : c; }
+char FoldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool EqualFolded(const std::u16string& a, const std::u16string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
+// The disk path that path resolves to, as the plain file open resolves it;
+// empty when it cannot name a file.
+std::string DiskPathOf(const std::u16string& path) {
+  CharCode_InitDefaults();
+  std::string narrow(path.size() * 6 + 16, '\0');
+  CharCode_ConvertString(path.c_str(), -1, g_WideCodePage, narrow.data(), static_cast<int>(narrow.size()),
+                         g_NarrowCodePage);
+  narrow.resize(std::strlen(narrow.c_str()));
+  return win32::ResolvePath(narrow).value_or(std::string());
+}
+
+// Whether two disk paths name one archive: the same folder, and file names
+// that differ at most in the case of a-z (an archive found again after its
+// file was removed keeps the spelling it was asked for).
+bool SameArchiveFile(const std::string& a, const std::string& b) {
+  if (a.empty() || a.size() != b.size()) return false;
+  const std::size_t name = a.rfind('/') + 1;  // 0 when there is no folder
+  if (a.compare(0, name, b, 0, name) != 0) return false;
+  for (std::size_t i = name; i < a.size(); ++i) {
     if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
   }
   return true;
@@ -45,6 +64,7 @@ int OpenReader(RzaReader* reader, const std::u16string& path, void* image, std::
 }  // namespace
 
 int Archive_SetFileExtension(const char16_t* extension) {
+  ArchiveLock lock(__FILE__, __LINE__);
   std::u16string text = extension != nullptr ? std::u16string(extension) : std::u16string();
   if (text.size() > static_cast<std::size_t>(kArchiveExtensionMax)) text.clear();
   g_ArchiveExtension = text;
@@ -68,6 +88,7 @@ const std::u16string& Archive_FileExtension() {
 }
 
 int Archive_SetKeyText(const char* keyText) {
+  ArchiveLock lock(__FILE__, __LINE__);
   if (keyText == nullptr) {
     g_ArchiveKeyGiven = 0;
     return 0;
@@ -89,12 +110,13 @@ int ArchiveTable_Open(int hint, const std::u16string& path, void* image, std::ui
     ++g_ArchiveTable[hint]->references;
     return hint;
   }
+  std::string diskPath = DiskPathOf(path);
   int lastEmpty = -1;
   for (int slot = 0; slot < kArchiveTableSlots; ++slot) {
     ArchiveEntry* entry = g_ArchiveTable[slot].get();
     if (entry == nullptr) {
       lastEmpty = slot;
-    } else if (EqualFolded(entry->path, path)) {
+    } else if (SameArchiveFile(entry->diskPath, diskPath)) {
       ++entry->references;
       return slot;
     }
@@ -113,14 +135,17 @@ int ArchiveTable_Open(int hint, const std::u16string& path, void* image, std::ui
   }
   entry->references = 1;
   entry->path = path;
+  entry->diskPath = std::move(diskPath);
   g_ArchiveTable[lastEmpty] = std::move(entry);
   ++g_ArchiveCount;
   return lastEmpty;
 }
 
 int ArchiveTable_Find(const std::u16string& path) {
+  const std::string diskPath = DiskPathOf(path);
   for (int slot = 0; slot < kArchiveTableSlots; ++slot) {
-    if (g_ArchiveTable[slot] != nullptr && g_ArchiveTable[slot]->path == path) return slot;
+    if (g_ArchiveTable[slot] != nullptr && SameArchiveFile(g_ArchiveTable[slot]->diskPath, diskPath))
+      return slot;
   }
   return -1;
 }
@@ -145,6 +170,7 @@ void ArchiveTable_CloseUnused() {
 }
 
 int Archive_Start() {
+  ArchiveLock lock(__FILE__, __LINE__);
   if (g_ArchiveStarted != 0) return -1;
   ArchiveTable_CloseUnused();
   g_ArchiveStarted = 1;
@@ -152,6 +178,7 @@ int Archive_Start() {
 }
 
 int Archive_End() {
+  ArchiveLock lock(__FILE__, __LINE__);
   if (g_ArchiveStarted == 0) return -1;
   ArchiveTable_CloseUnused();
   Archive_ForgetLastHit();
@@ -159,6 +186,9 @@ int Archive_End() {
   return 0;
 }
 
-int Archive_IsStarted() { return g_ArchiveStarted; }
+int Archive_IsStarted() {
+  ArchiveLock lock(__FILE__, __LINE__);
+  return g_ArchiveStarted;
+}
 
 }  // namespace RuZiv

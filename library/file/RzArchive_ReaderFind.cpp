@@ -3,6 +3,7 @@
 
 #include "library/file/RzArchive_ReaderFind.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "library/core/RzWindow.h"
@@ -49,14 +50,29 @@ void FillDotEntry(const char16_t* name, FileFindInfo* info) {
   info->isDirectory = 1;
 }
 
+// The stored name in UTF-16, cut to what the search record holds (never
+// between the halves of a surrogate pair).
+bool ConvertName(const RzaReader& reader, const RzaNameEntry& name, char16_t (&out)[kFindNameUnits]) {
+  const auto* text = reinterpret_cast<const char*>(name.stored);
+  const int length = static_cast<int>(strnlen(text, std::size_t{name.units} * 4));
+  out[0] = 0;
+  if (length == 0) return true;
+  const int needed = win32::MultiByteToWideChar(reader.codePage, 0, text, length, nullptr, 0);
+  if (needed <= 0) return false;
+  std::u16string wide(static_cast<std::size_t>(needed), u'\0');
+  if (win32::MultiByteToWideChar(reader.codePage, 0, text, length, wide.data(), needed) != needed)
+    return false;
+  std::size_t units = std::min<std::size_t>(wide.size(), kFindNameUnits - 1);
+  if (units < wide.size() && wide[units - 1] >= 0xD800 && wide[units - 1] <= 0xDBFF) --units;
+  std::char_traits<char16_t>::copy(out, wide.data(), units);
+  out[units] = 0;
+  return true;
+}
+
 bool FillMember(const RzaReader& reader, const RzaFileEntry& entry, const RzaNameEntry& name,
                 FileFindInfo* info) {
   *info = FileFindInfo{};
-  const std::size_t stored = strnlen(reinterpret_cast<const char*>(name.stored), std::size_t{name.units} * 4);
-  if (stored != 0 &&
-      win32::MultiByteToWideChar(reader.codePage, 0, reinterpret_cast<const char*>(name.stored),
-                                 static_cast<int>(stored), info->name, kFindNameUnits - 1) == 0)
-    return false;
+  if (!ConvertName(reader, name, info->name)) return false;
   info->isDirectory = (entry.attributes & kRzaAttributeDirectory) ? 1 : 0;
   info->size = entry.dataSize;
   ToCalendar(entry.creationTime, &info->creationTime);

@@ -54,17 +54,20 @@ int WalkDirectories(RzaReader* reader, const char* path, std::size_t length, Rza
   return 0;
 }
 
-// Offset of the byte after the last separator of path (0 when none).
+// Offset of the last component of path: after its last separator, or
+// before that separator when it ends the path ("map/a.dat/" names a.dat).
 std::size_t LastComponentStart(const RzaReader& reader, const char* path) {
   std::size_t start = 0;
+  std::size_t previous = 0;
   for (std::size_t i = 0; path[i] != 0;) {
     if (IsSeparator(path[i])) {
+      previous = start;
       start = ++i;
     } else {
       i += Rza_CharLength(reader.codePage, path + i);
     }
   }
-  return start;
+  return path[start] == 0 ? previous : start;
 }
 
 }  // namespace
@@ -137,8 +140,9 @@ bool RzaReader_FindEntry(const char* path, RzaReader* reader, RzaFileEntry* entr
   const std::uint64_t start = reader->currentDirectory;
   const std::size_t nameStart = LastComponentStart(*reader, path);
   bool found = false;
+  const bool named = ComponentLength(*reader, path + nameStart, ~std::size_t{0}) != 0;
   RzaPreparedName name;
-  if (path[nameStart] != 0 && WalkDirectories(reader, path, nameStart, &name) == 0) {
+  if (named && WalkDirectories(reader, path, nameStart, &name) == 0) {
     Rza_PrepareNameComponent(path + nameStart, *reader, &name);
     RzaDirectoryEntry directory;
     if (RzaReader_ReadDirectory(*reader, reader->currentDirectory, &directory)) {

@@ -83,7 +83,10 @@ int RzaMember_Open(RzaMemberStream* member, RzaReader* reader, const char* path,
     ok = member->ownStream != nullptr;
   }
   if (ok && !member->notScrambled) ok = RzaReader_MemberKey(*reader, holder, member->entry, &member->key);
-  member->coded = IsCoded(member->entry);
+  // An empty member has nothing to decode, whatever its form: it reads as
+  // no bytes in every mode (an in-memory image leaves its stored bytes
+  // scrambled).
+  member->coded = IsCoded(member->entry) && member->entry.dataSize != 0;
   if (ok && member->coded) ok = PlausibleDecodedSize(member->entry.dataSize, storedLength);
   if (ok && member->coded) {
     try {

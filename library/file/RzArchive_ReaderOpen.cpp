@@ -22,8 +22,8 @@ void SetUpKey(RzaReader* reader, const char* keyText) {
   RzaKey_Derive(length, reader->keyString, &reader->archiveKey);
 }
 
-// Decodes the head from a stored block (unscrambled in place) and sets the
-// tables and the root as the current directory.
+// Decodes the head from a stored block (unscrambled in place), sets the
+// tables and the root as the current directory, and checks the tree.
 bool DecodeHead(RzaReader* reader, std::uint8_t* stored, std::size_t storedSize) {
   // A head larger than its stored block could decode to is damaged; refuse
   // it before allocating (Huffman gives at most 8 bytes a byte, LZ at most
@@ -43,7 +43,7 @@ bool DecodeHead(RzaReader* reader, std::uint8_t* stored, std::size_t storedSize)
                     reader->header.directoryTableOffset};
   reader->currentDirectory = 0;
   RzaDirectoryEntry root;
-  return RzaReader_ReadDirectory(*reader, 0, &root);
+  return RzaReader_ReadDirectory(*reader, 0, &root) && RzaReader_CheckTree(*reader);
 }
 
 bool DecodeHeadFromImage(RzaReader* reader) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <unordered_set>
 
 #include "library/file/RzArchive_Member.h"
 
@@ -58,46 +59,63 @@ bool RzaReader_StoredRegion(const RzaReader& reader, const RzaFileEntry& entry, 
 
 namespace {
 
-using MemberVisitor = std::function<bool(std::uint64_t holderOffset, const RzaFileEntry& entry)>;
+using FileVisitor = std::function<void(std::uint64_t holderOffset, const RzaFileEntry& entry)>;
 
-bool WalkFiles(const RzaReader& reader, std::uint64_t directoryOffset, int depth,
-               const MemberVisitor& visit) {
-  if (depth > kRzaMaxDirectoryDepth) return false;
-  RzaDirectoryEntry directory;
-  if (!RzaReader_ReadDirectory(reader, directoryOffset, &directory)) return false;
-  for (std::uint64_t i = 0; i < directory.memberCount; ++i) {
-    RzaFileEntry entry;
-    if (!RzaReader_ReadMember(reader, directory, i, &entry)) return false;
-    const bool ok = (entry.attributes & kRzaAttributeDirectory)
-                        ? WalkFiles(reader, entry.dataOffset, depth + 1, visit)
-                        : visit(directoryOffset, entry);
-    if (!ok) return false;
+// One walk of the directory tree from the root. Each directory record and
+// each file-table entry may be met once: a record met again belongs to two
+// folders (or the tree loops), and walking it again would repeat its whole
+// subtree, so the table is damaged. A record that cannot be read ends its
+// directory's walk, as it ends lookups there.
+class TreeWalk {
+ public:
+  TreeWalk(const RzaReader& reader, const FileVisitor& visit) : reader_(reader), visit_(visit) {}
+
+  bool Directory(std::uint64_t offset, int depth) {
+    if (depth > kRzaMaxDirectoryDepth || !directories_.insert(offset).second) return false;
+    RzaDirectoryEntry directory;
+    if (!RzaReader_ReadDirectory(reader_, offset, &directory)) return true;
+    for (std::uint64_t i = 0; i < directory.memberCount; ++i) {
+      RzaFileEntry entry;
+      if (!RzaReader_ReadMember(reader_, directory, i, &entry)) return true;
+      if (!entries_.insert(directory.firstMemberOffset + i * kRzaFileEntrySize).second) return false;
+      if ((entry.attributes & kRzaAttributeDirectory) == 0) {
+        visit_(offset, entry);
+      } else if (!Directory(entry.dataOffset, depth + 1)) {
+        return false;
+      }
+    }
+    return true;
   }
-  return true;
+
+ private:
+  const RzaReader& reader_;
+  const FileVisitor& visit_;
+  std::unordered_set<std::uint64_t> directories_;
+  std::unordered_set<std::uint64_t> entries_;
+};
+
+bool WalkFiles(const RzaReader& reader, const FileVisitor& visit) {
+  return TreeWalk(reader, visit).Directory(0, 0);
 }
 
 }  // namespace
 
+bool RzaReader_CheckTree(const RzaReader& reader) {
+  return WalkFiles(reader, [](std::uint64_t, const RzaFileEntry&) {});
+}
+
 bool RzaReader_UnscrambleAll(RzaReader* reader) {
-  if (!reader->image || reader->notScrambled) return false;
-  const auto checkRegion = [reader](std::uint64_t holder, const RzaFileEntry& entry) {
+  if (!reader->image || reader->notScrambled || !RzaReader_CheckTree(*reader)) return false;
+  // A member that cannot be served (its bytes outside the image, its key
+  // records damaged) stays as it is; opening it fails in every mode.
+  return WalkFiles(*reader, [reader](std::uint64_t holder, const RzaFileEntry& entry) {
     std::uint64_t start, length;
     RzaKey key;
-    return entry.dataSize == 0 ||
-           (RzaReader_StoredRegion(*reader, entry, reader->imageSize, &start, &length) &&
-            RzaReader_MemberKey(*reader, holder, entry, &key));
-  };
-  if (!WalkFiles(*reader, 0, 0, checkRegion)) return false;
-  const auto xorRegion = [reader](std::uint64_t holder, const RzaFileEntry& entry) {
-    if (entry.dataSize == 0) return true;
-    std::uint64_t start, length;
-    RzaKey key;
-    RzaReader_StoredRegion(*reader, entry, reader->imageSize, &start, &length);
-    RzaReader_MemberKey(*reader, holder, entry, &key);
+    if (entry.dataSize == 0 || !RzaReader_StoredRegion(*reader, entry, reader->imageSize, &start, &length) ||
+        !RzaReader_MemberKey(*reader, holder, entry, &key))
+      return;
     RzaMember_Xor(reader->image + start, static_cast<std::size_t>(length), key, entry.dataSize);
-    return true;
-  };
-  return WalkFiles(*reader, 0, 0, xorRegion);
+  });
 }
 
 }  // namespace RuZiv

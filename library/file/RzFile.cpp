@@ -49,10 +49,14 @@ int File_OpenStream(ObjectHandle handle, const char16_t* path, int asyncRead, in
   if (fromJob == 0) Handle_WaitAsync(handle);
   FileHandleEntry* entry = FileEntry(handle);
   if (entry == nullptr || entry->kind != 0) return -1;
-  void* stream = FileAccess_Open(path, 0, 1, asyncRead != 0 ? 1 : 0);
+  // The stream is read and closed through the file-access set that opened
+  // it, also when another is installed meanwhile (archive lookup switched):
+  // the other set's close would not know the stream.
+  const FileAccessTable table = *FileAccess_GetTable();
+  void* stream = table.open(path, 0, 1, asyncRead != 0 ? 1 : 0);
   if (stream == nullptr) return -1;
   entry->stream = stream;
-  entry->funcs = g_FileStreamFuncs;
+  entry->funcs = StreamFuncs{table.tell, table.seek, table.read, table.eof, table.idleCheck, table.close};
   return 0;
 }
 
@@ -82,16 +86,17 @@ std::int64_t File_ReadCore(ObjectHandle handle, void* buffer, std::int64_t size,
 }
 
 std::int64_t File_GetSizeByName(const char* fileName) {
+  const FileAccessTable table = *FileAccess_GetTable();  // one set from open to close
   void* stream = nullptr;
   {
     const WideFileName name(fileName);
     if (name.get() == nullptr) return -1;
-    stream = FileAccess_Open(name.get(), 0, 1, 0);
+    stream = table.open(name.get(), 0, 1, 0);
   }
   if (stream == nullptr) return -1;
-  FileAccess_Seek(stream, 0, 2);
-  const std::int64_t size = FileAccess_Tell(stream);
-  FileAccess_Close(stream);
+  table.seek(stream, 0, 2);
+  const std::int64_t size = table.tell(stream);
+  table.close(stream);
   return size;
 }
 
@@ -116,7 +121,7 @@ int File_Close(ObjectHandle handle) {
 int File_OnDelete(HandleEntryHeader* header) {
   auto* entry = reinterpret_cast<FileHandleEntry*>(header);
   if (entry->kind == 0 && entry->stream != nullptr) {
-    FileAccess_Close(entry->stream);
+    entry->funcs.close(entry->stream);
     entry->stream = nullptr;
   }
   return 0;

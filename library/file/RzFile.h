@@ -20,6 +20,9 @@ struct FileHandleEntry {
   HandleEntryHeader header;
   // 0: a stream of the file-access table (the only kind).
   std::int32_t kind;
+  // The stream operations of the file-access set installed when the stream
+  // opened, so that a later switch of the set never sends the stream to
+  // another set's operations.
   StreamFuncs funcs;
   void* stream;
 };
@@ -45,7 +48,8 @@ ObjectHandle File_OpenCore(const char16_t* path, int asyncRead, int useJobs);
 int File_OpenStream(ObjectHandle handle, const char16_t* path, int asyncRead, int fromJob);
 std::int64_t File_ReadCore(ObjectHandle handle, void* buffer, std::int64_t size, int fromJob);
 std::int64_t File_ReadMaybeAsync(ObjectHandle handle, void* buffer, std::int64_t size, int useJobs);
-// The delete callback of handle type 17: closes the stream. 0.
+// The delete callback of handle type 17: closes the stream through the
+// entry's own operations. 0.
 int File_OnDelete(HandleEntryHeader* entry);
 
 }  // namespace RuZiv

@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "library/core/RzLog.h"
 #include "library/core/RzWinApi.h"
 #include "library/core/RzWinApi_Wrappers.h"
+#include "library/file/RzFileReplace.h"
 #include "library/file/RzPath.h"
 #include "platform/win32/files.h"
 
@@ -11,6 +13,7 @@ namespace RuZiv {
 namespace {
 
 constexpr int kTempFolderUnits = 1536;
+constexpr int kTempFileAttempts = 16;
 
 void CopyOut(const std::u16string& text, char16_t* out, int size) {
   const int room = size / static_cast<int>(sizeof(char16_t));
@@ -28,17 +31,19 @@ int File_DeleteForWrite(const char16_t* path) {
   return 0;
 }
 
-win32::HANDLE File_CreateForWrite(const char16_t* path) {
-  File_DeleteForWrite(path);
-  win32::HANDLE file = WinApi_CreateFile(path, win32::GENERIC_WRITE, 0, nullptr, win32::CREATE_NEW,
-                                         win32::FILE_ATTRIBUTE_NORMAL, nullptr);
-  return file == win32::INVALID_HANDLE_VALUE ? nullptr : file;
-}
+win32::HANDLE File_CreateForWrite(const char16_t* path) { return FileReplace_Begin(path); }
 
 int File_Write(win32::HANDLE file, const void* data, std::uint32_t size, std::uint32_t* written) {
   win32::DWORD done = 0;
-  g_WinApi.WriteFile(file, data, size, &done, nullptr);
+  const win32::BOOL ok = g_WinApi.WriteFile(file, data, size, &done, nullptr);
   if (written != nullptr) *written = done;
+  if (ok == win32::FALSE || done != size) {
+    // A full disk: the file is incomplete, and must not replace the old one.
+    FileReplace_MarkFailed(file);
+    Log_Printf(u"ファイルへの書き込みに失敗しました( %u / %u バイト )\n", static_cast<unsigned>(done),
+               static_cast<unsigned>(size));
+    return -1;
+  }
   return 0;
 }
 
@@ -50,7 +55,7 @@ int File_SeekWritten(win32::HANDLE file, std::int32_t offset, std::int32_t /*off
   return 0;
 }
 
-int File_CloseWritten(win32::HANDLE file) { return g_WinApi.CloseHandle(file) ? 0 : -1; }
+int File_CloseWritten(win32::HANDLE file) { return FileReplace_Finish(file); }
 
 win32::HANDLE FileWin_WriteTempFile(char16_t* pathOut, int size, const char16_t* extension) {
   WinApi_EnsureBound();
@@ -59,22 +64,32 @@ win32::HANDLE FileWin_WriteTempFile(char16_t* pathOut, int size, const char16_t*
   if (length == 0 || length >= kTempFolderUnits - 1) return nullptr;
   std::u16string folderText = folder;
   if (folderText.back() != u'\\') folderText += u'\\';
-  char16_t tempName[win32::MAX_PATH] = {};
-  if (WinApi_GetTempFileName(folderText.c_str(), u"tmp", 0, tempName) == 0) return nullptr;
-  char16_t fullPath[kTempFolderUnits] = {};
-  Path_MakeFull(tempName, fullPath, sizeof(fullPath), nullptr);
-  std::u16string path = fullPath;
-  if (extension != nullptr) {
-    // The name without extension came into being as an empty file: only the
-    // one with the extension is used.
-    WinApi_DeleteFile(fullPath);
-    path += u'.';
-    path += extension;
+  // The platform makes the name's file, new and only for this user; a name
+  // with an extension is made new beside it, and the placeholder removed.
+  // Nothing is ever deleted to make room: a name found taken (by another
+  // thread that got the same number) is passed over for the next.
+  for (int attempt = 0; attempt < kTempFileAttempts; ++attempt) {
+    char16_t tempName[win32::MAX_PATH] = {};
+    if (WinApi_GetTempFileName(folderText.c_str(), u"tmp", 0, tempName) == 0) return nullptr;
+    char16_t fullPath[kTempFolderUnits] = {};
+    Path_MakeFull(tempName, fullPath, sizeof(fullPath), nullptr);
+    std::u16string path = fullPath;
+    if (extension != nullptr) {
+      path += u'.';
+      path += extension;
+    }
+    win32::HANDLE file = WinApi_CreateFile(path.c_str(), win32::GENERIC_WRITE, 0, nullptr,
+                                           extension != nullptr ? win32::CREATE_NEW : win32::OPEN_EXISTING,
+                                           win32::FILE_ATTRIBUTE_NORMAL, nullptr);
+    const win32::DWORD error = g_WinApi.GetLastError();
+    if (extension != nullptr) WinApi_DeleteFile(fullPath);
+    if (file != win32::INVALID_HANDLE_VALUE) {
+      CopyOut(path, pathOut, size);
+      return file;
+    }
+    if (error != win32::ERROR_FILE_EXISTS) return nullptr;
   }
-  win32::HANDLE file = File_CreateForWrite(path.c_str());
-  if (file == nullptr) return nullptr;
-  CopyOut(path, pathOut, size);
-  return file;
+  return nullptr;
 }
 
 }  // namespace RuZiv

@@ -41,13 +41,7 @@ int Graphics_Terminate() { return CallTrace_Record("Graphics_Terminate"); }
 
 int Graphics_Restore_SetHandler(void* /*handler*/) { return CallTrace_Record("Graphics_Restore_SetHandler"); }
 
-int Graphics_Hardware_PumpPending() { return CallTrace_Record("Graphics_Hardware_PumpPending"); }
-
-int Graphics_Hardware_OnActivate() { return CallTrace_Record("Graphics_Hardware_OnActivate"); }
-
-int Graphics_Hardware_ReleaseDeviceObjects() {
-  return CallTrace_Record("Graphics_Hardware_ReleaseDeviceObjects");
-}
+int Graphics_FrontScreenTimer_Start() { return CallTrace_Record("Graphics_FrontScreenTimer_Start"); }
 
 int Graphics_Screen_FlipFromSystem() { return CallTrace_Record("Graphics_Screen_FlipFromSystem"); }
 

@@ -4,21 +4,25 @@
 // (RzCallTrace); the draw target is kept. The graphics front end fills
 // them in.
 
+#include "library/graphics/RzGraphicsHardware.h"
+
 namespace RuZiv {
 
-// Draw targets: the back screen and the layer's own default.
+// Draw targets: the back screen and the layer's own default, the front
+// screen.
 inline constexpr int kDrawTargetBackScreen = -2;
 inline constexpr int kDrawTargetDefault = -4;
+inline constexpr int kDrawTargetFrontScreen = kDrawTargetDefault;
 
 int Graphics_Initialize();
 int Graphics_Terminate();
 int Graphics_Restore_SetHandler(void* handler);
-int Graphics_Hardware_PumpPending();
-int Graphics_Hardware_OnActivate();
-int Graphics_Hardware_ReleaseDeviceObjects();
 int Graphics_Screen_FlipFromSystem();
 int Graphics_Screen_Refresh();
 int Graphics_D3D11_SetFullscreenState(int fullscreen);
+// Starts the 32 ms window timer that presents the front screen while it is
+// the draw target (recorded until the window stand-in has timers).
+int Graphics_FrontScreenTimer_Start();
 // Records the call and keeps the target. 0.
 int Graphics_DrawTarget_Set(int target);
 int Graphics_DrawTarget_Get();

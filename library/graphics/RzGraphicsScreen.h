@@ -17,6 +17,12 @@ struct GraphicsScreenState {
   // The chosen full-screen mode (Graphics_Display_ChooseMode).
   int chosenModeWidth;
   int chosenModeHeight;
+  int chosenModeColorBits;
+  int chosenModeRefreshRate;
+  // 1 once the software path changed the display mode (restored at the end).
+  int displayModeChanged;
+  // Frames the software present clears to black after a mode change.
+  int softwareBlackClearCountdown;
   // 1 while a 320 x 240 screen is shown as 640 x 480.
   int emulate320x240;
   // 1 while Graphics_Screen_ChangeMode runs, with the client size from

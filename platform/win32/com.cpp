@@ -4,6 +4,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/win32/module_exports.h"
+
 namespace win32 {
 namespace {
 
@@ -20,8 +22,17 @@ struct ClassTable {
   DWORD nextCookie = 1;
 };
 
+// The table starts with the classes installed with the system (cookie 0,
+// which CoRevokeClassObject never matches).
+ClassTable* MakeClassTable() {
+  auto* table = new ClassTable;
+  for (const BuiltInClass& builtIn : BuiltInClasses())
+    table->entries.push_back({0, builtIn.classId, CLSCTX_ALL, builtIn.createFactory()});
+  return table;
+}
+
 ClassTable& classes() {
-  static ClassTable* table = new ClassTable;  // lives to the end of the process
+  static ClassTable* table = MakeClassTable();  // lives to the end of the process
   return *table;
 }
 
@@ -90,7 +101,7 @@ HRESULT CoRevokeClassObject(DWORD cookie) {
     ClassTable& table = classes();
     std::lock_guard lock(table.mutex);
     for (auto it = table.entries.begin(); it != table.entries.end(); ++it) {
-      if (it->cookie == cookie) {
+      if (cookie != 0 && it->cookie == cookie) {
         factory = it->factory;
         table.entries.erase(it);
         break;

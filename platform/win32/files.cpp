@@ -13,6 +13,7 @@
 #include "platform/win32/kernel_object.h"
 #include "platform/win32/path.h"
 #include "platform/win32/posix_file_support.h"
+#include "platform/win32/replacement_file.h"
 
 namespace win32 {
 namespace {
@@ -74,41 +75,10 @@ int ReadFully(int fd, char* buffer, std::size_t size, std::size_t* done) {
   return 0;
 }
 
-// Writes all of `size` bytes, going on after short writes. Returns 0 or an errno.
-int WriteFully(int fd, const char* data, std::size_t size, std::size_t* done) {
-  *done = 0;
-  while (*done < size) {
-    ssize_t count = ::write(fd, data + *done, size - *done);
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (count == 0) return ENOSPC;
-    *done += static_cast<std::size_t>(count);
-  }
-  return 0;
-}
-
-// rename that never replaces the target: 0, or an errno (EEXIST when the
-// target is there). File systems that cannot refuse in one step get a hard
-// link and an unlink; folders, which cannot be linked, a check and a rename.
-int RenameNoReplace(const std::string& from, const std::string& to) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return errno;
-  if (::link(from.c_str(), to.c_str()) == 0) {
-    ::unlink(from.c_str());
-    return 0;
-  }
-  if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK) return errno;
-  struct stat status;
-  if (lstat(to.c_str(), &status) == 0) return EEXIST;
-  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-}
-
-// Copies a regular file under a temporary name next to the target and then
-// renames it into place, so that a failed copy never leaves a half-written
-// target and `replace` false never overwrites a file that appears meanwhile.
-// Keeps the source's permissions and modification time. Returns a Windows error.
+// Copies a regular file through a ReplacementFile, so that a failed copy
+// never leaves a half-written target and `replace` false never overwrites a
+// file that appears meanwhile. Keeps the source's permissions and
+// modification time. Returns a Windows error.
 DWORD CopyFileContents(const std::string& from, const std::string& to, bool replace) {
   ScopedFd source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
   if (source.get() < 0) return PathErrorFromErrno(errno, from);
@@ -118,10 +88,8 @@ DWORD CopyFileContents(const std::string& from, const std::string& to, bool repl
   struct stat targetStatus;
   if (!replace && lstat(to.c_str(), &targetStatus) == 0) return ERROR_FILE_EXISTS;
 
-  std::string temporary = ParentFolderOf(to) + "/.copy-XXXXXX";
-  ScopedFd target(mkostemp(temporary.data(), O_CLOEXEC));
-  if (target.get() < 0) return PathErrorFromErrno(errno, to);
-
+  ReplacementFile target(to, 0600);
+  if (target.fd() < 0) return PathErrorFromErrno(target.error(), to);
   int error = 0;
   char buffer[64 * 1024];
   for (;;) {
@@ -129,21 +97,16 @@ DWORD CopyFileContents(const std::string& from, const std::string& to, bool repl
     std::size_t written = 0;
     error = ReadFully(source.get(), buffer, sizeof buffer, &count);
     if (error != 0 || count == 0) break;
-    error = WriteFully(target.get(), buffer, count, &written);
+    error = WriteFully(target.fd(), buffer, count, &written);
     if (error != 0) break;
   }
   if (error == 0) {
-    fchmod(target.get(), status.st_mode & 07777);
+    fchmod(target.fd(), status.st_mode & 07777);
     const timespec times[2] = {status.st_atim, status.st_mtim};
-    futimens(target.get(), times);
-    if (::close(target.release()) != 0) error = errno;
-  }
-  if (error == 0) {
-    error =
-        replace ? (::rename(temporary.c_str(), to.c_str()) == 0 ? 0 : errno) : RenameNoReplace(temporary, to);
+    futimens(target.fd(), times);
+    error = target.PutInPlace(replace);
   }
   if (error == 0) return ERROR_SUCCESS;
-  ::unlink(temporary.c_str());
   return error == EEXIST ? ERROR_FILE_EXISTS : PathErrorFromErrno(error, to);
 }
 
@@ -407,6 +370,15 @@ BOOL DeleteFileA(const char* fileName) {
 }
 
 BOOL MoveFileA(const char* existingFileName, const char* newFileName) {
+  return MoveFileExA(existingFileName, newFileName, MOVEFILE_COPY_ALLOWED);
+}
+
+BOOL MoveFileExA(const char* existingFileName, const char* newFileName, DWORD flags) {
+  if ((flags & ~(MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) != 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const bool replace = (flags & MOVEFILE_REPLACE_EXISTING) != 0;
   std::optional<std::string> from = ResolveArgument(existingFileName);
   if (!from) return FALSE;
   std::optional<std::string> to = ResolveArgument(newFileName);
@@ -416,17 +388,26 @@ BOOL MoveFileA(const char* existingFileName, const char* newFileName) {
     SetLastErrorFromErrno(errno, *from);
     return FALSE;
   }
-  int error = RenameNoReplace(*from, *to);
-  if (error == EXDEV && !S_ISDIR(status.st_mode)) {
+  struct stat targetStatus;
+  if (replace && lstat(to->c_str(), &targetStatus) == 0 && S_ISDIR(targetStatus.st_mode)) {
+    SetLastError(ERROR_ACCESS_DENIED);  // only files are replaced
+    return FALSE;
+  }
+  int error = replace ? (::rename(from->c_str(), to->c_str()) == 0 ? 0 : errno) : RenameNoReplace(*from, *to);
+  if (error == EXDEV && !S_ISDIR(status.st_mode) && (flags & MOVEFILE_COPY_ALLOWED) != 0) {
     // Another file system: copy, then remove the original, as Windows does
     // between volumes. Folders are not moved that way.
-    DWORD copyError = CopyFileContents(*from, *to, false);
+    DWORD copyError = CopyFileContents(*from, *to, replace);
     if (copyError != ERROR_SUCCESS) {
       SetLastError(copyError == ERROR_FILE_EXISTS ? ERROR_ALREADY_EXISTS : copyError);
       return FALSE;
     }
     ::unlink(from->c_str());
     return TRUE;
+  }
+  if (error == EXDEV) {
+    SetLastError(ERROR_NOT_SAME_DEVICE);
+    return FALSE;
   }
   if (error != 0) {
     SetLastErrorFromErrno(error, *to);

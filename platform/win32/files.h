@@ -32,6 +32,9 @@ inline constexpr DWORD FILE_BEGIN = 0;
 inline constexpr DWORD FILE_CURRENT = 1;
 inline constexpr DWORD FILE_END = 2;
 inline constexpr DWORD INVALID_SET_FILE_POINTER = 0xFFFFFFFFu;
+// MoveFileExA
+inline constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
+inline constexpr DWORD MOVEFILE_COPY_ALLOWED = 0x2;
 inline constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFFu;
 
 struct SECURITY_ATTRIBUTES;  // accepted and ignored
@@ -69,6 +72,12 @@ BOOL DeleteFileA(const char* fileName);
 // Fails with ERROR_ALREADY_EXISTS when the target exists; both files are then
 // left as they were.
 BOOL MoveFileA(const char* existingFileName, const char* newFileName);
+// MoveFileA with flags: MOVEFILE_REPLACE_EXISTING replaces an existing file
+// (never a folder) in one step, so that a reader sees the old file or the
+// new one and nothing in between; MOVEFILE_COPY_ALLOWED copies between file
+// systems (without it that fails with ERROR_NOT_SAME_DEVICE). Other flags
+// fail with ERROR_INVALID_PARAMETER.
+BOOL MoveFileExA(const char* existingFileName, const char* newFileName, DWORD flags);
 BOOL CopyFileA(const char* existingFileName, const char* newFileName, BOOL failIfExists);
 BOOL CreateDirectoryA(const char* pathName, SECURITY_ATTRIBUTES* security);
 BOOL RemoveDirectoryA(const char* pathName);
@@ -76,12 +85,14 @@ DWORD GetFileAttributesA(const char* fileName);
 
 // Searches a folder for names matching the last component of the pattern
 // ("Data\*.png"). Like Windows, "." and ".." are reported for a pattern that
-// matches them. Names with no CP932 spelling are passed over.
+// matches them. Names stored in raw CP932 are reported as those bytes
+// (see WindowsNameOf); names with no CP932 spelling are passed over.
 HANDLE FindFirstFileA(const char* fileName, WIN32_FIND_DATAA* findData);
 BOOL FindNextFileA(HANDLE findFile, WIN32_FIND_DATAA* findData);
 BOOL FindClose(HANDLE findFile);
 
-// The current directory in Windows form (see path.h): the length written
+// The current directory in Windows form (see path.h, WindowsFolderForm:
+// a substitute drive when it has no usable one): the length written
 // without the terminator, or the size needed with it when the buffer is too small.
 DWORD GetCurrentDirectoryA(DWORD bufferLength, char* buffer);
 BOOL SetCurrentDirectoryA(const char* pathName);
@@ -90,10 +101,13 @@ BOOL SetCurrentDirectoryA(const char* pathName);
 // is known. Truncates like Windows and then fails with ERROR_INSUFFICIENT_BUFFER.
 DWORD GetModuleFileNameA(HMODULE module, char* fileName, DWORD size);
 
-// The folder for temporary files, in Windows form with a trailing "\".
+// The folder for temporary files, in Windows form with a trailing "\": the
+// user's own "ruziv-<uid>" in $TMPDIR (else /tmp), made with mode 0700 when
+// missing; ERROR_ACCESS_DENIED when something else stands under that name.
 DWORD GetTempPathA(DWORD bufferLength, char* buffer);
 // Makes a name "<path>\<prefix up to 3 chars><hex>.TMP"; with unique 0 it
-// also creates the empty file. Returns the number used, 0 on failure.
+// also creates the empty file, new (a name taken is passed over) and only
+// for its user (mode 0600). Returns the number used, 0 on failure.
 UINT GetTempFileNameA(const char* pathName, const char* prefixString, UINT unique,
                       char* tempFileName);
 

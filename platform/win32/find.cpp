@@ -92,7 +92,7 @@ bool CollectMatches(const std::string& folder, std::string_view namePattern,
   while (dirent* entry = readdir(dir)) {
     std::string diskName = entry->d_name;
     if (isRoot && (diskName == "." || diskName == "..")) continue;
-    std::optional<std::string> windowsName = ToWindowsPath(diskName);
+    std::optional<std::string> windowsName = WindowsNameOf(diskName);
     if (!windowsName || windowsName->size() >= MAX_PATH) continue;  // no Windows spelling
     if (!MatchesWildcard(namePattern, *windowsName)) continue;
     std::optional<WIN32_FIND_DATAA> found = MakeEntry(folder, diskName, *windowsName);

@@ -1,3 +1,5 @@
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -38,20 +40,18 @@ std::size_t WholeCharactersWithin(std::string_view text, std::size_t limit) {
   return length;
 }
 
-bool EndsWithSeparator(std::string_view windowsPath) {
-  bool separator = false;
-  for (std::size_t i = 0; i < windowsPath.size(); ++i) {
-    char c = windowsPath[i];
-    separator = c == '\\' || c == '/';
-    if (IsCp932LeadByte(static_cast<unsigned char>(c))) ++i;  // its second byte may be 0x5C
+// A file's Windows form: its folder's (see WindowsFolderForm), then its name.
+std::optional<std::string> FileFormOrError(const std::string& diskPath) {
+  std::size_t slash = diskPath.find_last_of('/');
+  std::optional<std::string> name = ToWindowsPath(diskPath.substr(slash + 1));
+  if (!name || name->empty()) {
+    SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+    return std::nullopt;
   }
-  return separator;
-}
-
-std::optional<std::string> WindowsFormOrError(const std::string& diskPath) {
-  std::optional<std::string> windowsPath = ToWindowsPath(diskPath);
-  if (!windowsPath) SetLastError(ERROR_NO_UNICODE_TRANSLATION);
-  return windowsPath;
+  std::optional<std::string> folder = WindowsFolderForm(slash == 0 ? "/" : diskPath.substr(0, slash));
+  if (!folder) return std::nullopt;
+  if (!EndsWithSeparator(*folder)) *folder += '\\';
+  return *folder + *name;
 }
 
 // readlink and getcwd need a buffer as long as the answer, which they do not tell.
@@ -82,6 +82,48 @@ std::optional<std::string> ProgramDiskPath() {
   });
 }
 
+// A folder of this user's own in the temporary folder ($TMPDIR, else /tmp),
+// made on first use: temporary files are no one else's business, and in a
+// shared folder their names could be taken or watched by others. Refused
+// when what stands under the name is not a real folder of this user (a
+// link, someone else's folder); one with looser permissions is tightened.
+std::optional<std::string> PrivateTempFolder() {
+  const char* fromEnvironment = std::getenv("TMPDIR");
+  std::string base = (fromEnvironment != nullptr && *fromEnvironment != '\0') ? fromEnvironment : "/tmp";
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  if (base == "/") base.clear();
+  const std::string folder = base + "/ruziv-" + std::to_string(::geteuid());
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+    SetLastErrorFromErrno(errno, folder);
+    return std::nullopt;
+  }
+  struct stat status;
+  if (lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid() ||
+      ((status.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return std::nullopt;
+  }
+  return folder;
+}
+
+// Creates the file new, readable and writable by this user only; false with
+// the last error set (ERROR_FILE_EXISTS when the name is taken).
+bool CreatePrivateFile(const std::string& windowsPath) {
+  std::optional<std::string> path = ResolvePath(windowsPath);
+  if (!path) return false;
+  int fd = ::open(path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    if (errno == EEXIST) {
+      SetLastError(ERROR_FILE_EXISTS);
+    } else {
+      SetLastErrorFromErrno(errno, *path);
+    }
+    return false;
+  }
+  ::close(fd);
+  return true;
+}
+
 UINT NextTempNumber() {
   static std::atomic<unsigned> counter{static_cast<unsigned>(::getpid()) * 2654435761u ^
                                        static_cast<unsigned>(std::time(nullptr))};
@@ -93,7 +135,7 @@ UINT NextTempNumber() {
 DWORD GetCurrentDirectoryA(DWORD bufferLength, char* buffer) {
   std::optional<std::string> disk = CurrentDiskDirectory();
   if (!disk) return 0;
-  std::optional<std::string> windowsPath = WindowsFormOrError(*disk);
+  std::optional<std::string> windowsPath = WindowsFolderForm(*disk);
   if (!windowsPath) return 0;
   return CopyOut(*windowsPath, bufferLength, buffer);
 }
@@ -123,7 +165,7 @@ DWORD GetModuleFileNameA(HMODULE module, char* fileName, DWORD size) {
   }
   std::optional<std::string> disk = ProgramDiskPath();
   if (!disk) return 0;
-  std::optional<std::string> windowsPath = WindowsFormOrError(*disk);
+  std::optional<std::string> windowsPath = FileFormOrError(*disk);
   if (!windowsPath) return 0;
   if (windowsPath->size() < size) {
     std::memcpy(fileName, windowsPath->c_str(), windowsPath->size() + 1);
@@ -139,12 +181,11 @@ DWORD GetModuleFileNameA(HMODULE module, char* fileName, DWORD size) {
 }
 
 DWORD GetTempPathA(DWORD bufferLength, char* buffer) {
-  const char* fromEnvironment = std::getenv("TMPDIR");
-  std::string disk = (fromEnvironment != nullptr && *fromEnvironment != '\0') ? fromEnvironment : "/tmp";
-  while (!disk.empty() && disk.back() == '/') disk.pop_back();
-  std::optional<std::string> windowsPath = WindowsFormOrError(disk);
+  std::optional<std::string> disk = PrivateTempFolder();
+  if (!disk) return 0;
+  std::optional<std::string> windowsPath = WindowsFolderForm(*disk);
   if (!windowsPath) return 0;
-  *windowsPath += '\\';
+  if (!EndsWithSeparator(*windowsPath)) *windowsPath += '\\';
   return CopyOut(*windowsPath, bufferLength, buffer);
 }
 
@@ -182,12 +223,7 @@ UINT GetTempFileNameA(const char* pathName, const char* prefixString, UINT uniqu
     UINT number = NextTempNumber();
     std::string name = nameFor(number);
     if (name.size() >= MAX_PATH) return deliver(name) ? number : 0;
-    HANDLE file =
-        CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-      CloseHandle(file);
-      return deliver(name) ? number : 0;
-    }
+    if (CreatePrivateFile(name)) return deliver(name) ? number : 0;
     if (GetLastError() != ERROR_FILE_EXISTS) return 0;
   }
   SetLastError(ERROR_FILE_EXISTS);

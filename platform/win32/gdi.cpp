@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "platform/win32/display_settings.h"
 #include "platform/win32/monitors.h"
 #include "platform/win32/sdl_video.h"
 
@@ -40,6 +41,8 @@ HDC GetDC(HWND /*window*/) { return ScreenDc(); }
 int ReleaseDC(HWND /*window*/, HDC dc) { return dc == ScreenDc() ? 1 : 0; }
 
 int GetDeviceCaps(HDC dc, int index) {
+  int displayValue = 0;
+  if (DisplayDcDeviceCaps(dc, index, &displayValue)) return displayValue;
   if (dc != ScreenDc()) return 0;
   const ScreenMode mode = ReadScreenMode();
   switch (index) {

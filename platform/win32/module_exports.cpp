@@ -4,13 +4,22 @@
 
 #include "platform/win32/module_exports.h"
 
+#include "platform/directx/d3d11.h"
+#include "platform/directx/d3d9.h"
+#include "platform/directx/ddraw.h"
+#include "platform/directx/dxgi.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/dib.h"
+#include "platform/gdi/fonts.h"
+#include "platform/gdi/uniscribe.h"
+#include "platform/mmdevice/mmdevice.h"
 #include "platform/win32/clock.h"
 #include "platform/win32/codepage.h"
 #include "platform/win32/com.h"
 #include "platform/win32/cursor.h"
 #include "platform/win32/debug_output.h"
 #include "platform/win32/desktop.h"
-#include "platform/win32/dib.h"
+#include "platform/win32/display_settings.h"
 #include "platform/win32/dpi.h"
 #include "platform/win32/file_time.h"
 #include "platform/win32/files.h"
@@ -33,6 +42,8 @@ namespace win32 {
   ModuleExport { #name, ToFarProc(&name) }
 #define WINSOCK_EXPORT(name) \
   ModuleExport { #name, ToFarProc(&winsock::name) }
+#define NAMESPACE_EXPORT(space, name) \
+  ModuleExport { #name, ToFarProc(&space::name) }
 
 const std::vector<BuiltInModule>& BuiltInModules() {
   static const std::vector<BuiltInModule> modules = {
@@ -93,6 +104,7 @@ const std::vector<BuiltInModule>& BuiltInModules() {
            EXPORT(FlushFileBuffers),
            EXPORT(DeleteFileA),
            EXPORT(MoveFileA),
+           EXPORT(MoveFileExA),
            EXPORT(CopyFileA),
            EXPORT(CreateDirectoryA),
            EXPORT(RemoveDirectoryA),
@@ -166,14 +178,42 @@ const std::vector<BuiltInModule>& BuiltInModules() {
            EXPORT(EnumDisplayMonitors),
            EXPORT(GetMonitorInfoA),
            EXPORT(MonitorFromWindow),
+           EXPORT(EnumDisplayDevicesA),
+           EXPORT(EnumDisplaySettingsA),
+           EXPORT(ChangeDisplaySettingsA),
            EXPORT(GetDC),
            EXPORT(ReleaseDC),
            EXPORT(SystemParametersInfoA),
        }},
       {"gdi32.dll",
-       {EXPORT(GetDeviceCaps), EXPORT(GetStockObject), EXPORT(CreateCompatibleDC), EXPORT(DeleteDC),
-        EXPORT(CreateDIBSection), EXPORT(SelectObject), EXPORT(DeleteObject), EXPORT(GetObjectA),
-        EXPORT(SetDIBitsToDevice)}},
+       {
+           EXPORT(GetDeviceCaps),
+           EXPORT(GetStockObject),
+           EXPORT(CreateDCA),
+           // fonts and text, and the device contexts and DIBs they draw in
+           NAMESPACE_EXPORT(gdi, CreateFontW),
+           NAMESPACE_EXPORT(gdi, GetObjectW),
+           NAMESPACE_EXPORT(gdi, GetObjectA),
+           NAMESPACE_EXPORT(gdi, CreateCompatibleDC),
+           NAMESPACE_EXPORT(gdi, DeleteDC),
+           NAMESPACE_EXPORT(gdi, SelectObject),
+           NAMESPACE_EXPORT(gdi, DeleteObject),
+           NAMESPACE_EXPORT(gdi, CreateDIBSection),
+           NAMESPACE_EXPORT(gdi, SetTextColor),
+           NAMESPACE_EXPORT(gdi, SetBkColor),
+           NAMESPACE_EXPORT(gdi, SetBkMode),
+           NAMESPACE_EXPORT(gdi, GetTextMetricsW),
+           NAMESPACE_EXPORT(gdi, GetGlyphOutlineW),
+           NAMESPACE_EXPORT(gdi, GetKerningPairsW),
+           NAMESPACE_EXPORT(gdi, GetCharacterPlacementW),
+           NAMESPACE_EXPORT(gdi, GetTextExtentPoint32W),
+           NAMESPACE_EXPORT(gdi, TextOutW),
+           NAMESPACE_EXPORT(gdi, EnumFontFamiliesExW),
+           NAMESPACE_EXPORT(gdi, AddFontResourceExW),
+           NAMESPACE_EXPORT(gdi, RemoveFontResourceExW),
+           NAMESPACE_EXPORT(gdi, SetDIBitsToDevice),
+       }},
+      {"usp10.dll", {NAMESPACE_EXPORT(gdi, ScriptItemize), NAMESPACE_EXPORT(gdi, ScriptShape), NAMESPACE_EXPORT(gdi, ScriptFreeCache)}},
       {"shell32.dll", {EXPORT(DragAcceptFiles)}},
       {"dwmapi.dll", {EXPORT(DwmEnableComposition)}},
       {"ws2_32.dll",
@@ -187,15 +227,26 @@ const std::vector<BuiltInModule>& BuiltInModules() {
       {"ole32.dll",
        {EXPORT(CoInitializeEx), EXPORT(CoUninitialize), EXPORT(CoCreateInstance),
         EXPORT(CoRegisterClassObject), EXPORT(CoRevokeClassObject), EXPORT(CoTaskMemAlloc),
-        EXPORT(CoTaskMemFree)}},
+        EXPORT(CoTaskMemFree), NAMESPACE_EXPORT(mmdevice, PropVariantClear)}},
       {"ntdll.dll", {EXPORT(RtlGetVersion)}},
       {"shcore.dll",
        {EXPORT(SetProcessDpiAwareness), EXPORT(GetProcessDpiAwareness), EXPORT(GetDpiForMonitor)}},
+      {"d3d11.dll", {NAMESPACE_EXPORT(d3d11, D3D11CreateDevice)}},
+      {"dxgi.dll", {NAMESPACE_EXPORT(dxgi, CreateDXGIFactory), NAMESPACE_EXPORT(dxgi, CreateDXGIFactory1)}},
+      {"d3d9.dll", {NAMESPACE_EXPORT(d3d9, Direct3DCreate9), NAMESPACE_EXPORT(d3d9, Direct3DCreate9Ex)}},
   };
   return modules;
 }
 
+const std::vector<BuiltInClass>& BuiltInClasses() {
+  static const std::vector<BuiltInClass> classes = {
+      {ddraw::CLSID_DirectDraw7, &ddraw::CreateDirectDrawClassFactory},
+  };
+  return classes;
+}
+
 #undef EXPORT
 #undef WINSOCK_EXPORT
+#undef NAMESPACE_EXPORT
 
 }  // namespace win32

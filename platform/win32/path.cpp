@@ -3,9 +3,11 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/win32/codepage.h"
+#include "platform/win32/substitute_drives.h"
 #include "platform/win32/types.h"
 
 namespace win32 {
@@ -78,22 +80,26 @@ bool HasForbiddenCharacter(std::string_view utf8) {
   return false;
 }
 
-// Splits the path into components and folds "." and ".." by text. A ".." at
-// the root of an absolute path stays at the root; leading ".." of a relative
-// path are kept, as they name folders above the current one.
-std::vector<std::string_view> FoldComponents(std::string_view path, bool absolute) {
+// Splits a CP932 path into components, stepping over double-byte
+// characters (whose second byte may be 0x5C), and folds "." and ".." by
+// text. A ".." at the root of a rooted path stays at the root; leading ".."
+// of a relative path are kept, as they name folders above the current one.
+std::vector<std::string_view> FoldComponents(std::string_view path, bool rooted) {
   std::vector<std::string_view> components;
   std::size_t start = 0;
   while (start <= path.size()) {
     std::size_t end = start;
-    while (end < path.size() && !IsSeparator(path[end])) ++end;
+    while (end < path.size() && !IsSeparator(path[end])) {
+      end += IsCp932LeadByte(static_cast<unsigned char>(path[end])) ? 2 : 1;
+    }
+    end = std::min(end, path.size());
     std::string_view component = path.substr(start, end - start);
     if (component.empty() || component == ".") {
       // nothing to add
     } else if (component == "..") {
       if (!components.empty() && components.back() != "..") {
         components.pop_back();
-      } else if (!absolute) {
+      } else if (!rooted) {
         components.push_back(component);
       }
     } else {
@@ -102,6 +108,21 @@ std::vector<std::string_view> FoldComponents(std::string_view path, bool absolut
     start = end + 1;
   }
   return components;
+}
+
+// Windows drops a trailing "." from a folder's name ("Data.\x" is
+// "Data\x") and every trailing dot and space from the last name of a path
+// ("Game.dat. " is "Game.dat"). Neither byte is ever the second half of a
+// CP932 character.
+std::string_view TrimAsWindowsDoes(std::string_view component, bool last) {
+  if (component == "..") return component;
+  if (last) {
+    while (!component.empty() && (component.back() == '.' || component.back() == ' '))
+      component.remove_suffix(1);
+  } else if (component.size() >= 2 && component.back() == '.' && component[component.size() - 2] != '.') {
+    component.remove_suffix(1);
+  }
+  return component;
 }
 
 void AppendComponent(std::string& path, std::string_view component) {
@@ -114,38 +135,65 @@ bool EntryExists(const std::string& path) {
   return lstat(path.c_str(), &status) == 0;
 }
 
-// The entry of `folder` whose name equals `name` without ASCII case. When
-// several do, the smallest name wins, so that the answer does not depend on
-// the order the file system lists them in.
-std::optional<std::string> FindIgnoringCase(const std::string& folder, std::string_view name) {
+// One component in both spellings it may have on disk: UTF-8, as this
+// layer creates names, and the raw CP932 bytes that unpacking a Windows
+// archive often leaves.
+struct Component {
+  std::string utf8;
+  std::string_view cp932;
+};
+
+bool EqualsIgnoringAsciiCaseCp932(std::string_view a, std::string_view b);
+
+// How well a folder entry matches a component, best first; kNoMatch when
+// it does not.
+enum MatchRank { kUtf8IgnoringCase, kCp932Exact, kCp932IgnoringCase, kNoMatch };
+
+MatchRank RankEntry(std::string_view entry, const Component& component) {
+  if (EqualsIgnoringAsciiCase(entry, component.utf8)) return kUtf8IgnoringCase;
+  if (component.cp932 == component.utf8) return kNoMatch;  // plain ASCII: nothing more to try
+  if (entry == component.cp932) return kCp932Exact;
+  if (EqualsIgnoringAsciiCaseCp932(entry, component.cp932)) return kCp932IgnoringCase;
+  return kNoMatch;
+}
+
+// The entry of `folder` that best matches the component (its exact UTF-8
+// spelling has been looked for already). Among equally good ones the
+// smallest name wins, so that the answer does not depend on the order the
+// file system lists them in.
+std::optional<std::string> FindOnDisk(const std::string& folder, const Component& component) {
   DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) return std::nullopt;
   std::optional<std::string> best;
+  MatchRank bestRank = kNoMatch;
   while (dirent* entry = readdir(dir)) {
     std::string_view candidate = entry->d_name;
-    if (EqualsIgnoringAsciiCase(candidate, name) && (!best || candidate < *best))
+    MatchRank rank = RankEntry(candidate, component);
+    if (rank < bestRank || (rank == bestRank && rank != kNoMatch && candidate < *best)) {
       best = std::string(candidate);
+      bestRank = rank;
+    }
   }
   closedir(dir);
   return best;
 }
 
-std::string ResolveComponents(const std::vector<std::string_view>& components, bool absolute) {
-  std::string exact = absolute ? "/" : "";
-  for (std::string_view component : components) AppendComponent(exact, component);
-  if (components.empty()) return absolute ? "/" : ".";
+std::string ResolveComponents(const std::string& base, const std::vector<Component>& components) {
+  if (components.empty()) return base.empty() ? "." : base;
+  std::string exact = base;
+  for (const Component& component : components) AppendComponent(exact, component.utf8);
   if (EntryExists(exact)) return exact;
 
-  std::string resolved = absolute ? "/" : "";
+  std::string resolved = base;
   bool folderMissing = false;
-  for (std::string_view component : components) {
+  for (const Component& component : components) {
     std::string folder = resolved.empty() ? "." : resolved;
-    std::string spelled(component);
-    if (!folderMissing && component != "..") {
+    std::string spelled = component.utf8;
+    if (!folderMissing && component.utf8 != "..") {
       std::string candidate = resolved;
-      AppendComponent(candidate, component);
+      AppendComponent(candidate, component.utf8);
       if (!EntryExists(candidate)) {
-        std::optional<std::string> found = FindIgnoringCase(folder, component);
+        std::optional<std::string> found = FindOnDisk(folder, component);
         if (found) {
           spelled = std::move(*found);
         } else {
@@ -176,6 +224,17 @@ bool CharactersMatch(std::string_view patternCharacter, std::string_view nameCha
     return ToLowerAscii(patternCharacter[0]) == ToLowerAscii(nameCharacter[0]);
   }
   return patternCharacter == nameCharacter;
+}
+
+bool EqualsIgnoringAsciiCaseCp932(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;  // case never changes a length
+  std::vector<std::string_view> aCharacters = SplitCharacters(a);
+  std::vector<std::string_view> bCharacters = SplitCharacters(b);
+  if (aCharacters.size() != bCharacters.size()) return false;
+  for (std::size_t i = 0; i < aCharacters.size(); ++i) {
+    if (!CharactersMatch(aCharacters[i], bCharacters[i])) return false;
+  }
+  return true;
 }
 
 // The usual greedy matcher that goes back to the last "*" on a mismatch.
@@ -211,10 +270,31 @@ std::optional<std::string> ResolvePath(std::string_view windowsPath) {
     SetLastError(ERROR_INVALID_NAME);
     return std::nullopt;
   }
-  std::string_view path = *utf8;
-  if (path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == ':') path.remove_prefix(2);
-  bool absolute = !path.empty() && IsSeparator(path[0]);
-  return ResolveComponents(FoldComponents(path, absolute), absolute);
+  // Worked on in CP932, so that each name keeps its raw bytes too.
+  std::string_view path = windowsPath;
+  std::optional<std::string> driveFolder;
+  if (path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == ':') {
+    driveFolder = SubstituteDriveFolder(path[0]);
+    path.remove_prefix(2);
+  }
+  // A substitute drive is its folder, and like any drive root ".." stays
+  // there; another drive is the root.
+  const bool fromRoot = !path.empty() && IsSeparator(path[0]);
+  std::string base = driveFolder ? *driveFolder : fromRoot ? "/" : "";
+  std::vector<std::string_view> folded = FoldComponents(path, !base.empty());
+  const bool endsInSeparator = EndsWithSeparator(path);
+  std::vector<Component> components;
+  for (std::size_t i = 0; i < folded.size(); ++i) {
+    std::string_view cp932 = TrimAsWindowsDoes(folded[i], i + 1 == folded.size() && !endsInSeparator);
+    if (cp932.empty()) continue;
+    std::optional<std::string> name = Convert(kGameCodePage, CP_UTF8, cp932);
+    if (!name) {
+      SetLastError(ERROR_INVALID_NAME);
+      return std::nullopt;
+    }
+    components.push_back(Component{std::move(*name), cp932});
+  }
+  return ResolveComponents(base, components);
 }
 
 std::optional<std::string> ToWindowsPath(std::string_view diskPath) {
@@ -228,6 +308,38 @@ std::optional<std::string> ToWindowsPath(std::string_view diskPath) {
     if (c == '/') c = '\\';
   }
   return windowsPath;
+}
+
+std::optional<std::string> WindowsNameOf(std::string_view diskName) {
+  std::optional<std::string> name = ToWindowsPath(diskName);
+  if (name) return name;
+  // Not UTF-8 but CP932: a name left in the game's own code page. A "\"
+  // of its own would read back as a separator (as the second byte of a
+  // character it is part of that character).
+  if (ToUtf16(CP_UTF8, diskName) || !ToUtf16(kGameCodePage, diskName)) return std::nullopt;
+  for (std::string_view character : SplitCharacters(diskName)) {
+    if (character == "\\") return std::nullopt;
+  }
+  return std::string(diskName);
+}
+
+std::optional<std::string> WindowsFolderForm(std::string_view diskFolder) {
+  std::optional<std::string> plain = ToWindowsPath(diskFolder);
+  if (plain && plain->size() <= kLongestFolderForm) return plain;
+  std::optional<std::string> substitute = SubstituteDriveForm(std::string(diskFolder), kLongestFolderForm);
+  if (!substitute) SetLastError(plain ? ERROR_FILENAME_EXCED_RANGE : ERROR_NO_UNICODE_TRANSLATION);
+  return substitute;
+}
+
+void ForgetSubstituteDrives() { ForgetAllSubstituteDrives(); }
+
+bool EndsWithSeparator(std::string_view windowsPath) {
+  bool separator = false;
+  for (std::size_t i = 0; i < windowsPath.size(); ++i) {
+    separator = IsSeparator(windowsPath[i]);
+    if (IsCp932LeadByte(static_cast<unsigned char>(windowsPath[i]))) ++i;  // its second byte may be 0x5C
+  }
+  return separator;
 }
 
 bool MatchesWildcard(std::string_view pattern, std::string_view name) {

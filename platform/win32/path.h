@@ -3,12 +3,16 @@
 //
 // Game data names its files as Windows paths in CP932 ("BasicData\Game.dat").
 // They are mapped here, once, to on-disk paths in UTF-8: "\" and "/" both
-// separate, a leading "X:" drive is dropped, "." and ".." are folded as
-// Windows folds them (by text, before the disk is asked), and each component
-// is looked up against the directory that holds it with ASCII letters
-// compared without case and every other byte exactly. Nothing is cached, so a
-// file renamed or created a moment ago is found at once.
+// separate, a leading "X:" drive is dropped (unless it is a substitute drive,
+// see WindowsFolderForm), "." and ".." are folded and trailing dots and
+// spaces trimmed as Windows does (by text, before the disk is asked), and
+// each component is looked up against the directory that holds it with ASCII
+// letters compared without case and every other byte exactly; when its UTF-8
+// spelling is not there, its raw CP932 bytes are looked for too (names that
+// unpacking a Windows archive left in CP932). Nothing is cached, so a file
+// renamed or created a moment ago is found at once.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,10 +26,32 @@ namespace win32 {
 // ERROR_INVALID_NAME.
 std::optional<std::string> ResolvePath(std::string_view windowsPath);
 
-// The Windows form of an on-disk path, for functions that hand paths back
-// (current directory, module name, temp folder): CP932 with "\" separators
-// and no drive letter. Empty when a component has no CP932 spelling.
+// The Windows form of an on-disk path: CP932 with "\" separators and no
+// drive letter. Empty when a component has no CP932 spelling.
 std::optional<std::string> ToWindowsPath(std::string_view diskPath);
+
+// The Windows form of one on-disk name (a folder entry): ToWindowsPath's,
+// or, for a name that is not UTF-8 but valid CP932 (left so by unpacking a
+// Windows archive), its bytes as they are. Empty when neither works.
+std::optional<std::string> WindowsNameOf(std::string_view diskName);
+
+// The longest folder path that is handed back as it is, as on Windows,
+// where the current directory is at most MAX_PATH - 2 characters.
+inline constexpr std::size_t kLongestFolderForm = 258;
+
+// The Windows form of an absolute on-disk folder, for the functions that
+// hand folders back (current directory, temp folder, the program's folder):
+// its ToWindowsPath form when it has one of at most kLongestFolderForm
+// bytes. Otherwise (a name with characters CP932 lacks, a longer path) a
+// substitute drive: a letter from Z: downwards that ResolvePath maps to the
+// folder for the rest of the process, so the form is "Z:\" or, below a
+// folder bound earlier, "Z:\sub". Like any drive root, ".." does not climb
+// above it. Empty when all letters are taken (last error set).
+std::optional<std::string> WindowsFolderForm(std::string_view diskFolder);
+
+// Unbinds every substitute drive; for tests, which must not leave any to
+// the tests after them.
+void ForgetSubstituteDrives();
 
 // Whether a name matches a Windows wildcard pattern ("*" any run, "?" any one
 // character), with ASCII letters compared without case. Both are CP932: a
@@ -39,5 +65,9 @@ bool MatchesWildcard(std::string_view pattern, std::string_view name);
 inline bool IsCp932LeadByte(unsigned char byte) {
   return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
+
+// Whether the path's last character is "\" or "/" (the second byte of a
+// double-byte character never counts).
+bool EndsWithSeparator(std::string_view windowsPath);
 
 }  // namespace win32

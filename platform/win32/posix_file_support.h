@@ -4,6 +4,7 @@
 // attributes and times. Internal to platform/win32.
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -76,6 +77,22 @@ inline DWORD PathErrorFromErrno(int error, const std::string& diskPath) {
 
 inline void SetLastErrorFromErrno(int error, const std::string& diskPath) {
   SetLastError(PathErrorFromErrno(error, diskPath));
+}
+
+// Writes all of `size` bytes, going on after short writes. Returns 0 or an
+// errno; `done` tells how many made it (a full disk stops part-way).
+inline int WriteFully(int fd, const char* data, std::size_t size, std::size_t* done) {
+  *done = 0;
+  while (*done < size) {
+    ssize_t count = ::write(fd, data + *done, size - *done);
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (count == 0) return ENOSPC;
+    *done += static_cast<std::size_t>(count);
+  }
+  return 0;
 }
 
 // Folders are only folders; a file is "archive", and read-only when its owner

@@ -42,9 +42,11 @@ void PostEvents(HWND window, const Look& look, const posix::Readiness& readiness
   }
   if (!entry.connected || entry.closePosted) return;
   int closeError = -1;  // no close seen
+  bool dataWaits = false;
   if (readiness.readable) {
     const int state = posix::PeekState(entry.fd);
     if (state > 0) {
+      dataWaits = true;
       PostIfArmed(window, look, FD_READ, 0);
     } else if (state == 0) {
       closeError = 0;
@@ -52,9 +54,11 @@ void PostEvents(HWND window, const Look& look, const posix::Readiness& readiness
       closeError = detail::ErrorFromErrno(-state);
     }
   }
-  // The peer's close is told even while data waits: the reader takes the
-  // data after it, as on Windows.
-  if (closeError < 0 && readiness.peerClosed) closeError = 0;
+  // As on Windows, a socket that hears of its data is told of the peer's
+  // close only once that data has been read: a reader that took the close
+  // first would end the connection with the last data unread.
+  const bool readerHearsOfData = (entry.registration.events & FD_READ) != 0;
+  if (closeError < 0 && readiness.peerClosed && !(dataWaits && readerHearsOfData)) closeError = 0;
   if (closeError >= 0) {
     if ((entry.registration.events & FD_CLOSE) != 0) {
       entry.closePosted = true;

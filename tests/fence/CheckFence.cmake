@@ -14,7 +14,7 @@ set(forbidden
   "unistd\\.h" "pthread\\.h" "fcntl\\.h" "dirent\\.h" "dlfcn\\.h" "iconv\\.h" "langinfo\\.h"
   "poll\\.h" "termios\\.h" "spawn\\.h" "netdb\\.h" "semaphore\\.h" "glob\\.h" "fnmatch\\.h"
   "sys/[^>\"]*" "netinet/[^>\"]*" "arpa/[^>\"]*" "linux/[^>\"]*"
-  "ft2build\\.h" "freetype/[^>\"]*" "fontconfig/[^>\"]*" "curl/[^>\"]*"
+  "ft2build\\.h" "freetype/[^>\"]*" "fontconfig/[^>\"]*" "hb\\.h" "hb-[^>\"]*" "harfbuzz/[^>\"]*" "curl/[^>\"]*"
   "windows\\.h")
 list(JOIN forbidden "|" alternatives)
 set(pattern "#[ \t]*include[ \t]*[<\"](${alternatives})[>\"]")

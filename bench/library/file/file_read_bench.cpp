@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -25,19 +24,28 @@ using namespace RuZiv;
 constexpr std::size_t kFileSize = 32 << 20;
 constexpr std::size_t kPiece = 64 << 10;
 
-const std::string& TestFile() {
-  static const std::string path = [] {
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("rz_file_bench_" + std::to_string(::getpid()) + ".bin");
+// The 32 MiB file is written once, before main runs any benchmark, so no
+// timed iteration pays for it, and removed when the program ends.
+class TestFileOnDisk {
+ public:
+  TestFileOnDisk()
+      : path_((std::filesystem::temp_directory_path() / ("rz_file_bench_" + std::to_string(::getpid()) + ".bin"))
+                  .string()) {
     std::vector<char> bytes(kFileSize);
     std::mt19937 random(5);
     for (char& byte : bytes) byte = static_cast<char>(random());
-    std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    std::atexit([] { std::filesystem::remove(TestFile()); });
-    return file.string();
-  }();
-  return path;
-}
+    std::ofstream(path_, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  ~TestFileOnDisk() { std::filesystem::remove(path_); }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+const TestFileOnDisk g_TestFile;
+
+const std::string& TestFile() { return g_TestFile.path(); }
 
 void FileApi(benchmark::State& state) {
   std::vector<char> buffer(kPiece);

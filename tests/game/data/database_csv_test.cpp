@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "game/data/database.h"
 #include "tests/game/data/database_samples.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/game/support/report_recorder.h"
 
 namespace {
@@ -78,6 +81,52 @@ TEST_F(DatabaseCsvTest, TextsWithQuotesCommasLineBreaksAndControlCodesReadBackUn
     EXPECT_EQ(other.DbGetInt(0, d + 1, 0), db.DbGetInt(0, d, 0));
     EXPECT_EQ(other.DbGetString(0, d + 1, 1), db.DbGetString(0, d, 1));
   }
+}
+
+TEST_F(DatabaseCsvTest, ATextEndingInALoneControlCodeByteKeepsTheRowsAfterIt) {
+  // A 0x01 followed by no code's length byte is an ordinary byte.
+  const std::vector<std::string> texts = {std::string("abc\x01", 4), std::string("\x01\"x", 3),
+                                          std::string("\x01", 1), "last"};
+  const auto count = static_cast<std::int32_t>(texts.size());
+  Database db = IdAndNameDatabase(count);
+  for (std::int32_t d = 0; d < count; ++d) {
+    db.DbSetInt(0, d, 0, d + 1);
+    db.DbSetString(0, d, 1, texts[static_cast<std::size_t>(d)]);
+  }
+  ASSERT_TRUE(db.DbExportCsv("lone.csv", 0, 0, count));
+
+  Database other = IdAndNameDatabase(count);
+  EXPECT_EQ(other.DbImportCsv("lone.csv", 0, 0, 1000, false), count);
+  EXPECT_EQ(other.DbImportCsv("lone.csv", 0, 0, 1000, true), count);
+  for (std::int32_t d = 0; d < count; ++d) {
+    SCOPED_TRACE(d);
+    EXPECT_EQ(other.DbGetInt(0, d, 0), d + 1);
+    EXPECT_EQ(other.DbGetString(0, d, 1), texts[static_cast<std::size_t>(d)]);
+  }
+}
+
+TEST_F(DatabaseCsvTest, AnExportThatFailsLeavesTheOldFileAsItWas) {
+  Database db = IdAndNameDatabase(200);
+  recorder.dir().WriteFile("keep.csv", "old contents");
+  const auto namesInFolder = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(recorder.dir().path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = namesInFolder();
+  {
+    test_support::FileSizeLimit limit(256);  // the CSV is larger
+    EXPECT_FALSE(db.DbExportCsv("keep.csv", 0, 0, 200));
+  }
+  EXPECT_EQ(recorder.dir().ReadFile("keep.csv"), "old contents");
+  EXPECT_EQ(namesInFolder(), before);
+
+  ASSERT_TRUE(db.DbExportCsv("keep.csv", 0, 0, 200));
+  EXPECT_EQ(recorder.dir().ReadFile("keep.csv"), db.DbBuildCsv(0, 0, 200));
+  EXPECT_EQ(namesInFolder(), before);
 }
 
 TEST_F(DatabaseCsvTest, ALoneLineFeedInATextReadsBackAsCrLf) {

@@ -10,6 +10,7 @@
 #include "game/data/data_buffer.h"
 #include "game/data/database_file_state.h"
 #include "game/data/database_records.h"
+#include "game/data/save_version.h"
 #include "game/shell/startup_message_box.h"
 #include "tests/game/data/database_samples.h"
 #include "tests/game/support/report_recorder.h"
@@ -210,6 +211,36 @@ TEST_F(DatabaseFileTest, OldestRecordFormReadsThroughTheWholeFile) {
     type.nameMode = kDbNamesFromProject;
   }
   ExpectSameTypes(read.types, db.types);
+}
+
+TEST_F(DatabaseFileTest, TextsGetTheirOldControlCodesUpgradedUntilASaveOfTheCurrentFormIsInUse) {
+  const std::string oldColour("\x01\x02\x0E\x0F\x32\x01", 6);
+  const std::string currentColour("\x01\x06\x02\x0E\x0F\x32\x01", 7);
+  Database db = SampleDatabase(DatabaseKind::User);
+  db.types[0].data[0].strings[0] = "A" + oldColour + "B";
+  const Bytes dat = WriteDatabaseDat(db.types, Storage::Plain());
+  const Bytes project = WriteDatabaseProject(db.typeInfos);
+
+  const std::int16_t savedVersion = g_SaveVersion;
+  struct Case {
+    std::int16_t saveVersion;
+    std::string text;
+  };
+  const Case cases[] = {
+      {0, "A" + currentColour + "B"},  // no save read or written yet in this run
+      {kFirstSaveVersionWithCurrentControlCodes - 1, "A" + currentColour + "B"},
+      {kFirstSaveVersionWithCurrentControlCodes, "A" + oldColour + "B"},
+      {kSaveFormatVersion, "A" + oldColour + "B"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.saveVersion);
+    g_SaveVersion = c.saveVersion;
+    Database read(DatabaseKind::User);
+    EXPECT_TRUE(ReadUserFiles(dat, project, read));
+    EXPECT_EQ(read.DbGetString(0, 0, 1), c.text);
+    EXPECT_EQ(read.DbGetString(0, 1, 1), db.DbGetString(0, 1, 1));
+  }
+  g_SaveVersion = savedVersion;
 }
 
 TEST_F(DatabaseFileTest, AWrongFirstVersionByteIsRefusedSilently) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -312,11 +313,6 @@ TEST_F(MapFileTest, ReaderEdgeCases) {
                    (std::vector<std::int32_t>{CmdMessage, CmdEndOfList}));
          EXPECT_EQ(map.events[0].pages[0].commandCount, 2);
        }},
-      {"a page without commands still ends with CmdEndOfList", OneEventWithCommands({}),
-       [](const MapData& map) {
-         EXPECT_EQ(Codes(map.events[0].pages[0].commands), std::vector<std::int32_t>{CmdEndOfList});
-         EXPECT_EQ(map.events[0].pages[0].commandCount, 0);
-       }},
       {"route flags: 1 and above hold a route, 0 and negative ones none",
        OneEventWithCommands(
            {StoredCommand(CmdMoveRoute, 0x80), StoredCommand(CmdMoveRoute, 1, StoredRoute(1)),
@@ -395,6 +391,22 @@ TEST_F(MapFileTest, ReaderEdgeCases) {
          ended.commands[0].args = {CmdEndOfList};
          EXPECT_EQ(map.events[0].pages[0], ended);
        }},
+      {"a route over 65536 steps is not taken, and what follows it reads in step",
+       OneEventWithCommands(
+           {StoredCommand(CmdMoveRoute, 1, ByteBuilder().Fill(6, 0).I32(65537).Fill(65537 * 3, 0).bytes()),
+            StoredCommand(CmdMessage, 1, StoredRoute(2)), StoredCommand(0)}),
+       [](const MapData& map) {
+         const CommandList& commands = map.events[0].pages[0].commands;
+         EXPECT_EQ(Codes(commands), (std::vector<std::int32_t>{CmdMoveRoute, CmdMessage, CmdEndOfList}));
+         ASSERT_TRUE(commands[0].route && commands[1].route);
+         EXPECT_TRUE(commands[0].route->commands.empty());
+         EXPECT_EQ(commands[1].route->commands.size(), 2u);
+       }},
+      {"the largest map a file may describe, in the short form", StoredMap(2048, 2048, EmptyLayers(), {}),
+       [](const MapData& map) {
+         EXPECT_EQ(map.header.width * map.header.height, kMaxMapCells);
+         EXPECT_EQ(map.layers[2].ChipOrEmpty(2047, 2047), kNoChip);
+       }},
       {"names of 511 bytes fit",
        StoredMap(1, 1, EmptyLayers(),
                  {StoredEvent(0, std::string(511, 'e'), {StoredPage({StoredCommand(0)})})},
@@ -452,14 +464,23 @@ TEST_F(MapFileTest, TheMissingOrUnnamedFileIsShownAndLeavesTheMapAlone) {
 // and leaves the map cleared.
 TEST_F(MapFileTest, FilesThatAreNoMapOrDamagedAreRefused) {
   const Bytes goodPage = StoredPage({StoredCommand(0)});
-  const auto withName = [](std::size_t length, int where) {
-    const std::string name(length, 'n');
+  const auto withName = [](const std::string& name, int where) {
     if (where == 0) return StoredMap(1, 1, EmptyLayers(), {}, name);
     if (where == 1) return StoredMap(1, 1, EmptyLayers(), {StoredEvent(0, name, {})});
     Bytes page = StoredPage({StoredCommand(0)});
     Bytes named = ByteBuilder().U8(0x79).I32(-1).Text(name).bytes();
     named.insert(named.end(), page.begin() + 1 + 4 + 5, page.end());
     return StoredMap(1, 1, EmptyLayers(), {StoredEvent(0, "", {named})});
+  };
+  // The one stored string "Z" given the length 0 and no bytes.
+  const auto withoutZ = [](const Bytes& bytes) {
+    const Bytes z = ByteBuilder().Text("Z").bytes();
+    const auto at = std::search(bytes.begin(), bytes.end(), z.begin(), z.end());
+    EXPECT_NE(at, bytes.end());
+    Bytes zeroLength(bytes.begin(), at);
+    zeroLength.insert(zeroLength.end(), 4, 0);
+    zeroLength.insert(zeroLength.end(), at + static_cast<std::ptrdiff_t>(z.size()), bytes.end());
+    return zeroLength;
   };
   const auto patched = [](Bytes bytes, std::size_t at, std::uint8_t value) {
     bytes[at] = value;
@@ -474,15 +495,23 @@ TEST_F(MapFileTest, FilesThatAreNoMapOrDamagedAreRefused) {
   const std::vector<Case> cases = {
       {"wrong format marker", patched(sampleBody, 4, 0x64)},
       {"nothing behind the header", {}},
-      {"map name of 512 bytes", withName(512, 0)},
-      {"event name of 512 bytes", withName(512, 1)},
-      {"graphic file name of 512 bytes", withName(512, 2)},
+      {"map name of 512 bytes", withName(std::string(512, 'n'), 0)},
+      {"event name of 512 bytes", withName(std::string(512, 'n'), 1)},
+      {"graphic file name of 512 bytes", withName(std::string(512, 'n'), 2)},
       {"name length beyond the file", patched(StoredMap(1, 1, EmptyLayers(), {}, "x"), 5, 0x7F)},
       {"name length far beyond the buffers", patched(StoredMap(1, 1, EmptyLayers(), {}, "x"), 8, 0x7F)},
       {"negative name length", patched(StoredMap(1, 1, EmptyLayers(), {}, "x"), 8, 0x80)},
       {"width 0", StoredMap(0, 5, EmptyLayers(), {})},
       {"negative height", StoredMap(5, -1, EmptyLayers(), {})},
-      {"more cells than a map may have", StoredMap(4096, 4097, EmptyLayers(), {})},
+      {"more cells than a map may have", StoredMap(2048, 2049, EmptyLayers(), {})},
+      {"far more cells than a map may have", StoredMap(4096, 4097, EmptyLayers(), {})},
+      {"map name of length 0", withoutZ(StoredMap(1, 1, EmptyLayers(), {}, "Z"))},
+      {"event name of length 0", withoutZ(StoredMap(1, 1, EmptyLayers(), {StoredEvent(0, "Z", {goodPage})}))},
+      {"graphic file name of length 0", withoutZ(withName("Z", 2))},
+      {"command string of length 0",
+       withoutZ(
+           OneEventWithCommands({ByteBuilder().I8(1).I32(CmdMessage).I8(0).I8(1).Text("Z").I8(0).bytes()}))},
+      {"a page without commands", OneEventWithCommands({})},
       {"full layers beyond the file", StoredMap(100, 100, FullLayers(1, 1, 0), {})},
       {"negative event count",
        [] {
@@ -502,9 +531,9 @@ TEST_F(MapFileTest, FilesThatAreNoMapOrDamagedAreRefused) {
          event[1 + 4 + 4 + 5 + 4 + 4 + 3] = 0xFF;
          return StoredMap(1, 1, EmptyLayers(), {event});
        }()},
-      {"route with 65537 steps",
+      {"route with more steps than the file holds",
        OneEventWithCommands(
-           {StoredCommand(CmdMoveRoute, 1, ByteBuilder().Fill(6, 0).I32(65537).Fill(65537 * 3, 0).bytes())})},
+           {StoredCommand(CmdMoveRoute, 1, ByteBuilder().Fill(6, 0).I32(65537).Fill(300, 0).bytes())})},
       {"negative argument count", OneEventWithCommands({ByteBuilder().I8(-3).I8(0).I8(0).I8(0).bytes()})},
       {"negative string count",
        OneEventWithCommands({ByteBuilder().I8(1).I32(0).I8(0).I8(-1).I8(0).bytes()})},

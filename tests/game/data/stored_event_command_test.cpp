@@ -93,10 +93,11 @@ TEST(StoredMoveRouteTest, RoundTripAndEveryShortBufferFails) {
 }
 
 TEST(StoredMoveRouteTest, StepCountsOutsideZeroTo65536AreRefused) {
-  for (std::int32_t count : {-1, kMaxMoveRouteCommands + 1, INT32_MAX}) {
+  // Negative counts, and counts the buffer cannot hold, damage the buffer.
+  for (std::int32_t count : {-1, INT32_MAX}) {
     ByteBuilder bytes;
     bytes.Fill(6, 1).I32(count);
-    for (std::int32_t i = 0; i < 3 * 70000; ++i) bytes.U8(0);  // room for the steps
+    for (std::int32_t i = 0; i < 3 * 70000; ++i) bytes.U8(0);
     DataBuffer buffer;
     buffer.Assign(bytes.bytes());
     MoveRoute route;
@@ -104,6 +105,21 @@ TEST(StoredMoveRouteTest, StepCountsOutsideZeroTo65536AreRefused) {
     EXPECT_TRUE(buffer.damaged());
     EXPECT_TRUE(route.commands.empty());
   }
+  // More steps than a route may hold: the route is not taken and keeps the
+  // steps it had, but the steps are passed over, so the read ends in step.
+  ByteBuilder over;
+  over.Fill(6, 1).I32(kMaxMoveRouteCommands + 1);
+  for (std::int32_t i = 0; i <= kMaxMoveRouteCommands; ++i) over.U8(9).U8(1).I32(i).U8(2).Raw("s").U8(0);
+  over.U8(0xAB);
+  DataBuffer overBuffer;
+  overBuffer.Assign(over.bytes());
+  MoveRoute kept = SampleRoute();
+  EXPECT_FALSE(ReadMoveRoute(overBuffer, kept));
+  EXPECT_FALSE(overBuffer.damaged());
+  EXPECT_EQ(kept.commands, SampleRoute().commands);
+  EXPECT_EQ(overBuffer.ReadByte(), 0xAB);
+  EXPECT_EQ(overBuffer.remaining(), 0);
+
   // 65536 steps of three bytes each are read.
   ByteBuilder bytes;
   bytes.Fill(6, 1).I32(kMaxMoveRouteCommands).Fill(3 * kMaxMoveRouteCommands, 0);
@@ -158,6 +174,10 @@ TEST(StoredEventCommandTest, NegativeCountBytesAreRefusedAndAnEmptyArgumentListG
   buffer.Assign(ByteBuilder().I8(0).I8(0).I8(-128).I8(0).bytes());
   EXPECT_FALSE(ReadEventCommand(buffer, command));
 
+  // Every writer counts a string's terminating zero: a length of 0 is damage.
+  buffer.Assign(ByteBuilder().I8(0).I8(0).I8(1).I32(0).I8(0).bytes());
+  EXPECT_FALSE(ReadEventCommand(buffer, command));
+
   buffer.Assign(ByteBuilder().I8(0).I8(2).I8(1).Text("x").I8(0).bytes());
   EXPECT_TRUE(ReadEventCommand(buffer, command));
   EXPECT_EQ(command.args, std::vector<std::int32_t>{0});
@@ -184,18 +204,22 @@ TEST(StoredEventCommandTest, EveryListReadEndsWithCmdEndOfList) {
     const char* name;
     Bytes stored;
     std::vector<std::int32_t> codes;
+    bool damaged;
   };
   const Case cases[] = {
       {"last code replaced",
        ByteBuilder().I32(2).I8(1).I32(101).I8(0).I8(0).I8(0).I8(2).I32(555).I32(1).I8(0).I8(0).I8(0).bytes(),
-       {101, CmdEndOfList}},
-      {"no commands", ByteBuilder().I32(0).bytes(), {CmdEndOfList}},
+       {101, CmdEndOfList},
+       false},
+      {"no commands: refused, and still ended", ByteBuilder().I32(0).bytes(), {CmdEndOfList}, true},
       {"last command without arguments",
        ByteBuilder().I32(1).I8(0).I8(0).I8(0).I8(0).bytes(),
-       {CmdEndOfList}},
+       {CmdEndOfList},
+       false},
       {"count beyond the buffer",
        ByteBuilder().I32(1000).I8(1).I32(7).I8(0).I8(0).I8(0).bytes(),
-       {CmdEndOfList}},
+       {CmdEndOfList},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -203,6 +227,7 @@ TEST(StoredEventCommandTest, EveryListReadEndsWithCmdEndOfList) {
     buffer.Assign(c.stored);
     CommandList commands(3);
     ReadCommandList(buffer, commands);
+    EXPECT_EQ(buffer.damaged(), c.damaged);
     std::vector<std::int32_t> codes;
     for (const EventCommand& command : commands) codes.push_back(command.code());
     EXPECT_EQ(codes, c.codes);

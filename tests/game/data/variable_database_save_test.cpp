@@ -9,6 +9,7 @@
 #include "game/data/data_buffer.h"
 #include "game/data/database_file.h"
 #include "game/data/database_file_state.h"
+#include "game/data/save_version.h"
 #include "game/shell/startup_message_box.h"
 #include "tests/game/data/database_samples.h"
 #include "tests/game/support/report_recorder.h"
@@ -79,6 +80,26 @@ TEST_F(VariableDatabaseSaveTest, ASaveOfTheCurrentLayoutReadsBackAsSaved) {
   EXPECT_FALSE(g_DbFromSaveBuffer);
   ExpectSameTypes(g_VariableDatabase.types, saved.types);
   ExpectSameInfos(g_VariableDatabase.typeInfos, CurrentVariableDatabase().typeInfos);
+}
+
+TEST_F(VariableDatabaseSaveTest, TextsOfASaveBeforeTheCurrentControlCodesAreUpgraded) {
+  const std::string oldCodes("\x01\x02\x0E\x0F\x32\x01\x01\x0E", 8);  // colour 100, short pause
+  const std::string currentCodes("\x01\x06\x02\x0E\x0F\x32\x01\x01\x02\x0E", 10);
+  Database saved = CurrentVariableDatabase();
+  saved.types[0].data[2].strings[1] = oldCodes;
+  const Bytes block = WriteVariableDatabaseBlock(saved.types);
+
+  const std::int16_t savedVersion = g_SaveVersion;
+  for (const std::int16_t version :
+       {std::int16_t{110}, std::int16_t{124}, std::int16_t{125}, kSaveFormatVersion}) {
+    SCOPED_TRACE(version);
+    g_SaveVersion = version;
+    ASSERT_TRUE(ReadSave(block));
+    const bool old = version < kFirstSaveVersionWithCurrentControlCodes;
+    EXPECT_EQ(g_VariableDatabase.DbGetString(0, 2, 4), old ? currentCodes : oldCodes);
+    EXPECT_EQ(g_VariableDatabase.DbGetString(0, 2, 1), saved.DbGetString(0, 2, 1));
+  }
+  g_SaveVersion = savedVersion;
 }
 
 TEST_F(VariableDatabaseSaveTest, ASaveMadeBeforeTwoItemsWereAddedGainsThemWithTheCurrentDefaults) {

@@ -156,11 +156,82 @@ TEST_F(CommonEventCallTest, RelativeNumbersAreClampedToTheList) {
   EXPECT_EQ(Var(kV1), 3);
 }
 
+TEST_F(CommonEventCallTest, RelativeNumbersCountFromTheRunningCommonEvent) {
+  // From B, the middle one: 600099 is A and 600101 is C, for calls and for
+  // reservations alike.
+  Install(
+      {Record("A", ListOf({Set(0, kV0, 1)})),
+       Record("B", ListOf({CallByNumber(600099), CallByNumber(600101), Command(CmdReserveEvent, {600101})})),
+       Record("C", ListOf({Set(0, kV1, 3)}))});
+  g_VariableStore.SetVar(kV0, 0);
+  g_VariableStore.SetVar(kV1, 0);
+  RunCommonEventFrame(1);
+  EXPECT_EQ(Var(kV0), 1);
+  EXPECT_EQ(Var(kV1), 3);
+  EXPECT_EQ(g_RunState.g_ReservedCommonEvent, 2);
+
+  // A called common event counts from its own position, not its caller's.
+  Install({Record("A", ListOf({CallByNumber(500001)})), Record("B", ListOf({CallByNumber(600101)})),
+           Record("C", ListOf({Set(0, kV2, 5)}))});
+  g_VariableStore.SetVar(kV2, 0);
+  RunCommonEventFrame(0);
+  EXPECT_EQ(Var(kV2), 5);
+  EXPECT_TRUE(reports().empty());
+}
+
 TEST_F(CommonEventCallTest, ReserveSetsTheReservedCommonEvent) {
   Install({Record("A", ListOf({Command(CmdReserveEvent, {500002}), Command(CmdReserveEvent, {500001})})),
            Record("B", ListOf({})), Record("C", ListOf({}))});
   RunCommonEventFrame(0);
   EXPECT_EQ(g_RunState.g_ReservedCommonEvent, 1);
+}
+
+TEST_F(CommonEventCallTest, ReservingAMapEventNeedsAPageItHas) {
+  struct Case {
+    std::int32_t pageCount;
+    std::int32_t page;
+    bool requested;
+  };
+  const Case cases[] = {{1, 0, true},  {1, 5, false}, {1, 1, false},
+                        {1, -1, true}, {3, 2, true},  {3, 3, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pageCount << " pages, page " << c.page);
+    MapEvent& event = *g_CurrentMap.FindMapEventById(12);
+    event.commands = ListOf({Set(0, kV1, 12)});
+    event.pageCount = c.pageCount;
+    event.startRequest = 0;
+    Install({Record("A", ListOf({Command(CmdReserveEvent, {12, c.page})}))});
+    RunCommonEventFrame(0);
+    EXPECT_EQ(event.startRequest, c.requested ? 1 : 0);
+  }
+}
+
+TEST_F(CommonEventCallTest, OnlyTheAutomaticCommonEventsCopiedAtInitialisationStart) {
+  // B counts its runs in V1 and ends its own condition (V0 == 0). It is only
+  // called when the main interpreter is initialised, and switched to
+  // automatic start afterwards.
+  Install({Record("A", ListOf({})), Record("B", ListOf({Add(0, kV1, 1), Set(0, kV0, 1)}))});
+  g_VariableStore.SetVar(kV0, 0);
+  g_VariableStore.SetVar(kV1, 0);
+  EventInterpreter mainInterpreter;
+  mainInterpreter.InitInterpreter(0, 1);
+  g_CommonEvents[1].trigger = 0x21;
+  g_CommonEvents[1].startConditionVariable = kV0;
+  RunFrame({&mainInterpreter});
+  EXPECT_EQ(Var(kV1), 0) << "B was not automatic when the interpreter was initialised";
+  EXPECT_EQ(Var(kV0), 0);
+
+  mainInterpreter.InitInterpreter(0, 1);
+  RunFrame({&mainInterpreter});
+  EXPECT_EQ(Var(kV1), 1);
+  // The copy runs as it was taken: commands changed since do not.
+  g_CommonEvents[1].commands = ListOf({Add(0, kV2, 1), Set(0, kV0, 1)});
+  g_VariableStore.SetVar(kV0, 0);
+  g_VariableStore.SetVar(kV2, 0);
+  RunFrame({&mainInterpreter});
+  EXPECT_EQ(Var(kV1), 2);
+  EXPECT_EQ(Var(kV2), 0);
+  EXPECT_TRUE(reports().empty());
 }
 
 TEST_F(CommonEventCallTest, CommonFileIsAppendedOnceAndCalledByItsNames) {

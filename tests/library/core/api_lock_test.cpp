@@ -9,12 +9,15 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/deadline.h"
+
 namespace {
 
 using namespace RuZiv;
 
 void WaitForWaiters(int count) {
-  while (ApiLock_GetWaiterCount() < count) std::this_thread::yield();
+  ASSERT_TRUE(test_support::SpinUntil([count] { return ApiLock_GetWaiterCount() >= count; }))
+      << "fewer than " << count << " threads came to wait";
 }
 
 class ApiLockTest : public ::testing::Test {

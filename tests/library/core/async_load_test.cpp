@@ -9,8 +9,10 @@
 #include <thread>
 #include <vector>
 
+#include "library/core/RzASyncLoad_State.h"
 #include "library/core/RzMemory.h"
 #include "tests/library/core/loader_fixture.h"
+#include "tests/support/deadline.h"
 #include "tests/support/fake_clock.h"
 
 namespace {
@@ -34,7 +36,7 @@ void RecordingJob(AsyncJob* job) {
   const bool gated = AsyncParams_GetInt(AsyncJob_GetParams(job), &offset) != 0;
   if (gated) {
     ++g_inGate;
-    while (!g_gateOpen.load()) std::this_thread::yield();
+    if (!test_support::SpinUntil([] { return g_gateOpen.load(); })) ADD_FAILURE() << "the gate never opened";
   }
   std::lock_guard lock(g_journal.mutex);
   g_journal.order.push_back(id);
@@ -201,7 +203,8 @@ void PostsARequest(AsyncJob* job) {
   int offset = 0;
   const int id = AsyncParams_GetInt(AsyncJob_GetParams(job), &offset);
   ++g_requestsStarted;
-  while (!g_requestGates[id].load()) std::this_thread::yield();
+  if (!test_support::SpinUntil([id] { return g_requestGates[id].load(); }))
+    ADD_FAILURE() << "the request gate never opened";
   TimedRequest request{};
   request.callback = TakesOneMillisecond;
   request.id = id;
@@ -289,6 +292,43 @@ TEST_F(AsyncLoadTest, ManyJobsAllRunOnce) {
   std::sort(order.begin(), order.end());
   ASSERT_EQ(order.size(), static_cast<std::size_t>(kJobs));
   for (int id = 0; id < kJobs; ++id) EXPECT_EQ(order[id], id);
+}
+
+// The library's end takes the heaps down after the loader: a job still
+// queued then is called off, so that it neither outlives its memory nor
+// turns up after a new start.
+TEST_F(AsyncLoadTest, StoppingCallsOffTheJobsThatNeverRan) {
+  StartLoader(1);
+  const std::int32_t allocationsBefore = Memory_GetAllocCount();
+  OccupyAWorker(0);
+  AsyncJob* queued = NewJob(1);
+  ASSERT_EQ(AsyncJob_Add(queued), 1);
+  std::int32_t calledOff = 0;
+  queued->doneNotify = &calledOff;  // it waits: the one worker allowed is busy
+
+  // The busy worker finishes its job once the stop is under way and then
+  // ends without taking the queued one.
+  std::thread opener([] {
+    EXPECT_TRUE(test_support::SpinUntil([] {
+      SysLock_Enter(&g_AsyncLoader.lock, __FILE__, __LINE__);
+      const bool stopping = g_AsyncLoader.stop != 0;
+      SysLock_Leave(&g_AsyncLoader.lock);
+      return stopping;
+    }));
+    g_gateOpen = true;
+  });
+  AsyncJob_StopThreads();
+  opener.join();
+  AsyncJob_Stop();
+  EXPECT_EQ(calledOff, 1);
+  EXPECT_EQ(Order(), std::vector<int>{0});
+  EXPECT_EQ(Memory_GetAllocCount(), allocationsBefore);
+
+  StartLoader(1);
+  EXPECT_EQ(AsyncJob_GetCount(), 0);
+  ASSERT_EQ(AsyncJob_Add(NewJob(2)), 0);
+  ServeUntil([] { return AsyncJob_GetCount() == 0; });
+  EXPECT_EQ(Order(), (std::vector<int>{0, 2}));
 }
 
 TEST_F(AsyncLoadTest, StartLogsItsLines) {

@@ -8,6 +8,7 @@
 #include "library/core/RzASyncLoad.h"
 #include "library/core/RzHandle.h"
 #include "tests/library/core/handle_fixture.h"
+#include "tests/support/deadline.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ std::atomic<int> g_loaded{0};
 std::atomic<int> g_loadedWhenDeleted{-1};
 
 void WaitAtGate() {
-  while (!g_gateOpen.load()) std::this_thread::yield();
+  if (!test_support::SpinUntil([] { return g_gateOpen.load(); })) ADD_FAILURE() << "the gate never opened";
 }
 
 // Keeps a worker busy until the gate opens.
@@ -38,6 +39,20 @@ void LoadJob(AsyncJob* job) {
   if (gated) WaitAtGate();
   ++g_loaded;
   Handle_EndAsync(handle);
+}
+
+std::atomic<int> g_failedLoads{0};
+
+// A load that fails: it deletes its own handle, whose count it never ends.
+// (handle, gated) in the parameters.
+void FailingLoadJob(AsyncJob* job) {
+  int offset = 0;
+  const ObjectHandle handle = AsyncParams_GetInt(AsyncJob_GetParams(job), &offset);
+  const bool gated = AsyncParams_GetInt(AsyncJob_GetParams(job), &offset) != 0;
+  ++g_started;
+  if (gated) WaitAtGate();
+  Handle_Delete(handle);
+  ++g_failedLoads;
 }
 
 int NoteLoadOnDelete(HandleEntryHeader*) {
@@ -64,6 +79,7 @@ class HandleAsyncTest : public core_test::HandleTest {
     g_started = 0;
     g_loaded = 0;
     g_loadedWhenDeleted = -1;
+    g_failedLoads = 0;
   }
   ~HandleAsyncTest() override { g_gateOpen = true; }
 
@@ -112,6 +128,39 @@ TEST_F(HandleAsyncTest, DeletingWaitsForAJobThatRuns) {
   opener.join();
   EXPECT_EQ(g_loadedWhenDeleted.load(), 1);  // the load ended first
   EXPECT_EQ(Handle_Lookup(handle), nullptr);
+}
+
+// Counted as the handle rules have it: the count starts with the handle,
+// and the job's number is recorded once the job is queued, which may be
+// after the job has started.
+TEST_F(HandleAsyncTest, AJobThatFailsDeletesItsOwnHandle) {
+  StartLoader(1);
+  Register(8, nullptr, NoteLoadOnDelete);
+  for (const bool numberFirst : {true, false}) {
+    SCOPED_TRACE(numberFirst ? "number recorded before the delete" : "number recorded during the delete");
+    g_started = 0;
+    g_failedLoads = 0;
+    g_gateOpen = false;
+    const ObjectHandle handle = Handle_Create(kType, 1, -1);
+    const int jobNumber = AsyncJob_Add(NewJob(FailingLoadJob, handle, numberFirst));
+    ASSERT_GE(jobNumber, 0);
+    ServeUntil([] { return g_started.load() == 1; });
+    // Without the gate the delete is waiting by now.
+    if (!numberFirst) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(Handle_BeginAsync(handle, jobNumber), 0);
+    g_gateOpen = true;
+
+    ServeUntil([] { return g_failedLoads.load() == 1; });
+    if (g_failedLoads.load() == 0) {
+      // Let a job that waits for itself go, so that the test can end.
+      SysLock_Enter(&Record().lock, __FILE__, __LINE__);
+      if (HandleEntryHeader* entry = Handle_Lookup(handle)) entry->asyncCount = 0;
+      SysLock_Leave(&Record().lock);
+    }
+    EXPECT_EQ(Handle_Lookup(handle), nullptr);
+    EXPECT_EQ(g_loadedWhenDeleted.load(), 0);  // the delete callback ran
+    ServeUntil([] { return AsyncJob_GetCount() == 0; });
+  }
 }
 
 TEST_F(HandleAsyncTest, WaitingReturnsOnceTheJobHasEnded) {

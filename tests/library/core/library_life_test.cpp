@@ -185,12 +185,35 @@ TEST_F(LibraryLifeTest, ClipboardCarriesUtf16Text) {
   ASSERT_EQ(Library_Start(), 0);
   const char16_t text[] = u"コピー text";
   EXPECT_EQ(Clipboard_WriteText(text), 0);
-  EXPECT_EQ(Clipboard_ReadText(nullptr), static_cast<int>(sizeof text) + 1);
+  EXPECT_EQ(Clipboard_ReadText(nullptr, 0), static_cast<int>(sizeof text) + 1);
   char16_t read[32] = {};
-  EXPECT_EQ(Clipboard_ReadText(read), 0);
+  EXPECT_EQ(Clipboard_ReadText(read, sizeof read), 0);
   EXPECT_EQ(std::u16string(read), std::u16string(text));
   EXPECT_EQ(Clipboard_WriteText(u""), 0);
-  EXPECT_EQ(Clipboard_ReadText(nullptr), -1);
+  EXPECT_EQ(Clipboard_ReadText(nullptr, 0), -1);
+}
+
+// Another program may put a longer text on the clipboard between the size
+// query and the copy: the copy keeps to the buffer it was given.
+TEST_F(LibraryLifeTest, ClipboardTextThatGrewIsCutToTheBuffer) {
+  ASSERT_EQ(Library_Start(), 0);
+  ASSERT_EQ(Clipboard_WriteText(u"short"), 0);
+  const int bytes = Clipboard_ReadText(nullptr, 0);
+  ASSERT_EQ(bytes, 13);
+  const std::u16string grown(200, u'x');
+  ASSERT_EQ(Clipboard_WriteText(grown.c_str()), 0);
+
+  // A buffer with room to spare behind the part the caller offers shows
+  // what was written past it.
+  char16_t read[256];
+  std::fill(std::begin(read), std::end(read), u'#');
+  EXPECT_EQ(Clipboard_ReadText(read, bytes), 0);
+  EXPECT_EQ(std::u16string(read), u"xxxxx");
+  EXPECT_EQ(std::u16string(read + 6, 3), u"###");
+
+  EXPECT_EQ(Clipboard_ReadText(read, 1), -1);  // not even a terminator fits
+  EXPECT_EQ(Clipboard_ReadText(read, 2), 0);
+  EXPECT_EQ(read[0], u'\0');
 }
 
 // A clock that moves a little at every read, so that spinning ends.

@@ -129,6 +129,18 @@ TEST_F(Memory, ABlockDumpLineShowsSizesTimeFileLineIdAddressAndData) {
   Memory_Free(p);
 }
 
+// 192 bytes are 0.1875 kb, exactly half a unit of the last digit shown:
+// the layer's formatter does not round that up, the C library would.
+TEST_F(Memory, DumpTextsAreFormattedByTheLayersFormatter) {
+  void* p = Memory_Alloc(192, "half.cpp", 1);
+  Log_ClearMemoryText();
+  Memory_DumpAll();
+  const std::string log = core_test::Utf8(Log_GetMemoryText());
+  EXPECT_NE(log.find("  user size:       192(     0.187kb)  "), std::string::npos) << log;
+  EXPECT_NE(log.find("\tTotal size:192(0.187kb)  Alloc num:1\n"), std::string::npos) << log;
+  Memory_Free(p);
+}
+
 // The dump at library end: every block still held, small heap first, each
 // with its file and line, then the totals.
 TEST_F(Memory, TheLeakDumpListsExactlyTheBlocksStillHeld) {

@@ -16,6 +16,7 @@
 #include "library/core/RzLog.h"
 #include "library/core/RzWinApi.h"
 #include "platform/winsock/winsock.h"
+#include "tests/support/deadline.h"
 
 namespace {
 
@@ -200,11 +201,30 @@ TEST_F(NetworkTest, FramesArriveWholeWhateverPiecesTheBytesComeIn) {
   ASSERT_EQ(Network_Send(server, "reply", 5), 0);
   std::string got(9, '\0');
   int have = 0;
-  for (int i = 0; i < 10000 && have < 9; ++i) {
+  // Without waiting in recv, so that a reply that never comes ends the test.
+  ASSERT_EQ(winsock::WSAAsyncSelect(peer, nullptr, 0, 0), 0);
+  EXPECT_TRUE(test_support::SpinUntil([&] {
+    Network_ProcessMessages(0);
     const int n = winsock::recv(peer, got.data() + have, 9 - have, 0);
     if (n > 0) have += n;
-  }
+    return have == 9;
+  }));
   EXPECT_EQ(got, Framed("reply"));
+}
+
+TEST_F(NetworkTest, AMessageSentJustBeforeThePeerClosesArrives) {
+  StartListening();
+  const winsock::SOCKET peer = RawPeer();
+  const ObjectHandle server = AcceptOne();
+  SendRaw(peer, Framed("last words"));
+  ASSERT_EQ(winsock::closesocket(peer), 0);
+  rawPeers_.pop_back();
+  winsock::WSACleanup();
+
+  PumpUntil([&] { return Network_GetReceivedSize(server) == 10 || Network_IsConnected(server) != 1; });
+  EXPECT_EQ(ReceiveAll(server), "last words");
+  EXPECT_FALSE(LogHas(u"有効なネットワークハンドルではありません in RecvSocket\n"));
+  PumpUntil([&] { return Network_IsConnected(server) == 0; });
 }
 
 TEST_F(NetworkTest, APeerAnnouncingAnImpossibleLengthIsCutOff) {

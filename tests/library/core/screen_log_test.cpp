@@ -9,6 +9,7 @@
 
 #include "library/core/RzChar.h"
 #include "library/core/RzWindow.h"
+#include "library/font/RzFont.h"
 #include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsScreen.h"
 
@@ -18,9 +19,13 @@ using namespace RuZiv;
 
 class ScreenLogTest : public ::testing::Test {
  protected:
-  // A window and a drawing device stand ready; the screen is 640 x 480.
+  // An active window, a drawing device and the fonts stand ready; the
+  // screen is 640 x 480.
   ScreenLogTest() {
     savedWindow_ = g_WindowState.mainWindow;
+    savedActive_ = g_WindowState.active;
+    g_WindowState.active = 1;
+    Font_InitializeSystem();
     savedScreen_ = g_GraphicsScreen;
     savedHardware_ = g_GraphicsHardware;
     g_WindowState.mainWindow = reinterpret_cast<win32::HWND>(&device_);
@@ -30,6 +35,8 @@ class ScreenLogTest : public ::testing::Test {
   ~ScreenLogTest() override {
     ScreenLog_Clear();
     ScreenLog_End();
+    Font_TerminateSystem();
+    g_WindowState.active = savedActive_;
     g_WindowState.mainWindow = savedWindow_;
     g_GraphicsScreen = savedScreen_;
     g_GraphicsHardware = savedHardware_;
@@ -40,6 +47,7 @@ class ScreenLogTest : public ::testing::Test {
  private:
   int device_ = 0;
   win32::HWND savedWindow_;
+  int savedActive_;
   GraphicsScreenState savedScreen_;
   GraphicsHardwareState savedHardware_;
 };

@@ -183,6 +183,52 @@ TEST(TextFormatTest, LongFormatsAndPrecisions) {
   EXPECT_EQ(Narrow("%.1100d", 7).size(), 1100u);
 }
 
+// A precision far beyond the buffer costs no more than the buffer: the body
+// of a conversion is written whole or not at all, and its width still
+// counts every digit.
+TEST(TextFormatTest, HugePrecisionsIntoASmallBuffer) {
+  constexpr int kHuge = 268435455;
+  const double infinity = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* format;
+    int width;
+    double value;
+    std::string expected;
+  } cases[] = {
+      {"%.*f", 0, 1.0, ""},
+      {"ab%.*e", 0, 0.1, "ab"},
+      {"%.*a", 0, 3.0, ""},
+      {"%.*f", 0, infinity, ""},
+      {"%*.*f", kHuge + 45, 1.0, std::string(43, ' ')},  // 1, the point and the digits
+      {"%-*.*f", kHuge + 45, 1.0, ""},
+      {"%.*g|", 0, 0.5, "0.5|"},  // the zeros that "g" drops never fit
+      {"%#.*g", 0, 0.5, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    char out[64];
+    const int written = c.width != 0
+                            ? Text_Format(932, 0, 932, 1200, out, 64, c.format, c.width, kHuge, c.value)
+                            : Text_Format(932, 0, 932, 1200, out, 64, c.format, kHuge, c.value);
+    EXPECT_EQ(std::string(out), c.expected);
+    EXPECT_EQ(written, static_cast<int>(c.expected.size()));
+  }
+}
+
+TEST(TextFormatTest, LongRunsOfZeroDigitsAreWrittenWhenTheyFit) {
+  const int precision = 100000;
+  std::string out(precision + 16, '#');
+  const int written = Text_Format(932, 0, 932, 1200, out.data(), static_cast<int>(out.size()), "%.*f|%.*E",
+                                  precision, 0.25, 3, 1.5);
+  const std::string expected = "0.25" + std::string(precision - 2, '0') + "|1.500E+000";
+  ASSERT_EQ(written, static_cast<int>(expected.size()));
+  EXPECT_EQ(out.substr(0, expected.size()), expected);
+
+  std::u16string wide(20, u'#');
+  EXPECT_EQ(Text_Format(1200, 1, 932, 1200, wide.data(), 20, u"%.*f", 12, 2.0), 14);
+  EXPECT_EQ(wide.substr(0, 15), std::u16string(u"2.000000000000") + u'\0');
+}
+
 TEST(TextFormatTest, WrappersUseTheDefaultCodePages) {
   char narrow[16];
   EXPECT_EQ(NarrowText_Format(narrow, sizeof(narrow), "%s=%S", "あ", u"い"), 5);

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "library/core/RzBytes.h"
 #include "library/core/RzChar.h"
 #include "library/core/RzCurrentDirectory.h"
 #include "library/core/RzText.h"
+#include "platform/win32/path.h"
+#include "tests/support/current_folder.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -136,8 +139,29 @@ TEST(TextRoutinesTest, NarrowWrappersUseTheNarrowCodePage) {
   EXPECT_EQ(std::string(out), "x");
 }
 
+// A folder path of any length is set whole, and the current directory read
+// back (a short substitute drive for such a folder) sets it again.
+TEST(TextRoutinesTest, CurrentDirectoryTakesAFolderOfAnyLength) {
+  test_support::TempDir dir;
+  const test_support::CurrentFolderGuard home;
+  std::string folder = dir.path().string();
+  while (folder.size() < 1100) folder += "/" + std::string(100, 'x');
+  std::filesystem::create_directories(folder);
+  const std::u16string wide(folder.begin(), folder.end());
+  ASSERT_EQ(CurrentDirectory_Set(wide.c_str()), 0);
+  EXPECT_EQ(std::filesystem::current_path(), folder);
+  char16_t now[1024] = {};
+  CurrentDirectory_Get(now, sizeof(now));
+  EXPECT_NE(now[0], 0);
+  ASSERT_EQ(CurrentDirectory_Set(u"\\"), 0);
+  EXPECT_EQ(CurrentDirectory_Set(now), 0);
+  EXPECT_EQ(std::filesystem::current_path(), folder);
+  win32::ForgetSubstituteDrives();
+}
+
 TEST(TextRoutinesTest, CurrentDirectoryRoundTrips) {
   test_support::TempDir dir;
+  const test_support::CurrentFolderGuard home;
   char16_t before[1024];
   CurrentDirectory_Get(before, sizeof(before));
   const std::string path = dir.path().string();

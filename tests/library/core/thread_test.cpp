@@ -8,6 +8,7 @@
 
 #include "platform/win32/sync.h"
 #include "platform/win32/threads.h"
+#include "tests/support/deadline.h"
 
 namespace {
 
@@ -38,8 +39,8 @@ TEST(SysThread, StartsSuspendedAndRunsOnceResumed) {
   EXPECT_EQ(seen.calls.load(), 0);  // waits for its resume
 
   // The thread may not have suspended itself yet: resume until it had.
-  while (SysThread_Resume(&thread) == 0) std::this_thread::yield();
-  ASSERT_EQ(win32::WaitForSingleObject(thread.handle, win32::INFINITE), win32::WAIT_OBJECT_0);
+  ASSERT_TRUE(test_support::SpinUntil([&] { return SysThread_Resume(&thread) != 0; }));
+  ASSERT_EQ(win32::WaitForSingleObject(thread.handle, test_support::kWaitLimitMs), win32::WAIT_OBJECT_0);
   EXPECT_EQ(seen.calls.load(), 1);
   EXPECT_EQ(seen.record.load(), &thread);
   EXPECT_EQ(seen.argument.load(), &seen);
@@ -67,8 +68,8 @@ TEST(SysThread, PriorityLevelsMapToWindowsPriorities) {
   SysThread_SetPriority(&thread, 4);
   SysThread_SetPriority(&thread, -1);
   EXPECT_EQ(win32::GetThreadPriority(thread.handle), win32::THREAD_PRIORITY_HIGHEST);
-  while (SysThread_Resume(&thread) == 0) std::this_thread::yield();
-  win32::WaitForSingleObject(thread.handle, win32::INFINITE);
+  ASSERT_TRUE(test_support::SpinUntil([&] { return SysThread_Resume(&thread) != 0; }));
+  ASSERT_EQ(win32::WaitForSingleObject(thread.handle, test_support::kWaitLimitMs), win32::WAIT_OBJECT_0);
   SysThread_Close(&thread);
 }
 

@@ -32,7 +32,7 @@ TEST_F(WinApiTest, MissingDllsAndFunctionsLeaveNullSlots) {
   win32::RemoveModule("shcore.dll");
   Rebind();
   EXPECT_EQ(g_WinApi.bound.load(), 1);
-  EXPECT_EQ(g_WinApi.usp10Module, nullptr);
+  EXPECT_EQ(g_WinApi.mfplatModule, nullptr);
   EXPECT_EQ(g_WinApi.imm32Module, nullptr);
   EXPECT_NE(g_WinApi.ntdllModule, nullptr);
   EXPECT_EQ(g_WinApi.RtlGetVersion, nullptr);

@@ -8,6 +8,7 @@
 
 #include "platform/win32/files.h"
 #include "tests/library/core/binding_fixture.h"
+#include "tests/support/current_folder.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -56,7 +57,7 @@ TEST_F(WrappersTest, FoundNamesComeBackInUtf16) {
 }
 
 TEST_F(WrappersTest, CurrentDirectoryRoundTrips) {
-  const std::filesystem::path saved = std::filesystem::current_path();
+  const test_support::CurrentFolderGuard home;
   std::filesystem::create_directory(dir.path() / Utf8(u8"フォルダ"));
   const std::u16string folder = WindowsPath(dir) + u"\\フォルダ";
   ASSERT_TRUE(WinApi_SetCurrentDirectory(folder.c_str()));
@@ -69,7 +70,6 @@ TEST_F(WrappersTest, CurrentDirectoryRoundTrips) {
   // Too small: the units needed, terminator included.
   char16_t small[4];
   EXPECT_EQ(WinApi_GetCurrentDirectory(4, small), length + 1);
-  std::filesystem::current_path(saved);
 }
 
 TEST_F(WrappersTest, TempFileNamesComeBackInUtf16) {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "library/core/RzCallTrace.h"
@@ -15,6 +17,7 @@
 #include "library/input/RzInputLife.h"
 #include "platform/win32/messages.h"
 #include "tests/library/core/window_fixture.h"
+#include "tests/support/deadline.h"
 #include "tests/support/fake_clock.h"
 
 namespace core_test {
@@ -182,6 +185,31 @@ TEST_F(ActivationTest, MovingTheWindowPausesUntilTheMoveEndsThroughThePump) {
   EXPECT_EQ(SystemWin_ProcessMessages(), 0);
   EXPECT_EQ(Window_IsActive(), 1);
   EXPECT_EQ(g_WindowState.activationCount, 0);
+  EXPECT_EQ(ActivationCalls(), kResumeCalls);
+}
+
+TEST_F(ActivationTest, AnApplicationActivationAloneEndsAPausedPump) {
+  ASSERT_EQ(Window_Create(), 0);
+  const win32::HWND window = Window_GetHwnd();
+  win32::SendMessageA(window, win32::WM_ACTIVATE, win32::WA_INACTIVE, 0);
+  ASSERT_EQ(Window_IsActive(), 0);
+  CallTrace_Clear();
+  win32::PostMessageA(window, win32::WM_ACTIVATEAPP, win32::TRUE, 0);
+
+  // A pump that stays paused is let go by a late WM_ACTIVATE, and the test
+  // fails instead of hanging.
+  std::atomic<bool> returned{false};
+  std::atomic<bool> rescued{false};
+  std::thread rescuer([&] {
+    if (test_support::SpinUntil([&] { return returned.load(); }, 3000)) return;
+    rescued = true;
+    win32::PostMessageA(window, win32::WM_ACTIVATE, win32::WA_ACTIVE, 0);
+  });
+  EXPECT_EQ(SystemWin_ProcessMessages(), 0);
+  returned = true;
+  rescuer.join();
+  EXPECT_FALSE(rescued.load());
+  EXPECT_EQ(Window_IsActive(), 1);
   EXPECT_EQ(ActivationCalls(), kResumeCalls);
 }
 

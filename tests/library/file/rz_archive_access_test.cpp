@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "library/file/RzArchive_Access.h"
@@ -128,7 +130,7 @@ TEST_F(RzArchiveAccessTest, ExtensionSettingChoosesTheArchiveName) {
 TEST_F(RzArchiveAccessTest, KeyTextOpensArchivesWrittenWithIt) {
   const std::string longKey(70, 'k');
   ArchiveOptions options;
-  options.keyString = longKey.substr(0, 63);
+  options.keyString = longKey;
   WriteDataArchive("data.rza", options);
   dir.WriteFile("data/map/a.txt", "from disk");
   EXPECT_EQ(Read("data/map/a.txt"), "from disk");
@@ -272,6 +274,104 @@ TEST_F(RzArchiveAccessTest, LastArchiveFoundIsReusedForItsFolderOnly) {
   EXPECT_EQ(Read("top/data/map/a.txt"), "from archive");
   EXPECT_EQ(Read("top/other/x.txt"), "top other");
   EXPECT_EQ(Read("top/data/map/a.txt"), "top archive");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RzArchiveAccessTest, SiblingFoldersDifferingOnlyInCaseStayApart) {
+  const Bytes lowerArchive = test_support::WriteArchive({{"map/a.txt", BytesOf("lower archive")}});
+  dir.WriteFile("Game/Data.rza", test_support::WriteArchive({{"map/a.txt", BytesOf("upper archive")}}));
+  dir.WriteFile("game/Data/map/a.txt", "lower disk");
+  EXPECT_EQ(Read("game/Data/map/a.txt"), "lower disk");
+  EXPECT_EQ(Read("Game/Data/map/a.txt"), "upper archive");
+  // Neither the open archive nor the last one found serves the other folder.
+  EXPECT_EQ(Read("game/Data/map/a.txt"), "lower disk");
+
+  // A preload and its drop name the archive they mean, also once its file
+  // is gone.
+  dir.WriteFile("game/Data.rza", lowerArchive);
+  ASSERT_EQ(RuZiv::Archive_LoadIntoMemory((dir / "game/Data.rza").c_str(), 0), 0);
+  std::filesystem::remove(dir.path() / "game/Data.rza");
+  EXPECT_EQ(Read("game/Data/map/a.txt"), "lower archive");
+  EXPECT_EQ(Read("Game/Data/map/a.txt"), "upper archive");
+  EXPECT_EQ(Read("game/Data/map/a.txt"), "lower archive");
+  EXPECT_EQ(RuZiv::Archive_DropFromMemory((dir / "game/Data.RZA").c_str()), 0);
+  EXPECT_EQ(Read("game/Data/map/a.txt"), "lower disk");
+  EXPECT_EQ(Read("Game/Data/map/a.txt"), "upper archive");
+
+  // Both archives on disk, both open at once.
+  dir.WriteFile("game/Data.rza", lowerArchive);
+  EXPECT_EQ(Read("game/Data/map/a.txt"), "lower archive");
+  EXPECT_EQ(Read("Game/Data/map/a.txt"), "upper archive");
+  EXPECT_EQ(Read("game/Data/map/a.txt"), "lower archive");
+}
+
+// Reads a member whole through the installed table; "<none>" when it does
+// not open. Safe on any thread.
+std::string ReadQuietly(const std::u16string& path) {
+  void* stream = RuZiv::FileAccess_Open(path.c_str(), 0, 0, 0);
+  if (stream == nullptr) return "<none>";
+  std::string text;
+  char chunk[64];
+  while (std::size_t got = RuZiv::FileAccess_Read(chunk, 1, sizeof chunk, stream)) text.append(chunk, got);
+  RuZiv::FileAccess_Close(stream);
+  return text;
+}
+
+// Names found by a search through the installed table.
+int CountFound(const std::u16string& pattern) {
+  RuZiv::FileFindInfo info{};
+  const std::intptr_t search = RuZiv::FileAccess_FindFirst(pattern.c_str(), &info);
+  if (search == -1) return 0;
+  int found = 1;
+  while (RuZiv::FileAccess_FindNext(search, &info) == 0) ++found;
+  RuZiv::FileAccess_FindClose(search);
+  return found;
+}
+
+TEST_F(RzArchiveAccessTest, OpensOnLoaderThreadsMeetSearchesPreloadsAndDrops) {
+  const std::vector<std::string> names = {"one", "two", "three"};
+  for (const std::string& name : names) {
+    dir.WriteFile(name + ".rza", test_support::WriteArchive({
+                                     {"map/a.txt", BytesOf(name + " a")},
+                                     {"map/b.txt", BytesOf(name + " b")},
+                                     {"top.txt", BytesOf(name + " top")},
+                                 }));
+  }
+  std::atomic<bool> stop{false};
+  std::atomic<int> wrongReads{0};
+  std::atomic<int> reads{0};
+  const auto open = [&](int first) {
+    for (int round = 0; !stop; ++round) {
+      const std::string& name = names[static_cast<std::size_t>(first + round) % names.size()];
+      for (const char* member : {"map/a.txt", "top.txt"}) {
+        const std::string expected = name + (member[0] == 'm' ? " a" : " top");
+        if (ReadQuietly(Wide(dir / (name + "/" + member))) != expected) ++wrongReads;
+        ++reads;
+      }
+    }
+  };
+  std::thread loaders[] = {std::thread(open, 0), std::thread(open, 1), std::thread(open, 2)};
+
+  // The main thread searches, preloads and drops until the deadline.
+  int wrongSearches = 0;
+  const std::string three = dir / "three.rza";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+  for (int round = 0; round < 2000 && std::chrono::steady_clock::now() < deadline; ++round) {
+    if (CountFound(Wide(dir / "one/map/*.txt")) != 2) ++wrongSearches;
+    if (CountFound(Wide(dir / "two/*")) != 3) ++wrongSearches;  // map, top.txt and "."
+    if (RuZiv::Archive_LoadIntoMemory(three.c_str(), 0) != 0 ||
+        RuZiv::Archive_IsMemoryLoadDone(three.c_str()) != 1)
+      ++wrongSearches;
+    RuZiv::Archive_DropFromMemory(three.c_str());
+  }
+  stop = true;
+  for (std::thread& loader : loaders) loader.join();
+  EXPECT_EQ(wrongSearches, 0);
+  EXPECT_EQ(wrongReads, 0);
+  EXPECT_GT(reads, 0);
 }
 
 }  // namespace

@@ -31,14 +31,15 @@ std::vector<ArchiveFile> SampleFiles() {
 // Reads an archive image record by record, the way the reader walks it.
 class ArchiveWalk {
  public:
+  // keyString is cut to 63 bytes, as the reader cuts the key text it is given.
   ArchiveWalk(Bytes archive, const std::string& keyString)
-      : archive_(std::move(archive)), keyString_(keyString) {
+      : archive_(std::move(archive)), keyString_(keyString.substr(0, RuZiv::kArchiveKeyStringMax)) {
     if (RuZiv::RzaHeader_Read(archive_.data(), archive_.size(), &header_) != RuZiv::RzaHeaderResult::kOk)
       return;
     if (header_.headPosition > archive_.size()) return;
     Bytes stored(archive_.begin() + static_cast<std::ptrdiff_t>(header_.headPosition), archive_.end());
     RuZiv::RzaKey key;
-    RuZiv::RzaKey_Derive(keyString.size(), keyString.c_str(), &key);
+    RuZiv::RzaKey_Derive(keyString_.size(), keyString_.c_str(), &key);
     head_.resize(header_.headSize);
     ok_ = RuZiv::RzaHead_Decode(stored.data(), stored.size(), header_, key, head_.data(), head_.size()) ==
           static_cast<std::int64_t>(head_.size());
@@ -148,6 +149,40 @@ TEST(RzArchiveLayout, KeyTextStopsBeforeTheLimit) {
   const auto read = walk.Files(&keyTexts);
   EXPECT_EQ(read.at(path), Sample(100, 3));
   EXPECT_EQ(keyTexts.at(path), std::string(63, 'k') + "X.BIN" + std::string(1000, 'F'));
+}
+
+TEST(RzArchiveLayout, UpperCasedCopyKeepsTheSecondBytesOfDoubleByteCharacters) {
+  const struct {
+    const char* name;
+    const char* upper;
+  } cases[] = {
+      {"ヂz.dat", "ヂZ.DAT"},  // 83 61: the second byte looks like 'a'
+      {"表a", "表A"},          // 95 5C: the second byte is a backslash
+      {"azAZ", "AZAZ"},
+      {"`{@[", "`{@["},  // the bytes beside a-z and A-Z stay
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(test_support::UpperCasedName(c.name, 932), c.upper) << c.upper;
+    // As stored: the upper-cased copy after the length and the check value.
+    const test_support::ArchiveLayout layout = test_support::LayOutArchive({{c.name, Sample(1, 1)}});
+    RuZiv::RzaNameEntry name;
+    ASSERT_TRUE(RuZiv::RzaNameEntry_Read(layout.head.data(), layout.head.size(), 12, &name));
+    EXPECT_STREQ(reinterpret_cast<const char*>(name.upperCased), c.upper);
+    EXPECT_STREQ(reinterpret_cast<const char*>(name.stored), c.name);
+  }
+}
+
+TEST(RzArchiveLayout, HeadAndMemberKeysUseTheKeyStringCutTo63Bytes) {
+  ArchiveOptions options;
+  options.keyString = std::string(63, 'k') + "ignored";
+  const Bytes archive = test_support::WriteArchive(SampleFiles(), options);
+  options.keyString.resize(63);
+  EXPECT_EQ(archive, test_support::WriteArchive(SampleFiles(), options));
+  ArchiveWalk walk(archive, std::string(63, 'k'));
+  ASSERT_TRUE(walk.ok());
+  std::map<std::string, std::string> keyTexts;
+  EXPECT_EQ(walk.Files(&keyTexts).at("map/b.dat"), Sample(2049, 7));
+  EXPECT_EQ(keyTexts.at("map/b.dat"), std::string(63, 'k') + "B.DATMAP");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "library/file/RzArchive_Key.h"
+
 #include "library/file/RzArchive_Reader.h"
 #include "library/file/RzArchive_ReaderFind.h"
 #include "library/file/RzArchive_ReaderMember.h"
@@ -55,28 +57,28 @@ class RzArchiveReaderTest : public test_support::TempDirTest {
   // Opens the archive written from files in the given mode.
   void Open(Mode mode, const std::vector<ArchiveFile>& files, const ArchiveOptions& options = {},
             const char* keyText = nullptr) {
-    image_ = test_support::WriteArchive(files, options);
+    ASSERT_EQ(OpenImage(mode, test_support::WriteArchive(files, options), keyText), 0);
+  }
+
+  // Opens image (kept as image_ and written as a file) in the given mode:
+  // the result of the open.
+  int OpenImage(Mode mode, const Bytes& image, const char* keyText = nullptr) {
+    image_ = image;
     dir.WriteFile("data.rza", image_);
     const std::u16string path = Wide(dir / "data.rza");
-    int result = -1;
     switch (mode) {
       case Mode::kMemoryInPlace:
-        result = RuZiv::RzaReader_OpenMemory(&reader_, image_.data(), image_.size(), 0, 0, keyText, nullptr);
-        break;
+        return RuZiv::RzaReader_OpenMemory(&reader_, image_.data(), image_.size(), 0, 0, keyText, nullptr);
       case Mode::kMemoryCopy:
-        result = RuZiv::RzaReader_OpenMemory(&reader_, image_.data(), image_.size(), 1, 0, keyText, nullptr);
-        break;
+        return RuZiv::RzaReader_OpenMemory(&reader_, image_.data(), image_.size(), 1, 0, keyText, nullptr);
       case Mode::kMemoryKeptScrambled:
-        result = RuZiv::RzaReader_OpenMemory(&reader_, image_.data(), image_.size(), 0, 1, keyText, nullptr);
-        break;
+        return RuZiv::RzaReader_OpenMemory(&reader_, image_.data(), image_.size(), 0, 1, keyText, nullptr);
       case Mode::kWhole:
-        result = RuZiv::RzaReader_OpenFileWhole(&reader_, path.c_str(), keyText, 0);
-        break;
+        return RuZiv::RzaReader_OpenFileWhole(&reader_, path.c_str(), keyText, 0);
       case Mode::kStreamed:
-        result = RuZiv::RzaReader_OpenFileStreamed(&reader_, path.c_str(), keyText);
-        break;
+        return RuZiv::RzaReader_OpenFileStreamed(&reader_, path.c_str(), keyText);
     }
-    ASSERT_EQ(result, 0);
+    return -1;
   }
   void TearDown() override { RuZiv::RzaReader_Close(&reader_); }
 
@@ -220,16 +222,22 @@ TEST_F(RzArchiveReaderTest, MembersCutShortByDamageFailToOpen) {
 }
 
 // Every result of a search, as "name" or "name/" for directories.
-std::vector<std::string> Search(RuZiv::RzaReader* reader, const char* path) {
-  std::vector<std::string> names;
+std::vector<std::u16string> SearchWide(RuZiv::RzaReader* reader, const char* path) {
+  std::vector<std::u16string> names;
   RuZiv::FileFindInfo info;
   RuZiv::RzaFindState* state = RuZiv::RzaFind_First(reader, path, &info);
   if (!state) return names;
   do {
-    std::string name(info.name, info.name + std::char_traits<char16_t>::length(info.name));
-    names.push_back(info.isDirectory ? name + "/" : name);
+    names.push_back(info.isDirectory ? info.name + std::u16string(u"/") : info.name);
   } while (RuZiv::RzaFind_Next(state, &info) == 0);
   RuZiv::RzaFind_Close(state);
+  return names;
+}
+
+// The same for names that are all ASCII.
+std::vector<std::string> Search(RuZiv::RzaReader* reader, const char* path) {
+  std::vector<std::string> names;
+  for (const std::u16string& name : SearchWide(reader, path)) names.emplace_back(name.begin(), name.end());
   return names;
 }
 
@@ -325,6 +333,218 @@ TEST_F(RzArchiveReaderTest, WildcardStarsDoNotBacktrack) {
   RuZiv::RzaReader reader;
   for (const Case& c : cases)
     EXPECT_EQ(RuZiv::Rza_MatchWildcard(c.name, c.pattern, reader), c.result) << c.name << " " << c.pattern;
+}
+
+Bytes BytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+
+TEST_F(RzArchiveReaderTest, EmptyMembersReadEmptyInEveryFormAndMode) {
+  const std::vector<ArchiveFile> files = {
+      {"plain", {}, MemberForm::kPlain},         {"lz", {}, MemberForm::kLz},
+      {"huffman", {}, MemberForm::kHuffman},     {"both", {}, MemberForm::kLzHuffman},
+      {"after", Sample(10, 3), MemberForm::kLz},
+  };
+  for (Mode mode : kAllModes) {
+    SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(mode));
+    Open(mode, files);
+    for (const ArchiveFile& file : files) {
+      Bytes read{1, 2, 3};
+      ASSERT_TRUE(ReadMember(&reader_, file.path.c_str(), &read)) << file.path;
+      EXPECT_EQ(read, file.data) << file.path;
+    }
+    RuZiv::RzaReader_Close(&reader_);
+  }
+}
+
+// Fields of a file-table record, by their offset in the record.
+constexpr std::uint64_t kDataOffsetField = 40;
+
+std::uint64_t GetU64(const Bytes& bytes, std::uint64_t at) {
+  std::uint64_t value = 0;
+  for (int i = 7; i >= 0; --i) value = value << 8 | bytes.at(at + i);
+  return value;
+}
+
+void SetU64(Bytes* bytes, std::uint64_t at, std::uint64_t value) {
+  for (int i = 0; i < 8; ++i) bytes->at(at + i) = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+// Where the data-offset field of the entry of path lies in the head.
+std::uint64_t DataOffsetField(const test_support::ArchiveLayout& layout, const std::string& path) {
+  return layout.fileTableOffset + layout.fileEntryOffsets.at(path) + kDataOffsetField;
+}
+
+TEST_F(RzArchiveReaderTest, AMemberStoredOutsideTheFileIsRefusedAloneInEveryMode) {
+  test_support::ArchiveLayout layout = test_support::LayOutArchive(SampleFiles());
+  SetU64(&layout.head, DataOffsetField(layout, "map/c.bin"), std::uint64_t{1} << 40);
+  const Bytes image = test_support::PackArchive(layout);
+  for (Mode mode : kAllModes) {
+    SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(mode));
+    ASSERT_EQ(OpenImage(mode, image), 0);
+    Bytes read;
+    EXPECT_FALSE(ReadMember(&reader_, "map/c.bin", &read));
+    for (const ArchiveFile& file : SampleFiles()) {
+      if (file.path == "map/c.bin") continue;
+      ASSERT_TRUE(ReadMember(&reader_, file.path.c_str(), &read)) << file.path;
+      EXPECT_EQ(read, file.data) << file.path;
+    }
+    RuZiv::RzaReader_Close(&reader_);
+  }
+}
+
+// Makes the folder entry of `from` lead to the directory record of `to`.
+void PointFolderAt(test_support::ArchiveLayout* layout, const std::string& from, const std::string& to) {
+  const std::uint64_t record = to.empty() ? 0 : GetU64(layout->head, DataOffsetField(*layout, to));
+  SetU64(&layout->head, DataOffsetField(*layout, from), record);
+}
+
+// Folders a/a/.../a, each level also holding a folder b, every b then
+// pointed at its sibling a: each directory record has two parents, and a
+// walk of all paths takes 2 ^ levels steps.
+Bytes DiamondArchive(int levels) {
+  std::vector<ArchiveFile> files;
+  std::string prefix;
+  for (int i = 0; i < levels; ++i) {
+    files.push_back({prefix + "b/f", Sample(3, i + 1)});
+    prefix += "a/";
+  }
+  files.push_back({prefix + "x", Sample(10, 3)});
+  test_support::ArchiveLayout layout = test_support::LayOutArchive(files);
+  prefix.clear();
+  for (int i = 0; i < levels; ++i) {
+    PointFolderAt(&layout, prefix + "b", prefix + "a");
+    prefix += "a/";
+  }
+  return test_support::PackArchive(layout);
+}
+
+Bytes LoopedArchive(const std::string& from, const std::string& to) {
+  test_support::ArchiveLayout layout = test_support::LayOutArchive({{"a/b/x", Sample(10, 3)}});
+  PointFolderAt(&layout, from, to);
+  return test_support::PackArchive(layout);
+}
+
+// Folders a and b whose directory records list the same file entries.
+Bytes SharedFilesArchive() {
+  test_support::ArchiveLayout layout =
+      test_support::LayOutArchive({{"a/x", Sample(10, 3)}, {"a/y", Sample(10, 5)}, {"b/z", Sample(10, 7)}});
+  constexpr std::uint64_t kFirstMemberField = 24;
+  const auto firstMember = [&layout](const std::string& folder) {
+    return layout.directoryTableOffset + GetU64(layout.head, DataOffsetField(layout, folder)) +
+           kFirstMemberField;
+  };
+  SetU64(&layout.head, firstMember("b"), GetU64(layout.head, firstMember("a")));
+  return test_support::PackArchive(layout);
+}
+
+TEST_F(RzArchiveReaderTest, RecordsReachedTwiceMakeTheArchiveDamaged) {
+  const struct {
+    const char* name;
+    Bytes image;
+  } cases[] = {
+      {"diamonds", DiamondArchive(16)},
+      {"loop to the root", LoopedArchive("a", "")},
+      {"loop to the parent", LoopedArchive("a/b", "a")},
+      {"files in two folders", SharedFilesArchive()},
+  };
+  for (const auto& c : cases) {
+    for (Mode mode : kAllModes) {
+      SCOPED_TRACE(testing::Message() << c.name << ", mode " << static_cast<int>(mode));
+      EXPECT_EQ(OpenImage(mode, c.image), -1);
+      EXPECT_EQ(RuZiv::RzaReader_GetImage(&reader_), nullptr);
+      RuZiv::RzaReader_Close(&reader_);
+    }
+  }
+}
+
+TEST_F(RzArchiveReaderTest, LongNamesAreCutInSearchesAndTheSearchGoesOn) {
+  const std::string longName = std::string(300, 'n') + ".dat";
+  for (Mode mode : {Mode::kMemoryCopy, Mode::kStreamed}) {
+    Open(mode, {{"a.dat", Sample(5, 3)}, {longName, Sample(7, 5)}, {"z.dat", Sample(9, 7)}});
+    using Names = std::vector<std::string>;
+    const std::string cut(RuZiv::kFindNameUnits - 1, 'n');
+    EXPECT_EQ(Search(&reader_, "*"), (Names{"a.dat", cut, "z.dat", "./"}));
+    Bytes read;
+    ASSERT_TRUE(ReadMember(&reader_, longName.c_str(), &read));
+    EXPECT_EQ(read, Sample(7, 5));
+    RuZiv::RzaReader_Close(&reader_);
+  }
+}
+
+TEST_F(RzArchiveReaderTest, ATrailingSeparatorStillNamesTheFile) {
+  for (Mode mode : {Mode::kMemoryCopy, Mode::kStreamed}) {
+    Open(mode, SampleFiles());
+    Bytes read;
+    for (const char* path : {"map/area/b.dat/", "A.DAT\\", "\\map\\c.bin\\"}) {
+      ASSERT_TRUE(ReadMember(&reader_, path, &read)) << path;
+    }
+    EXPECT_EQ(read, Sample(9000, 7));
+    for (const char* path : {"map/", "map/area/", "/", "missing.dat/", "a.dat/x"}) {
+      EXPECT_FALSE(ReadMember(&reader_, path, &read)) << path;
+    }
+    RuZiv::RzaReader_Close(&reader_);
+  }
+}
+
+// Names whose bytes sit right at the edges of the letters a-z, and
+// double-byte names whose second byte looks like a letter or a separator.
+std::vector<ArchiveFile> EdgeNameFiles() {
+  return {
+      {"ヂ.dat", BytesOf("di")},     {"ア.dat", BytesOf("a")},        {"zeta.dat", BytesOf("zeta")},
+      {"{x}.dat", BytesOf("brace")}, {"[x].dat", BytesOf("bracket")}, {"`q`.dat", BytesOf("grave")},
+      {"@q@.dat", BytesOf("at")},    {"表.dat", BytesOf("table")},    {"ヂ/ヂ.dat", BytesOf("nested")},
+  };
+}
+
+TEST_F(RzArchiveReaderTest, LookupsFoldOnlySingleByteLetters) {
+  const struct {
+    const char* path;
+    const char* content;
+  } lookups[] = {
+      {"ヂ.DAT", "di"},     {"ア.dat", "a"},          {"ZETA.DAT", "zeta"},    {"Zeta.daT", "zeta"},
+      {"{X}.DAT", "brace"}, {"[X].dat", "bracket"},   {"`Q`.DAT", "grave"},    {"@Q@.dat", "at"},
+      {"表.DAT", "table"},  {"ヂ\\ヂ.DAT", "nested"}, {"ヂ/ヂ.dat", "nested"},
+  };
+  for (Mode mode : {Mode::kMemoryCopy, Mode::kStreamed}) {
+    SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(mode));
+    Open(mode, EdgeNameFiles());
+    for (const auto& lookup : lookups) {
+      Bytes read;
+      ASSERT_TRUE(ReadMember(&reader_, lookup.path, &read)) << lookup.content;
+      EXPECT_EQ(read, BytesOf(lookup.content)) << lookup.content;
+    }
+    Bytes read;
+    for (const char* path : {"{X].dat", "[x}.dat", "表/ヂ.dat", "ア/ヂ.dat"})
+      EXPECT_FALSE(ReadMember(&reader_, path, &read)) << path;
+    RuZiv::RzaReader_Close(&reader_);
+  }
+}
+
+TEST_F(RzArchiveReaderTest, SearchesFoldOnlySingleByteLetters) {
+  Open(Mode::kMemoryCopy, EdgeNameFiles());
+  using Names = std::vector<std::u16string>;
+  EXPECT_EQ(SearchWide(&reader_, "ヂ*"), (Names{u"ヂ.dat", u"ヂ/"}));
+  EXPECT_EQ(SearchWide(&reader_, "ア*"), (Names{u"ア.dat"}));
+  EXPECT_EQ(SearchWide(&reader_, "Z*"), (Names{u"zeta.dat"}));
+  EXPECT_EQ(SearchWide(&reader_, "{*"), (Names{u"{x}.dat"}));
+  EXPECT_EQ(SearchWide(&reader_, "`*"), (Names{u"`q`.dat"}));
+  EXPECT_EQ(SearchWide(&reader_, "*表*"), (Names{u"表.dat"}));
+  EXPECT_EQ(SearchWide(&reader_, "ヂ/*.DAT"), (Names{u"ヂ.dat"}));
+}
+
+TEST_F(RzArchiveReaderTest, KeyTextsLongerThanTheKeyStringOpenInEveryMode) {
+  ArchiveOptions options;
+  options.keyString = std::string(70, 'k') + "tail";
+  for (bool headPlain : {false, true}) {
+    options.headPlain = headPlain;
+    for (Mode mode : kAllModes) {
+      SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(mode) << " head plain " << headPlain);
+      Open(mode, SampleFiles(), options, options.keyString.c_str());
+      Bytes read;
+      ASSERT_TRUE(ReadMember(&reader_, "map/D.txt", &read));
+      EXPECT_EQ(read, Sample(3000, 11));
+      RuZiv::RzaReader_Close(&reader_);
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <string>
@@ -10,6 +11,8 @@
 #include "library/core/RzSystem.h"
 #include "library/core/RzThread.h"
 #include "library/file/RzFile.h"
+#include "platform/win32/path.h"
+#include "tests/support/current_folder.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -29,6 +32,7 @@ class RzFileJobsTest : public test_support::TempDirTest {
     WaitUntil([] { return AsyncJob_GetCount() == 0; });
     AsyncJob_StopThreads();
     AsyncJob_Stop();
+    win32::ForgetSubstituteDrives();
   }
   static void WaitUntil(const std::function<bool()>& done) {
     for (int i = 0; i < 10000 && !done(); ++i) {
@@ -87,7 +91,7 @@ TEST_F(RzFileJobsTest, MissingFileOpenedAsJobVanishesAndLaterReadsFail) {
 TEST_F(RzFileJobsTest, RelativeNameIsResolvedWhenTheOpenIsAsked) {
   dir.WriteFile("first/a.txt", "first");
   dir.WriteFile("second/a.txt", "second!");
-  const std::filesystem::path before = std::filesystem::current_path();
+  const test_support::CurrentFolderGuard home;
   std::filesystem::current_path(dir.path() / "first");
   Library_SetAsyncLoading(1);
   const ObjectHandle handle = File_Open("a.txt", 0);
@@ -98,7 +102,58 @@ TEST_F(RzFileJobsTest, RelativeNameIsResolvedWhenTheOpenIsAsked) {
   EXPECT_EQ(File_Read(text, sizeof(text), handle), 5);
   EXPECT_EQ(std::string(text), "first");
   File_Close(handle);
-  std::filesystem::current_path(before);
+}
+
+// A game folder whose path has characters CP932 lacks, or is 1,024 bytes or
+// longer, still works as the current directory: relative names opened as
+// jobs (made full paths from it) find their files.
+TEST_F(RzFileJobsTest, RelativeNamesOpenFromAnyGameFolder) {
+  const test_support::CurrentFolderGuard home;
+  std::string longFolder = dir.path().string();
+  while (longFolder.size() < 1100) longFolder += "/" + std::string(100, 'x');
+  const std::string folders[] = {dir / reinterpret_cast<const char*>(u8"café"), longFolder};
+  for (const std::string& folder : folders) {
+    SCOPED_TRACE(folder.size());
+    std::filesystem::create_directories(folder + "/Data");
+    std::ofstream(folder + "/Data/Game.dat") << "game data";
+    std::filesystem::current_path(folder);
+    Library_SetAsyncLoading(1);
+    const ObjectHandle handle = File_Open("Data\\Game.dat", 0);
+    Library_SetAsyncLoading(0);
+    ASSERT_GT(handle, 0);
+    char text[16] = {};
+    EXPECT_EQ(File_Read(text, sizeof(text), handle), 9);
+    EXPECT_EQ(std::string(text), "game data");
+    File_Close(handle);
+  }
+}
+
+std::size_t OpenDescriptorCount() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
+
+// A handle deleted while its open or read job is queued, running or done
+// leaves no descriptor behind.
+TEST_F(RzFileJobsTest, HandlesDeletedAroundTheirJobsGiveTheirDescriptorsBack) {
+  dir.WriteFile("a.dat", Pattern(300000));
+  const std::string path = dir / "a.dat";
+  std::string buffer(300000, '\0');
+  const ObjectHandle warmUp = File_Open(path.c_str(), 0);
+  File_Close(warmUp);
+  const std::size_t before = OpenDescriptorCount();
+  Library_SetAsyncLoading(1);
+  for (int round = 0; round < 40; ++round) {
+    const ObjectHandle handle = File_Open(path.c_str(), round % 2);
+    ASSERT_GT(handle, 0);
+    if (round % 3 == 1) File_Read(buffer.data(), static_cast<std::int64_t>(buffer.size()), handle);
+    if (round % 4 == 2) WaitUntil([&] { return Settled(handle); });
+    EXPECT_EQ(File_Close(handle), 0) << round;
+  }
+  Library_SetAsyncLoading(0);
+  WaitUntil([] { return AsyncJob_GetCount() == 0; });
+  EXPECT_EQ(OpenDescriptorCount(), before);
 }
 
 }  // namespace

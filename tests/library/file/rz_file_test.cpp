@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "library/core/RzHandle.h"
+#include "library/file/RzFileAccess.h"
+#include "library/file/RzFileSystem.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -99,6 +103,58 @@ TEST_F(RzFileTest, FindFirstReportsAMatchInTheNarrowForm) {
   EXPECT_EQ(info.isDirectory, 0);
   EXPECT_EQ(RuZiv::File_FindClose(search), 0);
   EXPECT_EQ(RuZiv::File_FindFirst((dir / "Picture/*.bmp").c_str(), nullptr), -1);
+}
+
+std::size_t OpenDescriptorCount() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
+
+// Every way a File handle can go away must give its descriptor back: by
+// File_Close, by the plain handle delete, and with the whole type when the
+// file system ends; direct and threaded streams alike.
+TEST_F(RzFileTest, DeletedHandlesGiveTheirDescriptorsBack) {
+  dir.WriteFile("a.dat", "abc");
+  const std::string path = dir / "a.dat";
+  RuZiv::FileSystem_EnsureStarted();
+  const std::size_t before = OpenDescriptorCount();
+  for (const std::int32_t asyncRead : {0, 1}) {
+    SCOPED_TRACE(asyncRead);
+    std::vector<std::int32_t> handles;
+    for (int i = 0; i < 6; ++i) handles.push_back(File_Open(path.c_str(), asyncRead));
+    for (std::int32_t handle : handles) ASSERT_GT(handle, 0);
+    EXPECT_GT(OpenDescriptorCount(), before);
+    EXPECT_EQ(File_Close(handles[0]), 0);
+    EXPECT_EQ(RuZiv::Handle_Delete(handles[1]), 0);
+    EXPECT_EQ(RuZiv::Handle_DeleteAnyType(handles[2]), 0);
+    ASSERT_EQ(RuZiv::FileSystem_End(), 0);  // the other three
+    EXPECT_EQ(OpenDescriptorCount(), before);
+    ASSERT_EQ(RuZiv::FileSystem_Start(), 0);
+  }
+}
+
+// Archive lookup switched while files are open: each handle still reads
+// and closes its stream through the file-access set that opened it, so no
+// stream goes to the other set's close (a crash, or a descriptor never
+// given back).
+TEST_F(RzFileTest, HandlesOutliveASwitchOfTheFileAccessSet) {
+  dir.WriteFile("a.dat", "abc");
+  const std::string path = dir / "a.dat";
+  RuZiv::FileSystem_EnsureStarted();
+  const std::size_t before = OpenDescriptorCount();
+  const std::int32_t archiveAware = File_Open(path.c_str(), 0);
+  RuZiv::Archive_EnableLookup(0);
+  const std::int32_t plainOnly = File_Open(path.c_str(), 0);
+  RuZiv::Archive_EnableLookup(1);
+  char text[4] = {};
+  EXPECT_EQ(File_Read(text, 3, plainOnly), 3);
+  EXPECT_EQ(File_Close(plainOnly), 0);
+  RuZiv::Archive_EnableLookup(0);
+  EXPECT_EQ(File_Read(text, 3, archiveAware), 3);
+  EXPECT_EQ(File_Close(archiveAware), 0);
+  RuZiv::Archive_EnableLookup(1);
+  EXPECT_EQ(OpenDescriptorCount(), before);
 }
 
 }  // namespace

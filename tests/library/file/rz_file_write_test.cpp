@@ -1,12 +1,17 @@
 #include "library/file/RzFileWrite.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "library/core/RzChar.h"
+#include "library/core/RzLog.h"
+#include "tests/support/current_folder.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -28,7 +33,14 @@ std::string Ascii(const char16_t* text) {
   return out;
 }
 
-using RzFileWriteTest = test_support::TempDirTest;
+class RzFileWriteTest : public test_support::TempDirTest {
+ protected:
+  static int EntriesIn(const std::filesystem::path& folder) {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++count;
+    return count;
+  }
+};
 
 TEST_F(RzFileWriteTest, CreateReplacesAnExistingFileAndSeeksOverwrite) {
   dir.WriteFile("shot.bmp", "old contents that are longer");
@@ -49,10 +61,51 @@ TEST_F(RzFileWriteTest, CreateReplacesAnExistingFileAndSeeksOverwrite) {
   EXPECT_EQ(File_DeleteForWrite(path.c_str()), 0);
 }
 
-TEST_F(RzFileWriteTest, TemporaryFileGetsTheExtensionInTheTemporaryFolder) {
-  const char* oldTemp = std::getenv("TMPDIR");
-  const std::string saved = oldTemp != nullptr ? oldTemp : "";
-  setenv("TMPDIR", dir.path().c_str(), 1);
+// A file written anew replaces the old one only when it is closed whole; a
+// disk that fills up part-way is reported, and the old file kept.
+TEST_F(RzFileWriteTest, AShortWriteFailsAndKeepsTheOldFile) {
+  dir.WriteFile("Save/shot.bmp", "the old picture");
+  const std::u16string path = Wide(dir / "Save/shot.bmp");
+  const std::string bytes(5000, 'n');
+  Log_ClearMemoryText();
+  win32::HANDLE file = File_CreateForWrite(path.c_str());
+  ASSERT_NE(file, nullptr);
+  std::uint32_t written = 0;
+  {
+    test_support::FileSizeLimit diskFillsAt(1000);
+    EXPECT_EQ(File_Write(file, bytes.data(), static_cast<std::uint32_t>(bytes.size()), &written), -1);
+  }
+  EXPECT_EQ(written, 1000u);
+  EXPECT_EQ(dir.ReadFile("Save/shot.bmp"), "the old picture");
+  EXPECT_EQ(File_CloseWritten(file), -1);
+  EXPECT_EQ(dir.ReadFile("Save/shot.bmp"), "the old picture");
+  EXPECT_EQ(EntriesIn(dir / "Save"), 1);  // the incomplete file is gone
+  const std::u16string log = Log_GetMemoryText();
+  EXPECT_NE(log.find(u"ファイルへの書き込みに失敗しました( 1000 / 5000 バイト )"), std::u16string::npos);
+  EXPECT_NE(log.find(u"元のファイルを残しました"), std::u16string::npos);
+}
+
+TEST_F(RzFileWriteTest, TheOldFileStaysUntilTheNewOneIsClosed) {
+  const test_support::CurrentFolderGuard home;
+  dir.WriteFile("Save/shot.bmp", "old");
+  std::filesystem::current_path(dir / "Save");
+  win32::HANDLE file = File_CreateForWrite(u"SHOT.BMP");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(File_Write(file, "new", 3, nullptr), 0);
+  EXPECT_EQ(dir.ReadFile("Save/shot.bmp"), "old");
+  // The file named when it was created is replaced, wherever the current
+  // folder is by then.
+  std::filesystem::current_path(dir.path());
+  EXPECT_EQ(File_CloseWritten(file), 0);
+  EXPECT_EQ(dir.ReadFile("Save/shot.bmp"), "new");
+  EXPECT_EQ(EntriesIn(dir / "Save"), 1);
+  EXPECT_EQ(EntriesIn(dir.path()), 1);
+}
+
+// Temporary files go to the user's own folder in the temporary folder.
+TEST_F(RzFileWriteTest, TemporaryFileGetsTheExtensionInThePrivateTemporaryFolder) {
+  const test_support::ScopedEnvironment tmpdir("TMPDIR", dir.path().c_str());
+  const std::string own = "ruziv-" + std::to_string(geteuid());
   char16_t path[512] = {};
   win32::HANDLE file = FileWin_WriteTempFile(path, sizeof(path), u"mpg");
   ASSERT_NE(file, nullptr);
@@ -62,16 +115,18 @@ TEST_F(RzFileWriteTest, TemporaryFileGetsTheExtensionInTheTemporaryFolder) {
   EXPECT_EQ(name.substr(name.size() - 4), ".mpg");
   const std::string leaf = name.substr(name.find_last_of('\\') + 1);
   EXPECT_EQ(leaf.substr(0, 3), "tmp");
-  EXPECT_EQ(dir.ReadFile(leaf), "movie");
+  EXPECT_EQ(dir.ReadFile(own + "/" + leaf), "movie");
   // The placeholder that reserved the name is not left behind.
-  int files = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++files;
-  EXPECT_EQ(files, 1);
-  if (oldTemp != nullptr) {
-    setenv("TMPDIR", saved.c_str(), 1);
-  } else {
-    unsetenv("TMPDIR");
-  }
+  EXPECT_EQ(EntriesIn(dir / own), 1);
+
+  // Without an extension the placeholder itself is the file.
+  file = FileWin_WriteTempFile(path, sizeof(path), nullptr);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(File_Write(file, "raw", 3, nullptr), 0);
+  EXPECT_EQ(File_CloseWritten(file), 0);
+  const std::string plain = Ascii(path);
+  EXPECT_EQ(dir.ReadFile(own + "/" + plain.substr(plain.find_last_of('\\') + 1)), "raw");
+  EXPECT_EQ(EntriesIn(dir / own), 2);
 }
 
 }  // namespace

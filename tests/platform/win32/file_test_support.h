@@ -9,6 +9,7 @@
 
 #include "platform/win32/files.h"
 #include "platform/win32/types.h"
+#include "tests/support/current_folder.h"
 #include "tests/support/temp_dir.h"
 
 namespace win32_test {
@@ -17,10 +18,14 @@ namespace win32_test {
 inline std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
 // Runs each test with the temporary folder as the current directory, so that
-// relative Windows paths land in it. (Each test runs in its own process.)
+// relative Windows paths land in it; the folder that was current before is
+// current again afterwards (the guard goes before `dir` removes the folder).
 class InTempDirTest : public test_support::TempDirTest {
  protected:
   void SetUp() override { ASSERT_EQ(chdir(dir.path().c_str()), 0); }
+
+ private:
+  test_support::CurrentFolderGuard folderGuard_;
 };
 
 // Opens a file the way most callers do; fails the test when it cannot.

@@ -239,6 +239,27 @@ TEST_F(FilesTest, MoveFileNeverReplacesAnExistingTarget) {
   }
 }
 
+TEST_F(FilesTest, MoveFileExReplacesAnExistingFileOnlyWhenAsked) {
+  dir.WriteFile("new.csv", "new");
+  dir.WriteFile("old.csv", "old");
+  dir.WriteFile("Folder/inside.txt", "kept");
+  EXPECT_FALSE(MoveFileExA("new.csv", "old.csv", 0));
+  EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+  EXPECT_EQ(dir.ReadFile("old.csv"), "old");
+
+  ASSERT_TRUE(MoveFileExA("NEW.csv", "Old.CSV", MOVEFILE_REPLACE_EXISTING));
+  EXPECT_FALSE(dir.Exists("new.csv"));
+  EXPECT_EQ(dir.ReadFile("old.csv"), "new");
+
+  // A folder is never replaced.
+  EXPECT_FALSE(MoveFileExA("old.csv", "folder", MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(dir.ReadFile("Folder/inside.txt"), "kept");
+  EXPECT_EQ(dir.ReadFile("old.csv"), "new");
+  EXPECT_FALSE(MoveFileExA("missing.csv", "old.csv", MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
 TEST_F(FilesTest, MoveFileRenamesFilesAndFolders) {
   dir.WriteFile("Save/Save01.sav", "slot");
   ASSERT_TRUE(MoveFileA("SAVE\\save01.sav", "save\\Save01.sav.broken"));
@@ -253,6 +274,23 @@ TEST_F(FilesTest, MoveFileRenamesFilesAndFolders) {
   EXPECT_FALSE(MoveFileA("Backup\\Save01.sav.broken", "NoFolder\\x.sav"));
   EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
   EXPECT_EQ(dir.ReadFile("Backup/Save01.sav.broken"), "slot");
+}
+
+TEST_F(FilesTest, MoveFileExReplacesAFileButNeverAFolder) {
+  dir.WriteFile("new.sav", "new");
+  dir.WriteFile("Save01.sav", "old");
+  EXPECT_FALSE(MoveFileExA("new.sav", "save01.sav", 0));
+  EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+  ASSERT_TRUE(MoveFileExA("new.sav", "SAVE01.SAV", MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(dir.ReadFile("Save01.sav"), "new");
+  EXPECT_FALSE(dir.Exists("new.sav"));
+
+  std::filesystem::create_directory(dir / "Folder");
+  EXPECT_FALSE(MoveFileExA("Save01.sav", "Folder", MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  EXPECT_FALSE(MoveFileExA("Save01.sav", "other.sav", 0x4));  // a flag not supported
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(dir.ReadFile("Save01.sav"), "new");
 }
 
 std::vector<std::string> NamesIn(const std::filesystem::path& folder) {

@@ -111,8 +111,20 @@ TEST_F(FindTest, PassesOverNamesWithoutACp932Spelling) {
   dir.WriteFile("ok.txt", "");
   dir.WriteFile(Utf8(u8"😀.txt"), "");
   dir.WriteFile("back\\slash.txt", "");
-  dir.WriteFile("bad\xff.txt", "");
+  dir.WriteFile("bad\x81.txt", "");  // neither UTF-8 nor CP932
   EXPECT_EQ(Find("*.txt"), (Names{"ok.txt"}));
+}
+
+// Names stored as raw CP932 bytes (as unpacking a Windows archive leaves
+// them) are reported as those bytes, and what is reported opens again.
+TEST_F(FindTest, ReportsNamesStoredInCp932AsTheyAre) {
+  dir.WriteFile("\x83\x5A\x81\x5B\x83\x75\x95\x5C.dat", "raw");  // "セーブ表.dat" in CP932 bytes
+  dir.WriteFile("ok.dat", "");
+  EXPECT_EQ(Find("*.dat"), (Names{"ok.dat", "セーブ表.dat"}));
+  HANDLE file = CreateFileA(FindOne("セ*").cFileName, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(win32_test::ReadRest(file), "raw");
+  CloseHandle(file);
 }
 
 TEST_F(FindTest, ReportsNoMatchAndMissingFolders) {

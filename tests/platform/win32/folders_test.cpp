@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include "platform/win32/files.h"
 #include "platform/win32/path.h"
 #include "tests/platform/win32/file_test_support.h"
+#include "tests/support/scoped_environment.h"
 
 namespace {
 
@@ -16,7 +18,14 @@ using namespace win32;
 
 class FoldersTest : public win32_test::InTempDirTest {
  protected:
+  void TearDown() override { ForgetSubstituteDrives(); }
   std::string WindowsFormOf(const std::string& diskPath) { return *ToWindowsPath(diskPath); }
+  // Creates `name` in the folder of the given Windows form.
+  HANDLE OpenOrFailIn(const std::string& windowsFolder, const char* name) {
+    std::string path = windowsFolder;
+    if (!EndsWithSeparator(path)) path += '\\';
+    return win32_test::OpenOrFail((path + name).c_str(), GENERIC_WRITE, CREATE_NEW);
+  }
 };
 
 TEST_F(FoldersTest, CurrentDirectoryFollowsTheWindowsBufferRules) {
@@ -48,6 +57,33 @@ TEST_F(FoldersTest, SetCurrentDirectoryResolvesLikeAnyPath) {
   EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
 }
 
+// A game may run from any folder: one whose path has characters CP932
+// lacks, or is longer than Windows hands out, comes back as a substitute
+// drive, which every path function maps back to the folder.
+TEST_F(FoldersTest, CurrentDirectoryWithoutAUsableWindowsFormComesBackAsADrive) {
+  std::string longFolder = dir.path().string();
+  while (longFolder.size() < 1100) longFolder += "/" + std::string(100, 'x');
+  const std::string folders[] = {dir / win32_test::Utf8(u8"café/sub"), longFolder};
+  for (const std::string& folder : folders) {
+    SCOPED_TRACE(folder.size());
+    std::filesystem::create_directories(folder);
+    std::filesystem::current_path(folder);
+    char buffer[MAX_PATH * 4] = {};
+    const DWORD length = GetCurrentDirectoryA(sizeof buffer, buffer);
+    ASSERT_GT(length, 0u);
+    const std::string form = buffer;
+    ASSERT_LE(form.size(), kLongestFolderForm);
+    EXPECT_EQ(form.substr(1, 2), ":\\");
+    HANDLE file = OpenOrFailIn(form, "made.txt");
+    CloseHandle(file);
+    EXPECT_TRUE(std::filesystem::exists(folder + "/made.txt"));
+
+    ASSERT_TRUE(SetCurrentDirectoryA("\\"));
+    ASSERT_TRUE(SetCurrentDirectoryA(form.c_str()));
+    EXPECT_EQ(std::filesystem::current_path(), folder);
+  }
+}
+
 TEST_F(FoldersTest, ModuleFileNameIsTheRunningProgram) {
   std::string expected = WindowsFormOf(std::filesystem::read_symlink("/proc/self/exe").string());
   char buffer[MAX_PATH * 4];
@@ -66,21 +102,47 @@ TEST_F(FoldersTest, ModuleFileNameIsTheRunningProgram) {
   EXPECT_EQ(GetModuleFileNameA(reinterpret_cast<HMODULE>(0x1234), buffer, sizeof buffer), 0u);
 }
 
-TEST_F(FoldersTest, TempPathComesFromTmpdirWithATrailingBackslash) {
+// Temporary files go to a folder of the user's own in $TMPDIR (else /tmp),
+// made with mode 0700 on first use, named in Windows form with a trailing "\".
+TEST_F(FoldersTest, TempPathIsAPrivateFolderInTmpdir) {
+  const std::string own = "ruziv-" + std::to_string(geteuid());
+  test_support::ScopedEnvironment tmpdir("TMPDIR", dir.path().c_str());
   char buffer[MAX_PATH * 4];
-  ASSERT_EQ(setenv("TMPDIR", dir.path().c_str(), 1), 0);
-  std::string expected = WindowsFormOf(dir.path().string()) + "\\";
+  std::string expected = WindowsFormOf(dir / own) + "\\";
   EXPECT_EQ(GetTempPathA(sizeof buffer, buffer), expected.size());
   EXPECT_EQ(std::string(buffer), expected);
+  struct stat status;
+  ASSERT_EQ(lstat((dir / own).c_str(), &status), 0);
+  EXPECT_TRUE(S_ISDIR(status.st_mode));
+  EXPECT_EQ(status.st_mode & 0777, 0700u);
 
-  ASSERT_EQ(setenv("TMPDIR", (dir.path().string() + "/").c_str(), 1), 0);
+  tmpdir.Set((dir.path().string() + "/").c_str());
   GetTempPathA(sizeof buffer, buffer);
   EXPECT_EQ(std::string(buffer), expected);
   EXPECT_EQ(GetTempPathA(3, buffer), expected.size() + 1);
 
-  ASSERT_EQ(unsetenv("TMPDIR"), 0);
-  EXPECT_EQ(GetTempPathA(sizeof buffer, buffer), 5u);
-  EXPECT_EQ(std::string(buffer), "\\tmp\\");
+  tmpdir.Set(nullptr);
+  EXPECT_EQ(GetTempPathA(sizeof buffer, buffer), 6 + own.size());
+  EXPECT_EQ(std::string(buffer), "\\tmp\\" + own + "\\");
+}
+
+TEST_F(FoldersTest, TempPathTightensItsFolderAndRefusesOneThatIsNotTheUsers) {
+  const std::string own = "ruziv-" + std::to_string(geteuid());
+  test_support::ScopedEnvironment tmpdir("TMPDIR", dir.path().c_str());
+  char buffer[MAX_PATH * 4];
+  ASSERT_EQ(mkdir((dir / own).c_str(), 0755), 0);
+  ASSERT_GT(GetTempPathA(sizeof buffer, buffer), 0u);
+  struct stat status;
+  ASSERT_EQ(lstat((dir / own).c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0700u);
+
+  // A link planted under the name (to a folder anyone may write to) is refused.
+  ASSERT_EQ(rmdir((dir / own).c_str()), 0);
+  std::filesystem::create_directory(dir / "open");
+  std::filesystem::create_directory_symlink(dir / "open", dir / own);
+  SetLastError(0);
+  EXPECT_EQ(GetTempPathA(sizeof buffer, buffer), 0u);
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
 }
 
 TEST_F(FoldersTest, TempFileNameWithAGivenNumberOnlyMakesTheName) {
@@ -108,6 +170,10 @@ TEST_F(FoldersTest, TempFileNameWithoutANumberCreatesANewFile) {
   EXPECT_STREQ(first, expected);
   EXPECT_EQ(GetFileAttributesA(first) & FILE_ATTRIBUTE_DIRECTORY, 0u);
   EXPECT_EQ(GetFileAttributesA(second) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+  // Readable by its user only.
+  struct stat status;
+  ASSERT_EQ(stat(ResolvePath(first)->c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
 
   EXPECT_EQ(GetTempFileNameA("missing", "sav", 0, first), 0u);
   EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/win32/types.h"
@@ -70,6 +71,101 @@ TEST_F(ResolvePathTest, SeesFilesCreatedAfterAnEarlierLookup) {
   EXPECT_EQ(win32::ResolvePath("Later.txt"), "Later.txt");
   dir.WriteFile("LATER.TXT", "");
   EXPECT_EQ(win32::ResolvePath("Later.txt"), "LATER.TXT");
+}
+
+// Names that unpacking a Windows archive left as raw CP932 bytes.
+TEST_F(ResolvePathTest, FindsNamesStoredAsRawCp932Bytes) {
+  const std::string rawFolder = "\x83\x5A\x81\x5B\x83\x75";  // "セーブ"
+  dir.WriteFile(rawFolder + "/\x95\x5C.dat", "raw");         // "表.dat"
+  dir.WriteFile("Map/\x83\x41.txt", "a");                    // "ア.txt"
+  // Both spellings of "両.txt": this layer's own, UTF-8, wins.
+  dir.WriteFile(Utf8(u8"両.txt"), "utf8");
+  dir.WriteFile("\x97\xBC.TXT", "raw");
+  struct Case {
+    const char* windowsPath;
+    std::string diskPath;
+  };
+  const Case cases[] = {
+      {"セーブ\\表.dat", rawFolder + "/\x95\x5C.dat"},
+      {"セーブ\\表.DAT", rawFolder + "/\x95\x5C.dat"},
+      {"セーブ\\新.dat", rawFolder + "/" + Utf8(u8"新.dat")},  // to be created: in UTF-8
+      {"MAP\\ア.TXT", "Map/\x83\x41.txt"},
+      // The second byte of "ヂ" (83 61) is "a", of "ア" (83 41) "A": not the same.
+      {"Map\\ヂ.txt", "Map/" + Utf8(u8"ヂ.txt")},
+      {"両.txt", Utf8(u8"両.txt")},
+      {"両.TXT", Utf8(u8"両.txt")},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(win32::ResolvePath(c.windowsPath), c.diskPath) << c.windowsPath;
+  }
+}
+
+// Windows drops a trailing "." from a folder's name and all trailing dots
+// and spaces from the last name; a folder's trailing space stays.
+TEST_F(ResolvePathTest, TrimsTrailingDotsAndSpacesAsWindowsDoes) {
+  struct Case {
+    const char* windowsPath;
+    std::string diskPath;
+  };
+  const Case cases[] = {
+      {"readme.txt.", "readme.txt"},
+      {"readme.txt ", "readme.txt"},
+      {"readme.txt . .", "readme.txt"},
+      {"BasicData.\\Game.dat", "basicdata/GAME.DAT"},
+      {"BasicData.\\", "basicdata"},
+      {"Data\\Picture\\face.png...", "Data/Picture/face.png"},
+      {"データ\\表ソ.png.", Utf8(u8"データ/表ソ.png")},
+      {"BasicData \\Game.dat", "BasicData /Game.dat"},
+      {"Data\\...", "Data"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(win32::ResolvePath(c.windowsPath), c.diskPath) << c.windowsPath;
+  }
+}
+
+// A folder without a usable Windows form gets a substitute drive, which
+// maps back to it; other drives stay the root.
+class SubstituteDriveTest : public win32_test::InTempDirTest {
+ protected:
+  void TearDown() override { win32::ForgetSubstituteDrives(); }
+};
+
+TEST_F(SubstituteDriveTest, AFolderWithoutACp932FormIsReachedThroughItsDrive) {
+  const std::string cafe = dir / Utf8(u8"café");
+  dir.WriteFile(Utf8(u8"café/Data/Game.dat"), "game");
+  std::optional<std::string> form = win32::WindowsFolderForm(cafe);
+  ASSERT_TRUE(form.has_value());
+  ASSERT_EQ(form->size(), 3u);
+  EXPECT_GE((*form)[0], 'D');
+  EXPECT_LE((*form)[0], 'Z');
+  EXPECT_EQ(form->substr(1), ":\\");
+  // The same folder, or one below it, goes through the same drive.
+  EXPECT_EQ(win32::WindowsFolderForm(cafe), form);
+  EXPECT_EQ(win32::WindowsFolderForm(cafe + "/Data"), *form + "Data");
+
+  const std::string drive = form->substr(0, 2);
+  EXPECT_EQ(win32::ResolvePath(drive + "\\data\\GAME.DAT"), cafe + "/Data/Game.dat");
+  EXPECT_EQ(win32::ResolvePath(drive + "data\\game.dat"), cafe + "/Data/Game.dat");
+  EXPECT_EQ(win32::ResolvePath(drive + "\\"), cafe);
+  // Like any drive root, ".." stays at it.
+  EXPECT_EQ(win32::ResolvePath(drive + "\\..\\..\\Data\\Game.dat"), cafe + "/Data/Game.dat");
+  // Drive letters no folder is bound to still mean the root.
+  EXPECT_EQ(win32::ResolvePath("C:\\tmp"), "/tmp");
+
+  win32::ForgetSubstituteDrives();
+  EXPECT_EQ(win32::ResolvePath(drive + "\\tmp"), "/tmp");
+}
+
+TEST_F(SubstituteDriveTest, AFolderPathTooLongForWindowsGetsADriveToo) {
+  std::string longFolder = dir.path().string();
+  while (longFolder.size() <= win32::kLongestFolderForm) longFolder += "/" + std::string(40, 'x');
+  std::filesystem::create_directories(longFolder);
+  std::optional<std::string> form = win32::WindowsFolderForm(longFolder);
+  ASSERT_TRUE(form.has_value());
+  EXPECT_EQ(form->substr(1), ":\\");
+  EXPECT_EQ(win32::ResolvePath(*form + "new.txt"), longFolder + "/new.txt");
+  // A folder that fits keeps its plain form.
+  EXPECT_EQ(win32::WindowsFolderForm(dir.path().string()), win32::ToWindowsPath(dir.path().string()));
 }
 
 TEST(ResolvePath, RefusesInvalidNames) {

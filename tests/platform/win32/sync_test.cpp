@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/win32/threads.h"
+#include "tests/support/deadline.h"
 #include "tests/support/fake_clock.h"
 
 namespace {
@@ -45,7 +46,7 @@ TEST(Sync, SignalWakesEveryBlockedWaiterOfAManualEvent) {
   std::thread waiters[4];
   for (auto& waiter : waiters) {
     waiter = std::thread([&] {
-      if (win32::WaitForSingleObject(event, win32::INFINITE) == win32::WAIT_OBJECT_0) ++woken;
+      if (win32::WaitForSingleObject(event, test_support::kWaitLimitMs) == win32::WAIT_OBJECT_0) ++woken;
     });
   }
   win32::SetEvent(event);
@@ -60,14 +61,13 @@ TEST(Sync, AutoResetEventHandsEachSignalToExactlyOneWaiter) {
   std::thread waiters[3];
   for (auto& waiter : waiters) {
     waiter = std::thread([&] {
-      win32::WaitForSingleObject(event, win32::INFINITE);
+      win32::WaitForSingleObject(event, test_support::kWaitLimitMs);
       ++woken;
     });
   }
   for (int i = 1; i <= 3; ++i) {
     win32::SetEvent(event);
-    while (woken.load() < i) {
-    }
+    EXPECT_TRUE(test_support::SpinUntil([&woken, i] { return woken.load() >= i; }));
     // The signal was consumed by the one waiter it woke.
     EXPECT_EQ(win32::WaitForSingleObject(event, 0), win32::WAIT_TIMEOUT);
   }

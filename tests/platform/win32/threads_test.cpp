@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/win32/sync.h"
+#include "tests/support/deadline.h"
 
 namespace {
 
@@ -47,8 +48,7 @@ DWORD SuspendsItself(void* parameter) {
 DWORD SuspendsItselfAfterTheGate(void* parameter) {
   auto* shared = static_cast<Shared*>(parameter);
   shared->stage = 1;
-  while (!shared->gate.load()) {
-  }
+  test_support::SpinUntil([shared] { return shared->gate.load(); });
   shared->suspendResult = win32::SuspendThread(win32::GetCurrentThread());
   shared->stage = 2;
   return 0;
@@ -56,13 +56,12 @@ DWORD SuspendsItselfAfterTheGate(void* parameter) {
 
 DWORD WaitsForStageTwo(void* parameter) {
   auto* shared = static_cast<Shared*>(parameter);
-  while (shared->stage.load() < 2) {
-  }
+  test_support::SpinUntil([shared] { return shared->stage.load() >= 2; });
   return 0;
 }
 
 void Join(HANDLE thread) {
-  ASSERT_EQ(win32::WaitForSingleObject(thread, win32::INFINITE), win32::WAIT_OBJECT_0);
+  ASSERT_EQ(win32::WaitForSingleObject(thread, test_support::kWaitLimitMs), win32::WAIT_OBJECT_0);
   EXPECT_TRUE(win32::CloseHandle(thread));
 }
 
@@ -71,7 +70,7 @@ TEST(Threads, RunAndReportTheirExitCode) {
   HANDLE thread = win32::CreateThread(nullptr, 0, ReturnsParameter, reinterpret_cast<void*>(42), 0, &id);
   ASSERT_NE(thread, nullptr);
   EXPECT_NE(id, 0u);
-  ASSERT_EQ(win32::WaitForSingleObject(thread, win32::INFINITE), win32::WAIT_OBJECT_0);
+  ASSERT_EQ(win32::WaitForSingleObject(thread, test_support::kWaitLimitMs), win32::WAIT_OBJECT_0);
   DWORD code = 0;
   EXPECT_TRUE(win32::GetExitCodeThread(thread, &code));
   EXPECT_EQ(code, 42u);
@@ -84,7 +83,7 @@ TEST(Threads, ExitThreadEndsTheThreadWithItsCode) {
   Shared shared;
   HANDLE thread = win32::CreateThread(nullptr, 0, EndsWithExitThread, &shared, 0, nullptr);
   ASSERT_NE(thread, nullptr);
-  ASSERT_EQ(win32::WaitForSingleObject(thread, win32::INFINITE), win32::WAIT_OBJECT_0);
+  ASSERT_EQ(win32::WaitForSingleObject(thread, test_support::kWaitLimitMs), win32::WAIT_OBJECT_0);
   DWORD code = 0;
   win32::GetExitCodeThread(thread, &code);
   EXPECT_EQ(code, 77u);
@@ -117,8 +116,7 @@ TEST(Threads, CreateSuspendedStartsOnlyWhenResumed) {
   EXPECT_EQ(shared.stage.load(), 0);
   EXPECT_EQ(win32::ResumeThread(thread), 1u);  // the count before
   // Now it suspends itself; resume it once it has.
-  while (win32::ResumeThread(thread) == 0) {
-  }
+  ASSERT_TRUE(test_support::SpinUntil([thread] { return win32::ResumeThread(thread) != 0; }));
   Join(thread);
   EXPECT_EQ(shared.suspendResult.load(), 0u);
 }
@@ -128,14 +126,12 @@ TEST(Threads, CreateSuspendedStartsOnlyWhenResumed) {
 TEST(Threads, ResumeBeforeTheSuspensionIsReportedAndNotKept) {
   Shared shared;
   HANDLE thread = win32::CreateThread(nullptr, 0, SuspendsItselfAfterTheGate, &shared, 0, nullptr);
-  while (shared.stage.load() < 1) {
-  }
+  ASSERT_TRUE(test_support::SpinUntil([&shared] { return shared.stage.load() >= 1; }));
   EXPECT_EQ(win32::ResumeThread(thread), 0u);  // running, not suspended: nothing to undo
   shared.gate = true;
   // It stays suspended until a resume reports that it was.
   DWORD previous = 0;
-  while ((previous = win32::ResumeThread(thread)) == 0) {
-  }
+  ASSERT_TRUE(test_support::SpinUntil([&] { return (previous = win32::ResumeThread(thread)) != 0; }));
   EXPECT_EQ(previous, 1u);
   Join(thread);
   EXPECT_EQ(shared.stage.load(), 2);
@@ -195,7 +191,7 @@ TEST(Threads, ThreadLocalSlotsArePerThreadAndStartEmpty) {
 
   HANDLE thread =
       win32::CreateThread(nullptr, 0, ReadsSlot, reinterpret_cast<void*>(std::uintptr_t{index}), 0, nullptr);
-  win32::WaitForSingleObject(thread, win32::INFINITE);
+  win32::WaitForSingleObject(thread, test_support::kWaitLimitMs);
   DWORD code = 99;
   win32::GetExitCodeThread(thread, &code);
   EXPECT_EQ(code, 0u);

@@ -5,8 +5,6 @@
 #include "platform/win32/window.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +12,8 @@
 #include <vector>
 
 #include "platform/win32/messages.h"
+#include "tests/support/current_folder.h"
+#include "tests/support/helper_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -227,13 +227,7 @@ TEST(StandInWindowAcrossProcesses, AnotherProcesssWindowIsSeenInTheSameFolderOnl
   win32::SetWindowSearchAcrossProcesses(true);
   // One fixed name, so that runs leave no more than one lock file behind.
   const std::string className = "StandInAcrossProcesses";
-  int ready[2];
-  int release[2];
-  ASSERT_EQ(pipe(ready), 0);
-  ASSERT_EQ(pipe(release), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  test_support::HelperProcess other([&className] {
     win32::WNDCLASSEXA windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = &win32::DefWindowProcA;
@@ -241,30 +235,23 @@ TEST(StandInWindowAcrossProcesses, AnotherProcesssWindowIsSeenInTheSameFolderOnl
     win32::RegisterClassExA(&windowClass);
     const bool made = win32::CreateWindowExA(0, className.c_str(), "", win32::WS_POPUP, 0, 0, 10, 10, nullptr,
                                              nullptr, nullptr, nullptr) != nullptr;
-    char signal = made ? 'y' : 'n';
-    (void)!write(ready[1], &signal, 1);
-    (void)!read(release[0], &signal, 1);
-    _exit(0);
-  }
-  char signal = 0;
-  ASSERT_EQ(read(ready[0], &signal, 1), 1);
-  EXPECT_EQ(signal, 'y');
+    return made ? 'y' : 'n';
+  });
+  ASSERT_TRUE(other.started());
+  ASSERT_EQ(other.Report(), 'y');
   EXPECT_EQ(win32::FindWindowA(className.c_str(), nullptr), win32::kForeignWindow);
   EXPECT_FALSE(win32::IsWindow(win32::kForeignWindow));
   {
-    const std::filesystem::path home = std::filesystem::current_path();
     test_support::TempDir elsewhere;
+    test_support::CurrentFolderGuard home;
     std::filesystem::current_path(elsewhere.path());
     EXPECT_EQ(win32::FindWindowA(className.c_str(), nullptr), nullptr);
-    std::filesystem::current_path(home);
   }
   win32::SetWindowSearchAcrossProcesses(false);
   EXPECT_EQ(win32::FindWindowA(className.c_str(), nullptr), nullptr);  // switched off
   win32::SetWindowSearchAcrossProcesses(true);
 
-  (void)!write(release[1], &signal, 1);
-  int status = 0;
-  waitpid(child, &status, 0);
+  EXPECT_TRUE(other.Release());
   EXPECT_EQ(win32::FindWindowA(className.c_str(), nullptr), nullptr);  // gone with its process
 }
 

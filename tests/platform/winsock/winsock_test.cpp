@@ -138,6 +138,34 @@ TEST_F(WinsockTest, EachEventIsPostedOnceUntilTheCallThatConsumesIt) {
   closesocket(listener);
 }
 
+// A peer that sends and closes at once: the reader hears of the data, and
+// of the close only once it has read that data.
+TEST_F(WinsockTest, APeersCloseIsToldAfterItsLastDataIsRead) {
+  u_short port = 0;
+  const SOCKET listener = Listen(&port);
+  const SOCKET client = socket(AF_INET, SOCK_STREAM, 0);
+  const sockaddr_in to = Loopback(port);
+  ASSERT_EQ(connect(client, AsAddress(to), sizeof(to)), 0);
+  const SOCKET server = accept(listener, nullptr, nullptr);
+  ASSERT_NE(server, INVALID_SOCKET);
+  ASSERT_EQ(WSAAsyncSelect(server, window_, kMessage, FD_READ | FD_CLOSE), 0);
+
+  ASSERT_EQ(send(client, "bye", 3, 0), 3);
+  ASSERT_EQ(closesocket(client), 0);
+  std::vector<SocketNotification> seen = Collect(0, 50);
+  EXPECT_EQ(Count(seen, server, FD_READ), 1);
+  EXPECT_EQ(Count(seen, server, FD_CLOSE), 0);
+
+  char bytes[8] = {};
+  ASSERT_EQ(recv(server, bytes, sizeof bytes, 0), 3);
+  EXPECT_EQ(std::string(bytes, 3), "bye");
+  seen = Collect(FD_CLOSE);
+  EXPECT_EQ(Count(seen, server, FD_CLOSE), 1);
+  EXPECT_EQ(Count(seen, server, FD_READ), 0);
+  closesocket(server);
+  closesocket(listener);
+}
+
 TEST_F(WinsockTest, ANonBlockingConnectionEndsWithFdConnect) {
   u_short port = 0;
   const SOCKET listener = Listen(&port);

@@ -1,10 +1,10 @@
 #include "tests/support/archive/archive_writer.h"
 
-#include <map>
 #include <memory>
 
 #include "library/file/RzArchive_Format.h"
 #include "library/file/RzArchive_KeySource.h"
+#include "platform/win32/path.h"
 #include "tests/support/byte_builder.h"
 
 namespace test_support {
@@ -21,15 +21,26 @@ std::vector<std::string> SplitPath(const std::string& path) {
   return parts;
 }
 
-std::string UpperAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+bool IsLeadByte(std::uint32_t codePage, unsigned char byte) {
+  switch (codePage) {
+    case 932:
+      return win32::IsCp932LeadByte(byte);
+    case 936:
+    case 949:
+    case 950:
+      return byte >= 0x81 && byte <= 0xFE;
+    default:
+      return false;
   }
-  return text;
+}
+
+std::string CutKeyString(const std::string& keyString) {
+  return keyString.substr(0, RuZiv::kArchiveKeyStringMax);
 }
 
 struct Node {
   std::string name;
+  std::string path;
   const ArchiveFile* file = nullptr;  // null for a directory
   std::vector<std::unique_ptr<Node>> members;
   std::uint64_t fileEntryOffset = 0;
@@ -37,19 +48,21 @@ struct Node {
   std::uint64_t nameOffset = 0;
 };
 
-Node* Child(Node* parent, const std::string& name, const ArchiveFile* file) {
+Node* Child(Node* parent, const std::string& name, const ArchiveFile* file, std::uint32_t codePage) {
   for (auto& member : parent->members) {
-    if (UpperAscii(member->name) == UpperAscii(name)) return member.get();
+    if (UpperCasedName(member->name, codePage) == UpperCasedName(name, codePage)) return member.get();
   }
   parent->members.push_back(std::make_unique<Node>());
-  parent->members.back()->name = name;
-  parent->members.back()->file = file;
-  return parent->members.back().get();
+  Node* child = parent->members.back().get();
+  child->name = name;
+  child->path = parent->path.empty() ? name : parent->path + "/" + name;
+  child->file = file;
+  return child;
 }
 
-void PutName(ByteBuilder* names, const std::string& name) {
+void PutName(ByteBuilder* names, const std::string& name, std::uint32_t codePage) {
   const std::size_t units = RuZiv::RzaName_Units(name.size());
-  const std::string upper = UpperAscii(name);
+  const std::string upper = UpperCasedName(name, codePage);
   names->U16(static_cast<std::uint16_t>(units))
       .U16(RuZiv::RzaName_CheckValue(reinterpret_cast<const std::uint8_t*>(upper.data()), upper.size()))
       .Raw(upper)
@@ -58,47 +71,73 @@ void PutName(ByteBuilder* names, const std::string& name) {
       .Fill(units * 4 - name.size(), 0);
 }
 
+void PutFileEntry(ByteBuilder* table, const RuZiv::RzaFileEntry& entry) {
+  table->U64(entry.nameOffset)
+      .U64(entry.attributes)
+      .U64(entry.creationTime)
+      .U64(entry.lastAccessTime)
+      .U64(entry.lastWriteTime)
+      .U64(entry.dataOffset)
+      .U64(entry.dataSize)
+      .U64(entry.lzSize)
+      .U64(entry.huffmanSize);
+}
+
 }  // namespace
 
-std::string MemberKeyText(const std::string& keyString, const std::string& path) {
+std::string UpperCasedName(const std::string& name, std::uint32_t codePage) {
+  std::string upper = name;
+  for (std::size_t i = 0; i < upper.size(); ++i) {
+    if (IsLeadByte(codePage, static_cast<unsigned char>(upper[i]))) {
+      ++i;  // the second byte belongs to the character, whatever it looks like
+    } else if (upper[i] >= 'a' && upper[i] <= 'z') {
+      upper[i] = static_cast<char>(upper[i] - 'a' + 'A');
+    }
+  }
+  return upper;
+}
+
+std::string MemberKeyText(const std::string& keyString, const std::string& path, std::uint32_t codePage) {
   const std::vector<std::string> parts = SplitPath(path);
-  std::string text = keyString.substr(0, RuZiv::kArchiveKeyStringMax);
+  std::string text = CutKeyString(keyString);
   for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
     if (text.size() + part->size() + 1 > RuZiv::kRzaKeySourceLimit) break;
-    text += UpperAscii(*part);
+    text += UpperCasedName(*part, codePage);
   }
   return text;
 }
 
-Bytes WriteArchive(const std::vector<ArchiveFile>& files, const ArchiveOptions& options) {
+ArchiveLayout LayOutArchive(const std::vector<ArchiveFile>& files, const ArchiveOptions& options) {
   Node root;
   for (const ArchiveFile& file : files) {
     const std::vector<std::string> parts = SplitPath(file.path);
     Node* node = &root;
-    for (std::size_t i = 0; i + 1 < parts.size(); ++i) node = Child(node, parts[i], nullptr);
-    Child(node, parts.back(), &file);
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i)
+      node = Child(node, parts[i], nullptr, options.codePage);
+    Child(node, parts.back(), &file, options.codePage);
   }
 
   // Place the records: breadth first, so each directory's members are
   // consecutive file entries. The root's own entry is file entry 0.
+  ArchiveLayout layout;
   ByteBuilder names;
   std::vector<Node*> directories = {&root};
   std::vector<Node*> fileOrder = {&root};
-  PutName(&names, "");
+  PutName(&names, "", options.codePage);
   for (std::size_t d = 0; d < directories.size(); ++d) {
     Node* directory = directories[d];
     directory->directoryOffset = d * RuZiv::kRzaDirectoryEntrySize;
     for (auto& member : directory->members) {
       member->nameOffset = names.size();
-      PutName(&names, member->name);
+      PutName(&names, member->name, options.codePage);
       member->fileEntryOffset = fileOrder.size() * RuZiv::kRzaFileEntrySize;
+      layout.fileEntryOffsets[member->path] = member->fileEntryOffset;
       fileOrder.push_back(member.get());
       if (member->file == nullptr) directories.push_back(member.get());
     }
   }
 
   // Member data, each scrambled with its own key.
-  Bytes data;
   ByteBuilder fileTable;
   std::map<const Node*, const Node*> parents;
   for (Node* directory : directories) {
@@ -112,23 +151,22 @@ Bytes WriteArchive(const std::vector<ArchiveFile>& files, const ArchiveOptions& 
       EncodedMember member = EncodeMember(file.data, file.form, options.huffmanKilobytes);
       if (options.scrambled) {
         RuZiv::RzaKey key;
-        const std::string text = MemberKeyText(options.keyString, file.path);
+        const std::string text = MemberKeyText(options.keyString, file.path, options.codePage);
         RuZiv::RzaKey_Derive(text.size(), text.c_str(), &key);
         RuZiv::RzaKey_XorData(member.stored.data(), key, member.stored.size(), member.dataSize);
       }
-      entry = {node->nameOffset,  0x20, 0, 0, file.lastWriteTime, data.size(), member.dataSize, member.lzSize,
+      entry = {node->nameOffset,
+               0x20,
+               0,
+               0,
+               file.lastWriteTime,
+               layout.data.size(),
+               member.dataSize,
+               member.lzSize,
                member.huffmanSize};
-      data.insert(data.end(), member.stored.begin(), member.stored.end());
+      layout.data.insert(layout.data.end(), member.stored.begin(), member.stored.end());
     }
-    fileTable.U64(entry.nameOffset)
-        .U64(entry.attributes)
-        .U64(entry.creationTime)
-        .U64(entry.lastAccessTime)
-        .U64(entry.lastWriteTime)
-        .U64(entry.dataOffset)
-        .U64(entry.dataSize)
-        .U64(entry.lzSize)
-        .U64(entry.huffmanSize);
+    PutFileEntry(&fileTable, entry);
   }
   ByteBuilder directoryTable;
   for (Node* directory : directories) {
@@ -139,32 +177,41 @@ Bytes WriteArchive(const std::vector<ArchiveFile>& files, const ArchiveOptions& 
         .U64(directory->members.empty() ? 0 : directory->members.front()->fileEntryOffset);
   }
 
-  Bytes head = names.bytes();
-  const std::uint64_t fileTableOffset = head.size();
-  head.insert(head.end(), fileTable.bytes().begin(), fileTable.bytes().end());
-  const std::uint64_t directoryTableOffset = head.size();
-  head.insert(head.end(), directoryTable.bytes().begin(), directoryTable.bytes().end());
+  layout.head = names.bytes();
+  layout.fileTableOffset = layout.head.size();
+  layout.head.insert(layout.head.end(), fileTable.bytes().begin(), fileTable.bytes().end());
+  layout.directoryTableOffset = layout.head.size();
+  layout.head.insert(layout.head.end(), directoryTable.bytes().begin(), directoryTable.bytes().end());
+  return layout;
+}
 
+Bytes PackArchive(const ArchiveLayout& layout, const ArchiveOptions& options) {
+  const std::string keyString = CutKeyString(options.keyString);
   RuZiv::RzaKey archiveKey;
-  RuZiv::RzaKey_Derive(options.keyString.size(), options.keyString.c_str(), &archiveKey);
-  const Bytes storedHead = EncodeHead(head, options.headPlain, options.scrambled ? &archiveKey : nullptr);
+  RuZiv::RzaKey_Derive(keyString.size(), keyString.c_str(), &archiveKey);
+  const Bytes storedHead =
+      EncodeHead(layout.head, options.headPlain, options.scrambled ? &archiveKey : nullptr);
   const std::uint8_t flags = static_cast<std::uint8_t>((options.scrambled ? 0 : RuZiv::kRzaFlagNotScrambled) |
                                                        (options.headPlain ? RuZiv::kRzaFlagHeadPlain : 0));
   ByteBuilder archive;
   archive.U16(RuZiv::kRzaMagic)
       .U16(options.version)
-      .U32(static_cast<std::uint32_t>(head.size()))
+      .U32(static_cast<std::uint32_t>(layout.head.size()))
       .U64(RuZiv::kRzaHeaderSize)
-      .U64(RuZiv::kRzaHeaderSize + data.size())
-      .U64(fileTableOffset)
-      .U64(directoryTableOffset)
+      .U64(RuZiv::kRzaHeaderSize + layout.data.size())
+      .U64(layout.fileTableOffset)
+      .U64(layout.directoryTableOffset)
       .U32(options.codePage)
       .U32(flags)
       .U8(options.huffmanKilobytes)
       .Fill(15, 0)
-      .Raw(data)
+      .Raw(layout.data)
       .Raw(storedHead);
   return archive.bytes();
+}
+
+Bytes WriteArchive(const std::vector<ArchiveFile>& files, const ArchiveOptions& options) {
+  return PackArchive(LayOutArchive(files, options), options);
 }
 
 }  // namespace test_support

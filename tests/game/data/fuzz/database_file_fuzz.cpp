@@ -28,6 +28,7 @@
 #include "game/data/database_file_state.h"
 #include "game/data/database_records.h"
 #include "game/data/name_index.h"
+#include "game/data/save_version.h"
 #include "game/data/variable_database_save.h"
 #include "game/shell/startup_message_box.h"
 #include "tests/support/byte_builder.h"
@@ -82,6 +83,18 @@ void IndexAsUserDatabase(const Database& database) {
   g_UserDatabase = Database(DatabaseKind::User);
 }
 
+// The first read takes texts as old data (g_SaveVersion 0 upgrades their
+// control codes); what is written back holds the current codes, so it is
+// read back as a save of the current version reads it, not upgraded twice.
+template <typename Read>
+bool ReadBackWithCurrentCodes(Read read) {
+  const std::int16_t saved = g_SaveVersion;
+  g_SaveVersion = kSaveFormatVersion;
+  const bool result = read();
+  g_SaveVersion = saved;
+  return result;
+}
+
 bool ReadDat(const Bytes& file, Database& database) {
   DataBuffer buffer;
   buffer.Assign(file);
@@ -94,8 +107,9 @@ void FuzzDat(const std::uint8_t* body, std::size_t size) {
   const auto version = static_cast<std::uint8_t>(g_DbFileVersion);
   IndexAsUserDatabase(database);
   Database again(DatabaseKind::User);
-  Require(ReadDat(test_gamedata::WriteDatabaseDat(database.types, test_gamedata::Storage::Plain(), version),
-                  again),
+  const Bytes written =
+      test_gamedata::WriteDatabaseDat(database.types, test_gamedata::Storage::Plain(), version);
+  Require(ReadBackWithCurrentCodes([&] { return ReadDat(written, again); }),
           "a .dat that was read does not read back");
   Require(SameTypes(again.types, database.types), "a .dat read back holds other types");
 }
@@ -134,7 +148,8 @@ void FuzzSaveBlock(const std::uint8_t* data, std::size_t size) {
   DataBuffer written;
   written.Assign(test_gamedata::WriteVariableDatabaseBlock(database.types));
   Database again(DatabaseKind::Variable);
-  Require(ReadVariableDatabaseBlock(again, written), "a save block that was read does not read back");
+  Require(ReadBackWithCurrentCodes([&] { return ReadVariableDatabaseBlock(again, written); }),
+          "a save block that was read does not read back");
   Require(SameTypes(again.types, database.types), "a save block read back holds other types");
 }
 

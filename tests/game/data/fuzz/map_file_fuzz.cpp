@@ -11,7 +11,7 @@
 // game_data, game_shell, game_messages, game_scene, library_file and
 // platform_win32 libraries, and run
 //   map_file_fuzz -max_total_time=300 -rss_limit_mb=4096 new-corpus/ tests/game/data/fuzz/corpus/map_file
-// The largest maps (kMaxMapCells) take a few seconds each under the
+// The largest maps (kMaxMapCells) take about half a second each under the
 // sanitizers. Add any input it finds to corpus/map_file.
 
 #include <cstddef>

@@ -1,0 +1,19 @@
+// Drawing and measuring, as the screen log uses them. For now drawing draws
+// nothing and every unit measures half the font's size; the text layout and
+// drawing replace these.
+
+#include "library/font/RzFont_Internal.h"
+
+namespace RuZiv {
+
+int Font_DrawStringWide(int /*x*/, int /*y*/, const char16_t* /*text*/, int /*units*/,
+                        std::uint32_t /*color*/, int handle, std::uint32_t /*edgeColor*/, int /*flag*/) {
+  return Font_LookupHandle(handle) != nullptr ? 0 : -1;
+}
+
+int Font_MeasureStringWide(const char16_t* /*text*/, int /*flag*/, int units, int handle, int /*flag2*/) {
+  const int size = Font_GetHandleSize(handle);
+  return size < 0 ? -1 : units * (size / 2);
+}
+
+}  // namespace RuZiv

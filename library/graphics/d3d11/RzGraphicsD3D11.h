@@ -1,0 +1,40 @@
+#pragma once
+// The Direct3D 11 back end, as the front end's dispatch calls it.
+
+#include "library/graphics/RzGraphicsHardwareOps_List.h"
+#include "library/graphics/RzGraphicsRecords.h"
+
+namespace RuZiv {
+
+// ---- Life cycle ---------------------------------------------------------------
+
+// Loads Direct3D 11 and DXGI, creates the device and the 2D vertex buffer
+// and sets the hardware-in-use flag; -1 (with everything released) when a
+// step fails.
+int Graphics_D3D11_Start();
+int Graphics_D3D11_Initialize();
+// Re-sends every cached state. 0.
+int Graphics_D3D11_FinishStart();
+// Releases every object and frees the libraries. 0.
+int Graphics_D3D11_Terminate();
+int Graphics_D3D11_ReleaseDeviceObjects();
+int Graphics_D3D11_ChangeScreenMode(int sizeGiven, int width, int height, int colorBits, int refreshRate);
+// Non-zero while the device exists.
+int GraphicsApi_ID3D11Device_IsValid();
+
+// The layer's default device state. 0.
+int Graphics_D3D11_InitDefaultState();
+// Sends every cached state to the device. 0, -1 without a device.
+int Graphics_D3D11_ReapplyDeviceState();
+
+// ---- The operations of the dispatch -------------------------------------------
+
+#define RZ_DECLARE_D3D11_OP(result, name, d3d11, d3d9, params, args) result d3d11 params;
+RZ_HARDWARE_OPS(RZ_DECLARE_D3D11_OP)
+#undef RZ_DECLARE_D3D11_OP
+
+int Graphics_D3D11_FlushBatch(int target, int flag);
+int Graphics_D3D11_SetTextureAddressTransform(int on, const Matrix4F* matrix);
+int Graphics_D3D11_ReleaseConstantBuffer(ConstantBufferEntry* buffer);
+
+}  // namespace RuZiv

@@ -1,0 +1,92 @@
+// Operations of the Direct3D 11 back end that are not built yet. Each
+// fails without a device, as every back-end operation does, and otherwise
+// records its call (RzCallTrace) and does nothing.
+
+#include "library/core/RzCallTrace.h"
+#include "library/graphics/d3d11/RzGraphicsD3D11.h"
+#include "library/graphics/d3d9/RzGraphicsApi_D3D11.h"
+
+namespace RuZiv {
+
+namespace {
+
+int NotBuilt(const char* name) { return g_D3D11Device == nullptr ? -1 : CallTrace_Record(name); }
+
+}  // namespace
+
+int Graphics_D3D11_ReleaseDeviceObjects() { return NotBuilt(__func__); }
+int Graphics_D3D11_ChangeScreenMode(int, int, int, int, int) { return NotBuilt(__func__); }
+int Graphics_D3D11_UpdateDrawColor() { return NotBuilt(__func__); }
+int Graphics_D3D11_SetRgbConstant(int, int, int) { return NotBuilt(__func__); }
+int Graphics_D3D11_SetBlendGraph(GraphHandleData*, int, const int*) { return NotBuilt(__func__); }
+int Graphics_D3D11_SupportedShaderModel() { return NotBuilt(__func__); }
+int Graphics_D3D11_SetWorldMatrix(const Matrix4F*) { return NotBuilt(__func__); }
+int Graphics_D3D11_SetViewMatrix(const Matrix4F*) { return NotBuilt(__func__); }
+int Graphics_D3D11_SetProjectionMatrix(int) { return NotBuilt(__func__); }
+int Graphics_D3D11_SwitchFog(int) { return NotBuilt(__func__); }
+int Graphics_D3D11_ApplyFogEnable() { return NotBuilt(__func__); }
+int Graphics_D3D11_SetFogKind(int) { return NotBuilt(__func__); }
+int Graphics_D3D11_SetFogRgb(unsigned int) { return NotBuilt(__func__); }
+int Graphics_D3D11_SetFogRange(float, float) { return NotBuilt(__func__); }
+int Graphics_D3D11_SetLighting(int) { return NotBuilt(__func__); }
+int Graphics_D3D11_SetLight(int, const LightRecord*) { return NotBuilt(__func__); }
+int Graphics_D3D11_EnableLight(int, int) { return NotBuilt(__func__); }
+int Graphics_D3D11_SetDrawTarget(const DrawTargetSwitch*) { return NotBuilt(__func__); }
+int Graphics_D3D11_SetRenderTarget(int, int, int, int) { return NotBuilt(__func__); }
+int Graphics_D3D11_RefreshTargetTextureFlag() { return NotBuilt(__func__); }
+int Graphics_D3D11_ApplyTargetDepth() { return NotBuilt(__func__); }
+int Graphics_D3D11_ApplyDrawArea() { return NotBuilt(__func__); }
+int Graphics_D3D11_ClearDrawTarget(const win32::RECT*) { return NotBuilt(__func__); }
+int Graphics_D3D11_PrepareFullScreenBuffer() { return NotBuilt(__func__); }
+int Graphics_D3D11_LockTarget(const TargetLockRequest*) { return NotBuilt(__func__); }
+int Graphics_D3D11_UnlockTarget() { return NotBuilt(__func__); }
+unsigned int Graphics_D3D11_GetPixel(int, int) { return static_cast<unsigned int>(NotBuilt(__func__)); }
+int Graphics_D3D11_CreateTexture(GraphOriginalImage*, const BaseImage*) { return NotBuilt(__func__); }
+int Graphics_D3D11_ReleaseTexture(GraphOriginalImage*) { return NotBuilt(__func__); }
+int Graphics_D3D11_BltBmpOrBaseImageToGraph3(const GraphImageTransfer*) { return NotBuilt(__func__); }
+int Graphics_D3D11_CheckBlockCompressedConvert(GraphOriginalImage*, const BaseImage*, int*, int, int*) {
+  return NotBuilt(__func__);
+}
+int Graphics_D3D11_ClearGraph(GraphHandleData*, int, int, int, int, int) { return NotBuilt(__func__); }
+int Graphics_D3D11_CopyGraphRect(const GraphRectCopy*) { return NotBuilt(__func__); }
+int Graphics_D3D11_BufferSetData(BufferHandleEntry*, int, const void*, int) { return NotBuilt(__func__); }
+int Graphics_D3D11_ReleaseBuffer(BufferHandleEntry*) { return NotBuilt(__func__); }
+int Graphics_D3D11_CreateShader(const ShaderCreation*) { return NotBuilt(__func__); }
+int Graphics_D3D11_ReleaseShader(ShaderHandleEntry*) { return NotBuilt(__func__); }
+int Graphics_D3D11_ReleaseShadowMap(ShadowMapEntry*) { return NotBuilt(__func__); }
+int Graphics_D3D11_UpdateShadowMapSlots() { return NotBuilt(__func__); }
+int Graphics_D3D11_RefreshShadowMapParam() { return NotBuilt(__func__); }
+int Graphics_D3D11_ResetShadowMapState() { return NotBuilt(__func__); }
+int Graphics_D3D11_DrawGraphAt(int, int, float, float, GraphHandleData*, GraphHandleData*, int, int) {
+  return NotBuilt(__func__);
+}
+int Graphics_D3D11_DrawGraphStretched(int, int, int, int, float, float, float, float, GraphHandleData*,
+                                      GraphHandleData*, int, int) {
+  return NotBuilt(__func__);
+}
+int Graphics_D3D11_DrawGraphRotated(int, int, float, float, double, double, GraphHandleData*, GraphHandleData*, int,
+                                    int, int, int) {
+  return NotBuilt(__func__);
+}
+int Graphics_D3D11_DrawGraphQuad(float, float, float, float, float, float, float, float, GraphHandleData*,
+                                 GraphHandleData*, int, int) {
+  return NotBuilt(__func__);
+}
+int Graphics_D3D11_DrawPrimitives(const void*, GraphHandleData*, GraphHandleData*) { return NotBuilt(__func__); }
+int Graphics_D3D11_DrawPolygonIndexed(const IndexedPolygonDraw*) { return NotBuilt(__func__); }
+int Graphics_D3D11_FillBox(int, int, int, int, unsigned int) { return NotBuilt(__func__); }
+int Graphics_D3D11_BoxOutline(int, int, int, int, unsigned int) { return NotBuilt(__func__); }
+int Graphics_D3D11_DrawLine(int, int, int, int, unsigned int) { return NotBuilt(__func__); }
+int Graphics_D3D11_DrawTriangle(int, int, int, int, int, int, unsigned int, int) { return NotBuilt(__func__); }
+int Graphics_D3D11_DrawQuad(float, float, float, float, float, float, float, float, unsigned int, int) {
+  return NotBuilt(__func__);
+}
+int Graphics_D3D11_DrawCircleThin(int, int, int, unsigned int, int, int, int) { return NotBuilt(__func__); }
+int Graphics_D3D11_DrawOvalThin(int, int, int, int, unsigned int, int, int, int) { return NotBuilt(__func__); }
+int Graphics_D3D11_DrawCircle(int, int, int, unsigned int, int) { return NotBuilt(__func__); }
+int Graphics_D3D11_DrawOval(int, int, int, int, unsigned int, int) { return NotBuilt(__func__); }
+int Graphics_D3D11_FlushBatch(int, int) { return NotBuilt(__func__); }
+int Graphics_D3D11_SetTextureAddressTransform(int, const Matrix4F*) { return NotBuilt(__func__); }
+int Graphics_D3D11_ReleaseConstantBuffer(ConstantBufferEntry*) { return NotBuilt(__func__); }
+
+}  // namespace RuZiv

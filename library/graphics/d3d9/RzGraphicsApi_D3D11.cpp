@@ -1,0 +1,172 @@
+#include "library/graphics/d3d9/RzGraphicsApi_D3D11.h"
+
+#include "library/core/RzLog.h"
+#include "library/core/RzWindow.h"
+#include "platform/win32/modules.h"
+
+namespace RuZiv {
+
+dxgi::IDXGIFactory* g_DXGIFactory = nullptr;
+d3d11::ID3D11Device* g_D3D11Device = nullptr;
+d3d11::ID3D11DeviceContext* g_D3D11DeviceContext = nullptr;
+d3d11::D3D_FEATURE_LEVEL g_D3D11FeatureLevel = 0;
+
+namespace {
+
+using CreateFactoryFn = win32::HRESULT (*)(const win32::IID&, void**);
+using CreateFactory2Fn = win32::HRESULT (*)(win32::UINT, const win32::IID&, void**);
+
+win32::HMODULE g_D3D11Module = nullptr;
+win32::HMODULE g_DXGIModule = nullptr;
+dxgi::IDXGIAdapter* g_DXGIAdapter = nullptr;
+// The device's IDXGIDevice1 when it offers one.
+win32::IUnknown* g_DXGIDevice1 = nullptr;
+
+template <typename Interface>
+void ReleaseAndClear(Interface*& object) {
+  if (object != nullptr) object->Release();
+  object = nullptr;
+}
+
+int LoadModule(const char16_t* logText, const char* fileName, win32::HMODULE& module) {
+  Log_Add(logText);
+  module = win32::LoadLibraryA(fileName);
+  if (module == nullptr) {
+    Log_Add(u"失敗\n");
+    return -1;
+  }
+  Log_Add(u"成功\n");
+  return 0;
+}
+
+void FreeModule(const char16_t* logText, win32::HMODULE& module) {
+  if (module == nullptr) return;
+  Log_Add(logText);
+  win32::FreeLibrary(module);
+  module = nullptr;
+}
+
+// One way of making the factory: look the function up, call it.
+template <typename Call>
+void TryFactory(const char16_t* lookupText, const char* functionName, const char16_t* createText, Call call) {
+  if (g_DXGIFactory != nullptr) return;
+  Log_Add(lookupText);
+  win32::FARPROC function = win32::GetProcAddress(g_DXGIModule, functionName);
+  if (function == nullptr) {
+    Log_Add(u"失敗\n");
+    return;
+  }
+  Log_Add(u"成功\n");
+  Log_Add(createText);
+  void* factory = nullptr;
+  if (win32::FAILED(call(function, &factory))) {
+    Log_Add(u"失敗\n");
+    return;
+  }
+  Log_Add(u"成功\n");
+  g_DXGIFactory = static_cast<dxgi::IDXGIFactory*>(factory);
+}
+
+int FailDevice() {
+  Log_Add(u"失敗\n");
+  ReleaseAndClear(g_D3D11DeviceContext);
+  ReleaseAndClear(g_D3D11Device);
+  ReleaseAndClear(g_DXGIAdapter);
+  ReleaseAndClear(g_DXGIDevice1);
+  return -1;
+}
+
+}  // namespace
+
+int GraphicsApi_LoadD3D11() { return LoadModule(u"d3d11.dll の読み込み.... ", "d3d11.dll", g_D3D11Module); }
+
+int GraphicsApi_FreeD3D11() {
+  FreeModule(u"d3d11.dll の解放 1\n", g_D3D11Module);
+  return 0;
+}
+
+int GraphicsApi_LoadDXGI() {
+  Log_Add(u"dxgi.dll の読み込み.... ");
+  g_DXGIModule = win32::LoadLibraryA("dxgi.dll");
+  if (g_DXGIModule == nullptr) {
+    if (g_D3D11Module != nullptr) win32::FreeLibrary(g_D3D11Module);
+    g_D3D11Module = nullptr;
+    Log_Add(u"失敗\n");
+    return -1;
+  }
+  Log_Add(u"成功\n");
+  return 0;
+}
+
+int GraphicsApi_FreeDXGI() {
+  FreeModule(u"dxgi.dll の解放 1\n", g_DXGIModule);
+  return 0;
+}
+
+int GraphicsApi_CreateDXGIFactory() {
+  ReleaseAndClear(g_DXGIFactory);
+  if (g_DXGIModule == nullptr) return -1;
+  TryFactory(u"API CreateDXGIFactory2 のアドレスを取得します.... ", "CreateDXGIFactory2",
+             u"IDXGIFactory2 を作成します.... ", [](win32::FARPROC function, void** factory) {
+               return reinterpret_cast<CreateFactory2Fn>(function)(0, dxgi::IID_IDXGIFactory2, factory);
+             });
+  TryFactory(u"API CreateDXGIFactory1 のアドレスを取得します.... ", "CreateDXGIFactory1",
+             u"IDXGIFactory1 を作成します.... ", [](win32::FARPROC function, void** factory) {
+               return reinterpret_cast<CreateFactoryFn>(function)(dxgi::IID_IDXGIFactory1, factory);
+             });
+  TryFactory(u"API CreateDXGIFactory のアドレスを取得します.... ", "CreateDXGIFactory",
+             u"IDXGIFactory を作成します.... ", [](win32::FARPROC function, void** factory) {
+               return reinterpret_cast<CreateFactoryFn>(function)(dxgi::IID_IDXGIFactory, factory);
+             });
+  return g_DXGIFactory != nullptr ? 0 : -1;
+}
+
+int GraphicsApi_D3D11_CreateDevice() {
+  if (g_D3D11Module == nullptr) return -1;
+  if (Window_IsWindowed() != 0) Window_SetDesktopComposition(1);
+  Log_Add(u"API D3D11CreateDevice のアドレスを取得します.... ");
+  auto create = reinterpret_cast<decltype(&d3d11::D3D11CreateDevice)>(
+      win32::GetProcAddress(g_D3D11Module, "D3D11CreateDevice"));
+  if (create == nullptr) {
+    Log_Add(u"失敗\n");
+    return -1;
+  }
+  Log_Add(u"成功\n");
+  Log_Add(u"IDXGIAdapter を取得します.... ");
+  if (g_DXGIFactory == nullptr || win32::FAILED(g_DXGIFactory->EnumAdapters(0, &g_DXGIAdapter))) return FailDevice();
+  Log_Add(u"成功\n");
+  Log_Add(u"Direct3D 11 FeatureLevel 11_0 以上を対象とします\n");
+  const d3d11::D3D_FEATURE_LEVEL levels[] = {d3d11::D3D_FEATURE_LEVEL_11_1, d3d11::D3D_FEATURE_LEVEL_11_0};
+  Log_Add(u"ID3D11Device オブジェクトを取得します.... ");
+  if (create(g_DXGIAdapter, d3d11::D3D_DRIVER_TYPE_UNKNOWN, nullptr, d3d11::D3D11_CREATE_DEVICE_SINGLETHREADED,
+             levels, 2, d3d11::D3D11_SDK_VERSION, &g_D3D11Device, &g_D3D11FeatureLevel,
+             &g_D3D11DeviceContext) != 0)
+    return FailDevice();
+  Log_Add(u"成功\n");
+  Log_Add(u"IDXGIDevice1 を取得します.... ");
+  void* dxgiDevice = nullptr;
+  if (win32::FAILED(g_D3D11Device->QueryInterface(dxgi::IID_IDXGIDevice1, &dxgiDevice))) {
+    Log_Add(u"失敗\n");
+    return 0;
+  }
+  // No stand-in device offers IDXGIDevice1 yet; its frame-latency call
+  // comes with the swap chains.
+  g_DXGIDevice1 = static_cast<win32::IUnknown*>(dxgiDevice);
+  Log_Add(u"成功\n");
+  return 0;
+}
+
+int GraphicsApi_D3D11_ReleaseDevice() {
+  if (g_D3D11DeviceContext != nullptr) {
+    g_D3D11DeviceContext->ClearState();
+    g_D3D11DeviceContext->Flush();
+  }
+  ReleaseAndClear(g_D3D11DeviceContext);
+  ReleaseAndClear(g_DXGIDevice1);
+  ReleaseAndClear(g_D3D11Device);
+  ReleaseAndClear(g_DXGIAdapter);
+  ReleaseAndClear(g_DXGIFactory);
+  return 0;
+}
+
+}  // namespace RuZiv

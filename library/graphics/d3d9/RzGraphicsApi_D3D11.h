@@ -1,0 +1,32 @@
+#pragma once
+// Loading Direct3D 11 and DXGI by name and creating the factory, the first
+// adapter, the device and its immediate context. Nothing is linked at
+// build time, so a system without Direct3D 11 starts and the front end
+// falls back to Direct3D 9.
+
+#include "platform/directx/d3d11.h"
+#include "platform/directx/dxgi.h"
+
+namespace RuZiv {
+
+extern dxgi::IDXGIFactory* g_DXGIFactory;
+extern d3d11::ID3D11Device* g_D3D11Device;
+extern d3d11::ID3D11DeviceContext* g_D3D11DeviceContext;
+extern d3d11::D3D_FEATURE_LEVEL g_D3D11FeatureLevel;
+
+// Each logs its steps ("d3d11.dll の読み込み.... " then "成功\n" or
+// "失敗\n") and returns 0 or -1.
+int GraphicsApi_LoadD3D11();
+int GraphicsApi_FreeD3D11();
+// A failure also frees d3d11.dll.
+int GraphicsApi_LoadDXGI();
+int GraphicsApi_FreeDXGI();
+// The best factory the system offers: IDXGIFactory2, else 1, else the
+// plain one.
+int GraphicsApi_CreateDXGIFactory();
+// On adapter 0, feature levels 11_1 and 11_0.
+int GraphicsApi_D3D11_CreateDevice();
+// Releases context, device, adapter and factory. 0.
+int GraphicsApi_D3D11_ReleaseDevice();
+
+}  // namespace RuZiv

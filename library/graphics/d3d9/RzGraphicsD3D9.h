@@ -1,0 +1,68 @@
+#pragma once
+// The Direct3D 9 back end, as the front end's dispatch calls it.
+
+#include "library/graphics/RzGraphicsHardwareOps_List.h"
+#include "library/graphics/RzGraphicsRecords.h"
+#include "platform/directx/d3d9.h"
+
+namespace RuZiv {
+
+extern d3d9::IDirect3D9* g_D3D9Object;
+extern d3d9::IDirect3DDevice9* g_D3D9Device;
+// The device's back buffer 0.
+extern d3d9::IDirect3DSurface9* g_D3D9BackBuffer;
+// 1 = the Direct3D 9 device is made without the 9Ex interfaces.
+extern int g_Direct3D9ExDisabled;
+// 1 between BeginScene and EndScene.
+extern int g_D3D9SceneBegun;
+
+// ---- Life cycle ---------------------------------------------------------------
+
+// Before start-up: choose Direct3D 9 (9Ex allowed when the flag is not 0).
+// -1 once the layer has started.
+int Graphics_D3D9_SelectVariant(int allowEx);
+// Loads Direct3D 9, makes the DirectDraw object, the Direct3D object and
+// the device, and sets the hardware-in-use flag; -1 (with everything
+// released) when a step fails.
+int Graphics_D3D9_Start();
+int Graphics_D3D9_Initialize();
+// Re-sends every cached state. 0.
+int Graphics_D3D9_FinishStart();
+// Releases the device, the Direct3D object, the library and the DirectDraw
+// object (restoring the desktop's display mode when it was changed). 0.
+int Graphics_D3D9_Terminate();
+int Graphics_D3D9_ReleaseDeviceObjects();
+int Graphics_D3D9_ChangeScreenMode(int sizeGiven, int width, int height, int colorBits, int refreshRate);
+int GraphicsApi_IDirect3DDevice9_IsValid();
+int GraphicsApi_IDirect3DDevice9_SetDialogBoxMode(int flag);
+// Ends an open scene. 0.
+int Graphics_D3D9_EndScene();
+// With a device: ends an open scene and re-applies the display mode when
+// the device reports itself lost. 0.
+int Graphics_D3D9_OnActivate();
+// With a device: ends an open scene, then the device's dialog-box mode. 0.
+int Graphics_D3D9_SetDialogBoxMode(int flag);
+int Graphics_D3D9_MemoryTexture_ReleaseUnused();
+int Graphics_D3D9_MemorySurface_ReleaseUnused();
+
+// The layer's default device state. 0.
+int Graphics_D3D9_InitDefaultState();
+// Sends every cached state to the device. 0, -1 without a device.
+int Graphics_D3D9_ReapplyDeviceState();
+
+// ---- The operations of the dispatch -------------------------------------------
+
+#define RZ_DECLARE_D3D9_OP(result, name, d3d11, d3d9, params, args) result d3d9 params;
+RZ_HARDWARE_OPS(RZ_DECLARE_D3D9_OP)
+#undef RZ_DECLARE_D3D9_OP
+
+int Graphics_D3D9_FlushBatch(int flag);
+int Graphics_D3D9_CheckReadable(int unused, GraphHandleData* graph);
+int Graphics_D3D9_SetTextureAddressTransform(int on, const Matrix4F* matrix, int third);
+// 1 when the new draw target is the front screen.
+int Graphics_D3D9_OnScreenSelect(int frontScreen);
+int Graphics_D3D9_UpdateMovieSurface(MovieContext* movie, GraphHandleData* graph);
+int Graphics_D3D9_ReleaseGraphCaches();
+int Graphics_D3D9_ApplyShadowMaps();
+
+}  // namespace RuZiv

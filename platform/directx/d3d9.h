@@ -1,0 +1,189 @@
+#pragma once
+// Direct3D 9, as far as the layer calls it so far: the Direct3D object, a
+// device, and the device's scene, sampler, render, material, viewport and
+// render-target state.
+//
+// The stand-in has no 9Ex: Direct3DCreate9Ex always answers
+// D3DERR_NOTAVAILABLE. While Direct3D 9 is unavailable (the normal run,
+// availability.h) Direct3DCreate9 returns null. Available, it makes a
+// recording device that keeps every value sent to it, and the order of the
+// render-state and sampler-state calls, for RecordOf.
+
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "platform/win32/com.h"
+#include "platform/win32/window_types.h"
+
+namespace d3d9 {
+
+using win32::BOOL;
+using win32::DWORD;
+using win32::HRESULT;
+using win32::UINT;
+
+inline constexpr UINT D3D_SDK_VERSION = 32;
+inline constexpr HRESULT D3DERR_DEVICELOST = win32::MakeHresult(0x88760868u);
+inline constexpr HRESULT D3DERR_NOTAVAILABLE = win32::MakeHresult(0x8876086Au);
+inline constexpr HRESULT D3DERR_INVALIDCALL = win32::MakeHresult(0x8876086Cu);
+
+inline constexpr int D3DDEVTYPE_HAL = 1;
+inline constexpr DWORD D3DCREATE_SOFTWARE_VERTEXPROCESSING = 0x20;
+inline constexpr DWORD D3DCREATE_MIXED_VERTEXPROCESSING = 0x80;
+inline constexpr int D3DFMT_X8R8G8B8 = 22;
+inline constexpr int D3DFMT_R5G6B5 = 23;
+inline constexpr int D3DSWAPEFFECT_DISCARD = 1;
+inline constexpr int D3DSWAPEFFECT_COPY = 3;
+inline constexpr UINT D3DPRESENT_INTERVAL_ONE = 0x1;
+inline constexpr UINT D3DPRESENT_INTERVAL_IMMEDIATE = 0x80000000u;
+inline constexpr DWORD D3DPRESENTFLAG_LOCKABLE_BACKBUFFER = 0x1;
+inline constexpr int D3DBACKBUFFER_TYPE_MONO = 0;
+
+// Sampler states and their values.
+inline constexpr DWORD D3DSAMP_ADDRESSU = 1;
+inline constexpr DWORD D3DSAMP_ADDRESSV = 2;
+inline constexpr DWORD D3DSAMP_ADDRESSW = 3;
+inline constexpr DWORD D3DSAMP_MAGFILTER = 5;
+inline constexpr DWORD D3DSAMP_MINFILTER = 6;
+inline constexpr DWORD D3DSAMP_MIPFILTER = 7;
+inline constexpr DWORD D3DTEXF_NONE = 0;
+inline constexpr DWORD D3DTEXF_POINT = 1;
+inline constexpr DWORD D3DTEXF_LINEAR = 2;
+inline constexpr DWORD D3DTEXF_ANISOTROPIC = 3;
+inline constexpr DWORD D3DTADDRESS_CLAMP = 3;
+inline constexpr DWORD D3DVERTEXTEXTURESAMPLER0 = 257;
+
+// Render states.
+inline constexpr DWORD D3DRS_SHADEMODE = 9;
+inline constexpr DWORD D3DRS_CULLMODE = 22;
+inline constexpr DWORD D3DRS_DITHERENABLE = 26;
+inline constexpr DWORD D3DRS_FOGENABLE = 28;
+inline constexpr DWORD D3DRS_SPECULARENABLE = 29;
+inline constexpr DWORD D3DRS_FOGCOLOR = 34;
+inline constexpr DWORD D3DRS_FOGSTART = 36;
+inline constexpr DWORD D3DRS_FOGEND = 37;
+inline constexpr DWORD D3DRS_LIGHTING = 137;
+inline constexpr DWORD D3DRS_FOGVERTEXMODE = 140;
+inline constexpr DWORD D3DRS_NORMALIZENORMALS = 143;
+inline constexpr DWORD D3DRS_AMBIENTMATERIALSOURCE = 147;
+
+struct D3DDISPLAYMODE {
+  UINT Width;
+  UINT Height;
+  UINT RefreshRate;
+  int Format;
+};
+
+struct D3DPRESENT_PARAMETERS {
+  UINT BackBufferWidth;
+  UINT BackBufferHeight;
+  int BackBufferFormat;
+  UINT BackBufferCount;
+  int MultiSampleType;
+  DWORD MultiSampleQuality;
+  int SwapEffect;
+  win32::HWND hDeviceWindow;
+  BOOL Windowed;
+  BOOL EnableAutoDepthStencil;
+  int AutoDepthStencilFormat;
+  DWORD Flags;
+  UINT FullScreen_RefreshRateInHz;
+  UINT PresentationInterval;
+};
+
+struct D3DCOLORVALUE {
+  float r;
+  float g;
+  float b;
+  float a;
+};
+
+struct D3DMATERIAL9 {
+  D3DCOLORVALUE Diffuse;
+  D3DCOLORVALUE Ambient;
+  D3DCOLORVALUE Specular;
+  D3DCOLORVALUE Emissive;
+  float Power;
+};
+
+struct D3DVIEWPORT9 {
+  DWORD X;
+  DWORD Y;
+  DWORD Width;
+  DWORD Height;
+  float MinZ;
+  float MaxZ;
+};
+
+class IDirect3DSurface9 : public win32::IUnknown {
+ protected:
+  ~IDirect3DSurface9() = default;
+};
+
+class IDirect3DDevice9 : public win32::IUnknown {
+ public:
+  // S_OK, or D3DERR_DEVICELOST after SetDeviceLost.
+  virtual HRESULT TestCooperativeLevel() = 0;
+  virtual HRESULT GetBackBuffer(UINT swapChain, UINT index, int type, IDirect3DSurface9** surface) = 0;
+  virtual HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* surface) = 0;
+  virtual HRESULT SetViewport(const D3DVIEWPORT9* viewport) = 0;
+  virtual HRESULT SetMaterial(const D3DMATERIAL9* material) = 0;
+  virtual HRESULT GetMaterial(D3DMATERIAL9* material) = 0;
+  virtual HRESULT SetRenderState(DWORD state, DWORD value) = 0;
+  virtual HRESULT SetSamplerState(DWORD sampler, DWORD type, DWORD value) = 0;
+  // D3DERR_INVALIDCALL for a scene begun twice or ended without beginning.
+  virtual HRESULT BeginScene() = 0;
+  virtual HRESULT EndScene() = 0;
+  virtual HRESULT SetDialogBoxMode(BOOL enable) = 0;
+
+ protected:
+  ~IDirect3DDevice9() = default;
+};
+
+class IDirect3D9 : public win32::IUnknown {
+ public:
+  // The primary display's desktop mode (adapter 0 only).
+  virtual HRESULT GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) = 0;
+  virtual HRESULT CreateDevice(UINT adapter, int deviceType, win32::HWND focusWindow, DWORD behaviourFlags,
+                               D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice9** device) = 0;
+
+ protected:
+  ~IDirect3D9() = default;
+};
+
+class IDirect3D9Ex : public IDirect3D9 {
+ protected:
+  ~IDirect3D9Ex() = default;
+};
+
+IDirect3D9* Direct3DCreate9(UINT sdkVersion);
+HRESULT Direct3DCreate9Ex(UINT sdkVersion, IDirect3D9Ex** object);
+
+// What a recording device was sent.
+struct DeviceRecord {
+  std::map<std::pair<DWORD, DWORD>, DWORD> samplerStates;  // (sampler, type) -> value
+  std::map<DWORD, DWORD> renderStates;
+  // Every SetRenderState and SetSamplerState in call order: (0, state,
+  // value) and (sampler + 1, type, value).
+  std::vector<std::vector<DWORD>> stateCalls;
+  D3DMATERIAL9 material{};
+  int materialSets = 0;
+  D3DVIEWPORT9 viewport{};
+  int viewportSets = 0;
+  const void* renderTarget0 = nullptr;
+  const void* backBuffer = nullptr;
+  int beginScenes = 0;
+  int endScenes = 0;
+  bool sceneOpen = false;
+  int dialogBoxModeCalls = 0;
+  BOOL dialogBoxMode = 0;
+  D3DPRESENT_PARAMETERS parameters{};
+  DWORD behaviourFlags = 0;
+};
+DeviceRecord RecordOf(IDirect3DDevice9* device);
+// Makes TestCooperativeLevel report the device lost (or not).
+void SetDeviceLost(IDirect3DDevice9* device, bool lost);
+
+}  // namespace d3d9

@@ -1,0 +1,48 @@
+#pragma once
+// DirectDraw 7, as far as the layer uses it: the object made through COM
+// and its wait for the vertical blank.
+//
+// The display's vertical blank is not visible through SDL. The stand-in
+// puts a blank at every whole refresh period of the platform clock
+// (win32/clock.h), at the primary display's refresh rate (60 Hz when the
+// display reports none), so a test's fake clock drives it.
+
+#include "platform/win32/com.h"
+#include "platform/win32/window_types.h"
+
+namespace ddraw {
+
+using win32::DWORD;
+using win32::HRESULT;
+
+inline constexpr win32::CLSID CLSID_DirectDraw7 = {
+    0x3C305196, 0x50DB, 0x11D3, {0x9C, 0xFE, 0x00, 0xC0, 0x4F, 0xD9, 0x30, 0xC5}};
+inline constexpr win32::IID IID_IDirectDraw7 = {
+    0x15E65EC0, 0x3B9C, 0x11D2, {0xB9, 0x2F, 0x00, 0x60, 0x97, 0x97, 0xEA, 0x5B}};
+
+inline constexpr DWORD DDSCL_NORMAL = 0x8;
+inline constexpr DWORD DDWAITVB_BLOCKBEGIN = 0x1;
+inline constexpr HRESULT DDERR_NOTINITIALIZED = win32::MakeHresult(0x800401F0u);
+inline constexpr HRESULT DDERR_INVALIDPARAMS = win32::E_INVALIDARG;
+
+class IDirectDraw7 : public win32::IUnknown {
+ public:
+  // Only the default display (a null GUID) exists.
+  virtual HRESULT Initialize(win32::GUID* driver) = 0;
+  virtual HRESULT SetCooperativeLevel(win32::HWND window, DWORD flags) = 0;
+  // Blocks until the next blank (DDWAITVB_BLOCKBEGIN only).
+  virtual HRESULT WaitForVerticalBlank(DWORD flags, void* event) = 0;
+
+ protected:
+  ~IDirectDraw7() = default;
+};
+
+// Tests: blanks at `hertz` instead of the display's rate (0: the display's).
+void SetVerticalBlankRate(int hertz);
+
+// The class factory behind CLSID_DirectDraw7, listed among the built-in
+// COM classes (module_exports.cpp). Its objects fail to be created while
+// DirectDraw is switched off (availability.h).
+win32::IClassFactory* CreateDirectDrawClassFactory();
+
+}  // namespace ddraw

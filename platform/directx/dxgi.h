@@ -1,0 +1,53 @@
+#pragma once
+// DXGI, as far as the layer uses it: the factory and its first adapter.
+//
+// The stand-in is a system whose DXGI predates CreateDXGIFactory2: it
+// exports CreateDXGIFactory and CreateDXGIFactory1 only, and has one
+// adapter. Factories are made whether Direct3D 11 is available or not; the
+// device creation is what fails (d3d11.h).
+
+#include "platform/win32/com.h"
+
+namespace dxgi {
+
+using win32::HRESULT;
+using win32::UINT;
+
+inline constexpr win32::IID IID_IDXGIFactory = {
+    0x7B7166EC, 0x21C7, 0x44AE, {0xB2, 0x1A, 0xC9, 0xAE, 0x32, 0x1A, 0xE3, 0x69}};
+inline constexpr win32::IID IID_IDXGIFactory1 = {
+    0x770AAE78, 0xF26F, 0x4DBA, {0xA8, 0x29, 0x25, 0x3C, 0x83, 0xD1, 0xB3, 0x87}};
+inline constexpr win32::IID IID_IDXGIFactory2 = {
+    0x50C83A1C, 0xE072, 0x4C48, {0x87, 0xB0, 0x36, 0x30, 0xFA, 0x36, 0xA6, 0xD0}};
+inline constexpr win32::IID IID_IDXGIAdapter = {
+    0x2411E7E1, 0x12AC, 0x4CCF, {0xBD, 0x14, 0x97, 0x98, 0xE8, 0x53, 0x4D, 0xC0}};
+inline constexpr win32::IID IID_IDXGIDevice1 = {
+    0x77DB970F, 0x6276, 0x48BA, {0xBA, 0x28, 0x07, 0x01, 0x43, 0xB4, 0x39, 0x2C}};
+
+inline constexpr HRESULT DXGI_ERROR_NOT_FOUND = win32::MakeHresult(0x887A0002u);
+inline constexpr HRESULT DXGI_ERROR_UNSUPPORTED = win32::MakeHresult(0x887A0004u);
+
+class IDXGIAdapter : public win32::IUnknown {
+ protected:
+  ~IDXGIAdapter() = default;
+};
+
+class IDXGIFactory : public win32::IUnknown {
+ public:
+  // Adapter 0 exists; DXGI_ERROR_NOT_FOUND past it.
+  virtual HRESULT EnumAdapters(UINT index, IDXGIAdapter** adapter) = 0;
+
+ protected:
+  ~IDXGIFactory() = default;
+};
+
+class IDXGIFactory1 : public IDXGIFactory {
+ protected:
+  ~IDXGIFactory1() = default;
+};
+
+// Answer IID_IDXGIFactory and IID_IDXGIFactory1; E_NOINTERFACE otherwise.
+HRESULT CreateDXGIFactory(const win32::IID& iid, void** factory);
+HRESULT CreateDXGIFactory1(const win32::IID& iid, void** factory);
+
+}  // namespace dxgi

@@ -1,0 +1,75 @@
+#include "game/data/text_bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "game/shell/text_charset.h"
+
+namespace {
+
+// Sets the game's text code for the test and puts the old one back.
+class TextBytesTest : public ::testing::Test {
+ protected:
+  ~TextBytesTest() override { g_TextCharset = saved_; }
+  void UseTextCode(std::int32_t code) { g_TextCharset = code; }
+
+ private:
+  std::int32_t saved_ = g_TextCharset;
+};
+
+TEST_F(TextBytesTest, LeadBytesAtTheEdgesOfEachRange) {
+  struct Case {
+    std::uint8_t byte;
+    bool shiftJis;  // text codes other than 2-5
+    bool wide;      // text codes 2, 3 and 4
+  };
+  const Case cases[] = {
+      {0x00, false, false}, {0x5C, false, false}, {0x7F, false, false}, {0x80, false, false},
+      {0x81, true, true},   {0x9F, true, true},   {0xA0, false, true},  {0xDF, false, true},
+      {0xE0, true, true},   {0xFC, true, true},   {0xFD, false, true},  {0xFF, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.byte));
+    for (std::int32_t code : {0, 1, 6}) {
+      UseTextCode(code);
+      EXPECT_EQ(IsTextLeadByte(c.byte), c.shiftJis) << "text code " << code;
+    }
+    for (std::int32_t code : {2, 3, 4}) {
+      UseTextCode(code);
+      EXPECT_EQ(IsTextLeadByte(c.byte), c.wide) << "text code " << code;
+    }
+    UseTextCode(5);
+    EXPECT_FALSE(IsTextLeadByte(c.byte));
+  }
+}
+
+TEST_F(TextBytesTest, ABackslashAfterALeadByteIsItsSecondHalf) {
+  UseTextCode(1);
+  struct Case {
+    std::uint8_t first;
+    std::size_t found;  // where the walk finds the backslash
+  };
+  const Case cases[] = {{0x80, 1}, {0x81, 2}, {0x9F, 2}, {0xA0, 1}, {0xE0, 2}, {0xFC, 2}, {0xFD, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.first));
+    const std::string text = {static_cast<char>(c.first), '\\', 'x', '\\'};
+    EXPECT_EQ(TextStepAt(text, 0), c.found == 2 ? 2u : 1u);
+    EXPECT_EQ(FindTextChar(text, 0, '\\'), c.found == 2 ? 3u : 1u);
+  }
+  // A lead byte at the end of the text steps over that byte only.
+  EXPECT_EQ(TextStepAt("a\x81", 1), 1u);
+}
+
+TEST_F(TextBytesTest, AControlCodeIsSteppedOverWhole) {
+  const std::string code("\x01\x05\x03\x0E\x5C\x01", 6);  // a parameter byte 0x5C
+  const std::string text = code + "\\";
+  EXPECT_EQ(TextStepAt(text, 0), code.size());
+  EXPECT_EQ(FindTextChar(text, 0, '\\'), code.size());
+  // A code cut short by the end of the text reaches to the end.
+  EXPECT_EQ(TextStepAt(std::string("\x01\x05\x03", 3), 0), 3u);
+  EXPECT_EQ(TextStepAt(std::string("\x01", 1), 0), 1u);
+}
+
+}  // namespace

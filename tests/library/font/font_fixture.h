@@ -1,0 +1,59 @@
+#pragma once
+// The font system started on an active (stand-in) window, with the loader
+// ready for asynchronous creations; everything is stopped and restored
+// afterwards, the stand-in DLLs' exports included.
+
+#include <gtest/gtest.h>
+
+#include "library/core/RzChar.h"
+#include "library/core/RzSystem.h"
+#include "library/core/RzWinApi.h"
+#include "library/core/RzWindow.h"
+#include "library/font/RzFont_Internal.h"
+#include "library/graphics/RzGraphicsScreen.h"
+#include "platform/win32/modules.h"
+#include "tests/library/core/loader_fixture.h"
+
+namespace font_test {
+
+class FontTest : public core_test::LoaderTest {
+ protected:
+  FontTest() {
+    savedActive_ = RuZiv::g_WindowState.active;
+    savedScreen_ = RuZiv::g_GraphicsScreen;
+    savedNarrowCodePage_ = RuZiv::g_NarrowCodePage;
+    RuZiv::CharCode_InitDefaults();
+    savedCharSetId_ = RuZiv::CharCode_GetCharSetId();
+    RuZiv::g_WindowState.active = 1;
+    RuZiv::g_FontCreateSettings = {};
+    RuZiv::g_DefaultFontParams = {};
+  }
+  ~FontTest() override {
+    RuZiv::Font_TerminateSystem();
+    RuZiv::Library_SetAsyncLoading(0);
+    RuZiv::g_FontCreateSettings = {};
+    RuZiv::g_DefaultFontParams = {};
+    RuZiv::g_WindowState.active = savedActive_;
+    RuZiv::g_GraphicsScreen = savedScreen_;
+    RuZiv::g_NarrowCodePage = savedNarrowCodePage_;
+    RuZiv::CharCode_SetCharSetId(savedCharSetId_);
+    win32::RestoreModuleExports();
+    RuZiv::WinApi_UnbindAll();
+  }
+
+  static void Start() { ASSERT_EQ(RuZiv::Font_InitializeSystem(), 0); }
+
+  // Binds the stand-ins again after an export changed.
+  static void Rebind() {
+    RuZiv::WinApi_UnbindAll();
+    RuZiv::WinApi_BindAll();
+  }
+
+ private:
+  int savedActive_;
+  RuZiv::GraphicsScreenState savedScreen_;
+  int savedNarrowCodePage_;
+  int savedCharSetId_;
+};
+
+}  // namespace font_test

@@ -1,0 +1,77 @@
+#pragma once
+// What every graphics test starts from: a windowed layer that has not
+// started, Direct3D reporting no device (the normal run), the default
+// settings, an empty display table and a fresh log; all of it restored
+// afterwards.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "library/core/RzCallTrace.h"
+#include "library/core/RzLog.h"
+#include "library/core/RzSystem.h"
+#include "library/core/RzWinApi.h"
+#include "library/core/RzWindow.h"
+#include "library/graphics/RzGraphicsDisplay.h"
+#include "library/graphics/RzGraphicsHardware.h"
+#include "library/graphics/RzGraphicsScreen.h"
+#include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/d3d9/RzGraphicsApi_DirectDraw.h"
+#include "library/graphics/d3d9/RzGraphicsD3D9.h"
+#include "platform/directx/availability.h"
+#include "platform/win32/com.h"
+#include "platform/win32/modules.h"
+
+namespace graphics_test {
+
+class GraphicsTest : public ::testing::Test {
+ protected:
+  GraphicsTest() {
+    savedWindow_ = RuZiv::g_WindowState;
+    savedSystem_ = RuZiv::g_SystemWin;
+    win32::CoInitializeEx(nullptr, win32::COINIT_APARTMENTTHREADED);
+    RuZiv::g_WindowState.windowMode = 1;
+    RuZiv::g_SystemWin.started = 0;
+    ResetGraphics();
+    RuZiv::Log_ClearMemoryText();
+    RuZiv::CallTrace_Clear();
+  }
+  ~GraphicsTest() override {
+    RuZiv::Graphics_Hardware_Terminate();
+    RuZiv::GraphicsApi_DirectDraw_Release();
+    ResetGraphics();
+    directx::RestoreAvailability();
+    win32::RestoreModuleExports();
+    RuZiv::WinApi_UnbindAll();
+    RuZiv::CallTrace_Clear();
+    win32::CoUninitialize();
+    RuZiv::g_WindowState = savedWindow_;
+    RuZiv::g_SystemWin = savedSystem_;
+  }
+
+  static void ResetGraphics() {
+    RuZiv::Graphics_Display_Release();
+    RuZiv::g_DisplayTable = RuZiv::DisplayTable{0, 0, nullptr, -1, 0};
+    RuZiv::g_GraphicsHardware = RuZiv::GraphicsHardwareState{1, 0, RuZiv::kGraphicsApiSoftware, 0, nullptr, 0};
+    RuZiv::g_Direct3D11NotAllowed = 0;
+    RuZiv::g_Direct3D9ExDisabled = 0;
+    RuZiv::g_GraphicsScreen = RuZiv::GraphicsScreenState{};
+    RuZiv::g_GraphicsState = RuZiv::GraphicsState{};
+  }
+
+  // Binds the Windows table again after a test changed the exports.
+  static void Rebind() {
+    RuZiv::WinApi_UnbindAll();
+    RuZiv::WinApi_EnsureBound();
+  }
+
+  static std::u16string Log() { return RuZiv::Log_GetMemoryText(); }
+  static bool LogHas(const std::u16string& text) { return Log().find(text) != std::u16string::npos; }
+
+ private:
+  RuZiv::WindowState savedWindow_;
+  RuZiv::SystemWinState savedSystem_;
+};
+
+}  // namespace graphics_test

@@ -1,0 +1,187 @@
+// The choice of the drawing back end at start: Direct3D 11, then Direct3D
+// 9, then the software path, with the settings made before start-up and
+// the lines each step logs.
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "library/graphics/RzGraphicsHardwareOps.h"
+#include "tests/library/graphics/graphics_fixture.h"
+
+namespace graphics_test {
+namespace {
+
+using namespace RuZiv;
+
+struct ChoiceCase {
+  const char* name;
+  bool direct3d11;
+  bool direct3d9;
+  // Settings made before start-up.
+  void (*settings)();
+  GraphicsHardwareApi expectedApi;
+  std::vector<std::u16string> loggedInOrder;
+  std::vector<std::u16string> notLogged;
+};
+
+const std::u16string kD3D11Tried = u"d3d11.dll の読み込み.... 成功";
+const std::u16string kD3D11Fails = u"ID3D11Device オブジェクトを取得します.... 失敗";
+const std::u16string kD3D11Made = u"ID3D11Device オブジェクトを取得します.... 成功";
+const std::u16string kD3D9ExTried = u"IDirect3D9Ex オブジェクトを取得します.... ";
+const std::u16string kD3D9Fails = u"IDirect3D9 オブジェクトを取得します.... IDirect3D9 オブジェクトの取得に失敗しました";
+const std::u16string kD3D9Made = u"IDirect3DDevice9 オブジェクトを取得します.... ソフトウエア頂点演算を使用します";
+const std::u16string kDirectDrawMade = u"DirectDraw オブジェクトの取得を行います....  成功";
+
+void NoSettings() {}
+void OldDirectX() { Graphics_Hardware_SelectApi(1); }
+void SoftwareMode() {
+  Graphics_ForbidHardware(0);
+  Graphics_Hardware_AllowD3D11(0);
+}
+
+// Parameters print as their names (so test names hold no raw bytes).
+void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
+
+const ChoiceCase kChoiceCases[] = {
+    {"nothing available falls to software", false, false, &NoSettings, kGraphicsApiSoftware,
+     {kD3D11Tried, u"API CreateDXGIFactory2 のアドレスを取得します.... 失敗",
+      u"IDXGIFactory1 を作成します.... 成功", kD3D11Fails, kD3D9ExTried, kD3D9Fails, kDirectDrawMade},
+     {kD3D11Made, kD3D9Made}},
+    {"Direct3D 11 first", true, true, &NoSettings, kGraphicsApiD3D11, {kD3D11Tried, kD3D11Made}, {kD3D9ExTried}},
+    {"Direct3D 9 when 11 fails", false, true, &NoSettings, kGraphicsApiD3D9,
+     {kD3D11Fails, kD3D9ExTried, u"IDirect3D9 オブジェクトを取得します.... 成功", kD3D9Made},
+     {}},
+    {"old DirectX setting skips 11 and 9Ex", true, true, &OldDirectX, kGraphicsApiD3D9, {kD3D9Made},
+     {kD3D11Tried, kD3D9ExTried}},
+    {"software mode tries no hardware", true, true, &SoftwareMode, kGraphicsApiSoftware, {kDirectDrawMade},
+     {kD3D11Tried, kD3D9ExTried, u"IDirect3D9 "}},
+};
+
+class HardwareChoiceTest : public GraphicsTest, public ::testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(HardwareChoiceTest, StartsTheFirstBackEndThatWorks) {
+  const ChoiceCase& c = GetParam();
+  directx::SetAvailable(directx::Interface::Direct3D11, c.direct3d11);
+  directx::SetAvailable(directx::Interface::Direct3D9, c.direct3d9);
+  c.settings();
+  ASSERT_EQ(Graphics_Hardware_Start(), 0);
+  EXPECT_EQ(g_GraphicsHardware.activeApi, c.expectedApi);
+  EXPECT_EQ(Graphics_IsHardwareUsed(), c.expectedApi != kGraphicsApiSoftware);
+  EXPECT_EQ(Graphics_Hardware_DeviceExists() != 0, c.expectedApi != kGraphicsApiSoftware);
+  const std::u16string log = Log();
+  std::size_t at = 0;
+  for (const std::u16string& line : c.loggedInOrder) {
+    const std::size_t found = log.find(line, at);
+    EXPECT_NE(found, std::u16string::npos) << "missing in order: " << std::string(line.begin(), line.end());
+    if (found != std::u16string::npos) at = found + line.size();
+  }
+  for (const std::u16string& line : c.notLogged) EXPECT_EQ(log.find(line), std::u16string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HardwareChoiceTest, ::testing::ValuesIn(kChoiceCases),
+                         [](const auto& info) {
+                           std::string name = info.param.name;
+                           for (char& ch : name)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });
+
+using HardwareSettingsTest = GraphicsTest;
+
+TEST_F(HardwareSettingsTest, MissingDirect3D11LibraryFallsThroughToo) {
+  win32::RemoveModule("d3d11.dll");
+  directx::SetAvailable(directx::Interface::Direct3D9, true);
+  ASSERT_EQ(Graphics_Hardware_Start(), 0);
+  EXPECT_EQ(g_GraphicsHardware.activeApi, kGraphicsApiD3D9);
+  EXPECT_TRUE(LogHas(u"d3d11.dll の読み込み.... 失敗"));
+}
+
+TEST_F(HardwareSettingsTest, SelectApiSetsTheFlagsOfEachChoice) {
+  struct Case {
+    int api;
+    int result;
+    int hardwareAllowed;
+    int d3d11NotAllowed;
+    int exDisabled;
+  };
+  // 0 ends as 1 does: the Direct3D 9 choice allows hardware again.
+  const Case cases[] = {{0, 0, 1, 1, 1}, {1, 0, 1, 1, 1}, {2, 0, 1, 1, 0}, {3, 0, 1, 0, 0}, {4, -1, 0, 0, 0}};
+  for (const Case& c : cases) {
+    ResetGraphics();
+    g_GraphicsHardware.hardwareAllowed = 0;
+    EXPECT_EQ(Graphics_Hardware_SelectApi(c.api), c.result) << c.api;
+    EXPECT_EQ(g_GraphicsHardware.hardwareAllowed, c.hardwareAllowed) << c.api;
+    EXPECT_EQ(g_Direct3D11NotAllowed, c.d3d11NotAllowed) << c.api;
+    EXPECT_EQ(g_Direct3D9ExDisabled, c.exDisabled) << c.api;
+  }
+}
+
+TEST_F(HardwareSettingsTest, PreStartSettersRefuseOnceTheLayerStarted) {
+  g_SystemWin.started = 1;
+  EXPECT_EQ(Graphics_ForbidHardware(0), -1);
+  EXPECT_EQ(Graphics_Hardware_AllowD3D11(0), -1);
+  EXPECT_EQ(Graphics_Hardware_SelectApi(1), -1);
+  EXPECT_EQ(Graphics_D3D9_SelectVariant(0), -1);
+  EXPECT_EQ(g_GraphicsHardware.hardwareAllowed, 1);
+  EXPECT_EQ(g_Direct3D11NotAllowed, 0);
+  EXPECT_EQ(g_Direct3D9ExDisabled, 0);
+}
+
+TEST_F(HardwareSettingsTest, SoftwarePathAnswersZeroWithoutDeviceWork) {
+  ASSERT_EQ(Graphics_Hardware_Start(), 0);
+  ASSERT_EQ(g_GraphicsHardware.activeApi, kGraphicsApiSoftware);
+  CallTrace_Clear();
+  EXPECT_EQ(Graphics_Hardware_SupportedShaderModel(), 0);
+  EXPECT_EQ(Graphics_Hardware_DeviceExists(), 0);
+  EXPECT_EQ(Graphics_Hardware_FillBox(0, 0, 10, 10, 0xFFFFFFFFu), 0);
+  EXPECT_EQ(Graphics_Hardware_FlushBatch(0), 0);
+  EXPECT_EQ(Graphics_Hardware_ReleaseConstantBuffer(nullptr), 0);
+  EXPECT_EQ(Graphics_Hardware_GetPixel(1, 1), 0u);
+  EXPECT_EQ(Graphics_Hardware_SetDefaultState(), 0);
+  EXPECT_EQ(Graphics_Hardware_FinishStart(), 0);
+  EXPECT_TRUE(CallTrace_Get().empty());
+  // The DirectDraw object serves the vertical-blank wait whatever the API.
+  EXPECT_NE(Graphics_Hardware_GetDirectDrawObject(), nullptr);
+}
+
+TEST_F(HardwareSettingsTest, TerminateKeepsTheActiveApiAndFreesTheDisplayTable) {
+  directx::SetAvailable(directx::Interface::Direct3D11, true);
+  ASSERT_EQ(Graphics_Display_Setup(), 0);
+  ASSERT_EQ(Graphics_Hardware_Start(), 0);
+  EXPECT_EQ(Graphics_Hardware_Terminate(), 0);
+  EXPECT_EQ(g_GraphicsHardware.activeApi, kGraphicsApiD3D11);
+  EXPECT_EQ(Graphics_Hardware_DeviceExists(), 0);
+  EXPECT_EQ(g_DisplayTable.displays, nullptr);
+  EXPECT_TRUE(LogHas(u"d3d11.dll の解放 1"));
+}
+
+TEST_F(HardwareSettingsTest, SoftwareScreenModeChangeStoresTheModeAndRemakesDirectDraw) {
+  ASSERT_EQ(Graphics_Hardware_Start(), 0);
+  void* before = Graphics_Hardware_GetDirectDrawObject();
+  ASSERT_NE(before, nullptr);
+  EXPECT_EQ(Graphics_Hardware_ChangeScreenMode(1, 800, 600, 32, 75), 0);
+  EXPECT_EQ(g_GraphicsScreen.width, 800);
+  EXPECT_EQ(g_GraphicsScreen.height, 600);
+  EXPECT_EQ(g_GraphicsScreen.colorBits, 32);
+  EXPECT_EQ(g_GraphicsScreen.refreshRate, 75);
+  EXPECT_NE(Graphics_Hardware_GetDirectDrawObject(), nullptr);
+  // Without DirectDraw the change fails on the software path.
+  directx::SetAvailable(directx::Interface::DirectDraw, false);
+  EXPECT_EQ(Graphics_Hardware_ChangeScreenMode(0, -1, -1, -1, -1), -1);
+  EXPECT_EQ(g_GraphicsScreen.width, 800);
+}
+
+TEST_F(HardwareSettingsTest, DisplayTableWithoutTheMonitorFunctionsHasOneDisplay) {
+  win32::SetModuleExport("user32.dll", "EnumDisplayDevicesA", nullptr);
+  Rebind();
+  ASSERT_EQ(Graphics_Display_Setup(), 0);
+  EXPECT_EQ(g_DisplayTable.count, 1);
+  EXPECT_EQ(std::u16string(g_DisplayTable.displays[0].deviceName), u"DISPLAY");
+  EXPECT_TRUE(LogHas(u"モニターの数：1  ディスプレイデバイスの数：1"));
+}
+
+}  // namespace
+}  // namespace graphics_test

@@ -1,0 +1,162 @@
+// The back-end operation set: which back-end operation each front-end step
+// reaches under each API, and the device-level steps that ignore the API.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "library/graphics/RzGraphicsHardwareOps.h"
+#include "library/graphics/d3d9/RzGraphicsD3D9.h"
+#include "platform/directx/d3d9.h"
+#include "tests/library/graphics/graphics_fixture.h"
+
+namespace graphics_test {
+namespace {
+
+using namespace RuZiv;
+
+struct Route {
+  const char* operation;
+  std::function<int()> call;
+  // The back-end operation reached; "" when the API answers by itself.
+  const char* d3d11;
+  const char* d3d9;
+};
+
+const Route kRoutes[] = {
+    {"SetRgbConstant", [] { return Graphics_Hardware_SetRgbConstant(1, 2, 3); }, "Graphics_D3D11_SetRgbConstant",
+     "Graphics_D3D9_SetColorScale3D"},
+    {"FlushBatch", [] { return Graphics_Hardware_FlushBatch(1); }, "Graphics_D3D11_FlushBatch",
+     "Graphics_D3D9_FlushBatch"},
+    {"CheckReadable", [] { return Graphics_Hardware_CheckReadable(0, nullptr); }, "",
+     "Graphics_D3D9_CheckReadable"},
+    {"ApplyWorldMatrix", [] { return Graphics_Hardware_ApplyWorldMatrix(nullptr); }, "Graphics_D3D11_SetWorldMatrix",
+     "Graphics_D3D9_SetWorldMatrix"},
+    {"ApplyProjection", [] { return Graphics_Hardware_ApplyProjection(0); }, "Graphics_D3D11_SetProjectionMatrix",
+     "Graphics_D3D9_SetProjectionMatrix"},
+    {"SetTextureTransform", [] { return Graphics_Hardware_SetTextureTransform(1, nullptr, 0); },
+     "Graphics_D3D11_SetTextureAddressTransform", "Graphics_D3D9_SetTextureAddressTransform"},
+    {"SwitchLighting", [] { return Graphics_Hardware_SwitchLighting(1); }, "Graphics_D3D11_SetLighting",
+     "Graphics_D3D9_SetLighting"},
+    {"VertexBufferUpload", [] { return Graphics_Hardware_VertexBufferUpload(nullptr, 0, nullptr, 0); },
+     "Graphics_D3D11_BufferSetData", "Graphics_D3D9_VertexBufferSetData"},
+    {"IndexBufferUpload", [] { return Graphics_Hardware_IndexBufferUpload(nullptr, 0, nullptr, 0); },
+     "Graphics_D3D11_BufferSetData", "Graphics_D3D9_IndexBufferSetData"},
+    {"UpdateMovieSurface", [] { return Graphics_Hardware_UpdateMovieSurface(nullptr, nullptr); }, "",
+     "Graphics_D3D9_UpdateMovieSurface"},
+    {"ReleaseGraphCaches", [] { return Graphics_Hardware_ReleaseGraphCaches(); }, "",
+     "Graphics_D3D9_ReleaseGraphCaches"},
+    {"ApplyShadowMaps", [] { return Graphics_Hardware_ApplyShadowMaps(); }, "", "Graphics_D3D9_ApplyShadowMaps"},
+    {"DrawVertexList", [] { return Graphics_Hardware_DrawVertexList(nullptr, nullptr, nullptr); },
+     "Graphics_D3D11_DrawPrimitives", "Graphics_D3D9_DrawPrimitives"},
+    {"DrawCircle", [] { return Graphics_Hardware_DrawCircle(5, 5, 3, 0u, 1, 0, 0); }, "Graphics_D3D11_DrawCircleThin",
+     "Graphics_D3D9_DrawCircleThin"},
+    {"DrawOval", [] { return Graphics_Hardware_DrawOval(5, 5, 3, 2, 0u, 0, 0, 0); }, "Graphics_D3D11_DrawOvalThin",
+     "Graphics_D3D9_DrawOvalThin"},
+    {"DrawCircleThick", [] { return Graphics_Hardware_DrawCircleThick(5, 5, 3, 0u, 2); }, "Graphics_D3D11_DrawCircle",
+     "Graphics_D3D9_DrawCircle"},
+    {"DrawOvalThick", [] { return Graphics_Hardware_DrawOvalThick(5, 5, 3, 2, 0u, 2); }, "Graphics_D3D11_DrawOval",
+     "Graphics_D3D9_DrawOval"},
+    {"OnScreenSelect front screen", [] { return Graphics_Hardware_OnScreenSelect(-4); },
+     "Graphics_FrontScreenTimer_Start", "Graphics_D3D9_OnScreenSelect"},
+    {"OnScreenSelect other target", [] { return Graphics_Hardware_OnScreenSelect(-2); }, "",
+     "Graphics_D3D9_OnScreenSelect"},
+};
+
+class HardwareRouteTest : public GraphicsTest {
+ protected:
+  void Start(directx::Interface api) {
+    directx::SetAvailable(api, true);
+    if (api == directx::Interface::Direct3D9) Graphics_Hardware_SelectApi(1);
+    ASSERT_EQ(Graphics_Hardware_Start(), 0);
+  }
+  static void ExpectRoutes(bool direct3d11) {
+    for (const Route& route : kRoutes) {
+      CallTrace_Clear();
+      const int result = route.call();
+      const std::string expected = direct3d11 ? route.d3d11 : route.d3d9;
+      if (expected.empty()) {
+        EXPECT_TRUE(CallTrace_Get().empty()) << route.operation;
+        EXPECT_EQ(result, 0) << route.operation;
+      } else {
+        ASSERT_EQ(CallTrace_Get().size(), 1u) << route.operation;
+        EXPECT_EQ(CallTrace_Get()[0], expected) << route.operation;
+      }
+    }
+  }
+};
+
+TEST_F(HardwareRouteTest, Direct3D11RowsReachTheirOperations) {
+  Start(directx::Interface::Direct3D11);
+  ExpectRoutes(true);
+  CallTrace_Clear();
+  EXPECT_EQ(Graphics_Hardware_ReleaseConstantBuffer(nullptr), 0);
+  EXPECT_EQ(CallTrace_Get(), std::vector<std::string>{"Graphics_D3D11_ReleaseConstantBuffer"});
+}
+
+TEST_F(HardwareRouteTest, Direct3D9RowsReachTheirOperations) {
+  Start(directx::Interface::Direct3D9);
+  ExpectRoutes(false);
+  // Direct3D 9 has no constant buffers.
+  CallTrace_Clear();
+  EXPECT_EQ(Graphics_Hardware_ReleaseConstantBuffer(nullptr), -1);
+  EXPECT_TRUE(CallTrace_Get().empty());
+}
+
+TEST_F(HardwareRouteTest, BackEndWithoutItsDeviceFails) {
+  g_GraphicsHardware.activeApi = kGraphicsApiD3D11;
+  EXPECT_EQ(Graphics_Hardware_FillBox(0, 0, 1, 1, 0u), -1);
+  EXPECT_EQ(Graphics_Hardware_ReapplyDeviceState(), -1);
+  g_GraphicsHardware.activeApi = kGraphicsApiD3D9;
+  EXPECT_EQ(Graphics_Hardware_FillBox(0, 0, 1, 1, 0u), -1);
+  EXPECT_EQ(Graphics_Hardware_ReapplyDeviceState(), -1);
+}
+
+TEST_F(HardwareRouteTest, DialogBoxModeFlagIsAppliedToTheDirect3D9Device) {
+  Start(directx::Interface::Direct3D9);
+  EXPECT_EQ(Graphics_Hardware_SetDialogBoxModeFlag(1), 0);
+  EXPECT_EQ(Graphics_Hardware_GetDialogBoxModeFlag(), 1);
+  d3d9::DeviceRecord sent = d3d9::RecordOf(g_D3D9Device);
+  EXPECT_EQ(sent.dialogBoxModeCalls, 2);  // 0, then 1
+  EXPECT_EQ(sent.dialogBoxMode, 1);
+  EXPECT_EQ(Graphics_Hardware_SetDialogBoxModeFlag(0), 0);
+  sent = d3d9::RecordOf(g_D3D9Device);
+  EXPECT_EQ(sent.dialogBoxModeCalls, 3);
+  EXPECT_EQ(sent.dialogBoxMode, 0);
+}
+
+TEST_F(HardwareRouteTest, DialogBoxModeReachesDirect3D9WhateverTheApiAndEndsTheScene) {
+  Start(directx::Interface::Direct3D9);
+  ASSERT_EQ(Graphics_Hardware_SetDefaultState(), 0);
+  ASSERT_TRUE(d3d9::RecordOf(g_D3D9Device).sceneOpen);
+  // The window procedure's call around its menu; the active API does not matter.
+  g_GraphicsHardware.activeApi = kGraphicsApiD3D11;
+  EXPECT_EQ(Graphics_Hardware_SetDialogBoxMode(1), 0);
+  const d3d9::DeviceRecord sent = d3d9::RecordOf(g_D3D9Device);
+  EXPECT_FALSE(sent.sceneOpen);
+  EXPECT_EQ(sent.dialogBoxMode, 1);
+  g_GraphicsHardware.activeApi = kGraphicsApiD3D9;
+}
+
+TEST_F(HardwareRouteTest, ActivationRefreshesTheScreenOnlyWhenTheDeviceWasLost) {
+  Start(directx::Interface::Direct3D9);
+  CallTrace_Clear();
+  EXPECT_EQ(Graphics_Hardware_OnActivate(), 0);
+  EXPECT_EQ(CallTrace_Get(), std::vector<std::string>{"Graphics_Hardware_OnActivate"});
+  d3d9::SetDeviceLost(g_D3D9Device, true);
+  CallTrace_Clear();
+  EXPECT_EQ(Graphics_Hardware_OnActivate(), 0);
+  EXPECT_EQ(CallTrace_Get(), (std::vector<std::string>{"Graphics_Hardware_OnActivate", "Graphics_Screen_Refresh"}));
+}
+
+TEST_F(HardwareRouteTest, PumpSweepsOnlyTheDirect3D9Caches) {
+  Start(directx::Interface::Direct3D9);
+  CallTrace_Clear();
+  Graphics_Hardware_PumpPending();
+  EXPECT_EQ(CallTrace_Get(), (std::vector<std::string>{"Graphics_D3D9_MemoryTexture_ReleaseUnused",
+                                                       "Graphics_D3D9_MemorySurface_ReleaseUnused"}));
+}
+
+}  // namespace
+}  // namespace graphics_test

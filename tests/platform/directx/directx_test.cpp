@@ -1,0 +1,155 @@
+// The DirectX stand-ins: no device in a normal run; switched on, recording
+// devices that keep what was sent to them.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/directx/availability.h"
+#include "platform/directx/d3d11.h"
+#include "platform/directx/d3d9.h"
+#include "platform/directx/ddraw.h"
+#include "platform/directx/dxgi.h"
+#include "platform/win32/clock.h"
+#include "platform/win32/com.h"
+#include "tests/support/fake_clock.h"
+
+namespace {
+
+class DirectXTest : public ::testing::Test {
+ protected:
+  ~DirectXTest() override {
+    directx::RestoreAvailability();
+    ddraw::SetVerticalBlankRate(0);
+  }
+};
+
+TEST_F(DirectXTest, Direct3D11HasNoDeviceInANormalRun) {
+  d3d11::ID3D11Device* device = reinterpret_cast<d3d11::ID3D11Device*>(this);
+  d3d11::ID3D11DeviceContext* context = reinterpret_cast<d3d11::ID3D11DeviceContext*>(this);
+  const d3d11::D3D_FEATURE_LEVEL levels[] = {d3d11::D3D_FEATURE_LEVEL_11_0};
+  EXPECT_EQ(d3d11::D3D11CreateDevice(nullptr, 0, nullptr, 0, levels, 1, d3d11::D3D11_SDK_VERSION, &device, nullptr,
+                                     &context),
+            dxgi::DXGI_ERROR_UNSUPPORTED);
+  EXPECT_EQ(device, nullptr);
+  EXPECT_EQ(context, nullptr);
+}
+
+TEST_F(DirectXTest, Direct3D11RecordingContextKeepsWhatIsBound) {
+  directx::SetAvailable(directx::Interface::Direct3D11, true);
+  d3d11::ID3D11Device* device = nullptr;
+  d3d11::ID3D11DeviceContext* context = nullptr;
+  d3d11::D3D_FEATURE_LEVEL level = 0;
+  const d3d11::D3D_FEATURE_LEVEL levels[] = {0xA100, d3d11::D3D_FEATURE_LEVEL_11_0};
+  ASSERT_EQ(d3d11::D3D11CreateDevice(nullptr, 0, nullptr, 0, levels, 2, d3d11::D3D11_SDK_VERSION, &device, &level,
+                                     &context),
+            0);
+  EXPECT_EQ(level, d3d11::D3D_FEATURE_LEVEL_11_0);
+  d3d11::D3D11_RASTERIZER_DESC desc{};
+  desc.FillMode = d3d11::D3D11_FILL_SOLID;
+  desc.CullMode = d3d11::D3D11_CULL_NONE;
+  d3d11::ID3D11RasterizerState* state = nullptr;
+  ASSERT_EQ(device->CreateRasterizerState(&desc, &state), 0);
+  context->RSSetState(state);
+  state->Release();  // the context keeps its own reference
+  EXPECT_TRUE(d3d11::RecordOf(context).hasRasterizer);
+  EXPECT_EQ(d3d11::RecordOf(context).rasterizer.CullMode, d3d11::D3D11_CULL_NONE);
+  context->ClearState();
+  EXPECT_FALSE(d3d11::RecordOf(context).hasRasterizer);
+
+  // Buffers keep real memory; only CPU-writable ones map.
+  d3d11::ID3D11Buffer* buffer = nullptr;
+  const d3d11::D3D11_BUFFER_DESC writable = {64, d3d11::D3D11_USAGE_DYNAMIC, d3d11::D3D11_BIND_VERTEX_BUFFER,
+                                             d3d11::D3D11_CPU_ACCESS_WRITE, 0, 0};
+  ASSERT_EQ(device->CreateBuffer(&writable, nullptr, &buffer), 0);
+  d3d11::D3D11_MAPPED_SUBRESOURCE mapped{};
+  ASSERT_EQ(context->Map(buffer, 0, d3d11::D3D11_MAP_WRITE_DISCARD, 0, &mapped), 0);
+  std::memset(mapped.pData, 0xAB, 64);
+  context->Unmap(buffer, 0);
+  ASSERT_EQ(context->Map(buffer, 0, d3d11::D3D11_MAP_WRITE_DISCARD, 0, &mapped), 0);
+  EXPECT_EQ(static_cast<unsigned char*>(mapped.pData)[63], 0xAB);
+  EXPECT_EQ(d3d11::RecordOf(context).mapCount, 2);
+  d3d11::ID3D11Buffer* fixed = nullptr;
+  d3d11::D3D11_BUFFER_DESC gpuOnly = writable;
+  gpuOnly.CPUAccessFlags = 0;
+  ASSERT_EQ(device->CreateBuffer(&gpuOnly, nullptr, &fixed), 0);
+  EXPECT_EQ(context->Map(fixed, 0, d3d11::D3D11_MAP_WRITE_DISCARD, 0, &mapped), win32::E_INVALIDARG);
+  fixed->Release();
+  buffer->Release();
+  context->Release();
+  device->Release();
+}
+
+TEST_F(DirectXTest, DxgiHasOneAdapterAndNoFactory2) {
+  void* object = nullptr;
+  EXPECT_EQ(dxgi::CreateDXGIFactory1(dxgi::IID_IDXGIFactory2, &object), win32::E_NOINTERFACE);
+  ASSERT_EQ(dxgi::CreateDXGIFactory1(dxgi::IID_IDXGIFactory1, &object), 0);
+  auto* factory = static_cast<dxgi::IDXGIFactory*>(object);
+  dxgi::IDXGIAdapter* adapter = nullptr;
+  EXPECT_EQ(factory->EnumAdapters(1, &adapter), dxgi::DXGI_ERROR_NOT_FOUND);
+  ASSERT_EQ(factory->EnumAdapters(0, &adapter), 0);
+  adapter->Release();
+  factory->Release();
+}
+
+TEST_F(DirectXTest, Direct3D9HasNoObjectInANormalRunAndNever9Ex) {
+  EXPECT_EQ(d3d9::Direct3DCreate9(d3d9::D3D_SDK_VERSION), nullptr);
+  directx::SetAvailable(directx::Interface::Direct3D9, true);
+  d3d9::IDirect3D9Ex* objectEx = nullptr;
+  EXPECT_EQ(d3d9::Direct3DCreate9Ex(d3d9::D3D_SDK_VERSION, &objectEx), d3d9::D3DERR_NOTAVAILABLE);
+  EXPECT_EQ(objectEx, nullptr);
+}
+
+TEST_F(DirectXTest, Direct3D9RecordingDeviceKeepsStatesAndScene) {
+  directx::SetAvailable(directx::Interface::Direct3D9, true);
+  d3d9::IDirect3D9* object = d3d9::Direct3DCreate9(d3d9::D3D_SDK_VERSION);
+  ASSERT_NE(object, nullptr);
+  d3d9::D3DPRESENT_PARAMETERS parameters{};
+  d3d9::IDirect3DDevice9* device = nullptr;
+  ASSERT_EQ(object->CreateDevice(0, d3d9::D3DDEVTYPE_HAL, nullptr, d3d9::D3DCREATE_SOFTWARE_VERTEXPROCESSING,
+                                 &parameters, &device),
+            0);
+  EXPECT_EQ(device->SetSamplerState(16, d3d9::D3DSAMP_ADDRESSU, 3), d3d9::D3DERR_INVALIDCALL);
+  EXPECT_EQ(device->SetSamplerState(260, d3d9::D3DSAMP_ADDRESSU, 3), 0);
+  EXPECT_EQ(device->SetRenderState(d3d9::D3DRS_CULLMODE, 1), 0);
+  EXPECT_EQ(device->EndScene(), d3d9::D3DERR_INVALIDCALL);
+  EXPECT_EQ(device->BeginScene(), 0);
+  EXPECT_EQ(device->BeginScene(), d3d9::D3DERR_INVALIDCALL);
+  const d3d9::DeviceRecord sent = d3d9::RecordOf(device);
+  EXPECT_EQ(sent.samplerStates.at({260, d3d9::D3DSAMP_ADDRESSU}), 3u);
+  EXPECT_EQ(sent.renderStates.at(d3d9::D3DRS_CULLMODE), 1u);
+  EXPECT_EQ(sent.stateCalls.size(), 2u);
+  EXPECT_TRUE(sent.sceneOpen);
+  EXPECT_EQ(sent.renderTarget0, sent.backBuffer);
+  EXPECT_EQ(device->TestCooperativeLevel(), 0);
+  d3d9::SetDeviceLost(device, true);
+  EXPECT_EQ(device->TestCooperativeLevel(), d3d9::D3DERR_DEVICELOST);
+  device->Release();
+  object->Release();
+}
+
+TEST_F(DirectXTest, DirectDrawIsInstalledAndWaitsForTheBlank) {
+  test_support::FakeClock clock;
+  ddraw::SetVerticalBlankRate(50);
+  win32::CoInitializeEx(nullptr, win32::COINIT_APARTMENTTHREADED);
+  void* object = nullptr;
+  ASSERT_EQ(win32::CoCreateInstance(ddraw::CLSID_DirectDraw7, nullptr, win32::CLSCTX_ALL, ddraw::IID_IDirectDraw7,
+                                    &object),
+            0);
+  auto* directDraw = static_cast<ddraw::IDirectDraw7*>(object);
+  EXPECT_EQ(directDraw->WaitForVerticalBlank(ddraw::DDWAITVB_BLOCKBEGIN, nullptr), ddraw::DDERR_NOTINITIALIZED);
+  ASSERT_EQ(directDraw->Initialize(nullptr), 0);
+  clock.AdvanceMilliseconds(7);
+  ASSERT_EQ(directDraw->WaitForVerticalBlank(ddraw::DDWAITVB_BLOCKBEGIN, nullptr), 0);
+  win32::LARGE_INTEGER now{};
+  win32::QueryPerformanceCounter(&now);
+  EXPECT_EQ(now.QuadPart % 200'000, 0);  // 20 ms in 100 ns ticks
+  directDraw->Release();
+  directx::SetAvailable(directx::Interface::DirectDraw, false);
+  EXPECT_EQ(win32::CoCreateInstance(ddraw::CLSID_DirectDraw7, nullptr, win32::CLSCTX_ALL, ddraw::IID_IDirectDraw7,
+                                    &object),
+            win32::E_FAIL);
+  win32::CoUninitialize();
+}
+
+}  // namespace

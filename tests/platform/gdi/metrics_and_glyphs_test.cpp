@@ -1,0 +1,186 @@
+// Text metrics and glyph bitmaps of installed faces follow GDI's
+// conventions; every expected value comes from FreeType and the face's
+// tables directly.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/fonts.h"
+#include "tests/platform/gdi/font_dc.h"
+#include "tests/platform/gdi/reference_face.h"
+
+namespace {
+
+using gdi_test::FontDc;
+using gdi_test::kIdentity;
+using gdi_test::ReferenceFace;
+
+struct FaceCase {
+  const char* family;
+  const char16_t* face;
+};
+
+const FaceCase kFaces[] = {{"IPAGothic", u"IPAGothic"}, {"DejaVu Sans", u"DejaVu Sans"}};
+const int kCellHeights[] = {12, 16, 25, 32};
+
+TEST(GdiTextMetrics, APositiveHeightIsTheCellHeightSplitByTheWindowsMetrics) {
+  for (const FaceCase& c : kFaces) {
+    ReferenceFace reference(c.family);
+    ASSERT_TRUE(reference.ok()) << c.family;
+    const double cellUnits = reference.WinAscent() + reference.WinDescent();
+    for (int height : kCellHeights) {
+      SCOPED_TRACE(std::string(c.family) + " " + std::to_string(height));
+      FontDc font(c.face, height);
+      const gdi::TEXTMETRICW tm = font.Metrics();
+      EXPECT_EQ(tm.tmHeight, height);
+      EXPECT_EQ(tm.tmAscent, std::lround(reference.WinAscent() * height / cellUnits));
+      EXPECT_EQ(tm.tmDescent, height - tm.tmAscent);
+      EXPECT_EQ(tm.tmInternalLeading, height - reference.PixelsPerEmForCell(height));
+      EXPECT_EQ(tm.tmWeight, gdi::FW_NORMAL);
+      EXPECT_NE(tm.tmPitchAndFamily & gdi::TMPF_TRUETYPE, 0);
+    }
+  }
+}
+
+TEST(GdiTextMetrics, ANegativeHeightIsTheEmHeight) {
+  for (const FaceCase& c : kFaces) {
+    ReferenceFace reference(c.family);
+    ASSERT_TRUE(reference.ok()) << c.family;
+    FontDc font(c.face, -20);
+    const gdi::TEXTMETRICW tm = font.Metrics();
+    const double unitsPerEm = reference.face()->units_per_EM;
+    EXPECT_EQ(tm.tmAscent, std::lround(reference.WinAscent() * 20 / unitsPerEm)) << c.family;
+    EXPECT_EQ(tm.tmDescent, std::lround(reference.WinDescent() * 20 / unitsPerEm)) << c.family;
+    EXPECT_EQ(tm.tmInternalLeading, tm.tmHeight - 20) << c.family;
+  }
+}
+
+struct FormatCase {
+  gdi::UINT format;
+  int levels;  // 0 for one bit per pixel
+};
+const FormatCase kFormats[] = {
+    {gdi::GGO_BITMAP, 0}, {gdi::GGO_GRAY4_BITMAP, 16}, {gdi::GGO_GRAY8_BITMAP, 64}};
+
+// Unpacks a GDI glyph bitmap into one value per pixel, checking that the
+// padding at the end of each row is blank.
+std::vector<int> Unpack(const std::vector<unsigned char>& buffer, int width, int rows, int levels,
+                        int pitch) {
+  std::vector<int> values;
+  const int used = levels == 0 ? (width + 7) / 8 : width;
+  for (int y = 0; y < rows; ++y) {
+    const unsigned char* row = buffer.data() + y * pitch;
+    for (int x = 0; x < width; ++x) values.push_back(levels == 0 ? (row[x / 8] >> (7 - x % 8)) & 1 : row[x]);
+    for (int x = used; x < pitch; ++x) EXPECT_EQ(row[x], 0) << "padding at row " << y;
+  }
+  return values;
+}
+
+TEST(GdiGlyphOutline, BitmapsHaveAlignedRowsTheBaselineOriginAndTheGreyLevels) {
+  struct GlyphCase {
+    const FaceCase* face;
+    char32_t code;
+  };
+  const GlyphCase glyphs[] = {{&kFaces[0], U'A'}, {&kFaces[0], U'あ'}, {&kFaces[0], U'g'},
+                              {&kFaces[1], U'A'}, {&kFaces[1], U'g'},  {&kFaces[1], U'W'}};
+  for (const GlyphCase& glyph : glyphs) {
+    ReferenceFace reference(glyph.face->family);
+    ASSERT_TRUE(reference.ok());
+    for (int height : {16, 32}) {
+      FontDc font(glyph.face->face, height);
+      const int ppem = reference.PixelsPerEmForCell(height);
+      const unsigned index = FT_Get_Char_Index(reference.face(), glyph.code);
+      for (const FormatCase& format : kFormats) {
+        SCOPED_TRACE(std::string(glyph.face->family) + " U+" + std::to_string(static_cast<int>(glyph.code)) +
+                     " at " + std::to_string(height) + " format " + std::to_string(format.format));
+        const ReferenceFace::Bitmap expected = reference.Render(index, ppem, format.levels != 0);
+        gdi::GLYPHMETRICS metrics{};
+        const gdi::DWORD size =
+            gdi::GetGlyphOutlineW(font.dc(), glyph.code, format.format, &metrics, 0, nullptr, &kIdentity);
+        ASSERT_NE(size, gdi::GDI_ERROR);
+        const int bytesPerRow = format.levels == 0 ? (expected.width + 7) / 8 : expected.width;
+        const int pitch = (bytesPerRow + 3) / 4 * 4;
+        EXPECT_EQ(size, static_cast<gdi::DWORD>(pitch * expected.rows));
+        EXPECT_EQ(metrics.gmBlackBoxX, static_cast<gdi::UINT>(expected.width));
+        EXPECT_EQ(metrics.gmBlackBoxY, static_cast<gdi::UINT>(expected.rows));
+        EXPECT_EQ(metrics.gmptGlyphOrigin.x, expected.left);
+        EXPECT_EQ(metrics.gmptGlyphOrigin.y, expected.top);
+        EXPECT_EQ(metrics.gmCellIncX, expected.advance);
+
+        std::vector<unsigned char> buffer(size, 0xCD);
+        ASSERT_EQ(gdi::GetGlyphOutlineW(font.dc(), glyph.code, format.format, &metrics, size, buffer.data(),
+                                        &kIdentity),
+                  size);
+        const std::vector<int> values = Unpack(buffer, expected.width, expected.rows, format.levels, pitch);
+        int highest = 0;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+          const int coverage = expected.coverage[i];
+          const int want = format.levels == 0
+                               ? (coverage != 0 ? 1 : 0)
+                               : static_cast<int>(std::lround(coverage * format.levels / 255.0));
+          ASSERT_EQ(values[i], want) << "pixel " << i;
+          highest = std::max(highest, values[i]);
+        }
+        // A solid glyph reaches the top level: 2, 17 or 65 levels.
+        EXPECT_EQ(highest, format.levels == 0 ? 1 : format.levels);
+      }
+    }
+  }
+}
+
+TEST(GdiGlyphOutline, AGlyphIndexGivesTheSameBitmapAsItsCharacter) {
+  ReferenceFace reference("IPAGothic");
+  ASSERT_TRUE(reference.ok());
+  FontDc font(u"IPAGothic", 24);
+  const unsigned index = FT_Get_Char_Index(reference.face(), U'漢');
+  gdi::GLYPHMETRICS byCode{};
+  gdi::GLYPHMETRICS byIndex{};
+  const gdi::DWORD size =
+      gdi::GetGlyphOutlineW(font.dc(), U'漢', gdi::GGO_GRAY8_BITMAP, &byCode, 0, nullptr, &kIdentity);
+  std::vector<unsigned char> a(size);
+  std::vector<unsigned char> b(size);
+  gdi::GetGlyphOutlineW(font.dc(), U'漢', gdi::GGO_GRAY8_BITMAP, &byCode, size, a.data(), &kIdentity);
+  EXPECT_EQ(gdi::GetGlyphOutlineW(font.dc(), index, gdi::GGO_GRAY8_BITMAP | gdi::GGO_GLYPH_INDEX, &byIndex,
+                                  size, b.data(), &kIdentity),
+            size);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(byIndex.gmBlackBoxX, byCode.gmBlackBoxX);
+}
+
+TEST(GdiGlyphOutline, ASpaceHasNoBitmapAOneByOneBoxAndItsAdvance) {
+  ReferenceFace reference("DejaVu Sans");
+  ASSERT_TRUE(reference.ok());
+  FontDc font(u"DejaVu Sans", 16);
+  gdi::GLYPHMETRICS metrics{};
+  EXPECT_EQ(gdi::GetGlyphOutlineW(font.dc(), u' ', gdi::GGO_BITMAP, &metrics, 0, nullptr, &kIdentity), 0u);
+  EXPECT_EQ(metrics.gmBlackBoxX, 1u);
+  EXPECT_EQ(metrics.gmBlackBoxY, 1u);
+  const ReferenceFace::Bitmap space =
+      reference.Render(FT_Get_Char_Index(reference.face(), U' '), reference.PixelsPerEmForCell(16), false);
+  EXPECT_EQ(metrics.gmCellIncX, space.advance);
+}
+
+TEST(GdiGlyphOutline, RefusesWhatGdiRefuses) {
+  FontDc font(u"DejaVu Sans", 16);
+  gdi::GLYPHMETRICS metrics{};
+  const gdi::MAT2 doubled = {{0, 2}, {0, 0}, {0, 0}, {0, 2}};
+  EXPECT_EQ(gdi::GetGlyphOutlineW(font.dc(), u'A', gdi::GGO_BITMAP, &metrics, 0, nullptr, &doubled),
+            gdi::GDI_ERROR);
+  EXPECT_EQ(gdi::GetGlyphOutlineW(font.dc(), u'A', gdi::GGO_BITMAP, &metrics, 0, nullptr, nullptr),
+            gdi::GDI_ERROR);
+  EXPECT_EQ(gdi::GetGlyphOutlineW(font.dc(), u'A', 2 /* GGO_NATIVE */, &metrics, 0, nullptr, &kIdentity),
+            gdi::GDI_ERROR);
+  const gdi::DWORD size =
+      gdi::GetGlyphOutlineW(font.dc(), u'A', gdi::GGO_BITMAP, &metrics, 0, nullptr, &kIdentity);
+  std::vector<unsigned char> small(size - 1);
+  EXPECT_EQ(
+      gdi::GetGlyphOutlineW(font.dc(), u'A', gdi::GGO_BITMAP, &metrics, size - 1, small.data(), &kIdentity),
+      gdi::GDI_ERROR);
+  EXPECT_EQ(gdi::GetGlyphOutlineW(nullptr, u'A', gdi::GGO_BITMAP, &metrics, 0, nullptr, &kIdentity),
+            gdi::GDI_ERROR);
+}
+
+}  // namespace
