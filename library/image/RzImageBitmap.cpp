@@ -5,7 +5,7 @@
 
 namespace RuZiv {
 
-int BaseImage_ToBitmapInfo(BaseImage* /*image*/, win32::BITMAPINFO* /*header*/, void** outBits,
+int BaseImage_ToBitmapInfo(BaseImage* /*image*/, gdi::BITMAPINFO* /*header*/, void** outBits,
                            int /*forceCopy*/, int /*forceTrueColour*/) {
   if (outBits != nullptr) *outBits = nullptr;
   return -1;

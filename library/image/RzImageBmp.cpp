@@ -10,8 +10,8 @@
 
 #include "library/image/RzImageBmp_Internal.h"
 #include "library/image/RzPixelBytes.h"
-#include "platform/win32/dib.h"
-#include "platform/win32/dib_rle.h"
+#include "platform/gdi/dib_rle.h"
+#include "platform/gdi/types.h"
 
 namespace RuZiv {
 
@@ -37,7 +37,7 @@ bool ReadHeader(ImageReadStream* stream, BmpHeader* header) {
     const std::size_t rest = ((std::size_t{1} << header->bitCount) - 1) * 4;
     return rest > 0 && ImageStream_Read(stream, header->bytes + kInfoBytes, rest);
   }
-  if (header->compression == win32::BI_BITFIELDS && (header->bitCount == 16 || header->bitCount == 32)) {
+  if (header->compression == gdi::BI_BITFIELDS && (header->bitCount == 16 || header->bitCount == 32)) {
     return ImageStream_Read(stream, header->bytes + kInfoBytes, 8);
   }
   return true;
@@ -66,11 +66,11 @@ bool CreatePaletteImage(const BmpHeader& header, int entries, int height, BaseIm
 }
 
 int DecodeRle(const BmpHeader& header, const BmpData& data, int height, BaseImage* image, int headerOnly) {
-  const int bits = header.compression == win32::BI_RLE8 ? 8 : 4;
+  const int bits = header.compression == gdi::BI_RLE8 ? 8 : 4;
   if (!CreatePaletteImage(header, bits == 8 ? 256 : 16, height, image, headerOnly)) return -1;
   if (headerOnly != 0) return 0;
-  win32::DecodeDibRle(data.bytes, static_cast<std::size_t>(data.size), bits, image->width, height,
-                      image->pixels, static_cast<std::size_t>(image->pitch));
+  gdi::DecodeDibRle(data.bytes, static_cast<std::size_t>(data.size), bits, image->width, height,
+                    image->pixels, static_cast<std::size_t>(image->pitch));
   if (header.height > 0) BaseImage_FlipVertical(image);
   return 0;
 }
@@ -125,13 +125,13 @@ int DecodeDirect(const BmpHeader& header, const BmpData& data, int height, BaseI
 // when it must go through the system.
 bool DirectFormat(const BmpHeader& header, ColorFormat* format) {
   const int bits = header.bitCount;
-  if (header.compression == win32::BI_RGB) {
+  if (header.compression == gdi::BI_RGB) {
     if (bits == 24) return ColorFormat_InitRGB8(format) == 0;
     if (bits == 32) return ColorFormat_InitARGB8(format) == 0;
     if (bits == 16) return ColorFormat_InitX1R5G5B5(format) == 0;
     return false;
   }
-  if (header.compression != win32::BI_BITFIELDS) return false;
+  if (header.compression != gdi::BI_BITFIELDS) return false;
   const Masks m = MasksOf(header);
   if (bits == 32 && m.red == 0xFF000000 && m.green == 0xFF0000 && m.blue == 0xFF00) {
     return ColorFormat_InitMasks(format, 32, m.red, m.green, m.blue, 0, 0, 0, 0) == 0;
@@ -175,9 +175,9 @@ int BaseImage_LoadBmp(ImageReadStream* stream, BaseImage* image, int headerOnly)
 
   const int rows = static_cast<int>(height);
   int result;
-  if (header.compression == win32::BI_RLE8 || header.compression == win32::BI_RLE4) {
+  if (header.compression == gdi::BI_RLE8 || header.compression == gdi::BI_RLE4) {
     result = DecodeRle(header, data, rows, image, headerOnly);
-  } else if (header.compression == win32::BI_RGB &&
+  } else if (header.compression == gdi::BI_RGB &&
              (header.bitCount == 1 || header.bitCount == 4 || header.bitCount == 8)) {
     result = DecodeIndexed(header, data, rows, image, headerOnly);
   } else if (DirectFormat(header, &image->format)) {

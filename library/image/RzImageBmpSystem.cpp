@@ -28,15 +28,15 @@ class DibCanvas {
  public:
   DibCanvas(int width, int height) {
     dc_ = g_WinApi.CreateCompatibleDC(nullptr);
-    win32::BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(win32::BITMAPINFOHEADER);
+    gdi::BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(gdi::BITMAPINFOHEADER);
     info.bmiHeader.biWidth = width;
     info.bmiHeader.biHeight = -height;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = win32::BI_RGB;
+    info.bmiHeader.biCompression = gdi::BI_RGB;
     if (dc_ != nullptr)
-      section_ = g_WinApi.CreateDIBSection(dc_, &info, win32::DIB_RGB_COLORS, &bits_, nullptr, 0);
+      section_ = g_WinApi.CreateDIBSection(dc_, &info, gdi::DIB_RGB_COLORS, &bits_, nullptr, 0);
     if (section_ != nullptr) previous_ = g_WinApi.SelectObject(dc_, section_);
   }
   ~DibCanvas() {
@@ -50,13 +50,13 @@ class DibCanvas {
   DibCanvas& operator=(const DibCanvas&) = delete;
 
   bool ok() const { return section_ != nullptr && bits_ != nullptr; }
-  win32::HDC dc() const { return dc_; }
+  gdi::HDC dc() const { return dc_; }
   const std::uint8_t* bits() const { return static_cast<const std::uint8_t*>(bits_); }
 
  private:
-  win32::HDC dc_ = nullptr;
-  win32::HBITMAP section_ = nullptr;
-  win32::HGDIOBJ previous_ = nullptr;
+  gdi::HDC dc_ = nullptr;
+  gdi::HBITMAP section_ = nullptr;
+  gdi::HGDIOBJ previous_ = nullptr;
   void* bits_ = nullptr;
 };
 
@@ -73,12 +73,12 @@ int Bmp_DecodeThroughSystem(const BmpHeader& header, const BmpData& data, BaseIm
   // The header copy keeps its colour table or masks right behind the
   // 40 bytes, whatever size the file's header declared.
   BmpHeader drawn = header;
-  win32::BITMAPINFO* info = reinterpret_cast<win32::BITMAPINFO*>(drawn.bytes);
-  info->bmiHeader.biSize = sizeof(win32::BITMAPINFOHEADER);
+  gdi::BITMAPINFO* info = reinterpret_cast<gdi::BITMAPINFO*>(drawn.bytes);
+  info->bmiHeader.biSize = sizeof(gdi::BITMAPINFOHEADER);
   // Run-length data never comes here, and embedded JPEG or PNG data is for
   // printers: only plain rows or bit fields can be drawn, and all their rows
   // must be there.
-  if (header.compression != win32::BI_RGB && header.compression != win32::BI_BITFIELDS) {
+  if (header.compression != gdi::BI_RGB && header.compression != gdi::BI_BITFIELDS) {
     return ImageDecoder_Damaged("BMP");
   }
   if (data.size < Bmp_SourcePitch(width, header.bitCount) * height) return ImageDecoder_Damaged("BMP");
@@ -93,8 +93,8 @@ int Bmp_DecodeThroughSystem(const BmpHeader& header, const BmpData& data, BaseIm
     return -1;
   }
   const int drawnLines = g_WinApi.SetDIBitsToDevice(
-      canvas.dc(), 0, 0, static_cast<win32::DWORD>(width), static_cast<win32::DWORD>(height), 0, 0, 0,
-      static_cast<win32::UINT>(height), data.bytes, info, win32::DIB_RGB_COLORS);
+      canvas.dc(), 0, 0, static_cast<gdi::DWORD>(width), static_cast<gdi::DWORD>(height), 0, 0, 0,
+      static_cast<gdi::UINT>(height), data.bytes, info, gdi::DIB_RGB_COLORS);
   if (drawnLines == 0) return ImageDecoder_Damaged("BMP");
 
   const std::int64_t pitch = (std::int64_t{width} * 3 + 3) / 4 * 4;

@@ -87,10 +87,10 @@ int Premultiply(const ImageLoadSettings* settings, int keepColorKey, BaseImage* 
   return KeyTransparentColor(image, settings->transparentColor);
 }
 
-int ToBitmap(BaseImage* image, win32::BITMAPINFO** outBitmapInfo, void** outBits) {
+int ToBitmap(BaseImage* image, gdi::BITMAPINFO** outBitmapInfo, void** outBits) {
   if (BaseImage_EnsurePlain(image) != 0) return -1;
-  auto* header = static_cast<win32::BITMAPINFO*>(
-      Memory_AllocZeroed(sizeof(win32::BITMAPINFOHEADER) + 256 * sizeof(win32::RGBQUAD), __FILE__, __LINE__));
+  auto* header = static_cast<gdi::BITMAPINFO*>(
+      Memory_AllocZeroed(sizeof(gdi::BITMAPINFOHEADER) + 256 * sizeof(gdi::RGBQUAD), __FILE__, __LINE__));
   if (header == nullptr) return -1;
   const int result = BaseImage_ToBitmapInfo(image, header, outBits, 0, 0);
   if (result < 0) {
@@ -134,7 +134,7 @@ int BaseImage_Decode(const ImageLoadSettings* settings, ImageReadStream* stream,
 
 int BaseImage_LoadCore(const ImageLoadSettings* settings, const char16_t* path, const void* fileImage,
                        std::int32_t fileImageSize, int fromMemory, int wantDib, int mirror, int keepColorKey,
-                       BaseImage* outImage, win32::BITMAPINFO** outBitmapInfo, void** outBits) {
+                       BaseImage* outImage, gdi::BITMAPINFO** outBitmapInfo, void** outBits) {
   FileBytes bytes;
   if (fromMemory != 0) {
     if (fileImage == nullptr || fileImageSize < 0) return -1;
@@ -164,7 +164,7 @@ int BaseImage_LoadCore(const ImageLoadSettings* settings, const char16_t* path, 
 
 int BaseImage_LoadWithDefaults(const char16_t* path, const void* fileImage, std::int32_t fileImageSize,
                                int fromMemory, int wantDib, int mirror, int keepColorKey, BaseImage* outImage,
-                               win32::BITMAPINFO** outBitmapInfo, void** outBits) {
+                               gdi::BITMAPINFO** outBitmapInfo, void** outBits) {
   ImageLoadSettings settings;
   BaseImage_InitLoadSettings(&settings, 0);
   return BaseImage_LoadCore(&settings, path, fileImage, fileImageSize, fromMemory, wantDib, mirror,

@@ -15,7 +15,7 @@
 #include "library/file/RzStream.h"
 #include "library/image/RzBaseImage.h"
 #include "library/image/RzImageDecoder.h"
-#include "platform/win32/dib.h"
+#include "platform/gdi/types.h"
 
 namespace RuZiv {
 
@@ -54,11 +54,11 @@ int BaseImage_Decode(const ImageLoadSettings* settings, ImageReadStream* stream,
 // freed with Memory_Free. outImage is untouched on failure.
 int BaseImage_LoadCore(const ImageLoadSettings* settings, const char16_t* path, const void* fileImage,
                        std::int32_t fileImageSize, int fromMemory, int wantDib, int mirror, int keepColorKey,
-                       BaseImage* outImage, win32::BITMAPINFO** outBitmapInfo, void** outBits);
+                       BaseImage* outImage, gdi::BITMAPINFO** outBitmapInfo, void** outBits);
 // BaseImage_LoadCore with freshly initialised settings (header-only 0).
 int BaseImage_LoadWithDefaults(const char16_t* path, const void* fileImage, std::int32_t fileImageSize,
                                int fromMemory, int wantDib, int mirror, int keepColorKey, BaseImage* outImage,
-                               win32::BITMAPINFO** outBitmapInfo, void** outBits);
+                               gdi::BITMAPINFO** outBitmapInfo, void** outBits);
 
 // Where an image source's alpha image comes from.
 inline constexpr int kAlphaFromFileName = 0;

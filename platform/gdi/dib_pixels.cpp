@@ -1,10 +1,10 @@
-#include "platform/win32/dib_pixels.h"
+#include "platform/gdi/dib_pixels.h"
 
 #include <cstddef>
 
-#include "platform/win32/dib_rle.h"
+#include "platform/gdi/dib_rle.h"
 
-namespace win32 {
+namespace gdi {
 namespace {
 
 constexpr std::int64_t kMaxPixels = std::int64_t{1} << 28;
@@ -138,4 +138,4 @@ bool ReadDibPixels(const BITMAPINFO* info, const void* bits, std::vector<std::ui
   return true;
 }
 
-}  // namespace win32
+}  // namespace gdi

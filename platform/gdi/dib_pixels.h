@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/win32/dib.h"
+#include "platform/gdi/types.h"
 
-namespace win32 {
+namespace gdi {
 
 // Supported: 1, 4 and 8 bits with a colour table (biClrUsed entries, or
 // 2^bits when it is 0 or larger; indices past the table are black), RLE8
@@ -21,4 +21,4 @@ namespace win32 {
 // there. False for any other header or a size above 2^28 pixels.
 bool ReadDibPixels(const BITMAPINFO* info, const void* bits, std::vector<std::uint32_t>* pixels);
 
-}  // namespace win32
+}  // namespace gdi

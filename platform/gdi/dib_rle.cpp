@@ -1,6 +1,6 @@
-#include "platform/win32/dib_rle.h"
+#include "platform/gdi/dib_rle.h"
 
-namespace win32 {
+namespace gdi {
 namespace {
 
 class RleWriter {
@@ -71,4 +71,4 @@ void DecodeDibRle(const std::uint8_t* data, std::size_t size, int bitsPerIndex, 
   }
 }
 
-}  // namespace win32
+}  // namespace gdi

@@ -15,10 +15,10 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace win32 {
+namespace gdi {
 
 // bitsPerIndex is 8 or 4.
 void DecodeDibRle(const std::uint8_t* data, std::size_t size, int bitsPerIndex, int width, int height,
                   std::uint8_t* indices, std::size_t pitch);
 
-}  // namespace win32
+}  // namespace gdi

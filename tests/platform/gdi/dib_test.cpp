@@ -1,18 +1,24 @@
 // The DIB stand-ins: memory contexts, sections, and drawing DIBs of every
-// supported depth and compression into a 24-bit top-down section.
+// supported depth and compression into a section.
 
-#include "platform/win32/dib.h"
+#include "platform/gdi/dib.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
+#include <map>
+#include <utility>
 #include <vector>
 
-#include "platform/win32/dib_rle.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/dib_rle.h"
 
 namespace {
 
-using namespace win32;
+using namespace gdi;
+using win32::FALSE;
+using win32::TRUE;
 
 // A BITMAPINFO with room for a colour table or masks after the header.
 struct Info {
@@ -139,12 +145,12 @@ TEST(Dib, UnsupportedHeadersAndBandsDrawNothing) {
   Info target(2, 2, 24, BI_RGB);
   void* bits = nullptr;
   HBITMAP section = CreateDIBSection(dc, target.get(), DIB_RGB_COLORS, &bits, nullptr, 0);
-  SelectObject(dc, section);
+  HGDIOBJ previous = SelectObject(dc, section);
   Info source(2, 2, 24, BI_RGB);
   const std::vector<std::uint8_t> data(16, 0xFF);
   EXPECT_EQ(SetDIBitsToDevice(dc, 0, 0, 2, 2, 0, 0, 1, 1, data.data(), source.get(), DIB_RGB_COLORS), 0);
   EXPECT_EQ(DeleteObject(section), FALSE);
-  SelectObject(dc, nullptr);
+  SelectObject(dc, previous);
   EXPECT_EQ(DeleteObject(section), TRUE);
   EXPECT_EQ(DeleteDC(dc), TRUE);
   EXPECT_EQ(DeleteDC(dc), FALSE);
@@ -163,12 +169,132 @@ TEST(Dib, SectionsDescribeThemselves) {
   EXPECT_EQ(bitmap.bmBitsPixel, 24);
   EXPECT_EQ(bitmap.bmBits, bits);
   EXPECT_EQ(GetObjectA(section, 4, &bitmap), 0);
+  // Palette depths make sections too; other depths and compressed rows do not.
   Info palette(5, 3, 8, BI_RGB);
-  EXPECT_EQ(CreateDIBSection(dc, palette.get(), DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
+  HBITMAP indexed = CreateDIBSection(dc, palette.get(), DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(indexed, nullptr);
+  EXPECT_EQ(GetObjectA(indexed, sizeof bitmap, &bitmap), static_cast<int>(sizeof bitmap));
+  EXPECT_EQ(bitmap.bmBitsPixel, 8);
+  EXPECT_EQ(bitmap.bmWidthBytes, 8);
+  EXPECT_EQ(DeleteObject(indexed), TRUE);
+  Info two(5, 3, 2, BI_RGB);
+  EXPECT_EQ(CreateDIBSection(dc, two.get(), DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
+  EXPECT_EQ(bits, nullptr);
+  Info rle(5, 3, 8, BI_RLE8);
+  EXPECT_EQ(CreateDIBSection(dc, rle.get(), DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
   EXPECT_EQ(bits, nullptr);
   EXPECT_EQ(DeleteObject(section), TRUE);
   EXPECT_EQ(GetObjectA(section, sizeof bitmap, &bitmap), 0);
   DeleteDC(dc);
+}
+
+TEST(Dib, DrawsIntoA32BitBottomUpSectionClippedToIt) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  Info target(3, 3, 32, BI_RGB);
+  void* bits = nullptr;
+  HBITMAP section = CreateDIBSection(dc, target.get(), DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(section, nullptr);
+  std::memset(bits, 0xEE, 3 * 3 * 4);
+  HGDIOBJ previous = SelectObject(dc, section);
+  // 2 x 2, 24 bits, top-down: 0x010203 0x040506 / 0x070809 0x0A0B0C.
+  Info source(2, -2, 24, BI_RGB);
+  const std::vector<std::uint8_t> data = {3, 2, 1, 6, 5, 4, 0, 0, 9, 8, 7, 12, 11, 10, 0, 0};
+  EXPECT_EQ(SetDIBitsToDevice(dc, 2, 1, 2, 2, 0, 0, 0, 2, data.data(), source.get(), DIB_RGB_COLORS), 2);
+  EXPECT_EQ(SetDIBitsToDevice(dc, -1, -1, 2, 2, 0, 0, 0, 2, data.data(), source.get(), DIB_RGB_COLORS), 2);
+  SelectObject(dc, previous);
+
+  // Where each source pixel lands, (x, y) from the top; the rest is clipped.
+  const std::map<std::pair<int, int>, std::uint32_t> drawn = {
+      {{2, 1}, 0x010203}, {{2, 2}, 0x070809}, {{0, 0}, 0x0A0B0C}};
+  const auto* memory = static_cast<const std::uint8_t*>(bits);
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 3; ++x) {
+      // Bottom-up: the top row is the last in memory. The fourth byte is
+      // not drawn.
+      const std::uint8_t* pixel = memory + (2 - y) * 12 + x * 4;
+      const auto found = drawn.find({x, y});
+      const std::uint32_t rgb = found != drawn.end() ? found->second : 0xEEEEEE;
+      EXPECT_EQ(pixel[0], rgb & 0xFF) << x << "," << y;
+      EXPECT_EQ(pixel[1], (rgb >> 8) & 0xFF) << x << "," << y;
+      EXPECT_EQ(pixel[2], rgb >> 16) << x << "," << y;
+      EXPECT_EQ(pixel[3], 0xEE) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(DeleteObject(section), TRUE);
+  EXPECT_EQ(DeleteDC(dc), TRUE);
+}
+
+TEST(Dib, OnlySectionsOf24Or32BitsAreDrawnInto) {
+  Info source(1, 1, 24, BI_RGB);
+  const std::vector<std::uint8_t> data = {1, 2, 3, 0};
+  HDC dc = CreateCompatibleDC(nullptr);
+  // A new context holds the 1 x 1 one-bit stock bitmap.
+  EXPECT_EQ(SetDIBitsToDevice(dc, 0, 0, 1, 1, 0, 0, 0, 1, data.data(), source.get(), DIB_RGB_COLORS), 0);
+  for (const int depth : {1, 4, 8, 16}) {
+    Info target(1, 1, depth, BI_RGB);
+    void* bits = nullptr;
+    HBITMAP section = CreateDIBSection(dc, target.get(), DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(section, nullptr) << depth;
+    HGDIOBJ previous = SelectObject(dc, section);
+    EXPECT_EQ(SetDIBitsToDevice(dc, 0, 0, 1, 1, 0, 0, 0, 1, data.data(), source.get(), DIB_RGB_COLORS), 0)
+        << depth;
+    EXPECT_EQ(static_cast<const std::uint8_t*>(bits)[0], 0) << depth;
+    SelectObject(dc, previous);
+    EXPECT_EQ(DeleteObject(section), TRUE);
+  }
+  EXPECT_EQ(DeleteDC(dc), TRUE);
+  EXPECT_EQ(SetDIBitsToDevice(dc, 0, 0, 1, 1, 0, 0, 0, 1, data.data(), source.get(), DIB_RGB_COLORS), 0);
+}
+
+TEST(Dib, SectionSizesEitherLimitAdmits) {
+  struct Case {
+    LONG width;
+    LONG height;
+    int bits;
+    bool made;
+  };
+  const Case cases[] = {
+      {32768, 2, 32, true},       // sides within 32768
+      {40000, 1, 24, true},       // a longer side, few bytes
+      {1, -40000, 24, true},      // the same, top-down
+      {65536, 32768, 24, false},  // both limits passed
+      {1, INT_MIN, 24, false},    // top-down rows whose count no int holds
+      {0, 1, 24, false},          // no width
+      {1, 0, 24, false},          // no height
+  };
+  HDC dc = CreateCompatibleDC(nullptr);
+  for (const Case& c : cases) {
+    Info info(c.width, c.height, c.bits, BI_RGB);
+    void* bits = nullptr;
+    HBITMAP section = CreateDIBSection(dc, info.get(), DIB_RGB_COLORS, &bits, nullptr, 0);
+    EXPECT_EQ(section != nullptr, c.made) << c.width << " x " << c.height;
+    EXPECT_EQ(bits != nullptr, c.made) << c.width << " x " << c.height;
+    if (section != nullptr) {
+      EXPECT_EQ(DeleteObject(section), TRUE);
+    }
+  }
+  EXPECT_EQ(DeleteDC(dc), TRUE);
+}
+
+TEST(Dib, ASectionSelectedAnywhereStaysUntilReleased) {
+  HDC first = CreateCompatibleDC(nullptr);
+  HDC second = CreateCompatibleDC(nullptr);
+  Info info(2, 2, 24, BI_RGB);
+  void* bits = nullptr;
+  HBITMAP section = CreateDIBSection(first, info.get(), DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ stock = SelectObject(first, section);
+  SelectObject(second, section);
+  SelectObject(first, stock);
+  EXPECT_EQ(DeleteObject(section), FALSE);  // still in the second context
+  // Deleting the context releases what it holds, as the BMP decoder
+  // deletes its context before the section.
+  EXPECT_EQ(DeleteDC(second), TRUE);
+  EXPECT_EQ(DeleteObject(section), TRUE);
+  // The stock bitmap stays whatever holds it.
+  EXPECT_EQ(DeleteObject(stock), TRUE);
+  BITMAP bitmap{};
+  EXPECT_EQ(GetObjectA(stock, sizeof bitmap, &bitmap), static_cast<int>(sizeof bitmap));
+  EXPECT_EQ(DeleteDC(first), TRUE);
 }
 
 }  // namespace
