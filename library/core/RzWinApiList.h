@@ -199,6 +199,7 @@
   RZ_WINAPI_FUNCTION(EnumFontFamiliesExW)                     \
   RZ_WINAPI_FUNCTION(AddFontResourceExW)                      \
   RZ_WINAPI_FUNCTION(RemoveFontResourceExW)                   \
+  RZ_WINAPI_FUNCTION(SetDIBitsToDevice)                       \
   RZ_WINAPI_MODULE(advapi32, "advapi32.dll")                  \
   RZ_WINAPI_MODULE(shell32, "shell32.dll")                    \
   RZ_WINAPI_FUNCTION(DragAcceptFiles)                         \

@@ -8,6 +8,7 @@
 
 #include "platform/mmdevice/mmdevice.h"
 #include "platform/gdi/dc.h"
+#include "platform/gdi/dib.h"
 #include "platform/gdi/fonts.h"
 #include "platform/gdi/uniscribe.h"
 #include "platform/win32/clock.h"
@@ -250,6 +251,7 @@ using TextOutW = decltype(&gdi::TextOutW);
 using EnumFontFamiliesExW = decltype(&gdi::EnumFontFamiliesExW);
 using AddFontResourceExW = decltype(&gdi::AddFontResourceExW);
 using RemoveFontResourceExW = decltype(&gdi::RemoveFontResourceExW);
+using SetDIBitsToDevice = decltype(&gdi::SetDIBitsToDevice);
 
 // usp10.dll
 using ScriptItemize = decltype(&gdi::ScriptItemize);

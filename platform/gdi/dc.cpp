@@ -1,5 +1,6 @@
 #include "platform/gdi/dc.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "platform/gdi/objects.h"
@@ -8,12 +9,20 @@
 namespace gdi {
 namespace {
 
-constexpr int kMaxDibSide = 1 << 15;
+// A section is made when either limit admits it: sides of up to 32768
+// pixels, or pixels that take at most 2 GiB (so a row's bytes fit an int).
+constexpr std::int64_t kMaxDibSide = 1 << 15;
+constexpr std::int64_t kMaxDibBytes = 0x7FFFFFFF;
 
 std::shared_ptr<DeviceContextObject> ContextOf(HDC dc) { return FindObjectOf<DeviceContextObject>(dc); }
 
 bool ValidBitsPerPixel(int bits) {
   return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}
+
+bool ValidDibSize(std::int64_t width, std::int64_t height, std::int64_t pitch) {
+  if (width <= 0 || height <= 0) return false;
+  return (width <= kMaxDibSide && height <= kMaxDibSide) || pitch * height <= kMaxDibBytes;
 }
 
 BITMAP BitmapRecord(BitmapObject& bitmap) {
@@ -34,14 +43,18 @@ HDC CreateCompatibleDC(HDC /*dc*/) {
   context->selectedFont = FindObjectOf<FontObject>(context->font);
   context->bitmap = StockBitmap();
   context->selectedBitmap = FindObjectOf<BitmapObject>(context->bitmap);
+  ++context->selectedBitmap->selections;
   return static_cast<HDC>(RegisterObject(std::move(context)));
 }
 
 BOOL DeleteDC(HDC dc) {
   // gdi32 has one DeleteDC for every kind of device context: the display
   // contexts of CreateDCA belong to the win32 display stand-ins.
-  if (ContextOf(dc) == nullptr) return win32::DeleteDC(dc);
-  return UnregisterObject(dc) ? 1 : 0;
+  const auto context = ContextOf(dc);
+  if (context == nullptr) return win32::DeleteDC(dc);
+  if (!UnregisterObject(dc)) return 0;
+  --context->selectedBitmap->selections;
+  return 1;
 }
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
@@ -55,6 +68,8 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
   }
   if (auto bitmap = FindObjectOf<BitmapObject>(object); bitmap != nullptr) {
     HGDIOBJ previous = context->bitmap;
+    ++bitmap->selections;
+    --context->selectedBitmap->selections;
     context->bitmap = object;
     context->selectedBitmap = std::move(bitmap);
     return previous;
@@ -65,7 +80,10 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
 BOOL DeleteObject(HGDIOBJ object) {
   const auto found = FindObject(object);
   if (found == nullptr || ContextOf(static_cast<HDC>(object)) != nullptr) return 0;
-  UnregisterObject(object);  // a stock object stays
+  if (IsStockObject(object)) return 1;  // it stays
+  const auto bitmap = std::dynamic_pointer_cast<BitmapObject>(found);
+  if (bitmap != nullptr && bitmap->selections > 0) return 0;
+  UnregisterObject(object);
   return 1;
 }
 
@@ -96,16 +114,16 @@ HBITMAP CreateDIBSection(HDC /*dc*/, const BITMAPINFO* info, UINT usage, void** 
   if (bits != nullptr) *bits = nullptr;
   if (info == nullptr || usage != DIB_RGB_COLORS || section != nullptr) return nullptr;
   const BITMAPINFOHEADER& header = info->bmiHeader;
-  const int height = header.biHeight < 0 ? -header.biHeight : header.biHeight;
+  const std::int64_t height = header.biHeight < 0 ? -std::int64_t{header.biHeight} : header.biHeight;
+  const std::int64_t pitch = (std::int64_t{header.biWidth} * header.biBitCount + 31) / 32 * 4;
   if (header.biSize < sizeof(BITMAPINFOHEADER) || header.biCompression != BI_RGB ||
-      !ValidBitsPerPixel(header.biBitCount) || header.biWidth <= 0 || header.biWidth > kMaxDibSide ||
-      height <= 0 || height > kMaxDibSide)
+      !ValidBitsPerPixel(header.biBitCount) || !ValidDibSize(header.biWidth, height, pitch))
     return nullptr;
   auto bitmap = std::make_shared<BitmapObject>();
   bitmap->width = header.biWidth;
-  bitmap->height = height;
+  bitmap->height = static_cast<int>(height);
   bitmap->bitsPerPixel = header.biBitCount;
-  bitmap->pitch = (header.biWidth * header.biBitCount + 31) / 32 * 4;
+  bitmap->pitch = static_cast<int>(pitch);
   bitmap->topDown = header.biHeight < 0;
   if (header.biBitCount <= 8) {
     const std::size_t full = std::size_t{1} << header.biBitCount;

@@ -49,6 +49,12 @@ std::shared_ptr<GdiObject> FindObject(HGDIOBJ handle) {
   return found != table.objects.end() ? found->second : nullptr;
 }
 
+bool IsStockObject(HGDIOBJ handle) {
+  ObjectTable& table = TheTable();
+  std::lock_guard lock(table.mutex);
+  return table.stock.count(handle) != 0;
+}
+
 HGDIOBJ StockFont() {
   static HGDIOBJ handle = [] {
     auto font = std::make_shared<FontObject>();

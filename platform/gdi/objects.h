@@ -2,8 +2,10 @@
 // The GDI objects behind the handles: fonts, DIB sections and memory
 // device contexts. A handle is valid from its creation to its deletion; a
 // call with any other value fails instead of touching memory. A device
-// context keeps the objects selected into it alive.
+// context keeps the font selected into it alive; a bitmap selected into a
+// device context cannot be deleted, as in GDI.
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -28,6 +30,9 @@ struct BitmapObject : GdiObject {
   bool topDown = false;
   std::vector<RGBQUAD> palette;
   std::vector<unsigned char> bits;
+  // The memory device contexts it is selected into; while any, it cannot
+  // be deleted.
+  std::atomic<int> selections = 0;
   // The row at y (0 = top of the picture).
   unsigned char* Row(int y) {
     return bits.data() + static_cast<std::size_t>(topDown ? y : height - 1 - y) * pitch;
@@ -49,6 +54,7 @@ HGDIOBJ RegisterObject(std::shared_ptr<GdiObject> object);
 // Forgets the handle; false when it was not registered or is a stock object.
 bool UnregisterObject(HGDIOBJ handle);
 std::shared_ptr<GdiObject> FindObject(HGDIOBJ handle);
+bool IsStockObject(HGDIOBJ handle);
 
 template <typename T>
 std::shared_ptr<T> FindObjectOf(HGDIOBJ handle) {

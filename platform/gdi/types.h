@@ -1,6 +1,6 @@
 #pragma once
-// The records, handles and constants of the GDI text and Uniscribe calls
-// that the fonts make, with the Windows layouts and values.
+// The records, handles and constants of the GDI text, device-context, DIB
+// and Uniscribe calls, with the Windows layouts and values.
 
 #include <cstdint>
 
@@ -197,6 +197,9 @@ inline constexpr int TRANSPARENT = 1;
 inline constexpr int OPAQUE = 2;
 
 inline constexpr DWORD BI_RGB = 0;
+inline constexpr DWORD BI_RLE8 = 1;
+inline constexpr DWORD BI_RLE4 = 2;
+inline constexpr DWORD BI_BITFIELDS = 3;
 inline constexpr UINT DIB_RGB_COLORS = 0;
 
 struct RGBQUAD {
@@ -206,22 +209,27 @@ struct RGBQUAD {
   BYTE rgbReserved;
 };
 
+// 40 bytes, laid out as on Windows.
 struct BITMAPINFOHEADER {
   DWORD biSize;
   LONG biWidth;
+  // Negative: rows stored top-down.
   LONG biHeight;
   WORD biPlanes;
   WORD biBitCount;
   DWORD biCompression;
+  // Run-length data: the number of data bytes.
   DWORD biSizeImage;
   LONG biXPelsPerMeter;
   LONG biYPelsPerMeter;
+  // Colour-table entries; 0 means 2^biBitCount.
   DWORD biClrUsed;
   DWORD biClrImportant;
 };
 static_assert(sizeof(BITMAPINFOHEADER) == 40);
 
-// The palette follows the header; bmiColors has as many entries as the
+// The palette (or, for BI_BITFIELDS, the red, green and blue masks)
+// follows the header; callers allocate room for as many entries as the
 // bitmap uses.
 struct BITMAPINFO {
   BITMAPINFOHEADER bmiHeader;

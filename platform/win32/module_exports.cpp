@@ -9,6 +9,7 @@
 #include "platform/directx/ddraw.h"
 #include "platform/directx/dxgi.h"
 #include "platform/gdi/dc.h"
+#include "platform/gdi/dib.h"
 #include "platform/gdi/fonts.h"
 #include "platform/gdi/uniscribe.h"
 #include "platform/mmdevice/mmdevice.h"
@@ -228,6 +229,7 @@ const std::vector<BuiltInModule>& BuiltInModules() {
            NAMESPACE_EXPORT(gdi, EnumFontFamiliesExW),
            NAMESPACE_EXPORT(gdi, AddFontResourceExW),
            NAMESPACE_EXPORT(gdi, RemoveFontResourceExW),
+           NAMESPACE_EXPORT(gdi, SetDIBitsToDevice),
        }},
       {"usp10.dll", {NAMESPACE_EXPORT(gdi, ScriptItemize), NAMESPACE_EXPORT(gdi, ScriptShape), NAMESPACE_EXPORT(gdi, ScriptFreeCache)}},
       {"shell32.dll", {EXPORT(DragAcceptFiles)}},
