@@ -15,7 +15,7 @@ endfunction()
 
 # project_library(NAME SOURCES... [DEPENDS targets...])
 # One static library per subsystem folder. Everything includes from the
-# project root: #include "platform/win32/files.h".
+# project root: #include "platform/win32/files/files.h".
 function(project_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})

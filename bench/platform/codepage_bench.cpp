@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "platform/win32/codepage.h"
+#include "platform/win32/system/codepage.h"
 
 namespace {
 

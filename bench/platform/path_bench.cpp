@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/win32/path.h"
+#include "platform/win32/files/path.h"
 
 namespace {
 

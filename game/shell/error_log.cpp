@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "platform/win32/files.h"
-#include "platform/win32/text_file.h"
+#include "platform/win32/files/files.h"
+#include "platform/win32/files/text_file.h"
 
 namespace {
 

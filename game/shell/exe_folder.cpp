@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/win32/files.h"
-#include "platform/win32/path.h"
+#include "platform/win32/files/files.h"
+#include "platform/win32/files/path.h"
 
 std::string GetExeFolder() {
   constexpr std::size_t kLongestPath = 32768;

@@ -1,6 +1,6 @@
 #include "game/shell/game_random.h"
 
-#include "platform/win32/clock.h"
+#include "platform/win32/system/clock.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 
 #include <cstring>
 
-#include "library/core/RzASyncLoad.h"
-#include "library/core/RzChar.h"
-#include "library/core/RzMemory.h"
-#include "library/core/RzSystem.h"
-#include "library/core/RzText.h"
-#include "library/core/RzWindow.h"
+#include "library/core/threads/RzASyncLoad.h"
+#include "library/core/text/RzChar.h"
+#include "library/core/memory/RzMemory.h"
+#include "library/core/system/RzSystem.h"
+#include "library/core/text/RzText.h"
+#include "library/core/window/RzWindow.h"
 #include "library/font/RzFont_Internal.h"
 #include "library/graphics/RzGraphicsScreen.h"
 

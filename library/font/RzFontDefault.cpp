@@ -1,10 +1,10 @@
 // The default font: the parameters the game sets, and the font that the
 // handle -2 names, rebuilt whenever a parameter differs from it.
 
-#include "library/core/RzChar.h"
-#include "library/core/RzMemory.h"
-#include "library/core/RzText.h"
-#include "library/core/RzWindow.h"
+#include "library/core/text/RzChar.h"
+#include "library/core/memory/RzMemory.h"
+#include "library/core/text/RzText.h"
+#include "library/core/window/RzWindow.h"
 #include "library/font/RzFontFallback.h"
 #include "library/font/RzFont_Internal.h"
 

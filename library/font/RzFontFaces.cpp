@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "library/core/RzChar.h"
-#include "library/core/RzMemory.h"
-#include "library/core/RzText.h"
+#include "library/core/text/RzChar.h"
+#include "library/core/memory/RzMemory.h"
+#include "library/core/text/RzText.h"
 #include "library/font/RzFontWinApi.h"
 #include "library/font/RzFont_Internal.h"
 

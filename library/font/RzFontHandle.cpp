@@ -1,10 +1,10 @@
 // Font handles: the lookup every call makes, the creation settings, the
 // per-handle settings, image glyphs and the handle type's callbacks.
 
-#include "library/core/RzASyncLoad.h"
-#include "library/core/RzChar.h"
-#include "library/core/RzMemory.h"
-#include "library/core/RzText.h"
+#include "library/core/threads/RzASyncLoad.h"
+#include "library/core/text/RzChar.h"
+#include "library/core/memory/RzMemory.h"
+#include "library/core/text/RzText.h"
 #include "library/font/RzFont_Internal.h"
 #include "library/graphics/RzGraphicsGraph.h"
 

@@ -3,11 +3,11 @@
 
 #include <cstring>
 
-#include "library/core/RzChar.h"
-#include "library/core/RzLog.h"
-#include "library/core/RzMemory.h"
-#include "library/core/RzText.h"
-#include "library/core/RzWindow.h"
+#include "library/core/text/RzChar.h"
+#include "library/core/log/RzLog.h"
+#include "library/core/memory/RzMemory.h"
+#include "library/core/text/RzText.h"
+#include "library/core/window/RzWindow.h"
 #include "library/font/RzFontFallback.h"
 #include "library/font/RzFont_Internal.h"
 

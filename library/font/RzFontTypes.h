@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "library/core/RzHandle.h"
+#include "library/core/handles/RzHandle.h"
 #include "platform/gdi/types.h"
 
 namespace RuZiv {

@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "library/core/RzLog.h"
-#include "library/core/RzMemory.h"
-#include "library/core/RzText.h"
-#include "library/core/RzWindow.h"
+#include "library/core/log/RzLog.h"
+#include "library/core/memory/RzMemory.h"
+#include "library/core/text/RzText.h"
+#include "library/core/window/RzWindow.h"
 #include "library/font/RzFontWinApi.h"
 #include "library/font/RzFont_Internal.h"
 

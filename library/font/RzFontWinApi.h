@@ -5,7 +5,7 @@
 // function when its slot is bound and otherwise fails as the function
 // fails (null, 0, GDI_ERROR; -1 for the enumeration), without a fallback.
 
-#include "library/core/RzWinApi.h"
+#include "library/core/winapi/RzWinApi.h"
 
 namespace RuZiv {
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "library/core/RzLog.h"
-#include "library/core/RzWinApi.h"
+#include "library/core/log/RzLog.h"
+#include "library/core/winapi/RzWinApi.h"
 #include "library/graphics/RzGraphicsScreen.h"
 
 namespace RuZiv {

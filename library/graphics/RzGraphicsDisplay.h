@@ -4,7 +4,7 @@
 // modes it offers. Built once, on first use, and kept until the graphics
 // system ends; monitor changes during the run are not seen.
 
-#include "platform/win32/window_types.h"
+#include "platform/win32/windows/window_types.h"
 
 namespace RuZiv {
 

@@ -1,9 +1,9 @@
 // The software path's full-screen display-mode change and the refresh-rate
 // query.
 
-#include "library/core/RzLog.h"
-#include "library/core/RzWinApi.h"
-#include "library/core/RzWindow.h"
+#include "library/core/log/RzLog.h"
+#include "library/core/winapi/RzWinApi.h"
+#include "library/core/window/RzWindow.h"
 #include "library/graphics/RzGraphicsDisplay.h"
 #include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsScreen.h"

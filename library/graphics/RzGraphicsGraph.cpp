@@ -1,6 +1,6 @@
 #include "library/graphics/RzGraphicsGraph.h"
 
-#include "library/core/RzHandle.h"
+#include "library/core/handles/RzHandle.h"
 #include "library/graphics/RzGraphicsLife.h"
 #include "library/graphics/RzGraphicsScreen.h"
 

@@ -12,7 +12,7 @@
 // are written out in RzGraphicsHardwareOps.h.
 
 #include "library/graphics/RzGraphicsRecords.h"
-#include "platform/win32/window_types.h"
+#include "platform/win32/windows/window_types.h"
 
 #define RZ_HARDWARE_OPS(OP)                                                                                    \
   /* state and capabilities */                                                                                \

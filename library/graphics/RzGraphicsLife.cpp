@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "library/core/RzCallTrace.h"
+#include "library/core/system/RzCallTrace.h"
 
 namespace RuZiv {
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "library/core/RzMemory.h"
+#include "library/core/memory/RzMemory.h"
 
 namespace RuZiv {
 

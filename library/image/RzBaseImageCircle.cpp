@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "library/core/RzMemory.h"
+#include "library/core/memory/RzMemory.h"
 #include "library/image/RzBaseImage_Internal.h"
 #include "library/image/RzPixelBytes.h"
 

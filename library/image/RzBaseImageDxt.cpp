@@ -6,7 +6,7 @@
 // the new buffer is defined, and each row of blocks is read from where it
 // is stored.
 
-#include "library/core/RzMemory.h"
+#include "library/core/memory/RzMemory.h"
 #include "library/image/RzBaseImage_Internal.h"
 #include "library/image/RzPixelBytes.h"
 

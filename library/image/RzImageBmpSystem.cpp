@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "library/core/RzLog.h"
-#include "library/core/RzWinApi.h"
+#include "library/core/log/RzLog.h"
+#include "library/core/winapi/RzWinApi.h"
 #include "library/image/RzImageBmp_Internal.h"
 
 namespace RuZiv {

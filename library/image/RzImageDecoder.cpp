@@ -2,7 +2,7 @@
 
 #include "library/image/RzImageDecoder.h"
 
-#include "library/core/RzLog.h"
+#include "library/core/log/RzLog.h"
 #include "library/image/RzImageDecoder_Internal.h"
 
 namespace RuZiv {

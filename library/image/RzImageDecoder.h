@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "library/file/RzStream.h"
+#include "library/file/streams/RzStream.h"
 #include "library/image/RzBaseImage.h"
 
 namespace RuZiv {

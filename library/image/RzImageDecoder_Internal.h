@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "library/core/RzMemory.h"
+#include "library/core/memory/RzMemory.h"
 #include "library/image/RzImageDecoder.h"
 
 namespace RuZiv {

@@ -6,8 +6,8 @@
 #include <atomic>
 #include <cstring>
 
-#include "library/core/RzMemory.h"
-#include "library/file/RzMemoryStream.h"
+#include "library/core/memory/RzMemory.h"
+#include "library/file/streams/RzMemoryStream.h"
 #include "library/image/RzBaseImage_Internal.h"
 #include "library/image/RzImageBitmap.h"
 #include "library/image/RzPixelBytes.h"

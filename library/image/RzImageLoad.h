@@ -11,8 +11,8 @@
 
 #include <cstdint>
 
-#include "library/file/RzFileAccess.h"
-#include "library/file/RzStream.h"
+#include "library/file/streams/RzFileAccess.h"
+#include "library/file/streams/RzStream.h"
 #include "library/image/RzBaseImage.h"
 #include "library/image/RzImageDecoder.h"
 #include "platform/gdi/types.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "library/core/RzBytes.h"
+#include "library/core/numeric/RzBytes.h"
 
 namespace RuZiv {
 

@@ -1,6 +1,6 @@
 // Keyboard queries.
 
-#include "library/core/RzCallTrace.h"
+#include "library/core/system/RzCallTrace.h"
 #include "library/input/RzInput.h"
 #include "library/input/RzInputWin.h"
 

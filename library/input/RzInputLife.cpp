@@ -1,7 +1,7 @@
 #include "library/input/RzInputLife.h"
 
-#include "library/core/RzCallTrace.h"
-#include "library/core/RzLog.h"
+#include "library/core/system/RzCallTrace.h"
+#include "library/core/log/RzLog.h"
 #include "library/input/RzInput.h"
 #include "library/input/RzInputWin.h"
 

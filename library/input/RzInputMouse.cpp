@@ -1,8 +1,8 @@
 // Mouse and touch queries.
 
-#include "library/core/RzSystemInfo.h"
-#include "library/core/RzWinApi.h"
-#include "library/core/RzWindow.h"
+#include "library/core/system/RzSystemInfo.h"
+#include "library/core/winapi/RzWinApi.h"
+#include "library/core/window/RzWindow.h"
 #include "library/input/RzInput.h"
 #include "library/input/RzInputWin.h"
 

@@ -2,8 +2,8 @@
 
 #include <iterator>
 
-#include "library/core/RzSystemInfo.h"
-#include "library/core/RzWindow.h"
+#include "library/core/system/RzSystemInfo.h"
+#include "library/core/window/RzWindow.h"
 #include "library/input/RzInputLife.h"
 
 namespace RuZiv {

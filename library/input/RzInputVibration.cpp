@@ -2,8 +2,8 @@
 // this system starts a vibration; a start would set a motor's on flag,
 // power and play time, and these keep and end it.
 
-#include "library/core/RzCallTrace.h"
-#include "library/core/RzClock.h"
+#include "library/core/system/RzCallTrace.h"
+#include "library/core/system/RzClock.h"
 #include "library/input/RzInput.h"
 #include "library/input/RzInputWin.h"
 

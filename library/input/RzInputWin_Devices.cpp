@@ -1,9 +1,9 @@
 // Sending vibration, the dead-zone property and re-acquiring the devices
 // when the window's activation changes.
 
-#include "library/core/RzCallTrace.h"
-#include "library/core/RzWinApi.h"
-#include "library/core/RzWindow.h"
+#include "library/core/system/RzCallTrace.h"
+#include "library/core/winapi/RzWinApi.h"
+#include "library/core/window/RzWindow.h"
 #include "library/input/RzInputWin.h"
 
 namespace RuZiv {

@@ -4,11 +4,11 @@
 
 #include <cstring>
 
-#include "library/core/RzClock.h"
-#include "library/core/RzSystem.h"
-#include "library/core/RzSystemInfo.h"
-#include "library/core/RzWinApi.h"
-#include "library/core/RzWindow.h"
+#include "library/core/system/RzClock.h"
+#include "library/core/system/RzSystem.h"
+#include "library/core/system/RzSystemInfo.h"
+#include "library/core/winapi/RzWinApi.h"
+#include "library/core/window/RzWindow.h"
 #include "library/input/RzInputWin.h"
 
 namespace RuZiv {

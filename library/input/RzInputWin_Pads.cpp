@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "library/core/RzLog.h"
-#include "library/core/RzSystemInfo.h"
-#include "library/core/RzWinApi.h"
-#include "library/core/RzWindow.h"
+#include "library/core/log/RzLog.h"
+#include "library/core/system/RzSystemInfo.h"
+#include "library/core/winapi/RzWinApi.h"
+#include "library/core/window/RzWindow.h"
 #include "library/input/RzInputWin.h"
 
 namespace RuZiv {

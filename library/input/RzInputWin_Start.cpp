@@ -3,14 +3,14 @@
 
 #include <cstring>
 
-#include "library/core/RzClock.h"
-#include "library/core/RzLog.h"
-#include "library/core/RzSystem.h"
-#include "library/core/RzWinApi.h"
-#include "library/core/RzWinApi_Com.h"
-#include "library/core/RzWindow.h"
+#include "library/core/system/RzClock.h"
+#include "library/core/log/RzLog.h"
+#include "library/core/system/RzSystem.h"
+#include "library/core/winapi/RzWinApi.h"
+#include "library/core/winapi/RzWinApiCom.h"
+#include "library/core/window/RzWindow.h"
 #include "library/input/RzInputWin.h"
-#include "platform/win32/modules.h"
+#include "platform/win32/modules/modules.h"
 
 namespace RuZiv {
 

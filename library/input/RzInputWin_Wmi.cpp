@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "library/core/RzWinApi.h"
-#include "library/core/RzWinApi_Com.h"
+#include "library/core/winapi/RzWinApi.h"
+#include "library/core/winapi/RzWinApiCom.h"
 #include "library/input/RzInputWin.h"
 #include "platform/wmi/wbem.h"
 

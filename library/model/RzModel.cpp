@@ -1,6 +1,6 @@
 #include "library/model/RzModel.h"
 
-#include "library/core/RzCallTrace.h"
+#include "library/core/system/RzCallTrace.h"
 
 namespace RuZiv {
 

@@ -1,6 +1,6 @@
 #include "library/movie/RzMovie.h"
 
-#include "library/core/RzCallTrace.h"
+#include "library/core/system/RzCallTrace.h"
 
 namespace RuZiv {
 

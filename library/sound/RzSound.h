@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "library/core/RzHandle.h"
+#include "library/core/handles/RzHandle.h"
 
 namespace RuZiv {
 

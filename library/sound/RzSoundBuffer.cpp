@@ -12,7 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "library/core/RzMemory.h"
+#include "library/core/memory/RzMemory.h"
 #include "library/sound/RzSoundBufferWin.h"
 #include "library/sound/RzSoundMixer.h"
 #include "library/sound/RzSoundState.h"

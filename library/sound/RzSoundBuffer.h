@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "library/core/RzHandleList.h"
+#include "library/core/handles/RzHandleList.h"
 #include "platform/mmdevice/audio_client.h"
 
 namespace RuZiv {

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "library/core/RzASyncLoad.h"
-#include "library/core/RzCallTrace.h"
-#include "library/core/RzMemory.h"
+#include "library/core/threads/RzASyncLoad.h"
+#include "library/core/system/RzCallTrace.h"
+#include "library/core/memory/RzMemory.h"
 #include "library/sound/RzSound.h"
 #include "library/sound/RzSoundHandle.h"
 #include "library/sound/RzSoundState.h"

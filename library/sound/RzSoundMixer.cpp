@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "library/core/RzLog.h"
-#include "library/core/RzMemory.h"
+#include "library/core/log/RzLog.h"
+#include "library/core/memory/RzMemory.h"
 #include "library/sound/RzSoundMixer_Internal.h"
 #include "library/sound/RzSoundState.h"
 

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "library/core/RzMemory.h"
+#include "library/core/memory/RzMemory.h"
 #include "library/sound/RzSoundWasapi.h"
 
 namespace RuZiv {

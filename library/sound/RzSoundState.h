@@ -9,9 +9,9 @@
 #include <atomic>
 #include <cstdint>
 
-#include "library/core/RzHandle.h"
-#include "library/core/RzHandleList.h"
-#include "library/core/RzThread.h"
+#include "library/core/handles/RzHandle.h"
+#include "library/core/handles/RzHandleList.h"
+#include "library/core/threads/RzThread.h"
 #include "library/sound/RzSoundBuffer.h"
 
 namespace RuZiv {

@@ -4,7 +4,7 @@
 
 #include "library/sound/RzSoundStream.h"
 
-#include "library/core/RzCallTrace.h"
+#include "library/core/system/RzCallTrace.h"
 #include "library/sound/RzSound.h"
 
 namespace RuZiv {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "library/core/RzCallTrace.h"
-#include "library/core/RzLog.h"
+#include "library/core/system/RzCallTrace.h"
+#include "library/core/log/RzLog.h"
 #include "library/sound/RzSound.h"
 #include "library/sound/RzSoundHandle.h"
 #include "library/sound/RzSoundMixer.h"

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "library/core/RzLog.h"
-#include "library/core/RzWideMath.h"
-#include "library/core/RzWinApi.h"
+#include "library/core/log/RzLog.h"
+#include "library/core/numeric/RzWideMath.h"
+#include "library/core/winapi/RzWinApi.h"
 #include "library/sound/RzSoundMixer.h"
 #include "library/sound/RzSoundNotification.h"
 #include "library/sound/RzSoundState.h"

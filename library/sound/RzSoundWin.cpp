@@ -4,12 +4,12 @@
 
 #include <cstdlib>
 
-#include "library/core/RzCallTrace.h"
-#include "library/core/RzHandle.h"
-#include "library/core/RzLog.h"
-#include "library/core/RzSystem.h"
-#include "library/core/RzWinApi.h"
-#include "library/core/RzWindow.h"
+#include "library/core/system/RzCallTrace.h"
+#include "library/core/handles/RzHandle.h"
+#include "library/core/log/RzLog.h"
+#include "library/core/system/RzSystem.h"
+#include "library/core/winapi/RzWinApi.h"
+#include "library/core/window/RzWindow.h"
 #include "library/sound/RzSound.h"
 #include "library/sound/RzSoundDirectSound.h"
 #include "library/sound/RzSoundState.h"

@@ -1,6 +1,6 @@
 #include "platform/dinput/device.h"
 
-#include "platform/win32/window.h"
+#include "platform/win32/windows/window.h"
 
 namespace dinput::detail {
 

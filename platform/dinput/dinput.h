@@ -15,8 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/win32/com.h"
-#include "platform/win32/window_types.h"
+#include "platform/win32/modules/com.h"
+#include "platform/win32/windows/window_types.h"
 
 namespace dinput {
 

@@ -6,9 +6,9 @@
 #include <mutex>
 
 #include "platform/dinput/device.h"
-#include "platform/win32/codepage.h"
-#include "platform/win32/sdl_pads.h"
-#include "platform/win32/sdl_video.h"
+#include "platform/win32/system/codepage.h"
+#include "platform/win32/input/sdl_pads.h"
+#include "platform/win32/windows/sdl_video.h"
 
 namespace dinput {
 

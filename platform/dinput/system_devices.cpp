@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/dinput/device.h"
-#include "platform/win32/input_state.h"
+#include "platform/win32/input/input_state.h"
 
 namespace dinput {
 

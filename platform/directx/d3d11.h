@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/directx/dxgi.h"
-#include "platform/win32/com.h"
-#include "platform/win32/window_types.h"
+#include "platform/win32/modules/com.h"
+#include "platform/win32/windows/window_types.h"
 
 namespace d3d11 {
 

@@ -2,7 +2,7 @@
 
 #include "platform/directx/availability.h"
 #include "platform/directx/com_ref.h"
-#include "platform/win32/gdi.h"
+#include "platform/win32/windows/gdi.h"
 
 namespace d3d9 {
 namespace {

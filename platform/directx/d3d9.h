@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/win32/com.h"
-#include "platform/win32/window_types.h"
+#include "platform/win32/modules/com.h"
+#include "platform/win32/windows/window_types.h"
 
 namespace d3d9 {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "platform/directx/availability.h"
-#include "platform/win32/clock.h"
-#include "platform/win32/gdi.h"
+#include "platform/win32/system/clock.h"
+#include "platform/win32/windows/gdi.h"
 
 namespace ddraw {
 namespace {

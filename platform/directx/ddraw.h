@@ -7,8 +7,8 @@
 // (win32/clock.h), at the primary display's refresh rate (60 Hz when the
 // display reports none), so a test's fake clock drives it.
 
-#include "platform/win32/com.h"
-#include "platform/win32/window_types.h"
+#include "platform/win32/modules/com.h"
+#include "platform/win32/windows/window_types.h"
 
 namespace ddraw {
 

@@ -6,7 +6,7 @@
 // adapter. Factories are made whether Direct3D 11 is available or not; the
 // device creation is what fails (d3d11.h).
 
-#include "platform/win32/com.h"
+#include "platform/win32/modules/com.h"
 
 namespace dxgi {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/gdi/objects.h"
-#include "platform/win32/display_settings.h"
+#include "platform/win32/windows/display_settings.h"
 
 namespace gdi {
 namespace {

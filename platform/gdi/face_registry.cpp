@@ -9,8 +9,8 @@
 #include <set>
 
 #include "platform/gdi/text_units.h"
-#include "platform/win32/codepage.h"
-#include "platform/win32/debug_output.h"
+#include "platform/win32/system/codepage.h"
+#include "platform/win32/system/debug_output.h"
 
 namespace gdi {
 namespace {

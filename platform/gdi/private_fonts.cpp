@@ -7,8 +7,8 @@
 
 #include "platform/gdi/face_registry.h"
 #include "platform/gdi/fonts.h"
-#include "platform/win32/codepage.h"
-#include "platform/win32/path.h"
+#include "platform/win32/system/codepage.h"
+#include "platform/win32/files/path.h"
 
 namespace gdi {
 namespace {

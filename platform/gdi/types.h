@@ -6,7 +6,7 @@
 
 #include "platform/win32/hresult.h"
 #include "platform/win32/types.h"
-#include "platform/win32/window_types.h"
+#include "platform/win32/windows/window_types.h"
 
 namespace gdi {
 

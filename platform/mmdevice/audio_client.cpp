@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/mmdevice/device_objects.h"
-#include "platform/win32/clock.h"
+#include "platform/win32/system/clock.h"
 
 namespace mmdevice {
 namespace {

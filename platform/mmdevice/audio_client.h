@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "platform/win32/com.h"
+#include "platform/win32/modules/com.h"
 
 namespace mmdevice {
 

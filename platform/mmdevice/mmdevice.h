@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "platform/mmdevice/audio_client.h"
-#include "platform/win32/com.h"
+#include "platform/win32/modules/com.h"
 
 namespace mmdevice {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/sdl_pads.h"
+#include "platform/win32/input/sdl_pads.h"
 
 namespace wmi {
 namespace {

@@ -6,8 +6,8 @@
 // knows as game controllers (XInput controllers), "HID\VID_vvvv&PID_pppp\..."
 // for the others.
 
-#include "platform/win32/com.h"
-#include "platform/win32/oleaut.h"
+#include "platform/win32/modules/com.h"
+#include "platform/win32/modules/oleaut.h"
 
 namespace wmi {
 

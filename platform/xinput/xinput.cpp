@@ -3,8 +3,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/win32/sdl_pads.h"
-#include "platform/win32/sdl_video.h"
+#include "platform/win32/input/sdl_pads.h"
+#include "platform/win32/windows/sdl_video.h"
 
 namespace xinput {
 namespace {

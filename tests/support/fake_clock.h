@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/win32/clock.h"
+#include "platform/win32/system/clock.h"
 
 namespace test_support {
 

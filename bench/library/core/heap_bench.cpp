@@ -13,7 +13,7 @@
 #include <random>
 #include <vector>
 
-#include "library/core/RzMemory.h"
+#include "library/core/memory/RzMemory.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "library/core/RzChar.h"
-#include "library/core/RzTextFormat.h"
-#include "library/core/RzWinApi.h"
+#include "library/core/text/RzChar.h"
+#include "library/core/text/RzTextFormat.h"
+#include "library/core/winapi/RzWinApi.h"
 
 namespace {
 

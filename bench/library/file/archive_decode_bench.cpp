@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "library/file/RzArchive_Member.h"
+#include "library/file/archive/RzArchive_Member.h"
 #include "tests/support/archive/member_encoder.h"
 
 namespace {

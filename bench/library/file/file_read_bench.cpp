@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "library/core/RzChar.h"
-#include "library/file/RzFile.h"
-#include "library/file/RzFileAccess.h"
+#include "library/core/text/RzChar.h"
+#include "library/file/files/RzFile.h"
+#include "library/file/streams/RzFileAccess.h"
 
 namespace {
 

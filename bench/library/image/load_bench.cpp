@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "library/core/RzMemory.h"
+#include "library/core/memory/RzMemory.h"
 #include "library/image/RzBaseImage.h"
 #include "library/image/RzImageLoad.h"
 #include "tests/library/image/files/image_files.h"

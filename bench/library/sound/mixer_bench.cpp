@@ -17,8 +17,8 @@
 #include <memory>
 #include <vector>
 
-#include "library/core/RzLog.h"
-#include "library/core/RzWinApi.h"
+#include "library/core/log/RzLog.h"
+#include "library/core/winapi/RzWinApi.h"
 #include "library/sound/RzSound.h"
 #include "library/sound/RzSoundMixer.h"
 #include "library/sound/RzSoundState.h"

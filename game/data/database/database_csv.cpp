@@ -27,7 +27,7 @@
 #include "game/messages/message_lookup.h"
 #include "game/shell/error_report.h"
 #include "game/shell/event_position.h"
-#include "platform/win32/replacing_write.h"
+#include "platform/win32/files/replacing_write.h"
 
 namespace {
 

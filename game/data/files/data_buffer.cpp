@@ -4,7 +4,7 @@
 #include <limits>
 #include <utility>
 
-#include "library/file/RzFile.h"
+#include "library/file/files/RzFile.h"
 
 DataBuffer g_DataBuffer;
 

@@ -14,8 +14,8 @@
 #include "game/shell/exe_folder.h"
 #include "game/shell/startup_message_box.h"
 #include "game/shell/text_charset.h"
-#include "library/file/RzFile.h"
-#include "platform/win32/files.h"
+#include "library/file/files/RzFile.h"
+#include "platform/win32/files/files.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
 #include "game/shell/startup_message_box.h"
-#include "platform/win32/replacing_write.h"
+#include "platform/win32/files/replacing_write.h"
 
 namespace {
 

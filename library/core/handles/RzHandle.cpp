@@ -1,13 +1,13 @@
 // The handle manager: type registration, creation, lookup, resizing and
 // deletion of handles.
 
-#include "library/core/RzHandle.h"
+#include "library/core/handles/RzHandle.h"
 
-#include "library/core/RzASyncLoad.h"
-#include "library/core/RzChar.h"
-#include "library/core/RzHandle_Internal.h"
-#include "library/core/RzLog.h"
-#include "library/core/RzMemory.h"
+#include "library/core/threads/RzASyncLoad.h"
+#include "library/core/text/RzChar.h"
+#include "library/core/handles/RzHandle_Internal.h"
+#include "library/core/log/RzLog.h"
+#include "library/core/memory/RzMemory.h"
 
 namespace RuZiv {
 

@@ -14,8 +14,8 @@
 
 #include <cstdint>
 
-#include "library/core/RzHandleList.h"
-#include "library/core/RzThread.h"
+#include "library/core/handles/RzHandleList.h"
+#include "library/core/threads/RzThread.h"
 
 namespace RuZiv {
 

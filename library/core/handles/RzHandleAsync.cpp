@@ -1,7 +1,7 @@
 // Counting the asynchronous jobs pending on a handle, and waiting for them.
 
-#include "library/core/RzASyncLoad.h"
-#include "library/core/RzHandle_Internal.h"
+#include "library/core/threads/RzASyncLoad.h"
+#include "library/core/handles/RzHandle_Internal.h"
 
 namespace RuZiv {
 

@@ -1,4 +1,4 @@
-#include "library/core/RzHandleList.h"
+#include "library/core/handles/RzHandleList.h"
 
 namespace RuZiv {
 namespace {

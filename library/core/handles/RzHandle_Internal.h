@@ -2,7 +2,7 @@
 // Inside the handle manager: what creation and deletion (RzHandle.cpp)
 // share with the asynchronous-job counting (RzHandle_Async.cpp).
 
-#include "library/core/RzHandle.h"
+#include "library/core/handles/RzHandle.h"
 
 namespace RuZiv {
 

@@ -1,15 +1,15 @@
 // The socket layer's start and end, its socket window and the dispatch of
 // socket events to the network handles.
 
-#include "library/core/RzNetwork.h"
+#include "library/core/handles/RzNetwork.h"
 
 #include <cstdarg>
 
-#include "library/core/RzChar.h"
-#include "library/core/RzLog.h"
-#include "library/core/RzNetwork_State.h"
-#include "library/core/RzTextFormat.h"
-#include "library/core/RzWinApi.h"
+#include "library/core/text/RzChar.h"
+#include "library/core/log/RzLog.h"
+#include "library/core/handles/RzNetwork_State.h"
+#include "library/core/text/RzTextFormat.h"
+#include "library/core/winapi/RzWinApi.h"
 
 namespace RuZiv {
 

@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-#include "library/core/RzLog.h"
-#include "library/core/RzNetwork.h"
-#include "library/core/RzNetwork_State.h"
-#include "library/core/RzWinApi.h"
+#include "library/core/log/RzLog.h"
+#include "library/core/handles/RzNetwork.h"
+#include "library/core/handles/RzNetwork_State.h"
+#include "library/core/winapi/RzWinApi.h"
 
 namespace RuZiv {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "library/core/RzHandle.h"
-#include "library/core/RzRingBuffer.h"
+#include "library/core/handles/RzHandle.h"
+#include "library/core/handles/RzRingBuffer.h"
 #include "platform/winsock/winsock.h"
 
 namespace RuZiv {

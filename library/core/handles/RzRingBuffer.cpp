@@ -1,11 +1,11 @@
-#include "library/core/RzRingBuffer.h"
+#include "library/core/handles/RzRingBuffer.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 
-#include "library/core/RzLog.h"
-#include "library/core/RzMemory.h"
+#include "library/core/log/RzLog.h"
+#include "library/core/memory/RzMemory.h"
 
 namespace RuZiv {
 namespace {

@@ -1,17 +1,17 @@
-#include "library/core/RzLog.h"
+#include "library/core/log/RzLog.h"
 
 #include <atomic>
 #include <cstdarg>
 #include <mutex>
 
-#include "library/core/RzChar.h"
-#include "library/core/RzClock.h"
-#include "library/core/RzLog_Internal.h"
-#include "library/core/RzMemory.h"
-#include "library/core/RzText.h"
-#include "library/core/RzTextFormat.h"
-#include "library/core/RzThread.h"
-#include "library/file/RzFileAccess.h"
+#include "library/core/text/RzChar.h"
+#include "library/core/system/RzClock.h"
+#include "library/core/log/RzLog_Internal.h"
+#include "library/core/memory/RzMemory.h"
+#include "library/core/text/RzText.h"
+#include "library/core/text/RzTextFormat.h"
+#include "library/core/threads/RzThread.h"
+#include "library/file/streams/RzFileAccess.h"
 
 namespace RuZiv {
 namespace {

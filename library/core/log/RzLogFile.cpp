@@ -1,6 +1,6 @@
-#include "library/core/RzLog_Internal.h"
+#include "library/core/log/RzLog_Internal.h"
 
-#include "library/core/RzChar.h"
+#include "library/core/text/RzChar.h"
 
 namespace RuZiv::log_detail {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "library/core/RzChar.h"
-#include "library/core/RzLog_Internal.h"
+#include "library/core/text/RzChar.h"
+#include "library/core/log/RzLog_Internal.h"
 
 namespace RuZiv::log_detail {
 namespace {

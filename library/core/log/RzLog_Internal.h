@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "library/core/RzWinApi.h"
+#include "library/core/winapi/RzWinApi.h"
 
 namespace RuZiv::log_detail {
 

@@ -1,14 +1,14 @@
-#include "library/core/RzScreenLog.h"
+#include "library/core/log/RzScreenLog.h"
 
 #include <cstdarg>
 #include <cstdint>
 #include <cstring>
 
-#include "library/core/RzChar.h"
-#include "library/core/RzMemory.h"
-#include "library/core/RzText.h"
-#include "library/core/RzTextFormat.h"
-#include "library/core/RzWindow.h"
+#include "library/core/text/RzChar.h"
+#include "library/core/memory/RzMemory.h"
+#include "library/core/text/RzText.h"
+#include "library/core/text/RzTextFormat.h"
+#include "library/core/window/RzWindow.h"
 #include "library/font/RzFont.h"
 #include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsScreen.h"

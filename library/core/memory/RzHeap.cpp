@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "library/core/RzHeap_Internal.h"
-#include "library/core/RzHeap_Poison.h"
+#include "library/core/memory/RzHeap_Internal.h"
+#include "library/core/memory/RzHeapPoison.h"
 
 namespace RuZiv {
 

@@ -19,7 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "library/core/RzThread.h"
+#include "library/core/threads/RzThread.h"
 
 namespace RuZiv {
 

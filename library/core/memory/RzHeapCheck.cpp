@@ -1,8 +1,8 @@
 // The heap's consistency check and its block dumps.
 
-#include "library/core/RzHeap_Internal.h"
-#include "library/core/RzHeap_Poison.h"
-#include "library/core/RzTextFormat.h"
+#include "library/core/memory/RzHeap_Internal.h"
+#include "library/core/memory/RzHeapPoison.h"
+#include "library/core/text/RzTextFormat.h"
 
 namespace RuZiv {
 

@@ -1,8 +1,8 @@
 // The heaps' chunks come from the system's virtual memory, through the
 // Windows function table.
 
-#include "library/core/RzHeap.h"
-#include "library/core/RzWinApi.h"
+#include "library/core/memory/RzHeap.h"
+#include "library/core/winapi/RzWinApi.h"
 
 namespace RuZiv {
 

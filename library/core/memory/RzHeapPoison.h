@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "library/core/RzHeap.h"
+#include "library/core/memory/RzHeap.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>

@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 
-#include "library/core/RzHeap_Internal.h"
-#include "library/core/RzHeap_Poison.h"
+#include "library/core/memory/RzHeap_Internal.h"
+#include "library/core/memory/RzHeapPoison.h"
 
 namespace RuZiv::heap_detail {
 

@@ -5,7 +5,7 @@
 
 #include <bit>
 
-#include "library/core/RzHeap_Internal.h"
+#include "library/core/memory/RzHeap_Internal.h"
 
 namespace RuZiv::heap_detail {
 

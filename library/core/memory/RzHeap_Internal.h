@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "library/core/RzHeap.h"
-#include "library/core/RzLog.h"
+#include "library/core/memory/RzHeap.h"
+#include "library/core/log/RzLog.h"
 
 namespace RuZiv::heap_detail {
 

@@ -1,14 +1,14 @@
-#include "library/core/RzMemory.h"
+#include "library/core/memory/RzMemory.h"
 
 #include <cstring>
 #include <mutex>
 
-#include "library/core/RzClock.h"
-#include "library/core/RzHeap_Internal.h"
-#include "library/core/RzHeap_Poison.h"
-#include "library/core/RzLog.h"
-#include "library/core/RzTextFormat.h"
-#include "library/core/RzThread.h"
+#include "library/core/system/RzClock.h"
+#include "library/core/memory/RzHeap_Internal.h"
+#include "library/core/memory/RzHeapPoison.h"
+#include "library/core/log/RzLog.h"
+#include "library/core/text/RzTextFormat.h"
+#include "library/core/threads/RzThread.h"
 
 namespace RuZiv {
 

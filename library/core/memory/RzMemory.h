@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "library/core/RzHeap.h"
+#include "library/core/memory/RzHeap.h"
 
 namespace RuZiv {
 

@@ -1,4 +1,4 @@
-#include "library/core/RzBytes.h"
+#include "library/core/numeric/RzBytes.h"
 
 #include <cstring>
 

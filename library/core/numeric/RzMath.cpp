@@ -1,4 +1,4 @@
-#include "library/core/RzMath.h"
+#include "library/core/numeric/RzMath.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "library/core/RzWideMath.h"
+#include "library/core/numeric/RzWideMath.h"
 
 #include <bit>
 

@@ -1,4 +1,4 @@
-#include "library/core/RzCallTrace.h"
+#include "library/core/system/RzCallTrace.h"
 
 #include <map>
 #include <mutex>

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "library/core/RzSystem.h"
-#include "library/core/RzWindow.h"
-#include "platform/win32/clipboard.h"
+#include "library/core/system/RzSystem.h"
+#include "library/core/window/RzWindow.h"
+#include "platform/win32/windows/clipboard.h"
 
 namespace RuZiv {
 

@@ -1,10 +1,10 @@
-#include "library/core/RzClock.h"
+#include "library/core/system/RzClock.h"
 
 #include <atomic>
 #include <limits>
 
-#include "library/core/RzWideMath.h"
-#include "library/core/RzWinApi.h"
+#include "library/core/numeric/RzWideMath.h"
+#include "library/core/winapi/RzWinApi.h"
 
 namespace RuZiv {
 namespace {

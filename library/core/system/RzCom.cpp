@@ -1,8 +1,8 @@
-#include "library/core/RzCom.h"
+#include "library/core/system/RzCom.h"
 
-#include "library/core/RzLog.h"
-#include "library/core/RzWinApi.h"
-#include "library/core/RzWindow.h"
+#include "library/core/log/RzLog.h"
+#include "library/core/winapi/RzWinApi.h"
+#include "library/core/window/RzWindow.h"
 
 namespace RuZiv {
 

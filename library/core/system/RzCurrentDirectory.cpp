@@ -1,9 +1,9 @@
-#include "library/core/RzCurrentDirectory.h"
+#include "library/core/system/RzCurrentDirectory.h"
 
 #include <string>
 
-#include "library/core/RzChar.h"
-#include "library/core/RzWinApi_Wrappers.h"
+#include "library/core/text/RzChar.h"
+#include "library/core/winapi/RzWinApiWrappers.h"
 
 namespace RuZiv {
 namespace {

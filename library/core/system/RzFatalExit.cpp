@@ -3,12 +3,12 @@
 #include <cstdarg>
 #include <cstdlib>
 
-#include "library/core/RzApiLock.h"
-#include "library/core/RzChar.h"
-#include "library/core/RzLog.h"
-#include "library/core/RzMemory.h"
-#include "library/core/RzSystem.h"
-#include "library/core/RzTextFormat.h"
+#include "library/core/threads/RzApiLock.h"
+#include "library/core/text/RzChar.h"
+#include "library/core/log/RzLog.h"
+#include "library/core/memory/RzMemory.h"
+#include "library/core/system/RzSystem.h"
+#include "library/core/text/RzTextFormat.h"
 
 namespace RuZiv {
 

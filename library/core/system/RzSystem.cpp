@@ -1,13 +1,13 @@
 // The message pump and the waits built on it.
 
-#include "library/core/RzSystem.h"
+#include "library/core/system/RzSystem.h"
 
-#include "library/core/RzASyncLoad.h"
-#include "library/core/RzClock.h"
-#include "library/core/RzMemory.h"
-#include "library/core/RzNetwork.h"
-#include "library/core/RzWinApi.h"
-#include "library/core/RzWindow.h"
+#include "library/core/threads/RzASyncLoad.h"
+#include "library/core/system/RzClock.h"
+#include "library/core/memory/RzMemory.h"
+#include "library/core/handles/RzNetwork.h"
+#include "library/core/winapi/RzWinApi.h"
+#include "library/core/window/RzWindow.h"
 #include "library/graphics/RzGraphicsLife.h"
 #include "library/input/RzInputLife.h"
 #include "library/sound/RzSound.h"

@@ -1,9 +1,9 @@
-#include "library/core/RzSystemInfo.h"
+#include "library/core/system/RzSystemInfo.h"
 
-#include "library/core/RzLog.h"
-#include "library/core/RzWinApi.h"
-#include "library/core/RzWinApi_Wrappers.h"
-#include "library/core/RzWindow.h"
+#include "library/core/log/RzLog.h"
+#include "library/core/winapi/RzWinApi.h"
+#include "library/core/winapi/RzWinApiWrappers.h"
+#include "library/core/window/RzWindow.h"
 
 namespace RuZiv {
 namespace {

@@ -1,12 +1,12 @@
 // The layer's default code pages, and the size of code units and
 // characters by code page.
 
-#include "library/core/RzChar.h"
+#include "library/core/text/RzChar.h"
 
 #include <atomic>
 #include <mutex>
 
-#include "library/core/RzWinApi.h"
+#include "library/core/winapi/RzWinApi.h"
 
 namespace RuZiv {
 

@@ -1,7 +1,7 @@
 // Reading and writing one character in any code page, and the walks over a
 // text built on them.
 
-#include "library/core/RzChar.h"
+#include "library/core/text/RzChar.h"
 
 namespace RuZiv {
 namespace {

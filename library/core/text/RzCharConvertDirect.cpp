@@ -1,10 +1,10 @@
-#include "library/core/RzCharConvertDirect.h"
+#include "library/core/text/RzCharConvertDirect.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "library/core/RzChar.h"
-#include "library/core/RzCharTables.h"
+#include "library/core/text/RzChar.h"
+#include "library/core/text/RzCharTables.h"
 
 namespace RuZiv {
 namespace {

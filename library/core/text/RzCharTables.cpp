@@ -1,12 +1,12 @@
 // Building the code-page tables from the system's converter, and converting
 // one character code between code pages through them.
 
-#include "library/core/RzCharTables.h"
+#include "library/core/text/RzCharTables.h"
 
 #include <mutex>
 
-#include "library/core/RzChar.h"
-#include "library/core/RzWinApi.h"
+#include "library/core/text/RzChar.h"
+#include "library/core/winapi/RzWinApi.h"
 
 namespace RuZiv {
 namespace {

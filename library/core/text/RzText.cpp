@@ -1,10 +1,10 @@
 // Text routines over code units of any code page.
 
-#include "library/core/RzText.h"
+#include "library/core/text/RzText.h"
 
 #include <cstring>
 
-#include "library/core/RzChar.h"
+#include "library/core/text/RzChar.h"
 
 namespace RuZiv {
 namespace {

@@ -1,7 +1,7 @@
-#include "library/core/RzTextDecoded.h"
+#include "library/core/text/RzTextDecoded.h"
 
-#include "library/core/RzChar.h"
-#include "library/core/RzMemory.h"
+#include "library/core/text/RzChar.h"
+#include "library/core/memory/RzMemory.h"
 
 namespace RuZiv {
 

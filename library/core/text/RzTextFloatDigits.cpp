@@ -1,4 +1,4 @@
-#include "library/core/RzTextFloatDigits.h"
+#include "library/core/text/RzTextFloatDigits.h"
 
 #include <cmath>
 

@@ -1,16 +1,16 @@
 // The formatter's walk over the format: ordinary characters, the parts of
 // each directive, and the arguments each conversion takes.
 
-#include "library/core/RzTextFormat.h"
+#include "library/core/text/RzTextFormat.h"
 
 #include <cstdint>
 
-#include "library/core/RzChar.h"
-#include "library/core/RzMemory.h"
-#include "library/core/RzText.h"
-#include "library/core/RzTextDecoded.h"
-#include "library/core/RzTextFormatFields.h"
-#include "library/core/RzTextFormatOutput.h"
+#include "library/core/text/RzChar.h"
+#include "library/core/memory/RzMemory.h"
+#include "library/core/text/RzText.h"
+#include "library/core/text/RzTextDecoded.h"
+#include "library/core/text/RzTextFormatFields.h"
+#include "library/core/text/RzTextFormatOutput.h"
 
 namespace RuZiv {
 namespace {

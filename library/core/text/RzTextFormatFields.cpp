@@ -1,9 +1,9 @@
-#include "library/core/RzTextFormatFields.h"
+#include "library/core/text/RzTextFormatFields.h"
 
 #include <cmath>
 
-#include "library/core/RzMemory.h"
-#include "library/core/RzTextFloatDigits.h"
+#include "library/core/memory/RzMemory.h"
+#include "library/core/text/RzTextFloatDigits.h"
 
 namespace RuZiv {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "library/core/RzTextFormatOutput.h"
+#include "library/core/text/RzTextFormatOutput.h"
 
 namespace RuZiv {
 

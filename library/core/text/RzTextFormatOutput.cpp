@@ -1,8 +1,8 @@
-#include "library/core/RzTextFormatOutput.h"
+#include "library/core/text/RzTextFormatOutput.h"
 
 #include <cstring>
 
-#include "library/core/RzChar.h"
+#include "library/core/text/RzChar.h"
 
 namespace RuZiv {
 

@@ -1,8 +1,8 @@
-#include "library/core/RzTextNumber.h"
+#include "library/core/text/RzTextNumber.h"
 
 #include <limits>
 
-#include "library/core/RzChar.h"
+#include "library/core/text/RzChar.h"
 
 namespace RuZiv {
 namespace {

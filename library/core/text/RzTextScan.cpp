@@ -1,10 +1,10 @@
-#include "library/core/RzTextScan.h"
+#include "library/core/text/RzTextScan.h"
 
 #include <cmath>
 #include <cstdint>
 
-#include "library/core/RzChar.h"
-#include "library/core/RzTextDecoded.h"
+#include "library/core/text/RzChar.h"
+#include "library/core/text/RzTextDecoded.h"
 
 namespace RuZiv {
 namespace {

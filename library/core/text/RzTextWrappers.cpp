@@ -1,7 +1,7 @@
 // The text routines in the layer's narrow and wide code page.
 
-#include "library/core/RzChar.h"
-#include "library/core/RzText.h"
+#include "library/core/text/RzChar.h"
+#include "library/core/text/RzText.h"
 
 namespace RuZiv {
 namespace {

@@ -1,16 +1,16 @@
 // The main-thread side of the loader: start and stop, the job table, waiting
 // for a job, and serving the workers' main-thread requests.
 
-#include "library/core/RzASyncLoad.h"
+#include "library/core/threads/RzASyncLoad.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "library/core/RzASyncLoad_State.h"
-#include "library/core/RzClock.h"
-#include "library/core/RzLog.h"
-#include "library/core/RzMemory.h"
-#include "library/core/RzSystem.h"
+#include "library/core/threads/RzASyncLoad_State.h"
+#include "library/core/system/RzClock.h"
+#include "library/core/log/RzLog.h"
+#include "library/core/memory/RzMemory.h"
+#include "library/core/system/RzSystem.h"
 
 namespace RuZiv {
 

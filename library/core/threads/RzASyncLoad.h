@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "library/core/RzASyncParams.h"
+#include "library/core/threads/RzASyncParams.h"
 
 namespace RuZiv {
 

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "library/core/RzASyncLoad_State.h"
-#include "library/core/RzClock.h"
+#include "library/core/threads/RzASyncLoad_State.h"
+#include "library/core/system/RzClock.h"
 
 namespace RuZiv {
 namespace {

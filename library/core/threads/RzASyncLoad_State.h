@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "library/core/RzASyncLoad.h"
-#include "library/core/RzThread.h"
+#include "library/core/threads/RzASyncLoad.h"
+#include "library/core/threads/RzThread.h"
 
 namespace RuZiv {
 

@@ -1,4 +1,4 @@
-#include "library/core/RzASyncParams.h"
+#include "library/core/threads/RzASyncParams.h"
 
 #include <cstring>
 

@@ -1,11 +1,11 @@
-#include "library/core/RzApiLock.h"
+#include "library/core/threads/RzApiLock.h"
 
 #include <atomic>
 #include <cstdint>
 #include <mutex>
 
-#include "library/core/RzThread.h"
-#include "library/core/RzWinApi.h"
+#include "library/core/threads/RzThread.h"
+#include "library/core/winapi/RzWinApi.h"
 
 namespace RuZiv {
 namespace {

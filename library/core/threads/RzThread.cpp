@@ -1,8 +1,8 @@
-#include "library/core/RzThread.h"
+#include "library/core/threads/RzThread.h"
 
 #include <cstring>
 
-#include "library/core/RzWinApi.h"
+#include "library/core/winapi/RzWinApi.h"
 
 namespace RuZiv {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/win32/sync.h"
+#include "platform/win32/threads/sync.h"
 #include "platform/win32/types.h"
 
 namespace RuZiv {

@@ -1,8 +1,8 @@
-#include "library/core/RzWinApi.h"
+#include "library/core/winapi/RzWinApi.h"
 
 #include <array>
 
-#include "platform/win32/modules.h"
+#include "platform/win32/modules/modules.h"
 
 namespace RuZiv {
 

@@ -8,8 +8,8 @@
 
 #include <atomic>
 
-#include "library/core/RzWinApiList.h"
-#include "library/core/RzWinApiTypes.h"
+#include "library/core/winapi/RzWinApiList.h"
+#include "library/core/winapi/RzWinApiTypes.h"
 
 namespace RuZiv {
 

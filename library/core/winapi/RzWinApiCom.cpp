@@ -1,6 +1,6 @@
-#include "library/core/RzWinApi_Com.h"
+#include "library/core/winapi/RzWinApiCom.h"
 
-#include "library/core/RzASyncLoad.h"
+#include "library/core/threads/RzASyncLoad.h"
 
 namespace RuZiv {
 namespace {

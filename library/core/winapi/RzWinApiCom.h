@@ -1,7 +1,7 @@
 #pragma once
 // Creating COM objects, also on behalf of the loader threads.
 
-#include "library/core/RzWinApi.h"
+#include "library/core/winapi/RzWinApi.h"
 
 namespace RuZiv {
 

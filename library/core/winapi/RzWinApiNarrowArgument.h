@@ -4,8 +4,8 @@
 
 #include <cstddef>
 
-#include "library/core/RzChar.h"
-#include "library/core/RzMemory.h"
+#include "library/core/text/RzChar.h"
+#include "library/core/memory/RzMemory.h"
 
 namespace RuZiv {
 

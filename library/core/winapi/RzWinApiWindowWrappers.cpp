@@ -1,6 +1,6 @@
-#include "library/core/RzWinApi_WindowWrappers.h"
+#include "library/core/winapi/RzWinApiWindowWrappers.h"
 
-#include "library/core/RzWinApi_NarrowArgument.h"
+#include "library/core/winapi/RzWinApiNarrowArgument.h"
 
 namespace RuZiv {
 

@@ -5,7 +5,7 @@
 // narrow code page and calls the A function; a string that cannot be
 // converted for lack of memory makes it fail without calling Windows.
 
-#include "library/core/RzWinApi.h"
+#include "library/core/winapi/RzWinApi.h"
 
 namespace RuZiv {
 

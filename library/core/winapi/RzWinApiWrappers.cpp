@@ -1,10 +1,10 @@
-#include "library/core/RzWinApi_Wrappers.h"
+#include "library/core/winapi/RzWinApiWrappers.h"
 
 #include <cstring>
 
-#include "library/core/RzChar.h"
-#include "library/core/RzMemory.h"
-#include "library/core/RzWinApi_NarrowArgument.h"
+#include "library/core/text/RzChar.h"
+#include "library/core/memory/RzMemory.h"
+#include "library/core/winapi/RzWinApiNarrowArgument.h"
 
 namespace RuZiv {
 namespace {

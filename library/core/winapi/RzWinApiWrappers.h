@@ -6,7 +6,7 @@
 // cannot be converted for lack of memory makes the wrapper fail without
 // calling Windows.
 
-#include "library/core/RzWinApi.h"
+#include "library/core/winapi/RzWinApi.h"
 
 namespace RuZiv {
 

@@ -1,13 +1,13 @@
 // The window state, and the settings and queries of the main window.
 
-#include "library/core/RzWindow.h"
+#include "library/core/window/RzWindow.h"
 
-#include "library/core/RzChar.h"
-#include "library/core/RzLog.h"
-#include "library/core/RzMemory.h"
-#include "library/core/RzText.h"
-#include "library/core/RzWinApi_WindowWrappers.h"
-#include "library/core/RzWindow_Internal.h"
+#include "library/core/text/RzChar.h"
+#include "library/core/log/RzLog.h"
+#include "library/core/memory/RzMemory.h"
+#include "library/core/text/RzText.h"
+#include "library/core/winapi/RzWinApiWindowWrappers.h"
+#include "library/core/window/RzWindow_Internal.h"
 #include "library/graphics/RzGraphicsDisplay.h"
 #include "library/graphics/RzGraphicsScreen.h"
 

@@ -14,8 +14,8 @@
 
 #include <cstdint>
 
-#include "library/core/RzSystem.h"
-#include "platform/win32/window_types.h"
+#include "library/core/system/RzSystem.h"
+#include "platform/win32/windows/window_types.h"
 
 namespace RuZiv {
 

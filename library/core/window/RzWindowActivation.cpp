@@ -3,10 +3,10 @@
 // and resumed when it returns. Changes that arrive while the pump runs are
 // queued and replayed by the pump after its message passes.
 
-#include "library/core/RzClock.h"
-#include "library/core/RzSystem.h"
-#include "library/core/RzWinApi.h"
-#include "library/core/RzWindow_Internal.h"
+#include "library/core/system/RzClock.h"
+#include "library/core/system/RzSystem.h"
+#include "library/core/winapi/RzWinApi.h"
+#include "library/core/window/RzWindow_Internal.h"
 #include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsLife.h"
 #include "library/graphics/RzGraphicsScreen.h"

@@ -2,20 +2,20 @@
 
 #include <cstring>
 
-#include "library/core/RzASyncLoad.h"
-#include "library/core/RzClock.h"
-#include "library/core/RzLog.h"
-#include "library/core/RzSystemInfo.h"
-#include "library/core/RzText.h"
-#include "library/core/RzTextFormat.h"
-#include "library/core/RzWinApi.h"
-#include "library/core/RzWinApi_WindowWrappers.h"
-#include "library/core/RzWindowGeometry.h"
-#include "library/core/RzWindow_Internal.h"
-#include "library/file/RzFileSystem.h"
+#include "library/core/threads/RzASyncLoad.h"
+#include "library/core/system/RzClock.h"
+#include "library/core/log/RzLog.h"
+#include "library/core/system/RzSystemInfo.h"
+#include "library/core/text/RzText.h"
+#include "library/core/text/RzTextFormat.h"
+#include "library/core/winapi/RzWinApi.h"
+#include "library/core/winapi/RzWinApiWindowWrappers.h"
+#include "library/core/window/RzWindowGeometry.h"
+#include "library/core/window/RzWindow_Internal.h"
+#include "library/file/files/RzFileSystem.h"
 #include "library/image/RzMt19937.h"
 #include "library/input/RzInput.h"
-#include "platform/win32/modules.h"
+#include "platform/win32/modules/modules.h"
 
 namespace RuZiv {
 namespace {

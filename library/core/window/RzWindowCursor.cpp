@@ -1,9 +1,9 @@
 // The mouse cursor's visibility and position, and the conversion between
 // screen and screen-image coordinates.
 
-#include "library/core/RzWinApi.h"
-#include "library/core/RzWindowGeometry.h"
-#include "library/core/RzWindow_Internal.h"
+#include "library/core/winapi/RzWinApi.h"
+#include "library/core/window/RzWindowGeometry.h"
+#include "library/core/window/RzWindow_Internal.h"
 #include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/input/RzInput.h"

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "library/core/RzWinApi.h"
-#include "library/core/RzWindow_Internal.h"
+#include "library/core/winapi/RzWinApi.h"
+#include "library/core/window/RzWindow_Internal.h"
 
 namespace RuZiv {
 

@@ -1,4 +1,4 @@
-#include "library/core/RzWindowGeometry.h"
+#include "library/core/window/RzWindowGeometry.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 // or without a taskbar, and keeping the screen image's proportions while
 // the frame is dragged.
 
-#include "platform/win32/window_types.h"
+#include "platform/win32/windows/window_types.h"
 
 namespace RuZiv {
 

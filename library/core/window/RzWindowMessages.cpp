@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "library/core/RzClock.h"
-#include "library/core/RzWindow_Internal.h"
+#include "library/core/system/RzClock.h"
+#include "library/core/window/RzWindow_Internal.h"
 #include "library/input/RzInput.h"
 #include "library/input/RzInputLife.h"
 

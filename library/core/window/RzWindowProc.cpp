@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-#include "library/core/RzLog.h"
-#include "library/core/RzNetwork.h"
-#include "library/core/RzSystem.h"
-#include "library/core/RzWinApi.h"
-#include "library/core/RzWindow_Internal.h"
+#include "library/core/log/RzLog.h"
+#include "library/core/handles/RzNetwork.h"
+#include "library/core/system/RzSystem.h"
+#include "library/core/winapi/RzWinApi.h"
+#include "library/core/window/RzWindow_Internal.h"
 #include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsLife.h"
 #include "library/graphics/RzGraphicsScreen.h"

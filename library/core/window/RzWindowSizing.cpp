@@ -1,8 +1,8 @@
 // Size changes of the main window: the maximised layout, and the screen
 // image's proportions kept while the user drags the frame.
 
-#include "library/core/RzWinApi.h"
-#include "library/core/RzWindow_Internal.h"
+#include "library/core/winapi/RzWinApi.h"
+#include "library/core/window/RzWindow_Internal.h"
 
 namespace RuZiv {
 

@@ -1,11 +1,11 @@
 // The main window's style, size and position, and the change of window
 // mode.
 
-#include "library/core/RzLog.h"
-#include "library/core/RzWinApi.h"
-#include "library/core/RzWinApi_WindowWrappers.h"
-#include "library/core/RzWindowGeometry.h"
-#include "library/core/RzWindow_Internal.h"
+#include "library/core/log/RzLog.h"
+#include "library/core/winapi/RzWinApi.h"
+#include "library/core/winapi/RzWinApiWindowWrappers.h"
+#include "library/core/window/RzWindowGeometry.h"
+#include "library/core/window/RzWindow_Internal.h"
 #include "library/graphics/RzGraphicsScreen.h"
 
 namespace RuZiv {

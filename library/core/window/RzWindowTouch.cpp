@@ -1,9 +1,9 @@
 // The touch message: its contact points, in screen-image coordinates, to
 // the input part.
 
-#include "library/core/RzMemory.h"
-#include "library/core/RzWinApi.h"
-#include "library/core/RzWindow_Internal.h"
+#include "library/core/memory/RzMemory.h"
+#include "library/core/winapi/RzWinApi.h"
+#include "library/core/window/RzWindow_Internal.h"
 #include "library/input/RzInputLife.h"
 
 namespace RuZiv {

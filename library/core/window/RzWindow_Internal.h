@@ -1,7 +1,7 @@
 #pragma once
 // What the window module's files share. Internal to RzWindow*.cpp.
 
-#include "library/core/RzWindow.h"
+#include "library/core/window/RzWindow.h"
 
 namespace RuZiv {
 

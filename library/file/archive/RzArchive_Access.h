@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "library/file/RzArchive_Reader.h"
+#include "library/file/archive/RzArchive_Reader.h"
 
 namespace RuZiv {
 

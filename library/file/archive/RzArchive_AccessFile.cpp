@@ -1,10 +1,10 @@
 #include <memory>
 
-#include "library/core/RzLog.h"
-#include "library/file/RzArchive_Access.h"
-#include "library/file/RzArchive_ReaderFind.h"
-#include "library/file/RzArchive_ReaderMember.h"
-#include "library/file/RzFileAccess.h"
+#include "library/core/log/RzLog.h"
+#include "library/file/archive/RzArchive_Access.h"
+#include "library/file/archive/RzArchive_ReaderFind.h"
+#include "library/file/archive/RzArchive_ReaderMember.h"
+#include "library/file/streams/RzFileAccess.h"
 
 // The archive-aware entries of the file-access table: members of archives
 // where an archive holds the path, plain files otherwise.

@@ -1,7 +1,7 @@
 #include <mutex>
 
-#include "library/core/RzThread.h"
-#include "library/file/RzArchive_Access.h"
+#include "library/core/threads/RzThread.h"
+#include "library/file/archive/RzArchive_Access.h"
 
 // The archive lock: opens and closes come from loader threads, searches,
 // preloads and settings from the main thread, and all of them share the

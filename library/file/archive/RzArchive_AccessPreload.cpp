@@ -1,5 +1,5 @@
-#include "library/core/RzChar.h"
-#include "library/file/RzArchive_Access.h"
+#include "library/core/text/RzChar.h"
+#include "library/file/archive/RzArchive_Access.h"
 
 // Preloading whole archives into memory at the game's start and dropping
 // them at its end.

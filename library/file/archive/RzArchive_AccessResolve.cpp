@@ -1,6 +1,6 @@
-#include "library/core/RzChar.h"
-#include "library/file/RzArchive_Access.h"
-#include "library/file/RzPath.h"
+#include "library/core/text/RzChar.h"
+#include "library/file/archive/RzArchive_Access.h"
+#include "library/file/streams/RzPath.h"
 
 // Finding the archive that holds a path: the topmost folder level with an
 // archive named after it wins, and the last one found is remembered so

@@ -3,9 +3,9 @@
 #include <iterator>
 #include <memory>
 
-#include "library/core/RzChar.h"
-#include "library/file/RzArchive_Access.h"
-#include "platform/win32/path.h"
+#include "library/core/text/RzChar.h"
+#include "library/file/archive/RzArchive_Access.h"
+#include "platform/win32/files/path.h"
 
 // The table of open archives and the archive settings.
 namespace RuZiv {

@@ -1,4 +1,4 @@
-#include "library/file/RzArchive_Base64.h"
+#include "library/file/archive/RzArchive_Base64.h"
 
 namespace RuZiv {
 

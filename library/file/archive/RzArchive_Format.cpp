@@ -1,4 +1,4 @@
-#include "library/file/RzArchive_Format.h"
+#include "library/file/archive/RzArchive_Format.h"
 
 namespace RuZiv {
 

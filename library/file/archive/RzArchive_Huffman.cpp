@@ -1,4 +1,4 @@
-#include "library/file/RzArchive_Huffman.h"
+#include "library/file/archive/RzArchive_Huffman.h"
 
 #include <limits>
 

@@ -1,4 +1,4 @@
-#include "library/file/RzArchive_Key.h"
+#include "library/file/archive/RzArchive_Key.h"
 
 #include <zlib.h>
 

@@ -1,8 +1,8 @@
-#include "library/file/RzArchive_KeySource.h"
+#include "library/file/archive/RzArchive_KeySource.h"
 
 #include <cstring>
 
-#include "library/file/RzArchive_Key.h"
+#include "library/file/archive/RzArchive_Key.h"
 
 namespace RuZiv {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "library/file/RzArchive_Format.h"
+#include "library/file/archive/RzArchive_Format.h"
 
 namespace RuZiv {
 

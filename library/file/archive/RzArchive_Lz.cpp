@@ -1,4 +1,4 @@
-#include "library/file/RzArchive_Lz.h"
+#include "library/file/archive/RzArchive_Lz.h"
 
 namespace RuZiv {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "library/file/RzArchive_Decode.h"
+#include "library/file/archive/RzArchive_Decode.h"
 
 namespace RuZiv {
 

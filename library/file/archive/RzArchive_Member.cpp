@@ -1,10 +1,10 @@
-#include "library/file/RzArchive_Member.h"
+#include "library/file/archive/RzArchive_Member.h"
 
 #include <cstring>
 #include <vector>
 
-#include "library/file/RzArchive_Huffman.h"
-#include "library/file/RzArchive_Lz.h"
+#include "library/file/archive/RzArchive_Huffman.h"
+#include "library/file/archive/RzArchive_Lz.h"
 
 namespace RuZiv {
 

@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "library/file/RzArchive_Decode.h"
-#include "library/file/RzArchive_Format.h"
-#include "library/file/RzArchive_Key.h"
+#include "library/file/archive/RzArchive_Decode.h"
+#include "library/file/archive/RzArchive_Format.h"
+#include "library/file/archive/RzArchive_Key.h"
 
 namespace RuZiv {
 

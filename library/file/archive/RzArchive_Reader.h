@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "library/file/RzArchive_Format.h"
-#include "library/file/RzArchive_Key.h"
-#include "library/file/RzArchive_KeySource.h"
+#include "library/file/archive/RzArchive_Format.h"
+#include "library/file/archive/RzArchive_Key.h"
+#include "library/file/archive/RzArchive_KeySource.h"
 
 namespace RuZiv {
 

@@ -1,14 +1,14 @@
 // Wildcard searches: the members of a directory in order, then "." and,
 // below the root, "..".
 
-#include "library/file/RzArchive_ReaderFind.h"
+#include "library/file/archive/RzArchive_ReaderFind.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "library/core/RzWindow.h"
-#include "library/file/RzArchive_ReaderWalk.h"
-#include "platform/win32/codepage.h"
+#include "library/core/window/RzWindow.h"
+#include "library/file/archive/RzArchive_ReaderWalk.h"
+#include "platform/win32/system/codepage.h"
 
 namespace RuZiv {
 

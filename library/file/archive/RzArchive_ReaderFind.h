@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "library/file/RzArchive_Reader.h"
-#include "library/file/RzFileFindInfo.h"
+#include "library/file/archive/RzArchive_Reader.h"
+#include "library/file/files/RzFileFindInfo.h"
 
 namespace RuZiv {
 

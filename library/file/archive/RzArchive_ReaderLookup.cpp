@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "library/file/RzArchive_Member.h"
-#include "library/file/RzArchive_Reader.h"
-#include "library/file/RzArchive_ReaderWalk.h"
+#include "library/file/archive/RzArchive_Member.h"
+#include "library/file/archive/RzArchive_Reader.h"
+#include "library/file/archive/RzArchive_ReaderWalk.h"
 
 namespace RuZiv {
 

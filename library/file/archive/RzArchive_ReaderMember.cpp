@@ -1,16 +1,16 @@
 // Member streams: coded members are decoded whole at open; plain members
 // are read on demand from the image or the archive file.
 
-#include "library/file/RzArchive_ReaderMember.h"
+#include "library/file/archive/RzArchive_ReaderMember.h"
 
 #include <algorithm>
 #include <cstring>
 #include <exception>
 #include <new>
 
-#include "library/file/RzArchive_Member.h"
-#include "library/file/RzArchive_ReaderWalk.h"
-#include "library/file/RzFileAccess.h"
+#include "library/file/archive/RzArchive_Member.h"
+#include "library/file/archive/RzArchive_ReaderWalk.h"
+#include "library/file/streams/RzFileAccess.h"
 
 namespace RuZiv {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "library/file/RzArchive_Reader.h"
+#include "library/file/archive/RzArchive_Reader.h"
 
 namespace RuZiv {
 

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <new>
 
-#include "library/file/RzArchive_Member.h"
-#include "library/file/RzArchive_Reader.h"
-#include "library/file/RzArchive_ReaderWalk.h"
-#include "library/file/RzFileAccess.h"
+#include "library/file/archive/RzArchive_Member.h"
+#include "library/file/archive/RzArchive_Reader.h"
+#include "library/file/archive/RzArchive_ReaderWalk.h"
+#include "library/file/streams/RzFileAccess.h"
 
 namespace RuZiv {
 

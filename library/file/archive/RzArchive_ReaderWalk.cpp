@@ -1,12 +1,12 @@
 // Table records, name matching, member keys and whole-image scrambling.
 
-#include "library/file/RzArchive_ReaderWalk.h"
+#include "library/file/archive/RzArchive_ReaderWalk.h"
 
 #include <cstring>
 #include <functional>
 #include <unordered_set>
 
-#include "library/file/RzArchive_Member.h"
+#include "library/file/archive/RzArchive_Member.h"
 
 namespace RuZiv {
 

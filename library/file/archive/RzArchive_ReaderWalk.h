@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "library/file/RzArchive_Reader.h"
+#include "library/file/archive/RzArchive_Reader.h"
 
 namespace RuZiv {
 

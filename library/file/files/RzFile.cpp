@@ -1,11 +1,11 @@
-#include "library/file/RzFile.h"
+#include "library/file/files/RzFile.h"
 
-#include "library/core/RzChar.h"
-#include "library/core/RzSystem.h"
-#include "library/file/RzFileAccess.h"
-#include "library/file/RzFileJobs.h"
-#include "library/file/RzFileName.h"
-#include "library/file/RzFileSystem.h"
+#include "library/core/text/RzChar.h"
+#include "library/core/system/RzSystem.h"
+#include "library/file/streams/RzFileAccess.h"
+#include "library/file/files/RzFileJobs.h"
+#include "library/file/files/RzFileName.h"
+#include "library/file/files/RzFileSystem.h"
 
 namespace RuZiv {
 namespace {

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "library/core/RzHandle.h"
-#include "library/file/RzFileFindInfo.h"
-#include "library/file/RzStream.h"
+#include "library/core/handles/RzHandle.h"
+#include "library/file/files/RzFileFindInfo.h"
+#include "library/file/streams/RzStream.h"
 
 namespace RuZiv {
 

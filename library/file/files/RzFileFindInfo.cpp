@@ -1,6 +1,6 @@
-#include "library/file/RzFileFindInfo.h"
+#include "library/file/files/RzFileFindInfo.h"
 
-#include "library/core/RzChar.h"
+#include "library/core/text/RzChar.h"
 
 namespace RuZiv {
 

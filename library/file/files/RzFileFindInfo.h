@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "library/core/RzSystem.h"
+#include "library/core/system/RzSystem.h"
 
 namespace RuZiv {
 

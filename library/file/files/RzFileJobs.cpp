@@ -1,10 +1,10 @@
-#include "library/file/RzFileJobs.h"
+#include "library/file/files/RzFileJobs.h"
 
 #include <cstdint>
 
-#include "library/core/RzMemory.h"
-#include "library/file/RzFile.h"
-#include "library/file/RzPath.h"
+#include "library/core/memory/RzMemory.h"
+#include "library/file/files/RzFile.h"
+#include "library/file/streams/RzPath.h"
 
 namespace RuZiv {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "library/core/RzASyncLoad.h"
-#include "library/core/RzHandle.h"
+#include "library/core/threads/RzASyncLoad.h"
+#include "library/core/handles/RzHandle.h"
 
 namespace RuZiv {
 

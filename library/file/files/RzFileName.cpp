@@ -1,7 +1,7 @@
-#include "library/file/RzFileName.h"
+#include "library/file/files/RzFileName.h"
 
-#include "library/core/RzChar.h"
-#include "library/core/RzMemory.h"
+#include "library/core/text/RzChar.h"
+#include "library/core/memory/RzMemory.h"
 
 namespace RuZiv {
 

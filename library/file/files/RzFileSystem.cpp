@@ -1,12 +1,12 @@
-#include "library/file/RzFileSystem.h"
+#include "library/file/files/RzFileSystem.h"
 
 #include <atomic>
 #include <mutex>
 
-#include "library/core/RzHandle.h"
-#include "library/core/RzLog.h"
-#include "library/file/RzFile.h"
-#include "library/file/RzStream.h"
+#include "library/core/handles/RzHandle.h"
+#include "library/core/log/RzLog.h"
+#include "library/file/files/RzFile.h"
+#include "library/file/streams/RzStream.h"
 
 namespace RuZiv {
 namespace {

@@ -1,14 +1,14 @@
-#include "library/file/RzFileWin.h"
+#include "library/file/files/RzFileWin.h"
 
 #include <algorithm>
 
-#include "library/core/RzLog.h"
-#include "library/core/RzMemory.h"
-#include "library/core/RzWinApi.h"
-#include "library/core/RzWinApi_Wrappers.h"
-#include "platform/win32/files.h"
-#include "platform/win32/sync.h"
-#include "platform/win32/threads.h"
+#include "library/core/log/RzLog.h"
+#include "library/core/memory/RzMemory.h"
+#include "library/core/winapi/RzWinApi.h"
+#include "library/core/winapi/RzWinApiWrappers.h"
+#include "platform/win32/files/files.h"
+#include "platform/win32/threads/sync.h"
+#include "platform/win32/threads/threads.h"
 
 namespace RuZiv {
 namespace {

@@ -1,11 +1,11 @@
-#include "library/file/RzFileWinFind.h"
+#include "library/file/files/RzFileWinFind.h"
 
 #include <algorithm>
 
-#include "library/core/RzMemory.h"
-#include "library/core/RzWinApi.h"
-#include "library/core/RzWinApi_Wrappers.h"
-#include "library/core/RzWindow.h"
+#include "library/core/memory/RzMemory.h"
+#include "library/core/winapi/RzWinApi.h"
+#include "library/core/winapi/RzWinApiWrappers.h"
+#include "library/core/window/RzWindow.h"
 
 namespace RuZiv {
 

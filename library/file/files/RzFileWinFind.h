@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "library/file/RzFileFindInfo.h"
-#include "platform/win32/files_wide.h"
+#include "library/file/files/RzFileFindInfo.h"
+#include "platform/win32/files/files_wide.h"
 
 namespace RuZiv {
 

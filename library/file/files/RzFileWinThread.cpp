@@ -1,11 +1,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "library/core/RzWinApi.h"
-#include "library/core/RzWinApi_Wrappers.h"
-#include "library/file/RzFileWin.h"
-#include "platform/win32/files.h"
-#include "platform/win32/sync.h"
+#include "library/core/winapi/RzWinApi.h"
+#include "library/core/winapi/RzWinApiWrappers.h"
+#include "library/file/files/RzFileWin.h"
+#include "platform/win32/files/files.h"
+#include "platform/win32/threads/sync.h"
 
 namespace RuZiv {
 namespace {

@@ -1,13 +1,13 @@
-#include "library/file/RzFileWrite.h"
+#include "library/file/files/RzFileWrite.h"
 
 #include <string>
 
-#include "library/core/RzLog.h"
-#include "library/core/RzWinApi.h"
-#include "library/core/RzWinApi_Wrappers.h"
-#include "library/file/RzFileReplace.h"
-#include "library/file/RzPath.h"
-#include "platform/win32/files.h"
+#include "library/core/log/RzLog.h"
+#include "library/core/winapi/RzWinApi.h"
+#include "library/core/winapi/RzWinApiWrappers.h"
+#include "library/file/files/RzFileReplace.h"
+#include "library/file/streams/RzPath.h"
+#include "platform/win32/files/files.h"
 
 namespace RuZiv {
 namespace {

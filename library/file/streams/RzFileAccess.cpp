@@ -1,4 +1,4 @@
-#include "library/file/RzFileAccess.h"
+#include "library/file/streams/RzFileAccess.h"
 
 namespace RuZiv {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "library/file/RzFileFindInfo.h"
+#include "library/file/files/RzFileFindInfo.h"
 
 namespace RuZiv {
 

@@ -1,9 +1,9 @@
-#include "library/file/RzMemoryStream.h"
+#include "library/file/streams/RzMemoryStream.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "library/core/RzMemory.h"
+#include "library/core/memory/RzMemory.h"
 
 namespace RuZiv {
 

@@ -1,10 +1,10 @@
-#include "library/file/RzPath.h"
+#include "library/file/streams/RzPath.h"
 
 #include <algorithm>
 #include <string>
 
-#include "library/core/RzChar.h"
-#include "library/file/RzFileAccess.h"
+#include "library/core/text/RzChar.h"
+#include "library/file/streams/RzFileAccess.h"
 
 namespace RuZiv {
 namespace {

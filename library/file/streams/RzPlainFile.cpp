@@ -1,10 +1,10 @@
 #include <algorithm>
 
-#include "library/core/RzCurrentDirectory.h"
-#include "library/core/RzMemory.h"
-#include "library/file/RzFileAccess.h"
-#include "library/file/RzFileWin.h"
-#include "library/file/RzFileWinFind.h"
+#include "library/core/system/RzCurrentDirectory.h"
+#include "library/core/memory/RzMemory.h"
+#include "library/file/streams/RzFileAccess.h"
+#include "library/file/files/RzFileWin.h"
+#include "library/file/files/RzFileWinFind.h"
 
 // The plain-file set of the file-access table: files on disk only.
 namespace RuZiv {

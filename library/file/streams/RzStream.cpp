@@ -1,7 +1,7 @@
-#include "library/file/RzStream.h"
+#include "library/file/streams/RzStream.h"
 
-#include "library/file/RzFileAccess.h"
-#include "library/file/RzMemoryStream.h"
+#include "library/file/streams/RzFileAccess.h"
+#include "library/file/streams/RzMemoryStream.h"
 
 namespace RuZiv {
 namespace {

@@ -2,7 +2,7 @@
 // fails without a device, as every back-end operation does, and otherwise
 // records its call (RzCallTrace) and does nothing.
 
-#include "library/core/RzCallTrace.h"
+#include "library/core/system/RzCallTrace.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
 #include "library/graphics/d3d9/RzGraphicsApi_D3D11.h"
 

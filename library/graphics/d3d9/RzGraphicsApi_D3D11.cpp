@@ -1,8 +1,8 @@
 #include "library/graphics/d3d9/RzGraphicsApi_D3D11.h"
 
-#include "library/core/RzLog.h"
-#include "library/core/RzWindow.h"
-#include "platform/win32/modules.h"
+#include "library/core/log/RzLog.h"
+#include "library/core/window/RzWindow.h"
+#include "platform/win32/modules/modules.h"
 
 namespace RuZiv {
 

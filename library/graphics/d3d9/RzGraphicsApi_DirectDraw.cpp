@@ -1,10 +1,10 @@
 #include "library/graphics/d3d9/RzGraphicsApi_DirectDraw.h"
 
-#include "library/core/RzClock.h"
-#include "library/core/RzLog.h"
-#include "library/core/RzThread.h"
-#include "library/core/RzWinApi.h"
-#include "library/core/RzWindow.h"
+#include "library/core/system/RzClock.h"
+#include "library/core/log/RzLog.h"
+#include "library/core/threads/RzThread.h"
+#include "library/core/winapi/RzWinApi.h"
+#include "library/core/window/RzWindow.h"
 #include "library/graphics/RzGraphicsHardware.h"
 #include "platform/directx/ddraw.h"
 

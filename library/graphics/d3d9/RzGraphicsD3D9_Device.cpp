@@ -1,16 +1,16 @@
 // The Direct3D 9 back end's start and end, and the device-level calls the
 // window makes (activation, dialog-box mode).
 
-#include "library/core/RzLog.h"
-#include "library/core/RzSystem.h"
-#include "library/core/RzWinApi.h"
-#include "library/core/RzWindow.h"
+#include "library/core/log/RzLog.h"
+#include "library/core/system/RzSystem.h"
+#include "library/core/winapi/RzWinApi.h"
+#include "library/core/window/RzWindow.h"
 #include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsLife.h"
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/d3d9/RzGraphicsApi_DirectDraw.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
-#include "platform/win32/modules.h"
+#include "platform/win32/modules/modules.h"
 
 namespace RuZiv {
 

@@ -2,7 +2,7 @@
 // without a device, as every back-end operation does, and otherwise
 // records its call (RzCallTrace) and does nothing.
 
-#include "library/core/RzCallTrace.h"
+#include "library/core/system/RzCallTrace.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 
 namespace RuZiv {

@@ -1,4 +1,4 @@
-#include "platform/win32/file_time.h"
+#include "platform/win32/files/file_time.h"
 
 #include <ctime>
 

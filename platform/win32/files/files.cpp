@@ -1,4 +1,4 @@
-#include "platform/win32/files.h"
+#include "platform/win32/files/files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,10 +10,10 @@
 #include <string>
 #include <utility>
 
-#include "platform/win32/kernel_object.h"
-#include "platform/win32/path.h"
-#include "platform/win32/posix_file_support.h"
-#include "platform/win32/replacement_file.h"
+#include "platform/win32/threads/kernel_object.h"
+#include "platform/win32/files/path.h"
+#include "platform/win32/files/posix_file_support.h"
+#include "platform/win32/files/replacement_file.h"
 
 namespace win32 {
 namespace {

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/win32/files.h"
-#include "platform/win32/kernel_object.h"
-#include "platform/win32/path.h"
-#include "platform/win32/posix_file_support.h"
+#include "platform/win32/files/files.h"
+#include "platform/win32/threads/kernel_object.h"
+#include "platform/win32/files/path.h"
+#include "platform/win32/files/posix_file_support.h"
 
 namespace win32 {
 namespace {

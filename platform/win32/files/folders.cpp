@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/win32/files.h"
-#include "platform/win32/path.h"
-#include "platform/win32/posix_file_support.h"
+#include "platform/win32/files/files.h"
+#include "platform/win32/files/path.h"
+#include "platform/win32/files/posix_file_support.h"
 
 namespace win32 {
 namespace {

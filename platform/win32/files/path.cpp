@@ -1,4 +1,4 @@
-#include "platform/win32/path.h"
+#include "platform/win32/files/path.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/win32/codepage.h"
-#include "platform/win32/substitute_drives.h"
+#include "platform/win32/system/codepage.h"
+#include "platform/win32/files/substitute_drives.h"
 #include "platform/win32/types.h"
 
 namespace win32 {

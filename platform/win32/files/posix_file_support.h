@@ -11,7 +11,7 @@
 #include <ctime>
 #include <string>
 
-#include "platform/win32/files.h"
+#include "platform/win32/files/files.h"
 #include "platform/win32/types.h"
 
 namespace win32 {

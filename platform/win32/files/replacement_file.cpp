@@ -1,4 +1,4 @@
-#include "platform/win32/replacement_file.h"
+#include "platform/win32/files/replacement_file.h"
 
 #include <fcntl.h>
 #include <sys/random.h>
@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <optional>
 
-#include "platform/win32/path.h"
-#include "platform/win32/posix_file_support.h"
-#include "platform/win32/replacing_write.h"
+#include "platform/win32/files/path.h"
+#include "platform/win32/files/posix_file_support.h"
+#include "platform/win32/files/replacing_write.h"
 
 namespace win32 {
 namespace {

@@ -1,9 +1,9 @@
-#include "platform/win32/substitute_drives.h"
+#include "platform/win32/files/substitute_drives.h"
 
 #include <array>
 #include <mutex>
 
-#include "platform/win32/path.h"
+#include "platform/win32/files/path.h"
 
 namespace win32 {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/win32/text_file.h"
+#include "platform/win32/files/text_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/win32/path.h"
+#include "platform/win32/files/path.h"
 
 namespace win32 {
 namespace {

@@ -1,11 +1,11 @@
-#include "platform/win32/input_state.h"
+#include "platform/win32/input/input_state.h"
 
 #include <cstring>
 #include <mutex>
 
-#include "platform/win32/keyboard.h"
-#include "platform/win32/keyboard_layout.h"
-#include "platform/win32/sync.h"
+#include "platform/win32/input/keyboard.h"
+#include "platform/win32/input/keyboard_layout.h"
+#include "platform/win32/threads/sync.h"
 
 namespace win32::input_state {
 namespace {

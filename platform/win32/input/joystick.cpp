@@ -1,11 +1,11 @@
-#include "platform/win32/joystick.h"
+#include "platform/win32/input/joystick.h"
 
 #include <algorithm>
 #include <cstring>
 #include <mutex>
 
-#include "platform/win32/sdl_pads.h"
-#include "platform/win32/sdl_video.h"
+#include "platform/win32/input/sdl_pads.h"
+#include "platform/win32/windows/sdl_video.h"
 
 namespace win32 {
 namespace {

@@ -5,7 +5,7 @@
 // keyboard state is not used, since it ignores events that are put into
 // SDL's queue rather than typed.
 
-#include "platform/win32/window_types.h"
+#include "platform/win32/windows/window_types.h"
 
 namespace win32 {
 

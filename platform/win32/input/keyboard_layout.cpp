@@ -1,4 +1,4 @@
-#include "platform/win32/keyboard_layout.h"
+#include "platform/win32/input/keyboard_layout.h"
 
 #include <array>
 

@@ -1,10 +1,10 @@
-#include "platform/win32/sdl_pads.h"
+#include "platform/win32/input/sdl_pads.h"
 
 #include <map>
 #include <mutex>
 
-#include "platform/win32/sdl_video.h"
-#include "platform/win32/sync.h"
+#include "platform/win32/windows/sdl_video.h"
+#include "platform/win32/threads/sync.h"
 
 namespace win32::sdl_pads {
 namespace {

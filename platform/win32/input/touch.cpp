@@ -10,9 +10,9 @@
 #include <set>
 #include <vector>
 
-#include "platform/win32/clock.h"
-#include "platform/win32/keyboard.h"
-#include "platform/win32/window_registry.h"
+#include "platform/win32/system/clock.h"
+#include "platform/win32/input/keyboard.h"
+#include "platform/win32/windows/window_registry.h"
 
 namespace win32 {
 namespace {

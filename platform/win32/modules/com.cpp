@@ -1,10 +1,10 @@
-#include "platform/win32/com.h"
+#include "platform/win32/modules/com.h"
 
 #include <cstdlib>
 #include <mutex>
 #include <vector>
 
-#include "platform/win32/com_classes.h"
+#include "platform/win32/modules/com_classes.h"
 
 namespace win32 {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/win32/com_classes.h"
+#include "platform/win32/modules/com_classes.h"
 
 #include "platform/dinput/dinput.h"
 #include "platform/directx/ddraw.h"

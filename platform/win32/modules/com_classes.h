@@ -2,7 +2,7 @@
 // The COM classes installed on this system: stand-ins that code creates by
 // class id. Internal to platform/win32.
 
-#include "platform/win32/com.h"
+#include "platform/win32/modules/com.h"
 
 namespace win32 {
 

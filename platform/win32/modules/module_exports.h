@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "platform/win32/com.h"
-#include "platform/win32/modules.h"
+#include "platform/win32/modules/com.h"
+#include "platform/win32/modules/modules.h"
 
 namespace win32 {
 

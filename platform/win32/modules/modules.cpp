@@ -1,4 +1,4 @@
-#include "platform/win32/modules.h"
+#include "platform/win32/modules/modules.h"
 
 #include <map>
 #include <memory>
@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/win32/module_exports.h"
+#include "platform/win32/modules/module_exports.h"
 
 namespace win32 {
 namespace {

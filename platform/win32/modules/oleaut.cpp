@@ -1,4 +1,4 @@
-#include "platform/win32/oleaut.h"
+#include "platform/win32/modules/oleaut.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "platform/win32/debug_output.h"
+#include "platform/win32/system/debug_output.h"
 
 #include <mutex>
 

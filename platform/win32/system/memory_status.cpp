@@ -1,4 +1,4 @@
-#include "platform/win32/memory_status.h"
+#include "platform/win32/system/memory_status.h"
 
 #include <sys/sysinfo.h>
 

@@ -1,4 +1,4 @@
-#include "platform/win32/mm_timer.h"
+#include "platform/win32/system/mm_timer.h"
 
 namespace win32 {
 namespace {

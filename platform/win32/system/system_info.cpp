@@ -1,4 +1,4 @@
-#include "platform/win32/system_info.h"
+#include "platform/win32/system/system_info.h"
 
 #include <sched.h>
 #include <unistd.h>

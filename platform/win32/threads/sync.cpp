@@ -1,13 +1,13 @@
-#include "platform/win32/sync.h"
+#include "platform/win32/threads/sync.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <vector>
 
-#include "platform/win32/clock.h"
-#include "platform/win32/threads.h"
-#include "platform/win32/wait_object.h"
+#include "platform/win32/system/clock.h"
+#include "platform/win32/threads/threads.h"
+#include "platform/win32/threads/wait_object.h"
 
 namespace win32 {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/win32/threads.h"
+#include "platform/win32/threads/threads.h"
 
 #include <pthread.h>
 
@@ -8,7 +8,7 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/win32/wait_object.h"
+#include "platform/win32/threads/wait_object.h"
 
 namespace win32 {
 namespace {

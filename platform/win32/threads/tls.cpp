@@ -2,7 +2,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "platform/win32/threads.h"
+#include "platform/win32/threads/threads.h"
 
 namespace win32 {
 namespace {

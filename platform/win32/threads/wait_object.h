@@ -10,7 +10,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/win32/kernel_object.h"
+#include "platform/win32/threads/kernel_object.h"
 
 namespace win32 {
 

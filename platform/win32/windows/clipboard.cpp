@@ -1,6 +1,6 @@
-#include "platform/win32/clipboard.h"
+#include "platform/win32/windows/clipboard.h"
 
-#include "platform/win32/codepage.h"
+#include "platform/win32/system/codepage.h"
 
 #include <SDL.h>
 

@@ -7,7 +7,7 @@
 // thread at a time may have the clipboard open.
 
 #include "platform/win32/types.h"
-#include "platform/win32/window_types.h"
+#include "platform/win32/windows/window_types.h"
 
 namespace win32 {
 

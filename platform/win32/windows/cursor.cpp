@@ -1,10 +1,10 @@
-#include "platform/win32/cursor.h"
+#include "platform/win32/windows/cursor.h"
 
 #include <SDL.h>
 
 #include <optional>
 
-#include "platform/win32/sdl_video.h"
+#include "platform/win32/windows/sdl_video.h"
 
 namespace win32 {
 namespace {

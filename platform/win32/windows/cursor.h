@@ -7,7 +7,7 @@
 // (the dummy video driver), SetCursorPos keeps the position and
 // GetCursorPos reports it until the pointer can be moved again.
 
-#include "platform/win32/window_types.h"
+#include "platform/win32/windows/window_types.h"
 
 namespace win32 {
 

@@ -1,10 +1,10 @@
-#include "platform/win32/desktop.h"
+#include "platform/win32/windows/desktop.h"
 
 #include <SDL.h>
 
 #include <cstdint>
 
-#include "platform/win32/sdl_video.h"
+#include "platform/win32/windows/sdl_video.h"
 
 namespace win32 {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/win32/display_settings.h"
+#include "platform/win32/windows/display_settings.h"
 
 #include <SDL.h>
 
@@ -8,8 +8,8 @@
 #include <set>
 #include <vector>
 
-#include "platform/win32/gdi.h"
-#include "platform/win32/sdl_video.h"
+#include "platform/win32/windows/gdi.h"
+#include "platform/win32/windows/sdl_video.h"
 
 namespace win32 {
 namespace {

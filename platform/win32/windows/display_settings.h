@@ -12,7 +12,7 @@
 // and refuses any other with DISP_CHANGE_BADMODE; the desktop itself is
 // not switched (the window's full-screen state shows the game).
 
-#include "platform/win32/window_types.h"
+#include "platform/win32/windows/window_types.h"
 
 namespace win32 {
 

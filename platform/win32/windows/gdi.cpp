@@ -1,10 +1,10 @@
-#include "platform/win32/gdi.h"
+#include "platform/win32/windows/gdi.h"
 
 #include <SDL.h>
 
-#include "platform/win32/display_settings.h"
-#include "platform/win32/monitors.h"
-#include "platform/win32/sdl_video.h"
+#include "platform/win32/windows/display_settings.h"
+#include "platform/win32/windows/monitors.h"
+#include "platform/win32/windows/sdl_video.h"
 
 namespace win32 {
 namespace {

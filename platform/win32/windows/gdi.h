@@ -6,7 +6,7 @@
 // server, calls a 32-bit pixel with 8 unused bits "24 bits deep", which a
 // Windows program would take for a 24-bit screen.
 
-#include "platform/win32/window_types.h"
+#include "platform/win32/windows/window_types.h"
 
 namespace win32 {
 

@@ -1,16 +1,16 @@
-#include "platform/win32/messages.h"
+#include "platform/win32/windows/messages.h"
 
 #include <deque>
 #include <map>
 #include <mutex>
 
-#include "platform/win32/clock.h"
-#include "platform/win32/cursor.h"
-#include "platform/win32/keyboard.h"
-#include "platform/win32/sdl_video.h"
-#include "platform/win32/threads.h"
-#include "platform/win32/window.h"
-#include "platform/win32/window_registry.h"
+#include "platform/win32/system/clock.h"
+#include "platform/win32/windows/cursor.h"
+#include "platform/win32/input/keyboard.h"
+#include "platform/win32/windows/sdl_video.h"
+#include "platform/win32/threads/threads.h"
+#include "platform/win32/windows/window.h"
+#include "platform/win32/windows/window_registry.h"
 
 namespace win32 {
 namespace {

@@ -12,7 +12,7 @@
 // input among them) stay in SDL's queue. Each pass also refreshes the game
 // pads (sdl_pads.h).
 
-#include "platform/win32/window_types.h"
+#include "platform/win32/windows/window_types.h"
 
 namespace win32 {
 

@@ -1,4 +1,4 @@
-#include "platform/win32/monitors.h"
+#include "platform/win32/windows/monitors.h"
 
 #include <SDL.h>
 
@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/win32/sdl_video.h"
-#include "platform/win32/window.h"
+#include "platform/win32/windows/sdl_video.h"
+#include "platform/win32/windows/window.h"
 
 namespace win32 {
 namespace {

@@ -8,7 +8,7 @@
 // Without a video device one 1024 x 768 monitor at 96 DPI is reported.
 
 #include "platform/win32/hresult.h"
-#include "platform/win32/window_types.h"
+#include "platform/win32/windows/window_types.h"
 
 namespace win32 {
 

@@ -1,4 +1,4 @@
-#include "platform/win32/sdl_video.h"
+#include "platform/win32/windows/sdl_video.h"
 
 #include <SDL.h>
 

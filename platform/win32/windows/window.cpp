@@ -1,7 +1,7 @@
 // Window classes, creation and destruction, visibility, titles, icons and
 // activation.
 
-#include "platform/win32/window.h"
+#include "platform/win32/windows/window.h"
 
 #include <SDL.h>
 #include <unistd.h>
@@ -10,12 +10,12 @@
 #include <cstring>
 #include <string>
 
-#include "platform/win32/codepage.h"
-#include "platform/win32/messages.h"
-#include "platform/win32/monitors.h"
-#include "platform/win32/sdl_video.h"
-#include "platform/win32/threads.h"
-#include "platform/win32/window_registry.h"
+#include "platform/win32/system/codepage.h"
+#include "platform/win32/windows/messages.h"
+#include "platform/win32/windows/monitors.h"
+#include "platform/win32/windows/sdl_video.h"
+#include "platform/win32/threads/threads.h"
+#include "platform/win32/windows/window_registry.h"
 
 namespace win32 {
 namespace window_detail {

@@ -25,7 +25,7 @@
 // it exists. Such a window is reported as kForeignWindow, which no other
 // function accepts. Tests that run in parallel switch this off.
 
-#include "platform/win32/window_types.h"
+#include "platform/win32/windows/window_types.h"
 
 namespace win32 {
 

@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/win32/window.h"
-#include "platform/win32/window_registry.h"
+#include "platform/win32/windows/window.h"
+#include "platform/win32/windows/window_registry.h"
 
 namespace win32 {
 namespace window_detail {

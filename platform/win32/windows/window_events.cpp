@@ -2,10 +2,10 @@
 
 #include <SDL.h>
 
-#include "platform/win32/clock.h"
-#include "platform/win32/sdl_pads.h"
-#include "platform/win32/sdl_video.h"
-#include "platform/win32/window_registry.h"
+#include "platform/win32/system/clock.h"
+#include "platform/win32/input/sdl_pads.h"
+#include "platform/win32/windows/sdl_video.h"
+#include "platform/win32/windows/window_registry.h"
 
 namespace win32::window_detail {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "platform/win32/messages.h"
-#include "platform/win32/sdl_video.h"
-#include "platform/win32/window.h"
-#include "platform/win32/window_registry.h"
+#include "platform/win32/windows/messages.h"
+#include "platform/win32/windows/sdl_video.h"
+#include "platform/win32/windows/window.h"
+#include "platform/win32/windows/window_registry.h"
 
 namespace win32 {
 namespace window_detail {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/win32/window_types.h"
+#include "platform/win32/windows/window_types.h"
 
 struct SDL_Window;
 union SDL_Event;

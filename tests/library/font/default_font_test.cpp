@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "library/core/RzLog.h"
+#include "library/core/log/RzLog.h"
 #include "library/font/RzFont.h"
 #include "tests/library/font/font_fixture.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "library/core/RzMemory.h"
+#include "library/core/memory/RzMemory.h"
 #include "library/font/RzFont.h"
 #include "platform/gdi/fonts.h"
 #include "platform/gdi/text_units.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "library/core/RzHandle.h"
+#include "library/core/handles/RzHandle.h"
 #include "library/font/RzFont.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/fonts.h"

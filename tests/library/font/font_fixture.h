@@ -5,14 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include "library/core/RzChar.h"
-#include "library/core/RzSystem.h"
-#include "library/core/RzWinApi.h"
-#include "library/core/RzWindow.h"
+#include "library/core/text/RzChar.h"
+#include "library/core/system/RzSystem.h"
+#include "library/core/winapi/RzWinApi.h"
+#include "library/core/window/RzWindow.h"
 #include "library/font/RzFont_Internal.h"
 #include "library/graphics/RzGraphicsScreen.h"
-#include "platform/win32/modules.h"
-#include "tests/library/core/loader_fixture.h"
+#include "platform/win32/modules/modules.h"
+#include "tests/library/core/threads/loader_fixture.h"
 
 namespace font_test {
 

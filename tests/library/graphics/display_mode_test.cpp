@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/display_settings.h"
+#include "platform/win32/windows/display_settings.h"
 #include "tests/library/graphics/graphics_fixture.h"
 
 namespace graphics_test {

@@ -8,11 +8,11 @@
 
 #include <string>
 
-#include "library/core/RzCallTrace.h"
-#include "library/core/RzLog.h"
-#include "library/core/RzSystem.h"
-#include "library/core/RzWinApi.h"
-#include "library/core/RzWindow.h"
+#include "library/core/system/RzCallTrace.h"
+#include "library/core/log/RzLog.h"
+#include "library/core/system/RzSystem.h"
+#include "library/core/winapi/RzWinApi.h"
+#include "library/core/window/RzWindow.h"
 #include "library/graphics/RzGraphicsDisplay.h"
 #include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsScreen.h"
@@ -20,8 +20,8 @@
 #include "library/graphics/d3d9/RzGraphicsApi_DirectDraw.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "platform/directx/availability.h"
-#include "platform/win32/com.h"
-#include "platform/win32/modules.h"
+#include "platform/win32/modules/com.h"
+#include "platform/win32/modules/modules.h"
 
 namespace graphics_test {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "platform/directx/ddraw.h"
-#include "platform/win32/clock.h"
-#include "platform/win32/gdi.h"
+#include "platform/win32/system/clock.h"
+#include "platform/win32/windows/gdi.h"
 #include "tests/library/graphics/graphics_fixture.h"
 #include "tests/support/fake_clock.h"
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "library/core/RzLog.h"
-#include "library/file/RzMemoryStream.h"
-#include "library/file/RzStream.h"
+#include "library/core/log/RzLog.h"
+#include "library/file/streams/RzMemoryStream.h"
+#include "library/file/streams/RzStream.h"
 #include "library/image/RzImageDecoder.h"
 #include "tests/library/image/files/image_files.h"
 #include "tests/library/image/image_test_support.h"

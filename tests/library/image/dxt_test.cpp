@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "library/core/RzMemory.h"
+#include "library/core/memory/RzMemory.h"
 #include "library/image/RzBaseImage.h"
 #include "tests/library/image/image_test_support.h"
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "library/file/RzArchive_Access.h"
+#include "library/file/archive/RzArchive_Access.h"
 #include "tests/library/image/decoder_test_support.h"
 #include "tests/support/archive/archive_writer.h"
 #include "tests/support/temp_dir.h"

@@ -7,15 +7,15 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "library/core/RzCom.h"
-#include "library/core/RzSystem.h"
-#include "library/core/RzSystemInfo.h"
-#include "library/core/RzWindow.h"
+#include "library/core/system/RzCom.h"
+#include "library/core/system/RzSystem.h"
+#include "library/core/system/RzSystemInfo.h"
+#include "library/core/window/RzWindow.h"
 #include "library/input/RzInput.h"
 #include "library/input/RzInputLife.h"
-#include "platform/win32/input_state.h"
-#include "tests/library/core/log_folder.h"
-#include "tests/library/core/window_fixture.h"
+#include "platform/win32/input/input_state.h"
+#include "tests/library/core/log/log_folder.h"
+#include "tests/library/core/window/window_fixture.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/virtual_pads.h"

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "library/core/RzWinApi.h"
+#include "library/core/winapi/RzWinApi.h"
 #include "tests/library/input/input_fixture.h"
 
 namespace input_test {

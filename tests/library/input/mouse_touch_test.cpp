@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "library/core/RzWindow_Internal.h"
+#include "library/core/window/RzWindow_Internal.h"
 #include "tests/library/input/input_fixture.h"
 
 namespace input_test {

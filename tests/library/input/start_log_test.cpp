@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/win32/modules.h"
+#include "platform/win32/modules/modules.h"
 #include "tests/library/input/input_fixture.h"
 
 namespace input_test {

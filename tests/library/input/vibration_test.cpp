@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "library/core/RzClock.h"
+#include "library/core/system/RzClock.h"
 #include "tests/library/input/input_fixture.h"
 
 namespace input_test {

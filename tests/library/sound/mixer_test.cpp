@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "library/core/RzWinApi.h"
+#include "library/core/winapi/RzWinApi.h"
 #include "library/sound/RzSoundMixer.h"
 #include "tests/library/sound/sound_fixture.h"
 

@@ -6,8 +6,8 @@
 #include <mutex>
 #include <thread>
 
-#include "library/core/RzLog.h"
-#include "library/core/RzWindow.h"
+#include "library/core/log/RzLog.h"
+#include "library/core/window/RzWindow.h"
 #include "library/sound/RzSoundWasapi.h"
 #include "library/sound/RzSoundWin.h"
 #include "tests/library/sound/sound_fixture.h"

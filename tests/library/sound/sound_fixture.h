@@ -10,12 +10,12 @@
 #include <memory>
 #include <vector>
 
-#include "library/core/RzWinApi.h"
+#include "library/core/winapi/RzWinApi.h"
 #include "library/sound/RzSound.h"
 #include "library/sound/RzSoundBuffer.h"
 #include "library/sound/RzSoundMixer.h"
 #include "library/sound/RzSoundState.h"
-#include "tests/library/core/log_folder.h"
+#include "tests/library/core/log/log_folder.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_endpoint.h"
 

@@ -1,9 +1,9 @@
 // The sound system's start and end, "Sound" handles, deleting all sounds
 // and silencing them while the window is inactive.
 
-#include "library/core/RzHandle.h"
-#include "library/core/RzLog.h"
-#include "library/core/RzMemory.h"
+#include "library/core/handles/RzHandle.h"
+#include "library/core/log/RzLog.h"
+#include "library/core/memory/RzMemory.h"
 #include "library/sound/RzSoundWin.h"
 #include "tests/library/sound/sound_fixture.h"
 

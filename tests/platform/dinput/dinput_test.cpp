@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/sync.h"
-#include "tests/platform/win32/input_window_fixture.h"
+#include "platform/win32/threads/sync.h"
+#include "tests/platform/win32/input/input_window_fixture.h"
 #include "tests/support/virtual_pads.h"
 
 namespace {

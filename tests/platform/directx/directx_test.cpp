@@ -10,8 +10,8 @@
 #include "platform/directx/d3d9.h"
 #include "platform/directx/ddraw.h"
 #include "platform/directx/dxgi.h"
-#include "platform/win32/clock.h"
-#include "platform/win32/com.h"
+#include "platform/win32/system/clock.h"
+#include "platform/win32/modules/com.h"
 #include "tests/support/fake_clock.h"
 
 namespace {

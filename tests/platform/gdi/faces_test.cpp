@@ -13,7 +13,7 @@
 #include "platform/gdi/face_registry.h"
 #include "platform/gdi/fonts.h"
 #include "platform/gdi/text_units.h"
-#include "platform/win32/debug_output.h"
+#include "platform/win32/system/debug_output.h"
 #include "tests/platform/gdi/font_dc.h"
 #include "tests/platform/gdi/reference_face.h"
 #include "tests/support/temp_dir.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/mmdevice/mmdevice.h"
-#include "platform/win32/com.h"
+#include "platform/win32/modules/com.h"
 #include "tests/support/test_endpoint.h"
 
 namespace {

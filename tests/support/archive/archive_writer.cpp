@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "library/file/RzArchive_Format.h"
-#include "library/file/RzArchive_KeySource.h"
-#include "platform/win32/path.h"
+#include "library/file/archive/RzArchive_Format.h"
+#include "library/file/archive/RzArchive_KeySource.h"
+#include "platform/win32/files/path.h"
 #include "tests/support/byte_builder.h"
 
 namespace test_support {

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <bit>
 
-#include "library/file/RzArchive_Huffman.h"
+#include "library/file/archive/RzArchive_Huffman.h"
 #include "tests/support/archive/archive_codecs.h"
 
 namespace test_support {

@@ -1,7 +1,7 @@
 #include "tests/support/archive/member_encoder.h"
 
-#include "library/file/RzArchive_Format.h"
-#include "library/file/RzArchive_Member.h"
+#include "library/file/archive/RzArchive_Format.h"
+#include "library/file/archive/RzArchive_Member.h"
 
 namespace test_support {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "library/file/RzArchive_Key.h"
+#include "library/file/archive/RzArchive_Key.h"
 #include "tests/support/archive/archive_codecs.h"
 
 namespace test_support {

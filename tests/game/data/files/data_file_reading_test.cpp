@@ -10,7 +10,7 @@
 #include "game/data/files/data_buffer.h"
 #include "game/data/files/data_file_header.h"
 #include "game/messages/message_lookup.h"
-#include "platform/win32/crt_rand.h"
+#include "platform/win32/system/crt_rand.h"
 #include "tests/game/support/report_recorder.h"
 #include "tests/support/byte_builder.h"
 #include "tests/support/gamedata/data_file_writer.h"

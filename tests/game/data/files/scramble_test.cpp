@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/win32/crt_rand.h"
+#include "platform/win32/system/crt_rand.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <atomic>
 #include <thread>
 
-#include "library/core/RzASyncLoad.h"
-#include "library/core/RzHandle.h"
-#include "tests/library/core/handle_fixture.h"
+#include "library/core/threads/RzASyncLoad.h"
+#include "library/core/handles/RzHandle.h"
+#include "tests/library/core/handles/handle_fixture.h"
 #include "tests/support/deadline.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // owner uses) from a fresh record, so check numbers start at 1, and
 // unregisters it afterwards. It can start the loader too.
 
-#include "library/core/RzHandle.h"
-#include "tests/library/core/loader_fixture.h"
+#include "library/core/handles/RzHandle.h"
+#include "tests/library/core/threads/loader_fixture.h"
 
 namespace core_test {
 

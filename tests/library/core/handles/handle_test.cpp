@@ -1,4 +1,4 @@
-#include "library/core/RzHandle.h"
+#include "library/core/handles/RzHandle.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "library/core/RzLog.h"
-#include "library/core/RzMemory.h"
-#include "tests/library/core/handle_fixture.h"
+#include "library/core/log/RzLog.h"
+#include "library/core/memory/RzMemory.h"
+#include "tests/library/core/handles/handle_fixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The socket layer over loopback TCP. Every test talks only to 127.0.0.1
 // on ports the system picks, and every wait is bounded.
 
-#include "library/core/RzNetwork.h"
+#include "library/core/handles/RzNetwork.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "library/core/RzLog.h"
-#include "library/core/RzWinApi.h"
+#include "library/core/log/RzLog.h"
+#include "library/core/winapi/RzWinApi.h"
 #include "platform/winsock/winsock.h"
 #include "tests/support/deadline.h"
 

@@ -1,4 +1,4 @@
-#include "library/core/RzRingBuffer.h"
+#include "library/core/handles/RzRingBuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "library/core/RzLog.h"
+#include "library/core/log/RzLog.h"
 
 namespace {
 

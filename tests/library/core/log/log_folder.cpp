@@ -1,10 +1,10 @@
-#include "tests/library/core/log_folder.h"
+#include "tests/library/core/log/log_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "library/core/RzLog.h"
+#include "library/core/log/RzLog.h"
 
 namespace core_test {
 namespace {

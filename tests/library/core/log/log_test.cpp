@@ -1,7 +1,7 @@
 // Log.txt byte for byte: the byte-order mark, time stamps, indentation,
 // open lines and line ends; and what reaches the debugger.
 
-#include "library/core/RzLog.h"
+#include "library/core/log/RzLog.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "library/core/RzMemory.h"
-#include "platform/win32/debug_output.h"
-#include "tests/library/core/log_folder.h"
+#include "library/core/memory/RzMemory.h"
+#include "platform/win32/system/debug_output.h"
+#include "tests/library/core/log/log_folder.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,14 +1,14 @@
 // The screen log's grid: when it can start, scrolling, wrapping at the
 // screen's edge and at 254 units, tabs and control characters.
 
-#include "library/core/RzScreenLog.h"
+#include "library/core/log/RzScreenLog.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "library/core/RzChar.h"
-#include "library/core/RzWindow.h"
+#include "library/core/text/RzChar.h"
+#include "library/core/window/RzWindow.h"
 #include "library/font/RzFont.h"
 #include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsScreen.h"

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "library/core/RzMemory.h"
-#include "tests/library/core/heap_test_support.h"
+#include "library/core/memory/RzMemory.h"
+#include "tests/library/core/memory/heap_test_support.h"
 
 namespace {
 

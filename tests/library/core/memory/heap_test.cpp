@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "library/core/RzHeap.h"
-#include "tests/library/core/heap_test_support.h"
+#include "library/core/memory/RzHeap.h"
+#include "tests/library/core/memory/heap_test_support.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/library/core/heap_test_support.h"
+#include "tests/library/core/memory/heap_test_support.h"
 
 #include <csignal>
 #include <cstdio>

@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "library/core/RzHeap.h"
-#include "library/core/RzLog.h"
-#include "library/core/RzMemory.h"
+#include "library/core/memory/RzHeap.h"
+#include "library/core/log/RzLog.h"
+#include "library/core/memory/RzMemory.h"
 
 namespace core_test {
 

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "library/core/RzMemory.h"
-#include "tests/library/core/heap_test_support.h"
+#include "library/core/memory/RzMemory.h"
+#include "tests/library/core/memory/heap_test_support.h"
 
 namespace {
 

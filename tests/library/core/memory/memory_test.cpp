@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "library/core/RzMemory.h"
-#include "tests/library/core/heap_test_support.h"
+#include "library/core/memory/RzMemory.h"
+#include "tests/library/core/memory/heap_test_support.h"
 #include "tests/support/fake_clock.h"
 
 namespace {

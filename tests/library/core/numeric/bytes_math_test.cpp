@@ -5,8 +5,8 @@
 #include <cstring>
 #include <limits>
 
-#include "library/core/RzBytes.h"
-#include "library/core/RzMath.h"
+#include "library/core/numeric/RzBytes.h"
+#include "library/core/numeric/RzMath.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "library/core/RzClock.h"
+#include "library/core/system/RzClock.h"
 
 #include <gtest/gtest.h>
 
-#include "library/core/RzWinApi.h"
-#include "tests/library/core/binding_fixture.h"
+#include "library/core/winapi/RzWinApi.h"
+#include "tests/library/core/winapi/binding_fixture.h"
 #include "tests/support/fake_clock.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "library/core/RzCom.h"
+#include "library/core/system/RzCom.h"
 
 #include <gtest/gtest.h>
 
-#include "library/core/RzLog.h"
-#include "library/core/RzWindow.h"
-#include "tests/library/core/binding_fixture.h"
+#include "library/core/log/RzLog.h"
+#include "library/core/window/RzWindow.h"
+#include "tests/library/core/winapi/binding_fixture.h"
 
 namespace {
 

@@ -9,18 +9,18 @@
 #include <thread>
 #include <vector>
 
-#include "library/core/RzASyncLoad.h"
-#include "library/core/RzCallTrace.h"
-#include "library/core/RzClock.h"
-#include "library/core/RzLog.h"
-#include "library/core/RzMemory.h"
-#include "library/core/RzSystem.h"
-#include "library/core/RzWindow.h"
+#include "library/core/threads/RzASyncLoad.h"
+#include "library/core/system/RzCallTrace.h"
+#include "library/core/system/RzClock.h"
+#include "library/core/log/RzLog.h"
+#include "library/core/memory/RzMemory.h"
+#include "library/core/system/RzSystem.h"
+#include "library/core/window/RzWindow.h"
 #include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsLife.h"
 #include "library/image/RzBaseImage.h"
-#include "tests/library/core/log_folder.h"
-#include "tests/library/core/window_fixture.h"
+#include "tests/library/core/log/log_folder.h"
+#include "tests/library/core/window/window_fixture.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,14 +1,14 @@
-#include "library/core/RzSystemInfo.h"
+#include "library/core/system/RzSystemInfo.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "library/core/RzLog.h"
-#include "library/core/RzWindow.h"
-#include "platform/win32/system_info.h"
-#include "tests/library/core/binding_fixture.h"
+#include "library/core/log/RzLog.h"
+#include "library/core/window/RzWindow.h"
+#include "platform/win32/system/system_info.h"
+#include "tests/library/core/winapi/binding_fixture.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "library/core/RzChar.h"
-#include "library/core/RzWinApi.h"
-#include "tests/library/core/binding_fixture.h"
+#include "library/core/text/RzChar.h"
+#include "library/core/winapi/RzWinApi.h"
+#include "tests/library/core/winapi/binding_fixture.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "library/core/RzChar.h"
-#include "platform/win32/codepage.h"
+#include "library/core/text/RzChar.h"
+#include "platform/win32/system/codepage.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <random>
 #include <string>
 
-#include "library/core/RzChar.h"
-#include "library/core/RzTextFormat.h"
+#include "library/core/text/RzChar.h"
+#include "library/core/text/RzTextFormat.h"
 
 namespace {
 

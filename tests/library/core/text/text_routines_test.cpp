@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <string>
 
-#include "library/core/RzBytes.h"
-#include "library/core/RzChar.h"
-#include "library/core/RzCurrentDirectory.h"
-#include "library/core/RzText.h"
-#include "platform/win32/path.h"
+#include "library/core/numeric/RzBytes.h"
+#include "library/core/text/RzChar.h"
+#include "library/core/system/RzCurrentDirectory.h"
+#include "library/core/text/RzText.h"
+#include "platform/win32/files/path.h"
 #include "tests/support/current_folder.h"
 #include "tests/support/temp_dir.h"
 

@@ -6,8 +6,8 @@
 #include <limits>
 #include <string>
 
-#include "library/core/RzTextNumber.h"
-#include "library/core/RzTextScan.h"
+#include "library/core/text/RzTextNumber.h"
+#include "library/core/text/RzTextScan.h"
 
 namespace {
 

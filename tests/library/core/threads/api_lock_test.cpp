@@ -1,4 +1,4 @@
-#include "library/core/RzApiLock.h"
+#include "library/core/threads/RzApiLock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "library/core/RzASyncLoad.h"
+#include "library/core/threads/RzASyncLoad.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "library/core/RzASyncLoad_State.h"
-#include "library/core/RzMemory.h"
-#include "tests/library/core/loader_fixture.h"
+#include "library/core/threads/RzASyncLoad_State.h"
+#include "library/core/memory/RzMemory.h"
+#include "tests/library/core/threads/loader_fixture.h"
 #include "tests/support/deadline.h"
 #include "tests/support/fake_clock.h"
 

@@ -7,9 +7,9 @@
 #include <functional>
 #include <thread>
 
-#include "library/core/RzASyncLoad.h"
-#include "library/core/RzLog.h"
-#include "library/core/RzThread.h"
+#include "library/core/threads/RzASyncLoad.h"
+#include "library/core/log/RzLog.h"
+#include "library/core/threads/RzThread.h"
 
 namespace core_test {
 

@@ -1,4 +1,4 @@
-#include "library/core/RzThread.h"
+#include "library/core/threads/RzThread.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/win32/sync.h"
-#include "platform/win32/threads.h"
+#include "platform/win32/threads/sync.h"
+#include "platform/win32/threads/threads.h"
 #include "tests/support/deadline.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "library/core/RzWinApi.h"
-#include "platform/win32/modules.h"
+#include "library/core/winapi/RzWinApi.h"
+#include "platform/win32/modules/modules.h"
 
 namespace core_test {
 

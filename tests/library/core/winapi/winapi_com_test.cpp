@@ -1,12 +1,12 @@
-#include "library/core/RzWinApi_Com.h"
+#include "library/core/winapi/RzWinApiCom.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 
-#include "library/core/RzASyncLoad.h"
-#include "library/core/RzThread.h"
-#include "tests/library/core/loader_fixture.h"
+#include "library/core/threads/RzASyncLoad.h"
+#include "library/core/threads/RzThread.h"
+#include "tests/library/core/threads/loader_fixture.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "library/core/RzWinApi.h"
+#include "library/core/winapi/RzWinApi.h"
 
 #include <gtest/gtest.h>
 
-#include "library/core/RzClock.h"
-#include "platform/win32/dpi.h"
-#include "tests/library/core/binding_fixture.h"
+#include "library/core/system/RzClock.h"
+#include "platform/win32/windows/dpi.h"
+#include "tests/library/core/winapi/binding_fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "library/core/RzWinApi_Wrappers.h"
+#include "library/core/winapi/RzWinApiWrappers.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "platform/win32/files.h"
-#include "tests/library/core/binding_fixture.h"
+#include "platform/win32/files/files.h"
+#include "tests/library/core/winapi/binding_fixture.h"
 #include "tests/support/current_folder.h"
 #include "tests/support/temp_dir.h"
 

@@ -8,15 +8,15 @@
 
 #include <cstdlib>
 
-#include "library/core/RzASyncLoad.h"
-#include "library/core/RzLog.h"
-#include "library/core/RzSystem.h"
-#include "library/core/RzWindow.h"
+#include "library/core/threads/RzASyncLoad.h"
+#include "library/core/log/RzLog.h"
+#include "library/core/system/RzSystem.h"
+#include "library/core/window/RzWindow.h"
 #include "library/graphics/RzGraphicsDisplay.h"
 #include "library/graphics/RzGraphicsScreen.h"
-#include "platform/win32/cursor.h"
-#include "platform/win32/messages.h"
-#include "platform/win32/window.h"
+#include "platform/win32/windows/cursor.h"
+#include "platform/win32/windows/messages.h"
+#include "platform/win32/windows/window.h"
 
 namespace core_test {
 

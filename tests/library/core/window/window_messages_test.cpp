@@ -10,13 +10,13 @@
 #include <thread>
 #include <vector>
 
-#include "library/core/RzCallTrace.h"
-#include "library/core/RzWindow_Internal.h"
+#include "library/core/system/RzCallTrace.h"
+#include "library/core/window/RzWindow_Internal.h"
 #include "library/graphics/RzGraphicsLife.h"
 #include "library/input/RzInput.h"
 #include "library/input/RzInputLife.h"
-#include "platform/win32/messages.h"
-#include "tests/library/core/window_fixture.h"
+#include "platform/win32/windows/messages.h"
+#include "tests/library/core/window/window_fixture.h"
 #include "tests/support/deadline.h"
 #include "tests/support/fake_clock.h"
 

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "library/core/RzWindow.h"
-#include "library/core/RzWindowGeometry.h"
-#include "tests/library/core/window_fixture.h"
+#include "library/core/window/RzWindow.h"
+#include "library/core/window/RzWindowGeometry.h"
+#include "tests/library/core/window/window_fixture.h"
 
 namespace {
 

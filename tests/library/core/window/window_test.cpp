@@ -2,16 +2,16 @@
 // requested client size and style, moving, rescaling, destruction, the
 // second-instance check, full screen, the cursor and coordinates.
 
-#include "library/core/RzWindow.h"
+#include "library/core/window/RzWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "library/core/RzLog.h"
-#include "platform/win32/desktop.h"
-#include "platform/win32/messages.h"
-#include "tests/library/core/window_fixture.h"
+#include "library/core/log/RzLog.h"
+#include "platform/win32/windows/desktop.h"
+#include "platform/win32/windows/messages.h"
+#include "tests/library/core/window/window_fixture.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <thread>
 #include <vector>
 
-#include "library/file/RzArchive_Access.h"
-#include "library/file/RzArchive_Key.h"
-#include "library/file/RzFile.h"
-#include "library/file/RzFileAccess.h"
+#include "library/file/archive/RzArchive_Access.h"
+#include "library/file/archive/RzArchive_Key.h"
+#include "library/file/files/RzFile.h"
+#include "library/file/streams/RzFileAccess.h"
 #include "tests/support/archive/archive_writer.h"
 #include "tests/support/temp_dir.h"
 

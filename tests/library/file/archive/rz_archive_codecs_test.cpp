@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "library/file/RzArchive_Base64.h"
-#include "library/file/RzArchive_Huffman.h"
-#include "library/file/RzArchive_Lz.h"
+#include "library/file/archive/RzArchive_Base64.h"
+#include "library/file/archive/RzArchive_Huffman.h"
+#include "library/file/archive/RzArchive_Lz.h"
 #include "tests/support/archive/archive_codecs.h"
 #include "tests/support/byte_builder.h"
 

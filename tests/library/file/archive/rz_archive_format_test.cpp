@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "library/file/RzArchive_Format.h"
+#include "library/file/archive/RzArchive_Format.h"
 #include "tests/support/byte_builder.h"
 
 namespace {

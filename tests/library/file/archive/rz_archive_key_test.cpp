@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "library/file/RzArchive_Key.h"
+#include "library/file/archive/RzArchive_Key.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <map>
 #include <string>
 
-#include "library/file/RzArchive_KeySource.h"
-#include "library/file/RzArchive_Member.h"
+#include "library/file/archive/RzArchive_KeySource.h"
+#include "library/file/archive/RzArchive_Member.h"
 #include "tests/support/archive/archive_writer.h"
 
 namespace {

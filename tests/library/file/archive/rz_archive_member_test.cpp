@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "library/file/RzArchive_Member.h"
+#include "library/file/archive/RzArchive_Member.h"
 #include "tests/support/archive/member_encoder.h"
 
 namespace {

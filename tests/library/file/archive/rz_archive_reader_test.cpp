@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "library/file/RzArchive_Key.h"
+#include "library/file/archive/RzArchive_Key.h"
 
-#include "library/file/RzArchive_Reader.h"
-#include "library/file/RzArchive_ReaderFind.h"
-#include "library/file/RzArchive_ReaderMember.h"
+#include "library/file/archive/RzArchive_Reader.h"
+#include "library/file/archive/RzArchive_ReaderFind.h"
+#include "library/file/archive/RzArchive_ReaderMember.h"
 #include "tests/support/archive/archive_writer.h"
 #include "tests/support/temp_dir.h"
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <thread>
 
-#include "library/core/RzASyncLoad.h"
-#include "library/core/RzSystem.h"
-#include "library/core/RzThread.h"
-#include "library/file/RzFile.h"
-#include "platform/win32/path.h"
+#include "library/core/threads/RzASyncLoad.h"
+#include "library/core/system/RzSystem.h"
+#include "library/core/threads/RzThread.h"
+#include "library/file/files/RzFile.h"
+#include "platform/win32/files/path.h"
 #include "tests/support/current_folder.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "library/file/RzFile.h"
+#include "library/file/files/RzFile.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "library/core/RzHandle.h"
-#include "library/file/RzFileAccess.h"
-#include "library/file/RzFileSystem.h"
+#include "library/core/handles/RzHandle.h"
+#include "library/file/streams/RzFileAccess.h"
+#include "library/file/files/RzFileSystem.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

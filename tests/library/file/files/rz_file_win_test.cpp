@@ -1,4 +1,4 @@
-#include "library/file/RzFileWin.h"
+#include "library/file/files/RzFileWin.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "library/core/RzChar.h"
-#include "library/core/RzLog.h"
-#include "library/core/RzMemory.h"
-#include "library/file/RzFileAccess.h"
+#include "library/core/text/RzChar.h"
+#include "library/core/log/RzLog.h"
+#include "library/core/memory/RzMemory.h"
+#include "library/file/streams/RzFileAccess.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "library/file/RzFileWrite.h"
+#include "library/file/files/RzFileWrite.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "library/core/RzChar.h"
-#include "library/core/RzLog.h"
+#include "library/core/text/RzChar.h"
+#include "library/core/log/RzLog.h"
 #include "tests/support/current_folder.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/scoped_environment.h"

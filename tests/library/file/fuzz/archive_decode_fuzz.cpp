@@ -13,10 +13,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "library/file/RzArchive_Base64.h"
-#include "library/file/RzArchive_Huffman.h"
-#include "library/file/RzArchive_Lz.h"
-#include "library/file/RzArchive_Member.h"
+#include "library/file/archive/RzArchive_Base64.h"
+#include "library/file/archive/RzArchive_Huffman.h"
+#include "library/file/archive/RzArchive_Lz.h"
+#include "library/file/archive/RzArchive_Member.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "library/file/RzArchive_Reader.h"
-#include "library/file/RzArchive_ReaderFind.h"
-#include "library/file/RzArchive_ReaderMember.h"
+#include "library/file/archive/RzArchive_Reader.h"
+#include "library/file/archive/RzArchive_ReaderFind.h"
+#include "library/file/archive/RzArchive_ReaderMember.h"
 
 namespace {
 

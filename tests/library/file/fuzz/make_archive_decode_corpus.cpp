@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "library/file/RzArchive_Format.h"
+#include "library/file/archive/RzArchive_Format.h"
 #include "tests/support/archive/archive_codecs.h"
 #include "tests/support/archive/member_encoder.h"
 

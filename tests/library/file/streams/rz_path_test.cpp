@@ -1,4 +1,4 @@
-#include "library/file/RzPath.h"
+#include "library/file/streams/RzPath.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <string>
 
-#include "library/core/RzChar.h"
-#include "library/file/RzFileAccess.h"
-#include "library/file/RzFileWin.h"
-#include "library/file/RzMemoryStream.h"
-#include "library/file/RzStream.h"
+#include "library/core/text/RzChar.h"
+#include "library/file/streams/RzFileAccess.h"
+#include "library/file/files/RzFileWin.h"
+#include "library/file/streams/RzMemoryStream.h"
+#include "library/file/streams/RzStream.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

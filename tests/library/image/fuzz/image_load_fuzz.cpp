@@ -18,9 +18,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "library/core/RzLog.h"
-#include "library/file/RzMemoryStream.h"
-#include "library/file/RzStream.h"
+#include "library/core/log/RzLog.h"
+#include "library/file/streams/RzMemoryStream.h"
+#include "library/file/streams/RzStream.h"
 #include "library/image/RzImageDecoder.h"
 #include "library/image/RzImageLoad.h"
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/win32/files.h"
+#include "platform/win32/files/files.h"
 #include "platform/win32/types.h"
 #include "tests/support/current_folder.h"
 #include "tests/support/temp_dir.h"

@@ -1,4 +1,4 @@
-#include "platform/win32/files.h"
+#include "platform/win32/files/files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/win32/file_test_support.h"
+#include "tests/platform/win32/files/file_test_support.h"
 
 namespace {
 

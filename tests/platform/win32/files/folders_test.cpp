@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/win32/files.h"
-#include "platform/win32/path.h"
-#include "tests/platform/win32/file_test_support.h"
+#include "platform/win32/files/files.h"
+#include "platform/win32/files/path.h"
+#include "tests/platform/win32/files/file_test_support.h"
 #include "tests/support/scoped_environment.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/win32/path.h"
+#include "platform/win32/files/path.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/win32/types.h"
-#include "tests/platform/win32/file_test_support.h"
+#include "tests/platform/win32/files/file_test_support.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/win32/replacing_write.h"
+#include "platform/win32/files/replacing_write.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/platform/win32/file_test_support.h"
+#include "tests/platform/win32/files/file_test_support.h"
 #include "tests/support/file_size_limit.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/win32/text_file.h"
+#include "platform/win32/files/text_file.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tests/platform/win32/file_test_support.h"
+#include "tests/platform/win32/files/file_test_support.h"
 
 namespace {
 

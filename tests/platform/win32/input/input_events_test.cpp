@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/win32/keyboard.h"
-#include "tests/platform/win32/input_window_fixture.h"
+#include "platform/win32/input/keyboard.h"
+#include "tests/platform/win32/input/input_window_fixture.h"
 
 namespace platform_test {
 namespace {

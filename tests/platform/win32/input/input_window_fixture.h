@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/input_state.h"
-#include "platform/win32/keyboard.h"
-#include "platform/win32/messages.h"
-#include "platform/win32/window.h"
+#include "platform/win32/input/input_state.h"
+#include "platform/win32/input/keyboard.h"
+#include "platform/win32/windows/messages.h"
+#include "platform/win32/windows/window.h"
 
 namespace platform_test {
 

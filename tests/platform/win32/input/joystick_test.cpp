@@ -1,6 +1,6 @@
 // The multimedia joystick functions over SDL's virtual joysticks.
 
-#include "platform/win32/joystick.h"
+#include "platform/win32/input/joystick.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/win32/com.h"
+#include "platform/win32/modules/com.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "platform/win32/modules.h"
+#include "platform/win32/modules/modules.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/win32/clock.h"
-#include "platform/win32/threads.h"
+#include "platform/win32/system/clock.h"
+#include "platform/win32/threads/threads.h"
 
 namespace {
 

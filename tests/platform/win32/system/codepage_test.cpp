@@ -1,4 +1,4 @@
-#include "platform/win32/codepage.h"
+#include "platform/win32/system/codepage.h"
 
 #include <gtest/gtest.h>
 

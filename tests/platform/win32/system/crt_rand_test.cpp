@@ -1,4 +1,4 @@
-#include "platform/win32/crt_rand.h"
+#include "platform/win32/system/crt_rand.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "platform/win32/system_info.h"
+#include "platform/win32/system/system_info.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/win32/dpi.h"
-#include "platform/win32/mm_timer.h"
+#include "platform/win32/windows/dpi.h"
+#include "platform/win32/system/mm_timer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/win32/virtual_memory.h"
+#include "platform/win32/system/virtual_memory.h"
 
 #include <gtest/gtest.h>
 

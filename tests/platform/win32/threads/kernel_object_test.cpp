@@ -1,4 +1,4 @@
-#include "platform/win32/kernel_object.h"
+#include "platform/win32/threads/kernel_object.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "platform/win32/sync.h"
+#include "platform/win32/threads/sync.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
 
-#include "platform/win32/threads.h"
+#include "platform/win32/threads/threads.h"
 #include "tests/support/deadline.h"
 #include "tests/support/fake_clock.h"
 

@@ -1,4 +1,4 @@
-#include "platform/win32/threads.h"
+#include "platform/win32/threads/threads.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "platform/win32/sync.h"
+#include "platform/win32/threads/sync.h"
 #include "tests/support/deadline.h"
 
 namespace {

@@ -1,14 +1,14 @@
 // Display devices, settings and display device contexts over SDL's dummy
 // display.
 
-#include "platform/win32/display_settings.h"
+#include "platform/win32/windows/display_settings.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/win32/gdi.h"
+#include "platform/win32/windows/gdi.h"
 
 namespace {
 

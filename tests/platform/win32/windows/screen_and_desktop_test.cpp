@@ -9,16 +9,16 @@
 #include <string>
 #include <thread>
 
-#include "platform/win32/cursor.h"
-#include "platform/win32/debug_output.h"
-#include "platform/win32/desktop.h"
-#include "platform/win32/file_time.h"
-#include "platform/win32/gdi.h"
-#include "platform/win32/memory_status.h"
-#include "platform/win32/messages.h"
-#include "platform/win32/modules.h"
-#include "platform/win32/monitors.h"
-#include "platform/win32/threads.h"
+#include "platform/win32/windows/cursor.h"
+#include "platform/win32/system/debug_output.h"
+#include "platform/win32/windows/desktop.h"
+#include "platform/win32/files/file_time.h"
+#include "platform/win32/windows/gdi.h"
+#include "platform/win32/system/memory_status.h"
+#include "platform/win32/windows/messages.h"
+#include "platform/win32/modules/modules.h"
+#include "platform/win32/windows/monitors.h"
+#include "platform/win32/threads/threads.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // changes send, destruction, and finding windows in this and another
 // process.
 
-#include "platform/win32/window.h"
+#include "platform/win32/windows/window.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/messages.h"
+#include "platform/win32/windows/messages.h"
 #include "tests/support/current_folder.h"
 #include "tests/support/helper_process.h"
 #include "tests/support/temp_dir.h"
