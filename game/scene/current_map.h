@@ -20,6 +20,14 @@ struct CurrentMap {
   // quarter pixels; 0 or less when no scroll runs.
   std::int32_t scrollRemainingX = 0;
   std::int32_t scrollRemainingY = 0;
+  // Size in tiles and whether the map loops horizontally and vertically.
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::uint8_t loopsX = 0;
+  std::uint8_t loopsY = 0;
+  // The map scroll in quarter pixels.
+  std::int32_t scrollX = 0;
+  std::int32_t scrollY = 0;
 };
 
 extern CurrentMap g_CurrentMap;
@@ -35,3 +43,8 @@ void RefreshMapEvents();
 
 // Whether a scroll command is still moving the view.
 bool MapIsScrolling();
+
+// Set when the system state names a new panorama or fog image: the map
+// scene loads it in its next frame and clears the request.
+extern std::uint8_t g_PanoramaChangeRequested;
+extern std::uint8_t g_FogChangeRequested;

@@ -60,7 +60,15 @@ struct MapCharacter {
   std::int32_t directionBeforeEvent = 0;
   // Set while a route given by an event command is being followed.
   std::uint8_t routeRunning = 0;
+  // The drawn position is between two tiles (the character is moving);
+  // refreshed by UpdateBetweenTilesFlag.
+  std::uint8_t betweenTiles = 0;
 };
+
+// Recomputes, stores and returns whether `character`'s drawn position lies
+// off the point of its tile position (one half tile is 2 x g_TileSize
+// quarter pixels).
+bool UpdateBetweenTilesFlag(MapCharacter& character);
 
 // MapEvent::triggerKind of an event that starts by itself.
 inline constexpr std::int32_t kAutomaticTrigger = 1;

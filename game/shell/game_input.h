@@ -10,6 +10,13 @@ struct GameInput {
   std::uint8_t escapePressed = 0;
   // The automatic key input of this frame presses Enter.
   std::uint8_t autoEnter = 0;
+  // The mouse in game pixels, the second pair that a moved cursor also
+  // writes, and the recorded mouse Y (negative: the mouse is outside).
+  std::int32_t mouseX = 0;
+  std::int32_t mouseY = 0;
+  std::int32_t mouseX2 = 0;
+  std::int32_t mouseY2 = 0;
+  std::int32_t recordedMouseY = 0;
 };
 
 extern GameInput g_GameInput;

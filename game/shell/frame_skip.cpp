@@ -1,0 +1,20 @@
+#include "game/shell/frame_skip.h"
+
+#include <algorithm>
+#include <array>
+
+#include "game/shell/game_settings.h"
+#include "game/shell/system_state.h"
+
+namespace {
+
+constexpr std::array<float, 3> kSpeedFactorByLevel{1.0f, 0.5f, 0.25f};
+
+}  // namespace
+
+void SetFrameSkipLevel(std::int32_t level) {
+  level = std::clamp(level, 0, static_cast<std::int32_t>(kSpeedFactorByLevel.size()) - 1);
+  g_SystemState.frameSkipLevel = level;
+  g_GameSettings.FrameSkip = level;
+  g_SystemState.speedFactor = kSpeedFactorByLevel[static_cast<std::size_t>(level)];
+}

@@ -1,0 +1,3 @@
+#include "game/sound/midi_bridge.h"
+
+void MidiSetMasterTempo(double) {}
