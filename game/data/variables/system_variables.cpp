@@ -5,6 +5,7 @@
 // numbers that act on the engine (system_variable_actions.h).
 
 #include <algorithm>
+#include <optional>
 
 #include "game/data/files/game_info.h"
 #include "game/data/variables/element_or_null.h"
@@ -88,71 +89,55 @@ void WriteFontThickness(SystemState& state, std::int32_t value) {
   state.fontThickness = std::clamp(value, 1, kHighestFontThickness);
 }
 
-// Numbers whose read is not a plain field; false for the others.
-bool ReadSpecial(SystemState& state, std::int32_t number, std::int32_t& value) {
+// The value of a number whose read is not a plain field; none for the
+// others.
+std::optional<std::int32_t> ReadSpecial(SystemState& state, std::int32_t number) {
   if (std::int32_t* placement = PlacementField(state, number)) {
-    value = *placement;
-    return true;
+    return *placement;
   }
   if (const std::int32_t* shadow = PartyShadowVariable(state, number)) {
-    value = *shadow;
-    return true;
+    return *shadow;
   }
   switch (number) {
     case 12:
-      value = g_RunState.messageWindowState;
-      return true;
+      return g_RunState.messageWindowState;
     case 13:
-      value = g_MainInterpreter.IsInterpreterRunning() ? 1 : 0;
-      return true;
+      return g_MainInterpreter.IsInterpreterRunning() ? 1 : 0;
     case 20:
-      value = g_RunState.choiceWindowCursor;
-      return true;
+      return g_RunState.choiceWindowCursor;
     case 33:
-      value = state.frameSkipLevel;
-      return true;
+      return state.frameSkipLevel;
     case 35:
-      value = UpdateBetweenTilesFlag(g_Hero) ? 1 : 0;
-      return true;
+      return UpdateBetweenTilesFlag(g_Hero) ? 1 : 0;
     case 43:
     case 44:
     case 45:
     case 46:
     case 47:
     case 48:
-      value = 0;
-      return true;
+      return 0;
     case 51:
-      value = g_DownloadState;
-      return true;
+      return g_DownloadState;
     case 52:
     case 53:
     case 54:
-      value = GetKeyAssignment(number - kFirstKeyboardKeyVariable, true, &state);
-      return true;
+      return GetKeyAssignment(number - kFirstKeyboardKeyVariable, true, &state);
     case 55:
     case 56:
     case 57:
-      value = GetKeyAssignment(number - kFirstPadButtonVariable, false, &state);
-      return true;
+      return GetKeyAssignment(number - kFirstPadButtonVariable, false, &state);
     case 69:
-      value = g_RunState.CursorConfineEnabled;
-      return true;
+      return g_RunState.CursorConfineEnabled;
     case 70:
-      value = g_RunState.CursorConfineMode;
-      return true;
+      return g_RunState.CursorConfineMode;
     case 71:
-      value = ReadMousePosition(false);
-      return true;
+      return ReadMousePosition(false);
     case 72:
-      value = ReadMousePosition(true);
-      return true;
+      return ReadMousePosition(true);
     case 74:
-      value = state.cursorShown != 0 ? 1 : 0;
-      return true;
+      return state.cursorShown != 0 ? 1 : 0;
     case 75:
-      value = g_RunState.clockMode;
-      return true;
+      return g_RunState.clockMode;
     case 76:
     case 77:
     case 78:
@@ -160,82 +145,57 @@ bool ReadSpecial(SystemState& state, std::int32_t number, std::int32_t& value) {
     case 80:
     case 81:
     case 82:
-      value = ReadClock(number);
-      return true;
+      return ReadClock(number);
     case 83:
-      value = g_RunState.clockOffsetSeconds;
-      return true;
+      return g_RunState.clockOffsetSeconds;
     case 84:
-      value = ReadScreenSizeCode();
-      return true;
+      return ReadScreenSizeCode();
     case 85:
-      value = ReadSoftwareRendering();
-      return true;
+      return ReadSoftwareRendering();
     case 96:
-      value = ReadSoundFrequency(false);
-      return true;
+      return ReadSoundFrequency(false);
     case 98:
-      value = ReadSoundFrequency(true);
-      return true;
+      return ReadSoundFrequency(true);
     case 100:
-      value = state.BgmVolumePercent;
-      return true;
+      return state.BgmVolumePercent;
     case 101:
-      value = state.BgsVolumePercent;
-      return true;
+      return state.BgsVolumePercent;
     case 104:
-      value = ReadMapScroll(false);
-      return true;
+      return ReadMapScroll(false);
     case 105:
-      value = ReadMapScroll(true);
-      return true;
+      return ReadMapScroll(true);
     case 108:
-      value = g_RunState.g_CommandsThisFrame;
-      return true;
+      return g_RunState.g_CommandsThisFrame;
     case 110:
-      value = static_cast<std::int32_t>(GameRandom(kGameRandomRead));
-      return true;
+      return static_cast<std::int32_t>(GameRandom(kGameRandomRead));
     case 111:
-      value = RuZiv::Window_IsActive() != 0 ? 1 : 0;
-      return true;
+      return RuZiv::Window_IsActive() != 0 ? 1 : 0;
     case 112:
-      value = g_TestPlay;
-      return true;
+      return g_TestPlay;
     case 113:
-      value = 1;
-      return true;
+      return 1;
     case 114:
-      value = g_OverlayNotificationPosition;
-      return true;
+      return g_OverlayNotificationPosition;
     case 115:
-      value = kPlayerDataVersion;
-      return true;
+      return kPlayerDataVersion;
     case 116:
-      value = g_ScreenWidth / ScreenZoom();
-      return true;
+      return g_ScreenWidth / ScreenZoom();
     case 117:
-      value = g_ScreenHeight / ScreenZoom();
-      return true;
+      return g_ScreenHeight / ScreenZoom();
     case 118:
-      value = g_GameInfo.setting(kGameSettingTileSize);
-      return true;
+      return g_GameInfo.setting(kGameSettingTileSize);
     case 119:
-      value = ReadAvailableMemoryMiB();
-      return true;
+      return ReadAvailableMemoryMiB();
     case 120:
-      value = g_RunState.returnToTitleValue;
-      return true;
+      return g_RunState.returnToTitleValue;
     case 125:
-      value = state.fontThickness;
-      return true;
+      return state.fontThickness;
     case 137:
-      value = ReadWindowSize();
-      return true;
+      return ReadWindowSize();
     case 138:
-      value = ReadWindowMode();
-      return true;
+      return ReadWindowMode();
     default:
-      return false;
+      return std::nullopt;
   }
 }
 
@@ -342,8 +302,7 @@ bool WriteSpecial(SystemState& state, std::int32_t number, std::int32_t value) {
 
 std::int32_t VariableStore::GetSystemVariable(std::int32_t number) {
   if (systemState == nullptr) return 0;
-  std::int32_t value = kNoValue;
-  if (ReadSpecial(*systemState, number, value)) return value;
+  if (const std::optional<std::int32_t> value = ReadSpecial(*systemState, number)) return *value;
   if (const SystemVariableField* field = FindSystemVariableField(number)) {
     return ReadField(*field, field->live ? g_SystemState : *systemState);
   }
