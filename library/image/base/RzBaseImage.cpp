@@ -1,6 +1,6 @@
 // Creating, viewing and releasing base images.
 
-#include "library/image/RzBaseImage.h"
+#include "library/image/base/RzBaseImage.h"
 
 #include <cstring>
 

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "library/image/RzColorFormat.h"
+#include "library/image/formats/RzColorFormat.h"
 
 namespace RuZiv {
 

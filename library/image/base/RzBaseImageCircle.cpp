@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "library/core/memory/RzMemory.h"
-#include "library/image/RzBaseImage_Internal.h"
-#include "library/image/RzPixelBytes.h"
+#include "library/image/base/RzBaseImage_Internal.h"
+#include "library/image/formats/RzPixelBytes.h"
 
 namespace RuZiv {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "library/core/memory/RzMemory.h"
-#include "library/image/RzBaseImage_Internal.h"
+#include "library/image/base/RzBaseImage_Internal.h"
 
 namespace RuZiv {
 

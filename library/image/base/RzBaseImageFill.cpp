@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "library/image/RzBaseImage_Internal.h"
-#include "library/image/RzPixelBytes.h"
+#include "library/image/base/RzBaseImage_Internal.h"
+#include "library/image/formats/RzPixelBytes.h"
 
 namespace RuZiv {
 

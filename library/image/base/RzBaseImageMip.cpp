@@ -1,7 +1,7 @@
 // The 2x2 reduction that makes the next smaller mip level.
 
-#include "library/image/RzBaseImage_Internal.h"
-#include "library/image/RzPixelBytes.h"
+#include "library/image/base/RzBaseImage_Internal.h"
+#include "library/image/formats/RzPixelBytes.h"
 
 namespace RuZiv {
 

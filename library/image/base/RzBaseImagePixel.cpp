@@ -3,9 +3,9 @@
 
 #include <bit>
 
-#include "library/image/RzBaseImage_Internal.h"
-#include "library/image/RzHalfFloat.h"
-#include "library/image/RzPixelBytes.h"
+#include "library/image/base/RzBaseImage_Internal.h"
+#include "library/image/formats/RzHalfFloat.h"
+#include "library/image/formats/RzPixelBytes.h"
 
 namespace RuZiv {
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "library/image/RzBaseImage_Internal.h"
+#include "library/image/base/RzBaseImage_Internal.h"
 
 namespace RuZiv {
 

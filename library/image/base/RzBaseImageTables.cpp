@@ -1,7 +1,7 @@
 // The module's start and end, and the lookup tables it builds for the
 // movie-frame conversion, the filters and the premultiplication.
 
-#include "library/image/RzBaseImage.h"
+#include "library/image/base/RzBaseImage.h"
 
 namespace RuZiv {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "library/image/RzBaseImage.h"
+#include "library/image/base/RzBaseImage.h"
 
 namespace RuZiv {
 

@@ -3,7 +3,7 @@
 // v << 3, 6 to 8 bits: v << 2) unless a row says otherwise, so several of
 // them differ from the general path's full scaling on purpose.
 
-#include "library/image/RzConvertRows.h"
+#include "library/image/convert/RzConvertRows.h"
 
 namespace RuZiv {
 

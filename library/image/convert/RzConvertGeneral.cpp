@@ -6,8 +6,8 @@
 
 #include <bit>
 
-#include "library/image/RzConvertRows.h"
-#include "library/image/RzHalfFloat.h"
+#include "library/image/convert/RzConvertRows.h"
+#include "library/image/formats/RzHalfFloat.h"
 
 namespace RuZiv {
 

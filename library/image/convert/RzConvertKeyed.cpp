@@ -5,7 +5,7 @@
 // X1R5G5B5 into A1R5G5B5 has no loop here: the shared colour masks send
 // that pair to the keyed copy of equal layouts before the per-pair loops.
 
-#include "library/image/RzConvertRows.h"
+#include "library/image/convert/RzConvertRows.h"
 
 namespace RuZiv {
 

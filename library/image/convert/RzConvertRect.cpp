@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "library/image/RzConvertRows.h"
+#include "library/image/convert/RzConvertRows.h"
 
 namespace RuZiv {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "library/image/RzConvert_Internal.h"
-#include "library/image/RzPixelBytes.h"
+#include "library/image/convert/RzConvert_Internal.h"
+#include "library/image/formats/RzPixelBytes.h"
 
 namespace RuZiv {
 

@@ -2,7 +2,7 @@
 // swap between 32-bit layouts and R5G6B5 widened into 32 bits. Each row
 // runs in SSE2 steps of 4 or 8 pixels and finishes with the scalar form.
 
-#include "library/image/RzConvertRows.h"
+#include "library/image/convert/RzConvertRows.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

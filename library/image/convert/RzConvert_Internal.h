@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "library/image/RzBaseImage.h"
+#include "library/image/base/RzBaseImage.h"
 
 namespace RuZiv {
 

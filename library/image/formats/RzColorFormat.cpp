@@ -1,4 +1,4 @@
-#include "library/image/RzColorFormat.h"
+#include "library/image/formats/RzColorFormat.h"
 
 #include <cstring>
 

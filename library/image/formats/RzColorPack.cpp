@@ -2,7 +2,7 @@
 // Called per pixel: shift-and-mask code, and a fixed scan of the 256
 // palette entries for palette formats.
 
-#include "library/image/RzColorFormat.h"
+#include "library/image/formats/RzColorFormat.h"
 
 namespace RuZiv {
 

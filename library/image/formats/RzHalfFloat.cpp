@@ -1,4 +1,4 @@
-#include "library/image/RzHalfFloat.h"
+#include "library/image/formats/RzHalfFloat.h"
 
 #include <bit>
 

@@ -1,4 +1,4 @@
-#include "library/image/RzPixelBytes.h"
+#include "library/image/formats/RzPixelBytes.h"
 
 #include <cstring>
 

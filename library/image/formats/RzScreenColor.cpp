@@ -3,7 +3,7 @@
 
 #include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsScreen.h"
-#include "library/image/RzColorFormat.h"
+#include "library/image/formats/RzColorFormat.h"
 
 namespace RuZiv {
 

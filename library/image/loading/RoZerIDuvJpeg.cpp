@@ -11,7 +11,7 @@
 #include <csetjmp>
 #include <cstdio>
 
-#include "library/image/RzImageDecoder_Internal.h"
+#include "library/image/loading/RzImageDecoder_Internal.h"
 
 // libjpeg's headers come last: they need FILE declared and define TRUE and
 // FALSE as macros, which would break the platform's constants of those

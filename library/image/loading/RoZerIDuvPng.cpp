@@ -11,7 +11,7 @@
 #include <csetjmp>
 #include <cstring>
 
-#include "library/image/RzImageDecoder_Internal.h"
+#include "library/image/loading/RzImageDecoder_Internal.h"
 
 namespace RuZiv {
 

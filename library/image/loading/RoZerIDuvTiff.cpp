@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "library/image/RzBaseImage_Internal.h"
-#include "library/image/RzImageDecoder_Internal.h"
+#include "library/image/base/RzBaseImage_Internal.h"
+#include "library/image/loading/RzImageDecoder_Internal.h"
 
 namespace RuZiv {
 

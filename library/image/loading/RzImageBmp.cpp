@@ -8,8 +8,8 @@
 
 #include <cstring>
 
-#include "library/image/RzImageBmp_Internal.h"
-#include "library/image/RzPixelBytes.h"
+#include "library/image/loading/RzImageBmp_Internal.h"
+#include "library/image/formats/RzPixelBytes.h"
 #include "platform/gdi/dib_rle.h"
 #include "platform/gdi/types.h"
 

@@ -5,7 +5,7 @@
 
 #include "library/core/log/RzLog.h"
 #include "library/core/winapi/RzWinApi.h"
-#include "library/image/RzImageBmp_Internal.h"
+#include "library/image/loading/RzImageBmp_Internal.h"
 
 namespace RuZiv {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "library/image/RzImageDecoder_Internal.h"
+#include "library/image/loading/RzImageDecoder_Internal.h"
 
 namespace RuZiv {
 

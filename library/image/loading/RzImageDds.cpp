@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "library/image/RzImageDecoder_Internal.h"
-#include "library/image/RzPixelBytes.h"
+#include "library/image/loading/RzImageDecoder_Internal.h"
+#include "library/image/formats/RzPixelBytes.h"
 
 namespace RuZiv {
 

@@ -1,9 +1,9 @@
 // The default decoder table and the helpers the decoders share.
 
-#include "library/image/RzImageDecoder.h"
+#include "library/image/loading/RzImageDecoder.h"
 
 #include "library/core/log/RzLog.h"
-#include "library/image/RzImageDecoder_Internal.h"
+#include "library/image/loading/RzImageDecoder_Internal.h"
 
 namespace RuZiv {
 

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "library/file/streams/RzStream.h"
-#include "library/image/RzBaseImage.h"
+#include "library/image/base/RzBaseImage.h"
 
 namespace RuZiv {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "library/core/memory/RzMemory.h"
-#include "library/image/RzImageDecoder.h"
+#include "library/image/loading/RzImageDecoder.h"
 
 namespace RuZiv {
 

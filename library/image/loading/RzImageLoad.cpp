@@ -1,16 +1,16 @@
 // The loading pipeline: read the whole file, decode it from memory, then
 // mirror, premultiply and colour-key, or make a Windows bitmap.
 
-#include "library/image/RzImageLoad.h"
+#include "library/image/loading/RzImageLoad.h"
 
 #include <atomic>
 #include <cstring>
 
 #include "library/core/memory/RzMemory.h"
 #include "library/file/streams/RzMemoryStream.h"
-#include "library/image/RzBaseImage_Internal.h"
-#include "library/image/RzImageBitmap.h"
-#include "library/image/RzPixelBytes.h"
+#include "library/image/base/RzBaseImage_Internal.h"
+#include "library/image/savers/RzImageBitmap.h"
+#include "library/image/formats/RzPixelBytes.h"
 
 namespace RuZiv {
 

@@ -13,8 +13,8 @@
 
 #include "library/file/streams/RzFileAccess.h"
 #include "library/file/streams/RzStream.h"
-#include "library/image/RzBaseImage.h"
-#include "library/image/RzImageDecoder.h"
+#include "library/image/base/RzBaseImage.h"
+#include "library/image/loading/RzImageDecoder.h"
 #include "platform/gdi/types.h"
 
 namespace RuZiv {

@@ -1,7 +1,7 @@
 // Least body until the image savers and bitmap functions are built: no
 // image can be turned into a bitmap yet.
 
-#include "library/image/RzImageBitmap.h"
+#include "library/image/savers/RzImageBitmap.h"
 
 namespace RuZiv {
 

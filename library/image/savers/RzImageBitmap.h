@@ -1,7 +1,7 @@
 #pragma once
 // Moving base images into the Windows bitmap world.
 
-#include "library/image/RzBaseImage.h"
+#include "library/image/base/RzBaseImage.h"
 #include "platform/gdi/types.h"
 
 namespace RuZiv {

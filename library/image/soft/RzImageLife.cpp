@@ -1,4 +1,4 @@
-#include "library/image/RzImageLife.h"
+#include "library/image/soft/RzImageLife.h"
 
 #include "library/core/system/RzCallTrace.h"
 

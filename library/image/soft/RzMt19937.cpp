@@ -1,4 +1,4 @@
-#include "library/image/RzMt19937.h"
+#include "library/image/soft/RzMt19937.h"
 
 #include <atomic>
 

@@ -1,13 +1,13 @@
 // Base images: creation, views, fills, pixel access, mirroring, sizes,
 // mip levels, circles, copies and premultiplication.
 
-#include "library/image/RzBaseImage.h"
+#include "library/image/base/RzBaseImage.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "library/image/RzHalfFloat.h"
+#include "library/image/formats/RzHalfFloat.h"
 #include "tests/library/image/image_test_support.h"
 
 namespace image_test {

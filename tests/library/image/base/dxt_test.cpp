@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "library/core/memory/RzMemory.h"
-#include "library/image/RzBaseImage.h"
+#include "library/image/base/RzBaseImage.h"
 #include "tests/library/image/image_test_support.h"
 
 namespace image_test {

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "library/image/RzBaseImage.h"
-#include "tests/library/image/convert_reference.h"
+#include "library/image/base/RzBaseImage.h"
+#include "tests/library/image/convert/convert_reference.h"
 #include "tests/library/image/image_test_support.h"
 
 namespace image_test {

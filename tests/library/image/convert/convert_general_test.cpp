@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "library/image/RzBaseImage.h"
-#include "library/image/RzHalfFloat.h"
-#include "tests/library/image/convert_reference.h"
+#include "library/image/base/RzBaseImage.h"
+#include "library/image/formats/RzHalfFloat.h"
+#include "tests/library/image/convert/convert_reference.h"
 #include "tests/library/image/image_test_support.h"
 
 namespace image_test {

@@ -1,4 +1,4 @@
-#include "tests/library/image/convert_reference.h"
+#include "tests/library/image/convert/convert_reference.h"
 
 namespace image_test {
 

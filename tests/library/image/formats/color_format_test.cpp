@@ -1,6 +1,6 @@
 // Colour-format records, packing and unpacking, and the screen colour.
 
-#include "library/image/RzColorFormat.h"
+#include "library/image/formats/RzColorFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Half-precision floats of the float pixel formats.
 
-#include "library/image/RzHalfFloat.h"
+#include "library/image/formats/RzHalfFloat.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "library/core/log/RzLog.h"
 #include "library/file/streams/RzMemoryStream.h"
 #include "library/file/streams/RzStream.h"
-#include "library/image/RzImageDecoder.h"
+#include "library/image/loading/RzImageDecoder.h"
 #include "tests/library/image/files/image_files.h"
 #include "tests/library/image/image_test_support.h"
 

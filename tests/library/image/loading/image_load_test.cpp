@@ -1,12 +1,12 @@
 // The loading pipeline: decoder order, files and memory images, mirroring,
 // premultiplying with the colour key, and image sources with alpha files.
 
-#include "library/image/RzImageLoad.h"
+#include "library/image/loading/RzImageLoad.h"
 
 #include <gtest/gtest.h>
 
 #include "library/file/archive/RzArchive_Access.h"
-#include "tests/library/image/decoder_test_support.h"
+#include "tests/library/image/loading/decoder_test_support.h"
 #include "tests/support/archive/archive_writer.h"
 #include "tests/support/temp_dir.h"
 

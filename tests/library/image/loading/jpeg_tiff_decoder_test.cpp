@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-#include "tests/library/image/decoder_test_support.h"
+#include "tests/library/image/loading/decoder_test_support.h"
 
 // clang-format off
 #include <jpeglib.h>

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/library/image/decoder_test_support.h"
+#include "tests/library/image/loading/decoder_test_support.h"
 
 namespace image_test {
 namespace {
