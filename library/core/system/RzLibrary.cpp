@@ -21,7 +21,7 @@
 #include "library/graphics/RzGraphicsLife.h"
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/image/base/RzBaseImage.h"
-#include "library/image/soft/RzImageLife.h"
+#include "library/image/soft/RzSoftImage.h"
 #include "library/input/RzInputLife.h"
 #include "library/model/RzModel.h"
 #include "library/movie/RzMovie.h"
