@@ -4,25 +4,16 @@
 #include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/image/formats/RzColorFormat.h"
+#include "library/image/memimg/RzMemImg.h"
 
 namespace RuZiv {
 
 namespace {
 
-// The software screen's pixel format, without alpha and palette: R5G6B5
-// on a 16-bit screen, X8R8G8B8 otherwise.
+// The software screen's pixel format is the memory image's: R5G6B5 on a
+// 16-bit screen, X8R8G8B8 otherwise.
 const ColorFormat& SoftwareScreenFormat() {
-  static const ColorFormat r5g6b5 = [] {
-    ColorFormat f{};
-    ColorFormat_InitR5G6B5(&f);
-    return f;
-  }();
-  static const ColorFormat xrgb8 = [] {
-    ColorFormat f{};
-    ColorFormat_InitXRGB8(&f);
-    return f;
-  }();
-  return Graphics_Screen_GetColorBits() == 16 ? r5g6b5 : xrgb8;
+  return *MemImgColorFormat(Graphics_Screen_GetColorBits() == 16 ? kMemImgKind16 : kMemImgKind32, 0, 0);
 }
 
 }  // namespace

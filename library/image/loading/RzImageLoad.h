@@ -74,6 +74,13 @@ int BaseImage_LoadImageSource(const ImageLoadSettings* settings, const char16_t*
                               std::int32_t alphaImageSize, int alphaSource, BaseImage* outColor,
                               BaseImage* outAlpha, int mirror, int keepColorKey);
 
+// A file (fromMemory 0) or file image loaded as a DIB section
+// (CreateDIBGraph, which is handed mirror and format); null when loading
+// fails.
+gdi::HBITMAP BaseImage_LoadToDib(const char16_t* path, const void* fileImage, std::int32_t fileImageSize,
+                                 int fromMemory, int mirror, ColorFormat* format);
+gdi::HBITMAP BaseImage_LoadFileToDib(const char16_t* path, int mirror, ColorFormat* format);
+
 // Units of the alpha file name buffer (3072 bytes).
 inline constexpr int kAlphaNameUnits = 1536;
 // The alpha image's name: "_a" before the file name's last dot, or at the
