@@ -77,7 +77,8 @@ std::int32_t MapEventField(const MapEvent& event, std::int32_t field) {
 
 }  // namespace
 
-std::int32_t CharacterSourceValue(EventInterpreter& interpreter, std::int32_t characterOperand, std::int32_t field) {
+std::int32_t CharacterSourceValue(EventInterpreter& interpreter, std::int32_t characterOperand,
+                                  std::int32_t field) {
   MapCharacter* character = interpreter.ResolveCharacterTarget(characterOperand);
   if (character == nullptr) return -1;
   const MapEvent* event = AsMapEvent(*character);

@@ -9,7 +9,8 @@
 // Field `field` (0-17) of the character that `characterOperand` names (its
 // value: -1 this event, -2 the hero, -3 and below the party members, else a
 // map event's id); -1 when there is no such character.
-std::int32_t CharacterSourceValue(EventInterpreter& interpreter, std::int32_t characterOperand, std::int32_t field);
+std::int32_t CharacterSourceValue(EventInterpreter& interpreter, std::int32_t characterOperand,
+                                  std::int32_t field);
 
 // Item `item` (0-10) about the map position (x, y), in tiles or, with
 // `halfTiles`, in half tiles.

@@ -68,6 +68,7 @@ CommandResult ExecVariableOperationExtended(EventInterpreter& interpreter) {
   if (assignment > kLastAssignment) return CommandResult::Next;
   const std::optional<std::int32_t> stored =
       AssignInteger(assignment, current, *value, 0, 0, OperationForm::kPlain);
-  if (stored) interpreter.SetVarRelative(target, ClampToConstantRange((options & kClampToConstants) != 0, *stored));
+  if (stored)
+    interpreter.SetVarRelative(target, ClampToConstantRange((options & kClampToConstants) != 0, *stored));
   return CommandResult::Next;
 }

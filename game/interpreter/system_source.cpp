@@ -80,10 +80,10 @@ std::int64_t WrappedInto(std::int64_t value, std::int64_t size) {
 // The smallest id of the map events under the mouse; -1 none.
 std::int32_t EventUnderMouse() {
   const std::int64_t tile = g_TileSize;
-  const std::int64_t mx = WrappedInto(static_cast<std::int64_t>(g_GameInput.mouseX) + g_CurrentMap.scrollX / 4,
-                                      GetMapWidth() * tile);
-  const std::int64_t my = WrappedInto(static_cast<std::int64_t>(g_GameInput.mouseY) + g_CurrentMap.scrollY / 4,
-                                      GetMapHeight() * tile);
+  const std::int64_t mx = WrappedInto(
+      static_cast<std::int64_t>(g_GameInput.mouseX) + g_CurrentMap.scrollX / 4, GetMapWidth() * tile);
+  const std::int64_t my = WrappedInto(
+      static_cast<std::int64_t>(g_GameInput.mouseY) + g_CurrentMap.scrollY / 4, GetMapHeight() * tile);
   std::int32_t found = -1;
   for (const MapEvent& event : g_CurrentMap.mapEvents) {
     const std::int64_t dx = mx - event.drawnX / 4;

@@ -23,7 +23,9 @@ constexpr std::int32_t kVariableLimit = 2000000000;
 constexpr std::int32_t kFormThreeOperands = 1;
 constexpr std::int32_t kFormTwoOperands = 2;
 
-std::int32_t Wrapped(std::int64_t value) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(value)); }
+std::int32_t Wrapped(std::int64_t value) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+}
 
 // Cuts toward zero into 64 bits; values beyond that range end at its limits.
 std::int64_t TruncToInt64(double value) {
@@ -41,7 +43,8 @@ std::int32_t ClampedTrunc(double value) { return ClampToVariableRange(TruncToInt
 std::int64_t SaturatedProduct(std::int64_t a, std::int64_t b) {
   std::int64_t product = 0;
   if (!__builtin_mul_overflow(a, b, &product)) return product;
-  return (a < 0) == (b < 0) ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+  return (a < 0) == (b < 0) ? std::numeric_limits<std::int64_t>::max()
+                            : std::numeric_limits<std::int64_t>::min();
 }
 
 std::int32_t Angle(std::int32_t a, std::int32_t b, OperationForm form) {
@@ -205,8 +208,9 @@ bool RunPrecompiledVariableOperation(const EventCommand& command) {
   const std::int32_t a = CachedValueAt(command, 1);
   // The two-operand form stands for A + 0 or A - 0.
   const std::int32_t b = shape == kFormThreeOperands ? CachedValueAt(command, 2) : 0;
-  const std::int32_t value =
-      shape == kFormThreeOperands ? CalculateInteger(CacheAt(command, 2), a, b, OperationForm::kPrecompiled) : a;
+  const std::int32_t value = shape == kFormThreeOperands
+                                 ? CalculateInteger(CacheAt(command, 2), a, b, OperationForm::kPrecompiled)
+                                 : a;
   std::int32_t* target = CachedSlotAt(command, 0);
   if (target == nullptr) return true;
   const std::optional<std::int32_t> stored =
@@ -227,5 +231,5 @@ std::int32_t LeadingDecimalNumber(std::string_view text) {
   }
   const std::int64_t number = negative ? -magnitude : magnitude;
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(number, std::numeric_limits<std::int32_t>::min(),
-                                                             std::numeric_limits<std::int32_t>::max()));
+                                                            std::numeric_limits<std::int32_t>::max()));
 }

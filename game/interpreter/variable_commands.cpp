@@ -57,7 +57,9 @@ struct Operation {
   std::int32_t calculation;
 };
 
-std::int32_t Wrapped(std::int64_t value) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(value)); }
+std::int32_t Wrapped(std::int64_t value) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+}
 
 // The value an ID names: its integer, or the number its string starts with.
 std::int32_t ValueAt(EventInterpreter& interpreter, std::int32_t id) {
@@ -65,7 +67,8 @@ std::int32_t ValueAt(EventInterpreter& interpreter, std::int32_t id) {
                                          : LeadingDecimalNumber(interpreter.GetStringVarRelative(id));
 }
 
-std::int32_t Operand(EventInterpreter& interpreter, const Operation& op, std::size_t argument, bool isConstant) {
+std::int32_t Operand(EventInterpreter& interpreter, const Operation& op, std::size_t argument,
+                     bool isConstant) {
   const std::int32_t value = ArgAt(op.command, argument);
   return isConstant ? value : ValueAt(interpreter, value);
 }
@@ -108,7 +111,8 @@ void RunStringTarget(EventInterpreter& interpreter, const Operation& op, std::in
   if (op.Has(kIndirectSecond)) b = interpreter.GetVarRelative(b);
   if (a != 0 && (VariableStore::IsIntegerVar(a) || op.Has(kFirstIsConstant))) {
     ReportError(LookupMessage("エラー：[変数操作] 格納先の内容が文字列なのに数値を格納しようとしました"),
-                LookupMessage("格納したい場合は、「右辺の左」にだけ、数値を格納して下さい"), GetEventPositionText());
+                LookupMessage("格納したい場合は、「右辺の左」にだけ、数値を格納して下さい"),
+                GetEventPositionText());
     return;
   }
   std::string source;
@@ -116,21 +120,25 @@ void RunStringTarget(EventInterpreter& interpreter, const Operation& op, std::in
     source = interpreter.GetStringVarRelative(b);
     if (source == kNoStringValue) source.clear();
   }
-  text += ExpandTextEscapes(std::move(source), interpreter.mapEvent, interpreter.commonEvent, interpreter.startMap);
+  text += ExpandTextEscapes(std::move(source), interpreter.mapEvent, interpreter.commonEvent,
+                            interpreter.startMap);
   interpreter.SetStringVarRelative(target, std::move(text));
 }
 
 // One pass over an integer target; false when a report ends the command.
-bool RunIntegerPass(EventInterpreter& interpreter, const Operation& op, std::int32_t named, std::int32_t target) {
+bool RunIntegerPass(EventInterpreter& interpreter, const Operation& op, std::int32_t named,
+                    std::int32_t target) {
   std::int32_t current = interpreter.GetVarRelative(named);
   std::int32_t a = Operand(interpreter, op, 2, op.Has(kFirstIsConstant));
   std::int32_t b = Operand(interpreter, op, 3, op.Has(kSecondIsConstant));
   if (op.Has(kIndirectFirst) &&
-      !ResolveIndirect(interpreter, a, "変数操作エラー：右辺１に999999以下の場所を読み込もうとしました > %d")) {
+      !ResolveIndirect(interpreter, a,
+                       "変数操作エラー：右辺１に999999以下の場所を読み込もうとしました > %d")) {
     return false;
   }
   if (op.Has(kIndirectSecond) &&
-      !ResolveIndirect(interpreter, b, "変数操作エラー：右辺２に999999以下の場所を読み込もうとしました > %d")) {
+      !ResolveIndirect(interpreter, b,
+                       "変数操作エラー：右辺２に999999以下の場所を読み込もうとしました > %d")) {
     return false;
   }
   if (op.Has(kIndirectTarget)) {
@@ -144,13 +152,14 @@ bool RunIntegerPass(EventInterpreter& interpreter, const Operation& op, std::int
   }
   g_EventPagesDirty = 1;
   const std::optional<std::int32_t> result =
-      op.Has(kRealNumbers)
-          ? AssignReal(op.assignment, current, CalculateReal(op.calculation, a, b), a, b)
-          : AssignInteger(op.assignment, current, CalculateInteger(op.calculation, a, b, OperationForm::kPlain), a,
-                          b, OperationForm::kPlain);
+      op.Has(kRealNumbers) ? AssignReal(op.assignment, current, CalculateReal(op.calculation, a, b), a, b)
+                           : AssignInteger(op.assignment, current,
+                                           CalculateInteger(op.calculation, a, b, OperationForm::kPlain), a,
+                                           b, OperationForm::kPlain);
   if (!result) return true;
   const bool angle = op.assignment == kAngleAssignment;
-  interpreter.SetVarRelative(target, angle ? *result : ClampToConstantRange(op.Has(kClampToConstants), *result));
+  interpreter.SetVarRelative(target,
+                             angle ? *result : ClampToConstantRange(op.Has(kClampToConstants), *result));
   return true;
 }
 

@@ -23,7 +23,9 @@ std::int64_t RestingQuarterPixels(std::int32_t halfTiles) {
   return static_cast<std::int64_t>(halfTiles) * g_TileSize * 2;
 }
 
-std::int32_t Narrowed(std::int64_t value) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(value)); }
+std::int32_t Narrowed(std::int64_t value) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+}
 
 }  // namespace
 
@@ -32,7 +34,9 @@ bool MapCharacter::UpdateBetweenTilesFlag() {
   return moving != 0;
 }
 
-bool MapCharacter::IsCharacterBusy() const { return moving != 0 || movingLastFrame != 0 || movingTwoFramesAgo != 0; }
+bool MapCharacter::IsCharacterBusy() const {
+  return moving != 0 || movingLastFrame != 0 || movingTwoFramesAgo != 0;
+}
 
 std::uint8_t MapCharacter::GetCharacterTileTag() const { return GetTileTagAt(x, y); }
 

@@ -16,7 +16,9 @@ std::int32_t WrappedInto(std::int32_t value, std::int32_t size) {
 }
 
 // x + 1 without overflow at the edge of the number range.
-std::int32_t Next(std::int32_t value) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(value) + 1U); }
+std::int32_t Next(std::int32_t value) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value) + 1U);
+}
 
 }  // namespace
 

@@ -30,7 +30,8 @@ std::uint8_t GetTileTagAt(std::int32_t x, std::int32_t y);
 // 0 with type 0: whether the position can be entered at all). `unused` is
 // not read. For now every position is passable: the tile set's passability
 // rules come with the map scene's movement.
-bool IsPassable(std::int32_t x, std::int32_t y, std::int32_t direction, std::int32_t unused, std::int32_t type);
+bool IsPassable(std::int32_t x, std::int32_t y, std::int32_t direction, std::int32_t unused,
+                std::int32_t type);
 // Whether one half tile of the current map is passable at all. For now: yes.
 bool IsPositionPassable(std::int32_t x, std::int32_t y);
 // 0 when another map event stands at (x, y) and blocks `character`, else 1.

@@ -16,7 +16,8 @@ void Store(const StoredValue& value) {
 
 std::string Stored(std::int32_t id) {
   g_VariableStore.oneShotMapNumber = game_test_support::kWorldMapId;
-  return VariableStore::IsIntegerVar(id) ? std::to_string(g_VariableStore.GetVar(id)) : g_VariableStore.GetStringVar(id);
+  return VariableStore::IsIntegerVar(id) ? std::to_string(g_VariableStore.GetVar(id))
+                                         : g_VariableStore.GetStringVar(id);
 }
 
 std::string Drawn(std::int32_t n, std::int32_t low, std::int32_t high) {

@@ -46,7 +46,13 @@ struct FormCase {
 const std::vector<FormCase> kFormCases = {
     {"ASumPastTheTop", {{V1, "2147483647"}}, 0, 0, V1, 1, "2000000000", "-2147483648"},
     {"TheProductOf50000Squared", {}, 0, 2, 50000, 50000, "2000000000", "-1794967296"},
-    {"SubtractingPastTheBottom", {{V0, "-2000000000"}, {V1, "500000000"}}, 2, 0, V1, 0, "-2000000000",
+    {"SubtractingPastTheBottom",
+     {{V0, "-2000000000"}, {V1, "500000000"}},
+     2,
+     0,
+     V1,
+     0,
+     "-2000000000",
      "1794967296"},
     {"MultiplyingTheTarget", {{V0, "100000"}, {V1, "100000"}}, 3, 0, V1, 0, "2000000000", "1410065408"},
     {"AddingZeroAboveTheClamp", {{V0, "2100000000"}}, 1, 0, 0, 0, "2000000000", "2100000000"},
@@ -88,8 +94,10 @@ EventCommand OperandForm(const FormCase& c) {
 std::optional<std::int32_t> InlineCode(const FormCase& c) {
   const bool constants = c.a < kFirstVariableId && c.b < kFirstVariableId;
   if (c.assignment < 4 && c.calculation < 3) return FastVariableOperationCode(c.assignment, c.calculation);
-  if (c.assignment == 4 && constants && c.calculation == 0 && c.a + c.b != 0) return FastVariableOperationCode(4, 0);
-  if (c.assignment == 4 && constants && c.calculation == 1 && c.a != c.b) return FastVariableOperationCode(4, 1);
+  if (c.assignment == 4 && constants && c.calculation == 0 && c.a + c.b != 0)
+    return FastVariableOperationCode(4, 0);
+  if (c.assignment == 4 && constants && c.calculation == 1 && c.a != c.b)
+    return FastVariableOperationCode(4, 1);
   return std::nullopt;
 }
 
