@@ -3,8 +3,6 @@
 #include <string_view>
 #include <utility>
 
-#include "game/shell/startup_globals.h"
-
 std::uint8_t g_CharacterGraphicsDirty = 0;
 
 namespace {
@@ -39,13 +37,4 @@ void MapCharacter::ChooseCharacterGraphicMode(std::string name) {
     graphicMode = kTileSheetGraphic;
   if (Contains(text, "TX.png", "TX.PNG")) graphicMode = kExtendedTileSheetGraphic;
   if (Contains(text, "$.png", "$.PNG")) graphicMode = kSingleImageGraphic;
-}
-
-bool UpdateBetweenTilesFlag(MapCharacter& character) {
-  // Half tiles to quarter pixels: a tile is 4 x g_TileSize quarter pixels.
-  const std::int64_t quartersPerHalfTile = 2 * static_cast<std::int64_t>(g_TileSize);
-  const bool between = character.drawnX != character.x * quartersPerHalfTile ||
-                       character.drawnY != character.y * quartersPerHalfTile;
-  character.betweenTiles = between ? 1 : 0;
-  return between;
 }

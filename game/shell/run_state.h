@@ -36,6 +36,9 @@ struct RunState {
   // Set by a transfer that captures the screen first; while a transition
   // runs with it set, the interpreters wait.
   std::uint8_t captureRequested = 0;
+  // A hero transfer waits for the map scene's next update, to this map.
+  std::uint8_t transferPending = 0;
+  std::int32_t transferMapId = 0;
 
   // ---- Values of the running game behind system variables and strings.
   // State of the message window, kept by its per-frame update (variable 12).

@@ -16,8 +16,8 @@ extern std::int32_t g_FrameStep;
 extern std::int32_t g_ScreenWidth;
 extern std::int32_t g_ScreenHeight;
 
-// The tile size in pixels (16, 32, 40 or 48) and the screen magnification
-// (2 for games made for 320 x 240, else 1).
+// The tile size in pixels (16, 32, 40 or 48), from the game data, and the
+// screen magnification (2 for games made for 320 x 240, else 1).
 extern std::int32_t g_TileSize;
 extern std::int32_t g_ScreenZoom;
 

@@ -6,6 +6,7 @@
 
 #include "game/data/variables/system_variable_actions.h"
 #include "game/scene/current_map.h"
+#include "game/scene/map_queries.h"
 #include "game/shell/system_state.h"
 
 namespace {
@@ -23,8 +24,8 @@ struct ScrollAxis {
 
 ScrollAxis AxisOf(bool vertical) {
   CurrentMap& map = g_CurrentMap;
-  if (vertical) return {map.scrollY, map.height, map.loopsY != 0};
-  return {map.scrollX, map.width, map.loopsX != 0};
+  if (vertical) return {map.scrollY, GetMapHeight(), map.loopY != 0};
+  return {map.scrollX, GetMapWidth(), map.loopX != 0};
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ std::optional<std::int32_t> ReadSpecial(SystemState& state, std::int32_t number)
     case 33:
       return state.frameSkipLevel;
     case 35:
-      return UpdateBetweenTilesFlag(g_Hero) ? 1 : 0;
+      return g_Hero.UpdateBetweenTilesFlag() ? 1 : 0;
     case 43:
     case 44:
     case 45:
