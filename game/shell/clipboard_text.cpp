@@ -11,11 +11,11 @@ std::string GetClipboardText() {
   if (!win32::OpenClipboard(nullptr)) return {};
   std::string text;
   if (win32::HANDLE block = win32::GetClipboardData(win32::CF_TEXT)) {
-    const auto* bytes = static_cast<const char*>(win32::GlobalLock(block));
     // The block need not end with a terminator: never read past it.
-    const std::size_t size = win32::GlobalSize(block);
-    text.assign(bytes, strnlen(bytes, size));
-    win32::GlobalUnlock(block);
+    if (const auto* bytes = static_cast<const char*>(win32::GlobalLock(block))) {
+      text.assign(bytes, strnlen(bytes, win32::GlobalSize(block)));
+      win32::GlobalUnlock(block);
+    }
   }
   win32::CloseClipboard();
   return text;
@@ -25,7 +25,12 @@ void SetClipboardText(const std::string& text) {
   if (text.empty()) return;
   win32::HGLOBAL block = win32::GlobalAlloc(win32::GMEM_MOVEABLE, text.size() + 1);
   if (block == nullptr) return;
-  std::memcpy(win32::GlobalLock(block), text.c_str(), text.size() + 1);
+  void* bytes = win32::GlobalLock(block);
+  if (bytes == nullptr) {
+    win32::GlobalFree(block);
+    return;
+  }
+  std::memcpy(bytes, text.c_str(), text.size() + 1);
   win32::GlobalUnlock(block);
   if (!win32::OpenClipboard(nullptr)) {
     win32::GlobalFree(block);
