@@ -7,3 +7,7 @@
 // and as the Game.ini value FrameSkip, and sets the system state's speed
 // factor to 1.0, 0.5 or 0.25 by it.
 void SetFrameSkipLevel(std::int32_t level);
+
+// The draw-frequency factor of a frame-skip level (clamped to 0-2): 1.0,
+// 0.5 or 0.25.
+float SpeedFactorOfFrameSkipLevel(std::int32_t level);

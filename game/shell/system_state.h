@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "game/interpreter/event_interpreter.h"
+#include "game/shell/frame_skip.h"
+#include "game/shell/game_settings.h"
+#include "game/shell/screen_defaults.h"
 
 struct SystemState {
   // The main interpreter idle at depth 0 and marked main, without copies of
@@ -35,17 +38,15 @@ struct SystemState {
   std::int32_t currentBgs = -1;
 
   // ---- Settings behind the system variables and strings (number in front).
-  // The screen-dependent defaults (5, 6, 8, 23, 40, 41) are left to the
-  // layout defaults of the system state's construction.
   std::int32_t gameOwnValue = 0;              // 0
   std::int32_t messageWindowX = -1;           // 1; -1 automatic placement
   std::int32_t messageWindowY = -1;           // 2
   std::int32_t choiceWindowX = -1;            // 3
   std::int32_t choiceWindowY = -1;            // 4
-  std::int16_t messageWindowCentreX = 0;      // 5
-  std::int16_t messageWindowYOffset = 0;      // 6
+  std::int16_t messageWindowCentreX = TileSizeTimes(10);   // 5
+  std::int16_t messageWindowYOffset = TileSizeTimes(4.3);  // 6
   std::int32_t nextChoiceCursor = 0;          // 7
-  std::int32_t fontSize = 0;                  // 8
+  std::int32_t fontSize = DefaultMessageFontSize();        // 8
   std::int32_t messageTypingSpeed = 120;      // 9
   std::int32_t textLayoutValue = 1;           // 10
   std::int32_t defaultTypingSpeed = 1000000;  // 11
@@ -57,7 +58,7 @@ struct SystemState {
   std::int32_t choiceCancelSound = -1;        // 19
   std::int32_t textDrawValue = 0;             // 21
   std::int32_t choiceBlend = 0;               // 22
-  std::int32_t textDrawValue2 = 0;            // 23
+  std::int32_t textDrawValue2 = DefaultTextDrawValue2();   // 23
   std::int32_t SnapshotValid = 0;             // 24
   std::int32_t LastSaveSlot = -1;             // 25
   std::int32_t frameCounter = 0;              // 28
@@ -65,12 +66,12 @@ struct SystemState {
   std::int32_t elapsedMilliseconds = 0;       // 30
   std::int32_t framesLastSecond = 0;          // 31
   std::int32_t drawStatistic = 0;             // 32
-  std::int32_t frameSkipLevel = 0;            // 33
+  std::int32_t frameSkipLevel = g_GameSettings.FrameSkip;  // 33
   // The draw-frequency factor of the frame-skip level (1.0, 0.5 or 0.25).
-  float speedFactor = 1.0f;
+  float speedFactor = SpeedFactorOfFrameSkipLevel(frameSkipLevel);
   std::int16_t partySpacing = 2;                                      // 37
-  std::int16_t textInputX = 0;                                        // 40
-  std::int16_t textInputY = 0;                                        // 41
+  std::int16_t textInputX = TileSizeTimes(4.7);                       // 40
+  std::int16_t textInputY = TileSizeTimes(12.5);                      // 41
   std::int32_t textInputDisplayMode = 1;                              // 42
   std::int32_t characterYOffset = 0;                                  // 49
   std::int32_t routeNoWait = 0;                                       // 50

@@ -420,4 +420,37 @@ TEST(SystemVariablesTest, EveryCaseOfTheTable) {
   }
 }
 
+// The settings that follow the game's tile size and screen take their
+// initial values when a system state is made.
+TEST(SystemVariablesTest, InitialValuesFollowTheTileSizeAndTheScreen) {
+  struct Screen {
+    std::int32_t tileSize;
+    std::int32_t width;
+    std::int32_t zoom;
+    std::int32_t frameSkip;
+    std::string expected;  // variables 5, 6, 8, 33, 40, 41, then 23
+  };
+  const std::vector<Screen> screens{
+      {16, 640, 2, 0, "160 68 12 0 75 200 5"},
+      {32, 640, 1, 1, "320 137 22 1 150 400 10"},
+      {48, 800, 1, 2, "480 206 28 2 225 600 10"},
+  };
+  for (const Screen& screen : screens) {
+    SCOPED_TRACE(screen.expected);
+    VariableWorld world;
+    EngineGlobals engine;
+    g_TileSize = screen.tileSize;
+    g_ScreenWidth = screen.width;
+    g_ScreenZoom = screen.zoom;
+    g_GameSettings.FrameSkip = screen.frameSkip;
+    Snapshot fresh;
+    std::string read;
+    for (std::int32_t n : {5, 6, 8, 33, 40, 41}) read += Shown(fresh.store.GetVar(kSystemVariableBase + n)) + " ";
+    // Variable 23 reads the live state whatever the store: the fresh
+    // state's own field shows its initial value.
+    read += Shown(fresh.state.textDrawValue2);
+    EXPECT_EQ(read, screen.expected);
+  }
+}
+
 }  // namespace
