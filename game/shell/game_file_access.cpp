@@ -32,7 +32,8 @@ bool IsRooted(const std::string& name) {
 std::string CurrentFolder() {
   std::vector<char> buffer(1024);
   for (;;) {
-    const win32::DWORD length = win32::GetCurrentDirectoryA(static_cast<win32::DWORD>(buffer.size()), buffer.data());
+    const win32::DWORD length =
+        win32::GetCurrentDirectoryA(static_cast<win32::DWORD>(buffer.size()), buffer.data());
     if (length == 0) return std::string();
     if (length < buffer.size()) return std::string(buffer.data(), length);
     buffer.resize(length);
@@ -78,7 +79,8 @@ bool IsWithin(const fs::path& path, const fs::path& folder) {
 std::vector<fs::path> AllowedFolders() {
   const std::string gameFolder = GameFolder();
   std::vector<fs::path> folders;
-  for (const std::string& folder : {gameFolder, gameFolder + kSaveFolder, gameFolder + g_BaseFolder + kDownloadFolder}) {
+  for (const std::string& folder :
+       {gameFolder, gameFolder + kSaveFolder, gameFolder + g_BaseFolder + kDownloadFolder}) {
     std::optional<fs::path> disk = DiskPathOf(folder);
     std::error_code error;
     if (disk) {
@@ -108,5 +110,6 @@ bool IsInsideGameFolder(const std::string& name, bool forWriting) {
   if (!disk) return false;
   std::optional<fs::path> real = RealPathOf(*disk, forWriting);
   if (!real) return false;
-  return std::any_of(allowed.begin(), allowed.end(), [&](const fs::path& folder) { return IsWithin(*real, folder); });
+  return std::any_of(allowed.begin(), allowed.end(),
+                     [&](const fs::path& folder) { return IsWithin(*real, folder); });
 }

@@ -39,7 +39,8 @@ bool LoadsTarget(std::int32_t op) {
   }
 }
 
-std::int32_t TargetOf(EventInterpreter& interpreter, const EventCommand& command, const StringOptions& options) {
+std::int32_t TargetOf(EventInterpreter& interpreter, const EventCommand& command,
+                      const StringOptions& options) {
   const std::int32_t named = ArgAt(command, 1);
   return options.indirectTarget ? interpreter.GetVarRelative(named) : named;
 }
@@ -155,7 +156,8 @@ StringOperation::StringOperation(EventInterpreter& runner, const EventCommand& c
       loaded(LoadsTarget(options.op) ? runner.GetStringVarRelative(target) : std::string()) {}
 
 std::string StringOperation::Expand(std::string text) const {
-  return ExpandTextEscapes(std::move(text), interpreter.mapEvent, interpreter.commonEvent, interpreter.startMap);
+  return ExpandTextEscapes(std::move(text), interpreter.mapEvent, interpreter.commonEvent,
+                           interpreter.startMap);
 }
 
 CommandResult ExecStringOperation(EventInterpreter& interpreter) {

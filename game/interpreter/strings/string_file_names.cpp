@@ -24,8 +24,8 @@ constexpr std::array<std::string_view, 7> kRefusedAnywhere = {".EXE", ".DOC", ".
 // has "SO" and "1"), so that names which merely begin like one (".json",
 // ".sound") stay writable.
 constexpr std::array<std::string_view, 31> kCodeExtensions = {
-    "EXE", "DLL", "SO",  "DYLIB", "COM", "SCR", "PIF", "CPL", "SYS", "DRV", "OCX",
-    "MSI", "BAT", "CMD", "VBS",   "VBE", "JS",  "JSE", "WSF", "WSH", "HTA", "PS1",
+    "EXE", "DLL", "SO",  "DYLIB", "COM", "SCR", "PIF", "CPL", "SYS",    "DRV", "OCX",
+    "MSI", "BAT", "CMD", "VBS",   "VBE", "JS",  "JSE", "WSF", "WSH",    "HTA", "PS1",
     "REG", "SH",  "PY",  "PL",    "RB",  "JAR", "INI", "INF", "DESKTOP"};
 // The archive-key file the player reads at start.
 constexpr std::string_view kArchiveKeyFile = "GAMEFILE.DATA";
@@ -116,7 +116,9 @@ bool IsRefusedGameDataName(const std::string& name) {
   const std::string upper = UpperAscii(name);
   const bool inBasicData = Contains(upper, "BASICDATA\\") || Contains(upper, "BASICDATA/");
   if (!inBasicData || !(Contains(upper, ".DAT") || Contains(upper, ".PROJECT"))) return false;
-  ReportWithName("【文字列操作】Basicdataと名の付くフォルダ内に.datや.projectファイルを出力することはできません。", name);
+  ReportWithName(
+      "【文字列操作】Basicdataと名の付くフォルダ内に.datや.projectファイルを出力することはできません。",
+      name);
   return true;
 }
 
@@ -124,15 +126,14 @@ bool IsRefusedBase64Name(const std::string& name) {
   const std::string upper = UpperAscii(name);
   const std::string lastName = LastName(upper);
   const std::vector<std::string_view> extensions = Extensions(lastName);
-  const bool refused =
-      std::any_of(kRefusedAnywhere.begin(), kRefusedAnywhere.end(),
-                  [&](std::string_view part) { return Contains(upper, part); }) ||
-      std::any_of(extensions.begin(), extensions.end(),
-                  [](std::string_view extension) {
-                    return std::find(kCodeExtensions.begin(), kCodeExtensions.end(), extension) !=
-                           kCodeExtensions.end();
-                  }) ||
-      lastName == kArchiveKeyFile;
+  const bool refused = std::any_of(kRefusedAnywhere.begin(), kRefusedAnywhere.end(),
+                                   [&](std::string_view part) { return Contains(upper, part); }) ||
+                       std::any_of(extensions.begin(), extensions.end(),
+                                   [](std::string_view extension) {
+                                     return std::find(kCodeExtensions.begin(), kCodeExtensions.end(),
+                                                      extension) != kCodeExtensions.end();
+                                   }) ||
+                       lastName == kArchiveKeyFile;
   if (refused) ReportWithName("【文字列操作】危険な拡張子のファイルを出力することはできません。", name);
   return refused;
 }

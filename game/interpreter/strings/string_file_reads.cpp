@@ -30,7 +30,9 @@ constexpr std::string_view kFileExistKeyword = "<<GET_FILE_EXIST>>";
 constexpr char kNoFile[] = "<NoFile>";
 constexpr char kNoFolder[] = "<<ERROR>>";
 
-bool StartsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
+bool StartsWith(std::string_view text, std::string_view start) {
+  return text.substr(0, start.size()) == start;
+}
 
 // The whole file; none when it cannot be opened.
 std::optional<std::string> ReadWholeFile(const std::string& name) {

@@ -44,8 +44,9 @@ bool WriteWholeFile(const std::string& name, const std::string& bytes) {
 // refused (and reported).
 std::optional<std::string> OutputName(const std::string& source) {
   if (source.empty() && g_TestPlay != 0) {
-    ReportError(LookupMessage("[文字列操作] テスト専用エラー:書き込み先が空欄です。ファイル出力しませんでした。"),
-                GetEventPositionText(), "");
+    ReportError(
+        LookupMessage("[文字列操作] テスト専用エラー:書き込み先が空欄です。ファイル出力しませんでした。"),
+        GetEventPositionText(), "");
     return std::nullopt;
   }
   if (HasClimbingForm(source)) {
@@ -69,7 +70,8 @@ void WriteBase64(const std::string& name, const std::string& text) {
   if (IsRefusedBase64Name(name)) return;
   std::optional<std::string> bytes = Base64Decode(text);
   if (!bytes) {
-    ReportError(LookupMessage(kBase64OutputFailed), LookupMessage("Base64文字列を正しく復元できませんでした。"), name);
+    ReportError(LookupMessage(kBase64OutputFailed),
+                LookupMessage("Base64文字列を正しく復元できませんでした。"), name);
     return;
   }
   if (WriteWholeFile(name, *bytes)) return;

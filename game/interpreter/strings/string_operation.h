@@ -16,10 +16,10 @@
 
 // Where the source text comes from (option bits 0-3); 4-15 give no text.
 enum StringSourceKind : std::int32_t {
-  kSourceText = 0,         // string 0, escapes expanded
-  kSourceVariable = 1,     // the string variable int 3
-  kSourceIndirect = 2,     // the string variable that int 3 holds the ID of
-  kSourceTypedText = 3,    // a text typed by the player
+  kSourceText = 0,       // string 0, escapes expanded
+  kSourceVariable = 1,   // the string variable int 3
+  kSourceIndirect = 2,   // the string variable that int 3 holds the ID of
+  kSourceTypedText = 3,  // a text typed by the player
 };
 
 // What the command does (option bits 8-11); 12 and 13 act as 0.

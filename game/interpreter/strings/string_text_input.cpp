@@ -66,7 +66,8 @@ bool StartTextInput(StringOperation& operation) {
   g_SystemState.textInputState = kTextInputOpen;
 
   RuZiv::Font_SetDefaultSize(interpreter.GetVarRelative(kFontSizeVariable) * g_ScreenZoom);
-  RuZiv::Font_SetDefaultType(g_GameInfo.setting(kGameSettingFontSelection) == 0 ? kAntialiasedFont : kPlainFont);
+  RuZiv::Font_SetDefaultType(g_GameInfo.setting(kGameSettingFontSelection) == 0 ? kAntialiasedFont
+                                                                                : kPlainFont);
   RuZiv::Ime_SetEnabled(1);
 
   const std::int32_t maximum =

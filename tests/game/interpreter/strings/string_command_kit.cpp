@@ -38,6 +38,8 @@ void StringCommandTest::Run(const EventCommand& command) {
 
 std::string StringCommandTest::Text(std::int32_t id) const { return g_VariableStore.GetStringVar(id); }
 
-void StringCommandTest::SetText(std::int32_t id, std::string text) { g_VariableStore.SetStringVar(id, std::move(text)); }
+void StringCommandTest::SetText(std::int32_t id, std::string text) {
+  g_VariableStore.SetStringVar(id, std::move(text));
+}
 
 }  // namespace string_test

@@ -13,7 +13,10 @@
 
 #include "game/data/variables/variable_store.h"
 #include "game/shell/startup_globals.h"
+#include "library/file/archive/RzArchive_Access.h"
+#include "library/file/streams/RzFileAccess.h"
 #include "tests/game/interpreter/strings/string_command_kit.h"
+#include "tests/support/archive/archive_writer.h"
 
 namespace string_test {
 namespace {
@@ -112,31 +115,31 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"TextWithWindowsLineEndsInNewFolders", Op(6), "sub/dir/out.txt", "a\nb", "a\nb",
                  "sub/dir/out.txt", "a\r\nb", ""},
         FileCase{"TextReplacingAnOldFile", Op(6), "old.txt", "new", "new", "old.txt", "new", ""},
-        FileCase{"TextWithBackslashesOfJapaneseNames", Op(6), kHyou + "\\c.txt", "t", "t", OnDisk(u8"表/c.txt"), "t",
-                 ""},
+        FileCase{"TextWithBackslashesOfJapaneseNames", Op(6), kHyou + "\\c.txt", "t", "t",
+                 OnDisk(u8"表/c.txt"), "t", ""},
         FileCase{"TextWithControlCodesAsEscapes", Op(6), "code.txt", std::string("a\x01\x02\x01", 4) + "b",
                  std::string("a\x01\x02\x01", 4) + "b", "code.txt", "a\\b", ""},
         FileCase{"GameDataRefused", Op(6), "BasicData/a.dat", "t", "t", "BasicData/a.dat", kNone,
                  kBasicDataReport},
-        FileCase{"GameDataInAnyCaseRefused", Op(15), "Data\\basicdata\\x.Project", "AA==", "AA==",
-                 "Data/basicdata/x.Project", kNone, kBasicDataReport},
-        FileCase{"FileNamedBasicDataWritten", Op(6), "notes/BasicData.txt", "t", "t", "notes/BasicData.txt", "t",
-                 ""},
-        FileCase{"Base64Decoded", Op(15), "out.bin", "AP8Q", "AP8Q", "out.bin", std::string("\x00\xFF\x10", 3),
-                 ""},
+        FileCase{"GameDataInAnyCaseRefused", Op(15), "Data\\basicdata\\x.Project",
+                 "AA==", "AA==", "Data/basicdata/x.Project", kNone, kBasicDataReport},
+        FileCase{"FileNamedBasicDataWritten", Op(6), "notes/BasicData.txt", "t", "t", "notes/BasicData.txt",
+                 "t", ""},
+        FileCase{"Base64Decoded", Op(15), "out.bin", "AP8Q", "AP8Q", "out.bin",
+                 std::string("\x00\xFF\x10", 3), ""},
         FileCase{"Base64WithJsonExtension", Op(15), "a.json", "e30=", "e30=", "a.json", "{}", ""},
         FileCase{"Base64ZipAnywhereRefused", Op(15), "a.zip.txt", "AA==", "AA==", "a.zip.txt", kNone,
                  kExtensionReport},
         FileCase{"Base64ExeRefused", Op(15), "tool.Exe", "AA==", "AA==", "tool.Exe", kNone, kExtensionReport},
         FileCase{"Base64LibraryRefused", Op(15), "steam_api.dll", "AA==", "AA==", "steam_api.dll", kNone,
                  kExtensionReport},
-        FileCase{"Base64SharedObjectWithVersionRefused", Op(15), "libx.so.1", "AA==", "AA==", "libx.so.1", kNone,
-                 kExtensionReport},
+        FileCase{"Base64SharedObjectWithVersionRefused", Op(15), "libx.so.1", "AA==", "AA==", "libx.so.1",
+                 kNone, kExtensionReport},
         FileCase{"Base64ScriptRefused", Op(15), "run.sh", "AA==", "AA==", "run.sh", kNone, kExtensionReport},
         FileCase{"Base64SettingsRefused", Op(15), "Game.ini", "AA==", "AA==", "Game.ini", kNone,
                  kExtensionReport},
-        FileCase{"Base64ArchiveKeyRefused", Op(15), "Data/GameFile.data", "AA==", "AA==", "Data/GameFile.data",
-                 kNone, kExtensionReport},
+        FileCase{"Base64ArchiveKeyRefused", Op(15), "Data/GameFile.data",
+                 "AA==", "AA==", "Data/GameFile.data", kNone, kExtensionReport},
         FileCase{"Base64TrailingDotsDoNotHideAnExtension", Op(15), "x.bat. .", "AA==", "AA==", "x.bat", kNone,
                  kExtensionReport},
         FileCase{"Base64NotDecodable", Op(15), "bad.bin", "@@@", "@@@", "bad.bin", kNone,
@@ -151,13 +154,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Listings, FileCaseTest,
-    ::testing::Values(
-        FileCase{"FilesAndFoldersInTheFileSystemsOrder", Op(7), "list", "x", "a.txt\nb.txt\nsub", "", kNone, ""},
-        FileCase{"EmptyFolder", Op(7), "empty", "x", "", "", kNone, ""},
-        FileCase{"MissingFolder", Op(7), "none", "x", "<<ERROR>>", "", kNone, ""},
-        FileCase{"JapaneseFolder", Op(7), kHyou, "x", "b.txt", "", kNone, ""},
-        FileCase{"NameBeginningWithASlashIsStoredItself", Op(7), "/Maps", "x", "/Maps", "", kNone,
-                 "[文字列操作] ﾃｽﾄ専用ｴﾗｰ:フォルダのファイルリスト取得では"}),
+    ::testing::Values(FileCase{"FilesAndFoldersInTheFileSystemsOrder", Op(7), "list", "x",
+                               "a.txt\nb.txt\nsub", "", kNone, ""},
+                      FileCase{"EmptyFolder", Op(7), "empty", "x", "", "", kNone, ""},
+                      FileCase{"MissingFolder", Op(7), "none", "x", "<<ERROR>>", "", kNone, ""},
+                      FileCase{"JapaneseFolder", Op(7), kHyou, "x", "b.txt", "", kNone, ""},
+                      FileCase{"NameBeginningWithASlashIsStoredItself", Op(7), "/Maps", "x", "/Maps", "",
+                               kNone, "[文字列操作] ﾃｽﾄ専用ｴﾗｰ:フォルダのファイルリスト取得では"}),
     [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FileOperatorTest, AnEmptyFolderNameListsTheGameFolder) {
@@ -194,6 +197,20 @@ TEST_F(FileOperatorTest, OutsideTestPlayRefusalsOfTheNameAreSilent) {
   // which cannot be written as a file.
   ASSERT_EQ(reports().size(), 1u);
   EXPECT_EQ(ReportLine1(reports().front()), "【テキスト出力】 ファイルを出力できませんでした。");
+}
+
+TEST_F(FileOperatorTest, FilesInsideADataArchiveAreFoundAndRead) {
+  const std::string text = "in the archive";
+  game.WriteFile("Data.rza", test_support::WriteArchive(
+                                 {{"inner/x.txt", test_support::Bytes(text.begin(), text.end())}}));
+  RuZiv::FileAccess_SetTable(&RuZiv::FileAccess_ArchiveTable());
+  Run(StringCommand(kS0, kFromText | Op(5), "<<GET_FILE_EXIST>>Data/inner/x.txt"));
+  EXPECT_EQ(Text(kS0), "1");
+  Run(StringCommand(kS0, kFromText | Op(5), "Data\\inner\\x.txt"));
+  EXPECT_EQ(Text(kS0), text);
+  RuZiv::FileAccess_SetTable(nullptr);
+  RuZiv::Archive_End();
+  EXPECT_TRUE(reports().empty());
 }
 
 }  // namespace
