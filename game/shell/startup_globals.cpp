@@ -7,3 +7,4 @@ std::int32_t g_FrameStep = 1;
 std::int32_t g_ScreenWidth = 640;
 std::int32_t g_ScreenHeight = 480;
 std::int32_t g_ScreenZoom = 1;
+std::int32_t g_TileSize = 16;

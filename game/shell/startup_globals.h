@@ -29,3 +29,5 @@ extern std::int32_t g_ScreenHeight;
 
 // The screen magnification: 2 when the data's screen is 320 x 240, else 1.
 extern std::int32_t g_ScreenZoom;
+// The tile size in pixels (16, 32, 40 or 48), from the game data.
+extern std::int32_t g_TileSize;

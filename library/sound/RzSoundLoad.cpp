@@ -4,6 +4,4 @@ namespace RuZiv {
 
 ObjectHandle Sound_LoadFile(const char*) { return -1; }
 
-int Sound_GetTotalTimeMs(ObjectHandle) { return -1; }
-
 }  // namespace RuZiv

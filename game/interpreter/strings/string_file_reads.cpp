@@ -20,6 +20,7 @@
 #include "game/shell/startup_globals.h"
 #include "library/core/handles/RzHandle.h"
 #include "library/file/files/RzFile.h"
+#include "library/sound/RzSound.h"
 #include "library/sound/RzSoundLoad.h"
 #include "platform/win32/files/files.h"
 
@@ -50,7 +51,7 @@ std::optional<std::string> ReadWholeFile(const std::string& name) {
 std::string SoundTimeText(const std::string& name) {
   const RuZiv::ObjectHandle sound = RuZiv::Sound_LoadFile(name.c_str());
   if (sound == -1) return "-1";
-  const std::int32_t milliseconds = RuZiv::Sound_GetTotalTimeMs(sound);
+  const std::int64_t milliseconds = RuZiv::Sound_GetTotalTimeMs(sound);
   RuZiv::Handle_DeleteAnyType(sound);
   return std::to_string(milliseconds);
 }

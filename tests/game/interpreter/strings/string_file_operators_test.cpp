@@ -63,7 +63,7 @@ struct FileCase {
 
 class FileCaseTest : public FileOperatorTest, public ::testing::WithParamInterface<FileCase> {};
 
-TEST_P(FileCaseTest, LeavesTheTargetFileAndReportAsThePartSays) {
+TEST_P(FileCaseTest, LeavesTheTargetFilesAndReports) {
   const FileCase& c = GetParam();
   SetText(kS0, c.targetBefore);
   Run(StringCommand(kS0, kFromText | c.option, c.fileName));

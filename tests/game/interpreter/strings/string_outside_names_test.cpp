@@ -99,8 +99,16 @@ TEST_F(OutsideNameTest, ListingsOfOutsideFoldersAreRefused) {
 }
 
 TEST_F(OutsideNameTest, WritesToOutsideNamesAreRefused) {
+  // The rooted names lead into the test's own outside folder, so that a
+  // fault here writes nowhere that matters: "/tmp/.../new.txt" stands for
+  // "/etc/hosts", and "\\tmp\...\new.txt" for a name on a share.
+  std::string slashed = outsideFolder;
+  for (char& c : slashed) {
+    if (c == '\\') c = '/';
+  }
   const std::vector<std::string> names = {
       outsideFolder + "\\new.txt",
+      slashed + "/new.txt",
       outsideFolder + "\\secret.txt",
       "C:" + outsideFolder + "\\new.txt",
       "\\" + outsideFolder + "\\new.txt",

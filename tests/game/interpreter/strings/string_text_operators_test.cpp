@@ -31,7 +31,7 @@ struct OperatorCase {
 
 class OperatorTest : public StringCommandTest, public ::testing::WithParamInterface<OperatorCase> {};
 
-TEST_P(OperatorTest, StoresWhatThePartOfTheTextGives) {
+TEST_P(OperatorTest, StoresTheEditedText) {
   const OperatorCase& c = GetParam();
   g_VariableStore.SetVar(kV0, 5);
   SetText(kS0, c.target);
