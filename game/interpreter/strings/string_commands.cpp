@@ -1,9 +1,7 @@
 // The string operation command: the order of its steps, the source kinds
 // and the store. The operators' own actions are in the files beside it.
 
-#include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <utility>
 
@@ -12,6 +10,7 @@
 #include "game/interpreter/command_args.h"
 #include "game/interpreter/command_handlers.h"
 #include "game/interpreter/strings/string_operation.h"
+#include "game/interpreter/variable_arithmetic.h"
 #include "game/shell/strip_control_blocks.h"
 
 namespace {
@@ -43,25 +42,6 @@ std::int32_t TargetOf(EventInterpreter& interpreter, const EventCommand& command
                       const StringOptions& options) {
   const std::int32_t named = ArgAt(command, 1);
   return options.indirectTarget ? interpreter.GetVarRelative(named) : named;
-}
-
-bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-// The leading decimal number of a text, as the C library's atoi reads it
-// (white space skipped, an optional sign, 0 without a digit); a number too
-// large for 32 bits gives the nearest limit, as the Windows run time's does.
-std::int32_t LeadingNumber(const std::string& text) {
-  std::size_t at = 0;
-  while (at < text.size() && IsSpace(text[at])) ++at;
-  const bool negative = at < text.size() && text[at] == '-';
-  if (at < text.size() && (text[at] == '-' || text[at] == '+')) ++at;
-  constexpr std::int64_t kLimit = std::numeric_limits<std::int32_t>::max() + std::int64_t{1};
-  std::int64_t value = 0;
-  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
-    value = std::min(value * 10 + (text[at] - '0'), kLimit);
-  }
-  if (negative) return static_cast<std::int32_t>(-value);
-  return static_cast<std::int32_t>(std::min<std::int64_t>(value, kLimit - 1));
 }
 
 // The source text of the command's kind; false when a text input is asked
@@ -132,7 +112,7 @@ bool RunOperator(StringOperation& operation) {
 void Store(StringOperation& operation) {
   std::string result = operation.loaded + operation.Expand(std::move(operation.source));
   if (VariableStore::IsIntegerVar(operation.target)) {
-    operation.interpreter.SetVarRelative(operation.target, LeadingNumber(result));
+    operation.interpreter.SetVarRelative(operation.target, LeadingDecimalNumber(result));
   } else {
     operation.interpreter.SetStringVarRelative(operation.target, std::move(result));
   }
