@@ -96,9 +96,9 @@ std::optional<DbNumbers> ReadDbNumbers(EventInterpreter& interpreter, const Even
     const std::optional<std::int32_t> data =
         Find(PerTypeIndex(g_DbDataNameIndex, field, numbers.type), command.strings[2]);
     if (!data) {
-      ReportUnknownName(FormatText(LookupMessage("【DB操作】 タイプ%d  には以下のデータ名は存在しません"),
-                                   numbers.type),
-                        command.strings[2]);
+      ReportUnknownName(
+          FormatText(LookupMessage("【DB操作】 タイプ%d  には以下のデータ名は存在しません"), numbers.type),
+          command.strings[2]);
       return std::nullopt;
     }
     numbers.data = *data;
@@ -107,9 +107,10 @@ std::optional<DbNumbers> ReadDbNumbers(EventInterpreter& interpreter, const Even
     const std::optional<std::int32_t> item =
         Find(PerTypeIndex(g_DbItemNameIndex, field, numbers.type), command.strings[3]);
     if (!item) {
-      ReportUnknownName(FormatText(LookupMessage("【DB操作】 タイプ%d データ%d には以下の項目名は存在しません"),
-                                   numbers.type, numbers.data),
-                        command.strings[3]);
+      ReportUnknownName(
+          FormatText(LookupMessage("【DB操作】 タイプ%d データ%d には以下の項目名は存在しません"),
+                     numbers.type, numbers.data),
+          command.strings[3]);
       return std::nullopt;
     }
     numbers.item = *item;
@@ -132,7 +133,8 @@ bool ReportNegativeDbNumber(const DbNumbers& numbers, bool withItem, bool number
     return true;
   }
   if (numbers.data < 0) {
-    ReportWithPosition(FormatText(LookupMessage("DB操作：データ番号がマイナスです！ => データ %d"), numbers.data));
+    ReportWithPosition(
+        FormatText(LookupMessage("DB操作：データ番号がマイナスです！ => データ %d"), numbers.data));
     return true;
   }
   if (withItem && numbers.item < 0) {
@@ -174,7 +176,8 @@ std::int32_t CombineByPlainDbOperator(std::int32_t op, std::int32_t current, std
   return CombineByDbOperator(op, current, divides && value == 0 ? 1 : value);
 }
 
-void CombineIntoVariable(EventInterpreter& interpreter, std::int32_t id, std::int32_t op, std::int32_t value) {
+void CombineIntoVariable(EventInterpreter& interpreter, std::int32_t id, std::int32_t op,
+                         std::int32_t value) {
   // Read even when the operator does nothing: a read of a variable-database
   // cell grows its type, as the pre-compiled form's write does.
   const std::int32_t current = interpreter.GetVarRelative(id);

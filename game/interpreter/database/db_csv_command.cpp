@@ -38,7 +38,8 @@ void ReadCsv(Database& database, const std::string& file, const DbDataRange& ran
   if (first >= kDbMaxDataPerType) return;
   if (!IsInsideGameFolder(file, false)) {
     // Reported as the reader reports a file it cannot open.
-    ReportError(LookupMessage("読み込みエラー"), FormatText(LookupMessage("データファイル %s がありません"), file.c_str()),
+    ReportError(LookupMessage("読み込みエラー"),
+                FormatText(LookupMessage("データファイル %s がありません"), file.c_str()),
                 GetEventPositionText());
     return;
   }
@@ -56,7 +57,8 @@ void WriteCsv(const Database& database, const std::string& file, const DbDataRan
   const std::int32_t t = range.numbers.type;
   const std::int32_t first = range.numbers.data;
   if (!IsInsideGameFolder(file, true)) {
-    ReportError(LookupMessage("ゲームフォルダ外部にはファイル出力できません。"), file, GetEventPositionText());
+    ReportError(LookupMessage("ゲームフォルダ外部にはファイル出力できません。"), file,
+                GetEventPositionText());
     return;
   }
   const std::int32_t count = std::min(range.count, database.DbGetDataCount(t) - first);

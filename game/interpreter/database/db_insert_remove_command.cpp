@@ -37,7 +37,8 @@ void CopyData(std::int32_t t, std::int32_t to, std::int32_t from) {
   from = std::max(from, 0);
   if (!g_VariableDatabase.DbCopyData(t, to, from)) {
     ReportWithPosition(
-        FormatText(LookupMessage("DB操作：データのコピー　タイプ%d のデータ%d をデータ%d にコピーできません"), t, from, to));
+        FormatText(LookupMessage("DB操作：データのコピー　タイプ%d のデータ%d をデータ%d にコピーできません"),
+                   t, from, to));
   }
 }
 

@@ -18,7 +18,8 @@ constexpr std::int32_t kReadDirection = 1;
 }  // namespace
 
 std::string DbOperation::Expanded(std::string text) const {
-  return ExpandTextEscapes(std::move(text), interpreter.mapEvent, interpreter.commonEvent, interpreter.startMap);
+  return ExpandTextEscapes(std::move(text), interpreter.mapEvent, interpreter.commonEvent,
+                           interpreter.startMap);
 }
 
 CommandResult ExecDbOperation(EventInterpreter& interpreter) {

@@ -35,7 +35,8 @@ std::int32_t ParseEscapeNumber(std::string_view text) {
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   std::int64_t value = 0;
   constexpr std::int64_t kLimit = static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::max()) + 1;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) value = std::min(value * 10 + (text[i] - '0'), kLimit);
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+    value = std::min(value * 10 + (text[i] - '0'), kLimit);
   if (negative) value = -value;
   return static_cast<std::int32_t>(std::min<std::int64_t>(value, std::numeric_limits<std::int32_t>::max()));
 }
@@ -59,7 +60,8 @@ std::string NumberItemName(std::string_view name, std::int32_t offset) {
       continue;
     }
     const std::string_view digits = name.substr(i + kEscape.size(), close - i - kEscape.size());
-    const auto sum = static_cast<std::uint32_t>(ParseEscapeNumber(digits)) + static_cast<std::uint32_t>(offset);
+    const auto sum =
+        static_cast<std::uint32_t>(ParseEscapeNumber(digits)) + static_cast<std::uint32_t>(offset);
     out += FormatText("%d", static_cast<std::int32_t>(sum));
     i = close + 1;
   }
@@ -79,14 +81,16 @@ class DbRead {
     const std::int32_t item = ArgAt(o_.command, 3);
     const DbNumbers& n = o_.numbers;
     if (data == kDbNameForm && item == kDbNameForm) {
-      ReadName(kDbTypeByName, n.type, "DB読込 ERROR7：変数を格納すべき場所に文字列を代入しようとしました (タイプ名を%dに)",
+      ReadName(kDbTypeByName, n.type,
+               "DB読込 ERROR7：変数を格納すべき場所に文字列を代入しようとしました (タイプ名を%dに)",
                [&] { return database_.DbGetTypeName(n.type); });
     } else if (item == kDbNameForm) {
-      ReadName(kDbDataByName, n.data, "DB読込 ERROR7：変数を格納すべき場所に文字列を代入しようとしました (データ名を%dに)",
+      ReadName(kDbDataByName, n.data,
+               "DB読込 ERROR7：変数を格納すべき場所に文字列を代入しようとしました (データ名を%dに)",
                [&] { return database_.DbGetDataName(n.type, n.data); });
     } else if (data == kDbNameForm) {
-      ReadName(kDbItemByName, n.item, "DB読込 ERROR7：変数を格納すべき場所に文字列を代入しようとしました (項目名を%dに)",
-               [&] {
+      ReadName(kDbItemByName, n.item,
+               "DB読込 ERROR7：変数を格納すべき場所に文字列を代入しようとしました (項目名を%dに)", [&] {
                  return NumberItemName(database_.DbGetItemName(n.type, n.item),
                                        o_.interpreter.GetVarRelative(ArgAt(o_.command, 3)));
                });
@@ -106,7 +110,8 @@ class DbRead {
   void ReadName(std::int32_t nameBit, std::int32_t number, const char* intoIntegerMessage, NameOf nameOf) {
     if (IsNamedByString(o_.command, nameBit)) {
       if (!ReceiverIsInteger()) {
-        ReportWithPosition(LookupMessage("DB書込 ERROR3.5：変数を格納すべき場所に文字列を代入しようとしました"));
+        ReportWithPosition(
+            LookupMessage("DB書込 ERROR3.5：変数を格納すべき場所に文字列を代入しようとしました"));
         return;
       }
       CombineIntoVariable(o_.interpreter, receiver_, o_.op, number);
@@ -153,7 +158,8 @@ class DbRead {
     if (VariableStore::IsIntegerVar(*cell)) {
       if (!ReceiverIsInteger()) {
         ReportError(LookupMessage("DB読込 ERROR6：文字列を格納すべき場所に変数を代入しようとしました"),
-                    FormatText(LookupMessage("代入先 %d 代入元 %d"), receiver_, *cell), GetEventPositionText());
+                    FormatText(LookupMessage("代入先 %d 代入元 %d"), receiver_, *cell),
+                    GetEventPositionText());
         return;
       }
       CombineIntoVariable(o_.interpreter, receiver_, o_.op, o_.interpreter.GetVarRelative(*cell));
@@ -161,7 +167,8 @@ class DbRead {
     }
     if (ReceiverIsInteger()) {
       ReportWithPosition(FormatText(
-          LookupMessage("DB読込 ERROR7：変数を格納すべき場所に文字列を代入しようとしました (%dを%dに)"), *cell, receiver_));
+          LookupMessage("DB読込 ERROR7：変数を格納すべき場所に文字列を代入しようとしました (%dを%dに)"),
+          *cell, receiver_));
       return;
     }
     CombineIntoStringVariable(o_.interpreter, receiver_, o_.op,

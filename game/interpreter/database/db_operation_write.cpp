@@ -39,7 +39,8 @@ std::optional<std::int32_t> IntegerSource(const DbOperation& o, std::int32_t cel
   switch (o.valueKind) {
     case kValueItself:
       if (!VariableStore::IsIntegerVar(source)) {
-        ReportWithPosition(LookupMessage("DB書込 ERROR1：変数を格納すべき場所に文字列を代入しようとしました"));
+        ReportWithPosition(
+            LookupMessage("DB書込 ERROR1：変数を格納すべき場所に文字列を代入しようとしました"));
         return std::nullopt;
       }
       return o.interpreter.GetVarRelative(source);
@@ -75,7 +76,8 @@ std::optional<std::string> TextSource(const DbOperation& o, std::int32_t cell) {
     case kValueOfNamedVariable: {
       const std::int32_t named = o.interpreter.GetVarRelative(source);
       if (VariableStore::IsIntegerVar(named)) {
-        ReportWithPosition(LookupMessage("DB書込 ERROR4：文字列を格納すべき場所に変数を代入しようとしました"));
+        ReportWithPosition(
+            LookupMessage("DB書込 ERROR4：文字列を格納すべき場所に変数を代入しようとしました"));
         return std::nullopt;
       }
       return o.interpreter.GetStringVarRelative(named);
@@ -116,7 +118,8 @@ void WriteIntoDatabase(const DbOperation& o) {
   }
   if (ArgAt(o.command, 3) == kDbResetForm) {
     const std::int32_t given = o.interpreter.GetVarRelative(ArgAt(o.command, 2));
-    if (n.data != given) ReportError(FormatText("%d", n.data), FormatText("%d", given), GetEventPositionText());
+    if (n.data != given)
+      ReportError(FormatText("%d", n.data), FormatText("%d", given), GetEventPositionText());
     g_VariableDatabase.DbInitializeData(n.type, n.data);
     return;
   }
