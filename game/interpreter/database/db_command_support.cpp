@@ -5,6 +5,7 @@
 
 #include "game/data/database/database.h"
 #include "game/data/database/name_index.h"
+#include "game/data/text/text_escapes.h"
 #include "game/interpreter/command_args.h"
 #include "game/interpreter/database/fast_db_operation.h"
 #include "game/interpreter/event_interpreter.h"
@@ -123,6 +124,11 @@ std::optional<DbDataRange> ReadDbDataRange(EventInterpreter& interpreter, const 
   const std::optional<DbNumbers> numbers = ReadDbNumbers(interpreter, command, field, false);
   if (!numbers || ReportNegativeDbNumber(*numbers, false, false)) return std::nullopt;
   return DbDataRange{*numbers, interpreter.GetVarRelative(ArgAt(command, 5))};
+}
+
+std::string ExpandedForEvent(const EventInterpreter& interpreter, std::string text) {
+  return ExpandTextEscapes(std::move(text), interpreter.mapEvent, interpreter.commonEvent,
+                           interpreter.startMap);
 }
 
 void ReportWithPosition(std::string message) { ReportError(std::move(message), GetEventPositionText(), ""); }

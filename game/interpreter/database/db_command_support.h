@@ -61,6 +61,10 @@ struct DbDataRange {
 std::optional<DbDataRange> ReadDbDataRange(EventInterpreter& interpreter, const EventCommand& command,
                                            std::int32_t field);
 
+// `text` with its escapes expanded for the interpreter's map event, common
+// event and map.
+std::string ExpandedForEvent(const EventInterpreter& interpreter, std::string text);
+
 // Reports `message`, the processing point and an empty line.
 void ReportWithPosition(std::string message);
 

@@ -10,7 +10,6 @@
 
 #include "game/data/database/database.h"
 #include "game/data/text/control_code_text.h"
-#include "game/data/text/text_escapes.h"
 #include "game/interpreter/command_args.h"
 #include "game/interpreter/command_handlers.h"
 #include "game/interpreter/database/db_command_support.h"
@@ -25,13 +24,9 @@ namespace {
 constexpr std::int32_t kReadFromFile = 0;
 constexpr std::int32_t kWriteToFile = 1;
 
-std::string ExpandedFileName(const EventInterpreter& interpreter, const EventCommand& command) {
-  return ExpandTextEscapes(StringAt(command, 0), interpreter.mapEvent, interpreter.commonEvent,
-                           interpreter.startMap);
-}
-
-// Rows read into data first, first + 1, ... (at least one asked for): the type first grows to hold
-// them when they reach past its end, but never beyond kDbMaxDataPerType.
+// Rows read into data first, first + 1, ... (at least one asked for): the
+// type first grows to hold them when they reach past its end, but never
+// beyond kDbMaxDataPerType.
 void ReadCsv(Database& database, const std::string& file, const DbDataRange& range) {
   const std::int32_t t = range.numbers.type;
   const std::int32_t first = range.numbers.data;
@@ -83,11 +78,11 @@ CommandResult ExecDbCsv(EventInterpreter& interpreter) {
   if (!range || range->count <= 0) return CommandResult::Next;
   switch (DbDirectionOf(options)) {
     case kReadFromFile:
-      ReadCsv(*database, ControlCodesToText(ExpandedFileName(interpreter, command)), *range);
+      ReadCsv(*database, ControlCodesToText(ExpandedForEvent(interpreter, StringAt(command, 0))), *range);
       break;
     case kWriteToFile:
       // The written name keeps its control codes.
-      WriteCsv(*database, ExpandedFileName(interpreter, command), *range);
+      WriteCsv(*database, ExpandedForEvent(interpreter, StringAt(command, 0)), *range);
       break;
     default:
       break;

@@ -5,7 +5,6 @@
 // item and the defaults of missing data are those of the variable access;
 // names, counts and resets use the databases directly.
 
-#include "game/data/text/text_escapes.h"
 #include "game/interpreter/command_args.h"
 #include "game/interpreter/command_handlers.h"
 #include "game/interpreter/database/db_operation.h"
@@ -18,8 +17,7 @@ constexpr std::int32_t kReadDirection = 1;
 }  // namespace
 
 std::string DbOperation::Expanded(std::string text) const {
-  return ExpandTextEscapes(std::move(text), interpreter.mapEvent, interpreter.commonEvent,
-                           interpreter.startMap);
+  return ExpandedForEvent(interpreter, std::move(text));
 }
 
 CommandResult ExecDbOperation(EventInterpreter& interpreter) {
