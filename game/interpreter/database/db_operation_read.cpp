@@ -2,6 +2,7 @@
 // number, a count, or a cell, into the receiving variable. Numbers combine
 // by the operator; texts replace (operator 0) or append (operator 1).
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
