@@ -2,9 +2,7 @@
 // number, a count, or a cell, into the receiving variable. Numbers combine
 // by the operator; texts replace (operator 0) or append (operator 1).
 
-#include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +13,7 @@
 #include "game/data/variables/variable_store.h"
 #include "game/interpreter/command_args.h"
 #include "game/interpreter/database/db_operation.h"
+#include "game/interpreter/variable_arithmetic.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
 #include "game/shell/error_report.h"
@@ -26,21 +25,6 @@ namespace {
 // played by file name; a count leaves those out.
 constexpr std::int32_t kFirstSoundType = 1;
 constexpr std::int32_t kLastSoundType = 3;
-
-// A decimal number as the item-name escape holds it: white space, a sign,
-// digits; no digits give 0, and a value beyond int32 stops at its limit.
-std::int32_t ParseEscapeNumber(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  std::int64_t value = 0;
-  constexpr std::int64_t kLimit = static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::max()) + 1;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-    value = std::min(value * 10 + (text[i] - '0'), kLimit);
-  if (negative) value = -value;
-  return static_cast<std::int32_t>(std::min<std::int64_t>(value, std::numeric_limits<std::int32_t>::max()));
-}
 
 // An item name with each "\d[n]" replaced by n + `offset` (32-bit, wrapping),
 // so that numbered items share one name ("Lv\d[10]" for item 3 reads Lv13).
@@ -62,7 +46,7 @@ std::string NumberItemName(std::string_view name, std::int32_t offset) {
     }
     const std::string_view digits = name.substr(i + kEscape.size(), close - i - kEscape.size());
     const auto sum =
-        static_cast<std::uint32_t>(ParseEscapeNumber(digits)) + static_cast<std::uint32_t>(offset);
+        static_cast<std::uint32_t>(LeadingDecimalNumber(digits)) + static_cast<std::uint32_t>(offset);
     out += FormatText("%d", static_cast<std::int32_t>(sum));
     i = close + 1;
   }
