@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "library/image/formats/RzPixelBytes.h"
 #include "library/image/memimg/RzMemImg.h"
 #include "library/image/memimg/RzMemImg_Internal.h"
 
