@@ -14,6 +14,7 @@
 
 #include "library/image/formats/RzPixelBytes.h"
 #include "library/image/memimg/RzMemImg.h"
+#include "library/image/rasteriser/RzMemImgPixelVector.h"
 
 namespace RuZiv {
 
@@ -174,7 +175,19 @@ struct MemImgPixelRule {
         }
       }
     }
-    for (int i = 0; i < n; ++i) {
+    int done = 0;
+    if constexpr (Kind == kMemImgKind32 && !Weight && !Tint) {
+      if constexpr ((Mode == 2 || Mode == 3) && Form == MemImgSourceForm::Direct) {
+        done = memimg_vector::AddRow32<Mode == 2>(dst, src, n, ctx.parameter);
+      } else if constexpr (Mode == 0 && kAlphaSource && AlphaFactor) {
+        done = memimg_vector::LerpRow32<true>(dst, src, n, 0);
+      } else if constexpr (Mode == 1 && Form == MemImgSourceForm::Direct) {
+        done = memimg_vector::LerpRow32<false>(dst, src, n, ctx.parameter);
+      }
+    }
+    dst += std::int64_t{done} * kDestinationBytes;
+    src += std::int64_t{done} * kSourceBytes;
+    for (int i = done; i < n; ++i) {
       Draw<AlphaFactor>(dst, src, weight, ctx);
       dst += kDestinationBytes;
       src += kSourceBytes;

@@ -95,6 +95,34 @@ struct StretchWalk {
     const std::uint8_t* s = sourceRow + column * Rule::kSourceBytes;
     const std::uint8_t* w = weightRow != nullptr ? weightRow + column : nullptr;
     const std::int64_t sourceStep = std::int64_t{a.x.direction} * Rule::kSourceBytes;
+    if constexpr (!Keyed && Rule::kWholeCopy && Rule::kKind == kMemImgKind32 && !Rule::kAlphaSource) {
+      // A plain copy needs no transparency test and no weight; in an
+      // enlargement the source moves at most one pixel per destination
+      // pixel, which needs no branch.
+      if (a.x.step >= kOne) {
+        for (int i = 0;;) {
+          StorePixel32(d, Rule::Colour(s, context));
+          d += 4;
+          if (++i == a.width) break;
+          accumulator -= kOne;
+          const bool advance = accumulator <= 0;
+          accumulator += advance ? a.x.step : 0;
+          s += advance ? sourceStep : 0;
+        }
+        return;
+      }
+      for (int i = 0;;) {
+        StorePixel32(d, Rule::Colour(s, context));
+        d += 4;
+        if (++i == a.width) break;
+        accumulator -= kOne;
+        while (accumulator <= 0) {
+          accumulator += a.x.step;
+          s += sourceStep;
+        }
+      }
+      return;
+    }
     MemImgVisibility visibility = Keyed ? Rule::Classify(s, context) : MemImgVisibility::Weighted;
     for (int i = 0;;) {
       if constexpr (Keyed) {

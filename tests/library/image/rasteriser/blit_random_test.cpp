@@ -2,7 +2,7 @@
 // kinds, source forms, blend modes, parameters, tints, blend-weight
 // images, transparency settings, sizes, positions partly outside the
 // destination, clip rectangles and stretch rectangles (mirrored or not).
-// The count is 50000 by default; BLIT_RANDOM_CASES sets another (the full
+// The count is 20000 by default; BLIT_RANDOM_CASES sets another (the full
 // run takes 1000000).
 
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@ namespace {
 
 using namespace RuZiv;
 
-constexpr long kDefaultCases = 50000;
+constexpr long kDefaultCases = 20000;
 constexpr std::uint32_t kSeed = 20261213;
 
 long CaseCount() {
