@@ -2,7 +2,7 @@
 // kinds, source forms, blend modes, parameters, tints, blend-weight
 // images, transparency settings, sizes, positions partly outside the
 // destination, clip rectangles and stretch rectangles (mirrored or not).
-// The count is 20000 by default; BLIT_RANDOM_CASES sets another (the full
+// The count is 100000 by default; BLIT_RANDOM_CASES sets another (the full
 // run takes 1000000).
 
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@ namespace {
 
 using namespace RuZiv;
 
-constexpr long kDefaultCases = 20000;
+constexpr long kDefaultCases = 100000;
 constexpr std::uint32_t kSeed = 20261213;
 
 long CaseCount() {
@@ -173,6 +173,10 @@ bool RunCase(CaseMaker& r, std::string* failure, long* drawn) {
 
 TEST(BlitRandomTest, FastBlitsEqualThePlainModel) {
   DrawStateScope state;
+  // Held for the whole run, so the heap keeps its memory between cases
+  // instead of returning it to the system after each.
+  OwnedMemImg keeper;
+  Create(&keeper, kMemImgKind32, Form::Direct, 16, 16);
   CaseMaker maker(kSeed);
   const long count = CaseCount();
   long mismatches = 0;
