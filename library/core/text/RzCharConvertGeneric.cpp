@@ -47,10 +47,25 @@ struct Utf16Reader {
   }
 };
 
+// Two- and three-byte characters inline (continuation bytes are not
+// checked, only that none is the terminator), the rest as in general.
+struct Utf8Reader {
+  static Read At(const unsigned char* p) {
+    const std::uint32_t lead = p[0];
+    if (lead < 0x80) return {lead, 1, 1};
+    if ((lead & 0xE0) == 0xC0 && p[1] != 0) return {((lead & 0x1F) << 6) | (p[1] & 0x3F), 2, 2};
+    if ((lead & 0xF0) == 0xE0 && p[1] != 0 && p[2] != 0) {
+      return {((lead & 0x0F) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3F), 3, 3};
+    }
+    Read read{0, 0, 0};
+    read.code = CharCode_ReadChar(p, kCodePageUtf8, &read.bytes, &read.units);
+    return read;
+  }
+};
+
 struct AnyReader {
   int codePage;
   Read At(const unsigned char* p) const {
-    if (codePage == kCodePageUtf8 && p[0] < 0x80) return {p[0], 1, 1};
     Read read{0, 0, 0};
     read.code = CharCode_ReadChar(p, codePage, &read.bytes, &read.units);
     return read;
@@ -92,19 +107,33 @@ struct Utf16Writer {
   }
 };
 
+struct Utf8Writer {
+  static int Size(std::uint32_t code) {
+    if (code < 0x80) return 1;
+    if (code < 0x800) return 2;
+    if (code <= 0xFFFF) return 3;
+    return CharCode_WriteChar(code, kCodePageUtf8, nullptr);
+  }
+  static void Put(std::uint32_t code, unsigned char* out) {
+    if (code < 0x80) {
+      out[0] = static_cast<unsigned char>(code);
+    } else if (code < 0x800) {
+      out[0] = static_cast<unsigned char>(0xC0 | (code >> 6));
+      out[1] = static_cast<unsigned char>(0x80 | (code & 0x3F));
+    } else if (code <= 0xFFFF) {
+      out[0] = static_cast<unsigned char>(0xE0 | (code >> 12));
+      out[1] = static_cast<unsigned char>(0x80 | ((code >> 6) & 0x3F));
+      out[2] = static_cast<unsigned char>(0x80 | (code & 0x3F));
+    } else {
+      CharCode_WriteChar(code, kCodePageUtf8, out);
+    }
+  }
+};
+
 struct AnyWriter {
   int codePage;
-  int Size(std::uint32_t code) const {
-    if (codePage == kCodePageUtf8 && code < 0x80) return 1;
-    return CharCode_WriteChar(code, codePage, nullptr);
-  }
-  void Put(std::uint32_t code, unsigned char* out) const {
-    if (codePage == kCodePageUtf8 && code < 0x80) {
-      out[0] = static_cast<unsigned char>(code);
-      return;
-    }
-    CharCode_WriteChar(code, codePage, out);
-  }
+  int Size(std::uint32_t code) const { return CharCode_WriteChar(code, codePage, nullptr); }
+  void Put(std::uint32_t code, unsigned char* out) const { CharCode_WriteChar(code, codePage, out); }
 };
 
 // ---- The code of a character in the destination: CharCode_ConvertCodePoint ----
@@ -202,6 +231,8 @@ int ConvertFrom(const Reader& reader, const CodeMap& map, const Request& r) {
       return run(SingleByteWriter{});
     case kCodePageUtf16:
       return run(Utf16Writer{});
+    case kCodePageUtf8:
+      return run(Utf8Writer{});
     default:
       return run(AnyWriter{r.destinationCodePage});
   }
@@ -228,6 +259,8 @@ int CharCode_ConvertGeneric(const void* source, int sourceUnits, int sourceCodeP
       return ConvertFrom(SingleByteReader{}, map, request);
     case kCodePageUtf16:
       return ConvertFrom(Utf16Reader{}, map, request);
+    case kCodePageUtf8:
+      return ConvertFrom(Utf8Reader{}, map, request);
     default:
       return ConvertFrom(AnyReader{sourceCodePage}, map, request);
   }
