@@ -23,9 +23,10 @@ struct KeptChunk {
   std::size_t size = 0;
 };
 
+// Never destroyed: chunks may be given back while the program ends.
 KeptChunk& Kept() {
-  static KeptChunk kept;
-  return kept;
+  static KeptChunk* const kept = new KeptChunk;
+  return *kept;
 }
 
 bool ReleaseRegion(void* address) {
