@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class EventInterpreter;
 
@@ -38,6 +39,26 @@ struct RunState {
   // A hero transfer waits for the map scene's next update, to this map.
   std::uint8_t transferPending = 0;
   std::int32_t transferMapId = 0;
+
+  // ---- Values of the running game behind system variables and strings.
+  // State of the message window, kept by its per-frame update (variable 12).
+  std::int32_t messageWindowState = 0;
+  // The choice window's cursor as it keeps it (variable 20); -1 none yet.
+  std::int32_t choiceWindowCursor = -1;
+  // Mouse-cursor confinement: its second condition and its mode (69, 70).
+  std::int32_t CursorConfineEnabled = 0;
+  std::int32_t CursorConfineMode = 0;
+  // The clock's mode (1 UTC, else local time) and offset in seconds (75, 83).
+  std::int32_t clockMode = 0;
+  std::int32_t clockOffsetSeconds = 0;
+  // Set to 2 by the return-to-title command (variable 120).
+  std::int32_t returnToTitleValue = 0;
+  // The text of the last message command (string 25) and the texts of the
+  // last choice command's choices 1-10 (strings 40-49).
+  std::string lastMessageText;
+  std::vector<std::string> choiceTexts = std::vector<std::string>(10);
+  // A text kept for the game's own use (string 51).
+  std::string gameOwnText;
 };
 
 extern RunState g_RunState;

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "game/data/files/data_buffer.h"
 #include "game/data/database/database_file.h"
 #include "game/data/database/database_file_state.h"
+#include "game/data/files/data_buffer.h"
 #include "game/data/variables/save_version.h"
 #include "game/shell/startup_message_box.h"
 #include "tests/game/data/database/database_samples.h"

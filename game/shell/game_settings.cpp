@@ -1,0 +1,3 @@
+#include "game/shell/game_settings.h"
+
+GameSettings g_GameSettings;
