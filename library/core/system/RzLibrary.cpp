@@ -25,7 +25,7 @@
 #include "library/input/RzInputLife.h"
 #include "library/model/RzModel.h"
 #include "library/movie/RzMovie.h"
-#include "library/sound/RzSound.h"
+#include "library/sound/system/RzSound.h"
 #include "platform/win32/windows/gdi.h"
 
 namespace RuZiv {

@@ -10,7 +10,7 @@
 #include "library/core/window/RzWindow.h"
 #include "library/graphics/RzGraphicsLife.h"
 #include "library/input/RzInputLife.h"
-#include "library/sound/RzSound.h"
+#include "library/sound/system/RzSound.h"
 
 namespace RuZiv {
 

@@ -5,7 +5,7 @@
 // (play state, positions, rate, gain and pan) changes here under the mixer
 // lock.
 
-#include "library/sound/RzSoundBuffer.h"
+#include "library/sound/buffers/RzSoundBuffer.h"
 
 #include <algorithm>
 #include <atomic>
@@ -13,10 +13,10 @@
 #include <cstdlib>
 
 #include "library/core/memory/RzMemory.h"
-#include "library/sound/RzSoundBufferWin.h"
-#include "library/sound/RzSoundMixer.h"
-#include "library/sound/RzSoundState.h"
-#include "library/sound/RzSoundWasapi.h"
+#include "library/sound/buffers/RzSoundBufferWin.h"
+#include "library/sound/mixer/RzSoundMixer.h"
+#include "library/sound/system/RzSoundState.h"
+#include "library/sound/output/RzSoundWasapi.h"
 
 namespace RuZiv {
 

@@ -1,7 +1,7 @@
 // Least bodies of the DirectSound buffers: no DirectSound output exists
 // yet, so no buffer of it does either.
 
-#include "library/sound/RzSoundBufferWin.h"
+#include "library/sound/buffers/RzSoundBufferWin.h"
 
 namespace RuZiv {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "library/sound/RzSoundBuffer.h"
+#include "library/sound/buffers/RzSoundBuffer.h"
 
 namespace RuZiv {
 

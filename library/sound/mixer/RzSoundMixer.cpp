@@ -6,15 +6,15 @@
 // resampling is its own instantiation, so the inner loops test nothing per
 // sample.
 
-#include "library/sound/RzSoundMixer.h"
+#include "library/sound/mixer/RzSoundMixer.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "library/core/log/RzLog.h"
 #include "library/core/memory/RzMemory.h"
-#include "library/sound/RzSoundMixer_Internal.h"
-#include "library/sound/RzSoundState.h"
+#include "library/sound/mixer/RzSoundMixer_Internal.h"
+#include "library/sound/system/RzSoundState.h"
 
 namespace RuZiv {
 

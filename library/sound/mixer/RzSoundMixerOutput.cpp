@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "library/sound/RzSoundMixer.h"
-#include "library/sound/RzSoundMixer_Internal.h"
+#include "library/sound/mixer/RzSoundMixer.h"
+#include "library/sound/mixer/RzSoundMixer_Internal.h"
 
 namespace RuZiv {
 

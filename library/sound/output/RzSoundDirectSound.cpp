@@ -1,8 +1,8 @@
 // Least bodies of the DirectSound output.
 
-#include "library/sound/RzSoundDirectSound.h"
+#include "library/sound/output/RzSoundDirectSound.h"
 
-#include "library/sound/RzSoundWin.h"
+#include "library/sound/output/RzSoundWin.h"
 
 namespace RuZiv {
 

@@ -1,9 +1,9 @@
-#include "library/sound/RzSoundNotification.h"
+#include "library/sound/output/RzSoundNotification.h"
 
 #include <new>
 
 #include "library/core/memory/RzMemory.h"
-#include "library/sound/RzSoundWasapi.h"
+#include "library/sound/output/RzSoundWasapi.h"
 
 namespace RuZiv {
 

@@ -1,6 +1,6 @@
 // WASAPI start, playback thread, clock, shutdown and device-change restart.
 
-#include "library/sound/RzSoundWasapi.h"
+#include "library/sound/output/RzSoundWasapi.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,10 +8,10 @@
 #include "library/core/log/RzLog.h"
 #include "library/core/numeric/RzWideMath.h"
 #include "library/core/winapi/RzWinApi.h"
-#include "library/sound/RzSoundMixer.h"
-#include "library/sound/RzSoundNotification.h"
-#include "library/sound/RzSoundState.h"
-#include "library/sound/RzSoundWin.h"
+#include "library/sound/mixer/RzSoundMixer.h"
+#include "library/sound/output/RzSoundNotification.h"
+#include "library/sound/system/RzSoundState.h"
+#include "library/sound/output/RzSoundWin.h"
 
 namespace RuZiv {
 

@@ -1,6 +1,6 @@
 // Output start and shutdown, and the stream thread.
 
-#include "library/sound/RzSoundWin.h"
+#include "library/sound/output/RzSoundWin.h"
 
 #include <cstdlib>
 
@@ -10,10 +10,10 @@
 #include "library/core/system/RzSystem.h"
 #include "library/core/winapi/RzWinApi.h"
 #include "library/core/window/RzWindow.h"
-#include "library/sound/RzSound.h"
-#include "library/sound/RzSoundDirectSound.h"
-#include "library/sound/RzSoundState.h"
-#include "library/sound/RzSoundWasapi.h"
+#include "library/sound/system/RzSound.h"
+#include "library/sound/output/RzSoundDirectSound.h"
+#include "library/sound/system/RzSoundState.h"
+#include "library/sound/output/RzSoundWasapi.h"
 
 namespace RuZiv {
 

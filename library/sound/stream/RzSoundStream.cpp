@@ -2,10 +2,10 @@
 // converters, which come later; and the stream sound's part of deleting a
 // handle as far as the handle record has it.
 
-#include "library/sound/RzSoundStream.h"
+#include "library/sound/stream/RzSoundStream.h"
 
 #include "library/core/system/RzCallTrace.h"
-#include "library/sound/RzSound.h"
+#include "library/sound/system/RzSound.h"
 
 namespace RuZiv {
 

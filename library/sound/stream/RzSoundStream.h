@@ -1,7 +1,7 @@
 #pragma once
 // Internal: what the handles need of the stream sounds, which come later.
 
-#include "library/sound/RzSoundState.h"
+#include "library/sound/system/RzSoundState.h"
 
 namespace RuZiv {
 

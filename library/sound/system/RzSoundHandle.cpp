@@ -7,11 +7,11 @@
 #include "library/core/threads/RzASyncLoad.h"
 #include "library/core/system/RzCallTrace.h"
 #include "library/core/memory/RzMemory.h"
-#include "library/sound/RzSound.h"
-#include "library/sound/RzSoundHandle.h"
-#include "library/sound/RzSoundState.h"
-#include "library/sound/RzSoundStream.h"
-#include "library/sound/RzSoundWin.h"
+#include "library/sound/system/RzSound.h"
+#include "library/sound/system/RzSoundHandle.h"
+#include "library/sound/system/RzSoundState.h"
+#include "library/sound/stream/RzSoundStream.h"
+#include "library/sound/output/RzSoundWin.h"
 
 namespace RuZiv {
 

@@ -12,7 +12,7 @@
 #include "library/core/handles/RzHandle.h"
 #include "library/core/handles/RzHandleList.h"
 #include "library/core/threads/RzThread.h"
-#include "library/sound/RzSoundBuffer.h"
+#include "library/sound/buffers/RzSoundBuffer.h"
 
 namespace RuZiv {
 

@@ -4,11 +4,11 @@
 
 #include "library/core/system/RzCallTrace.h"
 #include "library/core/log/RzLog.h"
-#include "library/sound/RzSound.h"
-#include "library/sound/RzSoundHandle.h"
-#include "library/sound/RzSoundMixer.h"
-#include "library/sound/RzSoundState.h"
-#include "library/sound/RzSoundWin.h"
+#include "library/sound/system/RzSound.h"
+#include "library/sound/system/RzSoundHandle.h"
+#include "library/sound/mixer/RzSoundMixer.h"
+#include "library/sound/system/RzSoundState.h"
+#include "library/sound/output/RzSoundWin.h"
 
 namespace RuZiv {
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "library/core/winapi/RzWinApi.h"
-#include "library/sound/RzSound.h"
-#include "library/sound/RzSoundBuffer.h"
-#include "library/sound/RzSoundMixer.h"
-#include "library/sound/RzSoundState.h"
+#include "library/sound/system/RzSound.h"
+#include "library/sound/buffers/RzSoundBuffer.h"
+#include "library/sound/mixer/RzSoundMixer.h"
+#include "library/sound/system/RzSoundState.h"
 #include "tests/library/core/log/log_folder.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_endpoint.h"

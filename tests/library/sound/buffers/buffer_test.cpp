@@ -4,7 +4,7 @@
 #include <cmath>
 #include <thread>
 
-#include "library/sound/RzSoundWasapi.h"
+#include "library/sound/output/RzSoundWasapi.h"
 #include "tests/library/sound/sound_fixture.h"
 
 namespace sound_test {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "library/core/winapi/RzWinApi.h"
-#include "library/sound/RzSoundMixer.h"
+#include "library/sound/mixer/RzSoundMixer.h"
 #include "tests/library/sound/sound_fixture.h"
 
 namespace sound_test {

@@ -8,8 +8,8 @@
 
 #include "library/core/log/RzLog.h"
 #include "library/core/window/RzWindow.h"
-#include "library/sound/RzSoundWasapi.h"
-#include "library/sound/RzSoundWin.h"
+#include "library/sound/output/RzSoundWasapi.h"
+#include "library/sound/output/RzSoundWin.h"
 #include "tests/library/sound/sound_fixture.h"
 #include "tests/support/fake_clock.h"
 

@@ -4,7 +4,7 @@
 #include "library/core/handles/RzHandle.h"
 #include "library/core/log/RzLog.h"
 #include "library/core/memory/RzMemory.h"
-#include "library/sound/RzSoundWin.h"
+#include "library/sound/output/RzSoundWin.h"
 #include "tests/library/sound/sound_fixture.h"
 
 namespace sound_test {
