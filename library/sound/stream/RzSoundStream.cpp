@@ -1,11 +1,8 @@
-// Least bodies of the stream sounds, the soft-sound players and the
-// converters, which come later; and the stream sound's part of deleting a
-// handle as far as the handle record has it.
+// The stream sound's part of deleting a handle.
 
 #include "library/sound/stream/RzSoundStream.h"
 
-#include "library/core/system/RzCallTrace.h"
-#include "library/sound/system/RzSound.h"
+#include "library/core/memory/RzMemory.h"
 
 namespace RuZiv {
 
@@ -14,17 +11,20 @@ void SoundStream_Release(SoundHandleData* sound) {
   if (sound->streamListNode.next != nullptr) HandleList_Remove(&sound->streamListNode);
   sound->streamListNode.next = sound->streamListNode.previous = nullptr;
   SysLock_Leave(&g_Sound.streamListLock);
+  for (int i = 0; i < sound->sourceCount && i < kStreamSourceSlots; ++i) {
+    StreamSource& source = sound->sources[i];
+    // The converter reads the streams below, so it goes first.
+    const StreamFuncs fileFuncs = source.converter.convFuncs;
+    void* fileStream = source.converter.convStream;
+    SoundConvert_Terminate(&source.converter);
+    if (sound->ownsSource[i] != 0 && source.sourceDataType == 3 && fileStream != nullptr) fileFuncs.close(fileStream);
+    if (source.sourceStream != nullptr) source.sourceFuncs.close(source.sourceStream);
+    source.sourceStream = nullptr;
+    Memory_Free(source.image);
+    source.image = nullptr;
+  }
+  sound->sourceCount = 0;
   if (sound->buffers[0].valid != 0) SoundBuffer_Release(&sound->buffers[0]);
 }
-
-int Sound_UpdateStreams() { return 0; }
-
-int Sound_UpdateSoftPlayers() { return 0; }
-
-int Sound_SuspendSoftPlayers(int /*suspend*/) { return CallTrace_Record("Sound_SuspendSoftPlayers"); }
-
-int SoundConvert_InitializeSystem() { return CallTrace_Record("SoundConvert_InitializeSystem"); }
-
-int SoundConvert_TerminateSystem() { return CallTrace_Record("SoundConvert_TerminateSystem"); }
 
 }  // namespace RuZiv

@@ -8,11 +8,10 @@
 #include <cstdint>
 
 #include "library/core/handles/RzHandle.h"
+#include "library/sound/convert/RzSoundConvert.h"
 
 namespace RuZiv {
 
-int SoundConvert_InitializeSystem();
-int SoundConvert_TerminateSystem();
 // -1 when already started or when a step fails (nothing is left behind).
 int Sound_InitializeSystem();
 // -1 when the output cannot be shut down (the system stays started).

@@ -10,6 +10,7 @@
 #include "library/sound/system/RzSound.h"
 #include "library/sound/system/RzSoundHandle.h"
 #include "library/sound/system/RzSoundState.h"
+#include "library/sound/playback/RzSoundPlayback.h"
 #include "library/sound/stream/RzSoundStream.h"
 #include "library/sound/output/RzSoundWin.h"
 
@@ -54,8 +55,10 @@ void ReleaseMemorySound(SoundHandleData* sound) {
 int OnDeleteSound(HandleEntryHeader* entry) {
   SoundHandleData* sound = AsSound(entry);
   if (sound->isStream != 0) {
+    Sound_StopStream(entry->handle, 0);
     SoundStream_Release(sound);
   } else {
+    if (sound->buffers[0].valid != 0) Sound_Stop(entry->handle, 0);
     ReleaseMemorySound(sound);
   }
   return 0;

@@ -4,6 +4,7 @@
 
 #include "library/core/system/RzCallTrace.h"
 #include "library/core/log/RzLog.h"
+#include "library/sound/load/RzSoundLoadSettings.h"
 #include "library/sound/system/RzSound.h"
 #include "library/sound/system/RzSoundHandle.h"
 #include "library/sound/mixer/RzSoundMixer.h"
@@ -64,6 +65,7 @@ int Sound_InitializeSystem() {
   g_SoundMixer.limiterCount = 0;
   g_SoundMixer.limiterActive = 0;
   if (Sound_Win_InitializeOutput() != 0) return FailStart();
+  Sound_ResetLoadSettings();
   g_Sound.initialized.store(1);
   if (Sound_Win_StartStreamThread() != 0) return FailStart();
   if (g_Sound.mixerActive.load() == 1)
