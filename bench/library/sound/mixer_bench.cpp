@@ -19,8 +19,8 @@
 
 #include "library/core/log/RzLog.h"
 #include "library/core/winapi/RzWinApi.h"
-#include "library/sound/system/RzSound.h"
 #include "library/sound/mixer/RzSoundMixer.h"
+#include "library/sound/system/RzSound.h"
 #include "library/sound/system/RzSoundState.h"
 #include "tests/support/test_endpoint.h"
 

@@ -59,7 +59,8 @@ void BM_ConverterInRefillSteps(benchmark::State& state) {
       break;
     }
     std::int64_t total = 0;
-    for (std::int64_t got = 1; got > 0; total += got) got = SoundConvert_Read(&converter, ring.data(), kStepBytes);
+    for (std::int64_t got = 1; got > 0; total += got)
+      got = SoundConvert_Read(&converter, ring.data(), kStepBytes);
     benchmark::DoNotOptimize(total);
     SoundConvert_Terminate(&converter);
     MemoryStream_Close(memory);
@@ -84,7 +85,9 @@ std::size_t Read(void* buffer, std::size_t size, std::size_t count, void* source
 int Seek(void* source, ogg_int64_t offset, int origin) {
   auto* s = static_cast<Source*>(source);
   const auto size = static_cast<std::int64_t>(s->bytes->size());
-  const std::int64_t base = origin == SEEK_SET ? 0 : origin == SEEK_CUR ? static_cast<std::int64_t>(s->at) : size;
+  const std::int64_t base = origin == SEEK_SET   ? 0
+                            : origin == SEEK_CUR ? static_cast<std::int64_t>(s->at)
+                                                 : size;
   if (base + offset < 0 || base + offset > size) return -1;
   s->at = static_cast<std::size_t>(base + offset);
   return 0;

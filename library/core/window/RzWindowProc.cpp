@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "library/core/log/RzLog.h"
 #include "library/core/handles/RzNetwork.h"
+#include "library/core/log/RzLog.h"
 #include "library/core/system/RzSystem.h"
 #include "library/core/winapi/RzWinApi.h"
 #include "library/core/window/RzWindow_Internal.h"

@@ -8,8 +8,8 @@
 #include <cstdlib>
 
 #include "library/core/memory/RzMemory.h"
-#include "library/core/system/RzCallTrace.h"
 #include "library/core/numeric/RzBytes.h"
+#include "library/core/system/RzCallTrace.h"
 #include "library/sound/convert/RzSoundConvert_Internal.h"
 
 namespace RuZiv {
@@ -84,8 +84,9 @@ int SoundConvert_TerminateSystem() {
   return SoundConvert_Win_TerminateSystem();
 }
 
-int SoundConvert_Setup(SoundConvertState* state, const StreamFuncs* funcs, void* stream, std::int32_t disableBits,
-                       std::int32_t vorbisBytesPerSample, std::int32_t vorbisDecoderChoice) {
+int SoundConvert_Setup(SoundConvertState* state, const StreamFuncs* funcs, void* stream,
+                       std::int32_t disableBits, std::int32_t vorbisBytesPerSample,
+                       std::int32_t vorbisDecoderChoice) {
   state->vorbisBytesPerSample = vorbisBytesPerSample;
   state->vorbisDecoderChoice = vorbisDecoderChoice;
   state->convFuncs = *funcs;
@@ -94,13 +95,15 @@ int SoundConvert_Setup(SoundConvertState* state, const StreamFuncs* funcs, void*
   SoundConvert_StreamSeek(state, 0, 0);
   bool opened = false;
   if ((disableBits & kSoundConvertSkipWave) == 0) opened = TryReader(state, kSoundConvertWaveReader);
-  if (!opened && (disableBits & kSoundConvertSkipVorbis) == 0) opened = TryReader(state, kSoundConvertVorbisReader);
-  if (!opened && (disableBits & kSoundConvertSkipOpus) == 0) opened = TryReader(state, kSoundConvertOpusReader);
+  if (!opened && (disableBits & kSoundConvertSkipVorbis) == 0)
+    opened = TryReader(state, kSoundConvertVorbisReader);
+  if (!opened && (disableBits & kSoundConvertSkipOpus) == 0)
+    opened = TryReader(state, kSoundConvertOpusReader);
   if (!opened && SoundConvert_Win_Open(state, disableBits) != 0) return -1;
   state->convActive = 0;
   state->convAtEnd = 0;
-  state->staging = static_cast<std::uint8_t*>(
-      Memory_Alloc(static_cast<std::size_t>(std::max<std::int64_t>(state->stagingSize, 1)), __FILE__, __LINE__));
+  state->staging = static_cast<std::uint8_t*>(Memory_Alloc(
+      static_cast<std::size_t>(std::max<std::int64_t>(state->stagingSize, 1)), __FILE__, __LINE__));
   if (state->staging == nullptr) {
     state->convActive = 1;
     SoundConvert_Terminate(state);
@@ -154,7 +157,9 @@ int SoundConvert_GetFormat(const SoundConvertState* state, SoundWaveFormat* form
 
 int SoundConvert_IsAtEnd(const SoundConvertState* state) { return state->convAtEnd; }
 
-std::int64_t SoundConvert_GetOutputSize(SoundConvertState* state) { return ReaderOf(state).outputSize(state); }
+std::int64_t SoundConvert_GetOutputSize(SoundConvertState* state) {
+  return ReaderOf(state).outputSize(state);
+}
 
 int SoundConvert_GetLoopInfo(const SoundConvertState* state, std::int64_t* loopStart, std::int64_t* loopEnd) {
   std::int64_t start = -1;
@@ -177,7 +182,8 @@ int SoundConvert_SetLoopBackPos(SoundConvertState* state, std::int64_t frame) {
   return 0;
 }
 
-int SoundConvert_ConvertAll(SoundConvertState* state, SoundWaveFormat* format, void** pcm, std::int64_t* bytes) {
+int SoundConvert_ConvertAll(SoundConvertState* state, SoundWaveFormat* format, void** pcm,
+                            std::int64_t* bytes) {
   const std::int64_t size = SoundConvert_GetOutputSize(state);
   if (size < 0) return -1;
   auto* out = static_cast<std::uint8_t*>(
@@ -185,8 +191,8 @@ int SoundConvert_ConvertAll(SoundConvertState* state, SoundWaveFormat* format, v
   if (out == nullptr) return -1;
   SoundConvert_SeekSample(state, 0);
   std::int64_t count = 0;
-  const bool plainWave = state->convKind == kSoundConvertWave &&
-                         state->wave.srcFormat.wFormatTag == mmdevice::WAVE_FORMAT_PCM;
+  const bool plainWave =
+      state->convKind == kSoundConvertWave && state->wave.srcFormat.wFormatTag == mmdevice::WAVE_FORMAT_PCM;
   if (plainWave) {
     SoundConvert_StreamSeek(state, state->dataPos, 0);
     count = SoundConvert_StreamRead(state, out, size);

@@ -96,8 +96,9 @@ int SoundConvert_TerminateSystem();
 
 // `state` must be zero or terminated. 0, or -1 when no reader accepts the
 // data (the stream is left at its start).
-int SoundConvert_Setup(SoundConvertState* state, const StreamFuncs* funcs, void* stream, std::int32_t disableBits,
-                       std::int32_t vorbisBytesPerSample, std::int32_t vorbisDecoderChoice);
+int SoundConvert_Setup(SoundConvertState* state, const StreamFuncs* funcs, void* stream,
+                       std::int32_t disableBits, std::int32_t vorbisBytesPerSample,
+                       std::int32_t vorbisDecoderChoice);
 // Bytes delivered; 0 at the end (which sets the end flag).
 std::int64_t SoundConvert_Read(SoundConvertState* state, void* buffer, std::int64_t bytes);
 // Seeks within the data; a seek of less than 16 output bytes is skipped. 0.
@@ -111,7 +112,8 @@ std::int64_t SoundConvert_GetOutputSize(SoundConvertState* state);
 int SoundConvert_GetLoopInfo(const SoundConvertState* state, std::int64_t* loopStart, std::int64_t* loopEnd);
 int SoundConvert_SetLoopBackPos(SoundConvertState* state, std::int64_t frame);
 // All the PCM in one block from Memory_Alloc (the caller frees it). 0/-1.
-int SoundConvert_ConvertAll(SoundConvertState* state, SoundWaveFormat* format, void** pcm, std::int64_t* bytes);
+int SoundConvert_ConvertAll(SoundConvertState* state, SoundWaveFormat* format, void** pcm,
+                            std::int64_t* bytes);
 // 0, or -1 when the state is not active (nothing is freed then).
 int SoundConvert_Terminate(SoundConvertState* state);
 

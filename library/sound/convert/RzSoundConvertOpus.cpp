@@ -87,6 +87,7 @@ void CloseOpus(SoundConvertState* state) {
 
 }  // namespace
 
-const SoundConvertReader kSoundConvertOpusReader = {OpenOpus, DecodeOpus, SeekOpus, OpusOutputSize, CloseOpus};
+const SoundConvertReader kSoundConvertOpusReader = {OpenOpus, DecodeOpus, SeekOpus, OpusOutputSize,
+                                                    CloseOpus};
 
 }  // namespace RuZiv

@@ -131,8 +131,8 @@ int DecodeVorbis(SoundConvertState* state) {
   const int word = state->vorbis.bytesPerSample;
   for (int holes = 0; holes < kMaximumHoles; ++holes) {
     int link = 0;
-    const long got = ov_read(FileOf(state), reinterpret_cast<char*>(state->staging), static_cast<int>(state->stagingSize),
-                             0, word, word == 1 ? 0 : 1, &link);
+    const long got = ov_read(FileOf(state), reinterpret_cast<char*>(state->staging),
+                             static_cast<int>(state->stagingSize), 0, word, word == 1 ? 0 : 1, &link);
     // A gap in the stream is skipped; any other error ends the data.
     if (got == OV_HOLE) continue;
     if (got <= 0) return -1;

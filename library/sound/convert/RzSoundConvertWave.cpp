@@ -133,7 +133,8 @@ bool ReadFormat(SoundConvertState* state, std::uint32_t size) {
 void ReadSampler(SoundConvertState* state, std::uint32_t size) {
   if (size < kSmplMinimumBytes) return;
   std::uint8_t payload[kSmplLoopEndOffset + 4];
-  if (SoundConvert_StreamRead(state, payload, sizeof(payload)) != static_cast<std::int64_t>(sizeof(payload))) return;
+  if (SoundConvert_StreamRead(state, payload, sizeof(payload)) != static_cast<std::int64_t>(sizeof(payload)))
+    return;
   state->wave.loopStart = LoadLe32(payload + kSmplLoopStartOffset);
   state->wave.loopEnd = LoadLe32(payload + kSmplLoopEndOffset);
 }
@@ -155,7 +156,8 @@ int OpenWave(SoundConvertState* state) {
   state->wave.loopStart = state->wave.loopEnd = -1;
   state->outFormat = {};
   std::uint8_t header[12];
-  if (SoundConvert_StreamRead(state, header, sizeof(header)) != static_cast<std::int64_t>(sizeof(header))) return -1;
+  if (SoundConvert_StreamRead(state, header, sizeof(header)) != static_cast<std::int64_t>(sizeof(header)))
+    return -1;
   const bool rf64 = IdIs(header, "RF64");
   if ((!rf64 && !IdIs(header, "RIFF")) || !IdIs(header + 8, "WAVE")) return -1;
   const std::int64_t afterWave = SoundConvert_StreamTell(state);
@@ -166,7 +168,8 @@ int OpenWave(SoundConvertState* state) {
     std::uint8_t ds64[20];
     if (!FindChunk(state, "ds64", -1, &size) || size < sizeof(ds64)) return -1;
     const std::int64_t payload = SoundConvert_StreamTell(state);
-    if (SoundConvert_StreamRead(state, ds64, sizeof(ds64)) != static_cast<std::int64_t>(sizeof(ds64))) return -1;
+    if (SoundConvert_StreamRead(state, ds64, sizeof(ds64)) != static_cast<std::int64_t>(sizeof(ds64)))
+      return -1;
     rf64DataBytes = LoadLe64(ds64 + 8);
     if (SoundConvert_StreamSeek(state, payload + size + (size & 1), 0) != 0) return -1;
   }
@@ -177,7 +180,8 @@ int OpenWave(SoundConvertState* state) {
   // Bytes a signed position can reach.
   if (dataChunkBytes > static_cast<std::uint64_t>(INT64_MAX / 2)) return -1;
   const auto align = static_cast<std::int64_t>(state->outFormat.nBlockAlign);
-  state->dataSize = static_cast<std::int64_t>(dataChunkBytes) - static_cast<std::int64_t>(dataChunkBytes) % align;
+  state->dataSize =
+      static_cast<std::int64_t>(dataChunkBytes) - static_cast<std::int64_t>(dataChunkBytes) % align;
   state->stagingSize = StepBytes(state->outFormat);
   FindSampler(state, afterWave, dataChunkBytes);
   if (SoundConvert_StreamSeek(state, state->dataPos, 0) != 0) return -1;
@@ -257,6 +261,7 @@ void CloseWave(SoundConvertState* state) {
 
 }  // namespace
 
-const SoundConvertReader kSoundConvertWaveReader = {OpenWave, DecodeWave, SeekWave, WaveOutputSize, CloseWave};
+const SoundConvertReader kSoundConvertWaveReader = {OpenWave, DecodeWave, SeekWave, WaveOutputSize,
+                                                    CloseWave};
 
 }  // namespace RuZiv

@@ -39,7 +39,9 @@ std::int64_t SoundConvert_StreamRead(SoundConvertState* state, void* buffer, std
 int SoundConvert_StreamSeek(SoundConvertState* state, std::int64_t offset, int origin);
 std::int64_t SoundConvert_StreamTell(SoundConvertState* state);
 
-inline std::uint16_t LoadLe16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+inline std::uint16_t LoadLe16(const std::uint8_t* p) {
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 inline std::uint32_t LoadLe32(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
          (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);

@@ -21,14 +21,15 @@ inline constexpr int kLoopTextNameBytes = 3072;
 
 // The game's loader: the global settings, asynchronous when the library
 // says so. A new handle or -1.
-ObjectHandle Sound_LoadMemoryImage(const void* image, std::int32_t size, int bufferCount, ObjectHandle shareHandle);
+ObjectHandle Sound_LoadMemoryImage(const void* image, std::int32_t size, int bufferCount,
+                                   ObjectHandle shareHandle);
 // With `create`: a new handle or -1; without: fills `handle`, 0 or -1. The
 // image must stay valid until an asynchronous load has run.
 int Sound_LoadMemoryImageWithSettings(const SoundLoadSettings* settings, int create, ObjectHandle handle,
                                       const void* image, std::int32_t size, int bufferCount,
                                       ObjectHandle shareHandle, int async, int asyncCall);
-ObjectHandle Sound_LoadFileWithSettings(const SoundLoadSettings* settings, const char16_t* path, int bufferCount,
-                                        ObjectHandle shareHandle, int async, int asyncCall);
+ObjectHandle Sound_LoadFileWithSettings(const SoundLoadSettings* settings, const char16_t* path,
+                                        int bufferCount, ObjectHandle shareHandle, int async, int asyncCall);
 // Streams from the file for a name ending in "wav", from memory otherwise.
 ObjectHandle Sound_LoadFileWide(const char16_t* path);
 // The name in the narrow code page.
@@ -36,8 +37,8 @@ ObjectHandle Sound_LoadFile(const char* path);
 
 int LoadSoundMemByMemImageBase(const SoundLoadSettings* settings, ObjectHandle handle, const void* image,
                                std::int32_t size, int bufferCount, ObjectHandle shareHandle, int asyncCall);
-int Sound_LoadFileBody(const SoundLoadSettings* settings, int asyncCall, ObjectHandle handle, const char16_t* path,
-                       int bufferCount, ObjectHandle shareHandle);
+int Sound_LoadFileBody(const SoundLoadSettings* settings, int asyncCall, ObjectHandle handle,
+                       const char16_t* path, int bufferCount, ObjectHandle shareHandle);
 // 0, or a negative step code -1 to -7.
 int Sound_ApplyLoadTimeEffects(ObjectHandle handle, const SoundLoadSettings* settings, ObjectHandle softSound,
                                int bufferCount, int asyncCall);

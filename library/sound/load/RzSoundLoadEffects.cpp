@@ -7,7 +7,9 @@
 
 namespace RuZiv {
 
-ObjectHandle SoftSound_Load(const SoundLoadSettings*, const char16_t*, const void*, std::int64_t, int) { return -1; }
+ObjectHandle SoftSound_Load(const SoundLoadSettings*, const char16_t*, const void*, std::int64_t, int) {
+  return -1;
+}
 
 int SoftSound_Delete(ObjectHandle) { return -1; }
 

@@ -4,9 +4,9 @@
 
 #include "library/core/log/RzLog.h"
 #include "library/core/memory/RzMemory.h"
+#include "library/core/numeric/RzBytes.h"
 #include "library/core/system/RzSystem.h"
 #include "library/core/text/RzChar.h"
-#include "library/core/numeric/RzBytes.h"
 #include "library/file/streams/RzPath.h"
 #include "library/sound/load/RzSoundLoad.h"
 #include "library/sound/load/RzSoundLoadJob.h"
@@ -23,8 +23,8 @@ constexpr int kLocalNameUnits = 512;
 constexpr int kNameSlackUnits = 16;
 
 // Decoded whole from the file's image.
-int LoadAsMemorySound(const SoundLoadSettings& settings, int asyncCall, ObjectHandle handle, const char16_t* path,
-                      int bufferCount) {
+int LoadAsMemorySound(const SoundLoadSettings& settings, int asyncCall, ObjectHandle handle,
+                      const char16_t* path, int bufferCount) {
   void* image = nullptr;
   std::int64_t size = 0;
   if (Sound_ReadWholeFile(path, &image, &size, 1) != 0 || size > INT32_MAX) {
@@ -33,8 +33,8 @@ int LoadAsMemorySound(const SoundLoadSettings& settings, int asyncCall, ObjectHa
     return -1;
   }
   if (asyncCall != 0) Handle_BeginAsync(handle, -1);
-  const int result =
-      LoadSoundMemByMemImageBase(&settings, handle, image, static_cast<std::int32_t>(size), bufferCount, -1, asyncCall);
+  const int result = LoadSoundMemByMemImageBase(&settings, handle, image, static_cast<std::int32_t>(size),
+                                                bufferCount, -1, asyncCall);
   if (asyncCall != 0) Handle_EndAsync(handle);
   Memory_Free(image);
   if (result != 0) {
@@ -44,8 +44,8 @@ int LoadAsMemorySound(const SoundLoadSettings& settings, int asyncCall, ObjectHa
   return 0;
 }
 
-int LoadWithEffects(const SoundLoadSettings& settings, int asyncCall, ObjectHandle handle, const char16_t* path,
-                    int bufferCount) {
+int LoadWithEffects(const SoundLoadSettings& settings, int asyncCall, ObjectHandle handle,
+                    const char16_t* path, int bufferCount) {
   SoundLoadSettings global{};
   Sound_GetLoadSettings(&global);
   const ObjectHandle soft = SoftSound_Load(&global, path, nullptr, 0, 0);
@@ -64,8 +64,8 @@ int LoadWithEffects(const SoundLoadSettings& settings, int asyncCall, ObjectHand
 
 }  // namespace
 
-int Sound_LoadFileBody(const SoundLoadSettings* settings, int asyncCall, ObjectHandle handle, const char16_t* path,
-                       int bufferCount, ObjectHandle shareHandle) {
+int Sound_LoadFileBody(const SoundLoadSettings* settings, int asyncCall, ObjectHandle handle,
+                       const char16_t* path, int bufferCount, ObjectHandle shareHandle) {
   if (Sound_Win_IsOutputStarted() == 0) return -1;
   if (bufferCount > kSoundMaximumBuffers) bufferCount = kSoundMaximumBuffers;
   SoundLoadSettings local = *settings;
@@ -91,8 +91,8 @@ int Sound_LoadFileBody(const SoundLoadSettings* settings, int asyncCall, ObjectH
   return Sound_ApplyLoopRange(&local, handle, asyncCall);
 }
 
-ObjectHandle Sound_LoadFileWithSettings(const SoundLoadSettings* settings, const char16_t* path, int bufferCount,
-                                        ObjectHandle shareHandle, int async, int asyncCall) {
+ObjectHandle Sound_LoadFileWithSettings(const SoundLoadSettings* settings, const char16_t* path,
+                                        int bufferCount, ObjectHandle shareHandle, int async, int asyncCall) {
   if (Sound_Win_IsOutputStarted() == 0) return -1;
   const ObjectHandle handle = Sound_CreateHandle(asyncCall, settings->create3D, settings->keepOnDeleteAll);
   if (handle == -1) return -1;

@@ -55,8 +55,8 @@ int LoadIntoBuffers(ObjectHandle handle, const DecodedSound& decoded, int buffer
   const std::int64_t seconds =
       decoded.format.nAvgBytesPerSec != 0 ? decoded.pcmSize / decoded.format.nAvgBytesPerSec : 0;
   if (seconds > kSoundMemoryMaximumSeconds || decoded.pcmSize > INT32_MAX) return 0;
-  if (Sound_CreateBuffers(&decoded.format, static_cast<std::int32_t>(decoded.pcmSize), 0, bufferCount, handle, -1,
-                          asyncCall) != 0)
+  if (Sound_CreateBuffers(&decoded.format, static_cast<std::int32_t>(decoded.pcmSize), 0, bufferCount, handle,
+                          -1, asyncCall) != 0)
     return 0;
   SoundHandleData* sound = Sound_LookupHandle(handle, asyncCall);
   sound->frequency = static_cast<std::int32_t>(decoded.format.nSamplesPerSec);
@@ -77,14 +77,15 @@ int LoadIntoBuffers(ObjectHandle handle, const DecodedSound& decoded, int buffer
 int LoadAsStream(SoundLoadSettings* settings, ObjectHandle handle, const void* image, std::int32_t size,
                  ObjectHandle shareHandle, int asyncCall) {
   settings->dataType = kSoundDataStreamMemory;
-  if (Sound_AddStreamMemory(settings, image, size, 0, handle, kSoundDataStreamMemory, shareHandle, asyncCall) != 0)
+  if (Sound_AddStreamMemory(settings, image, size, 0, handle, kSoundDataStreamMemory, shareHandle,
+                            asyncCall) != 0)
     return -1;
   return Sound_PrepareStream(handle, asyncCall) == 0 ? 0 : -1;
 }
 
 // Pitch change or time stretch: through a soft sound.
-int LoadWithEffects(const SoundLoadSettings& settings, ObjectHandle handle, const void* image, std::int32_t size,
-                    int bufferCount, int asyncCall) {
+int LoadWithEffects(const SoundLoadSettings& settings, ObjectHandle handle, const void* image,
+                    std::int32_t size, int bufferCount, int asyncCall) {
   const ObjectHandle soft = SoftSound_Load(&settings, nullptr, image, size, 0);
   if (soft == -1) {
     Log_Add(u"LoadSoundMemByMemImageBase Error 1");
@@ -154,7 +155,8 @@ int Sound_LoadMemoryImageWithSettings(const SoundLoadSettings* settings, int cre
     }
     return create != 0 ? handle : 0;
   }
-  const int result = LoadSoundMemByMemImageBase(settings, handle, image, size, bufferCount, shareHandle, asyncCall);
+  const int result =
+      LoadSoundMemByMemImageBase(settings, handle, image, size, bufferCount, shareHandle, asyncCall);
   if (asyncCall != 0) Handle_EndAsync(handle);
   if (result != 0) {
     if (create != 0) Handle_Delete(handle);
@@ -163,7 +165,8 @@ int Sound_LoadMemoryImageWithSettings(const SoundLoadSettings* settings, int cre
   return create != 0 ? handle : 0;
 }
 
-ObjectHandle Sound_LoadMemoryImage(const void* image, std::int32_t size, int bufferCount, ObjectHandle shareHandle) {
+ObjectHandle Sound_LoadMemoryImage(const void* image, std::int32_t size, int bufferCount,
+                                   ObjectHandle shareHandle) {
   SoundLoadSettings settings{};
   Sound_GetLoadSettings(&settings);
   return Sound_LoadMemoryImageWithSettings(&settings, 1, -1, image, size, bufferCount, shareHandle,

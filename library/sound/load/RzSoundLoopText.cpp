@@ -80,8 +80,9 @@ int Sound_ParseLoopText(const void* bytes, std::int64_t size, std::int64_t* star
   const Encoding encoding = EncodingOf(data);
   const std::int64_t units = (size - encoding.markBytes) / encoding.unitBytes;
   char16_t text[kTextUnits] = {};
-  CharCode_ConvertString(data + encoding.markBytes, static_cast<int>(std::min<std::int64_t>(units, kTextBytes)),
-                         encoding.codePage, text, kTextBytes, kCodePageUtf16);
+  CharCode_ConvertString(data + encoding.markBytes,
+                         static_cast<int>(std::min<std::int64_t>(units, kTextBytes)), encoding.codePage, text,
+                         kTextBytes, kCodePageUtf16);
   text[kTextUnits - 1] = 0;
 
   const char16_t* at = Find(text, u'L');

@@ -85,7 +85,8 @@ int Sound_BuildWaveImage(void** image, std::int64_t* size, const SoundWaveFormat
   const std::int64_t total = 28 + formatSize + pcmSize;
   // Every size of the image is a 32-bit field.
   if (pcmSize < 0 || total > UINT32_MAX) return -1;
-  auto* memory = static_cast<std::uint8_t*>(Memory_Alloc(static_cast<std::size_t>(total), __FILE__, __LINE__));
+  auto* memory =
+      static_cast<std::uint8_t*>(Memory_Alloc(static_cast<std::size_t>(total), __FILE__, __LINE__));
   if (memory == nullptr) {
     Log_Add(u"仮WAVEファイルイメージ用のメモリ確保に失敗しました\n");
     return -1;

@@ -21,8 +21,8 @@ ObjectHandle Sound_Duplicate(ObjectHandle handle, int bufferCount) {
   sound->pcmSize = original->pcmSize;
   sound->pcmRefCount = original->pcmRefCount;
   ++*sound->pcmRefCount;
-  if (Sound_CreateBuffers(&sound->format, sound->pcmSize, 0, std::min(bufferCount, kSoundBufferSlots), copy, handle,
-                          0) != 0) {
+  if (Sound_CreateBuffers(&sound->format, sound->pcmSize, 0, std::min(bufferCount, kSoundBufferSlots), copy,
+                          handle, 0) != 0) {
     Log_Add(u"複製サウンドの DirectSoundBuffer の作成に失敗しました\n");
     Handle_Delete(copy);
     return -1;

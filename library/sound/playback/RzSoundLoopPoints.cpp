@@ -28,9 +28,10 @@ SoundHandleData* StreamForLoop(std::int64_t frame, ObjectHandle handle, int asyn
     if (sound == nullptr) return nullptr;
   }
   if (sound->sourceCount >= 2) {
-    Log_Add(which == LoopSetting::kPoint
-                ? u"二つ以上の音声ファイルから作成されたサウンドハンドルにループポイントを指定する事は出来ません\n"
-                : u"二つ以上の音声ファイルから作成されたサウンドハンドルにループ開始位置を指定する事は出来ません\n");
+    Log_Add(which == LoopSetting::kPoint ? u"二つ以上の音声ファイルから作成されたサウンドハンドルにループポイ"
+                                           u"ントを指定する事は出来ません\n"
+                                         : u"二つ以上の音声ファイルから作成されたサウンドハンドルにループ開始"
+                                           u"位置を指定する事は出来ません\n");
     return nullptr;
   }
   return sound;
@@ -120,7 +121,8 @@ int Sound_ConvertToStream(ObjectHandle handle) {
   if (sound->isStream != 0) return 0;
   void* image = nullptr;
   std::int64_t imageSize = 0;
-  if (Sound_BuildWaveImage(&image, &imageSize, &sound->format, 18, sound->pcm, sound->pcmSize) != 0) return -1;
+  if (Sound_BuildWaveImage(&image, &imageSize, &sound->format, 18, sound->pcm, sound->pcmSize) != 0)
+    return -1;
   const int volume = sound->attenuation[0] + 10000;
   const std::int64_t position = Sound_GetPosition(handle);
   const std::int32_t frequency = sound->frequency;
@@ -140,8 +142,8 @@ int Sound_ConvertToStream(ObjectHandle handle) {
     Sound_GetLoadSettings(&settings);
     MemoryStream* memory = MemoryStream_Open(image, static_cast<std::int32_t>(imageSize));
     int callerCloses = 1;
-    made = memory != nullptr && AddSreamSound(&settings, Stream_GetMemoryFuncs(), memory, 0, handle, 0,
-                                              &callerCloses, -1, 0) == 0;
+    made = memory != nullptr &&
+           AddSreamSound(&settings, Stream_GetMemoryFuncs(), memory, 0, handle, 0, &callerCloses, -1, 0) == 0;
     if (memory != nullptr) MemoryStream_Close(memory);
   }
   Memory_Free(image);

@@ -63,7 +63,8 @@ int Sound_Play(ObjectHandle handle, int playType, int restart) {
   if (sound == nullptr) return -1;
   if (sound->isStream != 0) return Sound_PlayStream(handle, playType, restart);
   if (PrepareNextBuffer(sound, restart) == 1) return 0;
-  if (SoundBuffer_Play(&sound->buffers[sound->currentBuffer], playType == kSoundPlayLoop ? 1 : 0) != 0) return -1;
+  if (SoundBuffer_Play(&sound->buffers[sound->currentBuffer], playType == kSoundPlayLoop ? 1 : 0) != 0)
+    return -1;
   if (playType == kSoundPlayWait) Sound_WaitWhilePlaying(handle);
   return 0;
 }

@@ -9,7 +9,9 @@ namespace RuZiv {
 
 namespace {
 
-std::int64_t BlockAlign(const SoundHandleData* sound) { return std::max<std::int64_t>(sound->format.nBlockAlign, 1); }
+std::int64_t BlockAlign(const SoundHandleData* sound) {
+  return std::max<std::int64_t>(sound->format.nBlockAlign, 1);
+}
 
 }  // namespace
 

@@ -42,7 +42,8 @@ int Sound_SetVolumeDbScale(int value, ObjectHandle handle) {
   SoundHandleData* sound = Sound_LookupHandle(handle, 0);
   if (sound == nullptr) return -1;
   const std::int32_t attenuation = std::max(value - kFullScaleDb, kSoundSilentAttenuation);
-  const float power = std::pow(10.0f, static_cast<float>(attenuation) / static_cast<float>(CurveFactor()) / 100.0f);
+  const float power =
+      std::pow(10.0f, static_cast<float>(attenuation) / static_cast<float>(CurveFactor()) / 100.0f);
   const auto volume = static_cast<std::int32_t>(static_cast<double>(power) / 0.9999999999 * 256.0);
   StoreVolume(sound, volume, attenuation);
   return 0;

@@ -34,8 +34,8 @@ void ReleaseBuffers(SoundHandleData* sound, int count) {
   for (int i = 0; i < count; ++i) SoundBuffer_Release(&sound->buffers[i]);
 }
 
-int CreateMemoryBuffers(SoundHandleData* sound, const SoundWaveFormat* format, std::int32_t byteSize, int count,
-                        SoundHandleData* source) {
+int CreateMemoryBuffers(SoundHandleData* sound, const SoundWaveFormat* format, std::int32_t byteSize,
+                        int count, SoundHandleData* source) {
   int made = 0;
   for (int i = 0; i < count; ++i) {
     SoundBuffer* buffer = &sound->buffers[i];

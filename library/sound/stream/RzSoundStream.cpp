@@ -17,7 +17,8 @@ void SoundStream_Release(SoundHandleData* sound) {
     const StreamFuncs fileFuncs = source.converter.convFuncs;
     void* fileStream = source.converter.convStream;
     SoundConvert_Terminate(&source.converter);
-    if (sound->ownsSource[i] != 0 && source.sourceDataType == 3 && fileStream != nullptr) fileFuncs.close(fileStream);
+    if (sound->ownsSource[i] != 0 && source.sourceDataType == 3 && fileStream != nullptr)
+      fileFuncs.close(fileStream);
     if (source.sourceStream != nullptr) source.sourceFuncs.close(source.sourceStream);
     source.sourceStream = nullptr;
     Memory_Free(source.image);

@@ -35,7 +35,8 @@ struct StreamRegion {
 // the settings hold no loop range and do not ignore it, the data's own
 // range is written into them. 0/-1.
 int AddSreamSound(SoundLoadSettings* settings, const StreamFuncs* funcs, void* stream, int loopCount,
-                  ObjectHandle handle, int dataType, int* callerCloses, ObjectHandle shareHandle, int asyncCall);
+                  ObjectHandle handle, int dataType, int* callerCloses, ObjectHandle shareHandle,
+                  int asyncCall);
 int Sound_AddStreamFile(SoundLoadSettings* settings, const char16_t* path, int loopCount, ObjectHandle handle,
                         int dataType, ObjectHandle shareHandle, int asyncCall);
 // The image is copied; the caller keeps its own.
@@ -76,7 +77,8 @@ int Sound_SetStreamPositionMs(std::int64_t milliseconds, ObjectHandle handle);
 
 // Writes up to `bytes` of silence into what is left of the region; bytes
 // written.
-std::uint32_t StreamRegion_FillSilence(const SoundHandleData* sound, StreamRegion* region, std::uint32_t bytes);
+std::uint32_t StreamRegion_FillSilence(const SoundHandleData* sound, StreamRegion* region,
+                                       std::uint32_t bytes);
 // Reads up to `bytes` from the converter into what is left of the region;
 // bytes read.
 std::uint32_t StreamRegion_ReadFromConverter(StreamRegion* region, SoundConvertState* converter,

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "library/sound/playback/RzSoundPlayback.h"
 #include "library/sound/output/RzSoundWin.h"
+#include "library/sound/playback/RzSoundPlayback.h"
 #include "library/sound/stream/RzSoundStream.h"
 
 namespace RuZiv {
@@ -22,7 +22,8 @@ void Rewind(SoundHandleData* sound) {
 
 }  // namespace
 
-int Sound_BindStreamBuffer(SoundHandleData* sound, ObjectHandle /*handle*/, SoundBuffer** buffer, int /*force*/) {
+int Sound_BindStreamBuffer(SoundHandleData* sound, ObjectHandle /*handle*/, SoundBuffer** buffer,
+                           int /*force*/) {
   // Every stream of this system has a ring of its own.
   *buffer = &sound->buffers[0];
   return sound->buffers[0].valid != 0 ? 0 : -1;

@@ -45,10 +45,12 @@ bool LockRegion(SoundHandleData* sound, std::int32_t at, std::uint32_t bytes, St
   void* part2 = nullptr;
   std::uint32_t size1 = 0;
   std::uint32_t size2 = 0;
-  if (SoundBuffer_Lock(&sound->buffers[0], static_cast<std::uint32_t>(at), bytes, &part1, &size1, &part2, &size2) != 0)
+  if (SoundBuffer_Lock(&sound->buffers[0], static_cast<std::uint32_t>(at), bytes, &part1, &size1, &part2,
+                       &size2) != 0)
     return false;
-  *region = StreamRegion{at, static_cast<std::uint8_t*>(part1), static_cast<std::uint8_t*>(part2), size1, size2, 0, 0,
-                         size1, size2};
+  *region = StreamRegion{
+      at,   static_cast<std::uint8_t*>(part1), static_cast<std::uint8_t*>(part2), size1, size2, 0, 0, size1,
+      size2};
   return true;
 }
 
@@ -168,8 +170,8 @@ int Sound_UpdateStreamPlayPosition(SoundHandleData* sound, std::int32_t cursor) 
 int Sound_RefillStreamData(SoundHandleData* sound) {
   SoundTypeLock lock;
   SoundBuffer* ring = &sound->buffers[0];
-  if (sound->streamActive == 0 || ring->valid == 0 || sound->ringSize <= 0 || sound->format.nBlockAlign == 0 ||
-      sound->format.nAvgBytesPerSec == 0)
+  if (sound->streamActive == 0 || ring->valid == 0 || sound->ringSize <= 0 ||
+      sound->format.nBlockAlign == 0 || sound->format.nAvgBytesPerSec == 0)
     return 0;
   Sound_UpdateStreamPlayPosition(sound, -1);
   const std::int32_t cursor = PlayCursor(ring);
@@ -227,7 +229,8 @@ int Sound_OnStreamSourceEnd(SoundHandleData* sound, StreamRegion* region, std::i
         sound->endReached = 1;
         sound->endWriteOffset = writeOffset;
         sound->endCursor = cursor;
-        StreamRegion_FillSilence(sound, region, static_cast<std::uint32_t>(StreamTiming_StepBytes(sound->format)));
+        StreamRegion_FillSilence(sound, region,
+                                 static_cast<std::uint32_t>(StreamTiming_StepBytes(sound->format)));
         return 0;
       }
     } else {

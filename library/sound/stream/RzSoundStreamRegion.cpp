@@ -32,7 +32,8 @@ void Consume(StreamRegion* region, std::uint32_t bytes) {
 
 }  // namespace
 
-std::uint32_t StreamRegion_FillSilence(const SoundHandleData* sound, StreamRegion* region, std::uint32_t bytes) {
+std::uint32_t StreamRegion_FillSilence(const SoundHandleData* sound, StreamRegion* region,
+                                       std::uint32_t bytes) {
   const int value = sound->format.wBitsPerSample == 8 ? 127 : 0;
   std::uint32_t written = 0;
   while (written < bytes) {
@@ -54,7 +55,8 @@ std::uint32_t StreamRegion_ReadFromConverter(StreamRegion* region, SoundConvertS
     std::uint32_t room = 0;
     std::uint8_t* at = NextRoom(region, &room);
     if (at == nullptr) break;
-    const auto got = static_cast<std::uint32_t>(SoundConvert_Read(converter, at, std::min(room, bytes - read)));
+    const auto got =
+        static_cast<std::uint32_t>(SoundConvert_Read(converter, at, std::min(room, bytes - read)));
     if (got == 0) break;
     Consume(region, got);
     read += got;

@@ -68,10 +68,11 @@ bool DecodeToWaveImage(StreamSource* source, const SoundLoadSettings* settings, 
   SoundWaveFormat format{};
   void* pcm = nullptr;
   std::int64_t pcmSize = 0;
-  const bool converted = memory != nullptr &&
-                         SoundConvert_Setup(&converter, Stream_GetMemoryFuncs(), memory, settings->converterDisable,
-                                            settings->vorbisBytesPerSample, settings->vorbisDecoderChoice) == 0 &&
-                         SoundConvert_ConvertAll(&converter, &format, &pcm, &pcmSize) == 0;
+  const bool converted =
+      memory != nullptr &&
+      SoundConvert_Setup(&converter, Stream_GetMemoryFuncs(), memory, settings->converterDisable,
+                         settings->vorbisBytesPerSample, settings->vorbisDecoderChoice) == 0 &&
+      SoundConvert_ConvertAll(&converter, &format, &pcm, &pcmSize) == 0;
   SoundConvert_Terminate(&converter);
   if (memory != nullptr) MemoryStream_Close(memory);
   Memory_Free(encoded);
@@ -192,8 +193,8 @@ int Sound_AddStreamFile(SoundLoadSettings* settings, const char16_t* path, int l
     return -1;
   }
   int callerCloses = 1;
-  if (AddSreamSound(settings, Stream_GetFileFuncs(), file, loopCount, handle, dataType, &callerCloses, shareHandle,
-                    asyncCall) != 0) {
+  if (AddSreamSound(settings, Stream_GetFileFuncs(), file, loopCount, handle, dataType, &callerCloses,
+                    shareHandle, asyncCall) != 0) {
     FileAccess_Close(file);
     Log_Printf(u"Sound File Setup Error : %s", path);
     return -1;
@@ -212,8 +213,8 @@ int Sound_AddStreamMemory(SoundLoadSettings* settings, const void* image, std::i
     return -1;
   }
   int callerCloses = 1;
-  if (AddSreamSound(settings, Stream_GetMemoryFuncs(), memory, loopCount, handle, dataType == 3 ? 2 : dataType,
-                    &callerCloses, shareHandle, asyncCall) != 0) {
+  if (AddSreamSound(settings, Stream_GetMemoryFuncs(), memory, loopCount, handle,
+                    dataType == 3 ? 2 : dataType, &callerCloses, shareHandle, asyncCall) != 0) {
     MemoryStream_Close(memory);
     Log_Add(u"ＷＡＶファイルのストリームイメージのセットアップに失敗しました \n");
     return -1;

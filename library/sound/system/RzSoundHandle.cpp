@@ -4,15 +4,15 @@
 
 #include <algorithm>
 
-#include "library/core/threads/RzASyncLoad.h"
-#include "library/core/system/RzCallTrace.h"
 #include "library/core/memory/RzMemory.h"
+#include "library/core/system/RzCallTrace.h"
+#include "library/core/threads/RzASyncLoad.h"
+#include "library/sound/output/RzSoundWin.h"
+#include "library/sound/playback/RzSoundPlayback.h"
+#include "library/sound/stream/RzSoundStream.h"
 #include "library/sound/system/RzSound.h"
 #include "library/sound/system/RzSoundHandle.h"
 #include "library/sound/system/RzSoundState.h"
-#include "library/sound/playback/RzSoundPlayback.h"
-#include "library/sound/stream/RzSoundStream.h"
-#include "library/sound/output/RzSoundWin.h"
 
 namespace RuZiv {
 
@@ -114,12 +114,12 @@ void ResumeBuffers(SoundHandleData* sound) {
 SysLock* Sound_HandleTypeLock() { return &g_HandleTypeTable[kHandleType_Sound].lock; }
 
 void SoundHandle_RegisterTypes() {
-  HandleType_Register(kHandleType_Sound, sizeof(SoundHandleData), kSoundHandleMaximum, OnCreateSound, OnDeleteSound,
-                      TypeName(kHandleType_Sound));
+  HandleType_Register(kHandleType_Sound, sizeof(SoundHandleData), kSoundHandleMaximum, OnCreateSound,
+                      OnDeleteSound, TypeName(kHandleType_Sound));
   HandleType_Register(kHandleType_SoftSound, kSoftSoundEntrySize, kSoftSoundHandleMaximum, nullptr, nullptr,
                       TypeName(kHandleType_SoftSound));
-  HandleType_Register(kHandleType_Music, sizeof(MusicHandleData), kMusicHandleMaximum, OnCreateMusic, OnDeleteMusic,
-                      TypeName(kHandleType_Music));
+  HandleType_Register(kHandleType_Music, sizeof(MusicHandleData), kMusicHandleMaximum, OnCreateMusic,
+                      OnDeleteMusic, TypeName(kHandleType_Music));
 }
 
 void SoundHandle_DeleteAllForEnd() {
@@ -166,7 +166,8 @@ int Sound_SuspendSounds(int suspend) {
   if (g_Sound.initialized.load() == 0 || Sound_Win_IsOutputStarted() == 0) return -1;
   HandleTypeRecord& type = g_HandleTypeTable[kHandleType_Sound];
   SysLock_Enter(&type.lock, __FILE__, __LINE__);
-  for (HandleListNode* node = type.listHead.next; node != nullptr && node != &type.listTail; node = node->next) {
+  for (HandleListNode* node = type.listHead.next; node != nullptr && node != &type.listTail;
+       node = node->next) {
     SoundHandleData* sound = AsSound(static_cast<HandleEntryHeader*>(node->data));
     if (suspend != 0) {
       SuspendBuffers(sound);

@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-#include "library/core/system/RzCallTrace.h"
 #include "library/core/log/RzLog.h"
+#include "library/core/system/RzCallTrace.h"
 #include "library/sound/load/RzSoundLoadSettings.h"
+#include "library/sound/mixer/RzSoundMixer.h"
+#include "library/sound/output/RzSoundWin.h"
 #include "library/sound/system/RzSound.h"
 #include "library/sound/system/RzSoundHandle.h"
-#include "library/sound/mixer/RzSoundMixer.h"
 #include "library/sound/system/RzSoundState.h"
-#include "library/sound/output/RzSoundWin.h"
 
 namespace RuZiv {
 
@@ -28,7 +28,8 @@ void FillSineTable() {
 
 // An unsigned 8-bit sample widened to 16 bits.
 void FillLevelTable() {
-  for (int i = 0; i < kLevelTableSize; ++i) g_Sound.levelTable[i] = static_cast<std::int16_t>(i * 257 - 32768);
+  for (int i = 0; i < kLevelTableSize; ++i)
+    g_Sound.levelTable[i] = static_cast<std::int16_t>(i * 257 - 32768);
 }
 
 void CreateLocksAndLists() {

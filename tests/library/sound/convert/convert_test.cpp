@@ -178,7 +178,8 @@ struct DamagedCase {
 };
 
 std::vector<std::uint8_t> WithFmt(std::uint32_t fmtSize, std::uint16_t tag, std::uint16_t channels,
-                                  std::uint32_t rate, std::uint16_t align, std::uint16_t bits, bool withData = true) {
+                                  std::uint32_t rate, std::uint16_t align, std::uint16_t bits,
+                                  bool withData = true) {
   test_support::ByteBuilder wav;
   wav.Raw("RIFF").U32(0).Raw("WAVE");
   wav.Raw("fmt ").U32(fmtSize).U16(tag).U16(channels).U32(rate).U32(rate * align).U16(align).U16(bits);
@@ -196,7 +197,8 @@ TEST_P(WaveDamagedTest, IsRefused) {
 INSTANTIATE_TEST_SUITE_P(
     Images, WaveDamagedTest,
     ::testing::Values(DamagedCase{"Empty", {}}, DamagedCase{"CutHeader", {'R', 'I', 'F', 'F', 0, 0}},
-                      DamagedCase{"NotWave", test_support::ByteBuilder().Raw("RIFF").U32(4).Raw("AVI ").bytes()},
+                      DamagedCase{"NotWave",
+                                  test_support::ByteBuilder().Raw("RIFF").U32(4).Raw("AVI ").bytes()},
                       DamagedCase{"ShortFmt", WithFmt(8, 1, 2, 44100, 4, 16)},
                       DamagedCase{"HugeFmt", WithFmt(0xFFFFFFF0u, 1, 2, 44100, 4, 16)},
                       DamagedCase{"FmtPastTheEnd", WithFmt(200, 1, 2, 44100, 4, 16)},
@@ -279,11 +281,12 @@ TEST_P(VorbisLoopTest, TheLoopTagsGiveTheRange) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tags, VorbisLoopTest,
-    ::testing::Values(VorbisLoopCase{"LengthOnly", {"LOOPLENGTH=44100"}, 0, 44100},
-                      VorbisLoopCase{"StartOnly", {"LOOPSTART=1000"}, 1000, 88200},
-                      VorbisLoopCase{"StartAndLength", {"TITLE=x", "LOOPSTART=500", "LOOPLENGTH=1500"}, 500, 2000},
-                      VorbisLoopCase{"TheLastOfEachWins", {"LOOPSTART=1", "LOOPSTART=7", "LOOPLENGTH=3"}, 7, 10},
-                      VorbisLoopCase{"Neither", {"TITLE=x"}, -1, -1}),
+    ::testing::Values(
+        VorbisLoopCase{"LengthOnly", {"LOOPLENGTH=44100"}, 0, 44100},
+        VorbisLoopCase{"StartOnly", {"LOOPSTART=1000"}, 1000, 88200},
+        VorbisLoopCase{"StartAndLength", {"TITLE=x", "LOOPSTART=500", "LOOPLENGTH=1500"}, 500, 2000},
+        VorbisLoopCase{"TheLastOfEachWins", {"LOOPSTART=1", "LOOPSTART=7", "LOOPLENGTH=3"}, 7, 10},
+        VorbisLoopCase{"Neither", {"TITLE=x"}, -1, -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OpusConvertTest, AStereoStreamIsFortyEightKilohertzAndDecodesAsOpusfileDoes) {

@@ -128,8 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
         LoopTextCase{"Utf8WithMark", Narrow("LOOPSTART=100\r\nLOOPLENGTH=50", true), 100, 150},
         LoopTextCase{"Utf16LittleEndian", Utf16(u"LOOPSTART=100\r\nLOOPLENGTH=50", false), 100, 150},
         LoopTextCase{"Utf16BigEndian", Utf16(u"LOOPSTART=100\r\nLOOPLENGTH=50", true), 100, 150},
-        LoopTextCase{"ShiftJisComment", Narrow("\x83\x8B\x81\x5B\x83\x76\r\nLOOPSTART=100\r\nLOOPLENGTH=50"), 100,
-                     150}),
+        LoopTextCase{"ShiftJisComment", Narrow("\x83\x8B\x81\x5B\x83\x76\r\nLOOPSTART=100\r\nLOOPLENGTH=50"),
+                     100, 150}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct NameCase {
@@ -147,7 +147,8 @@ TEST_P(LoopTextNameTest, CutsAtTheLastFullStop) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, LoopTextNameTest,
-                         ::testing::Values(NameCase{"Extension", u"Audio\\BGM\\song.ogg", u"Audio\\BGM\\song_loop.txt"},
+                         ::testing::Values(NameCase{"Extension", u"Audio\\BGM\\song.ogg",
+                                                    u"Audio\\BGM\\song_loop.txt"},
                                            NameCase{"NoFullStop", u"Audio\\song", u"Audio\\song_loop.txt"},
                                            NameCase{"FolderFullStop", u"Audio.v2\\song", u"Audio_loop.txt"},
                                            NameCase{"TwoFullStops", u"a.b.wav", u"a.b_loop.txt"}),
@@ -177,8 +178,9 @@ Loaded Describe(ObjectHandle handle) {
   const std::int64_t total = Sound_GetTotalSamples(handle, 0);
   SoundHandleData* sound = Sound_LookupHandle(handle, 0);
   const auto* pcm = static_cast<const std::uint8_t*>(sound->pcm);
-  return {sound->isStream, total, pcm != nullptr ? std::vector<std::uint8_t>(pcm, pcm + sound->pcmSize)
-                                                 : std::vector<std::uint8_t>{}};
+  return {
+      sound->isStream, total,
+      pcm != nullptr ? std::vector<std::uint8_t>(pcm, pcm + sound->pcmSize) : std::vector<std::uint8_t>{}};
 }
 
 TEST_F(LoadTest, AnAsynchronousLoadGivesWhatASynchronousOneDoes) {
@@ -190,8 +192,10 @@ TEST_F(LoadTest, AnAsynchronousLoadGivesWhatASynchronousOneDoes) {
   Sound_GetLoadSettings(&settings);
   for (const std::vector<std::uint8_t>* image : {&memory, &stream}) {
     const auto size = static_cast<std::int32_t>(image->size());
-    const ObjectHandle now = Sound_LoadMemoryImageWithSettings(&settings, 1, -1, image->data(), size, 2, -1, 0, 0);
-    const ObjectHandle later = Sound_LoadMemoryImageWithSettings(&settings, 1, -1, image->data(), size, 2, -1, 1, 0);
+    const ObjectHandle now =
+        Sound_LoadMemoryImageWithSettings(&settings, 1, -1, image->data(), size, 2, -1, 0, 0);
+    const ObjectHandle later =
+        Sound_LoadMemoryImageWithSettings(&settings, 1, -1, image->data(), size, 2, -1, 1, 0);
     ASSERT_NE(now, -1);
     ASSERT_NE(later, -1);
     const Loaded a = Describe(now);

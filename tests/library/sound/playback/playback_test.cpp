@@ -44,16 +44,14 @@ TEST_P(VolumeTest, TheVolumeGivesTheAttenuation) {
   EXPECT_EQ(Sound_GetChannelVolumeDbScale(0, handle), GetParam().attenuation + 10000);
 }
 
-INSTANTIATE_TEST_SUITE_P(Volumes, VolumeTest,
-                         ::testing::Values(VolumeCase{"Full", 0, 255, 0, 255},
-                                           VolumeCase{"HalfFactor50", 0, 128, -1496, 128},
-                                           VolumeCase{"HalfFactor10", 1, 128, -299, 128},
-                                           VolumeCase{"OneFactor50", 0, 1, -10000, 1},
-                                           VolumeCase{"OneFactor10", 1, 1, -2406, 1},
-                                           VolumeCase{"Zero", 0, 0, -10000, 0},
-                                           VolumeCase{"Negative", 0, -20, -10000, 0},
-                                           VolumeCase{"AboveFull", 0, 300, 352, 300}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Volumes, VolumeTest,
+    ::testing::Values(VolumeCase{"Full", 0, 255, 0, 255}, VolumeCase{"HalfFactor50", 0, 128, -1496, 128},
+                      VolumeCase{"HalfFactor10", 1, 128, -299, 128},
+                      VolumeCase{"OneFactor50", 0, 1, -10000, 1}, VolumeCase{"OneFactor10", 1, 1, -2406, 1},
+                      VolumeCase{"Zero", 0, 0, -10000, 0}, VolumeCase{"Negative", 0, -20, -10000, 0},
+                      VolumeCase{"AboveFull", 0, 300, 352, 300}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct DbScaleCase {
   const char* name;

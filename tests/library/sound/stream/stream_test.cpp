@@ -123,10 +123,12 @@ TEST_F(StreamTest, AFourthSourceAndASourceOfAnotherFormatAreRefused) {
   const ObjectHandle full = StreamWithSources({image, image, image}, 0);
   ASSERT_NE(full, -1);
   EXPECT_EQ(AddSource(full, image, 0), -1);
-  EXPECT_NE(Log_GetMemoryText().find(u"ストリーム風サウンドの制御データ領域がいっぱいです"), std::u16string::npos);
+  EXPECT_NE(Log_GetMemoryText().find(u"ストリーム風サウンドの制御データ領域がいっぱいです"),
+            std::u16string::npos);
   const ObjectHandle mixed = StreamWithSources({image}, 0);
   EXPECT_EQ(AddSource(mixed, Wave16(Ramp(1000), 2, 22050), 0), -1);
-  EXPECT_NE(Log_GetMemoryText().find(u"フォーマットの違う音声データは同時に使うことは出来ません"), std::u16string::npos);
+  EXPECT_NE(Log_GetMemoryText().find(u"フォーマットの違う音声データは同時に使うことは出来ません"),
+            std::u16string::npos);
   EXPECT_EQ(Data(mixed)->sourceCount, 1);
 }
 

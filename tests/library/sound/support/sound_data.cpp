@@ -19,7 +19,8 @@ namespace sound_test {
 std::vector<std::int16_t> Sine(int frames, int channels, int rate, double hertz, double amplitude) {
   std::vector<std::int16_t> samples(static_cast<std::size_t>(frames) * channels);
   for (int i = 0; i < frames; ++i) {
-    const auto value = static_cast<std::int16_t>(std::lround(amplitude * std::sin(2.0 * M_PI * hertz * i / rate)));
+    const auto value =
+        static_cast<std::int16_t>(std::lround(amplitude * std::sin(2.0 * M_PI * hertz * i / rate)));
     for (int c = 0; c < channels; ++c) samples[static_cast<std::size_t>(i) * channels + c] = value;
   }
   return samples;
@@ -37,7 +38,8 @@ void AppendSampler(test_support::ByteBuilder& out, const WaveLayout& layout) {
   out.Raw("smpl").U32(layout.smplBytes);
   std::vector<std::uint8_t> payload(layout.smplBytes, 0);
   auto put32 = [&](std::size_t at, std::uint32_t value) {
-    for (int i = 0; i < 4 && at + i < payload.size(); ++i) payload[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    for (int i = 0; i < 4 && at + i < payload.size(); ++i)
+      payload[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
   };
   put32(28, 1);
   put32(44, layout.loopStart);
@@ -92,7 +94,8 @@ std::vector<std::uint8_t> EncodeVorbis(const std::vector<std::int16_t>& samples,
                                        const std::vector<std::string>& comments) {
   vorbis_info info;
   vorbis_info_init(&info);
-  if (vorbis_encode_init_vbr(&info, channels, rate, 0.4f) != 0) throw std::runtime_error("vorbis_encode_init_vbr");
+  if (vorbis_encode_init_vbr(&info, channels, rate, 0.4f) != 0)
+    throw std::runtime_error("vorbis_encode_init_vbr");
   vorbis_comment comment;
   vorbis_comment_init(&comment);
   for (const std::string& c : comments) vorbis_comment_add(&comment, c.c_str());
@@ -185,7 +188,8 @@ std::vector<std::uint8_t> EncodeOpus(const std::vector<std::int16_t>& samples, i
     std::fill(block.begin(), block.end(), 0);
     for (std::size_t i = 0; i < kFrame && at + i < frames; ++i)
       for (int c = 0; c < channels; ++c) block[i * channels + c] = samples[(at + i) * channels + c];
-    const int bytes = opus_encode(encoder, block.data(), kFrame, encoded.data(), static_cast<int>(encoded.size()));
+    const int bytes =
+        opus_encode(encoder, block.data(), kFrame, encoded.data(), static_cast<int>(encoded.size()));
     if (bytes < 0) throw std::runtime_error("opus_encode");
     const bool last = at + kFrame >= frames + preSkip;
     granule = last ? static_cast<std::int64_t>(frames) + preSkip : granule + kFrame;
@@ -223,8 +227,9 @@ std::size_t SourceRead(void* buffer, std::size_t size, std::size_t count, void* 
 
 int SourceSeek(void* source, ogg_int64_t offset, int origin) {
   auto* s = static_cast<MemorySource*>(source);
-  const std::int64_t base = origin == SEEK_SET ? 0 : origin == SEEK_CUR ? static_cast<std::int64_t>(s->at)
-                                                                        : static_cast<std::int64_t>(s->bytes->size());
+  const std::int64_t base = origin == SEEK_SET   ? 0
+                            : origin == SEEK_CUR ? static_cast<std::int64_t>(s->at)
+                                                 : static_cast<std::int64_t>(s->bytes->size());
   const std::int64_t target = base + offset;
   if (target < 0 || target > static_cast<std::int64_t>(s->bytes->size())) return -1;
   s->at = static_cast<std::size_t>(target);
@@ -239,7 +244,8 @@ std::vector<std::uint8_t> ReferenceVorbisDecode(const std::vector<std::uint8_t>&
   OggVorbis_File file;
   MemorySource source{&ogg, 0};
   const ov_callbacks callbacks{SourceRead, SourceSeek, nullptr, SourceTell};
-  if (ov_open_callbacks(&source, &file, nullptr, 0, callbacks) != 0) throw std::runtime_error("ov_open_callbacks");
+  if (ov_open_callbacks(&source, &file, nullptr, 0, callbacks) != 0)
+    throw std::runtime_error("ov_open_callbacks");
   std::vector<std::uint8_t> pcm;
   char buffer[4096];
   for (;;) {

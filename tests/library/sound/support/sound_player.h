@@ -29,11 +29,13 @@ class SoundPlayerTest : public SoundSystemTest {
     settings.dataType = dataType;
     settings.ignoreLoopInfo = ignoreLoop;
     const std::vector<std::uint8_t>& kept = images_.back();
-    return RuZiv::Sound_LoadMemoryImageWithSettings(&settings, 1, -1, kept.data(),
-                                                    static_cast<std::int32_t>(kept.size()), buffers, -1, 0, 0);
+    return RuZiv::Sound_LoadMemoryImageWithSettings(
+        &settings, 1, -1, kept.data(), static_cast<std::int32_t>(kept.size()), buffers, -1, 0, 0);
   }
 
-  static RuZiv::SoundHandleData* Data(RuZiv::ObjectHandle handle) { return RuZiv::Sound_LookupHandle(handle, 0); }
+  static RuZiv::SoundHandleData* Data(RuZiv::ObjectHandle handle) {
+    return RuZiv::Sound_LookupHandle(handle, 0);
+  }
 
   // Mixes `frames` frames of 16-bit stereo in slices of `slice`, running
   // the stream update after each; appends to `heard`.
