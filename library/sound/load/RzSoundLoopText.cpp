@@ -16,6 +16,12 @@ namespace {
 
 constexpr int kTextBytes = 480;
 constexpr int kTextUnits = kTextBytes / 2;
+// Source bytes looked at: more than the text buffer can take in any of the
+// encodings.
+constexpr std::int64_t kSourceBytes = 2 * kTextBytes;
+// Zero bytes after the copied source, so that a character cut off by the
+// end of the file ends the text instead of being read past the end.
+constexpr std::int64_t kSourcePadBytes = 8;
 
 struct Encoding {
   int codePage;
@@ -78,10 +84,11 @@ int Sound_ParseLoopText(const void* bytes, std::int64_t size, std::int64_t* star
   if (size < 3) return -1;
   const auto* data = static_cast<const std::uint8_t*>(bytes);
   const Encoding encoding = EncodingOf(data);
-  const std::int64_t units = (size - encoding.markBytes) / encoding.unitBytes;
+  const std::int64_t sourceBytes = std::min(size - encoding.markBytes, kSourceBytes);
+  std::uint8_t source[kSourceBytes + kSourcePadBytes] = {};
+  Bytes_Copy(source, data + encoding.markBytes, static_cast<std::size_t>(sourceBytes));
   char16_t text[kTextUnits] = {};
-  CharCode_ConvertString(data + encoding.markBytes,
-                         static_cast<int>(std::min<std::int64_t>(units, kTextBytes)), encoding.codePage, text,
+  CharCode_ConvertString(source, static_cast<int>(sourceBytes / encoding.unitBytes), encoding.codePage, text,
                          kTextBytes, kCodePageUtf16);
   text[kTextUnits - 1] = 0;
 

@@ -129,7 +129,13 @@ INSTANTIATE_TEST_SUITE_P(
         LoopTextCase{"Utf16LittleEndian", Utf16(u"LOOPSTART=100\r\nLOOPLENGTH=50", false), 100, 150},
         LoopTextCase{"Utf16BigEndian", Utf16(u"LOOPSTART=100\r\nLOOPLENGTH=50", true), 100, 150},
         LoopTextCase{"ShiftJisComment", Narrow("\x83\x8B\x81\x5B\x83\x76\r\nLOOPSTART=100\r\nLOOPLENGTH=50"),
-                     100, 150}),
+                     100, 150},
+        // A file cut inside a character: the character is not read past
+        // the end of the file.
+        LoopTextCase{"ShiftJisLeadByteLast", Narrow("LOOPSTART=100\r\nLOOPLENGTH=50\x83"), 100, 150},
+        LoopTextCase{"Utf8LeadByteLast", Narrow("LOOPSTART=100\r\nLOOPLENGTH=50\xFC", true), 100, 150},
+        LoopTextCase{"Utf16HighSurrogateLast", Utf16(u"LOOPSTART=100\r\nLOOPLENGTH=50\xD83D", true), 100,
+                     150}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct NameCase {
