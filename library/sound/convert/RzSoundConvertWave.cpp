@@ -151,6 +151,16 @@ void FindSampler(SoundConvertState* state, std::int64_t afterWave, std::uint64_t
     ReadSampler(state, size);
 }
 
+// The data's bytes as far as the stream holds them: a chunk that claims
+// more (a file cut short, or a size never filled in) ends where the stream
+// ends, so that its length and what a whole decode allocates are real.
+std::uint64_t DataBytesHeld(SoundConvertState* state, std::uint64_t claimed) {
+  if (SoundConvert_StreamSeek(state, 0, 2) != 0) return claimed;
+  const std::int64_t held = SoundConvert_StreamTell(state) - state->dataPos;
+  if (held < 0) return 0;
+  return std::min(claimed, static_cast<std::uint64_t>(held));
+}
+
 int OpenWave(SoundConvertState* state) {
   state->wave = {};
   state->wave.loopStart = state->wave.loopEnd = -1;
@@ -179,9 +189,9 @@ int OpenWave(SoundConvertState* state) {
   const std::uint64_t dataChunkBytes = rf64 ? rf64DataBytes : size;
   // Bytes a signed position can reach.
   if (dataChunkBytes > static_cast<std::uint64_t>(INT64_MAX / 2)) return -1;
+  const auto dataBytes = static_cast<std::int64_t>(DataBytesHeld(state, dataChunkBytes));
   const auto align = static_cast<std::int64_t>(state->outFormat.nBlockAlign);
-  state->dataSize =
-      static_cast<std::int64_t>(dataChunkBytes) - static_cast<std::int64_t>(dataChunkBytes) % align;
+  state->dataSize = dataBytes - dataBytes % align;
   state->stagingSize = StepBytes(state->outFormat);
   FindSampler(state, afterWave, dataChunkBytes);
   if (SoundConvert_StreamSeek(state, state->dataPos, 0) != 0) return -1;

@@ -159,6 +159,7 @@ TEST(WaveConvertTest, ADataChunkLongerThanTheFileEndsWhereTheFileEnds) {
   {
     Converter c(image);
     ASSERT_EQ(c.result(), 0);
+    EXPECT_EQ(SoundConvert_GetOutputSize(c.state()), 251 * 4);
     EXPECT_EQ(c.ReadAll(44100 * 4), Bytes(samples));
     EXPECT_EQ(SoundConvert_IsAtEnd(c.state()), 1);
   }

@@ -55,6 +55,20 @@ TEST_F(LoadTest, ASamplerLoopMakesAStreamUnlessLoopInformationIsIgnored) {
   EXPECT_EQ(Data(once)->isStream, 0);
 }
 
+// A recorder that never filled in its data size: the sound is as long as
+// the file, whether it is decoded whole or streamed.
+TEST_F(LoadTest, AWaveClaimingFourGigabytesIsAsLongAsItsFile) {
+  WaveLayout layout;
+  layout.claimedDataBytes = 0xFFFFFFF0;
+  const std::vector<std::uint8_t> image = Wave(layout, Bytes(Sine(3000, 2, 44100, 440, 3000)));
+  for (std::int32_t dataType : {0, 2}) {
+    const ObjectHandle handle = Load(image, dataType);
+    ASSERT_NE(handle, -1) << dataType;
+    EXPECT_EQ(Data(handle)->isStream, dataType == 0 ? 0 : 1);
+    EXPECT_EQ(Sound_GetTotalSamples(handle, 0), 3000) << dataType;
+  }
+}
+
 TEST_F(LoadTest, DataTypeOneIsStoredAsZeroAndFourIsRefused) {
   SoundLoadSettings settings{};
   ASSERT_EQ(Sound_SetLoadDataType(1), 0);
