@@ -18,7 +18,8 @@ enum class LoopSetting { kPoint, kJump };
 // memory sound first; null (after logging where the rule says so) when the
 // setting cannot be made.
 SoundHandleData* StreamForLoop(std::int64_t frame, ObjectHandle handle, int asyncCall, LoopSetting which) {
-  if (g_Sound.initialized.load() == 0) return nullptr;
+  // -1 clears; no other frame before the start names a place in the data.
+  if (g_Sound.initialized.load() == 0 || frame < -1) return nullptr;
   SoundHandleData* sound = Sound_LookupHandle(handle, asyncCall);
   if (sound == nullptr || frame >= Sound_GetTotalSamples(handle, asyncCall)) return nullptr;
   if (frame == -1) return sound;

@@ -113,6 +113,8 @@ TEST_F(PlaybackTest, StopWithFinishLetsALoopingSoundEndItsPass) {
 TEST_F(PlaybackTest, ALoopPointAtTheEndIsRefusedAndMinusOneStopsTheLooping) {
   const ObjectHandle handle = Constant(1000, 500, 1);
   EXPECT_EQ(Sound_SetLoopPointSamples(1000, handle), -1);
+  EXPECT_EQ(Sound_SetLoopPointSamples(-5, handle), -1);
+  EXPECT_EQ(Sound_SetLoopJumpSamples(-5, handle), -1);
   EXPECT_EQ(Data(handle)->isStream, 0);
   ASSERT_EQ(Sound_SetLoopPointSamples(200, handle), 0);
   EXPECT_EQ(Data(handle)->isStream, 1);
