@@ -16,7 +16,7 @@
 #include "game/shell/system_state.h"
 #include "game/sound/midi_bridge.h"
 #include "game/sound/sound_manager.h"
-#include "library/sound/RzSound.h"
+#include "library/sound/playback/RzSoundPlayback.h"
 #include "platform/win32/system/process_memory.h"
 
 namespace {

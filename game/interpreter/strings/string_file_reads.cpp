@@ -20,8 +20,8 @@
 #include "game/shell/startup_globals.h"
 #include "library/core/handles/RzHandle.h"
 #include "library/file/files/RzFile.h"
-#include "library/sound/RzSound.h"
-#include "library/sound/RzSoundLoad.h"
+#include "library/sound/load/RzSoundLoad.h"
+#include "library/sound/playback/RzSoundPlayback.h"
 #include "platform/win32/files/files.h"
 
 namespace {
