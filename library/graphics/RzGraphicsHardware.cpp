@@ -151,12 +151,12 @@ int Graphics_Hardware_ChangeScreenMode(int sizeGiven, int width, int height, int
   }
   if (g_NoGraphicsMode == 0) GraphicsApi_DirectDraw_Release();
   if (sizeGiven == 1) {
-    g_GraphicsScreen.width = width;
-    g_GraphicsScreen.height = height;
+    Graphics_Screen_SetSize(width, height);
     g_GraphicsScreen.colorBits = colorBits;
     g_GraphicsScreen.refreshRate = refreshRate;
   }
   if (g_NoGraphicsMode != 0) return 0;
+  g_GraphicsScreen.scaleModeActive = g_GraphicsScreen.scaleModeRequested;
   return StartSoftwarePath(true);
 }
 

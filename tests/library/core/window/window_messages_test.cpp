@@ -12,6 +12,8 @@
 
 #include "library/core/system/RzCallTrace.h"
 #include "library/core/window/RzWindow_Internal.h"
+#include "library/graphics/RzGraphicsDrawTarget.h"
+#include "library/graphics/RzGraphicsFlip.h"
 #include "library/graphics/RzGraphicsLife.h"
 #include "library/input/RzInput.h"
 #include "library/input/RzInputLife.h"
