@@ -4,3 +4,4 @@ std::int32_t g_TestPlay = 0;
 std::int32_t g_FrameStep = 1;
 std::int32_t g_ScreenWidth = 640;
 std::int32_t g_ScreenHeight = 480;
+std::int32_t g_TileSize = 16;

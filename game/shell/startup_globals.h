@@ -14,3 +14,6 @@ extern std::int32_t g_FrameStep;
 // The game screen in pixels, after the magnification of small screens.
 extern std::int32_t g_ScreenWidth;
 extern std::int32_t g_ScreenHeight;
+
+// The tile size in pixels (16, 32, 40 or 48), from the game data.
+extern std::int32_t g_TileSize;

@@ -3,7 +3,7 @@
 
 #include "library/core/winapi/RzWinApi.h"
 #include "library/graphics/RzGraphicsDisplay.h"
-#include "library/graphics/RzGraphicsImageCalls.h"
+#include "library/image/memimg/RzMemImg.h"
 #include "library/graphics/RzGraphicsScreen.h"
 
 namespace RuZiv {

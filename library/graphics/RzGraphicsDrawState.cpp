@@ -5,7 +5,8 @@
 #include "library/core/window/RzWindow.h"
 #include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsHardwareOps.h"
-#include "library/graphics/RzGraphicsImageCalls.h"
+#include "library/image/mask/RzMask.h"
+#include "library/image/memimg/RzMemImg.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/model/RzModel.h"
 
@@ -109,22 +110,6 @@ int Graphics_DrawState_GetRgbConstant(int* red, int* green, int* blue) {
   if (red != nullptr) *red = g_GraphicsState.rgbConstant[0];
   if (green != nullptr) *green = g_GraphicsState.rgbConstant[1];
   if (blue != nullptr) *blue = g_GraphicsState.rgbConstant[2];
-  return 0;
-}
-
-int Rect_ClipToRect(win32::RECT* rect, const win32::RECT* clip) {
-  if (rect->right < rect->left) rect->right = rect->left;
-  if (rect->bottom < rect->top) rect->bottom = rect->top;
-  // Not std::clamp: a clip rectangle given inverted must not be undefined.
-  const auto into = [](win32::LONG value, win32::LONG low, win32::LONG high) {
-    if (value > high) return high;
-    if (value < low) return low;
-    return value;
-  };
-  rect->bottom = into(rect->bottom, clip->top, clip->bottom);
-  rect->top = into(rect->top, clip->top, clip->bottom);
-  rect->right = into(rect->right, clip->left, clip->right);
-  rect->left = into(rect->left, clip->left, clip->right);
   return 0;
 }
 

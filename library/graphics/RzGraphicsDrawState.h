@@ -62,8 +62,4 @@ void Graphics_CloseDeferredMaskDraw();
 // until the window is active again.
 void Graphics_WaitWhileInactive();
 
-// An inverted rectangle becomes empty; then each edge is clamped into the
-// clip rectangle. 0.
-int Rect_ClipToRect(win32::RECT* rect, const win32::RECT* clip);
-
 }  // namespace RuZiv

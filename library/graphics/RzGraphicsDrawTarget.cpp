@@ -11,11 +11,11 @@
 #include "library/graphics/RzGraphicsHandleTypes.h"
 #include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsHardwareOps.h"
-#include "library/graphics/RzGraphicsImageCalls.h"
+#include "library/image/mask/RzMask.h"
+#include "library/image/memimg/RzMemImg.h"
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/RzGraphicsTransform.h"
-#include "library/image/RzImageLife.h"
 
 namespace RuZiv {
 

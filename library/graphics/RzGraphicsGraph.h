@@ -8,7 +8,7 @@
 // graph can be drawn into, and only the screen codes have a size.
 
 #include "library/core/handles/RzHandle.h"
-#include "library/graphics/RzGraphicsImageCalls.h"
+#include "library/image/memimg/RzMemImg.h"
 
 namespace RuZiv {
 

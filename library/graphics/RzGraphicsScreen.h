@@ -8,7 +8,7 @@
 // store values then and refuse (-1) once the layer has started. A mode
 // change while it runs ends and restarts the whole graphics system.
 
-#include "library/image/RzColorFormat.h"
+#include "library/image/formats/RzColorFormat.h"
 #include "platform/win32/windows/window_types.h"
 
 namespace RuZiv {

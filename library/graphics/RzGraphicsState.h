@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "library/core/handles/RzHandle.h"
-#include "library/graphics/RzGraphicsImageCalls.h"
+#include "library/image/memimg/RzMemImg.h"
 #include "library/model/RzModelMath.h"
 #include "platform/win32/windows/window_types.h"
 

@@ -12,6 +12,7 @@
 #include "library/graphics/RzGraphicsDrawState.h"
 #include "library/graphics/RzGraphicsDrawTarget.h"
 #include "library/graphics/RzGraphicsFlip.h"
+#include "library/graphics/RzGraphicsRect.h"
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/RzGraphicsTransform.h"
 #include "tests/library/graphics/graphics_fixture.h"
@@ -81,14 +82,14 @@ TEST_F(DrawStateTest, BlendParameterIsClampedAndRepeatsDoNothing) {
     EXPECT_EQ(mode, c.mode);
     EXPECT_EQ(parameter, c.storedParameter);
     EXPECT_EQ(g_MemImgDrawState.blendMode, c.mode);
-    EXPECT_EQ(g_MemImgDrawState.blendParam, c.storedParameter);
+    EXPECT_EQ(g_MemImgDrawState.blendParameter, c.storedParameter);
   }
   // The same mode and parameter again reach nothing.
   Graphics_DrawState_SetBlend(4, 100);
-  g_MemImgDrawState.blendParam = -77;
+  g_MemImgDrawState.blendParameter = -77;
   g_GraphicsState.stateChanged = 0;
   EXPECT_EQ(Graphics_DrawState_SetBlend(4, 100), 0);
-  EXPECT_EQ(g_MemImgDrawState.blendParam, -77);
+  EXPECT_EQ(g_MemImgDrawState.blendParameter, -77);
   EXPECT_EQ(g_GraphicsState.stateChanged, 0);
 }
 

@@ -60,7 +60,6 @@ class GraphicsTest : public ::testing::Test {
     RuZiv::g_Direct3D9ExDisabled = 0;
     RuZiv::g_GraphicsScreen = RuZiv::GraphicsScreenState{};
     RuZiv::g_GraphicsState = RuZiv::GraphicsState{};
-    RuZiv::g_MaskState = RuZiv::MaskState{};
   }
 
   // Binds the Windows table again after a test changed the exports.

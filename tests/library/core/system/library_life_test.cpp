@@ -20,7 +20,7 @@
 #include "library/graphics/RzGraphicsDrawTarget.h"
 #include "library/graphics/RzGraphicsFlip.h"
 #include "library/graphics/RzGraphicsLife.h"
-#include "library/image/RzBaseImage.h"
+#include "library/image/base/RzBaseImage.h"
 #include "platform/win32/modules/modules.h"
 #include "platform/win32/windows/display_settings.h"
 #include "library/core/winapi/RzWinApi.h"
