@@ -139,6 +139,7 @@ int Graphics_Restore_SetHandler(void* handler) {
 int Graphics_Restore_HasHandler() { return g_RestoreHandler != nullptr ? 1 : 0; }
 
 int Graphics_FrontScreenTimer_Start() {
+  CallTrace_Record("Graphics_FrontScreenTimer_Start");
   WinApi_EnsureBound();
   g_WinApi.SetTimer(Window_GetHwnd(), kFrontScreenTimerId, kFrontScreenTimerMs, &Graphics_FrontScreenTimerProc);
   return 0;

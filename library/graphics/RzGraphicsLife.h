@@ -3,8 +3,8 @@
 // no hardware back end draws, the graph-restore handler, and the timer
 // that shows the front screen while it is the draw target.
 //
-// Start, end, the restore handler and the draw-target change also note
-// their call in the call trace (RzCallTrace), through which the layer's
+// Start, end, the restore handler, the front-screen timer's start and the
+// draw-target change also note their call in the call trace (RzCallTrace), through which the layer's
 // start-up and window tests follow the order of the modules.
 
 #include "library/graphics/RzGraphicsHardware.h"

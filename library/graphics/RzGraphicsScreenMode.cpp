@@ -129,7 +129,9 @@ int Graphics_Screen_SetMode(int width, int height, int colorBits, int refreshRat
     return 0;
   }
   const ScreenMode before = CurrentMode();
-  Graphics_Screen_ChangeMode(width, height, colorBits, 0, refreshRate);
+  // When no mode started at all, the stored 640 x 480 is no mode that was
+  // set instead: that is a failure, not -2.
+  if (Graphics_Screen_ChangeMode(width, height, colorBits, 0, refreshRate) < 0) return -1;
   const ScreenMode now = CurrentMode();
   const bool fullScreen = Window_IsWindowed() == 0;
   if (now.width == width && now.height == height &&

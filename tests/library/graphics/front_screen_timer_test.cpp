@@ -38,8 +38,8 @@ class FrontScreenTimerTest : public GraphicsTest {
                                      nullptr);
     g_WindowState.mainWindow = window_;
     g_WindowState.active = 1;
-    g_SystemWin.started = 1;
     Graphics_Screen_SetMode(64, 48, 32, 0);
+    g_SystemWin.started = 1;
     EXPECT_EQ(Graphics_Initialize(), 0);
     Pump();
     CallTrace_Clear();

@@ -31,10 +31,17 @@ const int kGraphicsTypes[] = {kHandleType_Graph, kHandleType_Shader, kHandleType
 class GraphicsLifeTest : public GraphicsTest {
  protected:
   GraphicsLifeTest() { g_SystemWin.started = 1; }
+  // The mode as the program sets it before the layer starts (once started,
+  // the request would change the mode, which starts graphics itself).
+  static void SetModeBeforeStart(int width, int height, int bits) {
+    g_SystemWin.started = 0;
+    ASSERT_EQ(Graphics_Screen_SetMode(width, height, bits, 0), 0);
+    g_SystemWin.started = 1;
+  }
 };
 
 TEST_F(GraphicsLifeTest, StartShowsSixBlankFramesInTheClearColour) {
-  Graphics_Screen_SetMode(320, 200, 32, 0);
+  SetModeBeforeStart(320, 200, 32);
   Graphics_Screen_SetClearColor(0x12, 0x34, 0x56, 0);
   ASSERT_EQ(Graphics_Initialize(), 0);
   EXPECT_EQ(Count(CallTrace_Get(), "Graphics_Hardware_Present"), 6);
@@ -66,9 +73,7 @@ TEST_F(GraphicsLifeTest, SoftwareScreensFollowTheColourDepth) {
   } const cases[] = {{16, kMemImgKind16}, {32, kMemImgKind32}, {8, kMemImgKind32}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bits);
-    g_SystemWin.started = 0;
-    ASSERT_EQ(Graphics_Screen_SetMode(64, 48, c.bits, 0), 0);
-    g_SystemWin.started = 1;
+    SetModeBeforeStart(64, 48, c.bits);
     ASSERT_EQ(Graphics_Initialize(), 0);
     for (const MEMIMG& screen : g_GraphicsState.softScreens) {
       ASSERT_EQ(MemImgIsValid(&screen), 1);
@@ -80,7 +85,7 @@ TEST_F(GraphicsLifeTest, SoftwareScreensFollowTheColourDepth) {
 }
 
 TEST_F(GraphicsLifeTest, StartEndAndRestartLeaveNothingBehind) {
-  Graphics_Screen_SetMode(640, 480, 16, 0);
+  SetModeBeforeStart(640, 480, 16);
   const std::int32_t blocksBefore = Memory_GetAllocCount();
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
