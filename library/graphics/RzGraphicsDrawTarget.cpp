@@ -184,6 +184,10 @@ int Graphics_Screen_GetPixel(int x, int y) {
   const MEMIMG* image = SoftwareTargetImage();
   if (MemImgIsValid(image) == 0 || x >= image->width || y >= image->height) return -1;
   const std::uint8_t* row = image->pixels + static_cast<std::ptrdiff_t>(y) * image->shared->pitch;
+  // The value is read at the screen's depth; an image of another kind
+  // (a 32-bit image behind an 8-bit screen) has no such value to read.
+  const int kind = Graphics_Screen_GetColorBits() == 16 ? kMemImgKind16 : kMemImgKind32;
+  if (image->shared->kind != kind || image->shared->alphaFlag != 0 || image->shared->paletteFlag != 0) return -1;
   switch (Graphics_Screen_GetColorBits()) {
     case 16: {
       std::uint16_t value = 0;

@@ -44,6 +44,23 @@ class DrawStateTest : public GraphicsTest {
     EXPECT_EQ(Graphics_DrawTarget_Set(kDrawTargetBackScreen), 0);
     CallTrace_Clear();
   }
+  // The rasteriser's settings that the setters pass on (and the tests
+  // overwrite) are put back.
+  ~DrawStateTest() override {
+    g_MemImgDrawState.clipRect = saved_.clipRect;
+    g_MemImgDrawState.blendMode = saved_.blendMode;
+    g_MemImgDrawState.blendParameter = saved_.blendParameter;
+    g_MemImgDrawState.tint = saved_.tint;
+  }
+
+ private:
+  struct Saved {
+    win32::RECT clipRect;
+    std::int32_t blendMode;
+    std::int32_t blendParameter;
+    std::uint32_t tint;
+  } const saved_ = {g_MemImgDrawState.clipRect, g_MemImgDrawState.blendMode, g_MemImgDrawState.blendParameter,
+                    g_MemImgDrawState.tint};
 };
 
 TEST_F(DrawStateTest, DefaultsAfterStart) {
