@@ -133,6 +133,9 @@ int Graphics_Hardware_Terminate() {
     default:
       break;
   }
+  // The start made the vertical-blank object; the end takes it back, so
+  // nothing of the graphics system outlives it.
+  GraphicsApi_DirectDraw_Release();
   Graphics_Display_Release();
   return result;
 }

@@ -96,6 +96,7 @@ TEST_F(GraphicsLifeTest, StartEndAndRestartLeaveNothingBehind) {
     EXPECT_EQ(g_GraphicsState.initialised, 0);
     for (int type : kGraphicsTypes) EXPECT_EQ(g_HandleTypeTable[type].initialized, 0) << type;
     for (const MEMIMG& screen : g_GraphicsState.softScreens) EXPECT_EQ(MemImgIsValid(&screen), 0);
+    EXPECT_EQ(Graphics_Hardware_GetDirectDrawObject(), nullptr);
     EXPECT_EQ(Memory_GetAllocCount(), blocksBefore);
   }
   // Ending what is not started is harmless.
