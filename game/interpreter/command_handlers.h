@@ -64,7 +64,7 @@ CommandResult ExecCloseMessageWindow(EventInterpreter& interpreter);
 CommandResult ExecDebugText(EventInterpreter& interpreter);
 CommandResult ExecClearDebugText(EventInterpreter& interpreter);
 
-// String operation (string_commands.cpp); for now.
+// String operation (strings/string_commands.cpp).
 CommandResult ExecStringOperation(EventInterpreter& interpreter);
 
 // Database commands (database_commands.cpp); for now.
