@@ -150,7 +150,8 @@ void Graphics_FrontScreenTimerProc(win32::HWND window, win32::UINT, win32::UINT_
   g_WinApi.KillTimer(window, kFrontScreenTimerId);
   const GraphicsState& g = g_GraphicsState;
   // (There are no layered windows here, which would show themselves.)
-  if (g.drawTargets[0] != kDrawTargetFrontScreen || g.surfaceIndex[0] != 0) return;
+  // Once graphics has ended there is nothing to present: the timer stops.
+  if (g.initialised == 0 || g.drawTargets[0] != kDrawTargetFrontScreen || g.surfaceIndex[0] != 0) return;
   if (Window_IsActive() != 0) Graphics_Screen_FlipFromSystem();
   g_WinApi.SetTimer(window, kFrontScreenTimerId, kFrontScreenTimerMs, &Graphics_FrontScreenTimerProc);
 }

@@ -37,9 +37,9 @@ int Graphics_Restore_HasHandler();
 
 // Starts the 32 ms window timer that presents the front screen.
 int Graphics_FrontScreenTimer_Start();
-// The timer's procedure: presents while the front screen stays the draw
-// target and the window is active, and starts the timer again; otherwise
-// it stays stopped.
+// The timer's procedure: presents while graphics runs, the front screen
+// stays the draw target and the window is active, and starts the timer
+// again; otherwise it stays stopped.
 void Graphics_FrontScreenTimerProc(win32::HWND window, win32::UINT message, win32::UINT_PTR id, win32::DWORD time);
 
 // Direct3D 11's full-screen switch around activation (recorded until that

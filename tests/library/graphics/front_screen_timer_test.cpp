@@ -94,5 +94,17 @@ TEST_F(FrontScreenTimerTest, ShowsTheFrontScreenEvery32MsWhileItIsTheTarget) {
   EXPECT_EQ(win32::KillTimer(window_, kFrontScreenTimerId), win32::FALSE);
 }
 
+TEST_F(FrontScreenTimerTest, StopsOnceGraphicsHasEnded) {
+  // The front screen stays the target across the end, but there is no
+  // screen left to present.
+  Graphics_Terminate();
+  for (int i = 0; i < 3; ++i) {
+    clock_.AdvanceMilliseconds(32);
+    Pump();
+  }
+  EXPECT_EQ(Flips(), 0);
+  EXPECT_EQ(win32::KillTimer(window_, kFrontScreenTimerId), win32::FALSE);
+}
+
 }  // namespace
 }  // namespace graphics_test

@@ -35,9 +35,12 @@ namespace {
 
 using namespace RuZiv;
 
-// The calls every pump makes (start-up and shutdown pump on the way), and
-// the mask's switch that follows every move of the window.
+// The calls every pump makes (start-up and shutdown pump on the way), the
+// mask's switch that follows every move of the window, and the frames and
+// the front-screen timer of the graphics start.
 const std::set<std::string> kIncidentalCalls = {"Mask_SetEnabled",
+                                                "Graphics_Hardware_Present",
+                                                "Graphics_FrontScreenTimer_Start",
                                                 "Sound_UpdateStreams",
                                                 "Sound_UpdateSoftPlayers",
                                                 "Sound_PrunePlayingList",
@@ -64,6 +67,8 @@ const std::vector<std::string> kStartupCalls = {"Graphics_Restore_SetHandler",
                                                 "SoftImage_Initialize",
                                                 "Movie_InitializeSystem",
                                                 "Graphics_Initialize",
+                                                // The defaults select the front screen.
+                                                "Graphics_DrawTarget_Set",
                                                 "CharBuffer_Init",
                                                 "Graphics_DrawTarget_Set",
                                                 "Graphics_DrawTarget_Set",
