@@ -18,6 +18,8 @@
 #include "library/file/streams/RzFileAccess.h"
 #include "library/graphics/RzGraphicsDisplay.h"
 #include "library/graphics/RzGraphicsHardware.h"
+#include "library/graphics/RzGraphicsDrawTarget.h"
+#include "library/graphics/RzGraphicsFlip.h"
 #include "library/graphics/RzGraphicsLife.h"
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/image/base/RzBaseImage.h"
@@ -44,9 +46,10 @@ int FailStartup() {
 
 bool DisplayHasMode(int width, int height, int colorBits) {
   const int wantedBits = g_GraphicsScreen.use32BitFallback != 0 ? 32 : colorBits;
-  DisplayMode mode{};
-  for (int i = 0; i < Graphics_Display_ModeCount(); ++i) {
-    if (Graphics_Display_GetMode(i, &mode) != 0) continue;
+  const int display = Graphics_Display_CurrentIndex();
+  DisplayModeRecord mode{};
+  for (int i = 0; i < Graphics_Display_ModeCount(display); ++i) {
+    if (Graphics_Display_GetMode(&mode, i, display) != 0) continue;
     if (mode.width == width && mode.height == height &&
         (mode.colorBits == colorBits || mode.colorBits == wantedBits))
       return true;
