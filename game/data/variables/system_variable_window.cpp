@@ -10,6 +10,7 @@
 #include "game/shell/startup_globals.h"
 #include "game/shell/system_state.h"
 #include "library/core/window/RzWindow.h"
+#include "library/graphics/RzGraphicsDrawTarget.h"
 #include "library/graphics/RzGraphicsLife.h"
 #include "library/input/RzInput.h"
 #include "platform/win32/windows/window.h"
