@@ -51,8 +51,8 @@ CommandResult ExecLoopContinue(EventInterpreter& interpreter);
 // Jumps to labels (jump_commands.cpp).
 CommandResult ExecJumpToLabel(EventInterpreter& interpreter);
 
-// Variable operations (variable_commands.cpp). 121: for now only the plain
-// form that sets or adds A + B or A - B; 124: for now.
+// Variable operations: 121 (variable_commands.cpp) and 124
+// (extended_variable_command.cpp).
 CommandResult ExecVariableOperation(EventInterpreter& interpreter);
 CommandResult ExecVariableOperationExtended(EventInterpreter& interpreter);
 
@@ -64,10 +64,11 @@ CommandResult ExecCloseMessageWindow(EventInterpreter& interpreter);
 CommandResult ExecDebugText(EventInterpreter& interpreter);
 CommandResult ExecClearDebugText(EventInterpreter& interpreter);
 
-// String operation (string_commands.cpp); for now.
+// String operation (strings/string_commands.cpp).
 CommandResult ExecStringOperation(EventInterpreter& interpreter);
 
-// Database commands (database_commands.cpp); for now.
+// Database commands (database/db_operation_command.cpp, db_csv_command.cpp,
+// db_insert_remove_command.cpp).
 CommandResult ExecDbOperation(EventInterpreter& interpreter);
 CommandResult ExecDbCsv(EventInterpreter& interpreter);
 CommandResult ExecDbInsertRemove(EventInterpreter& interpreter);

@@ -35,6 +35,9 @@ struct RunState {
   // Set by a transfer that captures the screen first; while a transition
   // runs with it set, the interpreters wait.
   std::uint8_t captureRequested = 0;
+  // A hero transfer waits for the map scene's next update, to this map.
+  std::uint8_t transferPending = 0;
+  std::int32_t transferMapId = 0;
 };
 
 extern RunState g_RunState;

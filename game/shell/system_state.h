@@ -29,6 +29,9 @@ struct SystemState {
   // The keyboard text input (system variable 39): 1 while an event's text
   // input is open, then 0 when it was accepted or -1 when it was cancelled.
   std::int32_t textInputState = 0;
+  // The system-database entries of the BGM and BGS last started; -1 none.
+  std::int32_t currentBgm = -1;
+  std::int32_t currentBgs = -1;
 };
 
 extern SystemState g_SystemState;

@@ -1,0 +1,84 @@
+#include "game/interpreter/database/fast_db_operation.h"
+
+#include <algorithm>
+
+#include "game/data/database/database.h"
+#include "game/interpreter/command_args.h"
+#include "game/messages/format_text.h"
+#include "game/messages/message_lookup.h"
+#include "game/shell/error_report.h"
+#include "game/shell/event_position.h"
+
+namespace {
+
+constexpr std::int32_t kWriteCell = 0;
+// A data number that a variable ID can address lies below this; the fast
+// form takes its number from any value, and growing a type to a number from
+// a stray value would exhaust memory.
+constexpr std::int32_t kMaxDataPerType = 10000;
+
+std::int32_t Wrapped(std::uint32_t value) { return static_cast<std::int32_t>(value); }
+
+// Truncating division and remainder, with the one overflowing case wrapped.
+bool DivisionOverflows(std::int32_t dividend, std::int32_t divisor) {
+  return dividend == INT32_MIN && divisor == -1;
+}
+
+}  // namespace
+
+std::int32_t CombineByDbOperator(std::int32_t op, std::int32_t current, std::int32_t value) {
+  const auto a = static_cast<std::uint32_t>(current);
+  const auto b = static_cast<std::uint32_t>(value);
+  switch (op) {
+    case 0:
+      return value;
+    case 1:
+      return Wrapped(a + b);
+    case 2:
+      return Wrapped(a - b);
+    case 3:
+      return Wrapped(a * b);
+    case 4:
+      if (value == 0) return current;
+      return DivisionOverflows(current, value) ? current : current / value;
+    case 5:
+      if (value == 0) return 1;
+      return DivisionOverflows(current, value) ? 0 : current % value;
+    case 6:
+      return std::max(current, value);
+    case 7:
+      return std::min(current, value);
+    default:
+      return current;
+  }
+}
+
+void RunFastDbOperation(const EventCommand& command, std::int32_t direction) {
+  if (command.pointers.empty() || command.pointers[0].kind != CachedPointer::Kind::kDatabase) return;
+  Database* database = command.pointers[0].database;
+  if (database == nullptr) return;
+  const std::int32_t data = CachedValueAt(command, 1);
+  if (data < 0) {
+    ReportError(FormatText(LookupMessage("DB操作：データ番号がマイナスです！ => データ %d"), data),
+                GetEventPositionText(), "");
+    return;
+  }
+  const std::int32_t type = ArgAt(command, 1);
+  const std::int32_t item = CacheAt(command, 1);
+  const std::int32_t op = CacheAt(command, 2);
+  const bool dataKnown = CacheAt(command, 4) == 1;
+  if (direction == kWriteCell) {
+    if (data >= kMaxDataPerType) return;
+    if (!dataKnown && database->DbGetDataCount(type) <= data) database->DbSetDataCount(type, data + 1);
+    std::int32_t* cell = database->DbGetIntPointer(type, data, item);
+    if (cell != nullptr) *cell = CombineByDbOperator(op, *cell, CachedValueAt(command, 2));
+    return;
+  }
+  std::int32_t* slot = CachedSlotAt(command, 2);
+  if (slot == nullptr) return;
+  const std::int32_t* cell = data < kMaxDataPerType && (dataKnown || database->DbGetDataCount(type) > data)
+                                 ? database->DbGetIntPointer(type, data, item)
+                                 : nullptr;
+  const std::int32_t source = cell != nullptr ? *cell : CachedValueAt(command, 3);
+  *slot = CombineByDbOperator(op, *slot, source);
+}
