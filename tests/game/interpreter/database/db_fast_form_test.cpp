@@ -147,10 +147,11 @@ TEST_F(DbFastFormTest, BothFormsAgreeOnTheCasesTheyShare) {
   }
 }
 
-TEST_F(DbFastFormTest, ARemainderByZeroGivesZeroPlainAndOnePrecompiled) {
+// The pre-compiled form gives the plain command's remainder by 0.
+TEST_F(DbFastFormTest, ARemainderByZeroGivesZeroInBothForms) {
   const Case c{"remainder by 0", kUserDb, kWrite, 5, 1, 0, 7};
   EXPECT_EQ(RunForm(c, false).cell, 0);
-  EXPECT_EQ(RunForm(c, true).cell, 1);
+  EXPECT_EQ(RunForm(c, true).cell, 0);
 }
 
 // The plain form reads the cell before it writes it, and only the variable
