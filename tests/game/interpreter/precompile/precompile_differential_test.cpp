@@ -22,7 +22,7 @@
 namespace interpreter_test {
 namespace {
 
-constexpr std::int32_t kLists = 60;
+constexpr std::int32_t kLists = 100;
 constexpr std::int32_t kFrames = 20;
 
 struct Outcome {

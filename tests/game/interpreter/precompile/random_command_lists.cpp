@@ -43,7 +43,7 @@ class Generator {
   // A constant (sometimes near the clamp's limits) or a slot.
   std::int32_t Operand() {
     if (Chance(50)) return Slot();
-    if (Chance(10)) return Chance(50) ? 999999 : -999999;
+    if (Chance(30)) return Chance(50) ? 999999 : -999999;
     return Pick(-20, 20);
   }
   // Operands for the fast forms must lie below 1,000,000,000.
@@ -55,6 +55,14 @@ class Generator {
   void Emit(std::int8_t indent, EventCommand command) { list_.push_back(At(indent, std::move(command))); }
 
   void VariableOperation(std::int8_t indent) {
+    if (Chance(15)) {
+      // Near the range's limits: a product of two large constants combined
+      // into the target, where clamping and wrapping part ways.
+      const std::int32_t big = Chance(50) ? 999999 : -999999;
+      Emit(indent, Command(CmdVariableOperation, {Slot(), big, Chance(50) ? 999999 : -999999,
+                                                  Pick(0, 3) << 8 | 2 << 12}));
+      return;
+    }
     const std::int32_t assignment = Chance(70) ? Pick(0, 4) : Pick(0, 11);
     const std::int32_t calculation = Chance(70) ? Pick(0, 2) : Pick(0, 6);
     std::int32_t options = assignment << 8 | calculation << 12;
