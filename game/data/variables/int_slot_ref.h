@@ -12,9 +12,6 @@
 // the reference.
 
 #include <cstdint>
-#include <vector>
-
-#include "game/data/variables/element_or_null.h"
 
 struct Database;
 struct VariableStore;
@@ -36,33 +33,19 @@ class IntSlotRef {
 
   // The slot's address now: valid until the owner's lists next change. Null
   // for a reference to nothing and when the slot no longer exists (its data
-  // removed, its set shrunk by a load, its item no longer numeric). Inline
-  // for the store's slots: the common events' fast forms call it for every
-  // operand.
-  std::int32_t* get() const {
-    if (lists_ != nullptr) {
-      std::vector<std::int32_t>* list = ElementOrNull(*lists_, a_);
-      return list != nullptr ? ElementOrNull(*list, b_) : nullptr;
-    }
-    return kind_ == Kind::DbCell ? DbCell() : nullptr;
-  }
+  // removed, its set shrunk by a load, its item no longer numeric).
+  std::int32_t* get() const;
 
   bool operator==(const IntSlotRef&) const = default;
 
  private:
   enum class Kind : std::uint8_t { None, IntVar, CommonSelfInt, DbCell };
 
-  IntSlotRef(Kind kind, void* owner, std::vector<std::vector<std::int32_t>>* lists, std::int32_t a,
-             std::int32_t b, std::int32_t c)
-      : kind_(kind), owner_(owner), lists_(lists), a_(a), b_(b), c_(c) {}
-
-  std::int32_t* DbCell() const;
+  IntSlotRef(Kind kind, void* owner, std::int32_t a, std::int32_t b, std::int32_t c)
+      : kind_(kind), owner_(owner), a_(a), b_(b), c_(c) {}
 
   Kind kind_ = Kind::None;
   void* owner_ = nullptr;  // the VariableStore or the Database
-  // The store's list of lists that holds the slot (a member of the owner);
-  // null for a database cell.
-  std::vector<std::vector<std::int32_t>>* lists_ = nullptr;
   // The slot's indexes: set and index; common event and slot; type, data and item.
   std::int32_t a_ = 0;
   std::int32_t b_ = 0;
