@@ -233,12 +233,17 @@ TEST(MemImgTriangle, RefusesCoordinatesAndSourcesBeyondTheFixedPoint) {
       MemImgDrawTriangle(destination.get(), wide.get(), v, 0, nullptr, 0);
       EXPECT_EQ(Bytes(destination.get()), before) << v[1].U << "," << v[0].V;
     }
-    // The 9000-pixel source mapped onto a small triangle: refused whole.
-    const MemImgTriangleVertex onWide[3] = {{0, 0, 8990, 0}, {40, 0, 8999, 0}, {0, 40, 8990, 2}};
-    MemImgClearRect(destination.get(), nullptr, 0);
-    const auto before = Bytes(destination.get());
-    MemImgDrawTriangle(destination.get(), wide.get(), onWide, 0, nullptr, 0);
-    EXPECT_EQ(Bytes(destination.get()), before);
+    // The 9000-pixel source is refused whole, also where the source
+    // positions fit: a position of about -8000 pixels would otherwise pass
+    // the bounds test as a column beyond 8192.
+    const MemImgTriangleVertex onWide[][3] = {{{0, 0, 8990, 0}, {40, 0, 8999, 0}, {0, 40, 8990, 2}},
+                                              {{0, 0, -8000, 0}, {40, 0, 100, 0}, {0, 40, -8000, 2}}};
+    for (const auto& v : onWide) {
+      MemImgClearRect(destination.get(), nullptr, 0);
+      const auto before = Bytes(destination.get());
+      MemImgDrawTriangle(destination.get(), wide.get(), v, 0, nullptr, 0);
+      EXPECT_EQ(Bytes(destination.get()), before) << v[0].U;
+    }
   }
   // Just inside the limit still draws, clipped to the destination.
   MemImgSetBlend(0, 255);
