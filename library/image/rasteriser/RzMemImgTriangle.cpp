@@ -11,6 +11,8 @@
 
 #include "library/image/rasteriser/RzMemImgTriangle.h"
 
+#include <algorithm>
+
 #include "library/image/formats/RzPixelBytes.h"
 #include "library/image/rasteriser/RzMemImgRule.h"
 #include "library/image/rasteriser/RzMemImgRuleDispatch.h"
@@ -46,6 +48,28 @@ struct TexturedWalk {
     return Rule::Classify(texel, context);
   }
 
+  // The pixels whose source position u + i x one lies in [0, uLimit),
+  // drawn as one row of consecutive texels; the same pixels and texels the
+  // per-pixel bounds test lets through.
+  template <class Rule>
+  static void DrawRun(const TriangleArgs& a, std::uint8_t* dst, std::uint32_t u, std::uint32_t v, std::int32_t n,
+                      std::uint32_t uLimit, std::uint32_t vLimit) {
+    if (v >= vLimit) return;
+    // Within the limits u + i x one never passes 2^32, so the unsigned
+    // test equals 0 <= start + i x one < uLimit on the signed start.
+    const std::int64_t start = static_cast<std::int32_t>(u);
+    const std::int64_t one = kMemImgTriangleOne;
+    const std::int64_t first = start >= 0 ? 0 : (-start + one - 1) / one;
+    const std::int64_t end = std::min<std::int64_t>(n, (std::int64_t{uLimit} - start + one - 1) / one);
+    if (first >= end) return;
+    const std::int64_t column = (start + first * one) >> kFraction, line = v >> kFraction;
+    const std::uint8_t* texel = a.source->pixels + line * a.source->shared->pitch + column * Rule::kSourceBytes;
+    const std::uint8_t* weight =
+        a.weight != nullptr ? a.weight->pixels + line * a.weight->shared->pitch + column : nullptr;
+    Rule::template DrawRow<true>(dst + first * Rule::kDestinationBytes, texel, weight, static_cast<int>(end - first),
+                                 a.setup->context);
+  }
+
   template <class Rule>
   static void Run(const TriangleArgs& a) {
     const MemImgTriangleShape& g = *a.shape;
@@ -58,11 +82,15 @@ struct TexturedWalk {
     // Positions wrap modulo 2^32 as the set-up's 32-bit arithmetic does;
     // the unsigned bounds test below rejects every wrapped value.
     const auto du = static_cast<std::uint32_t>(g.dudx), dv = static_cast<std::uint32_t>(g.dvdx);
+    // Texels one column apart along every row (a quad at its own width):
+    // without the transparency test a row's visible texels are one run.
+    const bool runs = !keyed && g.dudx == kMemImgTriangleOne && g.dvdx == 0;
     MemImg_WalkTriangle(g, a.clip, [&](std::int32_t row, std::int32_t x, std::int32_t n) {
       const auto dx = static_cast<std::uint32_t>(x - g.columnA), dy = static_cast<std::uint32_t>(row - g.rowA);
       std::uint32_t u = g.uA + dx * du + dy * static_cast<std::uint32_t>(g.dudy);
       std::uint32_t v = g.vA + dx * dv + dy * static_cast<std::uint32_t>(g.dvdy);
       std::uint8_t* dst = DestinationAt(a, row, x, Rule::kDestinationBytes);
+      if (runs) return DrawRun<Rule>(a, dst, u, v, n, uLimit, vLimit);
       for (; n > 0; --n, u += du, v += dv, dst += Rule::kDestinationBytes) {
         if (u >= uLimit || v >= vLimit) continue;
         const std::uint32_t column = u >> kFraction, line = v >> kFraction;
@@ -86,6 +114,28 @@ struct TexturedWalk {
 // The flat colour draws as the one pixel of a direct source of the
 // destination's kind, without weight and tint (it was tinted already).
 struct FlatWalk {
+  // The pixels whose source position u + i x one lies in [0, uLimit),
+  // drawn as one row of consecutive texels; the same pixels and texels the
+  // per-pixel bounds test lets through.
+  template <class Rule>
+  static void DrawRun(const TriangleArgs& a, std::uint8_t* dst, std::uint32_t u, std::uint32_t v, std::int32_t n,
+                      std::uint32_t uLimit, std::uint32_t vLimit) {
+    if (v >= vLimit) return;
+    // Within the limits u + i x one never passes 2^32, so the unsigned
+    // test equals 0 <= start + i x one < uLimit on the signed start.
+    const std::int64_t start = static_cast<std::int32_t>(u);
+    const std::int64_t one = kMemImgTriangleOne;
+    const std::int64_t first = start >= 0 ? 0 : (-start + one - 1) / one;
+    const std::int64_t end = std::min<std::int64_t>(n, (std::int64_t{uLimit} - start + one - 1) / one);
+    if (first >= end) return;
+    const std::int64_t column = (start + first * one) >> kFraction, line = v >> kFraction;
+    const std::uint8_t* texel = a.source->pixels + line * a.source->shared->pitch + column * Rule::kSourceBytes;
+    const std::uint8_t* weight =
+        a.weight != nullptr ? a.weight->pixels + line * a.weight->shared->pitch + column : nullptr;
+    Rule::template DrawRow<true>(dst + first * Rule::kDestinationBytes, texel, weight, static_cast<int>(end - first),
+                                 a.setup->context);
+  }
+
   template <class Rule>
   static void Run(const TriangleArgs& a) {
     std::uint8_t colour[4];

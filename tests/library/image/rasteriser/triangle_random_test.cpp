@@ -74,6 +74,11 @@ bool RunCase(CaseMaker& r, std::string* failure, long* drawn) {
     vertex = MemImgTriangleVertex{r.Between(-12, dw + 12), r.Between(-12, dh + 12), r.Between(-4, sw + 4),
                                   r.Between(-4, sh + 4)};
   }
+  if (r.Chance(30)) {
+    // One texel per pixel along the rows, as quads at their own size.
+    const int du = r.Between(-6, 6), dv = r.Between(-6, 6);
+    for (auto& vertex : v) vertex.U = vertex.X + du, vertex.V = vertex.Y + dv;
+  }
   if (r.Chance(15)) v[1].Y = v[0].Y;  // flat top or bottom
   if (r.Chance(10)) v[2].X = v[0].X;
   const int transparency = r.Chance(60) ? 1 : 0;
