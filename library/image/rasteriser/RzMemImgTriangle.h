@@ -9,7 +9,13 @@
 // vertex's; each span covers the pixels from the left edge's pixel to the
 // right edge's, both included. Two triangles sharing an edge therefore
 // both draw the pixels on it (blended twice outside copy mode): games rely
-// on that look.
+// on that look, as they rely on the modes' own: additive and subtractive
+// drawing work on the packed pixel, so they rewrite a 32-bit pixel's
+// fourth byte and add or subtract green and red (16-bit: green and red)
+// without their lowest bit (1 + 1 in green gives 1; a 16-bit red of 31
+// minus 1 stays 31); subtractive drawing of a palette source still
+// rewrites its pixels at parameter 0; multiplicative drawing blackens
+// fully transparent texels.
 //
 // Nothing is drawn when: an image is not created; the source's pixel kind
 // differs from the destination's or is neither 16- nor 32-bit; the
