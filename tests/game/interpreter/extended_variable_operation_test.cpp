@@ -327,7 +327,7 @@ class ExtendedVariableOperationTest : public InterpreterTest,
   RunState savedRunState_ = g_RunState;
 };
 
-TEST_P(ExtendedVariableOperationTest, StoresWhatThePartGives) {
+TEST_P(ExtendedVariableOperationTest, StoresTheExpectedValue) {
   const ExtendedCase& c = GetParam();
   c.arrange();
   Store({V0, std::to_string(c.before)});
