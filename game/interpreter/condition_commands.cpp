@@ -11,7 +11,7 @@
 #include "game/data/text/text_escapes.h"
 #include "game/interpreter/command_args.h"
 #include "game/interpreter/command_handlers.h"
-#include "game/interpreter/find_in_text.h"
+#include "game/shell/find_in_text.h"
 #include "game/interpreter/flow_support.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/data/variables/variable_store.h"
-#include "game/interpreter/find_in_text.h"
+#include "game/shell/find_in_text.h"
 #include "tests/game/interpreter/flow_script.h"
 #include "tests/game/interpreter/interpreter_test_kit.h"
 

@@ -1,4 +1,4 @@
-#include "game/interpreter/find_in_text.h"
+#include "game/shell/find_in_text.h"
 
 #include <cstddef>
 
