@@ -3,12 +3,11 @@
 #include <cstddef>
 
 #include "game/data/text/text_bytes.h"
+#include "game/shell/event_text.h"
 
 namespace {
 
 constexpr std::size_t kLongestWalkedPattern = 3;
-
-bool IsTrailByte(std::uint8_t byte) { return byte >= 0x40 && byte != 0x7F && byte <= 0xFC; }
 
 enum class ByteState : std::uint8_t { kSingle, kLead, kTrail };
 
@@ -26,7 +25,7 @@ std::int32_t FindInText(std::string_view text, std::string_view pattern, std::in
     const auto byte = static_cast<std::uint8_t>(text[at]);
     if (state == ByteState::kSingle && IsTextLeadByte(byte)) {
       state = ByteState::kLead;
-    } else if (state == ByteState::kLead && IsTrailByte(byte)) {
+    } else if (state == ByteState::kLead && IsTextTrailByte(byte)) {
       state = ByteState::kTrail;
     } else if (state == ByteState::kTrail && IsTextLeadByte(byte)) {
       state = ByteState::kLead;

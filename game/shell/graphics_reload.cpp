@@ -1,0 +1,3 @@
+#include "game/shell/graphics_reload.h"
+
+void ReloadAllGraphics() {}
