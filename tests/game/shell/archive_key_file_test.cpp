@@ -70,7 +70,9 @@ TEST_F(ArchiveKeyFileTest, AThirtyCharacterKeyLiesAtStride556AndReadsBack) {
   EXPECT_EQ(plain[20 + 556 + 32], 'y');
   EXPECT_EQ(ByteAt(plain, 20 + 64), static_cast<std::uint8_t>(~'x'));
   for (std::size_t at = 21; at < 20 + 556; ++at) {
-    if (at != 20 + 32 && at != 20 + 64) ASSERT_NE(plain[at], '\0') << "filler at " << at;
+    if (at != 20 + 32 && at != 20 + 64) {
+      ASSERT_NE(plain[at], '\0') << "filler at " << at;
+    }
   }
   EXPECT_EQ(ReadArchiveKeyFile(path()), kKey30);
 }

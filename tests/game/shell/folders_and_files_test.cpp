@@ -38,6 +38,7 @@ class ShellFilesTest : public test_support::TempDirTest {
 bool IsFolder(const std::filesystem::path& path) { return std::filesystem::is_directory(path); }
 
 TEST_F(ShellFilesTest, CreateFoldersForPathMakesEachFolderAndGivesTheFileName) {
+  std::filesystem::create_directories(dir.path() / "Base");
   EXPECT_EQ(CreateFoldersForPath("Save\\Slot\\file.sav", dir / "Base"), "file.sav");
   EXPECT_TRUE(IsFolder(dir.path() / "Base/Save/Slot"));
   EXPECT_EQ(std::filesystem::current_path(), dir.path() / "Base");
