@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -90,6 +92,8 @@ struct DamageCase {
   const char* name;
   void (*damage)(std::string& bytes);
 };
+
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
 class DamagedKeyFileTest : public ArchiveKeyFileTest, public ::testing::WithParamInterface<DamageCase> {};
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdint>
 #include <string>
 
@@ -28,6 +30,8 @@ struct FindCase {
   std::int32_t start;
   std::int32_t found;
 };
+
+void PrintTo(const FindCase& c, std::ostream* os) { *os << c.name; }
 
 class FindInTextTest : public ::testing::TestWithParam<FindCase> {};
 
@@ -63,6 +67,8 @@ struct StripCase {
   std::string stripped;
 };
 
+void PrintTo(const StripCase& c, std::ostream* os) { *os << c.name; }
+
 class StripControlBlocksTest : public ::testing::TestWithParam<StripCase> {};
 
 TEST_P(StripControlBlocksTest, KeepsOnlyTheVisibleText) {
@@ -97,6 +103,8 @@ struct ReplaceCase {
   std::string text, from, to, replaced;
 };
 
+void PrintTo(const ReplaceCase& c, std::ostream* os) { *os << c.name; }
+
 class ReplaceAllTest : public ::testing::TestWithParam<ReplaceCase> {};
 
 TEST_P(ReplaceAllTest, ReplacesEveryOccurrence) {
@@ -117,6 +125,8 @@ struct SafeNameCase {
   std::int32_t mode;
   std::string safe;
 };
+
+void PrintTo(const SafeNameCase& c, std::ostream* os) { *os << c.name; }
 
 class ToSafeFileNameTest : public ::testing::TestWithParam<SafeNameCase> {};
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <climits>
 #include <functional>
 #include <string>
@@ -27,6 +29,8 @@ struct ParseCase {
   std::string text;
   std::function<void(GameIniSettings&)> expectedChange;
 };
+
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
 
 class GameIniParseTest : public ::testing::TestWithParam<ParseCase> {};
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <array>
 #include <string>
 
@@ -61,6 +63,8 @@ struct CompatibilityCase {
   std::array<std::int32_t, 2> words;
 };
 
+void PrintTo(const CompatibilityCase& c, std::ostream* os) { *os << c.version; }
+
 class CompatibilityWordsTest : public StateTest, public ::testing::WithParamInterface<CompatibilityCase> {};
 
 TEST_P(CompatibilityWordsTest, FollowTheDataAtEveryReset) {
@@ -117,6 +121,8 @@ struct ScreenCase {
   std::int32_t textDrawingValue;
 };
 
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
+
 class ScreenDefaultsTest : public StateTest, public ::testing::WithParamInterface<ScreenCase> {};
 
 TEST_P(ScreenDefaultsTest, FontSizeAndTextValueFollowTheDataScreen) {
@@ -137,6 +143,8 @@ struct TileCase {
   std::int32_t tile;
   std::int16_t width, height, inputX, inputY;
 };
+
+void PrintTo(const TileCase& c, std::ostream* os) { *os << c.tile; }
 
 class TileDefaultsTest : public StateTest, public ::testing::WithParamInterface<TileCase> {};
 
@@ -200,6 +208,8 @@ struct FrameSkipCase {
   std::int32_t level;
   float speedFactor;
 };
+
+void PrintTo(const FrameSkipCase& c, std::ostream* os) { *os << c.setting; }
 
 class FrameSkipTest : public StateTest, public ::testing::WithParamInterface<FrameSkipCase> {};
 

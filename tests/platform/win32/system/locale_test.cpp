@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 #include "platform/win32/system/locale.h"
@@ -22,6 +24,8 @@ struct LocaleCase {
   const char* lang;
   const char* language;
 };
+
+void PrintTo(const LocaleCase& c, std::ostream* os) { *os << c.name; }
 
 class LocaleLanguageTest : public ::testing::TestWithParam<LocaleCase> {};
 

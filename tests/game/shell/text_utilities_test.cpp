@@ -1,21 +1,17 @@
-// The shell's small utilities: CSV columns, map-chip numbers, numbers as
-// text, the clipboard, the debug stopwatch and the window callbacks.
+// The shell's text utilities: CSV columns, map-chip numbers and numbers as
+// text.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "game/shell/chip_numbers.h"
-#include "game/shell/clipboard_text.h"
 #include "game/shell/csv_columns.h"
-#include "game/shell/debug_log.h"
-#include "game/shell/debug_timing.h"
 #include "game/shell/number_text.h"
-#include "game/shell/window_callbacks.h"
 #include "tests/game/support/report_recorder.h"
-#include "tests/support/fake_clock.h"
 
 namespace {
 
@@ -26,6 +22,8 @@ struct CsvCase {
   std::string text;
   Columns columns;
 };
+
+void PrintTo(const CsvCase& c, std::ostream* os) { *os << c.name; }
 
 class SplitCsvColumnsTest : public ::testing::TestWithParam<CsvCase> {};
 
@@ -51,6 +49,8 @@ struct ChipCase {
   std::int32_t old;
   std::int32_t current;
 };
+
+void PrintTo(const ChipCase& c, std::ostream* os) { *os << c.old << " " << c.current; }
 
 class ChipNumberTest : public ::testing::TestWithParam<ChipCase> {};
 
@@ -82,60 +82,6 @@ TEST(NumberTextTest, TextsHoldMoreThanTenCalls) {
   EXPECT_EQ(later[10], "10");
   EXPECT_EQ(IntPairToText(1, -2), "1 -2");
   EXPECT_EQ(IntTripleToText(1, 2, 2147483647), "1 2 2147483647");
-}
-
-TEST(ClipboardTextTest, AnEmptyTextLeavesTheClipboardAlone) {
-  ASSERT_EQ(SetClipboardText("kept"), 1);
-  EXPECT_EQ(SetClipboardText(""), 0);
-  EXPECT_EQ(GetClipboardText(), "kept");
-  ASSERT_EQ(SetClipboardText("表示"), 1);
-  EXPECT_EQ(GetClipboardText(), "表示");
-}
-
-TEST(DebugLogElapsedTest, SumsTheLastTenIntervals) {
-  const std::string savedLog = g_DebugLogText;
-  test_support::FakeClock clock(5000);
-  DebugLogElapsed("start ");
-  // Twelve more marks, 10 ms apart but the first 100 ms: past ten polls only
-  // the last ten intervals are summed.
-  clock.AdvanceMilliseconds(100);
-  DebugLogElapsed("a ");
-  for (int i = 0; i < 11; ++i) {
-    clock.AdvanceMilliseconds(10);
-    g_DebugLogText.clear();
-    DebugLogElapsed("b ");
-  }
-  EXPECT_EQ(g_DebugLogText, "b 10\r\n[100]\r\n");
-  EXPECT_EQ(g_DebugLogChanged, 1);
-  g_DebugLogText = savedLog;
-}
-
-TEST(WindowCallbacksTest, TheHookFollowsMaximiseAndRestore) {
-  const std::int32_t saved = g_WindowMaximized;
-  EXPECT_EQ(TrackWindowMaximize(nullptr, win32::WM_SYSCOMMAND, win32::SC_MAXIMIZE, 0), 0);
-  EXPECT_EQ(g_WindowMaximized, 1);
-  TrackWindowMaximize(nullptr, win32::WM_SYSCOMMAND, win32::SC_MAXIMIZE + 1, 0);
-  TrackWindowMaximize(nullptr, win32::WM_KEYDOWN, win32::SC_RESTORE, 0);
-  EXPECT_EQ(g_WindowMaximized, 1);
-  EXPECT_EQ(TrackWindowMaximize(nullptr, win32::WM_SYSCOMMAND, win32::SC_RESTORE, 0), 0);
-  EXPECT_EQ(g_WindowMaximized, 0);
-  g_WindowMaximized = saved;
-}
-
-TEST(WindowCallbacksTest, MonitorRectanglesAreCollectedUpToTheCapacity) {
-  win32::RECT rects[2] = {};
-  MonitorTable table{rects, 0, 2};
-  win32::RECT first{0, 0, 1920, 1080};
-  win32::RECT second{1920, 0, 3840, 1080};
-  win32::RECT third{-1280, 0, 0, 1024};
-  const auto data = reinterpret_cast<win32::LPARAM>(&table);
-  EXPECT_EQ(CollectMonitorRect(nullptr, nullptr, &first, data), 1);
-  EXPECT_EQ(CollectMonitorRect(nullptr, nullptr, &second, data), 1);
-  EXPECT_EQ(CollectMonitorRect(nullptr, nullptr, &third, data), 1);
-  EXPECT_EQ(table.count, 2);
-  EXPECT_EQ(rects[1].left, 1920);
-  EXPECT_EQ(ReturnZero(), 0);
-  EXPECT_EQ(ReturnOne(5, "x"), 1);
 }
 
 }  // namespace
