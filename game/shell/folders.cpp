@@ -20,7 +20,6 @@ std::string WithTrailingSeparator(std::string path) {
 
 bool Exists(const std::string& path) { return win32::GetFileAttributesA(path.c_str()) != win32::INVALID_FILE_ATTRIBUTES; }
 
-
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {

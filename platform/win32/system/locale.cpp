@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string_view>
 
-
 namespace win32 {
 namespace {
 
