@@ -51,8 +51,8 @@ CommandResult ExecLoopContinue(EventInterpreter& interpreter);
 // Jumps to labels (jump_commands.cpp).
 CommandResult ExecJumpToLabel(EventInterpreter& interpreter);
 
-// Variable operations (variable_commands.cpp). 121: for now only the plain
-// form that sets or adds A + B or A - B; 124: for now.
+// Variable operations: 121 (variable_commands.cpp) and 124
+// (extended_variable_command.cpp).
 CommandResult ExecVariableOperation(EventInterpreter& interpreter);
 CommandResult ExecVariableOperationExtended(EventInterpreter& interpreter);
 

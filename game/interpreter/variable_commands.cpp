@@ -1,51 +1,185 @@
-// The variable operations. For now command 121 runs its plain integer form
-// with the assignments "=" and "+=" and the calculations "A + B" and "A - B"
-// over one target; its other options (ranges, indirect operands and targets,
-// real numbers, string targets, the database-cell target), the other
-// operators and its pre-compiled operand forms come with the full command
-// and do nothing yet. Command 124 does nothing yet.
+// Command 121, the variable operation: target op= (A calc B), over one
+// target, a range of targets or a variable-database cell, in integer or
+// real-number arithmetic (variable_arithmetic.h). A string target takes a
+// copy of a string instead. Every pass of a range reads its operands again.
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
 
+#include "game/data/text/text_escapes.h"
+#include "game/data/variables/variable_access_support.h"
+#include "game/data/variables/variable_store.h"
 #include "game/interpreter/command_args.h"
 #include "game/interpreter/command_handlers.h"
 #include "game/interpreter/relative_variables.h"
+#include "game/interpreter/variable_arithmetic.h"
+#include "game/messages/format_text.h"
+#include "game/messages/message_lookup.h"
+#include "game/scene/current_map.h"
+#include "game/shell/error_report.h"
+#include "game/shell/event_position.h"
 
 namespace {
 
+// Option word, argument 4.
 constexpr std::int32_t kClampToConstants = 1 << 0;
+constexpr std::int32_t kRealNumbers = 1 << 1;
 constexpr std::int32_t kFirstIsConstant = 1 << 2;
 constexpr std::int32_t kSecondIsConstant = 1 << 3;
-// Options this form does not run yet: real numbers, indirect target and
-// operands, range.
-constexpr std::int32_t kOptionsNotRunYet = (1 << 1) | (1 << 4) | (1 << 5) | (1 << 6) | (1 << 16);
-constexpr std::int32_t kDatabaseCellTarget = 1100000000;
+constexpr std::int32_t kIndirectTarget = 1 << 4;
+constexpr std::int32_t kIndirectFirst = 1 << 5;
+constexpr std::int32_t kIndirectSecond = 1 << 6;
+constexpr std::int32_t kRange = 1 << 16;
 
-std::int32_t Operand(EventInterpreter& interpreter, std::int32_t argument, bool isConstant) {
-  return isConstant ? argument : interpreter.GetVarRelative(argument);
+// Argument 1 holding exactly this names a variable-database cell by the
+// type, data and item of arguments 5-7.
+constexpr std::int32_t kDatabaseCellTarget = 1100000000;
+// IDs below this are constants: an indirect operand or target must not be one.
+constexpr std::int32_t kFirstVariableId = 1000000;
+
+struct Operation {
+  explicit Operation(const EventCommand& command)
+      : command(command),
+        options(ArgAt(command, 4)),
+        assignment((options >> 8) & 15),
+        calculation((options >> 12) & 15) {}
+
+  bool Has(std::int32_t bit) const { return (options & bit) != 0; }
+  // Argument 5, when the range bit is set; a negative extent counts as 0.
+  std::int64_t Extent() const { return Has(kRange) ? std::max(ArgAt(command, 5), 0) : 0; }
+
+  const EventCommand& command;
+  std::int32_t options;
+  std::int32_t assignment;
+  std::int32_t calculation;
+};
+
+std::int32_t Wrapped(std::int64_t value) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+}
+
+// The value an ID names: its integer, or the number its string starts with.
+std::int32_t ValueAt(EventInterpreter& interpreter, std::int32_t id) {
+  return VariableStore::IsIntegerVar(id) ? interpreter.GetVarRelative(id)
+                                         : LeadingDecimalNumber(interpreter.GetStringVarRelative(id));
+}
+
+std::int32_t Operand(EventInterpreter& interpreter, const Operation& op, std::size_t argument,
+                     bool isConstant) {
+  const std::int32_t value = ArgAt(op.command, argument);
+  return isConstant ? value : ValueAt(interpreter, value);
+}
+
+// The ID of the pass: argument 1 + pass, or the database cell named by
+// arguments 5-7 (read again for every pass). Out-of-range parts wrap like
+// the store's own 32-bit IDs.
+std::int32_t NamedId(EventInterpreter& interpreter, const Operation& op, std::int64_t pass) {
+  const std::int32_t first = ArgAt(op.command, 1);
+  if (first != kDatabaseCellTarget) return Wrapped(first + pass);
+  const std::int64_t type = interpreter.GetVarRelative(ArgAt(op.command, 5));
+  const std::int64_t data = interpreter.GetVarRelative(ArgAt(op.command, 6));
+  const std::int64_t item = interpreter.GetVarRelative(ArgAt(op.command, 7));
+  return Wrapped(kDatabaseCellTarget + type * 1000000 + data * 100 + item);
+}
+
+void ReportConstantId(const char* message, std::int32_t value) {
+  ReportError(FormatText(LookupMessage(message), value), GetEventPositionText(), "");
+}
+
+// Resolves an indirect operand: the value read is the ID whose value counts.
+// False (after the report) when that value is a constant.
+bool ResolveIndirect(EventInterpreter& interpreter, std::int32_t& operand, const char* message) {
+  if (operand < kFirstVariableId) {
+    ReportConstantId(message, operand);
+    return false;
+  }
+  operand = ValueAt(interpreter, operand);
+  return true;
+}
+
+// A string target takes the escape-expanded text of string slot B, after
+// its own text when the assignment is "+=". A number on the left of the
+// right-hand side is refused.
+void RunStringTarget(EventInterpreter& interpreter, const Operation& op, std::int32_t target) {
+  std::string text = op.assignment == 1 ? interpreter.GetStringVarRelative(target) : std::string();
+  std::int32_t a = ArgAt(op.command, 2);
+  std::int32_t b = ArgAt(op.command, 3);
+  if (op.Has(kIndirectFirst)) a = interpreter.GetVarRelative(a);
+  if (op.Has(kIndirectSecond)) b = interpreter.GetVarRelative(b);
+  if (a != 0 && (VariableStore::IsIntegerVar(a) || op.Has(kFirstIsConstant))) {
+    ReportError(LookupMessage("エラー：[変数操作] 格納先の内容が文字列なのに数値を格納しようとしました"),
+                LookupMessage("格納したい場合は、「右辺の左」にだけ、数値を格納して下さい"),
+                GetEventPositionText());
+    return;
+  }
+  std::string source;
+  if (op.calculation == 0 && b != 0) {
+    source = interpreter.GetStringVarRelative(b);
+    if (source == kNoStringValue) source.clear();
+  }
+  text += ExpandTextEscapes(std::move(source), interpreter.mapEvent, interpreter.commonEvent,
+                            interpreter.startMap);
+  interpreter.SetStringVarRelative(target, std::move(text));
+}
+
+// One pass over an integer target; false when a report ends the command.
+bool RunIntegerPass(EventInterpreter& interpreter, const Operation& op, std::int32_t named,
+                    std::int32_t target) {
+  std::int32_t current = interpreter.GetVarRelative(named);
+  std::int32_t a = Operand(interpreter, op, 2, op.Has(kFirstIsConstant));
+  std::int32_t b = Operand(interpreter, op, 3, op.Has(kSecondIsConstant));
+  if (op.Has(kIndirectFirst) &&
+      !ResolveIndirect(interpreter, a,
+                       "変数操作エラー：右辺１に999999以下の場所を読み込もうとしました > %d")) {
+    return false;
+  }
+  if (op.Has(kIndirectSecond) &&
+      !ResolveIndirect(interpreter, b,
+                       "変数操作エラー：右辺２に999999以下の場所を読み込もうとしました > %d")) {
+    return false;
+  }
+  if (op.Has(kIndirectTarget)) {
+    // The named variable holds the ID to write.
+    target = current;
+    if (target < kFirstVariableId) {
+      ReportConstantId("変数操作エラーD：999999以下の場所に格納しようとしました > %d", target);
+      return false;
+    }
+    current = interpreter.GetVarRelative(target);
+  }
+  g_EventPagesDirty = 1;
+  const std::optional<std::int32_t> result =
+      op.Has(kRealNumbers) ? AssignReal(op.assignment, current, CalculateReal(op.calculation, a, b), a, b)
+                           : AssignInteger(op.assignment, current,
+                                           CalculateInteger(op.calculation, a, b, OperationForm::kPlain), a,
+                                           b, OperationForm::kPlain);
+  if (!result) return true;
+  const bool angle = op.assignment == kAngleAssignment;
+  interpreter.SetVarRelative(target,
+                             angle ? *result : ClampToConstantRange(op.Has(kClampToConstants), *result));
+  return true;
 }
 
 }  // namespace
 
 CommandResult ExecVariableOperation(EventInterpreter& interpreter) {
   const EventCommand& command = *interpreter.current;
-  const std::int32_t target = ArgAt(command, 1);
-  const std::int32_t options = ArgAt(command, 4);
-  const std::int32_t assignment = (options >> 8) & 15;
-  const std::int32_t calculation = (options >> 12) & 15;
-  if ((options & kOptionsNotRunYet) != 0 || target == kDatabaseCellTarget || assignment > 1 ||
-      calculation > 1) {
-    return CommandResult::Next;
+  if (RunPrecompiledVariableOperation(command)) return CommandResult::Next;
+  const Operation op(command);
+  const std::int64_t extent = op.Extent();
+  for (std::int64_t pass = 0; pass <= extent; ++pass) {
+    const std::int32_t named = NamedId(interpreter, op, pass);
+    const std::int32_t target = op.Has(kIndirectTarget) ? interpreter.GetVarRelative(named) : named;
+    if (!VariableStore::IsIntegerVar(target)) {
+      // A range passes over the string slots in it.
+      if (extent > 0) continue;
+      RunStringTarget(interpreter, op, target);
+      break;
+    }
+    if (!RunIntegerPass(interpreter, op, named, target)) break;
   }
-  const std::int64_t first = Operand(interpreter, ArgAt(command, 2), (options & kFirstIsConstant) != 0);
-  const std::int64_t second = Operand(interpreter, ArgAt(command, 3), (options & kSecondIsConstant) != 0);
-  const std::int32_t value = ClampToVariableRange(calculation == 0 ? first + second : first - second);
-  const std::int32_t stored =
-      assignment == 0
-          ? value
-          : ClampToVariableRange(static_cast<std::int64_t>(interpreter.GetVarRelative(target)) + value);
-  interpreter.SetVarRelative(target, ClampToConstantRange((options & kClampToConstants) != 0, stored));
   return CommandResult::Next;
 }
-
-CommandResult ExecVariableOperationExtended(EventInterpreter&) { return CommandResult::Next; }

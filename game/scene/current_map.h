@@ -1,11 +1,14 @@
 #pragma once
-// The one live map of the game. So far only its number, its live events and
-// the state of a scroll command; the map data, tile set, shake and zoom state
-// join it later.
+// The one live map of the game. So far only its number, its live events, its
+// tile layers and tile tags, its loop flags, the view's scroll position and
+// the state of a scroll command; the rest of the map data, the tile set,
+// shake and zoom state join it later.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
+#include "game/data/map/map_data.h"
 #include "game/scene/map_character.h"
 
 struct CurrentMap {
@@ -20,6 +23,17 @@ struct CurrentMap {
   // quarter pixels; 0 or less when no scroll runs.
   std::int32_t scrollRemainingX = 0;
   std::int32_t scrollRemainingY = 0;
+  // The loaded map's tile layers, chips by layer, x and y; their size is
+  // the map's size in tiles.
+  std::array<MapLayer, kMapLayerCount> layers;
+  // The map wraps around horizontally / vertically.
+  std::uint8_t loopX = 0;
+  std::uint8_t loopY = 0;
+  // The view's position (the screen's top-left corner) in quarter pixels.
+  std::int32_t scrollX = 0;
+  std::int32_t scrollY = 0;
+  // The tag of every tile index of the map's tile set (see GetTileAt).
+  std::vector<std::uint8_t> tileTags;
 };
 
 extern CurrentMap g_CurrentMap;

@@ -30,6 +30,20 @@ struct MapCharacter {
   // empty name leaves the character without a graphic.
   void ChooseCharacterGraphicMode(std::string name);
 
+  // Whether the drawn position differs from the tile position (the
+  // character is between tiles); stored in `moving` and returned.
+  bool UpdateBetweenTilesFlag();
+  // Moving now, in the last frame or two frames ago.
+  bool IsCharacterBusy() const;
+  // The tile tag under the character (GetTileTagAt at its position).
+  std::uint8_t GetCharacterTileTag() const;
+  // The screen position of the sprite's anchor in pixels: the view's scroll
+  // taken off, centred in the tile, the shake added; y also less the height
+  // and the jump's arc. `wrap` brings a position left of (above) the screen
+  // back by the map's pixel size on a looping map.
+  std::int32_t CharacterScreenX(bool wrap) const;
+  std::int32_t CharacterScreenY(bool wrap) const;
+
   // Set only through ChooseCharacterGraphicMode.
   std::string graphicFileName;
   // kHeroCharacterId, a party member's id, or the map event's id.
@@ -60,6 +74,23 @@ struct MapCharacter {
   std::int32_t directionBeforeEvent = 0;
   // Set while a route given by an event command is being followed.
   std::uint8_t routeRunning = 0;
+  // The animation column shown now.
+  std::int16_t pattern = 1;
+  // Sixtieths left of the current jump, and half its length (the arc is
+  // highest when the two are equal).
+  std::int32_t jumpRemaining = 0;
+  std::int32_t jumpPeak = 0;
+  // Pixels the shake effect adds to the screen position.
+  std::int32_t shakeOffsetX = 0;
+  std::int32_t shakeOffsetY = 0;
+  // The drawn position differs from the tile position, now (as the last
+  // UpdateBetweenTilesFlag found it), in the last frame and two frames ago.
+  std::uint8_t moving = 0;
+  std::uint8_t movingLastFrame = 0;
+  std::uint8_t movingTwoFramesAgo = 0;
+  // The character stands two half-tile rows high (Game.dat setting byte 9
+  // equal to 1).
+  std::uint8_t twoRowCollision = 0;
 };
 
 // MapEvent::triggerKind of an event that starts by itself.
@@ -79,6 +110,8 @@ struct MapEvent : MapCharacter {
   // The number of pages of the event in the map data (MapEventData's
   // pageCount); a reservation names one of them.
   std::int32_t pageCount = 1;
+  // The index of the active page; -1 when no page is active.
+  std::int32_t activePage = -1;
 };
 
 // When set, the map scene reloads every character's graphic in its next

@@ -69,7 +69,7 @@ struct RunState {
   std::uint8_t captureRequested = 0;
   // The destination of the pending transfer: map, x and y in half tiles,
   // and the direction the transfer command writes.
-  std::int32_t transferMap = 0;
+  std::int32_t transferMapId = 0;
   std::int32_t transferX = 0;
   std::int32_t transferY = 0;
   std::int32_t transferDirection = 0;

@@ -26,5 +26,5 @@ extern std::int32_t g_ScreenWidth;
 extern std::int32_t g_ScreenHeight;
 // The magnification: 2 for a 320 x 240 game, else 1.
 extern std::int32_t g_ScreenZoom;
-// The tile size in pixels: 16, 32, 40 or 48.
+// The tile size in pixels (16, 32, 40 or 48), from the game data.
 extern std::int32_t g_TileSize;

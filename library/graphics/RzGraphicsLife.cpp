@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "library/core/system/RzCallTrace.h"
+#include "library/graphics/RzGraphicsGraph.h"
 
 namespace RuZiv {
 
@@ -17,6 +18,14 @@ int Graphics_DrawTarget_Set(int target) {
 }
 
 int Graphics_DrawTarget_Get() { return g_DrawTarget; }
+
+int Graphics_DrawArea_Get(win32::RECT* area) {
+  int width = 0;
+  int height = 0;
+  Graphics_Graph_QuerySize(g_DrawTarget, &width, &height);
+  *area = win32::RECT{0, 0, width, height};
+  return 0;
+}
 
 namespace {
 std::vector<DisplayMode> g_DisplayModes;

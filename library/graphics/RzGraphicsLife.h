@@ -5,6 +5,7 @@
 // them in.
 
 #include "library/graphics/RzGraphicsHardware.h"
+#include "platform/win32/windows/window_types.h"
 
 namespace RuZiv {
 
@@ -26,6 +27,10 @@ int Graphics_FrontScreenTimer_Start();
 // Records the call and keeps the target. 0.
 int Graphics_DrawTarget_Set(int target);
 int Graphics_DrawTarget_Get();
+// The draw area: the part of the draw target that drawing may touch
+// (right and bottom exclusive). For now always the whole draw target;
+// the front end's draw-area setters come with the drawing code.
+int Graphics_DrawArea_Get(win32::RECT* area);
 
 struct DisplayMode {
   int width;

@@ -42,4 +42,10 @@ int Sound_RestartOutputOnDeviceChange();
 int Sound_Win_OnMidiNotify();
 int Sound_StopMusic(ObjectHandle handle);
 
+// A sound's play position and length in milliseconds; -1 for a handle that
+// names no loaded sound. Sounds are not loaded yet, so for now every handle
+// gives -1.
+std::int64_t Sound_GetPositionMs(ObjectHandle handle);
+std::int64_t Sound_GetTotalTimeMs(ObjectHandle handle);
+
 }  // namespace RuZiv

@@ -12,7 +12,7 @@
 #include <random>
 #include <vector>
 
-#include "library/image/RzBaseImage.h"
+#include "library/image/base/RzBaseImage.h"
 
 namespace {
 

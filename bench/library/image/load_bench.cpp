@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "library/core/memory/RzMemory.h"
-#include "library/image/RzBaseImage.h"
-#include "library/image/RzImageLoad.h"
+#include "library/image/base/RzBaseImage.h"
+#include "library/image/loading/RzImageLoad.h"
 #include "tests/library/image/files/image_files.h"
 
 // clang-format off

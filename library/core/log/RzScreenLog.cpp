@@ -12,7 +12,7 @@
 #include "library/font/RzFont.h"
 #include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsScreen.h"
-#include "library/image/RzColorFormat.h"
+#include "library/image/formats/RzColorFormat.h"
 
 namespace RuZiv {
 namespace {

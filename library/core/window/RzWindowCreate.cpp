@@ -13,7 +13,7 @@
 #include "library/core/window/RzWindowGeometry.h"
 #include "library/core/window/RzWindow_Internal.h"
 #include "library/file/files/RzFileSystem.h"
-#include "library/image/RzMt19937.h"
+#include "library/image/soft/RzMt19937.h"
 #include "library/input/RzInput.h"
 #include "platform/win32/modules/modules.h"
 

@@ -10,7 +10,7 @@
 #include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsLife.h"
 #include "library/graphics/RzGraphicsScreen.h"
-#include "library/image/RzImageLife.h"
+#include "library/image/mask/RzMask.h"
 #include "library/input/RzInputLife.h"
 #include "library/movie/RzMovie.h"
 #include "library/sound/RzSound.h"

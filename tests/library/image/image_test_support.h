@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "library/image/RzBaseImage.h"
+#include "library/image/base/RzBaseImage.h"
 
 namespace image_test {
 

@@ -18,7 +18,7 @@
 #include "library/core/window/RzWindow.h"
 #include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsLife.h"
-#include "library/image/RzBaseImage.h"
+#include "library/image/base/RzBaseImage.h"
 #include "tests/library/core/log/log_folder.h"
 #include "tests/library/core/window/window_fixture.h"
 #include "tests/support/fake_clock.h"

@@ -21,8 +21,8 @@
 #include "library/core/log/RzLog.h"
 #include "library/file/streams/RzMemoryStream.h"
 #include "library/file/streams/RzStream.h"
-#include "library/image/RzImageDecoder.h"
-#include "library/image/RzImageLoad.h"
+#include "library/image/loading/RzImageDecoder.h"
+#include "library/image/loading/RzImageLoad.h"
 
 namespace {
 

@@ -8,17 +8,19 @@
 #include <ctime>
 #include <string>
 #include <thread>
+#include <vector>
 
-#include "platform/win32/windows/cursor.h"
-#include "platform/win32/system/debug_output.h"
-#include "platform/win32/windows/desktop.h"
 #include "platform/win32/files/file_time.h"
-#include "platform/win32/windows/gdi.h"
-#include "platform/win32/system/memory_status.h"
-#include "platform/win32/windows/messages.h"
 #include "platform/win32/modules/modules.h"
-#include "platform/win32/windows/monitors.h"
+#include "platform/win32/system/debug_output.h"
+#include "platform/win32/system/memory_status.h"
+#include "platform/win32/system/process_memory.h"
 #include "platform/win32/threads/threads.h"
+#include "platform/win32/windows/cursor.h"
+#include "platform/win32/windows/desktop.h"
+#include "platform/win32/windows/gdi.h"
+#include "platform/win32/windows/messages.h"
+#include "platform/win32/windows/monitors.h"
 
 namespace {
 
@@ -222,6 +224,30 @@ TEST(MemoryStatus, ReportsThisMachinesMemory) {
   win32::GlobalMemoryStatus(&old);
   EXPECT_EQ(old.dwLength, sizeof old);
   EXPECT_GT(old.dwTotalPhys, 0u);
+}
+
+TEST(ProcessMemory, TheWorkingSetGrowsWithTouchedMemory) {
+  win32::PROCESS_MEMORY_COUNTERS before{};
+  ASSERT_TRUE(win32::GetProcessMemoryInfo(win32::GetCurrentProcess(), &before, sizeof before));
+  EXPECT_EQ(before.cb, sizeof before);
+  EXPECT_GT(before.WorkingSetSize, 0u);
+  EXPECT_LE(before.WorkingSetSize, before.PeakWorkingSetSize);
+  EXPECT_LE(before.WorkingSetSize, before.PagefileUsage);
+
+  constexpr std::size_t kTouched = 64u << 20;
+  std::vector<char> block(kTouched, 1);
+  win32::PROCESS_MEMORY_COUNTERS after{};
+  ASSERT_TRUE(win32::GetProcessMemoryInfo(win32::GetCurrentProcess(), &after, sizeof after));
+  EXPECT_GE(after.WorkingSetSize + (8u << 20), before.WorkingSetSize + kTouched);
+  EXPECT_EQ(block[kTouched - 1], 1);
+}
+
+TEST(ProcessMemory, OnlyTheOwnProcessWithAWholeRecord) {
+  win32::PROCESS_MEMORY_COUNTERS counters{};
+  EXPECT_FALSE(win32::GetProcessMemoryInfo(nullptr, &counters, sizeof counters));
+  EXPECT_EQ(win32::GetLastError(), win32::ERROR_INVALID_HANDLE);
+  EXPECT_FALSE(win32::GetProcessMemoryInfo(win32::GetCurrentProcess(), &counters, 8));
+  EXPECT_EQ(win32::GetLastError(), win32::ERROR_INSUFFICIENT_BUFFER);
 }
 
 void Collect(const char* text, void* context) { *static_cast<std::string*>(context) += text; }

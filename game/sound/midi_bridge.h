@@ -1,0 +1,25 @@
+#pragma once
+// The bridge to the outside MIDI player library, loaded by name when it is
+// present. So far the player is never loaded: the queries answer as they do
+// without it.
+
+#include <array>
+#include <cstdint>
+
+// The player's status record: five 32-bit fields, the third the play
+// position in milliseconds.
+struct MidiPlayerStatus {
+  std::array<std::int32_t, 5> fields{};
+};
+
+// The MIDI file's information record: nine 32-bit fields, the second the
+// length in milliseconds.
+struct MidiSmfInformation {
+  std::array<std::int32_t, 9> fields{};
+};
+
+// Fills the status record; without the player it is left as it is.
+void MidiGetPlayerStatus(MidiPlayerStatus& status);
+// Fills the information record of the file played with `argument`; 0 on
+// success, 15 when the library entry is missing (the record left as it is).
+std::int32_t MidiGetSmfInformation(MidiSmfInformation& information, std::int32_t argument);

@@ -1,0 +1,3 @@
+#include "game/sound/sound_manager.h"
+
+SoundManager g_SoundManager;

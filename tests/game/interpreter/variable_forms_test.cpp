@@ -1,0 +1,143 @@
+// The pre-compiled forms of command 121 beside the plain command: the same
+// operation run as the plain command, as the operand form that stays under
+// code 121 (its cache and slots filled as the common-event pre-compiler
+// fills them) and, where the pre-compiler makes one, as the dispatcher's
+// inline form. The forms wrap around in 32 bits, leave a division by 0
+// alone and cut an angle after making it positive; the table gives each
+// one's result where they disagree.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/data/variables/variable_store.h"
+#include "game/interpreter/command_codes.h"
+#include "game/interpreter/event_command.h"
+#include "game/interpreter/event_interpreter.h"
+#include "game/shell/game_random.h"
+#include "tests/game/data/variables/variable_world.h"
+#include "tests/game/interpreter/interpreter_test_kit.h"
+#include "tests/game/interpreter/variable_command_kit.h"
+
+namespace interpreter_test {
+namespace {
+
+constexpr std::int32_t V0 = 2000000;
+constexpr std::int32_t V1 = 2000001;
+constexpr std::int32_t kFirstVariableId = 1000000;
+
+struct FormCase {
+  const char* name;
+  std::vector<StoredValue> before;
+  std::int32_t assignment;
+  std::int32_t calculation;
+  // Operand IDs, or constants below 1,000,000 (no constant flag: the
+  // pre-compiler only rewrites commands without option bits 0-7).
+  std::int32_t a;
+  std::int32_t b;
+  // V0 afterwards: from the plain command, and from the forms.
+  std::string plain;
+  std::string form;
+};
+
+const std::vector<FormCase> kFormCases = {
+    {"ASumPastTheTop", {{V1, "2147483647"}}, 0, 0, V1, 1, "2000000000", "-2147483648"},
+    {"TheProductOf50000Squared", {}, 0, 2, 50000, 50000, "2000000000", "-1794967296"},
+    {"SubtractingPastTheBottom",
+     {{V0, "-2000000000"}, {V1, "500000000"}},
+     2,
+     0,
+     V1,
+     0,
+     "-2000000000",
+     "1794967296"},
+    {"MultiplyingTheTarget", {{V0, "100000"}, {V1, "100000"}}, 3, 0, V1, 0, "2000000000", "1410065408"},
+    {"AddingZeroAboveTheClamp", {{V0, "2100000000"}}, 1, 0, 0, 0, "2000000000", "2100000000"},
+    {"AbsOfTheMostNegativeNumber", {{V1, "-2147483648"}}, 8, 0, V1, 0, "2000000000", "-2147483648"},
+    {"AngleStraightDown", {}, 9, 0, 0, -100, "2700", "2699"},
+    {"AngleOfANegativeSingleOperand", {}, 9, 0, -100, 0, "1800", "1800"},
+    {"AngleOfAPositiveSingleOperand", {}, 9, 1, 100, 0, "0", "0"},
+    {"DividingTheTargetByZero", {{V0, "10"}}, 4, 0, 0, 0, "10", "10"},
+    {"DividingTheTargetInline", {{V0, "100"}}, 4, 0, 7, 0, "14", "14"},
+    {"TheTargetsRemainderByZero", {{V0, "10"}}, 5, 0, 0, 0, "0", "0"},
+    {"TheCalculationsDivisionByZeroGivesA", {}, 0, 3, 7, 0, "7", "7"},
+    {"TheCalculationsRemainderByZero", {{V0, "3"}}, 0, 4, 7, 0, "0", "0"},
+    {"SineOf300", {}, 10, 0, 300, 0, "499", "499"},
+    {"RandomDrawsOnce", {}, 0, 6, 1, 1000, Drawn(1, 1, 1000), Drawn(1, 1, 1000)},
+};
+
+EventCommand PlainCommand(const FormCase& c) {
+  return Command(CmdVariableOperation, {V0, c.a, c.b, c.assignment << 8 | c.calculation << 12});
+}
+
+// A constant operand is read from the command's own argument.
+CachedPointer OperandPointer(std::int32_t value, std::int32_t argument) {
+  if (value < kFirstVariableId) return CachedPointer::Argument(argument);
+  return CachedPointer::Slot(g_VariableStore.GetVarPointer(value, -1));
+}
+
+// As the pre-compiler leaves it under code 121: form 2 for + or - with the
+// constant 0 as B, form 1 otherwise.
+EventCommand OperandForm(const FormCase& c) {
+  EventCommand command = PlainCommand(c);
+  const bool twoOperands = c.calculation <= 1 && c.b == 0;
+  command.cache = {twoOperands ? 2 : 1, c.assignment, c.calculation, 0, 0, 0, 0, 0};
+  command.pointers = {CachedPointer::Slot(g_VariableStore.GetVarPointer(V0, -1)), OperandPointer(c.a, 2),
+                      OperandPointer(c.b, 3)};
+  return command;
+}
+
+// The inline code the pre-compiler gives the command, if any.
+std::optional<std::int32_t> InlineCode(const FormCase& c) {
+  const bool constants = c.a < kFirstVariableId && c.b < kFirstVariableId;
+  if (c.assignment < 4 && c.calculation < 3) return FastVariableOperationCode(c.assignment, c.calculation);
+  if (c.assignment == 4 && constants && c.calculation == 0 && c.a + c.b != 0)
+    return FastVariableOperationCode(4, 0);
+  if (c.assignment == 4 && constants && c.calculation == 1 && c.a != c.b)
+    return FastVariableOperationCode(4, 1);
+  return std::nullopt;
+}
+
+class VariableFormsTest : public InterpreterTest, public ::testing::WithParamInterface<FormCase> {
+ protected:
+  // V0 after running `command` from the case's values and the world's seed.
+  static std::string Run(const FormCase& c, const EventCommand& command) {
+    GameRandom(kGameRandomSet, game_test_support::kWorldRandomSeed);
+    Store({V0, "0"});
+    for (const StoredValue& value : c.before) Store(value);
+    EventInterpreter interpreter;
+    const CommandList commands = ListOf({command});
+    interpreter.StartInterpreter(&commands, 0, 0);
+    RunFrame({&interpreter});
+    return Stored(V0);
+  }
+};
+
+TEST_P(VariableFormsTest, EachFormGivesItsOwnResult) {
+  const FormCase& c = GetParam();
+  EXPECT_EQ(Run(c, PlainCommand(c)), c.plain) << "plain command";
+  EXPECT_EQ(Run(c, OperandForm(c)), c.form) << "operand form under code 121";
+  if (const std::optional<std::int32_t> code = InlineCode(c)) {
+    EventCommand inlined = OperandForm(c);
+    inlined.args[0] = *code;
+    EXPECT_EQ(Run(c, inlined), c.form) << "inline form " << *code;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(PlainAndPrecompiled, VariableFormsTest, ::testing::ValuesIn(kFormCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A form whose target slot is gone (its set shrunk by a load) writes
+// nothing.
+TEST_F(VariableFormsTest, AFormWithoutItsTargetSlotWritesNothing) {
+  const FormCase c{"", {}, 0, 0, 5, 6, "", ""};
+  EventCommand command = OperandForm(c);
+  command.pointers[0] = CachedPointer();
+  EXPECT_EQ(Run(c, command), "0");
+}
+
+}  // namespace
+}  // namespace interpreter_test

@@ -1,0 +1,205 @@
+// The PNG decoder against libpng's own simplified reader, and the formats
+// each colour type gives.
+//
+// The decoder's pixels, read as RGBA through the image's format, equal the
+// simplified reader's RGBA output with two documented differences: grey
+// below 8 bits keeps its raw levels (0 to 2^bits - 1) as palette indices
+// of the grey ramp, and 16-bit samples keep their high byte (the reference
+// is then the reader's 16-bit linear output, whose colours are
+// premultiplied, so the 16-bit fixtures use fully opaque or clear alpha).
+
+#include <png.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/library/image/loading/decoder_test_support.h"
+
+namespace image_test {
+namespace {
+
+using namespace RuZiv;
+using image_files::Bytes;
+using image_files::MakePng;
+using image_files::Png;
+
+int Channels(int colorType) { return colorType == 2 ? 3 : colorType == 4 ? 2 : colorType == 6 ? 4 : 1; }
+
+// Random samples; keyed images get their key from a pixel, so that some
+// pixels match it in all their bits.
+Png RandomPng(int colorType, int bitDepth, bool transparency, bool interlaced) {
+  Png png;
+  png.width = 11;
+  png.height = 7;
+  png.colorType = colorType;
+  png.bitDepth = bitDepth;
+  png.interlaced = interlaced;
+  const int channels = Channels(colorType);
+  const bool hasAlpha = colorType == 4 || colorType == 6;
+  const std::uint32_t paletteSize = std::min(20u, 1u << bitDepth);
+  for (int i = 0; i < png.width * png.height; ++i) {
+    for (int c = 0; c < channels; ++c) {
+      std::uint32_t sample = RandomBits(bitDepth);
+      if (colorType == 3) sample %= paletteSize;
+      if (hasAlpha && c == channels - 1 && bitDepth == 16) sample = RandomBits(1) ? 0xFFFF : 0;
+      png.samples.push_back(static_cast<std::uint16_t>(sample));
+    }
+  }
+  if (colorType == 3) {
+    for (std::uint32_t i = 0; i < paletteSize; ++i) png.palette.push_back(RandomBits(24));
+    if (transparency) png.paletteAlpha = {0, 77, 128, 255, 3};
+    png.paletteAlpha.resize(std::min<std::size_t>(png.paletteAlpha.size(), paletteSize));
+  } else if (transparency && (colorType == 0 || colorType == 2)) {
+    png.hasKey = true;
+    for (int c = 0; c < channels; ++c) png.key[c] = png.samples[5 * channels + c];
+    // A few more pixels with the key's colour.
+    for (int i : {9, 30, 31}) {
+      for (int c = 0; c < channels; ++c) png.samples[i * channels + c] = png.key[c];
+    }
+  }
+  return png;
+}
+
+// The simplified reader's pixels: 8-bit RGBA, or 16-bit linear RGBA.
+std::vector<std::uint16_t> Reference(const Bytes& file, bool sixteen) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  EXPECT_NE(png_image_begin_read_from_memory(&image, file.data(), file.size()), 0);
+  image.format = sixteen ? PNG_FORMAT_LINEAR_RGB_ALPHA : PNG_FORMAT_RGBA;
+  const std::size_t count = std::size_t{image.width} * image.height * 4;
+  std::vector<std::uint16_t> out(count);
+  if (sixteen) {
+    EXPECT_NE(png_image_finish_read(&image, nullptr, out.data(), 0, nullptr), 0);
+  } else {
+    std::vector<std::uint8_t> bytes(count);
+    EXPECT_NE(png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr), 0);
+    std::copy(bytes.begin(), bytes.end(), out.begin());
+  }
+  return out;
+}
+
+TEST(PngDecoder, EveryColourTypeDepthAndTransparencyMatchesTheSimplifiedReader) {
+  struct Type {
+    int colorType;
+    std::vector<int> depths;
+    bool transparencyAllowed;
+  };
+  const Type types[] = {{0, {1, 2, 4, 8, 16}, true},
+                        {2, {8, 16}, true},
+                        {3, {1, 2, 4, 8}, true},
+                        {4, {8, 16}, false},
+                        {6, {8, 16}, false}};
+  for (const Type& type : types) {
+    for (int depth : type.depths) {
+      for (bool transparency : {false, true}) {
+        if (transparency && !type.transparencyAllowed) continue;
+        for (bool interlaced : {false, true}) {
+          SCOPED_TRACE(testing::Message() << "type " << type.colorType << " depth " << depth << " tRNS "
+                                          << transparency << " interlaced " << interlaced);
+          const Png png = RandomPng(type.colorType, depth, transparency, interlaced);
+          const Bytes file = MakePng(png);
+          const bool sixteen = depth == 16;
+          const std::vector<std::uint16_t> reference = Reference(file, sixteen);
+          OwnedImage image;
+          ASSERT_EQ(DecodeWith(BaseImage_LoadPng, file, image.get()), 0);
+          ASSERT_EQ(image->width, png.width);
+          const bool rawGrey = type.colorType == 0 && depth < 8;
+          const int levels = (1 << depth) - 1;
+          for (int y = 0; y < png.height; ++y) {
+            for (int x = 0; x < png.width; ++x) {
+              const std::uint32_t argb = Argb(image.get(), x, y);
+              int got[4] = {static_cast<int>(argb >> 16 & 0xFF), static_cast<int>(argb >> 8 & 0xFF),
+                            static_cast<int>(argb & 0xFF), static_cast<int>(argb >> 24)};
+              if (image->format.alphaWidth == 0) got[3] = 255;
+              if (rawGrey) {
+                for (int c = 0; c < 3; ++c) got[c] = got[c] * 255 / levels;
+              }
+              const std::uint16_t* want =
+                  &reference[(std::size_t{static_cast<std::size_t>(y)} * png.width + x) * 4];
+              const int wantAlpha = sixteen ? want[3] >> 8 : want[3];
+              ASSERT_EQ(got[3], wantAlpha) << x << "," << y;
+              if (wantAlpha == 0 && sixteen) continue;
+              for (int c = 0; c < 3; ++c)
+                ASSERT_EQ(got[c], sixteen ? want[c] >> 8 : want[c]) << x << "," << y;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+struct FormatCase {
+  int colorType, depth;
+  bool transparency;
+  int bytesPerPixel;
+  std::uint32_t alphaMask;
+};
+
+TEST(PngDecoder, ColourTypesGiveTheirFormats) {
+  for (const FormatCase c :
+       {FormatCase{0, 8, false, 1, 0}, FormatCase{0, 8, true, 4, 0xFF000000}, FormatCase{2, 16, false, 3, 0},
+        FormatCase{2, 8, true, 4, 0xFF000000}, FormatCase{3, 4, false, 1, 0},
+        FormatCase{3, 8, true, 1, 0xFF000000}, FormatCase{4, 8, false, 4, 0xFF000000},
+        FormatCase{6, 16, false, 4, 0xFF000000}}) {
+    SCOPED_TRACE(testing::Message() << c.colorType << " " << c.depth << " " << c.transparency);
+    OwnedImage image;
+    ASSERT_EQ(DecodeWith(BaseImage_LoadPng, MakePng(RandomPng(c.colorType, c.depth, c.transparency, false)),
+                         image.get()),
+              0);
+    EXPECT_EQ(image->format.bytesPerPixel, c.bytesPerPixel);
+    EXPECT_EQ(image->format.alphaMask, c.alphaMask);
+    EXPECT_EQ(image->pitch, c.bytesPerPixel == 1 ? 11 : 11 * c.bytesPerPixel);
+  }
+}
+
+TEST(PngDecoder, OneBitGreyIsAPaletteImageOfIndicesZeroAndOne) {
+  Png png = RandomPng(0, 1, false, false);
+  OwnedImage image;
+  ASSERT_EQ(DecodeWith(BaseImage_LoadPng, MakePng(png), image.get()), 0);
+  for (int i = 0; i < png.width * png.height; ++i) {
+    EXPECT_EQ(StoredPixel(image.get(), i % png.width, i / png.width), png.samples[i]);
+  }
+  EXPECT_EQ(ColorFormat_PaletteEntry(&image->format, 1), 0x00010101u);
+}
+
+TEST(PngDecoder, APaletteTransparencyChunkCoversItsFirstEntries) {
+  Png png = RandomPng(3, 8, false, false);
+  png.paletteAlpha = {10, 20, 30};
+  OwnedImage image;
+  ASSERT_EQ(DecodeWith(BaseImage_LoadPng, MakePng(png), image.get()), 0);
+  const int expected[] = {10, 20, 30, 255, 255};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(image->format.palette[i][3], expected[i]);
+  EXPECT_EQ(image->format.palette[255][3], 255);
+}
+
+// The key of a 16-bit image is compared with the whole sample: a pixel
+// whose high byte equals the key's low byte stays opaque.
+TEST(PngDecoder, ASixteenBitKeyMatchesWholeSamplesOnly) {
+  Png png;
+  png.width = 2;
+  png.height = 1;
+  png.colorType = 2;
+  png.bitDepth = 16;
+  png.hasKey = true;
+  png.key[0] = png.key[1] = png.key[2] = 0x00AB;
+  png.samples = {0xAB12, 0xAB12, 0xAB12, 0x00AB, 0x00AB, 0x00AB};
+  OwnedImage image;
+  ASSERT_EQ(DecodeWith(BaseImage_LoadPng, MakePng(png), image.get()), 0);
+  EXPECT_EQ(Argb(image.get(), 0, 0), 0xFFABABABu);
+  EXPECT_EQ(Argb(image.get(), 1, 0) >> 24, 0u);
+}
+
+TEST(PngDecoder, ATruncatedFileIsRefused) {
+  Bytes file = MakePng(RandomPng(6, 8, false, false));
+  file.resize(file.size() - 30);
+  const std::size_t before = Log_GetMemoryText().size();
+  OwnedImage image;
+  EXPECT_EQ(DecodeWith(BaseImage_LoadPng, file, image.get()), -1);
+  EXPECT_EQ(image->pixels, nullptr);
+  EXPECT_TRUE(LoggedDamage(before, "PNG"));
+  EXPECT_EQ(DecodeWith(BaseImage_LoadPng, Bytes{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0B}, image.get()),
+            -1);
+}
+
+}  // namespace
+}  // namespace image_test
