@@ -7,7 +7,7 @@
 
 #include "game/data/variables/element_or_null.h"
 #include "game/data/variables/variable_store.h"
-#include "game/shell/system_state.h"
+#include "game/shell/state/system_state.h"
 
 namespace {
 
