@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "game/messages/message_lookup.h"
-#include "game/shell/folders.h"
-#include "game/shell/startup_message_box.h"
-#include "game/shell/text_files.h"
+#include "game/shell/errors/startup_message_box.h"
+#include "game/shell/files/folders.h"
+#include "game/shell/files/text_files.h"
 #include "tests/support/current_folder.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
@@ -75,6 +75,17 @@ TEST_F(ShellFilesTest, CopyFolderContentsLeavesDotNamesBehind) {
   EXPECT_TRUE(dir.Exists("A/.hidden"));
   EXPECT_FALSE(dir.Exists("A/seen.txt"));
   EXPECT_EQ(dir.ReadFile("B/seen.txt"), "s");
+}
+
+TEST_F(ShellFilesTest, CopyFolderContentsMovesPathsLongerThanTheOldFixedBuffers) {
+  // Four folders of 80 bytes: every path of the tree is past 260 bytes.
+  const std::string level(80, 'd');
+  const std::string deep = level + "/" + level + "/" + level + "/" + level;
+  dir.WriteFile("A/" + deep + "/file.txt", "deep");
+  ASSERT_GT((dir / "A/" + deep).size(), 260u);
+  EXPECT_TRUE(CopyFolderContents(dir / "A", dir / "B"));
+  EXPECT_EQ(dir.ReadFile("B/" + deep + "/file.txt"), "deep");
+  EXPECT_FALSE(dir.Exists("A/" + level));
 }
 
 TEST_F(ShellFilesTest, ListFilesGivesTheMatchingNamesAndKeepsTheCurrentFolder) {
