@@ -64,10 +64,11 @@ CommandResult ExecCloseMessageWindow(EventInterpreter& interpreter);
 CommandResult ExecDebugText(EventInterpreter& interpreter);
 CommandResult ExecClearDebugText(EventInterpreter& interpreter);
 
-// String operation (string_commands.cpp); for now.
+// String operation (strings/string_commands.cpp).
 CommandResult ExecStringOperation(EventInterpreter& interpreter);
 
-// Database commands (database_commands.cpp); for now.
+// Database commands (database/db_operation_command.cpp, db_csv_command.cpp,
+// db_insert_remove_command.cpp).
 CommandResult ExecDbOperation(EventInterpreter& interpreter);
 CommandResult ExecDbCsv(EventInterpreter& interpreter);
 CommandResult ExecDbInsertRemove(EventInterpreter& interpreter);

@@ -4,7 +4,7 @@
 
 #include "game/interpreter/command_args.h"
 #include "game/interpreter/command_codes.h"
-#include "game/interpreter/fast_db_operation.h"
+#include "game/interpreter/database/fast_db_operation.h"
 #include "game/interpreter/flow_support.h"
 
 namespace {

@@ -7,6 +7,13 @@
 
 namespace RuZiv {
 
+namespace {
+
+// Whether the input method may be used in the window.
+int g_ImeAllowed = 0;
+
+}  // namespace
+
 int Input_Start() {
   InputDeviceState& s = g_InputDeviceState;
   // The start-up's order is recorded; the library's tests read it and may
@@ -97,6 +104,13 @@ char16_t CharBuffer_Get() {
 }
 
 int Ime_End() { return CallTrace_Record("Ime_End"); }
+
+int Ime_SetEnabled(int allowed) {
+  g_ImeAllowed = allowed;
+  return CallTrace_Record("Ime_SetEnabled");
+}
+
+int Ime_IsEnabled() { return g_ImeAllowed; }
 
 int InputString_Process() { return CallTrace_Record("InputString_Process"); }
 

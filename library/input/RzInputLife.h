@@ -15,6 +15,11 @@ int Input_Start();
 // 0, or -1 when the back end cannot end.
 int Input_End();
 int Ime_End();
+// Allows (1) or forbids (0) the input method for the window. For now the
+// setting is only kept and the call recorded. 0.
+int Ime_SetEnabled(int allowed);
+// The setting last made; 0 until the first call.
+int Ime_IsEnabled();
 // The window's activation changed: the devices are acquired again.
 int InputWin_Reacquire();
 // Sends every pad's vibration requests (when the input system has started).

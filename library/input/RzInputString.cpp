@@ -18,6 +18,7 @@ constexpr std::int32_t kTypeMask = 0x1F;
 constexpr std::int32_t kLastCheckNumber = 254;
 
 std::int32_t g_NextCheckNumber = 0;
+std::int32_t g_ActiveInputString = -1;
 
 std::size_t TextLimit(const InputStringEntry& entry) { return static_cast<std::size_t>(entry.maximum) * 2; }
 
@@ -76,7 +77,26 @@ std::int32_t InputString_Delete(std::int32_t handle) {
   InputStringEntry* entry = InputString_Entry(handle);
   if (entry == nullptr) return -1;
   *entry = InputStringEntry();
+  if (handle == g_ActiveInputString) g_ActiveInputString = -1;
   return 0;
+}
+
+std::int32_t InputString_SetActive(std::int32_t handle) {
+  if (handle < 0) {
+    g_ActiveInputString = -1;
+    return 0;
+  }
+  InputStringEntry* entry = InputString_Entry(handle);
+  if (entry == nullptr) return -1;
+  if (handle == g_ActiveInputString && !entry->done) return 0;
+  g_ActiveInputString = handle;
+  entry->done = 0;
+  entry->cancelled = 0;
+  return 0;
+}
+
+std::int32_t InputString_GetActive() {
+  return InputString_Entry(g_ActiveInputString) != nullptr ? g_ActiveInputString : -1;
 }
 
 }  // namespace RuZiv

@@ -46,6 +46,13 @@ std::int32_t InputString_SetText(std::int32_t handle, const char* text);
 std::int32_t InputString_GetText(char* out, std::int32_t handle);
 // Frees the entry; the handle is invalid afterwards. -1 for an invalid handle.
 std::int32_t InputString_Delete(std::int32_t handle);
+// Makes the input string the one typing goes to, its done and cancelled
+// flags cleared (activating the active one while it is not done changes
+// nothing); a negative handle leaves none active. -1 for an invalid handle.
+// For now it only records the choice: nothing feeds the active one yet.
+std::int32_t InputString_SetActive(std::int32_t handle);
+// The active input string's handle; -1 when none.
+std::int32_t InputString_GetActive();
 
 // The entry of a valid handle; null otherwise.
 InputStringEntry* InputString_Entry(std::int32_t handle);

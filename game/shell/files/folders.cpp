@@ -5,7 +5,6 @@
 #include <string_view>
 #include <system_error>
 
-#include "game/shell/text/event_text.h"
 #include "platform/win32/files/files.h"
 #include "platform/win32/files/path.h"
 
@@ -100,22 +99,6 @@ std::string CurrentFolder() {
 }
 
 }  // namespace
-
-std::string CreateFoldersForPath(const std::string& relativePath, const std::string& baseFolder) {
-  const std::string path = ReplaceAll(ReplaceAll(relativePath, "\\", "/"), "..", "");
-  std::string base = ReplaceAll(baseFolder, "//", "/");
-  if (!EndsInSeparator(base)) base += '/';
-  win32::SetCurrentDirectoryA(baseFolder.c_str());
-  std::size_t position = 0;
-  for (std::size_t slash; path.size() >= 2 && (slash = path.find('/', position)) != std::string::npos;
-       position = slash + 1) {
-    const std::string folder = base + path.substr(0, slash);
-    win32::CreateDirectoryA(folder.c_str(), nullptr);
-    win32::SetCurrentDirectoryA(folder.c_str());
-  }
-  win32::SetCurrentDirectoryA(baseFolder.c_str());
-  return path.substr(position);
-}
 
 bool CopyFolderContents(const std::string& source, const std::string& destination) {
   if (source.empty() || destination.empty()) return false;

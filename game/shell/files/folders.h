@@ -1,15 +1,9 @@
 #pragma once
-// Folders: making the folders of a relative path, moving a folder tree over
-// another, listing a folder. Paths are Windows paths (CP932).
+// Folders: moving a folder tree over another, listing a folder. Paths are
+// Windows paths (CP932).
 
 #include <string>
 #include <vector>
-
-// Creates every folder of `relativePath` below `baseFolder` and returns the
-// file-name part. In the path "\" counts as "/" and every ".." is removed,
-// so no folder is made above the base; "//" in the base counts as "/". The
-// base folder is the current folder afterwards.
-std::string CreateFoldersForPath(const std::string& relativePath, const std::string& baseFolder);
 
 // Moves everything in `source` over `destination`, creating it and its
 // sub-folders as needed: each file replaces the one of the same name (a

@@ -9,12 +9,14 @@
 // line); some reports that only help the game's author are made only then.
 extern std::int32_t g_TestPlay;
 
-// The data folder relative to the program's folder, ending in "/": "Data/",
-// or the folder named after "-b" on the command line.
-extern std::string g_BaseFolder;
-// The program's folder with "/" separators (the one after a drive letter
-// excepted), ending in "/"; the current folder while the game runs.
+// The program's folder in Windows form with "/" separators and a trailing
+// "/"; the current folder while the game runs, so file names that event
+// commands take from the game data are relative to it. Empty until the
+// start-up has found it.
 extern std::string g_GameFolder;
+// The data folder relative to the game folder: "Data/", or the folder named
+// after "-b" on the command line followed by "/".
+extern std::string g_BaseFolder;
 // g_GameFolder + g_BaseFolder: the data folder with its full path.
 extern std::string g_DataRoot;
 

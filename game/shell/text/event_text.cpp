@@ -8,11 +8,6 @@
 
 namespace {
 
-// Control blocks whose kind opens a text that runs to "]".
-constexpr std::uint8_t kBracketKind = 9;
-constexpr std::uint8_t kImageKind = 23;
-constexpr std::uint8_t kSecondImageKind = 34;
-
 struct SafeNameCharacter {
   char plain;
   const char* fullWidth;
@@ -36,17 +31,6 @@ bool IsDoubleByteAt(std::string_view text, std::size_t at) {
          IsTextTrailByte(static_cast<std::uint8_t>(text[at + 1]));
 }
 
-// Copies characters from `at` up to the first single-byte `stop` (not
-// included, when `keep`) and returns the position of that byte, or the end.
-std::size_t CopyUpTo(std::string_view text, std::size_t at, char stop, bool keep, std::string& out) {
-  while (at < text.size() && !(text[at] == stop && !IsDoubleByteAt(text, at))) {
-    const std::size_t width = IsDoubleByteAt(text, at) ? 2 : 1;
-    if (keep) out.append(text.substr(at, width));
-    at += width;
-  }
-  return at;
-}
-
 const SafeNameCharacter* UnsafeCharacter(char c) {
   for (const SafeNameCharacter& unsafe : kUnsafeCharacters) {
     if (unsafe.plain == c) return &unsafe;
@@ -57,31 +41,6 @@ const SafeNameCharacter* UnsafeCharacter(char c) {
 }  // namespace
 
 bool IsTextTrailByte(std::uint8_t byte) { return byte >= 0x40 && byte != 0x7F && byte <= 0xFC; }
-
-std::string StripControlBlocks(std::string_view text) {
-  std::string out;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    if (IsDoubleByteAt(text, at)) {
-      out.append(text.substr(at, 2));
-      at += 2;
-    } else if (text[at] != kControlCodeStart) {
-      out += text[at++];
-    } else {
-      const std::uint8_t length = at + 1 < text.size() ? static_cast<std::uint8_t>(text[at + 1]) : 0;
-      const std::uint8_t kind = at + 2 < text.size() ? static_cast<std::uint8_t>(text[at + 2]) : 0;
-      at += std::size_t{length} + 1;
-      if (at >= text.size()) break;
-      if (kind == kBracketKind) {
-        at = CopyUpTo(text, at, ',', true, out);
-        at = CopyUpTo(text, at, ']', false, out) + 1;
-      } else if (kind == kImageKind || kind == kSecondImageKind) {
-        at = CopyUpTo(text, at, ']', false, out) + 1;
-      }
-    }
-  }
-  return out;
-}
 
 std::size_t NextCharacter(std::string_view text, std::size_t position, bool multibyte) {
   if (position >= text.size()) return position;

@@ -12,13 +12,6 @@
 // 0x40-0xFC without 0x7F.
 bool IsTextTrailByte(std::uint8_t byte);
 
-// A copy without control blocks; double-byte characters are copied whole. A
-// block of kind 9 keeps the text after it up to its first "," and drops the
-// rest up to and including the next "]"; kinds 23 and 34 drop the text after
-// them up to and including the next "]"; other kinds are dropped alone. A
-// block cut short by the end of the text drops what is left.
-std::string StripControlBlocks(std::string_view text);
-
 // The position after the character at `position`: with `multibyte` set (and
 // a game text code that has double-byte characters) a lead byte takes its
 // next byte along. The end of the text, or a zero byte, is not stepped over.

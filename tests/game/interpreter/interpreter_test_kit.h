@@ -39,6 +39,7 @@ class InterpreterTest : public ::testing::Test {
   ~InterpreterTest() override;
 
   const std::vector<std::string>& reports() const { return recorder_.reports(); }
+  void ClearReports() { recorder_.ClearReports(); }
 
  private:
   game_test_support::ReportRecorder recorder_;

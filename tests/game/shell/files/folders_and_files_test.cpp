@@ -10,6 +10,7 @@
 
 #include "game/messages/message_lookup.h"
 #include "game/shell/errors/startup_message_box.h"
+#include "game/shell/files/folder_creation.h"
 #include "game/shell/files/folders.h"
 #include "game/shell/files/text_files.h"
 #include "tests/support/current_folder.h"

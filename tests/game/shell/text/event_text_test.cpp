@@ -21,8 +21,6 @@ const std::string kSo = "\x83\x7C";
 // A control block of kind 2 with one parameter byte: 0x01, L = 3, kind, byte.
 const std::string kColourBlock = std::string("\x01\x03\x02", 3) + "a";
 
-std::string Block(std::uint8_t kind) { return std::string("\x01\x02", 2) + static_cast<char>(kind); }
-
 struct FindCase {
   const char* name;
   std::string text;
@@ -60,33 +58,6 @@ TEST(FindInTextCharsetTest, WithoutDoubleByteCharactersTheTrailByteIsFound) {
   EXPECT_EQ(FindInText(kHyou, "\\", 0), 1);
   g_TextCharset = saved;
 }
-
-struct StripCase {
-  const char* name;
-  std::string text;
-  std::string stripped;
-};
-
-void PrintTo(const StripCase& c, std::ostream* os) { *os << c.name; }
-
-class StripControlBlocksTest : public ::testing::TestWithParam<StripCase> {};
-
-TEST_P(StripControlBlocksTest, KeepsOnlyTheVisibleText) {
-  EXPECT_EQ(StripControlBlocks(GetParam().text), GetParam().stripped);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Texts, StripControlBlocksTest,
-    ::testing::Values(StripCase{"PlainText", "Hello", "Hello"},
-                      StripCase{"OtherKindsVanish", "a" + kColourBlock + "b", "ab"},
-                      StripCase{"BracketKeepsTheNameUpToTheComma", "<" + Block(9) + "Name,more]>", "<Name>"},
-                      StripCase{"BracketNameWithADoubleByteComma", Block(9) + kHyou + "x,y]z", kHyou + "xz"},
-                      StripCase{"ImageDropsItsName", "a" + Block(23) + "pic.png]b", "ab"},
-                      StripCase{"SecondImageDropsItsName", "a" + Block(34) + "pic.png]b", "ab"},
-                      StripCase{"DoubleByteCharactersStayWhole", kHyou + kSo, kHyou + kSo},
-                      StripCase{"ABlockCutShortByTheEnd", std::string("ab\x01\x09", 4), "ab"},
-                      StripCase{"AnUnclosedImage", "a" + Block(23) + "pic", "a"}),
-    [](const ::testing::TestParamInfo<StripCase>& info) { return std::string(info.param.name); });
 
 TEST(NextCharacterTest, StepsOverWholeCharactersAndStopsAtTheEnd) {
   const std::string text = kHyou + "a" + std::string(1, '\0') + "b";

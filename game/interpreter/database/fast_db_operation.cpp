@@ -1,4 +1,4 @@
-#include "game/interpreter/fast_db_operation.h"
+#include "game/interpreter/database/fast_db_operation.h"
 
 #include <algorithm>
 

@@ -1,0 +1,194 @@
+// The database operation in its plain form (250) and in the pre-compiled
+// form that common events run inline (250100, 250101): the same command
+// gives the same cells, variables, data counts and reports in both, except
+// where the two forms are meant to differ (a remainder by 0, and a read of
+// data that do not exist).
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/data/database/database.h"
+#include "game/data/variables/variable_store.h"
+#include "game/interpreter/command_codes.h"
+#include "tests/game/interpreter/database/db_command_test_kit.h"
+
+namespace interpreter_test {
+namespace {
+
+constexpr std::int32_t kHp = 0;
+constexpr std::int32_t kHpDefault = 25;
+// A variable holding a negative data number: a literal one is never
+// pre-compiled, and -2 in a plain write is the reset of the type.
+constexpr std::int32_t kNegativeData = 2000002;
+// The cell of an Outcome that does not exist.
+constexpr std::int32_t kMissingCell = -999;
+
+Database& DatabaseOf(std::int32_t field) {
+  return field == kVariableDb ? g_VariableDatabase : field == kSystemDb ? g_SystemDatabase : g_UserDatabase;
+}
+
+// The operand of a pre-compiled command: its own argument for a constant,
+// else the variable's slot.
+CachedPointer OperandPointer(const EventCommand& command, std::size_t argument) {
+  const std::int32_t id = command.args[argument];
+  if (id < 1000000) return CachedPointer::Argument(static_cast<std::int32_t>(argument));
+  return CachedPointer::Slot(g_VariableStore.GetVarPointer(id, 0));
+}
+
+// What the common-event pre-compiler makes of a command 250 that qualifies
+// (type and item constants, a numeric item, value kind 0, an integer
+// variable side): the code 250100 + direction, the cache [1, item,
+// operator, direction, data known to exist] and the pointers [database,
+// data number, variable side, item default]. The item's default rides
+// along as an extra argument.
+EventCommand FastFormOf(const EventCommand& plain) {
+  const std::int32_t options = plain.args[4];
+  const std::int32_t field = (options >> 8) & 15;
+  const std::int32_t direction = (options >> 12) & 15;
+  Database& database = DatabaseOf(field);
+  const std::int32_t type = plain.args[1];
+  const std::int32_t item = plain.args[3];
+  const bool dataKnown = field != kVariableDb && plain.args[2] < database.DbGetDataCount(type);
+  EventCommand fast = plain;
+  fast.args[0] = CmdFastDbOperation + direction;
+  fast.args.push_back(database.typeInfos[type].itemDefaults[item]);
+  fast.cache = {1, item, (options >> 4) & 15, direction, dataKnown ? 1 : 0};
+  fast.pointers = {CachedPointer::OfDatabase(&database), OperandPointer(plain, 2), OperandPointer(plain, 5),
+                   CachedPointer::Argument(6)};
+  return fast;
+}
+
+struct Outcome {
+  std::int32_t cell;
+  std::int32_t variable;
+  std::int32_t dataCount;
+  std::vector<std::string> reportFirstLines;
+
+  bool operator==(const Outcome&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Outcome& o) {
+  out << "cell " << o.cell << ", variable " << o.variable << ", data " << o.dataCount << ", reports";
+  for (const std::string& line : o.reportFirstLines) out << " [" << line << "]";
+  return out;
+}
+
+struct Case {
+  const char* name;
+  std::int32_t field;
+  std::int32_t direction;
+  std::int32_t op;
+  std::int32_t data;  // a constant, kVar1 holding 1 or kNegativeData
+  std::int32_t value;
+  std::int32_t cell = 10;
+};
+
+class DbFastFormTest : public DbCommandTest {
+ protected:
+  DbFastFormTest() {
+    for (Database* database : {&g_VariableDatabase, &g_SystemDatabase, &g_UserDatabase})
+      database->typeInfos[0].itemDefaults = {kHpDefault, 0};
+    g_VariableStore.SetVar(kVar1, 1);
+    g_VariableStore.SetVar(kNegativeData, -4);
+  }
+
+  // The command of `c`, run plain or pre-compiled on the same starting state,
+  // which is put back afterwards.
+  Outcome RunForm(const Case& c, bool precompiled) {
+    const Database variable = g_VariableDatabase;
+    const Database system = g_SystemDatabase;
+    const Database user = g_UserDatabase;
+    Database& database = DatabaseOf(c.field);
+    database.DbSetInt(0, 1, kHp, c.cell);
+    g_VariableStore.SetVar(kVar0, c.direction == kRead ? c.value : 0);
+
+    const std::int32_t variableSide = c.direction == kRead ? kVar0 : c.value;
+    const EventCommand plain =
+        DbOperation(0, c.data, kHp, DbOptions(0, c.op, c.field, c.direction), variableSide);
+    Run({precompiled ? FastFormOf(plain) : plain});
+
+    Outcome outcome{0, g_VariableStore.GetVar(kVar0), database.DbGetDataCount(0), {}};
+    for (const std::string& report : TakeReports())
+      outcome.reportFirstLines.push_back(report.substr(0, report.find('|')));
+    // Read in place, so that a missing cell adds no report of its own.
+    const std::int32_t* cell = database.DbGetIntPointer(0, g_VariableStore.GetVar(c.data), kHp);
+    outcome.cell = cell != nullptr ? *cell : kMissingCell;
+    g_VariableDatabase = variable;
+    g_SystemDatabase = system;
+    g_UserDatabase = user;
+    return outcome;
+  }
+};
+
+TEST_F(DbFastFormTest, BothFormsAgreeOnTheCasesTheyShare) {
+  std::vector<Case> cases;
+  for (std::int32_t field : {kVariableDb, kSystemDb, kUserDb}) {
+    for (std::int32_t op = 0; op <= 7; ++op) {
+      cases.push_back({"write", field, kWrite, op, 1, 3});
+      cases.push_back({"write, data from a variable", field, kWrite, op, kVar1, -4});
+      cases.push_back({"read", field, kRead, op, 1, 3});
+    }
+    cases.push_back({"division by 0 leaves the cell", field, kWrite, 4, 1, 0});
+    cases.push_back({"negative data number", field, kWrite, 0, kNegativeData, 1});
+    cases.push_back({"negative data number, read", field, kRead, 0, kNegativeData, 1});
+  }
+  cases.push_back({"write past the data count grows the type", kVariableDb, kWrite, 1, 5, 7});
+  cases.push_back({"32-bit wrap-around, no clamp", kUserDb, kWrite, 1, 1, 1, 2147483647});
+  cases.push_back({"32-bit wrap-around of a product", kUserDb, kWrite, 3, 1, 100000, 100000});
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name << ", field " << c.field << ", op " << c.op);
+    const Outcome plain = RunForm(c, false);
+    const Outcome fast = RunForm(c, true);
+    EXPECT_EQ(plain, fast);
+  }
+}
+
+TEST_F(DbFastFormTest, ARemainderByZeroGivesZeroPlainAndOnePrecompiled) {
+  const Case c{"remainder by 0", kUserDb, kWrite, 5, 1, 0, 7};
+  EXPECT_EQ(RunForm(c, false).cell, 0);
+  EXPECT_EQ(RunForm(c, true).cell, 1);
+}
+
+// The plain form reads the cell before it writes it, and only the variable
+// database grows on a read: elsewhere that read reports the missing data.
+TEST_F(DbFastFormTest, AWritePastTheEndOfTheUserDatabaseAlsoReportsTheReadPlain) {
+  const Case c{"write past the end", kUserDb, kWrite, 1, 5, 7};
+  const Outcome plain = RunForm(c, false);
+  const Outcome fast = RunForm(c, true);
+  EXPECT_EQ(plain.cell, kHpDefault + 7);
+  EXPECT_EQ(plain.dataCount, 6);
+  EXPECT_EQ(fast.cell, plain.cell);
+  EXPECT_EQ(fast.dataCount, plain.dataCount);
+  EXPECT_FALSE(plain.reportFirstLines.empty());
+  EXPECT_TRUE(fast.reportFirstLines.empty());
+}
+
+TEST_F(DbFastFormTest, AReadOfMissingDataGrowsOrReportsPlainButGivesTheDefaultPrecompiled) {
+  // The variable database grows to hold the data, which take the default.
+  const Case variable{"read past the end", kVariableDb, kRead, 1, 5, 100};
+  const Outcome plainVariable = RunForm(variable, false);
+  EXPECT_EQ(plainVariable.variable, 100 + kHpDefault);
+  EXPECT_EQ(plainVariable.dataCount, 6);
+  EXPECT_TRUE(plainVariable.reportFirstLines.empty());
+  const Outcome fastVariable = RunForm(variable, true);
+  EXPECT_EQ(fastVariable.variable, 100 + kHpDefault);
+  EXPECT_EQ(fastVariable.dataCount, 2);
+  EXPECT_TRUE(fastVariable.reportFirstLines.empty());
+
+  // The user database reports the missing data; the pre-compiled form does not.
+  const Case user{"read past the end", kUserDb, kRead, 1, 5, 100};
+  const Outcome plainUser = RunForm(user, false);
+  EXPECT_EQ(plainUser.variable, 100 + kHpDefault);
+  EXPECT_FALSE(plainUser.reportFirstLines.empty());
+  const Outcome fastUser = RunForm(user, true);
+  EXPECT_EQ(fastUser.variable, 100 + kHpDefault);
+  EXPECT_TRUE(fastUser.reportFirstLines.empty());
+  EXPECT_EQ(plainUser.dataCount, fastUser.dataCount);
+}
+
+}  // namespace
+}  // namespace interpreter_test

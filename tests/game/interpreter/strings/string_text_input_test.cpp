@@ -1,0 +1,172 @@
+// Source kind 3: the string command opens the player's text input.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "game/data/files/game_info.h"
+#include "game/data/variables/variable_store.h"
+#include "game/interpreter/command_handlers.h"
+#include "game/shell/state/game_input.h"
+#include "game/shell/state/system_state.h"
+#include "library/font/RzFont_Internal.h"
+#include "library/input/RzInputLife.h"
+#include "library/input/RzInputString.h"
+#include "tests/game/interpreter/strings/string_command_kit.h"
+
+namespace string_test {
+namespace {
+
+class TextInputStartTest : public StringCommandTest {
+ protected:
+  TextInputStartTest() : fontBefore_(RuZiv::g_DefaultFontParams), imeBefore_(RuZiv::Ime_IsEnabled()) {}
+  ~TextInputStartTest() override {
+    RuZiv::g_DefaultFontParams = fontBefore_;
+    RuZiv::Ime_SetEnabled(imeBefore_);
+    RuZiv::InputString_SetActive(-1);
+    g_SystemState.textInputState = 0;
+  }
+
+  // Runs the command in `interpreter`, which keeps the input it opens.
+  void RunIn(EventInterpreter& interpreter, const EventCommand& command) {
+    commands_ = interpreter_test::ListOf({command});
+    interpreter.StartInterpreter(&commands_, -1, 0);
+    interpreter_test::RunFrame({&interpreter});
+  }
+
+  const RuZiv::InputStringEntry& Input(const EventInterpreter& interpreter) {
+    const RuZiv::InputStringEntry* entry = RuZiv::InputString_Entry(interpreter.inputString);
+    EXPECT_NE(entry, nullptr);
+    static const RuZiv::InputStringEntry kNone;
+    return entry != nullptr ? *entry : kNone;
+  }
+
+ private:
+  CommandList commands_;
+  RuZiv::DefaultFontParams fontBefore_;
+  int imeBefore_;
+};
+
+TEST_F(TextInputStartTest, OpensAnInputAndEmptiesTheTargetAtOnce) {
+  SetText(kS0, "old");
+  EventInterpreter interpreter;
+  RunIn(interpreter, StringCommand(kS0, kTyped | Op(0), "", 100));
+
+  EXPECT_EQ(Text(kS0), "");
+  EXPECT_EQ(Input(interpreter).maximum, 100);
+  EXPECT_EQ(RuZiv::InputString_GetActive(), interpreter.inputString);
+  EXPECT_EQ(interpreter.inputTarget, kS0);
+  EXPECT_EQ(interpreter.inputText, "");
+  EXPECT_EQ(g_TextInputActive, 1);
+  EXPECT_EQ(g_SystemState.textInputState, 1);
+  EXPECT_EQ(RuZiv::Ime_IsEnabled(), 1);
+
+  // The next frame waits for the player, who types and confirms.
+  RuZiv::InputString_SetText(interpreter.inputString, "typed");
+  RuZiv::InputString_Entry(interpreter.inputString)->done = 1;
+  interpreter_test::RunFrame({&interpreter});
+  EXPECT_EQ(Text(kS0), "typed");
+  EXPECT_EQ(g_TextInputActive, 0);
+  EXPECT_EQ(interpreter.inputString, 0);
+}
+
+TEST_F(TextInputStartTest, ALoadingOperatorKeepsTheOldTextForACancel) {
+  SetText(kS0, "old");
+  EventInterpreter interpreter;
+  RunIn(interpreter, StringCommand(kS0, kTyped | Op(1) | kCancelAllowed, "", 10));
+  EXPECT_EQ(Text(kS0), "");
+  EXPECT_EQ(interpreter.inputText, "old");
+  RuZiv::InputString_Entry(interpreter.inputString)->done = 1;
+  RuZiv::InputString_Entry(interpreter.inputString)->cancelled = 1;
+  interpreter_test::RunFrame({&interpreter});
+  EXPECT_EQ(Text(kS0), "old");
+}
+
+TEST_F(TextInputStartTest, TheLongestInputLiesBetweenTwoAndFiveThousandBytes) {
+  struct Case {
+    std::int32_t asked;
+    std::int32_t maximum;
+  };
+  g_VariableStore.SetVar(kV1, 300);
+  for (const Case& c : {Case{1, 2}, Case{2, 2}, Case{-5, 2}, Case{100, 100}, Case{5000, 5000},
+                        Case{9999, 5000}, Case{kV1, 300}}) {
+    EventInterpreter interpreter;
+    RunIn(interpreter, StringCommand(kS0, kTyped | Op(0), "", c.asked));
+    EXPECT_EQ(Input(interpreter).maximum, c.maximum) << c.asked;
+  }
+}
+
+TEST_F(TextInputStartTest, TheCancelBitLetsThePlayerCancel) {
+  for (const bool allowed : {false, true}) {
+    EventInterpreter interpreter;
+    RunIn(interpreter, StringCommand(kS0, kTyped | Op(0) | (allowed ? kCancelAllowed : 0), "", 10));
+    EXPECT_EQ(Input(interpreter).cancelAllowed, allowed ? 1 : 0);
+    EXPECT_EQ(interpreter.inputNoCancel, allowed ? 0 : 1);
+  }
+}
+
+TEST_F(TextInputStartTest, AnotherInputWaitsWhileOneIsOpen) {
+  EventInterpreter first;
+  RunIn(first, StringCommand(kS0, kTyped | Op(0), "", 10));
+  SetText(kS1, "kept");
+  const EventCommand second = StringCommand(kS1, kTyped | Op(0), "", 10);
+  EventInterpreter interpreter;
+  interpreter.current = &second;
+  EXPECT_EQ(ExecStringOperation(interpreter), CommandResult::Wait);
+  EXPECT_EQ(interpreter.inputString, 0);
+  EXPECT_EQ(Text(kS1), "kept");
+  EXPECT_EQ(RuZiv::InputString_GetActive(), first.inputString);
+}
+
+TEST_F(TextInputStartTest, TheDefaultFontIsAntialiasedUnlessGameDataChoosesOtherFonts) {
+  for (const std::int8_t selection : {0, 1, 2}) {
+    g_GameInfo.settingBytes[kGameSettingFontSelection] = selection;
+    EventInterpreter interpreter;
+    RunIn(interpreter, StringCommand(kS0, kTyped | Op(0), "", 10));
+    EXPECT_EQ(RuZiv::g_DefaultFontParams.type, selection == 0 ? 2 : 0) << int{selection};
+  }
+}
+
+// The input starts with the target's text: typed backslashes shown as such,
+// cut to the longest length without halving a double-byte character.
+struct StartTextCase {
+  const char* name;
+  std::string target;
+  std::int32_t maximum;
+  std::string shown;
+};
+
+class TextInputStartTextTest : public TextInputStartTest,
+                               public ::testing::WithParamInterface<StartTextCase> {};
+
+TEST_P(TextInputStartTextTest, StartsWithTheTargetsText) {
+  const StartTextCase& c = GetParam();
+  SetText(kS2, c.target);
+  g_VariableStore.SetVar(kV1, kS2);
+  EventInterpreter interpreter;
+  RunIn(interpreter, StringCommand(kV1, kTyped | Op(0) | kStartWithTarget | kIndirectTarget, "", c.maximum));
+  EXPECT_EQ(Input(interpreter).text, c.shown);
+  EXPECT_EQ(interpreter.inputTarget, kS2);
+}
+
+const std::string kHyou = "\x95\x5C";
+std::string Hyou(std::size_t count) {
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i) text += kHyou;
+  return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, TextInputStartTextTest,
+    ::testing::Values(StartTextCase{"Plain", "abc", 10, "abc"},
+                      StartTextCase{"TypedBackslash", std::string("a\x01\x02\x01", 4) + "b", 10, "a\\b"},
+                      StartTextCase{"CutToTheLength", "abcdef", 4, "abcd"},
+                      StartTextCase{"ExactlyTheCapOfDoubleByteCharacters", Hyou(2500), 5000, Hyou(2500)},
+                      StartTextCase{"CutBeforeAHalvedCharacterAtTheCap", "a" + Hyou(2500), 5000,
+                                    "a" + Hyou(2499)},
+                      StartTextCase{"EmptyText", "", 10, ""}),
+    [](const ::testing::TestParamInfo<StartTextCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace string_test
