@@ -21,8 +21,8 @@
 #include "game/shell/text/base64_text.h"
 #include "library/core/handles/RzHandle.h"
 #include "library/file/files/RzFile.h"
-#include "library/sound/RzSound.h"
-#include "library/sound/RzSoundLoad.h"
+#include "library/sound/load/RzSoundLoad.h"
+#include "library/sound/playback/RzSoundPlayback.h"
 #include "platform/win32/files/files.h"
 
 namespace {

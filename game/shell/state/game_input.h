@@ -25,6 +25,11 @@ struct GameInput {
   // By MouseButton: held now, and went down in this frame.
   std::array<std::uint8_t, kMouseButtonCount> mouseHeld{};
   std::array<std::uint8_t, kMouseButtonCount> mousePressed{};
+  // The second mouse-position pair that a moved cursor also writes, and the
+  // recorded mouse Y (negative: the mouse is outside).
+  std::int32_t mouseX2 = 0;
+  std::int32_t mouseY2 = 0;
+  std::int32_t recordedMouseY = 0;
 };
 
 extern GameInput g_GameInput;

@@ -161,6 +161,19 @@ struct RunState {
   // Read and set as a system variable.
   std::int32_t systemVariableValue = 0;
 
+  // ---- Values of the running game behind system variables and strings
+  // that have no place above.
+  // Mouse-cursor confinement: its second condition and its mode (69, 70).
+  std::int32_t CursorConfineEnabled = 0;
+  std::int32_t CursorConfineMode = 0;
+  // The clock's mode (1 UTC, else local time) and offset in seconds (75, 83).
+  std::int32_t clockMode = 0;
+  std::int32_t clockOffsetSeconds = 0;
+  // Set to 2 by the return-to-title command (variable 120).
+  std::int32_t returnToTitleValue = 0;
+  // A text kept for the game's own use (string 51).
+  std::string gameOwnText;
+
  private:
   void ResetForCompatibilityVersion(std::int32_t compatibilityVersion);
 };

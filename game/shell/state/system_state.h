@@ -126,7 +126,8 @@ struct SystemState {
   // File names of the BGM and BGS last started.
   std::string bgmName;
   std::string bgsName;
-  // Three values each for the current BGM and BGS.
+  // Three values each for the current BGM and BGS; the first of each is its
+  // current volume in percent (system variables 95 and 97).
   std::array<std::int32_t, 6> soundValues{};
   // The panorama and fog image file names, then three more texts.
   std::string panoramaImageName;
@@ -161,6 +162,14 @@ struct SystemState {
   std::array<std::uint8_t, 2> reservedFlags2{1, 1};
   // Used by the system command, the tile-set images and the autotile drawing.
   std::array<std::vector<std::int32_t>, 2> chipLists2;
+
+  // ---- Settings behind system variables that have no place above.
+  // A value kept for the game's own use; text escapes may write it (0).
+  std::int32_t gameOwnValue = 0;
+  // +1 every map-scene frame, wrapping to 0 at 10,000,000 (28).
+  std::int32_t frameCounter = 0;
+  // 1: the message and choice windows take mouse input (73).
+  std::int32_t mouseOperation = 0;
 };
 
 // The screen-dependent defaults, with w = g_ScreenWidth / g_ScreenZoom and

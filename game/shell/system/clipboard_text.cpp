@@ -4,6 +4,9 @@
 
 #include "platform/win32/windows/clipboard.h"
 
+std::string g_ClipboardStartText;
+std::string g_LastClipboardWrite;
+
 std::int32_t SetClipboardText(std::string_view text) {
   if (text.empty() || !win32::OpenClipboard(nullptr)) return 0;
   win32::HGLOBAL block = win32::GlobalAlloc(win32::GMEM_FIXED, text.size() + 1);
@@ -12,6 +15,11 @@ std::int32_t SetClipboardText(std::string_view text) {
     return 0;
   }
   auto* bytes = static_cast<char*>(win32::GlobalLock(block));
+  if (bytes == nullptr) {
+    win32::GlobalFree(block);
+    win32::CloseClipboard();
+    return 0;
+  }
   std::memcpy(bytes, text.data(), text.size());
   bytes[text.size()] = '\0';
   win32::GlobalUnlock(block);
@@ -26,8 +34,11 @@ std::string GetClipboardText() {
   std::string text;
   if (win32::HANDLE block = win32::GetClipboardData(win32::CF_TEXT)) {
     const auto* bytes = static_cast<const char*>(win32::GlobalLock(block));
-    if (bytes != nullptr) text.assign(bytes, strnlen(bytes, win32::GlobalSize(block)));
-    win32::GlobalUnlock(block);
+    // The block need not end with a terminator: never read past it.
+    if (bytes != nullptr) {
+      text.assign(bytes, strnlen(bytes, win32::GlobalSize(block)));
+      win32::GlobalUnlock(block);
+    }
   }
   win32::CloseClipboard();
   return text;

@@ -1,16 +1,16 @@
 // Start-up and shutdown of the layer, in the fixed order in which its
 // modules depend on each other, and the public entry points around them.
 
-#include "library/core/threads/RzApiLock.h"
-#include "library/core/text/RzChar.h"
+#include "library/core/handles/RzNetwork.h"
+#include "library/core/log/RzLog.h"
+#include "library/core/log/RzScreenLog.h"
+#include "library/core/memory/RzMemory.h"
 #include "library/core/system/RzClock.h"
 #include "library/core/system/RzCom.h"
-#include "library/core/log/RzLog.h"
-#include "library/core/memory/RzMemory.h"
-#include "library/core/handles/RzNetwork.h"
-#include "library/core/log/RzScreenLog.h"
 #include "library/core/system/RzSystem.h"
 #include "library/core/system/RzSystemInfo.h"
+#include "library/core/text/RzChar.h"
+#include "library/core/threads/RzApiLock.h"
 #include "library/core/winapi/RzWinApi.h"
 #include "library/core/winapi/RzWinApiWindowWrappers.h"
 #include "library/core/window/RzWindow.h"
@@ -25,7 +25,7 @@
 #include "library/input/RzInputLife.h"
 #include "library/model/RzModel.h"
 #include "library/movie/RzMovie.h"
-#include "library/sound/RzSound.h"
+#include "library/sound/system/RzSound.h"
 #include "platform/win32/windows/gdi.h"
 
 namespace RuZiv {

@@ -13,7 +13,7 @@
 #include "library/input/RzInput.h"
 #include "library/input/RzInputLife.h"
 #include "library/movie/RzMovie.h"
-#include "library/sound/RzSound.h"
+#include "library/sound/system/RzSound.h"
 
 namespace RuZiv {
 

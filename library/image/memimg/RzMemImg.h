@@ -32,6 +32,9 @@ inline constexpr int kMemImgRunOpaque = 1;
 inline constexpr int kMemImgRunPartial = 2;
 inline constexpr std::uint8_t kMemImgRunRowEnd = 0xC0;
 inline constexpr int kMemImgRunLongest = 64;
+// Bytes beyond the width in each row of the run buffer: a row holds at
+// most one run byte per pixel and its end byte.
+inline constexpr int kMemImgRunRowExtra = 5;
 
 struct MemImgShared {
   std::int32_t referenceCount;

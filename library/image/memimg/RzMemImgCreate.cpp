@@ -11,9 +11,6 @@ namespace {
 
 constexpr int kPaletteTableBytes = 1024;
 constexpr int kPitchAlignment = 16;
-// Bytes beyond the width in each row of transparency runs: a row holds at
-// most one run byte per pixel and its end byte.
-constexpr int kRunRowExtra = 5;
 
 int BytesPerPixel(int kind, int palette, int alpha) {
   if (palette != 0) return 1;
@@ -72,7 +69,7 @@ bool AllocateBuffers(MemImgShared* s, int auxBuffers, std::uint8_t* userBuffer) 
     ok = s->premultipliedBuffer != nullptr;
   }
   if (ok && auxBuffers != 0 && s->kind != kMemImgKindByte) {
-    s->transparencyRuns = AllocateBytes((std::int64_t{s->width} + kRunRowExtra) * s->height, false);
+    s->transparencyRuns = AllocateBytes((std::int64_t{s->width} + kMemImgRunRowExtra) * s->height, false);
     ok = s->transparencyRuns != nullptr;
   }
   if (!ok) FreeBlock(s);

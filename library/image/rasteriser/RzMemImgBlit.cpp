@@ -1,0 +1,154 @@
+// The image blit: a whole memory image at its own size, clipped, walked
+// pixel by pixel or, for a wholly visible image, through its transparency
+// runs.
+
+#include "library/image/rasteriser/RzMemImgBlit.h"
+
+#include <algorithm>
+
+#include "library/image/rasteriser/RzMemImgRuleDispatch.h"
+
+namespace RuZiv {
+
+namespace {
+
+struct BlitArgs {
+  const MemImgPixelContext* context;
+  std::uint8_t* destination;
+  std::int64_t destinationPitch;
+  const std::uint8_t* source;
+  std::int64_t sourcePitch;
+  const std::uint8_t* weight;  // null without a blend-weight image
+  std::int64_t weightPitch;
+  int width;
+  int height;
+  bool keyed;
+  // The transparency runs when the walk follows them, else null.
+  const std::uint8_t* runs;
+  const std::uint8_t* runsEnd;
+};
+
+struct BlitWalk {
+  template <class Rule>
+  static void Run(const BlitArgs& a) {
+    if (a.runs != nullptr) {
+      ThroughRuns<Rule>(a);
+    } else if (a.keyed) {
+      KeyedRows<Rule>(a);
+    } else {
+      for (int y = 0; y < a.height; ++y) {
+        const Row row = RowOf(a, y);
+        Rule::template DrawRow<true>(row.destination, row.source, row.weight, a.width, *a.context);
+      }
+    }
+  }
+
+ private:
+  struct Row {
+    std::uint8_t* destination;
+    const std::uint8_t* source;
+    const std::uint8_t* weight;
+  };
+
+  static Row RowOf(const BlitArgs& a, int y) {
+    return {a.destination + y * a.destinationPitch, a.source + y * a.sourcePitch,
+            a.weight != nullptr ? a.weight + y * a.weightPitch : nullptr};
+  }
+
+  template <class Rule>
+  static void KeyedRows(const BlitArgs& a) {
+    for (int y = 0; y < a.height; ++y) {
+      Row row = RowOf(a, y);
+      for (int x = 0; x < a.width; ++x) {
+        switch (Rule::Classify(row.source, *a.context)) {
+          case MemImgVisibility::Skip:
+            break;
+          case MemImgVisibility::Plain:
+            Rule::template Draw<false>(row.destination, row.source, row.weight, *a.context);
+            break;
+          case MemImgVisibility::Weighted:
+            Rule::template Draw<true>(row.destination, row.source, row.weight, *a.context);
+            break;
+        }
+        row.destination += Rule::kDestinationBytes;
+        row.source += Rule::kSourceBytes;
+        if (row.weight != nullptr) ++row.weight;
+      }
+    }
+  }
+
+  // Transparent runs are passed over whole, opaque runs drawn without a
+  // test. A run is cut at the row's end, so a table that does not fit the
+  // image can never move a write past it.
+  template <class Rule>
+  static void ThroughRuns(const BlitArgs& a) {
+    const std::uint8_t* run = a.runs;
+    for (int y = 0; y < a.height; ++y) {
+      const Row row = RowOf(a, y);
+      int x = 0;
+      while (run < a.runsEnd) {
+        const std::uint8_t code = *run++;
+        if (code >= kMemImgRunRowEnd) break;
+        const int n = std::min((code & 0x3F) + 1, a.width - x);
+        const int kind = code >> 6;
+        std::uint8_t* d = row.destination + std::int64_t{x} * Rule::kDestinationBytes;
+        const std::uint8_t* s = row.source + std::int64_t{x} * Rule::kSourceBytes;
+        const std::uint8_t* w = row.weight != nullptr ? row.weight + x : nullptr;
+        if (kind == kMemImgRunOpaque) {
+          Rule::template DrawRow<false>(d, s, w, n, *a.context);
+        } else if (kind == kMemImgRunPartial) {
+          Rule::template DrawRow<true>(d, s, w, n, *a.context);
+        }
+        x += n;
+      }
+    }
+  }
+};
+
+// The runs describe the whole block, so a derived view of part of it
+// cannot follow them.
+bool RunsFitView(const MEMIMG* source) {
+  const MemImgShared& s = *source->shared;
+  return s.runsValid != 0 && s.transparencyRuns != nullptr && source->pixels == s.pixelBuffer &&
+         source->width == s.width && source->height == s.height;
+}
+
+}  // namespace
+
+void MemImgBlit(MEMIMG* destination, const MEMIMG* source, int x, int y, int transparencyFlag,
+                const MEMIMG* weight) {
+  MemImgDrawSetup setup;
+  if (!MemImg_PrepareDraw(destination, source, weight, transparencyFlag, &setup)) return;
+
+  // In 64 bits: a position near the end of the range must not wrap.
+  const std::int64_t left = std::max<std::int64_t>(x, setup.clipLeft);
+  const std::int64_t top = std::max<std::int64_t>(y, setup.clipTop);
+  const std::int64_t right = std::min<std::int64_t>(std::int64_t{x} + source->width, setup.clipRight);
+  const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{y} + source->height, setup.clipBottom);
+  if (left >= right || top >= bottom) return;
+
+  const MemImgShared& s = *source->shared;
+  const std::int64_t sourceBytes = s.format->bytesPerPixel;
+  const std::int64_t destinationBytes = destination->shared->format->bytesPerPixel;
+  BlitArgs args{};
+  args.context = &setup.context;
+  args.width = static_cast<int>(right - left);
+  args.height = static_cast<int>(bottom - top);
+  args.destinationPitch = destination->shared->pitch;
+  args.destination = destination->pixels + top * args.destinationPitch + left * destinationBytes;
+  args.sourcePitch = s.pitch;
+  args.source = source->pixels + (top - y) * args.sourcePitch + (left - x) * sourceBytes;
+  if (weight != nullptr) {
+    args.weightPitch = weight->shared->pitch;
+    args.weight = weight->pixels + (top - y) * args.weightPitch + (left - x);
+  }
+  args.keyed = setup.keyed;
+  const bool whole = args.width == source->width && args.height == source->height;
+  if (transparencyFlag == 1 && setup.keyed && whole && RunsFitView(source)) {
+    args.runs = s.transparencyRuns;
+    args.runsEnd = s.transparencyRuns + (std::int64_t{s.width} + kMemImgRunRowExtra) * s.height;
+  }
+  MemImg_DispatchRule<BlitWalk>(setup.rule, args);
+}
+
+}  // namespace RuZiv

@@ -1,0 +1,116 @@
+#pragma once
+// SSE2 rows of the pixel rules that move the most pixels: 32-bit blends by
+// one factor below 256 (the source's alpha, or the parameter), and the
+// packed add and subtract of an untinted, unweighted source. Each handles
+// whole groups of four pixels and returns how many it drew; the scalar rule
+// draws the rest. The results are those of the scalar rule, bit for bit.
+
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace RuZiv::memimg_vector {
+
+#if defined(__SSE2__)
+
+inline constexpr bool kAvailable = true;
+
+namespace detail {
+
+// (d x (256 - f) + s x f) / 256 per channel in 16-bit lanes; every
+// product and sum stays below 65536.
+inline __m128i Lerp16(__m128i d, __m128i s, __m128i f) {
+  const __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(256), f);
+  return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(d, inverse), _mm_mullo_epi16(s, f)), 8);
+}
+
+// floor(x / 255) for x = p x s below 65536, without a division.
+inline __m128i DivideBy255(__m128i x) {
+  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+}
+
+// Three colour channels from `blended`, the fourth byte from `d`.
+inline __m128i KeepFourthByte(__m128i blended, __m128i d) {
+  const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+  return _mm_or_si128(_mm_and_si128(blended, colour), _mm_andnot_si128(colour, d));
+}
+
+}  // namespace detail
+
+// Blends by each source pixel's alpha (its fourth byte), or by `factor`
+// when PerPixelAlpha is false; the destination keeps its fourth byte.
+template <bool PerPixelAlpha>
+int LerpRow32(std::uint8_t* dst, const std::uint8_t* src, int n, std::uint32_t factor) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i constant = _mm_set1_epi16(static_cast<short>(factor));
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + 4 * i));
+    __m128i fLow = constant, fHigh = constant;
+    if constexpr (PerPixelAlpha) {
+      const __m128i a = _mm_srli_epi32(s, 24);
+      const __m128i both = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+      fLow = _mm_unpacklo_epi32(both, both);
+      fHigh = _mm_unpackhi_epi32(both, both);
+    }
+    const __m128i low = detail::Lerp16(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero), fLow);
+    const __m128i high = detail::Lerp16(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero), fHigh);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * i),
+                     detail::KeepFourthByte(_mm_packus_epi16(low, high), d));
+  }
+  return i;
+}
+
+// The packed 32-bit add (Add) or subtract of the source's colour scaled by
+// the parameter p (1 to 255): floor(p x s / 255) per channel.
+template <bool Add>
+int AddRow32(std::uint8_t* dst, const std::uint8_t* src, int n, std::uint32_t p) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i parameter = _mm_set1_epi16(static_cast<short>(p));
+  const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + 4 * i));
+    if (p != 255) {
+      const __m128i low = detail::DivideBy255(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), parameter));
+      const __m128i high = detail::DivideBy255(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), parameter));
+      s = _mm_packus_epi16(low, high);
+    }
+    s = _mm_and_si128(s, colour);
+    __m128i result;
+    if constexpr (Add) {
+      const __m128i lanes = _mm_set1_epi32(0x00FEFEFF);
+      const __m128i sum = _mm_add_epi32(_mm_and_si128(s, lanes), _mm_and_si128(d, lanes));
+      const __m128i c = _mm_and_si128(sum, _mm_set1_epi32(0x01010100));
+      const __m128i low = _mm_and_si128(_mm_or_si128(s, d), _mm_set1_epi32(0x00010100));
+      result = _mm_or_si128(_mm_or_si128(sum, _mm_sub_epi32(c, _mm_srli_epi32(c, 8))), low);
+    } else {
+      const __m128i e = _mm_sub_epi32(_mm_or_si128(d, _mm_set1_epi32(0x01010100)),
+                                      _mm_and_si128(s, _mm_set1_epi32(static_cast<int>(0xFEFEFEFF))));
+      const __m128i c = _mm_and_si128(e, _mm_set1_epi32(0x01010100));
+      result = _mm_and_si128(_mm_sub_epi32(c, _mm_srli_epi32(c, 8)), e);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * i), result);
+  }
+  return i;
+}
+
+#else
+
+inline constexpr bool kAvailable = false;
+template <bool PerPixelAlpha>
+int LerpRow32(std::uint8_t*, const std::uint8_t*, int, std::uint32_t) {
+  return 0;
+}
+template <bool Add>
+int AddRow32(std::uint8_t*, const std::uint8_t*, int, std::uint32_t) {
+  return 0;
+}
+
+#endif
+
+}  // namespace RuZiv::memimg_vector

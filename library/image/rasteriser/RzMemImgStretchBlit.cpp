@@ -1,0 +1,202 @@
+// The stretched blit: a whole memory image into a rectangle, enlarged,
+// reduced or mirrored, one source pixel per destination pixel chosen by a
+// 16.16 fixed-point stepping that clipping enters only through its start.
+//
+// The stepping runs in 64 bits: within the sizes where its 32-bit form
+// holds (rectangles below 32768 pixels, sources up to 65536) both give the
+// same samples, and beyond them it still samples by the same rule instead
+// of wrapping. Sources above 65536 pixels are refused: their step can fall
+// short of one source pixel per destination pixel and sample past the
+// source's edge.
+
+#include "library/image/rasteriser/RzMemImgBlit.h"
+
+#include <algorithm>
+
+#include "library/image/rasteriser/RzMemImgRuleDispatch.h"
+
+namespace RuZiv {
+
+namespace {
+
+constexpr std::int64_t kOne = 65536;
+constexpr int kLargestSource = 65536;
+
+// One axis of the stepping.
+struct Axis {
+  std::int64_t step;
+  std::int64_t startAccumulator;
+  std::int64_t startSource;  // column or row of the first visible pixel
+  int direction;             // +1, or -1 when mirrored
+};
+
+// `offset` visible pixels after the rectangle's near edge.
+Axis AxisOf(std::int64_t size, int sourceSize, std::int64_t offset, int direction) {
+  Axis axis{};
+  axis.step = size * kOne / sourceSize;
+  const std::int64_t first = offset * kOne / axis.step;
+  axis.startAccumulator = axis.step - offset * kOne % axis.step;
+  axis.startSource = direction > 0 ? first : sourceSize - 1 - first;
+  axis.direction = direction;
+  return axis;
+}
+
+struct StretchArgs {
+  const MemImgPixelContext* context;
+  std::uint8_t* destination;  // first visible pixel
+  std::int64_t destinationPitch;
+  const std::uint8_t* source;  // pixel (0, 0)
+  std::int64_t sourcePitch;
+  const std::uint8_t* weight;  // pixel (0, 0), or null
+  std::int64_t weightPitch;
+  int width;
+  int height;
+  Axis x;
+  Axis y;
+  bool keyed;
+};
+
+struct StretchWalk {
+  template <class Rule>
+  static void Run(const StretchArgs& a) {
+    if (a.keyed) {
+      Rows<Rule, true>(a);
+    } else {
+      Rows<Rule, false>(a);
+    }
+  }
+
+ private:
+  template <class Rule, bool Keyed>
+  static void Rows(const StretchArgs& a) {
+    std::int64_t accumulator = a.y.startAccumulator;
+    std::int64_t row = a.y.startSource;
+    std::uint8_t* destination = a.destination;
+    for (int line = 0; line < a.height; ++line) {
+      const std::uint8_t* weight = a.weight != nullptr ? a.weight + row * a.weightPitch : nullptr;
+      Row<Rule, Keyed>(a, destination, a.source + row * a.sourcePitch, weight);
+      destination += a.destinationPitch;
+      if (line + 1 == a.height) break;
+      accumulator -= kOne;
+      while (accumulator <= 0) {
+        accumulator += a.y.step;
+        row += a.y.direction;
+      }
+    }
+  }
+
+  // The transparency test runs once per source pixel reached.
+  template <class Rule, bool Keyed>
+  static void Row(const StretchArgs& a, std::uint8_t* d, const std::uint8_t* sourceRow,
+                  const std::uint8_t* weightRow) {
+    const MemImgPixelContext& context = *a.context;
+    std::int64_t accumulator = a.x.startAccumulator;
+    std::int64_t column = a.x.startSource;
+    const std::uint8_t* s = sourceRow + column * Rule::kSourceBytes;
+    const std::uint8_t* w = weightRow != nullptr ? weightRow + column : nullptr;
+    const std::int64_t sourceStep = std::int64_t{a.x.direction} * Rule::kSourceBytes;
+    if constexpr (!Keyed && Rule::kWholeCopy && Rule::kKind == kMemImgKind32 && !Rule::kAlphaSource) {
+      // A plain copy needs no transparency test and no weight; in an
+      // enlargement the source moves at most one pixel per destination
+      // pixel, which needs no branch.
+      if (a.x.step >= kOne) {
+        for (int i = 0;;) {
+          StorePixel32(d, Rule::Colour(s, context));
+          d += 4;
+          if (++i == a.width) break;
+          accumulator -= kOne;
+          const bool advance = accumulator <= 0;
+          accumulator += advance ? a.x.step : 0;
+          s += advance ? sourceStep : 0;
+        }
+        return;
+      }
+      for (int i = 0;;) {
+        StorePixel32(d, Rule::Colour(s, context));
+        d += 4;
+        if (++i == a.width) break;
+        accumulator -= kOne;
+        while (accumulator <= 0) {
+          accumulator += a.x.step;
+          s += sourceStep;
+        }
+      }
+      return;
+    }
+    MemImgVisibility visibility = Keyed ? Rule::Classify(s, context) : MemImgVisibility::Weighted;
+    for (int i = 0;;) {
+      if constexpr (Keyed) {
+        if (visibility == MemImgVisibility::Plain) {
+          Rule::template Draw<false>(d, s, w, context);
+        } else if (visibility == MemImgVisibility::Weighted) {
+          Rule::template Draw<true>(d, s, w, context);
+        }
+      } else {
+        Rule::template Draw<true>(d, s, w, context);
+      }
+      d += Rule::kDestinationBytes;
+      if (++i == a.width) break;
+      accumulator -= kOne;
+      if (accumulator <= 0) {
+        do {
+          accumulator += a.x.step;
+          s += sourceStep;
+          if (w != nullptr) w += a.x.direction;
+        } while (accumulator <= 0);
+        if constexpr (Keyed) visibility = Rule::Classify(s, context);
+      }
+    }
+  }
+};
+
+}  // namespace
+
+void MemImgStretchBlit(MEMIMG* destination, const MEMIMG* source, int x1, int y1, int x2, int y2,
+                       int transparencyFlag, const MEMIMG* weight) {
+  const int left = std::min(x1, x2);
+  const int right = std::max(x1, x2);
+  const int top = std::min(y1, y2);
+  const int bottom = std::max(y1, y2);
+  const int directionX = x1 > x2 ? -1 : 1;
+  const int directionY = y1 > y2 ? -1 : 1;
+  const std::int64_t width = std::int64_t{right} - left;
+  const std::int64_t height = std::int64_t{bottom} - top;
+  if (width == 0 || height == 0) return;
+  if (MemImgIsValid(source) == 0) return;
+  if (width == source->width && height == source->height && directionX > 0 && directionY > 0) {
+    MemImgBlit(destination, source, left, top, transparencyFlag, weight);
+    return;
+  }
+  if (source->width < 1 || source->height < 1 || source->width > kLargestSource ||
+      source->height > kLargestSource) {
+    return;
+  }
+  MemImgDrawSetup setup;
+  if (!MemImg_PrepareDraw(destination, source, weight, transparencyFlag, &setup)) return;
+
+  const std::int64_t clippedLeft = std::max<std::int64_t>(left, setup.clipLeft);
+  const std::int64_t clippedTop = std::max<std::int64_t>(top, setup.clipTop);
+  const std::int64_t clippedRight = std::min<std::int64_t>(right, setup.clipRight);
+  const std::int64_t clippedBottom = std::min<std::int64_t>(bottom, setup.clipBottom);
+  if (clippedLeft >= clippedRight || clippedTop >= clippedBottom) return;
+
+  StretchArgs args{};
+  args.context = &setup.context;
+  args.width = static_cast<int>(clippedRight - clippedLeft);
+  args.height = static_cast<int>(clippedBottom - clippedTop);
+  args.x = AxisOf(width, source->width, clippedLeft - left, directionX);
+  args.y = AxisOf(height, source->height, clippedTop - top, directionY);
+  args.destinationPitch = destination->shared->pitch;
+  args.destination = destination->pixels + clippedTop * args.destinationPitch +
+                     clippedLeft * destination->shared->format->bytesPerPixel;
+  args.sourcePitch = source->shared->pitch;
+  args.source = source->pixels;
+  if (weight != nullptr) {
+    args.weightPitch = weight->shared->pitch;
+    args.weight = weight->pixels;
+  }
+  args.keyed = setup.keyed;
+  MemImg_DispatchRule<StretchWalk>(setup.rule, args);
+}
+
+}  // namespace RuZiv

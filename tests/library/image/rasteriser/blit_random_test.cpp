@@ -1,0 +1,198 @@
+// Random draws through both blits against the plain model: random pixel
+// kinds, source forms, blend modes, parameters, tints, blend-weight
+// images, transparency settings, sizes, positions partly outside the
+// destination, clip rectangles and stretch rectangles (mirrored or not).
+// The count is 100000 by default; BLIT_RANDOM_CASES sets another (the full
+// run takes 1000000).
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "library/image/rasteriser/RzMemImgBlit.h"
+#include "tests/library/image/rasteriser/blit_reference.h"
+#include "tests/library/image/rasteriser/blit_test_support.h"
+
+namespace blit_test {
+namespace {
+
+using namespace RuZiv;
+
+constexpr long kDefaultCases = 100000;
+constexpr std::uint32_t kSeed = 20261213;
+
+long CaseCount() {
+  const char* text = std::getenv("BLIT_RANDOM_CASES");
+  if (text == nullptr) return kDefaultCases;
+  const long count = std::strtol(text, nullptr, 10);
+  return count > 0 ? count : kDefaultCases;
+}
+
+class CaseMaker {
+ public:
+  explicit CaseMaker(std::uint32_t seed) : random_(seed) {}
+
+  int Below(int n) { return static_cast<int>(random_() % static_cast<std::uint32_t>(n)); }
+  int Between(int low, int high) { return low + Below(high - low + 1); }
+  bool Chance(int percent) { return Below(100) < percent; }
+  std::uint32_t Bits() { return random_(); }
+  template <typename T, std::size_t N>
+  T Pick(const T (&values)[N]) {
+    return values[Below(static_cast<int>(N))];
+  }
+
+ private:
+  std::mt19937 random_;
+};
+
+std::uint32_t SourcePixel(CaseMaker& r, int kind, Form form, std::uint32_t key) {
+  if (form == Form::Palette) return static_cast<std::uint32_t>(r.Below(8));
+  const std::uint32_t alpha = static_cast<std::uint32_t>(r.Chance(40) ? 0 : r.Chance(50) ? 255 : r.Below(256));
+  if (form == Form::Alpha) {
+    return kind == kMemImgKind32 ? (r.Bits() & 0xFFFFFF) | alpha << 24 : (r.Bits() & 0xFFFF) | alpha << 16;
+  }
+  if (r.Chance(30)) return key;
+  if (r.Chance(10)) return key ^ (kind == kMemImgKind32 ? 0x01000000 : 0x10000);
+  return kind == kMemImgKind32 ? r.Bits() : (r.Bits() & 0xFFFF);
+}
+
+void FillSource(CaseMaker& r, MEMIMG* image, int kind, Form form, std::uint32_t key) {
+  const int bytes = BytesPerPixel(image);
+  for (int y = 0; y < image->height; ++y) {
+    for (int x = 0; x < image->width; ++x) {
+      const std::uint32_t v = SourcePixel(r, kind, form, key);
+      std::uint8_t* p = PixelAt(image, x, y);
+      for (int b = 0; b < bytes; ++b) p[b] = static_cast<std::uint8_t>(v >> (8 * b));
+    }
+  }
+  if (form == Form::Palette) {
+    for (int i = 0; i < 1024; ++i) image->shared->palette[i] = static_cast<std::uint8_t>(r.Bits());
+  }
+}
+
+void FillRandom(CaseMaker& r, MEMIMG* image) {
+  const std::int64_t size = std::int64_t{image->shared->pitch} * image->shared->height;
+  for (std::int64_t i = 0; i < size; ++i) image->shared->pixelBuffer[i] = static_cast<std::uint8_t>(r.Bits());
+}
+
+// One random draw through the fast blit and through the model; false and
+// a description when their destinations differ.
+bool RunCase(CaseMaker& r, std::string* failure, long* drawn) {
+  const int kind = r.Chance(50) ? kMemImgKind32 : kMemImgKind16;
+  const Form form = r.Pick({Form::Direct, Form::Alpha, Form::Palette});
+  const int mode = r.Chance(92) ? r.Pick({0, 1, 2, 3, 4, 10, 11}) : r.Pick({-1, 5, 6, 7, 8, 9, 12});
+  const int parameter = r.Pick({0, 1, 128, 254, 255, 255, -1});
+  const std::uint32_t top = r.Bits() & 0xFF000000;
+  const std::uint32_t tint = top | (r.Chance(50) ? 0xFFFFFF : r.Bits() & 0xFFFFFF);
+  const int flag = r.Pick({0, 1, 1, 2});
+  const bool runs = r.Chance(60);
+  const bool weighted = r.Chance(30);
+  const bool stretch = r.Chance(50);
+
+  const int sw = r.Between(1, 9), sh = r.Between(1, 9);
+  const int dw = r.Between(1, 12), dh = r.Between(1, 12);
+  std::uint32_t key = form == Form::Palette ? static_cast<std::uint32_t>(r.Below(9)) : r.Bits();
+  if (kind == kMemImgKind16 && form != Form::Palette && r.Chance(70)) key &= 0xFFFF;
+
+  OwnedMemImg source, block, weight;
+  Create(&source, kind, form, sw, sh, runs, -1, key);
+  source->shared->colorKeyFlag = r.Chance(85) ? 1 : 0;
+  FillSource(r, source.get(), kind, form, key);
+  if (runs) BuildRuns(source.get());
+
+  // The destination is a view inside a larger block: nothing outside the
+  // view may change.
+  Create(&block, kind, Form::Direct, dw + 4, dh + 4);
+  FillRandom(r, block.get());
+  MEMIMG destination{};
+  MemImgDerive(&destination, block.get(), 2, 2, dw, dh);
+
+  if (weighted) {
+    Create(&weight, kMemImgKindByte, Form::Direct, sw + r.Below(3), sh + r.Below(3));
+    FillRandom(r, weight.get());
+    for (auto& entry : g_MemImgDrawState.blendRamp) entry = static_cast<std::uint8_t>(r.Chance(20) ? 0 : r.Bits());
+  }
+  // Mostly the whole destination, sometimes reaching past it, else a part.
+  int cl = 0, ct = 0, cr = dw, cb = dh;
+  if (r.Chance(15)) {
+    cl = ct = -3;
+    cr = dw + 3;
+    cb = dh + 3;
+  } else if (r.Chance(50)) {
+    cl = r.Between(0, dw - 1);
+    ct = r.Between(0, dh - 1);
+    cr = r.Between(cl, dw);
+    cb = r.Between(ct, dh);
+  }
+  SetClip(cl, ct, cr, cb);
+  MemImgSetBlend(mode, parameter < 0 ? r.Below(256) : parameter);
+  MemImgSetTint(tint);
+
+  int x1 = r.Between(-sw / 2 - 1, dw - 1), y1 = r.Between(-sh / 2 - 1, dh - 1);
+  int x2 = r.Between(-3, dw + 3), y2 = r.Between(-3, dh + 3);
+  if (stretch && r.Chance(15)) x2 = x1 + sw, y2 = y1 + sh;
+  const MEMIMG* weightImage = weighted ? weight.get() : nullptr;
+
+  const std::vector<std::uint8_t> before = Bytes(block.get());
+  if (stretch) {
+    MemImgStretchBlit(&destination, source.get(), x1, y1, x2, y2, flag, weightImage);
+  } else {
+    MemImgBlit(&destination, source.get(), x1, y1, flag, weightImage);
+  }
+  const std::vector<std::uint8_t> fast = Bytes(block.get());
+  SetBytes(block.get(), before);
+  if (stretch) {
+    blit_reference::StretchBlit(&destination, source.get(), x1, y1, x2, y2, flag, weightImage);
+  } else {
+    blit_reference::Blit(&destination, source.get(), x1, y1, flag, weightImage);
+  }
+  const std::vector<std::uint8_t> model = Bytes(block.get());
+  MemImgRelease(&destination);
+  if (model != before) ++*drawn;
+  if (fast == model) return true;
+
+  std::ostringstream text;
+  text << (stretch ? "stretch" : "blit") << " kind " << kind << " form " << static_cast<int>(form) << " mode "
+       << mode << " parameter " << g_MemImgDrawState.blendParameter << " tint " << std::hex << tint << std::dec
+       << " flag " << flag << " keyed " << source->shared->colorKeyFlag << " runs " << runs << " weight "
+       << weighted << " source " << sw << "x" << sh << " destination " << dw << "x" << dh << " at " << x1 << ","
+       << y1 << " to " << x2 << "," << y2 << " clip " << cl << "," << ct << "," << cr << "," << cb;
+  for (std::size_t i = 0; i < fast.size(); ++i) {
+    if (fast[i] != model[i]) {
+      text << "; first difference at byte " << i << ": " << int{fast[i]} << " against " << int{model[i]};
+      break;
+    }
+  }
+  *failure = text.str();
+  return false;
+}
+
+TEST(BlitRandomTest, FastBlitsEqualThePlainModel) {
+  DrawStateScope state;
+  // Held for the whole run, so the heap keeps its memory between cases
+  // instead of returning it to the system after each.
+  OwnedMemImg keeper;
+  Create(&keeper, kMemImgKind32, Form::Direct, 16, 16);
+  CaseMaker maker(kSeed);
+  const long count = CaseCount();
+  long mismatches = 0;
+  long drawn = 0;
+  std::string first;
+  for (long i = 0; i < count; ++i) {
+    std::string failure;
+    if (!RunCase(maker, &failure, &drawn)) {
+      if (mismatches++ == 0) first = "case " + std::to_string(i) + ": " + failure;
+    }
+  }
+  EXPECT_EQ(mismatches, 0) << first;
+  // Most cases must change pixels, or the comparison proves little.
+  EXPECT_GT(drawn, count / 4);
+  std::printf("%ld cases, %ld of them drawing, %ld mismatches\n", count, drawn, mismatches);
+}
+
+}  // namespace
+}  // namespace blit_test
