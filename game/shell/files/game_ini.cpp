@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <optional>
 
@@ -111,6 +112,17 @@ void StoreIfWanted(std::int32_t* place, std::int32_t value) {
   if (place != nullptr) *place = value;
 }
 
+// Whether the settings now in memory may later be written over `path`: the
+// file was read, or there is none yet and its defaults start it. A Game.ini
+// that is there but cannot be read (a folder, no permission) keeps the
+// user's settings only while nothing is written over it.
+bool IsReadOrAbsent(const std::string& path, bool opened) {
+  std::error_code error;
+  const std::filesystem::file_type type = std::filesystem::status(path, error).type();
+  if (type == std::filesystem::file_type::not_found) return true;
+  return opened && type == std::filesystem::file_type::regular;
+}
+
 }  // namespace
 
 // Until the file is read the window mode is full screen's 0, not the file's
@@ -148,7 +160,8 @@ void ReadGameIni(std::int32_t* start, std::int32_t* softMode, std::int32_t* wind
 
 void ReadGameIniFrom(const std::string& path, std::int32_t* start, std::int32_t* softMode,
                      std::int32_t* windowMode, std::int32_t* seAndBgm, std::int32_t* frameSkip) {
-  const GameIniSettings read = ParseGameIni(ReadFileThroughArchives(path).value_or(""));
+  const std::optional<std::string> text = ReadFileThroughArchives(path);
+  const GameIniSettings read = ParseGameIni(text.value_or(""));
   StoreIfWanted(start, read.Start);
   StoreIfWanted(softMode, read.SoftModeFlag);
   StoreIfWanted(windowMode, read.WindowModeFlag);
@@ -162,7 +175,7 @@ void ReadGameIniFrom(const std::string& path, std::int32_t* start, std::int32_t*
   g_GameIni.Old_DirectX_Use = read.Old_DirectX_Use;
   g_GameIni.ClipBoard_Use = read.ClipBoard_Use;
   g_GameIni.MainText_to_ClipBoard = read.MainText_to_ClipBoard;
-  g_GameIniRead = true;
+  g_GameIniRead = IsReadOrAbsent(path, text.has_value());
 }
 
 bool WriteGameIni(std::int32_t start, std::int32_t softMode, std::int32_t frameSkip) {
@@ -171,7 +184,10 @@ bool WriteGameIni(std::int32_t start, std::int32_t softMode, std::int32_t frameS
 
 bool WriteGameIniTo(const std::string& path, std::int32_t start, std::int32_t softMode, std::int32_t frameSkip) {
   if (!g_GameIniRead) return false;
-  if (softMode == -1) ReadGameIniFrom(path, nullptr, &softMode, nullptr, nullptr, nullptr);
+  if (softMode == -1) {
+    ReadGameIniFrom(path, nullptr, &softMode, nullptr, nullptr, nullptr);
+    if (!g_GameIniRead) return false;
+  }
   GameIniSettings written = g_GameIni;
   written.Start = start;
   written.SoftModeFlag = softMode;

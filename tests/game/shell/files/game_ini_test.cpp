@@ -6,6 +6,8 @@
 #include <ostream>
 
 #include <climits>
+#include <filesystem>
+#include <unistd.h>
 #include <functional>
 #include <string>
 
@@ -244,3 +246,58 @@ TEST_F(GameIniFileTest, AFailedWriteKeepsTheOldFileAndSaysSo) {
 }
 
 }  // namespace
+
+// A Game.ini that is there but cannot be read holds the user's settings all
+// the same: reading it gives the defaults, and nothing may be written back.
+enum class UnreadableForm { kFolder, kNoReadPermission };
+
+class UnreadableGameIniTest : public GameIniFileTest, public ::testing::WithParamInterface<UnreadableForm> {
+ protected:
+  void TearDown() override {
+    std::error_code ignored;  // the skipped form made no file
+    std::filesystem::permissions(path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
+    GameIniFileTest::TearDown();
+  }
+};
+
+TEST_P(UnreadableGameIniTest, DoesNotCountAsReadAndIsNotReplaced) {
+  if (GetParam() == UnreadableForm::kFolder) {
+    std::filesystem::create_directory(path());
+  } else {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads a file without read permission";
+    dir.WriteFile("Game.ini", kUserFile);
+    std::filesystem::permissions(path(), std::filesystem::perms::owner_read, std::filesystem::perm_options::remove);
+  }
+  g_GameIniRead = true;
+  std::int32_t windowMode = -9;
+  ReadGameIniFrom(path(), nullptr, nullptr, &windowMode, nullptr, nullptr);
+  EXPECT_EQ(windowMode, 1);
+  EXPECT_FALSE(g_GameIniRead);
+  EXPECT_FALSE(WriteGameIniTo(path(), 0, 0, 0));
+  EXPECT_FALSE(WriteGameIniTo(path(), 0, -1, 0));
+  if (GetParam() == UnreadableForm::kFolder) {
+    EXPECT_TRUE(std::filesystem::is_directory(path()));
+  } else {
+    std::filesystem::permissions(path(), std::filesystem::perms::owner_read, std::filesystem::perm_options::add);
+    EXPECT_EQ(dir.ReadFile("Game.ini"), kUserFile);
+  }
+  EXPECT_TRUE(ShownStartupMessages().empty());
+}
+
+TEST_F(GameIniFileTest, AFileThatTurnsUnreadableBeforeTheWriteIsNotReplaced) {
+  // The write with SoftModeFlag -1 reads the file again; finding it
+  // unreadable then, it must not write the defaults that read gave.
+  dir.WriteFile("Game.ini", kUserFile);
+  ReadGameIniFrom(path(), nullptr, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(g_GameIniRead);
+  std::filesystem::remove(path());
+  std::filesystem::create_directory(path());
+  EXPECT_FALSE(WriteGameIniTo(path(), 0, -1, 0));
+  EXPECT_TRUE(std::filesystem::is_directory(path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, UnreadableGameIniTest,
+                         ::testing::Values(UnreadableForm::kFolder, UnreadableForm::kNoReadPermission),
+                         [](const ::testing::TestParamInfo<UnreadableForm>& info) {
+                           return info.param == UnreadableForm::kFolder ? "Folder" : "NoReadPermission";
+                         });
