@@ -12,8 +12,8 @@
 #include "game/data/text/text_escapes.h"
 #include "game/interpreter/command_args.h"
 #include "game/interpreter/command_handlers.h"
-#include "game/interpreter/find_in_text.h"
 #include "game/interpreter/flow_support.h"
+#include "game/shell/text/find_in_text.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "game/interpreter/command_args.h"
 #include "game/interpreter/relative_variables.h"
-#include "game/shell/game_random.h"
+#include "game/shell/state/game_random.h"
 
 namespace {
 

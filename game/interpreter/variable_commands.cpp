@@ -19,8 +19,8 @@
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
 #include "game/scene/current_map.h"
-#include "game/shell/error_report.h"
-#include "game/shell/event_position.h"
+#include "game/shell/errors/error_report.h"
+#include "game/shell/errors/event_position.h"
 
 namespace {
 

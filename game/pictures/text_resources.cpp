@@ -1,6 +1,6 @@
 #include "game/pictures/text_resources.h"
 
-#include "game/shell/text_charset.h"
+#include "game/shell/state/text_charset.h"
 #include "library/font/RzFont.h"
 
 std::vector<std::int32_t> g_TextFontHandles;

@@ -2,8 +2,6 @@
 
 CurrentMap g_CurrentMap;
 std::uint8_t g_EventPagesDirty = 0;
-std::uint8_t g_PanoramaChangeRequested = 0;
-std::uint8_t g_FogChangeRequested = 0;
 
 MapEvent* CurrentMap::FindMapEventById(std::int32_t id) {
   for (MapEvent& event : mapEvents) {

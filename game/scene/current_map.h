@@ -49,8 +49,3 @@ void RefreshMapEvents();
 
 // Whether a scroll command is still moving the view.
 bool MapIsScrolling();
-
-// Set when the system state names a new panorama or fog image: the map
-// scene loads it in its next frame and clears the request.
-extern std::uint8_t g_PanoramaChangeRequested;
-extern std::uint8_t g_FogChangeRequested;

@@ -16,7 +16,7 @@
 #include "game/interpreter/event_command.h"
 #include "game/interpreter/event_interpreter.h"
 #include "game/interpreter/precompile/common_event_precompiler.h"
-#include "game/shell/run_state.h"
+#include "game/shell/state/run_state.h"
 
 namespace {
 

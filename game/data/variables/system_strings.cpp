@@ -7,13 +7,13 @@
 #include "game/data/variables/variable_store.h"
 #include "game/scene/current_map.h"
 #include "game/scene/hero.h"
-#include "game/shell/clipboard_text.h"
-#include "game/shell/event_position.h"
-#include "game/shell/game_settings.h"
-#include "game/shell/key_assignment.h"
-#include "game/shell/run_state.h"
-#include "game/shell/startup_globals.h"
-#include "game/shell/system_state.h"
+#include "game/shell/system/clipboard_text.h"
+#include "game/shell/errors/event_position.h"
+#include "game/shell/files/game_ini.h"
+#include "game/shell/state/key_assignment.h"
+#include "game/shell/state/run_state.h"
+#include "game/shell/state/startup_globals.h"
+#include "game/shell/state/system_state.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ constexpr std::int32_t kHeroGraphicString = 10;  // party members 1-5: 11-15
 constexpr std::int32_t kFirstChoiceString = 40;  // choices 1-10: 40-49
 constexpr char kClipboardMarker[] = "<CLIPBOARD START>";
 
-bool ClipboardAllowed() { return g_GameSettings.ClipBoard_Use >= 1; }
+bool ClipboardAllowed() { return g_GameIni.ClipBoard_Use >= 1; }
 
 // Replaces every `from` by `to` again and again until none is left.
 std::string ReplaceUntilGone(std::string text, std::string_view from, std::string_view to) {
@@ -82,22 +82,22 @@ std::string VariableStore::GetSystemString(std::int32_t number) {
     case 6:
       return GetKeyAssignmentName(number - kFirstPadNameString, false);
     case 20:
-      return g_GameSettings.Proxy;
+      return g_GameIni.Proxy;
     case 21:
-      return g_GameSettings.ProxyPort;
+      return g_GameIni.ProxyPort;
     case 25:
-      return g_RunState.lastMessageText;
+      return g_RunState.texts[2];
     case 26:
     case 27:
       return g_SystemState.messageWrapTexts[static_cast<std::size_t>(number - 26)];
     case 30:
-      return g_SystemState.panoramaFileName;
+      return g_SystemState.panoramaImageName;
     case 31:
-      return g_SystemState.fogFileName;
+      return g_SystemState.fogImageName;
     case 33:
-      return g_SystemState.PlayingBgmName;
+      return g_SystemState.bgmName;
     case 34:
-      return g_SystemState.PlayingBgsName;
+      return g_SystemState.bgsName;
     case 51:
       return g_RunState.gameOwnText;
     case 52:
@@ -112,7 +112,7 @@ std::string VariableStore::GetSystemString(std::int32_t number) {
       break;
   }
   if (number >= kFirstChoiceString && number < kFirstChoiceString + 10) {
-    return g_RunState.choiceTexts[static_cast<std::size_t>(number - kFirstChoiceString)];
+    return g_RunState.workStrings[static_cast<std::size_t>(number - kFirstChoiceString)];
   }
   if (MapCharacter* character = CharacterOfString(number)) return character->graphicFileName;
   return {};
@@ -121,22 +121,22 @@ std::string VariableStore::GetSystemString(std::int32_t number) {
 void VariableStore::SetSystemString(std::int32_t number, std::string text) {
   switch (number) {
     case 20:
-      g_GameSettings.Proxy = std::move(text);
+      g_GameIni.Proxy = std::move(text);
       return;
     case 21:
-      g_GameSettings.ProxyPort = std::move(text);
+      g_GameIni.ProxyPort = std::move(text);
       return;
     case 26:
     case 27:
       g_SystemState.messageWrapTexts[static_cast<std::size_t>(number - 26)] = std::move(text);
       return;
     case 30:
-      g_SystemState.panoramaFileName = std::move(text);
-      g_PanoramaChangeRequested = 1;
+      g_SystemState.panoramaImageName = std::move(text);
+      g_RunState.panoramaChanged = 1;
       return;
     case 31:
-      g_SystemState.fogFileName = std::move(text);
-      g_FogChangeRequested = 1;
+      g_SystemState.fogImageName = std::move(text);
+      g_RunState.fogChanged = 1;
       return;
     case 51:
       g_RunState.gameOwnText = std::move(text);

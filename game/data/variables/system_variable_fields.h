@@ -9,8 +9,13 @@
 
 struct SystemState;
 
+// The place of a field in a system state, in its width. A function rather
+// than a member pointer, since some settings are elements of arrays.
+template <typename Width>
+using SystemStateSlot = Width& (*)(SystemState&);
+
 struct SystemVariableField {
-  std::variant<std::int32_t SystemState::*, std::int16_t SystemState::*, std::uint8_t SystemState::*> field;
+  std::variant<SystemStateSlot<std::int32_t>, SystemStateSlot<std::int16_t>, SystemStateSlot<std::uint8_t>> field;
   // A write is clamped to min..max before it is stored.
   std::int32_t min = std::numeric_limits<std::int32_t>::min();
   std::int32_t max = std::numeric_limits<std::int32_t>::max();

@@ -4,8 +4,8 @@
 #include <ctime>
 
 #include "game/data/variables/system_variable_actions.h"
-#include "game/shell/run_state.h"
-#include "game/shell/startup_globals.h"
+#include "game/shell/state/run_state.h"
+#include "game/shell/state/startup_globals.h"
 #include "library/graphics/RzGraphicsHardware.h"
 #include "platform/win32/system/memory_status.h"
 

@@ -7,7 +7,7 @@
 #include "game/data/variables/system_variable_actions.h"
 #include "game/scene/current_map.h"
 #include "game/scene/map_queries.h"
-#include "game/shell/system_state.h"
+#include "game/shell/state/system_state.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "game/data/variables/system_variable_actions.h"
-#include "game/shell/system_state.h"
+#include "game/shell/state/system_state.h"
 #include "game/sound/midi_bridge.h"
 #include "game/sound/sound_manager.h"
 
@@ -29,9 +29,9 @@ void WriteCurrentSoundVolume(const SystemState& state, bool bgs, std::int32_t va
   }
   sound.startVolume = sound.targetVolume;
   sound.previousVolume = sound.targetVolume;
-  sound.targetVolume = Percent(value, bgs ? state.BgsVolumePercent : state.BgmVolumePercent);
+  sound.targetVolume = Percent(value, bgs ? state.bgsVolume : state.bgmVolume);
   // The current volume belongs to the running game, whatever store asks.
-  (bgs ? g_SystemState.PlayingBgsVolume : g_SystemState.PlayingBgmVolume) = value;
+  g_SystemState.soundValues[bgs ? 3 : 0] = value;
   (bgs ? g_CurrentBgsVolume : g_CurrentBgmVolume) = value;
 }
 
@@ -57,5 +57,5 @@ void WriteMasterVolume(SystemState& state, bool bgs, std::int32_t value) {
     sound.startVolume = sound.targetVolume;
     sound.targetVolume = Percent(value, bgs ? g_CurrentBgsVolume : g_CurrentBgmVolume);
   }
-  (bgs ? state.BgsVolumePercent : state.BgmVolumePercent) = std::max(value, 0);
+  (bgs ? state.bgsVolume : state.bgmVolume) = std::max(value, 0);
 }

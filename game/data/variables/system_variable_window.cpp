@@ -4,11 +4,11 @@
 #include <algorithm>
 
 #include "game/data/variables/system_variable_actions.h"
-#include "game/shell/game_input.h"
-#include "game/shell/game_settings.h"
-#include "game/shell/graphics_reload.h"
-#include "game/shell/startup_globals.h"
-#include "game/shell/system_state.h"
+#include "game/shell/state/game_input.h"
+#include "game/shell/files/game_ini.h"
+#include "game/shell/system/graphics_reload.h"
+#include "game/shell/state/startup_globals.h"
+#include "game/shell/state/system_state.h"
 #include "library/core/window/RzWindow.h"
 #include "library/graphics/RzGraphicsDrawTarget.h"
 #include "library/graphics/RzGraphicsLife.h"
@@ -24,7 +24,7 @@ constexpr double kSmallestScale = 0.01;
 
 enum WindowMode : std::int32_t { kWindowed = 0, kMaximised = 1, kFullScreen = 2 };
 
-bool IsFullScreen() { return g_GameSettings.WindowModeFlag == 0; }
+bool IsFullScreen() { return g_GameIni.WindowModeFlag == 0; }
 
 void SendToWindow(int command) {
   if (win32::HWND window = RuZiv::Window_GetHwnd()) win32::ShowWindow(window, command);
@@ -51,14 +51,14 @@ void WriteMousePosition(bool vertical, std::int32_t value) {
 }
 
 void WriteCursorShown(SystemState& state, std::int32_t value) {
-  state.cursorShown = value != 0 ? 1 : 0;
+  state.cursorVisible = value != 0 ? 1 : 0;
   ApplyCursorVisibility(state);
 }
 
 void ApplyCursorVisibility(const SystemState& state) {
   // Outside the game window the system's cursor is always shown.
   const bool outside = RuZiv::Window_IsActive() == 0 || g_GameInput.recordedMouseY < 0;
-  RuZiv::Window_SetCursorVisible(outside || state.cursorShown != 0 ? 1 : 0);
+  RuZiv::Window_SetCursorVisible(outside || state.cursorVisible != 0 ? 1 : 0);
 }
 
 std::int32_t ReadWindowSize() {
@@ -87,7 +87,7 @@ void WriteWindowMode(const SystemState& state, std::int32_t value) {
   if (value != kWindowed && value != kMaximised && value != kFullScreen) return;
   const bool wasFullScreen = IsFullScreen();
   if (value == kFullScreen) {
-    g_GameSettings.WindowModeFlag = 0;
+    g_GameIni.WindowModeFlag = 0;
     RuZiv::ChangeWindowMode(0);
     RuZiv::Graphics_DrawTarget_Set(RuZiv::kDrawTargetBackScreen);
     ReloadAllGraphics();
@@ -96,7 +96,7 @@ void WriteWindowMode(const SystemState& state, std::int32_t value) {
   }
   double scale = RuZiv::Window_GetSizeScale(nullptr, nullptr);
   if (scale <= kSmallestScale || wasFullScreen || RuZiv::g_WindowState.maximised != 0) scale = 1.0;
-  g_GameSettings.WindowModeFlag = 1;
+  g_GameIni.WindowModeFlag = 1;
   RuZiv::ChangeWindowMode(1);
   RuZiv::Graphics_DrawTarget_Set(RuZiv::kDrawTargetBackScreen);
   if (value == kMaximised) {

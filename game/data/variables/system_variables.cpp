@@ -14,17 +14,17 @@
 #include "game/data/variables/variable_store.h"
 #include "game/pictures/text_resources.h"
 #include "game/scene/hero.h"
-#include "game/shell/download.h"
-#include "game/shell/error_report.h"
-#include "game/shell/event_position.h"
-#include "game/shell/frame_skip.h"
-#include "game/shell/game_random.h"
-#include "game/shell/key_assignment.h"
-#include "game/shell/mouse_cursor.h"
-#include "game/shell/run_state.h"
-#include "game/shell/startup_globals.h"
-#include "game/shell/steam_overlay.h"
-#include "game/shell/system_state.h"
+#include "game/shell/files/download.h"
+#include "game/shell/errors/error_report.h"
+#include "game/shell/errors/event_position.h"
+#include "game/shell/state/frame_skip.h"
+#include "game/shell/state/game_random.h"
+#include "game/shell/state/key_assignment.h"
+#include "game/shell/system/mouse_cursor.h"
+#include "game/shell/state/run_state.h"
+#include "game/shell/state/startup_globals.h"
+#include "game/shell/system/steam_overlay.h"
+#include "game/shell/state/system_state.h"
 #include "library/core/window/RzWindow.h"
 
 namespace {
@@ -100,11 +100,11 @@ std::optional<std::int32_t> ReadSpecial(SystemState& state, std::int32_t number)
   }
   switch (number) {
     case 12:
-      return g_RunState.messageWindowState;
+      return g_RunState.messageWindowValue;
     case 13:
       return g_MainInterpreter.IsInterpreterRunning() ? 1 : 0;
     case 20:
-      return g_RunState.choiceWindowCursor;
+      return g_RunState.choiceCursor;
     case 33:
       return state.frameSkipLevel;
     case 35:
@@ -135,7 +135,7 @@ std::optional<std::int32_t> ReadSpecial(SystemState& state, std::int32_t number)
     case 72:
       return ReadMousePosition(true);
     case 74:
-      return state.cursorShown != 0 ? 1 : 0;
+      return state.cursorVisible != 0 ? 1 : 0;
     case 75:
       return g_RunState.clockMode;
     case 76:
@@ -157,9 +157,9 @@ std::optional<std::int32_t> ReadSpecial(SystemState& state, std::int32_t number)
     case 98:
       return ReadSoundFrequency(true);
     case 100:
-      return state.BgmVolumePercent;
+      return state.bgmVolume;
     case 101:
-      return state.BgsVolumePercent;
+      return state.bgsVolume;
     case 104:
       return ReadMapScroll(false);
     case 105:

@@ -8,7 +8,7 @@
 
 #include "game/data/common_events/common_event.h"
 #include "game/data/variables/save_version.h"
-#include "game/shell/game_random.h"
+#include "game/shell/state/game_random.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "game/data/common_events/common_event.h"
 #include "game/interpreter/precompile/precompile_passes.h"
-#include "game/shell/startup_globals.h"
+#include "game/shell/state/startup_globals.h"
 
 namespace {
 

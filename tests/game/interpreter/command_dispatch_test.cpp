@@ -12,7 +12,7 @@
 #include "game/data/variables/variable_store.h"
 #include "game/interpreter/command_codes.h"
 #include "game/interpreter/command_handlers.h"
-#include "game/shell/run_state.h"
+#include "game/shell/state/run_state.h"
 #include "tests/game/interpreter/flow_script.h"
 #include "tests/game/interpreter/interpreter_test_kit.h"
 

@@ -16,7 +16,7 @@
 #include "game/interpreter/command_codes.h"
 #include "game/interpreter/event_command.h"
 #include "game/interpreter/event_interpreter.h"
-#include "game/shell/game_random.h"
+#include "game/shell/state/game_random.h"
 #include "tests/game/data/variables/variable_world.h"
 #include "tests/game/interpreter/interpreter_test_kit.h"
 #include "tests/game/interpreter/variable_command_kit.h"

@@ -13,15 +13,15 @@
 #include "game/pictures/text_resources.h"
 #include "game/scene/current_map.h"
 #include "game/scene/hero.h"
-#include "game/shell/clipboard_text.h"
-#include "game/shell/event_position.h"
-#include "game/shell/game_input.h"
-#include "game/shell/game_settings.h"
-#include "game/shell/mouse_cursor.h"
-#include "game/shell/run_state.h"
-#include "game/shell/startup_globals.h"
-#include "game/shell/steam_overlay.h"
-#include "game/shell/system_state.h"
+#include "game/shell/system/clipboard_text.h"
+#include "game/shell/errors/event_position.h"
+#include "game/shell/state/game_input.h"
+#include "game/shell/files/game_ini.h"
+#include "game/shell/system/mouse_cursor.h"
+#include "game/shell/state/run_state.h"
+#include "game/shell/state/startup_globals.h"
+#include "game/shell/system/steam_overlay.h"
+#include "game/shell/state/system_state.h"
 #include "game/sound/sound_manager.h"
 #include "library/core/window/RzWindow.h"
 #include "platform/win32/windows/clipboard.h"
@@ -69,7 +69,7 @@ class ClipboardGuard {
 class EngineGlobals {
  public:
   EngineGlobals()
-      : settings_(g_GameSettings),
+      : settings_(g_GameIni),
         sound_(g_SoundManager),
         bgmVolume_(g_CurrentBgmVolume),
         bgsVolume_(g_CurrentBgsVolume),
@@ -87,7 +87,7 @@ class EngineGlobals {
     RuZiv::g_WindowState.windowMode = 1;
   }
   ~EngineGlobals() {
-    g_GameSettings = settings_;
+    g_GameIni = settings_;
     g_SoundManager = sound_;
     g_CurrentBgmVolume = bgmVolume_;
     g_CurrentBgsVolume = bgsVolume_;
@@ -104,12 +104,12 @@ class EngineGlobals {
     g_TextFontHandles.clear();
     g_ClipboardStartText.clear();
     g_LastClipboardWrite.clear();
-    g_PanoramaChangeRequested = 0;
-    g_FogChangeRequested = 0;
+    g_RunState.panoramaChanged = 0;
+    g_RunState.fogChanged = 0;
   }
 
  private:
-  GameSettings settings_;
+  GameIniSettings settings_;
   SoundManager sound_;
   std::int32_t bgmVolume_;
   std::int32_t bgsVolume_;
@@ -300,12 +300,12 @@ std::vector<SystemCase> Cases() {
        [] { return Shown(Read(137)); }, "180"},
       {"full screen, then a window again", [] { Write(138, 2); },
        [] {
-         const std::string fullScreen = Shown(Read(138)) + " " + Shown(g_GameSettings.WindowModeFlag);
+         const std::string fullScreen = Shown(Read(138)) + " " + Shown(g_GameIni.WindowModeFlag);
          Write(138, 7);
          const std::string ignored = Shown(Read(138));
          Write(138, 0);
          return fullScreen + " " + ignored + " " + Shown(Read(138)) + " " +
-                Shown(g_GameSettings.WindowModeFlag);
+                Shown(g_GameIni.WindowModeFlag);
        },
        "2 0 2 0 1"},
       {"a live field written through a snapshot's store",
@@ -317,7 +317,7 @@ std::vector<SystemCase> Cases() {
        [] { return Shown(Read(22)) + " " + Shown(Read(9)); }, "2 120"},
       {"current BGM volume fades to the value scaled by the master volume",
        [] {
-         g_SystemState.BgmVolumePercent = 80;
+         g_SystemState.bgmVolume = 80;
          Write(95, 50);
        },
        [sound] {
@@ -372,10 +372,10 @@ std::vector<SystemCase> Cases() {
       {"party member 5's graphic name", [] { WriteText(15, "a//b.png"); },
        [] { return g_Hero.partyMembers[4].graphicFileName; }, "a/b.png"},
       {"a new panorama name asks the map scene to load it", [] { WriteText(30, "sky.png"); },
-       [] { return ReadText(30) + " " + Shown(g_PanoramaChangeRequested); }, "sky.png 1"},
+       [] { return ReadText(30) + " " + Shown(g_RunState.panoramaChanged); }, "sky.png 1"},
       {"the clipboard after the game wrote to it",
        [] {
-         g_GameSettings.ClipBoard_Use = 1;
+         g_GameIni.ClipBoard_Use = 1;
          WriteText(57, "copied");
        },
        [] { return ReadText(57) + " " + ReadText(57) + " " + GetClipboardText(); },
@@ -394,7 +394,7 @@ std::vector<SystemCase> Cases() {
        [] { return ReadText(57) + " [" + g_ClipboardStartText + "]"; }, "later []"},
       {"the clipboard not allowed: the game's own text",
        [] {
-         g_GameSettings.ClipBoard_Use = 0;
+         g_GameIni.ClipBoard_Use = 0;
          SetClipboardText("outside");
        },
        [] { return "[" + ReadText(57) + "]"; }, "[]"},
@@ -442,13 +442,13 @@ TEST(SystemVariablesTest, InitialValuesFollowTheTileSizeAndTheScreen) {
     g_TileSize = screen.tileSize;
     g_ScreenWidth = screen.width;
     g_ScreenZoom = screen.zoom;
-    g_GameSettings.FrameSkip = screen.frameSkip;
+    g_GameIni.FrameSkip = screen.frameSkip;
     Snapshot fresh;
     std::string read;
     for (std::int32_t n : {5, 6, 8, 33, 40, 41}) read += Shown(fresh.store.GetVar(kSystemVariableBase + n)) + " ";
     // Variable 23 reads the live state whatever the store: the fresh
     // state's own field shows its initial value.
-    read += Shown(fresh.state.textDrawValue2);
+    read += Shown(fresh.state.textDrawingValue);
     EXPECT_EQ(read, screen.expected);
   }
 }

@@ -12,7 +12,7 @@
 
 #include "game/data/variables/variable_id.h"
 #include "game/data/variables/variable_store.h"
-#include "game/shell/event_position.h"
+#include "game/shell/errors/event_position.h"
 #include "tests/game/data/variables/variable_world.h"
 #include "tests/game/support/report_recorder.h"
 

@@ -14,7 +14,7 @@
 #include "game/data/common_events/common_event.h"
 #include "game/data/database/database.h"
 #include "game/data/variables/save_version.h"
-#include "game/shell/game_random.h"
+#include "game/shell/state/game_random.h"
 #include "tests/game/data/variables/variable_world.h"
 #include "tests/game/support/report_recorder.h"
 #include "tests/support/byte_builder.h"

@@ -14,8 +14,8 @@
 #include "game/data/database/database.h"
 #include "game/data/variables/variable_store.h"
 #include "game/interpreter/precompile/common_event_precompiler.h"
-#include "game/shell/game_random.h"
-#include "game/shell/startup_globals.h"
+#include "game/shell/state/game_random.h"
+#include "game/shell/state/startup_globals.h"
 #include "tests/game/interpreter/interpreter_test_kit.h"
 #include "tests/game/interpreter/precompile/random_command_lists.h"
 

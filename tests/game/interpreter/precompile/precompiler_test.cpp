@@ -11,8 +11,8 @@
 #include "game/data/variables/variable_store.h"
 #include "game/interpreter/command_codes.h"
 #include "game/interpreter/precompile/common_event_precompiler.h"
-#include "game/shell/run_state.h"
-#include "game/shell/startup_globals.h"
+#include "game/shell/state/run_state.h"
+#include "game/shell/state/startup_globals.h"
 #include "tests/game/interpreter/flow_script.h"
 #include "tests/game/interpreter/interpreter_test_kit.h"
 

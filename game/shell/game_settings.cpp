@@ -1,3 +1,0 @@
-#include "game/shell/game_settings.h"
-
-GameSettings g_GameSettings;

@@ -1,3 +1,0 @@
-#include "game/shell/graphics_reload.h"
-
-void ReloadAllGraphics() {}

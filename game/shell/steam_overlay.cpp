@@ -1,5 +1,0 @@
-#include "game/shell/steam_overlay.h"
-
-std::int32_t g_OverlayNotificationPosition = 0;
-
-bool SetOverlayNotificationPosition(std::int32_t) { return false; }
