@@ -127,8 +127,10 @@ TextureCacheSize Font_ChooseTextureCacheSize(int cellSize, int glyphCount, int a
 }
 
 int Font_MemoryCacheSlotCount(int cellSize, int glyphCount) {
+  // A negative count (the game's setter takes any value) sizes itself as
+  // 0 does, as the texture cache treats it, instead of a negative block.
   int slots = glyphCount;
-  if (slots == 0) slots = std::max(kMemoryCacheBytes / (cellSize * cellSize), kMemoryCacheLeastSlots);
+  if (slots <= 0) slots = std::max(kMemoryCacheBytes / (cellSize * cellSize), kMemoryCacheLeastSlots);
   return std::min(slots, kFontMaxSlotCount);
 }
 

@@ -20,7 +20,7 @@ struct TextureCacheSize {
 };
 TextureCacheSize Font_ChooseTextureCacheSize(int cellSize, int glyphCount, int areaLimit, int largestWidth,
                                              int largestHeight);
-// The memory cache's slot count: the glyph count, or for 0 what fits in
+// The memory cache's slot count: the glyph count, or for 0 (or less) what fits in
 // 0x50000 bytes at one byte per pixel (at least 20); at most 2,024.
 int Font_MemoryCacheSlotCount(int cellSize, int glyphCount);
 

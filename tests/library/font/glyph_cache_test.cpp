@@ -128,7 +128,8 @@ TEST_P(MemorySlots, FromTheGlyphCountOrTheBlockSize) {
 INSTANTIATE_TEST_SUITE_P(GlyphCache, MemorySlots,
                          ::testing::Values(MemorySlotCase{"Cell24", 24, 0, 568}, MemorySlotCase{"Cell200", 200, 0, 20},
                                            MemorySlotCase{"Count100", 16, 100, 100},
-                                           MemorySlotCase{"Count3000", 16, 3000, 2024}),
+                                           MemorySlotCase{"Count3000", 16, 3000, 2024},
+                                           MemorySlotCase{"NegativeCountAsZero", 24, -5, 568}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GlyphCache, AMemoryCacheIsOneColumnOfCells) {
