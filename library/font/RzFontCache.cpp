@@ -64,9 +64,8 @@ int SetupTextureCache(const FontCreateSettings* settings, FontHandleData* font, 
   image.pitch = image.format.bytesPerPixel * image.width;
   image.mipCount = 0;
   image.cubeFlag = 0;
-  image.pixels = static_cast<std::uint8_t*>(
-      Memory_Alloc(static_cast<std::size_t>(image.pitch) * static_cast<std::size_t>(image.height), __FILE__,
-                   __LINE__));
+  image.pixels = static_cast<std::uint8_t*>(Memory_Alloc(
+      static_cast<std::size_t>(image.pitch) * static_cast<std::size_t>(image.height), __FILE__, __LINE__));
   if (image.pixels == nullptr) {
     Log_Add(u"文字キャッシュ基本イメージ用のメモリの確保に失敗しました\n");
     return -1;
@@ -88,9 +87,9 @@ int SetupMemoryCache(const FontCreateSettings* settings, FontHandleData* font) {
   font->cacheHeight = font->slotCount * cell;
   font->cellsPerColumn = font->slotCount;
   font->memoryCachePitch = (cell * (oneBit ? 1 : 8) + 7) / 8;
-  font->memoryCache = static_cast<unsigned char*>(
-      Memory_Alloc(static_cast<std::size_t>(font->cacheHeight) * static_cast<std::size_t>(font->memoryCachePitch),
-                   __FILE__, __LINE__));
+  font->memoryCache = static_cast<unsigned char*>(Memory_Alloc(
+      static_cast<std::size_t>(font->cacheHeight) * static_cast<std::size_t>(font->memoryCachePitch),
+      __FILE__, __LINE__));
   if (font->memoryCache == nullptr) {
     Log_Add(u"フォントのキャッシュ用メモリの確保に失敗しました in CreateFontToHandle");
     return -1;
@@ -144,8 +143,8 @@ int Font_SetupGlyphCache(const FontCreateSettings* settings, FontHandleData* fon
   if (font->cacheInTexture == 0 && SetupMemoryCache(settings, font) < 0) return -1;
   const int cell = font->metrics.cellSize;
   font->workBufferSize = (cell + 4) * (cell + 4);
-  font->workBuffer =
-      static_cast<unsigned char*>(Memory_Alloc(static_cast<std::size_t>(font->workBufferSize), __FILE__, __LINE__));
+  font->workBuffer = static_cast<unsigned char*>(
+      Memory_Alloc(static_cast<std::size_t>(font->workBufferSize), __FILE__, __LINE__));
   if (font->workBuffer == nullptr) {
     Log_Add(u"フォントの作業用バッファの作成に失敗しました\n");
     return -1;
@@ -165,8 +164,8 @@ int Font_CreateCacheTexture(FontHandleData* font, int async) {
                                               font->cacheHeight, async);
   font->edgeGraph = -1;
   if (font->cacheGraph >= 0 && IsEdged(font))
-    font->edgeGraph =
-        FontCacheGraph_Derive(font->cacheGraph, font->cacheWidth, 0, font->cacheWidth, font->cacheHeight, async);
+    font->edgeGraph = FontCacheGraph_Derive(font->cacheGraph, font->cacheWidth, 0, font->cacheWidth,
+                                            font->cacheHeight, async);
   if (font->cacheGraph < 0) return -1;
   FontCacheGraph_SetDeleteNotify(font->cacheGraph, &font->cacheTextureLost);
   FontCacheGraph_QueryTextureSize(font->cacheGraph, &font->textureWidth, &font->textureHeight);

@@ -75,8 +75,8 @@ void FontCacheGraph_TextureColorFormat(ColorFormat* format, int alpha, int trans
       ColorFormat_InitXRGB8(format);
     return;
   }
-  ColorFormat_InitMasks(format, 16, 0x7C00, 0x03E0, 0x001F, alpha != 0 || transparency != 0 ? 0x8000 : 0, 0, 0,
-                        0);
+  ColorFormat_InitMasks(format, 16, 0x7C00, 0x03E0, 0x001F, alpha != 0 || transparency != 0 ? 0x8000 : 0, 0,
+                        0, 0);
 }
 
 int FontCacheGraph_MakeSheet(int /*colorBits*/, int /*firstFlag*/, int /*secondFlag*/, int width, int height,
@@ -127,8 +127,8 @@ int FontCacheGraph_TransferRect(const BaseImage* image, int left, int top, int r
   const auto found = s.graphs.find(graph);
   if (found == s.graphs.end()) return -1;
   s.uploads.push_back(FontCacheUpload{graph, left, top, right, bottom, destX, destY});
-  return MemImgFromBaseImage(image, nullptr, &found->second.image, left, top, right - left, bottom - top, destX,
-                             destY, 0) < 0
+  return MemImgFromBaseImage(image, nullptr, &found->second.image, left, top, right - left, bottom - top,
+                             destX, destY, 0) < 0
              ? -1
              : 0;
 }

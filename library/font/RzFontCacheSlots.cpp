@@ -60,7 +60,8 @@ int Font_ResetGlyphCache(FontHandleData* font) {
 }
 
 GlyphSlot* Font_FindGlyph(FontHandleData* font, std::uint32_t code, std::uint32_t variationSelector,
-                          FontHandleData** fontOut, int* xOut, int* yOut, int useImageGlyphs, int logFailure) {
+                          FontHandleData** fontOut, int* xOut, int* yOut, int useImageGlyphs,
+                          int logFailure) {
   if (fontOut != nullptr) *fontOut = font;
   if (xOut != nullptr) *xOut = 0;
   if (yOut != nullptr) *yOut = 0;

@@ -9,8 +9,8 @@ namespace RuZiv {
 const char* const kBuiltInEdgeBrushes[3][9] = {
     {".xxx.", "xxxxx", "xxxxx", "xxxxx", ".xxx."},
     {"...x...", ".xxxxx.", ".xxxxx.", "xxxxxxx", ".xxxxx.", ".xxxxx.", "...x..."},
-    {"..xxxxx..", ".xxxxxxx.", "xxxxxxxxx", "xxxxxxxxx", "xxxxxxxxx", "xxxxxxxxx", "xxxxxxxxx",
-     ".xxxxxxx.", "..xxxxx.."},
+    {"..xxxxx..", ".xxxxxxx.", "xxxxxxxxx", "xxxxxxxxx", "xxxxxxxxx", "xxxxxxxxx", "xxxxxxxxx", ".xxxxxxx.",
+     "..xxxxx.."},
 };
 
 int Font_CreateEdgeBrush(FontHandleData* font) {

@@ -12,15 +12,15 @@ namespace RuZiv {
 
 // What a glyph bitmap handed to the cache holds.
 using GlyphBitmapKind = std::int32_t;
-inline constexpr GlyphBitmapKind kGlyphBits1 = 0;        // 1 bit per pixel, MSB first
-inline constexpr GlyphBitmapKind kGlyphBits1x4 = 1;      // 1 bit, drawn 4 times larger
-inline constexpr GlyphBitmapKind kGlyphBits1x8 = 2;      // 1 bit, drawn 8 times larger
-inline constexpr GlyphBitmapKind kGlyphBits1x16 = 3;     // 1 bit, drawn 16 times larger
-inline constexpr GlyphBitmapKind kGlyphNibbles16 = 4;    // 4 bits, levels 0-15, high nibble first
-inline constexpr GlyphBitmapKind kGlyphBytesOnOff = 5;   // 8 bits, non-zero = glyph
-inline constexpr GlyphBitmapKind kGlyphLevels17 = 6;     // 8 bits, levels 0-16
-inline constexpr GlyphBitmapKind kGlyphLevels65 = 7;     // 8 bits, levels 0-64
-inline constexpr GlyphBitmapKind kGlyphLevels256 = 8;    // 8 bits, levels 0-255
+inline constexpr GlyphBitmapKind kGlyphBits1 = 0;       // 1 bit per pixel, MSB first
+inline constexpr GlyphBitmapKind kGlyphBits1x4 = 1;     // 1 bit, drawn 4 times larger
+inline constexpr GlyphBitmapKind kGlyphBits1x8 = 2;     // 1 bit, drawn 8 times larger
+inline constexpr GlyphBitmapKind kGlyphBits1x16 = 3;    // 1 bit, drawn 16 times larger
+inline constexpr GlyphBitmapKind kGlyphNibbles16 = 4;   // 4 bits, levels 0-15, high nibble first
+inline constexpr GlyphBitmapKind kGlyphBytesOnOff = 5;  // 8 bits, non-zero = glyph
+inline constexpr GlyphBitmapKind kGlyphLevels17 = 6;    // 8 bits, levels 0-16
+inline constexpr GlyphBitmapKind kGlyphLevels65 = 7;    // 8 bits, levels 0-64
+inline constexpr GlyphBitmapKind kGlyphLevels256 = 8;   // 8 bits, levels 0-255
 
 // The level tables, built once at the font system's start.
 extern std::uint8_t g_BitCountTable[256];

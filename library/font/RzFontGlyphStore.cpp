@@ -13,7 +13,9 @@ namespace RuZiv {
 namespace {
 
 // Divisions toward minus infinity by a power of two.
-int FloorDiv(int value, int divisor) { return value >= 0 ? value / divisor : -((divisor - 1 - value) / divisor); }
+int FloorDiv(int value, int divisor) {
+  return value >= 0 ? value / divisor : -((divisor - 1 - value) / divisor);
+}
 int CeilDiv(int value, int divisor) { return -FloorDiv(-value, divisor); }
 
 bool IsIndexed(std::uint32_t code, std::uint32_t variationSelector) {
@@ -66,8 +68,9 @@ void FindKerningRun(const FontHandleData* font, GlyphSlot* slot) {
   if (font->kerningTable == nullptr || font->metrics.kerningPairCount == 0) return;
   FontKerningPair* begin = font->kerningTable;
   FontKerningPair* end = begin + font->metrics.kerningPairCount;
-  FontKerningPair* first = std::lower_bound(
-      begin, end, slot->code, [](const FontKerningPair& pair, std::uint32_t code) { return pair.first < code; });
+  FontKerningPair* first =
+      std::lower_bound(begin, end, slot->code,
+                       [](const FontKerningPair& pair, std::uint32_t code) { return pair.first < code; });
   FontKerningPair* last = first;
   while (last != end && last->first == slot->code) ++last;
   if (first == last) return;
@@ -132,7 +135,8 @@ int Font_StoreGlyphInCache(FontHandleData* font, GlyphSlot* slot, std::uint32_t 
     slot->yOffset = static_cast<std::int16_t>(FloorDiv(yOffset, n));
     slot->width = static_cast<std::uint16_t>(CeilDiv(width, n));
     slot->height = static_cast<std::uint16_t>(CeilDiv(height + blankRowsAbove, n));
-    result = WritePixels(font, *slot, GlyphSource{kind, bitmap, pitch, width, height, blankRowsAbove}, upload);
+    result =
+        WritePixels(font, *slot, GlyphSource{kind, bitmap, pitch, width, height, blankRowsAbove}, upload);
     slot->width = static_cast<std::uint16_t>(slot->width + edgeGrowth);
     slot->height = static_cast<std::uint16_t>(slot->height + edgeGrowth);
   }

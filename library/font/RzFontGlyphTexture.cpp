@@ -58,8 +58,7 @@ class Plane {
 // A source pixel: a bit for kind 0, a byte otherwise; 0 past the row.
 int LevelAt(const GlyphLevels& glyph, int x, int y) {
   const unsigned char* row = glyph.bits + static_cast<std::size_t>(y) * glyph.pitch;
-  if (glyph.kind == kGlyphBits1)
-    return x / 8 < glyph.pitch ? (row[x / 8] >> (7 - (x & 7))) & 1 : 0;
+  if (glyph.kind == kGlyphBits1) return x / 8 < glyph.pitch ? (row[x / 8] >> (7 - (x & 7))) & 1 : 0;
   return x < glyph.pitch ? row[x] : 0;
 }
 

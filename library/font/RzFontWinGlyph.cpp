@@ -110,8 +110,9 @@ int GlyphIndexOf(std::uint32_t code, std::uint32_t variationSelector, gdi::UINT*
     gdi::WORD clusters[kMaxTextUnits] = {};
     gdi::SCRIPT_VISATTR attributes[kMaxShapedGlyphs] = {};
     int glyphCount = 0;
-    const gdi::HRESULT shaped = g_WinApi.ScriptShape(g_GlyphFetchState.dc, &cache, text, units, kMaxShapedGlyphs,
-                                                     &items[0].a, glyphs, clusters, attributes, &glyphCount);
+    const gdi::HRESULT shaped =
+        g_WinApi.ScriptShape(g_GlyphFetchState.dc, &cache, text, units, kMaxShapedGlyphs, &items[0].a, glyphs,
+                             clusters, attributes, &glyphCount);
     if (g_WinApi.ScriptFreeCache != nullptr) g_WinApi.ScriptFreeCache(&cache);
     if (shaped != 0) {
       Log_Add(u"Win32API ScriptShape による異体字のグリフインデックスの取得に失敗しました\n");
@@ -134,8 +135,8 @@ int GlyphIndexOf(std::uint32_t code, std::uint32_t variationSelector, gdi::UINT*
 }
 
 // TextOut fonts: the character drawn white on black into the DIB.
-int DrawWithTextOut(FontHandleData* font, GlyphSlot* slot, std::uint32_t code, std::uint32_t variationSelector,
-                    int upload) {
+int DrawWithTextOut(FontHandleData* font, GlyphSlot* slot, std::uint32_t code,
+                    std::uint32_t variationSelector, int upload) {
   const FontWindowsPart& part = *font->windowsPart;
   char16_t text[kMaxTextUnits + 1] = {};
   const int units = ToUtf16(code, variationSelector, text);
@@ -247,8 +248,8 @@ int Font_Win_EndGlyphFetch(FontHandleData* font) {
   return 0;
 }
 
-int Font_Win_GetGlyph(FontHandleData* font, GlyphSlot* slot, std::uint32_t code, std::uint32_t variationSelector,
-                      int upload) {
+int Font_Win_GetGlyph(FontHandleData* font, GlyphSlot* slot, std::uint32_t code,
+                      std::uint32_t variationSelector, int upload) {
   FontWindowsPart& part = *font->windowsPart;
   const bool space = code == 0x20 || code == g_WideIdeographicSpace;
   if (part.useTextOut != 0) return DrawWithTextOut(font, slot, code, variationSelector, upload);

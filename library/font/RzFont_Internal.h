@@ -84,8 +84,8 @@ int Font_Win_BeginGlyphFetch(FontHandleData* font);
 int Font_Win_EndGlyphFetch(FontHandleData* font);
 // Renders a character (with its variation selector, or 0) into a slot.
 // 0, or -1 after logging when it cannot be rendered (the slot untouched).
-int Font_Win_GetGlyph(FontHandleData* font, GlyphSlot* slot, std::uint32_t code, std::uint32_t variationSelector,
-                      int upload);
+int Font_Win_GetGlyph(FontHandleData* font, GlyphSlot* slot, std::uint32_t code,
+                      std::uint32_t variationSelector, int upload);
 // The code point at the start of UTF-16 text: little-endian for code page
 // 1200, big-endian for any other; *size gets 2 or 4 bytes.
 std::uint32_t Font_DecodeUtf16Char(const unsigned char* text, int codePage, int* size);

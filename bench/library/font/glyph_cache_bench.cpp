@@ -51,7 +51,8 @@ FontHandleData* FontOfType(FontType type) {
 
 std::vector<std::uint32_t> Ideographs() {
   std::vector<std::uint32_t> codes(kCachedGlyphs);
-  for (int i = 0; i < kCachedGlyphs; ++i) codes[static_cast<std::size_t>(i)] = kFirstIdeograph + static_cast<std::uint32_t>(i);
+  for (int i = 0; i < kCachedGlyphs; ++i)
+    codes[static_cast<std::size_t>(i)] = kFirstIdeograph + static_cast<std::uint32_t>(i);
   return codes;
 }
 
@@ -128,7 +129,8 @@ void FindInHashMap(benchmark::State& state) {
     return;
   }
   std::unordered_map<std::uint32_t, GlyphSlot*> slots;
-  for (int i = 0; i < kCachedGlyphs; ++i) slots[kFirstIdeograph + static_cast<std::uint32_t>(i)] = &font->slots[i];
+  for (int i = 0; i < kCachedGlyphs; ++i)
+    slots[kFirstIdeograph + static_cast<std::uint32_t>(i)] = &font->slots[i];
   const std::vector<std::uint32_t> text = DrawnText();
   for (auto _ : state)
     for (std::uint32_t code : text) benchmark::DoNotOptimize(slots.find(code)->second);

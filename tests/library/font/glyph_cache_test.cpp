@@ -70,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(GrowthCase{"Count250StopsAt256Slots", 16, 250, 261120, 8192, 8192, {256, 256, 256}},
                       GrowthCase{"Count0StopsAtTheAreaLimit", 16, 0, 261120, 8192, 8192, {512, 512, 1024}},
                       GrowthCase{"AtMost2024Slots", 8, 0, 100000000, 8192, 8192, {512, 256, 2024}},
-                      GrowthCase{"TheWidthLimitThenGrowsTheHeight", 16, 100, 100000000, 32, 8192, {32, 1024, 128}},
+                      GrowthCase{
+                          "TheWidthLimitThenGrowsTheHeight", 16, 100, 100000000, 32, 8192, {32, 1024, 128}},
                       GrowthCase{"BothLimitsStop", 16, 0, 100000000, 64, 64, {64, 64, 16}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -126,7 +127,8 @@ TEST_P(MemorySlots, FromTheGlyphCountOrTheBlockSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GlyphCache, MemorySlots,
-                         ::testing::Values(MemorySlotCase{"Cell24", 24, 0, 568}, MemorySlotCase{"Cell200", 200, 0, 20},
+                         ::testing::Values(MemorySlotCase{"Cell24", 24, 0, 568},
+                                           MemorySlotCase{"Cell200", 200, 0, 20},
                                            MemorySlotCase{"Count100", 16, 100, 100},
                                            MemorySlotCase{"Count3000", 16, 3000, 2024},
                                            MemorySlotCase{"NegativeCountAsZero", 24, -5, 568}),
@@ -250,7 +252,8 @@ TEST_F(GlyphCacheTest, OneBatchMakesOneUploadOfTheChangedCells) {
       std::uint32_t expected = 0;
       std::uint32_t actual = 0;
       std::memcpy(&expected, image.pixels + static_cast<std::size_t>(y) * image.pitch + x * 4u, 4);
-      std::memcpy(&actual, texture->pixels + static_cast<std::size_t>(y) * texture->shared->pitch + x * 4u, 4);
+      std::memcpy(&actual, texture->pixels + static_cast<std::size_t>(y) * texture->shared->pitch + x * 4u,
+                  4);
       ASSERT_EQ(actual, expected) << x << "," << y;
       inked += (expected >> 24) != 0 ? 1 : 0;
     }

@@ -29,12 +29,12 @@ std::vector<int> g_createdHeights;
 std::vector<std::pair<gdi::UINT, gdi::UINT>> g_outlineRequests;  // character, format
 
 gdi::HFONT RecordingCreateFont(int height, int width, int escapement, int orientation, int weight,
-                               gdi::DWORD italic, gdi::DWORD underline, gdi::DWORD strikeOut, gdi::DWORD charset,
-                               gdi::DWORD outPrecision, gdi::DWORD clipPrecision, gdi::DWORD quality,
-                               gdi::DWORD pitchAndFamily, const gdi::WCHAR* face) {
+                               gdi::DWORD italic, gdi::DWORD underline, gdi::DWORD strikeOut,
+                               gdi::DWORD charset, gdi::DWORD outPrecision, gdi::DWORD clipPrecision,
+                               gdi::DWORD quality, gdi::DWORD pitchAndFamily, const gdi::WCHAR* face) {
   g_createdHeights.push_back(height);
-  return gdi::CreateFontW(height, width, escapement, orientation, weight, italic, underline, strikeOut, charset,
-                          outPrecision, clipPrecision, quality, pitchAndFamily, face);
+  return gdi::CreateFontW(height, width, escapement, orientation, weight, italic, underline, strikeOut,
+                          charset, outPrecision, clipPrecision, quality, pitchAndFamily, face);
 }
 
 // Every font is as high as asked, with 3 pixels of leading.
@@ -57,8 +57,9 @@ gdi::DWORD UnsortedPairs(gdi::HDC, gdi::DWORD count, gdi::KERNINGPAIR* pairs) {
   return copied;
 }
 
-gdi::DWORD RecordingGlyphOutline(gdi::HDC dc, gdi::UINT character, gdi::UINT format, gdi::GLYPHMETRICS* metrics,
-                                 gdi::DWORD size, void* buffer, const gdi::MAT2* matrix) {
+gdi::DWORD RecordingGlyphOutline(gdi::HDC dc, gdi::UINT character, gdi::UINT format,
+                                 gdi::GLYPHMETRICS* metrics, gdi::DWORD size, void* buffer,
+                                 const gdi::MAT2* matrix) {
   g_outlineRequests.emplace_back(character, format);
   return gdi::GetGlyphOutlineW(dc, character, format, metrics, size, buffer, matrix);
 }
@@ -160,15 +161,14 @@ TEST_P(OutlineFormats, ByTypeAndCache) {
   EXPECT_LE(slot->advance, 18);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    GlyphRender, OutlineFormats,
-    ::testing::Values(FormatCase{"Plain", 0, false, gdi::GGO_BITMAP, 1},
-                      FormatCase{"FourTimes", 18, false, gdi::GGO_BITMAP, 4},
-                      FormatCase{"EightTimes", 34, false, gdi::GGO_BITMAP, 8},
-                      FormatCase{"SixteenTimes", 50, false, gdi::GGO_BITMAP, 16},
-                      FormatCase{"GreyInMemory", 2, false, gdi::GGO_GRAY4_BITMAP, 1},
-                      FormatCase{"GreyInATexture", 2, true, gdi::GGO_GRAY8_BITMAP, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(GlyphRender, OutlineFormats,
+                         ::testing::Values(FormatCase{"Plain", 0, false, gdi::GGO_BITMAP, 1},
+                                           FormatCase{"FourTimes", 18, false, gdi::GGO_BITMAP, 4},
+                                           FormatCase{"EightTimes", 34, false, gdi::GGO_BITMAP, 8},
+                                           FormatCase{"SixteenTimes", 50, false, gdi::GGO_BITMAP, 16},
+                                           FormatCase{"GreyInMemory", 2, false, gdi::GGO_GRAY4_BITMAP, 1},
+                                           FormatCase{"GreyInATexture", 2, true, gdi::GGO_GRAY8_BITMAP, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The cell against GDI's own bitmap of the glyph: 17 levels stored less one.
 TEST_F(GlyphRenderTest, AGreyGlyphInMemoryHoldsGdisLevels) {
@@ -185,7 +185,8 @@ TEST_F(GlyphRenderTest, AGreyGlyphInMemoryHoldsGdisLevels) {
   gdi::GetTextMetricsW(dc, &tm);
   const gdi::MAT2 identity = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};
   gdi::GLYPHMETRICS gm{};
-  const gdi::DWORD size = gdi::GetGlyphOutlineW(dc, 0x3042, gdi::GGO_GRAY4_BITMAP, &gm, 0, nullptr, &identity);
+  const gdi::DWORD size =
+      gdi::GetGlyphOutlineW(dc, 0x3042, gdi::GGO_GRAY4_BITMAP, &gm, 0, nullptr, &identity);
   std::vector<unsigned char> bits(size);
   gdi::GetGlyphOutlineW(dc, 0x3042, gdi::GGO_GRAY4_BITMAP, &gm, size, bits.data(), &identity);
   gdi::SelectObject(dc, previous);
@@ -215,7 +216,8 @@ TEST_F(GlyphRenderTest, CharactersBeyondTheBmpAndWithSelectorsUseGlyphIndices) {
   const int handle = MakeFont(u"IPAGothic", 0);
   ASSERT_GE(handle, 0);
   FontHandleData* font = Font_GetHandleRecord(handle);
-  for (const auto& [code, selector] : {std::pair<std::uint32_t, std::uint32_t>{0x20B9F, 0}, {0x845B, 0xE0100}}) {
+  for (const auto& [code, selector] :
+       {std::pair<std::uint32_t, std::uint32_t>{0x20B9F, 0}, {0x845B, 0xE0100}}) {
     g_outlineRequests.clear();
     const GlyphSlot* slot = Font_FindGlyph(font, code, selector, nullptr, nullptr, nullptr, 1, 0);
     ASSERT_NE(slot, nullptr) << code;
@@ -234,7 +236,8 @@ std::vector<unsigned char> TextOutReference(gdi::HFONT font, char16_t character,
   std::vector<unsigned char> info(sizeof(gdi::BITMAPINFOHEADER) + 256 * sizeof(gdi::RGBQUAD));
   auto* header = reinterpret_cast<gdi::BITMAPINFO*>(info.data());
   header->bmiHeader = {sizeof(gdi::BITMAPINFOHEADER), cell, -cell, 1, 8, gdi::BI_RGB, 0, 0, 0, 0, 0};
-  for (int i = 0; i < 256; ++i) header->bmiColors[i] = {static_cast<gdi::BYTE>(i), 0, static_cast<gdi::BYTE>(i), 0};
+  for (int i = 0; i < 256; ++i)
+    header->bmiColors[i] = {static_cast<gdi::BYTE>(i), 0, static_cast<gdi::BYTE>(i), 0};
   gdi::HDC dc = gdi::CreateCompatibleDC(nullptr);
   void* bits = nullptr;
   gdi::HBITMAP dib = gdi::CreateDIBSection(dc, header, gdi::DIB_RGB_COLORS, &bits, nullptr, 0);
@@ -245,8 +248,9 @@ std::vector<unsigned char> TextOutReference(gdi::HFONT font, char16_t character,
   gdi::SetBkMode(dc, gdi::OPAQUE);
   gdi::TextOutW(dc, 0, 0, &character, 1);
   const int pitch = (cell + 3) / 4 * 4;
-  std::vector<unsigned char> pixels(static_cast<const unsigned char*>(bits),
-                                    static_cast<const unsigned char*>(bits) + static_cast<std::size_t>(pitch) * cell);
+  std::vector<unsigned char> pixels(
+      static_cast<const unsigned char*>(bits),
+      static_cast<const unsigned char*>(bits) + static_cast<std::size_t>(pitch) * cell);
   gdi::SelectObject(dc, previousFont);
   gdi::SelectObject(dc, previousBitmap);
   gdi::DeleteObject(dib);
@@ -283,7 +287,8 @@ TEST_F(GlyphRenderTest, AFontWhoseOutlinesFailDrawsWithTextOutIntoItsDib) {
   for (int y = 0; y < slot->height && y < cell; ++y) {
     for (int x = 0; x < slot->width && x < cell; ++x) {
       const int expected = reference[static_cast<std::size_t>(y) * referencePitch + x] != 0 ? 1 : 0;
-      const int actual = (cellBytes[static_cast<std::size_t>(y) * font->memoryCachePitch + x / 8] >> (7 - x % 8)) & 1;
+      const int actual =
+          (cellBytes[static_cast<std::size_t>(y) * font->memoryCachePitch + x / 8] >> (7 - x % 8)) & 1;
       ASSERT_EQ(actual, expected) << x << "," << y;
       inked += actual;
     }
@@ -323,11 +328,12 @@ TEST_P(Utf16Reader, ReadsOneCharacter) {
 
 INSTANTIATE_TEST_SUITE_P(
     GlyphRender, Utf16Reader,
-    ::testing::Values(Utf16Case{"LittleEndian", {0x42, 0x30, 0, 0}, 1200, 0x3042, 2},
-                      Utf16Case{"BigEndianForOtherCodePages", {0x30, 0x42, 0, 0}, 1201, 0x3042, 2},
-                      Utf16Case{"SurrogatePair", {0x42, 0xD8, 0x9F, 0xDF, 0, 0}, 1200, 0x20B9F, 4},
-                      Utf16Case{"HighSurrogateThenTerminator", {0x42, 0xD8, 0, 0}, 1200, (0x42u << 10) + 0x10000, 4},
-                      Utf16Case{"Terminator", {0, 0}, 1200, 0, 2}),
+    ::testing::Values(
+        Utf16Case{"LittleEndian", {0x42, 0x30, 0, 0}, 1200, 0x3042, 2},
+        Utf16Case{"BigEndianForOtherCodePages", {0x30, 0x42, 0, 0}, 1201, 0x3042, 2},
+        Utf16Case{"SurrogatePair", {0x42, 0xD8, 0x9F, 0xDF, 0, 0}, 1200, 0x20B9F, 4},
+        Utf16Case{"HighSurrogateThenTerminator", {0x42, 0xD8, 0, 0}, 1200, (0x42u << 10) + 0x10000, 4},
+        Utf16Case{"Terminator", {0, 0}, 1200, 0, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
