@@ -40,12 +40,15 @@ struct GlyphFormat {
 // By type: supersampled types draw 1-bit glyphs at 4, 8 or 16 times the
 // size; anti-aliased ones take 65 levels for a 32-bit texture, else 17.
 GlyphFormat FormatOf(const FontHandleData* font) {
-  switch ((font->type >> 4) & 3) {
-    case 1:
+  switch (font->type) {
+    case 18:
+    case 19:
       return {gdi::GGO_BITMAP, kGlyphBits1x4};
-    case 2:
+    case 34:
+    case 35:
       return {gdi::GGO_BITMAP, kGlyphBits1x8};
-    case 3:
+    case 50:
+    case 51:
       return {gdi::GGO_BITMAP, kGlyphBits1x16};
     default:
       break;
