@@ -115,7 +115,7 @@ int Font_IsFaceInstalled(const char* face, int charset);
 // ---- Drawing and measuring (the screen log's) --------------------------------
 //
 // For now drawing draws nothing and every unit measures half the font's
-// size; glyph rendering and text layout replace these.
+// size; the text layout and drawing replace these.
 
 int Font_DrawStringWide(int x, int y, const char16_t* text, int units, std::uint32_t color, int handle,
                         std::uint32_t edgeColor, int flag);

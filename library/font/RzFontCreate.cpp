@@ -9,6 +9,7 @@
 #include "library/core/system/RzSystem.h"
 #include "library/core/text/RzText.h"
 #include "library/core/window/RzWindow.h"
+#include "library/font/RzFontGlyphPixels.h"
 #include "library/font/RzFont_Internal.h"
 #include "library/graphics/RzGraphicsScreen.h"
 
@@ -197,6 +198,8 @@ int Font_CreateFromFace(FontType type, const FontCreateSettings* settings, int h
   font->deleteNotify = nullptr;
   font->fromDataImage = 0;
   WideText_CopyBounded(font->wideFaceName, sizeof(font->wideFaceName), face != nullptr ? face : u"");
+  // Edges wider than the built-in brushes are grown with a round brush.
+  if (edgeSize > 4 && Font_CreateEdgeBrush(font) < 0) return -1;
 
   if (Font_Win_CreateGdiFont(settings, font, automaticCharset) != 0) return -1;
   CharCode_InitDefaults();

@@ -5,6 +5,7 @@
 #include "library/core/text/RzChar.h"
 #include "library/core/memory/RzMemory.h"
 #include "library/core/text/RzText.h"
+#include "library/font/RzFontCacheGraph.h"
 #include "library/font/RzFont_Internal.h"
 #include "library/graphics/RzGraphicsGraph.h"
 
@@ -195,16 +196,19 @@ int Font_ReleaseHandleRecord(HandleEntryHeader* entry) {
   if (font->workBuffer != nullptr) Memory_Free(font->workBuffer);
   font->workBuffer = nullptr;
   if (font->cacheGraph >= 0) {
-    Graphics_Graph_Delete(font->cacheGraph);
-    Graphics_Graph_Delete(font->edgeGraph);
+    FontCacheGraph_Delete(font->cacheGraph);
+    FontCacheGraph_Delete(font->edgeGraph);
     font->cacheGraph = -1;
     font->edgeGraph = -1;
   }
+  if (font->cacheImage.pixels != nullptr) Memory_Free(font->cacheImage.pixels);
+  font->cacheImage.pixels = nullptr;
   // A data image's kerning table lives inside the image.
   if (font->dataImage == nullptr && font->kerningTable != nullptr) Memory_Free(font->kerningTable);
   font->kerningTable = nullptr;
   if (font->dataImage != nullptr) Memory_Free(font->dataImage);
   font->dataImage = nullptr;
+  if (font->edgeBrush.pixels != nullptr) BaseImage_Release(&font->edgeBrush);
   if (font->deleteNotify != nullptr) *font->deleteNotify = 1;
   return 0;
 }

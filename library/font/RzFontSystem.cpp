@@ -9,6 +9,7 @@
 #include "library/core/text/RzText.h"
 #include "library/core/window/RzWindow.h"
 #include "library/font/RzFontFallback.h"
+#include "library/font/RzFontGlyphPixels.h"
 #include "library/font/RzFont_Internal.h"
 
 namespace RuZiv {
@@ -65,6 +66,7 @@ int Font_InitializeSystem() {
                          g_WideCodePage != 0 ? g_WideCodePage : kCodePageUtf16);
   g_WideIdeographicSpace = ideographicSpace[0];
   Font_ApplyDefaultParams();
+  Font_BuildLevelTables();
   Font_ReinitializeAll(0);
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "library/core/handles/RzHandle.h"
+#include "library/image/base/RzBaseImage.h"
 #include "platform/gdi/types.h"
 
 namespace RuZiv {
@@ -137,8 +138,9 @@ struct FontHandleData {
   std::int32_t lineGap;
   FontType type;
   std::int32_t edgeSize;
-  // The edge brush and the cache image (base images) come with the glyph
-  // cache's texture side.
+  // Edge sizes above 4: a (2e+1) x (2e+1) palette image, index 1 inside
+  // the circle of radius e.
+  BaseImage edgeBrush;
   std::int32_t cacheWidth;
   std::int32_t cacheHeight;
   std::int32_t cellsPerColumn;
@@ -147,6 +149,9 @@ struct FontHandleData {
   std::int32_t cacheGraph;  // -1: none
   std::int32_t edgeGraph;   // -1: none
   std::int32_t cacheTextureLost;
+  // The texture cache's system-memory copy (twice the cache width for
+  // edged fonts: the edge plane on the right).
+  BaseImage cacheImage;
   std::int32_t cacheBits;
   std::int32_t textureWidth;
   std::int32_t textureHeight;

@@ -75,6 +75,20 @@ std::uint8_t Font_Win_GdiCharset(int charsetId);
 int Font_Win_CreateGdiFont(const FontCreateSettings* settings, FontHandleData* font, int automaticCharset);
 int Font_Win_ReleaseGdiFont(FontHandleData* font);
 int Font_Win_ReleaseHandle(FontHandleData* font);
+// The 8-bit DIB that fonts without glyph outlines draw into with TextOut;
+// nothing for other fonts. 0, or -1.
+int Font_Win_CreateCacheDib(const FontCreateSettings* settings, FontHandleData* font, int async);
+// A glyph batch: one device context for all its glyphs. Batches must not
+// overlap. 0, or -1 (Begin) after logging.
+int Font_Win_BeginGlyphFetch(FontHandleData* font);
+int Font_Win_EndGlyphFetch(FontHandleData* font);
+// Renders a character (with its variation selector, or 0) into a slot.
+// 0, or -1 after logging when it cannot be rendered (the slot untouched).
+int Font_Win_GetGlyph(FontHandleData* font, GlyphSlot* slot, std::uint32_t code,
+                      std::uint32_t variationSelector, int upload);
+// The code point at the start of UTF-16 text: little-endian for code page
+// 1200, big-endian for any other; *size gets 2 or 4 bytes.
+std::uint32_t Font_DecodeUtf16Char(const unsigned char* text, int codePage, int* size);
 
 // ---- Face enumeration ----
 

@@ -29,6 +29,11 @@ BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics);
 // or GDI_ERROR.
 DWORD GetGlyphOutlineW(HDC dc, UINT character, UINT format, GLYPHMETRICS* metrics, DWORD bufferSize,
                        void* buffer, const MAT2* matrix);
+// For tests of callers' fallbacks: GetGlyphOutlineW answers GDI_ERROR for
+// this character (asked by code, not by glyph index) until cleared, as
+// GDI does for fonts it cannot outline.
+void SetGlyphOutlineFailure(UINT character);
+void ClearGlyphOutlineFailure();
 // With pairs null: the number of pairs; else the number copied.
 DWORD GetKerningPairsW(HDC dc, DWORD count, KERNINGPAIR* pairs);
 // Fills lpGlyphs (up to nGlyphs, which becomes the count written) with the

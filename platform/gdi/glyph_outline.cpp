@@ -2,12 +2,17 @@
 
 #include "platform/gdi/fonts.h"
 
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/gdi/objects.h"
 
 namespace gdi {
 namespace {
+
+constexpr std::int64_t kNoFailure = -1;
+std::atomic<std::int64_t> g_failingCharacter{kNoFailure};
 
 bool IsIdentity(const MAT2& m) {
   const auto is = [](FIXED f, int value) { return f.value == value && f.fract == 0; };
@@ -51,6 +56,8 @@ DWORD GetGlyphOutlineW(HDC dc, UINT character, UINT format, GLYPHMETRICS* metric
                        void* buffer, const MAT2* matrix) {
   const auto font = SelectedFont(dc);
   if (font == nullptr || metrics == nullptr || matrix == nullptr || !IsIdentity(*matrix)) return GDI_ERROR;
+  if ((format & GGO_GLYPH_INDEX) == 0 && static_cast<std::int64_t>(character) == g_failingCharacter.load())
+    return GDI_ERROR;
   const UINT kind = format & ~GGO_GLYPH_INDEX;
   if (kind != GGO_BITMAP && GreyLevels(kind) == 0) return GDI_ERROR;
   const int levels = GreyLevels(kind);
@@ -76,5 +83,9 @@ DWORD GetGlyphOutlineW(HDC dc, UINT character, UINT format, GLYPHMETRICS* metric
   WriteBitmap(image, levels, pitch, static_cast<unsigned char*>(buffer));
   return size;
 }
+
+void SetGlyphOutlineFailure(UINT character) { g_failingCharacter.store(character); }
+
+void ClearGlyphOutlineFailure() { g_failingCharacter.store(kNoFailure); }
 
 }  // namespace gdi

@@ -183,4 +183,22 @@ TEST(GdiGlyphOutline, RefusesWhatGdiRefuses) {
             gdi::GDI_ERROR);
 }
 
+TEST(GdiGlyphOutline, TheFailureSwitchFailsOneCharacterByCodeUntilCleared) {
+  FontDc font(u"IPAGothic", 16);
+  gdi::GLYPHMETRICS metrics{};
+  const gdi::UINT index = u' ';  // the same number, as a glyph index
+  gdi::SetGlyphOutlineFailure(u' ');
+  EXPECT_EQ(gdi::GetGlyphOutlineW(font.dc(), u' ', gdi::GGO_BITMAP, &metrics, 0, nullptr, &kIdentity),
+            gdi::GDI_ERROR);
+  EXPECT_EQ(gdi::GetGlyphOutlineW(font.dc(), u' ', gdi::GGO_GRAY4_BITMAP, &metrics, 0, nullptr, &kIdentity),
+            gdi::GDI_ERROR);
+  EXPECT_NE(gdi::GetGlyphOutlineW(font.dc(), u'A', gdi::GGO_BITMAP, &metrics, 0, nullptr, &kIdentity),
+            gdi::GDI_ERROR);
+  EXPECT_NE(gdi::GetGlyphOutlineW(font.dc(), index, gdi::GGO_BITMAP | gdi::GGO_GLYPH_INDEX, &metrics, 0,
+                                  nullptr, &kIdentity),
+            gdi::GDI_ERROR);
+  gdi::ClearGlyphOutlineFailure();
+  EXPECT_EQ(gdi::GetGlyphOutlineW(font.dc(), u' ', gdi::GGO_BITMAP, &metrics, 0, nullptr, &kIdentity), 0u);
+}
+
 }  // namespace
