@@ -122,4 +122,9 @@ int Font_DrawStringWide(int x, int y, const char16_t* text, int units, std::uint
 // The drawn width in pixels; -1 for an invalid handle.
 int Font_MeasureStringWide(const char16_t* text, int flag, int units, int handle, int flag2);
 
+// The text (in the default font's code page) with the default font,
+// horizontally. For now it draws nothing and notes its call, with the
+// position, colour and text, in the call record. 0.
+int Font_DrawStringDefault(int x, int y, const char* text, std::uint32_t color, std::uint32_t edgeColor);
+
 }  // namespace RuZiv

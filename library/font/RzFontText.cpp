@@ -2,6 +2,10 @@
 // nothing and every unit measures half the font's size; the text layout and
 // drawing replace these.
 
+#include <cstdio>
+#include <string>
+
+#include "library/core/system/RzCallTrace.h"
 #include "library/font/RzFont_Internal.h"
 
 namespace RuZiv {
@@ -14,6 +18,12 @@ int Font_DrawStringWide(int /*x*/, int /*y*/, const char16_t* /*text*/, int /*un
 int Font_MeasureStringWide(const char16_t* /*text*/, int /*flag*/, int units, int handle, int /*flag2*/) {
   const int size = Font_GetHandleSize(handle);
   return size < 0 ? -1 : units * (size / 2);
+}
+
+int Font_DrawStringDefault(int x, int y, const char* text, std::uint32_t color, std::uint32_t /*edgeColor*/) {
+  char head[96];
+  std::snprintf(head, sizeof head, "Font_DrawStringDefault(%d,%d,%06X) ", x, y, static_cast<unsigned>(color));
+  return CallTrace_Record((head + std::string(text != nullptr ? text : "")).c_str());
 }
 
 }  // namespace RuZiv

@@ -15,6 +15,11 @@ int Graphics_Graph_QuerySize(int graph, int* width, int* height) {
   return 0;
 }
 
+int Graphics_Graph_Count() {
+  const HandleTypeRecord& graphs = g_HandleTypeTable[kHandleType_Graph];
+  return graphs.initialized != 0 ? graphs.count : 0;
+}
+
 int Graphics_Graph_Delete(int graph) { return Handle_DeleteAnyType(graph); }
 
 GraphHandleData* Graphics_Graph_Lookup(ObjectHandle graph) {

@@ -19,6 +19,8 @@ struct GraphHandleData {
 // The graph's size; -2 and -4 give the screen's. Either output may be
 // null. 0, or -1 for an invalid handle (the outputs are left alone).
 int Graphics_Graph_QuerySize(int graph, int* width, int* height);
+// The number of live graph handles (0 before the graph type is registered).
+int Graphics_Graph_Count();
 // Deletes a handle of any type (0); an invalid handle changes nothing (-1).
 int Graphics_Graph_Delete(int graph);
 

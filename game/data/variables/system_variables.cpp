@@ -230,11 +230,11 @@ bool WriteSpecial(SystemState& state, std::int32_t number, std::int32_t value) {
     case 69:
       g_RunState.CursorConfineEnabled = value;
       ConfineMouseCursor(-1);
-      g_CursorLockState = kCursorLockReset;
+      g_RunState.g_InfoMode = kInfoModeRewrite;
       return true;
     case 70:
       ConfineMouseCursor(value);
-      g_CursorLockState = kCursorLockReset;
+      g_RunState.g_InfoMode = kInfoModeRewrite;
       return true;
     case 71:
       WriteMousePosition(false, value);

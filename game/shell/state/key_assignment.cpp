@@ -4,6 +4,7 @@
 #include <span>
 
 #include "game/messages/message_lookup.h"
+#include "game/shell/input/key_names.h"
 #include "game/shell/errors/error_report.h"
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
@@ -86,7 +87,8 @@ std::int32_t GetKeyAssignment(std::int32_t button, bool keyboard, SystemState* s
 }
 
 std::string GetKeyAssignmentName(std::int32_t button, bool keyboard) {
-  if (!IsButton(button) || keyboard) return {};
+  if (!IsButton(button)) return {};
+  if (keyboard) return GetKeyName(KeyOf(g_SystemState, true, button) - kFirstKeyboardCode);
   const std::int32_t padButton = PadButtonOfMask(KeyOf(g_SystemState, false, button));
   if (padButton == 0) return {};
   return LookupMessage("ボタン" + std::to_string(padButton));

@@ -17,7 +17,7 @@ void SetKeyAssignment(std::int32_t code, std::int32_t button, bool keyboard, Sys
 // The keyboard code of `button` (0 for another button), or its pad code
 // 301-315 (0 for a mask without one).
 std::int32_t GetKeyAssignment(std::int32_t button, bool keyboard, SystemState* state);
-// The display name of the assignment in g_SystemState: "ボタン1" to
-// "ボタン15" for pad buttons; empty for anything else. Key names come with
-// the rest of the input mapping; until then a keyboard key has none.
+// The display name of the assignment in g_SystemState: the key's name
+// (GetKeyName), or "ボタン1" to "ボタン15" for pad buttons; empty for a
+// pad mask without a button number or another button.
 std::string GetKeyAssignmentName(std::int32_t button, bool keyboard);

@@ -19,6 +19,14 @@
 
 class EventInterpreter;
 
+// The window title's modes: the game's name with the function keys, the
+// frame rates and more, and a request to write the first once more.
+enum InfoMode : std::int32_t {
+  kInfoModePlain = 0,
+  kInfoModeInformation = 1,
+  kInfoModeRewrite = -10,
+};
+
 struct RunState {
   // Every field to its default, the Windows version read, then
   // ResetRunState (which reads the compatibility version of g_GameInfo).
@@ -100,8 +108,9 @@ struct RunState {
   std::int32_t messageWindowValue = 0;
   // Message and choice windows; ResetRunState clears the second.
   std::array<std::uint8_t, 2> windowFlags2{};
-  // The information overlay's mode (the title section sets 1 in test play,
-  // else -10).
+  // The window title's mode (InfoMode; the title section sets 1 in test
+  // play, else -10). F8 and F9 change it, and so does a change of the cursor
+  // lock through the system variables.
   std::int32_t g_InfoMode = 0;
   // Written by the choice window, read as a system variable.
   std::int32_t choiceCursor = -1;

@@ -70,7 +70,7 @@ struct SystemState {
   // The hero's shadow number, copied into the hero's page flags when it
   // changes (system variable 36).
   std::int16_t heroShadowNumber = 0;
-  // Key repeat: the delay and the interval in frames.
+  // Key repeat: the delay and the interval in 60ths of a second.
   std::int32_t keyRepeatDelay = 16;
   std::int32_t keyRepeatInterval = 5;
   // The save slot last saved or loaded; -1 none.
@@ -159,6 +159,7 @@ struct SystemState {
   // Offset of the point the view centres on the hero.
   std::int32_t viewOffsetX = 0;
   std::int32_t viewOffsetY = 0;
+  // The input poll's switches: pad 1's hat steers, its analog stick steers.
   std::array<std::uint8_t, 2> reservedFlags2{1, 1};
   // Used by the system command, the tile-set images and the autotile drawing.
   std::array<std::vector<std::int32_t>, 2> chipLists2;

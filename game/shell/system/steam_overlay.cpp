@@ -3,3 +3,5 @@
 std::int32_t g_OverlayNotificationPosition = 0;
 
 bool SetOverlayNotificationPosition(std::int32_t) { return false; }
+
+bool IsSteamOverlayActive() { return false; }

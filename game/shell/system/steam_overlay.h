@@ -10,3 +10,7 @@ extern std::int32_t g_OverlayNotificationPosition;
 // that interface is not available (the platform is not running); on this
 // system it never is, so nothing is passed.
 bool SetOverlayNotificationPosition(std::int32_t position);
+
+// True while the platform's overlay covers the game, which then reads no
+// input. The platform never runs on this system, so never.
+bool IsSteamOverlayActive();

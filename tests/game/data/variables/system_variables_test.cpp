@@ -79,7 +79,7 @@ class EngineGlobals {
         width_(g_ScreenWidth),
         height_(g_ScreenHeight),
         overlay_(g_OverlayNotificationPosition),
-        cursorLock_(g_CursorLockState),
+        infoMode_(g_RunState.g_InfoMode),
         scale_(RuZiv::Window_GetSizeScale(nullptr, nullptr)),
         style_(RuZiv::g_WindowState.styleIndex),
         windowMode_(RuZiv::g_WindowState.windowMode) {
@@ -97,7 +97,7 @@ class EngineGlobals {
     g_ScreenWidth = width_;
     g_ScreenHeight = height_;
     g_OverlayNotificationPosition = overlay_;
-    g_CursorLockState = cursorLock_;
+    g_RunState.g_InfoMode = infoMode_;
     RuZiv::Window_SetSizeScale(scale_, scale_);
     RuZiv::Window_SelectStyle(style_);
     RuZiv::g_WindowState.windowMode = windowMode_;
@@ -119,7 +119,7 @@ class EngineGlobals {
   std::int32_t width_;
   std::int32_t height_;
   std::int32_t overlay_;
-  std::int32_t cursorLock_;
+  std::int32_t infoMode_;
   double scale_;
   int style_;
   int windowMode_;
@@ -354,11 +354,11 @@ std::vector<SystemCase> Cases() {
        "30 30 40 40"},
       {"confinement writes reset the cursor lock",
        [] {
-         g_CursorLockState = 3;
+         g_RunState.g_InfoMode = 3;
          Write(69, 1);
          Write(70, 1);
        },
-       [] { return Shown(Read(69)) + " " + Shown(Read(70)) + " " + Shown(g_CursorLockState); }, "1 1 -10"},
+       [] { return Shown(Read(69)) + " " + Shown(Read(70)) + " " + Shown(g_RunState.g_InfoMode); }, "1 1 -10"},
       {"a system string that does not exist", [] { WriteText(7, "x"); },
        [] { return "[" + ReadText(7) + "]"; }, "[]"},
       {"the current BGM's file name is read-only", [] { WriteText(33, "song.ogg"); },

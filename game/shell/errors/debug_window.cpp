@@ -1,0 +1,14 @@
+#include "game/shell/errors/debug_window.h"
+
+#include "game/shell/errors/debug_log.h"
+#include "library/core/system/RzCallTrace.h"
+
+void OpenDebugWindow(win32::HINSTANCE /*instance*/) {
+  RuZiv::CallTrace_Record("OpenDebugWindow");
+  g_DebugWindowOpen = 1;
+}
+
+void CloseDebugWindow() {
+  RuZiv::CallTrace_Record("CloseDebugWindow");
+  g_DebugWindowOpen = 0;
+}

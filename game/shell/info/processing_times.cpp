@@ -1,0 +1,3 @@
+#include "game/shell/info/processing_times.h"
+
+ProcessingTimeHistory g_ProcessingTimes;
