@@ -16,4 +16,8 @@ void Blit(RuZiv::MEMIMG* destination, const RuZiv::MEMIMG* source, int x, int y,
 void StretchBlit(RuZiv::MEMIMG* destination, const RuZiv::MEMIMG* source, int x1, int y1, int x2, int y2,
                  int transparencyFlag, const RuZiv::MEMIMG* weight);
 
+// Unmirrored drawings only.
+void RotateBlit(RuZiv::MEMIMG* destination, const RuZiv::MEMIMG* source, int x, int y, float angle, float scaleX,
+                float scaleY, int transparencyFlag, const RuZiv::MEMIMG* weight);
+
 }  // namespace blit_reference

@@ -1,0 +1,30 @@
+// The textured quadrilateral as two triangles, and the triangle's place.
+
+#include <algorithm>
+
+#include "library/graphics/RzGraphicsRect.h"
+#include "library/image/rasteriser/RzMemImgShapes.h"
+
+namespace RuZiv {
+
+void MemImgDrawTriangle(MEMIMG*, const MEMIMG*, const MemImgTriangleVertex[3], int, const MEMIMG*,
+                        std::uint32_t) {}
+
+void MemImgDrawQuad(MEMIMG* destination, const MEMIMG* source, const std::int32_t points[8], int transparencyFlag,
+                    const MEMIMG* weight) {
+  if (MemImgIsValid(source) == 0) return;
+  const std::int32_t xs[4] = {points[0], points[2], points[4], points[6]};
+  const std::int32_t ys[4] = {points[1], points[3], points[5], points[7]};
+  win32::RECT box{*std::min_element(xs, xs + 4) - 2, *std::min_element(ys, ys + 4) - 2,
+                  *std::max_element(xs, xs + 4) + 4, *std::max_element(ys, ys + 4) + 4};
+  Rect_ClipToRect(&box, &g_MemImgDrawState.clipRect);
+  if (box.left == box.right || box.top == box.bottom) return;
+  const std::int32_t w = source->width;
+  const std::int32_t h = source->height;
+  const MemImgTriangleVertex first[3] = {{xs[0], ys[0], 0, 0}, {xs[1], ys[1], w, 0}, {xs[2], ys[2], 0, h}};
+  const MemImgTriangleVertex second[3] = {{xs[1], ys[1], w, 0}, {xs[2], ys[2], 0, h}, {xs[3], ys[3], w, h}};
+  MemImgDrawTriangle(destination, source, first, transparencyFlag, weight, 0);
+  MemImgDrawTriangle(destination, source, second, transparencyFlag, weight, 0);
+}
+
+}  // namespace RuZiv
