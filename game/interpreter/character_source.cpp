@@ -7,7 +7,7 @@
 #include "game/interpreter/extended_value_sources.h"
 #include "game/scene/current_map.h"
 #include "game/scene/map_queries.h"
-#include "game/shell/startup_globals.h"
+#include "game/shell/state/startup_globals.h"
 
 namespace {
 

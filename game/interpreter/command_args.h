@@ -47,3 +47,19 @@ inline std::int32_t CachedValueAt(const EventCommand& command, std::size_t index
   const std::int32_t* slot = pointer.kind == CachedPointer::Kind::kSlot ? pointer.slot.get() : nullptr;
   return slot != nullptr ? *slot : 0;
 }
+
+// Reads the value a pre-compiled command reads through pointer `index`:
+// its own argument or a slot. False when the slot is gone, so that the
+// command can fall back to its plain form.
+inline bool ReadCachedOperand(const EventCommand& command, std::size_t index, std::int32_t& value) {
+  if (index >= command.pointers.size()) return false;
+  const CachedPointer& pointer = command.pointers[index];
+  if (pointer.kind == CachedPointer::Kind::kArgument) {
+    value = ArgAt(command, static_cast<std::size_t>(pointer.argument));
+    return true;
+  }
+  const std::int32_t* slot = pointer.kind == CachedPointer::Kind::kSlot ? pointer.slot.get() : nullptr;
+  if (slot == nullptr) return false;
+  value = *slot;
+  return true;
+}

@@ -6,8 +6,8 @@
 #include "game/interpreter/command_handlers.h"
 #include "game/interpreter/event_interpreter.h"
 #include "game/interpreter/inline_forms.h"
-#include "game/shell/event_position.h"
-#include "game/shell/run_state.h"
+#include "game/shell/errors/event_position.h"
+#include "game/shell/state/run_state.h"
 
 CommandResult EventInterpreter::ExecuteCommands() {
   // The line is left on the last command run, so that RunInterpreter's

@@ -54,6 +54,9 @@ CommandResult ExecJumpToLabel(EventInterpreter& interpreter);
 // Variable operations: 121 (variable_commands.cpp) and 124
 // (extended_variable_command.cpp).
 CommandResult ExecVariableOperation(EventInterpreter& interpreter);
+// Command 121 without its pre-compiled form: what a pre-compiled form falls
+// back to when one of its slots is gone.
+CommandResult RunVariableOperationPlain(EventInterpreter& interpreter);
 CommandResult ExecVariableOperationExtended(EventInterpreter& interpreter);
 
 // Messages, choices, debug texts (message_commands.cpp); for now.

@@ -13,14 +13,15 @@
 #include "game/interpreter/command_args.h"
 #include "game/interpreter/command_codes.h"
 #include "game/interpreter/command_handlers.h"
+#include "game/interpreter/precompile/common_event_precompiler.h"
 #include "game/interpreter/common_event_numbers.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
 #include "game/scene/current_map.h"
-#include "game/shell/error_report.h"
-#include "game/shell/event_position.h"
-#include "game/shell/run_state.h"
-#include "game/shell/startup_globals.h"
+#include "game/shell/errors/error_report.h"
+#include "game/shell/errors/event_position.h"
+#include "game/shell/state/run_state.h"
+#include "game/shell/state/startup_globals.h"
 
 namespace {
 
@@ -147,6 +148,9 @@ std::int32_t AppendedExportFile(const std::string& fileName) {
   g_VariableStore.commonSelfStrings.resize(g_CommonEvents.size(), std::vector<std::string>(5));
   g_CommonExportFileIndex[fileName] = first;
   IndexCommonEventNamesFrom(g_CommonEvents, static_cast<std::size_t>(first));
+  // The new lists run pre-compiled like the others; the lists already
+  // pre-compiled get fresh slot references.
+  PrecompileCommonEvents();
   return first;
 }
 

@@ -5,7 +5,7 @@
 #include "game/data/common_events/common_event.h"
 #include "game/interpreter/event_interpreter.h"
 #include "game/interpreter/parallel_common_events.h"
-#include "game/shell/run_state.h"
+#include "game/shell/state/run_state.h"
 
 bool EventInterpreter::StartReservedCommonEvent() {
   const std::int32_t position = g_RunState.g_ReservedCommonEvent;

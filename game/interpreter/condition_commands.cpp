@@ -4,6 +4,7 @@
 // next label or the branch end otherwise. Entering a case sets the result to
 // kNoBranchCase, so the later labels of the branch all skip.
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -11,20 +12,14 @@
 #include "game/data/text/text_escapes.h"
 #include "game/interpreter/command_args.h"
 #include "game/interpreter/command_handlers.h"
-#include "game/interpreter/find_in_text.h"
 #include "game/interpreter/flow_support.h"
+#include "game/shell/text/find_in_text.h"
 
 namespace {
 
 constexpr std::int32_t kMaxTests = 15;
 // Operator bit of a number test: the right operand is the constant itself.
 constexpr std::int32_t kRightIsConstant = 0x10;
-// Cache entries of a pre-compiled number condition with several tests.
-constexpr std::size_t kCachedTestCount = 1;
-constexpr std::size_t kCachedOperators = 2;
-constexpr std::size_t kCachedCaseLines = 5;
-constexpr std::size_t kCachedElseLine = 8;
-constexpr std::size_t kCachedTests = 3;
 // Cache of a pre-compiled label: [2, branch end] when it closes an earlier
 // case body, [1, next label] otherwise.
 constexpr std::int32_t kLabelEndsCaseBody = 2;
@@ -43,22 +38,6 @@ std::int32_t PlainNumberResult(EventInterpreter& interpreter, const EventCommand
     if (CompareByOperator(operatorWord & 15, left, right)) return i + 1;
   }
   return 0;
-}
-
-// The pre-compiled form jumps straight to the case label of the first test
-// that holds, or to the closing label (or the branch end) when none does.
-void RunCachedNumberCondition(EventInterpreter& interpreter, const EventCommand& command) {
-  BranchResultOf(interpreter, command) = kNoBranchCase;
-  const std::int32_t tests = CacheAt(command, kCachedTestCount);
-  for (std::int32_t k = 0; k < tests && static_cast<std::size_t>(k) < kCachedTests; ++k) {
-    const auto test = static_cast<std::size_t>(k);
-    if (CompareByOperator(CacheAt(command, kCachedOperators + test), CachedValueAt(command, 2 * test),
-                          CachedValueAt(command, 2 * test + 1))) {
-      interpreter.line = CacheAt(command, kCachedCaseLines + test);
-      return;
-    }
-  }
-  interpreter.line = CacheAt(command, kCachedElseLine);
 }
 
 std::string ExpandForInterpreter(const EventInterpreter& interpreter, std::string text) {
@@ -81,7 +60,34 @@ bool CompareTexts(std::int32_t op, const std::string& left, const std::string& r
   }
 }
 
+// The value a pre-compiled test reads through pointer `index`: from its
+// slot, or, when the slot is gone (its set shrunk by a load, its data
+// removed), by the ID in the argument the pointer was resolved from.
+std::int32_t CachedTestValue(EventInterpreter& interpreter, const EventCommand& command, std::size_t index) {
+  const CachedPointer* pointer = index < command.pointers.size() ? &command.pointers[index] : nullptr;
+  if (pointer != nullptr && pointer->kind == CachedPointer::Kind::kSlot) {
+    if (const std::int32_t* slot = pointer->slot.get()) return *slot;
+    return interpreter.GetVarRelative(ArgAt(command, 2 + 3 * (index / 2) + index % 2));
+  }
+  return CachedValueAt(command, index);
+}
+
 }  // namespace
+
+void RunCachedNumberCondition(EventInterpreter& interpreter, const EventCommand& command) {
+  BranchResultOf(interpreter, command) = kNoBranchCase;
+  const std::int32_t tests = std::min(CacheAt(command, 1), kMaxTests);
+  for (std::int32_t k = 0; k < tests; ++k) {
+    const auto test = static_cast<std::size_t>(k);
+    if (CompareByOperator(CacheAt(command, ConditionOperatorIndex(k)),
+                          CachedTestValue(interpreter, command, 2 * test),
+                          CachedTestValue(interpreter, command, 2 * test + 1))) {
+      interpreter.line = CacheAt(command, ConditionCaseLineIndex(tests, k));
+      return;
+    }
+  }
+  interpreter.line = CacheAt(command, ConditionElseLineIndex(tests));
+}
 
 CommandResult ExecConditionNumber(EventInterpreter& interpreter) {
   const EventCommand& command = *interpreter.current;

@@ -6,10 +6,10 @@
 
 #include "game/messages/message_lookup.h"
 #include "game/scene/current_map.h"
-#include "game/shell/error_report.h"
-#include "game/shell/event_position.h"
-#include "game/shell/game_input.h"
-#include "game/shell/run_state.h"
+#include "game/shell/errors/error_report.h"
+#include "game/shell/errors/event_position.h"
+#include "game/shell/state/game_input.h"
+#include "game/shell/state/run_state.h"
 
 std::uint8_t g_StopEventsThisFrame = 0;
 

@@ -67,7 +67,7 @@ CommandResult ExecVariableOperationExtended(EventInterpreter& interpreter) {
   const std::int32_t assignment = (options >> 8) & 15;
   if (assignment > kLastAssignment) return CommandResult::Next;
   const std::optional<std::int32_t> stored =
-      AssignInteger(assignment, current, *value, 0, 0, OperationForm::kPlain);
+      AssignInteger(assignment, current, *value, 0, 0);
   if (stored)
     interpreter.SetVarRelative(target, ClampToConstantRange((options & kClampToConstants) != 0, *stored));
   return CommandResult::Next;

@@ -2,7 +2,11 @@
 // What the flow-control handlers and the pre-compiled forms share: moving
 // the line over the list's structure and keeping the loop stacks.
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
 
 #include "game/interpreter/event_interpreter.h"
 
@@ -33,3 +37,38 @@ void LoopJumpBack(EventInterpreter& interpreter);
 
 // A loop end in plain or pre-compiled form.
 constexpr bool IsLoopEndCode(std::int32_t code) { return code == 498 || (code >= 498000 && code <= 498999); }
+
+// The cache of a pre-compiled number condition: [1, test count n, the n
+// operators, the line of each test's case label, the line the condition
+// goes to when no test holds]. Room is kept for at least three tests, so a
+// condition of up to three tests has its case lines at 5-7 and its else line
+// at 8; one of up to 15 tests (all the editor allows) has room for all.
+inline constexpr std::int32_t kMinCachedConditionTests = 3;
+constexpr std::int32_t ConditionCacheRoom(std::int32_t tests) {
+  return tests > kMinCachedConditionTests ? tests : kMinCachedConditionTests;
+}
+constexpr std::size_t ConditionOperatorIndex(std::int32_t test) { return static_cast<std::size_t>(2 + test); }
+constexpr std::size_t ConditionCaseLineIndex(std::int32_t tests, std::int32_t test) {
+  return static_cast<std::size_t>(2 + ConditionCacheRoom(tests) + test);
+}
+constexpr std::size_t ConditionElseLineIndex(std::int32_t tests) {
+  return static_cast<std::size_t>(2 + 2 * ConditionCacheRoom(tests));
+}
+
+// Runs a pre-compiled number condition (code 111 with a cache, or a
+// one-test inline form): straight to the case label of the first test that
+// holds, else to the cached else line. A test whose slot is gone is read the
+// plain way, by its ID.
+void RunCachedNumberCondition(EventInterpreter& interpreter, const EventCommand& command);
+
+// Where a jump to a label goes, and what it does to the loop stacks on the
+// way: each operation is kLeaveLoop, or a loop's marker, indent x 10 + 1 for
+// an endless loop entered and indent x 10 for a counted one. The earliest
+// label of the whole list that matches wins; target -1 when none does.
+inline constexpr std::int32_t kLeaveLoop = -1;
+struct JumpPlan {
+  std::int32_t target = -1;
+  std::deque<std::int32_t> operations;
+};
+JumpPlan PlanJump(const CommandList& list, std::int32_t jumpLine,
+                  const std::function<bool(const std::string&)>& labelMatches);

@@ -1,55 +1,65 @@
 #include "game/interpreter/inline_forms.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "game/interpreter/command_args.h"
 #include "game/interpreter/command_codes.h"
+#include "game/interpreter/command_handlers.h"
 #include "game/interpreter/database/fast_db_operation.h"
 #include "game/interpreter/flow_support.h"
 
 namespace {
 
-// x = P1 c P2, then the target op= x, all in 32-bit arithmetic that wraps
-// around (no range clamp). Division only comes with a non-zero constant x.
-void RunFastVariableOperation(const EventCommand& command, std::int32_t code) {
-  std::int32_t* target = CachedSlotAt(command, 0);
-  if (target == nullptr) return;
-  const auto first = static_cast<std::uint32_t>(CachedValueAt(command, 1));
-  const auto second = static_cast<std::uint32_t>(CachedValueAt(command, 2));
-  const std::int32_t assignment = (code - CmdFastVariableOperation) / 10;
-  std::uint32_t x = 0;
-  switch ((code - CmdFastVariableOperation) % 10) {
+// ClampToVariableRange's limit, clamped here where the call would cost more
+// than the addition.
+constexpr std::int64_t kVariableLimit = 2000000000;
+std::int32_t Clamped(std::int64_t value) {
+  return static_cast<std::int32_t>(std::clamp(value, -kVariableLimit, kVariableLimit));
+}
+
+std::int64_t ByCalculation(std::int32_t calculation, std::int64_t first, std::int64_t second) {
+  switch (calculation) {
     case 0:
-      x = first + second;
-      break;
+      return first + second;
     case 1:
-      x = first - second;
-      break;
+      return first - second;
     default:
-      x = first * second;
-      break;
+      return first * second;
   }
-  const auto self = static_cast<std::uint32_t>(*target);
-  switch (assignment) {
+}
+
+// x = P1 c P2, then the target op= x, with the plain command's range clamp.
+// Division only comes with a non-zero constant x. A slot that is gone (its
+// set shrunk by a load, its data removed) makes the plain command run.
+void RunFastVariableOperation(EventInterpreter& interpreter, const EventCommand& command, std::int32_t code) {
+  std::int32_t* target = CachedSlotAt(command, 0);
+  std::int32_t first = 0;
+  std::int32_t second = 0;
+  if (target == nullptr || !ReadCachedOperand(command, 1, first) || !ReadCachedOperand(command, 2, second)) {
+    RunVariableOperationPlain(interpreter);
+    return;
+  }
+  const std::int32_t form = code - CmdFastVariableOperation;
+  const std::int32_t x = Clamped(ByCalculation(form % 10, first, second));
+  const std::int64_t self = *target;
+  switch (form / 10) {
     case 0:
-      *target = static_cast<std::int32_t>(x);
+      *target = x;
       break;
     case 1:
-      *target = static_cast<std::int32_t>(self + x);
+      *target = Clamped(self + x);
       break;
     case 2:
-      *target = static_cast<std::int32_t>(self - x);
+      *target = Clamped(self - x);
       break;
     case 3:
-      *target = static_cast<std::int32_t>(self * x);
+      *target = Clamped(self * x);
       break;
-    default: {
-      // Guard the two cases truncating division cannot take.
-      const auto divisor = static_cast<std::int32_t>(x);
-      if (divisor == 0 || (divisor == -1 && *target == INT32_MIN)) break;
-      *target /= divisor;
+    default:
+      // Only the most negative number divided by -1 leaves the 32-bit range.
+      if (x != 0) *target = static_cast<std::int32_t>(static_cast<std::uint32_t>(self / x));
       break;
-    }
   }
 }
 
@@ -72,12 +82,6 @@ void RunFastLoopContinue(EventInterpreter& interpreter, const EventCommand& comm
   interpreter.line = CacheAt(command, 0);
 }
 
-void RunFastCondition(EventInterpreter& interpreter, const EventCommand& command, std::int32_t op) {
-  BranchResultOf(interpreter, command) = kNoBranchCase;
-  const bool holds = CompareByOperator(op, CachedValueAt(command, 0), CachedValueAt(command, 1));
-  interpreter.line = CacheAt(command, holds ? 5 : 8);
-}
-
 void RunFastCaseLabel(EventInterpreter& interpreter, const EventCommand& command) {
   std::int32_t& result = BranchResultOf(interpreter, command);
   if (result == ArgAt(command, 1)) {
@@ -91,12 +95,16 @@ void RunFastCaseLabel(EventInterpreter& interpreter, const EventCommand& command
 
 void RunInlineForm(EventInterpreter& interpreter, const EventCommand& command) {
   const std::int32_t code = command.code();
+  if (code == CmdFastLoopEnd) {
+    interpreter.line = CacheAt(command, 0);
+    return;
+  }
   if (IsFastVariableOperationCode(code)) {
-    RunFastVariableOperation(command, code);
+    RunFastVariableOperation(interpreter, command, code);
     return;
   }
   if (IsFastConditionCode(code)) {
-    RunFastCondition(interpreter, command, code - CmdFastCondition);
+    RunCachedNumberCondition(interpreter, command);
     return;
   }
   switch (code) {
@@ -115,7 +123,7 @@ void RunInlineForm(EventInterpreter& interpreter, const EventCommand& command) {
       break;
     case CmdFastDbOperation:
     case CmdFastDbOperation + 1:
-      RunFastDbOperation(command, code - CmdFastDbOperation);
+      RunFastDbOperation(interpreter, command, code - CmdFastDbOperation);
       break;
     case CmdFastCaseLabel:
       RunFastCaseLabel(interpreter, command);

@@ -7,10 +7,10 @@
 #include "game/messages/message_lookup.h"
 #include "game/scene/current_map.h"
 #include "game/scene/hero.h"
-#include "game/shell/error_report.h"
-#include "game/shell/event_position.h"
-#include "game/shell/run_state.h"
-#include "game/shell/startup_globals.h"
+#include "game/shell/errors/error_report.h"
+#include "game/shell/errors/event_position.h"
+#include "game/shell/state/run_state.h"
+#include "game/shell/state/startup_globals.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,10 +19,6 @@
 
 namespace {
 
-// A loop-stack operation: kLeaveLoop, or a loop's marker indent x 10 + 1 for
-// an endless loop and indent x 10 for a counted one.
-constexpr std::int32_t kLeaveLoop = -1;
-
 std::optional<std::int32_t> LoopMarker(const EventCommand& command) {
   const std::int32_t code = command.code();
   if (code == CmdLoopStart) return command.indent * 10 + 1;
@@ -33,23 +30,19 @@ bool IsScanLoopEnd(std::int32_t code) {
   return code == CmdLoopEnd || code == CmdFastLoopEnd || code == CmdFastCountedLoopEnd;
 }
 
-struct JumpPlan {
-  std::int32_t target = -1;
-  std::deque<std::int32_t> operations;
-};
-
 std::string Expanded(const EventInterpreter& interpreter, const std::string& text) {
   return ExpandTextEscapes(text, interpreter.mapEvent, interpreter.commonEvent, interpreter.startMap);
 }
+
+}  // namespace
 
 // One pass over the list tracking the loops open at each line. Before the
 // jump, loops are tracked from the start; between a found label and the
 // jump, each loop boundary crossed backward becomes an operation at the
 // front; after the jump, each one crossed forward one at the back.
-JumpPlan PlanJump(const EventInterpreter& interpreter, const std::string& target) {
+JumpPlan PlanJump(const CommandList& list, std::int32_t jumpLine,
+                  const std::function<bool(const std::string&)>& labelMatches) {
   enum class Scan { kBeforeJump, kAfterLabel, kAfterJump };
-  const CommandList& list = *interpreter.list;
-  const std::int32_t jumpLine = interpreter.line;
   JumpPlan plan;
   std::vector<std::int32_t> open;
   Scan scan = Scan::kBeforeJump;
@@ -65,7 +58,7 @@ JumpPlan PlanJump(const EventInterpreter& interpreter, const std::string& target
         open.push_back(*marker);
       } else if (loopEnd) {
         if (!open.empty()) open.pop_back();
-      } else if (command.code() == CmdLabel && Expanded(interpreter, StringAt(command, 0)) == target) {
+      } else if (command.code() == CmdLabel && labelMatches(StringAt(command, 0))) {
         plan.target = line;
         scan = Scan::kAfterLabel;
       }
@@ -87,7 +80,7 @@ JumpPlan PlanJump(const EventInterpreter& interpreter, const std::string& target
           open.pop_back();
           plan.operations.push_back(kLeaveLoop);
         }
-      } else if (command.code() == CmdLabel && Expanded(interpreter, StringAt(command, 0)) == target) {
+      } else if (command.code() == CmdLabel && labelMatches(StringAt(command, 0))) {
         plan.target = line;
         break;
       }
@@ -95,6 +88,8 @@ JumpPlan PlanJump(const EventInterpreter& interpreter, const std::string& target
   }
   return plan;
 }
+
+namespace {
 
 void ApplyLoopOperation(EventInterpreter& interpreter, std::int32_t operation) {
   if (operation == kLeaveLoop) {
@@ -128,7 +123,10 @@ CommandResult ExecJumpToLabel(EventInterpreter& interpreter) {
     RunCachedJump(interpreter, command);
     return CommandResult::Next;
   }
-  const JumpPlan plan = PlanJump(interpreter, Expanded(interpreter, StringAt(command, 0)));
+  const std::string target = Expanded(interpreter, StringAt(command, 0));
+  const JumpPlan plan = PlanJump(*interpreter.list, interpreter.line, [&](const std::string& label) {
+    return Expanded(interpreter, label) == target;
+  });
   if (plan.target < 0) return CommandResult::Next;
   for (const std::int32_t operation : plan.operations) ApplyLoopOperation(interpreter, operation);
   interpreter.line = plan.target;

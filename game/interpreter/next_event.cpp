@@ -4,7 +4,7 @@
 #include "game/interpreter/event_interpreter.h"
 #include "game/scene/character_facing.h"
 #include "game/scene/current_map.h"
-#include "game/shell/run_state.h"
+#include "game/shell/state/run_state.h"
 
 void EventInterpreter::StartNextEvent() {
   if (g_EventPagesDirty) RefreshMapEvents();

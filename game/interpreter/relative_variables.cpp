@@ -11,9 +11,9 @@
 #include "game/messages/message_lookup.h"
 #include "game/scene/current_map.h"
 #include "game/scene/hero.h"
-#include "game/shell/debug_log.h"
-#include "game/shell/error_report.h"
-#include "game/shell/event_position.h"
+#include "game/shell/errors/debug_log.h"
+#include "game/shell/errors/error_report.h"
+#include "game/shell/errors/event_position.h"
 
 std::set<std::int32_t> g_WatchedVariables;
 

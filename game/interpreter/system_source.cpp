@@ -6,17 +6,17 @@
 #include <cstdint>
 #include <map>
 
+#include "game/data/variables/system_variable_actions.h"
 #include "game/interpreter/extended_value_sources.h"
 #include "game/scene/current_map.h"
 #include "game/scene/map_queries.h"
-#include "game/shell/game_input.h"
-#include "game/shell/run_state.h"
-#include "game/shell/startup_globals.h"
-#include "game/shell/system_state.h"
+#include "game/shell/state/game_input.h"
+#include "game/shell/state/run_state.h"
+#include "game/shell/state/startup_globals.h"
+#include "game/shell/state/system_state.h"
 #include "game/sound/midi_bridge.h"
 #include "game/sound/sound_manager.h"
-#include "library/sound/RzSound.h"
-#include "platform/win32/system/memory_status.h"
+#include "library/sound/playback/RzSoundPlayback.h"
 #include "platform/win32/system/process_memory.h"
 
 namespace {
@@ -122,13 +122,6 @@ std::int32_t WorkingSetMegabytes() {
   return static_cast<std::int32_t>(counters.WorkingSetSize >> kBytesToMegabytesShift);
 }
 
-std::int32_t AvailableMemoryMegabytes() {
-  win32::MEMORYSTATUSEX status{};
-  status.dwLength = sizeof status;
-  if (!win32::GlobalMemoryStatusEx(&status)) return 0;
-  return static_cast<std::int32_t>(status.ullAvailPhys / 1024 / 1024);
-}
-
 }  // namespace
 
 std::int32_t SystemSourceValue(const EventInterpreter& interpreter, std::int32_t item) {
@@ -180,7 +173,7 @@ std::int32_t SystemSourceValue(const EventInterpreter& interpreter, std::int32_t
     case 22:
       return WorkingSetMegabytes();
     case 23:
-      return AvailableMemoryMegabytes();
+      return ReadAvailableMemoryMiB();
     default:
       return 0;
   }

@@ -8,7 +8,7 @@
 
 #include "game/interpreter/command_args.h"
 #include "game/interpreter/relative_variables.h"
-#include "game/shell/game_random.h"
+#include "game/shell/state/game_random.h"
 
 namespace {
 
@@ -47,12 +47,9 @@ std::int64_t SaturatedProduct(std::int64_t a, std::int64_t b) {
                             : std::numeric_limits<std::int64_t>::min();
 }
 
-std::int32_t Angle(std::int32_t a, std::int32_t b, OperationForm form) {
+std::int32_t Angle(std::int32_t a, std::int32_t b) {
   const double tenths = std::atan2(static_cast<double>(b), static_cast<double>(a)) / kPi * kTenthsPerHalfTurn;
-  if (form == OperationForm::kPlain) {
-    return (static_cast<std::int32_t>(tenths) + kFullTurn) % kFullTurn;
-  }
-  return static_cast<std::int32_t>(tenths + kFullTurn) % kFullTurn;
+  return (static_cast<std::int32_t>(tenths) + kFullTurn) % kFullTurn;
 }
 
 double Sine(double tenths) { return std::sin(tenths * kPi / kTenthsPerHalfTurn) * kTrigScale; }
@@ -76,21 +73,18 @@ std::int32_t Remainder(std::int32_t dividend, std::int32_t divisor) {
   return static_cast<std::int32_t>(static_cast<std::int64_t>(dividend) % divisor);
 }
 
-std::int32_t Combined(std::int64_t value, OperationForm form) {
-  return form == OperationForm::kPlain ? ClampToVariableRange(value) : Wrapped(value);
-}
 
 }  // namespace
 
-std::int32_t CalculateInteger(std::int32_t op, std::int32_t a, std::int32_t b, OperationForm form) {
+std::int32_t CalculateInteger(std::int32_t op, std::int32_t a, std::int32_t b) {
   const std::int64_t a64 = a;
   switch (op) {
     case 0:
-      return Combined(a64 + b, form);
+      return ClampToVariableRange(a64 + b);
     case 1:
-      return Combined(a64 - b, form);
+      return ClampToVariableRange(a64 - b);
     case 2:
-      return Combined(a64 * b, form);
+      return ClampToVariableRange(a64 * b);
     case 3:
       return Quotient(a, b == 0 ? 1 : b);
     case 4:
@@ -105,19 +99,18 @@ std::int32_t CalculateInteger(std::int32_t op, std::int32_t a, std::int32_t b, O
 }
 
 std::optional<std::int32_t> AssignInteger(std::int32_t op, std::int32_t current, std::int32_t value,
-                                          std::int32_t a, std::int32_t b, OperationForm form) {
+                                          std::int32_t a, std::int32_t b) {
   const std::int64_t cur = current;
   switch (op) {
     case 0:
       return value;
     case 1:
-      return Combined(cur + value, form);
+      return ClampToVariableRange(cur + value);
     case 2:
-      return Combined(cur - value, form);
+      return ClampToVariableRange(cur - value);
     case 3:
-      return Combined(cur * value, form);
+      return ClampToVariableRange(cur * value);
     case 4:
-      if (value == 0 && form == OperationForm::kPrecompiled) return std::nullopt;
       return Quotient(current, value == 0 ? 1 : value);
     case 5:
       return Remainder(current, value == 0 ? 1 : value);
@@ -128,7 +121,7 @@ std::optional<std::int32_t> AssignInteger(std::int32_t op, std::int32_t current,
     case 8:
       return Wrapped(std::llabs(static_cast<std::int64_t>(value)));
     case kAngleAssignment:
-      return Angle(a, b, form);
+      return Angle(a, b);
     case 10:
       return static_cast<std::int32_t>(Sine(value));
     case 11:
@@ -192,7 +185,7 @@ std::optional<std::int32_t> AssignReal(std::int32_t op, std::int32_t current, do
     case 8:
       return value < 0 ? -ClampedTrunc(value) : ClampedTrunc(value);
     case kAngleAssignment:
-      return Angle(a, b, OperationForm::kPlain);
+      return Angle(a, b);
     case 10:
       return ClampedTrunc(Sine(value));
     case 11:
@@ -205,16 +198,15 @@ std::optional<std::int32_t> AssignReal(std::int32_t op, std::int32_t current, do
 bool RunPrecompiledVariableOperation(const EventCommand& command) {
   const std::int32_t shape = CacheAt(command, 0);
   if (shape != kFormThreeOperands && shape != kFormTwoOperands) return false;
-  const std::int32_t a = CachedValueAt(command, 1);
-  // The two-operand form stands for A + 0 or A - 0.
-  const std::int32_t b = shape == kFormThreeOperands ? CachedValueAt(command, 2) : 0;
-  const std::int32_t value = shape == kFormThreeOperands
-                                 ? CalculateInteger(CacheAt(command, 2), a, b, OperationForm::kPrecompiled)
-                                 : a;
   std::int32_t* target = CachedSlotAt(command, 0);
-  if (target == nullptr) return true;
-  const std::optional<std::int32_t> stored =
-      AssignInteger(CacheAt(command, 1), *target, value, a, b, OperationForm::kPrecompiled);
+  std::int32_t a = 0;
+  std::int32_t b = 0;
+  if (target == nullptr || !ReadCachedOperand(command, 1, a)) return false;
+  // The two-operand form stands for A + 0 or A - 0, clamped like any sum.
+  if (shape == kFormThreeOperands && !ReadCachedOperand(command, 2, b)) return false;
+  const std::int32_t value =
+      shape == kFormThreeOperands ? CalculateInteger(CacheAt(command, 2), a, b) : ClampToVariableRange(a);
+  const std::optional<std::int32_t> stored = AssignInteger(CacheAt(command, 1), *target, value, a, b);
   if (stored) *target = *stored;
   return true;
 }

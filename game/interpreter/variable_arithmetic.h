@@ -15,13 +15,6 @@
 
 #include "game/interpreter/event_command.h"
 
-// The plain command clamps sums, differences and products to
-// -2,000,000,000 .. 2,000,000,000, takes a divisor of 0 as 1 and cuts an
-// angle toward zero before making it positive. The pre-compiled forms wrap
-// around in 32 bits, leave the target alone when dividing by 0 and make the
-// angle positive before cutting it.
-enum class OperationForm : std::uint8_t { kPlain, kPrecompiled };
-
 // The assignment operator that stores an angle from A and B; its result is
 // stored without the -999,999 .. 999,999 clamp.
 inline constexpr std::int32_t kAngleAssignment = 9;
@@ -29,13 +22,13 @@ inline constexpr std::int32_t kAngleAssignment = 9;
 // v from A and B by calculation operator 0-6: +, -, x, /, remainder, and,
 // random (from min(A, B) to max(A, B), one draw of the game's generator). A
 // divisor of 0 counts as 1. Operators 7-15 have no meaning and give 0.
-std::int32_t CalculateInteger(std::int32_t op, std::int32_t a, std::int32_t b, OperationForm form);
+std::int32_t CalculateInteger(std::int32_t op, std::int32_t a, std::int32_t b);
 
 // The target's new value by assignment operator 0-11 from its current value
 // and v (A and B for the angle), before the -999,999 .. 999,999 clamp of
 // the command's option; none when the operator writes nothing.
 std::optional<std::int32_t> AssignInteger(std::int32_t op, std::int32_t current, std::int32_t value,
-                                          std::int32_t a, std::int32_t b, OperationForm form);
+                                          std::int32_t a, std::int32_t b);
 
 // Real-number mode: t from A and B by calculation operator 0-5 (the product
 // keeps the clamp's limit when it reaches it); other operators give 0.0.
@@ -46,7 +39,8 @@ std::optional<std::int32_t> AssignReal(std::int32_t op, std::int32_t current, do
                                        std::int32_t b);
 
 // Runs the pre-compiled operand form a command 121 carries (cache entry 0
-// is 1 or 2) on its three cached slots; false when it carries none.
+// is 1 or 2) on its three cached slots; false when it carries none or one
+// of its slots is gone, so that the plain command runs instead.
 bool RunPrecompiledVariableOperation(const EventCommand& command);
 
 // The number a text starts with, as the C library reads it: white space

@@ -19,8 +19,8 @@
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
 #include "game/scene/current_map.h"
-#include "game/shell/error_report.h"
-#include "game/shell/event_position.h"
+#include "game/shell/errors/error_report.h"
+#include "game/shell/errors/event_position.h"
 
 namespace {
 
@@ -154,8 +154,8 @@ bool RunIntegerPass(EventInterpreter& interpreter, const Operation& op, std::int
   const std::optional<std::int32_t> result =
       op.Has(kRealNumbers) ? AssignReal(op.assignment, current, CalculateReal(op.calculation, a, b), a, b)
                            : AssignInteger(op.assignment, current,
-                                           CalculateInteger(op.calculation, a, b, OperationForm::kPlain), a,
-                                           b, OperationForm::kPlain);
+                                           CalculateInteger(op.calculation, a, b), a,
+                                           b);
   if (!result) return true;
   const bool angle = op.assignment == kAngleAssignment;
   interpreter.SetVarRelative(target,
@@ -166,8 +166,12 @@ bool RunIntegerPass(EventInterpreter& interpreter, const Operation& op, std::int
 }  // namespace
 
 CommandResult ExecVariableOperation(EventInterpreter& interpreter) {
+  if (RunPrecompiledVariableOperation(*interpreter.current)) return CommandResult::Next;
+  return RunVariableOperationPlain(interpreter);
+}
+
+CommandResult RunVariableOperationPlain(EventInterpreter& interpreter) {
   const EventCommand& command = *interpreter.current;
-  if (RunPrecompiledVariableOperation(command)) return CommandResult::Next;
   const Operation op(command);
   const std::int64_t extent = op.Extent();
   for (std::int64_t pass = 0; pass <= extent; ++pass) {

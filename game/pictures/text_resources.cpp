@@ -1,6 +1,9 @@
 #include "game/pictures/text_resources.h"
 
-#include "game/shell/text_charset.h"
+#include "game/shell/state/text_charset.h"
+#include "library/font/RzFont.h"
+
+std::vector<std::int32_t> g_TextFontHandles;
 
 namespace {
 
@@ -29,4 +32,9 @@ std::int32_t CharByteKindAt(std::string_view text, std::size_t index) {
     }
   }
   return kind;
+}
+
+void ResetFontCache() {
+  for (const std::int32_t handle : g_TextFontHandles) RuZiv::Font_DeleteHandle(handle);
+  g_TextFontHandles.clear();
 }

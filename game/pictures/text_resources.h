@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 // CharByteKindAt results.
 enum CharByteKind : std::int32_t {
@@ -18,3 +19,10 @@ enum CharByteKind : std::int32_t {
 // text from its start. A zero byte ends the text: bytes at and after it, and
 // indexes past the end, are single-byte characters.
 std::int32_t CharByteKindAt(std::string_view text, std::size_t index);
+
+// The font handles the text renderer made for the current text settings.
+extern std::vector<std::int32_t> g_TextFontHandles;
+
+// Deletes every font handle of the text resources and empties their cache,
+// so that fonts are made again with the current settings.
+void ResetFontCache();

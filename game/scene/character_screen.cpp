@@ -8,7 +8,7 @@
 #include "game/scene/current_map.h"
 #include "game/scene/map_character.h"
 #include "game/scene/map_queries.h"
-#include "game/shell/startup_globals.h"
+#include "game/shell/state/startup_globals.h"
 
 namespace {
 

@@ -10,3 +10,5 @@ constexpr std::int32_t kMissingEntry = 15;
 void MidiGetPlayerStatus(MidiPlayerStatus&) {}
 
 std::int32_t MidiGetSmfInformation(MidiSmfInformation&, std::int32_t) { return kMissingEntry; }
+
+void MidiSetMasterTempo(double) {}

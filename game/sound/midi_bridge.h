@@ -1,6 +1,6 @@
 #pragma once
 // The bridge to the outside MIDI player library, loaded by name when it is
-// present. So far the player is never loaded: the queries answer as they do
+// present. So far the player is never loaded: the calls answer as they do
 // without it.
 
 #include <array>
@@ -23,3 +23,6 @@ void MidiGetPlayerStatus(MidiPlayerStatus& status);
 // Fills the information record of the file played with `argument`; 0 on
 // success, 15 when the library entry is missing (the record left as it is).
 std::int32_t MidiGetSmfInformation(MidiSmfInformation& information, std::int32_t argument);
+// Hands the master tempo (1.0 the file's own) to the MIDI player; without
+// the player there is nobody to hand it to.
+void MidiSetMasterTempo(double factor);

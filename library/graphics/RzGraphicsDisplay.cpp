@@ -1,5 +1,6 @@
 #include "library/graphics/RzGraphicsDisplay.h"
 
+#include <iterator>
 #include <vector>
 
 #include "library/core/log/RzLog.h"
@@ -223,30 +224,8 @@ void Graphics_Display_Release() {
 const DisplayRecord* Graphics_Display_GetSelected() {
   static const DisplayRecord fallback = {1, nullptr, kBaseDpi, kBaseDpi, {0, 0, 640, 480}, 640, 480, 640,
                                          480, 32, 60, u"DISPLAY", 0, nullptr};
-  DisplayTable& table = g_DisplayTable;
-  if (table.setUp == 0) Graphics_Display_Setup();
-  if (table.count == 0 || table.displays == nullptr) return &fallback;
-  if (table.userSelection >= 0 && table.userSelection < table.count) return &table.displays[table.userSelection];
-  return &table.displays[table.defaultIndex];
-}
-
-void Graphics_Display_SetUserSelection(int index) { g_DisplayTable.userSelection = index; }
-
-int Graphics_Display_ChooseMode() {
-  int width = 0;
-  int height = 0;
-  Graphics_Screen_GetEffectiveSize(&width, &height);
-  g_GraphicsScreen.chosenModeWidth = width;
-  g_GraphicsScreen.chosenModeHeight = height;
-  g_GraphicsScreen.chosenModeColorBits = Graphics_Screen_GetColorBits();
-  g_GraphicsScreen.chosenModeRefreshRate = g_GraphicsScreen.refreshRate;
-  return 0;
-}
-
-void Graphics_Display_GetChosenModeSize(int* width, int* height) {
-  if (g_GraphicsScreen.chosenModeWidth <= 0 || g_GraphicsScreen.chosenModeHeight <= 0) Graphics_Display_ChooseMode();
-  if (width != nullptr) *width = g_GraphicsScreen.chosenModeWidth;
-  if (height != nullptr) *height = g_GraphicsScreen.chosenModeHeight;
+  const DisplayRecord* display = Graphics_Display_Current();
+  return display != nullptr ? display : &fallback;
 }
 
 }  // namespace RuZiv

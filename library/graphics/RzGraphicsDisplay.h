@@ -64,11 +64,29 @@ void Graphics_Display_Release();
 // The selected display: the user's choice when it exists, else the
 // primary one; sets the table up first when it is missing. Never null.
 const DisplayRecord* Graphics_Display_GetSelected();
-// -1 clears the choice.
-void Graphics_Display_SetUserSelection(int index);
+// The same, or null when the table cannot be set up or is empty.
+const DisplayRecord* Graphics_Display_Current();
+// Its index (0 when there is no table).
+int Graphics_Display_CurrentIndex();
 
-// Fills in the screen-mode defaults and chooses the full-screen mode: for
-// now the requested screen size and colour depth themselves. 0.
+// ---- The displays as the program sees them (the table is set up first
+// when needed) ----------------------------------------------------------------
+
+// The number of displays; -1 when the set-up fails.
+int Graphics_Display_Count();
+// The display's number of modes; -1 for a bad display or a failed set-up.
+int Graphics_Display_ModeCount(int display);
+// The mode, or (-1, -1, -1, -1) with -1 for a bad display or index.
+int Graphics_Display_GetMode(DisplayModeRecord* mode, int index, int display);
+// Selects the display the window opens on; -1 for the one under the mouse
+// cursor. 0, or -1 when there is no such display.
+int Graphics_Display_Select(int display);
+// The refresh rate of the main window's display; -1 below 20 Hz or without
+// a device context.
+int Graphics_Display_RefreshRate();
+
+// Chooses the full-screen display mode for the screen by the requested
+// scale mode, which may change the active one. 0.
 int Graphics_Display_ChooseMode();
 // The chosen full-screen mode's size (chosen first when needed).
 void Graphics_Display_GetChosenModeSize(int* width, int* height);

@@ -133,6 +133,9 @@ int Graphics_Hardware_Terminate() {
     default:
       break;
   }
+  // The start made the vertical-blank object; the end takes it back, so
+  // nothing of the graphics system outlives it.
+  GraphicsApi_DirectDraw_Release();
   Graphics_Display_Release();
   return result;
 }
@@ -151,12 +154,12 @@ int Graphics_Hardware_ChangeScreenMode(int sizeGiven, int width, int height, int
   }
   if (g_NoGraphicsMode == 0) GraphicsApi_DirectDraw_Release();
   if (sizeGiven == 1) {
-    g_GraphicsScreen.width = width;
-    g_GraphicsScreen.height = height;
+    Graphics_Screen_SetSize(width, height);
     g_GraphicsScreen.colorBits = colorBits;
     g_GraphicsScreen.refreshRate = refreshRate;
   }
   if (g_NoGraphicsMode != 0) return 0;
+  g_GraphicsScreen.scaleModeActive = g_GraphicsScreen.scaleModeRequested;
   return StartSoftwarePath(true);
 }
 

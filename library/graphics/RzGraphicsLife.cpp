@@ -1,60 +1,160 @@
 #include "library/graphics/RzGraphicsLife.h"
 
-#include <vector>
-
+#include "library/core/log/RzLog.h"
 #include "library/core/system/RzCallTrace.h"
-#include "library/graphics/RzGraphicsGraph.h"
+#include "library/core/winapi/RzWinApi.h"
+#include "library/core/window/RzWindow.h"
+#include "library/font/RzFont.h"
+#include "library/graphics/RzGraphicsDrawState.h"
+#include "library/graphics/RzGraphicsFlip.h"
+#include "library/graphics/RzGraphicsHandleTypes.h"
+#include "library/image/mask/RzMask.h"
+#include "library/image/memimg/RzMemImg.h"
+#include "library/graphics/RzGraphicsScreen.h"
+#include "library/graphics/RzGraphicsTransform.h"
+#include "library/model/RzModel.h"
 
 namespace RuZiv {
 
 namespace {
-int g_DrawTarget = kDrawTargetDefault;
+
+constexpr int kDefaultWidth = 640;
+constexpr int kDefaultHeight = 480;
+constexpr int kDefaultColorBits = 16;
+// So that the first frames shown are blank in the clear colour.
+constexpr int kBlankFramesAtStart = 6;
+
+enum SoftScreen { kMainScreen, kAuxiliaryScreen, kFirstSpare, kSecondSpare };
+
+void* g_RestoreHandler = nullptr;
+
+void PresentBlankFrames() {
+  for (int i = 0; i < kBlankFramesAtStart; ++i) {
+    Graphics_Screen_Clear(nullptr);
+    g_GraphicsScreen.flipping = 1;
+    Graphics_Hardware_Present();
+    g_GraphicsScreen.flipping = 0;
+  }
+}
+
 }  // namespace
 
-int Graphics_DrawTarget_Set(int target) {
-  CallTrace_Record("Graphics_DrawTarget_Set");
-  g_DrawTarget = target;
+int Graphics_Initialize() {
+  // A test can fail the start here to follow the layer's start-up.
+  if (CallTrace_Record("Graphics_Initialize") < 0) return -1;
+  GraphicsState& g = g_GraphicsState;
+  GraphicsScreenState& s = g_GraphicsScreen;
+  if (g.initialised != 0) return 0;
+  if (s.width == 0 || s.height == 0) Graphics_Screen_SetSize(kDefaultWidth, kDefaultHeight);
+  if (s.colorBits == 0) {
+    s.colorBits = kDefaultColorBits;
+    MemImgSetDefaultBits(0);
+  }
+  Graphics_HandleTypes_Register();
+  if (Graphics_Hardware_Start() < 0) {
+    // Nothing was marked started: the end would not take the types back.
+    Graphics_HandleTypes_Unregister();
+    Graphics_Terminate();
+    return -1;
+  }
+  g.initialised = 1;
+  if (g.drawTargetCount < 1) g.drawTargetCount = 1;
+  if (Graphics_IsHardwareUsed()) {
+    Graphics_Hardware_SetDefaultState();
+  } else {
+    Graphics_SoftScreen_Create();
+  }
+  Graphics_DrawState_Init();
+  MemImgInitTables();
+  Font_InitializeSystem();
+  Mask_Initialize();
+  if (Graphics_Hardware_FinishStart() < 0) {
+    Graphics_Terminate();
+    return -1;
+  }
+  PresentBlankFrames();
   return 0;
 }
 
-int Graphics_DrawTarget_Get() { return g_DrawTarget; }
+int Graphics_Terminate() {
+  CallTrace_Record("Graphics_Terminate");
+  GraphicsState& g = g_GraphicsState;
+  Font_TerminateSystem();
+  if (g.initialised == 0) return 0;
+  g.terminating = 1;
+  Mask_Terminate();
+  Model_DeleteAll();
+  Model_DeleteAllBases();
+  Live2D_DeleteAll();
+  Graphics_HandleTypes_DeleteAll();
+  Graphics_Light_DeleteAll();
+  Graphics_Light_Delete(g.defaultLight);
+  g.defaultLight = -1;
+  Graphics_SoftScreen_Release();
+  Graphics_Hardware_Terminate();
+  Graphics_HandleTypes_Unregister();
+  g.terminating = 0;
+  g.initialised = 0;
+  return 0;
+}
 
-int Graphics_DrawArea_Get(win32::RECT* area) {
+int Graphics_SoftScreen_Create() {
+  GraphicsState& g = g_GraphicsState;
   int width = 0;
   int height = 0;
-  Graphics_Graph_QuerySize(g_DrawTarget, &width, &height);
-  *area = win32::RECT{0, 0, width, height};
+  Graphics_Screen_GetEffectiveSize(&width, &height);
+  const int kind = Graphics_Screen_GetColorBits() != 16 ? kMemImgKind32 : kMemImgKind16;
+  MEMIMG* screens = g.softScreens;
+  if (MemImgCreateDefault(&screens[kMainScreen], width, height, kind) < 0) {
+    Log_Add(u"仮画面用の MEMIMG の作成に失敗しました\n");
+    return -1;
+  }
+  if (MemImgCreateDefault(&screens[kAuxiliaryScreen], width, height, kind) < 0) {
+    Log_Add(u"補助用の MEMIMG の作成に失敗しました\n");
+    return -1;
+  }
+  screens[kFirstSpare] = MEMIMG{};
+  screens[kSecondSpare] = MEMIMG{};
+  MemImgCreate(&screens[kFirstSpare], width, height, -1, 0, kind, 0, 0, 0, nullptr);
+  MemImgCreate(&screens[kSecondSpare], width, height, -1, 0, kind, 0, 0, 1, nullptr);
+  const int* c = g_GraphicsScreen.clearColor;
+  MemImgClearRect(&screens[kMainScreen], nullptr,
+                  ColorFormat_PackColor(screens[kMainScreen].shared->format, c[0], c[1], c[2], c[3]));
+  g.softwareTarget = &screens[kMainScreen];
   return 0;
 }
 
-namespace {
-std::vector<DisplayMode> g_DisplayModes;
-}  // namespace
-
-int Graphics_Display_ModeCount() { return static_cast<int>(g_DisplayModes.size()); }
-
-int Graphics_Display_GetMode(int index, DisplayMode* mode) {
-  if (index < 0 || index >= Graphics_Display_ModeCount()) return -1;
-  *mode = g_DisplayModes[static_cast<std::size_t>(index)];
+int Graphics_SoftScreen_Release() {
+  for (MEMIMG& screen : g_GraphicsState.softScreens) MemImgRelease(&screen);
+  g_GraphicsState.softwareTarget = nullptr;
   return 0;
 }
 
-int Graphics_Display_SetModes(const DisplayMode* modes, int count) {
-  g_DisplayModes.assign(modes, modes + (count > 0 ? count : 0));
+int Graphics_Restore_SetHandler(void* handler) {
+  CallTrace_Record("Graphics_Restore_SetHandler");
+  g_RestoreHandler = handler;
   return 0;
 }
 
-int Graphics_Initialize() { return CallTrace_Record("Graphics_Initialize"); }
+int Graphics_Restore_HasHandler() { return g_RestoreHandler != nullptr ? 1 : 0; }
 
-int Graphics_Terminate() { return CallTrace_Record("Graphics_Terminate"); }
+int Graphics_FrontScreenTimer_Start() {
+  CallTrace_Record("Graphics_FrontScreenTimer_Start");
+  WinApi_EnsureBound();
+  g_WinApi.SetTimer(Window_GetHwnd(), kFrontScreenTimerId, kFrontScreenTimerMs, &Graphics_FrontScreenTimerProc);
+  return 0;
+}
 
-int Graphics_Restore_SetHandler(void* /*handler*/) { return CallTrace_Record("Graphics_Restore_SetHandler"); }
-
-int Graphics_FrontScreenTimer_Start() { return CallTrace_Record("Graphics_FrontScreenTimer_Start"); }
-
-int Graphics_Screen_FlipFromSystem() { return CallTrace_Record("Graphics_Screen_FlipFromSystem"); }
-
-int Graphics_Screen_Refresh() { return CallTrace_Record("Graphics_Screen_Refresh"); }
+void Graphics_FrontScreenTimerProc(win32::HWND window, win32::UINT, win32::UINT_PTR, win32::DWORD) {
+  WinApi_EnsureBound();
+  g_WinApi.KillTimer(window, kFrontScreenTimerId);
+  const GraphicsState& g = g_GraphicsState;
+  // (There are no layered windows here, which would show themselves.)
+  // Once graphics has ended there is nothing to present: the timer stops.
+  if (g.initialised == 0 || g.drawTargets[0] != kDrawTargetFrontScreen || g.surfaceIndex[0] != 0) return;
+  if (Window_IsActive() != 0) Graphics_Screen_FlipFromSystem();
+  g_WinApi.SetTimer(window, kFrontScreenTimerId, kFrontScreenTimerMs, &Graphics_FrontScreenTimerProc);
+}
 
 int Graphics_D3D11_SetFullscreenState(int /*fullscreen*/) {
   return CallTrace_Record("Graphics_D3D11_SetFullscreenState");

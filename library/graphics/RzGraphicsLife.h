@@ -1,50 +1,49 @@
 #pragma once
-// The graphics front end's start, end and the calls the pump, the painting
-// and the activation handling make. For now every call records itself
-// (RzCallTrace); the draw target is kept. The graphics front end fills
-// them in.
+// The start and end of the graphics system, the software screens used when
+// no hardware back end draws, the graph-restore handler, and the timer
+// that shows the front screen while it is the draw target.
+//
+// Start, end, the restore handler, the front-screen timer's start and the
+// draw-target change also note their call in the call trace (RzCallTrace), through which the layer's
+// start-up and window tests follow the order of the modules.
 
 #include "library/graphics/RzGraphicsHardware.h"
+#include "library/graphics/RzGraphicsState.h"
 #include "platform/win32/windows/window_types.h"
 
 namespace RuZiv {
 
-// Draw targets: the back screen and the layer's own default, the front
-// screen.
-inline constexpr int kDrawTargetBackScreen = -2;
-inline constexpr int kDrawTargetDefault = -4;
-inline constexpr int kDrawTargetFrontScreen = kDrawTargetDefault;
+// The window timer of the front screen and its period.
+inline constexpr win32::UINT_PTR kFrontScreenTimerId = 0x7FFF;
+inline constexpr win32::UINT kFrontScreenTimerMs = 32;
 
+// Starts the back end, the draw state, the fonts and the masks, and shows
+// six blank frames in the clear colour. 0 (also when already started), or
+// -1 with everything ended again.
 int Graphics_Initialize();
+// Ends the fonts (always) and, when started, everything the start made:
+// every graph, shader, buffer and shadow map is deleted. 0.
 int Graphics_Terminate();
+
+// The four software screens at the screen size: 32-bit unless the screen
+// has 16 bits. A failure is logged and the start goes on without them.
+int Graphics_SoftScreen_Create();
+int Graphics_SoftScreen_Release();
+
+// The function that reloads graphs after their device was lost.
 int Graphics_Restore_SetHandler(void* handler);
-int Graphics_Screen_FlipFromSystem();
-int Graphics_Screen_Refresh();
-int Graphics_D3D11_SetFullscreenState(int fullscreen);
-// Starts the 32 ms window timer that presents the front screen while it is
-// the draw target (recorded until the window stand-in has timers).
+// 1 when one is set.
+int Graphics_Restore_HasHandler();
+
+// Starts the 32 ms window timer that presents the front screen.
 int Graphics_FrontScreenTimer_Start();
-// Records the call and keeps the target. 0.
-int Graphics_DrawTarget_Set(int target);
-int Graphics_DrawTarget_Get();
-// The draw area: the part of the draw target that drawing may touch
-// (right and bottom exclusive). For now always the whole draw target;
-// the front end's draw-area setters come with the drawing code.
-int Graphics_DrawArea_Get(win32::RECT* area);
+// The timer's procedure: presents while graphics runs, the front screen
+// stays the draw target and the window is active, and starts the timer
+// again; otherwise it stays stopped.
+void Graphics_FrontScreenTimerProc(win32::HWND window, win32::UINT message, win32::UINT_PTR id, win32::DWORD time);
 
-struct DisplayMode {
-  int width;
-  int height;
-  int colorBits;
-  int refreshRate;
-};
-
-// The full-screen modes of the selected display. For now a list that only
-// Graphics_Display_SetModes fills (empty until then); the back ends fill
-// it from the device.
-int Graphics_Display_ModeCount();
-// 0, or -1 for an index outside the list.
-int Graphics_Display_GetMode(int index, DisplayMode* mode);
-int Graphics_Display_SetModes(const DisplayMode* modes, int count);
+// Direct3D 11's full-screen switch around activation (recorded until that
+// back end has a swap chain).
+int Graphics_D3D11_SetFullscreenState(int fullscreen);
 
 }  // namespace RuZiv

@@ -1,17 +1,173 @@
 #pragma once
-// The part of the front end's draw state that the device's default state
-// reads and writes: the texture address modes the game may set before
-// start-up. (The rest of the draw state joins it with the drawing code.)
+// The front end's draw state: one record with everything that shapes a
+// draw, read by every drawing operation and by the back ends. The screen
+// settings are in RzGraphicsScreen.h and the back-end choice in
+// RzGraphicsHardware.h.
+
+#include <cstdint>
+
+#include "library/core/handles/RzHandle.h"
+#include "library/image/memimg/RzMemImg.h"
+#include "library/model/RzModelMath.h"
+#include "platform/win32/windows/window_types.h"
 
 namespace RuZiv {
 
 inline constexpr int kTextureStageCount = 16;
 // Direct3D numbering: 1 wrap, 2 mirror, 3 clamp, 4 border; 0 unset.
 inline constexpr int kTextureAddressClamp = 3;
+inline constexpr int kDrawTargetSlots = 8;
+
+// Draw targets that are no graph: the back screen (the game draws here),
+// the front screen, and two codes accepted without a handle check.
+inline constexpr ObjectHandle kDrawTargetBackScreen = -2;
+inline constexpr ObjectHandle kDrawTargetAccepted3 = -3;
+inline constexpr ObjectHandle kDrawTargetFrontScreen = -4;
+inline constexpr ObjectHandle kDrawTargetStoredSize = -6;
+inline constexpr ObjectHandle kDrawTargetAccepted16 = -16;
+// What the layer selects at start.
+inline constexpr ObjectHandle kDrawTargetDefault = kDrawTargetFrontScreen;
+
+// Blend modes.
+inline constexpr int kBlendNone = 0;
+inline constexpr int kBlendAlpha = 1;
+inline constexpr int kBlendAdd = 2;
+inline constexpr int kBlendSubtract = 3;
+inline constexpr int kBlendMultiply = 4;
+
+// Projection kinds.
+inline constexpr int kProjectionPerspective = 0;
+inline constexpr int kProjectionOrthographic = 1;
+inline constexpr int kProjectionUser = 2;
+
+struct DepthSwitches {
+  int enable;
+  int write;
+  int function;
+  int bias;
+};
+
+struct FogSettings {
+  int on;
+  int kind;
+  // -1: white as red, green and blue bytes.
+  int colour;
+  float start;
+  float end;
+};
+
+// Four colours of four floats and a power, as a Direct3D 9 material.
+struct MaterialSettings {
+  float diffuse[4];
+  float ambient[4];
+  float specular[4];
+  float emissive[4];
+  float power;
+};
 
 struct GraphicsState {
+  // ---- Life and back end ----
+  // 1 between a successful Graphics_Initialize and Graphics_Terminate.
+  int initialised;
+  int terminating;
+  // Set by the back end at device set-up (at least 1 while it runs).
+  int drawTargetCount;
+  // The pixel-centre capability the string drawer asks for.
+  int capsFlag;
+  // Draw calls of the current frame and of the last finished one.
+  int frameDrawCalls;
+  int lastFrameDrawCalls;
+  // Main screen, auxiliary screen, two spares.
+  MEMIMG softScreens[4];
+  // What the software path draws into: the main screen, the mask image
+  // or a graph's image.
+  MEMIMG* softwareTarget;
+  MEMIMG* softwareBlendImage;
+  // 1 while the draw target's buffer is locked for reading.
+  int targetLocked;
+  // Graph-creation settings the defaults touch.
+  int createAlphaTest;
+  int createColorBits;
+
+  // ---- Two-dimensional draw state ----
+  DepthSwitches screenDepth;
+  DepthSwitches depth3D;
+  // 1 when the draw area has no width or height: every draw returns 0.
+  int drawAreaEmpty;
+  int fillMode;
   // U, V and W of each texture stage.
   int textureAddressModes[kTextureStageCount][3];
+  FogSettings fog;
+  float depth2D;
+  // Texture filter of 2D draws (0 nearest, 1 bilinear) and the value sent
+  // beside it.
+  int drawMode;
+  int drawModeSecond;
+  int blendMode;
+  int blendParam;
+  ObjectHandle blendGraph;
+  int blendGraphBorderPosition;
+  int blendGraphBorderRange;
+  int blendGraphScreen;
+  // Sent beside the blend state; the back ends give it its meaning.
+  int blend2Mode;
+  int blend2Param;
+  int shadowMapsInUse;
+  int nextTargetIsShadowMap;
+  int shadowMapDrawing;
+  ObjectHandle shadowMapDrawn;
+  // Blue, green, red, a fourth byte.
+  std::uint8_t tint[4];
+  int rgbConstant[3];
+  float rgbConstantF[3];
+  ObjectHandle drawTargets[kDrawTargetSlots];
+  int surfaceIndex[kDrawTargetSlots];
+  int mipLevel[kDrawTargetSlots];
+  // As last given to Graphics_DrawArea_Apply, and after normalising and
+  // clamping.
+  win32::RECT requestedArea;
+  win32::RECT drawArea;
+  float drawAreaF[4];
+  int targetWidth;
+  int targetHeight;
+
+  // ---- Three-dimensional state ----
+  float viewCentreScale;
+  // 1 once the 2D projection was sent.
+  int transform2DActive;
+  int projectionSent;
+  int viewportSent;
+  Matrix4D world;
+  Matrix4 worldF;
+  Matrix4D view;
+  Matrix4 viewF;
+  Matrix4D projection;
+  Matrix4 projectionF;
+  int projectionKind;
+  double nearZ;
+  double farZ;
+  double aspectFactor;
+  double fieldOfView;
+  double orthographicSize;
+  Matrix4D userProjection;
+  Matrix4D viewport2D;
+  Matrix4 viewport2DF;
+  Matrix4D viewport2DInverse;
+  Matrix4 viewport2DInverseF;
+  Matrix4D viewport;
+  Matrix4 viewportF;
+  Vector3D cameraEye;
+  Vector3D cameraTarget;
+  Vector3D cameraUp;
+  int cameraSet;
+  double viewCentre[2];
+  int lightingOff;
+  int materialChanged;
+  MaterialSettings material;
+  int lightsChanged;
+  ObjectHandle defaultLight;
+  // Set by every change the back ends must send.
+  int stateChanged;
 };
 
 extern GraphicsState g_GraphicsState;

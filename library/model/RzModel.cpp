@@ -12,4 +12,12 @@ int Live2D_InitializeSystem() { return CallTrace_Record("Live2D_InitializeSystem
 
 int Live2D_TerminateSystem() { return CallTrace_Record("Live2D_TerminateSystem"); }
 
+int Model_DeleteAll() { return 0; }
+
+int Model_DeleteAllBases() { return 0; }
+
+int Live2D_DeleteAll() { return 0; }
+
+int Model_FlushPendingDraw() { return 0; }
+
 }  // namespace RuZiv

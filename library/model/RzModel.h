@@ -1,7 +1,8 @@
 #pragma once
-// Models and Live2D, as far as the layer's life cycle calls them. For now
-// every call only records itself (RzCallTrace); the model subsystem fills
-// them in.
+// Models and Live2D, as far as the layer's life cycle and the graphics
+// front end call them. For now the start and end calls only record
+// themselves (RzCallTrace) and the rest do nothing, since no model exists
+// yet; the model subsystem fills them in.
 
 namespace RuZiv {
 
@@ -9,5 +10,14 @@ int Model_InitializeSystem();
 int Model_TerminateSystem();
 int Live2D_InitializeSystem();
 int Live2D_TerminateSystem();
+
+// The end of the graphics system deletes every model, model base and
+// Live2D model. 0.
+int Model_DeleteAll();
+int Model_DeleteAllBases();
+int Live2D_DeleteAll();
+// Draws a model draw that was held back for batching; nothing when none
+// is pending. 0.
+int Model_FlushPendingDraw();
 
 }  // namespace RuZiv

@@ -2,8 +2,8 @@
 // variable additions run until the frame's budget of 500,000 commands is
 // spent (one iteration = one such frame; the goal is at most 5 ms).
 //   PlainVariableLoop: the plain forms, as map events run them.
-//   PrecompiledVariableLoop: the pre-compiled forms of common events (the
-//     fast variable operation and the endless loop's end), made by hand.
+//   PrecompiledVariableLoop: the same loop as a common event's list after
+//     the common-event pre-compiler (inline additions and loop end).
 // Both report commands per second as items per second.
 
 #include <benchmark/benchmark.h>
@@ -15,14 +15,17 @@
 #include "game/interpreter/command_codes.h"
 #include "game/interpreter/event_command.h"
 #include "game/interpreter/event_interpreter.h"
-#include "game/shell/run_state.h"
+#include "game/interpreter/precompile/common_event_precompiler.h"
+#include "game/shell/state/run_state.h"
 
 namespace {
 
 constexpr std::int32_t kFirstVariable = 2000000;
 constexpr std::int32_t kSecondVariable = 2000001;
-// Options of a variable operation "+= constant + constant".
+// Options of a variable operation "+= constant + constant": as a map event
+// has it, and as a common event's pre-compiler takes it (no option flags).
 constexpr std::int32_t kAddConstants = 0x10C;
+constexpr std::int32_t kAdd = 0x100;
 
 EventCommand Make(std::int32_t code, std::vector<std::int32_t> args, std::int8_t indent) {
   EventCommand command;
@@ -32,33 +35,25 @@ EventCommand Make(std::int32_t code, std::vector<std::int32_t> args, std::int8_t
   return command;
 }
 
-EventCommand PlainAdd(std::int32_t variable) {
-  return Make(CmdVariableOperation, {variable, 1, 0, kAddConstants}, 1);
-}
-
-EventCommand FastAdd(std::int32_t variable) {
-  EventCommand command = Make(FastVariableOperationCode(1, 0), {variable, 1, 0, kAddConstants}, 1);
-  command.cache = {2, 1, 0};
-  command.pointers = {CachedPointer::Slot(g_VariableStore.GetVarPointer(variable, -1)),
-                      CachedPointer::Argument(2), CachedPointer::Argument(3)};
-  return command;
+EventCommand Add(std::int32_t variable, bool precompiled) {
+  return Make(CmdVariableOperation, {variable, 1, 0, precompiled ? kAdd : kAddConstants}, 1);
 }
 
 CommandList EndlessLoop(bool precompiled) {
-  EventCommand loopEnd = Make(CmdLoopEnd, {}, 0);
-  if (precompiled) {
-    loopEnd.args[0] = CmdFastLoopEnd;
-    loopEnd.cache = {0};
-  }
-  return {Make(CmdLoopStart, {}, 0), precompiled ? FastAdd(kFirstVariable) : PlainAdd(kFirstVariable),
-          precompiled ? FastAdd(kSecondVariable) : PlainAdd(kSecondVariable), loopEnd,
-          Make(CmdEndOfList, {}, 0)};
+  CommandList list{Make(CmdLoopStart, {}, 0), Add(kFirstVariable, precompiled), Add(kSecondVariable, precompiled),
+                   Make(CmdLoopEnd, {}, 0), Make(CmdEndOfList, {}, 0)};
+  if (precompiled) PrecompileCommandList(list, 0, false);
+  return list;
 }
 
 void RunBudgetFrames(benchmark::State& state, bool precompiled) {
   g_RunState.SceneState = 1;
   g_VariableStore.intVarSets[0].assign(10, 0);
   const CommandList commands = EndlessLoop(precompiled);
+  if (precompiled && commands[1].code() != FastVariableOperationCode(1, 0)) {
+    state.SkipWithError("the additions were not pre-compiled");
+    return;
+  }
   EventInterpreter interpreter;
   for (auto _ : state) {
     interpreter.StartInterpreter(&commands, -1, 0);

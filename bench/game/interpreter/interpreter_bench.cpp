@@ -13,7 +13,7 @@
 #include "game/interpreter/command_codes.h"
 #include "game/interpreter/event_command.h"
 #include "game/interpreter/event_interpreter.h"
-#include "game/shell/run_state.h"
+#include "game/shell/state/run_state.h"
 
 namespace {
 

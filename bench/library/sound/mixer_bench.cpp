@@ -19,9 +19,9 @@
 
 #include "library/core/log/RzLog.h"
 #include "library/core/winapi/RzWinApi.h"
-#include "library/sound/RzSound.h"
-#include "library/sound/RzSoundMixer.h"
-#include "library/sound/RzSoundState.h"
+#include "library/sound/mixer/RzSoundMixer.h"
+#include "library/sound/system/RzSound.h"
+#include "library/sound/system/RzSoundState.h"
 #include "tests/support/test_endpoint.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "game/data/map/stored_event_command.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
-#include "game/shell/startup_message_box.h"
+#include "game/shell/errors/startup_message_box.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "game/data/database/database_file_state.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
-#include "game/shell/error_report.h"
-#include "game/shell/event_position.h"
+#include "game/shell/errors/error_report.h"
+#include "game/shell/errors/event_position.h"
 
 std::int32_t g_DbReadError = 0;
 

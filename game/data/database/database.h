@@ -70,6 +70,9 @@ struct Database {
   std::int32_t DbGetItemCount(std::int32_t t) const;
   // The item's code / 1000; -1 when the type or the item does not exist.
   std::int32_t DbGetItemKind(std::int32_t t, std::int32_t k) const;
+  // What item k holds in new data of type t; 0 when the type has no
+  // description or the item no default.
+  std::int32_t ItemDefault(std::int32_t t, std::int32_t k) const;
 
   // A failed read reports, sets g_DbReadError and gives 0 (the item's default
   // for missing data); a text item gives 0 without a report. `out`, when
@@ -149,7 +152,6 @@ struct Database {
   const Database* LinkedDatabase(std::int32_t nameMode) const;
   enum class ReadCheck { Ok, MissingType, MissingData, MissingItem };
   ReadCheck CheckCellForRead(std::int32_t t, std::int32_t d, std::int32_t k) const;
-  std::int32_t ItemDefault(std::int32_t t, std::int32_t k) const;
 };
 
 // Set to 1 by every failed read of DbGetInt and DbGetString; the interpreter

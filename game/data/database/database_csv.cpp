@@ -20,13 +20,13 @@
 #include <string_view>
 #include <vector>
 
-#include "game/data/files/data_buffer.h"
 #include "game/data/database/database.h"
+#include "game/data/files/data_buffer.h"
 #include "game/data/text/text_control_codes.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
-#include "game/shell/error_report.h"
-#include "game/shell/event_position.h"
+#include "game/shell/errors/error_report.h"
+#include "game/shell/errors/event_position.h"
 #include "platform/win32/files/replacing_write.h"
 
 namespace {

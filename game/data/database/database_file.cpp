@@ -3,13 +3,13 @@
 #include <cstdlib>
 #include <utility>
 
-#include "game/data/files/data_file_header.h"
-#include "game/data/files/data_file_reading.h"
 #include "game/data/database/database_file_state.h"
 #include "game/data/database/database_records.h"
+#include "game/data/files/data_file_header.h"
+#include "game/data/files/data_file_reading.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
-#include "game/shell/startup_message_box.h"
+#include "game/shell/errors/startup_message_box.h"
 
 std::vector<std::int32_t> g_VariableDbDataCounts;
 std::vector<std::vector<std::int32_t>> g_VariableDbItemKinds;

@@ -4,7 +4,7 @@
 
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
-#include "game/shell/error_report.h"
+#include "game/shell/errors/error_report.h"
 #include "platform/win32/files/files.h"
 
 namespace {

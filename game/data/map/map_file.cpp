@@ -7,7 +7,7 @@
 #include "game/data/map/map_file_records.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
-#include "game/shell/startup_message_box.h"
+#include "game/shell/errors/startup_message_box.h"
 #include "platform/win32/files/replacing_write.h"
 
 namespace {

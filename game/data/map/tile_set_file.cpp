@@ -6,7 +6,7 @@
 #include "game/data/files/data_file_header.h"
 #include "game/data/files/data_file_reading.h"
 #include "game/messages/message_lookup.h"
-#include "game/shell/startup_message_box.h"
+#include "game/shell/errors/startup_message_box.h"
 
 std::int32_t g_TileSetFormat = 3;
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/shell/text_charset.h"
+#include "game/shell/state/text_charset.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "game/data/text/text_escape_parts.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
-#include "game/shell/error_report.h"
-#include "game/shell/event_position.h"
-#include "game/shell/startup_globals.h"
+#include "game/shell/errors/error_report.h"
+#include "game/shell/errors/event_position.h"
+#include "game/shell/state/startup_globals.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "game/data/variables/variable_store.h"
 #include "game/messages/message_lookup.h"
 #include "game/pictures/picture_list.h"
-#include "game/shell/error_report.h"
-#include "game/shell/event_position.h"
+#include "game/shell/errors/error_report.h"
+#include "game/shell/errors/event_position.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "game/data/text/text_escape_parts.h"
 #include "game/data/variables/variable_store.h"
 #include "game/messages/message_lookup.h"
-#include "game/shell/error_report.h"
-#include "game/shell/event_position.h"
+#include "game/shell/errors/error_report.h"
+#include "game/shell/errors/event_position.h"
 
 namespace {
 

@@ -8,6 +8,8 @@
 
 // The version this system writes.
 inline constexpr std::int16_t kSaveFormatVersion = 136;
+// Saves before this version store texts with an int16 byte count.
+inline constexpr std::int16_t kFirstSaveVersionWithLongStrings = 111;
 // Saves before this version hold texts with control codes in the old
 // two-byte form (control_code_text.h).
 inline constexpr std::int16_t kFirstSaveVersionWithCurrentControlCodes = 125;

@@ -2,18 +2,18 @@
 
 #include <string>
 
-#include "game/data/variables/character_fields.h"
 #include "game/data/database/database.h"
+#include "game/data/variables/character_fields.h"
 #include "game/data/variables/element_or_null.h"
 #include "game/data/variables/variable_access_support.h"
 #include "game/data/variables/variable_store.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
 #include "game/scene/map_character.h"
-#include "game/shell/error_report.h"
-#include "game/shell/event_position.h"
-#include "game/shell/game_random.h"
-#include "game/shell/system_state.h"
+#include "game/shell/errors/error_report.h"
+#include "game/shell/errors/event_position.h"
+#include "game/shell/state/game_random.h"
+#include "game/shell/state/system_state.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
 #include "game/scene/current_map.h"
-#include "game/shell/error_report.h"
-#include "game/shell/event_position.h"
+#include "game/shell/errors/error_report.h"
+#include "game/shell/errors/event_position.h"
 
 std::int32_t TakeMapNumber(VariableStore& store) {
   const std::int32_t mapNumber = store.oneShotMapNumber >= 0 ? store.oneShotMapNumber : g_CurrentMap.mapId;

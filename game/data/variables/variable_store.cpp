@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/data/database/database.h"
-#include "game/shell/system_state.h"
+#include "game/shell/state/system_state.h"
 
 VariableStore g_VariableStore;
 

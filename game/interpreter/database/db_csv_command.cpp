@@ -15,9 +15,9 @@
 #include "game/interpreter/database/db_command_support.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
-#include "game/shell/error_report.h"
-#include "game/shell/event_position.h"
-#include "game/shell/game_file_access.h"
+#include "game/shell/errors/error_report.h"
+#include "game/shell/errors/event_position.h"
+#include "game/shell/files/game_file_access.h"
 
 namespace {
 

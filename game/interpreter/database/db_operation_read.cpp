@@ -16,8 +16,8 @@
 #include "game/interpreter/variable_arithmetic.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
-#include "game/shell/error_report.h"
-#include "game/shell/event_position.h"
+#include "game/shell/errors/error_report.h"
+#include "game/shell/errors/event_position.h"
 
 namespace {
 

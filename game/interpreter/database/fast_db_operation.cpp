@@ -4,10 +4,12 @@
 
 #include "game/data/database/database.h"
 #include "game/interpreter/command_args.h"
+#include "game/interpreter/command_handlers.h"
+#include "game/interpreter/database/db_command_support.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
-#include "game/shell/error_report.h"
-#include "game/shell/event_position.h"
+#include "game/shell/errors/error_report.h"
+#include "game/shell/errors/event_position.h"
 
 namespace {
 
@@ -53,11 +55,18 @@ std::int32_t CombineByDbOperator(std::int32_t op, std::int32_t current, std::int
   }
 }
 
-void RunFastDbOperation(const EventCommand& command, std::int32_t direction) {
+void RunFastDbOperation(EventInterpreter& interpreter, const EventCommand& command, std::int32_t direction) {
   if (command.pointers.empty() || command.pointers[0].kind != CachedPointer::Kind::kDatabase) return;
   Database* database = command.pointers[0].database;
   if (database == nullptr) return;
-  const std::int32_t data = CachedValueAt(command, 1);
+  std::int32_t data = 0;
+  std::int32_t value = 0;
+  std::int32_t* slot = direction == kWriteCell ? nullptr : CachedSlotAt(command, 2);
+  if (!ReadCachedOperand(command, 1, data) || (direction == kWriteCell ? !ReadCachedOperand(command, 2, value)
+                                                                         : slot == nullptr)) {
+    ExecDbOperation(interpreter);
+    return;
+  }
   if (data < 0) {
     ReportError(FormatText(LookupMessage("DB操作：データ番号がマイナスです！ => データ %d"), data),
                 GetEventPositionText(), "");
@@ -66,19 +75,16 @@ void RunFastDbOperation(const EventCommand& command, std::int32_t direction) {
   const std::int32_t type = ArgAt(command, 1);
   const std::int32_t item = CacheAt(command, 1);
   const std::int32_t op = CacheAt(command, 2);
-  const bool dataKnown = CacheAt(command, 4) == 1;
   if (direction == kWriteCell) {
     if (data >= kMaxDataPerType) return;
-    if (!dataKnown && database->DbGetDataCount(type) <= data) database->DbSetDataCount(type, data + 1);
+    if (database->DbGetDataCount(type) <= data) database->DbSetDataCount(type, data + 1);
     std::int32_t* cell = database->DbGetIntPointer(type, data, item);
-    if (cell != nullptr) *cell = CombineByDbOperator(op, *cell, CachedValueAt(command, 2));
+    if (cell != nullptr) *cell = CombineByPlainDbOperator(op, *cell, value);
     return;
   }
-  std::int32_t* slot = CachedSlotAt(command, 2);
-  if (slot == nullptr) return;
-  const std::int32_t* cell = data < kMaxDataPerType && (dataKnown || database->DbGetDataCount(type) > data)
+  const std::int32_t* cell = data < kMaxDataPerType && database->DbGetDataCount(type) > data
                                  ? database->DbGetIntPointer(type, data, item)
                                  : nullptr;
-  const std::int32_t source = cell != nullptr ? *cell : CachedValueAt(command, 3);
-  *slot = CombineByDbOperator(op, *slot, source);
+  const std::int32_t source = cell != nullptr ? *cell : database->ItemDefault(type, item);
+  *slot = CombineByPlainDbOperator(op, *slot, source);
 }

@@ -6,12 +6,18 @@
 
 #include "game/interpreter/event_command.h"
 
+class EventInterpreter;
+
 // `direction` 0 writes the cell, 1 reads it. The command's args[1] is the
 // type; cache [1, item, operator, direction, data known to exist]; pointers
-// [the database, the data number, the variable slot, the item's default].
-// A negative data number is reported and nothing changes; one of 10,000 or
-// more (no variable ID reaches it) writes nothing and reads the default.
-void RunFastDbOperation(const EventCommand& command, std::int32_t direction);
+// [the database, the data number, the variable slot, none]: the item's
+// default is read from the database when it is needed, as the type's item
+// list can move. The operators are the plain command's (a remainder by 0
+// gives 0). A negative data number is reported and nothing changes; one of
+// 10,000 or more (no variable ID reaches it) writes nothing and reads the
+// default. The data count is checked on every run, also where the
+// pre-compiler found the data: a type can shrink since. A slot that is gone makes the plain command run instead.
+void RunFastDbOperation(EventInterpreter& interpreter, const EventCommand& command, std::int32_t direction);
 
 // `current` combined with `value` by a database operator, in 32-bit
 // arithmetic that wraps around: 0 value, 1 +, 2 -, 3 x, 4 / (unchanged when

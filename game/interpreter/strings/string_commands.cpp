@@ -11,7 +11,7 @@
 #include "game/interpreter/command_handlers.h"
 #include "game/interpreter/strings/string_operation.h"
 #include "game/interpreter/variable_arithmetic.h"
-#include "game/shell/strip_control_blocks.h"
+#include "game/shell/text/strip_control_blocks.h"
 
 namespace {
 

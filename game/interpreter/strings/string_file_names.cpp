@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "game/messages/message_lookup.h"
-#include "game/shell/error_report.h"
-#include "game/shell/event_position.h"
-#include "game/shell/game_file_access.h"
-#include "game/shell/startup_globals.h"
+#include "game/shell/errors/error_report.h"
+#include "game/shell/errors/event_position.h"
+#include "game/shell/files/game_file_access.h"
+#include "game/shell/state/startup_globals.h"
 #include "platform/win32/files/path.h"
 
 namespace {

@@ -13,15 +13,16 @@
 #include "game/interpreter/strings/string_file_names.h"
 #include "game/interpreter/strings/string_operation.h"
 #include "game/messages/message_lookup.h"
-#include "game/shell/base64_text.h"
-#include "game/shell/error_report.h"
-#include "game/shell/event_position.h"
-#include "game/shell/game_file_access.h"
-#include "game/shell/startup_globals.h"
+#include "game/shell/errors/error_report.h"
+#include "game/shell/errors/event_position.h"
+#include "game/shell/files/game_file_access.h"
+#include "game/shell/files/text_files.h"
+#include "game/shell/state/startup_globals.h"
+#include "game/shell/text/base64_text.h"
 #include "library/core/handles/RzHandle.h"
 #include "library/file/files/RzFile.h"
-#include "library/sound/RzSound.h"
-#include "library/sound/RzSoundLoad.h"
+#include "library/sound/load/RzSoundLoad.h"
+#include "library/sound/playback/RzSoundPlayback.h"
 #include "platform/win32/files/files.h"
 
 namespace {
@@ -33,18 +34,6 @@ constexpr char kNoFolder[] = "<<ERROR>>";
 
 bool StartsWith(std::string_view text, std::string_view start) {
   return text.substr(0, start.size()) == start;
-}
-
-// The whole file; none when it cannot be opened.
-std::optional<std::string> ReadWholeFile(const std::string& name) {
-  const RuZiv::ObjectHandle file = File_Open(name.c_str(), 0);
-  if (file == 0) return std::nullopt;
-  const std::int64_t size = File_GetSizeByName(name.c_str());
-  std::string bytes(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
-  const std::int64_t read = bytes.empty() ? 0 : File_Read(bytes.data(), size, file);
-  bytes.resize(read > 0 ? static_cast<std::size_t>(read) : 0);
-  RuZiv::Handle_DeleteAnyType(file);
-  return bytes;
 }
 
 // The sound's length in milliseconds as text; "-1" when it cannot be loaded.
@@ -107,7 +96,7 @@ bool ReadFileAsSource(StringOperation& operation) {
     name = FileExistsText(pattern);
   } else {
     if (!IsUsableName(name, false)) return false;
-    std::optional<std::string> bytes = ReadWholeFile(name);
+    std::optional<std::string> bytes = ReadFileThroughArchives(name);
     // The text ends at the file's first zero byte.
     name = bytes ? std::string(bytes->c_str()) : kNoFile;
   }
@@ -118,7 +107,7 @@ bool ReadBase64AsSource(StringOperation& operation) {
   std::string& name = operation.source;
   name = ControlCodesToText(name);
   if (!IsUsableName(name, false)) return false;
-  std::optional<std::string> bytes = ReadWholeFile(name);
+  std::optional<std::string> bytes = ReadFileThroughArchives(name);
   name = bytes ? Base64Encode(*bytes) : kNoFile;
   return true;
 }

@@ -11,12 +11,12 @@
 #include "game/interpreter/strings/string_file_names.h"
 #include "game/interpreter/strings/string_operation.h"
 #include "game/messages/message_lookup.h"
-#include "game/shell/base64_text.h"
-#include "game/shell/error_report.h"
-#include "game/shell/event_position.h"
-#include "game/shell/folder_creation.h"
-#include "game/shell/game_file_access.h"
-#include "game/shell/startup_globals.h"
+#include "game/shell/errors/error_report.h"
+#include "game/shell/errors/event_position.h"
+#include "game/shell/files/folder_creation.h"
+#include "game/shell/files/game_file_access.h"
+#include "game/shell/state/startup_globals.h"
+#include "game/shell/text/base64_text.h"
 #include "platform/win32/files/replacing_write.h"
 
 namespace {

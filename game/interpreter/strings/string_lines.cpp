@@ -8,9 +8,9 @@
 
 #include "game/data/text/text_bytes.h"
 #include "game/interpreter/command_args.h"
-#include "game/interpreter/find_in_text.h"
 #include "game/interpreter/strings/string_operation.h"
 #include "game/pictures/text_resources.h"
+#include "game/shell/text/find_in_text.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "library/core/memory/RzHeap_Internal.h"
 #include "library/core/memory/RzHeapPoison.h"
+#include "library/core/memory/RzHeap_Internal.h"
 
 namespace RuZiv {
 
@@ -80,7 +80,7 @@ void AddChunk(HeapRecord* heap, void* obtained, std::size_t obtainedSize, std::u
   *tag = MemTag{};
   tag->Size = static_cast<std::uint32_t>(chunk->usableSize);
   tag->UseHeapMem = chunk;
-  StampTag(heap, tag, "Free", 0, false);
+  StampFreeTag(heap, tag);
   FillGuards(tag);
   chunk->firstTag = tag;
   tag->Prev = nullptr;
@@ -213,16 +213,19 @@ void CarveBlock(HeapRecord* heap, MemTag* tag, std::uint8_t* user, std::uint32_t
   tag->UserAddress = user;
   WriteBackOffset(user, static_cast<std::uint32_t>(user - BytesOf(tag)));
   RemoveFree(heap, tag);
-  StampTag(heap, tag, file, line, true);
+  StampTag(heap, tag, file, line);
   LinkUsed(heap, tag);
 
   if (splits) {
+    // Every field is written below or by the stamp and the class push; a
+    // whole-record clear first would stall on memory not yet in the cache.
     auto* rest = reinterpret_cast<MemTag*>(split);
-    *rest = MemTag{};
+    rest->userSize = 0;
+    rest->UserAddress = nullptr;
     rest->Size = static_cast<std::uint32_t>(remaining);
     rest->UseHeapMem = tag->UseHeapMem;
     rest->flags = static_cast<std::uint8_t>(kTagPrevIsNeighbour | (tag->flags & kTagNextIsNeighbour));
-    StampTag(heap, rest, "Free", 0, false);
+    StampFreeTag(heap, rest);
     rest->Prev = tag;
     rest->Next = tag->Next;
     if (tag->Next != nullptr) {
@@ -310,10 +313,15 @@ void* AllocateLocked(HeapRecord* heap, std::size_t size, std::uint32_t alignment
 
 }  // namespace heap_detail
 
-void* Heap_Allocate(HeapRecord* heap, std::size_t size, std::uint32_t alignment, const char* file, int line) {
+void* heap_detail::Allocate(HeapRecord* heap, std::size_t size, std::uint32_t alignment, const char* file,
+                            int line, HeapLocking locking) {
   if (size == 0) return nullptr;
-  HeapLock lock(heap, __FILE__, __LINE__);
+  HeapLock lock(heap, __FILE__, __LINE__, locking);
   return AllocateLocked(heap, size, alignment, file, line, true);
+}
+
+void* Heap_Allocate(HeapRecord* heap, std::size_t size, std::uint32_t alignment, const char* file, int line) {
+  return heap_detail::Allocate(heap, size, alignment, file, line, HeapLocking::Take);
 }
 
 }  // namespace RuZiv

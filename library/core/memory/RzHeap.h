@@ -124,6 +124,11 @@ struct HeapRecord {
   std::uint32_t firstLevelBitmap;
   std::uint32_t secondLevelBitmaps[kTlsfClassCount];
   MemTag* classHeads[kTlsfClassCount][kTlsfClassCount];
+  // The tag file name last made from a caller's name, and that name: most
+  // allocations come from a few places, so the name is cut only when the
+  // caller changes.
+  const char* fileNameSource;
+  char fileName[kMemTagFileNameSize];
 };
 
 // Sizes that follow from the record sizes (with 32-bit pointers they would
@@ -183,7 +188,11 @@ int HeapErrorCheck(HeapRecord* heap);
 int Heap_PlatformAlloc(void* userData, HeapPlatformInfo* info, std::size_t size);
 void* Heap_PlatformGetAddress(void* userData, HeapPlatformInfo* info);
 std::size_t Heap_PlatformGetSize(void* userData, HeapPlatformInfo* info);
+// Keeps the chunk for the next suitable request (see RzHeapPlatform.cpp);
+// an older kept chunk goes back to the system.
 int Heap_PlatformFree(void* userData, HeapPlatformInfo* info);
+// Gives the kept chunk, if any, back to the system (at library end).
+void Heap_PlatformReleaseKept();
 extern const HeapPlatformCallbacks kHeapPlatformCallbacks;
 
 }  // namespace RuZiv

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "library/core/memory/RzHeap_Internal.h"
 #include "library/core/memory/RzHeapPoison.h"
+#include "library/core/memory/RzHeap_Internal.h"
 
 namespace RuZiv {
 
@@ -69,7 +69,7 @@ MemTag* Coalesce(HeapRecord* heap, MemTag* tag, bool inPlace) {
 
 }  // namespace heap_detail
 
-int FreeMemory(void* pointer) {
+int heap_detail::Free(void* pointer, HeapLocking locking) {
   if (pointer == nullptr) return 0;
   MemTag* tag = FindTag(pointer);
   if (tag == nullptr) {
@@ -78,7 +78,7 @@ int FreeMemory(void* pointer) {
           u"メモリが破壊されています");
   }
   HeapRecord* heap = OwnerOf(tag);
-  HeapLock lock(heap, __FILE__, __LINE__);
+  HeapLock lock(heap, __FILE__, __LINE__, locking);
   if (!GuardsIntact(tag)) {
     Fatal(tag,
           u"FreeMemory Error : デバッグ領域の破壊を確認しました、メモリの不正なアクセスが発生したことが"
@@ -91,7 +91,10 @@ int FreeMemory(void* pointer) {
   return 0;
 }
 
-void* ReallocMemory(void* pointer, std::size_t size, std::uint32_t alignment, const char* file, int line) {
+int FreeMemory(void* pointer) { return heap_detail::Free(pointer, HeapLocking::Take); }
+
+void* heap_detail::Reallocate(void* pointer, std::size_t size, std::uint32_t alignment, const char* file,
+                              int line, HeapLocking locking) {
   if (pointer == nullptr) return nullptr;
   MemTag* tag = FindTag(pointer);
   if (tag == nullptr) {
@@ -100,7 +103,7 @@ void* ReallocMemory(void* pointer, std::size_t size, std::uint32_t alignment, co
           u"メモリが破壊されています");
   }
   HeapRecord* heap = OwnerOf(tag);
-  HeapLock lock(heap, __FILE__, __LINE__);
+  HeapLock lock(heap, __FILE__, __LINE__, locking);
   if (size == 0) return nullptr;
   alignment = EffectiveAlignment(heap, alignment);
   // Checked before the same-size shortcut too: stamping a freed block as
@@ -114,7 +117,7 @@ void* ReallocMemory(void* pointer, std::size_t size, std::uint32_t alignment, co
     Fatal(tag, u"ReallocMemory Error : 解放済みのメモリに対して再確保をしようとしました");
   }
   if (size == tag->userSize) {
-    StampTag(heap, tag, file, line, true);
+    StampTag(heap, tag, file, line);
     return pointer;
   }
 
@@ -138,6 +141,10 @@ void* ReallocMemory(void* pointer, std::size_t size, std::uint32_t alignment, co
   std::memcpy(moved, user, std::min<std::size_t>(tag->userSize, size));
   ReleaseBlock(heap, tag);
   return moved;
+}
+
+void* ReallocMemory(void* pointer, std::size_t size, std::uint32_t alignment, const char* file, int line) {
+  return heap_detail::Reallocate(pointer, size, alignment, file, line, HeapLocking::Take);
 }
 
 std::uint32_t GetAllocSize(void* pointer) {

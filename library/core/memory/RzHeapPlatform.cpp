@@ -1,12 +1,65 @@
 // The heaps' chunks come from the system's virtual memory, through the
 // Windows function table.
+//
+// A heap gives a chunk back as soon as its last block is freed, and a
+// program that allocates and frees one block in an otherwise empty heap
+// would map and unmap memory on every pair. So the chunk source keeps the
+// last chunk given back and hands it out again to a request it suits (one
+// at least as large and at most twice as large); any other chunk goes back
+// to the system at once.
+
+#include <mutex>
 
 #include "library/core/memory/RzHeap.h"
 #include "library/core/winapi/RzWinApi.h"
 
 namespace RuZiv {
 
+namespace {
+
+struct KeptChunk {
+  std::mutex mutex;
+  void* address = nullptr;
+  std::size_t size = 0;
+};
+
+// Never destroyed: chunks may be given back while the program ends.
+KeptChunk& Kept() {
+  static KeptChunk* const kept = new KeptChunk;
+  return *kept;
+}
+
+bool ReleaseRegion(void* address) {
+  WinApi_EnsureBound();
+  if (g_WinApi.VirtualFree == nullptr) return false;
+  return g_WinApi.VirtualFree(address, 0, win32::MEM_RELEASE) != 0;
+}
+
+// The kept chunk when it suits `size`, else null (and a kept chunk that is
+// too small or too large goes back to the system).
+void* TakeKeptChunk(std::size_t size, std::size_t* regionSize) {
+  KeptChunk& kept = Kept();
+  std::lock_guard<std::mutex> guard(kept.mutex);
+  if (kept.address == nullptr) return nullptr;
+  void* address = kept.address;
+  const bool suits = kept.size >= size && kept.size / 2 <= size;
+  *regionSize = kept.size;
+  kept.address = nullptr;
+  kept.size = 0;
+  if (suits) return address;
+  ReleaseRegion(address);
+  return nullptr;
+}
+
+}  // namespace
+
 int Heap_PlatformAlloc(void*, HeapPlatformInfo* info, std::size_t size) {
+  std::size_t regionSize = 0;
+  if (void* address = TakeKeptChunk(size, &regionSize); address != nullptr) {
+    info->address = address;
+    info->size = regionSize;
+    return 0;
+  }
   WinApi_EnsureBound();
   if (g_WinApi.VirtualAlloc == nullptr || g_WinApi.VirtualQuery == nullptr ||
       g_WinApi.VirtualFree == nullptr) {
@@ -29,9 +82,30 @@ void* Heap_PlatformGetAddress(void*, HeapPlatformInfo* info) { return info->addr
 std::size_t Heap_PlatformGetSize(void*, HeapPlatformInfo* info) { return info->size; }
 
 int Heap_PlatformFree(void*, HeapPlatformInfo* info) {
-  WinApi_EnsureBound();
-  if (g_WinApi.VirtualFree == nullptr) return -1;
-  return g_WinApi.VirtualFree(info->address, 0, win32::MEM_RELEASE) != 0 ? 0 : -1;
+  void* previous = nullptr;
+  {
+    KeptChunk& kept = Kept();
+    std::lock_guard<std::mutex> guard(kept.mutex);
+    previous = kept.address;
+    kept.address = info->address;
+    kept.size = info->size;
+  }
+  // The older chunk goes back; the one just given back is the likelier
+  // to suit the next request.
+  if (previous != nullptr && !ReleaseRegion(previous)) return -1;
+  return 0;
+}
+
+void Heap_PlatformReleaseKept() {
+  void* address = nullptr;
+  {
+    KeptChunk& kept = Kept();
+    std::lock_guard<std::mutex> guard(kept.mutex);
+    address = kept.address;
+    kept.address = nullptr;
+    kept.size = 0;
+  }
+  if (address != nullptr) ReleaseRegion(address);
 }
 
 const HeapPlatformCallbacks kHeapPlatformCallbacks = {Heap_PlatformAlloc, Heap_PlatformGetAddress,

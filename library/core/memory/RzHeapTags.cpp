@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 
-#include "library/core/memory/RzHeap_Internal.h"
 #include "library/core/memory/RzHeapPoison.h"
+#include "library/core/memory/RzHeap_Internal.h"
 
 namespace RuZiv::heap_detail {
 
@@ -59,11 +59,14 @@ void StoreFileName(MemTag* tag, const char* file) {
   std::memset(tag->fileName + length, 0, kMemTagFileNameSize - length);
 }
 
-void StampTag(HeapRecord* heap, MemTag* tag, const char* file, int line, bool inUse) {
+namespace {
+
+// The magic, flags, line, owning heap, the next id and the time stamp; the
+// neighbour flags are kept.
+void StampFields(HeapRecord* heap, MemTag* tag, int line, bool inUse) {
   if (line < 0) line = 0;
   const auto lineBits = static_cast<std::uint32_t>(line);
   tag->MagicID = kMemTagMagic;
-  StoreFileName(tag, file);
   tag->flags = static_cast<std::uint8_t>((tag->flags & (kTagNextIsNeighbour | kTagPrevIsNeighbour)) |
                                          ((lineBits >> 16) & kTagLineHighMask) | (inUse ? kTagInUse : 0));
   tag->lineLow = static_cast<std::uint16_t>(lineBits);
@@ -72,6 +75,28 @@ void StampTag(HeapRecord* heap, MemTag* tag, const char* file, int line, bool in
   tag->idLow = static_cast<std::uint16_t>(heap->idCounter);
   heap->idCounter = heap->idCounter >= kMaxId ? 0 : heap->idCounter + 1;
   tag->time = heap->timeStamp;
+}
+
+constexpr char kFreeFileName[kMemTagFileNameSize] = "Free";
+
+}  // namespace
+
+void StampTag(HeapRecord* heap, MemTag* tag, const char* file, int line) {
+  if (file == nullptr) {
+    StoreFileName(tag, file);
+  } else if (file != heap->fileNameSource) {
+    StoreFileName(tag, file);
+    std::memcpy(heap->fileName, tag->fileName, kMemTagFileNameSize);
+    heap->fileNameSource = file;
+  } else {
+    std::memcpy(tag->fileName, heap->fileName, kMemTagFileNameSize);
+  }
+  StampFields(heap, tag, line, true);
+}
+
+void StampFreeTag(HeapRecord* heap, MemTag* tag) {
+  std::memcpy(tag->fileName, kFreeFileName, kMemTagFileNameSize);
+  StampFields(heap, tag, 0, false);
 }
 
 void LinkUsed(HeapRecord* heap, MemTag* tag) {

@@ -9,15 +9,6 @@
 
 namespace RuZiv::heap_detail {
 
-SizeClass ClassOf(std::uint64_t size) {
-  if (size == 0) return {0, 0};
-  const int fli = static_cast<int>(std::bit_width(size)) - 1;
-  const std::uint64_t below = size & ((std::uint64_t{1} << fli) - 1);
-  // Sizes below 32 have fewer than five bits below the top one.
-  const int sli = fli >= 5 ? static_cast<int>(below >> (fli - 5)) : static_cast<int>(below << (5 - fli));
-  return {fli, sli};
-}
-
 void PushFree(HeapRecord* heap, MemTag* tag) {
   const SizeClass c = ClassOf(tag->Size);
   MemTag*& head = heap->classHeads[c.fli][c.sli];

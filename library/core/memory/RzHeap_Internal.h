@@ -2,11 +2,12 @@
 // What the heap's source files share: size classes, tag and guard helpers,
 // the heap lock and the fatal stop. Not for use outside the heap.
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
-#include "library/core/memory/RzHeap.h"
 #include "library/core/log/RzLog.h"
+#include "library/core/memory/RzHeap.h"
 
 namespace RuZiv::heap_detail {
 
@@ -19,10 +20,13 @@ inline std::uint8_t* BytesOf(void* pointer) { return static_cast<std::uint8_t*>(
 inline std::uint8_t* BytesOf(MemTag* tag) { return reinterpret_cast<std::uint8_t*>(tag); }
 inline const std::uint8_t* BytesOf(const MemTag* tag) { return reinterpret_cast<const std::uint8_t*>(tag); }
 
-inline std::uint64_t RoundUp(std::uint64_t value, std::uint64_t unit) {
-  return (value + unit - 1) / unit * unit;
+// Alignments are almost always powers of two, which need no division (a
+// division costs as much as the rest of an allocation's arithmetic).
+inline std::uint64_t RoundDown(std::uint64_t value, std::uint64_t unit) {
+  if ((unit & (unit - 1)) == 0) return value & ~(unit - 1);
+  return value / unit * unit;
 }
-inline std::uint64_t RoundDown(std::uint64_t value, std::uint64_t unit) { return value / unit * unit; }
+inline std::uint64_t RoundUp(std::uint64_t value, std::uint64_t unit) { return RoundDown(value + unit - 1, unit); }
 
 inline bool IsUsed(const MemTag* tag) { return (tag->flags & kTagInUse) != 0; }
 inline bool IsFree(const MemTag* tag) { return (tag->flags & kTagInUse) == 0; }
@@ -68,7 +72,14 @@ struct SizeClass {
   int fli;
   int sli;
 };
-SizeClass ClassOf(std::uint64_t size);
+inline SizeClass ClassOf(std::uint64_t size) {
+  if (size == 0) return {0, 0};
+  const int fli = static_cast<int>(std::bit_width(size)) - 1;
+  const std::uint64_t below = size & ((std::uint64_t{1} << fli) - 1);
+  // Sizes below 32 have fewer than five bits below the top one.
+  const int sli = fli >= 5 ? static_cast<int>(below >> (fli - 5)) : static_cast<int>(below << (5 - fli));
+  return {fli, sli};
+}
 void PushFree(HeapRecord* heap, MemTag* tag);
 void RemoveFree(HeapRecord* heap, MemTag* tag);
 // The head of the lowest non-empty class at or above `from`; null when none.
@@ -85,9 +96,13 @@ MemTag SnapshotTag(const MemTag* tag);
 bool StillInUse(const MemTag* tag);
 HeapRecord* OwnerOf(const MemTag* tag);
 void StoreFileName(MemTag* tag, const char* file);
-// Writes the magic, file, line, owning heap, the next id and the time
-// stamp; the in-use flag is set or cleared, the neighbour flags are kept.
-void StampTag(HeapRecord* heap, MemTag* tag, const char* file, int line, bool inUse);
+// Writes a used block's magic, file, line, owning heap, the next id and the
+// time stamp, and sets the in-use flag; the neighbour flags are kept. The
+// name is cut from `file` only when it differs from the last caller's,
+// so `file` must be a text that does not change (a source file's name).
+void StampTag(HeapRecord* heap, MemTag* tag, const char* file, int line);
+// The same for a free block: file "Free", line 0, in-use flag cleared.
+void StampFreeTag(HeapRecord* heap, MemTag* tag);
 
 // The used list keeps the order of the tag list.
 void LinkUsed(HeapRecord* heap, MemTag* tag);
@@ -105,19 +120,35 @@ template <typename... Arguments>
   StopProgram(tag);
 }
 
-// Holds a heap's own lock for a scope.
+// Whether an operation takes the heap's own lock. The memory front end
+// serialises its two heaps with its own lock for the whole of every call,
+// so inside it the heap's lock would only be entered and left again, twice
+// per allocation and free; the front end says that it holds the heaps.
+enum class HeapLocking { Take, HeldByCaller };
+
+// Holds a heap's own lock for a scope (unless the caller holds the heap).
 class HeapLock {
  public:
-  HeapLock(HeapRecord* heap, const char* file, int line) : heap_(heap) {
-    SysLock_Enter(&heap->lock, file, line);
+  HeapLock(HeapRecord* heap, const char* file, int line, HeapLocking locking = HeapLocking::Take)
+      : heap_(locking == HeapLocking::Take ? heap : nullptr) {
+    if (heap_ != nullptr) SysLock_Enter(&heap_->lock, file, line);
   }
-  ~HeapLock() { SysLock_Leave(&heap_->lock); }
+  ~HeapLock() {
+    if (heap_ != nullptr) SysLock_Leave(&heap_->lock);
+  }
   HeapLock(const HeapLock&) = delete;
   HeapLock& operator=(const HeapLock&) = delete;
 
  private:
   HeapRecord* heap_;
 };
+
+// Heap_Allocate, FreeMemory and ReallocMemory with the choice of locking.
+void* Allocate(HeapRecord* heap, std::size_t size, std::uint32_t alignment, const char* file, int line,
+               HeapLocking locking);
+int Free(void* pointer, HeapLocking locking);
+void* Reallocate(void* pointer, std::size_t size, std::uint32_t alignment, const char* file, int line,
+                 HeapLocking locking);
 
 // Inside the heap: allocation with the heap already locked. Growth is tried
 // only when `mayGrow` is set.

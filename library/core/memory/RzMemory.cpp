@@ -3,10 +3,10 @@
 #include <cstring>
 #include <mutex>
 
-#include "library/core/system/RzClock.h"
-#include "library/core/memory/RzHeap_Internal.h"
-#include "library/core/memory/RzHeapPoison.h"
 #include "library/core/log/RzLog.h"
+#include "library/core/memory/RzHeapPoison.h"
+#include "library/core/memory/RzHeap_Internal.h"
+#include "library/core/system/RzClock.h"
 #include "library/core/text/RzTextFormat.h"
 #include "library/core/threads/RzThread.h"
 
@@ -62,6 +62,7 @@ void Memory_EndHeaps() {
   if (g_heapsInitialized == 0) return;
   Heap_Terminate(&g_SmallHeap);
   Heap_Terminate(&g_LargeHeap);
+  Heap_PlatformReleaseKept();
   g_heapsInitialized = 0;
   g_totalSize = 0;
   g_allocCount = 0;
@@ -72,7 +73,7 @@ void* Memory_Alloc(std::size_t size, const char* file, int line) {
   EnsureHeaps();
   if (size == 0) size = 1;
   HeapRecord* heap = size > kSmallHeapLimit ? &g_LargeHeap : &g_SmallHeap;
-  void* block = Heap_Allocate(heap, size, 0, file, line);
+  void* block = heap_detail::Allocate(heap, size, 0, file, line, heap_detail::HeapLocking::HeldByCaller);
   if (block == nullptr) {
     Memory_DumpAll();
     Memory_CheckHeaps();
@@ -93,7 +94,7 @@ void* Memory_Realloc(void* block, std::size_t size, const char* file, int line) 
   if (block == nullptr) return Memory_Alloc(size, file, line);
   MemoryLock lock(__LINE__);
   const std::uint32_t oldSize = PeekUserSize(block);
-  void* resized = ReallocMemory(block, size, 0, file, line);
+  void* resized = heap_detail::Reallocate(block, size, 0, file, line, heap_detail::HeapLocking::HeldByCaller);
   if (resized == nullptr) {
     Memory_DumpAll();
     return nullptr;
@@ -106,7 +107,7 @@ void Memory_Free(void* block) {
   if (block == nullptr) return;
   MemoryLock lock(__LINE__);
   const std::uint32_t size = PeekUserSize(block);
-  FreeMemory(block);
+  heap_detail::Free(block, heap_detail::HeapLocking::HeldByCaller);
   g_totalSize -= size;
   --g_allocCount;
 }

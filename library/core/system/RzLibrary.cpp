@@ -1,16 +1,16 @@
 // Start-up and shutdown of the layer, in the fixed order in which its
 // modules depend on each other, and the public entry points around them.
 
-#include "library/core/threads/RzApiLock.h"
-#include "library/core/text/RzChar.h"
+#include "library/core/handles/RzNetwork.h"
+#include "library/core/log/RzLog.h"
+#include "library/core/log/RzScreenLog.h"
+#include "library/core/memory/RzMemory.h"
 #include "library/core/system/RzClock.h"
 #include "library/core/system/RzCom.h"
-#include "library/core/log/RzLog.h"
-#include "library/core/memory/RzMemory.h"
-#include "library/core/handles/RzNetwork.h"
-#include "library/core/log/RzScreenLog.h"
 #include "library/core/system/RzSystem.h"
 #include "library/core/system/RzSystemInfo.h"
+#include "library/core/text/RzChar.h"
+#include "library/core/threads/RzApiLock.h"
 #include "library/core/winapi/RzWinApi.h"
 #include "library/core/winapi/RzWinApiWindowWrappers.h"
 #include "library/core/window/RzWindow.h"
@@ -18,6 +18,8 @@
 #include "library/file/streams/RzFileAccess.h"
 #include "library/graphics/RzGraphicsDisplay.h"
 #include "library/graphics/RzGraphicsHardware.h"
+#include "library/graphics/RzGraphicsDrawTarget.h"
+#include "library/graphics/RzGraphicsFlip.h"
 #include "library/graphics/RzGraphicsLife.h"
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/image/base/RzBaseImage.h"
@@ -25,7 +27,7 @@
 #include "library/input/RzInputLife.h"
 #include "library/model/RzModel.h"
 #include "library/movie/RzMovie.h"
-#include "library/sound/RzSound.h"
+#include "library/sound/system/RzSound.h"
 #include "platform/win32/windows/gdi.h"
 
 namespace RuZiv {
@@ -44,9 +46,10 @@ int FailStartup() {
 
 bool DisplayHasMode(int width, int height, int colorBits) {
   const int wantedBits = g_GraphicsScreen.use32BitFallback != 0 ? 32 : colorBits;
-  DisplayMode mode{};
-  for (int i = 0; i < Graphics_Display_ModeCount(); ++i) {
-    if (Graphics_Display_GetMode(i, &mode) != 0) continue;
+  const int display = Graphics_Display_CurrentIndex();
+  DisplayModeRecord mode{};
+  for (int i = 0; i < Graphics_Display_ModeCount(display); ++i) {
+    if (Graphics_Display_GetMode(&mode, i, display) != 0) continue;
     if (mode.width == width && mode.height == height &&
         (mode.colorBits == colorBits || mode.colorBits == wantedBits))
       return true;

@@ -2,15 +2,17 @@
 
 #include "library/core/system/RzSystem.h"
 
-#include "library/core/threads/RzASyncLoad.h"
-#include "library/core/system/RzClock.h"
-#include "library/core/memory/RzMemory.h"
 #include "library/core/handles/RzNetwork.h"
+#include "library/core/memory/RzMemory.h"
+#include "library/core/system/RzClock.h"
+#include "library/core/threads/RzASyncLoad.h"
 #include "library/core/winapi/RzWinApi.h"
 #include "library/core/window/RzWindow.h"
+#include "library/graphics/RzGraphicsDrawTarget.h"
+#include "library/graphics/RzGraphicsFlip.h"
 #include "library/graphics/RzGraphicsLife.h"
 #include "library/input/RzInputLife.h"
-#include "library/sound/RzSound.h"
+#include "library/sound/system/RzSound.h"
 
 namespace RuZiv {
 

@@ -52,10 +52,6 @@ void SetNarrowLocked(int codePage) {
   }
 }
 
-bool IsShiftJisLead(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
 int Utf8LengthOfLead(unsigned char byte) {
   if (byte < 0x80) return 1;
   if ((byte & 0xE0) == 0xC0) return 2;
@@ -125,7 +121,7 @@ int CharCode_GetCharByteCount(const void* text, int codePage) {
   const auto* bytes = static_cast<const unsigned char*>(text);
   switch (codePage) {
     case kCodePageShiftJis:
-      return IsShiftJisLead(bytes[0]) ? 2 : 1;
+      return CharCode_IsShiftJisLead(bytes[0]) ? 2 : 1;
     case kCodePageSimplifiedChinese:
     case kCodePageKorean:
     case kCodePageTraditionalChinese:

@@ -52,6 +52,11 @@ int CharCode_GetCharSetId();
 
 // ---- One character --------------------------------------------------------
 
+// A Shift-JIS byte that leads a two-byte character.
+inline bool CharCode_IsShiftJisLead(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
 // Bytes of one code unit: 1, 2 or 4; -1 for a code page that is not known.
 int CharCode_GetUnitSize(int codePage);
 int CharCode_GetUnitSizePublic(int codePage);

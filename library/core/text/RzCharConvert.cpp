@@ -1,11 +1,12 @@
 // Converting whole texts: a plain copy within one code page, the direct
-// converters for Shift-JIS and the Unicode forms, and a generic path
-// through the per-character routines for every other pair.
+// converters for Shift-JIS and the Unicode forms, and the generic path for
+// every other pair.
 
 #include <cstring>
 
 #include "library/core/text/RzChar.h"
 #include "library/core/text/RzCharConvertDirect.h"
+#include "library/core/text/RzCharConvertGeneric.h"
 #include "library/core/text/RzCharTables.h"
 
 namespace RuZiv {
@@ -39,39 +40,6 @@ int CopySameCodePage(const void* source, int sourceUnits, void* destination, int
   return (units + 1) * unitSize;
 }
 
-// Character by character through reading, converting and writing; stops at
-// the first character that does not fit. A measurement (null destination)
-// is still limited to `destinationSize`.
-int ConvertGeneric(const void* source, int sourceUnits, int sourceCodePage, void* destination,
-                   int destinationSize, int destinationCodePage) {
-  const int terminator = CharCode_WriteCharBounded(0, destinationCodePage, nullptr, destinationSize);
-  if (terminator == 0) return 0;
-  auto* out = static_cast<unsigned char*>(destination);
-  const auto* in = static_cast<const unsigned char*>(source);
-  int room = destinationSize;
-  int written = 0;
-  int unitsRead = 0;
-  for (;;) {
-    if (sourceUnits >= 0 && unitsRead >= sourceUnits) break;
-    int length = 0;
-    const std::uint32_t code = CharCode_ReadChar(in, sourceCodePage, &length, &unitsRead);
-    if (code == 0) break;
-    const std::uint32_t converted = CharCode_ConvertCodePoint(code, sourceCodePage, destinationCodePage);
-    const int size = CharCode_WriteCharBounded(converted, destinationCodePage, nullptr, room);
-    if (size == 0) break;
-    if (out != nullptr) {
-      if (size + terminator > room) break;
-      CharCode_WriteChar(converted, destinationCodePage, out + written);
-    }
-    in += length;
-    written += size;
-    room -= size;
-    if (out != nullptr && room <= terminator) break;
-  }
-  if (out != nullptr) CharCode_WriteChar(0, destinationCodePage, out + written);
-  return written + terminator;
-}
-
 }  // namespace
 
 int CharCode_ConvertString(const void* source, int sourceUnits, int sourceCodePage, void* destination,
@@ -88,8 +56,8 @@ int CharCode_ConvertString(const void* source, int sourceUnits, int sourceCodePa
                              destinationCodePage, &result)) {
     return result;
   }
-  return ConvertGeneric(source, sourceUnits, sourceCodePage, destination, destinationSize,
-                        destinationCodePage);
+  return CharCode_ConvertGeneric(source, sourceUnits, sourceCodePage, destination, destinationSize,
+                                 destinationCodePage);
 }
 
 }  // namespace RuZiv

@@ -41,10 +41,6 @@ int PairIndex(int codePage) {
 
 TablePair g_tables[6];
 
-bool IsShiftJisLead(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
 // Two-byte codes are those whose first byte leads: a Shift-JIS lead byte,
 // or any byte with the high bit set in the other double-byte code pages. A
 // text of a non-leading byte and another byte (or a zero) would read as
@@ -54,7 +50,7 @@ bool IsShiftJisLead(unsigned char byte) {
 bool IsTwoByteCode(int codePage, std::uint32_t i) {
   const auto lead = static_cast<unsigned char>(i >> 8);
   if ((i & 0xFF) == 0) return false;
-  return codePage == kCodePageShiftJis ? IsShiftJisLead(lead) : lead >= 0x80;
+  return codePage == kCodePageShiftJis ? CharCode_IsShiftJisLead(lead) : lead >= 0x80;
 }
 
 // Enters code i into the tables when the system decodes it as exactly one
@@ -103,12 +99,12 @@ void BuildWesternEuro(TablePair& tables) {
   }
 }
 
-bool IsUnicodeCodePage(int codePage) {
+}  // namespace
+
+bool CharCode_IsUnicodeCodePage(int codePage) {
   return codePage == kCodePageUtf16 || codePage == kCodePageUtf16BigEndian || codePage == kCodePageUtf32 ||
          codePage == kCodePageUtf32BigEndian || codePage == kCodePageUtf8;
 }
-
-}  // namespace
 
 bool CharCode_IsTableCodePage(int codePage) { return PairIndex(codePage) >= 0; }
 
@@ -152,14 +148,14 @@ std::uint32_t CharCode_ConvertCodePoint(std::uint32_t code, int sourceCodePage, 
   if (CharCode_IsTableCodePage(sourceCodePage)) {
     if (destinationCodePage == kCodePageRaw8) return code < 0x100 ? code : 0;
     unicode = CharCode_TableToUnicode(sourceCodePage, code);
-  } else if (IsUnicodeCodePage(sourceCodePage)) {
+  } else if (CharCode_IsUnicodeCodePage(sourceCodePage)) {
     unicode = code;
   } else {
     return 0;
   }
   if (CharCode_IsTableCodePage(destinationCodePage))
     return CharCode_TableFromUnicode(destinationCodePage, unicode);
-  if (IsUnicodeCodePage(destinationCodePage)) return unicode;
+  if (CharCode_IsUnicodeCodePage(destinationCodePage)) return unicode;
   if (destinationCodePage == kCodePageRaw8) return unicode < 0x100 ? unicode : 0;
   return 0;
 }

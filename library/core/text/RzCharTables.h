@@ -9,6 +9,8 @@
 namespace RuZiv {
 
 bool CharCode_IsTableCodePage(int codePage);
+// UTF-8, UTF-16 and UTF-32 in either byte order: codes are code points.
+bool CharCode_IsUnicodeCodePage(int codePage);
 // Builds the tables of the code page when it has tables and they are not
 // built yet; safe to call from any thread.
 void CharCode_EnsureTables(int codePage);

@@ -1,6 +1,7 @@
 #include "library/core/text/RzTextFloatDigits.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace RuZiv {
 namespace {
@@ -75,6 +76,15 @@ class TextBuilder {
 
 bool WantsPoint(int precision, bool alternate) { return precision > 0 || alternate; }
 
+// The whole part of a small non-negative value (a digit), the same as
+// floorl or a conversion to int, by comparisons: both of those switch the
+// x87 rounding mode, which costs more than all the rest of a digit.
+int WholePart(long double value) {
+  int whole = 0;
+  while (value >= whole + 1) ++whole;
+  return whole;
+}
+
 // Scales a positive value into [1, base) and returns the exponent; 0 stays
 // 0 with exponent 0.
 int Scale(long double& mantissa, long double base) {
@@ -102,6 +112,14 @@ void Fixed(TextBuilder& text, long double value, int precision, bool alternate) 
     char reversed[kIntegerDigitRoom];
     int count = 0;
     if (integer < 1) reversed[count++] = '0';
+    // Below 2^64 the integer part is a whole number that fits 64 bits, and
+    // its digits by integer division are the very ones fmod would give.
+    if (integer >= 1 && integer < 18446744073709551616.0L) {
+      for (auto whole = static_cast<std::uint64_t>(integer); whole != 0; whole /= 10) {
+        reversed[count++] = static_cast<char>('0' + whole % 10);
+      }
+      integer = 0;
+    }
     while (integer >= 1 && count < kIntegerDigitRoom) {
       const long double digit = fmodl(integer, 10.0L);
       reversed[count++] = static_cast<char>('0' + static_cast<int>(digit));
@@ -115,8 +133,8 @@ void Fixed(TextBuilder& text, long double value, int precision, bool alternate) 
         break;
       }
       fraction *= 10;
-      const long double digit = floorl(fraction);
-      text.PutDigit(static_cast<int>(digit), false);
+      const int digit = WholePart(fraction);
+      text.PutDigit(digit, false);
       fraction -= digit;
     }
     if (pass == 0 && fraction * 10 > 5) {
@@ -135,7 +153,7 @@ int Significant(TextBuilder& text, long double value, int precision, bool altern
     text.Rewind(start);
     long double mantissa = value;
     const int exponent = Scale(mantissa, 10.0L);
-    int digit = static_cast<int>(mantissa);
+    int digit = WholePart(mantissa);
     text.PutDigit(digit, false);
     if (WantsPoint(precision, alternate)) text.Put('.');
     for (int i = 0; i < precision; ++i) {
@@ -144,7 +162,7 @@ int Significant(TextBuilder& text, long double value, int precision, bool altern
         break;
       }
       mantissa = (mantissa - digit) * 10;
-      digit = static_cast<int>(mantissa);
+      digit = WholePart(mantissa);
       text.PutDigit(digit, false);
     }
     if (pass == 0 && (mantissa - digit) * 10 > 5) {

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "library/core/text/RzChar.h"
 #include "library/core/memory/RzMemory.h"
+#include "library/core/text/RzChar.h"
 #include "library/core/text/RzText.h"
 #include "library/core/text/RzTextDecoded.h"
 #include "library/core/text/RzTextFormatFields.h"
@@ -243,7 +243,9 @@ int Text_FormatV(int codePage, int wideFormat, int narrowCodePage, int wideCodeP
   int at = 0;
   while (codes[at] != 0 && !output.ended()) {
     if (codes[at] != '%') {
-      output.PutChar(codes[at++]);
+      const int start = at;
+      while (codes[at] != 0 && codes[at] != '%') ++at;
+      output.PutChars(codes + start, at - start);
     } else if (codes[at + 1] == '%') {
       output.PutChar('%');
       at += 2;

@@ -39,6 +39,24 @@ void PutSignedField(FormatOutput& output, char sign, const char* body, const Flo
   if (spec.leftJustify) output.PutRepeated(' ', fill);
 }
 
+// The digits of `value` in base `Base` (none for 0), most significant
+// first; a divisor known when compiling costs a multiplication, not a
+// division.
+template <unsigned Base>
+int DigitsInBase(std::uint64_t value, const char* digitSet, char* out) {
+  char reversed[24];
+  int count = 0;
+  for (; value != 0; value /= Base) reversed[count++] = digitSet[value % Base];
+  for (int i = 0; i < count; ++i) out[i] = reversed[count - 1 - i];
+  return count;
+}
+
+int DigitsOf(std::uint64_t value, int base, const char* digitSet, char* out) {
+  if (base == 10) return DigitsInBase<10>(value, digitSet, out);
+  if (base == 16) return DigitsInBase<16>(value, digitSet, out);
+  return DigitsInBase<8>(value, digitSet, out);
+}
+
 }  // namespace
 
 void Format_Integer(FormatOutput& output, std::uint64_t magnitude, bool negative, bool isSigned, int base,
@@ -53,13 +71,8 @@ void Format_Integer(FormatOutput& output, std::uint64_t magnitude, bool negative
   if (spec.alternate && base == 16) prefix = upperCase ? "0X" : "0x";
   const int prefixLength = prefix[0] == 0 ? 0 : (prefix[1] == 0 ? 1 : 2);
 
-  char reversed[24];
-  int digitCount = 0;
-  for (std::uint64_t rest = magnitude; rest != 0; rest /= static_cast<unsigned>(base)) {
-    reversed[digitCount++] = kDigits[rest % static_cast<unsigned>(base) + (upperCase ? 16 : 0)];
-  }
   char digits[24];
-  for (int i = 0; i < digitCount; ++i) digits[i] = reversed[digitCount - 1 - i];
+  const int digitCount = DigitsOf(magnitude, base, upperCase ? kDigits + 16 : kDigits, digits);
   int zeros;
   if (magnitude == 0) {
     zeros = precisionGiven && precision == 0 ? 1 : precision;

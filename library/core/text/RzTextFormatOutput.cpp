@@ -21,31 +21,110 @@ void FormatOutput::Advance(std::int64_t bytes) {
   if (room_ <= terminator_) ended_ = true;
 }
 
+namespace {
+
+bool IsDoubleByteCodePage(int codePage) {
+  return codePage == kCodePageShiftJis || codePage == kCodePageSimplifiedChinese ||
+         codePage == kCodePageKorean || codePage == kCodePageTraditionalChinese;
+}
+
+}  // namespace
+
+int FormatOutput::WriteCode(std::uint32_t code, unsigned char* out) const {
+  if (codePage_ == kCodePageShiftJis) {
+    if (code < 0x100) {
+      if (out != nullptr) out[0] = static_cast<unsigned char>(code);
+      return 1;
+    }
+    if (out != nullptr) {
+      out[0] = static_cast<unsigned char>((code >> 8) & 0xFF);
+      out[1] = static_cast<unsigned char>(code & 0xFF);
+    }
+    return 2;
+  }
+  if (codePage_ == kCodePageUtf16 && code <= 0xFFFF) {
+    if (out != nullptr) {
+      out[0] = static_cast<unsigned char>(code & 0xFF);
+      out[1] = static_cast<unsigned char>(code >> 8);
+    }
+    return 2;
+  }
+  return CharCode_WriteChar(code, codePage_, out);
+}
+
+bool FormatOutput::BytesAreThemselves() const {
+  // The double-byte and single-byte code pages write a code below 0x100 as
+  // that byte; UTF-8 only those below 0x80.
+  return unitSize_ == 1 && codePage_ != kCodePageUtf8;
+}
+
 void FormatOutput::PutPiece(const std::uint32_t* codes, int count) {
   if (ended_ || count <= 0) return;
   std::int64_t bytes = 0;
-  for (int i = 0; i < count; ++i) bytes += CharCode_WriteChar(codes[i], codePage_, nullptr);
+  for (int i = 0; i < count; ++i) bytes += WriteCode(codes[i], nullptr);
   if (bytes + terminator_ > room_) {
     ended_ = true;
     return;
   }
   unsigned char* at = out_ + written_;
-  for (int i = 0; i < count; ++i) at += CharCode_WriteChar(codes[i], codePage_, at);
+  for (int i = 0; i < count; ++i) at += WriteCode(codes[i], at);
   Advance(bytes);
+}
+
+void FormatOutput::PutChars(const std::uint32_t* codes, int count) {
+  if (ended_ || count <= 0) return;
+  // When all of them fit, each of them fits after the ones before it, and
+  // so they go as one piece; else one by one up to the first that does not.
+  if (IsDoubleByteCodePage(codePage_)) {
+    // One byte below 0x100, else two.
+    std::int64_t bytes = count;
+    for (int i = 0; i < count; ++i) bytes += codes[i] >= 0x100 ? 1 : 0;
+    if (bytes + terminator_ <= room_) {
+      unsigned char* at = out_ + written_;
+      for (int i = 0; i < count; ++i) {
+        const std::uint32_t code = codes[i];
+        if (code >= 0x100) *at++ = static_cast<unsigned char>((code >> 8) & 0xFF);
+        *at++ = static_cast<unsigned char>(code & 0xFF);
+      }
+      Advance(bytes);
+      return;
+    }
+  }
+  std::int64_t bytes = 0;
+  for (int i = 0; i < count; ++i) bytes += WriteCode(codes[i], nullptr);
+  if (bytes + terminator_ <= room_) {
+    unsigned char* at = out_ + written_;
+    for (int i = 0; i < count; ++i) at += WriteCode(codes[i], at);
+    Advance(bytes);
+    return;
+  }
+  for (int i = 0; i < count && !ended_; ++i) PutChar(codes[i]);
 }
 
 void FormatOutput::PutAsciiWithZeros(const char* text, int length, int zerosAt, int zeros) {
   if (ended_ || length + static_cast<std::int64_t>(zeros) <= 0) return;
-  std::int64_t bytes = static_cast<std::int64_t>(zeros) * CharCode_WriteChar('0', codePage_, nullptr);
-  for (int i = 0; i < length; ++i)
-    bytes += CharCode_WriteChar(static_cast<unsigned char>(text[i]), codePage_, nullptr);
+  const int head = zerosAt < length ? zerosAt : length;
+  if (BytesAreThemselves() && zeros >= 0 && head >= 0) {
+    const std::int64_t bytes = length + static_cast<std::int64_t>(zeros);
+    if (bytes + terminator_ > room_) {
+      ended_ = true;
+      return;
+    }
+    unsigned char* at = out_ + written_;
+    std::memcpy(at, text, static_cast<std::size_t>(head));
+    std::memset(at + head, '0', static_cast<std::size_t>(zeros));
+    std::memcpy(at + head + zeros, text + head, static_cast<std::size_t>(length - head));
+    Advance(bytes);
+    return;
+  }
+  std::int64_t bytes = static_cast<std::int64_t>(zeros) * WriteCode('0', nullptr);
+  for (int i = 0; i < length; ++i) bytes += WriteCode(static_cast<unsigned char>(text[i]), nullptr);
   if (bytes + terminator_ > room_) {
     ended_ = true;
     return;
   }
-  const int head = zerosAt < length ? zerosAt : length;
   unsigned char* at = out_ + written_;
-  auto write = [&](std::uint32_t code) { at += CharCode_WriteChar(code, codePage_, at); };
+  auto write = [&](std::uint32_t code) { at += WriteCode(code, at); };
   for (int i = 0; i < head; ++i) write(static_cast<unsigned char>(text[i]));
   for (int i = 0; i < zeros; ++i) write('0');
   for (int i = head; i < length; ++i) write(static_cast<unsigned char>(text[i]));

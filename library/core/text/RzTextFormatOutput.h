@@ -26,6 +26,9 @@ class FormatOutput {
   // it one piece.
   void PutAsciiWithZeros(const char* text, int length, int zerosAt, int zeros);
   void PutChar(std::uint32_t code) { PutPiece(&code, 1); }
+  // Characters each written as a piece of its own, as PutChar one after
+  // the other would.
+  void PutChars(const std::uint32_t* codes, int count);
   // One character count times, while it and a terminator fit.
   void PutRepeated(std::uint32_t code, int count);
   // Code units already in the output's code page, cut to what fits before
@@ -37,6 +40,11 @@ class FormatOutput {
 
  private:
   void Advance(std::int64_t bytes);
+  // CharCode_WriteChar in the output's code page, with the pages the layer
+  // writes most done here.
+  int WriteCode(std::uint32_t code, unsigned char* out) const;
+  // Whether every byte of a narrow text is written as itself.
+  bool BytesAreThemselves() const;
 
   int codePage_;
   int unitSize_;

@@ -67,6 +67,7 @@ void SysLock_Init(SysLock* lock) {
   WinApi_EnsureBound();
   g_WinApi.InitializeCriticalSection(&lock->section);
   lock->file[0] = '\0';
+  lock->fileSource = nullptr;
   lock->line = 0;
   lock->threadId = 0;
 }
@@ -81,10 +82,13 @@ int SysLock_Enter(SysLock* lock, const char* file, int line) {
   const std::uint32_t threadId = g_WinApi.GetCurrentThreadId();
   g_WinApi.EnterCriticalSection(&lock->section);
   if (file == nullptr) file = "";
-  std::size_t length = std::strlen(file);
-  if (length > sizeof(lock->file) - 1) length = sizeof(lock->file) - 1;
-  std::memcpy(lock->file, file, length);
-  lock->file[length] = '\0';
+  if (file != lock->fileSource) {
+    std::size_t length = std::strlen(file);
+    if (length > sizeof(lock->file) - 1) length = sizeof(lock->file) - 1;
+    std::memcpy(lock->file, file, length);
+    lock->file[length] = '\0';
+    lock->fileSource = file;
+  }
   lock->line = line;
   lock->threadId = static_cast<std::int32_t>(threadId);
   return 0;

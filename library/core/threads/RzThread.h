@@ -45,6 +45,10 @@ struct SysLock {
   char file[512];
   std::int32_t line;
   std::int32_t threadId;
+  // Where `file` was copied from. Callers pass their source file's name, a
+  // text that never changes, so an entry from the same place as the last
+  // one need not copy it again (the heap enters locks on every allocation).
+  const char* fileSource;
 };
 
 void SysLock_Init(SysLock* lock);

@@ -157,6 +157,8 @@
   RZ_WINAPI_FUNCTION(TranslateMessage)                        \
   RZ_WINAPI_FUNCTION(DispatchMessageA)                        \
   RZ_WINAPI_FUNCTION(PostMessageA)                            \
+  RZ_WINAPI_FUNCTION(SetTimer)                                \
+  RZ_WINAPI_FUNCTION(KillTimer)                               \
   RZ_WINAPI_FUNCTION(SendMessageA)                            \
   RZ_WINAPI_FUNCTION(DefWindowProcA)                          \
   RZ_WINAPI_FUNCTION(PostQuitMessage)                         \

@@ -8,12 +8,14 @@
 #include "library/core/winapi/RzWinApi.h"
 #include "library/core/window/RzWindow_Internal.h"
 #include "library/graphics/RzGraphicsHardware.h"
+#include "library/graphics/RzGraphicsDrawTarget.h"
+#include "library/graphics/RzGraphicsFlip.h"
 #include "library/graphics/RzGraphicsLife.h"
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/input/RzInput.h"
 #include "library/input/RzInputLife.h"
 #include "library/movie/RzMovie.h"
-#include "library/sound/RzSound.h"
+#include "library/sound/system/RzSound.h"
 
 namespace RuZiv {
 

@@ -1,6 +1,10 @@
 #include "library/file/archive/RzArchive_Huffman.h"
 
+#include <functional>
 #include <limits>
+#include <queue>
+#include <utility>
+#include <vector>
 
 namespace RuZiv {
 
@@ -28,19 +32,23 @@ void Huffman_BuildTree(const std::uint16_t weights[kHuffmanSymbols], HuffmanNode
     nodes[i].parent = -1;
     nodes[i].child[0] = nodes[i].child[1] = -1;
   }
+  // Parentless nodes ordered by (weight, index): the two taken first are the
+  // two smallest, the lower index winning among equal weights.
+  using Entry = std::pair<std::uint64_t, int>;
+  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> parentless;
+  for (int i = 0; i < kHuffmanSymbols; ++i) parentless.emplace(nodes[i].weight, i);
   for (int next = kHuffmanSymbols; next < kHuffmanNodes; ++next) {
-    int smallest[2] = {-1, -1};
-    for (int pick = 0; pick < 2; ++pick) {
-      for (int i = 0; i < next; ++i) {
-        if (nodes[i].parent != -1 || i == smallest[0]) continue;
-        if (smallest[pick] == -1 || nodes[i].weight < nodes[smallest[pick]].weight) smallest[pick] = i;
-      }
+    int smallest[2];
+    for (int& pick : smallest) {
+      pick = parentless.top().second;
+      parentless.pop();
     }
     nodes[next].weight = nodes[smallest[0]].weight + nodes[smallest[1]].weight;
     for (int side = 0; side < 2; ++side) {
       nodes[next].child[side] = smallest[side];
       nodes[smallest[side]].parent = next;
     }
+    parentless.emplace(nodes[next].weight, next);
   }
 }
 
@@ -79,8 +87,8 @@ bool ReadHeader(const std::uint8_t* block, std::size_t blockSize, HuffmanHeader*
 }
 
 constexpr int kRoot = kHuffmanNodes - 1;
-constexpr int kLookupBits = 9;
-constexpr int kLookupSize = 1 << kLookupBits;
+constexpr int kLookupBits = 12;
+constexpr unsigned kLookupSize = 1u << kLookupBits;
 constexpr std::uint64_t kTailBytes = 17;
 
 // Code bits, least significant bit of each byte first.
@@ -104,19 +112,48 @@ struct CodeReader {
   }
 };
 
-// The leaf whose code is the next bits of up to kLookupBits bits (bits = its
-// length), or else the node reached after kLookupBits bits.
+// What the next kLookupBits code bits decode to: one or two whole symbols
+// (count 1 or 2, symbols in the low and high byte of value, bits = their
+// code lengths together), or, for a longer code, the node reached after
+// kLookupBits bits (count 0, node in value).
 struct HuffmanLookup {
-  std::int16_t node;
-  std::int16_t bits;
+  std::uint16_t value;
+  std::uint8_t bits;
+  std::uint8_t count;
 };
 
 void BuildLookup(const HuffmanNode nodes[kHuffmanNodes], HuffmanLookup lookup[kLookupSize]) {
-  for (int index = 0; index < kLookupSize; ++index) {
-    int node = kRoot;
-    int bits = 0;
-    while (node >= kHuffmanSymbols && bits < kLookupBits) node = nodes[node].child[(index >> bits++) & 1];
-    lookup[index] = {static_cast<std::int16_t>(node), static_cast<std::int16_t>(bits)};
+  // Every node down to kLookupBits deep fills the entries its code starts.
+  struct Pending {
+    int node;
+    unsigned code;
+    int length;
+  };
+  Pending stack[2 * kLookupBits + 2];
+  int depth = 0;
+  stack[depth++] = {kRoot, 0, 0};
+  while (depth > 0) {
+    const Pending at = stack[--depth];
+    const bool leaf = at.node < kHuffmanSymbols;
+    if (!leaf && at.length < kLookupBits) {
+      for (int side = 0; side < 2; ++side)
+        stack[depth++] = {nodes[at.node].child[side], at.code | static_cast<unsigned>(side) << at.length,
+                          at.length + 1};
+      continue;
+    }
+    const HuffmanLookup entry{static_cast<std::uint16_t>(at.node), static_cast<std::uint8_t>(at.length),
+                              static_cast<std::uint8_t>(leaf ? 1 : 0)};
+    for (unsigned index = at.code; index < kLookupSize; index += 1u << at.length) lookup[index] = entry;
+  }
+  // A second symbol rides along where its whole code fits in the bits left.
+  // Downwards, so the entry a pair is built from is still a single symbol.
+  for (unsigned index = kLookupSize; index-- > 0;) {
+    HuffmanLookup& entry = lookup[index];
+    if (entry.count != 1) continue;
+    const HuffmanLookup& second = lookup[index >> entry.bits];
+    if (second.count != 1 || entry.bits + second.bits > kLookupBits) continue;
+    entry = {static_cast<std::uint16_t>(entry.value | second.value << 8),
+             static_cast<std::uint8_t>(entry.bits + second.bits), 2};
   }
 }
 
@@ -128,6 +165,12 @@ int WalkToLeaf(const HuffmanNode nodes[kHuffmanNodes], int node, CodeReader* cod
     node = nodes[node].child[bit];
   }
   return node;
+}
+
+std::uint64_t LoadLittleEndian64(const std::uint8_t* bytes) {
+  std::uint64_t value = 0;
+  for (int i = 7; i >= 0; --i) value = value << 8 | bytes[i];
+  return value;
 }
 
 }  // namespace
@@ -152,16 +195,32 @@ std::int64_t Huffman_Decode(const void* block, std::size_t blockSize, void* outp
   CodeReader code{bytes, blockSize, header.codeStart, 0};
   const std::uint64_t total = header.decodedSize;
   std::uint64_t written = 0;
-  // The table needs the next two code bytes; the last bytes of output (and
-  // any code near the block's end) go bit by bit so nothing past the block
-  // is read.
-  while (written + kTailBytes < total && code.byteIndex + 1 < blockSize) {
-    const unsigned bits = (bytes[code.byteIndex] | bytes[code.byteIndex + 1] << 8) >> code.bitIndex;
-    const HuffmanLookup& entry = lookup[bits & (kLookupSize - 1)];
-    code.Skip(entry.bits);
-    int node = entry.node;
-    if (node >= kHuffmanSymbols && (node = WalkToLeaf(nodes, node, &code)) < 0) return kArchiveDecodeFailed;
-    out[written++] = static_cast<std::uint8_t>(node);
+  // Each round loads the next eight code bytes (at least 56 bits past the
+  // bit position) and decodes up to four table entries from them; rounds run
+  // while eight bytes remain in the block and eight bytes of output are
+  // free. The last bytes of output (and any code near the block's end) go
+  // bit by bit so nothing past the block is read.
+  while (written + kTailBytes < total && code.byteIndex + 8 <= blockSize) {
+    std::uint64_t word = LoadLittleEndian64(bytes + code.byteIndex) >> code.bitIndex;
+    int used = 0;
+    for (int step = 0; step < 4; ++step) {
+      const HuffmanLookup& entry = lookup[word & (kLookupSize - 1)];
+      if (entry.count == 0) break;
+      out[written] = static_cast<std::uint8_t>(entry.value);
+      out[written + 1] = static_cast<std::uint8_t>(entry.value >> 8);
+      written += entry.count;
+      word >>= entry.bits;
+      used += entry.bits;
+    }
+    code.Skip(used);
+    if (used == 0) {
+      // A code longer than the table: its first bits name the node to walk on from.
+      const HuffmanLookup& entry = lookup[word & (kLookupSize - 1)];
+      code.Skip(entry.bits);
+      const int node = WalkToLeaf(nodes, entry.value, &code);
+      if (node < 0) return kArchiveDecodeFailed;
+      out[written++] = static_cast<std::uint8_t>(node);
+    }
   }
   for (; written < total; ++written) {
     const int node = WalkToLeaf(nodes, kRoot, &code);

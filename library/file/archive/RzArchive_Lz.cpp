@@ -1,5 +1,7 @@
 #include "library/file/archive/RzArchive_Lz.h"
 
+#include <cstring>
+
 namespace RuZiv {
 
 namespace {
@@ -7,6 +9,22 @@ namespace {
 std::uint32_t ReadU32(const std::uint8_t* bytes) {
   return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
          static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+// Copies length bytes from distance bytes back; a distance shorter than the
+// length repeats the pattern, as a byte-by-byte copy would. end is the end
+// of the output: eight-byte pieces are used only where they stay before it.
+void CopyMatch(std::uint8_t* to, std::size_t distance, std::size_t length, const std::uint8_t* end) {
+  const std::uint8_t* from = to - distance;
+  if (distance == 1) {
+    std::memset(to, *from, length);
+  } else if (distance >= 8 && static_cast<std::size_t>(end - to) >= length + 8) {
+    // Each piece's source was written before it is read; bytes past length
+    // are overwritten by what follows.
+    for (std::size_t i = 0; i < length; i += 8) std::memcpy(to + i, from + i, 8);
+  } else {
+    for (std::size_t i = 0; i < length; ++i) to[i] = from[i];
+  }
 }
 
 }  // namespace
@@ -27,12 +45,17 @@ std::int64_t Lz_Decode(const void* block, std::size_t blockSize, void* output, s
   std::size_t written = 0;
   std::size_t lastDistance = 0;  // none yet
   while (in < storedSize) {
-    const std::uint8_t byte = bytes[in++];
-    if (byte != escape) {
-      if (written >= decodedSize) return kArchiveDecodeFailed;
-      out[written++] = byte;
+    if (bytes[in] != escape) {
+      // A run of literals up to the next escape byte.
+      const void* next = std::memchr(bytes + in, escape, storedSize - in);
+      const std::size_t run = (next ? static_cast<const std::uint8_t*>(next) : bytes + storedSize) - (bytes + in);
+      if (run > decodedSize - written) return kArchiveDecodeFailed;
+      std::memcpy(out + written, bytes + in, run);
+      in += run;
+      written += run;
       continue;
     }
+    ++in;
     if (in >= storedSize) return kArchiveDecodeFailed;
     const std::uint8_t code = bytes[in++];
     if (code == escape) {
@@ -60,9 +83,7 @@ std::int64_t Lz_Decode(const void* block, std::size_t blockSize, void* output, s
       lastDistance = distance + 1;
     }
     if (lastDistance > written || length > decodedSize - written) return kArchiveDecodeFailed;
-    // Byte by byte: a distance shorter than the length repeats the pattern.
-    const std::uint8_t* from = out + written - lastDistance;
-    for (std::size_t i = 0; i < length; ++i) out[written + i] = from[i];
+    CopyMatch(out + written, lastDistance, length, out + decodedSize);
     written += length;
   }
   return written == decodedSize ? static_cast<std::int64_t>(decodedSize) : kArchiveDecodeFailed;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "library/file/archive/RzArchive_Format.h"
@@ -15,6 +16,14 @@
 #include "library/file/archive/RzArchive_KeySource.h"
 
 namespace RuZiv {
+
+// The members of one directory by kind and name, built at its first lookup
+// so lookups cost the same however many members it has. A directory whose
+// records stop being readable at some member indexes only those before it,
+// as a scan would stop there.
+struct RzaDirectoryIndex {
+  std::unordered_map<std::string, std::uint64_t> members;  // first index of each key
+};
 
 struct RzaReader {
   bool open = false;
@@ -37,6 +46,7 @@ struct RzaReader {
   bool imageFromCaller = false;
   bool imageCopied = false;
   bool keepScrambled = false;
+  std::unordered_map<std::uint64_t, RzaDirectoryIndex> directoryIndex;  // by directory offset
 };
 
 // The search key of one path component: upper-cased, zero-padded to whole
@@ -77,6 +87,11 @@ bool RzaReader_FindEntry(const char* path, RzaReader* reader, RzaFileEntry* entr
 // Position of a member's stored bytes inside the image, and its size.
 int RzaReader_GetMemberImage(RzaReader* reader, const char* name, std::uint64_t* position,
                              std::uint64_t* size);
+
+// The first member of the directory at directoryOffset that is a directory
+// (or a file) named prepared. False when there is none.
+bool RzaReader_FindMember(RzaReader* reader, std::uint64_t directoryOffset, const RzaPreparedName& prepared,
+                          bool directory, RzaFileEntry* entry);
 
 // Internal helpers shared by the reader's files.
 bool RzaReader_ReadDirectory(const RzaReader& reader, std::uint64_t offset, RzaDirectoryEntry* directory);

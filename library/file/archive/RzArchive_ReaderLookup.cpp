@@ -96,19 +96,12 @@ std::size_t Rza_PrepareNameComponent(const char* text, const RzaReader& reader, 
 }
 
 int RzaReader_EnterDirectory(RzaReader* reader, const RzaPreparedName& prepared) {
-  RzaDirectoryEntry directory;
-  if (!RzaReader_ReadDirectory(*reader, reader->currentDirectory, &directory)) return -1;
-  for (std::uint64_t i = 0; i < directory.memberCount; ++i) {
-    RzaFileEntry entry;
-    if (!RzaReader_ReadMember(*reader, directory, i, &entry)) return -1;
-    if ((entry.attributes & kRzaAttributeDirectory) == 0 || !RzaReader_NameMatches(*reader, entry, prepared))
-      continue;
-    RzaDirectoryEntry target;
-    if (!RzaReader_ReadDirectory(*reader, entry.dataOffset, &target)) return -1;
-    reader->currentDirectory = entry.dataOffset;
-    return 0;
-  }
-  return -1;
+  RzaFileEntry entry;
+  if (!RzaReader_FindMember(reader, reader->currentDirectory, prepared, true, &entry)) return -1;
+  RzaDirectoryEntry target;
+  if (!RzaReader_ReadDirectory(*reader, entry.dataOffset, &target)) return -1;
+  reader->currentDirectory = entry.dataOffset;
+  return 0;
 }
 
 int RzaReader_ChangeDirectory(RzaReader* reader, const char* path, int restoreOnFailure,
@@ -144,14 +137,7 @@ bool RzaReader_FindEntry(const char* path, RzaReader* reader, RzaFileEntry* entr
   RzaPreparedName name;
   if (named && WalkDirectories(reader, path, nameStart, &name) == 0) {
     Rza_PrepareNameComponent(path + nameStart, *reader, &name);
-    RzaDirectoryEntry directory;
-    if (RzaReader_ReadDirectory(*reader, reader->currentDirectory, &directory)) {
-      for (std::uint64_t i = 0; i < directory.memberCount && !found; ++i) {
-        if (!RzaReader_ReadMember(*reader, directory, i, entry)) break;
-        found =
-            (entry->attributes & kRzaAttributeDirectory) == 0 && RzaReader_NameMatches(*reader, *entry, name);
-      }
-    }
+    found = RzaReader_FindMember(reader, reader->currentDirectory, name, false, entry);
     if (found && holderOut) *holderOut = reader->currentDirectory;
   }
   reader->currentDirectory = start;

@@ -10,7 +10,7 @@
 
 #include "library/file/archive/RzArchive_Member.h"
 #include "library/file/archive/RzArchive_ReaderWalk.h"
-#include "library/file/streams/RzFileAccess.h"
+#include "library/file/files/RzFileWin.h"
 
 namespace RuZiv {
 
@@ -43,10 +43,8 @@ bool DecodeMember(RzaMemberStream* member, std::uint64_t storedLength) {
       if (!member->notScrambled)
         RzaMember_Xor(scratch.data(), scratch.size(), member->key, member->entry.dataSize);
     } else {
-      if (FileAccess_PlainTable().seek(member->ownStream, static_cast<std::int64_t>(member->regionStart),
-                                       0) != 0 ||
-          !Rza_ReadAndUnscramble(member->ownStream, scratch.data(), scratch.size(),
-                                 member->notScrambled ? nullptr : &member->key, member->entry.dataSize))
+      if (!Rza_ReadAtAndUnscramble(reader, member->regionStart, scratch.data(), scratch.size(),
+                                   member->notScrambled ? nullptr : &member->key, member->entry.dataSize))
         return false;
     }
     region = scratch.data();
@@ -60,11 +58,12 @@ bool DecodeMember(RzaMemberStream* member, std::uint64_t storedLength) {
 
 }  // namespace
 
-bool Rza_ReadAndUnscramble(void* stream, void* buffer, std::uint64_t length, const RzaKey* key,
-                           std::uint64_t keyPosition) {
-  const FileAccessTable& files = FileAccess_PlainTable();
-  if (keyPosition == kRzaNone) keyPosition = static_cast<std::uint64_t>(files.tell(stream));
-  if (length != 0 && files.read(buffer, 1, static_cast<std::size_t>(length), stream) != length) return false;
+bool Rza_ReadAtAndUnscramble(const RzaReader& reader, std::uint64_t position, void* buffer, std::uint64_t length,
+                             const RzaKey* key, std::uint64_t keyPosition) {
+  auto* stream = static_cast<PlainFileStream*>(reader.fileStream);
+  if (stream == nullptr) return false;
+  if (length != 0 && FileWin_ReadAt(stream, position, buffer, static_cast<std::size_t>(length)) != length)
+    return false;
   if (key) RzaKey_XorData(buffer, *key, length, keyPosition);
   return true;
 }
@@ -78,10 +77,7 @@ int RzaMember_Open(RzaMemberStream* member, RzaReader* reader, const char* path,
   const std::uint64_t archiveSize = reader->inMemory ? reader->imageSize : reader->fileSize;
   std::uint64_t storedLength = 0;
   bool ok = RzaReader_StoredRegion(*reader, member->entry, archiveSize, &member->regionStart, &storedLength);
-  if (ok && !reader->inMemory) {
-    member->ownStream = FileAccess_PlainTable().open(reader->path.c_str(), 0, 0, 0);
-    ok = member->ownStream != nullptr;
-  }
+  if (ok && !reader->inMemory) ok = reader->fileStream != nullptr;
   if (ok && !member->notScrambled) ok = RzaReader_MemberKey(*reader, holder, member->entry, &member->key);
   // An empty member has nothing to decode, whatever its form: it reads as
   // no bytes in every mode (an in-memory image leaves its stored bytes
@@ -117,11 +113,8 @@ std::size_t RzaMember_Read(RzaMemberStream* member, void* buffer, std::size_t le
     std::memcpy(buffer, member->reader->image + member->regionStart + member->position, length);
     if (ImageScrambled(*member)) RzaKey_XorData(buffer, member->key, length, keyPosition);
   } else {
-    const FileAccessTable& files = FileAccess_PlainTable();
-    const auto at = static_cast<std::int64_t>(member->regionStart + member->position);
-    if ((files.tell(member->ownStream) != at && files.seek(member->ownStream, at, 0) != 0) ||
-        !Rza_ReadAndUnscramble(member->ownStream, buffer, length,
-                               member->notScrambled ? nullptr : &member->key, keyPosition))
+    if (!Rza_ReadAtAndUnscramble(*member->reader, member->regionStart + member->position, buffer, length,
+                                 member->notScrambled ? nullptr : &member->key, keyPosition))
       return 0;
   }
   member->position += length;
@@ -146,7 +139,6 @@ int RzaMember_Eof(const RzaMemberStream* member) { return member->end ? -1 : 0; 
 int RzaMember_FinishAsyncRead(RzaMemberStream* /*member*/) { return 1; }
 
 int RzaMember_Close(RzaMemberStream* member) {
-  if (member->ownStream) FileAccess_PlainTable().close(member->ownStream);
   *member = RzaMemberStream{};
   return 0;
 }

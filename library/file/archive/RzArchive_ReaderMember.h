@@ -15,7 +15,6 @@ struct RzaMemberStream {
   std::uint64_t regionStart = 0;            // stored bytes' position in the archive
   std::unique_ptr<std::uint8_t[]> decoded;  // the whole member of a coded member
   bool coded = false;
-  void* ownStream = nullptr;  // members of a streamed reader read on their own
   bool notScrambled = false;
   RzaKey key{};
   bool end = false;
@@ -34,9 +33,10 @@ int RzaMember_Eof(const RzaMemberStream* member);
 int RzaMember_FinishAsyncRead(RzaMemberStream* member);
 int RzaMember_Close(RzaMemberStream* member);
 
-// Reads length bytes at the stream's position and XORs them with key (null:
-// none) at keyPosition. False when fewer bytes could be read.
-bool Rza_ReadAndUnscramble(void* stream, void* buffer, std::uint64_t length, const RzaKey* key,
-                           std::uint64_t keyPosition);
+// Reads length bytes at position of a streamed reader's archive file (the
+// one handle all its members share) and XORs them with key (null: none) at
+// keyPosition. False when fewer bytes could be read.
+bool Rza_ReadAtAndUnscramble(const RzaReader& reader, std::uint64_t position, void* buffer, std::uint64_t length,
+                             const RzaKey* key, std::uint64_t keyPosition);
 
 }  // namespace RuZiv

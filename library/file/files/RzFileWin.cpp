@@ -148,6 +148,22 @@ int FileWin_Seek(PlainFileStream* stream, std::uint64_t position) {
   return 0;
 }
 
+std::size_t FileWin_ReadAt(PlainFileStream* stream, std::uint64_t position, void* buffer, std::size_t bytes) {
+  if (stream->win.threaded != 0) return 0;
+  auto* target = static_cast<unsigned char*>(buffer);
+  std::size_t done = 0;
+  while (done < bytes) {
+    const auto request = static_cast<win32::DWORD>(std::min(bytes - done, kLargestSingleRead));
+    win32::OVERLAPPED at{};
+    at.Offset = static_cast<win32::DWORD>(position + done);
+    at.OffsetHigh = static_cast<win32::DWORD>((position + done) >> 32);
+    win32::DWORD got = 0;
+    if (!g_WinApi.ReadFile(stream->win.file, target + done, request, &got, &at) || got == 0) break;
+    done += got;
+  }
+  return done;
+}
+
 std::size_t FileWin_Read(void* buffer, std::size_t elementSize, std::size_t count, PlainFileStream* stream) {
   const std::size_t bytes = elementSize * count;
   if (stream->win.threaded == 0) {

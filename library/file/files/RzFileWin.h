@@ -66,6 +66,9 @@ int FileWin_Seek(PlainFileStream* stream, std::uint64_t position);
 // Bytes read (direct mode) or bytes requested (threaded mode).
 std::size_t FileWin_Read(void* buffer, std::size_t elementSize, std::size_t count, PlainFileStream* stream);
 int FileWin_SetPosition(win32::HANDLE file, std::uint64_t position);
+// Reads bytes at position of a direct-mode stream without moving its
+// position, so several readers can share the stream. The bytes read.
+std::size_t FileWin_ReadAt(PlainFileStream* stream, std::uint64_t position, void* buffer, std::size_t bytes);
 // 1 when no threaded command is pending (always 1 in direct mode).
 int FileWin_IsIdle(const PlainFileStream* stream);
 

@@ -5,7 +5,7 @@
 #include "library/core/memory/RzMemory.h"
 #include "library/core/system/RzCallTrace.h"
 #include "library/graphics/RzGraphicsGraph.h"
-#include "library/graphics/RzGraphicsLife.h"
+#include "library/graphics/RzGraphicsDrawTarget.h"
 #include "library/image/mask/RzMask_Hardware.h"
 
 namespace RuZiv {

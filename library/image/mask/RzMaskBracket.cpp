@@ -4,7 +4,7 @@
 // inactive (always, in the player) that is all that happens.
 
 #include "library/graphics/RzGraphicsHardware.h"
-#include "library/graphics/RzGraphicsLife.h"
+#include "library/graphics/RzGraphicsDrawTarget.h"
 #include "library/graphics/RzGraphicsRect.h"
 #include "library/image/mask/RzMask.h"
 #include "library/image/mask/RzMask_Hardware.h"

@@ -101,6 +101,7 @@ inline std::uint32_t LerpChannels32(std::uint32_t d, std::uint32_t s, std::uint3
 template <int Kind, MemImgSourceForm Form, int Mode, bool Weight, bool Tint>
 struct MemImgPixelRule {
   static constexpr int kKind = Kind;
+  static constexpr int kMode = Mode;
   static constexpr MemImgSourceForm kForm = Form;
   static constexpr int kSourceBytes =
       Form == MemImgSourceForm::Palette ? 1 : (Kind == kMemImgKind32 || Form == MemImgSourceForm::Alpha ? 4 : 2);

@@ -18,7 +18,7 @@
 
 #include "library/core/numeric/RzMath.h"
 #include "library/image/rasteriser/RzMemImgRuleDispatch.h"
-#include "library/image/rasteriser/RzMemImgShapes.h"
+#include "library/image/rasteriser/RzMemImgQuad.h"
 
 namespace RuZiv {
 

@@ -29,7 +29,7 @@ bool ImagesDrawable(const MEMIMG* destination, const MEMIMG* source, const MEMIM
 }  // namespace
 
 bool MemImg_PrepareDraw(const MEMIMG* destination, const MEMIMG* source, const MEMIMG* weight,
-                        int transparencyFlag, MemImgDrawSetup* setup) {
+                        int transparencyFlag, MemImgDrawSetup* setup, bool paletteSubtractAtZero) {
   if (!ImagesDrawable(destination, source, weight)) return false;
   const MemImgDrawState& state = g_MemImgDrawState;
   const MemImgShared& s = *source->shared;
@@ -39,7 +39,8 @@ bool MemImg_PrepareDraw(const MEMIMG* destination, const MEMIMG* source, const M
   const std::uint32_t parameter = static_cast<std::uint32_t>(std::clamp(state.blendParameter, 0, 255));
   int mode = state.blendMode;
   if (!ModeHasRule(mode)) return false;
-  if ((mode >= 1 && mode <= 3) && parameter == 0) return false;
+  const bool drawsAtZero = paletteSubtractAtZero && mode == 3 && s.paletteFlag != 0;
+  if ((mode >= 1 && mode <= 3) && parameter == 0 && !drawsAtZero) return false;
   if (mode == 1 && parameter == 255) mode = 0;
 
   MemImgRule& rule = setup->rule;

@@ -37,7 +37,9 @@ struct MemImgDrawSetup {
 // destination has a palette or alpha; a palette source has no palette; the
 // blend-weight image is smaller than the source; the blend mode has no rule
 // or its parameter draws nothing; the clip area is empty.
+// paletteSubtractAtZero: the shapes' subtractive drawing of a palette
+// source has no shortcut for parameter 0 and still rewrites its pixels.
 bool MemImg_PrepareDraw(const MEMIMG* destination, const MEMIMG* source, const MEMIMG* weight,
-                        int transparencyFlag, MemImgDrawSetup* setup);
+                        int transparencyFlag, MemImgDrawSetup* setup, bool paletteSubtractAtZero = false);
 
 }  // namespace RuZiv

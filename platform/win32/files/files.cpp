@@ -75,6 +75,21 @@ int ReadFully(int fd, char* buffer, std::size_t size, std::size_t* done) {
   return 0;
 }
 
+// As ReadFully, from offset, leaving the file position as it is.
+int ReadFullyAt(int fd, char* buffer, std::size_t size, std::uint64_t offset, std::size_t* done) {
+  *done = 0;
+  while (*done < size) {
+    ssize_t count = ::pread(fd, buffer + *done, size - *done, static_cast<off_t>(offset + *done));
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (count == 0) break;
+    *done += static_cast<std::size_t>(count);
+  }
+  return 0;
+}
+
 // Copies a regular file through a ReplacementFile, so that a failed copy
 // never leaves a half-written target and `replace` false never overwrites a
 // file that appears meanwhile. Keeps the source's permissions and
@@ -236,7 +251,7 @@ BOOL ReadFile(HANDLE file, void* buffer, DWORD bytesToRead, DWORD* bytesRead, OV
   if (bytesRead != nullptr) *bytesRead = 0;
   FileObject* object = FileFromHandle(file);
   if (object == nullptr) return FALSE;
-  if (overlapped != nullptr || (buffer == nullptr && bytesToRead > 0)) {
+  if (buffer == nullptr && bytesToRead > 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
@@ -245,7 +260,13 @@ BOOL ReadFile(HANDLE file, void* buffer, DWORD bytesToRead, DWORD* bytesRead, OV
     return FALSE;
   }
   std::size_t done = 0;
-  int error = ReadFully(object->fd(), static_cast<char*>(buffer), bytesToRead, &done);
+  int error = 0;
+  if (overlapped == nullptr) {
+    error = ReadFully(object->fd(), static_cast<char*>(buffer), bytesToRead, &done);
+  } else {
+    const std::uint64_t offset = std::uint64_t{overlapped->OffsetHigh} << 32 | overlapped->Offset;
+    error = ReadFullyAt(object->fd(), static_cast<char*>(buffer), bytesToRead, offset, &done);
+  }
   if (bytesRead != nullptr) *bytesRead = static_cast<DWORD>(done);
   if (error != 0) {
     SetLastError(error == EIO ? ERROR_READ_FAULT : ErrorFromErrno(error));

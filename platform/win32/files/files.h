@@ -2,6 +2,8 @@
 // Files and folders with the semantics of the Windows functions of the same
 // names. Paths are Windows paths in CP932 (see path.h).
 
+#include <cstdint>
+
 #include "platform/win32/types.h"
 
 namespace win32 {
@@ -38,7 +40,16 @@ inline constexpr DWORD MOVEFILE_COPY_ALLOWED = 0x2;
 inline constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFFu;
 
 struct SECURITY_ATTRIBUTES;  // accepted and ignored
-struct OVERLAPPED;           // only null is supported
+// ReadFile reads at Offset/OffsetHigh without moving the file pointer (all
+// handles here are synchronous, so the read completes before it returns);
+// hEvent is ignored. WriteFile supports only null.
+struct OVERLAPPED {
+  std::uintptr_t Internal;
+  std::uintptr_t InternalHigh;
+  DWORD Offset;
+  DWORD OffsetHigh;
+  HANDLE hEvent;
+};
 
 struct WIN32_FIND_DATAA {
   DWORD dwFileAttributes;

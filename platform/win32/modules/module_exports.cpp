@@ -182,6 +182,8 @@ const std::vector<BuiltInModule>& BuiltInModules() {
            EXPORT(TranslateMessage),
            EXPORT(DispatchMessageA),
            EXPORT(PostMessageA),
+           EXPORT(SetTimer),
+           EXPORT(KillTimer),
            EXPORT(SendMessageA),
            EXPORT(DefWindowProcA),
            EXPORT(PostQuitMessage),

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <map>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,30 +69,47 @@ char16_t ReplacementFor(UINT codePage) {
   }
 }
 
+// The code pages iconv converts for us, in one order: a slot for each.
+constexpr UINT kIconvCodePages[] = {932, 936, 949, 950, 1252, CP_UTF8};
+
+int SlotOf(UINT codePage) {
+  for (int i = 0; i < static_cast<int>(std::size(kIconvCodePages)); ++i) {
+    if (kIconvCodePages[i] == codePage) return i;
+  }
+  return -1;
+}
+
 // iconv descriptors are not thread-safe and are costly to open, so each
 // thread keeps its own, one per direction and code page.
 class IconvCache {
  public:
+  IconvCache() {
+    for (auto& pair : descriptors_) pair[0] = pair[1] = kNone;
+  }
   ~IconvCache() {
-    for (auto& entry : descriptors_) iconv_close(entry.second);
+    for (auto& pair : descriptors_) {
+      for (iconv_t descriptor : pair) {
+        if (descriptor != kNone) iconv_close(descriptor);
+      }
+    }
   }
 
   iconv_t Get(UINT codePage, bool toWide) {
-    auto key = std::make_pair(codePage, toWide);
-    auto it = descriptors_.find(key);
-    if (it != descriptors_.end()) {
-      iconv(it->second, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
-      return it->second;
+    const int slot = SlotOf(codePage);
+    if (slot < 0) return kNone;
+    iconv_t& descriptor = descriptors_[slot][toWide ? 1 : 0];
+    if (descriptor != kNone) {
+      iconv(descriptor, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+      return descriptor;
     }
     const char* name = IconvName(codePage);
-    iconv_t descriptor = toWide ? iconv_open(kWide, name) : iconv_open(name, kWide);
-    if (descriptor == reinterpret_cast<iconv_t>(-1)) return descriptor;
-    descriptors_.emplace(key, descriptor);
+    descriptor = toWide ? iconv_open(kWide, name) : iconv_open(name, kWide);
     return descriptor;
   }
 
  private:
-  std::map<std::pair<UINT, bool>, iconv_t> descriptors_;
+  static inline const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
+  iconv_t descriptors_[std::size(kIconvCodePages)][2];
 };
 
 thread_local IconvCache t_iconv;
@@ -117,39 +134,44 @@ std::size_t ConvertRun(iconv_t descriptor, std::string_view in, std::string& out
   return in.size() - inLeft;
 }
 
-void AppendUnit(std::string& wideBytes, char16_t unit) {
-  wideBytes.push_back(static_cast<char>(unit & 0xFF));
-  wideBytes.push_back(static_cast<char>(unit >> 8));
-}
-
 std::optional<std::u16string> Decode(UINT codePage, std::string_view bytes, bool strict) {
   iconv_t descriptor = t_iconv.Get(codePage, true);
   if (descriptor == reinterpret_cast<iconv_t>(-1)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return std::nullopt;
   }
-  std::string wideBytes;
-  while (!bytes.empty()) {
-    int error = 0;
-    bytes.remove_prefix(ConvertRun(descriptor, bytes, wideBytes, error));
-    if (bytes.empty()) break;
+  // Every code page here gives at most one UTF-16 unit per byte (a
+  // four-byte UTF-8 sequence two), and so does every byte that iconv
+  // leaves to us: the units go straight into a string of that length.
+  std::u16string wide(bytes.size(), u'\0');
+  char* out = reinterpret_cast<char*>(wide.data());
+  std::size_t outLeft = wide.size() * sizeof(char16_t);
+  char* in = const_cast<char*>(bytes.data());
+  std::size_t inLeft = bytes.size();
+  while (inLeft > 0) {
+    if (iconv(descriptor, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1) || inLeft == 0) break;
+    if (errno == E2BIG) {  // not expected; room for more all the same
+      const std::size_t used = wide.size() - outLeft / sizeof(char16_t);
+      wide.resize(wide.size() + inLeft + 16);
+      out = reinterpret_cast<char*>(wide.data() + used);
+      outLeft = (wide.size() - used) * sizeof(char16_t);
+      continue;
+    }
     iconv(descriptor, nullptr, nullptr, nullptr, nullptr);
-    std::optional<char16_t> extra = DecodeExtra(codePage, static_cast<unsigned char>(bytes[0]));
-    if (extra) {
-      AppendUnit(wideBytes, *extra);
-    } else if (strict) {
+    const auto byte = static_cast<unsigned char>(*in);
+    std::optional<char16_t> extra = DecodeExtra(codePage, byte);
+    if (!extra && strict) {
       SetLastError(ERROR_NO_UNICODE_TRANSLATION);
       return std::nullopt;
-    } else {
-      AppendUnit(wideBytes, ReplacementFor(codePage));
     }
-    bytes.remove_prefix(1);
+    const char16_t unit = extra ? *extra : ReplacementFor(codePage);
+    std::memcpy(out, &unit, sizeof unit);
+    out += sizeof unit;
+    outLeft -= sizeof unit;
+    ++in;
+    --inLeft;
   }
-  std::u16string wide(wideBytes.size() / 2, u'\0');
-  for (std::size_t i = 0; i < wide.size(); ++i) {
-    wide[i] = static_cast<char16_t>(static_cast<unsigned char>(wideBytes[2 * i]) |
-                                    (static_cast<unsigned char>(wideBytes[2 * i + 1]) << 8));
-  }
+  wide.resize(wide.size() - outLeft / sizeof(char16_t));
   return wide;
 }
 
@@ -165,10 +187,11 @@ std::optional<std::string> Encode(UINT codePage, std::u16string_view wide, bool 
     SetLastError(ERROR_INVALID_PARAMETER);
     return std::nullopt;
   }
-  std::string wideBytes;
-  for (char16_t unit : wide) AppendUnit(wideBytes, unit);
+  // char16_t in memory is UTF-16LE on the targets we build for.
+  const std::string_view wideBytes(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(char16_t));
 
   std::string out;
+  out.reserve(wide.size() * 2);
   std::string_view rest(wideBytes);
   bool usedDefault = false;
   while (!rest.empty()) {

@@ -3,6 +3,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "platform/win32/system/clock.h"
 #include "platform/win32/windows/cursor.h"
@@ -15,11 +16,23 @@
 namespace win32 {
 namespace {
 
+struct WindowTimer {
+  HWND window;
+  UINT_PTR id;
+  DWORD period;
+  // When the next WM_TIMER is due, on the tick count.
+  DWORD due;
+  TIMERPROC procedure;
+};
+
 struct ThreadQueue {
   std::deque<MSG> posted;
+  std::vector<WindowTimer> timers;
   bool quitPosted = false;
   int quitCode = 0;
 };
+
+constexpr UINT kMinimumTimerPeriod = 10;
 
 struct Queues {
   std::mutex mutex;
@@ -49,6 +62,14 @@ void PostToThread(DWORD threadId, const MSG& message) {
   Queues& queues = TheQueues();
   std::lock_guard lock(queues.mutex);
   queues.byThread[threadId].posted.push_back(message);
+}
+
+void DropTimers(HWND window) {
+  Queues& queues = TheQueues();
+  std::lock_guard lock(queues.mutex);
+  for (auto& [thread, queue] : queues.byThread) {
+    std::erase_if(queue.timers, [window](const WindowTimer& timer) { return timer.window == window; });
+  }
 }
 
 }  // namespace window_detail
@@ -84,6 +105,14 @@ BOOL PeekMessageA(MSG* message, HWND window, UINT first, UINT last, UINT remove)
     if ((remove & PM_REMOVE) != 0) queue.posted.erase(it);
     return TRUE;
   }
+  const DWORD now = GetTickCount();
+  for (WindowTimer& timer : queue.timers) {
+    if (window != nullptr && timer.window != window) continue;
+    if (!InRange(WM_TIMER, first, last) || static_cast<std::int32_t>(now - timer.due) < 0) continue;
+    *message = MakeMessage(timer.window, WM_TIMER, timer.id, reinterpret_cast<LPARAM>(timer.procedure));
+    if ((remove & PM_REMOVE) != 0) timer.due = now + timer.period;
+    return TRUE;
+  }
   if (queue.quitPosted && window == nullptr && InRange(WM_QUIT, first, last)) {
     *message = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0, GetTickCount(), {0, 0}};
     if ((remove & PM_REMOVE) != 0) queue.quitPosted = false;
@@ -96,6 +125,10 @@ BOOL TranslateMessage(const MSG* /*message*/) { return FALSE; }
 
 LRESULT DispatchMessageA(const MSG* message) {
   if (message == nullptr || message->hwnd == nullptr) return 0;
+  if (message->message == WM_TIMER && message->lParam != 0) {
+    reinterpret_cast<TIMERPROC>(message->lParam)(message->hwnd, WM_TIMER, message->wParam, message->time);
+    return 0;
+  }
   return SendMessageA(message->hwnd, message->message, message->wParam, message->lParam);
 }
 
@@ -115,5 +148,41 @@ void PostQuitMessage(int exitCode) {
 }
 
 BOOL IsDialogMessageA(HWND /*dialog*/, MSG* /*message*/) { return FALSE; }
+
+UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC procedure) {
+  const DWORD thread = window_detail::OwnerThreadOf(window);
+  if (window == nullptr || thread == 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  const DWORD period = elapse < kMinimumTimerPeriod ? kMinimumTimerPeriod : elapse;
+  const WindowTimer timer{window, id, period, GetTickCount() + period, procedure};
+  Queues& queues = TheQueues();
+  std::lock_guard lock(queues.mutex);
+  std::vector<WindowTimer>& timers = queues.byThread[thread].timers;
+  for (WindowTimer& existing : timers) {
+    if (existing.window == window && existing.id == id) {
+      existing = timer;
+      return id;
+    }
+  }
+  timers.push_back(timer);
+  return id;
+}
+
+BOOL KillTimer(HWND window, UINT_PTR id) {
+  Queues& queues = TheQueues();
+  std::lock_guard lock(queues.mutex);
+  for (auto& [thread, queue] : queues.byThread) {
+    std::vector<WindowTimer>& timers = queue.timers;
+    for (auto it = timers.begin(); it != timers.end(); ++it) {
+      if (it->window == window && it->id == id) {
+        timers.erase(it);
+        return TRUE;
+      }
+    }
+  }
+  return FALSE;
+}
 
 }  // namespace win32

@@ -11,6 +11,12 @@
 // WM_MOUSEWHEEL, fingers -> WM_TOUCH (keyboard.h). Other SDL events (text
 // input among them) stay in SDL's queue. Each pass also refreshes the game
 // pads (sdl_pads.h).
+//
+// Window timers: once a timer's period has passed, a PeekMessageA of the
+// window's thread that finds no posted message makes one WM_TIMER (never
+// more than one per timer at a time; taking it starts the next period).
+// DispatchMessageA calls the timer's procedure when it has one, else the
+// window procedure.
 
 #include "platform/win32/windows/window_types.h"
 
@@ -30,5 +36,11 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
 // There are no dialog boxes here: FALSE.
 BOOL IsDialogMessageA(HWND dialog, MSG* message);
+
+// A timer of a window (a null window is not supported: 0), replacing one
+// of the same window and id; periods below 10 ms are 10 ms. The id, or 0.
+UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC procedure);
+// FALSE when the window has no such timer.
+BOOL KillTimer(HWND window, UINT_PTR id);
 
 }  // namespace win32

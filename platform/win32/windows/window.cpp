@@ -226,6 +226,7 @@ BOOL DestroyWindow(HWND window) {
   }
   SendMessageA(window, WM_DESTROY, 0, 0);
   SendMessageA(window, WM_NCDESTROY, 0, 0);
+  window_detail::DropTimers(window);
 
   std::lock_guard lock(sdl::Mutex());
   Registry& registry = TheRegistry();

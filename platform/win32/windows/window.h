@@ -58,6 +58,13 @@ BOOL ScreenToClient(HWND window, POINT* point);
 // Grows a client rectangle by the frame of that style (no menus here).
 BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
 
+inline constexpr int SM_CXFULLSCREEN = 16;
+inline constexpr int SM_CYFULLSCREEN = 17;
+// SM_CXFULLSCREEN and SM_CYFULLSCREEN only: the client area of a window that
+// fills the primary monitor's work area (its height less the caption);
+// 0 for any other index.
+int GetSystemMetrics(int index);
+
 // GWL_STYLE and GWL_EXSTYLE. A style change keeps the window rectangle;
 // the client area follows the new frame.
 LONG SetWindowLongA(HWND window, int index, LONG value);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/win32/windows/messages.h"
+#include "platform/win32/windows/monitors.h"
 #include "platform/win32/windows/sdl_video.h"
 #include "platform/win32/windows/window.h"
 #include "platform/win32/windows/window_registry.h"
@@ -224,6 +225,15 @@ LONG GetWindowLongA(HWND window, int index) {
   if (index == GWL_EXSTYLE) return static_cast<LONG>(record->exStyle);
   SetLastError(ERROR_INVALID_PARAMETER);
   return 0;
+}
+
+int GetSystemMetrics(int index) {
+  if (index != SM_CXFULLSCREEN && index != SM_CYFULLSCREEN) return 0;
+  MONITORINFO info{};
+  info.cbSize = sizeof(info);
+  if (!GetMonitorInfoA(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &info)) return 0;
+  if (index == SM_CXFULLSCREEN) return window_detail::Width(info.rcWork);
+  return window_detail::Height(info.rcWork) - window_detail::kCaptionHeight;
 }
 
 }  // namespace win32

@@ -90,6 +90,9 @@ bool IsClassLockedElsewhere(std::string_view classKey);
 void TranslateNativeEvents();
 // Puts a message on a thread's queue (messages.cpp).
 void PostToThread(DWORD threadId, const MSG& message);
+// A destroyed window's timers go with it (messages.cpp). Takes the queue
+// lock itself.
+void DropTimers(HWND window);
 // SDL's key, mouse-button, wheel and finger events as messages to the
 // window they happened in, keeping the keyboard and mouse state up to date
 // (input_events.cpp, touch.cpp).

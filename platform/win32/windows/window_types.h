@@ -30,7 +30,10 @@ using LONG_PTR = std::intptr_t;
 using ULONG_PTR = std::uintptr_t;
 using ATOM = WORD;
 
+using UINT_PTR = std::uintptr_t;
+
 using WNDPROC = LRESULT (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+using TIMERPROC = void (*)(HWND window, UINT message, UINT_PTR id, DWORD time);
 
 struct RECT {
   LONG left;
@@ -150,6 +153,10 @@ inline constexpr UINT WM_KEYDOWN = 0x0100;
 inline constexpr UINT WM_CHAR = 0x0102;
 inline constexpr UINT WM_SYSCHAR = 0x0106;
 inline constexpr UINT WM_SYSCOMMAND = 0x0112;
+inline constexpr UINT WM_TIMER = 0x0113;
+// WM_SYSCOMMAND commands (wParam).
+inline constexpr WPARAM SC_MAXIMIZE = 0xF030;
+inline constexpr WPARAM SC_RESTORE = 0xF120;
 inline constexpr UINT WM_SIZING = 0x0214;
 inline constexpr UINT WM_MOVING = 0x0216;
 inline constexpr UINT WM_ENTERMENULOOP = 0x0211;

@@ -12,7 +12,7 @@
 #include "game/data/variables/variable_store.h"
 #include "game/interpreter/command_codes.h"
 #include "game/interpreter/command_handlers.h"
-#include "game/shell/run_state.h"
+#include "game/shell/state/run_state.h"
 #include "tests/game/interpreter/flow_script.h"
 #include "tests/game/interpreter/interpreter_test_kit.h"
 
@@ -104,7 +104,8 @@ EventCommand FastAdd(std::int32_t code, std::int32_t target, std::int32_t first,
   return command;
 }
 
-TEST_F(DispatchTest, TheFastVariableOperationWrapsAroundWithoutClamping) {
+// The fast form gives the plain command's result: the sum is clamped.
+TEST_F(DispatchTest, TheFastVariableOperationClampsLikeThePlainCommand) {
   const CommandList commands = ListOf({FastAdd(FastVariableOperationCode(0, 0), kV0, 2147483647, 1),
                                        FastAdd(FastVariableOperationCode(1, 2), kV1, 3, 4),
                                        FastAdd(FastVariableOperationCode(4, 0), kV1, 3, 0)});
@@ -112,7 +113,7 @@ TEST_F(DispatchTest, TheFastVariableOperationWrapsAroundWithoutClamping) {
   EventInterpreter interpreter;
   interpreter.StartInterpreter(&commands, -1, 0);
   RunFrame({&interpreter});
-  EXPECT_EQ(g_VariableStore.GetVar(kV0), INT32_MIN);
+  EXPECT_EQ(g_VariableStore.GetVar(kV0), 2000000000);
   EXPECT_EQ(g_VariableStore.GetVar(kV1), (10 + 12) / 3);
 }
 
@@ -157,6 +158,7 @@ EventCommand FastDbWrite(std::int32_t data, std::int32_t op, std::int32_t value)
   return command;
 }
 
+// A divisor of 0 counts as 1, as in the plain command: the remainder is 0.
 TEST_F(DispatchTest, TheFastDatabaseOperationNeverDividesByZero) {
   g_UserDatabase.DbSetInt(0, 1, 0, 7);
   const CommandList divide = ListOf({FastDbWrite(1, 4, 0)});
@@ -168,7 +170,7 @@ TEST_F(DispatchTest, TheFastDatabaseOperationNeverDividesByZero) {
   const CommandList remainder = ListOf({FastDbWrite(1, 5, 0)});
   interpreter.StartInterpreter(&remainder, -1, 0);
   RunFrame({&interpreter});
-  EXPECT_EQ(g_UserDatabase.DbGetInt(0, 1, 0), 1);
+  EXPECT_EQ(g_UserDatabase.DbGetInt(0, 1, 0), 0);
   EXPECT_TRUE(reports().empty());
 }
 

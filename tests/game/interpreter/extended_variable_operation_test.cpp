@@ -19,10 +19,10 @@
 #include "game/pictures/picture_list.h"
 #include "game/scene/current_map.h"
 #include "game/scene/hero.h"
-#include "game/shell/game_input.h"
-#include "game/shell/run_state.h"
-#include "game/shell/startup_globals.h"
-#include "game/shell/system_state.h"
+#include "game/shell/state/game_input.h"
+#include "game/shell/state/run_state.h"
+#include "game/shell/state/startup_globals.h"
+#include "game/shell/state/system_state.h"
 #include "game/sound/sound_manager.h"
 #include "tests/game/data/variables/variable_world.h"
 #include "tests/game/interpreter/interpreter_test_kit.h"
@@ -327,7 +327,7 @@ class ExtendedVariableOperationTest : public InterpreterTest,
   RunState savedRunState_ = g_RunState;
 };
 
-TEST_P(ExtendedVariableOperationTest, StoresWhatThePartGives) {
+TEST_P(ExtendedVariableOperationTest, StoresTheExpectedValue) {
   const ExtendedCase& c = GetParam();
   c.arrange();
   Store({V0, std::to_string(c.before)});

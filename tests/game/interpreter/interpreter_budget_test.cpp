@@ -7,7 +7,7 @@
 #include <string>
 
 #include "game/interpreter/event_interpreter.h"
-#include "game/shell/run_state.h"
+#include "game/shell/state/run_state.h"
 #include "tests/game/interpreter/interpreter_test_kit.h"
 
 namespace interpreter_test {

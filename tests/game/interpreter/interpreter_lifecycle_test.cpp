@@ -15,9 +15,9 @@
 #include "game/interpreter/command_codes.h"
 #include "game/interpreter/event_interpreter.h"
 #include "game/scene/current_map.h"
-#include "game/shell/game_input.h"
-#include "game/shell/run_state.h"
-#include "game/shell/system_state.h"
+#include "game/shell/state/game_input.h"
+#include "game/shell/state/run_state.h"
+#include "game/shell/state/system_state.h"
 #include "library/input/RzInputString.h"
 #include "tests/game/interpreter/interpreter_test_kit.h"
 

@@ -7,10 +7,10 @@
 #include "game/interpreter/command_codes.h"
 #include "game/interpreter/relative_variables.h"
 #include "game/scene/current_map.h"
-#include "game/shell/debug_log.h"
-#include "game/shell/game_input.h"
-#include "game/shell/run_state.h"
-#include "game/shell/startup_globals.h"
+#include "game/shell/errors/debug_log.h"
+#include "game/shell/state/game_input.h"
+#include "game/shell/state/run_state.h"
+#include "game/shell/state/startup_globals.h"
 #include "library/input/RzInputString.h"
 
 namespace interpreter_test {

@@ -12,8 +12,8 @@
 #include "game/interpreter/event_interpreter.h"
 #include "game/scene/current_map.h"
 #include "game/scene/hero.h"
-#include "game/shell/run_state.h"
-#include "game/shell/startup_globals.h"
+#include "game/shell/state/run_state.h"
+#include "game/shell/state/startup_globals.h"
 #include "library/input/RzInputString.h"
 #include "tests/game/interpreter/interpreter_test_kit.h"
 

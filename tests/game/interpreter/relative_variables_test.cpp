@@ -13,8 +13,8 @@
 #include "game/interpreter/event_interpreter.h"
 #include "game/scene/current_map.h"
 #include "game/scene/hero.h"
-#include "game/shell/debug_log.h"
-#include "game/shell/event_position.h"
+#include "game/shell/errors/debug_log.h"
+#include "game/shell/errors/event_position.h"
 #include "tests/game/interpreter/interpreter_test_kit.h"
 
 namespace interpreter_test {

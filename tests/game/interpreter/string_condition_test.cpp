@@ -1,5 +1,4 @@
-// String conditions, and the text search that their "contains" and "begins
-// with" tests use.
+// String conditions.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +7,6 @@
 #include <vector>
 
 #include "game/data/variables/variable_store.h"
-#include "game/interpreter/find_in_text.h"
 #include "tests/game/interpreter/flow_script.h"
 #include "tests/game/interpreter/interpreter_test_kit.h"
 
@@ -75,22 +73,6 @@ TEST_F(InterpreterTest, TheSecondTestReadsItsRightSideFromAVariableExpanded) {
   interpreter.StartInterpreter(&commands, -1, 0);
   RunFrame({&interpreter});
   EXPECT_EQ(g_VariableStore.GetVar(kV1), 2);
-}
-
-TEST(FindInTextTest, MatchesOnlyWhereACharacterBegins) {
-  // "表" is 0x95 0x5C in Shift-JIS: its trail byte is a backslash.
-  const std::string kanji = "\x95\x5C";
-  EXPECT_EQ(FindInText(kanji + "\\", "\\", 0), 2);
-  EXPECT_EQ(FindInText(kanji, "\\", 0), -1);
-  // A control code (0x01, length byte L, L - 1 more bytes) is passed over
-  // unless the pattern is one.
-  const std::string code = std::string("\x01\x03", 2) + "aa" + "a";
-  EXPECT_EQ(FindInText(code, "a", 0), 4);
-  EXPECT_EQ(FindInText(code, std::string("\x01", 1), 0), 0);
-  EXPECT_EQ(FindInText("abcdef", "cdef", 1), 2);
-  EXPECT_EQ(FindInText("abc", "", 0), -1);
-  EXPECT_EQ(FindInText("abc", "c", 3), -1);
-  EXPECT_EQ(FindInText("abc", "c", 9), -1);
 }
 
 }  // namespace

@@ -2,9 +2,8 @@
 // operation run as the plain command, as the operand form that stays under
 // code 121 (its cache and slots filled as the common-event pre-compiler
 // fills them) and, where the pre-compiler makes one, as the dispatcher's
-// inline form. The forms wrap around in 32 bits, leave a division by 0
-// alone and cut an angle after making it positive; the table gives each
-// one's result where they disagree.
+// inline form. The forms give the plain command's results: they clamp like
+// it, take a divisor of 0 as 1 and cut an angle before making it positive.
 
 #include <gtest/gtest.h>
 
@@ -17,7 +16,7 @@
 #include "game/interpreter/command_codes.h"
 #include "game/interpreter/event_command.h"
 #include "game/interpreter/event_interpreter.h"
-#include "game/shell/game_random.h"
+#include "game/shell/state/game_random.h"
 #include "tests/game/data/variables/variable_world.h"
 #include "tests/game/interpreter/interpreter_test_kit.h"
 #include "tests/game/interpreter/variable_command_kit.h"
@@ -38,14 +37,14 @@ struct FormCase {
   // pre-compiler only rewrites commands without option bits 0-7).
   std::int32_t a;
   std::int32_t b;
-  // V0 afterwards: from the plain command, and from the forms.
+  // V0 afterwards: from the plain command, and from the forms (the same).
   std::string plain;
   std::string form;
 };
 
 const std::vector<FormCase> kFormCases = {
-    {"ASumPastTheTop", {{V1, "2147483647"}}, 0, 0, V1, 1, "2000000000", "-2147483648"},
-    {"TheProductOf50000Squared", {}, 0, 2, 50000, 50000, "2000000000", "-1794967296"},
+    {"ASumPastTheTop", {{V1, "2147483647"}}, 0, 0, V1, 1, "2000000000", "2000000000"},
+    {"TheProductOf50000Squared", {}, 0, 2, 50000, 50000, "2000000000", "2000000000"},
     {"SubtractingPastTheBottom",
      {{V0, "-2000000000"}, {V1, "500000000"}},
      2,
@@ -53,11 +52,11 @@ const std::vector<FormCase> kFormCases = {
      V1,
      0,
      "-2000000000",
-     "1794967296"},
-    {"MultiplyingTheTarget", {{V0, "100000"}, {V1, "100000"}}, 3, 0, V1, 0, "2000000000", "1410065408"},
-    {"AddingZeroAboveTheClamp", {{V0, "2100000000"}}, 1, 0, 0, 0, "2000000000", "2100000000"},
-    {"AbsOfTheMostNegativeNumber", {{V1, "-2147483648"}}, 8, 0, V1, 0, "2000000000", "-2147483648"},
-    {"AngleStraightDown", {}, 9, 0, 0, -100, "2700", "2699"},
+     "-2000000000"},
+    {"MultiplyingTheTarget", {{V0, "100000"}, {V1, "100000"}}, 3, 0, V1, 0, "2000000000", "2000000000"},
+    {"AddingZeroAboveTheClamp", {{V0, "2100000000"}}, 1, 0, 0, 0, "2000000000", "2000000000"},
+    {"AbsOfTheMostNegativeNumber", {{V1, "-2147483648"}}, 8, 0, V1, 0, "2000000000", "2000000000"},
+    {"AngleStraightDown", {}, 9, 0, 0, -100, "2700", "2700"},
     {"AngleOfANegativeSingleOperand", {}, 9, 0, -100, 0, "1800", "1800"},
     {"AngleOfAPositiveSingleOperand", {}, 9, 1, 100, 0, "0", "0"},
     {"DividingTheTargetByZero", {{V0, "10"}}, 4, 0, 0, 0, "10", "10"},
@@ -116,7 +115,7 @@ class VariableFormsTest : public InterpreterTest, public ::testing::WithParamInt
   }
 };
 
-TEST_P(VariableFormsTest, EachFormGivesItsOwnResult) {
+TEST_P(VariableFormsTest, EachFormGivesThePlainResult) {
   const FormCase& c = GetParam();
   EXPECT_EQ(Run(c, PlainCommand(c)), c.plain) << "plain command";
   EXPECT_EQ(Run(c, OperandForm(c)), c.form) << "operand form under code 121";
@@ -130,13 +129,15 @@ TEST_P(VariableFormsTest, EachFormGivesItsOwnResult) {
 INSTANTIATE_TEST_SUITE_P(PlainAndPrecompiled, VariableFormsTest, ::testing::ValuesIn(kFormCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A form whose target slot is gone (its set shrunk by a load) writes
-// nothing.
-TEST_F(VariableFormsTest, AFormWithoutItsTargetSlotWritesNothing) {
+// A form whose target slot is gone (its set shrunk by a load) runs the plain
+// command, which finds the target by its ID.
+TEST_F(VariableFormsTest, AFormWithoutItsTargetSlotRunsThePlainCommand) {
   const FormCase c{"", {}, 0, 0, 5, 6, "", ""};
   EventCommand command = OperandForm(c);
   command.pointers[0] = CachedPointer();
-  EXPECT_EQ(Run(c, command), "0");
+  EXPECT_EQ(Run(c, command), "11");
+  command.args[0] = FastVariableOperationCode(0, 0);
+  EXPECT_EQ(Run(c, command), "11");
 }
 
 }  // namespace

@@ -292,7 +292,7 @@ const std::vector<OperationCase> kOperationCases = {
 
 class VariableOperationTest : public InterpreterTest, public ::testing::WithParamInterface<OperationCase> {};
 
-TEST_P(VariableOperationTest, LeavesTheValuesThePartGives) {
+TEST_P(VariableOperationTest, LeavesTheExpectedValues) {
   const OperationCase& c = GetParam();
   for (const StoredValue& value : c.before) Store(value);
   EventInterpreter interpreter;

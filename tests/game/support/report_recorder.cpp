@@ -1,10 +1,10 @@
 #include "tests/game/support/report_recorder.h"
 
 #include "game/messages/message_lookup.h"
-#include "game/shell/debug_log.h"
-#include "game/shell/error_log.h"
-#include "game/shell/event_position.h"
-#include "game/shell/run_state.h"
+#include "game/shell/errors/debug_log.h"
+#include "game/shell/errors/error_log.h"
+#include "game/shell/errors/event_position.h"
+#include "game/shell/state/run_state.h"
 
 namespace game_test_support {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/shell/error_report.h"
+#include "game/shell/errors/error_report.h"
 #include "tests/support/temp_dir.h"
 
 namespace game_test_support {

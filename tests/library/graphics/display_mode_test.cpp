@@ -41,6 +41,8 @@ win32::LONG FakeChangeDisplaySettings(win32::DEVMODEA* mode, win32::DWORD flags)
 
 struct ModeCase {
   const char* name;
+  // The display's own depth, and the screen's.
+  int displayBits;
   int bits;
   int rate;
   bool accept16;
@@ -58,14 +60,14 @@ constexpr win32::DWORD kFull = win32::CDS_FULLSCREEN;
 void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
 
 const ModeCase kModeCases[] = {
-    {"accepted at once", 32, 60, true, true, 0, {{32, 800, 600, 60, kFull}}, 60, u"画面解像度を変更します... 成功しました", 0},
-    {"refused rate falls back to none", 32, 75, true, true, 0, {{32, 800, 600, 75, kFull}, {32, 800, 600, 0, 0}}, 0,
+    {"accepted at once", 32, 32, 60, true, true, 0, {{32, 800, 600, 60, kFull}}, 60, u"画面解像度を変更します... 成功しました", 0},
+    {"refused rate falls back to none", 32, 32, 75, true, true, 0, {{32, 800, 600, 75, kFull}, {32, 800, 600, 0, 0}}, 0,
      u"成功しました", 0},
-    {"refused 16 bits retried at 32 in software", 16, 0, false, false, 0,
+    {"refused 16 bits retried at 32 in software", 32, 16, 0, false, false, 0,
      {{16, 800, 600, 0, kFull}, {16, 800, 600, 0, 0}, {32, 800, 600, 0, 0}}, 0, u"成功しました", 0},
-    {"refused 16 bits with hardware allowed fails", 16, 0, false, true, -1,
+    {"refused 16 bits with hardware allowed fails", 32, 16, 0, false, true, -1,
      {{16, 800, 600, 0, kFull}, {16, 800, 600, 0, 0}}, 0, u"画面モードの変更に失敗しました", 0x1020004},
-    {"24 bits is not a mode", 24, 0, true, false, -1, {}, 0,
+    {"a 24 bit display mode is not a mode", 24, 32, 0, true, false, -1, {}, 0,
      u"失敗しましたＲｕＺｉｖが対応していない画面カラーモードが指定されました", 0x1020003},
 };
 
@@ -82,12 +84,20 @@ TEST_P(DisplayModeTest, ChangesOrReportsWhyNot) {
   const ModeCase& c = GetParam();
   g_accept16 = c.accept16;
   g_GraphicsHardware.hardwareAllowed = c.hardwareAllowed ? 1 : 0;
+  // In scale mode 0 the display's own mode is chosen: an 800 x 600 display.
+  Graphics_Display_Setup();
+  DisplayRecord& display = g_DisplayTable.displays[Graphics_Display_CurrentIndex()];
+  display.width = 800;
+  display.height = 600;
+  display.colorBits = c.displayBits;
   Graphics_Screen_SetMode(800, 600, c.bits, c.rate);
+  // A success records no error: the last one stays what it was.
+  const std::int32_t errorBefore = Log_GetLastErrorCode();
   EXPECT_EQ(Graphics_Hardware_ChangeDisplayMode(), c.result);
   EXPECT_EQ(g_requests, c.requests);
   EXPECT_EQ(g_GraphicsScreen.refreshRate, c.rateAfter);
   EXPECT_TRUE(LogHas(c.logged)) << ::testing::PrintToString(Log());
-  EXPECT_EQ(Log_GetLastErrorCode() == c.errorCode, true) << Log_GetLastErrorCode();
+  EXPECT_EQ(Log_GetLastErrorCode(), c.errorCode != 0 ? c.errorCode : errorBefore);
   EXPECT_EQ(g_GraphicsScreen.displayModeChanged, c.result == 0 ? 1 : 0);
   EXPECT_EQ(g_GraphicsScreen.softwareBlackClearCountdown, c.result == 0 ? 10 : 0);
 }
@@ -122,6 +132,9 @@ TEST_F(SoftwareFullScreenTest, TheDummyDisplayAcceptsItsOwnModeOnly) {
   Graphics_Screen_SetMode(static_cast<int>(desktop.dmPelsWidth), static_cast<int>(desktop.dmPelsHeight),
                           static_cast<int>(desktop.dmBitsPerPel), 0);
   EXPECT_EQ(Graphics_Hardware_ChangeDisplayMode(), 0);
+  // A display record that claims one pixel more is asked for a mode the
+  // display does not have.
+  g_DisplayTable.displays[Graphics_Display_CurrentIndex()].width += 1;
   Graphics_Screen_SetMode(static_cast<int>(desktop.dmPelsWidth) + 1, static_cast<int>(desktop.dmPelsHeight), 32, 0);
   EXPECT_EQ(Graphics_Hardware_ChangeDisplayMode(), -1);
 }

@@ -2,7 +2,7 @@
 // What every graphics test starts from: a windowed layer that has not
 // started, Direct3D reporting no device (the normal run), the default
 // settings, an empty display table and a fresh log; all of it restored
-// afterwards.
+// afterwards, and a graphics system a test started is ended.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "library/core/window/RzWindow.h"
 #include "library/graphics/RzGraphicsDisplay.h"
 #include "library/graphics/RzGraphicsHardware.h"
+#include "library/graphics/RzGraphicsLife.h"
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d9/RzGraphicsApi_DirectDraw.h"
@@ -38,6 +39,7 @@ class GraphicsTest : public ::testing::Test {
     RuZiv::CallTrace_Clear();
   }
   ~GraphicsTest() override {
+    RuZiv::Graphics_Terminate();
     RuZiv::Graphics_Hardware_Terminate();
     RuZiv::GraphicsApi_DirectDraw_Release();
     ResetGraphics();

@@ -147,7 +147,9 @@ TEST_F(HardwareRouteTest, ActivationRefreshesTheScreenOnlyWhenTheDeviceWasLost) 
   d3d9::SetDeviceLost(g_D3D9Device, true);
   CallTrace_Clear();
   EXPECT_EQ(Graphics_Hardware_OnActivate(), 0);
-  EXPECT_EQ(CallTrace_Get(), (std::vector<std::string>{"Graphics_Hardware_OnActivate", "Graphics_Screen_Refresh"}));
+  // The refresh re-applies the current mode through the back end.
+  EXPECT_EQ(CallTrace_Get(),
+            (std::vector<std::string>{"Graphics_Hardware_OnActivate", "Graphics_D3D9_ChangeScreenMode"}));
 }
 
 TEST_F(HardwareRouteTest, PumpSweepsOnlyTheDirect3D9Caches) {

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "library/core/winapi/RzWinApi.h"
-#include "library/sound/RzSound.h"
-#include "library/sound/RzSoundBuffer.h"
-#include "library/sound/RzSoundMixer.h"
-#include "library/sound/RzSoundState.h"
+#include "library/sound/buffers/RzSoundBuffer.h"
+#include "library/sound/mixer/RzSoundMixer.h"
+#include "library/sound/system/RzSound.h"
+#include "library/sound/system/RzSoundState.h"
 #include "tests/library/core/log/log_folder.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_endpoint.h"
@@ -37,7 +37,8 @@ inline RuZiv::SoundWaveFormat Pcm(std::uint32_t rate, std::uint16_t channels, st
 
 class SoundSystemTest : public ::testing::Test {
  protected:
-  explicit SoundSystemTest(const mmdevice::WAVEFORMATEXTENSIBLE& mix = TestEndpoint::IntegerStereo(44100, 16, 16))
+  explicit SoundSystemTest(const mmdevice::WAVEFORMATEXTENSIBLE& mix = TestEndpoint::IntegerStereo(44100, 16,
+                                                                                                   16))
       : endpoint_(mix) {
     core_test::UseLogFolder(folder_);
     RuZiv::WinApi_EnsureBound();

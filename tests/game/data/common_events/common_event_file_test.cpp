@@ -9,7 +9,7 @@
 #include "game/data/files/data_buffer.h"
 #include "game/interpreter/command_codes.h"
 #include "game/messages/message_lookup.h"
-#include "game/shell/startup_message_box.h"
+#include "game/shell/errors/startup_message_box.h"
 #include "tests/support/byte_builder.h"
 #include "tests/support/gamedata/common_event_writer.h"
 #include "tests/support/temp_dir.h"

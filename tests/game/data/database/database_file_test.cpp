@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "game/data/files/data_buffer.h"
 #include "game/data/database/database_file_state.h"
 #include "game/data/database/database_records.h"
+#include "game/data/files/data_buffer.h"
 #include "game/data/variables/save_version.h"
-#include "game/shell/startup_message_box.h"
+#include "game/shell/errors/startup_message_box.h"
 #include "tests/game/data/database/database_samples.h"
 #include "tests/game/support/report_recorder.h"
 #include "tests/support/byte_builder.h"

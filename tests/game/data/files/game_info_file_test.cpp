@@ -10,8 +10,8 @@
 
 #include "game/data/files/game_info.h"
 #include "game/messages/message_lookup.h"
-#include "game/shell/startup_message_box.h"
-#include "game/shell/text_charset.h"
+#include "game/shell/errors/startup_message_box.h"
+#include "game/shell/state/text_charset.h"
 #include "tests/game/support/report_recorder.h"
 #include "tests/support/gamedata/game_dat_writer.h"
 #include "tests/support/temp_dir.h"

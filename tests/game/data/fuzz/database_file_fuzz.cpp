@@ -22,15 +22,15 @@
 #include <string_view>
 #include <vector>
 
-#include "game/data/files/data_buffer.h"
 #include "game/data/database/database.h"
 #include "game/data/database/database_file.h"
 #include "game/data/database/database_file_state.h"
 #include "game/data/database/database_records.h"
 #include "game/data/database/name_index.h"
+#include "game/data/files/data_buffer.h"
 #include "game/data/variables/save_version.h"
 #include "game/data/variables/variable_database_save.h"
-#include "game/shell/startup_message_box.h"
+#include "game/shell/errors/startup_message_box.h"
 #include "tests/support/byte_builder.h"
 #include "tests/support/gamedata/database_writer.h"
 

@@ -16,7 +16,7 @@
 
 #include "game/data/files/data_buffer.h"
 #include "game/data/map/tile_set_file.h"
-#include "game/shell/startup_message_box.h"
+#include "game/shell/errors/startup_message_box.h"
 #include "tests/support/gamedata/tile_set_writer.h"
 
 namespace {

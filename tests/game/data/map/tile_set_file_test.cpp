@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/data/files/data_file_header.h"
-#include "game/shell/startup_message_box.h"
+#include "game/shell/errors/startup_message_box.h"
 #include "tests/game/support/report_recorder.h"
 #include "tests/support/byte_builder.h"
 #include "tests/support/gamedata/data_file_writer.h"

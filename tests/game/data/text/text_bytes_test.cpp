@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/shell/text_charset.h"
+#include "game/shell/state/text_charset.h"
 
 namespace {
 

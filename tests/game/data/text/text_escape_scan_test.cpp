@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "game/data/text/text_control_codes.h"
-#include "game/shell/text_charset.h"
+#include "game/shell/state/text_charset.h"
 
 namespace {
 

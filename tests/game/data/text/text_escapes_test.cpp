@@ -15,8 +15,8 @@
 #include "game/data/text/text_control_codes.h"
 #include "game/data/variables/variable_store.h"
 #include "game/pictures/picture_list.h"
-#include "game/shell/startup_globals.h"
-#include "game/shell/system_state.h"
+#include "game/shell/state/startup_globals.h"
+#include "game/shell/state/system_state.h"
 #include "tests/game/data/variables/variable_world.h"
 #include "tests/game/support/report_recorder.h"
 
@@ -239,18 +239,12 @@ TEST_F(TextEscapesTest, FirstLineNumberIsStoredAndTakenOff) {
       {"A@12\nB", "A@12\nB", -1, false},
       {"", "", -1, false},
   };
-  // System variable 0 is a plain value once the system variables are built;
-  // until then its reads cannot show what was stored.
-  store.SetVar(9000000, 77);
-  const bool storesSystemVariables = store.GetVar(9000000) == 77;
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.text);
     recorder.ClearReports();
     store.SetVar(9000000, -1);
     EXPECT_EQ(ExpandTextEscapes(c.text, -1, -1, -1, false, false, {}, {}, true), c.expanded);
-    if (storesSystemVariables) {
-      EXPECT_EQ(store.GetVar(9000000), c.stored);
-    }
+    EXPECT_EQ(store.GetVar(9000000), c.stored);
     EXPECT_EQ(Reports(),
               c.reported
                   ? std::vector<std::string>{"＠後に数字だけでなく、文字が入っている可能性があります||"}

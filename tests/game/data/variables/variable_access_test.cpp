@@ -11,8 +11,8 @@
 #include "game/data/variables/variable_store.h"
 #include "game/scene/current_map.h"
 #include "game/scene/hero.h"
-#include "game/shell/game_random.h"
-#include "game/shell/system_state.h"
+#include "game/shell/state/game_random.h"
+#include "game/shell/state/system_state.h"
 #include "tests/game/data/variables/variable_world.h"
 #include "tests/game/support/report_recorder.h"
 

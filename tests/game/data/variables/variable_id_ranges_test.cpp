@@ -12,7 +12,7 @@
 
 #include "game/data/variables/variable_id.h"
 #include "game/data/variables/variable_store.h"
-#include "game/shell/event_position.h"
+#include "game/shell/errors/event_position.h"
 #include "tests/game/data/variables/variable_world.h"
 #include "tests/game/support/report_recorder.h"
 
@@ -169,8 +169,8 @@ std::vector<Row> RangeWalk() {
       // RandomValue: read only.
       {8000000, {0, 0, kNoString, {StringIntoIntegerSlot(8000000)}}},
       {8999999, {kFirstDrawUpToMillion, kSecondDrawUpToMillion, kNoString, {StringIntoIntegerSlot(8999999)}}},
-      // SystemVar: numbers 0 and 99,999 have no value.
-      {9000000, {-1, -1, kNoString, {StringIntoIntegerSlot(9000000)}}},
+      // SystemVar: number 0 is a value kept for the game; 99,999 has none.
+      {9000000, {0, kWritten, kNoString, {StringIntoIntegerSlot(9000000)}}},
       {9099999, {-1, -1, kNoString, {StringIntoIntegerSlot(9099999)}}},
       // EventField: event 0 stands at precise X -3, which is tile -1; event
       // 7999's field 9 is its graphic file.

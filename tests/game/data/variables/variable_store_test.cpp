@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/data/database/database.h"
-#include "game/shell/system_state.h"
+#include "game/shell/state/system_state.h"
 
 namespace {
 

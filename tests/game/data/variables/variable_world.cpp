@@ -8,8 +8,8 @@
 #include "game/scene/current_map.h"
 #include "game/scene/hero.h"
 #include "game/scene/map_character.h"
-#include "game/shell/game_random.h"
-#include "game/shell/system_state.h"
+#include "game/shell/state/game_random.h"
+#include "game/shell/state/system_state.h"
 
 namespace game_test_support {
 

@@ -1,8 +1,9 @@
 // The database operation in its plain form (250) and in the pre-compiled
 // form that common events run inline (250100, 250101): the same command
 // gives the same cells, variables, data counts and reports in both, except
-// where the two forms are meant to differ (a remainder by 0, and a read of
-// data that do not exist).
+// for a read of data that do not exist (no report, no growth in the
+// pre-compiled form). The pre-compiled form is made by the common-event
+// pre-compiler.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 #include "game/data/database/database.h"
 #include "game/data/variables/variable_store.h"
 #include "game/interpreter/command_codes.h"
+#include "game/interpreter/database/db_command_support.h"
+#include "game/interpreter/precompile/common_event_precompiler.h"
 #include "tests/game/interpreter/database/db_command_test_kit.h"
 
 namespace interpreter_test {
@@ -30,35 +33,14 @@ Database& DatabaseOf(std::int32_t field) {
   return field == kVariableDb ? g_VariableDatabase : field == kSystemDb ? g_SystemDatabase : g_UserDatabase;
 }
 
-// The operand of a pre-compiled command: its own argument for a constant,
-// else the variable's slot.
-CachedPointer OperandPointer(const EventCommand& command, std::size_t argument) {
-  const std::int32_t id = command.args[argument];
-  if (id < 1000000) return CachedPointer::Argument(static_cast<std::int32_t>(argument));
-  return CachedPointer::Slot(g_VariableStore.GetVarPointer(id, 0));
-}
-
 // What the common-event pre-compiler makes of a command 250 that qualifies
 // (type and item constants, a numeric item, value kind 0, an integer
-// variable side): the code 250100 + direction, the cache [1, item,
-// operator, direction, data known to exist] and the pointers [database,
-// data number, variable side, item default]. The item's default rides
-// along as an extra argument.
+// variable side): the code 250100 + direction, with its cache and pointers.
 EventCommand FastFormOf(const EventCommand& plain) {
-  const std::int32_t options = plain.args[4];
-  const std::int32_t field = (options >> 8) & 15;
-  const std::int32_t direction = (options >> 12) & 15;
-  Database& database = DatabaseOf(field);
-  const std::int32_t type = plain.args[1];
-  const std::int32_t item = plain.args[3];
-  const bool dataKnown = field != kVariableDb && plain.args[2] < database.DbGetDataCount(type);
-  EventCommand fast = plain;
-  fast.args[0] = CmdFastDbOperation + direction;
-  fast.args.push_back(database.typeInfos[type].itemDefaults[item]);
-  fast.cache = {1, item, (options >> 4) & 15, direction, dataKnown ? 1 : 0};
-  fast.pointers = {CachedPointer::OfDatabase(&database), OperandPointer(plain, 2), OperandPointer(plain, 5),
-                   CachedPointer::Argument(6)};
-  return fast;
+  CommandList list = ListOf({plain});
+  EXPECT_TRUE(PrecompileCommandList(list, 0, false));
+  EXPECT_EQ(list[0].code(), CmdFastDbOperation + DbDirectionOf(plain.args[4]));
+  return list[0];
 }
 
 struct Outcome {
@@ -147,10 +129,11 @@ TEST_F(DbFastFormTest, BothFormsAgreeOnTheCasesTheyShare) {
   }
 }
 
-TEST_F(DbFastFormTest, ARemainderByZeroGivesZeroPlainAndOnePrecompiled) {
+// The pre-compiled form gives the plain command's remainder by 0.
+TEST_F(DbFastFormTest, ARemainderByZeroGivesZeroInBothForms) {
   const Case c{"remainder by 0", kUserDb, kWrite, 5, 1, 0, 7};
   EXPECT_EQ(RunForm(c, false).cell, 0);
-  EXPECT_EQ(RunForm(c, true).cell, 1);
+  EXPECT_EQ(RunForm(c, true).cell, 0);
 }
 
 // The plain form reads the cell before it writes it, and only the variable

@@ -5,7 +5,7 @@
 
 #include "game/data/variables/variable_store.h"
 #include "game/interpreter/command_codes.h"
-#include "game/shell/startup_globals.h"
+#include "game/shell/state/startup_globals.h"
 #include "platform/win32/files/path.h"
 
 namespace string_test {

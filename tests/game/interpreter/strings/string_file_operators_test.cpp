@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "game/data/variables/variable_store.h"
-#include "game/shell/startup_globals.h"
+#include "game/shell/state/startup_globals.h"
 #include "library/file/archive/RzArchive_Access.h"
 #include "library/file/streams/RzFileAccess.h"
 #include "tests/game/interpreter/strings/string_command_kit.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "library/core/memory/RzHeap.h"
+#include "library/core/winapi/RzWinApi.h"
 #include "tests/library/core/memory/heap_test_support.h"
 
 namespace {
@@ -322,6 +323,94 @@ TEST_F(HeapGrowth, AGrownChunkAlwaysServesTheRequest) {
     EXPECT_EQ(tight.chunks, nullptr);
   }
   Heap_Terminate(&tight);
+}
+
+}  // namespace
+
+namespace {
+
+// The chunk source keeps the last chunk given back for the next request it
+// suits, so that one block allocated and freed in an empty heap does not map
+// and unmap memory every time.
+struct CountedChunks {
+  static inline int allocations = 0;
+  static void* Allocate(void* address, std::size_t size, win32::DWORD type, win32::DWORD protect) {
+    ++allocations;
+    return saved(address, size, type, protect);
+  }
+  static inline decltype(g_WinApi.VirtualAlloc) saved = nullptr;
+};
+
+class ChunkSourceKeeps : public core_test::MemoryTest {
+ protected:
+  ChunkSourceKeeps() {
+    Heap_PlatformReleaseKept();
+    WinApi_EnsureBound();
+    CountedChunks::saved = g_WinApi.VirtualAlloc;
+    CountedChunks::allocations = 0;
+    g_WinApi.VirtualAlloc = CountedChunks::Allocate;
+  }
+  ~ChunkSourceKeeps() override {
+    g_WinApi.VirtualAlloc = CountedChunks::saved;
+    Heap_PlatformReleaseKept();
+  }
+};
+
+TEST_F(ChunkSourceKeeps, AnEmptiedChunkServesTheNextSimilarRequest) {
+  HeapRecord heap{};
+  Heap_Initialize(&heap, kHeapTypeTlsf, 16, 1, 4 * 1024 * 1024, nullptr, kHeapPlatformCallbacks, nullptr, 0);
+  void* first = Heap_Allocate(&heap, 4096, 0, "k.cpp", 1);
+  ASSERT_NE(first, nullptr);
+  void* chunk = heap.chunks->address;
+  FreeMemory(first);
+  EXPECT_EQ(heap.chunks, nullptr);  // the heap still gives its chunk back
+  for (int i = 0; i < 3; ++i) {
+    void* again = Heap_Allocate(&heap, 2000, 0, "k.cpp", 2);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(heap.chunks->address, chunk);
+    EXPECT_EQ(HeapErrorCheck(&heap), 0);
+    FreeMemory(again);
+  }
+  EXPECT_EQ(CountedChunks::allocations, 1);
+  Heap_Terminate(&heap);
+}
+
+TEST_F(ChunkSourceKeeps, AChunkTooSmallOrTooLargeIsNotReused) {
+  HeapPlatformInfo kept{};
+  ASSERT_EQ(Heap_PlatformAlloc(nullptr, &kept, 2 * 1024 * 1024), 0);
+  ASSERT_EQ(Heap_PlatformFree(nullptr, &kept), 0);
+  struct Case {
+    std::size_t size;
+    bool reused;
+  } cases[] = {{4 * 1024 * 1024 + 1, false}, {1024 * 1024 - 4096, false}, {2 * 1024 * 1024, true}};
+  for (const Case& c : cases) {
+    HeapPlatformInfo info{};
+    ASSERT_EQ(Heap_PlatformAlloc(nullptr, &info, c.size), 0) << c.size;
+    EXPECT_EQ(info.address == kept.address, c.reused) << c.size;
+    EXPECT_GE(info.size, c.size);
+    std::memset(info.address, 0x5A, c.size);  // the whole region is usable
+    // Keep a chunk of the first size for the next case.
+    HeapPlatformInfo next{};
+    ASSERT_EQ(Heap_PlatformAlloc(nullptr, &next, 2 * 1024 * 1024), 0);
+    ASSERT_EQ(Heap_PlatformFree(nullptr, &info), 0);
+    ASSERT_EQ(Heap_PlatformFree(nullptr, &next), 0);
+    kept = next;
+  }
+  EXPECT_EQ(CountedChunks::allocations, 6);
+}
+
+// The tag's file name is remembered between allocations from one place;
+// callers that take turns each get their own name.
+TEST(HeapTags, CallersTakingTurnsKeepTheirNames) {
+  BufferHeap h(64 * 1024);
+  const char* files[] = {"first.cpp", "library/core/very/long/path/RzSource.cpp", "first.cpp", nullptr,
+                         "third.cpp"};
+  const char* stored[] = {"first.cpp", "path/RzSource.cpp", "first.cpp", "NoName", "third.cpp"};
+  for (int i = 0; i < 5; ++i) {
+    void* p = Heap_Allocate(&h.heap, 32, 0, files[i], i);
+    EXPECT_STREQ(TagOf(p)->fileName, stored[i]) << i;
+    EXPECT_STREQ(TagOf(p)->Next->fileName, "Free") << i;
+  }
 }
 
 }  // namespace

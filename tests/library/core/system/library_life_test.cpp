@@ -17,8 +17,14 @@
 #include "library/core/system/RzSystem.h"
 #include "library/core/window/RzWindow.h"
 #include "library/graphics/RzGraphicsHardware.h"
+#include "library/graphics/RzGraphicsDrawTarget.h"
+#include "library/graphics/RzGraphicsFlip.h"
 #include "library/graphics/RzGraphicsLife.h"
 #include "library/image/base/RzBaseImage.h"
+#include "platform/win32/modules/modules.h"
+#include "platform/win32/windows/display_settings.h"
+#include "library/core/winapi/RzWinApi.h"
+#include "library/graphics/RzGraphicsDisplay.h"
 #include "tests/library/core/log/log_folder.h"
 #include "tests/library/core/window/window_fixture.h"
 #include "tests/support/fake_clock.h"
@@ -29,9 +35,12 @@ namespace {
 
 using namespace RuZiv;
 
-// The calls every pump makes (start-up and shutdown pump on the way), and
-// the mask's switch that follows every move of the window.
+// The calls every pump makes (start-up and shutdown pump on the way), the
+// mask's switch that follows every move of the window, and the frames and
+// the front-screen timer of the graphics start.
 const std::set<std::string> kIncidentalCalls = {"Mask_SetEnabled",
+                                                "Graphics_Hardware_Present",
+                                                "Graphics_FrontScreenTimer_Start",
                                                 "Sound_UpdateStreams",
                                                 "Sound_UpdateSoftPlayers",
                                                 "Sound_PrunePlayingList",
@@ -58,6 +67,8 @@ const std::vector<std::string> kStartupCalls = {"Graphics_Restore_SetHandler",
                                                 "SoftImage_Initialize",
                                                 "Movie_InitializeSystem",
                                                 "Graphics_Initialize",
+                                                // The defaults select the front screen.
+                                                "Graphics_DrawTarget_Set",
                                                 "CharBuffer_Init",
                                                 "Graphics_DrawTarget_Set",
                                                 "Graphics_DrawTarget_Set",
@@ -328,26 +339,39 @@ using namespace RuZiv;
 struct FullScreenCase {
   const char* name;
   int hardwareAllowed;
-  std::vector<DisplayMode> modes;
+  std::vector<DisplayModeRecord> modes;
   int colorBits;  // the request after the check
   int fallback;
 };
 
+// The display switches to any mode it is asked for.
+win32::LONG AcceptAnyMode(win32::DEVMODEA*, win32::DWORD) { return win32::DISP_CHANGE_SUCCESSFUL; }
+
+// The display the window opens on offers exactly these modes.
+void OfferModes(std::vector<DisplayModeRecord>& modes) {
+  Graphics_Display_Setup();
+  DisplayRecord& display = g_DisplayTable.displays[Graphics_Display_CurrentIndex()];
+  display.modes = modes.data();
+  display.modeCount = static_cast<int>(modes.size());
+}
+
 TEST_F(LibraryLifeTest, FullScreenDefaultRequestFallsBackOn32Bits) {
-  const FullScreenCase cases[] = {
+  FullScreenCase cases[] = {
       {"16 bits there", 1, {{640, 480, 16, 60}}, 16, 0},
       {"hardware: fallback", 1, {{640, 480, 32, 60}}, 16, 1},
       {"software: new request", 0, {{640, 480, 32, 60}}, 32, 0},
       // Ends even when no mode of that size exists at all.
       {"no mode at all", 1, {}, 16, 1},
   };
-  for (const FullScreenCase& c : cases) {
+  win32::SetModuleExport("user32.dll", "ChangeDisplaySettingsA", win32::ToFarProc(&AcceptAnyMode));
+  WinApi_UnbindAll();
+  for (FullScreenCase& c : cases) {
     SCOPED_TRACE(c.name);
     g_WindowState.windowMode = 0;
     g_GraphicsScreen = GraphicsScreenState{};
     Graphics_Screen_SetMode(640, 480, 16, 60);
     g_GraphicsHardware.hardwareAllowed = c.hardwareAllowed;
-    Graphics_Display_SetModes(c.modes.data(), static_cast<int>(c.modes.size()));
+    OfferModes(c.modes);
     Log_ClearMemoryText();
     ASSERT_EQ(Library_Start(), 0);
     EXPECT_EQ(Graphics_Screen_GetColorBits(), c.colorBits);
@@ -355,7 +379,8 @@ TEST_F(LibraryLifeTest, FullScreenDefaultRequestFallsBackOn32Bits) {
     EXPECT_NE(Log_GetMemoryText().find(u"設定されている画面設定 640x480 16bit color"), std::u16string::npos);
     EXPECT_EQ(Library_Shutdown(), 0);
   }
-  Graphics_Display_SetModes(nullptr, 0);
+  win32::RestoreModuleExports();
+  WinApi_UnbindAll();
   g_GraphicsHardware = GraphicsHardwareState{};
 }
 

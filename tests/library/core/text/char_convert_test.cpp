@@ -199,3 +199,90 @@ TEST(CharConvertTest, NullSourceIsAnEmptyText) {
 }
 
 }  // namespace
+
+namespace {
+
+// The generic path as the character routines describe it: read one
+// character, convert its code, write it while it and the terminator fit.
+int ConvertOneByOne(const void* source, int sourceUnits, int from, void* destination, int size, int to) {
+  CharCode_ConvertCodePointPublic(0, from, to);  // builds both tables
+  const int terminator = CharCode_WriteCharBounded(0, to, nullptr, size);
+  if (terminator == 0) return 0;
+  auto* out = static_cast<unsigned char*>(destination);
+  const auto* in = static_cast<const unsigned char*>(source);
+  int room = size;
+  int written = 0;
+  int unitsRead = 0;
+  while (sourceUnits < 0 || unitsRead < sourceUnits) {
+    int length = 0;
+    const std::uint32_t code = CharCode_ReadChar(in, from, &length, &unitsRead);
+    if (code == 0) break;
+    const std::uint32_t converted = CharCode_ConvertCodePoint(code, from, to);
+    const int bytes = CharCode_WriteCharBounded(converted, to, nullptr, room);
+    if (bytes == 0 || (out != nullptr && bytes + terminator > room)) break;
+    if (out != nullptr) CharCode_WriteChar(converted, to, out + written);
+    in += length;
+    written += bytes;
+    room -= bytes;
+    if (out != nullptr && room <= terminator) break;
+  }
+  if (out != nullptr) CharCode_WriteChar(0, to, out + written);
+  return written + terminator;
+}
+
+// Shift-JIS and the Unicode forms have direct converters among themselves
+// (and into raw 8-bit), which skip what does not fit instead of stopping.
+bool HasDirectConverter(int from, int to) {
+  const std::set<int> sources = {932, 1200, 1201, 32766, 32767, 65001};
+  const std::set<int> destinations = {932, 32765, 1200, 1201, 32766, 32767, 65001};
+  return sources.count(from) != 0 && destinations.count(to) != 0;
+}
+
+std::string Utf16Text(const std::u16string& text) { return Utf16Bytes(text + u'\0'); }
+
+// Every reader and writer of the generic path: the double-byte pages,
+// the Western pages and raw 8-bit, UTF-8, UTF-16 in both byte orders and
+// UTF-32, with characters the destination lacks, characters cut short by
+// the terminator and four-byte characters.
+TEST(CharConvertTest, GenericPathMatchesTheCharacterRoutines) {
+  const std::string shiftJis = "a\x82\xA0\x83\x41 \xFD\x81";  // ends in a lead byte cut short
+  const std::string gbk = "x\xD6\xD0\xCE\xC4y\x81";
+  const std::string western = "Caf\xE9 \x80 \x81\xFF";
+  const std::string utf8 = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z\xC3";
+  const std::string utf16 = Utf16Text(u"A\u00E9\u20AC\u3042\U0001F600\u4E2D");
+  std::string utf16Big;
+  for (std::size_t i = 0; i + 1 < utf16.size(); i += 2) utf16Big += {utf16[i + 1], utf16[i]};
+  std::u32string wide32 = U"b\u00FC\u6587\U0001F600";
+  const std::string utf32(reinterpret_cast<const char*>(wide32.c_str()), (wide32.size() + 1) * 4);
+  struct Source {
+    int codePage;
+    std::string text;
+  } sources[] = {{932, shiftJis}, {936, gbk},       {949, gbk},       {950, gbk},
+                 {1252, western}, {32764, western}, {32765, western}, {65001, utf8},
+                 {1200, utf16},   {1201, utf16Big}, {32766, utf32}};
+  const int destinations[] = {932, 936, 949, 950, 1252, 32764, 32765, 65001, 1200, 1201, 32766, 32767};
+  for (const Source& source : sources) {
+    const std::string text = source.text + std::string(4, '\0');
+    for (int to : destinations) {
+      if (to == source.codePage || HasDirectConverter(source.codePage, to)) continue;
+      for (int units : {-1, 3}) {
+        const int measured = ConvertOneByOne(text.data(), units, source.codePage, nullptr, 256, to);
+        EXPECT_EQ(CharCode_ConvertString(text.data(), units, source.codePage, nullptr, 256, to), measured)
+            << source.codePage << " to " << to;
+        for (int size = 0; size <= measured + 2; ++size) {
+          char expected[300];
+          char actual[300];
+          std::memset(expected, '#', sizeof expected);
+          std::memset(actual, '#', sizeof actual);
+          const int wanted = ConvertOneByOne(text.data(), units, source.codePage, expected, size, to);
+          ASSERT_EQ(CharCode_ConvertString(text.data(), units, source.codePage, actual, size, to), wanted)
+              << source.codePage << " to " << to << ", " << size << " bytes, " << units << " units";
+          ASSERT_EQ(Bytes(actual, size + 4), Bytes(expected, size + 4))
+              << source.codePage << " to " << to << ", " << size << " bytes, " << units << " units";
+        }
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -393,3 +393,39 @@ TEST(TextFormatTest, IntegersAgreeWithTheCLibrary) {
 }
 
 }  // namespace
+
+namespace {
+
+// Ordinary characters are pieces of their own: a short buffer takes every
+// whole character that fits before the terminator, in both widths.
+TEST(TextFormatTest, OrdinaryTextStopsAtTheLastWholeCharacterThatFits) {
+  const std::string narrow = "テaスbトcd";
+  const int narrowEnds[] = {0, 2, 3, 5, 6, 8, 9, 10};  // byte offsets after each character
+  for (int size = 1; size <= 12; ++size) {
+    char out[16];
+    std::fill(out, out + 16, '#');
+    int expected = 0;
+    for (int end : narrowEnds) {
+      if (end + 1 <= size) expected = end;
+    }
+    EXPECT_EQ(Text_Format(932, 0, 932, 1200, out, size, narrow.c_str()), expected) << size;
+    EXPECT_EQ(std::string(out, static_cast<std::size_t>(expected) + 1), narrow.substr(0, expected) + '\0')
+        << size;
+    EXPECT_EQ(out[expected + 1], '#') << size;  // nothing written past the terminator
+  }
+  const std::u16string wide = u"テa\U0001F600b";
+  const int wideEnds[] = {0, 1, 2, 4, 5};
+  for (int size = 1; size <= 7; ++size) {
+    char16_t out[8];
+    std::fill(out, out + 8, u'#');
+    int expected = 0;
+    for (int end : wideEnds) {
+      if (end + 1 <= size) expected = end;
+    }
+    EXPECT_EQ(Text_Format(1200, 1, 932, 1200, out, size, wide.c_str()), expected) << size;
+    EXPECT_EQ(std::u16string(out, static_cast<std::size_t>(expected) + 1), wide.substr(0, expected) + u'\0')
+        << size;
+  }
+}
+
+}  // namespace

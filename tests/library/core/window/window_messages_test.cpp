@@ -12,7 +12,10 @@
 
 #include "library/core/system/RzCallTrace.h"
 #include "library/core/window/RzWindow_Internal.h"
+#include "library/graphics/RzGraphicsDrawTarget.h"
+#include "library/graphics/RzGraphicsFlip.h"
 #include "library/graphics/RzGraphicsLife.h"
+#include "library/graphics/RzGraphicsState.h"
 #include "library/input/RzInput.h"
 #include "library/input/RzInputLife.h"
 #include "platform/win32/windows/messages.h"
@@ -281,7 +284,10 @@ using namespace RuZiv;
 TEST_F(CharacterFilterTest, PartialPaintsPresentAtMostEvery64Ms) {
   g_SystemWin.started = 1;
   g_WindowState.clientRect = {100, 100, 740, 580};
-  Graphics_DrawTarget_Set(kDrawTargetBackScreen);
+  // The game's back screen as the draw target (graphics is not started
+  // here, so it is put in place rather than selected).
+  const ObjectHandle savedTarget = g_GraphicsState.drawTargets[0];
+  g_GraphicsState.drawTargets[0] = kDrawTargetBackScreen;
   const auto presents = [] {
     const std::vector<std::string> calls = CallTrace_Get();
     return std::count(calls.begin(), calls.end(), "Graphics_Screen_FlipFromSystem");
@@ -299,7 +305,7 @@ TEST_F(CharacterFilterTest, PartialPaintsPresentAtMostEvery64Ms) {
   Window_OnPaint(&part, 0);
   EXPECT_EQ(presents(), 2);
   EXPECT_EQ(g_WindowState.painted, 1);
-  Graphics_DrawTarget_Set(kDrawTargetDefault);
+  g_GraphicsState.drawTargets[0] = savedTarget;
   g_SystemWin.started = 0;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "library/core/log/RzLog.h"
+#include "library/graphics/RzGraphicsDisplay.h"
 #include "platform/win32/windows/desktop.h"
 #include "platform/win32/windows/messages.h"
 #include "tests/library/core/window/window_fixture.h"
@@ -175,8 +176,11 @@ TEST_F(WindowTest, FullScreenCoversTheDisplaysCornerTopmostWithoutCursor) {
   win32::GetWindowRect(window, &rect);
   EXPECT_EQ(rect.left, 0);
   EXPECT_EQ(rect.top, 0);
-  EXPECT_EQ(rect.right, 640);
-  EXPECT_EQ(rect.bottom, 480);
+  // By default the 640 x 480 screen is shown at the display's own
+  // resolution, which is the size of the full-screen image.
+  const RuZiv::DisplayRecord* display = RuZiv::Graphics_Display_GetSelected();
+  EXPECT_EQ(rect.right, display->width);
+  EXPECT_EQ(rect.bottom, display->height);
   EXPECT_EQ(static_cast<win32::DWORD>(win32::GetWindowLongA(window, win32::GWL_STYLE)),
             win32::WS_POPUP | win32::WS_VISIBLE);
   EXPECT_EQ(static_cast<win32::DWORD>(win32::GetWindowLongA(window, win32::GWL_EXSTYLE)),

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,84 @@ TEST(RzArchiveHuffman, EqualWeightsGiveEightBitCodes) {
   EXPECT_EQ(nodes[RuZiv::kHuffmanNodes - 1].parent, -1);
 }
 
+// The tree as first written: two scans per merge for the smallest parentless
+// nodes, the lowest index winning among equal weights.
+void ReferenceTree(const std::uint16_t weights[256], RuZiv::HuffmanNode nodes[RuZiv::kHuffmanNodes]) {
+  for (int i = 0; i < RuZiv::kHuffmanNodes; ++i) nodes[i] = {i < 256 ? weights[i] : 0u, -1, {-1, -1}};
+  for (int next = 256; next < RuZiv::kHuffmanNodes; ++next) {
+    int smallest[2] = {-1, -1};
+    for (int pick = 0; pick < 2; ++pick) {
+      for (int i = 0; i < next; ++i) {
+        if (nodes[i].parent != -1 || i == smallest[0]) continue;
+        if (smallest[pick] == -1 || nodes[i].weight < nodes[smallest[pick]].weight) smallest[pick] = i;
+      }
+    }
+    nodes[next].weight = nodes[smallest[0]].weight + nodes[smallest[1]].weight;
+    for (int side = 0; side < 2; ++side) {
+      nodes[next].child[side] = smallest[side];
+      nodes[smallest[side]].parent = next;
+    }
+  }
+}
+
+TEST(RzArchiveHuffman, TreeMatchesTheTwoScanMerge) {
+  struct Case {
+    const char* name;
+    std::uint16_t (*weight)(int symbol, std::uint32_t random);
+  };
+  const Case cases[] = {
+      {"all equal", [](int, std::uint32_t) -> std::uint16_t { return 7; }},
+      {"few distinct with zeros", [](int, std::uint32_t r) -> std::uint16_t { return r % 4; }},
+      {"wide", [](int, std::uint32_t r) -> std::uint16_t { return static_cast<std::uint16_t>(r); }},
+      {"doubling", [](int s, std::uint32_t) -> std::uint16_t { return static_cast<std::uint16_t>(1u << (s % 16)); }},
+  };
+  for (const Case& c : cases) {
+    std::uint16_t weights[256];
+    std::uint32_t state = 99;
+    for (int symbol = 0; symbol < 256; ++symbol) {
+      state = state * 1103515245u + 12345u;
+      weights[symbol] = c.weight(symbol, state >> 16);
+    }
+    RuZiv::HuffmanNode expected[RuZiv::kHuffmanNodes];
+    RuZiv::HuffmanNode actual[RuZiv::kHuffmanNodes];
+    ReferenceTree(weights, expected);
+    RuZiv::Huffman_BuildTree(weights, actual);
+    for (int node = 0; node < RuZiv::kHuffmanNodes; ++node) {
+      ASSERT_EQ(actual[node].weight, expected[node].weight) << c.name << " node " << node;
+      ASSERT_EQ(actual[node].parent, expected[node].parent) << c.name << " node " << node;
+      ASSERT_EQ(actual[node].child[0], expected[node].child[0]) << c.name << " node " << node;
+      ASSERT_EQ(actual[node].child[1], expected[node].child[1]) << c.name << " node " << node;
+    }
+  }
+}
+
+// Fibonacci weights (the rest zero) give codes from 1 to well over 24 bits;
+// data using every symbol mixes short, paired and long codes.
+TEST(RzArchiveHuffman, CodesLongerThanTheLookupTableDecode) {
+  std::uint16_t weights[256];
+  std::uint16_t previous = 0;
+  std::uint16_t current = 1;
+  for (int symbol = 0; symbol < 256; ++symbol) {
+    weights[255 - symbol] = symbol < 23 ? current : 0;
+    const std::uint16_t next = static_cast<std::uint16_t>(previous + current);
+    previous = current;
+    current = next;
+  }
+  Bytes data(20000);
+  std::uint32_t state = 5;
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    state = state * 1103515245u + 12345u;
+    const std::uint32_t r = state >> 16;
+    data[i] = static_cast<std::uint8_t>(r % 3 == 0 ? r % 256 : r % 2);
+  }
+  RuZiv::HuffmanNode nodes[RuZiv::kHuffmanNodes];
+  RuZiv::Huffman_BuildTree(weights, nodes);
+  int deepest = 0;
+  for (int symbol = 0; symbol < 256; ++symbol) deepest = std::max(deepest, Depth(nodes, symbol));
+  ASSERT_GT(deepest, 24);
+  EXPECT_EQ(HuffmanDecoded(test_support::HuffmanEncodeWithWeights(data, weights)), data);
+}
+
 TEST(RzArchiveHuffman, OneNonZeroWeightStillCodesZeroWeightSymbols) {
   std::uint16_t weights[256] = {};
   weights[0x41] = 500;
@@ -188,6 +267,33 @@ TEST(RzArchiveLz, HandWrittenCopies) {
   for (const Case& c : cases) {
     const Bytes block = LzBlock(static_cast<std::uint32_t>(c.expected.size()), c.escape, c.code);
     EXPECT_EQ(LzDecoded(block), FromText(c.expected)) << c.name;
+  }
+}
+
+// Every short distance and length, the copy ending the output or followed by
+// a few literals, against a byte-by-byte copy.
+TEST(RzArchiveLz, CopiesOfEveryShortDistanceAndLength) {
+  constexpr std::uint8_t kEscape = 0xF0;
+  for (std::size_t distance = 1; distance <= 20; ++distance) {
+    for (std::size_t length = 4; length <= 35; ++length) {
+      for (std::size_t trailing : {0, 3}) {
+        Bytes code;
+        std::string expected;
+        for (std::size_t i = 0; i < distance; ++i) expected += static_cast<char>('a' + i);
+        code.insert(code.end(), expected.begin(), expected.end());
+        // Code values from the escape up are stored one higher.
+        const unsigned value = (length - 4) << 3;
+        code.insert(code.end(), {kEscape, static_cast<std::uint8_t>(value >= kEscape ? value + 1 : value),
+                                 static_cast<std::uint8_t>(distance - 1)});
+        for (std::size_t i = 0; i < length; ++i) expected += expected[expected.size() - distance];
+        for (std::size_t i = 0; i < trailing; ++i) {
+          code.push_back('z');
+          expected += 'z';
+        }
+        const Bytes block = LzBlock(static_cast<std::uint32_t>(expected.size()), kEscape, code);
+        ASSERT_EQ(LzDecoded(block), FromText(expected)) << "distance " << distance << " length " << length;
+      }
+    }
   }
 }
 

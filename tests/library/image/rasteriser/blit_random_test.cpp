@@ -14,9 +14,9 @@
 #include <string>
 
 #include "library/image/rasteriser/RzMemImgBlit.h"
-#include "tests/library/image/rasteriser/blit_random_support.h"
 #include "tests/library/image/rasteriser/blit_reference.h"
 #include "tests/library/image/rasteriser/blit_test_support.h"
+#include "tests/library/image/rasteriser/random_images.h"
 
 namespace blit_test {
 namespace {

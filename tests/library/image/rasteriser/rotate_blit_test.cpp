@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "library/image/rasteriser/RzMemImgFlatColour.h"
 #include "library/image/rasteriser/RzMemImgRotateBlit.h"
+#include "library/image/rasteriser/RzMemImgTriangle.h"
 #include "tests/library/image/rasteriser/blit_reference.h"
 #include "tests/library/image/rasteriser/blit_test_support.h"
 
@@ -386,6 +386,17 @@ TEST(RotateBlitTest, BlendGraphWeightsFollowTheRamp) {
 
 // ---- Flat colour -------------------------------------------------------------
 
+// A one-pixel flat triangle in copy mode.
+std::uint32_t FlatPixel(int kind, std::uint32_t colour) {
+  OwnedMemImg destination;
+  Create(&destination, kind, Form::Direct, 1, 1);
+  MemImgClearRect(destination.get(), nullptr, 0x5555);
+  SetClip(0, 0, 1, 1);
+  const MemImgTriangleVertex v[3] = {{0, 0, 0, 0}, {1, 0, 1, 0}, {0, 1, 0, 1}};
+  MemImgDrawTriangle(destination.get(), nullptr, v, 0, nullptr, colour);
+  return At(destination.get(), 0, 0);
+}
+
 TEST(FlatColourTest, TintIsAppliedOnceAndA16BitColourIsMasked) {
   DrawStateScope state;
   const struct {
@@ -402,7 +413,7 @@ TEST(FlatColourTest, TintIsAppliedOnceAndA16BitColourIsMasked) {
   };
   for (const auto& c : cases) {
     MemImgSetTint(c.tint);
-    EXPECT_EQ(MemImg_TintFlatColour(c.kind, c.colour), c.expected) << std::hex << c.colour << " tint " << c.tint;
+    EXPECT_EQ(FlatPixel(c.kind, c.colour), c.expected) << std::hex << c.colour << " tint " << c.tint;
   }
 }
 

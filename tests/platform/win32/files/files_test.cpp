@@ -36,6 +36,23 @@ TEST_F(FilesTest, WritesAndReadsBackThroughHandles) {
   CloseHandle(file);
 }
 
+TEST_F(FilesTest, ReadsAtAnOffsetWithoutMovingTheFilePointer) {
+  dir.WriteFile("data.bin", "0123456789");
+  HANDLE file = OpenOrFail("data.bin", GENERIC_READ, OPEN_EXISTING);
+  char buffer[16];
+  DWORD got = 0;
+  ASSERT_TRUE(ReadFile(file, buffer, 2, &got, nullptr));
+  OVERLAPPED at{};
+  at.Offset = 6;
+  ASSERT_TRUE(ReadFile(file, buffer, sizeof buffer, &got, &at));
+  EXPECT_EQ(std::string(buffer, got), "6789");
+  at.Offset = 20;
+  ASSERT_TRUE(ReadFile(file, buffer, sizeof buffer, &got, &at));
+  EXPECT_EQ(got, 0u);
+  EXPECT_EQ(ReadRest(file), "23456789");
+  CloseHandle(file);
+}
+
 TEST_F(FilesTest, OpensAPathWhoseCaseDiffersFromTheDisk) {
   dir.WriteFile("basicdata/GAME.DAT", "game data");
   HANDLE file = OpenOrFail("BasicData\\Game.dat", GENERIC_READ, OPEN_EXISTING);

@@ -21,6 +21,7 @@
 #include "platform/win32/windows/gdi.h"
 #include "platform/win32/windows/messages.h"
 #include "platform/win32/windows/monitors.h"
+#include "platform/win32/windows/window.h"
 
 namespace {
 
@@ -64,6 +65,24 @@ TEST_F(DummyVideoTest, TheDummyDisplayIsOneMonitorAt96Dpi) {
   EXPECT_NE(win32::GetDpiForMonitor(reinterpret_cast<win32::HMONITOR>(std::uintptr_t{9}),
                                     win32::MDT_EFFECTIVE_DPI, &dpiX, &dpiY),
             win32::S_OK);
+}
+
+TEST_F(DummyVideoTest, AFullScreenWindowsClientIsTheWorkAreaLessTheCaption) {
+  win32::MONITORINFO info{};
+  info.cbSize = sizeof info;
+  ASSERT_TRUE(
+      win32::GetMonitorInfoA(win32::MonitorFromPoint({0, 0}, win32::MONITOR_DEFAULTTOPRIMARY), &info));
+  // The caption: what a caption adds to the frame of a dialog frame.
+  win32::RECT withCaption{0, 0, 0, 0};
+  win32::RECT withoutCaption{0, 0, 0, 0};
+  ASSERT_TRUE(win32::AdjustWindowRectEx(&withCaption, win32::WS_CAPTION, win32::FALSE, 0));
+  ASSERT_TRUE(win32::AdjustWindowRectEx(&withoutCaption, win32::WS_DLGFRAME, win32::FALSE, 0));
+  const win32::LONG caption =
+      (withCaption.bottom - withCaption.top) - (withoutCaption.bottom - withoutCaption.top);
+  EXPECT_GT(caption, 0);
+  EXPECT_EQ(win32::GetSystemMetrics(win32::SM_CXFULLSCREEN), info.rcWork.right - info.rcWork.left);
+  EXPECT_EQ(win32::GetSystemMetrics(win32::SM_CYFULLSCREEN), info.rcWork.bottom - info.rcWork.top - caption);
+  EXPECT_EQ(win32::GetSystemMetrics(0), 0);
 }
 
 // SDL calls the dummy desktop's 32-bit pixels (8 bits unused) 24 bits

@@ -13,6 +13,7 @@
 
 #include "platform/win32/windows/messages.h"
 #include "tests/support/current_folder.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/helper_process.h"
 #include "tests/support/temp_dir.h"
 
@@ -253,6 +254,73 @@ TEST(StandInWindowAcrossProcesses, AnotherProcesssWindowIsSeenInTheSameFolderOnl
 
   EXPECT_TRUE(other.Release());
   EXPECT_EQ(win32::FindWindowA(className.c_str(), nullptr), nullptr);  // gone with its process
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<win32::UINT_PTR> g_timerCalls;
+
+void RecordTimer(win32::HWND, win32::UINT message, win32::UINT_PTR id, win32::DWORD) {
+  EXPECT_EQ(message, win32::WM_TIMER);
+  g_timerCalls.push_back(id);
+}
+
+// Takes every message there is now, dispatching each.
+int PumpAll() {
+  int taken = 0;
+  win32::MSG message{};
+  while (win32::PeekMessageA(&message, nullptr, 0, 0, win32::PM_REMOVE)) {
+    win32::DispatchMessageA(&message);
+    ++taken;
+  }
+  return taken;
+}
+
+TEST_F(StandInWindowTest, TimersTickOncePerPeriodUntilKilled) {
+  test_support::FakeClock clock;
+  g_timerCalls.clear();
+  win32::HWND window = Create(win32::WS_POPUP, 0, 0, 0, 100, 100);
+  PumpAll();
+  EXPECT_EQ(win32::SetTimer(window, 7, 32, &RecordTimer), 7u);
+  clock.AdvanceMilliseconds(31);
+  PumpAll();
+  EXPECT_TRUE(g_timerCalls.empty());
+  // However long the wait, one tick is pending at a time.
+  clock.AdvanceMilliseconds(100);
+  EXPECT_EQ(PumpAll(), 1);
+  EXPECT_EQ(g_timerCalls, std::vector<win32::UINT_PTR>{7});
+  clock.AdvanceMilliseconds(32);
+  PumpAll();
+  EXPECT_EQ(g_timerCalls.size(), 2u);
+  EXPECT_EQ(win32::KillTimer(window, 7), win32::TRUE);
+  EXPECT_EQ(win32::KillTimer(window, 7), win32::FALSE);
+  clock.AdvanceMilliseconds(100);
+  PumpAll();
+  EXPECT_EQ(g_timerCalls.size(), 2u);
+}
+
+TEST_F(StandInWindowTest, TimersWithoutProcedureReachTheWindowAndEndWithIt) {
+  test_support::FakeClock clock;
+  win32::HWND window = Create(win32::WS_POPUP, 0, 0, 0, 100, 100);
+  PumpAll();
+  g_sent.clear();
+  EXPECT_EQ(win32::SetTimer(nullptr, 1, 10, nullptr), 0u);
+  // A period below the minimum is the minimum.
+  EXPECT_EQ(win32::SetTimer(window, 3, 1, nullptr), 3u);
+  clock.AdvanceMilliseconds(9);
+  PumpAll();
+  EXPECT_FALSE(WasSent(win32::WM_TIMER));
+  clock.AdvanceMilliseconds(1);
+  PumpAll();
+  EXPECT_TRUE(WasSent(win32::WM_TIMER));
+  win32::DestroyWindow(window);
+  g_sent.clear();
+  clock.AdvanceMilliseconds(100);
+  PumpAll();
+  EXPECT_FALSE(WasSent(win32::WM_TIMER));
+  EXPECT_EQ(win32::KillTimer(window, 3), win32::FALSE);
 }
 
 }  // namespace

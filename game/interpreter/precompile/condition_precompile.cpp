@@ -1,0 +1,119 @@
+// Pass 4 for number conditions: the operands resolved, the lines of the case
+// labels and of the else label (or branch end) found ahead.
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "game/interpreter/command_args.h"
+#include "game/interpreter/command_codes.h"
+#include "game/interpreter/flow_support.h"
+#include "game/interpreter/precompile/precompile_passes.h"
+
+namespace {
+
+constexpr std::int32_t kMaxTests = 15;
+constexpr std::int32_t kRightIsConstant = 0x10;
+// The highest left-operand ID a test may name (below the database cells of
+// the variable operation's own range).
+constexpr std::int32_t kLeftIdLimit = 1100000000;
+constexpr std::int32_t kFirstVariableId = 1000000;
+constexpr std::int32_t kLabelEndsCaseBody = 2;
+
+struct BranchLines {
+  std::vector<std::int32_t> caseLabels;
+  std::vector<std::int32_t> labels;  // case and else labels
+  std::int32_t elseLine = -1;        // the else label, or the branch end
+  std::int32_t end = -1;
+};
+
+// The labels of the branch the condition at `line` opens, stepping over the
+// commands of its indent; none when the branch end is missing or the list
+// leaves the branch's indent first (damaged data).
+std::optional<BranchLines> FindBranchLines(const CommandList& list, std::size_t line) {
+  const std::int8_t indent = list[line].indent;
+  BranchLines lines;
+  for (std::size_t at = line + 1; at < list.size(); ++at) {
+    const EventCommand& command = list[at];
+    if (command.indent < indent) return std::nullopt;
+    if (command.indent != indent) continue;
+    const auto here = static_cast<std::int32_t>(at);
+    const std::int32_t code = command.code();
+    if (code == CmdCaseLabel) {
+      lines.caseLabels.push_back(here);
+      lines.labels.push_back(here);
+    } else if (code == CmdElseLabel || code == CmdFastCaseLabel) {
+      lines.labels.push_back(here);
+      if (lines.elseLine < 0) lines.elseLine = here;
+    } else if (code == CmdBranchEnd) {
+      lines.end = here;
+      if (lines.elseLine < 0) lines.elseLine = here;
+      return lines;
+    }
+  }
+  return std::nullopt;
+}
+
+// pointers[2i] the left operand, pointers[2i + 1] the right one.
+bool ResolveTests(const EventCommand& command, std::int32_t tests, std::int32_t position,
+                  std::vector<CachedPointer>& pointers) {
+  for (std::int32_t i = 0; i < tests; ++i) {
+    const auto left = static_cast<std::size_t>(2 + 3 * i);
+    if (ArgAt(command, left) >= kLeftIdLimit) return false;
+    CachedPointer leftPointer;
+    if (!ResolveSlot(command, left, position, leftPointer)) return false;
+    CachedPointer rightPointer;
+    const bool rightIsConstant =
+        (ArgAt(command, left + 2) & kRightIsConstant) != 0 || ArgAt(command, left + 1) < kFirstVariableId;
+    if (rightIsConstant) {
+      rightPointer = CachedPointer::Argument(static_cast<std::int32_t>(left + 1));
+    } else if (!ResolveSlot(command, left + 1, position, rightPointer)) {
+      return false;
+    }
+    pointers.push_back(leftPointer);
+    pointers.push_back(rightPointer);
+  }
+  return true;
+}
+
+void LeavePlain(EventCommand& command) {
+  command.args[0] = CmdConditionNumber;
+  command.cache.clear();
+  command.pointers.clear();
+}
+
+}  // namespace
+
+void PrecompileNumberCondition(CommandList& list, std::size_t line, std::int32_t position) {
+  EventCommand& command = list[line];
+  const std::int32_t tests = ArgAt(command, 1) & kMaxTests;
+  std::vector<CachedPointer> pointers;
+  const std::optional<BranchLines> branch = FindBranchLines(list, line);
+  if (tests == 0 || !branch || !ResolveTests(command, tests, position, pointers)) {
+    LeavePlain(command);
+    return;
+  }
+  std::vector<std::int32_t> cache(ConditionElseLineIndex(tests) + 1, 0);
+  cache[0] = 1;
+  cache[1] = tests;
+  for (std::int32_t k = 0; k < tests; ++k) {
+    cache[ConditionOperatorIndex(k)] = ArgAt(command, static_cast<std::size_t>(4 + 3 * k)) & 15;
+    // A test without a case label of its own ends the branch, as its plain
+    // result would find no label to enter.
+    const auto label = static_cast<std::size_t>(k);
+    cache[ConditionCaseLineIndex(tests, k)] =
+        label < branch->caseLabels.size() ? branch->caseLabels[label] : branch->end;
+  }
+  cache[ConditionElseLineIndex(tests)] = branch->elseLine;
+  // Reached at the end of an earlier case body, a label goes to the branch end.
+  for (const std::int32_t label : branch->labels) {
+    EventCommand& labelCommand = list[static_cast<std::size_t>(label)];
+    labelCommand.cache = {kLabelEndsCaseBody, branch->end};
+    if (labelCommand.code() == CmdFastCaseLabel) labelCommand.args[0] = CmdElseLabel;
+  }
+  command.cache = std::move(cache);
+  command.pointers = std::move(pointers);
+  const std::int32_t firstOperator = CacheAt(command, ConditionOperatorIndex(0));
+  command.args[0] = tests == 1 && firstOperator < kFastConditionOperators ? FastConditionCode(firstOperator)
+                                                                          : CmdConditionNumber;
+}

@@ -1,0 +1,91 @@
+// Pass 4 of the pre-compiler: labels, jumps, debug texts, and the commands
+// whose operands are resolved ahead (conditions, variable and database
+// operations).
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "game/interpreter/command_args.h"
+#include "game/interpreter/command_codes.h"
+#include "game/interpreter/flow_support.h"
+#include "game/interpreter/precompile/precompile_passes.h"
+
+namespace {
+
+constexpr std::int32_t kLabelGoesOn = 1;
+// What an endless loop entered by a jump gets, and a counted one.
+constexpr std::int32_t kJumpEndlessCount = kEndlessLoopCount;
+constexpr std::int32_t kJumpCountedCount = 0;
+
+bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+// The one-test inline forms of a condition, except that of operator 6, go
+// back to code 111 so that they are rewritten again with fresh references;
+// so do the variable operation's inline forms.
+void TurnBackInlineForms(EventCommand& command) {
+  const std::int32_t code = command.code();
+  if (IsFastConditionCode(code) && code != FastConditionCode(6)) command.args[0] = CmdConditionNumber;
+  if (IsFastVariableOperationCode(code)) command.args[0] = CmdVariableOperation;
+}
+
+// A jump whose label text has no escape: the search is made here, comparing
+// the label texts as they are.
+void PrecompileJump(CommandList& list, std::size_t line) {
+  EventCommand& command = list[line];
+  const std::string& target = StringAt(command, 0);
+  if (target.find('\\') != std::string::npos) return;
+  const JumpPlan plan = PlanJump(list, static_cast<std::int32_t>(line),
+                                 [&](const std::string& label) { return label == target; });
+  if (plan.target < 0) return;
+  std::vector<std::int32_t> cache{1, plan.target, static_cast<std::int32_t>(plan.operations.size())};
+  for (const std::int32_t operation : plan.operations) {
+    if (operation == kLeaveLoop) {
+      cache.insert(cache.end(), {-1, -1});
+    } else {
+      cache.insert(cache.end(), {operation / 10, operation % 10 == 1 ? kJumpEndlessCount : kJumpCountedCount});
+    }
+  }
+  command.cache = std::move(cache);
+}
+
+}  // namespace
+
+bool RunMainPass(CommandList& list, std::int32_t position, bool testPlay) {
+  for (std::size_t line = 0; line < list.size(); ++line) {
+    EventCommand& command = list[line];
+    TurnBackInlineForms(command);
+    switch (command.code()) {
+      case CmdCaseLabel:
+        if (command.cache.empty()) command.cache = {kLabelGoesOn, NextLineOfSameIndent(list, line)};
+        break;
+      case CmdElseLabel:
+        if (command.cache.empty()) {
+          command.cache = {kLabelGoesOn, NextLineOfSameIndent(list, line)};
+          command.args[0] = CmdFastCaseLabel;
+        }
+        break;
+      case CmdJumpToLabel:
+        PrecompileJump(list, line);
+        break;
+      case CmdDebugText: {
+        const std::string& text = StringAt(command, 0);
+        if (testPlay && StartsWith(text, "ValWatch:")) return false;
+        if (!testPlay && !text.empty() && !StartsWith(text, "MessageBox:")) command.args[0] = CmdComment;
+        break;
+      }
+      case CmdConditionNumber:
+        PrecompileNumberCondition(list, line, position);
+        break;
+      case CmdVariableOperation:
+        PrecompileVariableOperation(command, position);
+        break;
+      case CmdDbOperation:
+        PrecompileDbOperation(command, position);
+        break;
+      default:
+        break;
+    }
+  }
+  return true;
+}

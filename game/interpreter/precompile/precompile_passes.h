@@ -1,0 +1,39 @@
+#pragma once
+// The pre-compiler's passes over one command list (inner to the
+// pre-compiler). Lines are indexes into the list.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "game/interpreter/event_command.h"
+
+// Pass 1: a run of two or more comment lines (outside test play debug texts
+// too) becomes one CmdSkipComments that jumps to the run's last line.
+void MarkCommentRuns(CommandList& list, bool testPlay);
+// Pass 2: a loop continue inside a loop learns its loop start.
+void LinkLoopContinues(CommandList& list);
+// Pass 3 (backward): loop ends learn their starts; breaks, continues and
+// counted loops of count 0 their ends.
+void LinkLoopEnds(CommandList& list);
+// Pass 4: labels, jumps, debug texts, number conditions, variable and
+// database operations. False when a "ValWatch:" debug text in test play
+// stops the pre-compiler.
+bool RunMainPass(CommandList& list, std::int32_t position, bool testPlay);
+
+// Parts of pass 4, each leaving its command plain when it cannot be
+// rewritten safely.
+void PrecompileNumberCondition(CommandList& list, std::size_t line, std::int32_t position);
+void PrecompileVariableOperation(EventCommand& command, std::int32_t position);
+void PrecompileDbOperation(EventCommand& command, std::int32_t position);
+
+// The first line after `line` whose indent is that of `line`; the list's
+// last line when none is.
+std::int32_t NextLineOfSameIndent(const CommandList& list, std::size_t line);
+
+// The pointer through which a command reads operand `argument`: the argument
+// itself for a constant (below 1,000,000), else the slot its ID names for
+// the common event at `position`. False when the ID names no lasting slot.
+bool ResolveOperand(const EventCommand& command, std::size_t argument, std::int32_t position,
+                    CachedPointer& pointer);
+// The slot the ID in `argument` names; false when there is none.
+bool ResolveSlot(const EventCommand& command, std::size_t argument, std::int32_t position, CachedPointer& pointer);

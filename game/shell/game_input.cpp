@@ -1,4 +1,0 @@
-#include "game/shell/game_input.h"
-
-GameInput g_GameInput;
-std::int32_t g_TextInputActive = 0;

@@ -1,3 +1,0 @@
-#include "game/shell/run_state.h"
-
-RunState g_RunState;

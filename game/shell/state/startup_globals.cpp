@@ -1,0 +1,11 @@
+#include "game/shell/state/startup_globals.h"
+
+std::int32_t g_TestPlay = 0;
+constinit std::string g_BaseFolder = "Data/";
+constinit std::string g_GameFolder;
+constinit std::string g_DataRoot;
+std::int32_t g_FrameStep = 1;
+std::int32_t g_ScreenWidth = 640;
+std::int32_t g_ScreenHeight = 480;
+std::int32_t g_ScreenZoom = 1;
+std::int32_t g_TileSize = 32;

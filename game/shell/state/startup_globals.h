@@ -1,0 +1,32 @@
+#pragma once
+// Globals the start-up sets once from the command line and the game data,
+// read all over the game.
+
+#include <cstdint>
+#include <string>
+
+// 1 during a test play started by the editor ("Test_Of_Main" on the command
+// line); some reports that only help the game's author are made only then.
+extern std::int32_t g_TestPlay;
+
+// The program's folder in Windows form with "/" separators and a trailing
+// "/"; the current folder while the game runs, so file names that event
+// commands take from the game data are relative to it. Empty until the
+// start-up has found it.
+extern std::string g_GameFolder;
+// The data folder relative to the game folder: "Data/", or the folder named
+// after "-b" on the command line followed by "/".
+extern std::string g_BaseFolder;
+// g_GameFolder + g_BaseFolder: the data folder with its full path.
+extern std::string g_DataRoot;
+
+// Sixtieths of a second per game frame: 60 divided by the game's frame rate.
+extern std::int32_t g_FrameStep;
+
+// The game screen in pixels, after the magnification of small screens.
+extern std::int32_t g_ScreenWidth;
+extern std::int32_t g_ScreenHeight;
+// The magnification: 2 for a 320 x 240 game, else 1.
+extern std::int32_t g_ScreenZoom;
+// The tile size in pixels (16, 32, 40 or 48), from the game data.
+extern std::int32_t g_TileSize;

@@ -1,0 +1,3 @@
+#include "game/shell/system/graphics_reload.h"
+
+void ReloadAllGraphics() {}

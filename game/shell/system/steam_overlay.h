@@ -1,0 +1,12 @@
+#pragma once
+// The outside game platform's overlay notifications.
+
+#include <cstdint>
+
+// Where the platform shows its overlay notifications, 0-3, as last set.
+extern std::int32_t g_OverlayNotificationPosition;
+
+// Passes `position` (0-3) to the platform's utility interface. False when
+// that interface is not available (the platform is not running); on this
+// system it never is, so nothing is passed.
+bool SetOverlayNotificationPosition(std::int32_t position);

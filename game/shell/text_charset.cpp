@@ -1,3 +1,0 @@
-#include "game/shell/text_charset.h"
-
-std::int32_t g_TextCharset = 1;

@@ -1,0 +1,93 @@
+#include "library/graphics/RzGraphicsFlip.h"
+
+#include "library/core/log/RzScreenLog.h"
+#include "library/core/system/RzCallTrace.h"
+#include "library/core/system/RzSystem.h"
+#include "library/graphics/RzGraphicsDrawState.h"
+#include "library/graphics/RzGraphicsDrawTarget.h"
+#include "library/graphics/RzGraphicsGraph.h"
+#include "library/graphics/RzGraphicsHardware.h"
+#include "library/graphics/RzGraphicsHardwareOps.h"
+#include "library/image/memimg/RzMemImg.h"
+#include "library/graphics/RzGraphicsScreen.h"
+#include "library/graphics/RzGraphicsState.h"
+
+namespace RuZiv {
+
+namespace {
+
+// Set while the flip draws the on-screen log, whose drawing may flip.
+int g_DrawingScreenLog = 0;
+
+// The on-screen log over the whole screen, unblended and untinted; the
+// draw area, blend and tint are put back afterwards.
+void DrawScreenLog() {
+  GraphicsState& g = g_GraphicsState;
+  const win32::RECT area = g.requestedArea;
+  const int blendMode = g.blendMode;
+  const int blendParam = g.blendParam;
+  const std::uint8_t tint[3] = {g.tint[0], g.tint[1], g.tint[2]};
+  int width = 0;
+  int height = 0;
+  Graphics_Screen_GetEffectiveSize(&width, &height);
+  Graphics_DrawArea_Apply(0, 0, width, height);
+  Graphics_DrawState_SetBlend(kBlendNone, 0);
+  Graphics_DrawState_SetTint(255, 255, 255);
+  g_DrawingScreenLog = 1;
+  ScreenLog_Draw();
+  g_DrawingScreenLog = 0;
+  Graphics_DrawArea_Apply(area.left, area.top, area.right, area.bottom);
+  Graphics_DrawState_SetBlend(blendMode, blendParam);
+  Graphics_DrawState_SetTint(tint[2], tint[1], tint[0]);
+}
+
+}  // namespace
+
+int Graphics_Screen_Clear(const win32::RECT* rect) {
+  Graphics_CloseDeferredMaskDraw();
+  if (rect != nullptr && (rect->left < 0 || rect->top < 0)) rect = nullptr;
+  if (Graphics_IsHardwareUsed()) {
+    Graphics_Hardware_ClearDrawTarget(rect);
+    return 0;
+  }
+  MEMIMG* image = nullptr;
+  if (GraphHandleData* graph = Graphics_Graph_Lookup(Graphics_DrawTarget_Get()); graph != nullptr)
+    image = Graphics_Graph_SoftImage(graph);
+  if (image == nullptr) image = &g_GraphicsState.softScreens[0];
+  if (MemImgIsValid(image) == 0) return 0;
+  const int* c = g_GraphicsScreen.clearColor;
+  MemImgClearRect(image, rect, ColorFormat_PackColor(image->shared->format, c[0], c[1], c[2], c[3]));
+  return 0;
+}
+
+int Graphics_Screen_Flip() { return Graphics_Screen_FlipCore(); }
+
+int Graphics_Screen_FlipFromSystem() {
+  CallTrace_Record("Graphics_Screen_FlipFromSystem");
+  if (Graphics_IsHardwareUsed()) Graphics_Hardware_PrepareFullScreenBuffer();
+  return Graphics_Screen_FlipCore();
+}
+
+int Graphics_Screen_FlipCore() {
+  GraphicsState& g = g_GraphicsState;
+  g_GraphicsScreen.flipping = 1;
+  int result = 0;
+  if (g_DrawingScreenLog == 0) {
+    result = -1;
+    if (g_SystemWin.started != 0 && Library_IsEndRequested() == 0) {
+      Graphics_CloseDeferredMaskDraw();
+      if (ScreenLog_HasText() != 0) DrawScreenLog();
+      result = Graphics_Hardware_Present();
+      g.lastFrameDrawCalls = g.frameDrawCalls;
+      g.frameDrawCalls = 0;
+    }
+  }
+  g_GraphicsScreen.flipping = 0;
+  return result;
+}
+
+int Graphics_Screen_GetFrameCounter() { return g_GraphicsState.lastFrameDrawCalls; }
+
+int Graphics_Hardware_Present() { return CallTrace_Record("Graphics_Hardware_Present"); }
+
+}  // namespace RuZiv

@@ -1,0 +1,29 @@
+#pragma once
+// Clearing the draw target and flipping the screen: the flip draws the
+// on-screen log over the picture, presents it and closes the frame's draw
+// statistics.
+
+#include "platform/win32/windows/window_types.h"
+
+namespace RuZiv {
+
+// Clears the draw target, or a rectangle of it (a negative left or top
+// means the whole target), with the clear colour. 0.
+int Graphics_Screen_Clear(const win32::RECT* rect);
+// The game's per-frame flip.
+int Graphics_Screen_Flip();
+// The flip the layer makes itself (painting, the pump, activation, the
+// front-screen timer).
+int Graphics_Screen_FlipFromSystem();
+// The present's result; 0 while the flip is drawing the on-screen log, -1
+// before the layer has started or once its end was asked for.
+int Graphics_Screen_FlipCore();
+// The draw calls of the last finished frame.
+int Graphics_Screen_GetFrameCounter();
+
+// Shows the finished frame. The presents of the back ends and of the
+// software screens come with the screen output; until then this notes its
+// call (RzCallTrace) and returns 0.
+int Graphics_Hardware_Present();
+
+}  // namespace RuZiv

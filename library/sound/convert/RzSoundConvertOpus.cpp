@@ -1,0 +1,93 @@
+// The Ogg Opus reader, through opusfile with the converter's stream as its
+// source: 16-bit PCM at 48 kHz with the stream's channels.
+
+#include <opusfile.h>
+
+#include "library/sound/convert/RzSoundConvert_Internal.h"
+
+namespace RuZiv {
+
+namespace {
+
+constexpr std::int64_t kStagingBytes = 4096;
+constexpr std::uint32_t kOpusRate = 48000;
+
+SoundConvertState* AsState(void* source) { return static_cast<SoundConvertState*>(source); }
+
+int ReadCallback(void* source, unsigned char* buffer, int bytes) {
+  if (source == nullptr) return -1;
+  return static_cast<int>(SoundConvert_StreamRead(AsState(source), buffer, bytes));
+}
+
+int SeekCallback(void* source, opus_int64 offset, int origin) {
+  if (source == nullptr) return -1;
+  return SoundConvert_StreamSeek(AsState(source), offset, origin);
+}
+
+opus_int64 TellCallback(void* source) {
+  if (source == nullptr) return -1;
+  return SoundConvert_StreamTell(AsState(source));
+}
+
+// The stream belongs to the converter's owner, which closes it.
+int CloseCallback(void*) { return 0; }
+
+OggOpusFile* FileOf(SoundConvertState* state) { return static_cast<OggOpusFile*>(state->opus.file); }
+
+std::int64_t OpusOutputSize(SoundConvertState* state) {
+  const ogg_int64_t frames = op_pcm_total(FileOf(state), -1);
+  if (frames < 0) return 0;
+  return frames * state->opus.blockAlign;
+}
+
+int OpenOpus(SoundConvertState* state) {
+  SoundConvertOpusState& o = state->opus;
+  o.opened = 0;
+  const OpusFileCallbacks callbacks{ReadCallback, SeekCallback, TellCallback, CloseCallback};
+  OggOpusFile* file = op_open_callbacks(state, &callbacks, nullptr, 0, nullptr);
+  if (file == nullptr) return -1;
+  o.file = file;
+  o.opened = 1;
+  const OpusHead* head = op_head(file, -1);
+  if (head == nullptr || head->channel_count < 1) return -1;
+  SoundWaveFormat& out = state->outFormat;
+  out = {};
+  out.wFormatTag = mmdevice::WAVE_FORMAT_PCM;
+  out.nChannels = static_cast<std::uint16_t>(head->channel_count);
+  out.nSamplesPerSec = kOpusRate;
+  out.wBitsPerSample = 16;
+  out.nBlockAlign = static_cast<std::uint16_t>(head->channel_count * 2);
+  out.nAvgBytesPerSec = out.nBlockAlign * kOpusRate;
+  o.blockAlign = out.nBlockAlign;
+  state->stagingSize = kStagingBytes;
+  state->dataSize = OpusOutputSize(state);
+  state->convKind = kSoundConvertOpus;
+  return 0;
+}
+
+int DecodeOpus(SoundConvertState* state) {
+  const int align = state->opus.blockAlign;
+  const int frames = op_read(FileOf(state), reinterpret_cast<opus_int16*>(state->staging),
+                             static_cast<int>(state->stagingSize / align), nullptr);
+  if (frames <= 0) return -1;
+  state->stagingAvail = static_cast<std::int64_t>(frames) * align;
+  return 0;
+}
+
+void SeekOpus(SoundConvertState* state, std::int64_t frame) {
+  op_pcm_seek(FileOf(state), frame);
+  SoundConvert_ResetStaging(state, frame);
+}
+
+void CloseOpus(SoundConvertState* state) {
+  if (state->opus.opened != 0) op_free(FileOf(state));
+  state->opus.file = nullptr;
+  state->opus.opened = 0;
+}
+
+}  // namespace
+
+const SoundConvertReader kSoundConvertOpusReader = {OpenOpus, DecodeOpus, SeekOpus, OpusOutputSize,
+                                                    CloseOpus};
+
+}  // namespace RuZiv

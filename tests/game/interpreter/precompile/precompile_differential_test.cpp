@@ -1,0 +1,113 @@
+// Random common-event lists run once plain and once pre-compiled from the
+// same start give the same variable store and user database. The forms give
+// the plain command's results, so there is no difference to allow for in the
+// values; what differs (comment runs counted as one command, the read of
+// missing data in the variable database not growing it, no error report from
+// that read) is not part of either.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+
+#include "game/data/common_events/common_event.h"
+#include "game/data/database/database.h"
+#include "game/data/variables/variable_store.h"
+#include "game/interpreter/precompile/common_event_precompiler.h"
+#include "game/shell/state/game_random.h"
+#include "game/shell/state/startup_globals.h"
+#include "tests/game/interpreter/interpreter_test_kit.h"
+#include "tests/game/interpreter/precompile/random_command_lists.h"
+
+namespace interpreter_test {
+namespace {
+
+constexpr std::int32_t kLists = 100;
+constexpr std::int32_t kFrames = 20;
+
+struct Outcome {
+  std::vector<std::vector<std::int32_t>> intVarSets;
+  std::vector<std::string> stringVars;
+  std::vector<std::vector<std::int32_t>> commonSelfInts;
+  std::vector<std::vector<std::vector<std::int32_t>>> userCells;
+  std::vector<std::vector<std::vector<std::int32_t>>> systemCells;
+};
+
+// Every numeric item of every data, by type.
+std::vector<std::vector<std::vector<std::int32_t>>> NumericCells(const Database& database) {
+  std::vector<std::vector<std::vector<std::int32_t>>> cells;
+  for (const DatabaseType& type : database.types) {
+    cells.emplace_back();
+    for (const DatabaseData& data : type.data) cells.back().push_back(data.numbers);
+  }
+  return cells;
+}
+
+class PrecompileDifferentialTest : public InterpreterTest {
+ protected:
+  PrecompileDifferentialTest()
+      : savedEvents_(g_CommonEvents),
+        events_(g_CommonEvents),
+        store_(g_VariableStore),
+        user_(g_UserDatabase),
+        system_(g_SystemDatabase),
+        testPlay_(g_TestPlay) {
+    // The small game's common events, with empty lists.
+    ResizeCommonEventList(events_, game_test_support::kWorldCommonEvents);
+  }
+  ~PrecompileDifferentialTest() override {
+    Restore();
+    g_CommonEvents = savedEvents_;
+    g_TestPlay = testPlay_;
+  }
+
+  void Restore() {
+    g_CommonEvents = events_;
+    g_VariableStore = store_;
+    g_UserDatabase = user_;
+    g_SystemDatabase = system_;
+  }
+
+  // Runs `list` as common event 0 for kFrames frames from the start state.
+  Outcome Run(const CommandList& list, bool precompiled) {
+    Restore();
+    GameRandom(kGameRandomSet, game_test_support::kWorldRandomSeed);
+    g_CommonEvents[0].commands = list;
+    if (precompiled) PrecompileCommonEvents();
+    EventInterpreter interpreter;
+    interpreter.StartInterpreter(&g_CommonEvents[0].commands, -1, 0);
+    for (std::int32_t frame = 0; frame < kFrames; ++frame) RunFrame({&interpreter});
+    return {g_VariableStore.intVarSets, g_VariableStore.stringVars, g_VariableStore.commonSelfInts,
+            NumericCells(g_UserDatabase), NumericCells(g_SystemDatabase)};
+  }
+
+ private:
+  CommonEventList savedEvents_;
+  CommonEventList events_;
+  VariableStore store_;
+  Database user_;
+  Database system_;
+  std::int32_t testPlay_;
+};
+
+TEST_F(PrecompileDifferentialTest, RandomListsGiveTheSameValuesPlainAndPrecompiled) {
+  g_TestPlay = 0;
+  std::mt19937 random(20261213);
+  std::int32_t rewritten = 0;
+  for (std::int32_t n = 0; n < kLists; ++n) {
+    const CommandList list = RandomCommonEventList(random);
+    SCOPED_TRACE(testing::Message() << "list " << n << " of " << list.size() << " lines");
+    const Outcome plain = Run(list, false);
+    const Outcome fast = Run(list, true);
+    if (g_CommonEvents[0].commands != list) ++rewritten;
+    EXPECT_EQ(plain.intVarSets, fast.intVarSets);
+    EXPECT_EQ(plain.stringVars, fast.stringVars);
+    EXPECT_EQ(plain.commonSelfInts, fast.commonSelfInts);
+    EXPECT_EQ(plain.userCells, fast.userCells) << "user database";
+    EXPECT_EQ(plain.systemCells, fast.systemCells) << "system database";
+  }
+  EXPECT_GE(rewritten, kLists * 9 / 10) << "nearly every list has commands the pre-compiler rewrites";
+}
+
+}  // namespace
+}  // namespace interpreter_test

@@ -1,0 +1,164 @@
+// The common-event pre-compiler: what it makes of each kind of command, and
+// that a pre-compiled list gives the plain list's results.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/data/common_events/common_event.h"
+#include "game/data/variables/variable_store.h"
+#include "game/interpreter/command_codes.h"
+#include "game/interpreter/precompile/common_event_precompiler.h"
+#include "game/shell/state/run_state.h"
+#include "game/shell/state/startup_globals.h"
+#include "tests/game/interpreter/flow_script.h"
+#include "tests/game/interpreter/interpreter_test_kit.h"
+
+namespace interpreter_test {
+namespace {
+
+constexpr std::int32_t kThisCommonSelf = 1600000;
+
+class PrecompilerTest : public InterpreterTest {
+ protected:
+  PrecompilerTest() : savedEvents_(g_CommonEvents), savedTestPlay_(g_TestPlay) {
+    // The small game's common events, with empty lists.
+    ResizeCommonEventList(g_CommonEvents, game_test_support::kWorldCommonEvents);
+  }
+  ~PrecompilerTest() override {
+    g_CommonEvents = savedEvents_;
+    g_TestPlay = savedTestPlay_;
+  }
+
+  // Pre-compiled as the list of common event 0.
+  static CommandList Precompiled(CommandList list) {
+    EXPECT_TRUE(PrecompileCommandList(list, 0, g_TestPlay != 0));
+    return list;
+  }
+
+  // Runs the list as common event 0 until it ends (at most `frames` frames).
+  static void RunToEnd(const CommandList& list, std::int32_t frames = 50) {
+    EventInterpreter interpreter;
+    interpreter.StartInterpreter(&list, -1, 0);
+    FramesUntilIdle(interpreter, frames);
+  }
+
+ private:
+  CommonEventList savedEvents_;
+  std::int32_t savedTestPlay_;
+};
+
+TEST_F(PrecompilerTest, ARunOfThreeCommentsIsSkippedAsOneCommand) {
+  const CommandList plain = ListOf({At(0, Command(CmdComment)), At(0, Command(CmdComment)),
+                                    At(0, Command(CmdComment)), Add(0, kV0, 1)});
+  const CommandList list = Precompiled(plain);
+  EXPECT_EQ(list[0].code(), CmdSkipComments);
+  EXPECT_EQ(list[0].cache, std::vector<std::int32_t>{2});
+  EXPECT_EQ(list[1].code(), CmdComment);
+
+  EventInterpreter interpreter;
+  interpreter.StartInterpreter(&list, -1, 0);
+  RunFrame({&interpreter});
+  EXPECT_EQ(g_VariableStore.GetVar(kV0), 1);
+  const std::int32_t precompiledCount = g_RunState.g_CommandsThisFrame;
+  interpreter.StartInterpreter(&plain, -1, 0);
+  RunFrame({&interpreter});
+  EXPECT_EQ(g_RunState.g_CommandsThisFrame, precompiledCount + 2);
+}
+
+TEST_F(PrecompilerTest, OutsideTestPlayDebugTextsBecomeCommentsButAMessageBoxStays) {
+  g_TestPlay = 0;
+  const CommandList list =
+      Precompiled(ListOf({WithText(Command(CmdDebugText), "x"), Add(0, kV0, 1),
+                          WithText(Command(CmdDebugText), "MessageBox:hi"), Add(0, kV0, 1),
+                          At(0, Command(CmdComment)), WithText(Command(CmdDebugText), "MessageBox:hi")}));
+  EXPECT_EQ(list[0].code(), CmdComment);
+  EXPECT_EQ(list[2].code(), CmdDebugText);
+  EXPECT_EQ(list[4].code(), CmdSkipComments) << "the message box inside a run is skipped with it";
+  EXPECT_EQ(list[4].cache, std::vector<std::int32_t>{5});
+}
+
+TEST_F(PrecompilerTest, AOneTestConditionBecomesTheInlineFormReadingItsOwnArgument) {
+  const CommandList list = Precompiled(ListOf({If(0, kV1, kEqual, 5), Case(0, 1), Add(1, kV0, 1), EndIf(0)}));
+  EXPECT_EQ(list[0].code(), FastConditionCode(kEqual));
+  ASSERT_EQ(list[0].pointers.size(), 2u);
+  EXPECT_EQ(list[0].pointers[1], CachedPointer::Argument(3));
+  EXPECT_EQ(list[0].cache[5], 1) << "the case label's line";
+  EXPECT_EQ(list[0].cache[8], 3) << "no else label: the branch end";
+  EXPECT_EQ(list[1].cache, (std::vector<std::int32_t>{2, 3}));
+}
+
+TEST_F(PrecompilerTest, ACountedLoopOfTheConstantZeroSkipsItsBody) {
+  const CommandList list = Precompiled(ListOf({LoopTimes(0, 0), Add(1, kV0, 1), EndLoop(0), Add(0, kV1, 1)}));
+  EXPECT_EQ(list[0].code(), CmdFastLoopSkip);
+  EXPECT_EQ(list[0].cache, std::vector<std::int32_t>{2});
+  EXPECT_EQ(list[2].code(), CmdFastCountedLoopEnd);
+  EXPECT_EQ(list[2].cache, std::vector<std::int32_t>{0});
+  RunToEnd(list);
+  EXPECT_EQ(g_VariableStore.GetVar(kV0), 0);
+  EXPECT_EQ(g_VariableStore.GetVar(kV1), 1);
+}
+
+TEST_F(PrecompilerTest, AJumpIsCachedUnlessItsLabelTextHasAnEscape) {
+  const CommandList list =
+      Precompiled(ListOf({Loop(0), JumpTo(1, "out"), EndLoop(0), Label(0, "out"), JumpTo(0, "\\v[0]")}));
+  EXPECT_EQ(list[1].cache, (std::vector<std::int32_t>{1, 3, 1, -1, -1})) << "leaves the loop on the way";
+  EXPECT_TRUE(list[4].cache.empty());
+  EXPECT_EQ(list[4].code(), CmdJumpToLabel);
+}
+
+TEST_F(PrecompilerTest, AValueWatchInTestPlayLeavesEveryCommonEventPlain) {
+  g_TestPlay = 1;
+  g_CommonEvents[0].commands = ListOf({Add(0, kV0, 1), If(0, kV0, kEqual, 1), Case(0, 1), EndIf(0)});
+  g_CommonEvents[1].commands = ListOf({WithText(Command(CmdDebugText), "ValWatch:V0"), Add(0, kV0, 1)});
+  const CommonEventList before = g_CommonEvents;
+  PrecompileCommonEvents();
+  EXPECT_EQ(g_CommonEvents, before);
+}
+
+// The editor allows 15 tests; each keeps its operator and case line.
+TEST_F(PrecompilerTest, AConditionOfFifteenTestsEntersTheCaseOfTheFirstTestThatHolds) {
+  std::vector<std::int32_t> args{15};
+  for (std::int32_t i = 0; i < 15; ++i) args.insert(args.end(), {kV1, i, kEqual | kConstant});
+  CommandList plain{At(0, Command(CmdConditionNumber, args))};
+  for (std::int32_t k = 1; k <= 15; ++k) {
+    plain.push_back(Case(0, k));
+    plain.push_back(Set(1, kV0, 100 + k));
+  }
+  plain.push_back(Else(0));
+  plain.push_back(Set(1, kV0, -1));
+  plain.push_back(EndIf(0));
+  plain.push_back(Command(CmdEndOfList));
+  const CommandList list = Precompiled(plain);
+  EXPECT_EQ(list[0].cache.size(), 33u);
+  EXPECT_EQ(list[0].pointers.size(), 30u);
+  for (const std::int32_t value : {0, 2, 13, 14, 15}) {
+    SCOPED_TRACE(value);
+    g_VariableStore.SetVar(kV1, value);
+    RunToEnd(plain);
+    const std::int32_t expected = g_VariableStore.GetVar(kV0);
+    g_VariableStore.SetVar(kV0, 0);
+    RunToEnd(list);
+    EXPECT_EQ(g_VariableStore.GetVar(kV0), expected);
+    EXPECT_EQ(expected, value < 15 ? 101 + value : -1);
+  }
+}
+
+// A pre-compiled operand form left by an earlier pre-compiler run is made
+// again with fresh references, and the inline forms keep their meaning.
+TEST_F(PrecompilerTest, ASecondRunRewritesTheOperandFormsAgain) {
+  CommandList list = Precompiled(ListOf({Command(CmdVariableOperation, {kThisCommonSelf + 3, 7, 0, 0x100}),
+                                         If(0, kThisCommonSelf + 3, kEqual, 7), Case(0, 1), Add(1, kV0, 1),
+                                         EndIf(0)}));
+  const CommandList once = list;
+  EXPECT_EQ(list[0].code(), FastVariableOperationCode(1, 0));
+  EXPECT_TRUE(PrecompileCommandList(list, 0, false));
+  EXPECT_EQ(list, once);
+  RunToEnd(list);
+  EXPECT_EQ(g_VariableStore.GetVar(kV0), 1);
+}
+
+}  // namespace
+}  // namespace interpreter_test

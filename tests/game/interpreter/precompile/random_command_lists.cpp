@@ -1,0 +1,194 @@
+#include "tests/game/interpreter/precompile/random_command_lists.h"
+
+#include <string>
+#include <vector>
+
+#include "game/interpreter/command_codes.h"
+#include "tests/game/interpreter/flow_script.h"
+
+namespace interpreter_test {
+namespace {
+
+constexpr std::int32_t kThisCommonSelf = 1600000;
+constexpr std::int32_t kStringVar = 3000000;
+// User-database type 0, item 0 ("HP") of data 0 and 1.
+constexpr std::int32_t kUserHpOfData0 = 1000000000;
+constexpr std::int32_t kUserHpOfData1 = 1000000100;
+constexpr std::int32_t kMaxDepth = 3;
+
+class Generator {
+ public:
+  explicit Generator(std::mt19937& random) : random_(random) {}
+
+  CommandList List() {
+    Block(0, 0, 6);
+    list_.push_back(Command(CmdEndOfList));
+    return list_;
+  }
+
+ private:
+  std::int32_t Pick(std::int32_t low, std::int32_t high) {
+    return std::uniform_int_distribution<std::int32_t>(low, high)(random_);
+  }
+  bool Chance(std::int32_t percent) { return Pick(1, 100) <= percent; }
+
+  // An integer slot: normal variables 0-4, this common event's self
+  // variables 0-4, the HP of user-database data 0 and 1.
+  std::int32_t Slot() {
+    const std::int32_t ids[] = {kV0, kV1, kV2, 2000003, 2000004, kThisCommonSelf, kThisCommonSelf + 1,
+                                kThisCommonSelf + 2, kThisCommonSelf + 3, kThisCommonSelf + 4,
+                                kUserHpOfData0, kUserHpOfData1};
+    return ids[Pick(0, 11)];
+  }
+  // A constant (sometimes near the clamp's limits) or a slot.
+  std::int32_t Operand() {
+    if (Chance(50)) return Slot();
+    if (Chance(30)) return Chance(50) ? 999999 : -999999;
+    return Pick(-20, 20);
+  }
+  // Operands for the fast forms must lie below 1,000,000,000.
+  std::int32_t VariableOperand() {
+    const std::int32_t id = Operand();
+    return id >= kUserHpOfData0 ? kV0 : id;
+  }
+
+  void Emit(std::int8_t indent, EventCommand command) { list_.push_back(At(indent, std::move(command))); }
+
+  void VariableOperation(std::int8_t indent) {
+    if (Chance(15)) {
+      // Near the range's limits: a product of two large constants combined
+      // into the target, where clamping and wrapping part ways.
+      const std::int32_t big = Chance(50) ? 999999 : -999999;
+      Emit(indent, Command(CmdVariableOperation, {Slot(), big, Chance(50) ? 999999 : -999999,
+                                                  Pick(0, 3) << 8 | 2 << 12}));
+      return;
+    }
+    const std::int32_t assignment = Chance(70) ? Pick(0, 4) : Pick(0, 11);
+    const std::int32_t calculation = Chance(70) ? Pick(0, 2) : Pick(0, 6);
+    std::int32_t options = assignment << 8 | calculation << 12;
+    if (Chance(10)) options |= 1;  // clamped to the constant range: stays plain
+    const std::int32_t b = Chance(30) ? 0 : VariableOperand();
+    Emit(indent, Command(CmdVariableOperation, {Slot(), VariableOperand(), b, options}));
+    // A value read from a string variable (its leading number) stays plain.
+    if (Chance(5)) Emit(indent, Command(CmdVariableOperation, {kV1, kStringVar + Pick(0, 2), 0, 0}));
+  }
+
+  void StringOperation(std::int8_t indent) {
+    const std::int32_t target = kStringVar + Pick(0, 2);
+    if (Chance(50)) {
+      EventCommand command = Command(CmdStringOperation, {target, Pick(0, 1) << 8});
+      command.strings = {std::to_string(Pick(-50, 50))};
+      Emit(indent, std::move(command));
+    } else {
+      Emit(indent, Command(CmdStringOperation, {target, 1 | Pick(0, 1) << 8, kStringVar + Pick(0, 2)}));
+    }
+  }
+
+  // A database operation on user-database type 0 item 0 (system database
+  // sometimes): data by constant or by a variable, written or read.
+  void DbOperation(std::int8_t indent) {
+    const std::int32_t field = Chance(80) ? 2 : 1;
+    std::int32_t data = Pick(0, 2);
+    if (Chance(40)) {
+      // By a variable, which a few commands set to a small number (a
+      // negative one too, which is refused).
+      data = kThisCommonSelf + kGeneratedDataSlot;
+      Emit(indent, Command(CmdVariableOperation, {data, Pick(-1, 3), 0, 0}));
+    }
+    const std::int32_t direction = Pick(0, 1);
+    const std::int32_t op = Pick(0, 7);
+    const std::int32_t variable = direction == 0 ? VariableOperand() : Slot();
+    const std::int32_t options = op << 4 | field << 8 | direction << 12;
+    Emit(indent, Command(CmdDbOperation, {0, data, 0, options, variable}));
+  }
+
+  void Condition(std::int8_t indent, std::int32_t depth, std::int32_t loops) {
+    const std::int32_t tests = Chance(60) ? 1 : Pick(2, 15);
+    std::vector<std::int32_t> args{tests};
+    for (std::int32_t i = 0; i < tests; ++i) {
+      const bool constant = Chance(60);
+      const std::int32_t op = Pick(0, 6);
+      args.insert(args.end(), {Slot(), constant ? Pick(-5, 5) : Slot(), op | (constant ? kConstant : 0)});
+    }
+    Emit(indent, Command(CmdConditionNumber, args));
+    const std::int32_t labels = Chance(80) ? tests : Pick(1, tests);
+    for (std::int32_t k = 1; k <= labels; ++k) {
+      Emit(indent, Command(CmdCaseLabel, {k}));
+      Block(static_cast<std::int8_t>(indent + 1), depth + 1, loops);
+    }
+    if (Chance(60)) {
+      Emit(indent, Command(CmdElseLabel, {0}));
+      Block(static_cast<std::int8_t>(indent + 1), depth + 1, loops);
+    }
+    Emit(indent, Command(CmdBranchEnd));
+  }
+
+  void CountedLoop(std::int8_t indent, std::int32_t depth, std::int32_t loops) {
+    Emit(indent, Command(CmdLoopCount, {Pick(0, 3)}));
+    Block(static_cast<std::int8_t>(indent + 1), depth + 1, loops + 1);
+    Emit(indent, Command(CmdLoopEnd));
+  }
+
+  // Counts its passes in a self variable of its own and breaks after a few.
+  void EndlessLoop(std::int8_t indent, std::int32_t depth, std::int32_t loops) {
+    const std::int32_t counter = kThisCommonSelf + kGeneratedLoopCounterSlot + depth;
+    const auto body = static_cast<std::int8_t>(indent + 1);
+    Emit(indent, Command(CmdVariableOperation, {counter, 0, 0, 0}));
+    Emit(indent, Command(CmdLoopStart));
+    Emit(body, Command(CmdVariableOperation, {counter, 1, 0, 0x100}));
+    Emit(body, Command(CmdConditionNumber, {1, counter, Pick(1, 4), 1 | kConstant}));
+    Emit(body, Command(CmdCaseLabel, {1}));
+    Emit(static_cast<std::int8_t>(body + 1), Command(CmdLoopBreak));
+    Emit(body, Command(CmdBranchEnd));
+    Block(body, depth + 1, loops + 1);
+    Emit(indent, Command(CmdLoopEnd));
+  }
+
+  void Jump(std::int8_t indent) {
+    const std::string label = "L" + std::to_string(labels_++);
+    Emit(indent, WithText(Command(CmdJumpToLabel), label));
+    VariableOperation(indent);
+    Emit(indent, WithText(Command(CmdLabel), label));
+  }
+
+  void Statement(std::int8_t indent, std::int32_t depth, std::int32_t loops) {
+    const std::int32_t kind = Pick(0, 99);
+    const bool deeper = depth < kMaxDepth;
+    if (kind < 35) {
+      VariableOperation(indent);
+    } else if (kind < 45) {
+      StringOperation(indent);
+    } else if (kind < 60) {
+      DbOperation(indent);
+    } else if (kind < 72 && deeper) {
+      Condition(indent, depth, loops);
+    } else if (kind < 78 && deeper) {
+      CountedLoop(indent, depth, loops);
+    } else if (kind < 83 && deeper) {
+      EndlessLoop(indent, depth, loops);
+    } else if (kind < 87 && loops > 0) {
+      Emit(indent, Command(Chance(50) ? CmdLoopBreak : CmdLoopContinue));
+    } else if (kind < 91) {
+      Jump(indent);
+    } else if (kind < 95) {
+      Emit(indent, Command(CmdComment));
+    } else {
+      VariableOperation(indent);
+    }
+  }
+
+  void Block(std::int8_t indent, std::int32_t depth, std::int32_t loops) {
+    const std::int32_t count = Pick(1, depth == 0 ? 12 : 4);
+    for (std::int32_t i = 0; i < count; ++i) Statement(indent, depth, loops);
+  }
+
+  std::mt19937& random_;
+  CommandList list_;
+  std::int32_t labels_ = 0;
+};
+
+}  // namespace
+
+CommandList RandomCommonEventList(std::mt19937& random) { return Generator(random).List(); }
+
+}  // namespace interpreter_test

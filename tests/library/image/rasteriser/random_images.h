@@ -1,0 +1,62 @@
+#pragma once
+// Random numbers and random image contents for the rasteriser's random
+// tests.
+
+#include <cstdint>
+#include <random>
+
+#include "tests/library/image/rasteriser/blit_test_support.h"
+
+namespace blit_test {
+
+using RuZiv::kMemImgKind16;
+using RuZiv::kMemImgKind32;
+
+class CaseMaker {
+ public:
+  explicit CaseMaker(std::uint32_t seed) : random_(seed) {}
+
+  int Below(int n) { return static_cast<int>(random_() % static_cast<std::uint32_t>(n)); }
+  int Between(int low, int high) { return low + Below(high - low + 1); }
+  bool Chance(int percent) { return Below(100) < percent; }
+  std::uint32_t Bits() { return random_(); }
+  template <typename T, std::size_t N>
+  T Pick(const T (&values)[N]) {
+    return values[Below(static_cast<int>(N))];
+  }
+
+ private:
+  std::mt19937 random_;
+};
+
+inline std::uint32_t SourcePixel(CaseMaker& r, int kind, Form form, std::uint32_t key) {
+  if (form == Form::Palette) return static_cast<std::uint32_t>(r.Below(8));
+  const std::uint32_t alpha = static_cast<std::uint32_t>(r.Chance(40) ? 0 : r.Chance(50) ? 255 : r.Below(256));
+  if (form == Form::Alpha) {
+    return kind == kMemImgKind32 ? (r.Bits() & 0xFFFFFF) | alpha << 24 : (r.Bits() & 0xFFFF) | alpha << 16;
+  }
+  if (r.Chance(30)) return key;
+  if (r.Chance(10)) return key ^ (kind == kMemImgKind32 ? 0x01000000 : 0x10000);
+  return kind == kMemImgKind32 ? r.Bits() : (r.Bits() & 0xFFFF);
+}
+
+inline void FillSource(CaseMaker& r, MEMIMG* image, int kind, Form form, std::uint32_t key) {
+  const int bytes = BytesPerPixel(image);
+  for (int y = 0; y < image->height; ++y) {
+    for (int x = 0; x < image->width; ++x) {
+      const std::uint32_t v = SourcePixel(r, kind, form, key);
+      std::uint8_t* p = PixelAt(image, x, y);
+      for (int b = 0; b < bytes; ++b) p[b] = static_cast<std::uint8_t>(v >> (8 * b));
+    }
+  }
+  if (form == Form::Palette) {
+    for (int i = 0; i < 1024; ++i) image->shared->palette[i] = static_cast<std::uint8_t>(r.Bits());
+  }
+}
+
+inline void FillRandom(CaseMaker& r, MEMIMG* image) {
+  const std::int64_t size = std::int64_t{image->shared->pitch} * image->shared->height;
+  for (std::int64_t i = 0; i < size; ++i) image->shared->pixelBuffer[i] = static_cast<std::uint8_t>(r.Bits());
+}
+
+}  // namespace blit_test

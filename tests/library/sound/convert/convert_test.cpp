@@ -1,0 +1,312 @@
+// The converter's WAVE reader on images built field by field, and its Ogg
+// Vorbis and Opus readers against the libraries' own decodes.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "library/core/memory/RzMemory.h"
+#include "library/file/streams/RzMemoryStream.h"
+#include "library/file/streams/RzStream.h"
+#include "library/sound/convert/RzSoundConvert.h"
+#include "tests/library/sound/support/sound_data.h"
+#include "tests/support/byte_builder.h"
+
+namespace sound_test {
+namespace {
+
+using namespace RuZiv;
+
+// A converter over a memory image, terminated at the end.
+class Converter {
+ public:
+  explicit Converter(std::vector<std::uint8_t> image, std::int32_t disable = 0) : image_(std::move(image)) {
+    stream_ = MemoryStream_Open(image_.data(), static_cast<std::int32_t>(image_.size()));
+    result_ = SoundConvert_Setup(&state_, Stream_GetMemoryFuncs(), stream_, disable, 2, 0);
+  }
+  ~Converter() {
+    SoundConvert_Terminate(&state_);
+    MemoryStream_Close(stream_);
+  }
+  int result() const { return result_; }
+  SoundConvertState* state() { return &state_; }
+  // Everything from the current place, read in pieces of `piece` bytes.
+  std::vector<std::uint8_t> ReadAll(std::int64_t piece = 1000) {
+    std::vector<std::uint8_t> out;
+    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(piece));
+    for (int guard = 0; guard < 1000000; ++guard) {
+      const std::int64_t got = SoundConvert_Read(&state_, buffer.data(), piece);
+      if (got == 0) break;
+      out.insert(out.end(), buffer.begin(), buffer.begin() + got);
+    }
+    return out;
+  }
+
+ private:
+  std::vector<std::uint8_t> image_;
+  MemoryStream* stream_ = nullptr;
+  SoundConvertState state_{};
+  int result_ = -1;
+};
+
+TEST(WaveConvertTest, ASixteenByteFormatBlockGetsItsBitsFromTheBlockAlign) {
+  WaveLayout layout;
+  layout.fmtBytes = 16;
+  const std::vector<std::int16_t> samples = Sine(500, 2, 44100, 440, 9000);
+  Converter c(Wave(layout, Bytes(samples)));
+  ASSERT_EQ(c.result(), 0);
+  SoundWaveFormat f{};
+  SoundConvert_GetFormat(c.state(), &f);
+  EXPECT_EQ(f.nBlockAlign, 4);
+  EXPECT_EQ(f.wBitsPerSample, 16);
+  EXPECT_EQ(f.cbSize, 0);
+  EXPECT_EQ(f.nChannels, 2);
+  EXPECT_EQ(SoundConvert_GetOutputSize(c.state()), 2000);
+  EXPECT_EQ(c.ReadAll(), Bytes(samples));
+  EXPECT_EQ(SoundConvert_IsAtEnd(c.state()), 1);
+}
+
+// The reference: truncate(x * 32768) in single precision, clamped.
+std::int16_t NaiveNarrow(float x) {
+  const float scaled = x * 32768.0f;
+  if (std::isnan(scaled)) return 0;
+  const double clamped = std::fmax(-32768.0, std::fmin(32767.0, static_cast<double>(scaled)));
+  return static_cast<std::int16_t>(std::trunc(clamped));
+}
+
+TEST(WaveConvertTest, FloatDataBecomesSixteenBitPcmOfTheSameLayout) {
+  const std::vector<float> values = {1.0f, -1.0f, 0.5f, 0.0f, 2.5f, -3.0f, 0.25f, -0.000015f, 1e-9f, -0.75f};
+  test_support::ByteBuilder data;
+  for (float v : values) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &v, 4);
+    data.U32(bits);
+  }
+  test_support::ByteBuilder wav;
+  wav.Raw("RIFF").U32(0).Raw("WAVE");
+  wav.Raw("fmt ").U32(18).U16(3).U16(2).U32(22050).U32(22050 * 8).U16(8).U16(32).U16(0);
+  wav.Raw("data").U32(static_cast<std::uint32_t>(data.bytes().size())).Raw(data.bytes());
+  Converter c(wav.bytes());
+  ASSERT_EQ(c.result(), 0);
+  SoundWaveFormat f{};
+  SoundConvert_GetFormat(c.state(), &f);
+  EXPECT_EQ(f.wFormatTag, 1);
+  EXPECT_EQ(f.nChannels, 2);
+  EXPECT_EQ(f.nSamplesPerSec, 22050u);
+  EXPECT_EQ(f.wBitsPerSample, 16);
+  EXPECT_EQ(f.nBlockAlign, 4);
+  EXPECT_EQ(f.nAvgBytesPerSec, 22050u * 4);
+  EXPECT_EQ(SoundConvert_GetOutputSize(c.state()), 20);
+  const std::vector<std::uint8_t> out = c.ReadAll(6);
+  ASSERT_EQ(out.size(), values.size() * 2);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const auto sample = static_cast<std::int16_t>(out[2 * i] | (out[2 * i + 1] << 8));
+    EXPECT_EQ(sample, NaiveNarrow(values[i])) << i;
+  }
+  EXPECT_EQ(NaiveNarrow(1.0f), 32767);
+  EXPECT_EQ(NaiveNarrow(-1.0f), -32768);
+  EXPECT_EQ(NaiveNarrow(0.5f), 16384);
+}
+
+struct SamplerCase {
+  const char* name;
+  std::uint32_t bytes;
+  bool beforeData;
+  std::int64_t start;
+  std::int64_t end;
+};
+
+class WaveSamplerTest : public ::testing::TestWithParam<SamplerCase> {};
+
+TEST_P(WaveSamplerTest, TheFirstLoopOfASamplerChunkIsTheLoopRange) {
+  WaveLayout layout;
+  layout.smplBytes = GetParam().bytes;
+  layout.smplBeforeData = GetParam().beforeData;
+  layout.loopStart = 100;
+  layout.loopEnd = 300;
+  Converter c(Wave(layout, Bytes(Sine(400, 2, 44100, 440, 1000))));
+  ASSERT_EQ(c.result(), 0);
+  std::int64_t start = 7;
+  std::int64_t end = 7;
+  EXPECT_EQ(SoundConvert_GetLoopInfo(c.state(), &start, &end), GetParam().start >= 0 ? 0 : -1);
+  EXPECT_EQ(start, GetParam().start);
+  EXPECT_EQ(end, GetParam().end);
+  // The data is read from its start whatever came before.
+  EXPECT_EQ(c.ReadAll().size(), 1600u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, WaveSamplerTest,
+                         ::testing::Values(SamplerCase{"AfterData", 60, false, 100, 300},
+                                           SamplerCase{"BeforeData", 60, true, 100, 300},
+                                           SamplerCase{"LongAfterData", 85, false, 100, 300},
+                                           SamplerCase{"TooShortAfterData", 59, false, -1, -1},
+                                           SamplerCase{"TooShortBeforeData", 59, true, -1, -1},
+                                           SamplerCase{"None", 0, false, -1, -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A data chunk that claims more than the file holds hands out what the
+// file holds, in whole frames, and then ends; it never reports the missing
+// bytes as sound.
+TEST(WaveConvertTest, ADataChunkLongerThanTheFileEndsWhereTheFileEnds) {
+  const std::vector<std::int16_t> samples = Sine(251, 2, 44100, 440, 12000);
+  std::vector<std::uint8_t> data = Bytes(samples);
+  data.push_back(0x55);  // half a frame more
+  WaveLayout layout;
+  layout.claimedDataBytes = 44100 * 4;
+  std::vector<std::uint8_t> image = Wave(layout, data);
+  image.pop_back();  // the pad byte of the odd chunk
+  {
+    Converter c(image);
+    ASSERT_EQ(c.result(), 0);
+    EXPECT_EQ(SoundConvert_GetOutputSize(c.state()), 251 * 4);
+    EXPECT_EQ(c.ReadAll(44100 * 4), Bytes(samples));
+    EXPECT_EQ(SoundConvert_IsAtEnd(c.state()), 1);
+  }
+  Converter c(image);
+  SoundWaveFormat f{};
+  void* pcm = nullptr;
+  std::int64_t bytes = 0;
+  ASSERT_EQ(SoundConvert_ConvertAll(c.state(), &f, &pcm, &bytes), 0);
+  ASSERT_EQ(bytes, 251 * 4);
+  EXPECT_EQ(std::memcmp(pcm, Bytes(samples).data(), static_cast<std::size_t>(bytes)), 0);
+  Memory_Free(pcm);
+}
+
+struct DamagedCase {
+  const char* name;
+  std::vector<std::uint8_t> image;
+};
+
+std::vector<std::uint8_t> WithFmt(std::uint32_t fmtSize, std::uint16_t tag, std::uint16_t channels,
+                                  std::uint32_t rate, std::uint16_t align, std::uint16_t bits,
+                                  bool withData = true) {
+  test_support::ByteBuilder wav;
+  wav.Raw("RIFF").U32(0).Raw("WAVE");
+  wav.Raw("fmt ").U32(fmtSize).U16(tag).U16(channels).U32(rate).U32(rate * align).U16(align).U16(bits);
+  if (withData) wav.Raw("data").U32(8).U32(0).U32(0);
+  return wav.bytes();
+}
+
+class WaveDamagedTest : public ::testing::TestWithParam<DamagedCase> {};
+
+TEST_P(WaveDamagedTest, IsRefused) {
+  Converter c(GetParam().image);
+  EXPECT_EQ(c.result(), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Images, WaveDamagedTest,
+    ::testing::Values(DamagedCase{"Empty", {}}, DamagedCase{"CutHeader", {'R', 'I', 'F', 'F', 0, 0}},
+                      DamagedCase{"NotWave",
+                                  test_support::ByteBuilder().Raw("RIFF").U32(4).Raw("AVI ").bytes()},
+                      DamagedCase{"ShortFmt", WithFmt(8, 1, 2, 44100, 4, 16)},
+                      DamagedCase{"HugeFmt", WithFmt(0xFFFFFFF0u, 1, 2, 44100, 4, 16)},
+                      DamagedCase{"FmtPastTheEnd", WithFmt(200, 1, 2, 44100, 4, 16)},
+                      DamagedCase{"NoChannels", WithFmt(16, 1, 0, 44100, 4, 16)},
+                      DamagedCase{"NoBlockAlign", WithFmt(16, 1, 2, 44100, 0, 16)},
+                      DamagedCase{"NoRate", WithFmt(16, 1, 2, 0, 4, 16)},
+                      DamagedCase{"FloatOfSixteenBits", WithFmt(16, 3, 2, 44100, 4, 16)},
+                      DamagedCase{"FloatFrameTooSmall", WithFmt(16, 3, 2, 44100, 4, 32)},
+                      DamagedCase{"OtherTag", WithFmt(16, 2, 2, 44100, 4, 16)},
+                      DamagedCase{"NoData", WithFmt(16, 1, 2, 44100, 4, 16, false)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A float file whose header claims gigabytes a second gets a bounded read
+// buffer and still converts.
+TEST(WaveConvertTest, AFloatFileWithAHugeByteRateUsesABoundedBuffer) {
+  test_support::ByteBuilder wav;
+  wav.Raw("RIFF").U32(0).Raw("WAVE");
+  wav.Raw("fmt ").U32(16).U16(3).U16(1).U32(44100).U32(0xFFFFFFF0u).U16(4).U16(32);
+  wav.Raw("data").U32(8).U32(0x3F000000).U32(0xBF800000);
+  Converter c(wav.bytes());
+  ASSERT_EQ(c.result(), 0);
+  EXPECT_LE(c.state()->wave.floatBufferSize, c.state()->stagingSize * 2);
+  EXPECT_EQ(c.ReadAll(), (std::vector<std::uint8_t>{0x00, 0x40, 0x00, 0x80}));
+}
+
+TEST(WaveConvertTest, DisableBitsSkipTheReaders) {
+  const std::vector<std::uint8_t> wav = Wave16(Sine(100, 1, 8000, 440, 100), 1, 8000);
+  EXPECT_EQ(Converter(wav, 0).result(), 0);
+  EXPECT_EQ(Converter(wav, 1).result(), -1);
+  EXPECT_EQ(Converter(wav, 7).result(), -1);
+}
+
+TEST(WaveConvertTest, ASeekWithinFifteenBytesKeepsTheEndFlag) {
+  Converter c(Wave16(Sine(100, 2, 8000, 440, 100), 2, 8000));
+  c.ReadAll();
+  ASSERT_EQ(SoundConvert_IsAtEnd(c.state()), 1);
+  SoundConvert_SeekSample(c.state(), 97);  // 12 bytes back
+  EXPECT_EQ(SoundConvert_IsAtEnd(c.state()), 1);
+  SoundConvert_SeekSample(c.state(), 96);  // 16 bytes back
+  EXPECT_EQ(SoundConvert_IsAtEnd(c.state()), 0);
+  EXPECT_EQ(c.ReadAll().size(), 16u);
+}
+
+TEST(VorbisConvertTest, DecodesAsLibvorbisfileDoes) {
+  const std::vector<std::uint8_t> ogg = EncodeVorbis(Sine(30000, 2, 44100, 440, 10000), 2, 44100);
+  Converter c(ogg);
+  ASSERT_EQ(c.result(), 0);
+  SoundWaveFormat f{};
+  SoundConvert_GetFormat(c.state(), &f);
+  EXPECT_EQ(f.nChannels, 2);
+  EXPECT_EQ(f.nSamplesPerSec, 44100u);
+  EXPECT_EQ(f.nBlockAlign, 4);
+  const std::vector<std::uint8_t> reference = ReferenceVorbisDecode(ogg);
+  EXPECT_EQ(reference.size(), 30000u * 4);
+  EXPECT_EQ(SoundConvert_GetOutputSize(c.state()), static_cast<std::int64_t>(reference.size()));
+  EXPECT_EQ(c.ReadAll(777 * 4), reference);
+  // And again after a seek, from frame 10000.
+  SoundConvert_SeekSample(c.state(), 10000);
+  EXPECT_EQ(c.ReadAll(), std::vector<std::uint8_t>(reference.begin() + 40000, reference.end()));
+}
+
+struct VorbisLoopCase {
+  const char* name;
+  std::vector<std::string> comments;
+  std::int64_t start;
+  std::int64_t end;
+};
+
+class VorbisLoopTest : public ::testing::TestWithParam<VorbisLoopCase> {};
+
+TEST_P(VorbisLoopTest, TheLoopTagsGiveTheRange) {
+  Converter c(EncodeVorbis(Sine(44100 * 2, 1, 44100, 440, 5000), 1, 44100, GetParam().comments));
+  ASSERT_EQ(c.result(), 0);
+  std::int64_t start = 0;
+  std::int64_t end = 0;
+  EXPECT_EQ(SoundConvert_GetLoopInfo(c.state(), &start, &end), GetParam().start >= 0 ? 0 : -1);
+  EXPECT_EQ(start, GetParam().start);
+  EXPECT_EQ(end, GetParam().end);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tags, VorbisLoopTest,
+    ::testing::Values(
+        VorbisLoopCase{"LengthOnly", {"LOOPLENGTH=44100"}, 0, 44100},
+        VorbisLoopCase{"StartOnly", {"LOOPSTART=1000"}, 1000, 88200},
+        VorbisLoopCase{"StartAndLength", {"TITLE=x", "LOOPSTART=500", "LOOPLENGTH=1500"}, 500, 2000},
+        VorbisLoopCase{"TheLastOfEachWins", {"LOOPSTART=1", "LOOPSTART=7", "LOOPLENGTH=3"}, 7, 10},
+        VorbisLoopCase{"Neither", {"TITLE=x"}, -1, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OpusConvertTest, AStereoStreamIsFortyEightKilohertzAndDecodesAsOpusfileDoes) {
+  const std::vector<std::uint8_t> ogg = EncodeOpus(Sine(48000, 2, 48000, 1000, 8000), 2);
+  Converter c(ogg);
+  ASSERT_EQ(c.result(), 0);
+  EXPECT_EQ(c.state()->convKind, kSoundConvertOpus);
+  SoundWaveFormat f{};
+  SoundConvert_GetFormat(c.state(), &f);
+  EXPECT_EQ(f.nSamplesPerSec, 48000u);
+  EXPECT_EQ(f.nBlockAlign, 4);
+  EXPECT_EQ(f.nChannels, 2);
+  const std::vector<std::uint8_t> reference = ReferenceOpusDecode(ogg);
+  EXPECT_EQ(reference.size(), 48000u * 4);
+  EXPECT_EQ(SoundConvert_GetOutputSize(c.state()), 48000 * 4);
+  EXPECT_EQ(c.ReadAll(), reference);
+  std::int64_t start = 0;
+  EXPECT_EQ(SoundConvert_GetLoopInfo(c.state(), &start, nullptr), -1);
+}
+
+}  // namespace
+}  // namespace sound_test
