@@ -184,7 +184,7 @@ struct RotateWalk {
         const std::uint8_t* s = a.sourceRows[row] + column * Rule::kSourceBytes;
         const std::uint8_t* w = a.weightRows != nullptr ? a.weightRows[row] + column : nullptr;
         if constexpr (Keyed) {
-          const MemImgVisibility visibility = Rule::Classify(s, context);
+          const MemImgVisibility visibility = Rule::ClassifyTexel(s, context);
           if (visibility == MemImgVisibility::Plain) {
             Rule::template Draw<false>(d, s, w, context);
           } else if (visibility == MemImgVisibility::Weighted) {
@@ -206,7 +206,9 @@ struct RotateWalk {
 void MemImgRotateBlit(MEMIMG* destination, const MEMIMG* source, int x, int y, float angle, float scaleX,
                       float scaleY, int transparencyFlag, int flipX, int flipY, const MEMIMG* weight) {
   MemImgDrawSetup setup;
-  if (!MemImg_PrepareDraw(destination, source, weight, transparencyFlag, &setup)) return;
+  // Drawn by the triangle's rules: subtractive drawing of a palette source
+  // still rewrites its pixels at parameter 0.
+  if (!MemImg_PrepareDraw(destination, source, weight, transparencyFlag, &setup, true)) return;
   if (source->width < 1 || source->height < 1 || source->width > kLargestSource ||
       source->height > kLargestSource) {
     return;
@@ -234,12 +236,6 @@ void MemImgRotateBlit(MEMIMG* destination, const MEMIMG* source, int x, int y, f
   std::int64_t uTop, vTop, uBottom, vBottom;
   if (!SourcePosition(g, left, top, &uTop, &vTop) || !SourcePosition(g, left, bottom, &uBottom, &vBottom)) return;
   const std::int64_t rows = bottom - top;
-
-  const MemImgShared& s = *source->shared;
-  // A 16-bit pixel never equals a colour key above 0xFFFF.
-  if (s.kind == kMemImgKind16 && s.paletteFlag == 0 && s.alphaFlag == 0 && s.transparentValue > 0xFFFF) {
-    setup.keyed = false;
-  }
 
   RotateArgs args{};
   args.context = &setup.context;

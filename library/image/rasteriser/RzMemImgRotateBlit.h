@@ -3,7 +3,10 @@
 // centre point, optionally mirrored, under the draw state (clip rectangle,
 // blend mode and parameter, tint, blend-weight ramp) set beforehand
 // through the MemImgSet... calls of RzMemImg.h. Each pixel gets the rule
-// of the pixel pipeline (RzMemImgPixel.h).
+// of the pixel pipeline (RzMemImgPixel.h) as the textured triangle applies
+// it, so that both draw the same pixel alike: subtractive drawing of a
+// palette source still rewrites its pixels at parameter 0, and
+// multiplicative drawing blackens fully transparent texels.
 
 #include "library/image/memimg/RzMemImg.h"
 

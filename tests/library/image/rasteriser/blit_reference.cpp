@@ -179,8 +179,11 @@ std::uint32_t Pixel(const Call& k, std::uint32_t s, i64 a, bool alphaInUse, i64 
   return kind == kMemImgKind32 ? (out | (d & 0xFF000000)) : out;
 }
 
-// The rule choice; false when nothing is drawn.
-bool Choose(const MEMIMG* destination, const MEMIMG* source, const MEMIMG* weight, Call* k) {
+// The rule choice; false when nothing is drawn. textureRules: the rotated
+// blit's (the triangle's) choice, where subtracting a palette source at
+// parameter 0 still draws.
+bool Choose(const MEMIMG* destination, const MEMIMG* source, const MEMIMG* weight, Call* k,
+            bool textureRules = false) {
   if (MemImgIsValid(destination) == 0 || MemImgIsValid(source) == 0) return false;
   const MemImgShared& s = *source->shared;
   const MemImgShared& d = *destination->shared;
@@ -196,7 +199,8 @@ bool Choose(const MEMIMG* destination, const MEMIMG* source, const MEMIMG* weigh
   const int m = k->mode;
   if (!((m >= 0 && m <= 4) || m == 10 || m == 11)) return false;
   if (m == 1 && k->p == 0) return false;
-  if ((m == 2 || m == 3) && k->p == 0) return false;
+  if (m == 2 && k->p == 0) return false;
+  if (m == 3 && k->p == 0 && !(textureRules && k->palette)) return false;
   if (m == 1 && k->p == 255) k->mode = 0;
   k->tint = (st.tint & 0xFFFFFF) != 0xFFFFFF;
   k->t[0] = st.tint & 0xFF;
@@ -210,10 +214,10 @@ bool Choose(const MEMIMG* destination, const MEMIMG* source, const MEMIMG* weigh
 int SourceBytes(const Call& k) { return k.palette ? 1 : (k.kind == kMemImgKind32 || k.alpha ? 4 : 2); }
 
 // Draws source pixel (sx, sy) onto destination pixel (dx, dy).
-// wholeKey16: a 16-bit pixel is compared with the whole 32-bit key (the
-// rotated blit), not with its low 16 bits (the image and stretched blits).
+// textureRules: the rotated blit's (the triangle's) transparency test,
+// where multiplying by an alpha-channel source skips no texel.
 void DrawOne(const Call& k, bool keyed, MEMIMG* destination, const MEMIMG* source, const MEMIMG* weight, i64 sx,
-             i64 sy, i64 dx, i64 dy, bool wholeKey16 = false) {
+             i64 sy, i64 dx, i64 dy, bool textureRules = false) {
   const MemImgShared& s = *source->shared;
   const std::uint8_t* sp = source->pixels + sy * s.pitch + sx * SourceBytes(k);
   std::uint32_t colour;
@@ -228,14 +232,11 @@ void DrawOne(const Call& k, bool keyed, MEMIMG* destination, const MEMIMG* sourc
   if (keyed) {
     if (k.palette && sp[0] == s.transparentValue) return;
     if (k.alpha) {
-      if (a == 0) return;
+      if (a == 0 && !(textureRules && k.mode == 4)) return;
       alphaInUse = a != 255;
     }
-    if (!k.palette && !k.alpha) {
-      const std::uint32_t key =
-          k.kind == kMemImgKind32 || wholeKey16 ? s.transparentValue : (s.transparentValue & 0xFFFF);
-      if (colour == key) return;
-    }
+    // The whole 32-bit key, also against a 16-bit pixel.
+    if (!k.palette && !k.alpha && colour == s.transparentValue) return;
   }
   const i64 b = weight != nullptr ? weight->pixels[sy * weight->shared->pitch + sx] : 0;
   const int bytes = k.kind == kMemImgKind32 ? 4 : 2;
@@ -311,7 +312,7 @@ void StretchBlit(MEMIMG* destination, const MEMIMG* source, int x1, int y1, int 
 void RotateBlit(MEMIMG* destination, const MEMIMG* source, int x, int y, float angle, float scaleX, float scaleY,
                 int transparencyFlag, const MEMIMG* weight) {
   Call k{};
-  if (!Choose(destination, source, weight, &k)) return;
+  if (!Choose(destination, source, weight, &k, true)) return;
   if (source->width > 8192 || source->height > 8192) return;
   if (!std::isfinite(angle) || !std::isfinite(scaleX) || !std::isfinite(scaleY) || scaleX == 0 || scaleY == 0) {
     return;

@@ -351,6 +351,33 @@ TEST(RotateBlitTest, CopyDrawingGivesTheWorkedValues) {
   for (const CopyCase& c : kCopyCases) EXPECT_EQ(DrawCopyCase(c), c.expected) << c.what;
 }
 
+// Where the triangle's modes part from the image blits', the rotated blit
+// draws as the triangle: subtracting a palette source at parameter 0 still
+// rewrites the pixel (the packed subtraction drops the fourth byte and
+// sets the low bits of green and red), and multiplying by a texel of alpha
+// 0 blackens it, with the transparency flag too.
+const CopyCase kTriangleRuleCases[] = {
+    {"subtract palette at parameter 0 still rewrites", k32, Form::Palette, 3, 0x00FFFFFF, 0, 0, 0, kNoTint, 3, 0,
+     -1, 0x80808080, 0x00818180},
+    {"subtract palette at parameter 0, black", k32, Form::Palette, 3, 0x00FFFFFF, 0, 0, 0, kNoTint, 3, 0, -1,
+     0x00000000, 0x00010100},
+    {"subtract direct at parameter 0 draws nothing", k32, Form::Direct, 0x00FFFFFF, 0, 0, 0, 0, kNoTint, 3, 0, -1,
+     0x80808080, 0x80808080},
+    {"multiply blackens alpha 0 with the flag", k32, Form::Alpha, 0x00FFFFFF, 0, 1, 0, 1, kNoTint, 4, 128, -1,
+     0x55808080, 0x55000000},
+    {"multiply blackens alpha 0 without the flag", k32, Form::Alpha, 0x00FFFFFF, 0, 1, 0, 0, kNoTint, 4, 128, -1,
+     0x55808080, 0x55000000},
+    {"16-bit multiply blackens alpha 0 with the flag", k16, Form::Alpha, 0x0000FFFF, 0, 1, 0, 1, kNoTint, 4, 128, -1,
+     0xFFFF, 0x0000},
+    {"alpha blend still skips alpha 0 with the flag", k32, Form::Alpha, 0x00FFFFFF, 0, 1, 0, 1, kNoTint, 1, 128, -1,
+     0x55808080, 0x55808080},
+};
+
+TEST(RotateBlitTest, SubtractAndMultiplyDrawAsTheTriangle) {
+  DrawStateScope state;
+  for (const CopyCase& c : kTriangleRuleCases) EXPECT_EQ(DrawCopyCase(c), c.expected) << c.what;
+}
+
 // A white 256x1 source over black through a blend graph holding 0..255:
 // the ramp of a border parameter over the whole range moves the visible
 // edge along the graph.
