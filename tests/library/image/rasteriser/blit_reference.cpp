@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "library/core/numeric/RzMath.h"
+#include "tests/library/image/rasteriser/triangle_reference.h"
 
 namespace blit_reference {
 
@@ -310,7 +311,7 @@ void StretchBlit(MEMIMG* destination, const MEMIMG* source, int x1, int y1, int 
 }
 
 void RotateBlit(MEMIMG* destination, const MEMIMG* source, int x, int y, float angle, float scaleX, float scaleY,
-                int transparencyFlag, const MEMIMG* weight) {
+                int transparencyFlag, int flipX, int flipY, const MEMIMG* weight) {
   Call k{};
   if (!Choose(destination, source, weight, &k, true)) return;
   if (source->width > 8192 || source->height > 8192) return;
@@ -333,7 +334,9 @@ void RotateBlit(MEMIMG* destination, const MEMIMG* source, int x, int y, float a
   const float hh = static_cast<float>(static_cast<unsigned>(source->height)) * scaleY * 0.5f;
   const float signs[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
   i64 minX = INT64_MAX, maxX = INT64_MIN, minY = INT64_MAX, maxY = INT64_MIN;
-  for (const auto& sign : signs) {
+  std::int32_t corners[4][2];  // K0..K3 in whole pixels
+  for (int n = 0; n < 4; ++n) {
+    const auto& sign = signs[n];
     const float hx = sign[0] * hw, hy = sign[1] * hh;
     // hx c - hy s and hx s + hy c, each product rounded to float.
     const float ox = static_cast<float>(hx * static_cast<float>(c)) - static_cast<float>(hy * static_cast<float>(s));
@@ -342,6 +345,8 @@ void RotateBlit(MEMIMG* destination, const MEMIMG* source, int x, int y, float a
     if (!Trunc(ox, &tx) || !Trunc(oy, &ty)) return;
     const i64 cx = i64{x} * 262144 + tx, cy = i64{y} * 262144 + ty;
     if (!Fits32(cx) || !Fits32(cy)) return;
+    corners[n][0] = static_cast<std::int32_t>(cx / 262144);
+    corners[n][1] = static_cast<std::int32_t>(cy / 262144);
     minX = std::min(minX, cx / 262144);
     maxX = std::max(maxX, cx / 262144);
     minY = std::min(minY, cy / 262144);
@@ -349,6 +354,24 @@ void RotateBlit(MEMIMG* destination, const MEMIMG* source, int x, int y, float a
   }
   i64 dudx, dvdx;
   if (!Trunc(static_cast<float>(c) / scaleX, &dudx) || !Trunc(static_cast<float>(sn) / scaleY, &dvdx)) return;
+  if (flipX != 0 || flipY != 0) {
+    // The corners that take source (0, 0), (W, 0), (0, H) and (W, H).
+    const int both[4] = {2, 1, 3, 0}, leftRight[4] = {3, 0, 2, 1}, topBottom[4] = {1, 2, 0, 3};
+    const int* order = flipX != 0 ? (flipY != 0 ? both : leftRight) : topBottom;
+    const std::int32_t w = source->width, h = source->height;
+    const std::int32_t uv[4][2] = {{0, 0}, {w, 0}, {0, h}, {w, h}};
+    MemImgTriangleVertex v[4];
+    for (int i = 0; i < 4; ++i) v[i] = {corners[order[i]][0], corners[order[i]][1], uv[i][0], uv[i][1]};
+    // The quadrilateral draws when its corners' box, widened by 2 before
+    // and 4 after, meets the clip rectangle.
+    const auto& r = g_MemImgDrawState.clipRect;
+    if (!(maxX + 4 > r.left && minX - 2 < r.right && maxY + 4 > r.top && minY - 2 < r.bottom)) return;
+    const MemImgTriangleVertex first[3] = {v[0], v[1], v[2]}, second[3] = {v[1], v[2], v[3]};
+    const int flag = keyed ? transparencyFlag : 0;
+    triangle_reference::DrawTriangle(destination, source, first, flag, weight, 0);
+    triangle_reference::DrawTriangle(destination, source, second, flag, weight, 0);
+    return;
+  }
   const Area clip = ClipOf(destination);
   const i64 left = std::max(minX - 2, clip.left), top = std::max(minY - 2, clip.top);
   const i64 right = std::min(maxX + 4, clip.right), bottom = std::min(maxY + 4, clip.bottom);

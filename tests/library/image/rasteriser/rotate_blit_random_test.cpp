@@ -1,7 +1,7 @@
 // Random rotated blits against the plain model: random angles, scales
-// (mirrored by sign too), centres, clip rectangles, pixel kinds, source
-// forms, blend modes, parameters, tints, blend-weight images and
-// transparency settings. ROTATE_RANDOM_CASES sets the count (10000 by
+// (mirrored by sign too), mirroring flags, centres, clip rectangles, pixel
+// kinds, source forms, blend modes, parameters, tints, blend-weight images
+// and transparency settings. ROTATE_RANDOM_CASES sets the count (10000 by
 // default).
 
 #include <gtest/gtest.h>
@@ -54,6 +54,8 @@ bool RunCase(CaseMaker& r, std::string* failure, long* drawn) {
   const float scaleX = RandomScale(r);
   const float scaleY = r.Chance(40) ? scaleX : RandomScale(r);
   const int x = r.Between(-6, dw + 6), y = r.Between(-6, dh + 6);
+  // Mirrored drawings take the quadrilateral's path.
+  const int flipX = r.Chance(15) ? 1 : 0, flipY = r.Chance(15) ? 1 : 0;
 
   OwnedMemImg source, block, weight;
   Create(&source, kind, form, sw, sh, false, -1, key);
@@ -87,10 +89,11 @@ bool RunCase(CaseMaker& r, std::string* failure, long* drawn) {
   const MEMIMG* weightImage = weighted ? weight.get() : nullptr;
 
   const std::vector<std::uint8_t> before = Bytes(block.get());
-  MemImgRotateBlit(&destination, source.get(), x, y, angle, scaleX, scaleY, flag, 0, 0, weightImage);
+  MemImgRotateBlit(&destination, source.get(), x, y, angle, scaleX, scaleY, flag, flipX, flipY, weightImage);
   const std::vector<std::uint8_t> fast = Bytes(block.get());
   SetBytes(block.get(), before);
-  blit_reference::RotateBlit(&destination, source.get(), x, y, angle, scaleX, scaleY, flag, weightImage);
+  blit_reference::RotateBlit(&destination, source.get(), x, y, angle, scaleX, scaleY, flag, flipX, flipY,
+                             weightImage);
   const std::vector<std::uint8_t> model = Bytes(block.get());
   MemImgRelease(&destination);
   if (model != before) ++*drawn;
@@ -101,7 +104,7 @@ bool RunCase(CaseMaker& r, std::string* failure, long* drawn) {
        << g_MemImgDrawState.blendParameter << " tint " << std::hex << tint << std::dec << " flag " << flag
        << " keyed " << source->shared->colorKeyFlag << " weight " << weighted << " source " << sw << "x" << sh
        << " destination " << dw << "x" << dh << " centre " << x << "," << y << " angle " << angle << " scales "
-       << scaleX << "," << scaleY << " clip " << cl << "," << ct << "," << cr << "," << cb;
+       << scaleX << "," << scaleY << " flips " << flipX << flipY << " clip " << cl << "," << ct << "," << cr << "," << cb;
   *failure = text.str();
   return false;
 }

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "library/image/rasteriser/RzMemImgQuad.h"
 #include "library/image/rasteriser/RzMemImgRotateBlit.h"
 #include "library/image/rasteriser/RzMemImgTriangle.h"
 #include "tests/library/image/rasteriser/blit_reference.h"
@@ -102,6 +103,84 @@ TEST(RotateBlitTest, DoubleWidthDrawsEachColumnTwice) {
     for (int k = 0; k < 8; ++k) EXPECT_EQ(At(destination.get(), 8 - 4 + k, 4 - 1 + j), TexelColour(k / 2, j)) << k;
     EXPECT_EQ(At(destination.get(), 3, 4 - 1 + j), kBackground);
     EXPECT_EQ(At(destination.get(), 12, 4 - 1 + j), kBackground);
+  }
+}
+
+// Mirrored drawings go to the quadrilateral as the four corners in whole
+// pixels: a 4x3 source about (8, 8) has corners (6, 6), (6, 9), (10, 9)
+// and (10, 6) for its source corners (0, 0), (0, H), (W, H), (W, 0).
+TEST(RotateBlitTest, MirroredDrawingsGoToTheQuadrilateral) {
+  DrawStateScope state;
+  SetClip(0, 0, 16, 16);
+  const struct {
+    int flipX, flipY;
+    std::int32_t points[8];  // taking source (0, 0), (W, 0), (0, H), (W, H)
+  } cases[] = {
+      {1, 1, {10, 9, 6, 9, 10, 6, 6, 6}},
+      {1, 0, {10, 6, 6, 6, 10, 9, 6, 9}},
+      {0, 1, {6, 9, 10, 9, 6, 6, 10, 6}},
+  };
+  OwnedMemImg source, rotated, quad;
+  Create(&source, kMemImgKind32, Form::Direct, 4, 3);
+  Create(&rotated, kMemImgKind32, Form::Direct, 16, 16);
+  Create(&quad, kMemImgKind32, Form::Direct, 16, 16);
+  FillTexels(source.get());
+  for (const auto& c : cases) {
+    FillWith(rotated.get(), kBackground);
+    FillWith(quad.get(), kBackground);
+    const std::vector<std::uint8_t> before = Bytes(rotated.get());
+    MemImgRotateBlit(rotated.get(), source.get(), 8, 8, 0.0f, 1.0f, 1.0f, 0, c.flipX, c.flipY, nullptr);
+    MemImgDrawQuad(quad.get(), source.get(), c.points, 0, nullptr);
+    EXPECT_NE(Bytes(rotated.get()), before) << c.flipX << c.flipY;
+    EXPECT_EQ(Bytes(rotated.get()), Bytes(quad.get())) << c.flipX << c.flipY;
+  }
+}
+
+// flipX at angle 0: along each row the source columns run from right to
+// left, the source's right column at the left and its left column at the
+// right.
+TEST(RotateBlitTest, FlipXDrawsTheLeftColumnAtTheRight) {
+  DrawStateScope state;
+  SetClip(0, 0, 16, 16);
+  OwnedMemImg source, destination;
+  Create(&source, kMemImgKind32, Form::Direct, 4, 3);
+  Create(&destination, kMemImgKind32, Form::Direct, 16, 16);
+  FillTexels(source.get());
+  FillWith(destination.get(), kBackground);
+  MemImgRotateBlit(destination.get(), source.get(), 8, 8, 0.0f, 1.0f, 1.0f, 0, 1, 0, nullptr);
+  int rowsDrawn = 0;
+  for (int py = 0; py < 16; ++py) {
+    std::vector<int> columns;
+    for (int px = 0; px < 16; ++px) {
+      const std::uint32_t v = At(destination.get(), px, py);
+      if (v != kBackground) columns.push_back(static_cast<int>(v & 0xFF));
+    }
+    if (columns.empty()) continue;
+    ++rowsDrawn;
+    EXPECT_TRUE(std::is_sorted(columns.rbegin(), columns.rend())) << "row " << py;
+    EXPECT_EQ(columns.front(), 3) << "row " << py;
+    EXPECT_EQ(columns.back(), 0) << "row " << py;
+  }
+  EXPECT_GE(rowsDrawn, 3);
+}
+
+// A source without transparent colour draws its key-coloured pixels on
+// both paths, whatever the transparency flag.
+TEST(RotateBlitTest, SourceWithoutTransparentColourIgnoresTheFlagOnBothPaths) {
+  DrawStateScope state;
+  SetClip(0, 0, 16, 16);
+  OwnedMemImg source, destination;
+  Create(&source, kMemImgKind32, Form::Direct, 4, 4, false, -1, 0x00123456);
+  Create(&destination, kMemImgKind32, Form::Direct, 16, 16);
+  FillWith(source.get(), 0x00123456);
+  for (const int keyFlag : {1, 0}) {
+    source->shared->colorKeyFlag = keyFlag;
+    for (const int flipX : {0, 1}) {
+      FillWith(destination.get(), kBackground);
+      MemImgRotateBlit(destination.get(), source.get(), 8, 8, 0.3f, 1.0f, 1.0f, 1, flipX, 0, nullptr);
+      EXPECT_EQ(At(destination.get(), 8, 8), keyFlag != 0 ? kBackground : 0x00123456u)
+          << "key flag " << keyFlag << " flipX " << flipX;
+    }
   }
 }
 
@@ -407,7 +486,7 @@ TEST(RotateBlitTest, BlendGraphWeightsFollowTheRamp) {
   MemImgClearRect(destination.get(), nullptr, 0x00204060);
   MemImgClearRect(model.get(), nullptr, 0x00204060);
   Rotate(destination.get(), source.get(), 128, 0, 0.0f, 1.0f, 1.0f, 0, weight.get());
-  blit_reference::RotateBlit(model.get(), source.get(), 128, 0, 0.0f, 1.0f, 1.0f, 0, weight.get());
+  blit_reference::RotateBlit(model.get(), source.get(), 128, 0, 0.0f, 1.0f, 1.0f, 0, 0, 0, weight.get());
   EXPECT_EQ(Bytes(destination.get()), Bytes(model.get()));
 }
 
