@@ -36,6 +36,12 @@ inline constexpr int kMemImgRunLongest = 64;
 // most one run byte per pixel and its end byte.
 inline constexpr int kMemImgRunRowExtra = 5;
 
+// The colour-key test of a direct pixel without alpha, the same for the
+// transparency runs and every drawing routine: the pixel's value (a 16-bit
+// pixel zero-extended) equals the whole 32-bit key, so a 16-bit image whose
+// key is above 0xFFFF has no transparent pixel.
+inline bool MemImgIsKeyColour(std::uint32_t pixelValue, std::uint32_t key) { return pixelValue == key; }
+
 struct MemImgShared {
   std::int32_t referenceCount;
   std::int32_t width;

@@ -21,8 +21,7 @@ int RunKindAt(const MemImgShared& s, const std::uint8_t* row, int x) {
     return alpha == 255 ? kMemImgRunOpaque : kMemImgRunPartial;
   }
   const std::uint32_t value = s.kind == kMemImgKind32 ? LoadPixel32(row + 4 * x) : LoadPixel16(row + 2 * x);
-  const std::uint32_t key = s.kind == kMemImgKind32 ? s.transparentValue : s.transparentValue & 0xFFFF;
-  return value == key ? kMemImgRunTransparent : kMemImgRunOpaque;
+  return MemImgIsKeyColour(value, s.transparentValue) ? kMemImgRunTransparent : kMemImgRunOpaque;
 }
 
 std::uint8_t RunByte(int kind, int length) { return static_cast<std::uint8_t>(kind << 6 | (length - 1)); }

@@ -127,10 +127,21 @@ struct MemImgPixelRule {
       const std::uint32_t a = Alpha(src);
       if (a == 0) return MemImgVisibility::Skip;
       return a == 255 ? MemImgVisibility::Plain : MemImgVisibility::Weighted;
-    } else if constexpr (Kind == kMemImgKind32) {
-      return LoadPixel32(src) == ctx.colorKey ? MemImgVisibility::Skip : MemImgVisibility::Plain;
     } else {
-      return LoadPixel16(src) == (ctx.colorKey & 0xFFFF) ? MemImgVisibility::Skip : MemImgVisibility::Plain;
+      const std::uint32_t value = Kind == kMemImgKind32 ? LoadPixel32(src) : LoadPixel16(src);
+      return MemImgIsKeyColour(value, ctx.colorKey) ? MemImgVisibility::Skip : MemImgVisibility::Plain;
+    }
+  }
+
+  // The same test for the textured triangle and the rotated blit, which
+  // differ in one case: multiplicative drawing of an alpha-channel source
+  // skips no texel (alpha 255 is drawn plain, every other alpha, 0
+  // included, weighted, which blackens the pixel at alpha 0).
+  static MemImgVisibility ClassifyTexel(const std::uint8_t* src, const MemImgPixelContext& ctx) {
+    if constexpr (Mode == 4 && kAlphaSource) {
+      return Alpha(src) == 255 ? MemImgVisibility::Plain : MemImgVisibility::Weighted;
+    } else {
+      return Classify(src, ctx);
     }
   }
 

@@ -1,7 +1,8 @@
 #pragma once
 // SSE2 rows of the pixel rules that move the most pixels: 32-bit blends by
-// one factor below 256 (the source's alpha, or the parameter), and the
-// packed add and subtract of an untinted, unweighted source. Each handles
+// one factor below 256 (the source's alpha, or the parameter), the packed
+// add and subtract of an untinted, unweighted source, and the doubled
+// pixels of a copy enlarged twice. Each handles
 // whole groups of four pixels and returns how many it drew; the scalar rule
 // draws the rest. The results are those of the scalar rule, bit for bit.
 
@@ -99,9 +100,23 @@ int AddRow32(std::uint8_t* dst, const std::uint8_t* src, int n, std::uint32_t p)
   return i;
 }
 
+// The 2x enlargement of a plain 32-bit copy: each of `pairs` source pixels
+// written twice side by side. Handles whole groups of four source pixels
+// and returns how many it took.
+inline int DoubleRow32(std::uint8_t* dst, const std::uint8_t* src, int pairs) {
+  int i = 0;
+  for (; i + 4 <= pairs; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 8 * i), _mm_unpacklo_epi32(s, s));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 8 * i + 16), _mm_unpackhi_epi32(s, s));
+  }
+  return i;
+}
+
 #else
 
 inline constexpr bool kAvailable = false;
+inline int DoubleRow32(std::uint8_t*, const std::uint8_t*, int) { return 0; }
 template <bool PerPixelAlpha>
 int LerpRow32(std::uint8_t*, const std::uint8_t*, int, std::uint32_t) {
   return 0;

@@ -12,6 +12,8 @@
 #include "library/image/rasteriser/RzMemImgBlit.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "library/image/rasteriser/RzMemImgRuleDispatch.h"
 
@@ -54,7 +56,22 @@ struct StretchArgs {
   Axis x;
   Axis y;
   bool keyed;
+  // The images share no bytes, so a destination row drawn from the same
+  // source row as the one above it may be copied from there.
+  bool rowsReusable;
 };
+
+// A plain copy: no transparency test, no weight, the pixel written whole.
+template <class Rule, bool Keyed>
+inline constexpr bool kPlainCopy = !Keyed && Rule::kWholeCopy && Rule::kKind == kMemImgKind32 && !Rule::kAlphaSource;
+
+bool BlocksOverlap(const MEMIMG* a, const MEMIMG* b) {
+  const auto start = [](const MEMIMG* m) { return reinterpret_cast<std::uintptr_t>(m->shared->pixelBuffer); };
+  const auto end = [&](const MEMIMG* m) {
+    return start(m) + static_cast<std::uintptr_t>(std::int64_t{m->shared->pitch} * m->shared->height);
+  };
+  return start(a) < end(b) && start(b) < end(a);
+}
 
 struct StretchWalk {
   template <class Rule>
@@ -72,9 +89,15 @@ struct StretchWalk {
     std::int64_t accumulator = a.y.startAccumulator;
     std::int64_t row = a.y.startSource;
     std::uint8_t* destination = a.destination;
+    std::int64_t previousRow = -1;
     for (int line = 0; line < a.height; ++line) {
-      const std::uint8_t* weight = a.weight != nullptr ? a.weight + row * a.weightPitch : nullptr;
-      Row<Rule, Keyed>(a, destination, a.source + row * a.sourcePitch, weight);
+      if (kPlainCopy<Rule, Keyed> && a.rowsReusable && row == previousRow) {
+        std::memcpy(destination, destination - a.destinationPitch, static_cast<std::size_t>(a.width) * 4);
+      } else {
+        const std::uint8_t* weight = a.weight != nullptr ? a.weight + row * a.weightPitch : nullptr;
+        Row<Rule, Keyed>(a, destination, a.source + row * a.sourcePitch, weight);
+      }
+      previousRow = row;
       destination += a.destinationPitch;
       if (line + 1 == a.height) break;
       accumulator -= kOne;
@@ -95,12 +118,31 @@ struct StretchWalk {
     const std::uint8_t* s = sourceRow + column * Rule::kSourceBytes;
     const std::uint8_t* w = weightRow != nullptr ? weightRow + column : nullptr;
     const std::int64_t sourceStep = std::int64_t{a.x.direction} * Rule::kSourceBytes;
-    if constexpr (!Keyed && Rule::kWholeCopy && Rule::kKind == kMemImgKind32 && !Rule::kAlphaSource) {
+    if constexpr (kPlainCopy<Rule, Keyed>) {
       // A plain copy needs no transparency test and no weight; in an
       // enlargement the source moves at most one pixel per destination
       // pixel, which needs no branch.
       if (a.x.step >= kOne) {
-        for (int i = 0;;) {
+        int i = 0;
+        if constexpr (Rule::kForm == MemImgSourceForm::Direct) {
+          if (a.x.step == 2 * kOne && a.x.direction > 0) {
+            // Twice the size: every source pixel fills two destination
+            // pixels, except a first pixel that clipping left alone.
+            if (accumulator == kOne) {
+              StorePixel32(d, Rule::Colour(s, context));
+              d += 4;
+              s += 4;
+              if (++i == a.width) return;
+            }
+            const int pairs = memimg_vector::DoubleRow32(d, s, (a.width - i) / 2);
+            d += 8 * std::int64_t{pairs};
+            s += 4 * std::int64_t{pairs};
+            i += 2 * pairs;
+            if (i == a.width) return;
+            accumulator = a.x.step;
+          }
+        }
+        for (;;) {
           StorePixel32(d, Rule::Colour(s, context));
           d += 4;
           if (++i == a.width) break;
@@ -196,6 +238,7 @@ void MemImgStretchBlit(MEMIMG* destination, const MEMIMG* source, int x1, int y1
     args.weight = weight->pixels;
   }
   args.keyed = setup.keyed;
+  args.rowsReusable = !BlocksOverlap(source, destination);
   MemImg_DispatchRule<StretchWalk>(setup.rule, args);
 }
 

@@ -42,10 +42,7 @@ struct TexturedWalk {
   template <class Rule>
   static MemImgVisibility Visibility(const std::uint8_t* texel, const MemImgPixelContext& context, bool keyed) {
     if (!keyed) return MemImgVisibility::Weighted;
-    if constexpr (Rule::kMode == 4 && Rule::kAlphaSource) {
-      return Rule::Alpha(texel) == 255 ? MemImgVisibility::Plain : MemImgVisibility::Weighted;
-    }
-    return Rule::Classify(texel, context);
+    return Rule::ClassifyTexel(texel, context);
   }
 
   // The pixels whose source position u + i x one lies in [0, uLimit),

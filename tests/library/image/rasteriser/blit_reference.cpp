@@ -3,7 +3,11 @@
 #include "tests/library/image/rasteriser/blit_reference.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+
+#include "library/core/numeric/RzMath.h"
+#include "tests/library/image/rasteriser/triangle_reference.h"
 
 namespace blit_reference {
 
@@ -176,8 +180,11 @@ std::uint32_t Pixel(const Call& k, std::uint32_t s, i64 a, bool alphaInUse, i64 
   return kind == kMemImgKind32 ? (out | (d & 0xFF000000)) : out;
 }
 
-// The rule choice; false when nothing is drawn.
-bool Choose(const MEMIMG* destination, const MEMIMG* source, const MEMIMG* weight, Call* k) {
+// The rule choice; false when nothing is drawn. textureRules: the rotated
+// blit's (the triangle's) choice, where subtracting a palette source at
+// parameter 0 still draws.
+bool Choose(const MEMIMG* destination, const MEMIMG* source, const MEMIMG* weight, Call* k,
+            bool textureRules = false) {
   if (MemImgIsValid(destination) == 0 || MemImgIsValid(source) == 0) return false;
   const MemImgShared& s = *source->shared;
   const MemImgShared& d = *destination->shared;
@@ -193,7 +200,8 @@ bool Choose(const MEMIMG* destination, const MEMIMG* source, const MEMIMG* weigh
   const int m = k->mode;
   if (!((m >= 0 && m <= 4) || m == 10 || m == 11)) return false;
   if (m == 1 && k->p == 0) return false;
-  if ((m == 2 || m == 3) && k->p == 0) return false;
+  if (m == 2 && k->p == 0) return false;
+  if (m == 3 && k->p == 0 && !(textureRules && k->palette)) return false;
   if (m == 1 && k->p == 255) k->mode = 0;
   k->tint = (st.tint & 0xFFFFFF) != 0xFFFFFF;
   k->t[0] = st.tint & 0xFF;
@@ -207,8 +215,10 @@ bool Choose(const MEMIMG* destination, const MEMIMG* source, const MEMIMG* weigh
 int SourceBytes(const Call& k) { return k.palette ? 1 : (k.kind == kMemImgKind32 || k.alpha ? 4 : 2); }
 
 // Draws source pixel (sx, sy) onto destination pixel (dx, dy).
+// textureRules: the rotated blit's (the triangle's) transparency test,
+// where multiplying by an alpha-channel source skips no texel.
 void DrawOne(const Call& k, bool keyed, MEMIMG* destination, const MEMIMG* source, const MEMIMG* weight, i64 sx,
-             i64 sy, i64 dx, i64 dy) {
+             i64 sy, i64 dx, i64 dy, bool textureRules = false) {
   const MemImgShared& s = *source->shared;
   const std::uint8_t* sp = source->pixels + sy * s.pitch + sx * SourceBytes(k);
   std::uint32_t colour;
@@ -223,13 +233,11 @@ void DrawOne(const Call& k, bool keyed, MEMIMG* destination, const MEMIMG* sourc
   if (keyed) {
     if (k.palette && sp[0] == s.transparentValue) return;
     if (k.alpha) {
-      if (a == 0) return;
+      if (a == 0 && !(textureRules && k.mode == 4)) return;
       alphaInUse = a != 255;
     }
-    if (!k.palette && !k.alpha) {
-      const std::uint32_t key = k.kind == kMemImgKind32 ? s.transparentValue : (s.transparentValue & 0xFFFF);
-      if (colour == key) return;
-    }
+    // The whole 32-bit key, also against a 16-bit pixel.
+    if (!k.palette && !k.alpha && colour == s.transparentValue) return;
   }
   const i64 b = weight != nullptr ? weight->pixels[sy * weight->shared->pitch + sx] : 0;
   const int bytes = k.kind == kMemImgKind32 ? 4 : 2;
@@ -247,6 +255,16 @@ Area ClipOf(const MEMIMG* destination) {
   return {std::max<i64>(c.left, 0), std::max<i64>(c.top, 0), std::min<i64>(c.right, destination->width),
           std::min<i64>(c.bottom, destination->height)};
 }
+
+// float -> integer toward zero, as the rotated blit's set-up converts;
+// false outside 32 bits or not finite.
+bool Trunc(float f, i64* out) {
+  if (!(f > -2147483649.0f && f < 2147483648.0f)) return false;
+  *out = static_cast<i64>(f);
+  return true;
+}
+
+bool Fits32(i64 v) { return v >= INT32_MIN && v <= INT32_MAX; }
 
 }  // namespace
 
@@ -288,6 +306,97 @@ void StretchBlit(MEMIMG* destination, const MEMIMG* source, int x1, int y1, int 
       i64 sx = (dx - left) * 65536 / stepX;
       if (mirrorX) sx = source->width - 1 - sx;
       DrawOne(k, keyed, destination, source, weight, sx, sy, dx, dy);
+    }
+  }
+}
+
+void RotateBlit(MEMIMG* destination, const MEMIMG* source, int x, int y, float angle, float scaleX, float scaleY,
+                int transparencyFlag, int flipX, int flipY, const MEMIMG* weight) {
+  Call k{};
+  if (!Choose(destination, source, weight, &k, true)) return;
+  if (source->width > 8192 || source->height > 8192) return;
+  if (!std::isfinite(angle) || !std::isfinite(scaleX) || !std::isfinite(scaleY) || scaleX == 0 || scaleY == 0) {
+    return;
+  }
+  const bool keyed = transparencyFlag != 0 && source->shared->colorKeyFlag != 0;
+  // Rotation terms: sine and cosine times 262144 in single precision,
+  // truncated.
+  float sf, cf, snf, cnf;
+  Math_SinCosF(angle, &sf, &cf);
+  Math_SinCosF(-angle, &snf, &cnf);
+  i64 c, s, cn, sn;
+  if (!Trunc(cf * 262144.0f, &c) || !Trunc(sf * 262144.0f, &s) || !Trunc(cnf * 262144.0f, &cn) ||
+      !Trunc(snf * 262144.0f, &sn)) {
+    return;
+  }
+  // Corners: the half extents (+-hw, +-hh) rotated, each offset truncated.
+  const float hw = static_cast<float>(static_cast<unsigned>(source->width)) * scaleX * 0.5f;
+  const float hh = static_cast<float>(static_cast<unsigned>(source->height)) * scaleY * 0.5f;
+  const float signs[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
+  i64 minX = INT64_MAX, maxX = INT64_MIN, minY = INT64_MAX, maxY = INT64_MIN;
+  std::int32_t corners[4][2];  // K0..K3 in whole pixels
+  for (int n = 0; n < 4; ++n) {
+    const auto& sign = signs[n];
+    const float hx = sign[0] * hw, hy = sign[1] * hh;
+    // hx c - hy s and hx s + hy c, each product rounded to float.
+    const float ox = static_cast<float>(hx * static_cast<float>(c)) - static_cast<float>(hy * static_cast<float>(s));
+    const float oy = static_cast<float>(hx * static_cast<float>(s)) + static_cast<float>(hy * static_cast<float>(c));
+    i64 tx, ty;
+    if (!Trunc(ox, &tx) || !Trunc(oy, &ty)) return;
+    const i64 cx = i64{x} * 262144 + tx, cy = i64{y} * 262144 + ty;
+    if (!Fits32(cx) || !Fits32(cy)) return;
+    corners[n][0] = static_cast<std::int32_t>(cx / 262144);
+    corners[n][1] = static_cast<std::int32_t>(cy / 262144);
+    minX = std::min(minX, cx / 262144);
+    maxX = std::max(maxX, cx / 262144);
+    minY = std::min(minY, cy / 262144);
+    maxY = std::max(maxY, cy / 262144);
+  }
+  i64 dudx, dvdx;
+  if (!Trunc(static_cast<float>(c) / scaleX, &dudx) || !Trunc(static_cast<float>(sn) / scaleY, &dvdx)) return;
+  if (flipX != 0 || flipY != 0) {
+    // The corners that take source (0, 0), (W, 0), (0, H) and (W, H).
+    const int both[4] = {2, 1, 3, 0}, leftRight[4] = {3, 0, 2, 1}, topBottom[4] = {1, 2, 0, 3};
+    const int* order = flipX != 0 ? (flipY != 0 ? both : leftRight) : topBottom;
+    const std::int32_t w = source->width, h = source->height;
+    const std::int32_t uv[4][2] = {{0, 0}, {w, 0}, {0, h}, {w, h}};
+    MemImgTriangleVertex v[4];
+    for (int i = 0; i < 4; ++i) v[i] = {corners[order[i]][0], corners[order[i]][1], uv[i][0], uv[i][1]};
+    // The quadrilateral draws when its corners' box, widened by 2 before
+    // and 4 after, meets the clip rectangle.
+    const auto& r = g_MemImgDrawState.clipRect;
+    if (!(maxX + 4 > r.left && minX - 2 < r.right && maxY + 4 > r.top && minY - 2 < r.bottom)) return;
+    const MemImgTriangleVertex first[3] = {v[0], v[1], v[2]}, second[3] = {v[1], v[2], v[3]};
+    const int flag = keyed ? transparencyFlag : 0;
+    triangle_reference::DrawTriangle(destination, source, first, flag, weight, 0);
+    triangle_reference::DrawTriangle(destination, source, second, flag, weight, 0);
+    return;
+  }
+  const Area clip = ClipOf(destination);
+  const i64 left = std::max(minX - 2, clip.left), top = std::max(minY - 2, clip.top);
+  const i64 right = std::min(maxX + 4, clip.right), bottom = std::min(maxY + 4, clip.bottom);
+  if (left >= right || top >= bottom) return;
+  // Source position of a destination pixel, from the negated angle.
+  auto at = [&](i64 px, i64 py, i64* u, i64* v) {
+    const float bu = static_cast<float>((px - x) * cn - (py - y) * sn);
+    const float bv = static_cast<float>((py - y) * cn + (px - x) * sn);
+    i64 qu, qv;
+    if (!Trunc(bu / scaleX, &qu) || !Trunc(bv / scaleY, &qv)) return false;
+    *u = qu + i64{source->width / 2} * 262144;
+    *v = qv + i64{source->height / 2} * 262144;
+    return Fits32(*u) && Fits32(*v);
+  };
+  i64 u0, v0, u1, v1;
+  if (!at(left, top, &u0, &v0) || !at(left, bottom, &u1, &v1)) return;
+  const i64 rows = bottom - top;
+  const i64 duRow = (u1 - u0) / rows, dvRow = (v1 - v0) / rows;
+  for (i64 py = top; py < bottom; ++py) {
+    for (i64 px = left; px < right; ++px) {
+      // Positions wrap as 32-bit numbers and are tested unsigned.
+      const auto u = static_cast<std::uint32_t>(u0 + (py - top) * duRow + (px - left) * dudx);
+      const auto v = static_cast<std::uint32_t>(v0 + (py - top) * dvRow + (px - left) * dvdx);
+      if (u >= std::uint64_t(source->width) * 262144 || v >= std::uint64_t(source->height) * 262144) continue;
+      DrawOne(k, keyed, destination, source, weight, u / 262144, v / 262144, px, py, true);
     }
   }
 }

@@ -16,4 +16,9 @@ void Blit(RuZiv::MEMIMG* destination, const RuZiv::MEMIMG* source, int x, int y,
 void StretchBlit(RuZiv::MEMIMG* destination, const RuZiv::MEMIMG* source, int x1, int y1, int x2, int y2,
                  int transparencyFlag, const RuZiv::MEMIMG* weight);
 
+// Mirrored drawings go to the triangle's model as the quadrilateral's two
+// triangles.
+void RotateBlit(RuZiv::MEMIMG* destination, const RuZiv::MEMIMG* source, int x, int y, float angle, float scaleX,
+                float scaleY, int transparencyFlag, int flipX, int flipY, const RuZiv::MEMIMG* weight);
+
 }  // namespace blit_reference

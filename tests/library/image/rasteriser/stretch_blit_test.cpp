@@ -185,6 +185,47 @@ TEST(StretchBlitTest, ClippingNeverChangesTheSamples) {
   }
 }
 
+// Plain copies enlarged exactly twice, cut by clip rectangles at even and
+// odd columns and rows, against the plain model; then the same enlargement
+// of a view onto another view of the same image, where the rows it writes
+// are rows it reads.
+TEST(StretchBlitTest, TwiceTheSizeCopiesAsTheModelAlsoWithinOneImage) {
+  DrawStateScope state;
+  OwnedMemImg source, fast, model;
+  CreateNumbered(&source, 13, 7);
+  Create(&fast, kMemImgKind32, Form::Direct, 30, 18);
+  Create(&model, kMemImgKind32, Form::Direct, 30, 18);
+  const int clips[][4] = {{0, 0, 30, 18}, {1, 1, 30, 18}, {3, 2, 26, 17}, {2, 3, 9, 4}, {5, 0, 6, 18}};
+  for (const auto& c : clips) {
+    SetClip(c[0], c[1], c[2], c[3]);
+    for (OwnedMemImg* d : {&fast, &model}) MemImgClearRect(d->get(), nullptr, 0x00ABCDEF);
+    MemImgStretchBlit(fast.get(), source.get(), 2, 1, 28, 15, 0, nullptr);
+    blit_reference::StretchBlit(model.get(), source.get(), 2, 1, 28, 15, 0, nullptr);
+    EXPECT_EQ(Bytes(fast.get()), Bytes(model.get())) << c[0] << "," << c[1] << "," << c[2] << "," << c[3];
+  }
+
+  // The top-left 8x8 of a numbered 20x20 image enlarged onto its own
+  // pixels from (2, 2): each row is drawn from the source as it stands
+  // when the row is reached.
+  OwnedMemImg block, reference;
+  CreateNumbered(&block, 20, 20);
+  CreateNumbered(&reference, 20, 20);
+  SetClip(0, 0, 20, 20);
+  for (OwnedMemImg* image : {&block, &reference}) {
+    MEMIMG from{}, onto{};
+    MemImgDerive(&from, image->get(), 0, 0, 8, 8);
+    MemImgDerive(&onto, image->get(), 0, 0, 20, 20);
+    if (image == &block) {
+      MemImgStretchBlit(&onto, &from, 2, 2, 18, 18, 0, nullptr);
+    } else {
+      blit_reference::StretchBlit(&onto, &from, 2, 2, 18, 18, 0, nullptr);
+    }
+    MemImgRelease(&from);
+    MemImgRelease(&onto);
+  }
+  EXPECT_EQ(Bytes(block.get()), Bytes(reference.get()));
+}
+
 // Rectangles past 32768 pixels keep the stepping rule (in 64 bits), however
 // far they reach.
 TEST(StretchBlitTest, RectanglesBeyondThe16BitRangeSampleByTheSameRule) {

@@ -1,0 +1,65 @@
+// The textured quadrilateral: its two triangles, against the triangle's
+// plain model.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "library/image/rasteriser/RzMemImgQuad.h"
+#include "tests/library/image/rasteriser/blit_test_support.h"
+#include "tests/library/image/rasteriser/triangle_reference.h"
+
+namespace blit_test {
+namespace {
+
+using namespace RuZiv;
+
+// Corners in reading order: the source's top-left, top-right, bottom-left
+// and bottom-right; upright, mirrored left to right, and a skewed shape
+// reaching past the clip rectangle.
+TEST(MemImgQuad, DrawsItsTwoTrianglesSharingTheDiagonal) {
+  DrawStateScope state;
+  SetClip(0, 0, 30, 30);
+  const std::int32_t cases[][8] = {
+      {10, 10, 20, 10, 10, 20, 20, 20},
+      {20, 10, 10, 10, 20, 20, 10, 20},
+      {-5, 3, 24, -2, 4, 27, 33, 31},
+  };
+  OwnedMemImg source, destination, model;
+  Create(&source, kMemImgKind32, Form::Direct, 7, 5);
+  Create(&destination, kMemImgKind32, Form::Direct, 30, 30);
+  Create(&model, kMemImgKind32, Form::Direct, 30, 30);
+  for (int y = 0; y < 5; ++y) {
+    for (int x = 0; x < 7; ++x) StorePixel32(PixelAt(source.get(), x, y), 0x00010000u * (y + 1) + 0x10u * (x + 1));
+  }
+  for (const auto& p : cases) {
+    MemImgClearRect(destination.get(), nullptr, 0x00808080);
+    MemImgClearRect(model.get(), nullptr, 0x00808080);
+    MemImgDrawQuad(destination.get(), source.get(), p, 0, nullptr);
+    const MemImgTriangleVertex v0{p[0], p[1], 0, 0}, v1{p[2], p[3], 7, 0}, v2{p[4], p[5], 0, 5}, v3{p[6], p[7], 7, 5};
+    const MemImgTriangleVertex first[3] = {v0, v1, v2}, second[3] = {v1, v2, v3};
+    triangle_reference::DrawTriangle(model.get(), source.get(), first, 0, nullptr, 0);
+    triangle_reference::DrawTriangle(model.get(), source.get(), second, 0, nullptr, 0);
+    EXPECT_EQ(Bytes(destination.get()), Bytes(model.get())) << p[0] << "," << p[1];
+  }
+}
+
+// Corners near the 32-bit limits: the box is widened without overflow and
+// the triangle refuses such coordinates, so nothing is drawn.
+TEST(MemImgQuad, CornersAtTheIntegerLimitsDrawNothing) {
+  DrawStateScope state;
+  SetClip(0, 0, 8, 8);
+  OwnedMemImg source, destination;
+  Create(&source, kMemImgKind32, Form::Direct, 2, 2);
+  Create(&destination, kMemImgKind32, Form::Direct, 8, 8);
+  MemImgClearRect(destination.get(), nullptr, 0x00808080);
+  const std::vector<std::uint8_t> before = Bytes(destination.get());
+  const std::int32_t points[8] = {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX,
+                                  INT32_MAX};
+  MemImgDrawQuad(destination.get(), source.get(), points, 0, nullptr);
+  EXPECT_EQ(Bytes(destination.get()), before);
+}
+
+}  // namespace
+}  // namespace blit_test
