@@ -4,6 +4,7 @@
 
 #include "platform/win32/modules/module_exports.h"
 
+#include "platform/acm/msacm.h"
 #include "platform/directx/d3d11.h"
 #include "platform/directx/d3d9.h"
 #include "platform/directx/ddraw.h"
@@ -261,6 +262,11 @@ const std::vector<BuiltInModule>& BuiltInModules() {
       {"d3d11.dll", {NAMESPACE_EXPORT(d3d11, D3D11CreateDevice)}},
       {"dxgi.dll", {NAMESPACE_EXPORT(dxgi, CreateDXGIFactory), NAMESPACE_EXPORT(dxgi, CreateDXGIFactory1)}},
       {"d3d9.dll", {NAMESPACE_EXPORT(d3d9, Direct3DCreate9), NAMESPACE_EXPORT(d3d9, Direct3DCreate9Ex)}},
+      {"msacm32.dll",
+       {NAMESPACE_EXPORT(acm, acmFormatSuggest), NAMESPACE_EXPORT(acm, acmStreamOpen),
+        NAMESPACE_EXPORT(acm, acmStreamClose), NAMESPACE_EXPORT(acm, acmMetrics),
+        NAMESPACE_EXPORT(acm, acmStreamPrepareHeader), NAMESPACE_EXPORT(acm, acmStreamConvert),
+        NAMESPACE_EXPORT(acm, acmStreamUnprepareHeader), NAMESPACE_EXPORT(acm, acmStreamSize)}},
   };
   return modules;
 }
