@@ -13,6 +13,7 @@
 #include "platform/gdi/dib.h"
 #include "platform/gdi/fonts.h"
 #include "platform/gdi/uniscribe.h"
+#include "platform/mediafoundation/mfapi.h"
 #include "platform/mmdevice/mmdevice.h"
 #include "platform/win32/system/clock.h"
 #include "platform/win32/system/codepage.h"
@@ -267,6 +268,12 @@ const std::vector<BuiltInModule>& BuiltInModules() {
         NAMESPACE_EXPORT(acm, acmStreamClose), NAMESPACE_EXPORT(acm, acmMetrics),
         NAMESPACE_EXPORT(acm, acmStreamPrepareHeader), NAMESPACE_EXPORT(acm, acmStreamConvert),
         NAMESPACE_EXPORT(acm, acmStreamUnprepareHeader), NAMESPACE_EXPORT(acm, acmStreamSize)}},
+      {"mfplat.dll",
+       {NAMESPACE_EXPORT(mf, MFStartup), NAMESPACE_EXPORT(mf, MFShutdown), NAMESPACE_EXPORT(mf, MFCreateMediaType),
+        NAMESPACE_EXPORT(mf, MFCreateAttributes), NAMESPACE_EXPORT(mf, MFCreateAsyncResult),
+        NAMESPACE_EXPORT(mf, MFInvokeCallback), NAMESPACE_EXPORT(mf, MFCreateWaveFormatExFromMFMediaType)}},
+      {"mfreadwrite.dll",
+       {NAMESPACE_EXPORT(mf, MFCreateSourceReaderFromURL), NAMESPACE_EXPORT(mf, MFCreateSourceReaderFromByteStream)}},
   };
   return modules;
 }

@@ -196,9 +196,14 @@ TEST(WaveConvertTest, AFloatFileWithAHugeByteRateUsesABoundedBuffer) {
 
 TEST(WaveConvertTest, DisableBitsSkipTheReaders) {
   const std::vector<std::uint8_t> wav = Wave16(Sine(100, 1, 8000, 440, 100), 1, 8000);
+  // 0x78 skips the platform's converters, which take plain WAVE data too.
+  constexpr std::int32_t kSkipPlatform = 0x78;
   EXPECT_EQ(Converter(wav, 0).result(), 0);
-  EXPECT_EQ(Converter(wav, 1).result(), -1);
-  EXPECT_EQ(Converter(wav, 7).result(), -1);
+  EXPECT_EQ(Converter(wav, 1 | kSkipPlatform).result(), -1);
+  EXPECT_EQ(Converter(wav, 7 | kSkipPlatform).result(), -1);
+  Converter platform(wav, 1);
+  ASSERT_EQ(platform.result(), 0);
+  EXPECT_GE(platform.state()->convKind, kSoundConvertPlatform);
 }
 
 TEST(WaveConvertTest, ASeekWithinFifteenBytesKeepsTheEndFlag) {
