@@ -2,6 +2,7 @@
 
 #include "platform/dinput/dinput.h"
 #include "platform/directx/ddraw.h"
+#include "platform/dsound/dsound.h"
 #include "platform/wmi/wbem.h"
 
 namespace win32 {
@@ -11,6 +12,7 @@ const BuiltInClass* FindBuiltInClass(const CLSID& classId) {
       {ddraw::CLSID_DirectDraw7, ddraw::CreateDirectDraw},
       {dinput::CLSID_DirectInput8, dinput::CreateDirectInput8},
       {wmi::CLSID_WbemLocator, wmi::CreateWbemLocator},
+      {dsound::CLSID_DirectSound, dsound::CreateDirectSound},
   };
   for (const BuiltInClass& entry : kClasses) {
     if (entry.classId == classId) return &entry;

@@ -9,6 +9,7 @@
 #include "platform/directx/d3d9.h"
 #include "platform/directx/ddraw.h"
 #include "platform/directx/dxgi.h"
+#include "platform/dsound/dsound.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/dib.h"
 #include "platform/gdi/fonts.h"
@@ -268,6 +269,7 @@ const std::vector<BuiltInModule>& BuiltInModules() {
         NAMESPACE_EXPORT(acm, acmStreamClose), NAMESPACE_EXPORT(acm, acmMetrics),
         NAMESPACE_EXPORT(acm, acmStreamPrepareHeader), NAMESPACE_EXPORT(acm, acmStreamConvert),
         NAMESPACE_EXPORT(acm, acmStreamUnprepareHeader), NAMESPACE_EXPORT(acm, acmStreamSize)}},
+      {"dsound.dll", {NAMESPACE_EXPORT(dsound, DirectSoundEnumerateW)}},
       {"mfplat.dll",
        {NAMESPACE_EXPORT(mf, MFStartup), NAMESPACE_EXPORT(mf, MFShutdown), NAMESPACE_EXPORT(mf, MFCreateMediaType),
         NAMESPACE_EXPORT(mf, MFCreateAttributes), NAMESPACE_EXPORT(mf, MFCreateAsyncResult),
