@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "library/sound/convert/RzSoundConvert_Internal.h"
+#include "platform/dshow/dshow.h"
 
 namespace RuZiv {
 
@@ -47,8 +48,22 @@ void SoundConvert_Win_Acm_Seek(SoundConvertState* state, std::int64_t frame);
 std::int64_t SoundConvert_Win_Acm_GetOutputSize(SoundConvertState* state);
 void SoundConvert_Win_Acm_Terminate(SoundConvertState* state);
 
+// Kind 4: PCM decoded whole by a DirectShow graph, in bytes.
+struct SoundConvertMemPcmState {
+  // Null when none, or lost while growing.
+  std::uint8_t* pcm;
+  std::int64_t capacity;
+  std::int64_t filled;
+  std::int64_t readOffset;
+};
+
 // PCM decoded whole by a DirectShow graph.
 int SoundConvert_Mp3ByDirectShow(SoundConvertState* state);
+// The grabber's callback: appends the sample's PCM (the context is the
+// converter state). 0.
+int SoundConvert_DShow_OnSample(dshow::IMediaSample* sample, void* context);
+// The first pin of the direction (with a reference), or null.
+dshow::IPin* SoundConvert_DShow_FindPin(dshow::IBaseFilter* filter, int direction);
 int SoundConvert_Win_MemPcm_Read(SoundConvertState* state);
 void SoundConvert_Win_MemPcm_Seek(SoundConvertState* state, std::int64_t frame);
 std::int64_t SoundConvert_Win_MemPcm_GetOutputSize(SoundConvertState* state);

@@ -2,6 +2,7 @@
 
 #include "platform/dinput/dinput.h"
 #include "platform/directx/ddraw.h"
+#include "platform/dshow/dshow.h"
 #include "platform/dsound/dsound.h"
 #include "platform/wmi/wbem.h"
 
@@ -13,6 +14,8 @@ const BuiltInClass* FindBuiltInClass(const CLSID& classId) {
       {dinput::CLSID_DirectInput8, dinput::CreateDirectInput8},
       {wmi::CLSID_WbemLocator, wmi::CreateWbemLocator},
       {dsound::CLSID_DirectSound, dsound::CreateDirectSound},
+      {dshow::CLSID_FilterGraph, dshow::CreateFilterGraph},
+      {dshow::CLSID_NullRenderer, dshow::CreateNullRenderer},
   };
   for (const BuiltInClass& entry : kClasses) {
     if (entry.classId == classId) return &entry;
