@@ -182,9 +182,11 @@ HRESULT MFCreateSourceReaderFromByteStream(IMFByteStream* stream, IMFAttributes*
 // Readers open byte streams only here: a URL is not supported.
 HRESULT MFCreateSourceReaderFromURL(const wchar_t* url, IMFAttributes* attributes, IMFSourceReader** reader);
 
-// Tests: the number of MFStartup calls so far, and a failure to give the
-// next ReadSample calls (S_OK: none).
+// Tests: the number of MFStartup calls so far; a failure to give the next
+// ReadSample calls (S_OK: none); samples that lose `bytes` bytes at their
+// end, so that they end inside a frame (0: whole samples again).
 int StartupCallCount();
 void FailNextReadSamples(int count, HRESULT error);
+void TrimSamples(int bytes);
 
 }  // namespace mf

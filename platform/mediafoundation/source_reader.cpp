@@ -34,6 +34,7 @@ constexpr mmdevice::VARTYPE VT_UI8 = 21;
 constexpr auto kReadTimeout = std::chrono::seconds(10);
 
 std::atomic<int> g_FailReads{0};
+std::atomic<int> g_TrimBytes{0};
 std::atomic<HRESULT> g_FailError{win32::E_FAIL};
 
 class Buffer final : public win32::ComObject<IMFMediaBuffer, IID_IMFAttributes> {
@@ -194,6 +195,8 @@ class SourceReader final : public win32::ComObject<IMFSourceReader, IID_IMFAttri
       if (streamFlags != nullptr) *streamFlags = MF_SOURCE_READERF_ENDOFSTREAM;
       return win32::S_OK;
     }
+    const auto trim = static_cast<std::size_t>(g_TrimBytes.load());
+    if (trim > 0 && pcm.size() > trim) pcm.resize(pcm.size() - trim);
     if (timestamp != nullptr) *timestamp = time;
     if (sample != nullptr) {
       *sample = new (std::nothrow) Sample(std::move(pcm), time);
@@ -382,6 +385,8 @@ HRESULT MFCreateSourceReaderFromURL(const wchar_t*, IMFAttributes*, IMFSourceRea
   if (reader != nullptr) *reader = nullptr;
   return win32::E_NOTIMPL;
 }
+
+void TrimSamples(int bytes) { g_TrimBytes.store(bytes); }
 
 void FailNextReadSamples(int count, HRESULT error) {
   g_FailError.store(error);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "library/core/system/RzCallTrace.h"
 #include "library/sound/output/RzSoundWin.h"
 #include "library/sound/soft/RzSoftSound_Internal.h"
 #include "library/sound/system/RzSound.h"
@@ -113,6 +114,7 @@ int Sound_UpdateSoftPlayers() {
 }
 
 int Sound_SuspendSoftPlayers(int deactivate) {
+  CallTrace_Record("Sound_SuspendSoftPlayers");
   if (g_Sound.initialized.load() == 0 || Sound_Win_IsOutputStarted() == 0) return -1;
   SoftTypeLock lock;
   ForEachPlayer([deactivate](SoftSoundHandleData* player) {

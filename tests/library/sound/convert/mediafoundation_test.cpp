@@ -32,6 +32,7 @@ class MediaFoundationTest : public ::testing::Test {
   MediaFoundationTest() { SoundConvert_InitializeSystem(); }
   ~MediaFoundationTest() override {
     mf::FailNextReadSamples(0, win32::S_OK);
+    mf::TrimSamples(0);
     win32::RestoreModuleExports();
     SoundConvert_TerminateSystem();
   }
@@ -122,6 +123,29 @@ TEST_F(MediaFoundationTest, ASeekHandsOutThePcmFromItsFrameOn) {
     const std::vector<std::int16_t> expected(reference.begin() + 2 * frame, reference.begin() + 2 * frame + 4000);
     ExpectWithinOne(AsSamples(bytes), expected, 2);
   }
+}
+
+// Samples that end one byte into a frame: the frame is handed out whole
+// with its missing byte as silence, never with a byte from beyond the
+// sample, and the frames after it keep their places.
+TEST_F(MediaFoundationTest, ASampleEndingInsideAFrameIsPaddedWithSilence) {
+  const std::vector<std::uint8_t> file = EncodeWithFfmpeg(Sine(44100, 2, 44100, 440, 8000), 2, 44100, "aac", "ipod");
+  const std::vector<std::int16_t> reference = ReferenceFfmpegDecode(file);
+  Converter converter(file, kMediaFoundationOnly);
+  ASSERT_EQ(converter.result(), 0);
+  mf::TrimSamples(1);
+  const std::vector<std::int16_t> pcm = AsSamples(converter.ReadAll(4096));
+  ASSERT_EQ(pcm.size(), reference.size());
+  std::size_t padded = 0;
+  std::size_t wrong = 0;
+  for (std::size_t i = 0; i < pcm.size(); ++i) {
+    if (std::abs(pcm[i] - reference[i]) <= 1) continue;
+    // The right channel's high byte cut off: silence in its place.
+    const bool silencedHighByte = i % 2 == 1 && (pcm[i] & 0xFF00) == 0 && (pcm[i] & 0xFF) == (reference[i] & 0xFF);
+    ++(silencedHighByte ? padded : wrong);
+  }
+  EXPECT_GT(padded, 10u);
+  EXPECT_EQ(wrong, 0u);
 }
 
 TEST_F(MediaFoundationTest, WithoutMediaFoundationTheSearchEndsWithMinusOne) {
