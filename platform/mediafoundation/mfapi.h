@@ -183,8 +183,8 @@ HRESULT MFCreateSourceReaderFromByteStream(IMFByteStream* stream, IMFAttributes*
 HRESULT MFCreateSourceReaderFromURL(const wchar_t* url, IMFAttributes* attributes, IMFSourceReader** reader);
 
 // Tests: the number of MFStartup calls so far; a failure to give the next
-// ReadSample calls (S_OK: none); samples that lose `bytes` bytes at their
-// end, so that they end inside a frame (0: whole samples again).
+// ReadSample calls (S_OK: none); every other sample loses `bytes` bytes at
+// its end, so that it ends inside a frame (0: whole samples again).
 int StartupCallCount();
 void FailNextReadSamples(int count, HRESULT error);
 void TrimSamples(int bytes);

@@ -196,7 +196,7 @@ class SourceReader final : public win32::ComObject<IMFSourceReader, IID_IMFAttri
       return win32::S_OK;
     }
     const auto trim = static_cast<std::size_t>(g_TrimBytes.load());
-    if (trim > 0 && pcm.size() > trim) pcm.resize(pcm.size() - trim);
+    if (trim > 0 && (++samplesGiven_ % 2) == 0 && pcm.size() > trim) pcm.resize(pcm.size() - trim);
     if (timestamp != nullptr) *timestamp = time;
     if (sample != nullptr) {
       *sample = new (std::nothrow) Sample(std::move(pcm), time);
@@ -360,6 +360,7 @@ class SourceReader final : public win32::ComObject<IMFSourceReader, IID_IMFAttri
   bool flushing_ = false;
   bool ended_ = false;
   // Where the next decoded frame lies, in sample frames.
+  std::int64_t samplesGiven_ = 0;
   // PCM before this sample frame is dropped (the target of a seek).
   std::int64_t skipUntil_ = 0;
   std::int64_t framePosition_ = 0;

@@ -125,7 +125,7 @@ TEST_F(MediaFoundationTest, ASeekHandsOutThePcmFromItsFrameOn) {
   }
 }
 
-// Samples that end one byte into a frame: the frame is handed out whole
+// Samples (every other one) that end one byte into a frame: the frame is handed out whole
 // with its missing byte as silence, never with a byte from beyond the
 // sample, and the frames after it keep their places.
 TEST_F(MediaFoundationTest, ASampleEndingInsideAFrameIsPaddedWithSilence) {
@@ -144,7 +144,7 @@ TEST_F(MediaFoundationTest, ASampleEndingInsideAFrameIsPaddedWithSilence) {
     const bool silencedHighByte = i % 2 == 1 && (pcm[i] & 0xFF00) == 0 && (pcm[i] & 0xFF) == (reference[i] & 0xFF);
     ++(silencedHighByte ? padded : wrong);
   }
-  EXPECT_GT(padded, 10u);
+  EXPECT_GT(padded, 5u);
   EXPECT_EQ(wrong, 0u);
 }
 
