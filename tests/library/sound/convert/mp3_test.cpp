@@ -11,6 +11,7 @@
 #include "tests/library/sound/support/compressed_data.h"
 #include "tests/library/sound/support/sound_data.h"
 #include "tests/library/sound/support/test_converter.h"
+#include "tests/support/byte_builder.h"
 
 namespace sound_test {
 namespace {
@@ -160,6 +161,36 @@ TEST_F(Mp3Test, TheHighestSampleRateChoosesTheFirstFrameAndEarlierFramesStillCou
   // A lower rate after the first frame: the ACM converter refuses it.
   Converter mixed(Concat(high, low), kAcmMp3Only);
   EXPECT_EQ(mixed.result(), -1);
+}
+
+// A RIFF WAVE file of MP3 data: its "fmt " block an MPEG layer 3 format,
+// preceded by the chunk named.
+std::vector<std::uint8_t> Mp3Wave(const std::vector<std::uint8_t>& frames, const char* before) {
+  test_support::ByteBuilder body;
+  body.Raw("WAVE");
+  if (before != nullptr) body.Raw(before).U32(4).U32(0);
+  body.Raw("fmt ").U32(30).U16(0x55).U16(2).U32(44100).U32(16000).U16(1).U16(0).U16(12);
+  body.U16(1).U32(0).U16(418).U16(1).U16(1393);
+  body.Raw("data").U32(static_cast<std::uint32_t>(frames.size())).Raw(frames);
+  if (frames.size() & 1) body.U8(0);
+  test_support::ByteBuilder out;
+  out.Raw("RIFF").U32(static_cast<std::uint32_t>(body.bytes().size())).Raw(body.bytes());
+  return out.bytes();
+}
+
+constexpr std::int32_t kAcmWaveOnly = kSoundConvertSkipAcmMp3 | kSoundConvertSkipDirectShow |
+                                      kSoundConvertSkipMediaFoundation;
+
+TEST_F(Mp3Test, ACompressedWaveDecodesThroughAcmWithABextChunkFirstButNotAList) {
+  const std::vector<std::uint8_t> frames = EncodeMp3(Sine(20000, 2, 44100, 440, 8000), 2, 44100, 128);
+  Converter plain(Mp3Wave(frames, nullptr), kAcmWaveOnly);
+  ASSERT_EQ(plain.result(), 0);
+  EXPECT_EQ(plain.state()->convKind, kSoundConvertAcm);
+  EXPECT_EQ(plain.ReadAll(), ReferenceMp3Decode(frames));
+  Converter bext(Mp3Wave(frames, "bext"), kAcmWaveOnly);
+  EXPECT_EQ(bext.result(), 0);
+  Converter list(Mp3Wave(frames, "LIST"), kAcmWaveOnly);
+  EXPECT_EQ(list.result(), -1);
 }
 
 TEST_F(Mp3Test, ADamagedMp3IsRefused) {
