@@ -20,8 +20,16 @@ constexpr std::size_t kFrameSamples = 1152;
 constexpr DWORD kFeedPiece = 32;
 constexpr DWORD kMaxFormatSize = 50;
 
-bool IsPcm(const WAVEFORMATEX* f) { return f->wFormatTag == mmdevice::WAVE_FORMAT_PCM; }
-bool IsMp3(const WAVEFORMATEX* f) { return f->wFormatTag == WAVE_FORMAT_MPEGLAYER3; }
+// PCM whose block alignment matches its channels and bits.
+bool IsPcm(const WAVEFORMATEX* f) {
+  const int bits = f->wBitsPerSample;
+  return f->wFormatTag == mmdevice::WAVE_FORMAT_PCM && (bits == 8 || bits == 16 || bits == 24 || bits == 32) &&
+         f->nChannels >= 1 && f->nChannels <= 8 && f->nSamplesPerSec > 0 &&
+         f->nBlockAlign == f->nChannels * bits / 8;
+}
+bool IsMp3(const WAVEFORMATEX* f) {
+  return f->wFormatTag == WAVE_FORMAT_MPEGLAYER3 && f->nChannels >= 1 && f->nChannels <= 2 && f->nSamplesPerSec > 0;
+}
 
 void InitMpg123Once() {
   static std::once_flag once;

@@ -159,8 +159,10 @@ std::vector<std::uint8_t> WithFmt(std::uint32_t fmtSize, std::uint16_t tag, std:
 
 class WaveDamagedTest : public ::testing::TestWithParam<DamagedCase> {};
 
+// The WAVE reader alone (0x78 skips the platform's converters, whose
+// decoders may make sense of some of these images).
 TEST_P(WaveDamagedTest, IsRefused) {
-  Converter c(GetParam().image);
+  Converter c(GetParam().image, 0x78);
   EXPECT_EQ(c.result(), -1);
 }
 
