@@ -15,7 +15,8 @@ set(forbidden
   "poll\\.h" "termios\\.h" "spawn\\.h" "netdb\\.h" "semaphore\\.h" "glob\\.h" "fnmatch\\.h"
   "sys/[^>\"]*" "netinet/[^>\"]*" "arpa/[^>\"]*" "linux/[^>\"]*"
   "ft2build\\.h" "freetype/[^>\"]*" "fontconfig/[^>\"]*" "hb\\.h" "hb-[^>\"]*" "harfbuzz/[^>\"]*" "curl/[^>\"]*"
-  "windows\\.h")
+  "windows\\.h" "mpg123\\.h" "lame/[^>\"]*" "libavformat/[^>\"]*" "libavcodec/[^>\"]*" "libavutil/[^>\"]*"
+  "libswresample/[^>\"]*")
 list(JOIN forbidden "|" alternatives)
 set(pattern "#[ \t]*include[ \t]*[<\"](${alternatives})[>\"]")
 

@@ -63,11 +63,4 @@ int Sound_ReadWholeStream(const StreamFuncs* funcs, void* stream, void** image, 
 int Sound_BuildWaveImage(void** image, std::int64_t* size, const SoundWaveFormat* format, int formatSize,
                          const void* pcm, std::int64_t pcmSize);
 
-// The soft sounds a load-time effect works on. They come later: until then
-// no soft sound can be loaded, so a load asking for pitch change or time
-// stretch fails.
-ObjectHandle SoftSound_Load(const SoundLoadSettings* settings, const char16_t* path, const void* image,
-                            std::int64_t size, int async);
-int SoftSound_Delete(ObjectHandle handle);
-
 }  // namespace RuZiv

@@ -9,6 +9,7 @@
 #include "library/core/text/RzChar.h"
 #include "library/file/streams/RzPath.h"
 #include "library/sound/load/RzSoundLoad.h"
+#include "library/sound/soft/RzSoftSound.h"
 #include "library/sound/load/RzSoundLoadJob.h"
 #include "library/sound/output/RzSoundWin.h"
 #include "library/sound/stream/RzSoundStream.h"

@@ -8,6 +8,7 @@
 #include "library/core/threads/RzASyncLoad.h"
 #include "library/file/streams/RzMemoryStream.h"
 #include "library/sound/load/RzSoundLoad.h"
+#include "library/sound/soft/RzSoftSound.h"
 #include "library/sound/load/RzSoundLoadJob.h"
 #include "library/sound/output/RzSoundWin.h"
 #include "library/sound/playback/RzSoundPlayback.h"

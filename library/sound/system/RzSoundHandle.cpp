@@ -9,6 +9,7 @@
 #include "library/core/threads/RzASyncLoad.h"
 #include "library/sound/output/RzSoundWin.h"
 #include "library/sound/playback/RzSoundPlayback.h"
+#include "library/sound/soft/RzSoftSound_Internal.h"
 #include "library/sound/stream/RzSoundStream.h"
 #include "library/sound/system/RzSound.h"
 #include "library/sound/system/RzSoundHandle.h"
@@ -19,9 +20,6 @@ namespace RuZiv {
 namespace {
 
 constexpr std::int32_t kFullVolume = 255;
-// The soft-sound record joins with the soft sounds; until then the type
-// keeps the header only.
-constexpr int kSoftSoundEntrySize = sizeof(HandleEntryHeader);
 
 SoundHandleData* AsSound(HandleEntryHeader* entry) { return reinterpret_cast<SoundHandleData*>(entry); }
 
@@ -116,19 +114,23 @@ SysLock* Sound_HandleTypeLock() { return &g_HandleTypeTable[kHandleType_Sound].l
 void SoundHandle_RegisterTypes() {
   HandleType_Register(kHandleType_Sound, sizeof(SoundHandleData), kSoundHandleMaximum, OnCreateSound,
                       OnDeleteSound, TypeName(kHandleType_Sound));
-  HandleType_Register(kHandleType_SoftSound, kSoftSoundEntrySize, kSoftSoundHandleMaximum, nullptr, nullptr,
-                      TypeName(kHandleType_SoftSound));
+  SoftSound_InitPlayerList();
+  HandleType_Register(kHandleType_SoftSound, sizeof(SoftSoundHandleData), kSoftSoundHandleMaximum, nullptr,
+                      SoftSound_OnDelete, TypeName(kHandleType_SoftSound));
   HandleType_Register(kHandleType_Music, sizeof(MusicHandleData), kMusicHandleMaximum, OnCreateMusic,
                       OnDeleteMusic, TypeName(kHandleType_Music));
 }
 
 void SoundHandle_DeleteAllForEnd() {
   HandleType_DeleteAll(kHandleType_Sound, IsKeptOnDeleteAll);
+  // Players first: they own sound buffers.
+  HandleType_DeleteAll(kHandleType_SoftSound, SoftSound_IsNotPlayer);
   HandleType_DeleteAll(kHandleType_SoftSound, nullptr);
 }
 
 void SoundHandle_UnregisterTypes() {
   HandleType_DeleteAll(kHandleType_Music, nullptr);
+  HandleType_DeleteAll(kHandleType_SoftSound, SoftSound_IsNotPlayer);
   HandleType_Unregister(kHandleType_Sound);
   HandleType_Unregister(kHandleType_SoftSound);
   HandleType_Unregister(kHandleType_Music);

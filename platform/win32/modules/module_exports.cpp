@@ -4,14 +4,17 @@
 
 #include "platform/win32/modules/module_exports.h"
 
+#include "platform/acm/msacm.h"
 #include "platform/directx/d3d11.h"
 #include "platform/directx/d3d9.h"
 #include "platform/directx/ddraw.h"
 #include "platform/directx/dxgi.h"
+#include "platform/dsound/dsound.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/dib.h"
 #include "platform/gdi/fonts.h"
 #include "platform/gdi/uniscribe.h"
+#include "platform/mediafoundation/mfapi.h"
 #include "platform/mmdevice/mmdevice.h"
 #include "platform/win32/system/clock.h"
 #include "platform/win32/system/codepage.h"
@@ -261,6 +264,18 @@ const std::vector<BuiltInModule>& BuiltInModules() {
       {"d3d11.dll", {NAMESPACE_EXPORT(d3d11, D3D11CreateDevice)}},
       {"dxgi.dll", {NAMESPACE_EXPORT(dxgi, CreateDXGIFactory), NAMESPACE_EXPORT(dxgi, CreateDXGIFactory1)}},
       {"d3d9.dll", {NAMESPACE_EXPORT(d3d9, Direct3DCreate9), NAMESPACE_EXPORT(d3d9, Direct3DCreate9Ex)}},
+      {"msacm32.dll",
+       {NAMESPACE_EXPORT(acm, acmFormatSuggest), NAMESPACE_EXPORT(acm, acmStreamOpen),
+        NAMESPACE_EXPORT(acm, acmStreamClose), NAMESPACE_EXPORT(acm, acmMetrics),
+        NAMESPACE_EXPORT(acm, acmStreamPrepareHeader), NAMESPACE_EXPORT(acm, acmStreamConvert),
+        NAMESPACE_EXPORT(acm, acmStreamUnprepareHeader), NAMESPACE_EXPORT(acm, acmStreamSize)}},
+      {"dsound.dll", {NAMESPACE_EXPORT(dsound, DirectSoundEnumerateW)}},
+      {"mfplat.dll",
+       {NAMESPACE_EXPORT(mf, MFStartup), NAMESPACE_EXPORT(mf, MFShutdown), NAMESPACE_EXPORT(mf, MFCreateMediaType),
+        NAMESPACE_EXPORT(mf, MFCreateAttributes), NAMESPACE_EXPORT(mf, MFCreateAsyncResult),
+        NAMESPACE_EXPORT(mf, MFInvokeCallback), NAMESPACE_EXPORT(mf, MFCreateWaveFormatExFromMFMediaType)}},
+      {"mfreadwrite.dll",
+       {NAMESPACE_EXPORT(mf, MFCreateSourceReaderFromURL), NAMESPACE_EXPORT(mf, MFCreateSourceReaderFromByteStream)}},
   };
   return modules;
 }

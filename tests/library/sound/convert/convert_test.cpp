@@ -11,44 +11,13 @@
 #include "library/file/streams/RzStream.h"
 #include "library/sound/convert/RzSoundConvert.h"
 #include "tests/library/sound/support/sound_data.h"
+#include "tests/library/sound/support/test_converter.h"
 #include "tests/support/byte_builder.h"
 
 namespace sound_test {
 namespace {
 
 using namespace RuZiv;
-
-// A converter over a memory image, terminated at the end.
-class Converter {
- public:
-  explicit Converter(std::vector<std::uint8_t> image, std::int32_t disable = 0) : image_(std::move(image)) {
-    stream_ = MemoryStream_Open(image_.data(), static_cast<std::int32_t>(image_.size()));
-    result_ = SoundConvert_Setup(&state_, Stream_GetMemoryFuncs(), stream_, disable, 2, 0);
-  }
-  ~Converter() {
-    SoundConvert_Terminate(&state_);
-    MemoryStream_Close(stream_);
-  }
-  int result() const { return result_; }
-  SoundConvertState* state() { return &state_; }
-  // Everything from the current place, read in pieces of `piece` bytes.
-  std::vector<std::uint8_t> ReadAll(std::int64_t piece = 1000) {
-    std::vector<std::uint8_t> out;
-    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(piece));
-    for (int guard = 0; guard < 1000000; ++guard) {
-      const std::int64_t got = SoundConvert_Read(&state_, buffer.data(), piece);
-      if (got == 0) break;
-      out.insert(out.end(), buffer.begin(), buffer.begin() + got);
-    }
-    return out;
-  }
-
- private:
-  std::vector<std::uint8_t> image_;
-  MemoryStream* stream_ = nullptr;
-  SoundConvertState state_{};
-  int result_ = -1;
-};
 
 TEST(WaveConvertTest, ASixteenByteFormatBlockGetsItsBitsFromTheBlockAlign) {
   WaveLayout layout;
@@ -190,8 +159,10 @@ std::vector<std::uint8_t> WithFmt(std::uint32_t fmtSize, std::uint16_t tag, std:
 
 class WaveDamagedTest : public ::testing::TestWithParam<DamagedCase> {};
 
+// The WAVE reader alone (0x78 skips the platform's converters, whose
+// decoders may make sense of some of these images).
 TEST_P(WaveDamagedTest, IsRefused) {
-  Converter c(GetParam().image);
+  Converter c(GetParam().image, 0x78);
   EXPECT_EQ(c.result(), -1);
 }
 
@@ -227,9 +198,14 @@ TEST(WaveConvertTest, AFloatFileWithAHugeByteRateUsesABoundedBuffer) {
 
 TEST(WaveConvertTest, DisableBitsSkipTheReaders) {
   const std::vector<std::uint8_t> wav = Wave16(Sine(100, 1, 8000, 440, 100), 1, 8000);
+  // 0x78 skips the platform's converters, which take plain WAVE data too.
+  constexpr std::int32_t kSkipPlatform = 0x78;
   EXPECT_EQ(Converter(wav, 0).result(), 0);
-  EXPECT_EQ(Converter(wav, 1).result(), -1);
-  EXPECT_EQ(Converter(wav, 7).result(), -1);
+  EXPECT_EQ(Converter(wav, 1 | kSkipPlatform).result(), -1);
+  EXPECT_EQ(Converter(wav, 7 | kSkipPlatform).result(), -1);
+  Converter platform(wav, 1);
+  ASSERT_EQ(platform.result(), 0);
+  EXPECT_GE(platform.state()->convKind, kSoundConvertPlatform);
 }
 
 TEST(WaveConvertTest, ASeekWithinFifteenBytesKeepsTheEndFlag) {
