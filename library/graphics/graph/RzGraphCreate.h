@@ -99,6 +99,49 @@ ObjectHandle Graphics_Graph_DeriveF(int floatMode, int x, float xF, int y, float
 int CreateDivGraphFromGraphImage(GraphLoadRequest* request, const BaseImage* image, const BaseImage* alphaImage,
                                  int reverse, int noWait);
 
+// ---- Copies ------------------------------------------------------------------
+
+// One copy as the back ends receive it.
+struct GraphRectCopy {
+  // The source graph, or null for the current draw target.
+  GraphHandleData* source;
+  ObjectHandle sourceHandle;
+  int sourceSurface;
+  int sourceMip;
+  int sourceWidth;
+  int sourceHeight;
+  // Right and bottom exclusive.
+  win32::RECT rect;
+  GraphHandleData* destination;
+  int destX;
+  int destY;
+};
+
+// Copies a rectangle of the source graph (or, when that is no graph, of the
+// current draw target) to (destX, destY) of the destination graph.
+int Graphics_Graph_CopyGraphRect(ObjectHandle sourceHandle, int sourceSurface, int sourceMip, int left, int top,
+                                 int right, int bottom, int destX, int destY, ObjectHandle destHandle);
+// Public: the rectangle of the current draw target into a graph of exactly
+// its size.
+int Graphics_Graph_CopyFromScreen(int left, int top, int right, int bottom, ObjectHandle handle);
+
+// ---- Bitmaps ---------------------------------------------------------------------
+
+// useBitmap: the pixels come from the bitmaps (described in `format`),
+// else from the base images.
+int Graphics_Graph_TransferBitmap(const ColorFormat* format, gdi::HBITMAP bitmap, gdi::HBITMAP alphaBitmap,
+                                  int useBitmap, const BaseImage* image, const BaseImage* alphaImage, int srcX,
+                                  int srcY, ObjectHandle handle);
+int Graphics_Graph_TransferBitmapRect(const ColorFormat* format, gdi::HBITMAP bitmap, gdi::HBITMAP alphaBitmap,
+                                      int useBitmap, const BaseImage* image, const BaseImage* alphaImage, int left,
+                                      int top, int right, int bottom, int destX, int destY, ObjectHandle handle);
+
+// ---- Built-in graphs ---------------------------------------------------------------
+
+// The 8 x 8 white graph and the 4 x 4 noise graph, made on first use.
+ObjectHandle Graphics_Graph_WhiteTexture();
+ObjectHandle Graphics_Graph_DitherTexture();
+
 // ---- Fills ----------------------------------------------------------------------
 
 int Graphics_Graph_FillRect(ObjectHandle handle, int x, int y, int width, int height, int red, int green, int blue,
