@@ -11,6 +11,7 @@
 #include "library/graphics/graph/RzGraphCreate.h"
 #include "library/graphics/graph/RzGraphFormat.h"
 #include "library/graphics/graph/RzGraphParams.h"
+#include "library/graphics/graph/RzGraphStoreJob.h"
 #include "library/graphics/graph/RzGraphTiling.h"
 
 namespace RuZiv {
@@ -122,13 +123,17 @@ int Graphics_Graph_CreateStore(const GraphCreateParams* params, ObjectHandle han
 }
 
 ObjectHandle Graphics_Graph_MakeEmpty(const GraphCreateParams* params, int width, int height, int ignoredFlag,
-                                      int palette, int paletteBits, int /*async*/, int noWait) {
-  // Creation runs here also when an asynchronous load was asked for: the
-  // store is small work next to a file load, and the caller gets a handle
-  // that is ready at once.
+                                      int palette, int paletteBits, int async, int noWait) {
   if (noWait == 0) Graphics_WaitWhileInactive();
   const ObjectHandle handle = Handle_Create(kHandleType_Graph, noWait != 0 ? 1 : 0, -1);
   if (handle < 0) return -1;
+  if (async != 0 && noWait == 0) {
+    if (Graphics_Graph_QueueCreateStore(params, handle, width, height, ignoredFlag, palette, paletteBits) < 0) {
+      Graphics_Graph_Delete(handle);
+      return -1;
+    }
+    return handle;
+  }
   const int result = Graphics_Graph_CreateStore(params, handle, width, height, ignoredFlag, params->alphaChannel,
                                                 palette, paletteBits, 0, -1, noWait);
   if (noWait != 0) Handle_EndAsync(handle);

@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "library/core/memory/RzMemory.h"
+#include "library/core/system/RzSystem.h"
+#include "library/core/threads/RzASyncLoad.h"
+#include "library/core/threads/RzThread.h"
 #include "library/graphics/RzGraphicsDrawTarget.h"
 #include "library/graphics/graph/RzGraphFormat.h"
 #include "tests/library/graphics/graph/graph_fixture.h"
@@ -316,6 +320,57 @@ TEST_F(GraphTest, DeleteNotifyIsSet) {
   Graphics_Graph_Lookup(graph)->deleteNotify = &deleted;
   Graphics_Graph_Delete(graph);
   EXPECT_EQ(deleted, 1);
+}
+
+}  // namespace
+}  // namespace graphics_test
+
+namespace graphics_test {
+namespace {
+
+using namespace RuZiv;
+
+// Graph creation as a loader job, with the test's thread as the main thread.
+class AsyncGraphTest : public GraphTest {
+ protected:
+  AsyncGraphTest() {
+    AsyncJob_SetThreadCount(2);
+    EXPECT_EQ(AsyncJob_Start(SysThread_GetCurrentId()), 0);
+    EXPECT_EQ(AsyncJob_StartThreads(4), 0);
+    Library_SetAsyncLoading(1);
+  }
+  ~AsyncGraphTest() override {
+    Library_SetAsyncLoading(0);
+    for (int i = 0; i < 10000 && AsyncJob_GetCount() != 0; ++i) {
+      AsyncJob_ServiceMainThread();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    AsyncJob_StopThreads();
+    AsyncJob_Stop();
+  }
+};
+
+TEST_F(AsyncGraphTest, BlankGraphIsMadeByAJobAndReadyAtLookup) {
+  const ObjectHandle graph = Graphics_Graph_MakeBlank(64, 32, 0);
+  ASSERT_GE(graph, 0);
+  const GraphHandleData* entry = Graphics_Graph_Lookup(graph);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->header.asyncCount, 0);
+  EXPECT_EQ(entry->header.asyncResult, 0);
+  ASSERT_NE(entry->original, nullptr);
+  EXPECT_EQ(entry->width, 64);
+  EXPECT_NE(SoftImageOf(graph), nullptr);
+}
+
+TEST_F(AsyncGraphTest, FailedJobDeletesItsGraph) {
+  const ObjectHandle graph = Graphics_Graph_MakeBlank(0, 32, 0);
+  ASSERT_GE(graph, 0);
+  EXPECT_EQ(Graphics_Graph_IsValid(graph), 0);
+  for (int i = 0; i < 10000 && Handle_Lookup(graph) != nullptr; ++i) {
+    AsyncJob_ServiceMainThread();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(Handle_Lookup(graph), nullptr);
 }
 
 }  // namespace
