@@ -1,5 +1,6 @@
 // The image store of a new graph and empty graphs.
 
+#include <cstdint>
 #include <vector>
 
 #include "library/core/log/RzLog.h"
@@ -17,6 +18,9 @@
 namespace RuZiv {
 
 namespace {
+
+// Four 32-bit float channels.
+constexpr int kLargestPixelBytes = 16;
 
 constexpr char16_t kOriginalAllocFailed[] = u"グラフィックのオリジナル画像データ保存用メモリの確保に失敗しました\n";
 
@@ -79,6 +83,12 @@ int Graphics_Graph_CreateStore(const GraphCreateParams* params, ObjectHandle han
                                int noWait) {
   GraphHandleData* graph = Graphics_Graph_Lookup(handle, 1);
   if (graph == nullptr || width < 1 || height < 1) return -1;
+  // No image of the layer is larger than a base image can be; refusing here
+  // keeps absurd sizes from reaching the texture or memory-image creation.
+  if (std::int64_t{width} * height > kMaxImageBytes / kLargestPixelBytes) {
+    Log_Add(kOriginalAllocFailed);
+    return -1;
+  }
   GraphTextureRequest request{};
   Graphics_TextureRequest_Fill(&request, params, width, height, alpha, palette, paletteBits, blockKind, mipLevels);
   const bool hardware = request.hardware != 0;

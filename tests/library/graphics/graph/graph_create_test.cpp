@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -372,6 +373,38 @@ TEST_F(AsyncGraphTest, FailedJobDeletesItsGraph) {
   }
   EXPECT_EQ(Handle_Lookup(graph), nullptr);
 }
+
+}  // namespace
+}  // namespace graphics_test
+
+namespace graphics_test {
+namespace {
+
+using namespace RuZiv;
+
+struct HugeCase {
+  const char* name;
+  bool hardware;
+};
+
+class HugeGraph : public GraphTest, public ::testing::WithParamInterface<HugeCase> {};
+
+// Sizes no image of the layer can have are refused before anything is
+// allocated for them.
+TEST_P(HugeGraph, IsRefusedBeforeAllocation) {
+  if (GetParam().hardware) PretendHardware(16384, 1);
+  GraphCreateParams params;
+  Graphics_GraphCreateParams_Init(&params, 32, 0, 0);
+  EXPECT_EQ(Graphics_Graph_MakeEmpty(&params, 50000, 50000, 0, 0, 0, 0, 0), -1);
+  EXPECT_EQ(Graphics_Graph_MakeEmpty(&params, 0x7FFFFFFF, 0x7FFFFFFF, 0, 0, 0, 0, 0), -1);
+  EXPECT_EQ(Graphics_Graph_Count(), 0);
+  const ObjectHandle small = Graphics_Graph_MakeEmpty(&params, 4, 4, 0, 0, 0, 0, 0);
+  EXPECT_GE(small, 0);
+  EXPECT_EQ(Graphics_Graph_Derive(1, 1, 0x7FFFFFFF, 0x7FFFFFFF, small) >= 0, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, HugeGraph, ::testing::Values(HugeCase{"Software", false}, HugeCase{"Hardware", true}),
+                         [](const ::testing::TestParamInfo<HugeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace graphics_test
