@@ -61,12 +61,9 @@ bool WideFloat(int channelBits, int colorBits) { return channelBits != 0 ? chann
 
 const ColorFormat* Graphics_ColorFormat_Standard(int pixelFormat) {
   static ColorFormat table[kGraphPixelFormatCount];
-  static bool built = false;
-  if (pixelFormat < 0 || pixelFormat >= kGraphPixelFormatCount) return nullptr;
-  if (!built) {
-    BuildTable(table);
-    built = true;
-  }
+  // Built once, also when the first callers are loader jobs.
+  static const bool built = (BuildTable(table), true);
+  if (pixelFormat < 0 || pixelFormat >= kGraphPixelFormatCount || !built) return nullptr;
   return &table[pixelFormat];
 }
 
