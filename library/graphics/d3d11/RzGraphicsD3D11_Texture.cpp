@@ -12,7 +12,7 @@
 #include "library/graphics/d3d9/RzGraphicsApi_D3D11.h"
 #include "library/graphics/graph/RzGraphCreate.h"
 #include "library/graphics/graph/RzGraphFormat.h"
-#include "library/graphics/graph/RzGraphTiling.h"
+#include "library/graphics/graph/RzGraphUpload.h"
 
 namespace RuZiv {
 
@@ -26,33 +26,24 @@ static_assert(sizeof(D3D11TileBlock) <= sizeof(GraphTileBackEnd));
 
 D3D11TileBlock* BlockOf(GraphTextureTile* tile) { return reinterpret_cast<D3D11TileBlock*>(tile->backEnd); }
 
-struct TextureFormat {
-  dxgi::DXGI_FORMAT dxgi;
-  // The standard format whose pixels the texture holds.
-  int pixelFormat;
-};
-
-TextureFormat FormatOf(int pixelFormat) {
-  // Drawable formats 35-48 hold the pixels of 6, 7, 9 and 24-34.
-  constexpr int kDrawableBase[] = {6, 7, 9, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34};
-  if (pixelFormat >= 35 && pixelFormat <= 48) pixelFormat = kDrawableBase[pixelFormat - 35];
-  switch (pixelFormat) {
-    case 6: return {dxgi::DXGI_FORMAT_B5G6R5_UNORM, 6};
-    case 7: return {dxgi::DXGI_FORMAT_B8G8R8X8_UNORM, 7};
-    case 8: return {dxgi::DXGI_FORMAT_B4G4R4A4_UNORM, 8};
-    case 10: return {dxgi::DXGI_FORMAT_B5G5R5A1_UNORM, 10};
-    case 24: return {dxgi::DXGI_FORMAT_R16G16B16A16_UNORM, 24};
-    case 25: return {dxgi::DXGI_FORMAT_R16G16B16A16_FLOAT, 25};
-    case 26: return {dxgi::DXGI_FORMAT_R32G32B32A32_FLOAT, 26};
-    case 27: return {dxgi::DXGI_FORMAT_R8_UNORM, 27};
-    case 28: return {dxgi::DXGI_FORMAT_R16_UNORM, 28};
-    case 29: return {dxgi::DXGI_FORMAT_R16_FLOAT, 29};
-    case 30: return {dxgi::DXGI_FORMAT_R32_FLOAT, 30};
-    case 31: return {dxgi::DXGI_FORMAT_R8G8_UNORM, 31};
-    case 32: return {dxgi::DXGI_FORMAT_R16G16_UNORM, 32};
-    case 33: return {dxgi::DXGI_FORMAT_R16G16_FLOAT, 33};
-    case 34: return {dxgi::DXGI_FORMAT_R32G32_FLOAT, 34};
-    default: return {dxgi::DXGI_FORMAT_B8G8R8A8_UNORM, kGraphFormatA8R8G8B8};
+dxgi::DXGI_FORMAT DxgiFormat(int storedFormat) {
+  switch (storedFormat) {
+    case 6: return dxgi::DXGI_FORMAT_B5G6R5_UNORM;
+    case 7: return dxgi::DXGI_FORMAT_B8G8R8X8_UNORM;
+    case 8: return dxgi::DXGI_FORMAT_B4G4R4A4_UNORM;
+    case 10: return dxgi::DXGI_FORMAT_B5G5R5A1_UNORM;
+    case 24: return dxgi::DXGI_FORMAT_R16G16B16A16_UNORM;
+    case 25: return dxgi::DXGI_FORMAT_R16G16B16A16_FLOAT;
+    case 26: return dxgi::DXGI_FORMAT_R32G32B32A32_FLOAT;
+    case 27: return dxgi::DXGI_FORMAT_R8_UNORM;
+    case 28: return dxgi::DXGI_FORMAT_R16_UNORM;
+    case 29: return dxgi::DXGI_FORMAT_R16_FLOAT;
+    case 30: return dxgi::DXGI_FORMAT_R32_FLOAT;
+    case 31: return dxgi::DXGI_FORMAT_R8G8_UNORM;
+    case 32: return dxgi::DXGI_FORMAT_R16G16_UNORM;
+    case 33: return dxgi::DXGI_FORMAT_R16G16_FLOAT;
+    case 34: return dxgi::DXGI_FORMAT_R32G32_FLOAT;
+    default: return dxgi::DXGI_FORMAT_B8G8R8A8_UNORM;
   }
 }
 
@@ -66,7 +57,7 @@ int CreateTileTexture(const GraphOriginalImage* original, GraphTextureTile* tile
   desc.Height = static_cast<d3d11::UINT>(tile->textureHeight);
   desc.MipLevels = r.mipLevels > 0 ? r.mipLevels : 1;
   desc.ArraySize = r.cubeMap != 0 ? kCubeFaces : 1;
-  desc.Format = FormatOf(original->pixelFormat).dxgi;
+  desc.Format = DxgiFormat(Graphics_PixelFormat_Stored(original->pixelFormat));
   desc.SampleDesc = dxgi::DXGI_SAMPLE_DESC{r.multisampleCount > 1 ? r.multisampleCount : 1u, r.multisampleQuality};
   desc.Usage = d3d11::D3D11_USAGE_DEFAULT;
   desc.BindFlags = d3d11::D3D11_BIND_SHADER_RESOURCE | (r.drawable != 0 ? d3d11::D3D11_BIND_RENDER_TARGET : 0);
@@ -74,28 +65,15 @@ int CreateTileTexture(const GraphOriginalImage* original, GraphTextureTile* tile
   return g_D3D11Device->CreateTexture2D(&desc, nullptr, &BlockOf(tile)->texture) < 0 ? -1 : 0;
 }
 
-bool Inside(const win32::RECT& r, const BaseImage* image) {
-  return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom && r.right <= image->width &&
-         r.bottom <= image->height;
-}
-
-// Converts the source rectangle into the texture's pixels and uploads it.
-int UploadPiece(GraphOriginalImage* original, GraphTextureTile* tile, const GraphImageTransfer* t,
-                const win32::RECT& inTile, const win32::RECT& inSource) {
-  const ColorFormat* format = Graphics_ColorFormat_Standard(FormatOf(original->pixelFormat).pixelFormat);
-  const int width = inTile.right - inTile.left;
-  const int height = inTile.bottom - inTile.top;
-  const int pitch = width * format->bytesPerPixel;
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(height));
-  const BaseImage* image = t->image;
-  const BaseImage* alpha = t->alphaImage;
-  const ImageRect rect{inSource.left, inSource.top, inSource.right, inSource.bottom};
-  if (BaseImage_ConvertRect(pixels.data(), pitch, format, image->pixels, image->pitch, &image->format,
-                            alpha != nullptr ? alpha->pixels : nullptr, alpha != nullptr ? alpha->pitch : 0,
-                            alpha != nullptr ? &alpha->format : nullptr, 0, 0, &rect, t->keying,
-                            original->transparentColor, 0, 0, 0) < 0) {
-    return -1;
-  }
+// Converts the piece into the texture's pixels and uploads it.
+int UploadPiece(const GraphImageTransfer* t, GraphTextureTile* tile, const win32::RECT& inTile,
+                const win32::RECT& inSource) {
+  if (BlockOf(tile)->texture == nullptr) return -1;
+  const ColorFormat* format =
+      Graphics_ColorFormat_Standard(Graphics_PixelFormat_Stored(t->graph->original->pixelFormat));
+  const int pitch = (inTile.right - inTile.left) * format->bytesPerPixel;
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(inTile.bottom - inTile.top));
+  if (Graphics_GraphUpload_Convert(t, format, inSource, pixels.data(), pitch) < 0) return -1;
   const d3d11::D3D11_BOX box{static_cast<d3d11::UINT>(inTile.left),  static_cast<d3d11::UINT>(inTile.top),    0,
                              static_cast<d3d11::UINT>(inTile.right), static_cast<d3d11::UINT>(inTile.bottom), 1};
   g_D3D11DeviceContext->UpdateSubresource(BlockOf(tile)->texture, 0, &box, pixels.data(),
@@ -132,38 +110,10 @@ int Graphics_D3D11_ReleaseTexture(GraphOriginalImage* original) {
 
 int Graphics_D3D11_BltBmpOrBaseImageToGraph3(const GraphImageTransfer* t) {
   if (g_D3D11Device == nullptr) return -1;
-  const GraphHandleData* graph = t->graph;
-  GraphOriginalImage* original = graph->original;
-  const BaseImage* image = t->image;
-  if (image == nullptr || image->pixels == nullptr || image->format.kind != 0 || !Inside(t->source, image)) return -1;
-  if (t->alphaImage != nullptr &&
-      (t->alphaImage->width != image->width || t->alphaImage->height != image->height || t->alphaImage->format.kind != 0)) {
-    return -1;
-  }
-  std::int64_t width = t->source.right - t->source.left;
-  std::int64_t height = t->source.bottom - t->source.top;
-  std::int64_t x = t->destX;
-  std::int64_t y = t->destY;
-  if (t->intoOriginal == 0) {
-    width = std::min<std::int64_t>(width, graph->width - x);
-    height = std::min<std::int64_t>(height, graph->height - y);
-    x += graph->x;
-    y += graph->y;
-  }
-  if (width <= 0 || height <= 0) return 0;
-  if (x < 0 || y < 0 || x + width > original->width || y + height > original->height) return -1;
-  GraphTextureTile* tiles = Graph_Tiles(original);
-  for (int i = 0; i < original->store.hardware.tileCount; ++i) {
-    win32::RECT inTile{};
-    win32::RECT inSource{};
-    if (Graphics_Tile_ClipRect(&tiles[i], t->source.left, t->source.top, static_cast<int>(width),
-                               static_cast<int>(height), static_cast<int>(x), static_cast<int>(y), &inTile, &inSource,
-                               0) < 0) {
-      continue;
-    }
-    if (BlockOf(&tiles[i])->texture == nullptr || UploadPiece(original, &tiles[i], t, inTile, inSource) < 0) return -1;
-  }
-  return 0;
+  return Graphics_GraphUpload_ForEachPiece(
+      t, [t](GraphTextureTile* tile, const win32::RECT& inTile, const win32::RECT& inSource) {
+        return UploadPiece(t, tile, inTile, inSource);
+      });
 }
 
 int Graphics_D3D11_CheckBlockCompressedConvert(GraphOriginalImage* /*original*/, const BaseImage* /*source*/,

@@ -112,6 +112,14 @@ int Graphics_PixelFormat_FromRequest(const GraphTextureRequest* r) {
   return r->alphaTest != 0 ? kGraphFormatA8R8G8B8Test : kGraphFormatX8R8G8B8;
 }
 
+int Graphics_PixelFormat_Stored(int pixelFormat) {
+  // Drawable formats 35-48 hold the pixels of 6, 7, 9 and 24-34.
+  constexpr int kDrawableBase[] = {6, 7, 9, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34};
+  if (pixelFormat >= 35 && pixelFormat < kGraphPixelFormatCount) return kDrawableBase[pixelFormat - 35];
+  if ((pixelFormat >= 6 && pixelFormat <= 10) || (pixelFormat >= 24 && pixelFormat <= 34)) return pixelFormat;
+  return kGraphFormatA8R8G8B8;
+}
+
 int Graphics_MipChainLength(int width, int height) {
   int levels = 1;
   while (width > 1 || height > 1) {

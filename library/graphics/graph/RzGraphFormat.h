@@ -25,6 +25,10 @@ const ColorFormat* Graphics_ColorFormat_Standard(int pixelFormat);
 // colour bits.
 const ColorFormat* Graphics_ColorFormat_ForTexture(int alphaChannel, int alphaTest, int is32Bit, int drawable);
 int Graphics_PixelFormat_FromRequest(const GraphTextureRequest* request);
+// The standard format whose pixels a texture of that format holds in the
+// back ends: palette and block-compressed formats are kept as A8R8G8B8,
+// drawable formats as their plain counterparts.
+int Graphics_PixelFormat_Stored(int pixelFormat);
 // mipLevels -1 takes the count from params. 0.
 int Graphics_TextureRequest_Fill(GraphTextureRequest* request, const GraphCreateParams* params, int width, int height,
                                  int alpha, int palette, int paletteBits, int blockKind, int mipLevels);

@@ -10,7 +10,9 @@
 #include "library/graphics/d3d9/RzGraphicsApi_D3D11.h"
 #include "library/graphics/graph/RzGraphFormat.h"
 #include "library/graphics/graph/RzGraphTiling.h"
+#include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "platform/directx/d3d11.h"
+#include "platform/directx/d3d9.h"
 #include "tests/library/graphics/graph/graph_fixture.h"
 
 namespace graphics_test {
@@ -165,6 +167,96 @@ TEST_F(GraphUploadTest, TransferOfARectangleOutsideTheImageIsRefused) {
   MakePattern(&image, 8, 8);
   EXPECT_EQ(Graphics_Graph_TransferBaseImageRect(image.get(), nullptr, 4, 4, 12, 12, 0, 0, graph, 0, 0), -1);
   EXPECT_TRUE(Uploads().empty());
+}
+
+}  // namespace
+}  // namespace graphics_test
+
+namespace graphics_test {
+namespace {
+
+using namespace RuZiv;
+
+class GraphUploadD3D9Test : public GraphicsTest {
+ protected:
+  GraphUploadD3D9Test() {
+    BaseImage_Initialize();
+    directx::SetAvailable(directx::Interface::Direct3D9, true);
+    Graphics_Hardware_SelectApi(1);
+    g_GraphicsScreen.colorBits = 32;
+    EXPECT_EQ(Graphics_Initialize(), 0);
+    EXPECT_EQ(g_GraphicsHardware.activeApi, kGraphicsApiD3D9);
+  }
+  ~GraphUploadD3D9Test() override {
+    Graphics_Terminate();
+    BaseImage_Terminate();
+  }
+
+  static d3d9::IDirect3DTexture9* TextureOf(ObjectHandle graph, int tile) {
+    GraphTextureTile& t = Graph_Tiles(Graphics_Graph_Lookup(graph)->original)[tile];
+    return *reinterpret_cast<d3d9::IDirect3DTexture9**>(t.backEnd);
+  }
+  static std::uint32_t Texel(d3d9::IDirect3DTexture9* texture, int x, int y) {
+    int pitch = 0;
+    const std::uint8_t* memory = d3d9::TextureMemory(texture, &pitch);
+    std::uint32_t value = 0;
+    std::memcpy(&value, memory + y * pitch + x * 4, 4);
+    return value & 0xFFFFFF;
+  }
+  static d3d9::DeviceRecord Record() { return d3d9::RecordOf(g_D3D9Device); }
+};
+
+TEST_F(GraphUploadD3D9Test, ManagedTexturesAreWrittenByLockingEachTile) {
+  GraphCreateParams params;
+  Graphics_GraphCreateParams_Init(&params, 32, 0, 0);
+  params.maxTileSize = 64;
+  const ObjectHandle graph = Graphics_Graph_MakeEmpty(&params, 100, 50, 0, 0, 0, 0, 0);
+  ASSERT_GE(graph, 0);
+  TestImage image;
+  MakePattern(&image, 100, 50);
+  ASSERT_EQ(Graphics_Graph_TransferBaseImage(image.get(), nullptr, 0, 0, graph, 0, 0), 0);
+  const std::vector<d3d9::TextureLock> locks = Record().textureLocks;
+  ASSERT_EQ(locks.size(), 3u);
+  const int widths[3] = {64, 32, 4};
+  int x0 = 0;
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    int pool = -1;
+    d3d9::TextureMemory(TextureOf(graph, i), nullptr, &pool);
+    EXPECT_EQ(pool, d3d9::D3DPOOL_MANAGED);
+    EXPECT_EQ(locks[i].texture, TextureOf(graph, i));
+    EXPECT_EQ(locks[i].rect.right, widths[i]);
+    EXPECT_EQ(locks[i].rect.bottom, 50);
+    for (int y = 0; y < 50; ++y) {
+      for (int x = 0; x < widths[i]; ++x) ASSERT_EQ(Texel(TextureOf(graph, i), x, y), PatternColour(x0 + x, y));
+    }
+    x0 += widths[i];
+  }
+  EXPECT_TRUE(Record().textureUpdates.empty());
+}
+
+TEST_F(GraphUploadD3D9Test, DrawableTexturesAreFilledThroughSystemMemory) {
+  GraphCreateParams params;
+  Graphics_GraphCreateParams_InitRenderTarget(&params, 32, 0);
+  const ObjectHandle graph = Graphics_Graph_MakeEmpty(&params, 32, 32, 0, 0, 0, 0, 0);
+  ASSERT_GE(graph, 0);
+  int pool = -1;
+  d3d9::TextureMemory(TextureOf(graph, 0), nullptr, &pool);
+  EXPECT_EQ(pool, d3d9::D3DPOOL_DEFAULT);
+  ASSERT_EQ(Graphics_Graph_Clear(graph, 0, 0, 255, 255, 0), 0);
+  ASSERT_EQ(Graphics_Graph_FillRect(graph, 2, 3, 4, 5, 255, 0, 0, 255), 0);
+  const d3d9::DeviceRecord record = Record();
+  ASSERT_EQ(record.textureUpdates.size(), 2u);
+  EXPECT_EQ(record.textureUpdates[1].second, TextureOf(graph, 0));
+  ASSERT_EQ(record.textureLocks.size(), 2u);
+  EXPECT_EQ(record.textureLocks[1].rect.left, 2);
+  EXPECT_EQ(record.textureLocks[1].rect.bottom, 8);
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      const bool inside = x >= 2 && x < 6 && y >= 3 && y < 8;
+      ASSERT_EQ(Texel(TextureOf(graph, 0), x, y), inside ? 0xFF0000u : 0x0000FFu) << x << "," << y;
+    }
+  }
 }
 
 }  // namespace
