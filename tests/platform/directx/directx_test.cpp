@@ -180,6 +180,45 @@ TEST_F(DirectXTest, Direct3D9RecordingDeviceKeepsStatesAndScene) {
   object->Release();
 }
 
+TEST_F(DirectXTest, Direct3D9TexturesLockByPoolAndUpdateOnlyWhatWasLocked) {
+  directx::SetAvailable(directx::Interface::Direct3D9, true);
+  d3d9::IDirect3D9* object = d3d9::Direct3DCreate9(d3d9::D3D_SDK_VERSION);
+  ASSERT_NE(object, nullptr);
+  d3d9::D3DPRESENT_PARAMETERS parameters{};
+  parameters.Windowed = 1;
+  d3d9::IDirect3DDevice9* device = nullptr;
+  ASSERT_EQ(object->CreateDevice(0, d3d9::D3DDEVTYPE_HAL, nullptr, 0, &parameters, &device), 0);
+  d3d9::IDirect3DTexture9* target = nullptr;
+  d3d9::IDirect3DTexture9* staging = nullptr;
+  ASSERT_EQ(device->CreateTexture(4, 4, 1, d3d9::D3DUSAGE_RENDERTARGET, d3d9::D3DFMT_A8R8G8B8, d3d9::D3DPOOL_DEFAULT,
+                                  &target, nullptr),
+            0);
+  ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, d3d9::D3DFMT_A8R8G8B8, d3d9::D3DPOOL_SYSTEMMEM, &staging, nullptr), 0);
+  d3d9::D3DLOCKED_RECT locked{};
+  EXPECT_EQ(target->LockRect(0, &locked, nullptr, 0), d3d9::D3DERR_INVALIDCALL);
+  const win32::RECT rect{1, 1, 3, 2};
+  ASSERT_EQ(staging->LockRect(0, &locked, &rect, 0), 0);
+  EXPECT_EQ(locked.Pitch, 16);
+  std::memset(locked.pBits, 0x5A, 8);
+  staging->UnlockRect(0);
+  ASSERT_EQ(device->UpdateTexture(staging, target), 0);
+  int pitch = 0;
+  const std::uint8_t* memory = d3d9::TextureMemory(target, &pitch);
+  EXPECT_EQ(memory[1 * 16 + 4], 0x5A);
+  EXPECT_EQ(memory[1 * 16 + 11], 0x5A);
+  EXPECT_EQ(memory[1 * 16 + 12], 0);
+  EXPECT_EQ(memory[0], 0);
+  const d3d9::DeviceRecord record = d3d9::RecordOf(device);
+  ASSERT_EQ(record.textureLocks.size(), 1u);
+  EXPECT_EQ(record.textureLocks[0].rect.right, 3);
+  ASSERT_EQ(record.textureUpdates.size(), 1u);
+  EXPECT_EQ(device->UpdateTexture(target, staging), d3d9::D3DERR_INVALIDCALL);
+  staging->Release();
+  target->Release();
+  device->Release();
+  object->Release();
+}
+
 TEST_F(DirectXTest, DirectDrawIsInstalledAndWaitsForTheBlank) {
   test_support::FakeClock clock;
   ddraw::SetVerticalBlankRate(50);
