@@ -8,6 +8,8 @@
 // Results: 0 or a new handle on success, -1 on failure. noWait marks a
 // call made from inside an asynchronous job.
 
+#include <cstdint>
+
 #include "library/graphics/graph/RzGraphLoadRequest.h"
 #include "library/graphics/graph/RzGraphRecord.h"
 #include "library/image/base/RzBaseImage.h"
@@ -58,6 +60,9 @@ int Graphics_Graph_CreateFromBaseImages(const GraphLoadRequest* request, int rel
 // A new graph holding the image, from the current settings.
 ObjectHandle Graphics_Graph_CreateFromBaseImage(const BaseImage* image, const BaseImage* alphaImage, int ignored,
                                                 int noWait);
+// The colour (0x00RRGGBB) of the image's top-left pixel, the key colour of
+// loads that take it from there; 0 when it cannot be read.
+std::uint32_t Graphics_BaseImage_TopLeftColour(const BaseImage* image);
 // The image with every transparent-colour pixel made clear and coloured
 // like an opaque neighbour, as a new A8R8G8B8 image. 0 or -1.
 int Graphics_BaseImage_BleedEdges(const BaseImage* image, std::uint32_t transparentColor, BaseImage* out);

@@ -79,14 +79,10 @@ int CreateDivGraphFromGraphImage(GraphLoadRequest* request, const BaseImage* ima
     }
     if (alphaImage != nullptr && (alphaImage->width != image->width || alphaImage->height != image->height)) return -1;
     if (r.keyFromTopLeft != 0) {
-      int red = 0;
-      int green = 0;
-      int blue = 0;
-      BaseImage copy = *image;
-      if (copy.format.kind == 0) BaseImage_GetPixel(&copy, 0, 0, &red, &green, &blue, nullptr);
+      const std::uint32_t key = Graphics_BaseImage_TopLeftColour(image);
       for (int j = 0; j < r.divCount; ++j) {
         if (GraphHandleData* part = Graphics_Graph_Lookup(r.divHandles[j], noWait); part && part->original) {
-          part->original->transparentColor = static_cast<std::uint32_t>(red << 16 | green << 8 | blue);
+          part->original->transparentColor = key;
         }
       }
     }

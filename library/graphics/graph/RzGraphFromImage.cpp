@@ -34,19 +34,6 @@ int PaletteBits(const BaseImage* image) {
   return used < kPalette4BitEntries ? 4 : 8;
 }
 
-// The key colour of the image's top-left pixel.
-std::uint32_t TopLeftColour(const BaseImage* image) {
-  BaseImage copy = *image;
-  if (copy.format.kind != 0 && BaseImage_DecodeDxt(&copy, 0) < 0) return 0;
-  int red = 0;
-  int green = 0;
-  int blue = 0;
-  BaseImage_GetPixel(&copy, 0, 0, &red, &green, &blue, nullptr);
-  if (copy.pixels != image->pixels) BaseImage_Release(&copy);
-  return static_cast<std::uint32_t>(red) << 16 | static_cast<std::uint32_t>(green) << 8 |
-         static_cast<std::uint32_t>(blue);
-}
-
 }  // namespace
 
 int Graphics_Graph_FillFromBaseImages(const GraphCreateParams* params, ObjectHandle handle, const BaseImage* image,
@@ -97,18 +84,30 @@ int Graphics_Graph_CreateFromBaseImages(const GraphLoadRequest* request, int rel
     GraphHandleData* graph = Graphics_Graph_Lookup(handle, noWait);
     if (graph != nullptr && graph->original != nullptr && graph->width == colour.width &&
         graph->height == colour.height && (alphaUsed == nullptr || SameSize(&colour, alphaUsed))) {
-      if (request->keyFromTopLeft != 0) graph->original->transparentColor = TopLeftColour(&colour);
+      if (request->keyFromTopLeft != 0) graph->original->transparentColor = Graphics_BaseImage_TopLeftColour(&colour);
       Graphics_Graph_TransferBaseImage(&colour, alphaUsed, 0, 0, handle, keying, noWait);
       result = 0;
     }
   } else {
     GraphCreateParams params = request->create;
-    if (request->keyFromTopLeft != 0) params.transparentColor = TopLeftColour(&colour);
+    if (request->keyFromTopLeft != 0) params.transparentColor = Graphics_BaseImage_TopLeftColour(&colour);
     result = Graphics_Graph_FillFromBaseImages(&params, handle, &colour, alphaUsed, ignored, noWait);
     if (result == 0) Graphics_Graph_TransferBaseImage(&colour, alphaUsed, 0, 0, handle, keying, noWait);
   }
   if (bleeding) BaseImage_Release(&bled);
   return result;
+}
+
+std::uint32_t Graphics_BaseImage_TopLeftColour(const BaseImage* image) {
+  BaseImage copy = *image;
+  if (copy.format.kind != 0 && BaseImage_DecodeDxt(&copy, 0) < 0) return 0;
+  int red = 0;
+  int green = 0;
+  int blue = 0;
+  BaseImage_GetPixel(&copy, 0, 0, &red, &green, &blue, nullptr);
+  if (copy.pixels != image->pixels) BaseImage_Release(&copy);
+  return static_cast<std::uint32_t>(red) << 16 | static_cast<std::uint32_t>(green) << 8 |
+         static_cast<std::uint32_t>(blue);
 }
 
 ObjectHandle Graphics_Graph_CreateFromBaseImage(const BaseImage* image, const BaseImage* alphaImage, int ignored,

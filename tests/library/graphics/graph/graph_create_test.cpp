@@ -408,3 +408,26 @@ INSTANTIATE_TEST_SUITE_P(Paths, HugeGraph, ::testing::Values(HugeCase{"Software"
 
 }  // namespace
 }  // namespace graphics_test
+
+namespace graphics_test {
+namespace {
+
+using namespace RuZiv;
+
+TEST_F(GraphTest, KeyColourCanComeFromTheTopLeftPixel) {
+  TestImage image;
+  MakePattern(&image, 6, 6);
+  std::memcpy(image.image.pixels, "\x30\x20\x10\x00", 4);
+  GraphLoadRequest request;
+  Graphics_GraphLoadRequest_Init(&request);
+  request.keyFromTopLeft = 1;
+  const ObjectHandle graph = Handle_Create(kHandleType_Graph, 0, -1);
+  ASSERT_EQ(Graphics_Graph_CreateFromBaseImages(&request, 0, graph, image.get(), nullptr, 0, 0), 0);
+  EXPECT_EQ(Graphics_Graph_Lookup(graph)->original->transparentColor, 0x102030u);
+  std::memcpy(image.image.pixels, "\x03\x02\x01\x00", 4);
+  ASSERT_EQ(Graphics_Graph_CreateFromBaseImages(&request, 1, graph, image.get(), nullptr, 0, 0), 0);
+  EXPECT_EQ(Graphics_Graph_Lookup(graph)->original->transparentColor, 0x010203u);
+}
+
+}  // namespace
+}  // namespace graphics_test
