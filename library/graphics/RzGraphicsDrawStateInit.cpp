@@ -39,6 +39,7 @@ void ZeroDrawState() {
   kept.softwareTarget = g.softwareTarget;
   kept.softwareBlendImage = g.softwareBlendImage;
   kept.targetLocked = g.targetLocked;
+  kept.textureCaps = g.textureCaps;
   kept.requestedArea = g.requestedArea;
   std::copy(&g.textureAddressModes[0][0], &g.textureAddressModes[0][0] + kTextureStageCount * 3,
             &kept.textureAddressModes[0][0]);
@@ -109,8 +110,8 @@ int Graphics_DrawState_Init() {
   g.fillMode = kFillSolid;
   g.drawModeSecond = 1;
   g.blend2Mode = -1;
-  g.createAlphaTest = 1;
-  g.createColorBits = 0;
+  g.graphCreate.alphaTest = 1;
+  g.graphCreate.colorBits = 0;
   g.lightsChanged = 1;
   g.stateChanged = 1;
   Graphics_DrawState_SetTint(255, 255, 255);

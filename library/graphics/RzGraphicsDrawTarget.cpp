@@ -45,14 +45,6 @@ bool CurrentTargetSize(int* width, int* height) {
   return true;
 }
 
-// The image the software path reads and draws: the target graph's, else
-// the main software screen.
-MEMIMG* SoftwareTargetImage() {
-  if (GraphHandleData* graph = Graphics_Graph_Lookup(g_GraphicsState.drawTargets[0]); graph != nullptr) {
-    if (MEMIMG* image = Graphics_Graph_SoftImage(graph); image != nullptr) return image;
-  }
-  return &g_GraphicsState.softScreens[0];
-}
 
 // The 2D viewport matrix of the draw area; the next 2D draw sends its
 // projection again.
@@ -139,7 +131,7 @@ int Graphics_DrawTarget_Set(ObjectHandle target) {
   } else if (newGraph != nullptr && Graphics_Graph_SoftImage(newGraph) == nullptr) {
     return -1;
   } else {
-    g.softwareTarget = SoftwareTargetImage();
+    g.softwareTarget = Graphics_DrawTarget_SoftImage();
   }
   Graphics_DrawArea_Apply(0, 0, g.targetWidth, g.targetHeight);
   Graphics_DrawTarget_ApplyCamera(oldTarget);
@@ -181,7 +173,7 @@ int Graphics_Screen_GetPixel(int x, int y) {
   const GraphicsState& g = g_GraphicsState;
   if (x < 0 || y < 0 || x >= g.targetWidth || y >= g.targetHeight) return -1;
   if (Graphics_IsHardwareUsed()) return static_cast<int>(Graphics_Hardware_GetPixel(x, y));
-  const MEMIMG* image = SoftwareTargetImage();
+  const MEMIMG* image = Graphics_DrawTarget_SoftImage();
   if (MemImgIsValid(image) == 0 || x >= image->width || y >= image->height) return -1;
   const std::uint8_t* row = image->pixels + static_cast<std::ptrdiff_t>(y) * image->shared->pitch;
   // The value is read at the screen's depth; an image of another kind
@@ -202,6 +194,13 @@ int Graphics_Screen_GetPixel(int x, int y) {
     default:
       return -1;
   }
+}
+
+MEMIMG* Graphics_DrawTarget_SoftImage() {
+  if (GraphHandleData* graph = Graphics_Graph_Lookup(g_GraphicsState.drawTargets[0]); graph != nullptr) {
+    if (MEMIMG* image = Graphics_Graph_SoftImage(graph); image != nullptr) return image;
+  }
+  return &g_GraphicsState.softScreens[0];
 }
 
 }  // namespace RuZiv

@@ -7,6 +7,7 @@
 
 #include "library/core/handles/RzHandle.h"
 #include "library/graphics/RzGraphicsRecords.h"
+#include "library/image/memimg/RzMemImg.h"
 #include "platform/win32/windows/window_types.h"
 
 namespace RuZiv {
@@ -31,6 +32,9 @@ int Graphics_DrawArea_Get(win32::RECT* rect);
 
 // The slot-0 draw target.
 ObjectHandle Graphics_DrawTarget_Get();
+// The image the software path reads and draws: the target graph's, else
+// the main software screen.
+MEMIMG* Graphics_DrawTarget_SoftImage();
 // -1 before the graphics start, for a handle that is no drawable graph
 // (-2, -3, -4 and -16 are always accepted) or a failed load.
 int Graphics_DrawTarget_Set(ObjectHandle target);

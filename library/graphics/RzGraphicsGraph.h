@@ -1,32 +1,32 @@
 #pragma once
-// Graph handles, as far as the fonts, the draw target and the handle
-// types use them: their size, whether one can be drawn into, and their
-// deletion.
-//
-// Graphs are not created yet (their records, creation and loading come
-// with the graph code): a graph entry holds only the handle header, no
-// graph can be drawn into, and only the screen codes have a size.
+// Graph handles: lookup and validity, the size queries, and what the draw
+// target and the fonts ask of a graph. The records are in
+// graph/RzGraphRecord.h; creation and transfers in graph/RzGraphCreate.h.
 
 #include "library/core/handles/RzHandle.h"
+#include "library/graphics/graph/RzGraphRecord.h"
 #include "library/image/memimg/RzMemImg.h"
 
 namespace RuZiv {
 
-struct GraphHandleData {
-  HandleEntryHeader header;
-};
-
 // The graph's size; -2 and -4 give the screen's. Either output may be
 // null. 0, or -1 for an invalid handle (the outputs are left alone).
-int Graphics_Graph_QuerySize(int graph, int* width, int* height);
-// The number of live graph handles (0 before the graph type is registered).
-int Graphics_Graph_Count();
+int Graphics_Graph_QuerySize(ObjectHandle graph, int* width, int* height);
+// The texture size of the original's first tile (hardware) or the graph's
+// own size (software). Screen codes are refused (-1).
+int Graphics_Graph_QueryTextureSize(ObjectHandle graph, int* width, int* height);
 // Deletes a handle of any type (0); an invalid handle changes nothing (-1).
-int Graphics_Graph_Delete(int graph);
+int Graphics_Graph_Delete(ObjectHandle graph);
 
 // The entry of a live graph handle (type 1), or null; waits for the
-// graph's pending load first.
-GraphHandleData* Graphics_Graph_Lookup(ObjectHandle graph);
+// graph's pending load first unless noWait.
+GraphHandleData* Graphics_Graph_Lookup(ObjectHandle graph, int noWait = 0);
+// 1 for a live graph (after waiting for its load), else 0.
+int Graphics_Graph_IsValid(ObjectHandle graph);
+// The number of live graphs.
+int Graphics_Graph_Count();
+// 1 for a hardware graph made with multisampling, else 0.
+int Graphics_Graph_HasAltSurfaceFlag(ObjectHandle graph);
 // 1 when the graph was made to be drawn into.
 int Graphics_Graph_IsDrawable(const GraphHandleData* graph);
 // The memory image the software path draws into, or null.

@@ -65,6 +65,60 @@ struct MaterialSettings {
   float power;
 };
 
+// The settings new graphs are created with; graph creation copies them
+// into its parameter block (and the loads into their request) when the
+// block is filled, so a change affects only later graphs.
+struct GraphCreateSettings {
+  // 0x00RRGGBB key colour.
+  std::uint32_t transparentColor;
+  // 16 or 32; 0 = the screen's.
+  int colorBits;
+  int channelBits;
+  int alphaTest;
+  int alphaChannel;
+  int cubeMap;
+  int blendGraph;
+  // Stored negated: the parameter block's managed field is its opposite.
+  int notManaged;
+  int option7;
+  int drawable;
+  int drawableAlpha;
+  int drawableFloat;
+  // Stored negated like notManaged.
+  int noDepthBuffer;
+  int drawableMipLevels;
+  int drawableChannelCount;
+  int depthBits;
+  int multisampleCount;
+  int multisampleQuality;
+  int mipLevels;
+  int maxTileSize;
+  int reserved92;
+  int noAlphaFile;
+  int noPaletteTexture;
+  int keepUntilEnd;
+  // The load request's switches: 0 keys out the transparent colour on
+  // transfer; edge bleeding; the key colour from the top-left pixel; no
+  // source kept for restore.
+  int noKeying;
+  int bleedEdges;
+  int keyFromTopLeft;
+  int noKeepSource;
+};
+
+// What the active back end accepts for textures, set when its device
+// starts; the tiling of graphs follows it.
+struct GraphTextureCaps {
+  int maxTextureSize;
+  // 1: any side length; else only powers of two ...
+  int anySize;
+  // ... unless this is 1 (sizes that are no power of two under conditions).
+  int nonPowerOfTwoConditional;
+  int squareOnly;
+  // 4-bit palette textures.
+  int palette4Bit;
+};
+
 struct GraphicsState {
   // ---- Life and back end ----
   // 1 between a successful Graphics_Initialize and Graphics_Terminate.
@@ -85,9 +139,12 @@ struct GraphicsState {
   MEMIMG* softwareBlendImage;
   // 1 while the draw target's buffer is locked for reading.
   int targetLocked;
-  // Graph-creation settings the defaults touch.
-  int createAlphaTest;
-  int createColorBits;
+  GraphCreateSettings graphCreate;
+  GraphTextureCaps textureCaps;
+  // The built-in white and noise graphs, 0 until first used (-1 once
+  // deleted).
+  ObjectHandle whiteGraph;
+  ObjectHandle noiseGraph;
 
   // ---- Two-dimensional draw state ----
   DepthSwitches screenDepth;

@@ -31,6 +31,7 @@ class StateObject final : public win32::ComObject<Interface, IID_ID3D11DeviceChi
 class Buffer final : public win32::ComObject<ID3D11Buffer, IID_ID3D11DeviceChild> {
  public:
   explicit Buffer(const D3D11_BUFFER_DESC& desc) : desc_(desc), memory_(desc.ByteWidth) {}
+  void GetType(int* dimension) override { *dimension = D3D11_RESOURCE_DIMENSION_BUFFER; }
   void GetDesc(D3D11_BUFFER_DESC* desc) override { *desc = desc_; }
   const D3D11_BUFFER_DESC& desc() const { return desc_; }
   void* memory() { return memory_.data(); }
@@ -38,6 +39,66 @@ class Buffer final : public win32::ComObject<ID3D11Buffer, IID_ID3D11DeviceChild
  private:
   D3D11_BUFFER_DESC desc_;
   std::vector<unsigned char> memory_;
+};
+
+// Bytes of one pixel of the formats textures can have; 0 for others.
+UINT BytesPerPixel(dxgi::DXGI_FORMAT format) {
+  switch (format) {
+    case dxgi::DXGI_FORMAT_R32G32B32A32_FLOAT:
+      return 16;
+    case dxgi::DXGI_FORMAT_R16G16B16A16_FLOAT:
+    case dxgi::DXGI_FORMAT_R16G16B16A16_UNORM:
+    case dxgi::DXGI_FORMAT_R32G32_FLOAT:
+      return 8;
+    case dxgi::DXGI_FORMAT_R16G16_FLOAT:
+    case dxgi::DXGI_FORMAT_R16G16_UNORM:
+    case dxgi::DXGI_FORMAT_R32_FLOAT:
+    case dxgi::DXGI_FORMAT_B8G8R8A8_UNORM:
+    case dxgi::DXGI_FORMAT_B8G8R8X8_UNORM:
+      return 4;
+    case dxgi::DXGI_FORMAT_R8G8_UNORM:
+    case dxgi::DXGI_FORMAT_R16_FLOAT:
+    case dxgi::DXGI_FORMAT_R16_UNORM:
+    case dxgi::DXGI_FORMAT_B5G6R5_UNORM:
+    case dxgi::DXGI_FORMAT_B5G5R5A1_UNORM:
+    case dxgi::DXGI_FORMAT_B4G4R4A4_UNORM:
+      return 2;
+    case dxgi::DXGI_FORMAT_R8_UNORM:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+class Texture2D final : public win32::ComObject<ID3D11Texture2D, IID_ID3D11DeviceChild> {
+ public:
+  explicit Texture2D(const D3D11_TEXTURE2D_DESC& desc)
+      : desc_(desc),
+        rowPitch_(desc.Width * BytesPerPixel(desc.Format)),
+        memory_(static_cast<std::size_t>(rowPitch_) * desc.Height) {}
+  void GetType(int* dimension) override { *dimension = D3D11_RESOURCE_DIMENSION_TEXTURE2D; }
+  void GetDesc(D3D11_TEXTURE2D_DESC* desc) override { *desc = desc_; }
+  UINT rowPitch() const { return rowPitch_; }
+  std::uint8_t* memory() { return memory_.data(); }
+  // Copies rows of the box from `data` into the top level.
+  void Write(const D3D11_BOX* box, const void* data, UINT rowPitch) {
+    const UINT left = box != nullptr ? box->left : 0;
+    const UINT top = box != nullptr ? box->top : 0;
+    const UINT right = box != nullptr ? box->right : desc_.Width;
+    const UINT bottom = box != nullptr ? box->bottom : desc_.Height;
+    if (right > desc_.Width || bottom > desc_.Height || left >= right || top >= bottom) return;
+    const UINT bytes = BytesPerPixel(desc_.Format);
+    const auto* source = static_cast<const std::uint8_t*>(data);
+    for (UINT y = top; y < bottom; ++y) {
+      std::memcpy(memory_.data() + static_cast<std::size_t>(y) * rowPitch_ + left * bytes,
+                  source + static_cast<std::size_t>(y - top) * rowPitch, static_cast<std::size_t>(right - left) * bytes);
+    }
+  }
+
+ private:
+  D3D11_TEXTURE2D_DESC desc_;
+  UINT rowPitch_;
+  std::vector<std::uint8_t> memory_;
 };
 
 template <typename Interface, typename Desc>
@@ -70,6 +131,18 @@ class Device final : public win32::ComObject<ID3D11Device, IID_ID3D11Device> {
   HRESULT CreateSamplerState(const D3D11_SAMPLER_DESC* desc, ID3D11SamplerState** state) override {
     return MakeState(desc, state);
   }
+  HRESULT CreateTexture2D(const D3D11_TEXTURE2D_DESC* desc, const void* initialData,
+                          ID3D11Texture2D** texture) override {
+    if (texture == nullptr) return win32::E_POINTER;
+    *texture = nullptr;
+    if (desc == nullptr || initialData != nullptr || desc->Width == 0 || desc->Height == 0 ||
+        desc->Width > D3D11_REQ_TEXTURE2D_U_OR_V_DIMENSION || desc->Height > D3D11_REQ_TEXTURE2D_U_OR_V_DIMENSION ||
+        BytesPerPixel(desc->Format) == 0) {
+      return win32::E_INVALIDARG;
+    }
+    *texture = new Texture2D(*desc);
+    return win32::S_OK;
+  }
 };
 
 class Context final : public win32::ComObject<ID3D11DeviceContext, IID_ID3D11DeviceContext> {
@@ -101,7 +174,9 @@ class Context final : public win32::ComObject<ID3D11DeviceContext, IID_ID3D11Dev
   HRESULT Map(ID3D11Resource* resource, UINT subresource, int mapType, UINT,
               D3D11_MAPPED_SUBRESOURCE* mapped) override {
     if (resource == nullptr || mapped == nullptr || subresource != 0) return win32::E_INVALIDARG;
-    // Every resource made so far is one of our buffers.
+    int dimension = 0;
+    resource->GetType(&dimension);
+    if (dimension != D3D11_RESOURCE_DIMENSION_BUFFER) return win32::E_INVALIDARG;
     auto* buffer = static_cast<Buffer*>(static_cast<ID3D11Buffer*>(resource));
     if ((buffer->desc().CPUAccessFlags & D3D11_CPU_ACCESS_WRITE) == 0) return win32::E_INVALIDARG;
     mapped->pData = buffer->memory();
@@ -115,6 +190,20 @@ class Context final : public win32::ComObject<ID3D11DeviceContext, IID_ID3D11Dev
   }
   void Unmap(ID3D11Resource* resource, UINT) override {
     if (resource == lastMapped_) mapped_ = false;
+  }
+  void UpdateSubresource(ID3D11Resource* resource, UINT subresource, const D3D11_BOX* box, const void* data,
+                         UINT rowPitch, UINT) override {
+    int dimension = 0;
+    if (resource == nullptr || data == nullptr) return;
+    resource->GetType(&dimension);
+    if (dimension != D3D11_RESOURCE_DIMENSION_TEXTURE2D) return;
+    TextureUpload upload;
+    upload.texture = resource;
+    upload.subresource = subresource;
+    upload.hasBox = box != nullptr;
+    if (box != nullptr) upload.box = *box;
+    uploads_.push_back(upload);
+    if (subresource == 0) static_cast<Texture2D*>(static_cast<ID3D11Texture2D*>(resource))->Write(box, data, rowPitch);
   }
   void ClearState() override {
     rasterizer_.Reset(nullptr);
@@ -154,6 +243,7 @@ class Context final : public win32::ComObject<ID3D11DeviceContext, IID_ID3D11Dev
     record.lastMapType = lastMapType_;
     record.lastMapped = lastMapped_;
     record.mapped = mapped_;
+    record.uploads = uploads_;
     return record;
   }
 
@@ -174,6 +264,7 @@ class Context final : public win32::ComObject<ID3D11DeviceContext, IID_ID3D11Dev
   int lastMapType_ = 0;
   const void* lastMapped_ = nullptr;
   bool mapped_ = false;
+  std::vector<TextureUpload> uploads_;
 };
 
 bool IsSupportedLevel(D3D_FEATURE_LEVEL level) {
@@ -199,6 +290,12 @@ HRESULT D3D11CreateDevice(dxgi::IDXGIAdapter*, int, win32::HMODULE, UINT, const 
   if (device != nullptr) *device = new Device;
   if (context != nullptr) *context = new Context;
   return win32::S_OK;
+}
+
+const std::uint8_t* TextureMemory(ID3D11Texture2D* texture, UINT* rowPitch) {
+  auto* recorded = static_cast<Texture2D*>(texture);
+  if (rowPitch != nullptr) *rowPitch = recorded->rowPitch();
+  return recorded->memory();
 }
 
 ContextRecord RecordOf(ID3D11DeviceContext* context) {

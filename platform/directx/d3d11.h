@@ -1,12 +1,12 @@
 #pragma once
 // Direct3D 11, as far as the layer calls it so far: device creation, the
-// fixed-function state objects, buffers that can be mapped, and the
-// immediate context's state setters.
+// fixed-function state objects, buffers that can be mapped, 2D textures
+// filled by UpdateSubresource, and the immediate context's state setters.
 //
 // While Direct3D 11 is unavailable (the normal run, availability.h)
 // D3D11CreateDevice fails with DXGI_ERROR_UNSUPPORTED. Available, it makes
-// a recording device: state objects keep their descriptions, buffers keep
-// real memory, and the context keeps (with a reference) whatever was bound
+// a recording device: state objects keep their descriptions, buffers and
+// the top level of textures keep real memory, and the context keeps (with a reference) whatever was bound
 // last, which RecordOf reads back.
 
 #include <cstdint>
@@ -50,6 +50,12 @@ inline constexpr int D3D11_USAGE_DYNAMIC = 2;
 inline constexpr UINT D3D11_BIND_VERTEX_BUFFER = 0x1;
 inline constexpr UINT D3D11_CPU_ACCESS_WRITE = 0x10000;
 inline constexpr int D3D11_MAP_WRITE_DISCARD = 4;
+inline constexpr int D3D11_USAGE_DEFAULT = 0;
+inline constexpr UINT D3D11_BIND_SHADER_RESOURCE = 0x8;
+inline constexpr UINT D3D11_BIND_RENDER_TARGET = 0x20;
+inline constexpr UINT D3D11_REQ_TEXTURE2D_U_OR_V_DIMENSION = 16384;
+inline constexpr int D3D11_RESOURCE_DIMENSION_BUFFER = 1;
+inline constexpr int D3D11_RESOURCE_DIMENSION_TEXTURE2D = 3;
 inline constexpr UINT D3D11_COMMONSHADER_SAMPLER_SLOT_COUNT = 16;
 inline constexpr UINT D3D11_SIMULTANEOUS_RENDER_TARGET_COUNT = 8;
 
@@ -132,6 +138,29 @@ struct D3D11_BUFFER_DESC {
   UINT StructureByteStride;
 };
 
+struct D3D11_TEXTURE2D_DESC {
+  UINT Width;
+  UINT Height;
+  UINT MipLevels;
+  UINT ArraySize;
+  dxgi::DXGI_FORMAT Format;
+  dxgi::DXGI_SAMPLE_DESC SampleDesc;
+  int Usage;
+  UINT BindFlags;
+  UINT CPUAccessFlags;
+  UINT MiscFlags;
+};
+
+// Right, bottom and back are exclusive.
+struct D3D11_BOX {
+  UINT left;
+  UINT top;
+  UINT front;
+  UINT right;
+  UINT bottom;
+  UINT back;
+};
+
 struct D3D11_MAPPED_SUBRESOURCE {
   void* pData;
   UINT RowPitch;
@@ -171,6 +200,9 @@ class ID3D11SamplerState : public win32::IUnknown {
 };
 
 class ID3D11Resource : public win32::IUnknown {
+ public:
+  virtual void GetType(int* dimension) = 0;
+
  protected:
   ~ID3D11Resource() = default;
 };
@@ -181,6 +213,14 @@ class ID3D11Buffer : public ID3D11Resource {
 
  protected:
   ~ID3D11Buffer() = default;
+};
+
+class ID3D11Texture2D : public ID3D11Resource {
+ public:
+  virtual void GetDesc(D3D11_TEXTURE2D_DESC* desc) = 0;
+
+ protected:
+  ~ID3D11Texture2D() = default;
 };
 
 // Objects that later parts of the back end create; only null is bound so far.
@@ -215,6 +255,10 @@ class ID3D11Device : public win32::IUnknown {
                                           ID3D11DepthStencilState** state) = 0;
   virtual HRESULT CreateBlendState(const D3D11_BLEND_DESC* desc, ID3D11BlendState** state) = 0;
   virtual HRESULT CreateSamplerState(const D3D11_SAMPLER_DESC* desc, ID3D11SamplerState** state) = 0;
+  // Formats of the list in dxgi.h; sides up to 16384. Initial data is not
+  // supported (E_INVALIDARG); the memory starts zeroed.
+  virtual HRESULT CreateTexture2D(const D3D11_TEXTURE2D_DESC* desc, const void* initialData,
+                                  ID3D11Texture2D** texture) = 0;
 
  protected:
   ~ID3D11Device() = default;
@@ -237,6 +281,10 @@ class ID3D11DeviceContext : public win32::IUnknown {
   virtual HRESULT Map(ID3D11Resource* resource, UINT subresource, int mapType, UINT flags,
                       D3D11_MAPPED_SUBRESOURCE* mapped) = 0;
   virtual void Unmap(ID3D11Resource* resource, UINT subresource) = 0;
+  // Textures only; every call is recorded, and writes into the top level
+  // (subresource 0) land in the texture's memory.
+  virtual void UpdateSubresource(ID3D11Resource* resource, UINT subresource, const D3D11_BOX* box, const void* data,
+                                 UINT rowPitch, UINT depthPitch) = 0;
   // Unbinds everything.
   virtual void ClearState() = 0;
   virtual void Flush() = 0;
@@ -251,6 +299,15 @@ HRESULT D3D11CreateDevice(dxgi::IDXGIAdapter* adapter, int driverType, win32::HM
                           const D3D_FEATURE_LEVEL* featureLevels, UINT featureLevelCount, UINT sdkVersion,
                           ID3D11Device** device, D3D_FEATURE_LEVEL* featureLevel,
                           ID3D11DeviceContext** context);
+
+// One UpdateSubresource call.
+struct TextureUpload {
+  const void* texture = nullptr;
+  UINT subresource = 0;
+  // False: the whole subresource.
+  bool hasBox = false;
+  D3D11_BOX box{};
+};
 
 // What a recording context has bound, with the state objects' descriptions
 // copied out ("has" is false while nothing or null is bound).
@@ -276,7 +333,11 @@ struct ContextRecord {
   int lastMapType = 0;
   const void* lastMapped = nullptr;
   bool mapped = false;
+  std::vector<TextureUpload> uploads;
 };
 ContextRecord RecordOf(ID3D11DeviceContext* context);
+// The top level of a recording device's texture and its row pitch (4x4
+// blocks count as one row of blocks).
+const std::uint8_t* TextureMemory(ID3D11Texture2D* texture, UINT* rowPitch);
 
 }  // namespace d3d11

@@ -1,5 +1,7 @@
 #include "platform/directx/d3d9.h"
 
+#include <cstring>
+
 #include "platform/directx/availability.h"
 #include "platform/directx/com_ref.h"
 #include "platform/win32/windows/gdi.h"
@@ -16,6 +18,100 @@ inline constexpr win32::IID IID_IDirect3DSurface9 = {
 
 class Surface final : public win32::ComObject<IDirect3DSurface9, IID_IDirect3DSurface9> {};
 
+inline constexpr win32::IID IID_IDirect3DTexture9 = {
+    0x85C31227, 0x3DE5, 0x4F00, {0x9B, 0x3A, 0xF1, 0x1A, 0xC3, 0x8C, 0x18, 0xB5}};
+
+int BytesPerPixel(int format) {
+  switch (format) {
+    case D3DFMT_A32B32G32R32F:
+      return 16;
+    case D3DFMT_A16B16G16R16:
+    case D3DFMT_A16B16G16R16F:
+    case D3DFMT_G32R32F:
+      return 8;
+    case D3DFMT_A8R8G8B8:
+    case D3DFMT_X8R8G8B8:
+    case D3DFMT_G16R16:
+    case D3DFMT_G16R16F:
+    case D3DFMT_R32F:
+      return 4;
+    case D3DFMT_R5G6B5:
+    case D3DFMT_A1R5G5B5:
+    case D3DFMT_A4R4G4B4:
+    case D3DFMT_A8L8:
+    case D3DFMT_L16:
+    case D3DFMT_R16F:
+      return 2;
+    case D3DFMT_L8:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+class Texture final : public win32::ComObject<IDirect3DTexture9, IID_IDirect3DTexture9> {
+ public:
+  Texture(UINT width, UINT height, int format, int pool, std::vector<TextureLock>* locks)
+      : width_(width),
+        height_(height),
+        format_(format),
+        pool_(pool),
+        pitch_(static_cast<int>(width) * BytesPerPixel(format)),
+        memory_(static_cast<std::size_t>(pitch_) * height),
+        locks_(locks) {}
+  HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const win32::RECT* rect, DWORD) override {
+    if (locked == nullptr || level != 0 || pool_ == D3DPOOL_DEFAULT || locked_) return D3DERR_INVALIDCALL;
+    win32::RECT area{0, 0, static_cast<int>(width_), static_cast<int>(height_)};
+    if (rect != nullptr) {
+      if (rect->left < 0 || rect->top < 0 || rect->left >= rect->right || rect->top >= rect->bottom ||
+          rect->right > area.right || rect->bottom > area.bottom) {
+        return D3DERR_INVALIDCALL;
+      }
+      area = *rect;
+    }
+    locked->Pitch = pitch_;
+    locked->pBits = memory_.data() + static_cast<std::size_t>(area.top) * pitch_ +
+                    static_cast<std::size_t>(area.left) * BytesPerPixel(format_);
+    locked_ = true;
+    dirty_.push_back(area);
+    locks_->push_back(TextureLock{this, rect != nullptr ? *rect : win32::RECT{}});
+    return win32::S_OK;
+  }
+  HRESULT UnlockRect(UINT level) override {
+    if (level != 0 || !locked_) return D3DERR_INVALIDCALL;
+    locked_ = false;
+    return win32::S_OK;
+  }
+  // Copies the areas locked since the last update into `to`.
+  void CopyDirtyTo(Texture* to) {
+    const int bytes = BytesPerPixel(format_);
+    for (const win32::RECT& r : dirty_) {
+      for (int y = r.top; y < r.bottom; ++y) {
+        const std::size_t at = static_cast<std::size_t>(y) * pitch_ + static_cast<std::size_t>(r.left) * bytes;
+        std::memcpy(to->memory_.data() + at, memory_.data() + at, static_cast<std::size_t>(r.right - r.left) * bytes);
+      }
+    }
+    dirty_.clear();
+  }
+  bool SameShape(const Texture& other) const {
+    return width_ == other.width_ && height_ == other.height_ && format_ == other.format_;
+  }
+  int pool() const { return pool_; }
+  int pitch() const { return pitch_; }
+  std::vector<std::uint8_t>& memory() { return memory_; }
+
+ private:
+  UINT width_;
+  UINT height_;
+  int format_;
+  int pool_;
+  int pitch_;
+  std::vector<std::uint8_t> memory_;
+  std::vector<TextureLock>* locks_;
+  std::vector<win32::RECT> dirty_;
+  bool locked_ = false;
+};
+
 class Device final : public win32::ComObject<IDirect3DDevice9, IID_IDirect3DDevice9> {
  public:
   Device(const D3DPRESENT_PARAMETERS& parameters, DWORD behaviourFlags) {
@@ -28,6 +124,28 @@ class Device final : public win32::ComObject<IDirect3DDevice9, IID_IDirect3DDevi
     SetRenderTarget(0, backBuffer);
   }
 
+  HRESULT CreateTexture(UINT width, UINT height, UINT, DWORD, int format, int pool, IDirect3DTexture9** texture,
+                        void*) override {
+    if (texture == nullptr) return D3DERR_INVALIDCALL;
+    *texture = nullptr;
+    if (width == 0 || height == 0 || width > kStandInMaxTextureSize || height > kStandInMaxTextureSize ||
+        BytesPerPixel(format) == 0 || pool < D3DPOOL_DEFAULT || pool > D3DPOOL_SYSTEMMEM) {
+      return D3DERR_INVALIDCALL;
+    }
+    *texture = new Texture(width, height, format, pool, &record_.textureLocks);
+    return win32::S_OK;
+  }
+  HRESULT UpdateTexture(IDirect3DTexture9* source, IDirect3DTexture9* destination) override {
+    if (source == nullptr || destination == nullptr) return D3DERR_INVALIDCALL;
+    auto* from = static_cast<Texture*>(source);
+    auto* to = static_cast<Texture*>(destination);
+    if (from->pool() != D3DPOOL_SYSTEMMEM || to->pool() != D3DPOOL_DEFAULT || !from->SameShape(*to)) {
+      return D3DERR_INVALIDCALL;
+    }
+    from->CopyDirtyTo(to);
+    record_.textureUpdates.emplace_back(source, destination);
+    return win32::S_OK;
+  }
   HRESULT TestCooperativeLevel() override { return lost_ ? D3DERR_DEVICELOST : win32::S_OK; }
   HRESULT GetBackBuffer(UINT swapChain, UINT index, int, IDirect3DSurface9** surface) override {
     if (surface == nullptr || swapChain != 0 || index != 0) return D3DERR_INVALIDCALL;
@@ -141,6 +259,13 @@ DeviceRecord RecordOf(IDirect3DDevice9* device) {
 
 void SetDeviceLost(IDirect3DDevice9* device, bool lost) {
   if (device != nullptr) static_cast<Device*>(device)->set_lost(lost);
+}
+
+const std::uint8_t* TextureMemory(IDirect3DTexture9* texture, int* pitch, int* pool) {
+  auto* recorded = static_cast<Texture*>(texture);
+  if (pitch != nullptr) *pitch = recorded->pitch();
+  if (pool != nullptr) *pool = recorded->pool();
+  return recorded->memory().data();
 }
 
 }  // namespace d3d9

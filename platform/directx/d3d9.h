@@ -1,7 +1,8 @@
 #pragma once
 // Direct3D 9, as far as the layer calls it so far: the Direct3D object, a
-// device, and the device's scene, sampler, render, material, viewport and
-// render-target state.
+// device, the device's scene, sampler, render, material, viewport and
+// render-target state, and textures (top level in real memory; managed and
+// system-memory ones lock, default-pool ones are filled by UpdateTexture).
 //
 // The stand-in has no 9Ex: Direct3DCreate9Ex always answers
 // D3DERR_NOTAVAILABLE. While Direct3D 9 is unavailable (the normal run,
@@ -32,8 +33,28 @@ inline constexpr HRESULT D3DERR_INVALIDCALL = win32::MakeHresult(0x8876086Cu);
 inline constexpr int D3DDEVTYPE_HAL = 1;
 inline constexpr DWORD D3DCREATE_SOFTWARE_VERTEXPROCESSING = 0x20;
 inline constexpr DWORD D3DCREATE_MIXED_VERTEXPROCESSING = 0x80;
+inline constexpr int D3DFMT_A8R8G8B8 = 21;
 inline constexpr int D3DFMT_X8R8G8B8 = 22;
 inline constexpr int D3DFMT_R5G6B5 = 23;
+inline constexpr int D3DFMT_A1R5G5B5 = 25;
+inline constexpr int D3DFMT_A4R4G4B4 = 26;
+inline constexpr int D3DFMT_G16R16 = 34;
+inline constexpr int D3DFMT_A16B16G16R16 = 36;
+inline constexpr int D3DFMT_L8 = 50;
+inline constexpr int D3DFMT_A8L8 = 51;
+inline constexpr int D3DFMT_L16 = 81;
+inline constexpr int D3DFMT_R16F = 111;
+inline constexpr int D3DFMT_G16R16F = 112;
+inline constexpr int D3DFMT_A16B16G16R16F = 113;
+inline constexpr int D3DFMT_R32F = 114;
+inline constexpr int D3DFMT_G32R32F = 115;
+inline constexpr int D3DFMT_A32B32G32R32F = 116;
+inline constexpr int D3DPOOL_DEFAULT = 0;
+inline constexpr int D3DPOOL_MANAGED = 1;
+inline constexpr int D3DPOOL_SYSTEMMEM = 2;
+inline constexpr DWORD D3DUSAGE_RENDERTARGET = 0x1;
+// The stand-in's largest texture side (a common Direct3D 9 limit).
+inline constexpr UINT kStandInMaxTextureSize = 4096;
 inline constexpr int D3DSWAPEFFECT_DISCARD = 1;
 inline constexpr int D3DSWAPEFFECT_COPY = 3;
 inline constexpr UINT D3DPRESENT_INTERVAL_ONE = 0x1;
@@ -122,8 +143,29 @@ class IDirect3DSurface9 : public win32::IUnknown {
   ~IDirect3DSurface9() = default;
 };
 
+struct D3DLOCKED_RECT {
+  int Pitch;
+  void* pBits;
+};
+
+class IDirect3DTexture9 : public win32::IUnknown {
+ public:
+  // Managed and system-memory textures, level 0 only; null rect = all.
+  virtual HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const win32::RECT* rect, DWORD flags) = 0;
+  virtual HRESULT UnlockRect(UINT level) = 0;
+
+ protected:
+  ~IDirect3DTexture9() = default;
+};
+
 class IDirect3DDevice9 : public win32::IUnknown {
  public:
+  // Sides up to kStandInMaxTextureSize, formats of the list above.
+  virtual HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, int format, int pool,
+                                IDirect3DTexture9** texture, void* sharedHandle) = 0;
+  // The areas of a system-memory texture locked since its last update
+  // into a default-pool one of the same size and format (top level).
+  virtual HRESULT UpdateTexture(IDirect3DTexture9* source, IDirect3DTexture9* destination) = 0;
   // S_OK, or D3DERR_DEVICELOST after SetDeviceLost.
   virtual HRESULT TestCooperativeLevel() = 0;
   virtual HRESULT GetBackBuffer(UINT swapChain, UINT index, int type, IDirect3DSurface9** surface) = 0;
@@ -161,8 +203,17 @@ class IDirect3D9Ex : public IDirect3D9 {
 IDirect3D9* Direct3DCreate9(UINT sdkVersion);
 HRESULT Direct3DCreate9Ex(UINT sdkVersion, IDirect3D9Ex** object);
 
+// One LockRect of a texture (rect all zero when the whole level).
+struct TextureLock {
+  const void* texture = nullptr;
+  win32::RECT rect{};
+};
+
 // What a recording device was sent.
 struct DeviceRecord {
+  std::vector<TextureLock> textureLocks;
+  // (source, destination) of every UpdateTexture.
+  std::vector<std::pair<const void*, const void*>> textureUpdates;
   std::map<std::pair<DWORD, DWORD>, DWORD> samplerStates;  // (sampler, type) -> value
   std::map<DWORD, DWORD> renderStates;
   // Every SetRenderState and SetSamplerState in call order: (0, state,
@@ -183,6 +234,8 @@ struct DeviceRecord {
   DWORD behaviourFlags = 0;
 };
 DeviceRecord RecordOf(IDirect3DDevice9* device);
+// The top level of a recording device's texture, its pitch and its pool.
+const std::uint8_t* TextureMemory(IDirect3DTexture9* texture, int* pitch, int* pool = nullptr);
 // Makes TestCooperativeLevel report the device lost (or not).
 void SetDeviceLost(IDirect3DDevice9* device, bool lost);
 

@@ -27,6 +27,31 @@ inline constexpr win32::IID IID_IDXGIDevice1 = {
 inline constexpr HRESULT DXGI_ERROR_NOT_FOUND = win32::MakeHresult(0x887A0002u);
 inline constexpr HRESULT DXGI_ERROR_UNSUPPORTED = win32::MakeHresult(0x887A0004u);
 
+// Pixel formats of resources (the numbers of the real enumeration).
+using DXGI_FORMAT = int;
+inline constexpr DXGI_FORMAT DXGI_FORMAT_UNKNOWN = 0;
+inline constexpr DXGI_FORMAT DXGI_FORMAT_R32G32B32A32_FLOAT = 2;
+inline constexpr DXGI_FORMAT DXGI_FORMAT_R16G16B16A16_FLOAT = 10;
+inline constexpr DXGI_FORMAT DXGI_FORMAT_R16G16B16A16_UNORM = 11;
+inline constexpr DXGI_FORMAT DXGI_FORMAT_R32G32_FLOAT = 16;
+inline constexpr DXGI_FORMAT DXGI_FORMAT_R16G16_FLOAT = 34;
+inline constexpr DXGI_FORMAT DXGI_FORMAT_R16G16_UNORM = 35;
+inline constexpr DXGI_FORMAT DXGI_FORMAT_R32_FLOAT = 41;
+inline constexpr DXGI_FORMAT DXGI_FORMAT_R8G8_UNORM = 49;
+inline constexpr DXGI_FORMAT DXGI_FORMAT_R16_FLOAT = 54;
+inline constexpr DXGI_FORMAT DXGI_FORMAT_R16_UNORM = 56;
+inline constexpr DXGI_FORMAT DXGI_FORMAT_R8_UNORM = 61;
+inline constexpr DXGI_FORMAT DXGI_FORMAT_B5G6R5_UNORM = 85;
+inline constexpr DXGI_FORMAT DXGI_FORMAT_B5G5R5A1_UNORM = 86;
+inline constexpr DXGI_FORMAT DXGI_FORMAT_B8G8R8A8_UNORM = 87;
+inline constexpr DXGI_FORMAT DXGI_FORMAT_B8G8R8X8_UNORM = 88;
+inline constexpr DXGI_FORMAT DXGI_FORMAT_B4G4R4A4_UNORM = 115;
+
+struct DXGI_SAMPLE_DESC {
+  UINT Count;
+  UINT Quality;
+};
+
 class IDXGIAdapter : public win32::IUnknown {
  protected:
   ~IDXGIAdapter() = default;

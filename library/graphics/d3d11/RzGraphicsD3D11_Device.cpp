@@ -1,6 +1,7 @@
 // The Direct3D 11 back end's start and end.
 
 #include "library/graphics/RzGraphicsHardware.h"
+#include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11_StateCache.h"
 #include "library/graphics/d3d9/RzGraphicsApi_D3D11.h"
@@ -37,6 +38,8 @@ int Graphics_D3D11_Initialize() {
     return -1;
   }
   g_GraphicsHardware.hardwareUsed = 1;
+  // Feature level 11: any side up to 16384.
+  g_GraphicsState.textureCaps = GraphTextureCaps{static_cast<int>(d3d11::D3D11_REQ_TEXTURE2D_U_OR_V_DIMENSION), 1, 0, 0, 0};
   return 0;
 }
 

@@ -41,13 +41,6 @@ int Graphics_D3D11_PrepareFullScreenBuffer() { return NotBuilt(__func__); }
 int Graphics_D3D11_LockTarget(const TargetLockRequest*) { return NotBuilt(__func__); }
 int Graphics_D3D11_UnlockTarget() { return NotBuilt(__func__); }
 unsigned int Graphics_D3D11_GetPixel(int, int) { return static_cast<unsigned int>(NotBuilt(__func__)); }
-int Graphics_D3D11_CreateTexture(GraphOriginalImage*, const BaseImage*) { return NotBuilt(__func__); }
-int Graphics_D3D11_ReleaseTexture(GraphOriginalImage*) { return NotBuilt(__func__); }
-int Graphics_D3D11_BltBmpOrBaseImageToGraph3(const GraphImageTransfer*) { return NotBuilt(__func__); }
-int Graphics_D3D11_CheckBlockCompressedConvert(GraphOriginalImage*, const BaseImage*, int*, int, int*) {
-  return NotBuilt(__func__);
-}
-int Graphics_D3D11_ClearGraph(GraphHandleData*, int, int, int, int, int) { return NotBuilt(__func__); }
 int Graphics_D3D11_CopyGraphRect(const GraphRectCopy*) { return NotBuilt(__func__); }
 int Graphics_D3D11_BufferSetData(BufferHandleEntry*, int, const void*, int) { return NotBuilt(__func__); }
 int Graphics_D3D11_ReleaseBuffer(BufferHandleEntry*) { return NotBuilt(__func__); }

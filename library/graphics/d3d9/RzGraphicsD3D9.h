@@ -13,6 +13,8 @@ extern d3d9::IDirect3DDevice9* g_D3D9Device;
 extern d3d9::IDirect3DSurface9* g_D3D9BackBuffer;
 // 1 = the Direct3D 9 device is made without the 9Ex interfaces.
 extern int g_Direct3D9ExDisabled;
+// 1 while the Direct3D object is a 9Ex one: it has no managed textures.
+extern int g_Direct3D9ExInUse;
 // 1 between BeginScene and EndScene.
 extern int g_D3D9SceneBegun;
 

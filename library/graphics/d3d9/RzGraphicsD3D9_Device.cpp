@@ -18,6 +18,7 @@ d3d9::IDirect3D9* g_D3D9Object = nullptr;
 d3d9::IDirect3DDevice9* g_D3D9Device = nullptr;
 d3d9::IDirect3DSurface9* g_D3D9BackBuffer = nullptr;
 int g_Direct3D9ExDisabled = 0;
+int g_Direct3D9ExInUse = 0;
 int g_D3D9SceneBegun = 0;
 
 namespace {
@@ -40,12 +41,14 @@ int LoadD3D9() {
 // The Direct3D object: 9Ex unless it is disabled, else plain Direct3D 9.
 int CreateDirect3D() {
   ReleaseAndClear(g_D3D9Object);
+  g_Direct3D9ExInUse = 0;
   if (g_Direct3D9ExDisabled == 0) {
     Log_Add(u"IDirect3D9Ex オブジェクトを取得します.... ");
     auto createEx = reinterpret_cast<decltype(&d3d9::Direct3DCreate9Ex)>(
         win32::GetProcAddress(g_D3D9Module, "Direct3DCreate9Ex"));
     d3d9::IDirect3D9Ex* objectEx = nullptr;
     if (createEx != nullptr && win32::SUCCEEDED(createEx(d3d9::D3D_SDK_VERSION, &objectEx))) g_D3D9Object = objectEx;
+    g_Direct3D9ExInUse = g_D3D9Object != nullptr ? 1 : 0;
   }
   if (g_D3D9Object == nullptr) {
     Log_Add(u"IDirect3D9 オブジェクトを取得します.... ");

@@ -42,13 +42,6 @@ int Graphics_D3D9_PrepareFullScreenBuffer() { return NotBuilt(__func__); }
 int Graphics_D3D9_LockTarget(const TargetLockRequest*) { return NotBuilt(__func__); }
 int Graphics_D3D9_UnlockTarget() { return NotBuilt(__func__); }
 unsigned int Graphics_D3D9_GetPixel(int, int) { return static_cast<unsigned int>(NotBuilt(__func__)); }
-int Graphics_D3D9_CreateTexture(GraphOriginalImage*, const BaseImage*) { return NotBuilt(__func__); }
-int Graphics_D3D9_ReleaseTexture(GraphOriginalImage*) { return NotBuilt(__func__); }
-int Graphics_D3D9_BltBmpOrBaseImageToGraph3(const GraphImageTransfer*) { return NotBuilt(__func__); }
-int Graphics_D3D9_CheckBlockCompressedConvert(GraphOriginalImage*, const BaseImage*, int*, int, int*) {
-  return NotBuilt(__func__);
-}
-int Graphics_D3D9_ClearGraph(GraphHandleData*, int, int, int, int, int) { return NotBuilt(__func__); }
 int Graphics_D3D9_CopyGraphRect(const GraphRectCopy*) { return NotBuilt(__func__); }
 int Graphics_D3D9_VertexBufferSetData(BufferHandleEntry*, int, const void*, int) { return NotBuilt(__func__); }
 int Graphics_D3D9_IndexBufferSetData(BufferHandleEntry*, int, const void*, int) { return NotBuilt(__func__); }

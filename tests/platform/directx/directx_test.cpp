@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "platform/directx/availability.h"
 #include "platform/directx/d3d11.h"
@@ -80,6 +82,56 @@ TEST_F(DirectXTest, Direct3D11RecordingContextKeepsWhatIsBound) {
   device->Release();
 }
 
+TEST_F(DirectXTest, Direct3D11TexturesKeepTheirTopLevelAndRecordUploads) {
+  directx::SetAvailable(directx::Interface::Direct3D11, true);
+  d3d11::ID3D11Device* device = nullptr;
+  d3d11::ID3D11DeviceContext* context = nullptr;
+  ASSERT_EQ(d3d11::D3D11CreateDevice(nullptr, 0, nullptr, 0, nullptr, 0, d3d11::D3D11_SDK_VERSION, &device, nullptr,
+                                     &context),
+            0);
+  d3d11::D3D11_TEXTURE2D_DESC desc{};
+  desc.Width = 4;
+  desc.Height = 3;
+  desc.MipLevels = 1;
+  desc.ArraySize = 1;
+  desc.Format = dxgi::DXGI_FORMAT_B8G8R8A8_UNORM;
+  desc.SampleDesc = {1, 0};
+  d3d11::ID3D11Texture2D* texture = nullptr;
+  ASSERT_EQ(device->CreateTexture2D(&desc, nullptr, &texture), 0);
+  d3d11::D3D11_TEXTURE2D_DESC tooWide = desc;
+  tooWide.Width = 16385;
+  d3d11::ID3D11Texture2D* refused = nullptr;
+  EXPECT_EQ(device->CreateTexture2D(&tooWide, nullptr, &refused), win32::E_INVALIDARG);
+  EXPECT_EQ(refused, nullptr);
+
+  const std::uint32_t texels[2] = {0x11223344u, 0x55667788u};
+  const d3d11::D3D11_BOX box{1, 2, 0, 3, 3, 1};
+  context->UpdateSubresource(texture, 0, &box, texels, 8, 0);
+  context->UpdateSubresource(texture, 1, nullptr, texels, 8, 0);
+  const std::vector<d3d11::TextureUpload> uploads = d3d11::RecordOf(context).uploads;
+  ASSERT_EQ(uploads.size(), 2u);
+  EXPECT_EQ(uploads[0].texture, texture);
+  EXPECT_TRUE(uploads[0].hasBox);
+  EXPECT_EQ(uploads[0].box.right, 3u);
+  EXPECT_EQ(uploads[1].subresource, 1u);
+  EXPECT_FALSE(uploads[1].hasBox);
+  d3d11::UINT pitch = 0;
+  const std::uint8_t* memory = d3d11::TextureMemory(texture, &pitch);
+  EXPECT_EQ(pitch, 16u);
+  std::uint32_t value = 0;
+  std::memcpy(&value, memory + 2 * pitch + 4, 4);
+  EXPECT_EQ(value, texels[0]);
+  std::memcpy(&value, memory + 2 * pitch + 8, 4);
+  EXPECT_EQ(value, texels[1]);
+  std::memcpy(&value, memory + 2 * pitch, 4);
+  EXPECT_EQ(value, 0u);
+  d3d11::D3D11_MAPPED_SUBRESOURCE mapped{};
+  EXPECT_EQ(context->Map(texture, 0, d3d11::D3D11_MAP_WRITE_DISCARD, 0, &mapped), win32::E_INVALIDARG);
+  texture->Release();
+  context->Release();
+  device->Release();
+}
+
 TEST_F(DirectXTest, DxgiHasOneAdapterAndNoFactory2) {
   void* object = nullptr;
   EXPECT_EQ(dxgi::CreateDXGIFactory1(dxgi::IID_IDXGIFactory2, &object), win32::E_NOINTERFACE);
@@ -124,6 +176,45 @@ TEST_F(DirectXTest, Direct3D9RecordingDeviceKeepsStatesAndScene) {
   EXPECT_EQ(device->TestCooperativeLevel(), 0);
   d3d9::SetDeviceLost(device, true);
   EXPECT_EQ(device->TestCooperativeLevel(), d3d9::D3DERR_DEVICELOST);
+  device->Release();
+  object->Release();
+}
+
+TEST_F(DirectXTest, Direct3D9TexturesLockByPoolAndUpdateOnlyWhatWasLocked) {
+  directx::SetAvailable(directx::Interface::Direct3D9, true);
+  d3d9::IDirect3D9* object = d3d9::Direct3DCreate9(d3d9::D3D_SDK_VERSION);
+  ASSERT_NE(object, nullptr);
+  d3d9::D3DPRESENT_PARAMETERS parameters{};
+  parameters.Windowed = 1;
+  d3d9::IDirect3DDevice9* device = nullptr;
+  ASSERT_EQ(object->CreateDevice(0, d3d9::D3DDEVTYPE_HAL, nullptr, 0, &parameters, &device), 0);
+  d3d9::IDirect3DTexture9* target = nullptr;
+  d3d9::IDirect3DTexture9* staging = nullptr;
+  ASSERT_EQ(device->CreateTexture(4, 4, 1, d3d9::D3DUSAGE_RENDERTARGET, d3d9::D3DFMT_A8R8G8B8, d3d9::D3DPOOL_DEFAULT,
+                                  &target, nullptr),
+            0);
+  ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, d3d9::D3DFMT_A8R8G8B8, d3d9::D3DPOOL_SYSTEMMEM, &staging, nullptr), 0);
+  d3d9::D3DLOCKED_RECT locked{};
+  EXPECT_EQ(target->LockRect(0, &locked, nullptr, 0), d3d9::D3DERR_INVALIDCALL);
+  const win32::RECT rect{1, 1, 3, 2};
+  ASSERT_EQ(staging->LockRect(0, &locked, &rect, 0), 0);
+  EXPECT_EQ(locked.Pitch, 16);
+  std::memset(locked.pBits, 0x5A, 8);
+  staging->UnlockRect(0);
+  ASSERT_EQ(device->UpdateTexture(staging, target), 0);
+  int pitch = 0;
+  const std::uint8_t* memory = d3d9::TextureMemory(target, &pitch);
+  EXPECT_EQ(memory[1 * 16 + 4], 0x5A);
+  EXPECT_EQ(memory[1 * 16 + 11], 0x5A);
+  EXPECT_EQ(memory[1 * 16 + 12], 0);
+  EXPECT_EQ(memory[0], 0);
+  const d3d9::DeviceRecord record = d3d9::RecordOf(device);
+  ASSERT_EQ(record.textureLocks.size(), 1u);
+  EXPECT_EQ(record.textureLocks[0].rect.right, 3);
+  ASSERT_EQ(record.textureUpdates.size(), 1u);
+  EXPECT_EQ(device->UpdateTexture(target, staging), d3d9::D3DERR_INVALIDCALL);
+  staging->Release();
+  target->Release();
   device->Release();
   object->Release();
 }

@@ -1,0 +1,68 @@
+// Transfers from Windows bitmaps (or base images) into existing graphs.
+
+#include "library/core/winapi/RzWinApi.h"
+#include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/graph/RzGraphCreate.h"
+
+namespace RuZiv {
+
+namespace {
+
+// The bitmap's pixels described as a base image of the given format.
+bool Describe(gdi::HBITMAP bitmap, const ColorFormat* format, BaseImage* image) {
+  *image = BaseImage{};
+  if (bitmap == nullptr || format == nullptr) return false;
+  WinApi_EnsureBound();
+  if (g_WinApi.GetObjectW == nullptr) return false;
+  gdi::BITMAP info{};
+  if (g_WinApi.GetObjectW(bitmap, sizeof(info), &info) == 0 || info.bmBits == nullptr || info.bmWidth <= 0 ||
+      info.bmHeight == 0) {
+    return false;
+  }
+  image->format = *format;
+  image->width = info.bmWidth;
+  image->height = info.bmHeight < 0 ? -info.bmHeight : info.bmHeight;
+  image->pitch = (info.bmWidthBytes + 3) & ~3;
+  image->pixels = static_cast<std::uint8_t*>(info.bmBits);
+  return true;
+}
+
+int CurrentKeying() { return g_GraphicsState.graphCreate.noKeying == 0 ? 1 : 0; }
+
+// Runs `transfer` with the bitmaps described, or with the base images.
+template <typename Transfer>
+int WithSources(const ColorFormat* format, gdi::HBITMAP bitmap, gdi::HBITMAP alphaBitmap, int useBitmap,
+                const BaseImage* image, const BaseImage* alphaImage, Transfer transfer) {
+  if (useBitmap == 0) return transfer(image, alphaImage);
+  BaseImage colour{};
+  BaseImage alpha{};
+  if (!Describe(bitmap, format, &colour)) return -1;
+  const bool hasAlpha = alphaBitmap != nullptr;
+  if (hasAlpha && !Describe(alphaBitmap, format, &alpha)) return -1;
+  return transfer(&colour, hasAlpha ? &alpha : nullptr);
+}
+
+}  // namespace
+
+// The source is not kept for restoring the graph yet: that comes with the
+// device-loss restore.
+int Graphics_Graph_TransferBitmap(const ColorFormat* format, gdi::HBITMAP bitmap, gdi::HBITMAP alphaBitmap,
+                                  int useBitmap, const BaseImage* image, const BaseImage* alphaImage, int srcX,
+                                  int srcY, ObjectHandle handle) {
+  return WithSources(format, bitmap, alphaBitmap, useBitmap, image, alphaImage,
+                     [&](const BaseImage* colour, const BaseImage* alpha) {
+                       return Graphics_Graph_TransferBaseImage(colour, alpha, srcX, srcY, handle, CurrentKeying(), 0);
+                     });
+}
+
+int Graphics_Graph_TransferBitmapRect(const ColorFormat* format, gdi::HBITMAP bitmap, gdi::HBITMAP alphaBitmap,
+                                      int useBitmap, const BaseImage* image, const BaseImage* alphaImage, int left,
+                                      int top, int right, int bottom, int destX, int destY, ObjectHandle handle) {
+  return WithSources(format, bitmap, alphaBitmap, useBitmap, image, alphaImage,
+                     [&](const BaseImage* colour, const BaseImage* alpha) {
+                       return Graphics_Graph_TransferBaseImageRect(colour, alpha, left, top, right, bottom, destX,
+                                                                   destY, handle, CurrentKeying(), 0);
+                     });
+}
+
+}  // namespace RuZiv

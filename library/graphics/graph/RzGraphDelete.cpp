@@ -1,0 +1,54 @@
+// What deleting a graph releases: the draw target it was, its view and
+// its share of the original image (textures or memory image freed with
+// the last graph), and the caller's delete-notify int.
+
+#include "library/core/memory/RzMemory.h"
+#include "library/graphics/RzGraphicsDrawTarget.h"
+#include "library/graphics/RzGraphicsGraph.h"
+#include "library/graphics/RzGraphicsHardwareOps.h"
+#include "library/graphics/RzGraphicsState.h"
+
+namespace RuZiv {
+
+namespace {
+
+void LeaveDrawTargets(ObjectHandle handle) {
+  GraphicsState& g = g_GraphicsState;
+  if (g.drawTargets[0] == handle) Graphics_DrawTarget_Set(kDrawTargetFrontScreen);
+  const int slots = g.drawTargetCount < kDrawTargetSlots ? g.drawTargetCount : kDrawTargetSlots;
+  for (int slot = 1; slot < slots; ++slot) {
+    if (g.drawTargets[slot] != handle) continue;
+    g.drawTargets[slot] = -1;
+    g.surfaceIndex[slot] = 0;
+    g.mipLevel[slot] = 0;
+    Graphics_Hardware_RefreshTargetTextureFlag();
+    Graphics_Hardware_SetRenderTarget(slot, -1, 0, 0);
+  }
+}
+
+void ReleaseOriginal(GraphOriginalImage* original) {
+  if (--original->referenceCount > 0) return;
+  Handle_DeleteAnyType(original->movie);
+  if (original->request.hardware != 0) {
+    Graphics_Hardware_ReleaseTexture(original);
+  } else {
+    MemImgRelease(&original->store.software);
+  }
+  Memory_Free(original);
+}
+
+}  // namespace
+
+int Graphics_Graph_OnDelete(HandleEntryHeader* entry) {
+  auto* graph = reinterpret_cast<GraphHandleData*>(entry);
+  LeaveDrawTargets(entry->handle);
+  if (GraphOriginalImage* original = graph->original; original != nullptr) {
+    if (original->request.hardware == 0) MemImgRelease(&graph->image.software);
+    graph->original = nullptr;
+    ReleaseOriginal(original);
+  }
+  if (graph->deleteNotify != nullptr) *graph->deleteNotify = 1;
+  return 0;
+}
+
+}  // namespace RuZiv

@@ -1,0 +1,78 @@
+// Empty graphs made by a loader job: the parameter block and the integers
+// travel by value in the job, so the caller's block may be reused at once.
+
+#include <cstring>
+#include <initializer_list>
+
+#include "library/core/memory/RzMemory.h"
+#include "library/core/threads/RzASyncLoad.h"
+#include "library/graphics/RzGraphicsGraph.h"
+#include "library/graphics/graph/RzGraphCreate.h"
+#include "library/graphics/graph/RzGraphStoreJob.h"
+
+namespace RuZiv {
+
+namespace {
+
+struct StoreJob {
+  GraphCreateParams params;
+  std::int32_t handle, width, height, ignoredFlag, palette, paletteBits, alpha;
+};
+
+void Put(unsigned char* area, int* offset, const StoreJob& job) {
+  AsyncParams_PutBytes(area, offset, &job.params, sizeof(job.params));
+  for (std::int32_t value : {job.handle, job.width, job.height, job.ignoredFlag, job.palette, job.paletteBits, job.alpha}) {
+    AsyncParams_PutInt(area, offset, value);
+  }
+}
+
+bool Get(const unsigned char* area, StoreJob* job) {
+  int offset = 0;
+  int size = 0;
+  const unsigned char* params = AsyncParams_GetBytes(area, &offset, &size);
+  if (size != static_cast<int>(sizeof(job->params))) return false;
+  std::memcpy(&job->params, params, sizeof(job->params));
+  for (std::int32_t* value : {&job->handle, &job->width, &job->height, &job->ignoredFlag, &job->palette,
+                              &job->paletteBits, &job->alpha}) {
+    *value = AsyncParams_GetInt(area, &offset);
+  }
+  return true;
+}
+
+}  // namespace
+
+void Graphics_Graph_CreateStoreJob(AsyncJob* job) {
+  StoreJob s{};
+  if (!Get(AsyncJob_GetParams(job), &s)) return;
+  const int result = Graphics_Graph_CreateStore(&s.params, s.handle, s.width, s.height, s.ignoredFlag, s.alpha,
+                                                s.palette, s.paletteBits, 0, -1, 1);
+  if (HandleEntryHeader* entry = Handle_Lookup(s.handle); entry != nullptr) entry->asyncResult = result;
+  Handle_EndAsync(s.handle);
+  if (result < 0) Graphics_Graph_Delete(s.handle);
+}
+
+int Graphics_Graph_QueueCreateStore(const GraphCreateParams* params, ObjectHandle handle, int width, int height,
+                                    int ignoredFlag, int palette, int paletteBits) {
+  const StoreJob s{*params, handle, width, height, ignoredFlag, palette, paletteBits, params->alphaChannel};
+  int size = 0;
+  Put(nullptr, &size, s);
+  AsyncJob* job = AsyncJob_AllocWithParams(size);
+  if (job == nullptr) return -1;
+  job->callback = &Graphics_Graph_CreateStoreJob;
+  int offset = 0;
+  Put(AsyncJob_GetParams(job), &offset, s);
+  // Counted before the job is queued: a worker may run it, and end the
+  // count, before AsyncJob_Add returns.
+  Handle_BeginAsync(handle, -1);
+  const int jobNumber = AsyncJob_Add(job);
+  if (jobNumber < 0) {
+    Memory_Free(job);
+    Handle_EndAsync(handle);
+    return -1;
+  }
+  Handle_BeginAsync(handle, jobNumber);
+  Handle_EndAsync(handle);
+  return 0;
+}
+
+}  // namespace RuZiv

@@ -1,0 +1,85 @@
+#pragma once
+// A started graphics system for the graph tests, with helpers that make
+// base images and read pixels back from a graph's memory image.
+//
+// On the software path graphs are memory images. `PretendHardware` makes
+// the front end take the hardware path while no back end runs, so the
+// texture tiles and draw tiles can be checked without a device (every
+// back-end operation then answers 0 and does nothing).
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "library/graphics/RzGraphicsGraph.h"
+#include "library/graphics/graph/RzGraphCreate.h"
+#include "library/graphics/graph/RzGraphParams.h"
+#include "tests/library/graphics/graphics_fixture.h"
+
+namespace graphics_test {
+
+class GraphTest : public GraphicsTest {
+ protected:
+  GraphTest() {
+    RuZiv::BaseImage_Initialize();
+    RuZiv::g_GraphicsScreen.colorBits = 32;
+    EXPECT_EQ(RuZiv::Graphics_Initialize(), 0);
+  }
+  ~GraphTest() override {
+    RuZiv::g_GraphicsHardware.hardwareUsed = 0;
+    RuZiv::Graphics_Terminate();
+    RuZiv::BaseImage_Terminate();
+  }
+
+  static void PretendHardware(int maxTextureSize, int anySize, int squareOnly = 0) {
+    RuZiv::g_GraphicsHardware.hardwareUsed = 1;
+    RuZiv::g_GraphicsState.textureCaps = RuZiv::GraphTextureCaps{maxTextureSize, anySize, 0, squareOnly, 0};
+  }
+};
+
+// A base image released at the end of its scope.
+struct TestImage {
+  RuZiv::BaseImage image{};
+  TestImage() = default;
+  TestImage(const TestImage&) = delete;
+  TestImage& operator=(const TestImage&) = delete;
+  ~TestImage() { RuZiv::BaseImage_Release(&image); }
+  RuZiv::BaseImage* get() { return &image; }
+};
+
+// The colour every test image has at (x, y): distinct for each pixel.
+inline std::uint32_t PatternColour(int x, int y) {
+  return static_cast<std::uint32_t>(((x * 7) & 0xFF) << 16 | ((y * 5) & 0xFF) << 8 | ((x + y * 3) & 0xFF));
+}
+
+// An X8R8G8B8 image of the pattern.
+inline void MakePattern(TestImage* out, int width, int height) {
+  ASSERT_EQ(RuZiv::BaseImage_CreateXRGB8(width, height, out->get()), 0);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t c = PatternColour(x, y);
+      std::memcpy(out->image.pixels + y * out->image.pitch + x * 4, &c, 4);
+    }
+  }
+}
+
+// The colour (low 24 bits) of a 32-bit memory image's pixel.
+inline std::uint32_t SoftPixel(const RuZiv::MEMIMG* image, int x, int y) {
+  std::uint32_t value = 0;
+  std::memcpy(&value, image->pixels + y * image->shared->pitch + x * 4, 4);
+  return value & 0xFFFFFF;
+}
+
+inline RuZiv::MEMIMG* SoftImageOf(RuZiv::ObjectHandle handle) {
+  return RuZiv::Graphics_Graph_SoftImage(RuZiv::Graphics_Graph_Lookup(handle));
+}
+
+// A graph made from the pattern through the current settings.
+inline RuZiv::ObjectHandle PatternGraph(int width, int height) {
+  TestImage image;
+  MakePattern(&image, width, height);
+  return RuZiv::Graphics_Graph_CreateFromBaseImage(image.get(), nullptr, 0, 0);
+}
+
+}  // namespace graphics_test
