@@ -1,12 +1,13 @@
 #include "platform/win32/files/path.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "platform/win32/system/codepage.h"
+#include "platform/win32/files/folder_cache.h"
 #include "platform/win32/files/substitute_drives.h"
 #include "platform/win32/types.h"
 
@@ -160,22 +161,30 @@ MatchRank RankEntry(std::string_view entry, const Component& component) {
 // The entry of `folder` that best matches the component (its exact UTF-8
 // spelling has been looked for already). Among equally good ones the
 // smallest name wins, so that the answer does not depend on the order the
-// file system lists them in.
+// file system lists them in. The best kind of match, the UTF-8 name without
+// case, comes from the listing's index; only names with other bytes than
+// ASCII can match in CP932 and need the whole listing.
 std::optional<std::string> FindOnDisk(const std::string& folder, const Component& component) {
-  DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) return std::nullopt;
+  std::shared_ptr<const FolderListing> listing = ListingOf(folder);
+  if (listing == nullptr) return std::nullopt;
+  auto sameButCase = listing->byFoldedName.find(FoldAsciiCase(component.utf8));
+  if (sameButCase != listing->byFoldedName.end()) return sameButCase->second;
   std::optional<std::string> best;
   MatchRank bestRank = kNoMatch;
-  while (dirent* entry = readdir(dir)) {
-    std::string_view candidate = entry->d_name;
+  if (component.cp932 == component.utf8) return best;  // plain ASCII: nothing more to try
+  for (const std::string& candidate : listing->names) {
     MatchRank rank = RankEntry(candidate, component);
     if (rank < bestRank || (rank == bestRank && rank != kNoMatch && candidate < *best)) {
-      best = std::string(candidate);
+      best = candidate;
       bestRank = rank;
     }
   }
-  closedir(dir);
   return best;
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat status;
+  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 std::string ResolveComponents(const std::string& base, const std::vector<Component>& components) {
@@ -183,7 +192,20 @@ std::string ResolveComponents(const std::string& base, const std::vector<Compone
   std::string exact = base;
   for (const Component& component : components) AppendComponent(exact, component.utf8);
   if (EntryExists(exact)) return exact;
-
+  // Mostly only the last name differs in case or is missing (a probe for a
+  // file that is not there): when the folder above it is there as spelt,
+  // each of its components would be found exactly, so only the last one is
+  // looked up.
+  if (components.back().utf8 != "..") {
+    std::string parent = base;
+    for (std::size_t i = 0; i + 1 < components.size(); ++i) AppendComponent(parent, components[i].utf8);
+    const std::string folder = parent.empty() ? "." : parent;
+    if (IsFolder(folder)) {
+      std::optional<std::string> found = FindOnDisk(folder, components.back());
+      AppendComponent(parent, found ? *found : components.back().utf8);
+      return parent;
+    }
+  }
   std::string resolved = base;
   bool folderMissing = false;
   for (const Component& component : components) {

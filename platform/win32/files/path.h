@@ -9,8 +9,10 @@
 // each component is looked up against the directory that holds it with ASCII
 // letters compared without case and every other byte exactly; when its UTF-8
 // spelling is not there, its raw CP932 bytes are looked for too (names that
-// unpacking a Windows archive left in CP932). Nothing is cached, so a file
-// renamed or created a moment ago is found at once.
+// unpacking a Windows archive left in CP932). The folder listings that
+// matching without case needs are kept only while a folder is provably
+// unchanged (folder_cache.h), so a file renamed or created a moment ago is
+// found at once.
 
 #include <cstddef>
 #include <optional>
