@@ -46,6 +46,10 @@ class ScopedFd {
   ScopedFd& operator=(const ScopedFd&) = delete;
   int get() const { return fd_; }
   int release() { return std::exchange(fd_, -1); }
+  void reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
 
  private:
   int fd_;
@@ -218,8 +222,6 @@ std::optional<LONGLONG> FileSize(HANDLE handle) {
 HANDLE CreateFileA(const char* fileName, DWORD desiredAccess, DWORD /*shareMode*/,
                    SECURITY_ATTRIBUTES* /*security*/, DWORD creationDisposition, DWORD /*flagsAndAttributes*/,
                    HANDLE /*templateFile*/) {
-  std::optional<std::string> path = ResolveArgument(fileName);
-  if (!path) return INVALID_HANDLE_VALUE;
   bool canRead = (desiredAccess & GENERIC_READ) != 0;
   bool canWrite = (desiredAccess & GENERIC_WRITE) != 0;
   if (creationDisposition == TRUNCATE_EXISTING && !canWrite) {
@@ -228,7 +230,19 @@ HANDLE CreateFileA(const char* fileName, DWORD desiredAccess, DWORD /*shareMode*
   }
   int accessFlags = O_CLOEXEC | (canWrite ? (canRead ? O_RDWR : O_WRONLY) : O_RDONLY);
   bool existed = false;
-  ScopedFd fd(OpenForDisposition(*path, accessFlags, creationDisposition, existed));
+  // A file that is there as spelt is the one resolution finds: opening it
+  // straight away spares the lookup, the common case for reading.
+  std::optional<std::string> path;
+  ScopedFd fd(-1);
+  if (creationDisposition == OPEN_EXISTING && fileName != nullptr) {
+    path = SpeltPath(fileName);
+    if (path) fd.reset(::open(path->c_str(), accessFlags));
+  }
+  if (fd.get() < 0) {
+    path = ResolveArgument(fileName);
+    if (!path) return INVALID_HANDLE_VALUE;
+    fd.reset(OpenForDisposition(*path, accessFlags, creationDisposition, existed));
+  }
   if (creationDisposition != OPEN_EXISTING && creationDisposition != TRUNCATE_EXISTING) NoteFolderChange();
   if (fd.get() < 0) {
     int error = errno;

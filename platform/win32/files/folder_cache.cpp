@@ -7,7 +7,6 @@
 #include <atomic>
 #include <mutex>
 
-#include "platform/win32/files/path.h"
 
 namespace win32 {
 namespace {
@@ -59,12 +58,6 @@ std::optional<FolderStamp> CacheableFolderStamp(const std::string& diskFolder) {
   if (modified >= settled || statusChanged >= settled) return std::nullopt;
   return FolderStamp{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
                      modified, statusChanged, ownChanges};
-}
-
-std::optional<FolderStamp> CacheableFolderStampOf(std::string_view windowsFolder) {
-  std::optional<std::string> folder = ResolvePath(windowsFolder);
-  if (!folder) return std::nullopt;
-  return CacheableFolderStamp(*folder);
 }
 
 void NoteFolderChange() { g_OwnChanges.fetch_add(1, std::memory_order_acq_rel); }

@@ -51,7 +51,7 @@ struct FolderStamp {
 std::optional<FolderStamp> CacheableFolderStamp(const std::string& diskFolder);
 
 // The same for a folder named by a Windows path (resolved as ResolvePath
-// does).
+// does; defined with it in path.cpp).
 std::optional<FolderStamp> CacheableFolderStampOf(std::string_view windowsFolder);
 
 // Counts a change this layer made to a folder's entries; every kept answer

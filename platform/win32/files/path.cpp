@@ -65,7 +65,17 @@ std::optional<std::string> FromUtf16(UINT codePage, const std::u16string& wide) 
   return text;
 }
 
+bool IsAscii(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
 std::optional<std::string> Convert(UINT from, UINT to, std::string_view text) {
+  // Bytes below 0x80 are the same characters in CP932 and UTF-8, and most
+  // paths are made of nothing else.
+  if (IsAscii(text)) return std::string(text);
   std::optional<std::u16string> wide = ToUtf16(from, text);
   if (!wide) return std::nullopt;
   return FromUtf16(to, *wide);
@@ -284,9 +294,14 @@ bool MatchCharacters(const std::vector<std::string_view>& pattern, std::size_t p
   return p == patternSize;
 }
 
-}  // namespace
 
-std::optional<std::string> ResolvePath(std::string_view windowsPath) {
+// A Windows path taken apart: the folder it starts from and its components.
+struct ParsedPath {
+  std::string base;
+  std::vector<Component> components;
+};
+
+std::optional<ParsedPath> ParseWindowsPath(std::string_view windowsPath) {
   std::optional<std::string> utf8 = Convert(kGameCodePage, CP_UTF8, windowsPath);
   if (!utf8 || utf8->empty() || HasForbiddenCharacter(*utf8)) {
     SetLastError(ERROR_INVALID_NAME);
@@ -302,10 +317,10 @@ std::optional<std::string> ResolvePath(std::string_view windowsPath) {
   // A substitute drive is its folder, and like any drive root ".." stays
   // there; another drive is the root.
   const bool fromRoot = !path.empty() && IsSeparator(path[0]);
-  std::string base = driveFolder ? *driveFolder : fromRoot ? "/" : "";
-  std::vector<std::string_view> folded = FoldComponents(path, !base.empty());
+  ParsedPath parsed;
+  parsed.base = driveFolder ? *driveFolder : fromRoot ? "/" : "";
+  std::vector<std::string_view> folded = FoldComponents(path, !parsed.base.empty());
   const bool endsInSeparator = EndsWithSeparator(path);
-  std::vector<Component> components;
   for (std::size_t i = 0; i < folded.size(); ++i) {
     std::string_view cp932 = TrimAsWindowsDoes(folded[i], i + 1 == folded.size() && !endsInSeparator);
     if (cp932.empty()) continue;
@@ -314,9 +329,39 @@ std::optional<std::string> ResolvePath(std::string_view windowsPath) {
       SetLastError(ERROR_INVALID_NAME);
       return std::nullopt;
     }
-    components.push_back(Component{std::move(*name), cp932});
+    parsed.components.push_back(Component{std::move(*name), cp932});
   }
-  return ResolveComponents(base, components);
+  return parsed;
+}
+
+}  // namespace
+
+std::optional<std::string> ResolvePath(std::string_view windowsPath) {
+  std::optional<ParsedPath> parsed = ParseWindowsPath(windowsPath);
+  if (!parsed) return std::nullopt;
+  return ResolveComponents(parsed->base, parsed->components);
+}
+
+std::optional<std::string> SpeltPath(std::string_view windowsPath) {
+  std::optional<ParsedPath> parsed = ParseWindowsPath(windowsPath);
+  if (!parsed) return std::nullopt;
+  std::string spelt = parsed->base;
+  for (const Component& component : parsed->components) AppendComponent(spelt, component.utf8);
+  return spelt.empty() ? "." : spelt;
+}
+
+std::optional<FolderStamp> CacheableFolderStampOf(std::string_view windowsFolder) {
+  std::optional<ParsedPath> parsed = ParseWindowsPath(windowsFolder);
+  if (!parsed) return std::nullopt;
+  // A folder there as spelt is the one resolution gives (the exact name
+  // wins), so one status read serves both when it is.
+  std::string exact = parsed->base;
+  for (const Component& component : parsed->components) AppendComponent(exact, component.utf8);
+  if (exact.empty()) exact = ".";
+  if (std::optional<FolderStamp> stamp = CacheableFolderStamp(exact)) return stamp;
+  const std::string resolved = ResolveComponents(parsed->base, parsed->components);
+  if (resolved == exact) return std::nullopt;
+  return CacheableFolderStamp(resolved);
 }
 
 std::optional<std::string> ToWindowsPath(std::string_view diskPath) {

@@ -28,6 +28,11 @@ namespace win32 {
 // ERROR_INVALID_NAME.
 std::optional<std::string> ResolvePath(std::string_view windowsPath);
 
+// The on-disk path spelt as given: ResolvePath's rules of text applied, the
+// disk not asked. Whenever that path exists it is what ResolvePath gives
+// (the exact spelling wins), so a caller may try it first.
+std::optional<std::string> SpeltPath(std::string_view windowsPath);
+
 // The Windows form of an on-disk path: CP932 with "\" separators and no
 // drive letter. Empty when a component has no CP932 spelling.
 std::optional<std::string> ToWindowsPath(std::string_view diskPath);
