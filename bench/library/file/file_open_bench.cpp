@@ -1,8 +1,16 @@
 // Small-file opens, steady state: a 4 KiB loose file opened, read and
 // closed through File_Open with the archive-aware table installed (as the
-// game runs), beside fopen/fread/fclose; a 4 KiB archive member the same
-// way; and the member lookup of an archive folder of 10 and of 10,000
-// members.
+// game runs), beside fopen/fread/fclose; the same as the first open of a
+// fresh process (nothing remembered about folders or archives); a 4 KiB
+// archive member the same way; the member lookup of an archive folder of 10
+// and of 10,000 members; and resolving a name in a folder of 1,000 files,
+// spelt exactly and in another case.
+//
+// A steady state needs folders that nothing else changes: a folder changed
+// in the last moments is listed anew on every lookup, by design. So the
+// files go to /var/tmp, where they do not share a folder with every other
+// program's temporary files, and the benchmarks start once the new folders
+// have settled.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -10,12 +18,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "library/file/archive/RzArchive_Access.h"
 #include "library/file/archive/RzArchive_Reader.h"
 #include "library/file/files/RzFile.h"
 #include "library/file/streams/RzFileAccess.h"
+#include "platform/win32/files/folder_cache.h"
+#include "platform/win32/files/path.h"
 #include "tests/support/archive/archive_writer.h"
 
 namespace {
@@ -34,25 +45,42 @@ Bytes ArchiveOfMembers(int count) {
   return test_support::WriteArchive(files);
 }
 
+constexpr int kFolderOfManyFiles = 1000;
+
+std::filesystem::path QuietFolder() {
+  std::error_code error;
+  if (std::filesystem::is_directory("/var/tmp", error) && ::access("/var/tmp", W_OK) == 0) return "/var/tmp";
+  return std::filesystem::temp_directory_path();
+}
+
 // The files, written once before any benchmark runs and removed at exit:
-// loose/small.bin and packed.rza holding packed/small.bin.
+// loose/small.bin, packed.rza holding packed/small.bin and many/ with
+// kFolderOfManyFiles files.
 class SmallFilesOnDisk {
  public:
-  SmallFilesOnDisk()
-      : root_(std::filesystem::temp_directory_path() / ("rz_open_bench_" + std::to_string(::getpid()))) {
+  SmallFilesOnDisk() : root_(QuietFolder() / ("rz_open_bench_" + std::to_string(::getpid()))) {
     std::filesystem::create_directories(root_ / "loose");
+    std::filesystem::create_directories(root_ / "many");
     const Bytes content(kSmallFile, 7);
     Write(root_ / "loose" / "small.bin", content);
     Write(root_ / "packed.rza", test_support::WriteArchive({{"small.bin", content}}));
+    for (int i = 0; i < kFolderOfManyFiles; ++i) Write(root_ / "many" / ("File" + std::to_string(i) + ".dat"), {});
+    std::this_thread::sleep_for(std::chrono::milliseconds(win32::kFolderSettleSeconds * 1000 + 200));
   }
   ~SmallFilesOnDisk() { std::filesystem::remove_all(root_); }
   std::string Loose() const { return (root_ / "loose" / "small.bin").string(); }
   std::string Member() const { return (root_ / "packed" / "small.bin").string(); }
+  // The last file of many/, spelt as on disk or all in capitals.
+  std::string InManyFiles(bool exactCase) const {
+    const std::string name = "File" + std::to_string(kFolderOfManyFiles - 1) + ".dat";
+    return (root_ / "many" / (exactCase ? name : "FILE" + std::to_string(kFolderOfManyFiles - 1) + ".DAT"))
+        .string();
+  }
 
  private:
   static void Write(const std::filesystem::path& path, const Bytes& bytes) {
     FILE* file = std::fopen(path.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
   }
   std::filesystem::path root_;
@@ -60,10 +88,16 @@ class SmallFilesOnDisk {
 
 const SmallFilesOnDisk g_Files;
 
-void OpenReadClose(benchmark::State& state, const std::string& path) {
+// forgetAll: each open is the first of a fresh process: no folder listing,
+// no archive remembered missing, no last archive found.
+void OpenReadClose(benchmark::State& state, const std::string& path, bool forgetAll = false) {
   FileAccess_SetTable(&FileAccess_ArchiveTable());
   std::vector<char> buffer(kSmallFile);
   for (auto _ : state) {
+    if (forgetAll) {
+      win32::ForgetFolderListings();
+      Archive_End();
+    }
     const ObjectHandle handle = File_Open(path.c_str(), 0);
     if (File_Read(buffer.data(), kSmallFile, handle) != static_cast<std::int64_t>(kSmallFile))
       state.SkipWithError("short read");
@@ -73,7 +107,14 @@ void OpenReadClose(benchmark::State& state, const std::string& path) {
 }
 
 void BM_LooseFileOpenRead4K(benchmark::State& state) { OpenReadClose(state, g_Files.Loose()); }
+void BM_LooseFileOpenRead4KFresh(benchmark::State& state) { OpenReadClose(state, g_Files.Loose(), true); }
 void BM_MemberOpenRead4K(benchmark::State& state) { OpenReadClose(state, g_Files.Member()); }
+
+// range(0): 1 spelt as on disk, 0 in capitals.
+void BM_ResolveInFolderOf1000(benchmark::State& state) {
+  const std::optional<std::string> path = win32::ToWindowsPath(g_Files.InManyFiles(state.range(0) != 0));
+  for (auto _ : state) benchmark::DoNotOptimize(win32::ResolvePath(*path));
+}
 
 void BM_FopenRead4K(benchmark::State& state) {
   std::vector<char> buffer(kSmallFile);
@@ -105,8 +146,10 @@ void BM_MemberLookup(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LooseFileOpenRead4K);
+BENCHMARK(BM_LooseFileOpenRead4KFresh);
 BENCHMARK(BM_FopenRead4K);
 BENCHMARK(BM_MemberOpenRead4K);
 BENCHMARK(BM_MemberLookup)->Arg(10)->Arg(10000);
+BENCHMARK(BM_ResolveInFolderOf1000)->Arg(1)->Arg(0);
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Sequential reads of a 32 MiB file in 64 KiB pieces: through the layer's
 // file API (File_Open / File_Read on a plain stream), through a stream of
 // the file-access table with the reading thread and its read-ahead cache,
-// and with the C library's read() as the floor.
+// and with the C library's read() as the floor; each opened and closed per
+// pass, and read again from the start by a stream opened once (the reading
+// thread's start and end are then out of the time).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -75,6 +77,38 @@ void ReadAheadStream(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
 }
 
+void ReadAheadStreamOpenedOnce(benchmark::State& state) {
+  std::vector<char> buffer(kPiece);
+  CharCode_InitDefaults();
+  char16_t path[1024] = {};
+  CharCode_ConvertString(TestFile().c_str(), -1, g_NarrowCodePage, path, sizeof(path), g_WideCodePage);
+  void* stream = FileAccess_Open(path, 1, 1, 0);
+  for (auto _ : state) {
+    FileAccess_Seek(stream, 0, 0);
+    std::size_t total = 0;
+    while (const std::size_t got = FileAccess_Read(buffer.data(), 1, kPiece, stream)) total += got;
+    if (total != kFileSize) state.SkipWithError("short read");
+  }
+  FileAccess_Close(stream);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
+}
+
+void PlainReadOpenedOnce(benchmark::State& state) {
+  std::vector<char> buffer(kPiece);
+  const int fd = ::open(TestFile().c_str(), O_RDONLY);
+  for (auto _ : state) {
+    ::lseek(fd, 0, SEEK_SET);
+    std::size_t total = 0;
+    while (const ssize_t got = ::read(fd, buffer.data(), kPiece)) {
+      if (got < 0) break;
+      total += static_cast<std::size_t>(got);
+    }
+    if (total != kFileSize) state.SkipWithError("short read");
+  }
+  ::close(fd);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
+}
+
 void PlainRead(benchmark::State& state) {
   std::vector<char> buffer(kPiece);
   for (auto _ : state) {
@@ -93,5 +127,7 @@ void PlainRead(benchmark::State& state) {
 BENCHMARK(FileApi)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadAheadStream)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadAheadStreamOpenedOnce)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainReadOpenedOnce)->Unit(benchmark::kMillisecond);
 
 }  // namespace

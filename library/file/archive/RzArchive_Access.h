@@ -7,9 +7,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "library/file/archive/RzArchive_Reader.h"
+#include "platform/win32/files/folder_cache.h"
 
 namespace RuZiv {
 
@@ -85,5 +87,21 @@ void ArchiveTable_CloseUnused();
 int Archive_ResolvePath(const char16_t* path, int* slotOut, char* innerOut, int innerSize);
 // Forgets the last archive found (a setting changed or the layer ended).
 void Archive_ForgetLastHit();
+
+// A path in the narrow code page, as the platform's file functions take it.
+std::string Archive_NarrowPath(const std::u16string& path);
+
+// Remembered "no archive file here" answers of path resolution, each kept
+// only while the folder that would hold the archive is unchanged. Known:
+// true when archivePath was missing and its folder has not changed since;
+// otherwise gives the folder's stamp as it is now (empty when the folder may
+// not be cached), for the note after the archive was looked for.
+bool ArchiveAbsence_Known(const std::u16string& archivePath, std::optional<win32::FolderStamp>* stampOut);
+// Remembers archivePath as missing when it is not on disk at all (a file
+// that is there but no archive may be mended in place).
+void ArchiveAbsence_NoteIfMissing(const std::u16string& archivePath,
+                                  const std::optional<win32::FolderStamp>& stampBefore);
+// Drops every answer: an archive entered the table, or the layer ended.
+void ArchiveAbsence_ForgetAll();
 
 }  // namespace RuZiv

@@ -7,7 +7,9 @@
 // files of the same folder do not walk the levels again. Paths keep their
 // letter case throughout: an archive is looked for beside the folder the
 // path resolves to on disk, and the remembered folder serves only paths
-// spelt the same way. The caller holds the archive lock.
+// spelt the same way. Levels found without an archive file are remembered
+// while their folder is unchanged (RzArchive_AccessAbsent.cpp). The caller
+// holds the archive lock.
 namespace RuZiv {
 namespace {
 
@@ -38,11 +40,15 @@ int FindArchiveByWalking(const std::u16string& path, std::size_t* folderLength, 
     if (pos >= path.size()) return -1;  // the file itself is reached
     if (pos == levelStart) return -1;
     std::u16string candidate = folder + u"." + Archive_FileExtension();
-    const int slot = ArchiveTable_Open(-1, candidate, nullptr, 0, 0, 0, 0, 0);
-    if (slot >= 0) {
-      *folderLength = folder.size();
-      *archivePath = std::move(candidate);
-      return slot;
+    std::optional<win32::FolderStamp> stamp;
+    if (!ArchiveAbsence_Known(candidate, &stamp)) {
+      const int slot = ArchiveTable_Open(-1, candidate, nullptr, 0, 0, 0, 0, 0);
+      if (slot >= 0) {
+        *folderLength = folder.size();
+        *archivePath = std::move(candidate);
+        return slot;
+      }
+      ArchiveAbsence_NoteIfMissing(candidate, stamp);
     }
     folder += u'\\';
     ++pos;

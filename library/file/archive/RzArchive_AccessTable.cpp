@@ -31,12 +31,7 @@ char FoldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a'
 // The disk path that path resolves to, as the plain file open resolves it;
 // empty when it cannot name a file.
 std::string DiskPathOf(const std::u16string& path) {
-  CharCode_InitDefaults();
-  std::string narrow(path.size() * 6 + 16, '\0');
-  CharCode_ConvertString(path.c_str(), -1, g_WideCodePage, narrow.data(), static_cast<int>(narrow.size()),
-                         g_NarrowCodePage);
-  narrow.resize(std::strlen(narrow.c_str()));
-  return win32::ResolvePath(narrow).value_or(std::string());
+  return win32::ResolvePath(Archive_NarrowPath(path)).value_or(std::string());
 }
 
 // Whether two disk paths name one archive: the same folder, and file names
@@ -62,6 +57,15 @@ int OpenReader(RzaReader* reader, const std::u16string& path, void* image, std::
 }
 
 }  // namespace
+
+std::string Archive_NarrowPath(const std::u16string& path) {
+  CharCode_InitDefaults();
+  std::string narrow(path.size() * 6 + 16, '\0');
+  CharCode_ConvertString(path.c_str(), -1, g_WideCodePage, narrow.data(), static_cast<int>(narrow.size()),
+                         g_NarrowCodePage);
+  narrow.resize(std::strlen(narrow.c_str()));
+  return narrow;
+}
 
 int Archive_SetFileExtension(const char16_t* extension) {
   ArchiveLock lock(__FILE__, __LINE__);
@@ -133,6 +137,9 @@ int ArchiveTable_Open(int hint, const std::u16string& path, void* image, std::ui
     for (lastEmpty = 0; g_ArchiveTable[lastEmpty] != nullptr; ++lastEmpty) {
     }
   }
+  // From now on resolution finds this archive, whatever it remembered
+  // about the folder that holds it.
+  ArchiveAbsence_ForgetAll();
   entry->references = 1;
   entry->path = path;
   entry->diskPath = std::move(diskPath);
@@ -182,6 +189,7 @@ int Archive_End() {
   if (g_ArchiveStarted == 0) return -1;
   ArchiveTable_CloseUnused();
   Archive_ForgetLastHit();
+  ArchiveAbsence_ForgetAll();
   g_ArchiveStarted = 0;
   return 0;
 }

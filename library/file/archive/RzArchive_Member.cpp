@@ -1,6 +1,8 @@
 #include "library/file/archive/RzArchive_Member.h"
 
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "library/file/archive/RzArchive_Huffman.h"
@@ -15,6 +17,13 @@ std::uint64_t PartialEdge(std::uint8_t huffmanKilobytes) { return std::uint64_t{
 // memcpy, allowing null pointers when nothing is copied.
 void CopyBytes(void* to, const void* from, std::size_t size) {
   if (size != 0) std::memcpy(to, from, size);
+}
+
+// A block for bytes that are all written before they are read: left
+// unfilled, which for a large member saves as much time as a decoding
+// stage. Null when the memory cannot be had.
+std::unique_ptr<std::uint8_t[]> UnfilledBlock(std::uint64_t size) {
+  return std::unique_ptr<std::uint8_t[]>(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(size)]);
 }
 
 // The most bytes a Huffman block (plus plain bytes) of size bytes can give.
@@ -39,11 +48,11 @@ bool DecodeHuffmanPart(const std::uint8_t* region, std::size_t regionSize, std::
   const auto edge = static_cast<std::size_t>(PartialEdge(huffmanKilobytes));
   const auto middle = static_cast<std::size_t>(length) - 2 * edge;
   if (middle > regionSize - blockSize) return false;
-  std::vector<std::uint8_t> edges(2 * edge);
-  if (!HuffmanExactly(region, blockSize, edges.data(), edges.size())) return false;
-  CopyBytes(coded, edges.data(), edge);
+  std::unique_ptr<std::uint8_t[]> edges = UnfilledBlock(2 * edge);
+  if (edges == nullptr || !HuffmanExactly(region, blockSize, edges.get(), 2 * edge)) return false;
+  CopyBytes(coded, edges.get(), edge);
   CopyBytes(coded + edge, region + blockSize, middle);
-  CopyBytes(coded + edge + middle, edges.data() + edge, edge);
+  CopyBytes(coded + edge + middle, edges.get() + edge, edge);
   return true;
 }
 
@@ -95,12 +104,13 @@ std::int64_t RzaMember_Decode(const std::uint8_t* region, std::size_t regionSize
   // Every coded byte takes at least one code bit, so a larger LZ size is
   // damage, not a reason to allocate.
   if (entry.lzSize > MostCodedBytes(regionSize)) return kArchiveDecodeFailed;
-  std::vector<std::uint8_t> lzBlock(static_cast<std::size_t>(entry.lzSize));
-  if (!DecodeHuffmanPart(region, regionSize, entry.huffmanSize, entry.lzSize, huffmanKilobytes,
-                         lzBlock.data())) {
+  std::unique_ptr<std::uint8_t[]> lzBlock = UnfilledBlock(entry.lzSize);
+  if (lzBlock == nullptr || !DecodeHuffmanPart(region, regionSize, entry.huffmanSize, entry.lzSize,
+                                               huffmanKilobytes, lzBlock.get())) {
     return kArchiveDecodeFailed;
   }
-  return Lz_Decode(lzBlock.data(), lzBlock.size(), output, static_cast<std::size_t>(size)) == done
+  return Lz_Decode(lzBlock.get(), static_cast<std::size_t>(entry.lzSize), output, static_cast<std::size_t>(size)) ==
+                 done
              ? done
              : kArchiveDecodeFailed;
 }
@@ -118,10 +128,11 @@ std::int64_t RzaHead_Decode(std::uint8_t* stored, std::size_t storedSize, const 
   const std::int64_t lzSize = Huffman_Decode(stored, storedSize, nullptr, 0);
   if (lzSize < 0 || static_cast<std::uint64_t>(lzSize) > MostCodedBytes(storedSize))
     return kArchiveDecodeFailed;
-  std::vector<std::uint8_t> lzBlock(static_cast<std::size_t>(lzSize));
-  if (Huffman_Decode(stored, storedSize, lzBlock.data(), lzBlock.size()) != lzSize)
+  std::unique_ptr<std::uint8_t[]> lzBlock = UnfilledBlock(static_cast<std::uint64_t>(lzSize));
+  const auto lzBytes = static_cast<std::size_t>(lzSize);
+  if (lzBlock == nullptr || Huffman_Decode(stored, storedSize, lzBlock.get(), lzBytes) != lzSize)
     return kArchiveDecodeFailed;
-  return Lz_Decode(lzBlock.data(), lzBlock.size(), head, size) == static_cast<std::int64_t>(size)
+  return Lz_Decode(lzBlock.get(), lzBytes, head, size) == static_cast<std::int64_t>(size)
              ? static_cast<std::int64_t>(size)
              : kArchiveDecodeFailed;
 }

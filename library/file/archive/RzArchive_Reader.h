@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -21,8 +22,24 @@ namespace RuZiv {
 // so lookups cost the same however many members it has. A directory whose
 // records stop being readable at some member indexes only those before it,
 // as a scan would stop there.
+// A member's key: everything a name comparison looks at. The name is a view
+// of its upper-cased units, into the reader's head for the stored members
+// (which lives as long as the index) and into the caller's prepared name
+// for a lookup, so a lookup allocates nothing.
+struct RzaMemberKey {
+  bool directory;
+  std::uint16_t checkValue;
+  std::string_view upperCasedUnits;
+  bool operator==(const RzaMemberKey&) const = default;
+};
+struct RzaMemberKeyHash {
+  std::size_t operator()(const RzaMemberKey& key) const {
+    return std::hash<std::string_view>{}(key.upperCasedUnits) ^
+           (std::size_t{key.checkValue} << 1 | (key.directory ? 1u : 0u)) * 0x9E3779B97F4A7C15ull;
+  }
+};
 struct RzaDirectoryIndex {
-  std::unordered_map<std::string, std::uint64_t> members;  // first index of each key
+  std::unordered_map<RzaMemberKey, std::uint64_t, RzaMemberKeyHash> members;  // first index of each key
 };
 
 struct RzaReader {

@@ -4,7 +4,7 @@
 // the upper-cased name units), so it finds exactly the member a scan in
 // order would find first.
 
-#include <string>
+#include <string_view>
 
 #include "library/file/archive/RzArchive_Reader.h"
 
@@ -12,15 +12,10 @@ namespace RuZiv {
 
 namespace {
 
-std::string IndexKey(bool directory, std::uint16_t checkValue, const std::uint8_t* upperCased,
-                     std::uint16_t units) {
-  std::string key;
-  key.reserve(3 + std::size_t{units} * 4);
-  key += directory ? 'D' : 'F';
-  key += static_cast<char>(checkValue & 0xFF);
-  key += static_cast<char>(checkValue >> 8);
-  key.append(reinterpret_cast<const char*>(upperCased), std::size_t{units} * 4);
-  return key;
+RzaMemberKey IndexKey(bool directory, std::uint16_t checkValue, const std::uint8_t* upperCased,
+                      std::uint16_t units) {
+  return {directory, checkValue,
+          std::string_view(reinterpret_cast<const char*>(upperCased), std::size_t{units} * 4)};
 }
 
 RzaDirectoryIndex BuildIndex(const RzaReader& reader, const RzaDirectoryEntry& directory) {

@@ -31,12 +31,14 @@ bool FileSize(win32::HANDLE file, std::uint64_t* size) {
   return true;
 }
 
-void WaitUntilThreadEnded(win32::HANDLE thread, int sleepMs) {
-  win32::DWORD code = win32::STILL_ACTIVE;
-  while (g_WinApi.GetExitCodeThread(thread, &code) && code == win32::STILL_ACTIVE) g_WinApi.Sleep(sleepMs);
-}
+// The thread's handle is signalled when it has ended: waiting on it ends
+// the wait at once, where checking its exit code between sleeps would add
+// a sleep or more to every close.
+void WaitUntilThreadEnded(win32::HANDLE thread) { g_WinApi.WaitForSingleObject(thread, win32::INFINITE); }
 
 void ReleaseThreadParts(FileWinThread& reader) {
+  if (reader.cacheLockReady != 0) g_WinApi.DeleteCriticalSection(&reader.cacheLock);
+  reader.cacheLockReady = 0;
   Memory_Free(reader.cache);
   reader.cache = nullptr;
   if (reader.commandEvent != nullptr) g_WinApi.CloseHandle(reader.commandEvent);
@@ -86,6 +88,8 @@ int OpenThreaded(PlainFileStream* stream, const char16_t* path) {
       return -1;
     }
   }
+  g_WinApi.InitializeCriticalSection(&reader.cacheLock);
+  reader.cacheLockReady = 1;
   reader.commandEvent = g_WinApi.CreateEventA(nullptr, win32::TRUE, win32::FALSE, nullptr);
   reader.doneEvent = g_WinApi.CreateEventA(nullptr, win32::TRUE, win32::TRUE, nullptr);
   win32::DWORD threadId = 0;
@@ -110,7 +114,7 @@ int OpenThreaded(PlainFileStream* stream, const char16_t* path) {
   if (reader.openFailed != 0) {
     // The thread may still be signalling the done event: let it end before
     // its events are closed.
-    WaitUntilThreadEnded(reader.thread, 0);
+    WaitUntilThreadEnded(reader.thread);
     ReleaseThreadParts(reader);
     g_WinApi.CloseHandle(reader.thread);
     reader.thread = nullptr;
@@ -134,7 +138,7 @@ int FileWin_Close(PlainFileStream* stream) {
   FileWinThread& reader = stream->win.reader;
   SendCommand(reader, kFileWinCommand_End, [] {});
   WaitDone(reader);
-  WaitUntilThreadEnded(reader.thread, 1);
+  WaitUntilThreadEnded(reader.thread);
   g_WinApi.CloseHandle(reader.thread);
   reader.thread = nullptr;
   ReleaseThreadParts(reader);
@@ -144,6 +148,17 @@ int FileWin_Close(PlainFileStream* stream) {
 int FileWin_Seek(PlainFileStream* stream, std::uint64_t position) {
   if (stream->win.threaded == 0) return FileWin_SetPosition(stream->win.file, position);
   FileWinThread& reader = stream->win.reader;
+  if (stream->asyncRead == 0) {
+    // Reads name their positions; a seek only restarts the cache, and that
+    // is done here as the reads are.
+    g_WinApi.EnterCriticalSection(&reader.cacheLock);
+    if (reader.cache != nullptr) {
+      reader.cacheStart = position;
+      reader.cacheValid = 0;
+    }
+    g_WinApi.LeaveCriticalSection(&reader.cacheLock);
+    return 0;
+  }
   SendCommand(reader, kFileWinCommand_Seek, [&] { reader.seekTarget = position; });
   return 0;
 }
@@ -177,9 +192,17 @@ std::size_t FileWin_Read(void* buffer, std::size_t elementSize, std::size_t coun
     }
     return done;
   }
+  FileWinThread& reader = stream->win.reader;
+  if (stream->asyncRead == 0) {
+    // Read here. Without the asynchronous-read flag the thread is sent only
+    // the open and the end, both waited for, so no command is pending.
+    g_WinApi.EnterCriticalSection(&reader.cacheLock);
+    FileWin_ServeRead(reader, static_cast<unsigned char*>(buffer), stream->position, bytes);
+    g_WinApi.LeaveCriticalSection(&reader.cacheLock);
+    return bytes;
+  }
   // The thread's count is 32-bit: a larger request goes as several
   // commands, each waiting for the one before.
-  FileWinThread& reader = stream->win.reader;
   for (std::size_t sent = 0; sent < bytes;) {
     const std::size_t piece = std::min(bytes - sent, kLargestSingleRead);
     SendCommand(reader, kFileWinCommand_Read, [&] {
@@ -189,7 +212,6 @@ std::size_t FileWin_Read(void* buffer, std::size_t elementSize, std::size_t coun
     });
     sent += piece;
   }
-  if (stream->asyncRead == 0) WaitDone(reader);
   return bytes;
 }
 

@@ -1,11 +1,17 @@
 #pragma once
 // Reading files on disk for the plain-file set: either directly on the
 // calling thread, or through a reading thread per file (with an optional
-// 128 KiB read-ahead cache that the thread fills while it is idle).
+// 128 KiB read-ahead cache that the thread fills while it is idle). The
+// reads that the caller waits for anyway (without the asynchronous-read
+// flag) run on the caller's thread under the cache lock, which spares a
+// thread round trip per read and makes sequential reading as fast as plain
+// reads; the thread still opens the file, reads ahead and serves the
+// asynchronous reads.
 
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/win32/threads/sync.h"
 #include "platform/win32/types.h"
 
 namespace RuZiv {
@@ -40,6 +46,9 @@ struct FileWinThread {
   unsigned char* cache;  // null without the cache
   std::uint64_t cacheStart;
   std::uint64_t cacheValid;
+  // Held by whichever thread touches the cache or the file after the open.
+  win32::CRITICAL_SECTION cacheLock;
+  std::int32_t cacheLockReady;
 };
 
 struct FileWinState {
@@ -74,5 +83,11 @@ int FileWin_IsIdle(const PlainFileStream* stream);
 
 // The reading thread's procedure.
 win32::DWORD FileWin_AccessThread(void* stream);
+
+// Reads count bytes at position into destination: what the cache holds
+// there first, the rest from the file, after which the cache restarts empty
+// behind it. The bytes delivered. The caller holds the cache lock.
+std::uint64_t FileWin_ServeRead(FileWinThread& reader, unsigned char* destination, std::uint64_t position,
+                                std::uint64_t count);
 
 }  // namespace RuZiv

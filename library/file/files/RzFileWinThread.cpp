@@ -13,14 +13,17 @@ namespace {
 // How long the thread waits for a command before it reads ahead.
 constexpr win32::DWORD kReadAheadIdleMs = 100;
 
-// Reads up to `bytes` at the file's current position; the bytes read.
+// Reads up to `bytes` at position, whatever the file's own position (one
+// positioned read each piece); the bytes read.
 std::uint64_t ReadAt(win32::HANDLE file, std::uint64_t position, unsigned char* target, std::uint64_t bytes) {
-  if (FileWin_SetPosition(file, position) != 0) return 0;
   std::uint64_t done = 0;
   while (done < bytes) {
     const auto request = static_cast<win32::DWORD>(std::min<std::uint64_t>(bytes - done, 0x40000000));
+    win32::OVERLAPPED at{};
+    at.Offset = static_cast<win32::DWORD>(position + done);
+    at.OffsetHigh = static_cast<win32::DWORD>((position + done) >> 32);
     win32::DWORD got = 0;
-    if (!g_WinApi.ReadFile(file, target + done, request, &got, nullptr) || got == 0) break;
+    if (!g_WinApi.ReadFile(file, target + done, request, &got, &at) || got == 0) break;
     done += got;
   }
   return done;
@@ -39,25 +42,9 @@ void ReadAhead(FileWinThread& reader) {
 }
 
 void DoRead(FileWinThread& reader) {
-  std::uint64_t wanted = static_cast<std::uint32_t>(std::max(reader.readCount, 0));
-  std::uint64_t delivered = 0;
-  if (reader.cache != nullptr && reader.cacheValid > 0 && reader.cacheStart == reader.readPosition) {
-    const std::uint64_t taken = std::min(reader.cacheValid, wanted);
-    std::memcpy(reader.readDestination, reader.cache, taken);
-    reader.readDestination += taken;
-    reader.readPosition += taken;
-    wanted -= taken;
-    delivered += taken;
-    reader.cacheStart += taken;
-    reader.cacheValid -= taken;
-    std::memmove(reader.cache, reader.cache + taken, reader.cacheValid);
-  }
-  if (wanted > 0) {
-    const std::uint64_t got = ReadAt(reader.file, reader.readPosition, reader.readDestination, wanted);
-    delivered += got;
-    if (reader.cache != nullptr) RestartCache(reader, reader.readPosition + got);
-  }
-  reader.readCount = static_cast<std::int32_t>(delivered);
+  const std::uint64_t wanted = static_cast<std::uint32_t>(std::max(reader.readCount, 0));
+  reader.readCount =
+      static_cast<std::int32_t>(FileWin_ServeRead(reader, reader.readDestination, reader.readPosition, wanted));
 }
 
 // Acts on one command; false when the thread must end.
@@ -88,7 +75,44 @@ bool RunCommand(FileWinThread& reader) {
   }
 }
 
+// Acts on one command under the cache lock (the owner's reads take it too).
+bool RunCommandLocked(FileWinThread& reader) {
+  g_WinApi.EnterCriticalSection(&reader.cacheLock);
+  const bool goOn = RunCommand(reader);
+  g_WinApi.LeaveCriticalSection(&reader.cacheLock);
+  return goOn;
+}
+
+void ReadAheadLocked(FileWinThread& reader) {
+  g_WinApi.EnterCriticalSection(&reader.cacheLock);
+  ReadAhead(reader);
+  g_WinApi.LeaveCriticalSection(&reader.cacheLock);
+}
+
 }  // namespace
+
+std::uint64_t FileWin_ServeRead(FileWinThread& reader, unsigned char* destination, std::uint64_t position,
+                                std::uint64_t count) {
+  std::uint64_t wanted = count;
+  std::uint64_t delivered = 0;
+  if (reader.cache != nullptr && reader.cacheValid > 0 && reader.cacheStart == position) {
+    const std::uint64_t taken = std::min(reader.cacheValid, wanted);
+    std::memcpy(destination, reader.cache, taken);
+    destination += taken;
+    position += taken;
+    wanted -= taken;
+    delivered += taken;
+    reader.cacheStart += taken;
+    reader.cacheValid -= taken;
+    std::memmove(reader.cache, reader.cache + taken, reader.cacheValid);
+  }
+  if (wanted > 0) {
+    const std::uint64_t got = ReadAt(reader.file, position, destination, wanted);
+    delivered += got;
+    if (reader.cache != nullptr) RestartCache(reader, position + got);
+  }
+  return delivered;
+}
 
 win32::DWORD FileWin_AccessThread(void* argument) {
   FileWinThread& reader = static_cast<PlainFileStream*>(argument)->win.reader;
@@ -97,12 +121,12 @@ win32::DWORD FileWin_AccessThread(void* argument) {
       g_WinApi.WaitForSingleObject(reader.commandEvent, win32::INFINITE);
     } else {
       while (g_WinApi.WaitForSingleObject(reader.commandEvent, kReadAheadIdleMs) == win32::WAIT_TIMEOUT) {
-        ReadAhead(reader);
+        ReadAheadLocked(reader);
       }
     }
     g_WinApi.ResetEvent(reader.commandEvent);
     g_WinApi.ResetEvent(reader.doneEvent);
-    const bool goOn = RunCommand(reader);
+    const bool goOn = RunCommandLocked(reader);
     if (!goOn) break;
     g_WinApi.SetEvent(reader.doneEvent);
   }

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/win32/threads/kernel_object.h"
+#include "platform/win32/files/folder_cache.h"
 #include "platform/win32/files/path.h"
 #include "platform/win32/files/posix_file_support.h"
 #include "platform/win32/files/replacement_file.h"
@@ -45,6 +46,10 @@ class ScopedFd {
   ScopedFd& operator=(const ScopedFd&) = delete;
   int get() const { return fd_; }
   int release() { return std::exchange(fd_, -1); }
+  void reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
 
  private:
   int fd_;
@@ -217,8 +222,6 @@ std::optional<LONGLONG> FileSize(HANDLE handle) {
 HANDLE CreateFileA(const char* fileName, DWORD desiredAccess, DWORD /*shareMode*/,
                    SECURITY_ATTRIBUTES* /*security*/, DWORD creationDisposition, DWORD /*flagsAndAttributes*/,
                    HANDLE /*templateFile*/) {
-  std::optional<std::string> path = ResolveArgument(fileName);
-  if (!path) return INVALID_HANDLE_VALUE;
   bool canRead = (desiredAccess & GENERIC_READ) != 0;
   bool canWrite = (desiredAccess & GENERIC_WRITE) != 0;
   if (creationDisposition == TRUNCATE_EXISTING && !canWrite) {
@@ -227,7 +230,20 @@ HANDLE CreateFileA(const char* fileName, DWORD desiredAccess, DWORD /*shareMode*
   }
   int accessFlags = O_CLOEXEC | (canWrite ? (canRead ? O_RDWR : O_WRONLY) : O_RDONLY);
   bool existed = false;
-  ScopedFd fd(OpenForDisposition(*path, accessFlags, creationDisposition, existed));
+  // A file that is there as spelt is the one resolution finds: opening it
+  // straight away spares the lookup, the common case for reading.
+  std::optional<std::string> path;
+  ScopedFd fd(-1);
+  if (creationDisposition == OPEN_EXISTING && fileName != nullptr) {
+    path = SpeltPath(fileName);
+    if (path) fd.reset(::open(path->c_str(), accessFlags));
+  }
+  if (fd.get() < 0) {
+    path = ResolveArgument(fileName);
+    if (!path) return INVALID_HANDLE_VALUE;
+    fd.reset(OpenForDisposition(*path, accessFlags, creationDisposition, existed));
+  }
+  if (creationDisposition != OPEN_EXISTING && creationDisposition != TRUNCATE_EXISTING) NoteFolderChange();
   if (fd.get() < 0) {
     int error = errno;
     if (error == EEXIST) {
@@ -383,7 +399,9 @@ BOOL DeleteFileA(const char* fileName) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
-  if (::unlink(path->c_str()) != 0) {
+  const int unlinked = ::unlink(path->c_str());
+  NoteFolderChange();
+  if (unlinked != 0) {
     SetLastErrorFromErrno(errno, *path);
     return FALSE;
   }
@@ -415,6 +433,7 @@ BOOL MoveFileExA(const char* existingFileName, const char* newFileName, DWORD fl
     return FALSE;
   }
   int error = replace ? (::rename(from->c_str(), to->c_str()) == 0 ? 0 : errno) : RenameNoReplace(*from, *to);
+  NoteFolderChange();
   if (error == EXDEV && !S_ISDIR(status.st_mode) && (flags & MOVEFILE_COPY_ALLOWED) != 0) {
     // Another file system: copy, then remove the original, as Windows does
     // between volumes. Folders are not moved that way.
@@ -424,6 +443,7 @@ BOOL MoveFileExA(const char* existingFileName, const char* newFileName, DWORD fl
       return FALSE;
     }
     ::unlink(from->c_str());
+    NoteFolderChange();
     return TRUE;
   }
   if (error == EXDEV) {
@@ -453,7 +473,9 @@ BOOL CopyFileA(const char* existingFileName, const char* newFileName, BOOL failI
 BOOL CreateDirectoryA(const char* pathName, SECURITY_ATTRIBUTES* /*security*/) {
   std::optional<std::string> path = ResolveArgument(pathName);
   if (!path) return FALSE;
-  if (::mkdir(path->c_str(), 0777) != 0) {
+  const int made = ::mkdir(path->c_str(), 0777);
+  NoteFolderChange();
+  if (made != 0) {
     SetLastErrorFromErrno(errno, *path);
     return FALSE;
   }
@@ -463,7 +485,9 @@ BOOL CreateDirectoryA(const char* pathName, SECURITY_ATTRIBUTES* /*security*/) {
 BOOL RemoveDirectoryA(const char* pathName) {
   std::optional<std::string> path = ResolveArgument(pathName);
   if (!path) return FALSE;
-  if (::rmdir(path->c_str()) != 0) {
+  const int removed = ::rmdir(path->c_str());
+  NoteFolderChange();
+  if (removed != 0) {
     SetLastErrorFromErrno(errno, *path);
     return FALSE;
   }

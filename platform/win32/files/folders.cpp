@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/win32/files/files.h"
+#include "platform/win32/files/folder_cache.h"
 #include "platform/win32/files/path.h"
 #include "platform/win32/files/posix_file_support.h"
 
@@ -93,7 +94,9 @@ std::optional<std::string> PrivateTempFolder() {
   while (base.size() > 1 && base.back() == '/') base.pop_back();
   if (base == "/") base.clear();
   const std::string folder = base + "/ruziv-" + std::to_string(::geteuid());
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+  const int made = ::mkdir(folder.c_str(), 0700);
+  NoteFolderChange();
+  if (made != 0 && errno != EEXIST) {
     SetLastErrorFromErrno(errno, folder);
     return std::nullopt;
   }
@@ -112,6 +115,7 @@ bool CreatePrivateFile(const std::string& windowsPath) {
   std::optional<std::string> path = ResolvePath(windowsPath);
   if (!path) return false;
   int fd = ::open(path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  NoteFolderChange();
   if (fd < 0) {
     if (errno == EEXIST) {
       SetLastError(ERROR_FILE_EXISTS);

@@ -1,12 +1,13 @@
 #include "platform/win32/files/path.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "platform/win32/system/codepage.h"
+#include "platform/win32/files/folder_cache.h"
 #include "platform/win32/files/substitute_drives.h"
 #include "platform/win32/types.h"
 
@@ -64,7 +65,17 @@ std::optional<std::string> FromUtf16(UINT codePage, const std::u16string& wide) 
   return text;
 }
 
+bool IsAscii(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
 std::optional<std::string> Convert(UINT from, UINT to, std::string_view text) {
+  // Bytes below 0x80 are the same characters in CP932 and UTF-8, and most
+  // paths are made of nothing else.
+  if (IsAscii(text)) return std::string(text);
   std::optional<std::u16string> wide = ToUtf16(from, text);
   if (!wide) return std::nullopt;
   return FromUtf16(to, *wide);
@@ -160,22 +171,30 @@ MatchRank RankEntry(std::string_view entry, const Component& component) {
 // The entry of `folder` that best matches the component (its exact UTF-8
 // spelling has been looked for already). Among equally good ones the
 // smallest name wins, so that the answer does not depend on the order the
-// file system lists them in.
+// file system lists them in. The best kind of match, the UTF-8 name without
+// case, comes from the listing's index; only names with other bytes than
+// ASCII can match in CP932 and need the whole listing.
 std::optional<std::string> FindOnDisk(const std::string& folder, const Component& component) {
-  DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) return std::nullopt;
+  std::shared_ptr<const FolderListing> listing = ListingOf(folder);
+  if (listing == nullptr) return std::nullopt;
+  auto sameButCase = listing->byFoldedName.find(FoldAsciiCase(component.utf8));
+  if (sameButCase != listing->byFoldedName.end()) return sameButCase->second;
   std::optional<std::string> best;
   MatchRank bestRank = kNoMatch;
-  while (dirent* entry = readdir(dir)) {
-    std::string_view candidate = entry->d_name;
+  if (component.cp932 == component.utf8) return best;  // plain ASCII: nothing more to try
+  for (const std::string& candidate : listing->names) {
     MatchRank rank = RankEntry(candidate, component);
     if (rank < bestRank || (rank == bestRank && rank != kNoMatch && candidate < *best)) {
-      best = std::string(candidate);
+      best = candidate;
       bestRank = rank;
     }
   }
-  closedir(dir);
   return best;
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat status;
+  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 std::string ResolveComponents(const std::string& base, const std::vector<Component>& components) {
@@ -183,7 +202,20 @@ std::string ResolveComponents(const std::string& base, const std::vector<Compone
   std::string exact = base;
   for (const Component& component : components) AppendComponent(exact, component.utf8);
   if (EntryExists(exact)) return exact;
-
+  // Mostly only the last name differs in case or is missing (a probe for a
+  // file that is not there): when the folder above it is there as spelt,
+  // each of its components would be found exactly, so only the last one is
+  // looked up.
+  if (components.back().utf8 != "..") {
+    std::string parent = base;
+    for (std::size_t i = 0; i + 1 < components.size(); ++i) AppendComponent(parent, components[i].utf8);
+    const std::string folder = parent.empty() ? "." : parent;
+    if (IsFolder(folder)) {
+      std::optional<std::string> found = FindOnDisk(folder, components.back());
+      AppendComponent(parent, found ? *found : components.back().utf8);
+      return parent;
+    }
+  }
   std::string resolved = base;
   bool folderMissing = false;
   for (const Component& component : components) {
@@ -262,9 +294,14 @@ bool MatchCharacters(const std::vector<std::string_view>& pattern, std::size_t p
   return p == patternSize;
 }
 
-}  // namespace
 
-std::optional<std::string> ResolvePath(std::string_view windowsPath) {
+// A Windows path taken apart: the folder it starts from and its components.
+struct ParsedPath {
+  std::string base;
+  std::vector<Component> components;
+};
+
+std::optional<ParsedPath> ParseWindowsPath(std::string_view windowsPath) {
   std::optional<std::string> utf8 = Convert(kGameCodePage, CP_UTF8, windowsPath);
   if (!utf8 || utf8->empty() || HasForbiddenCharacter(*utf8)) {
     SetLastError(ERROR_INVALID_NAME);
@@ -280,10 +317,10 @@ std::optional<std::string> ResolvePath(std::string_view windowsPath) {
   // A substitute drive is its folder, and like any drive root ".." stays
   // there; another drive is the root.
   const bool fromRoot = !path.empty() && IsSeparator(path[0]);
-  std::string base = driveFolder ? *driveFolder : fromRoot ? "/" : "";
-  std::vector<std::string_view> folded = FoldComponents(path, !base.empty());
+  ParsedPath parsed;
+  parsed.base = driveFolder ? *driveFolder : fromRoot ? "/" : "";
+  std::vector<std::string_view> folded = FoldComponents(path, !parsed.base.empty());
   const bool endsInSeparator = EndsWithSeparator(path);
-  std::vector<Component> components;
   for (std::size_t i = 0; i < folded.size(); ++i) {
     std::string_view cp932 = TrimAsWindowsDoes(folded[i], i + 1 == folded.size() && !endsInSeparator);
     if (cp932.empty()) continue;
@@ -292,9 +329,39 @@ std::optional<std::string> ResolvePath(std::string_view windowsPath) {
       SetLastError(ERROR_INVALID_NAME);
       return std::nullopt;
     }
-    components.push_back(Component{std::move(*name), cp932});
+    parsed.components.push_back(Component{std::move(*name), cp932});
   }
-  return ResolveComponents(base, components);
+  return parsed;
+}
+
+}  // namespace
+
+std::optional<std::string> ResolvePath(std::string_view windowsPath) {
+  std::optional<ParsedPath> parsed = ParseWindowsPath(windowsPath);
+  if (!parsed) return std::nullopt;
+  return ResolveComponents(parsed->base, parsed->components);
+}
+
+std::optional<std::string> SpeltPath(std::string_view windowsPath) {
+  std::optional<ParsedPath> parsed = ParseWindowsPath(windowsPath);
+  if (!parsed) return std::nullopt;
+  std::string spelt = parsed->base;
+  for (const Component& component : parsed->components) AppendComponent(spelt, component.utf8);
+  return spelt.empty() ? "." : spelt;
+}
+
+std::optional<FolderStamp> CacheableFolderStampOf(std::string_view windowsFolder) {
+  std::optional<ParsedPath> parsed = ParseWindowsPath(windowsFolder);
+  if (!parsed) return std::nullopt;
+  // A folder there as spelt is the one resolution gives (the exact name
+  // wins), so one status read serves both when it is.
+  std::string exact = parsed->base;
+  for (const Component& component : parsed->components) AppendComponent(exact, component.utf8);
+  if (exact.empty()) exact = ".";
+  if (std::optional<FolderStamp> stamp = CacheableFolderStamp(exact)) return stamp;
+  const std::string resolved = ResolveComponents(parsed->base, parsed->components);
+  if (resolved == exact) return std::nullopt;
+  return CacheableFolderStamp(resolved);
 }
 
 std::optional<std::string> ToWindowsPath(std::string_view diskPath) {

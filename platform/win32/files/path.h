@@ -9,8 +9,10 @@
 // each component is looked up against the directory that holds it with ASCII
 // letters compared without case and every other byte exactly; when its UTF-8
 // spelling is not there, its raw CP932 bytes are looked for too (names that
-// unpacking a Windows archive left in CP932). Nothing is cached, so a file
-// renamed or created a moment ago is found at once.
+// unpacking a Windows archive left in CP932). The folder listings that
+// matching without case needs are kept only while a folder is provably
+// unchanged (folder_cache.h), so a file renamed or created a moment ago is
+// found at once.
 
 #include <cstddef>
 #include <optional>
@@ -25,6 +27,11 @@ namespace win32 {
 // control character or one of * ? " < > |); the last error is then
 // ERROR_INVALID_NAME.
 std::optional<std::string> ResolvePath(std::string_view windowsPath);
+
+// The on-disk path spelt as given: ResolvePath's rules of text applied, the
+// disk not asked. Whenever that path exists it is what ResolvePath gives
+// (the exact spelling wins), so a caller may try it first.
+std::optional<std::string> SpeltPath(std::string_view windowsPath);
 
 // The Windows form of an on-disk path: CP932 with "\" separators and no
 // drive letter. Empty when a component has no CP932 spelling.

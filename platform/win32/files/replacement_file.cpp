@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "platform/win32/files/folder_cache.h"
 #include "platform/win32/files/path.h"
 #include "platform/win32/files/posix_file_support.h"
 #include "platform/win32/files/replacing_write.h"
@@ -35,6 +36,7 @@ int CreateUniqueBeside(const std::string& target, mode_t mode, std::string& crea
     std::snprintf(name, sizeof name, "/.new-%016llx.tmp", static_cast<unsigned long long>(RandomNumber()));
     created = folder + name;
     int fd = ::open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    NoteFolderChange();
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
@@ -53,7 +55,10 @@ ReplacementFile::ReplacementFile(const std::string& targetDiskPath, mode_t mode)
 
 ReplacementFile::~ReplacementFile() {
   if (fd_ >= 0) ::close(fd_);
-  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  if (!temporary_.empty()) {
+    ::unlink(temporary_.c_str());
+    NoteFolderChange();
+  }
 }
 
 int ReplacementFile::PutInPlace(bool replace) {
@@ -67,6 +72,7 @@ int ReplacementFile::PutInPlace(bool replace) {
   if (error == 0) {
     error = replace ? (::rename(temporary_.c_str(), target_.c_str()) == 0 ? 0 : errno)
                     : RenameNoReplace(temporary_, target_);
+    NoteFolderChange();
   }
   if (error == 0) temporary_.clear();  // in place: nothing left to remove
   return error;

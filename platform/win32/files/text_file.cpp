@@ -12,6 +12,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/win32/files/folder_cache.h"
 #include "platform/win32/files/path.h"
 
 namespace win32 {
@@ -209,6 +210,7 @@ std::FILE* fopen(const char* windowsPath, const char* mode) {
     return nullptr;
   }
   int fd = ::open(path->c_str(), parsed->flags, 0666);
+  if ((parsed->flags & O_CREAT) != 0) NoteFolderChange();
   if (fd < 0) return nullptr;
   struct stat status;
   if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {

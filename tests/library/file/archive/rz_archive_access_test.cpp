@@ -375,3 +375,49 @@ TEST_F(RzArchiveAccessTest, OpensOnLoaderThreadsMeetSearchesPreloadsAndDrops) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each case: the files there at first, then an archive that appears, moves
+// into place or goes away behind the layer's back after a file of its
+// folder was read; the next read must follow the disk. The folders are let
+// settle first, so that what the layer remembers about them (no archive at
+// a level, folder listings) is kept and the change has to be noticed.
+TEST_F(RzArchiveAccessTest, ArchivesChangedBehindTheLayersBackAreSeenAtOnce) {
+  struct Case {
+    const char* folder;
+    const char* archiveAtFirst;  // null: none
+    const char* renamedTo;       // null: the archive is removed instead
+    const char* createdLater;    // null: none
+    const char* before;
+    const char* after;
+  };
+  // The archive opened first: an archive entering the table drops what was
+  // remembered before.
+  const Case cases[] = {
+      {"removed", "removed/data.rza", nullptr, nullptr, "from archive", "from disk"},
+      {"created", nullptr, nullptr, "created/data.rza", "from disk", "from archive"},
+      {"createdInOtherCase", nullptr, nullptr, "createdInOtherCase/DATA.Rza", "from disk", "from archive"},
+      {"renamed", "renamed/data.tmp", "renamed/Data.rza", nullptr, "from disk", "from archive"},
+  };
+  for (const Case& c : cases) {
+    dir.WriteFile(std::string(c.folder) + "/data/map/a.txt", "from disk");
+    if (c.archiveAtFirst != nullptr) WriteDataArchive(c.archiveAtFirst);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(win32::kFolderSettleSeconds * 1000 + 200));
+  for (const Case& c : cases) EXPECT_EQ(Read(std::string(c.folder) + "/data/map/a.txt"), c.before) << c.folder;
+  {
+    // The archive read from stays open with no reference until closed.
+    RuZiv::ArchiveLock lock(__FILE__, __LINE__);
+    RuZiv::ArchiveTable_CloseUnused();
+  }
+  for (const Case& c : cases) {
+    if (c.createdLater != nullptr) WriteDataArchive(c.createdLater);
+    if (c.archiveAtFirst != nullptr && c.renamedTo != nullptr)
+      std::filesystem::rename(dir.path() / c.archiveAtFirst, dir.path() / c.renamedTo);
+    if (c.archiveAtFirst != nullptr && c.renamedTo == nullptr) std::filesystem::remove(dir.path() / c.archiveAtFirst);
+  }
+  for (const Case& c : cases) EXPECT_EQ(Read(std::string(c.folder) + "/data/map/a.txt"), c.after) << c.folder;
+}
+
+}  // namespace

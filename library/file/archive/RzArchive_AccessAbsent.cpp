@@ -1,0 +1,65 @@
+#include <optional>
+#include <unordered_map>
+
+#include "library/file/archive/RzArchive_Access.h"
+#include "platform/win32/files/files.h"
+#include "platform/win32/files/folder_cache.h"
+
+// Remembered answers "no archive file here" for the levels that path
+// resolution walks, so that opening a loose file does not probe the disk for
+// an archive at every folder level each time. An answer is kept only while
+// the folder that would hold the archive is provably unchanged (the
+// platform's folder stamp: its times to the nanosecond, never a folder
+// changed in the last moments, renewed by any file this layer creates,
+// deletes or renames) and only for a name that was not there at all: a
+// damaged archive file can be mended in place without its folder changing.
+// The caller holds the archive lock.
+namespace RuZiv {
+namespace {
+
+// Far more levels than a game's folders have; past it all start afresh.
+constexpr std::size_t kMostAnswersKept = 4096;
+
+std::unordered_map<std::u16string, win32::FolderStamp> g_Absent;
+
+bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
+
+// The folder that holds the archive file: up to its last separator, kept
+// (the root stays "\"), or the drive of a drive-relative name ("C:.RZA").
+std::optional<std::u16string> HoldingFolder(const std::u16string& archivePath) {
+  for (std::size_t i = archivePath.size(); i-- > 0;) {
+    if (IsSeparator(archivePath[i])) return archivePath.substr(0, i + 1);
+  }
+  if (archivePath.size() >= 2 && archivePath[1] == u':') return archivePath.substr(0, 2);
+  return std::nullopt;
+}
+
+bool IsMissingOnDisk(const std::u16string& archivePath) {
+  if (win32::GetFileAttributesA(Archive_NarrowPath(archivePath).c_str()) != win32::INVALID_FILE_ATTRIBUTES)
+    return false;
+  const win32::DWORD error = win32::GetLastError();
+  return error == win32::ERROR_FILE_NOT_FOUND || error == win32::ERROR_PATH_NOT_FOUND;
+}
+
+}  // namespace
+
+bool ArchiveAbsence_Known(const std::u16string& archivePath, std::optional<win32::FolderStamp>* stampOut) {
+  stampOut->reset();
+  std::optional<std::u16string> folder = HoldingFolder(archivePath);
+  if (!folder) return false;
+  *stampOut = win32::CacheableFolderStampOf(Archive_NarrowPath(*folder));
+  if (!*stampOut) return false;
+  auto known = g_Absent.find(archivePath);
+  return known != g_Absent.end() && known->second == **stampOut;
+}
+
+void ArchiveAbsence_NoteIfMissing(const std::u16string& archivePath,
+                                  const std::optional<win32::FolderStamp>& stampBefore) {
+  if (!stampBefore || !IsMissingOnDisk(archivePath)) return;
+  if (g_Absent.size() >= kMostAnswersKept) g_Absent.clear();
+  g_Absent[archivePath] = *stampBefore;
+}
+
+void ArchiveAbsence_ForgetAll() { g_Absent.clear(); }
+
+}  // namespace RuZiv

@@ -1,0 +1,96 @@
+#include "platform/win32/files/folder_cache.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <time.h>
+
+#include <atomic>
+#include <mutex>
+
+
+namespace win32 {
+namespace {
+
+// More folders than a game walks; past it everything kept starts afresh.
+constexpr std::size_t kMostFoldersKept = 1024;
+
+std::atomic<std::uint64_t> g_OwnChanges{0};
+
+struct KeptListing {
+  FolderStamp stamp;
+  std::shared_ptr<const FolderListing> listing;
+};
+
+std::mutex g_ListingsLock;
+std::unordered_map<std::string, KeptListing> g_Listings;
+
+std::int64_t Nanoseconds(const timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+std::shared_ptr<const FolderListing> ReadListing(const std::string& diskFolder) {
+  DIR* dir = opendir(diskFolder.c_str());
+  if (dir == nullptr) return nullptr;
+  auto listing = std::make_shared<FolderListing>();
+  while (dirent* entry = readdir(dir)) {
+    std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    listing->names.emplace_back(name);
+    auto [kept, added] = listing->byFoldedName.try_emplace(FoldAsciiCase(name), name);
+    if (!added && name < kept->second) kept->second = std::string(name);
+  }
+  closedir(dir);
+  return listing;
+}
+
+}  // namespace
+
+std::optional<FolderStamp> CacheableFolderStamp(const std::string& diskFolder) {
+  // The count is read first: a change counted after it makes the stamp old.
+  const std::uint64_t ownChanges = g_OwnChanges.load(std::memory_order_acquire);
+  struct stat status;
+  if (stat(diskFolder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return std::nullopt;
+  timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  const std::int64_t settled = Nanoseconds(now) - std::int64_t{kFolderSettleSeconds} * 1000000000;
+  const std::int64_t modified = Nanoseconds(status.st_mtim);
+  const std::int64_t statusChanged = Nanoseconds(status.st_ctim);
+  if (modified >= settled || statusChanged >= settled) return std::nullopt;
+  return FolderStamp{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+                     modified, statusChanged, ownChanges};
+}
+
+void NoteFolderChange() { g_OwnChanges.fetch_add(1, std::memory_order_acq_rel); }
+
+std::shared_ptr<const FolderListing> ListingOf(const std::string& diskFolder) {
+  // The stamp is taken before the folder is read, so that a change made
+  // while it is read leaves the kept listing with an old stamp.
+  const std::optional<FolderStamp> stamp = CacheableFolderStamp(diskFolder);
+  if (!stamp) return ReadListing(diskFolder);
+  {
+    std::lock_guard<std::mutex> lock(g_ListingsLock);
+    auto kept = g_Listings.find(diskFolder);
+    if (kept != g_Listings.end() && kept->second.stamp == *stamp) return kept->second.listing;
+  }
+  std::shared_ptr<const FolderListing> listing = ReadListing(diskFolder);
+  if (listing == nullptr) return nullptr;
+  std::lock_guard<std::mutex> lock(g_ListingsLock);
+  if (g_Listings.size() >= kMostFoldersKept) g_Listings.clear();
+  g_Listings[diskFolder] = KeptListing{*stamp, listing};
+  return listing;
+}
+
+std::string FoldAsciiCase(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return folded;
+}
+
+void ForgetFolderListings() {
+  std::lock_guard<std::mutex> lock(g_ListingsLock);
+  g_Listings.clear();
+}
+
+}  // namespace win32

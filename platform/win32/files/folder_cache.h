@@ -1,0 +1,80 @@
+#pragma once
+// Kept answers about folders, for the case-insensitive path resolver and
+// for callers that remember that a folder lacks an entry.
+//
+// A lookup that misses the exact spelling of a name has to list the folder
+// to find the entry that matches without case. Games ask for the same
+// folders over and over (and probe for names that are not there), so the
+// listing of a folder is kept, but only while the folder is provably
+// unchanged:
+// - Every use first reads the folder's status; a kept answer serves only
+//   while its device, inode, modification time and status-change time (both
+//   to the nanosecond) are what they were when the answer was made. Adding,
+//   removing or renaming an entry changes both times of the folder; the
+//   status-change time cannot be set back by anyone, so a folder whose
+//   modification time was restored (as unpackers do) still reads as
+//   changed.
+// - A file system with coarse times could give a change the same times as
+//   the listing made just before it, within one tick. So a folder whose
+//   times lie within kFolderSettleSeconds of now (2 s: the coarsest tick in
+//   use, FAT's) is not cached at all: any change after a listing made past
+//   that window gets a later tick and shows.
+// - Every function of this layer that creates, deletes or renames an entry
+//   counts a change, and a kept answer serves only while that count is what
+//   it was, so the layer's own changes never wait for a time check.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace win32 {
+
+inline constexpr int kFolderSettleSeconds = 2;
+
+// What a folder's entries depended on when an answer about them was made.
+struct FolderStamp {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t modifiedNs = 0;
+  std::int64_t statusChangedNs = 0;
+  std::uint64_t ownChanges = 0;
+  bool operator==(const FolderStamp&) const = default;
+};
+
+// The stamp of an on-disk folder when answers about it may be kept; empty
+// when it is not a readable folder or changed too recently to be told
+// apart from a later change.
+std::optional<FolderStamp> CacheableFolderStamp(const std::string& diskFolder);
+
+// The same for a folder named by a Windows path (resolved as ResolvePath
+// does; defined with it in path.cpp).
+std::optional<FolderStamp> CacheableFolderStampOf(std::string_view windowsFolder);
+
+// Counts a change this layer made to a folder's entries; every kept answer
+// is then renewed before it serves again.
+void NoteFolderChange();
+
+// The names in a folder ("." and ".." left out), with an index from each
+// name with its ASCII letters lower-cased to the smallest name that folds
+// to it.
+struct FolderListing {
+  std::vector<std::string> names;
+  std::unordered_map<std::string, std::string> byFoldedName;
+};
+
+// The listing of an on-disk folder: the kept one while the folder is
+// unchanged, else read now (and kept when the folder may be cached). Null
+// when the folder cannot be listed.
+std::shared_ptr<const FolderListing> ListingOf(const std::string& diskFolder);
+
+// A name with its ASCII letters lower-cased.
+std::string FoldAsciiCase(std::string_view name);
+
+// Drops every kept listing; for tests and benchmarks that start afresh.
+void ForgetFolderListings();
+
+}  // namespace win32
