@@ -302,7 +302,14 @@ void* AllocateLocked(HeapRecord* heap, std::size_t size, std::uint32_t alignment
     if (!mayGrow || !GrowForRequest(heap, searchSize)) return nullptr;
     return AllocateLocked(heap, size, alignment, file, line, false);
   }
+  // The carve unlinks the block from its class, links it into the used
+  // list after the nearest used tag before it, and writes the remainder's
+  // tag after it: fetch those together.
+  __builtin_prefetch(tag->listNext, 1);
+  __builtin_prefetch(tag->Prev, 1);
+  __builtin_prefetch(tag->Next, 1);
   std::uint8_t* user = UserAddressFor(tag, alignment);
+  __builtin_prefetch(user + rounded, 1);
   if (AddressOf(user) + rounded + kHeapGuardSize > AddressOf(tag) + tag->Size) {
     Fatal(nullptr, u"TLSF カテゴリ構造エラー 2  MemTag->Size %d", static_cast<int>(tag->Size));
   }

@@ -77,6 +77,7 @@ int heap_detail::Free(void* pointer, HeapLocking locking) {
           u"FreeMemory Error : メモリタグの MagicID が不正です、誤ったメモリアドレスが渡されたか、"
           u"メモリが破壊されています");
   }
+  PrefetchAround(tag);
   HeapRecord* heap = OwnerOf(tag);
   HeapLock lock(heap, __FILE__, __LINE__, locking);
   if (!GuardsIntact(tag)) {

@@ -8,17 +8,6 @@
 
 namespace RuZiv::heap_detail {
 
-std::uint32_t EffectiveAlignment(const HeapRecord* heap, std::uint32_t alignment) {
-  if (alignment == 0) alignment = heap->Aligned;
-  if (alignment < 16) return 16;
-  return static_cast<std::uint32_t>(RoundUp(alignment, 16));
-}
-
-void FillGuards(MemTag* tag) {
-  std::memset(Guard1Of(tag), kGuardByte, kHeapGuardSize);
-  std::memset(Guard2Of(tag), kGuardByte, kHeapGuardSize);
-}
-
 namespace {
 
 // Guards of a block that may be a stale tag inside freed memory.
@@ -99,44 +88,19 @@ void StampFreeTag(HeapRecord* heap, MemTag* tag) {
   StampFields(heap, tag, 0, false);
 }
 
-void LinkUsed(HeapRecord* heap, MemTag* tag) {
-  MemTag* before = tag->Prev;
-  while (before != nullptr && IsFree(before)) before = before->Prev;
-  MemTag* after = before != nullptr ? before->listNext : heap->usedHead;
-  tag->listPrev = before;
-  tag->listNext = after;
-  if (before != nullptr) {
-    before->listNext = tag;
-  } else {
-    heap->usedHead = tag;
-  }
-  if (after != nullptr) {
-    after->listPrev = tag;
-  } else {
-    heap->usedTail = tag;
-  }
-}
-
-void UnlinkUsed(HeapRecord* heap, MemTag* tag) {
-  if (tag->listPrev != nullptr) {
-    tag->listPrev->listNext = tag->listNext;
-  } else {
-    heap->usedHead = tag->listNext;
-  }
-  if (tag->listNext != nullptr) {
-    tag->listNext->listPrev = tag->listPrev;
-  } else {
-    heap->usedTail = tag->listPrev;
-  }
-  tag->listPrev = nullptr;
-  tag->listNext = nullptr;
-}
-
 MemTag* FindTag(void* pointer) {
   const auto offset =
       poison::Peek(reinterpret_cast<const std::uint32_t*>(BytesOf(pointer) - kHeapBackOffsetSize));
   auto* tag = reinterpret_cast<MemTag*>(BytesOf(pointer) - offset);
   return poison::Peek(&tag->MagicID) == kMemTagMagic ? tag : nullptr;
+}
+
+void PrefetchAround(const MemTag* tag) {
+  __builtin_prefetch(BytesOf(tag) + poison::Peek(&tag->Size) - kHeapGuardSize, 1);
+  __builtin_prefetch(poison::Peek(&tag->Prev), 1);
+  __builtin_prefetch(poison::Peek(&tag->Next), 1);
+  __builtin_prefetch(poison::Peek(&tag->listPrev), 1);
+  __builtin_prefetch(poison::Peek(&tag->listNext), 1);
 }
 
 void StopProgram(const MemTag* tag) {

@@ -8,6 +8,7 @@
 
 #include "library/core/log/RzLog.h"
 #include "library/core/memory/RzHeap.h"
+#include "library/core/memory/RzHeapTlsf.h"
 
 namespace RuZiv::heap_detail {
 
@@ -65,28 +66,17 @@ inline void WriteBackOffset(std::uint8_t* user, std::uint32_t offset) {
 
 // An alignment as the heap takes it: 0 is the heap's own, below 16 is 16,
 // and any other becomes a multiple of 16.
-std::uint32_t EffectiveAlignment(const HeapRecord* heap, std::uint32_t alignment);
-
-// TLSF size classes.
-struct SizeClass {
-  int fli;
-  int sli;
-};
-inline SizeClass ClassOf(std::uint64_t size) {
-  if (size == 0) return {0, 0};
-  const int fli = static_cast<int>(std::bit_width(size)) - 1;
-  const std::uint64_t below = size & ((std::uint64_t{1} << fli) - 1);
-  // Sizes below 32 have fewer than five bits below the top one.
-  const int sli = fli >= 5 ? static_cast<int>(below >> (fli - 5)) : static_cast<int>(below << (5 - fli));
-  return {fli, sli};
+inline std::uint32_t EffectiveAlignment(const HeapRecord* heap, std::uint32_t alignment) {
+  if (alignment == 0) alignment = heap->Aligned;
+  if (alignment < 16) return 16;
+  return static_cast<std::uint32_t>(RoundUp(alignment, 16));
 }
-void PushFree(HeapRecord* heap, MemTag* tag);
-void RemoveFree(HeapRecord* heap, MemTag* tag);
-// The head of the lowest non-empty class at or above `from`; null when none.
-MemTag* FindFreeFrom(HeapRecord* heap, SizeClass from);
 
 // Tag writing.
-void FillGuards(MemTag* tag);
+inline void FillGuards(MemTag* tag) {
+  std::memset(Guard1Of(tag), kGuardByte, kHeapGuardSize);
+  std::memset(Guard2Of(tag), kGuardByte, kHeapGuardSize);
+}
 // Both guards, read safely even when the tag is a stale one inside a
 // freed block.
 bool GuardsIntact(const MemTag* tag);
@@ -105,12 +95,49 @@ void StampTag(HeapRecord* heap, MemTag* tag, const char* file, int line);
 void StampFreeTag(HeapRecord* heap, MemTag* tag);
 
 // The used list keeps the order of the tag list.
-void LinkUsed(HeapRecord* heap, MemTag* tag);
-void UnlinkUsed(HeapRecord* heap, MemTag* tag);
+inline void LinkUsed(HeapRecord* heap, MemTag* tag) {
+  MemTag* before = tag->Prev;
+  while (before != nullptr && IsFree(before)) before = before->Prev;
+  MemTag* after = before != nullptr ? before->listNext : heap->usedHead;
+  tag->listPrev = before;
+  tag->listNext = after;
+  if (before != nullptr) {
+    before->listNext = tag;
+  } else {
+    heap->usedHead = tag;
+  }
+  if (after != nullptr) {
+    after->listPrev = tag;
+  } else {
+    heap->usedTail = tag;
+  }
+}
+
+inline void UnlinkUsed(HeapRecord* heap, MemTag* tag) {
+  if (tag->listPrev != nullptr) {
+    tag->listPrev->listNext = tag->listNext;
+  } else {
+    heap->usedHead = tag->listNext;
+  }
+  if (tag->listNext != nullptr) {
+    tag->listNext->listPrev = tag->listPrev;
+  } else {
+    heap->usedTail = tag->listPrev;
+  }
+  tag->listPrev = nullptr;
+  tag->listNext = nullptr;
+}
 
 // The tag behind a user pointer, found through the back offset; null when
 // its magic is wrong. Reads memory the heap may have poisoned.
 MemTag* FindTag(void* pointer);
+
+// A free or resize reads and writes, besides the tag, guard 2 and the tags
+// around the block: its physical and used-list neighbours. In a heap of
+// many blocks each of those is a cache miss of its own; asking for all of
+// them at once lets them overlap. The tag may be a stale one (its checks
+// come later), so it is read as such; a wrong address only wastes a fetch.
+void PrefetchAround(const MemTag* tag);
 
 // Logs (with Log_Printf), dumps the block when there is one, and stops.
 [[noreturn]] void StopProgram(const MemTag* tag);

@@ -139,6 +139,9 @@ void* Text_AppendBounded(int codePage, void* dst, int size, const void* src) {
 int Text_Length(int codePage, const void* text) {
   const int unitSize = CharCode_GetUnitSize(codePage);
   if (unitSize < 0) return -1;
+  // The formatter measures every string argument; the C library's search
+  // reads a narrow text many bytes at a time.
+  if (unitSize == 1) return static_cast<int>(std::strlen(static_cast<const char*>(text)));
   int length = 0;
   while (UnitAt(text, unitSize, length) != 0) ++length;
   return length;

@@ -30,7 +30,8 @@ bool IsDigit(std::uint32_t c) { return c >= '0' && c <= '9'; }
 
 // Decimal digits at codes[*at] (at most 1,024 of them) in wrapping int
 // arithmetic.
-int ParseNumber(const std::uint32_t* codes, int* at) {
+template <typename Unit>
+int ParseNumber(const Unit* codes, int* at) {
   std::uint32_t value = 0;
   for (int taken = 0; taken < kMaxNumberDigits && IsDigit(codes[*at]); ++taken, ++*at) {
     value = value * 10 + (codes[*at] - '0');
@@ -164,8 +165,14 @@ struct Formatter {
 
   // Walks one directive from the code after its "%". Returns the index
   // to go on from: after the conversion, or at the character that did not
-  // belong (the directive then writes nothing).
-  int Directive(const std::uint32_t* codes, int at) {
+  // belong (the directive then writes nothing). `codes` are character
+  // codes, or the bytes of a text in a code page whose characters are one
+  // byte or a lead byte and a trail: a directive's characters are all
+  // ASCII, and the walk only looks past one of those, so it stands on a
+  // character's first byte whenever it reads, and a lead byte there is no
+  // directive character, as its whole character's code would not be.
+  template <typename Unit>
+  int Directive(const Unit* codes, int at) {
     FormatSpec spec;
     Length length = Length::kDefault;
     Stage stage = Stage::kFlags;
@@ -225,21 +232,8 @@ struct Formatter {
   }
 };
 
-}  // namespace
-
-int Text_FormatV(int codePage, int wideFormat, int narrowCodePage, int wideCodePage, void* out, int outUnits,
-                 const void* format, va_list arguments) {
-  const int unitSize = CharCode_GetUnitSize(codePage);
-  if (unitSize < 0 || out == nullptr) return 0;
-  FormatOutput output(codePage, out, static_cast<std::int64_t>(outUnits) * unitSize);
-  if (!output.usable()) return 0;
-  const DecodedText decoded(format, codePage);
-  if (!decoded.ok()) return -1;
-
-  va_list walking;
-  va_copy(walking, arguments);
-  Formatter formatter{codePage, wideFormat != 0, narrowCodePage, wideCodePage, output, walking};
-  const std::uint32_t* codes = decoded.codes();
+// The walk over a format decoded into character codes.
+void WalkCodes(Formatter& formatter, FormatOutput& output, const std::uint32_t* codes) {
   int at = 0;
   while (codes[at] != 0 && !output.ended()) {
     if (codes[at] != '%') {
@@ -253,8 +247,53 @@ int Text_FormatV(int codePage, int wideFormat, int narrowCodePage, int wideCodeP
       at = formatter.Directive(codes, at + 1);
     }
   }
+}
+
+// The same walk over the format's own bytes, where the output writes each
+// character as those bytes again: no decoding, and the text between the
+// directives is copied as it stands.
+void WalkOwnBytes(Formatter& formatter, FormatOutput& output, const unsigned char* bytes) {
+  int at = 0;
+  while (bytes[at] != 0 && !output.ended()) {
+    if (bytes[at] != '%') {
+      const int start = at;
+      int length = 1;
+      while (bytes[at] != 0 && bytes[at] != '%' && (length = output.CharBytes(bytes + at)) != 0) at += length;
+      output.PutOwnBytes(bytes + start, at - start);
+      // A lead byte cut short by the terminator ends the text.
+      if (length == 0) return;
+    } else if (bytes[at + 1] == '%') {
+      output.PutChar('%');
+      at += 2;
+    } else {
+      at = formatter.Directive(bytes, at + 1);
+    }
+  }
+}
+
+}  // namespace
+
+int Text_FormatV(int codePage, int wideFormat, int narrowCodePage, int wideCodePage, void* out, int outUnits,
+                 const void* format, va_list arguments) {
+  const int unitSize = CharCode_GetUnitSize(codePage);
+  if (unitSize < 0 || out == nullptr) return 0;
+  FormatOutput output(codePage, out, static_cast<std::int64_t>(outUnits) * unitSize);
+  if (!output.usable()) return 0;
+
+  va_list walking;
+  va_copy(walking, arguments);
+  Formatter formatter{codePage, wideFormat != 0, narrowCodePage, wideCodePage, output, walking};
+  int result = -1;
+  if (output.CopiesOwnBytes()) {
+    WalkOwnBytes(formatter, output, format != nullptr ? static_cast<const unsigned char*>(format)
+                                                      : reinterpret_cast<const unsigned char*>(""));
+    result = output.Finish();
+  } else if (const DecodedText decoded(format, codePage); decoded.ok()) {
+    WalkCodes(formatter, output, decoded.codes());
+    result = output.Finish();
+  }
   va_end(walking);
-  return output.Finish();
+  return result;
 }
 
 int Text_Format(int codePage, int wideFormat, int narrowCodePage, int wideCodePage, void* out, int outUnits,

@@ -1,5 +1,6 @@
 #include "library/core/text/RzTextFormatOutput.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "library/core/text/RzChar.h"
@@ -9,6 +10,7 @@ namespace RuZiv {
 FormatOutput::FormatOutput(int codePage, void* out, std::int64_t room)
     : codePage_(codePage),
       unitSize_(CharCode_GetUnitSize(codePage)),
+      ownBytes_(OwnBytesOf(codePage)),
       out_(static_cast<unsigned char*>(out)),
       room_(room),
       terminator_(unitSize_ > 0 && room >= unitSize_ ? unitSize_ : 0) {
@@ -30,6 +32,38 @@ bool IsDoubleByteCodePage(int codePage) {
 
 }  // namespace
 
+FormatOutput::OwnBytes FormatOutput::OwnBytesOf(int codePage) {
+  switch (codePage) {
+    case kCodePageShiftJis:
+      return OwnBytes::kShiftJis;
+    case kCodePageSimplifiedChinese:
+    case kCodePageKorean:
+    case kCodePageTraditionalChinese:
+      return OwnBytes::kDouble;
+    case kCodePageWestern:
+    case kCodePageWesternEuro:
+    case kCodePageRaw8:
+      return OwnBytes::kSingle;
+    default:
+      return OwnBytes::kNone;
+  }
+}
+
+void FormatOutput::PutOwnBytes(const unsigned char* bytes, int length) {
+  if (ended_ || length <= 0) return;
+  const std::int64_t fitting = room_ - terminator_;
+  int taken = length;
+  if (length > fitting) {
+    taken = 0;
+    for (int next; taken < length && taken + (next = std::max(CharBytes(bytes + taken), 1)) <= fitting;) {
+      taken += next;
+    }
+  }
+  std::memcpy(out_ + written_, bytes, static_cast<std::size_t>(taken));
+  Advance(taken);
+  if (taken < length) ended_ = true;
+}
+
 int FormatOutput::WriteCode(std::uint32_t code, unsigned char* out) const {
   if (codePage_ == kCodePageShiftJis) {
     if (code < 0x100) {
@@ -50,12 +84,6 @@ int FormatOutput::WriteCode(std::uint32_t code, unsigned char* out) const {
     return 2;
   }
   return CharCode_WriteChar(code, codePage_, out);
-}
-
-bool FormatOutput::BytesAreThemselves() const {
-  // The double-byte and single-byte code pages write a code below 0x100 as
-  // that byte; UTF-8 only those below 0x80.
-  return unitSize_ == 1 && codePage_ != kCodePageUtf8;
 }
 
 void FormatOutput::PutPiece(const std::uint32_t* codes, int count) {
@@ -131,8 +159,13 @@ void FormatOutput::PutAsciiWithZeros(const char* text, int length, int zerosAt, 
   Advance(bytes);
 }
 
-void FormatOutput::PutRepeated(std::uint32_t code, int count) {
-  for (int i = 0; i < count && !ended_; ++i) PutChar(code);
+void FormatOutput::PutAsciiRepeated(std::uint32_t code, int count) {
+  const std::int64_t fitting = room_ - terminator_;
+  if (ended_ || count <= 0 || fitting <= 0) return;
+  const std::int64_t taken = count < fitting ? count : fitting;
+  std::memset(out_ + written_, static_cast<int>(code), static_cast<std::size_t>(taken));
+  Advance(taken);
+  if (taken < count) ended_ = true;
 }
 
 void FormatOutput::PutUnitsCut(const void* units, int count) {

@@ -128,10 +128,6 @@ DWORD WaitForObjects(const std::vector<WaitableObject*>& objects, bool waitAll, 
   }
 }
 
-std::recursive_mutex& LockOf(CRITICAL_SECTION* section) {
-  return *static_cast<std::recursive_mutex*>(section->lock);
-}
-
 }  // namespace
 
 std::mutex& WaitLock() {
@@ -197,18 +193,5 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
   }
   return WaitForObjects(objects, waitAll != FALSE, milliseconds);
 }
-
-void InitializeCriticalSection(CRITICAL_SECTION* section) { section->lock = new std::recursive_mutex; }
-
-void DeleteCriticalSection(CRITICAL_SECTION* section) {
-  delete static_cast<std::recursive_mutex*>(section->lock);
-  section->lock = nullptr;
-}
-
-void EnterCriticalSection(CRITICAL_SECTION* section) { LockOf(section).lock(); }
-
-BOOL TryEnterCriticalSection(CRITICAL_SECTION* section) { return LockOf(section).try_lock() ? TRUE : FALSE; }
-
-void LeaveCriticalSection(CRITICAL_SECTION* section) { LockOf(section).unlock(); }
 
 }  // namespace win32

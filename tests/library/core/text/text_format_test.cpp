@@ -429,3 +429,43 @@ TEST(TextFormatTest, OrdinaryTextStopsAtTheLastWholeCharacterThatFits) {
 }
 
 }  // namespace
+
+namespace {
+
+// A narrow format is walked by characters of its code page: a lead byte
+// takes the byte after it into its character, even a '%', and a lead byte
+// cut short by the end of the text ends it. Fills and pads stop where the
+// buffer does.
+TEST(TextFormatTest, NarrowFormatsAreWalkedByCharacters) {
+  struct Case {
+    int codePage;
+    const char* format;
+    int size;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {932, "\x81%d|", 64, "\x81%d|"},
+      {936, "\x81%d|", 64, "\x81%d|"},
+      {949, "\xB0\xA1%d|", 64, "\xB0\xA1" "7|"},
+      {1252, "\x81%d|", 64, "\x81" "7|"},
+      {932, "\xA1%d", 64, "\xA1" "7"},  // a half-width katakana is one byte
+      {932, "ab\x81", 64, "ab"},
+      {932, "%\x82\xA0%d", 64, "\x82\xA0" "7"},
+      {932, "%5\x81", 64, ""},
+      {932, "%8d", 5, "    "},
+      {932, "%-8d|", 5, "7   "},
+      {1252, "%08d", 4, "000"},
+      {932, "%d%c", 2, "7"},
+  };
+  for (const Case& c : cases) {
+    char out[64];
+    std::fill(out, out + 64, '#');
+    const int written = Text_Format(c.codePage, 0, c.codePage, 1200, out, c.size, c.format, 7, 'a', 'b');
+    const std::string shown = std::string(c.format) + " in " + std::to_string(c.codePage);
+    EXPECT_EQ(written, static_cast<int>(c.expected.size())) << shown;
+    EXPECT_EQ(std::string(out), c.expected) << shown;
+    EXPECT_EQ(out[c.expected.size() + 1], '#') << shown;
+  }
+}
+
+}  // namespace

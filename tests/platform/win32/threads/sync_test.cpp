@@ -166,4 +166,54 @@ TEST(Sync, CriticalSectionsAreRecursiveAndExclusive) {
   win32::DeleteCriticalSection(&section);
 }
 
+TEST(Sync, CriticalSectionIsFreeOnlyWhenEveryEntryIsLeft) {
+  win32::CRITICAL_SECTION section;
+  win32::InitializeCriticalSection(&section);
+  auto otherCanEnter = [&] {
+    std::atomic<int> got{-1};
+    std::thread other([&] {
+      got = win32::TryEnterCriticalSection(&section);
+      if (got == win32::TRUE) win32::LeaveCriticalSection(&section);
+    });
+    other.join();
+    return got.load() == win32::TRUE;
+  };
+  win32::EnterCriticalSection(&section);
+  win32::EnterCriticalSection(&section);
+  win32::LeaveCriticalSection(&section);
+  EXPECT_FALSE(otherCanEnter());
+  win32::LeaveCriticalSection(&section);
+  EXPECT_TRUE(otherCanEnter());
+  // Left by the other thread, it is this thread's to enter again.
+  EXPECT_TRUE(win32::TryEnterCriticalSection(&section));
+  win32::LeaveCriticalSection(&section);
+  win32::DeleteCriticalSection(&section);
+}
+
+// A holder that sleeps while others wait: each waiter must be woken when
+// the section is left, however long it has slept.
+TEST(Sync, CriticalSectionWakesWaitersThatSlept) {
+  win32::CRITICAL_SECTION section;
+  win32::InitializeCriticalSection(&section);
+  int counter = 0;
+  win32::EnterCriticalSection(&section);
+  std::thread workers[3];
+  for (auto& worker : workers) {
+    worker = std::thread([&] {
+      for (int i = 0; i < 50; ++i) {
+        win32::EnterCriticalSection(&section);
+        ++counter;
+        if (i % 10 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        win32::LeaveCriticalSection(&section);
+      }
+    });
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(counter, 0);
+  win32::LeaveCriticalSection(&section);
+  for (auto& worker : workers) worker.join();
+  EXPECT_EQ(counter, 150);
+  win32::DeleteCriticalSection(&section);
+}
+
 }  // namespace

@@ -1,15 +1,31 @@
+#pragma once
 // The heap's size classes: 32 first-level classes by the highest set bit of
 // a size, each cut into 32 second-level classes by the five bits below it.
 // A bitmap per level finds the lowest non-empty class at or above a given
-// one in constant time.
+// one in constant time. Inline: every allocation and free goes through
+// them several times.
 
 #include <bit>
+#include <cstdint>
 
-#include "library/core/memory/RzHeap_Internal.h"
+#include "library/core/memory/RzHeap.h"
 
 namespace RuZiv::heap_detail {
 
-void PushFree(HeapRecord* heap, MemTag* tag) {
+struct SizeClass {
+  int fli;
+  int sli;
+};
+inline SizeClass ClassOf(std::uint64_t size) {
+  if (size == 0) return {0, 0};
+  const int fli = static_cast<int>(std::bit_width(size)) - 1;
+  const std::uint64_t below = size & ((std::uint64_t{1} << fli) - 1);
+  // Sizes below 32 have fewer than five bits below the top one.
+  const int sli = fli >= 5 ? static_cast<int>(below >> (fli - 5)) : static_cast<int>(below << (5 - fli));
+  return {fli, sli};
+}
+
+inline void PushFree(HeapRecord* heap, MemTag* tag) {
   const SizeClass c = ClassOf(tag->Size);
   MemTag*& head = heap->classHeads[c.fli][c.sli];
   tag->FLI = static_cast<std::uint8_t>(c.fli);
@@ -22,7 +38,7 @@ void PushFree(HeapRecord* heap, MemTag* tag) {
   heap->firstLevelBitmap |= std::uint32_t{1} << c.fli;
 }
 
-void RemoveFree(HeapRecord* heap, MemTag* tag) {
+inline void RemoveFree(HeapRecord* heap, MemTag* tag) {
   const int fli = tag->FLI;
   const int sli = tag->SLI;
   if (tag->listPrev != nullptr) {
@@ -39,7 +55,8 @@ void RemoveFree(HeapRecord* heap, MemTag* tag) {
   }
 }
 
-MemTag* FindFreeFrom(HeapRecord* heap, SizeClass from) {
+// The head of the lowest non-empty class at or above `from`; null when none.
+inline MemTag* FindFreeFrom(HeapRecord* heap, SizeClass from) {
   const std::uint32_t inRow = heap->secondLevelBitmaps[from.fli] & (~std::uint32_t{0} << from.sli);
   if (inRow != 0) return heap->classHeads[from.fli][std::countr_zero(inRow)];
   if (from.fli + 1 >= kTlsfClassCount) return nullptr;
