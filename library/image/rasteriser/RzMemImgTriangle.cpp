@@ -32,6 +32,7 @@ struct TriangleArgs {
   const MemImgTriangleShape* shape;
   MemImgTriangleClip clip;
   std::uint32_t colour;  // flat colour, tinted
+  const MemImgTriangleRows* beside;  // pixels left to the triangle drawn before
 };
 
 std::uint8_t* DestinationAt(const TriangleArgs& a, std::int32_t row, std::int32_t x, int bytes) {
@@ -107,35 +108,13 @@ struct TexturedWalk {
             break;
         }
       }
-    });
+    }, a.beside);
   }
 };
 
 // The flat colour draws as the one pixel of a direct source of the
 // destination's kind, without weight and tint (it was tinted already).
 struct FlatWalk {
-  // The pixels whose source position u + i x one lies in [0, uLimit),
-  // drawn as one row of consecutive texels; the same pixels and texels the
-  // per-pixel bounds test lets through.
-  template <class Rule>
-  static void DrawRun(const TriangleArgs& a, std::uint8_t* dst, std::uint32_t u, std::uint32_t v, std::int32_t n,
-                      std::uint32_t uLimit, std::uint32_t vLimit) {
-    if (v >= vLimit) return;
-    // Within the limits u + i x one never passes 2^32, so the unsigned
-    // test equals 0 <= start + i x one < uLimit on the signed start.
-    const std::int64_t start = static_cast<std::int32_t>(u);
-    const std::int64_t one = kMemImgTriangleOne;
-    const std::int64_t first = start >= 0 ? 0 : (-start + one - 1) / one;
-    const std::int64_t end = std::min<std::int64_t>(n, (std::int64_t{uLimit} - start + one - 1) / one);
-    if (first >= end) return;
-    const std::int64_t column = (start + first * one) >> kFraction, line = v >> kFraction;
-    const std::uint8_t* texel = a.source->pixels + line * a.source->shared->pitch + column * Rule::kSourceBytes;
-    const std::uint8_t* weight =
-        a.weight != nullptr ? a.weight->pixels + line * a.weight->shared->pitch + column : nullptr;
-    Rule::template DrawRow<true>(dst + first * Rule::kDestinationBytes, texel, weight, static_cast<int>(end - first),
-                                 a.setup->context);
-  }
-
   template <class Rule>
   static void Run(const TriangleArgs& a) {
     std::uint8_t colour[4];
@@ -144,7 +123,7 @@ struct FlatWalk {
     MemImg_WalkTriangle(*a.shape, a.clip, [&](std::int32_t row, std::int32_t x, std::int32_t n) {
       std::uint8_t* dst = DestinationAt(a, row, x, Rule::kDestinationBytes);
       for (; n > 0; --n, dst += Rule::kDestinationBytes) Rule::template Draw<false>(dst, colour, nullptr, context);
-    });
+    }, a.beside);
   }
 };
 
@@ -168,29 +147,53 @@ MemImgTriangleClip ClipOf(const MemImgDrawSetup& setup) {
   return MemImgTriangleClip{setup.clipLeft, setup.clipTop, setup.clipRight, setup.clipBottom};
 }
 
-}  // namespace
-
-void MemImgDrawTriangle(MEMIMG* destination, const MEMIMG* source, const MemImgTriangleVertex* vertices,
-                        int transparencyFlag, const MEMIMG* weight, std::uint32_t colour) {
+// neighbour: the three vertices of the triangle drawn before this one on
+// the other side of a shared edge, or null.
+void DrawTriangle(MEMIMG* destination, const MEMIMG* source, const MemImgTriangleVertex* vertices,
+                  int transparencyFlag, const MEMIMG* weight, std::uint32_t colour,
+                  const MemImgTriangleVertex* neighbour) {
   if (vertices == nullptr) return;
   MemImgDrawSetup setup;
-  MemImgTriangleShape shape;
+  MemImgTriangleShape shape, neighbourShape;
   if (source != nullptr) {
     if (!MemImg_PrepareDraw(destination, source, weight, transparencyFlag, &setup, true)) return;
     // Source sizes from 8192 up overflow the fixed-point bounds test.
     if (source->width >= kMemImgTriangleLimit || source->height >= kMemImgTriangleLimit) return;
     if (!MemImg_TriangleShape(vertices, true, &shape)) return;
-    const TriangleArgs args{destination, source, weight, &setup, &shape, ClipOf(setup), 0};
-    MemImg_DispatchRule<TexturedWalk>(setup.rule, args);
-    return;
+  } else {
+    // The destination stands in as a direct source of its own kind, which
+    // makes the same checks and picks the mode's rule.
+    if (!MemImg_PrepareDraw(destination, destination, nullptr, 0, &setup)) return;
+    if (!MemImg_TriangleShape(vertices, false, &shape)) return;
+    setup.rule.tint = false;
   }
-  // The destination stands in as a direct source of its own kind, which
-  // makes the same checks and picks the mode's rule.
-  if (!MemImg_PrepareDraw(destination, destination, nullptr, 0, &setup)) return;
-  if (!MemImg_TriangleShape(vertices, false, &shape)) return;
-  setup.rule.tint = false;
-  const TriangleArgs args{destination, nullptr, nullptr, &setup, &shape, ClipOf(setup), TintedColour(colour, setup)};
-  MemImg_DispatchRule<FlatWalk>(setup.rule, args);
+  const MemImgTriangleClip clip = ClipOf(setup);
+  MemImgTriangleRows beside;
+  const bool hasNeighbour = neighbour != nullptr && MemImg_TriangleShape(neighbour, false, &neighbourShape);
+  if (hasNeighbour) beside = MemImg_TriangleRows(neighbourShape, clip);
+  const MemImgTriangleRows* besideRows = hasNeighbour ? &beside : nullptr;
+  if (source != nullptr) {
+    const TriangleArgs args{destination, source, weight, &setup, &shape, clip, 0, besideRows};
+    MemImg_DispatchRule<TexturedWalk>(setup.rule, args);
+  } else {
+    const TriangleArgs args{destination, nullptr, nullptr, &setup, &shape, clip, TintedColour(colour, setup),
+                            besideRows};
+    MemImg_DispatchRule<FlatWalk>(setup.rule, args);
+  }
+}
+
+}  // namespace
+
+void MemImgDrawTriangle(MEMIMG* destination, const MEMIMG* source, const MemImgTriangleVertex* vertices,
+                        int transparencyFlag, const MEMIMG* weight, std::uint32_t colour) {
+  DrawTriangle(destination, source, vertices, transparencyFlag, weight, colour, nullptr);
+}
+
+void MemImg_DrawTrianglePair(MEMIMG* destination, const MEMIMG* source, const MemImgTriangleVertex* first,
+                             const MemImgTriangleVertex* second, int transparencyFlag, const MEMIMG* weight,
+                             std::uint32_t colour) {
+  DrawTriangle(destination, source, first, transparencyFlag, weight, colour, nullptr);
+  DrawTriangle(destination, source, second, transparencyFlag, weight, colour, first);
 }
 
 }  // namespace RuZiv

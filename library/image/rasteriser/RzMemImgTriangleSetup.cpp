@@ -126,4 +126,24 @@ bool MemImg_TriangleShape(const MemImgTriangleVertex* v, bool textured, MemImgTr
   return left.edge.rows > 0 && right.edge.rows > 0;
 }
 
+MemImgTriangleRows MemImg_TriangleRows(const MemImgTriangleShape& shape, const MemImgTriangleClip& clip) {
+  MemImgTriangleRows rows;
+  rows.top = clip.top;
+  MemImg_WalkTriangle(shape, clip, [&](std::int32_t row, std::int32_t x, std::int32_t n) {
+    const std::size_t i = static_cast<std::size_t>(row - clip.top);
+    if (i >= rows.left.size()) {
+      rows.left.resize(i + 1, 0);
+      rows.right.resize(i + 1, 0);
+    }
+    if (rows.left[i] < rows.right[i]) {
+      rows.left[i] = std::min(rows.left[i], x);
+      rows.right[i] = std::max(rows.right[i], x + n);
+    } else {
+      rows.left[i] = x;
+      rows.right[i] = x + n;
+    }
+  });
+  return rows;
+}
+
 }  // namespace RuZiv

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "library/image/rasteriser/RzMemImgTriangle.h"
 
@@ -46,10 +47,35 @@ struct MemImgTriangleClip {
   std::int32_t left, top, right, bottom;
 };
 
+// The pixels a triangle drew in each row of the clip rectangle: from
+// left up to but excluding right (equal when none).
+struct MemImgTriangleRows {
+  std::int32_t top = 0;
+  std::vector<std::int32_t> left, right;
+
+  // Calls span(row, x, n) for the parts of the n pixels from x in the row
+  // that are not among these: none, one or two.
+  template <class Span>
+  void Remaining(std::int32_t row, std::int32_t x, std::int32_t n, Span& span) const {
+    const std::int64_t i = std::int64_t{row} - top;
+    const bool drawn = i >= 0 && i < static_cast<std::int64_t>(left.size()) && left[i] < right[i];
+    if (!drawn) return span(row, x, n);
+    const std::int32_t end = x + n;
+    if (x < left[i]) span(row, x, std::min(end, left[i]) - x);
+    if (end > right[i]) {
+      const std::int32_t from = std::max(x, right[i]);
+      span(row, from, end - from);
+    }
+  }
+};
+
 // Calls span(row, x, n) for every row the clip lets through, with the
-// first visible pixel x and the n pixels from it to draw.
+// first visible pixel x and the n pixels from it to draw; beside: the
+// pixels of the triangle drawn before on the other side of a shared edge,
+// which are left out.
 template <class Span>
-void MemImg_WalkTriangle(const MemImgTriangleShape& shape, const MemImgTriangleClip& clip, Span&& span) {
+void MemImg_WalkTriangle(const MemImgTriangleShape& shape, const MemImgTriangleClip& clip, Span&& span,
+                         const MemImgTriangleRows* beside = nullptr) {
   MemImgTriangleSide left = shape.left;
   MemImgTriangleSide right = shape.right;
   std::int32_t row = shape.firstRow;
@@ -63,7 +89,12 @@ void MemImg_WalkTriangle(const MemImgTriangleShape& shape, const MemImgTriangleC
     }
     count += 1;
     if (row >= clip.top && row < clip.bottom && x0 < clip.right && count > 0) {
-      span(row, x0, std::min(count, clip.right - x0));
+      count = std::min(count, clip.right - x0);
+      if (beside != nullptr) {
+        beside->Remaining(row, x0, count, span);
+      } else {
+        span(row, x0, count);
+      }
     }
     left.edge.x += left.edge.step;
     right.edge.x += right.edge.step;
@@ -83,5 +114,9 @@ void MemImg_WalkTriangle(const MemImgTriangleShape& shape, const MemImgTriangleC
     }
   }
 }
+
+// The rows the triangle draws inside the clip rectangle (a row walked
+// twice keeps both spans' extent).
+MemImgTriangleRows MemImg_TriangleRows(const MemImgTriangleShape& shape, const MemImgTriangleClip& clip);
 
 }  // namespace RuZiv
