@@ -169,8 +169,16 @@ void DrawTriangle(MEMIMG* destination, const MEMIMG* source, const MemImgTriangl
   }
   const MemImgTriangleClip clip = ClipOf(setup);
   MemImgTriangleRows beside;
-  const bool hasNeighbour = neighbour != nullptr && MemImg_TriangleShape(neighbour, false, &neighbourShape);
-  if (hasNeighbour) beside = MemImg_TriangleRows(neighbourShape, clip);
+  const bool hasNeighbour =
+      neighbour != nullptr && MemImg_TriangleShape(neighbour, source != nullptr, &neighbourShape);
+  if (hasNeighbour) {
+    beside = MemImg_TriangleRows(neighbourShape, clip);
+    if (source != nullptr) {
+      beside.mapping = &neighbourShape;
+      beside.uLimit = static_cast<std::uint32_t>(source->width) << kFraction;
+      beside.vLimit = static_cast<std::uint32_t>(source->height) << kFraction;
+    }
+  }
   const MemImgTriangleRows* besideRows = hasNeighbour ? &beside : nullptr;
   if (source != nullptr) {
     const TriangleArgs args{destination, source, weight, &setup, &shape, clip, 0, besideRows};

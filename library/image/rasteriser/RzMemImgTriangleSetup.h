@@ -47,14 +47,33 @@ struct MemImgTriangleClip {
   std::int32_t left, top, right, bottom;
 };
 
-// The pixels a triangle drew in each row of the clip rectangle: from
-// left up to but excluding right (equal when none).
+// The pixels a triangle drew in each row of the clip rectangle: its span
+// from left up to but excluding right (equal when none), without those
+// whose source position falls outside its source.
 struct MemImgTriangleRows {
   std::int32_t top = 0;
   std::vector<std::int32_t> left, right;
+  // Textured: the triangle's source mapping and the source's size in
+  // 14.18, which leave some pixels of a span undrawn.
+  const MemImgTriangleShape* mapping = nullptr;
+  std::uint32_t uLimit = 0, vLimit = 0;
 
-  // Calls span(row, x, n) for the parts of the n pixels from x in the row
-  // that are not among these: none, one or two.
+  // Whether the pixel (x, row) of a span got a source position inside the
+  // source (the same 32-bit arithmetic as the textured walk).
+  bool Sampled(std::int32_t row, std::int32_t x) const {
+    if (mapping == nullptr) return true;
+    const auto dx = static_cast<std::uint32_t>(x - mapping->columnA);
+    const auto dy = static_cast<std::uint32_t>(row - mapping->rowA);
+    const std::uint32_t u = mapping->uA + dx * static_cast<std::uint32_t>(mapping->dudx) +
+                            dy * static_cast<std::uint32_t>(mapping->dudy);
+    const std::uint32_t v = mapping->vA + dx * static_cast<std::uint32_t>(mapping->dvdx) +
+                            dy * static_cast<std::uint32_t>(mapping->dvdy);
+    return u < uLimit && v < vLimit;
+  }
+
+  // Calls span(row, x, n) for the pixels among the n from x in the row
+  // that were not drawn: those beside the span, and inside it those the
+  // triangle left undrawn.
   template <class Span>
   void Remaining(std::int32_t row, std::int32_t x, std::int32_t n, Span& span) const {
     const std::int64_t i = std::int64_t{row} - top;
@@ -62,6 +81,9 @@ struct MemImgTriangleRows {
     if (!drawn) return span(row, x, n);
     const std::int32_t end = x + n;
     if (x < left[i]) span(row, x, std::min(end, left[i]) - x);
+    for (std::int32_t p = std::max(x, left[i]); p < std::min(end, right[i]); ++p) {
+      if (!Sampled(row, p)) span(row, p, 1);
+    }
     if (end > right[i]) {
       const std::int32_t from = std::max(x, right[i]);
       span(row, from, end - from);
