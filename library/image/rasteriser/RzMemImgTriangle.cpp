@@ -16,6 +16,7 @@
 #include "library/image/formats/RzPixelBytes.h"
 #include "library/image/rasteriser/RzMemImgRule.h"
 #include "library/image/rasteriser/RzMemImgRuleDispatch.h"
+#include "library/image/rasteriser/RzMemImgTrianglePreclip.h"
 #include "library/image/rasteriser/RzMemImgTriangleSetup.h"
 
 namespace RuZiv {
@@ -147,46 +148,72 @@ MemImgTriangleClip ClipOf(const MemImgDrawSetup& setup) {
   return MemImgTriangleClip{setup.clipLeft, setup.clipTop, setup.clipRight, setup.clipBottom};
 }
 
+// The shapes a triangle is drawn as: itself, or, when `preclip` and its
+// corners lie beyond the fixed point, its pieces inside the clip.
+bool ShapesOf(const MemImgTriangleVertex* vertices, bool textured, bool preclip, const MemImgTriangleClip& clip,
+              MemImgTrianglePieces* pieces) {
+  if (preclip && !MemImg_TrianglePositionsFit(vertices)) {
+    return MemImg_PreclipTriangle(vertices, textured, clip, pieces);
+  }
+  pieces->count = MemImg_TriangleShape(vertices, textured, &pieces->shapes[0]) ? 1 : 0;
+  return pieces->count > 0;
+}
+
+// The rows the pieces of one triangle cover, for the triangles drawn after
+// them (or after the first piece).
+void CollectRows(const MemImgTrianglePieces& pieces, int count, const MEMIMG* source, const MemImgTriangleClip& clip,
+                 MemImgTriangleRows* rows) {
+  if (source != nullptr) {
+    rows->mapping = &pieces.shapes[0];
+    rows->uLimit = static_cast<std::uint32_t>(source->width) << kFraction;
+    rows->vLimit = static_cast<std::uint32_t>(source->height) << kFraction;
+  }
+  for (int i = 0; i < count; ++i) rows->Add(pieces.shapes[i], clip);
+}
+
 // neighbour: the three vertices of the triangle drawn before this one on
-// the other side of a shared edge, or null.
+// the other side of a shared edge, or null; preclip: corners beyond the
+// fixed point are cut to the clip rectangle rather than refused.
 void DrawTriangle(MEMIMG* destination, const MEMIMG* source, const MemImgTriangleVertex* vertices,
                   int transparencyFlag, const MEMIMG* weight, std::uint32_t colour,
-                  const MemImgTriangleVertex* neighbour) {
+                  const MemImgTriangleVertex* neighbour, bool preclip) {
   if (vertices == nullptr) return;
   MemImgDrawSetup setup;
-  MemImgTriangleShape shape, neighbourShape;
   if (source != nullptr) {
     if (!MemImg_PrepareDraw(destination, source, weight, transparencyFlag, &setup, true)) return;
     // Source sizes from 8192 up overflow the fixed-point bounds test.
     if (source->width >= kMemImgTriangleLimit || source->height >= kMemImgTriangleLimit) return;
-    if (!MemImg_TriangleShape(vertices, true, &shape)) return;
   } else {
     // The destination stands in as a direct source of its own kind, which
     // makes the same checks and picks the mode's rule.
     if (!MemImg_PrepareDraw(destination, destination, nullptr, 0, &setup)) return;
-    if (!MemImg_TriangleShape(vertices, false, &shape)) return;
     setup.rule.tint = false;
   }
   const MemImgTriangleClip clip = ClipOf(setup);
-  MemImgTriangleRows beside;
-  const bool hasNeighbour =
-      neighbour != nullptr && MemImg_TriangleShape(neighbour, source != nullptr, &neighbourShape);
-  if (hasNeighbour) {
-    beside = MemImg_TriangleRows(neighbourShape, clip);
-    if (source != nullptr) {
-      beside.mapping = &neighbourShape;
-      beside.uLimit = static_cast<std::uint32_t>(source->width) << kFraction;
-      beside.vLimit = static_cast<std::uint32_t>(source->height) << kFraction;
+  const bool textured = source != nullptr;
+  MemImgTrianglePieces pieces;
+  if (!ShapesOf(vertices, textured, preclip, clip, &pieces)) return;
+
+  MemImgTrianglePieces neighbourPieces;
+  MemImgTriangleRows neighbourRows, ownRows;
+  const bool hasNeighbour = neighbour != nullptr && ShapesOf(neighbour, textured, preclip, clip, &neighbourPieces);
+  if (hasNeighbour) CollectRows(neighbourPieces, neighbourPieces.count, source, clip, &neighbourRows);
+  ownRows.next = hasNeighbour ? &neighbourRows : nullptr;
+  const std::uint32_t flat = textured ? 0 : TintedColour(colour, setup);
+  for (int i = 0; i < pieces.count; ++i) {
+    // Later pieces leave out the pixels of the earlier ones.
+    if (i > 0) {
+      ownRows.left.clear();
+      ownRows.right.clear();
+      CollectRows(pieces, i, source, clip, &ownRows);
     }
-  }
-  const MemImgTriangleRows* besideRows = hasNeighbour ? &beside : nullptr;
-  if (source != nullptr) {
-    const TriangleArgs args{destination, source, weight, &setup, &shape, clip, 0, besideRows};
-    MemImg_DispatchRule<TexturedWalk>(setup.rule, args);
-  } else {
-    const TriangleArgs args{destination, nullptr, nullptr, &setup, &shape, clip, TintedColour(colour, setup),
-                            besideRows};
-    MemImg_DispatchRule<FlatWalk>(setup.rule, args);
+    const MemImgTriangleRows* beside = i > 0 ? &ownRows : (hasNeighbour ? &neighbourRows : nullptr);
+    const TriangleArgs args{destination, source, weight, &setup, &pieces.shapes[i], clip, flat, beside};
+    if (textured) {
+      MemImg_DispatchRule<TexturedWalk>(setup.rule, args);
+    } else {
+      MemImg_DispatchRule<FlatWalk>(setup.rule, args);
+    }
   }
 }
 
@@ -194,14 +221,14 @@ void DrawTriangle(MEMIMG* destination, const MEMIMG* source, const MemImgTriangl
 
 void MemImgDrawTriangle(MEMIMG* destination, const MEMIMG* source, const MemImgTriangleVertex* vertices,
                         int transparencyFlag, const MEMIMG* weight, std::uint32_t colour) {
-  DrawTriangle(destination, source, vertices, transparencyFlag, weight, colour, nullptr);
+  DrawTriangle(destination, source, vertices, transparencyFlag, weight, colour, nullptr, false);
 }
 
 void MemImg_DrawTrianglePair(MEMIMG* destination, const MEMIMG* source, const MemImgTriangleVertex* first,
                              const MemImgTriangleVertex* second, int transparencyFlag, const MEMIMG* weight,
                              std::uint32_t colour) {
-  DrawTriangle(destination, source, first, transparencyFlag, weight, colour, nullptr);
-  DrawTriangle(destination, source, second, transparencyFlag, weight, colour, first);
+  DrawTriangle(destination, source, first, transparencyFlag, weight, colour, nullptr, true);
+  DrawTriangle(destination, source, second, transparencyFlag, weight, colour, first, true);
 }
 
 }  // namespace RuZiv

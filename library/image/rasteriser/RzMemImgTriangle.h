@@ -60,7 +60,9 @@ void MemImgDrawTriangle(MEMIMG* destination, const MEMIMG* source, const MemImgT
 // Two triangles on either side of a shared edge (a quadrilateral's
 // halves), each drawn as MemImgDrawTriangle draws it, except that the
 // second leaves out the pixels the first drew: every pixel of the pair is
-// blended once.
+// blended once. A triangle whose corners lie beyond the fixed point is not
+// refused here: its part inside the clip rectangle is drawn (with its
+// corners rounded to whole pixels there).
 void MemImg_DrawTrianglePair(MEMIMG* destination, const MEMIMG* source, const MemImgTriangleVertex* first,
                              const MemImgTriangleVertex* second, int transparencyFlag, const MEMIMG* weight,
                              std::uint32_t colour);

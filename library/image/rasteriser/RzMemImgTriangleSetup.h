@@ -43,6 +43,10 @@ struct MemImgTriangleShape {
 // fixed point. `textured` also checks the source positions.
 bool MemImg_TriangleShape(const MemImgTriangleVertex* vertices, bool textured, MemImgTriangleShape* shape);
 
+// Whether the destination positions (and their differences) fit the fixed
+// point.
+bool MemImg_TrianglePositionsFit(const MemImgTriangleVertex* vertices);
+
 struct MemImgTriangleClip {
   std::int32_t left, top, right, bottom;
 };
@@ -57,6 +61,13 @@ struct MemImgTriangleRows {
   // 14.18, which leave some pixels of a span undrawn.
   const MemImgTriangleShape* mapping = nullptr;
   std::uint32_t uLimit = 0, vLimit = 0;
+  // Pixels drawn by another triangle before, left out as well (its own
+  // `next` is not followed).
+  const MemImgTriangleRows* next = nullptr;
+
+  // Adds the rows of one more piece of the same triangle (pieces meet
+  // only at their edges, so each row stays one run).
+  void Add(const MemImgTriangleShape& shape, const MemImgTriangleClip& clip);
 
   // Whether the pixel (x, row) of a span got a source position inside the
   // source (the same 32-bit arithmetic as the textured walk).
@@ -76,6 +87,14 @@ struct MemImgTriangleRows {
   // triangle left undrawn.
   template <class Span>
   void Remaining(std::int32_t row, std::int32_t x, std::int32_t n, Span& span) const {
+    if (next == nullptr) return Own(row, x, n, span);
+    auto mine = [&](std::int32_t r, std::int32_t from, std::int32_t count) { Own(r, from, count, span); };
+    next->Own(row, x, n, mine);
+  }
+
+ private:
+  template <class Span>
+  void Own(std::int32_t row, std::int32_t x, std::int32_t n, Span& span) const {
     const std::int64_t i = std::int64_t{row} - top;
     const bool drawn = i >= 0 && i < static_cast<std::int64_t>(left.size()) && left[i] < right[i];
     if (!drawn) return span(row, x, n);
@@ -137,8 +156,5 @@ void MemImg_WalkTriangle(const MemImgTriangleShape& shape, const MemImgTriangleC
   }
 }
 
-// The rows the triangle draws inside the clip rectangle (a row walked
-// twice keeps both spans' extent).
-MemImgTriangleRows MemImg_TriangleRows(const MemImgTriangleShape& shape, const MemImgTriangleClip& clip);
 
 }  // namespace RuZiv

@@ -120,5 +120,47 @@ TEST(MemImgDrawQuad, DrawsNothingOutsideTheClip) {
   EXPECT_EQ(Bytes(image.get()), before);
 }
 
+// Corners far beyond the 14.18 positions (8192 pixels and more): the
+// part inside the clip is still drawn, each pixel once, with the texels
+// of the whole quadrilateral's mapping.
+TEST(MemImgDrawQuad, DrawsTheVisiblePartOfFarCorners) {
+  DrawStateScope scope;
+  const win32::RECT clip{0, 0, 40, 40};
+  OwnedMemImg blue;
+  Create(&blue, kMemImgKind32, Form::Direct, 20, 1);
+  MemImgClearRect(blue.get(), nullptr, 0x000001);
+  // Columns 5-24 (column 25 maps to u = 20) of rows 0-29, reaching up to
+  // row -16,777,215.
+  const std::int32_t tall[8] = {5, -16777215, 25, -16777215, 5, 30, 25, 30};
+  const std::vector<int> visits =
+      Visits(40, clip, [&](MEMIMG* d) { MemImgDrawQuad(d, blue.get(), tall, 0, nullptr); });
+  for (int k = 0; k < 40 * 40; ++k) {
+    const int x = k % 40, y = k / 40;
+    ASSERT_EQ(visits[k], x >= 5 && x < 25 && y < 30 ? 1 : 0) << x << "," << y;
+  }
+  // A 4 x 4 source over 40,000 pixels: the clip lies inside texel (2, 2)
+  // of the upright mapping; mirrored, column 0 maps to u = 2 exactly and
+  // the columns right of it into texel (1, 2).
+  OwnedMemImg source, image;
+  Create(&source, kMemImgKind32, Form::Direct, 4, 4);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) StorePixel32(PixelAt(source.get(), x, y), 0x00010000u * (y + 1) + (x + 1));
+  }
+  Create(&image, kMemImgKind32, Form::Direct, 40, 40);
+  MemImgSetClipRect(&clip);
+  const std::int32_t upright[8] = {-20000, -20000, 20000, -20000, -20000, 20000, 20000, 20000};
+  const std::int32_t mirrored[8] = {20000, -20000, -20000, -20000, 20000, 20000, -20000, 20000};
+  for (const auto* p : {upright, mirrored}) {
+    MemImgClearRect(image.get(), nullptr, 0);
+    MemImgDrawQuad(image.get(), source.get(), p, 0, nullptr);
+    for (int y = 0; y < 40; ++y) {
+      for (int x = 0; x < 40; ++x) {
+        const std::uint32_t texel = LoadPixel32(PixelAt(source.get(), p == upright || x == 0 ? 2 : 1, 2));
+        ASSERT_EQ(LoadPixel32(PixelAt(image.get(), x, y)), texel) << x << "," << y;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace blit_test
