@@ -46,8 +46,10 @@ void MemImgFillRect(MEMIMG* destination, const win32::RECT* rect, std::uint32_t 
   win32::RECT area = rect != nullptr ? *rect : win32::RECT{0, 0, destination->width, destination->height};
   if (area.left > area.right) std::swap(area.left, area.right);
   if (area.top > area.bottom) std::swap(area.top, area.bottom);
-  const std::int32_t left = std::max(area.left, setup.clipLeft), right = std::min(area.right, setup.clipRight);
-  const std::int32_t top = std::max(area.top, setup.clipTop), bottom = std::min(area.bottom, setup.clipBottom);
+  const std::int32_t left = std::max(area.left, setup.clipLeft),
+                     right = std::min(area.right, setup.clipRight);
+  const std::int32_t top = std::max(area.top, setup.clipTop),
+                     bottom = std::min(area.bottom, setup.clipBottom);
   if (left >= right || top >= bottom) return;
   MemImg_DispatchShape<FillWalk>(setup, FillArgs{destination, &setup, left, top, right - left, bottom - top});
 }

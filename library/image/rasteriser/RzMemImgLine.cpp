@@ -17,9 +17,7 @@ struct LineClip {
 
 // A coordinate from the line's equation, truncated toward zero; values
 // beyond 32 bits are held at its ends (the final clamp takes them in).
-std::int32_t Trunc(double v) {
-  return static_cast<std::int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
-}
+std::int32_t Trunc(double v) { return static_cast<std::int32_t>(std::clamp(v, -2147483648.0, 2147483647.0)); }
 
 // The ends moved onto the clip rectangle: the start onto its first or last
 // pixel, the end one pixel outside it, since the end is not drawn. false

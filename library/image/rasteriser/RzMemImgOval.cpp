@@ -22,7 +22,10 @@ struct OvalStepper {
   std::int64_t u, v = 0, accumulator = 0, d1, d2;
 
   OvalStepper(std::int64_t major, std::int64_t minorRadius)
-      : minor(minorRadius), threshold(major * major / minorRadius), u(major), d1(3 - 2 * major),
+      : minor(minorRadius),
+        threshold(major * major / minorRadius),
+        u(major),
+        d1(3 - 2 * major),
         d2(3 - 4 * major) {}
 
   void Accumulate() {

@@ -10,8 +10,8 @@
 
 namespace RuZiv {
 
-void MemImgDrawQuad(MEMIMG* destination, const MEMIMG* source, const std::int32_t points[8], int transparencyFlag,
-                    const MEMIMG* weight) {
+void MemImgDrawQuad(MEMIMG* destination, const MEMIMG* source, const std::int32_t points[8],
+                    int transparencyFlag, const MEMIMG* weight) {
   if (points == nullptr || MemImgIsValid(source) == 0) return;
   const std::int32_t xs[4] = {points[0], points[2], points[4], points[6]};
   const std::int32_t ys[4] = {points[1], points[3], points[5], points[7]};

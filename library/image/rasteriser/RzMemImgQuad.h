@@ -14,7 +14,7 @@ namespace RuZiv {
 // points' box (smallest - 2 to largest + 4) misses the clip rectangle;
 // otherwise the triangle pair of points 0 1 2 and 1 2 3, which blends the
 // pixels of their shared edge once.
-void MemImgDrawQuad(MEMIMG* destination, const MEMIMG* source, const std::int32_t points[8], int transparencyFlag,
-                    const MEMIMG* weight);
+void MemImgDrawQuad(MEMIMG* destination, const MEMIMG* source, const std::int32_t points[8],
+                    int transparencyFlag, const MEMIMG* weight);
 
 }  // namespace RuZiv

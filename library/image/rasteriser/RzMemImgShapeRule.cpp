@@ -15,10 +15,11 @@ std::uint32_t Tinted(int kind, std::uint32_t colour, std::uint32_t tint) {
   auto scale = [](std::uint32_t c, std::uint32_t t) { return c * t >> 8; };
   const std::uint32_t blue = tint & 0xFF, green = tint >> 8 & 0xFF, red = tint >> 16 & 0xFF;
   if (kind == kMemImgKind32) {
-    return (colour & 0xFF000000) | scale(colour >> 16 & 0xFF, red) << 16 | scale(colour >> 8 & 0xFF, green) << 8 |
-           scale(colour & 0xFF, blue);
+    return (colour & 0xFF000000) | scale(colour >> 16 & 0xFF, red) << 16 |
+           scale(colour >> 8 & 0xFF, green) << 8 | scale(colour & 0xFF, blue);
   }
-  return scale(colour >> 11 & 0x1F, red) << 11 | scale(colour >> 5 & 0x3F, green) << 5 | scale(colour & 0x1F, blue);
+  return scale(colour >> 11 & 0x1F, red) << 11 | scale(colour >> 5 & 0x3F, green) << 5 |
+         scale(colour & 0x1F, blue);
 }
 
 }  // namespace

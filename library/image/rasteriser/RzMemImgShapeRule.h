@@ -43,22 +43,34 @@ inline std::uint8_t* MemImg_ShapePixel(const MEMIMG* destination, std::int32_t x
 // Draws the colour over n pixels of a row from dst.
 template <class Rule>
 void MemImg_ShapeRow(std::uint8_t* dst, std::int32_t n, const MemImgShapeSetup& setup) {
-  for (; n > 0; --n, dst += Rule::kDestinationBytes) Rule::template Draw<false>(dst, setup.colour, nullptr, setup.context);
+  for (; n > 0; --n, dst += Rule::kDestinationBytes)
+    Rule::template Draw<false>(dst, setup.colour, nullptr, setup.context);
 }
 
 namespace memimg_shape {
 
+template <int Kind, int Mode>
+using Rule = MemImgPixelRule<Kind, MemImgSourceForm::Direct, Mode, false, false>;
+
 template <class Walk, int Kind, class Args>
 void WithMode(int mode, const Args& args) {
   switch (mode) {
-    case 0: return Walk::template Run<MemImgPixelRule<Kind, MemImgSourceForm::Direct, 0, false, false>>(args);
-    case 1: return Walk::template Run<MemImgPixelRule<Kind, MemImgSourceForm::Direct, 1, false, false>>(args);
-    case 2: return Walk::template Run<MemImgPixelRule<Kind, MemImgSourceForm::Direct, 2, false, false>>(args);
-    case 3: return Walk::template Run<MemImgPixelRule<Kind, MemImgSourceForm::Direct, 3, false, false>>(args);
-    case 4: return Walk::template Run<MemImgPixelRule<Kind, MemImgSourceForm::Direct, 4, false, false>>(args);
-    case 10: return Walk::template Run<MemImgPixelRule<Kind, MemImgSourceForm::Direct, 10, false, false>>(args);
-    case 11: return Walk::template Run<MemImgPixelRule<Kind, MemImgSourceForm::Direct, 11, false, false>>(args);
-    default: return;
+    case 0:
+      return Walk::template Run<Rule<Kind, 0>>(args);
+    case 1:
+      return Walk::template Run<Rule<Kind, 1>>(args);
+    case 2:
+      return Walk::template Run<Rule<Kind, 2>>(args);
+    case 3:
+      return Walk::template Run<Rule<Kind, 3>>(args);
+    case 4:
+      return Walk::template Run<Rule<Kind, 4>>(args);
+    case 10:
+      return Walk::template Run<Rule<Kind, 10>>(args);
+    case 11:
+      return Walk::template Run<Rule<Kind, 11>>(args);
+    default:
+      return;
   }
 }
 

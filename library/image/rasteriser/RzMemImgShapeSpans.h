@@ -33,15 +33,16 @@ class MemImgShapePlotter {
   // The pixels from xs to xe (both included) of the row, unless the row
   // was drawn already.
   void Span(std::int64_t row, std::int64_t xs, std::int64_t xe) const {
-    if (row < setup_.clipTop || row >= setup_.clipBottom || xe < setup_.clipLeft || xs >= setup_.clipRight) return;
+    if (row < setup_.clipTop || row >= setup_.clipBottom || xe < setup_.clipLeft || xs >= setup_.clipRight)
+      return;
     std::uint8_t& flag = rowFlags_[row];
     if (flag != 0) return;
     flag = 1;
     const auto from = static_cast<std::int32_t>(std::max<std::int64_t>(xs, setup_.clipLeft));
     const auto to = static_cast<std::int32_t>(std::min<std::int64_t>(xe, setup_.clipRight - 1));
-    MemImg_ShapeRow<Rule>(MemImg_ShapePixel(destination_, from, static_cast<std::int32_t>(row),
-                                            Rule::kDestinationBytes),
-                          to - from + 1, setup_);
+    MemImg_ShapeRow<Rule>(
+        MemImg_ShapePixel(destination_, from, static_cast<std::int32_t>(row), Rule::kDestinationBytes),
+        to - from + 1, setup_);
   }
 
   void Point(std::int64_t x, std::int64_t y) const {
@@ -61,7 +62,8 @@ class MemImgShapePlotter {
 // misses the clip rectangle: a shape inside it draws nothing then.
 inline bool MemImg_ShapeMissesClip(const MemImgShapeSetup& setup, std::int64_t left, std::int64_t top,
                                    std::int64_t right, std::int64_t bottom) {
-  return right < setup.clipLeft || left >= setup.clipRight || bottom < setup.clipTop || top >= setup.clipBottom;
+  return right < setup.clipLeft || left >= setup.clipRight || bottom < setup.clipTop ||
+         top >= setup.clipBottom;
 }
 
 }  // namespace RuZiv

@@ -87,7 +87,7 @@ struct TexturedWalk {
     // Texels one column apart along every row (a quad at its own width):
     // without the transparency test a row's visible texels are one run.
     const bool runs = !keyed && g.dudx == kMemImgTriangleOne && g.dvdx == 0;
-    MemImg_WalkTriangle(g, a.clip, [&](std::int32_t row, std::int32_t x, std::int32_t n) {
+    MemImg_WalkTriangle(g, a.clip, a.beside, [&](std::int32_t row, std::int32_t x, std::int32_t n) {
       const auto dx = static_cast<std::uint32_t>(x - g.columnA), dy = static_cast<std::uint32_t>(row - g.rowA);
       std::uint32_t u = g.uA + dx * du + dy * static_cast<std::uint32_t>(g.dudy);
       std::uint32_t v = g.vA + dx * dv + dy * static_cast<std::uint32_t>(g.dvdy);
@@ -109,7 +109,7 @@ struct TexturedWalk {
             break;
         }
       }
-    }, a.beside);
+    });
   }
 };
 
@@ -121,10 +121,11 @@ struct FlatWalk {
     std::uint8_t colour[4];
     StorePixel32(colour, a.colour);
     const MemImgPixelContext& context = a.setup->context;
-    MemImg_WalkTriangle(*a.shape, a.clip, [&](std::int32_t row, std::int32_t x, std::int32_t n) {
+    MemImg_WalkTriangle(*a.shape, a.clip, a.beside, [&](std::int32_t row, std::int32_t x, std::int32_t n) {
       std::uint8_t* dst = DestinationAt(a, row, x, Rule::kDestinationBytes);
-      for (; n > 0; --n, dst += Rule::kDestinationBytes) Rule::template Draw<false>(dst, colour, nullptr, context);
-    }, a.beside);
+      for (; n > 0; --n, dst += Rule::kDestinationBytes)
+        Rule::template Draw<false>(dst, colour, nullptr, context);
+    });
   }
 };
 
@@ -150,8 +151,8 @@ MemImgTriangleClip ClipOf(const MemImgDrawSetup& setup) {
 
 // The shapes a triangle is drawn as: itself, or, when `preclip` and its
 // corners lie beyond the fixed point, its pieces inside the clip.
-bool ShapesOf(const MemImgTriangleVertex* vertices, bool textured, bool preclip, const MemImgTriangleClip& clip,
-              MemImgTrianglePieces* pieces) {
+bool ShapesOf(const MemImgTriangleVertex* vertices, bool textured, bool preclip,
+              const MemImgTriangleClip& clip, MemImgTrianglePieces* pieces) {
   if (preclip && !MemImg_TrianglePositionsFit(vertices)) {
     return MemImg_PreclipTriangle(vertices, textured, clip, pieces);
   }
@@ -161,8 +162,8 @@ bool ShapesOf(const MemImgTriangleVertex* vertices, bool textured, bool preclip,
 
 // The rows the pieces of one triangle cover, for the triangles drawn after
 // them (or after the first piece).
-void CollectRows(const MemImgTrianglePieces& pieces, int count, const MEMIMG* source, const MemImgTriangleClip& clip,
-                 MemImgTriangleRows* rows) {
+void CollectRows(const MemImgTrianglePieces& pieces, int count, const MEMIMG* source,
+                 const MemImgTriangleClip& clip, MemImgTriangleRows* rows) {
   if (source != nullptr) {
     rows->mapping = &pieces.shapes[0];
     rows->uLimit = static_cast<std::uint32_t>(source->width) << kFraction;
@@ -196,7 +197,8 @@ void DrawTriangle(MEMIMG* destination, const MEMIMG* source, const MemImgTriangl
 
   MemImgTrianglePieces neighbourPieces;
   MemImgTriangleRows neighbourRows, ownRows;
-  const bool hasNeighbour = neighbour != nullptr && ShapesOf(neighbour, textured, preclip, clip, &neighbourPieces);
+  const bool hasNeighbour =
+      neighbour != nullptr && ShapesOf(neighbour, textured, preclip, clip, &neighbourPieces);
   if (hasNeighbour) CollectRows(neighbourPieces, neighbourPieces.count, source, clip, &neighbourRows);
   ownRows.next = hasNeighbour ? &neighbourRows : nullptr;
   const std::uint32_t flat = textured ? 0 : TintedColour(colour, setup);

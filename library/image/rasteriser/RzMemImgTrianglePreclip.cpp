@@ -34,15 +34,23 @@ int ClipPolygon(const Point* in, int n, Point* out, Inside inside, Cross cross) 
 int ClipToBox(const Point* triangle, const MemImgTriangleClip& c, Point* out) {
   Point a[8], b[8];
   auto atX = [](double x) {
-    return [x](const Point& p, const Point& q) { return Point{x, p.y + (q.y - p.y) * (x - p.x) / (q.x - p.x)}; };
+    return [x](const Point& p, const Point& q) {
+      return Point{x, p.y + (q.y - p.y) * (x - p.x) / (q.x - p.x)};
+    };
   };
   auto atY = [](double y) {
-    return [y](const Point& p, const Point& q) { return Point{p.x + (q.x - p.x) * (y - p.y) / (q.y - p.y), y}; };
+    return [y](const Point& p, const Point& q) {
+      return Point{p.x + (q.x - p.x) * (y - p.y) / (q.y - p.y), y};
+    };
   };
-  int n = ClipPolygon(triangle, 3, a, [&](const Point& p) { return p.x >= c.left; }, atX(c.left));
-  n = ClipPolygon(a, n, b, [&](const Point& p) { return p.x <= c.right; }, atX(c.right));
-  n = ClipPolygon(b, n, a, [&](const Point& p) { return p.y >= c.top; }, atY(c.top));
-  n = ClipPolygon(a, n, out, [&](const Point& p) { return p.y <= c.bottom; }, atY(c.bottom));
+  int n = ClipPolygon(
+      triangle, 3, a, [&](const Point& p) { return p.x >= c.left; }, atX(c.left));
+  n = ClipPolygon(
+      a, n, b, [&](const Point& p) { return p.x <= c.right; }, atX(c.right));
+  n = ClipPolygon(
+      b, n, a, [&](const Point& p) { return p.y >= c.top; }, atY(c.top));
+  n = ClipPolygon(
+      a, n, out, [&](const Point& p) { return p.y <= c.bottom; }, atY(c.bottom));
   return n;
 }
 

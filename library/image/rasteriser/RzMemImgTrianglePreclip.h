@@ -19,7 +19,7 @@ struct MemImgTrianglePieces {
 // (so the edges may move by up to half a pixel), each with the source
 // mapping of the whole triangle when textured. false when the part is
 // empty or its mapping does not fit 32 bits.
-bool MemImg_PreclipTriangle(const MemImgTriangleVertex* vertices, bool textured, const MemImgTriangleClip& clip,
-                            MemImgTrianglePieces* pieces);
+bool MemImg_PreclipTriangle(const MemImgTriangleVertex* vertices, bool textured,
+                            const MemImgTriangleClip& clip, MemImgTrianglePieces* pieces);
 
 }  // namespace RuZiv

@@ -133,7 +133,7 @@ bool MemImg_TrianglePositionsFit(const MemImgTriangleVertex* v) {
 // A row walked twice keeps both spans' extent.
 void MemImgTriangleRows::Add(const MemImgTriangleShape& shape, const MemImgTriangleClip& clip) {
   top = clip.top;
-  MemImg_WalkTriangle(shape, clip, [&](std::int32_t row, std::int32_t x, std::int32_t n) {
+  MemImg_WalkTriangle(shape, clip, nullptr, [&](std::int32_t row, std::int32_t x, std::int32_t n) {
     const std::size_t i = static_cast<std::size_t>(row - clip.top);
     if (i >= left.size()) {
       left.resize(i + 1, 0);

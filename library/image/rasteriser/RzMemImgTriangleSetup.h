@@ -115,8 +115,8 @@ struct MemImgTriangleRows {
 // pixels of the triangle drawn before on the other side of a shared edge,
 // which are left out.
 template <class Span>
-void MemImg_WalkTriangle(const MemImgTriangleShape& shape, const MemImgTriangleClip& clip, Span&& span,
-                         const MemImgTriangleRows* beside = nullptr) {
+void MemImg_WalkTriangle(const MemImgTriangleShape& shape, const MemImgTriangleClip& clip,
+                         const MemImgTriangleRows* beside, Span&& span) {
   MemImgTriangleSide left = shape.left;
   MemImgTriangleSide right = shape.right;
   std::int32_t row = shape.firstRow;
@@ -155,6 +155,5 @@ void MemImg_WalkTriangle(const MemImgTriangleShape& shape, const MemImgTriangleC
     }
   }
 }
-
 
 }  // namespace RuZiv

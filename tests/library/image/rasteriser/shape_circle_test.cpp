@@ -49,7 +49,8 @@ TEST(MemImgDrawCircle, CoversThePixelsOfSmallRadii) {
       // The stepping meets cx = cy = 2: those four points come twice.
       {3, -1, false, {"..111..", ".2...2.", "1.....1", "1.....1", "1.....1", ".2...2.", "..111.."}},
   };
-  for (const ShapeCase& c : cases) EXPECT_EQ(Draw(c), c.picture) << "radius " << c.rx << (c.fill ? " filled" : "");
+  for (const ShapeCase& c : cases)
+    EXPECT_EQ(Draw(c), c.picture) << "radius " << c.rx << (c.fill ? " filled" : "");
 }
 
 TEST(MemImgDrawOval, CoversThePixelsOfSmallRadii) {
@@ -68,10 +69,14 @@ TEST(MemImgDrawOval, CoversThePixelsOfSmallRadii) {
       {3, 2, false, {"..111..", "11...11", "1.....1", "11...11", "..111.."}},
       {4, 2, true, {"...111...", ".1111111.", "111111111", ".1111111.", "...111..."}},
       {4, 2, false, {"...111...", ".11...11.", "1.......1", ".11...11.", "...111..."}},
-      {5, 3, true,
+      {5,
+       3,
+       true,
        {"...11111...", ".111111111.", "11111111111", "11111111111", "11111111111", ".111111111.",
         "...11111..."}},
-      {5, 3, false,
+      {5,
+       3,
+       false,
        {"...11111...", ".11.....11.", "11.......11", "1.........1", "11.......11", ".11.....11.",
         "...11111..."}},
       // Equal radii blend every outline pixel once (the circle of radius 3
@@ -106,7 +111,8 @@ std::map<int, int> AlphaBlends(int size, void (*draw)(MEMIMG*, int centre)) {
 // Each blend of 255 over v at 128 gives (v + 255) / 2: 127, 191, 223, 239.
 TEST(MemImgDrawCircle, BlendsFilledPixelsOnceAndRepeatedOutlinePointsAgain) {
   using Counts = std::map<int, int>;
-  EXPECT_EQ(AlphaBlends(5, [](MEMIMG* d, int c) { MemImgDrawCircle(d, c, c, 0, 0xFF, 0, 0, 0); }), (Counts{{239, 1}}));
+  EXPECT_EQ(AlphaBlends(5, [](MEMIMG* d, int c) { MemImgDrawCircle(d, c, c, 0, 0xFF, 0, 0, 0); }),
+            (Counts{{239, 1}}));
   EXPECT_EQ(AlphaBlends(9, [](MEMIMG* d, int c) { MemImgDrawCircle(d, c, c, 3, 0xFF, 0, 0, 0); }),
             (Counts{{127, 12}, {191, 4}}));
   EXPECT_EQ(AlphaBlends(13, [](MEMIMG* d, int c) { MemImgDrawCircle(d, c, c, 5, 0xFF, 0, 0, 0); }),
@@ -130,8 +136,10 @@ TEST(MemImgDrawOval, BlendsFilledPixelsOnceAndRepeatedOutlinePointsAgain) {
             (Counts{{127, 4}, {191, 2}}));
   EXPECT_EQ(AlphaBlends(9, [](MEMIMG* d, int c) { MemImgDrawOval(d, c, c, 3, 3, 0xFF, 0, 0, 0); }),
             (Counts{{127, 16}}));
-  EXPECT_EQ(AlphaBlends(45, [](MEMIMG* d, int c) { MemImgDrawOval(d, c, c, 20, 7, 0xFF, 1, 0, 0); }).size(), 1u);
-  EXPECT_EQ(AlphaBlends(45, [](MEMIMG* d, int c) { MemImgDrawOval(d, c, c, 7, 20, 0xFF, 1, 0, 0); }).size(), 1u);
+  EXPECT_EQ(AlphaBlends(45, [](MEMIMG* d, int c) { MemImgDrawOval(d, c, c, 20, 7, 0xFF, 1, 0, 0); }).size(),
+            1u);
+  EXPECT_EQ(AlphaBlends(45, [](MEMIMG* d, int c) { MemImgDrawOval(d, c, c, 7, 20, 0xFF, 1, 0, 0); }).size(),
+            1u);
 }
 
 // Radii that draw nothing, and negative radii that count as positive.
@@ -164,26 +172,55 @@ struct ClipCase {
 TEST(MemImgDrawCircle, KeepsToTheClipRectangle) {
   DrawStateScope scope;
   const ClipCase cases[] = {
-      {"reaching the last row", {0, 0, 7, 4}, 3, 3, 2, true,
+      {"reaching the last row",
+       {0, 0, 7, 4},
+       3,
+       3,
+       2,
+       true,
        {".......", "..111..", ".11111.", ".11111.", "......."}},
       // Rows 2-4 span columns 3-7 and keep column 3; rows 1 and 5 span
       // 4-6 and start on the clip's right edge.
-      {"spans starting on the last column", {0, 0, 4, 7}, 5, 3, 2, true,
+      {"spans starting on the last column",
+       {0, 0, 4, 7},
+       5,
+       3,
+       2,
+       true,
        {".......", ".......", "...1...", "...1...", "...1...", ".......", "......."}},
-      {"spans wholly left of the clip", {3, 0, 7, 7}, 0, 3, 2, true,
+      {"spans wholly left of the clip",
+       {3, 0, 7, 7},
+       0,
+       3,
+       2,
+       true,
        {".......", ".......", ".......", ".......", ".......", ".......", "......."}},
-      {"outline cut at the edges", {1, 1, 6, 6}, 3, 3, 3, false,
+      {"outline cut at the edges",
+       {1, 1, 6, 6},
+       3,
+       3,
+       3,
+       false,
        {".......", ".2...2.", ".......", ".......", ".......", ".2...2.", "......."}},
-      {"outline partly outside", {0, 0, 7, 5}, 3, 4, 2, false,
+      {"outline partly outside",
+       {0, 0, 7, 5},
+       3,
+       4,
+       2,
+       false,
        {".......", ".......", "..111..", ".1...1.", ".1...1.", ".......", "......."}},
-      {"wholly outside", {0, 0, 7, 7}, -10, 3, 4, true,
+      {"wholly outside",
+       {0, 0, 7, 7},
+       -10,
+       3,
+       4,
+       true,
        {".......", ".......", ".......", ".......", ".......", ".......", "......."}},
   };
   for (const ClipCase& c : cases) {
     const int height = static_cast<int>(c.picture.size());
-    const Rows got = Picture(7, height, [&](MEMIMG* d) {
-      MemImgDrawCircle(d, c.x, c.y, c.r, 1, c.fill ? 1 : 0, 0, 0);
-    }, &c.clip);
+    const Rows got = Picture(
+        7, height, [&](MEMIMG* d) { MemImgDrawCircle(d, c.x, c.y, c.r, 1, c.fill ? 1 : 0, 0, 0); }, &c.clip);
     EXPECT_EQ(got, c.picture) << c.name;
   }
 }

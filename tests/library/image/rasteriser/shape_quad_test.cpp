@@ -25,7 +25,8 @@ TEST(MemImgDrawQuad, MapsTheSourceUprightAndMirrored) {
   OwnedMemImg source, image;
   Create(&source, kMemImgKind32, Form::Direct, 10, 10);
   for (int y = 0; y < 10; ++y) {
-    for (int x = 0; x < 10; ++x) StorePixel32(PixelAt(source.get(), x, y), 0x01000000u * (y * 10 + x + 1) | 0x123456);
+    for (int x = 0; x < 10; ++x)
+      StorePixel32(PixelAt(source.get(), x, y), 0x01000000u * (y * 10 + x + 1) | 0x123456);
   }
   Create(&image, kMemImgKind32, Form::Direct, 32, 32);
   SetClip(0, 0, 32, 32);
@@ -33,7 +34,8 @@ TEST(MemImgDrawQuad, MapsTheSourceUprightAndMirrored) {
     std::int32_t points[8];
     int firstColumn, columnStep;  // where texel column 0 lands, and where 1 does relative to it
   };
-  const Case cases[] = {{{10, 10, 20, 10, 10, 20, 20, 20}, 10, 1}, {{20, 10, 10, 10, 20, 20, 10, 20}, 20, -1}};
+  const Case cases[] = {{{10, 10, 20, 10, 10, 20, 20, 20}, 10, 1},
+                        {{20, 10, 10, 10, 20, 20, 10, 20}, 20, -1}};
   for (const Case& c : cases) {
     MemImgClearRect(image.get(), nullptr, 0);
     MemImgDrawQuad(image.get(), source.get(), c.points, 0, nullptr);
@@ -80,7 +82,8 @@ TEST(MemImgDrawQuad, BlendsEveryPixelOnceInsideTheClip) {
   MemImgClearRect(source.get(), nullptr, 0x000001);
   const int size = 40;
   for (int i = 0; i < 300; ++i) {
-    const int ux = r.Between(-20, 20), uy = r.Between(-20, 20), vx = r.Between(-20, 20), vy = r.Between(-20, 20);
+    const int ux = r.Between(-20, 20), uy = r.Between(-20, 20), vx = r.Between(-20, 20),
+              vy = r.Between(-20, 20);
     const int x0 = r.Between(-10, 50), y0 = r.Between(-10, 50);
     const std::int32_t p[8] = {x0, y0, x0 + ux, y0 + uy, x0 + vx, y0 + vy, x0 + ux + vx, y0 + uy + vy};
     const int left = r.Between(0, 20), top = r.Between(0, 20);
@@ -88,7 +91,8 @@ TEST(MemImgDrawQuad, BlendsEveryPixelOnceInsideTheClip) {
     const MemImgTriangleVertex v0{p[0], p[1], 0, 0}, v1{p[2], p[3], 9, 0}, v2{p[4], p[5], 0, 7},
         v3{p[6], p[7], 9, 7};
     const MemImgTriangleVertex first[3] = {v0, v1, v2}, second[3] = {v1, v2, v3};
-    const std::vector<int> quad = Visits(size, clip, [&](MEMIMG* d) { MemImgDrawQuad(d, source.get(), p, 0, nullptr); });
+    const std::vector<int> quad =
+        Visits(size, clip, [&](MEMIMG* d) { MemImgDrawQuad(d, source.get(), p, 0, nullptr); });
     const std::vector<int> one =
         Visits(size, clip, [&](MEMIMG* d) { MemImgDrawTriangle(d, source.get(), first, 0, nullptr, 0); });
     const std::vector<int> two =

@@ -26,7 +26,7 @@ enum class Shape { Fill, Line, Circle, Oval };
 
 struct ShapeCall {
   Shape shape;
-  bool whole;  // the fill without a rectangle
+  bool whole;               // the fill without a rectangle
   std::int32_t a, b, c, d;  // rectangle, line ends, or centre and radii
   bool fill;
 };
@@ -37,9 +37,12 @@ void DrawFast(MEMIMG* image, const ShapeCall& s, std::uint32_t colour) {
       const win32::RECT rect{s.a, s.b, s.c, s.d};
       return MemImgFillRect(image, s.whole ? nullptr : &rect, colour);
     }
-    case Shape::Line: return MemImgDrawLine(image, s.a, s.b, s.c, s.d, colour);
-    case Shape::Circle: return MemImgDrawCircle(image, s.a, s.b, s.c, colour, s.fill ? 1 : 0, 0, 0);
-    case Shape::Oval: return MemImgDrawOval(image, s.a, s.b, s.c, s.d, colour, s.fill ? 1 : 0, 0, 0);
+    case Shape::Line:
+      return MemImgDrawLine(image, s.a, s.b, s.c, s.d, colour);
+    case Shape::Circle:
+      return MemImgDrawCircle(image, s.a, s.b, s.c, colour, s.fill ? 1 : 0, 0, 0);
+    case Shape::Oval:
+      return MemImgDrawOval(image, s.a, s.b, s.c, s.d, colour, s.fill ? 1 : 0, 0, 0);
   }
 }
 
@@ -50,9 +53,12 @@ std::vector<shape_reference::Visit> Visits(const MEMIMG* image, const ShapeCall&
       const win32::RECT rect{s.a, s.b, s.c, s.d};
       return shape_reference::FillRect(clip, s.whole ? nullptr : &rect, image->width, image->height);
     }
-    case Shape::Line: return shape_reference::Line(clip, s.a, s.b, s.c, s.d);
-    case Shape::Circle: return shape_reference::Circle(clip, s.a, s.b, s.c, s.fill);
-    case Shape::Oval: return shape_reference::Oval(clip, s.a, s.b, s.c, s.d, s.fill);
+    case Shape::Line:
+      return shape_reference::Line(clip, s.a, s.b, s.c, s.d);
+    case Shape::Circle:
+      return shape_reference::Circle(clip, s.a, s.b, s.c, s.fill);
+    case Shape::Oval:
+      return shape_reference::Oval(clip, s.a, s.b, s.c, s.d, s.fill);
   }
   return {};
 }
@@ -105,8 +111,8 @@ TEST(MemImgShapesRandom, MatchPlainModel) {
     DrawFast(fast.get(), s, colour);
     shape_reference::Draw(model.get(), Visits(model.get(), s), colour, true);
     ASSERT_EQ(Bytes(fast.get()), Bytes(model.get()))
-        << "case " << i << " shape " << static_cast<int>(s.shape) << " " << s.a << "," << s.b << "," << s.c << ","
-        << s.d << (s.fill ? " filled" : "");
+        << "case " << i << " shape " << static_cast<int>(s.shape) << " " << s.a << "," << s.b << "," << s.c
+        << "," << s.d << (s.fill ? " filled" : "");
 
     const shape_reference::Clip clip = shape_reference::ClipFor(fast.get());
     const int bytes = BytesPerPixel(fast.get());
@@ -155,7 +161,8 @@ TEST(MemImgShapesRandom, CirclesAndOvalsAreSymmetric) {
     const Rows swapped = Picture(h, w, [&](MEMIMG* d) { MemImgDrawOval(d, ry, rx, ry, rx, 1, fill, 0, 0); });
     const Rows circle = Picture(n, n, [&](MEMIMG* d) { MemImgDrawCircle(d, rx, rx, rx, 1, fill, 0, 0); });
     const Rows round = Picture(n, n, [&](MEMIMG* d) { MemImgDrawOval(d, rx, rx, rx, rx, 1, fill, 0, 0); });
-    const std::string what = "radii " + std::to_string(rx) + "," + std::to_string(ry) + (fill ? " filled" : "");
+    const std::string what =
+        "radii " + std::to_string(rx) + "," + std::to_string(ry) + (fill ? " filled" : "");
     EXPECT_EQ(Mirrored(oval, true), oval) << what;
     EXPECT_EQ(Mirrored(oval, false), oval) << what;
     EXPECT_EQ(Transposed(swapped), oval) << what;

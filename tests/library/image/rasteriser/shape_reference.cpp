@@ -40,7 +40,9 @@ struct Plot {
 
 int Bits(int kind, int c) { return kind == kMemImgKind32 ? 8 : (c == 1 ? 6 : 5); }
 int Shift(int kind, int c) { return kind == kMemImgKind32 ? 8 * c : (c == 0 ? 0 : (c == 1 ? 5 : 11)); }
-i64 Channel(int kind, std::uint32_t v, int c) { return v >> Shift(kind, c) & ((i64{1} << Bits(kind, c)) - 1); }
+i64 Channel(int kind, std::uint32_t v, int c) {
+  return v >> Shift(kind, c) & ((i64{1} << Bits(kind, c)) - 1);
+}
 
 // p x d / 255 truncated toward zero.
 i64 Diff(i64 p, i64 d) { return p * d / 255; }
@@ -246,7 +248,8 @@ std::uint32_t Blend(int kind, std::uint32_t d, std::uint32_t c, bool* drawn) {
   if (mode == 0 || (mode == 1 && p == 255)) return k32 ? c : c & 0xFFFF;
   if (mode == 2 || mode == 3) {
     std::uint32_t s = 0;
-    for (int ch = 0; ch < 3; ++ch) s |= static_cast<std::uint32_t>(p * Channel(kind, c, ch) / 255) << Shift(kind, ch);
+    for (int ch = 0; ch < 3; ++ch)
+      s |= static_cast<std::uint32_t>(p * Channel(kind, c, ch) / 255) << Shift(kind, ch);
     // The packed formulas as the rules give them, on unsigned 32 bits.
     if (k32 && mode == 2) {
       const std::uint32_t sum = (d & 0x00FEFEFF) + (s & 0x00FEFEFF), k = sum & 0x01010100;

@@ -22,7 +22,8 @@ struct Clip {
 };
 Clip ClipFor(const RuZiv::MEMIMG* destination);
 
-std::vector<Visit> FillRect(const Clip& clip, const win32::RECT* rect, std::int64_t width, std::int64_t height);
+std::vector<Visit> FillRect(const Clip& clip, const win32::RECT* rect, std::int64_t width,
+                            std::int64_t height);
 std::vector<Visit> Line(const Clip& clip, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2);
 std::vector<Visit> Circle(const Clip& clip, std::int64_t x, std::int64_t y, std::int64_t r, bool fill);
 std::vector<Visit> Oval(const Clip& clip, std::int64_t x, std::int64_t y, std::int64_t rx, std::int64_t ry,
@@ -38,6 +39,7 @@ std::uint32_t Blend(int kind, std::uint32_t d, std::uint32_t c, bool* drawn);
 
 // Applies the visits to a 16- or 32-bit destination (nothing for other
 // kinds or palette images; alpha images only when allowAlpha).
-void Draw(RuZiv::MEMIMG* destination, const std::vector<Visit>& visits, std::uint32_t colour, bool allowAlpha);
+void Draw(RuZiv::MEMIMG* destination, const std::vector<Visit>& visits, std::uint32_t colour,
+          bool allowAlpha);
 
 }  // namespace shape_reference

@@ -77,8 +77,8 @@ TEST(MemImgShapes, ApplyTheModesOncePerPixel) {
       MemImgSetBlend(c.mode, c.parameter);
       MemImgSetTint(c.tint);
       shape.draw(image.get(), c.colour);
-      const std::uint32_t got =
-          c.kind == kMemImgKind32 ? LoadPixel32(PixelAt(image.get(), 0, 0)) : LoadPixel16(PixelAt(image.get(), 0, 0));
+      const std::uint32_t got = c.kind == kMemImgKind32 ? LoadPixel32(PixelAt(image.get(), 0, 0))
+                                                        : LoadPixel16(PixelAt(image.get(), 0, 0));
       EXPECT_EQ(got, c.expected) << shape.name << ": " << c.name;
     }
   }
@@ -128,11 +128,20 @@ TEST(MemImgFillRect, FillsTheRectangleInsideTheClip) {
       {"zero width", {0, 0, 6, 4}, false, {2, 0, 2, 4}, {"......", "......", "......", "......"}},
       {"one pixel", {0, 0, 6, 4}, false, {2, 1, 3, 2}, {"......", "..1...", "......", "......"}},
       {"corners swapped", {0, 0, 6, 4}, false, {5, 3, 1, 1}, {"......", ".1111.", ".1111.", "......"}},
-      {"reaching past the clip", {0, 0, 4, 3}, false, {-9, 1, 99, 99}, {"......", "1111..", "1111..", "......"}},
-      {"wholly outside the clip", {0, 0, 3, 2}, false, {3, 2, 6, 4}, {"......", "......", "......", "......"}},
+      {"reaching past the clip",
+       {0, 0, 4, 3},
+       false,
+       {-9, 1, 99, 99},
+       {"......", "1111..", "1111..", "......"}},
+      {"wholly outside the clip",
+       {0, 0, 3, 2},
+       false,
+       {3, 2, 6, 4},
+       {"......", "......", "......", "......"}},
   };
   for (const FillCase& c : cases) {
-    const Rows got = Picture(6, 4, [&](MEMIMG* d) { MemImgFillRect(d, c.whole ? nullptr : &c.rect, 1); }, &c.clip);
+    const Rows got = Picture(
+        6, 4, [&](MEMIMG* d) { MemImgFillRect(d, c.whole ? nullptr : &c.rect, 1); }, &c.clip);
     EXPECT_EQ(got, c.picture) << c.name;
   }
 }
@@ -169,14 +178,24 @@ TEST(MemImgDrawLine, CoversThePixelsTheErrorTermGives) {
       {"single pixel", {{3, 2, 4, 2, 1, 0}}, {".......", ".......", "...1...", ".......", "......."}},
       {"level", {{0, 1, 7, 1, 1, 0}}, {".......", "1111111", ".......", ".......", "......."}},
       {"upright, upwards", {{5, 4, 5, 0, 1, 0}}, {".......", ".....1.", ".....1.", ".....1.", ".....1."}},
-      {"x-major, error from half", {{0, 0, 4, 2, 1, 0}}, {"1......", ".11....", "...1...", ".......", "......."}},
-      {"diagonal takes the x-major branch", {{0, 0, 3, 3, 1, 0}},
+      {"x-major, error from half",
+       {{0, 0, 4, 2, 1, 0}},
+       {"1......", ".11....", "...1...", ".......", "......."}},
+      {"diagonal takes the x-major branch",
+       {{0, 0, 3, 3, 1, 0}},
        {"1......", ".1.....", "..1....", ".......", "......."}},
       // From the centre (3, 2) into all eight octants: each line starts
       // there, so the centre is blended eight times, and the pixels next to
       // it by the two lines of a quadrant.
-      {"octants", {{3, 2, 7, 3, 1, 0}, {3, 2, 4, 5, 1, 0}, {3, 2, 2, 5, 1, 0}, {3, 2, -1, 3, 1, 0},
-                   {3, 2, -1, 1, 1, 0}, {3, 2, 2, -1, 1, 0}, {3, 2, 4, -1, 1, 0}, {3, 2, 7, 1, 1, 0}},
+      {"octants",
+       {{3, 2, 7, 3, 1, 0},
+        {3, 2, 4, 5, 1, 0},
+        {3, 2, 2, 5, 1, 0},
+        {3, 2, -1, 3, 1, 0},
+        {3, 2, -1, 1, 1, 0},
+        {3, 2, 2, -1, 1, 0},
+        {3, 2, 4, -1, 1, 0},
+        {3, 2, 7, 1, 1, 0}},
        {"..1.1..", "11.2.11", "..282..", "11.2.11", "..1.1.."}},
   };
   for (const LineCase& c : cases) {
@@ -208,19 +227,24 @@ TEST(MemImgDrawLine, DrawsOnlyInsideTheClip) {
     for (char ch : rows[row]) n += ch == '.' ? 0 : 1;
     return n;
   };
-  const Rows level = Picture(110, 110, [](MEMIMG* d) { MemImgDrawLine(d, -50, 10, 150, 10, 1); }, &clip);
+  const Rows level = Picture(
+      110, 110, [](MEMIMG* d) { MemImgDrawLine(d, -50, 10, 150, 10, 1); }, &clip);
   EXPECT_EQ(level[10], std::string(100, '1') + std::string(10, '.'));
-  const Rows upright = Picture(110, 110, [](MEMIMG* d) { MemImgDrawLine(d, 10, 120, 10, -20, 1); }, &clip);
+  const Rows upright = Picture(
+      110, 110, [](MEMIMG* d) { MemImgDrawLine(d, 10, 120, 10, -20, 1); }, &clip);
   for (int y = 0; y < 110; ++y) EXPECT_EQ(upright[y][10], y < 100 ? '1' : '.') << y;
   // The end moved to (100, 100): the error term reaches row 100 first.
-  const Rows slanted = Picture(110, 110, [](MEMIMG* d) { MemImgDrawLine(d, 0, 95, 200, 105, 1); }, &clip);
+  const Rows slanted = Picture(
+      110, 110, [](MEMIMG* d) { MemImgDrawLine(d, 0, 95, 200, 105, 1); }, &clip);
   EXPECT_EQ(count(slanted, 100), 0);
   int drawn = 0;
   for (int y = 0; y < 110; ++y) drawn += count(slanted, y);
   EXPECT_EQ(drawn, 90);
-  for (const MemImgLineRecord& outside : {MemImgLineRecord{-9, 5, -1, 50, 1, 0}, MemImgLineRecord{100, 5, 140, 9, 1, 0},
-                                          MemImgLineRecord{5, -9, 50, -1, 1, 0}, MemImgLineRecord{5, 100, 9, 300, 1, 0}}) {
-    const Rows none = Picture(110, 110, [&](MEMIMG* d) { MemImgDrawLines(d, &outside, 1); }, &clip);
+  for (const MemImgLineRecord& outside :
+       {MemImgLineRecord{-9, 5, -1, 50, 1, 0}, MemImgLineRecord{100, 5, 140, 9, 1, 0},
+        MemImgLineRecord{5, -9, 50, -1, 1, 0}, MemImgLineRecord{5, 100, 9, 300, 1, 0}}) {
+    const Rows none = Picture(
+        110, 110, [&](MEMIMG* d) { MemImgDrawLines(d, &outside, 1); }, &clip);
     EXPECT_EQ(none, Picture(110, 110, [](MEMIMG*) {})) << outside.x1 << "," << outside.y1;
   }
   // A span handed over as (left, y) to (right + 1, y) covers left to right.

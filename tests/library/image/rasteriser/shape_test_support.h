@@ -14,7 +14,8 @@ namespace blit_test {
 // additive mode with blue 1 onto black: one text row per image row, '.'
 // for a pixel not drawn, else the number of times it was blended.
 // clip: the clip rectangle (null: the whole image).
-inline std::vector<std::string> Picture(int width, int height, const std::function<void(RuZiv::MEMIMG*)>& draw,
+inline std::vector<std::string> Picture(int width, int height,
+                                        const std::function<void(RuZiv::MEMIMG*)>& draw,
                                         const win32::RECT* clip = nullptr) {
   OwnedMemImg image;
   Create(&image, RuZiv::kMemImgKind32, Form::Direct, width, height);

@@ -126,7 +126,8 @@ TEST(MemImgTriangle, QuadTrianglesCoverTheRectangleExactlyOnce) {
     for (const bool textured : {true, false}) {
       const std::vector<int> visits =
           Visits(width, height, {p0, p1, p2}, textured ? source.get() : nullptr, {p1, p2, p3});
-      const int from = q.x + (textured && q.mirrored ? 1 : 0), to = q.x + q.w + (textured && !q.mirrored ? 0 : 1);
+      const int from = q.x + (textured && q.mirrored ? 1 : 0),
+                to = q.x + q.w + (textured && !q.mirrored ? 0 : 1);
       for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
           const bool inside = x >= from && x < to && y >= q.y && y < q.y + q.h;
