@@ -1,4 +1,4 @@
-// The textured quadrilateral as two triangles.
+// The textured quadrilateral as a pair of triangles.
 
 #include "library/image/rasteriser/RzMemImgQuad.h"
 
@@ -10,9 +10,9 @@
 
 namespace RuZiv {
 
-void MemImgDrawQuad(MEMIMG* destination, const MEMIMG* source, const std::int32_t points[8], int transparencyFlag,
-                    const MEMIMG* weight) {
-  if (MemImgIsValid(source) == 0) return;
+void MemImgDrawQuad(MEMIMG* destination, const MEMIMG* source, const std::int32_t points[8],
+                    int transparencyFlag, const MEMIMG* weight) {
+  if (points == nullptr || MemImgIsValid(source) == 0) return;
   const std::int32_t xs[4] = {points[0], points[2], points[4], points[6]};
   const std::int32_t ys[4] = {points[1], points[3], points[5], points[7]};
   // Widened in 64 bits: points near the 32-bit limits must not overflow.
@@ -29,8 +29,7 @@ void MemImgDrawQuad(MEMIMG* destination, const MEMIMG* source, const std::int32_
   const std::int32_t h = source->height;
   const MemImgTriangleVertex first[3] = {{xs[0], ys[0], 0, 0}, {xs[1], ys[1], w, 0}, {xs[2], ys[2], 0, h}};
   const MemImgTriangleVertex second[3] = {{xs[1], ys[1], w, 0}, {xs[2], ys[2], 0, h}, {xs[3], ys[3], w, h}};
-  MemImgDrawTriangle(destination, source, first, transparencyFlag, weight, 0);
-  MemImgDrawTriangle(destination, source, second, transparencyFlag, weight, 0);
+  MemImg_DrawTrianglePair(destination, source, first, second, transparencyFlag, weight, 0);
 }
 
 }  // namespace RuZiv

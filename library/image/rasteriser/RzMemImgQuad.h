@@ -12,9 +12,9 @@ namespace RuZiv {
 // (x0, y0, ... x3, y3, whole pixels): point 0 takes source position
 // (0, 0), point 1 (W, 0), point 2 (0, H), point 3 (W, H). Nothing when the
 // points' box (smallest - 2 to largest + 4) misses the clip rectangle;
-// otherwise two triangles, points 0 1 2 and 1 2 3, which both draw their
-// shared edge.
-void MemImgDrawQuad(MEMIMG* destination, const MEMIMG* source, const std::int32_t points[8], int transparencyFlag,
-                    const MEMIMG* weight);
+// otherwise the triangle pair of points 0 1 2 and 1 2 3, which blends the
+// pixels of their shared edge once.
+void MemImgDrawQuad(MEMIMG* destination, const MEMIMG* source, const std::int32_t points[8],
+                    int transparencyFlag, const MEMIMG* weight);
 
 }  // namespace RuZiv

@@ -16,6 +16,7 @@
 #include "library/image/formats/RzPixelBytes.h"
 #include "library/image/rasteriser/RzMemImgRule.h"
 #include "library/image/rasteriser/RzMemImgRuleDispatch.h"
+#include "library/image/rasteriser/RzMemImgTrianglePreclip.h"
 #include "library/image/rasteriser/RzMemImgTriangleSetup.h"
 
 namespace RuZiv {
@@ -32,6 +33,7 @@ struct TriangleArgs {
   const MemImgTriangleShape* shape;
   MemImgTriangleClip clip;
   std::uint32_t colour;  // flat colour, tinted
+  const MemImgTriangleRows* beside;  // pixels left to the triangle drawn before
 };
 
 std::uint8_t* DestinationAt(const TriangleArgs& a, std::int32_t row, std::int32_t x, int bytes) {
@@ -82,7 +84,7 @@ struct TexturedWalk {
     // Texels one column apart along every row (a quad at its own width):
     // without the transparency test a row's visible texels are one run.
     const bool runs = !keyed && g.dudx == kMemImgTriangleOne && g.dvdx == 0;
-    MemImg_WalkTriangle(g, a.clip, [&](std::int32_t row, std::int32_t x, std::int32_t n) {
+    MemImg_WalkTriangle(g, a.clip, a.beside, [&](std::int32_t row, std::int32_t x, std::int32_t n) {
       const auto dx = static_cast<std::uint32_t>(x - g.columnA), dy = static_cast<std::uint32_t>(row - g.rowA);
       std::uint32_t u = g.uA + dx * du + dy * static_cast<std::uint32_t>(g.dudy);
       std::uint32_t v = g.vA + dx * dv + dy * static_cast<std::uint32_t>(g.dvdy);
@@ -111,36 +113,15 @@ struct TexturedWalk {
 // The flat colour draws as the one pixel of a direct source of the
 // destination's kind, without weight and tint (it was tinted already).
 struct FlatWalk {
-  // The pixels whose source position u + i x one lies in [0, uLimit),
-  // drawn as one row of consecutive texels; the same pixels and texels the
-  // per-pixel bounds test lets through.
-  template <class Rule>
-  static void DrawRun(const TriangleArgs& a, std::uint8_t* dst, std::uint32_t u, std::uint32_t v, std::int32_t n,
-                      std::uint32_t uLimit, std::uint32_t vLimit) {
-    if (v >= vLimit) return;
-    // Within the limits u + i x one never passes 2^32, so the unsigned
-    // test equals 0 <= start + i x one < uLimit on the signed start.
-    const std::int64_t start = static_cast<std::int32_t>(u);
-    const std::int64_t one = kMemImgTriangleOne;
-    const std::int64_t first = start >= 0 ? 0 : (-start + one - 1) / one;
-    const std::int64_t end = std::min<std::int64_t>(n, (std::int64_t{uLimit} - start + one - 1) / one);
-    if (first >= end) return;
-    const std::int64_t column = (start + first * one) >> kFraction, line = v >> kFraction;
-    const std::uint8_t* texel = a.source->pixels + line * a.source->shared->pitch + column * Rule::kSourceBytes;
-    const std::uint8_t* weight =
-        a.weight != nullptr ? a.weight->pixels + line * a.weight->shared->pitch + column : nullptr;
-    Rule::template DrawRow<true>(dst + first * Rule::kDestinationBytes, texel, weight, static_cast<int>(end - first),
-                                 a.setup->context);
-  }
-
   template <class Rule>
   static void Run(const TriangleArgs& a) {
     std::uint8_t colour[4];
     StorePixel32(colour, a.colour);
     const MemImgPixelContext& context = a.setup->context;
-    MemImg_WalkTriangle(*a.shape, a.clip, [&](std::int32_t row, std::int32_t x, std::int32_t n) {
+    MemImg_WalkTriangle(*a.shape, a.clip, a.beside, [&](std::int32_t row, std::int32_t x, std::int32_t n) {
       std::uint8_t* dst = DestinationAt(a, row, x, Rule::kDestinationBytes);
-      for (; n > 0; --n, dst += Rule::kDestinationBytes) Rule::template Draw<false>(dst, colour, nullptr, context);
+      for (; n > 0; --n, dst += Rule::kDestinationBytes)
+        Rule::template Draw<false>(dst, colour, nullptr, context);
     });
   }
 };
@@ -165,29 +146,88 @@ MemImgTriangleClip ClipOf(const MemImgDrawSetup& setup) {
   return MemImgTriangleClip{setup.clipLeft, setup.clipTop, setup.clipRight, setup.clipBottom};
 }
 
-}  // namespace
+// The shapes a triangle is drawn as: itself, or, when `preclip` and its
+// corners lie beyond the fixed point, its pieces inside the clip.
+bool ShapesOf(const MemImgTriangleVertex* vertices, bool textured, bool preclip,
+              const MemImgTriangleClip& clip, MemImgTrianglePieces* pieces) {
+  if (preclip && !MemImg_TrianglePositionsFit(vertices)) {
+    return MemImg_PreclipTriangle(vertices, textured, clip, pieces);
+  }
+  pieces->count = MemImg_TriangleShape(vertices, textured, &pieces->shapes[0]) ? 1 : 0;
+  return pieces->count > 0;
+}
 
-void MemImgDrawTriangle(MEMIMG* destination, const MEMIMG* source, const MemImgTriangleVertex* vertices,
-                        int transparencyFlag, const MEMIMG* weight, std::uint32_t colour) {
+// The rows the pieces of one triangle cover, for the triangles drawn after
+// them (or after the first piece).
+void CollectRows(const MemImgTrianglePieces& pieces, int count, const MEMIMG* source,
+                 const MemImgTriangleClip& clip, MemImgTriangleRows* rows) {
+  if (source != nullptr) {
+    rows->mapping = &pieces.shapes[0];
+    rows->uLimit = static_cast<std::uint32_t>(source->width) << kFraction;
+    rows->vLimit = static_cast<std::uint32_t>(source->height) << kFraction;
+  }
+  for (int i = 0; i < count; ++i) rows->Add(pieces.shapes[i], clip);
+}
+
+// neighbour: the three vertices of the triangle drawn before this one on
+// the other side of a shared edge, or null; preclip: corners beyond the
+// fixed point are cut to the clip rectangle rather than refused.
+void DrawTriangle(MEMIMG* destination, const MEMIMG* source, const MemImgTriangleVertex* vertices,
+                  int transparencyFlag, const MEMIMG* weight, std::uint32_t colour,
+                  const MemImgTriangleVertex* neighbour, bool preclip) {
   if (vertices == nullptr) return;
   MemImgDrawSetup setup;
-  MemImgTriangleShape shape;
   if (source != nullptr) {
     if (!MemImg_PrepareDraw(destination, source, weight, transparencyFlag, &setup, true)) return;
     // Source sizes from 8192 up overflow the fixed-point bounds test.
     if (source->width >= kMemImgTriangleLimit || source->height >= kMemImgTriangleLimit) return;
-    if (!MemImg_TriangleShape(vertices, true, &shape)) return;
-    const TriangleArgs args{destination, source, weight, &setup, &shape, ClipOf(setup), 0};
-    MemImg_DispatchRule<TexturedWalk>(setup.rule, args);
-    return;
+  } else {
+    // The destination stands in as a direct source of its own kind, which
+    // makes the same checks and picks the mode's rule.
+    if (!MemImg_PrepareDraw(destination, destination, nullptr, 0, &setup)) return;
+    setup.rule.tint = false;
   }
-  // The destination stands in as a direct source of its own kind, which
-  // makes the same checks and picks the mode's rule.
-  if (!MemImg_PrepareDraw(destination, destination, nullptr, 0, &setup)) return;
-  if (!MemImg_TriangleShape(vertices, false, &shape)) return;
-  setup.rule.tint = false;
-  const TriangleArgs args{destination, nullptr, nullptr, &setup, &shape, ClipOf(setup), TintedColour(colour, setup)};
-  MemImg_DispatchRule<FlatWalk>(setup.rule, args);
+  const MemImgTriangleClip clip = ClipOf(setup);
+  const bool textured = source != nullptr;
+  MemImgTrianglePieces pieces;
+  if (!ShapesOf(vertices, textured, preclip, clip, &pieces)) return;
+
+  MemImgTrianglePieces neighbourPieces;
+  MemImgTriangleRows neighbourRows, ownRows;
+  const bool hasNeighbour =
+      neighbour != nullptr && ShapesOf(neighbour, textured, preclip, clip, &neighbourPieces);
+  if (hasNeighbour) CollectRows(neighbourPieces, neighbourPieces.count, source, clip, &neighbourRows);
+  ownRows.next = hasNeighbour ? &neighbourRows : nullptr;
+  const std::uint32_t flat = textured ? 0 : TintedColour(colour, setup);
+  for (int i = 0; i < pieces.count; ++i) {
+    // Later pieces leave out the pixels of the earlier ones.
+    if (i > 0) {
+      ownRows.left.clear();
+      ownRows.right.clear();
+      CollectRows(pieces, i, source, clip, &ownRows);
+    }
+    const MemImgTriangleRows* beside = i > 0 ? &ownRows : (hasNeighbour ? &neighbourRows : nullptr);
+    const TriangleArgs args{destination, source, weight, &setup, &pieces.shapes[i], clip, flat, beside};
+    if (textured) {
+      MemImg_DispatchRule<TexturedWalk>(setup.rule, args);
+    } else {
+      MemImg_DispatchRule<FlatWalk>(setup.rule, args);
+    }
+  }
+}
+
+}  // namespace
+
+void MemImgDrawTriangle(MEMIMG* destination, const MEMIMG* source, const MemImgTriangleVertex* vertices,
+                        int transparencyFlag, const MEMIMG* weight, std::uint32_t colour) {
+  DrawTriangle(destination, source, vertices, transparencyFlag, weight, colour, nullptr, false);
+}
+
+void MemImg_DrawTrianglePair(MEMIMG* destination, const MEMIMG* source, const MemImgTriangleVertex* first,
+                             const MemImgTriangleVertex* second, int transparencyFlag, const MEMIMG* weight,
+                             std::uint32_t colour) {
+  DrawTriangle(destination, source, first, transparencyFlag, weight, colour, nullptr, true);
+  DrawTriangle(destination, source, second, transparencyFlag, weight, colour, first, true);
 }
 
 }  // namespace RuZiv

@@ -7,12 +7,17 @@
 //
 // Rows run from the top vertex's row up to but excluding the bottom
 // vertex's; each span covers the pixels from the left edge's pixel to the
-// right edge's, both included. Two triangles sharing an edge therefore
-// both draw the pixels on it (blended twice outside copy mode): games rely
-// on that look, as they rely on the modes' own: additive and subtractive
-// drawing work on the packed pixel, so they rewrite a 32-bit pixel's
-// fourth byte and add or subtract green and red (16-bit: green and red)
-// without their lowest bit (1 + 1 in green gives 1; a 16-bit red of 31
+// right edge's, both included. Two triangles sharing an edge would
+// therefore both draw the pixels on it, blending them twice: a pair drawn
+// through MemImg_DrawTrianglePair leaves out of the second triangle the
+// pixels the first one drew. (Spans open at one end would not need the
+// pair, but they would cost a mirrored source mapped onto a quad a column:
+// its texels lie from the left edge's pixel + 1 to the right edge's.)
+//
+// Games rely on the modes' own look: additive and subtractive drawing work
+// on the packed pixel, so they rewrite a 32-bit pixel's fourth byte and
+// add or subtract green and red (16-bit: green and red) without their
+// lowest bit (1 + 1 in green gives 1; a 16-bit red of 31
 // minus 1 stays 31); subtractive drawing of a palette source still
 // rewrites its pixels at parameter 0; multiplicative drawing blackens
 // fully transparent texels.
@@ -51,5 +56,15 @@ struct MemImgTriangleVertex {
 // pixels through the ramp.
 void MemImgDrawTriangle(MEMIMG* destination, const MEMIMG* source, const MemImgTriangleVertex* vertices,
                         int transparencyFlag, const MEMIMG* weight, std::uint32_t colour);
+
+// Two triangles on either side of a shared edge (a quadrilateral's
+// halves), each drawn as MemImgDrawTriangle draws it, except that the
+// second leaves out the pixels the first drew: every pixel of the pair is
+// blended once. A triangle whose corners lie beyond the fixed point is not
+// refused here: its part inside the clip rectangle is drawn (with its
+// corners rounded to whole pixels there).
+void MemImg_DrawTrianglePair(MEMIMG* destination, const MEMIMG* source, const MemImgTriangleVertex* first,
+                             const MemImgTriangleVertex* second, int transparencyFlag, const MEMIMG* weight,
+                             std::uint32_t colour);
 
 }  // namespace RuZiv

@@ -126,4 +126,27 @@ bool MemImg_TriangleShape(const MemImgTriangleVertex* v, bool textured, MemImgTr
   return left.edge.rows > 0 && right.edge.rows > 0;
 }
 
+bool MemImg_TrianglePositionsFit(const MemImgTriangleVertex* v) {
+  return Fits(v[0].X, v[1].X, v[2].X) && Fits(v[0].Y, v[1].Y, v[2].Y);
+}
+
+// A row walked twice keeps both spans' extent.
+void MemImgTriangleRows::Add(const MemImgTriangleShape& shape, const MemImgTriangleClip& clip) {
+  top = clip.top;
+  MemImg_WalkTriangle(shape, clip, nullptr, [&](std::int32_t row, std::int32_t x, std::int32_t n) {
+    const std::size_t i = static_cast<std::size_t>(row - clip.top);
+    if (i >= left.size()) {
+      left.resize(i + 1, 0);
+      right.resize(i + 1, 0);
+    }
+    if (left[i] < right[i]) {
+      left[i] = std::min(left[i], x);
+      right[i] = std::max(right[i], x + n);
+    } else {
+      left[i] = x;
+      right[i] = x + n;
+    }
+  });
+}
+
 }  // namespace RuZiv

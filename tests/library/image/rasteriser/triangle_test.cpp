@@ -4,13 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "library/image/rasteriser/RzMemImgTriangle.h"
 #include "tests/library/image/rasteriser/blit_test_support.h"
+#include "tests/library/image/rasteriser/random_images.h"
 #include "tests/library/image/rasteriser/triangle_reference.h"
 
 namespace blit_test {
@@ -22,13 +23,19 @@ using Vertices = std::vector<MemImgTriangleVertex>;
 
 // How often each pixel of a 32-bit destination was drawn: additive blue 1
 // per visit onto black.
-std::vector<int> Visits(int width, int height, const Vertices& v, const MEMIMG* source = nullptr) {
+// pair: drawn with `v` as the first triangle of a pair.
+std::vector<int> Visits(int width, int height, const Vertices& v, const MEMIMG* source = nullptr,
+                        const Vertices& pair = {}) {
   OwnedMemImg destination;
   Create(&destination, kMemImgKind32, Form::Direct, width, height);
   MemImgClearRect(destination.get(), nullptr, 0);
   MemImgSetBlend(2, 255);
   SetClip(0, 0, width, height);
-  MemImgDrawTriangle(destination.get(), source, v.data(), 0, nullptr, 0x000001);
+  if (pair.empty()) {
+    MemImgDrawTriangle(destination.get(), source, v.data(), 0, nullptr, 0x000001);
+  } else {
+    MemImg_DrawTrianglePair(destination.get(), source, v.data(), pair.data(), 0, nullptr, 0x000001);
+  }
   std::vector<int> visits;
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) visits.push_back(PixelAt(destination.get(), x, y)[0]);
@@ -94,47 +101,72 @@ TEST(MemImgTriangle, LeftSecondSegmentRestartsAtTheMiddleRow) {
   EXPECT_GT(twice, 0);
 }
 
-// The two triangles of a quadrilateral leave no gap, and the only pixels
-// drawn twice are those both spans include: the shared diagonal, which
-// both triangles own (kept: drawings blend it twice).
-TEST(MemImgTriangle, QuadTrianglesLeaveNoGapAndShareOnlyTheDiagonal) {
+// The two triangles of a quadrilateral drawn as a pair draw every pixel
+// of the rectangle once: each pixel either triangle reaches, and none
+// twice. The rectangles come with their corners in source order, upright
+// and mirrored, as the quadrilateral passes them; a mirrored source shows
+// its texels one column right of the upright one (its first column maps
+// to the right edge), and flat the spans reach the right edge's column.
+TEST(MemImgTriangle, QuadTrianglesCoverTheRectangleExactlyOnce) {
   DrawStateScope scope;
   struct Quad {
     int x, y, w, h;
+    bool mirrored;
   };
-  for (const Quad q : {Quad{1, 1, 8, 8}, Quad{0, 2, 13, 5}, Quad{3, 0, 4, 11}}) {
+  const Quad quads[] = {{1, 1, 8, 8, false}, {0, 2, 13, 5, false}, {3, 0, 4, 11, false},
+                        {1, 1, 8, 8, true},  {0, 2, 13, 5, true},  {3, 0, 1, 11, true}};
+  for (const Quad q : quads) {
     OwnedMemImg source;
     Create(&source, kMemImgKind32, Form::Direct, q.w, q.h);
     MemImgClearRect(source.get(), nullptr, 0x000001);
-    const MemImgTriangleVertex p0{q.x, q.y, 0, 0}, p1{q.x + q.w, q.y, q.w, 0}, p2{q.x, q.y + q.h, 0, q.h},
-        p3{q.x + q.w, q.y + q.h, q.w, q.h};
-    const Vertices first = {p0, p1, p2}, second = {p1, p2, p3};
+    const int left = q.mirrored ? q.x + q.w : q.x, right = q.mirrored ? q.x : q.x + q.w;
+    const MemImgTriangleVertex p0{left, q.y, 0, 0}, p1{right, q.y, q.w, 0}, p2{left, q.y + q.h, 0, q.h},
+        p3{right, q.y + q.h, q.w, q.h};
     const int width = 16, height = 14;
-    std::vector<int> visits = Visits(width, height, first, source.get());
-    const std::vector<int> more = Visits(width, height, second, source.get());
-    std::set<std::pair<int, int>> firstPixels;
-    for (const auto& s : triangle_reference::Spans(first.data())) {
-      for (int x = s.x0; x <= s.x1; ++x) firstPixels.insert({x, s.row});
-    }
-    std::set<std::pair<int, int>> shared;
-    for (const auto& s : triangle_reference::Spans(second.data())) {
-      for (int x = s.x0; x <= s.x1; ++x) {
-        if (firstPixels.count({x, s.row}) != 0) shared.insert({x, s.row});
+    for (const bool textured : {true, false}) {
+      const std::vector<int> visits =
+          Visits(width, height, {p0, p1, p2}, textured ? source.get() : nullptr, {p1, p2, p3});
+      const int from = q.x + (textured && q.mirrored ? 1 : 0),
+                to = q.x + q.w + (textured && !q.mirrored ? 0 : 1);
+      for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+          const bool inside = x >= from && x < to && y >= q.y && y < q.y + q.h;
+          ASSERT_EQ(visits[y * width + x], inside ? 1 : 0)
+              << "quad " << q.x << "," << q.y << " " << q.w << "x" << q.h << (q.mirrored ? " mirrored" : "")
+              << (textured ? " textured" : " flat") << " pixel " << x << "," << y;
+        }
       }
     }
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x) {
-        const int n = visits[y * width + x] + more[y * width + x];
-        const bool inside = x >= q.x && x < q.x + q.w && y >= q.y && y < q.y + q.h;
-        const int expected = !inside ? 0 : (shared.count({x, y}) != 0 ? 2 : 1);
-        ASSERT_EQ(n, expected) << "quad " << q.x << "," << q.y << " " << q.w << "x" << q.h << " pixel " << x << ","
-                               << y;
-      }
-    }
-    // The shared pixels lie on the diagonal from p1 to p2: one or two per row.
-    EXPECT_GE(shared.size(), static_cast<std::size_t>(q.h));
-    EXPECT_LE(shared.size(), static_cast<std::size_t>(2 * q.h));
   }
+}
+
+// Random pairs of triangles on either side of a shared edge: the pair
+// draws each pixel that either triangle reaches alone, and the second adds
+// nothing where the first drew. (A triangle whose top vertex lies above
+// row 0 may walk one row twice; that is its own, not the pair's.)
+TEST(MemImgTriangle, TrianglePairsDrawEachPixelOnce) {
+  DrawStateScope scope;
+  CaseMaker r(31);
+  const int width = 24, height = 24;
+  int pairs = 0;
+  for (int i = 0; i < 600; ++i) {
+    auto vertex = [&] { return MemImgTriangleVertex{r.Between(-3, 26), r.Between(-3, 26), 0, 0}; };
+    const MemImgTriangleVertex a = vertex(), b = vertex(), c = vertex(), d = vertex();
+    auto side = [&](const MemImgTriangleVertex& p) {
+      return std::int64_t{b.X - a.X} * (p.Y - a.Y) - std::int64_t{b.Y - a.Y} * (p.X - a.X);
+    };
+    if (side(c) == 0 || side(d) == 0 || (side(c) > 0) == (side(d) > 0)) continue;
+    ++pairs;
+    // The shared edge comes in each triangle's vertices at other places.
+    const Vertices first = {a, c, b}, second = {d, b, a};
+    const std::vector<int> alone1 = Visits(width, height, first), alone2 = Visits(width, height, second);
+    const std::vector<int> pair = Visits(width, height, first, nullptr, second);
+    for (int p = 0; p < width * height; ++p) {
+      ASSERT_EQ(pair[p], alone1[p] > 0 ? alone1[p] : alone2[p])
+          << "case " << i << " pixel " << p % width << "," << p / width;
+    }
+  }
+  EXPECT_GT(pairs, 200);
 }
 
 // A graph quad mapped onto its own size shows texel (i, j) at (x + i, y + j).
