@@ -368,8 +368,7 @@ void RotateBlit(MEMIMG* destination, const MEMIMG* source, int x, int y, float a
     if (!(maxX + 4 > r.left && minX - 2 < r.right && maxY + 4 > r.top && minY - 2 < r.bottom)) return;
     const MemImgTriangleVertex first[3] = {v[0], v[1], v[2]}, second[3] = {v[1], v[2], v[3]};
     const int flag = keyed ? transparencyFlag : 0;
-    triangle_reference::DrawTriangle(destination, source, first, flag, weight, 0);
-    triangle_reference::DrawTriangle(destination, source, second, flag, weight, 0);
+    triangle_reference::DrawTrianglePair(destination, source, first, second, flag, weight, 0);
     return;
   }
   const Area clip = ClipOf(destination);

@@ -303,8 +303,15 @@ std::vector<Span> Spans(const MemImgTriangleVertex* vertices) {
   return g.spans;
 }
 
-void DrawTriangle(MEMIMG* destination, const MEMIMG* source, const MemImgTriangleVertex* vertices,
-                  int transparencyFlag, const MEMIMG* weight, std::uint32_t colour) {
+namespace {
+
+// Masks of the destination's pixels, when given: `skip` marks pixels to
+// leave alone; `reached` gets every pixel this triangle reaches (inside
+// the clip and, when textured, with its texel inside the source), whether
+// or not its texel is transparent.
+void DrawMasked(MEMIMG* destination, const MEMIMG* source, const MemImgTriangleVertex* vertices,
+                int transparencyFlag, const MEMIMG* weight, std::uint32_t colour, const std::vector<bool>* skip,
+                std::vector<bool>* reached) {
   const auto& state = g_MemImgDrawState;
   if (RuZiv::MemImgIsValid(destination) == 0) return;
   const RuZiv::MemImgShared& ds = *destination->shared;
@@ -367,6 +374,11 @@ void DrawTriangle(MEMIMG* destination, const MEMIMG* source, const MemImgTriangl
         t.colour = flat;
       } else {
         if (u >= std::uint32_t(source->width) * 262144u || v >= std::uint32_t(source->height) * 262144u) continue;
+      }
+      const std::size_t index = static_cast<std::size_t>(span.row) * destination->width + x;
+      if (skip != nullptr && (*skip)[index]) continue;
+      if (reached != nullptr) (*reached)[index] = true;
+      if (source != nullptr) {
         const i64 column = u / 262144, line = v / 262144;
         const int sourceBytes = palette ? 1 : (kind == kMemImgKind32 || alphaSource ? 4 : 2);
         const std::uint8_t* sp = source->pixels + line * source->shared->pitch + column * sourceBytes;
@@ -396,6 +408,22 @@ void DrawTriangle(MEMIMG* destination, const MEMIMG* source, const MemImgTriangl
       Store(dst, destBytes, Draw(m, t, Load(dst, destBytes)));
     }
   }
+}
+
+}  // namespace
+
+void DrawTriangle(MEMIMG* destination, const MEMIMG* source, const MemImgTriangleVertex* vertices,
+                  int transparencyFlag, const MEMIMG* weight, std::uint32_t colour) {
+  DrawMasked(destination, source, vertices, transparencyFlag, weight, colour, nullptr, nullptr);
+}
+
+void DrawTrianglePair(MEMIMG* destination, const MEMIMG* source, const MemImgTriangleVertex* first,
+                      const MemImgTriangleVertex* second, int transparencyFlag, const MEMIMG* weight,
+                      std::uint32_t colour) {
+  if (RuZiv::MemImgIsValid(destination) == 0) return;
+  std::vector<bool> reached(static_cast<std::size_t>(destination->width) * destination->height, false);
+  DrawMasked(destination, source, first, transparencyFlag, weight, colour, nullptr, &reached);
+  DrawMasked(destination, source, second, transparencyFlag, weight, colour, &reached, nullptr);
 }
 
 }  // namespace triangle_reference

@@ -30,4 +30,11 @@ void DrawTriangle(RuZiv::MEMIMG* destination, const RuZiv::MEMIMG* source,
                   const RuZiv::MemImgTriangleVertex* vertices, int transparencyFlag, const RuZiv::MEMIMG* weight,
                   std::uint32_t colour);
 
+// Draws as MemImg_DrawTrianglePair does: the first triangle whole, then the
+// second without the pixels the first reached (inside the clip, its texel
+// inside the source), so their shared edge is blended once.
+void DrawTrianglePair(RuZiv::MEMIMG* destination, const RuZiv::MEMIMG* source,
+                      const RuZiv::MemImgTriangleVertex* first, const RuZiv::MemImgTriangleVertex* second,
+                      int transparencyFlag, const RuZiv::MEMIMG* weight, std::uint32_t colour);
+
 }  // namespace triangle_reference
