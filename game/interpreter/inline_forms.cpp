@@ -8,15 +8,9 @@
 #include "game/interpreter/command_handlers.h"
 #include "game/interpreter/database/fast_db_operation.h"
 #include "game/interpreter/flow_support.h"
+#include "game/interpreter/relative_variables.h"
 
 namespace {
-
-// ClampToVariableRange's limit, clamped here where the call would cost more
-// than the addition.
-constexpr std::int64_t kVariableLimit = 2000000000;
-std::int32_t Clamped(std::int64_t value) {
-  return static_cast<std::int32_t>(std::clamp(value, -kVariableLimit, kVariableLimit));
-}
 
 std::int64_t ByCalculation(std::int32_t calculation, std::int64_t first, std::int64_t second) {
   switch (calculation) {
@@ -41,20 +35,20 @@ void RunFastVariableOperation(EventInterpreter& interpreter, const EventCommand&
     return;
   }
   const std::int32_t form = code - CmdFastVariableOperation;
-  const std::int32_t x = Clamped(ByCalculation(form % 10, first, second));
+  const std::int32_t x = ClampToVariableRange(ByCalculation(form % 10, first, second));
   const std::int64_t self = *target;
   switch (form / 10) {
     case 0:
       *target = x;
       break;
     case 1:
-      *target = Clamped(self + x);
+      *target = ClampToVariableRange(self + x);
       break;
     case 2:
-      *target = Clamped(self - x);
+      *target = ClampToVariableRange(self - x);
       break;
     case 3:
-      *target = Clamped(self * x);
+      *target = ClampToVariableRange(self * x);
       break;
     default:
       // Only the most negative number divided by -1 leaves the 32-bit range.
