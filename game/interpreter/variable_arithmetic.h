@@ -40,7 +40,9 @@ inline std::int32_t TruncatedRemainder(std::int32_t dividend, std::int32_t divis
 }
 
 // The integer operators are inline: every variable operation runs them, and
-// a call returning the optional through memory cost more than the work.
+// a call returning the optional through memory (a store of its parts, then
+// one wider load) cost more than the work. The compiler would keep
+// AssignInteger out of line for its size, so it is told to inline it.
 
 // v from A and B by calculation operator 0-6: +, -, x, /, remainder, and,
 // random (from min(A, B) to max(A, B), one draw of the game's generator). A
@@ -70,8 +72,9 @@ inline std::int32_t CalculateInteger(std::int32_t op, std::int32_t a, std::int32
 // The target's new value by assignment operator 0-11 from its current value
 // and v (A and B for the angle), before the -999,999 .. 999,999 clamp of
 // the command's option; none when the operator writes nothing.
-inline std::optional<std::int32_t> AssignInteger(std::int32_t op, std::int32_t current, std::int32_t value,
-                                                 std::int32_t a, std::int32_t b) {
+[[gnu::always_inline]] inline std::optional<std::int32_t> AssignInteger(std::int32_t op, std::int32_t current,
+                                                                        std::int32_t value, std::int32_t a,
+                                                                        std::int32_t b) {
   const std::int64_t cur = current;
   switch (op) {
     case 0:

@@ -167,7 +167,7 @@ bool RunIntegerPass(EventInterpreter& interpreter, const Operation& op, std::int
 
 // An operand of the fast path: a constant, or the value of a slot that
 // FastIntSlot finds. False when the plain access must read it.
-bool ReadFastOperand(const EventInterpreter& interpreter, const Operation& op, std::size_t argument,
+[[gnu::always_inline]] inline bool ReadFastOperand(const EventInterpreter& interpreter, const Operation& op, std::size_t argument,
                      std::int32_t constantBit, std::int32_t& value) {
   value = ArgAt(op.command, argument);
   if (op.Has(constantBit) || value < kFirstVariableId) return true;
