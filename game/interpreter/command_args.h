@@ -29,37 +29,41 @@ inline std::int32_t& BranchResultOf(EventInterpreter& interpreter, const EventCo
   return interpreter.branchResult[static_cast<std::uint8_t>(command.indent)];
 }
 
+// The slot a cached pointer names: null when it names no slot (any more).
+inline std::int32_t* SlotOf(const CachedPointer& pointer) {
+  return pointer.kind == CachedPointer::Kind::kSlot ? pointer.slot.get() : nullptr;
+}
+
+// Reads the value a pre-compiled command reads through `pointer`: its own
+// argument or a slot. False when the slot is gone, so that the command can
+// fall back to its plain form.
+inline bool ReadOperand(const EventCommand& command, const CachedPointer& pointer, std::int32_t& value) {
+  if (pointer.kind == CachedPointer::Kind::kArgument) {
+    value = ArgAt(command, static_cast<std::size_t>(pointer.argument));
+    return true;
+  }
+  const std::int32_t* slot = SlotOf(pointer);
+  if (slot == nullptr) return false;
+  value = *slot;
+  return true;
+}
+
 // The slot a pre-compiled command writes: null when it names no slot (any
 // more).
 inline std::int32_t* CachedSlotAt(const EventCommand& command, std::size_t index) {
-  if (index >= command.pointers.size()) return nullptr;
-  const CachedPointer& pointer = command.pointers[index];
-  return pointer.kind == CachedPointer::Kind::kSlot ? pointer.slot.get() : nullptr;
+  return index < command.pointers.size() ? SlotOf(command.pointers[index]) : nullptr;
 }
 
 // The value a pre-compiled command reads: its own argument or a slot; 0 when
 // the slot no longer exists.
 inline std::int32_t CachedValueAt(const EventCommand& command, std::size_t index) {
-  if (index >= command.pointers.size()) return 0;
-  const CachedPointer& pointer = command.pointers[index];
-  if (pointer.kind == CachedPointer::Kind::kArgument)
-    return ArgAt(command, static_cast<std::size_t>(pointer.argument));
-  const std::int32_t* slot = pointer.kind == CachedPointer::Kind::kSlot ? pointer.slot.get() : nullptr;
-  return slot != nullptr ? *slot : 0;
+  std::int32_t value = 0;
+  if (index >= command.pointers.size() || !ReadOperand(command, command.pointers[index], value)) return 0;
+  return value;
 }
 
-// Reads the value a pre-compiled command reads through pointer `index`:
-// its own argument or a slot. False when the slot is gone, so that the
-// command can fall back to its plain form.
+// ReadOperand through pointer `index`; false also when there is no such
+// pointer.
 inline bool ReadCachedOperand(const EventCommand& command, std::size_t index, std::int32_t& value) {
-  if (index >= command.pointers.size()) return false;
-  const CachedPointer& pointer = command.pointers[index];
-  if (pointer.kind == CachedPointer::Kind::kArgument) {
-    value = ArgAt(command, static_cast<std::size_t>(pointer.argument));
-    return true;
-  }
-  const std::int32_t* slot = pointer.kind == CachedPointer::Kind::kSlot ? pointer.slot.get() : nullptr;
-  if (slot == nullptr) return false;
-  value = *slot;
-  return true;
+  return index < command.pointers.size() && ReadOperand(command, command.pointers[index], value);
 }

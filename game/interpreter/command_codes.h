@@ -100,11 +100,20 @@ constexpr bool IsFastConditionCode(std::int32_t code) {
 constexpr std::int32_t FastVariableOperationCode(std::int32_t assignment, std::int32_t calculation) {
   return CmdFastVariableOperation + assignment * 10 + calculation;
 }
+// The forms as bits by their offset from CmdFastVariableOperation: the
+// dispatcher tests a code with a range check and a bit, not a division.
+inline constexpr std::uint64_t kFastVariableOperationForms = [] {
+  std::uint64_t forms = 0;
+  for (std::int32_t assignment = 0; assignment <= 4; ++assignment) {
+    for (std::int32_t calculation = 0; calculation <= (assignment < 4 ? 2 : 1); ++calculation) {
+      forms |= std::uint64_t{1} << (assignment * 10 + calculation);
+    }
+  }
+  return forms;
+}();
 constexpr bool IsFastVariableOperationCode(std::int32_t code) {
-  const std::int32_t assignment = (code - CmdFastVariableOperation) / 10;
-  const std::int32_t calculation = (code - CmdFastVariableOperation) % 10;
-  if (code < CmdFastVariableOperation || assignment > 4) return false;
-  return assignment < 4 ? calculation <= 2 : calculation <= 1;
+  const std::uint32_t offset = static_cast<std::uint32_t>(code) - static_cast<std::uint32_t>(CmdFastVariableOperation);
+  return offset < 64 && ((kFastVariableOperationForms >> offset) & 1) != 0;
 }
 
 // Whether a command of this code has settings that the editor shows; false

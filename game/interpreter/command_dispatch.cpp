@@ -28,7 +28,7 @@ CommandResult EventInterpreter::ExecuteCommands() {
     current = &(*list)[static_cast<std::size_t>(line)];
     const std::int32_t code = current->code();
     if (code >= kFirstInlineCode) {
-      RunInlineForm(*this, *current);
+      RunInlineForm(*this, *current, code);
     } else {
       const CommandRoute route = RouteOfCommand(code);
       if (route.handler != nullptr) {

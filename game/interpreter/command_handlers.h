@@ -9,8 +9,11 @@
 // Handlers marked "for now" do nothing yet and go on: their commands are
 // routed already so that lists using them run through.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
+#include "game/interpreter/command_codes.h"
 #include "game/interpreter/event_interpreter.h"
 
 using CommandHandler = CommandResult (*)(EventInterpreter&);
@@ -22,9 +25,18 @@ struct CommandRoute {
   bool returnsResult = false;
 };
 
+// The routes by code: -1 to 499 by code + 1, and CmdSystem last. Looked up
+// inline by the dispatcher, once per command.
+inline constexpr std::size_t kCommandRouteSlots = 502;
+extern std::array<CommandRoute, kCommandRouteSlots> g_CommandRoutes;
+
 // The route of a code of the game data; the pre-compiled six-digit codes are
 // run by RunInlineForm instead.
-CommandRoute RouteOfCommand(std::int32_t code);
+inline CommandRoute RouteOfCommand(std::int32_t code) {
+  constexpr auto kLastPlainCode = static_cast<std::int32_t>(kCommandRouteSlots) - 3;
+  if (code >= CmdEndOfList && code <= kLastPlainCode) return g_CommandRoutes[static_cast<std::size_t>(code + 1)];
+  return code == CmdSystem ? g_CommandRoutes[kCommandRouteSlots - 1] : CommandRoute{};
+}
 // Gives a code of the game data another route, for a handler installed
 // later and for tests; returns the route it had. Other codes: nothing.
 CommandRoute SetCommandRoute(std::int32_t code, CommandRoute route);

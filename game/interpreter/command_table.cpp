@@ -10,8 +10,7 @@
 
 namespace {
 
-// The codes of the game data: -1 to 499 by code + 1, and CmdSystem last.
-constexpr std::size_t kRouteSlots = 502;
+constexpr std::size_t kRouteSlots = kCommandRouteSlots;
 constexpr std::size_t kSystemSlot = kRouteSlots - 1;
 constexpr std::size_t kNoSlot = kRouteSlots;
 
@@ -171,15 +170,10 @@ std::array<CommandRoute, kRouteSlots> BuildRoutes() {
   return routes;
 }
 
-// Looked up once per command: one load instead of a search.
-std::array<CommandRoute, kRouteSlots> g_CommandRoutes = BuildRoutes();
-
 }  // namespace
 
-CommandRoute RouteOfCommand(std::int32_t code) {
-  const std::size_t slot = RouteSlot(code);
-  return slot == kNoSlot ? CommandRoute{} : g_CommandRoutes[slot];
-}
+// Looked up once per command: one load instead of a search.
+std::array<CommandRoute, kCommandRouteSlots> g_CommandRoutes = BuildRoutes();
 
 CommandRoute SetCommandRoute(std::int32_t code, CommandRoute route) {
   const std::size_t slot = RouteSlot(code);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/data/variables/int_slot_ref.h"
+#include "game/interpreter/argument_words.h"
 #include "game/data/map/move_route.h"
 
 struct Database;
@@ -52,8 +53,9 @@ struct EventCommand {
   // The code: args[0]. The readers never leave args empty.
   std::int32_t code() const { return args.empty() ? 0 : args[0]; }
 
-  // args[0] is the code; the rest belong to the command's handler.
-  std::vector<std::int32_t> args{0};
+  // args[0] is the code; the rest belong to the command's handler. The
+  // first words lie in the command itself (argument_words.h).
+  ArgumentWords args{0};
   // Nesting depth in the list. Labels and ends of a structure carry the
   // indent of the command that opens it, the body one more.
   std::int8_t indent = 0;

@@ -42,19 +42,25 @@ enum class CommandResult : std::uint8_t { Wait = 0, Next = 1 };
 // adds what keeps the pointers among them right when an interpreter is
 // copied, moved or destroyed.
 struct EventInterpreterState {
+  // The fields that every step reads come first and lie together, the
+  // branch results after them: a step touches few cache lines, and those
+  // in a row.
+
   // Set for the main interpreter and the children of its calls.
   std::uint8_t main = 0;
-  // 0 for a top-level interpreter and for a child running a map event's
-  // page; the caller's depth + 1 for a common-event call.
-  std::int32_t depth = 0;
-  // The current line; -1 after the end.
-  std::int32_t line = 0;
   // Waiting for the message or choice window.
   std::uint8_t messageWait = 0;
   // Waiting until no character follows a route any more.
   std::uint8_t routeWait = 0;
   // Waiting in the key-input command.
   std::uint8_t keyWait = 0;
+  // Waiting until the map scroll has ended.
+  std::uint8_t scrollWait = 0;
+  // 0 for a top-level interpreter and for a child running a map event's
+  // page; the caller's depth + 1 for a common-event call.
+  std::int32_t depth = 0;
+  // The current line; -1 after the end.
+  std::int32_t line = 0;
   // The map that was current when the list started: this interpreter's map
   // self variables are that map's.
   std::int32_t startMap = 0;
@@ -63,16 +69,36 @@ struct EventInterpreterState {
   std::int32_t commonEvent = -1;
   // Sixtieths of a second still to wait.
   std::int32_t waitFrames = 0;
-  // The called common event or map-event page; only the first one runs.
-  std::vector<EventInterpreter> children;
-  // The interpreter that called this one; null for a top-level one.
-  EventInterpreter* caller = nullptr;
-  // Per indent level, the last branch's result: the case to enter, 0 none,
-  // -100 none because a case was entered or the branch ended.
-  std::array<std::int32_t, kBranchResultLevels> branchResult{};
+  // An open text input of the string command: its input-string handle, 0
+  // none (the rest of the input is below).
+  std::int32_t inputString = 0;
+  // Not 0 while an internet transfer that the interpreter waits for runs.
+  std::int32_t transferWait = 0;
+  // The character whose route must end first; kNoPendingCharacter none.
+  std::int32_t pendingCharacter = kNoPendingCharacter;
+  // The variable that receives a called common event's return value (0
+  // none), and the child's variable it is read from.
+  std::int32_t returnTarget = 0;
+  std::int32_t returnSource = 0;
   // The list being run; null when idle. Not owned: ownList, or a common
   // event's own list.
   const CommandList* list = nullptr;
+  // The command at `line`, set before each command runs.
+  const EventCommand* current = nullptr;
+  // The interpreter that called this one; null for a top-level one.
+  EventInterpreter* caller = nullptr;
+  // The called common event or map-event page; only the first one runs.
+  std::vector<EventInterpreter> children;
+  // The indent of each open loop's start and the passes it has left
+  // (2000000000 for an endless loop), innermost last.
+  std::vector<std::int32_t> loopIndents;
+  std::vector<std::int32_t> loopCounts;
+  // Per indent level, the last branch's result: the case to enter, 0 none,
+  // -100 none because a case was entered or the branch ended.
+  std::array<std::int32_t, kBranchResultLevels> branchResult{};
+
+  // What only some commands use.
+
   // A private copy of the list, for the main interpreter and for a child
   // running a map event's page.
   CommandList ownList;
@@ -80,35 +106,19 @@ struct EventInterpreterState {
   // events (trigger kind 1) in list order, taken when it is initialised.
   // Only these start by themselves until it is initialised again.
   std::vector<CommonEventRecord> autoStart;
-  // The indent of each open loop's start and the passes it has left
-  // (2000000000 for an endless loop), innermost last.
-  std::vector<std::int32_t> loopIndents;
-  std::vector<std::int32_t> loopCounts;
   // The keyboard key and pad button the key-input command last found held.
   std::int32_t lastKey = 0;
   std::int32_t lastPadButton = 0;
-  // An open text input of the string command (input-string handle, 0 none),
-  // the variable that receives the text, the default text (the typed text
-  // once accepted) and whether the input may not be cancelled.
-  std::int32_t inputString = 0;
+  // The open text input's variable that receives the text, the default text
+  // (the typed text once accepted) and whether the input may not be
+  // cancelled.
   std::int32_t inputTarget = 0;
   std::string inputText;
   std::int32_t inputNoCancel = 0;
   // The key code the running key-input command tests; 0 any key.
   std::int32_t keyCode = 0;
-  // Not 0 while an internet transfer that the interpreter waits for runs.
-  std::int32_t transferWait = 0;
-  // The character whose route must end first; kNoPendingCharacter none.
-  std::int32_t pendingCharacter = kNoPendingCharacter;
-  // The command at `line`, set before each command runs.
-  const EventCommand* current = nullptr;
-  // The variable that receives a called common event's return value (0
-  // none), and the child's variable it is read from.
-  std::int32_t returnTarget = 0;
-  std::int32_t returnSource = 0;
-  // Waiting until the map scroll has ended.
-  std::uint8_t scrollWait = 0;
 };
+
 
 class EventInterpreter : public EventInterpreterState {
  public:

@@ -1,6 +1,5 @@
 #include "game/interpreter/inline_forms.h"
 
-#include <algorithm>
 #include <cstddef>
 
 #include "game/interpreter/command_args.h"
@@ -10,58 +9,6 @@
 #include "game/interpreter/flow_support.h"
 
 namespace {
-
-// ClampToVariableRange's limit, clamped here where the call would cost more
-// than the addition.
-constexpr std::int64_t kVariableLimit = 2000000000;
-std::int32_t Clamped(std::int64_t value) {
-  return static_cast<std::int32_t>(std::clamp(value, -kVariableLimit, kVariableLimit));
-}
-
-std::int64_t ByCalculation(std::int32_t calculation, std::int64_t first, std::int64_t second) {
-  switch (calculation) {
-    case 0:
-      return first + second;
-    case 1:
-      return first - second;
-    default:
-      return first * second;
-  }
-}
-
-// x = P1 c P2, then the target op= x, with the plain command's range clamp.
-// Division only comes with a non-zero constant x. A slot that is gone (its
-// set shrunk by a load, its data removed) makes the plain command run.
-void RunFastVariableOperation(EventInterpreter& interpreter, const EventCommand& command, std::int32_t code) {
-  std::int32_t* target = CachedSlotAt(command, 0);
-  std::int32_t first = 0;
-  std::int32_t second = 0;
-  if (target == nullptr || !ReadCachedOperand(command, 1, first) || !ReadCachedOperand(command, 2, second)) {
-    RunVariableOperationPlain(interpreter);
-    return;
-  }
-  const std::int32_t form = code - CmdFastVariableOperation;
-  const std::int32_t x = Clamped(ByCalculation(form % 10, first, second));
-  const std::int64_t self = *target;
-  switch (form / 10) {
-    case 0:
-      *target = x;
-      break;
-    case 1:
-      *target = Clamped(self + x);
-      break;
-    case 2:
-      *target = Clamped(self - x);
-      break;
-    case 3:
-      *target = Clamped(self * x);
-      break;
-    default:
-      // Only the most negative number divided by -1 leaves the 32-bit range.
-      if (x != 0) *target = static_cast<std::int32_t>(static_cast<std::uint32_t>(self / x));
-      break;
-  }
-}
 
 void RunFastCountedLoopEnd(EventInterpreter& interpreter, const EventCommand& command) {
   if (interpreter.loopCounts.empty() || interpreter.loopCounts.back() <= 0) {
@@ -93,16 +40,7 @@ void RunFastCaseLabel(EventInterpreter& interpreter, const EventCommand& command
 
 }  // namespace
 
-void RunInlineForm(EventInterpreter& interpreter, const EventCommand& command) {
-  const std::int32_t code = command.code();
-  if (code == CmdFastLoopEnd) {
-    interpreter.line = CacheAt(command, 0);
-    return;
-  }
-  if (IsFastVariableOperationCode(code)) {
-    RunFastVariableOperation(interpreter, command, code);
-    return;
-  }
+void RunOtherInlineForm(EventInterpreter& interpreter, const EventCommand& command, std::int32_t code) {
   if (IsFastConditionCode(code)) {
     RunCachedNumberCondition(interpreter, command);
     return;
@@ -127,9 +65,6 @@ void RunInlineForm(EventInterpreter& interpreter, const EventCommand& command) {
       break;
     case CmdFastCaseLabel:
       RunFastCaseLabel(interpreter, command);
-      break;
-    case CmdFastLoopEnd:
-      interpreter.line = CacheAt(command, 0);
       break;
     case CmdFastCountedLoopEnd:
       RunFastCountedLoopEnd(interpreter, command);

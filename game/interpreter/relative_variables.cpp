@@ -22,8 +22,6 @@ namespace {
 using R = VariableIdRange;
 
 constexpr std::int32_t kFirstVariableId = 1000000;
-constexpr std::int32_t kVariableLimit = 2000000000;
-constexpr std::int32_t kConstantLimit = 999999;
 
 constexpr std::int32_t kThisEventSelfVarEnd = 1199999;
 constexpr std::int32_t kThisCommonSelfVarEnd = 1699999;
@@ -118,12 +116,4 @@ MapCharacter* EventInterpreter::ResolveCharacterTarget(std::int32_t operand) {
   if (value == kHeroCharacterId) return &g_Hero;
   if (value == -1) return mapEvent < 0 ? nullptr : g_CurrentMap.FindMapEventById(mapEvent);
   return g_CurrentMap.FindMapEventById(value);
-}
-
-std::int32_t ClampToVariableRange(std::int64_t value) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, -kVariableLimit, kVariableLimit));
-}
-
-std::int32_t ClampToConstantRange(bool enabled, std::int32_t value) {
-  return enabled ? std::clamp(value, -kConstantLimit, kConstantLimit) : value;
 }

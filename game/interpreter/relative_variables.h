@@ -13,6 +13,7 @@
 // Every other ID is used as it is. Map self variables are those of the map
 // the interpreter's list started on.
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 
@@ -20,7 +21,15 @@
 // debug window is open; filled by the debug-text command.
 extern std::set<std::int32_t> g_WatchedVariables;
 
+// Inline: every arithmetic command clamps each result.
+inline constexpr std::int32_t kVariableLimit = 2000000000;
+inline constexpr std::int32_t kConstantLimit = 999999;
+
 // -2,000,000,000 .. 2,000,000,000.
-std::int32_t ClampToVariableRange(std::int64_t value);
+inline std::int32_t ClampToVariableRange(std::int64_t value) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, -kVariableLimit, kVariableLimit));
+}
 // -999,999 .. 999,999 when enabled; otherwise the value unchanged.
-std::int32_t ClampToConstantRange(bool enabled, std::int32_t value);
+inline std::int32_t ClampToConstantRange(bool enabled, std::int32_t value) {
+  return enabled ? std::clamp(value, -kConstantLimit, kConstantLimit) : value;
+}

@@ -17,15 +17,8 @@ constexpr double kTenthsPerHalfTurn = 1800.0;
 constexpr std::int32_t kFullTurn = 3600;
 constexpr double kTrigScale = 1000.0;
 
-// ClampToVariableRange's limit.
-constexpr std::int32_t kVariableLimit = 2000000000;
-
 constexpr std::int32_t kFormThreeOperands = 1;
 constexpr std::int32_t kFormTwoOperands = 2;
-
-std::int32_t Wrapped(std::int64_t value) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
-}
 
 // Cuts toward zero into 64 bits; values beyond that range end at its limits.
 std::int64_t TruncToInt64(double value) {
@@ -47,13 +40,15 @@ std::int64_t SaturatedProduct(std::int64_t a, std::int64_t b) {
                             : std::numeric_limits<std::int64_t>::min();
 }
 
-std::int32_t Angle(std::int32_t a, std::int32_t b) {
+}  // namespace
+
+std::int32_t AngleOf(std::int32_t a, std::int32_t b) {
   const double tenths = std::atan2(static_cast<double>(b), static_cast<double>(a)) / kPi * kTenthsPerHalfTurn;
   return (static_cast<std::int32_t>(tenths) + kFullTurn) % kFullTurn;
 }
 
-double Sine(double tenths) { return std::sin(tenths * kPi / kTenthsPerHalfTurn) * kTrigScale; }
-double Cosine(double tenths) { return std::cos(tenths * kPi / kTenthsPerHalfTurn) * kTrigScale; }
+double SineOf(double tenths) { return std::sin(tenths * kPi / kTenthsPerHalfTurn) * kTrigScale; }
+double CosineOf(double tenths) { return std::cos(tenths * kPi / kTenthsPerHalfTurn) * kTrigScale; }
 
 // min(A, B) + r mod (|A - B| + 1), the span taken in 64 bits so that the
 // widest range has no overflow.
@@ -62,73 +57,6 @@ std::int32_t RandomBetween(std::int32_t a, std::int32_t b) {
   const std::int64_t low = std::min(a, b);
   const auto span = static_cast<std::uint64_t>(std::llabs(static_cast<std::int64_t>(a) - b)) + 1;
   return static_cast<std::int32_t>(low + static_cast<std::int64_t>(r % span));
-}
-
-// Truncating quotient and remainder in 64 bits: only the most negative
-// number divided by -1 leaves the 32-bit range, and it wraps.
-std::int32_t Quotient(std::int32_t dividend, std::int32_t divisor) {
-  return Wrapped(static_cast<std::int64_t>(dividend) / divisor);
-}
-std::int32_t Remainder(std::int32_t dividend, std::int32_t divisor) {
-  return static_cast<std::int32_t>(static_cast<std::int64_t>(dividend) % divisor);
-}
-
-
-}  // namespace
-
-std::int32_t CalculateInteger(std::int32_t op, std::int32_t a, std::int32_t b) {
-  const std::int64_t a64 = a;
-  switch (op) {
-    case 0:
-      return ClampToVariableRange(a64 + b);
-    case 1:
-      return ClampToVariableRange(a64 - b);
-    case 2:
-      return ClampToVariableRange(a64 * b);
-    case 3:
-      return Quotient(a, b == 0 ? 1 : b);
-    case 4:
-      return Remainder(a, b == 0 ? 1 : b);
-    case 5:
-      return a & b;
-    case 6:
-      return RandomBetween(a, b);
-    default:
-      return 0;
-  }
-}
-
-std::optional<std::int32_t> AssignInteger(std::int32_t op, std::int32_t current, std::int32_t value,
-                                          std::int32_t a, std::int32_t b) {
-  const std::int64_t cur = current;
-  switch (op) {
-    case 0:
-      return value;
-    case 1:
-      return ClampToVariableRange(cur + value);
-    case 2:
-      return ClampToVariableRange(cur - value);
-    case 3:
-      return ClampToVariableRange(cur * value);
-    case 4:
-      return Quotient(current, value == 0 ? 1 : value);
-    case 5:
-      return Remainder(current, value == 0 ? 1 : value);
-    case 6:
-      return current < value ? value : current;
-    case 7:
-      return current > value ? value : current;
-    case 8:
-      return Wrapped(std::llabs(static_cast<std::int64_t>(value)));
-    case kAngleAssignment:
-      return Angle(a, b);
-    case 10:
-      return static_cast<std::int32_t>(Sine(value));
-    case 11:
-      return static_cast<std::int32_t>(Cosine(value));
-    default:
-      return std::nullopt;
-  }
 }
 
 double CalculateReal(std::int32_t op, std::int32_t a, std::int32_t b) {
@@ -146,7 +74,7 @@ double CalculateReal(std::int32_t op, std::int32_t a, std::int32_t b) {
     case 3:
       return ra / (b == 0 ? 1.0 : rb);
     case 4:
-      return Remainder(a, b == 0 ? 1 : b);
+      return TruncatedRemainder(a, b == 0 ? 1 : b);
     case 5:
       return a & b;
     default:
@@ -185,11 +113,11 @@ std::optional<std::int32_t> AssignReal(std::int32_t op, std::int32_t current, do
     case 8:
       return value < 0 ? -ClampedTrunc(value) : ClampedTrunc(value);
     case kAngleAssignment:
-      return Angle(a, b);
+      return AngleOf(a, b);
     case 10:
-      return ClampedTrunc(Sine(value));
+      return ClampedTrunc(SineOf(value));
     case 11:
-      return ClampedTrunc(Cosine(value));
+      return ClampedTrunc(CosineOf(value));
     default:
       return std::nullopt;
   }

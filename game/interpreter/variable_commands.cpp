@@ -14,11 +14,13 @@
 #include "game/data/variables/variable_store.h"
 #include "game/interpreter/command_args.h"
 #include "game/interpreter/command_handlers.h"
+#include "game/interpreter/fast_variable_slots.h"
 #include "game/interpreter/relative_variables.h"
 #include "game/interpreter/variable_arithmetic.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
 #include "game/scene/current_map.h"
+#include "game/shell/errors/debug_log.h"
 #include "game/shell/errors/error_report.h"
 #include "game/shell/errors/event_position.h"
 
@@ -163,10 +165,50 @@ bool RunIntegerPass(EventInterpreter& interpreter, const Operation& op, std::int
   return true;
 }
 
+// An operand of the fast path: a constant, or the value of a slot that
+// FastIntSlot finds. False when the plain access must read it.
+[[gnu::always_inline]] inline bool ReadFastOperand(const EventInterpreter& interpreter, const Operation& op, std::size_t argument,
+                     std::int32_t constantBit, std::int32_t& value) {
+  value = ArgAt(op.command, argument);
+  if (op.Has(constantBit) || value < kFirstVariableId) return true;
+  const std::int32_t* slot = FastIntSlot(g_VariableStore, value, interpreter.commonEvent);
+  if (slot == nullptr) return false;
+  value = *slot;
+  return true;
+}
+
+// The commonest shape, with each ID decoded once: one integer target and
+// operands that are constants or slots FastIntSlot finds, in integer
+// arithmetic. It gives what the plain passes give. False, having done
+// nothing, for every other shape, for a slot that does not exist and while a
+// value watch may log the write: the plain command runs then.
+bool RunVariableOperationFast(const EventInterpreter& interpreter, const Operation& op) {
+  constexpr std::int32_t kPlainOnly = kRealNumbers | kIndirectTarget | kIndirectFirst | kIndirectSecond | kRange;
+  if (op.Has(kPlainOnly) || (g_DebugWindowOpen && !g_WatchedVariables.empty())) return false;
+  std::int32_t* target = FastIntSlot(g_VariableStore, ArgAt(op.command, 1), interpreter.commonEvent);
+  std::int32_t a = 0;
+  std::int32_t b = 0;
+  if (target == nullptr || !ReadFastOperand(interpreter, op, 2, kFirstIsConstant, a) ||
+      !ReadFastOperand(interpreter, op, 3, kSecondIsConstant, b)) {
+    return false;
+  }
+  g_EventPagesDirty = 1;
+  // The plain accesses leave no one-shot map number pending either.
+  g_VariableStore.oneShotMapNumber = -1;
+  const std::optional<std::int32_t> result =
+      AssignInteger(op.assignment, *target, CalculateInteger(op.calculation, a, b), a, b);
+  if (!result) return true;
+  const bool angle = op.assignment == kAngleAssignment;
+  *target = angle ? *result : ClampToConstantRange(op.Has(kClampToConstants), *result);
+  return true;
+}
+
 }  // namespace
 
 CommandResult ExecVariableOperation(EventInterpreter& interpreter) {
-  if (RunPrecompiledVariableOperation(*interpreter.current)) return CommandResult::Next;
+  const EventCommand& command = *interpreter.current;
+  if (!command.cache.empty() && RunPrecompiledVariableOperation(command)) return CommandResult::Next;
+  if (RunVariableOperationFast(interpreter, Operation(command))) return CommandResult::Next;
   return RunVariableOperationPlain(interpreter);
 }
 

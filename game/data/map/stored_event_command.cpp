@@ -64,7 +64,7 @@ std::int32_t ReadCommandList(DataBuffer& buffer, CommandList& commands) {
 
 void EndCommandList(CommandList& commands) {
   if (commands.empty()) commands.emplace_back();
-  std::vector<std::int32_t>& args = commands.back().args;
+  ArgumentWords& args = commands.back().args;
   if (args.empty()) args.push_back(0);
   args[0] = CmdEndOfList;
 }

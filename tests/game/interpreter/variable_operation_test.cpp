@@ -14,7 +14,9 @@
 #include "game/interpreter/command_codes.h"
 #include "game/interpreter/command_handlers.h"
 #include "game/interpreter/event_interpreter.h"
+#include "game/interpreter/relative_variables.h"
 #include "game/scene/current_map.h"
+#include "game/shell/errors/debug_log.h"
 #include "tests/game/interpreter/interpreter_test_kit.h"
 #include "tests/game/interpreter/variable_command_kit.h"
 
@@ -35,6 +37,9 @@ struct OperationCase {
   const char* report = nullptr;
 };
 
+// The processing point, which a missing variable's report puts first.
+constexpr const char* kPositionLine = "処理地点:【マップEv 0 コモンEv 0 行 0 】";
+
 // Normal variables 0-4, spare variables 1-0 .. 1-2, string variables,
 // common event 0's self variables and a variable-database cell.
 constexpr std::int32_t V0 = 2000000;
@@ -42,6 +47,8 @@ constexpr std::int32_t V1 = 2000001;
 constexpr std::int32_t V2 = 2000002;
 constexpr std::int32_t V3 = 2000003;
 constexpr std::int32_t V4 = 2000004;
+// One past the normal variables the small game has room for.
+constexpr std::int32_t V5 = 2000005;
 constexpr std::int32_t S0 = 3000000;
 constexpr std::int32_t S1 = 3000001;
 constexpr std::int32_t kThisSelf3 = 1600003;
@@ -191,6 +198,15 @@ const std::vector<OperationCase> kOperationCases = {
      {kThisSelf3, 1600004, 1, Ops(kAdd, kPlus, kConstB)},
      {{kSelf4, "20"}},
      {{kSelf3, "21"}}},
+    {"AnOperandBeyondTheNormalVariablesReadsZero",
+     {V0, V5, 0, Ops(kSet, kPlus, kConstB)},
+     {{V0, "5"}},
+     {{V0, "0"}}},
+    {"ATargetBeyondTheNormalVariablesIsReported",
+     {V5, 1, 0, Ops(kSet, kPlus, kConstants)},
+     {},
+     {{V5, "0"}},
+     kPositionLine},
     {"ADatabaseCellAsOperand", {V0, kBatHp, 0, Ops(kSet, kPlus, kConstB)}, {{kBatHp, "33"}}, {{V0, "33"}}},
     {"TheDatabaseCellTarget",
      {kDbForm, 5, 0, Ops(kAdd, kPlus, kConstants), 0, 1, 0},
@@ -325,6 +341,20 @@ TEST_F(VariableOperationTest, AnIntegerWriteMarksTheEventPagesAndAStringWriteDoe
   interpreter.current = &text;
   ExecVariableOperation(interpreter);
   EXPECT_EQ(g_EventPagesDirty, 0);
+}
+
+TEST_F(VariableOperationTest, AWatchedTargetIsLoggedWithTheValueWritten) {
+  g_WatchedVariables = {V1};
+  g_DebugWindowOpen = 1;
+  EventInterpreter interpreter;
+  const CommandList commands = ListOf({Command(CmdVariableOperation, {V0, 40, 2, Ops(kSet, kPlus, kConstants)}),
+                                       Command(CmdVariableOperation, {V1, 40, 2, Ops(kSet, kPlus, kConstants)})});
+  interpreter.StartInterpreter(&commands, 0, 0);
+  RunFrame({&interpreter});
+
+  EXPECT_EQ(Stored(V1), "42");
+  EXPECT_EQ(g_DebugLogText.rfind("# ValWatch=>  2000001 = 42\r\n", 0), 0U) << g_DebugLogText;
+  EXPECT_EQ(g_DebugLogText.find("2000000"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,53 @@
+#pragma once
+// The integer slots that scripts use most, found from a variable ID in one
+// step: the normal and spare variables, and the integer self variables of a
+// common event (this one's relative form or the absolute one). A command's
+// fast path reads and writes them directly; for every other ID, and for a
+// slot that does not exist, it gets null and takes the plain access, which
+// reports, grows and reads the other ranges as it always has.
+
+#include <cstdint>
+
+#include "game/data/variables/element_or_null.h"
+#include "game/data/variables/variable_id.h"
+#include "game/data/variables/variable_store.h"
+
+namespace fast_slots {
+
+constexpr std::int32_t kFirstThisCommonSelf = 1600000;
+constexpr std::int32_t kAfterThisCommonSelf = 1700000;
+constexpr std::int32_t kFirstIntVar = 2000000;
+constexpr std::int32_t kAfterIntVars = 3000000;
+constexpr std::int32_t kFirstCommonSelf = 15000000;
+constexpr std::int32_t kAfterCommonSelf = 16000000;
+// Common events past this one have no absolute self-variable IDs: their
+// relative ones name nothing.
+constexpr std::int32_t kCommonEventsWithSelfIds = (kAfterCommonSelf - kFirstCommonSelf) / 100;
+
+inline std::int32_t* CommonSelfIntSlot(VariableStore& store, std::int32_t commonEvent, std::int32_t slot) {
+  if (IsCommonSelfStringSlot(slot)) return nullptr;
+  auto* slots = ElementOrNull(store.commonSelfInts, commonEvent);
+  return slots != nullptr ? ElementOrNull(*slots, slot) : nullptr;
+}
+
+}  // namespace fast_slots
+
+// The integer slot `id` names for an interpreter running common event
+// `commonEvent` (negative: none), or null when the plain access must run.
+[[gnu::always_inline]] inline std::int32_t* FastIntSlot(VariableStore& store, std::int32_t id, std::int32_t commonEvent) {
+  using namespace fast_slots;
+  if (id >= kFirstIntVar && id < kAfterIntVars) {
+    const IntVarAddress address = DecodeIntVar(id);
+    auto* set = ElementOrNull(store.intVarSets, address.set);
+    return set != nullptr ? ElementOrNull(*set, address.index) : nullptr;
+  }
+  if (id >= kFirstThisCommonSelf && id < kAfterThisCommonSelf) {
+    if (commonEvent < 0 || commonEvent >= kCommonEventsWithSelfIds) return nullptr;
+    return CommonSelfIntSlot(store, commonEvent, id % 100);
+  }
+  if (id >= kFirstCommonSelf && id < kAfterCommonSelf) {
+    const CommonSelfVarAddress address = DecodeCommonSelfVar(id);
+    return CommonSelfIntSlot(store, address.commonEvent, address.slot);
+  }
+  return nullptr;
+}

@@ -1,0 +1,126 @@
+// The argument words of a command against std::vector as the reference:
+// random sequences of the operations the readers, writers and handlers use,
+// across the edge between the words kept in the command and a heap block.
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "game/interpreter/argument_words.h"
+
+namespace {
+
+using Words = std::vector<std::int32_t>;
+
+Words RandomWords(std::mt19937& random, std::size_t most) {
+  Words words(std::uniform_int_distribution<std::size_t>(0, most)(random));
+  for (std::int32_t& word : words) word = static_cast<std::int32_t>(random());
+  return words;
+}
+
+// One random operation on both; the size stays below 40 words.
+void ApplyRandomOperation(std::mt19937& random, ArgumentWords& words, Words& reference) {
+  const auto pick = [&](std::size_t most) { return std::uniform_int_distribution<std::size_t>(0, most)(random); };
+  const auto value = static_cast<std::int32_t>(random());
+  if (reference.size() > 30) {
+    words.clear();
+    reference.clear();
+  }
+  switch (pick(9)) {
+    case 0:
+      words.push_back(value);
+      reference.push_back(value);
+      break;
+    case 1: {
+      const std::size_t count = pick(12);
+      words.resize(count);
+      reference.resize(count);
+      break;
+    }
+    case 2: {
+      const std::size_t count = pick(12);
+      words.resize(count, value);
+      reference.resize(count, value);
+      break;
+    }
+    case 3: {
+      const std::size_t count = pick(12);
+      words.assign(count, value);
+      reference.assign(count, value);
+      break;
+    }
+    case 4: {
+      const Words source = RandomWords(random, 10);
+      words.assign(source.begin(), source.end());
+      reference = source;
+      break;
+    }
+    case 5: {
+      const Words source = RandomWords(random, 8);
+      const std::size_t at = pick(reference.size());
+      words.insert(words.begin() + at, source.begin(), source.end());
+      reference.insert(reference.begin() + static_cast<std::ptrdiff_t>(at), source.begin(), source.end());
+      break;
+    }
+    case 6: {
+      ArgumentWords copy(words);
+      words = ArgumentWords(RandomWords(random, 10));
+      words = copy;
+      break;
+    }
+    case 7: {
+      ArgumentWords moved(std::move(words));
+      words = std::move(moved);
+      break;
+    }
+    case 8: {
+      const Words source = RandomWords(random, 10);
+      words = source;
+      reference = source;
+      break;
+    }
+    default:
+      words.clear();
+      reference.clear();
+      break;
+  }
+}
+
+TEST(ArgumentWords, RandomOperationsKeepTheSameWordsAsAVector) {
+  std::mt19937 random(54);
+  ArgumentWords words;
+  Words reference;
+  for (int step = 0; step < 5000; ++step) {
+    ApplyRandomOperation(random, words, reference);
+    ASSERT_EQ(words.size(), reference.size()) << "step " << step;
+    ASSERT_TRUE(words == reference) << "step " << step;
+    if (!reference.empty()) {
+      ASSERT_EQ(words.back(), reference.back()) << "step " << step;
+    }
+  }
+}
+
+TEST(ArgumentWords, CopiesAndMovesLeaveTheOriginalsWordsIntact) {
+  for (const std::size_t count : {std::size_t{0}, ArgumentWords::kInlineWords, ArgumentWords::kInlineWords + 1,
+                                  std::size_t{200}}) {
+    Words reference(count);
+    for (std::size_t i = 0; i < count; ++i) reference[i] = static_cast<std::int32_t>(i * 7 + 1);
+    const ArgumentWords original(reference);
+    ArgumentWords copy(original);
+    ArgumentWords assigned{9, 9, 9};
+    assigned = original;
+    ArgumentWords moved(std::move(copy));
+    copy = {1};  // a moved-from object takes new words
+    EXPECT_TRUE(original == reference) << count;
+    EXPECT_TRUE(assigned == reference) << count;
+    EXPECT_TRUE(moved == reference) << count;
+    EXPECT_TRUE(copy == Words{1}) << count;
+    EXPECT_TRUE(original == moved) << count;
+  }
+}
+
+}  // namespace
