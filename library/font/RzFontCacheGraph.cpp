@@ -1,174 +1,63 @@
-// The glyph cache's calls into the graphics front end. The queries read
-// the front end's state; the cache graphs are stand-ins (memory images
-// that record every transfer) until graph creation comes to the front end.
+// The glyph cache's calls into the graphics front end.
 
 #include "library/font/RzFontCacheGraph.h"
 
-#include <map>
-#include <mutex>
-
+#include "library/graphics/RzGraphicsGraph.h"
 #include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsScreen.h"
+#include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/graph/RzGraphCreate.h"
+#include "library/graphics/graph/RzGraphFormat.h"
+#include "library/graphics/graph/RzGraphParams.h"
 
 namespace RuZiv {
 namespace {
 
-// The front end's own limit when no device says otherwise.
+// The limit assumed while no device has reported its own.
 constexpr int kDefaultLargestTextureSide = 8192;
-
-struct StandInGraph {
-  MEMIMG image;
-  std::int32_t* deleteNotify;
-};
-
-struct StandIn {
-  std::mutex lock;
-  FontCacheGraphDevice device{};
-  std::map<int, StandInGraph> graphs;
-  std::vector<FontCacheUpload> uploads;
-  int nextGraph = 1;
-};
-
-StandIn& TheStandIn() {
-  static StandIn standIn;
-  return standIn;
-}
-
-int AddGraph(StandIn& s, const MEMIMG& image) {
-  const int graph = s.nextGraph++;
-  s.graphs[graph] = StandInGraph{image, nullptr};
-  return graph;
-}
 
 }  // namespace
 
-int FontCacheGraph_HardwareDrawing() {
-  const FontCacheGraphDevice& device = TheStandIn().device;
-  return device.posing != 0 ? device.hardwareDrawing : (Graphics_IsHardwareUsed() ? 1 : 0);
-}
+int FontCacheGraph_HardwareDrawing() { return Graphics_IsHardwareUsed() ? 1 : 0; }
 
-int FontCacheGraph_DeviceExists() {
-  const FontCacheGraphDevice& device = TheStandIn().device;
-  return device.posing != 0 ? device.deviceExists : Graphics_Hardware_DeviceExists();
-}
+int FontCacheGraph_DeviceExists() { return Graphics_Hardware_DeviceExists(); }
 
 int FontCacheGraph_LargestTextureSide() {
-  const FontCacheGraphDevice& device = TheStandIn().device;
-  return device.posing != 0 ? device.largestTextureSide : kDefaultLargestTextureSide;
+  const int side = g_GraphicsState.textureCaps.maxTextureSize;
+  return side > 0 ? side : kDefaultLargestTextureSide;
 }
 
-void FontCacheGraph_ScreenSize(int* width, int* height) {
-  const FontCacheGraphDevice& device = TheStandIn().device;
-  if (device.posing != 0) {
-    *width = device.screenWidth;
-    *height = device.screenHeight;
-    return;
-  }
-  Graphics_Screen_GetEffectiveSize(width, height);
-}
+void FontCacheGraph_ScreenSize(int* width, int* height) { Graphics_Screen_GetEffectiveSize(width, height); }
 
 void FontCacheGraph_TextureColorFormat(ColorFormat* format, int alpha, int transparency, int thirtyTwoBits) {
-  if (thirtyTwoBits != 0) {
-    if (alpha != 0)
-      ColorFormat_InitARGB8(format);
-    else
-      ColorFormat_InitXRGB8(format);
-    return;
-  }
-  ColorFormat_InitMasks(format, 16, 0x7C00, 0x03E0, 0x001F, alpha != 0 || transparency != 0 ? 0x8000 : 0, 0,
-                        0, 0);
+  *format = *Graphics_ColorFormat_ForTexture(alpha, transparency, thirtyTwoBits, 0);
 }
 
-int FontCacheGraph_MakeSheet(int /*colorBits*/, int /*firstFlag*/, int /*secondFlag*/, int width, int height,
-                             int /*async*/) {
-  StandIn& s = TheStandIn();
-  std::lock_guard<std::mutex> hold(s.lock);
-  if (s.device.failSheets != 0) return -1;
-  MEMIMG image{};
-  if (MemImgCreate(&image, width, height, -1, 0, kMemImgKind32, 0, 1, 0, nullptr) < 0) return -1;
-  return AddGraph(s, image);
+int FontCacheGraph_MakeSheet(int colorBits, int firstFlag, int secondFlag, int width, int height, int inJob) {
+  GraphCreateParams params;
+  Graphics_GraphCreateParams_Init(&params, colorBits, firstFlag, secondFlag);
+  params.movieTexture = 1;
+  params.keepOnDeleteAll = 1;
+  return Graphics_Graph_MakeEmpty(&params, width, height, 0, 0, 0, 0, inJob);
 }
 
-int FontCacheGraph_Derive(int graph, int x, int y, int width, int height, int /*async*/) {
-  StandIn& s = TheStandIn();
-  std::lock_guard<std::mutex> hold(s.lock);
-  const auto found = s.graphs.find(graph);
-  if (found == s.graphs.end()) return -1;
-  MEMIMG view{};
-  MemImgDerive(&view, &found->second.image, x, y, width, height);
-  if (MemImgIsValid(&view) == 0) return -1;
-  return AddGraph(s, view);
+int FontCacheGraph_Derive(int graph, int x, int y, int width, int height, int inJob) {
+  return Graphics_Graph_DeriveF(0, x, static_cast<float>(x), y, static_cast<float>(y), width,
+                                static_cast<float>(width), height, static_cast<float>(height), graph, inJob);
 }
 
-int FontCacheGraph_SetDeleteNotify(int graph, std::int32_t* flag) {
-  StandIn& s = TheStandIn();
-  std::lock_guard<std::mutex> hold(s.lock);
-  const auto found = s.graphs.find(graph);
-  if (found == s.graphs.end()) return -1;
-  found->second.deleteNotify = flag;
-  if (flag != nullptr) *flag = 0;
-  return 0;
-}
+int FontCacheGraph_SetDeleteNotify(int graph, std::int32_t* flag) { return Graphics_Graph_SetDeleteNotify(graph, flag); }
 
 int FontCacheGraph_QueryTextureSize(int graph, int* width, int* height) {
-  StandIn& s = TheStandIn();
-  std::lock_guard<std::mutex> hold(s.lock);
-  const auto found = s.graphs.find(graph);
-  if (found == s.graphs.end()) return -1;
-  *width = found->second.image.width;
-  *height = found->second.image.height;
-  return 0;
+  return Graphics_Graph_QueryTextureSize(graph, width, height);
 }
 
 int FontCacheGraph_TransferRect(const BaseImage* image, int left, int top, int right, int bottom, int destX,
                                 int destY, int graph) {
-  StandIn& s = TheStandIn();
-  std::lock_guard<std::mutex> hold(s.lock);
-  const auto found = s.graphs.find(graph);
-  if (found == s.graphs.end()) return -1;
-  s.uploads.push_back(FontCacheUpload{graph, left, top, right, bottom, destX, destY});
-  return MemImgFromBaseImage(image, nullptr, &found->second.image, left, top, right - left, bottom - top,
-                             destX, destY, 0) < 0
-             ? -1
-             : 0;
+  return Graphics_Graph_TransferBaseImageRect(image, nullptr, left, top, right, bottom, destX, destY, graph,
+                                              Graphics_GetGraphCreateOptionB(), 0);
 }
 
-int FontCacheGraph_Delete(int graph) {
-  StandIn& s = TheStandIn();
-  std::lock_guard<std::mutex> hold(s.lock);
-  const auto found = s.graphs.find(graph);
-  if (found == s.graphs.end()) return -1;
-  MemImgRelease(&found->second.image);
-  if (found->second.deleteNotify != nullptr) *found->second.deleteNotify = 1;
-  s.graphs.erase(found);
-  return 0;
-}
-
-FontCacheGraphDevice& FontCacheGraph_StandInDevice() { return TheStandIn().device; }
-
-const std::vector<FontCacheUpload>& FontCacheGraph_StandInUploads() { return TheStandIn().uploads; }
-
-void FontCacheGraph_StandInClearUploads() {
-  StandIn& s = TheStandIn();
-  std::lock_guard<std::mutex> hold(s.lock);
-  s.uploads.clear();
-}
-
-const MEMIMG* FontCacheGraph_StandInImage(int graph) {
-  StandIn& s = TheStandIn();
-  std::lock_guard<std::mutex> hold(s.lock);
-  const auto found = s.graphs.find(graph);
-  return found != s.graphs.end() ? &found->second.image : nullptr;
-}
-
-void FontCacheGraph_StandInDeleteAll() {
-  StandIn& s = TheStandIn();
-  std::lock_guard<std::mutex> hold(s.lock);
-  for (auto& [graph, entry] : s.graphs) {
-    MemImgRelease(&entry.image);
-    if (entry.deleteNotify != nullptr) *entry.deleteNotify = 1;
-  }
-  s.graphs.clear();
-}
+int FontCacheGraph_Delete(int graph) { return Graphics_Graph_Delete(graph); }
 
 }  // namespace RuZiv

@@ -4,17 +4,10 @@
 // size, the texture colour format, and the cache graphs (made, derived,
 // watched for deletion, filled by rectangle transfers, deleted). Each call
 // stands for one call of the graphics front end.
-//
-// Until graph creation exists in the front end, the cache graphs here are
-// stand-ins: each is a memory image of the requested size that takes the
-// transferred pixels, and every transfer is recorded so that tests can
-// count uploads. Tests may also pose as a hardware device.
 
 #include <cstdint>
-#include <vector>
 
 #include "library/image/base/RzBaseImage.h"
-#include "library/image/memimg/RzMemImg.h"
 
 namespace RuZiv {
 
@@ -30,11 +23,12 @@ void FontCacheGraph_ScreenSize(int* width, int* height);
 void FontCacheGraph_TextureColorFormat(ColorFormat* format, int alpha, int transparency, int thirtyTwoBits);
 
 // An empty graph for a cache sheet, made from a creation block of
-// `colorBits` with the two flags given and the block's two further cache
-// fields set; `async` makes it as a loader job. The graph, or -1.
-int FontCacheGraph_MakeSheet(int colorBits, int firstFlag, int secondFlag, int width, int height, int async);
+// `colorBits` with the two flags given, marked as a texture that is
+// rewritten often and kept when all graphs are deleted. `inJob` is set
+// when the font is being made by a loader job. The graph, or -1.
+int FontCacheGraph_MakeSheet(int colorBits, int firstFlag, int secondFlag, int width, int height, int inJob);
 // A graph showing a rectangle of another; -1 on failure.
-int FontCacheGraph_Derive(int graph, int x, int y, int width, int height, int async);
+int FontCacheGraph_Derive(int graph, int x, int y, int width, int height, int inJob);
 // Clears *flag now; the deletion of the graph sets it to 1.
 int FontCacheGraph_SetDeleteNotify(int graph, std::int32_t* flag);
 int FontCacheGraph_QueryTextureSize(int graph, int* width, int* height);
@@ -44,37 +38,5 @@ int FontCacheGraph_QueryTextureSize(int graph, int* width, int* height);
 int FontCacheGraph_TransferRect(const BaseImage* image, int left, int top, int right, int bottom, int destX,
                                 int destY, int graph);
 int FontCacheGraph_Delete(int graph);
-
-// ---- The stand-in's controls, for tests --------------------------------------
-
-struct FontCacheGraphDevice {
-  // 0: follow the graphics front end (no texture caches without a device).
-  int posing;
-  int hardwareDrawing;
-  int deviceExists;
-  int largestTextureSide;
-  int screenWidth;
-  int screenHeight;
-  // Non-zero: making a sheet fails.
-  int failSheets;
-};
-struct FontCacheUpload {
-  int graph;
-  int left;
-  int top;
-  int right;
-  int bottom;
-  int destX;
-  int destY;
-};
-FontCacheGraphDevice& FontCacheGraph_StandInDevice();
-// Every transfer since the last clear, in order.
-const std::vector<FontCacheUpload>& FontCacheGraph_StandInUploads();
-void FontCacheGraph_StandInClearUploads();
-// The stand-in graph's pixels (null for an unknown graph).
-const MEMIMG* FontCacheGraph_StandInImage(int graph);
-// As a lost device does: every stand-in graph is deleted and its
-// notification set.
-void FontCacheGraph_StandInDeleteAll();
 
 }  // namespace RuZiv

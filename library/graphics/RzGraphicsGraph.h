@@ -3,6 +3,8 @@
 // target and the fonts ask of a graph. The records are in
 // graph/RzGraphRecord.h; creation and transfers in graph/RzGraphCreate.h.
 
+#include <cstdint>
+
 #include "library/core/handles/RzHandle.h"
 #include "library/graphics/graph/RzGraphRecord.h"
 #include "library/image/memimg/RzMemImg.h"
@@ -17,6 +19,9 @@ int Graphics_Graph_QuerySize(ObjectHandle graph, int* width, int* height);
 int Graphics_Graph_QueryTextureSize(ObjectHandle graph, int* width, int* height);
 // Deletes a handle of any type (0); an invalid handle changes nothing (-1).
 int Graphics_Graph_Delete(ObjectHandle graph);
+// Sets *flag to 0 now; the graph's deletion sets it to 1. 0, or -1 for an
+// invalid handle.
+int Graphics_Graph_SetDeleteNotify(ObjectHandle graph, std::int32_t* flag);
 
 // The entry of a live graph handle (type 1), or null; waits for the
 // graph's pending load first unless noWait.

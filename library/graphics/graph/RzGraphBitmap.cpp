@@ -3,6 +3,7 @@
 #include "library/core/winapi/RzWinApi.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/graph/RzGraphCreate.h"
+#include "library/graphics/graph/RzGraphParams.h"
 
 namespace RuZiv {
 
@@ -27,8 +28,6 @@ bool Describe(gdi::HBITMAP bitmap, const ColorFormat* format, BaseImage* image) 
   return true;
 }
 
-int CurrentKeying() { return g_GraphicsState.graphCreate.noKeying == 0 ? 1 : 0; }
-
 // Runs `transfer` with the bitmaps described, or with the base images.
 template <typename Transfer>
 int WithSources(const ColorFormat* format, gdi::HBITMAP bitmap, gdi::HBITMAP alphaBitmap, int useBitmap,
@@ -51,7 +50,7 @@ int Graphics_Graph_TransferBitmap(const ColorFormat* format, gdi::HBITMAP bitmap
                                   int srcY, ObjectHandle handle) {
   return WithSources(format, bitmap, alphaBitmap, useBitmap, image, alphaImage,
                      [&](const BaseImage* colour, const BaseImage* alpha) {
-                       return Graphics_Graph_TransferBaseImage(colour, alpha, srcX, srcY, handle, CurrentKeying(), 0);
+                       return Graphics_Graph_TransferBaseImage(colour, alpha, srcX, srcY, handle, Graphics_GetGraphCreateOptionB(), 0);
                      });
 }
 
@@ -61,7 +60,7 @@ int Graphics_Graph_TransferBitmapRect(const ColorFormat* format, gdi::HBITMAP bi
   return WithSources(format, bitmap, alphaBitmap, useBitmap, image, alphaImage,
                      [&](const BaseImage* colour, const BaseImage* alpha) {
                        return Graphics_Graph_TransferBaseImageRect(colour, alpha, left, top, right, bottom, destX,
-                                                                   destY, handle, CurrentKeying(), 0);
+                                                                   destY, handle, Graphics_GetGraphCreateOptionB(), 0);
                      });
 }
 

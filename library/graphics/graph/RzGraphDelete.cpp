@@ -39,6 +39,14 @@ void ReleaseOriginal(GraphOriginalImage* original) {
 
 }  // namespace
 
+int Graphics_Graph_SetDeleteNotify(ObjectHandle handle, std::int32_t* flag) {
+  GraphHandleData* graph = Graphics_Graph_Lookup(handle);
+  if (graph == nullptr) return -1;
+  graph->deleteNotify = flag;
+  if (flag != nullptr) *flag = 0;
+  return 0;
+}
+
 int Graphics_Graph_OnDelete(HandleEntryHeader* entry) {
   auto* graph = reinterpret_cast<GraphHandleData*>(entry);
   LeaveDrawTargets(entry->handle);

@@ -110,4 +110,6 @@ int Graphics_SetGraphCreateOptionB(int flag) {
   return 0;
 }
 
+int Graphics_GetGraphCreateOptionB() { return g_GraphicsState.graphCreate.noKeying == 0 ? 1 : 0; }
+
 }  // namespace RuZiv

@@ -21,5 +21,8 @@ int Graphics_GetTransparentColor(int* red, int* green, int* blue);
 int Graphics_SetGraphCreateOptionA(int flag);
 // Flag 0: transfers do not key out the transparent colour.
 int Graphics_SetGraphCreateOptionB(int flag);
+// The option's current flag: 1 while transfers key out the transparent
+// colour.
+int Graphics_GetGraphCreateOptionB();
 
 }  // namespace RuZiv

@@ -41,7 +41,12 @@ class FontTest : public core_test::LoaderTest {
     RuZiv::WinApi_UnbindAll();
   }
 
-  static void Start() { ASSERT_EQ(RuZiv::Font_InitializeSystem(), 0); }
+  // The graphics system starts the font system with itself; a test that
+  // started graphics finds it running.
+  static void Start() {
+    if (RuZiv::g_FontSystemInitialized != 0) return;
+    ASSERT_EQ(RuZiv::Font_InitializeSystem(), 0);
+  }
 
   // Binds the stand-ins again after an export changed.
   static void Rebind() {

@@ -16,7 +16,8 @@ namespace {
 using namespace RuZiv;
 using font_test::FontTest;
 using font_test::HandMadeFont;
-using font_test::PosingDevice;
+using font_test::DeviceGone;
+using font_test::RecordingDevice;
 
 struct CellCase {
   const char* name;
@@ -76,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GlyphCache, ATextureCacheTakesItsSizeFromTheScreenAndDevice) {
-  PosingDevice device(8192, 640, 480);
+  RecordingDevice device;
   HandMadeFont font(2, 0, 16, 16, 250);
   ASSERT_EQ(font->cacheInTexture, 1);
   EXPECT_EQ(font->cacheWidth, 256);
@@ -94,7 +95,7 @@ TEST(GlyphCache, ATextureCacheTakesItsSizeFromTheScreenAndDevice) {
 }
 
 TEST(GlyphCache, AnEdgedTextureCacheHasTheEdgePlaneBesideIt) {
-  PosingDevice device(64, 640, 480);
+  RecordingDevice device(64);
   HandMadeFont font(1, 1, 14, 14, 0);
   // The largest width is halved for the edge plane.
   EXPECT_EQ(font->cacheWidth, 32);
@@ -105,8 +106,8 @@ TEST(GlyphCache, AnEdgedTextureCacheHasTheEdgePlaneBesideIt) {
 }
 
 TEST(GlyphCache, AFailedCacheTextureFallsBackToTheMemoryCache) {
-  PosingDevice device;
-  FontCacheGraph_StandInDevice().failSheets = 1;
+  RecordingDevice device;
+  DeviceGone gone;
   HandMadeFont font(2, 0, 16, 16, 0);
   EXPECT_EQ(font->cacheInTexture, 0);
   ASSERT_NE(font->memoryCache, nullptr);
@@ -223,28 +224,33 @@ TEST_F(GlyphCacheTest, AnImageGlyphIsFoundBeforeTheCachedOne) {
   EXPECT_EQ(Font_FindGlyph(font, 'A', 0, nullptr, nullptr, nullptr, 0, 0), cached);
 }
 
+// The box of an upload into the cache texture.
+void ExpectBox(const d3d11::TextureUpload& u, const void* texture, int left, int top, int right, int bottom) {
+  EXPECT_EQ(u.texture, texture);
+  ASSERT_TRUE(u.hasBox);
+  EXPECT_EQ(u.box.left, static_cast<d3d11::UINT>(left));
+  EXPECT_EQ(u.box.top, static_cast<d3d11::UINT>(top));
+  EXPECT_EQ(u.box.right, static_cast<d3d11::UINT>(right));
+  EXPECT_EQ(u.box.bottom, static_cast<d3d11::UINT>(bottom));
+}
+
 TEST_F(GlyphCacheTest, OneBatchMakesOneUploadOfTheChangedCells) {
-  PosingDevice device;
+  RecordingDevice device;
   FontHandleData* font = MakeFont(u"IPAGothic", 2, 0, 0);
   ASSERT_NE(font, nullptr);
   ASSERT_EQ(font->cacheInTexture, 1);
   const int cell = font->metrics.cellSize;
+  d3d11::ID3D11Texture2D* texture = RecordingDevice::TextureOf(font->cacheGraph);
+  ASSERT_NE(texture, nullptr);
   const std::vector<std::uint32_t> codes = CodeRun(0x3042, 5);
   ASSERT_NE(Font_CacheGlyphs(5, codes.data(), nullptr, font, 1), nullptr);
-  const std::vector<FontCacheUpload>& uploads = FontCacheGraph_StandInUploads();
+  std::vector<d3d11::TextureUpload> uploads = device.NewUploads();
   ASSERT_EQ(uploads.size(), 1u);
-  const FontCacheUpload& u = uploads[0];
-  EXPECT_EQ(u.graph, font->cacheGraph);
-  EXPECT_EQ(u.left, 0);
-  EXPECT_EQ(u.top, 0);
-  EXPECT_EQ(u.right, cell);
-  EXPECT_EQ(u.bottom, 5 * cell);
-  EXPECT_EQ(u.destX, 0);
-  EXPECT_EQ(u.destY, 0);
+  ExpectBox(uploads[0], texture, 0, 0, cell, 5 * cell);
   EXPECT_EQ(font->dirty, 0);
   // The texture holds what the cache image holds.
-  const MEMIMG* texture = FontCacheGraph_StandInImage(font->cacheGraph);
-  ASSERT_NE(texture, nullptr);
+  d3d11::UINT texturePitch = 0;
+  const std::uint8_t* texels = d3d11::TextureMemory(texture, &texturePitch);
   const BaseImage& image = font->cacheImage;
   int inked = 0;
   for (int y = 0; y < 5 * cell; ++y) {
@@ -252,8 +258,7 @@ TEST_F(GlyphCacheTest, OneBatchMakesOneUploadOfTheChangedCells) {
       std::uint32_t expected = 0;
       std::uint32_t actual = 0;
       std::memcpy(&expected, image.pixels + static_cast<std::size_t>(y) * image.pitch + x * 4u, 4);
-      std::memcpy(&actual, texture->pixels + static_cast<std::size_t>(y) * texture->shared->pitch + x * 4u,
-                  4);
+      std::memcpy(&actual, texels + static_cast<std::size_t>(y) * texturePitch + x * 4u, 4);
       ASSERT_EQ(actual, expected) << x << "," << y;
       inked += (expected >> 24) != 0 ? 1 : 0;
     }
@@ -261,41 +266,50 @@ TEST_F(GlyphCacheTest, OneBatchMakesOneUploadOfTheChangedCells) {
   EXPECT_GT(inked, 0);
   // Found glyphs upload nothing.
   ASSERT_NE(Font_FindGlyph(font, 0x3042, 0, nullptr, nullptr, nullptr, 1, 0), nullptr);
-  EXPECT_EQ(uploads.size(), 1u);
+  EXPECT_EQ(device.NewUploads().size(), 1u);
 }
 
 TEST_F(GlyphCacheTest, AnEdgedFontUploadsTheEdgePlaneToo) {
-  PosingDevice device;
+  RecordingDevice device;
   FontHandleData* font = MakeFont(u"IPAGothic", 3, 2, 0);
   ASSERT_NE(font, nullptr);
+  ASSERT_EQ(font->cacheInTexture, 1);
+  const int cell = font->metrics.cellSize;
+  const int shift = font->cacheWidth;
   const std::vector<std::uint32_t> codes = CodeRun(0x3042, 3);
   ASSERT_NE(Font_CacheGlyphs(3, codes.data(), nullptr, font, 1), nullptr);
-  const std::vector<FontCacheUpload>& uploads = FontCacheGraph_StandInUploads();
+  const std::vector<d3d11::TextureUpload> uploads = device.NewUploads();
   ASSERT_EQ(uploads.size(), 2u);
-  EXPECT_EQ(uploads[1].left, uploads[0].left + font->cacheWidth);
-  EXPECT_EQ(uploads[1].right, uploads[0].right + font->cacheWidth);
-  EXPECT_EQ(uploads[1].destX, uploads[0].destX + font->cacheWidth);
-  EXPECT_EQ(uploads[1].top, uploads[0].top);
-  EXPECT_EQ(uploads[1].graph, font->cacheGraph);
+  d3d11::ID3D11Texture2D* texture = RecordingDevice::TextureOf(font->cacheGraph);
+  ExpectBox(uploads[0], texture, 0, 0, cell, 3 * cell);
+  ExpectBox(uploads[1], texture, shift, 0, shift + cell, 3 * cell);
 }
 
 TEST_F(GlyphCacheTest, NothingIsCachedWhileTheDeviceIsLostAndALostTextureIsMadeAgain) {
-  PosingDevice device;
+  RecordingDevice device;
   FontHandleData* font = MakeFont(u"IPAGothic", 2, 0, 0);
   ASSERT_NE(font, nullptr);
+  ASSERT_EQ(font->cacheInTexture, 1);
   ASSERT_NE(Font_FindGlyph(font, 'A', 0, nullptr, nullptr, nullptr, 1, 0), nullptr);
-  FontCacheGraph_StandInDevice().deviceExists = 0;
-  EXPECT_EQ(Font_FindGlyph(font, 'B', 0, nullptr, nullptr, nullptr, 1, 0), nullptr);
-  FontCacheGraph_StandInDevice().deviceExists = 1;
+  {
+    DeviceGone gone;
+    EXPECT_EQ(Font_FindGlyph(font, 'B', 0, nullptr, nullptr, nullptr, 1, 0), nullptr);
+  }
 
-  FontCacheGraph_StandInDeleteAll();
+  // The front end deletes its graphs when the device is lost.
+  const int oldGraph = font->cacheGraph;
+  ASSERT_EQ(Graphics_Graph_Delete(oldGraph), 0);
   EXPECT_EQ(font->cacheTextureLost, 1);
   ASSERT_EQ(Font_CreateCacheTexture(font, 0), 0);
   EXPECT_EQ(font->cacheTextureLost, 0);
-  EXPECT_NE(FontCacheGraph_StandInImage(font->cacheGraph), nullptr);
+  EXPECT_EQ(Graphics_Graph_IsValid(font->cacheGraph), 1);
+  EXPECT_NE(RecordingDevice::TextureOf(font->cacheGraph), nullptr);
   // The cache was emptied with it.
   EXPECT_EQ(font->codePointIndex['A'].present, 0);
   EXPECT_EQ(font->nextSlot, 0);
+  // The new graph is watched too.
+  ASSERT_EQ(Graphics_Graph_Delete(font->cacheGraph), 0);
+  EXPECT_EQ(font->cacheTextureLost, 1);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace {
 
 using namespace RuZiv;
 using font_test::HandMadeFont;
-using font_test::PosingDevice;
+using font_test::RecordingDevice;
 
 // Set bits of a 1-bit bitmap counted one by one.
 int NaiveBitSum(const std::vector<unsigned char>& bits, int pitch, int height, int firstRow, int rows,
@@ -47,7 +47,7 @@ TEST(GlyphConversion, SupersamplingCountsTheBlankRowsAboveInTheFirstOutputRow) {
 }
 
 TEST(GlyphConversion, SupersamplingIntoA32BitTextureGives65Levels) {
-  PosingDevice device;
+  RecordingDevice device;
   HandMadeFont font(18, 0, 12, 16);
   ASSERT_EQ(font->cacheInTexture, 1);
   ASSERT_EQ(font.Store(kGlyphBits1x4, kSixRows, 8, 6, 4, 0, 6), 0);
@@ -67,7 +67,7 @@ TEST(GlyphConversion, AFullSixteenBySixteenBlockIs255InATextureAndLevel15InMemor
     ASSERT_EQ(memory.Store(kGlyphBits1x16, block, 16, 16, 4), 0);
     EXPECT_EQ(memory.MemoryByte(0, 0), 15);
   }
-  PosingDevice device;
+  RecordingDevice device;
   HandMadeFont texture(50, 0, 12, 16);
   ASSERT_EQ(texture.Store(kGlyphBits1x16, block, 16, 16, 4), 0);
   EXPECT_EQ(texture.TexturePixel(1, 1), 0xFFFFFFFFu);
@@ -86,8 +86,8 @@ class CacheValues : public ::testing::TestWithParam<CacheValueCase> {};
 
 TEST_P(CacheValues, OnePixelGlyph) {
   const CacheValueCase& c = GetParam();
-  std::unique_ptr<PosingDevice> device;
-  if (c.texture) device = std::make_unique<PosingDevice>();
+  std::unique_ptr<RecordingDevice> device;
+  if (c.texture) device = std::make_unique<RecordingDevice>();
   HandMadeFont font(c.type, (c.type & 1) != 0 ? 1 : 0, 12, 16);
   ASSERT_EQ(font->cacheInTexture, c.texture ? 1 : 0);
   ASSERT_EQ(font.Store(c.kind, {c.level, 0, 0, 0}, 1, 1, 4), 0);
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GlyphConversion, EdgeSizeOneIsDiagonalInTexturesAndStraightInMemory) {
   const std::vector<unsigned char> dot = {0x80, 0, 0, 0};
   {
-    PosingDevice device;
+    RecordingDevice device;
     HandMadeFont texture(1, 1, 12, 16);
     ASSERT_EQ(texture.Store(kGlyphBits1, dot, 1, 1, 4), 0);
     // The glyph pixel sits at (2, 2): one pixel in, then the edge.
@@ -174,7 +174,7 @@ TEST(GlyphConversion, EdgeSizeTwoMarksTheBrushCentreUnderTheGlyph) {
 // Edge levels combine as 1 - (1 - a)(1 - b): two neighbours of level 8 of
 // 16 give 8, then 8 + (16 - 8) x 8 / 16 = 12.
 TEST(GlyphConversion, EdgeLevelsOfNeighboursCombine) {
-  PosingDevice device;
+  RecordingDevice device;
   HandMadeFont font(3, 1, 12, 16);
   ASSERT_EQ(font.Store(kGlyphLevels17, {8, 8, 0, 0}, 2, 1, 4), 0);
   // Glyph origin (2, 2): (2, 1) is above the first pixel and diagonal to
@@ -201,7 +201,7 @@ TEST(GlyphConversion, ARefusedKindLeavesTheSlotUnregistered) {
   EXPECT_EQ(font.Store(kGlyphLevels65, {64, 0, 0, 0}, 1, 1, 4), -1);
   EXPECT_EQ(font->slots[0].valid, 0);
   EXPECT_EQ(font->codePointIndex['A'].present, 0);
-  PosingDevice device;
+  RecordingDevice device;
   HandMadeFont texture(2, 0, 12, 16);
   EXPECT_EQ(texture.Store(9, {1, 0, 0, 0}, 1, 1, 4), -1);
 }
@@ -223,7 +223,7 @@ TEST(GlyphConversion, FourBitGlyphsAreUnpackedHighNibbleFirst) {
   EXPECT_EQ(memory.MemoryByte(0, 0), 15);
   EXPECT_EQ(memory.MemoryByte(1, 0), 1);
   EXPECT_EQ(memory.MemoryByte(2, 0), 7);
-  PosingDevice device;
+  RecordingDevice device;
   HandMadeFont texture(2, 0, 12, 16);
   ASSERT_EQ(texture.Store(kGlyphNibbles16, {0xF1, 0x70, 0, 0}, 3, 1, 4), 0);
   // 64 v / 15 as 65 levels.

@@ -1,8 +1,8 @@
 #pragma once
 // Helpers of the glyph tests: a font record with a glyph cache but no GDI
 // font (for bitmaps made by hand), the cache's pixels read back, the
-// texture stand-in posing as a hardware device, and GDI's outline service
-// made to fail for one character. Each restores what it changed.
+// graphics system on the recording Direct3D 11 device, and GDI's outline
+// service made to fail for one character. Each restores what it changed.
 
 #include <gtest/gtest.h>
 
@@ -15,27 +15,93 @@
 #include "library/font/RzFontCacheGraph.h"
 #include "library/font/RzFontGlyphPixels.h"
 #include "library/font/RzFont_Internal.h"
+#include "library/core/system/RzSystem.h"
+#include "library/core/window/RzWindow.h"
+#include "library/graphics/RzGraphicsGraph.h"
+#include "library/graphics/RzGraphicsHardware.h"
+#include "library/graphics/RzGraphicsLife.h"
+#include "library/graphics/RzGraphicsScreen.h"
+#include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/d3d9/RzGraphicsApi_D3D11.h"
+#include "library/graphics/graph/RzGraphTiling.h"
+#include "platform/directx/availability.h"
+#include "platform/directx/d3d11.h"
 #include "platform/gdi/fonts.h"
 
 namespace font_test {
 
-// A hardware device as the glyph cache sees it, for the test's lifetime.
-class PosingDevice {
+// The graphics system started on the recording Direct3D 11 device for the
+// test's lifetime, so that cache textures are real graphs whose uploads the
+// device context records. `largestTextureSide` stands for the device's
+// texture limit. Everything it changes is restored.
+class RecordingDevice {
  public:
-  explicit PosingDevice(int largestTextureSide = 8192, int screenWidth = 640, int screenHeight = 480) {
-    saved_ = RuZiv::FontCacheGraph_StandInDevice();
-    RuZiv::FontCacheGraph_StandInDevice() = {1, 1, 1, largestTextureSide, screenWidth, screenHeight, 0};
-    RuZiv::FontCacheGraph_StandInClearUploads();
+  explicit RecordingDevice(int largestTextureSide = 0)
+      : savedWindow_(RuZiv::g_WindowState),
+        savedSystem_(RuZiv::g_SystemWin),
+        savedScreen_(RuZiv::g_GraphicsScreen),
+        savedHardware_(RuZiv::g_GraphicsHardware) {
+    RuZiv::g_WindowState.windowMode = 1;
+    RuZiv::g_SystemWin.started = 0;
+    RuZiv::BaseImage_Initialize();
+    directx::SetAvailable(directx::Interface::Direct3D11, true);
+    RuZiv::g_GraphicsScreen.colorBits = 32;
+    EXPECT_EQ(RuZiv::Graphics_Initialize(), 0);
+    EXPECT_EQ(RuZiv::g_GraphicsHardware.activeApi, RuZiv::kGraphicsApiD3D11);
+    if (largestTextureSide > 0) RuZiv::g_GraphicsState.textureCaps.maxTextureSize = largestTextureSide;
+    uploadsBefore_ = Uploads().size();
   }
-  ~PosingDevice() {
-    RuZiv::FontCacheGraph_StandInDevice() = saved_;
-    RuZiv::FontCacheGraph_StandInClearUploads();
+  ~RecordingDevice() {
+    RuZiv::Graphics_Terminate();
+    RuZiv::Graphics_Hardware_Terminate();
+    directx::RestoreAvailability();
+    RuZiv::BaseImage_Terminate();
+    RuZiv::g_GraphicsState = RuZiv::GraphicsState{};
+    RuZiv::g_GraphicsHardware = savedHardware_;
+    RuZiv::g_GraphicsScreen = savedScreen_;
+    RuZiv::g_SystemWin = savedSystem_;
+    RuZiv::g_WindowState = savedWindow_;
   }
-  PosingDevice(const PosingDevice&) = delete;
-  PosingDevice& operator=(const PosingDevice&) = delete;
+  RecordingDevice(const RecordingDevice&) = delete;
+  RecordingDevice& operator=(const RecordingDevice&) = delete;
+
+  // The texture uploads since the device started.
+  std::vector<d3d11::TextureUpload> NewUploads() const {
+    std::vector<d3d11::TextureUpload> all = Uploads();
+    all.erase(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(uploadsBefore_));
+    return all;
+  }
+  // The (only) texture of a cache graph.
+  static d3d11::ID3D11Texture2D* TextureOf(int graph) {
+    RuZiv::GraphHandleData* entry = RuZiv::Graphics_Graph_Lookup(graph);
+    if (entry == nullptr || entry->original == nullptr) return nullptr;
+    RuZiv::GraphTextureTile& tile = RuZiv::Graph_Tiles(entry->original)[0];
+    return *reinterpret_cast<d3d11::ID3D11Texture2D**>(tile.backEnd);
+  }
 
  private:
-  RuZiv::FontCacheGraphDevice saved_;
+  static std::vector<d3d11::TextureUpload> Uploads() {
+    return d3d11::RecordOf(RuZiv::g_D3D11DeviceContext).uploads;
+  }
+
+  RuZiv::WindowState savedWindow_;
+  RuZiv::SystemWinState savedSystem_;
+  RuZiv::GraphicsScreenState savedScreen_;
+  RuZiv::GraphicsHardwareState savedHardware_;
+  std::size_t uploadsBefore_ = 0;
+};
+
+// The Direct3D 11 device gone while the front end still draws through
+// hardware, as after a lost device: nothing can make textures.
+class DeviceGone {
+ public:
+  DeviceGone() : saved_(RuZiv::g_D3D11Device) { RuZiv::g_D3D11Device = nullptr; }
+  ~DeviceGone() { RuZiv::g_D3D11Device = saved_; }
+  DeviceGone(const DeviceGone&) = delete;
+  DeviceGone& operator=(const DeviceGone&) = delete;
+
+ private:
+  d3d11::ID3D11Device* saved_;
 };
 
 class OutlineFailure {

@@ -21,7 +21,7 @@ namespace {
 using namespace RuZiv;
 using font_test::FontTest;
 using font_test::OutlineFailure;
-using font_test::PosingDevice;
+using font_test::RecordingDevice;
 
 // ---- Recording stand-ins of the GDI calls ----
 
@@ -139,8 +139,8 @@ class OutlineFormats : public GlyphRenderTest, public ::testing::WithParamInterf
 
 TEST_P(OutlineFormats, ByTypeAndCache) {
   const FormatCase& c = GetParam();
-  std::unique_ptr<PosingDevice> device;
-  if (c.texture) device = std::make_unique<PosingDevice>();
+  std::unique_ptr<RecordingDevice> device;
+  if (c.texture) device = std::make_unique<RecordingDevice>();
   Replace("GetGlyphOutlineW", win32::ToFarProc(&RecordingGlyphOutline));
   Start();
   const int handle = MakeFont(u"IPAGothic", c.type);

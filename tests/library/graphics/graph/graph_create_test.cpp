@@ -323,6 +323,26 @@ TEST_F(GraphTest, DeleteNotifyIsSet) {
   EXPECT_EQ(deleted, 1);
 }
 
+TEST_F(GraphTest, SetDeleteNotifyClearsTheFlagNowAndTheDeletionSetsIt) {
+  const ObjectHandle graph = EmptyGraph(4, 4);
+  std::int32_t deleted = 7;
+  ASSERT_EQ(Graphics_Graph_SetDeleteNotify(graph, &deleted), 0);
+  EXPECT_EQ(deleted, 0);
+  ASSERT_EQ(Graphics_Graph_Delete(graph), 0);
+  EXPECT_EQ(deleted, 1);
+  deleted = 7;
+  EXPECT_EQ(Graphics_Graph_SetDeleteNotify(graph, &deleted), -1);
+  EXPECT_EQ(deleted, 7);
+}
+
+TEST_F(GraphTest, TheSecondCreationOptionReadsBackAsSet) {
+  EXPECT_EQ(Graphics_GetGraphCreateOptionB(), 1);
+  Graphics_SetGraphCreateOptionB(0);
+  EXPECT_EQ(Graphics_GetGraphCreateOptionB(), 0);
+  Graphics_SetGraphCreateOptionB(5);
+  EXPECT_EQ(Graphics_GetGraphCreateOptionB(), 1);
+}
+
 }  // namespace
 }  // namespace graphics_test
 
