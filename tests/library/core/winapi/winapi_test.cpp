@@ -17,6 +17,7 @@ TEST_F(WinApiTest, BindsTheStandInsByName) {
   EXPECT_EQ(g_WinApi.bound.load(), 1);
   EXPECT_NE(g_WinApi.kernel32Module, nullptr);
   EXPECT_NE(g_WinApi.winmmModule, nullptr);
+  EXPECT_NE(g_WinApi.mfplatModule, nullptr);
   EXPECT_EQ(g_WinApi.CreateThread, &win32::CreateThread);
   EXPECT_EQ(g_WinApi.timeGetTime, &win32::timeGetTime);
   EXPECT_EQ(g_WinApi.CoCreateInstance, &win32::CoCreateInstance);
@@ -30,6 +31,7 @@ TEST_F(WinApiTest, BindsTheStandInsByName) {
 TEST_F(WinApiTest, MissingDllsAndFunctionsLeaveNullSlots) {
   win32::SetModuleExport("ntdll.dll", "RtlGetVersion", nullptr);
   win32::RemoveModule("shcore.dll");
+  win32::RemoveModule("mfplat.dll");
   Rebind();
   EXPECT_EQ(g_WinApi.bound.load(), 1);
   EXPECT_EQ(g_WinApi.mfplatModule, nullptr);
