@@ -5,6 +5,7 @@
 // inside the current folder (the game's folder) is opened: the callers only
 // open files the game itself just wrote there, so any other target is refused.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
