@@ -5,6 +5,8 @@
 
 void OpenDebugWindow(win32::HINSTANCE /*instance*/) {
   RuZiv::CallTrace_Record("OpenDebugWindow");
+  g_DebugLogText.clear();
+  g_DebugLogChanged = 1;
   g_DebugWindowOpen = 1;
 }
 
@@ -12,3 +14,5 @@ void CloseDebugWindow() {
   RuZiv::CallTrace_Record("CloseDebugWindow");
   g_DebugWindowOpen = 0;
 }
+
+void RefreshDebugWindow() { g_DebugLogChanged = 0; }

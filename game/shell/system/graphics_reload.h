@@ -1,6 +1,12 @@
 #pragma once
-// Re-creating the game's graphics after the screen mode changed.
+// Reloading every image the game holds outside the library's own graph
+// records (window images, graphics cache, text icons, picture images, work
+// screens, the system graphic), in two flavours. Each kind of image reports
+// its own missing files and the reload goes on with the next kind.
 
-// Re-creates every graphic handle of the game's graphics cache and pictures.
-// For now there is no cache yet, so nothing to re-create.
+// The library's graph-restore function: after the graphics device was reset,
+// loads the images again into the existing handles.
+void RestoreGraphicsAfterLoss();
+
+// After a change of screen mode: deletes and re-creates every handle.
 void ReloadAllGraphics();

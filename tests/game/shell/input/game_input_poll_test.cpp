@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -383,6 +384,65 @@ TEST_F(ReplayPollTest, DuringPlaybackTheGameButtonsComeFromTheRecordingAndTheDev
   g_ReplayEnded = 1;
   Poll();
   EXPECT_EQ(g_ReplayRecord.replayFrames, 1);
+}
+
+// What the rest of the game reads of one poll's directions and game buttons.
+struct GameKeyStates {
+  std::array<std::uint8_t, 4> dirHeld;
+  std::array<std::uint8_t, 4> gameButtonHeld;
+  std::array<std::uint8_t, 4> gameButtonPressed;
+  int dir8;
+  int dir4;
+  bool operator==(const GameKeyStates&) const = default;
+};
+
+GameKeyStates CurrentGameKeyStates() {
+  return {g_GameInput.dirHeld, g_GameInput.gameButtonHeld, g_GameInput.gameButtonPressed, g_GameInput.dir8,
+          g_GameInput.dir4};
+}
+
+TEST_F(ReplayPollTest, ARecordedPlayReplaysToTheSameKeyStatesFrameByFrame) {
+  // Keys go down and up on a fixed schedule, with a hold past a full run.
+  struct Step {
+    int frame;
+    SDL_Scancode key;
+    bool down;
+  };
+  const Step steps[] = {
+      {2, SDL_SCANCODE_RIGHT, true}, {5, SDL_SCANCODE_Z, true},     {6, SDL_SCANCODE_Z, false},
+      {6, SDL_SCANCODE_UP, true},    {9, SDL_SCANCODE_RIGHT, false}, {12, SDL_SCANCODE_X, true},
+      {13, SDL_SCANCODE_LSHIFT, true}, {260, SDL_SCANCODE_X, false}, {261, SDL_SCANCODE_UP, false},
+      {262, SDL_SCANCODE_LSHIFT, false}, {270, SDL_SCANCODE_LEFT, true}, {271, SDL_SCANCODE_DOWN, true},
+      {275, SDL_SCANCODE_LEFT, false}, {276, SDL_SCANCODE_DOWN, false},
+  };
+  constexpr int kFrames = 300;
+  g_ReplayRecord = ReplayRecord();
+  std::vector<GameKeyStates> live;
+  for (int frame = 0; frame < kFrames; ++frame) {
+    for (const Step& step : steps) {
+      if (step.frame == frame) PushKey(step.key, step.down);
+    }
+    Poll();
+    live.push_back(CurrentGameKeyStates());
+  }
+  FlushReplayRun();
+  // The schedule reached the game: a hold past 240 frames and every button.
+  EXPECT_EQ(live[100].gameButtonHeld, (std::array<std::uint8_t, 4>{0, 1, 1, 0}));
+  EXPECT_EQ(live[5].gameButtonPressed[0], 1);
+  EXPECT_EQ(live[272].dir8, 1);
+
+  // Playback from a fresh input with every key up.
+  g_GameInput = GameInput();
+  g_GameInputPollMemory = GameInputPollMemory{};
+  g_ReplayPlaying = 1;
+  for (int frame = 0; frame < kFrames; ++frame) {
+    Poll();
+    ASSERT_EQ(CurrentGameKeyStates(), live[static_cast<std::size_t>(frame)]) << "frame " << frame;
+  }
+  EXPECT_EQ(g_ReplayEnded, 0);
+  EXPECT_EQ(g_ReplayRecord.replayFrames, kFrames);
+  Poll();
+  EXPECT_EQ(g_ReplayEnded, 1);
 }
 
 }  // namespace

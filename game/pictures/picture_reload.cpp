@@ -1,0 +1,20 @@
+#include "game/pictures/picture_reload.h"
+
+#include <string>
+
+#include "library/core/system/RzCallTrace.h"
+
+namespace {
+
+void RecordWithMode(const char* name, std::int32_t mode) {
+  const std::string call = std::string(name) + " " + std::to_string(mode);
+  RuZiv::CallTrace_Record(call.c_str());
+}
+
+}  // namespace
+
+void ReLoadGraphic(std::int32_t mode) { RecordWithMode("ReLoadGraphic", mode); }
+
+void RePictureControl(PictureList& /*pictures*/, std::int32_t mode) { RecordWithMode("RePictureControl", mode); }
+
+void LoadIconImages() { RuZiv::CallTrace_Record("LoadIconImages"); }

@@ -1,0 +1,15 @@
+#pragma once
+// The map scene's images that a graphics reload loads again.
+//
+// So far each only notes its call in the layer's call record (with its
+// arguments); the images come with the map scene's drawing.
+
+#include <cstdint>
+
+// Loads the message-window and choice-window images again.
+void ReloadWindowImages();
+// Re-creates the two off-screen work images from the map view's size and the zoom.
+void ReloadWorkScreens();
+// The screen effects' system graphic: a number of 0 or more loads that
+// graphic, -2 reloads the current one, any other negative number clears it.
+void LoadSystemGraphic(std::int32_t graphicNumber, std::int32_t frames, std::int32_t hold);

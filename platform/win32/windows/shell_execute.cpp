@@ -1,0 +1,83 @@
+#include "platform/win32/windows/shell_execute.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
+
+#include "platform/win32/files/path.h"
+
+extern char** environ;
+
+namespace win32 {
+namespace {
+
+std::mutex g_launcherLock;
+ShellOpenLauncher g_launcher;
+
+// Starts xdg-open on the file and reaps it in the background, so that no
+// finished child is left behind.
+bool LaunchXdgOpen(const std::string& diskPath) {
+  std::string program = "xdg-open";
+  std::string argument = diskPath;
+  char* argv[] = {program.data(), argument.data(), nullptr};
+  pid_t child = 0;
+  if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
+  std::thread([child] {
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+  return true;
+}
+
+HINSTANCE Result(std::intptr_t code) { return reinterpret_cast<HINSTANCE>(code); }
+
+// The file's canonical disk path when it lies inside the current folder.
+std::optional<std::filesystem::path> InsideCurrentFolder(const std::string& diskPath) {
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::canonical(std::filesystem::current_path(error), error);
+  if (error) return std::nullopt;
+  const std::filesystem::path target = std::filesystem::canonical(diskPath, error);
+  if (error) return std::nullopt;
+  const auto [folderEnd, targetAt] = std::mismatch(folder.begin(), folder.end(), target.begin(), target.end());
+  if (folderEnd != folder.end()) return std::nullopt;
+  return target;
+}
+
+}  // namespace
+
+HINSTANCE ShellExecuteA(HWND, const char* operation, const char* file, const char* parameters, const char*,
+                        int) {
+  const bool plainOpen = operation == nullptr || std::strcmp(operation, "open") == 0;
+  const bool noParameters = parameters == nullptr || parameters[0] == '\0';
+  if (!plainOpen || !noParameters || file == nullptr) return Result(SE_ERR_ACCESSDENIED);
+  const std::optional<std::string> diskPath = ResolvePath(file);
+  std::error_code error;
+  if (!diskPath || !std::filesystem::is_regular_file(*diskPath, error)) return Result(SE_ERR_FNF);
+  const std::optional<std::filesystem::path> inside = InsideCurrentFolder(*diskPath);
+  if (!inside) return Result(SE_ERR_ACCESSDENIED);
+  ShellOpenLauncher launcher;
+  {
+    std::lock_guard<std::mutex> lock(g_launcherLock);
+    launcher = g_launcher;
+  }
+  const bool started = launcher ? launcher(inside->string()) : LaunchXdgOpen(inside->string());
+  return Result(started ? kShellExecuteSucceeded : SE_ERR_NOASSOC);
+}
+
+void SetShellOpenLauncher(ShellOpenLauncher launcher) {
+  std::lock_guard<std::mutex> lock(g_launcherLock);
+  g_launcher = std::move(launcher);
+}
+
+}  // namespace win32

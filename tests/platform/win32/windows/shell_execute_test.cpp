@@ -1,0 +1,78 @@
+#include "platform/win32/windows/shell_execute.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/current_folder.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+// The game folder is the current folder; the opener only notes its files.
+class ShellExecuteTest : public ::testing::Test {
+ protected:
+  ShellExecuteTest() {
+    dir_.WriteFile("game/DebugLog.txt", "log\r\n");
+    dir_.WriteFile("outside.txt", "x");
+    std::filesystem::create_directories(dir_.path() / "game/Save");
+    std::filesystem::current_path(dir_.path() / "game");
+    win32::SetShellOpenLauncher([this](const std::string& diskPath) {
+      opened.push_back(diskPath);
+      return launcherStarts;
+    });
+  }
+  ~ShellExecuteTest() override { win32::SetShellOpenLauncher(nullptr); }
+
+  static std::intptr_t Open(const char* file, const char* operation = nullptr, const char* parameters = "") {
+    return reinterpret_cast<std::intptr_t>(
+        win32::ShellExecuteA(nullptr, operation, file, parameters, nullptr, win32::SW_SHOWNORMAL));
+  }
+  std::string Disk(const std::string& relative) const {
+    return std::filesystem::canonical(dir_.path() / relative).string();
+  }
+
+  std::vector<std::string> opened;
+  bool launcherStarts = true;
+
+ private:
+  test_support::TempDir dir_;
+  test_support::CurrentFolderGuard folder_;  // put back before dir_ goes
+};
+
+TEST_F(ShellExecuteTest, AFileOfTheGameFolderIsHandedToTheOpener) {
+  EXPECT_GT(Open("DebugLog.txt"), 32);
+  EXPECT_GT(Open("debuglog.TXT", "open", nullptr), 32);  // found as Windows finds it
+  EXPECT_EQ(opened, (std::vector<std::string>{Disk("game/DebugLog.txt"), Disk("game/DebugLog.txt")}));
+}
+
+TEST_F(ShellExecuteTest, EverythingElseIsRefusedWithoutStartingAProgram) {
+  struct Case {
+    const char* file;
+    const char* operation;
+    const char* parameters;
+    std::intptr_t result;
+  };
+  const Case cases[] = {
+      {"Missing.txt", nullptr, "", win32::SE_ERR_FNF},
+      {"Save", nullptr, "", win32::SE_ERR_FNF},  // a folder
+      {"..\\outside.txt", nullptr, "", win32::SE_ERR_ACCESSDENIED},
+      {"DebugLog.txt", "edit", "", win32::SE_ERR_ACCESSDENIED},
+      {"DebugLog.txt", nullptr, "--flag", win32::SE_ERR_ACCESSDENIED},
+      {nullptr, nullptr, "", win32::SE_ERR_ACCESSDENIED},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Open(c.file, c.operation, c.parameters), c.result) << (c.file ? c.file : "(null)");
+  }
+  EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(ShellExecuteTest, AnOpenerThatCannotStartIsReported) {
+  launcherStarts = false;
+  EXPECT_EQ(Open("DebugLog.txt"), win32::SE_ERR_NOASSOC);
+}
+
+}  // namespace
