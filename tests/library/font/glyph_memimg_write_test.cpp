@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "library/font/RzFontMemImgWrite.h"
+#include "library/font/RzFontSoftwarePath.h"
 #include "glyph_fixture.h"
 
 namespace {
@@ -192,6 +193,22 @@ TEST(GlyphMemImgWrite, ClipBeyondTheImageStaysInside) {
   MemImgRelease(&image);
   for (std::size_t i = 64; i < guarded.size(); ++i) ASSERT_EQ(guarded[i], 0xEE) << i;
   for (std::size_t i = 0; i < 64; ++i) ASSERT_EQ(guarded[i], i % 4 == 3 ? 0xF0 : 0x00) << i;
+}
+
+// A plain font's work image needs a background value no text pixel has.
+TEST(GlyphMemImgWrite, TheKeyColourAvoidsTextAndEdge) {
+  struct Case {
+    std::uint32_t current, colour, edge, expected;
+  };
+  const Case cases[] = {
+      {0xFF0000, 0xFF0000, 0xFF0000, 0xFF0001},  // red text with a red edge
+      {5, 5, 6, 7},
+      {5, 6, 5, 7},
+      {5, 1, 2, 5},
+      {0xFFFFFFFF, 0xFFFFFFFF, 0, 1},  // wraps past both
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Font_ChooseKeyColour(c.current, c.colour, c.edge), c.expected) << c.current;
 }
 
 }  // namespace
