@@ -10,7 +10,11 @@
 #include "library/font/RzFontCache.h"
 #include "library/font/RzFontCacheGraph.h"
 #include "library/font/RzFontMemImgWrite.h"
+#include "library/font/RzFontTextColours.h"
+#include "library/graphics/RzGraphicsDrawState.h"
+#include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsScreen.h"
+#include "library/graphics/RzGraphicsState.h"
 
 namespace RuZiv {
 namespace {
@@ -62,14 +66,14 @@ class LayoutArrays {
   std::uint32_t* selectors_ = g_LayoutSelectors;
 };
 
-// The text colour as the memory writers take it: the screen format's
-// alpha bits clear.
-std::uint32_t WithoutAlpha(std::uint32_t colour, int screenBits) {
-  switch (screenBits) {
-    case 32: return colour & 0xFFFFFFU;
-    case 16: return colour & 0xFFFFU;
-    default: return colour & 0xFFU;
-  }
+// The draw tint as 0x00RRGGBB, and setting it from such a value.
+std::uint32_t CurrentTint() {
+  const std::uint8_t* t = g_GraphicsState.tint;
+  return static_cast<std::uint32_t>(t[2]) << 16 | static_cast<std::uint32_t>(t[1]) << 8 | t[0];
+}
+void SetTint(std::uint32_t value) {
+  Graphics_DrawState_SetTint(static_cast<int>(value >> 16 & 0xFF), static_cast<int>(value >> 8 & 0xFF),
+                             static_cast<int>(value & 0xFF));
 }
 
 }  // namespace
@@ -112,10 +116,15 @@ int Font_DrawStringCore(const FontTextRequest& request) {
 
   const bool drawing = request.mode == 1;
   const int screenBits = Graphics_Screen_GetColorBits();
+  const ColorFormat* softwareFormat =
+      Graphics_IsHardwareUsed() ? nullptr : MemImgColorFormat(screenBits == 16 ? kMemImgKind16 : kMemImgKind32, 0, 0);
+  const std::uint32_t savedTint = CurrentTint();
+  const TextColours colours = Font_PrepareTextColours(request.colour, request.edgeColour, softwareFormat, savedTint);
+  // A font without edge draws every glyph in the body tint: set once.
+  if (drawing && (font->type & kFontTypeEdgeBit) == 0) SetTint(colours.bodyTint & 0xFFFFFFU);
   const GlyphWriteTarget target{request.destination,
                                 request.clip != nullptr ? *request.clip : win32::RECT{0, 0, 0, 0}, screenBits,
-                                WithoutAlpha(request.colour, screenBits),
-                                WithoutAlpha(request.edgeColour, screenBits)};
+                                colours.bodyPixel, colours.edgePixel};
   const bool writesMemory = drawing && request.destination != nullptr && font->cacheInTexture == 0;
 
   double pen = 0;
@@ -141,6 +150,8 @@ int Font_DrawStringCore(const FontTextRequest& request) {
       pen += KerningAmount(*font, glyph, code, arrays.Codes()[i + 1]) * advanceRate;
     if (pen > longest) longest = pen;
   }
+
+  if (drawing) SetTint(savedTint);
 
   const int height = TruncateToInt(lineHeight * acrossRate + lineOffset);
   const int width = TruncateToInt(longest);

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "library/font/RzFontLayout.h"
+#include "library/font/RzFontTextColours.h"
+#include "library/graphics/RzGraphicsDrawState.h"
+#include "library/graphics/RzGraphicsState.h"
 #include "font_fixture.h"
 #include "glyph_fixture.h"
 
@@ -203,11 +206,11 @@ TEST_F(TextPrepareFace, OneCallQueuesNoMoreThanTheSlots) {
   EXPECT_EQ(font->nextSlot, 1);
 }
 
-TEST(TextLayout, DrawingWritesEachGlyphAtItsPen) {
-  LaidFont font(2);
+// Draws "AB" into a 40 x 10 image under the given tint; the pixels.
+std::vector<std::uint32_t> DrawAB(FontHandleData& font, std::uint32_t colour, int red, int green, int blue) {
   std::vector<std::uint32_t> pixels(40 * 10, 0xEEEEEEEE);
   MEMIMG image{};
-  ASSERT_EQ(MemImgCreate(&image, 40, 10, 160, 0, kMemImgKind32, 0, 1, 0,
+  EXPECT_EQ(MemImgCreate(&image, 40, 10, 160, 0, kMemImgKind32, 0, 1, 0,
                          reinterpret_cast<std::uint8_t*>(pixels.data())),
             0);
   const win32::RECT clip{0, 0, 40, 10};
@@ -216,16 +219,30 @@ TEST(TextLayout, DrawingWritesEachGlyphAtItsPen) {
   request.x = 3;
   request.y = 4;  // the leading shift of 2 moves it to row 2
   request.text = u"AB";
-  request.colour = 0xFF123456;
+  request.colour = colour;
   request.destination = &image;
   request.clip = &clip;
-  request.font = &*font;
+  request.font = &font;
   request.units = -1;
-  const int saved = g_GraphicsScreen.colorBits;
+  const GraphicsState savedState = g_GraphicsState;
+  const int savedBits = g_GraphicsScreen.colorBits;
   g_GraphicsScreen.colorBits = 32;
+  Graphics_DrawState_SetTint(red, green, blue);
   EXPECT_EQ(Font_DrawStringCore(request), 25);
-  g_GraphicsScreen.colorBits = saved;
+  // The tint is the caller's again.
+  EXPECT_EQ(g_GraphicsState.tint[2], red);
+  EXPECT_EQ(g_GraphicsState.tint[1], green);
+  EXPECT_EQ(g_GraphicsState.tint[0], blue);
+  g_GraphicsScreen.colorBits = savedBits;
+  g_GraphicsState = savedState;
+  MemImgSetTint(0xFFFFFF);
   MemImgRelease(&image);
+  return pixels;
+}
+
+TEST(TextLayout, DrawingWritesEachGlyphAtItsPen) {
+  LaidFont font(2);
+  const std::vector<std::uint32_t> pixels = DrawAB(*font, 0xFF123456, 255, 255, 255);
   for (int y = 0; y < 10; ++y)
     for (int x = 0; x < 40; ++x) {
       // 'A' (4 x 3) at x 3, 'B' at 3 + 10 + 2 = 15, both from row 2.
@@ -234,6 +251,31 @@ TEST(TextLayout, DrawingWritesEachGlyphAtItsPen) {
       ASSERT_EQ(pixels[static_cast<std::size_t>(y) * 40 + x], inA || inB ? 0xF0123456u : 0xEEEEEEEEu)
           << x << "," << y;
     }
+}
+
+TEST(TextLayout, TheTintDarkensWrittenTextAndIsRestored) {
+  LaidFont font(2);
+  // Grey 128 under (128, 64, 255): each channel x tint / 255, so the
+  // body tint differs from the caller's and must be set back.
+  const std::vector<std::uint32_t> pixels = DrawAB(*font, 0x808080, 128, 64, 255);
+  EXPECT_EQ(pixels[2 * 40 + 3], 0xF0402080u);
+}
+
+TEST(TextColours, TintAndScreenFormat) {
+  const TextColours hardware = Font_PrepareTextColours(0xFFFFFF, 0x000000, nullptr, 0x808080);
+  EXPECT_EQ(hardware.bodyTint, 0xFF808080u);
+  EXPECT_EQ(hardware.edgeTint, 0xFF000000u);
+  EXPECT_EQ(hardware.bodyPixel, 0x808080u);
+  const TextColours white = Font_PrepareTextColours(0x123456, 0x654321, nullptr, 0xFFFFFF);
+  EXPECT_EQ(white.bodyPixel, 0x123456u);
+  EXPECT_EQ(white.edgePixel, 0x654321u);
+  ColorFormat r5g6b5{};
+  ColorFormat_InitR5G6B5(&r5g6b5);
+  // Red 31 widens to 255, green 32 of 63 to 129; the tint halves red.
+  const TextColours soft = Font_PrepareTextColours(0xF800 | 32 << 5, 0x001F, &r5g6b5, 0x80FFFF);
+  EXPECT_EQ(soft.bodyTint, 0xFF808100u);
+  EXPECT_EQ(soft.bodyPixel, static_cast<std::uint32_t>(128 >> 3 << 11 | 129 >> 2 << 5));
+  EXPECT_EQ(soft.edgePixel, 0x001Fu);
 }
 
 }  // namespace
