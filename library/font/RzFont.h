@@ -112,15 +112,22 @@ int Font_ListFaceNamesLike(char* names, int maximum, const char* face, int chars
 // charset for -1; any face for an empty name), else 0.
 int Font_IsFaceInstalled(const char* face, int charset);
 
-// ---- Drawing and measuring (the screen log's) --------------------------------
+// ---- Drawing and measuring ---------------------------------------------------
 //
-// For now drawing draws nothing and every unit measures half the font's
-// size; the text layout and drawing replace these.
+// For now drawing draws nothing; the drawing paths replace it.
 
 int Font_DrawStringWide(int x, int y, const char16_t* text, int units, std::uint32_t color, int handle,
                         std::uint32_t edgeColor, int flag);
-// The drawn width in pixels; -1 for an invalid handle.
-int Font_MeasureStringWide(const char16_t* text, int flag, int units, int handle, int flag2);
+// The width in pixels (the height for vertical text: its longest column),
+// or -1 for an invalid handle. Length 0 takes the text's own length, cut
+// to `limit` when that is 0 or more and smaller; a negative length reads
+// up to the terminator. Handle -2 is the default font.
+int Font_MeasureStringWide(const char16_t* text, int length, int limit, int handle, int vertical);
+// The same for 8-bit text in the handle's code page; `length` in its code
+// units, negative for the whole text. -1 also when the handle has no code
+// page or a buffer cannot be had.
+int Font_MeasureString(const char* text, int length, int handle, int vertical);
+int Font_MeasureStringDefault(const char* text, int length, int vertical);
 
 // The text (in the default font's code page) with the default font,
 // horizontally. For now it draws nothing and notes its call, with the

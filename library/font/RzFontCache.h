@@ -30,6 +30,8 @@ int Font_ResetGlyphCache(FontHandleData* font);
 // cache. 0, or -1 when the graph cannot be made.
 int Font_CreateCacheTexture(FontHandleData* font, int async);
 
+// The font's image glyph of a character, or null.
+GlyphSlot* Font_FindImageGlyph(FontHandleData* font, std::uint32_t code, std::uint32_t variationSelector);
 // The cached glyph of a character, cached now when missing (null when it
 // cannot be). `fontOut`, `xOut`, `yOut` receive this font and 0, 0.
 GlyphSlot* Font_FindGlyph(FontHandleData* font, std::uint32_t code, std::uint32_t variationSelector,

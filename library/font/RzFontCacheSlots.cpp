@@ -12,14 +12,6 @@
 namespace RuZiv {
 namespace {
 
-GlyphSlot* FindImageGlyph(FontHandleData* font, std::uint32_t code, std::uint32_t variationSelector) {
-  for (int i = 0; i < font->imageGlyphCount; ++i) {
-    GlyphSlot& slot = font->imageGlyphs[i];
-    if (slot.code == code && slot.variationSelector == variationSelector) return &slot;
-  }
-  return nullptr;
-}
-
 GlyphSlot* FindCachedGlyph(FontHandleData* font, std::uint32_t code, std::uint32_t variationSelector) {
   if (code < static_cast<std::uint32_t>(kFontCodePointIndexSize) && variationSelector == 0 &&
       font->codePointIndex[code].present != 0)
@@ -42,6 +34,14 @@ int CacheOne(FontHandleData* font, GlyphSlot* slot, std::uint32_t code, std::uin
 }
 
 }  // namespace
+
+GlyphSlot* Font_FindImageGlyph(FontHandleData* font, std::uint32_t code, std::uint32_t variationSelector) {
+  for (int i = 0; i < font->imageGlyphCount; ++i) {
+    GlyphSlot& slot = font->imageGlyphs[i];
+    if (slot.code == code && slot.variationSelector == variationSelector) return &slot;
+  }
+  return nullptr;
+}
 
 int Font_ResetGlyphCache(FontHandleData* font) {
   std::memset(font->codePointIndex, 0, sizeof(font->codePointIndex));
@@ -66,7 +66,7 @@ GlyphSlot* Font_FindGlyph(FontHandleData* font, std::uint32_t code, std::uint32_
   if (xOut != nullptr) *xOut = 0;
   if (yOut != nullptr) *yOut = 0;
   if (useImageGlyphs != 0) {
-    if (GlyphSlot* slot = FindImageGlyph(font, code, variationSelector); slot != nullptr) return slot;
+    if (GlyphSlot* slot = Font_FindImageGlyph(font, code, variationSelector); slot != nullptr) return slot;
   }
   if (GlyphSlot* slot = FindCachedGlyph(font, code, variationSelector); slot != nullptr) return slot;
   GlyphSlot* slot = Font_CacheGlyphs(1, &code, &variationSelector, font, 1);

@@ -1,6 +1,5 @@
-// Drawing and measuring, as the screen log uses them. For now drawing draws
-// nothing and every unit measures half the font's size; the text layout and
-// drawing replace these.
+// Drawing, as the screen log and the shell use it. For now drawing draws
+// nothing; the drawing paths replace these.
 
 #include <cstdio>
 #include <string>
@@ -13,11 +12,6 @@ namespace RuZiv {
 int Font_DrawStringWide(int /*x*/, int /*y*/, const char16_t* /*text*/, int /*units*/,
                         std::uint32_t /*color*/, int handle, std::uint32_t /*edgeColor*/, int /*flag*/) {
   return Font_LookupHandle(handle) != nullptr ? 0 : -1;
-}
-
-int Font_MeasureStringWide(const char16_t* /*text*/, int /*flag*/, int units, int handle, int /*flag2*/) {
-  const int size = Font_GetHandleSize(handle);
-  return size < 0 ? -1 : units * (size / 2);
 }
 
 int Font_DrawStringDefault(int x, int y, const char* text, std::uint32_t color, std::uint32_t /*edgeColor*/) {

@@ -83,11 +83,21 @@ TEST_F(ScreenLogTest, A480PixelScreenShows30LinesAndThe31stScrollsTheFirstAway) 
 }
 
 TEST_F(ScreenLogTest, LinesWrapAtTheScreensEdgeAndAt254Units) {
-  // The font is 16 pixels: 8 per unit, and a unit that would reach x = 640
-  // goes to the next line.
+  // A unit that would reach x = 640 goes to the next line; the width of
+  // one 'a' is that of a font made as the screen log makes its own (16
+  // pixels, thickness 4, edged, the system's face).
+  FontCreateSettings settings{};
+  Font_GetCreateSettings(&settings);
+  const int font = Font_CreateHandleFromFace(&settings, nullptr, 16, 4, 1, -1, -1, 0, -1, 0);
+  ASSERT_GE(font, 0);
+  const int unit = Font_MeasureStringWide(u"a", -1, -1, font, 0);
+  Font_DeleteHandle(font);
+  ASSERT_GT(unit, 0);
+  int fits = 0;
+  for (int x = 0; x + unit < 640; x += unit) ++fits;
   ScreenLog_Printf("%s", std::string(100, 'a').c_str());
-  EXPECT_EQ(Line(0), std::u16string(79, u'a'));
-  EXPECT_EQ(Line(1), std::u16string(21, u'a'));
+  EXPECT_EQ(Line(0), std::u16string(static_cast<std::size_t>(fits), u'a'));
+  EXPECT_EQ(Line(1), std::u16string(static_cast<std::size_t>(100 - fits), u'a'));
 
   ScreenLog_Clear();
   Graphics_Screen_SetMode(4096, 480, 32, 60);
