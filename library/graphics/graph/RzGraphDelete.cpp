@@ -1,12 +1,14 @@
 // What deleting a graph releases: the draw target it was, its view and
 // its share of the original image (textures or memory image freed with
-// the last graph), and the caller's delete-notify int.
+// the last graph), its share of the kept source, and the caller's
+// delete-notify int.
 
 #include "library/core/memory/RzMemory.h"
 #include "library/graphics/RzGraphicsDrawTarget.h"
 #include "library/graphics/RzGraphicsGraph.h"
 #include "library/graphics/RzGraphicsHardwareOps.h"
 #include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/graph/RzGraphKeptSource.h"
 
 namespace RuZiv {
 
@@ -55,6 +57,8 @@ int Graphics_Graph_OnDelete(HandleEntryHeader* entry) {
     graph->original = nullptr;
     ReleaseOriginal(original);
   }
+  Graphics_KeptSource_Release(graph->keptSource);
+  graph->keptSource = nullptr;
   if (graph->deleteNotify != nullptr) *graph->deleteNotify = 1;
   return 0;
 }
