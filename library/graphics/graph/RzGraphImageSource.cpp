@@ -20,7 +20,7 @@ void LoadEncoded(GraphImageSource* out, const GraphLoadRequest& r) {
   out->result = BaseImage_LoadImageSource(&r.imageLoad, r.fileName, r.fileImage, r.fileImageSize, fromName ? 0 : 1,
                                           r.alphaFileImage, r.alphaFileImageSize,
                                           fromName ? kAlphaFromFileName : kAlphaFromMemory, &out->storage[0],
-                                          wantAlpha ? &out->storage[1] : nullptr, 0, 0);
+                                          wantAlpha ? &out->storage[1] : nullptr, 0, r.noKeying);
 }
 
 void LoadBitmaps(GraphImageSource* out, const GraphLoadRequest& r) {
