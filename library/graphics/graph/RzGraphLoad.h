@@ -88,6 +88,15 @@ int Graphics_Graph_ReloadFileImage(const void* fileImage, int fileImageSize, Obj
                                    int flipHorizontal);
 ObjectHandle Graphics_Graph_LoadFileOpt(const char16_t* fileName, int ignoredOption, int flipHorizontal,
                                         int movieOption);
+// 8-bit names are converted from the narrow to the wide code page first.
+ObjectHandle Graphics_Graph_LoadFileOptA(const char* fileName, int ignoredOption, int flipHorizontal, int movieOption);
+// Options (flag == 0, 0, 0).
+ObjectHandle Graphics_Graph_LoadFileAFlag(const char* fileName, int flag);
+// A blend graph: the blendGraph setting is 1 for this load only.
+ObjectHandle Graphics_Graph_LoadFileForced(const char16_t* fileName);
+ObjectHandle Graphics_Graph_LoadFileForcedA(const char* fileName);
+// Refills the graph, which must have the image's size. 0 or -1.
+int Graphics_Graph_ReloadFileA(const char* fileName, ObjectHandle handle, int flipHorizontal);
 int Graphics_Graph_LoadDivided(const void* fileImage, int fileImageSize, int count, int countX, int countY,
                                int partWidth, int partHeight, ObjectHandle* handles, int ignoredOption,
                                int flipHorizontal, const void* alphaFileImage, int alphaFileImageSize);

@@ -2,7 +2,9 @@
 // caller's source, run now or (with the layer's switch) as a loader job.
 
 #include "library/core/system/RzSystem.h"
+#include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/graph/RzGraphLoad.h"
+#include "library/graphics/graph/RzGraphWideName.h"
 
 namespace RuZiv {
 
@@ -96,6 +98,39 @@ ObjectHandle Graphics_Graph_LoadFileOpt(const char16_t* fileName, int ignoredOpt
                                         int movieOption) {
   const GraphLoadRequest settings = CurrentSettings();
   return Graphics_Graph_LoadFromParamsA(&settings, 0, -1, fileName, ignoredOption, flipHorizontal, movieOption,
+                                        Library_IsAsyncLoading(), 0);
+}
+
+ObjectHandle Graphics_Graph_LoadFileOptA(const char* fileName, int ignoredOption, int flipHorizontal, int movieOption) {
+  const GraphWideName name(fileName);
+  if (name.failed()) return -1;
+  return Graphics_Graph_LoadFileOpt(name.get(), ignoredOption, flipHorizontal, movieOption);
+}
+
+ObjectHandle Graphics_Graph_LoadFileAFlag(const char* fileName, int flag) {
+  return Graphics_Graph_LoadFileOptA(fileName, flag == 0 ? 1 : 0, 0, 0);
+}
+
+ObjectHandle Graphics_Graph_LoadFileForced(const char16_t* fileName) {
+  int& blendGraph = g_GraphicsState.graphCreate.blendGraph;
+  const int saved = blendGraph;
+  blendGraph = 1;
+  const GraphLoadRequest settings = CurrentSettings();
+  blendGraph = saved;
+  return Graphics_Graph_LoadFromParamsA(&settings, 0, -1, fileName, 1, 0, 0, Library_IsAsyncLoading(), 0);
+}
+
+ObjectHandle Graphics_Graph_LoadFileForcedA(const char* fileName) {
+  const GraphWideName name(fileName);
+  if (name.failed()) return -1;
+  return Graphics_Graph_LoadFileForced(name.get());
+}
+
+int Graphics_Graph_ReloadFileA(const char* fileName, ObjectHandle handle, int flipHorizontal) {
+  const GraphWideName name(fileName);
+  if (name.failed()) return -1;
+  const GraphLoadRequest settings = CurrentSettings();
+  return Graphics_Graph_LoadFromParamsA(&settings, 1, handle, name.get(), 1, flipHorizontal, 0,
                                         Library_IsAsyncLoading(), 0);
 }
 

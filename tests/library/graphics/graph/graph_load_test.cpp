@@ -13,8 +13,11 @@
 #include <vector>
 
 #include "library/core/handles/RzHandle.h"
+#include "library/core/memory/RzMemory.h"
+#include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/graph/RzGraphKeptSource.h"
 #include "library/graphics/graph/RzGraphLoad.h"
+#include "library/graphics/graph/RzGraphWideName.h"
 #include "tests/library/graphics/graph/graph_fixture.h"
 
 namespace graphics_test {
@@ -146,10 +149,35 @@ TEST_F(GraphTest, LooseFileLoadsAndKeepsItsAbsoluteName) {
   EXPECT_EQ(kept->fileImage, nullptr);
   EXPECT_EQ(Graphics_Graph_Delete(graph), 0);
 
+  // The same file through its 8-bit name, into the graph again.
+  const ObjectHandle narrow = Graphics_Graph_LoadFileOptA(path.c_str(), 0, 0, 0);
+  ASSERT_GE(narrow, 0);
+  ExpectShowsPattern(narrow, 7, 3, false);
+  EXPECT_EQ(Graphics_Graph_ReloadFileA(path.c_str(), narrow, 1), 0);
+  ExpectShowsPattern(narrow, 7, 3, true);
+  EXPECT_EQ(Graphics_Graph_Delete(narrow), 0);
+  // A blend graph load sets the blend switch for itself only.
+  const ObjectHandle blend = Graphics_Graph_LoadFileForcedA(path.c_str());
+  ASSERT_GE(blend, 0);
+  EXPECT_EQ(g_GraphicsState.graphCreate.blendGraph, 0);
+  EXPECT_EQ(Graphics_Graph_Delete(blend), 0);
+
   const std::u16string missing = name + u"x";
   EXPECT_EQ(Graphics_Graph_LoadFileOpt(missing.c_str(), 0, 0, 0), -1);
   EXPECT_EQ(Graphics_Graph_Count(), before);
   std::filesystem::remove_all(folder);
+}
+
+TEST(GraphWideNameTest, LongNamesAreConvertedThroughAnAllocatedBuffer) {
+  const std::string shortName = "pictures\\title.png";
+  const GraphWideName small(shortName.c_str());
+  EXPECT_FALSE(small.allocated());
+  EXPECT_EQ(std::u16string(small.get()), u"pictures\\title.png");
+  const std::string longName(600, 'a');
+  const GraphWideName large(longName.c_str());
+  ASSERT_FALSE(large.failed());
+  EXPECT_TRUE(large.allocated());
+  EXPECT_EQ(std::u16string(large.get()), std::u16string(600, u'a'));
 }
 
 TEST_F(GraphTest, FlippedLoadGivesTheCallersImagesBackUnchanged) {
@@ -175,6 +203,7 @@ TEST_F(GraphTest, FlippedLoadGivesTheCallersImagesBackUnchanged) {
 TEST_F(GraphTest, DividedLoadCutsTheSheetAndSharesOneKeptSource) {
   const std::vector<unsigned char> sheet = PatternPng(128, 128);
   const int before = Graphics_Graph_Count();
+  const std::int32_t blocksBefore = Memory_GetAllocCount();
   std::vector<ObjectHandle> parts(128, 0);
   ASSERT_EQ(Graphics_Graph_LoadDivided(sheet.data(), static_cast<int>(sheet.size()), 128, 16, 8, 8, 16, parts.data(),
                                        0, 0, nullptr, 0),
@@ -192,8 +221,11 @@ TEST_F(GraphTest, DividedLoadCutsTheSheetAndSharesOneKeptSource) {
   EXPECT_EQ(Graphics_Graph_Lookup(parts[127])->keptSource, kept);
   for (int i = 1; i < 128; ++i) EXPECT_EQ(Graphics_Graph_Delete(parts[i]), 0);
   EXPECT_EQ(kept->referenceCount, 1);
+  EXPECT_EQ(Graphics_Graph_Lookup(parts[0])->original->referenceCount, 1);
+  // The last part frees the original and the kept source.
   EXPECT_EQ(Graphics_Graph_Delete(parts[0]), 0);
   EXPECT_EQ(Graphics_Graph_Count(), before);
+  EXPECT_EQ(Memory_GetAllocCount(), blocksBefore);
 }
 
 TEST_F(GraphTest, DividedLoadPastTheSheetDeletesEveryPart) {
