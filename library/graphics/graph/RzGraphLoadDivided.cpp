@@ -11,6 +11,7 @@
 #include "library/graphics/RzGraphicsGraph.h"
 #include "library/graphics/graph/RzGraphCreate.h"
 #include "library/graphics/graph/RzGraphLoad.h"
+#include "library/graphics/graph/RzGraphLoadJob.h"
 
 namespace RuZiv {
 
@@ -72,7 +73,7 @@ int Graphics_Graph_LoadFromSource(GraphLoadRequest* request, int noWait) {
   return 0;
 }
 
-int Graphics_Graph_LoadDividedCore(GraphLoadRequest* request, int /*async*/, int noWait) {
+int Graphics_Graph_LoadDividedCore(GraphLoadRequest* request, int async, int noWait) {
   GraphLoadRequest& r = *request;
   if (noWait == 0) Graphics_WaitWhileInactive();
   if (r.divCount <= 0 || r.divHandles == nullptr) return -1;
@@ -88,7 +89,9 @@ int Graphics_Graph_LoadDividedCore(GraphLoadRequest* request, int /*async*/, int
   } else {
     ready = MakeHandles(request, noWait);
   }
-  if (ready && Graphics_Graph_LoadFromSource(request, noWait) == 0) {
+  if (ready && async != 0 && noWait == 0) {
+    if (Graphics_Graph_QueueLoadDivided(request) == 0) return 0;
+  } else if (ready && Graphics_Graph_LoadFromSource(request, noWait) == 0) {
     EndPending(r, noWait);
     if (r.reload == 0) {
       Graphics_Graph_Delete(r.firstHandle);

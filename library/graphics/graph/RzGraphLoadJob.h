@@ -13,5 +13,10 @@ namespace RuZiv {
 // (nothing queued).
 int Graphics_Graph_QueueLoad(const GraphLoadRequest* request);
 void Graphics_Graph_LoadFileJob(AsyncJob* job);
+// Queues the divided load of request->divHandles and request->firstHandle,
+// recorded on every one of them. The job keeps its own copy of the handle
+// array: the caller's may be gone when it runs. 0 or -1.
+int Graphics_Graph_QueueLoadDivided(const GraphLoadRequest* request);
+void Graphics_Graph_LoadDividedJob(AsyncJob* job);
 
 }  // namespace RuZiv

@@ -270,3 +270,48 @@ TEST_F(AsyncLoadTest, SizeQueryWaitsAndReloadWhilePendingFails) {
 
 }  // namespace
 }  // namespace graphics_test
+
+namespace graphics_test {
+namespace {
+
+using namespace RuZiv;
+
+class AsyncDividedTest : public AsyncGraphTest {};
+
+TEST_F(AsyncDividedTest, PartsAreReadyAtTheirFirstUse) {
+  const std::vector<unsigned char> sheet = PatternPng(32, 32);
+  std::vector<ObjectHandle> parts(8, 0);
+  ASSERT_EQ(Graphics_Graph_LoadDivided(sheet.data(), static_cast<int>(sheet.size()), 8, 4, 2, 8, 16, parts.data(), 0,
+                                       0, nullptr, 0),
+            0);
+  int width = 0;
+  int height = 0;
+  EXPECT_EQ(Graphics_Graph_QuerySize(parts[6], &width, &height), 0);
+  EXPECT_EQ(width, 8);
+  EXPECT_EQ(height, 16);
+  MEMIMG* image = SoftImageOf(parts[6]);
+  ASSERT_NE(image, nullptr);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 8; ++x) ASSERT_EQ(SoftPixel(image, x, y), PatternColour(2 * 8 + x, 16 + y));
+  }
+  EXPECT_EQ(Graphics_Graph_Lookup(parts[6])->keptSource, Graphics_Graph_Lookup(parts[0])->keptSource);
+  for (ObjectHandle part : parts) EXPECT_EQ(Graphics_Graph_Delete(part), 0);
+}
+
+TEST_F(AsyncDividedTest, AFailedJobDeletesEveryPart) {
+  const std::vector<unsigned char> sheet = PatternPng(32, 32);
+  const int before = Graphics_Graph_Count();
+  std::vector<ObjectHandle> parts(12, 0);
+  ASSERT_EQ(Graphics_Graph_LoadDivided(sheet.data(), static_cast<int>(sheet.size()), 12, 4, 3, 8, 16, parts.data(),
+                                       0, 0, nullptr, 0),
+            0);
+  for (int i = 0; i < 10000 && Graphics_Graph_Count() != before; ++i) {
+    AsyncJob_ServiceMainThread();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(Graphics_Graph_Count(), before);
+  for (ObjectHandle part : parts) EXPECT_EQ(Handle_Lookup(part), nullptr);
+}
+
+}  // namespace
+}  // namespace graphics_test
