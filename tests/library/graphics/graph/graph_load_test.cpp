@@ -14,11 +14,15 @@
 
 #include "library/core/handles/RzHandle.h"
 #include "library/core/memory/RzMemory.h"
+#include "library/file/archive/RzArchive_Access.h"
+#include "library/file/streams/RzFileAccess.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/graph/RzGraphKeptSource.h"
 #include "library/graphics/graph/RzGraphLoad.h"
 #include "library/graphics/graph/RzGraphWideName.h"
 #include "tests/library/graphics/graph/graph_fixture.h"
+#include "tests/support/archive/archive_writer.h"
+#include "tests/support/temp_dir.h"
 
 namespace graphics_test {
 namespace {
@@ -275,6 +279,32 @@ namespace graphics_test {
 namespace {
 
 using namespace RuZiv;
+
+TEST_F(GraphTest, ArchivedFileLoadsWithItsAlphaFile) {
+  test_support::TempDir dir;
+  const std::vector<unsigned char> colour = PatternPng(6, 4);
+  const std::vector<unsigned char> alpha = EncodePng(6, 4, true, GreyAlpha);
+  dir.WriteFile("pics.rza", test_support::WriteArchive({
+                                {"title.png", test_support::Bytes(colour.begin(), colour.end()),
+                                 test_support::MemberForm::kLz},
+                                {"title_a.png", test_support::Bytes(alpha.begin(), alpha.end()),
+                                 test_support::MemberForm::kPlain},
+                            }));
+  FileAccess_SetTable(&FileAccess_ArchiveTable());
+  const std::string path = dir / "pics/title.png";
+  const ObjectHandle graph = Graphics_Graph_LoadFileOptA(path.c_str(), 0, 0, 0);
+  FileAccess_SetTable(nullptr);
+  Archive_End();
+  ASSERT_GE(graph, 0);
+  MEMIMG* image = SoftImageOf(graph);
+  ASSERT_NE(image, nullptr);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 6; ++x) {
+      EXPECT_EQ(RawSoftPixel(image, x, y) >> 24, static_cast<std::uint32_t>(GreyAlpha(x, y))) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(Graphics_Graph_Delete(graph), 0);
+}
 
 class AsyncDividedTest : public AsyncGraphTest {};
 
