@@ -9,6 +9,7 @@
 #include "library/core/memory/RzMemory.h"
 #include "library/file/streams/RzPath.h"
 #include "library/graphics/RzGraphicsGraph.h"
+#include "library/graphics/RzGraphicsState.h"
 
 namespace RuZiv {
 
@@ -133,6 +134,17 @@ int Graphics_Graph_KeepSource(const std::int32_t* doNotKeep, ObjectHandle handle
   kept->referenceCount = 1;
   graph->keptSource = kept;
   return 0;
+}
+
+int Graphics_Graph_KeepFileSource(ObjectHandle handle, const char16_t* fileName, int flipHorizontal, int loadOption,
+                                  int noKeying, ObjectHandle shareHandle, int noWait) {
+  GraphSourceToKeep source{};
+  source.fileName = fileName;
+  source.flipHorizontal = flipHorizontal;
+  source.loadOption = loadOption;
+  source.noKeying = noKeying;
+  const std::int32_t doNotKeep = g_GraphicsState.graphCreate.noKeepSource;
+  return Graphics_Graph_KeepSource(&doNotKeep, handle, &source, shareHandle, noWait);
 }
 
 }  // namespace RuZiv

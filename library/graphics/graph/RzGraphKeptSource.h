@@ -48,6 +48,9 @@ struct GraphSourceToKeep {
 // memory is short (logged; the graph then keeps nothing).
 int Graphics_Graph_KeepSource(const std::int32_t* doNotKeep, ObjectHandle handle, const GraphSourceToKeep* source,
                               ObjectHandle shareHandle, int noWait);
+// Keeps only a file name, under the current do-not-keep switch.
+int Graphics_Graph_KeepFileSource(ObjectHandle handle, const char16_t* fileName, int flipHorizontal, int loadOption,
+                                  int noKeying, ObjectHandle shareHandle, int noWait);
 // One share of the record less; freed with the last.
 void Graphics_KeptSource_Release(GraphKeptSource* source);
 
