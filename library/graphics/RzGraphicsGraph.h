@@ -36,6 +36,17 @@ int Graphics_Graph_HasAltSurfaceFlag(ObjectHandle graph);
 int Graphics_Graph_IsDrawable(const GraphHandleData* graph);
 // The memory image the software path draws into, or null.
 MEMIMG* Graphics_Graph_SoftImage(GraphHandleData* graph);
+// 1 when deleting all graphs keeps this one: keepOnDeleteAll, or
+// keepUntilEnd while the graphics system is not terminating.
+int Graphics_Graph_IsKeptByDeleteAll(HandleEntryHeader* entry);
+// Deletes every graph not kept (above), every shadow map and the back
+// ends' graph caches; the shadow-map deletion's result.
+int Graphics_Graph_DeleteAll();
+// Marks the graph to be deleted at a device reset instead of restored. 0,
+// or -1 for an invalid handle. Does not wait for a pending load.
+int Graphics_Graph_SetDeleteOnReset(ObjectHandle graph, int flag);
+// Deletes every graph with a store that is marked so. 0.
+int Graphics_Graph_DeleteMarkedOnReset();
 // The handle type's delete callback: releases what the graph holds. 0.
 int Graphics_Graph_OnDelete(HandleEntryHeader* entry);
 

@@ -138,6 +138,8 @@ int Graphics_Restore_SetHandler(void* handler) {
 
 int Graphics_Restore_HasHandler() { return g_RestoreHandler != nullptr ? 1 : 0; }
 
+void* Graphics_Restore_GetHandler() { return g_RestoreHandler; }
+
 int Graphics_FrontScreenTimer_Start() {
   CallTrace_Record("Graphics_FrontScreenTimer_Start");
   WinApi_EnsureBound();

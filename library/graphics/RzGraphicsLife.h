@@ -34,6 +34,8 @@ int Graphics_SoftScreen_Release();
 int Graphics_Restore_SetHandler(void* handler);
 // 1 when one is set.
 int Graphics_Restore_HasHandler();
+// The installed function (int, no arguments), or null.
+void* Graphics_Restore_GetHandler();
 
 // Starts the 32 ms window timer that presents the front screen.
 int Graphics_FrontScreenTimer_Start();

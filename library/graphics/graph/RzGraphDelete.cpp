@@ -1,12 +1,14 @@
 // What deleting a graph releases: the draw target it was, its view and
 // its share of the original image (textures or memory image freed with
-// the last graph), and the caller's delete-notify int.
+// the last graph), its share of the kept source, and the caller's
+// delete-notify int.
 
 #include "library/core/memory/RzMemory.h"
 #include "library/graphics/RzGraphicsDrawTarget.h"
 #include "library/graphics/RzGraphicsGraph.h"
 #include "library/graphics/RzGraphicsHardwareOps.h"
 #include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/graph/RzGraphKeptSource.h"
 
 namespace RuZiv {
 
@@ -47,6 +49,34 @@ int Graphics_Graph_SetDeleteNotify(ObjectHandle handle, std::int32_t* flag) {
   return 0;
 }
 
+int Graphics_Graph_IsKeptByDeleteAll(HandleEntryHeader* entry) {
+  const auto* graph = reinterpret_cast<const GraphHandleData*>(entry);
+  if (graph->keepOnDeleteAll != 0) return 1;
+  return graph->keepUntilEnd != 0 && g_GraphicsState.terminating == 0 ? 1 : 0;
+}
+
+int Graphics_Graph_DeleteAll() {
+  HandleType_DeleteAll(kHandleType_Graph, &Graphics_Graph_IsKeptByDeleteAll);
+  const int result = HandleType_DeleteAll(kHandleType_ShadowMap, nullptr);
+  Graphics_Hardware_ReleaseGraphCaches();
+  return result;
+}
+
+int Graphics_Graph_SetDeleteOnReset(ObjectHandle handle, int flag) {
+  GraphHandleData* graph = Graphics_Graph_Lookup(handle, 1);
+  if (graph == nullptr) return -1;
+  graph->deleteOnReset = flag != 0 ? 1 : 0;
+  return 0;
+}
+
+int Graphics_Graph_DeleteMarkedOnReset() {
+  HandleType_DeleteAll(kHandleType_Graph, [](HandleEntryHeader* entry) {
+    const auto* graph = reinterpret_cast<const GraphHandleData*>(entry);
+    return graph->original != nullptr && graph->deleteOnReset != 0 ? 0 : 1;
+  });
+  return 0;
+}
+
 int Graphics_Graph_OnDelete(HandleEntryHeader* entry) {
   auto* graph = reinterpret_cast<GraphHandleData*>(entry);
   LeaveDrawTargets(entry->handle);
@@ -55,6 +85,8 @@ int Graphics_Graph_OnDelete(HandleEntryHeader* entry) {
     graph->original = nullptr;
     ReleaseOriginal(original);
   }
+  Graphics_KeptSource_Release(graph->keptSource);
+  graph->keptSource = nullptr;
   if (graph->deleteNotify != nullptr) *graph->deleteNotify = 1;
   return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "library/graphics/RzGraphicsGraph.h"
 #include "library/graphics/graph/RzGraphCreate.h"
+#include "library/graphics/graph/RzGraphKeptSource.h"
 #include "library/graphics/graph/RzGraphTiling.h"
 
 namespace RuZiv {
@@ -35,7 +36,9 @@ int Graphics_Graph_CreateDividedCore(ObjectHandle handle, int floatMode, int x, 
   if (graph->original != nullptr) return -1;
   graph->original = from->original;
   ++graph->original->referenceCount;
+  // Shared, so the restore writes the derived graph from the same source.
   graph->keptSource = from->keptSource;
+  if (graph->keptSource != nullptr) ++graph->keptSource->referenceCount;
   graph->sourceOffsetX = from->sourceOffsetX + x;
   graph->sourceOffsetY = from->sourceOffsetY + y;
   graph->sourceOffsetXF = from->sourceOffsetXF + xF;

@@ -351,26 +351,6 @@ namespace {
 
 using namespace RuZiv;
 
-// Graph creation as a loader job, with the test's thread as the main thread.
-class AsyncGraphTest : public GraphTest {
- protected:
-  AsyncGraphTest() {
-    AsyncJob_SetThreadCount(2);
-    EXPECT_EQ(AsyncJob_Start(SysThread_GetCurrentId()), 0);
-    EXPECT_EQ(AsyncJob_StartThreads(4), 0);
-    Library_SetAsyncLoading(1);
-  }
-  ~AsyncGraphTest() override {
-    Library_SetAsyncLoading(0);
-    for (int i = 0; i < 10000 && AsyncJob_GetCount() != 0; ++i) {
-      AsyncJob_ServiceMainThread();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    AsyncJob_StopThreads();
-    AsyncJob_Stop();
-  }
-};
-
 TEST_F(AsyncGraphTest, BlankGraphIsMadeByAJobAndReadyAtLookup) {
   const ObjectHandle graph = Graphics_Graph_MakeBlank(64, 32, 0);
   ASSERT_GE(graph, 0);

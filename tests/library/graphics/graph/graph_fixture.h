@@ -11,7 +11,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <thread>
 
+#include "library/core/system/RzSystem.h"
+#include "library/core/threads/RzASyncLoad.h"
+#include "library/core/threads/RzThread.h"
 #include "library/graphics/RzGraphicsGraph.h"
 #include "library/graphics/graph/RzGraphCreate.h"
 #include "library/graphics/graph/RzGraphParams.h"
@@ -36,6 +40,29 @@ class GraphTest : public GraphicsTest {
     RuZiv::g_GraphicsHardware.hardwareUsed = 1;
     RuZiv::g_GraphicsState.textureCaps = RuZiv::GraphTextureCaps{maxTextureSize, anySize, 0, squareOnly, 0};
   }
+};
+
+// Graphs made by loader jobs, with the test's thread as the main thread.
+// The workers start with the test unless it asks to start them itself
+// (StartWorkers), so that it can see a job still queued.
+class AsyncGraphTest : public GraphTest {
+ protected:
+  explicit AsyncGraphTest(bool startWorkers = true) {
+    RuZiv::AsyncJob_SetThreadCount(2);
+    EXPECT_EQ(RuZiv::AsyncJob_Start(RuZiv::SysThread_GetCurrentId()), 0);
+    if (startWorkers) StartWorkers();
+    RuZiv::Library_SetAsyncLoading(1);
+  }
+  ~AsyncGraphTest() override {
+    RuZiv::Library_SetAsyncLoading(0);
+    for (int i = 0; i < 10000 && RuZiv::AsyncJob_GetCount() != 0; ++i) {
+      RuZiv::AsyncJob_ServiceMainThread();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    RuZiv::AsyncJob_StopThreads();
+    RuZiv::AsyncJob_Stop();
+  }
+  static void StartWorkers() { EXPECT_EQ(RuZiv::AsyncJob_StartThreads(4), 0); }
 };
 
 // A base image released at the end of its scope.
