@@ -62,5 +62,7 @@ int ImageFilter_Hardware_GradientMap(ImageFilterRun*, ObjectHandle, int, int) { 
 int ImageFilter_Hardware_Replacement(ImageFilterRun*, std::uint32_t, std::uint32_t, int) { return 0; }
 int ImageFilter_Hardware_PremultipliedAlpha(ImageFilterRun*) { return 0; }
 int ImageFilter_Hardware_InterpolatedAlpha(ImageFilterRun*) { return 0; }
+int ImageFilter_Hardware_Gauss(ImageFilterRun*, int, float, const float*) { return 0; }
+int ImageFilter_Hardware_DownScale(ImageFilterRun*, int) { return 0; }
 
 }  // namespace RuZiv

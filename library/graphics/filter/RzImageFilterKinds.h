@@ -27,17 +27,22 @@ int ImageFilter_Replacement(ImageFilterRun* run, std::uint32_t target, std::uint
 int ImageFilter_PremultipliedAlpha(ImageFilterRun* run);
 int ImageFilter_InterpolatedAlpha(ImageFilterRun* run);
 
+// ---- Blur and shrink ------------------------------------------------------------
+
+// pixelWidth is made a kernel width of 8, 16 or 32.
+int ImageFilter_Gauss(ImageFilterRun* run, int pixelWidth, float power);
+// divisor 2, 4 or 8.
+int ImageFilter_DownScale(ImageFilterRun* run, int divisor);
+
 // ---- Kinds whose CPU forms are not built yet (0, nothing done) -------------------
 
-int ImageFilter_Gauss(ImageFilterRun* run, int pixelWidth, float power);
-int ImageFilter_DownScale(ImageFilterRun* run, int divisor);
 int ImageFilter_Y2uvToRgb(ImageFilterRun* run, ObjectHandle uvGraph, int withAlpha);
 int ImageBlend_Basic(ImageFilterRun* run, int pma);
 int ImageBlend_RGBAMix(ImageFilterRun* run, int selectR, int selectG, int selectB, int selectA, int pma);
 // Device only: without shaders they do nothing.
 int ImageFilter_DeviceOnly(ImageFilterRun* run, const ImageFilterParams* params);
 
-// The hardware hooks of the colour filters. The device back ends' filter
+// The hardware hooks of the colour, blur and shrink filters. The device back ends' filter
 // passes are not built: with either API they answer 0 and do nothing.
 int ImageFilter_Hardware_Mono(ImageFilterRun* run, float cb, float cr);
 int ImageFilter_Hardware_BrightClip(ImageFilterRun* run, int cmpType, float clipBright, int useFill,
@@ -54,5 +59,7 @@ int ImageFilter_Hardware_GradientMap(ImageFilterRun* run, ObjectHandle gradientG
 int ImageFilter_Hardware_Replacement(ImageFilterRun* run, std::uint32_t target, std::uint32_t replacement, int pma);
 int ImageFilter_Hardware_PremultipliedAlpha(ImageFilterRun* run);
 int ImageFilter_Hardware_InterpolatedAlpha(ImageFilterRun* run);
+int ImageFilter_Hardware_Gauss(ImageFilterRun* run, int kernelWidth, float power, const float* weights);
+int ImageFilter_Hardware_DownScale(ImageFilterRun* run, int divisor);
 
 }  // namespace RuZiv

@@ -5,8 +5,6 @@
 
 namespace RuZiv {
 
-int ImageFilter_Gauss(ImageFilterRun*, int, float) { return 0; }
-int ImageFilter_DownScale(ImageFilterRun*, int) { return 0; }
 int ImageFilter_Y2uvToRgb(ImageFilterRun*, ObjectHandle, int) { return 0; }
 int ImageBlend_Basic(ImageFilterRun*, int) { return 0; }
 int ImageBlend_RGBAMix(ImageFilterRun*, int, int, int, int, int) { return 0; }
