@@ -3,6 +3,7 @@
 // DownScale, a box average over 2, 4 or 8 pixels square.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "library/graphics/filter/RzImageFilterKinds.h"
@@ -37,23 +38,58 @@ void UpdateGaussWeights(int width, float power) {
   g_GaussWeights.width = width;
 }
 
+// One output pixel: `pixel(k, channel)` reads the neighbour k steps away.
+template <typename Neighbour>
+void BlurPixel(Neighbour pixel, std::uint8_t* out, const int* weights, int count) {
+  for (int channel = 0; channel < 4; ++channel) {
+    int sides = 0;
+    for (int j = 1; j < count; ++j) {
+      const int near = 2 * j - 1;
+      const int far = 2 * j;
+      sides += weights[j] * (pixel(-near, channel) + pixel(near, channel) + pixel(-far, channel) + pixel(far, channel));
+    }
+    out[channel] = static_cast<std::uint8_t>((pixel(0, channel) * weights[0] + (sides >> 1)) >> 16);
+  }
+}
+
 // Blurs one row or column of `length` pixels `step` bytes apart; the ends
-// repeat the first and the last pixel.
+// repeat the first and the last pixel. Pixels whose kernel stays inside
+// the line read their neighbours without clamping.
 void BlurLine(const std::uint8_t* source, int sourceStep, std::uint8_t* dest, int destStep, int length,
               const int* weights, int count) {
-  const auto at = [&](int i, int channel) {
-    return source[static_cast<std::int64_t>(std::clamp(i, 0, length - 1)) * sourceStep + channel];
-  };
+  const int reach = 2 * count - 2;
   for (int i = 0; i < length; ++i) {
-    for (int channel = 0; channel < 4; ++channel) {
-      int sides = 0;
-      for (int j = 1; j < count; ++j) {
-        const int near = 2 * j - 1;
-        const int far = 2 * j;
-        sides += weights[j] * (at(i - near, channel) + at(i + near, channel) + at(i - far, channel) + at(i + far, channel));
-      }
-      dest[static_cast<std::int64_t>(i) * destStep + channel] =
-          static_cast<std::uint8_t>((at(i, channel) * weights[0] + (sides >> 1)) >> 16);
+    std::uint8_t* out = dest + static_cast<std::int64_t>(i) * destStep;
+    if (i >= reach && i + reach < length) {
+      const std::uint8_t* centre = source + static_cast<std::int64_t>(i) * sourceStep;
+      BlurPixel([&](int k, int channel) { return centre[static_cast<std::int64_t>(k) * sourceStep + channel]; }, out,
+                weights, count);
+    } else {
+      BlurPixel(
+          [&](int k, int channel) {
+            return source[static_cast<std::int64_t>(std::clamp(i + k, 0, length - 1)) * sourceStep + channel];
+          },
+          out, weights, count);
+    }
+  }
+}
+
+// The vertical pass, a row at a time so that reads run along rows: each
+// output row takes the rows k steps above and below, the first and the
+// last repeated.
+void BlurColumns(const BaseImage& source, BaseImage* dest, int width, int height, const int* weights, int count) {
+  const int reach = 2 * count - 2;
+  // The widest kernel reaches 30 rows either way.
+  std::array<const std::uint8_t*, 61> rows{};
+  for (int y = 0; y < height; ++y) {
+    for (int k = -reach; k <= reach; ++k) {
+      rows[static_cast<std::size_t>(k + reach)] =
+          source.pixels + static_cast<std::int64_t>(std::clamp(y + k, 0, height - 1)) * source.pitch;
+    }
+    const std::uint8_t* const* around = rows.data() + reach;
+    std::uint8_t* out = dest->pixels + static_cast<std::int64_t>(y) * dest->pitch;
+    for (int x = 0; x < width; ++x) {
+      BlurPixel([&](int k, int channel) { return around[k][4 * x + channel]; }, out + 4 * x, weights, count);
     }
   }
 }
@@ -87,9 +123,7 @@ int ImageFilter_Gauss(ImageFilterRun* run, int pixelWidth, float power) {
     BlurLine(source.pixels + static_cast<std::int64_t>(y) * source.pitch, 4,
              across.pixels + static_cast<std::int64_t>(y) * across.pitch, 4, run->workWidth, weights, count);
   }
-  for (int x = 0; x < run->workWidth; ++x) {
-    BlurLine(across.pixels + 4 * x, across.pitch, dest.pixels + 4 * x, dest.pitch, run->workHeight, weights, count);
-  }
+  BlurColumns(across, &dest, run->workWidth, run->workHeight, weights, count);
   BaseImage_Release(&across);
   return ImageFilter_End(run);
 }
