@@ -206,16 +206,6 @@ int RunBlendKind(ImageFilterRun* run, const ImageFilterParams* p) {
   return ImageBlend_Basic(run, pma);
 }
 
-// The pass left the shrunk result in its work target: clear the source
-// rectangle before the result is placed over it.
-void ClearSourceRect(ObjectHandle graph, int x, int y, int width, int height) {
-  BaseImage clear{};
-  if (BaseImage_CreateARGB8(width, height, &clear) < 0) return;
-  BaseImage_Fill(&clear, 0, 0, 0, 0);
-  Graphics_Graph_WriteImageRect(0, 0, width, height, x, y, graph, &clear, nullptr, 0, 0, 0, 0);
-  BaseImage_Release(&clear);
-}
-
 }  // namespace
 
 int ImageFilter_Run(int isBlend, ObjectHandle source, ObjectHandle blendSource, ObjectHandle destination,
@@ -314,7 +304,8 @@ int ImageFilter_Run(int isBlend, ObjectHandle source, ObjectHandle blendSource, 
     lastResult = isBlend != 0 ? RunBlendKind(&run, &params) : RunFilterKind(&run, &params);
     if (run.resultShrinks != 0 && source == destination && run.passIndex == 0 &&
         g_GraphicsState.shadersAvailable != 0) {
-      ClearSourceRect(source, x1, y1, w, h);
+      // The result still waits in the work target; the copy places it.
+      ImageFilter_ClearRect(source, x1, y1, w, h);
     }
     current = work;
   }

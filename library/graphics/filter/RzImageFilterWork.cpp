@@ -40,17 +40,6 @@ void ReleaseIfAllocated(BaseImage* image) {
   if (image->pixels != nullptr) BaseImage_Release(image);
 }
 
-void ClearSourceRect(const ImageFilterRun* run) {
-  const int width = run->sourceRect[2] - run->sourceRect[0];
-  const int height = run->sourceRect[3] - run->sourceRect[1];
-  BaseImage clear{};
-  if (BaseImage_CreateARGB8(width, height, &clear) < 0) return;
-  BaseImage_Fill(&clear, 0, 0, 0, 0);
-  Graphics_Graph_WriteImageRect(0, 0, width, height, run->sourceRect[0], run->sourceRect[1], run->source, &clear,
-                                nullptr, 0, 0, 0, 0);
-  BaseImage_Release(&clear);
-}
-
 // The screen takes the image as it is, colour and alpha unchanged.
 void WriteToScreen(ImageFilterRun* run) {
   int mode = 0;
@@ -70,6 +59,14 @@ void WriteToScreen(ImageFilterRun* run) {
 }
 
 }  // namespace
+
+void ImageFilter_ClearRect(ObjectHandle graph, int x, int y, int width, int height) {
+  BaseImage clear{};
+  if (BaseImage_CreateARGB8(width, height, &clear) < 0) return;
+  BaseImage_Fill(&clear, 0, 0, 0, 0);
+  Graphics_Graph_WriteImageRect(0, 0, width, height, x, y, graph, &clear, nullptr, 0, 0, 0, 0);
+  BaseImage_Release(&clear);
+}
 
 int ImageFilter_GetSourceImage(ObjectHandle handle, BaseImage* image, const int* rect) {
   if (handle != kImageFilterScreen && Graphics_Graph_Lookup(handle) == nullptr) return -1;
@@ -121,7 +118,10 @@ int ImageFilter_End(ImageFilterRun* run) {
   ReleaseIfAllocated(&run->sourceImage);
   ReleaseIfAllocated(&run->blendImage);
   if (run->destImage.pixels == nullptr) return 0;
-  if (run->resultShrinks != 0 && run->passIndex == 0 && run->destination == run->source) ClearSourceRect(run);
+  if (run->resultShrinks != 0 && run->passIndex == 0 && run->destination == run->source) {
+    ImageFilter_ClearRect(run->source, run->sourceRect[0], run->sourceRect[1], run->sourceRect[2] - run->sourceRect[0],
+                          run->sourceRect[3] - run->sourceRect[1]);
+  }
   if (run->destination == kImageFilterScreen) {
     WriteToScreen(run);
   } else {
