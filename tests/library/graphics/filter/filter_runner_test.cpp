@@ -140,5 +140,40 @@ TEST_F(FilterRunnerTest, IntoTheScreenRestoresTheBlendMode) {
   EXPECT_EQ(SoftPixel(&g_GraphicsState.softScreens[0], 4, 6), 0u);
 }
 
+TEST_F(FilterRunnerTest, PassRulesBySoftwareAndDirect3D11) {
+  struct Case {
+    const char* name;
+    int api;
+    int isBlend;
+    int kind;
+    int destX;
+    int passCount;
+    int useWorkTarget;
+  };
+  const Case cases[] = {
+      {"software Gauss in one pass", kGraphicsApiSoftware, 0, kImageFilter_Gauss, 0, 1, 0},
+      {"software, moved result", kGraphicsApiSoftware, 0, kImageFilter_Mono, 3, 1, 1},
+      {"Direct3D 11 Gauss", kGraphicsApiD3D11, 0, kImageFilter_Gauss, 0, 2, 1},
+      {"Direct3D 11 occlusion", kGraphicsApiD3D11, 0, kImageFilter_SSAO, 0, 3, 1},
+      {"Direct3D 11 blend of kind 1", kGraphicsApiD3D11, 1, kImageBlend_RGBAMix, 0, 1, 0},
+      {"Direct3D 11 other filter, moved", kGraphicsApiD3D11, 0, kImageFilter_Invert, 3, 1, 1},
+  };
+  const GraphicsHardwareApi saved = g_GraphicsHardware.activeApi;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_GraphicsHardware.activeApi = c.api;
+    ImageFilterRun run{};
+    run.isBlend = c.isBlend;
+    run.kind = c.kind;
+    run.sourceRect[0] = 0;
+    run.destPos[0] = c.destX;
+    const ImageFilterParams params{};
+    ImageFilter_Hardware_Begin(&run, &params);
+    EXPECT_EQ(run.passCount, c.passCount);
+    EXPECT_EQ(run.useWorkTarget, c.useWorkTarget);
+  }
+  g_GraphicsHardware.activeApi = saved;
+}
+
 }  // namespace
 }  // namespace graphics_test
