@@ -128,6 +128,9 @@ struct GraphicsState {
   int drawTargetCount;
   // The pixel-centre capability the string drawer asks for.
   int capsFlag;
+  // 1 once the hardware back end has made its filter shaders: the image
+  // filters then run on the device instead of the CPU.
+  int shadersAvailable;
   // Draw calls of the current frame and of the last finished one.
   int frameDrawCalls;
   int lastFrameDrawCalls;

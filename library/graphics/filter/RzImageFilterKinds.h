@@ -1,0 +1,65 @@
+#pragma once
+// The kinds' functions the runner calls, and the hardware hooks they hand
+// their normalised values to when the back end has made its shaders. Each
+// function returns 0, or -1 when it fails (which only stops the copy of
+// the result). pma 1: the source colour is premultiplied by alpha.
+
+#include <cstdint>
+
+#include "library/graphics/filter/RzImageFilter.h"
+
+namespace RuZiv {
+
+// ---- Colour filters ---------------------------------------------------------
+
+int ImageFilter_Mono(ImageFilterRun* run, float cb, float cr);
+int ImageFilter_BrightClip(ImageFilterRun* run, int cmpType, float clipBright, int useFill, const float* fillColor,
+                           int pma);
+int ImageFilter_BrightnessScale(ImageFilterRun* run, int minBright, int maxBright, int pma);
+int ImageFilter_Hsb(ImageFilterRun* run, int hueType, float hue, float saturation, float bright, int pma);
+int ImageFilter_Invert(ImageFilterRun* run, int pma);
+int ImageFilter_Level(ImageFilterRun* run, float min, float max, float gamma, float afterMin, float afterMax,
+                      int pma);
+int ImageFilter_TwoColor(ImageFilterRun* run, float threshold, const float* lowColor, const float* highColor,
+                         int pma);
+int ImageFilter_GradientMap(ImageFilterRun* run, ObjectHandle gradientGraph, int reverse, int pma);
+int ImageFilter_Replacement(ImageFilterRun* run, std::uint32_t target, std::uint32_t replacement, int pma);
+int ImageFilter_PremultipliedAlpha(ImageFilterRun* run);
+int ImageFilter_InterpolatedAlpha(ImageFilterRun* run);
+
+// ---- Blur and shrink ------------------------------------------------------------
+
+// pixelWidth is made a kernel width of 8, 16 or 32.
+int ImageFilter_Gauss(ImageFilterRun* run, int pixelWidth, float power);
+// divisor 2, 4 or 8.
+int ImageFilter_DownScale(ImageFilterRun* run, int divisor);
+
+// ---- Kinds whose CPU forms are not built yet (0, nothing done) -------------------
+
+int ImageFilter_Y2uvToRgb(ImageFilterRun* run, ObjectHandle uvGraph, int withAlpha);
+int ImageBlend_Basic(ImageFilterRun* run, int pma);
+int ImageBlend_RGBAMix(ImageFilterRun* run, int selectR, int selectG, int selectB, int selectA, int pma);
+// Device only: without shaders they do nothing.
+int ImageFilter_DeviceOnly(ImageFilterRun* run, const ImageFilterParams* params);
+
+// The hardware hooks of the colour, blur and shrink filters. The device back ends' filter
+// passes are not built: with either API they answer 0 and do nothing.
+int ImageFilter_Hardware_Mono(ImageFilterRun* run, float cb, float cr);
+int ImageFilter_Hardware_BrightClip(ImageFilterRun* run, int cmpType, float clipBright, int useFill,
+                                    const float* fillColor, int pma);
+int ImageFilter_Hardware_BrightnessScale(ImageFilterRun* run, int minBright, int maxBright, int pma);
+int ImageFilter_Hardware_Hsb(ImageFilterRun* run, int hueType, float hueSixths, float saturation, float bright,
+                             int pma);
+int ImageFilter_Hardware_Invert(ImageFilterRun* run, int pma);
+int ImageFilter_Hardware_Level(ImageFilterRun* run, float min, float max, float gamma, float afterMin,
+                               float afterMax, int pma);
+int ImageFilter_Hardware_TwoColor(ImageFilterRun* run, float threshold, const float* lowColor,
+                                  const float* highColor, int pma);
+int ImageFilter_Hardware_GradientMap(ImageFilterRun* run, ObjectHandle gradientGraph, int reverse, int pma);
+int ImageFilter_Hardware_Replacement(ImageFilterRun* run, std::uint32_t target, std::uint32_t replacement, int pma);
+int ImageFilter_Hardware_PremultipliedAlpha(ImageFilterRun* run);
+int ImageFilter_Hardware_InterpolatedAlpha(ImageFilterRun* run);
+int ImageFilter_Hardware_Gauss(ImageFilterRun* run, int kernelWidth, float power, const float* weights);
+int ImageFilter_Hardware_DownScale(ImageFilterRun* run, int divisor);
+
+}  // namespace RuZiv

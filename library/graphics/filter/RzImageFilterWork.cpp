@@ -1,0 +1,135 @@
+// The CPU path's work images: reading a rectangle of a graph or the screen
+// into a 32-bit ARGB base image, and writing the result back.
+
+#include <algorithm>
+
+#include "library/core/log/RzLog.h"
+#include "library/graphics/RzGraphicsDrawState.h"
+#include "library/graphics/RzGraphicsGraph.h"
+#include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/filter/RzImageFilter.h"
+#include "library/graphics/graph/RzGraphCreate.h"
+
+namespace RuZiv {
+
+namespace {
+
+// The memory image behind a handle: the screen's or a software graph's.
+// Hardware graphs are read through the back end's locks, which are not
+// built yet: they give null.
+MEMIMG* SoftImageOf(ObjectHandle handle) {
+  if (handle == kImageFilterScreen) return &g_GraphicsState.softScreens[0];
+  GraphHandleData* graph = Graphics_Graph_Lookup(handle);
+  if (graph == nullptr || graph->original == nullptr || graph->original->request.hardware != 0) return nullptr;
+  return Graphics_Graph_SoftImage(graph);
+}
+
+// A base-image view of the memory image's pixels.
+bool ViewOf(MEMIMG* image, BaseImage* view) {
+  if (image == nullptr || image->pixels == nullptr || image->shared == nullptr) return false;
+  *view = BaseImage{};
+  view->format = *image->shared->format;
+  view->width = image->width;
+  view->height = image->height;
+  view->pitch = image->shared->pitch;
+  view->pixels = image->pixels;
+  return true;
+}
+
+void ReleaseIfAllocated(BaseImage* image) {
+  if (image->pixels != nullptr) BaseImage_Release(image);
+}
+
+// The screen takes the image as it is, colour and alpha unchanged.
+void WriteToScreen(ImageFilterRun* run) {
+  int mode = 0;
+  int parameter = 0;
+  Graphics_DrawState_GetBlend(&mode, &parameter);
+  Graphics_DrawState_SetBlend(14, 255);
+  MEMIMG* screen = &g_GraphicsState.softScreens[0];
+  if (screen->pixels != nullptr) {
+    const int width = std::min(run->workWidth, screen->width - run->destPos[0]);
+    const int height = std::min(run->workHeight, screen->height - run->destPos[1]);
+    if (width > 0 && height > 0) {
+      MemImgFromBaseImage(&run->destImage, nullptr, screen, 0, 0, width, height, run->destPos[0], run->destPos[1],
+                          0);
+    }
+  }
+  Graphics_DrawState_SetBlend(mode, parameter);
+}
+
+}  // namespace
+
+void ImageFilter_ClearRect(ObjectHandle graph, int x, int y, int width, int height) {
+  BaseImage clear{};
+  if (BaseImage_CreateARGB8(width, height, &clear) < 0) return;
+  BaseImage_Fill(&clear, 0, 0, 0, 0);
+  Graphics_Graph_WriteImageRect(0, 0, width, height, x, y, graph, &clear, nullptr, 0, 0, 0, 0);
+  BaseImage_Release(&clear);
+}
+
+int ImageFilter_GetSourceImage(ObjectHandle handle, BaseImage* image, const int* rect) {
+  if (handle != kImageFilterScreen && Graphics_Graph_Lookup(handle) == nullptr) return -1;
+  int whole[4] = {0, 0, 0, 0};
+  if (rect == nullptr) {
+    if (Graphics_Graph_QuerySize(handle, &whole[2], &whole[3]) < 0) return -1;
+    rect = whole;
+  }
+  const int width = rect[2] - rect[0];
+  const int height = rect[3] - rect[1];
+  if (BaseImage_CreateARGB8(width, height, image) < 0) {
+    Log_Add(u"フィルター用のメモリ確保に失敗しました\n");
+    return -1;
+  }
+  BaseImage view{};
+  if (!ViewOf(SoftImageOf(handle), &view) || rect[0] < 0 || rect[1] < 0 || rect[2] > view.width ||
+      rect[3] > view.height || BaseImage_CopyRect(rect[0], rect[1], width, height, 0, 0, &view, image) < 0) {
+    BaseImage_Release(image);
+    return -1;
+  }
+  return 0;
+}
+
+int ImageFilter_Begin(const int* rect, int workWidth, int workHeight, ImageFilterRun* run, int newDestImage) {
+  if (rect == nullptr) rect = run->sourceRect;
+  const bool sized = workWidth >= 0 && workHeight >= 0;
+  run->workWidth = sized ? workWidth : rect[2] - rect[0];
+  run->workHeight = sized ? workHeight : rect[3] - rect[1];
+  run->sourceImage = BaseImage{};
+  run->blendImage = BaseImage{};
+  run->destImage = BaseImage{};
+  bool ok = ImageFilter_GetSourceImage(run->source, &run->sourceImage, rect) == 0;
+  if (ok && run->isBlend != 0) ok = ImageFilter_GetSourceImage(run->blendSource, &run->blendImage, rect) == 0;
+  if (ok && newDestImage != 0) {
+    ok = BaseImage_CreateARGB8(run->workWidth, run->workHeight, &run->destImage) == 0;
+  } else if (ok) {
+    const int destRect[4] = {run->destPos[0], run->destPos[1], run->destPos[0] + run->workWidth,
+                             run->destPos[1] + run->workHeight};
+    ok = ImageFilter_GetSourceImage(run->destination, &run->destImage, destRect) == 0;
+  }
+  if (ok) return 0;
+  ReleaseIfAllocated(&run->sourceImage);
+  ReleaseIfAllocated(&run->blendImage);
+  ReleaseIfAllocated(&run->destImage);
+  return -1;
+}
+
+int ImageFilter_End(ImageFilterRun* run) {
+  ReleaseIfAllocated(&run->sourceImage);
+  ReleaseIfAllocated(&run->blendImage);
+  if (run->destImage.pixels == nullptr) return 0;
+  if (run->resultShrinks != 0 && run->passIndex == 0 && run->destination == run->source) {
+    ImageFilter_ClearRect(run->source, run->sourceRect[0], run->sourceRect[1], run->sourceRect[2] - run->sourceRect[0],
+                          run->sourceRect[3] - run->sourceRect[1]);
+  }
+  if (run->destination == kImageFilterScreen) {
+    WriteToScreen(run);
+  } else {
+    Graphics_Graph_WriteImageRect(0, 0, run->workWidth, run->workHeight, run->destPos[0], run->destPos[1],
+                                  run->destination, &run->destImage, nullptr, 0, 0, 0, 0);
+  }
+  BaseImage_Release(&run->destImage);
+  return 0;
+}
+
+}  // namespace RuZiv
