@@ -166,7 +166,7 @@ int Graphics_Graph_DrawQuadF(float x1, float y1, float x2, float y2, float x3, f
 }
 
 int Graphics_Graph_DrawVertexList(const GraphVertexList* list) {
-  if (g_SystemWin.started == 0) return -1;
+  if (g_SystemWin.started == 0 || list == nullptr) return -1;
   GraphDrawCall c;
   const GraphDrawStart start = GraphDraw_Start(list->graph, &c);
   if (start != GraphDrawStart::Draw) return GraphDraw_StartResult(start);

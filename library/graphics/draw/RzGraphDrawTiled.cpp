@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "library/core/log/RzLog.h"
 #include "library/core/numeric/RzMath.h"
 #include "library/graphics/RzGraphicsDrawState.h"
 #include "library/graphics/RzGraphicsDrawTarget.h"
 #include "library/graphics/RzGraphicsGraph.h"
+#include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsHardwareOps.h"
 #include "library/graphics/RzGraphicsRect.h"
 #include "library/graphics/RzGraphicsState.h"
@@ -22,6 +24,9 @@ namespace {
 
 // A quarter turn as the float the step vectors are turned by.
 constexpr double kQuarterTurn = 1.5707963705062866;
+// Tiles far below a pixel (a scale near 0) would take billions of draws;
+// such a fill is refused.
+constexpr int kMostTilesPerAxis = 2047;
 
 struct TileGrid {
   // Tiles per row and rows.
@@ -63,10 +68,15 @@ TileGrid LayOutTiles(const win32::RECT& rect, int offsetX, int offsetY, double s
   grid.columnStepX = static_cast<float>(scale * height * cosineQuarter);
   grid.columnStepY = static_cast<float>(scale * height * sineQuarter);
 
-  const int rectWidth = rect.right - rect.left;
-  const int rectHeight = rect.bottom - rect.top;
+  const double rectWidth = static_cast<double>(rect.right) - rect.left;
+  const double rectHeight = static_cast<double>(rect.bottom) - rect.top;
   const float diagonal = Math_SqrtF(static_cast<float>(rectWidth * rectWidth + rectHeight * rectHeight));
-  grid.count = static_cast<int>(diagonal / (std::min(width, height) * scale) + 2.0);
+  const double count = diagonal / (std::min(width, height) * scale) + 2.0;
+  if (count > kMostTilesPerAxis) {
+    grid.count = 0;
+    return grid;
+  }
+  grid.count = static_cast<int>(count);
   if (grid.count % 2 == 0) ++grid.count;
 
   const double a = scale * (-(width * grid.count) / 2 - shiftX);
@@ -134,11 +144,19 @@ int Graphics_Graph_DrawTiled(int x1, int y1, int x2, int y2, int offsetX, int of
   GraphDrawCall c;
   if (!GraphDraw_Find(graph, &c)) return -1;
   if (x1 == x2 || y1 == y2) return 0;
-  if (g.blendGraph > 0) c.blendGraph = Graphics_Graph_Lookup(g.blendGraph);
+  if (g.blendGraph > 0) {
+    c.blendGraph = Graphics_Graph_Lookup(g.blendGraph);
+    // The software path would read the weights of a deleted blend graph.
+    if (c.blendGraph == nullptr && !Graphics_IsHardwareUsed()) return -1;
+  }
   if (c.width <= 0 || c.height <= 0) return -1;
 
   const win32::RECT rect = {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
   const TileGrid grid = LayOutTiles(rect, offsetX, offsetY, scale, angle, c.width, c.height);
+  if (grid.count == 0) {
+    Log_Printf(u"Graphics_Graph_DrawTiled: the tiles are too small to draw");
+    return -1;
+  }
   return GraphDraw_Run([&] { return rect; }, true, [&] {
     // The tiles are cut to the rectangle inside the caller's draw area,
     // never beyond it.

@@ -120,6 +120,7 @@ TEST_F(BlendGraphTest, DeletedBlendGraphRefusesTheDraw) {
   ASSERT_EQ(Graphics_Graph_Delete(rule), 0);
   EXPECT_EQ(Graphics_Graph_DrawAt(0, 0, graph, 0), -1);
   EXPECT_EQ(Graphics_Graph_DrawCorners(0, 0, 10, 0, 10, 10, 0, 10, graph, 0), -1);
+  EXPECT_EQ(Graphics_Graph_DrawTiled(0, 0, 100, 100, 0, 0, 1.0, 0.0, graph, 0), -1);
   EXPECT_TRUE(ScreenUnchanged());
 }
 

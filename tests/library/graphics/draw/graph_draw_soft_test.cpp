@@ -221,6 +221,23 @@ TEST_F(SoftDrawTest, TiledFillStaysInsideTheDrawArea) {
   EXPECT_EQ(g_GraphicsState.drawArea.bottom, 50);
 }
 
+TEST_F(SoftDrawTest, TiledFillOfVanishingTilesIsRefusedAtOnce) {
+  // A scale of 0 makes tiles of 0.0001 pixels: millions of tiles per axis.
+  const ObjectHandle graph = PatternGraph(32, 32);
+  EXPECT_EQ(Graphics_Graph_DrawTiled(0, 0, 640, 480, 0, 0, 0.0, 0.0, graph, 1), -1);
+  EXPECT_TRUE(LogHas(u"tiles are too small"));
+  EXPECT_TRUE(ScreenUnchanged());
+  // Tiles of one pixel still fill the rectangle.
+  EXPECT_EQ(Graphics_Graph_DrawTiled(0, 0, 64, 48, 0, 0, 1.0 / 32, 0.0, graph, 1), 0);
+  EXPECT_FALSE(ScreenUnchanged());
+}
+
+TEST_F(SoftDrawTest, TiledFillOfAHugeRectangleStaysInsideTheTarget) {
+  const ObjectHandle graph = PatternGraph(32, 32);
+  EXPECT_EQ(Graphics_Graph_DrawTiled(-2000000000, -2000000000, 2000000000, 2000000000, 0, 0, 1.0e7, 0.0, graph, 0),
+            0);
+}
+
 TEST_F(SoftDrawTest, BlendGraphWeightsTheDraw) {
   const ObjectHandle graph = PatternGraph(24, 16);
   const ObjectHandle rule = PatternGraph(32, 20);
