@@ -81,10 +81,6 @@ int Graphics_Graph_DrawTransformed(float x, float y, float cx, float cy, double 
                                    int turnHorizontally);
 void Graphics_Graph_DrawFromParams(const GraphTransformedDraw* params);
 
-// Switches the device to 2D drawing when it draws 3D (flushing the batch
-// once), so consecutive 2D draws share one batch.
-int Graphics_Hardware_Begin2D();
-
 // ---- The software and tiled halves -----------------------------------------
 
 int Graphics_Soft_DrawGraphAt(int x, int y, GraphHandleData* graph, int transparent);

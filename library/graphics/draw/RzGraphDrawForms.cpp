@@ -32,7 +32,7 @@ int Graphics_Graph_DrawAt(int x, int y, ObjectHandle graph, int transparent) {
   GraphDrawCall c;
   const GraphDrawStart start = GraphDraw_Start(graph, &c);
   if (start != GraphDrawStart::Draw) return GraphDraw_StartResult(start);
-  return GraphDraw_Run([&] { return win32::RECT{x, y, x + c.width, y + c.height}; }, true, [&] {
+  return GraphDraw_Run(c, [&] { return win32::RECT{x, y, x + c.width, y + c.height}; }, true, [&] {
     if (c.hardware) {
       return Graphics_Hardware_DrawGraphAt(x, y, static_cast<float>(x), static_cast<float>(y), c.graph, c.blendGraph,
                                            transparent, 1);
@@ -47,7 +47,7 @@ int Graphics_Graph_DrawAtF(float x, float y, ObjectHandle graph, int transparent
   if (start != GraphDrawStart::Draw) return GraphDraw_StartResult(start);
   const int ix = Trunc(x);
   const int iy = Trunc(y);
-  return GraphDraw_Run([&] { return win32::RECT{ix, iy, ix + c.width, iy + c.height}; }, true, [&] {
+  return GraphDraw_Run(c, [&] { return win32::RECT{ix, iy, ix + c.width, iy + c.height}; }, true, [&] {
     if (c.hardware) return Graphics_Hardware_DrawGraphAt(ix, iy, x, y, c.graph, c.blendGraph, transparent, 0);
     return Graphics_Soft_DrawGraphAt(ix, iy, c.graph, transparent);
   });
@@ -60,7 +60,7 @@ int DrawStretched(int x1, int y1, int x2, int y2, const float corners[4], int in
   GraphDrawCall c;
   const GraphDrawStart start = GraphDraw_Start(graph, &c);
   if (start != GraphDrawStart::Draw) return GraphDraw_StartResult(start);
-  return GraphDraw_Run([&] { return Ordered(x1, y1, x2, y2); }, true, [&] {
+  return GraphDraw_Run(c, [&] { return Ordered(x1, y1, x2, y2); }, true, [&] {
     if (c.hardware) {
       return Graphics_Hardware_DrawGraphStretched(x1, y1, x2, y2, corners[0], corners[1], corners[2], corners[3],
                                                   c.graph, c.blendGraph, transparent, integerPosition);
@@ -122,7 +122,7 @@ int Graphics_Graph_DrawRotated(float x, float y, double scale, double angle, Obj
   if (start != GraphDrawStart::Draw) return GraphDraw_StartResult(start);
   const int ix = Trunc(x);
   const int iy = Trunc(y);
-  return GraphDraw_Run([&] { return RotatedRect(ix, iy, c.width, c.height, scale, angle); }, true, [&] {
+  return GraphDraw_Run(c, [&] { return RotatedRect(ix, iy, c.width, c.height, scale, angle); }, true, [&] {
     if (c.hardware) {
       return Graphics_Hardware_DrawGraphRotated(ix, iy, x, y, scale, angle, c.graph, c.blendGraph, transparent,
                                                 turnHorizontally, turnVertically, 0);
@@ -155,7 +155,7 @@ int Graphics_Graph_DrawQuadF(float x1, float y1, float x2, float y2, float x3, f
     return win32::RECT{std::min(box.left, kQuadRectLimit), std::min(box.top, kQuadRectLimit),
                        std::max(box.right, 0), std::max(box.bottom, 0)};
   };
-  return GraphDraw_Run(bounds, false, [&] {
+  return GraphDraw_Run(c, bounds, false, [&] {
     if (c.hardware) {
       return Graphics_Hardware_DrawGraphQuad(corners[0], corners[1], corners[2], corners[3], corners[4], corners[5],
                                              corners[6], corners[7], c.graph, c.blendGraph, transparent,
@@ -181,7 +181,7 @@ int Graphics_Graph_DrawVertexList(const GraphVertexList* list) {
     }
     return win32::RECT{box.left - 1, box.top - 1, box.right + 1, box.bottom + 1};
   };
-  return GraphDraw_Run(bounds, false, [&] {
+  return GraphDraw_Run(c, bounds, false, [&] {
     if (c.hardware) return Graphics_Hardware_DrawVertexList(list, c.graph, c.blendGraph);
     return 0;
   });

@@ -4,11 +4,9 @@
 
 #include "library/graphics/RzGraphicsDrawState.h"
 #include "library/graphics/RzGraphicsGraph.h"
-#include "library/graphics/RzGraphicsHardware.h"
-#include "library/graphics/RzGraphicsHardwareOps.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/draw/RzBlendGraph.h"
-#include "library/graphics/draw/RzGraphDraw.h"
+#include "library/graphics/prim/RzGraphicsBegin2D.h"
 #include "library/image/mask/RzMask.h"
 #include "library/movie/RzMovie.h"
 
@@ -39,7 +37,19 @@ GraphDrawStart GraphDraw_Start(ObjectHandle graph, GraphDrawCall* call) {
   return GraphDrawStart::Draw;
 }
 
-bool GraphDraw_NeedsBracket() { return g_MaskState.active != 0; }
+namespace {
+
+// A device without blend operations draws subtraction in passes. Which
+// devices lack them is not recorded yet: every device is taken to have
+// them.
+bool DeviceLacksBlendOperations() { return false; }
+
+}  // namespace
+
+GraphDrawBracket GraphDraw_BracketNeeded(const GraphDrawCall& call) {
+  const bool subtracting = g_GraphicsState.blendMode == kBlendSubtract;
+  return {g_MaskState.active != 0, subtracting && call.hardware && DeviceLacksBlendOperations()};
+}
 
 win32::RECT GraphDraw_ClampToArea(win32::RECT rect) {
   const win32::RECT& area = g_GraphicsState.drawArea;
@@ -50,22 +60,15 @@ win32::RECT GraphDraw_ClampToArea(win32::RECT rect) {
           std::clamp(rect.right, area.left, area.right), std::clamp(rect.bottom, area.top, area.bottom)};
 }
 
-void GraphDraw_OpenBracket(const win32::RECT& rect) { Mask_DrawBegin(rect); }
-void GraphDraw_CloseBracket(const win32::RECT& rect) { Mask_DrawEnd(rect); }
+void GraphDraw_OpenBracket(const GraphDrawBracket& bracket, const win32::RECT& rect) {
+  if (bracket.masked) Mask_DrawBegin(rect);
+}
+
+void GraphDraw_CloseBracket(const GraphDrawBracket& bracket, const win32::RECT& rect) {
+  if (bracket.masked) Mask_DrawEnd(rect);
+}
 
 MEMIMG* GraphDraw_SoftTarget() { return g_GraphicsState.softwareTarget; }
 const MEMIMG* GraphDraw_SoftWeight() { return g_GraphicsState.softwareBlendImage; }
-
-int Graphics_Hardware_Begin2D() {
-  GraphicsState& g = g_GraphicsState;
-  if (!Graphics_IsHardwareUsed() || g.transform2DActive != 0) return 0;
-  Graphics_Hardware_FlushAll();
-  g.transform2DActive = 1;
-  g.projectionSent = 0;
-  g.viewportSent = 0;
-  // The back end combines its kept 2D identity with the draw area's
-  // projection.
-  return Graphics_Hardware_ApplyProjection(0);
-}
 
 }  // namespace RuZiv

@@ -16,6 +16,7 @@
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/draw/RzGraphDraw.h"
 #include "library/graphics/draw/RzGraphDraw_Internal.h"
+#include "library/graphics/prim/RzGraphicsBegin2D.h"
 #include "library/image/rasteriser/RzMemImgBlit.h"
 
 namespace RuZiv {
@@ -157,7 +158,7 @@ int Graphics_Graph_DrawTiled(int x1, int y1, int x2, int y2, int offsetX, int of
     Log_Printf(u"Graphics_Graph_DrawTiled: the tiles are too small to draw");
     return -1;
   }
-  return GraphDraw_Run([&] { return rect; }, true, [&] {
+  return GraphDraw_Run(c, [&] { return rect; }, true, [&] {
     // The tiles are cut to the rectangle inside the caller's draw area,
     // never beyond it.
     const win32::RECT kept = g.drawArea;

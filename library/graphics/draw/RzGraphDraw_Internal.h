@@ -32,24 +32,30 @@ bool GraphDraw_Find(ObjectHandle graph, GraphDrawCall* call);
 // The result of a draw that did not start: 0 for Nothing, -1 for Fail.
 inline int GraphDraw_StartResult(GraphDrawStart start) { return start == GraphDrawStart::Nothing ? 0 : -1; }
 
-// 1 when the draw must be bracketed (drawing through the mask).
-bool GraphDraw_NeedsBracket();
+// What a draw must be bracketed by: drawing through the mask, a
+// subtraction the device cannot blend (drawn in passes), both or none.
+struct GraphDrawBracket {
+  bool masked;
+  bool emulated;
+};
+GraphDrawBracket GraphDraw_BracketNeeded(const GraphDrawCall& call);
 // Each x clamped into the draw area's columns and each y into its rows.
 win32::RECT GraphDraw_ClampToArea(win32::RECT rect);
-void GraphDraw_OpenBracket(const win32::RECT& rect);
-void GraphDraw_CloseBracket(const win32::RECT& rect);
+void GraphDraw_OpenBracket(const GraphDrawBracket& bracket, const win32::RECT& rect);
+void GraphDraw_CloseBracket(const GraphDrawBracket& bracket, const win32::RECT& rect);
 
 // Runs `draw` (which returns the draw's result) inside the bracket when one
 // is needed; `destination` gives the rectangle the draw may change, clamped
 // to the draw area when `clamp`.
 template <typename Destination, typename Draw>
-int GraphDraw_Run(Destination destination, bool clamp, Draw draw) {
-  if (!GraphDraw_NeedsBracket()) return draw();
+int GraphDraw_Run(const GraphDrawCall& call, Destination destination, bool clamp, Draw draw) {
+  const GraphDrawBracket bracket = GraphDraw_BracketNeeded(call);
+  if (!bracket.masked && !bracket.emulated) return draw();
   win32::RECT rect = destination();
   if (clamp) rect = GraphDraw_ClampToArea(rect);
-  GraphDraw_OpenBracket(rect);
+  GraphDraw_OpenBracket(bracket, rect);
   const int result = draw();
-  GraphDraw_CloseBracket(rect);
+  GraphDraw_CloseBracket(bracket, rect);
   return result;
 }
 
