@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 
+#include "library/core/numeric/RzMath.h"
 #include "library/core/system/RzCallTrace.h"
 #include "tests/library/graphics/draw/draw_fixture.h"
 #include "tests/library/image/rasteriser/blit_reference.h"
@@ -82,6 +83,19 @@ const FormCase kForms[] = {
        return Graphics_Graph_DrawTransformed(40.0f, 30.0f, 5.0f, 3.0f, 1.0, 1.0, 0.0, 1, 0, 1, g, 0);
      },
      [](MEMIMG* e, const MEMIMG* s) { blit_reference::Blit(e, s, 35, 27, 1, nullptr); }},
+    {"TransformedTurnedUnscaledIsRotatedAboutTheCentre", 24, 16,
+     [](ObjectHandle g) {
+       return Graphics_Graph_DrawTransformed(40.0f, 30.0f, 4.0f, 2.0f, 1.0, 1.0, 0.5, 1, 0, 1, g, 0);
+     },
+     [](MEMIMG* e, const MEMIMG* s) {
+       // The centre lies (8, 6) from the reference point before turning.
+       float sine = 0;
+       float cosine = 0;
+       Math_SinCosF(0.5f, &sine, &cosine);
+       const float x = 40.0f + 8.0f * cosine - 6.0f * sine;
+       const float y = 30.0f + 6.0f * cosine + 8.0f * sine;
+       blit_reference::RotateBlit(e, s, static_cast<int>(x), static_cast<int>(y), 0.5f, 1.0f, 1.0f, 1, 0, 0, nullptr);
+     }},
     {"TransformedScale2IsStretchedTwiceTheSize", 24, 16,
      [](ObjectHandle g) {
        return Graphics_Graph_DrawTransformed(40.0f, 30.0f, 4.0f, 2.0f, 2.0, 2.0, 0.0, 1, 0, 1, g, 1);
@@ -294,6 +308,17 @@ TEST_F(SoftDrawTest, VertexListOfASoftwareGraphDrawsNothing) {
   const GraphVertexList list = {1, quad, graph, 1};
   EXPECT_EQ(Graphics_Graph_DrawVertexList(&list), 0);
   EXPECT_TRUE(ScreenUnchanged());
+}
+
+TEST_F(SoftDrawTest, GraphWithAMovieBringsItsFrameUpToDateFirst) {
+  const ObjectHandle graph = PatternGraph(24, 16);
+  GraphOriginalImage* original = Graphics_Graph_Lookup(graph)->original;
+  original->movie = 12345;
+  CallTrace_Clear();
+  EXPECT_EQ(Graphics_Graph_DrawAt(3, 3, graph, 1), 0);
+  original->movie = -1;
+  const std::vector<std::string> expected = {"Movie_UpdateFrame"};
+  EXPECT_EQ(CallTrace_Get(), expected);
 }
 
 TEST_F(SoftDrawTest, FromParamsPicksThePlainOrTheTransformedDraw) {
