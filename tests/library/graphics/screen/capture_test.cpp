@@ -5,14 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <png.h>
-
 #include <string>
 #include <vector>
 
 #include "library/graphics/graph/RzGraphCreate.h"
 #include "library/graphics/screen/RzGraphicsCapture.h"
 #include "tests/library/graphics/screen/screen_fixture.h"
+#include "tests/support/png_pixels.h"
 #include "tests/support/temp_dir.h"
 
 namespace graphics_test {
@@ -21,22 +20,6 @@ namespace {
 using namespace RuZiv;
 
 using CaptureTest = ScreenTest;
-
-// The PNG file's pixels as 0x00RRGGBB, decoded by libpng itself.
-std::vector<std::uint32_t> DecodePng(const std::string& path, int* width, int* height) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return {};
-  image.format = PNG_FORMAT_RGB;
-  std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) return {};
-  *width = static_cast<int>(image.width);
-  *height = static_cast<int>(image.height);
-  std::vector<std::uint32_t> pixels;
-  for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
-    pixels.push_back(static_cast<std::uint32_t>(rgb[i]) << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
-  return pixels;
-}
 
 std::u16string Wide(const std::string& path) { return std::u16string(path.begin(), path.end()); }
 
@@ -47,7 +30,8 @@ TEST_F(CaptureTest, ASavedPngDecodesToExactlyTheDrawnPixels) {
   ASSERT_EQ(Graphics_Screen_SaveRect(3, 5, 131, 69, Wide(path).c_str(), kScreenSavePng, 0, 0, 6), 0);
   int width = 0;
   int height = 0;
-  const std::vector<std::uint32_t> decoded = DecodePng(path, &width, &height);
+  std::vector<std::uint32_t> decoded;
+  ASSERT_TRUE(test_support::ReadPngPixels(path, &width, &height, &decoded));
   ASSERT_EQ(width, 128);
   ASSERT_EQ(height, 64);
   int wrong = 0;
