@@ -5,7 +5,6 @@
 #include "platform/win32/windows/display_settings.h"
 #include "platform/win32/windows/monitors.h"
 #include "platform/win32/windows/sdl_video.h"
-#include "platform/win32/windows/window_paint.h"
 #include "platform/win32/windows/window_registry.h"
 
 namespace win32 {
@@ -45,14 +44,14 @@ HDC GetDC(HWND window) {
   return record != nullptr ? reinterpret_cast<HDC>(&record->canvas.dcToken) : nullptr;
 }
 
-int ReleaseDC(HWND window, HDC dc) {
+int ReleaseDC(HWND /*window*/, HDC dc) {
   if (dc == ScreenDc()) return 1;
   std::lock_guard lock(sdl::Mutex());
-  if (window_detail::FindRecordOfDc(dc) == nullptr) return 0;
+  window_detail::WindowRecord* record = window_detail::FindRecordOfDc(dc);
+  if (record == nullptr) return 0;
   // What the window's device context drew is shown now.
-  PAINTSTRUCT paint{};
-  paint.hdc = dc;
-  return EndPaint(window, &paint);
+  window_detail::ShowCanvas(*record);
+  return 1;
 }
 
 int GetDeviceCaps(HDC dc, int index) {

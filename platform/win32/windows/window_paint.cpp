@@ -45,6 +45,13 @@ void InvalidateClient(WindowRecord& record, const RECT* rect) {
   PostToThread(record.threadId, MSG{record.handle, WM_PAINT, 0, 0, GetTickCount(), {0, 0}});
 }
 
+void ShowCanvas(WindowRecord& record) {
+  WindowCanvas& canvas = record.canvas;
+  if (!canvas.dirty || canvas.renderer == nullptr) return;
+  SDL_RenderPresent(canvas.renderer);
+  canvas.dirty = false;
+}
+
 void ReleaseCanvas(WindowRecord& record) {
   WindowCanvas& canvas = record.canvas;
   if (canvas.texture != nullptr) SDL_DestroyTexture(canvas.texture);
@@ -68,13 +75,6 @@ SDL_Renderer* RendererOf(HDC dc, WindowRecord** recordOut) {
   if (canvas.renderer == nullptr) canvas.renderer = SDL_CreateRenderer(record->native, -1, SDL_RENDERER_SOFTWARE);
   *recordOut = record;
   return canvas.renderer;
-}
-
-void ShowDrawn(WindowRecord& record) {
-  WindowCanvas& canvas = record.canvas;
-  if (!canvas.dirty || canvas.renderer == nullptr) return;
-  SDL_RenderPresent(canvas.renderer);
-  canvas.dirty = false;
 }
 
 // The SDL layout of rows that can be uploaded as they are, or 0.
@@ -129,7 +129,7 @@ BOOL EndPaint(HWND window, const PAINTSTRUCT* /*paint*/) {
   std::lock_guard lock(sdl::Mutex());
   WindowRecord* record = FindRecord(window);
   if (record == nullptr) return FALSE;
-  ShowDrawn(*record);
+  window_detail::ShowCanvas(*record);
   return TRUE;
 }
 

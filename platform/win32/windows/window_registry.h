@@ -108,6 +108,8 @@ WindowRecord* FindRecordOfDc(HDC dc);
 // Marks the client area (or `rect` of it) to be repainted and posts WM_PAINT
 // when none is pending (window_paint.cpp).
 void InvalidateClient(WindowRecord& record, const RECT* rect);
+// Shows what the window's device context drew since it was last shown.
+void ShowCanvas(WindowRecord& record);
 // Frees what the window's device context drew with; before SDL's window goes.
 void ReleaseCanvas(WindowRecord& record);
 
