@@ -62,8 +62,12 @@ TEST(OnScreenDemo, TheWindowShowsTheFrameTheLayerDrewAndSaved) {
                              "touch done\n"
                              "wait $pid\n";
   dir.WriteFile("run.sh", script);
+  // Xvfb may lose the race for a free display number to another one
+  // starting at the same time; that start alone is tried again.
   const std::string command = "cd '" + dir.path().string() +
-                              "' && timeout 120 xvfb-run -a -s '-screen 0 1024x768x24' sh run.sh > run.log 2>&1";
+                              "' && for attempt in 1 2 3; do timeout 120 xvfb-run -a -s '-screen 0 1024x768x24' sh run.sh"
+                              " > run.log 2>&1; rc=$?; grep -q 'Xvfb failed to start' run.log || break; sleep 1; done;"
+                              " exit $rc";
   ASSERT_EQ(std::system(command.c_str()), 0) << dir.ReadFile("run.log");
 
   Picture saved;
