@@ -13,6 +13,7 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   libpixman-1-dev
+  xvfb xauth x11-apps  # the on-screen test: a virtual X display and xwd
   libdeflate-dev  # the archive decoding benchmark's reference only
 )
 

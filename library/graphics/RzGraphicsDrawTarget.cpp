@@ -6,7 +6,7 @@
 
 #include "library/core/system/RzCallTrace.h"
 #include "library/graphics/RzGraphicsDrawState.h"
-#include "library/graphics/RzGraphicsFlip.h"
+#include "library/graphics/screen/RzGraphicsFlip.h"
 #include "library/graphics/RzGraphicsGraph.h"
 #include "library/graphics/RzGraphicsHandleTypes.h"
 #include "library/graphics/RzGraphicsHardware.h"

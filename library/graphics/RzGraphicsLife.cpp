@@ -6,7 +6,7 @@
 #include "library/core/window/RzWindow.h"
 #include "library/font/RzFont.h"
 #include "library/graphics/RzGraphicsDrawState.h"
-#include "library/graphics/RzGraphicsFlip.h"
+#include "library/graphics/screen/RzGraphicsFlip.h"
 #include "library/graphics/RzGraphicsHandleTypes.h"
 #include "library/image/mask/RzMask.h"
 #include "library/image/memimg/RzMemImg.h"

@@ -7,7 +7,7 @@
 #include "game/shell/state/system_state.h"
 #include "library/font/RzFont.h"
 #include "library/graphics/RzGraphicsDrawState.h"
-#include "library/graphics/RzGraphicsFlip.h"
+#include "library/graphics/screen/RzGraphicsFlip.h"
 #include "library/graphics/RzGraphicsPrimitives.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/image/formats/RzColorFormat.h"

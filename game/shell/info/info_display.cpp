@@ -12,7 +12,7 @@
 #include "library/core/system/RzClock.h"
 #include "library/core/window/RzWindow.h"
 #include "library/font/RzFont.h"
-#include "library/graphics/RzGraphicsFlip.h"
+#include "library/graphics/screen/RzGraphicsFlip.h"
 #include "library/graphics/RzGraphicsGraph.h"
 #include "library/image/formats/RzColorFormat.h"
 #include "library/input/RzInput.h"

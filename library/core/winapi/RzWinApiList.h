@@ -177,6 +177,9 @@
   RZ_WINAPI_FUNCTION(GetDC)                                   \
   RZ_WINAPI_FUNCTION(ReleaseDC)                               \
   RZ_WINAPI_FUNCTION(SystemParametersInfoA)                   \
+  RZ_WINAPI_FUNCTION(BeginPaint)                              \
+  RZ_WINAPI_FUNCTION(EndPaint)                                \
+  RZ_WINAPI_FUNCTION(FillRect)                                \
   RZ_WINAPI_MODULE(gdi32, "gdi32.dll")                        \
   RZ_WINAPI_FUNCTION(GetDeviceCaps)                           \
   RZ_WINAPI_FUNCTION(GetStockObject)                          \
@@ -202,6 +205,8 @@
   RZ_WINAPI_FUNCTION(AddFontResourceExW)                      \
   RZ_WINAPI_FUNCTION(RemoveFontResourceExW)                   \
   RZ_WINAPI_FUNCTION(SetDIBitsToDevice)                       \
+  RZ_WINAPI_FUNCTION(StretchDIBits)                           \
+  RZ_WINAPI_FUNCTION(SetStretchBltMode)                       \
   RZ_WINAPI_MODULE(advapi32, "advapi32.dll")                  \
   RZ_WINAPI_MODULE(shell32, "shell32.dll")                    \
   RZ_WINAPI_FUNCTION(DragAcceptFiles)                         \

@@ -36,6 +36,7 @@
 #include "platform/win32/threads/threads.h"
 #include "platform/win32/system/virtual_memory.h"
 #include "platform/win32/windows/window.h"
+#include "platform/win32/windows/window_paint.h"
 #include "platform/winsock/winsock.h"
 
 namespace RuZiv::WinApiFn {
@@ -228,6 +229,9 @@ using ChangeDisplaySettingsA = decltype(&win32::ChangeDisplaySettingsA);
 using GetDC = decltype(&win32::GetDC);
 using ReleaseDC = decltype(&win32::ReleaseDC);
 using SystemParametersInfoA = decltype(&win32::SystemParametersInfoA);
+using BeginPaint = decltype(&win32::BeginPaint);
+using EndPaint = decltype(&win32::EndPaint);
+using FillRect = decltype(&win32::FillRect);
 
 // gdi32.dll
 using GetDeviceCaps = decltype(&win32::GetDeviceCaps);
@@ -254,6 +258,8 @@ using EnumFontFamiliesExW = decltype(&gdi::EnumFontFamiliesExW);
 using AddFontResourceExW = decltype(&gdi::AddFontResourceExW);
 using RemoveFontResourceExW = decltype(&gdi::RemoveFontResourceExW);
 using SetDIBitsToDevice = decltype(&gdi::SetDIBitsToDevice);
+using StretchDIBits = decltype(&win32::StretchDIBits);
+using SetStretchBltMode = decltype(&win32::SetStretchBltMode);
 
 // usp10.dll
 using ScriptItemize = decltype(&gdi::ScriptItemize);

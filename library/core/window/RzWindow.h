@@ -221,9 +221,12 @@ int Window_OnActivateApp(win32::WPARAM parameter, win32::LPARAM secondParameter,
                          int noPaint);
 // 1 while drawing, sound and input must wait for the window to be active.
 int Window_MustWaitWhileInactive();
-// A paint of `rect` (client coordinates): presents the back screen at once
-// when the whole client is to be painted, else at most every 64 ms. 0.
-int Window_OnPaint(const win32::RECT* rect, int fillAlways);
+// A paint of `rect` (client coordinates) through `dc` (may be null): before
+// start-up, or with `fillAlways`, the area is painted black; once started
+// with the back screen as the draw target, presents at once (without the
+// retrace wait) when the whole client is to be painted, else at most every
+// 64 ms. 0.
+int Window_OnPaint(win32::HDC dc, const win32::RECT* rect, int fillAlways);
 // The client area moved to the position in the signed words of
 // `secondParameter`. 0.
 int Window_OnMove(win32::LPARAM secondParameter);

@@ -9,7 +9,7 @@
 #include "library/core/window/RzWindow_Internal.h"
 #include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsDrawTarget.h"
-#include "library/graphics/RzGraphicsFlip.h"
+#include "library/graphics/screen/RzGraphicsFlip.h"
 #include "library/graphics/RzGraphicsLife.h"
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/input/RzInput.h"
@@ -62,8 +62,11 @@ void BecomeInactiveFullScreen() {
   } else {
     Graphics_Hardware_ReleaseDeviceObjects();
   }
-  if (s.osVersionCode >= kRestoreDesktopOsCode || !Graphics_IsHardwareUsed())
+  if (s.osVersionCode >= kRestoreDesktopOsCode || !Graphics_IsHardwareUsed()) {
+    // The desktop gets its own display mode back while the game is away.
+    g_WinApi.ChangeDisplaySettingsA(nullptr, 0);
     g_WinApi.ShowWindow(s.mainWindow, kShowMinimised);
+  }
   if (Graphics_Hardware_GetDirectDrawObject() != nullptr) {
     Window_SetDesktopComposition(1);
     SuspendPlayback(1);
@@ -142,14 +145,17 @@ namespace {
 constexpr std::int32_t kPartialRepaintMs = 64;
 }  // namespace
 
-int Window_OnPaint(const win32::RECT* rect, int fillAlways) {
+int Window_OnPaint(win32::HDC dc, const win32::RECT* rect, int fillAlways) {
   WindowState& s = g_WindowState;
   s.painted = 1;
-  // Before start-up (or when asked) the area is filled, which needs the
-  // graphics layer's background colour: that comes with the graphics front
-  // end.
-  if (g_SystemWin.started == 0 || fillAlways != 0) return 0;
+  // Before start-up there is no picture to show yet: the area is black.
+  if ((g_SystemWin.started == 0 || fillAlways != 0) && dc != nullptr && g_WinApi.FillRect != nullptr)
+    g_WinApi.FillRect(dc, rect, static_cast<win32::HBRUSH>(g_WinApi.GetStockObject(win32::BLACK_BRUSH)));
+  if (g_SystemWin.started == 0) return 0;
   if (Graphics_DrawTarget_Get() != kDrawTargetBackScreen) return 0;
+  // A repaint shows the picture at once, without waiting for the retrace.
+  const int noVSyncWait = g_GraphicsScreen.noVSyncWait;
+  g_GraphicsScreen.noVSyncWait = 1;
   const win32::RECT whole{0, 0, s.clientRect.right - s.clientRect.left,
                           s.clientRect.bottom - s.clientRect.top};
   const bool isWhole = rect->left == whole.left && rect->top == whole.top && rect->right == whole.right &&
@@ -164,6 +170,7 @@ int Window_OnPaint(const win32::RECT* rect, int fillAlways) {
     Graphics_Screen_FlipFromSystem();
     s.lastRepaintTime = now;
   }
+  g_GraphicsScreen.noVSyncWait = noVSyncWait;
   return 0;
 }
 

@@ -9,7 +9,7 @@
 #include "library/core/window/RzWindow_Internal.h"
 #include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsDrawTarget.h"
-#include "library/graphics/RzGraphicsFlip.h"
+#include "library/graphics/screen/RzGraphicsFlip.h"
 #include "library/graphics/RzGraphicsLife.h"
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/image/mask/RzMask.h"
@@ -60,6 +60,21 @@ void OnDisplayChange(win32::WPARAM colorBits) {
   if (s.closePosted != 0) return;
   s.closePosted = 1;
   g_WinApi.PostMessageA(s.mainWindow, win32::WM_CLOSE, 0, 0);
+}
+
+// Painting presents in windowed mode; full screen, the frames show
+// themselves.
+void OnPaint(win32::HWND window) {
+  WindowState& s = g_WindowState;
+  win32::PAINTSTRUCT paint{};
+  const win32::HDC dc = g_WinApi.BeginPaint(window, &paint);
+  if (dc == nullptr) return;
+  if (s.windowMode != 0) {
+    s.painting = 1;
+    Window_OnPaint(dc, &paint.rcPaint, 0);
+    s.painting = 0;
+  }
+  g_WinApi.EndPaint(window, &paint);
 }
 
 }  // namespace
@@ -138,6 +153,9 @@ win32::LRESULT Window_Procedure(win32::HWND window, win32::UINT message, win32::
       break;
     case win32::WM_SIZING:
       if (secondParameter != 0) Window_OnSizing(parameter, reinterpret_cast<win32::RECT*>(secondParameter));
+      break;
+    case win32::WM_PAINT:
+      OnPaint(window);
       break;
     case win32::WM_ACTIVATE:
       Window_QueueActivation(parameter, secondParameter, 0, 0);

@@ -19,6 +19,8 @@ int Graphics_D3D11_FinishStart();
 int Graphics_D3D11_Terminate();
 int Graphics_D3D11_ReleaseDeviceObjects();
 int Graphics_D3D11_ChangeScreenMode(int sizeGiven, int width, int height, int colorBits, int refreshRate);
+// Presents the swap chain; -1 without a device. So far notes its call.
+int Graphics_D3D11_Present();
 // Non-zero while the device exists.
 int GraphicsApi_ID3D11Device_IsValid();
 

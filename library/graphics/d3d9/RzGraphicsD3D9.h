@@ -35,6 +35,8 @@ int Graphics_D3D9_FinishStart();
 int Graphics_D3D9_Terminate();
 int Graphics_D3D9_ReleaseDeviceObjects();
 int Graphics_D3D9_ChangeScreenMode(int sizeGiven, int width, int height, int colorBits, int refreshRate);
+// Presents the swap chain; -1 without a device. So far notes its call.
+int Graphics_D3D9_Present();
 int GraphicsApi_IDirect3DDevice9_IsValid();
 int GraphicsApi_IDirect3DDevice9_SetDialogBoxMode(int flag);
 // Ends an open scene. 0.

@@ -40,6 +40,7 @@
 #include "platform/win32/threads/threads.h"
 #include "platform/win32/system/virtual_memory.h"
 #include "platform/win32/windows/window.h"
+#include "platform/win32/windows/window_paint.h"
 #include "platform/winsock/winsock.h"
 #include "platform/xinput/xinput.h"
 
@@ -207,6 +208,11 @@ const std::vector<BuiltInModule>& BuiltInModules() {
            EXPORT(GetDC),
            EXPORT(ReleaseDC),
            EXPORT(SystemParametersInfoA),
+           // painting
+           EXPORT(BeginPaint),
+           EXPORT(EndPaint),
+           EXPORT(InvalidateRect),
+           EXPORT(FillRect),
        }},
       {"gdi32.dll",
        {
@@ -235,6 +241,8 @@ const std::vector<BuiltInModule>& BuiltInModules() {
            NAMESPACE_EXPORT(gdi, AddFontResourceExW),
            NAMESPACE_EXPORT(gdi, RemoveFontResourceExW),
            NAMESPACE_EXPORT(gdi, SetDIBitsToDevice),
+           EXPORT(StretchDIBits),
+           EXPORT(SetStretchBltMode),
        }},
       {"usp10.dll", {NAMESPACE_EXPORT(gdi, ScriptItemize), NAMESPACE_EXPORT(gdi, ScriptShape), NAMESPACE_EXPORT(gdi, ScriptFreeCache)}},
       {"shell32.dll", {EXPORT(DragAcceptFiles)}},

@@ -5,6 +5,7 @@
 #include "platform/win32/windows/display_settings.h"
 #include "platform/win32/windows/monitors.h"
 #include "platform/win32/windows/sdl_video.h"
+#include "platform/win32/windows/window_registry.h"
 
 namespace win32 {
 namespace {
@@ -36,14 +37,33 @@ ScreenMode ReadScreenMode() {
 
 }  // namespace
 
-HDC GetDC(HWND /*window*/) { return ScreenDc(); }
+HDC GetDC(HWND window) {
+  if (window == nullptr) return ScreenDc();
+  std::lock_guard lock(sdl::Mutex());
+  window_detail::WindowRecord* record = window_detail::FindRecord(window);
+  return record != nullptr ? reinterpret_cast<HDC>(&record->canvas.dcToken) : nullptr;
+}
 
-int ReleaseDC(HWND /*window*/, HDC dc) { return dc == ScreenDc() ? 1 : 0; }
+int ReleaseDC(HWND /*window*/, HDC dc) {
+  if (dc == ScreenDc()) return 1;
+  std::lock_guard lock(sdl::Mutex());
+  window_detail::WindowRecord* record = window_detail::FindRecordOfDc(dc);
+  if (record == nullptr) return 0;
+  // What the window's device context drew is shown now.
+  window_detail::ShowCanvas(*record);
+  return 1;
+}
 
 int GetDeviceCaps(HDC dc, int index) {
   int displayValue = 0;
   if (DisplayDcDeviceCaps(dc, index, &displayValue)) return displayValue;
-  if (dc != ScreenDc()) return 0;
+  bool windowDc = false;
+  {
+    std::lock_guard lock(sdl::Mutex());
+    windowDc = window_detail::FindRecordOfDc(dc) != nullptr;
+  }
+  // A window's device context describes the screen it is on: the primary one.
+  if (dc != ScreenDc() && !windowDc) return 0;
   const ScreenMode mode = ReadScreenMode();
   switch (index) {
     case HORZRES:

@@ -18,7 +18,8 @@ inline constexpr int LOGPIXELSX = 88;
 inline constexpr int LOGPIXELSY = 90;
 inline constexpr int VREFRESH = 116;
 
-// Every device context here describes the primary screen.
+// The screen's device context (null window) and a window's (window_paint.h)
+// both describe the primary screen; a window's device context also draws.
 HDC GetDC(HWND window);
 int ReleaseDC(HWND window, HDC dc);
 int GetDeviceCaps(HDC dc, int index);

@@ -11,6 +11,7 @@
 #include "platform/win32/windows/sdl_video.h"
 #include "platform/win32/threads/threads.h"
 #include "platform/win32/windows/window.h"
+#include "platform/win32/windows/window_paint.h"
 #include "platform/win32/windows/window_registry.h"
 
 namespace win32 {
@@ -134,6 +135,8 @@ LRESULT DispatchMessageA(const MSG* message) {
 
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM /*wParam*/, LPARAM lParam) {
   if (message == WM_CLOSE) DestroyWindow(window);
+  // A window that does not paint itself is taken as painted.
+  if (message == WM_PAINT) ValidateRect(window, nullptr);
   // A touch handle the procedure did not close goes here, as on Windows.
   if (message == WM_TOUCH) CloseTouchInputHandle(reinterpret_cast<HTOUCHINPUT>(lParam));
   return 0;

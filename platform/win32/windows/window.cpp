@@ -232,6 +232,7 @@ BOOL DestroyWindow(HWND window) {
   Registry& registry = TheRegistry();
   WindowRecord* record = FindRecord(window);
   if (record == nullptr) return TRUE;
+  window_detail::ReleaseCanvas(*record);
   SDL_DestroyWindow(record->native);
   window_detail::ReleaseClassLock(record->lockFile);
   const auto windowClass = registry.classes.find(record->classKey);

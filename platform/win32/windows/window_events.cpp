@@ -69,6 +69,10 @@ void Translate(const SDL_WindowEvent& event) {
       Post(*record, WM_ACTIVATE, WA_INACTIVE, 0);
       Post(*record, WM_ACTIVATEAPP, FALSE, 0);
       break;
+    case SDL_WINDOWEVENT_EXPOSED:
+      // What was covered, or never shown, must be painted again.
+      InvalidateClient(*record, nullptr);
+      break;
     case SDL_WINDOWEVENT_MOVED:
       OnMoved(*record, event.data1, event.data2);
       break;

@@ -3,6 +3,7 @@
 // window, message and event stand-ins. Internal to platform/win32; every
 // function expects sdl::Mutex() to be held unless it says otherwise.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,6 +12,8 @@
 #include "platform/win32/windows/window_types.h"
 
 struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
 union SDL_Event;
 struct SDL_TouchFingerEvent;
 
@@ -25,6 +28,27 @@ struct WindowClass {
   HCURSOR cursor = nullptr;
   HBRUSH background = nullptr;
   int windowCount = 0;
+};
+
+// What the window's device context draws with (window_paint.cpp): a
+// software renderer on the SDL window, made at the first drawing, and the
+// texture the last DIB was uploaded to.
+struct WindowCanvas {
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int textureWidth = 0;
+  int textureHeight = 0;
+  std::uint32_t textureFormat = 0;
+  // COLORONCOLOR (nearest) or HALFTONE (linear) for stretched copies.
+  int stretchMode = 3;
+  // Drawn since the window last showed its picture.
+  bool dirty = false;
+  // The handle of the window's device context is this member's address.
+  int dcToken = 0;
+  // A WM_PAINT is posted and not yet answered by BeginPaint; the area it
+  // repaints, in client coordinates.
+  bool paintPending = false;
+  RECT paintRect{};
 };
 
 struct WindowRecord {
@@ -44,6 +68,7 @@ struct WindowRecord {
   bool nativeMaximised = false;
   bool imeEnabled = true;
   bool destroying = false;
+  WindowCanvas canvas;
 };
 
 struct Registry {
@@ -77,6 +102,16 @@ DWORD OwnerThreadOf(HWND window);
 // the client area changed since `clientBefore` (null: the client rectangle
 // now); true when WM_SIZE was sent. Takes the lock itself.
 bool MoveTo(HWND window, const RECT& windowRect, const RECT* clientBefore = nullptr);
+
+// The window whose device context `dc` is, or null.
+WindowRecord* FindRecordOfDc(HDC dc);
+// Marks the client area (or `rect` of it) to be repainted and posts WM_PAINT
+// when none is pending (window_paint.cpp).
+void InvalidateClient(WindowRecord& record, const RECT* rect);
+// Shows what the window's device context drew since it was last shown.
+void ShowCanvas(WindowRecord& record);
+// Frees what the window's device context drew with; before SDL's window goes.
+void ReleaseCanvas(WindowRecord& record);
 
 // Lock files that let FindWindowA see windows of other processes.
 bool SearchAcrossProcesses();

@@ -18,7 +18,7 @@
 #include "library/core/window/RzWindow.h"
 #include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsDrawTarget.h"
-#include "library/graphics/RzGraphicsFlip.h"
+#include "library/graphics/screen/RzGraphicsFlip.h"
 #include "library/graphics/RzGraphicsLife.h"
 #include "library/image/base/RzBaseImage.h"
 #include "platform/win32/modules/modules.h"

@@ -11,13 +11,16 @@
 #include <vector>
 
 #include "library/core/system/RzCallTrace.h"
+#include "library/core/winapi/RzWinApi.h"
 #include "library/core/window/RzWindow_Internal.h"
 #include "library/graphics/RzGraphicsDrawTarget.h"
-#include "library/graphics/RzGraphicsFlip.h"
+#include "library/graphics/screen/RzGraphicsFlip.h"
 #include "library/graphics/RzGraphicsLife.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/input/RzInput.h"
 #include "library/input/RzInputLife.h"
+#include "platform/win32/modules/modules.h"
+#include "platform/win32/windows/display_settings.h"
 #include "platform/win32/windows/messages.h"
 #include "tests/library/core/window/window_fixture.h"
 #include "tests/support/deadline.h"
@@ -174,6 +177,29 @@ TEST_F(ActivationTest, RunningInTheBackgroundKeepsSoundPlaying) {
   EXPECT_EQ(ActivationCalls(), (std::vector<std::string>{"InputWin_Reacquire", "Input_ApplyVibration"}));
 }
 
+// Stands in for the display-settings change and notes its arguments.
+std::vector<std::pair<bool, win32::DWORD>> g_displayChanges;
+win32::LONG RecordDisplayChange(win32::DEVMODEA* mode, win32::DWORD flags) {
+  g_displayChanges.emplace_back(mode == nullptr, flags);
+  return win32::DISP_CHANGE_SUCCESSFUL;
+}
+
+TEST_F(ActivationTest, LeavingFullScreenOnTheSoftwarePathGivesTheDesktopItsModeAndMinimises) {
+  ASSERT_EQ(Window_Create(), 0);
+  g_displayChanges.clear();
+  win32::SetModuleExport("user32.dll", "ChangeDisplaySettingsA", win32::ToFarProc(&RecordDisplayChange));
+  WinApi_UnbindAll();
+  WinApi_EnsureBound();
+  g_WindowState.windowMode = 0;
+  win32::SendMessageA(Window_GetHwnd(), win32::WM_ACTIVATE, win32::WA_INACTIVE, 0);
+  EXPECT_EQ(Window_IsActive(), 0);
+  EXPECT_EQ(g_displayChanges, (std::vector<std::pair<bool, win32::DWORD>>{{true, 0}}));
+  EXPECT_TRUE(win32::IsIconic(Window_GetHwnd()));
+  g_WindowState.windowMode = 1;
+  win32::RestoreModuleExports();
+  WinApi_UnbindAll();
+}
+
 TEST_F(ActivationTest, MovingTheWindowPausesUntilTheMoveEndsThroughThePump) {
   ASSERT_EQ(Window_Create(), 0);
   CallTrace_Clear();
@@ -295,14 +321,14 @@ TEST_F(CharacterFilterTest, PartialPaintsPresentAtMostEvery64Ms) {
   CallTrace_Clear();
   const win32::RECT whole{0, 0, 640, 480};
   const win32::RECT part{0, 0, 10, 10};
-  Window_OnPaint(&whole, 0);
+  Window_OnPaint(nullptr, &whole, 0);
   EXPECT_EQ(presents(), 1);
-  Window_OnPaint(&part, 0);  // marks a repaint pending
+  Window_OnPaint(nullptr, &part, 0);  // marks a repaint pending
   clock.AdvanceMilliseconds(64);
-  Window_OnPaint(&part, 0);
+  Window_OnPaint(nullptr, &part, 0);
   EXPECT_EQ(presents(), 1);
   clock.AdvanceMilliseconds(1);
-  Window_OnPaint(&part, 0);
+  Window_OnPaint(nullptr, &part, 0);
   EXPECT_EQ(presents(), 2);
   EXPECT_EQ(g_WindowState.painted, 1);
   g_GraphicsState.drawTargets[0] = savedTarget;

@@ -1,4 +1,4 @@
-#include "library/graphics/RzGraphicsFlip.h"
+#include "library/graphics/screen/RzGraphicsFlip.h"
 
 #include "library/core/log/RzScreenLog.h"
 #include "library/core/system/RzCallTrace.h"
@@ -18,6 +18,7 @@ namespace {
 
 // Set while the flip draws the on-screen log, whose drawing may flip.
 int g_DrawingScreenLog = 0;
+int (*g_ScreenLogDrawer)() = nullptr;
 
 // The on-screen log over the whole screen, unblended and untinted; the
 // draw area, blend and tint are put back afterwards.
@@ -34,7 +35,11 @@ void DrawScreenLog() {
   Graphics_DrawState_SetBlend(kBlendNone, 0);
   Graphics_DrawState_SetTint(255, 255, 255);
   g_DrawingScreenLog = 1;
-  ScreenLog_Draw();
+  if (g_ScreenLogDrawer != nullptr) {
+    g_ScreenLogDrawer();
+  } else {
+    ScreenLog_Draw();
+  }
   g_DrawingScreenLog = 0;
   Graphics_DrawArea_Apply(area.left, area.top, area.right, area.bottom);
   Graphics_DrawState_SetBlend(blendMode, blendParam);
@@ -88,6 +93,6 @@ int Graphics_Screen_FlipCore() {
 
 int Graphics_Screen_GetFrameCounter() { return g_GraphicsState.lastFrameDrawCalls; }
 
-int Graphics_Hardware_Present() { return CallTrace_Record("Graphics_Hardware_Present"); }
+void Graphics_Screen_SetLogDrawer(int (*drawer)()) { g_ScreenLogDrawer = drawer; }
 
 }  // namespace RuZiv

@@ -3,6 +3,7 @@
 // on-screen log over the picture, presents it and closes the frame's draw
 // statistics.
 
+#include "library/graphics/screen/RzGraphicsPresent.h"
 #include "platform/win32/windows/window_types.h"
 
 namespace RuZiv {
@@ -21,9 +22,8 @@ int Graphics_Screen_FlipCore();
 // The draw calls of the last finished frame.
 int Graphics_Screen_GetFrameCounter();
 
-// Shows the finished frame. The presents of the back ends and of the
-// software screens come with the screen output; until then this notes its
-// call (RzCallTrace) and returns 0.
-int Graphics_Hardware_Present();
+// For tests: what the flip calls to draw the on-screen log (ScreenLog_Draw
+// when null).
+void Graphics_Screen_SetLogDrawer(int (*drawer)());
 
 }  // namespace RuZiv

@@ -1,0 +1,53 @@
+// Saving a rectangle of the draw target to an image file.
+
+#include "library/graphics/RzGraphicsDrawTarget.h"
+#include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/graph/RzGraphWideName.h"
+#include "library/graphics/screen/RzGraphicsCapture.h"
+#include "library/image/savers/RzImageSave.h"
+
+namespace RuZiv {
+
+int Graphics_Screen_SaveRect(int left, int top, int right, int bottom, const char16_t* fileName, int type,
+                             int jpegQuality, int jpegSampling, int pngLevel) {
+  const GraphicsState& g = g_GraphicsState;
+  if (left < 0 || left >= right || right > g.targetWidth || top < 0 || top >= bottom || bottom > g.targetHeight)
+    return -1;
+  const win32::RECT rect{left, top, right, bottom};
+  BaseImage image{};
+  if (Graphics_DrawTarget_LockRead(&rect, &image, -1, -1, -1, 1, 0) < 0) return -1;
+  // The writer reports its own failure in the log; the save itself is done.
+  switch (type) {
+    case kScreenSaveBmp:
+      BaseImage_SaveBmp(fileName, &image);
+      break;
+    case kScreenSaveJpeg:
+      BaseImage_SaveJpeg(fileName, &image, jpegQuality, jpegSampling);
+      break;
+    case kScreenSavePng:
+      BaseImage_SavePng(fileName, &image, pngLevel);
+      break;
+    case kScreenSaveDds:
+      BaseImage_SaveDds(fileName, &image, 0, 1);
+      break;
+    default:
+      break;
+  }
+  Graphics_DrawTarget_Unlock();
+  return 0;
+}
+
+int Graphics_Screen_SaveRectCore(int left, int top, int right, int bottom, const char* fileName, int type,
+                                 int jpegQuality, int jpegSampling, int pngLevel) {
+  const GraphWideName name(fileName);
+  if (name.failed()) return -1;
+  return Graphics_Screen_SaveRect(left, top, right, bottom, name.get(), type, jpegQuality, jpegSampling, pngLevel);
+}
+
+int Graphics_Screen_SaveToFile(int left, int top, int right, int bottom, const char* fileName, int jpegQuality,
+                               int jpegSampling) {
+  return Graphics_Screen_SaveRectCore(left, top, right, bottom, fileName, kScreenSaveJpeg, jpegQuality,
+                                      jpegSampling, -1);
+}
+
+}  // namespace RuZiv

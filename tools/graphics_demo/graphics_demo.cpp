@@ -1,0 +1,104 @@
+// Opens the layer's window and shows a moving scene drawn on the software
+// screen, one frame per pass of the message pump:
+//
+//   build/release/tools/graphics_demo/graphics_demo [frames] [screen.png]
+//       [window.png] [ready-file done-file]
+//
+// Without a number of frames it runs until the window is closed. After the
+// last frame it saves the screen through the layer's screen save
+// (screen.png) and what the window shows (window.png), then, when given,
+// creates ready-file and keeps the window up (repainting it) until
+// done-file exists or 30 seconds have passed, so that another program can
+// take a picture of the window.
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include "library/core/system/RzSystem.h"
+#include "library/core/window/RzWindow.h"
+#include "library/graphics/RzGraphicsDrawTarget.h"
+#include "library/graphics/RzGraphicsScreen.h"
+#include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/screen/RzGraphicsCapture.h"
+#include "library/graphics/screen/RzGraphicsFlip.h"
+#include "library/image/formats/RzColorFormat.h"
+#include "library/image/savers/RzImageSave.h"
+#include "platform/win32/windows/window_paint.h"
+#include "tools/graphics_demo/demo_scene.h"
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+constexpr int kHoldPasses = 3000;
+
+std::u16string Wide(const char* text) {
+  std::u16string out;
+  for (const char* p = text; *p != 0; ++p) out.push_back(static_cast<unsigned char>(*p));
+  return out;
+}
+
+// What the window shows, written as a PNG.
+bool SaveWindow(const char* path) {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+  if (!win32::ReadWindowPixels(RuZiv::Window_GetHwnd(), &width, &height, &pixels)) return false;
+  RuZiv::BaseImage image{};
+  RuZiv::ColorFormat_InitMasks(&image.format, 32, 0xFF0000, 0xFF00, 0xFF, 0, 0, 0, 0);
+  image.width = width;
+  image.height = height;
+  image.pitch = width * 4;
+  image.pixels = reinterpret_cast<std::uint8_t*>(pixels.data());
+  return RuZiv::BaseImage_SavePng(Wide(path).c_str(), &image, -1) == 0;
+}
+
+// Keeps the window up until the other program is done with it.
+void Hold(const char* readyFile, const char* doneFile) {
+  std::FILE* ready = std::fopen(readyFile, "w");
+  if (ready != nullptr) std::fclose(ready);
+  for (int pass = 0; pass < kHoldPasses && !std::filesystem::exists(doneFile); ++pass) {
+    if (RuZiv::Library_PumpMessages() != 0) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int frames = argc > 1 ? std::atoi(argv[1]) : -1;
+  RuZiv::ChangeWindowMode(1);
+  RuZiv::Graphics_Screen_SetMode(kWidth, kHeight, 32, 0);
+  RuZiv::Window_SetTitle("graphics demo");
+  if (RuZiv::Library_Start() != 0) {
+    std::fprintf(stderr, "The layer could not start (see Log.txt).\n");
+    return 1;
+  }
+  RuZiv::Graphics_DrawTarget_Set(RuZiv::kDrawTargetBackScreen);
+  RuZiv::Graphics_Screen_SetClearColor(16, 24, 48, 0);
+  RuZiv::MEMIMG sprite{};
+  graphics_demo::MakeSprite(&sprite);
+  int status = 0;
+  for (int frame = 0; frames < 0 || frame < frames; ++frame) {
+    if (RuZiv::Library_PumpMessages() != 0) break;
+    RuZiv::Graphics_Screen_Clear(nullptr);
+    graphics_demo::DrawScene(RuZiv::Graphics_DrawTarget_SoftImage(), sprite, frame);
+    RuZiv::Graphics_Screen_Flip();
+  }
+  if (argc > 2 && RuZiv::Graphics_Screen_SaveRectCore(0, 0, kWidth, kHeight, argv[2], RuZiv::kScreenSavePng, 0, 0,
+                                                      -1) != 0) {
+    std::fprintf(stderr, "The screen could not be saved.\n");
+    status = 1;
+  }
+  if (argc > 3 && !SaveWindow(argv[3])) {
+    std::fprintf(stderr, "The window could not be read.\n");
+    status = 1;
+  }
+  if (argc > 5) Hold(argv[4], argv[5]);
+  RuZiv::MemImgRelease(&sprite);
+  RuZiv::Library_Shutdown();
+  return status;
+}
