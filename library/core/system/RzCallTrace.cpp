@@ -1,5 +1,6 @@
 #include "library/core/system/RzCallTrace.h"
 
+#include <deque>
 #include <map>
 #include <mutex>
 
@@ -12,8 +13,13 @@ std::mutex& TraceLock() {
   return lock;
 }
 
-std::vector<std::string>& Trace() {
-  static std::vector<std::string> trace;
+// Per-frame calls (the present, the default font's text) are recorded too,
+// so a long run must not grow the record without end: only the newest
+// entries are kept, far more than any reader looks at.
+constexpr std::size_t kMaxTraceEntries = 65536;
+
+std::deque<std::string>& Trace() {
+  static std::deque<std::string> trace;
   return trace;
 }
 
@@ -26,6 +32,7 @@ std::map<std::string, int>& Results() {
 
 int CallTrace_Record(const char* name) {
   std::lock_guard<std::mutex> guard(TraceLock());
+  if (Trace().size() == kMaxTraceEntries) Trace().pop_front();
   Trace().emplace_back(name);
   const auto found = Results().find(name);
   return found == Results().end() ? 0 : found->second;
@@ -38,7 +45,7 @@ void CallTrace_SetResult(const char* name, int result) {
 
 std::vector<std::string> CallTrace_Get() {
   std::lock_guard<std::mutex> guard(TraceLock());
-  return Trace();
+  return std::vector<std::string>(Trace().begin(), Trace().end());
 }
 
 void CallTrace_Clear() {

@@ -16,7 +16,8 @@ int CallTrace_Record(const char* name);
 // Makes every later call recorded under `name` return `result` (tests use
 // it to fail a module); CallTrace_Clear forgets it.
 void CallTrace_SetResult(const char* name, int result);
-// The names recorded since the last clear, in call order.
+// The names recorded since the last clear, in call order (the newest
+// 65,536 of them).
 std::vector<std::string> CallTrace_Get();
 void CallTrace_Clear();
 
