@@ -25,7 +25,7 @@ PrimBracket Prim_BracketNeeded() {
   // hardware while a hardware back end draws.
   const bool emulated =
       g.blendMode == kBlendSubtract && g.blendOperationsSupported == 0 && Graphics_IsHardwareUsed();
-  return PrimBracket{Mask_IsEnabled() != 0, emulated};
+  return PrimBracket{g_MaskState.active != 0, emulated};
 }
 
 win32::RECT Prim_ClampToDrawArea(win32::RECT rect) {

@@ -2,8 +2,10 @@
 // Recording a boundary's points into the span table: the outer boundary
 // keeps each row's outermost points, the inner one each row's innermost,
 // so the hole between them is the narrowest the inner boundary allows.
-// Rows outside the draw area are left alone.
+// Rows outside the draw area are left alone; x values are kept within the
+// table's 16 bits.
 
+#include <algorithm>
 #include <cstdint>
 
 #include "library/graphics/RzGraphicsState.h"
@@ -21,8 +23,8 @@ class SpanRecorder {
   void Record(std::int64_t left, std::int64_t right, std::int64_t row) const {
     if (row < top_ || row >= bottom_) return;
     ShapeEdgeRow& r = table_[row];
-    const auto l = static_cast<std::int16_t>(left);
-    const auto h = static_cast<std::int16_t>(right);
+    const std::int16_t l = Saturate(left);
+    const std::int16_t h = Saturate(right);
     if (inner_) {
       Keep(r, r.innerLeft, kSpanInnerLeft, l, l > r.innerLeft);
       Keep(r, r.innerRight, kSpanInnerRight, h, h < r.innerRight);
@@ -39,6 +41,11 @@ class SpanRecorder {
   }
 
  private:
+  // Points of rings larger than the table's 16-bit x values can hold stay
+  // beyond the screen's side instead of wrapping around onto it.
+  static std::int16_t Saturate(std::int64_t x) {
+    return static_cast<std::int16_t>(std::clamp<std::int64_t>(x, INT16_MIN, INT16_MAX));
+  }
   static void Keep(ShapeEdgeRow& r, std::int16_t& value, std::int16_t bit, std::int16_t x, bool better) {
     if ((r.flags & bit) == 0 || better) {
       value = x;

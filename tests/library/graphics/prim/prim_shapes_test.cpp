@@ -183,6 +183,24 @@ TEST_F(PrimTest, RingRowsOutsideTheDrawAreaAreNotDrawn) {
   }
 }
 
+// A ring reaching beyond the span table's 16-bit x values: its far side
+// lies off the screen and must stay there, so only its arc near x = 500
+// is drawn.
+TEST_F(PrimTest, AHugeRingDrawsOnlyAlongItsRadius) {
+  // The left side lies near x = -65436, which 16 bits would wrap to 100.
+  const int cx = -32468, cy = 240, r = 32968;
+  EXPECT_EQ(Graphics_Prim_Circle(cx, cy, r, kGreen, 0, 3), 0);
+  int drawn = 0;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      if (Pixel(x, y) != kGreen) continue;
+      ++drawn;
+      ASSERT_NEAR(Distance(x, y, cx, cy), r, 2.0) << x << "," << y;
+    }
+  }
+  EXPECT_GT(drawn, 0);
+}
+
 // Each shape drawn additively once onto a grey screen: a covered pixel
 // gains the colour once, never twice.
 TEST_F(PrimTest, AdditiveShapesBlendEachPixelOnce) {
