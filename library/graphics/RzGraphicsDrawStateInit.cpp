@@ -31,6 +31,7 @@ void ZeroDrawState() {
   GraphicsState kept{};
   kept.initialised = g.initialised;
   kept.terminating = g.terminating;
+  kept.blendOperationsSupported = g.blendOperationsSupported;
   kept.drawTargetCount = g.drawTargetCount;
   kept.capsFlag = g.capsFlag;
   kept.frameDrawCalls = g.frameDrawCalls;

@@ -12,6 +12,7 @@
 #include "library/image/memimg/RzMemImg.h"
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/RzGraphicsTransform.h"
+#include "library/graphics/prim/RzGraphicsWorkBuffer.h"
 #include "library/model/RzModel.h"
 
 namespace RuZiv {
@@ -91,6 +92,7 @@ int Graphics_Terminate() {
   Graphics_Light_Delete(g.defaultLight);
   g.defaultLight = -1;
   Graphics_SoftScreen_Release();
+  Graphics_WorkBuffer_ReleaseAll();
   Graphics_Hardware_Terminate();
   Graphics_HandleTypes_Unregister();
   g.terminating = 0;

@@ -124,6 +124,9 @@ struct GraphicsState {
   // 1 between a successful Graphics_Initialize and Graphics_Terminate.
   int initialised;
   int terminating;
+  // Set by the back end at device set-up: 0 makes the primitives and graph
+  // draws emulate subtraction in three passes.
+  int blendOperationsSupported;
   // Set by the back end at device set-up (at least 1 while it runs).
   int drawTargetCount;
   // The pixel-centre capability the string drawer asks for.

@@ -8,7 +8,7 @@
 #include "library/font/RzFont.h"
 #include "library/graphics/RzGraphicsDrawState.h"
 #include "library/graphics/screen/RzGraphicsFlip.h"
-#include "library/graphics/RzGraphicsPrimitives.h"
+#include "library/graphics/prim/RzGraphicsPrimitives.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/image/formats/RzColorFormat.h"
 

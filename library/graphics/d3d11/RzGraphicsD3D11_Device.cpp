@@ -38,6 +38,7 @@ int Graphics_D3D11_Initialize() {
     return -1;
   }
   g_GraphicsHardware.hardwareUsed = 1;
+  g_GraphicsState.blendOperationsSupported = 1;
   // Feature level 11: any side up to 16384.
   g_GraphicsState.textureCaps = GraphTextureCaps{static_cast<int>(d3d11::D3D11_REQ_TEXTURE2D_U_OR_V_DIMENSION), 1, 0, 0, 0};
   return 0;

@@ -8,6 +8,7 @@
 #include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsLife.h"
 #include "library/graphics/RzGraphicsScreen.h"
+#include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d9/RzGraphicsApi_DirectDraw.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "platform/win32/modules/modules.h"
@@ -135,6 +136,9 @@ int Graphics_D3D9_Initialize() {
     return -1;
   }
   g_GraphicsHardware.hardwareUsed = 1;
+  // Until the device's capabilities are read every device counts as one
+  // with blend operations.
+  g_GraphicsState.blendOperationsSupported = 1;
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/draw/RzBlendGraph.h"
 #include "library/graphics/prim/RzGraphicsBegin2D.h"
+#include "library/graphics/prim/RzGraphicsSubBlendEmu.h"
 #include "library/image/mask/RzMask.h"
 #include "library/movie/RzMovie.h"
 
@@ -39,10 +40,8 @@ GraphDrawStart GraphDraw_Start(ObjectHandle graph, GraphDrawCall* call) {
 
 namespace {
 
-// A device without blend operations draws subtraction in passes. Which
-// devices lack them is not recorded yet: every device is taken to have
-// them.
-bool DeviceLacksBlendOperations() { return false; }
+// A device without blend operations draws subtraction in passes.
+bool DeviceLacksBlendOperations() { return g_GraphicsState.blendOperationsSupported == 0; }
 
 }  // namespace
 
@@ -62,9 +61,11 @@ win32::RECT GraphDraw_ClampToArea(win32::RECT rect) {
 
 void GraphDraw_OpenBracket(const GraphDrawBracket& bracket, const win32::RECT& rect) {
   if (bracket.masked) Mask_DrawBegin(rect);
+  if (bracket.emulated) Graphics_SubBlendEmu_Begin(rect);
 }
 
 void GraphDraw_CloseBracket(const GraphDrawBracket& bracket, const win32::RECT& rect) {
+  if (bracket.emulated) Graphics_SubBlendEmu_End(rect);
   if (bracket.masked) Mask_DrawEnd(rect);
 }
 

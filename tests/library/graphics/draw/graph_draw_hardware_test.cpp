@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "library/core/system/RzCallTrace.h"
+#include "library/graphics/RzGraphicsDrawState.h"
 #include "library/graphics/RzGraphicsDrawTarget.h"
 #include "library/graphics/draw/RzBlendGraph.h"
 #include "library/graphics/draw/RzGraphDraw.h"
@@ -134,6 +135,22 @@ TEST_F(HardwareDrawTest, BlendGraphSmallerThanTheGraphStillDraws) {
   EXPECT_EQ(Count("Graphics_D3D11_SetBlendGraph"), 1);
   EXPECT_EQ(Graphics_Graph_DrawAt(0, 0, graph, 0), 0);
   EXPECT_EQ(Count("Graphics_D3D11_DrawGraphAt"), 1);
+}
+
+TEST_F(HardwareDrawTest, SubtractionIsDrawnInThreePassesOnlyWithoutBlendOperations) {
+  const ObjectHandle graph = PatternGraph(24, 16);
+  ASSERT_EQ(Graphics_DrawState_SetBlend(kBlendSubtract, 100), 0);
+  for (int supported : {1, 0}) {
+    SCOPED_TRACE(supported);
+    g_GraphicsState.blendOperationsSupported = supported;
+    CallTrace_Clear();
+    ASSERT_EQ(Graphics_Graph_DrawAt(3, 4, graph, 1), 0);
+    EXPECT_EQ(Count("Graphics_D3D11_DrawGraphAt"), 1);
+    // The passes around the draw invert the rectangle with white boxes.
+    EXPECT_EQ(Count("Graphics_D3D11_FillBox"), supported != 0 ? 0 : 2);
+    EXPECT_EQ(g_GraphicsState.blendMode, kBlendSubtract);
+    EXPECT_EQ(g_GraphicsState.blendParam, 100);
+  }
 }
 
 }  // namespace
