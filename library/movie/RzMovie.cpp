@@ -12,4 +12,13 @@ int Movie_SuspendAll() { return CallTrace_Record("Movie_SuspendAll"); }
 
 int Movie_ResumeAll() { return CallTrace_Record("Movie_ResumeAll"); }
 
+int Movie_Open(int, const std::int32_t*, const char16_t*, const void*, int, int*, int*, int, int, int) {
+  CallTrace_Record("Movie_Open");
+  return -1;
+}
+
+MovieHandleData* Movie_GetHandleRecord(int) { return nullptr; }
+
+int Movie_SetFrameCallback(int, MovieFrameCallback, std::intptr_t) { return CallTrace_Record("Movie_SetFrameCallback"); }
+
 }  // namespace RuZiv
