@@ -25,16 +25,26 @@ namespace {
 
 using namespace RuZiv;
 
+// Direct3D 11 loses its textures in a screen-mode change; a Direct3D 9
+// device also reports itself lost, which the next activation finds.
+void ChangeScreenMode() { Graphics_Screen_Refresh(); }
+void LoseDevice9() {
+  d3d9::SetDeviceLost(g_D3D9Device, true);
+  Graphics_Hardware_OnActivate();
+}
+
 struct Device {
   const char* name;
   directx::Interface available;
   int selectApi;
   GraphicsHardwareApi active;
+  void (*lose)();
 };
 
 const Device kDevices[] = {
-    {"Direct3D11", directx::Interface::Direct3D11, 3, kGraphicsApiD3D11},
-    {"Direct3D9", directx::Interface::Direct3D9, 1, kGraphicsApiD3D9},
+    {"Direct3D11", directx::Interface::Direct3D11, 3, kGraphicsApiD3D11, &ChangeScreenMode},
+    {"Direct3D9", directx::Interface::Direct3D9, 1, kGraphicsApiD3D9, &ChangeScreenMode},
+    {"Direct3D9Lost", directx::Interface::Direct3D9, 1, kGraphicsApiD3D9, &LoseDevice9},
 };
 
 // The top level of a tile's texture on whichever recording device runs.
@@ -192,9 +202,11 @@ TEST_P(DeviceResetTest, EveryKindOfGraphShowsTheSameTexelsAfterTheReset) {
 
   g_watched = &graphs;
   Graphics_Restore_SetHandler(reinterpret_cast<void*>(&WatchingRestoreHandler));
-  EXPECT_EQ(Graphics_Screen_Refresh(), 0);
+  GetParam().lose();
 
+  // The restore ran once the new device had its textures.
   ASSERT_EQ(g_seenBlank.size(), graphs.size());
+  EXPECT_EQ(Graphics_Hardware_DeviceExists() != 0, true);
   for (std::size_t i = 0; i < kinds.size(); ++i) {
     SCOPED_TRACE(kinds[i].name);
     // The new device's textures start blank: everything with content was
