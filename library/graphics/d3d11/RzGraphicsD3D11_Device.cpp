@@ -2,6 +2,7 @@
 // screen-mode change.
 
 #include "library/core/log/RzLog.h"
+#include "library/core/system/RzCallTrace.h"
 #include "library/graphics/RzGraphicsGraph.h"
 #include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsScreen.h"
@@ -73,6 +74,8 @@ int Graphics_D3D11_ReleaseDeviceObjects() {
 // graphs marked for it are dropped and the others get their pixels back
 // from their kept sources.
 int Graphics_D3D11_ChangeScreenMode(int sizeGiven, int width, int height, int colorBits, int refreshRate) {
+  // The activation and mode-change orders are checked through the call trace.
+  CallTrace_Record(__func__);
   Graphics_Hardware_ReleaseDeviceObjects();
   if (sizeGiven == 1) {
     Graphics_Screen_SetSize(width, height);

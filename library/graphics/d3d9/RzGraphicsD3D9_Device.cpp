@@ -3,6 +3,7 @@
 // the window makes (activation, dialog-box mode).
 
 #include "library/core/log/RzLog.h"
+#include "library/core/system/RzCallTrace.h"
 #include "library/core/system/RzSystem.h"
 #include "library/core/winapi/RzWinApi.h"
 #include "library/core/window/RzWindow.h"
@@ -165,6 +166,8 @@ int Graphics_D3D9_ReleaseDeviceObjects() {
 // marked for it are dropped and the others get their pixels back from
 // their kept sources.
 int Graphics_D3D9_ChangeScreenMode(int sizeGiven, int width, int height, int colorBits, int refreshRate) {
+  // The activation and mode-change orders are checked through the call trace.
+  CallTrace_Record(__func__);
   Graphics_Hardware_ReleaseDeviceObjects();
   ReleaseDevice();
   if (sizeGiven == 1) {

@@ -1,4 +1,5 @@
-// Transfers from Windows bitmaps (or base images) into existing graphs.
+// Transfers from Windows bitmaps (or base images) into existing graphs;
+// the whole-graph transfer keeps its source for the restore.
 
 #include "library/core/winapi/RzWinApi.h"
 #include "library/graphics/RzGraphicsState.h"
@@ -40,10 +41,6 @@ int WithSources(const ColorFormat* format, gdi::HBITMAP bitmap, gdi::HBITMAP alp
   if (hasAlpha && !Graphics_Bitmap_Describe(alphaBitmap, format, &alpha)) return -1;
   return transfer(&colour, hasAlpha ? &alpha : nullptr);
 }
-
-}  // namespace
-
-namespace {
 
 // Keeps the source of a successful transfer (unless sources are not kept).
 int KeepTransferred(int result, ObjectHandle handle, GraphSourceToKeep* keep, int noWait) {
