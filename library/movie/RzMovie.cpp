@@ -14,4 +14,13 @@ int Movie_ResumeAll() { return CallTrace_Record("Movie_ResumeAll"); }
 
 int Movie_UpdateFrame(ObjectHandle, int) { return CallTrace_Record("Movie_UpdateFrame"); }
 
+int Movie_Open(int, const std::int32_t*, const char16_t*, const void*, int, int*, int*, int, int, int) {
+  CallTrace_Record("Movie_Open");
+  return -1;
+}
+
+MovieHandleData* Movie_GetHandleRecord(int) { return nullptr; }
+
+int Movie_SetFrameCallback(int, MovieFrameCallback, std::intptr_t) { return CallTrace_Record("Movie_SetFrameCallback"); }
+
 }  // namespace RuZiv

@@ -1,14 +1,19 @@
 // Loading 200 different 256 x 256 PNGs from a data archive into graphs
 // (archive read, decode, graph creation, the kept source) beside libpng's
 // simplified reader decoding the same files from memory into BGRA
-// buffers. Each run loads all 200 and then releases them; the counter
-// peak_bytes is what is held once all 200 are loaded (the layer's heap,
-// or libpng's output buffers).
+// buffers. Each run loads all 200 and then releases them. Counters:
+// held_bytes is what is held once all 200 are loaded (the layer's heap, or
+// libpng's output buffers); peak_rss_bytes is how far the process's
+// resident memory rose above its level at the start of a run, at its
+// highest (the kernel's high-water mark, reset before each run), so it
+// counts the decoders' own buffers too.
 
 #include <benchmark/benchmark.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -57,6 +62,33 @@ test_support::Bytes PngOf(int index) {
   return out;
 }
 
+// The process's resident memory in bytes: now (VmRSS) or its high-water
+// mark (VmHWM); 0 when /proc does not tell.
+double ResidentBytes(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1)) * 1024.0;
+  }
+  return 0.0;
+}
+
+// The highest rise of resident memory over the runs it measured.
+class PeakMeter {
+ public:
+  // Resets the kernel's high-water mark to the current resident size.
+  void Start() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+    base_ = ResidentBytes("VmRSS");
+  }
+  void Stop() { peak_ = std::max(peak_, ResidentBytes("VmHWM") - base_); }
+  double peak() const { return peak_; }
+
+ private:
+  double base_ = 0.0;
+  double peak_ = 0.0;
+};
+
 std::string NameOf(int index) { return "pic" + std::to_string(index) + ".png"; }
 
 struct Files {
@@ -90,17 +122,21 @@ void LayerFromArchive(benchmark::State& state) {
   }
   FileAccess_SetTable(&FileAccess_ArchiveTable());
   std::vector<ObjectHandle> graphs(kFiles, -1);
-  std::uint32_t peak = 0;
+  std::uint32_t held = 0;
+  PeakMeter meter;
   for (auto _ : state) {
+    meter.Start();
     const std::uint32_t before = Memory_GetTotalSize();
     for (int i = 0; i < kFiles; ++i) graphs[i] = Graphics_Graph_LoadFileOptA(paths[i].c_str(), 0, 0, 0);
-    peak = Memory_GetTotalSize() - before;
+    held = Memory_GetTotalSize() - before;
+    meter.Stop();
     for (ObjectHandle graph : graphs) {
       if (graph < 0) state.SkipWithError("a graph did not load");
       Graphics_Graph_Delete(graph);
     }
   }
-  state.counters["peak_bytes"] = peak;
+  state.counters["held_bytes"] = held;
+  state.counters["peak_rss_bytes"] = meter.peak();
   state.SetItemsProcessed(state.iterations() * kFiles);
   FileAccess_SetTable(nullptr);
   Archive_End();
@@ -112,9 +148,11 @@ BENCHMARK(LayerFromArchive)->Unit(benchmark::kMillisecond);
 void LibpngFromMemory(benchmark::State& state) {
   Files& files = TheFiles();
   std::vector<std::vector<std::uint8_t>> pixels(kFiles);
-  std::size_t peak = 0;
+  std::size_t held = 0;
+  PeakMeter meter;
   for (auto _ : state) {
-    peak = 0;
+    meter.Start();
+    held = 0;
     for (int i = 0; i < kFiles; ++i) {
       png_image image{};
       image.version = PNG_IMAGE_VERSION;
@@ -122,12 +160,14 @@ void LibpngFromMemory(benchmark::State& state) {
       image.format = PNG_FORMAT_BGRA;
       pixels[i].resize(PNG_IMAGE_SIZE(image));
       png_image_finish_read(&image, nullptr, pixels[i].data(), 0, nullptr);
-      peak += pixels[i].size();
+      held += pixels[i].size();
     }
+    meter.Stop();
     benchmark::DoNotOptimize(pixels.data());
     for (auto& buffer : pixels) std::vector<std::uint8_t>().swap(buffer);
   }
-  state.counters["peak_bytes"] = static_cast<double>(peak);
+  state.counters["held_bytes"] = static_cast<double>(held);
+  state.counters["peak_rss_bytes"] = meter.peak();
   state.SetItemsProcessed(state.iterations() * kFiles);
 }
 BENCHMARK(LibpngFromMemory)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,13 @@
-// The Direct3D 11 back end's start and end.
+// The Direct3D 11 back end's start and end, and the device reset of a
+// screen-mode change.
 
+#include "library/core/log/RzLog.h"
+#include "library/core/system/RzCallTrace.h"
+#include "library/graphics/RzGraphicsGraph.h"
 #include "library/graphics/RzGraphicsHardware.h"
+#include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/graph/RzGraphRestore.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11_StateCache.h"
 #include "library/graphics/d3d9/RzGraphicsApi_D3D11.h"
@@ -54,6 +60,37 @@ int Graphics_D3D11_FinishStart() {
 int Graphics_D3D11_Terminate() {
   ReleaseAllObjects();
   g_GraphicsHardware.hardwareUsed = 0;
+  return 0;
+}
+
+int Graphics_D3D11_ReleaseDeviceObjects() {
+  if (g_D3D11Device == nullptr) return -1;
+  Graphics_Graph_ReleaseDeviceTextures();
+  Graphics_D3D11_DrawVertexBuffer_Release();
+  Graphics_D3D11_StateCache_Release();
+  return 0;
+}
+
+// The new device starts with blank textures and the default state; the
+// graphs marked for it are dropped and the others get their pixels back
+// from their kept sources.
+int Graphics_D3D11_ChangeScreenMode(int sizeGiven, int width, int height, int colorBits, int refreshRate) {
+  // The activation and mode-change orders are checked through the call trace.
+  CallTrace_Record(__func__);
+  Graphics_Hardware_ReleaseDeviceObjects();
+  if (sizeGiven == 1) {
+    Graphics_Screen_SetSize(width, height);
+    g_GraphicsScreen.colorBits = colorBits;
+    g_GraphicsScreen.refreshRate = refreshRate;
+  }
+  if (CreateDevice() != 0 || Graphics_D3D11_DrawVertexBuffer_Create() != 0) {
+    Log_Add(u"Direct3D11 デバイスの再作成に失敗しました\n");
+    return -1;
+  }
+  Graphics_Graph_RecreateDeviceTextures();
+  Graphics_D3D11_InitDefaultState();
+  Graphics_Graph_DeleteMarkedOnReset();
+  Graphics_Restore_Run();
   return 0;
 }
 

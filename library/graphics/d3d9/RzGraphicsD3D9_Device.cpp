@@ -1,16 +1,20 @@
-// The Direct3D 9 back end's start and end, and the device-level calls the
-// window makes (activation, dialog-box mode).
+// The Direct3D 9 back end's start and end, the device reset of a
+// screen-mode change (also after a lost device), and the device-level calls
+// the window makes (activation, dialog-box mode).
 
 #include "library/core/log/RzLog.h"
+#include "library/core/system/RzCallTrace.h"
 #include "library/core/system/RzSystem.h"
 #include "library/core/winapi/RzWinApi.h"
 #include "library/core/window/RzWindow.h"
+#include "library/graphics/RzGraphicsGraph.h"
 #include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsLife.h"
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d9/RzGraphicsApi_DirectDraw.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
+#include "library/graphics/graph/RzGraphRestore.h"
 #include "platform/win32/modules/modules.h"
 
 namespace RuZiv {
@@ -152,6 +156,34 @@ int Graphics_D3D9_FinishStart() {
 int Graphics_D3D9_Terminate() {
   ReleaseDevice();
   g_GraphicsHardware.hardwareUsed = 0;
+  return 0;
+}
+
+int Graphics_D3D9_ReleaseDeviceObjects() {
+  if (g_D3D9Device == nullptr) return -1;
+  Graphics_D3D9_EndScene();
+  Graphics_Graph_ReleaseDeviceTextures();
+  return 0;
+}
+
+// A new device with blank textures and the default state; the graphs
+// marked for it are dropped and the others get their pixels back from
+// their kept sources.
+int Graphics_D3D9_ChangeScreenMode(int sizeGiven, int width, int height, int colorBits, int refreshRate) {
+  // The activation and mode-change orders are checked through the call trace.
+  CallTrace_Record(__func__);
+  Graphics_Hardware_ReleaseDeviceObjects();
+  ReleaseDevice();
+  if (sizeGiven == 1) {
+    Graphics_Screen_SetSize(width, height);
+    g_GraphicsScreen.colorBits = colorBits;
+    g_GraphicsScreen.refreshRate = refreshRate;
+  }
+  if (Graphics_D3D9_Initialize() != 0) return -1;
+  Graphics_Graph_RecreateDeviceTextures();
+  Graphics_D3D9_InitDefaultState();
+  Graphics_Graph_DeleteMarkedOnReset();
+  Graphics_Restore_Run();
   return 0;
 }
 

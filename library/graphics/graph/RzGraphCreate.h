@@ -132,14 +132,25 @@ int Graphics_Graph_CopyFromScreen(int left, int top, int right, int bottom, Obje
 
 // ---- Bitmaps ---------------------------------------------------------------------
 
+// The bitmap's pixels described as a base image of the given format (size
+// and pixels from the bitmap's object information, rows padded to 4
+// bytes); the pixels stay the bitmap's. False when it has none.
+bool Graphics_Bitmap_Describe(gdi::HBITMAP bitmap, const ColorFormat* format, BaseImage* image);
+
 // useBitmap: the pixels come from the bitmaps (described in `format`),
-// else from the base images.
+// else from the base images. The whole-graph transfer keeps its source
+// for the restore after a device loss; the rectangle keeps nothing.
 int Graphics_Graph_TransferBitmap(const ColorFormat* format, gdi::HBITMAP bitmap, gdi::HBITMAP alphaBitmap,
                                   int useBitmap, const BaseImage* image, const BaseImage* alphaImage, int srcX,
                                   int srcY, ObjectHandle handle);
 int Graphics_Graph_TransferBitmapRect(const ColorFormat* format, gdi::HBITMAP bitmap, gdi::HBITMAP alphaBitmap,
                                       int useBitmap, const BaseImage* image, const BaseImage* alphaImage, int left,
                                       int top, int right, int bottom, int destX, int destY, ObjectHandle handle);
+
+// The base images written from (srcX, srcY) into the graph and, when that
+// succeeds, kept as its source.
+int Graphics_Graph_TransferBaseImageKept(const BaseImage* image, const BaseImage* alphaImage, int srcX, int srcY,
+                                         ObjectHandle handle, int noWait);
 
 // ---- Built-in graphs ---------------------------------------------------------------
 

@@ -1,4 +1,5 @@
-// What deleting a graph releases: the draw target it was, its view and
+// What deleting a graph releases: the draw target it was, the depth buffer
+// it was, its view and
 // its share of the original image (textures or memory image freed with
 // the last graph), its share of the kept source, and the caller's
 // delete-notify int.
@@ -9,6 +10,7 @@
 #include "library/graphics/RzGraphicsHardwareOps.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/graph/RzGraphKeptSource.h"
+#include "library/graphics/screen/RzGraphicsCapture.h"
 
 namespace RuZiv {
 
@@ -80,6 +82,7 @@ int Graphics_Graph_DeleteMarkedOnReset() {
 int Graphics_Graph_OnDelete(HandleEntryHeader* entry) {
   auto* graph = reinterpret_cast<GraphHandleData*>(entry);
   LeaveDrawTargets(entry->handle);
+  if (Graphics_DrawTarget_GetDepthGraph() == entry->handle) Graphics_DrawTarget_SetDepthGraph(kDefaultDepthGraph);
   if (GraphOriginalImage* original = graph->original; original != nullptr) {
     if (original->request.hardware == 0) MemImgRelease(&graph->image.software);
     graph->original = nullptr;

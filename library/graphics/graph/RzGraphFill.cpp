@@ -31,14 +31,17 @@ void FillMemoryImage(GraphHandleData* graph, const win32::RECT* rect, int red, i
   shared->premultipliedValid = 0;
 }
 
-// The colour written through an upload: an A8R8G8B8 image of the size.
+// The colour written through an upload: an A8R8G8B8 image of the size. A
+// whole graph keeps the image as its source, so a cleared graph is
+// cleared again after a device loss.
 int UploadColour(ObjectHandle handle, int x, int y, int width, int height, int red, int green, int blue, int alpha,
-                 int noWait) {
+                 bool wholeGraph, int noWait) {
   BaseImage image{};
   if (BaseImage_CreateARGB8(width, height, &image) < 0) return -1;
   BaseImage_Fill(&image, red, green, blue, alpha);
   const int result =
-      Graphics_Graph_TransferBaseImageRect(&image, nullptr, 0, 0, width, height, x, y, handle, 0, noWait);
+      wholeGraph ? Graphics_Graph_TransferBaseImageKept(&image, nullptr, 0, 0, handle, noWait)
+                 : Graphics_Graph_TransferBaseImageRect(&image, nullptr, 0, 0, width, height, x, y, handle, 0, noWait);
   BaseImage_Release(&image);
   return result < 0 ? -1 : 0;
 }
@@ -66,7 +69,7 @@ int Graphics_Graph_FillRect(ObjectHandle handle, int x, int y, int width, int he
     FillMemoryImage(graph, &rect, red, green, blue);
     return 0;
   }
-  return UploadColour(handle, x, y, width, height, red, green, blue, alpha, 0);
+  return UploadColour(handle, x, y, width, height, red, green, blue, alpha, false, 0);
 }
 
 int Graphics_Graph_Clear(ObjectHandle handle, int red, int green, int blue, int alpha, int noWait) {
@@ -85,7 +88,7 @@ int Graphics_Graph_Clear(ObjectHandle handle, int red, int green, int blue, int 
   }
   const int cleared = Graphics_Hardware_ClearGraph(graph, red, green, blue, alpha, noWait);
   if (cleared == kClearNotPossible) {
-    return UploadColour(handle, 0, 0, graph->width, graph->height, red, green, blue, alpha, noWait);
+    return UploadColour(handle, 0, 0, graph->width, graph->height, red, green, blue, alpha, true, noWait);
   }
   return cleared < 0 ? -1 : 0;
 }

@@ -10,6 +10,7 @@
 #include "library/file/streams/RzPath.h"
 #include "library/graphics/RzGraphicsGraph.h"
 #include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/graph/RzGraphCreate.h"
 
 namespace RuZiv {
 
@@ -96,6 +97,18 @@ GraphKeptSource* KeepBaseImages(const GraphSourceToKeep& s) {
   return kept;
 }
 
+// The bitmaps count as the base images from here on; a colour bitmap
+// without pixels leaves nothing to keep.
+void DescribeBitmaps(GraphSourceToKeep* s, BaseImage* colour, BaseImage* alpha) {
+  s->image = nullptr;
+  s->alphaImage = nullptr;
+  if (!Graphics_Bitmap_Describe(s->bitmap, s->bitmapFormat, colour)) return;
+  s->image = colour;
+  if (s->alphaBitmap != nullptr && Graphics_Bitmap_Describe(s->alphaBitmap, s->bitmapFormat, alpha)) {
+    s->alphaImage = alpha;
+  }
+}
+
 }  // namespace
 
 void Graphics_KeptSource_Release(GraphKeptSource* source) {
@@ -116,7 +129,10 @@ int Graphics_Graph_KeepSource(const std::int32_t* doNotKeep, ObjectHandle handle
     if (graph->keptSource != nullptr) ++graph->keptSource->referenceCount;
     return 0;
   }
-  const GraphSourceToKeep& s = *source;
+  GraphSourceToKeep s = *source;
+  BaseImage bitmapImage{};
+  BaseImage alphaBitmapImage{};
+  if (s.bitmap != nullptr) DescribeBitmaps(&s, &bitmapImage, &alphaBitmapImage);
   GraphKeptSource* kept = nullptr;
   if (s.fileName != nullptr) {
     kept = KeepFileName(s.fileName);

@@ -10,6 +10,7 @@
 
 #include "library/graphics/graph/RzGraphRecord.h"
 #include "library/image/base/RzBaseImage.h"
+#include "platform/gdi/types.h"
 
 namespace RuZiv {
 
@@ -28,7 +29,9 @@ struct GraphKeptSource {
 };
 
 // The sources a graph may keep; exactly one of fileName, fileImage and
-// image is read (in that order).
+// image is read (in that order). A colour bitmap, when given, is described
+// as base images in bitmapFormat and takes the place of image and
+// alphaImage.
 struct GraphSourceToKeep {
   const char16_t* fileName;
   const void* fileImage;
@@ -37,6 +40,9 @@ struct GraphSourceToKeep {
   std::int32_t alphaFileImageSize;
   const BaseImage* image;
   const BaseImage* alphaImage;
+  const ColorFormat* bitmapFormat;
+  gdi::HBITMAP bitmap;
+  gdi::HBITMAP alphaBitmap;
   std::int32_t flipHorizontal;
   std::int32_t loadOption;
   std::int32_t noKeying;

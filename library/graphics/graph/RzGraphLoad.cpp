@@ -20,11 +20,15 @@ namespace {
 
 constexpr int kFullNameUnits = 2048;
 
-// Movies shown in graphs come with the movie graphs; until then a source
-// no image decoder takes is no graph.
-int LoadAsMovie(const GraphLoadRequest& r) {
-  if (r.fileName != nullptr) Log_Printf(u"Image File Load Error : %s \n", r.fileName);
-  return -1;
+// A source no image decoder takes, opened as a movie: its graph starts
+// transparent black.
+int LoadAsMovie(const GraphLoadRequest& r, int noWait) {
+  if (Graphics_Graph_LoadJob(&r, r.handle, r.fileName, r.fileImage, r.fileImageSize, r.ignoredOption, r.movieOption,
+                             noWait) != 0) {
+    return -1;
+  }
+  Graphics_Graph_Clear(r.handle, 0, 0, 0, 0, noWait);
+  return 0;
 }
 
 bool FileExists(const char16_t* fileName) {
@@ -81,7 +85,7 @@ int Graphics_Graph_LoadCore(GraphLoadRequest* request, int noWait) {
   if (r.reload != 0) return -1;
   if (r.fileName == nullptr && r.fileImage == nullptr) return -1;
   if (r.fileName != nullptr && !FileExists(r.fileName)) return -1;
-  return LoadAsMovie(r);
+  return LoadAsMovie(r, noWait);
 }
 
 ObjectHandle Graphics_Graph_LoadRequest(GraphLoadRequest* request, int async, int noWait) {

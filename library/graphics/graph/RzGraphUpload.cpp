@@ -21,7 +21,7 @@ int Graphics_GraphUpload_ForEachPiece(const GraphImageTransfer* t, const GraphUp
   const GraphHandleData* graph = t->graph;
   GraphOriginalImage* original = graph->original;
   const BaseImage* image = t->image;
-  if (!PlainImage(image) || !Inside(t->source, image)) return -1;
+  if (!PlainImage(image)) return -1;
   const BaseImage* alpha = t->alphaImage;
   if (alpha != nullptr && (!PlainImage(alpha) || alpha->width != image->width || alpha->height != image->height)) {
     return -1;
@@ -37,6 +37,11 @@ int Graphics_GraphUpload_ForEachPiece(const GraphImageTransfer* t, const GraphUp
     y += graph->y;
   }
   if (width <= 0 || height <= 0) return 0;
+  // A transfer with a source offset names the rest of the image from the
+  // offset on; only what lands in the graph must lie inside the image.
+  const win32::RECT used{t->source.left, t->source.top, static_cast<int>(t->source.left + width),
+                         static_cast<int>(t->source.top + height)};
+  if (!Inside(used, image)) return -1;
   if (x < 0 || y < 0 || x + width > original->width || y + height > original->height) return -1;
   GraphTextureTile* tiles = Graph_Tiles(original);
   for (int i = 0; i < original->store.hardware.tileCount; ++i) {

@@ -8,10 +8,12 @@
 // back-end operation then answers 0 and does nothing).
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdint>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "library/core/system/RzSystem.h"
 #include "library/core/threads/RzASyncLoad.h"
@@ -89,6 +91,31 @@ inline void MakePattern(TestImage* out, int width, int height) {
       std::memcpy(out->image.pixels + y * out->image.pitch + x * 4, &c, 4);
     }
   }
+}
+
+// A PNG file image of the pattern, encoded by libpng.
+inline std::vector<unsigned char> PatternPng(int width, int height) {
+  std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * height * 3);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t c = PatternColour(x, y);
+      unsigned char* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+      p[0] = static_cast<unsigned char>(c >> 16);
+      p[1] = static_cast<unsigned char>(c >> 8);
+      p[2] = static_cast<unsigned char>(c);
+    }
+  }
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = PNG_FORMAT_RGB;
+  png_alloc_size_t size = 0;
+  EXPECT_NE(png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr), 0);
+  std::vector<unsigned char> out(size);
+  EXPECT_NE(png_image_write_to_memory(&image, out.data(), &size, 0, rgb.data(), 0, nullptr), 0);
+  out.resize(size);
+  return out;
 }
 
 // The colour (low 24 bits) of a 32-bit memory image's pixel.

@@ -6,6 +6,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -60,10 +61,6 @@ std::vector<unsigned char> EncodePng(int width, int height, bool grey, Alpha alp
   EXPECT_NE(png_image_write_to_memory(&image, out.data(), &size, 0, rgb.data(), 0, nullptr), 0);
   out.resize(size);
   return out;
-}
-
-std::vector<unsigned char> PatternPng(int width, int height) {
-  return EncodePng(width, height, false, [](int, int) { return 0; });
 }
 
 int GreyAlpha(int x, int y) { return (x + y) % 2 != 0 ? 255 : x * 40 + y * 10; }
@@ -168,6 +165,29 @@ TEST_F(GraphTest, LooseFileLoadsAndKeepsItsAbsoluteName) {
 
   const std::u16string missing = name + u"x";
   EXPECT_EQ(Graphics_Graph_LoadFileOpt(missing.c_str(), 0, 0, 0), -1);
+  EXPECT_EQ(Graphics_Graph_Count(), before);
+  std::filesystem::remove_all(folder);
+}
+
+TEST_F(GraphTest, FileNoDecoderTakesIsOpenedAsAMovie) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("graph_movie_test_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string path = (folder / "clip.ogv").string();
+  {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("no image at all", file);
+    std::fclose(file);
+  }
+  const std::u16string name(path.begin(), path.end());
+  const int before = Graphics_Graph_Count();
+  CallTrace_Clear();
+  // No movie opens yet: the load fails as a file no decoder takes.
+  EXPECT_EQ(Graphics_Graph_LoadFileOpt(name.c_str(), 0, 0, 0), -1);
+  const std::vector<std::string> calls = CallTrace_Get();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "Movie_Open"), calls.end());
+  EXPECT_TRUE(LogHas(u"Image File Load Error : " + name + u" \n"));
   EXPECT_EQ(Graphics_Graph_Count(), before);
   std::filesystem::remove_all(folder);
 }

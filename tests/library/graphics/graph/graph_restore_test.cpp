@@ -24,30 +24,6 @@ namespace {
 
 using namespace RuZiv;
 
-std::vector<unsigned char> PatternPng(int width, int height) {
-  std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * height * 3);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const std::uint32_t c = PatternColour(x, y);
-      unsigned char* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
-      p[0] = static_cast<unsigned char>(c >> 16);
-      p[1] = static_cast<unsigned char>(c >> 8);
-      p[2] = static_cast<unsigned char>(c);
-    }
-  }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGB;
-  png_alloc_size_t size = 0;
-  EXPECT_NE(png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr), 0);
-  std::vector<unsigned char> out(size);
-  EXPECT_NE(png_image_write_to_memory(&image, out.data(), &size, 0, rgb.data(), 0, nullptr), 0);
-  out.resize(size);
-  return out;
-}
-
 // FNV-1a over the graph's visible pixels (colour only).
 std::uint64_t PixelHash(ObjectHandle graph) {
   const MEMIMG* image = SoftImageOf(graph);

@@ -161,6 +161,18 @@ TEST_F(GraphUploadTest, ClearOfAPartUploadsOnlyThatPart) {
   EXPECT_EQ(Texel(TextureOf(whole, 0), 0, 0), 0x0000FFu);
 }
 
+TEST_F(GraphUploadTest, TransferFromASourceOffsetWritesTheRestOfTheImage) {
+  const ObjectHandle graph = Graph(8, 8);
+  TestImage image;
+  MakePattern(&image, 20, 10);
+  ASSERT_EQ(Graphics_Graph_TransferBaseImage(image.get(), nullptr, 5, 2, graph, 0, 0), 0);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) ASSERT_EQ(Texel(TextureOf(graph, 0), x, y), PatternColour(5 + x, 2 + y)) << x << "," << y;
+  }
+  // Past the image's bottom: refused, as on the software path.
+  EXPECT_EQ(Graphics_Graph_TransferBaseImage(image.get(), nullptr, 5, 3, graph, 0, 0), -1);
+}
+
 TEST_F(GraphUploadTest, TransferOfARectangleOutsideTheImageIsRefused) {
   const ObjectHandle graph = Graph(16, 16);
   TestImage image;

@@ -104,5 +104,12 @@ TEST_F(CaptureTest, TheDepthGraphIsKeptOnceTheGraphicsRun) {
   EXPECT_EQ(Graphics_DrawTarget_GetDepthGraph(), kDefaultDepthGraph);
 }
 
+TEST_F(CaptureTest, DeletingTheDepthGraphSelectsTheDefaultDepthBuffer) {
+  const ObjectHandle graph = Graphics_Graph_MakeBlank(16, 16, 0);
+  ASSERT_EQ(Graphics_DrawTarget_SetDepthGraph(graph), 0);
+  ASSERT_EQ(Graphics_Graph_Delete(graph), 0);
+  EXPECT_EQ(Graphics_DrawTarget_GetDepthGraph(), kDefaultDepthGraph);
+}
+
 }  // namespace
 }  // namespace graphics_test
