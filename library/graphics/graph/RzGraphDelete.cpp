@@ -1,8 +1,7 @@
-// What deleting a graph releases: the draw target it was, the depth buffer
-// it was, its view and
-// its share of the original image (textures or memory image freed with
-// the last graph), its share of the kept source, and the caller's
-// delete-notify int.
+// What deleting a graph releases: the draw target and the depth buffer it
+// was, its view and its share of the original image (textures or memory
+// image freed with the last graph), its share of the kept source, and the
+// caller's delete-notify int.
 
 #include "library/core/memory/RzMemory.h"
 #include "library/graphics/RzGraphicsDrawTarget.h"
