@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "library/graphics/RzGraphicsGraph.h"
 #include "library/graphics/graph/RzGraphCreate.h"
 #include "library/graphics/screen/RzGraphicsCapture.h"
 #include "tests/library/graphics/screen/screen_fixture.h"
