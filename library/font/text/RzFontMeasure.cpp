@@ -1,0 +1,100 @@
+// The measuring calls: the text engine's measuring mode over UTF-16 text,
+// the 8-bit form that converts its text first, and the default font's.
+
+#include <algorithm>
+#include <cstring>
+
+#include "library/core/memory/RzMemory.h"
+#include "library/core/text/RzChar.h"
+#include "library/core/text/RzText.h"
+#include "library/font/text/RzFontLayout.h"
+#include "library/font/RzFont_Internal.h"
+
+namespace RuZiv {
+namespace {
+
+constexpr int kDefaultFontHandleArgument = -2;
+
+// A work buffer on the stack for short texts, from the heap for longer.
+class TextBuffer {
+ public:
+  explicit TextBuffer(std::size_t bytes) {
+    if (bytes > sizeof(fixed_))
+      heap_ = static_cast<unsigned char*>(Memory_AllocZeroed(bytes, __FILE__, __LINE__));
+  }
+  ~TextBuffer() {
+    if (heap_ != nullptr) Memory_Free(heap_);
+  }
+  TextBuffer(const TextBuffer&) = delete;
+  TextBuffer& operator=(const TextBuffer&) = delete;
+  unsigned char* Data() { return heap_ != nullptr ? heap_ : fixed_; }
+  bool Ok(std::size_t bytes) const { return bytes <= sizeof(fixed_) || heap_ != nullptr; }
+
+ private:
+  unsigned char fixed_[1024] = {};
+  unsigned char* heap_ = nullptr;
+};
+
+// -2 names the default font, brought up to date first.
+int ResolveHandle(int handle) {
+  if (handle != kDefaultFontHandleArgument) return handle;
+  Font_UpdateDefaultFont();
+  return g_DefaultFontHandle;
+}
+
+int TerminatedUnits(const char16_t* text) {
+  int n = 0;
+  while (text[n] != 0) ++n;
+  return n;
+}
+
+}  // namespace
+
+int Font_MeasureStringWide(const char16_t* text, int length, int limit, int handle, int vertical) {
+  FontHandleData* font = Font_LookupHandle(handle);
+  if (font == nullptr) return -1;
+  if (length == 0 && text != nullptr) {
+    length = TerminatedUnits(text);
+    if (limit >= 0 && limit < length) length = limit;
+  }
+  FontTextRequest request{};
+  request.mode = 0;
+  request.integerPositions = 1;
+  request.text = text;
+  request.font = font;
+  request.units = length;
+  request.vertical = vertical;
+  return Font_DrawStringCore(request);
+}
+
+int Font_MeasureString(const char* text, int length, int handle, int vertical) {
+  handle = ResolveHandle(handle);
+  const int codePage = Font_GetHandleCodePage(handle);
+  if (codePage < 0 || text == nullptr) return -1;
+  const int unitBytes = CharCode_GetUnitSize(codePage);
+  int units = Text_Length(codePage, text);
+  const char* source = text;
+  // A cut text is copied and followed by zero units, so the conversion
+  // stops at the cut.
+  const std::size_t copyBytes = static_cast<std::size_t>(std::min(length, units)) * unitBytes + 16;
+  TextBuffer cut(length >= 0 ? copyBytes : 0);
+  if (length >= 0) {
+    if (!cut.Ok(copyBytes)) return -1;
+    units = std::min(length, units);
+    std::memcpy(cut.Data(), text, static_cast<std::size_t>(units) * unitBytes);
+    std::memset(cut.Data() + static_cast<std::size_t>(units) * unitBytes, 0, 16);
+    source = reinterpret_cast<const char*>(cut.Data());
+  }
+  const std::size_t wideBytes = static_cast<std::size_t>(units) * 2 + 32;
+  TextBuffer wide(wideBytes);
+  if (!wide.Ok(wideBytes)) return -1;
+  if (g_WideCodePage == 0) CharCode_InitDefaults();
+  CharCode_ConvertString(source, -1, codePage, wide.Data(), static_cast<int>(wideBytes), g_WideCodePage);
+  return Font_MeasureStringWide(reinterpret_cast<const char16_t*>(wide.Data()), 0, length, handle, vertical);
+}
+
+int Font_MeasureStringDefault(const char* text, int length, int vertical) {
+  return Font_MeasureString(text, length, kDefaultFontHandleArgument, vertical);
+}
+
+}  // namespace RuZiv
