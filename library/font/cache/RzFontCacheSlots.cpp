@@ -8,6 +8,7 @@
 #include "library/font/cache/RzFontCache.h"
 #include "library/font/cache/RzFontCacheGraph.h"
 #include "library/font/RzFont_Internal.h"
+#include "library/font/handles/RzFontDataImage.h"
 
 namespace RuZiv {
 namespace {
@@ -27,9 +28,7 @@ GlyphSlot* FindCachedGlyph(FontHandleData* font, std::uint32_t code, std::uint32
 // could not be rendered (the ring then stays).
 int CacheOne(FontHandleData* font, GlyphSlot* slot, std::uint32_t code, std::uint32_t variationSelector,
              int upload) {
-  // Font data images bring their glyphs with the data-image fonts; until
-  // then every font here is made from a face.
-  if (font->fromDataImage != 0) return -1;
+  if (font->fromDataImage != 0) return Font_Data_GetGlyph(font, slot, code, variationSelector, upload);
   return Font_Win_GetGlyph(font, slot, code, variationSelector, upload);
 }
 

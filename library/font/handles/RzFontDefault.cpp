@@ -50,6 +50,13 @@ bool BeforeStart() { return g_FontSystemInitialized == 0; }
 
 int Font_GetDefaultHandle() { return g_DefaultFontHandle; }
 
+int Font_ResolveHandleArgument(int handle) {
+  if (handle != kDefaultFontHandleArgument) return handle;
+  if (g_FontSystemInitialized == 0) return -1;
+  Font_UpdateDefaultFont();
+  return g_DefaultFontHandle;
+}
+
 int Font_UpdateDefaultFont() {
   DefaultFontParams& p = g_DefaultFontParams;
   if (g_DefaultFontHandle > 0) {
@@ -79,8 +86,8 @@ int Font_UpdateDefaultFont() {
   int result = 0;
   if (handle == -1) {
     g_DefaultFontIsFallback = 1;
-    g_DefaultFontHandle = Font_CreateFallbackFont();
-    if (g_DefaultFontHandle < 0) result = -1;
+    result = Font_CreateFallbackFont(&handle);
+    g_DefaultFontHandle = handle;
   } else {
     g_DefaultFontIsFallback = 0;
     Font_SetHandleCharGap(p.charGap, handle);

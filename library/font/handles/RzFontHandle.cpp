@@ -13,12 +13,6 @@ namespace RuZiv {
 
 FontCreateSettings g_FontCreateSettings = {0, 0};
 
-namespace {
-
-constexpr int kDefaultFontHandleArgument = -2;
-
-}  // namespace
-
 FontHandleData* Font_LookupEntry(int handle) {
   if (handle < 0 || (handle & kHandleTypeMask) != (kHandleType_Font << kHandleTypeShift)) return nullptr;
   return reinterpret_cast<FontHandleData*>(Handle_Lookup(handle));

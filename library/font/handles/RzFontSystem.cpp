@@ -8,6 +8,7 @@
 #include "library/core/memory/RzMemory.h"
 #include "library/core/text/RzText.h"
 #include "library/core/window/RzWindow.h"
+#include "library/font/handles/RzFontDataImage.h"
 #include "library/font/handles/RzFontFallback.h"
 #include "library/font/glyphs/RzFontGlyphPixels.h"
 #include "library/font/RzFont_Internal.h"
@@ -52,6 +53,22 @@ void RecreateFaceFont(int handle, const FaceFontParams& p) {
   if (Font_CreateFromFace(p.type, &settings, handle, p.face, p.size, p.thickness, p.charset, p.edgeSize,
                           p.italic, 0) < 0)
     Handle_Delete(handle);
+}
+
+// Makes a data-image font again under its handle value from a copy of its
+// image; a failure leaves the handle deleted.
+void RecreateDataImageFont(int handle, const FontHandleData& font) {
+  const int imageSize = font.dataImageSize;
+  const int edgeSize = font.edgeSize;
+  void* copy = Memory_Alloc(static_cast<std::size_t>(imageSize), __FILE__, __LINE__);
+  if (copy != nullptr) std::memcpy(copy, font.dataImage, static_cast<std::size_t>(imageSize));
+  Handle_Delete(handle);
+  if (copy == nullptr) return;
+  if (Handle_Create(kHandleType_Font, 0, handle) != -1) {
+    const FontCreateSettings settings = g_FontCreateSettings;
+    if (Font_CreateFromDataImage(copy, handle, &settings, imageSize, edgeSize, 0) < 0) Handle_Delete(handle);
+  }
+  Memory_Free(copy);
 }
 
 }  // namespace
@@ -121,9 +138,11 @@ int Font_RestoreAllHandles() {
     const int lineGap = font.lineGap;
     const int textCodePage = font.textCodePage;
     const bool isDefault = handle == g_DefaultFontHandle;
-    // Fonts from data images come with the data-image fonts; every font
-    // here is made from a face.
-    RecreateFaceFont(handle, ParamsOf(font));
+    if (font.fromDataImage != 0) {
+      RecreateDataImageFont(handle, font);
+    } else {
+      RecreateFaceFont(handle, ParamsOf(font));
+    }
     // The deletion let go of the default font; the font made again under
     // its value stays the default, instead of lingering in one of the 40
     // slots while the next use makes another.

@@ -9,6 +9,8 @@
 #include "library/core/memory/RzMemory.h"
 #include "library/font/cache/RzFontCache.h"
 #include "library/font/cache/RzFontCacheGraph.h"
+#include "library/font/RzFont_Internal.h"
+#include "library/font/draw/RzFontImageGlyph.h"
 #include "library/font/draw/RzFontMemImgWrite.h"
 #include "library/font/text/RzFontTextColours.h"
 #include "library/graphics/RzGraphicsDrawState.h"
@@ -41,6 +43,13 @@ int KerningAmount(const FontHandleData& font, const GlyphSlot* glyph, std::uint3
   return 0;
 }
 
+// Line feeds, spaces, characters without a glyph and empty glyphs are
+// passed over; the pen still moves.
+bool DrawsSomething(std::uint32_t code, const GlyphSlot* glyph) {
+  if (code == '\n' || code == ' ' || code == g_WideIdeographicSpace || glyph == nullptr) return false;
+  return glyph->width != 0 || glyph->height != 0;
+}
+
 // The arrays of one call: the statics, or a heap block for long texts.
 class LayoutArrays {
  public:
@@ -65,16 +74,6 @@ class LayoutArrays {
   std::uint32_t* codes_ = g_LayoutCodes;
   std::uint32_t* selectors_ = g_LayoutSelectors;
 };
-
-// The draw tint as 0x00RRGGBB, and setting it from such a value.
-std::uint32_t CurrentTint() {
-  const std::uint8_t* t = g_GraphicsState.tint;
-  return static_cast<std::uint32_t>(t[2]) << 16 | static_cast<std::uint32_t>(t[1]) << 8 | t[0];
-}
-void SetTint(std::uint32_t value) {
-  Graphics_DrawState_SetTint(static_cast<int>(value >> 16 & 0xFF), static_cast<int>(value >> 8 & 0xFF),
-                             static_cast<int>(value & 0xFF));
-}
 
 }  // namespace
 
@@ -118,10 +117,10 @@ int Font_DrawStringCore(const FontTextRequest& request) {
   const int screenBits = Graphics_Screen_GetColorBits();
   const ColorFormat* softwareFormat =
       Graphics_IsHardwareUsed() ? nullptr : MemImgColorFormat(screenBits == 16 ? kMemImgKind16 : kMemImgKind32, 0, 0);
-  const std::uint32_t savedTint = CurrentTint();
+  const std::uint32_t savedTint = Font_GetDrawTint();
   const TextColours colours = Font_PrepareTextColours(request.colour, request.edgeColour, softwareFormat, savedTint);
   // A font without edge draws every glyph in the body tint: set once.
-  if (drawing && (font->type & kFontTypeEdgeBit) == 0) SetTint(colours.bodyTint & 0xFFFFFFU);
+  if (drawing && (font->type & kFontTypeEdgeBit) == 0) Font_SetDrawTint(colours.bodyTint & 0xFFFFFFU);
   const GlyphWriteTarget target{request.destination,
                                 request.clip != nullptr ? *request.clip : win32::RECT{0, 0, 0, 0}, screenBits,
                                 colours.bodyPixel, colours.edgePixel};
@@ -135,10 +134,15 @@ int Font_DrawStringCore(const FontTextRequest& request) {
     const GlyphSlot* glyph = nullptr;
     if (drawing || code != '\n')
       glyph = Font_FindGlyph(font, code, arrays.Selectors()[i], nullptr, nullptr, nullptr, 1, 0);
-    if (writesMemory && glyph != nullptr && glyph->imageGlyph == 0) {
+    if (writesMemory && DrawsSomething(code, glyph)) {
       const GlyphWritePlace place{static_cast<int>(originX), static_cast<int>(originY), TruncateToInt(pen),
                                   TruncateToInt(lineOffset), vertical ? 1 : 0};
-      Font_WriteGlyphToMemImg(*font, *glyph, place, target);
+      if (glyph->imageGlyph == 0) {
+        Font_WriteGlyphToMemImg(*font, *glyph, place, target);
+      } else {
+        Font_SetDrawTint(colours.bodyTint & 0xFFFFFFU);
+        Font_DrawImageGlyphToMemImg(*font, *glyph, place, request.destination);
+      }
     }
     if (code == '\n') {
       pen = 0;
@@ -151,7 +155,7 @@ int Font_DrawStringCore(const FontTextRequest& request) {
     if (pen > longest) longest = pen;
   }
 
-  if (drawing) SetTint(savedTint);
+  if (drawing) Font_SetDrawTint(savedTint);
 
   const int height = TruncateToInt(lineHeight * acrossRate + lineOffset);
   const int width = TruncateToInt(longest);

@@ -8,39 +8,15 @@
 #include "library/core/text/RzChar.h"
 #include "library/core/text/RzText.h"
 #include "library/font/text/RzFontLayout.h"
+#include "library/font/text/RzFontTextBuffer.h"
 #include "library/font/RzFont_Internal.h"
 
 namespace RuZiv {
 namespace {
 
-constexpr int kDefaultFontHandleArgument = -2;
-
-// A work buffer on the stack for short texts, from the heap for longer.
-class TextBuffer {
- public:
-  explicit TextBuffer(std::size_t bytes) {
-    if (bytes > sizeof(fixed_))
-      heap_ = static_cast<unsigned char*>(Memory_AllocZeroed(bytes, __FILE__, __LINE__));
-  }
-  ~TextBuffer() {
-    if (heap_ != nullptr) Memory_Free(heap_);
-  }
-  TextBuffer(const TextBuffer&) = delete;
-  TextBuffer& operator=(const TextBuffer&) = delete;
-  unsigned char* Data() { return heap_ != nullptr ? heap_ : fixed_; }
-  bool Ok(std::size_t bytes) const { return bytes <= sizeof(fixed_) || heap_ != nullptr; }
-
- private:
-  unsigned char fixed_[1024] = {};
-  unsigned char* heap_ = nullptr;
-};
-
-// -2 names the default font, brought up to date first.
-int ResolveHandle(int handle) {
-  if (handle != kDefaultFontHandleArgument) return handle;
-  Font_UpdateDefaultFont();
-  return g_DefaultFontHandle;
-}
+// A cut copy stays on the stack while it and its 16 zero bytes stay
+// below 512 bytes.
+constexpr std::size_t kCutCopyFixedBelow = 511;
 
 int TerminatedUnits(const char16_t* text) {
   int n = 0;
@@ -68,7 +44,7 @@ int Font_MeasureStringWide(const char16_t* text, int length, int limit, int hand
 }
 
 int Font_MeasureString(const char* text, int length, int handle, int vertical) {
-  handle = ResolveHandle(handle);
+  handle = Font_ResolveHandleArgument(handle);
   const int codePage = Font_GetHandleCodePage(handle);
   if (codePage < 0 || text == nullptr) return -1;
   const int unitBytes = CharCode_GetUnitSize(codePage);
@@ -77,17 +53,17 @@ int Font_MeasureString(const char* text, int length, int handle, int vertical) {
   // A cut text is copied and followed by zero units, so the conversion
   // stops at the cut.
   const std::size_t copyBytes = static_cast<std::size_t>(std::min(length, units)) * unitBytes + 16;
-  TextBuffer cut(length >= 0 ? copyBytes : 0);
+  FontTextBuffer cut(length >= 0 ? copyBytes : 0, kCutCopyFixedBelow);
   if (length >= 0) {
-    if (!cut.Ok(copyBytes)) return -1;
+    if (!cut.Ok()) return -1;
     units = std::min(length, units);
     std::memcpy(cut.Data(), text, static_cast<std::size_t>(units) * unitBytes);
     std::memset(cut.Data() + static_cast<std::size_t>(units) * unitBytes, 0, 16);
     source = reinterpret_cast<const char*>(cut.Data());
   }
   const std::size_t wideBytes = static_cast<std::size_t>(units) * 2 + 32;
-  TextBuffer wide(wideBytes);
-  if (!wide.Ok(wideBytes)) return -1;
+  FontTextBuffer wide(wideBytes);
+  if (!wide.Ok()) return -1;
   if (g_WideCodePage == 0) CharCode_InitDefaults();
   CharCode_ConvertString(source, -1, codePage, wide.Data(), static_cast<int>(wideBytes), g_WideCodePage);
   return Font_MeasureStringWide(reinterpret_cast<const char16_t*>(wide.Data()), 0, length, handle, vertical);

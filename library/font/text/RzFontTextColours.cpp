@@ -1,5 +1,8 @@
 #include "library/font/text/RzFontTextColours.h"
 
+#include "library/graphics/RzGraphicsDrawState.h"
+#include "library/graphics/RzGraphicsState.h"
+
 namespace RuZiv {
 namespace {
 
@@ -46,6 +49,16 @@ TextColours Font_PrepareTextColours(std::uint32_t colour, std::uint32_t edgeColo
   const Rgb body = Tinted(Split(colour, softwareFormat), tint);
   const Rgb edge = Tinted(Split(edgeColour, softwareFormat), tint);
   return {TintValue(body), TintValue(edge), Pixel(body, softwareFormat), Pixel(edge, softwareFormat)};
+}
+
+std::uint32_t Font_GetDrawTint() {
+  const std::uint8_t* t = g_GraphicsState.tint;
+  return static_cast<std::uint32_t>(t[2]) << 16 | static_cast<std::uint32_t>(t[1]) << 8 | t[0];
+}
+
+void Font_SetDrawTint(std::uint32_t value) {
+  Graphics_DrawState_SetTint(static_cast<int>(value >> 16 & 0xFF), static_cast<int>(value >> 8 & 0xFF),
+                             static_cast<int>(value & 0xFF));
 }
 
 }  // namespace RuZiv

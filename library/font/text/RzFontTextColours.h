@@ -23,4 +23,9 @@ struct TextColours {
 TextColours Font_PrepareTextColours(std::uint32_t colour, std::uint32_t edgeColour,
                                     const ColorFormat* softwareFormat, std::uint32_t tint);
 
+// The front end's draw tint as 0x00RRGGBB, and setting it from such a
+// value (the rasteriser's tint follows when software draws).
+std::uint32_t Font_GetDrawTint();
+void Font_SetDrawTint(std::uint32_t value);
+
 }  // namespace RuZiv
