@@ -12,4 +12,6 @@ int Movie_SuspendAll() { return CallTrace_Record("Movie_SuspendAll"); }
 
 int Movie_ResumeAll() { return CallTrace_Record("Movie_ResumeAll"); }
 
+int Movie_UpdateFrame(ObjectHandle, int) { return CallTrace_Record("Movie_UpdateFrame"); }
+
 }  // namespace RuZiv
