@@ -5,13 +5,16 @@
 #include "library/font/text/RzFontLayout.h"
 
 #include <cmath>
+#include <numbers>
 
+#include "library/core/numeric/RzMath.h"
 #include "library/core/memory/RzMemory.h"
 #include "library/font/cache/RzFontCache.h"
 #include "library/font/cache/RzFontCacheGraph.h"
 #include "library/font/RzFont_Internal.h"
 #include "library/font/draw/RzFontImageGlyph.h"
 #include "library/font/draw/RzFontMemImgWrite.h"
+#include "library/font/draw/RzFontTextureGlyph.h"
 #include "library/font/text/RzFontTextColours.h"
 #include "library/graphics/RzGraphicsDrawState.h"
 #include "library/graphics/RzGraphicsHardware.h"
@@ -48,6 +51,30 @@ int KerningAmount(const FontHandleData& font, const GlyphSlot* glyph, std::uint3
 bool DrawsSomething(std::uint32_t code, const GlyphSlot* glyph) {
   if (code == '\n' || code == ' ' || code == g_WideIdeographicSpace || glyph == nullptr) return false;
   return glyph->width != 0 || glyph->height != 0;
+}
+
+// The values every glyph drawn through the graph drawing shares.
+TextureTextFrame GraphFrame(const FontTextRequest& request, const FontHandleData& font, double originX,
+                            double originY, double xRate, double yRate, const TextColours& colours) {
+  TextureTextFrame frame{};
+  frame.form = request.rotated != 0  ? TextureTextForm::Rotated
+               : request.scaled != 0 ? TextureTextForm::Scaled
+                                     : TextureTextForm::Plain;
+  frame.originX = originX;
+  frame.originY = originY;
+  frame.xRate = xRate;
+  frame.yRate = yRate;
+  frame.vertical = request.vertical == 1 ? 1 : 0;
+  // Devices that put pixel centres on half coordinates get every turned
+  // corner half a pixel up and left.
+  frame.halfPixel = font.cacheInTexture != 0 && Graphics_Caps_GetFlag() == 0 ? -0.5f : 0.0f;
+  frame.centreX = request.centreX;
+  frame.centreY = request.centreY;
+  const double angle = request.angle + (frame.vertical != 0 ? std::numbers::pi / 2 : 0.0);
+  Math_SinCosF(static_cast<float>(angle), &frame.sine, &frame.cosine);
+  frame.bodyTint = colours.bodyTint & 0xFFFFFFU;
+  frame.edgeTint = colours.edgeTint & 0xFFFFFFU;
+  return frame;
 }
 
 // The arrays of one call: the statics, or a heap block for long texts.
@@ -125,6 +152,9 @@ int Font_DrawStringCore(const FontTextRequest& request) {
                                 request.clip != nullptr ? *request.clip : win32::RECT{0, 0, 0, 0}, screenBits,
                                 colours.bodyPixel, colours.edgePixel};
   const bool writesMemory = drawing && request.destination != nullptr && font->cacheInTexture == 0;
+  const bool drawsGraphs = drawing && request.destination == nullptr;
+  const TextureTextFrame frame = drawsGraphs ? GraphFrame(request, *font, originX, originY, xRate, yRate, colours)
+                                             : TextureTextFrame{};
 
   double pen = 0;
   double lineOffset = 0;
@@ -134,6 +164,8 @@ int Font_DrawStringCore(const FontTextRequest& request) {
     const GlyphSlot* glyph = nullptr;
     if (drawing || code != '\n')
       glyph = Font_FindGlyph(font, code, arrays.Selectors()[i], nullptr, nullptr, nullptr, 1, 0);
+    if (drawsGraphs && DrawsSomething(code, glyph) && (font->cacheInTexture != 0 || glyph->imageGlyph != 0))
+      Font_DrawTextureGlyph(*font, *glyph, pen, lineOffset, frame);
     if (writesMemory && DrawsSomething(code, glyph)) {
       const GlyphWritePlace place{static_cast<int>(originX), static_cast<int>(originY), TruncateToInt(pen),
                                   TruncateToInt(lineOffset), vertical ? 1 : 0};

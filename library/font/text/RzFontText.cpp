@@ -12,6 +12,7 @@
 #include "library/font/draw/RzFontTexturePath.h"
 #include "library/font/text/RzFontDrawBracket.h"
 #include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/prim/RzGraphicsBegin2D.h"
 #include "library/image/mask/RzMask.h"
 
 namespace RuZiv {
@@ -29,7 +30,9 @@ FontHandleData* BeginDraw(const char16_t* text, int length, int handle, int* res
   if (font == nullptr) {
     Log_Add(u"フォントハンドル値が異常です\n");
     *result = -1;
+    return nullptr;
   }
+  Graphics_Hardware_Begin2D();
   return font;
 }
 
