@@ -39,6 +39,10 @@ class SoftwareTextTest : public FontTest {
     RuZiv::g_GraphicsScreen.colorBits = 32;
     RuZiv::BaseImage_Initialize();
     RuZiv::Log_ClearMemoryText();
+    // The rasteriser's draw state outlives the graphics system: every test
+    // starts from no blend and no tint, and leaves them so.
+    RuZiv::MemImgSetBlend(RuZiv::kBlendNone, 255);
+    RuZiv::MemImgSetTint(0xFFFFFF);
     EXPECT_EQ(RuZiv::Graphics_Initialize(), 0);
     EXPECT_FALSE(RuZiv::Graphics_IsHardwareUsed());
     ClearScreen();
@@ -48,6 +52,8 @@ class SoftwareTextTest : public FontTest {
     RuZiv::Graphics_Hardware_Terminate();
     RuZiv::BaseImage_Terminate();
     RuZiv::g_GraphicsState = RuZiv::GraphicsState{};
+    RuZiv::MemImgSetBlend(RuZiv::kBlendNone, 255);
+    RuZiv::MemImgSetTint(0xFFFFFF);
     RuZiv::g_GraphicsHardware = savedHardware_;
     RuZiv::g_WindowState = savedWindow_;
     RuZiv::CallTrace_Clear();

@@ -47,16 +47,19 @@ TEST_F(SoftwarePathTest, TheWorkImageDrawsWhatDirectWritingDraws) {
     const char16_t* text;
     int vertical;
     int tint;
+    int italic;
   };
   const Case cases[] = {
-      {"horizontal", 0, u"Ag日本", 0, 255},
-      {"two vertical columns", 0, u"日本\n語x", 1, 255},
-      {"edged", 1, u"Ag日", 0, 255},
-      {"tinted", 0, u"Ag日", 0, 128},
+      {"horizontal", 0, u"Ag日本", 0, 255, 0},
+      {"two vertical columns", 0, u"日本\n語x", 1, 255, 0},
+      {"edged", 1, u"Ag日", 0, 255, 0},
+      {"tinted", 0, u"Ag日", 0, 128, 0},
+      // The slant of the last glyph reaches beyond its advance.
+      {"italic", 0, u"AfW", 0, 255, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const int handle = MakeFont(c.type, 16, 2);
+    const int handle = MakeFont(c.type, 16, 2, c.italic);
     SetTint(c.tint, c.tint, c.tint);
     const auto direct = DrawnWith(kBlendNone, 255, handle, c.text, 40, 20, kWhite, 0x00FF00, c.vertical);
     const auto throughImage = DrawnWith(kBlendAdd, 255, handle, c.text, 40, 20, kWhite, 0x00FF00, c.vertical);

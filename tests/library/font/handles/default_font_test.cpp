@@ -133,14 +133,18 @@ TEST_F(DefaultFontTest, StartAndStopHappenOnce) {
   EXPECT_EQ(Font_TerminateSystem(), -1);
 }
 
-TEST_F(DefaultFontTest, WithoutAnyFaceTheDefaultFontIsMissing) {
+TEST_F(DefaultFontTest, WithoutAnyFaceTheFallbackFontStandsIn) {
   Start();
   win32::SetModuleExport("gdi32.dll", "CreateFontW", nullptr);
   Rebind();
   Font_SetDefaultSize(30);
-  // No fallback font exists yet: the default font is simply missing.
-  EXPECT_EQ(Font_UpdateDefaultFont(), -1);
-  EXPECT_EQ(Font_GetHandleSize(-2), -1);
+  // The built-in font from its data image, whatever size was asked for.
+  EXPECT_EQ(Font_UpdateDefaultFont(), 0);
+  EXPECT_EQ(g_DefaultFontIsFallback, 1);
+  const FontHandleData* font = Font_GetHandleRecord(g_DefaultFontHandle);
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(font->fromDataImage, 1);
+  EXPECT_EQ(Font_GetHandleSize(-2), 16);
 }
 
 }  // namespace
