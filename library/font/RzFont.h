@@ -31,6 +31,13 @@ int Font_CreateHandleWide(const char16_t* face, int size, int thickness, FontTyp
 int Font_CreateHandleFromFace(const FontCreateSettings* settings, const char16_t* face, int size,
                               int thickness, FontType type, int charset, int edgeSize, int italic, int handle,
                               int async);
+// From a font data image ("FNTF", versions 0 and 1): the font keeps its
+// own copy, taken when the creation runs (an asynchronous caller keeps the
+// image valid until then). A negative edge size is 0. -1 for a wrong magic
+// or version or a damaged image.
+int Font_CreateHandleFromMemoryData(const void* image, int imageSize, int edgeSize);
+int Font_CreateHandleFromDataImage(const FontCreateSettings* settings, const void* image, int imageSize,
+                                   int edgeSize, int handle, int async);
 // Deletes the handle (0), -1 when it is invalid.
 int Font_DeleteHandle(int handle);
 
@@ -114,10 +121,32 @@ int Font_IsFaceInstalled(const char* face, int charset);
 
 // ---- Drawing and measuring ---------------------------------------------------
 //
-// For now drawing draws nothing; the drawing paths replace it.
+// Colours are packed as the screen packs them; edge colour 0 is black.
+// `flag` / `vertical` 1 draws the text top to bottom, each glyph turned a
+// quarter clockwise, later lines to the left. Handle -2 is the default
+// font. Drawing gives 0 (also when there is nothing to draw: no text,
+// length 0, an empty draw area), or -1 for an invalid handle (logged), a
+// code page the handle cannot give, or a text that could not be drawn.
 
+// `units` code units of UTF-16 text, negative for the whole text.
 int Font_DrawStringWide(int x, int y, const char16_t* text, int units, std::uint32_t color, int handle,
                         std::uint32_t edgeColor, int flag);
+int Font_DrawStringScaledWide(float x, float y, double xRate, double yRate, const char16_t* text, int units,
+                              std::uint32_t color, int handle, std::uint32_t edgeColor, int flag);
+// Turned by `angle` radians about (centreX, centreY), a point of the text
+// in its own pixels before scaling, which lands on (x, y).
+int Font_DrawStringRotatedWide(int x, int y, double xRate, double yRate, double centreX, double centreY,
+                               double angle, std::uint32_t color, int handle, std::uint32_t edgeColor, int flag,
+                               const char16_t* text, int units);
+// The 8-bit forms: the text in the handle's code page.
+int Font_DrawString(int x, int y, const char* text, std::uint32_t color, int handle, std::uint32_t edgeColor,
+                    int vertical);
+int Font_DrawStringScaled(float x, float y, double xRate, double yRate, const char* text, std::uint32_t color,
+                          int handle, std::uint32_t edgeColor, int vertical);
+int Font_DrawStringRotated(int x, int y, double xRate, double yRate, double centreX, double centreY, double angle,
+                           std::uint32_t color, int handle, std::uint32_t edgeColor, int vertical,
+                           const char* text);
+
 // The width in pixels (the height for vertical text: its longest column),
 // or -1 for an invalid handle. Length 0 takes the text's own length, cut
 // to `limit` when that is 0 or more and smaller; a negative length reads
@@ -130,8 +159,11 @@ int Font_MeasureString(const char* text, int length, int handle, int vertical);
 int Font_MeasureStringDefault(const char* text, int length, int vertical);
 
 // The text (in the default font's code page) with the default font,
-// horizontally. For now it draws nothing and notes its call, with the
-// position, colour and text, in the call record. 0.
+// horizontally. Also notes its call, with the position, colour and text,
+// in the call record.
 int Font_DrawStringDefault(int x, int y, const char* text, std::uint32_t color, std::uint32_t edgeColor);
+// printf-style text with the default font, black edge, horizontally; at
+// most 2,047 bytes of it.
+int Font_DrawFormatDefault(int x, int y, std::uint32_t color, const char* format, ...);
 
 }  // namespace RuZiv

@@ -43,6 +43,13 @@ inline constexpr int kFontDefaultSize = 16;
 inline constexpr int kFontDefaultThickness = 6;
 inline constexpr int kFontDefaultEdgeSize = 1;
 inline constexpr std::uint16_t kNoCodePage = 0xFFFF;
+// The handle argument that names the default font.
+inline constexpr int kDefaultFontHandleArgument = -2;
+
+// The handle a call taking -2 works on: the default font's, brought up to
+// date first (-1 while the font system is not running); any other value
+// as it is.
+int Font_ResolveHandleArgument(int handle);
 
 // At the start: every default the game did not set takes its value, and
 // the set-before-start flags are cleared.

@@ -118,7 +118,9 @@ int Graphics_SoftScreen_Create() {
   screens[kFirstSpare] = MEMIMG{};
   screens[kSecondSpare] = MEMIMG{};
   MemImgCreate(&screens[kFirstSpare], width, height, -1, 0, kind, 0, 0, 0, nullptr);
-  MemImgCreate(&screens[kSecondSpare], width, height, -1, 0, kind, 0, 0, 1, nullptr);
+  // The text paths' work images: plain fonts render into the first,
+  // anti-aliased ones (whose pixels carry coverage) into the second.
+  MemImgCreate(&screens[kSecondSpare], width, height, -1, 0, kind, 0, 1, 1, nullptr);
   const int* c = g_GraphicsScreen.clearColor;
   MemImgClearRect(&screens[kMainScreen], nullptr,
                   ColorFormat_PackColor(screens[kMainScreen].shared->format, c[0], c[1], c[2], c[3]));

@@ -19,7 +19,7 @@
 
 #include "library/core/window/RzWindow.h"
 #include "library/font/RzFont.h"
-#include "library/font/RzFontCache.h"
+#include "library/font/cache/RzFontCache.h"
 #include "library/font/RzFont_Internal.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/fonts.h"

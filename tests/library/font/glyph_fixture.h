@@ -11,9 +11,9 @@
 #include <memory>
 #include <vector>
 
-#include "library/font/RzFontCache.h"
-#include "library/font/RzFontCacheGraph.h"
-#include "library/font/RzFontGlyphPixels.h"
+#include "library/font/cache/RzFontCache.h"
+#include "library/font/cache/RzFontCacheGraph.h"
+#include "library/font/glyphs/RzFontGlyphPixels.h"
 #include "library/font/RzFont_Internal.h"
 #include "library/core/system/RzSystem.h"
 #include "library/core/window/RzWindow.h"
