@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "library/core/memory/RzMemory.h"
+#include "library/core/memory/RzMemoryWorkBuffer.h"
 #include "library/core/text/RzChar.h"
 #include "library/core/text/RzText.h"
 #include "library/font/RzFontLayout.h"
@@ -16,24 +16,7 @@ namespace {
 constexpr int kDefaultFontHandleArgument = -2;
 
 // A work buffer on the stack for short texts, from the heap for longer.
-class TextBuffer {
- public:
-  explicit TextBuffer(std::size_t bytes) {
-    if (bytes > sizeof(fixed_))
-      heap_ = static_cast<unsigned char*>(Memory_AllocZeroed(bytes, __FILE__, __LINE__));
-  }
-  ~TextBuffer() {
-    if (heap_ != nullptr) Memory_Free(heap_);
-  }
-  TextBuffer(const TextBuffer&) = delete;
-  TextBuffer& operator=(const TextBuffer&) = delete;
-  unsigned char* Data() { return heap_ != nullptr ? heap_ : fixed_; }
-  bool Ok(std::size_t bytes) const { return bytes <= sizeof(fixed_) || heap_ != nullptr; }
-
- private:
-  unsigned char fixed_[1024] = {};
-  unsigned char* heap_ = nullptr;
-};
+using TextBuffer = WorkBuffer<1024>;
 
 // -2 names the default font, brought up to date first.
 int ResolveHandle(int handle) {
@@ -79,18 +62,18 @@ int Font_MeasureString(const char* text, int length, int handle, int vertical) {
   const std::size_t copyBytes = static_cast<std::size_t>(std::min(length, units)) * unitBytes + 16;
   TextBuffer cut(length >= 0 ? copyBytes : 0);
   if (length >= 0) {
-    if (!cut.Ok(copyBytes)) return -1;
+    if (!cut.ok()) return -1;
     units = std::min(length, units);
-    std::memcpy(cut.Data(), text, static_cast<std::size_t>(units) * unitBytes);
-    std::memset(cut.Data() + static_cast<std::size_t>(units) * unitBytes, 0, 16);
-    source = reinterpret_cast<const char*>(cut.Data());
+    std::memcpy(cut.data(), text, static_cast<std::size_t>(units) * unitBytes);
+    std::memset(cut.data() + static_cast<std::size_t>(units) * unitBytes, 0, 16);
+    source = reinterpret_cast<const char*>(cut.data());
   }
   const std::size_t wideBytes = static_cast<std::size_t>(units) * 2 + 32;
   TextBuffer wide(wideBytes);
-  if (!wide.Ok(wideBytes)) return -1;
+  if (!wide.ok()) return -1;
   if (g_WideCodePage == 0) CharCode_InitDefaults();
-  CharCode_ConvertString(source, -1, codePage, wide.Data(), static_cast<int>(wideBytes), g_WideCodePage);
-  return Font_MeasureStringWide(reinterpret_cast<const char16_t*>(wide.Data()), 0, length, handle, vertical);
+  CharCode_ConvertString(source, -1, codePage, wide.data(), static_cast<int>(wideBytes), g_WideCodePage);
+  return Font_MeasureStringWide(reinterpret_cast<const char16_t*>(wide.data()), 0, length, handle, vertical);
 }
 
 int Font_MeasureStringDefault(const char* text, int length, int vertical) {
