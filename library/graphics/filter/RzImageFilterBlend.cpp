@@ -76,8 +76,9 @@ FilterPixel BlendPixel(int mode, const FilterPixel& s, const FilterPixel& b, int
   const int spread = s.a * (256 - coverage) + 256 * coverage;
   switch (mode) {
     case kBlendNormalAlphaCh: {
-      // A result with no alpha has no colour.
-      if (spread == 0) return FilterPixel{0, 0, 0, 0};
+      // A result with no alpha has no colour of its own: it keeps the
+      // source's, so that a clear pixel under a clear blend stays as it was.
+      if (spread == 0) return FilterPixel{s.b, s.g, s.r, 0};
       const auto over = [&](int sc, int bc) {
         return static_cast<int>(static_cast<unsigned>(s.a * sc * (256 - coverage) + coverage * bc * 256) /
                                 static_cast<unsigned>(spread));
@@ -85,7 +86,7 @@ FilterPixel BlendPixel(int mode, const FilterPixel& s, const FilterPixel& b, int
       return FilterPixel{over(s.b, b.b), over(s.g, b.g), over(s.r, b.r), spread >> 8};
     }
     case kBlendAddAlphaCh: {
-      if (spread < 256) return FilterPixel{0, 0, 0, 0};
+      if (spread < 256) return FilterPixel{s.b, s.g, s.r, 0};
       const int alpha = spread >> 8;
       const auto add = [&](int sc, int bc) { return std::min((s.a * sc + coverage * bc) / alpha, 255); };
       return FilterPixel{add(s.b, b.b), add(s.g, b.g), add(s.r, b.r), alpha};

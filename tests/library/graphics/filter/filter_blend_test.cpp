@@ -71,15 +71,18 @@ Bgra ReferenceBlend(const Bgra& sIn, const Bgra& bIn, int kind, int parameter) {
   const int bc[3] = {b.b, b.g, b.r};
   int out[3] = {0, 0, 0};
   int alpha = s.a;
+  // A result of alpha 0 keeps the source's colour.
   if (mode == 14) {
     const int q = s.a * (256 - o) + 256 * o;
     alpha = q >> 8;
+    for (int i = 0; i < 3; ++i) out[i] = sc[i];
     for (int i = 0; i < 3 && q != 0; ++i) {
       out[i] = static_cast<int>(static_cast<unsigned>(s.a * sc[i] * (256 - o) + o * bc[i] * 256) / static_cast<unsigned>(q));
     }
   } else if (mode == 15) {
     const int q = s.a * (256 - o) + 256 * o;
     alpha = q >= 256 ? q >> 8 : 0;
+    for (int i = 0; i < 3; ++i) out[i] = sc[i];
     for (int i = 0; i < 3 && q >= 256; ++i) out[i] = std::min((s.a * sc[i] + o * bc[i]) / alpha, 255);
   } else if (mode == 16) {
     for (int i = 0; i < 3; ++i) out[i] = sc[i];
@@ -103,6 +106,8 @@ TEST_F(FilterBlendTest, EveryBasicKindMatchesThePlainForm) {
   blend.at(1, 0) = Bgra{0, 128, 255, 0};
   source.at(2, 0) = Bgra{0, 0, 0, 0};
   blend.at(2, 0) = Bgra{0, 0, 0, 0};
+  source.at(3, 0) = Bgra{50, 60, 70, 0};
+  blend.at(3, 0) = Bgra{90, 80, 70, 0};
   const ObjectHandle sourceGraph = GraphOf(source);
   const ObjectHandle blendGraph = GraphOf(blend);
   for (int kind = 0; kind <= kImageBlend_LastKind; ++kind) {
@@ -170,6 +175,9 @@ TEST_F(FilterBlendTest, WorkedValues) {
       {"parameter -5 acts as 0", 0, -5, Bgra{9, 8, 7, 6}, Bgra{255, 255, 255, 255}, Bgra{9, 8, 7, 6}},
       {"Screen at 0 keeps the source", 5, 0, Bgra{9, 8, 7, 200}, Bgra{100, 200, 250, 255}, Bgra{9, 8, 7, 200}},
       {"a clear blend pixel keeps the source", 9, 255, Bgra{90, 80, 70, 60}, Bgra{0, 0, 0, 0}, Bgra{90, 80, 70, 60}},
+      {"Normal_AlphaCh at 0 keeps a clear source", 14, 0, Bgra{90, 80, 70, 0}, Bgra{1, 2, 3, 255},
+       Bgra{90, 80, 70, 0}},
+      {"Add_AlphaCh at 0 keeps a clear source", 15, 0, Bgra{90, 80, 70, 0}, Bgra{1, 2, 3, 255}, Bgra{90, 80, 70, 0}},
       {"Dodge with b = 255 moves toward 255", 7, 255, Bgra{0, 0, 0, 255}, Bgra{255, 255, 255, 255}, Bgra{254, 254, 254, 255}},
       {"Burn with b = 0 and s < 255 gives 0", 8, 255, Bgra{254, 254, 254, 255}, Bgra{0, 0, 0, 255},
        Bgra{0, 0, 0, 255}},
