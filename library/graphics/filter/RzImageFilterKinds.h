@@ -34,9 +34,11 @@ int ImageFilter_Gauss(ImageFilterRun* run, int pixelWidth, float power);
 // divisor 2, 4 or 8.
 int ImageFilter_DownScale(ImageFilterRun* run, int divisor);
 
-// Kinds 13-16: luminance from the source, chroma from uvGraph (-1 for
-// kinds 13 and 15, which have no CPU form: -1); the run's kind tells
-// whether the source's right half holds the alpha.
+// ---- Movie frames ---------------------------------------------------------------
+
+// Kinds 13-16: luminance from the source, chroma from uvGraph; the run's
+// kind tells whether the source's right half holds the alpha. Kinds 13
+// and 15 pass no chroma graph (-1), so on the CPU they fail.
 int ImageFilter_Y2uvToRgb(ImageFilterRun* run, ObjectHandle uvGraph);
 
 // ---- Blends ---------------------------------------------------------------------
