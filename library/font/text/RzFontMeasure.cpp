@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "library/core/memory/RzMemory.h"
 #include "library/core/text/RzChar.h"
 #include "library/core/text/RzText.h"
 #include "library/font/text/RzFontLayout.h"

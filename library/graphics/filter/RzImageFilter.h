@@ -167,6 +167,9 @@ int ImageFilter_GetSourceImage(ObjectHandle handle, BaseImage* image, const int*
 int ImageFilter_Begin(const int* rect, int workWidth, int workHeight, ImageFilterRun* run, int newDestImage);
 // Frees the source images, writes the destination image out and frees it.
 int ImageFilter_End(ImageFilterRun* run);
+// Frees whichever work images are allocated, writing nothing: a kind that
+// fails after Begin leaves the destination as it was.
+void ImageFilter_Abandon(ImageFilterRun* run);
 // Makes the rectangle of the graph transparent black: an in-place shrink
 // clears its source rectangle before the smaller result is placed.
 void ImageFilter_ClearRect(ObjectHandle graph, int x, int y, int width, int height);

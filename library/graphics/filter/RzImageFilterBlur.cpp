@@ -115,8 +115,7 @@ int ImageFilter_Gauss(ImageFilterRun* run, int pixelWidth, float power) {
   }
   BaseImage across{};
   if (BaseImage_CreateARGB8(run->workWidth, run->workHeight, &across) < 0) {
-    BaseImage_Release(&source);
-    BaseImage_Release(&dest);
+    ImageFilter_Abandon(run);
     return -1;
   }
   for (int y = 0; y < run->workHeight; ++y) {

@@ -64,5 +64,8 @@ int ImageFilter_Hardware_PremultipliedAlpha(ImageFilterRun*) { return 0; }
 int ImageFilter_Hardware_InterpolatedAlpha(ImageFilterRun*) { return 0; }
 int ImageFilter_Hardware_Gauss(ImageFilterRun*, int, float, const float*) { return 0; }
 int ImageFilter_Hardware_DownScale(ImageFilterRun*, int) { return 0; }
+int ImageFilter_Hardware_Y2uvToRgb(ImageFilterRun*, ObjectHandle) { return 0; }
+int ImageFilter_Hardware_BlendBasic(ImageFilterRun*, int) { return 0; }
+int ImageFilter_Hardware_BlendRGBAMix(ImageFilterRun*, int, int, int, int, int) { return 0; }
 
 }  // namespace RuZiv

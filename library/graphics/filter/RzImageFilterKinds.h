@@ -34,16 +34,26 @@ int ImageFilter_Gauss(ImageFilterRun* run, int pixelWidth, float power);
 // divisor 2, 4 or 8.
 int ImageFilter_DownScale(ImageFilterRun* run, int divisor);
 
-// ---- Kinds whose CPU forms are not built yet (0, nothing done) -------------------
+// ---- Movie frames ---------------------------------------------------------------
 
-int ImageFilter_Y2uvToRgb(ImageFilterRun* run, ObjectHandle uvGraph, int withAlpha);
+// Kinds 13-16: luminance from the source, chroma from uvGraph; the run's
+// kind tells whether the source's right half holds the alpha. Kinds 13
+// and 15 pass no chroma graph (-1), so on the CPU they fail.
+int ImageFilter_Y2uvToRgb(ImageFilterRun* run, ObjectHandle uvGraph);
+
+// ---- Blends ---------------------------------------------------------------------
+
+// Every blend kind but 1 and 18; the mode comes from the run's kind.
 int ImageBlend_Basic(ImageFilterRun* run, int pma);
+// Kinds 1 and 18: each output channel is one byte of either image,
+// selectors 0-3 the source's R, G, B, A and 4-7 the blend's.
 int ImageBlend_RGBAMix(ImageFilterRun* run, int selectR, int selectG, int selectB, int selectA, int pma);
+
 // Device only: without shaders they do nothing.
 int ImageFilter_DeviceOnly(ImageFilterRun* run, const ImageFilterParams* params);
 
-// The hardware hooks of the colour, blur and shrink filters. The device back ends' filter
-// passes are not built: with either API they answer 0 and do nothing.
+// The hardware hooks of the CPU kinds. The device back ends' filter passes
+// are not built: with either API they answer 0 and do nothing.
 int ImageFilter_Hardware_Mono(ImageFilterRun* run, float cb, float cr);
 int ImageFilter_Hardware_BrightClip(ImageFilterRun* run, int cmpType, float clipBright, int useFill,
                                     const float* fillColor, int pma);
@@ -61,5 +71,9 @@ int ImageFilter_Hardware_PremultipliedAlpha(ImageFilterRun* run);
 int ImageFilter_Hardware_InterpolatedAlpha(ImageFilterRun* run);
 int ImageFilter_Hardware_Gauss(ImageFilterRun* run, int kernelWidth, float power, const float* weights);
 int ImageFilter_Hardware_DownScale(ImageFilterRun* run, int divisor);
+int ImageFilter_Hardware_Y2uvToRgb(ImageFilterRun* run, ObjectHandle uvGraph);
+int ImageFilter_Hardware_BlendBasic(ImageFilterRun* run, int pma);
+int ImageFilter_Hardware_BlendRGBAMix(ImageFilterRun* run, int selectR, int selectG, int selectB, int selectA,
+                                     int pma);
 
 }  // namespace RuZiv

@@ -188,10 +188,9 @@ int RunFilterKind(ImageFilterRun* run, const ImageFilterParams* p) {
       return ImageFilter_InterpolatedAlpha(run);
     case kImageFilter_Y2uv2ToRgb:
     case kImageFilter_Y2uv1ToRgb:
-      return ImageFilter_Y2uvToRgb(run, p->uvGraph, 0);
     case kImageFilter_Y2uv2ToRgb_RRA:
     case kImageFilter_Y2uv1ToRgb_RRA:
-      return ImageFilter_Y2uvToRgb(run, p->uvGraph, 1);
+      return ImageFilter_Y2uvToRgb(run, p->uvGraph);
     default:
       return ImageFilter_DeviceOnly(run, p);
   }

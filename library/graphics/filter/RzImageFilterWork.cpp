@@ -108,10 +108,14 @@ int ImageFilter_Begin(const int* rect, int workWidth, int workHeight, ImageFilte
     ok = ImageFilter_GetSourceImage(run->destination, &run->destImage, destRect) == 0;
   }
   if (ok) return 0;
+  ImageFilter_Abandon(run);
+  return -1;
+}
+
+void ImageFilter_Abandon(ImageFilterRun* run) {
   ReleaseIfAllocated(&run->sourceImage);
   ReleaseIfAllocated(&run->blendImage);
   ReleaseIfAllocated(&run->destImage);
-  return -1;
 }
 
 int ImageFilter_End(ImageFilterRun* run) {

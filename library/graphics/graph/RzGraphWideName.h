@@ -5,47 +5,40 @@
 
 #include <cstddef>
 
-#include "library/core/memory/RzMemory.h"
+#include "library/core/memory/RzMemoryWorkBuffer.h"
 #include "library/core/text/RzChar.h"
 
 namespace RuZiv {
 
 class GraphWideName {
  public:
-  explicit GraphWideName(const char* name) {
-    if (name == nullptr) return;
+  explicit GraphWideName(const char* name) : buffer_(BytesFor(name)) {
+    if (name == nullptr || !buffer_.ok()) return;
     CharCode_InitDefaults();
-    std::size_t length = 0;
-    while (name[length] != 0) ++length;
-    const std::size_t units = length + kSlackUnits;
-    char16_t* buffer = stack_;
-    if (units > kStackUnits) {
-      heap_ = static_cast<char16_t*>(Memory_Alloc(units * sizeof(char16_t), __FILE__, __LINE__));
-      if (heap_ == nullptr) {
-        failed_ = true;
-        return;
-      }
-      buffer = heap_;
-    }
-    CharCode_ConvertString(name, -1, g_NarrowCodePage, buffer, static_cast<int>(units * sizeof(char16_t)),
+    CharCode_ConvertString(name, -1, g_NarrowCodePage, buffer_.data(), static_cast<int>(BytesFor(name)),
                            g_WideCodePage);
-    text_ = buffer;
+    text_ = reinterpret_cast<const char16_t*>(buffer_.data());
   }
   GraphWideName(const GraphWideName&) = delete;
   GraphWideName& operator=(const GraphWideName&) = delete;
-  ~GraphWideName() { Memory_Free(heap_); }
 
-  bool failed() const { return failed_; }
-  bool allocated() const { return heap_ != nullptr; }
+  bool failed() const { return !buffer_.ok(); }
+  bool allocated() const { return buffer_.onHeap(); }
   const char16_t* get() const { return text_; }
 
  private:
   static constexpr std::size_t kSlackUnits = 16;
   static constexpr std::size_t kStackUnits = 512;
-  char16_t stack_[kStackUnits] = {};
-  char16_t* heap_ = nullptr;
+
+  static std::size_t BytesFor(const char* name) {
+    if (name == nullptr) return 0;
+    std::size_t length = 0;
+    while (name[length] != 0) ++length;
+    return (length + kSlackUnits) * sizeof(char16_t);
+  }
+
+  WorkBuffer<kStackUnits * sizeof(char16_t)> buffer_;
   const char16_t* text_ = nullptr;
-  bool failed_ = false;
 };
 
 }  // namespace RuZiv

@@ -28,7 +28,6 @@ win32::LRESULT Plain(win32::HWND window, win32::UINT message, win32::WPARAM wPar
 class FrontScreenTimerTest : public GraphicsTest {
  protected:
   FrontScreenTimerTest() {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
     win32::WNDCLASSEXA windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = &Plain;

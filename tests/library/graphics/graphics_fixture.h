@@ -1,8 +1,10 @@
 #pragma once
-// What every graphics test starts from: a windowed layer that has not
-// started, Direct3D reporting no device (the normal run), the default
-// settings, an empty display table and a fresh log; all of it restored
-// afterwards, and a graphics system a test started is ended.
+// What every graphics test starts from: SDL's dummy video driver (the
+// displays and modes the tests expect, whether or not the program runs
+// under ctest, which sets it too), a windowed layer that has not started,
+// Direct3D reporting no device (the normal run), the default settings, an
+// empty display table and a fresh log; all of it restored afterwards, and
+// a graphics system a test started is ended.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,7 @@
 #include "platform/directx/availability.h"
 #include "platform/win32/modules/com.h"
 #include "platform/win32/modules/modules.h"
+#include "tests/support/scoped_environment.h"
 
 namespace graphics_test {
 
@@ -72,6 +75,9 @@ class GraphicsTest : public ::testing::Test {
   static bool LogHas(const std::u16string& text) { return Log().find(text) != std::u16string::npos; }
 
  private:
+  // SDL reads it when video first starts in the process, which may be in
+  // any test.
+  test_support::ScopedEnvironment videoDriver_{"SDL_VIDEODRIVER", "dummy"};
   RuZiv::WindowState savedWindow_;
   RuZiv::SystemWinState savedSystem_;
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "library/core/memory/RzMemory.h"
+#include "library/core/memory/RzMemoryWorkBuffer.h"
 #include "tests/library/core/memory/heap_test_support.h"
 #include "tests/support/fake_clock.h"
 
@@ -89,6 +90,24 @@ TEST_F(Memory, AFailedAllocationDumpsAndChecksTheHeaps) {
   EXPECT_NE(log.find(u"file:held.cpp "), std::u16string::npos);
   EXPECT_EQ(Memory_GetAllocCount(), 1);
   Memory_Free(held);
+}
+
+TEST_F(Memory, AWorkBufferTakesTheHeapOnlyPastItsInlineSizeTaggedByItsCaller) {
+  {
+    WorkBuffer<64> small(64);
+    EXPECT_TRUE(small.ok());
+    EXPECT_FALSE(small.onHeap());
+    EXPECT_EQ(Memory_GetAllocCount(), 0);
+    WorkBuffer<64> large(65);
+    ASSERT_TRUE(large.ok());
+    ASSERT_TRUE(large.onHeap());
+    EXPECT_EQ(TagOf(large.data())->userSize, 65u);
+    EXPECT_NE(std::string(TagOf(large.data())->fileName).find("memory_test.cpp"), std::string::npos);
+    for (int i = 0; i < 65; ++i) ASSERT_EQ(large.data()[i], 0) << i;
+    const WorkBuffer<64> refused(std::size_t{1} << 33);
+    EXPECT_FALSE(refused.ok());
+  }
+  EXPECT_EQ(Memory_GetAllocCount(), 0);
 }
 
 TEST_F(Memory, TagsCarryTheHeapClockInSeconds) {

@@ -140,6 +140,30 @@ TEST_F(FilterRunnerTest, IntoTheScreenRestoresTheBlendMode) {
   EXPECT_EQ(SoftPixel(&g_GraphicsState.softScreens[0], 4, 6), 0u);
 }
 
+TEST_F(FilterRunnerTest, WithShadersTheKindsLeaveTheirWorkToTheHooks) {
+  // The device passes are not built: what shows is that no CPU path runs.
+  const Pixels before = RandomPixels(8, 8, 5);
+  const ObjectHandle graph = GraphOf(before);
+  const ObjectHandle plane = GraphOf(RandomPixels(4, 4, 6));
+  g_GraphicsState.shadersAvailable = 1;
+  ImageFilterRun run{};
+  run.source = graph;
+  run.destination = graph;
+  run.sourceRect[2] = 8;
+  run.sourceRect[3] = 8;
+  run.kind = kImageFilter_Y2uv2ToRgb;
+  // Without shaders each of these fails on the CPU.
+  EXPECT_EQ(ImageFilter_Y2uvToRgb(&run, -1), 0);
+  run.blendSource = 12345;
+  EXPECT_EQ(ImageBlend_Basic(&run, 0), 0);
+  EXPECT_EQ(ImageBlend_RGBAMix(&run, 6, 5, 4, 7, 0), 0);
+  EXPECT_EQ(ImageFilter_Apply(graph, kImageFilter_Invert), 0);
+  EXPECT_EQ(ImageFilter_Apply(graph, kImageFilter_Gauss, 8, 300), 0);
+  EXPECT_EQ(ImageFilter_Apply(graph, kImageFilter_Y2uv1ToRgb, plane), 0);
+  g_GraphicsState.shadersAvailable = 0;
+  EXPECT_EQ(ReadPixels(graph).data, before.data);
+}
+
 TEST_F(FilterRunnerTest, PassRulesBySoftwareAndDirect3D11) {
   struct Case {
     const char* name;

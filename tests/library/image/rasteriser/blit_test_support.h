@@ -36,6 +36,11 @@ inline void Create(OwnedMemImg* image, int kind, Form form, int width, int heigh
                                          form == Form::Palette ? 1 : 0, form == Form::Alpha ? 1 : 0,
                                          runs ? 1 : 0, nullptr);
   if (result != 0) throw "memory image not created";
+  // A new image's pixels are whatever the heap held: start from zero, so
+  // that an image compared whole does not depend on the tests before it.
+  const std::size_t bytes = static_cast<std::size_t>(height) * static_cast<std::size_t>(image->get()->shared->pitch);
+  std::memset(image->get()->pixels, 0, bytes);
+  if (image->get()->premultipliedPixels != nullptr) std::memset(image->get()->premultipliedPixels, 0, bytes);
 }
 
 inline int BytesPerPixel(const MEMIMG* image) { return image->shared->format->bytesPerPixel; }
