@@ -57,10 +57,12 @@ TEST_F(InputStringTest, CharactersWithoutNarrowBytesStillKeepTheTextInsideItsBuf
   Type(u"ab");
   Type(std::u16string(1, 0x1D));  // Left
   Type(std::u16string(1, 0x1D));
-  for (int i = 0; i < 4; ++i) Type(u"\U0001F600");
   const InputStringEntry* entry = InputString_Entry(handle);
-  EXPECT_LE(entry->length, 4);
-  EXPECT_EQ(entry->text[entry->length], 0);
+  for (int i = 0; i < 3; ++i) {
+    Type(u"\U0001F600");
+    EXPECT_LE(entry->length, 4) << i;
+    EXPECT_EQ(entry->text[entry->length], 0);
+  }
 }
 
 TEST_F(InputStringTest, EscapeCancelsOnlyWhenAllowed) {
