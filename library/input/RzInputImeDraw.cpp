@@ -33,7 +33,7 @@ bool IsOn(int slot) { return g_InputStringShared.colors[slot].on != 0; }
 
 bool Converting(int unit) {
   const ImeState& s = g_ImeState;
-  return unit < s.attributeCount && s.attributes[unit] == imm::ATTR_TARGET_CONVERTED;
+  return unit >= 0 && unit < s.attributeCount && s.attributes[unit] == imm::ATTR_TARGET_CONVERTED;
 }
 
 bool ReservePlaces(int count) {
