@@ -4,6 +4,4 @@ namespace RuZiv {
 
 ImeFlags g_ImeFlags = {};
 
-int InputString_DeleteAll() { return 0; }
-
 }  // namespace RuZiv

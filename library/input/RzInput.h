@@ -14,16 +14,23 @@
 // window is closing). Everything runs on the main thread.
 
 #include "library/input/RzInputState.h"
+#include "library/input/RzInputString.h"
 
 namespace RuZiv {
 
+// What the window procedure and the activation handling read of the input
+// method's state (the rest is in RzInputIme.h).
 struct ImeFlags {
-  // The input method is allowed for the window.
+  // The input method is allowed for the window (Ime_SetEnabled).
   int enabledForWindow;
+  // The input method is on: the state last applied to the window.
   int inUse;
+  // The user has it open.
   int open;
+  // Between composition start and end.
   int composing;
-  // Set when the window becomes active again with the input method open.
+  // Set when the window becomes active again with the input method open;
+  // the next input-string pass refreshes the composition.
   int refresh;
 };
 
@@ -66,7 +73,5 @@ int Input_GetTouchCount();
 // Any output may be null. -1 when `index` is not below the count, else 0.
 int Input_GetTouchPoint(int index, int* x, int* y, int* identifier, int* device, float* value);
 
-// Deletes every input string. 0.
-int InputString_DeleteAll();
 
 }  // namespace RuZiv

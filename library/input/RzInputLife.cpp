@@ -7,13 +7,6 @@
 
 namespace RuZiv {
 
-namespace {
-
-// Whether the input method may be used in the window.
-int g_ImeAllowed = 0;
-
-}  // namespace
-
 int Input_Start() {
   InputDeviceState& s = g_InputDeviceState;
   // The start-up's order is recorded; the library's tests read it and may
@@ -63,56 +56,6 @@ int Input_EnableDirectInput(int flag) {
   }
   return 0;
 }
-
-int Ime_OnMessage(void* /*window*/, unsigned /*message*/, std::uintptr_t /*parameter*/,
-                  std::intptr_t /*secondParameter*/) {
-  return CallTrace_Record("Ime_OnMessage");
-}
-
-namespace {
-
-struct CharRing {
-  char16_t units[kCharBufferSize];
-  int read;
-  int count;
-};
-CharRing g_CharRing = {};
-
-}  // namespace
-
-int CharBuffer_Init() {
-  CallTrace_Record("CharBuffer_Init");
-  g_CharRing = CharRing{};
-  return 0;
-}
-
-int CharBuffer_Put(char16_t unit) {
-  if (CharBuffer_IsFull() != 0) return -1;
-  g_CharRing.units[(g_CharRing.read + g_CharRing.count) % kCharBufferSize] = unit;
-  ++g_CharRing.count;
-  return 0;
-}
-
-int CharBuffer_IsFull() { return g_CharRing.count >= kCharBufferSize ? 1 : 0; }
-
-char16_t CharBuffer_Get() {
-  if (g_CharRing.count == 0) return 0;
-  const char16_t unit = g_CharRing.units[g_CharRing.read];
-  g_CharRing.read = (g_CharRing.read + 1) % kCharBufferSize;
-  --g_CharRing.count;
-  return unit;
-}
-
-int Ime_End() { return CallTrace_Record("Ime_End"); }
-
-int Ime_SetEnabled(int allowed) {
-  g_ImeAllowed = allowed;
-  return CallTrace_Record("Ime_SetEnabled");
-}
-
-int Ime_IsEnabled() { return g_ImeAllowed; }
-
-int InputString_Process() { return CallTrace_Record("InputString_Process"); }
 
 int Input_LogMouseClick(int /*button*/, int /*x*/, int /*y*/) {
   return CallTrace_Record("Input_LogMouseClick");

@@ -1,12 +1,18 @@
 #include "library/input/RzInputString.h"
 
-#include <algorithm>
 #include <cstddef>
-#include <cstring>
+#include <limits>
+
+#include "library/core/memory/RzMemory.h"
+#include "library/core/system/RzClock.h"
+#include "library/core/text/RzChar.h"
+#include "library/input/RzInputCharBuffer.h"
+#include "library/input/RzInputIme.h"
 
 namespace RuZiv {
 
 std::array<InputStringEntry, kMaxInputStrings> g_InputStrings;
+InputStringShared g_InputStringShared;
 
 namespace {
 
@@ -18,9 +24,35 @@ constexpr std::int32_t kTypeMask = 0x1F;
 constexpr std::int32_t kLastCheckNumber = 254;
 
 std::int32_t g_NextCheckNumber = 0;
-std::int32_t g_ActiveInputString = -1;
 
-std::size_t TextLimit(const InputStringEntry& entry) { return static_cast<std::size_t>(entry.maximum) * 2; }
+// The bytes of an entry's two buffers: maximum + 1 units of text and
+// maximum x 2 + 2 narrow bytes. The maximum is taken as unsigned, and the
+// size is computed in 64 bits: -1 when it would not fit the entry's 32-bit
+// sizes.
+std::int64_t BufferBytes(std::int32_t maximum) {
+  const std::uint64_t units = static_cast<std::uint32_t>(maximum);
+  const std::uint64_t bytes = units * 4 + 4;
+  return bytes > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())
+             ? -1
+             : static_cast<std::int64_t>(bytes);
+}
+
+void FreeEntry(InputStringEntry& entry) {
+  Memory_Free(entry.text);
+  entry = InputStringEntry();
+}
+
+bool AnyUsed() {
+  for (const InputStringEntry& entry : g_InputStrings)
+    if (entry.used != 0) return true;
+  return false;
+}
+
+void ReleaseImeWhenNoneLeft() {
+  if (AnyUsed()) return;
+  Ime_SetStringWantsIme(0);
+  Ime_SetEnabledInternal(0);
+}
 
 }  // namespace
 
@@ -33,21 +65,37 @@ InputStringEntry* InputString_Entry(std::int32_t handle) {
   return &entry;
 }
 
-std::int32_t InputString_Make(std::int32_t maximum, std::int32_t cancelAllowed, std::int32_t, std::int32_t,
-                              std::int32_t, std::int32_t) {
-  if (maximum <= 0) return -1;
-  for (std::int32_t index = 0; index < kMaxInputStrings; ++index) {
-    InputStringEntry& entry = g_InputStrings[static_cast<std::size_t>(index)];
-    if (entry.used) continue;
-    entry = InputStringEntry();
-    entry.used = 1;
-    entry.checkNumber = g_NextCheckNumber;
-    entry.maximum = maximum;
-    entry.cancelAllowed = cancelAllowed;
-    g_NextCheckNumber = g_NextCheckNumber >= kLastCheckNumber ? 0 : g_NextCheckNumber + 1;
-    return (kInputStringHandleType << kTypeShift) | (entry.checkNumber << kCheckShift) | index;
-  }
-  return -1;
+std::int32_t InputString_Make(std::int32_t maximum, std::int32_t cancelAllowed, std::int32_t singleByteOnly,
+                              std::int32_t numbersOnly, std::int32_t doubleByteOnly, std::int32_t multiLine) {
+  const std::int64_t bytes = BufferBytes(maximum);
+  if (maximum == 0 || bytes < 0) return -1;
+  std::int32_t index = 0;
+  while (index < kMaxInputStrings && g_InputStrings[static_cast<std::size_t>(index)].used != 0) ++index;
+  if (index == kMaxInputStrings) return -1;
+  auto* block = static_cast<char*>(Memory_AllocZeroed(static_cast<std::size_t>(bytes), __FILE__, __LINE__));
+  if (block == nullptr) return -1;
+  // The maximum counts bytes of the narrow code page.
+  CharCode_InitDefaults();
+
+  InputStringEntry& entry = g_InputStrings[static_cast<std::size_t>(index)];
+  entry = InputStringEntry();
+  entry.used = 1;
+  entry.checkNumber = g_NextCheckNumber;
+  entry.maximum = maximum;
+  entry.text = reinterpret_cast<char16_t*>(block);
+  entry.narrowSize = maximum * 2 + 2;
+  entry.narrow = block + entry.narrowSize;
+  entry.cancelAllowed = cancelAllowed;
+  entry.singleByteOnly = singleByteOnly;
+  entry.numbersOnly = numbersOnly;
+  entry.doubleByteOnly = doubleByteOnly;
+  entry.multiLine = multiLine;
+  g_NextCheckNumber = g_NextCheckNumber >= kLastCheckNumber ? 0 : g_NextCheckNumber + 1;
+
+  Ime_SetStringWantsIme(singleByteOnly == 0 ? 1 : 0);
+  Ime_SetEnabledInternal(0);
+  CharBuffer_Clear();
+  return (kInputStringHandleType << kTypeShift) | (entry.checkNumber << kCheckShift) | index;
 }
 
 std::int32_t InputString_GetState(std::int32_t handle) {
@@ -57,46 +105,61 @@ std::int32_t InputString_GetState(std::int32_t handle) {
   return entry->cancelled ? 2 : 1;
 }
 
-std::int32_t InputString_SetText(std::int32_t handle, const char* text) {
-  InputStringEntry* entry = InputString_Entry(handle);
-  if (entry == nullptr) return -1;
-  entry->text.assign(text, std::min(std::strlen(text), TextLimit(*entry)));
-  return 0;
-}
-
-std::int32_t InputString_GetText(char* out, std::int32_t handle) {
-  const InputStringEntry* entry = InputString_Entry(handle);
-  if (entry == nullptr) return -1;
-  const std::size_t length = std::min(entry->text.size(), TextLimit(*entry));
-  std::memcpy(out, entry->text.data(), length);
-  out[length] = '\0';
-  return 0;
-}
-
 std::int32_t InputString_Delete(std::int32_t handle) {
   InputStringEntry* entry = InputString_Entry(handle);
   if (entry == nullptr) return -1;
-  *entry = InputStringEntry();
-  if (handle == g_ActiveInputString) g_ActiveInputString = -1;
+  FreeEntry(*entry);
+  if (handle == g_InputStringShared.active) g_InputStringShared.active = -1;
+  ReleaseImeWhenNoneLeft();
+  return 0;
+}
+
+int InputString_DeleteAll() {
+  for (InputStringEntry& entry : g_InputStrings)
+    if (entry.used != 0) FreeEntry(entry);
+  Ime_FreeDrawBuffer();
+  g_InputStringShared.active = -1;
   return 0;
 }
 
 std::int32_t InputString_SetActive(std::int32_t handle) {
+  InputStringShared& shared = g_InputStringShared;
   if (handle < 0) {
-    g_ActiveInputString = -1;
-    return 0;
+    shared.active = -1;
+    Ime_SetStringWantsIme(0);
+  } else {
+    InputStringEntry* entry = InputString_Entry(handle);
+    if (entry == nullptr) return -1;
+    if (handle == shared.active && !entry->done) return 0;
+    if (InputStringEntry* previous = InputString_Entry(shared.active); previous != nullptr)
+      previous->selectionStart = previous->selectionEnd = -1;
+    CharBuffer_Clear();
+    shared.active = handle;
+    entry->done = 0;
+    entry->cancelled = 0;
+    Ime_SetStringWantsIme(entry->singleByteOnly == 0 ? 1 : 0);
   }
-  InputStringEntry* entry = InputString_Entry(handle);
-  if (entry == nullptr) return -1;
-  if (handle == g_ActiveInputString && !entry->done) return 0;
-  g_ActiveInputString = handle;
-  entry->done = 0;
-  entry->cancelled = 0;
+  InputString_ResetBlink();
+  Ime_SetEnabledInternal(0);
   return 0;
 }
 
 std::int32_t InputString_GetActive() {
-  return InputString_Entry(g_ActiveInputString) != nullptr ? g_ActiveInputString : -1;
+  return InputString_Entry(g_InputStringShared.active) != nullptr ? g_InputStringShared.active : -1;
+}
+
+void InputString_ResetBlink() {
+  g_InputStringShared.lastBlinkChange = Clock_GetMilliseconds();
+  g_InputStringShared.cursorShown = 1;
+}
+
+void InputString_InitShared() {
+  InputStringShared& shared = g_InputStringShared;
+  shared.active = -1;
+  shared.blinking = 0;
+  shared.blinkPeriodMs = 500;
+  shared.cursorShown = 1;
+  for (int slot = 0; slot < kInputStringColorSlots; ++slot) InputString_ResetColor(slot);
 }
 
 }  // namespace RuZiv

@@ -26,6 +26,15 @@
   RZ_WINAPI_FUNCTION(htons)                                   \
   RZ_WINAPI_FUNCTION(ntohs)                                   \
   RZ_WINAPI_MODULE(imm32, "Imm32.dll")                        \
+  RZ_WINAPI_FUNCTION(ImmGetContext)                           \
+  RZ_WINAPI_FUNCTION(ImmReleaseContext)                       \
+  RZ_WINAPI_FUNCTION(ImmAssociateContext)                     \
+  RZ_WINAPI_FUNCTION(ImmGetCompositionStringW)                \
+  RZ_WINAPI_FUNCTION(ImmSetCompositionStringW)                \
+  RZ_WINAPI_FUNCTION(ImmNotifyIME)                            \
+  RZ_WINAPI_FUNCTION(ImmGetOpenStatus)                        \
+  RZ_WINAPI_FUNCTION(ImmSetOpenStatus)                        \
+  RZ_WINAPI_FUNCTION(ImmGetCandidateListW)                    \
   RZ_WINAPI_MODULE(winmm, "winmm.dll")                        \
   RZ_WINAPI_FUNCTION(timeGetTime)                             \
   RZ_WINAPI_FUNCTION(timeBeginPeriod)                         \

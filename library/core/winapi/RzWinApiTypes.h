@@ -11,6 +11,7 @@
 #include "platform/gdi/dib.h"
 #include "platform/gdi/fonts.h"
 #include "platform/gdi/uniscribe.h"
+#include "platform/imm/imm.h"
 #include "platform/win32/system/clock.h"
 #include "platform/win32/system/codepage.h"
 #include "platform/win32/modules/com.h"
@@ -64,6 +65,16 @@ using getsockname = decltype(&winsock::getsockname);
 using htons = decltype(&winsock::htons);
 using ntohs = decltype(&winsock::ntohs);
 
+// Imm32.dll
+using ImmGetContext = decltype(&imm::ImmGetContext);
+using ImmReleaseContext = decltype(&imm::ImmReleaseContext);
+using ImmAssociateContext = decltype(&imm::ImmAssociateContext);
+using ImmGetCompositionStringW = decltype(&imm::ImmGetCompositionStringW);
+using ImmSetCompositionStringW = decltype(&imm::ImmSetCompositionStringW);
+using ImmNotifyIME = decltype(&imm::ImmNotifyIME);
+using ImmGetOpenStatus = decltype(&imm::ImmGetOpenStatus);
+using ImmSetOpenStatus = decltype(&imm::ImmSetOpenStatus);
+using ImmGetCandidateListW = decltype(&imm::ImmGetCandidateListW);
 // winmm.dll
 using timeGetTime = decltype(&win32::timeGetTime);
 using timeBeginPeriod = decltype(&win32::timeBeginPeriod);

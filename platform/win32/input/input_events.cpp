@@ -68,6 +68,7 @@ void TranslateInputEvent(const WindowRecord& record, const SDL_Event& event) {
       const bool down = event.type == SDL_KEYDOWN;
       const int virtualKey = input_state::OnKey(event.key.keysym.scancode, down);
       if (virtualKey != 0) Post(record, down ? WM_KEYDOWN : WM_KEYUP, virtualKey, 0);
+      if (down) PostControlCharacter(record, event.key.keysym);
       break;
     }
     case SDL_MOUSEMOTION:

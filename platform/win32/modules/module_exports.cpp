@@ -14,6 +14,7 @@
 #include "platform/gdi/dib.h"
 #include "platform/gdi/fonts.h"
 #include "platform/gdi/uniscribe.h"
+#include "platform/imm/imm.h"
 #include "platform/mediafoundation/mfapi.h"
 #include "platform/mmdevice/mmdevice.h"
 #include "platform/win32/system/clock.h"
@@ -245,6 +246,8 @@ const std::vector<BuiltInModule>& BuiltInModules() {
            EXPORT(SetStretchBltMode),
        }},
       {"usp10.dll", {NAMESPACE_EXPORT(gdi, ScriptItemize), NAMESPACE_EXPORT(gdi, ScriptShape), NAMESPACE_EXPORT(gdi, ScriptFreeCache)}},
+      {"imm32.dll",
+       {NAMESPACE_EXPORT(imm, ImmGetContext), NAMESPACE_EXPORT(imm, ImmReleaseContext), NAMESPACE_EXPORT(imm, ImmAssociateContext), NAMESPACE_EXPORT(imm, ImmGetCompositionStringW), NAMESPACE_EXPORT(imm, ImmSetCompositionStringW), NAMESPACE_EXPORT(imm, ImmNotifyIME), NAMESPACE_EXPORT(imm, ImmGetOpenStatus), NAMESPACE_EXPORT(imm, ImmSetOpenStatus), NAMESPACE_EXPORT(imm, ImmGetCandidateListW)}},
       {"shell32.dll", {EXPORT(DragAcceptFiles)}},
       {"dwmapi.dll", {EXPORT(DwmEnableComposition)}},
       {"ws2_32.dll",

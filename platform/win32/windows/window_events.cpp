@@ -122,6 +122,10 @@ Uint32 WindowIdOf(const SDL_Event& event) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       return event.key.windowID;
+    case SDL_TEXTEDITING:
+      return event.edit.windowID;
+    case SDL_TEXTINPUT:
+      return event.text.windowID;
     case SDL_MOUSEMOTION:
       return event.motion.windowID;
     case SDL_MOUSEBUTTONDOWN:
@@ -157,11 +161,13 @@ void TranslateNativeEvents() {
     if (record == nullptr) return;
     if (event.type == SDL_FINGERDOWN || event.type == SDL_FINGERUP || event.type == SDL_FINGERMOTION)
       OnFingerEvent(*record, event.tfinger);
+    else if (event.type == SDL_TEXTEDITING || event.type == SDL_TEXTINPUT)
+      TranslateTextEvent(*record, event);
     else
       TranslateInputEvent(*record, event);
   };
-  // Text input stays queued for the input method.
-  TakeEvents(SDL_KEYDOWN, SDL_KEYUP, input);
+  // Keys and text in one range, so that they keep their order.
+  TakeEvents(SDL_KEYDOWN, SDL_TEXTINPUT, input);
   TakeEvents(SDL_MOUSEMOTION, SDL_MOUSEWHEEL, input);
   TakeEvents(SDL_FINGERDOWN, SDL_FINGERMOTION, input);
   sdl_pads::Update();

@@ -16,6 +16,7 @@ struct SDL_Renderer;
 struct SDL_Texture;
 union SDL_Event;
 struct SDL_TouchFingerEvent;
+struct SDL_Keysym;
 
 namespace win32::window_detail {
 
@@ -133,5 +134,11 @@ void DropTimers(HWND window);
 // (input_events.cpp, touch.cpp).
 void TranslateInputEvent(const WindowRecord& record, const SDL_Event& event);
 void OnFingerEvent(const WindowRecord& record, const SDL_TouchFingerEvent& event);
+// SDL's text-editing and text-input events as the input method's messages
+// or character messages (text_events.cpp).
+void TranslateTextEvent(const WindowRecord& record, const SDL_Event& event);
+// The character message that a key press makes of Backspace, Tab, Enter,
+// Escape, Ctrl+C, Ctrl+V and Ctrl+X.
+void PostControlCharacter(const WindowRecord& record, const SDL_Keysym& key);
 
 }  // namespace win32::window_detail

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cstdint>
 #include <string>
 
@@ -146,7 +148,11 @@ TEST_P(TextInputStartTextTest, StartsWithTheTargetsText) {
   g_VariableStore.SetVar(kV1, kS2);
   EventInterpreter interpreter;
   RunIn(interpreter, StringCommand(kV1, kTyped | Op(0) | kStartWithTarget | kIndirectTarget, "", c.maximum));
-  EXPECT_EQ(Input(interpreter).text, c.shown);
+  // The text read back in the narrow code page.
+  std::string shown(static_cast<std::size_t>(Input(interpreter).maximum) * 2 + 1, '\0');
+  ASSERT_EQ(RuZiv::InputString_GetText(shown.data(), interpreter.inputString), 0);
+  shown.resize(std::strlen(shown.c_str()));
+  EXPECT_EQ(shown, c.shown);
   EXPECT_EQ(interpreter.inputTarget, kS2);
 }
 

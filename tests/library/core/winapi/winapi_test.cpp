@@ -32,10 +32,12 @@ TEST_F(WinApiTest, MissingDllsAndFunctionsLeaveNullSlots) {
   win32::SetModuleExport("ntdll.dll", "RtlGetVersion", nullptr);
   win32::RemoveModule("shcore.dll");
   win32::RemoveModule("mfplat.dll");
+  win32::RemoveModule("imm32.dll");
   Rebind();
   EXPECT_EQ(g_WinApi.bound.load(), 1);
   EXPECT_EQ(g_WinApi.mfplatModule, nullptr);
   EXPECT_EQ(g_WinApi.imm32Module, nullptr);
+  EXPECT_EQ(g_WinApi.ImmGetContext, nullptr);
   EXPECT_NE(g_WinApi.ntdllModule, nullptr);
   EXPECT_EQ(g_WinApi.RtlGetVersion, nullptr);
   EXPECT_EQ(g_WinApi.shcoreModule, nullptr);

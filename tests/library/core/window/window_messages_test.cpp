@@ -34,7 +34,10 @@ using namespace RuZiv;
 // What a batch of character messages left in the ring.
 std::u16string DrainRing() {
   std::u16string units;
-  for (char16_t unit = CharBuffer_Get(); unit != 0; unit = CharBuffer_Get()) units += unit;
+  char16_t character[2];
+  for (int count = CharBuffer_GetForInputString(character, 1); count != 0;
+       count = CharBuffer_GetForInputString(character, 1))
+    units.append(character, static_cast<std::size_t>(count));
   return units;
 }
 

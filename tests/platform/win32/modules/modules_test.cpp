@@ -45,7 +45,7 @@ TEST_F(ModulesTest, NamesAreMatchedAsWindowsDoes) {
 
 TEST_F(ModulesTest, MissingModulesAndFunctionsAreReportedAsOnWindows) {
   win32::SetLastError(0);
-  EXPECT_EQ(win32::LoadLibraryA("Imm32.dll"), nullptr);
+  EXPECT_EQ(win32::LoadLibraryA("msimg32.dll"), nullptr);
   EXPECT_EQ(win32::GetLastError(), win32::ERROR_MOD_NOT_FOUND);
 
   HMODULE kernel = win32::LoadLibraryA("kernel32.dll");

@@ -288,7 +288,7 @@ TEST(ModuleHandles, TheProgramHasOneAndLoadedModulesAreFound) {
   const win32::HMODULE kernel = win32::LoadLibraryA("kernel32.dll");
   EXPECT_EQ(win32::GetModuleHandleA("KERNEL32"), kernel);
   win32::FreeLibrary(kernel);
-  EXPECT_EQ(win32::GetModuleHandleA("Imm32.dll"), nullptr);
+  EXPECT_EQ(win32::GetModuleHandleA("msimg32.dll"), nullptr);
 }
 
 }  // namespace
