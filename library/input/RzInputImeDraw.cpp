@@ -11,7 +11,7 @@
 #include "library/core/winapi/RzWinApi.h"
 #include "library/core/window/RzWindow.h"
 #include "library/font/RzFont.h"
-#include "library/graphics/RzGraphicsPrimitives.h"
+#include "library/graphics/prim/RzGraphicsPrimitives.h"
 #include "library/input/RzInput.h"
 #include "library/input/RzInputIme.h"
 #include "library/input/RzInputString.h"

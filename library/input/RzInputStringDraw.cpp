@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "library/font/RzFont.h"
-#include "library/graphics/RzGraphicsPrimitives.h"
+#include "library/graphics/prim/RzGraphicsPrimitives.h"
 #include "library/input/RzInputIme.h"
 #include "library/input/RzInputString.h"
 #include "library/input/RzInputTextLayout.h"
