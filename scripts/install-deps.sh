@@ -14,6 +14,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpixman-1-dev
   libdeflate-dev  # the archive decoding benchmark's reference only
+  libgtk-3-dev  # the dialogs of the user32 stand-in
+  xvfb xauth  # the tests of windows on screen (xvfb-run)
 )
 
 missing=()
