@@ -81,10 +81,36 @@ constexpr const char* kDialogClassKey = "#32770";
 
 HWND g_focus = nullptr;
 
+// What a dialog does with a message its procedure leaves (FALSE): the
+// caption's text is the record's title, as for any window.
+LRESULT DefaultDialogHandling(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  std::lock_guard lock(sdl::Mutex());
+  WindowRecord* record = FindRecord(dialog);
+  if (record == nullptr) return 0;
+  switch (message) {
+    case WM_SETTEXT: {
+      const auto* text = reinterpret_cast<const char*>(lParam);
+      record->title = text != nullptr ? text : "";
+      window_detail::SyncNative(*record);
+      return TRUE;
+    }
+    case WM_GETTEXT:
+      return dialog_detail::CopyTextOut(record->title, wParam, lParam);
+    case WM_GETTEXTLENGTH:
+      return static_cast<LRESULT>(record->title.size());
+    default:
+      return 0;
+  }
+}
+
 LRESULT DialogWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   const DialogView* view = dialog_detail::ViewOf<DialogView>(dialog);
-  if (view == nullptr || view->procedure() == nullptr) return 0;
-  return view->procedure()(dialog, message, wParam, lParam);
+  if (view == nullptr) return 0;
+  if (view->procedure() != nullptr) {
+    const INT_PTR handled = view->procedure()(dialog, message, wParam, lParam);
+    if (handled != FALSE) return handled;
+  }
+  return DefaultDialogHandling(dialog, message, wParam, lParam);
 }
 
 gboolean OnDeleteEvent(GtkWidget* /*window*/, GdkEvent* /*event*/, gpointer dialog) {

@@ -50,7 +50,7 @@ std::vector<Received> g_received;
 
 win32::INT_PTR Recording(win32::HWND /*dialog*/, win32::UINT message, win32::WPARAM wParam, win32::LPARAM lParam) {
   g_received.push_back({message, wParam, lParam});
-  return win32::TRUE;
+  return win32::FALSE;
 }
 
 // The message pump as the layer runs it: messages of the dialog go to it.
@@ -102,6 +102,8 @@ TEST_F(DialogTest, TheTemplateInDialogUnitsLandsOnThePixelsOfTheDialogFont) {
   EXPECT_EQ(g_received[0].message, win32::WM_INITDIALOG);
   EXPECT_EQ(g_received[0].lParam, 77);
   EXPECT_FALSE(win32::IsWindowVisible(dialog_));
+  // The procedure leaves the caption's text to the dialog.
+  EXPECT_EQ(TextOf(dialog_), "窓");
 
   struct Place {
     int id;
