@@ -29,6 +29,8 @@ project_require_pkg(VORBISCODEC vorbis libvorbis-dev)
 project_require_pkg(OPUS opus libopus-dev)
 project_require_pkg(MP3LAME lame libmp3lame-dev)
 project_require_pkg(SDL2 sdl2 libsdl2-dev)
+# The dialogs of the user32 stand-in.
+project_require_pkg(GTK3 gtk+-3.0 libgtk-3-dev)
 # The platform's sound converters: MP3 through libmpg123, everything Media
 # Foundation decodes through FFmpeg's libraries.
 project_require_pkg(MPG123 libmpg123 libmpg123-dev)

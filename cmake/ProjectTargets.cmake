@@ -79,3 +79,24 @@ function(project_corpus_writer name)
   project_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS})
 endfunction()
+
+# project_onscreen_test(NAME SOURCES... [DEPENDS targets...])
+# A GoogleTest program whose windows must really show (GTK dialogs): run on
+# a virtual X server of its own through tests/support/run_on_screen.sh and
+# labelled "onscreen". Without xvfb-run the program runs without a display
+# and its cases skip.
+function(project_onscreen_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/onscreen_leaks.cpp)
+  project_target_defaults(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} test_support GTest::gmock GTest::gtest_main)
+  set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/support/run_on_screen.sh)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    NO_PRETTY_VALUES
+    PROPERTIES
+      LABELS onscreen
+      ENVIRONMENT "SDL_VIDEODRIVER=dummy"
+      ENVIRONMENT_MODIFICATION "SDL_AUDIODRIVER=set:dummy"
+      TIMEOUT 300)
+endfunction()

@@ -15,6 +15,8 @@ packages=(
   libpixman-1-dev
   xvfb xauth x11-apps  # the on-screen test: a virtual X display and xwd
   libdeflate-dev  # the archive decoding benchmark's reference only
+  libgtk-3-dev  # the dialogs of the user32 stand-in
+  xvfb xauth  # the tests of windows on screen (xvfb-run)
 )
 
 missing=()

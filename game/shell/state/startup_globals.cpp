@@ -9,3 +9,6 @@ std::int32_t g_ScreenWidth = 640;
 std::int32_t g_ScreenHeight = 480;
 std::int32_t g_ScreenZoom = 1;
 std::int32_t g_TileSize = 32;
+win32::HWND g_GameWindow = nullptr;
+win32::RECT g_MonitorRect{};
+std::int32_t g_RunInBackground = 0;

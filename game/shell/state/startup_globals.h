@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/win32/windows/window_types.h"
+
 // 1 during a test play started by the editor ("Test_Of_Main" on the command
 // line); some reports that only help the game's author are made only then.
 extern std::int32_t g_TestPlay;
@@ -30,3 +32,11 @@ extern std::int32_t g_ScreenHeight;
 extern std::int32_t g_ScreenZoom;
 // The tile size in pixels (16, 32, 40 or 48), from the game data.
 extern std::int32_t g_TileSize;
+
+// The game window (the layer's main window), taken at start-up.
+extern win32::HWND g_GameWindow;
+// The monitor the game window was placed on at start-up, in screen pixels.
+extern win32::RECT g_MonitorRect;
+// Whether the game keeps running while its window is inactive, as the game
+// data sets it; what the layer's setting goes back to after a change.
+extern std::int32_t g_RunInBackground;

@@ -276,4 +276,18 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* wide, int wideC
   return CopyOut(*converted, multiByte, multiByteCount);
 }
 
+std::string ConvertTextForDisplay(UINT fromCodePage, UINT toCodePage, std::string_view text) {
+  if (text.empty()) return {};
+  const int length = static_cast<int>(text.size());
+  const int units = MultiByteToWideChar(fromCodePage, 0, text.data(), length, nullptr, 0);
+  if (units <= 0) return {};
+  std::u16string wide(static_cast<std::size_t>(units), u'\0');
+  MultiByteToWideChar(fromCodePage, 0, text.data(), length, wide.data(), units);
+  const int bytes = WideCharToMultiByte(toCodePage, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
+  if (bytes <= 0) return {};
+  std::string converted(static_cast<std::size_t>(bytes), '\0');
+  WideCharToMultiByte(toCodePage, 0, wide.data(), units, converted.data(), bytes, nullptr, nullptr);
+  return converted;
+}
+
 }  // namespace win32

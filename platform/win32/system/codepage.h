@@ -4,6 +4,9 @@
 // 936, 949, 950, 1252 and 65001 (UTF-8); CP_ACP and CP_OEMCP stand for 932,
 // the code page of the game's texts.
 
+#include <string>
+#include <string_view>
+
 #include "platform/win32/types.h"
 
 namespace win32 {
@@ -37,5 +40,10 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, const char* multiByte, int m
 int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* wide, int wideCount,
                         char* multiByte, int multiByteCount, const char* defaultChar,
                         BOOL* usedDefaultChar);
+
+// Text of one code page in another through UTF-16, as the two functions
+// above convert it: malformed bytes become the replacement character and
+// characters the target lacks "?". For showing text, never for names.
+std::string ConvertTextForDisplay(UINT fromCodePage, UINT toCodePage, std::string_view text);
 
 }  // namespace win32

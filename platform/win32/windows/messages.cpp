@@ -5,6 +5,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/win32/dialogs/gtk_session.h"
 #include "platform/win32/system/clock.h"
 #include "platform/win32/windows/cursor.h"
 #include "platform/win32/input/keyboard.h"
@@ -96,6 +97,7 @@ BOOL PeekMessageA(MSG* message, HWND window, UINT first, UINT last, UINT remove)
     return FALSE;
   }
   if (sdl::IsVideoThread()) window_detail::TranslateNativeEvents();
+  dialog_detail::PumpGtkEvents();
   Queues& queues = TheQueues();
   std::lock_guard lock(queues.mutex);
   ThreadQueue& queue = queues.byThread[GetCurrentThreadId()];
@@ -149,8 +151,6 @@ void PostQuitMessage(int exitCode) {
   queue.quitPosted = true;
   queue.quitCode = exitCode;
 }
-
-BOOL IsDialogMessageA(HWND /*dialog*/, MSG* /*message*/) { return FALSE; }
 
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC procedure) {
   const DWORD thread = window_detail::OwnerThreadOf(window);

@@ -10,7 +10,8 @@
 // key in wParam), mouse buttons -> WM_xBUTTONDOWN/UP, the wheel ->
 // WM_MOUSEWHEEL, fingers -> WM_TOUCH (keyboard.h). Other SDL events (text
 // input among them) stay in SDL's queue. Each pass also refreshes the game
-// pads (sdl_pads.h).
+// pads (sdl_pads.h). On the thread that made the first dialog it also runs
+// GTK's events, through which dialogs post their messages (dialogs/dialog.h).
 //
 // Window timers: once a timer's period has passed, a PeekMessageA of the
 // window's thread that finds no posted message makes one WM_TIMER (never
@@ -34,7 +35,8 @@ LRESULT DispatchMessageA(const MSG* message);
 // everything returns 0.
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
-// There are no dialog boxes here: FALSE.
+// Dialogs (dialogs/dialog.h): a message of the dialog or its controls goes
+// to their procedures (TRUE); others are left to the caller (FALSE).
 BOOL IsDialogMessageA(HWND dialog, MSG* message);
 
 // A timer of a window (a null window is not supported: 0), replacing one

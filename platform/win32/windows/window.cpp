@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/win32/system/codepage.h"
 #include "platform/win32/windows/messages.h"
@@ -43,6 +44,15 @@ WindowRecord* FindRecord(HWND window) {
   return found->second.get();
 }
 
+HWND AddRecord(std::unique_ptr<WindowRecord> record) {
+  Registry& registry = TheRegistry();
+  const auto handle = reinterpret_cast<HWND>(registry.nextHandle);
+  registry.nextHandle += 4;
+  record->handle = handle;
+  registry.windows[handle] = std::move(record);
+  return handle;
+}
+
 WNDPROC ProcedureOf(HWND window) {
   std::lock_guard lock(sdl::Mutex());
   const WindowRecord* record = FindRecord(window);
@@ -69,17 +79,7 @@ using window_detail::WindowRecord;
 bool IsClassName(const char* name) { return reinterpret_cast<std::uintptr_t>(name) >= 0x10000; }
 
 std::string Utf8FromCp932(const char* text) {
-  if (text == nullptr) return {};
-  const int units = MultiByteToWideChar(932, 0, text, -1, nullptr, 0);
-  if (units <= 0) return {};
-  std::u16string wide(static_cast<std::size_t>(units), u'\0');
-  MultiByteToWideChar(932, 0, text, -1, wide.data(), units);
-  const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), -1, nullptr, 0, nullptr, nullptr);
-  if (bytes <= 0) return {};
-  std::string utf8(static_cast<std::size_t>(bytes), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), -1, utf8.data(), bytes, nullptr, nullptr);
-  utf8.pop_back();  // the terminator
-  return utf8;
+  return text != nullptr ? ConvertTextForDisplay(932, CP_UTF8, text) : std::string();
 }
 
 // The window rectangle of a maximised window on its monitor's work area:
@@ -93,6 +93,24 @@ RECT MaximisedRect(const WindowRecord& record) {
   const LONG caption = frame.top - frame.bottom;
   return {info.rcWork.left - frame.left, info.rcWork.top - (frame.top - caption),
           info.rcWork.right + frame.right, info.rcWork.bottom + frame.bottom};
+}
+
+std::vector<HWND> ChildrenOf(HWND window) {
+  std::lock_guard lock(sdl::Mutex());
+  std::vector<HWND> children;
+  for (const auto& [handle, record] : TheRegistry().windows) {
+    if (record->parent == window) children.push_back(handle);
+  }
+  return children;
+}
+
+// Dialogs and their controls keep their text in the GTK widget and take
+// it through their procedure, as Windows' SetWindowText and GetWindowText
+// send WM_SETTEXT and WM_GETTEXT.
+bool HasView(HWND window) {
+  std::lock_guard lock(sdl::Mutex());
+  const WindowRecord* record = FindRecord(window);
+  return record != nullptr && record->view != nullptr;
 }
 
 HICON ApplicationIcon() {
@@ -199,11 +217,8 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowNam
     window_detail::SyncNative(*record);
     if (window_detail::SearchAcrossProcesses()) record->lockFile = window_detail::TakeClassLock(key);
 
-    handle = reinterpret_cast<HWND>(registry.nextHandle);
-    registry.nextHandle += 4;
-    record->handle = handle;
     ++windowClass->second.windowCount;
-    registry.windows[handle] = std::move(record);
+    handle = window_detail::AddRecord(std::move(record));
   }
   if (SendMessageA(handle, WM_CREATE, 0, 0) == -1) {
     DestroyWindow(handle);
@@ -225,6 +240,8 @@ BOOL DestroyWindow(HWND window) {
     record->destroying = true;
   }
   SendMessageA(window, WM_DESTROY, 0, 0);
+  // A dialog's controls go after its WM_DESTROY, as on Windows.
+  for (HWND child : ChildrenOf(window)) DestroyWindow(child);
   SendMessageA(window, WM_NCDESTROY, 0, 0);
   window_detail::DropTimers(window);
 
@@ -350,6 +367,7 @@ ULONG_PTR GetClassLongPtrA(HWND window, int index) {
 }
 
 BOOL SetWindowTextA(HWND window, const char* text) {
+  if (HasView(window)) return SendMessageA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) != 0 ? TRUE : FALSE;
   std::lock_guard lock(sdl::Mutex());
   WindowRecord* record = FindRecord(window);
   if (record == nullptr) return FALSE;
@@ -359,6 +377,10 @@ BOOL SetWindowTextA(HWND window, const char* text) {
 }
 
 int GetWindowTextA(HWND window, char* text, int size) {
+  if (HasView(window)) {
+    if (text == nullptr || size <= 0) return 0;
+    return static_cast<int>(SendMessageA(window, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(text)));
+  }
   std::lock_guard lock(sdl::Mutex());
   const WindowRecord* record = FindRecord(window);
   if (record == nullptr || text == nullptr || size <= 0) return 0;

@@ -51,6 +51,7 @@ RECT ClientRectOf(const WindowRecord& record) {
 }
 
 void SyncNative(WindowRecord& record) {
+  if (record.view != nullptr) record.view->Sync(record);
   if (record.native == nullptr) return;
   SDL_Window* native = record.native;
   const RECT client = ClientRectOf(record);

@@ -52,6 +52,17 @@ struct WindowCanvas {
   RECT paintRect{};
 };
 
+struct WindowRecord;
+
+// What shows a window that is not an SDL window: a dialog or one of its
+// controls, shown by GTK (platform/win32/dialogs). It follows the record's
+// rectangle, style and visibility, and its native widget goes with it.
+class NativeView {
+ public:
+  virtual ~NativeView() = default;
+  virtual void Sync(const WindowRecord& record) = 0;
+};
+
 struct WindowRecord {
   HWND handle = nullptr;
   std::string classKey;
@@ -64,6 +75,11 @@ struct WindowRecord {
   WNDPROC procedure = nullptr;
   DWORD threadId = 0;
   SDL_Window* native = nullptr;
+  // Set instead of `native` for dialogs and their controls.
+  std::unique_ptr<NativeView> view;
+  // The dialog of a control (a child window), and the control's id.
+  HWND parent = nullptr;
+  int controlId = 0;
   int lockFile = -1;
   // Maximised by the desktop rather than by ShowWindow.
   bool nativeMaximised = false;
@@ -85,6 +101,8 @@ Registry& TheRegistry();
 std::string ClassKey(std::string_view className);
 // Null when the handle is not a live window of this process.
 WindowRecord* FindRecord(HWND window);
+// Files a new record under a new handle, which it gets and which is returned.
+HWND AddRecord(std::unique_ptr<WindowRecord> record);
 
 // The frame widths of a style (left, top including the caption, right,
 // bottom) and the client rectangle in screen coordinates.

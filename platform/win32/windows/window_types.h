@@ -84,6 +84,7 @@ constexpr LPARAM MAKELPARAM(int low, int high) {
 }
 constexpr WORD LOWORD(std::uintptr_t value) { return static_cast<WORD>(value & 0xFFFF); }
 constexpr WORD HIWORD(std::uintptr_t value) { return static_cast<WORD>((value >> 16) & 0xFFFF); }
+constexpr WPARAM MAKEWPARAM(int low, int high) { return static_cast<WPARAM>(static_cast<DWORD>(MAKELPARAM(low, high))); }
 
 // Window styles.
 inline constexpr DWORD WS_POPUP = 0x80000000u;
@@ -98,11 +99,17 @@ inline constexpr DWORD WS_SYSMENU = 0x00080000u;
 inline constexpr DWORD WS_THICKFRAME = 0x00040000u;
 inline constexpr DWORD WS_MINIMIZEBOX = 0x00020000u;
 inline constexpr DWORD WS_MAXIMIZEBOX = 0x00010000u;
+inline constexpr DWORD WS_VSCROLL = 0x00200000u;
+inline constexpr DWORD WS_HSCROLL = 0x00100000u;
+// The same bit as WS_MAXIMIZEBOX, for controls.
+inline constexpr DWORD WS_TABSTOP = 0x00010000u;
 // Extended window styles.
 inline constexpr DWORD WS_EX_TOPMOST = 0x8;
 inline constexpr DWORD WS_EX_ACCEPTFILES = 0x10;
 inline constexpr DWORD WS_EX_TOOLWINDOW = 0x80;
 inline constexpr DWORD WS_EX_WINDOWEDGE = 0x100;
+inline constexpr DWORD WS_EX_DLGMODALFRAME = 0x1;
+inline constexpr DWORD WS_EX_STATICEDGE = 0x20000;
 // Class styles.
 inline constexpr UINT CS_VREDRAW = 0x1;
 inline constexpr UINT CS_HREDRAW = 0x2;
@@ -143,6 +150,10 @@ inline constexpr UINT WM_MOVE = 0x0003;
 inline constexpr UINT WM_SIZE = 0x0005;
 inline constexpr UINT WM_ACTIVATE = 0x0006;
 inline constexpr UINT WM_PAINT = 0x000F;
+inline constexpr UINT WM_SETREDRAW = 0x000B;
+inline constexpr UINT WM_SETTEXT = 0x000C;
+inline constexpr UINT WM_GETTEXT = 0x000D;
+inline constexpr UINT WM_GETTEXTLENGTH = 0x000E;
 inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr UINT WM_QUIT = 0x0012;
 inline constexpr UINT WM_ACTIVATEAPP = 0x001C;
@@ -152,6 +163,8 @@ inline constexpr UINT WM_USER = 0x0400;
 inline constexpr UINT WM_KEYDOWN = 0x0100;
 inline constexpr UINT WM_CHAR = 0x0102;
 inline constexpr UINT WM_SYSCHAR = 0x0106;
+inline constexpr UINT WM_INITDIALOG = 0x0110;
+inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT WM_SYSCOMMAND = 0x0112;
 inline constexpr UINT WM_TIMER = 0x0113;
 // WM_SYSCOMMAND commands (wParam).
