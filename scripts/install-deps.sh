@@ -13,10 +13,9 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   libpixman-1-dev
-  xvfb xauth x11-apps  # the on-screen test: a virtual X display and xwd
+  xvfb xauth x11-apps  # the on-screen tests: a virtual X display (xvfb-run) and xwd
   libdeflate-dev  # the archive decoding benchmark's reference only
   libgtk-3-dev  # the dialogs of the user32 stand-in
-  xvfb xauth  # the tests of windows on screen (xvfb-run)
 )
 
 missing=()
