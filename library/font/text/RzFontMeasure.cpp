@@ -4,18 +4,19 @@
 #include <algorithm>
 #include <cstring>
 
+#include "library/core/memory/RzMemoryWorkBuffer.h"
 #include "library/core/text/RzChar.h"
 #include "library/core/text/RzText.h"
 #include "library/font/text/RzFontLayout.h"
-#include "library/font/text/RzFontTextBuffer.h"
 #include "library/font/RzFont_Internal.h"
 
 namespace RuZiv {
 namespace {
 
 // A cut copy stays on the stack while it and its 16 zero bytes stay
-// below 512 bytes.
-constexpr std::size_t kCutCopyFixedBelow = 511;
+// below 512 bytes; a converted text up to 1,024 bytes.
+using CutCopyBuffer = WorkBuffer<511>;
+using WideTextBuffer = WorkBuffer<1024>;
 
 int TerminatedUnits(const char16_t* text) {
   int n = 0;
@@ -52,20 +53,20 @@ int Font_MeasureString(const char* text, int length, int handle, int vertical) {
   // A cut text is copied and followed by zero units, so the conversion
   // stops at the cut.
   const std::size_t copyBytes = static_cast<std::size_t>(std::min(length, units)) * unitBytes + 16;
-  FontTextBuffer cut(length >= 0 ? copyBytes : 0, kCutCopyFixedBelow);
+  CutCopyBuffer cut(length >= 0 ? copyBytes : 0);
   if (length >= 0) {
-    if (!cut.Ok()) return -1;
+    if (!cut.ok()) return -1;
     units = std::min(length, units);
-    std::memcpy(cut.Data(), text, static_cast<std::size_t>(units) * unitBytes);
-    std::memset(cut.Data() + static_cast<std::size_t>(units) * unitBytes, 0, 16);
-    source = reinterpret_cast<const char*>(cut.Data());
+    std::memcpy(cut.data(), text, static_cast<std::size_t>(units) * unitBytes);
+    std::memset(cut.data() + static_cast<std::size_t>(units) * unitBytes, 0, 16);
+    source = reinterpret_cast<const char*>(cut.data());
   }
   const std::size_t wideBytes = static_cast<std::size_t>(units) * 2 + 32;
-  FontTextBuffer wide(wideBytes);
-  if (!wide.Ok()) return -1;
+  WideTextBuffer wide(wideBytes);
+  if (!wide.ok()) return -1;
   if (g_WideCodePage == 0) CharCode_InitDefaults();
-  CharCode_ConvertString(source, -1, codePage, wide.Data(), static_cast<int>(wideBytes), g_WideCodePage);
-  return Font_MeasureStringWide(reinterpret_cast<const char16_t*>(wide.Data()), 0, length, handle, vertical);
+  CharCode_ConvertString(source, -1, codePage, wide.data(), static_cast<int>(wideBytes), g_WideCodePage);
+  return Font_MeasureStringWide(reinterpret_cast<const char16_t*>(wide.data()), 0, length, handle, vertical);
 }
 
 int Font_MeasureStringDefault(const char* text, int length, int vertical) {

@@ -6,18 +6,16 @@
 #include <cstdio>
 #include <string>
 
+#include "library/core/memory/RzMemoryWorkBuffer.h"
 #include "library/core/system/RzCallTrace.h"
 #include "library/core/text/RzChar.h"
 #include "library/core/text/RzText.h"
 #include "library/core/text/RzTextFormat.h"
 #include "library/font/RzFont_Internal.h"
-#include "library/font/text/RzFontTextBuffer.h"
 
 namespace RuZiv {
 namespace {
 
-// Texts of up to this many code units convert in the stack buffer.
-constexpr int kStackUnits = 504;
 constexpr int kFormatBufferBytes = 2048;
 
 // An 8-bit text converted into the wide code page for one call.
@@ -27,25 +25,25 @@ class WideText {
   WideText(const char* text, int handle)
       : codePage_(Font_GetHandleCodePage(handle)),
         units_(codePage_ >= 0 && text != nullptr ? Text_Length(codePage_, text) : 0),
-        buffer_(Bytes(units_), units_ <= kStackUnits ? SIZE_MAX : 0) {
-    if (codePage_ < 0 || text == nullptr || !buffer_.Ok()) return;
+        buffer_(Bytes(units_)) {
+    if (codePage_ < 0 || text == nullptr || !buffer_.ok()) return;
     if (g_WideCodePage == 0) CharCode_InitDefaults();
-    const std::size_t room = buffer_.Capacity(Bytes(units_));
-    const int written =
-        CharCode_ConvertString(text, -1, codePage_, buffer_.Data(), static_cast<int>(room), g_WideCodePage);
+    const int written = CharCode_ConvertString(text, -1, codePage_, buffer_.data(), static_cast<int>(Bytes(units_)),
+                                               g_WideCodePage);
     const int unitSize = CharCode_GetUnitSize(g_WideCodePage);
     length_ = written > 0 ? written / unitSize - 1 : 0;
     ok_ = true;
   }
   bool Ok() const { return ok_; }
-  const char16_t* Text() { return reinterpret_cast<const char16_t*>(buffer_.Data()); }
+  const char16_t* Text() { return reinterpret_cast<const char16_t*>(buffer_.data()); }
   int Length() const { return length_; }
 
  private:
   static std::size_t Bytes(int units) { return static_cast<std::size_t>(units) * 2 + 32; }
   int codePage_;
   int units_;
-  FontTextBuffer buffer_;
+  // Short texts convert on the stack.
+  WorkBuffer<1024> buffer_;
   int length_ = 0;
   bool ok_ = false;
 };
