@@ -6,6 +6,7 @@
 #include "game/data/database/database.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
+#include "game/pictures/picture_image_cache.h"
 #include "game/pictures/picture_list.h"
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
@@ -36,8 +37,13 @@ void Shade(int top, int alpha) {
   RuZiv::Graphics_DrawState_SetBlend(RuZiv::kBlendNone, 255);
 }
 
+// Entries whose sound was freed keep their place with handle 0; only the
+// others hold a sound.
 std::int32_t LoadedSoundCount() {
-  return static_cast<std::int32_t>(g_SoundManager.bgmHandles.size() + g_SoundManager.bgsHandles.size());
+  std::int32_t count = 0;
+  for (const auto* handles : {&g_SoundManager.bgmHandles, &g_SoundManager.bgsHandles})
+    for (const auto& [entry, handle] : *handles) count += handle != 0 ? 1 : 0;
+  return count;
 }
 
 // One interpreter of the chain: the map event or common event it runs and
@@ -74,6 +80,18 @@ int DrawEventChain(int y) {
   }
   DrawItem(x, y, text);
   return y + 22;
+}
+
+// The file names of the picture image cache, one a line; returns the y
+// below them.
+int DrawLoadedPictures(int y) {
+  DrawHeading(0, y, "[読込ピクチャ]");
+  y += kLineStep;
+  for (const std::string& fileName : g_PictureImageCache.fileNames) {
+    DrawItem(0, y, fileName);
+    y += kLineStep;
+  }
+  return y;
 }
 
 // The sound files of the BGM and BGS loaded for system-database entries.
@@ -116,7 +134,7 @@ void DrawTestPlayOverlay() {
   RuZiv::Font_SetDefaultSize(kOverlayFontSize);
 
   const auto pictures = static_cast<std::int32_t>(g_PictureList.records.size());
-  const std::int32_t cachedImages = 0;
+  const auto cachedImages = static_cast<std::int32_t>(g_PictureImageCache.EntryCount());
   DrawItem(0, 0,
            FormatText(LookupMessage("[デバッグデータ]　　[ピクチャ %d(画像数%d)] ｽﾌﾟﾗｲﾄ数 %d / [音声数 %d]"), pictures,
                       cachedImages, RuZiv::Graphics_Graph_Count(), LoadedSoundCount()));
@@ -124,10 +142,8 @@ void DrawTestPlayOverlay() {
   DrawHeading(0, y, "[実行中並列コモン]");
   y += 15;
   y = DrawEventChain(y);
-  DrawHeading(0, y, "[読込ピクチャ]");
-  y += kLineStep;
-  y += kLineStep;
-  DrawLoadedSounds(y);
+  y = DrawLoadedPictures(y);
+  DrawLoadedSounds(y + kLineStep);
   DrawHeading(320, 62, "[読込スプライト]");
   DrawPictureNumbers();
 }

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "game/data/database/database.h"
 #include "game/data/files/game_info.h"
 #include "game/messages/message_lookup.h"
+#include "game/pictures/picture_image_cache.h"
 #include "game/pictures/picture_list.h"
 #include "game/shell/frames/frame_rate.h"
 #include "game/shell/info/processing_times.h"
@@ -20,6 +22,7 @@
 #include "game/shell/state/run_state.h"
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
+#include "game/sound/sound_manager.h"
 #include "library/core/system/RzCallTrace.h"
 #include "library/graphics/RzGraphicsDrawState.h"
 #include "library/graphics/RzGraphicsState.h"
@@ -69,6 +72,9 @@ class InfoDisplayTest : public core_test::WindowTest {
     g_SystemState.frameSkipLevel = saved_.level;
     g_GameInfo.texts = saved_.gameTexts;
     g_PictureList = PictureList{};
+    g_PictureImageCache = PictureImageCache{};
+    g_SoundManager = SoundManager{};
+    g_SystemDatabase = saved_.systemDatabase;
     g_ReplayPlaying = 0;
     g_ReplayRecord = ReplayRecord{};
     RuZiv::CallTrace_Clear();
@@ -93,6 +99,7 @@ class InfoDisplayTest : public core_test::WindowTest {
     std::int32_t confineMode = g_RunState.CursorConfineMode;
     std::int32_t level = g_SystemState.frameSkipLevel;
     std::vector<std::string> gameTexts = g_GameInfo.texts;
+    Database systemDatabase = g_SystemDatabase;
   } saved_;
 };
 
@@ -303,6 +310,42 @@ TEST_F(InfoDisplayTest, HoldingF8InATestPlayDrawsTheOverlay) {
   g_GameInput.functionKeyHeld[kF8] = 0;
   DrawFrames(1);
   EXPECT_TRUE(RuZiv::CallTrace_Get().empty());
+}
+
+TEST_F(InfoDisplayTest, TheOverlayListsTheCachedPictureFilesAndCountsOnlyLoadedSounds) {
+  g_TestPlay = 1;
+  g_RunState.g_InfoMode = kInfoModePlain;
+  g_GameInput.functionKeyHeld[kF8] = 1;
+  g_PictureImageCache.AddEntry("Picture/title.png", 1, 1, 0, {});
+  g_PictureImageCache.AddEntry("Picture/face_01.png", 4, 2, 0, {});
+  g_SystemDatabase.types.resize(3);
+  g_SystemDatabase.DbSetDataCount(1, 6);
+  g_SystemDatabase.DbSetDataCount(2, 2);
+  ASSERT_TRUE(g_SystemDatabase.DbSetString(1, 3, 0, "BGM/field.ogg"));
+  ASSERT_TRUE(g_SystemDatabase.DbSetString(1, 5, 0, "BGM/freed.ogg"));
+  ASSERT_TRUE(g_SystemDatabase.DbSetString(2, 1, 0, "BGS/rain.ogg"));
+  // Entry 5's sound was freed: it keeps its place with handle 0.
+  g_SoundManager.bgmHandles = {{3, 0x1234}, {5, 0}};
+  g_SoundManager.bgsHandles = {{1, 0x2345}};
+  DrawFrames(1);
+  std::vector<std::string> calls = RuZiv::CallTrace_Get();
+  ASSERT_GE(calls.size(), 12u);
+  calls.resize(12);
+  const std::vector<std::string> expected = {
+      "Graphics_Prim_FillBox(0,0,640,480,FF000000) blend 1/180",
+      "Font_DrawStringDefault(0,0,FFFFFFFF) [デバッグデータ]　　[ピクチャ 0(画像数2)] ｽﾌﾟﾗｲﾄ数 0 / [音声数 2]",
+      "Font_DrawStringDefault(0,22,FFFF7878) [実行中並列コモン]",
+      "Font_DrawStringDefault(0,37,FFFF7878) [実行中イベント]",
+      "Font_DrawStringDefault(120,37,FFFFFFFF) ",
+      "Font_DrawStringDefault(0,59,FFFF7878) [読込ピクチャ]",
+      "Font_DrawStringDefault(0,71,FFFFFFFF) Picture/title.png",
+      "Font_DrawStringDefault(0,83,FFFFFFFF) Picture/face_01.png",
+      "Font_DrawStringDefault(0,107,FFFF7878) [読込サウンド]",
+      "Font_DrawStringDefault(0,119,FFFFFFFF) BGM/field.ogg",
+      "Font_DrawStringDefault(0,131,FFFFFFFF) BGS/rain.ogg",
+      "Font_DrawStringDefault(320,62,FFFF7878) [読込スプライト]",
+  };
+  EXPECT_EQ(calls, expected);
 }
 
 }  // namespace
