@@ -224,6 +224,16 @@ TEST_F(ListViewTest, TheEmptyPictureListShowsItsHeadingAndZeroOfZeroAndWaitsOnce
   EXPECT_EQ(g_RunState.SceneState, 1);
 }
 
+TEST_F(ListViewTest, SixteenPixelTilesAtZoomOneGiveThePictureListNinePixelLines) {
+  g_TileSize = 16;
+  g_PictureList.records.push_back(DrawnPicture(1, "p.png", 0, 0, 10, 10));
+  ShowPictureList();
+  ASSERT_EQ(pages_.size(), 1u);
+  // The entry from y 18, its lines 9 apart, the footer after four lines.
+  EXPECT_EQ(TextsStartingWith(pages_[0], "■ID:").at(0).rfind("0,18,", 0), 0u);
+  EXPECT_EQ(TextsStartingWith(pages_[0], "■■■■").at(0), "0,54,FFFFFF6F) ■■■■  1 / 1 ■■■■");
+}
+
 TEST_F(ListViewTest, PicturesFillPagesAndTheFooterCountsThemAll) {
   for (int i = 0; i < 30; ++i) g_PictureList.records.push_back(DrawnPicture(i + 1, "p.png", 0, 0, 10, 10));
   ShowPictureList();
