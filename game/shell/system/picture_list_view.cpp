@@ -27,7 +27,7 @@ constexpr std::int32_t kPageRoom = 28;
 constexpr std::int32_t kSeparatorDrop = 4;
 constexpr std::int32_t kSeparatorMargin = 30;
 constexpr std::int32_t kSeparatorMaxX = 770;
-// The miniature: 30 pixels of screen per pixel row, 32 rows high.
+// The miniature shows the whole screen 30 pixels high.
 constexpr std::int32_t kMiniatureRows = 30;
 constexpr std::int32_t kMiniatureNarrowX = 500;
 constexpr std::int32_t kMiniatureWideX = 630;
@@ -38,7 +38,8 @@ std::int32_t LineHeight() { return g_TileSize == 16 && g_ScreenZoom == 1 ? 9 : 1
 
 std::uint32_t Rgb(int red, int green, int blue) { return RuZiv::ColorFormat_ScreenColor(red, green, blue); }
 
-// Maps the screen into the miniature whose top left is (left, top).
+// Maps screen pixels into the miniature whose top left is (left, top): one
+// miniature pixel for every (screen height / 30) / zoom screen pixels.
 class Miniature {
  public:
   Miniature(std::int32_t left, std::int32_t top)
