@@ -24,3 +24,62 @@ std::int32_t GetPictureInfo(std::int32_t number, std::int32_t property) {
   }
   return property == kShownProperty ? 0 : -1;
 }
+
+namespace {
+
+std::int32_t RemainingFrames(const PictureRecord& record) { return std::max(record.remainingFrames, 0); }
+std::int32_t TotalFrames(const PictureRecord& record) { return std::max(record.totalFrames, 1); }
+
+}  // namespace
+
+double CurrentPictureValue(const PictureRecord& record, double target, double previous) {
+  return target + (previous - target) * RemainingFrames(record) / TotalFrames(record);
+}
+
+std::int32_t CurrentPictureValue(const PictureRecord& record, std::int32_t target, std::int32_t previous) {
+  const std::int64_t change = (static_cast<std::int64_t>(previous) - target) * RemainingFrames(record);
+  return static_cast<std::int32_t>(target + change / TotalFrames(record));
+}
+
+std::array<std::array<std::int32_t, 2>, 4> CurrentPictureCorners(const PictureRecord& record) {
+  std::array<std::array<std::int32_t, 2>, 4> corners{};
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    corners[i][0] = static_cast<std::int32_t>(
+        CurrentPictureValue(record, record.cornerX[i], record.previousCornerX[i]));
+    corners[i][1] = static_cast<std::int32_t>(
+        CurrentPictureValue(record, record.cornerY[i], record.previousCornerY[i]));
+  }
+  return corners;
+}
+
+std::array<std::int32_t, 2> CurrentPicturePosition(const PictureRecord& record) {
+  if (!record.freeTransform) {
+    return {static_cast<std::int32_t>(CurrentPictureValue(record, record.targetX, record.previousX)),
+            static_cast<std::int32_t>(CurrentPictureValue(record, record.targetY, record.previousY))};
+  }
+  std::array<std::int32_t, 2> sum{};
+  for (std::size_t i = 0; i < record.cornerX.size(); ++i) {
+    sum[0] = static_cast<std::int32_t>(sum[0] + CurrentPictureValue(record, record.cornerX[i], record.previousCornerX[i]));
+    sum[1] = static_cast<std::int32_t>(sum[1] + CurrentPictureValue(record, record.cornerY[i], record.previousCornerY[i]));
+  }
+  return {sum[0] / 4, sum[1] / 4};
+}
+
+bool IsMouseOverPicture(const PictureRecord& record, std::int32_t x, std::int32_t y) {
+  if (record.erased) return false;
+  double left = record.drawnX1;
+  double right = record.drawnX2;
+  double top = record.drawnY1;
+  double bottom = record.drawnY2;
+  if (record.freeTransform) {
+    left = top = 999999.0;
+    right = bottom = -999999.0;
+    for (const auto& corner : record.drawnCorners) {
+      left = std::min(left, corner[0]);
+      right = std::max(right, corner[0]);
+      top = std::min(top, corner[1]);
+      bottom = std::max(bottom, corner[1]);
+    }
+  }
+  return left <= x && x <= right && top <= y && y <= bottom;
+}

@@ -19,4 +19,30 @@ bool ReadPngPixels(const std::string& path, int* width, int* height, std::vector
   return true;
 }
 
+bool WritePngPixels(const std::string& path, int width, int height, const std::vector<std::uint32_t>& pixels) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> rgb;
+  rgb.reserve(pixels.size() * 3);
+  for (std::uint32_t p : pixels) {
+    rgb.push_back(static_cast<std::uint8_t>(p >> 16));
+    rgb.push_back(static_cast<std::uint8_t>(p >> 8));
+    rgb.push_back(static_cast<std::uint8_t>(p));
+  }
+  return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+}
+
+std::uint64_t PixelHash(const std::vector<std::uint32_t>& pixels) {
+  std::uint64_t hash = 0xCBF29CE484222325ULL;
+  for (std::uint32_t p : pixels)
+    for (int shift : {16, 8, 0}) {
+      hash ^= (p >> shift) & 0xFF;
+      hash *= 0x100000001B3ULL;
+    }
+  return hash;
+}
+
 }  // namespace test_support

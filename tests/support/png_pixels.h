@@ -1,6 +1,7 @@
 #pragma once
 // A PNG file's pixels as libpng itself decodes them: the reference that
-// saved screens and screenshots are compared with.
+// saved screens and screenshots are compared with. Golden pictures: a
+// screen's hash and its PNG for review.
 
 #include <cstdint>
 #include <string>
@@ -10,5 +11,9 @@ namespace test_support {
 
 // 0x00RRGGBB, top row first; false when libpng cannot read the file.
 bool ReadPngPixels(const std::string& path, int* width, int* height, std::vector<std::uint32_t>* pixels);
+// Writes 0x00RRGGBB pixels, top row first, as an RGB PNG; false on failure.
+bool WritePngPixels(const std::string& path, int width, int height, const std::vector<std::uint32_t>& pixels);
+// FNV-1a over the pixels' red, green and blue bytes in order.
+std::uint64_t PixelHash(const std::vector<std::uint32_t>& pixels);
 
 }  // namespace test_support

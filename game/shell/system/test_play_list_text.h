@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game/pictures/picture_list.h"
+
 struct Database;
 struct VariableStore;
 
@@ -30,12 +32,7 @@ struct VariableListSection {
 std::vector<VariableListSection> VariableListSections(VariableStore& store, const Database& systemDatabase);
 
 // Which event last showed or moved a picture; -1 where there is none.
-struct PictureEventPlace {
-  std::int32_t map = -1;
-  std::int32_t mapEvent = -1;
-  std::int32_t commonEvent = -1;
-  std::int32_t line = -1;
-};
+using PictureEventPlace = PictureOrigin;
 
 enum class PictureSource { kFile, kString, kWindow };
 

@@ -1,12 +1,18 @@
 #pragma once
 // The test-play list views (F7 pictures, F9 variables): modal pages drawn
-// over the game.
-//
-// So far each only notes its call in the layer's call record; what the
-// pages show and where is built (test_play_list_text.h,
-// test_play_list_layout.h), the drawing and the wait for the decision key
-// come with the outline primitive and the picture queries.
+// over the game screen, each flipped and held until the decision key or a
+// left click (test_play_list_wait.h). No game frame runs meanwhile.
 
+#include <cstdint>
+
+// The variable list's horizontal offset, kept between calls.
+extern std::int32_t g_VariableListScrollX;
+
+// Every picture with its place, size, source, motion and the events that
+// showed and moved it, beside a miniature of where it lies; with Shift held
+// only those under the mouse cursor.
 void ShowPictureList();
-// `resetScroll`: start at the top (F9 passes true).
+// The variables, string variables, system variables and system strings in
+// columns with their names; `resetScroll` (F9 passes true) sets the
+// offset back to 0.
 void ShowVariableList(bool resetScroll);

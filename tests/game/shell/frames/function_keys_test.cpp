@@ -18,7 +18,9 @@
 #include "game/shell/state/system_state.h"
 #include "game/shell/system/window_callbacks.h"
 #include "library/core/system/RzCallTrace.h"
+#include "library/core/system/RzSystem.h"
 #include "library/core/window/RzWindow.h"
+#include "platform/win32/windows/messages.h"
 #include "platform/win32/windows/window.h"
 #include "tests/library/core/window/window_fixture.h"
 
@@ -59,6 +61,8 @@ class FunctionKeyTest : public core_test::WindowTest {
     g_ScreenWidth = saved_.screenWidth;
     g_ScreenHeight = saved_.screenHeight;
     g_Language = saved_.language;
+    g_RunState.SceneState = saved_.sceneState;
+    ForgetQuit();
     RuZiv::CallTrace_Clear();
   }
 
@@ -73,6 +77,32 @@ class FunctionKeyTest : public core_test::WindowTest {
 
   static std::vector<std::string> Calls() { return RuZiv::CallTrace_Get(); }
 
+  // The calls of the debug window, and each list view as its name, known
+  // by the first text it draws.
+  static std::vector<std::string> Shown() {
+    std::vector<std::string> shown;
+    for (const std::string& call : Calls()) {
+      if (call.find("Font_DrawStringDefault(0,0,") != 0) {
+        if (call.find("DebugWindow") != std::string::npos) shown.push_back(call);
+      } else if (call.find("■ピクチャ詳細一覧") != std::string::npos) {
+        shown.push_back("ShowPictureList");
+      } else if (call.find(") Ev") != std::string::npos) {
+        shown.push_back("ShowVariableList");
+      }
+    }
+    return shown;
+  }
+
+  // A list view waits after its page until the program is asked to end:
+  // the quit message comes first, so the view draws its page and leaves.
+  static void PostQuit() { win32::PostQuitMessage(0); }
+  // Takes a quit message still waiting and forgets the request.
+  static void ForgetQuit() {
+    RuZiv::Library_PumpMessages();
+    RuZiv::g_WindowState.quit = 0;
+    RuZiv::Library_ClearEndRequest();
+  }
+
  private:
   struct Saved {
     std::int32_t testPlay = g_TestPlay;
@@ -86,6 +116,7 @@ class FunctionKeyTest : public core_test::WindowTest {
     std::int32_t screenWidth = g_ScreenWidth;
     std::int32_t screenHeight = g_ScreenHeight;
     std::int32_t language = g_Language;
+    std::int32_t sceneState = g_RunState.SceneState;
   } saved_;
 };
 
@@ -139,8 +170,14 @@ TEST_F(FunctionKeyTest, TheTestPlayKeysActOnlyInATestPlay) {
     g_RunState.CursorConfineEnabled = c.confineEnabled;
     g_RunState.CursorConfineMode = 0;
     g_RunState.g_InfoMode = 0;
+    g_RunState.SceneState = 1;
+    PostQuit();
     PressKey(c.key);
-    EXPECT_EQ(Calls(), c.calls);
+    EXPECT_EQ(Shown(), c.calls);
+    // Only a view's wait takes the quit.
+    const bool viewShown = c.key != kF3 && !c.calls.empty();
+    EXPECT_EQ(g_RunState.SceneState, viewShown ? -1 : 1);
+    ForgetQuit();
     EXPECT_EQ(g_RunState.CursorConfineMode, c.confineMode);
     EXPECT_EQ(g_RunState.g_InfoMode, c.infoMode);
   }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "game/data/database/database.h"
 #include "game/data/variables/variable_store.h"
 #include "game/messages/message_lookup.h"
+#include "game/shell/system/picture_list_facts.h"
 #include "game/shell/system/test_play_list_layout.h"
 #include "game/shell/system/test_play_list_text.h"
 
@@ -200,6 +202,77 @@ TEST_F(TestPlayListTest, SourcesAndAnchorsOfEveryKind) {
   free.corners = {{{1, 2}, {3, 4}, {5, 6}, {7, 8}}};
   free.name = "f.png";
   EXPECT_EQ(PictureListLines(free)[0], "■ID: 2 / 左上[1,2] 右上[3,4] 左下[5,6] 右下[7,8] / 自由変形:f.png");
+}
+
+TEST_F(TestPlayListTest, APictureRecordGivesItsValuesAsTheyStandNow) {
+  PictureRecord record;
+  record.number = 8;
+  record.fileName = "SystemFile/Window.png";
+  record.isSized = true;
+  record.sizedWidth = 200;
+  record.sizedHeight = 120;
+  // Halfway through a zoom from 100 % to 150 % across and 50 % down.
+  record.remainingFrames = 5;
+  record.totalFrames = 10;
+  record.zoomX = 150;
+  record.zoomY = 50;
+  record.targetX = 40;
+  record.previousX = 20;
+  record.targetY = 7;
+  record.previousY = 7;
+  record.opacity = 200;
+  record.previousOpacity = 0;
+  record.anchor = 3;
+  record.shownByOrigin = {2, 5, -1, 11};
+  const PictureListFacts facts = PictureListFactsOf(record);
+  EXPECT_EQ(facts.number, 8);
+  EXPECT_EQ(facts.source, PictureSource::kWindow);
+  EXPECT_EQ(facts.name, "SystemFile/Window.png");
+  EXPECT_EQ(facts.x, 30);
+  EXPECT_EQ(facts.y, 7);
+  EXPECT_EQ(facts.anchor, 3);
+  // The window's size at the end of the motion; the zoom as it stands now.
+  EXPECT_EQ(facts.width, 300);
+  EXPECT_EQ(facts.height, 60);
+  EXPECT_EQ(facts.zoomX, 125);
+  EXPECT_EQ(facts.zoomY, 75);
+  EXPECT_EQ(facts.opacity, 100);
+  EXPECT_EQ(facts.framesLeft, 5);
+  EXPECT_EQ(facts.shownBy.mapEvent, 5);
+  EXPECT_EQ(facts.shownBy.line, 11);
+  EXPECT_EQ(facts.movedBy.map, -1);
+
+  PictureRecord text;
+  text.isString = true;
+  text.fileName = "old.png";
+  text.textBlock.text = "Hi";
+  text.cellWidth = 24;
+  text.cellHeight = 16;
+  const PictureListFacts textFacts = PictureListFactsOf(text);
+  EXPECT_EQ(textFacts.source, PictureSource::kString);
+  EXPECT_EQ(textFacts.name, "Hi");
+  EXPECT_EQ(textFacts.width, 24);
+  EXPECT_EQ(textFacts.height, 16);
+}
+
+TEST_F(TestPlayListTest, TheDelayIsThatOfTheFirstQueuedCommand) {
+  struct Case {
+    const char* name;
+    std::deque<PictureDelayedCommand> queue;
+    std::int32_t delay;
+  };
+  const Case cases[] = {
+      {"NoneQueued", {}, 0},
+      {"OneQueued", {{20, 2, 0}}, 20},
+      {"TwoQueued", {{6, 3}, {30, 2}}, 6},
+      {"AWordShort", {{9}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PictureRecord record;
+    record.delayedCommands = c.queue;
+    EXPECT_EQ(PictureListFactsOf(record).delay, c.delay);
+  }
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 // hashes over.
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -17,39 +16,13 @@
 
 #include "library/font/RzFont_Internal.h"
 #include "tests/library/font/draw/software_fixture.h"
+#include "tests/support/png_pixels.h"
 
 namespace {
 
 using namespace RuZiv;
 using font_test::kScreenHeight;
 using font_test::kScreenWidth;
-
-// FNV-1a over the pixels' red, green and blue bytes, row by row.
-std::uint64_t PictureHash(const std::vector<std::uint32_t>& pixels) {
-  std::uint64_t hash = 0xCBF29CE484222325ULL;
-  for (std::uint32_t p : pixels)
-    for (int shift : {16, 8, 0}) {
-      hash ^= (p >> shift) & 0xFF;
-      hash *= 0x100000001B3ULL;
-    }
-  return hash;
-}
-
-void WritePng(const std::string& path, const std::vector<std::uint32_t>& pixels) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = kScreenWidth;
-  image.height = kScreenHeight;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<std::uint8_t> rgb;
-  rgb.reserve(pixels.size() * 3);
-  for (std::uint32_t p : pixels) {
-    rgb.push_back(static_cast<std::uint8_t>(p >> 16));
-    rgb.push_back(static_cast<std::uint8_t>(p >> 8));
-    rgb.push_back(static_cast<std::uint8_t>(p));
-  }
-  EXPECT_NE(png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr), 0) << path;
-}
 
 struct Golden {
   const char* name;
@@ -90,12 +63,13 @@ TEST_P(GoldenTextTest, MatchesThePictureKeptForReview) {
   ASSERT_EQ(golden.draw(handle), 0);
   const std::vector<std::uint32_t> pixels = Pixels();
   EXPECT_GT(CountNonZero(pixels), 200);
-  const std::uint64_t hash = PictureHash(pixels);
+  const std::uint64_t hash = test_support::PixelHash(pixels);
   if (const char* folder = std::getenv("FONT_GOLDEN_DIR"); folder != nullptr) {
     std::string name = golden.name;
     for (char& c : name)
       if (c == ' ') c = '_';
-    WritePng(std::string(folder) + "/" + name + ".png", pixels);
+    EXPECT_TRUE(test_support::WritePngPixels(std::string(folder) + "/" + name + ".png", kScreenWidth, kScreenHeight,
+                                             pixels));
     std::printf("%s 0x%016llXULL\n", golden.name, static_cast<unsigned long long>(hash));
   }
   EXPECT_EQ(hash, golden.hash) << std::hex << "0x" << hash;

@@ -1,6 +1,6 @@
 #pragma once
-// The graphics system started on the software path with a small 32-bit
-// screen, which starts the font system too; a plain and an anti-aliased
+// The graphics system started on the software path with a 32-bit screen
+// (small unless asked otherwise), which starts the font system too; a plain and an anti-aliased
 // face font, and helpers that read the screen back. Everything the start
 // changes is restored.
 
@@ -29,13 +29,14 @@ inline constexpr int kScreenHeight = 112;
 
 class SoftwareTextTest : public FontTest {
  protected:
-  SoftwareTextTest() : savedWindow_(RuZiv::g_WindowState), savedHardware_(RuZiv::g_GraphicsHardware) {
+  explicit SoftwareTextTest(int width = kScreenWidth, int height = kScreenHeight)
+      : savedWindow_(RuZiv::g_WindowState), savedHardware_(RuZiv::g_GraphicsHardware) {
     RuZiv::g_WindowState.windowMode = 1;
     RuZiv::g_GraphicsHardware = RuZiv::GraphicsHardwareState{1, 0, RuZiv::kGraphicsApiSoftware, 0, nullptr, 0};
     RuZiv::g_GraphicsState = RuZiv::GraphicsState{};
     RuZiv::g_GraphicsScreen = RuZiv::GraphicsScreenState{};
-    RuZiv::g_GraphicsScreen.width = kScreenWidth;
-    RuZiv::g_GraphicsScreen.height = kScreenHeight;
+    RuZiv::g_GraphicsScreen.width = width;
+    RuZiv::g_GraphicsScreen.height = height;
     RuZiv::g_GraphicsScreen.colorBits = 32;
     RuZiv::BaseImage_Initialize();
     RuZiv::Log_ClearMemoryText();
@@ -77,10 +78,12 @@ class SoftwareTextTest : public FontTest {
   }
   // The whole screen, row by row, without the pad byte.
   static std::vector<std::uint32_t> Pixels() {
+    const int width = RuZiv::g_GraphicsScreen.width;
+    const int height = RuZiv::g_GraphicsScreen.height;
     std::vector<std::uint32_t> all;
-    all.reserve(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
-    for (int y = 0; y < kScreenHeight; ++y)
-      for (int x = 0; x < kScreenWidth; ++x) all.push_back(Pixel(x, y));
+    all.reserve(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) all.push_back(Pixel(x, y));
     return all;
   }
   static int CountNonZero(const std::vector<std::uint32_t>& pixels) {
