@@ -69,7 +69,7 @@ void WritePng(const std::string& path, const std::vector<std::uint32_t>& pixels)
 }
 
 // The graphics system on the software path with a small 32-bit screen and
-// the default font at 16 pixels; everything the start changes is restored.
+// the default font (IPAGothic) at 16 pixels; everything the start changes is restored.
 class ImeGoldenTest : public TextInputTest {
  protected:
   ImeGoldenTest()
@@ -87,6 +87,9 @@ class ImeGoldenTest : public TextInputTest {
     MemImgSetTint(0xFFFFFF);
     EXPECT_EQ(Graphics_Initialize(), 0);
     EXPECT_FALSE(Graphics_IsHardwareUsed());
+    // A face named, so the picture does not change with the fonts a
+    // machine has besides it.
+    Font_SetDefaultFaceWide(u"IPAGothic", -1);
     Font_SetDefaultSize(16);
     Font_UpdateDefaultFont();
     // The colours in the screen's format now that it has one.
