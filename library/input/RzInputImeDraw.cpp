@@ -13,6 +13,7 @@
 #include "library/font/RzFont.h"
 #include "library/graphics/prim/RzGraphicsPrimitives.h"
 #include "library/input/RzInput.h"
+#include "library/input/RzInputDrawSoftware.h"
 #include "library/input/RzInputIme.h"
 #include "library/input/RzInputString.h"
 #include "library/input/RzInputTextLayout.h"
@@ -177,6 +178,7 @@ void DrawCandidates(const TextFrame& frame, const CandidateView& view, int curso
   top = std::max(top, frame.top);
 
   Graphics_Prim_FillBox(left, top, left + width, top + height, ColorOf(20));
+  Graphics_Prim_BoxOutline(left, top, left + width, top + height, ColorOf(19));
   for (int row = 0; row < shown; ++row) {
     const int y = top + margin + row * h;
     const bool selected = pageStart + row == view.selection;
@@ -200,6 +202,7 @@ void Ime_FreeDrawBuffer() {
 int Ime_DrawComposition(int x, int y, int pageSize, int withCandidates) {
   const ImeState& s = g_ImeState;
   if (g_ImeFlags.inUse == 0 || g_ImeFlags.open == 0 || s.composition[0] == 0) return 0;
+  const InputDraw_HardwareOff softwareDraw;
   TextFrame frame{};
   if (!TextFrame_Make(s.drawFont, &frame)) return 0;
   const int length = static_cast<int>(std::char_traits<char16_t>::length(s.composition));

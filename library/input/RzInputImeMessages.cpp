@@ -5,6 +5,7 @@
 
 #include "library/core/log/RzLog.h"
 #include "library/core/memory/RzMemory.h"
+#include "library/core/system/RzSystem.h"
 #include "library/core/text/RzTextFormat.h"
 #include "library/core/winapi/RzWinApi.h"
 #include "library/input/RzInput.h"
@@ -100,6 +101,24 @@ void ReadCandidates(HWND window) {
   g_WinApi.ImmReleaseContext(window, context);
 }
 
+int ReadOpenStatus(HWND window) {
+  const imm::HIMC context = Ime_GetContext(window);
+  if (context == nullptr) return 0;
+  const int open = g_WinApi.ImmGetOpenStatus(context) != 0 ? 1 : 0;
+  g_WinApi.ImmReleaseContext(window, context);
+  return open;
+}
+
+// The input method may announce the switch before it reports the new
+// status: messages are pumped for up to 2 ms until the status changes.
+void WaitForOpenStatus(HWND window) {
+  constexpr int kOpenStatusWaitMs = 2;
+  for (int slept = 0; slept < kOpenStatusWaitMs && ReadOpenStatus(window) == g_ImeFlags.open; ++slept) {
+    if (SystemWin_ProcessMessages() != 0) return;
+    g_WinApi.Sleep(1);
+  }
+}
+
 // Passed on to the default procedure once: the system's own handling may
 // send the same notification again.
 std::intptr_t OnOpenStatus(HWND window, unsigned message, std::uintptr_t parameter, std::intptr_t second) {
@@ -107,10 +126,9 @@ std::intptr_t OnOpenStatus(HWND window, unsigned message, std::uintptr_t paramet
   if (passing) return 0;
   passing = true;
   const std::intptr_t result = g_WinApi.DefWindowProcA(window, message, parameter, second);
+  WaitForOpenStatus(window);
   passing = false;
-  const imm::HIMC context = Ime_GetContext(window);
-  g_ImeFlags.open = context != nullptr && g_WinApi.ImmGetOpenStatus(context) != 0 ? 1 : 0;
-  if (context != nullptr) g_WinApi.ImmReleaseContext(window, context);
+  g_ImeFlags.open = ReadOpenStatus(window);
   return result;
 }
 

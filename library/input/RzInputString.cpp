@@ -153,6 +153,16 @@ void InputString_ResetBlink() {
   g_InputStringShared.cursorShown = 1;
 }
 
+void InputString_UpdateBlink() {
+  InputStringShared& shared = g_InputStringShared;
+  if (shared.blinking == 0) return;
+  const std::int32_t now = Clock_GetMilliseconds();
+  // The clock counts in 31 bits.
+  if (((now - shared.lastBlinkChange) & 0x7FFFFFFF) < shared.blinkPeriodMs) return;
+  shared.cursorShown = shared.cursorShown != 0 ? 0 : 1;
+  shared.lastBlinkChange = now;
+}
+
 void InputString_InitShared() {
   InputStringShared& shared = g_InputStringShared;
   shared.active = -1;

@@ -105,6 +105,10 @@ std::int32_t InputString_GetActive();
 int InputString_Process();
 // Restarts the blink period and shows the cursor.
 void InputString_ResetBlink();
+// While blinking is on, shows or hides the cursor each time a blink period
+// has passed since the last change; without blinking the cursor stays
+// shown.
+void InputString_UpdateBlink();
 // At library start: no active string, blinking off with a 500 ms period,
 // the cursor shown, every colour at its default.
 void InputString_InitShared();

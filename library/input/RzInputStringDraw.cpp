@@ -5,6 +5,7 @@
 
 #include "library/font/RzFont.h"
 #include "library/graphics/prim/RzGraphicsPrimitives.h"
+#include "library/input/RzInputDrawSoftware.h"
 #include "library/input/RzInputIme.h"
 #include "library/input/RzInputString.h"
 #include "library/input/RzInputTextLayout.h"
@@ -80,6 +81,7 @@ void Ime_DrawTextRun(const TextFrame& frame, const InputStringEntry& e, const st
 int InputString_Draw(int x, int y, std::int32_t handle, int withCandidates) {
   InputStringEntry* entry = InputString_Entry(handle);
   if (entry == nullptr || entry->done != 0) return -1;
+  const InputDraw_HardwareOff softwareDraw;
   TextFrame frame{};
   if (!TextFrame_Make(g_ImeState.drawFont, &frame)) return -1;
   int startX = 0;

@@ -287,6 +287,7 @@ int InputString_Process() {
     InputString_ResetBlink();
     Apply(*entry, units, count);
   }
+  InputString_UpdateBlink();
   return 0;
 }
 

@@ -5,11 +5,18 @@
 #include <map>
 #include <mutex>
 
+#include "platform/win32/system/clock.h"
+
 namespace imm {
 namespace {
 
 struct Context {
+  // The status the context reports.
   bool open = false;
+  // A switch the user made that the context reports from `answerAt` on.
+  bool switchPending = false;
+  bool switchedOpen = false;
+  DWORD answerAt = 0;
   bool composing = false;
   std::u16string composition;
   std::vector<std::int32_t> clauses;
@@ -57,6 +64,13 @@ void SetComposition(Context& c, const Composition& composition) {
 }
 
 void ClearComposition(Context& c) { SetComposition(c, Composition{}); }
+
+// The user's switch becomes the reported status once its time has come.
+void SettleOpenStatus(Context& c) {
+  if (!c.switchPending || static_cast<std::int32_t>(win32::GetTickCount() - c.answerAt) < 0) return;
+  c.open = c.switchedOpen;
+  c.switchPending = false;
+}
 
 WPARAM LastUnit(const std::u16string& text) { return text.empty() ? 0 : text.back(); }
 
@@ -156,8 +170,10 @@ BOOL ImmNotifyIME(HIMC handle, DWORD action, DWORD index, DWORD value) {
 
 BOOL ImmGetOpenStatus(HIMC handle) {
   std::lock_guard lock(TheManager().mutex);
-  const Context* c = ContextOf(handle);
-  return c != nullptr && c->open ? 1 : 0;
+  Context* c = ContextOf(handle);
+  if (c == nullptr) return 0;
+  SettleOpenStatus(*c);
+  return c->open ? 1 : 0;
 }
 
 BOOL ImmSetOpenStatus(HIMC handle, BOOL open) {
@@ -165,6 +181,7 @@ BOOL ImmSetOpenStatus(HIMC handle, BOOL open) {
   Context* c = ContextOf(handle);
   if (c == nullptr) return 0;
   c->open = open != 0;
+  c->switchPending = false;
   return 1;
 }
 
@@ -231,11 +248,14 @@ std::vector<Announcement> CloseCandidates() {
   return {{win32::WM_IME_NOTIFY, IMN_CLOSECANDIDATE, 1}};
 }
 
-std::vector<Announcement> SetOpenByUser(bool open) {
+std::vector<Announcement> SetOpenByUser(bool open, DWORD answerAfterMs) {
   std::lock_guard lock(TheManager().mutex);
   Context& c = TheManager().context;
-  if (c.open == open) return {};
-  c.open = open;
+  if ((c.switchPending ? c.switchedOpen : c.open) == open) return {};
+  c.switchPending = answerAfterMs != 0;
+  if (answerAfterMs == 0) c.open = open;
+  c.switchedOpen = open;
+  c.answerAt = win32::GetTickCount() + answerAfterMs;
   return {{win32::WM_IME_NOTIFY, IMN_SETOPENSTATUS, 0}};
 }
 

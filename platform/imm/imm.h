@@ -131,8 +131,11 @@ std::vector<Announcement> EndComposition();
 // Opens or changes the candidate list.
 std::vector<Announcement> ShowCandidates(const Candidates& candidates);
 std::vector<Announcement> CloseCandidates();
-// Switches the open status as the user would.
-std::vector<Announcement> SetOpenByUser(bool open);
+// Switches the open status as the user would. With `answerAfterMs` the
+// context reports the new status only once that many milliseconds of the
+// platform clock have passed since the switch, as a slow input method
+// does; the announcement comes at once.
+std::vector<Announcement> SetOpenByUser(bool open, DWORD answerAfterMs = 0);
 // True while a composition runs.
 bool IsComposing();
 

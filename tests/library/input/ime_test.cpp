@@ -105,6 +105,26 @@ TEST_F(ImeTest, TheSystemsOwnWindowsAreNotAskedFor) {
   EXPECT_EQ(Ime_OnMessage(Window_GetHwnd(), win32::WM_IME_SETCONTEXT, 1, 0x7FFFFFFF), 0);
 }
 
+TEST_F(ImeTest, TheOpenStatusIsReadAfterWaitingUpTo2MsForALateAnswer) {
+  struct Case {
+    win32::DWORD answerAfterMs;
+    int open;
+    std::int64_t waitedMs;
+  };
+  for (const Case c : {Case{0, 1, 0}, Case{1, 1, 1}, Case{2, 1, 2}, Case{5, 0, 2}}) {
+    Deliver(imm::SetOpenByUser(false));
+    g_ImeFlags.open = 0;
+    const std::int64_t before = clock_.SleptMilliseconds();
+    Deliver(imm::SetOpenByUser(true, c.answerAfterMs));
+    EXPECT_EQ(g_ImeFlags.open, c.open) << c.answerAfterMs;
+    EXPECT_EQ(clock_.SleptMilliseconds() - before, c.waitedMs) << c.answerAfterMs;
+  }
+  // An answer later than the wait is read at the next notification.
+  clock_.AdvanceMilliseconds(3);
+  Deliver({{win32::WM_IME_NOTIFY, imm::IMN_SETOPENSTATUS, 0}});
+  EXPECT_EQ(g_ImeFlags.open, 1);
+}
+
 TEST_F(ImeTest, ClearingTheRingCancelsTheComposition) {
   Deliver(imm::SetOpenByUser(true));
   Deliver(imm::Compose(Converting()));

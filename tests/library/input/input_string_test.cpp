@@ -252,5 +252,37 @@ TEST_F(InputStringTest, ColoursFollowTheirParameters) {
   EXPECT_EQ(InputString_ResetColor(23), -1);
 }
 
+TEST_F(InputStringTest, WithBlinkingTheCursorTurnsEveryPeriodAndTypingShowsItAgain) {
+  const std::int32_t handle = MakeActive(10);
+  InputStringShared& shared = g_InputStringShared;
+  // Without blinking the cursor stays shown.
+  clock_.AdvanceMilliseconds(2000);
+  SystemWin_ProcessMessages();
+  EXPECT_EQ(shared.cursorShown, 1);
+
+  shared.blinking = 1;
+  InputString_ResetBlink();
+  struct Step {
+    int advanceMs;
+    int shown;
+  };
+  for (const Step step : {Step{499, 1}, Step{1, 0}, Step{499, 0}, Step{1, 1}, Step{500, 0}}) {
+    clock_.AdvanceMilliseconds(step.advanceMs);
+    SystemWin_ProcessMessages();
+    EXPECT_EQ(shared.cursorShown, step.shown) << step.advanceMs;
+  }
+  // A typed character shows the cursor and starts the period again.
+  clock_.AdvanceMilliseconds(200);
+  Type(u"a");
+  EXPECT_EQ(TextOf(handle), u"a");
+  EXPECT_EQ(shared.cursorShown, 1);
+  clock_.AdvanceMilliseconds(499);
+  SystemWin_ProcessMessages();
+  EXPECT_EQ(shared.cursorShown, 1);
+  clock_.AdvanceMilliseconds(1);
+  SystemWin_ProcessMessages();
+  EXPECT_EQ(shared.cursorShown, 0);
+}
+
 }  // namespace
 }  // namespace input_test

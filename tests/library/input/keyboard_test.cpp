@@ -76,6 +76,7 @@ TEST_F(KeyTableTest, NoStartWhileTheWindowCloses) {
   g_WindowState.closePosted = 1;
   EXPECT_EQ(Input_GetPadState(kKeyboardInput), 0);
   EXPECT_EQ(g_InputDeviceState.started, 0);
+  g_WindowState.closePosted = 0;
 }
 
 // ---- The Windows keyboard state ----
