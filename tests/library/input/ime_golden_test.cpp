@@ -10,7 +10,6 @@
 // get the new picture, look at it, and take it and its hash over.
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -28,6 +27,7 @@
 #include "library/graphics/RzGraphicsState.h"
 #include "library/image/base/RzBaseImage.h"
 #include "tests/library/input/text_input_fixture.h"
+#include "tests/support/png_pixels.h"
 
 namespace input_test {
 namespace {
@@ -43,30 +43,6 @@ constexpr std::uint32_t kBlack = 0x000000;
 constexpr std::uint32_t kRed = 0xFF0000;
 constexpr std::uint32_t kYellow = 0xFFFF00;
 constexpr std::uint32_t kCyan = 0x00FFFF;
-
-// FNV-1a over the pixels' red, green and blue bytes, row by row.
-std::uint64_t PictureHash(const std::vector<std::uint32_t>& pixels) {
-  std::uint64_t hash = 0xCBF29CE484222325ULL;
-  for (std::uint32_t p : pixels)
-    for (int shift : {16, 8, 0}) {
-      hash ^= (p >> shift) & 0xFF;
-      hash *= 0x100000001B3ULL;
-    }
-  return hash;
-}
-
-void WritePng(const std::string& path, const std::vector<std::uint32_t>& pixels) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = kWidth;
-  image.height = kHeight;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<std::uint8_t> rgb;
-  rgb.reserve(pixels.size() * 3);
-  for (std::uint32_t p : pixels)
-    for (int shift : {16, 8, 0}) rgb.push_back(static_cast<std::uint8_t>(p >> shift));
-  EXPECT_NE(png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr), 0) << path;
-}
 
 // The graphics system on the software path with a small 32-bit screen and
 // the default font (IPAGothic) at 16 pixels; everything the start changes is restored.
@@ -171,9 +147,9 @@ TEST_F(ImeGoldenTest, ACompositionWithItsCandidatesMatchesThePictureKeptForRevie
   const std::int32_t handle = Script();
   ASSERT_EQ(InputString_Draw(4, 4, handle, 1), 0);
   const std::vector<std::uint32_t> pixels = Pixels();
-  const std::uint64_t hash = PictureHash(pixels);
+  const std::uint64_t hash = test_support::PixelHash(pixels);
   if (const char* folder = std::getenv("IME_GOLDEN_DIR"); folder != nullptr) {
-    WritePng(std::string(folder) + "/composition.png", pixels);
+    EXPECT_TRUE(test_support::WritePngPixels(std::string(folder) + "/composition.png", kWidth, kHeight, pixels));
     std::printf("composition 0x%016llXULL\n", static_cast<unsigned long long>(hash));
   }
   EXPECT_EQ(hash, kCompositionHash) << std::hex << "0x" << hash;
