@@ -1,5 +1,5 @@
-// Opens the layer's window and shows a moving scene drawn on the software
-// screen, one frame per pass of the message pump:
+// Opens the layer's window and shows a moving scene drawn through the layer's
+// front end on the software screen, one frame per pass of the message pump:
 //
 //   build/release/tools/graphics_demo/graphics_demo [frames] [screen.png]
 //       [window.png] [ready-file done-file]
@@ -79,16 +79,19 @@ int main(int argc, char** argv) {
   }
   RuZiv::Graphics_DrawTarget_Set(RuZiv::kDrawTargetBackScreen);
   RuZiv::Graphics_Screen_SetClearColor(16, 24, 48, 0);
-  RuZiv::MEMIMG sprite{};
-  graphics_demo::MakeSprite(&sprite);
+  graphics_demo::SceneAssets assets;
   int status = 0;
-  for (int frame = 0; frames < 0 || frame < frames; ++frame) {
+  if (graphics_demo::MakeSceneAssets(&assets) != 0) {
+    std::fprintf(stderr, "The scene's graphs or font could not be made (see Log.txt).\n");
+    status = 1;
+  }
+  for (int frame = 0; status == 0 && (frames < 0 || frame < frames); ++frame) {
     if (RuZiv::Library_PumpMessages() != 0) break;
     RuZiv::Graphics_Screen_Clear(nullptr);
-    graphics_demo::DrawScene(RuZiv::Graphics_DrawTarget_SoftImage(), sprite, frame);
+    graphics_demo::DrawScene(assets, frame);
     RuZiv::Graphics_Screen_Flip();
   }
-  if (argc > 2 && RuZiv::Graphics_Screen_SaveRectCore(0, 0, kWidth, kHeight, argv[2], RuZiv::kScreenSavePng, 0, 0,
+  if (status == 0 && argc > 2 && RuZiv::Graphics_Screen_SaveRectCore(0, 0, kWidth, kHeight, argv[2], RuZiv::kScreenSavePng, 0, 0,
                                                       -1) != 0) {
     std::fprintf(stderr, "The screen could not be saved.\n");
     status = 1;
@@ -98,7 +101,7 @@ int main(int argc, char** argv) {
     status = 1;
   }
   if (argc > 5) Hold(argv[4], argv[5]);
-  RuZiv::MemImgRelease(&sprite);
+  graphics_demo::ReleaseSceneAssets(&assets);
   RuZiv::Library_Shutdown();
   return status;
 }
