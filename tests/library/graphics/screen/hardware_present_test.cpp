@@ -1,15 +1,22 @@
-// The Direct3D 9 present, seen through the recording device's calls: the
-// rectangles of the windowed present (scaled, centred while maximised
-// with edges within a pixel snapped to the client's, the 320 x 240
-// emulation), the full-screen present without rectangles, nothing while
-// minimised, the open scene ended first, and a lost device's failure.
+// The Direct3D presents, seen through the recording devices' calls.
+// Direct3D 9: the rectangles of the windowed present (scaled, centred
+// while maximised with edges within a pixel snapped to the client's, the
+// 320 x 240 emulation), the full-screen present without rectangles,
+// nothing while minimised, the open scene ended first, and a lost
+// device's failure. Direct3D 11: the sync interval by the retrace wait,
+// an occluded window against a removed device, the device state sent
+// again.
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "library/graphics/d3d11/RzGraphicsD3D11.h"
+#include "library/graphics/d3d9/RzGraphicsApi_D3D11.h"
 #include "library/graphics/screen/RzGraphicsPresent.h"
+#include "platform/directx/d3d11.h"
 #include "platform/directx/d3d9.h"
+#include "platform/directx/dxgi.h"
 #include "tests/library/graphics/graphics_fixture.h"
 
 namespace graphics_test {
@@ -105,6 +112,64 @@ TEST_F(D3D9PresentTest, ALostDeviceFailsThePresentAndNoDeviceIsAFailureToo) {
   g_D3D9Device = nullptr;
   EXPECT_EQ(Graphics_D3D9_Present(), -1);
   g_D3D9Device = device;
+}
+
+class D3D11PresentTest : public GraphicsTest {
+ protected:
+  D3D11PresentTest() {
+    directx::SetAvailable(directx::Interface::Direct3D11, true);
+    EXPECT_EQ(Graphics_Hardware_Start(), 0);
+    EXPECT_EQ(g_GraphicsHardware.activeApi, kGraphicsApiD3D11);
+    // The swap chain the device's screen buffers will make.
+    dxgi::DXGI_SWAP_CHAIN_DESC desc{};
+    desc.BufferDesc = {640, 480, 60, 1, dxgi::DXGI_FORMAT_B8G8R8A8_UNORM};
+    desc.SampleDesc = {1, 0};
+    desc.BufferCount = 1;
+    desc.OutputWindow = Window_GetPresentWindow();
+    desc.Windowed = 1;
+    EXPECT_EQ(g_DXGIFactory->CreateSwapChain(g_D3D11Device, &desc, &g_D3D11SwapChain), win32::S_OK);
+  }
+  static std::vector<dxgi::PresentCall> Presents() { return dxgi::RecordOf(g_D3D11SwapChain).presents; }
+};
+
+TEST_F(D3D11PresentTest, TheSwapChainWaitsForTheRetraceUnlessTheWaitIsOff) {
+  g_GraphicsScreen.noVSyncWait = 0;
+  ASSERT_EQ(Graphics_Hardware_Present(), 0);
+  g_GraphicsScreen.noVSyncWait = 1;
+  ASSERT_EQ(Graphics_Hardware_Present(), 0);
+  const std::vector<dxgi::PresentCall> calls = Presents();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].syncInterval, 1u);
+  EXPECT_EQ(calls[1].syncInterval, 0u);
+  EXPECT_EQ(calls[0].flags, 0u);
+  EXPECT_EQ(calls[1].flags, 0u);
+}
+
+TEST_F(D3D11PresentTest, AnOccludedWindowIsNoFailureButARemovedDeviceIs) {
+  g_GraphicsScreen.noVSyncWait = 1;
+  dxgi::SetPresentResult(g_D3D11SwapChain, dxgi::DXGI_STATUS_OCCLUDED);
+  EXPECT_EQ(Graphics_Hardware_Present(), 0);
+  dxgi::SetPresentResult(g_D3D11SwapChain, dxgi::DXGI_ERROR_DEVICE_REMOVED);
+  EXPECT_EQ(Graphics_Hardware_Present(), -1);
+  EXPECT_EQ(Presents().size(), 2u);
+}
+
+TEST_F(D3D11PresentTest, TheDeviceStateIsSentAgainAfterThePresent) {
+  g_GraphicsScreen.noVSyncWait = 1;
+  g_D3D11DeviceContext->RSSetState(nullptr);
+  ASSERT_FALSE(d3d11::RecordOf(g_D3D11DeviceContext).hasRasterizer);
+  ASSERT_EQ(Graphics_Hardware_Present(), 0);
+  EXPECT_TRUE(d3d11::RecordOf(g_D3D11DeviceContext).hasRasterizer);
+}
+
+TEST_F(D3D11PresentTest, WithoutASwapChainNothingIsShownAndWithoutADeviceItFails) {
+  g_D3D11SwapChain->Release();
+  g_D3D11SwapChain = nullptr;
+  EXPECT_EQ(Graphics_Hardware_Present(), 0);
+  d3d11::ID3D11Device* device = g_D3D11Device;
+  g_D3D11Device = nullptr;
+  EXPECT_EQ(Graphics_D3D11_Present(), -1);
+  g_D3D11Device = device;
 }
 
 }  // namespace
