@@ -1,8 +1,12 @@
 // Opens the layer's window and shows a moving scene drawn through the layer's
 // front end on the software screen, one frame per pass of the message pump:
 //
-//   build/release/tools/graphics_demo/graphics_demo [frames] [screen.png]
-//       [window.png] [ready-file done-file]
+//   build/release/tools/graphics_demo/graphics_demo [--full-screen] [frames]
+//       [screen.png] [window.png] [ready-file done-file]
+//
+// With --full-screen the layer runs full screen (the display mode it
+// chooses) and, after the last frame, says on standard output whether the
+// window is in full-screen state and in which display mode.
 //
 // Without a number of frames it runs until the window is closed. After the
 // last frame it saves the screen through the layer's screen save
@@ -13,6 +17,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -26,6 +31,7 @@
 #include "library/graphics/screen/RzGraphicsFlip.h"
 #include "library/image/formats/RzColorFormat.h"
 #include "library/image/savers/RzImageSave.h"
+#include "platform/win32/windows/window.h"
 #include "platform/win32/windows/window_paint.h"
 #include "tools/graphics_demo/demo_scene.h"
 
@@ -66,11 +72,25 @@ void Hold(const char* readyFile, const char* doneFile) {
   }
 }
 
+// What SDL shows the window as, for the caller to check.
+void ReportFullScreen() {
+  win32::NativeWindowView view{};
+  if (!win32::DescribeNativeWindow(RuZiv::Window_GetHwnd(), &view)) return;
+  std::printf("window: %s, %d x %d, display mode %d x %d\n", view.fullScreen ? "full screen" : "windowed", view.width,
+              view.height, view.modeWidth, view.modeHeight);
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool fullScreen = argc > 1 && std::strcmp(argv[1], "--full-screen") == 0;
+  if (fullScreen) {
+    --argc;
+    ++argv;
+  }
   const int frames = argc > 1 ? std::atoi(argv[1]) : -1;
-  RuZiv::ChangeWindowMode(1);
+  RuZiv::ChangeWindowMode(fullScreen ? 0 : 1);
   RuZiv::Graphics_Screen_SetMode(kWidth, kHeight, 32, 0);
   RuZiv::Window_SetTitle("graphics demo");
   if (RuZiv::Library_Start() != 0) {
@@ -100,6 +120,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "The window could not be read.\n");
     status = 1;
   }
+  if (fullScreen) ReportFullScreen();
   if (argc > 5) Hold(argv[4], argv[5]);
   graphics_demo::ReleaseSceneAssets(&assets);
   RuZiv::Library_Shutdown();
