@@ -207,6 +207,19 @@ class Device final : public win32::ComObject<IDirect3DDevice9, IID_IDirect3DDevi
     return win32::S_OK;
   }
 
+  HRESULT Present(const win32::RECT* source, const win32::RECT* destination, win32::HWND window,
+                  const void*) override {
+    PresentCall call;
+    call.hasSource = source != nullptr;
+    if (source != nullptr) call.source = *source;
+    call.hasDestination = destination != nullptr;
+    if (destination != nullptr) call.destination = *destination;
+    call.window = window;
+    call.result = lost_ ? D3DERR_DEVICELOST : win32::S_OK;
+    record_.presents.push_back(call);
+    return call.result;
+  }
+
   const DeviceRecord& record() const { return record_; }
   void set_lost(bool lost) { lost_ = lost; }
 

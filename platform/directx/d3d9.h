@@ -1,7 +1,7 @@
 #pragma once
 // Direct3D 9, as far as the layer calls it so far: the Direct3D object, a
 // device, the device's scene, sampler, render, material, viewport and
-// render-target state, and textures (top level in real memory; managed and
+// render-target state, the present of swap chain 0, and textures (top level in real memory; managed and
 // system-memory ones lock, default-pool ones are filled by UpdateTexture).
 //
 // The stand-in has no 9Ex: Direct3DCreate9Ex always answers
@@ -179,6 +179,12 @@ class IDirect3DDevice9 : public win32::IUnknown {
   virtual HRESULT BeginScene() = 0;
   virtual HRESULT EndScene() = 0;
   virtual HRESULT SetDialogBoxMode(BOOL enable) = 0;
+  // Presents swap chain 0: the source rectangle of the back buffer (null:
+  // all of it) into the destination rectangle of the window's client area
+  // (null: all of it); a null window is the device window. D3DERR_DEVICELOST
+  // while the device is lost (nothing is shown).
+  virtual HRESULT Present(const win32::RECT* source, const win32::RECT* destination, win32::HWND window,
+                          const void* dirtyRegion) = 0;
 
  protected:
   ~IDirect3DDevice9() = default;
@@ -209,6 +215,16 @@ struct TextureLock {
   win32::RECT rect{};
 };
 
+// One Present call and its answer.
+struct PresentCall {
+  bool hasSource = false;
+  win32::RECT source{};
+  bool hasDestination = false;
+  win32::RECT destination{};
+  win32::HWND window = nullptr;
+  HRESULT result = 0;
+};
+
 // What a recording device was sent.
 struct DeviceRecord {
   std::vector<TextureLock> textureLocks;
@@ -230,6 +246,7 @@ struct DeviceRecord {
   bool sceneOpen = false;
   int dialogBoxModeCalls = 0;
   BOOL dialogBoxMode = 0;
+  std::vector<PresentCall> presents;
   D3DPRESENT_PARAMETERS parameters{};
   DWORD behaviourFlags = 0;
 };

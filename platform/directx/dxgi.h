@@ -1,12 +1,16 @@
 #pragma once
-// DXGI, as far as the layer uses it: the factory and its first adapter.
+// DXGI, as far as the layer uses it: the factory, its first adapter and
+// recording swap chains.
 //
 // The stand-in is a system whose DXGI predates CreateDXGIFactory2: it
 // exports CreateDXGIFactory and CreateDXGIFactory1 only, and has one
 // adapter. Factories are made whether Direct3D 11 is available or not; the
 // device creation is what fails (d3d11.h).
 
+#include <vector>
+
 #include "platform/win32/modules/com.h"
+#include "platform/win32/windows/window_types.h"
 
 namespace dxgi {
 
@@ -26,6 +30,9 @@ inline constexpr win32::IID IID_IDXGIDevice1 = {
 
 inline constexpr HRESULT DXGI_ERROR_NOT_FOUND = win32::MakeHresult(0x887A0002u);
 inline constexpr HRESULT DXGI_ERROR_UNSUPPORTED = win32::MakeHresult(0x887A0004u);
+inline constexpr HRESULT DXGI_ERROR_DEVICE_REMOVED = win32::MakeHresult(0x887A0005u);
+// A success code: the window is hidden and nothing was shown.
+inline constexpr HRESULT DXGI_STATUS_OCCLUDED = 0x087A0001;
 
 // Pixel formats of resources (the numbers of the real enumeration).
 using DXGI_FORMAT = int;
@@ -52,6 +59,35 @@ struct DXGI_SAMPLE_DESC {
   UINT Quality;
 };
 
+struct DXGI_MODE_DESC {
+  UINT Width;
+  UINT Height;
+  UINT RefreshNumerator;
+  UINT RefreshDenominator;
+  DXGI_FORMAT Format;
+};
+
+struct DXGI_SWAP_CHAIN_DESC {
+  DXGI_MODE_DESC BufferDesc;
+  DXGI_SAMPLE_DESC SampleDesc;
+  UINT BufferUsage;
+  UINT BufferCount;
+  win32::HWND OutputWindow;
+  win32::BOOL Windowed;
+  int SwapEffect;
+  UINT Flags;
+};
+
+class IDXGISwapChain : public win32::IUnknown {
+ public:
+  // Shows the back buffer; sync interval 0 shows it at once, 1 at the next
+  // vertical blank.
+  virtual HRESULT Present(UINT syncInterval, UINT flags) = 0;
+
+ protected:
+  ~IDXGISwapChain() = default;
+};
+
 class IDXGIAdapter : public win32::IUnknown {
  protected:
   ~IDXGIAdapter() = default;
@@ -61,6 +97,9 @@ class IDXGIFactory : public win32::IUnknown {
  public:
   // Adapter 0 exists; DXGI_ERROR_NOT_FOUND past it.
   virtual HRESULT EnumAdapters(UINT index, IDXGIAdapter** adapter) = 0;
+  // A recording swap chain for the device: it keeps its description and
+  // every Present (RecordOf) and answers S_OK unless told otherwise.
+  virtual HRESULT CreateSwapChain(win32::IUnknown* device, DXGI_SWAP_CHAIN_DESC* desc, IDXGISwapChain** chain) = 0;
 
  protected:
   ~IDXGIFactory() = default;
@@ -74,5 +113,20 @@ class IDXGIFactory1 : public IDXGIFactory {
 // Answer IID_IDXGIFactory and IID_IDXGIFactory1; E_NOINTERFACE otherwise.
 HRESULT CreateDXGIFactory(const win32::IID& iid, void** factory);
 HRESULT CreateDXGIFactory1(const win32::IID& iid, void** factory);
+
+// One Present of a recording swap chain and its answer.
+struct PresentCall {
+  UINT syncInterval = 0;
+  UINT flags = 0;
+  HRESULT result = 0;
+};
+
+struct SwapChainRecord {
+  DXGI_SWAP_CHAIN_DESC desc{};
+  std::vector<PresentCall> presents;
+};
+SwapChainRecord RecordOf(IDXGISwapChain* chain);
+// What the swap chain's Present answers from now on (S_OK at first).
+void SetPresentResult(IDXGISwapChain* chain, HRESULT result);
 
 }  // namespace dxgi

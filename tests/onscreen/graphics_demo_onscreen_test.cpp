@@ -1,7 +1,9 @@
 // The demo program in a real window on a virtual X display: after a fixed
 // number of frames, the layer's screen save, what SDL put in the window
 // and what the X server shows (xwd's dump of the window) must all be the
-// expected frame, pixel for pixel. Skipped where xvfb-run is missing.
+// expected frame, pixel for pixel. Full screen, the window takes the
+// display mode the layer changed to and the display shows the window's
+// picture. Skipped where xvfb-run is missing.
 //
 // The expected frame is golden/graphics_demo_30.png. After a change of the
 // demo's scene, run this test once with ONSCREEN_WRITE_GOLDEN=1 to write
@@ -42,23 +44,20 @@ bool ProgramExists(const char* name) {
   return std::system(command.c_str()) == 0;
 }
 
-TEST(OnScreenDemo, TheWindowShowsTheFrameTheLayerDrewAndSaved) {
-  if (!ProgramExists("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
-  const test_support::TempDir dir;
-  const std::string screen = dir / "screen.png";
-  const std::string window = dir / "window.png";
-  const std::string dump = dir / "window.xwd";
-  // The demo runs under a real X display; once it has saved its pictures it
-  // waits (at most 30 s) while xwd dumps its window. Every step has a
-  // deadline, so nothing outlives the test.
+// Runs the demo under a virtual 1024 x 768 X display with `options` for
+// kFrames frames: it saves screen.png and window.png in `dir`, then waits
+// (at most 30 s) while xwd dumps `xwdTarget` (xwd's options) into
+// window.xwd. Every step has a deadline, so nothing outlives the test.
+void RunDemo(const test_support::TempDir& dir, const std::string& options, const std::string& xwdTarget) {
   const std::string script = "demo='" + std::string(GRAPHICS_DEMO_PATH) + "'\n" +
                              "export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions=" +
                              ONSCREEN_LSAN_SUPPRESSIONS + "\n" +
-                             "timeout 60 \"$demo\" " + std::to_string(kFrames) +
-                             " '" + screen + "' '" + window + "' ready done &\n"
+                             "timeout 60 \"$demo\" " + options + " " + std::to_string(kFrames) +
+                             " screen.png window.png ready done &\n"
                              "pid=$!\n"
                              "for i in $(seq 600); do [ -e ready ] && break; kill -0 $pid 2>/dev/null || break; sleep 0.1; done\n"
-                             "if command -v xwd >/dev/null; then timeout 20 xwd -silent -name 'graphics demo' -out '" + dump + "'; fi\n"
+                             "if command -v xwd >/dev/null; then timeout 20 xwd -silent " + xwdTarget +
+                             " -out window.xwd; fi\n"
                              "touch done\n"
                              "wait $pid\n";
   dir.WriteFile("run.sh", script);
@@ -69,6 +68,22 @@ TEST(OnScreenDemo, TheWindowShowsTheFrameTheLayerDrewAndSaved) {
                               " > run.log 2>&1; rc=$?; grep -q 'Xvfb failed to start' run.log || break; sleep 1; done;"
                               " exit $rc";
   ASSERT_EQ(std::system(command.c_str()), 0) << dir.ReadFile("run.log");
+}
+
+Picture Golden() {
+  Picture expected;
+  EXPECT_TRUE(test_support::ReadPngPixels(std::string(ONSCREEN_GOLDEN_DIR) + "/graphics_demo_30.png", &expected.width,
+                                          &expected.height, &expected.pixels));
+  return expected;
+}
+
+TEST(OnScreenDemo, TheWindowShowsTheFrameTheLayerDrewAndSaved) {
+  if (!ProgramExists("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  const test_support::TempDir dir;
+  const std::string screen = dir / "screen.png";
+  const std::string window = dir / "window.png";
+  const std::string dump = dir / "window.xwd";
+  ASSERT_NO_FATAL_FAILURE(RunDemo(dir, "", "-name 'graphics demo'"));
 
   Picture saved;
   ASSERT_TRUE(test_support::ReadPngPixels(screen, &saved.width, &saved.height, &saved.pixels));
@@ -85,12 +100,39 @@ TEST(OnScreenDemo, TheWindowShowsTheFrameTheLayerDrewAndSaved) {
     EXPECT_EQ(DifferingPixels(dumped, saved), 0);
   }
 
-  const std::string golden = std::string(ONSCREEN_GOLDEN_DIR) + "/graphics_demo_30.png";
   if (std::getenv("ONSCREEN_WRITE_GOLDEN") != nullptr)
-    std::filesystem::copy_file(screen, golden, std::filesystem::copy_options::overwrite_existing);
-  Picture expected;
-  ASSERT_TRUE(test_support::ReadPngPixels(golden, &expected.width, &expected.height, &expected.pixels));
-  EXPECT_EQ(DifferingPixels(saved, expected), 0);
+    std::filesystem::copy_file(screen, std::string(ONSCREEN_GOLDEN_DIR) + "/graphics_demo_30.png",
+                               std::filesystem::copy_options::overwrite_existing);
+  EXPECT_EQ(DifferingPixels(saved, Golden()), 0);
+}
+
+TEST(OnScreenDemo, FullScreenTheWindowTakesTheDisplayModeAndTheDisplayShowsIt) {
+  if (!ProgramExists("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  const test_support::TempDir dir;
+  ASSERT_NO_FATAL_FAILURE(RunDemo(dir, "--full-screen", "-root"));
+  // The virtual display has the one mode 1024 x 768, which the layer
+  // changes to for its 640 x 480 screen.
+  EXPECT_NE(dir.ReadFile("run.log").find("window: full screen, 1024 x 768, display mode 1024 x 768"),
+            std::string::npos)
+      << dir.ReadFile("run.log");
+
+  // The drawing does not depend on the mode.
+  Picture saved;
+  ASSERT_TRUE(test_support::ReadPngPixels(dir / "screen.png", &saved.width, &saved.height, &saved.pixels));
+  EXPECT_EQ(DifferingPixels(saved, Golden()), 0);
+
+  // The screen is stretched over the whole 4:3 display; a point of the
+  // flat grey band (screen 160, 180) is grey there too.
+  Picture shown;
+  ASSERT_TRUE(test_support::ReadPngPixels(dir / "window.png", &shown.width, &shown.height, &shown.pixels));
+  ASSERT_EQ(shown.width, 1024);
+  ASSERT_EQ(shown.height, 768);
+  EXPECT_EQ(shown.pixels[288 * 1024 + 256] & 0xFFFFFFu, 0x808080u);
+  if (ProgramExists("xwd")) {
+    Picture display;
+    ASSERT_TRUE(onscreen_test::ReadXwd(dir / "window.xwd", &display.width, &display.height, &display.pixels));
+    EXPECT_EQ(DifferingPixels(display, shown), 0);
+  }
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
-// Opens the layer's window and shows a moving scene drawn on the software
-// screen, one frame per pass of the message pump:
+// Opens the layer's window and shows a moving scene drawn through the layer's
+// front end on the software screen, one frame per pass of the message pump:
 //
-//   build/release/tools/graphics_demo/graphics_demo [frames] [screen.png]
-//       [window.png] [ready-file done-file]
+//   build/release/tools/graphics_demo/graphics_demo [--full-screen] [frames]
+//       [screen.png] [window.png] [ready-file done-file]
+//
+// With --full-screen the layer runs full screen (the display mode it
+// chooses) and, after the last frame, says on standard output whether the
+// window is in full-screen state and in which display mode.
 //
 // Without a number of frames it runs until the window is closed. After the
 // last frame it saves the screen through the layer's screen save
@@ -13,6 +17,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -26,6 +31,7 @@
 #include "library/graphics/screen/RzGraphicsFlip.h"
 #include "library/image/formats/RzColorFormat.h"
 #include "library/image/savers/RzImageSave.h"
+#include "platform/win32/windows/window.h"
 #include "platform/win32/windows/window_paint.h"
 #include "tools/graphics_demo/demo_scene.h"
 
@@ -66,11 +72,25 @@ void Hold(const char* readyFile, const char* doneFile) {
   }
 }
 
+// What SDL shows the window as, for the caller to check.
+void ReportFullScreen() {
+  win32::NativeWindowView view{};
+  if (!win32::DescribeNativeWindow(RuZiv::Window_GetHwnd(), &view)) return;
+  std::printf("window: %s, %d x %d, display mode %d x %d\n", view.fullScreen ? "full screen" : "windowed", view.width,
+              view.height, view.modeWidth, view.modeHeight);
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool fullScreen = argc > 1 && std::strcmp(argv[1], "--full-screen") == 0;
+  if (fullScreen) {
+    --argc;
+    ++argv;
+  }
   const int frames = argc > 1 ? std::atoi(argv[1]) : -1;
-  RuZiv::ChangeWindowMode(1);
+  RuZiv::ChangeWindowMode(fullScreen ? 0 : 1);
   RuZiv::Graphics_Screen_SetMode(kWidth, kHeight, 32, 0);
   RuZiv::Window_SetTitle("graphics demo");
   if (RuZiv::Library_Start() != 0) {
@@ -79,16 +99,19 @@ int main(int argc, char** argv) {
   }
   RuZiv::Graphics_DrawTarget_Set(RuZiv::kDrawTargetBackScreen);
   RuZiv::Graphics_Screen_SetClearColor(16, 24, 48, 0);
-  RuZiv::MEMIMG sprite{};
-  graphics_demo::MakeSprite(&sprite);
+  graphics_demo::SceneAssets assets;
   int status = 0;
-  for (int frame = 0; frames < 0 || frame < frames; ++frame) {
+  if (graphics_demo::MakeSceneAssets(&assets) != 0) {
+    std::fprintf(stderr, "The scene's graphs or font could not be made (see Log.txt).\n");
+    status = 1;
+  }
+  for (int frame = 0; status == 0 && (frames < 0 || frame < frames); ++frame) {
     if (RuZiv::Library_PumpMessages() != 0) break;
     RuZiv::Graphics_Screen_Clear(nullptr);
-    graphics_demo::DrawScene(RuZiv::Graphics_DrawTarget_SoftImage(), sprite, frame);
+    graphics_demo::DrawScene(assets, frame);
     RuZiv::Graphics_Screen_Flip();
   }
-  if (argc > 2 && RuZiv::Graphics_Screen_SaveRectCore(0, 0, kWidth, kHeight, argv[2], RuZiv::kScreenSavePng, 0, 0,
+  if (status == 0 && argc > 2 && RuZiv::Graphics_Screen_SaveRectCore(0, 0, kWidth, kHeight, argv[2], RuZiv::kScreenSavePng, 0, 0,
                                                       -1) != 0) {
     std::fprintf(stderr, "The screen could not be saved.\n");
     status = 1;
@@ -97,8 +120,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "The window could not be read.\n");
     status = 1;
   }
+  if (fullScreen) ReportFullScreen();
   if (argc > 5) Hold(argv[4], argv[5]);
-  RuZiv::MemImgRelease(&sprite);
+  graphics_demo::ReleaseSceneAssets(&assets);
   RuZiv::Library_Shutdown();
   return status;
 }

@@ -1,12 +1,14 @@
 // A whole 640 x 480 frame on the software path, one core, presented into a
 // window of SDL's dummy driver:
-//   Frame:        clear, 500 alpha-blended 32 x 32 sprites, 100 rotated
-//                 sprites, 50 lines, 20 filled circles, then the flip
-//                 (which presents). Goal: at most 8 ms per frame.
-//   ClearAndFlip: the clear and the flip alone, the reference that shows
-//                 what the frame's drawing adds.
-// Until graph drawing and the primitives are in the front end, the frame is
-// drawn with the software rasteriser's calls directly on the back screen.
+//   Frame:           clear, 500 alpha-blended 32 x 32 sprites, 100 rotated
+//                    sprites, 50 lines, 20 filled circles through the
+//                    front end's graph draws and primitives, then the flip
+//                    (which presents). Goal: at most 8 ms per frame.
+//   FrameRasteriser: the same frame with the software rasteriser's calls
+//                    made directly on the back screen: what the front end
+//                    adds should stay small beside it.
+//   ClearAndFlip:    the clear and the flip alone, the reference that shows
+//                    what the frame's drawing adds.
 
 #include <benchmark/benchmark.h>
 
@@ -17,11 +19,17 @@
 
 #include "library/core/system/RzSystem.h"
 #include "library/core/window/RzWindow.h"
+#include "library/graphics/RzGraphicsDrawState.h"
 #include "library/graphics/RzGraphicsDrawTarget.h"
+#include "library/graphics/RzGraphicsGraph.h"
 #include "library/graphics/RzGraphicsLife.h"
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/draw/RzGraphDraw.h"
+#include "library/graphics/graph/RzGraphCreate.h"
+#include "library/graphics/prim/RzGraphicsPrimitives.h"
 #include "library/graphics/screen/RzGraphicsFlip.h"
+#include "library/image/base/RzBaseImage.h"
 #include "library/image/memimg/RzMemImg.h"
 #include "library/image/rasteriser/RzMemImgBlit.h"
 #include "library/image/rasteriser/RzMemImgRotateBlit.h"
@@ -40,6 +48,9 @@ constexpr int kSprites = 500;
 constexpr int kRotated = 100;
 constexpr int kLines = 50;
 constexpr int kCircles = 20;
+constexpr int kSide = 32;
+constexpr int kCircleRadius = 30;
+constexpr std::uint32_t kCircleColour = 0x40C080;
 
 struct Placement {
   int x;
@@ -48,7 +59,7 @@ struct Placement {
 };
 
 struct Scene {
-  MEMIMG sprite{};
+  ObjectHandle sprite = -1;
   std::vector<Placement> sprites;
   std::vector<Placement> rotated;
   std::vector<MemImgLineRecord> lines;
@@ -85,15 +96,26 @@ void StartOnce() {
   g_GraphicsScreen.noVSyncWait = 1;
 }
 
+// A graph made from pixel data: a coloured body with a transparent border.
+ObjectHandle MakeSprite() {
+  BaseImage image{};
+  BaseImage_CreateXRGB8(kSide, kSide, &image);
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      const bool border = x < 2 || y < 2 || x >= kSide - 2 || y >= kSide - 2;
+      const std::uint32_t c = border ? 0 : 0x204080u + static_cast<std::uint32_t>(x * 5 << 16 | y * 7);
+      *reinterpret_cast<std::uint32_t*>(image.pixels + y * image.pitch + x * 4) = c;
+    }
+  }
+  const ObjectHandle graph = Graphics_Graph_CreateFromBaseImage(&image, nullptr, 0, 0);
+  BaseImage_Release(&image);
+  return graph;
+}
+
 const Scene& TheScene() {
   static Scene scene;
   if (scene.sprites.empty()) {
-    MemImgCreateDefault(&scene.sprite, 32, 32, kMemImgKind32);
-    const win32::RECT whole{0, 0, 32, 32};
-    MemImgSetClipRect(&whole);
-    MemImgSetBlend(0, 0);
-    MemImgFillRect(&scene.sprite, nullptr, 0x3060A0);
-    MemImgDrawCircle(&scene.sprite, 16, 16, 12, 0xF0C040, 1, 0, 0);
+    scene.sprite = MakeSprite();
     std::mt19937 random(11);
     const auto place = [&](int margin) {
       return Placement{static_cast<int>(random() % (kWidth + margin)) - margin / 2,
@@ -113,16 +135,31 @@ const Scene& TheScene() {
 }
 
 void DrawFrame(const Scene& scene) {
+  Graphics_DrawState_SetBlend(kBlendAlpha, 160);
+  for (const Placement& p : scene.sprites) Graphics_Graph_DrawAt(p.x, p.y, scene.sprite, 1);
+  Graphics_DrawState_SetBlend(kBlendNone, 0);
+  for (const Placement& p : scene.rotated)
+    Graphics_Graph_DrawRotated(static_cast<float>(p.x), static_cast<float>(p.y), 1.0, p.angle, scene.sprite, 1, 0, 0);
+  for (const MemImgLineRecord& l : scene.lines)
+    Graphics_Prim_Line(l.x1, l.y1, l.x2, l.y2, static_cast<std::uint32_t>(l.colour), 1);
+  for (const Placement& p : scene.circles) Graphics_Prim_Circle(p.x, p.y, kCircleRadius, kCircleColour, 1, 1);
+}
+
+// The same pixels through the rasteriser, with the state the front end
+// would set.
+void DrawFrameRasteriser(const Scene& scene) {
   MEMIMG* screen = Graphics_DrawTarget_SoftImage();
+  const MEMIMG* sprite = Graphics_Graph_SoftImage(Graphics_Graph_Lookup(scene.sprite));
   const win32::RECT whole{0, 0, kWidth, kHeight};
   MemImgSetClipRect(&whole);
-  MemImgSetBlend(1, 160);
-  for (const Placement& p : scene.sprites) MemImgBlit(screen, &scene.sprite, p.x, p.y, 0, nullptr);
-  MemImgSetBlend(0, 0);
+  MemImgSetTint(0xFFFFFF);
+  MemImgSetBlend(kBlendAlpha, 160);
+  for (const Placement& p : scene.sprites) MemImgBlit(screen, sprite, p.x, p.y, 1, nullptr);
+  MemImgSetBlend(kBlendNone, 0);
   for (const Placement& p : scene.rotated)
-    MemImgRotateBlit(screen, &scene.sprite, p.x, p.y, p.angle, 1.0f, 1.0f, 0, 0, 0, nullptr);
+    MemImgRotateBlit(screen, sprite, p.x, p.y, p.angle, 1.0f, 1.0f, 1, 0, 0, nullptr);
   MemImgDrawLines(screen, scene.lines.data(), static_cast<std::int32_t>(scene.lines.size()));
-  for (const Placement& p : scene.circles) MemImgDrawCircle(screen, p.x, p.y, 30, 0x40C080, 1, 0, 0);
+  for (const Placement& p : scene.circles) MemImgDrawCircle(screen, p.x, p.y, kCircleRadius, kCircleColour, 1, 0, 0);
 }
 
 void Frame(benchmark::State& state) {
@@ -136,6 +173,17 @@ void Frame(benchmark::State& state) {
 }
 // The time column is the time per frame.
 BENCHMARK(Frame)->Unit(benchmark::kMillisecond);
+
+void FrameRasteriser(benchmark::State& state) {
+  StartOnce();
+  const Scene& scene = TheScene();
+  for (auto _ : state) {
+    Graphics_Screen_Clear(nullptr);
+    DrawFrameRasteriser(scene);
+    benchmark::DoNotOptimize(Graphics_Screen_Flip());
+  }
+}
+BENCHMARK(FrameRasteriser)->Unit(benchmark::kMillisecond);
 
 void ClearAndFlip(benchmark::State& state) {
   StartOnce();

@@ -19,7 +19,10 @@ int Graphics_D3D11_FinishStart();
 int Graphics_D3D11_Terminate();
 int Graphics_D3D11_ReleaseDeviceObjects();
 int Graphics_D3D11_ChangeScreenMode(int sizeGiven, int width, int height, int colorBits, int refreshRate);
-// Presents the swap chain; -1 without a device. So far notes its call.
+// Presents the swap chain (at the next vertical blank unless the wait is
+// off) and sends the device state again: 0 (also without a swap chain,
+// or when the window is hidden), -1 without a device or when the present
+// fails (a removed device).
 int Graphics_D3D11_Present();
 // Non-zero while the device exists.
 int GraphicsApi_ID3D11Device_IsValid();

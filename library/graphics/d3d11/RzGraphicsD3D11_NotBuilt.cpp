@@ -14,7 +14,6 @@ int NotBuilt(const char* name) { return g_D3D11Device == nullptr ? -1 : CallTrac
 
 }  // namespace
 
-int Graphics_D3D11_Present() { return NotBuilt(__func__); }
 int Graphics_D3D11_UpdateDrawColor() { return NotBuilt(__func__); }
 int Graphics_D3D11_SetRgbConstant(int, int, int) { return NotBuilt(__func__); }
 int Graphics_D3D11_SetBlendGraph(GraphHandleData*, int, const int*) { return NotBuilt(__func__); }

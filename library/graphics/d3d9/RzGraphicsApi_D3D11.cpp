@@ -10,6 +10,7 @@ dxgi::IDXGIFactory* g_DXGIFactory = nullptr;
 d3d11::ID3D11Device* g_D3D11Device = nullptr;
 d3d11::ID3D11DeviceContext* g_D3D11DeviceContext = nullptr;
 d3d11::D3D_FEATURE_LEVEL g_D3D11FeatureLevel = 0;
+dxgi::IDXGISwapChain* g_D3D11SwapChain = nullptr;
 
 namespace {
 
@@ -161,6 +162,7 @@ int GraphicsApi_D3D11_ReleaseDevice() {
     g_D3D11DeviceContext->ClearState();
     g_D3D11DeviceContext->Flush();
   }
+  ReleaseAndClear(g_D3D11SwapChain);
   ReleaseAndClear(g_D3D11DeviceContext);
   ReleaseAndClear(g_DXGIDevice1);
   ReleaseAndClear(g_D3D11Device);

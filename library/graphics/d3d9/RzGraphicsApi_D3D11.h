@@ -13,6 +13,9 @@ extern dxgi::IDXGIFactory* g_DXGIFactory;
 extern d3d11::ID3D11Device* g_D3D11Device;
 extern d3d11::ID3D11DeviceContext* g_D3D11DeviceContext;
 extern d3d11::D3D_FEATURE_LEVEL g_D3D11FeatureLevel;
+// The window's swap chain, made with the device's screen buffers (not
+// built yet: null until then; released before the device).
+extern dxgi::IDXGISwapChain* g_D3D11SwapChain;
 
 // Each logs its steps ("d3d11.dll の読み込み.... " then "成功\n" or
 // "失敗\n") and returns 0 or -1.
@@ -26,7 +29,7 @@ int GraphicsApi_FreeDXGI();
 int GraphicsApi_CreateDXGIFactory();
 // On adapter 0, feature levels 11_1 and 11_0.
 int GraphicsApi_D3D11_CreateDevice();
-// Releases context, device, adapter and factory. 0.
+// Releases swap chain, context, device, adapter and factory. 0.
 int GraphicsApi_D3D11_ReleaseDevice();
 
 }  // namespace RuZiv

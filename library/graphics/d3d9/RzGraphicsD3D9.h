@@ -35,7 +35,8 @@ int Graphics_D3D9_FinishStart();
 int Graphics_D3D9_Terminate();
 int Graphics_D3D9_ReleaseDeviceObjects();
 int Graphics_D3D9_ChangeScreenMode(int sizeGiven, int width, int height, int colorBits, int refreshRate);
-// Presents the swap chain; -1 without a device. So far notes its call.
+// Presents swap chain 0 into the window (nothing while it is minimised):
+// 0, or -1 without a device or when the present fails (a lost device).
 int Graphics_D3D9_Present();
 int GraphicsApi_IDirect3DDevice9_IsValid();
 int GraphicsApi_IDirect3DDevice9_SetDialogBoxMode(int flag);

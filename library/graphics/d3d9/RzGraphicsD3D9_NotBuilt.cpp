@@ -13,7 +13,6 @@ int NotBuilt(const char* name) { return g_D3D9Device == nullptr ? -1 : CallTrace
 
 }  // namespace
 
-int Graphics_D3D9_Present() { return NotBuilt(__func__); }
 int Graphics_D3D9_MemoryTexture_ReleaseUnused() { return NotBuilt(__func__); }
 int Graphics_D3D9_MemorySurface_ReleaseUnused() { return NotBuilt(__func__); }
 int Graphics_D3D9_UpdateDrawColor() { return NotBuilt(__func__); }

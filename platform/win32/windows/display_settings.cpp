@@ -10,6 +10,7 @@
 
 #include "platform/win32/windows/gdi.h"
 #include "platform/win32/windows/sdl_video.h"
+#include "platform/win32/windows/window_registry.h"
 
 namespace win32 {
 namespace {
@@ -111,18 +112,63 @@ BOOL EnumDisplaySettingsA(const char* deviceName, DWORD modeIndex, DEVMODEA* dev
   return TRUE;
 }
 
+namespace {
+
+bool Matches(const DEVMODEA& wanted, const Mode& mode) {
+  const DWORD fields = wanted.dmFields;
+  return ((fields & DM_PELSWIDTH) == 0 || wanted.dmPelsWidth == static_cast<DWORD>(mode.width)) &&
+         ((fields & DM_PELSHEIGHT) == 0 || wanted.dmPelsHeight == static_cast<DWORD>(mode.height)) &&
+         ((fields & DM_BITSPERPEL) == 0 || wanted.dmBitsPerPel == static_cast<DWORD>(mode.bitsPerPixel)) &&
+         ((fields & DM_DISPLAYFREQUENCY) == 0 || wanted.dmDisplayFrequency == static_cast<DWORD>(mode.refreshRate));
+}
+
+// The primary display's first SDL mode that `wanted` describes; false when
+// none (or without a video device).
+bool FindSdlMode(const DEVMODEA& wanted, SDL_DisplayMode* found) {
+  if (!sdl::EnsureVideo() || SDL_GetNumVideoDisplays() < 1) return false;
+  const int count = SDL_GetNumDisplayModes(0);
+  for (int i = 0; i < count; ++i) {
+    if (SDL_GetDisplayMode(0, i, found) == 0 && Matches(wanted, FromSdl(*found))) return true;
+  }
+  return false;
+}
+
+// Every SDL window is shown again under the display mode now in effect.
+void ResyncWindows() {
+  for (auto& [handle, record] : window_detail::TheRegistry().windows)
+    if (record->native != nullptr) window_detail::SyncNative(*record);
+}
+
+}  // namespace
+
+namespace window_detail {
+
+DisplayModeInEffect& TheDisplayMode() {
+  static DisplayModeInEffect mode;
+  return mode;
+}
+
+}  // namespace window_detail
+
 LONG ChangeDisplaySettingsA(DEVMODEA* devMode, DWORD) {
-  if (devMode == nullptr) return DISP_CHANGE_SUCCESSFUL;
-  for (const Mode& mode : ReadModes(0, false)) {
-    const DWORD fields = devMode->dmFields;
-    if ((fields & DM_PELSWIDTH) != 0 && devMode->dmPelsWidth != static_cast<DWORD>(mode.width)) continue;
-    if ((fields & DM_PELSHEIGHT) != 0 && devMode->dmPelsHeight != static_cast<DWORD>(mode.height)) continue;
-    if ((fields & DM_BITSPERPEL) != 0 && devMode->dmBitsPerPel != static_cast<DWORD>(mode.bitsPerPixel)) continue;
-    if ((fields & DM_DISPLAYFREQUENCY) != 0 && devMode->dmDisplayFrequency != static_cast<DWORD>(mode.refreshRate))
-      continue;
+  std::lock_guard lock(sdl::Mutex());
+  window_detail::DisplayModeInEffect& inEffect = window_detail::TheDisplayMode();
+  if (devMode == nullptr) {
+    if (inEffect.changed) {
+      inEffect = {};
+      ResyncWindows();
+    }
     return DISP_CHANGE_SUCCESSFUL;
   }
-  return DISP_CHANGE_BADMODE;
+  SDL_DisplayMode mode{};
+  if (!FindSdlMode(*devMode, &mode)) {
+    // Without a video device the one reported mode is accepted, and
+    // nothing changes.
+    return sdl::EnsureVideo() || !Matches(*devMode, kFallbackMode) ? DISP_CHANGE_BADMODE : DISP_CHANGE_SUCCESSFUL;
+  }
+  inEffect = {true, mode.w, mode.h, mode.refresh_rate, mode.format};
+  ResyncWindows();
+  return DISP_CHANGE_SUCCESSFUL;
 }
 
 HDC CreateDCA(const char* driver, const char* device, const char*, const void*) {

@@ -9,8 +9,13 @@
 // device one 1024 x 768 display at 32 bits and 60 Hz is reported.
 //
 // ChangeDisplaySettingsA accepts a mode that the primary display offers
-// and refuses any other with DISP_CHANGE_BADMODE; the desktop itself is
-// not switched (the window's full-screen state shows the game).
+// and refuses any other with DISP_CHANGE_BADMODE. The mode it accepts is
+// put in effect through SDL, which ties display modes to windows: a shown
+// pop-up window covering the primary display at that mode's size goes
+// full screen in that mode (SDL_SetWindowDisplayMode and
+// SDL_SetWindowFullscreen), whether it got there before or after the
+// change; ChangeDisplaySettingsA(nullptr, 0) gives the desktop its own mode
+// back and such windows leave full screen.
 
 #include "platform/win32/windows/window_types.h"
 
@@ -79,7 +84,7 @@ BOOL EnumDisplayDevicesA(const char* device, DWORD index, DISPLAY_DEVICEA* info,
 // Settings by index, or ENUM_CURRENT_SETTINGS for the desktop's; a null
 // name means the primary display. FALSE past the last one.
 BOOL EnumDisplaySettingsA(const char* deviceName, DWORD modeIndex, DEVMODEA* mode);
-// Null restores the desktop (always succeeds).
+// Null restores the desktop's own mode (always succeeds).
 LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags);
 // A device context for one display ("DISPLAY" with a device name, or
 // "DISPLAY" alone for the primary one); null for an unknown name.

@@ -489,6 +489,11 @@ bool DescribeNativeWindow(HWND window, NativeWindowView* view) {
   view->decorated = (flags & SDL_WINDOW_BORDERLESS) == 0;
   view->resizable = (flags & SDL_WINDOW_RESIZABLE) != 0;
   view->alwaysOnTop = (flags & SDL_WINDOW_ALWAYS_ON_TOP) != 0;
+  view->fullScreen = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN;
+  SDL_DisplayMode mode{};
+  const bool hasMode = SDL_GetWindowDisplayMode(record->native, &mode) == 0;
+  view->modeWidth = hasMode ? mode.w : 0;
+  view->modeHeight = hasMode ? mode.h : 0;
   return true;
 }
 

@@ -112,6 +112,11 @@ struct NativeWindowView {
   bool decorated;
   bool resizable;
   bool alwaysOnTop;
+  // In SDL's full-screen state (not the desktop-sized kind), in the
+  // display mode `modeWidth` x `modeHeight`.
+  bool fullScreen;
+  int modeWidth;
+  int modeHeight;
 };
 bool DescribeNativeWindow(HWND window, NativeWindowView* view);
 

@@ -26,6 +26,32 @@ bool HasFrame(const RECT& frame) {
   return frame.left != 0 || frame.top != 0 || frame.right != 0 || frame.bottom != 0;
 }
 
+// What a full-screen program does after changing the display mode: a
+// pop-up window over the whole primary display in that mode.
+bool CoversChangedDisplay(const WindowRecord& record) {
+  const DisplayModeInEffect& mode = TheDisplayMode();
+  const RECT& r = record.windowRect;
+  return mode.changed && (record.style & (WS_POPUP | WS_VISIBLE)) == (WS_POPUP | WS_VISIBLE) &&
+         (record.style & WS_MINIMIZE) == 0 && r.left == 0 && r.top == 0 && r.right == mode.width &&
+         r.bottom == mode.height;
+}
+
+// SDL shows such a window in the display mode itself, as full screen.
+void SyncFullScreen(SDL_Window* native, bool fullScreen) {
+  const bool isFullScreen = (SDL_GetWindowFlags(native) & SDL_WINDOW_FULLSCREEN) != 0;
+  if (!fullScreen) {
+    if (isFullScreen) SDL_SetWindowFullscreen(native, 0);
+    return;
+  }
+  const DisplayModeInEffect& mode = TheDisplayMode();
+  SDL_DisplayMode wanted{mode.format, mode.width, mode.height, mode.refreshRate, nullptr};
+  SDL_DisplayMode current{};
+  const bool sameMode = SDL_GetWindowDisplayMode(native, &current) == 0 && current.w == wanted.w &&
+                        current.h == wanted.h && current.refresh_rate == wanted.refresh_rate;
+  if (!sameMode) SDL_SetWindowDisplayMode(native, &wanted);
+  if (!isFullScreen) SDL_SetWindowFullscreen(native, SDL_WINDOW_FULLSCREEN);
+}
+
 }  // namespace
 
 RECT FrameOf(DWORD style, DWORD /*exStyle*/) {
@@ -67,14 +93,19 @@ void SyncNative(WindowRecord& record) {
   if (onTop != ((flags & SDL_WINDOW_ALWAYS_ON_TOP) != 0))
     SDL_SetWindowAlwaysOnTop(native, onTop ? SDL_TRUE : SDL_FALSE);
 
-  int x = 0, y = 0, width = 0, height = 0;
-  SDL_GetWindowPosition(native, &x, &y);
-  if (x != client.left || y != client.top) SDL_SetWindowPosition(native, client.left, client.top);
-  SDL_GetWindowSize(native, &width, &height);
-  // SDL windows are at least one pixel; a client area of 0 shows as 1.
-  const int wantedWidth = std::max<LONG>(1, Width(client));
-  const int wantedHeight = std::max<LONG>(1, Height(client));
-  if (width != wantedWidth || height != wantedHeight) SDL_SetWindowSize(native, wantedWidth, wantedHeight);
+  // A full-screen window's place and size are the display mode's.
+  const bool fullScreen = CoversChangedDisplay(record);
+  if (!fullScreen) {
+    SyncFullScreen(native, false);
+    int x = 0, y = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(native, &x, &y);
+    if (x != client.left || y != client.top) SDL_SetWindowPosition(native, client.left, client.top);
+    SDL_GetWindowSize(native, &width, &height);
+    // SDL windows are at least one pixel; a client area of 0 shows as 1.
+    const int wantedWidth = std::max<LONG>(1, Width(client));
+    const int wantedHeight = std::max<LONG>(1, Height(client));
+    if (width != wantedWidth || height != wantedHeight) SDL_SetWindowSize(native, wantedWidth, wantedHeight);
+  }
 
   const bool visible = (record.style & WS_VISIBLE) != 0;
   if (visible != ((flags & SDL_WINDOW_SHOWN) != 0)) {
@@ -84,6 +115,7 @@ void SyncNative(WindowRecord& record) {
       SDL_HideWindow(native);
     }
   }
+  if (fullScreen) SyncFullScreen(native, true);
 }
 
 bool MoveTo(HWND window, const RECT& windowRect, const RECT* clientBefore) {

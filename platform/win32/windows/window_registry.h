@@ -97,6 +97,19 @@ struct Registry {
 };
 
 Registry& TheRegistry();
+
+// The display mode a ChangeDisplaySettingsA put in effect on the primary
+// display (display_settings.cpp); `changed` is false while the desktop's
+// own mode is in effect.
+struct DisplayModeInEffect {
+  bool changed = false;
+  int width = 0;
+  int height = 0;
+  int refreshRate = 0;
+  // SDL's pixel format of the mode.
+  std::uint32_t format = 0;
+};
+DisplayModeInEffect& TheDisplayMode();
 // Class names compare without ASCII case.
 std::string ClassKey(std::string_view className);
 // Null when the handle is not a live window of this process.
@@ -109,7 +122,9 @@ HWND AddRecord(std::unique_ptr<WindowRecord> record);
 RECT FrameOf(DWORD style, DWORD exStyle);
 RECT ClientRectOf(const WindowRecord& record);
 // Makes the SDL window show the record: position, size, decoration,
-// visibility, always-on-top.
+// visibility, always-on-top; a shown, unminimised pop-up window covering
+// the primary display in a changed display mode goes full screen in that
+// mode, and leaves full screen when that ends.
 void SyncNative(WindowRecord& record);
 
 // Takes the lock itself. The procedure and the owning thread of a window,

@@ -11,7 +11,6 @@
 #include "library/core/window/RzWindow.h"
 #include "library/core/window/RzWindow_Internal.h"
 #include "library/graphics/screen/RzGraphicsPresent.h"
-#include "platform/directx/availability.h"
 #include "tests/library/graphics/screen/screen_fixture.h"
 
 namespace graphics_test {
@@ -175,38 +174,6 @@ TEST_F(PresentTest, PaintingTheWholeMainWindowPresentsAndBeforeStartUpPaintsBlac
   Window_Procedure(window_, win32::WM_PAINT, 0, 0);
   EXPECT_EQ(Shown()[641], 0u);
   EXPECT_EQ(Shown()[640 * 480 - 1], 0u);
-}
-
-}  // namespace
-}  // namespace graphics_test
-
-namespace graphics_test {
-namespace {
-
-using namespace RuZiv;
-
-// On a device the present is the back end's own (so far a body that notes
-// its call).
-class HardwarePresentTest : public GraphicsTest {
- protected:
-  static std::vector<std::string> PresentOn(directx::Interface api) {
-    directx::SetAvailable(api, true);
-    if (api == directx::Interface::Direct3D9) Graphics_Hardware_SelectApi(1);
-    EXPECT_EQ(Graphics_Hardware_Start(), 0);
-    CallTrace_Clear();
-    EXPECT_EQ(Graphics_Hardware_Present(), 0);
-    return CallTrace_Get();
-  }
-};
-
-TEST_F(HardwarePresentTest, Direct3D11PresentsThroughItsSwapChain) {
-  EXPECT_EQ(PresentOn(directx::Interface::Direct3D11),
-            (std::vector<std::string>{"Graphics_Hardware_Present", "Graphics_D3D11_Present"}));
-}
-
-TEST_F(HardwarePresentTest, Direct3D9PresentsThroughItsSwapChain) {
-  EXPECT_EQ(PresentOn(directx::Interface::Direct3D9),
-            (std::vector<std::string>{"Graphics_Hardware_Present", "Graphics_D3D9_Present"}));
 }
 
 }  // namespace

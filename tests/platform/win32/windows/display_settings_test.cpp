@@ -6,9 +6,14 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
+#include <unistd.h>
+
 #include "platform/win32/windows/gdi.h"
+#include "platform/win32/windows/messages.h"
+#include "platform/win32/windows/window.h"
 
 namespace {
 
@@ -53,6 +58,57 @@ TEST(DisplaySettingsTest, ChangeAcceptsOnlyOfferedModes) {
   mode.dmPelsWidth += 1;
   EXPECT_EQ(win32::ChangeDisplaySettingsA(&mode, win32::CDS_FULLSCREEN), win32::DISP_CHANGE_BADMODE);
   EXPECT_EQ(win32::ChangeDisplaySettingsA(nullptr, 0), win32::DISP_CHANGE_SUCCESSFUL);
+}
+
+// A full-screen program's window: a shown pop-up window over the whole
+// primary display in the changed mode goes full screen in that mode, and
+// leaves it when the desktop gets its own mode back; a window that does
+// not cover the display stays a window.
+TEST(DisplaySettingsTest, AChangedModeShowsThePopUpWindowCoveringTheDisplayFullScreen) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  win32::SetWindowSearchAcrossProcesses(false);
+  win32::DEVMODEA mode{};
+  ASSERT_TRUE(win32::EnumDisplaySettingsA(nullptr, 0, &mode));
+  mode.dmFields = win32::DM_PELSWIDTH | win32::DM_PELSHEIGHT | win32::DM_BITSPERPEL;
+  const int width = static_cast<int>(mode.dmPelsWidth);
+  const int height = static_cast<int>(mode.dmPelsHeight);
+  const std::string className = "FullScreen" + std::to_string(getpid());
+  win32::WNDCLASSEXA windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = &win32::DefWindowProcA;
+  windowClass.lpszClassName = className.c_str();
+  ASSERT_NE(win32::RegisterClassExA(&windowClass), 0);
+  const win32::DWORD popup = win32::WS_POPUP | win32::WS_VISIBLE;
+  win32::HWND covering =
+      win32::CreateWindowExA(0, className.c_str(), "game", popup, 0, 0, width, height, nullptr, nullptr, nullptr, nullptr);
+  win32::HWND small =
+      win32::CreateWindowExA(0, className.c_str(), "tool", popup, 0, 0, 320, 200, nullptr, nullptr, nullptr, nullptr);
+  const auto fullScreen = [](win32::HWND window) {
+    win32::NativeWindowView view{};
+    EXPECT_TRUE(win32::DescribeNativeWindow(window, &view));
+    return view.fullScreen;
+  };
+  EXPECT_FALSE(fullScreen(covering));
+
+  ASSERT_EQ(win32::ChangeDisplaySettingsA(&mode, win32::CDS_FULLSCREEN), win32::DISP_CHANGE_SUCCESSFUL);
+  win32::NativeWindowView view{};
+  ASSERT_TRUE(win32::DescribeNativeWindow(covering, &view));
+  EXPECT_TRUE(view.fullScreen);
+  EXPECT_EQ(view.modeWidth, width);
+  EXPECT_EQ(view.modeHeight, height);
+  EXPECT_FALSE(fullScreen(small));
+  // A window that comes to cover the display later goes full screen then.
+  win32::SetWindowPos(small, nullptr, 0, 0, width, height, 0);
+  EXPECT_TRUE(fullScreen(small));
+  win32::ShowWindow(small, win32::SW_MINIMIZE);
+  EXPECT_FALSE(fullScreen(small));
+
+  EXPECT_EQ(win32::ChangeDisplaySettingsA(nullptr, 0), win32::DISP_CHANGE_SUCCESSFUL);
+  EXPECT_FALSE(fullScreen(covering));
+  win32::DestroyWindow(covering);
+  win32::DestroyWindow(small);
+  win32::UnregisterClassA(className.c_str(), nullptr);
+  win32::SetWindowSearchAcrossProcesses(true);
 }
 
 TEST(DisplaySettingsTest, DisplayDeviceContextDescribesItsDisplay) {

@@ -1,0 +1,176 @@
+// The Direct3D presents, seen through the recording devices' calls.
+// Direct3D 9: the rectangles of the windowed present (scaled, centred
+// while maximised with edges within a pixel snapped to the client's, the
+// 320 x 240 emulation), the full-screen present without rectangles,
+// nothing while minimised, the open scene ended first, and a lost
+// device's failure. Direct3D 11: the sync interval by the retrace wait,
+// an occluded window against a removed device, the device state sent
+// again.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "library/graphics/d3d11/RzGraphicsD3D11.h"
+#include "library/graphics/d3d9/RzGraphicsApi_D3D11.h"
+#include "library/graphics/screen/RzGraphicsPresent.h"
+#include "platform/directx/d3d11.h"
+#include "platform/directx/d3d9.h"
+#include "platform/directx/dxgi.h"
+#include "tests/library/graphics/graphics_fixture.h"
+
+namespace graphics_test {
+namespace {
+
+using namespace RuZiv;
+
+std::vector<int> AsList(const win32::RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+class D3D9PresentTest : public GraphicsTest {
+ protected:
+  D3D9PresentTest() {
+    directx::SetAvailable(directx::Interface::Direct3D9, true);
+    g_GraphicsScreen.noVSyncWait = 1;
+    EXPECT_EQ(Graphics_Hardware_Start(), 0);
+    EXPECT_EQ(g_GraphicsHardware.activeApi, kGraphicsApiD3D9);
+  }
+  static std::vector<d3d9::PresentCall> Presents() { return d3d9::RecordOf(g_D3D9Device).presents; }
+};
+
+TEST_F(D3D9PresentTest, AWindowedScreenGoesToItsScaledRectangleCentredWhileMaximised) {
+  struct Case {
+    const char* name;
+    double scale;
+    int maximised;
+    win32::RECT client;
+    std::vector<int> destination;
+  } const cases[] = {
+      {"scale 1", 1.0, 0, {0, 0, 800, 600}, {0, 0, 640, 480}},
+      {"scaled, at the top left", 1.5, 0, {0, 0, 1001, 723}, {0, 0, 960, 720}},
+      // Left (1001 - 960) / 2 = 20; the top 1 is snapped to 0, the bottom
+      // 721 is two pixels from 723 and stays.
+      {"maximised, centred", 1.5, 1, {0, 0, 1001, 723}, {20, 0, 980, 721}},
+      {"maximised, right and bottom snapped", 1.5, 1, {0, 0, 961, 721}, {0, 0, 961, 721}},
+  };
+  g_WindowState.windowMode = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_WindowState.scaleX = g_WindowState.scaleY = c.scale;
+    g_WindowState.maximised = c.maximised;
+    g_WindowState.clientRect = c.client;
+    const std::size_t before = Presents().size();
+    ASSERT_EQ(Graphics_Hardware_Present(), 0);
+    const std::vector<d3d9::PresentCall> calls = Presents();
+    ASSERT_EQ(calls.size(), before + 1);
+    const d3d9::PresentCall& call = calls.back();
+    ASSERT_TRUE(call.hasSource);
+    ASSERT_TRUE(call.hasDestination);
+    EXPECT_EQ(AsList(call.source), (std::vector<int>{0, 0, 640, 480}));
+    EXPECT_EQ(AsList(call.destination), c.destination);
+    EXPECT_EQ(call.window, Window_GetPresentWindow());
+  }
+}
+
+TEST_F(D3D9PresentTest, TheEmulatedSmallScreenShowsItsQuarterAtTwiceTheScale) {
+  g_WindowState.windowMode = 1;
+  g_WindowState.scaleX = g_WindowState.scaleY = 1.5;
+  g_GraphicsScreen.emulate320x240 = 1;
+  ASSERT_EQ(Graphics_Hardware_Present(), 0);
+  ASSERT_EQ(Presents().size(), 1u);
+  EXPECT_EQ(AsList(Presents()[0].source), (std::vector<int>{0, 0, 320, 240}));
+  EXPECT_EQ(AsList(Presents()[0].destination), (std::vector<int>{0, 0, 960, 720}));
+}
+
+TEST_F(D3D9PresentTest, FullScreenPresentsTheWholeSwapChainWithoutRectangles) {
+  g_WindowState.windowMode = 0;
+  ASSERT_EQ(Graphics_Hardware_Present(), 0);
+  ASSERT_EQ(Presents().size(), 1u);
+  EXPECT_FALSE(Presents()[0].hasSource);
+  EXPECT_FALSE(Presents()[0].hasDestination);
+}
+
+TEST_F(D3D9PresentTest, AMinimisedWindowIsNotPresentedButTheSceneIsEnded) {
+  g_WindowState.minimised = 1;
+  ASSERT_EQ(g_D3D9Device->BeginScene(), win32::S_OK);
+  g_D3D9SceneBegun = 1;
+  EXPECT_EQ(Graphics_Hardware_Present(), 0);
+  const d3d9::DeviceRecord record = d3d9::RecordOf(g_D3D9Device);
+  EXPECT_TRUE(record.presents.empty());
+  EXPECT_EQ(record.endScenes, 1);
+  EXPECT_FALSE(record.sceneOpen);
+}
+
+TEST_F(D3D9PresentTest, ALostDeviceFailsThePresentAndNoDeviceIsAFailureToo) {
+  d3d9::SetDeviceLost(g_D3D9Device, true);
+  EXPECT_EQ(Graphics_Hardware_Present(), -1);
+  ASSERT_EQ(Presents().size(), 1u);
+  EXPECT_EQ(Presents()[0].result, d3d9::D3DERR_DEVICELOST);
+  d3d9::SetDeviceLost(g_D3D9Device, false);
+  EXPECT_EQ(Graphics_Hardware_Present(), 0);
+
+  d3d9::IDirect3DDevice9* device = g_D3D9Device;
+  g_D3D9Device = nullptr;
+  EXPECT_EQ(Graphics_D3D9_Present(), -1);
+  g_D3D9Device = device;
+}
+
+class D3D11PresentTest : public GraphicsTest {
+ protected:
+  D3D11PresentTest() {
+    directx::SetAvailable(directx::Interface::Direct3D11, true);
+    EXPECT_EQ(Graphics_Hardware_Start(), 0);
+    EXPECT_EQ(g_GraphicsHardware.activeApi, kGraphicsApiD3D11);
+    // The swap chain the device's screen buffers will make.
+    dxgi::DXGI_SWAP_CHAIN_DESC desc{};
+    desc.BufferDesc = {640, 480, 60, 1, dxgi::DXGI_FORMAT_B8G8R8A8_UNORM};
+    desc.SampleDesc = {1, 0};
+    desc.BufferCount = 1;
+    desc.OutputWindow = Window_GetPresentWindow();
+    desc.Windowed = 1;
+    EXPECT_EQ(g_DXGIFactory->CreateSwapChain(g_D3D11Device, &desc, &g_D3D11SwapChain), win32::S_OK);
+  }
+  static std::vector<dxgi::PresentCall> Presents() { return dxgi::RecordOf(g_D3D11SwapChain).presents; }
+};
+
+TEST_F(D3D11PresentTest, TheSwapChainWaitsForTheRetraceUnlessTheWaitIsOff) {
+  g_GraphicsScreen.noVSyncWait = 0;
+  ASSERT_EQ(Graphics_Hardware_Present(), 0);
+  g_GraphicsScreen.noVSyncWait = 1;
+  ASSERT_EQ(Graphics_Hardware_Present(), 0);
+  const std::vector<dxgi::PresentCall> calls = Presents();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].syncInterval, 1u);
+  EXPECT_EQ(calls[1].syncInterval, 0u);
+  EXPECT_EQ(calls[0].flags, 0u);
+  EXPECT_EQ(calls[1].flags, 0u);
+}
+
+TEST_F(D3D11PresentTest, AnOccludedWindowIsNoFailureButARemovedDeviceIs) {
+  g_GraphicsScreen.noVSyncWait = 1;
+  dxgi::SetPresentResult(g_D3D11SwapChain, dxgi::DXGI_STATUS_OCCLUDED);
+  EXPECT_EQ(Graphics_Hardware_Present(), 0);
+  dxgi::SetPresentResult(g_D3D11SwapChain, dxgi::DXGI_ERROR_DEVICE_REMOVED);
+  EXPECT_EQ(Graphics_Hardware_Present(), -1);
+  EXPECT_EQ(Presents().size(), 2u);
+}
+
+TEST_F(D3D11PresentTest, TheDeviceStateIsSentAgainAfterThePresent) {
+  g_GraphicsScreen.noVSyncWait = 1;
+  g_D3D11DeviceContext->RSSetState(nullptr);
+  ASSERT_FALSE(d3d11::RecordOf(g_D3D11DeviceContext).hasRasterizer);
+  ASSERT_EQ(Graphics_Hardware_Present(), 0);
+  EXPECT_TRUE(d3d11::RecordOf(g_D3D11DeviceContext).hasRasterizer);
+}
+
+TEST_F(D3D11PresentTest, WithoutASwapChainNothingIsShownAndWithoutADeviceItFails) {
+  g_D3D11SwapChain->Release();
+  g_D3D11SwapChain = nullptr;
+  EXPECT_EQ(Graphics_Hardware_Present(), 0);
+  d3d11::ID3D11Device* device = g_D3D11Device;
+  g_D3D11Device = nullptr;
+  EXPECT_EQ(Graphics_D3D11_Present(), -1);
+  g_D3D11Device = device;
+}
+
+}  // namespace
+}  // namespace graphics_test
