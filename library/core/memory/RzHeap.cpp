@@ -255,7 +255,7 @@ void CarveBlock(HeapRecord* heap, MemTag* tag, std::uint8_t* user, std::uint32_t
 namespace {
 
 // The class one step above that of `size`; fli 32 when there is none.
-SizeClass ClassAbove(std::uint64_t size) {
+inline SizeClass ClassAbove(std::uint64_t size) {
   SizeClass c = ClassOf(size);
   if (++c.sli == kTlsfClassCount) {
     c.sli = 0;
