@@ -22,6 +22,7 @@
 #include <atomic>
 #include <cstdint>
 #include <ctime>
+#include <iterator>
 
 #include "platform/win32/threads/sync.h"
 
@@ -33,14 +34,26 @@ enum : int { kFree = 0, kHeld = 1 };
 struct SectionLock {
   // kFree or kHeld; sleepers wait on it.
   std::atomic<int> word{kFree};
-  // Threads that are sleeping or about to sleep on `word`.
-  std::atomic<int> sleepers{0};
   // The holding thread, or 0. Only the holder writes its own token here, so
   // a thread that reads its own token holds the lock.
   std::atomic<std::uintptr_t> owner{0};
   // Entries of the holder not yet left; touched by the holder only.
   unsigned depth = 0;
 };
+
+// Threads that are sleeping or about to sleep on a lock, counted apart
+// from the lock: a thread that has just left one still looks at its count
+// when another may already have entered, left and deleted it, and this
+// table is never freed. Locks that share an entry only cost a wake-up that
+// finds nobody (the system call is all that touches the lock then).
+struct alignas(64) SleeperCount {
+  std::atomic<int> count{0};
+};
+SleeperCount g_sleepers[64];
+
+std::atomic<int>& SleepersOf(const void* word) {
+  return g_sleepers[(reinterpret_cast<std::uintptr_t>(word) >> 6) % std::size(g_sleepers)].count;
+}
 
 // A token per thread: the address of a thread-local byte.
 std::uintptr_t CurrentToken() {
@@ -75,8 +88,8 @@ void SleepWhileHeld(SectionLock& lock, bool bounded) {
           bounded ? &millisecond : nullptr, nullptr, 0);
 }
 
-void WakeOne(SectionLock& lock) {
-  syscall(SYS_futex, reinterpret_cast<int*>(&lock.word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+void WakeOne(std::atomic<int>* word) {
+  syscall(SYS_futex, reinterpret_cast<int*>(word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
 }
 
 void TakeContended(SectionLock& lock) {
@@ -84,10 +97,11 @@ void TakeContended(SectionLock& lock) {
   for (int spin = 0; spin < 64; ++spin) {
     if (lock.word.load(std::memory_order_relaxed) == kFree && TryTake(lock)) return;
   }
-  lock.sleepers.fetch_add(1, std::memory_order_seq_cst);
+  std::atomic<int>& sleepers = SleepersOf(&lock.word);
+  sleepers.fetch_add(1, std::memory_order_seq_cst);
   const bool bounded = !ProcessBarrier();
   while (!TryTake(lock)) SleepWhileHeld(lock, bounded);
-  lock.sleepers.fetch_sub(1, std::memory_order_relaxed);
+  sleepers.fetch_sub(1, std::memory_order_relaxed);
 }
 
 void Own(SectionLock& lock, std::uintptr_t self) {
@@ -131,11 +145,14 @@ void LeaveCriticalSection(CRITICAL_SECTION* section) {
   SectionLock& lock = LockOf(section);
   if (--lock.depth != 0) return;
   lock.owner.store(0, std::memory_order_relaxed);
-  lock.word.store(kFree, std::memory_order_release);
+  std::atomic<int>* word = &lock.word;
+  std::atomic<int>& sleepers = SleepersOf(word);
+  // After this store the lock may be another thread's, or gone.
+  word->store(kFree, std::memory_order_release);
   // Only the compiler is kept from moving the look before the store; the
   // processor's part is the sleeper's process-wide barrier.
   std::atomic_signal_fence(std::memory_order_seq_cst);
-  if (lock.sleepers.load(std::memory_order_relaxed) != 0) WakeOne(lock);
+  if (sleepers.load(std::memory_order_relaxed) != 0) WakeOne(word);
 }
 
 }  // namespace win32
