@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "library/core/memory/RzHeapPoison.h"
+#include "library/core/memory/RzHeapTags.h"
 #include "library/core/memory/RzHeap_Internal.h"
 
 namespace RuZiv {
@@ -80,7 +81,7 @@ void AddChunk(HeapRecord* heap, void* obtained, std::size_t obtainedSize, std::u
   *tag = MemTag{};
   tag->Size = static_cast<std::uint32_t>(chunk->usableSize);
   tag->UseHeapMem = chunk;
-  StampFreeTag(heap, tag);
+  StampFreeTag(heap, tag, 0);
   FillGuards(tag);
   chunk->firstTag = tag;
   tag->Prev = nullptr;
@@ -224,8 +225,7 @@ void CarveBlock(HeapRecord* heap, MemTag* tag, std::uint8_t* user, std::uint32_t
     rest->UserAddress = nullptr;
     rest->Size = static_cast<std::uint32_t>(remaining);
     rest->UseHeapMem = tag->UseHeapMem;
-    rest->flags = static_cast<std::uint8_t>(kTagPrevIsNeighbour | (tag->flags & kTagNextIsNeighbour));
-    StampFreeTag(heap, rest);
+    StampFreeTag(heap, rest, static_cast<std::uint8_t>(kTagPrevIsNeighbour | (tag->flags & kTagNextIsNeighbour)));
     rest->Prev = tag;
     rest->Next = tag->Next;
     if (tag->Next != nullptr) {
@@ -236,12 +236,16 @@ void CarveBlock(HeapRecord* heap, MemTag* tag, std::uint8_t* user, std::uint32_t
     tag->Next = rest;
     tag->flags |= kTagNextIsNeighbour;
     tag->Size = static_cast<std::uint32_t>(split - BytesOf(tag));
-    FillGuards(rest);
+    // Guard 2 of the remainder is the block's own guard 2, already in
+    // place at the block's end (and far from the rest in a large block).
+    std::memset(Guard1Of(rest), kGuardByte, kHeapGuardSize);
+    std::memset(Guard2Of(tag), kGuardByte, kHeapGuardSize);
     PushFree(heap, rest);
   } else {
     --heap->FreeTagNum;
   }
-  FillGuards(tag);
+  // Guard 1 stays where the free block had it; without a split so does
+  // guard 2.
   heap->TotalFreeSize -= tag->Size;
   heap->TotalUseSize += tag->Size;
 }
@@ -251,7 +255,7 @@ void CarveBlock(HeapRecord* heap, MemTag* tag, std::uint8_t* user, std::uint32_t
 namespace {
 
 // The class one step above that of `size`; fli 32 when there is none.
-SizeClass ClassAbove(std::uint64_t size) {
+inline SizeClass ClassAbove(std::uint64_t size) {
   SizeClass c = ClassOf(size);
   if (++c.sli == kTlsfClassCount) {
     c.sli = 0;
@@ -302,14 +306,19 @@ void* AllocateLocked(HeapRecord* heap, std::size_t size, std::uint32_t alignment
     if (!mayGrow || !GrowForRequest(heap, searchSize)) return nullptr;
     return AllocateLocked(heap, size, alignment, file, line, false);
   }
-  // The carve unlinks the block from its class, links it into the used
-  // list after the nearest used tag before it, and writes the remainder's
-  // tag after it: fetch those together.
+  // The carve writes the remainder's tag after the user area, unlinks the
+  // block from its class, links it into the used list after the nearest
+  // used tag before it and points the next tag back at the remainder. The
+  // remainder's place follows from the block's address alone, so its
+  // lines are asked for before the block's tag is read: in a large heap
+  // both are cache misses, and so they overlap.
+  std::uint8_t* user = UserAddressFor(tag, alignment);
+  std::uint8_t* remainder = user + rounded + kHeapGuardSize;
+  __builtin_prefetch(remainder, 1);
+  __builtin_prefetch(remainder + kMemTagSize + kHeapGuardSize - 1, 1);
   __builtin_prefetch(tag->listNext, 1);
   __builtin_prefetch(tag->Prev, 1);
   __builtin_prefetch(tag->Next, 1);
-  std::uint8_t* user = UserAddressFor(tag, alignment);
-  __builtin_prefetch(user + rounded, 1);
   if (AddressOf(user) + rounded + kHeapGuardSize > AddressOf(tag) + tag->Size) {
     Fatal(nullptr, u"TLSF カテゴリ構造エラー 2  MemTag->Size %d", static_cast<int>(tag->Size));
   }

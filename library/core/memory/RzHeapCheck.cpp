@@ -2,6 +2,7 @@
 
 #include "library/core/memory/RzHeap_Internal.h"
 #include "library/core/memory/RzHeapPoison.h"
+#include "library/core/memory/RzHeapTags.h"
 #include "library/core/text/RzTextFormat.h"
 
 namespace RuZiv {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "library/core/memory/RzHeapPoison.h"
+#include "library/core/memory/RzHeapTags.h"
 #include "library/core/memory/RzHeap_Internal.h"
 
 namespace RuZiv {
@@ -69,7 +70,7 @@ MemTag* Coalesce(HeapRecord* heap, MemTag* tag, bool inPlace) {
 
 }  // namespace heap_detail
 
-int heap_detail::Free(void* pointer, HeapLocking locking) {
+std::uint32_t heap_detail::Free(void* pointer, HeapLocking locking) {
   if (pointer == nullptr) return 0;
   MemTag* tag = FindTag(pointer);
   if (tag == nullptr) {
@@ -88,11 +89,15 @@ int heap_detail::Free(void* pointer, HeapLocking locking) {
   if (!StillInUse(tag)) {
     Fatal(tag, u"FreeMemory Error : 解放済みのメモリに対して再度解放しようとしました");
   }
+  const std::uint32_t userSize = tag->userSize;
   ReleaseBlock(heap, tag);
-  return 0;
+  return userSize;
 }
 
-int FreeMemory(void* pointer) { return heap_detail::Free(pointer, HeapLocking::Take); }
+int FreeMemory(void* pointer) {
+  heap_detail::Free(pointer, HeapLocking::Take);
+  return 0;
+}
 
 void* heap_detail::Reallocate(void* pointer, std::size_t size, std::uint32_t alignment, const char* file,
                               int line, HeapLocking locking) {

@@ -77,22 +77,15 @@ inline void FillGuards(MemTag* tag) {
   std::memset(Guard1Of(tag), kGuardByte, kHeapGuardSize);
   std::memset(Guard2Of(tag), kGuardByte, kHeapGuardSize);
 }
-// Both guards, read safely even when the tag is a stale one inside a
-// freed block.
-bool GuardsIntact(const MemTag* tag);
 // A copy of a tag that may be a stale one inside a freed block.
 MemTag SnapshotTag(const MemTag* tag);
-// The in-use flag and the heap of such a tag.
-bool StillInUse(const MemTag* tag);
-HeapRecord* OwnerOf(const MemTag* tag);
+// Cuts a caller's source path to the tag's last 17 characters ("NoName"
+// for none). The guard checks, stamping and finding of tags are inline in
+// RzHeapTags.h: StampTag writes a used block's magic, file, line, owning
+// heap, the next id and the time stamp (the name is cut only when `file`
+// differs from the last caller's, so it must be a text that does not
+// change, a source file's name); StampFreeTag the same for a free block.
 void StoreFileName(MemTag* tag, const char* file);
-// Writes a used block's magic, file, line, owning heap, the next id and the
-// time stamp, and sets the in-use flag; the neighbour flags are kept. The
-// name is cut from `file` only when it differs from the last caller's,
-// so `file` must be a text that does not change (a source file's name).
-void StampTag(HeapRecord* heap, MemTag* tag, const char* file, int line);
-// The same for a free block: file "Free", line 0, in-use flag cleared.
-void StampFreeTag(HeapRecord* heap, MemTag* tag);
 
 // The used list keeps the order of the tag list.
 inline void LinkUsed(HeapRecord* heap, MemTag* tag) {
@@ -128,17 +121,6 @@ inline void UnlinkUsed(HeapRecord* heap, MemTag* tag) {
   tag->listNext = nullptr;
 }
 
-// The tag behind a user pointer, found through the back offset; null when
-// its magic is wrong. Reads memory the heap may have poisoned.
-MemTag* FindTag(void* pointer);
-
-// A free or resize reads and writes, besides the tag, guard 2 and the tags
-// around the block: its physical and used-list neighbours. In a heap of
-// many blocks each of those is a cache miss of its own; asking for all of
-// them at once lets them overlap. The tag may be a stale one (its checks
-// come later), so it is read as such; a wrong address only wastes a fetch.
-void PrefetchAround(const MemTag* tag);
-
 // Logs (with Log_Printf), dumps the block when there is one, and stops.
 [[noreturn]] void StopProgram(const MemTag* tag);
 template <typename... Arguments>
@@ -173,7 +155,8 @@ class HeapLock {
 // Heap_Allocate, FreeMemory and ReallocMemory with the choice of locking.
 void* Allocate(HeapRecord* heap, std::size_t size, std::uint32_t alignment, const char* file, int line,
                HeapLocking locking);
-int Free(void* pointer, HeapLocking locking);
+// Free gives the freed block's user size (0 for null).
+std::uint32_t Free(void* pointer, HeapLocking locking);
 void* Reallocate(void* pointer, std::size_t size, std::uint32_t alignment, const char* file, int line,
                  HeapLocking locking);
 

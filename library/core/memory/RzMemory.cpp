@@ -1,10 +1,9 @@
 #include "library/core/memory/RzMemory.h"
 
 #include <cstring>
-#include <mutex>
 
 #include "library/core/log/RzLog.h"
-#include "library/core/memory/RzHeapPoison.h"
+#include "library/core/memory/RzHeapTags.h"
 #include "library/core/memory/RzHeap_Internal.h"
 #include "library/core/system/RzClock.h"
 #include "library/core/text/RzTextFormat.h"
@@ -18,17 +17,23 @@ HeapRecord g_LargeHeap;
 namespace {
 
 SysLock g_MemoryLock;
-std::once_flag g_memoryLockCreated;
 int g_heapsInitialized = 0;
 std::uint32_t g_totalSize = 0;
 std::int32_t g_allocCount = 0;
 
+// The memory lock, made by whichever call comes first (a static's guard is
+// one plain test once made, where a once flag is a call on every entry).
+SysLock* CreatedMemoryLock() {
+  static SysLock* const created = [] {
+    SysLock_Init(&g_MemoryLock);
+    return &g_MemoryLock;
+  }();
+  return created;
+}
+
 class MemoryLock {
  public:
-  explicit MemoryLock(int line) {
-    std::call_once(g_memoryLockCreated, [] { SysLock_Init(&g_MemoryLock); });
-    SysLock_Enter(&g_MemoryLock, __FILE__, line);
-  }
+  explicit MemoryLock(int line) { SysLock_Enter(CreatedMemoryLock(), __FILE__, line); }
   ~MemoryLock() { SysLock_Leave(&g_MemoryLock); }
   MemoryLock(const MemoryLock&) = delete;
   MemoryLock& operator=(const MemoryLock&) = delete;
@@ -38,8 +43,8 @@ void EnsureHeaps() {
   if (g_heapsInitialized == 0) Memory_InitHeaps();
 }
 
-// The requested size of a block, read without judging the block: freeing
-// or resizing it reports any misuse with its own message.
+// The requested size of a block, read without judging the block: resizing
+// it reports any misuse with its own message.
 std::uint32_t PeekUserSize(void* block) {
   MemTag* tag = heap_detail::FindTag(block);
   return tag != nullptr ? heap_detail::poison::Peek(&tag->userSize) : 0;
@@ -106,9 +111,7 @@ void* Memory_Realloc(void* block, std::size_t size, const char* file, int line) 
 void Memory_Free(void* block) {
   if (block == nullptr) return;
   MemoryLock lock(__LINE__);
-  const std::uint32_t size = PeekUserSize(block);
-  heap_detail::Free(block, heap_detail::HeapLocking::HeldByCaller);
-  g_totalSize -= size;
+  g_totalSize -= heap_detail::Free(block, heap_detail::HeapLocking::HeldByCaller);
   --g_allocCount;
 }
 

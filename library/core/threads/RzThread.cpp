@@ -77,8 +77,18 @@ void SysLock_Delete(SysLock* lock) {
   g_WinApi.DeleteCriticalSection(&lock->section);
 }
 
+namespace {
+
+// The lock calls of every allocation and free test the binding here, where
+// it is one load, rather than through a call.
+void EnsureBoundForLock() {
+  if (g_WinApi.bound.load(std::memory_order_acquire) == 0) WinApi_EnsureBound();
+}
+
+}  // namespace
+
 int SysLock_Enter(SysLock* lock, const char* file, int line) {
-  WinApi_EnsureBound();
+  EnsureBoundForLock();
   const std::uint32_t threadId = g_WinApi.GetCurrentThreadId();
   g_WinApi.EnterCriticalSection(&lock->section);
   if (file == nullptr) file = "";
@@ -95,7 +105,7 @@ int SysLock_Enter(SysLock* lock, const char* file, int line) {
 }
 
 void SysLock_Leave(SysLock* lock) {
-  WinApi_EnsureBound();
+  EnsureBoundForLock();
   g_WinApi.LeaveCriticalSection(&lock->section);
 }
 

@@ -216,4 +216,43 @@ TEST(Sync, CriticalSectionWakesWaitersThatSlept) {
   win32::DeleteCriticalSection(&section);
 }
 
+// Leaving is a plain store and a look at the sleepers, so a wake-up could
+// only be lost in the race between a leave and a thread going to sleep.
+// Many short entries, some holding on long enough for others to sleep,
+// make that race often; every thread must get through in time. The
+// section outlives a thread that never would.
+TEST(Sync, CriticalSectionLosesNoWakeUpUnderContention) {
+  static win32::CRITICAL_SECTION section;
+  win32::InitializeCriticalSection(&section);
+  constexpr int kThreads = 8;
+  constexpr int kEntries = 2000;
+  static long counter = 0;
+  static std::atomic<int> finished{0};
+  counter = 0;
+  finished = 0;
+  std::thread workers[kThreads];
+  for (auto& worker : workers) {
+    worker = std::thread([] {
+      for (int i = 0; i < kEntries; ++i) {
+        win32::EnterCriticalSection(&section);
+        ++counter;
+        if (i % 64 == 0) std::this_thread::sleep_for(std::chrono::microseconds(100));
+        win32::LeaveCriticalSection(&section);
+      }
+      finished.fetch_add(1);
+    });
+  }
+  const bool allFinished = test_support::SpinUntil([] { return finished.load() == kThreads; }, 60000);
+  for (auto& worker : workers) {
+    if (allFinished) {
+      worker.join();
+    } else {
+      worker.detach();
+    }
+  }
+  ASSERT_TRUE(allFinished) << "a thread still waits for the section";
+  EXPECT_EQ(counter, long{kThreads} * kEntries);
+  win32::DeleteCriticalSection(&section);
+}
+
 }  // namespace

@@ -1,0 +1,86 @@
+#pragma once
+// The tag reads and writes of every allocation and free, inline so that
+// the allocation and free paths run without calls: finding a tag from a
+// user pointer, the guard and in-use checks of a tag that may be stale,
+// stamping a tag used or free, and fetching the lines a free will touch.
+
+#include <cstdint>
+#include <cstring>
+
+#include "library/core/memory/RzHeapPoison.h"
+#include "library/core/memory/RzHeap_Internal.h"
+
+namespace RuZiv::heap_detail {
+
+// Guards of a block that may be a stale tag inside freed memory.
+inline bool IsGuard(const std::uint8_t* guard) {
+  static_assert(kHeapGuardSize == 2 * sizeof(std::uint64_t));
+  constexpr std::uint64_t kGuardWord = 0xAAAAAAAAAAAAAAAAull;
+  std::uint64_t words[2];
+  poison::ReadUnchecked(words, guard, sizeof words);
+  return words[0] == kGuardWord && words[1] == kGuardWord;
+}
+
+inline bool GuardsIntact(const MemTag* tag) {
+  return IsGuard(BytesOf(tag) + kMemTagSize) &&
+         IsGuard(BytesOf(tag) + poison::Peek(&tag->Size) - kHeapGuardSize);
+}
+
+inline bool StillInUse(const MemTag* tag) { return (poison::Peek(&tag->flags) & kTagInUse) != 0; }
+
+inline HeapRecord* OwnerOf(const MemTag* tag) { return poison::Peek(&tag->heap); }
+
+inline MemTag* FindTag(void* pointer) {
+  // With the default alignment the tag lies a fixed distance before the
+  // user area: fetching it now overlaps its miss with the back offset's.
+  __builtin_prefetch(BytesOf(pointer) - kHeapLeadSize);
+  const auto offset =
+      poison::Peek(reinterpret_cast<const std::uint32_t*>(BytesOf(pointer) - kHeapBackOffsetSize));
+  auto* tag = reinterpret_cast<MemTag*>(BytesOf(pointer) - offset);
+  return poison::Peek(&tag->MagicID) == kMemTagMagic ? tag : nullptr;
+}
+
+inline void PrefetchAround(const MemTag* tag) {
+  __builtin_prefetch(BytesOf(tag) + poison::Peek(&tag->Size) - kHeapGuardSize, 1);
+  __builtin_prefetch(poison::Peek(&tag->Prev), 1);
+  __builtin_prefetch(poison::Peek(&tag->Next), 1);
+  __builtin_prefetch(poison::Peek(&tag->listPrev), 1);
+  __builtin_prefetch(poison::Peek(&tag->listNext), 1);
+}
+
+// The magic, line, owning heap, the next id and the time stamp, with the
+// flags given whole (the caller keeps or sets the neighbour flags).
+inline void StampFields(HeapRecord* heap, MemTag* tag, int line, std::uint8_t flags) {
+  if (line < 0) line = 0;
+  const auto lineBits = static_cast<std::uint32_t>(line);
+  tag->MagicID = kMemTagMagic;
+  tag->flags = static_cast<std::uint8_t>(flags | ((lineBits >> 16) & kTagLineHighMask));
+  tag->lineLow = static_cast<std::uint16_t>(lineBits);
+  tag->heap = heap;
+  tag->idHigh = static_cast<std::uint8_t>(heap->idCounter >> 16);
+  tag->idLow = static_cast<std::uint16_t>(heap->idCounter);
+  heap->idCounter = heap->idCounter >= kMaxId ? 0 : heap->idCounter + 1;
+  tag->time = heap->timeStamp;
+}
+
+inline void StampTag(HeapRecord* heap, MemTag* tag, const char* file, int line) {
+  if (file == nullptr) {
+    StoreFileName(tag, file);
+  } else if (file != heap->fileNameSource) {
+    StoreFileName(tag, file);
+    std::memcpy(heap->fileName, tag->fileName, kMemTagFileNameSize);
+    heap->fileNameSource = file;
+  } else {
+    std::memcpy(tag->fileName, heap->fileName, kMemTagFileNameSize);
+  }
+  StampFields(heap, tag, line,
+              static_cast<std::uint8_t>((tag->flags & (kTagNextIsNeighbour | kTagPrevIsNeighbour)) | kTagInUse));
+}
+
+inline void StampFreeTag(HeapRecord* heap, MemTag* tag, std::uint8_t neighbourFlags) {
+  static constexpr char kFreeFileName[kMemTagFileNameSize] = "Free";
+  std::memcpy(tag->fileName, kFreeFileName, kMemTagFileNameSize);
+  StampFields(heap, tag, 0, neighbourFlags);
+}
+
+}  // namespace RuZiv::heap_detail
