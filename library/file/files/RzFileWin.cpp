@@ -71,20 +71,13 @@ int OpenDirect(PlainFileStream* stream, const char16_t* path) {
   return 0;
 }
 
-bool AllocateCache(FileWinThread& reader) {
-  reader.cache = static_cast<unsigned char*>(Memory_Alloc(kFileWinCacheSize, __FILE__, __LINE__));
-  if (reader.cache != nullptr) return true;
-  Log_Add(u"ファイル読み込みキャッシュ用メモリの確保に失敗しました\n");
-  return false;
-}
-
 constexpr const char16_t* kThreadedOpenFailed = u"ファイルのオープンに失敗しました\n";
 
 // A cached file without asynchronous reads: opened here, read here, and
-// topped up by the shared read-ahead thread.
+// topped up by the shared read-ahead thread, which also makes its cache when
+// the first top-up is due: a file read without pause never needs one.
 int OpenShared(PlainFileStream* stream, const char16_t* path) {
   FileWinThread& reader = stream->win.reader;
-  if (!AllocateCache(reader)) return -1;
   win32::HANDLE file = OpenForReading(path);
   if (file == win32::INVALID_HANDLE_VALUE) {
     ReleaseThreadParts(reader);
@@ -118,7 +111,7 @@ int OpenThreaded(PlainFileStream* stream, const char16_t* path) {
     if (!FileSize(probe, &stream->size)) stream->size = 0;
     g_WinApi.CloseHandle(probe);
   }
-  if (stream->win.useCache != 0 && !AllocateCache(reader)) return -1;
+  if (stream->win.useCache != 0 && !FileWin_AllocateCache(reader)) return -1;
   g_WinApi.InitializeCriticalSection(&reader.cacheLock);
   reader.cacheLockReady = 1;
   reader.commandEvent = g_WinApi.CreateEventA(nullptr, win32::TRUE, win32::FALSE, nullptr);
@@ -165,6 +158,13 @@ int CloseShared(FileWinThread& reader) {
 
 }  // namespace
 
+bool FileWin_AllocateCache(FileWinThread& reader) {
+  reader.cache = static_cast<unsigned char*>(Memory_Alloc(kFileWinCacheSize, __FILE__, __LINE__));
+  if (reader.cache != nullptr) return true;
+  Log_Add(u"ファイル読み込みキャッシュ用メモリの確保に失敗しました\n");
+  return false;
+}
+
 int FileWin_Open(PlainFileStream* stream, const char16_t* path, int useCache) {
   WinApi_EnsureBound();
   stream->win.useCache = useCache;
@@ -193,10 +193,9 @@ int FileWin_Seek(PlainFileStream* stream, std::uint64_t position) {
     // Reads name their positions; a seek only restarts the cache, and that
     // is done here as the reads are.
     g_WinApi.EnterCriticalSection(&reader.cacheLock);
-    if (reader.cache != nullptr) {
-      reader.cacheStart = position;
-      reader.cacheValid = 0;
-    }
+    // Kept without a cache too: a cache made later starts here.
+    reader.cacheStart = position;
+    reader.cacheValid = 0;
     reader.lastUseTick = g_WinApi.GetTickCount();
     g_WinApi.LeaveCriticalSection(&reader.cacheLock);
     return 0;

@@ -47,9 +47,12 @@ struct FileWinThread {
   // The thread replaces it with the count read.
   std::int32_t readCount;
   std::uint64_t seekTarget;
-  unsigned char* cache;  // null without the cache
+  unsigned char* cache;  // null without the cache, or before the first top-up of a shared one
   std::uint64_t cacheStart;
   std::uint64_t cacheValid;
+  // 1 once the cache could not be made (the shared read-ahead thread makes
+  // it when first needed and tries only once).
+  std::int32_t cacheRefused;
   // Held by whichever thread touches the cache or the file after the open.
   win32::CRITICAL_SECTION cacheLock;
   std::int32_t cacheLockReady;
@@ -99,6 +102,8 @@ inline constexpr win32::DWORD kFileWinReadAheadIdleMs = 100;
 
 // Tops the cache up after its valid bytes. The caller holds the cache lock.
 void FileWin_ReadAhead(FileWinThread& reader);
+// Makes the read-ahead cache; false, logged, when there is no memory for it.
+bool FileWin_AllocateCache(FileWinThread& reader);
 
 // Hands a cached file (open, cache allocated, lock ready) to the shared
 // read-ahead thread, starting it when none runs; Leave takes it back, after

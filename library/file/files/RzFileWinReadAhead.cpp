@@ -56,6 +56,8 @@ win32::DWORD ServeIdleFiles(ReadAheadShared& shared) {
     if (reader->cacheValid < kFileWinCacheSize) {
       const win32::DWORD idle = now - reader->lastUseTick;
       if (idle >= kFileWinReadAheadIdleMs) {
+        if (reader->cache == nullptr && reader->cacheRefused == 0 && !FileWin_AllocateCache(*reader))
+          reader->cacheRefused = 1;
         FileWin_ReadAhead(*reader);
       } else {
         wait = std::min(wait, kFileWinReadAheadIdleMs - idle);

@@ -105,7 +105,8 @@ std::uint64_t FileWin_ServeRead(FileWinThread& reader, unsigned char* destinatio
   if (wanted > 0) {
     const std::uint64_t got = ReadAt(reader.file, position, destination, wanted);
     delivered += got;
-    if (reader.cache != nullptr) RestartCache(reader, position + got);
+    // Also without a cache (yet): one made later starts after this read.
+    RestartCache(reader, position + got);
   }
   return delivered;
 }

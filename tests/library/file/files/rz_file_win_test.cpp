@@ -138,6 +138,21 @@ TEST_F(RzFileWinTest, IdleReadingThreadServesFromItsCacheUntilASeek) {
   EXPECT_EQ(ReadAt(stream.get(), 0, 1000), changed.substr(0, 1000));
 }
 
+// The cache is made for the first top-up: a file read through without a
+// pause, as a loader reads, never needs one.
+TEST_F(RzFileWinTest, CachedStreamReadWithoutPauseMakesNoCache) {
+  const std::string bytes = Pattern(kFileSize);
+  dir.WriteFile("data.bin", bytes);
+  path = dir / "data.bin";
+  const std::uint32_t totalBefore = Memory_GetTotalSize();
+  Stream stream = Open(1, 0);
+  ASSERT_NE(stream, nullptr);
+  std::string got(kFileSize, '\0');
+  ASSERT_EQ(FileAccess_PlainTable().read(got.data(), 1, got.size(), stream.get()), got.size());
+  EXPECT_EQ(got, bytes);
+  EXPECT_LT(Memory_GetTotalSize() - totalBefore, kFileWinCacheSize);
+}
+
 TEST_F(RzFileWinTest, MissingFileInThreadedModeFailsLogsAndLeavesNoThread) {
   path = dir / "missing.bin";
   Log_ClearMemoryText();
