@@ -80,7 +80,6 @@ int OpenShared(PlainFileStream* stream, const char16_t* path) {
   FileWinThread& reader = stream->win.reader;
   win32::HANDLE file = OpenForReading(path);
   if (file == win32::INVALID_HANDLE_VALUE) {
-    ReleaseThreadParts(reader);
     Log_Add(kThreadedOpenFailed);
     return -1;
   }
@@ -190,8 +189,7 @@ int FileWin_Seek(PlainFileStream* stream, std::uint64_t position) {
   if (stream->win.threaded == 0) return FileWin_SetPosition(stream->win.file, position);
   FileWinThread& reader = stream->win.reader;
   if (stream->asyncRead == 0) {
-    // Reads name their positions; a seek only restarts the cache, and that
-    // is done here as the reads are.
+    // Reads name their positions; a seek only restarts the cache.
     g_WinApi.EnterCriticalSection(&reader.cacheLock);
     // Kept without a cache too: a cache made later starts here.
     reader.cacheStart = position;
@@ -235,9 +233,8 @@ std::size_t FileWin_Read(void* buffer, std::size_t elementSize, std::size_t coun
   }
   FileWinThread& reader = stream->win.reader;
   if (stream->asyncRead == 0) {
-    // Read here. Without the asynchronous-read flag there is no command
-    // pending: the file's thread, when it has one, is sent only the open and
-    // the end, both waited for.
+    // Read here: a file without the asynchronous-read flag has no thread of
+    // its own that a command could be pending with.
     g_WinApi.EnterCriticalSection(&reader.cacheLock);
     FileWin_ServeRead(reader, static_cast<unsigned char*>(buffer), stream->position, bytes);
     reader.lastUseTick = g_WinApi.GetTickCount();
