@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <mutex>
 #include <vector>
 
 #include "library/core/winapi/RzWinApi.h"
@@ -22,6 +24,7 @@ namespace {
 constexpr win32::DWORD kLingerMs = 250;
 
 struct ReadAheadShared {
+  win32::DWORD process = 0;      // the process the state and its thread belong to
   win32::CRITICAL_SECTION lock;  // over the fields below; taken before any cache lock
   win32::HANDLE wake;            // auto reset: a file joined, or the thread is asked to end
   std::vector<FileWinThread*> files;
@@ -30,21 +33,35 @@ struct ReadAheadShared {
   win32::HANDLE thread = nullptr;  // the last one started, kept to wait for its end
 };
 
-// Made once and never destroyed. The thread is ended before the program's
-// static objects are destroyed (the platform's clock and events among
-// them): the end handler is registered after they were made.
+std::atomic<ReadAheadShared*> g_Shared{nullptr};
+
+// The state of this process, or null before its first file. A process
+// forked from one with a running thread has no such thread (and the lock may
+// have been held at the fork), so it never uses its parent's state.
+ReadAheadShared* CurrentShared() {
+  ReadAheadShared* shared = g_Shared.load(std::memory_order_acquire);
+  return shared != nullptr && shared->process == win32::GetCurrentProcessId() ? shared : nullptr;
+}
+
+// Made once per process and never destroyed. The thread is ended before the
+// program's static objects are destroyed (the platform's clock and events
+// among them): the end handler is registered after they were made.
 ReadAheadShared& Shared() {
-  static ReadAheadShared* shared = [] {
-    WinApi_EnsureBound();
-    auto* made = new ReadAheadShared;
-    g_WinApi.InitializeCriticalSection(&made->lock);
-    made->wake = g_WinApi.CreateEventA(nullptr, win32::FALSE, win32::FALSE, nullptr);
-    g_WinApi.GetTickCount();
-    g_WinApi.WaitForSingleObject(made->wake, 0);
-    std::atexit(FileWin_ReadAheadStop);
-    return made;
-  }();
-  return *shared;
+  if (ReadAheadShared* shared = CurrentShared()) return *shared;
+  static std::mutex making;
+  std::lock_guard<std::mutex> lock(making);
+  if (ReadAheadShared* shared = CurrentShared()) return *shared;
+  WinApi_EnsureBound();
+  auto* made = new ReadAheadShared;
+  made->process = win32::GetCurrentProcessId();
+  g_WinApi.InitializeCriticalSection(&made->lock);
+  made->wake = g_WinApi.CreateEventA(nullptr, win32::FALSE, win32::FALSE, nullptr);
+  g_WinApi.GetTickCount();
+  g_WinApi.WaitForSingleObject(made->wake, 0);
+  static const bool registered = std::atexit(FileWin_ReadAheadStop) == 0;
+  (void)registered;
+  g_Shared.store(made, std::memory_order_release);
+  return *made;
 }
 
 // Tops up every file idle long enough; how long until the next one may be.
@@ -68,8 +85,8 @@ win32::DWORD ServeIdleFiles(ReadAheadShared& shared) {
   return wait;
 }
 
-win32::DWORD ReadAheadThread(void*) {
-  ReadAheadShared& shared = Shared();
+win32::DWORD ReadAheadThread(void* state) {
+  ReadAheadShared& shared = *static_cast<ReadAheadShared*>(state);
   bool lingered = false;
   for (;;) {
     g_WinApi.EnterCriticalSection(&shared.lock);
@@ -90,7 +107,7 @@ bool StartThread(ReadAheadShared& shared) {
   // The thread before it has marked its end under the lock the caller holds.
   if (shared.thread != nullptr) g_WinApi.CloseHandle(shared.thread);
   win32::DWORD threadId = 0;
-  shared.thread = g_WinApi.CreateThread(nullptr, 0, ReadAheadThread, nullptr, 0, &threadId);
+  shared.thread = g_WinApi.CreateThread(nullptr, 0, ReadAheadThread, &shared, 0, &threadId);
   if (shared.thread == nullptr) return false;
   g_WinApi.SetThreadPriority(shared.thread, win32::THREAD_PRIORITY_LOWEST);
   return true;
@@ -122,7 +139,9 @@ void FileWin_ReadAheadLeave(FileWinThread* reader) {
 }
 
 void FileWin_ReadAheadStop() {
-  ReadAheadShared& shared = Shared();
+  ReadAheadShared* current = CurrentShared();
+  if (current == nullptr) return;
+  ReadAheadShared& shared = *current;
   g_WinApi.EnterCriticalSection(&shared.lock);
   const win32::HANDLE thread = shared.running ? shared.thread : nullptr;
   if (thread != nullptr) shared.stopping = true;
