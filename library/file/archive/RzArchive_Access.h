@@ -74,6 +74,11 @@ std::u16string Archive_FullPath(const char16_t* path);
 // Returns the slot, with one more reference, or -1.
 int ArchiveTable_Open(int hint, const std::u16string& path, void* image, std::uint64_t size, int copy,
                       int keepScrambled, int wholeFile, int background);
+// ArchiveTable_Open for a streamed open of a path resolution walks to, with
+// what the caller found on disk for it (win32::ResolveExistingPath): its
+// disk path, or empty when nothing answers to it, and then no archive file
+// is opened.
+int ArchiveTable_OpenFound(const std::u16string& path, const std::optional<std::string>& diskPath);
 // The slot of the archive that path resolves to, or -1.
 int ArchiveTable_Find(const std::u16string& path);
 void ArchiveTable_Release(int slot);
@@ -97,10 +102,11 @@ std::string Archive_NarrowPath(const std::u16string& path);
 // otherwise gives the folder's stamp as it is now (empty when the folder may
 // not be cached), for the note after the archive was looked for.
 bool ArchiveAbsence_Known(const std::u16string& archivePath, std::optional<win32::FolderStamp>* stampOut);
-// Remembers archivePath as missing when it is not on disk at all (a file
-// that is there but no archive may be mended in place).
-void ArchiveAbsence_NoteIfMissing(const std::u16string& archivePath,
-                                  const std::optional<win32::FolderStamp>& stampBefore);
+// Remembers archivePath as missing, found not on disk at all after
+// stampBefore was taken (a file that is there but no archive is never
+// remembered: it may be mended in place).
+void ArchiveAbsence_NoteMissing(const std::u16string& archivePath,
+                                const std::optional<win32::FolderStamp>& stampBefore);
 // Drops every answer: an archive entered the table, or the layer ended.
 void ArchiveAbsence_ForgetAll();
 

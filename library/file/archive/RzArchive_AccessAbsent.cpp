@@ -2,7 +2,6 @@
 #include <unordered_map>
 
 #include "library/file/archive/RzArchive_Access.h"
-#include "platform/win32/files/files.h"
 #include "platform/win32/files/folder_cache.h"
 
 // Remembered answers "no archive file here" for the levels that path
@@ -34,13 +33,6 @@ std::optional<std::u16string> HoldingFolder(const std::u16string& archivePath) {
   return std::nullopt;
 }
 
-bool IsMissingOnDisk(const std::u16string& archivePath) {
-  if (win32::GetFileAttributesA(Archive_NarrowPath(archivePath).c_str()) != win32::INVALID_FILE_ATTRIBUTES)
-    return false;
-  const win32::DWORD error = win32::GetLastError();
-  return error == win32::ERROR_FILE_NOT_FOUND || error == win32::ERROR_PATH_NOT_FOUND;
-}
-
 }  // namespace
 
 bool ArchiveAbsence_Known(const std::u16string& archivePath, std::optional<win32::FolderStamp>* stampOut) {
@@ -53,9 +45,9 @@ bool ArchiveAbsence_Known(const std::u16string& archivePath, std::optional<win32
   return known != g_Absent.end() && known->second == **stampOut;
 }
 
-void ArchiveAbsence_NoteIfMissing(const std::u16string& archivePath,
-                                  const std::optional<win32::FolderStamp>& stampBefore) {
-  if (!stampBefore || !IsMissingOnDisk(archivePath)) return;
+void ArchiveAbsence_NoteMissing(const std::u16string& archivePath,
+                                const std::optional<win32::FolderStamp>& stampBefore) {
+  if (!stampBefore) return;
   if (g_Absent.size() >= kMostAnswersKept) g_Absent.clear();
   g_Absent[archivePath] = *stampBefore;
 }

@@ -1,6 +1,7 @@
 #include "library/core/text/RzChar.h"
 #include "library/file/archive/RzArchive_Access.h"
 #include "library/file/streams/RzPath.h"
+#include "platform/win32/files/path.h"
 
 // Finding the archive that holds a path: the topmost folder level with an
 // archive named after it wins, and the last one found is remembered so
@@ -42,13 +43,15 @@ int FindArchiveByWalking(const std::u16string& path, std::size_t* folderLength, 
     std::u16string candidate = folder + u"." + Archive_FileExtension();
     std::optional<win32::FolderStamp> stamp;
     if (!ArchiveAbsence_Known(candidate, &stamp)) {
-      const int slot = ArchiveTable_Open(-1, candidate, nullptr, 0, 0, 0, 0, 0);
+      // Looked for once: a candidate that is not there opens no reader.
+      const std::optional<std::string> onDisk = win32::ResolveExistingPath(Archive_NarrowPath(candidate));
+      const int slot = ArchiveTable_OpenFound(candidate, onDisk);
       if (slot >= 0) {
         *folderLength = folder.size();
         *archivePath = std::move(candidate);
         return slot;
       }
-      ArchiveAbsence_NoteIfMissing(candidate, stamp);
+      if (!onDisk) ArchiveAbsence_NoteMissing(candidate, stamp);
     }
     folder += u'\\';
     ++pos;

@@ -2,6 +2,8 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "library/core/text/RzChar.h"
 #include "library/file/archive/RzArchive_Access.h"
@@ -107,14 +109,12 @@ int Archive_SetKeyText(const char* keyText) {
 
 int Archive_SetKeyTextNarrow(const char* keyText) { return Archive_SetKeyText(keyText); }
 
-int ArchiveTable_Open(int hint, const std::u16string& path, void* image, std::uint64_t size, int copy,
-                      int keepScrambled, int wholeFile, int background) {
-  if (hint >= 0 && hint < kArchiveTableSlots && g_ArchiveTable[hint] != nullptr &&
-      g_ArchiveTable[hint]->path == path) {
-    ++g_ArchiveTable[hint]->references;
-    return hint;
-  }
-  std::string diskPath = DiskPathOf(path);
+namespace {
+
+// ArchiveTable_Open with the disk path that path resolves to; a file that
+// is not there (mayOpen false) can only be an archive already in the table.
+int OpenResolved(const std::u16string& path, std::string diskPath, bool mayOpen, void* image, std::uint64_t size,
+                 int copy, int keepScrambled, int wholeFile, int background) {
   int lastEmpty = -1;
   for (int slot = 0; slot < kArchiveTableSlots; ++slot) {
     ArchiveEntry* entry = g_ArchiveTable[slot].get();
@@ -125,6 +125,7 @@ int ArchiveTable_Open(int hint, const std::u16string& path, void* image, std::ui
       return slot;
     }
   }
+  if (!mayOpen) return -1;
   if (g_ArchiveCount >= kArchiveTableSlots) {
     ArchiveTable_CloseUnused();
     if (g_ArchiveCount >= kArchiveTableSlots) return -1;
@@ -146,6 +147,26 @@ int ArchiveTable_Open(int hint, const std::u16string& path, void* image, std::ui
   g_ArchiveTable[lastEmpty] = std::move(entry);
   ++g_ArchiveCount;
   return lastEmpty;
+}
+
+}  // namespace
+
+int ArchiveTable_Open(int hint, const std::u16string& path, void* image, std::uint64_t size, int copy,
+                      int keepScrambled, int wholeFile, int background) {
+  if (hint >= 0 && hint < kArchiveTableSlots && g_ArchiveTable[hint] != nullptr &&
+      g_ArchiveTable[hint]->path == path) {
+    ++g_ArchiveTable[hint]->references;
+    return hint;
+  }
+  return OpenResolved(path, DiskPathOf(path), true, image, size, copy, keepScrambled, wholeFile, background);
+}
+
+int ArchiveTable_OpenFound(const std::u16string& path, const std::optional<std::string>& diskPath) {
+  if (diskPath) return OpenResolved(path, *diskPath, true, nullptr, 0, 0, 0, 0, 0);
+  // Nothing on disk answers to path: only an archive in the table whose
+  // file has gone since can.
+  if (g_ArchiveCount == 0) return -1;
+  return OpenResolved(path, DiskPathOf(path), false, nullptr, 0, 0, 0, 0, 0);
 }
 
 int ArchiveTable_Find(const std::u16string& path) {

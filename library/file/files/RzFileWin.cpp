@@ -71,6 +71,35 @@ int OpenDirect(PlainFileStream* stream, const char16_t* path) {
   return 0;
 }
 
+constexpr const char16_t* kThreadedOpenFailed = u"ファイルのオープンに失敗しました\n";
+
+// A cached file without asynchronous reads: opened here, read here, and
+// topped up by the shared read-ahead thread, which also makes its cache when
+// the first top-up is due: a file read without pause never needs one.
+int OpenShared(PlainFileStream* stream, const char16_t* path) {
+  FileWinThread& reader = stream->win.reader;
+  win32::HANDLE file = OpenForReading(path);
+  if (file == win32::INVALID_HANDLE_VALUE) {
+    Log_Add(kThreadedOpenFailed);
+    return -1;
+  }
+  if (!FileSize(file, &stream->size)) stream->size = 0;
+  reader.file = file;
+  reader.cacheStart = 0;
+  reader.cacheValid = 0;
+  g_WinApi.InitializeCriticalSection(&reader.cacheLock);
+  reader.cacheLockReady = 1;
+  reader.sharedReadAhead = 1;
+  if (!FileWin_ReadAheadJoin(&reader)) {
+    g_WinApi.CloseHandle(file);
+    reader.file = nullptr;
+    ReleaseThreadParts(reader);
+    Log_Add(u"ファイルアクセス専用スレッドの作成に失敗しました\n");
+    return -1;
+  }
+  return 0;
+}
+
 int OpenThreaded(PlainFileStream* stream, const char16_t* path) {
   FileWinThread& reader = stream->win.reader;
   // The thread opens the file for itself; this open only learns the size.
@@ -81,13 +110,7 @@ int OpenThreaded(PlainFileStream* stream, const char16_t* path) {
     if (!FileSize(probe, &stream->size)) stream->size = 0;
     g_WinApi.CloseHandle(probe);
   }
-  if (stream->win.useCache != 0) {
-    reader.cache = static_cast<unsigned char*>(Memory_Alloc(kFileWinCacheSize, __FILE__, __LINE__));
-    if (reader.cache == nullptr) {
-      Log_Add(u"ファイル読み込みキャッシュ用メモリの確保に失敗しました\n");
-      return -1;
-    }
-  }
+  if (stream->win.useCache != 0 && !FileWin_AllocateCache(reader)) return -1;
   g_WinApi.InitializeCriticalSection(&reader.cacheLock);
   reader.cacheLockReady = 1;
   reader.commandEvent = g_WinApi.CreateEventA(nullptr, win32::TRUE, win32::FALSE, nullptr);
@@ -118,24 +141,41 @@ int OpenThreaded(PlainFileStream* stream, const char16_t* path) {
     ReleaseThreadParts(reader);
     g_WinApi.CloseHandle(reader.thread);
     reader.thread = nullptr;
-    Log_Add(u"ファイルのオープンに失敗しました\n");
+    Log_Add(kThreadedOpenFailed);
     return -1;
   }
   return 0;
 }
 
+int CloseShared(FileWinThread& reader) {
+  FileWin_ReadAheadLeave(&reader);
+  g_WinApi.CloseHandle(reader.file);
+  reader.file = nullptr;
+  ReleaseThreadParts(reader);
+  return 0;
+}
+
 }  // namespace
+
+bool FileWin_AllocateCache(FileWinThread& reader) {
+  reader.cache = static_cast<unsigned char*>(Memory_Alloc(kFileWinCacheSize, __FILE__, __LINE__));
+  if (reader.cache != nullptr) return true;
+  Log_Add(u"ファイル読み込みキャッシュ用メモリの確保に失敗しました\n");
+  return false;
+}
 
 int FileWin_Open(PlainFileStream* stream, const char16_t* path, int useCache) {
   WinApi_EnsureBound();
   stream->win.useCache = useCache;
   stream->win.threaded = (useCache != 0 || stream->asyncRead != 0) ? 1 : 0;
-  return stream->win.threaded != 0 ? OpenThreaded(stream, path) : OpenDirect(stream, path);
+  if (stream->win.threaded == 0) return OpenDirect(stream, path);
+  return stream->asyncRead == 0 ? OpenShared(stream, path) : OpenThreaded(stream, path);
 }
 
 int FileWin_Close(PlainFileStream* stream) {
   if (stream->win.threaded == 0) return g_WinApi.CloseHandle(stream->win.file) ? 0 : -1;
   FileWinThread& reader = stream->win.reader;
+  if (reader.sharedReadAhead != 0) return CloseShared(reader);
   SendCommand(reader, kFileWinCommand_End, [] {});
   WaitDone(reader);
   WaitUntilThreadEnded(reader.thread);
@@ -149,13 +189,12 @@ int FileWin_Seek(PlainFileStream* stream, std::uint64_t position) {
   if (stream->win.threaded == 0) return FileWin_SetPosition(stream->win.file, position);
   FileWinThread& reader = stream->win.reader;
   if (stream->asyncRead == 0) {
-    // Reads name their positions; a seek only restarts the cache, and that
-    // is done here as the reads are.
+    // Reads name their positions; a seek only restarts the cache.
     g_WinApi.EnterCriticalSection(&reader.cacheLock);
-    if (reader.cache != nullptr) {
-      reader.cacheStart = position;
-      reader.cacheValid = 0;
-    }
+    // Kept without a cache too: a cache made later starts here.
+    reader.cacheStart = position;
+    reader.cacheValid = 0;
+    reader.lastUseTick = g_WinApi.GetTickCount();
     g_WinApi.LeaveCriticalSection(&reader.cacheLock);
     return 0;
   }
@@ -194,10 +233,11 @@ std::size_t FileWin_Read(void* buffer, std::size_t elementSize, std::size_t coun
   }
   FileWinThread& reader = stream->win.reader;
   if (stream->asyncRead == 0) {
-    // Read here. Without the asynchronous-read flag the thread is sent only
-    // the open and the end, both waited for, so no command is pending.
+    // Read here: a file without the asynchronous-read flag has no thread of
+    // its own that a command could be pending with.
     g_WinApi.EnterCriticalSection(&reader.cacheLock);
     FileWin_ServeRead(reader, static_cast<unsigned char*>(buffer), stream->position, bytes);
+    reader.lastUseTick = g_WinApi.GetTickCount();
     g_WinApi.LeaveCriticalSection(&reader.cacheLock);
     return bytes;
   }
@@ -225,7 +265,8 @@ int FileWin_SetPosition(win32::HANDLE file, std::uint64_t position) {
 }
 
 int FileWin_IsIdle(const PlainFileStream* stream) {
-  if (stream->win.threaded == 0) return 1;
+  // A file without a thread of its own never has a read pending.
+  if (stream->win.threaded == 0 || stream->win.reader.sharedReadAhead != 0) return 1;
   return g_WinApi.WaitForSingleObject(stream->win.reader.doneEvent, 0) == win32::WAIT_OBJECT_0 ? 1 : 0;
 }
 

@@ -1,12 +1,16 @@
 #pragma once
 // Reading files on disk for the plain-file set: either directly on the
-// calling thread, or through a reading thread per file (with an optional
-// 128 KiB read-ahead cache that the thread fills while it is idle). The
-// reads that the caller waits for anyway (without the asynchronous-read
-// flag) run on the caller's thread under the cache lock, which spares a
-// thread round trip per read and makes sequential reading as fast as plain
-// reads; the thread still opens the file, reads ahead and serves the
-// asynchronous reads.
+// calling thread, or with a 128 KiB read-ahead cache that is filled while
+// the file is idle, or through a reading thread per file for asynchronous
+// reads. The reads that the caller waits for anyway (without the
+// asynchronous-read flag) run on the caller's thread under the cache lock,
+// which spares a thread round trip per read and makes sequential reading as
+// fast as plain reads. Such a file has no thread of its own either: it is
+// opened on the caller's thread and one shared read-ahead thread tops up
+// the caches of all of them (RzFileWinReadAhead.cpp), so opening and
+// closing it costs no thread start and end. A file with the
+// asynchronous-read flag has its own thread, which opens it, reads ahead and
+// serves the asynchronous reads.
 
 #include <cstddef>
 #include <cstdint>
@@ -43,12 +47,20 @@ struct FileWinThread {
   // The thread replaces it with the count read.
   std::int32_t readCount;
   std::uint64_t seekTarget;
-  unsigned char* cache;  // null without the cache
+  unsigned char* cache;  // null without the cache, or before the first top-up of a shared one
   std::uint64_t cacheStart;
   std::uint64_t cacheValid;
+  // 1 once the cache could not be made (the shared read-ahead thread makes
+  // it when first needed and tries only once).
+  std::int32_t cacheRefused;
   // Held by whichever thread touches the cache or the file after the open.
   win32::CRITICAL_SECTION cacheLock;
   std::int32_t cacheLockReady;
+  // 1 when the shared read-ahead thread serves this file instead of a
+  // thread of its own (a cached file without asynchronous reads).
+  std::int32_t sharedReadAhead;
+  // The tick (ms) of the owner's last read or seek, under the cache lock.
+  std::uint32_t lastUseTick;
 };
 
 struct FileWinState {
@@ -83,6 +95,26 @@ int FileWin_IsIdle(const PlainFileStream* stream);
 
 // The reading thread's procedure.
 win32::DWORD FileWin_AccessThread(void* stream);
+
+// How long a cached file must be left alone before its cache is topped up,
+// so that read-ahead never delays the game's own reads.
+inline constexpr win32::DWORD kFileWinReadAheadIdleMs = 100;
+
+// Tops the cache up after its valid bytes. The caller holds the cache lock.
+void FileWin_ReadAhead(FileWinThread& reader);
+// Makes the read-ahead cache; false, logged, when there is no memory for it.
+bool FileWin_AllocateCache(FileWinThread& reader);
+
+// Hands a cached file (open, cache allocated, lock ready) to the shared
+// read-ahead thread, starting it when none runs; Leave takes it back, after
+// which that thread no longer touches it. Join: false when the thread
+// cannot be started.
+bool FileWin_ReadAheadJoin(FileWinThread* reader);
+void FileWin_ReadAheadLeave(FileWinThread* reader);
+// Ends the shared read-ahead thread and waits for its end; the next file
+// handed over starts it again. Run when the program ends; tests that count
+// threads start from it.
+void FileWin_ReadAheadStop();
 
 // Reads count bytes at position into destination: what the cache holds
 // there first, the rest from the file, after which the cache restarts empty

@@ -10,9 +10,6 @@
 namespace RuZiv {
 namespace {
 
-// How long the thread waits for a command before it reads ahead.
-constexpr win32::DWORD kReadAheadIdleMs = 100;
-
 // Reads up to `bytes` at position, whatever the file's own position (one
 // positioned read each piece); the bytes read.
 std::uint64_t ReadAt(win32::HANDLE file, std::uint64_t position, unsigned char* target, std::uint64_t bytes) {
@@ -32,13 +29,6 @@ std::uint64_t ReadAt(win32::HANDLE file, std::uint64_t position, unsigned char* 
 void RestartCache(FileWinThread& reader, std::uint64_t position) {
   reader.cacheStart = position;
   reader.cacheValid = 0;
-}
-
-// Tops the cache up after its valid bytes while no command is waiting.
-void ReadAhead(FileWinThread& reader) {
-  if (reader.file == nullptr || reader.cacheValid >= kFileWinCacheSize) return;
-  reader.cacheValid += ReadAt(reader.file, reader.cacheStart + reader.cacheValid,
-                              reader.cache + reader.cacheValid, kFileWinCacheSize - reader.cacheValid);
 }
 
 void DoRead(FileWinThread& reader) {
@@ -85,11 +75,17 @@ bool RunCommandLocked(FileWinThread& reader) {
 
 void ReadAheadLocked(FileWinThread& reader) {
   g_WinApi.EnterCriticalSection(&reader.cacheLock);
-  ReadAhead(reader);
+  FileWin_ReadAhead(reader);
   g_WinApi.LeaveCriticalSection(&reader.cacheLock);
 }
 
 }  // namespace
+
+void FileWin_ReadAhead(FileWinThread& reader) {
+  if (reader.file == nullptr || reader.cache == nullptr || reader.cacheValid >= kFileWinCacheSize) return;
+  reader.cacheValid += ReadAt(reader.file, reader.cacheStart + reader.cacheValid,
+                              reader.cache + reader.cacheValid, kFileWinCacheSize - reader.cacheValid);
+}
 
 std::uint64_t FileWin_ServeRead(FileWinThread& reader, unsigned char* destination, std::uint64_t position,
                                 std::uint64_t count) {
@@ -109,7 +105,8 @@ std::uint64_t FileWin_ServeRead(FileWinThread& reader, unsigned char* destinatio
   if (wanted > 0) {
     const std::uint64_t got = ReadAt(reader.file, position, destination, wanted);
     delivered += got;
-    if (reader.cache != nullptr) RestartCache(reader, position + got);
+    // Also without a cache (yet): one made later starts after this read.
+    RestartCache(reader, position + got);
   }
   return delivered;
 }
@@ -120,7 +117,7 @@ win32::DWORD FileWin_AccessThread(void* argument) {
     if (reader.cache == nullptr) {
       g_WinApi.WaitForSingleObject(reader.commandEvent, win32::INFINITE);
     } else {
-      while (g_WinApi.WaitForSingleObject(reader.commandEvent, kReadAheadIdleMs) == win32::WAIT_TIMEOUT) {
+      while (g_WinApi.WaitForSingleObject(reader.commandEvent, kFileWinReadAheadIdleMs) == win32::WAIT_TIMEOUT) {
         ReadAheadLocked(reader);
       }
     }

@@ -1,8 +1,10 @@
 #include "platform/win32/files/folder_cache.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <mutex>
@@ -28,18 +30,34 @@ std::int64_t Nanoseconds(const timespec& time) {
   return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
 }
 
+// Read with the folder's entries system call itself: the C library's
+// opendir also asks for the folder's status, a system call more for every
+// listing.
 std::shared_ptr<const FolderListing> ReadListing(const std::string& diskFolder) {
-  DIR* dir = opendir(diskFolder.c_str());
-  if (dir == nullptr) return nullptr;
+  const int fd = open(diskFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
   auto listing = std::make_shared<FolderListing>();
-  while (dirent* entry = readdir(dir)) {
-    std::string_view name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    listing->names.emplace_back(name);
-    auto [kept, added] = listing->byFoldedName.try_emplace(FoldAsciiCase(name), name);
-    if (!added && name < kept->second) kept->second = std::string(name);
+  alignas(dirent64) char buffer[32 * 1024];
+  bool complete = false;
+  for (;;) {
+    const ssize_t got = getdents64(fd, buffer, sizeof buffer);
+    if (got <= 0) {
+      complete = got == 0;
+      break;
+    }
+    for (ssize_t offset = 0; offset < got;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + offset);
+      offset += entry->d_reclen;
+      std::string_view name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      listing->names.emplace_back(name);
+      auto [kept, added] = listing->byFoldedName.try_emplace(FoldAsciiCase(name), name);
+      if (!added && name < kept->second) kept->second = std::string(name);
+    }
   }
-  closedir(dir);
+  close(fd);
+  // A listing cut short by an error would read as names that are missing.
+  if (!complete) return nullptr;
   return listing;
 }
 

@@ -168,21 +168,19 @@ MatchRank RankEntry(std::string_view entry, const Component& component) {
   return kNoMatch;
 }
 
-// The entry of `folder` that best matches the component (its exact UTF-8
+// The entry of a listed folder that best matches the component (its exact UTF-8
 // spelling has been looked for already). Among equally good ones the
 // smallest name wins, so that the answer does not depend on the order the
 // file system lists them in. The best kind of match, the UTF-8 name without
 // case, comes from the listing's index; only names with other bytes than
 // ASCII can match in CP932 and need the whole listing.
-std::optional<std::string> FindOnDisk(const std::string& folder, const Component& component) {
-  std::shared_ptr<const FolderListing> listing = ListingOf(folder);
-  if (listing == nullptr) return std::nullopt;
-  auto sameButCase = listing->byFoldedName.find(FoldAsciiCase(component.utf8));
-  if (sameButCase != listing->byFoldedName.end()) return sameButCase->second;
+std::optional<std::string> FindInListing(const FolderListing& listing, const Component& component) {
+  auto sameButCase = listing.byFoldedName.find(FoldAsciiCase(component.utf8));
+  if (sameButCase != listing.byFoldedName.end()) return sameButCase->second;
   std::optional<std::string> best;
   MatchRank bestRank = kNoMatch;
   if (component.cp932 == component.utf8) return best;  // plain ASCII: nothing more to try
-  for (const std::string& candidate : listing->names) {
+  for (const std::string& candidate : listing.names) {
     MatchRank rank = RankEntry(candidate, component);
     if (rank < bestRank || (rank == bestRank && rank != kNoMatch && candidate < *best)) {
       best = candidate;
@@ -192,12 +190,16 @@ std::optional<std::string> FindOnDisk(const std::string& folder, const Component
   return best;
 }
 
-bool IsFolder(const std::string& path) {
-  struct stat status;
-  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+std::optional<std::string> FindOnDisk(const std::string& folder, const Component& component) {
+  std::shared_ptr<const FolderListing> listing = ListingOf(folder);
+  if (listing == nullptr) return std::nullopt;
+  return FindInListing(*listing, component);
 }
 
-std::string ResolveComponents(const std::string& base, const std::vector<Component>& components) {
+// exists: set to whether an entry answers to the path.
+std::string ResolveComponents(const std::string& base, const std::vector<Component>& components,
+                              bool* exists) {
+  *exists = true;
   if (components.empty()) return base.empty() ? "." : base;
   std::string exact = base;
   for (const Component& component : components) AppendComponent(exact, component.utf8);
@@ -205,13 +207,13 @@ std::string ResolveComponents(const std::string& base, const std::vector<Compone
   // Mostly only the last name differs in case or is missing (a probe for a
   // file that is not there): when the folder above it is there as spelt,
   // each of its components would be found exactly, so only the last one is
-  // looked up.
+  // looked up. Only a folder can be listed, so the listing tells that too.
   if (components.back().utf8 != "..") {
     std::string parent = base;
     for (std::size_t i = 0; i + 1 < components.size(); ++i) AppendComponent(parent, components[i].utf8);
-    const std::string folder = parent.empty() ? "." : parent;
-    if (IsFolder(folder)) {
-      std::optional<std::string> found = FindOnDisk(folder, components.back());
+    if (std::shared_ptr<const FolderListing> listing = ListingOf(parent.empty() ? "." : parent)) {
+      std::optional<std::string> found = FindInListing(*listing, components.back());
+      *exists = found.has_value();
       AppendComponent(parent, found ? *found : components.back().utf8);
       return parent;
     }
@@ -235,6 +237,7 @@ std::string ResolveComponents(const std::string& base, const std::vector<Compone
     }
     AppendComponent(resolved, spelled);
   }
+  *exists = !folderMissing;
   return resolved;
 }
 
@@ -339,7 +342,17 @@ std::optional<ParsedPath> ParseWindowsPath(std::string_view windowsPath) {
 std::optional<std::string> ResolvePath(std::string_view windowsPath) {
   std::optional<ParsedPath> parsed = ParseWindowsPath(windowsPath);
   if (!parsed) return std::nullopt;
-  return ResolveComponents(parsed->base, parsed->components);
+  bool exists = false;
+  return ResolveComponents(parsed->base, parsed->components, &exists);
+}
+
+std::optional<std::string> ResolveExistingPath(std::string_view windowsPath) {
+  std::optional<ParsedPath> parsed = ParseWindowsPath(windowsPath);
+  if (!parsed) return std::nullopt;
+  bool exists = false;
+  std::string resolved = ResolveComponents(parsed->base, parsed->components, &exists);
+  if (!exists) return std::nullopt;
+  return resolved;
 }
 
 std::optional<std::string> SpeltPath(std::string_view windowsPath) {
@@ -359,7 +372,8 @@ std::optional<FolderStamp> CacheableFolderStampOf(std::string_view windowsFolder
   for (const Component& component : parsed->components) AppendComponent(exact, component.utf8);
   if (exact.empty()) exact = ".";
   if (std::optional<FolderStamp> stamp = CacheableFolderStamp(exact)) return stamp;
-  const std::string resolved = ResolveComponents(parsed->base, parsed->components);
+  bool exists = false;
+  const std::string resolved = ResolveComponents(parsed->base, parsed->components, &exists);
   if (resolved == exact) return std::nullopt;
   return CacheableFolderStamp(resolved);
 }

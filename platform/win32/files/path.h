@@ -28,6 +28,11 @@ namespace win32 {
 // ERROR_INVALID_NAME.
 std::optional<std::string> ResolvePath(std::string_view windowsPath);
 
+// ResolvePath's answer when an entry answers to the path on disk; empty when
+// none does (or the path is not valid). Asks the disk no more than
+// ResolvePath, where asking whether the resolved path exists would ask again.
+std::optional<std::string> ResolveExistingPath(std::string_view windowsPath);
+
 // The on-disk path spelt as given: ResolvePath's rules of text applied, the
 // disk not asked. Whenever that path exists it is what ResolvePath gives
 // (the exact spelling wins), so a caller may try it first.

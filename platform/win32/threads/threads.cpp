@@ -1,6 +1,7 @@
 #include "platform/win32/threads/threads.h"
 
 #include <pthread.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -151,6 +152,8 @@ DWORD GetCurrentThreadId() {
   if (t_threadId == 0) t_threadId = NewThreadId();
   return t_threadId;
 }
+
+DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
 
 DWORD SuspendThread(HANDLE thread) {
   ThreadState* state = Resolve(thread);

@@ -51,6 +51,8 @@ HANDLE GetCurrentThread();
 // A number unique to the thread among the threads of the process, never 0
 // and never 0xFFFFFFFF.
 DWORD GetCurrentThreadId();
+// The process's number; a process forked from this one has another.
+DWORD GetCurrentProcessId();
 // The suspend count before the call, or 0xFFFFFFFF on failure.
 DWORD SuspendThread(HANDLE thread);
 DWORD ResumeThread(HANDLE thread);

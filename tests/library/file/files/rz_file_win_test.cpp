@@ -43,8 +43,11 @@ int ThreadCount() {
 }
 
 // Starts and ends one thread, so that threads a tool starts along with the
-// process's first thread (a sanitizer's helper) are there before counting.
+// process's first thread (a sanitizer's helper) are there before counting,
+// and ends the shared read-ahead thread that an earlier test's cached files
+// may have left running for a moment.
 int ThreadCountAfterWarmUp() {
+  FileWin_ReadAheadStop();
   std::thread([] {}).join();
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   return ThreadCount();
@@ -135,6 +138,21 @@ TEST_F(RzFileWinTest, IdleReadingThreadServesFromItsCacheUntilASeek) {
   EXPECT_EQ(ReadAt(stream.get(), 0, 1000), changed.substr(0, 1000));
 }
 
+// The cache is made for the first top-up: a file read through without a
+// pause, as a loader reads, never needs one.
+TEST_F(RzFileWinTest, CachedStreamReadWithoutPauseMakesNoCache) {
+  const std::string bytes = Pattern(kFileSize);
+  dir.WriteFile("data.bin", bytes);
+  path = dir / "data.bin";
+  const std::uint32_t totalBefore = Memory_GetTotalSize();
+  Stream stream = Open(1, 0);
+  ASSERT_NE(stream, nullptr);
+  std::string got(kFileSize, '\0');
+  ASSERT_EQ(FileAccess_PlainTable().read(got.data(), 1, got.size(), stream.get()), got.size());
+  EXPECT_EQ(got, bytes);
+  EXPECT_LT(Memory_GetTotalSize() - totalBefore, kFileWinCacheSize);
+}
+
 TEST_F(RzFileWinTest, MissingFileInThreadedModeFailsLogsAndLeavesNoThread) {
   path = dir / "missing.bin";
   Log_ClearMemoryText();
@@ -160,6 +178,39 @@ TEST_F(RzFileWinTest, ClosingThreadedStreamsEndsTheirThreads) {
     ASSERT_NE(cached, nullptr);
     ASSERT_NE(async, nullptr);
     EXPECT_EQ(ThreadCountSettledAt(threadsBefore + 2), threadsBefore + 2);
+  }
+  EXPECT_EQ(ThreadCountSettledAt(threadsBefore), threadsBefore);
+}
+
+TEST_F(RzFileWinTest, CachedStreamsShareOneReadAheadThreadThatReadsAheadForEach) {
+  constexpr int kStreams = 3;
+  std::vector<std::string> originals;
+  for (int i = 0; i < kStreams; ++i) {
+    originals.push_back(Pattern(kFileSize).substr(static_cast<std::size_t>(i) * 7));
+    dir.WriteFile("data" + std::to_string(i) + ".bin", originals.back());
+  }
+  const int threadsBefore = ThreadCountAfterWarmUp();
+  {
+    std::vector<Stream> streams;
+    for (int i = 0; i < kStreams; ++i) {
+      path = dir / ("data" + std::to_string(i) + ".bin");
+      streams.push_back(Open(1, 0));
+      ASSERT_NE(streams.back(), nullptr);
+    }
+    EXPECT_EQ(ThreadCountSettledAt(threadsBefore + 1), threadsBefore + 1);
+    // Idle past the read-ahead delay, then change every file under its
+    // stream: each stream's cache holds the old bytes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    for (int i = 0; i < kStreams; ++i) {
+      std::fstream file(dir / ("data" + std::to_string(i) + ".bin"), std::ios::in | std::ios::out | std::ios::binary);
+      const std::string changed(4096, 'z');
+      file.write(changed.data(), static_cast<std::streamsize>(changed.size()));
+    }
+    for (int i = 0; i < kStreams; ++i) {
+      std::string got(1000, '\0');
+      ASSERT_EQ(FileAccess_PlainTable().read(got.data(), 1, got.size(), streams[i].get()), got.size());
+      EXPECT_EQ(got, originals[i].substr(0, 1000)) << "stream " << i;
+    }
   }
   EXPECT_EQ(ThreadCountSettledAt(threadsBefore), threadsBefore);
 }

@@ -39,6 +39,21 @@ class FolderCacheTest : public win32_test::InTempDirTest {
   void TearDown() override { win32::ForgetFolderListings(); }
 };
 
+// More names than one read of a folder's entries returns: every one of them
+// is listed and found in another case.
+TEST_F(FolderCacheTest, ListsEveryNameOfALargeFolder) {
+  constexpr int kFiles = 3000;
+  for (int i = 0; i < kFiles; ++i) dir.WriteFile("many/File" + std::to_string(i) + "_with_a_longer_name.dat", "");
+  const std::shared_ptr<const win32::FolderListing> listing = win32::ListingOf(dir / "many");
+  ASSERT_NE(listing, nullptr);
+  EXPECT_EQ(listing->names.size(), static_cast<std::size_t>(kFiles));
+  for (int i : {0, kFiles / 2, kFiles - 1}) {
+    const std::string name = "File" + std::to_string(i) + "_with_a_longer_name.dat";
+    EXPECT_EQ(win32::ResolvePath("MANY\\" + win32::FoldAsciiCase(name)), "many/" + name);
+  }
+  EXPECT_EQ(win32::ListingOf(dir / "missing"), nullptr);
+}
+
 TEST_F(FolderCacheTest, AFolderChangedJustNowIsNotKept) {
   dir.WriteFile("fresh/a.txt", "a");
   EXPECT_FALSE(win32::CacheableFolderStamp(dir / "fresh").has_value());

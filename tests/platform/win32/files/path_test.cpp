@@ -73,6 +73,36 @@ TEST_F(ResolvePathTest, SeesFilesCreatedAfterAnEarlierLookup) {
   EXPECT_EQ(win32::ResolvePath("Later.txt"), "LATER.TXT");
 }
 
+TEST_F(ResolvePathTest, ResolveExistingPathAnswersOnlyForEntriesThatAreThere) {
+  struct Case {
+    const char* windowsPath;
+    std::optional<std::string> diskPath;
+  };
+  const Case cases[] = {
+      {"basicdata\\GAME.DAT", "basicdata/GAME.DAT"},
+      {"BASICDATA\\game.dat", "basicdata/GAME.DAT"},
+      {"Data\\picture", "Data/Picture"},
+      {"Data\\Picture\\Missing.png", std::nullopt},
+      {"Missing\\face.png", std::nullopt},
+      {"data\\PICTURE\\missing.png", std::nullopt},
+      {"readme.txt\\inside", std::nullopt},
+      {"bad|name", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(win32::ResolveExistingPath(c.windowsPath), c.diskPath) << c.windowsPath;
+    // Where something is there, the answer is ResolvePath's.
+    if (c.diskPath) {
+      EXPECT_EQ(win32::ResolvePath(c.windowsPath), c.diskPath) << c.windowsPath;
+    }
+  }
+  // An entry created or removed after a lookup is seen at once.
+  EXPECT_EQ(win32::ResolveExistingPath("basicdata\\new.dat"), std::nullopt);
+  dir.WriteFile("basicdata/NEW.DAT", "");
+  EXPECT_EQ(win32::ResolveExistingPath("basicdata\\new.dat"), "basicdata/NEW.DAT");
+  std::filesystem::remove(dir.path() / "basicdata/NEW.DAT");
+  EXPECT_EQ(win32::ResolveExistingPath("basicdata\\new.dat"), std::nullopt);
+}
+
 // Names that unpacking a Windows archive left as raw CP932 bytes.
 TEST_F(ResolvePathTest, FindsNamesStoredAsRawCp932Bytes) {
   const std::string rawFolder = "\x83\x5A\x81\x5B\x83\x75";  // "セーブ"

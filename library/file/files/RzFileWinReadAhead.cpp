@@ -1,0 +1,157 @@
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+#include "library/core/winapi/RzWinApi.h"
+#include "library/file/files/RzFileWin.h"
+#include "platform/win32/threads/sync.h"
+#include "platform/win32/threads/threads.h"
+
+// The one thread that reads ahead for every cached file without
+// asynchronous reads. It looks at the files it was handed each time one of
+// them may have been idle long enough and tops up the cache of each that
+// has been left alone for kFileWinReadAheadIdleMs, as a file's own thread
+// would after waiting that long for a command. It runs at the lowest
+// priority, starts with the first such file and ends a while after the last
+// one left, so that a program reading files one after another keeps it, and
+// at the latest when the program ends.
+namespace RuZiv {
+namespace {
+
+// How long the thread outlives the last file it served.
+constexpr win32::DWORD kLingerMs = 250;
+
+struct ReadAheadShared {
+  win32::DWORD process = 0;      // the process the state and its thread belong to
+  win32::CRITICAL_SECTION lock;  // over the fields below; taken before any cache lock
+  win32::HANDLE wake;            // auto reset: a file joined, or the thread is asked to end
+  std::vector<FileWinThread*> files;
+  bool running = false;
+  bool stopping = false;
+  win32::HANDLE thread = nullptr;  // the last one started, kept to wait for its end
+};
+
+std::atomic<ReadAheadShared*> g_Shared{nullptr};
+
+// The state of this process, or null before its first file. A process
+// forked from one with a running thread has no such thread (and the lock may
+// have been held at the fork), so it never uses its parent's state.
+ReadAheadShared* CurrentShared() {
+  ReadAheadShared* shared = g_Shared.load(std::memory_order_acquire);
+  return shared != nullptr && shared->process == win32::GetCurrentProcessId() ? shared : nullptr;
+}
+
+// Made once per process and never destroyed. The thread is ended before the
+// program's static objects are destroyed (the platform's clock and events
+// among them): the end handler is registered after they were made.
+ReadAheadShared& Shared() {
+  if (ReadAheadShared* shared = CurrentShared()) return *shared;
+  static std::mutex making;
+  std::lock_guard<std::mutex> lock(making);
+  if (ReadAheadShared* shared = CurrentShared()) return *shared;
+  WinApi_EnsureBound();
+  auto* made = new ReadAheadShared;
+  made->process = win32::GetCurrentProcessId();
+  g_WinApi.InitializeCriticalSection(&made->lock);
+  made->wake = g_WinApi.CreateEventA(nullptr, win32::FALSE, win32::FALSE, nullptr);
+  g_WinApi.GetTickCount();
+  g_WinApi.WaitForSingleObject(made->wake, 0);
+  static const bool registered = std::atexit(FileWin_ReadAheadStop) == 0;
+  (void)registered;
+  g_Shared.store(made, std::memory_order_release);
+  return *made;
+}
+
+// Tops up every file idle long enough; how long until the next one may be.
+win32::DWORD ServeIdleFiles(ReadAheadShared& shared) {
+  win32::DWORD wait = kFileWinReadAheadIdleMs;
+  const win32::DWORD now = g_WinApi.GetTickCount();
+  for (FileWinThread* reader : shared.files) {
+    g_WinApi.EnterCriticalSection(&reader->cacheLock);
+    if (reader->cacheValid < kFileWinCacheSize) {
+      const win32::DWORD idle = now - reader->lastUseTick;
+      if (idle >= kFileWinReadAheadIdleMs) {
+        if (reader->cache == nullptr && reader->cacheRefused == 0 && !FileWin_AllocateCache(*reader))
+          reader->cacheRefused = 1;
+        FileWin_ReadAhead(*reader);
+      } else {
+        wait = std::min(wait, kFileWinReadAheadIdleMs - idle);
+      }
+    }
+    g_WinApi.LeaveCriticalSection(&reader->cacheLock);
+  }
+  return wait;
+}
+
+win32::DWORD ReadAheadThread(void* state) {
+  ReadAheadShared& shared = *static_cast<ReadAheadShared*>(state);
+  bool lingered = false;
+  for (;;) {
+    g_WinApi.EnterCriticalSection(&shared.lock);
+    if (shared.stopping || (lingered && shared.files.empty())) {
+      // Marked under the lock: a file joining from now on starts a new one.
+      shared.running = false;
+      g_WinApi.LeaveCriticalSection(&shared.lock);
+      return 0;
+    }
+    const bool empty = shared.files.empty();
+    const win32::DWORD wait = empty ? kLingerMs : ServeIdleFiles(shared);
+    g_WinApi.LeaveCriticalSection(&shared.lock);
+    lingered = g_WinApi.WaitForSingleObject(shared.wake, wait) == win32::WAIT_TIMEOUT && empty;
+  }
+}
+
+bool StartThread(ReadAheadShared& shared) {
+  // The thread before it has marked its end under the lock the caller holds.
+  if (shared.thread != nullptr) g_WinApi.CloseHandle(shared.thread);
+  win32::DWORD threadId = 0;
+  shared.thread = g_WinApi.CreateThread(nullptr, 0, ReadAheadThread, &shared, 0, &threadId);
+  if (shared.thread == nullptr) return false;
+  g_WinApi.SetThreadPriority(shared.thread, win32::THREAD_PRIORITY_LOWEST);
+  return true;
+}
+
+}  // namespace
+
+bool FileWin_ReadAheadJoin(FileWinThread* reader) {
+  ReadAheadShared& shared = Shared();
+  reader->lastUseTick = g_WinApi.GetTickCount();
+  g_WinApi.EnterCriticalSection(&shared.lock);
+  bool joined = true;
+  if (!shared.running) {
+    shared.running = StartThread(shared);
+    joined = shared.running;
+  }
+  if (joined) shared.files.push_back(reader);
+  g_WinApi.LeaveCriticalSection(&shared.lock);
+  // Its first top-up may be due before the thread would look again.
+  if (joined) g_WinApi.SetEvent(shared.wake);
+  return joined;
+}
+
+void FileWin_ReadAheadLeave(FileWinThread* reader) {
+  ReadAheadShared& shared = Shared();
+  g_WinApi.EnterCriticalSection(&shared.lock);
+  shared.files.erase(std::remove(shared.files.begin(), shared.files.end(), reader), shared.files.end());
+  g_WinApi.LeaveCriticalSection(&shared.lock);
+}
+
+void FileWin_ReadAheadStop() {
+  ReadAheadShared* current = CurrentShared();
+  if (current == nullptr) return;
+  ReadAheadShared& shared = *current;
+  g_WinApi.EnterCriticalSection(&shared.lock);
+  const win32::HANDLE thread = shared.running ? shared.thread : nullptr;
+  if (thread != nullptr) shared.stopping = true;
+  g_WinApi.LeaveCriticalSection(&shared.lock);
+  if (thread == nullptr) return;
+  g_WinApi.SetEvent(shared.wake);
+  g_WinApi.WaitForSingleObject(thread, win32::INFINITE);
+  g_WinApi.EnterCriticalSection(&shared.lock);
+  shared.stopping = false;
+  g_WinApi.LeaveCriticalSection(&shared.lock);
+}
+
+}  // namespace RuZiv
