@@ -28,15 +28,14 @@ void FetchBytes(const void* begin, std::size_t bytes) {
 }
 
 // What a step reads and writes of the slot's interpreter (the fields of
-// every step, the branch results a start clears, the key fields it resets)
-// and where the slot's command list and self variables are kept.
+// every step and the branch results a start clears) and where the slot's
+// command list is kept.
 void FetchSlotRecords(const ParallelCommonEvent& slot) {
   if (slot.interpreters.empty()) return;
   const EventInterpreter& interpreter = slot.interpreters.front();
   const auto* start = reinterpret_cast<const char*>(&interpreter);
   const auto* branchResultsEnd = reinterpret_cast<const char*>(&interpreter.branchResult[kBranchResultLevelsReset]);
   FetchBytes(start, static_cast<std::size_t>(branchResultsEnd - start));
-  __builtin_prefetch(&interpreter.lastKey, 1);
   if (const CommonEventRecord* record = RecordAt(slot.commonEvent)) __builtin_prefetch(&record->commands);
 }
 
