@@ -14,6 +14,7 @@
 
 #include "game/data/variables/int_slot_ref.h"
 #include "game/interpreter/argument_words.h"
+#include "game/interpreter/compact_list.h"
 #include "game/data/map/optional_move_route.h"
 
 struct Database;
@@ -62,9 +63,9 @@ struct EventCommand {
   // Only a move-route command holds one.
   OptionalMoveRoute route;
   // Filled only by the pre-compiler: jump targets, operators, flags ...
-  std::vector<std::int32_t> cache;
+  CompactList<std::int32_t> cache;
   // ... and the values the pre-compiled form reads and writes.
-  std::vector<CachedPointer> pointers;
+  CompactList<CachedPointer> pointers;
 
   bool operator==(const EventCommand&) const = default;
 };
