@@ -9,13 +9,13 @@
 // so a copy of a pre-compiled command runs the pre-compiled form too.
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "game/data/variables/int_slot_ref.h"
 #include "game/interpreter/argument_words.h"
-#include "game/data/map/move_route.h"
+#include "game/interpreter/compact_list.h"
+#include "game/data/map/optional_move_route.h"
 
 struct Database;
 
@@ -61,11 +61,11 @@ struct EventCommand {
   std::int8_t indent = 0;
   std::vector<std::string> strings;
   // Only a move-route command holds one.
-  std::optional<MoveRoute> route;
+  OptionalMoveRoute route;
   // Filled only by the pre-compiler: jump targets, operators, flags ...
-  std::vector<std::int32_t> cache;
+  CompactList<std::int32_t> cache;
   // ... and the values the pre-compiled form reads and writes.
-  std::vector<CachedPointer> pointers;
+  CompactList<CachedPointer> pointers;
 
   bool operator==(const EventCommand&) const = default;
 };

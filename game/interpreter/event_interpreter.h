@@ -80,6 +80,10 @@ struct EventInterpreterState {
   // none), and the child's variable it is read from.
   std::int32_t returnTarget = 0;
   std::int32_t returnSource = 0;
+  // The keyboard key and pad button the key-input command last found held
+  // (every start clears them).
+  std::int32_t lastKey = 0;
+  std::int32_t lastPadButton = 0;
   // The list being run; null when idle. Not owned: ownList, or a common
   // event's own list.
   const CommandList* list = nullptr;
@@ -106,9 +110,6 @@ struct EventInterpreterState {
   // events (trigger kind 1) in list order, taken when it is initialised.
   // Only these start by themselves until it is initialised again.
   std::vector<CommonEventRecord> autoStart;
-  // The keyboard key and pad button the key-input command last found held.
-  std::int32_t lastKey = 0;
-  std::int32_t lastPadButton = 0;
   // The open text input's variable that receives the text, the default text
   // (the typed text once accepted) and whether the input may not be
   // cancelled.

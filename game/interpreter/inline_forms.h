@@ -30,7 +30,7 @@ void RunOtherInlineForm(EventInterpreter& interpreter, const EventCommand& comma
                                                             const EventCommand& command, std::int32_t code) {
   // The pre-compiler gives the form its three pointers: the list's size is
   // checked once.
-  const std::vector<CachedPointer>& pointers = command.pointers;
+  const CompactList<CachedPointer>& pointers = command.pointers;
   std::int32_t* target = pointers.size() >= 3 ? SlotOf(pointers[0]) : nullptr;
   std::int32_t first = 0;
   std::int32_t second = 0;

@@ -30,3 +30,8 @@ void RefreshParallelCommonEvent(ParallelCommonEvent& slot);
 std::int32_t ParallelCommonEventTriggerKind(const ParallelCommonEvent& slot);
 // The frame's step: an idle interpreter starts the common event's list.
 void StepParallelCommonEvent(ParallelCommonEvent& slot);
+// The frame's step of every slot, in order. With thousands of slots their
+// interpreters, records, commands and self variables no longer fit in the
+// caches; while one slot runs, the memory of the slots a few places on is
+// fetched ahead, so that a slot's step does not wait for each of them in turn.
+void StepParallelCommonEvents(std::vector<ParallelCommonEvent>& slots);

@@ -78,7 +78,7 @@ class ParallelGame {
 
   void StepFrame() {
     g_RunState.g_CommandsThisFrame = 0;
-    for (ParallelCommonEvent& slot : slots) StepParallelCommonEvent(slot);
+    StepParallelCommonEvents(slots);
   }
 
   std::vector<ParallelCommonEvent> slots;

@@ -12,6 +12,7 @@
 // the reference.
 
 #include <cstdint>
+#include <vector>
 
 struct Database;
 struct VariableStore;
@@ -29,24 +30,38 @@ class IntSlotRef {
   static IntSlotRef DbCellSlot(Database& database, std::int32_t type, std::int32_t data, std::int32_t item);
 
   // False for a reference to nothing.
-  explicit operator bool() const { return owner_ != nullptr; }
+  explicit operator bool() const { return kind_ != Kind::None; }
 
   // The slot's address now: valid until the owner's lists next change. Null
   // for a reference to nothing and when the slot no longer exists (its data
   // removed, its set shrunk by a load, its item no longer numeric).
-  std::int32_t* get() const;
+  //
+  // The variable store's slots, which loops of arithmetic read and write on
+  // every pass, are found inline; a database cell out of line.
+  std::int32_t* get() const {
+    if (kind_ == Kind::DbCell) return DbCellAddress();
+    if (lists_ == nullptr || a_ < 0 || static_cast<std::size_t>(a_) >= lists_->size()) return nullptr;
+    std::vector<std::int32_t>& slots = (*lists_)[static_cast<std::size_t>(a_)];
+    return b_ >= 0 && static_cast<std::size_t>(b_) < slots.size() ? &slots[static_cast<std::size_t>(b_)] : nullptr;
+  }
 
   bool operator==(const IntSlotRef&) const = default;
 
  private:
-  enum class Kind : std::uint8_t { None, IntVar, CommonSelfInt, DbCell };
+  enum class Kind : std::uint8_t { None, VariableList, DbCell };
 
-  IntSlotRef(Kind kind, void* owner, std::int32_t a, std::int32_t b, std::int32_t c)
-      : kind_(kind), owner_(owner), a_(a), b_(b), c_(c) {}
+  IntSlotRef(Kind kind, std::vector<std::vector<std::int32_t>>* lists, Database* database, std::int32_t a,
+             std::int32_t b, std::int32_t c)
+      : kind_(kind), lists_(lists), database_(database), a_(a), b_(b), c_(c) {}
+
+  std::int32_t* DbCellAddress() const;
 
   Kind kind_ = Kind::None;
-  void* owner_ = nullptr;  // the VariableStore or the Database
-  // The slot's indexes: set and index; common event and slot; type, data and item.
+  // The store's list of integer lists that holds the slot (its integer sets
+  // or its common events' self variables), or the database.
+  std::vector<std::vector<std::int32_t>>* lists_ = nullptr;
+  Database* database_ = nullptr;
+  // The slot's indexes: the list and the entry in it; type, data and item.
   std::int32_t a_ = 0;
   std::int32_t b_ = 0;
   std::int32_t c_ = 0;

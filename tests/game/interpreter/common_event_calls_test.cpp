@@ -373,5 +373,43 @@ TEST_F(CommonEventCallTest, ParallelAlwaysIgnoresItsCondition) {
   EXPECT_TRUE(slot.interpreters.empty());
 }
 
+TEST_F(CommonEventCallTest, EveryParallelSlotStepsOnceAFrameInOrder) {
+  // More slots than the step looks ahead; two of them inactive. Each active
+  // one counts V0 up and keeps the count it saw in its self variable 0.
+  constexpr std::int32_t kSlots = 20;
+  const auto inactive = [](std::int32_t position) { return position == 4 || position == 17; };
+  CommonEventList list;
+  for (std::int32_t position = 0; position < kSlots; ++position) {
+    CommonEventRecord record =
+        Record("P", ListOf({Add(0, kV0, 1), Command(CmdVariableOperation, {1600000, kV0, 0, 0x08})}), 0x23);
+    if (inactive(position)) {
+      record.trigger = 0x22;  // parallel while V1 == 1, which it is not
+      record.startConditionVariable = kV1;
+      record.startConditionValue = 1;
+    }
+    list.push_back(std::move(record));
+  }
+  Install(std::move(list));
+  g_VariableStore.commonSelfInts.assign(kSlots, std::vector<std::int32_t>(100, 0));
+  g_VariableStore.SetVar(kV0, 0);
+  g_VariableStore.SetVar(kV1, 0);
+  std::vector<ParallelCommonEvent> slots;
+  for (std::int32_t position = 0; position < kSlots; ++position) slots.push_back(ConstructParallelCommonEvent(position));
+
+  for (std::int32_t frame = 1; frame <= 2; ++frame) {
+    g_RunState.g_CommandsThisFrame = 0;
+    StepParallelCommonEvents(slots);
+    std::int32_t expected = (frame - 1) * (kSlots - 2);
+    for (std::int32_t position = 0; position < kSlots; ++position) {
+      const std::int32_t seen = Var(kCommonSelfBase + position * 100);
+      if (inactive(position)) {
+        EXPECT_EQ(seen, 0) << "slot " << position;
+      } else {
+        EXPECT_EQ(seen, ++expected) << "slot " << position << ", frame " << frame;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace interpreter_test
