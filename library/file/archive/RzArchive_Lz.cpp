@@ -32,19 +32,22 @@ void CopyShortDistance(std::uint8_t* to, std::size_t distance, std::size_t lengt
 // Copies length bytes from distance bytes back; a distance shorter than the
 // length repeats the pattern, as a byte-by-byte copy would. end is the end
 // of the output: wide pieces are used only where kCopySlack bytes stay
-// before it. Each piece's source is written before it is read.
+// before it. Each piece's source is written before it is read (a 16-byte
+// piece reads at most up to the start of the piece before it).
 void CopyMatch(std::uint8_t* to, std::size_t distance, std::size_t length, const std::uint8_t* end) {
   const std::uint8_t* from = to - distance;
   if (static_cast<std::size_t>(end - to) < length + kCopySlack) {
     for (std::size_t i = 0; i < length; ++i) to[i] = from[i];
-  } else if (distance >= 16) {
-    if (length > 64 && distance >= length) {
-      std::memcpy(to, from, length);
-    } else {
-      for (std::size_t i = 0; i < length; i += 16) Copy16(to + i, from + i);
-    }
   } else if (distance >= 8) {
-    for (std::size_t i = 0; i < length; i += 8) Copy8(to + i, from + i);
+    // Short copies are the most common; reading no more than they need
+    // keeps a far source to fewer cache lines.
+    Copy8(to, from);
+    if (length <= 8) return;
+    if (distance >= 16) {
+      for (std::size_t i = 8; i < length; i += 16) Copy16(to + i, from + i);
+    } else {
+      for (std::size_t i = 8; i < length; i += 8) Copy8(to + i, from + i);
+    }
   } else {
     CopyShortDistance(to, distance, length);
   }
