@@ -1,11 +1,9 @@
 #include "library/file/archive/RzArchive_Huffman.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
-#include <functional>
 #include <limits>
-#include <queue>
-#include <utility>
 #include <vector>
 
 #include "library/file/archive/RzArchive_HuffmanTable.h"
@@ -36,23 +34,29 @@ void Huffman_BuildTree(const std::uint16_t weights[kHuffmanSymbols], HuffmanNode
     nodes[i].parent = -1;
     nodes[i].child[0] = nodes[i].child[1] = -1;
   }
-  // Parentless nodes ordered by (weight, index): the two taken first are the
-  // two smallest, the lower index winning among equal weights.
-  using Entry = std::pair<std::uint64_t, int>;
-  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> parentless;
-  for (int i = 0; i < kHuffmanSymbols; ++i) parentless.emplace(nodes[i].weight, i);
+  // The parentless nodes in (weight, index) order come from two queues: the
+  // leaves sorted once, and the merged nodes in the order they are made,
+  // whose weights never decrease. On equal weights a leaf (the lower index)
+  // goes first.
+  int leaves[kHuffmanSymbols];
+  for (int i = 0; i < kHuffmanSymbols; ++i) leaves[i] = i;
+  std::sort(leaves, leaves + kHuffmanSymbols, [&](int a, int b) {
+    return nodes[a].weight != nodes[b].weight ? nodes[a].weight < nodes[b].weight : a < b;
+  });
+  int nextLeaf = 0;
+  int nextMerged = kHuffmanSymbols;
   for (int next = kHuffmanSymbols; next < kHuffmanNodes; ++next) {
     int smallest[2];
     for (int& pick : smallest) {
-      pick = parentless.top().second;
-      parentless.pop();
+      const bool leafFirst = nextLeaf < kHuffmanSymbols &&
+                             (nextMerged == next || nodes[leaves[nextLeaf]].weight <= nodes[nextMerged].weight);
+      pick = leafFirst ? leaves[nextLeaf++] : nextMerged++;
     }
     nodes[next].weight = nodes[smallest[0]].weight + nodes[smallest[1]].weight;
     for (int side = 0; side < 2; ++side) {
       nodes[next].child[side] = smallest[side];
       nodes[smallest[side]].parent = next;
     }
-    parentless.emplace(nodes[next].weight, next);
   }
 }
 

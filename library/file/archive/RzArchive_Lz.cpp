@@ -32,8 +32,8 @@ void CopyShortDistance(std::uint8_t* to, std::size_t distance, std::size_t lengt
 // Copies length bytes from distance bytes back; a distance shorter than the
 // length repeats the pattern, as a byte-by-byte copy would. end is the end
 // of the output: wide pieces are used only where kCopySlack bytes stay
-// before it. Each piece's source is written before it is read (a 16-byte
-// piece reads at most up to the start of the piece before it).
+// before it. Each piece reads only bytes before its own start (pieces are
+// no wider than the distance), so its source is written before it is read.
 void CopyMatch(std::uint8_t* to, std::size_t distance, std::size_t length, const std::uint8_t* end) {
   const std::uint8_t* from = to - distance;
   if (static_cast<std::size_t>(end - to) < length + kCopySlack) {
