@@ -193,7 +193,7 @@ void StoreSymbols(std::uint8_t* out, HuffmanEntry entry) {
 // two symbols.
 constexpr std::ptrdiff_t kRoundOutput = 8;
 
-// Decodes from first to end. While eight bytes of code and a round's output
+// Decodes symbols from out up to end. While eight bytes of code and a round's output
 // remain, each round refills the buffer once (56 bits or more) and takes up
 // to four primary entries of at most kHuffmanPrimaryBits bits each from it;
 // a code longer than the primary index ends the round. The rest goes one
