@@ -155,6 +155,12 @@ class CodeBits {
   std::uint64_t missingBits_ = 0;
 };
 
+// The tables and the mask of their primary index.
+struct DecodeTable {
+  const HuffmanEntry* entries;
+  std::uint32_t primaryMask;
+};
+
 // Follows the links from a primary entry down to the symbol's entry,
 // consuming the bits of each table passed. The buffer holds at least the
 // primary bits on entry.
@@ -170,9 +176,9 @@ HuffmanEntry FollowLinks(const HuffmanEntry* table, HuffmanEntry entry, CodeBits
 
 // Decodes one symbol into *out (a pair's second symbol is left for the next
 // call).
-void DecodeOne(const HuffmanEntry* table, CodeBits* code, std::uint8_t* out) {
+void DecodeOne(DecodeTable table, CodeBits* code, std::uint8_t* out) {
   code->Refill();
-  HuffmanEntry entry = FollowLinks(table, table[code->Peek(kHuffmanPrimaryMask)], code);
+  HuffmanEntry entry = FollowLinks(table.entries, table.entries[code->Peek(table.primaryMask)], code);
   *out = HuffmanEntry_Symbol(entry);
   code->Consume(HuffmanEntry_FirstBits(entry));
 }
@@ -189,6 +195,10 @@ void StoreSymbols(std::uint8_t* out, HuffmanEntry entry) {
   }
 }
 
+// Outputs shorter than this decode through the narrow primary table: below
+// it the time to build the wide one outweighs the symbols it pairs.
+constexpr std::uint64_t kNarrowTableOutput = 32 * 1024;
+
 // Bytes of output a round of the fast loop may write: four entries of up to
 // two symbols.
 constexpr std::ptrdiff_t kRoundOutput = 8;
@@ -198,12 +208,12 @@ constexpr std::ptrdiff_t kRoundOutput = 8;
 // to four primary entries of at most kHuffmanPrimaryBits bits each from it;
 // a code longer than the primary index ends the round. The rest goes one
 // symbol at a time.
-void DecodeSymbols(const HuffmanEntry* table, CodeBits* code, std::uint8_t* out, std::uint8_t* end) {
+void DecodeSymbols(DecodeTable table, CodeBits* code, std::uint8_t* out, std::uint8_t* end) {
   while (end - out >= kRoundOutput && code->HasEightBytes()) {
     code->RefillFast();
     int step = 0;
     for (; step < 4; ++step) {
-      const HuffmanEntry entry = table[code->Peek(kHuffmanPrimaryMask)];
+      const HuffmanEntry entry = table.entries[code->Peek(table.primaryMask)];
       if (HuffmanEntry_IsLink(entry)) break;
       StoreSymbols(out, entry);
       out += HuffmanEntry_Count(entry);
@@ -229,12 +239,14 @@ std::int64_t Huffman_Decode(const void* block, std::size_t blockSize, void* outp
 
   HuffmanNode nodes[kHuffmanNodes];
   Huffman_BuildTree(header.weights, nodes);
+  const unsigned primaryBits =
+      header.decodedSize < kNarrowTableOutput ? kHuffmanNarrowPrimaryBits : kHuffmanPrimaryBits;
   std::vector<HuffmanEntry> table;
-  if (!HuffmanTable_Build(nodes, &table)) return kArchiveDecodeFailed;
+  if (!HuffmanTable_Build(nodes, primaryBits, &table)) return kArchiveDecodeFailed;
 
   CodeBits code(bytes + header.codeStart, blockSize - header.codeStart);
   auto* out = static_cast<std::uint8_t*>(output);
-  DecodeSymbols(table.data(), &code, out, out + header.decodedSize);
+  DecodeSymbols({table.data(), (1u << primaryBits) - 1}, &code, out, out + header.decodedSize);
   if (!code.WithinBlock()) return kArchiveDecodeFailed;
   return decodedSize;
 }

@@ -76,14 +76,14 @@ class TableBuilder {
   // Where a symbol's whole code leaves room for the next one's in the
   // primary index, the entry gives both. Downwards, so the entry a pair is
   // made from still holds a single symbol.
-  void PairPrimarySymbols() {
+  void PairPrimarySymbols(unsigned primaryBits) {
     std::vector<HuffmanEntry>& table = *table_;
-    for (std::uint32_t index = kHuffmanPrimaryMask + 1; index-- > 0;) {
+    for (std::uint32_t index = 1u << primaryBits; index-- > 0;) {
       const HuffmanEntry first = table[index];
       if (HuffmanEntry_Count(first) != 1) continue;
       const HuffmanEntry second = table[index >> HuffmanEntry_Bits(first)];
       if (HuffmanEntry_Count(second) != 1) continue;
-      if (HuffmanEntry_Bits(first) + HuffmanEntry_Bits(second) > kHuffmanPrimaryBits) continue;
+      if (HuffmanEntry_Bits(first) + HuffmanEntry_Bits(second) > primaryBits) continue;
       table[index] = PairEntry(first, second);
     }
   }
@@ -96,11 +96,12 @@ class TableBuilder {
 
 }  // namespace
 
-bool HuffmanTable_Build(const HuffmanNode nodes[kHuffmanNodes], std::vector<HuffmanEntry>* table) {
+bool HuffmanTable_Build(const HuffmanNode nodes[kHuffmanNodes], unsigned primaryBits,
+                        std::vector<HuffmanEntry>* table) {
   table->clear();
   TableBuilder builder(nodes, table);
-  if (!builder.Fill(kRoot, kHuffmanPrimaryBits)) return false;
-  builder.PairPrimarySymbols();
+  if (!builder.Fill(kRoot, primaryBits)) return false;
+  builder.PairPrimarySymbols(primaryBits);
   return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The lookup tables Huffman codes are decoded with. The primary table is
-// indexed by the next kHuffmanPrimaryBits code bits (the first code bit in
-// the index's least significant bit); each entry gives one or two whole
+// indexed by the next primary bits of code (the first code bit in the
+// index's least significant bit); each entry gives one or two whole
 // symbols, or, for a code that goes on past those bits, links to a subtable
 // indexed by the bits that follow. Subtables link on in the same way, so a
 // code of any length is found by lookups only.
@@ -13,8 +13,10 @@
 
 namespace RuZiv {
 
-inline constexpr int kHuffmanPrimaryBits = 12;
-inline constexpr std::uint32_t kHuffmanPrimaryMask = (1u << kHuffmanPrimaryBits) - 1;
+// Primary index widths: the wide one pairs more symbols; the narrow one is
+// four times quicker to build, which pays for short outputs.
+inline constexpr unsigned kHuffmanPrimaryBits = 12;
+inline constexpr unsigned kHuffmanNarrowPrimaryBits = 10;
 
 // An entry, one 32-bit word, the bits it consumes lowest so that a shift
 // by the entry itself consumes them:
@@ -34,9 +36,10 @@ inline std::uint8_t HuffmanEntry_SecondSymbol(HuffmanEntry entry) { return stati
 inline std::uint32_t HuffmanEntry_SubtableStart(HuffmanEntry entry) { return entry >> 16; }
 inline unsigned HuffmanEntry_SubtableBits(HuffmanEntry entry) { return HuffmanEntry_FirstBits(entry); }
 
-// Builds the tables of a tree made by Huffman_BuildTree: the primary table
-// first, the subtables after it. False only if the subtables would not fit
+// Builds the tables of a tree made by Huffman_BuildTree, the primary table
+// (primaryBits, at most kHuffmanPrimaryBits) first, the subtables after it. False only if the subtables would not fit
 // the 16-bit start a link holds, which trees of 16-bit weights never need.
-bool HuffmanTable_Build(const HuffmanNode nodes[kHuffmanNodes], std::vector<HuffmanEntry>* table);
+bool HuffmanTable_Build(const HuffmanNode nodes[kHuffmanNodes], unsigned primaryBits,
+                        std::vector<HuffmanEntry>* table);
 
 }  // namespace RuZiv

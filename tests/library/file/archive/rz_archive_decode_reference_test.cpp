@@ -105,10 +105,12 @@ Bytes RandomData(std::mt19937* random, std::size_t size) {
   return data;
 }
 
-// Sizes around the fast loop's limits as well as spread ones.
+// Sizes around the fast loop's limits as well as spread ones, and some on
+// both sides of 32 KiB, where the decoder's primary table widens.
 std::size_t RandomSize(std::mt19937* random) {
   const std::uint32_t r = (*random)();
-  return r % 4 == 0 ? r % 24 : r % 5000;
+  if (r % 16 == 0) return 28000 + r % 10000;
+  return r % 4 == 1 ? r % 24 : r % 5000;
 }
 
 TEST(RzArchiveHuffmanReference, RandomBlocksMatchTheBitByBitWalk) {
