@@ -1,10 +1,12 @@
 #include "library/file/archive/RzArchive_Huffman.h"
 
-#include <functional>
+#include <algorithm>
+#include <bit>
+#include <cstring>
 #include <limits>
-#include <queue>
-#include <utility>
 #include <vector>
+
+#include "library/file/archive/RzArchive_HuffmanTable.h"
 
 namespace RuZiv {
 
@@ -32,23 +34,29 @@ void Huffman_BuildTree(const std::uint16_t weights[kHuffmanSymbols], HuffmanNode
     nodes[i].parent = -1;
     nodes[i].child[0] = nodes[i].child[1] = -1;
   }
-  // Parentless nodes ordered by (weight, index): the two taken first are the
-  // two smallest, the lower index winning among equal weights.
-  using Entry = std::pair<std::uint64_t, int>;
-  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> parentless;
-  for (int i = 0; i < kHuffmanSymbols; ++i) parentless.emplace(nodes[i].weight, i);
+  // The parentless nodes in (weight, index) order come from two queues: the
+  // leaves sorted once, and the merged nodes in the order they are made,
+  // whose weights never decrease. On equal weights a leaf (the lower index)
+  // goes first.
+  int leaves[kHuffmanSymbols];
+  for (int i = 0; i < kHuffmanSymbols; ++i) leaves[i] = i;
+  std::sort(leaves, leaves + kHuffmanSymbols, [&](int a, int b) {
+    return nodes[a].weight != nodes[b].weight ? nodes[a].weight < nodes[b].weight : a < b;
+  });
+  int nextLeaf = 0;
+  int nextMerged = kHuffmanSymbols;
   for (int next = kHuffmanSymbols; next < kHuffmanNodes; ++next) {
     int smallest[2];
     for (int& pick : smallest) {
-      pick = parentless.top().second;
-      parentless.pop();
+      const bool leafFirst = nextLeaf < kHuffmanSymbols &&
+                             (nextMerged == next || nodes[leaves[nextLeaf]].weight <= nodes[nextMerged].weight);
+      pick = leafFirst ? leaves[nextLeaf++] : nextMerged++;
     }
     nodes[next].weight = nodes[smallest[0]].weight + nodes[smallest[1]].weight;
     for (int side = 0; side < 2; ++side) {
       nodes[next].child[side] = smallest[side];
       nodes[smallest[side]].parent = next;
     }
-    parentless.emplace(nodes[next].weight, next);
   }
 }
 
@@ -86,91 +94,134 @@ bool ReadHeader(const std::uint8_t* block, std::size_t blockSize, HuffmanHeader*
   return !reader.overrun;
 }
 
-constexpr int kRoot = kHuffmanNodes - 1;
-constexpr int kLookupBits = 12;
-constexpr unsigned kLookupSize = 1u << kLookupBits;
-constexpr std::uint64_t kTailBytes = 17;
+// Code bits, least significant bit of each byte first, through a 64-bit
+// buffer: the next unread bit is bit 0 and `count` bits are valid. Bits
+// above `count` are either zero or the true bits that follow.
+class CodeBits {
+ public:
+  CodeBits(const std::uint8_t* data, std::size_t size) : next_(data), end_(data + size) {}
 
-// Code bits, least significant bit of each byte first.
-struct CodeReader {
-  const std::uint8_t* data;
-  std::size_t size;
-  std::size_t byteIndex;
-  int bitIndex;
+  // Whether RefillFast may read eight bytes.
+  bool HasEightBytes() const { return end_ - next_ >= 8; }
 
-  // -1 past the end of the block.
-  int Next() {
-    if (byteIndex >= size) return -1;
-    const int bit = (data[byteIndex] >> bitIndex) & 1;
-    Skip(1);
-    return bit;
+  // Tops the buffer up to at least 56 bits from eight bytes of input.
+  void RefillFast() {
+    buffer_ |= LoadLittleEndian64(next_) << count_;
+    next_ += (63 - count_) >> 3;
+    count_ |= 56;
   }
-  void Skip(int bits) {
-    bitIndex += bits;
-    byteIndex += static_cast<std::size_t>(bitIndex >> 3);
-    bitIndex &= 7;
-  }
-};
 
-// What the next kLookupBits code bits decode to: one or two whole symbols
-// (count 1 or 2, symbols in the low and high byte of value, bits = their
-// code lengths together), or, for a longer code, the node reached after
-// kLookupBits bits (count 0, node in value).
-struct HuffmanLookup {
-  std::uint16_t value;
-  std::uint8_t bits;
-  std::uint8_t count;
-};
-
-void BuildLookup(const HuffmanNode nodes[kHuffmanNodes], HuffmanLookup lookup[kLookupSize]) {
-  // Every node down to kLookupBits deep fills the entries its code starts.
-  struct Pending {
-    int node;
-    unsigned code;
-    int length;
-  };
-  Pending stack[2 * kLookupBits + 2];
-  int depth = 0;
-  stack[depth++] = {kRoot, 0, 0};
-  while (depth > 0) {
-    const Pending at = stack[--depth];
-    const bool leaf = at.node < kHuffmanSymbols;
-    if (!leaf && at.length < kLookupBits) {
-      for (int side = 0; side < 2; ++side)
-        stack[depth++] = {nodes[at.node].child[side], at.code | static_cast<unsigned>(side) << at.length,
-                          at.length + 1};
-      continue;
+  // Tops the buffer up to at least 56 bits, reading no byte past the block;
+  // past its end the missing bits read 0 and are counted.
+  void Refill() {
+    if (HasEightBytes()) {
+      RefillFast();
+      return;
     }
-    const HuffmanLookup entry{static_cast<std::uint16_t>(at.node), static_cast<std::uint8_t>(at.length),
-                              static_cast<std::uint8_t>(leaf ? 1 : 0)};
-    for (unsigned index = at.code; index < kLookupSize; index += 1u << at.length) lookup[index] = entry;
+    while (count_ <= 56) {
+      std::uint64_t byte = 0;
+      if (next_ < end_) {
+        byte = *next_++;
+      } else {
+        missingBits_ += 8;
+      }
+      buffer_ |= byte << count_;
+      count_ += 8;
+    }
   }
-  // A second symbol rides along where its whole code fits in the bits left.
-  // Downwards, so the entry a pair is built from is still a single symbol.
-  for (unsigned index = kLookupSize; index-- > 0;) {
-    HuffmanLookup& entry = lookup[index];
-    if (entry.count != 1) continue;
-    const HuffmanLookup& second = lookup[index >> entry.bits];
-    if (second.count != 1 || entry.bits + second.bits > kLookupBits) continue;
-    entry = {static_cast<std::uint16_t>(entry.value | second.value << 8),
-             static_cast<std::uint8_t>(entry.bits + second.bits), 2};
+
+  std::uint32_t Peek(std::uint32_t mask) const { return static_cast<std::uint32_t>(buffer_) & mask; }
+  unsigned Count() const { return count_; }
+  void Consume(unsigned bits) {
+    buffer_ >>= bits;
+    count_ -= bits;
+  }
+
+  // False when the bits consumed went past the end of the block.
+  bool WithinBlock() const { return missingBits_ <= count_; }
+
+ private:
+  static std::uint64_t LoadLittleEndian64(const std::uint8_t* bytes) {
+    std::uint64_t value;
+    std::memcpy(&value, bytes, sizeof value);
+    if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap64(value);
+    return value;
+  }
+
+  const std::uint8_t* next_;
+  const std::uint8_t* end_;
+  std::uint64_t buffer_ = 0;
+  unsigned count_ = 0;
+  std::uint64_t missingBits_ = 0;
+};
+
+// The tables and the mask of their primary index.
+struct DecodeTable {
+  const HuffmanEntry* entries;
+  std::uint32_t primaryMask;
+};
+
+// Follows the links from a primary entry down to the symbol's entry,
+// consuming the bits of each table passed. The buffer holds at least the
+// primary bits on entry.
+HuffmanEntry FollowLinks(const HuffmanEntry* table, HuffmanEntry entry, CodeBits* code) {
+  while (HuffmanEntry_IsLink(entry)) {
+    code->Consume(HuffmanEntry_Bits(entry));
+    const unsigned bits = HuffmanEntry_SubtableBits(entry);
+    if (code->Count() < bits) code->Refill();
+    entry = table[HuffmanEntry_SubtableStart(entry) + code->Peek((1u << bits) - 1)];
+  }
+  return entry;
+}
+
+// Decodes one symbol into *out (a pair's second symbol is left for the next
+// call).
+void DecodeOne(DecodeTable table, CodeBits* code, std::uint8_t* out) {
+  code->Refill();
+  HuffmanEntry entry = FollowLinks(table.entries, table.entries[code->Peek(table.primaryMask)], code);
+  *out = HuffmanEntry_Symbol(entry);
+  code->Consume(HuffmanEntry_FirstBits(entry));
+}
+
+// Stores both symbol bytes of an entry (the second is overwritten later
+// when the entry holds one symbol).
+void StoreSymbols(std::uint8_t* out, HuffmanEntry entry) {
+  if constexpr (std::endian::native == std::endian::little) {
+    const auto symbols = static_cast<std::uint16_t>(entry >> 16);
+    std::memcpy(out, &symbols, 2);
+  } else {
+    out[0] = HuffmanEntry_Symbol(entry);
+    out[1] = HuffmanEntry_SecondSymbol(entry);
   }
 }
 
-// Walks from node down to a leaf; -1 when the code runs out.
-int WalkToLeaf(const HuffmanNode nodes[kHuffmanNodes], int node, CodeReader* code) {
-  while (node >= kHuffmanSymbols) {
-    const int bit = code->Next();
-    if (bit < 0) return -1;
-    node = nodes[node].child[bit];
-  }
-  return node;
-}
+// Outputs shorter than this decode through the narrow primary table: below
+// it the time to build the wide one outweighs the symbols it pairs.
+constexpr std::uint64_t kNarrowTableOutput = 32 * 1024;
 
-std::uint64_t LoadLittleEndian64(const std::uint8_t* bytes) {
-  std::uint64_t value = 0;
-  for (int i = 7; i >= 0; --i) value = value << 8 | bytes[i];
-  return value;
+// Bytes of output a round of the fast loop may write: four entries of up to
+// two symbols.
+constexpr std::ptrdiff_t kRoundOutput = 8;
+
+// Decodes symbols from out up to end. While eight bytes of code and a round's output
+// remain, each round refills the buffer once (56 bits or more) and takes up
+// to four primary entries of at most kHuffmanPrimaryBits bits each from it;
+// a code longer than the primary index ends the round. The rest goes one
+// symbol at a time.
+void DecodeSymbols(DecodeTable table, CodeBits* code, std::uint8_t* out, std::uint8_t* end) {
+  while (end - out >= kRoundOutput && code->HasEightBytes()) {
+    code->RefillFast();
+    int step = 0;
+    for (; step < 4; ++step) {
+      const HuffmanEntry entry = table.entries[code->Peek(table.primaryMask)];
+      if (HuffmanEntry_IsLink(entry)) break;
+      StoreSymbols(out, entry);
+      out += HuffmanEntry_Count(entry);
+      code->Consume(HuffmanEntry_Bits(entry));
+    }
+    if (step < 4) DecodeOne(table, code, out++);
+  }
+  while (out < end) DecodeOne(table, code, out++);
 }
 
 }  // namespace
@@ -188,45 +239,15 @@ std::int64_t Huffman_Decode(const void* block, std::size_t blockSize, void* outp
 
   HuffmanNode nodes[kHuffmanNodes];
   Huffman_BuildTree(header.weights, nodes);
-  HuffmanLookup lookup[kLookupSize];
-  BuildLookup(nodes, lookup);
+  const unsigned primaryBits =
+      header.decodedSize < kNarrowTableOutput ? kHuffmanNarrowPrimaryBits : kHuffmanPrimaryBits;
+  std::vector<HuffmanEntry> table;
+  if (!HuffmanTable_Build(nodes, primaryBits, &table)) return kArchiveDecodeFailed;
 
+  CodeBits code(bytes + header.codeStart, blockSize - header.codeStart);
   auto* out = static_cast<std::uint8_t*>(output);
-  CodeReader code{bytes, blockSize, header.codeStart, 0};
-  const std::uint64_t total = header.decodedSize;
-  std::uint64_t written = 0;
-  // Each round loads the next eight code bytes (at least 56 bits past the
-  // bit position) and decodes up to four table entries from them; rounds run
-  // while eight bytes remain in the block and eight bytes of output are
-  // free. The last bytes of output (and any code near the block's end) go
-  // bit by bit so nothing past the block is read.
-  while (written + kTailBytes < total && code.byteIndex + 8 <= blockSize) {
-    std::uint64_t word = LoadLittleEndian64(bytes + code.byteIndex) >> code.bitIndex;
-    int used = 0;
-    for (int step = 0; step < 4; ++step) {
-      const HuffmanLookup& entry = lookup[word & (kLookupSize - 1)];
-      if (entry.count == 0) break;
-      out[written] = static_cast<std::uint8_t>(entry.value);
-      out[written + 1] = static_cast<std::uint8_t>(entry.value >> 8);
-      written += entry.count;
-      word >>= entry.bits;
-      used += entry.bits;
-    }
-    code.Skip(used);
-    if (used == 0) {
-      // A code longer than the table: its first bits name the node to walk on from.
-      const HuffmanLookup& entry = lookup[word & (kLookupSize - 1)];
-      code.Skip(entry.bits);
-      const int node = WalkToLeaf(nodes, entry.value, &code);
-      if (node < 0) return kArchiveDecodeFailed;
-      out[written++] = static_cast<std::uint8_t>(node);
-    }
-  }
-  for (; written < total; ++written) {
-    const int node = WalkToLeaf(nodes, kRoot, &code);
-    if (node < 0) return kArchiveDecodeFailed;
-    out[written] = static_cast<std::uint8_t>(node);
-  }
+  DecodeSymbols({table.data(), (1u << primaryBits) - 1}, &code, out, out + header.decodedSize);
+  if (!code.WithinBlock()) return kArchiveDecodeFailed;
   return decodedSize;
 }
 

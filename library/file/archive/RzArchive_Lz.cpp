@@ -11,21 +11,50 @@ std::uint32_t ReadU32(const std::uint8_t* bytes) {
          static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
 }
 
+// Bytes a wide copy may write past the copy's end; they lie inside the
+// output and are overwritten by what follows.
+constexpr std::size_t kCopySlack = 16;
+
+void Copy16(std::uint8_t* to, const std::uint8_t* from) { std::memcpy(to, from, 16); }
+void Copy8(std::uint8_t* to, const std::uint8_t* from) { std::memcpy(to, from, 8); }
+
+// A distance under 8 repeats a pattern of that many bytes: eight bytes of it
+// are built one by one, then stored at a step that is a whole number of
+// patterns.
+void CopyShortDistance(std::uint8_t* to, std::size_t distance, std::size_t length) {
+  const std::uint8_t* from = to - distance;
+  std::uint8_t pattern[8];
+  for (std::size_t i = 0; i < 8; ++i) pattern[i] = i < distance ? from[i] : pattern[i - distance];
+  const std::size_t step = 8 - 8 % distance;
+  for (std::size_t i = 0; i < length; i += step) Copy8(to + i, pattern);
+}
+
 // Copies length bytes from distance bytes back; a distance shorter than the
 // length repeats the pattern, as a byte-by-byte copy would. end is the end
-// of the output: eight-byte pieces are used only where they stay before it.
+// of the output: wide pieces are used only where kCopySlack bytes stay
+// before it. Each piece reads only bytes before its own start (pieces are
+// no wider than the distance), so its source is written before it is read.
 void CopyMatch(std::uint8_t* to, std::size_t distance, std::size_t length, const std::uint8_t* end) {
   const std::uint8_t* from = to - distance;
-  if (distance == 1) {
-    std::memset(to, *from, length);
-  } else if (distance >= 8 && static_cast<std::size_t>(end - to) >= length + 8) {
-    // Each piece's source was written before it is read; bytes past length
-    // are overwritten by what follows.
-    for (std::size_t i = 0; i < length; i += 8) std::memcpy(to + i, from + i, 8);
-  } else {
+  if (static_cast<std::size_t>(end - to) < length + kCopySlack) {
     for (std::size_t i = 0; i < length; ++i) to[i] = from[i];
+  } else if (distance >= 8) {
+    // Short copies are the most common; reading no more than they need
+    // keeps a far source to fewer cache lines.
+    Copy8(to, from);
+    if (length <= 8) return;
+    if (distance >= 16) {
+      for (std::size_t i = 8; i < length; i += 16) Copy16(to + i, from + i);
+    } else {
+      for (std::size_t i = 8; i < length; i += 8) Copy8(to + i, from + i);
+    }
+  } else {
+    CopyShortDistance(to, distance, length);
   }
 }
+
+// Distance bytes by copy form: 0 = one, 1 = two, 2 = three.
+constexpr std::uint32_t kDistanceMask[3] = {0xFF, 0xFFFF, 0xFFFFFF};
 
 }  // namespace
 
@@ -78,8 +107,12 @@ std::int64_t Lz_Decode(const void* block, std::size_t blockSize, void* output, s
     } else {
       if (storedSize - in < distanceBytes + 1) return kArchiveDecodeFailed;
       std::size_t distance = 0;
-      for (unsigned i = 0; i <= distanceBytes; ++i)
-        distance |= static_cast<std::size_t>(bytes[in++]) << (8 * i);
+      if (storedSize - in >= 4) {
+        distance = ReadU32(bytes + in) & kDistanceMask[distanceBytes];
+      } else {
+        for (unsigned i = 0; i <= distanceBytes; ++i) distance |= static_cast<std::size_t>(bytes[in + i]) << (8 * i);
+      }
+      in += distanceBytes + 1;
       lastDistance = distance + 1;
     }
     if (lastDistance > written || length > decodedSize - written) return kArchiveDecodeFailed;

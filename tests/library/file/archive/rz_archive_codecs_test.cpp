@@ -9,6 +9,7 @@
 #include "library/file/archive/RzArchive_Huffman.h"
 #include "library/file/archive/RzArchive_Lz.h"
 #include "tests/support/archive/archive_codecs.h"
+#include "tests/support/archive/reference_decoders.h"
 #include "tests/support/byte_builder.h"
 
 namespace {
@@ -99,26 +100,6 @@ TEST(RzArchiveHuffman, EqualWeightsGiveEightBitCodes) {
   EXPECT_EQ(nodes[RuZiv::kHuffmanNodes - 1].parent, -1);
 }
 
-// The tree as first written: two scans per merge for the smallest parentless
-// nodes, the lowest index winning among equal weights.
-void ReferenceTree(const std::uint16_t weights[256], RuZiv::HuffmanNode nodes[RuZiv::kHuffmanNodes]) {
-  for (int i = 0; i < RuZiv::kHuffmanNodes; ++i) nodes[i] = {i < 256 ? weights[i] : 0u, -1, {-1, -1}};
-  for (int next = 256; next < RuZiv::kHuffmanNodes; ++next) {
-    int smallest[2] = {-1, -1};
-    for (int pick = 0; pick < 2; ++pick) {
-      for (int i = 0; i < next; ++i) {
-        if (nodes[i].parent != -1 || i == smallest[0]) continue;
-        if (smallest[pick] == -1 || nodes[i].weight < nodes[smallest[pick]].weight) smallest[pick] = i;
-      }
-    }
-    nodes[next].weight = nodes[smallest[0]].weight + nodes[smallest[1]].weight;
-    for (int side = 0; side < 2; ++side) {
-      nodes[next].child[side] = smallest[side];
-      nodes[smallest[side]].parent = next;
-    }
-  }
-}
-
 TEST(RzArchiveHuffman, TreeMatchesTheTwoScanMerge) {
   struct Case {
     const char* name;
@@ -139,7 +120,7 @@ TEST(RzArchiveHuffman, TreeMatchesTheTwoScanMerge) {
     }
     RuZiv::HuffmanNode expected[RuZiv::kHuffmanNodes];
     RuZiv::HuffmanNode actual[RuZiv::kHuffmanNodes];
-    ReferenceTree(weights, expected);
+    test_support::ReferenceHuffmanTree(weights, expected);
     RuZiv::Huffman_BuildTree(weights, actual);
     for (int node = 0; node < RuZiv::kHuffmanNodes; ++node) {
       ASSERT_EQ(actual[node].weight, expected[node].weight) << c.name << " node " << node;

@@ -1,0 +1,108 @@
+#include "library/file/archive/RzArchive_HuffmanTable.h"
+
+#include <algorithm>
+
+namespace RuZiv {
+
+namespace {
+
+constexpr int kRoot = kHuffmanNodes - 1;
+// Subtables are indexed by at most this many further bits; deeper codes link on.
+constexpr int kSubtableBits = 8;
+constexpr std::size_t kMostEntries = 0x10000;
+
+HuffmanEntry SymbolEntry(int symbol, unsigned bits) {
+  return bits | 1u << 6 | bits << 8 | static_cast<HuffmanEntry>(symbol) << 16;
+}
+
+HuffmanEntry PairEntry(HuffmanEntry first, HuffmanEntry second) {
+  const unsigned firstBits = HuffmanEntry_Bits(first);
+  return (firstBits + HuffmanEntry_Bits(second)) | 2u << 6 | firstBits << 8 |
+         static_cast<HuffmanEntry>(HuffmanEntry_Symbol(first)) << 16 |
+         static_cast<HuffmanEntry>(HuffmanEntry_Symbol(second)) << 24;
+}
+
+HuffmanEntry LinkEntry(std::size_t start, unsigned tableBits, unsigned subtableBits) {
+  return tableBits | subtableBits << 8 | static_cast<HuffmanEntry>(start) << 16;
+}
+
+class TableBuilder {
+ public:
+  TableBuilder(const HuffmanNode* nodes, std::vector<HuffmanEntry>* table) : nodes_(nodes), table_(table) {
+    // Children are made before their parents, so one pass upwards gives
+    // every node the length of its longest code below it.
+    std::fill(heights_, heights_ + kHuffmanSymbols, 0);
+    for (int node = kHuffmanSymbols; node < kHuffmanNodes; ++node) {
+      heights_[node] = 1 + std::max(heights_[nodes[node].child[0]], heights_[nodes[node].child[1]]);
+    }
+  }
+
+  // Appends the table of the codes below node, indexed by their next bits
+  // (bits), and fills it. False when the table outgrows a link's reach.
+  bool Fill(int node, unsigned bits) {
+    const std::size_t start = table_->size();
+    const std::size_t size = std::size_t{1} << bits;
+    if (start + size > kMostEntries) return false;
+    table_->resize(start + size);
+    struct Pending {
+      int node;
+      std::uint32_t code;  // the bits from the table's node, the first in bit 0
+      unsigned length;
+    };
+    Pending stack[2 * (kHuffmanPrimaryBits + 1)];
+    int depth = 0;
+    stack[depth++] = {node, 0, 0};
+    while (depth > 0) {
+      const Pending at = stack[--depth];
+      if (at.node < kHuffmanSymbols) {
+        const HuffmanEntry entry = SymbolEntry(at.node, at.length);
+        for (std::size_t index = at.code; index < size; index += std::size_t{1} << at.length) {
+          (*table_)[start + index] = entry;
+        }
+      } else if (at.length == bits) {
+        const auto subtableBits = static_cast<unsigned>(std::min(heights_[at.node], kSubtableBits));
+        const std::size_t subtable = table_->size();
+        if (!Fill(at.node, subtableBits)) return false;
+        (*table_)[start + at.code] = LinkEntry(subtable, bits, subtableBits);
+      } else {
+        for (std::uint32_t side = 0; side < 2; ++side) {
+          stack[depth++] = {nodes_[at.node].child[side], at.code | side << at.length, at.length + 1};
+        }
+      }
+    }
+    return true;
+  }
+
+  // Where a symbol's whole code leaves room for the next one's in the
+  // primary index, the entry gives both. Downwards, so the entry a pair is
+  // made from still holds a single symbol.
+  void PairPrimarySymbols(unsigned primaryBits) {
+    std::vector<HuffmanEntry>& table = *table_;
+    for (std::uint32_t index = 1u << primaryBits; index-- > 0;) {
+      const HuffmanEntry first = table[index];
+      if (HuffmanEntry_Count(first) != 1) continue;
+      const HuffmanEntry second = table[index >> HuffmanEntry_Bits(first)];
+      if (HuffmanEntry_Count(second) != 1) continue;
+      if (HuffmanEntry_Bits(first) + HuffmanEntry_Bits(second) > primaryBits) continue;
+      table[index] = PairEntry(first, second);
+    }
+  }
+
+ private:
+  const HuffmanNode* nodes_;
+  std::vector<HuffmanEntry>* table_;
+  int heights_[kHuffmanNodes];
+};
+
+}  // namespace
+
+bool HuffmanTable_Build(const HuffmanNode nodes[kHuffmanNodes], unsigned primaryBits,
+                        std::vector<HuffmanEntry>* table) {
+  table->clear();
+  TableBuilder builder(nodes, table);
+  if (!builder.Fill(kRoot, primaryBits)) return false;
+  builder.PairPrimarySymbols(primaryBits);
+  return true;
+}
+
+}  // namespace RuZiv
