@@ -1,7 +1,9 @@
 #include "game/pictures/picture_info.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -57,12 +59,19 @@ std::array<std::int32_t, 2> CurrentPicturePosition(const PictureRecord& record) 
     return {static_cast<std::int32_t>(CurrentPictureValue(record, record.targetX, record.previousX)),
             static_cast<std::int32_t>(CurrentPictureValue(record, record.targetY, record.previousY))};
   }
-  std::array<std::int32_t, 2> sum{};
+  // The running sum drops its fraction at each corner, as a whole-number
+  // sum would, but is kept in a double: four corners near the integer
+  // limits must not overflow it.
+  std::array<double, 2> sum{};
   for (std::size_t i = 0; i < record.cornerX.size(); ++i) {
-    sum[0] = static_cast<std::int32_t>(sum[0] + CurrentPictureValue(record, record.cornerX[i], record.previousCornerX[i]));
-    sum[1] = static_cast<std::int32_t>(sum[1] + CurrentPictureValue(record, record.cornerY[i], record.previousCornerY[i]));
+    sum[0] = std::trunc(sum[0] + CurrentPictureValue(record, record.cornerX[i], record.previousCornerX[i]));
+    sum[1] = std::trunc(sum[1] + CurrentPictureValue(record, record.cornerY[i], record.previousCornerY[i]));
   }
-  return {sum[0] / 4, sum[1] / 4};
+  const auto average = [](double total) {
+    const double limit = std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(std::clamp(std::trunc(total / 4), -limit - 1, limit));
+  };
+  return {average(sum[0]), average(sum[1])};
 }
 
 bool IsMouseOverPicture(const PictureRecord& record, std::int32_t x, std::int32_t y) {

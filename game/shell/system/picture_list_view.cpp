@@ -36,8 +36,6 @@ constexpr int kPictureShade = 120;
 
 std::int32_t LineHeight() { return g_TileSize == 16 && g_ScreenZoom == 1 ? 9 : 10; }
 
-std::uint32_t Rgb(int red, int green, int blue) { return RuZiv::ColorFormat_ScreenColor(red, green, blue); }
-
 // Maps screen pixels into the miniature whose top left is (left, top): one
 // miniature pixel for every (screen height / 30) / zoom screen pixels.
 class Miniature {
@@ -60,10 +58,10 @@ void DrawFreeTransformMiniature(const PictureRecord& record, const Miniature& mi
   for (std::size_t i = 0; i < p.size(); ++i) p[i] = miniature.Point(record.drawnCorners[i][0], record.drawnCorners[i][1]);
   // Corners: 0 top left, 1 top right, 2 bottom left, 3 bottom right.
   RuZiv::Graphics_DrawState_SetBlend(RuZiv::kBlendAlpha, 255);
-  const std::uint32_t fill = Rgb(105, 55, 55);
+  const std::uint32_t fill = RuZiv::ColorFormat_ScreenColor(105, 55, 55);
   RuZiv::Graphics_Prim_Triangle(p[0][0], p[0][1], p[1][0], p[1][1], p[2][0], p[2][1], fill, 1);
   RuZiv::Graphics_Prim_Triangle(p[1][0], p[1][1], p[3][0], p[3][1], p[2][0], p[2][1], fill, 1);
-  const std::uint32_t edge = Rgb(255, 105, 105);
+  const std::uint32_t edge = RuZiv::ColorFormat_ScreenColor(255, 105, 105);
   for (const auto& [from, to] : {std::array{0, 1}, std::array{1, 3}, std::array{3, 2}, std::array{2, 0}}) {
     RuZiv::Graphics_Prim_Line(p[from][0], p[from][1], p[to][0], p[to][1], edge, 1);
   }
@@ -74,16 +72,16 @@ void DrawBoxMiniature(const PictureRecord& record, const Miniature& miniature) {
   const auto [x1, y1] = miniature.Point(record.drawnX1, record.drawnY1);
   const auto [x2, y2] = miniature.Point(record.drawnX2, record.drawnY2);
   RuZiv::Graphics_DrawState_SetBlend(RuZiv::kBlendAlpha, kPictureShade);
-  RuZiv::Graphics_Prim_Box(x1, y1, x2, y2, Rgb(205, 105, 105), 1);
+  RuZiv::Graphics_Prim_Box(x1, y1, x2, y2, RuZiv::ColorFormat_ScreenColor(205, 105, 105), 1);
   SetListNormalBlend();
-  RuZiv::Graphics_Prim_Box(x1, y1, x2, y2, Rgb(255, 105, 105), 0);
+  RuZiv::Graphics_Prim_Box(x1, y1, x2, y2, RuZiv::ColorFormat_ScreenColor(255, 105, 105), 0);
 }
 
 // The screen's outline with the picture in it, beside the picture's lines.
 void DrawMiniature(const PictureRecord& record, std::int32_t y) {
   const std::int32_t x0 = g_ScreenWidth <= kMiniatureNarrowScreen ? kMiniatureNarrowX : kMiniatureWideX;
   const std::int32_t width = g_ScreenWidth * kMiniatureRows / std::max(1, g_ScreenHeight);
-  RuZiv::Graphics_Prim_Box(x0 - 1, y - 1, x0 + width + 1, y + kMiniatureRows + 1, Rgb(155, 155, 155), 0);
+  RuZiv::Graphics_Prim_Box(x0 - 1, y - 1, x0 + width + 1, y + kMiniatureRows + 1, RuZiv::ColorFormat_ScreenColor(155, 155, 155), 0);
   const Miniature miniature(x0, y);
   if (record.freeTransform) {
     DrawFreeTransformMiniature(record, miniature);

@@ -72,6 +72,7 @@ int OpenDirect(PlainFileStream* stream, const char16_t* path) {
 }
 
 constexpr const char16_t* kThreadedOpenFailed = u"ファイルのオープンに失敗しました\n";
+constexpr const char16_t* kThreadStartFailed = u"ファイルアクセス専用スレッドの作成に失敗しました\n";
 
 // A cached file without asynchronous reads: opened here, read here, and
 // topped up by the shared read-ahead thread, which also makes its cache when
@@ -94,7 +95,7 @@ int OpenShared(PlainFileStream* stream, const char16_t* path) {
     g_WinApi.CloseHandle(file);
     reader.file = nullptr;
     ReleaseThreadParts(reader);
-    Log_Add(u"ファイルアクセス専用スレッドの作成に失敗しました\n");
+    Log_Add(kThreadStartFailed);
     return -1;
   }
   return 0;
@@ -121,7 +122,7 @@ int OpenThreaded(PlainFileStream* stream, const char16_t* path) {
   }
   if (reader.thread == nullptr) {
     ReleaseThreadParts(reader);
-    Log_Add(u"ファイルアクセス専用スレッドの作成に失敗しました\n");
+    Log_Add(kThreadStartFailed);
     return -1;
   }
   reader.threadId = threadId;

@@ -29,11 +29,14 @@ struct ReadAheadShared {
   win32::HANDLE wake;            // auto reset: a file joined, or the thread is asked to end
   std::vector<FileWinThread*> files;
   bool running = false;
-  bool stopping = false;
+  bool stopping = false;  // a stop waits for the thread: no new one meanwhile
+  bool ending = false;    // the program ends: no new thread from now on
   win32::HANDLE thread = nullptr;  // the last one started, kept to wait for its end
 };
 
 std::atomic<ReadAheadShared*> g_Shared{nullptr};
+
+void EndForGood();
 
 // The state of this process, or null before its first file. A process
 // forked from one with a running thread has no such thread (and the lock may
@@ -58,7 +61,7 @@ ReadAheadShared& Shared() {
   made->wake = g_WinApi.CreateEventA(nullptr, win32::FALSE, win32::FALSE, nullptr);
   g_WinApi.GetTickCount();
   g_WinApi.WaitForSingleObject(made->wake, 0);
-  static const bool registered = std::atexit(FileWin_ReadAheadStop) == 0;
+  static const bool registered = std::atexit(EndForGood) == 0;
   (void)registered;
   g_Shared.store(made, std::memory_order_release);
   return *made;
@@ -113,6 +116,18 @@ bool StartThread(ReadAheadShared& shared) {
   return true;
 }
 
+// At the program's end: the thread is stopped, and files opened afterwards
+// (by other threads, or by static objects being destroyed) are read without
+// read-ahead rather than starting a thread on parts that are going away.
+void EndForGood() {
+  ReadAheadShared* shared = CurrentShared();
+  if (shared == nullptr) return;
+  g_WinApi.EnterCriticalSection(&shared->lock);
+  shared->ending = true;
+  g_WinApi.LeaveCriticalSection(&shared->lock);
+  FileWin_ReadAheadStop();
+}
+
 }  // namespace
 
 bool FileWin_ReadAheadJoin(FileWinThread* reader) {
@@ -120,7 +135,10 @@ bool FileWin_ReadAheadJoin(FileWinThread* reader) {
   reader->lastUseTick = g_WinApi.GetTickCount();
   g_WinApi.EnterCriticalSection(&shared.lock);
   bool joined = true;
-  if (!shared.running) {
+  // While a stop waits for the old thread (whose handle it holds) or once
+  // the program ends, the file joins without a thread: it is read as it is
+  // asked for, and a later join starts the thread again.
+  if (!shared.running && !shared.stopping && !shared.ending) {
     shared.running = StartThread(shared);
     joined = shared.running;
   }

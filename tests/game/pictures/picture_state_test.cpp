@@ -66,6 +66,12 @@ TEST(PictureStateTest, APositionIsTruncatedAndAFreeTransformOneAveragesItsCorner
   EXPECT_EQ(CurrentPicturePosition(corners), (std::array<std::int32_t, 2>{0, 25}));
   EXPECT_EQ(CurrentPictureCorners(corners),
             (std::array<std::array<std::int32_t, 2>, 4>{{{0, 10}, {0, 20}, {0, 30}, {1, 41}}}));
+
+  // Corners near the integer limits: their sum would not fit in 32 bits,
+  // their average does.
+  corners.cornerX = {2.0e9, 2.0e9, 2.0e9, 2.0e9};
+  corners.cornerY = {-2.0e9, -2.0e9, -2.0e9, -2.0e9};
+  EXPECT_EQ(CurrentPicturePosition(corners), (std::array<std::int32_t, 2>{2000000000, -2000000000}));
 }
 
 TEST(PictureStateTest, TheMouseIsOnThePictureWhereItWasLastDrawnEdgesIncluded) {

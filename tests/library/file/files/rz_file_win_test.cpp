@@ -145,11 +145,16 @@ TEST_F(RzFileWinTest, CachedStreamReadWithoutPauseMakesNoCache) {
   dir.WriteFile("data.bin", bytes);
   path = dir / "data.bin";
   const std::uint32_t totalBefore = Memory_GetTotalSize();
+  const auto opened = std::chrono::steady_clock::now();
   Stream stream = Open(1, 0);
   ASSERT_NE(stream, nullptr);
   std::string got(kFileSize, '\0');
   ASSERT_EQ(FileAccess_PlainTable().read(got.data(), 1, got.size(), stream.get()), got.size());
   EXPECT_EQ(got, bytes);
+  // A machine that stalled this test for the idle time may rightly have
+  // read ahead; only a read that came in time must find no cache.
+  if (std::chrono::steady_clock::now() - opened >= std::chrono::milliseconds(kFileWinReadAheadIdleMs / 2))
+    GTEST_SKIP() << "the read came too late to show that no cache was made";
   EXPECT_LT(Memory_GetTotalSize() - totalBefore, kFileWinCacheSize);
 }
 
