@@ -14,7 +14,7 @@
 #include "game/interpreter/command_handlers.h"
 #include "game/interpreter/event_command.h"
 #include "game/interpreter/event_interpreter.h"
-#include "game/interpreter/relative_variables.h"
+#include "game/interpreter/variables/relative_variables.h"
 
 // Every code from here up is a pre-compiled form (or unknown).
 inline constexpr std::int32_t kFirstInlineCode = 100000;

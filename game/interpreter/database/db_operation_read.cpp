@@ -13,7 +13,7 @@
 #include "game/data/variables/variable_store.h"
 #include "game/interpreter/command_args.h"
 #include "game/interpreter/database/db_operation.h"
-#include "game/interpreter/variable_arithmetic.h"
+#include "game/interpreter/variables/variable_arithmetic.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
 #include "game/shell/errors/error_report.h"

@@ -10,7 +10,7 @@
 #include "game/interpreter/command_args.h"
 #include "game/interpreter/command_handlers.h"
 #include "game/interpreter/strings/string_operation.h"
-#include "game/interpreter/variable_arithmetic.h"
+#include "game/interpreter/variables/variable_arithmetic.h"
 #include "game/shell/text/strip_control_blocks.h"
 
 namespace {

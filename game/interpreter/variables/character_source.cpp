@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "game/data/files/game_info.h"
-#include "game/interpreter/extended_value_sources.h"
+#include "game/interpreter/variables/extended_value_sources.h"
 #include "game/scene/current_map.h"
 #include "game/scene/map_queries.h"
 #include "game/shell/state/startup_globals.h"

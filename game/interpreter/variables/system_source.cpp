@@ -7,7 +7,7 @@
 #include <map>
 
 #include "game/data/variables/system_variable_actions.h"
-#include "game/interpreter/extended_value_sources.h"
+#include "game/interpreter/variables/extended_value_sources.h"
 #include "game/scene/current_map.h"
 #include "game/scene/map_queries.h"
 #include "game/shell/state/game_input.h"

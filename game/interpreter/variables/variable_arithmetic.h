@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "game/interpreter/event_command.h"
-#include "game/interpreter/relative_variables.h"
+#include "game/interpreter/variables/relative_variables.h"
 
 // The assignment operator that stores an angle from A and B; its result is
 // stored without the -999,999 .. 999,999 clamp.

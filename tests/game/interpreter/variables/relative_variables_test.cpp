@@ -1,7 +1,7 @@
 // Relative variable access: the forms that name the running event's own
 // values, the value watch, character operands and the arithmetic clamps.
 
-#include "game/interpreter/relative_variables.h"
+#include "game/interpreter/variables/relative_variables.h"
 
 #include <gtest/gtest.h>
 

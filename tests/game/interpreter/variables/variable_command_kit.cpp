@@ -1,4 +1,4 @@
-#include "tests/game/interpreter/variable_command_kit.h"
+#include "tests/game/interpreter/variables/variable_command_kit.h"
 
 #include "game/data/variables/variable_store.h"
 #include "tests/game/data/variables/variable_world.h"

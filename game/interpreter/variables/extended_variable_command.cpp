@@ -8,9 +8,9 @@
 
 #include "game/interpreter/command_args.h"
 #include "game/interpreter/command_handlers.h"
-#include "game/interpreter/extended_value_sources.h"
-#include "game/interpreter/relative_variables.h"
-#include "game/interpreter/variable_arithmetic.h"
+#include "game/interpreter/variables/extended_value_sources.h"
+#include "game/interpreter/variables/relative_variables.h"
+#include "game/interpreter/variables/variable_arithmetic.h"
 #include "game/pictures/picture_info.h"
 #include "game/scene/current_map.h"
 

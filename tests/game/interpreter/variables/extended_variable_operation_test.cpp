@@ -26,7 +26,7 @@
 #include "game/sound/sound_manager.h"
 #include "tests/game/data/variables/variable_world.h"
 #include "tests/game/interpreter/interpreter_test_kit.h"
-#include "tests/game/interpreter/variable_command_kit.h"
+#include "tests/game/interpreter/variables/variable_command_kit.h"
 
 namespace interpreter_test {
 namespace {

@@ -14,11 +14,11 @@
 #include "game/interpreter/command_codes.h"
 #include "game/interpreter/command_handlers.h"
 #include "game/interpreter/event_interpreter.h"
-#include "game/interpreter/relative_variables.h"
+#include "game/interpreter/variables/relative_variables.h"
 #include "game/scene/current_map.h"
 #include "game/shell/errors/debug_log.h"
 #include "tests/game/interpreter/interpreter_test_kit.h"
-#include "tests/game/interpreter/variable_command_kit.h"
+#include "tests/game/interpreter/variables/variable_command_kit.h"
 
 namespace interpreter_test {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "game/data/files/game_info.h"
-#include "game/interpreter/extended_value_sources.h"
+#include "game/interpreter/variables/extended_value_sources.h"
 #include "game/scene/current_map.h"
 #include "game/scene/hero.h"
 #include "game/scene/map_queries.h"

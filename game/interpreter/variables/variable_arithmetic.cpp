@@ -1,4 +1,4 @@
-#include "game/interpreter/variable_arithmetic.h"
+#include "game/interpreter/variables/variable_arithmetic.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "game/interpreter/command_args.h"
-#include "game/interpreter/relative_variables.h"
+#include "game/interpreter/variables/relative_variables.h"
 #include "game/shell/state/game_random.h"
 
 namespace {

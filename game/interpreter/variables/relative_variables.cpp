@@ -1,4 +1,4 @@
-#include "game/interpreter/relative_variables.h"
+#include "game/interpreter/variables/relative_variables.h"
 
 #include <algorithm>
 #include <string>
