@@ -25,6 +25,7 @@
 #include "library/graphics/graph/RzGraphCreate.h"
 #include "library/image/rasteriser/RzMemImgBlit.h"
 #include "library/image/rasteriser/RzMemImgRotateBlit.h"
+#include "bench/library/graphics/bench_sprite.h"
 #include "platform/win32/modules/com.h"
 
 namespace {
@@ -47,21 +48,7 @@ struct Scene {
   std::vector<Placement> places;
 };
 
-// A sprite with a transparent border and a coloured body.
-ObjectHandle MakeSprite() {
-  BaseImage image{};
-  BaseImage_CreateXRGB8(kSide, kSide, &image);
-  for (int y = 0; y < kSide; ++y) {
-    for (int x = 0; x < kSide; ++x) {
-      const bool border = x < 2 || y < 2 || x >= kSide - 2 || y >= kSide - 2;
-      const std::uint32_t c = border ? 0 : 0x204080u + static_cast<std::uint32_t>(x * 5 << 16 | y * 7);
-      *reinterpret_cast<std::uint32_t*>(image.pixels + y * image.pitch + x * 4) = c;
-    }
-  }
-  const ObjectHandle graph = Graphics_Graph_CreateFromBaseImage(&image, nullptr, 0, 0);
-  BaseImage_Release(&image);
-  return graph;
-}
+ObjectHandle MakeSprite() { return MakeBenchSprite(kSide); }
 
 const Scene& TheScene() {
   static Scene scene;

@@ -84,6 +84,7 @@ inline constexpr HandleTypeInfo kHandleTypeInfos[] = {
 };
 
 struct HandleEntryHeader;
+struct AsyncJob;
 
 // Called with every new entry; the result is ignored.
 using HandleCreateCallback = int (*)(HandleEntryHeader* entry);
@@ -187,6 +188,10 @@ int Handle_BeginAsync(ObjectHandle handle, int jobNumber);
 // One pending job less; at zero the handle is deleted when its
 // delete-when-done flag is set, else its completion callback runs.
 int Handle_EndAsync(ObjectHandle handle);
+// Queues a filled background job that works on the handle, counted as the
+// handle's pending job with its job number. 0, or -1 when it cannot be
+// queued (the job is freed and the count undone).
+int Handle_QueueAsyncJob(ObjectHandle handle, AsyncJob* job);
 // 1 while jobs are pending, 0 when none, -1 for an invalid handle.
 int Handle_IsAsyncPending(ObjectHandle handle);
 // Waits, serving the main thread's requests, until no job is pending (or

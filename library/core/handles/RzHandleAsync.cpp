@@ -2,6 +2,7 @@
 
 #include "library/core/threads/RzASyncLoad.h"
 #include "library/core/handles/RzHandle_Internal.h"
+#include "library/core/memory/RzMemory.h"
 
 namespace RuZiv {
 
@@ -74,6 +75,23 @@ int Handle_WaitAsync(ObjectHandle handle) {
   if (Handle_EntryIn(*record, handle) == nullptr) return -1;
   // A job that fails deletes its handle: the wait is over all the same.
   Handle_WaitUntilNoJobs(*record, handle, 1);
+  return 0;
+}
+
+int Handle_QueueAsyncJob(ObjectHandle handle, AsyncJob* job) {
+  // Counted before the job is queued: a worker may run it, and end the
+  // count, before AsyncJob_Add returns.
+  Handle_BeginAsync(handle, -1);
+  const int jobNumber = AsyncJob_Add(job);
+  if (jobNumber < 0) {
+    Memory_Free(job);
+    Handle_EndAsync(handle);
+    return -1;
+  }
+  // Record the job number under the handle's lock: count the job once more
+  // with its number, then drop the count taken above.
+  Handle_BeginAsync(handle, jobNumber);
+  Handle_EndAsync(handle);
   return 0;
 }
 

@@ -85,20 +85,7 @@ int QueueBuild(const FaceRequest& request) {
   job->callback = &Font_CreateFromFaceAsyncJob;
   int offset = 0;
   PutRequest(AsyncJob_GetParams(job), &offset, request);
-  // Counted before the job is queued: a worker may run it, and end the
-  // count, before AsyncJob_Add returns.
-  Handle_BeginAsync(request.handle, -1);
-  const int jobNumber = AsyncJob_Add(job);
-  if (jobNumber < 0) {
-    Memory_Free(job);
-    Handle_EndAsync(request.handle);
-    return -1;
-  }
-  // Record the job number under the handle's lock: count the job once more
-  // with its number, then drop the count taken above.
-  Handle_BeginAsync(request.handle, jobNumber);
-  Handle_EndAsync(request.handle);
-  return 0;
+  return Handle_QueueAsyncJob(request.handle, job);
 }
 
 }  // namespace

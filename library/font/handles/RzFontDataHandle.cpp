@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "library/core/memory/RzMemory.h"
 #include "library/core/system/RzSystem.h"
 #include "library/core/threads/RzASyncLoad.h"
 #include "library/core/threads/RzASyncParams.h"
@@ -64,17 +63,7 @@ int QueueBuild(const DataImageRequest& request) {
   job->callback = &Font_CreateFromDataImageAsyncJob;
   int offset = 0;
   PutRequest(AsyncJob_GetParams(job), &offset, request);
-  // Counted before the job is queued, as for face fonts.
-  Handle_BeginAsync(request.handle, -1);
-  const int jobNumber = AsyncJob_Add(job);
-  if (jobNumber < 0) {
-    Memory_Free(job);
-    Handle_EndAsync(request.handle);
-    return -1;
-  }
-  Handle_BeginAsync(request.handle, jobNumber);
-  Handle_EndAsync(request.handle);
-  return 0;
+  return Handle_QueueAsyncJob(request.handle, job);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "library/core/memory/RzMemory.h"
 #include "library/core/threads/RzASyncLoad.h"
 #include "library/graphics/RzGraphicsGraph.h"
 #include "library/graphics/graph/RzGraphCreate.h"
@@ -61,18 +60,7 @@ int Graphics_Graph_QueueCreateStore(const GraphCreateParams* params, ObjectHandl
   job->callback = &Graphics_Graph_CreateStoreJob;
   int offset = 0;
   Put(AsyncJob_GetParams(job), &offset, s);
-  // Counted before the job is queued: a worker may run it, and end the
-  // count, before AsyncJob_Add returns.
-  Handle_BeginAsync(handle, -1);
-  const int jobNumber = AsyncJob_Add(job);
-  if (jobNumber < 0) {
-    Memory_Free(job);
-    Handle_EndAsync(handle);
-    return -1;
-  }
-  Handle_BeginAsync(handle, jobNumber);
-  Handle_EndAsync(handle);
-  return 0;
+  return Handle_QueueAsyncJob(handle, job);
 }
 
 }  // namespace RuZiv

@@ -4,7 +4,6 @@
 
 #include "library/sound/soft/RzSoftSoundJob.h"
 
-#include "library/core/memory/RzMemory.h"
 #include "library/core/numeric/RzBytes.h"
 #include "library/core/threads/RzASyncLoad.h"
 #include "library/core/threads/RzASyncParams.h"
@@ -85,18 +84,7 @@ int Queue(const Job& job, void (*put)(unsigned char*, int*, const Job&), AsyncJo
   asyncJob->callback = body;
   int offset = 0;
   put(AsyncJob_GetParams(asyncJob), &offset, job);
-  // Counted before the job is queued: a worker may run it, and end the
-  // count, before AsyncJob_Add returns.
-  Handle_BeginAsync(job.handle, -1);
-  const int jobNumber = AsyncJob_Add(asyncJob);
-  if (jobNumber < 0) {
-    Memory_Free(asyncJob);
-    Handle_EndAsync(job.handle);
-    return -1;
-  }
-  Handle_BeginAsync(job.handle, jobNumber);
-  Handle_EndAsync(job.handle);
-  return 0;
+  return Handle_QueueAsyncJob(job.handle, asyncJob);
 }
 
 }  // namespace
