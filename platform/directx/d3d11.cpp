@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/directx/availability.h"
+#include "platform/directx/call_log.h"
 #include "platform/directx/com_ref.h"
 
 namespace d3d11 {
@@ -202,7 +203,7 @@ class Context final : public win32::ComObject<ID3D11DeviceContext, IID_ID3D11Dev
     upload.subresource = subresource;
     upload.hasBox = box != nullptr;
     if (box != nullptr) upload.box = *box;
-    uploads_.push_back(upload);
+    directx::AppendToCallLog(uploads_, upload);
     if (subresource == 0) static_cast<Texture2D*>(static_cast<ID3D11Texture2D*>(resource))->Write(box, data, rowPitch);
   }
   void ClearState() override {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/directx/availability.h"
+#include "platform/directx/call_log.h"
 #include "platform/directx/com_ref.h"
 #include "platform/win32/windows/gdi.h"
 
@@ -73,8 +74,15 @@ class Texture final : public win32::ComObject<IDirect3DTexture9, IID_IDirect3DTe
     locked->pBits = memory_.data() + static_cast<std::size_t>(area.top) * pitch_ +
                     static_cast<std::size_t>(area.left) * BytesPerPixel(format_);
     locked_ = true;
-    dirty_.push_back(area);
-    locks_->push_back(TextureLock{this, rect != nullptr ? *rect : win32::RECT{}});
+    // A texture locked again and again without an update would grow its
+    // list for ever: past a few areas the whole texture counts as changed
+    // (an update may copy more than was locked, never less).
+    if (dirty_.size() >= kMostDirtyAreas) {
+      dirty_.assign(1, win32::RECT{0, 0, static_cast<int>(width_), static_cast<int>(height_)});
+    } else {
+      dirty_.push_back(area);
+    }
+    directx::AppendToCallLog(*locks_, TextureLock{this, rect != nullptr ? *rect : win32::RECT{}});
     return win32::S_OK;
   }
   HRESULT UnlockRect(UINT level) override {
@@ -108,6 +116,7 @@ class Texture final : public win32::ComObject<IDirect3DTexture9, IID_IDirect3DTe
   int pitch_;
   std::vector<std::uint8_t> memory_;
   std::vector<TextureLock>* locks_;
+  static constexpr std::size_t kMostDirtyAreas = 64;
   std::vector<win32::RECT> dirty_;
   bool locked_ = false;
 };
@@ -143,7 +152,7 @@ class Device final : public win32::ComObject<IDirect3DDevice9, IID_IDirect3DDevi
       return D3DERR_INVALIDCALL;
     }
     from->CopyDirtyTo(to);
-    record_.textureUpdates.emplace_back(source, destination);
+    directx::AppendToCallLog(record_.textureUpdates, std::pair<const void*, const void*>(source, destination));
     return win32::S_OK;
   }
   HRESULT TestCooperativeLevel() override { return lost_ ? D3DERR_DEVICELOST : win32::S_OK; }
@@ -178,7 +187,7 @@ class Device final : public win32::ComObject<IDirect3DDevice9, IID_IDirect3DDevi
   }
   HRESULT SetRenderState(DWORD state, DWORD value) override {
     record_.renderStates[state] = value;
-    record_.stateCalls.push_back({0, state, value});
+    directx::AppendToCallLog(record_.stateCalls, std::vector<DWORD>{0, state, value});
     return win32::S_OK;
   }
   HRESULT SetSamplerState(DWORD sampler, DWORD type, DWORD value) override {
@@ -186,7 +195,7 @@ class Device final : public win32::ComObject<IDirect3DDevice9, IID_IDirect3DDevi
     const bool vertexSampler = sampler >= D3DVERTEXTEXTURESAMPLER0 && sampler < D3DVERTEXTEXTURESAMPLER0 + 4;
     if (!pixelSampler && !vertexSampler) return D3DERR_INVALIDCALL;
     record_.samplerStates[{sampler, type}] = value;
-    record_.stateCalls.push_back({sampler + 1, type, value});
+    directx::AppendToCallLog(record_.stateCalls, std::vector<DWORD>{sampler + 1, type, value});
     return win32::S_OK;
   }
   HRESULT BeginScene() override {
@@ -216,7 +225,7 @@ class Device final : public win32::ComObject<IDirect3DDevice9, IID_IDirect3DDevi
     if (destination != nullptr) call.destination = *destination;
     call.window = window;
     call.result = lost_ ? D3DERR_DEVICELOST : win32::S_OK;
-    record_.presents.push_back(call);
+    directx::AppendToCallLog(record_.presents, call);
     return call.result;
   }
 

@@ -1,5 +1,7 @@
 #include "platform/directx/dxgi.h"
 
+#include "platform/directx/call_log.h"
+
 namespace dxgi {
 namespace {
 
@@ -10,7 +12,7 @@ class SwapChain final : public win32::ComObject<IDXGISwapChain, IID_IDXGISwapCha
  public:
   explicit SwapChain(const DXGI_SWAP_CHAIN_DESC& desc) { record_.desc = desc; }
   HRESULT Present(UINT syncInterval, UINT flags) override {
-    record_.presents.push_back({syncInterval, flags, result_});
+    directx::AppendToCallLog(record_.presents, PresentCall{syncInterval, flags, result_});
     return result_;
   }
   const SwapChainRecord& record() const { return record_; }

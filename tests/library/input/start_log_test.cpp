@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/win32/modules/modules.h"
@@ -31,6 +33,15 @@ const std::u16string kTail =
     u"\tDirectInput 関連の初期化は正常に終了しました\n";
 
 std::u16string Number(int n) { return std::u16string(1, static_cast<char16_t>(u'0' + n)); }
+
+// A pad's instance GUID carries its joystick id, which the joystick layer
+// never hands out twice in one process: the text depends on how many pads
+// earlier tests attached.
+std::u16string InstanceGuidText(const VirtualPad& pad) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%08x,0000,11f0,80,00,50,41,44,00,00,00", static_cast<unsigned>(pad.id()));
+  return std::u16string(text, text + std::strlen(text));
+}
 
 std::u16string NotConnected(int from) {
   std::u16string text;
@@ -104,8 +115,7 @@ TEST_F(StartLogTest, OneXInputController) {
       u"\t\tXInput 対応コントローラー No.0 の接続を確認しました\n"
       u"\t\tXInput 対応コントローラー No.0 を入力ナンバー 0 で登録します\n" +
       NotConnected(1) + kEnumeration +
-      Detected(u"028e045e,0000,0000,00,00,50,49,44,56,49,44", u"00000000,0000,11f0,80,00,50,41,44,00,00,00",
-               u"Pad") +
+      Detected(u"028e045e,0000,0000,00,00,50,49,44,56,49,44", InstanceGuidText(*controller), u"Pad") +
       u"\t\t検出した DirectInput 対応入力装置が XInput 対応コントローラーか確認... 一致\n"
       u"\t\t検出した DirectInput 対応入力装置の初期化を中断します\n" +
       kEnumerationEnd + kTail;
@@ -123,12 +133,10 @@ TEST_F(StartLogTest, AControllerBesideAPlainPad) {
       u"\t\tXInput 対応コントローラー No.0 の接続を確認しました\n"
       u"\t\tXInput 対応コントローラー No.0 を入力ナンバー 0 で登録します\n" +
       NotConnected(1) + kEnumeration +
-      Detected(u"00ab1234,0000,0000,00,00,50,49,44,56,49,44", u"00000000,0000,11f0,80,00,50,41,44,00,00,00",
-               u"Plain") +
+      Detected(u"00ab1234,0000,0000,00,00,50,49,44,56,49,44", InstanceGuidText(*plain), u"Plain") +
       u"\t\t検出した DirectInput 対応入力装置が XInput 対応コントローラーか確認... 不一致\n" +
       PadSetUp(6, 1) +
-      Detected(u"028e045e,0000,0000,00,00,50,49,44,56,49,44", u"00000001,0000,11f0,80,00,50,41,44,00,00,00",
-               u"Pad") +
+      Detected(u"028e045e,0000,0000,00,00,50,49,44,56,49,44", InstanceGuidText(*controller), u"Pad") +
       u"\t\t検出した DirectInput 対応入力装置が XInput 対応コントローラーか確認... 一致\n"
       u"\t\t検出した DirectInput 対応入力装置の初期化を中断します\n" +
       kEnumerationEnd + kTail;

@@ -13,6 +13,7 @@
 #include "library/core/winapi/RzWinApi.h"
 #include "library/sound/buffers/RzSoundBuffer.h"
 #include "library/sound/mixer/RzSoundMixer.h"
+#include "library/sound/output/RzSoundWin.h"
 #include "library/sound/system/RzSound.h"
 #include "library/sound/system/RzSoundState.h"
 #include "tests/library/core/log/log_folder.h"
@@ -47,6 +48,9 @@ class SoundSystemTest : public ::testing::Test {
   ~SoundSystemTest() override {
     for (RuZiv::SoundBuffer* buffer : buffers_) RuZiv::SoundBuffer_Release(buffer);
     RuZiv::Sound_TerminateSystem();
+    // A start that found no WASAPI device leaves the layer on DirectSound
+    // for good; the next test starts from WASAPI again.
+    RuZiv::g_SoundOutput.wasapiUnavailable = 0;
     RuZiv::g_WinApi.CoUninitialize();
     core_test::UseProgramLogFolder();
   }

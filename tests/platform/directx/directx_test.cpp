@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/directx/availability.h"
+#include "platform/directx/call_log.h"
 #include "platform/directx/d3d11.h"
 #include "platform/directx/d3d9.h"
 #include "platform/directx/ddraw.h"
@@ -213,6 +214,98 @@ TEST_F(DirectXTest, Direct3D9TexturesLockByPoolAndUpdateOnlyWhatWasLocked) {
   EXPECT_EQ(record.textureLocks[0].rect.right, 3);
   ASSERT_EQ(record.textureUpdates.size(), 1u);
   EXPECT_EQ(device->UpdateTexture(target, staging), d3d9::D3DERR_INVALIDCALL);
+  staging->Release();
+  target->Release();
+  device->Release();
+  object->Release();
+}
+
+// A game can run on a recording device for hours: its logs keep the latest
+// calls, not every call since it was made.
+TEST_F(DirectXTest, RecordingLogsKeepTheLatestCallsWithinABound) {
+  directx::SetAvailable(directx::Interface::Direct3D9, true);
+  d3d9::IDirect3D9* object = d3d9::Direct3DCreate9(d3d9::D3D_SDK_VERSION);
+  ASSERT_NE(object, nullptr);
+  d3d9::D3DPRESENT_PARAMETERS parameters{};
+  parameters.Windowed = 1;
+  d3d9::IDirect3DDevice9* device = nullptr;
+  ASSERT_EQ(object->CreateDevice(0, d3d9::D3DDEVTYPE_HAL, nullptr, 0, &parameters, &device), 0);
+  d3d9::IDirect3DTexture9* staging = nullptr;
+  ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, d3d9::D3DFMT_A8R8G8B8, d3d9::D3DPOOL_SYSTEMMEM, &staging, nullptr), 0);
+  void* chainObject = nullptr;
+  ASSERT_EQ(dxgi::CreateDXGIFactory1(dxgi::IID_IDXGIFactory1, &chainObject), 0);
+  auto* factory = static_cast<dxgi::IDXGIFactory*>(chainObject);
+  dxgi::DXGI_SWAP_CHAIN_DESC desc{};
+  dxgi::IDXGISwapChain* chain = nullptr;
+  ASSERT_EQ(factory->CreateSwapChain(device, &desc, &chain), 0);
+
+  const int frames = static_cast<int>(5 * directx::kCallLogKept) + 7;
+  for (int frame = 0; frame < frames; ++frame) {
+    const win32::RECT source{0, 0, frame + 1, 1};
+    device->SetRenderState(d3d9::D3DRS_CULLMODE, static_cast<d3d9::DWORD>(frame));
+    d3d9::D3DLOCKED_RECT locked{};
+    ASSERT_EQ(staging->LockRect(0, &locked, nullptr, 0), 0);
+    staging->UnlockRect(0);
+    device->Present(&source, nullptr, nullptr, nullptr);
+    chain->Present(static_cast<win32::UINT>(frame), 0);
+  }
+  const d3d9::DeviceRecord record = d3d9::RecordOf(device);
+  const std::vector<dxgi::PresentCall> chainPresents = dxgi::RecordOf(chain).presents;
+  for (const std::size_t size : {record.presents.size(), record.stateCalls.size(), record.textureLocks.size(),
+                                 chainPresents.size()}) {
+    EXPECT_GE(size, directx::kCallLogKept);
+    EXPECT_LT(size, 2 * directx::kCallLogKept);
+  }
+  EXPECT_EQ(record.presents.back().source.right, frames);
+  EXPECT_EQ(record.presents[record.presents.size() - directx::kCallLogKept].source.right,
+            frames - static_cast<int>(directx::kCallLogKept) + 1);
+  EXPECT_EQ(record.stateCalls.back()[2], static_cast<d3d9::DWORD>(frames - 1));
+  EXPECT_EQ(chainPresents.back().syncInterval, static_cast<win32::UINT>(frames - 1));
+  chain->Release();
+  factory->Release();
+  staging->Release();
+  device->Release();
+  object->Release();
+}
+
+// A source locked many times between updates still hands over every area
+// it was written through.
+TEST_F(DirectXTest, Direct3D9UpdateCopiesEveryAreaAfterManyLocks) {
+  directx::SetAvailable(directx::Interface::Direct3D9, true);
+  d3d9::IDirect3D9* object = d3d9::Direct3DCreate9(d3d9::D3D_SDK_VERSION);
+  ASSERT_NE(object, nullptr);
+  d3d9::D3DPRESENT_PARAMETERS parameters{};
+  parameters.Windowed = 1;
+  d3d9::IDirect3DDevice9* device = nullptr;
+  ASSERT_EQ(object->CreateDevice(0, d3d9::D3DDEVTYPE_HAL, nullptr, 0, &parameters, &device), 0);
+  constexpr int kSide = 16;
+  d3d9::IDirect3DTexture9* target = nullptr;
+  d3d9::IDirect3DTexture9* staging = nullptr;
+  ASSERT_EQ(device->CreateTexture(kSide, kSide, 1, d3d9::D3DUSAGE_RENDERTARGET, d3d9::D3DFMT_A8R8G8B8,
+                                  d3d9::D3DPOOL_DEFAULT, &target, nullptr),
+            0);
+  ASSERT_EQ(device->CreateTexture(kSide, kSide, 1, 0, d3d9::D3DFMT_A8R8G8B8, d3d9::D3DPOOL_SYSTEMMEM, &staging,
+                                  nullptr),
+            0);
+  // One pixel at a time, every pixel of the texture: far more locks than
+  // any list of areas should hold.
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      const win32::RECT pixel{x, y, x + 1, y + 1};
+      d3d9::D3DLOCKED_RECT locked{};
+      ASSERT_EQ(staging->LockRect(0, &locked, &pixel, 0), 0);
+      std::memset(locked.pBits, y * kSide + x + 1, 4);
+      staging->UnlockRect(0);
+    }
+  }
+  ASSERT_EQ(device->UpdateTexture(staging, target), 0);
+  int pitch = 0;
+  const std::uint8_t* memory = d3d9::TextureMemory(target, &pitch);
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      EXPECT_EQ(memory[y * pitch + x * 4], static_cast<std::uint8_t>(y * kSide + x + 1)) << x << "," << y;
+    }
+  }
   staging->Release();
   target->Release();
   device->Release();

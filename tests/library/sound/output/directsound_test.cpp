@@ -20,7 +20,9 @@ using namespace RuZiv;
 class DirectSoundTest : public SoundSystemTest {
  protected:
   DirectSoundTest() {
+    // What a refused WASAPI start leaves behind: no device and no own mixer.
     g_SoundOutput.wasapiUnavailable = 1;
+    g_Sound.mixerActive.store(0);
     Start();
   }
   ~DirectSoundTest() override {
