@@ -12,7 +12,7 @@ namespace {
 
 // LZ code decoded per piece: small enough to stay in the first-level cache
 // while the LZ stage reads it back.
-constexpr std::size_t kPieceBytes = 8 * 1024;
+constexpr std::size_t kPieceBytes = 32 * 1024;
 
 }  // namespace
 
