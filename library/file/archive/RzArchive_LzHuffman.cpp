@@ -10,8 +10,9 @@ namespace RuZiv {
 
 namespace {
 
-// LZ code decoded per piece: small enough to stay in the first-level cache
-// while the LZ stage reads it back.
+// LZ code decoded per piece: small enough to stay in cache until the LZ
+// stage reads it back, large enough that hand-overs cost little (8 KiB
+// pieces measured slower).
 constexpr std::size_t kPieceBytes = 32 * 1024;
 
 }  // namespace
