@@ -1,7 +1,8 @@
 // Member decoding speed against zlib's and libdeflate's inflate of the same
-// content: the references for how fast archive members must unpack. Two
-// contents: a tile sheet (32-bit pixels, repeated tiles, flat runs) and
-// text-like data.
+// content: the references for how fast archive members must unpack. Three
+// contents: a tile sheet (32-bit pixels, repeated tiles, flat runs),
+// text-like data, and a small 4 KiB member of that text, where building the
+// tables weighs most.
 
 #include <benchmark/benchmark.h>
 #include <libdeflate.h>
@@ -18,7 +19,7 @@ namespace {
 using test_support::Bytes;
 using test_support::MemberForm;
 
-enum Content { kTileSheet, kText };
+enum Content { kTileSheet, kText, kSmallText };
 
 std::uint32_t NextRandom(std::uint32_t* state) {
   *state = *state * 1103515245u + 12345u;
@@ -68,7 +69,8 @@ Bytes TileSheetData() {
 const Bytes& Data(Content content) {
   static const Bytes tiles = TileSheetData();
   static const Bytes text = TextData();
-  return content == kTileSheet ? tiles : text;
+  static const Bytes smallText(text.begin(), text.begin() + 4096);
+  return content == kTileSheet ? tiles : content == kText ? text : smallText;
 }
 
 void DecodeMember(benchmark::State& state, MemberForm form) {
@@ -125,11 +127,11 @@ void BM_LibdeflateInflate(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data.size()));
 }
 
-// Argument 0: the tile sheet; 1: text.
-BENCHMARK(BM_MemberLz)->Arg(kTileSheet)->Arg(kText);
-BENCHMARK(BM_MemberHuffman)->Arg(kTileSheet)->Arg(kText);
-BENCHMARK(BM_MemberLzHuffman)->Arg(kTileSheet)->Arg(kText);
-BENCHMARK(BM_ZlibInflate)->Arg(kTileSheet)->Arg(kText);
-BENCHMARK(BM_LibdeflateInflate)->Arg(kTileSheet)->Arg(kText);
+// Argument 0: the tile sheet; 1: text; 2: 4 KiB of text.
+BENCHMARK(BM_MemberLz)->Arg(kTileSheet)->Arg(kText)->Arg(kSmallText);
+BENCHMARK(BM_MemberHuffman)->Arg(kTileSheet)->Arg(kText)->Arg(kSmallText);
+BENCHMARK(BM_MemberLzHuffman)->Arg(kTileSheet)->Arg(kText)->Arg(kSmallText);
+BENCHMARK(BM_ZlibInflate)->Arg(kTileSheet)->Arg(kText)->Arg(kSmallText);
+BENCHMARK(BM_LibdeflateInflate)->Arg(kTileSheet)->Arg(kText)->Arg(kSmallText);
 
 }  // namespace

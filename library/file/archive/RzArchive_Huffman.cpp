@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "library/file/archive/RzArchive_HuffmanTable.h"
+#include "library/file/archive/RzArchive_HuffmanReader.h"
 
 namespace RuZiv {
 
@@ -28,6 +28,28 @@ std::uint64_t Huffman_ReadBits(HuffmanBitReader* reader, int count) {
   return value;
 }
 
+namespace {
+
+// The symbols in (weight, symbol) order: a stable counting sort by the low
+// weight byte, then by the high one.
+void SortLeavesByWeight(const std::uint16_t weights[kHuffmanSymbols], int leaves[kHuffmanSymbols]) {
+  int byLowByte[kHuffmanSymbols];
+  int lowStart[257] = {};
+  int highStart[257] = {};
+  for (int symbol = 0; symbol < kHuffmanSymbols; ++symbol) {
+    ++lowStart[(weights[symbol] & 0xFF) + 1];
+    ++highStart[(weights[symbol] >> 8) + 1];
+  }
+  for (int byte = 0; byte < 256; ++byte) {
+    lowStart[byte + 1] += lowStart[byte];
+    highStart[byte + 1] += highStart[byte];
+  }
+  for (int symbol = 0; symbol < kHuffmanSymbols; ++symbol) byLowByte[lowStart[weights[symbol] & 0xFF]++] = symbol;
+  for (const int symbol : byLowByte) leaves[highStart[weights[symbol] >> 8]++] = symbol;
+}
+
+}  // namespace
+
 void Huffman_BuildTree(const std::uint16_t weights[kHuffmanSymbols], HuffmanNode nodes[kHuffmanNodes]) {
   for (int i = 0; i < kHuffmanNodes; ++i) {
     nodes[i].weight = i < kHuffmanSymbols ? weights[i] : 0;
@@ -39,10 +61,7 @@ void Huffman_BuildTree(const std::uint16_t weights[kHuffmanSymbols], HuffmanNode
   // whose weights never decrease. On equal weights a leaf (the lower index)
   // goes first.
   int leaves[kHuffmanSymbols];
-  for (int i = 0; i < kHuffmanSymbols; ++i) leaves[i] = i;
-  std::sort(leaves, leaves + kHuffmanSymbols, [&](int a, int b) {
-    return nodes[a].weight != nodes[b].weight ? nodes[a].weight < nodes[b].weight : a < b;
-  });
+  SortLeavesByWeight(weights, leaves);
   int nextLeaf = 0;
   int nextMerged = kHuffmanSymbols;
   for (int next = kHuffmanSymbols; next < kHuffmanNodes; ++next) {
@@ -62,98 +81,65 @@ void Huffman_BuildTree(const std::uint16_t weights[kHuffmanSymbols], HuffmanNode
 
 namespace {
 
-struct HuffmanHeader {
-  std::uint64_t decodedSize;
-  std::uint16_t weights[kHuffmanSymbols];
-  std::size_t codeStart;
-};
-
-// A width-prefixed size: 6 bits of width - 1, then width bits of value.
-std::uint64_t ReadSizedField(HuffmanBitReader* reader) {
-  const int width = static_cast<int>(Huffman_ReadBits(reader, 6)) + 1;
-  return Huffman_ReadBits(reader, width);
-}
-
-bool ReadHeader(const std::uint8_t* block, std::size_t blockSize, HuffmanHeader* header) {
-  HuffmanBitReader reader{block, blockSize, 0, 0, false};
-  header->decodedSize = ReadSizedField(&reader);
-  ReadSizedField(&reader);  // coded size, not needed to decode
-  std::uint16_t weight = 0;
-  for (int symbol = 0; symbol < kHuffmanSymbols; ++symbol) {
-    const int width = (static_cast<int>(Huffman_ReadBits(&reader, 3)) + 1) * 2;
-    const bool negative = Huffman_ReadBits(&reader, 1) != 0;
-    const auto value = static_cast<std::uint16_t>(Huffman_ReadBits(&reader, width));
-    if (symbol == 0) {
-      weight = value;
-    } else {
-      weight = static_cast<std::uint16_t>(negative ? weight - value : weight + value);
-    }
-    header->weights[symbol] = weight;
-  }
-  header->codeStart = reader.byteIndex + (reader.bitIndex != 0 ? 1 : 0);
-  return !reader.overrun;
-}
-
-// Code bits, least significant bit of each byte first, through a 64-bit
-// buffer: the next unread bit is bit 0 and `count` bits are valid. Bits
-// above `count` are either zero or the true bits that follow.
-class CodeBits {
+// Header bits, most significant bit of each byte first, through a 64-bit
+// buffer whose valid bits are its top `count` bits. Bits below them are
+// either zero or the true bits that follow.
+class HeaderBits {
  public:
-  CodeBits(const std::uint8_t* data, std::size_t size) : next_(data), end_(data + size) {}
+  HeaderBits(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
 
-  // Whether RefillFast may read eight bytes.
-  bool HasEightBytes() const { return end_ - next_ >= 8; }
-
-  // Tops the buffer up to at least 56 bits from eight bytes of input.
-  void RefillFast() {
-    buffer_ |= LoadLittleEndian64(next_) << count_;
-    next_ += (63 - count_) >> 3;
-    count_ |= 56;
+  // Reads count (1-32) bits.
+  std::uint32_t Read(unsigned count) {
+    if (count_ < count) Refill();
+    const auto value = static_cast<std::uint32_t>(buffer_ >> (64 - count));
+    buffer_ <<= count;
+    count_ -= count;
+    consumed_ += count;
+    return value;
   }
 
-  // Tops the buffer up to at least 56 bits, reading no byte past the block;
-  // past its end the missing bits read 0 and are counted.
+  // Reads count (1-64) bits.
+  std::uint64_t ReadWide(unsigned count) {
+    if (count <= 32) return Read(count);
+    const std::uint64_t high = Read(count - 32);
+    return high << 32 | Read(32);
+  }
+
+  // True when the bits read went past the block; the missing bits read 0.
+  bool Overrun() const { return consumed_ > std::uint64_t{size_} * 8; }
+  // The first byte no bit read touched.
+  std::size_t End() const { return static_cast<std::size_t>((consumed_ + 7) / 8); }
+
+ private:
+  // Tops the buffer up to at least 57 bits.
   void Refill() {
-    if (HasEightBytes()) {
-      RefillFast();
+    if (next_ + 8 <= size_) {
+      std::uint64_t bytes;
+      std::memcpy(&bytes, data_ + next_, sizeof bytes);
+      if constexpr (std::endian::native == std::endian::little) bytes = __builtin_bswap64(bytes);
+      buffer_ |= bytes >> count_;
+      next_ += (63 - count_) >> 3;
+      count_ |= 56;
       return;
     }
     while (count_ <= 56) {
-      std::uint64_t byte = 0;
-      if (next_ < end_) {
-        byte = *next_++;
-      } else {
-        missingBits_ += 8;
-      }
-      buffer_ |= byte << count_;
+      const std::uint64_t byte = next_ < size_ ? data_[next_] : 0;
+      ++next_;
+      buffer_ |= byte << (56 - count_);
       count_ += 8;
     }
   }
 
-  std::uint32_t Peek(std::uint32_t mask) const { return static_cast<std::uint32_t>(buffer_) & mask; }
-  unsigned Count() const { return count_; }
-  void Consume(unsigned bits) {
-    buffer_ >>= bits;
-    count_ -= bits;
-  }
-
-  // False when the bits consumed went past the end of the block.
-  bool WithinBlock() const { return missingBits_ <= count_; }
-
- private:
-  static std::uint64_t LoadLittleEndian64(const std::uint8_t* bytes) {
-    std::uint64_t value;
-    std::memcpy(&value, bytes, sizeof value);
-    if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap64(value);
-    return value;
-  }
-
-  const std::uint8_t* next_;
-  const std::uint8_t* end_;
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t next_ = 0;
   std::uint64_t buffer_ = 0;
   unsigned count_ = 0;
-  std::uint64_t missingBits_ = 0;
+  std::uint64_t consumed_ = 0;
 };
+
+// A width-prefixed size: 6 bits of width - 1, then width bits of value.
+std::uint64_t ReadSizedField(HeaderBits* bits) { return bits->ReadWide(bits->Read(6) + 1); }
 
 // The tables and the mask of their primary index.
 struct DecodeTable {
@@ -164,7 +150,7 @@ struct DecodeTable {
 // Follows the links from a primary entry down to the symbol's entry,
 // consuming the bits of each table passed. The buffer holds at least the
 // primary bits on entry.
-HuffmanEntry FollowLinks(const HuffmanEntry* table, HuffmanEntry entry, CodeBits* code) {
+HuffmanEntry FollowLinks(const HuffmanEntry* table, HuffmanEntry entry, HuffmanCodeBits* code) {
   while (HuffmanEntry_IsLink(entry)) {
     code->Consume(HuffmanEntry_Bits(entry));
     const unsigned bits = HuffmanEntry_SubtableBits(entry);
@@ -176,7 +162,7 @@ HuffmanEntry FollowLinks(const HuffmanEntry* table, HuffmanEntry entry, CodeBits
 
 // Decodes one symbol into *out (a pair's second symbol is left for the next
 // call).
-void DecodeOne(DecodeTable table, CodeBits* code, std::uint8_t* out) {
+void DecodeOne(DecodeTable table, HuffmanCodeBits* code, std::uint8_t* out) {
   code->Refill();
   HuffmanEntry entry = FollowLinks(table.entries, table.entries[code->Peek(table.primaryMask)], code);
   *out = HuffmanEntry_Symbol(entry);
@@ -208,7 +194,7 @@ constexpr std::ptrdiff_t kRoundOutput = 8;
 // to four primary entries of at most kHuffmanPrimaryBits bits each from it;
 // a code longer than the primary index ends the round. The rest goes one
 // symbol at a time.
-void DecodeSymbols(DecodeTable table, CodeBits* code, std::uint8_t* out, std::uint8_t* end) {
+void DecodeSymbols(DecodeTable table, HuffmanCodeBits* code, std::uint8_t* out, std::uint8_t* end) {
   while (end - out >= kRoundOutput && code->HasEightBytes()) {
     code->RefillFast();
     int step = 0;
@@ -226,29 +212,54 @@ void DecodeSymbols(DecodeTable table, CodeBits* code, std::uint8_t* out, std::ui
 
 }  // namespace
 
-std::int64_t Huffman_Decode(const void* block, std::size_t blockSize, void* output, std::size_t outputSize) {
-  const auto* bytes = static_cast<const std::uint8_t*>(block);
-  HuffmanHeader header;
-  if (!ReadHeader(bytes, blockSize, &header)) return kArchiveDecodeFailed;
-  if (header.decodedSize > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-    return kArchiveDecodeFailed;
+bool HuffmanSymbolReader::ReadHeader(const std::uint8_t* block, std::size_t blockSize) {
+  HeaderBits bits(block, blockSize);
+  decodedSize_ = ReadSizedField(&bits);
+  ReadSizedField(&bits);  // coded size, not needed to decode
+  std::uint16_t weight = 0;
+  for (int symbol = 0; symbol < kHuffmanSymbols; ++symbol) {
+    const unsigned width = (bits.Read(3) + 1) * 2;
+    const bool negative = bits.Read(1) != 0;
+    const auto value = static_cast<std::uint16_t>(bits.Read(width));
+    if (symbol == 0) {
+      weight = value;
+    } else {
+      weight = static_cast<std::uint16_t>(negative ? weight - value : weight + value);
+    }
+    weights_[symbol] = weight;
   }
-  const auto decodedSize = static_cast<std::int64_t>(header.decodedSize);
-  if (output == nullptr) return decodedSize;
-  if (header.decodedSize > outputSize) return kArchiveDecodeFailed;
+  if (bits.Overrun()) return false;
+  if (decodedSize_ > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return false;
+  const std::size_t codeStart = bits.End();
+  code_ = HuffmanCodeBits(block + codeStart, blockSize - codeStart);
+  return true;
+}
 
+bool HuffmanSymbolReader::BuildTables() {
   HuffmanNode nodes[kHuffmanNodes];
-  Huffman_BuildTree(header.weights, nodes);
-  const unsigned primaryBits =
-      header.decodedSize < kNarrowTableOutput ? kHuffmanNarrowPrimaryBits : kHuffmanPrimaryBits;
-  std::vector<HuffmanEntry> table;
-  if (!HuffmanTable_Build(nodes, primaryBits, &table)) return kArchiveDecodeFailed;
+  Huffman_BuildTree(weights_, nodes);
+  const unsigned primaryBits = decodedSize_ < kNarrowTableOutput ? kHuffmanNarrowPrimaryBits : kHuffmanPrimaryBits;
+  primaryMask_ = (1u << primaryBits) - 1;
+  return HuffmanTable_Build(nodes, primaryBits, &table_);
+}
 
-  CodeBits code(bytes + header.codeStart, blockSize - header.codeStart);
+void HuffmanSymbolReader::Decode(std::uint8_t* out, std::uint8_t* end) {
+  // The bit buffer in a local: a store of a symbol byte could alias a
+  // member and would make the compiler reload the buffer after it.
+  HuffmanCodeBits code = code_;
+  DecodeSymbols({table_.data(), primaryMask_}, &code, out, end);
+  code_ = code;
+}
+
+std::int64_t Huffman_Decode(const void* block, std::size_t blockSize, void* output, std::size_t outputSize) {
+  HuffmanSymbolReader reader;
+  if (!reader.ReadHeader(static_cast<const std::uint8_t*>(block), blockSize)) return kArchiveDecodeFailed;
+  const auto decodedSize = static_cast<std::int64_t>(reader.DecodedSize());
+  if (output == nullptr) return decodedSize;
+  if (reader.DecodedSize() > outputSize || !reader.BuildTables()) return kArchiveDecodeFailed;
   auto* out = static_cast<std::uint8_t*>(output);
-  DecodeSymbols({table.data(), (1u << primaryBits) - 1}, &code, out, out + header.decodedSize);
-  if (!code.WithinBlock()) return kArchiveDecodeFailed;
-  return decodedSize;
+  reader.Decode(out, out + reader.DecodedSize());
+  return reader.WithinBlock() ? decodedSize : kArchiveDecodeFailed;
 }
 
 }  // namespace RuZiv

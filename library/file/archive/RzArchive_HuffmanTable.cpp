@@ -26,6 +26,22 @@ HuffmanEntry LinkEntry(std::size_t start, unsigned tableBits, unsigned subtableB
   return tableBits | subtableBits << 8 | static_cast<HuffmanEntry>(start) << 16;
 }
 
+// A node to place in a table: its code bits from the table's node (the
+// first in bit 0) and their count.
+struct Pending {
+  int node;
+  std::uint32_t code;
+  unsigned length;
+
+  static std::uint64_t Pack(int node, std::uint32_t code, unsigned length) {
+    return static_cast<std::uint64_t>(node) | std::uint64_t{code} << 16 | std::uint64_t{length} << 48;
+  }
+  static Pending Unpack(std::uint64_t packed) {
+    return {static_cast<int>(packed & 0xFFFF), static_cast<std::uint32_t>(packed >> 16) & 0xFFFFFFFF,
+            static_cast<unsigned>(packed >> 48)};
+  }
+};
+
 class TableBuilder {
  public:
   TableBuilder(const HuffmanNode* nodes, std::vector<HuffmanEntry>* table) : nodes_(nodes), table_(table) {
@@ -44,16 +60,14 @@ class TableBuilder {
     const std::size_t size = std::size_t{1} << bits;
     if (start + size > kMostEntries) return false;
     table_->resize(start + size);
-    struct Pending {
-      int node;
-      std::uint32_t code;  // the bits from the table's node, the first in bit 0
-      unsigned length;
-    };
-    Pending stack[2 * (kHuffmanPrimaryBits + 1)];
+    // The nodes still to place, each packed into one word so that a pop
+    // reads back what a single store wrote (a struct's separate stores
+    // cannot be forwarded to one wide load, which stalls every pop).
+    std::uint64_t stack[2 * (kHuffmanPrimaryBits + 1)];
     int depth = 0;
-    stack[depth++] = {node, 0, 0};
+    stack[depth++] = Pending::Pack(node, 0, 0);
     while (depth > 0) {
-      const Pending at = stack[--depth];
+      const Pending at = Pending::Unpack(stack[--depth]);
       if (at.node < kHuffmanSymbols) {
         const HuffmanEntry entry = SymbolEntry(at.node, at.length);
         for (std::size_t index = at.code; index < size; index += std::size_t{1} << at.length) {
@@ -66,7 +80,7 @@ class TableBuilder {
         (*table_)[start + at.code] = LinkEntry(subtable, bits, subtableBits);
       } else {
         for (std::uint32_t side = 0; side < 2; ++side) {
-          stack[depth++] = {nodes_[at.node].child[side], at.code | side << at.length, at.length + 1};
+          stack[depth++] = Pending::Pack(nodes_[at.node].child[side], at.code | side << at.length, at.length + 1);
         }
       }
     }

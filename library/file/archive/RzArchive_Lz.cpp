@@ -58,68 +58,93 @@ constexpr std::uint32_t kDistanceMask[3] = {0xFF, 0xFFFF, 0xFFFFFF};
 
 }  // namespace
 
-std::int64_t Lz_Decode(const void* block, std::size_t blockSize, void* output, std::size_t outputSize) {
-  const auto* bytes = static_cast<const std::uint8_t*>(block);
-  if (blockSize < kLzHeaderSize) return kArchiveDecodeFailed;
-  const std::uint32_t decodedSize = ReadU32(bytes);
-  const std::uint32_t storedSize = ReadU32(bytes + 4);
-  const std::uint8_t escape = bytes[8];
-  if (output == nullptr) return decodedSize;
-  if (storedSize < kLzHeaderSize || storedSize > blockSize || decodedSize > outputSize) {
-    return kArchiveDecodeFailed;
-  }
+LzHeader Lz_ReadHeader(const std::uint8_t* bytes) { return {ReadU32(bytes), ReadU32(bytes + 4), bytes[8]}; }
 
-  auto* out = static_cast<std::uint8_t*>(output);
-  std::size_t in = kLzHeaderSize;
-  std::size_t written = 0;
-  std::size_t lastDistance = 0;  // none yet
-  while (in < storedSize) {
-    if (bytes[in] != escape) {
+std::ptrdiff_t LzCodeDecoder::Feed(const std::uint8_t* code, std::size_t size, bool last) {
+  // The state in locals: a store through the output's byte pointer could
+  // alias the members and would make the compiler reload them after it.
+  const std::uint8_t escape = escape_;
+  std::uint8_t* const out = output_;
+  const std::size_t decodedSize = decodedSize_;
+  std::size_t written = written_;
+  std::size_t lastDistance = lastDistance_;
+  const std::uint8_t* in = code;
+  const std::uint8_t* const end = code + size;
+  // Unless last, an escaped code starts only where its longest form fits.
+  const std::size_t keep = last ? 0 : kLzLongestCopyCode - 1;
+  bool damaged = true;
+  for (;;) {
+    if (in == end) {
+      damaged = false;
+      break;
+    }
+    if (*in != escape) {
       // A run of literals up to the next escape byte.
-      const void* next = std::memchr(bytes + in, escape, storedSize - in);
-      const std::size_t run = (next ? static_cast<const std::uint8_t*>(next) : bytes + storedSize) - (bytes + in);
-      if (run > decodedSize - written) return kArchiveDecodeFailed;
-      std::memcpy(out + written, bytes + in, run);
+      const void* next = std::memchr(in, escape, static_cast<std::size_t>(end - in));
+      const auto run = static_cast<std::size_t>((next ? static_cast<const std::uint8_t*>(next) : end) - in);
+      if (run > decodedSize - written) break;
+      std::memcpy(out + written, in, run);
       in += run;
       written += run;
       continue;
     }
+    if (static_cast<std::size_t>(end - in) <= keep) {
+      damaged = false;
+      break;
+    }
     ++in;
-    if (in >= storedSize) return kArchiveDecodeFailed;
-    const std::uint8_t code = bytes[in++];
-    if (code == escape) {
-      if (written >= decodedSize) return kArchiveDecodeFailed;
+    if (in == end) break;
+    const std::uint8_t codeValue = *in++;
+    if (codeValue == escape) {
+      if (written >= decodedSize) break;
       out[written++] = escape;
       continue;
     }
     // The code values skip the escape byte.
-    const unsigned value = code > escape ? code - 1u : code;
+    const unsigned value = codeValue > escape ? codeValue - 1u : codeValue;
     std::size_t length = value >> 3;
     if (value & 4) {
-      if (in >= storedSize) return kArchiveDecodeFailed;
-      length |= static_cast<std::size_t>(bytes[in++]) << 5;
+      if (in == end) break;
+      length |= static_cast<std::size_t>(*in++) << 5;
     }
     length += 4;
     const unsigned distanceBytes = value & 3;
     if (distanceBytes == 3) {
       // Never written by the packer; reuse the previous copy's distance.
-      if (lastDistance == 0) return kArchiveDecodeFailed;
+      if (lastDistance == 0) break;
     } else {
-      if (storedSize - in < distanceBytes + 1) return kArchiveDecodeFailed;
+      const auto left = static_cast<std::size_t>(end - in);
+      if (left < distanceBytes + 1) break;
       std::size_t distance = 0;
-      if (storedSize - in >= 4) {
-        distance = ReadU32(bytes + in) & kDistanceMask[distanceBytes];
+      if (left >= 4) {
+        distance = ReadU32(in) & kDistanceMask[distanceBytes];
       } else {
-        for (unsigned i = 0; i <= distanceBytes; ++i) distance |= static_cast<std::size_t>(bytes[in + i]) << (8 * i);
+        for (unsigned i = 0; i <= distanceBytes; ++i) distance |= static_cast<std::size_t>(in[i]) << (8 * i);
       }
       in += distanceBytes + 1;
       lastDistance = distance + 1;
     }
-    if (lastDistance > written || length > decodedSize - written) return kArchiveDecodeFailed;
+    if (lastDistance > written || length > decodedSize - written) break;
     CopyMatch(out + written, lastDistance, length, out + decodedSize);
     written += length;
   }
-  return written == decodedSize ? static_cast<std::int64_t>(decodedSize) : kArchiveDecodeFailed;
+  written_ = written;
+  lastDistance_ = lastDistance;
+  return damaged ? -1 : in - code;
+}
+
+std::int64_t Lz_Decode(const void* block, std::size_t blockSize, void* output, std::size_t outputSize) {
+  const auto* bytes = static_cast<const std::uint8_t*>(block);
+  if (blockSize < kLzHeaderSize) return kArchiveDecodeFailed;
+  const LzHeader header = Lz_ReadHeader(bytes);
+  if (output == nullptr) return header.decodedSize;
+  if (header.storedSize < kLzHeaderSize || header.storedSize > blockSize || header.decodedSize > outputSize) {
+    return kArchiveDecodeFailed;
+  }
+  LzCodeDecoder decoder(header.escape, static_cast<std::uint8_t*>(output), header.decodedSize);
+  if (decoder.Feed(bytes + kLzHeaderSize, header.storedSize - kLzHeaderSize, true) < 0) return kArchiveDecodeFailed;
+  return decoder.Written() == header.decodedSize ? static_cast<std::int64_t>(header.decodedSize)
+                                                 : kArchiveDecodeFailed;
 }
 
 }  // namespace RuZiv

@@ -7,6 +7,7 @@
 
 #include "library/file/archive/RzArchive_Huffman.h"
 #include "library/file/archive/RzArchive_Lz.h"
+#include "library/file/archive/RzArchive_LzHuffman.h"
 
 namespace RuZiv {
 
@@ -104,6 +105,13 @@ std::int64_t RzaMember_Decode(const std::uint8_t* region, std::size_t regionSize
   // Every coded byte takes at least one code bit, so a larger LZ size is
   // damage, not a reason to allocate.
   if (entry.lzSize > MostCodedBytes(regionSize)) return kArchiveDecodeFailed;
+  if (!RzaMember_IsPartial(entry.lzSize, huffmanKilobytes)) {
+    if (entry.huffmanSize > regionSize) return kArchiveDecodeFailed;
+    return LzHuffman_Decode(region, static_cast<std::size_t>(entry.huffmanSize), entry.lzSize, output,
+                            static_cast<std::size_t>(size)) == done
+               ? done
+               : kArchiveDecodeFailed;
+  }
   std::unique_ptr<std::uint8_t[]> lzBlock = UnfilledBlock(entry.lzSize);
   if (lzBlock == nullptr || !DecodeHuffmanPart(region, regionSize, entry.huffmanSize, entry.lzSize,
                                                huffmanKilobytes, lzBlock.get())) {
@@ -128,11 +136,8 @@ std::int64_t RzaHead_Decode(std::uint8_t* stored, std::size_t storedSize, const 
   const std::int64_t lzSize = Huffman_Decode(stored, storedSize, nullptr, 0);
   if (lzSize < 0 || static_cast<std::uint64_t>(lzSize) > MostCodedBytes(storedSize))
     return kArchiveDecodeFailed;
-  std::unique_ptr<std::uint8_t[]> lzBlock = UnfilledBlock(static_cast<std::uint64_t>(lzSize));
-  const auto lzBytes = static_cast<std::size_t>(lzSize);
-  if (lzBlock == nullptr || Huffman_Decode(stored, storedSize, lzBlock.get(), lzBytes) != lzSize)
-    return kArchiveDecodeFailed;
-  return Lz_Decode(lzBlock.get(), lzBytes, head, size) == static_cast<std::int64_t>(size)
+  return LzHuffman_Decode(stored, storedSize, static_cast<std::uint64_t>(lzSize), head, size) ==
+                 static_cast<std::int64_t>(size)
              ? static_cast<std::int64_t>(size)
              : kArchiveDecodeFailed;
 }

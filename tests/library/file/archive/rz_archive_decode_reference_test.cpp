@@ -1,6 +1,6 @@
-// The table-driven Huffman decoder and the wide-copy LZ decoder held against
-// plain bit-by-bit and byte-by-byte decoders on many random, truncated and
-// damaged blocks. Every block and output is its own allocation of exactly
+// The table-driven Huffman decoder, the wide-copy LZ decoder and the
+// one-pass decoder of Huffman-coded LZ blocks held against plain bit-by-bit
+// and byte-by-byte decoders on many random, truncated and damaged blocks. Every block and output is its own allocation of exactly
 // its size, so a read or write past either shows under the sanitizers.
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 
 #include "library/file/archive/RzArchive_Huffman.h"
 #include "library/file/archive/RzArchive_Lz.h"
+#include "library/file/archive/RzArchive_LzHuffman.h"
 #include "tests/support/archive/archive_codecs.h"
 #include "tests/support/archive/reference_decoders.h"
 
@@ -191,11 +192,13 @@ TEST(RzArchiveHuffmanReference, TruncatedAndChangedBlocksMatchTheWalk) {
 }
 
 // LZ code built at random: literals, doubled escapes, copies of every form
-// with short, long and (rarely) impossible distances and lengths up to the
-// longest, the header's decoded size sometimes off by one.
+// with short, long and (rarely, unless valid) impossible distances and
+// lengths up to the longest, the header's decoded size sometimes off by one
+// (unless valid).
 class LzCodeWriter {
  public:
-  LzCodeWriter(std::mt19937* random, std::uint8_t escape) : random_(random), escape_(escape) {}
+  LzCodeWriter(std::mt19937* random, std::uint8_t escape, bool valid = false)
+      : random_(random), escape_(escape), valid_(valid) {}
 
   Bytes Block(std::size_t steps) {
     Bytes code;
@@ -212,7 +215,7 @@ class LzCodeWriter {
         PutCopy(&code);
       }
     }
-    const std::uint32_t off = Next() % 16;
+    const std::uint32_t off = valid_ ? 2 : Next() % 16;
     const std::size_t claimed = off == 0 ? written_ + 1 : off == 1 && written_ > 0 ? written_ - 1 : written_;
     Bytes block;
     for (std::uint32_t value : {static_cast<std::uint32_t>(claimed), static_cast<std::uint32_t>(9 + code.size())}) {
@@ -231,11 +234,13 @@ class LzCodeWriter {
     const std::size_t length = r % 8 == 0 ? 4 + Next() % 8192 : 4 + Next() % 40;
     std::size_t distance = r % 3 == 0 ? 1 + Next() % std::min<std::size_t>(written_, 20)
                                       : 1 + Next() % written_;
-    if (r % 97 == 0) distance = written_ + 1;  // before the output's start
+    if (r % 97 == 0 && !valid_) distance = written_ + 1;  // before the output's start
     unsigned form = distance - 1 < 0x100 ? 0 : distance - 1 < 0x10000 ? 1 : 2;
     if (r % 5 == 0 && form < 2) ++form;  // wider than needed
     if (r % 11 == 0 && lastDistance_ != 0) form = 3;
     const std::size_t lengthCode = length - 4;
+    // Code value 255 cannot be written, the values skipping the escape byte.
+    if (valid_ && form == 3 && lengthCode >= 32 && (lengthCode & 31) == 31) form = 2;
     unsigned value = static_cast<unsigned>((lengthCode & 31) << 3) | form;
     if (lengthCode >= 32) value |= 4;
     code->push_back(escape_);
@@ -252,6 +257,7 @@ class LzCodeWriter {
 
   std::mt19937* random_;
   std::uint8_t escape_;
+  bool valid_;
   std::size_t written_ = 0;
   std::size_t lastDistance_ = 0;
 };
@@ -298,6 +304,126 @@ TEST(RzArchiveLzReference, TruncatedAndChangedBlocksMatchTheByteByByteCopy) {
     Bytes damaged = block;
     damaged[random() % damaged.size()] ^= static_cast<std::uint8_t>(1 + random() % 255);
     ExpectLzMatchesReference(damaged, "change " + std::to_string(change));
+  }
+}
+
+// The two stages one after the other, as the reference for the one-pass
+// decoder: the Huffman block must give exactly lzSize bytes, the LZ block
+// they form no more than outputSize.
+ReferenceResult ReferenceLzHuffmanDecode(const Bytes& block, std::size_t lzSize, std::size_t outputSize) {
+  const ReferenceResult lzBlock = test_support::ReferenceHuffmanDecode(block);
+  if (lzBlock.failed || lzBlock.bytes.size() != lzSize) return {true, {}, 0};
+  ReferenceResult result = test_support::ReferenceLzDecode(lzBlock.bytes);
+  if (result.failed || result.bytes.size() > outputSize) return {true, {}, 0};
+  return result;
+}
+
+void ExpectLzHuffmanMatchesReference(const Bytes& block, std::size_t lzSize, std::size_t outputSize,
+                                     const std::string& what) {
+  const Bytes input(block);
+  Bytes out(outputSize);
+  const std::int64_t result = RuZiv::LzHuffman_Decode(input.data(), input.size(), lzSize, out.data(), out.size());
+  ReferenceResult fast{true, {}, 0};
+  if (result != RuZiv::kArchiveDecodeFailed) {
+    fast = {false, Bytes(out.begin(), out.begin() + result), 0};
+  }
+  ExpectSameOutcome(fast, ReferenceLzHuffmanDecode(block, lzSize, outputSize), what);
+}
+
+// An LZ block with n more literals in front of its code (none an escape
+// byte), so its escaped codes fall at other offsets of the block.
+Bytes WithLeadingLiterals(const Bytes& block, std::size_t n) {
+  Bytes shifted(block.begin(), block.begin() + RuZiv::kLzHeaderSize);
+  const std::uint8_t escape = block[8];
+  for (std::size_t i = 0; i < n; ++i) shifted.push_back(static_cast<std::uint8_t>(escape + 1 + i % 200));
+  shifted.insert(shifted.end(), block.begin() + RuZiv::kLzHeaderSize, block.end());
+  for (int field = 0; field < 2; ++field) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = value << 8 | shifted[4 * field + i];
+    value += static_cast<std::uint32_t>(n);
+    for (int i = 0; i < 4; ++i) shifted[4 * field + i] = static_cast<std::uint8_t>(value >> (8 * i));
+  }
+  return shifted;
+}
+
+// An LZ block followed by n bytes its stored size leaves out: the Huffman
+// coding still codes them, and they must still lie within it.
+Bytes WithTrailingBytes(Bytes block, std::size_t n, std::mt19937* random) {
+  for (std::size_t i = 0; i < n; ++i) block.push_back(static_cast<std::uint8_t>((*random)()));
+  return block;
+}
+
+std::size_t LzDecodedSize(const Bytes& lzBlock) {
+  return lzBlock[0] | lzBlock[1] << 8 | lzBlock[2] << 16 | static_cast<std::size_t>(lzBlock[3]) << 24;
+}
+
+// Random LZ code of every kind, long enough to be handed over in several
+// pieces, with escaped codes at every offset around the first piece
+// boundaries (whole blocks shifted by leading literals).
+TEST(RzArchiveLzHuffmanReference, RandomBlocksMatchTheTwoStages) {
+  std::mt19937 random(31);
+  for (int round = 0; round < 120; ++round) {
+    const auto escape = static_cast<std::uint8_t>(round % 3 == 0 ? 0 : round % 3 == 1 ? 0xFF : random());
+    LzCodeWriter writer(&random, escape, round % 2 == 0);
+    const std::size_t lead = round < 40 ? 8192 - 16 + static_cast<std::size_t>(round) % 20 : random() % 64;
+    const Bytes lzBlock = WithTrailingBytes(
+        WithLeadingLiterals(writer.Block(1 + random() % (round % 4 == 0 ? 5000 : 400)), lead),
+        round % 5 == 0 ? random() % 3000 : 0, &random);
+    const Bytes block = test_support::HuffmanEncode(lzBlock);
+    const std::size_t decoded = LzDecodedSize(lzBlock);
+    const std::string what = "round " + std::to_string(round);
+    if (round % 2 == 0) {
+      ASSERT_FALSE(ReferenceLzHuffmanDecode(block, lzBlock.size(), decoded).failed) << what;
+    }
+    ExpectLzHuffmanMatchesReference(block, lzBlock.size(), decoded, what);
+    // A Huffman block of another size than the member says, and an output
+    // one byte short, fail as the two stages fail.
+    ExpectLzHuffmanMatchesReference(block, lzBlock.size() + 1, decoded, what + " longer");
+    ExpectLzHuffmanMatchesReference(block, lzBlock.size() - 1, decoded, what + " shorter");
+    if (decoded > 0) ExpectLzHuffmanMatchesReference(block, lzBlock.size(), decoded - 1, what + " small output");
+  }
+}
+
+TEST(RzArchiveLzHuffmanReference, EncodedDataMatchesTheTwoStages) {
+  std::mt19937 random(37);
+  for (int round = 0; round < 30; ++round) {
+    Bytes data = RandomData(&random, RandomSize(&random) * 8);
+    for (std::size_t i = 8; i < data.size(); ++i) {
+      const std::uint32_t r = random();
+      if (r % 3 != 0) data[i] = data[i - 1 - r % std::min<std::size_t>(i, r % 2 ? 7 : 3000)];
+    }
+    const Bytes lzBlock = test_support::LzEncode(data);
+    const Bytes block = test_support::HuffmanEncode(lzBlock);
+    Bytes out(data.size());
+    ASSERT_EQ(RuZiv::LzHuffman_Decode(block.data(), block.size(), lzBlock.size(), out.data(), out.size()),
+              static_cast<std::int64_t>(data.size()));
+    ASSERT_TRUE(out == data) << "round " << round;
+  }
+}
+
+TEST(RzArchiveLzHuffmanReference, TruncatedAndChangedBlocksMatchTheTwoStages) {
+  std::mt19937 random(41);
+  LzCodeWriter writer(&random, 0x5A, true);
+  const Bytes lzBlock = WithTrailingBytes(writer.Block(2500), 20000, &random);
+  const std::size_t decoded = LzDecodedSize(lzBlock);
+  const Bytes block = test_support::HuffmanEncode(lzBlock);
+  ASSERT_FALSE(ReferenceLzHuffmanDecode(block, lzBlock.size(), decoded).failed);
+  for (std::size_t size = 0; size <= block.size(); size += size + 40 < block.size() ? 97 : 1) {
+    ExpectLzHuffmanMatchesReference(Bytes(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(size)),
+                                    lzBlock.size(), decoded, "cut to " + std::to_string(size));
+  }
+  for (int change = 0; change < 200; ++change) {
+    Bytes damaged = block;
+    damaged[random() % damaged.size()] ^= static_cast<std::uint8_t>(1 + random() % 255);
+    if (change % 3 == 0) damaged.resize(damaged.size() - random() % 16);
+    ExpectLzHuffmanMatchesReference(damaged, lzBlock.size(), decoded, "change " + std::to_string(change));
+  }
+  // Damaged LZ code under an intact Huffman coding.
+  for (int change = 0; change < 200; ++change) {
+    Bytes damagedLz = lzBlock;
+    damagedLz[random() % damagedLz.size()] ^= static_cast<std::uint8_t>(1 + random() % 255);
+    ExpectLzHuffmanMatchesReference(test_support::HuffmanEncode(damagedLz), damagedLz.size(), decoded,
+                                    "LZ change " + std::to_string(change));
   }
 }
 

@@ -1,0 +1,103 @@
+#pragma once
+// Reads a Huffman block's symbols in pieces: the header first, then the
+// tables, then any number of consecutive stretches of symbols, so a
+// consumer (the LZ stage) can take each stretch while it is still in cache.
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "library/file/archive/RzArchive_Huffman.h"
+#include "library/file/archive/RzArchive_HuffmanTable.h"
+
+namespace RuZiv {
+
+// Code bits, least significant bit of each byte first, through a 64-bit
+// buffer: the next unread bit is bit 0 and `count` bits are valid. Bits
+// above `count` are either zero or the true bits that follow.
+class HuffmanCodeBits {
+ public:
+  HuffmanCodeBits() = default;
+  HuffmanCodeBits(const std::uint8_t* data, std::size_t size) : next_(data), end_(data + size) {}
+
+  // Whether RefillFast may read eight bytes.
+  bool HasEightBytes() const { return end_ - next_ >= 8; }
+
+  // Tops the buffer up to at least 56 bits from eight bytes of input.
+  void RefillFast() {
+    buffer_ |= LoadLittleEndian64(next_) << count_;
+    next_ += (63 - count_) >> 3;
+    count_ |= 56;
+  }
+
+  // Tops the buffer up to at least 56 bits, reading no byte past the block;
+  // past its end the missing bits read 0 and are counted.
+  void Refill() {
+    if (HasEightBytes()) {
+      RefillFast();
+      return;
+    }
+    while (count_ <= 56) {
+      std::uint64_t byte = 0;
+      if (next_ < end_) {
+        byte = *next_++;
+      } else {
+        missingBits_ += 8;
+      }
+      buffer_ |= byte << count_;
+      count_ += 8;
+    }
+  }
+
+  std::uint32_t Peek(std::uint32_t mask) const { return static_cast<std::uint32_t>(buffer_) & mask; }
+  unsigned Count() const { return count_; }
+  void Consume(unsigned bits) {
+    buffer_ >>= bits;
+    count_ -= bits;
+  }
+
+  // False when the bits consumed went past the end of the block.
+  bool WithinBlock() const { return missingBits_ <= count_; }
+
+ private:
+  static std::uint64_t LoadLittleEndian64(const std::uint8_t* bytes) {
+    std::uint64_t value;
+    std::memcpy(&value, bytes, sizeof value);
+    if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap64(value);
+    return value;
+  }
+
+  const std::uint8_t* next_ = nullptr;
+  const std::uint8_t* end_ = nullptr;
+  std::uint64_t buffer_ = 0;
+  unsigned count_ = 0;
+  std::uint64_t missingBits_ = 0;
+};
+
+class HuffmanSymbolReader {
+ public:
+  // Reads the block's header. False when it runs past the block or its
+  // decoded size does not fit a signed 64-bit result.
+  bool ReadHeader(const std::uint8_t* block, std::size_t blockSize);
+  std::uint64_t DecodedSize() const { return decodedSize_; }
+
+  // Builds the tree and the tables of the weights read (after ReadHeader).
+  bool BuildTables();
+
+  // Decodes the next end - out symbols into [out, end).
+  void Decode(std::uint8_t* out, std::uint8_t* end);
+
+  // False when the symbols decoded so far took bits past the block's end.
+  bool WithinBlock() const { return code_.WithinBlock(); }
+
+ private:
+  std::uint64_t decodedSize_ = 0;
+  std::uint16_t weights_[kHuffmanSymbols] = {};
+  HuffmanCodeBits code_;
+  std::vector<HuffmanEntry> table_;
+  std::uint32_t primaryMask_ = 0;
+};
+
+}  // namespace RuZiv

@@ -1,0 +1,21 @@
+#pragma once
+// LZ blocks stored Huffman-coded, decoded in one pass: the LZ stage takes
+// the Huffman stage's output piece by piece while it is still in cache,
+// instead of the whole LZ block being written out and read back.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "library/file/archive/RzArchive_Decode.h"
+
+namespace RuZiv {
+
+// Decodes the Huffman block [block, block + blockSize), which must give
+// exactly lzSize bytes, and the LZ block those bytes form into output. The
+// result is the LZ block's decoded size, or kArchiveDecodeFailed wherever
+// Huffman_Decode into an lzSize buffer followed by Lz_Decode of that buffer
+// would fail.
+std::int64_t LzHuffman_Decode(const void* block, std::size_t blockSize, std::uint64_t lzSize, void* output,
+                              std::size_t outputSize);
+
+}  // namespace RuZiv
