@@ -7,12 +7,16 @@
 //
 // It offers the part of std::vector's interface that the readers, writers
 // and handlers use, and compares equal to a std::vector of the same words.
+// Its count and capacity are 16-bit (the stored forms hold at most 255
+// words), which leaves room behind them for a small field of the command.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
+#include <limits>
+#include <stdexcept>
 #include <vector>
 
 class ArgumentWords {
@@ -27,6 +31,7 @@ class ArgumentWords {
   // A code and its four operands fit: the variable operation, the commonest
   // command of all, needs no heap block.
   static constexpr std::size_t kInlineWords = 6;
+  static constexpr std::size_t kMaxWords = std::numeric_limits<std::uint16_t>::max();
 
   ArgumentWords() = default;
   ArgumentWords(std::initializer_list<std::int32_t> words) { assign(words.begin(), words.end()); }
@@ -76,7 +81,7 @@ class ArgumentWords {
   void resize(std::size_t count, std::int32_t value = 0) {
     Reserve(count);
     if (count > size_) std::fill(data() + size_, data() + count, value);
-    size_ = static_cast<std::uint32_t>(count);
+    size_ = static_cast<std::uint16_t>(count);
   }
   void assign(std::size_t count, std::int32_t value) {
     size_ = 0;
@@ -100,7 +105,7 @@ class ArgumentWords {
     std::int32_t* words = data();
     std::copy_backward(words + offset, words + size_, words + size_ + count);
     std::copy(first, last, words + offset);
-    size_ += static_cast<std::uint32_t>(count);
+    size_ = static_cast<std::uint16_t>(size_ + count);
     return words + offset;
   }
 
@@ -117,12 +122,13 @@ class ArgumentWords {
   // Room for `count` words, the words kept.
   void Reserve(std::size_t count) {
     if (count <= capacity_) return;
-    const std::size_t capacity = std::max(count, std::size_t{capacity_} * 2);
+    if (count > kMaxWords) throw std::length_error("ArgumentWords");
+    const std::size_t capacity = std::min(std::max(count, std::size_t{capacity_} * 2), kMaxWords);
     auto* words = new std::int32_t[capacity];
     std::copy(begin(), end(), words);
     Release();
     heap_ = words;
-    capacity_ = static_cast<std::uint32_t>(capacity);
+    capacity_ = static_cast<std::uint16_t>(capacity);
   }
   void Release() {
     if (OnHeap()) delete[] heap_;
@@ -145,6 +151,6 @@ class ArgumentWords {
     std::int32_t inline_[kInlineWords] = {};
     std::int32_t* heap_;
   };
-  std::uint32_t size_ = 0;
-  std::uint32_t capacity_ = kInlineWords;
+  std::uint16_t size_ = 0;
+  std::uint16_t capacity_ = kInlineWords;
 };

@@ -24,9 +24,12 @@ inline const std::string& StringAt(const EventCommand& command, std::size_t inde
 }
 
 // The branch result of the command's indent. A negative indent (damaged
-// data) keeps its own level as its unsigned byte, inside the array.
+// data) keeps its own level as its unsigned byte, inside the array. The
+// level counts as used from now on, so that the next reset clears it.
 inline std::int32_t& BranchResultOf(EventInterpreter& interpreter, const EventCommand& command) {
-  return interpreter.branchResult[static_cast<std::uint8_t>(command.indent)];
+  const std::uint8_t level = static_cast<std::uint8_t>(command.indent);
+  if (level >= interpreter.branchLevelsUsed) interpreter.branchLevelsUsed = static_cast<std::uint16_t>(level + 1);
+  return interpreter.branchResult[level];
 }
 
 // The slot a cached pointer names: null when it names no slot (any more).

@@ -9,11 +9,11 @@
 // so a copy of a pre-compiled command runs the pre-compiled form too.
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "game/data/variables/int_slot_ref.h"
 #include "game/interpreter/argument_words.h"
+#include "game/interpreter/command_strings.h"
 #include "game/interpreter/compact_list.h"
 #include "game/data/map/optional_move_route.h"
 
@@ -54,12 +54,13 @@ struct EventCommand {
   std::int32_t code() const { return args.empty() ? 0 : args[0]; }
 
   // args[0] is the code; the rest belong to the command's handler. The
-  // first words lie in the command itself (argument_words.h).
-  ArgumentWords args{0};
+  // first words lie in the command itself (argument_words.h). The indent
+  // shares the words' last machine word.
+  [[no_unique_address]] ArgumentWords args{0};
   // Nesting depth in the list. Labels and ends of a structure carry the
   // indent of the command that opens it, the body one more.
   std::int8_t indent = 0;
-  std::vector<std::string> strings;
+  CommandStrings strings;
   // Only a move-route command holds one.
   OptionalMoveRoute route;
   // Filled only by the pre-compiler: jump targets, operators, flags ...
@@ -69,6 +70,10 @@ struct EventCommand {
 
   bool operator==(const EventCommand&) const = default;
 };
+
+// A command list is walked command by command: a command takes one cache
+// line.
+static_assert(sizeof(EventCommand) == 64);
 
 // A command is addressed by its index, its line (from 0). Every list the
 // readers build ends with a CmdEndOfList command, so forward searches never

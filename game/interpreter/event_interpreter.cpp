@@ -21,8 +21,11 @@ bool PointsInto(const EventCommand* command, const CommandList& commands) {
   return !before(command, commands.data()) && before(command, commands.data() + commands.size());
 }
 
-void ClearBranchResultsOfReset(std::array<std::int32_t, kBranchResultLevels>& results) {
-  std::fill_n(results.begin(), kBranchResultLevelsReset, 0);
+// Clears the levels a reset clears; those that no branch used since the last
+// clear are still 0, and a start does not write their cache lines again.
+void ClearBranchResultsOfReset(EventInterpreterState& state) {
+  std::fill_n(state.branchResult.begin(), std::min<std::size_t>(state.branchLevelsUsed, kBranchResultLevelsReset), 0);
+  state.branchLevelsUsed = 0;
 }
 
 }  // namespace
@@ -106,7 +109,7 @@ void EventInterpreter::ResetInterpreter() {
   waitFrames = 0;
   list = nullptr;
   children.clear();
-  ClearBranchResultsOfReset(branchResult);
+  ClearBranchResultsOfReset(*this);
   loopIndents.clear();
   loopCounts.clear();
   lastKey = 0;
@@ -123,7 +126,7 @@ void EventInterpreter::StartInterpreter(const CommandList* commands, std::int32_
   commonEvent = newCommonEvent;
   list = commands;
   line = 0;
-  ClearBranchResultsOfReset(branchResult);
+  ClearBranchResultsOfReset(*this);
 }
 
 void EventInterpreter::EndScript() {

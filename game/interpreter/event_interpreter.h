@@ -30,6 +30,8 @@ inline constexpr std::size_t kBranchResultLevels = 500;
 inline constexpr std::size_t kBranchResultLevelsReset = 50;
 // EventInterpreter::pendingCharacter when no character route is awaited.
 inline constexpr std::int32_t kNoPendingCharacter = -1000;
+// The cache line that the interpreter's hot fields are laid out in.
+inline constexpr std::size_t kInterpreterCacheLine = 64;
 // The longest text an event text input accepts, in bytes.
 inline constexpr std::int32_t kMaxTextInputBytes = 5000;
 
@@ -41,10 +43,11 @@ enum class CommandResult : std::uint8_t { Wait = 0, Next = 1 };
 // Every field of an interpreter, copied member by member. EventInterpreter
 // adds what keeps the pointers among them right when an interpreter is
 // copied, moved or destroyed.
-struct EventInterpreterState {
-  // The fields that every step reads come first and lie together, the
-  // branch results after them: a step touches few cache lines, and those
-  // in a row.
+struct alignas(kInterpreterCacheLine) EventInterpreterState {
+  // The fields that every step reads lie in the first cache line, those
+  // that every start writes in the next two, and the branch results after
+  // them: with thousands of parallel interpreters a step touches three lines
+  // of its interpreter, and those in a row.
 
   // Set for the main interpreter and the children of its calls.
   std::uint8_t main = 0;
@@ -56,17 +59,14 @@ struct EventInterpreterState {
   std::uint8_t keyWait = 0;
   // Waiting until the map scroll has ended.
   std::uint8_t scrollWait = 0;
+  // Branch results at this level and above are 0 among the levels that a
+  // reset clears: a start then clears only the levels that were used.
+  std::uint16_t branchLevelsUsed = 0;
   // 0 for a top-level interpreter and for a child running a map event's
   // page; the caller's depth + 1 for a common-event call.
   std::int32_t depth = 0;
   // The current line; -1 after the end.
   std::int32_t line = 0;
-  // The map that was current when the list started: this interpreter's map
-  // self variables are that map's.
-  std::int32_t startMap = 0;
-  // The map event and the common event whose commands run; -1 none.
-  std::int32_t mapEvent = -1;
-  std::int32_t commonEvent = -1;
   // Sixtieths of a second still to wait.
   std::int32_t waitFrames = 0;
   // An open text input of the string command: its input-string handle, 0
@@ -76,29 +76,38 @@ struct EventInterpreterState {
   std::int32_t transferWait = 0;
   // The character whose route must end first; kNoPendingCharacter none.
   std::int32_t pendingCharacter = kNoPendingCharacter;
-  // The variable that receives a called common event's return value (0
-  // none), and the child's variable it is read from.
-  std::int32_t returnTarget = 0;
-  std::int32_t returnSource = 0;
-  // The keyboard key and pad button the key-input command last found held
-  // (every start clears them).
-  std::int32_t lastKey = 0;
-  std::int32_t lastPadButton = 0;
+  // The map event and the common event whose commands run; -1 none.
+  std::int32_t mapEvent = -1;
+  std::int32_t commonEvent = -1;
+  // The map that was current when the list started: this interpreter's map
+  // self variables are that map's.
+  std::int32_t startMap = 0;
   // The list being run; null when idle. Not owned: ownList, or a common
   // event's own list.
   const CommandList* list = nullptr;
   // The command at `line`, set before each command runs.
   const EventCommand* current = nullptr;
-  // The interpreter that called this one; null for a top-level one.
-  EventInterpreter* caller = nullptr;
+
   // The called common event or map-event page; only the first one runs.
   std::vector<EventInterpreter> children;
   // The indent of each open loop's start and the passes it has left
   // (2000000000 for an endless loop), innermost last.
   std::vector<std::int32_t> loopIndents;
+  // The interpreter that called this one; null for a top-level one.
+  EventInterpreter* caller = nullptr;
+  // The variable that receives a called common event's return value (0
+  // none), and the child's variable it is read from.
+  std::int32_t returnTarget = 0;
+  std::int32_t returnSource = 0;
   std::vector<std::int32_t> loopCounts;
+  // The keyboard key and pad button the key-input command last found held
+  // (every start clears them).
+  std::int32_t lastKey = 0;
+  std::int32_t lastPadButton = 0;
+
   // Per indent level, the last branch's result: the case to enter, 0 none,
-  // -100 none because a case was entered or the branch ended.
+  // -100 none because a case was entered or the branch ended. Written only
+  // through BranchResultOf, which keeps branchLevelsUsed.
   std::array<std::int32_t, kBranchResultLevels> branchResult{};
 
   // What only some commands use.

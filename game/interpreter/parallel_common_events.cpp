@@ -15,7 +15,7 @@ constexpr std::size_t kFetchRecordsAhead = 6;
 constexpr std::size_t kFetchCommandsAhead = 3;
 // The commands fetched of each list: a parallel common event's first lines.
 constexpr std::size_t kCommandsFetched = 16;
-constexpr std::size_t kCacheLine = 64;
+constexpr std::size_t kCacheLine = kInterpreterCacheLine;
 
 const CommonEventRecord* RecordAt(std::int32_t position) {
   if (position < 0 || static_cast<std::size_t>(position) >= g_CommonEvents.size()) return nullptr;
@@ -27,15 +27,14 @@ void FetchBytes(const void* begin, std::size_t bytes) {
   for (std::size_t offset = 0; offset < bytes; offset += kCacheLine) __builtin_prefetch(first + offset, 1);
 }
 
-// What a step reads and writes of the slot's interpreter (the fields of
-// every step and the branch results a start clears) and where the slot's
-// command list is kept.
+// What a step reads and writes of the slot's interpreter (the fields in
+// front of the branch results) and where the slot's command list is kept.
 void FetchSlotRecords(const ParallelCommonEvent& slot) {
   if (slot.interpreters.empty()) return;
   const EventInterpreter& interpreter = slot.interpreters.front();
   const auto* start = reinterpret_cast<const char*>(&interpreter);
-  const auto* branchResultsEnd = reinterpret_cast<const char*>(&interpreter.branchResult[kBranchResultLevelsReset]);
-  FetchBytes(start, static_cast<std::size_t>(branchResultsEnd - start));
+  const auto* hotFieldsEnd = reinterpret_cast<const char*>(interpreter.branchResult.data());
+  FetchBytes(start, static_cast<std::size_t>(hotFieldsEnd - start));
   if (const CommonEventRecord* record = RecordAt(slot.commonEvent)) __builtin_prefetch(&record->commands);
 }
 

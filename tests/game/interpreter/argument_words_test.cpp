@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <random>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -121,6 +122,19 @@ TEST(ArgumentWords, CopiesAndMovesLeaveTheOriginalsWordsIntact) {
     EXPECT_TRUE(copy == Words{1}) << count;
     EXPECT_TRUE(original == moved) << count;
   }
+}
+
+// The count is 16-bit: a list that would outgrow it is refused whole, and
+// keeps the words it has, instead of wrapping its count around.
+TEST(ArgumentWords, MoreWordsThanTheCountHoldsAreRefused) {
+  ArgumentWords words;
+  words.resize(ArgumentWords::kMaxWords, 7);
+  ASSERT_EQ(words.size(), ArgumentWords::kMaxWords);
+  EXPECT_THROW(words.push_back(1), std::length_error);
+  EXPECT_THROW(words.resize(ArgumentWords::kMaxWords + 1), std::length_error);
+  const Words more(2, 1);
+  EXPECT_THROW(words.insert(words.begin(), more.begin(), more.end()), std::length_error);
+  EXPECT_EQ(words, Words(ArgumentWords::kMaxWords, 7));
 }
 
 }  // namespace

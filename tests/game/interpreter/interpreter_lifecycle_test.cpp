@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "game/shell/state/run_state.h"
 #include "game/shell/state/system_state.h"
 #include "library/input/RzInputString.h"
+#include "tests/game/interpreter/flow_script.h"
 #include "tests/game/interpreter/interpreter_test_kit.h"
 
 namespace interpreter_test {
@@ -67,6 +69,34 @@ TEST_F(LifecycleTest, StoppingInsideALoopLeavesTheNextListWithoutOpenLoops) {
   interpreter.StartInterpreter(&next, -1, 1);
   EXPECT_TRUE(interpreter.loopIndents.empty());
   EXPECT_TRUE(interpreter.loopCounts.empty());
+}
+
+// A list that stops inside a branch leaves its result behind; the next
+// start forgets it on the first 50 levels and keeps it above them. The
+// stopped list uses a lower level last, so a start must clear every level
+// used, not only the last one.
+TEST_F(LifecycleTest, AStartForgetsTheBranchResultsOfTheFirst50Levels) {
+  struct Row {
+    std::int8_t level;
+    std::int32_t entered;
+  };
+  for (const Row row : {Row{0, 0}, Row{49, 0}, Row{50, 1}}) {
+    SCOPED_TRACE(row.level);
+    const auto inside = static_cast<std::int8_t>(row.level + 1);
+    const CommandList stopped = ListOf({If(row.level, kV0, kEqual, 0), If(0, kV0, kEqual, 0),
+                                        Command(CmdStopEvent)});
+    const CommandList next = ListOf({Case(row.level, 1), Add(inside, kV1, 1), EndIf(row.level)});
+    g_VariableStore.SetVar(kV0, 0);
+    g_VariableStore.SetVar(kV1, 0);
+    EventInterpreter interpreter;
+    interpreter.StartInterpreter(&stopped, -1, 1);
+    RunFrame({&interpreter});
+    ASSERT_FALSE(interpreter.IsInterpreterRunning());
+
+    interpreter.StartInterpreter(&next, -1, 1);
+    RunFrame({&interpreter});
+    EXPECT_EQ(g_VariableStore.GetVar(kV1), row.entered);
+  }
 }
 
 TEST_F(LifecycleTest, TheMainInterpreterRunsTheFirstEventThatAsksFacingTheHeroUntilItEnds) {
