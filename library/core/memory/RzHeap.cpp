@@ -316,9 +316,9 @@ void* AllocateLocked(HeapRecord* heap, std::size_t size, std::uint32_t alignment
   std::uint8_t* remainder = user + rounded + kHeapGuardSize;
   __builtin_prefetch(remainder, 1);
   __builtin_prefetch(remainder + kMemTagSize + kHeapGuardSize - 1, 1);
-  __builtin_prefetch(tag->listNext, 1);
-  __builtin_prefetch(tag->Prev, 1);
-  __builtin_prefetch(tag->Next, 1);
+  PrefetchLink(tag->listNext);
+  PrefetchLink(tag->Prev);
+  PrefetchLink(tag->Next);
   if (AddressOf(user) + rounded + kHeapGuardSize > AddressOf(tag) + tag->Size) {
     Fatal(nullptr, u"TLSF カテゴリ構造エラー 2  MemTag->Size %d", static_cast<int>(tag->Size));
   }

@@ -32,8 +32,10 @@ inline HeapRecord* OwnerOf(const MemTag* tag) { return poison::Peek(&tag->heap);
 
 inline MemTag* FindTag(void* pointer) {
   // With the default alignment the tag lies a fixed distance before the
-  // user area: fetching it now overlaps its miss with the back offset's.
+  // user area: fetching it now overlaps its misses with the back offset's.
+  // It spans two lines; the second holds the links a free follows next.
   __builtin_prefetch(BytesOf(pointer) - kHeapLeadSize);
+  __builtin_prefetch(BytesOf(pointer) - kHeapLeadSize + kMemTagSize - 1);
   const auto offset =
       poison::Peek(reinterpret_cast<const std::uint32_t*>(BytesOf(pointer) - kHeapBackOffsetSize));
   auto* tag = reinterpret_cast<MemTag*>(BytesOf(pointer) - offset);
@@ -42,10 +44,10 @@ inline MemTag* FindTag(void* pointer) {
 
 inline void PrefetchAround(const MemTag* tag) {
   __builtin_prefetch(BytesOf(tag) + poison::Peek(&tag->Size) - kHeapGuardSize, 1);
-  __builtin_prefetch(poison::Peek(&tag->Prev), 1);
-  __builtin_prefetch(poison::Peek(&tag->Next), 1);
-  __builtin_prefetch(poison::Peek(&tag->listPrev), 1);
-  __builtin_prefetch(poison::Peek(&tag->listNext), 1);
+  PrefetchLink(poison::Peek(&tag->Prev));
+  PrefetchLink(poison::Peek(&tag->Next));
+  PrefetchLink(poison::Peek(&tag->listPrev));
+  PrefetchLink(poison::Peek(&tag->listNext));
 }
 
 // The magic, line, owning heap, the next id and the time stamp, with the

@@ -29,6 +29,14 @@ inline std::uint64_t RoundDown(std::uint64_t value, std::uint64_t unit) {
 }
 inline std::uint64_t RoundUp(std::uint64_t value, std::uint64_t unit) { return RoundDown(value + unit - 1, unit); }
 
+// Asks for the line of a tag the next steps will write. A null link is
+// skipped: a prefetch of address 0 costs a whole page-table walk that finds
+// no page, which is dearer than the branch (far dearer in a virtual
+// machine), and the end of a list is the common case in a small heap.
+inline void PrefetchLink(const void* tag) {
+  if (tag != nullptr) __builtin_prefetch(tag, 1);
+}
+
 inline bool IsUsed(const MemTag* tag) { return (tag->flags & kTagInUse) != 0; }
 inline bool IsFree(const MemTag* tag) { return (tag->flags & kTagInUse) == 0; }
 // The physical neighbours, when the tag list says they are ones.

@@ -27,6 +27,29 @@ std::size_t PageSize() {
   return size;
 }
 
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+// Maps `size` bytes (whole pages). A region of a huge page or more starts
+// on a huge-page boundary and is offered huge pages where the system gives
+// them on request: the heap spreads its blocks over regions of megabytes,
+// and with small pages nearly every block of a large heap costs an address
+// translation miss of its own. The head and tail mapped only to find the
+// boundary go back at once.
+void* MapRegion(std::size_t size) {
+  constexpr int kProtection = PROT_READ | PROT_WRITE;
+  constexpr int kFlags = MAP_PRIVATE | MAP_ANONYMOUS;
+  if (size < kHugePage || size > SIZE_MAX - kHugePage) return mmap(nullptr, size, kProtection, kFlags, -1, 0);
+  void* mapped = mmap(nullptr, size + kHugePage, kProtection, kFlags, -1, 0);
+  if (mapped == MAP_FAILED) return MAP_FAILED;
+  auto* raw = static_cast<std::uint8_t*>(mapped);
+  const std::size_t head = (kHugePage - reinterpret_cast<std::uintptr_t>(raw) % kHugePage) % kHugePage;
+  std::uint8_t* start = raw + head;
+  if (head != 0) munmap(raw, head);
+  if (kHugePage - head != 0) munmap(start + size, kHugePage - head);
+  madvise(start, size, MADV_HUGEPAGE);
+  return start;
+}
+
 }  // namespace
 
 void* VirtualAlloc(void* address, std::size_t size, DWORD allocationType, DWORD protect) {
@@ -41,7 +64,7 @@ void* VirtualAlloc(void* address, std::size_t size, DWORD allocationType, DWORD 
     return nullptr;
   }
   const std::size_t rounded = (size + page - 1) / page * page;
-  void* region = mmap(nullptr, rounded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* region = MapRegion(rounded);
   if (region == MAP_FAILED) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;

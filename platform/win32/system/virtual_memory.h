@@ -6,7 +6,9 @@
 // given), reserved and committed at once, read-write; queries of a region
 // that VirtualAlloc returned; and releasing such a region whole. A region
 // always starts on a page boundary and its size is the request rounded up
-// to whole pages, zero-filled, as on Windows.
+// to whole pages, zero-filled, as on Windows. A region of 2 MiB or more
+// starts on a 2 MiB boundary and is backed by huge pages where the system
+// allows it.
 
 #include <cstddef>
 

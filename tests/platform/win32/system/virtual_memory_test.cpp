@@ -39,6 +39,28 @@ TEST(VirtualMemory, ARegionIsWholePagesOfZeroesUntilReleased) {
   EXPECT_EQ(VirtualFree(region, 0, MEM_RELEASE), FALSE);
 }
 
+// Regions of 2 MiB and more start on a 2 MiB boundary (so that huge pages
+// can back them whole) and are otherwise regions like any other.
+TEST(VirtualMemory, ALargeRegionStartsOnAHugePageBoundary) {
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  for (const std::size_t size : {2 * kMiB, 5 * kMiB + 1, 9 * kMiB - 4096}) {
+    auto* region = static_cast<std::uint8_t*>(VirtualAlloc(nullptr, size, MEM_COMMIT, PAGE_READWRITE));
+    ASSERT_NE(region, nullptr) << size;
+    const std::size_t rounded = (size + 4095) / 4096 * 4096;
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(region) % (2 * kMiB), 0u) << size;
+    EXPECT_EQ(region[0], 0);
+    EXPECT_EQ(region[rounded - 1], 0);
+    region[0] = 1;
+    region[rounded - 1] = 1;
+    MEMORY_BASIC_INFORMATION info{};
+    ASSERT_EQ(VirtualQuery(region, &info, sizeof info), sizeof info);
+    EXPECT_EQ(info.RegionSize, rounded) << size;
+    ASSERT_EQ(VirtualQuery(region + rounded, &info, sizeof info), sizeof info);
+    EXPECT_EQ(info.State, MEM_FREE) << size;
+    EXPECT_EQ(VirtualFree(region, 0, MEM_RELEASE), TRUE);
+  }
+}
+
 TEST(VirtualMemory, UnsupportedRequestsFail) {
   int somewhere = 0;
   EXPECT_EQ(VirtualAlloc(&somewhere, 4096, MEM_COMMIT, PAGE_READWRITE), nullptr);
