@@ -1,6 +1,7 @@
 #include "library/core/text/RzChar.h"
 #include "library/file/archive/RzArchive_Access.h"
 #include "library/file/streams/RzPath.h"
+#include "platform/win32/files/folder_watch.h"
 #include "platform/win32/files/path.h"
 
 // Finding the archive that holds a path: the topmost folder level with an
@@ -28,6 +29,8 @@ bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
 // Walks the folder levels of path; the slot of the first archive found and
 // the length of its folder part, or -1.
 int FindArchiveByWalking(const std::u16string& path, std::size_t* folderLength, std::u16string* archivePath) {
+  // The folders' change notices are looked at once for the whole walk.
+  const win32::FolderCheckScope oneLookAtChanges;
   std::u16string folder;
   std::size_t pos = 0;
   if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {

@@ -199,6 +199,7 @@ std::optional<std::string> FindOnDisk(const std::string& folder, const Component
 // exists: set to whether an entry answers to the path.
 std::string ResolveComponents(const std::string& base, const std::vector<Component>& components,
                               bool* exists) {
+  const FolderCheckScope oneLookAtChanges;
   *exists = true;
   if (components.empty()) return base.empty() ? "." : base;
   std::string exact = base;
@@ -366,6 +367,7 @@ std::optional<std::string> SpeltPath(std::string_view windowsPath) {
 std::optional<FolderStamp> CacheableFolderStampOf(std::string_view windowsFolder) {
   std::optional<ParsedPath> parsed = ParseWindowsPath(windowsFolder);
   if (!parsed) return std::nullopt;
+  const FolderCheckScope oneLookAtChanges;
   // A folder there as spelt is the one resolution gives (the exact name
   // wins), so one status read serves both when it is.
   std::string exact = parsed->base;
