@@ -196,15 +196,26 @@ std::optional<std::string> FindOnDisk(const std::string& folder, const Component
   return FindInListing(*listing, component);
 }
 
-// exists: set to whether an entry answers to the path.
-std::string ResolveComponents(const std::string& base, const std::vector<Component>& components,
-                              bool* exists) {
+// Whether the listing holds the name exactly as spelt.
+bool ListsExactly(const FolderListing& listing, const std::string& name) {
+  auto sameButCase = listing.byFoldedName.find(FoldAsciiCase(name));
+  if (sameButCase == listing.byFoldedName.end()) return false;
+  if (sameButCase->second == name) return true;
+  return std::find(listing.names.begin(), listing.names.end(), name) != listing.names.end();
+}
+
+// exists: set to whether an entry answers to the path. listFirst: the name
+// is mostly not there (a probe), so the folder's listing, needed then
+// anyway, also tells whether the exact spelling is there, instead of a
+// status read before it.
+std::string ResolveComponents(const std::string& base, const std::vector<Component>& components, bool* exists,
+                              bool listFirst = false) {
   const FolderCheckScope oneLookAtChanges;
   *exists = true;
   if (components.empty()) return base.empty() ? "." : base;
   std::string exact = base;
   for (const Component& component : components) AppendComponent(exact, component.utf8);
-  if (EntryExists(exact)) return exact;
+  if (!listFirst && EntryExists(exact)) return exact;
   // Mostly only the last name differs in case or is missing (a probe for a
   // file that is not there): when the folder above it is there as spelt,
   // each of its components would be found exactly, so only the last one is
@@ -213,12 +224,15 @@ std::string ResolveComponents(const std::string& base, const std::vector<Compone
     std::string parent = base;
     for (std::size_t i = 0; i + 1 < components.size(); ++i) AppendComponent(parent, components[i].utf8);
     if (std::shared_ptr<const FolderListing> listing = ListingOf(parent.empty() ? "." : parent)) {
+      // Listed there exactly is what the status read would have found.
+      if (listFirst && ListsExactly(*listing, components.back().utf8)) return exact;
       std::optional<std::string> found = FindInListing(*listing, components.back());
       *exists = found.has_value();
       AppendComponent(parent, found ? *found : components.back().utf8);
       return parent;
     }
   }
+  if (listFirst && EntryExists(exact)) return exact;
   std::string resolved = base;
   bool folderMissing = false;
   for (const Component& component : components) {
@@ -351,7 +365,7 @@ std::optional<std::string> ResolveExistingPath(std::string_view windowsPath) {
   std::optional<ParsedPath> parsed = ParseWindowsPath(windowsPath);
   if (!parsed) return std::nullopt;
   bool exists = false;
-  std::string resolved = ResolveComponents(parsed->base, parsed->components, &exists);
+  std::string resolved = ResolveComponents(parsed->base, parsed->components, &exists, true);
   if (!exists) return std::nullopt;
   return resolved;
 }

@@ -103,6 +103,23 @@ TEST_F(ResolvePathTest, ResolveExistingPathAnswersOnlyForEntriesThatAreThere) {
   EXPECT_EQ(win32::ResolveExistingPath("basicdata\\new.dat"), std::nullopt);
 }
 
+// Among names that differ only in case the exact spelling wins, else the
+// smallest; a probe that asks the folder's listing first answers the same.
+TEST_F(ResolvePathTest, ExactSpellingWinsAmongNamesThatDifferInCase) {
+  dir.WriteFile("Twice/SAME.TXT", "");
+  dir.WriteFile("Twice/same.txt", "");
+  const std::pair<const char*, const char*> cases[] = {
+      {"Twice\\same.txt", "Twice/same.txt"},
+      {"Twice\\SAME.TXT", "Twice/SAME.TXT"},
+      {"Twice\\Same.txt", "Twice/SAME.TXT"},
+      {"twice\\same.txt", "Twice/same.txt"},
+  };
+  for (const auto& [windowsPath, diskPath] : cases) {
+    EXPECT_EQ(win32::ResolvePath(windowsPath), diskPath) << windowsPath;
+    EXPECT_EQ(win32::ResolveExistingPath(windowsPath), diskPath) << windowsPath;
+  }
+}
+
 // Names that unpacking a Windows archive left as raw CP932 bytes.
 TEST_F(ResolvePathTest, FindsNamesStoredAsRawCp932Bytes) {
   const std::string rawFolder = "\x83\x5A\x81\x5B\x83\x75";  // "セーブ"
