@@ -5,7 +5,7 @@
 #include <pthread.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
+#include <sys/sysmacros.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -24,20 +24,40 @@ constexpr std::uint32_t kWatchedEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM |
                                          IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW;
 
 // File systems whose every change goes through this kernel, which reports
-// it (statfs magic numbers).
-bool ChangesAlwaysReported(const struct statfs& status) {
-  switch (static_cast<std::uint32_t>(status.f_type)) {
-    case 0xEF53u:      // ext2, ext3, ext4
-    case 0x58465342u:  // xfs
-    case 0x9123683Eu:  // btrfs
-    case 0xF2F52010u:  // f2fs
-    case 0x01021994u:  // tmpfs
-    case 0x858458F6u:  // ramfs
-      return true;
-    default:
-      return false;
+// it.
+bool ChangesAlwaysReported(std::string_view fileSystemType) {
+  for (std::string_view trusted : {"ext2", "ext3", "ext4", "xfs", "btrfs", "f2fs", "tmpfs", "ramfs"}) {
+    if (fileSystemType == trusted) return true;
   }
+  return false;
 }
+
+// The devices (as "major:minor") of the mounts in a mount table
+// (/proc/self/mountinfo) whose file systems report every change. Each line:
+// id, parent id, major:minor, root, mount point, options, optional fields,
+// "-", file system type, source, super options.
+std::unordered_set<std::string> TrustedDevices(std::string_view table) {
+  std::unordered_set<std::string> devices;
+  while (!table.empty()) {
+    const std::size_t end = std::min(table.find('\n'), table.size());
+    const std::string_view line = table.substr(0, end);
+    table.remove_prefix(std::min(end + 1, table.size()));
+    std::vector<std::string_view> fields;
+    for (std::size_t start = 0; start < line.size();) {
+      std::size_t space = std::min(line.find(' ', start), line.size());
+      fields.push_back(line.substr(start, space - start));
+      start = space + 1;
+    }
+    for (std::size_t i = 6; i + 1 < fields.size(); ++i) {
+      if (fields[i] != "-") continue;
+      if (ChangesAlwaysReported(fields[i + 1])) devices.emplace(fields[2]);
+      break;
+    }
+  }
+  return devices;
+}
+
+std::string DeviceName(dev_t device) { return std::to_string(major(device)) + ":" + std::to_string(minor(device)); }
 
 std::int64_t RealtimeNs() {
   timespec now;
@@ -93,6 +113,7 @@ struct Watcher {
   std::unordered_map<std::string, Watch> byPath;
   std::unordered_map<int, std::vector<std::string>> pathsOf;  // one folder may have several paths
   std::unordered_set<std::string> refused;                    // not watchable until something changes
+  std::unordered_set<std::string> trustedDevices;             // read from the mount table with each change
 };
 
 Watcher& TheWatcher() {
@@ -111,6 +132,22 @@ void DropAll(Watcher& watcher) {
   watcher.pathsOf.clear();
   watcher.refused.clear();
   ++watcher.epoch;
+}
+
+// Reads the mount table from its start; false when it cannot be read.
+bool ReadMountTable(Watcher& watcher) {
+  std::string table;
+  char buffer[16 * 1024];
+  for (off_t at = 0;;) {
+    const ssize_t got = pread(watcher.mounts, buffer, sizeof buffer, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) break;
+    table.append(buffer, static_cast<std::size_t>(got));
+    at += got;
+  }
+  watcher.trustedDevices = TrustedDevices(table);
+  return true;
 }
 
 void CloseInstance(Watcher& watcher) {
@@ -139,7 +176,7 @@ bool EnsureInstance(Watcher& watcher) {
   static const bool forkHandled = pthread_atfork(PrepareFork, AfterForkInParent, AfterForkInChild) == 0;
   watcher.notices = forkHandled ? inotify_init1(IN_NONBLOCK | IN_CLOEXEC) : -1;
   watcher.mounts = watcher.notices >= 0 ? open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC) : -1;
-  if (watcher.notices < 0 || watcher.mounts < 0) {
+  if (watcher.notices < 0 || watcher.mounts < 0 || !ReadMountTable(watcher)) {
     // Without mount changes seen, no notice can be trusted.
     CloseInstance(watcher);
     watcher.unavailable = true;
@@ -199,6 +236,7 @@ void LookAtNotices(Watcher& watcher) {
   if (ready < 0 || (waiting[1].revents & (POLLPRI | POLLERR)) != 0 ||
       (waiting[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
     DropAll(watcher);
+    if (!ReadMountTable(watcher)) watcher.trustedDevices.clear();
     return;
   }
   if ((waiting[0].revents & POLLIN) != 0) ReadNotices(watcher);
@@ -214,12 +252,6 @@ const Watch* WatchPath(Watcher& watcher, const std::string& path) {
     watcher.refused.insert(path);
     return nullptr;
   }
-  struct statfs fileSystem;
-  if (statfs(path.c_str(), &fileSystem) != 0) return nullptr;  // missing: may come later
-  if (!ChangesAlwaysReported(fileSystem)) {
-    watcher.refused.insert(path);
-    return nullptr;
-  }
   // No link is followed, and only a folder is watched: a link on the path
   // fails here, and its folder above is watched for the link's change.
   const int descriptor = inotify_add_watch(watcher.notices, path.c_str(), kWatchedEvents);
@@ -230,6 +262,11 @@ const Watch* WatchPath(Watcher& watcher, const std::string& path) {
   // Read after the watch is there: any later change is a notice.
   struct stat status;
   if (stat(path.c_str(), &status) != 0) return nullptr;
+  // A watch on another file system stays unused (its notices are ignored).
+  if (watcher.trustedDevices.count(DeviceName(status.st_dev)) == 0) {
+    watcher.refused.insert(path);
+    return nullptr;
+  }
   Watch watch;
   watch.descriptor = descriptor;
   watch.generation = watcher.nextGeneration++;

@@ -10,8 +10,10 @@
 //   the path names can change only by an entry of one of those folders
 //   being created, deleted or renamed (each a notice), or by a mount.
 // - Only on file systems whose changes the kernel itself makes and so
-//   reports (ext2/3/4, xfs, btrfs, f2fs, tmpfs, ramfs); a network, FUSE or
-//   overlay folder can change without a notice and keeps its status stamp.
+//   reports (ext2/3/4, xfs, btrfs, f2fs, tmpfs, ramfs: the folder's device
+//   is looked up in the mount table, read again after each mount change); a
+//   network, FUSE or overlay folder can change without a notice and keeps
+//   its status stamp.
 // - A notice about an entry of a folder renews that folder's answers; one
 //   about an entry that is itself a watched folder, about a watched folder
 //   itself (its attributes, its removal or move, an unmount), a lost notice

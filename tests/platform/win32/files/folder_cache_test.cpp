@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,6 +40,16 @@ timespec ModificationTime(const std::string& path) {
 void SetModificationTime(const std::string& path, const timespec& time) {
   const timespec times[2] = {{0, UTIME_OMIT}, time};
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+// Whether a folder's changes must be watched here: on ext2/3/4, tmpfs or
+// xfs, with no link on its path (other file systems may or may not be).
+bool MustBeWatched(const std::string& folder) {
+  struct statfs fileSystem {};
+  if (statfs(folder.c_str(), &fileSystem) != 0) return false;
+  const auto type = static_cast<std::uint32_t>(fileSystem.f_type);
+  const bool local = type == 0xEF53u || type == 0x01021994u || type == 0x58465342u;
+  return local && fs::canonical(folder).string() == folder;
 }
 
 class FolderCacheTest : public win32_test::InTempDirTest {
@@ -119,7 +130,8 @@ class BehindTheBackTest : public FolderCacheTest {
     for (const Case& c : cases) {
       const std::optional<win32::FolderStamp> stamp = win32::CacheableFolderStamp(diskRoot + c.folder);
       ASSERT_TRUE(stamp.has_value()) << c.folder;
-      if (watched && stamp->watch.epoch == 0) GTEST_SKIP() << "the temporary folder is not watched here";
+      if (watched && stamp->watch.epoch == 0 && !MustBeWatched(diskRoot + c.folder))
+        GTEST_SKIP() << "the temporary folder is not watched here";
       ASSERT_EQ(stamp->watch.epoch != 0, watched) << c.folder;
       win32::ResolvePath(windowsRoot + c.primingLookup);
     }
@@ -147,7 +159,10 @@ TEST_F(FolderCacheTest, AWatchedFolderReplacedByAnotherIsSeenAtOnce) {
   const std::string sub = dir / "moved/sub";
   const std::optional<win32::FolderStamp> before = win32::CacheableFolderStamp(sub);
   ASSERT_TRUE(before.has_value());
-  if (before->watch.epoch == 0) GTEST_SKIP() << "the temporary folder is not watched here";
+  if (before->watch.epoch == 0) {
+    ASSERT_FALSE(MustBeWatched(sub));
+    GTEST_SKIP() << "the temporary folder is not watched here";
+  }
   const std::string windowsSub = *win32::ToWindowsPath(sub);
   ASSERT_EQ(win32::ResolveExistingPath(windowsSub + "\\DATA.TXT"), sub + "/Data.txt");
   fs::rename(dir.path() / "moved", dir.path() / "old");
@@ -179,7 +194,8 @@ int LookUpAcrossAMount(const std::string& folder, const std::string& windowsFold
   if (unshare(CLONE_NEWNS) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return kCannotMount;
   if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return kCannotMount;
   const std::optional<win32::FolderStamp> stamp = win32::CacheableFolderStamp(folder);
-  if (!stamp || stamp->watch.epoch == 0) return kCannotMount;
+  if (!stamp) return 5;
+  if (stamp->watch.epoch == 0) return MustBeWatched(folder) ? 6 : kCannotMount;
   if (win32::ResolveExistingPath(windowsFolder + "\\UNDER.TXT") != folder + "/Under.txt") return 1;
   if (mount("none", folder.c_str(), "tmpfs", 0, nullptr) != 0) return kCannotMount;
   std::FILE* file = std::fopen((folder + "/Over.txt").c_str(), "w");
@@ -211,7 +227,7 @@ TEST_F(FolderCacheTest, AMountOverAWatchedFolderIsSeenAtOnce) {
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == kCannotMount) GTEST_SKIP() << "no mount namespace of its own, or no watch, here";
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not found before the mount; 2: no file made; 3: the old listing "
-                                       "served; 4: the new file not found";
+                                       "served; 4: the new file not found; 5: not cacheable; 6: not watched";
 }
 
 }  // namespace
