@@ -184,6 +184,39 @@ TEST_F(FolderCacheTest, TheLayersOwnChangesRenewTheKeptStamps) {
   EXPECT_NE(*before, *after);
 }
 
+// More changes than the notice queue holds, with no lookup between them: the
+// notices that did not fit are lost, one of them a change of another folder
+// whose listing is kept; the lookup after sees that change.
+TEST_F(FolderCacheTest, ALostNoticeDropsEveryKeptAnswer) {
+  int queueSize = 0;
+  if (std::FILE* limit = std::fopen("/proc/sys/fs/inotify/max_queued_events", "r")) {
+    if (std::fscanf(limit, "%d", &queueSize) != 1) queueSize = 0;
+    std::fclose(limit);
+  }
+  if (queueSize <= 0 || queueSize > 100000) GTEST_SKIP() << "the notice queue's size is unknown or too large";
+  fs::create_directories(dir.path() / "flood");
+  fs::create_directories(dir.path() / "kept");
+  WaitUntilFoldersSettle();
+  const std::string flood = dir / "flood";
+  const std::string kept = dir / "kept";
+  const std::optional<win32::FolderStamp> floodStamp = win32::CacheableFolderStamp(flood);
+  const std::optional<win32::FolderStamp> keptStamp = win32::CacheableFolderStamp(kept);
+  ASSERT_TRUE(floodStamp.has_value() && keptStamp.has_value());
+  if (keptStamp->watch.epoch == 0) {
+    ASSERT_FALSE(MustBeWatched(kept));
+    GTEST_SKIP() << "the temporary folder is not watched here";
+  }
+  const std::string windowsKept = *win32::ToWindowsPath(kept);
+  ASSERT_EQ(win32::ResolvePath(windowsKept + "\\later.txt"), kept + "/later.txt");
+  for (int i = 0; i <= queueSize; ++i) {
+    const int file = open((flood + "/" + std::to_string(i)).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    ASSERT_GE(file, 0);
+    close(file);
+  }
+  dir.WriteFile("kept/LATER.TXT", "");
+  EXPECT_EQ(win32::ResolvePath(windowsKept + "\\later.txt"), kept + "/LATER.TXT");
+}
+
 // In a child process with a mount namespace of its own: a folder whose
 // listing is kept gets a file system mounted over it. 0 when the lookups see
 // the new folder at once; kCannotMount when the child gets no namespace or
