@@ -20,6 +20,11 @@
 namespace win32 {
 namespace {
 
+// More folders than a game walks; past it further folders keep their status
+// stamps, so that this process never takes many of the watches that the
+// user's other programs share with it.
+constexpr std::size_t kMostFoldersWatched = 1024;
+
 constexpr std::uint32_t kWatchedEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB |
                                          IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW;
 
@@ -114,6 +119,7 @@ struct Watcher {
   std::unordered_map<int, std::vector<std::string>> pathsOf;  // one folder may have several paths
   std::unordered_set<std::string> refused;                    // not watchable until something changes
   std::unordered_set<std::string> trustedDevices;             // read from the mount table with each change
+  std::unordered_set<int> kernelWatches;                      // every watch the instance holds, kept or not
 };
 
 Watcher& TheWatcher() {
@@ -124,14 +130,18 @@ Watcher& TheWatcher() {
 thread_local int t_scopeDepth = 0;
 thread_local bool t_lookedInScope = false;
 
+void CloseInstance(Watcher& watcher);
+
 // Forgets every watch: no answer kept with one serves again. The instance
-// stays: closing one waits for the kernel to retire its watches, far longer
-// than adding them again; notices of the old watches are read and ignored.
+// stays while it holds few watches: closing one waits for the kernel to
+// retire them, far longer than adding them again; notices of the old
+// watches are read and ignored.
 void DropAll(Watcher& watcher) {
   watcher.byPath.clear();
   watcher.pathsOf.clear();
   watcher.refused.clear();
   ++watcher.epoch;
+  if (watcher.kernelWatches.size() > 2 * kMostFoldersWatched) CloseInstance(watcher);
 }
 
 // Reads the mount table from its start; false when it cannot be read.
@@ -155,6 +165,7 @@ void CloseInstance(Watcher& watcher) {
   if (watcher.mounts >= 0) close(watcher.mounts);
   watcher.notices = -1;
   watcher.mounts = -1;
+  watcher.kernelWatches.clear();
   DropAll(watcher);
 }
 
@@ -247,7 +258,7 @@ void LookAtNotices(Watcher& watcher) {
 const Watch* WatchPath(Watcher& watcher, const std::string& path) {
   auto known = watcher.byPath.find(path);
   if (known != watcher.byPath.end()) return &known->second;
-  if (watcher.refused.count(path) != 0) return nullptr;
+  if (watcher.refused.count(path) != 0 || watcher.byPath.size() >= kMostFoldersWatched) return nullptr;
   if (path != "/" && WatchPath(watcher, ParentOf(path)) == nullptr) {
     watcher.refused.insert(path);
     return nullptr;
@@ -259,6 +270,7 @@ const Watch* WatchPath(Watcher& watcher, const std::string& path) {
     if (errno != ENOENT) watcher.refused.insert(path);
     return nullptr;
   }
+  watcher.kernelWatches.insert(descriptor);
   // Read after the watch is there: any later change is a notice.
   struct stat status;
   if (stat(path.c_str(), &status) != 0) return nullptr;
@@ -284,6 +296,7 @@ std::optional<WatchedFolder> WatchFolder(const std::string& diskFolder) {
   if (!EnsureInstance(watcher)) return std::nullopt;
   if (t_scopeDepth == 0 || !t_lookedInScope) LookAtNotices(watcher);
   if (t_scopeDepth > 0) t_lookedInScope = true;
+  if (!EnsureInstance(watcher)) return std::nullopt;  // dropped with its many watches
   const Watch* watch = WatchPath(watcher, diskFolder);
   if (watch == nullptr) return std::nullopt;
   return WatchedFolder{FolderWatchStamp{watcher.epoch, watch->generation}, watch->lastChangeNs};
