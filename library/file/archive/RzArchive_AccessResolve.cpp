@@ -64,7 +64,8 @@ int FindArchiveByWalking(const std::u16string& path, std::size_t* folderLength, 
 }  // namespace
 
 std::u16string Archive_FullPath(const char16_t* path) {
-  char16_t full[kFullPathBytes / 2] = {};
+  char16_t full[kFullPathBytes / 2];  // always written with its end
+  full[0] = u'\0';
   Path_MakeFull(path, full, sizeof(full), nullptr);
   return full;
 }

@@ -319,9 +319,17 @@ struct ParsedPath {
   std::vector<Component> components;
 };
 
-std::optional<ParsedPath> ParseWindowsPath(std::string_view windowsPath) {
+// Whether the path converts to UTF-8 and names nothing Windows refuses. An
+// ASCII path is its own UTF-8 and is checked without a copy.
+bool IsValidWindowsPath(std::string_view windowsPath) {
+  if (windowsPath.empty()) return false;
+  if (IsAscii(windowsPath)) return !HasForbiddenCharacter(windowsPath);
   std::optional<std::string> utf8 = Convert(kGameCodePage, CP_UTF8, windowsPath);
-  if (!utf8 || utf8->empty() || HasForbiddenCharacter(*utf8)) {
+  return utf8 && !utf8->empty() && !HasForbiddenCharacter(*utf8);
+}
+
+std::optional<ParsedPath> ParseWindowsPath(std::string_view windowsPath) {
+  if (!IsValidWindowsPath(windowsPath)) {
     SetLastError(ERROR_INVALID_NAME);
     return std::nullopt;
   }
@@ -339,6 +347,7 @@ std::optional<ParsedPath> ParseWindowsPath(std::string_view windowsPath) {
   parsed.base = driveFolder ? *driveFolder : fromRoot ? "/" : "";
   std::vector<std::string_view> folded = FoldComponents(path, !parsed.base.empty());
   const bool endsInSeparator = EndsWithSeparator(path);
+  parsed.components.reserve(folded.size());
   for (std::size_t i = 0; i < folded.size(); ++i) {
     std::string_view cp932 = TrimAsWindowsDoes(folded[i], i + 1 == folded.size() && !endsInSeparator);
     if (cp932.empty()) continue;
