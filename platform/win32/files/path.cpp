@@ -361,6 +361,30 @@ std::optional<ParsedPath> ParseWindowsPath(std::string_view windowsPath) {
   return parsed;
 }
 
+// The on-disk spelling of a path that the rules of text leave as it is:
+// ASCII without forbidden characters or a drive, no empty name except
+// after a final separator, and no name ending in a dot or a space (so no
+// "." or "..", and nothing to trim). Most paths are such, and need no
+// taking apart; any other gives nothing.
+std::optional<std::string> PlainSpelling(std::string_view windowsPath) {
+  if (windowsPath.empty() || !IsAscii(windowsPath) || HasForbiddenCharacter(windowsPath)) return std::nullopt;
+  if (windowsPath.size() >= 2 && windowsPath[1] == ':') return std::nullopt;
+  const bool rooted = IsSeparator(windowsPath[0]);
+  std::string spelt = rooted ? "/" : "";
+  std::size_t start = rooted ? 1 : 0;
+  while (start < windowsPath.size()) {
+    std::size_t end = start;
+    while (end < windowsPath.size() && !IsSeparator(windowsPath[end])) ++end;
+    if (end == start) return std::nullopt;
+    const char last = windowsPath[end - 1];
+    if (last == '.' || last == ' ') return std::nullopt;
+    AppendComponent(spelt, windowsPath.substr(start, end - start));
+    start = end + 1;
+  }
+  if (spelt.empty()) return std::nullopt;
+  return spelt;
+}
+
 }  // namespace
 
 std::optional<std::string> ResolvePath(std::string_view windowsPath) {
@@ -380,6 +404,7 @@ std::optional<std::string> ResolveExistingPath(std::string_view windowsPath) {
 }
 
 std::optional<std::string> SpeltPath(std::string_view windowsPath) {
+  if (std::optional<std::string> plain = PlainSpelling(windowsPath)) return plain;
   std::optional<ParsedPath> parsed = ParseWindowsPath(windowsPath);
   if (!parsed) return std::nullopt;
   std::string spelt = parsed->base;
@@ -388,15 +413,21 @@ std::optional<std::string> SpeltPath(std::string_view windowsPath) {
 }
 
 std::optional<FolderStamp> CacheableFolderStampOf(std::string_view windowsFolder) {
-  std::optional<ParsedPath> parsed = ParseWindowsPath(windowsFolder);
-  if (!parsed) return std::nullopt;
   const FolderCheckScope oneLookAtChanges;
   // A folder there as spelt is the one resolution gives (the exact name
   // wins), so one status read serves both when it is.
+  const std::optional<std::string> plain = PlainSpelling(windowsFolder);
+  if (plain) {
+    if (std::optional<FolderStamp> stamp = CacheableFolderStamp(*plain)) return stamp;
+  }
+  std::optional<ParsedPath> parsed = ParseWindowsPath(windowsFolder);
+  if (!parsed) return std::nullopt;
   std::string exact = parsed->base;
   for (const Component& component : parsed->components) AppendComponent(exact, component.utf8);
   if (exact.empty()) exact = ".";
-  if (std::optional<FolderStamp> stamp = CacheableFolderStamp(exact)) return stamp;
+  if (!plain) {
+    if (std::optional<FolderStamp> stamp = CacheableFolderStamp(exact)) return stamp;
+  }
   bool exists = false;
   const std::string resolved = ResolveComponents(parsed->base, parsed->components, &exists);
   if (resolved == exact) return std::nullopt;

@@ -226,6 +226,34 @@ TEST(ResolvePath, RefusesInvalidNames) {
   EXPECT_EQ(win32::ResolvePath(std::string_view("a\0b", 3)), std::nullopt);
 }
 
+// Plain paths and those the rules of text change, side by side: the disk
+// is not asked, so nothing here needs to exist.
+TEST(SpeltPath, AppliesTheRulesOfTextOnly) {
+  struct Case {
+    std::string_view windowsPath;
+    std::optional<std::string> spelt;
+  };
+  const Case cases[] = {
+      {"\\var\\tmp\\Game\\Data.rza", "/var/tmp/Game/Data.rza"},
+      {"/var/tmp/Game/", "/var/tmp/Game"},
+      {"\\", "/"},
+      {"Data\\Map 1~2.dat", "Data/Map 1~2.dat"},
+      {"Data", "Data"},
+      {"Data\\\\Map.dat", "Data/Map.dat"},
+      {"\\\\Server\\Share", "/Server/Share"},
+      {"Data.\\Map.dat. ", "Data/Map.dat"},
+      {"Data\\.\\Sub\\..\\Map.dat", "Data/Map.dat"},
+      {"..\\Data", "../Data"},
+      {".", "."},
+      {"a..\\b", "a../b"},
+      {"\x83\x66\x81\x5B\x83\x5E\\a.dat", Utf8(u8"\u30c7\u30fc\u30bf/a.dat")},
+      {"", std::nullopt},
+      {"a*b", std::nullopt},
+      {std::string_view("a\0b", 3), std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(win32::SpeltPath(c.windowsPath), c.spelt) << c.windowsPath;
+}
+
 TEST(ToWindowsPath, TurnsDiskPathsIntoCp932WithBackslashes) {
   EXPECT_EQ(win32::ToWindowsPath("/tmp/game/Save"), "\\tmp\\game\\Save");
   EXPECT_EQ(win32::ToWindowsPath("Data/x.png"), "Data\\x.png");
