@@ -7,6 +7,7 @@
 
 #include "library/core/text/RzChar.h"
 #include "library/file/archive/RzArchive_Access.h"
+#include "library/file/files/RzFileNameAscii.h"
 #include "platform/win32/files/path.h"
 
 // The table of open archives and the archive settings.
@@ -58,38 +59,16 @@ int OpenReader(RzaReader* reader, const std::u16string& path, void* image, std::
   return RzaReader_OpenFileStreamed(reader, path.c_str(), key);
 }
 
-// Whether converting each ASCII character from the wide to the narrow code
-// page gives that same byte; worked out again when either code page changes.
-bool AsciiConvertsUnchanged() {
-  static int checkedWide = -1;
-  static int checkedNarrow = -1;
-  static bool unchanged = false;
-  if (checkedWide == g_WideCodePage && checkedNarrow == g_NarrowCodePage) return unchanged;
-  unchanged = false;
-  if (g_WideCodePage == kCodePageUtf16) {
-    char16_t ascii[0x80] = {};
-    for (int unit = 1; unit < 0x80; ++unit) ascii[unit - 1] = static_cast<char16_t>(unit);
-    char narrow[0x100] = {};
-    CharCode_ConvertString(ascii, -1, g_WideCodePage, narrow, sizeof(narrow), g_NarrowCodePage);
-    unchanged = std::strlen(narrow) == 0x7F;
-    for (int unit = 1; unchanged && unit < 0x80; ++unit) unchanged = narrow[unit - 1] == static_cast<char>(unit);
-  }
-  checkedWide = g_WideCodePage;
-  checkedNarrow = g_NarrowCodePage;
-  return unchanged;
-}
-
 }  // namespace
 
 std::string Archive_NarrowPath(const std::u16string& path) {
   CharCode_InitDefaults();
-  // Most paths are plain ASCII, which the usual code pages keep as it is:
-  // copied unit by unit then, after checking once per code page that the
-  // conversion would give the very same bytes.
+  // Most paths are plain ASCII, which the usual code pages keep as it is.
   const std::size_t end = std::min(path.size(), path.find(u'\0'));
   const bool ascii = std::all_of(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(end),
                                  [](char16_t unit) { return unit < 0x80; });
-  if (ascii && AsciiConvertsUnchanged()) return std::string(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(end));
+  if (ascii && FileName_AsciiConvertsUnchanged(g_WideCodePage, g_NarrowCodePage))
+    return std::string(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(end));
   std::string narrow(path.size() * 6 + 16, '\0');
   CharCode_ConvertString(path.c_str(), -1, g_WideCodePage, narrow.data(), static_cast<int>(narrow.size()),
                          g_NarrowCodePage);
