@@ -31,7 +31,11 @@ bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
 int FindArchiveByWalking(const std::u16string& path, std::size_t* folderLength, std::u16string* archivePath) {
   // The folders' change notices are looked at once for the whole walk.
   const win32::FolderCheckScope oneLookAtChanges;
+  // Both grow level by level in place: no string is made per level.
   std::u16string folder;
+  std::u16string candidate;
+  folder.reserve(path.size());
+  candidate.reserve(path.size() + 1 + Archive_FileExtension().size());
   std::size_t pos = 0;
   if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
     folder = path.substr(0, 2);
@@ -43,7 +47,7 @@ int FindArchiveByWalking(const std::u16string& path, std::size_t* folderLength, 
     while (pos < path.size() && !IsSeparator(path[pos])) folder += path[pos++];
     if (pos >= path.size()) return -1;  // the file itself is reached
     if (pos == levelStart) return -1;
-    std::u16string candidate = folder + u"." + Archive_FileExtension();
+    candidate.assign(folder).append(u".").append(Archive_FileExtension());
     std::optional<win32::FolderStamp> stamp;
     if (!ArchiveAbsence_Known(candidate, &stamp)) {
       // Looked for once: a candidate that is not there opens no reader.
