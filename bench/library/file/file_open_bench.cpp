@@ -89,7 +89,8 @@ class SmallFilesOnDisk {
 const SmallFilesOnDisk g_Files;
 
 // forgetAll: each open is the first of a fresh process: no folder listing,
-// no archive remembered missing, no last archive found.
+// no folder watch, no archive remembered missing, no last archive found
+// (the notice queue and the mount table read, once per process, stay).
 void OpenReadClose(benchmark::State& state, const std::string& path, bool forgetAll = false) {
   FileAccess_SetTable(&FileAccess_ArchiveTable());
   std::vector<char> buffer(kSmallFile);

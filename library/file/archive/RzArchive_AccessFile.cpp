@@ -42,7 +42,8 @@ ArchiveFileRecord* RecordOf(void* handle) {
 // holds it or the archive has no such member.
 bool OpenMember(ArchiveFileRecord* record, const char16_t* path, int asyncRead) {
   int slot = -1;
-  char inner[kArchiveInnerPathBytes] = {};
+  char inner[kArchiveInnerPathBytes];  // written with its end when an archive holds path
+  inner[0] = '\0';
   if (Archive_ResolvePath(path, &slot, inner, sizeof(inner)) != 0) return false;
   if (RzaMember_Open(&record->member, ArchiveTable_Reader(slot), inner, asyncRead) != 0) {
     ArchiveTable_Release(slot);

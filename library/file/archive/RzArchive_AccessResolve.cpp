@@ -1,6 +1,7 @@
 #include "library/core/text/RzChar.h"
 #include "library/file/archive/RzArchive_Access.h"
 #include "library/file/streams/RzPath.h"
+#include "platform/win32/files/folder_watch.h"
 #include "platform/win32/files/path.h"
 
 // Finding the archive that holds a path: the topmost folder level with an
@@ -28,7 +29,13 @@ bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
 // Walks the folder levels of path; the slot of the first archive found and
 // the length of its folder part, or -1.
 int FindArchiveByWalking(const std::u16string& path, std::size_t* folderLength, std::u16string* archivePath) {
+  // The folders' change notices are looked at once for the whole walk.
+  const win32::FolderCheckScope oneLookAtChanges;
+  // Both grow level by level in place: no string is made per level.
   std::u16string folder;
+  std::u16string candidate;
+  folder.reserve(path.size());
+  candidate.reserve(path.size() + 1 + Archive_FileExtension().size());
   std::size_t pos = 0;
   if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
     folder = path.substr(0, 2);
@@ -40,7 +47,7 @@ int FindArchiveByWalking(const std::u16string& path, std::size_t* folderLength, 
     while (pos < path.size() && !IsSeparator(path[pos])) folder += path[pos++];
     if (pos >= path.size()) return -1;  // the file itself is reached
     if (pos == levelStart) return -1;
-    std::u16string candidate = folder + u"." + Archive_FileExtension();
+    candidate.assign(folder).append(u".").append(Archive_FileExtension());
     std::optional<win32::FolderStamp> stamp;
     if (!ArchiveAbsence_Known(candidate, &stamp)) {
       // Looked for once: a candidate that is not there opens no reader.
@@ -61,7 +68,8 @@ int FindArchiveByWalking(const std::u16string& path, std::size_t* folderLength, 
 }  // namespace
 
 std::u16string Archive_FullPath(const char16_t* path) {
-  char16_t full[kFullPathBytes / 2] = {};
+  char16_t full[kFullPathBytes / 2];  // always written with its end
+  full[0] = u'\0';
   Path_MakeFull(path, full, sizeof(full), nullptr);
   return full;
 }

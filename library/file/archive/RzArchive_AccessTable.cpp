@@ -7,6 +7,7 @@
 
 #include "library/core/text/RzChar.h"
 #include "library/file/archive/RzArchive_Access.h"
+#include "library/file/files/RzFileNameAscii.h"
 #include "platform/win32/files/path.h"
 
 // The table of open archives and the archive settings.
@@ -62,6 +63,12 @@ int OpenReader(RzaReader* reader, const std::u16string& path, void* image, std::
 
 std::string Archive_NarrowPath(const std::u16string& path) {
   CharCode_InitDefaults();
+  // Most paths are plain ASCII, which the usual code pages keep as it is.
+  const std::size_t end = std::min(path.size(), path.find(u'\0'));
+  const bool ascii = std::all_of(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(end),
+                                 [](char16_t unit) { return unit < 0x80; });
+  if (ascii && FileName_AsciiConvertsUnchanged(g_WideCodePage, g_NarrowCodePage))
+    return std::string(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(end));
   std::string narrow(path.size() * 6 + 16, '\0');
   CharCode_ConvertString(path.c_str(), -1, g_WideCodePage, narrow.data(), static_cast<int>(narrow.size()),
                          g_NarrowCodePage);

@@ -2,12 +2,22 @@
 
 #include "library/core/text/RzChar.h"
 #include "library/core/memory/RzMemory.h"
+#include "library/file/files/RzFileNameAscii.h"
 
 namespace RuZiv {
 
 WideFileName::WideFileName(const char* narrow) {
   if (narrow == nullptr) return;
   CharCode_InitDefaults();
+  // Most names are plain ASCII, which the usual code pages keep as it is.
+  std::size_t length = 0;
+  while (narrow[length] != '\0' && static_cast<unsigned char>(narrow[length]) < 0x80) ++length;
+  if (narrow[length] == '\0' && length < static_cast<std::size_t>(kLocalUnits) &&
+      FileName_AsciiConvertsUnchanged(g_NarrowCodePage, g_WideCodePage)) {
+    for (std::size_t i = 0; i <= length; ++i) local_[i] = static_cast<char16_t>(narrow[i]);
+    text_ = local_;
+    return;
+  }
   // Room for the name's characters (each at most one surrogate pair when
   // converted) and a margin; a short name stays on the stack.
   const int characters = CharCode_CountChars(narrow, g_NarrowCodePage);

@@ -17,6 +17,12 @@
 // priority, starts with the first such file and ends a while after the last
 // one left, so that a program reading files one after another keeps it, and
 // at the latest when the program ends.
+//
+// The list lock is never held over a top-up: the thread reads under the
+// file's own cache lock only, so an open or a close of one file never waits
+// behind the reads of others. It marks the one file it is topping up; a
+// close of that file waits until the mark is gone, after which the thread
+// no longer touches it.
 namespace RuZiv {
 namespace {
 
@@ -28,6 +34,14 @@ struct ReadAheadShared {
   win32::CRITICAL_SECTION lock;  // over the fields below; taken before any cache lock
   win32::HANDLE wake;            // auto reset: a file joined, or the thread is asked to end
   std::vector<FileWinThread*> files;
+  // The files of the thread's current round, taken from `files` under the
+  // lock; one is served only while it is still in `files`.
+  std::vector<FileWinThread*> round;
+  // The file being topped up outside the lock, if any.
+  FileWinThread* toppingUp = nullptr;
+  // Closes waiting for that top-up to end, and their signal (auto reset).
+  int closesWaiting = 0;
+  win32::HANDLE toppedUp;
   bool running = false;
   bool stopping = false;  // a stop waits for the thread: no new one meanwhile
   bool ending = false;    // the program ends: no new thread from now on
@@ -59,6 +73,7 @@ ReadAheadShared& Shared() {
   made->process = win32::GetCurrentProcessId();
   g_WinApi.InitializeCriticalSection(&made->lock);
   made->wake = g_WinApi.CreateEventA(nullptr, win32::FALSE, win32::FALSE, nullptr);
+  made->toppedUp = g_WinApi.CreateEventA(nullptr, win32::FALSE, win32::FALSE, nullptr);
   g_WinApi.GetTickCount();
   g_WinApi.WaitForSingleObject(made->wake, 0);
   static const bool registered = std::atexit(EndForGood) == 0;
@@ -67,23 +82,42 @@ ReadAheadShared& Shared() {
   return *made;
 }
 
+// Tops the file up when it has been idle long enough; how long until it may
+// be otherwise. The caller holds no lock.
+win32::DWORD TopUpIfIdle(FileWinThread& reader) {
+  win32::DWORD wait = kFileWinReadAheadIdleMs;
+  g_WinApi.EnterCriticalSection(&reader.cacheLock);
+  if (reader.cacheValid < kFileWinCacheSize) {
+    // Taken under the lock, so that no read of the owner is later than it.
+    const win32::DWORD idle = g_WinApi.GetTickCount() - reader.lastUseTick;
+    if (idle >= kFileWinReadAheadIdleMs) {
+      if (reader.cache == nullptr && reader.cacheRefused == 0 && !FileWin_AllocateCache(reader))
+        reader.cacheRefused = 1;
+      FileWin_ReadAhead(reader);
+    } else {
+      wait = kFileWinReadAheadIdleMs - idle;
+    }
+  }
+  g_WinApi.LeaveCriticalSection(&reader.cacheLock);
+  return wait;
+}
+
 // Tops up every file idle long enough; how long until the next one may be.
+// Called and returns with the list lock held, which it lets go for each
+// top-up.
 win32::DWORD ServeIdleFiles(ReadAheadShared& shared) {
   win32::DWORD wait = kFileWinReadAheadIdleMs;
-  const win32::DWORD now = g_WinApi.GetTickCount();
-  for (FileWinThread* reader : shared.files) {
-    g_WinApi.EnterCriticalSection(&reader->cacheLock);
-    if (reader->cacheValid < kFileWinCacheSize) {
-      const win32::DWORD idle = now - reader->lastUseTick;
-      if (idle >= kFileWinReadAheadIdleMs) {
-        if (reader->cache == nullptr && reader->cacheRefused == 0 && !FileWin_AllocateCache(*reader))
-          reader->cacheRefused = 1;
-        FileWin_ReadAhead(*reader);
-      } else {
-        wait = std::min(wait, kFileWinReadAheadIdleMs - idle);
-      }
-    }
-    g_WinApi.LeaveCriticalSection(&reader->cacheLock);
+  shared.round.assign(shared.files.begin(), shared.files.end());
+  for (FileWinThread* reader : shared.round) {
+    if (shared.stopping) break;
+    // Closed since the round began.
+    if (std::find(shared.files.begin(), shared.files.end(), reader) == shared.files.end()) continue;
+    shared.toppingUp = reader;
+    g_WinApi.LeaveCriticalSection(&shared.lock);
+    wait = std::min(wait, TopUpIfIdle(*reader));
+    g_WinApi.EnterCriticalSection(&shared.lock);
+    shared.toppingUp = nullptr;
+    if (shared.closesWaiting > 0) g_WinApi.SetEvent(shared.toppedUp);
   }
   return wait;
 }
@@ -153,6 +187,15 @@ void FileWin_ReadAheadLeave(FileWinThread* reader) {
   ReadAheadShared& shared = Shared();
   g_WinApi.EnterCriticalSection(&shared.lock);
   shared.files.erase(std::remove(shared.files.begin(), shared.files.end(), reader), shared.files.end());
+  // Out of the list, the file is not taken up again; a top-up already
+  // running on it ends before the close may free it.
+  while (shared.toppingUp == reader) {
+    ++shared.closesWaiting;
+    g_WinApi.LeaveCriticalSection(&shared.lock);
+    g_WinApi.WaitForSingleObject(shared.toppedUp, win32::INFINITE);
+    g_WinApi.EnterCriticalSection(&shared.lock);
+    --shared.closesWaiting;
+  }
   g_WinApi.LeaveCriticalSection(&shared.lock);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "library/core/text/RzChar.h"
 #include "library/file/streams/RzFileAccess.h"
@@ -89,12 +90,12 @@ String MakeFull(const String& path, String current) {
     std::size_t end = pos;
     while (end < path.size() && !IsSeparator(path[end])) end += CharUnits(path, end);
     end = std::min(end, path.size());
-    const String component = path.substr(pos, end - pos);
+    const std::basic_string_view<Char> component(path.data() + pos, end - pos);
     const bool followed = end < path.size();
     pos = followed ? end + 1 : end;
     if (component.empty()) continue;
-    if (followed && component == String{Char('.')}) continue;
-    if (followed && component == String{Char('.'), Char('.')}) {
+    if (followed && component.size() == 1 && component[0] == Char('.')) continue;
+    if (followed && component.size() == 2 && component[0] == Char('.') && component[1] == Char('.')) {
       DropLastComponent(result, rootLength);
       continue;
     }

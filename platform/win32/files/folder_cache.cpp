@@ -66,16 +66,23 @@ std::shared_ptr<const FolderListing> ReadListing(const std::string& diskFolder) 
 std::optional<FolderStamp> CacheableFolderStamp(const std::string& diskFolder) {
   // The count is read first: a change counted after it makes the stamp old.
   const std::uint64_t ownChanges = g_OwnChanges.load(std::memory_order_acquire);
-  struct stat status;
-  if (stat(diskFolder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return std::nullopt;
   timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
   const std::int64_t settled = Nanoseconds(now) - std::int64_t{kFolderSettleSeconds} * 1000000000;
+  if (const std::optional<WatchedFolder> watched = WatchFolder(diskFolder)) {
+    if (watched->lastChangeNs >= settled) return std::nullopt;
+    FolderStamp stamp;
+    stamp.ownChanges = ownChanges;
+    stamp.watch = watched->stamp;
+    return stamp;
+  }
+  struct stat status;
+  if (stat(diskFolder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return std::nullopt;
   const std::int64_t modified = Nanoseconds(status.st_mtim);
   const std::int64_t statusChanged = Nanoseconds(status.st_ctim);
   if (modified >= settled || statusChanged >= settled) return std::nullopt;
   return FolderStamp{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
-                     modified, statusChanged, ownChanges};
+                     modified, statusChanged, ownChanges, {}};
 }
 
 void NoteFolderChange() { g_OwnChanges.fetch_add(1, std::memory_order_acq_rel); }
@@ -107,8 +114,11 @@ std::string FoldAsciiCase(std::string_view name) {
 }
 
 void ForgetFolderListings() {
-  std::lock_guard<std::mutex> lock(g_ListingsLock);
-  g_Listings.clear();
+  {
+    std::lock_guard<std::mutex> lock(g_ListingsLock);
+    g_Listings.clear();
+  }
+  ForgetFolderWatches();
 }
 
 }  // namespace win32

@@ -22,6 +22,10 @@
 // - Every function of this layer that creates, deletes or renames an entry
 //   counts a change, and a kept answer serves only while that count is what
 //   it was, so the layer's own changes never wait for a time check.
+// - A folder that the kernel's change notices can be trusted for is checked
+//   by those instead of its status (folder_watch.h): the stamp then holds
+//   the watch's generation in place of the status, and the folder's latest
+//   change known stands for its times in the settling rule above.
 
 #include <cstdint>
 #include <memory>
@@ -30,6 +34,8 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/win32/files/folder_watch.h"
 
 namespace win32 {
 
@@ -42,6 +48,7 @@ struct FolderStamp {
   std::int64_t modifiedNs = 0;
   std::int64_t statusChangedNs = 0;
   std::uint64_t ownChanges = 0;
+  FolderWatchStamp watch;  // in place of the status fields when watched
   bool operator==(const FolderStamp&) const = default;
 };
 
@@ -74,7 +81,8 @@ std::shared_ptr<const FolderListing> ListingOf(const std::string& diskFolder);
 // A name with its ASCII letters lower-cased.
 std::string FoldAsciiCase(std::string_view name);
 
-// Drops every kept listing; for tests and benchmarks that start afresh.
+// Drops every kept listing and every folder watch; for tests and
+// benchmarks that start afresh.
 void ForgetFolderListings();
 
 }  // namespace win32

@@ -196,14 +196,26 @@ std::optional<std::string> FindOnDisk(const std::string& folder, const Component
   return FindInListing(*listing, component);
 }
 
-// exists: set to whether an entry answers to the path.
-std::string ResolveComponents(const std::string& base, const std::vector<Component>& components,
-                              bool* exists) {
+// Whether the listing holds the name exactly as spelt.
+bool ListsExactly(const FolderListing& listing, const std::string& name) {
+  auto sameButCase = listing.byFoldedName.find(FoldAsciiCase(name));
+  if (sameButCase == listing.byFoldedName.end()) return false;
+  if (sameButCase->second == name) return true;
+  return std::find(listing.names.begin(), listing.names.end(), name) != listing.names.end();
+}
+
+// exists: set to whether an entry answers to the path. listFirst: the name
+// is mostly not there (a probe), so the folder's listing, needed then
+// anyway, also tells whether the exact spelling is there, instead of a
+// status read before it.
+std::string ResolveComponents(const std::string& base, const std::vector<Component>& components, bool* exists,
+                              bool listFirst = false) {
+  const FolderCheckScope oneLookAtChanges;
   *exists = true;
   if (components.empty()) return base.empty() ? "." : base;
   std::string exact = base;
   for (const Component& component : components) AppendComponent(exact, component.utf8);
-  if (EntryExists(exact)) return exact;
+  if (!listFirst && EntryExists(exact)) return exact;
   // Mostly only the last name differs in case or is missing (a probe for a
   // file that is not there): when the folder above it is there as spelt,
   // each of its components would be found exactly, so only the last one is
@@ -212,12 +224,15 @@ std::string ResolveComponents(const std::string& base, const std::vector<Compone
     std::string parent = base;
     for (std::size_t i = 0; i + 1 < components.size(); ++i) AppendComponent(parent, components[i].utf8);
     if (std::shared_ptr<const FolderListing> listing = ListingOf(parent.empty() ? "." : parent)) {
+      // Listed there exactly is what the status read would have found.
+      if (listFirst && ListsExactly(*listing, components.back().utf8)) return exact;
       std::optional<std::string> found = FindInListing(*listing, components.back());
       *exists = found.has_value();
       AppendComponent(parent, found ? *found : components.back().utf8);
       return parent;
     }
   }
+  if (listFirst && EntryExists(exact)) return exact;
   std::string resolved = base;
   bool folderMissing = false;
   for (const Component& component : components) {
@@ -304,9 +319,17 @@ struct ParsedPath {
   std::vector<Component> components;
 };
 
-std::optional<ParsedPath> ParseWindowsPath(std::string_view windowsPath) {
+// Whether the path converts to UTF-8 and names nothing Windows refuses. An
+// ASCII path is its own UTF-8 and is checked without a copy.
+bool IsValidWindowsPath(std::string_view windowsPath) {
+  if (windowsPath.empty()) return false;
+  if (IsAscii(windowsPath)) return !HasForbiddenCharacter(windowsPath);
   std::optional<std::string> utf8 = Convert(kGameCodePage, CP_UTF8, windowsPath);
-  if (!utf8 || utf8->empty() || HasForbiddenCharacter(*utf8)) {
+  return utf8 && !utf8->empty() && !HasForbiddenCharacter(*utf8);
+}
+
+std::optional<ParsedPath> ParseWindowsPath(std::string_view windowsPath) {
+  if (!IsValidWindowsPath(windowsPath)) {
     SetLastError(ERROR_INVALID_NAME);
     return std::nullopt;
   }
@@ -324,6 +347,7 @@ std::optional<ParsedPath> ParseWindowsPath(std::string_view windowsPath) {
   parsed.base = driveFolder ? *driveFolder : fromRoot ? "/" : "";
   std::vector<std::string_view> folded = FoldComponents(path, !parsed.base.empty());
   const bool endsInSeparator = EndsWithSeparator(path);
+  parsed.components.reserve(folded.size());
   for (std::size_t i = 0; i < folded.size(); ++i) {
     std::string_view cp932 = TrimAsWindowsDoes(folded[i], i + 1 == folded.size() && !endsInSeparator);
     if (cp932.empty()) continue;
@@ -335,6 +359,30 @@ std::optional<ParsedPath> ParseWindowsPath(std::string_view windowsPath) {
     parsed.components.push_back(Component{std::move(*name), cp932});
   }
   return parsed;
+}
+
+// The on-disk spelling of a path that the rules of text leave as it is:
+// ASCII without forbidden characters or a drive, no empty name except
+// after a final separator, and no name ending in a dot or a space (so no
+// "." or "..", and nothing to trim). Most paths are such, and need no
+// taking apart; any other gives nothing.
+std::optional<std::string> PlainSpelling(std::string_view windowsPath) {
+  if (windowsPath.empty() || !IsAscii(windowsPath) || HasForbiddenCharacter(windowsPath)) return std::nullopt;
+  if (windowsPath.size() >= 2 && windowsPath[1] == ':') return std::nullopt;
+  const bool rooted = IsSeparator(windowsPath[0]);
+  std::string spelt = rooted ? "/" : "";
+  std::size_t start = rooted ? 1 : 0;
+  while (start < windowsPath.size()) {
+    std::size_t end = start;
+    while (end < windowsPath.size() && !IsSeparator(windowsPath[end])) ++end;
+    if (end == start) return std::nullopt;
+    const char last = windowsPath[end - 1];
+    if (last == '.' || last == ' ') return std::nullopt;
+    AppendComponent(spelt, windowsPath.substr(start, end - start));
+    start = end + 1;
+  }
+  if (spelt.empty()) return std::nullopt;
+  return spelt;
 }
 
 }  // namespace
@@ -350,12 +398,13 @@ std::optional<std::string> ResolveExistingPath(std::string_view windowsPath) {
   std::optional<ParsedPath> parsed = ParseWindowsPath(windowsPath);
   if (!parsed) return std::nullopt;
   bool exists = false;
-  std::string resolved = ResolveComponents(parsed->base, parsed->components, &exists);
+  std::string resolved = ResolveComponents(parsed->base, parsed->components, &exists, true);
   if (!exists) return std::nullopt;
   return resolved;
 }
 
 std::optional<std::string> SpeltPath(std::string_view windowsPath) {
+  if (std::optional<std::string> plain = PlainSpelling(windowsPath)) return plain;
   std::optional<ParsedPath> parsed = ParseWindowsPath(windowsPath);
   if (!parsed) return std::nullopt;
   std::string spelt = parsed->base;
@@ -364,14 +413,21 @@ std::optional<std::string> SpeltPath(std::string_view windowsPath) {
 }
 
 std::optional<FolderStamp> CacheableFolderStampOf(std::string_view windowsFolder) {
-  std::optional<ParsedPath> parsed = ParseWindowsPath(windowsFolder);
-  if (!parsed) return std::nullopt;
+  const FolderCheckScope oneLookAtChanges;
   // A folder there as spelt is the one resolution gives (the exact name
   // wins), so one status read serves both when it is.
+  const std::optional<std::string> plain = PlainSpelling(windowsFolder);
+  if (plain) {
+    if (std::optional<FolderStamp> stamp = CacheableFolderStamp(*plain)) return stamp;
+  }
+  std::optional<ParsedPath> parsed = ParseWindowsPath(windowsFolder);
+  if (!parsed) return std::nullopt;
   std::string exact = parsed->base;
   for (const Component& component : parsed->components) AppendComponent(exact, component.utf8);
   if (exact.empty()) exact = ".";
-  if (std::optional<FolderStamp> stamp = CacheableFolderStamp(exact)) return stamp;
+  if (!plain) {
+    if (std::optional<FolderStamp> stamp = CacheableFolderStamp(exact)) return stamp;
+  }
   bool exists = false;
   const std::string resolved = ResolveComponents(parsed->base, parsed->components, &exists);
   if (resolved == exact) return std::nullopt;

@@ -31,6 +31,9 @@ std::optional<std::string> ResolvePath(std::string_view windowsPath);
 // ResolvePath's answer when an entry answers to the path on disk; empty when
 // none does (or the path is not valid). Asks the disk no more than
 // ResolvePath, where asking whether the resolved path exists would ask again.
+// Made for probes of names that are mostly not there: the listing of the
+// folder above (kept, or read for the answer anyway) is looked at before
+// the exact spelling's status.
 std::optional<std::string> ResolveExistingPath(std::string_view windowsPath);
 
 // The on-disk path spelt as given: ResolvePath's rules of text applied, the

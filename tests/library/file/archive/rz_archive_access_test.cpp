@@ -2,11 +2,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "library/core/text/RzChar.h"
 #include "library/file/archive/RzArchive_Access.h"
 #include "library/file/archive/RzArchive_Key.h"
 #include "library/file/files/RzFile.h"
@@ -421,3 +423,36 @@ TEST_F(RzArchiveAccessTest, ArchivesChangedBehindTheLayersBackAreSeenAtOnce) {
 }
 
 }  // namespace
+
+// The narrow form of a path, ASCII or not, is what converting it from the
+// wide to the narrow code page gives, whatever the two code pages are.
+TEST(RzArchiveNarrowPathTest, MatchesTheCodePageConversion) {
+  using namespace RuZiv;
+  CharCode_InitDefaults();
+  const std::int32_t wideBefore = g_WideCodePage;
+  const std::int32_t narrowBefore = g_NarrowCodePage;
+  const std::u16string paths[] = {
+      u"C:\\Game\\Data\\map001.dat",
+      u"\\var\\tmp\\a~b\\c\\d.rza",
+      u"C:\\\u30c7\u30fc\u30bf\\\u5730\u56f3.dat",
+      std::u16string(u"C:\\Game\0\\tail", 13),
+      u"",
+  };
+  const int narrowCodePages[] = {kCodePageShiftJis,   kCodePageSimplifiedChinese, kCodePageKorean,
+                                 kCodePageWestern,    kCodePageUtf8,              kCodePageRaw8,
+                                 kCodePageWesternEuro};
+  for (const int wide : {kCodePageUtf16, kCodePageUtf16BigEndian}) {
+    for (const int narrow : narrowCodePages) {
+      g_WideCodePage = wide;
+      g_NarrowCodePage = narrow;
+      for (const std::u16string& path : paths) {
+        std::string expected(path.size() * 6 + 16, '\0');
+        CharCode_ConvertString(path.c_str(), -1, wide, expected.data(), static_cast<int>(expected.size()), narrow);
+        expected.resize(std::strlen(expected.c_str()));
+        EXPECT_EQ(Archive_NarrowPath(path), expected) << "wide " << wide << ", narrow " << narrow;
+      }
+    }
+  }
+  g_WideCodePage = wideBefore;
+  g_NarrowCodePage = narrowBefore;
+}

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -12,6 +15,7 @@
 #include "library/core/text/RzChar.h"
 #include "library/core/log/RzLog.h"
 #include "library/core/memory/RzMemory.h"
+#include "library/core/winapi/RzWinApi.h"
 #include "library/file/streams/RzFileAccess.h"
 #include "tests/support/temp_dir.h"
 
@@ -68,10 +72,80 @@ struct StreamDeleter {
 };
 using Stream = std::unique_ptr<void, StreamDeleter>;
 
+// Stands in for the platform's read while it lives. Reads of threads not
+// marked as the test's own (the shared read-ahead thread's) are slowed a
+// little, so that opens and closes meet top-ups in progress, or held at a
+// gate while the test keeps it shut (at most for a deadline, so that a fault
+// cannot hang the run).
+class ReadGate {
+ public:
+  ReadGate() {
+    WinApi_EnsureBound();
+    real_ = g_WinApi.ReadFile;
+    g_WinApi.ReadFile = &Read;
+  }
+  ~ReadGate() {
+    Open();
+    g_WinApi.ReadFile = real_;
+  }
+  void Shut() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    open_ = false;
+  }
+  void Open() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    open_ = true;
+    changed_.notify_all();
+  }
+  // True once a read waits at the shut gate.
+  bool WaitUntilHolding() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, kDeadline, [] { return waiting_ > 0; });
+  }
+  // The held reads that have been done.
+  static int HeldReadsDone() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return heldDone_;
+  }
+  // Marks the calling thread as the test's own: its reads are never held.
+  static void MarkTestThread() { testThread_ = true; }
+
+ private:
+  static constexpr auto kDeadline = std::chrono::seconds(60);
+
+  static win32::BOOL Read(win32::HANDLE file, void* buffer, win32::DWORD bytes, win32::DWORD* got,
+                          win32::OVERLAPPED* at) {
+    if (testThread_) return real_(file, buffer, bytes, got, at);
+    std::unique_lock<std::mutex> lock(mutex_);
+    const bool held = !open_;
+    if (held) {
+      ++waiting_;
+      changed_.notify_all();
+      changed_.wait_for(lock, kDeadline, [] { return open_; });
+      --waiting_;
+    }
+    lock.unlock();
+    if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    const win32::BOOL done = real_(file, buffer, bytes, got, at);
+    lock.lock();
+    if (held) ++heldDone_;
+    return done;
+  }
+
+  static inline WinApiFn::ReadFile real_ = nullptr;
+  static inline std::mutex mutex_;
+  static inline std::condition_variable changed_;
+  static inline bool open_ = true;
+  static inline int waiting_ = 0;
+  static inline int heldDone_ = 0;
+  static inline thread_local bool testThread_ = false;
+};
+
 class RzFileWinTest : public test_support::TempDirTest {
  protected:
-  Stream Open(int useCache, int asyncRead) {
-    return Stream(FileAccess_PlainTable().open(Wide(path).c_str(), useCache, 1, asyncRead));
+  Stream Open(int useCache, int asyncRead) { return OpenAt(path, useCache, asyncRead); }
+  static Stream OpenAt(const std::string& at, int useCache, int asyncRead) {
+    return Stream(FileAccess_PlainTable().open(Wide(at).c_str(), useCache, 1, asyncRead));
   }
   std::string ReadAt(void* stream, std::int64_t position, std::size_t count) {
     const FileAccessTable& plain = FileAccess_PlainTable();
@@ -218,6 +292,102 @@ TEST_F(RzFileWinTest, CachedStreamsShareOneReadAheadThreadThatReadsAheadForEach)
     }
   }
   EXPECT_EQ(ThreadCountSettledAt(threadsBefore), threadsBefore);
+}
+
+// The shared thread reads outside its list lock: while it tops up one file,
+// another file opens, reads and closes at once, and a close of the file
+// being topped up waits for that top-up, after which the thread leaves it
+// alone.
+TEST_F(RzFileWinTest, OpenOrCloseWaitsOnlyForATopUpOfItsOwnFile) {
+  const std::string bytes = Pattern(kFileSize);
+  dir.WriteFile("held.bin", bytes);
+  dir.WriteFile("other.bin", bytes.substr(5));
+  ReadGate gate;
+  ReadGate::MarkTestThread();
+  gate.Shut();
+  path = dir / "held.bin";
+  Stream held = Open(1, 0);
+  ASSERT_NE(held, nullptr);
+  ASSERT_TRUE(gate.WaitUntilHolding()) << "the read-ahead thread never topped the idle file up";
+
+  std::atomic<bool> otherDone{false};
+  std::string otherGot;
+  std::thread other([&] {
+    ReadGate::MarkTestThread();
+    Stream stream = OpenAt(dir / "other.bin", 1, 0);
+    if (stream != nullptr) {
+      otherGot.assign(1000, '\0');
+      otherGot.resize(FileAccess_PlainTable().read(otherGot.data(), 1, otherGot.size(), stream.get()));
+    }
+    stream.reset();
+    otherDone = true;
+  });
+  // Bounded: before the thread let go of its list lock for reads, this open
+  // waited for the held top-up and never finished while the gate was shut.
+  for (int i = 0; i < 20000 && !otherDone; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const bool otherFinishedDuringTopUp = otherDone;
+
+  std::atomic<bool> closed{false};
+  int heldReadsDoneAtClose = -1;
+  std::thread closer([&] {
+    held.reset();
+    heldReadsDoneAtClose = ReadGate::HeldReadsDone();
+    closed = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const bool closedDuringTopUp = closed;
+  gate.Open();
+  closer.join();
+  other.join();
+
+  EXPECT_TRUE(otherFinishedDuringTopUp);
+  EXPECT_EQ(otherGot, bytes.substr(5, 1000));
+  EXPECT_FALSE(closedDuringTopUp);
+  EXPECT_GE(heldReadsDoneAtClose, 1);
+}
+
+// Several threads open, read and close cached files while the shared thread,
+// slowed, tops up the others: every read gives the file's bytes, and (under
+// the address sanitizer) the thread never touches a file after its close.
+TEST_F(RzFileWinTest, CachedStreamsOpenedAndClosedDuringTopUpsReadTheirOwnBytes) {
+  constexpr int kFiles = 4;
+  constexpr int kWorkers = 4;
+  constexpr int kRounds = 12;
+  std::vector<std::string> contents;
+  for (int i = 0; i < kFiles; ++i) {
+    contents.push_back(Pattern(kFileSize).substr(static_cast<std::size_t>(i) * 11));
+    dir.WriteFile("data" + std::to_string(i) + ".bin", contents.back());
+  }
+  ReadGate slowReadAhead;
+  std::atomic<int> mismatches{0};
+  std::vector<std::thread> workers;
+  for (int w = 0; w < kWorkers; ++w) {
+    workers.emplace_back([&, w] {
+      ReadGate::MarkTestThread();
+      std::mt19937 random(static_cast<unsigned>(w) + 7);
+      for (int round = 0; round < kRounds; ++round) {
+        const int file = static_cast<int>(random() % kFiles);
+        Stream stream = OpenAt(dir / ("data" + std::to_string(file) + ".bin"), 1, 0);
+        if (stream == nullptr) {
+          ++mismatches;
+          continue;
+        }
+        // Around the idle time, so that closes fall before, during and
+        // after top-ups.
+        std::this_thread::sleep_for(std::chrono::milliseconds(60 + random() % 100));
+        const std::size_t position = random() % (contents[file].size() - 2000);
+        std::string got(2000, '\0');
+        const FileAccessTable& plain = FileAccess_PlainTable();
+        if (plain.seek(stream.get(), static_cast<std::int64_t>(position), 0) != 0 ||
+            plain.read(got.data(), 1, got.size(), stream.get()) != got.size() ||
+            got != contents[file].substr(position, got.size()))
+          ++mismatches;
+        if (random() % 2 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100 + random() % 30));
+      }
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+  EXPECT_EQ(mismatches, 0);
 }
 
 }  // namespace

@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <filesystem>
 #include <functional>
@@ -34,6 +42,16 @@ void SetModificationTime(const std::string& path, const timespec& time) {
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
 }
 
+// Whether a folder's changes must be watched here: on ext2/3/4, tmpfs or
+// xfs, with no link on its path (other file systems may or may not be).
+bool MustBeWatched(const std::string& folder) {
+  struct statfs fileSystem {};
+  if (statfs(folder.c_str(), &fileSystem) != 0) return false;
+  const auto type = static_cast<std::uint32_t>(fileSystem.f_type);
+  const bool local = type == 0xEF53u || type == 0x01021994u || type == 0x58465342u;
+  return local && fs::canonical(folder).string() == folder;
+}
+
 class FolderCacheTest : public win32_test::InTempDirTest {
  protected:
   void TearDown() override { win32::ForgetFolderListings(); }
@@ -63,52 +81,95 @@ TEST_F(FolderCacheTest, AFolderChangedJustNowIsNotKept) {
 
 // Each case: the files there at first, a lookup that fills the kept
 // listing, a change made behind the resolver's back, and lookups that must
-// see it at once.
-TEST_F(FolderCacheTest, ChangesBehindTheCachesBackAreSeenAtOnce) {
-  struct Case {
-    const char* folder;
-    const char* existing;  // null: none
-    const char* primingLookup;
-    std::function<void(const test_support::TempDir&)> change;
-    const char* lookup;
-    const char* expected;
-  };
-  const Case cases[] = {
-      {"created", nullptr, "created\\Later.txt", [](auto& d) { d.WriteFile("created/LATER.TXT", ""); },
-       "created\\Later.txt", "created/LATER.TXT"},
-      {"renamed", "renamed/Old.txt", "renamed\\old.TXT",
-       [](auto& d) { fs::rename(d / "renamed/Old.txt", d / "renamed/New.TXT"); }, "renamed\\old.txt",
-       "renamed/old.txt"},
-      {"renamed2", "renamed2/Old.txt", "renamed2\\old.TXT",
-       [](auto& d) { fs::rename(d / "renamed2/Old.txt", d / "renamed2/New.TXT"); }, "renamed2\\new.txt",
-       "renamed2/New.TXT"},
-      {"deleted", "deleted/Gone.txt", "deleted\\gone.txt", [](auto& d) { fs::remove(d / "deleted/Gone.txt"); },
-       "deleted\\gone.txt", "deleted/gone.txt"},
-      // A name that sorts before the one found first wins from now on.
-      {"smaller", "smaller/readme.TXT", "smaller\\README.txt",
-       [](auto& d) { d.WriteFile("smaller/Readme.txt", ""); }, "smaller\\README.txt", "smaller/Readme.txt"},
-      // As on a file system whose clock ticks too coarsely to tell the
-      // change's time from the listing's: the folder's modification time is
-      // put back as it was.
-      {"sametick", nullptr, "sametick\\Later.txt",
-       [](auto& d) {
-         const timespec before = ModificationTime(d / "sametick");
-         d.WriteFile("sametick/LATER.TXT", "");
-         SetModificationTime(d / "sametick", before);
-       },
-       "sametick\\later.txt", "sametick/LATER.TXT"},
-  };
-  for (const Case& c : cases) {
-    fs::create_directories(dir.path() / c.folder);
-    if (c.existing != nullptr) dir.WriteFile(c.existing, "");
+// see it at once. Run with paths relative to the current folder (whose
+// folders are checked by their status) and with absolute ones (whose
+// folders, on a local file system, are watched).
+class BehindTheBackTest : public FolderCacheTest {
+ protected:
+  // windowsRoot and diskRoot: "" or the folder's absolute path with a final
+  // separator. watched: the folders must be checked by change notices.
+  void ExpectChangesSeenAtOnce(const std::string& windowsRoot, const std::string& diskRoot, bool watched) {
+    struct Case {
+      const char* folder;
+      const char* existing;  // null: none
+      const char* primingLookup;
+      std::function<void(const test_support::TempDir&)> change;
+      const char* lookup;
+      const char* expected;
+    };
+    const Case cases[] = {
+        {"created", nullptr, "created\\Later.txt", [](auto& d) { d.WriteFile("created/LATER.TXT", ""); },
+         "created\\Later.txt", "created/LATER.TXT"},
+        {"renamed", "renamed/Old.txt", "renamed\\old.TXT",
+         [](auto& d) { fs::rename(d / "renamed/Old.txt", d / "renamed/New.TXT"); }, "renamed\\old.txt",
+         "renamed/old.txt"},
+        {"renamed2", "renamed2/Old.txt", "renamed2\\old.TXT",
+         [](auto& d) { fs::rename(d / "renamed2/Old.txt", d / "renamed2/New.TXT"); }, "renamed2\\new.txt",
+         "renamed2/New.TXT"},
+        {"deleted", "deleted/Gone.txt", "deleted\\gone.txt", [](auto& d) { fs::remove(d / "deleted/Gone.txt"); },
+         "deleted\\gone.txt", "deleted/gone.txt"},
+        // A name that sorts before the one found first wins from now on.
+        {"smaller", "smaller/readme.TXT", "smaller\\README.txt",
+         [](auto& d) { d.WriteFile("smaller/Readme.txt", ""); }, "smaller\\README.txt", "smaller/Readme.txt"},
+        // As on a file system whose clock ticks too coarsely to tell the
+        // change's time from the listing's: the folder's modification time is
+        // put back as it was.
+        {"sametick", nullptr, "sametick\\Later.txt",
+         [](auto& d) {
+           const timespec before = ModificationTime(d / "sametick");
+           d.WriteFile("sametick/LATER.TXT", "");
+           SetModificationTime(d / "sametick", before);
+         },
+         "sametick\\later.txt", "sametick/LATER.TXT"},
+    };
+    for (const Case& c : cases) {
+      fs::create_directories(dir.path() / c.folder);
+      if (c.existing != nullptr) dir.WriteFile(c.existing, "");
+    }
+    WaitUntilFoldersSettle();
+    for (const Case& c : cases) {
+      const std::optional<win32::FolderStamp> stamp = win32::CacheableFolderStamp(diskRoot + c.folder);
+      ASSERT_TRUE(stamp.has_value()) << c.folder;
+      if (watched && stamp->watch.epoch == 0 && !MustBeWatched(diskRoot + c.folder))
+        GTEST_SKIP() << "the temporary folder is not watched here";
+      ASSERT_EQ(stamp->watch.epoch != 0, watched) << c.folder;
+      win32::ResolvePath(windowsRoot + c.primingLookup);
+    }
+    for (const Case& c : cases) c.change(dir);
+    for (const Case& c : cases) {
+      EXPECT_EQ(win32::ResolvePath(windowsRoot + c.lookup), diskRoot + c.expected) << c.folder;
+    }
   }
+};
+
+TEST_F(BehindTheBackTest, ChangesBehindTheCachesBackAreSeenAtOnce) { ExpectChangesSeenAtOnce("", "", false); }
+
+TEST_F(BehindTheBackTest, ChangesInWatchedFoldersAreSeenAtOnce) {
+  const std::optional<std::string> windowsRoot = win32::ToWindowsPath(dir.path().string());
+  ASSERT_TRUE(windowsRoot.has_value());
+  ExpectChangesSeenAtOnce(*windowsRoot + "\\", dir.path().string() + "/", true);
+}
+
+// A watched folder moved away and another put in its place: the path names
+// the new one at once, though neither folder's own entries changed.
+TEST_F(FolderCacheTest, AWatchedFolderReplacedByAnotherIsSeenAtOnce) {
+  dir.WriteFile("moved/sub/Data.txt", "");
+  dir.WriteFile("spare/sub/Other.txt", "");
   WaitUntilFoldersSettle();
-  for (const Case& c : cases) {
-    ASSERT_TRUE(win32::CacheableFolderStamp(dir / c.folder).has_value()) << c.folder;
-    win32::ResolvePath(c.primingLookup);
+  const std::string sub = dir / "moved/sub";
+  const std::optional<win32::FolderStamp> before = win32::CacheableFolderStamp(sub);
+  ASSERT_TRUE(before.has_value());
+  if (before->watch.epoch == 0) {
+    ASSERT_FALSE(MustBeWatched(sub));
+    GTEST_SKIP() << "the temporary folder is not watched here";
   }
-  for (const Case& c : cases) c.change(dir);
-  for (const Case& c : cases) EXPECT_EQ(win32::ResolvePath(c.lookup), std::string(c.expected)) << c.folder;
+  const std::string windowsSub = *win32::ToWindowsPath(sub);
+  ASSERT_EQ(win32::ResolveExistingPath(windowsSub + "\\DATA.TXT"), sub + "/Data.txt");
+  fs::rename(dir.path() / "moved", dir.path() / "old");
+  fs::rename(dir.path() / "spare", dir.path() / "moved");
+  EXPECT_EQ(win32::ResolveExistingPath(windowsSub + "\\DATA.TXT"), std::nullopt);
+  EXPECT_EQ(win32::ResolveExistingPath(windowsSub + "\\OTHER.TXT"), sub + "/Other.txt");
+  EXPECT_NE(win32::CacheableFolderStamp(sub), before);
 }
 
 TEST_F(FolderCacheTest, TheLayersOwnChangesRenewTheKeptStamps) {
@@ -121,6 +182,85 @@ TEST_F(FolderCacheTest, TheLayersOwnChangesRenewTheKeptStamps) {
   const std::optional<win32::FolderStamp> after = win32::CacheableFolderStamp(dir / "own");
   ASSERT_TRUE(after.has_value());
   EXPECT_NE(*before, *after);
+}
+
+// More changes than the notice queue holds, with no lookup between them: the
+// notices that did not fit are lost, one of them a change of another folder
+// whose listing is kept; the lookup after sees that change.
+TEST_F(FolderCacheTest, ALostNoticeDropsEveryKeptAnswer) {
+  int queueSize = 0;
+  if (std::FILE* limit = std::fopen("/proc/sys/fs/inotify/max_queued_events", "r")) {
+    if (std::fscanf(limit, "%d", &queueSize) != 1) queueSize = 0;
+    std::fclose(limit);
+  }
+  if (queueSize <= 0 || queueSize > 100000) GTEST_SKIP() << "the notice queue's size is unknown or too large";
+  fs::create_directories(dir.path() / "flood");
+  fs::create_directories(dir.path() / "kept");
+  WaitUntilFoldersSettle();
+  const std::string flood = dir / "flood";
+  const std::string kept = dir / "kept";
+  const std::optional<win32::FolderStamp> floodStamp = win32::CacheableFolderStamp(flood);
+  const std::optional<win32::FolderStamp> keptStamp = win32::CacheableFolderStamp(kept);
+  ASSERT_TRUE(floodStamp.has_value() && keptStamp.has_value());
+  if (keptStamp->watch.epoch == 0) {
+    ASSERT_FALSE(MustBeWatched(kept));
+    GTEST_SKIP() << "the temporary folder is not watched here";
+  }
+  const std::string windowsKept = *win32::ToWindowsPath(kept);
+  ASSERT_EQ(win32::ResolvePath(windowsKept + "\\later.txt"), kept + "/later.txt");
+  for (int i = 0; i <= queueSize; ++i) {
+    const int file = open((flood + "/" + std::to_string(i)).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    ASSERT_GE(file, 0);
+    close(file);
+  }
+  dir.WriteFile("kept/LATER.TXT", "");
+  EXPECT_EQ(win32::ResolvePath(windowsKept + "\\later.txt"), kept + "/LATER.TXT");
+}
+
+// In a child process with a mount namespace of its own: a folder whose
+// listing is kept gets a file system mounted over it. 0 when the lookups see
+// the new folder at once; kCannotMount when the child gets no namespace or
+// the folder is not watched there.
+constexpr int kCannotMount = 77;
+
+int LookUpAcrossAMount(const std::string& folder, const std::string& windowsFolder) {
+  if (unshare(CLONE_NEWNS) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return kCannotMount;
+  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return kCannotMount;
+  const std::optional<win32::FolderStamp> stamp = win32::CacheableFolderStamp(folder);
+  if (!stamp) return 5;
+  if (stamp->watch.epoch == 0) return MustBeWatched(folder) ? 6 : kCannotMount;
+  if (win32::ResolveExistingPath(windowsFolder + "\\UNDER.TXT") != folder + "/Under.txt") return 1;
+  if (mount("none", folder.c_str(), "tmpfs", 0, nullptr) != 0) return kCannotMount;
+  std::FILE* file = std::fopen((folder + "/Over.txt").c_str(), "w");
+  if (file == nullptr) return 2;
+  std::fclose(file);
+  if (win32::ResolveExistingPath(windowsFolder + "\\UNDER.TXT").has_value()) return 3;
+  if (win32::ResolveExistingPath(windowsFolder + "\\OVER.TXT") != folder + "/Over.txt") return 4;
+  return 0;
+}
+
+TEST_F(FolderCacheTest, AMountOverAWatchedFolderIsSeenAtOnce) {
+  dir.WriteFile("mnt/Under.txt", "");
+  WaitUntilFoldersSettle();
+  const std::string folder = dir / "mnt";
+  const std::string windowsFolder = *win32::ToWindowsPath(folder);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(LookUpAcrossAMount(folder, windowsFolder));
+  int status = 0;
+  bool ended = false;
+  for (int i = 0; i < 20000 && !(ended = waitpid(child, &status, WNOHANG) == child); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (!ended) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    FAIL() << "the child did not end";
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == kCannotMount) GTEST_SKIP() << "no mount namespace of its own, or no watch, here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not found before the mount; 2: no file made; 3: the old listing "
+                                       "served; 4: the new file not found; 5: not cacheable; 6: not watched";
 }
 
 }  // namespace

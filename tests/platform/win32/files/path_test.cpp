@@ -103,6 +103,23 @@ TEST_F(ResolvePathTest, ResolveExistingPathAnswersOnlyForEntriesThatAreThere) {
   EXPECT_EQ(win32::ResolveExistingPath("basicdata\\new.dat"), std::nullopt);
 }
 
+// Among names that differ only in case the exact spelling wins, else the
+// smallest; a probe that asks the folder's listing first answers the same.
+TEST_F(ResolvePathTest, ExactSpellingWinsAmongNamesThatDifferInCase) {
+  dir.WriteFile("Twice/SAME.TXT", "");
+  dir.WriteFile("Twice/same.txt", "");
+  const std::pair<const char*, const char*> cases[] = {
+      {"Twice\\same.txt", "Twice/same.txt"},
+      {"Twice\\SAME.TXT", "Twice/SAME.TXT"},
+      {"Twice\\Same.txt", "Twice/SAME.TXT"},
+      {"twice\\same.txt", "Twice/same.txt"},
+  };
+  for (const auto& [windowsPath, diskPath] : cases) {
+    EXPECT_EQ(win32::ResolvePath(windowsPath), diskPath) << windowsPath;
+    EXPECT_EQ(win32::ResolveExistingPath(windowsPath), diskPath) << windowsPath;
+  }
+}
+
 // Names that unpacking a Windows archive left as raw CP932 bytes.
 TEST_F(ResolvePathTest, FindsNamesStoredAsRawCp932Bytes) {
   const std::string rawFolder = "\x83\x5A\x81\x5B\x83\x75";  // "セーブ"
@@ -207,6 +224,34 @@ TEST(ResolvePath, RefusesInvalidNames) {
   }
   // An embedded zero byte would cut the name short.
   EXPECT_EQ(win32::ResolvePath(std::string_view("a\0b", 3)), std::nullopt);
+}
+
+// Plain paths and those the rules of text change, side by side: the disk
+// is not asked, so nothing here needs to exist.
+TEST(SpeltPath, AppliesTheRulesOfTextOnly) {
+  struct Case {
+    std::string_view windowsPath;
+    std::optional<std::string> spelt;
+  };
+  const Case cases[] = {
+      {"\\var\\tmp\\Game\\Data.rza", "/var/tmp/Game/Data.rza"},
+      {"/var/tmp/Game/", "/var/tmp/Game"},
+      {"\\", "/"},
+      {"Data\\Map 1~2.dat", "Data/Map 1~2.dat"},
+      {"Data", "Data"},
+      {"Data\\\\Map.dat", "Data/Map.dat"},
+      {"\\\\Server\\Share", "/Server/Share"},
+      {"Data.\\Map.dat. ", "Data/Map.dat"},
+      {"Data\\.\\Sub\\..\\Map.dat", "Data/Map.dat"},
+      {"..\\Data", "../Data"},
+      {".", "."},
+      {"a..\\b", "a../b"},
+      {"\x83\x66\x81\x5B\x83\x5E\\a.dat", Utf8(u8"\u30c7\u30fc\u30bf/a.dat")},
+      {"", std::nullopt},
+      {"a*b", std::nullopt},
+      {std::string_view("a\0b", 3), std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(win32::SpeltPath(c.windowsPath), c.spelt) << c.windowsPath;
 }
 
 TEST(ToWindowsPath, TurnsDiskPathsIntoCp932WithBackslashes) {
