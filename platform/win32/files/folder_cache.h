@@ -7,7 +7,8 @@
 // folders over and over (and probe for names that are not there), so the
 // listing of a folder is kept, but only while the folder is provably
 // unchanged:
-// - Every use first reads the folder's status; a kept answer serves only
+// - Every use of a folder that is not watched (below) first reads the
+//   folder's status; a kept answer serves only
 //   while its device, inode, modification time and status-change time (both
 //   to the nanosecond) are what they were when the answer was made. Adding,
 //   removing or renaming an entry changes both times of the folder; the

@@ -29,7 +29,8 @@ constexpr std::uint32_t kWatchedEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM |
                                          IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW;
 
 // File systems whose every change goes through this kernel, which reports
-// it.
+// it. (A btrfs subvolume other than the mounted one has a device of its own
+// that the mount table does not list, so its folders keep status stamps.)
 bool ChangesAlwaysReported(std::string_view fileSystemType) {
   for (std::string_view trusted : {"ext2", "ext3", "ext4", "xfs", "btrfs", "f2fs", "tmpfs", "ramfs"}) {
     if (fileSystemType == trusted) return true;
@@ -111,7 +112,10 @@ struct Watch {
 struct Watcher {
   std::mutex lock;
   int notices = -1;  // the inotify instance
-  int mounts = -1;   // /proc/self/mountinfo, which polls as changed when a mount comes or goes
+  // /proc/self/mountinfo, which polls as changed when a mount comes or goes
+  // in the mount namespace it was opened in (this process never moves to
+  // another namespace or root).
+  int mounts = -1;
   bool unavailable = false;
   std::uint64_t epoch = 0;
   std::uint64_t nextGeneration = 1;
@@ -141,7 +145,9 @@ void DropAll(Watcher& watcher) {
   watcher.pathsOf.clear();
   watcher.refused.clear();
   ++watcher.epoch;
-  if (watcher.kernelWatches.size() > 2 * kMostFoldersWatched) CloseInstance(watcher);
+  // Adding a watch on a folder still watched gives the same watch again, so
+  // the kernel's count only grows with folders never seen before.
+  if (watcher.kernelWatches.size() > kMostFoldersWatched + kMostFoldersWatched / 8) CloseInstance(watcher);
 }
 
 // Reads the mount table from its start; false when it cannot be read.
@@ -200,6 +206,8 @@ bool EnsureInstance(Watcher& watcher) {
 // One notice: false when it drops everything.
 bool TakeNotice(Watcher& watcher, const inotify_event& event, std::int64_t now) {
   if (event.wd < 0 || (event.mask & IN_Q_OVERFLOW) != 0) return false;  // notices were lost
+  // The kernel has let the watch go (its folder went, or it was removed).
+  if ((event.mask & IN_IGNORED) != 0) watcher.kernelWatches.erase(event.wd);
   auto paths = watcher.pathsOf.find(event.wd);
   if (paths == watcher.pathsOf.end()) return true;  // left over from a watch no longer kept
   // About the folder itself: its attributes, its removal, its move, an
@@ -273,10 +281,21 @@ const Watch* WatchPath(Watcher& watcher, const std::string& path) {
   watcher.kernelWatches.insert(descriptor);
   // Read after the watch is there: any later change is a notice.
   struct stat status;
-  if (stat(path.c_str(), &status) != 0) return nullptr;
-  // A watch on another file system stays unused (its notices are ignored).
+  if (stat(path.c_str(), &status) != 0) {
+    if (watcher.pathsOf.count(descriptor) == 0) {
+      inotify_rm_watch(watcher.notices, descriptor);
+      watcher.kernelWatches.erase(descriptor);
+    }
+    return nullptr;
+  }
+  // A folder on another file system keeps its status stamps: its watch goes
+  // at once unless the same folder is watched under another path.
   if (watcher.trustedDevices.count(DeviceName(status.st_dev)) == 0) {
     watcher.refused.insert(path);
+    if (watcher.pathsOf.count(descriptor) == 0) {
+      inotify_rm_watch(watcher.notices, descriptor);
+      watcher.kernelWatches.erase(descriptor);
+    }
     return nullptr;
   }
   Watch watch;

@@ -79,13 +79,19 @@ using Stream = std::unique_ptr<void, StreamDeleter>;
 // cannot hang the run).
 class ReadGate {
  public:
+  // The shared read-ahead thread of an earlier test may still be reading:
+  // it ends before the read is swapped, and again before it is put back.
   ReadGate() {
     WinApi_EnsureBound();
+    FileWin_ReadAheadStop();
     real_ = g_WinApi.ReadFile;
     g_WinApi.ReadFile = &Read;
+    std::lock_guard<std::mutex> lock(mutex_);
+    heldDone_ = 0;
   }
   ~ReadGate() {
     Open();
+    FileWin_ReadAheadStop();
     g_WinApi.ReadFile = real_;
   }
   void Shut() {

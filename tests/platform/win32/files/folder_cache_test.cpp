@@ -42,14 +42,18 @@ void SetModificationTime(const std::string& path, const timespec& time) {
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
 }
 
-// Whether a folder's changes must be watched here: on ext2/3/4, tmpfs or
-// xfs, with no link on its path (other file systems may or may not be).
+// Whether a folder's changes must be watched here: it and every folder
+// above it on ext2/3/4, tmpfs or xfs (a folder is watched only below watched
+// folders), with no link on its path. Other file systems may or may not be.
 bool MustBeWatched(const std::string& folder) {
-  struct statfs fileSystem {};
-  if (statfs(folder.c_str(), &fileSystem) != 0) return false;
-  const auto type = static_cast<std::uint32_t>(fileSystem.f_type);
-  const bool local = type == 0xEF53u || type == 0x01021994u || type == 0x58465342u;
-  return local && fs::canonical(folder).string() == folder;
+  if (fs::canonical(folder).string() != folder) return false;
+  for (fs::path level = folder;; level = level.parent_path()) {
+    struct statfs fileSystem {};
+    if (statfs(level.c_str(), &fileSystem) != 0) return false;
+    const auto type = static_cast<std::uint32_t>(fileSystem.f_type);
+    if (type != 0xEF53u && type != 0x01021994u && type != 0x58465342u) return false;
+    if (level == level.parent_path()) return true;
+  }
 }
 
 class FolderCacheTest : public win32_test::InTempDirTest {
