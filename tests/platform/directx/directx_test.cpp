@@ -22,9 +22,41 @@ namespace {
 class DirectXTest : public ::testing::Test {
  protected:
   ~DirectXTest() override {
+    for (d3d9::IDirect3DTexture9* texture : textures_) texture->Release();
+    if (device9_ != nullptr) device9_->Release();
+    if (object9_ != nullptr) object9_->Release();
     directx::RestoreAvailability();
     ddraw::SetVerticalBlankRate(0);
   }
+
+  // A windowed recording Direct3D 9 device, released by the fixture.
+  d3d9::IDirect3DDevice9* WindowedDevice9() {
+    directx::SetAvailable(directx::Interface::Direct3D9, true);
+    object9_ = d3d9::Direct3DCreate9(d3d9::D3D_SDK_VERSION);
+    if (object9_ == nullptr) return nullptr;
+    d3d9::D3DPRESENT_PARAMETERS parameters{};
+    parameters.Windowed = 1;
+    if (object9_->CreateDevice(0, d3d9::D3DDEVTYPE_HAL, nullptr, 0, &parameters, &device9_) != 0) return nullptr;
+    return device9_;
+  }
+  // A side x side 32-bit texture of the device, released by the fixture:
+  // a render target in the default pool, or a system-memory source.
+  d3d9::IDirect3DTexture9* Texture9(int side, bool renderTarget) {
+    d3d9::IDirect3DTexture9* texture = nullptr;
+    const auto extent = static_cast<win32::UINT>(side);
+    if (device9_->CreateTexture(extent, extent, 1, renderTarget ? d3d9::D3DUSAGE_RENDERTARGET : 0,
+                                d3d9::D3DFMT_A8R8G8B8, renderTarget ? d3d9::D3DPOOL_DEFAULT : d3d9::D3DPOOL_SYSTEMMEM,
+                                &texture, nullptr) != 0) {
+      return nullptr;
+    }
+    textures_.push_back(texture);
+    return texture;
+  }
+
+ private:
+  d3d9::IDirect3D9* object9_ = nullptr;
+  d3d9::IDirect3DDevice9* device9_ = nullptr;
+  std::vector<d3d9::IDirect3DTexture9*> textures_;
 };
 
 TEST_F(DirectXTest, Direct3D11HasNoDeviceInANormalRun) {
@@ -182,19 +214,11 @@ TEST_F(DirectXTest, Direct3D9RecordingDeviceKeepsStatesAndScene) {
 }
 
 TEST_F(DirectXTest, Direct3D9TexturesLockByPoolAndUpdateOnlyWhatWasLocked) {
-  directx::SetAvailable(directx::Interface::Direct3D9, true);
-  d3d9::IDirect3D9* object = d3d9::Direct3DCreate9(d3d9::D3D_SDK_VERSION);
-  ASSERT_NE(object, nullptr);
-  d3d9::D3DPRESENT_PARAMETERS parameters{};
-  parameters.Windowed = 1;
-  d3d9::IDirect3DDevice9* device = nullptr;
-  ASSERT_EQ(object->CreateDevice(0, d3d9::D3DDEVTYPE_HAL, nullptr, 0, &parameters, &device), 0);
-  d3d9::IDirect3DTexture9* target = nullptr;
-  d3d9::IDirect3DTexture9* staging = nullptr;
-  ASSERT_EQ(device->CreateTexture(4, 4, 1, d3d9::D3DUSAGE_RENDERTARGET, d3d9::D3DFMT_A8R8G8B8, d3d9::D3DPOOL_DEFAULT,
-                                  &target, nullptr),
-            0);
-  ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, d3d9::D3DFMT_A8R8G8B8, d3d9::D3DPOOL_SYSTEMMEM, &staging, nullptr), 0);
+  d3d9::IDirect3DDevice9* device = WindowedDevice9();
+  ASSERT_NE(device, nullptr);
+  d3d9::IDirect3DTexture9* target = Texture9(4, true);
+  d3d9::IDirect3DTexture9* staging = Texture9(4, false);
+  ASSERT_TRUE(target != nullptr && staging != nullptr);
   d3d9::D3DLOCKED_RECT locked{};
   EXPECT_EQ(target->LockRect(0, &locked, nullptr, 0), d3d9::D3DERR_INVALIDCALL);
   const win32::RECT rect{1, 1, 3, 2};
@@ -214,24 +238,15 @@ TEST_F(DirectXTest, Direct3D9TexturesLockByPoolAndUpdateOnlyWhatWasLocked) {
   EXPECT_EQ(record.textureLocks[0].rect.right, 3);
   ASSERT_EQ(record.textureUpdates.size(), 1u);
   EXPECT_EQ(device->UpdateTexture(target, staging), d3d9::D3DERR_INVALIDCALL);
-  staging->Release();
-  target->Release();
-  device->Release();
-  object->Release();
 }
 
 // A game can run on a recording device for hours: its logs keep the latest
 // calls, not every call since it was made.
 TEST_F(DirectXTest, RecordingLogsKeepTheLatestCallsWithinABound) {
-  directx::SetAvailable(directx::Interface::Direct3D9, true);
-  d3d9::IDirect3D9* object = d3d9::Direct3DCreate9(d3d9::D3D_SDK_VERSION);
-  ASSERT_NE(object, nullptr);
-  d3d9::D3DPRESENT_PARAMETERS parameters{};
-  parameters.Windowed = 1;
-  d3d9::IDirect3DDevice9* device = nullptr;
-  ASSERT_EQ(object->CreateDevice(0, d3d9::D3DDEVTYPE_HAL, nullptr, 0, &parameters, &device), 0);
-  d3d9::IDirect3DTexture9* staging = nullptr;
-  ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, d3d9::D3DFMT_A8R8G8B8, d3d9::D3DPOOL_SYSTEMMEM, &staging, nullptr), 0);
+  d3d9::IDirect3DDevice9* device = WindowedDevice9();
+  ASSERT_NE(device, nullptr);
+  d3d9::IDirect3DTexture9* staging = Texture9(4, false);
+  ASSERT_NE(staging, nullptr);
   void* chainObject = nullptr;
   ASSERT_EQ(dxgi::CreateDXGIFactory1(dxgi::IID_IDXGIFactory1, &chainObject), 0);
   auto* factory = static_cast<dxgi::IDXGIFactory*>(chainObject);
@@ -263,30 +278,17 @@ TEST_F(DirectXTest, RecordingLogsKeepTheLatestCallsWithinABound) {
   EXPECT_EQ(chainPresents.back().syncInterval, static_cast<win32::UINT>(frames - 1));
   chain->Release();
   factory->Release();
-  staging->Release();
-  device->Release();
-  object->Release();
 }
 
 // A source locked many times between updates still hands over every area
 // it was written through.
 TEST_F(DirectXTest, Direct3D9UpdateCopiesEveryAreaAfterManyLocks) {
-  directx::SetAvailable(directx::Interface::Direct3D9, true);
-  d3d9::IDirect3D9* object = d3d9::Direct3DCreate9(d3d9::D3D_SDK_VERSION);
-  ASSERT_NE(object, nullptr);
-  d3d9::D3DPRESENT_PARAMETERS parameters{};
-  parameters.Windowed = 1;
-  d3d9::IDirect3DDevice9* device = nullptr;
-  ASSERT_EQ(object->CreateDevice(0, d3d9::D3DDEVTYPE_HAL, nullptr, 0, &parameters, &device), 0);
+  d3d9::IDirect3DDevice9* device = WindowedDevice9();
+  ASSERT_NE(device, nullptr);
   constexpr int kSide = 16;
-  d3d9::IDirect3DTexture9* target = nullptr;
-  d3d9::IDirect3DTexture9* staging = nullptr;
-  ASSERT_EQ(device->CreateTexture(kSide, kSide, 1, d3d9::D3DUSAGE_RENDERTARGET, d3d9::D3DFMT_A8R8G8B8,
-                                  d3d9::D3DPOOL_DEFAULT, &target, nullptr),
-            0);
-  ASSERT_EQ(device->CreateTexture(kSide, kSide, 1, 0, d3d9::D3DFMT_A8R8G8B8, d3d9::D3DPOOL_SYSTEMMEM, &staging,
-                                  nullptr),
-            0);
+  d3d9::IDirect3DTexture9* target = Texture9(kSide, true);
+  d3d9::IDirect3DTexture9* staging = Texture9(kSide, false);
+  ASSERT_TRUE(target != nullptr && staging != nullptr);
   // One pixel at a time, every pixel of the texture: far more locks than
   // any list of areas should hold.
   for (int y = 0; y < kSide; ++y) {
@@ -306,10 +308,6 @@ TEST_F(DirectXTest, Direct3D9UpdateCopiesEveryAreaAfterManyLocks) {
       EXPECT_EQ(memory[y * pitch + x * 4], static_cast<std::uint8_t>(y * kSide + x + 1)) << x << "," << y;
     }
   }
-  staging->Release();
-  target->Release();
-  device->Release();
-  object->Release();
 }
 
 TEST_F(DirectXTest, DirectDrawIsInstalledAndWaitsForTheBlank) {
