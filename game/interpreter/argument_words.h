@@ -83,7 +83,9 @@ class ArgumentWords {
     if (count > size_) std::fill(data() + size_, data() + count, value);
     size_ = static_cast<std::uint16_t>(count);
   }
+  // The words stay as they were when the room cannot be had.
   void assign(std::size_t count, std::int32_t value) {
+    Reserve(count);
     size_ = 0;
     resize(count, value);
   }

@@ -55,11 +55,23 @@ class CommandStrings {
   std::string& operator[](std::size_t index) { return (*texts_)[index]; }
   const std::string& operator[](std::size_t index) const { return (*texts_)[index]; }
 
-  void clear() {
-    if (texts_ != nullptr) texts_->clear();
+  // Emptied, a list gives its block back: most commands have no strings,
+  // and the readers size every command's list, to 0 for those.
+  void clear() { texts_.reset(); }
+  void resize(std::size_t count) {
+    if (count == 0) {
+      texts_.reset();
+    } else {
+      Texts().resize(count);
+    }
   }
-  void resize(std::size_t count) { Texts().resize(count); }
-  void assign(std::size_t count, const std::string& text) { Texts().assign(count, text); }
+  void assign(std::size_t count, const std::string& text) {
+    if (count == 0) {
+      texts_.reset();
+    } else {
+      Texts().assign(count, text);
+    }
+  }
   void push_back(std::string text) { Texts().push_back(std::move(text)); }
 
   friend bool operator==(const CommandStrings& a, const CommandStrings& b) {

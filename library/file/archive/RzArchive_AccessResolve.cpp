@@ -38,7 +38,7 @@ int FindArchiveByWalking(const std::u16string& path, std::size_t* folderLength, 
   candidate.reserve(path.size() + 1 + Archive_FileExtension().size());
   std::size_t pos = 0;
   if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
-    folder = path.substr(0, 2);
+    folder.assign(path, 0, 2);
     pos = 2;
   }
   for (;;) {

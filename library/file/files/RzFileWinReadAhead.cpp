@@ -39,7 +39,11 @@ struct ReadAheadShared {
   std::vector<FileWinThread*> round;
   // The file being topped up outside the lock, if any.
   FileWinThread* toppingUp = nullptr;
-  // Closes waiting for that top-up to end, and their signal (auto reset).
+  // Closes waiting for that top-up to end, not yet signalled, and their
+  // signal: a semaphore given one count per such close when the top-up
+  // ends. Any waiter may take any count, so one that wakes while its own
+  // file is still being topped up counts itself again: every waiter always
+  // has a count coming.
   int closesWaiting = 0;
   win32::HANDLE toppedUp;
   bool running = false;
@@ -73,7 +77,7 @@ ReadAheadShared& Shared() {
   made->process = win32::GetCurrentProcessId();
   g_WinApi.InitializeCriticalSection(&made->lock);
   made->wake = g_WinApi.CreateEventA(nullptr, win32::FALSE, win32::FALSE, nullptr);
-  made->toppedUp = g_WinApi.CreateEventA(nullptr, win32::FALSE, win32::FALSE, nullptr);
+  made->toppedUp = g_WinApi.CreateSemaphoreA(nullptr, 0, 0x7FFFFFFF, nullptr);
   g_WinApi.GetTickCount();
   g_WinApi.WaitForSingleObject(made->wake, 0);
   static const bool registered = std::atexit(EndForGood) == 0;
@@ -117,7 +121,10 @@ win32::DWORD ServeIdleFiles(ReadAheadShared& shared) {
     wait = std::min(wait, TopUpIfIdle(*reader));
     g_WinApi.EnterCriticalSection(&shared.lock);
     shared.toppingUp = nullptr;
-    if (shared.closesWaiting > 0) g_WinApi.SetEvent(shared.toppedUp);
+    if (shared.closesWaiting > 0) {
+      g_WinApi.ReleaseSemaphore(shared.toppedUp, shared.closesWaiting, nullptr);
+      shared.closesWaiting = 0;
+    }
   }
   return wait;
 }
@@ -194,7 +201,6 @@ void FileWin_ReadAheadLeave(FileWinThread* reader) {
     g_WinApi.LeaveCriticalSection(&shared.lock);
     g_WinApi.WaitForSingleObject(shared.toppedUp, win32::INFINITE);
     g_WinApi.EnterCriticalSection(&shared.lock);
-    --shared.closesWaiting;
   }
   g_WinApi.LeaveCriticalSection(&shared.lock);
 }

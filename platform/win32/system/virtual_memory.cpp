@@ -40,7 +40,8 @@ void* MapRegion(std::size_t size) {
   constexpr int kFlags = MAP_PRIVATE | MAP_ANONYMOUS;
   if (size < kHugePage || size > SIZE_MAX - kHugePage) return mmap(nullptr, size, kProtection, kFlags, -1, 0);
   void* mapped = mmap(nullptr, size + kHugePage, kProtection, kFlags, -1, 0);
-  if (mapped == MAP_FAILED) return MAP_FAILED;
+  // Where the margin does not fit, the region itself still may.
+  if (mapped == MAP_FAILED) return mmap(nullptr, size, kProtection, kFlags, -1, 0);
   auto* raw = static_cast<std::uint8_t*>(mapped);
   const std::size_t head = (kHugePage - reinterpret_cast<std::uintptr_t>(raw) % kHugePage) % kHugePage;
   std::uint8_t* start = raw + head;

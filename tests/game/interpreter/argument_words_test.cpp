@@ -134,6 +134,7 @@ TEST(ArgumentWords, MoreWordsThanTheCountHoldsAreRefused) {
   EXPECT_THROW(words.resize(ArgumentWords::kMaxWords + 1), std::length_error);
   const Words more(2, 1);
   EXPECT_THROW(words.insert(words.begin(), more.begin(), more.end()), std::length_error);
+  EXPECT_THROW(words.assign(ArgumentWords::kMaxWords + 1, 2), std::length_error);
   EXPECT_EQ(words, Words(ArgumentWords::kMaxWords, 7));
 }
 
