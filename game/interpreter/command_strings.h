@@ -65,13 +65,7 @@ class CommandStrings {
       Texts().resize(count);
     }
   }
-  void assign(std::size_t count, const std::string& text) {
-    if (count == 0) {
-      texts_.reset();
-    } else {
-      Texts().assign(count, text);
-    }
-  }
+  void assign(std::size_t count, const std::string& text) { Take(std::vector<std::string>(count, text)); }
   void push_back(std::string text) { Texts().push_back(std::move(text)); }
 
   friend bool operator==(const CommandStrings& a, const CommandStrings& b) {

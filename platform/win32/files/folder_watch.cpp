@@ -261,6 +261,14 @@ void LookAtNotices(Watcher& watcher) {
   if ((waiting[0].revents & POLLIN) != 0) ReadNotices(watcher);
 }
 
+// Gives a kernel watch back unless the same folder is watched under another
+// path (adding a watch on a watched folder gives that watch again).
+void LetGoIfUnused(Watcher& watcher, int descriptor) {
+  if (watcher.pathsOf.count(descriptor) != 0) return;
+  inotify_rm_watch(watcher.notices, descriptor);
+  watcher.kernelWatches.erase(descriptor);
+}
+
 // The watch of path, added after the folder above it; null when it cannot
 // be watched.
 const Watch* WatchPath(Watcher& watcher, const std::string& path) {
@@ -282,20 +290,13 @@ const Watch* WatchPath(Watcher& watcher, const std::string& path) {
   // Read after the watch is there: any later change is a notice.
   struct stat status;
   if (stat(path.c_str(), &status) != 0) {
-    if (watcher.pathsOf.count(descriptor) == 0) {
-      inotify_rm_watch(watcher.notices, descriptor);
-      watcher.kernelWatches.erase(descriptor);
-    }
+    LetGoIfUnused(watcher, descriptor);
     return nullptr;
   }
-  // A folder on another file system keeps its status stamps: its watch goes
-  // at once unless the same folder is watched under another path.
+  // A folder on another file system keeps its status stamps, without a watch.
   if (watcher.trustedDevices.count(DeviceName(status.st_dev)) == 0) {
     watcher.refused.insert(path);
-    if (watcher.pathsOf.count(descriptor) == 0) {
-      inotify_rm_watch(watcher.notices, descriptor);
-      watcher.kernelWatches.erase(descriptor);
-    }
+    LetGoIfUnused(watcher, descriptor);
     return nullptr;
   }
   Watch watch;
