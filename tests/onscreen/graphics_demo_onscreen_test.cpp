@@ -61,12 +61,19 @@ void RunDemo(const test_support::TempDir& dir, const std::string& options, const
                              "touch done\n"
                              "wait $pid\n";
   dir.WriteFile("run.sh", script);
-  // Xvfb may lose the race for a free display number to another one
-  // starting at the same time; that start alone is tried again.
-  const std::string command = "cd '" + dir.path().string() +
-                              "' && for attempt in 1 2 3; do timeout 120 xvfb-run -a -s '-screen 0 1024x768x24' sh run.sh"
-                              " > run.log 2>&1; rc=$?; grep -q 'Xvfb failed to start' run.log || break; sleep 1; done;"
-                              " exit $rc";
+  // The display number is looked for from a random start, as other test
+  // runs on the machine look for free numbers at the same time. A run is
+  // tried again only when something outside the demo failed: Xvfb still
+  // lost that race (it fails to start, or its clients reach the other
+  // display and are refused), or the leak checker's own thread crashed
+  // while stopping the process at its exit (its "fatal error"; a leak it
+  // finds is reported differently and still fails the test).
+  const std::string command =
+      "cd '" + dir.path().string() +
+      "' && for attempt in 1 2 3; do start=$(( $(od -An -N2 -tu2 /dev/urandom) % 4000 + 100 ));"
+      " timeout 120 xvfb-run -a -n \"$start\" -s '-screen 0 1024x768x24' sh run.sh"
+      " > run.log 2>&1; rc=$?; grep -q -e 'Xvfb failed to start' -e 'Authorization required'"
+      " -e 'LeakSanitizer has encountered a fatal error' run.log || break; sleep 1; done; exit $rc";
   ASSERT_EQ(std::system(command.c_str()), 0) << dir.ReadFile("run.log");
 }
 

@@ -101,16 +101,17 @@ int TrySatisfy(const std::vector<WaitableObject*>& objects, bool waitAll) {
   return -1;
 }
 
-DWORD WaitForObjects(const std::vector<WaitableObject*>& objects, bool waitAll, DWORD milliseconds) {
+// Waits with the wait lock held: the index of the object that satisfied
+// the wait (0 for all of them), or -1 when the time ran out.
+int WaitLocked(std::unique_lock<std::mutex>& lock, const std::vector<WaitableObject*>& objects, bool waitAll,
+               DWORD milliseconds) {
   // Real time between two looks at the platform clock, which a test's fake
   // clock may move at any moment.
   constexpr auto kClockPoll = std::chrono::milliseconds(10);
   const std::int64_t deadline = Now() + static_cast<std::int64_t>(milliseconds) * 10'000;
 
-  std::unique_lock lock(WaitLock());
   int satisfied = TrySatisfy(objects, waitAll);
-  if (satisfied >= 0) return WAIT_OBJECT_0 + static_cast<DWORD>(satisfied);
-  if (milliseconds == 0) return WAIT_TIMEOUT;
+  if (satisfied >= 0 || milliseconds == 0) return satisfied;
 
   Waiter waiter;
   Registration registration(objects, &waiter);
@@ -119,13 +120,26 @@ DWORD WaitForObjects(const std::vector<WaitableObject*>& objects, bool waitAll, 
       waiter.wake.wait(lock);
     } else {
       std::int64_t left = deadline - Now();
-      if (left <= 0) return WAIT_TIMEOUT;
+      if (left <= 0) return -1;
       waiter.wake.wait_for(
           lock, std::min<std::chrono::nanoseconds>(std::chrono::nanoseconds(left * 100), kClockPoll));
     }
     satisfied = TrySatisfy(objects, waitAll);
-    if (satisfied >= 0) return WAIT_OBJECT_0 + static_cast<DWORD>(satisfied);
+    if (satisfied >= 0) return satisfied;
   }
+}
+
+DWORD WaitForObjects(const std::vector<WaitableObject*>& objects, bool waitAll, DWORD milliseconds) {
+  std::unique_lock lock(WaitLock());
+  const int satisfied = WaitLocked(lock, objects, waitAll, milliseconds);
+  lock.unlock();
+  if (satisfied < 0) return WAIT_TIMEOUT;
+  if (waitAll) {
+    for (WaitableObject* object : objects) object->AfterSatisfiedWait();
+  } else {
+    objects[static_cast<std::size_t>(satisfied)]->AfterSatisfiedWait();
+  }
+  return WAIT_OBJECT_0 + static_cast<DWORD>(satisfied);
 }
 
 }  // namespace

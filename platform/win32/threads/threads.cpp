@@ -29,6 +29,33 @@ struct ThreadState {
   bool exited = false;
   DWORD exitCode = STILL_ACTIVE;
   WaitList waiters;
+
+  // The POSIX thread behind a thread made by CreateThread. It is created
+  // joinable so that a wait on its handle can return only once the thread
+  // has really gone, as on Windows, and not while it is still running its
+  // exit handlers: a process that ends right after such a wait must find
+  // no thread of the layer half-way out. Whoever lets go of the state last
+  // without having joined detaches it.
+  bool ownsThread = false;
+  pthread_t thread{};
+  std::mutex joinMutex;
+  bool joined = false;  // guarded by joinMutex
+
+  ThreadState() = default;
+  ThreadState(const ThreadState&) = delete;
+  ThreadState& operator=(const ThreadState&) = delete;
+  ~ThreadState() {
+    if (ownsThread && !joined) pthread_detach(thread);
+  }
+
+  // Called once the thread's routine has returned; waits for the rest of
+  // its exit.
+  void JoinOnce() {
+    std::lock_guard lock(joinMutex);
+    if (!ownsThread || joined) return;
+    pthread_join(thread, nullptr);
+    joined = true;
+  }
 };
 
 // The handle's object. The thread keeps its own reference to the state, so
@@ -38,6 +65,7 @@ class ThreadObject final : public WaitableObject {
   explicit ThreadObject(std::shared_ptr<ThreadState> state) : state_(std::move(state)) {}
   bool IsSignalled() const override { return state_->exited; }
   WaitList& Waiters() override { return state_->waiters; }
+  void AfterSatisfiedWait() override { state_->JoinOnce(); }
   ThreadState& state() { return *state_; }
 
  private:
@@ -125,18 +153,14 @@ HANDLE CreateThread(SECURITY_ATTRIBUTES*, std::size_t, LPTHREAD_START_ROUTINE st
   state->parameter = parameter;
   state->suspendCount = (creationFlags & CREATE_SUSPENDED) != 0 ? 1 : 0;
 
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
   auto* handOver = new std::shared_ptr<ThreadState>(state);
-  pthread_t thread;
-  int error = pthread_create(&thread, &attributes, ThreadEntry, handOver);
-  pthread_attr_destroy(&attributes);
+  int error = pthread_create(&state->thread, nullptr, ThreadEntry, handOver);
   if (error != 0) {
     delete handOver;
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
+  state->ownsThread = true;
   if (threadId != nullptr) *threadId = state->id;
   return RegisterKernelObject(new ThreadObject(std::move(state)));
 }

@@ -36,12 +36,16 @@ std::mutex& WaitLock();
 
 class WaitableObject : public KernelObject {
  public:
-  // All three are called with WaitLock() held.
+  // These three are called with WaitLock() held.
   virtual bool IsSignalled() const = 0;
   // What a wait that this object satisfied takes: an auto-reset event its
   // signal, a semaphore one count; a thread nothing.
   virtual void Consume() {}
   virtual WaitList& Waiters() = 0;
+  // Called without the wait lock once a wait that this object satisfied is
+  // over, before the wait function returns: a thread's handle uses it to
+  // let its thread finish leaving.
+  virtual void AfterSatisfiedWait() {}
 };
 
 }  // namespace win32

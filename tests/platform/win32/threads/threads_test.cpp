@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/win32/system/clock.h"
 #include "platform/win32/threads/sync.h"
 #include "tests/support/deadline.h"
 
@@ -77,6 +78,52 @@ TEST(Threads, RunAndReportTheirExitCode) {
   // An ended thread stays signalled.
   EXPECT_EQ(win32::WaitForSingleObject(thread, 0), win32::WAIT_OBJECT_0);
   EXPECT_TRUE(win32::CloseHandle(thread));
+}
+
+// Marks the thread's last step: the destructor of a thread-local object,
+// which runs after the routine has returned, taking its time.
+std::atomic<int> g_threadsFullyGone{0};
+
+struct SlowToLeave {
+  ~SlowToLeave() {
+    win32::Sleep(30);
+    g_threadsFullyGone.fetch_add(1);
+  }
+};
+
+DWORD LeavesSlowly(void*) {
+  thread_local SlowToLeave leaving;
+  (void)&leaving;
+  return 5;
+}
+
+// A wait on a thread's handle returns only once the thread has gone, its
+// exit handlers included, whichever wait function satisfied it: a program
+// that ends right after it must find no thread of its own still leaving.
+TEST(Threads, AWaitOnAThreadReturnsOnlyOnceTheThreadHasGone) {
+  struct Case {
+    const char* name;
+    int threads;
+    bool waitAll;
+  };
+  for (const Case& c : {Case{"one thread", 1, true}, Case{"any of two", 2, false}, Case{"all of three", 3, true}}) {
+    SCOPED_TRACE(c.name);
+    g_threadsFullyGone = 0;
+    std::vector<HANDLE> threads;
+    for (int i = 0; i < c.threads; ++i) {
+      threads.push_back(win32::CreateThread(nullptr, 0, LeavesSlowly, nullptr, 0, nullptr));
+      ASSERT_NE(threads.back(), nullptr);
+    }
+    const DWORD result = win32::WaitForMultipleObjects(static_cast<DWORD>(threads.size()), threads.data(),
+                                                       c.waitAll ? win32::TRUE : win32::FALSE, test_support::kWaitLimitMs);
+    ASSERT_LT(result, win32::WAIT_OBJECT_0 + threads.size());
+    EXPECT_GE(g_threadsFullyGone.load(), c.waitAll ? c.threads : 1);
+    DWORD code = 0;
+    EXPECT_TRUE(win32::GetExitCodeThread(threads[result - win32::WAIT_OBJECT_0], &code));
+    EXPECT_EQ(code, 5u);
+    for (HANDLE thread : threads) Join(thread);
+    EXPECT_EQ(g_threadsFullyGone.load(), c.threads);
+  }
 }
 
 TEST(Threads, ExitThreadEndsTheThreadWithItsCode) {
