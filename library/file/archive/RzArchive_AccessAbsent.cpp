@@ -21,6 +21,12 @@ constexpr std::size_t kMostAnswersKept = 4096;
 
 std::unordered_map<std::u16string, win32::FolderStamp> g_Absent;
 
+struct WalkAnswer {
+  std::u16string extension;
+  win32::WatchedFoldersStamp watched;
+};
+std::unordered_map<std::u16string, WalkAnswer> g_AbsentOnWalk;
+
 bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
 
 // The folder that holds the archive file: up to its last separator, kept
@@ -52,6 +58,22 @@ void ArchiveAbsence_NoteMissing(const std::u16string& archivePath,
   g_Absent[archivePath] = *stampBefore;
 }
 
-void ArchiveAbsence_ForgetAll() { g_Absent.clear(); }
+bool ArchiveAbsence_WalkKnown(const std::u16string& folders,
+                              const std::optional<win32::WatchedFoldersStamp>& watchedNow) {
+  if (!watchedNow) return false;
+  auto known = g_AbsentOnWalk.find(folders);
+  return known != g_AbsentOnWalk.end() && known->second.watched == *watchedNow &&
+         known->second.extension == Archive_FileExtension();
+}
+
+void ArchiveAbsence_NoteWalk(const std::u16string& folders, const win32::WatchedFoldersStamp& watchedBefore) {
+  if (g_AbsentOnWalk.size() >= kMostAnswersKept) g_AbsentOnWalk.clear();
+  g_AbsentOnWalk[folders] = WalkAnswer{Archive_FileExtension(), watchedBefore};
+}
+
+void ArchiveAbsence_ForgetAll() {
+  g_Absent.clear();
+  g_AbsentOnWalk.clear();
+}
 
 }  // namespace RuZiv
