@@ -90,9 +90,9 @@ int FindArchiveByWalking(const std::u16string& path, std::size_t* folderLength, 
 }  // namespace
 
 std::u16string Archive_FullPath(const char16_t* path) {
-  char16_t full[kFullPathBytes / 2];  // always written with its end
-  full[0] = u'\0';
-  Path_MakeFull(path, full, sizeof(full), nullptr);
+  std::u16string full = Path_FullOf(path);
+  // Cut as a full path of the layer's buffers is.
+  if (full.size() > kFullPathBytes / 2 - 1) full.resize(kFullPathBytes / 2 - 1);
   return full;
 }
 

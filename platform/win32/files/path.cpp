@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -83,7 +85,7 @@ std::optional<std::string> Convert(UINT from, UINT to, std::string_view text) {
 
 // Characters that Windows refuses in a path: control characters and the
 // wildcard and redirection characters.
-bool IsForbiddenCharacter(char c) {
+constexpr bool IsForbiddenCharacter(char c) {
   return static_cast<unsigned char>(c) < 0x20 || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' ||
          c == '|';
 }
@@ -362,6 +364,21 @@ std::optional<ParsedPath> ParseWindowsPath(std::string_view windowsPath) {
   return parsed;
 }
 
+// ASCII bytes that may stand in a path, one bit each: looked up rather
+// than compared, as every byte of every plain path is.
+constexpr std::array<std::uint64_t, 2> kPlainPathCharacters = [] {
+  std::array<std::uint64_t, 2> bits{};
+  for (int c = 0; c < 0x80; ++c) {
+    if (!IsForbiddenCharacter(static_cast<char>(c))) bits[c / 64] |= std::uint64_t{1} << (c % 64);
+  }
+  return bits;
+}();
+
+bool IsPlainPathCharacter(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x80 && ((kPlainPathCharacters[byte / 64] >> (byte % 64)) & 1) != 0;
+}
+
 // The on-disk spelling of a path that the rules of text leave as it is:
 // ASCII without forbidden characters or a drive, no empty name except
 // after a final separator, and no name ending in a dot or a space (so no
@@ -371,12 +388,11 @@ std::optional<ParsedPath> ParseWindowsPath(std::string_view windowsPath) {
 std::optional<std::string> PlainSpelling(std::string_view windowsPath) {
   if (windowsPath.empty() || (windowsPath.size() >= 2 && windowsPath[1] == ':')) return std::nullopt;
   const bool rooted = IsSeparator(windowsPath[0]);
+  if (!std::all_of(windowsPath.begin(), windowsPath.end(), IsPlainPathCharacter)) return std::nullopt;
   std::string spelt(windowsPath);
   std::size_t nameStart = rooted ? 1 : 0;
-  for (std::size_t i = 0; i < spelt.size(); ++i) {
-    const char c = spelt[i];
-    if (static_cast<unsigned char>(c) >= 0x80 || IsForbiddenCharacter(c)) return std::nullopt;
-    if (!IsSeparator(c) || i == 0) continue;
+  for (std::size_t i = 1; i < spelt.size(); ++i) {
+    if (!IsSeparator(spelt[i])) continue;
     if (i == nameStart) return std::nullopt;  // an empty name
     const char last = spelt[i - 1];
     if (last == '.' || last == ' ') return std::nullopt;
