@@ -374,7 +374,7 @@ constexpr std::array<std::uint64_t, 2> kPlainPathCharacters = [] {
   return bits;
 }();
 
-bool IsPlainPathCharacter(char c) {
+inline bool IsPlainPathCharacter(char c) {
   const auto byte = static_cast<unsigned char>(c);
   return byte < 0x80 && ((kPlainPathCharacters[byte / 64] >> (byte % 64)) & 1) != 0;
 }
@@ -388,7 +388,9 @@ bool IsPlainPathCharacter(char c) {
 std::optional<std::string> PlainSpelling(std::string_view windowsPath) {
   if (windowsPath.empty() || (windowsPath.size() >= 2 && windowsPath[1] == ':')) return std::nullopt;
   const bool rooted = IsSeparator(windowsPath[0]);
-  if (!std::all_of(windowsPath.begin(), windowsPath.end(), IsPlainPathCharacter)) return std::nullopt;
+  for (const char c : windowsPath) {
+    if (!IsPlainPathCharacter(c)) return std::nullopt;
+  }
   std::string spelt(windowsPath);
   std::size_t nameStart = rooted ? 1 : 0;
   for (std::size_t i = 1; i < spelt.size(); ++i) {
