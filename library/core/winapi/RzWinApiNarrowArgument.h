@@ -4,8 +4,8 @@
 
 #include <cstddef>
 
-#include "library/core/text/RzChar.h"
 #include "library/core/memory/RzMemory.h"
+#include "library/core/text/RzChar.h"
 #include "library/file/files/RzFileNameAscii.h"
 
 namespace RuZiv {

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "library/core/text/RzChar.h"
 #include "library/core/memory/RzMemory.h"
+#include "library/core/text/RzChar.h"
 #include "library/core/winapi/RzWinApiNarrowArgument.h"
 #include "library/file/files/RzFileNameAscii.h"
 

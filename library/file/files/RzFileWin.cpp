@@ -114,7 +114,8 @@ int OpenThreaded(PlainFileStream* stream, const char16_t* path) {
     g_WinApi.CloseHandle(probe);
   }
   if (stream->win.useCache != 0 && !FileWin_AllocateCache(reader)) return -1;
-  const std::size_t kept = std::min<std::size_t>(std::char_traits<char16_t>::length(path), kFileWinPathUnits - 1);
+  const std::size_t kept =
+      std::min<std::size_t>(std::char_traits<char16_t>::length(path), kFileWinPathUnits - 1);
   reader.path = static_cast<char16_t*>(Memory_Alloc((kept + 1) * sizeof(char16_t), __FILE__, __LINE__));
   if (reader.path == nullptr) {
     ReleaseThreadParts(reader);

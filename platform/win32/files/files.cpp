@@ -82,7 +82,8 @@ class FileObject final : public KernelObject {
     writerOpensAtOpen_ = writerOpens;
   }
   std::optional<LONGLONG> keptSize() const {
-    if (!keptSize_ || g_WriterOpens.load(std::memory_order_acquire) != writerOpensAtOpen_) return std::nullopt;
+    if (!keptSize_ || g_WriterOpens.load(std::memory_order_acquire) != writerOpensAtOpen_)
+      return std::nullopt;
     return keptSize_;
   }
 

@@ -253,7 +253,7 @@ struct SizeChangeCase {
   const char* name;
   DWORD readerAccess;
   DWORD readerShare;
-  bool writerFirst;  // the writing handle is open before the reader opens
+  bool writerFirst;   // the writing handle is open before the reader opens
   bool throughFopen;  // else a handle appends
   DWORD expectedSize;
 };
@@ -270,12 +270,12 @@ TEST_F(FilesTest, GetFileSizeReportsChangesMadeWhileAReaderIsOpen) {
     SCOPED_TRACE(c.name);
     dir.WriteFile("grows.bin", "abc");
     auto openWriter = [] {
-      return CreateFileA("grows.bin", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+      return CreateFileA("grows.bin", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     };
     HANDLE writer = c.writerFirst ? openWriter() : INVALID_HANDLE_VALUE;
-    HANDLE reader =
-        CreateFileA("grows.bin", c.readerAccess, c.readerShare, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE reader = CreateFileA("grows.bin", c.readerAccess, c.readerShare, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(reader, INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetFileSize(reader, nullptr), 3u);
     if (c.throughFopen) {
