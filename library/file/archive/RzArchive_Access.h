@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "library/file/archive/RzArchive_Reader.h"
 #include "platform/win32/files/folder_cache.h"
@@ -112,9 +113,9 @@ void ArchiveAbsence_NoteMissing(const std::u16string& archivePath,
 // remembered only when every level was answered by a watched folder's
 // stamp, and serves while the stamp of all watched folders is what it was
 // before the walk: then each level's own answer would serve unchanged.
-bool ArchiveAbsence_WalkKnown(const std::u16string& folders,
+bool ArchiveAbsence_WalkKnown(std::u16string_view folders,
                               const std::optional<win32::WatchedFoldersStamp>& watchedNow);
-void ArchiveAbsence_NoteWalk(const std::u16string& folders, const win32::WatchedFoldersStamp& watchedBefore);
+void ArchiveAbsence_NoteWalk(std::u16string_view folders, const win32::WatchedFoldersStamp& watchedBefore);
 // Drops every answer: an archive entered the table, or the layer ended.
 void ArchiveAbsence_ForgetAll();
 

@@ -27,11 +27,11 @@ LastHit g_LastHit;
 bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
 
 // The part of path that the walk looks at: up to its last separator.
-std::u16string FoldersOf(const std::u16string& path) {
+std::u16string_view FoldersOf(const std::u16string& path) {
   for (std::size_t i = path.size(); i-- > 0;) {
-    if (IsSeparator(path[i])) return path.substr(0, i);
+    if (IsSeparator(path[i])) return std::u16string_view(path).substr(0, i);
   }
-  return std::u16string();
+  return std::u16string_view();
 }
 
 // Walks the folder levels of path; the slot of the first archive found and
@@ -42,7 +42,7 @@ int FindArchiveByWalking(const std::u16string& path, std::size_t* folderLength, 
   // Taken before any level is answered: a change seen after it leaves the
   // walk's answer with an old stamp.
   const std::optional<win32::WatchedFoldersStamp> watched = win32::CurrentWatchedFoldersStamp();
-  const std::u16string folders = FoldersOf(path);
+  const std::u16string_view folders = FoldersOf(path);
   if (ArchiveAbsence_WalkKnown(folders, watched)) return -1;
   // Whether every level so far was answered "no archive" by a watched
   // folder's stamp.
