@@ -30,7 +30,9 @@ struct WalkAnswer {
 // Looked up by a part of the path at hand, without copying it.
 struct FoldersHash {
   using is_transparent = void;
-  std::size_t operator()(std::u16string_view folders) const { return std::hash<std::u16string_view>{}(folders); }
+  std::size_t operator()(std::u16string_view folders) const {
+    return std::hash<std::u16string_view>{}(folders);
+  }
 };
 std::unordered_map<std::u16string, WalkAnswer, FoldersHash, std::equal_to<>> g_AbsentOnWalk;
 
@@ -75,7 +77,8 @@ bool ArchiveAbsence_WalkKnown(std::u16string_view folders,
 
 void ArchiveAbsence_NoteWalk(std::u16string_view folders, const win32::WatchedFoldersStamp& watchedBefore) {
   if (g_AbsentOnWalk.size() >= kMostAnswersKept) g_AbsentOnWalk.clear();
-  g_AbsentOnWalk.insert_or_assign(std::u16string(folders), WalkAnswer{Archive_FileExtension(), watchedBefore});
+  g_AbsentOnWalk.insert_or_assign(std::u16string(folders),
+                                  WalkAnswer{Archive_FileExtension(), watchedBefore});
 }
 
 void ArchiveAbsence_ForgetAll() {
