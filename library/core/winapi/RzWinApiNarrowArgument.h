@@ -4,8 +4,9 @@
 
 #include <cstddef>
 
-#include "library/core/text/RzChar.h"
 #include "library/core/memory/RzMemory.h"
+#include "library/core/text/RzChar.h"
+#include "library/file/files/RzFileNameAscii.h"
 
 namespace RuZiv {
 
@@ -17,7 +18,8 @@ class NarrowArgument {
     if (text == nullptr) return;
     CharCode_InitDefaults();
     std::size_t length = 0;
-    while (text[length] != 0) ++length;
+    bool ascii = true;
+    for (; text[length] != 0; ++length) ascii = ascii && text[length] < 0x80;
     const std::size_t size = 6 * length + 16;
     char* buffer = stack_;
     if (size > sizeof(stack_)) {
@@ -28,7 +30,13 @@ class NarrowArgument {
       }
       buffer = heap_;
     }
-    CharCode_ConvertString(text, -1, g_WideCodePage, buffer, static_cast<int>(size), g_NarrowCodePage);
+    // Most arguments are plain ASCII paths, which the usual code pages keep
+    // as they are.
+    if (ascii && FileName_AsciiConvertsUnchanged(g_WideCodePage, g_NarrowCodePage)) {
+      for (std::size_t i = 0; i <= length; ++i) buffer[i] = static_cast<char>(text[i]);
+    } else {
+      CharCode_ConvertString(text, -1, g_WideCodePage, buffer, static_cast<int>(size), g_NarrowCodePage);
+    }
     text_ = buffer;
   }
   NarrowArgument(const NarrowArgument&) = delete;

@@ -2,9 +2,10 @@
 
 #include <cstring>
 
-#include "library/core/text/RzChar.h"
 #include "library/core/memory/RzMemory.h"
+#include "library/core/text/RzChar.h"
 #include "library/core/winapi/RzWinApiNarrowArgument.h"
+#include "library/file/files/RzFileNameAscii.h"
 
 namespace RuZiv {
 namespace {
@@ -26,22 +27,43 @@ win32::DWORD WideUnitsOf(const char* text) {
       CharCode_ConvertString(text, -1, g_NarrowCodePage, nullptr, 0x7FFFFFFF, kUtf16) / 2);
 }
 
+// Whether a narrow text of `length` bytes (its terminator next) is plain
+// ASCII that the narrow code page gives as the same UTF-16 units.
+bool IsPlainAscii(const char* text, win32::DWORD length) {
+  for (win32::DWORD i = 0; i < length; ++i) {
+    if (static_cast<unsigned char>(text[i]) >= 0x80 || text[i] == '\0') return false;
+  }
+  CharCode_InitDefaults();
+  return text[length] == '\0' && FileName_AsciiConvertsUnchanged(g_NarrowCodePage, kUtf16);
+}
+
 // The string-out family: `callA(size, buffer)` fills a narrow buffer and
 // returns the length written, or the size needed when it is too small.
 template <typename CallA>
 win32::DWORD StringOut(win32::DWORD bufferLength, char16_t* buffer, CallA callA) {
   char local[1024];
   char* narrow = local;
-  win32::DWORD length = callA(sizeof(local), local);
+  win32::DWORD capacity = sizeof(local);
+  win32::DWORD length = callA(capacity, local);
   char* heap = nullptr;
   if (length >= sizeof(local)) {
     heap = static_cast<char*>(Memory_Alloc(length, __FILE__, __LINE__));
     if (heap == nullptr) return 0;
+    capacity = length;
     length = callA(length, heap);
     narrow = heap;
   }
   win32::DWORD result = 0;
-  if (length != 0) {
+  if (length != 0 && length < capacity && IsPlainAscii(narrow, length)) {
+    // Most texts handed out are plain ASCII paths, which the usual code
+    // pages keep as they are: copied, with the same counts.
+    if (buffer == nullptr || bufferLength < length + 1) {
+      result = length + 1;
+    } else {
+      for (win32::DWORD i = 0; i <= length; ++i) buffer[i] = static_cast<char16_t>(narrow[i]);
+      result = length;
+    }
+  } else if (length != 0) {
     const win32::DWORD needed = WideUnitsOf(narrow);
     if (buffer == nullptr || bufferLength < needed) {
       result = needed;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "library/file/archive/RzArchive_Reader.h"
 #include "platform/win32/files/folder_cache.h"
@@ -107,6 +108,14 @@ bool ArchiveAbsence_Known(const std::u16string& archivePath, std::optional<win32
 // remembered: it may be mended in place).
 void ArchiveAbsence_NoteMissing(const std::u16string& archivePath,
                                 const std::optional<win32::FolderStamp>& stampBefore);
+// Remembered "no archive at any level" answers of whole walks, for the
+// folder part of a path and the archive extension looked for. A walk is
+// remembered only when every level was answered by a watched folder's
+// stamp, and serves while the stamp of all watched folders is what it was
+// before the walk: then each level's own answer would serve unchanged.
+bool ArchiveAbsence_WalkKnown(std::u16string_view folders,
+                              const std::optional<win32::WatchedFoldersStamp>& watchedNow);
+void ArchiveAbsence_NoteWalk(std::u16string_view folders, const win32::WatchedFoldersStamp& watchedBefore);
 // Drops every answer: an archive entered the table, or the layer ended.
 void ArchiveAbsence_ForgetAll();
 

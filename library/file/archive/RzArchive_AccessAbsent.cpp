@@ -1,4 +1,6 @@
+#include <functional>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 
 #include "library/file/archive/RzArchive_Access.h"
@@ -20,6 +22,19 @@ namespace {
 constexpr std::size_t kMostAnswersKept = 4096;
 
 std::unordered_map<std::u16string, win32::FolderStamp> g_Absent;
+
+struct WalkAnswer {
+  std::u16string extension;
+  win32::WatchedFoldersStamp watched;
+};
+// Looked up by a part of the path at hand, without copying it.
+struct FoldersHash {
+  using is_transparent = void;
+  std::size_t operator()(std::u16string_view folders) const {
+    return std::hash<std::u16string_view>{}(folders);
+  }
+};
+std::unordered_map<std::u16string, WalkAnswer, FoldersHash, std::equal_to<>> g_AbsentOnWalk;
 
 bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
 
@@ -52,6 +67,23 @@ void ArchiveAbsence_NoteMissing(const std::u16string& archivePath,
   g_Absent[archivePath] = *stampBefore;
 }
 
-void ArchiveAbsence_ForgetAll() { g_Absent.clear(); }
+bool ArchiveAbsence_WalkKnown(std::u16string_view folders,
+                              const std::optional<win32::WatchedFoldersStamp>& watchedNow) {
+  if (!watchedNow) return false;
+  auto known = g_AbsentOnWalk.find(folders);
+  return known != g_AbsentOnWalk.end() && known->second.watched == *watchedNow &&
+         known->second.extension == Archive_FileExtension();
+}
+
+void ArchiveAbsence_NoteWalk(std::u16string_view folders, const win32::WatchedFoldersStamp& watchedBefore) {
+  if (g_AbsentOnWalk.size() >= kMostAnswersKept) g_AbsentOnWalk.clear();
+  g_AbsentOnWalk.insert_or_assign(std::u16string(folders),
+                                  WalkAnswer{Archive_FileExtension(), watchedBefore});
+}
+
+void ArchiveAbsence_ForgetAll() {
+  g_Absent.clear();
+  g_AbsentOnWalk.clear();
+}
 
 }  // namespace RuZiv

@@ -26,11 +26,27 @@ LastHit g_LastHit;
 
 bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
 
+// The part of path that the walk looks at: up to its last separator.
+std::u16string_view FoldersOf(const std::u16string& path) {
+  for (std::size_t i = path.size(); i-- > 0;) {
+    if (IsSeparator(path[i])) return std::u16string_view(path).substr(0, i);
+  }
+  return std::u16string_view();
+}
+
 // Walks the folder levels of path; the slot of the first archive found and
 // the length of its folder part, or -1.
 int FindArchiveByWalking(const std::u16string& path, std::size_t* folderLength, std::u16string* archivePath) {
   // The folders' change notices are looked at once for the whole walk.
   const win32::FolderCheckScope oneLookAtChanges;
+  // Taken before any level is answered: a change seen after it leaves the
+  // walk's answer with an old stamp.
+  const std::optional<win32::WatchedFoldersStamp> watched = win32::CurrentWatchedFoldersStamp();
+  const std::u16string_view folders = FoldersOf(path);
+  if (ArchiveAbsence_WalkKnown(folders, watched)) return -1;
+  // Whether every level so far was answered "no archive" by a watched
+  // folder's stamp.
+  bool everyLevelWatched = watched.has_value();
   // Both grow level by level in place: no string is made per level.
   std::u16string folder;
   std::u16string candidate;
@@ -45,7 +61,10 @@ int FindArchiveByWalking(const std::u16string& path, std::size_t* folderLength, 
     const std::size_t levelStart = pos;
     if (pos == 0 && pos < path.size()) folder += path[pos++];
     while (pos < path.size() && !IsSeparator(path[pos])) folder += path[pos++];
-    if (pos >= path.size()) return -1;  // the file itself is reached
+    if (pos >= path.size()) {  // the file itself is reached
+      if (everyLevelWatched) ArchiveAbsence_NoteWalk(folders, *watched);
+      return -1;
+    }
     if (pos == levelStart) return -1;
     candidate.assign(folder).append(u".").append(Archive_FileExtension());
     std::optional<win32::FolderStamp> stamp;
@@ -59,7 +78,10 @@ int FindArchiveByWalking(const std::u16string& path, std::size_t* folderLength, 
         return slot;
       }
       if (!onDisk) ArchiveAbsence_NoteMissing(candidate, stamp);
+      // A file there that is no archive may be mended in place.
+      if (onDisk) everyLevelWatched = false;
     }
+    if (!stamp || stamp->watch.epoch == 0) everyLevelWatched = false;
     folder += u'\\';
     ++pos;
   }
@@ -68,9 +90,9 @@ int FindArchiveByWalking(const std::u16string& path, std::size_t* folderLength, 
 }  // namespace
 
 std::u16string Archive_FullPath(const char16_t* path) {
-  char16_t full[kFullPathBytes / 2];  // always written with its end
-  full[0] = u'\0';
-  Path_MakeFull(path, full, sizeof(full), nullptr);
+  std::u16string full = Path_FullOf(path);
+  // Cut as a full path of the layer's buffers is.
+  if (full.size() > kFullPathBytes / 2 - 1) full.resize(kFullPathBytes / 2 - 1);
   return full;
 }
 

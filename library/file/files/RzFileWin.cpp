@@ -41,6 +41,8 @@ void ReleaseThreadParts(FileWinThread& reader) {
   reader.cacheLockReady = 0;
   Memory_Free(reader.cache);
   reader.cache = nullptr;
+  Memory_Free(reader.path);
+  reader.path = nullptr;
   if (reader.commandEvent != nullptr) g_WinApi.CloseHandle(reader.commandEvent);
   if (reader.doneEvent != nullptr) g_WinApi.CloseHandle(reader.doneEvent);
   reader.commandEvent = nullptr;
@@ -112,6 +114,16 @@ int OpenThreaded(PlainFileStream* stream, const char16_t* path) {
     g_WinApi.CloseHandle(probe);
   }
   if (stream->win.useCache != 0 && !FileWin_AllocateCache(reader)) return -1;
+  const std::size_t kept =
+      std::min<std::size_t>(std::char_traits<char16_t>::length(path), kFileWinPathUnits - 1);
+  reader.path = static_cast<char16_t*>(Memory_Alloc((kept + 1) * sizeof(char16_t), __FILE__, __LINE__));
+  if (reader.path == nullptr) {
+    ReleaseThreadParts(reader);
+    Log_Add(kThreadStartFailed);
+    return -1;
+  }
+  std::copy(path, path + kept, reader.path);
+  reader.path[kept] = 0;
   g_WinApi.InitializeCriticalSection(&reader.cacheLock);
   reader.cacheLockReady = 1;
   reader.commandEvent = g_WinApi.CreateEventA(nullptr, win32::TRUE, win32::FALSE, nullptr);
@@ -128,12 +140,7 @@ int OpenThreaded(PlainFileStream* stream, const char16_t* path) {
   reader.threadId = threadId;
   g_WinApi.SetThreadPriority(reader.thread, win32::THREAD_PRIORITY_LOWEST);
 
-  SendCommand(reader, kFileWinCommand_Open, [&] {
-    const std::size_t units = std::char_traits<char16_t>::length(path);
-    const std::size_t kept = std::min<std::size_t>(units, kFileWinPathUnits - 1);
-    std::copy(path, path + kept, reader.path);
-    reader.path[kept] = 0;
-  });
+  SendCommand(reader, kFileWinCommand_Open, [] {});
   WaitDone(reader);
   if (reader.openFailed != 0) {
     // The thread may still be signalling the done event: let it end before

@@ -41,7 +41,10 @@ struct FileWinThread {
   std::int32_t finished;
   std::int32_t openFailed;
   win32::HANDLE file;
-  char16_t path[kFileWinPathUnits];
+  // The path the thread opens (at most kFileWinPathUnits - 1 units), held
+  // only by files with a thread of their own: a file read on the caller's
+  // thread keeps its stream small.
+  char16_t* path;
   unsigned char* readDestination;
   std::uint64_t readPosition;
   // The thread replaces it with the count read.

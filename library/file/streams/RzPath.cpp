@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "library/core/text/RzChar.h"
 #include "library/file/streams/RzFileAccess.h"
@@ -19,20 +20,20 @@ bool IsAsciiAlnum(unsigned c) {
 
 // Units of the character starting at text[i]: a surrogate pair in UTF-16,
 // a lead byte and its trail byte in the narrow code page.
-int CharUnits(const std::u16string& text, std::size_t i) {
+int CharUnits(std::u16string_view text, std::size_t i) {
   const unsigned c = text[i];
   return (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size()) ? 2 : 1;
 }
-int CharUnits(const std::string& text, std::size_t i) {
+int CharUnits(std::string_view text, std::size_t i) {
   const unsigned c = static_cast<unsigned char>(text[i]);
   const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
   return (lead && i + 1 < text.size()) ? 2 : 1;
 }
 // Whether the character may be part of a drive name before ":".
-bool IsDriveChar(const std::u16string& text, std::size_t i) {
+bool IsDriveChar(std::u16string_view text, std::size_t i) {
   return CharUnits(text, i) == 2 || IsAsciiAlnum(text[i]);
 }
-bool IsDriveChar(const std::string& text, std::size_t i) {
+bool IsDriveChar(std::string_view text, std::size_t i) {
   return CharUnits(text, i) == 2 || IsAsciiAlnum(static_cast<unsigned char>(text[i]));
 }
 
@@ -61,28 +62,30 @@ std::size_t DriveLength(const String& text) {
 }
 
 template <typename String>
-String MakeFull(const String& path, String current) {
+String MakeFull(std::basic_string_view<typename String::value_type> path, String current) {
   using Char = typename String::value_type;
   StripTrailingSeparator(current);
   String result;
+  // Room for the base and the path joined, so appending rarely grows it.
+  result.reserve(current.size() + path.size() + 1);
   std::size_t pos = 0;
   bool network = false;
   const std::size_t drive = DriveLength(path);
   if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
-    result = {Char('\\'), Char('\\')};
+    result.assign(2, Char('\\'));
     pos = 2;
     network = true;
   } else if (drive > 0) {
-    result = path.substr(0, drive);
+    result.assign(path, 0, drive);
     pos = drive;
     if (pos < path.size() && IsSeparator(path[pos])) ++pos;
   } else if (!path.empty() && IsSeparator(path[0])) {
     // The current directory's drive; a current directory without one (as
     // the platform's drive-less paths) gives a path from the root.
-    result = current.substr(0, DriveLength(current));
+    result.assign(current, 0, DriveLength(current));
     pos = 1;
   } else {
-    result = current;
+    result.assign(current);
   }
   // npos + 1 wraps to 0: a base without a drive has no protected root.
   const std::size_t rootLength = network ? 2 : std::min(result.size(), result.find(Char(':')) + 1);
@@ -116,16 +119,25 @@ void CopyOut(const std::basic_string<Char>& text, Char* out, int size) {
 }
 
 std::u16string CurrentDirectoryWide() {
-  char16_t buffer[kCurrentDirectoryUnits] = {};
+  // Every getter writes its text with the terminator; the last unit stays
+  // one whatever it writes.
+  char16_t buffer[kCurrentDirectoryUnits];
+  buffer[0] = u'\0';
   FileAccess_GetCurrentDirectory(buffer, sizeof(buffer));
+  buffer[kCurrentDirectoryUnits - 1] = u'\0';
   return buffer;
 }
 
 }  // namespace
 
+std::u16string Path_FullOf(const char16_t* path) {
+  std::u16string base = CurrentDirectoryWide();
+  return path == nullptr ? base : MakeFull<std::u16string>(path, std::move(base));
+}
+
 int Path_MakeFull(const char16_t* path, char16_t* out, int size, const char16_t* current) {
   const std::u16string base = current != nullptr ? std::u16string(current) : CurrentDirectoryWide();
-  CopyOut(path == nullptr ? base : MakeFull(std::u16string(path), base), out, size);
+  CopyOut(path == nullptr ? base : MakeFull<std::u16string>(path, base), out, size);
   return 0;
 }
 
@@ -140,7 +152,7 @@ int Path_MakeFullNarrow(const char* path, char* out, int size, const char* curre
     CharCode_ConvertString(wide.c_str(), -1, g_WideCodePage, narrow, sizeof(narrow), g_NarrowCodePage);
     base = narrow;
   }
-  CopyOut(path == nullptr ? base : MakeFull(std::string(path), base), out, size);
+  CopyOut(path == nullptr ? base : MakeFull<std::string>(path, base), out, size);
   return 0;
 }
 

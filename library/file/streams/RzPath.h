@@ -4,8 +4,13 @@
 // and "/" separate on input; full paths are written with "\". Every output
 // is cut to its buffer (sizes in bytes) and terminated.
 
+#include <string>
+
 namespace RuZiv {
 
+// The full path of a path against the file-access table's current
+// directory, as Path_MakeFull writes it but not cut to a buffer.
+std::u16string Path_FullOf(const char16_t* path);
 // `current` null: the current directory of the file-access table. A null
 // path gives the current directory. 0.
 int Path_MakeFull(const char16_t* path, char16_t* out, int size, const char16_t* current);

@@ -87,6 +87,14 @@ std::optional<FolderStamp> CacheableFolderStamp(const std::string& diskFolder) {
 
 void NoteFolderChange() { g_OwnChanges.fetch_add(1, std::memory_order_acq_rel); }
 
+std::optional<WatchedFoldersStamp> CurrentWatchedFoldersStamp() {
+  // As for a folder's stamp, the count is read first.
+  const std::uint64_t ownChanges = g_OwnChanges.load(std::memory_order_acquire);
+  const std::optional<FolderWatchStamp> watches = AllWatchesStamp();
+  if (!watches) return std::nullopt;
+  return WatchedFoldersStamp{ownChanges, *watches};
+}
+
 std::shared_ptr<const FolderListing> ListingOf(const std::string& diskFolder) {
   // The stamp is taken before the folder is read, so that a change made
   // while it is read leaves the kept listing with an old stamp.

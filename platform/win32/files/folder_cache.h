@@ -66,6 +66,17 @@ std::optional<FolderStamp> CacheableFolderStampOf(std::string_view windowsFolder
 // is then renewed before it serves again.
 void NoteFolderChange();
 
+// What every answer kept with the stamps of watched folders depends on
+// together: while it is the same, each such stamp is too (a stamp that did
+// not settle yet stays unkept). Lets a caller that kept several such
+// answers check them all at once. Empty when nothing can be watched.
+struct WatchedFoldersStamp {
+  std::uint64_t ownChanges = 0;
+  FolderWatchStamp watches;
+  bool operator==(const WatchedFoldersStamp&) const = default;
+};
+std::optional<WatchedFoldersStamp> CurrentWatchedFoldersStamp();
+
 // The names in a folder ("." and ".." left out), with an index from each
 // name with its ASCII letters lower-cased to the smallest name that folds
 // to it.

@@ -118,7 +118,10 @@ struct Watcher {
   int mounts = -1;
   bool unavailable = false;
   std::uint64_t epoch = 0;
+  // Every generation handed out so far; the next one is new.
   std::uint64_t nextGeneration = 1;
+  // Counts the notices that renewed a watched folder's answers.
+  std::uint64_t renewals = 0;
   std::unordered_map<std::string, Watch> byPath;
   std::unordered_map<int, std::vector<std::string>> pathsOf;  // one folder may have several paths
   std::unordered_set<std::string> refused;                    // not watchable until something changes
@@ -222,6 +225,7 @@ bool TakeNotice(Watcher& watcher, const inotify_event& event, std::int64_t now) 
     Watch& watch = watcher.byPath[folder];
     watch.generation = watcher.nextGeneration++;
     watch.lastChangeNs = now;
+    ++watcher.renewals;
   }
   return true;
 }
@@ -307,19 +311,33 @@ const Watch* WatchPath(Watcher& watcher, const std::string& path) {
   return &(watcher.byPath[path] = watch);
 }
 
+// Looks at the notice queue unless this scope has already; false when
+// nothing can be watched (or the instance went with its many watches).
+// The caller holds the watcher's lock.
+bool LookedAtNotices(Watcher& watcher) {
+  if (!EnsureInstance(watcher)) return false;
+  if (t_scopeDepth == 0 || !t_lookedInScope) LookAtNotices(watcher);
+  if (t_scopeDepth > 0) t_lookedInScope = true;
+  return EnsureInstance(watcher);
+}
+
 }  // namespace
 
 std::optional<WatchedFolder> WatchFolder(const std::string& diskFolder) {
   if (!IsPlainAbsolute(diskFolder)) return std::nullopt;
   Watcher& watcher = TheWatcher();
   std::lock_guard<std::mutex> lock(watcher.lock);
-  if (!EnsureInstance(watcher)) return std::nullopt;
-  if (t_scopeDepth == 0 || !t_lookedInScope) LookAtNotices(watcher);
-  if (t_scopeDepth > 0) t_lookedInScope = true;
-  if (!EnsureInstance(watcher)) return std::nullopt;  // dropped with its many watches
+  if (!LookedAtNotices(watcher)) return std::nullopt;
   const Watch* watch = WatchPath(watcher, diskFolder);
   if (watch == nullptr) return std::nullopt;
   return WatchedFolder{FolderWatchStamp{watcher.epoch, watch->generation}, watch->lastChangeNs};
+}
+
+std::optional<FolderWatchStamp> AllWatchesStamp() {
+  Watcher& watcher = TheWatcher();
+  std::lock_guard<std::mutex> lock(watcher.lock);
+  if (!LookedAtNotices(watcher)) return std::nullopt;
+  return FolderWatchStamp{watcher.epoch, watcher.renewals};
 }
 
 void ForgetFolderWatches() {

@@ -52,6 +52,13 @@ struct WatchedFolder {
 // folder's status.
 std::optional<WatchedFolder> WatchFolder(const std::string& diskFolder);
 
+// A stamp of all watches together: it stays the same while no notice has
+// renewed any watched folder's answers and no watch was dropped, so answers
+// kept with the stamps of watched folders all still serve while it does.
+// (A watch added meanwhile changes no kept answer.) Looks at the notice
+// queue as WatchFolder does; empty when nothing can be watched.
+std::optional<FolderWatchStamp> AllWatchesStamp();
+
 // Drops every watch; the next use starts afresh. For tests and benchmarks.
 void ForgetFolderWatches();
 

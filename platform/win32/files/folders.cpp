@@ -58,13 +58,18 @@ std::optional<std::string> FileFormOrError(const std::string& diskPath) {
 // readlink and getcwd need a buffer as long as the answer, which they do not tell.
 template <typename Fill>
 std::optional<std::string> GrowingRead(Fill fill) {
-  for (std::size_t size = 256; size <= 1 << 20; size *= 2) {
-    std::string buffer(size, '\0');
-    long length = fill(buffer.data(), size);
-    if (length >= 0 && static_cast<std::size_t>(length) < size) {
-      buffer.resize(static_cast<std::size_t>(length));
-      return buffer;
+  // Most answers fit the first buffer, on the stack: no allocation.
+  char local[1024];
+  std::string grown;
+  for (std::size_t size = sizeof(local); size <= 1 << 20; size *= 2) {
+    char* buffer = local;
+    if (size > sizeof(local)) {
+      grown.assign(size, '\0');
+      buffer = grown.data();
     }
+    const long length = fill(buffer, size);
+    if (length >= 0 && static_cast<std::size_t>(length) < size)
+      return std::string(buffer, static_cast<std::size_t>(length));
     if (length < 0 && errno != ERANGE) break;
   }
   SetLastError(ErrorFromErrno(errno));

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -83,12 +85,13 @@ std::optional<std::string> Convert(UINT from, UINT to, std::string_view text) {
 
 // Characters that Windows refuses in a path: control characters and the
 // wildcard and redirection characters.
+constexpr bool IsForbiddenCharacter(char c) {
+  return static_cast<unsigned char>(c) < 0x20 || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' ||
+         c == '|';
+}
+
 bool HasForbiddenCharacter(std::string_view utf8) {
-  for (char c : utf8) {
-    if (static_cast<unsigned char>(c) < 0x20) return true;
-    if (c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|') return true;
-  }
-  return false;
+  return std::any_of(utf8.begin(), utf8.end(), IsForbiddenCharacter);
 }
 
 // Splits a CP932 path into components, stepping over double-byte
@@ -361,27 +364,50 @@ std::optional<ParsedPath> ParseWindowsPath(std::string_view windowsPath) {
   return parsed;
 }
 
+// ASCII bytes that may stand in a path, one bit each: looked up rather
+// than compared, as every byte of every plain path is.
+constexpr std::array<std::uint64_t, 2> kPlainPathCharacters = [] {
+  std::array<std::uint64_t, 2> bits{};
+  for (int c = 0; c < 0x80; ++c) {
+    if (!IsForbiddenCharacter(static_cast<char>(c))) bits[c / 64] |= std::uint64_t{1} << (c % 64);
+  }
+  return bits;
+}();
+
+inline bool IsPlainPathCharacter(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x80 && ((kPlainPathCharacters[byte / 64] >> (byte % 64)) & 1) != 0;
+}
+
 // The on-disk spelling of a path that the rules of text leave as it is:
 // ASCII without forbidden characters or a drive, no empty name except
 // after a final separator, and no name ending in a dot or a space (so no
 // "." or "..", and nothing to trim). Most paths are such, and need no
-// taking apart; any other gives nothing.
+// taking apart; any other gives nothing. Checked and copied in one pass:
+// each separator becomes "/", a final one is dropped.
 std::optional<std::string> PlainSpelling(std::string_view windowsPath) {
-  if (windowsPath.empty() || !IsAscii(windowsPath) || HasForbiddenCharacter(windowsPath)) return std::nullopt;
-  if (windowsPath.size() >= 2 && windowsPath[1] == ':') return std::nullopt;
+  if (windowsPath.empty() || (windowsPath.size() >= 2 && windowsPath[1] == ':')) return std::nullopt;
   const bool rooted = IsSeparator(windowsPath[0]);
-  std::string spelt = rooted ? "/" : "";
-  std::size_t start = rooted ? 1 : 0;
-  while (start < windowsPath.size()) {
-    std::size_t end = start;
-    while (end < windowsPath.size() && !IsSeparator(windowsPath[end])) ++end;
-    if (end == start) return std::nullopt;
-    const char last = windowsPath[end - 1];
-    if (last == '.' || last == ' ') return std::nullopt;
-    AppendComponent(spelt, windowsPath.substr(start, end - start));
-    start = end + 1;
+  for (const char c : windowsPath) {
+    if (!IsPlainPathCharacter(c)) return std::nullopt;
   }
-  if (spelt.empty()) return std::nullopt;
+  std::string spelt(windowsPath);
+  std::size_t nameStart = rooted ? 1 : 0;
+  for (std::size_t i = 1; i < spelt.size(); ++i) {
+    if (!IsSeparator(spelt[i])) continue;
+    if (i == nameStart) return std::nullopt;  // an empty name
+    const char last = spelt[i - 1];
+    if (last == '.' || last == ' ') return std::nullopt;
+    spelt[i] = '/';
+    nameStart = i + 1;
+  }
+  if (rooted) spelt[0] = '/';
+  if (nameStart < spelt.size()) {
+    const char last = spelt.back();
+    if (last == '.' || last == ' ') return std::nullopt;
+  } else if (spelt.size() > 1) {
+    spelt.pop_back();  // the final separator
+  }
   return spelt;
 }
 

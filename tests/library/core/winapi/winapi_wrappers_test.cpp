@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -56,20 +57,35 @@ TEST_F(WrappersTest, FoundNamesComeBackInUtf16) {
   EXPECT_EQ(names, (std::set<std::u16string>{u"地図001.txt", u"地図002.txt"}));
 }
 
+// Both a folder name that converts and a plain ASCII one, which is copied.
 TEST_F(WrappersTest, CurrentDirectoryRoundTrips) {
   const test_support::CurrentFolderGuard home;
-  std::filesystem::create_directory(dir.path() / Utf8(u8"フォルダ"));
-  const std::u16string folder = WindowsPath(dir) + u"\\フォルダ";
-  ASSERT_TRUE(WinApi_SetCurrentDirectory(folder.c_str()));
+  struct Case {
+    const char8_t* onDisk;
+    std::u16string windowsName;
+  };
+  const Case cases[] = {{u8"フォルダ", u"\\フォルダ"}, {u8"Folder", u"\\Folder"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf8(c.onDisk));
+    std::filesystem::create_directory(dir.path() / Utf8(c.onDisk));
+    std::u16string folder = WindowsPath(dir) + c.windowsName;
+    ASSERT_TRUE(WinApi_SetCurrentDirectory(folder.c_str()));
+    std::replace(folder.begin(), folder.end(), u'/', u'\\');  // as folders are handed back
 
-  char16_t buffer[1024];
-  const win32::DWORD length = WinApi_GetCurrentDirectory(1024, buffer);
-  const std::u16string current(buffer, length);
-  ASSERT_GE(current.size(), 5u);
-  EXPECT_EQ(current.substr(current.size() - 5), u"\\フォルダ");
-  // Too small: the units needed, terminator included.
-  char16_t small[4];
-  EXPECT_EQ(WinApi_GetCurrentDirectory(4, small), length + 1);
+    char16_t buffer[1024];
+    const win32::DWORD length = WinApi_GetCurrentDirectory(1024, buffer);
+    const std::u16string current(buffer, length);
+    EXPECT_EQ(current, folder);
+    EXPECT_EQ(buffer[length], u'\0');
+    // Too small: the units needed, terminator included; just big enough:
+    // the text.
+    char16_t small[4];
+    EXPECT_EQ(WinApi_GetCurrentDirectory(4, small), length + 1);
+    std::u16string exact(length + 1, u'?');
+    EXPECT_EQ(WinApi_GetCurrentDirectory(length, exact.data()), length + 1);
+    EXPECT_EQ(WinApi_GetCurrentDirectory(length + 1, exact.data()), length);
+    EXPECT_EQ(exact, folder + u'\0');
+  }
 }
 
 TEST_F(WrappersTest, TempFileNamesComeBackInUtf16) {

@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/win32/files/text_file.h"
 #include "tests/platform/win32/files/file_test_support.h"
 
 namespace {
@@ -241,6 +243,59 @@ TEST_F(FilePointerTest, ExtendsTheFileWhenWritingPastTheEnd) {
   ASSERT_TRUE(WriteFile(file, "X", 1, &written, nullptr));
   EXPECT_EQ(GetFileSize(file, nullptr), 13u);
   EXPECT_EQ(dir.ReadFile("ten.bin"), std::string("0123456789\0\0X", 13));
+}
+
+// A file grows or shrinks while a reading handle is open: through another
+// handle opened before or after it, or the run time's fopen. Windows would
+// refuse such a writer to a handle that denies writers; here it opens, and
+// every reading handle then reports the size the file has now.
+struct SizeChangeCase {
+  const char* name;
+  DWORD readerAccess;
+  DWORD readerShare;
+  bool writerFirst;   // the writing handle is open before the reader opens
+  bool throughFopen;  // else a handle appends
+  DWORD expectedSize;
+};
+
+TEST_F(FilesTest, GetFileSizeReportsChangesMadeWhileAReaderIsOpen) {
+  const SizeChangeCase cases[] = {
+      {"reader shares writing", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, false, false, 7},
+      {"reader can write", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, false, false, 7},
+      {"reader denies writers, writer opened after it", GENERIC_READ, FILE_SHARE_READ, false, false, 7},
+      {"reader denies writers, writer open before it", GENERIC_READ, FILE_SHARE_READ, true, false, 7},
+      {"reader denies writers, fopen truncates after it", GENERIC_READ, 0, false, true, 0},
+  };
+  for (const SizeChangeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.WriteFile("grows.bin", "abc");
+    auto openWriter = [] {
+      return CreateFileA("grows.bin", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    };
+    HANDLE writer = c.writerFirst ? openWriter() : INVALID_HANDLE_VALUE;
+    HANDLE reader = CreateFileA("grows.bin", c.readerAccess, c.readerShare, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetFileSize(reader, nullptr), 3u);
+    if (c.throughFopen) {
+      std::FILE* stream = win32::fopen("grows.bin", "wb");
+      ASSERT_NE(stream, nullptr);
+      std::fclose(stream);
+    } else {
+      if (!c.writerFirst) writer = openWriter();
+      ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+      SetFilePointer(writer, 0, nullptr, FILE_END);
+      DWORD written = 0;
+      ASSERT_TRUE(WriteFile(writer, "defg", 4, &written, nullptr));
+      CloseHandle(writer);
+    }
+    EXPECT_EQ(GetFileSize(reader, nullptr), c.expectedSize);
+    LARGE_INTEGER size{};
+    ASSERT_TRUE(GetFileSizeEx(reader, &size));
+    EXPECT_EQ(size.QuadPart, c.expectedSize);
+    CloseHandle(reader);
+  }
 }
 
 TEST_F(FilesTest, MoveFileNeverReplacesAnExistingTarget) {

@@ -176,6 +176,30 @@ TEST_F(FolderCacheTest, AWatchedFolderReplacedByAnotherIsSeenAtOnce) {
   EXPECT_NE(win32::CacheableFolderStamp(sub), before);
 }
 
+// Callers that kept answers about several watched folders check them all
+// with one stamp: any change that renews one folder's answers changes it.
+TEST_F(FolderCacheTest, TheStampOfAllWatchedFoldersChangesWithAnyOfThem) {
+  fs::create_directories(dir.path() / "a/b");
+  // Answers about a folder changed a moment ago are not kept, but its watch
+  // is there at once.
+  if (!win32::WatchFolder(dir / "a/b")) {
+    ASSERT_FALSE(MustBeWatched(dir / "a/b"));
+    GTEST_SKIP() << "the temporary folder is not watched here";
+  }
+  const std::function<void()> changes[] = {
+      [&] { dir.WriteFile("a/b/New.txt", ""); },
+      [&] { fs::rename(dir.path() / "a/b/New.txt", dir.path() / "a/b/Other.txt"); },
+      [&] { fs::remove(dir.path() / "a/b/Other.txt"); },
+      [&] { dir.WriteFile("a/Beside.txt", ""); },
+      [&] { win32::CloseHandle(win32_test::OpenOrFail("own.txt", win32::GENERIC_WRITE, win32::CREATE_NEW)); },
+  };
+  for (std::size_t i = 0; i < std::size(changes); ++i) {
+    const std::optional<win32::WatchedFoldersStamp> before = win32::CurrentWatchedFoldersStamp();
+    changes[i]();
+    EXPECT_NE(win32::CurrentWatchedFoldersStamp(), before) << "change " << i;
+  }
+}
+
 TEST_F(FolderCacheTest, TheLayersOwnChangesRenewTheKeptStamps) {
   fs::create_directories(dir.path() / "own");
   WaitUntilFoldersSettle();
