@@ -195,7 +195,7 @@ int FileWin_Seek(PlainFileStream* stream, std::uint64_t position) {
     // Kept without a cache too: a cache made later starts here.
     reader.cacheStart = position;
     reader.cacheValid = 0;
-    reader.lastUseTick = g_WinApi.GetTickCount();
+    FileWin_MarkUsed(reader);
     g_WinApi.LeaveCriticalSection(&reader.cacheLock);
     return 0;
   }
@@ -238,7 +238,7 @@ std::size_t FileWin_Read(void* buffer, std::size_t elementSize, std::size_t coun
     // its own that a command could be pending with.
     g_WinApi.EnterCriticalSection(&reader.cacheLock);
     FileWin_ServeRead(reader, static_cast<unsigned char*>(buffer), stream->position, bytes);
-    reader.lastUseTick = g_WinApi.GetTickCount();
+    FileWin_MarkUsed(reader);
     g_WinApi.LeaveCriticalSection(&reader.cacheLock);
     return bytes;
   }

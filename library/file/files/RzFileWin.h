@@ -12,6 +12,7 @@
 // asynchronous-read flag has its own thread, which opens it, reads ahead and
 // serves the asynchronous reads.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -59,7 +60,9 @@ struct FileWinThread {
   // 1 when the shared read-ahead thread serves this file instead of a
   // thread of its own (a cached file without asynchronous reads).
   std::int32_t sharedReadAhead;
-  // The tick (ms) of the owner's last read or seek, under the cache lock.
+  // The tick (ms) of the owner's last read or seek: written under the cache
+  // lock, read by the shared read-ahead thread also without it (through
+  // FileWin_MarkUsed and FileWin_LastUse only).
   std::uint32_t lastUseTick;
 };
 
@@ -99,6 +102,13 @@ win32::DWORD FileWin_AccessThread(void* stream);
 // How long a cached file must be left alone before its cache is topped up,
 // so that read-ahead never delays the game's own reads.
 inline constexpr win32::DWORD kFileWinReadAheadIdleMs = 100;
+
+// Records the owner's read or seek now. The caller holds the cache lock.
+void FileWin_MarkUsed(FileWinThread& reader);
+// The tick of the owner's last read or seek; callable without the lock.
+inline std::uint32_t FileWin_LastUse(FileWinThread& reader) {
+  return std::atomic_ref<std::uint32_t>(reader.lastUseTick).load(std::memory_order_relaxed);
+}
 
 // Tops the cache up after its valid bytes. The caller holds the cache lock.
 void FileWin_ReadAhead(FileWinThread& reader);
