@@ -6,6 +6,7 @@
 
 #include "library/core/winapi/RzWinApi.h"
 #include "library/file/files/RzFileWin.h"
+#include "platform/win32/system/clock.h"
 #include "platform/win32/threads/sync.h"
 #include "platform/win32/threads/threads.h"
 
@@ -62,6 +63,11 @@ struct ReadAheadShared {
 
 std::atomic<ReadAheadShared*> g_Shared{nullptr};
 
+// The clock of the idle rule. Every read of a cached file stamps its use, so
+// the stamp comes from the cheap coarse clock; being a few milliseconds
+// behind is nothing against the idle time.
+win32::DWORD Now() { return win32::GetCoarseTickCount(); }
+
 void EndForGood();
 
 // The state of this process, or null before its first file. A process
@@ -86,7 +92,7 @@ ReadAheadShared& Shared() {
   g_WinApi.InitializeCriticalSection(&made->lock);
   made->wake = g_WinApi.CreateEventA(nullptr, win32::FALSE, win32::FALSE, nullptr);
   made->toppedUp = g_WinApi.CreateSemaphoreA(nullptr, 0, 0x7FFFFFFF, nullptr);
-  g_WinApi.GetTickCount();
+  Now();
   g_WinApi.WaitForSingleObject(made->wake, 0);
   static const bool registered = std::atexit(EndForGood) == 0;
   (void)registered;
@@ -99,14 +105,14 @@ ReadAheadShared& Shared() {
 // without touching its cache lock: the owner's reads never wait for this
 // low-priority thread, nor wake it on leaving.
 win32::DWORD TopUpIfIdle(FileWinThread& reader) {
-  const win32::DWORD seenIdle = g_WinApi.GetTickCount() - FileWin_LastUse(reader);
+  const win32::DWORD seenIdle = Now() - FileWin_LastUse(reader);
   if (seenIdle < kFileWinReadAheadIdleMs) return kFileWinReadAheadIdleMs - seenIdle;
   // Held: the owner is reading or seeking right now.
   if (!g_WinApi.TryEnterCriticalSection(&reader.cacheLock)) return kFileWinReadAheadIdleMs;
   win32::DWORD wait = kFileWinReadAheadIdleMs;
   if (reader.cacheValid < kFileWinCacheSize) {
     // Taken again under the lock, so that no read of the owner is later than it.
-    const win32::DWORD idle = g_WinApi.GetTickCount() - FileWin_LastUse(reader);
+    const win32::DWORD idle = Now() - FileWin_LastUse(reader);
     if (idle >= kFileWinReadAheadIdleMs) {
       if (reader.cache == nullptr && reader.cacheRefused == 0 && !FileWin_AllocateCache(reader))
         reader.cacheRefused = 1;
@@ -152,7 +158,7 @@ win32::DWORD ReadAheadThread(void* state) {
   for (;;) {
     g_WinApi.EnterCriticalSection(&shared.lock);
     const bool empty = shared.files.empty();
-    const win32::DWORD now = g_WinApi.GetTickCount();
+    const win32::DWORD now = Now();
     if (empty && !wasEmpty) emptySince = now;
     wasEmpty = empty;
     const win32::DWORD emptyFor = empty ? now - emptySince : 0;
@@ -194,7 +200,7 @@ void EndForGood() {
 }  // namespace
 
 void FileWin_MarkUsed(FileWinThread& reader) {
-  std::atomic_ref<std::uint32_t>(reader.lastUseTick).store(g_WinApi.GetTickCount(), std::memory_order_relaxed);
+  std::atomic_ref<std::uint32_t>(reader.lastUseTick).store(Now(), std::memory_order_relaxed);
 }
 
 bool FileWin_ReadAheadJoin(FileWinThread* reader) {
