@@ -49,12 +49,21 @@ const TestFileOnDisk g_TestFile;
 
 const std::string& TestFile() { return g_TestFile.path(); }
 
+// One page-aligned buffer for every way of reading: the kernel copies into
+// a buffer off the cache-line boundary up to a fifth slower, so buffers of
+// each benchmark's own, aligned as the heap happens to give them, would
+// tell apart the heap rather than the readers.
+char* PieceBuffer() {
+  alignas(4096) static char buffer[kPiece];
+  return buffer;
+}
+
 void FileApi(benchmark::State& state) {
-  std::vector<char> buffer(kPiece);
+  char* const buffer = PieceBuffer();
   for (auto _ : state) {
     const ObjectHandle handle = File_Open(TestFile().c_str(), 0);
     std::size_t total = 0;
-    while (const std::int64_t got = File_Read(buffer.data(), kPiece, handle))
+    while (const std::int64_t got = File_Read(buffer, kPiece, handle))
       total += static_cast<std::size_t>(got);
     File_Close(handle);
     if (total != kFileSize) state.SkipWithError("short read");
@@ -63,14 +72,14 @@ void FileApi(benchmark::State& state) {
 }
 
 void ReadAheadStream(benchmark::State& state) {
-  std::vector<char> buffer(kPiece);
+  char* const buffer = PieceBuffer();
   CharCode_InitDefaults();
   char16_t path[1024] = {};
   CharCode_ConvertString(TestFile().c_str(), -1, g_NarrowCodePage, path, sizeof(path), g_WideCodePage);
   for (auto _ : state) {
     void* stream = FileAccess_Open(path, 1, 1, 0);
     std::size_t total = 0;
-    while (const std::size_t got = FileAccess_Read(buffer.data(), 1, kPiece, stream)) total += got;
+    while (const std::size_t got = FileAccess_Read(buffer, 1, kPiece, stream)) total += got;
     FileAccess_Close(stream);
     if (total != kFileSize) state.SkipWithError("short read");
   }
@@ -78,7 +87,7 @@ void ReadAheadStream(benchmark::State& state) {
 }
 
 void ReadAheadStreamOpenedOnce(benchmark::State& state) {
-  std::vector<char> buffer(kPiece);
+  char* const buffer = PieceBuffer();
   CharCode_InitDefaults();
   char16_t path[1024] = {};
   CharCode_ConvertString(TestFile().c_str(), -1, g_NarrowCodePage, path, sizeof(path), g_WideCodePage);
@@ -86,7 +95,7 @@ void ReadAheadStreamOpenedOnce(benchmark::State& state) {
   for (auto _ : state) {
     FileAccess_Seek(stream, 0, 0);
     std::size_t total = 0;
-    while (const std::size_t got = FileAccess_Read(buffer.data(), 1, kPiece, stream)) total += got;
+    while (const std::size_t got = FileAccess_Read(buffer, 1, kPiece, stream)) total += got;
     if (total != kFileSize) state.SkipWithError("short read");
   }
   FileAccess_Close(stream);
@@ -94,12 +103,12 @@ void ReadAheadStreamOpenedOnce(benchmark::State& state) {
 }
 
 void PlainReadOpenedOnce(benchmark::State& state) {
-  std::vector<char> buffer(kPiece);
+  char* const buffer = PieceBuffer();
   const int fd = ::open(TestFile().c_str(), O_RDONLY);
   for (auto _ : state) {
     ::lseek(fd, 0, SEEK_SET);
     std::size_t total = 0;
-    while (const ssize_t got = ::read(fd, buffer.data(), kPiece)) {
+    while (const ssize_t got = ::read(fd, buffer, kPiece)) {
       if (got < 0) break;
       total += static_cast<std::size_t>(got);
     }
@@ -110,11 +119,11 @@ void PlainReadOpenedOnce(benchmark::State& state) {
 }
 
 void PlainRead(benchmark::State& state) {
-  std::vector<char> buffer(kPiece);
+  char* const buffer = PieceBuffer();
   for (auto _ : state) {
     const int fd = ::open(TestFile().c_str(), O_RDONLY);
     std::size_t total = 0;
-    while (const ssize_t got = ::read(fd, buffer.data(), kPiece)) {
+    while (const ssize_t got = ::read(fd, buffer, kPiece)) {
       if (got < 0) break;
       total += static_cast<std::size_t>(got);
     }
