@@ -49,8 +49,12 @@ struct FileWinThread {
   std::int32_t readCount;
   std::uint64_t seekTarget;
   unsigned char* cache;  // null without the cache, or before the first top-up of a shared one
+  // The file position of the first valid byte, the count of valid bytes,
+  // and where in `cache` they begin: a read takes bytes off the front
+  // without moving the rest; a top-up moves them back to the start.
   std::uint64_t cacheStart;
   std::uint64_t cacheValid;
+  std::uint64_t cacheOffset;
   // 1 once the cache could not be made (the shared read-ahead thread makes
   // it when first needed and tries only once).
   std::int32_t cacheRefused;
@@ -112,6 +116,9 @@ inline std::uint32_t FileWin_LastUse(FileWinThread& reader) {
 
 // Tops the cache up after its valid bytes. The caller holds the cache lock.
 void FileWin_ReadAhead(FileWinThread& reader);
+// Empties the cache, to be filled from position on. Without a cache too: one
+// made later starts there. The caller holds the cache lock.
+void FileWin_RestartCache(FileWinThread& reader, std::uint64_t position);
 // Makes the read-ahead cache; false, logged, when there is no memory for it.
 bool FileWin_AllocateCache(FileWinThread& reader);
 

@@ -16,6 +16,7 @@
 #include "library/core/log/RzLog.h"
 #include "library/core/memory/RzMemory.h"
 #include "library/core/winapi/RzWinApi.h"
+#include "library/core/winapi/RzWinApiWrappers.h"
 #include "library/file/streams/RzFileAccess.h"
 #include "tests/support/temp_dir.h"
 
@@ -211,6 +212,53 @@ TEST_F(RzFileWinTest, DirectCachedAndAsynchronousReadsGiveTheSameBytes) {
           << mode.useCache << mode.asyncRead << " at " << position;
     }
   }
+}
+
+// The cache's bookkeeping, driven directly in a random order: top-ups,
+// reads of any size (from the cache, the file or both), restarts, and reads
+// at a position the cache is not at all give the file's bytes.
+TEST_F(RzFileWinTest, CacheTopUpsReadsAndRestartsInAnyOrderGiveTheFileBytes) {
+  const std::string bytes = Pattern(kFileSize);
+  dir.WriteFile("data.bin", bytes);
+  FileWinThread reader{};
+  reader.file = WinApi_CreateFile(Wide(dir / "data.bin").c_str(), win32::GENERIC_READ, win32::FILE_SHARE_READ,
+                                  nullptr, win32::OPEN_EXISTING, win32::FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(reader.file, win32::INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(FileWin_AllocateCache(reader));
+  std::mt19937 random(21);
+  std::uint64_t position = 0;
+  int readsFromCache = 0;
+  for (int step = 0; step < 4000; ++step) {
+    switch (random() % 5) {
+      case 0:
+        FileWin_ReadAhead(reader);
+        break;
+      case 1:
+        position = random() % (kFileSize + 10);
+        FileWin_RestartCache(reader, position);
+        break;
+      case 2:
+        // Elsewhere without a restart: the cache does not serve there.
+        position = random() % (kFileSize + 10);
+        break;
+      default: {
+        const std::size_t count = random() % 4 == 0 ? random() % 200000 : random() % 9000;
+        if (reader.cacheValid > 0 && reader.cacheStart == position) ++readsFromCache;
+        std::string got(count, '\0');
+        const std::uint64_t delivered =
+            FileWin_ServeRead(reader, reinterpret_cast<unsigned char*>(got.data()), position, count);
+        const std::size_t from = std::min<std::size_t>(position, kFileSize);
+        const std::size_t expected = std::min(count, kFileSize - from);
+        ASSERT_EQ(delivered, expected) << "step " << step;
+        got.resize(expected);
+        ASSERT_EQ(got, bytes.substr(from, expected)) << "step " << step;
+        position += delivered;
+      }
+    }
+  }
+  EXPECT_GT(readsFromCache, 100);
+  g_WinApi.CloseHandle(reader.file);
+  Memory_Free(reader.cache);
 }
 
 TEST_F(RzFileWinTest, IdleReadingThreadServesFromItsCacheUntilASeek) {
