@@ -451,6 +451,25 @@ TEST_F(RzFileWinTest, AReadHeldUpInOneFileDelaysNoTopUpOfAnother) {
   EXPECT_EQ(idleGot, bytes.substr(3, 1000));
 }
 
+// A file that joins while the thread lingers after its last file left, at
+// any point of the lingering, is topped up once idle: the join wakes nothing,
+// so the thread must look again within the idle time.
+TEST_F(RzFileWinTest, FilesJoiningWhileTheThreadLingersAreToppedUp) {
+  dir.WriteFile("data.bin", Pattern(kFileSize));
+  ReadGate gate(ReadGate::Holds::kMarkedOwners);
+  ReadGate::MarkTestThread();
+  for (const int lingeredMs : {0, 60, 150, 230}) {
+    OpenAt(dir / "data.bin", 1, 0).reset();
+    std::this_thread::sleep_for(std::chrono::milliseconds(lingeredMs));
+    const int readsBefore = ReadGate::ReadAheadReads();
+    Stream idle = OpenAt(dir / "data.bin", 1, 0);
+    ASSERT_NE(idle, nullptr);
+    for (int i = 0; i < 5000 && ReadGate::ReadAheadReads() == readsBefore; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_GT(ReadGate::ReadAheadReads(), readsBefore) << "after lingering " << lingeredMs << " ms";
+  }
+}
+
 // Several threads open, read and close cached files while the shared thread,
 // slowed, tops up the others: every read gives the file's bytes, and (under
 // the address sanitizer) the thread never touches a file after its close.
