@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -16,7 +17,9 @@
 #include <vector>
 
 #include "library/core/text/RzChar.h"
+#include "library/core/winapi/RzWinApi.h"
 #include "library/file/files/RzFile.h"
+#include "library/file/files/RzFileWin.h"
 #include "library/file/streams/RzFileAccess.h"
 
 namespace {
@@ -49,12 +52,21 @@ const TestFileOnDisk g_TestFile;
 
 const std::string& TestFile() { return g_TestFile.path(); }
 
+// One page-aligned buffer for every way of reading: the kernel copies into
+// a buffer off the cache-line boundary up to a fifth slower, so buffers of
+// each benchmark's own, aligned as the heap happens to give them, would
+// tell apart the heap rather than the readers.
+char* PieceBuffer() {
+  alignas(4096) static char buffer[kPiece];
+  return buffer;
+}
+
 void FileApi(benchmark::State& state) {
-  std::vector<char> buffer(kPiece);
+  char* const buffer = PieceBuffer();
   for (auto _ : state) {
     const ObjectHandle handle = File_Open(TestFile().c_str(), 0);
     std::size_t total = 0;
-    while (const std::int64_t got = File_Read(buffer.data(), kPiece, handle))
+    while (const std::int64_t got = File_Read(buffer, kPiece, handle))
       total += static_cast<std::size_t>(got);
     File_Close(handle);
     if (total != kFileSize) state.SkipWithError("short read");
@@ -63,14 +75,14 @@ void FileApi(benchmark::State& state) {
 }
 
 void ReadAheadStream(benchmark::State& state) {
-  std::vector<char> buffer(kPiece);
+  char* const buffer = PieceBuffer();
   CharCode_InitDefaults();
   char16_t path[1024] = {};
   CharCode_ConvertString(TestFile().c_str(), -1, g_NarrowCodePage, path, sizeof(path), g_WideCodePage);
   for (auto _ : state) {
     void* stream = FileAccess_Open(path, 1, 1, 0);
     std::size_t total = 0;
-    while (const std::size_t got = FileAccess_Read(buffer.data(), 1, kPiece, stream)) total += got;
+    while (const std::size_t got = FileAccess_Read(buffer, 1, kPiece, stream)) total += got;
     FileAccess_Close(stream);
     if (total != kFileSize) state.SkipWithError("short read");
   }
@@ -78,7 +90,7 @@ void ReadAheadStream(benchmark::State& state) {
 }
 
 void ReadAheadStreamOpenedOnce(benchmark::State& state) {
-  std::vector<char> buffer(kPiece);
+  char* const buffer = PieceBuffer();
   CharCode_InitDefaults();
   char16_t path[1024] = {};
   CharCode_ConvertString(TestFile().c_str(), -1, g_NarrowCodePage, path, sizeof(path), g_WideCodePage);
@@ -86,7 +98,7 @@ void ReadAheadStreamOpenedOnce(benchmark::State& state) {
   for (auto _ : state) {
     FileAccess_Seek(stream, 0, 0);
     std::size_t total = 0;
-    while (const std::size_t got = FileAccess_Read(buffer.data(), 1, kPiece, stream)) total += got;
+    while (const std::size_t got = FileAccess_Read(buffer, 1, kPiece, stream)) total += got;
     if (total != kFileSize) state.SkipWithError("short read");
   }
   FileAccess_Close(stream);
@@ -94,12 +106,12 @@ void ReadAheadStreamOpenedOnce(benchmark::State& state) {
 }
 
 void PlainReadOpenedOnce(benchmark::State& state) {
-  std::vector<char> buffer(kPiece);
+  char* const buffer = PieceBuffer();
   const int fd = ::open(TestFile().c_str(), O_RDONLY);
   for (auto _ : state) {
     ::lseek(fd, 0, SEEK_SET);
     std::size_t total = 0;
-    while (const ssize_t got = ::read(fd, buffer.data(), kPiece)) {
+    while (const ssize_t got = ::read(fd, buffer, kPiece)) {
       if (got < 0) break;
       total += static_cast<std::size_t>(got);
     }
@@ -110,11 +122,11 @@ void PlainReadOpenedOnce(benchmark::State& state) {
 }
 
 void PlainRead(benchmark::State& state) {
-  std::vector<char> buffer(kPiece);
+  char* const buffer = PieceBuffer();
   for (auto _ : state) {
     const int fd = ::open(TestFile().c_str(), O_RDONLY);
     std::size_t total = 0;
-    while (const ssize_t got = ::read(fd, buffer.data(), kPiece)) {
+    while (const ssize_t got = ::read(fd, buffer, kPiece)) {
       if (got < 0) break;
       total += static_cast<std::size_t>(got);
     }
@@ -124,10 +136,67 @@ void PlainRead(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
 }
 
+// Reads of 4 KiB one after another, as a stream of sound or film data is
+// read, from a read-ahead stream whose cache the idle-time top-up has just
+// filled (done here as the read-ahead thread does it, outside the time),
+// against plain reads of the same bytes.
+constexpr std::size_t kSmallRead = 4 << 10;
+constexpr std::size_t kSmallReads = kFileWinCacheSize / kSmallRead;
+
+double SecondsNow() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+void CachedSmallReads(benchmark::State& state) {
+  char* const buffer = PieceBuffer();
+  CharCode_InitDefaults();
+  char16_t path[1024] = {};
+  CharCode_ConvertString(TestFile().c_str(), -1, g_NarrowCodePage, path, sizeof(path), g_WideCodePage);
+  const FileAccessTable& plain = FileAccess_PlainTable();
+  void* stream = plain.open(path, 1, 1, 0);
+  FileWinThread& reader = static_cast<PlainFileStream*>(stream)->win.reader;
+  for (auto _ : state) {
+    plain.seek(stream, 0, 0);
+    g_WinApi.EnterCriticalSection(&reader.cacheLock);
+    if (reader.cache == nullptr) FileWin_AllocateCache(reader);
+    FileWin_ReadAhead(reader);
+    g_WinApi.LeaveCriticalSection(&reader.cacheLock);
+    const double start = SecondsNow();
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < kSmallReads; ++i) total += plain.read(buffer, 1, kSmallRead, stream);
+    state.SetIterationTime(SecondsNow() - start);
+    if (total != kSmallReads * kSmallRead) state.SkipWithError("short read");
+  }
+  plain.close(stream);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSmallReads * kSmallRead));
+}
+
+void PlainSmallReads(benchmark::State& state) {
+  char* const buffer = PieceBuffer();
+  const int fd = ::open(TestFile().c_str(), O_RDONLY);
+  for (auto _ : state) {
+    ::lseek(fd, 0, SEEK_SET);
+    const double start = SecondsNow();
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < kSmallReads; ++i) {
+      const ssize_t got = ::read(fd, buffer, kSmallRead);
+      if (got > 0) total += static_cast<std::size_t>(got);
+    }
+    state.SetIterationTime(SecondsNow() - start);
+    if (total != kSmallReads * kSmallRead) state.SkipWithError("short read");
+  }
+  ::close(fd);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSmallReads * kSmallRead));
+}
+
 BENCHMARK(FileApi)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadAheadStream)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadAheadStreamOpenedOnce)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainReadOpenedOnce)->Unit(benchmark::kMillisecond);
+BENCHMARK(CachedSmallReads)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(PlainSmallReads)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

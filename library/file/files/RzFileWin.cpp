@@ -88,8 +88,7 @@ int OpenShared(PlainFileStream* stream, const char16_t* path) {
   }
   if (!FileSize(file, &stream->size)) stream->size = 0;
   reader.file = file;
-  reader.cacheStart = 0;
-  reader.cacheValid = 0;
+  FileWin_RestartCache(reader, 0);
   g_WinApi.InitializeCriticalSection(&reader.cacheLock);
   reader.cacheLockReady = 1;
   reader.sharedReadAhead = 1;
@@ -199,10 +198,8 @@ int FileWin_Seek(PlainFileStream* stream, std::uint64_t position) {
   if (stream->asyncRead == 0) {
     // Reads name their positions; a seek only restarts the cache.
     g_WinApi.EnterCriticalSection(&reader.cacheLock);
-    // Kept without a cache too: a cache made later starts here.
-    reader.cacheStart = position;
-    reader.cacheValid = 0;
-    reader.lastUseTick = g_WinApi.GetTickCount();
+    FileWin_RestartCache(reader, position);
+    FileWin_MarkUsed(reader);
     g_WinApi.LeaveCriticalSection(&reader.cacheLock);
     return 0;
   }
@@ -245,7 +242,7 @@ std::size_t FileWin_Read(void* buffer, std::size_t elementSize, std::size_t coun
     // its own that a command could be pending with.
     g_WinApi.EnterCriticalSection(&reader.cacheLock);
     FileWin_ServeRead(reader, static_cast<unsigned char*>(buffer), stream->position, bytes);
-    reader.lastUseTick = g_WinApi.GetTickCount();
+    FileWin_MarkUsed(reader);
     g_WinApi.LeaveCriticalSection(&reader.cacheLock);
     return bytes;
   }

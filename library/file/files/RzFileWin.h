@@ -12,6 +12,7 @@
 // asynchronous-read flag has its own thread, which opens it, reads ahead and
 // serves the asynchronous reads.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -51,8 +52,12 @@ struct FileWinThread {
   std::int32_t readCount;
   std::uint64_t seekTarget;
   unsigned char* cache;  // null without the cache, or before the first top-up of a shared one
+  // The file position of the first valid byte, the count of valid bytes,
+  // and where in `cache` they begin: a read takes bytes off the front
+  // without moving the rest; a top-up moves them back to the start.
   std::uint64_t cacheStart;
   std::uint64_t cacheValid;
+  std::uint64_t cacheOffset;
   // 1 once the cache could not be made (the shared read-ahead thread makes
   // it when first needed and tries only once).
   std::int32_t cacheRefused;
@@ -62,7 +67,9 @@ struct FileWinThread {
   // 1 when the shared read-ahead thread serves this file instead of a
   // thread of its own (a cached file without asynchronous reads).
   std::int32_t sharedReadAhead;
-  // The tick (ms) of the owner's last read or seek, under the cache lock.
+  // The tick (ms) of the owner's last read or seek: written under the cache
+  // lock, read by the shared read-ahead thread also without it (through
+  // FileWin_MarkUsed and FileWin_LastUse only).
   std::uint32_t lastUseTick;
 };
 
@@ -103,8 +110,18 @@ win32::DWORD FileWin_AccessThread(void* stream);
 // so that read-ahead never delays the game's own reads.
 inline constexpr win32::DWORD kFileWinReadAheadIdleMs = 100;
 
+// Records the owner's read or seek now. The caller holds the cache lock.
+void FileWin_MarkUsed(FileWinThread& reader);
+// The tick of the owner's last read or seek; callable without the lock.
+inline std::uint32_t FileWin_LastUse(FileWinThread& reader) {
+  return std::atomic_ref<std::uint32_t>(reader.lastUseTick).load(std::memory_order_relaxed);
+}
+
 // Tops the cache up after its valid bytes. The caller holds the cache lock.
 void FileWin_ReadAhead(FileWinThread& reader);
+// Empties the cache, to be filled from position on. Without a cache too: one
+// made later starts there. The caller holds the cache lock.
+void FileWin_RestartCache(FileWinThread& reader, std::uint64_t position);
 // Makes the read-ahead cache; false, logged, when there is no memory for it.
 bool FileWin_AllocateCache(FileWinThread& reader);
 

@@ -6,6 +6,7 @@
 
 #include "library/core/winapi/RzWinApi.h"
 #include "library/file/files/RzFileWin.h"
+#include "platform/win32/system/clock.h"
 #include "platform/win32/threads/sync.h"
 #include "platform/win32/threads/threads.h"
 
@@ -17,6 +18,10 @@
 // priority, starts with the first such file and ends a while after the last
 // one left, so that a program reading files one after another keeps it, and
 // at the latest when the program ends.
+//
+// It never sleeps longer than kFileWinReadAheadIdleMs, so a file that joins
+// is looked at before its first top-up is due without a wake-up: opening a
+// cached file costs no system call for the thread's sake.
 //
 // The list lock is never held over a top-up: the thread reads under the
 // file's own cache lock only, so an open or a close of one file never waits
@@ -32,13 +37,17 @@ constexpr win32::DWORD kLingerMs = 250;
 struct ReadAheadShared {
   win32::DWORD process = 0;      // the process the state and its thread belong to
   win32::CRITICAL_SECTION lock;  // over the fields below; taken before any cache lock
-  win32::HANDLE wake;            // auto reset: a file joined, or the thread is asked to end
+  win32::HANDLE wake;            // auto reset: the thread is asked to end
   std::vector<FileWinThread*> files;
   // The files of the thread's current round, taken from `files` under the
   // lock; one is served only while it is still in `files`.
   std::vector<FileWinThread*> round;
   // The file being topped up outside the lock, if any.
   FileWinThread* toppingUp = nullptr;
+  // Set while the thread goes through `round`; a file joining meanwhile is
+  // not in it, so the thread goes round again at once rather than sleep.
+  bool inRound = false;
+  bool joinedDuringRound = false;
   // Closes waiting for that top-up to end, not yet signalled, and their
   // signal: a semaphore given one count per such close when the top-up
   // ends. Any waiter may take any count, so one that wakes while its own
@@ -53,6 +62,11 @@ struct ReadAheadShared {
 };
 
 std::atomic<ReadAheadShared*> g_Shared{nullptr};
+
+// The clock of the idle rule. Every read of a cached file stamps its use, so
+// the stamp comes from the cheap coarse clock; being a few milliseconds
+// behind is nothing against the idle time.
+win32::DWORD Now() { return win32::GetCoarseTickCount(); }
 
 void EndForGood();
 
@@ -78,7 +92,7 @@ ReadAheadShared& Shared() {
   g_WinApi.InitializeCriticalSection(&made->lock);
   made->wake = g_WinApi.CreateEventA(nullptr, win32::FALSE, win32::FALSE, nullptr);
   made->toppedUp = g_WinApi.CreateSemaphoreA(nullptr, 0, 0x7FFFFFFF, nullptr);
-  g_WinApi.GetTickCount();
+  Now();
   g_WinApi.WaitForSingleObject(made->wake, 0);
   static const bool registered = std::atexit(EndForGood) == 0;
   (void)registered;
@@ -87,13 +101,18 @@ ReadAheadShared& Shared() {
 }
 
 // Tops the file up when it has been idle long enough; how long until it may
-// be otherwise. The caller holds no lock.
+// be otherwise. The caller holds no lock. A file in use is passed over
+// without touching its cache lock: the owner's reads never wait for this
+// low-priority thread, nor wake it on leaving.
 win32::DWORD TopUpIfIdle(FileWinThread& reader) {
+  const win32::DWORD seenIdle = Now() - FileWin_LastUse(reader);
+  if (seenIdle < kFileWinReadAheadIdleMs) return kFileWinReadAheadIdleMs - seenIdle;
+  // Held: the owner is reading or seeking right now.
+  if (!g_WinApi.TryEnterCriticalSection(&reader.cacheLock)) return kFileWinReadAheadIdleMs;
   win32::DWORD wait = kFileWinReadAheadIdleMs;
-  g_WinApi.EnterCriticalSection(&reader.cacheLock);
   if (reader.cacheValid < kFileWinCacheSize) {
-    // Taken under the lock, so that no read of the owner is later than it.
-    const win32::DWORD idle = g_WinApi.GetTickCount() - reader.lastUseTick;
+    // Taken again under the lock, so that no read of the owner is later than it.
+    const win32::DWORD idle = Now() - FileWin_LastUse(reader);
     if (idle >= kFileWinReadAheadIdleMs) {
       if (reader.cache == nullptr && reader.cacheRefused == 0 && !FileWin_AllocateCache(reader))
         reader.cacheRefused = 1;
@@ -112,6 +131,8 @@ win32::DWORD TopUpIfIdle(FileWinThread& reader) {
 win32::DWORD ServeIdleFiles(ReadAheadShared& shared) {
   win32::DWORD wait = kFileWinReadAheadIdleMs;
   shared.round.assign(shared.files.begin(), shared.files.end());
+  shared.inRound = true;
+  shared.joinedDuringRound = false;
   for (FileWinThread* reader : shared.round) {
     if (shared.stopping) break;
     // Closed since the round began.
@@ -126,24 +147,31 @@ win32::DWORD ServeIdleFiles(ReadAheadShared& shared) {
       shared.closesWaiting = 0;
     }
   }
-  return wait;
+  shared.inRound = false;
+  return shared.joinedDuringRound ? 0 : wait;
 }
 
 win32::DWORD ReadAheadThread(void* state) {
   ReadAheadShared& shared = *static_cast<ReadAheadShared*>(state);
-  bool lingered = false;
+  bool wasEmpty = false;
+  win32::DWORD emptySince = 0;
   for (;;) {
     g_WinApi.EnterCriticalSection(&shared.lock);
-    if (shared.stopping || (lingered && shared.files.empty())) {
+    const bool empty = shared.files.empty();
+    const win32::DWORD now = Now();
+    if (empty && !wasEmpty) emptySince = now;
+    wasEmpty = empty;
+    const win32::DWORD emptyFor = empty ? now - emptySince : 0;
+    if (shared.stopping || emptyFor >= kLingerMs) {
       // Marked under the lock: a file joining from now on starts a new one.
       shared.running = false;
       g_WinApi.LeaveCriticalSection(&shared.lock);
       return 0;
     }
-    const bool empty = shared.files.empty();
-    const win32::DWORD wait = empty ? kLingerMs : ServeIdleFiles(shared);
+    const win32::DWORD wait =
+        empty ? std::min(kFileWinReadAheadIdleMs, kLingerMs - emptyFor) : ServeIdleFiles(shared);
     g_WinApi.LeaveCriticalSection(&shared.lock);
-    lingered = g_WinApi.WaitForSingleObject(shared.wake, wait) == win32::WAIT_TIMEOUT && empty;
+    g_WinApi.WaitForSingleObject(shared.wake, wait);
   }
 }
 
@@ -171,9 +199,13 @@ void EndForGood() {
 
 }  // namespace
 
+void FileWin_MarkUsed(FileWinThread& reader) {
+  std::atomic_ref<std::uint32_t>(reader.lastUseTick).store(Now(), std::memory_order_relaxed);
+}
+
 bool FileWin_ReadAheadJoin(FileWinThread* reader) {
   ReadAheadShared& shared = Shared();
-  reader->lastUseTick = g_WinApi.GetTickCount();
+  FileWin_MarkUsed(*reader);
   g_WinApi.EnterCriticalSection(&shared.lock);
   bool joined = true;
   // While a stop waits for the old thread (whose handle it holds) or once
@@ -183,10 +215,11 @@ bool FileWin_ReadAheadJoin(FileWinThread* reader) {
     shared.running = StartThread(shared);
     joined = shared.running;
   }
-  if (joined) shared.files.push_back(reader);
+  if (joined) {
+    shared.files.push_back(reader);
+    if (shared.inRound) shared.joinedDuringRound = true;
+  }
   g_WinApi.LeaveCriticalSection(&shared.lock);
-  // Its first top-up may be due before the thread would look again.
-  if (joined) g_WinApi.SetEvent(shared.wake);
   return joined;
 }
 

@@ -26,11 +26,6 @@ std::uint64_t ReadAt(win32::HANDLE file, std::uint64_t position, unsigned char* 
   return done;
 }
 
-void RestartCache(FileWinThread& reader, std::uint64_t position) {
-  reader.cacheStart = position;
-  reader.cacheValid = 0;
-}
-
 void DoRead(FileWinThread& reader) {
   const std::uint64_t wanted = static_cast<std::uint32_t>(std::max(reader.readCount, 0));
   reader.readCount =
@@ -54,7 +49,7 @@ bool RunCommand(FileWinThread& reader) {
       return true;
     case kFileWinCommand_Seek:
       FileWin_SetPosition(reader.file, reader.seekTarget);
-      if (reader.cache != nullptr) RestartCache(reader, reader.seekTarget);
+      if (reader.cache != nullptr) FileWin_RestartCache(reader, reader.seekTarget);
       return true;
     case kFileWinCommand_End:
       g_WinApi.CloseHandle(reader.file);
@@ -81,8 +76,18 @@ void ReadAheadLocked(FileWinThread& reader) {
 
 }  // namespace
 
+void FileWin_RestartCache(FileWinThread& reader, std::uint64_t position) {
+  reader.cacheStart = position;
+  reader.cacheValid = 0;
+  reader.cacheOffset = 0;
+}
+
 void FileWin_ReadAhead(FileWinThread& reader) {
   if (reader.file == nullptr || reader.cache == nullptr || reader.cacheValid >= kFileWinCacheSize) return;
+  // The bytes left behind the owner's reads go back to the start here, in
+  // idle time, rather than on every read.
+  if (reader.cacheOffset > 0) std::memmove(reader.cache, reader.cache + reader.cacheOffset, reader.cacheValid);
+  reader.cacheOffset = 0;
   reader.cacheValid += ReadAt(reader.file, reader.cacheStart + reader.cacheValid,
                               reader.cache + reader.cacheValid, kFileWinCacheSize - reader.cacheValid);
 }
@@ -93,20 +98,20 @@ std::uint64_t FileWin_ServeRead(FileWinThread& reader, unsigned char* destinatio
   std::uint64_t delivered = 0;
   if (reader.cache != nullptr && reader.cacheValid > 0 && reader.cacheStart == position) {
     const std::uint64_t taken = std::min(reader.cacheValid, wanted);
-    std::memcpy(destination, reader.cache, taken);
+    std::memcpy(destination, reader.cache + reader.cacheOffset, taken);
     destination += taken;
     position += taken;
     wanted -= taken;
     delivered += taken;
     reader.cacheStart += taken;
     reader.cacheValid -= taken;
-    std::memmove(reader.cache, reader.cache + taken, reader.cacheValid);
+    reader.cacheOffset = reader.cacheValid > 0 ? reader.cacheOffset + taken : 0;
   }
   if (wanted > 0) {
     const std::uint64_t got = ReadAt(reader.file, position, destination, wanted);
     delivered += got;
     // Also without a cache (yet): one made later starts after this read.
-    RestartCache(reader, position + got);
+    FileWin_RestartCache(reader, position + got);
   }
   return delivered;
 }

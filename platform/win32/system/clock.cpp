@@ -7,13 +7,18 @@
 namespace win32 {
 namespace {
 
+std::int64_t NanosecondsOn(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
 class SystemClock : public ClockSource {
  public:
-  std::int64_t MonotonicNanoseconds() override {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-  }
+  std::int64_t MonotonicNanoseconds() override { return NanosecondsOn(CLOCK_MONOTONIC); }
+  // Both monotonic clocks count from the same point; the coarse one is the
+  // precise one's value at the last timer tick.
+  std::int64_t CoarseMonotonicNanoseconds() override { return NanosecondsOn(CLOCK_MONOTONIC_COARSE); }
 
   SYSTEMTIME LocalTime() override {
     timespec now{};
@@ -53,6 +58,8 @@ void SetClockSource(ClockSource* replacement) {
 }
 
 DWORD GetTickCount() { return static_cast<DWORD>(source().MonotonicNanoseconds() / 1'000'000); }
+
+DWORD GetCoarseTickCount() { return static_cast<DWORD>(source().CoarseMonotonicNanoseconds() / 1'000'000); }
 
 DWORD timeGetTime() { return GetTickCount(); }
 

@@ -16,6 +16,10 @@ class ClockSource {
   virtual ~ClockSource() = default;
   // Nanoseconds since an arbitrary fixed point; never goes back.
   virtual std::int64_t MonotonicNanoseconds() = 0;
+  // The same clock as of the system's last timer tick: behind it by at most
+  // one tick (a few milliseconds), and several times cheaper to read. A
+  // clock without such a cheaper reading gives the precise one.
+  virtual std::int64_t CoarseMonotonicNanoseconds() { return MonotonicNanoseconds(); }
   // The local wall-clock time.
   virtual SYSTEMTIME LocalTime() = 0;
   virtual void Sleep(DWORD milliseconds) = 0;
@@ -27,6 +31,9 @@ void SetClockSource(ClockSource* source);
 
 // Milliseconds on the monotonic clock, wrapping at 2^32 as on Windows.
 DWORD GetTickCount();
+// GetTickCount from the coarse reading: for time stamps taken on every call
+// of a frequent operation and compared over tens of milliseconds.
+DWORD GetCoarseTickCount();
 DWORD timeGetTime();
 // Ticks of QueryPerformanceFrequency (10,000,000 a second).
 BOOL QueryPerformanceCounter(LARGE_INTEGER* count);

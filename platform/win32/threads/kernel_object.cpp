@@ -21,6 +21,10 @@ Registry& registry() {
 
 }  // namespace
 
+namespace kernel_object_detail {
+std::atomic<std::uint64_t> g_closedHandles{0};
+}  // namespace kernel_object_detail
+
 void SetLastError(DWORD error) { t_lastError = error; }
 
 DWORD GetLastError() { return t_lastError; }
@@ -56,6 +60,8 @@ BOOL CloseHandle(HANDLE handle) {
     }
     object = std::move(it->second);
     r.objects.erase(it);
+    // Before the object goes and its address may be handed out again.
+    kernel_object_detail::g_closedHandles.fetch_add(1, std::memory_order_acq_rel);
   }
   // Destroyed outside the lock: closing a file may flush and take time.
   object.reset();

@@ -177,7 +177,24 @@ DWORD GetCurrentThreadId() {
   return t_threadId;
 }
 
-DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
+namespace {
+
+// getpid is a system call each time, and callers ask on every file they
+// open; the id changes only in a child made by fork, which asks again.
+std::atomic<DWORD> g_processId{0};
+
+void ForgetProcessIdInChild() { g_processId.store(0, std::memory_order_relaxed); }
+
+}  // namespace
+
+DWORD GetCurrentProcessId() {
+  const DWORD known = g_processId.load(std::memory_order_relaxed);
+  if (known != 0) return known;
+  static const bool forkHandled = pthread_atfork(nullptr, nullptr, ForgetProcessIdInChild) == 0;
+  const auto id = static_cast<DWORD>(getpid());
+  if (forkHandled) g_processId.store(id, std::memory_order_relaxed);
+  return id;
+}
 
 DWORD SuspendThread(HANDLE thread) {
   ThreadState* state = Resolve(thread);

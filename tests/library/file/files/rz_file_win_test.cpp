@@ -16,6 +16,7 @@
 #include "library/core/log/RzLog.h"
 #include "library/core/memory/RzMemory.h"
 #include "library/core/winapi/RzWinApi.h"
+#include "library/core/winapi/RzWinApiWrappers.h"
 #include "library/file/streams/RzFileAccess.h"
 #include "tests/support/temp_dir.h"
 
@@ -76,18 +77,23 @@ using Stream = std::unique_ptr<void, StreamDeleter>;
 // marked as the test's own (the shared read-ahead thread's) are slowed a
 // little, so that opens and closes meet top-ups in progress, or held at a
 // gate while the test keeps it shut (at most for a deadline, so that a fault
-// cannot hang the run).
+// cannot hang the run). A gate made to hold only marked owners lets the
+// read-ahead thread's reads through instead and holds those of threads
+// marked as held owners.
 class ReadGate {
  public:
+  enum class Holds { kReadAheadThread, kMarkedOwners };
   // The shared read-ahead thread of an earlier test may still be reading:
   // it ends before the read is swapped, and again before it is put back.
-  ReadGate() {
+  explicit ReadGate(Holds holds = Holds::kReadAheadThread) {
     WinApi_EnsureBound();
     FileWin_ReadAheadStop();
     real_ = g_WinApi.ReadFile;
     g_WinApi.ReadFile = &Read;
     std::lock_guard<std::mutex> lock(mutex_);
+    holdsReadAhead_ = holds == Holds::kReadAheadThread;
     heldDone_ = 0;
+    readAheadReads_ = 0;
   }
   ~ReadGate() {
     Open();
@@ -113,8 +119,15 @@ class ReadGate {
     std::lock_guard<std::mutex> lock(mutex_);
     return heldDone_;
   }
+  // The reads of the read-ahead thread begun so far.
+  static int ReadAheadReads() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return readAheadReads_;
+  }
   // Marks the calling thread as the test's own: its reads are never held.
   static void MarkTestThread() { testThread_ = true; }
+  // Marks the calling thread as an owner whose reads the shut gate holds.
+  static void MarkHeldOwner() { heldOwner_ = true; }
 
  private:
   static constexpr auto kDeadline = std::chrono::seconds(60);
@@ -123,7 +136,8 @@ class ReadGate {
                           win32::OVERLAPPED* at) {
     if (testThread_) return real_(file, buffer, bytes, got, at);
     std::unique_lock<std::mutex> lock(mutex_);
-    const bool held = !open_;
+    if (!heldOwner_) ++readAheadReads_;
+    const bool held = !open_ && (heldOwner_ || holdsReadAhead_);
     if (held) {
       ++waiting_;
       changed_.notify_all();
@@ -131,7 +145,7 @@ class ReadGate {
       --waiting_;
     }
     lock.unlock();
-    if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    if (!held && !heldOwner_) std::this_thread::sleep_for(std::chrono::milliseconds(3));
     const win32::BOOL done = real_(file, buffer, bytes, got, at);
     lock.lock();
     if (held) ++heldDone_;
@@ -144,7 +158,10 @@ class ReadGate {
   static inline bool open_ = true;
   static inline int waiting_ = 0;
   static inline int heldDone_ = 0;
+  static inline bool holdsReadAhead_ = true;
+  static inline int readAheadReads_ = 0;
   static inline thread_local bool testThread_ = false;
+  static inline thread_local bool heldOwner_ = false;
 };
 
 class RzFileWinTest : public test_support::TempDirTest {
@@ -195,6 +212,53 @@ TEST_F(RzFileWinTest, DirectCachedAndAsynchronousReadsGiveTheSameBytes) {
           << mode.useCache << mode.asyncRead << " at " << position;
     }
   }
+}
+
+// The cache's bookkeeping, driven directly in a random order: top-ups,
+// reads of any size (from the cache, the file or both), restarts, and reads
+// at a position the cache is not at all give the file's bytes.
+TEST_F(RzFileWinTest, CacheTopUpsReadsAndRestartsInAnyOrderGiveTheFileBytes) {
+  const std::string bytes = Pattern(kFileSize);
+  dir.WriteFile("data.bin", bytes);
+  FileWinThread reader{};
+  reader.file = WinApi_CreateFile(Wide(dir / "data.bin").c_str(), win32::GENERIC_READ, win32::FILE_SHARE_READ,
+                                  nullptr, win32::OPEN_EXISTING, win32::FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(reader.file, win32::INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(FileWin_AllocateCache(reader));
+  std::mt19937 random(21);
+  std::uint64_t position = 0;
+  int readsFromCache = 0;
+  for (int step = 0; step < 4000; ++step) {
+    switch (random() % 5) {
+      case 0:
+        FileWin_ReadAhead(reader);
+        break;
+      case 1:
+        position = random() % (kFileSize + 10);
+        FileWin_RestartCache(reader, position);
+        break;
+      case 2:
+        // Elsewhere without a restart: the cache does not serve there.
+        position = random() % (kFileSize + 10);
+        break;
+      default: {
+        const std::size_t count = random() % 4 == 0 ? random() % 200000 : random() % 9000;
+        if (reader.cacheValid > 0 && reader.cacheStart == position) ++readsFromCache;
+        std::string got(count, '\0');
+        const std::uint64_t delivered =
+            FileWin_ServeRead(reader, reinterpret_cast<unsigned char*>(got.data()), position, count);
+        const std::size_t from = std::min<std::size_t>(position, kFileSize);
+        const std::size_t expected = std::min(count, kFileSize - from);
+        ASSERT_EQ(delivered, expected) << "step " << step;
+        got.resize(expected);
+        ASSERT_EQ(got, bytes.substr(from, expected)) << "step " << step;
+        position += delivered;
+      }
+    }
+  }
+  EXPECT_GT(readsFromCache, 100);
+  g_WinApi.CloseHandle(reader.file);
+  Memory_Free(reader.cache);
 }
 
 TEST_F(RzFileWinTest, IdleReadingThreadServesFromItsCacheUntilASeek) {
@@ -350,6 +414,60 @@ TEST_F(RzFileWinTest, OpenOrCloseWaitsOnlyForATopUpOfItsOwnFile) {
   EXPECT_EQ(otherGot, bytes.substr(5, 1000));
   EXPECT_FALSE(closedDuringTopUp);
   EXPECT_GE(heldReadsDoneAtClose, 1);
+}
+
+// The read-ahead thread passes over a file whose owner is reading: a read
+// held up inside one file's cache lock neither stops the thread nor delays
+// the top-up of another idle file.
+TEST_F(RzFileWinTest, AReadHeldUpInOneFileDelaysNoTopUpOfAnother) {
+  const std::string bytes = Pattern(kFileSize);
+  dir.WriteFile("busy.bin", bytes);
+  dir.WriteFile("idle.bin", bytes.substr(3));
+  ReadGate gate(ReadGate::Holds::kMarkedOwners);
+  ReadGate::MarkTestThread();
+  Stream busy = OpenAt(dir / "busy.bin", 1, 0);
+  ASSERT_NE(busy, nullptr);
+  gate.Shut();
+  std::string busyGot(1000, '\0');
+  std::thread owner([&] {
+    ReadGate::MarkHeldOwner();
+    busyGot.resize(FileAccess_PlainTable().read(busyGot.data(), 1, busyGot.size(), busy.get()));
+  });
+  ASSERT_TRUE(gate.WaitUntilHolding());
+  // Joins after the busy file, so every round of the thread meets the busy
+  // file first.
+  Stream idle = OpenAt(dir / "idle.bin", 1, 0);
+  ASSERT_NE(idle, nullptr);
+  for (int i = 0; i < 5000 && ReadGate::ReadAheadReads() == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const int topUpsWhileHeld = ReadGate::ReadAheadReads();
+  gate.Open();
+  owner.join();
+
+  EXPECT_GE(topUpsWhileHeld, 1);
+  EXPECT_EQ(busyGot, bytes.substr(0, 1000));
+  std::string idleGot(1000, '\0');
+  ASSERT_EQ(FileAccess_PlainTable().read(idleGot.data(), 1, idleGot.size(), idle.get()), idleGot.size());
+  EXPECT_EQ(idleGot, bytes.substr(3, 1000));
+}
+
+// A file that joins while the thread lingers after its last file left, at
+// any point of the lingering, is topped up once idle: the join wakes nothing,
+// so the thread must look again within the idle time.
+TEST_F(RzFileWinTest, FilesJoiningWhileTheThreadLingersAreToppedUp) {
+  dir.WriteFile("data.bin", Pattern(kFileSize));
+  ReadGate gate(ReadGate::Holds::kMarkedOwners);
+  ReadGate::MarkTestThread();
+  for (const int lingeredMs : {0, 60, 150, 230}) {
+    OpenAt(dir / "data.bin", 1, 0).reset();
+    std::this_thread::sleep_for(std::chrono::milliseconds(lingeredMs));
+    const int readsBefore = ReadGate::ReadAheadReads();
+    Stream idle = OpenAt(dir / "data.bin", 1, 0);
+    ASSERT_NE(idle, nullptr);
+    for (int i = 0; i < 5000 && ReadGate::ReadAheadReads() == readsBefore; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_GT(ReadGate::ReadAheadReads(), readsBefore) << "after lingering " << lingeredMs << " ms";
+  }
 }
 
 // Several threads open, read and close cached files while the shared thread,

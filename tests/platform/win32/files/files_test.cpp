@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/win32/files/text_file.h"
@@ -155,6 +157,48 @@ TEST_F(FilesTest, RefusesHandlesThatAreNotOpenFiles) {
     EXPECT_EQ(GetFileSize(handle, nullptr), INVALID_FILE_SIZE);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
   }
+}
+
+// Threads open, read and close files at the same time, each also reading a
+// file that stays open throughout: every read gives its own file's bytes.
+TEST_F(FilesTest, ThreadsOpeningReadingAndClosingAtOnceReadTheirOwnFiles) {
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 300;
+  auto contentOf = [](int t) { return std::string(64, static_cast<char>('a' + t)) + std::to_string(t); };
+  for (int t = 0; t < kThreads; ++t) dir.WriteFile("f" + std::to_string(t) + ".bin", contentOf(t));
+  dir.WriteFile("shared.bin", "0123456789");
+  HANDLE shared = OpenOrFail("shared.bin", GENERIC_READ, OPEN_EXISTING);
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      const std::string name = "f" + std::to_string(t) + ".bin";
+      const std::string expected = contentOf(t);
+      for (int round = 0; round < kRounds; ++round) {
+        HANDLE file = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+          ++wrong;
+          continue;
+        }
+        for (DWORD offset : {0u, 5u, 40u}) {
+          char buffer[128];
+          DWORD got = 0;
+          OVERLAPPED at{};
+          at.Offset = offset;
+          if (!ReadFile(file, buffer, sizeof buffer, &got, &at) || std::string(buffer, got) != expected.substr(offset))
+            ++wrong;
+          at.Offset = static_cast<DWORD>(round % 10);
+          if (!ReadFile(shared, buffer, 1, &got, &at) || got != 1 || buffer[0] != static_cast<char>('0' + round % 10))
+            ++wrong;
+        }
+        if (!CloseHandle(file)) ++wrong;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong, 0);
+  EXPECT_TRUE(CloseHandle(shared));
 }
 
 class FilePointerTest : public FilesTest {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "tests/support/fake_clock.h"
 
 namespace {
@@ -9,6 +11,7 @@ namespace {
 TEST(Clock, FakeClockDrivesEveryTimeFunction) {
   test_support::FakeClock clock(5000, {2025, 3, 0, 14, 9, 30, 15, 250});
   EXPECT_EQ(win32::GetTickCount(), 5000u);
+  EXPECT_EQ(win32::GetCoarseTickCount(), 5000u);
   EXPECT_EQ(win32::timeGetTime(), 5000u);
 
   win32::LARGE_INTEGER frequency{}, before{}, after{};
@@ -32,6 +35,19 @@ TEST(Clock, TickCountWrapsAtThirtyTwoBits) {
   EXPECT_EQ(win32::GetTickCount(), 0xFFFFFFFFu);
   clock.AdvanceMilliseconds(2);
   EXPECT_EQ(win32::GetTickCount(), 1u);
+}
+
+// The coarse count is the precise one as of a recent timer tick: never
+// ahead of it, and behind by a tick at most (a generous bound here).
+TEST(Clock, CoarseTickCountTrailsTheTickCountByATickAtMost) {
+  for (int i = 0; i < 100; ++i) {
+    const win32::DWORD before = win32::GetTickCount();
+    const win32::DWORD coarse = win32::GetCoarseTickCount();
+    const win32::DWORD after = win32::GetTickCount();
+    EXPECT_LE(static_cast<std::int32_t>(coarse - after), 0);
+    EXPECT_LE(static_cast<std::int32_t>(before - coarse), 20);
+    win32::Sleep(1);
+  }
 }
 
 TEST(Clock, SystemClockMovesForwardAndSleeps) {

@@ -6,9 +6,12 @@
 #include <set>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/win32/system/clock.h"
 #include "platform/win32/threads/sync.h"
 #include "tests/support/deadline.h"
+#include "tests/support/helper_process.h"
 
 namespace {
 
@@ -64,6 +67,16 @@ DWORD WaitsForStageTwo(void* parameter) {
 void Join(HANDLE thread) {
   ASSERT_EQ(win32::WaitForSingleObject(thread, test_support::kWaitLimitMs), win32::WAIT_OBJECT_0);
   EXPECT_TRUE(win32::CloseHandle(thread));
+}
+
+// The id is remembered once asked, and a forked child has its own.
+TEST(Threads, ProcessIdIsTheCallersOwnAlsoInAForkedChild) {
+  EXPECT_EQ(win32::GetCurrentProcessId(), static_cast<win32::DWORD>(getpid()));
+  test_support::HelperProcess child(
+      [] { return win32::GetCurrentProcessId() == static_cast<win32::DWORD>(getpid()) ? 'y' : 'n'; });
+  ASSERT_TRUE(child.started());
+  EXPECT_EQ(child.Report(), 'y');
+  EXPECT_EQ(win32::GetCurrentProcessId(), static_cast<win32::DWORD>(getpid()));
 }
 
 TEST(Threads, RunAndReportTheirExitCode) {
