@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -20,80 +19,20 @@
 namespace win32 {
 namespace {
 
-// The handles of this process that can write: how many are open, and how
-// many were ever opened. A size kept at an open (below) serves only while no
-// such handle was open then or has been opened since.
-std::atomic<int> g_OpenWriters{0};
-std::atomic<std::uint64_t> g_WriterOpens{0};
-
-// One handle that can write, counted from before its file is opened (which
-// may already truncate it) until it is closed or its open fails.
-class WriterCount {
- public:
-  explicit WriterCount(bool counted) : counted_(counted) {
-    if (!counted_) return;
-    g_OpenWriters.fetch_add(1, std::memory_order_acq_rel);
-    g_WriterOpens.fetch_add(1, std::memory_order_acq_rel);
-  }
-  ~WriterCount() {
-    if (counted_) g_OpenWriters.fetch_sub(1, std::memory_order_acq_rel);
-  }
-  WriterCount(WriterCount&& other) noexcept : counted_(std::exchange(other.counted_, false)) {}
-  WriterCount(const WriterCount&) = delete;
-  WriterCount& operator=(const WriterCount&) = delete;
-  WriterCount& operator=(WriterCount&&) = delete;
-
- private:
-  bool counted_;
-};
-
-}  // namespace
-
-void NoteStreamWriterOpening() { g_WriterOpens.fetch_add(1, std::memory_order_acq_rel); }
-
-namespace {
-
 // An open file: the descriptor and what the handle was opened for.
 class FileObject final : public KernelObject {
  public:
-  FileObject(int fd, bool canRead, bool canWrite, WriterCount writer)
-      : fd_(fd), canRead_(canRead), canWrite_(canWrite), writer_(std::move(writer)) {}
+  FileObject(int fd, bool canRead, bool canWrite) : fd_(fd), canRead_(canRead), canWrite_(canWrite) {}
   ~FileObject() override { ::close(fd_); }
 
   int fd() const { return fd_; }
   bool canRead() const { return canRead_; }
   bool canWrite() const { return canWrite_; }
 
-  // A handle that cannot write and lets no one else write (no
-  // FILE_SHARE_WRITE) sees a file whose size Windows keeps from changing
-  // while it is open: a later open with write access fails with a sharing
-  // violation, and the open of this one would have failed with one open
-  // already. So the size read at the open is the answer for as long as it
-  // is open. Sharing is not enforced here, so the size is kept only while no
-  // handle of this process that can write was open at the open or has been
-  // opened since; any other handle asks the file system each time.
-  void KeepSizeIfWritersDenied(DWORD shareMode, LONGLONG size) {
-    if (canWrite_ || (shareMode & FILE_SHARE_WRITE) != 0) return;
-    // The count of opens is read first: a writer opened after it makes the
-    // kept size serve no more.
-    const std::uint64_t writerOpens = g_WriterOpens.load(std::memory_order_acquire);
-    if (g_OpenWriters.load(std::memory_order_acquire) != 0) return;
-    keptSize_ = size;
-    writerOpensAtOpen_ = writerOpens;
-  }
-  std::optional<LONGLONG> keptSize() const {
-    if (!keptSize_ || g_WriterOpens.load(std::memory_order_acquire) != writerOpensAtOpen_)
-      return std::nullopt;
-    return keptSize_;
-  }
-
  private:
   int fd_;
   bool canRead_;
   bool canWrite_;
-  WriterCount writer_;
-  std::optional<LONGLONG> keptSize_;
-  std::uint64_t writerOpensAtOpen_ = 0;
 };
 
 // Closes a descriptor when it goes out of scope.
@@ -270,7 +209,6 @@ bool MoveFilePointer(const FileObject& file, LONGLONG position) {
 std::optional<LONGLONG> FileSize(HANDLE handle) {
   FileObject* file = FileFromHandle(handle);
   if (file == nullptr) return std::nullopt;
-  if (std::optional<LONGLONG> kept = file->keptSize()) return kept;
   struct stat status;
   if (fstat(file->fd(), &status) != 0) {
     SetLastError(ErrorFromErrno(errno));
@@ -281,7 +219,7 @@ std::optional<LONGLONG> FileSize(HANDLE handle) {
 
 }  // namespace
 
-HANDLE CreateFileA(const char* fileName, DWORD desiredAccess, DWORD shareMode,
+HANDLE CreateFileA(const char* fileName, DWORD desiredAccess, DWORD /*shareMode*/,
                    SECURITY_ATTRIBUTES* /*security*/, DWORD creationDisposition, DWORD /*flagsAndAttributes*/,
                    HANDLE /*templateFile*/) {
   bool canRead = (desiredAccess & GENERIC_READ) != 0;
@@ -291,8 +229,6 @@ HANDLE CreateFileA(const char* fileName, DWORD desiredAccess, DWORD shareMode,
     return INVALID_HANDLE_VALUE;
   }
   int accessFlags = O_CLOEXEC | (canWrite ? (canRead ? O_RDWR : O_WRONLY) : O_RDONLY);
-  // An open that may create or truncate the file counts as a writer too.
-  WriterCount writer(canWrite || creationDisposition != OPEN_EXISTING);
   bool existed = false;
   // A file that is there as spelt is the one resolution finds: opening it
   // straight away spares the lookup, the common case for reading.
@@ -322,9 +258,7 @@ HANDLE CreateFileA(const char* fileName, DWORD desiredAccess, DWORD shareMode,
     SetLastError(ERROR_ACCESS_DENIED);  // a folder is not opened as a file
     return INVALID_HANDLE_VALUE;
   }
-  auto* file = new FileObject(fd.release(), canRead, canWrite, std::move(writer));
-  file->KeepSizeIfWritersDenied(shareMode, status.st_size);
-  HANDLE handle = RegisterKernelObject(file);
+  HANDLE handle = RegisterKernelObject(new FileObject(fd.release(), canRead, canWrite));
   SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
   return handle;
 }

@@ -11,11 +11,7 @@ namespace win32 {
 // dwDesiredAccess
 inline constexpr DWORD GENERIC_READ = 0x80000000u;
 inline constexpr DWORD GENERIC_WRITE = 0x40000000u;
-// dwShareMode (not enforced: Linux has no mandatory sharing). A handle
-// opened for reading only without FILE_SHARE_WRITE keeps the size its open
-// read and answers GetFileSize from it, as Windows keeps such a file from
-// changing size while the handle is open; it asks the file system again once
-// any handle or stream of this process that can write the file may be open.
+// dwShareMode (accepted and not enforced: Linux has no mandatory sharing)
 inline constexpr DWORD FILE_SHARE_READ = 0x1;
 inline constexpr DWORD FILE_SHARE_WRITE = 0x2;
 inline constexpr DWORD FILE_SHARE_DELETE = 0x4;

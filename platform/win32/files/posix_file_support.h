@@ -75,11 +75,6 @@ inline DWORD PathErrorFromErrno(int error, const std::string& diskPath) {
   return ErrorFromErrno(error);
 }
 
-// Counts the opening of a stream that can write without a handle of this
-// layer (the run time's fopen): a file size kept by a read handle that
-// denies writers serves no more (files.cpp).
-void NoteStreamWriterOpening();
-
 inline void SetLastErrorFromErrno(int error, const std::string& diskPath) {
   SetLastError(PathErrorFromErrno(error, diskPath));
 }

@@ -14,7 +14,6 @@
 
 #include "platform/win32/files/folder_cache.h"
 #include "platform/win32/files/path.h"
-#include "platform/win32/files/posix_file_support.h"
 
 namespace win32 {
 namespace {
@@ -210,7 +209,6 @@ std::FILE* fopen(const char* windowsPath, const char* mode) {
     errno = ENOENT;
     return nullptr;
   }
-  if ((parsed->flags & O_ACCMODE) != O_RDONLY) NoteStreamWriterOpening();
   int fd = ::open(path->c_str(), parsed->flags, 0666);
   if ((parsed->flags & O_CREAT) != 0) NoteFolderChange();
   if (fd < 0) return nullptr;

@@ -290,25 +290,30 @@ TEST_F(FilePointerTest, ExtendsTheFileWhenWritingPastTheEnd) {
 }
 
 // A file grows or shrinks while a reading handle is open: through another
-// handle opened before or after it, or the run time's fopen. Windows would
+// handle opened before or after it, the run time's fopen (a stream opened
+// before the reader or after it), or code outside this layer. Windows would
 // refuse such a writer to a handle that denies writers; here it opens, and
 // every reading handle then reports the size the file has now.
+enum class Writer { kHandleAfter, kHandleBefore, kStreamTruncatesAfter, kStreamBefore, kOutsideTheLayer };
+
 struct SizeChangeCase {
   const char* name;
   DWORD readerAccess;
   DWORD readerShare;
-  bool writerFirst;   // the writing handle is open before the reader opens
-  bool throughFopen;  // else a handle appends
+  Writer writer;
   DWORD expectedSize;
 };
 
 TEST_F(FilesTest, GetFileSizeReportsChangesMadeWhileAReaderIsOpen) {
   const SizeChangeCase cases[] = {
-      {"reader shares writing", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, false, false, 7},
-      {"reader can write", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, false, false, 7},
-      {"reader denies writers, writer opened after it", GENERIC_READ, FILE_SHARE_READ, false, false, 7},
-      {"reader denies writers, writer open before it", GENERIC_READ, FILE_SHARE_READ, true, false, 7},
-      {"reader denies writers, fopen truncates after it", GENERIC_READ, 0, false, true, 0},
+      {"reader shares writing", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, Writer::kHandleAfter, 7},
+      {"reader can write", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, Writer::kHandleAfter, 7},
+      {"reader denies writers, writer opened after it", GENERIC_READ, FILE_SHARE_READ, Writer::kHandleAfter, 7},
+      {"reader denies writers, writer open before it", GENERIC_READ, FILE_SHARE_READ, Writer::kHandleBefore, 7},
+      {"reader denies writers, fopen truncates after it", GENERIC_READ, 0, Writer::kStreamTruncatesAfter, 0},
+      {"reader denies writers, stream open before it", GENERIC_READ, FILE_SHARE_READ, Writer::kStreamBefore, 7},
+      {"reader denies writers, written outside the layer", GENERIC_READ, FILE_SHARE_READ, Writer::kOutsideTheLayer,
+       7},
   };
   for (const SizeChangeCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -317,27 +322,46 @@ TEST_F(FilesTest, GetFileSizeReportsChangesMadeWhileAReaderIsOpen) {
       return CreateFileA("grows.bin", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     };
-    HANDLE writer = c.writerFirst ? openWriter() : INVALID_HANDLE_VALUE;
+    HANDLE writer = c.writer == Writer::kHandleBefore ? openWriter() : INVALID_HANDLE_VALUE;
+    std::FILE* stream = c.writer == Writer::kStreamBefore ? win32::fopen("grows.bin", "ab") : nullptr;
     HANDLE reader = CreateFileA("grows.bin", c.readerAccess, c.readerShare, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(reader, INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetFileSize(reader, nullptr), 3u);
-    if (c.throughFopen) {
-      std::FILE* stream = win32::fopen("grows.bin", "wb");
-      ASSERT_NE(stream, nullptr);
-      std::fclose(stream);
-    } else {
-      if (!c.writerFirst) writer = openWriter();
-      ASSERT_NE(writer, INVALID_HANDLE_VALUE);
-      SetFilePointer(writer, 0, nullptr, FILE_END);
-      DWORD written = 0;
-      ASSERT_TRUE(WriteFile(writer, "defg", 4, &written, nullptr));
-      CloseHandle(writer);
+    switch (c.writer) {
+      case Writer::kStreamTruncatesAfter:
+        stream = win32::fopen("grows.bin", "wb");
+        ASSERT_NE(stream, nullptr);
+        std::fclose(stream);
+        break;
+      case Writer::kStreamBefore:
+        ASSERT_NE(stream, nullptr);
+        ASSERT_EQ(std::fwrite("defg", 1, 4, stream), 4u);
+        std::fflush(stream);
+        break;
+      case Writer::kOutsideTheLayer: {
+        std::FILE* outside = std::fopen((dir / "grows.bin").c_str(), "ab");
+        ASSERT_NE(outside, nullptr);
+        std::fputs("defg", outside);
+        std::fclose(outside);
+        break;
+      }
+      case Writer::kHandleAfter:
+      case Writer::kHandleBefore: {
+        if (writer == INVALID_HANDLE_VALUE) writer = openWriter();
+        ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+        SetFilePointer(writer, 0, nullptr, FILE_END);
+        DWORD written = 0;
+        ASSERT_TRUE(WriteFile(writer, "defg", 4, &written, nullptr));
+        CloseHandle(writer);
+        break;
+      }
     }
     EXPECT_EQ(GetFileSize(reader, nullptr), c.expectedSize);
     LARGE_INTEGER size{};
     ASSERT_TRUE(GetFileSizeEx(reader, &size));
     EXPECT_EQ(size.QuadPart, c.expectedSize);
+    if (c.writer == Writer::kStreamBefore) std::fclose(stream);
     CloseHandle(reader);
   }
 }
