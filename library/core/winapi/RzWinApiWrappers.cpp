@@ -46,15 +46,24 @@ win32::DWORD StringOut(win32::DWORD bufferLength, char16_t* buffer, CallA callA)
   win32::DWORD capacity = sizeof(local);
   win32::DWORD length = callA(capacity, local);
   char* heap = nullptr;
-  if (length >= sizeof(local)) {
+  // The text may have grown since the size was asked (another thread made
+  // a longer folder current): ask again with the size the last answer
+  // needed, and give up rather than read a buffer that was never filled.
+  constexpr int kAttempts = 4;
+  for (int attempt = 0; length >= capacity && attempt < kAttempts; ++attempt) {
+    Memory_Free(heap);
     heap = static_cast<char*>(Memory_Alloc(length, __FILE__, __LINE__));
     if (heap == nullptr) return 0;
     capacity = length;
-    length = callA(length, heap);
+    length = callA(capacity, heap);
     narrow = heap;
   }
+  if (length >= capacity) {
+    Memory_Free(heap);
+    return 0;
+  }
   win32::DWORD result = 0;
-  if (length != 0 && length < capacity && IsPlainAscii(narrow, length)) {
+  if (length != 0 && IsPlainAscii(narrow, length)) {
     // Most texts handed out are plain ASCII paths, which the usual code
     // pages keep as they are: copied, with the same counts.
     if (buffer == nullptr || bufferLength < length + 1) {

@@ -130,6 +130,36 @@ TEST_F(WrappersTest, WorkingWideFunctionsAreCalledDirectly) {
   EXPECT_EQ(std::u16string(buffer), u"\\");
 }
 
+// A narrow current folder that grows between the call that measures it and
+// the call that fills it: `g_growths` more times, then it fits.
+int g_growths = 0;
+
+win32::DWORD GrowingGetCurrentDirectoryA(win32::DWORD size, char* buffer) {
+  const std::string folder(size + 5, 'a');  // always longer than asked for
+  if (g_growths > 0) {
+    --g_growths;
+    return static_cast<win32::DWORD>(folder.size() + 1);
+  }
+  const std::string fits = "\\fits";
+  if (size <= fits.size()) return static_cast<win32::DWORD>(fits.size() + 1);
+  std::copy(fits.begin(), fits.end() + 1, buffer);
+  return static_cast<win32::DWORD>(fits.size());
+}
+
+// The answer is the text of the last call, or 0 when the text never fits;
+// never a buffer that was not filled.
+TEST_F(WrappersTest, ATextThatKeepsGrowingIsAskedForAgainOrRefused) {
+  win32::SetModuleExport("kernel32.dll", "GetCurrentDirectoryA", win32::ToFarProc(&GrowingGetCurrentDirectoryA));
+  Rebind();
+  char16_t buffer[64];
+  g_growths = 2;
+  EXPECT_EQ(WinApi_GetCurrentDirectory(64, buffer), 5u);
+  EXPECT_EQ(std::u16string(buffer), u"\\fits");
+  g_growths = 100;
+  EXPECT_EQ(WinApi_GetCurrentDirectory(64, buffer), 0u);
+  g_growths = 0;
+}
+
 TEST_F(WrappersTest, VersionRecordsAreCopiedFromTheNarrowForm) {
   win32::OSVERSIONINFOEXW info{};
   info.dwOSVersionInfoSize = sizeof(info);
