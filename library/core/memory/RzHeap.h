@@ -129,6 +129,10 @@ struct HeapRecord {
   // caller changes.
   const char* fileNameSource;
   char fileName[kMemTagFileNameSize];
+  // The block freed last, when its merge with the free block after it is
+  // still to be done (see RzHeapDeferredMerge.cpp); null otherwise. The
+  // counts already treat the two as merged.
+  MemTag* deferredMerge;
 };
 
 // Sizes that follow from the record sizes (with 32-bit pointers they would

@@ -153,6 +153,33 @@ TEST_F(HeapFatalDeathTest, TheSanitizerCatchesUseAfterFreeAndOverruns) {
       "use-after-poison");
   Memory_Free(block_);
 }
+
+// A block followed by a free one is merged with it only at the heap's next
+// operation; its guard 2 lies inside free memory from the free on all the
+// same.
+TEST_F(HeapFatalDeathTest, TheSanitizerCatchesAWriteIntoAFreedBlocksGuardBeforeItsMerge) {
+  auto* last = static_cast<std::uint8_t*>(after_);
+  EXPECT_DEATH(
+      {
+        Memory_Free(after_);
+        static_cast<volatile std::uint8_t*>(last)[64] = 1;
+      },
+      "use-after-poison");
+  Memory_Free(block_);
+}
 #endif
+
+// Freeing twice a block whose merge with the free block after it is still
+// to be done.
+TEST_F(HeapFatalDeathTest, FreeingTwiceIsFoundBeforeTheMergeIsDone) {
+  EXPECT_EXIT(
+      {
+        core_test::ShowLogWhenAborting();
+        Memory_Free(after_);
+        Memory_Free(after_);
+      },
+      ::testing::KilledBySignal(SIGABRT), AllOf(HasSubstr(kDoubleFree), HasSubstr("file:after.cpp ")));
+  Memory_Free(block_);
+}
 
 }  // namespace
