@@ -249,6 +249,7 @@ void CarveBlock(HeapRecord* heap, MemTag* tag, std::uint8_t* user, std::uint32_t
   // guard 2.
   heap->TotalFreeSize -= tag->Size;
   heap->TotalUseSize += tag->Size;
+  heap->lastCarved = tag;
 }
 
 }  // namespace heap_detail

@@ -133,6 +133,8 @@ struct HeapRecord {
   // still to be done (see RzHeapDeferredMerge.cpp); null otherwise. The
   // counts already treat the two as merged.
   MemTag* deferredMerge;
+  // The block the last allocation handed out: only its free is deferred.
+  const MemTag* lastCarved;
 };
 
 // Sizes that follow from the record sizes (with 32-bit pointers they would

@@ -1,15 +1,16 @@
 // The deferred merge of the block freed last with the free block after it.
 //
-// A program that frees a block and then asks for one of the same size
-// (a buffer of a loop, a text rebuilt) makes the heap merge the block with
-// its free successor, push the merged block into its class, take it out
-// again and split it at the very place the merge joined it. When the class
-// search would take the merged block, all that work leaves the blocks as
-// they were, apart from the stamps of the two tags and the class list the
-// successor sits in. So the free keeps the two blocks apart, counting them
-// as merged, and the next operation on the heap either finds that case and
-// only restamps the two tags, or completes the merge first. Block places,
-// ids, lists, counts and sanitizer marks come out as without the deferral.
+// A program that frees the block it asked for last and then asks for one of
+// the same size (a buffer of a loop, a text rebuilt) makes the heap merge
+// the block with its free successor, push the merged block into its class,
+// take it out again and split it at the very place the merge joined it.
+// When the class search would take the merged block, all that work leaves
+// the blocks as they were, apart from the stamps of the two tags and the
+// class list the successor sits in. So that free keeps the two blocks
+// apart, counting them as merged, and the next operation on the heap either
+// finds that case and only restamps the two tags, or completes the merge
+// first. Block places, ids, lists, counts and sanitizer marks come out as
+// without the deferral.
 
 #include <cstring>
 
@@ -28,9 +29,9 @@ void OpenSeam(MemTag* next) {
 }
 
 // Whether the class search from `from` would take the merged block, of
-// class `merged`, at the head of its class, once `next` (still in its class)
-// were taken out. A class's head wins a tie, as the merged block would be
-// pushed there.
+// class `merged`, once `next` (still in its class) were taken out. The
+// merged block would be pushed at the head of its class, so it wins against
+// another block of that class.
 bool SearchTakes(HeapRecord* heap, SizeClass merged, SizeClass from, const MemTag* next) {
   if (ClassBelow(merged, from)) return false;
   const MemTag* other = FindFreeFrom(heap, from);
@@ -59,7 +60,7 @@ void FinishMerge(HeapRecord* heap, MemTag* block, MemTag* next) {
 
 }  // namespace
 
-bool DeferMerge(HeapRecord* heap, MemTag* tag) {
+bool DeferMergeOfLastCarved(HeapRecord* heap, MemTag* tag) {
   MemTag* prev = PhysicalPrev(tag);
   MemTag* next = PhysicalNext(tag);
   // An emptied chunk goes back to the system at once, merged.
@@ -90,9 +91,9 @@ std::uint8_t* ReuseDeferredBlock(HeapRecord* heap, std::uint32_t userSize, std::
   heap->deferredMerge = nullptr;
   OpenSeam(next);
   std::uint8_t* user = UserAddressFor(block, alignment);
-  const SizeClass merged = ClassOf(std::uint64_t{block->Size} + next->Size);
-  if (SplitPointFor(user, rounded) != BytesOf(next) || next->Size < kHeapMinBlockSize ||
-      !SearchTakes(heap, merged, from, next)) {
+  const bool samePlace = SplitPointFor(user, rounded) == BytesOf(next) && next->Size >= kHeapMinBlockSize;
+  const SizeClass merged = samePlace ? ClassOf(std::uint64_t{block->Size} + next->Size) : SizeClass{};
+  if (!samePlace || !SearchTakes(heap, merged, from, next)) {
     RemoveFree(heap, next);
     FinishMerge(heap, block, next);
     return nullptr;
@@ -125,6 +126,7 @@ std::uint8_t* ReuseDeferredBlock(HeapRecord* heap, std::uint32_t userSize, std::
   }
   heap->TotalFreeSize -= block->Size;
   heap->TotalUseSize += block->Size;
+  heap->lastCarved = block;
   return user;
 }
 

@@ -40,17 +40,6 @@ void ReleaseBlock(HeapRecord* heap, MemTag* tag) {
 
 namespace heap_detail {
 
-void MarkFree(HeapRecord* heap, MemTag* tag) {
-  poison::CloseInterior(tag);
-  --heap->UseTagNum;
-  --tag->UseHeapMem->UseMemTagCount;
-  ++heap->FreeTagNum;
-  heap->TotalUseSize -= tag->Size;
-  heap->TotalFreeSize += tag->Size;
-  tag->flags &= static_cast<std::uint8_t>(~kTagInUse);
-  UnlinkUsed(heap, tag);
-}
-
 MemTag* Coalesce(HeapRecord* heap, MemTag* tag, bool inPlace) {
   MarkFree(heap, tag);
   if (!inPlace) {

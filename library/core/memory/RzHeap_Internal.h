@@ -180,9 +180,6 @@ void* Reallocate(void* pointer, std::size_t size, std::uint32_t alignment, const
 // only when `mayGrow` is set.
 void* AllocateLocked(HeapRecord* heap, std::size_t size, std::uint32_t alignment, const char* file, int line,
                      bool mayGrow);
-// Makes a used block free without merging it: counts (one free block
-// more), in-use flag, used list, sanitizer marks.
-void MarkFree(HeapRecord* heap, MemTag* tag);
 // Makes a used block free: counts, used list, merging with free physical
 // neighbours (only the successor when `inPlace`), class list. Returns the
 // resulting free block.
@@ -199,7 +196,13 @@ void Absorb(HeapRecord* heap, MemTag* keep, MemTag* drop);
 // Every other operation completes the merge first, so nothing can tell.
 //
 // Frees `tag` (used, checked) that way; false when it does not qualify.
-bool DeferMerge(HeapRecord* heap, MemTag* tag);
+// Only the block the last allocation handed out does: one freed right after
+// it was handed out is a passing buffer, likely asked for again at once,
+// while deferring other frees would only add work.
+bool DeferMergeOfLastCarved(HeapRecord* heap, MemTag* tag);
+inline bool DeferMerge(HeapRecord* heap, MemTag* tag) {
+  return tag == heap->lastCarved && DeferMergeOfLastCarved(heap, tag);
+}
 // Completes the deferred merge, exactly as the free would have done.
 void CompleteDeferredMerge(HeapRecord* heap);
 inline void SettleDeferredMerge(HeapRecord* heap) {

@@ -104,8 +104,10 @@ TEST_F(HeapDeferredMerge, EverySequenceLeavesWhatAHeapCheckedAfterEveryStepLeave
       // The search prefers the isolated 300-byte block to the merged one.
       {"a closer class wins",
        {Alloc(0, 64), Alloc(1, 300), Alloc(2, 64), Alloc(3, 64), Free(1), Free(3), Alloc(3, 64)}},
+      // Freeing the first block of 368 bytes and asking for 64 bytes leaves a
+      // free remainder of the smallest size behind the new block.
       {"a successor of the smallest size",
-       {Alloc(0, 64), Alloc(1, 16), Alloc(2, 64), Free(1), Free(0), Alloc(0, 64), Free(0), Alloc(1, 64)}},
+       {Alloc(0, 224), Alloc(1, 64), Free(0), Alloc(0, 64), Free(0), Alloc(0, 64), Free(0), Alloc(2, 64)}},
       {"two frees in a row",
        {Alloc(0, 64), Alloc(1, 64), Alloc(2, 64), Free(2), Free(1), Alloc(1, 64), Alloc(2, 64)}},
       {"the block before is freed next", {Alloc(0, 64), Alloc(1, 64), Free(1), Free(0), Alloc(0, 128)}},
@@ -116,20 +118,20 @@ TEST_F(HeapDeferredMerge, EverySequenceLeavesWhatAHeapCheckedAfterEveryStepLeave
        {Alloc(0, 64), Alloc(1, 64), Free(1), Alloc(1, 64, 64), Free(1), Alloc(1, 48, 32)}},
       {"a used successor", {Alloc(0, 64), Alloc(1, 64), Alloc(2, 64), Free(1), Alloc(1, 64)}},
       {"the chunk's only block", {Alloc(0, 64), Free(0), Alloc(0, 64)}},
-      // The free block after the freed one is the only one of its class
-      // and of a lower class than the merged block: the next class up with
-      // a block decides, the merged block or another.
+      // The free block after the freed one (400 bytes, split from the first
+      // block of 608) is the only one of its class and of a lower class than
+      // the merged block: the next class up with a block decides, the merged
+      // block or another.
       {"the successor alone in a lower class",
-       {Alloc(0, 64), Alloc(1, 256), Alloc(2, 64), Free(1), Free(0), Alloc(0, 64)}},
+       {Alloc(0, 464), Alloc(1, 64), Free(0), Alloc(0, 64), Free(0), Alloc(0, 64)}},
       {"a block between the successor's class and the merged one's",
-       {Alloc(0, 64), Alloc(1, 256), Alloc(2, 64), Alloc(3, 336), Alloc(4, 64), Free(3), Free(1), Free(0),
+       {Alloc(0, 464), Alloc(1, 64), Alloc(2, 336), Alloc(3, 64), Free(0), Alloc(0, 64), Free(2), Free(0),
         Alloc(0, 64)}},
-      {"the successor heads a class with another block",
-       {Alloc(0, 64), Alloc(1, 256), Alloc(2, 64), Alloc(3, 256), Alloc(4, 64), Free(3), Free(1), Free(0),
-        Alloc(0, 64)}},
-      // Blocks of 8,192 bytes: the merged block stays in their class.
-      {"the successor behind another block of the merged block's class",
-       {Alloc(0, 64), Alloc(1, 8048), Alloc(2, 64), Alloc(3, 8048), Alloc(4, 64), Free(1), Free(3), Free(0),
+      // Blocks of 8,192 and 8,400 bytes share a class: the free block after
+      // the freed one lies first behind another block of that class, then
+      // at its head.
+      {"the successor in the merged block's class",
+       {Alloc(0, 8256), Alloc(1, 64), Alloc(2, 8048), Alloc(3, 64), Free(0), Alloc(0, 64), Free(2), Free(0),
         Alloc(0, 64), Free(0), Alloc(0, 64)}},
       {"a free last", {Alloc(0, 64), Alloc(1, 64), Free(1)}},
       {"no room left", {Alloc(0, 64), Alloc(1, 64), Free(1), Alloc(1, 65000), Alloc(2, 60000)}},
