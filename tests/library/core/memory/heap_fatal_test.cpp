@@ -61,6 +61,19 @@ TEST_F(HeapFatalDeathTest, AnOverrunIntoGuard2IsFoundWhenTheBlockIsFreed) {
   Memory_Free(block_);
 }
 
+// The block handed out last, with the free rest of the chunk after it.
+TEST_F(HeapFatalDeathTest, AnOverrunIntoGuard2OfTheLastBlockIsFoundWhenItIsFreed) {
+  EXPECT_EXIT(
+      {
+        core_test::ShowLogWhenAborting();
+        static_cast<std::uint8_t*>(after_)[64] = 0;
+        Memory_Free(after_);
+      },
+      ::testing::KilledBySignal(SIGABRT),
+      AllOf(HasSubstr(kBrokenGuards), HasSubstr("file:after.cpp "), HasSubstr("line:2 ")));
+  Memory_Free(block_);
+}
+
 TEST_F(HeapFatalDeathTest, AnUnderrunIntoGuard1IsFoundByTheCheck) {
   EXPECT_EXIT(
       {
