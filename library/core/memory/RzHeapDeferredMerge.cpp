@@ -63,11 +63,7 @@ void FinishMerge(HeapRecord* heap, MemTag* block, MemTag* next) {
 bool DeferMergeOfLastCarved(HeapRecord* heap, MemTag* tag) {
   MemTag* prev = PhysicalPrev(tag);
   MemTag* next = PhysicalNext(tag);
-  // An emptied chunk goes back to the system at once, merged.
-  if ((prev != nullptr && IsFree(prev)) || next == nullptr || IsUsed(next) ||
-      tag->UseHeapMem->UseMemTagCount == 1) {
-    return false;
-  }
+  if ((prev != nullptr && IsFree(prev)) || next == nullptr || IsUsed(next)) return false;
   MarkFree(heap, tag);
   --heap->FreeTagNum;  // the successor's block becomes part of this one
   poison::CloseSeam(BytesOf(next));

@@ -422,6 +422,24 @@ TEST_F(ChunkSourceKeeps, AChunkTooSmallOrTooLargeIsNotReused) {
   EXPECT_EQ(CountedChunks::allocations, 6);
 }
 
+// A batch of chunks given back, as when a program frees a batch of buffers
+// spread over several chunks, serves the next batch without mapping memory.
+TEST_F(ChunkSourceKeeps, SeveralChunksGivenBackServeTheNextRequestsOfTheirSize) {
+  constexpr std::size_t kBase = 5 * 1024 * 1024;
+  const std::size_t first[] = {kBase + 40'000, kBase + 10'000, kBase + 60'000};
+  const std::size_t again[] = {kBase + 60'000, kBase + 10'000, kBase + 40'000};
+  HeapPlatformInfo chunks[3] = {};
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(Heap_PlatformAlloc(nullptr, &chunks[i], first[i]), 0);
+  for (HeapPlatformInfo& chunk : chunks) ASSERT_EQ(Heap_PlatformFree(nullptr, &chunk), 0);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(Heap_PlatformAlloc(nullptr, &chunks[i], again[i]), 0);
+    EXPECT_GE(chunks[i].size, again[i]);
+    std::memset(chunks[i].address, 0x5A, again[i]);
+  }
+  EXPECT_EQ(CountedChunks::allocations, 3);
+  for (HeapPlatformInfo& chunk : chunks) ASSERT_EQ(Heap_PlatformFree(nullptr, &chunk), 0);
+}
+
 // The tag's file name is remembered between allocations from one place;
 // callers that take turns each get their own name.
 TEST(HeapTags, CallersTakingTurnsKeepTheirNames) {
