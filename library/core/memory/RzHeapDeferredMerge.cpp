@@ -61,6 +61,8 @@ void FinishMerge(HeapRecord* heap, MemTag* block, MemTag* next) {
 }  // namespace
 
 bool DeferMergeOfLastCarved(HeapRecord* heap, MemTag* tag) {
+  // The last block of a chunk is merged at once: its chunk goes back.
+  if (tag->UseHeapMem->UseMemTagCount == 1) return false;
   MemTag* prev = PhysicalPrev(tag);
   MemTag* next = PhysicalNext(tag);
   if ((prev != nullptr && IsFree(prev)) || next == nullptr || IsUsed(next)) return false;

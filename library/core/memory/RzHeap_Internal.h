@@ -201,8 +201,7 @@ void Absorb(HeapRecord* heap, MemTag* keep, MemTag* drop);
 // while deferring other frees would only add work.
 bool DeferMergeOfLastCarved(HeapRecord* heap, MemTag* tag);
 inline bool DeferMerge(HeapRecord* heap, MemTag* tag) {
-  // The last block of a chunk is never deferred: its chunk goes back at once.
-  return tag == heap->lastCarved && tag->UseHeapMem->UseMemTagCount > 1 && DeferMergeOfLastCarved(heap, tag);
+  return tag == heap->lastCarved && DeferMergeOfLastCarved(heap, tag);
 }
 // Completes the deferred merge, exactly as the free would have done.
 void CompleteDeferredMerge(HeapRecord* heap);
