@@ -7,10 +7,10 @@
 // allocated again) would map and unmap memory every time, and pay for
 // every page again. So the chunk source keeps the chunks given back, up to
 // a bound, and hands one out again to a request it suits (one at least as
-// large and at most twice as large; the smallest such). A request that no
-// kept chunk suits sends back the kept chunks of another order of size
-// (less than half or more than twice the request's): the program's needs
-// have changed.
+// large and at most twice as large: the one given back last, else the
+// smallest). A request that no kept chunk suits sends back the kept chunks
+// of another order of size (less than half or more than twice the
+// request's): the program's needs have changed.
 
 #include <array>
 #include <mutex>
@@ -68,17 +68,22 @@ bool OfAnotherOrder(const Region& region, std::size_t size) {
   return region.size * 2 < size || region.size / 2 > size;
 }
 
-// The smallest kept chunk that suits `size`, or null.
+// The kept chunk given back last when it suits `size`, else the smallest
+// that does, or null.
 Region TakeKeptChunk(std::size_t size) {
   Region dropped[kKeptChunksLimit];
   int droppedCount = 0;
   {
     KeptChunks& kept = Kept();
     std::lock_guard<std::mutex> guard(kept.mutex);
-    int best = -1;
-    for (int i = 0; i < kept.count; ++i) {
-      if (Suits(kept.regions[i], size) && (best < 0 || kept.regions[i].size < kept.regions[best].size))
-        best = i;
+    // The chunk given back last first: a heap that empties and refills one
+    // chunk takes it straight back, without a look at the others.
+    int best = kept.count > 0 && Suits(kept.regions[kept.count - 1], size) ? kept.count - 1 : -1;
+    if (best < 0) {
+      for (int i = 0; i < kept.count; ++i) {
+        if (Suits(kept.regions[i], size) && (best < 0 || kept.regions[i].size < kept.regions[best].size))
+          best = i;
+      }
     }
     if (best >= 0) {
       const Region taken = kept.regions[best];
