@@ -105,6 +105,7 @@ constexpr std::uint64_t kMaxChunkSize = 0xFFFFFFF0u + std::uint64_t{kHeapMemInfo
 
 int Heap_AddMemory(HeapRecord* heap, void* address, std::size_t size) {
   HeapLock lock(heap, __FILE__, __LINE__);
+  SettleDeferredMerge(heap);
   HeapPlatformInfo platformInfo{};
   std::uint32_t flags = 0;
   if (address == nullptr) {
@@ -138,6 +139,7 @@ int Heap_AddMemory(HeapRecord* heap, void* address, std::size_t size) {
 
 int SubHeapMemory(HeapRecord* heap, void* address) {
   HeapLock lock(heap, __FILE__, __LINE__);
+  SettleDeferredMerge(heap);
   const std::uint64_t start = RoundUp(AddressOf(address), 16);
   HeapMemInfo* chunk = heap->chunks;
   while (chunk != nullptr && AddressOf(chunk) != start) chunk = chunk->next;
@@ -201,9 +203,7 @@ namespace heap_detail {
 
 void CarveBlock(HeapRecord* heap, MemTag* tag, std::uint8_t* user, std::uint32_t userSize,
                 std::uint32_t rounded, const char* file, int line) {
-  // Right after the user area and guard 2.
-  std::uint8_t* split =
-      reinterpret_cast<std::uint8_t*>(RoundDown(AddressOf(user) + rounded + kHeapGuardSize + 15, 16));
+  std::uint8_t* split = SplitPointFor(user, rounded);
   const std::uint64_t remaining = AddressOf(tag) + tag->Size - AddressOf(split);
   const bool splits = remaining >= kHeapMinBlockSize;
   poison::OpenCarved(user, userSize, splits ? split : nullptr);
@@ -225,7 +225,8 @@ void CarveBlock(HeapRecord* heap, MemTag* tag, std::uint8_t* user, std::uint32_t
     rest->UserAddress = nullptr;
     rest->Size = static_cast<std::uint32_t>(remaining);
     rest->UseHeapMem = tag->UseHeapMem;
-    StampFreeTag(heap, rest, static_cast<std::uint8_t>(kTagPrevIsNeighbour | (tag->flags & kTagNextIsNeighbour)));
+    StampFreeTag(heap, rest,
+                 static_cast<std::uint8_t>(kTagPrevIsNeighbour | (tag->flags & kTagNextIsNeighbour)));
     rest->Prev = tag;
     rest->Next = tag->Next;
     if (tag->Next != nullptr) {
@@ -248,23 +249,12 @@ void CarveBlock(HeapRecord* heap, MemTag* tag, std::uint8_t* user, std::uint32_t
   // guard 2.
   heap->TotalFreeSize -= tag->Size;
   heap->TotalUseSize += tag->Size;
+  heap->lastCarved = tag;
 }
 
 }  // namespace heap_detail
 
 namespace {
-
-// The class one step above that of `size`; fli 32 when there is none.
-inline SizeClass ClassAbove(std::uint64_t size) {
-  SizeClass c = ClassOf(size);
-  if (++c.sli == kTlsfClassCount) {
-    c.sli = 0;
-    ++c.fli;
-  }
-  return c;
-}
-
-bool ClassBelow(SizeClass a, SizeClass b) { return a.fli < b.fli || (a.fli == b.fli && a.sli < b.sli); }
 
 // Adds a chunk that holds a block of at least the class above `searchSize`:
 // the request grows by steps of 1 % (at least 1 MiB) until it reaches that
@@ -298,6 +288,11 @@ void* AllocateLocked(HeapRecord* heap, std::size_t size, std::uint32_t alignment
   if (size > 0xFFFFFFFFu || searchSize > 0xFFFFFFFFu) return nullptr;
   const SizeClass from = ClassAbove(searchSize);
   if (from.fli >= kTlsfClassCount) return nullptr;
+  if (heap->deferredMerge != nullptr) {
+    std::uint8_t* reused = ReuseDeferredBlock(heap, static_cast<std::uint32_t>(size), alignment,
+                                              static_cast<std::uint32_t>(rounded), from, file, line);
+    if (reused != nullptr) return reused;
+  }
 
   MemTag* tag = FindFreeFrom(heap, from);
   if (tag == nullptr) {

@@ -129,6 +129,12 @@ struct HeapRecord {
   // caller changes.
   const char* fileNameSource;
   char fileName[kMemTagFileNameSize];
+  // The block freed last, when its merge with the free block after it is
+  // still to be done (see RzHeapDeferredMerge.cpp); null otherwise. The
+  // counts already treat the two as merged.
+  MemTag* deferredMerge;
+  // The block the last allocation handed out: only its free is deferred.
+  const MemTag* lastCarved;
 };
 
 // Sizes that follow from the record sizes (with 32-bit pointers they would
@@ -188,10 +194,10 @@ int HeapErrorCheck(HeapRecord* heap);
 int Heap_PlatformAlloc(void* userData, HeapPlatformInfo* info, std::size_t size);
 void* Heap_PlatformGetAddress(void* userData, HeapPlatformInfo* info);
 std::size_t Heap_PlatformGetSize(void* userData, HeapPlatformInfo* info);
-// Keeps the chunk for the next suitable request (see RzHeapPlatform.cpp);
-// an older kept chunk goes back to the system.
+// Keeps the chunk for a later request it suits (see RzHeapPlatform.cpp);
+// the oldest kept chunks go back to the system beyond a bound.
 int Heap_PlatformFree(void* userData, HeapPlatformInfo* info);
-// Gives the kept chunk, if any, back to the system (at library end).
+// Gives the kept chunks back to the system (at library end).
 void Heap_PlatformReleaseKept();
 extern const HeapPlatformCallbacks kHeapPlatformCallbacks;
 

@@ -1,8 +1,8 @@
 // The heap's consistency check and its block dumps.
 
-#include "library/core/memory/RzHeap_Internal.h"
 #include "library/core/memory/RzHeapPoison.h"
 #include "library/core/memory/RzHeapTags.h"
+#include "library/core/memory/RzHeap_Internal.h"
 #include "library/core/text/RzTextFormat.h"
 
 namespace RuZiv {
@@ -10,6 +10,14 @@ namespace RuZiv {
 using namespace heap_detail;
 
 void Heap_DumpTag(const MemTag* tag) {
+  // A block freed last shows the block it is merged into, as the heap's
+  // other observers see it. (A used block is never the one.)
+  if (poison::Peek(&tag->MagicID) == kMemTagMagic && !StillInUse(tag)) {
+    if (HeapRecord* heap = poison::Peek(&tag->heap); heap != nullptr) {
+      HeapLock lock(heap, __FILE__, __LINE__);
+      if (heap->deferredMerge == tag) CompleteDeferredMerge(heap);
+    }
+  }
   // The tag may be a stale one inside freed memory (a double free).
   const MemTag seen = SnapshotTag(tag);
   char fileName[kMemTagFileNameSize + 1] = {};
@@ -36,6 +44,7 @@ void Heap_DumpTag(const MemTag* tag) {
 
 void Heap_DumpAll(HeapRecord* heap) {
   HeapLock lock(heap, __FILE__, __LINE__);
+  SettleDeferredMerge(heap);
   for (const MemTag* tag = heap->usedHead; tag != nullptr; tag = tag->listNext) Heap_DumpTag(tag);
 }
 
@@ -226,6 +235,7 @@ void CheckUserAddresses(const HeapRecord* heap) {
 
 int HeapErrorCheck(HeapRecord* heap) {
   HeapLock lock(heap, __FILE__, __LINE__);
+  SettleDeferredMerge(heap);
   CheckTotals(heap, CheckTags(heap));
   CheckNeighbours(heap);
   CheckUsedList(heap);

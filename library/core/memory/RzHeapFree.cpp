@@ -11,11 +11,7 @@ namespace RuZiv {
 
 using namespace heap_detail;
 
-namespace {
-
-// `keep` takes over the block `drop` that follows it in memory, which is in
-// no class list; the dropped tag is left where it was.
-void Absorb(HeapRecord* heap, MemTag* keep, MemTag* drop) {
+void heap_detail::Absorb(HeapRecord* heap, MemTag* keep, MemTag* drop) {
   keep->Size += drop->Size;
   keep->Next = drop->Next;
   if (drop->Next != nullptr) {
@@ -28,6 +24,8 @@ void Absorb(HeapRecord* heap, MemTag* keep, MemTag* drop) {
   --heap->FreeTagNum;
   poison::CloseSeam(BytesOf(drop));
 }
+
+namespace {
 
 // Frees a used block and gives its chunk back once the chunk is empty.
 void ReleaseBlock(HeapRecord* heap, MemTag* tag) {
@@ -43,14 +41,7 @@ void ReleaseBlock(HeapRecord* heap, MemTag* tag) {
 namespace heap_detail {
 
 MemTag* Coalesce(HeapRecord* heap, MemTag* tag, bool inPlace) {
-  poison::CloseInterior(tag);
-  --heap->UseTagNum;
-  --tag->UseHeapMem->UseMemTagCount;
-  ++heap->FreeTagNum;
-  heap->TotalUseSize -= tag->Size;
-  heap->TotalFreeSize += tag->Size;
-  tag->flags &= static_cast<std::uint8_t>(~kTagInUse);
-  UnlinkUsed(heap, tag);
+  MarkFree(heap, tag);
   if (!inPlace) {
     MemTag* prev = PhysicalPrev(tag);
     if (prev != nullptr && IsFree(prev)) {
@@ -81,6 +72,7 @@ std::uint32_t heap_detail::Free(void* pointer, HeapLocking locking) {
   PrefetchAround(tag);
   HeapRecord* heap = OwnerOf(tag);
   HeapLock lock(heap, __FILE__, __LINE__, locking);
+  SettleDeferredMerge(heap);
   if (!GuardsIntact(tag)) {
     Fatal(tag,
           u"FreeMemory Error : デバッグ領域の破壊を確認しました、メモリの不正なアクセスが発生したことが"
@@ -90,7 +82,7 @@ std::uint32_t heap_detail::Free(void* pointer, HeapLocking locking) {
     Fatal(tag, u"FreeMemory Error : 解放済みのメモリに対して再度解放しようとしました");
   }
   const std::uint32_t userSize = tag->userSize;
-  ReleaseBlock(heap, tag);
+  if (!DeferMerge(heap, tag)) ReleaseBlock(heap, tag);
   return userSize;
 }
 
@@ -110,6 +102,7 @@ void* heap_detail::Reallocate(void* pointer, std::size_t size, std::uint32_t ali
   }
   HeapRecord* heap = OwnerOf(tag);
   HeapLock lock(heap, __FILE__, __LINE__, locking);
+  SettleDeferredMerge(heap);
   if (size == 0) return nullptr;
   alignment = EffectiveAlignment(heap, alignment);
   // Checked before the same-size shortcut too: stamping a freed block as
@@ -163,6 +156,7 @@ std::uint32_t GetAllocSize(void* pointer) {
   }
   HeapRecord* heap = OwnerOf(tag);
   HeapLock lock(heap, __FILE__, __LINE__);
+  SettleDeferredMerge(heap);
   if (!StillInUse(tag)) {
     Fatal(tag, u"GetAllocSize Error : 解放済みのメモリに対して確保メモリサイズの取得を行おうとしました");
   }

@@ -1,13 +1,18 @@
 // The heaps' chunks come from the system's virtual memory, through the
 // Windows function table.
 //
-// A heap gives a chunk back as soon as its last block is freed, and a
-// program that allocates and frees one block in an otherwise empty heap
-// would map and unmap memory on every pair. So the chunk source keeps the
-// last chunk given back and hands it out again to a request it suits (one
-// at least as large and at most twice as large); any other chunk goes back
-// to the system at once.
+// A heap gives a chunk back as soon as its last block is freed, so a
+// program that empties a chunk and fills it again (one block allocated and
+// freed in an otherwise empty heap, or a batch of buffers freed and
+// allocated again) would map and unmap memory every time, and pay for
+// every page again. So the chunk source keeps the chunks given back, up to
+// a bound, and hands one out again to a request it suits (one at least as
+// large and at most twice as large: the one given back last, else the
+// smallest). A request that no kept chunk suits sends back the kept chunks
+// of another order of size (less than half or more than twice the
+// request's): the program's needs have changed.
 
+#include <array>
 #include <mutex>
 
 #include "library/core/memory/RzHeap.h"
@@ -17,15 +22,32 @@ namespace RuZiv {
 
 namespace {
 
-struct KeptChunk {
+// A batch of buffers of up to 64 KiB fills a few small-heap chunks of 5-6
+// MiB; a large-heap chunk is over 32 MiB.
+constexpr std::size_t kKeptBytesLimit = std::size_t{64} * 1024 * 1024;
+constexpr int kKeptChunksLimit = 16;
+
+struct Region {
+  void* address;
+  std::size_t size;
+};
+
+struct KeptChunks {
   std::mutex mutex;
-  void* address = nullptr;
-  std::size_t size = 0;
+  std::array<Region, kKeptChunksLimit> regions{};  // oldest first
+  int count = 0;
+  std::size_t bytes = 0;
+
+  void Remove(int index) {
+    bytes -= regions[index].size;
+    for (int i = index + 1; i < count; ++i) regions[i - 1] = regions[i];
+    --count;
+  }
 };
 
 // Never destroyed: chunks may be given back while the program ends.
-KeptChunk& Kept() {
-  static KeptChunk* const kept = new KeptChunk;
+KeptChunks& Kept() {
+  static KeptChunks* const kept = new KeptChunks;
   return *kept;
 }
 
@@ -35,29 +57,56 @@ bool ReleaseRegion(void* address) {
   return g_WinApi.VirtualFree(address, 0, win32::MEM_RELEASE) != 0;
 }
 
-// The kept chunk when it suits `size`, else null (and a kept chunk that is
-// too small or too large goes back to the system).
-void* TakeKeptChunk(std::size_t size, std::size_t* regionSize) {
-  KeptChunk& kept = Kept();
-  std::lock_guard<std::mutex> guard(kept.mutex);
-  if (kept.address == nullptr) return nullptr;
-  void* address = kept.address;
-  const bool suits = kept.size >= size && kept.size / 2 <= size;
-  *regionSize = kept.size;
-  kept.address = nullptr;
-  kept.size = 0;
-  if (suits) return address;
-  ReleaseRegion(address);
-  return nullptr;
+bool ReleaseRegions(const Region* regions, int count) {
+  bool released = true;
+  for (int i = 0; i < count; ++i) released = ReleaseRegion(regions[i].address) && released;
+  return released;
+}
+
+bool Suits(const Region& region, std::size_t size) { return region.size >= size && region.size / 2 <= size; }
+bool OfAnotherOrder(const Region& region, std::size_t size) {
+  return region.size * 2 < size || region.size / 2 > size;
+}
+
+// The kept chunk given back last when it suits `size`, else the smallest
+// that does, or null.
+Region TakeKeptChunk(std::size_t size) {
+  Region dropped[kKeptChunksLimit];
+  int droppedCount = 0;
+  {
+    KeptChunks& kept = Kept();
+    std::lock_guard<std::mutex> guard(kept.mutex);
+    // The chunk given back last first: a heap that empties and refills one
+    // chunk takes it straight back, without a look at the others.
+    int best = kept.count > 0 && Suits(kept.regions[kept.count - 1], size) ? kept.count - 1 : -1;
+    if (best < 0) {
+      for (int i = 0; i < kept.count; ++i) {
+        if (Suits(kept.regions[i], size) && (best < 0 || kept.regions[i].size < kept.regions[best].size))
+          best = i;
+      }
+    }
+    if (best >= 0) {
+      const Region taken = kept.regions[best];
+      kept.Remove(best);
+      return taken;
+    }
+    for (int i = kept.count - 1; i >= 0; --i) {
+      if (OfAnotherOrder(kept.regions[i], size)) {
+        dropped[droppedCount++] = kept.regions[i];
+        kept.Remove(i);
+      }
+    }
+  }
+  ReleaseRegions(dropped, droppedCount);
+  return Region{nullptr, 0};
 }
 
 }  // namespace
 
 int Heap_PlatformAlloc(void*, HeapPlatformInfo* info, std::size_t size) {
-  std::size_t regionSize = 0;
-  if (void* address = TakeKeptChunk(size, &regionSize); address != nullptr) {
-    info->address = address;
-    info->size = regionSize;
+  if (const Region kept = TakeKeptChunk(size); kept.address != nullptr) {
+    info->address = kept.address;
+    info->size = kept.size;
     return 0;
   }
   WinApi_EnsureBound();
@@ -82,30 +131,36 @@ void* Heap_PlatformGetAddress(void*, HeapPlatformInfo* info) { return info->addr
 std::size_t Heap_PlatformGetSize(void*, HeapPlatformInfo* info) { return info->size; }
 
 int Heap_PlatformFree(void*, HeapPlatformInfo* info) {
-  void* previous = nullptr;
+  const Region given{info->address, info->size};
+  if (given.size > kKeptBytesLimit) return ReleaseRegion(given.address) ? 0 : -1;
+  // The oldest kept chunks make room.
+  Region dropped[kKeptChunksLimit];
+  int droppedCount = 0;
   {
-    KeptChunk& kept = Kept();
+    KeptChunks& kept = Kept();
     std::lock_guard<std::mutex> guard(kept.mutex);
-    previous = kept.address;
-    kept.address = info->address;
-    kept.size = info->size;
+    while (kept.count == kKeptChunksLimit || kept.bytes + given.size > kKeptBytesLimit) {
+      dropped[droppedCount++] = kept.regions[0];
+      kept.Remove(0);
+    }
+    kept.regions[kept.count++] = given;
+    kept.bytes += given.size;
   }
-  // The older chunk goes back; the one just given back is the likelier
-  // to suit the next request.
-  if (previous != nullptr && !ReleaseRegion(previous)) return -1;
-  return 0;
+  return ReleaseRegions(dropped, droppedCount) ? 0 : -1;
 }
 
 void Heap_PlatformReleaseKept() {
-  void* address = nullptr;
+  Region released[kKeptChunksLimit];
+  int count = 0;
   {
-    KeptChunk& kept = Kept();
+    KeptChunks& kept = Kept();
     std::lock_guard<std::mutex> guard(kept.mutex);
-    address = kept.address;
-    kept.address = nullptr;
-    kept.size = 0;
+    count = kept.count;
+    for (int i = 0; i < count; ++i) released[i] = kept.regions[i];
+    kept.count = 0;
+    kept.bytes = 0;
   }
-  if (address != nullptr) ReleaseRegion(address);
+  ReleaseRegions(released, count);
 }
 
 const HeapPlatformCallbacks kHeapPlatformCallbacks = {Heap_PlatformAlloc, Heap_PlatformGetAddress,

@@ -85,4 +85,17 @@ inline void StampFreeTag(HeapRecord* heap, MemTag* tag, std::uint8_t neighbourFl
   StampFields(heap, tag, 0, neighbourFlags);
 }
 
+// Makes a used block free without merging it: counts (one free block
+// more), in-use flag, used list, sanitizer marks.
+inline void MarkFree(HeapRecord* heap, MemTag* tag) {
+  poison::CloseInterior(tag);
+  --heap->UseTagNum;
+  --tag->UseHeapMem->UseMemTagCount;
+  ++heap->FreeTagNum;
+  heap->TotalUseSize -= tag->Size;
+  heap->TotalFreeSize += tag->Size;
+  tag->flags &= static_cast<std::uint8_t>(~kTagInUse);
+  UnlinkUsed(heap, tag);
+}
+
 }  // namespace RuZiv::heap_detail

@@ -55,6 +55,20 @@ inline void RemoveFree(HeapRecord* heap, MemTag* tag) {
   }
 }
 
+inline bool ClassBelow(SizeClass a, SizeClass b) {
+  return a.fli < b.fli || (a.fli == b.fli && a.sli < b.sli);
+}
+
+// The class one step above that of `size`; fli 32 when there is none.
+inline SizeClass ClassAbove(std::uint64_t size) {
+  SizeClass c = ClassOf(size);
+  if (++c.sli == kTlsfClassCount) {
+    c.sli = 0;
+    ++c.fli;
+  }
+  return c;
+}
+
 // The head of the lowest non-empty class at or above `from`; null when none.
 inline MemTag* FindFreeFrom(HeapRecord* heap, SizeClass from) {
   const std::uint32_t inRow = heap->secondLevelBitmaps[from.fli] & (~std::uint32_t{0} << from.sli);

@@ -27,7 +27,9 @@ inline std::uint64_t RoundDown(std::uint64_t value, std::uint64_t unit) {
   if ((unit & (unit - 1)) == 0) return value & ~(unit - 1);
   return value / unit * unit;
 }
-inline std::uint64_t RoundUp(std::uint64_t value, std::uint64_t unit) { return RoundDown(value + unit - 1, unit); }
+inline std::uint64_t RoundUp(std::uint64_t value, std::uint64_t unit) {
+  return RoundDown(value + unit - 1, unit);
+}
 
 // Asks for the line of a tag the next steps will write. A null link is
 // skipped: a prefetch of address 0 costs a whole page-table walk that finds
@@ -66,6 +68,12 @@ inline std::uint64_t CapacityOf(const MemTag* tag) {
 inline std::uint8_t* UserAddressFor(MemTag* tag, std::uint32_t alignment) {
   const std::uint64_t lead = AddressOf(tag) + kMemTagSize + kHeapGuardSize + kHeapBackOffsetSize;
   return reinterpret_cast<std::uint8_t*>(RoundUp(lead, alignment));
+}
+
+// Where a carve splits off the remainder: right after the user area of
+// `rounded` bytes and guard 2, on a 16-byte boundary.
+inline std::uint8_t* SplitPointFor(std::uint8_t* user, std::uint64_t rounded) {
+  return reinterpret_cast<std::uint8_t*>(RoundDown(AddressOf(user) + rounded + kHeapGuardSize + 15, 16));
 }
 
 inline void WriteBackOffset(std::uint8_t* user, std::uint32_t offset) {
@@ -176,6 +184,34 @@ void* AllocateLocked(HeapRecord* heap, std::size_t size, std::uint32_t alignment
 // neighbours (only the successor when `inPlace`), class list. Returns the
 // resulting free block.
 MemTag* Coalesce(HeapRecord* heap, MemTag* tag, bool inPlace);
+// `keep` takes over the block `drop` that follows it in memory, which is in
+// no class list; the dropped tag is left where it was.
+void Absorb(HeapRecord* heap, MemTag* keep, MemTag* drop);
+
+// The deferred merge (RzHeapDeferredMerge.cpp). A free whose block follows
+// no free block but is followed by one leaves that merge to the heap's next
+// operation: when that is an allocation which the merged block would serve
+// at the freed block's own place, with the remainder where the free block
+// already is, the merge and the split undo each other and both are skipped.
+// Every other operation completes the merge first, so nothing can tell.
+//
+// Frees `tag` (used, checked) that way; false when it does not qualify.
+// Only the block the last allocation handed out does: one freed right after
+// it was handed out is a passing buffer, likely asked for again at once,
+// while deferring other frees would only add work.
+bool DeferMergeOfLastCarved(HeapRecord* heap, MemTag* tag);
+inline bool DeferMerge(HeapRecord* heap, MemTag* tag) {
+  return tag == heap->lastCarved && DeferMergeOfLastCarved(heap, tag);
+}
+// Completes the deferred merge, exactly as the free would have done.
+void CompleteDeferredMerge(HeapRecord* heap);
+inline void SettleDeferredMerge(HeapRecord* heap) {
+  if (heap->deferredMerge != nullptr) CompleteDeferredMerge(heap);
+}
+// With a deferred merge pending: the user address when the allocation is
+// the one described above (done), else null with the merge completed.
+std::uint8_t* ReuseDeferredBlock(HeapRecord* heap, std::uint32_t userSize, std::uint32_t alignment,
+                                 std::uint32_t rounded, SizeClass from, const char* file, int line);
 // Turns the free block into a used one at `user` and splits off the tail
 // when it is large enough.
 void CarveBlock(HeapRecord* heap, MemTag* tag, std::uint8_t* user, std::uint32_t userSize,

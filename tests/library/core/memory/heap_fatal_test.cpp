@@ -61,6 +61,19 @@ TEST_F(HeapFatalDeathTest, AnOverrunIntoGuard2IsFoundWhenTheBlockIsFreed) {
   Memory_Free(block_);
 }
 
+// The block handed out last, with the free rest of the chunk after it.
+TEST_F(HeapFatalDeathTest, AnOverrunIntoGuard2OfTheLastBlockIsFoundWhenItIsFreed) {
+  EXPECT_EXIT(
+      {
+        core_test::ShowLogWhenAborting();
+        static_cast<std::uint8_t*>(after_)[64] = 0;
+        Memory_Free(after_);
+      },
+      ::testing::KilledBySignal(SIGABRT),
+      AllOf(HasSubstr(kBrokenGuards), HasSubstr("file:after.cpp "), HasSubstr("line:2 ")));
+  Memory_Free(block_);
+}
+
 TEST_F(HeapFatalDeathTest, AnUnderrunIntoGuard1IsFoundByTheCheck) {
   EXPECT_EXIT(
       {
@@ -153,6 +166,33 @@ TEST_F(HeapFatalDeathTest, TheSanitizerCatchesUseAfterFreeAndOverruns) {
       "use-after-poison");
   Memory_Free(block_);
 }
+
+// A block followed by a free one is merged with it only at the heap's next
+// operation; its guard 2 lies inside free memory from the free on all the
+// same.
+TEST_F(HeapFatalDeathTest, TheSanitizerCatchesAWriteIntoAFreedBlocksGuardBeforeItsMerge) {
+  auto* last = static_cast<std::uint8_t*>(after_);
+  EXPECT_DEATH(
+      {
+        Memory_Free(after_);
+        static_cast<volatile std::uint8_t*>(last)[64] = 1;
+      },
+      "use-after-poison");
+  Memory_Free(block_);
+}
 #endif
+
+// Freeing twice a block whose merge with the free block after it is still
+// to be done.
+TEST_F(HeapFatalDeathTest, FreeingTwiceIsFoundBeforeTheMergeIsDone) {
+  EXPECT_EXIT(
+      {
+        core_test::ShowLogWhenAborting();
+        Memory_Free(after_);
+        Memory_Free(after_);
+      },
+      ::testing::KilledBySignal(SIGABRT), AllOf(HasSubstr(kDoubleFree), HasSubstr("file:after.cpp ")));
+  Memory_Free(block_);
+}
 
 }  // namespace

@@ -183,6 +183,29 @@ TEST(HeapMerging, ThreeNeighboursFreedInAnyOrderBecomeOneBlock) {
   } while (std::next_permutation(order.begin(), order.end()));
 }
 
+// The search starts one class above the request's, so a freed block
+// between used ones is not taken for a request of its own size: that one is
+// carved from the larger free block, and the freed block serves a smaller
+// request. Block places and the ids of the remainders follow from this.
+TEST(HeapPlacement, AFreedBlockServesSmallerRequestsNotItsOwnSize) {
+  BufferHeap h(64 * 1024);
+  void* first = h.Allocate(64);
+  void* freed = h.Allocate(64);
+  void* last = h.Allocate(64);
+  FreeMemory(freed);
+  void* again = h.Allocate(64);
+  EXPECT_NE(again, freed);
+  EXPECT_EQ(TagOf(again)->Prev, TagOf(last));
+  EXPECT_EQ(IdOf(TagOf(again)), 7u);  // three blocks and their remainders took 1-6
+  EXPECT_EQ(IdOf(TagOf(again)->Next), 8u);
+  void* smaller = h.Allocate(16);
+  EXPECT_EQ(smaller, freed);
+  EXPECT_EQ(TagOf(smaller)->Prev, TagOf(first));
+  EXPECT_EQ(IdOf(TagOf(smaller)), 9u);  // used whole: no remainder
+  EXPECT_EQ(h.heap.idCounter, 10u);
+  EXPECT_EQ(HeapErrorCheck(&h.heap), 0);
+}
+
 TEST(HeapResizing, SameSizeKeepsTheBlockAndRestampsIt) {
   BufferHeap h(64 * 1024);
   void* p = h.Allocate(64, 10);
@@ -397,6 +420,24 @@ TEST_F(ChunkSourceKeeps, AChunkTooSmallOrTooLargeIsNotReused) {
     kept = next;
   }
   EXPECT_EQ(CountedChunks::allocations, 6);
+}
+
+// A batch of chunks given back, as when a program frees a batch of buffers
+// spread over several chunks, serves the next batch without mapping memory.
+TEST_F(ChunkSourceKeeps, SeveralChunksGivenBackServeTheNextRequestsOfTheirSize) {
+  constexpr std::size_t kBase = 5 * 1024 * 1024;
+  const std::size_t first[] = {kBase + 40'000, kBase + 10'000, kBase + 60'000};
+  const std::size_t again[] = {kBase + 60'000, kBase + 10'000, kBase + 40'000};
+  HeapPlatformInfo chunks[3] = {};
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(Heap_PlatformAlloc(nullptr, &chunks[i], first[i]), 0);
+  for (HeapPlatformInfo& chunk : chunks) ASSERT_EQ(Heap_PlatformFree(nullptr, &chunk), 0);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(Heap_PlatformAlloc(nullptr, &chunks[i], again[i]), 0);
+    EXPECT_GE(chunks[i].size, again[i]);
+    std::memset(chunks[i].address, 0x5A, again[i]);
+  }
+  EXPECT_EQ(CountedChunks::allocations, 3);
+  for (HeapPlatformInfo& chunk : chunks) ASSERT_EQ(Heap_PlatformFree(nullptr, &chunk), 0);
 }
 
 // The tag's file name is remembered between allocations from one place;
