@@ -55,6 +55,9 @@ struct ReadAheadShared {
   // has a count coming.
   int closesWaiting = 0;
   win32::HANDLE toppedUp;
+  // When the last file left the list: the thread outlives it by the linger
+  // time, however briefly files came and went between two of its looks.
+  win32::DWORD lastLeftTick = 0;
   bool running = false;
   bool stopping = false;  // a stop waits for the thread: no new one meanwhile
   bool ending = false;    // the program ends: no new thread from now on
@@ -153,15 +156,10 @@ win32::DWORD ServeIdleFiles(ReadAheadShared& shared) {
 
 win32::DWORD ReadAheadThread(void* state) {
   ReadAheadShared& shared = *static_cast<ReadAheadShared*>(state);
-  bool wasEmpty = false;
-  win32::DWORD emptySince = 0;
   for (;;) {
     g_WinApi.EnterCriticalSection(&shared.lock);
     const bool empty = shared.files.empty();
-    const win32::DWORD now = Now();
-    if (empty && !wasEmpty) emptySince = now;
-    wasEmpty = empty;
-    const win32::DWORD emptyFor = empty ? now - emptySince : 0;
+    const win32::DWORD emptyFor = empty ? Now() - shared.lastLeftTick : 0;
     if (shared.stopping || emptyFor >= kLingerMs) {
       // Marked under the lock: a file joining from now on starts a new one.
       shared.running = false;
@@ -227,6 +225,7 @@ void FileWin_ReadAheadLeave(FileWinThread* reader) {
   ReadAheadShared& shared = Shared();
   g_WinApi.EnterCriticalSection(&shared.lock);
   shared.files.erase(std::remove(shared.files.begin(), shared.files.end(), reader), shared.files.end());
+  if (shared.files.empty()) shared.lastLeftTick = Now();
   // Out of the list, the file is not taken up again; a top-up already
   // running on it ends before the close may free it.
   while (shared.toppingUp == reader) {

@@ -180,19 +180,24 @@ DWORD GetCurrentThreadId() {
 namespace {
 
 // getpid is a system call each time, and callers ask on every file they
-// open; the id changes only in a child made by fork, which asks again.
+// open; the id changes only in a child, which asks again. The handler runs
+// in a child made by fork (the only way this program makes a child that
+// goes on running its code); a child made otherwise must exec at once.
 std::atomic<DWORD> g_processId{0};
 
 void ForgetProcessIdInChild() { g_processId.store(0, std::memory_order_relaxed); }
+
+// Registered when the program starts, not on a first call that another
+// thread's fork could interrupt half-way. Until then nothing is kept.
+const bool g_forkHandled = pthread_atfork(nullptr, nullptr, ForgetProcessIdInChild) == 0;
 
 }  // namespace
 
 DWORD GetCurrentProcessId() {
   const DWORD known = g_processId.load(std::memory_order_relaxed);
   if (known != 0) return known;
-  static const bool forkHandled = pthread_atfork(nullptr, nullptr, ForgetProcessIdInChild) == 0;
   const auto id = static_cast<DWORD>(getpid());
-  if (forkHandled) g_processId.store(id, std::memory_order_relaxed);
+  if (g_forkHandled) g_processId.store(id, std::memory_order_relaxed);
   return id;
 }
 

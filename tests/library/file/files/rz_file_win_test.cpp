@@ -451,6 +451,54 @@ TEST_F(RzFileWinTest, AReadHeldUpInOneFileDelaysNoTopUpOfAnother) {
   EXPECT_EQ(idleGot, bytes.substr(3, 1000));
 }
 
+// Counts the threads the layer starts while it lives.
+class ThreadStartCount {
+ public:
+  ThreadStartCount() {
+    FileWin_ReadAheadStop();
+    WinApi_EnsureBound();  // binding later would put the real function back
+    real_ = g_WinApi.CreateThread;
+    starts_ = 0;
+    g_WinApi.CreateThread = &Create;
+  }
+  ~ThreadStartCount() {
+    FileWin_ReadAheadStop();
+    g_WinApi.CreateThread = real_;
+  }
+  ThreadStartCount(const ThreadStartCount&) = delete;
+  ThreadStartCount& operator=(const ThreadStartCount&) = delete;
+  int starts() const { return starts_.load(); }
+
+ private:
+  static win32::HANDLE Create(win32::SECURITY_ATTRIBUTES* security, std::size_t stack,
+                              win32::LPTHREAD_START_ROUTINE routine, void* parameter, win32::DWORD flags,
+                              win32::DWORD* id) {
+    ++starts_;
+    return real_(security, stack, routine, parameter, flags, id);
+  }
+  static inline decltype(g_WinApi.CreateThread) real_ = nullptr;
+  static inline std::atomic<int> starts_{0};
+};
+
+// A program that opens, reads and closes cached files one after another,
+// each for a moment and with short gaps, keeps the one shared thread: it
+// outlives the last file that left by the linger time, however briefly the
+// files came and went between two of its looks.
+TEST_F(RzFileWinTest, FilesOpenedOneAfterAnotherKeepTheSharedThread) {
+  dir.WriteFile("data.bin", Pattern(kFileSize));
+  const ThreadStartCount count;
+  for (int i = 0; i < 12; ++i) {
+    Stream stream = OpenAt(dir / "data.bin", 1, 0);
+    ASSERT_NE(stream, nullptr);
+    char bytes[10];
+    ASSERT_EQ(FileAccess_PlainTable().read(bytes, 1, sizeof(bytes), stream.get()), sizeof(bytes));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    stream.reset();
+    std::this_thread::sleep_for(std::chrono::milliseconds(i % 2 == 0 ? 30 : 120));
+  }
+  EXPECT_EQ(count.starts(), 1);
+}
+
 // A file that joins while the thread lingers after its last file left, at
 // any point of the lingering, is topped up once idle: the join wakes nothing,
 // so the thread must look again within the idle time.

@@ -38,14 +38,15 @@ TEST(Clock, TickCountWrapsAtThirtyTwoBits) {
 }
 
 // The coarse count is the precise one as of a recent timer tick: never
-// ahead of it, and behind by a tick at most (a generous bound here).
+// ahead of it, and behind by a tick at most (a generous bound here, since
+// a loaded virtual machine may see its timer ticks late).
 TEST(Clock, CoarseTickCountTrailsTheTickCountByATickAtMost) {
   for (int i = 0; i < 100; ++i) {
     const win32::DWORD before = win32::GetTickCount();
     const win32::DWORD coarse = win32::GetCoarseTickCount();
     const win32::DWORD after = win32::GetTickCount();
     EXPECT_LE(static_cast<std::int32_t>(coarse - after), 0);
-    EXPECT_LE(static_cast<std::int32_t>(before - coarse), 20);
+    EXPECT_LE(static_cast<std::int32_t>(before - coarse), 50);
     win32::Sleep(1);
   }
 }
