@@ -34,6 +34,8 @@ int Heap_Initialize(HeapRecord* heap, std::int32_t allocationType, std::uint32_t
 void Heap_Terminate(HeapRecord* heap) {
   {
     HeapLock lock(heap, __FILE__, __LINE__);
+    // A caller's buffer goes back as the heap left it, merges done.
+    SettleDeferredMerge(heap);
     HeapMemInfo* chunk = heap->chunks;
     while (chunk != nullptr) {
       HeapMemInfo* next = chunk->next;

@@ -155,8 +155,9 @@ std::uint32_t GetAllocSize(void* pointer) {
           u"メモリが破壊されています");
   }
   HeapRecord* heap = OwnerOf(tag);
+  // Only reads the tag: a merge left pending does not change a used
+  // block's size, and the block it waits on is already marked free.
   HeapLock lock(heap, __FILE__, __LINE__);
-  SettleDeferredMerge(heap);
   if (!StillInUse(tag)) {
     Fatal(tag, u"GetAllocSize Error : 解放済みのメモリに対して確保メモリサイズの取得を行おうとしました");
   }

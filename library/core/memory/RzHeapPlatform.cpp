@@ -115,7 +115,14 @@ int Heap_PlatformAlloc(void*, HeapPlatformInfo* info, std::size_t size) {
     return -1;
   }
   void* address = g_WinApi.VirtualAlloc(nullptr, size, win32::MEM_COMMIT, win32::PAGE_READWRITE);
-  if (address == nullptr) return -1;
+  if (address == nullptr) {
+    // Refused: the chunks kept for later go back first, and the request is
+    // made once more, rather than telling the program it is out of memory
+    // while memory lies idle here.
+    Heap_PlatformReleaseKept();
+    address = g_WinApi.VirtualAlloc(nullptr, size, win32::MEM_COMMIT, win32::PAGE_READWRITE);
+    if (address == nullptr) return -1;
+  }
   win32::MEMORY_BASIC_INFORMATION region{};
   if (g_WinApi.VirtualQuery(address, &region, sizeof region) == 0) {
     g_WinApi.VirtualFree(address, 0, win32::MEM_RELEASE);

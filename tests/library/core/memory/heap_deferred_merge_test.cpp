@@ -49,7 +49,9 @@ struct Outcome {
 
 alignas(16) std::uint8_t g_buffer[64 * 1024];
 
-Outcome RunSequence(const Sequence& sequence, bool checkEveryStep) {
+// `lookAtTheEnd`: dump and check the heap before it goes, as most runs do;
+// else the heap is ended straight after the last step.
+Outcome RunSequence(const Sequence& sequence, bool checkEveryStep, bool lookAtTheEnd = true) {
   Outcome out;
   std::memset(g_buffer, 0x5C, sizeof g_buffer);
   HeapRecord heap{};
@@ -81,6 +83,11 @@ Outcome RunSequence(const Sequence& sequence, bool checkEveryStep) {
     if (checkEveryStep) {
       EXPECT_EQ(HeapErrorCheck(&heap), 0);
     }
+  }
+  if (!lookAtTheEnd) {
+    Heap_Terminate(&heap);
+    out.image.assign(g_buffer, g_buffer + sizeof g_buffer);
+    return out;
   }
   Log_ClearMemoryText();
   if (lastFreed != nullptr) Heap_DumpTag(lastFreed);
@@ -151,6 +158,23 @@ TEST_F(HeapDeferredMerge, EverySequenceLeavesWhatAHeapCheckedAfterEveryStepLeave
 // The case the deferral is for does not wander: a block freed and asked for
 // again at the same size comes back at its place, and the free block after
 // it keeps its place and size.
+// A heap ended with a merge still pending hands its caller's buffer back
+// as a heap that merged at once would have left it.
+TEST_F(HeapDeferredMerge, AHeapEndedWithAMergePendingLeavesItsBufferAsMerged) {
+  const Sequence sequences[] = {
+      {"the last block freed", {Alloc(0, 256), Alloc(1, 64), Free(1)}},
+      {"a block between used ones freed last", {Alloc(0, 100), Alloc(1, 200), Alloc(2, 48), Free(1)}},
+      {"freed, asked for again and freed", {Alloc(0, 256), Alloc(1, 64), Free(1), Alloc(1, 64), Free(1)}},
+  };
+  for (const Sequence& sequence : sequences) {
+    SCOPED_TRACE(sequence.name);
+    const Outcome merged = RunSequence(sequence, true, false);
+    const Outcome pending = RunSequence(sequence, false, false);
+    EXPECT_EQ(pending.places, merged.places);
+    EXPECT_TRUE(pending.image == merged.image);
+  }
+}
+
 TEST_F(HeapDeferredMerge, ABlockAskedForAgainComesBackInPlace) {
   core_test::BufferHeap h(16 * 1024);
   h.Allocate(256);

@@ -357,8 +357,13 @@ namespace {
 // and unmap memory every time.
 struct CountedChunks {
   static inline int allocations = 0;
+  static inline int refusals = 0;  // the next requests the system refuses
   static void* Allocate(void* address, std::size_t size, win32::DWORD type, win32::DWORD protect) {
     ++allocations;
+    if (refusals > 0) {
+      --refusals;
+      return nullptr;
+    }
     return saved(address, size, type, protect);
   }
   static inline decltype(g_WinApi.VirtualAlloc) saved = nullptr;
@@ -371,6 +376,7 @@ class ChunkSourceKeeps : public core_test::MemoryTest {
     WinApi_EnsureBound();
     CountedChunks::saved = g_WinApi.VirtualAlloc;
     CountedChunks::allocations = 0;
+    CountedChunks::refusals = 0;
     g_WinApi.VirtualAlloc = CountedChunks::Allocate;
   }
   ~ChunkSourceKeeps() override {
@@ -420,6 +426,28 @@ TEST_F(ChunkSourceKeeps, AChunkTooSmallOrTooLargeIsNotReused) {
     kept = next;
   }
   EXPECT_EQ(CountedChunks::allocations, 6);
+}
+
+// When the system refuses a chunk, the chunks kept for later go back and
+// the request is made once more: kept memory never makes a request fail.
+TEST_F(ChunkSourceKeeps, ARefusedRequestGivesTheKeptChunksBackAndAsksAgain) {
+  HeapPlatformInfo kept{};
+  ASSERT_EQ(Heap_PlatformAlloc(nullptr, &kept, 3 * 1024 * 1024), 0);
+  ASSERT_EQ(Heap_PlatformFree(nullptr, &kept), 0);
+  CountedChunks::refusals = 1;
+  HeapPlatformInfo larger{};
+  ASSERT_EQ(Heap_PlatformAlloc(nullptr, &larger, 4 * 1024 * 1024), 0);  // not suited by the kept one
+  EXPECT_EQ(CountedChunks::allocations, 3);
+  // The kept chunk is gone: a request it would have suited maps anew.
+  HeapPlatformInfo same{};
+  ASSERT_EQ(Heap_PlatformAlloc(nullptr, &same, 3 * 1024 * 1024), 0);
+  EXPECT_EQ(CountedChunks::allocations, 4);
+  ASSERT_EQ(Heap_PlatformFree(nullptr, &same), 0);
+  ASSERT_EQ(Heap_PlatformFree(nullptr, &larger), 0);
+  // Refused twice: the request fails.
+  CountedChunks::refusals = 2;
+  HeapPlatformInfo refused{};
+  EXPECT_NE(Heap_PlatformAlloc(nullptr, &refused, 64 * 1024 * 1024), 0);
 }
 
 // A batch of chunks given back, as when a program frees a batch of buffers
