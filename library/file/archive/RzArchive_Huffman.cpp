@@ -141,10 +141,11 @@ class HeaderBits {
 // A width-prefixed size: 6 bits of width - 1, then width bits of value.
 std::uint64_t ReadSizedField(HeaderBits* bits) { return bits->ReadWide(bits->Read(6) + 1); }
 
-// The tables and the mask of their primary index.
+// The tables, the mask of their primary index and the symbols' code lengths.
 struct DecodeTable {
   const HuffmanEntry* entries;
   std::uint32_t primaryMask;
+  const std::uint8_t* codeLengths;
 };
 
 // Follows the links from a primary entry down to the symbol's entry,
@@ -160,34 +161,39 @@ HuffmanEntry FollowLinks(const HuffmanEntry* table, HuffmanEntry entry, HuffmanC
   return entry;
 }
 
-// Decodes one symbol into *out (a pair's second symbol is left for the next
-// call).
+// Decodes one symbol into *out (the further symbols of a primary entry are
+// left for the next calls).
 void DecodeOne(DecodeTable table, HuffmanCodeBits* code, std::uint8_t* out) {
   code->Refill();
-  HuffmanEntry entry = FollowLinks(table.entries, table.entries[code->Peek(table.primaryMask)], code);
-  *out = HuffmanEntry_Symbol(entry);
-  code->Consume(HuffmanEntry_FirstBits(entry));
+  const HuffmanEntry entry = FollowLinks(table.entries, table.entries[code->Peek(table.primaryMask)], code);
+  const std::uint8_t symbol = HuffmanEntry_Symbol(entry);
+  *out = symbol;
+  code->Consume(HuffmanEntry_Count(entry) == 1 ? HuffmanEntry_Bits(entry) : table.codeLengths[symbol]);
 }
 
-// Stores both symbol bytes of an entry (the second is overwritten later
-// when the entry holds one symbol).
+// Stores the symbol bytes of an entry, four bytes on little-endian
+// machines (those past the entry's count are overwritten later).
 void StoreSymbols(std::uint8_t* out, HuffmanEntry entry) {
+  const std::uint32_t symbols = HuffmanEntry_Symbols(entry);
   if constexpr (std::endian::native == std::endian::little) {
-    const auto symbols = static_cast<std::uint16_t>(entry >> 16);
-    std::memcpy(out, &symbols, 2);
+    std::memcpy(out, &symbols, 4);
   } else {
-    out[0] = HuffmanEntry_Symbol(entry);
-    out[1] = HuffmanEntry_SecondSymbol(entry);
+    for (unsigned i = 0; i < kHuffmanMostEntrySymbols; ++i) out[i] = static_cast<std::uint8_t>(symbols >> (8 * i));
   }
 }
 
 // Outputs shorter than this decode through the narrow primary table: below
-// it the time to build the wide one outweighs the symbols it pairs.
+// it the time to build the wide one outweighs the symbols it combines.
 constexpr std::uint64_t kNarrowTableOutput = 32 * 1024;
 
-// Bytes of output a round of the fast loop may write: four entries of up to
-// two symbols.
-constexpr std::ptrdiff_t kRoundOutput = 8;
+// Entries a round of the fast loop takes: each consumes at most the
+// primary bits, and a refill leaves at least 56.
+constexpr int kRoundEntries = 4;
+static_assert(kRoundEntries * kHuffmanPrimaryBits <= 56);
+
+// Bytes of output a round of the fast loop may write: the last entry's
+// four-byte store after three full entries.
+constexpr std::ptrdiff_t kRoundOutput = (kRoundEntries - 1) * kHuffmanMostEntrySymbols + 4;
 
 // Decodes symbols from out up to end. While eight bytes of code and a round's output
 // remain, each round refills the buffer once (56 bits or more) and takes up
@@ -198,14 +204,14 @@ void DecodeSymbols(DecodeTable table, HuffmanCodeBits* code, std::uint8_t* out, 
   while (end - out >= kRoundOutput && code->HasEightBytes()) {
     code->RefillFast();
     int step = 0;
-    for (; step < 4; ++step) {
+    for (; step < kRoundEntries; ++step) {
       const HuffmanEntry entry = table.entries[code->Peek(table.primaryMask)];
       if (HuffmanEntry_IsLink(entry)) break;
       StoreSymbols(out, entry);
       out += HuffmanEntry_Count(entry);
       code->Consume(HuffmanEntry_Bits(entry));
     }
-    if (step < 4) DecodeOne(table, code, out++);
+    if (step < kRoundEntries) DecodeOne(table, code, out++);
   }
   while (out < end) DecodeOne(table, code, out++);
 }
@@ -240,14 +246,14 @@ bool HuffmanSymbolReader::BuildTables() {
   Huffman_BuildTree(weights_, nodes);
   const unsigned primaryBits = decodedSize_ < kNarrowTableOutput ? kHuffmanNarrowPrimaryBits : kHuffmanPrimaryBits;
   primaryMask_ = (1u << primaryBits) - 1;
-  return HuffmanTable_Build(nodes, primaryBits, &table_);
+  return HuffmanTable_Build(nodes, primaryBits, &table_, codeLengths_);
 }
 
 void HuffmanSymbolReader::Decode(std::uint8_t* out, std::uint8_t* end) {
   // The bit buffer in a local: a store of a symbol byte could alias a
   // member and would make the compiler reload the buffer after it.
   HuffmanCodeBits code = code_;
-  DecodeSymbols({table_.data(), primaryMask_}, &code, out, end);
+  DecodeSymbols({table_.data(), primaryMask_, codeLengths_}, &code, out, end);
   code_ = code;
 }
 

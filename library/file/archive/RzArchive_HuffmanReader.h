@@ -98,6 +98,7 @@ class HuffmanSymbolReader {
   HuffmanCodeBits code_;
   std::vector<HuffmanEntry> table_;
   std::uint32_t primaryMask_ = 0;
+  std::uint8_t codeLengths_[kHuffmanSymbols] = {};
 };
 
 }  // namespace RuZiv
