@@ -141,12 +141,9 @@ class HeaderBits {
 // A width-prefixed size: 6 bits of width - 1, then width bits of value.
 std::uint64_t ReadSizedField(HeaderBits* bits) { return bits->ReadWide(bits->Read(6) + 1); }
 
-// The tables, the mask of their primary index and the symbols' code lengths.
-struct DecodeTable {
-  const HuffmanEntry* entries;
-  std::uint32_t primaryMask;
-  const std::uint8_t* codeLengths;
-};
+// Outputs shorter than this decode through the narrow primary table: below
+// it the time to build the wide one outweighs the symbols it combines.
+constexpr std::uint64_t kNarrowTableOutput = 32 * 1024;
 
 // Follows the links from a primary entry down to the symbol's entry,
 // consuming the bits of each table passed. The buffer holds at least the
@@ -161,62 +158,19 @@ HuffmanEntry FollowLinks(const HuffmanEntry* table, HuffmanEntry entry, HuffmanC
   return entry;
 }
 
-// Decodes one symbol into *out (the further symbols of a primary entry are
-// left for the next calls).
-void DecodeOne(DecodeTable table, HuffmanCodeBits* code, std::uint8_t* out) {
-  code->Refill();
-  const HuffmanEntry entry = FollowLinks(table.entries, table.entries[code->Peek(table.primaryMask)], code);
-  const std::uint8_t symbol = HuffmanEntry_Symbol(entry);
-  *out = symbol;
-  code->Consume(HuffmanEntry_Count(entry) == 1 ? HuffmanEntry_Bits(entry) : table.codeLengths[symbol]);
-}
-
-// Stores the symbol bytes of an entry, four bytes on little-endian
-// machines (those past the entry's count are overwritten later).
-void StoreSymbols(std::uint8_t* out, HuffmanEntry entry) {
-  const std::uint32_t symbols = HuffmanEntry_Symbols(entry);
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(out, &symbols, 4);
-  } else {
-    for (unsigned i = 0; i < kHuffmanMostEntrySymbols; ++i) out[i] = static_cast<std::uint8_t>(symbols >> (8 * i));
-  }
-}
-
-// Outputs shorter than this decode through the narrow primary table: below
-// it the time to build the wide one outweighs the symbols it combines.
-constexpr std::uint64_t kNarrowTableOutput = 32 * 1024;
-
-// Entries a round of the fast loop takes: each consumes at most the
-// primary bits, and a refill leaves at least 56.
-constexpr int kRoundEntries = 4;
-static_assert(kRoundEntries * kHuffmanPrimaryBits <= 56);
-
-// Bytes of output a round of the fast loop may write: the last entry's
-// four-byte store after three full entries.
-constexpr std::ptrdiff_t kRoundOutput = (kRoundEntries - 1) * kHuffmanMostEntrySymbols + 4;
-
-// Decodes symbols from out up to end. While eight bytes of code and a round's output
-// remain, each round refills the buffer once (56 bits or more) and takes up
-// to four primary entries of at most kHuffmanPrimaryBits bits each from it;
-// a code longer than the primary index ends the round. The rest goes one
-// symbol at a time.
-void DecodeSymbols(DecodeTable table, HuffmanCodeBits* code, std::uint8_t* out, std::uint8_t* end) {
-  while (end - out >= kRoundOutput && code->HasEightBytes()) {
-    code->RefillFast();
-    int step = 0;
-    for (; step < kRoundEntries; ++step) {
-      const HuffmanEntry entry = table.entries[code->Peek(table.primaryMask)];
-      if (HuffmanEntry_IsLink(entry)) break;
-      StoreSymbols(out, entry);
-      out += HuffmanEntry_Count(entry);
-      code->Consume(HuffmanEntry_Bits(entry));
-    }
-    if (step < kRoundEntries) DecodeOne(table, code, out++);
-  }
-  while (out < end) DecodeOne(table, code, out++);
-}
-
 }  // namespace
+
+void HuffmanStretch::DecodeOne() {
+  code.Refill();
+  const HuffmanEntry entry = FollowLinks(entries, entries[code.Peek(primaryMask)], &code);
+  const std::uint8_t symbol = HuffmanEntry_Symbol(entry);
+  *out++ = symbol;
+  code.Consume(HuffmanEntry_Count(entry) == 1 ? HuffmanEntry_Bits(entry) : codeLengths[symbol]);
+}
+
+void HuffmanStretch::Finish() {
+  while (out < end) DecodeOne();
+}
 
 bool HuffmanSymbolReader::ReadHeader(const std::uint8_t* block, std::size_t blockSize) {
   HeaderBits bits(block, blockSize);
@@ -249,12 +203,18 @@ bool HuffmanSymbolReader::BuildTables() {
   return HuffmanTable_Build(nodes, primaryBits, &table_, codeLengths_);
 }
 
+HuffmanStretch HuffmanSymbolReader::Start(std::uint8_t* out, std::uint8_t* end) const {
+  return {table_.data(), primaryMask_, codeLengths_, code_, out, end};
+}
+
 void HuffmanSymbolReader::Decode(std::uint8_t* out, std::uint8_t* end) {
-  // The bit buffer in a local: a store of a symbol byte could alias a
-  // member and would make the compiler reload the buffer after it.
-  HuffmanCodeBits code = code_;
-  DecodeSymbols({table_.data(), primaryMask_, codeLengths_}, &code, out, end);
-  code_ = code;
+  // The stretch in a local: a store of a symbol byte could alias a member
+  // and would make the compiler reload the bit buffer after it.
+  HuffmanStretch stretch = Start(out, end);
+  while (stretch.Round()) {
+  }
+  stretch.Finish();
+  Keep(stretch);
 }
 
 std::int64_t Huffman_Decode(const void* block, std::size_t blockSize, void* output, std::size_t outputSize) {
