@@ -160,16 +160,13 @@ HuffmanEntry FollowLinks(const HuffmanEntry* table, HuffmanEntry entry, HuffmanC
 
 }  // namespace
 
-void HuffmanStretch::DecodeOne() {
-  code.Refill();
-  const HuffmanEntry entry = FollowLinks(entries, entries[code.Peek(primaryMask)], &code);
+void HuffmanStretch::DecodeOne(const HuffmanEntry* entries, std::uint32_t primaryMask, const std::uint8_t* codeLengths,
+                               HuffmanCodeBits* code, std::uint8_t* at) {
+  code->Refill();
+  const HuffmanEntry entry = FollowLinks(entries, entries[code->Peek(primaryMask)], code);
   const std::uint8_t symbol = HuffmanEntry_Symbol(entry);
-  *out++ = symbol;
-  code.Consume(HuffmanEntry_Count(entry) == 1 ? HuffmanEntry_Bits(entry) : codeLengths[symbol]);
-}
-
-void HuffmanStretch::Finish() {
-  while (out < end) DecodeOne();
+  *at = symbol;
+  code->Consume(HuffmanEntry_Count(entry) == 1 ? HuffmanEntry_Bits(entry) : codeLengths[symbol]);
 }
 
 bool HuffmanSymbolReader::ReadHeader(const std::uint8_t* block, std::size_t blockSize) {

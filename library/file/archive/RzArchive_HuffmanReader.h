@@ -112,7 +112,9 @@ struct HuffmanStretch {
   }
 
   // Decodes the rest one symbol at a time.
-  void Finish();
+  void Finish() {
+    while (out < end) DecodeOne();
+  }
 
   const HuffmanEntry* entries;
   std::uint32_t primaryMask;
@@ -123,8 +125,16 @@ struct HuffmanStretch {
 
  private:
   // Decodes one symbol (the further symbols of a primary entry are left
-  // for the next call).
-  void DecodeOne();
+  // for the next call). The bit buffer goes out and back through a copy: a
+  // stretch whose address is passed anywhere could no longer be kept in
+  // registers.
+  void DecodeOne() {
+    HuffmanCodeBits passed = code;
+    DecodeOne(entries, primaryMask, codeLengths, &passed, out++);
+    code = passed;
+  }
+  static void DecodeOne(const HuffmanEntry* entries, std::uint32_t primaryMask, const std::uint8_t* codeLengths,
+                        HuffmanCodeBits* code, std::uint8_t* at);
 
   // Stores the symbol bytes of an entry, four bytes on little-endian
   // machines (those past the entry's count are overwritten later).

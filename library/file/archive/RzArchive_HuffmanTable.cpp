@@ -90,16 +90,21 @@ class TableBuilder {
     for (std::uint32_t index = 0; index < 1u << primaryBits; ++index) {
       const HuffmanEntry first = table[index];
       if (HuffmanEntry_Count(first) != 1) continue;
-      const HuffmanEntry next = table[index >> HuffmanEntry_Bits(first)];
-      unsigned bits = HuffmanEntry_Bits(first);
-      unsigned count = 1;
-      std::uint32_t symbols = HuffmanEntry_Symbols(first);
-      for (unsigned taken = 0; taken < HuffmanEntry_Count(next) && count < kHuffmanMostEntrySymbols; ++taken) {
-        const auto symbol = static_cast<std::uint8_t>(HuffmanEntry_Symbols(next) >> (8 * taken));
-        if (bits + codeLengths[symbol] > primaryBits) break;
-        bits += codeLengths[symbol];
-        symbols |= std::uint32_t{symbol} << (8 * count++);
-      }
+      const unsigned firstBits = HuffmanEntry_Bits(first);
+      const HuffmanEntry next = table[index >> firstBits];
+      // Selects rather than branches: which symbols fit varies from one
+      // index to the next.
+      const unsigned nextCount = HuffmanEntry_Count(next);
+      const std::uint32_t second = HuffmanEntry_Symbols(next) & 0xFF;
+      const std::uint32_t third = HuffmanEntry_Symbols(next) >> 8 & 0xFF;
+      const unsigned withSecond = firstBits + codeLengths[second];
+      const unsigned withThird = withSecond + codeLengths[third];
+      const bool takeSecond = nextCount >= 1 && withSecond <= primaryBits;
+      const bool takeThird = takeSecond && nextCount >= 2 && withThird <= primaryBits;
+      const unsigned bits = takeThird ? withThird : takeSecond ? withSecond : firstBits;
+      const unsigned count = 1 + takeSecond + takeThird;
+      const std::uint32_t symbols = HuffmanEntry_Symbols(first) | (takeSecond ? second << 8 : 0) |
+                                    (takeThird ? third << 16 : 0);
       table[index] = bits | count << 6 | symbols << 8;
     }
   }

@@ -38,9 +38,12 @@ class Symbols {
 };
 
 void DecodeWhole(HuffmanStretch* stretch) {
-  while (stretch->Round()) {
+  // In a local: a store of a symbol byte could alias *stretch.
+  HuffmanStretch local = *stretch;
+  while (local.Round()) {
   }
-  stretch->Finish();
+  local.Finish();
+  *stretch = local;
 }
 
 // Takes the LZ code under cursor while the Huffman stage decodes the next
