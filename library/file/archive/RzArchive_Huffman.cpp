@@ -160,8 +160,8 @@ HuffmanEntry FollowLinks(const HuffmanEntry* table, HuffmanEntry entry, HuffmanC
 
 }  // namespace
 
-void HuffmanStretch::DecodeOne(const HuffmanEntry* entries, std::uint32_t primaryMask, const std::uint8_t* codeLengths,
-                               HuffmanCodeBits* code, std::uint8_t* at) {
+void HuffmanStretch::DecodeOne(const HuffmanEntry* entries, std::uint32_t primaryMask,
+                               const std::uint8_t* codeLengths, HuffmanCodeBits* code, std::uint8_t* at) {
   code->Refill();
   const HuffmanEntry entry = FollowLinks(entries, entries[code->Peek(primaryMask)], code);
   const std::uint8_t symbol = HuffmanEntry_Symbol(entry);

@@ -133,8 +133,8 @@ struct HuffmanStretch {
     DecodeOne(entries, primaryMask, codeLengths, &passed, out++);
     code = passed;
   }
-  static void DecodeOne(const HuffmanEntry* entries, std::uint32_t primaryMask, const std::uint8_t* codeLengths,
-                        HuffmanCodeBits* code, std::uint8_t* at);
+  static void DecodeOne(const HuffmanEntry* entries, std::uint32_t primaryMask,
+                        const std::uint8_t* codeLengths, HuffmanCodeBits* code, std::uint8_t* at);
 
   // Stores the symbol bytes of an entry, four bytes on little-endian
   // machines (those past the entry's count are overwritten later).
@@ -143,7 +143,9 @@ struct HuffmanStretch {
     if constexpr (std::endian::native == std::endian::little) {
       std::memcpy(at, &symbols, 4);
     } else {
-      for (unsigned i = 0; i < kHuffmanMostEntrySymbols; ++i) at[i] = static_cast<std::uint8_t>(symbols >> (8 * i));
+      for (unsigned i = 0; i < kHuffmanMostEntrySymbols; ++i) {
+        at[i] = static_cast<std::uint8_t>(symbols >> (8 * i));
+      }
     }
   }
 };

@@ -73,7 +73,8 @@ class TableBuilder {
         (*table_)[start + at.code] = LinkEntry(subtable, bits, subtableBits);
       } else {
         for (std::uint32_t side = 0; side < 2; ++side) {
-          stack[depth++] = Pending::Pack(nodes_[at.node].child[side], at.code | side << at.length, at.length + 1);
+          stack[depth++] =
+              Pending::Pack(nodes_[at.node].child[side], at.code | side << at.length, at.length + 1);
         }
       }
     }
@@ -103,8 +104,8 @@ class TableBuilder {
       const bool takeThird = takeSecond && nextCount >= 2 && withThird <= primaryBits;
       const unsigned bits = takeThird ? withThird : takeSecond ? withSecond : firstBits;
       const unsigned count = 1 + takeSecond + takeThird;
-      const std::uint32_t symbols = HuffmanEntry_Symbols(first) | (takeSecond ? second << 8 : 0) |
-                                    (takeThird ? third << 16 : 0);
+      const std::uint32_t symbols =
+          HuffmanEntry_Symbols(first) | (takeSecond ? second << 8 : 0) | (takeThird ? third << 16 : 0);
       table[index] = bits | count << 6 | symbols << 8;
     }
   }

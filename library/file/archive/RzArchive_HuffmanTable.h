@@ -14,7 +14,7 @@
 namespace RuZiv {
 
 // Primary index widths: the wide one gives more symbols per entry; the
-// narrow one is four times quicker to build, which pays for short outputs.
+// narrow one is eight times quicker to build, which pays for short outputs.
 inline constexpr unsigned kHuffmanPrimaryBits = 13;
 inline constexpr unsigned kHuffmanNarrowPrimaryBits = 10;
 

@@ -1,7 +1,5 @@
 #include "library/file/archive/RzArchive_Lz.h"
 
-#include <cstring>
-
 namespace RuZiv {
 
 LzHeader Lz_ReadHeader(const std::uint8_t* bytes) {
@@ -9,8 +7,8 @@ LzHeader Lz_ReadHeader(const std::uint8_t* bytes) {
 }
 
 LzCodeCursor LzCodeDecoder::Start(const std::uint8_t* code, std::size_t size, bool last) const {
-  return {code, code + size, last ? 0 : kLzLongestCopyCode - 1, escape_, output_, decodedSize_, written_,
-          lastDistance_};
+  const std::size_t keep = last ? 0 : kLzLongestCopyCode - 1;
+  return {code, code + size, keep, escape_, output_, decodedSize_, written_, lastDistance_};
 }
 
 void LzCodeDecoder::Keep(const LzCodeCursor& cursor) {
@@ -37,7 +35,9 @@ std::int64_t Lz_Decode(const void* block, std::size_t blockSize, void* output, s
     return kArchiveDecodeFailed;
   }
   LzCodeDecoder decoder(header.escape, static_cast<std::uint8_t*>(output), header.decodedSize);
-  if (decoder.Feed(bytes + kLzHeaderSize, header.storedSize - kLzHeaderSize, true) < 0) return kArchiveDecodeFailed;
+  if (decoder.Feed(bytes + kLzHeaderSize, header.storedSize - kLzHeaderSize, true) < 0) {
+    return kArchiveDecodeFailed;
+  }
   return decoder.Written() == header.decodedSize ? static_cast<std::int64_t>(header.decodedSize)
                                                  : kArchiveDecodeFailed;
 }

@@ -25,26 +25,29 @@ class Symbols {
 
   // A stretch for the next piece's symbols, to be decoded into piece.
   HuffmanStretch NextPiece(Piece* piece) {
-    const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(left_, kLzHuffmanPieceBytes));
-    left_ -= size;
+    const std::size_t size = Take();
     return huffman_->Start(piece->Start(), piece->Start() + size);
+  }
+
+  // Decodes the next piece's symbols into piece; their count.
+  std::size_t DecodePiece(Piece* piece) {
+    const std::size_t size = Take();
+    huffman_->Decode(piece->Start(), piece->Start() + size);
+    return size;
   }
 
   bool AnyLeft() const { return left_ > 0; }
 
  private:
+  std::size_t Take() {
+    const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(left_, kLzHuffmanPieceBytes));
+    left_ -= size;
+    return size;
+  }
+
   HuffmanSymbolReader* huffman_;
   std::uint64_t left_;
 };
-
-void DecodeWhole(HuffmanStretch* stretch) {
-  // In a local: a store of a symbol byte could alias *stretch.
-  HuffmanStretch local = *stretch;
-  while (local.Round()) {
-  }
-  local.Finish();
-  *stretch = local;
-}
 
 // Takes the LZ code under cursor while the Huffman stage decodes the next
 // piece, a round of one and two steps of the other in turn (of one to three
@@ -59,7 +62,10 @@ void DecodeWhole(HuffmanStretch* stretch) {
     if (result != LzStepResult::kGoOn) break;
   }
   while (result == LzStepResult::kGoOn) result = LzCode_Step(lz);
-  if (result != LzStepResult::kDamaged) DecodeWhole(next);
+  if (result == LzStepResult::kDamaged) return result;
+  while (next->Round()) {
+  }
+  next->Finish();
   return result;
 }
 
@@ -79,9 +85,7 @@ std::int64_t LzHuffman_Decode(const void* block, std::size_t blockSize, std::uin
   Piece* current = &pieces[0];
   Piece* next = &pieces[1];
 
-  HuffmanStretch first = symbols.NextPiece(current);
-  DecodeWhole(&first);
-  huffman.Keep(first);
+  const std::size_t firstSize = symbols.DecodePiece(current);
   const LzHeader header = Lz_ReadHeader(current->Start());
   if (header.storedSize < kLzHeaderSize || header.storedSize > lzSize || header.decodedSize > outputSize) {
     return kArchiveDecodeFailed;
@@ -90,7 +94,7 @@ std::int64_t LzHuffman_Decode(const void* block, std::size_t blockSize, std::uin
   // LZ code bytes not yet handed to the LZ stage, and where they start.
   std::uint64_t codeLeft = header.storedSize - kLzHeaderSize;
   const std::uint8_t* code = current->Start() + kLzHeaderSize;
-  std::size_t codeSize = static_cast<std::size_t>(first.end - current->Start()) - kLzHeaderSize;
+  std::size_t codeSize = firstSize - kLzHeaderSize;
   for (;;) {
     const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(codeSize, codeLeft));
     const bool last = size == codeLeft;
@@ -113,13 +117,10 @@ std::int64_t LzHuffman_Decode(const void* block, std::size_t blockSize, std::uin
   }
   // The Huffman symbols past the LZ block's stored size are still decoded:
   // they must lie within the Huffman block as well.
-  while (symbols.AnyLeft()) {
-    HuffmanStretch stretch = symbols.NextPiece(next);
-    DecodeWhole(&stretch);
-    huffman.Keep(stretch);
-  }
+  while (symbols.AnyLeft()) symbols.DecodePiece(next);
   if (!huffman.WithinBlock()) return kArchiveDecodeFailed;
-  return lz.Written() == header.decodedSize ? static_cast<std::int64_t>(header.decodedSize) : kArchiveDecodeFailed;
+  return lz.Written() == header.decodedSize ? static_cast<std::int64_t>(header.decodedSize)
+                                            : kArchiveDecodeFailed;
 }
 
 }  // namespace RuZiv

@@ -80,9 +80,13 @@ struct LzCodeCursor {
 };
 
 enum class LzStepResult {
-  kGoOn,     // a literal run or escaped code was decoded
-  kStopped,  // the code is used up, or an escaped code that may go on past it is left
-  kDamaged,  // a copy reaching before the output's start, more output than the decoded size, or a cut copy code
+  // A literal run or escaped code was decoded.
+  kGoOn,
+  // The code is used up, or an escaped code that may go on past it is left.
+  kStopped,
+  // A copy reaching before the output's start, more output than the
+  // decoded size, or a copy code cut short.
+  kDamaged,
 };
 
 // Decodes the literal run or escaped code at cursor->in. Always inlined:
