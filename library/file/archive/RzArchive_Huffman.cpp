@@ -141,11 +141,9 @@ class HeaderBits {
 // A width-prefixed size: 6 bits of width - 1, then width bits of value.
 std::uint64_t ReadSizedField(HeaderBits* bits) { return bits->ReadWide(bits->Read(6) + 1); }
 
-// The tables and the mask of their primary index.
-struct DecodeTable {
-  const HuffmanEntry* entries;
-  std::uint32_t primaryMask;
-};
+// Outputs shorter than this decode through the narrow primary table: below
+// it the time to build the wide one outweighs the symbols it combines.
+constexpr std::uint64_t kNarrowTableOutput = 32 * 1024;
 
 // Follows the links from a primary entry down to the symbol's entry,
 // consuming the bits of each table passed. The buffer holds at least the
@@ -160,57 +158,16 @@ HuffmanEntry FollowLinks(const HuffmanEntry* table, HuffmanEntry entry, HuffmanC
   return entry;
 }
 
-// Decodes one symbol into *out (a pair's second symbol is left for the next
-// call).
-void DecodeOne(DecodeTable table, HuffmanCodeBits* code, std::uint8_t* out) {
-  code->Refill();
-  HuffmanEntry entry = FollowLinks(table.entries, table.entries[code->Peek(table.primaryMask)], code);
-  *out = HuffmanEntry_Symbol(entry);
-  code->Consume(HuffmanEntry_FirstBits(entry));
-}
-
-// Stores both symbol bytes of an entry (the second is overwritten later
-// when the entry holds one symbol).
-void StoreSymbols(std::uint8_t* out, HuffmanEntry entry) {
-  if constexpr (std::endian::native == std::endian::little) {
-    const auto symbols = static_cast<std::uint16_t>(entry >> 16);
-    std::memcpy(out, &symbols, 2);
-  } else {
-    out[0] = HuffmanEntry_Symbol(entry);
-    out[1] = HuffmanEntry_SecondSymbol(entry);
-  }
-}
-
-// Outputs shorter than this decode through the narrow primary table: below
-// it the time to build the wide one outweighs the symbols it pairs.
-constexpr std::uint64_t kNarrowTableOutput = 32 * 1024;
-
-// Bytes of output a round of the fast loop may write: four entries of up to
-// two symbols.
-constexpr std::ptrdiff_t kRoundOutput = 8;
-
-// Decodes symbols from out up to end. While eight bytes of code and a round's output
-// remain, each round refills the buffer once (56 bits or more) and takes up
-// to four primary entries of at most kHuffmanPrimaryBits bits each from it;
-// a code longer than the primary index ends the round. The rest goes one
-// symbol at a time.
-void DecodeSymbols(DecodeTable table, HuffmanCodeBits* code, std::uint8_t* out, std::uint8_t* end) {
-  while (end - out >= kRoundOutput && code->HasEightBytes()) {
-    code->RefillFast();
-    int step = 0;
-    for (; step < 4; ++step) {
-      const HuffmanEntry entry = table.entries[code->Peek(table.primaryMask)];
-      if (HuffmanEntry_IsLink(entry)) break;
-      StoreSymbols(out, entry);
-      out += HuffmanEntry_Count(entry);
-      code->Consume(HuffmanEntry_Bits(entry));
-    }
-    if (step < 4) DecodeOne(table, code, out++);
-  }
-  while (out < end) DecodeOne(table, code, out++);
-}
-
 }  // namespace
+
+void HuffmanStretch::DecodeOne(const HuffmanEntry* entries, std::uint32_t primaryMask,
+                               const std::uint8_t* codeLengths, HuffmanCodeBits* code, std::uint8_t* at) {
+  code->Refill();
+  const HuffmanEntry entry = FollowLinks(entries, entries[code->Peek(primaryMask)], code);
+  const std::uint8_t symbol = HuffmanEntry_Symbol(entry);
+  *at = symbol;
+  code->Consume(HuffmanEntry_Count(entry) == 1 ? HuffmanEntry_Bits(entry) : codeLengths[symbol]);
+}
 
 bool HuffmanSymbolReader::ReadHeader(const std::uint8_t* block, std::size_t blockSize) {
   HeaderBits bits(block, blockSize);
@@ -240,15 +197,21 @@ bool HuffmanSymbolReader::BuildTables() {
   Huffman_BuildTree(weights_, nodes);
   const unsigned primaryBits = decodedSize_ < kNarrowTableOutput ? kHuffmanNarrowPrimaryBits : kHuffmanPrimaryBits;
   primaryMask_ = (1u << primaryBits) - 1;
-  return HuffmanTable_Build(nodes, primaryBits, &table_);
+  return HuffmanTable_Build(nodes, primaryBits, &table_, codeLengths_);
+}
+
+HuffmanStretch HuffmanSymbolReader::Start(std::uint8_t* out, std::uint8_t* end) const {
+  return {table_.data(), primaryMask_, codeLengths_, code_, out, end};
 }
 
 void HuffmanSymbolReader::Decode(std::uint8_t* out, std::uint8_t* end) {
-  // The bit buffer in a local: a store of a symbol byte could alias a
-  // member and would make the compiler reload the buffer after it.
-  HuffmanCodeBits code = code_;
-  DecodeSymbols({table_.data(), primaryMask_}, &code, out, end);
-  code_ = code;
+  // The stretch in a local: a store of a symbol byte could alias a member
+  // and would make the compiler reload the bit buffer after it.
+  HuffmanStretch stretch = Start(out, end);
+  while (stretch.Round()) {
+  }
+  stretch.Finish();
+  Keep(stretch);
 }
 
 std::int64_t Huffman_Decode(const void* block, std::size_t blockSize, void* output, std::size_t outputSize) {

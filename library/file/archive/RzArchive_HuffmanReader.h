@@ -76,6 +76,80 @@ class HuffmanCodeBits {
   std::uint64_t missingBits_ = 0;
 };
 
+// Symbols being decoded into [out, end): the reader's tables and bit
+// position, a round of entries at a time, so a caller can interleave other
+// work (the LZ stage taking the previous piece) and the processor overlaps
+// the two. Meant to be a local of the decoding loop: a store of a symbol
+// byte could alias a member of anything in memory, and would make the
+// compiler reload the bit buffer after it.
+struct HuffmanStretch {
+  // Entries a round takes: each consumes at most the primary bits, and a
+  // refill leaves at least 56.
+  static constexpr int kRoundEntries = 4;
+  static_assert(kRoundEntries * kHuffmanPrimaryBits <= 56);
+  // Bytes of output a round may write: the last entry's four-byte store
+  // after entries of the most symbols.
+  static constexpr std::ptrdiff_t kRoundOutput = (kRoundEntries - 1) * kHuffmanMostEntrySymbols + 4;
+
+  // While eight bytes of code and a round's output remain, refills the
+  // buffer once (56 bits or more) and takes up to four primary entries
+  // from it; a code longer than the primary index ends the round. False,
+  // doing nothing, when they do not remain.
+  bool Round() {
+    if (end - out < kRoundOutput || !code.HasEightBytes()) return false;
+    code.RefillFast();
+    for (int step = 0; step < kRoundEntries; ++step) {
+      const HuffmanEntry entry = entries[code.Peek(primaryMask)];
+      if (HuffmanEntry_IsLink(entry)) {
+        DecodeOne();
+        return true;
+      }
+      StoreSymbols(out, entry);
+      out += HuffmanEntry_Count(entry);
+      code.Consume(HuffmanEntry_Bits(entry));
+    }
+    return true;
+  }
+
+  // Decodes the rest one symbol at a time.
+  void Finish() {
+    while (out < end) DecodeOne();
+  }
+
+  const HuffmanEntry* entries;
+  std::uint32_t primaryMask;
+  const std::uint8_t* codeLengths;
+  HuffmanCodeBits code;
+  std::uint8_t* out;
+  std::uint8_t* end;
+
+ private:
+  // Decodes one symbol (the further symbols of a primary entry are left
+  // for the next call). The bit buffer goes out and back through a copy: a
+  // stretch whose address is passed anywhere could no longer be kept in
+  // registers.
+  void DecodeOne() {
+    HuffmanCodeBits passed = code;
+    DecodeOne(entries, primaryMask, codeLengths, &passed, out++);
+    code = passed;
+  }
+  static void DecodeOne(const HuffmanEntry* entries, std::uint32_t primaryMask,
+                        const std::uint8_t* codeLengths, HuffmanCodeBits* code, std::uint8_t* at);
+
+  // Stores the symbol bytes of an entry, four bytes on little-endian
+  // machines (those past the entry's count are overwritten later).
+  static void StoreSymbols(std::uint8_t* at, HuffmanEntry entry) {
+    const std::uint32_t symbols = HuffmanEntry_Symbols(entry);
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(at, &symbols, 4);
+    } else {
+      for (unsigned i = 0; i < kHuffmanMostEntrySymbols; ++i) {
+        at[i] = static_cast<std::uint8_t>(symbols >> (8 * i));
+      }
+    }
+  }
+};
+
 class HuffmanSymbolReader {
  public:
   // Reads the block's header. False when it runs past the block or its
@@ -89,6 +163,11 @@ class HuffmanSymbolReader {
   // Decodes the next end - out symbols into [out, end).
   void Decode(std::uint8_t* out, std::uint8_t* end);
 
+  // The same in rounds: a stretch for the next end - out symbols, and
+  // taking back its bit position once it is finished.
+  HuffmanStretch Start(std::uint8_t* out, std::uint8_t* end) const;
+  void Keep(const HuffmanStretch& stretch) { code_ = stretch.code; }
+
   // False when the symbols decoded so far took bits past the block's end.
   bool WithinBlock() const { return code_.WithinBlock(); }
 
@@ -98,6 +177,7 @@ class HuffmanSymbolReader {
   HuffmanCodeBits code_;
   std::vector<HuffmanEntry> table_;
   std::uint32_t primaryMask_ = 0;
+  std::uint8_t codeLengths_[kHuffmanSymbols] = {};
 };
 
 }  // namespace RuZiv

@@ -12,14 +12,7 @@ constexpr int kSubtableBits = 8;
 constexpr std::size_t kMostEntries = 0x10000;
 
 HuffmanEntry SymbolEntry(int symbol, unsigned bits) {
-  return bits | 1u << 6 | bits << 8 | static_cast<HuffmanEntry>(symbol) << 16;
-}
-
-HuffmanEntry PairEntry(HuffmanEntry first, HuffmanEntry second) {
-  const unsigned firstBits = HuffmanEntry_Bits(first);
-  return (firstBits + HuffmanEntry_Bits(second)) | 2u << 6 | firstBits << 8 |
-         static_cast<HuffmanEntry>(HuffmanEntry_Symbol(first)) << 16 |
-         static_cast<HuffmanEntry>(HuffmanEntry_Symbol(second)) << 24;
+  return bits | 1u << 6 | static_cast<HuffmanEntry>(symbol) << 8;
 }
 
 HuffmanEntry LinkEntry(std::size_t start, unsigned tableBits, unsigned subtableBits) {
@@ -80,25 +73,40 @@ class TableBuilder {
         (*table_)[start + at.code] = LinkEntry(subtable, bits, subtableBits);
       } else {
         for (std::uint32_t side = 0; side < 2; ++side) {
-          stack[depth++] = Pending::Pack(nodes_[at.node].child[side], at.code | side << at.length, at.length + 1);
+          stack[depth++] =
+              Pending::Pack(nodes_[at.node].child[side], at.code | side << at.length, at.length + 1);
         }
       }
     }
     return true;
   }
 
-  // Where a symbol's whole code leaves room for the next one's in the
-  // primary index, the entry gives both. Downwards, so the entry a pair is
-  // made from still holds a single symbol.
-  void PairPrimarySymbols(unsigned primaryBits) {
+  // Where a symbol's whole code leaves room for the next ones' in the
+  // primary index, the entry gives them too. The entry at the index
+  // shifted past the first code is smaller, so upwards it is already
+  // combined and starts with the symbols that follow; they are taken while
+  // their codes fit the bits the index knows.
+  void CombinePrimarySymbols(unsigned primaryBits, const std::uint8_t codeLengths[kHuffmanSymbols]) {
     std::vector<HuffmanEntry>& table = *table_;
-    for (std::uint32_t index = 1u << primaryBits; index-- > 0;) {
+    for (std::uint32_t index = 0; index < 1u << primaryBits; ++index) {
       const HuffmanEntry first = table[index];
       if (HuffmanEntry_Count(first) != 1) continue;
-      const HuffmanEntry second = table[index >> HuffmanEntry_Bits(first)];
-      if (HuffmanEntry_Count(second) != 1) continue;
-      if (HuffmanEntry_Bits(first) + HuffmanEntry_Bits(second) > primaryBits) continue;
-      table[index] = PairEntry(first, second);
+      const unsigned firstBits = HuffmanEntry_Bits(first);
+      const HuffmanEntry next = table[index >> firstBits];
+      // Selects rather than branches: which symbols fit varies from one
+      // index to the next.
+      const unsigned nextCount = HuffmanEntry_Count(next);
+      const std::uint32_t second = HuffmanEntry_Symbols(next) & 0xFF;
+      const std::uint32_t third = HuffmanEntry_Symbols(next) >> 8 & 0xFF;
+      const unsigned withSecond = firstBits + codeLengths[second];
+      const unsigned withThird = withSecond + codeLengths[third];
+      const bool takeSecond = nextCount >= 1 && withSecond <= primaryBits;
+      const bool takeThird = takeSecond && nextCount >= 2 && withThird <= primaryBits;
+      const unsigned bits = takeThird ? withThird : takeSecond ? withSecond : firstBits;
+      const unsigned count = 1 + takeSecond + takeThird;
+      const std::uint32_t symbols =
+          HuffmanEntry_Symbols(first) | (takeSecond ? second << 8 : 0) | (takeThird ? third << 16 : 0);
+      table[index] = bits | count << 6 | symbols << 8;
     }
   }
 
@@ -108,14 +116,26 @@ class TableBuilder {
   int heights_[kHuffmanNodes];
 };
 
+// Code lengths are leaf depths; a parent is always made after its
+// children, so one pass downwards from the root gives every depth.
+void CodeLengths(const HuffmanNode nodes[kHuffmanNodes], std::uint8_t codeLengths[kHuffmanSymbols]) {
+  std::uint8_t depths[kHuffmanNodes];
+  depths[kRoot] = 0;
+  for (int node = kRoot - 1; node >= 0; --node) {
+    depths[node] = static_cast<std::uint8_t>(depths[nodes[node].parent] + 1);
+  }
+  std::copy(depths, depths + kHuffmanSymbols, codeLengths);
+}
+
 }  // namespace
 
 bool HuffmanTable_Build(const HuffmanNode nodes[kHuffmanNodes], unsigned primaryBits,
-                        std::vector<HuffmanEntry>* table) {
+                        std::vector<HuffmanEntry>* table, std::uint8_t codeLengths[kHuffmanSymbols]) {
   table->clear();
+  CodeLengths(nodes, codeLengths);
   TableBuilder builder(nodes, table);
   if (!builder.Fill(kRoot, primaryBits)) return false;
-  builder.PairPrimarySymbols(primaryBits);
+  builder.CombinePrimarySymbols(primaryBits, codeLengths);
   return true;
 }
 

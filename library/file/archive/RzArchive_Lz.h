@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "library/file/archive/RzArchive_Decode.h"
+#include "library/file/archive/RzArchive_LzStep.h"
 
 namespace RuZiv {
 
@@ -47,6 +48,12 @@ class LzCodeDecoder {
   std::ptrdiff_t Feed(const std::uint8_t* code, std::size_t size, bool last);
 
   std::size_t Written() const { return written_; }
+
+  // The same as Feed a step at a time: a cursor over the code bytes
+  // [code, code + size) to advance with LzCode_Step, and taking back its
+  // output position afterwards.
+  LzCodeCursor Start(const std::uint8_t* code, std::size_t size, bool last) const;
+  void Keep(const LzCodeCursor& cursor);
 
  private:
   std::uint8_t escape_;

@@ -1,7 +1,8 @@
 #pragma once
 // LZ blocks stored Huffman-coded, decoded in one pass: the LZ stage takes
 // the Huffman stage's output piece by piece while it is still in cache,
-// instead of the whole LZ block being written out and read back.
+// instead of the whole LZ block being written out and read back, and while
+// the Huffman stage decodes the next piece.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,10 @@
 #include "library/file/archive/RzArchive_Decode.h"
 
 namespace RuZiv {
+
+// The LZ code decoded per piece: small enough to stay in cache until the LZ
+// stage reads it back, large enough that hand-overs cost little.
+inline constexpr std::size_t kLzHuffmanPieceBytes = 32 * 1024;
 
 // Decodes the Huffman block [block, block + blockSize), which must give
 // exactly lzSize bytes, and the LZ block those bytes form into output. The

@@ -359,13 +359,14 @@ std::size_t LzDecodedSize(const Bytes& lzBlock) {
 
 // Random LZ code of every kind, long enough to be handed over in several
 // pieces, with escaped codes at every offset around the first piece
-// boundaries (whole blocks shifted by leading literals).
+// boundary (whole blocks shifted by leading literals).
 TEST(RzArchiveLzHuffmanReference, RandomBlocksMatchTheTwoStages) {
   std::mt19937 random(31);
   for (int round = 0; round < 120; ++round) {
     const auto escape = static_cast<std::uint8_t>(round % 3 == 0 ? 0 : round % 3 == 1 ? 0xFF : random());
     LzCodeWriter writer(&random, escape, round % 2 == 0);
-    const std::size_t lead = round < 40 ? 8192 - 16 + static_cast<std::size_t>(round) % 20 : random() % 64;
+    const std::size_t lead =
+        round < 40 ? RuZiv::kLzHuffmanPieceBytes - 16 + static_cast<std::size_t>(round) % 20 : random() % 64;
     const Bytes lzBlock = WithTrailingBytes(
         WithLeadingLiterals(writer.Block(1 + random() % (round % 4 == 0 ? 5000 : 400)), lead),
         round % 5 == 0 ? random() % 3000 : 0, &random);
@@ -381,6 +382,42 @@ TEST(RzArchiveLzHuffmanReference, RandomBlocksMatchTheTwoStages) {
     ExpectLzHuffmanMatchesReference(block, lzBlock.size() + 1, decoded, what + " longer");
     ExpectLzHuffmanMatchesReference(block, lzBlock.size() - 1, decoded, what + " shorter");
     if (decoded > 0) ExpectLzHuffmanMatchesReference(block, lzBlock.size(), decoded - 1, what + " small output");
+  }
+}
+
+// Huffman blocks of every small size, of a few short codes (entries of
+// three symbols) with some long ones (linked subtables), each as it ends
+// within a round of the fast loop, in the one-symbol tail or at once.
+TEST(RzArchiveHuffmanReference, EverySmallSizeMatchesTheWalk) {
+  std::mt19937 random(43);
+  for (std::size_t size = 0; size <= 160; ++size) {
+    Bytes data(size);
+    for (auto& byte : data) {
+      const std::uint32_t r = random();
+      byte = static_cast<std::uint8_t>(r % 8 == 0 ? r >> 8 : r % 3);
+    }
+    const std::string what = "size " + std::to_string(size);
+    const Bytes block = test_support::HuffmanEncode(data);
+    ExpectHuffmanMatchesReference(block, what);
+    ASSERT_TRUE(test_support::ReferenceHuffmanDecode(block).bytes == data) << what;
+  }
+}
+
+// LZ code of mostly short Huffman codes over several pieces, so entries of
+// two and three symbols meet every piece boundary: the Huffman stage must
+// stop each piece exactly at its end while the LZ stage takes the one
+// before, and the LZ stage carry a cut escaped code over into the next.
+TEST(RzArchiveLzHuffmanReference, ShortCodesAcrossPieceBoundariesMatchTheTwoStages) {
+  std::mt19937 random(47);
+  for (int round = 0; round < 12; ++round) {
+    Bytes data(3 * RuZiv::kLzHuffmanPieceBytes + random() % 5000);
+    for (std::size_t i = 0; i < data.size(); ++i) {
+      const std::uint32_t r = random();
+      data[i] = i > 16 && r % 4 == 0 ? data[i - 1 - r % 16] : static_cast<std::uint8_t>('a' + r % 3);
+    }
+    const Bytes lzBlock = WithLeadingLiterals(test_support::LzEncode(data), static_cast<std::size_t>(round));
+    const Bytes block = test_support::HuffmanEncode(lzBlock);
+    ExpectLzHuffmanMatchesReference(block, lzBlock.size(), LzDecodedSize(lzBlock), "round " + std::to_string(round));
   }
 }
 
