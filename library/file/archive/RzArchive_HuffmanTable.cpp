@@ -83,9 +83,10 @@ class TableBuilder {
 
   // Where a symbol's whole code leaves room for the next ones' in the
   // primary index, the entry gives them too. The entry at the index
-  // shifted past the first code is smaller, so upwards it is already
-  // combined and starts with the symbols that follow; they are taken while
-  // their codes fit the bits the index knows.
+  // shifted past the first code is smaller (index 0 excepted: it is its
+  // own, still one symbol there, so it gives at most two), so upwards it is
+  // already combined and starts with the symbols that follow; they are
+  // taken while their codes fit the bits the index knows.
   void CombinePrimarySymbols(unsigned primaryBits, const std::uint8_t codeLengths[kHuffmanSymbols]) {
     std::vector<HuffmanEntry>& table = *table_;
     for (std::uint32_t index = 0; index < 1u << primaryBits; ++index) {
