@@ -149,7 +149,8 @@ win32::DWORD GrowingGetCurrentDirectoryA(win32::DWORD size, char* buffer) {
 // The answer is the text of the last call, or 0 when the text never fits;
 // never a buffer that was not filled.
 TEST_F(WrappersTest, ATextThatKeepsGrowingIsAskedForAgainOrRefused) {
-  win32::SetModuleExport("kernel32.dll", "GetCurrentDirectoryA", win32::ToFarProc(&GrowingGetCurrentDirectoryA));
+  win32::SetModuleExport("kernel32.dll", "GetCurrentDirectoryA",
+                         win32::ToFarProc(&GrowingGetCurrentDirectoryA));
   Rebind();
   char16_t buffer[64];
   g_growths = 2;

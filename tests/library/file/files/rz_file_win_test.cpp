@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "library/core/text/RzChar.h"
 #include "library/core/log/RzLog.h"
 #include "library/core/memory/RzMemory.h"
+#include "library/core/text/RzChar.h"
 #include "library/core/winapi/RzWinApi.h"
 #include "library/core/winapi/RzWinApiWrappers.h"
 #include "library/file/streams/RzFileAccess.h"

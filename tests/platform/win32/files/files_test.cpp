@@ -186,10 +186,12 @@ TEST_F(FilesTest, ThreadsOpeningReadingAndClosingAtOnceReadTheirOwnFiles) {
           DWORD got = 0;
           OVERLAPPED at{};
           at.Offset = offset;
-          if (!ReadFile(file, buffer, sizeof buffer, &got, &at) || std::string(buffer, got) != expected.substr(offset))
+          if (!ReadFile(file, buffer, sizeof buffer, &got, &at) ||
+              std::string(buffer, got) != expected.substr(offset))
             ++wrong;
           at.Offset = static_cast<DWORD>(round % 10);
-          if (!ReadFile(shared, buffer, 1, &got, &at) || got != 1 || buffer[0] != static_cast<char>('0' + round % 10))
+          if (!ReadFile(shared, buffer, 1, &got, &at) || got != 1 ||
+              buffer[0] != static_cast<char>('0' + round % 10))
             ++wrong;
         }
         if (!CloseHandle(file)) ++wrong;
@@ -308,12 +310,15 @@ TEST_F(FilesTest, GetFileSizeReportsChangesMadeWhileAReaderIsOpen) {
   const SizeChangeCase cases[] = {
       {"reader shares writing", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, Writer::kHandleAfter, 7},
       {"reader can write", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, Writer::kHandleAfter, 7},
-      {"reader denies writers, writer opened after it", GENERIC_READ, FILE_SHARE_READ, Writer::kHandleAfter, 7},
-      {"reader denies writers, writer open before it", GENERIC_READ, FILE_SHARE_READ, Writer::kHandleBefore, 7},
-      {"reader denies writers, fopen truncates after it", GENERIC_READ, 0, Writer::kStreamTruncatesAfter, 0},
-      {"reader denies writers, stream open before it", GENERIC_READ, FILE_SHARE_READ, Writer::kStreamBefore, 7},
-      {"reader denies writers, written outside the layer", GENERIC_READ, FILE_SHARE_READ, Writer::kOutsideTheLayer,
+      {"reader denies writers, writer opened after it", GENERIC_READ, FILE_SHARE_READ, Writer::kHandleAfter,
        7},
+      {"reader denies writers, writer open before it", GENERIC_READ, FILE_SHARE_READ, Writer::kHandleBefore,
+       7},
+      {"reader denies writers, fopen truncates after it", GENERIC_READ, 0, Writer::kStreamTruncatesAfter, 0},
+      {"reader denies writers, stream open before it", GENERIC_READ, FILE_SHARE_READ, Writer::kStreamBefore,
+       7},
+      {"reader denies writers, written outside the layer", GENERIC_READ, FILE_SHARE_READ,
+       Writer::kOutsideTheLayer, 7},
   };
   for (const SizeChangeCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -119,7 +119,8 @@ TEST(Threads, AWaitOnAThreadReturnsOnlyOnceTheThreadHasGone) {
     int threads;
     bool waitAll;
   };
-  for (const Case& c : {Case{"one thread", 1, true}, Case{"any of two", 2, false}, Case{"all of three", 3, true}}) {
+  for (const Case& c :
+       {Case{"one thread", 1, true}, Case{"any of two", 2, false}, Case{"all of three", 3, true}}) {
     SCOPED_TRACE(c.name);
     g_threadsFullyGone = 0;
     std::vector<HANDLE> threads;
@@ -127,8 +128,9 @@ TEST(Threads, AWaitOnAThreadReturnsOnlyOnceTheThreadHasGone) {
       threads.push_back(win32::CreateThread(nullptr, 0, LeavesSlowly, nullptr, 0, nullptr));
       ASSERT_NE(threads.back(), nullptr);
     }
-    const DWORD result = win32::WaitForMultipleObjects(static_cast<DWORD>(threads.size()), threads.data(),
-                                                       c.waitAll ? win32::TRUE : win32::FALSE, test_support::kWaitLimitMs);
+    const DWORD result =
+        win32::WaitForMultipleObjects(static_cast<DWORD>(threads.size()), threads.data(),
+                                      c.waitAll ? win32::TRUE : win32::FALSE, test_support::kWaitLimitMs);
     ASSERT_LT(result, win32::WAIT_OBJECT_0 + threads.size());
     EXPECT_GE(g_threadsFullyGone.load(), c.waitAll ? c.threads : 1);
     DWORD code = 0;
