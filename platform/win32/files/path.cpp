@@ -388,13 +388,13 @@ inline bool IsPlainPathCharacter(char c) {
 std::optional<std::string> PlainSpelling(std::string_view windowsPath) {
   if (windowsPath.empty() || (windowsPath.size() >= 2 && windowsPath[1] == ':')) return std::nullopt;
   const bool rooted = IsSeparator(windowsPath[0]);
-  for (const char c : windowsPath) {
-    if (!IsPlainPathCharacter(c)) return std::nullopt;
-  }
+  if (!IsPlainPathCharacter(windowsPath[0])) return std::nullopt;
   std::string spelt(windowsPath);
   std::size_t nameStart = rooted ? 1 : 0;
   for (std::size_t i = 1; i < spelt.size(); ++i) {
-    if (!IsSeparator(spelt[i])) continue;
+    const char c = spelt[i];
+    if (!IsPlainPathCharacter(c)) return std::nullopt;
+    if (!IsSeparator(c)) continue;
     if (i == nameStart) return std::nullopt;  // an empty name
     const char last = spelt[i - 1];
     if (last == '.' || last == ' ') return std::nullopt;
@@ -463,9 +463,14 @@ std::optional<FolderStamp> CacheableFolderStampOf(std::string_view windowsFolder
 std::optional<std::string> ToWindowsPath(std::string_view diskPath) {
   // A "\" inside an on-disk name would read back as a separator.
   if (diskPath.find('\\') != std::string_view::npos) return std::nullopt;
-  std::optional<std::string> windowsPath = Convert(CP_UTF8, kGameCodePage, diskPath);
+  // ASCII is the same bytes in both code pages, both ways, so it needs no
+  // converting back to be sure of the way there.
+  const bool ascii = IsAscii(diskPath);
+  std::optional<std::string> windowsPath =
+      ascii ? std::string(diskPath) : Convert(CP_UTF8, kGameCodePage, diskPath);
   // Only a spelling that converts back to the very same name can reopen it.
-  if (!windowsPath || Convert(kGameCodePage, CP_UTF8, *windowsPath) != diskPath) return std::nullopt;
+  if (!ascii && (!windowsPath || Convert(kGameCodePage, CP_UTF8, *windowsPath) != diskPath))
+    return std::nullopt;
   // "/" (0x2F) is never the second byte of a CP932 character.
   for (char& c : *windowsPath) {
     if (c == '/') c = '\\';

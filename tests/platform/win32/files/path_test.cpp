@@ -254,6 +254,7 @@ TEST(SpeltPath, AppliesTheRulesOfTextOnly) {
       {"\x83\x66\x81\x5B\x83\x5E\\a.dat", Utf8(u8"\u30c7\u30fc\u30bf/a.dat")},
       {"", std::nullopt},
       {"a*b", std::nullopt},
+      {"|Data", std::nullopt},
       {std::string_view("a\0b", 3), std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(win32::SpeltPath(c.windowsPath), c.spelt) << c.windowsPath;
