@@ -260,6 +260,20 @@ TEST(SpeltPath, AppliesTheRulesOfTextOnly) {
   for (const Case& c : cases) EXPECT_EQ(win32::SpeltPath(c.windowsPath), c.spelt) << c.windowsPath;
 }
 
+// Every ASCII byte inside a name (past where a drive's colon would stand):
+// refused when Windows refuses it, a separator for either slash, else kept
+// as it is.
+TEST(SpeltPath, EachAsciiByteInsideANameIsKeptTurnedOrRefused) {
+  for (int byte = 1; byte < 0x80; ++byte) {
+    const char c = static_cast<char>(byte);
+    const std::string path = std::string("ab") + c + "d";
+    std::optional<std::string> expected = path;
+    if (byte < 0x20 || std::string_view("*?\"<>|").find(c) != std::string_view::npos) expected = std::nullopt;
+    if (c == '\\' || c == '/') expected = "ab/d";
+    EXPECT_EQ(win32::SpeltPath(path), expected) << "byte " << byte;
+  }
+}
+
 TEST(ToWindowsPath, TurnsDiskPathsIntoCp932WithBackslashes) {
   EXPECT_EQ(win32::ToWindowsPath("/tmp/game/Save"), "\\tmp\\game\\Save");
   EXPECT_EQ(win32::ToWindowsPath("Data/x.png"), "Data\\x.png");
