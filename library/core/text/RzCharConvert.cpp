@@ -12,32 +12,47 @@
 namespace RuZiv {
 namespace {
 
-std::uint32_t LoadUnit(const unsigned char* p, int unitSize) {
-  std::uint32_t value = 0;
-  for (int i = 0; i < unitSize; ++i) value |= p[i];  // only zero or not matters
-  return value;
+// Units of a fixed size, so that reading and copying one is a plain move
+// rather than a library call per unit: most texts copied are paths of
+// some tens of units, and a call per unit cost more than the text.
+template <int kUnitSize>
+bool IsTerminator(const unsigned char* unit) {
+  unsigned char value = 0;
+  for (int i = 0; i < kUnitSize; ++i) value |= unit[i];  // only zero or not matters
+  return value == 0;
+}
+
+template <int kUnitSize>
+int CopyUnits(const unsigned char* in, int sourceUnits, unsigned char* out, int destinationSize) {
+  if (out != nullptr && destinationSize < kUnitSize) return 0;
+  int units = 0;
+  while (sourceUnits < 0 || units < sourceUnits) {
+    const unsigned char* unit = in + static_cast<std::size_t>(units) * kUnitSize;
+    if (IsTerminator<kUnitSize>(unit)) break;
+    if (out != nullptr) {
+      if ((units + 2) * kUnitSize > destinationSize) break;  // keep room for the terminator
+      std::memcpy(out + static_cast<std::size_t>(units) * kUnitSize, unit, kUnitSize);
+    }
+    ++units;
+  }
+  if (out != nullptr) std::memset(out + static_cast<std::size_t>(units) * kUnitSize, 0, kUnitSize);
+  return (units + 1) * kUnitSize;
 }
 
 int CopySameCodePage(const void* source, int sourceUnits, void* destination, int destinationSize,
                      int codePage) {
-  const int unitSize = CharCode_GetUnitSize(codePage);
-  if (unitSize < 0) return -1;
-  auto* out = static_cast<unsigned char*>(destination);
-  if (out != nullptr && destinationSize < unitSize) return 0;
   const auto* in = static_cast<const unsigned char*>(source);
-  int units = 0;
-  while (sourceUnits < 0 || units < sourceUnits) {
-    const unsigned char* unit = in + static_cast<std::size_t>(units) * unitSize;
-    if (LoadUnit(unit, unitSize) == 0) break;
-    if (out != nullptr) {
-      if ((units + 2) * unitSize > destinationSize) break;  // keep room for the terminator
-      std::memcpy(out + static_cast<std::size_t>(units) * unitSize, unit, static_cast<std::size_t>(unitSize));
-    }
-    ++units;
+  auto* out = static_cast<unsigned char*>(destination);
+  switch (CharCode_GetUnitSize(codePage)) {
+    case 1:
+      return CopyUnits<1>(in, sourceUnits, out, destinationSize);
+    case 2:
+      return CopyUnits<2>(in, sourceUnits, out, destinationSize);
+    case 4:
+      return CopyUnits<4>(in, sourceUnits, out, destinationSize);
+    default:
+      return -1;
   }
-  if (out != nullptr)
-    std::memset(out + static_cast<std::size_t>(units) * unitSize, 0, static_cast<std::size_t>(unitSize));
-  return (units + 1) * unitSize;
 }
 
 }  // namespace

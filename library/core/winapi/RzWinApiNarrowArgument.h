@@ -17,9 +17,16 @@ class NarrowArgument {
   explicit NarrowArgument(const char16_t* text) {
     if (text == nullptr) return;
     CharCode_InitDefaults();
+    // Measured, and copied while it fits the stack: most arguments are
+    // plain ASCII paths, which the usual code pages keep as they are, and
+    // such a path is then read once.
     std::size_t length = 0;
-    bool ascii = true;
-    for (; text[length] != 0; ++length) ascii = ascii && text[length] < 0x80;
+    char16_t units = 0;  // every unit or-ed together: below 0x80 when all are ASCII
+    for (; text[length] != 0; ++length) {
+      units |= text[length];
+      if (length < sizeof(stack_)) stack_[length] = static_cast<char>(text[length]);
+    }
+    const bool ascii = units < 0x80;
     const std::size_t size = 6 * length + 16;
     char* buffer = stack_;
     if (size > sizeof(stack_)) {
@@ -30,10 +37,11 @@ class NarrowArgument {
       }
       buffer = heap_;
     }
-    // Most arguments are plain ASCII paths, which the usual code pages keep
-    // as they are.
     if (ascii && FileName_AsciiConvertsUnchanged(g_WideCodePage, g_NarrowCodePage)) {
-      for (std::size_t i = 0; i <= length; ++i) buffer[i] = static_cast<char>(text[i]);
+      if (buffer != stack_) {
+        for (std::size_t i = 0; i < length; ++i) buffer[i] = static_cast<char>(text[i]);
+      }
+      buffer[length] = '\0';
     } else {
       CharCode_ConvertString(text, -1, g_WideCodePage, buffer, static_cast<int>(size), g_NarrowCodePage);
     }

@@ -86,6 +86,9 @@ void ArchiveTable_Release(int slot);
 RzaReader* ArchiveTable_Reader(int slot);
 // Closes every archive with no references.
 void ArchiveTable_CloseUnused();
+// Starts the layer unless it is started: for operations that hold the lock
+// already, which need not take it once more only to read the flag.
+void Archive_EnsureStarted();
 
 // Finds the archive that holds path: 0 with the slot (one reference taken)
 // and the member's path in the archive's code page; -1 when the path is not

@@ -1,3 +1,4 @@
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -34,7 +35,16 @@ struct FoldersHash {
     return std::hash<std::u16string_view>{}(folders);
   }
 };
-std::unordered_map<std::u16string, WalkAnswer, FoldersHash, std::equal_to<>> g_AbsentOnWalk;
+// Compared as bytes: the unit-by-unit compare of 16-bit text cost more than
+// the hash on every open.
+struct FoldersEqual {
+  using is_transparent = void;
+  bool operator()(std::u16string_view a, std::u16string_view b) const {
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
+  }
+};
+std::unordered_map<std::u16string, WalkAnswer, FoldersHash, FoldersEqual> g_AbsentOnWalk;
 
 bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
 

@@ -56,7 +56,7 @@ bool OpenMember(ArchiveFileRecord* record, const char16_t* path, int asyncRead) 
 
 void* ArchiveFile_Open(const char16_t* path, int useCache, int /*blockRead*/, int asyncRead) {
   ArchiveLock lock(__FILE__, __LINE__);
-  if (Archive_IsStarted() == 0) Archive_Start();
+  Archive_EnsureStarted();
   if (g_ArchiveFileCount >= kArchiveFileSlots) {
     Log_AddShiftJis("同時に開けるファイルの数が限界を超えました\n");
     return nullptr;

@@ -227,4 +227,8 @@ int Archive_IsStarted() {
   return g_ArchiveStarted;
 }
 
+void Archive_EnsureStarted() {
+  if (g_ArchiveStarted == 0) Archive_Start();
+}
+
 }  // namespace RuZiv

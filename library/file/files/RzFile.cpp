@@ -21,6 +21,21 @@ FileHandleEntry* FileEntry(ObjectHandle handle) {
   return reinterpret_cast<FileHandleEntry*>(Handle_Lookup(handle));
 }
 
+// Opens the stream of a handle that no job is using.
+int OpenStreamOf(ObjectHandle handle, const char16_t* path, int asyncRead) {
+  FileHandleEntry* entry = FileEntry(handle);
+  if (entry == nullptr || entry->kind != 0) return -1;
+  // The stream is read and closed through the file-access set that opened
+  // it, also when another is installed meanwhile (archive lookup switched):
+  // the other set's close would not know the stream.
+  const FileAccessTable table = *FileAccess_GetTable();
+  void* stream = table.open(path, 0, 1, asyncRead != 0 ? 1 : 0);
+  if (stream == nullptr) return -1;
+  entry->stream = stream;
+  entry->funcs = StreamFuncs{table.tell, table.seek, table.read, table.eof, table.idleCheck, table.close};
+  return 0;
+}
+
 }  // namespace
 
 ObjectHandle File_Open(const char* fileName, std::int32_t asyncRead) {
@@ -36,8 +51,10 @@ ObjectHandle File_OpenCore(const char16_t* path, int asyncRead, int useJobs) {
   FileHandleEntry* entry = FileEntry(handle);
   if (entry == nullptr) return 0;
   entry->kind = 0;
+  // The handle was made just now and is not handed out yet: no job of it
+  // can be running, so there is nothing to wait for before opening.
   const int opened =
-      useJobs != 0 ? File_QueueOpen(handle, path, asyncRead) : File_OpenStream(handle, path, asyncRead, 0);
+      useJobs != 0 ? File_QueueOpen(handle, path, asyncRead) : OpenStreamOf(handle, path, asyncRead);
   if (opened != 0) {
     Handle_Delete(handle);
     return 0;
@@ -47,17 +64,7 @@ ObjectHandle File_OpenCore(const char16_t* path, int asyncRead, int useJobs) {
 
 int File_OpenStream(ObjectHandle handle, const char16_t* path, int asyncRead, int fromJob) {
   if (fromJob == 0) Handle_WaitAsync(handle);
-  FileHandleEntry* entry = FileEntry(handle);
-  if (entry == nullptr || entry->kind != 0) return -1;
-  // The stream is read and closed through the file-access set that opened
-  // it, also when another is installed meanwhile (archive lookup switched):
-  // the other set's close would not know the stream.
-  const FileAccessTable table = *FileAccess_GetTable();
-  void* stream = table.open(path, 0, 1, asyncRead != 0 ? 1 : 0);
-  if (stream == nullptr) return -1;
-  entry->stream = stream;
-  entry->funcs = StreamFuncs{table.tell, table.seek, table.read, table.eof, table.idleCheck, table.close};
-  return 0;
+  return OpenStreamOf(handle, path, asyncRead);
 }
 
 std::int64_t File_Read(void* buffer, std::int64_t size, ObjectHandle handle) {

@@ -1,5 +1,7 @@
 #include "library/file/files/RzFileName.h"
 
+#include <cstddef>
+
 #include "library/core/text/RzChar.h"
 #include "library/core/memory/RzMemory.h"
 #include "library/file/files/RzFileNameAscii.h"
@@ -9,12 +11,18 @@ namespace RuZiv {
 WideFileName::WideFileName(const char* narrow) {
   if (narrow == nullptr) return;
   CharCode_InitDefaults();
-  // Most names are plain ASCII, which the usual code pages keep as it is.
+  // Most names are plain ASCII, which the usual code pages keep as it is:
+  // copied while measured, so that such a name is read once.
+  constexpr auto kLocal = static_cast<std::size_t>(kLocalUnits);
   std::size_t length = 0;
-  while (narrow[length] != '\0' && static_cast<unsigned char>(narrow[length]) < 0x80) ++length;
-  if (narrow[length] == '\0' && length < static_cast<std::size_t>(kLocalUnits) &&
+  for (; length < kLocal; ++length) {
+    const auto byte = static_cast<unsigned char>(narrow[length]);
+    if (byte == 0 || byte >= 0x80) break;
+    local_[length] = static_cast<char16_t>(byte);
+  }
+  if (length < kLocal && narrow[length] == '\0' &&
       FileName_AsciiConvertsUnchanged(g_NarrowCodePage, g_WideCodePage)) {
-    for (std::size_t i = 0; i <= length; ++i) local_[i] = static_cast<char16_t>(narrow[i]);
+    local_[length] = u'\0';
     text_ = local_;
     return;
   }

@@ -37,9 +37,9 @@ bool IsDriveChar(std::string_view text, std::size_t i) {
   return CharUnits(text, i) == 2 || IsAsciiAlnum(static_cast<unsigned char>(text[i]));
 }
 
-template <typename String>
-void StripTrailingSeparator(String& text) {
-  if (!text.empty() && IsSeparator(static_cast<unsigned>(text.back()))) text.pop_back();
+template <typename Char>
+void StripTrailingSeparator(std::basic_string_view<Char>& text) {
+  if (!text.empty() && IsSeparator(static_cast<unsigned>(text.back()))) text.remove_suffix(1);
 }
 
 // Drops the last component of `result` with its separator; the root (drive,
@@ -62,7 +62,8 @@ std::size_t DriveLength(const String& text) {
 }
 
 template <typename String>
-String MakeFull(std::basic_string_view<typename String::value_type> path, String current) {
+String MakeFull(std::basic_string_view<typename String::value_type> path,
+                std::basic_string_view<typename String::value_type> current) {
   using Char = typename String::value_type;
   StripTrailingSeparator(current);
   String result;
@@ -82,7 +83,7 @@ String MakeFull(std::basic_string_view<typename String::value_type> path, String
   } else if (!path.empty() && IsSeparator(path[0])) {
     // The current directory's drive; a current directory without one (as
     // the platform's drive-less paths) gives a path from the root.
-    result.assign(current, 0, DriveLength(current));
+    result.assign(current.substr(0, DriveLength(current)));
     pos = 1;
   } else {
     result.assign(current);
@@ -118,21 +119,30 @@ void CopyOut(const std::basic_string<Char>& text, Char* out, int size) {
   out[count] = 0;
 }
 
-std::u16string CurrentDirectoryWide() {
+using CurrentDirectoryBuffer = char16_t[kCurrentDirectoryUnits];
+
+// The current directory in the caller's buffer: a full path is made of it
+// without keeping a copy.
+std::u16string_view CurrentDirectoryIn(CurrentDirectoryBuffer& buffer) {
   // Every getter writes its text with the terminator; the last unit stays
   // one whatever it writes.
-  char16_t buffer[kCurrentDirectoryUnits];
   buffer[0] = u'\0';
   FileAccess_GetCurrentDirectory(buffer, sizeof(buffer));
   buffer[kCurrentDirectoryUnits - 1] = u'\0';
   return buffer;
 }
 
+std::u16string CurrentDirectoryWide() {
+  CurrentDirectoryBuffer buffer;
+  return std::u16string(CurrentDirectoryIn(buffer));
+}
+
 }  // namespace
 
 std::u16string Path_FullOf(const char16_t* path) {
-  std::u16string base = CurrentDirectoryWide();
-  return path == nullptr ? base : MakeFull<std::u16string>(path, std::move(base));
+  CurrentDirectoryBuffer buffer;
+  const std::u16string_view base = CurrentDirectoryIn(buffer);
+  return path == nullptr ? std::u16string(base) : MakeFull<std::u16string>(path, base);
 }
 
 int Path_MakeFull(const char16_t* path, char16_t* out, int size, const char16_t* current) {

@@ -364,20 +364,22 @@ std::optional<ParsedPath> ParseWindowsPath(std::string_view windowsPath) {
   return parsed;
 }
 
-// ASCII bytes that may stand in a path, one bit each: looked up rather
-// than compared, as every byte of every plain path is.
-constexpr std::array<std::uint64_t, 2> kPlainPathCharacters = [] {
-  std::array<std::uint64_t, 2> bits{};
+// What each byte is in a plain path, looked up in one step rather than
+// compared, as every byte of every plain path is: a separator, a byte of a
+// name (ASCII that Windows allows), or one that makes the path not plain.
+enum class PlainPathByte : std::uint8_t { kNotPlain, kName, kSeparator };
+
+constexpr std::array<PlainPathByte, 256> kPlainPathBytes = [] {
+  std::array<PlainPathByte, 256> kinds{};
   for (int c = 0; c < 0x80; ++c) {
-    if (!IsForbiddenCharacter(static_cast<char>(c))) bits[c / 64] |= std::uint64_t{1} << (c % 64);
+    if (!IsForbiddenCharacter(static_cast<char>(c))) kinds[c] = PlainPathByte::kName;
   }
-  return bits;
+  kinds['\\'] = PlainPathByte::kSeparator;
+  kinds['/'] = PlainPathByte::kSeparator;
+  return kinds;
 }();
 
-inline bool IsPlainPathCharacter(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte < 0x80 && ((kPlainPathCharacters[byte / 64] >> (byte % 64)) & 1) != 0;
-}
+PlainPathByte KindOf(char c) { return kPlainPathBytes[static_cast<unsigned char>(c)]; }
 
 // The on-disk spelling of a path that the rules of text leave as it is:
 // ASCII without forbidden characters or a drive, no empty name except
@@ -387,25 +389,29 @@ inline bool IsPlainPathCharacter(char c) {
 // each separator becomes "/", a final one is dropped.
 std::optional<std::string> PlainSpelling(std::string_view windowsPath) {
   if (windowsPath.empty() || (windowsPath.size() >= 2 && windowsPath[1] == ':')) return std::nullopt;
-  const bool rooted = IsSeparator(windowsPath[0]);
-  for (const char c : windowsPath) {
-    if (!IsPlainPathCharacter(c)) return std::nullopt;
-  }
+  const PlainPathByte first = KindOf(windowsPath[0]);
+  if (first == PlainPathByte::kNotPlain) return std::nullopt;
+  const bool rooted = first == PlainPathByte::kSeparator;
+  const char* in = windowsPath.data();
+  const std::size_t size = windowsPath.size();
   std::string spelt(windowsPath);
+  char* out = spelt.data();
   std::size_t nameStart = rooted ? 1 : 0;
-  for (std::size_t i = 1; i < spelt.size(); ++i) {
-    if (!IsSeparator(spelt[i])) continue;
+  for (std::size_t i = 1; i < size; ++i) {
+    const PlainPathByte kind = KindOf(in[i]);
+    if (kind == PlainPathByte::kName) continue;
+    if (kind == PlainPathByte::kNotPlain) return std::nullopt;
     if (i == nameStart) return std::nullopt;  // an empty name
-    const char last = spelt[i - 1];
+    const char last = in[i - 1];
     if (last == '.' || last == ' ') return std::nullopt;
-    spelt[i] = '/';
+    out[i] = '/';
     nameStart = i + 1;
   }
-  if (rooted) spelt[0] = '/';
-  if (nameStart < spelt.size()) {
-    const char last = spelt.back();
+  if (rooted) out[0] = '/';
+  if (nameStart < size) {
+    const char last = in[size - 1];
     if (last == '.' || last == ' ') return std::nullopt;
-  } else if (spelt.size() > 1) {
+  } else if (size > 1) {
     spelt.pop_back();  // the final separator
   }
   return spelt;
@@ -463,9 +469,14 @@ std::optional<FolderStamp> CacheableFolderStampOf(std::string_view windowsFolder
 std::optional<std::string> ToWindowsPath(std::string_view diskPath) {
   // A "\" inside an on-disk name would read back as a separator.
   if (diskPath.find('\\') != std::string_view::npos) return std::nullopt;
-  std::optional<std::string> windowsPath = Convert(CP_UTF8, kGameCodePage, diskPath);
+  // ASCII is the same bytes in both code pages, both ways, so it needs no
+  // converting back to be sure of the way there.
+  const bool ascii = IsAscii(diskPath);
+  std::optional<std::string> windowsPath =
+      ascii ? std::string(diskPath) : Convert(CP_UTF8, kGameCodePage, diskPath);
   // Only a spelling that converts back to the very same name can reopen it.
-  if (!windowsPath || Convert(kGameCodePage, CP_UTF8, *windowsPath) != diskPath) return std::nullopt;
+  if (!ascii && (!windowsPath || Convert(kGameCodePage, CP_UTF8, *windowsPath) != diskPath))
+    return std::nullopt;
   // "/" (0x2F) is never the second byte of a CP932 character.
   for (char& c : *windowsPath) {
     if (c == '/') c = '\\';

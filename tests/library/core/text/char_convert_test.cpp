@@ -168,6 +168,61 @@ TEST(CharConvertTest, SameCodePageCopiesUnits) {
   EXPECT_EQ(CharCode_ConvertString("abc", -1, 437, out, 6, 437), -1);
 }
 
+// A copy within one code page, done the plain way: whole units while the
+// source lasts and one more still leaves room for the terminator.
+std::string NaiveSameCodePageCopy(const std::string& source, int unitSize, int sourceUnits, int destinationSize,
+                                  int* result) {
+  const auto unitAt = [&](int index) { return source.substr(static_cast<std::size_t>(index * unitSize), unitSize); };
+  const std::string terminator(unitSize, '\0');
+  std::string out;
+  int units = 0;
+  while ((sourceUnits < 0 || units < sourceUnits) && unitAt(units) != terminator &&
+         (units + 2) * unitSize <= destinationSize) {
+    out += unitAt(units);
+    ++units;
+  }
+  *result = destinationSize < unitSize ? 0 : (units + 1) * unitSize;
+  return destinationSize < unitSize ? std::string() : out + terminator;
+}
+
+TEST(CharConvertTest, SameCodePageCopyMatchesAPlainCopyForEveryUnitSize) {
+  struct Case {
+    int codePage;
+    int unitSize;
+    std::string text;  // without its terminator
+  };
+  const Case cases[] = {
+      {932, 1, "ab\x82\xA0" "cdefgh"},
+      {1200, 2, std::string("a\0\0\x30" "b\0c\0d\0", 10)},
+      {32766, 4, std::string("a\0\0\0\0\x30\0\0\0\0\x01\0b\0\0\0", 16)},
+  };
+  for (const Case& c : cases) {
+    const std::string source = c.text + std::string(c.unitSize, '\0');
+    const int textUnits = static_cast<int>(c.text.size()) / c.unitSize;
+    for (int sourceUnits : {-1, 0, 1, textUnits - 1, textUnits + 3}) {
+      for (int destinationSize = 0; destinationSize <= static_cast<int>(source.size()) + 4; ++destinationSize) {
+        SCOPED_TRACE(testing::Message() << "code page " << c.codePage << ", source units " << sourceUnits
+                                        << ", destination bytes " << destinationSize);
+        // Odd placement on both sides: the copy must not rely on alignment.
+        alignas(8) char in[40] = {};
+        std::memcpy(in + 1, source.data(), source.size());
+        alignas(8) char out[48];
+        std::memset(out, 0x5A, sizeof(out));
+        int expectedResult = 0;
+        const std::string expected =
+            NaiveSameCodePageCopy(source, c.unitSize, sourceUnits, destinationSize, &expectedResult);
+        EXPECT_EQ(CharCode_ConvertString(in + 1, sourceUnits, c.codePage, out + 3, destinationSize, c.codePage),
+                  expectedResult);
+        EXPECT_EQ(Bytes(out + 3, static_cast<int>(expected.size())), expected);
+        EXPECT_EQ(out[3 + expected.size()], 0x5A) << "written past the copy";
+        int measured = 0;
+        NaiveSameCodePageCopy(source, c.unitSize, sourceUnits, 1 << 20, &measured);
+        EXPECT_EQ(CharCode_ConvertString(in + 1, sourceUnits, c.codePage, nullptr, 0, c.codePage), measured);
+      }
+    }
+  }
+}
+
 TEST(CharConvertTest, UnicodeFormsConvertAmongThemselves) {
   const std::u16string text = u"a\u3042\U0001F600";
   char be16[16] = {};

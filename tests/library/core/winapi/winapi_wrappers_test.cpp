@@ -130,6 +130,33 @@ TEST_F(WrappersTest, WorkingWideFunctionsAreCalledDirectly) {
   EXPECT_EQ(std::u16string(buffer), u"\\");
 }
 
+std::string g_narrowName;
+
+win32::BOOL RecordingDeleteFileA(const char* name) {
+  g_narrowName = name;
+  return win32::TRUE;
+}
+
+// Names of every length about the stack buffer's limit and past it, plain
+// ASCII or with characters to convert, reach the A function whole.
+TEST_F(WrappersTest, NarrowArgumentsOfAnyLengthReachTheAFunctionWhole) {
+  win32::SetModuleExport("kernel32.dll", "DeleteFileA", win32::ToFarProc(&RecordingDeleteFileA));
+  Rebind();
+  for (const std::size_t length : {0, 1, 81, 82, 83, 84, 511, 512, 513, 700}) {
+    for (const bool ascii : {true, false}) {
+      std::u16string name(length, u'a');
+      std::string expected(length, 'a');
+      if (!ascii) {
+        name += u"\u30c7\u30fc\u30bf";
+        expected += "\x83\x66\x81\x5B\x83\x5E";
+      }
+      g_narrowName = "not called";
+      EXPECT_TRUE(WinApi_DeleteFile(name.c_str()));
+      EXPECT_EQ(g_narrowName, expected) << length << " units, " << (ascii ? "ASCII" : "converted");
+    }
+  }
+}
+
 // A narrow current folder that grows between the call that measures it and
 // the call that fills it: `g_growths` more times, then it fits.
 int g_growths = 0;

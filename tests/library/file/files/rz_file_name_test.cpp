@@ -44,6 +44,7 @@ TEST(RzFileNameTest, WideNameMatchesTheCodePageConversion) {
       "\\var\\tmp\\a~b\\c\\d.rza",
       "C:\\\x83\x66\x81\x5B\x83\x5E\\a.dat",
       std::string(511, 'a'),
+      std::string(512, 'c'),
       std::string(600, 'b'),
       "",
   };

@@ -254,9 +254,24 @@ TEST(SpeltPath, AppliesTheRulesOfTextOnly) {
       {"\x83\x66\x81\x5B\x83\x5E\\a.dat", Utf8(u8"\u30c7\u30fc\u30bf/a.dat")},
       {"", std::nullopt},
       {"a*b", std::nullopt},
+      {"|Data", std::nullopt},
       {std::string_view("a\0b", 3), std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(win32::SpeltPath(c.windowsPath), c.spelt) << c.windowsPath;
+}
+
+// Every ASCII byte inside a name (past where a drive's colon would stand):
+// refused when Windows refuses it, a separator for either slash, else kept
+// as it is.
+TEST(SpeltPath, EachAsciiByteInsideANameIsKeptTurnedOrRefused) {
+  for (int byte = 1; byte < 0x80; ++byte) {
+    const char c = static_cast<char>(byte);
+    const std::string path = std::string("ab") + c + "d";
+    std::optional<std::string> expected = path;
+    if (byte < 0x20 || std::string_view("*?\"<>|").find(c) != std::string_view::npos) expected = std::nullopt;
+    if (c == '\\' || c == '/') expected = "ab/d";
+    EXPECT_EQ(win32::SpeltPath(path), expected) << "byte " << byte;
+  }
 }
 
 TEST(ToWindowsPath, TurnsDiskPathsIntoCp932WithBackslashes) {
