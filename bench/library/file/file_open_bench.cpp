@@ -11,6 +11,11 @@
 // files go to /var/tmp, where they do not share a folder with every other
 // program's temporary files, and the benchmarks start once the new folders
 // have settled.
+//
+// A block of the layer's heap stays held through the loops, as the running
+// layer always holds some: with nothing else in it, the heap would take its
+// chunk back and give it up again on every open and close, which a running
+// game never does.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -21,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "library/core/memory/RzMemory.h"
 #include "library/file/archive/RzArchive_Access.h"
 #include "library/file/archive/RzArchive_Reader.h"
 #include "library/file/files/RzFile.h"
@@ -94,6 +100,7 @@ const SmallFilesOnDisk g_Files;
 void OpenReadClose(benchmark::State& state, const std::string& path, bool forgetAll = false) {
   FileAccess_SetTable(&FileAccess_ArchiveTable());
   std::vector<char> buffer(kSmallFile);
+  void* held = RuZiv::Memory_Alloc(64, __FILE__, __LINE__);
   for (auto _ : state) {
     if (forgetAll) {
       win32::ForgetFolderListings();
@@ -104,6 +111,7 @@ void OpenReadClose(benchmark::State& state, const std::string& path, bool forget
       state.SkipWithError("short read");
     File_Close(handle);
   }
+  RuZiv::Memory_Free(held);
   FileAccess_SetTable(nullptr);
 }
 
