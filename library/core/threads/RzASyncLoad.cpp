@@ -206,6 +206,9 @@ int AsyncJob_StopThreads() {
       AsyncJob_ServiceMainThread();
       SysThread_Sleep(1);
     }
+    // The worker has left its loop; its thread is gone before the handle
+    // goes, so that no worker is still ending when the program ends.
+    SysThread_WaitEnd(&worker.thread);
     SysThread_Close(&worker.thread);
   }
   Locked locked(__LINE__);

@@ -31,6 +31,11 @@ void SysThread_Close(SysThread* thread) {
   thread->handle = nullptr;
 }
 
+void SysThread_WaitEnd(SysThread* thread) {
+  WinApi_EnsureBound();
+  g_WinApi.WaitForSingleObject(thread->handle, win32::INFINITE);
+}
+
 int SysThread_IsOpen(const SysThread* thread) { return thread->handle != nullptr ? 1 : 0; }
 
 void SysThread_SetPriority(SysThread* thread, int level) {

@@ -26,6 +26,8 @@ int SysThread_Start(SysThread* thread, SysThreadFunction function, void* argumen
 // The thread procedure behind SysThread_Start.
 win32::DWORD SysThread_Trampoline(void* thread);
 void SysThread_Close(SysThread* thread);
+// Waits until the thread has ended, its exit included.
+void SysThread_WaitEnd(SysThread* thread);
 int SysThread_IsOpen(const SysThread* thread);
 // Levels 0 (lowest), 1 (below normal), 2 (normal) and 3 (highest); other
 // levels do nothing.

@@ -11,6 +11,7 @@
 
 #include "library/core/threads/RzASyncLoad_State.h"
 #include "library/core/memory/RzMemory.h"
+#include "library/core/winapi/RzWinApi.h"
 #include "tests/library/core/threads/loader_fixture.h"
 #include "tests/support/deadline.h"
 #include "tests/support/fake_clock.h"
@@ -329,6 +330,49 @@ TEST_F(AsyncLoadTest, StoppingCallsOffTheJobsThatNeverRan) {
   ASSERT_EQ(AsyncJob_Add(NewJob(2)), 0);
   ServeUntil([] { return AsyncJob_GetCount() == 0; });
   EXPECT_EQ(Order(), (std::vector<int>{0, 2}));
+}
+
+// What happened to the workers' thread handles while the loader stopped.
+struct HandleCalls {
+  static inline std::mutex mutex;
+  static inline std::vector<std::pair<char, win32::HANDLE>> calls;  // 'w'ait or 'c'lose
+  static inline decltype(g_WinApi.WaitForSingleObject) realWait = nullptr;
+  static inline decltype(g_WinApi.CloseHandle) realClose = nullptr;
+  static win32::DWORD Wait(win32::HANDLE handle, win32::DWORD milliseconds) {
+    Note('w', handle);
+    return realWait(handle, milliseconds);
+  }
+  static win32::BOOL Close(win32::HANDLE handle) {
+    Note('c', handle);
+    return realClose(handle);
+  }
+  static void Note(char call, win32::HANDLE handle) {
+    std::lock_guard<std::mutex> lock(mutex);
+    calls.emplace_back(call, handle);
+  }
+};
+
+// A stop waits for each worker's thread to end before it closes its handle,
+// so that no worker is still ending when the program ends right after.
+TEST_F(AsyncLoadTest, StoppingWaitsForEachWorkersThreadToEndBeforeClosingIt) {
+  StartLoader(2);
+  std::vector<win32::HANDLE> workers;
+  for (int i = 0; i < kAsyncWorkerCount; ++i) workers.push_back(g_AsyncLoader.workers[i].thread.handle);
+  HandleCalls::calls.clear();
+  HandleCalls::realWait = g_WinApi.WaitForSingleObject;
+  HandleCalls::realClose = g_WinApi.CloseHandle;
+  g_WinApi.WaitForSingleObject = &HandleCalls::Wait;
+  g_WinApi.CloseHandle = &HandleCalls::Close;
+  StopLoader();
+  g_WinApi.WaitForSingleObject = HandleCalls::realWait;
+  g_WinApi.CloseHandle = HandleCalls::realClose;
+  for (win32::HANDLE worker : workers) {
+    const auto& calls = HandleCalls::calls;
+    const auto wait = std::find(calls.begin(), calls.end(), std::make_pair('w', worker));
+    const auto close = std::find(calls.begin(), calls.end(), std::make_pair('c', worker));
+    ASSERT_NE(close, calls.end());
+    EXPECT_LT(wait, close);
+  }
 }
 
 TEST_F(AsyncLoadTest, StartLogsItsLines) {
