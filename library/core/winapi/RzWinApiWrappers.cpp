@@ -60,6 +60,7 @@ win32::DWORD StringOut(win32::DWORD bufferLength, char16_t* buffer, CallA callA)
   }
   if (length >= capacity) {
     Memory_Free(heap);
+    g_WinApi.SetLastError(win32::ERROR_INSUFFICIENT_BUFFER);
     return 0;
   }
   win32::DWORD result = 0;

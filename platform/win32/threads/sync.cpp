@@ -130,14 +130,20 @@ int WaitLocked(std::unique_lock<std::mutex>& lock, const std::vector<WaitableObj
 }
 
 DWORD WaitForObjects(const std::vector<WaitableObject*>& objects, bool waitAll, DWORD milliseconds) {
+  const std::int64_t start = Now();
   std::unique_lock lock(WaitLock());
   const int satisfied = WaitLocked(lock, objects, waitAll, milliseconds);
   lock.unlock();
   if (satisfied < 0) return WAIT_TIMEOUT;
+  DWORD left = milliseconds;
+  if (milliseconds != INFINITE) {
+    const std::int64_t spent = (Now() - start) / 10'000;
+    left = spent >= milliseconds ? 0 : milliseconds - static_cast<DWORD>(spent);
+  }
   if (waitAll) {
-    for (WaitableObject* object : objects) object->AfterSatisfiedWait();
+    for (WaitableObject* object : objects) object->AfterSatisfiedWait(left);
   } else {
-    objects[static_cast<std::size_t>(satisfied)]->AfterSatisfiedWait();
+    objects[static_cast<std::size_t>(satisfied)]->AfterSatisfiedWait(left);
   }
   return WAIT_OBJECT_0 + static_cast<DWORD>(satisfied);
 }

@@ -1,6 +1,7 @@
 #include "platform/win32/threads/threads.h"
 
 #include <pthread.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/win32/threads/sync.h"
 #include "platform/win32/threads/wait_object.h"
 
 namespace win32 {
@@ -35,9 +37,11 @@ struct ThreadState {
   // has really gone, as on Windows, and not while it is still running its
   // exit handlers: a process that ends right after such a wait must find
   // no thread of the layer half-way out. Whoever lets go of the state last
-  // without having joined detaches it.
+  // without having joined detaches it. A child made by fork has none of its
+  // parent's threads: it neither joins nor detaches them.
   bool ownsThread = false;
   pthread_t thread{};
+  DWORD creatorProcess = 0;
   std::mutex joinMutex;
   bool joined = false;  // guarded by joinMutex
 
@@ -45,16 +49,35 @@ struct ThreadState {
   ThreadState(const ThreadState&) = delete;
   ThreadState& operator=(const ThreadState&) = delete;
   ~ThreadState() {
-    if (ownsThread && !joined) pthread_detach(thread);
+    if (OwnsThreadHere() && !joined) pthread_detach(thread);
   }
 
+  bool OwnsThreadHere() const { return ownsThread && creatorProcess == GetCurrentProcessId(); }
+
   // Called once the thread's routine has returned; waits for the rest of
-  // its exit.
-  void JoinOnce() {
+  // its exit, but no longer than the wait had left (`milliseconds`, or
+  // INFINITE). A thread not gone by then is joined by a later wait or
+  // detached at the end.
+  void JoinOnce(DWORD milliseconds) {
     std::lock_guard lock(joinMutex);
-    if (!ownsThread || joined) return;
-    pthread_join(thread, nullptr);
-    joined = true;
+    if (!OwnsThreadHere() || joined) return;
+    int result = 0;
+    if (milliseconds == INFINITE) {
+      result = pthread_join(thread, nullptr);
+    } else if (milliseconds == 0) {
+      result = pthread_tryjoin_np(thread, nullptr);
+    } else {
+      timespec deadline{};
+      clock_gettime(CLOCK_REALTIME, &deadline);
+      deadline.tv_sec += static_cast<time_t>(milliseconds / 1000);
+      deadline.tv_nsec += static_cast<long>(milliseconds % 1000) * 1'000'000;
+      if (deadline.tv_nsec >= 1'000'000'000) {
+        ++deadline.tv_sec;
+        deadline.tv_nsec -= 1'000'000'000;
+      }
+      result = pthread_timedjoin_np(thread, nullptr, &deadline);
+    }
+    joined = result == 0;
   }
 };
 
@@ -65,7 +88,7 @@ class ThreadObject final : public WaitableObject {
   explicit ThreadObject(std::shared_ptr<ThreadState> state) : state_(std::move(state)) {}
   bool IsSignalled() const override { return state_->exited; }
   WaitList& Waiters() override { return state_->waiters; }
-  void AfterSatisfiedWait() override { state_->JoinOnce(); }
+  void AfterSatisfiedWait(DWORD milliseconds) override { state_->JoinOnce(milliseconds); }
   ThreadState& state() { return *state_; }
 
  private:
@@ -160,6 +183,7 @@ HANDLE CreateThread(SECURITY_ATTRIBUTES*, std::size_t, LPTHREAD_START_ROUTINE st
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
+  state->creatorProcess = GetCurrentProcessId();
   state->ownsThread = true;
   if (threadId != nullptr) *threadId = state->id;
   return RegisterKernelObject(new ThreadObject(std::move(state)));

@@ -43,9 +43,10 @@ class WaitableObject : public KernelObject {
   virtual void Consume() {}
   virtual WaitList& Waiters() = 0;
   // Called without the wait lock once a wait that this object satisfied is
-  // over, before the wait function returns: a thread's handle uses it to
-  // let its thread finish leaving.
-  virtual void AfterSatisfiedWait() {}
+  // over, before the wait function returns, with the time the wait had left
+  // (or INFINITE): a thread's handle uses it to let its thread finish
+  // leaving.
+  virtual void AfterSatisfiedWait(DWORD /*milliseconds*/) {}
 };
 
 }  // namespace win32

@@ -141,6 +141,39 @@ TEST(Threads, AWaitOnAThreadReturnsOnlyOnceTheThreadHasGone) {
   }
 }
 
+// A thread whose exit handlers are held up: a wait with a time limit still
+// returns within it once the routine has returned, and a later wait without
+// one finds the thread gone.
+std::atomic<bool> g_letLeave{false};
+
+struct HeldToLeave {
+  ~HeldToLeave() {
+    for (int i = 0; i < 5000 && !g_letLeave.load(); ++i) win32::Sleep(1);
+  }
+};
+
+DWORD LeavesWhenLet(void*) {
+  thread_local HeldToLeave leaving;
+  (void)&leaving;
+  return 9;
+}
+
+TEST(Threads, AWaitWithATimeLimitKeepsItWhileTheThreadIsStillLeaving) {
+  g_letLeave = false;
+  HANDLE thread = win32::CreateThread(nullptr, 0, LeavesWhenLet, nullptr, 0, nullptr);
+  ASSERT_NE(thread, nullptr);
+  DWORD code = win32::STILL_ACTIVE;
+  ASSERT_TRUE(test_support::SpinUntil([&] { return win32::GetExitCodeThread(thread, &code) && code == 9; }));
+  for (const DWORD limit : {0u, 50u}) {
+    SCOPED_TRACE(limit);
+    const DWORD before = win32::GetTickCount();
+    EXPECT_EQ(win32::WaitForSingleObject(thread, limit), win32::WAIT_OBJECT_0);
+    EXPECT_LT(win32::GetTickCount() - before, limit + 1000);
+  }
+  g_letLeave = true;
+  Join(thread);
+}
+
 TEST(Threads, ExitThreadEndsTheThreadWithItsCode) {
   Shared shared;
   HANDLE thread = win32::CreateThread(nullptr, 0, EndsWithExitThread, &shared, 0, nullptr);
