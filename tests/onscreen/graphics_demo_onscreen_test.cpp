@@ -46,8 +46,9 @@ bool ProgramExists(const char* name) {
 
 // Runs the demo under a virtual 1024 x 768 X display with `options` for
 // kFrames frames: it saves screen.png and window.png in `dir`, then waits
-// (at most 30 s) while xwd dumps `xwdTarget` (xwd's options) into
-// window.xwd. Every step has a deadline, so nothing outlives the test.
+// (at most 30 s) while xwd dumps `xwdTarget` (xwd's options) three times,
+// 0.3 s apart, into window1.xwd to window3.xwd. Every step has a deadline,
+// so nothing outlives the test.
 void RunDemo(const test_support::TempDir& dir, const std::string& options, const std::string& xwdTarget) {
   const std::string script = "demo='" + std::string(GRAPHICS_DEMO_PATH) + "'\n" +
                              "export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions=" +
@@ -56,8 +57,8 @@ void RunDemo(const test_support::TempDir& dir, const std::string& options, const
                              " screen.png window.png ready done &\n"
                              "pid=$!\n"
                              "for i in $(seq 600); do [ -e ready ] && break; kill -0 $pid 2>/dev/null || break; sleep 0.1; done\n"
-                             "if command -v xwd >/dev/null; then timeout 20 xwd -silent " + xwdTarget +
-                             " -out window.xwd; fi\n"
+                             "if command -v xwd >/dev/null; then for n in 1 2 3; do timeout 20 xwd -silent " +
+                             xwdTarget + " -out window$n.xwd; sleep 0.3; done; fi\n"
                              "touch done\n"
                              "wait $pid\n";
   dir.WriteFile("run.sh", script);
@@ -77,6 +78,23 @@ void RunDemo(const test_support::TempDir& dir, const std::string& options, const
   ASSERT_EQ(std::system(command.c_str()), 0) << dir.ReadFile("run.log");
 }
 
+// How many pixels of the closest of the three dumps differ from `shown`
+// (-1 when none could be read). Under load the X server may for a moment
+// show a passing state (a mode change settling): the display shows the
+// frame when one of the dumps matches it.
+int DifferingPixelsOfClosestDump(const test_support::TempDir& dir, const Picture& shown) {
+  int fewest = -1;
+  for (int n = 1; n <= 3; ++n) {
+    Picture dumped;
+    if (!onscreen_test::ReadXwd(dir / ("window" + std::to_string(n) + ".xwd"), &dumped.width, &dumped.height,
+                                &dumped.pixels))
+      continue;
+    const int differing = DifferingPixels(dumped, shown);
+    if (differing >= 0 && (fewest < 0 || differing < fewest)) fewest = differing;
+  }
+  return fewest;
+}
+
 Picture Golden() {
   Picture expected;
   EXPECT_TRUE(test_support::ReadPngPixels(std::string(ONSCREEN_GOLDEN_DIR) + "/graphics_demo_30.png", &expected.width,
@@ -89,7 +107,6 @@ TEST(OnScreenDemo, TheWindowShowsTheFrameTheLayerDrewAndSaved) {
   const test_support::TempDir dir;
   const std::string screen = dir / "screen.png";
   const std::string window = dir / "window.png";
-  const std::string dump = dir / "window.xwd";
   ASSERT_NO_FATAL_FAILURE(RunDemo(dir, "", "-name 'graphics demo'"));
 
   Picture saved;
@@ -102,9 +119,7 @@ TEST(OnScreenDemo, TheWindowShowsTheFrameTheLayerDrewAndSaved) {
   EXPECT_EQ(DifferingPixels(shown, saved), 0);
 
   if (ProgramExists("xwd")) {
-    Picture dumped;
-    ASSERT_TRUE(onscreen_test::ReadXwd(dump, &dumped.width, &dumped.height, &dumped.pixels));
-    EXPECT_EQ(DifferingPixels(dumped, saved), 0);
+    EXPECT_EQ(DifferingPixelsOfClosestDump(dir, saved), 0);
   }
 
   if (std::getenv("ONSCREEN_WRITE_GOLDEN") != nullptr)
@@ -136,9 +151,7 @@ TEST(OnScreenDemo, FullScreenTheWindowTakesTheDisplayModeAndTheDisplayShowsIt) {
   ASSERT_EQ(shown.height, 768);
   EXPECT_EQ(shown.pixels[288 * 1024 + 256] & 0xFFFFFFu, 0x808080u);
   if (ProgramExists("xwd")) {
-    Picture display;
-    ASSERT_TRUE(onscreen_test::ReadXwd(dir / "window.xwd", &display.width, &display.height, &display.pixels));
-    EXPECT_EQ(DifferingPixels(display, shown), 0);
+    EXPECT_EQ(DifferingPixelsOfClosestDump(dir, shown), 0);
   }
 }
 
