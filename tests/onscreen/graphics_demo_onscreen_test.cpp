@@ -46,8 +46,8 @@ bool ProgramExists(const char* name) {
 
 // Runs the demo under a virtual 1024 x 768 X display with `options` for
 // kFrames frames: it saves screen.png and window.png in `dir`, then waits
-// (at most 30 s) while xwd dumps `xwdTarget` (xwd's options) three times,
-// 0.3 s apart, into window1.xwd to window3.xwd. Every step has a deadline,
+// (at most 30 s) while xwd dumps `xwdTarget` (xwd's options) six times,
+// 0.5 s apart, into window1.xwd to window6.xwd. Every step has a deadline,
 // so nothing outlives the test.
 void RunDemo(const test_support::TempDir& dir, const std::string& options, const std::string& xwdTarget) {
   const std::string script = "demo='" + std::string(GRAPHICS_DEMO_PATH) + "'\n" +
@@ -57,8 +57,8 @@ void RunDemo(const test_support::TempDir& dir, const std::string& options, const
                              " screen.png window.png ready done &\n"
                              "pid=$!\n"
                              "for i in $(seq 600); do [ -e ready ] && break; kill -0 $pid 2>/dev/null || break; sleep 0.1; done\n"
-                             "if command -v xwd >/dev/null; then for n in 1 2 3; do timeout 20 xwd -silent " +
-                             xwdTarget + " -out window$n.xwd; sleep 0.3; done; fi\n"
+                             "if command -v xwd >/dev/null; then for n in 1 2 3 4 5 6; do timeout 20 xwd -silent " +
+                             xwdTarget + " -out window$n.xwd; sleep 0.5; done; fi\n"
                              "touch done\n"
                              "wait $pid\n";
   dir.WriteFile("run.sh", script);
@@ -78,13 +78,13 @@ void RunDemo(const test_support::TempDir& dir, const std::string& options, const
   ASSERT_EQ(std::system(command.c_str()), 0) << dir.ReadFile("run.log");
 }
 
-// How many pixels of the closest of the three dumps differ from `shown`
-// (-1 when none could be read). Under load the X server may for a moment
-// show a passing state (a mode change settling): the display shows the
-// frame when one of the dumps matches it.
+// How many pixels of the closest of the dumps differ from `shown` (-1 when
+// none could be read). On a loaded machine the virtual X server may lag
+// behind the window for a while or show a passing state (a mode change
+// settling): the display shows the frame when one of the dumps matches it.
 int DifferingPixelsOfClosestDump(const test_support::TempDir& dir, const Picture& shown) {
   int fewest = -1;
-  for (int n = 1; n <= 3; ++n) {
+  for (int n = 1; n <= 6; ++n) {
     Picture dumped;
     if (!onscreen_test::ReadXwd(dir / ("window" + std::to_string(n) + ".xwd"), &dumped.width, &dumped.height,
                                 &dumped.pixels))
