@@ -50,7 +50,6 @@ const std::u16string& Archive_FileExtension();
 // 0; -1 when already started / not started.
 int Archive_Start();
 int Archive_End();
-int Archive_IsStarted();
 
 // Holds the archive lock for its scope. Every public operation above and
 // every entry of the file-access table that touches the archive table, a

@@ -222,11 +222,6 @@ int Archive_End() {
   return 0;
 }
 
-int Archive_IsStarted() {
-  ArchiveLock lock(__FILE__, __LINE__);
-  return g_ArchiveStarted;
-}
-
 void Archive_EnsureStarted() {
   if (g_ArchiveStarted == 0) Archive_Start();
 }
