@@ -119,6 +119,19 @@ void CopyOut(const std::basic_string<Char>& text, Char* out, int size) {
   out[count] = 0;
 }
 
+// A path from the root without a drive ("\x", "/x"; not "\\server").
+// Against the process's current directory it takes no drive: the drive
+// letter a current directory may be shown with stands for a folder (one
+// whose name the game's code page cannot spell), not for a volume of its
+// own, and the platform opens a rooted path from the root of its one file
+// system whatever drive the current directory is shown on. The current
+// directory is then not needed at all.
+template <typename Char>
+bool IsRootedWithoutDrive(const Char* path) {
+  return path != nullptr && IsSeparator(static_cast<unsigned>(path[0])) &&
+         !IsSeparator(static_cast<unsigned>(path[1]));
+}
+
 using CurrentDirectoryBuffer = char16_t[kCurrentDirectoryUnits];
 
 // The current directory in the caller's buffer: a full path is made of it
@@ -140,18 +153,27 @@ std::u16string CurrentDirectoryWide() {
 }  // namespace
 
 std::u16string Path_FullOf(const char16_t* path) {
+  if (IsRootedWithoutDrive(path)) return MakeFull<std::u16string>(path, {});
   CurrentDirectoryBuffer buffer;
   const std::u16string_view base = CurrentDirectoryIn(buffer);
   return path == nullptr ? std::u16string(base) : MakeFull<std::u16string>(path, base);
 }
 
 int Path_MakeFull(const char16_t* path, char16_t* out, int size, const char16_t* current) {
+  if (current == nullptr && IsRootedWithoutDrive(path)) {
+    CopyOut(MakeFull<std::u16string>(path, {}), out, size);
+    return 0;
+  }
   const std::u16string base = current != nullptr ? std::u16string(current) : CurrentDirectoryWide();
   CopyOut(path == nullptr ? base : MakeFull<std::u16string>(path, base), out, size);
   return 0;
 }
 
 int Path_MakeFullNarrow(const char* path, char* out, int size, const char* current) {
+  if (current == nullptr && IsRootedWithoutDrive(path)) {
+    CopyOut(MakeFull<std::string>(path, {}), out, size);
+    return 0;
+  }
   std::string base;
   if (current != nullptr) {
     base = current;

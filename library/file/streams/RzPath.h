@@ -11,8 +11,10 @@ namespace RuZiv {
 // The full path of a path against the file-access table's current
 // directory, as Path_MakeFull writes it but not cut to a buffer.
 std::u16string Path_FullOf(const char16_t* path);
-// `current` null: the current directory of the file-access table. A null
-// path gives the current directory. 0.
+// `current` null: the current directory of the file-access table; a path
+// from the root without a drive then stays without one, as the platform
+// opens it from its root whatever drive the current directory is shown on.
+// A null path gives the current directory. 0.
 int Path_MakeFull(const char16_t* path, char16_t* out, int size, const char16_t* current);
 // The same on text of the narrow code page (double-byte characters kept whole).
 int Path_MakeFullNarrow(const char* path, char* out, int size, const char* current);

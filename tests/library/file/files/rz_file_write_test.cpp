@@ -9,6 +9,9 @@
 
 #include "library/core/text/RzChar.h"
 #include "library/core/log/RzLog.h"
+#include "library/core/winapi/RzWinApiWrappers.h"
+#include "library/file/files/RzFile.h"
+#include "platform/win32/files/path.h"
 #include "tests/support/current_folder.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/scoped_environment.h"
@@ -127,6 +130,56 @@ TEST_F(RzFileWriteTest, TemporaryFileGetsTheExtensionInThePrivateTemporaryFolder
   const std::string plain = Ascii(path);
   EXPECT_EQ(dir.ReadFile(own + "/" + plain.substr(plain.find_last_of('\\') + 1)), "raw");
   EXPECT_EQ(EntriesIn(dir / own), 2);
+}
+
+// A current folder whose name has characters the game's code page lacks is
+// handed out as a drive of its own ("Z:\"). A rooted path without a drive,
+// as the platform gives for the temporary folder or any plain folder, still
+// names that folder from the root, not from the current folder's drive.
+class RzFileWriteFromAFolderWithADriveTest : public RzFileWriteTest {
+ protected:
+  void SetUp() override {
+    // "café": its "é" has no CP932 spelling.
+    std::filesystem::create_directories(dir / "caf\xC3\xA9");
+    std::filesystem::current_path(dir / "caf\xC3\xA9");
+  }
+  void TearDown() override {
+    std::filesystem::current_path(home_.saved());
+    win32::ForgetSubstituteDrives();
+  }
+  test_support::CurrentFolderGuard home_;
+};
+
+TEST_F(RzFileWriteFromAFolderWithADriveTest, RootedPathsAreWrittenWhereTheyPoint) {
+  char16_t current[512] = {};
+  ASSERT_GT(WinApi_GetCurrentDirectory(512, current), 0u);
+  ASSERT_EQ(current[1], u':') << "the current folder is expected to get a drive of its own";
+
+  dir.WriteFile("Save/shot.bmp", "old");
+  const std::u16string path = Wide(dir / "Save/shot.bmp");
+  win32::HANDLE file = File_CreateForWrite(path.c_str());
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(File_Write(file, "new", 3, nullptr), 0);
+  EXPECT_EQ(File_CloseWritten(file), 0);
+  EXPECT_EQ(dir.ReadFile("Save/shot.bmp"), "new");
+  // And read from there.
+  const std::string narrowPath = dir / "Save/shot.bmp";
+  const ObjectHandle reader = File_Open(narrowPath.c_str(), 0);
+  ASSERT_GT(reader, 0);
+  char read[8] = {};
+  EXPECT_EQ(File_Read(read, sizeof(read), reader), 3);
+  EXPECT_EQ(std::string(read), "new");
+  File_Close(reader);
+
+  const test_support::ScopedEnvironment tmpdir("TMPDIR", dir.path().c_str());
+  char16_t temporary[512] = {};
+  file = FileWin_WriteTempFile(temporary, sizeof(temporary), u"mpg");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(File_Write(file, "movie", 5, nullptr), 0);
+  EXPECT_EQ(File_CloseWritten(file), 0);
+  const std::string name = Ascii(temporary);
+  EXPECT_EQ(dir.ReadFile("ruziv-" + std::to_string(geteuid()) + "/" + name.substr(name.find_last_of('\\') + 1)),
+            "movie");
 }
 
 }  // namespace
