@@ -106,6 +106,11 @@ String MakeFull(std::basic_string_view<typename String::value_type> path,
     if (!(network && result.size() == 2)) result += Char('\\');
     result += component;
   }
+  // A root with nothing after it keeps its separator: "C:" alone would name
+  // the current folder of that drive, and an empty path names nothing. (A
+  // bare "C:" asked for is left as it was given.)
+  const bool bareDrive = drive > 0 && drive == path.size();
+  if (!network && !bareDrive && result.size() == rootLength) result += Char('\\');
   return result;
 }
 

@@ -56,6 +56,12 @@ TEST(RzPathTest, TableOfPathsNamesAndExtensions) {
       {u"\\home\\user", u"..\\other", u"\\home\\other"},
       // Current directories without a drive: a root path stays rooted.
       {u"\\home\\user", u"/tmp/a.txt", u"\\tmp\\a.txt"},
+      // A root alone keeps its separator.
+      {u"C:\\GAME", u"C:\\", u"C:\\"},
+      {u"C:\\GAME", u"\\", u"C:\\"},
+      {u"C:\\GAME", u"..\\", u"C:\\"},
+      {u"\\home\\user", u"/", u"\\"},
+      {u"\\home", u"..\\", u"\\"},
   };
   for (const FullCase& c : fullCases) {
     EXPECT_EQ(Narrow(MakeFull(c.path, c.current)), Narrow(c.expected)) << Narrow(c.path);
