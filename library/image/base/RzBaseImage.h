@@ -32,6 +32,17 @@ struct BaseImage {
 // layer's images all fit in a signed 32-bit value.
 inline constexpr std::int64_t kMaxImageBytes = 0x7FFFFFFF;
 
+// Whether a size made of non-negative factors (width, height, bytes per
+// pixel; pitch and rows) is at most kMaxImageBytes. Sizes come from file
+// headers, so the product is checked without overflowing: two 31-bit
+// dimensions and a pixel size already go past 64 bits.
+inline bool ImageBytesFit(std::int64_t a, std::int64_t b, std::int64_t c = 1) {
+  std::int64_t ab = 0;
+  std::int64_t abc = 0;
+  return a >= 0 && b >= 0 && c >= 0 && !__builtin_mul_overflow(a, b, &ab) && !__builtin_mul_overflow(ab, c, &abc) &&
+         abc <= kMaxImageBytes;
+}
+
 // The source rectangle of conversions: right and bottom are exclusive.
 struct ImageRect {
   std::int32_t left;

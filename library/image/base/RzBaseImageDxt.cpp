@@ -148,9 +148,9 @@ int BaseImage_DecodeDxt(BaseImage* image, int freeCompressed) {
   if (kind < kColorKindDxt1 || kind > kColorKindDxt5) return -1;
   if (image->pixels == nullptr || image->width < 0 || image->height < 0) return -1;
   const std::int64_t faceStride = BaseImage_FaceBytes(image);
-  const std::int64_t faceOut = std::int64_t{image->width} * 4 * image->height;
   const int faces = image->cubeFlag ? kCubeFaces : 1;
-  if (faceStride < 0 || faceOut * faces > kMaxImageBytes) return -1;
+  if (faceStride < 0 || !ImageBytesFit(image->width, image->height, std::int64_t{4} * faces)) return -1;
+  const std::int64_t faceOut = std::int64_t{image->width} * 4 * image->height;
   auto* expanded =
       static_cast<std::uint8_t*>(Memory_Alloc(static_cast<std::size_t>(faceOut * faces), __FILE__, __LINE__));
   if (expanded == nullptr) return -1;

@@ -116,7 +116,7 @@ int BaseImage_LoadTiff(ImageReadStream* stream, BaseImage* image, int headerOnly
   std::uint32_t height = 0;
   TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
   TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
-  if (width == 0 || height == 0 || std::int64_t{width} * height * 4 > kMaxImageBytes) {
+  if (width == 0 || height == 0 || !ImageBytesFit(width, height, 4)) {
     TIFFClose(tiff);
     return ImageDecoder_Damaged("TIFF");
   }

@@ -23,7 +23,7 @@ int BaseImage_LoadBgra(ImageReadStream* stream, BaseImage* image, int headerOnly
   const std::int64_t width = static_cast<std::int32_t>(LoadPixel32(header + 8));
   const std::int64_t height = static_cast<std::int32_t>(LoadPixel32(header + 12));
   const int sourceBytes = channels == kChannels8 ? 4 : 8;
-  if (width <= 0 || height <= 0 || width * height * 4 > kMaxImageBytes ||
+  if (width <= 0 || height <= 0 || !ImageBytesFit(width, height, 4) ||
       ImageStream_Remaining(stream) < width * height * sourceBytes) {
     return ImageDecoder_Damaged("BGRA");
   }

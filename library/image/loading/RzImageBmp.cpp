@@ -156,7 +156,7 @@ int BaseImage_LoadBmp(ImageReadStream* stream, BaseImage* image, int headerOnly)
   BmpHeader header;
   if (!ReadHeader(stream, &header)) return ImageDecoder_Damaged("BMP");
   const std::int64_t height = header.height < 0 ? -std::int64_t{header.height} : header.height;
-  if (header.width <= 0 || height == 0 || std::int64_t{header.width} * height * 4 > kMaxImageBytes) {
+  if (header.width <= 0 || height == 0 || !ImageBytesFit(header.width, height, 4)) {
     return ImageDecoder_Damaged("BMP");
   }
 

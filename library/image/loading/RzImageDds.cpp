@@ -178,7 +178,7 @@ int BaseImage_LoadDds(ImageReadStream* stream, BaseImage* image, int headerOnly)
   if (!blocks) {
     const std::int64_t rowBytes = width * image->format.bytesPerPixel;
     const std::int64_t pitch = (h.flags() & kFlagPitch) != 0 ? std::int64_t{h.pitch()} : rowBytes;
-    if (pitch < rowBytes || pitch * height > kMaxImageBytes) return ImageDecoder_Damaged("DDS");
+    if (pitch < rowBytes || !ImageBytesFit(pitch, height)) return ImageDecoder_Damaged("DDS");
     image->pitch = static_cast<std::int32_t>(pitch);
   }
   const std::int64_t dataSize = BaseImage_DataSize(image);

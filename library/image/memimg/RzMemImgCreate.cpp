@@ -90,7 +90,7 @@ int MemImgCreate(MEMIMG* image, int width, int height, int pitch, std::uint32_t 
   const std::int64_t rowBytes = std::int64_t{width} * BytesPerPixel(kind, palette, alpha);
   const std::int64_t chosenPitch =
       pitch == -1 ? (rowBytes + kPitchAlignment - 1) / kPitchAlignment * kPitchAlignment : pitch;
-  if (chosenPitch < rowBytes || chosenPitch * height > kMaxImageBytes) return -1;
+  if (chosenPitch < rowBytes || !ImageBytesFit(chosenPitch, height)) return -1;
 
   // A record that is not created holds nothing of value: a fresh block
   // is taken whatever its pointer says.

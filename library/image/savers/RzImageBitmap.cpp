@@ -122,7 +122,7 @@ int BaseImage_FromBitmapInfo(const gdi::BITMAPINFO* header, const void* bits, Ba
     return -1;
   }
   const std::int64_t pitch = (std::int64_t{width} * (bitCount / 8) + 3) / 4 * 4;
-  if (pitch * height > kMaxImageBytes) {
+  if (!ImageBytesFit(pitch, height)) {
     std::memset(outImage, 0, sizeof *outImage);
     return -1;
   }

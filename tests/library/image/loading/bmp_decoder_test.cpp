@@ -203,7 +203,9 @@ TEST(BmpDecoder, DamagedFilesAreRefusedWithALogLine) {
   Bmp zeroBits{4, 4, 0, 0, {}, {}, Bytes(64)};
   Bmp zeroWidth{0, 4, 24, 0, {}, {}, Bytes(64)};
   Bmp eightBitFields{4, 4, 8, 3, kPalette16, {1, 2, 4}, Bytes(16)};
-  for (const Bmp& bmp : {shortData, zeroBits, zeroWidth, eightBitFields}) {
+  // Its size in bytes does not even fit 64 bits.
+  Bmp hugeSize{0x7FFFFFFF, 0x7FFFFFFF, 32, 0, {}, {}, Bytes(64)};
+  for (const Bmp& bmp : {shortData, zeroBits, zeroWidth, eightBitFields, hugeSize}) {
     SCOPED_TRACE(bmp.bitCount);
     const std::size_t before = Log_GetMemoryText().size();
     OwnedImage image;

@@ -158,7 +158,10 @@ TEST(DdsDecoder, DamagedHeadersAreRefusedWithALogLine) {
   shortBlocks.pixelFlags = 0x4;
   shortBlocks.fourCc = FourCc("DXT5");
   shortBlocks.data = Ramp(63);
-  for (const Dds& dds : {bigHeader, narrowPitch, shortData, shortBlocks}) {
+  // Rows and pitch whose bytes do not even fit 64 bits.
+  Dds hugeSize = Argb(1, 1);
+  hugeSize.width = hugeSize.height = 0x7FFFFFFF;
+  for (const Dds& dds : {bigHeader, narrowPitch, shortData, shortBlocks, hugeSize}) {
     const std::size_t before = Log_GetMemoryText().size();
     OwnedImage image;
     EXPECT_EQ(DecodeWith(BaseImage_LoadDds, MakeDds(dds), image.get()), -1);

@@ -36,6 +36,9 @@ TEST(BgraDecoder, RefusesOtherChannelWordsAndShortData) {
   EXPECT_EQ(DecodeWith(BaseImage_LoadBgra, MakeBgra(0x08080800, 1, 1, Bytes(4)), image.get()), -1);
   EXPECT_EQ(DecodeWith(BaseImage_LoadBgra, MakeBgra(0x08080808, 2, 2, Bytes(15)), image.get()), -1);
   EXPECT_EQ(DecodeWith(BaseImage_LoadBgra, MakeBgra(0x08080808, -2, 2, Bytes(16)), image.get()), -1);
+  // A size whose bytes do not even fit 64 bits.
+  EXPECT_EQ(DecodeWith(BaseImage_LoadBgra, MakeBgra(0x08080808, 0x7FFFFFFF, 0x7FFFFFFF, Bytes(16)), image.get()),
+            -1);
 }
 
 Dbim PaletteDbim() {
