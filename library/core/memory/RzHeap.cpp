@@ -326,15 +326,10 @@ void* AllocateLocked(HeapRecord* heap, std::size_t size, std::uint32_t alignment
 
 }  // namespace heap_detail
 
-void* heap_detail::Allocate(HeapRecord* heap, std::size_t size, std::uint32_t alignment, const char* file,
-                            int line, HeapLocking locking) {
-  if (size == 0) return nullptr;
-  HeapLock lock(heap, __FILE__, __LINE__, locking);
-  return AllocateLocked(heap, size, alignment, file, line, true);
-}
-
 void* Heap_Allocate(HeapRecord* heap, std::size_t size, std::uint32_t alignment, const char* file, int line) {
-  return heap_detail::Allocate(heap, size, alignment, file, line, HeapLocking::Take);
+  if (size == 0) return nullptr;
+  HeapLock lock(heap, __FILE__, __LINE__);
+  return AllocateLocked(heap, size, alignment, file, line, true);
 }
 
 }  // namespace RuZiv

@@ -82,8 +82,9 @@ inline void WriteBackOffset(std::uint8_t* user, std::uint32_t offset) {
 
 // An alignment as the heap takes it: 0 is the heap's own, below 16 is 16,
 // and any other becomes a multiple of 16.
+// The heap's own is already one: Heap_Initialize made it so.
 inline std::uint32_t EffectiveAlignment(const HeapRecord* heap, std::uint32_t alignment) {
-  if (alignment == 0) alignment = heap->Aligned;
+  if (alignment == 0) return heap->Aligned;
   if (alignment < 16) return 16;
   return static_cast<std::uint32_t>(RoundUp(alignment, 16));
 }
@@ -168,16 +169,15 @@ class HeapLock {
   HeapRecord* heap_;
 };
 
-// Heap_Allocate, FreeMemory and ReallocMemory with the choice of locking.
-void* Allocate(HeapRecord* heap, std::size_t size, std::uint32_t alignment, const char* file, int line,
-               HeapLocking locking);
-// Free gives the freed block's user size (0 for null).
+// FreeMemory and ReallocMemory with the choice of locking (the front end
+// allocates through AllocateLocked). Free gives the freed block's user size (0 for null).
 std::uint32_t Free(void* pointer, HeapLocking locking);
 void* Reallocate(void* pointer, std::size_t size, std::uint32_t alignment, const char* file, int line,
                  HeapLocking locking);
 
-// Inside the heap: allocation with the heap already locked. Growth is tried
-// only when `mayGrow` is set.
+// Allocation with the heap already locked (inside the heap, or by the
+// front end, which holds its heaps). Growth is tried only when `mayGrow` is
+// set.
 void* AllocateLocked(HeapRecord* heap, std::size_t size, std::uint32_t alignment, const char* file, int line,
                      bool mayGrow);
 // Makes a used block free: counts, used list, merging with free physical

@@ -78,7 +78,8 @@ void* Memory_Alloc(std::size_t size, const char* file, int line) {
   EnsureHeaps();
   if (size == 0) size = 1;
   HeapRecord* heap = size > kSmallHeapLimit ? &g_LargeHeap : &g_SmallHeap;
-  void* block = heap_detail::Allocate(heap, size, 0, file, line, heap_detail::HeapLocking::HeldByCaller);
+  // The memory lock serialises both heaps, so the heap's own is not taken.
+  void* block = heap_detail::AllocateLocked(heap, size, 0, file, line, true);
   if (block == nullptr) {
     Memory_DumpAll();
     Memory_CheckHeaps();
