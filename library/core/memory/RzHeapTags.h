@@ -61,7 +61,8 @@ inline void StampFields(HeapRecord* heap, MemTag* tag, int line, std::uint8_t fl
   tag->heap = heap;
   tag->idHigh = static_cast<std::uint8_t>(heap->idCounter >> 16);
   tag->idLow = static_cast<std::uint16_t>(heap->idCounter);
-  heap->idCounter = heap->idCounter >= kMaxId ? 0 : heap->idCounter + 1;
+  // The counter never leaves 24 bits, so the wrap to 0 is a mask.
+  heap->idCounter = (heap->idCounter + 1) & kMaxId;
   tag->time = heap->timeStamp;
 }
 
