@@ -60,19 +60,6 @@ void FinishMerge(HeapRecord* heap, MemTag* block, MemTag* next) {
 
 }  // namespace
 
-bool DeferMergeOfLastCarved(HeapRecord* heap, MemTag* tag) {
-  // The last block of a chunk is merged at once: its chunk goes back.
-  if (tag->UseHeapMem->UseMemTagCount == 1) return false;
-  MemTag* prev = PhysicalPrev(tag);
-  MemTag* next = PhysicalNext(tag);
-  if ((prev != nullptr && IsFree(prev)) || next == nullptr || IsUsed(next)) return false;
-  MarkFree(heap, tag);
-  --heap->FreeTagNum;  // the successor's block becomes part of this one
-  poison::CloseSeam(BytesOf(next));
-  heap->deferredMerge = tag;
-  return true;
-}
-
 void CompleteDeferredMerge(HeapRecord* heap) {
   MemTag* block = heap->deferredMerge;
   MemTag* next = block->Next;

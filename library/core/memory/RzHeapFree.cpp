@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "library/core/memory/RzHeapDeferredMerge.h"
 #include "library/core/memory/RzHeapPoison.h"
 #include "library/core/memory/RzHeapTags.h"
 #include "library/core/memory/RzHeap_Internal.h"

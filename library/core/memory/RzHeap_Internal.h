@@ -195,14 +195,8 @@ void Absorb(HeapRecord* heap, MemTag* keep, MemTag* drop);
 // already is, the merge and the split undo each other and both are skipped.
 // Every other operation completes the merge first, so nothing can tell.
 //
-// Frees `tag` (used, checked) that way; false when it does not qualify.
-// Only the block the last allocation handed out does: one freed right after
-// it was handed out is a passing buffer, likely asked for again at once,
-// while deferring other frees would only add work.
-bool DeferMergeOfLastCarved(HeapRecord* heap, MemTag* tag);
-inline bool DeferMerge(HeapRecord* heap, MemTag* tag) {
-  return tag == heap->lastCarved && DeferMergeOfLastCarved(heap, tag);
-}
+// The free that defers (DeferMerge) is inline in RzHeapDeferredMerge.h.
+//
 // Completes the deferred merge, exactly as the free would have done.
 void CompleteDeferredMerge(HeapRecord* heap);
 inline void SettleDeferredMerge(HeapRecord* heap) {
