@@ -92,7 +92,9 @@ void WakeOne(std::atomic<int>* word) {
   syscall(SYS_futex, reinterpret_cast<int*>(word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
 }
 
-void TakeContended(SectionLock& lock) {
+// Out of line: inlined, its registers would be saved and restored on every
+// uncontended entry too.
+[[gnu::noinline, gnu::cold]] void TakeContended(SectionLock& lock) {
   // A short spin catches a holder that is about to leave without a sleep.
   for (int spin = 0; spin < 64; ++spin) {
     if (lock.word.load(std::memory_order_relaxed) == kFree && TryTake(lock)) return;
