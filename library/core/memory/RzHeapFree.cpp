@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "library/core/memory/RzHeapCarve.h"
 #include "library/core/memory/RzHeapDeferredMerge.h"
 #include "library/core/memory/RzHeapPoison.h"
 #include "library/core/memory/RzHeapTags.h"
@@ -12,36 +13,12 @@ namespace RuZiv {
 
 using namespace heap_detail;
 
-void heap_detail::Absorb(HeapRecord* heap, MemTag* keep, MemTag* drop) {
-  keep->Size += drop->Size;
-  keep->Next = drop->Next;
-  if (drop->Next != nullptr) {
-    drop->Next->Prev = keep;
-  } else {
-    heap->lastTag = keep;
-  }
-  keep->flags =
-      static_cast<std::uint8_t>((keep->flags & ~kTagNextIsNeighbour) | (drop->flags & kTagNextIsNeighbour));
-  --heap->FreeTagNum;
-  poison::CloseSeam(BytesOf(drop));
-}
-
 namespace {
 
-// Frees a used block and gives its chunk back once the chunk is empty.
-void ReleaseBlock(HeapRecord* heap, MemTag* tag) {
-  HeapMemInfo* chunk = tag->UseHeapMem;
-  Coalesce(heap, tag, false);
-  if (chunk->UseMemTagCount == 0 && (chunk->flags & kChunkObtainedAutomatically) != 0) {
-    SubHeapMemory(heap, chunk->address);
-  }
-}
-
-}  // namespace
-
-namespace heap_detail {
-
-MemTag* Coalesce(HeapRecord* heap, MemTag* tag, bool inPlace) {
+// Makes a used block free: counts, used list, merging with free physical
+// neighbours (only the successor when `inPlace`), class list. Returns the
+// resulting free block. Always inlined: every free goes through it.
+[[gnu::always_inline]] inline MemTag* Coalesce(HeapRecord* heap, MemTag* tag, bool inPlace) {
   MarkFree(heap, tag);
   if (!inPlace) {
     MemTag* prev = PhysicalPrev(tag);
@@ -60,7 +37,16 @@ MemTag* Coalesce(HeapRecord* heap, MemTag* tag, bool inPlace) {
   return tag;
 }
 
-}  // namespace heap_detail
+// Frees a used block and gives its chunk back once the chunk is empty.
+[[gnu::always_inline]] inline void ReleaseBlock(HeapRecord* heap, MemTag* tag) {
+  HeapMemInfo* chunk = tag->UseHeapMem;
+  Coalesce(heap, tag, false);
+  if (chunk->UseMemTagCount == 0 && (chunk->flags & kChunkObtainedAutomatically) != 0) {
+    SubHeapMemory(heap, chunk->address);
+  }
+}
+
+}  // namespace
 
 std::uint32_t heap_detail::Free(void* pointer, HeapLocking locking) {
   if (pointer == nullptr) return 0;

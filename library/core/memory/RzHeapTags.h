@@ -99,4 +99,20 @@ inline void MarkFree(HeapRecord* heap, MemTag* tag) {
   UnlinkUsed(heap, tag);
 }
 
+// `keep` takes over the block `drop` that follows it in memory, which is in
+// no class list; the dropped tag is left where it was.
+inline void Absorb(HeapRecord* heap, MemTag* keep, MemTag* drop) {
+  keep->Size += drop->Size;
+  keep->Next = drop->Next;
+  if (drop->Next != nullptr) {
+    drop->Next->Prev = keep;
+  } else {
+    heap->lastTag = keep;
+  }
+  keep->flags =
+      static_cast<std::uint8_t>((keep->flags & ~kTagNextIsNeighbour) | (drop->flags & kTagNextIsNeighbour));
+  --heap->FreeTagNum;
+  poison::CloseSeam(BytesOf(drop));
+}
+
 }  // namespace RuZiv::heap_detail

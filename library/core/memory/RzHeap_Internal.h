@@ -180,13 +180,6 @@ void* Reallocate(void* pointer, std::size_t size, std::uint32_t alignment, const
 // set.
 void* AllocateLocked(HeapRecord* heap, std::size_t size, std::uint32_t alignment, const char* file, int line,
                      bool mayGrow);
-// Makes a used block free: counts, used list, merging with free physical
-// neighbours (only the successor when `inPlace`), class list. Returns the
-// resulting free block.
-MemTag* Coalesce(HeapRecord* heap, MemTag* tag, bool inPlace);
-// `keep` takes over the block `drop` that follows it in memory, which is in
-// no class list; the dropped tag is left where it was.
-void Absorb(HeapRecord* heap, MemTag* keep, MemTag* drop);
 
 // The deferred merge (RzHeapDeferredMerge.cpp). A free whose block follows
 // no free block but is followed by one leaves that merge to the heap's next
@@ -195,20 +188,17 @@ void Absorb(HeapRecord* heap, MemTag* keep, MemTag* drop);
 // already is, the merge and the split undo each other and both are skipped.
 // Every other operation completes the merge first, so nothing can tell.
 //
-// The free that defers (DeferMerge) is inline in RzHeapDeferredMerge.h.
+// The free that defers (DeferMerge) and the allocation that reuses the
+// block (ReuseDeferredBlock) are inline in RzHeapDeferredMerge.h.
 //
 // Completes the deferred merge, exactly as the free would have done.
 void CompleteDeferredMerge(HeapRecord* heap);
 inline void SettleDeferredMerge(HeapRecord* heap) {
   if (heap->deferredMerge != nullptr) CompleteDeferredMerge(heap);
 }
-// With a deferred merge pending: the user address when the allocation is
-// the one described above (done), else null with the merge completed.
-std::uint8_t* ReuseDeferredBlock(HeapRecord* heap, std::uint32_t userSize, std::uint32_t alignment,
-                                 std::uint32_t rounded, SizeClass from, const char* file, int line);
-// Turns the free block into a used one at `user` and splits off the tail
-// when it is large enough.
-void CarveBlock(HeapRecord* heap, MemTag* tag, std::uint8_t* user, std::uint32_t userSize,
-                std::uint32_t rounded, const char* file, int line);
+// The merge of the pending block with `next` once the seam between them is
+// open and the heap no longer records the merge as pending.
+void MergeDeferred(HeapRecord* heap, MemTag* block, MemTag* next);
+// Carving a free block (CarveBlock) is inline in RzHeapCarve.h.
 
 }  // namespace RuZiv::heap_detail
