@@ -224,14 +224,11 @@ bool GrowForRequest(HeapRecord* heap, std::uint64_t searchSize) {
   }
 }
 
-}  // namespace
-
-namespace heap_detail {
-
-void* AllocateLocked(HeapRecord* heap, std::size_t size, std::uint32_t alignment, const char* file, int line,
-                     bool mayGrow) {
-  if (size == 0) return nullptr;
-  alignment = EffectiveAlignment(heap, alignment);
+// The allocation for an effective alignment; inlined into AllocateLocked
+// twice, once for the alignment of 16 that nearly every request has, where
+// the size arithmetic folds into constants, and once for any other.
+[[gnu::always_inline]] inline void* AllocateAligned(HeapRecord* heap, std::size_t size, std::uint32_t alignment,
+                                                    const char* file, int line, bool mayGrow) {
   const std::uint64_t rounded = RoundUp(size, alignment);
   const std::uint64_t searchSize = RoundDown(rounded + kHeapMinBlockSize + 2ull * alignment - 1, alignment);
   if (size > 0xFFFFFFFFu || searchSize > 0xFFFFFFFFu) return nullptr;
@@ -248,7 +245,7 @@ void* AllocateLocked(HeapRecord* heap, std::size_t size, std::uint32_t alignment
     // Growth adds a block that the class search finds; the second search
     // does not grow again.
     if (!mayGrow || !GrowForRequest(heap, searchSize)) return nullptr;
-    return AllocateLocked(heap, size, alignment, file, line, false);
+    return heap_detail::AllocateLocked(heap, size, alignment, file, line, false);
   }
   // The carve writes the remainder's tag after the user area, unlinks the
   // block from its class, links it into the used list after the nearest
@@ -271,7 +268,15 @@ void* AllocateLocked(HeapRecord* heap, std::size_t size, std::uint32_t alignment
   return user;
 }
 
-}  // namespace heap_detail
+}  // namespace
+
+void* heap_detail::AllocateLocked(HeapRecord* heap, std::size_t size, std::uint32_t alignment, const char* file,
+                                  int line, bool mayGrow) {
+  if (size == 0) return nullptr;
+  alignment = EffectiveAlignment(heap, alignment);
+  if (alignment == 16) return AllocateAligned(heap, size, 16, file, line, mayGrow);
+  return AllocateAligned(heap, size, alignment, file, line, mayGrow);
+}
 
 void* Heap_Allocate(HeapRecord* heap, std::size_t size, std::uint32_t alignment, const char* file, int line) {
   if (size == 0) return nullptr;
