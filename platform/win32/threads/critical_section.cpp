@@ -92,9 +92,7 @@ void WakeOne(std::atomic<int>* word) {
   syscall(SYS_futex, reinterpret_cast<int*>(word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
 }
 
-// Out of line: inlined, its registers would be saved and restored on every
-// uncontended entry too.
-[[gnu::noinline, gnu::cold]] void TakeContended(SectionLock& lock) {
+void TakeContended(SectionLock& lock) {
   // A short spin catches a holder that is about to leave without a sleep.
   for (int spin = 0; spin < 64; ++spin) {
     if (lock.word.load(std::memory_order_relaxed) == kFree && TryTake(lock)) return;
@@ -120,6 +118,17 @@ void DeleteCriticalSection(CRITICAL_SECTION* section) {
   section->lock = nullptr;
 }
 
+namespace {
+
+// The contended entry, as a tail call so that the uncontended one needs no
+// stack frame.
+[[gnu::noinline, gnu::cold]] void EnterContended(SectionLock& lock, std::uintptr_t self) {
+  TakeContended(lock);
+  Own(lock, self);
+}
+
+}  // namespace
+
 void EnterCriticalSection(CRITICAL_SECTION* section) {
   SectionLock& lock = LockOf(section);
   const std::uintptr_t self = CurrentToken();
@@ -127,7 +136,7 @@ void EnterCriticalSection(CRITICAL_SECTION* section) {
     ++lock.depth;
     return;
   }
-  if (!TryTake(lock)) TakeContended(lock);
+  if (!TryTake(lock)) return EnterContended(lock, self);
   Own(lock, self);
 }
 
