@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "library/core/log/RzLog.h"
+#include "library/core/memory/RzHeapAllocate.h"
 #include "library/core/memory/RzHeapTags.h"
 #include "library/core/memory/RzHeap_Internal.h"
 #include "library/core/system/RzClock.h"
@@ -79,7 +80,7 @@ void* Memory_Alloc(std::size_t size, const char* file, int line) {
   if (size == 0) size = 1;
   HeapRecord* heap = size > kSmallHeapLimit ? &g_LargeHeap : &g_SmallHeap;
   // The memory lock serialises both heaps, so the heap's own is not taken.
-  void* block = heap_detail::AllocateLocked(heap, size, 0, file, line, true);
+  void* block = heap_detail::AllocateDefault(heap, size, file, line);
   if (block == nullptr) {
     Memory_DumpAll();
     Memory_CheckHeaps();
