@@ -169,9 +169,8 @@ class HeapLock {
   HeapRecord* heap_;
 };
 
-// FreeMemory and ReallocMemory with the choice of locking (the front end
-// allocates through AllocateLocked). Free gives the freed block's user size (0 for null).
-std::uint32_t Free(void* pointer, HeapLocking locking);
+// ReallocMemory with the choice of locking (the front end allocates and
+// frees through the inline paths of RzHeapAllocate.h and RzHeapRelease.h).
 void* Reallocate(void* pointer, std::size_t size, std::uint32_t alignment, const char* file, int line,
                  HeapLocking locking);
 
