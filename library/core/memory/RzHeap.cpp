@@ -22,7 +22,7 @@ int Heap_Initialize(HeapRecord* heap, std::int32_t allocationType, std::uint32_t
   heap->userData = userData;
   heap->callbacks = callbacks;
   heap->allocationType = allocationType;
-  heap->Aligned = alignment == 0 ? 16 : static_cast<std::uint32_t>(RoundUp(alignment, 16));
+  heap->Aligned = alignment == 0 ? 16 : AlignmentInSixteens(alignment);
   SysLock_Init(&heap->lock);
   if (startMemory != nullptr && Heap_AddMemory(heap, startMemory, startSize) != 0) {
     SysLock_Delete(&heap->lock);

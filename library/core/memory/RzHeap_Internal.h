@@ -80,13 +80,21 @@ inline void WriteBackOffset(std::uint8_t* user, std::uint32_t offset) {
   std::memcpy(user - kHeapBackOffsetSize, &offset, sizeof offset);
 }
 
+// An alignment rounded up to a multiple of 16. One above the largest
+// multiple of 16 that 32 bits hold stays at that multiple rather than
+// wrapping to 0: no block can be that far aligned, so a request with it
+// finds no room.
+inline std::uint32_t AlignmentInSixteens(std::uint32_t alignment) {
+  constexpr std::uint32_t kLargest = 0xFFFFFFF0u;
+  return alignment > kLargest ? kLargest : static_cast<std::uint32_t>(RoundUp(alignment, 16));
+}
+
 // An alignment as the heap takes it: 0 is the heap's own, below 16 is 16,
 // and any other becomes a multiple of 16.
-// The heap's own is already one: Heap_Initialize made it so.
 inline std::uint32_t EffectiveAlignment(const HeapRecord* heap, std::uint32_t alignment) {
-  if (alignment == 0) return heap->Aligned;
+  if (alignment == 0) alignment = heap->Aligned;
   if (alignment < 16) return 16;
-  return static_cast<std::uint32_t>(RoundUp(alignment, 16));
+  return AlignmentInSixteens(alignment);
 }
 
 // Tag writing.

@@ -72,6 +72,30 @@ TEST(HeapLayout, AnAlignmentAboveTheDefaultIsHonoured) {
   EXPECT_EQ(HeapErrorCheck(&h.heap), 0);
 }
 
+// An alignment whose multiple of 16 does not fit 32 bits can be given to
+// no block: such requests, and every request of a heap made with it, find
+// no room and leave the heap intact.
+TEST(HeapLayout, AnAlignmentBeyond32BitsFindsNoRoom) {
+  BufferHeap h(64 * 1024);
+  for (std::uint32_t alignment : {0xFFFFFFF1u, 0xFFFFFFFFu}) {
+    EXPECT_EQ(Heap_Allocate(&h.heap, 40, alignment, "align.cpp", 1), nullptr);
+  }
+  void* block = h.Allocate(40);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(ReallocMemory(block, 100, 0xFFFFFFFFu, "align.cpp", 2), nullptr);
+  EXPECT_EQ(HeapErrorCheck(&h.heap), 0);
+
+  alignas(16) static std::uint8_t buffer[16 * 1024];
+  HeapRecord heap{};
+  ASSERT_EQ(Heap_Initialize(&heap, kHeapTypeTlsf, 0xFFFFFFFFu, 0, 0, nullptr, kHeapPlatformCallbacks, buffer,
+                            sizeof buffer),
+            0);
+  EXPECT_EQ(heap.Aligned, 0xFFFFFFF0u);
+  EXPECT_EQ(Heap_Allocate(&heap, 40, 0, "align.cpp", 3), nullptr);
+  EXPECT_EQ(HeapErrorCheck(&heap), 0);
+  Heap_Terminate(&heap);
+}
+
 // A request for alignment 0 takes the heap's default, as rounded when the
 // heap was made: the same blocks as asking for that alignment by name.
 TEST(HeapLayout, TheDefaultAlignmentIsTheOneTheHeapWasMadeWith) {
