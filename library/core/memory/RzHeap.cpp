@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "library/core/memory/RzHeapAllocate.h"
 #include "library/core/memory/RzHeapPoison.h"
 #include "library/core/memory/RzHeapTags.h"
 #include "library/core/memory/RzHeap_Internal.h"
@@ -21,7 +22,7 @@ int Heap_Initialize(HeapRecord* heap, std::int32_t allocationType, std::uint32_t
   heap->userData = userData;
   heap->callbacks = callbacks;
   heap->allocationType = allocationType;
-  heap->Aligned = alignment == 0 ? 16 : static_cast<std::uint32_t>(RoundUp(alignment, 16));
+  heap->Aligned = alignment == 0 ? 16 : AlignmentInSixteens(alignment);
   SysLock_Init(&heap->lock);
   if (startMemory != nullptr && Heap_AddMemory(heap, startMemory, startSize) != 0) {
     SysLock_Delete(&heap->lock);
@@ -201,67 +202,7 @@ int SubHeapMemory(HeapRecord* heap, void* address) {
   return 0;
 }
 
-namespace heap_detail {
-
-void CarveBlock(HeapRecord* heap, MemTag* tag, std::uint8_t* user, std::uint32_t userSize,
-                std::uint32_t rounded, const char* file, int line) {
-  std::uint8_t* split = SplitPointFor(user, rounded);
-  const std::uint64_t remaining = AddressOf(tag) + tag->Size - AddressOf(split);
-  const bool splits = remaining >= kHeapMinBlockSize;
-  poison::OpenCarved(user, userSize, splits ? split : nullptr);
-
-  ++heap->UseTagNum;
-  ++tag->UseHeapMem->UseMemTagCount;
-  tag->userSize = userSize;
-  tag->UserAddress = user;
-  WriteBackOffset(user, static_cast<std::uint32_t>(user - BytesOf(tag)));
-  RemoveFree(heap, tag);
-  StampTag(heap, tag, file, line);
-  LinkUsed(heap, tag);
-
-  if (splits) {
-    // Every field is written below or by the stamp and the class push; a
-    // whole-record clear first would stall on memory not yet in the cache.
-    auto* rest = reinterpret_cast<MemTag*>(split);
-    rest->userSize = 0;
-    rest->UserAddress = nullptr;
-    rest->Size = static_cast<std::uint32_t>(remaining);
-    rest->UseHeapMem = tag->UseHeapMem;
-    StampFreeTag(heap, rest,
-                 static_cast<std::uint8_t>(kTagPrevIsNeighbour | (tag->flags & kTagNextIsNeighbour)));
-    rest->Prev = tag;
-    rest->Next = tag->Next;
-    if (tag->Next != nullptr) {
-      tag->Next->Prev = rest;
-    } else {
-      heap->lastTag = rest;
-    }
-    tag->Next = rest;
-    tag->flags |= kTagNextIsNeighbour;
-    tag->Size = static_cast<std::uint32_t>(split - BytesOf(tag));
-    // Guard 2 of the remainder is the block's own guard 2, already in
-    // place at the block's end (and far from the rest in a large block).
-    std::memset(Guard1Of(rest), kGuardByte, kHeapGuardSize);
-    std::memset(Guard2Of(tag), kGuardByte, kHeapGuardSize);
-    PushFree(heap, rest);
-  } else {
-    --heap->FreeTagNum;
-  }
-  // Guard 1 stays where the free block had it; without a split so does
-  // guard 2.
-  heap->TotalFreeSize -= tag->Size;
-  heap->TotalUseSize += tag->Size;
-  heap->lastCarved = tag;
-}
-
-}  // namespace heap_detail
-
-namespace {
-
-// Adds a chunk that holds a block of at least the class above `searchSize`:
-// the request grows by steps of 1 % (at least 1 MiB) until it reaches that
-// class, then the heap's unit is added, halved on failure down to 1 MiB.
-bool GrowForRequest(HeapRecord* heap, std::uint64_t searchSize) {
+bool heap_detail::GrowForRequest(HeapRecord* heap, std::uint64_t searchSize) {
   if (heap->autoAllocation == 0) return false;
   const SizeClass wanted = ClassAbove(searchSize);
   std::uint64_t request = searchSize;
@@ -277,64 +218,18 @@ bool GrowForRequest(HeapRecord* heap, std::uint64_t searchSize) {
   }
 }
 
-}  // namespace
-
-namespace heap_detail {
-
-void* AllocateLocked(HeapRecord* heap, std::size_t size, std::uint32_t alignment, const char* file, int line,
-                     bool mayGrow) {
+void* heap_detail::AllocateLocked(HeapRecord* heap, std::size_t size, std::uint32_t alignment, const char* file,
+                                  int line, bool mayGrow) {
   if (size == 0) return nullptr;
   alignment = EffectiveAlignment(heap, alignment);
-  const std::uint64_t rounded = RoundUp(size, alignment);
-  const std::uint64_t searchSize = RoundDown(rounded + kHeapMinBlockSize + 2ull * alignment - 1, alignment);
-  if (size > 0xFFFFFFFFu || searchSize > 0xFFFFFFFFu) return nullptr;
-  const SizeClass from = ClassAbove(searchSize);
-  if (from.fli >= kTlsfClassCount) return nullptr;
-  if (heap->deferredMerge != nullptr) {
-    std::uint8_t* reused = ReuseDeferredBlock(heap, static_cast<std::uint32_t>(size), alignment,
-                                              static_cast<std::uint32_t>(rounded), from, file, line);
-    if (reused != nullptr) return reused;
-  }
-
-  MemTag* tag = FindFreeFrom(heap, from);
-  if (tag == nullptr) {
-    // Growth adds a block that the class search finds; the second search
-    // does not grow again.
-    if (!mayGrow || !GrowForRequest(heap, searchSize)) return nullptr;
-    return AllocateLocked(heap, size, alignment, file, line, false);
-  }
-  // The carve writes the remainder's tag after the user area, unlinks the
-  // block from its class, links it into the used list after the nearest
-  // used tag before it and points the next tag back at the remainder. The
-  // remainder's place follows from the block's address alone, so its
-  // lines are asked for before the block's tag is read: in a large heap
-  // both are cache misses, and so they overlap.
-  std::uint8_t* user = UserAddressFor(tag, alignment);
-  std::uint8_t* remainder = user + rounded + kHeapGuardSize;
-  __builtin_prefetch(remainder, 1);
-  __builtin_prefetch(remainder + kMemTagSize + kHeapGuardSize - 1, 1);
-  PrefetchLink(tag->listNext);
-  PrefetchLink(tag->Prev);
-  PrefetchLink(tag->Next);
-  if (AddressOf(user) + rounded + kHeapGuardSize > AddressOf(tag) + tag->Size) {
-    Fatal(nullptr, u"TLSF カテゴリ構造エラー 2  MemTag->Size %d", static_cast<int>(tag->Size));
-  }
-  CarveBlock(heap, tag, user, static_cast<std::uint32_t>(size), static_cast<std::uint32_t>(rounded), file,
-             line);
-  return user;
-}
-
-}  // namespace heap_detail
-
-void* heap_detail::Allocate(HeapRecord* heap, std::size_t size, std::uint32_t alignment, const char* file,
-                            int line, HeapLocking locking) {
-  if (size == 0) return nullptr;
-  HeapLock lock(heap, __FILE__, __LINE__, locking);
-  return AllocateLocked(heap, size, alignment, file, line, true);
+  if (alignment == 16) return AllocateAligned(heap, size, 16, file, line, mayGrow);
+  return AllocateAligned(heap, size, alignment, file, line, mayGrow);
 }
 
 void* Heap_Allocate(HeapRecord* heap, std::size_t size, std::uint32_t alignment, const char* file, int line) {
-  return heap_detail::Allocate(heap, size, alignment, file, line, HeapLocking::Take);
+  if (size == 0) return nullptr;
+  HeapLock lock(heap, __FILE__, __LINE__);
+  return AllocateLocked(heap, size, alignment, file, line, true);
 }
 
 }  // namespace RuZiv

@@ -1,9 +1,11 @@
-// Freeing and resizing blocks, which find their heap through the tag, and
-// the merging of free neighbours.
+// Freeing and resizing blocks, which find their heap through the tag (the
+// free itself is inline in RzHeapRelease.h).
 
 #include <algorithm>
 
+#include "library/core/memory/RzHeapCarve.h"
 #include "library/core/memory/RzHeapPoison.h"
+#include "library/core/memory/RzHeapRelease.h"
 #include "library/core/memory/RzHeapTags.h"
 #include "library/core/memory/RzHeap_Internal.h"
 
@@ -11,83 +13,12 @@ namespace RuZiv {
 
 using namespace heap_detail;
 
-void heap_detail::Absorb(HeapRecord* heap, MemTag* keep, MemTag* drop) {
-  keep->Size += drop->Size;
-  keep->Next = drop->Next;
-  if (drop->Next != nullptr) {
-    drop->Next->Prev = keep;
-  } else {
-    heap->lastTag = keep;
-  }
-  keep->flags =
-      static_cast<std::uint8_t>((keep->flags & ~kTagNextIsNeighbour) | (drop->flags & kTagNextIsNeighbour));
-  --heap->FreeTagNum;
-  poison::CloseSeam(BytesOf(drop));
-}
-
-namespace {
-
-// Frees a used block and gives its chunk back once the chunk is empty.
-void ReleaseBlock(HeapRecord* heap, MemTag* tag) {
-  HeapMemInfo* chunk = tag->UseHeapMem;
-  Coalesce(heap, tag, false);
-  if (chunk->UseMemTagCount == 0 && (chunk->flags & kChunkObtainedAutomatically) != 0) {
-    SubHeapMemory(heap, chunk->address);
-  }
-}
-
-}  // namespace
-
-namespace heap_detail {
-
-MemTag* Coalesce(HeapRecord* heap, MemTag* tag, bool inPlace) {
-  MarkFree(heap, tag);
-  if (!inPlace) {
-    MemTag* prev = PhysicalPrev(tag);
-    if (prev != nullptr && IsFree(prev)) {
-      RemoveFree(heap, prev);
-      Absorb(heap, prev, tag);
-      tag = prev;
-    }
-  }
-  MemTag* next = PhysicalNext(tag);
-  if (next != nullptr && IsFree(next)) {
-    RemoveFree(heap, next);
-    Absorb(heap, tag, next);
-  }
-  PushFree(heap, tag);
-  return tag;
-}
-
-}  // namespace heap_detail
-
-std::uint32_t heap_detail::Free(void* pointer, HeapLocking locking) {
-  if (pointer == nullptr) return 0;
-  MemTag* tag = FindTag(pointer);
-  if (tag == nullptr) {
-    Fatal(nullptr,
-          u"FreeMemory Error : メモリタグの MagicID が不正です、誤ったメモリアドレスが渡されたか、"
-          u"メモリが破壊されています");
-  }
-  PrefetchAround(tag);
-  HeapRecord* heap = OwnerOf(tag);
-  HeapLock lock(heap, __FILE__, __LINE__, locking);
-  SettleDeferredMerge(heap);
-  if (!GuardsIntact(tag)) {
-    Fatal(tag,
-          u"FreeMemory Error : デバッグ領域の破壊を確認しました、メモリの不正なアクセスが発生したことが"
-          u"考えられます");
-  }
-  if (!StillInUse(tag)) {
-    Fatal(tag, u"FreeMemory Error : 解放済みのメモリに対して再度解放しようとしました");
-  }
-  const std::uint32_t userSize = tag->userSize;
-  if (!DeferMerge(heap, tag)) ReleaseBlock(heap, tag);
-  return userSize;
-}
-
 int FreeMemory(void* pointer) {
-  heap_detail::Free(pointer, HeapLocking::Take);
+  if (pointer == nullptr) return 0;
+  MemTag* tag = TagToFree(pointer);
+  HeapRecord* heap = OwnerOf(tag);
+  HeapLock lock(heap, __FILE__, __LINE__);
+  FreeTag(heap, tag);
   return 0;
 }
 

@@ -61,7 +61,8 @@ inline void StampFields(HeapRecord* heap, MemTag* tag, int line, std::uint8_t fl
   tag->heap = heap;
   tag->idHigh = static_cast<std::uint8_t>(heap->idCounter >> 16);
   tag->idLow = static_cast<std::uint16_t>(heap->idCounter);
-  heap->idCounter = heap->idCounter >= kMaxId ? 0 : heap->idCounter + 1;
+  // The counter never leaves 24 bits, so the wrap to 0 is a mask.
+  heap->idCounter = (heap->idCounter + 1) & kMaxId;
   tag->time = heap->timeStamp;
 }
 
@@ -96,6 +97,22 @@ inline void MarkFree(HeapRecord* heap, MemTag* tag) {
   heap->TotalFreeSize += tag->Size;
   tag->flags &= static_cast<std::uint8_t>(~kTagInUse);
   UnlinkUsed(heap, tag);
+}
+
+// `keep` takes over the block `drop` that follows it in memory, which is in
+// no class list; the dropped tag is left where it was.
+inline void Absorb(HeapRecord* heap, MemTag* keep, MemTag* drop) {
+  keep->Size += drop->Size;
+  keep->Next = drop->Next;
+  if (drop->Next != nullptr) {
+    drop->Next->Prev = keep;
+  } else {
+    heap->lastTag = keep;
+  }
+  keep->flags =
+      static_cast<std::uint8_t>((keep->flags & ~kTagNextIsNeighbour) | (drop->flags & kTagNextIsNeighbour));
+  --heap->FreeTagNum;
+  poison::CloseSeam(BytesOf(drop));
 }
 
 }  // namespace RuZiv::heap_detail

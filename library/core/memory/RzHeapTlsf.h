@@ -16,12 +16,14 @@ struct SizeClass {
   int fli;
   int sli;
 };
+// For sizes below 2^59 (blocks and requests stay far below that).
 inline SizeClass ClassOf(std::uint64_t size) {
   if (size == 0) return {0, 0};
   const int fli = static_cast<int>(std::bit_width(size)) - 1;
-  const std::uint64_t below = size & ((std::uint64_t{1} << fli) - 1);
-  // Sizes below 32 have fewer than five bits below the top one.
-  const int sli = fli >= 5 ? static_cast<int>(below >> (fli - 5)) : static_cast<int>(below << (5 - fli));
+  // The five bits below the top one: shifted up by five first, the size
+  // has them right below bit fli + 5 however few bits it has (a size below
+  // 32 gets zeros shifted in), so one shift down and a mask take them.
+  const int sli = static_cast<int>(((size << 5) >> fli) & (kTlsfClassCount - 1));
   return {fli, sli};
 }
 

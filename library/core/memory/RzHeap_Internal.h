@@ -80,12 +80,21 @@ inline void WriteBackOffset(std::uint8_t* user, std::uint32_t offset) {
   std::memcpy(user - kHeapBackOffsetSize, &offset, sizeof offset);
 }
 
+// An alignment rounded up to a multiple of 16. One above the largest
+// multiple of 16 that 32 bits hold stays at that multiple rather than
+// wrapping to 0: no block can be that far aligned, so a request with it
+// finds no room.
+inline std::uint32_t AlignmentInSixteens(std::uint32_t alignment) {
+  constexpr std::uint32_t kLargest = 0xFFFFFFF0u;
+  return alignment > kLargest ? kLargest : static_cast<std::uint32_t>(RoundUp(alignment, 16));
+}
+
 // An alignment as the heap takes it: 0 is the heap's own, below 16 is 16,
 // and any other becomes a multiple of 16.
 inline std::uint32_t EffectiveAlignment(const HeapRecord* heap, std::uint32_t alignment) {
   if (alignment == 0) alignment = heap->Aligned;
   if (alignment < 16) return 16;
-  return static_cast<std::uint32_t>(RoundUp(alignment, 16));
+  return AlignmentInSixteens(alignment);
 }
 
 // Tag writing.
@@ -168,25 +177,16 @@ class HeapLock {
   HeapRecord* heap_;
 };
 
-// Heap_Allocate, FreeMemory and ReallocMemory with the choice of locking.
-void* Allocate(HeapRecord* heap, std::size_t size, std::uint32_t alignment, const char* file, int line,
-               HeapLocking locking);
-// Free gives the freed block's user size (0 for null).
-std::uint32_t Free(void* pointer, HeapLocking locking);
+// ReallocMemory with the choice of locking (the front end allocates and
+// frees through the inline paths of RzHeapAllocate.h and RzHeapRelease.h).
 void* Reallocate(void* pointer, std::size_t size, std::uint32_t alignment, const char* file, int line,
                  HeapLocking locking);
 
-// Inside the heap: allocation with the heap already locked. Growth is tried
-// only when `mayGrow` is set.
+// Allocation with the heap already locked (inside the heap, or by the
+// front end, which holds its heaps). Growth is tried only when `mayGrow` is
+// set.
 void* AllocateLocked(HeapRecord* heap, std::size_t size, std::uint32_t alignment, const char* file, int line,
                      bool mayGrow);
-// Makes a used block free: counts, used list, merging with free physical
-// neighbours (only the successor when `inPlace`), class list. Returns the
-// resulting free block.
-MemTag* Coalesce(HeapRecord* heap, MemTag* tag, bool inPlace);
-// `keep` takes over the block `drop` that follows it in memory, which is in
-// no class list; the dropped tag is left where it was.
-void Absorb(HeapRecord* heap, MemTag* keep, MemTag* drop);
 
 // The deferred merge (RzHeapDeferredMerge.cpp). A free whose block follows
 // no free block but is followed by one leaves that merge to the heap's next
@@ -195,26 +195,17 @@ void Absorb(HeapRecord* heap, MemTag* keep, MemTag* drop);
 // already is, the merge and the split undo each other and both are skipped.
 // Every other operation completes the merge first, so nothing can tell.
 //
-// Frees `tag` (used, checked) that way; false when it does not qualify.
-// Only the block the last allocation handed out does: one freed right after
-// it was handed out is a passing buffer, likely asked for again at once,
-// while deferring other frees would only add work.
-bool DeferMergeOfLastCarved(HeapRecord* heap, MemTag* tag);
-inline bool DeferMerge(HeapRecord* heap, MemTag* tag) {
-  return tag == heap->lastCarved && DeferMergeOfLastCarved(heap, tag);
-}
+// The free that defers (DeferMerge) and the allocation that reuses the
+// block (ReuseDeferredBlock) are inline in RzHeapDeferredMerge.h.
+//
 // Completes the deferred merge, exactly as the free would have done.
 void CompleteDeferredMerge(HeapRecord* heap);
 inline void SettleDeferredMerge(HeapRecord* heap) {
   if (heap->deferredMerge != nullptr) CompleteDeferredMerge(heap);
 }
-// With a deferred merge pending: the user address when the allocation is
-// the one described above (done), else null with the merge completed.
-std::uint8_t* ReuseDeferredBlock(HeapRecord* heap, std::uint32_t userSize, std::uint32_t alignment,
-                                 std::uint32_t rounded, SizeClass from, const char* file, int line);
-// Turns the free block into a used one at `user` and splits off the tail
-// when it is large enough.
-void CarveBlock(HeapRecord* heap, MemTag* tag, std::uint8_t* user, std::uint32_t userSize,
-                std::uint32_t rounded, const char* file, int line);
+// The merge of the pending block with `next` once the seam between them is
+// open and the heap no longer records the merge as pending.
+void MergeDeferred(HeapRecord* heap, MemTag* block, MemTag* next);
+// Carving a free block (CarveBlock) is inline in RzHeapCarve.h.
 
 }  // namespace RuZiv::heap_detail

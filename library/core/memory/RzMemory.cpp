@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "library/core/log/RzLog.h"
+#include "library/core/memory/RzHeapAllocate.h"
+#include "library/core/memory/RzHeapRelease.h"
 #include "library/core/memory/RzHeapTags.h"
 #include "library/core/memory/RzHeap_Internal.h"
 #include "library/core/system/RzClock.h"
@@ -78,7 +80,8 @@ void* Memory_Alloc(std::size_t size, const char* file, int line) {
   EnsureHeaps();
   if (size == 0) size = 1;
   HeapRecord* heap = size > kSmallHeapLimit ? &g_LargeHeap : &g_SmallHeap;
-  void* block = heap_detail::Allocate(heap, size, 0, file, line, heap_detail::HeapLocking::HeldByCaller);
+  // The memory lock serialises both heaps, so the heap's own is not taken.
+  void* block = heap_detail::AllocateDefault(heap, size, file, line);
   if (block == nullptr) {
     Memory_DumpAll();
     Memory_CheckHeaps();
@@ -111,7 +114,9 @@ void* Memory_Realloc(void* block, std::size_t size, const char* file, int line) 
 void Memory_Free(void* block) {
   if (block == nullptr) return;
   MemoryLock lock(__LINE__);
-  g_totalSize -= heap_detail::Free(block, heap_detail::HeapLocking::HeldByCaller);
+  // The memory lock serialises both heaps, so the heap's own is not taken.
+  MemTag* tag = heap_detail::TagToFree(block);
+  g_totalSize -= heap_detail::FreeTag(heap_detail::OwnerOf(tag), tag);
   --g_allocCount;
 }
 

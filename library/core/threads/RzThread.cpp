@@ -92,18 +92,25 @@ void EnsureBoundForLock() {
 
 }  // namespace
 
+namespace {
+
+// Out of line: nearly every entry comes from the same place as the last.
+[[gnu::noinline]] void RecordEntryFile(SysLock* lock, const char* file) {
+  lock->fileSource = file;
+  if (file == nullptr) file = "";
+  std::size_t length = std::strlen(file);
+  if (length > sizeof(lock->file) - 1) length = sizeof(lock->file) - 1;
+  std::memcpy(lock->file, file, length);
+  lock->file[length] = '\0';
+}
+
+}  // namespace
+
 int SysLock_Enter(SysLock* lock, const char* file, int line) {
   EnsureBoundForLock();
   const std::uint32_t threadId = g_WinApi.GetCurrentThreadId();
   g_WinApi.EnterCriticalSection(&lock->section);
-  if (file == nullptr) file = "";
-  if (file != lock->fileSource) {
-    std::size_t length = std::strlen(file);
-    if (length > sizeof(lock->file) - 1) length = sizeof(lock->file) - 1;
-    std::memcpy(lock->file, file, length);
-    lock->file[length] = '\0';
-    lock->fileSource = file;
-  }
+  if (file != lock->fileSource) RecordEntryFile(lock, file);
   lock->line = line;
   lock->threadId = static_cast<std::int32_t>(threadId);
   return 0;

@@ -118,6 +118,17 @@ void DeleteCriticalSection(CRITICAL_SECTION* section) {
   section->lock = nullptr;
 }
 
+namespace {
+
+// The contended entry, as a tail call so that the uncontended one needs no
+// stack frame.
+[[gnu::noinline, gnu::cold]] void EnterContended(SectionLock& lock, std::uintptr_t self) {
+  TakeContended(lock);
+  Own(lock, self);
+}
+
+}  // namespace
+
 void EnterCriticalSection(CRITICAL_SECTION* section) {
   SectionLock& lock = LockOf(section);
   const std::uintptr_t self = CurrentToken();
@@ -125,7 +136,7 @@ void EnterCriticalSection(CRITICAL_SECTION* section) {
     ++lock.depth;
     return;
   }
-  if (!TryTake(lock)) TakeContended(lock);
+  if (!TryTake(lock)) return EnterContended(lock, self);
   Own(lock, self);
 }
 

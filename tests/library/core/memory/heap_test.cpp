@@ -72,6 +72,75 @@ TEST(HeapLayout, AnAlignmentAboveTheDefaultIsHonoured) {
   EXPECT_EQ(HeapErrorCheck(&h.heap), 0);
 }
 
+// An alignment whose multiple of 16 does not fit 32 bits can be given to
+// no block: such requests, and every request of a heap made with it, find
+// no room and leave the heap intact.
+TEST(HeapLayout, AnAlignmentBeyond32BitsFindsNoRoom) {
+  BufferHeap h(64 * 1024);
+  for (std::uint32_t alignment : {0xFFFFFFF1u, 0xFFFFFFFFu}) {
+    EXPECT_EQ(Heap_Allocate(&h.heap, 40, alignment, "align.cpp", 1), nullptr);
+  }
+  void* block = h.Allocate(40);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(ReallocMemory(block, 100, 0xFFFFFFFFu, "align.cpp", 2), nullptr);
+  EXPECT_EQ(HeapErrorCheck(&h.heap), 0);
+
+  alignas(16) static std::uint8_t buffer[16 * 1024];
+  HeapRecord heap{};
+  ASSERT_EQ(Heap_Initialize(&heap, kHeapTypeTlsf, 0xFFFFFFFFu, 0, 0, nullptr, kHeapPlatformCallbacks, buffer,
+                            sizeof buffer),
+            0);
+  EXPECT_EQ(heap.Aligned, 0xFFFFFFF0u);
+  EXPECT_EQ(Heap_Allocate(&heap, 40, 0, "align.cpp", 3), nullptr);
+  EXPECT_EQ(HeapErrorCheck(&heap), 0);
+  Heap_Terminate(&heap);
+}
+
+// A request for alignment 0 takes the heap's default, as rounded when the
+// heap was made: the same blocks as asking for that alignment by name.
+TEST(HeapLayout, TheDefaultAlignmentIsTheOneTheHeapWasMadeWith) {
+  struct Case {
+    std::uint32_t given;
+    std::uint32_t used;
+  };
+  const Case cases[] = {{0, 16}, {16, 16}, {20, 32}, {48, 48}, {64, 64}, {100, 112}};
+  const std::size_t sizes[] = {1, 40, 64, 100, 333, 1000, 5000};
+  constexpr std::size_t kBytes = 64 * 1024;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given);
+    std::vector<std::ptrdiff_t> places[2];
+    // One buffer for both runs: where a block of an alignment that is no
+    // power of two goes depends on the buffer's address.
+    auto* buffer = new (std::align_val_t{16}) std::uint8_t[kBytes];
+    for (int byName = 0; byName < 2; ++byName) {
+      HeapRecord heap{};
+      ASSERT_EQ(Heap_Initialize(&heap, kHeapTypeTlsf, c.given, 0, 0, nullptr, kHeapPlatformCallbacks, buffer,
+                                kBytes),
+                0);
+      EXPECT_EQ(heap.Aligned, c.used);
+      std::vector<void*> blocks;
+      for (std::size_t size : sizes) {
+        void* p = Heap_Allocate(&heap, size, byName != 0 ? c.used : 0, "align.cpp", 1);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(Address(p) % c.used, 0u);
+        places[byName].push_back(static_cast<std::uint8_t*>(p) - buffer);
+        blocks.push_back(p);
+      }
+      // Freed blocks serve the requests that follow.
+      FreeMemory(blocks[1]);
+      FreeMemory(blocks[4]);
+      for (std::size_t size : sizes) {
+        void* p = Heap_Allocate(&heap, size, byName != 0 ? c.used : 0, "align.cpp", 2);
+        places[byName].push_back(p == nullptr ? -1 : static_cast<std::uint8_t*>(p) - buffer);
+      }
+      EXPECT_EQ(HeapErrorCheck(&heap), 0);
+      Heap_Terminate(&heap);
+    }
+    ::operator delete[](buffer, std::align_val_t{16});
+    EXPECT_EQ(places[0], places[1]);
+  }
+}
+
 TEST(HeapTags, FileNameLineIdAndTime) {
   BufferHeap h(64 * 1024);
   const std::string path40 = "library/core/very/long/path/RzSource.cpp";
