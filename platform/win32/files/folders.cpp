@@ -55,6 +55,17 @@ std::optional<std::string> FileFormOrError(const std::string& diskPath) {
   return *folder + *name;
 }
 
+// Whether a folder's Windows form is its own text with "/" turned "\":
+// ASCII without a "\" of its own (see ToWindowsPath), and short enough to
+// need no substitute drive (see WindowsFolderForm).
+bool IsPlainFolderForm(std::string_view diskFolder) {
+  if (diskFolder.size() > kLongestFolderForm) return false;
+  for (const char c : diskFolder) {
+    if (static_cast<unsigned char>(c) >= 0x80 || c == '\\') return false;
+  }
+  return true;
+}
+
 // readlink and getcwd need a buffer as long as the answer, which they do not tell.
 template <typename Fill>
 std::optional<std::string> GrowingRead(Fill fill) {
@@ -142,6 +153,21 @@ UINT NextTempNumber() {
 }  // namespace
 
 DWORD GetCurrentDirectoryA(DWORD bufferLength, char* buffer) {
+  // Asked on every full path made, so the usual folder (plain ASCII, short
+  // enough for its own form) is read and turned round on the stack.
+  char local[kLongestFolderForm + 1];
+  if (::getcwd(local, sizeof(local)) != nullptr) {
+    const std::string_view disk(local);
+    if (IsPlainFolderForm(disk)) {
+      const std::size_t length = disk.size();
+      if (buffer == nullptr || bufferLength <= length) return static_cast<DWORD>(length + 1);
+      for (std::size_t i = 0; i <= length; ++i) buffer[i] = local[i] == '/' ? '\\' : local[i];
+      return static_cast<DWORD>(length);
+    }
+  } else if (errno != ERANGE) {
+    SetLastError(ErrorFromErrno(errno));
+    return 0;
+  }
   std::optional<std::string> disk = CurrentDiskDirectory();
   if (!disk) return 0;
   std::optional<std::string> windowsPath = WindowsFolderForm(*disk);
