@@ -6,7 +6,10 @@
 // copy, which gives what folding would. Internal to RzPath.cpp and its tests.
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -126,20 +129,70 @@ bool IsDotName(std::basic_string_view<Char> name) {
          (name.size() == 2 && name[0] == Char('.') && name[1] == Char('.'));
 }
 
-// Whether folding would keep every component of `tail` as it is: single
-// separators between non-empty names, none "." or "..", no separator at
-// the end, and no character of two units (whose second unit may look like
-// a separator).
+// Units of Char side by side in 64 bits: a text is looked at 8 bytes at a
+// time, as most of its units are neither a separator nor outside ASCII.
 template <typename Char>
-bool IsPlainTail(std::basic_string_view<Char> tail) {
-  std::size_t nameStart = 0;
-  for (std::size_t i = 0; i < tail.size(); ++i) {
-    if (CharUnits(tail, i) != 1) return false;
-    if (!IsSeparator(static_cast<unsigned>(tail[i]))) continue;
-    if (i == nameStart || IsDotName(tail.substr(nameStart, i - nameStart))) return false;
-    nameStart = i + 1;
+struct UnitLanes {
+  static constexpr unsigned kBits = sizeof(Char) * 8;
+  static constexpr std::uint64_t kOnes = ~std::uint64_t{0} / ((std::uint64_t{1} << kBits) - 1);
+  static constexpr std::uint64_t kHigh = kOnes << (kBits - 1);
+  static constexpr std::uint64_t kNotAscii = kOnes * (((std::uint64_t{1} << kBits) - 1) & ~std::uint64_t{0x7F});
+  static constexpr std::size_t kUnits = sizeof(std::uint64_t) / sizeof(Char);
+
+  // The high bit of each lane that is zero, and of no other.
+  static std::uint64_t ZeroLanes(std::uint64_t units) {
+    return ~(((units & ~kHigh) + ~kHigh) | units) & kHigh;
   }
-  return tail.empty() || (nameStart < tail.size() && !IsDotName(tail.substr(nameStart)));
+  static std::uint64_t SeparatorLanes(std::uint64_t units) {
+    return ZeroLanes(units ^ (kOnes * '/')) | ZeroLanes(units ^ (kOnes * '\\'));
+  }
+};
+
+// Joins `tail` to the root in `result` when folding would keep every
+// component as it is: single separators between non-empty names, none "."
+// or "..", no separator at the end, and no character of two units (whose
+// second unit may look like a separator). False, with `result` as it was,
+// otherwise.
+template <typename String>
+bool JoinPlainTail(String& result, std::basic_string_view<typename String::value_type> tail) {
+  using Char = typename String::value_type;
+  using Unit = std::make_unsigned_t<Char>;
+  using Lanes = UnitLanes<Char>;
+  if (tail.empty()) return true;
+  const std::size_t joined = result.size();
+  result += Char('\\');
+  result += tail;
+  Char* out = result.data() + joined + 1;
+  std::size_t nameStart = 0;
+  const auto separatorAt = [&](std::size_t i) {
+    if (i == nameStart || IsDotName(tail.substr(nameStart, i - nameStart))) return false;
+    out[i] = Char('\\');
+    nameStart = i + 1;
+    return true;
+  };
+  const auto unitAt = [&](std::size_t i) {
+    const auto unit = static_cast<Unit>(tail[i]);
+    if (IsSeparator(unit)) return separatorAt(i);
+    return unit < 0x80 || CharUnits(tail, i) == 1;
+  };
+  bool plain = true;
+  std::size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; plain && i + Lanes::kUnits <= tail.size(); i += Lanes::kUnits) {
+      std::uint64_t units;
+      std::memcpy(&units, tail.data() + i, sizeof(units));
+      if ((units & Lanes::kNotAscii) != 0) {
+        for (std::size_t k = 0; plain && k < Lanes::kUnits; ++k) plain = unitAt(i + k);
+        continue;
+      }
+      for (std::uint64_t lanes = Lanes::SeparatorLanes(units); plain && lanes != 0; lanes &= lanes - 1)
+        plain = separatorAt(i + static_cast<std::size_t>(std::countr_zero(lanes)) / Lanes::kBits);
+    }
+  }
+  for (; plain && i < tail.size(); ++i) plain = unitAt(i);
+  if (plain && nameStart < tail.size() && !IsDotName(tail.substr(nameStart))) return true;
+  result.resize(joined);
+  return false;
 }
 
 // The full path of `path` against `current`, folded component by component.
@@ -153,18 +206,9 @@ String FoldedFullPath(std::basic_string_view<typename String::value_type> path,
 template <typename String>
 String FullPath(std::basic_string_view<typename String::value_type> path,
                 std::basic_string_view<typename String::value_type> current) {
-  using Char = typename String::value_type;
   FullPathStart<String> start = StartFullPath<String>(path, current);
-  const std::basic_string_view<Char> tail = path.substr(start.pos);
-  if (start.network || !IsPlainTail(tail)) return FoldComponents(std::move(start), path);
-  String& result = start.result;
-  if (tail.empty()) return std::move(result);
-  const std::size_t joined = result.size();
-  result.resize(joined + 1 + tail.size());
-  Char* out = result.data() + joined;
-  *out++ = Char('\\');
-  for (const Char c : tail) *out++ = c == Char('/') ? Char('\\') : c;
-  return std::move(result);
+  if (!start.network && JoinPlainTail(start.result, path.substr(start.pos))) return std::move(start.result);
+  return FoldComponents(std::move(start), path);
 }
 
 }  // namespace RuZiv::path_detail

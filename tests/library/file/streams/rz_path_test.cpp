@@ -104,7 +104,7 @@ TEST(RzPathTest, NarrowFormKeepsDoubleByteCharactersWhole) {
   EXPECT_EQ(std::string(out), std::string("C:\\ソ表\\B"));
 }
 
-// Paths made of random pieces: names, "." and "..", dots and spaces inside
+// Paths made of random pieces: short and long names, "." and "..", dots and spaces inside
 // names, drives, both separators doubled or at the ends, and characters of
 // two units (whose second unit is a separator in the narrow code page).
 template <typename String>
@@ -131,10 +131,10 @@ void ExpectJoiningAgreesWithFolding(const std::vector<String>& pieces, const std
     for (const String& path : paths) {
       const String expected = FoldedFullPath<String>(path, current);
       ASSERT_EQ(FullPath<String>(path, current), expected) << "path " << &path - paths.data();
-      const auto start = RuZiv::path_detail::StartFullPath<String>(path, current);
+      auto start = RuZiv::path_detail::StartFullPath<String>(path, current);
       const std::basic_string_view<typename String::value_type> tail(path.data() + start.pos,
                                                                      path.size() - start.pos);
-      if (!start.network && RuZiv::path_detail::IsPlainTail(tail)) ++joined;
+      if (!start.network && RuZiv::path_detail::JoinPlainTail(start.result, tail)) ++joined;
     }
   }
   // Both ways are taken often.
@@ -145,11 +145,11 @@ void ExpectJoiningAgreesWithFolding(const std::vector<String>& pieces, const std
 
 TEST(RzPathTest, JoiningAPlainTailGivesWhatFoldingGives) {
   ExpectJoiningAgreesWithFolding<std::u16string>(
-      {u"a", u"Bc", u"x.y", u".", u"..", u"...", u".a", u"a.", u"a b", u" ", u"\\", u"/", u"\\", u"/",
+      {u"a", u"Bc", u"x.y", u"LongerName_0123", u".", u"..", u"...", u".a", u"a.", u"a b", u" ", u"\\", u"/", u"\\", u"/",
        u"C:", u"日本", u"\U0001F600", u"\xD800", u"\xD800/", u"::"},
       {u"C:\\GAME", u"C:\\", u"\\home\\user", u"", u"\\", u"Z:\\deep\\folder\\", u"//server/share"});
   ExpectJoiningAgreesWithFolding<std::string>(
-      {"a", "Bc", "x.y", ".", "..", ".a", "a.", " ", "\\", "/", "\\", "/", "C:", "\x95\x5C", "\x83\x5C",
+      {"a", "Bc", "x.y", "LongerName_0123", ".", "..", ".a", "a.", " ", "\\", "/", "\\", "/", "C:", "\x95\x5C", "\x83\x5C",
        "\x81", "\xE0/", "::"},
       {"C:\\GAME", "C:\\", "\\home\\user", "", "\\", "Z:\\deep\\folder\\"});
 }
