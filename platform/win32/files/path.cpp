@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -395,11 +396,11 @@ std::optional<std::size_t> PlainSpellingIn(std::string_view windowsPath, char* o
   const bool rooted = first == PlainPathByte::kSeparator;
   const char* in = windowsPath.data();
   const std::size_t size = windowsPath.size();
-  out[0] = rooted ? '/' : in[0];
+  std::memcpy(out, in, size);
+  if (rooted) out[0] = '/';
   std::size_t nameStart = rooted ? 1 : 0;
   for (std::size_t i = 1; i < size; ++i) {
     const PlainPathByte kind = KindOf(in[i]);
-    out[i] = in[i];
     if (kind == PlainPathByte::kName) continue;
     if (kind == PlainPathByte::kNotPlain) return std::nullopt;
     if (i == nameStart) return std::nullopt;  // an empty name
