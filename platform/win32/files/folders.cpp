@@ -55,15 +55,22 @@ std::optional<std::string> FileFormOrError(const std::string& diskPath) {
   return *folder + *name;
 }
 
-// Whether a folder's Windows form is its own text with "/" turned "\":
-// ASCII without a "\" of its own (see ToWindowsPath), and short enough to
-// need no substitute drive (see WindowsFolderForm).
-bool IsPlainFolderForm(std::string_view diskFolder) {
+// A folder's Windows form into `form` (room for the folder and its
+// terminator) when that is its own text with "/" turned "\": ASCII without
+// a "\" of its own (see ToWindowsPath), and short enough to need no
+// substitute drive (see WindowsFolderForm). Every byte is turned and
+// checked without a branch, as every byte of the folder is asked on every
+// full path made.
+bool PlainFolderFormIn(std::string_view diskFolder, char* form) {
   if (diskFolder.size() > kLongestFolderForm) return false;
-  for (const char c : diskFolder) {
-    if (static_cast<unsigned char>(c) >= 0x80 || c == '\\') return false;
+  unsigned notPlain = 0;
+  for (std::size_t i = 0; i < diskFolder.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(diskFolder[i]);
+    notPlain |= (byte & 0x80u) | static_cast<unsigned>(byte == '\\');
+    form[i] = byte == '/' ? '\\' : static_cast<char>(byte);
   }
-  return true;
+  form[diskFolder.size()] = '\0';
+  return notPlain == 0;
 }
 
 // readlink and getcwd need a buffer as long as the answer, which they do not tell.
@@ -156,12 +163,13 @@ DWORD GetCurrentDirectoryA(DWORD bufferLength, char* buffer) {
   // Asked on every full path made, so the usual folder (plain ASCII, short
   // enough for its own form) is read and turned round on the stack.
   char local[kLongestFolderForm + 1];
+  char form[kLongestFolderForm + 1];
   if (::getcwd(local, sizeof(local)) != nullptr) {
     const std::string_view disk(local);
-    if (IsPlainFolderForm(disk)) {
+    if (PlainFolderFormIn(disk, form)) {
       const std::size_t length = disk.size();
       if (buffer == nullptr || bufferLength <= length) return static_cast<DWORD>(length + 1);
-      for (std::size_t i = 0; i <= length; ++i) buffer[i] = local[i] == '/' ? '\\' : local[i];
+      std::memcpy(buffer, form, length + 1);
       return static_cast<DWORD>(length);
     }
   } else if (errno != ERANGE) {
