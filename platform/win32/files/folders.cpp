@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -55,16 +56,33 @@ std::optional<std::string> FileFormOrError(const std::string& diskPath) {
   return *folder + *name;
 }
 
+// Bytes side by side in 64 bits: the folder is turned and checked 8 bytes
+// at a time, as every byte of it is asked on every full path made.
+constexpr std::uint64_t kEachByte = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+// The high bit of each byte that is zero, and of no other.
+std::uint64_t ZeroBytes(std::uint64_t bytes) {
+  return ~(((bytes & ~kHighBits) + ~kHighBits) | bytes) & kHighBits;
+}
+
 // A folder's Windows form into `form` (room for the folder and its
 // terminator) when that is its own text with "/" turned "\": ASCII without
 // a "\" of its own (see ToWindowsPath), and short enough to need no
-// substitute drive (see WindowsFolderForm). Every byte is turned and
-// checked without a branch, as every byte of the folder is asked on every
-// full path made.
+// substitute drive (see WindowsFolderForm).
 bool PlainFolderFormIn(std::string_view diskFolder, char* form) {
   if (diskFolder.size() > kLongestFolderForm) return false;
-  unsigned notPlain = 0;
-  for (std::size_t i = 0; i < diskFolder.size(); ++i) {
+  std::uint64_t notPlain = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= diskFolder.size(); i += 8) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, diskFolder.data() + i, sizeof(bytes));
+    notPlain |= (bytes & kHighBits) | ZeroBytes(bytes ^ (kEachByte * '\\'));
+    // "/" ^ "\" turns one into the other, byte by byte wherever a "/" is.
+    bytes ^= (ZeroBytes(bytes ^ (kEachByte * '/')) >> 7) * static_cast<std::uint64_t>('/' ^ '\\');
+    std::memcpy(form + i, &bytes, sizeof(bytes));
+  }
+  for (; i < diskFolder.size(); ++i) {
     const auto byte = static_cast<unsigned char>(diskFolder[i]);
     notPlain |= (byte & 0x80u) | static_cast<unsigned>(byte == '\\');
     form[i] = byte == '/' ? '\\' : static_cast<char>(byte);

@@ -86,15 +86,20 @@ TEST_F(FoldersTest, CurrentDirectoryWithoutAUsableWindowsFormComesBackAsADrive) 
   }
 }
 
-// Around the longest form handed out as it is, and with a "\" in a name:
-// what the folder's form is, whichever way it is read.
+// Around the longest form handed out as it is, and with a "\" or a byte
+// outside ASCII in a name: what the folder's form is, whichever way it is
+// read.
 TEST_F(FoldersTest, CurrentDirectoryIsTheFolderFormAroundTheLongestPlainForm) {
   const std::string base = dir.path().string();
   ASSERT_LT(base.size() + 2, kLongestFolderForm);
   std::vector<std::string> folders;
   for (const std::size_t length : {kLongestFolderForm - 1, kLongestFolderForm, kLongestFolderForm + 1})
     folders.push_back(base + "/" + std::string(length - base.size() - 1, 'y'));
-  folders.push_back(base + "/back\\slash");
+  // A "\" or a byte outside ASCII early in a name and at its end.
+  for (const std::string& odd : {std::string("\\"), win32_test::Utf8(u8"\u00e9")}) {
+    folders.push_back(base + "/" + odd + std::string(16, 'y'));
+    folders.push_back(base + "/" + std::string(16, 'y') + odd);
+  }
   for (const std::string& folder : folders) {
     SCOPED_TRACE(folder.size());
     std::filesystem::create_directories(folder);
@@ -108,7 +113,7 @@ TEST_F(FoldersTest, CurrentDirectoryIsTheFolderFormAroundTheLongestPlainForm) {
     EXPECT_EQ(GetCurrentDirectoryA(length, buffer), length + 1);
     EXPECT_EQ(buffer[0], 'x');
     EXPECT_EQ(GetCurrentDirectoryA(length + 1, buffer), length);
-    EXPECT_EQ(std::string(buffer), *expected);
+    EXPECT_EQ(std::string(buffer, strnlen(buffer, sizeof buffer)), *expected);
   }
 }
 
