@@ -14,10 +14,15 @@ constexpr int kPathUnits = 1024;
 
 char16_t* CurrentDirectory_Get(char16_t* dst, int size) {
   CharCode_InitDefaults();
-  char16_t path[kPathUnits];
+  // Text of UTF-16 that the caller's buffer holds whatever the folder is
+  // read straight into it: converting would only copy it.
+  const bool direct = g_WideCodePage == kCodePageUtf16 && dst != nullptr &&
+                      size / static_cast<int>(sizeof(char16_t)) >= kPathUnits;
+  char16_t local[kPathUnits];
+  char16_t* path = direct ? dst : local;
   const win32::DWORD length = WinApi_GetCurrentDirectory(kPathUnits, path);
   if (length == 0 || length >= static_cast<win32::DWORD>(kPathUnits)) path[0] = 0;
-  CharCode_ConvertString(path, -1, kCodePageUtf16, dst, size, g_WideCodePage);
+  if (!direct) CharCode_ConvertString(path, -1, kCodePageUtf16, dst, size, g_WideCodePage);
   return dst;
 }
 

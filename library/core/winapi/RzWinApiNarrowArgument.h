@@ -3,30 +3,33 @@
 // Windows function. Internal to the RzWinApi wrappers.
 
 #include <cstddef>
+#include <string>
 
 #include "library/core/memory/RzMemory.h"
+#include "library/core/text/RzAsciiCopy.h"
 #include "library/core/text/RzChar.h"
 #include "library/file/files/RzFileNameAscii.h"
 
 namespace RuZiv {
 
 // A UTF-16 argument in the narrow code page for an A function: on the stack
-// when 6 units per character and 16 more fit in 512 bytes, else on the heap.
+// when it is ASCII shorter than 512 bytes, or when 6 bytes per unit and 16
+// more fit there; else on the heap.
 class NarrowArgument {
  public:
   explicit NarrowArgument(const char16_t* text) {
     if (text == nullptr) return;
     CharCode_InitDefaults();
-    // Measured, and copied while it fits the stack: most arguments are
-    // plain ASCII paths, which the usual code pages keep as they are, and
-    // such a path is then read once.
-    std::size_t length = 0;
-    char16_t units = 0;  // every unit or-ed together: below 0x80 when all are ASCII
-    for (; text[length] != 0; ++length) {
-      units |= text[length];
-      if (length < sizeof(stack_)) stack_[length] = static_cast<char>(text[length]);
+    const std::size_t length = std::char_traits<char16_t>::length(text);
+    // Most arguments are plain ASCII paths, which the usual code pages keep
+    // as they are: such a path is copied as it is, on the stack while it
+    // fits there.
+    if (length < sizeof(stack_) && AsciiCopy_Narrow(text, length, stack_) &&
+        FileName_AsciiConvertsUnchanged(g_WideCodePage, g_NarrowCodePage)) {
+      stack_[length] = '\0';
+      text_ = stack_;
+      return;
     }
-    const bool ascii = units < 0x80;
     const std::size_t size = 6 * length + 16;
     char* buffer = stack_;
     if (size > sizeof(stack_)) {
@@ -37,14 +40,7 @@ class NarrowArgument {
       }
       buffer = heap_;
     }
-    if (ascii && FileName_AsciiConvertsUnchanged(g_WideCodePage, g_NarrowCodePage)) {
-      if (buffer != stack_) {
-        for (std::size_t i = 0; i < length; ++i) buffer[i] = static_cast<char>(text[i]);
-      }
-      buffer[length] = '\0';
-    } else {
-      CharCode_ConvertString(text, -1, g_WideCodePage, buffer, static_cast<int>(size), g_NarrowCodePage);
-    }
+    CharCode_ConvertString(text, -1, g_WideCodePage, buffer, static_cast<int>(size), g_NarrowCodePage);
     text_ = buffer;
   }
   NarrowArgument(const NarrowArgument&) = delete;

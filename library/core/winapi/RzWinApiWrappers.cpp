@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "library/core/memory/RzMemory.h"
+#include "library/core/text/RzAsciiCopy.h"
 #include "library/core/text/RzChar.h"
 #include "library/core/winapi/RzWinApiNarrowArgument.h"
 #include "library/file/files/RzFileNameAscii.h"
@@ -64,15 +65,17 @@ win32::DWORD StringOut(win32::DWORD bufferLength, char16_t* buffer, CallA callA)
     return 0;
   }
   win32::DWORD result = 0;
-  if (length != 0 && IsPlainAscii(narrow, length)) {
+  CharCode_InitDefaults();
+  const bool fits = buffer != nullptr && bufferLength >= length + 1;
+  if (length != 0 && fits && narrow[length] == '\0' && std::memchr(narrow, 0, length) == nullptr &&
+      FileName_AsciiConvertsUnchanged(g_NarrowCodePage, kUtf16) && AsciiCopy_Widen(narrow, length, buffer)) {
     // Most texts handed out are plain ASCII paths, which the usual code
-    // pages keep as they are: copied, with the same counts.
-    if (buffer == nullptr || bufferLength < length + 1) {
-      result = length + 1;
-    } else {
-      for (win32::DWORD i = 0; i <= length; ++i) buffer[i] = static_cast<char16_t>(narrow[i]);
-      result = length;
-    }
+    // pages keep as they are: copied, with the same counts. (Any other text
+    // that fits is written over below: it needs no more units than bytes.)
+    buffer[length] = u'\0';
+    result = length;
+  } else if (length != 0 && !fits && IsPlainAscii(narrow, length)) {
+    result = length + 1;
   } else if (length != 0) {
     const win32::DWORD needed = WideUnitsOf(narrow);
     if (buffer == nullptr || bufferLength < needed) {

@@ -1,6 +1,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -45,6 +46,15 @@ struct FoldersEqual {
   }
 };
 std::unordered_map<std::u16string, WalkAnswer, FoldersHash, FoldersEqual> g_AbsentOnWalk;
+// A copy of the entry last found there, compared before any hashing: a
+// game opens file after file in the same folders. Forgotten whenever the
+// map changes, so it always says what the map would.
+struct LastWalkFound {
+  bool valid = false;
+  std::u16string folders;
+  WalkAnswer answer;
+};
+LastWalkFound g_LastWalkFound;
 
 bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
 
@@ -80,18 +90,26 @@ void ArchiveAbsence_NoteMissing(const std::u16string& archivePath,
 bool ArchiveAbsence_WalkKnown(std::u16string_view folders,
                               const std::optional<win32::WatchedFoldersStamp>& watchedNow) {
   if (!watchedNow) return false;
-  auto known = g_AbsentOnWalk.find(folders);
-  return known != g_AbsentOnWalk.end() && known->second.watched == *watchedNow &&
-         known->second.extension == Archive_FileExtension();
+  if (!g_LastWalkFound.valid || !FoldersEqual{}(g_LastWalkFound.folders, folders)) {
+    auto known = g_AbsentOnWalk.find(folders);
+    if (known == g_AbsentOnWalk.end()) return false;
+    g_LastWalkFound.folders = known->first;
+    g_LastWalkFound.answer = known->second;
+    g_LastWalkFound.valid = true;
+  }
+  const WalkAnswer& answer = g_LastWalkFound.answer;
+  return answer.watched == *watchedNow && answer.extension == Archive_FileExtension();
 }
 
 void ArchiveAbsence_NoteWalk(std::u16string_view folders, const win32::WatchedFoldersStamp& watchedBefore) {
+  g_LastWalkFound.valid = false;
   if (g_AbsentOnWalk.size() >= kMostAnswersKept) g_AbsentOnWalk.clear();
   g_AbsentOnWalk.insert_or_assign(std::u16string(folders),
                                   WalkAnswer{Archive_FileExtension(), watchedBefore});
 }
 
 void ArchiveAbsence_ForgetAll() {
+  g_LastWalkFound.valid = false;
   g_Absent.clear();
   g_AbsentOnWalk.clear();
 }

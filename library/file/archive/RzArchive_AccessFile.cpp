@@ -5,6 +5,7 @@
 #include "library/file/archive/RzArchive_ReaderFind.h"
 #include "library/file/archive/RzArchive_ReaderMember.h"
 #include "library/file/streams/RzFileAccess.h"
+#include "library/file/streams/RzPlainFile.h"
 
 // The archive-aware entries of the file-access table: members of archives
 // where an archive holds the path, plain files otherwise.
@@ -15,9 +16,10 @@ enum ArchiveFileKind : std::int32_t { kArchiveFileKind_Plain = 0, kArchiveFileKi
 
 struct ArchiveFileRecord {
   std::int32_t kind = kArchiveFileKind_Plain;
-  void* plain = nullptr;
+  void* plain = nullptr;  // &plainStream once a plain file is open
   int archiveSlot = -1;
   RzaMemberStream member;
+  PlainFileStream plainStream{};
 };
 
 struct ArchiveSearchRecord {
@@ -66,8 +68,8 @@ void* ArchiveFile_Open(const char16_t* path, int useCache, int /*blockRead*/, in
   auto record = std::make_unique<ArchiveFileRecord>();
   if (!OpenMember(record.get(), path, asyncRead)) {
     record->kind = kArchiveFileKind_Plain;
-    record->plain = Plain().open(path, useCache, 1, asyncRead);
-    if (record->plain == nullptr) return nullptr;
+    if (PlainFile_OpenIn(&record->plainStream, path, useCache, asyncRead) != 0) return nullptr;
+    record->plain = &record->plainStream;
   }
   g_ArchiveFiles[slot] = std::move(record);
   ++g_ArchiveFileCount;
@@ -82,7 +84,7 @@ int ArchiveFile_Close(void* handle) {
     ArchiveTable_Release(record->archiveSlot);
     RzaMember_Close(&record->member);
   } else {
-    Plain().close(record->plain);
+    PlainFile_CloseIn(&record->plainStream);
   }
   g_ArchiveFiles[reinterpret_cast<std::uintptr_t>(handle) & kArchiveFileSlotMask].reset();
   --g_ArchiveFileCount;

@@ -1,5 +1,3 @@
-#include <mutex>
-
 #include "library/core/threads/RzThread.h"
 #include "library/file/archive/RzArchive_Access.h"
 
@@ -11,24 +9,21 @@
 namespace RuZiv {
 namespace {
 
-struct ArchiveLockState {
-  SysLock lock;
-  std::once_flag created;
-};
-
-ArchiveLockState& State() {
-  static ArchiveLockState* state = new ArchiveLockState;
-  return *state;
+// Made ready with the static that holds it, which the language makes once
+// for all threads: every entry after the first then only takes the lock.
+SysLock& Lock() {
+  static SysLock* lock = [] {
+    auto* made = new SysLock{};
+    SysLock_Init(made);
+    return made;
+  }();
+  return *lock;
 }
 
 }  // namespace
 
-ArchiveLock::ArchiveLock(const char* file, int line) {
-  ArchiveLockState& state = State();
-  std::call_once(state.created, [&state] { SysLock_Init(&state.lock); });
-  SysLock_Enter(&state.lock, file, line);
-}
+ArchiveLock::ArchiveLock(const char* file, int line) { SysLock_Enter(&Lock(), file, line); }
 
-ArchiveLock::~ArchiveLock() { SysLock_Leave(&State().lock); }
+ArchiveLock::~ArchiveLock() { SysLock_Leave(&Lock()); }
 
 }  // namespace RuZiv

@@ -1,7 +1,9 @@
 #include "library/file/files/RzFileName.h"
 
 #include <cstddef>
+#include <cstring>
 
+#include "library/core/text/RzAsciiCopy.h"
 #include "library/core/text/RzChar.h"
 #include "library/core/memory/RzMemory.h"
 #include "library/file/files/RzFileNameAscii.h"
@@ -12,15 +14,9 @@ WideFileName::WideFileName(const char* narrow) {
   if (narrow == nullptr) return;
   CharCode_InitDefaults();
   // Most names are plain ASCII, which the usual code pages keep as it is:
-  // copied while measured, so that such a name is read once.
-  constexpr auto kLocal = static_cast<std::size_t>(kLocalUnits);
-  std::size_t length = 0;
-  for (; length < kLocal; ++length) {
-    const auto byte = static_cast<unsigned char>(narrow[length]);
-    if (byte == 0 || byte >= 0x80) break;
-    local_[length] = static_cast<char16_t>(byte);
-  }
-  if (length < kLocal && narrow[length] == '\0' &&
+  // such a name is copied as it is.
+  const std::size_t length = std::strlen(narrow);
+  if (length < static_cast<std::size_t>(kLocalUnits) && AsciiCopy_Widen(narrow, length, local_) &&
       FileName_AsciiConvertsUnchanged(g_NarrowCodePage, g_WideCodePage)) {
     local_[length] = u'\0';
     text_ = local_;

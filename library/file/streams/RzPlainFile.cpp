@@ -3,6 +3,7 @@
 #include "library/core/system/RzCurrentDirectory.h"
 #include "library/core/memory/RzMemory.h"
 #include "library/file/streams/RzFileAccess.h"
+#include "library/file/streams/RzPlainFile.h"
 #include "library/file/files/RzFileWin.h"
 #include "library/file/files/RzFileWinFind.h"
 
@@ -17,8 +18,7 @@ void* PlainFile_Open(const char16_t* path, int useCache, int /*blockRead*/, int 
   auto* stream =
       static_cast<PlainFileStream*>(Memory_AllocZeroed(sizeof(PlainFileStream), __FILE__, __LINE__));
   if (stream == nullptr) return nullptr;
-  stream->asyncRead = asyncRead;
-  if (FileWin_Open(stream, path, useCache) != 0) {
+  if (PlainFile_OpenIn(stream, path, useCache, asyncRead) != 0) {
     Memory_Free(stream);
     return nullptr;
   }
@@ -26,7 +26,7 @@ void* PlainFile_Open(const char16_t* path, int useCache, int /*blockRead*/, int 
 }
 
 int PlainFile_Close(void* stream) {
-  if (FileWin_Close(AsPlain(stream)) != 0) return -1;
+  if (PlainFile_CloseIn(AsPlain(stream)) != 0) return -1;
   Memory_Free(stream);
   return 0;
 }
@@ -110,6 +110,14 @@ constexpr FileAccessTable kPlainTable = {
 };
 
 }  // namespace
+
+int PlainFile_OpenIn(PlainFileStream* stream, const char16_t* path, int useCache, int asyncRead) {
+  if (path == nullptr) return -1;
+  stream->asyncRead = asyncRead;
+  return FileWin_Open(stream, path, useCache) != 0 ? -1 : 0;
+}
+
+int PlainFile_CloseIn(PlainFileStream* stream) { return FileWin_Close(stream) != 0 ? -1 : 0; }
 
 const FileAccessTable& FileAccess_PlainTable() { return kPlainTable; }
 

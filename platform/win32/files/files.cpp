@@ -235,8 +235,13 @@ HANDLE CreateFileA(const char* fileName, DWORD desiredAccess, DWORD /*shareMode*
   std::optional<std::string> path;
   ScopedFd fd(-1);
   if (creationDisposition == OPEN_EXISTING && fileName != nullptr) {
-    path = SpeltPath(fileName);
-    if (path) fd.reset(::open(path->c_str(), accessFlags));
+    char spelt[512];
+    if (PlainSpeltPathIn(fileName, spelt, sizeof(spelt))) {
+      fd.reset(::open(spelt, accessFlags));
+    } else {
+      path = SpeltPath(fileName);
+      if (path) fd.reset(::open(path->c_str(), accessFlags));
+    }
   }
   if (fd.get() < 0) {
     path = ResolveArgument(fileName);

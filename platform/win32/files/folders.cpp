@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -53,6 +54,41 @@ std::optional<std::string> FileFormOrError(const std::string& diskPath) {
   if (!folder) return std::nullopt;
   if (!EndsWithSeparator(*folder)) *folder += '\\';
   return *folder + *name;
+}
+
+// Bytes side by side in 64 bits: the folder is turned and checked 8 bytes
+// at a time, as every byte of it is asked on every full path made.
+constexpr std::uint64_t kEachByte = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+// The high bit of each byte that is zero, and of no other.
+std::uint64_t ZeroBytes(std::uint64_t bytes) {
+  return ~(((bytes & ~kHighBits) + ~kHighBits) | bytes) & kHighBits;
+}
+
+// A folder's Windows form into `form` (room for the folder and its
+// terminator) when that is its own text with "/" turned "\": ASCII without
+// a "\" of its own (see ToWindowsPath), and short enough to need no
+// substitute drive (see WindowsFolderForm).
+bool PlainFolderFormIn(std::string_view diskFolder, char* form) {
+  if (diskFolder.size() > kLongestFolderForm) return false;
+  std::uint64_t notPlain = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= diskFolder.size(); i += 8) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, diskFolder.data() + i, sizeof(bytes));
+    notPlain |= (bytes & kHighBits) | ZeroBytes(bytes ^ (kEachByte * '\\'));
+    // "/" ^ "\" turns one into the other, byte by byte wherever a "/" is.
+    bytes ^= (ZeroBytes(bytes ^ (kEachByte * '/')) >> 7) * static_cast<std::uint64_t>('/' ^ '\\');
+    std::memcpy(form + i, &bytes, sizeof(bytes));
+  }
+  for (; i < diskFolder.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(diskFolder[i]);
+    notPlain |= (byte & 0x80u) | static_cast<unsigned>(byte == '\\');
+    form[i] = byte == '/' ? '\\' : static_cast<char>(byte);
+  }
+  form[diskFolder.size()] = '\0';
+  return notPlain == 0;
 }
 
 // readlink and getcwd need a buffer as long as the answer, which they do not tell.
@@ -142,6 +178,22 @@ UINT NextTempNumber() {
 }  // namespace
 
 DWORD GetCurrentDirectoryA(DWORD bufferLength, char* buffer) {
+  // Asked on every full path made, so the usual folder (plain ASCII, short
+  // enough for its own form) is read and turned round on the stack.
+  char local[kLongestFolderForm + 1];
+  char form[kLongestFolderForm + 1];
+  if (::getcwd(local, sizeof(local)) != nullptr) {
+    const std::string_view disk(local);
+    if (PlainFolderFormIn(disk, form)) {
+      const std::size_t length = disk.size();
+      if (buffer == nullptr || bufferLength <= length) return static_cast<DWORD>(length + 1);
+      std::memcpy(buffer, form, length + 1);
+      return static_cast<DWORD>(length);
+    }
+  } else if (errno != ERANGE) {
+    SetLastError(ErrorFromErrno(errno));
+    return 0;
+  }
   std::optional<std::string> disk = CurrentDiskDirectory();
   if (!disk) return 0;
   std::optional<std::string> windowsPath = WindowsFolderForm(*disk);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -385,17 +386,18 @@ PlainPathByte KindOf(char c) { return kPlainPathBytes[static_cast<unsigned char>
 // ASCII without forbidden characters or a drive, no empty name except
 // after a final separator, and no name ending in a dot or a space (so no
 // "." or "..", and nothing to trim). Most paths are such, and need no
-// taking apart; any other gives nothing. Checked and copied in one pass:
-// each separator becomes "/", a final one is dropped.
-std::optional<std::string> PlainSpelling(std::string_view windowsPath) {
+// taking apart; any other gives nothing. Checked and copied in one pass
+// into `out` (room for the path and its terminator): each separator
+// becomes "/", a final one is dropped. The length written.
+std::optional<std::size_t> PlainSpellingIn(std::string_view windowsPath, char* out) {
   if (windowsPath.empty() || (windowsPath.size() >= 2 && windowsPath[1] == ':')) return std::nullopt;
   const PlainPathByte first = KindOf(windowsPath[0]);
   if (first == PlainPathByte::kNotPlain) return std::nullopt;
   const bool rooted = first == PlainPathByte::kSeparator;
   const char* in = windowsPath.data();
   const std::size_t size = windowsPath.size();
-  std::string spelt(windowsPath);
-  char* out = spelt.data();
+  std::memcpy(out, in, size);
+  if (rooted) out[0] = '/';
   std::size_t nameStart = rooted ? 1 : 0;
   for (std::size_t i = 1; i < size; ++i) {
     const PlainPathByte kind = KindOf(in[i]);
@@ -407,13 +409,22 @@ std::optional<std::string> PlainSpelling(std::string_view windowsPath) {
     out[i] = '/';
     nameStart = i + 1;
   }
-  if (rooted) out[0] = '/';
+  std::size_t length = size;
   if (nameStart < size) {
     const char last = in[size - 1];
     if (last == '.' || last == ' ') return std::nullopt;
   } else if (size > 1) {
-    spelt.pop_back();  // the final separator
+    --length;  // the final separator
   }
+  out[length] = '\0';
+  return length;
+}
+
+std::optional<std::string> PlainSpelling(std::string_view windowsPath) {
+  std::string spelt(windowsPath.size(), '\0');
+  const std::optional<std::size_t> length = PlainSpellingIn(windowsPath, spelt.data());
+  if (!length) return std::nullopt;
+  spelt.resize(*length);
   return spelt;
 }
 
@@ -442,6 +453,10 @@ std::optional<std::string> SpeltPath(std::string_view windowsPath) {
   std::string spelt = parsed->base;
   for (const Component& component : parsed->components) AppendComponent(spelt, component.utf8);
   return spelt.empty() ? "." : spelt;
+}
+
+bool PlainSpeltPathIn(std::string_view windowsPath, char* out, std::size_t size) {
+  return windowsPath.size() < size && PlainSpellingIn(windowsPath, out).has_value();
 }
 
 std::optional<FolderStamp> CacheableFolderStampOf(std::string_view windowsFolder) {

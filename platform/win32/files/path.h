@@ -40,6 +40,10 @@ std::optional<std::string> ResolveExistingPath(std::string_view windowsPath);
 // disk not asked. Whenever that path exists it is what ResolvePath gives
 // (the exact spelling wins), so a caller may try it first.
 std::optional<std::string> SpeltPath(std::string_view windowsPath);
+// SpeltPath written into the caller's buffer of `size` bytes, terminated,
+// for a path whose spelling needs no taking apart (the usual path): false
+// for any other, or when the buffer is too small, and SpeltPath answers.
+bool PlainSpeltPathIn(std::string_view windowsPath, char* out, std::size_t size);
 
 // The Windows form of an on-disk path: CP932 with "\" separators and no
 // drive letter. Empty when a component has no CP932 spelling.

@@ -83,6 +83,7 @@ TEST_F(WrappersTest, CurrentDirectoryRoundTrips) {
     EXPECT_EQ(WinApi_GetCurrentDirectory(4, small), length + 1);
     std::u16string exact(length + 1, u'?');
     EXPECT_EQ(WinApi_GetCurrentDirectory(length, exact.data()), length + 1);
+    EXPECT_EQ(exact, std::u16string(length + 1, u'?'));  // left alone
     EXPECT_EQ(WinApi_GetCurrentDirectory(length + 1, exact.data()), length);
     EXPECT_EQ(exact, folder + u'\0');
   }
@@ -171,6 +172,24 @@ win32::DWORD GrowingGetCurrentDirectoryA(win32::DWORD size, char* buffer) {
   if (size <= fits.size()) return static_cast<win32::DWORD>(fits.size() + 1);
   std::copy(fits.begin(), fits.end() + 1, buffer);
   return static_cast<win32::DWORD>(fits.size());
+}
+
+// An A function's text with a zero byte inside the length it gave: the
+// text ends at the zero byte.
+win32::DWORD CutShortGetCurrentDirectoryA(win32::DWORD size, char* buffer) {
+  const char text[] = "\\ab\0cd";
+  if (size < sizeof(text)) return sizeof(text);
+  std::copy(text, text + sizeof(text), buffer);
+  return sizeof(text) - 1;
+}
+
+TEST_F(WrappersTest, ATextWithAZeroByteEndsThere) {
+  win32::SetModuleExport("kernel32.dll", "GetCurrentDirectoryA",
+                         win32::ToFarProc(&CutShortGetCurrentDirectoryA));
+  Rebind();
+  char16_t buffer[64];
+  EXPECT_EQ(WinApi_GetCurrentDirectory(64, buffer), 3u);
+  EXPECT_EQ(std::u16string(buffer), u"\\ab");
 }
 
 // The answer is the text of the last call, or 0 when the text never fits;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "library/file/files/RzFile.h"
 #include "library/file/streams/RzFileAccess.h"
 #include "tests/support/archive/archive_writer.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -49,7 +52,10 @@ class RzArchiveAccessTest : public test_support::TempDirTest {
   // The whole file read through the installed table, with where it came
   // from; "<none>" when it does not open.
   std::string Read(const std::string& relative, int* inArchive = nullptr) {
-    void* stream = RuZiv::FileAccess_Open(Wide(dir / relative).c_str(), 0, 0, 0);
+    return ReadIn(dir, relative, inArchive);
+  }
+  std::string ReadIn(const test_support::TempDir& base, const std::string& relative, int* inArchive = nullptr) {
+    void* stream = RuZiv::FileAccess_Open(Wide(base / relative).c_str(), 0, 0, 0);
     if (stream == nullptr) return "<none>";
     if (inArchive != nullptr) *inArchive = RuZiv::FileAccess_IsInArchive(stream);
     std::string text;
@@ -420,6 +426,31 @@ TEST_F(RzArchiveAccessTest, ArchivesChangedBehindTheLayersBackAreSeenAtOnce) {
     if (c.archiveAtFirst != nullptr && c.renamedTo == nullptr) std::filesystem::remove(dir.path() / c.archiveAtFirst);
   }
   for (const Case& c : cases) EXPECT_EQ(Read(std::string(c.folder) + "/data/map/a.txt"), c.after) << c.folder;
+}
+
+// Folders whose levels are known to hold no archive are answered from what
+// was remembered of them; a path through other folders is walked, and finds
+// the archive there, also right after such an answer. The folders are made
+// where nothing else changes them (/var/tmp when there is one), so that
+// what is remembered of them is kept from read to read.
+TEST_F(RzArchiveAccessTest, AnArchiveIsFoundBesideFoldersKnownToHoldNone) {
+  std::optional<test_support::ScopedEnvironment> quietTemp;
+  if (std::filesystem::is_directory("/var/tmp") && ::access("/var/tmp", W_OK) == 0)
+    quietTemp.emplace("TMPDIR", "/var/tmp");
+  const test_support::TempDir quiet;
+  quietTemp.reset();
+  quiet.WriteFile("plain/data/map/a.txt", "plain from disk");
+  quiet.WriteFile("packed/data/map/a.txt", "from disk");
+  quiet.WriteFile("packed/data.rza", test_support::WriteArchive({{"map/a.txt", BytesOf("from archive")}}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(win32::kFolderSettleSeconds * 1000 + 200));
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(ReadIn(quiet, "plain/data/map/a.txt"), "plain from disk");
+    EXPECT_EQ(ReadIn(quiet, "plain/data/map/a.txt"), "plain from disk");
+    EXPECT_EQ(ReadIn(quiet, "packed/data/map/a.txt"), "from archive");
+    RuZiv::ArchiveLock lock(__FILE__, __LINE__);
+    RuZiv::Archive_ForgetLastHit();
+  }
 }
 
 }  // namespace

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 #include <string>
+#include <vector>
+
+#include "library/file/streams/RzPathFull.h"
 
 namespace {
 
@@ -104,6 +108,56 @@ TEST(RzPathTest, NarrowFormKeepsDoubleByteCharactersWhole) {
   EXPECT_EQ(std::string(out), std::string("C:\\GAME\\A\\表"));
   Path_MakeFullNarrow("ソ表\\B", out, sizeof(out), "C:\\");
   EXPECT_EQ(std::string(out), std::string("C:\\ソ表\\B"));
+}
+
+// Paths made of random pieces: short and long names, "." and "..", dots and spaces inside
+// names, drives, both separators doubled or at the ends, and characters of
+// two units (whose second unit is a separator in the narrow code page).
+template <typename String>
+std::vector<String> GeneratedPaths(const std::vector<String>& pieces, int count) {
+  std::mt19937 random(20261214);
+  std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
+  std::uniform_int_distribution<int> length(0, 9);
+  std::vector<String> paths;
+  for (int i = 0; i < count; ++i) {
+    String path;
+    for (int n = length(random); n > 0; --n) path += pieces[pick(random)];
+    paths.push_back(path);
+  }
+  return paths;
+}
+
+template <typename String>
+void ExpectJoiningAgreesWithFolding(const std::vector<String>& pieces, const std::vector<String>& currents) {
+  using RuZiv::path_detail::FoldedFullPath;
+  using RuZiv::path_detail::FullPath;
+  int joined = 0;
+  const std::vector<String> paths = GeneratedPaths(pieces, 20000);
+  for (const String& current : currents) {
+    for (const String& path : paths) {
+      const String expected = FoldedFullPath<String>(path, current);
+      ASSERT_EQ(FullPath<String>(path, current), expected) << "path " << &path - paths.data();
+      auto start = RuZiv::path_detail::StartFullPath<String>(path, current);
+      const std::basic_string_view<typename String::value_type> tail(path.data() + start.pos,
+                                                                     path.size() - start.pos);
+      if (!start.network && RuZiv::path_detail::JoinPlainTail(start.result, tail)) ++joined;
+    }
+  }
+  // Both ways are taken often.
+  const int total = static_cast<int>(paths.size() * currents.size());
+  EXPECT_GT(joined, total / 20);
+  EXPECT_LT(joined, total - total / 20);
+}
+
+TEST(RzPathTest, JoiningAPlainTailGivesWhatFoldingGives) {
+  ExpectJoiningAgreesWithFolding<std::u16string>(
+      {u"a", u"Bc", u"x.y", u"LongerName_0123", u".", u"..", u"...", u".a", u"a.", u"a b", u" ", u"\\", u"/", u"\\", u"/",
+       u"C:", u"日本", u"\U0001F600", u"\xD800", u"\xD800/", u"::"},
+      {u"C:\\GAME", u"C:\\", u"\\home\\user", u"", u"\\", u"Z:\\deep\\folder\\", u"//server/share"});
+  ExpectJoiningAgreesWithFolding<std::string>(
+      {"a", "Bc", "x.y", "LongerName_0123", ".", "..", ".a", "a.", " ", "\\", "/", "\\", "/", "C:", "\x95\x5C", "\x83\x5C",
+       "\x81", "\xE0/", "::"},
+      {"C:\\GAME", "C:\\", "\\home\\user", "", "\\", "Z:\\deep\\folder\\"});
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/win32/files/files.h"
 #include "platform/win32/files/path.h"
@@ -81,6 +83,37 @@ TEST_F(FoldersTest, CurrentDirectoryWithoutAUsableWindowsFormComesBackAsADrive) 
     ASSERT_TRUE(SetCurrentDirectoryA("\\"));
     ASSERT_TRUE(SetCurrentDirectoryA(form.c_str()));
     EXPECT_EQ(std::filesystem::current_path(), folder);
+  }
+}
+
+// Around the longest form handed out as it is, and with a "\" or a byte
+// outside ASCII in a name: what the folder's form is, whichever way it is
+// read.
+TEST_F(FoldersTest, CurrentDirectoryIsTheFolderFormAroundTheLongestPlainForm) {
+  const std::string base = dir.path().string();
+  ASSERT_LT(base.size() + 2, kLongestFolderForm);
+  std::vector<std::string> folders;
+  for (const std::size_t length : {kLongestFolderForm - 1, kLongestFolderForm, kLongestFolderForm + 1})
+    folders.push_back(base + "/" + std::string(length - base.size() - 1, 'y'));
+  // A "\" or a byte outside ASCII early in a name and at its end.
+  for (const std::string& odd : {std::string("\\"), win32_test::Utf8(u8"\u00e9")}) {
+    folders.push_back(base + "/" + odd + std::string(16, 'y'));
+    folders.push_back(base + "/" + std::string(16, 'y') + odd);
+  }
+  for (const std::string& folder : folders) {
+    SCOPED_TRACE(folder.size());
+    std::filesystem::create_directories(folder);
+    std::filesystem::current_path(folder);
+    const std::optional<std::string> expected = WindowsFolderForm(folder);
+    ASSERT_TRUE(expected.has_value());
+    char buffer[MAX_PATH * 4];
+    std::memset(buffer, 'x', sizeof buffer);
+    const auto length = static_cast<DWORD>(expected->size());
+    EXPECT_EQ(GetCurrentDirectoryA(0, nullptr), length + 1);
+    EXPECT_EQ(GetCurrentDirectoryA(length, buffer), length + 1);
+    EXPECT_EQ(buffer[0], 'x');
+    EXPECT_EQ(GetCurrentDirectoryA(length + 1, buffer), length);
+    EXPECT_EQ(std::string(buffer, strnlen(buffer, sizeof buffer)), *expected);
   }
 }
 

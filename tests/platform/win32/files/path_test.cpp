@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/win32/types.h"
 #include "tests/platform/win32/files/file_test_support.h"
@@ -257,7 +259,27 @@ TEST(SpeltPath, AppliesTheRulesOfTextOnly) {
       {"|Data", std::nullopt},
       {std::string_view("a\0b", 3), std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(win32::SpeltPath(c.windowsPath), c.spelt) << c.windowsPath;
+  int speltInBuffer = 0;
+  for (const Case& c : cases) {
+    EXPECT_EQ(win32::SpeltPath(c.windowsPath), c.spelt) << c.windowsPath;
+    // Spelt into a buffer where no taking apart is needed: the same text.
+    char out[64];
+    std::memset(out, 'x', sizeof(out));
+    if (win32::PlainSpeltPathIn(c.windowsPath, out, sizeof(out))) {
+      ++speltInBuffer;
+      EXPECT_EQ(std::optional<std::string>(out), c.spelt) << c.windowsPath;
+    }
+  }
+  EXPECT_EQ(speltInBuffer, 7);
+}
+
+TEST(SpeltPath, IntoABufferOnlyWhenThePathAndItsEndFit) {
+  const std::string path = "\\var\\tmp\\Game\\Data.rza";
+  std::vector<char> out(path.size() + 1, 'x');
+  EXPECT_FALSE(win32::PlainSpeltPathIn(path, out.data(), path.size()));
+  EXPECT_EQ(out[0], 'x');
+  ASSERT_TRUE(win32::PlainSpeltPathIn(path, out.data(), out.size()));
+  EXPECT_EQ(std::string(out.data()), "/var/tmp/Game/Data.rza");
 }
 
 // Every ASCII byte inside a name (past where a drive's colon would stand):
