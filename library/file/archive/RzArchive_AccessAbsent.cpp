@@ -93,6 +93,7 @@ bool ArchiveAbsence_WalkKnown(std::u16string_view folders,
   if (!g_LastWalkFound.valid || !FoldersEqual{}(g_LastWalkFound.folders, folders)) {
     auto known = g_AbsentOnWalk.find(folders);
     if (known == g_AbsentOnWalk.end()) return false;
+    g_LastWalkFound.valid = false;  // until both parts are copied
     g_LastWalkFound.folders = known->first;
     g_LastWalkFound.answer = known->second;
     g_LastWalkFound.valid = true;

@@ -80,15 +80,17 @@ int ArchiveFile_Close(void* handle) {
   ArchiveLock lock(__FILE__, __LINE__);
   ArchiveFileRecord* record = RecordOf(handle);
   if (record == nullptr) return -1;
+  int result = 0;
   if (record->kind == kArchiveFileKind_Member) {
     ArchiveTable_Release(record->archiveSlot);
     RzaMember_Close(&record->member);
   } else {
-    PlainFile_CloseIn(&record->plainStream);
+    result = PlainFile_CloseIn(&record->plainStream);
   }
+  // The slot is free whatever the close said: the stream is gone.
   g_ArchiveFiles[reinterpret_cast<std::uintptr_t>(handle) & kArchiveFileSlotMask].reset();
   --g_ArchiveFileCount;
-  return 0;
+  return result;
 }
 
 // Reads, seeks and checks of an open file touch only its own record and

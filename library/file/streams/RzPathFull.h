@@ -49,14 +49,33 @@ std::size_t DriveLength(std::basic_string_view<Char> text) {
   return (end > 0 && end < text.size() && text[end] == ':') ? end + 1 : 0;
 }
 
+// Where the last separator of `text` is, npos when it has none. In the
+// narrow code page the second byte of a character may be 0x5C ("\") and is
+// no separator, so a narrow text is walked from its start; no second unit of
+// a UTF-16 character is one.
+template <typename Char>
+std::size_t LastSeparator(std::basic_string_view<Char> text) {
+  std::size_t last = std::basic_string_view<Char>::npos;
+  if constexpr (sizeof(Char) == 1) {
+    for (std::size_t i = 0; i < text.size(); i += CharUnits(text, i)) {
+      if (IsSeparator(static_cast<unsigned char>(text[i]))) last = i;
+    }
+  } else {
+    for (std::size_t i = text.size(); i > 0 && last == std::basic_string_view<Char>::npos; --i) {
+      if (IsSeparator(text[i - 1])) last = i - 1;
+    }
+  }
+  return last;
+}
+
 // Drops the last component of `result` with its separator; the root (drive,
 // network start or leading separator) stays.
 template <typename String>
 void DropLastComponent(String& result, std::size_t rootLength) {
-  std::size_t cut = result.size();
-  while (cut > rootLength && !IsSeparator(static_cast<unsigned>(result[cut - 1]))) --cut;
-  if (cut > rootLength) --cut;  // the separator before the component
-  result.resize(std::max(cut, rootLength));
+  using Char = typename String::value_type;
+  const std::size_t separator = LastSeparator(std::basic_string_view<Char>(result));
+  const bool inside = separator != String::npos && separator >= rootLength;
+  result.resize(inside ? separator : rootLength);
 }
 
 // A full path being made: the root written so far and where the path's
@@ -74,7 +93,7 @@ template <typename String>
 FullPathStart<String> StartFullPath(std::basic_string_view<typename String::value_type> path,
                                     std::basic_string_view<typename String::value_type> current) {
   using Char = typename String::value_type;
-  if (!current.empty() && IsSeparator(static_cast<unsigned>(current.back()))) current.remove_suffix(1);
+  if (!current.empty() && LastSeparator(current) == current.size() - 1) current.remove_suffix(1);
   FullPathStart<String> start;
   String& result = start.result;
   // Room for the base and the path joined, so appending rarely grows it.

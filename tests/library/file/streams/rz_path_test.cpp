@@ -108,6 +108,13 @@ TEST(RzPathTest, NarrowFormKeepsDoubleByteCharactersWhole) {
   EXPECT_EQ(std::string(out), std::string("C:\\GAME\\A\\表"));
   Path_MakeFullNarrow("ソ表\\B", out, sizeof(out), "C:\\");
   EXPECT_EQ(std::string(out), std::string("C:\\ソ表\\B"));
+  // "ソ" is 0x83 0x5C: ending a folder, or before "..", it is no separator.
+  Path_MakeFullNarrow("a", out, sizeof(out), "C:\\GAMEソ");
+  EXPECT_EQ(std::string(out), std::string("C:\\GAMEソ\\a"));
+  Path_MakeFullNarrow("ソ\\..\\b", out, sizeof(out), "C:\\GAME");
+  EXPECT_EQ(std::string(out), std::string("C:\\GAME\\b"));
+  Path_MakeFullNarrow("x\\ソ\\..\\..\\b", out, sizeof(out), "C:\\GAME");
+  EXPECT_EQ(std::string(out), std::string("C:\\GAME\\b"));
 }
 
 // Paths made of random pieces: short and long names, "." and "..", dots and spaces inside
