@@ -96,6 +96,13 @@ bool SetReaderPosition(MfState* m, std::int64_t hundredNs) {
 
 // Reads the next sample; on a failure the reader is rebuilt at the output
 // position and the read tried once more.
+// The frame's time in 100-ns units; a 128-bit intermediate, as a frame
+// far past the end overflows 64 bits there.
+std::int64_t TimeOfFrame(const SoundConvertState* state, std::int64_t frame) {
+  const auto rate = std::max<std::uint32_t>(state->outFormat.nSamplesPerSec, 1);
+  return static_cast<std::int64_t>(static_cast<__int128>(frame) * kHundredNsPerSecond / rate);
+}
+
 mf::HRESULT ReadNextSample(SoundConvertState* state, mf::DWORD* flags, mf::LONGLONG* time, mf::IMFSample** sample) {
   MfState* m = Mf(state);
   const mf::DWORD first = mf::MF_SOURCE_READER_FIRST_AUDIO_STREAM;
@@ -108,7 +115,7 @@ mf::HRESULT ReadNextSample(SoundConvertState* state, mf::DWORD* flags, mf::LONGL
   if (!OpenReader(state, length, nullptr)) return win32::E_FAIL;
   const std::int64_t align = std::max<std::int64_t>(state->outFormat.nBlockAlign, 1);
   const std::int64_t frame = (state->outPos + state->stagingAvail) / align;
-  SetReaderPosition(m, frame * kHundredNsPerSecond / std::max<std::uint32_t>(state->outFormat.nSamplesPerSec, 1));
+  SetReaderPosition(m, TimeOfFrame(state, frame));
   return m->reader->ReadSample(first, 0, nullptr, flags, time, sample);
 }
 
@@ -189,6 +196,10 @@ int SoundConvert_Win_MF_Setup(SoundConvertState* state) {
     m->buffer = static_cast<std::uint8_t*>(Memory_Alloc(kSampleBufferBytes, __FILE__, __LINE__));
     m->bufferCapacity = m->buffer != nullptr ? kSampleBufferBytes : 0;
     ok = m->buffer != nullptr && format->nChannels > 0 && format->wBitsPerSample >= 8 && format->nSamplesPerSec > 0;
+    // A duration past any real length comes from a damaged container.
+    ok = ok && duration.uhVal <= static_cast<std::uint64_t>(INT64_MAX) &&
+         static_cast<__int128>(m->duration) * format->nSamplesPerSec / kHundredNsPerSecond <=
+             kSoundConvertMaximumFrames;
   }
   if (!ok) {
     if (format != nullptr) win32::CoTaskMemFree(format);
@@ -254,7 +265,7 @@ int SoundConvert_Win_MF_Read(SoundConvertState* state) {
 
 void SoundConvert_Win_MF_Seek(SoundConvertState* state, std::int64_t frame) {
   MfState* m = Mf(state);
-  SetReaderPosition(m, frame * kHundredNsPerSecond / std::max<std::uint32_t>(state->outFormat.nSamplesPerSec, 1));
+  SetReaderPosition(m, TimeOfFrame(state, frame));
   m->bufferOffset = m->bufferFill = 0;
   SoundConvert_ResetStaging(state, frame);
 }

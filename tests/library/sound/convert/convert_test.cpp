@@ -263,7 +263,10 @@ INSTANTIATE_TEST_SUITE_P(
         VorbisLoopCase{"StartOnly", {"LOOPSTART=1000"}, 1000, 88200},
         VorbisLoopCase{"StartAndLength", {"TITLE=x", "LOOPSTART=500", "LOOPLENGTH=1500"}, 500, 2000},
         VorbisLoopCase{"TheLastOfEachWins", {"LOOPSTART=1", "LOOPSTART=7", "LOOPLENGTH=3"}, 7, 10},
-        VorbisLoopCase{"Neither", {"TITLE=x"}, -1, -1}),
+        VorbisLoopCase{"Neither", {"TITLE=x"}, -1, -1},
+        VorbisLoopCase{"ValuesPastAnyLengthAreNoLoop",
+                       {"LOOPSTART=9223372036854775807", "LOOPLENGTH=9223372036854775807"}, -1, -1},
+        VorbisLoopCase{"ALengthPastAnyLengthIsNoLoop", {"LOOPLENGTH=9223372036854775807"}, -1, -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OpusConvertTest, AStereoStreamIsFortyEightKilohertzAndDecodesAsOpusfileDoes) {

@@ -94,7 +94,10 @@ void WriteOgg() {
   Write("vorbis_stereo_loop", EncodeVorbis(Sine(2000, 2, 8000, 440, 8000), 2, 8000,
                                            {"LOOPSTART=200", "LOOPLENGTH=1000"}));
   Write("vorbis_loop_start_only", EncodeVorbis(Sine(1500, 1, 8000, 440, 8000), 1, 8000, {"LOOPSTART=300"}));
+  // Long enough for more than one audio page, so that seeks bisect.
+  Write("vorbis_pages", EncodeVorbis(Sine(30000, 2, 44100, 440, 8000), 2, 44100));
   Write("opus_mono", EncodeOpus(Sine(4800, 1, 48000, 440, 8000), 1));
+  Write("opus_pages", EncodeOpus(Sine(50000, 1, 48000, 440, 8000), 1));
   Write("opus_stereo", EncodeOpus(Sine(2400, 2, 48000, 440, 8000), 2));
 }
 

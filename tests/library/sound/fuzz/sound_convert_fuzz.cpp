@@ -12,8 +12,11 @@
 // Under the fuzzer (clang, -fsanitize=fuzzer,address,undefined) it runs as
 //   sound_convert_fuzz -max_total_time=600 -rss_limit_mb=4096 corpus-copy/
 //   tests/library/sound/fuzz/corpus/sound_convert
-// The Ogg Vorbis word size (1 or 2 bytes) follows the input's length: odd
-// lengths get 8-bit output.
+// The input's length picks two variants, so that the bytes stay the file:
+// odd lengths get 8-bit Ogg Vorbis output (even ones 16-bit), and lengths
+// with bit 1 set have the checksum of every whole Ogg page mended first,
+// so that a changed byte inside a page reaches the decoders instead of
+// only dropping the page.
 
 #include <algorithm>
 #include <cstddef>
@@ -27,6 +30,7 @@
 #include "library/file/streams/RzMemoryStream.h"
 #include "library/file/streams/RzStream.h"
 #include "library/sound/convert/RzSoundConvert.h"
+#include "tests/library/sound/support/ogg_pages.h"
 
 namespace {
 
@@ -150,6 +154,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }();
   (void)started;
   if (size > (16u << 20)) return 0;
+  std::vector<std::uint8_t> file(data, data + size);
+  if ((size & 2) != 0) sound_test::MendOggChecksums(file);
+  data = file.data();
   MemoryStream* memory = MemoryStream_Open(data, static_cast<std::int32_t>(size));
   SoundConvertState state{};
   const std::int32_t allocations = Memory_GetAllocCount();
