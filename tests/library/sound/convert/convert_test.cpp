@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <ostream>
 
 #include "library/core/memory/RzMemory.h"
 #include "library/file/streams/RzMemoryStream.h"
@@ -77,6 +78,37 @@ TEST(WaveConvertTest, FloatDataBecomesSixteenBitPcmOfTheSameLayout) {
   EXPECT_EQ(NaiveNarrow(-1.0f), -32768);
   EXPECT_EQ(NaiveNarrow(0.5f), 16384);
 }
+
+// Float files whose data ends inside a frame, or whose frames carry
+// padding: the output size is the whole frames the reads give.
+struct FloatLengthCase {
+  const char* name;
+  std::uint16_t blockAlign;
+  std::uint32_t dataBytes;
+};
+
+void PrintTo(const FloatLengthCase& c, std::ostream* os) { *os << c.name; }
+
+class FloatLengthTest : public ::testing::TestWithParam<FloatLengthCase> {};
+
+TEST_P(FloatLengthTest, TheOutputSizeIsWhatTheReadsGive) {
+  const FloatLengthCase& c = GetParam();
+  test_support::ByteBuilder wav;
+  wav.Raw("RIFF").U32(0).Raw("WAVE");
+  wav.Raw("fmt ").U32(18).U16(3).U16(2).U32(8000).U32(8000u * c.blockAlign).U16(c.blockAlign).U16(32).U16(0);
+  wav.Raw("data").U32(c.dataBytes).Fill(c.dataBytes, 0x3E);
+  Converter converter(wav.bytes());
+  ASSERT_EQ(converter.result(), 0);
+  const std::int64_t frames = c.dataBytes / c.blockAlign;
+  EXPECT_EQ(SoundConvert_GetOutputSize(converter.state()), frames * 4);
+  EXPECT_EQ(static_cast<std::int64_t>(converter.ReadAll(7).size()), frames * 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, FloatLengthTest,
+                         ::testing::Values(FloatLengthCase{"WholeFrames", 8, 40}, FloatLengthCase{"HalfAFrameOver", 8, 44},
+                                           FloatLengthCase{"PaddedFrames", 12, 60},
+                                           FloatLengthCase{"PaddedAndCutShort", 12, 64}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct SamplerCase {
   const char* name;

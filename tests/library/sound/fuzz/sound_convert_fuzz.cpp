@@ -124,6 +124,9 @@ void Exercise(SoundConvertState* state, const std::uint8_t* data, std::size_t si
 
   const std::int64_t piece = 1 + Pick(data, size, 0) % 6000;
   const Pass first = ReadPieces(state, piece, kReadLimitBytes);
+  // The WAVE reader knows its data's length exactly.
+  if (state->convKind == kSoundConvertWave && first.ended)
+    Require(first.bytes == outputSize, "a WAVE file read to its end gave other than its output size");
 
   const std::int64_t frames = outputSize > 0 ? outputSize / align : first.bytes / align;
   std::int64_t loopStart = -1;
