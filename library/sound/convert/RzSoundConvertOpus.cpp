@@ -69,9 +69,14 @@ int OpenOpus(SoundConvertState* state) {
 
 int DecodeOpus(SoundConvertState* state) {
   const int align = state->opus.blockAlign;
+  int link = 0;
   const int frames = op_read(FileOf(state), reinterpret_cast<opus_int16*>(state->staging),
-                             static_cast<int>(state->stagingSize / align), nullptr);
+                             static_cast<int>(state->stagingSize / align), &link);
   if (frames <= 0) return -1;
+  // A chain's next link of another channel count would be handed out in
+  // the first link's layout: the data ends there instead.
+  const OpusHead* head = op_head(FileOf(state), link);
+  if (head == nullptr || head->channel_count != state->outFormat.nChannels) return -1;
   state->stagingAvail = static_cast<std::int64_t>(frames) * align;
   return 0;
 }

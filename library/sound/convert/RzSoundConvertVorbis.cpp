@@ -141,6 +141,12 @@ int DecodeVorbis(SoundConvertState* state) {
     // A gap in the stream is skipped; any other error ends the data.
     if (got == OV_HOLE) continue;
     if (got <= 0) return -1;
+    // A chain's next link of another layout would be handed out in the
+    // first link's format: the data ends there instead.
+    const vorbis_info* info = ov_info(FileOf(state), link);
+    if (info == nullptr || info->channels != state->outFormat.nChannels ||
+        info->rate != static_cast<long>(state->outFormat.nSamplesPerSec))
+      return -1;
     state->stagingAvail = got;
     return 0;
   }

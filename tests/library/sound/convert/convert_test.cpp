@@ -3,14 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <ostream>
 
 #include "library/core/memory/RzMemory.h"
 #include "library/file/streams/RzMemoryStream.h"
 #include "library/file/streams/RzStream.h"
 #include "library/sound/convert/RzSoundConvert.h"
+#include "tests/library/sound/support/ogg_pages.h"
 #include "tests/library/sound/support/sound_data.h"
 #include "tests/library/sound/support/test_converter.h"
 #include "tests/support/byte_builder.h"
@@ -318,6 +321,46 @@ TEST(OpusConvertTest, AStereoStreamIsFortyEightKilohertzAndDecodesAsOpusfileDoes
   std::int64_t start = 0;
   EXPECT_EQ(SoundConvert_GetLoopInfo(c.state(), &start, nullptr), -1);
 }
+
+// A chain whose second link has another channel count: the first link's
+// format is the output's, so the data ends where the first link does.
+// (vorbisfile gives none of a first link held in a single page, so what
+// is checked is that no byte comes from the second link.)
+struct ChainCase {
+  const char* name;
+  std::function<std::vector<std::uint8_t>(int channels)> encode;
+  std::function<std::vector<std::uint8_t>(const std::vector<std::uint8_t>&)> reference;
+};
+
+void PrintTo(const ChainCase& c, std::ostream* os) { *os << c.name; }
+
+class ChainTest : public ::testing::TestWithParam<ChainCase> {};
+
+TEST_P(ChainTest, AChainEndsWhereItsChannelCountChanges) {
+  const std::vector<std::uint8_t> mono = GetParam().encode(1);
+  std::vector<std::uint8_t> chain = mono;
+  const std::vector<std::uint8_t> stereo = WithSerial(GetParam().encode(2), 0x5EC0);
+  chain.insert(chain.end(), stereo.begin(), stereo.end());
+  Converter c(chain);
+  ASSERT_EQ(c.result(), 0);
+  SoundWaveFormat f{};
+  SoundConvert_GetFormat(c.state(), &f);
+  EXPECT_EQ(f.nChannels, 1);
+  const std::vector<std::uint8_t> out = c.ReadAll();
+  const std::vector<std::uint8_t> first = GetParam().reference(mono);
+  ASSERT_LE(out.size(), first.size());
+  EXPECT_TRUE(std::equal(out.begin(), out.end(), first.begin()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, ChainTest,
+    ::testing::Values(
+        ChainCase{"Vorbis",
+                  [](int channels) { return EncodeVorbis(Sine(22050, channels, 22050, 440, 8000), channels, 22050); },
+                  ReferenceVorbisDecode},
+        ChainCase{"Opus", [](int channels) { return EncodeOpus(Sine(24000, channels, 48000, 440, 8000), channels); },
+                  ReferenceOpusDecode}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace sound_test

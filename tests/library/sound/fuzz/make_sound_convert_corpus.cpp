@@ -1,8 +1,8 @@
 // Writes the seed corpus of sound_convert_fuzz: small files of every kind
 // the converter reads: RIFF WAVE of 8- and 16-bit PCM and of float data,
 // with and without a loop, RF64, Ogg Vorbis with loop comments, Ogg Opus,
-// plain MPEG audio frames, MPEG audio inside a WAVE, and FFmpeg-made M4A
-// and WMA.
+// Ogg chains whose channel count changes, plain MPEG audio frames, MPEG
+// audio inside a WAVE, and FFmpeg-made M4A and WMA.
 //
 //   make_sound_convert_corpus tests/library/sound/fuzz/corpus/sound_convert
 
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/library/sound/support/compressed_data.h"
+#include "tests/library/sound/support/ogg_pages.h"
 #include "tests/library/sound/support/sound_data.h"
 #include "tests/support/byte_builder.h"
 
@@ -89,6 +90,12 @@ void WriteRf64() {
   Write("rf64_pcm16_stereo", out.bytes());
 }
 
+Bytes8 Chain(Bytes8 first, const Bytes8& second) {
+  const Bytes8 next = WithSerial(second, 2);
+  first.insert(first.end(), next.begin(), next.end());
+  return first;
+}
+
 void WriteOgg() {
   Write("vorbis_mono", EncodeVorbis(Sine(2000, 1, 8000, 440, 8000), 1, 8000));
   Write("vorbis_stereo_loop", EncodeVorbis(Sine(2000, 2, 8000, 440, 8000), 2, 8000,
@@ -98,6 +105,11 @@ void WriteOgg() {
   Write("vorbis_pages", EncodeVorbis(Sine(30000, 2, 44100, 440, 8000), 2, 44100));
   Write("opus_mono", EncodeOpus(Sine(4800, 1, 48000, 440, 8000), 1));
   Write("opus_pages", EncodeOpus(Sine(50000, 1, 48000, 440, 8000), 1));
+  // Chains: a mono link, then a stereo one of another serial number.
+  Write("vorbis_chain", Chain(EncodeVorbis(Sine(2000, 1, 8000, 440, 8000), 1, 8000),
+                              EncodeVorbis(Sine(2000, 2, 8000, 440, 8000), 2, 8000)));
+  Write("opus_chain", Chain(EncodeOpus(Sine(2400, 1, 48000, 440, 8000), 1),
+                            EncodeOpus(Sine(2400, 2, 48000, 440, 8000), 2)));
   Write("opus_stereo", EncodeOpus(Sine(2400, 2, 48000, 440, 8000), 2));
 }
 

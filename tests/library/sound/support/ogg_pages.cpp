@@ -12,6 +12,7 @@ namespace {
 constexpr std::size_t kPageHeaderBytes = 27;
 constexpr std::size_t kSegmentCountAt = 26;
 constexpr std::size_t kGranuleAt = 6;
+constexpr std::size_t kSerialAt = 14;
 
 bool PageStartsAt(const std::vector<std::uint8_t>& bytes, std::size_t at) {
   return at + kPageHeaderBytes <= bytes.size() && std::memcmp(bytes.data() + at, "OggS", 4) == 0;
@@ -47,6 +48,17 @@ void MendOggChecksums(std::vector<std::uint8_t>& bytes) {
     ogg_page_checksum_set(&page);
     at += size;
   }
+}
+
+std::vector<std::uint8_t> WithSerial(std::vector<std::uint8_t> ogg, std::uint32_t serial) {
+  for (std::size_t at = 0; PageStartsAt(ogg, at);) {
+    for (int i = 0; i < 4; ++i) ogg[at + kSerialAt + i] = static_cast<std::uint8_t>(serial >> (8 * i));
+    const std::size_t size = PageSize(ogg, at);
+    if (size == 0) break;
+    at += size;
+  }
+  MendOggChecksums(ogg);
+  return ogg;
 }
 
 std::vector<std::uint8_t> WithLastGranule(std::vector<std::uint8_t> ogg, std::int64_t granule) {
