@@ -18,7 +18,6 @@
 // so that a changed byte inside a page reaches the decoders instead of
 // only dropping the page.
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
