@@ -210,6 +210,8 @@ class SourceReader final : public win32::ComObject<IMFSourceReader, IID_IMFAttri
     if (stream != MF_SOURCE_READER_MEDIASOURCE || !(key == MF_PD_DURATION)) return MF_E_ATTRIBUTENOTFOUND;
     std::int64_t duration = 0;
     if (format_->duration != AV_NOPTS_VALUE) {
+      // A damaged container can claim a duration no 100-ns count holds.
+      if (format_->duration < 0 || format_->duration > INT64_MAX / 10) return MF_E_ATTRIBUTENOTFOUND;
       duration = format_->duration * 10;
     } else {
       const AVStream* s = format_->streams[audioStream_];

@@ -37,6 +37,9 @@ const SoundConvertReader& ReaderOf(const SoundConvertState* state) {
 
 std::int64_t OutputBlockAlign(const SoundConvertState* state) { return state->outFormat.nBlockAlign; }
 
+// A frame a caller asks for, within what positions can hold.
+std::int64_t BoundedFrame(std::int64_t frame) { return std::clamp<std::int64_t>(frame, 0, kSoundConvertMaximumFrames); }
+
 // Tries one reader; a failed one is closed and the stream rewound.
 bool TryReader(SoundConvertState* state, const SoundConvertReader& reader) {
   if (reader.open(state) == 0) return true;
@@ -143,7 +146,7 @@ std::int64_t SoundConvert_Read(SoundConvertState* state, void* buffer, std::int6
 
 int SoundConvert_SeekSample(SoundConvertState* state, std::int64_t frame) {
   if (state->convActive == 0) return 0;
-  frame = std::max<std::int64_t>(frame, 0);
+  frame = BoundedFrame(frame);
   if (std::llabs(frame * OutputBlockAlign(state) - state->outPos) < kSeekSkipBytes) return 0;
   ReaderOf(state).seek(state, frame);
   state->convAtEnd = 0;
@@ -178,7 +181,7 @@ int SoundConvert_GetLoopInfo(const SoundConvertState* state, std::int64_t* loopS
 }
 
 int SoundConvert_SetLoopBackPos(SoundConvertState* state, std::int64_t frame) {
-  state->loopBackPos = frame * OutputBlockAlign(state);
+  state->loopBackPos = BoundedFrame(frame) * OutputBlockAlign(state);
   return 0;
 }
 

@@ -64,7 +64,7 @@ struct SoundConvertState {
   StreamFuncs convFuncs;
   void* convStream;
   // WAVE: where the "fmt " payload and the data start, and the data's
-  // bytes in whole output frames. Ogg Vorbis and Opus: the output size.
+  // bytes in whole frames of the file. Ogg Vorbis and Opus: the output size.
   std::int64_t fmtPos;
   std::int64_t fmtSize;
   std::int64_t dataPos;

@@ -25,6 +25,9 @@ constexpr std::int64_t kChunkHeaderBytes = 8;
 constexpr std::uint32_t kMinimumFormatBytes = 32;
 constexpr std::uint64_t kNoSampleCount = ~0ull;
 constexpr std::uint16_t kMp3CodecDelay = 700;
+// A decode step is a second of output, but never more than this: a rate
+// read from a damaged header would otherwise size buffers of gigabytes.
+constexpr std::int64_t kMaximumStepBytes = 8 * 1024 * 1024;
 
 struct AcmEntries {
   win32::HMODULE module;
@@ -110,8 +113,10 @@ int FinishSetup(SoundConvertState* state, std::int64_t stagingSize) {
   SoundConvert_StreamSeek(state, 0, 0);
   a->mainSourceOffset = 0;
   if (!OpenStream(state, &a->main) || !OpenStream(state, &a->lookAhead)) return Fail(state);
-  state->stagingSize = stagingSize;
   if (stagingSize <= 0) return Fail(state);
+  const std::int64_t align = std::max<std::int64_t>(state->outFormat.nBlockAlign, 1);
+  stagingSize = std::min(stagingSize, kMaximumStepBytes / align * align);
+  state->stagingSize = stagingSize;
   a->scratch = static_cast<std::uint8_t*>(Memory_Alloc(static_cast<std::size_t>(stagingSize), __FILE__, __LINE__));
   if (a->scratch == nullptr) return Fail(state);
   state->convKind = kSoundConvertAcm;

@@ -94,13 +94,24 @@ bool SetReaderPosition(MfState* m, std::int64_t hundredNs) {
   return m->reader->SetCurrentPosition(mf::GUID_NULL, position) == win32::S_OK;
 }
 
+// The frame's time in 100-ns units; a 128-bit intermediate, as a frame
+// far past the end overflows 64 bits there.
+std::int64_t TimeOfFrame(const SoundConvertState* state, std::int64_t frame) {
+  const auto rate = std::max<std::uint32_t>(state->outFormat.nSamplesPerSec, 1);
+  return static_cast<std::int64_t>(static_cast<__int128>(frame) * kHundredNsPerSecond / rate);
+}
+
 // Reads the next sample; on a failure the reader is rebuilt at the output
-// position and the read tried once more.
-mf::HRESULT ReadNextSample(SoundConvertState* state, mf::DWORD* flags, mf::LONGLONG* time, mf::IMFSample** sample) {
+// position and the read tried once more, but only once per decode step
+// (`rebuilt`): a read that fails again at the same place would otherwise
+// rebuild the reader forever.
+mf::HRESULT ReadNextSample(SoundConvertState* state, bool* rebuilt, mf::DWORD* flags, mf::LONGLONG* time,
+                           mf::IMFSample** sample) {
   MfState* m = Mf(state);
   const mf::DWORD first = mf::MF_SOURCE_READER_FIRST_AUDIO_STREAM;
   mf::HRESULT result = m->reader->ReadSample(first, 0, nullptr, flags, time, sample);
-  if (result == win32::S_OK) return result;
+  if (result == win32::S_OK || *rebuilt) return result;
+  *rebuilt = true;
   ReleaseReader(m);
   SoundConvert_StreamSeek(state, 0, 2);
   const std::int64_t length = SoundConvert_StreamTell(state);
@@ -108,7 +119,7 @@ mf::HRESULT ReadNextSample(SoundConvertState* state, mf::DWORD* flags, mf::LONGL
   if (!OpenReader(state, length, nullptr)) return win32::E_FAIL;
   const std::int64_t align = std::max<std::int64_t>(state->outFormat.nBlockAlign, 1);
   const std::int64_t frame = (state->outPos + state->stagingAvail) / align;
-  SetReaderPosition(m, frame * kHundredNsPerSecond / std::max<std::uint32_t>(state->outFormat.nSamplesPerSec, 1));
+  SetReaderPosition(m, TimeOfFrame(state, frame));
   return m->reader->ReadSample(first, 0, nullptr, flags, time, sample);
 }
 
@@ -189,6 +200,15 @@ int SoundConvert_Win_MF_Setup(SoundConvertState* state) {
     m->buffer = static_cast<std::uint8_t*>(Memory_Alloc(kSampleBufferBytes, __FILE__, __LINE__));
     m->bufferCapacity = m->buffer != nullptr ? kSampleBufferBytes : 0;
     ok = m->buffer != nullptr && format->nChannels > 0 && format->wBitsPerSample >= 8 && format->nSamplesPerSec > 0;
+    // The output's bytes per second must fit their 32-bit field: a rate
+    // read from a damaged header would wrap it, and every sample time
+    // turned into a byte position would be wrong.
+    ok = ok && static_cast<std::uint64_t>(format->wBitsPerSample / 8) * format->nChannels * format->nSamplesPerSec <=
+                   UINT32_MAX;
+    // A duration past any real length comes from a damaged container.
+    ok = ok && duration.uhVal <= static_cast<std::uint64_t>(INT64_MAX) &&
+         static_cast<__int128>(m->duration) * format->nSamplesPerSec / kHundredNsPerSecond <=
+             kSoundConvertMaximumFrames;
   }
   if (!ok) {
     if (format != nullptr) win32::CoTaskMemFree(format);
@@ -213,6 +233,7 @@ int SoundConvert_Win_MF_Setup(SoundConvertState* state) {
 int SoundConvert_Win_MF_Read(SoundConvertState* state) {
   MfState* m = Mf(state);
   const std::int64_t align = std::max<std::int64_t>(state->outFormat.nBlockAlign, 1);
+  bool rebuilt = false;
   for (;;) {
     if (m->bufferOffset < m->bufferFill) {
       // A sample that ends inside a frame gives that frame whole: its
@@ -229,7 +250,7 @@ int SoundConvert_Win_MF_Read(SoundConvertState* state) {
     mf::DWORD flags = 0;
     mf::LONGLONG time = 0;
     mf::IMFSample* sample = nullptr;
-    if (ReadNextSample(state, &flags, &time, &sample) != win32::S_OK) return -1;
+    if (ReadNextSample(state, &rebuilt, &flags, &time, &sample) != win32::S_OK) return -1;
     if ((flags & mf::MF_SOURCE_READERF_CURRENTMEDIATYPECHANGED) != 0) {
       if (sample != nullptr) sample->Release();
       continue;
@@ -254,7 +275,7 @@ int SoundConvert_Win_MF_Read(SoundConvertState* state) {
 
 void SoundConvert_Win_MF_Seek(SoundConvertState* state, std::int64_t frame) {
   MfState* m = Mf(state);
-  SetReaderPosition(m, frame * kHundredNsPerSecond / std::max<std::uint32_t>(state->outFormat.nSamplesPerSec, 1));
+  SetReaderPosition(m, TimeOfFrame(state, frame));
   m->bufferOffset = m->bufferFill = 0;
   SoundConvert_ResetStaging(state, frame);
 }

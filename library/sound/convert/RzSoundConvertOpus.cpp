@@ -50,6 +50,8 @@ int OpenOpus(SoundConvertState* state) {
   o.opened = 1;
   const OpusHead* head = op_head(file, -1);
   if (head == nullptr || head->channel_count < 1) return -1;
+  // A length past any real one comes from a damaged granule position.
+  if (op_pcm_total(file, -1) > kSoundConvertMaximumFrames) return -1;
   SoundWaveFormat& out = state->outFormat;
   out = {};
   out.wFormatTag = mmdevice::WAVE_FORMAT_PCM;
@@ -67,15 +69,28 @@ int OpenOpus(SoundConvertState* state) {
 
 int DecodeOpus(SoundConvertState* state) {
   const int align = state->opus.blockAlign;
+  int link = 0;
   const int frames = op_read(FileOf(state), reinterpret_cast<opus_int16*>(state->staging),
-                             static_cast<int>(state->stagingSize / align), nullptr);
+                             static_cast<int>(state->stagingSize / align), &link);
   if (frames <= 0) return -1;
+  // A chain's next link of another channel count would be handed out in
+  // the first link's layout: the data ends there instead.
+  const OpusHead* head = op_head(FileOf(state), link);
+  if (head == nullptr || head->channel_count != state->outFormat.nChannels) return -1;
   state->stagingAvail = static_cast<std::int64_t>(frames) * align;
   return 0;
 }
 
 void SeekOpus(SoundConvertState* state, std::int64_t frame) {
-  op_pcm_seek(FileOf(state), frame);
+  // opusfile refuses a frame at or past the end and would go on from where
+  // it was: such a seek goes to the end of the stream's bytes instead.
+  const ogg_int64_t total = op_pcm_total(FileOf(state), -1);
+  if (total >= 0 && frame >= total) {
+    frame = total;
+    op_raw_seek(FileOf(state), op_raw_total(FileOf(state), -1));
+  } else {
+    op_pcm_seek(FileOf(state), frame);
+  }
   SoundConvert_ResetStaging(state, frame);
 }
 

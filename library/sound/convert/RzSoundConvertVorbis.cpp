@@ -7,6 +7,7 @@
 
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "library/core/memory/RzMemory.h"
@@ -75,6 +76,8 @@ void ReadLoopTags(SoundConvertState* state, const vorbis_comment* comments) {
   }
   SoundConvertVorbisState& v = state->vorbis;
   v.loopStart = v.loopEnd = -1;
+  // A value past any real length is damage, not a loop.
+  if (start > kSoundConvertMaximumFrames || length > kSoundConvertMaximumFrames) return;
   if (!hasStart) {
     if (length > 0) {
       v.loopStart = 0;
@@ -82,7 +85,7 @@ void ReadLoopTags(SoundConvertState* state, const vorbis_comment* comments) {
     }
   } else if (length <= 0) {
     v.loopStart = start;
-    v.loopEnd = static_cast<std::int32_t>(ov_pcm_total(FileOf(state), -1));
+    v.loopEnd = ov_pcm_total(FileOf(state), -1);
   } else {
     v.loopStart = start;
     v.loopEnd = start + length;
@@ -111,6 +114,8 @@ int OpenVorbis(SoundConvertState* state) {
   v.opened = 1;
   const vorbis_info* info = ov_info(file, -1);
   if (info == nullptr || info->channels < 1 || info->rate < 1) return -1;
+  // A length past any real one comes from a damaged granule position.
+  if (ov_pcm_total(file, -1) > kSoundConvertMaximumFrames) return -1;
   ReadLoopTags(state, ov_comment(file, -1));
   v.bytesPerSample = state->vorbisBytesPerSample;
   SoundWaveFormat& out = state->outFormat;
@@ -136,6 +141,12 @@ int DecodeVorbis(SoundConvertState* state) {
     // A gap in the stream is skipped; any other error ends the data.
     if (got == OV_HOLE) continue;
     if (got <= 0) return -1;
+    // A chain's next link of another layout would be handed out in the
+    // first link's format: the data ends there instead.
+    const vorbis_info* info = ov_info(FileOf(state), link);
+    if (info == nullptr || info->channels != state->outFormat.nChannels ||
+        info->rate != static_cast<long>(state->outFormat.nSamplesPerSec))
+      return -1;
     state->stagingAvail = got;
     return 0;
   }
@@ -143,6 +154,10 @@ int DecodeVorbis(SoundConvertState* state) {
 }
 
 void SeekVorbis(SoundConvertState* state, std::int64_t frame) {
+  // vorbisfile refuses a frame past the end and would go on from where it
+  // was: such a seek goes to the end instead.
+  const ogg_int64_t total = ov_pcm_total(FileOf(state), -1);
+  if (total >= 0) frame = std::min<std::int64_t>(frame, total);
   ov_pcm_seek(FileOf(state), frame);
   SoundConvert_ResetStaging(state, frame);
 }

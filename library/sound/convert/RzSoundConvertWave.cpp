@@ -190,7 +190,8 @@ int OpenWave(SoundConvertState* state) {
   // Bytes a signed position can reach.
   if (dataChunkBytes > static_cast<std::uint64_t>(INT64_MAX / 2)) return -1;
   const auto dataBytes = static_cast<std::int64_t>(DataBytesHeld(state, dataChunkBytes));
-  const auto align = static_cast<std::int64_t>(state->outFormat.nBlockAlign);
+  // Whole frames of the file: float frames are narrowed whole or not at all.
+  const auto align = static_cast<std::int64_t>(state->wave.srcFormat.nBlockAlign);
   state->dataSize = dataBytes - dataBytes % align;
   state->stagingSize = StepBytes(state->outFormat);
   FindSampler(state, afterWave, dataChunkBytes);
@@ -260,7 +261,8 @@ void SeekWave(SoundConvertState* state, std::int64_t frame) {
 std::int64_t WaveOutputSize(SoundConvertState* state) {
   const SoundWaveFormat& src = state->wave.srcFormat;
   if (src.wFormatTag == mmdevice::WAVE_FORMAT_PCM) return state->dataSize;
-  if (src.wFormatTag == mmdevice::WAVE_FORMAT_IEEE_FLOAT) return state->dataSize / (src.wBitsPerSample / 16);
+  if (src.wFormatTag == mmdevice::WAVE_FORMAT_IEEE_FLOAT)
+    return state->dataSize / src.nBlockAlign * state->outFormat.nBlockAlign;
   return -1;
 }
 

@@ -20,6 +20,12 @@ struct SoundConvertReader {
   void (*close)(SoundConvertState* state);
 };
 
+// The most frames a converter takes from a file or a caller: more than
+// a year of sound at any rate, yet in output bytes (up to 65535 a frame)
+// far from the end of a signed 64-bit position, so that positions and
+// sizes never overflow. A length beyond it is a damaged file.
+inline constexpr std::int64_t kSoundConvertMaximumFrames = std::int64_t{1} << 40;
+
 extern const SoundConvertReader kSoundConvertWaveReader;
 extern const SoundConvertReader kSoundConvertVorbisReader;
 extern const SoundConvertReader kSoundConvertOpusReader;

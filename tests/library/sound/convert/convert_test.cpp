@@ -3,13 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <ostream>
 
 #include "library/core/memory/RzMemory.h"
 #include "library/file/streams/RzMemoryStream.h"
 #include "library/file/streams/RzStream.h"
 #include "library/sound/convert/RzSoundConvert.h"
+#include "tests/library/sound/support/ogg_pages.h"
 #include "tests/library/sound/support/sound_data.h"
 #include "tests/library/sound/support/test_converter.h"
 #include "tests/support/byte_builder.h"
@@ -77,6 +81,37 @@ TEST(WaveConvertTest, FloatDataBecomesSixteenBitPcmOfTheSameLayout) {
   EXPECT_EQ(NaiveNarrow(-1.0f), -32768);
   EXPECT_EQ(NaiveNarrow(0.5f), 16384);
 }
+
+// Float files whose data ends inside a frame, or whose frames carry
+// padding: the output size is the whole frames the reads give.
+struct FloatLengthCase {
+  const char* name;
+  std::uint16_t blockAlign;
+  std::uint32_t dataBytes;
+};
+
+void PrintTo(const FloatLengthCase& c, std::ostream* os) { *os << c.name; }
+
+class FloatLengthTest : public ::testing::TestWithParam<FloatLengthCase> {};
+
+TEST_P(FloatLengthTest, TheOutputSizeIsWhatTheReadsGive) {
+  const FloatLengthCase& c = GetParam();
+  test_support::ByteBuilder wav;
+  wav.Raw("RIFF").U32(0).Raw("WAVE");
+  wav.Raw("fmt ").U32(18).U16(3).U16(2).U32(8000).U32(8000u * c.blockAlign).U16(c.blockAlign).U16(32).U16(0);
+  wav.Raw("data").U32(c.dataBytes).Fill(c.dataBytes, 0x3E);
+  Converter converter(wav.bytes());
+  ASSERT_EQ(converter.result(), 0);
+  const std::int64_t frames = c.dataBytes / c.blockAlign;
+  EXPECT_EQ(SoundConvert_GetOutputSize(converter.state()), frames * 4);
+  EXPECT_EQ(static_cast<std::int64_t>(converter.ReadAll(7).size()), frames * 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, FloatLengthTest,
+                         ::testing::Values(FloatLengthCase{"WholeFrames", 8, 40}, FloatLengthCase{"HalfAFrameOver", 8, 44},
+                                           FloatLengthCase{"PaddedFrames", 12, 60},
+                                           FloatLengthCase{"PaddedAndCutShort", 12, 64}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct SamplerCase {
   const char* name;
@@ -263,7 +298,10 @@ INSTANTIATE_TEST_SUITE_P(
         VorbisLoopCase{"StartOnly", {"LOOPSTART=1000"}, 1000, 88200},
         VorbisLoopCase{"StartAndLength", {"TITLE=x", "LOOPSTART=500", "LOOPLENGTH=1500"}, 500, 2000},
         VorbisLoopCase{"TheLastOfEachWins", {"LOOPSTART=1", "LOOPSTART=7", "LOOPLENGTH=3"}, 7, 10},
-        VorbisLoopCase{"Neither", {"TITLE=x"}, -1, -1}),
+        VorbisLoopCase{"Neither", {"TITLE=x"}, -1, -1},
+        VorbisLoopCase{"ValuesPastAnyLengthAreNoLoop",
+                       {"LOOPSTART=9223372036854775807", "LOOPLENGTH=9223372036854775807"}, -1, -1},
+        VorbisLoopCase{"ALengthPastAnyLengthIsNoLoop", {"LOOPLENGTH=9223372036854775807"}, -1, -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OpusConvertTest, AStereoStreamIsFortyEightKilohertzAndDecodesAsOpusfileDoes) {
@@ -283,6 +321,46 @@ TEST(OpusConvertTest, AStereoStreamIsFortyEightKilohertzAndDecodesAsOpusfileDoes
   std::int64_t start = 0;
   EXPECT_EQ(SoundConvert_GetLoopInfo(c.state(), &start, nullptr), -1);
 }
+
+// A chain whose second link has another channel count: the first link's
+// format is the output's, so the data ends where the first link does.
+// (vorbisfile gives none of a first link held in a single page, so what
+// is checked is that no byte comes from the second link.)
+struct ChainCase {
+  const char* name;
+  std::function<std::vector<std::uint8_t>(int channels)> encode;
+  std::function<std::vector<std::uint8_t>(const std::vector<std::uint8_t>&)> reference;
+};
+
+void PrintTo(const ChainCase& c, std::ostream* os) { *os << c.name; }
+
+class ChainTest : public ::testing::TestWithParam<ChainCase> {};
+
+TEST_P(ChainTest, AChainEndsWhereItsChannelCountChanges) {
+  const std::vector<std::uint8_t> mono = GetParam().encode(1);
+  std::vector<std::uint8_t> chain = mono;
+  const std::vector<std::uint8_t> stereo = WithSerial(GetParam().encode(2), 0x5EC0);
+  chain.insert(chain.end(), stereo.begin(), stereo.end());
+  Converter c(chain);
+  ASSERT_EQ(c.result(), 0);
+  SoundWaveFormat f{};
+  SoundConvert_GetFormat(c.state(), &f);
+  EXPECT_EQ(f.nChannels, 1);
+  const std::vector<std::uint8_t> out = c.ReadAll();
+  const std::vector<std::uint8_t> first = GetParam().reference(mono);
+  ASSERT_LE(out.size(), first.size());
+  EXPECT_TRUE(std::equal(out.begin(), out.end(), first.begin()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, ChainTest,
+    ::testing::Values(
+        ChainCase{"Vorbis",
+                  [](int channels) { return EncodeVorbis(Sine(22050, channels, 22050, 440, 8000), channels, 22050); },
+                  ReferenceVorbisDecode},
+        ChainCase{"Opus", [](int channels) { return EncodeOpus(Sine(24000, channels, 48000, 440, 8000), channels); },
+                  ReferenceOpusDecode}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace sound_test

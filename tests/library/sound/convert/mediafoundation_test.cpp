@@ -1,7 +1,7 @@
 // The Media Foundation converter on files written with FFmpeg's libraries
 // (AAC in M4A, WMA), against FFmpeg's own decode; its byte stream; a
-// failing read that rebuilds the reader; and a system without Media
-// Foundation.
+// failing read that rebuilds the reader; a format it cannot describe;
+// and a system without Media Foundation.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,7 @@
 #include "tests/library/sound/support/compressed_data.h"
 #include "tests/library/sound/support/sound_data.h"
 #include "tests/library/sound/support/test_converter.h"
+#include "tests/support/byte_builder.h"
 
 namespace sound_test {
 namespace {
@@ -109,6 +110,18 @@ TEST_F(MediaFoundationTest, AFailingReadRebuildsTheReaderAndGoesOn) {
   const std::vector<std::uint8_t> rest = converter.ReadAll(4096);
   all.insert(all.end(), rest.begin(), rest.end());
   ExpectWithinOne(AsSamples(all), ReferenceFfmpegDecode(file), 2);
+}
+
+// A float WAVE whose header claims 1,275,076,416 frames a second: as
+// 16-bit stereo that is more bytes a second than their 32-bit field holds.
+TEST_F(MediaFoundationTest, AFormatWhoseByteRateOverflowsIsRefused) {
+  constexpr std::uint32_t kRate = 0x4C001F40u;
+  test_support::ByteBuilder wav;
+  wav.Raw("RIFF").U32(82).Raw("WAVE");
+  wav.Raw("fmt ").U32(18).U16(3).U16(2).U32(kRate).U32(64000).U16(8).U16(32).U16(0);
+  wav.Raw("data").U32(44).Fill(44, 0x3E);
+  Converter converter(wav.bytes(), kMediaFoundationOnly | kSoundConvertSkipWave);
+  EXPECT_EQ(converter.result(), -1);
 }
 
 TEST_F(MediaFoundationTest, ASeekHandsOutThePcmFromItsFrameOn) {

@@ -193,6 +193,18 @@ TEST_F(Mp3Test, ACompressedWaveDecodesThroughAcmWithABextChunkFirstButNotAList) 
   EXPECT_EQ(list.result(), -1);
 }
 
+TEST_F(Mp3Test, APcmWaveOfAnImplausibleRateDecodesThroughAcmInBoundedSteps) {
+  // The WAVE reader refuses a rate of a billion; ACM's PCM converter takes
+  // it, but its step must not be the second of four gigabytes it claims.
+  const std::vector<std::int16_t> samples = Sine(500, 2, 44100, 440, 8000);
+  Converter c(Wave16(samples, 2, 1000000000u), kAcmWaveOnly);
+  ASSERT_EQ(c.result(), 0);
+  EXPECT_EQ(c.state()->convKind, kSoundConvertAcm);
+  EXPECT_LE(c.state()->stagingSize, 8 * 1024 * 1024);
+  EXPECT_EQ(c.state()->stagingSize % 4, 0);
+  EXPECT_EQ(c.ReadAll(), Bytes(samples));
+}
+
 TEST_F(Mp3Test, ADamagedMp3IsRefused) {
   std::vector<std::uint8_t> mp3 = EncodeMp3(Sine(5000, 2, 44100, 440, 8000), 2, 44100, 128);
   mp3[418 * 3 + 2] = 0xF0;  // the fourth frame's bit-rate index becomes 15
