@@ -46,6 +46,9 @@ struct SoundConvertVorbisState {
   std::int32_t bytesPerSample;
   std::int64_t loopStart;
   std::int64_t loopEnd;
+  // 1 once the decoder reported damaged data: it is neither read nor moved
+  // again (vorbisfile may divide by zero seeking in such a stream).
+  std::int32_t damaged;
 };
 
 struct SoundConvertOpusState {

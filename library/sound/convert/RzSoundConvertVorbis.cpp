@@ -101,6 +101,7 @@ std::int64_t VorbisOutputSize(SoundConvertState* state) {
 int OpenVorbis(SoundConvertState* state) {
   SoundConvertVorbisState& v = state->vorbis;
   v.opened = 0;
+  v.damaged = 0;
   // ov_read gives bytes or 16-bit words only.
   if (state->vorbisBytesPerSample != 1 && state->vorbisBytesPerSample != 2) return -1;
   auto* file = static_cast<OggVorbis_File*>(Memory_Alloc(sizeof(OggVorbis_File), __FILE__, __LINE__));
@@ -134,12 +135,14 @@ int OpenVorbis(SoundConvertState* state) {
 
 int DecodeVorbis(SoundConvertState* state) {
   const int word = state->vorbis.bytesPerSample;
+  if (state->vorbis.damaged != 0) return -1;
   for (int holes = 0; holes < kMaximumHoles; ++holes) {
     int link = 0;
     const long got = ov_read(FileOf(state), reinterpret_cast<char*>(state->staging),
                              static_cast<int>(state->stagingSize), 0, word, word == 1 ? 0 : 1, &link);
     // A gap in the stream is skipped; any other error ends the data.
     if (got == OV_HOLE) continue;
+    if (got < 0) state->vorbis.damaged = 1;
     if (got <= 0) return -1;
     // A chain's next link of another layout would be handed out in the
     // first link's format: the data ends there instead.
@@ -158,7 +161,7 @@ void SeekVorbis(SoundConvertState* state, std::int64_t frame) {
   // was: such a seek goes to the end instead.
   const ogg_int64_t total = ov_pcm_total(FileOf(state), -1);
   if (total >= 0) frame = std::min<std::int64_t>(frame, total);
-  ov_pcm_seek(FileOf(state), frame);
+  if (state->vorbis.damaged == 0) ov_pcm_seek(FileOf(state), frame);
   SoundConvert_ResetStaging(state, frame);
 }
 
@@ -167,6 +170,7 @@ void CloseVorbis(SoundConvertState* state) {
   Memory_Free(state->vorbis.file);
   state->vorbis.file = nullptr;
   state->vorbis.opened = 0;
+  state->vorbis.damaged = 0;
 }
 
 }  // namespace
