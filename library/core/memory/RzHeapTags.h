@@ -86,17 +86,23 @@ inline void StampFreeTag(HeapRecord* heap, MemTag* tag, std::uint8_t neighbourFl
   StampFields(heap, tag, 0, neighbourFlags);
 }
 
-// Makes a used block free without merging it: counts (one free block
-// more), in-use flag, used list, sanitizer marks.
-inline void MarkFree(HeapRecord* heap, MemTag* tag) {
+// Makes a used block free without merging it and without counting it as a
+// free block: counts of used blocks and sizes, in-use flag, used list,
+// sanitizer marks.
+inline void MarkFreeUncounted(HeapRecord* heap, MemTag* tag) {
   poison::CloseInterior(tag);
   --heap->UseTagNum;
   --tag->UseHeapMem->UseMemTagCount;
-  ++heap->FreeTagNum;
   heap->TotalUseSize -= tag->Size;
   heap->TotalFreeSize += tag->Size;
   tag->flags &= static_cast<std::uint8_t>(~kTagInUse);
   UnlinkUsed(heap, tag);
+}
+
+// The same, the block counted as one free block more.
+inline void MarkFree(HeapRecord* heap, MemTag* tag) {
+  MarkFreeUncounted(heap, tag);
+  ++heap->FreeTagNum;
 }
 
 // `keep` takes over the block `drop` that follows it in memory, which is in
