@@ -4,6 +4,8 @@
 // user pointer, the guard and in-use checks of a tag that may be stale,
 // stamping a tag used or free, and fetching the lines a free will touch.
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -50,6 +52,20 @@ inline void PrefetchAround(const MemTag* tag) {
   PrefetchLink(poison::Peek(&tag->listNext));
 }
 
+// The tag's fields from SLI to the line's low 16 bits fill the 8 bytes at
+// offset 24, and a stamp writes them with one store: every store still
+// pending when the memory lock is next entered holds up its locked
+// instruction, and a stamp is a good part of an operation's stores.
+static_assert(offsetof(MemTag, SLI) == 24 && offsetof(MemTag, idHigh) == 25 && offsetof(MemTag, idLow) == 26 &&
+              offsetof(MemTag, time) == 28 && offsetof(MemTag, lineLow) == 30);
+static_assert(std::endian::native == std::endian::little);
+inline void StoreSliIdTimeLine(MemTag* tag, std::uint32_t id, std::uint16_t time, std::uint16_t lineLow) {
+  const std::uint64_t word = std::uint64_t{tag->SLI} | (std::uint64_t{(id >> 16) & 0xFF} << 8) |
+                             (std::uint64_t{id & 0xFFFF} << 16) | (std::uint64_t{time} << 32) |
+                             (std::uint64_t{lineLow} << 48);
+  std::memcpy(BytesOf(tag) + offsetof(MemTag, SLI), &word, sizeof word);
+}
+
 // The magic, line, owning heap, the next id and the time stamp, with the
 // flags given whole (the caller keeps or sets the neighbour flags).
 inline void StampFields(HeapRecord* heap, MemTag* tag, int line, std::uint8_t flags) {
@@ -57,13 +73,10 @@ inline void StampFields(HeapRecord* heap, MemTag* tag, int line, std::uint8_t fl
   const auto lineBits = static_cast<std::uint32_t>(line);
   tag->MagicID = kMemTagMagic;
   tag->flags = static_cast<std::uint8_t>(flags | ((lineBits >> 16) & kTagLineHighMask));
-  tag->lineLow = static_cast<std::uint16_t>(lineBits);
   tag->heap = heap;
-  tag->idHigh = static_cast<std::uint8_t>(heap->idCounter >> 16);
-  tag->idLow = static_cast<std::uint16_t>(heap->idCounter);
+  StoreSliIdTimeLine(tag, heap->idCounter, heap->timeStamp, static_cast<std::uint16_t>(lineBits));
   // The counter never leaves 24 bits, so the wrap to 0 is a mask.
   heap->idCounter = (heap->idCounter + 1) & kMaxId;
-  tag->time = heap->timeStamp;
 }
 
 inline void StampTag(HeapRecord* heap, MemTag* tag, const char* file, int line) {
