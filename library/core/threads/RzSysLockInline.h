@@ -5,7 +5,10 @@
 // tenth of an allocation. SysLock_Enter and SysLock_Leave are these.
 
 #include <atomic>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "library/core/threads/RzThread.h"
 #include "library/core/winapi/RzWinApi.h"
@@ -27,8 +30,12 @@ inline void EnsureBoundForLock() {
   const std::uint32_t threadId = g_WinApi.GetCurrentThreadId();
   g_WinApi.EnterCriticalSection(&lock->section);
   if (file != lock->fileSource) RecordEntryFile(lock, file);
-  lock->line = line;
-  lock->threadId = static_cast<std::int32_t>(threadId);
+  // Line and thread side by side, with one store: every store still
+  // pending at the next entry holds up its locked instruction.
+  static_assert(offsetof(SysLock, threadId) == offsetof(SysLock, line) + sizeof(std::int32_t));
+  static_assert(std::endian::native == std::endian::little);
+  const std::uint64_t lineAndThread = static_cast<std::uint32_t>(line) | (std::uint64_t{threadId} << 32);
+  std::memcpy(reinterpret_cast<char*>(lock) + offsetof(SysLock, line), &lineAndThread, sizeof lineAndThread);
   return 0;
 }
 
