@@ -92,7 +92,9 @@ void lock_detail::RecordEntryFile(SysLock* lock, const char* file) {
   lock->file[length] = '\0';
 }
 
-int SysLock_Enter(SysLock* lock, const char* file, int line) { return lock_detail::EnterLock(lock, file, line); }
+int SysLock_Enter(SysLock* lock, const char* file, int line) {
+  return lock_detail::EnterLock(lock, file, line);
+}
 
 void SysLock_Leave(SysLock* lock) { lock_detail::LeaveLock(lock); }
 
