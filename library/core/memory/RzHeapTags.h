@@ -56,8 +56,9 @@ inline void PrefetchAround(const MemTag* tag) {
 // offset 24, and a stamp writes them with one store: every store still
 // pending when the memory lock is next entered holds up its locked
 // instruction, and a stamp is a good part of an operation's stores.
-static_assert(offsetof(MemTag, SLI) == 24 && offsetof(MemTag, idHigh) == 25 && offsetof(MemTag, idLow) == 26 &&
-              offsetof(MemTag, time) == 28 && offsetof(MemTag, lineLow) == 30);
+static_assert(offsetof(MemTag, SLI) == 24 && offsetof(MemTag, idHigh) == 25 &&
+              offsetof(MemTag, idLow) == 26 && offsetof(MemTag, time) == 28 &&
+              offsetof(MemTag, lineLow) == 30);
 static_assert(std::endian::native == std::endian::little);
 inline void StoreSliIdTimeLine(MemTag* tag, std::uint32_t id, std::uint16_t time, std::uint16_t lineLow) {
   const std::uint64_t word = std::uint64_t{tag->SLI} | (std::uint64_t{(id >> 16) & 0xFF} << 8) |
@@ -66,12 +67,22 @@ inline void StoreSliIdTimeLine(MemTag* tag, std::uint32_t id, std::uint16_t time
   std::memcpy(BytesOf(tag) + offsetof(MemTag, SLI), &word, sizeof word);
 }
 
-// The magic, line, owning heap, the next id and the time stamp, with the
-// flags given whole (the caller keeps or sets the neighbour flags).
+// A tag's first 22 bytes, the magic and the file name, from an image of
+// them: two stores (the second overlapping the first) where the magic and
+// the name apart took three.
+static_assert(offsetof(MemTag, fileName) == sizeof(std::uint32_t));
+inline constexpr std::size_t kTagHeadSize = sizeof(std::uint32_t) + kMemTagFileNameSize;
+inline void StoreTagHead(MemTag* tag, const std::uint8_t (&head)[kTagHeadSize]) {
+  std::memcpy(BytesOf(tag), head, 16);
+  std::memcpy(BytesOf(tag) + kTagHeadSize - 8, head + kTagHeadSize - 8, 8);
+}
+
+// The line, owning heap, the next id and the time stamp, with the flags
+// given whole (the caller keeps or sets the neighbour flags); the caller
+// writes the magic and the file name.
 inline void StampFields(HeapRecord* heap, MemTag* tag, int line, std::uint8_t flags) {
   if (line < 0) line = 0;
   const auto lineBits = static_cast<std::uint32_t>(line);
-  tag->MagicID = kMemTagMagic;
   tag->flags = static_cast<std::uint8_t>(flags | ((lineBits >> 16) & kTagLineHighMask));
   tag->heap = heap;
   StoreSliIdTimeLine(tag, heap->idCounter, heap->timeStamp, static_cast<std::uint16_t>(lineBits));
@@ -81,21 +92,25 @@ inline void StampFields(HeapRecord* heap, MemTag* tag, int line, std::uint8_t fl
 
 inline void StampTag(HeapRecord* heap, MemTag* tag, const char* file, int line) {
   if (file == nullptr) {
+    tag->MagicID = kMemTagMagic;
     StoreFileName(tag, file);
   } else if (file != heap->fileNameSource) {
+    tag->MagicID = kMemTagMagic;
     StoreFileName(tag, file);
-    std::memcpy(heap->fileName, tag->fileName, kMemTagFileNameSize);
+    std::memcpy(heap->tagHead, tag, kTagHeadSize);
     heap->fileNameSource = file;
   } else {
-    std::memcpy(tag->fileName, heap->fileName, kMemTagFileNameSize);
+    StoreTagHead(tag, heap->tagHead);
   }
   StampFields(heap, tag, line,
               static_cast<std::uint8_t>((tag->flags & (kTagNextIsNeighbour | kTagPrevIsNeighbour)) | kTagInUse));
 }
 
 inline void StampFreeTag(HeapRecord* heap, MemTag* tag, std::uint8_t neighbourFlags) {
-  static constexpr char kFreeFileName[kMemTagFileNameSize] = "Free";
-  std::memcpy(tag->fileName, kFreeFileName, kMemTagFileNameSize);
+  // The magic's bytes in memory order ("DMEM"), then the name "Free".
+  static constexpr std::uint8_t kFreeTagHead[kTagHeadSize] = {'D', 'M', 'E', 'M', 'F', 'r', 'e', 'e'};
+  static_assert(kMemTagMagic == ('D' | 'M' << 8 | 'E' << 16 | 'M' << 24));
+  StoreTagHead(tag, kFreeTagHead);
   StampFields(heap, tag, 0, neighbourFlags);
 }
 

@@ -204,7 +204,28 @@ TEST(HeapTags, AStampWritesIdTimeAndLineAndKeepsTheClassBytes) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(tag);
   EXPECT_EQ(bytes[22] & 0x03, 0x02);
   const std::array<std::uint8_t, 9> expected = {fli, sli, 0xAB, 0xEF, 0xCD, 0xEF, 0xBE, 0xDC, 0xFE};
-  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(bytes[23 + i], expected[i]) << "byte " << 23 + i;
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(bytes[23 + i], expected[i]) << "byte " << 23 + i;
+}
+
+// A tag starts with the magic and its file name, whether the name is cut
+// afresh, repeated from the caller before, or the free blocks' "Free".
+TEST(HeapTags, EveryStampStartsWithTheMagicAndTheFileName) {
+  BufferHeap h(64 * 1024);
+  const char* const name = "library/core/very/long/path/RzSource.cpp";
+  MemTag* first = TagOf(Heap_Allocate(&h.heap, 8, 0, name, 1));
+  MemTag* again = TagOf(Heap_Allocate(&h.heap, 8, 0, name, 2));
+  MemTag* rest = again->Next;
+  ASSERT_EQ(rest->flags & kTagInUse, 0);
+  const std::string image(
+      "DMEM"
+      "path/RzSource.cpp\0",
+      22);
+  const std::string freeImage("DMEMFree\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 22);
+  for (const auto& [tag, expected] :
+       {std::pair{first, image}, std::pair{again, image}, std::pair{rest, freeImage}}) {
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(tag), 22), expected);
+  }
 }
 
 // The first block of a chunk, carved for user size `rounded`, leaves
