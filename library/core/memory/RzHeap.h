@@ -124,11 +124,11 @@ struct HeapRecord {
   std::uint32_t firstLevelBitmap;
   std::uint32_t secondLevelBitmaps[kTlsfClassCount];
   MemTag* classHeads[kTlsfClassCount][kTlsfClassCount];
-  // The tag file name last made from a caller's name, and that name: most
-  // allocations come from a few places, so the name is cut only when the
-  // caller changes.
+  // The tag file name last made from a caller's name, and that name after
+  // the magic, as a tag starts with them: most allocations come from a few
+  // places, so the name is cut only when the caller changes.
   const char* fileNameSource;
-  char fileName[kMemTagFileNameSize];
+  std::uint8_t tagHead[sizeof(std::uint32_t) + kMemTagFileNameSize];
   // The block freed last, when its merge with the free block after it is
   // still to be done (see RzHeapDeferredMerge.cpp); null otherwise. The
   // counts already treat the two as merged.

@@ -28,7 +28,7 @@ namespace RuZiv::heap_detail {
   tag->userSize = userSize;
   tag->UserAddress = user;
   WriteBackOffset(user, static_cast<std::uint32_t>(user - BytesOf(tag)));
-  RemoveFree(heap, tag);
+  UnlinkFree(heap, tag);  // LinkUsed sets the links
   StampTag(heap, tag, file, line);
   LinkUsed(heap, tag);
 

@@ -23,8 +23,8 @@ inline bool DeferMerge(HeapRecord* heap, MemTag* tag) {
   MemTag* prev = PhysicalPrev(tag);
   MemTag* next = PhysicalNext(tag);
   if ((prev != nullptr && IsFree(prev)) || next == nullptr || IsUsed(next)) return false;
-  MarkFree(heap, tag);
-  --heap->FreeTagNum;  // the successor's block becomes part of this one
+  // Not counted: the successor's free block becomes part of this one.
+  MarkFreeUncounted(heap, tag);
   poison::CloseSeam(BytesOf(next));
   heap->deferredMerge = tag;
   return true;
@@ -100,7 +100,7 @@ inline bool SearchTakes(HeapRecord* heap, SizeClass merged, SizeClass from, cons
   std::memset(Guard2Of(block), kGuardByte, kHeapGuardSize);
   // The remainder goes to the head of its class; one already there stays.
   if (next->listPrev != nullptr) {
-    RemoveFree(heap, next);
+    UnlinkFree(heap, next);
     PushFree(heap, next);
   }
   heap->TotalFreeSize -= block->Size;

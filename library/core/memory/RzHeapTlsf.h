@@ -40,7 +40,10 @@ inline void PushFree(HeapRecord* heap, MemTag* tag) {
   heap->firstLevelBitmap |= std::uint32_t{1} << c.fli;
 }
 
-inline void RemoveFree(HeapRecord* heap, MemTag* tag) {
+// Takes the block out of its class and leaves its own links as they were,
+// for a caller that links it into a list at once (the used list, or a
+// class again).
+inline void UnlinkFree(HeapRecord* heap, MemTag* tag) {
   const int fli = tag->FLI;
   const int sli = tag->SLI;
   if (tag->listPrev != nullptr) {
@@ -49,12 +52,16 @@ inline void RemoveFree(HeapRecord* heap, MemTag* tag) {
     heap->classHeads[fli][sli] = tag->listNext;
   }
   if (tag->listNext != nullptr) tag->listNext->listPrev = tag->listPrev;
-  tag->listPrev = nullptr;
-  tag->listNext = nullptr;
   if (heap->classHeads[fli][sli] == nullptr) {
     heap->secondLevelBitmaps[fli] &= ~(std::uint32_t{1} << sli);
     if (heap->secondLevelBitmaps[fli] == 0) heap->firstLevelBitmap &= ~(std::uint32_t{1} << fli);
   }
+}
+
+inline void RemoveFree(HeapRecord* heap, MemTag* tag) {
+  UnlinkFree(heap, tag);
+  tag->listPrev = nullptr;
+  tag->listNext = nullptr;
 }
 
 inline bool ClassBelow(SizeClass a, SizeClass b) {
@@ -79,7 +86,9 @@ inline MemTag* FindFreeFrom(HeapRecord* heap, SizeClass from) {
   const std::uint32_t rows = heap->firstLevelBitmap & (~std::uint32_t{0} << (from.fli + 1));
   if (rows == 0) return nullptr;
   const int fli = std::countr_zero(rows);
-  return heap->classHeads[fli][std::countr_zero(heap->secondLevelBitmaps[fli])];
+  // A row's first-level bit is set only while its second-level word is not
+  // 0, so the bit scan needs no case for an empty word.
+  return heap->classHeads[fli][__builtin_ctz(heap->secondLevelBitmaps[fli])];
 }
 
 }  // namespace RuZiv::heap_detail

@@ -9,6 +9,7 @@
 #include "library/core/memory/RzHeap_Internal.h"
 #include "library/core/system/RzClock.h"
 #include "library/core/text/RzTextFormat.h"
+#include "library/core/threads/RzSysLockInline.h"
 #include "library/core/threads/RzThread.h"
 
 namespace RuZiv {
@@ -33,10 +34,11 @@ SysLock* CreatedMemoryLock() {
   return created;
 }
 
+// Entered and left inline: every allocation and free takes it.
 class MemoryLock {
  public:
-  explicit MemoryLock(int line) { SysLock_Enter(CreatedMemoryLock(), __FILE__, line); }
-  ~MemoryLock() { SysLock_Leave(&g_MemoryLock); }
+  explicit MemoryLock(int line) { lock_detail::EnterLock(CreatedMemoryLock(), __FILE__, line); }
+  ~MemoryLock() { lock_detail::LeaveLock(&g_MemoryLock); }
   MemoryLock(const MemoryLock&) = delete;
   MemoryLock& operator=(const MemoryLock&) = delete;
 };

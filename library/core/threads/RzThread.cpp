@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "library/core/threads/RzSysLockInline.h"
 #include "library/core/winapi/RzWinApi.h"
 
 namespace RuZiv {
@@ -82,20 +83,7 @@ void SysLock_Delete(SysLock* lock) {
   g_WinApi.DeleteCriticalSection(&lock->section);
 }
 
-namespace {
-
-// The lock calls of every allocation and free test the binding here, where
-// it is one load, rather than through a call.
-void EnsureBoundForLock() {
-  if (g_WinApi.bound.load(std::memory_order_acquire) == 0) WinApi_EnsureBound();
-}
-
-}  // namespace
-
-namespace {
-
-// Out of line: nearly every entry comes from the same place as the last.
-[[gnu::noinline]] void RecordEntryFile(SysLock* lock, const char* file) {
+void lock_detail::RecordEntryFile(SysLock* lock, const char* file) {
   lock->fileSource = file;
   if (file == nullptr) file = "";
   std::size_t length = std::strlen(file);
@@ -104,21 +92,10 @@ namespace {
   lock->file[length] = '\0';
 }
 
-}  // namespace
-
 int SysLock_Enter(SysLock* lock, const char* file, int line) {
-  EnsureBoundForLock();
-  const std::uint32_t threadId = g_WinApi.GetCurrentThreadId();
-  g_WinApi.EnterCriticalSection(&lock->section);
-  if (file != lock->fileSource) RecordEntryFile(lock, file);
-  lock->line = line;
-  lock->threadId = static_cast<std::int32_t>(threadId);
-  return 0;
+  return lock_detail::EnterLock(lock, file, line);
 }
 
-void SysLock_Leave(SysLock* lock) {
-  EnsureBoundForLock();
-  g_WinApi.LeaveCriticalSection(&lock->section);
-}
+void SysLock_Leave(SysLock* lock) { lock_detail::LeaveLock(lock); }
 
 }  // namespace RuZiv

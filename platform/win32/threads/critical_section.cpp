@@ -37,8 +37,10 @@ struct SectionLock {
   // The holding thread, or 0. Only the holder writes its own token here, so
   // a thread that reads its own token holds the lock.
   std::atomic<std::uintptr_t> owner{0};
-  // Entries of the holder not yet left; touched by the holder only.
-  unsigned depth = 0;
+  // Entries of the holder not yet left; touched by the holder only. 1
+  // while the lock is free, so that taking it needs no store here (every
+  // store still pending holds up the taking's locked instruction).
+  unsigned depth = 1;
 };
 
 // Threads that are sleeping or about to sleep on a lock, counted apart
@@ -104,10 +106,7 @@ void TakeContended(SectionLock& lock) {
   sleepers.fetch_sub(1, std::memory_order_relaxed);
 }
 
-void Own(SectionLock& lock, std::uintptr_t self) {
-  lock.owner.store(self, std::memory_order_relaxed);
-  lock.depth = 1;
-}
+void Own(SectionLock& lock, std::uintptr_t self) { lock.owner.store(self, std::memory_order_relaxed); }
 
 }  // namespace
 
@@ -154,7 +153,10 @@ BOOL TryEnterCriticalSection(CRITICAL_SECTION* section) {
 
 void LeaveCriticalSection(CRITICAL_SECTION* section) {
   SectionLock& lock = LockOf(section);
-  if (--lock.depth != 0) return;
+  if (lock.depth != 1) {
+    --lock.depth;
+    return;
+  }
   lock.owner.store(0, std::memory_order_relaxed);
   std::atomic<int>* word = &lock.word;
   std::atomic<int>& sleepers = SleepersOf(word);

@@ -182,6 +182,52 @@ TEST(HeapTags, TheIdCounterWrapsAfter24Bits) {
   EXPECT_EQ(h.heap.idCounter, 1u);
 }
 
+// A stamp writes the id, time and line and leaves the class a used block
+// had while it was free. Read back field by field, and the raw bytes
+// against the layout: id bits 16-23, then bits 0-15, time, line bits 0-15.
+TEST(HeapTags, AStampWritesIdTimeAndLineAndKeepsTheClassBytes) {
+  BufferHeap h(64 * 1024);
+  MemTag* free = h.FirstTag();
+  const std::uint8_t fli = free->FLI;
+  const std::uint8_t sli = free->SLI;
+  ASSERT_NE(sli, 0);  // a class byte of 0 would not show being kept
+  h.heap.idCounter = 0xABCDEF;
+  Heap_SetTimeStamp(&h.heap, 0xBEEF);
+  MemTag* tag = TagOf(h.Allocate(8, 0x2FEDC));
+  ASSERT_EQ(tag, free);
+  EXPECT_EQ(tag->FLI, fli);
+  EXPECT_EQ(tag->SLI, sli);
+  EXPECT_EQ(IdOf(tag), 0xABCDEFu);
+  EXPECT_EQ(tag->time, 0xBEEF);
+  EXPECT_EQ(LineOf(tag), 0x2FEDC);
+  // Flags (line bits 16-17 in bits 0-1), FLI, SLI, id, time, line.
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(tag);
+  EXPECT_EQ(bytes[22] & 0x03, 0x02);
+  const std::array<std::uint8_t, 9> expected = {fli, sli, 0xAB, 0xEF, 0xCD, 0xEF, 0xBE, 0xDC, 0xFE};
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(bytes[23 + i], expected[i]) << "byte " << 23 + i;
+}
+
+// A tag starts with the magic and its file name, whether the name is cut
+// afresh, repeated from the caller before, or the free blocks' "Free".
+TEST(HeapTags, EveryStampStartsWithTheMagicAndTheFileName) {
+  BufferHeap h(64 * 1024);
+  const char* const name = "library/core/very/long/path/RzSource.cpp";
+  MemTag* first = TagOf(Heap_Allocate(&h.heap, 8, 0, name, 1));
+  MemTag* again = TagOf(Heap_Allocate(&h.heap, 8, 0, name, 2));
+  MemTag* rest = again->Next;
+  ASSERT_EQ(rest->flags & kTagInUse, 0);
+  const std::string image(
+      "DMEM"
+      "path/RzSource.cpp\0",
+      22);
+  const std::string freeImage("DMEMFree\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 22);
+  for (const auto& [tag, expected] :
+       {std::pair{first, image}, std::pair{again, image}, std::pair{rest, freeImage}}) {
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(tag), 22), expected);
+  }
+}
+
 // The first block of a chunk, carved for user size `rounded`, leaves
 // `remainder` bytes behind it.
 void CarveLeaving(std::uint32_t rounded, std::uint32_t remainder, bool expectSplit) {
