@@ -173,7 +173,11 @@ class SourceReader final : public win32::ComObject<IMFSourceReader, IID_IMFAttri
     flushing_ = false;
     ended_ = false;
     framePosition_ = 0;
-    skipUntil_ = target > 0 ? (target * rate_ + kHundredNsPerSecond / 2) / kHundredNsPerSecond : 0;
+    // A 128-bit product: a target far past the end overflows 64 bits there.
+    const __int128 frame =
+        target > 0 ? (static_cast<__int128>(target) * rate_ + kHundredNsPerSecond / 2) / kHundredNsPerSecond : 0;
+    skipUntil_ = static_cast<decltype(skipUntil_)>(
+        std::min<__int128>(frame, std::numeric_limits<decltype(skipUntil_)>::max()));
     return win32::S_OK;
   }
 

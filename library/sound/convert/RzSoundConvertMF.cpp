@@ -88,6 +88,8 @@ bool OpenReader(SoundConvertState* state, std::int64_t length, mf::WAVEFORMATEX*
 }
 
 bool SetReaderPosition(MfState* m, std::int64_t hundredNs) {
+  // A reader whose rebuild failed is gone; its data has ended.
+  if (m->reader == nullptr) return false;
   mmdevice::PROPVARIANT position{};
   position.vt = mf::VT_I8;
   position.uhVal = static_cast<std::uint64_t>(hundredNs);
@@ -109,6 +111,7 @@ mf::HRESULT ReadNextSample(SoundConvertState* state, bool* rebuilt, mf::DWORD* f
                            mf::IMFSample** sample) {
   MfState* m = Mf(state);
   const mf::DWORD first = mf::MF_SOURCE_READER_FIRST_AUDIO_STREAM;
+  if (m->reader == nullptr) return win32::E_FAIL;
   mf::HRESULT result = m->reader->ReadSample(first, 0, nullptr, flags, time, sample);
   if (result == win32::S_OK || *rebuilt) return result;
   *rebuilt = true;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "library/sound/convert/RzSoundConvert.h"
+#include "tests/library/sound/support/compressed_data.h"
 #include "tests/library/sound/support/ogg_pages.h"
 #include "tests/library/sound/support/sound_data.h"
 #include "tests/library/sound/support/test_converter.h"
@@ -40,7 +41,10 @@ const FileCase kOggCases[] = {{"Vorbis", LongVorbis}, {"Opus", LongOpus}};
 const FileCase kAllCases[] = {
     {"Wave", [] { return Wave16(Sine(1000, 2, 44100, 440, 8000), 2, 44100); }},
     {"Vorbis", LongVorbis},
-    {"Opus", LongOpus}};
+    {"Opus", LongOpus},
+    // Through the platform's converters.
+    {"M4A", [] { return EncodeWithFfmpeg(Sine(44100, 2, 44100, 440, 8000), 2, 44100, "aac", "ipod"); }},
+    {"Mp3", [] { return EncodeMp3(Sine(30000, 2, 44100, 440, 8000), 2, 44100, 128); }}};
 
 class OggLengthTest : public ::testing::TestWithParam<FileCase> {};
 

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "library/core/log/RzLog.h"
@@ -136,6 +137,9 @@ void Exercise(SoundConvertState* state, const std::uint8_t* data, std::size_t si
       loopStart,
       frames,
       frames + 1 + Pick(data, size, size / 3) % 1000,
+      // Far past any end: positions must not overflow.
+      std::int64_t{1} << 40,
+      std::numeric_limits<std::int64_t>::max(),
   };
   for (const std::int64_t target : targets) {
     SoundConvert_SeekSample(state, target);
