@@ -34,8 +34,25 @@ int CloseCallback(void*) { return 0; }
 
 OggOpusFile* FileOf(SoundConvertState* state) { return static_cast<OggOpusFile*>(state->opus.file); }
 
+// Frames of the leading links that have the first link's channel count: a
+// chain's data ends at a link of another one (see DecodeOpus), so its length
+// and the seek bound end there too. Negative when opusfile cannot tell.
+ogg_int64_t FramesHandedOut(OggOpusFile* file) {
+  const OpusHead* first = op_head(file, 0);
+  if (first == nullptr) return op_pcm_total(file, -1);
+  ogg_int64_t total = 0;
+  for (int link = 0; link < op_link_count(file); ++link) {
+    const OpusHead* head = op_head(file, link);
+    if (head == nullptr || head->channel_count != first->channel_count) break;
+    const ogg_int64_t frames = op_pcm_total(file, link);
+    if (frames < 0) return frames;
+    total += frames;
+  }
+  return total;
+}
+
 std::int64_t OpusOutputSize(SoundConvertState* state) {
-  const ogg_int64_t frames = op_pcm_total(FileOf(state), -1);
+  const ogg_int64_t frames = FramesHandedOut(FileOf(state));
   if (frames < 0) return 0;
   return frames * state->opus.blockAlign;
 }
@@ -84,7 +101,7 @@ int DecodeOpus(SoundConvertState* state) {
 void SeekOpus(SoundConvertState* state, std::int64_t frame) {
   // opusfile refuses a frame at or past the end and would go on from where
   // it was: such a seek goes to the end of the stream's bytes instead.
-  const ogg_int64_t total = op_pcm_total(FileOf(state), -1);
+  const ogg_int64_t total = FramesHandedOut(FileOf(state));
   if (total >= 0 && frame >= total) {
     frame = total;
     op_raw_seek(FileOf(state), op_raw_total(FileOf(state), -1));

@@ -350,6 +350,10 @@ TEST_P(ChainTest, AChainEndsWhereItsChannelCountChanges) {
   const std::vector<std::uint8_t> first = GetParam().reference(mono);
   ASSERT_LE(out.size(), first.size());
   EXPECT_TRUE(std::equal(out.begin(), out.end(), first.begin()));
+  // The length told is what the reads give, and a seek past it ends there.
+  EXPECT_EQ(SoundConvert_GetOutputSize(c.state()), static_cast<std::int64_t>(out.size()));
+  SoundConvert_SeekSample(c.state(), static_cast<std::int64_t>(out.size() / f.nBlockAlign) + 10);
+  EXPECT_TRUE(c.ReadAll().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
