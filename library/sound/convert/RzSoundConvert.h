@@ -49,9 +49,6 @@ struct SoundConvertVorbisState {
   // 1 once the decoder reported damaged data: it is neither read nor moved
   // again (vorbisfile may divide by zero seeking in such a stream).
   std::int32_t damaged;
-  // 1 once read or moved: until then vorbisfile's position still tells
-  // where its opening scan ended, though decoding starts at frame 0.
-  std::int32_t positioned;
 };
 
 struct SoundConvertOpusState {

@@ -59,24 +59,6 @@ std::int64_t TagValue(const char* text, int length, int tagLength) {
   return Text_ToInt64(kUtf8CodePage, digits);
 }
 
-// Frames of the leading links that have the first link's layout: a chain's
-// data ends at a link of another layout (see DecodeVorbis), so its length,
-// its loop end and the seek bound end there too. Negative when vorbisfile
-// cannot tell.
-ogg_int64_t FramesHandedOut(OggVorbis_File* file) {
-  const vorbis_info* first = ov_info(file, 0);
-  if (first == nullptr) return ov_pcm_total(file, -1);
-  ogg_int64_t total = 0;
-  for (long link = 0; link < ov_streams(file); ++link) {
-    const vorbis_info* info = ov_info(file, static_cast<int>(link));
-    if (info == nullptr || info->channels != first->channels || info->rate != first->rate) break;
-    const ogg_int64_t frames = ov_pcm_total(file, static_cast<int>(link));
-    if (frames < 0) return frames;
-    total += frames;
-  }
-  return total;
-}
-
 void ReadLoopTags(SoundConvertState* state, const vorbis_comment* comments) {
   std::int64_t start = -1;
   std::int64_t length = -1;
@@ -103,7 +85,7 @@ void ReadLoopTags(SoundConvertState* state, const vorbis_comment* comments) {
     }
   } else if (length <= 0) {
     v.loopStart = start;
-    v.loopEnd = FramesHandedOut(FileOf(state));
+    v.loopEnd = ov_pcm_total(FileOf(state), -1);
   } else {
     v.loopStart = start;
     v.loopEnd = start + length;
@@ -111,7 +93,7 @@ void ReadLoopTags(SoundConvertState* state, const vorbis_comment* comments) {
 }
 
 std::int64_t VorbisOutputSize(SoundConvertState* state) {
-  const ogg_int64_t frames = FramesHandedOut(FileOf(state));
+  const ogg_int64_t frames = ov_pcm_total(FileOf(state), -1);
   if (frames < 0) return 0;
   return frames * state->vorbis.bytesPerSample * state->outFormat.nChannels;
 }
@@ -120,7 +102,6 @@ int OpenVorbis(SoundConvertState* state) {
   SoundConvertVorbisState& v = state->vorbis;
   v.opened = 0;
   v.damaged = 0;
-  v.positioned = 0;
   // ov_read gives bytes or 16-bit words only.
   if (state->vorbisBytesPerSample != 1 && state->vorbisBytesPerSample != 2) return -1;
   auto* file = static_cast<OggVorbis_File*>(Memory_Alloc(sizeof(OggVorbis_File), __FILE__, __LINE__));
@@ -136,10 +117,14 @@ int OpenVorbis(SoundConvertState* state) {
   if (info == nullptr || info->channels < 1 || info->rate < 1) return -1;
   // A length past any real one comes from a damaged granule position.
   if (ov_pcm_total(file, -1) > kSoundConvertMaximumFrames) return -1;
-  // After opening a chain vorbisfile's decoder may still hold what its
-  // scan of the last link left: the first read would give that link's
-  // samples. Decoding starts at the first link's first frame instead.
-  if (ov_streams(file) > 1 && ov_pcm_seek(file, 0) == 0) v.positioned = 1;
+  // A chain whose links differ in layout is left to the readers after this
+  // one: vorbisfile's first read after opening such a chain decodes with the
+  // last link's setup (giving wrong samples), and seeking it back to the
+  // start makes a damaged first link's setup divide by zero.
+  for (int link = 1; link < ov_streams(file); ++link) {
+    const vorbis_info* other = ov_info(file, link);
+    if (other == nullptr || other->channels != info->channels || other->rate != info->rate) return -1;
+  }
   ReadLoopTags(state, ov_comment(file, -1));
   v.bytesPerSample = state->vorbisBytesPerSample;
   SoundWaveFormat& out = state->outFormat;
@@ -159,34 +144,20 @@ int OpenVorbis(SoundConvertState* state) {
 int DecodeVorbis(SoundConvertState* state) {
   const int word = state->vorbis.bytesPerSample;
   if (state->vorbis.damaged != 0) return -1;
-  OggVorbis_File* file = FileOf(state);
-  // A chain's next link of another layout would be handed out in the first
-  // link's format: the data ends where the links of the first layout end.
-  // (Told by position: the link vorbisfile names for a read is not always
-  // the one the samples came from.)
-  const ogg_int64_t end = FramesHandedOut(file);
-  const std::int64_t frameBytes = std::int64_t{word} * state->outFormat.nChannels;
-  std::int64_t room = state->stagingSize;
-  if (end >= 0) {
-    const ogg_int64_t at = state->vorbis.positioned != 0 ? ov_pcm_tell(file) : 0;
-    if (at >= end) return -1;
-    if (at >= 0) room = std::min<std::int64_t>(room, (end - at) * frameBytes);
-  }
   for (int holes = 0; holes < kMaximumHoles; ++holes) {
     int link = 0;
-    const long got = ov_read(file, reinterpret_cast<char*>(state->staging), static_cast<int>(room), 0, word,
-                             word == 1 ? 0 : 1, &link);
+    const long got = ov_read(FileOf(state), reinterpret_cast<char*>(state->staging),
+                             static_cast<int>(state->stagingSize), 0, word, word == 1 ? 0 : 1, &link);
     // A gap in the stream is skipped; any other error ends the data.
     if (got == OV_HOLE) continue;
     if (got < 0) state->vorbis.damaged = 1;
     if (got <= 0) return -1;
-    state->vorbis.positioned = 1;
-    if (end < 0) {
-      const vorbis_info* info = ov_info(file, link);
-      if (info == nullptr || info->channels != state->outFormat.nChannels ||
-          info->rate != static_cast<long>(state->outFormat.nSamplesPerSec))
-        return -1;
-    }
+    // A chain's next link of another layout would be handed out in the
+    // first link's format: the data ends there instead.
+    const vorbis_info* info = ov_info(FileOf(state), link);
+    if (info == nullptr || info->channels != state->outFormat.nChannels ||
+        info->rate != static_cast<long>(state->outFormat.nSamplesPerSec))
+      return -1;
     state->stagingAvail = got;
     return 0;
   }
@@ -196,10 +167,9 @@ int DecodeVorbis(SoundConvertState* state) {
 void SeekVorbis(SoundConvertState* state, std::int64_t frame) {
   // vorbisfile refuses a frame past the end and would go on from where it
   // was: such a seek goes to the end instead.
-  const ogg_int64_t total = FramesHandedOut(FileOf(state));
+  const ogg_int64_t total = ov_pcm_total(FileOf(state), -1);
   if (total >= 0) frame = std::min<std::int64_t>(frame, total);
   if (state->vorbis.damaged == 0) ov_pcm_seek(FileOf(state), frame);
-  state->vorbis.positioned = 1;
   SoundConvert_ResetStaging(state, frame);
 }
 
@@ -209,7 +179,6 @@ void CloseVorbis(SoundConvertState* state) {
   state->vorbis.file = nullptr;
   state->vorbis.opened = 0;
   state->vorbis.damaged = 0;
-  state->vorbis.positioned = 0;
 }
 
 }  // namespace

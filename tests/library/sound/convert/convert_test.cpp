@@ -323,9 +323,8 @@ TEST(OpusConvertTest, AStereoStreamIsFortyEightKilohertzAndDecodesAsOpusfileDoes
 }
 
 // A chain whose second link has another channel count: the first link's
-// format is the output's, so the data ends where the first link does.
-// (vorbisfile gives none of a first link held in a single page, so what
-// is checked is that no byte comes from the second link.)
+// format is the output's, so the data ends where the first link does, and
+// the length told and the seek bound end there too.
 struct ChainCase {
   const char* name;
   std::function<std::vector<std::uint8_t>(int channels)> encode;
@@ -358,13 +357,25 @@ TEST_P(ChainTest, AChainEndsWhereItsChannelCountChanges) {
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, ChainTest,
-    ::testing::Values(
-        ChainCase{"Vorbis",
-                  [](int channels) { return EncodeVorbis(Sine(22050, channels, 22050, 440, 8000), channels, 22050); },
-                  ReferenceVorbisDecode},
-        ChainCase{"Opus", [](int channels) { return EncodeOpus(Sine(24000, channels, 48000, 440, 8000), channels); },
-                  ReferenceOpusDecode}),
+    ::testing::Values(ChainCase{"Opus",
+                                [](int channels) { return EncodeOpus(Sine(24000, channels, 48000, 440, 8000), channels); },
+                                ReferenceOpusDecode}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// vorbisfile decodes its first read after opening a chain of two layouts
+// with the last link's setup: the Vorbis reader leaves such a chain to the
+// readers after it.
+TEST(VorbisChainTest, AChainOfTwoLayoutsIsLeftToOtherReaders) {
+  constexpr std::int32_t kVorbisOnly = ~kSoundConvertSkipVorbis;
+  const auto encode = [](int channels) {
+    return EncodeVorbis(Sine(22050, channels, 22050, 440, 8000), channels, 22050);
+  };
+  std::vector<std::uint8_t> twoLayouts = encode(1);
+  const std::vector<std::uint8_t> stereo = WithSerial(encode(2), 0x5EC0);
+  twoLayouts.insert(twoLayouts.end(), stereo.begin(), stereo.end());
+  EXPECT_EQ(Converter(twoLayouts, kVorbisOnly).result(), -1);
+  EXPECT_EQ(Converter(encode(1), kVorbisOnly).result(), 0);
+}
 
 }  // namespace
 }  // namespace sound_test
