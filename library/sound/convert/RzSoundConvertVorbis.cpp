@@ -98,6 +98,18 @@ std::int64_t VorbisOutputSize(SoundConvertState* state) {
   return frames * state->vorbis.bytesPerSample * state->outFormat.nChannels;
 }
 
+// Whether the stream's first piece decodes (gaps skipped; an empty stream
+// is no damage).
+bool DecodesAPiece(OggVorbis_File* file) {
+  char probe[4096];
+  for (int holes = 0; holes < kMaximumHoles; ++holes) {
+    int link = 0;
+    const long got = ov_read(file, probe, sizeof probe, 0, 2, 1, &link);
+    if (got != OV_HOLE) return got >= 0;
+  }
+  return false;
+}
+
 int OpenVorbis(SoundConvertState* state) {
   SoundConvertVorbisState& v = state->vorbis;
   v.opened = 0;
@@ -125,6 +137,13 @@ int OpenVorbis(SoundConvertState* state) {
     const vorbis_info* other = ov_info(file, link);
     if (other == nullptr || other->channels != info->channels || other->rate != info->rate) return -1;
   }
+  // One piece is decoded before anything else: a stream whose setup is
+  // damaged fails it and is refused here (libvorbis may divide by zero
+  // decoding such a stream after a seek, and the first call may be a seek),
+  // and the raw seek back to the start then also starts a chain at its
+  // first link (vorbisfile's first read after opening a chain skips a first
+  // link held in one page).
+  if (!DecodesAPiece(file) || ov_raw_seek(file, 0) != 0) return -1;
   ReadLoopTags(state, ov_comment(file, -1));
   v.bytesPerSample = state->vorbisBytesPerSample;
   SoundWaveFormat& out = state->outFormat;

@@ -377,5 +377,23 @@ TEST(VorbisChainTest, AChainOfTwoLayoutsIsLeftToOtherReaders) {
   EXPECT_EQ(Converter(encode(1), kVorbisOnly).result(), 0);
 }
 
+// A chain of one layout whose first link fits in one page (a short intro
+// before the body) reads whole, each link as it decodes alone.
+TEST(VorbisChainTest, AShortFirstLinkIsReadBeforeTheNext) {
+  const std::vector<std::uint8_t> intro = EncodeVorbis(Sine(2000, 1, 22050, 440, 8000), 1, 22050);
+  const std::vector<std::uint8_t> body = WithSerial(EncodeVorbis(Sine(22050, 1, 22050, 660, 8000), 1, 22050), 0x5EC1);
+  std::vector<std::uint8_t> chain = intro;
+  chain.insert(chain.end(), body.begin(), body.end());
+  Converter c(chain, ~kSoundConvertSkipVorbis);
+  ASSERT_EQ(c.result(), 0);
+  std::vector<std::uint8_t> expected = ReferenceVorbisDecode(intro);
+  const std::vector<std::uint8_t> second = ReferenceVorbisDecode(body);
+  expected.insert(expected.end(), second.begin(), second.end());
+  const std::vector<std::uint8_t> out = c.ReadAll();
+  EXPECT_EQ(out.size(), expected.size());
+  EXPECT_TRUE(out == expected);
+  EXPECT_EQ(SoundConvert_GetOutputSize(c.state()), static_cast<std::int64_t>(out.size()));
+}
+
 }  // namespace
 }  // namespace sound_test

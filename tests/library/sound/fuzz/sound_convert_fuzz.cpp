@@ -122,6 +122,11 @@ void Exercise(SoundConvertState* state, const std::uint8_t* data, std::size_t si
   const std::int64_t outputSize = SoundConvert_GetOutputSize(state);
   Require(outputSize >= -1, "the output size is below -1");
 
+  // A player may seek before it reads (to a loop point or a saved place).
+  SoundConvert_SeekSample(state, static_cast<std::int64_t>(Pick(data, size, size / 4) % 100000));
+  ReadPieces(state, 1 + Pick(data, size, 1) % 3000, kReadAfterSeekBytes);
+  SoundConvert_SeekSample(state, 0);
+
   const std::int64_t piece = 1 + Pick(data, size, 0) % 6000;
   const Pass first = ReadPieces(state, piece, kReadLimitBytes);
   // The WAVE reader knows its data's length exactly.
