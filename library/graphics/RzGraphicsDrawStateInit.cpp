@@ -11,6 +11,7 @@
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/RzGraphicsTransform.h"
+#include "library/image/memimg/RzMemImg.h"
 
 namespace RuZiv {
 
@@ -103,6 +104,10 @@ void RestoreProjection(const DrawStateSaveBlock& block) {
 int Graphics_DrawState_Init() {
   GraphicsState& g = g_GraphicsState;
   ZeroDrawState();
+  // The software rasteriser keeps its own copy of the blend: without this,
+  // graphics started again after a run that blended would blend every
+  // software draw with the old mode while the blend reads as none.
+  MemImgSetBlend(g.blendMode, g.blendParam);
   Graphics_State_ClampUnsetAddressModes();
   g.depth2D = kDefaultDepth2D;
   g.blendGraph = -1;

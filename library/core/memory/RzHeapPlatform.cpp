@@ -18,6 +18,10 @@
 #include "library/core/memory/RzHeap.h"
 #include "library/core/winapi/RzWinApi.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace RuZiv {
 
 namespace {
@@ -49,6 +53,23 @@ struct KeptChunks {
 KeptChunks& Kept() {
   static KeptChunks* const kept = new KeptChunks;
   return *kept;
+}
+
+// The leak checker looks for pointers in the memory it allocated itself and
+// in the program's static data, not in chunks mapped here: what a block of
+// these heaps points to (a lock's state, a file's record) would count as
+// leaked when the program ends with it in use. So a chunk is shown to it
+// while a heap holds it.
+void ShowToLeakCheck([[maybe_unused]] const Region& region) {
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_register_root_region(region.address, region.size);
+#endif
+}
+
+void HideFromLeakCheck([[maybe_unused]] const Region& region) {
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_unregister_root_region(region.address, region.size);
+#endif
 }
 
 bool ReleaseRegion(void* address) {
@@ -107,6 +128,7 @@ int Heap_PlatformAlloc(void*, HeapPlatformInfo* info, std::size_t size) {
   if (const Region kept = TakeKeptChunk(size); kept.address != nullptr) {
     info->address = kept.address;
     info->size = kept.size;
+    ShowToLeakCheck(kept);
     return 0;
   }
   WinApi_EnsureBound();
@@ -130,6 +152,7 @@ int Heap_PlatformAlloc(void*, HeapPlatformInfo* info, std::size_t size) {
   }
   info->address = address;
   info->size = region.RegionSize;
+  ShowToLeakCheck(Region{address, region.RegionSize});
   return 0;
 }
 
@@ -139,6 +162,7 @@ std::size_t Heap_PlatformGetSize(void*, HeapPlatformInfo* info) { return info->s
 
 int Heap_PlatformFree(void*, HeapPlatformInfo* info) {
   const Region given{info->address, info->size};
+  HideFromLeakCheck(given);
   if (given.size > kKeptBytesLimit) return ReleaseRegion(given.address) ? 0 : -1;
   // The oldest kept chunks make room.
   Region dropped[kKeptChunksLimit];

@@ -194,14 +194,26 @@ int AsyncJob_StopThreads() {
     Locked locked(__LINE__);
     loader.stop = 1;
   }
-  for (int i = 0; i < kAsyncWorkerCount; ++i) {
+  // The extra thread too: left suspended, every start and stop would leave
+  // one more thread behind.
+  for (int i = 0; i <= kExtraWorker; ++i) {
     AsyncWorker& worker = loader.workers[i];
     if (SysThread_IsOpen(&worker.thread) == 0) continue;
     for (;;) {
       {
         Locked locked(__LINE__);
         if (worker.exited != 0) break;
-        if (loader.runningWorkers == 0) AsyncJob_WakeWorkers(0);
+        if (i == kExtraWorker) {
+          // Only a wait wakes it otherwise. A resume that comes before it
+          // has suspended itself finds nothing to resume and is made again
+          // next time round.
+          if (worker.suspended != 0 && SysThread_Resume(&worker.thread) != 0) {
+            worker.suspended = 0;
+            ++loader.runningWorkers;
+          }
+        } else if (loader.runningWorkers == 0) {
+          AsyncJob_WakeWorkers(0);
+        }
       }
       AsyncJob_ServiceMainThread();
       SysThread_Sleep(1);

@@ -1,3 +1,4 @@
+#include <array>
 #include <memory>
 
 #include "library/core/log/RzLog.h"
@@ -29,7 +30,16 @@ struct ArchiveSearchRecord {
   RzaFindState* find = nullptr;
 };
 
-std::unique_ptr<ArchiveFileRecord> g_ArchiveFiles[kArchiveFileSlots];
+using ArchiveFileSlots = std::array<std::unique_ptr<ArchiveFileRecord>, kArchiveFileSlots>;
+
+// The open files' records. They live to the end of the process: a file with
+// a reading thread of its own that is still open when the program ends is
+// read into by that thread while the static objects are being destroyed.
+ArchiveFileSlots& ArchiveFiles() {
+  static auto* slots = new ArchiveFileSlots;  // lives to the end of the process
+  return *slots;
+}
+
 int g_ArchiveFileCount = 0;
 
 const FileAccessTable& Plain() { return FileAccess_PlainTable(); }
@@ -37,7 +47,7 @@ const FileAccessTable& Plain() { return FileAccess_PlainTable(); }
 ArchiveFileRecord* RecordOf(void* handle) {
   const auto slot = reinterpret_cast<std::uintptr_t>(handle) & kArchiveFileSlotMask;
   if (slot >= static_cast<std::uintptr_t>(kArchiveFileSlots)) return nullptr;
-  return g_ArchiveFiles[slot].get();
+  return ArchiveFiles()[slot].get();
 }
 
 // Opens the member in the archive that holds path; false when no archive
@@ -64,14 +74,14 @@ void* ArchiveFile_Open(const char16_t* path, int useCache, int /*blockRead*/, in
     return nullptr;
   }
   int slot = 0;
-  while (g_ArchiveFiles[slot] != nullptr) ++slot;
+  while (ArchiveFiles()[slot] != nullptr) ++slot;
   auto record = std::make_unique<ArchiveFileRecord>();
   if (!OpenMember(record.get(), path, asyncRead)) {
     record->kind = kArchiveFileKind_Plain;
     if (PlainFile_OpenIn(&record->plainStream, path, useCache, asyncRead) != 0) return nullptr;
     record->plain = &record->plainStream;
   }
-  g_ArchiveFiles[slot] = std::move(record);
+  ArchiveFiles()[slot] = std::move(record);
   ++g_ArchiveFileCount;
   return reinterpret_cast<void*>(static_cast<std::uintptr_t>(slot) | kArchiveFileHandleMark);
 }
@@ -88,7 +98,7 @@ int ArchiveFile_Close(void* handle) {
     result = PlainFile_CloseIn(&record->plainStream);
   }
   // The slot is free whatever the close said: the stream is gone.
-  g_ArchiveFiles[reinterpret_cast<std::uintptr_t>(handle) & kArchiveFileSlotMask].reset();
+  ArchiveFiles()[reinterpret_cast<std::uintptr_t>(handle) & kArchiveFileSlotMask].reset();
   --g_ArchiveFileCount;
   return result;
 }

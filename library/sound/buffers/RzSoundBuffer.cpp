@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "library/core/memory/RzMemory.h"
 #include "library/sound/buffers/RzSoundBufferWin.h"
@@ -55,6 +56,9 @@ void DropWaveReference(SoundWaveBlock* block) {
   if (std::atomic_ref<std::int32_t>(block->refCount).fetch_sub(1, std::memory_order_acq_rel) == 1)
     Memory_Free(block);
 }
+
+// The byte of silence: the middle of unsigned 8-bit data, 0 for the rest.
+int SilenceByte(const SoundWaveFormat& format) { return format.wBitsPerSample == 8 ? 0x80 : 0; }
 
 std::uint32_t DataRate(const SoundBuffer* buffer) { return buffer->bufFormat.nSamplesPerSec; }
 
@@ -111,6 +115,10 @@ int SoundBuffer_Create(SoundBuffer* buffer, std::int32_t byteSize, const SoundWa
     } else {
       buffer->waveBlock = NewWaveBlock(byteSize);
       if (buffer->waveBlock == nullptr) return -1;
+      // A new buffer starts silent, as the DirectSound back end's do: a ring
+      // that the mixer reaches before its first refill (a soft-sound
+      // player's) plays silence, not what the heap held there before.
+      std::memset(buffer->waveBlock->data, SilenceByte(*format), static_cast<std::size_t>(byteSize));
     }
   } else if (SoundBuffer_Win_Create(buffer, byteSize, format, source) != 0) {
     return -1;

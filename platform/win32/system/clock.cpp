@@ -46,15 +46,25 @@ class SystemClock : public ClockSource {
   }
 };
 
-SystemClock g_systemClock;
-std::atomic<ClockSource*> g_source{&g_systemClock};
+// The system clock, never destroyed: threads that still wait when the
+// program ends (a file's reading thread, say) read it while the static
+// objects are being destroyed. Made at compile time, so it is also there
+// for static objects made before this file's.
+union LastingSystemClock {
+  constexpr LastingSystemClock() : clock() {}
+  ~LastingSystemClock() {}
+  SystemClock clock;
+};
+
+constinit LastingSystemClock g_systemClock;
+std::atomic<ClockSource*> g_source{&g_systemClock.clock};
 
 ClockSource& source() { return *g_source.load(std::memory_order_acquire); }
 
 }  // namespace
 
 void SetClockSource(ClockSource* replacement) {
-  g_source.store(replacement != nullptr ? replacement : &g_systemClock, std::memory_order_release);
+  g_source.store(replacement != nullptr ? replacement : &g_systemClock.clock, std::memory_order_release);
 }
 
 DWORD GetTickCount() { return static_cast<DWORD>(source().MonotonicNanoseconds() / 1'000'000); }

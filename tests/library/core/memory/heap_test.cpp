@@ -529,8 +529,15 @@ TEST_F(ChunkSourceKeeps, AChunkTooSmallOrTooLargeIsNotReused) {
   } cases[] = {{4 * 1024 * 1024 + 1, false}, {1024 * 1024 - 4096, false}, {2 * 1024 * 1024, true}};
   for (const Case& c : cases) {
     HeapPlatformInfo info{};
+    const int asked = CountedChunks::allocations;
     ASSERT_EQ(Heap_PlatformAlloc(nullptr, &info, c.size), 0) << c.size;
-    EXPECT_EQ(info.address == kept.address, c.reused) << c.size;
+    // Told by whether the system was asked: a new chunk may well be mapped
+    // where a kept one that was given back to the system lay.
+    const bool reused = CountedChunks::allocations == asked;
+    EXPECT_EQ(reused, c.reused) << c.size;
+    if (reused) {
+      EXPECT_EQ(info.address, kept.address) << c.size;
+    }
     EXPECT_GE(info.size, c.size);
     std::memset(info.address, 0x5A, c.size);  // the whole region is usable
     // Keep a chunk of the first size for the next case.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -357,7 +358,7 @@ struct HandleCalls {
 TEST_F(AsyncLoadTest, StoppingWaitsForEachWorkersThreadToEndBeforeClosingIt) {
   StartLoader(2);
   std::vector<win32::HANDLE> workers;
-  for (int i = 0; i < kAsyncWorkerCount; ++i) workers.push_back(g_AsyncLoader.workers[i].thread.handle);
+  for (int i = 0; i <= kExtraWorker; ++i) workers.push_back(g_AsyncLoader.workers[i].thread.handle);
   HandleCalls::calls.clear();
   HandleCalls::realWait = g_WinApi.WaitForSingleObject;
   HandleCalls::realClose = g_WinApi.CloseHandle;
@@ -372,6 +373,34 @@ TEST_F(AsyncLoadTest, StoppingWaitsForEachWorkersThreadToEndBeforeClosingIt) {
     const auto close = std::find(calls.begin(), calls.end(), std::make_pair('c', worker));
     ASSERT_NE(close, calls.end());
     EXPECT_LT(wait, close);
+  }
+}
+
+int ThreadCount() {
+  int count = 0;
+  for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+  return count;
+}
+
+// A game may start and stop the loader again and again (each start of the
+// layer does): every thread a start made, the extra thread that runs the
+// jobs waited for among them, has ended after the stop, whether it ran a
+// job or not.
+TEST_F(AsyncLoadTest, StoppingEndsEveryThreadTheStartMade) {
+  const int before = ThreadCount();
+  for (const bool extraRan : {false, true}) {
+    SCOPED_TRACE(extraRan ? "the extra thread ran a job" : "the extra thread never ran");
+    StartLoader(1);
+    if (extraRan) {
+      OccupyAWorker(0);
+      const int waited = AsyncJob_Add(NewJob(1));
+      ASSERT_GE(waited, 0);
+      EXPECT_EQ(AsyncJob_Wait(waited), 0);
+      g_gateOpen = true;
+      ServeUntil([] { return AsyncJob_GetCount() == 0; });
+    }
+    StopLoader();
+    EXPECT_EQ(ThreadCount(), before);
   }
 }
 

@@ -51,6 +51,20 @@ TEST_F(PrimTest, EvenThickLineIsTheQuadrilateralAroundIt) {
   EXPECT_TRUE(ScreenIs([](int x, int y) { return x >= 9 && x <= 11 && y >= 10 && y < 50; }, kGreen, 0));
 }
 
+// A game that restarts its graphics after drawing half-transparent draws
+// opaque again, as the blend mode then reads.
+TEST_F(PrimTest, GraphicsStartedAgainDrawWithoutTheBlendOfTheRunBefore) {
+  ASSERT_EQ(Graphics_DrawState_SetBlend(kBlendAlpha, 160), 0);
+  ASSERT_EQ(Graphics_Terminate(), 0);
+  ASSERT_EQ(Graphics_Initialize(), 0);
+  int mode = -1;
+  Graphics_DrawState_GetBlend(&mode, nullptr);
+  EXPECT_EQ(mode, 0);
+  Fill(0);
+  EXPECT_EQ(Graphics_Prim_Box(20, 30, 60, 45, kGreen, 1), 0);
+  EXPECT_TRUE(ScreenIs([](int x, int y) { return x >= 20 && x <= 59 && y >= 30 && y <= 44; }, kGreen, 0));
+}
+
 TEST_F(PrimTest, BoxOutlineRunsAlongTheLastColumnAndRowInside) {
   EXPECT_EQ(Graphics_Prim_Box(20, 30, 60, 45, kGreen, 0), 0);
   EXPECT_TRUE(ScreenIs(

@@ -40,6 +40,27 @@ TEST_F(BufferTest, ALockPastTheEndWrapsToTheStart) {
   EXPECT_EQ(SoundBuffer_Lock(buffer, 0, 2002, &part1, &size1, &part2, &size2), -1);
 }
 
+// A ring that the mixer reaches before it is first filled plays silence,
+// also when its memory held another sound's samples just before.
+TEST_F(BufferTest, ANewBufferWithoutDataHoldsSilenceOfItsFormat) {
+  struct Case {
+    SoundWaveFormat format;
+    std::uint8_t silence;
+  };
+  for (const Case c : {Case{Pcm(22050, 1, 8), 0x80}, Case{Pcm(44100, 2, 16), 0}}) {
+    constexpr std::int32_t kBytes = 4096;
+    SoundBuffer earlier{};
+    ASSERT_EQ(SoundBuffer_Create(&earlier, kBytes, &c.format, nullptr, 1, 0, 0), 0);
+    std::memset(earlier.waveBlock->data, 0x5A, kBytes);
+    SoundBuffer_Release(&earlier);
+    SoundBuffer fresh{};
+    ASSERT_EQ(SoundBuffer_Create(&fresh, kBytes, &c.format, nullptr, 1, 1, 0), 0);
+    const std::vector<std::uint8_t> bytes(fresh.waveBlock->data, fresh.waveBlock->data + kBytes);
+    SoundBuffer_Release(&fresh);
+    EXPECT_EQ(bytes, std::vector<std::uint8_t>(kBytes, c.silence)) << c.format.wBitsPerSample << " bits";
+  }
+}
+
 TEST_F(BufferTest, PanAndAttenuationGiveTheMixersFactors) {
   SoundBuffer* buffer = Frames(10);
   struct Case {
