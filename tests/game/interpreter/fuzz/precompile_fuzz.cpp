@@ -224,12 +224,17 @@ Outcome Run(const CommonEventList& events, std::size_t position, const CommandLi
   TheGame().Restore();
   g_CommonEvents = events;
   g_CommonEvents[position].commands = list;
+  const std::int32_t commandsBefore = g_RunState.g_CommandsThisFrame;
+  EventInterpreter* const currentBefore = g_RunState.g_CurrentInterpreter;
   EventInterpreter interpreter;
   interpreter.StartInterpreter(&g_CommonEvents[position].commands, -1, static_cast<std::int32_t>(position));
   for (std::int32_t frame = 0; frame < kFrames && interpreter.IsInterpreterRunning(); ++frame) {
+    // Only the last few commands of the frame's budget are left.
     g_RunState.g_CommandsThisFrame = kMaxCommandsPerFrame - kCommandsPerFrame;
     interpreter.RunInterpreter();
   }
+  g_RunState.g_CommandsThisFrame = commandsBefore;
+  g_RunState.g_CurrentInterpreter = currentBefore;
   return Outcome{!interpreter.IsInterpreterRunning(), g_VariableStore.intVarSets,
                  g_VariableStore.commonSelfInts, g_UserDatabase.types, g_SystemDatabase.types};
 }
