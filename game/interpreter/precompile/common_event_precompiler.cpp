@@ -18,8 +18,10 @@ constexpr auto kValueWatchNoticePause = std::chrono::milliseconds(400);
 
 bool PrecompileCommandList(CommandList& list, std::int32_t position, bool testPlay) {
   MarkCommentRuns(list, testPlay);
-  LinkLoopContinues(list);
-  LinkLoopEnds(list);
+  if (HasWholeLoops(list)) {
+    LinkLoopContinues(list);
+    LinkLoopEnds(list);
+  }
   return RunMainPass(list, position, testPlay);
 }
 

@@ -21,37 +21,47 @@ constexpr std::int32_t kFirstVariableId = 1000000;
 constexpr std::int32_t kLabelEndsCaseBody = 2;
 
 struct BranchLines {
-  std::vector<std::int32_t> caseLabels;
   std::vector<std::int32_t> labels;  // case and else labels
-  std::int32_t elseLine = -1;        // the else label, or the branch end
   std::int32_t end = -1;
 };
 
 // The labels of the branch the condition at `line` opens, stepping over the
-// commands of its indent; none when the branch end is missing or the list
-// leaves the branch's indent first (damaged data).
+// commands of its indent; none when the branch is not one that the plain
+// run walks from label to label: the branch end is missing, the list leaves
+// the branch's indent first, or a line of the branch's indent other than a
+// label stands right after the condition or between its labels (damaged
+// data; the plain run would carry out those lines).
 std::optional<BranchLines> FindBranchLines(const CommandList& list, std::size_t line) {
   const std::int8_t indent = list[line].indent;
   BranchLines lines;
+  if (line + 1 < list.size() && list[line + 1].indent != indent) return std::nullopt;
   for (std::size_t at = line + 1; at < list.size(); ++at) {
     const EventCommand& command = list[at];
     if (command.indent < indent) return std::nullopt;
     if (command.indent != indent) continue;
     const auto here = static_cast<std::int32_t>(at);
     const std::int32_t code = command.code();
-    if (code == CmdCaseLabel) {
-      lines.caseLabels.push_back(here);
+    if (code == CmdCaseLabel || code == CmdElseLabel || code == CmdFastCaseLabel) {
+      // A label that a finished case body would enter cannot end the body.
+      if (ArgAt(command, 1) == kNoBranchCase) return std::nullopt;
       lines.labels.push_back(here);
-    } else if (code == CmdElseLabel || code == CmdFastCaseLabel) {
-      lines.labels.push_back(here);
-      if (lines.elseLine < 0) lines.elseLine = here;
     } else if (code == CmdBranchEnd) {
       lines.end = here;
-      if (lines.elseLine < 0) lines.elseLine = here;
       return lines;
+    } else {
+      return std::nullopt;
     }
   }
   return std::nullopt;
+}
+
+// The line that the plain run enters for the branch result `result`: the
+// first label of that number, the branch end when none has it.
+std::int32_t LabelLineFor(const CommandList& list, const BranchLines& branch, std::int32_t result) {
+  for (const std::int32_t label : branch.labels) {
+    if (ArgAt(list[static_cast<std::size_t>(label)], 1) == result) return label;
+  }
+  return branch.end;
 }
 
 // pointers[2i] the left operand, pointers[2i + 1] the right one.
@@ -98,13 +108,12 @@ void PrecompileNumberCondition(CommandList& list, std::size_t line, std::int32_t
   cache[1] = tests;
   for (std::int32_t k = 0; k < tests; ++k) {
     cache[ConditionOperatorIndex(k)] = ArgAt(command, static_cast<std::size_t>(4 + 3 * k)) & 15;
-    // A test without a case label of its own ends the branch, as its plain
-    // result would find no label to enter.
-    const auto label = static_cast<std::size_t>(k);
-    cache[ConditionCaseLineIndex(tests, k)] =
-        label < branch->caseLabels.size() ? branch->caseLabels[label] : branch->end;
+    // Test k holding gives the plain result k + 1; a test without a label of
+    // its number ends the branch, as its plain result would enter no label.
+    cache[ConditionCaseLineIndex(tests, k)] = LabelLineFor(list, *branch, k + 1);
   }
-  cache[ConditionElseLineIndex(tests)] = branch->elseLine;
+  // No test holding gives the plain result 0.
+  cache[ConditionElseLineIndex(tests)] = LabelLineFor(list, *branch, 0);
   // Reached at the end of an earlier case body, a label goes to the branch end.
   for (const std::int32_t label : branch->labels) {
     EventCommand& labelCommand = list[static_cast<std::size_t>(label)];

@@ -10,6 +10,12 @@
 // Pass 1: a run of two or more comment lines (outside test play debug texts
 // too) becomes one CmdSkipComments that jumps to the run's last line.
 void MarkCommentRuns(CommandList& list, bool testPlay);
+// Whether every loop of the list is whole: after its opening, lines at least
+// one indent deeper, then a loop end at the opening's indent; and no loop end
+// stands outside a loop. The plain loop commands find a loop's end, and its
+// start again, by indent; passes 2 and 3 pair them by nesting. Only in whole
+// loops do both find the same lines, so only there do those passes run.
+bool HasWholeLoops(const CommandList& list);
 // Pass 2: a loop continue inside a loop learns its loop start.
 void LinkLoopContinues(CommandList& list);
 // Pass 3 (backward): loop ends learn their starts; breaks, continues and

@@ -43,6 +43,23 @@ void Rewrite(EventCommand& command, std::int32_t code, std::vector<std::int32_t>
 
 }  // namespace
 
+bool HasWholeLoops(const CommandList& list) {
+  // The indents of the loops open at the line; each deeper than the last.
+  std::vector<std::int8_t> open;
+  for (const EventCommand& command : list) {
+    const std::int32_t code = command.code();
+    if (!open.empty() && command.indent <= open.back()) {
+      // The first line that leaves a loop's body must be its end.
+      if (!IsLoopEndCode(code) || command.indent != open.back()) return false;
+      open.pop_back();
+      continue;
+    }
+    if (IsLoopEndCode(code)) return false;
+    if (IsLoopOpening(code)) open.push_back(command.indent);
+  }
+  return open.empty();
+}
+
 void MarkCommentRuns(CommandList& list, bool testPlay) {
   std::size_t first = 0;
   for (std::size_t line = 0; line <= list.size(); ++line) {

@@ -51,8 +51,8 @@ class PrecompilerTest : public InterpreterTest {
 };
 
 TEST_F(PrecompilerTest, ARunOfThreeCommentsIsSkippedAsOneCommand) {
-  const CommandList plain = ListOf({At(0, Command(CmdComment)), At(0, Command(CmdComment)),
-                                    At(0, Command(CmdComment)), Add(0, kV0, 1)});
+  const CommandList plain = ListOf(
+      {At(0, Command(CmdComment)), At(0, Command(CmdComment)), At(0, Command(CmdComment)), Add(0, kV0, 1)});
   const CommandList list = Precompiled(plain);
   EXPECT_EQ(list[0].code(), CmdSkipComments);
   EXPECT_EQ(list[0].cache, std::vector<std::int32_t>{2});
@@ -70,10 +70,9 @@ TEST_F(PrecompilerTest, ARunOfThreeCommentsIsSkippedAsOneCommand) {
 
 TEST_F(PrecompilerTest, OutsideTestPlayDebugTextsBecomeCommentsButAMessageBoxStays) {
   g_TestPlay = 0;
-  const CommandList list =
-      Precompiled(ListOf({WithText(Command(CmdDebugText), "x"), Add(0, kV0, 1),
-                          WithText(Command(CmdDebugText), "MessageBox:hi"), Add(0, kV0, 1),
-                          At(0, Command(CmdComment)), WithText(Command(CmdDebugText), "MessageBox:hi")}));
+  const CommandList list = Precompiled(ListOf(
+      {WithText(Command(CmdDebugText), "x"), Add(0, kV0, 1), WithText(Command(CmdDebugText), "MessageBox:hi"),
+       Add(0, kV0, 1), At(0, Command(CmdComment)), WithText(Command(CmdDebugText), "MessageBox:hi")}));
   EXPECT_EQ(list[0].code(), CmdComment);
   EXPECT_EQ(list[2].code(), CmdDebugText);
   EXPECT_EQ(list[4].code(), CmdSkipComments) << "the message box inside a run is skipped with it";
@@ -99,6 +98,47 @@ TEST_F(PrecompilerTest, ACountedLoopOfTheConstantZeroSkipsItsBody) {
   RunToEnd(list);
   EXPECT_EQ(g_VariableStore.GetVar(kV0), 0);
   EXPECT_EQ(g_VariableStore.GetVar(kV1), 1);
+}
+
+// Damaged data: lists whose indents or label numbers do not pair up their
+// loops and branches the way the editor writes them run pre-compiled as they
+// run plain (the plain commands find ends, starts and labels by indent and
+// number).
+TEST_F(PrecompilerTest, DamagedLoopsAndBranchesRunAsTheirPlainLists) {
+  struct Damaged {
+    const char* name;
+    CommandList list;
+  };
+  const std::vector<Damaged> cases{
+      // The count of 0 finds no end at its indent, so the body runs.
+      {"loop end at another indent", ListOf({LoopTimes(2, 0), Add(1, kV0, 1), EndLoop(0), Add(0, kV1, 1)})},
+      // The end goes back to the nearest line of its indent, not the loop start.
+      {"loop body leaves its indent",
+       ListOf({LoopTimes(0, 2), Add(1, kV0, 1), Add(0, kV1, 1), EndLoop(0), Add(0, kV2, 1)})},
+      // No test holding gives 0, the number of the only case label.
+      {"case label of number 0", ListOf({If(0, kV0, kEqual, 5), Case(0, 0), Add(1, kV1, 1), EndIf(0)})},
+      {"case labels out of order", ListOf({If2(0, kV0, kEqual, 1, kEqual, 0), Case(0, 2), Add(1, kV1, 1),
+                                           Case(0, 1), Add(1, kV2, 1), EndIf(0)})},
+      // A command of the branch's indent before its labels runs.
+      {"command before the labels",
+       ListOf({If(0, kV0, kEqual, 0), Add(0, kV2, 1), Case(0, 1), Add(1, kV1, 1), EndIf(0)})},
+  };
+  const auto values = [] {
+    return std::vector<std::int32_t>{g_VariableStore.GetVar(kV0), g_VariableStore.GetVar(kV1),
+                                     g_VariableStore.GetVar(kV2)};
+  };
+  const auto reset = [] {
+    for (const std::int32_t v : {kV0, kV1, kV2}) g_VariableStore.SetVar(v, 0);
+  };
+  for (const Damaged& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunToEnd(c.list);
+    const std::vector<std::int32_t> plain = values();
+    reset();
+    RunToEnd(Precompiled(c.list));
+    EXPECT_EQ(values(), plain);
+    reset();
+  }
 }
 
 TEST_F(PrecompilerTest, AJumpIsCachedUnlessItsLabelTextHasAnEscape) {
@@ -149,9 +189,9 @@ TEST_F(PrecompilerTest, AConditionOfFifteenTestsEntersTheCaseOfTheFirstTestThatH
 // A pre-compiled operand form left by an earlier pre-compiler run is made
 // again with fresh references, and the inline forms keep their meaning.
 TEST_F(PrecompilerTest, ASecondRunRewritesTheOperandFormsAgain) {
-  CommandList list = Precompiled(ListOf({Command(CmdVariableOperation, {kThisCommonSelf + 3, 7, 0, 0x100}),
-                                         If(0, kThisCommonSelf + 3, kEqual, 7), Case(0, 1), Add(1, kV0, 1),
-                                         EndIf(0)}));
+  CommandList list =
+      Precompiled(ListOf({Command(CmdVariableOperation, {kThisCommonSelf + 3, 7, 0, 0x100}),
+                          If(0, kThisCommonSelf + 3, kEqual, 7), Case(0, 1), Add(1, kV0, 1), EndIf(0)}));
   const CommandList once = list;
   EXPECT_EQ(list[0].code(), FastVariableOperationCode(1, 0));
   EXPECT_TRUE(PrecompileCommandList(list, 0, false));

@@ -1,0 +1,79 @@
+// Writes the seed corpus of game_info_fuzz:
+//   make_game_info_corpus tests/game/data/fuzz/corpus
+// fills its game_info folder. The files are checked in; run this again when
+// the format changes.
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "game/data/files/game_info.h"
+#include "tests/support/gamedata/game_dat_writer.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using test_gamedata::GameDatRecord;
+using test_gamedata::Storage;
+using test_gamedata::WriteGameDat;
+
+// The first byte of an input picks how game_info_fuzz makes the file.
+constexpr std::uint8_t kWholeFile = 0;
+constexpr std::uint8_t kPlainBody = 1;
+constexpr std::uint8_t kScrambledBodySeed7 = 2 + 3 * 7;
+
+Bytes ForForm(std::uint8_t form, const Bytes& input, bool dropHeader) {
+  Bytes bytes{form};
+  bytes.insert(bytes.end(), input.begin() + (dropHeader ? 10 : 0), input.end());
+  return bytes;
+}
+
+bool Write(const std::string& path, const Bytes& bytes) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(file);
+}
+
+GameDatRecord Sample() {
+  GameInfo info;
+  info.settingBytes[kGameSettingTileSize] = 16;
+  info.settingBytes[kGameSettingLanguage] = 1;
+  info.settingBytes[kGameSettingFixedScreenSize] = 1;
+  info.settingBytes.push_back(-7);
+  info.shortValues[kGameValueScreenWidth] = 320;
+  info.shortValues[kGameValueScreenHeight] = 240;
+  info.shortValues[kGameValueEditorVersion] = 230;
+  info.shortValues.push_back(-1);
+  info.texts = {"Sample", "1234-5678", "scattered", "Face1", "", "", "", "Hero.png", "overlay", "extra"};
+  return GameDatRecord::FromGameInfo(info);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_game_info_corpus CORPUS_FOLDER\n");
+    return 2;
+  }
+  const std::string folder = std::string(argv[1]) + "/game_info/";
+  const GameDatRecord sample = Sample();
+  GameDatRecord wrongMarker = sample;
+  wrongMarker.marker = 0;
+  GameDatRecord defaults = GameDatRecord::FromGameInfo(GameInfo());
+  defaults.texts[kGameTextTitle] = "T";
+
+  const bool written =
+      Write(folder + "whole_plain.bin", ForForm(kWholeFile, WriteGameDat(sample, Storage::Plain()), false)) &&
+      Write(folder + "whole_scrambled.bin",
+            ForForm(kWholeFile, WriteGameDat(sample, Storage::Scrambled()), false)) &&
+      Write(folder + "body_plain.bin", ForForm(kPlainBody, WriteGameDat(sample, Storage::Plain()), true)) &&
+      Write(folder + "body_scrambled.bin",
+            ForForm(kScrambledBodySeed7, WriteGameDat(sample, Storage::Plain()), true)) &&
+      Write(folder + "body_defaults.bin",
+            ForForm(kPlainBody, WriteGameDat(defaults, Storage::Plain()), true)) &&
+      Write(folder + "body_wrong_marker.bin",
+            ForForm(kPlainBody, WriteGameDat(wrongMarker, Storage::Plain()), true));
+  return written ? 0 : 1;
+}
