@@ -206,8 +206,10 @@ int AsyncJob_StopThreads() {
         if (i == kExtraWorker) {
           // Only a wait wakes it otherwise. A resume that comes before it
           // has suspended itself finds nothing to resume and is made again
-          // next time round.
-          if (worker.suspended != 0 && SysThread_Resume(&worker.thread) != 0) {
+          // next time round. While it holds a job it is suspended for a
+          // request to this thread: serving the request below wakes it, and
+          // a resume before that would return from the request unanswered.
+          if (worker.suspended != 0 && worker.currentJob == nullptr && SysThread_Resume(&worker.thread) != 0) {
             worker.suspended = 0;
             ++loader.runningWorkers;
           }

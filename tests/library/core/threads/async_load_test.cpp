@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "library/core/threads/RzASyncLoad_State.h"
 #include "library/core/memory/RzMemory.h"
+#include "library/core/window/RzWindow.h"
 #include "library/core/winapi/RzWinApi.h"
 #include "tests/library/core/threads/loader_fixture.h"
 #include "tests/support/deadline.h"
@@ -410,3 +412,91 @@ TEST_F(AsyncLoadTest, StartLogsItsLines) {
 }
 
 }  // namespace
+
+namespace {
+
+std::atomic<int> g_extraRequestResult{-99};
+std::atomic<int> g_extraRequestsServed{0};
+
+void AsksTheMainThread(AsyncJob*) {
+  MainThreadRequest request{};
+  request.callback = [](MainThreadRequest*) {
+    ++g_extraRequestsServed;
+    return 7;
+  };
+  g_extraRequestResult = AsyncJob_RequestOnMainThread(&request);
+}
+
+// Serving requests is held off until well after the stop has reached the
+// extra thread (the last regular worker's thread closed, then 100 ms), so
+// that a stop that woke the extra thread with its request still queued
+// would let the job go on before any answer.
+struct HoldServingUntilTheExtraThread {
+  static inline win32::HANDLE lastRegularWorker = nullptr;
+  static inline decltype(g_WinApi.CloseHandle) realClose = nullptr;
+  static inline std::thread releaser;
+  static inline std::mutex mutex;
+  static inline std::condition_variable stopped;
+  static inline bool stopReturned = false;
+  static win32::BOOL Close(win32::HANDLE handle) {
+    if (handle == lastRegularWorker) {
+      releaser = std::thread([] {
+        std::unique_lock lock(mutex);
+        // A stop that returned without the answer is the fault; the
+        // loader is then stopped and its lock not to be touched.
+        if (stopped.wait_for(lock, std::chrono::milliseconds(100), [] { return stopReturned; })) return;
+        SysLock_Enter(&g_AsyncLoader.lock, __FILE__, __LINE__);
+        g_AsyncLoader.serving = 0;
+        SysLock_Leave(&g_AsyncLoader.lock);
+      });
+    }
+    return realClose(handle);
+  }
+  static void StopReturned() {
+    {
+      std::lock_guard lock(mutex);
+      stopReturned = true;
+    }
+    stopped.notify_all();
+    if (releaser.joinable()) releaser.join();
+  }
+};
+
+}  // namespace
+
+// A job that a wait handed to the extra thread may still be asking the main
+// thread for something when the loader stops (the wait ends early when the
+// game quits): the stop serves the request and lets the job finish with its
+// answer, rather than waking the thread with the request still queued.
+TEST_F(AsyncLoadTest, StoppingAnswersTheExtraThreadsRequestBeforeItGoesOn) {
+  StartLoader(1);
+  g_extraRequestResult = -99;
+  g_extraRequestsServed = 0;
+  OccupyAWorker(0);
+  AsyncJob* asking = AsyncJob_AllocWithParams(0);
+  asking->callback = AsksTheMainThread;
+  const int index = AsyncJob_Add(asking);
+  ASSERT_GE(index, 0);
+  const int quitBefore = g_WindowState.quit;
+  g_WindowState.quit = 1;
+  EXPECT_EQ(AsyncJob_Wait(index), 0);  // the quit ends the wait at once
+  g_WindowState.quit = quitBefore;
+  WaitUntil([] { return AsyncJob_GetQueuedRequestCount() == 1; });
+  g_gateOpen = true;
+  WaitUntil([] { return AsyncJob_GetCount() == 1; });
+
+  SysLock_Enter(&g_AsyncLoader.lock, __FILE__, __LINE__);
+  g_AsyncLoader.serving = 1;
+  SysLock_Leave(&g_AsyncLoader.lock);
+  HoldServingUntilTheExtraThread::lastRegularWorker = g_AsyncLoader.workers[kExtraWorker - 1].thread.handle;
+  HoldServingUntilTheExtraThread::realClose = g_WinApi.CloseHandle;
+  g_WinApi.CloseHandle = &HoldServingUntilTheExtraThread::Close;
+  HoldServingUntilTheExtraThread::stopReturned = false;
+  AsyncJob_StopThreads();
+  HoldServingUntilTheExtraThread::StopReturned();
+  g_WinApi.CloseHandle = HoldServingUntilTheExtraThread::realClose;
+  StopLoader();
+
+  EXPECT_EQ(g_extraRequestsServed.load(), 1);
+  EXPECT_EQ(g_extraRequestResult.load(), 7);
+}
