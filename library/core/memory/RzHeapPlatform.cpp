@@ -59,7 +59,9 @@ KeptChunks& Kept() {
 // in the program's static data, not in chunks mapped here: what a block of
 // these heaps points to (a lock's state, a file's record) would count as
 // leaked when the program ends with it in use. So a chunk is shown to it
-// while a heap holds it.
+// while a heap holds it. The price: what a block that was never freed
+// points to is no longer reported either (the layer's own count of blocks
+// still shows that block).
 void ShowToLeakCheck([[maybe_unused]] const Region& region) {
 #if defined(__SANITIZE_ADDRESS__)
   __lsan_register_root_region(region.address, region.size);
