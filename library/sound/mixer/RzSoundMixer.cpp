@@ -309,6 +309,18 @@ int SoundMixer_Setup(int floatMix, int maxFrames) {
   return 0;
 }
 
+void SoundMixer_RestartClock() {
+  SysLock_Enter(&g_Sound.mixerLock, __FILE__, __LINE__);
+  g_SoundMixer.sampleClock = 0;
+  for (PointerListNode* node = g_Sound.mixListHead.next; node != nullptr && node->next != nullptr;
+       node = node->next) {
+    auto* buffer = static_cast<SoundBuffer*>(node->data);
+    // As SoundBuffer_Play sets it at a clock of 0.
+    buffer->startFrame = -static_cast<std::int64_t>(buffer->mixPosStart);
+  }
+  SysLock_Leave(&g_Sound.mixerLock);
+}
+
 void SoundMixer_Release() {
   Memory_Free(g_SoundMixer.cells);
   g_SoundMixer.cells = nullptr;

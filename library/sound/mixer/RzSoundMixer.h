@@ -37,7 +37,8 @@ struct SoundMixerState {
   std::int32_t limiterCount;
   std::int32_t limiterActive;
   std::int32_t recoveryFrames;
-  // Frames mixed since the sound system started.
+  // Frames mixed since the output device started; the device's own clock
+  // starts with it, and a buffer's play position is read from the two.
   std::uint64_t sampleClock;
 };
 
@@ -49,6 +50,11 @@ extern SoundMixerState g_SoundMixer;
 // recovery length from g_SoundOutputFormat's rate. 0, or -1 (logged) when
 // the memory cannot be had.
 int SoundMixer_Setup(int floatMix, int maxFrames);
+// Starts the sample clock again from 0 with a new output device's clock,
+// and places every buffer in the play list on it at the position it has
+// reached, so that a play position read from the new device's clock goes
+// on from there. Called before the new device's playback thread runs.
+void SoundMixer_RestartClock();
 // Frees the scratch buffer.
 void SoundMixer_Release();
 // Mixes `frames` frames, writing the left channel at `left` and the right

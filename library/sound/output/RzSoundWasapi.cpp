@@ -177,6 +177,9 @@ const char16_t* StartSteps(WAVEFORMATEX** mix, win32::HRESULT* errorCode) {
   FillWithSilence();
   if (SoundMixer_Setup(g_SoundOutputFormat.isFloat, static_cast<int>(s.bufferFrames)) != 0)
     return u"自前ミキシング作業用バッファの確保に失敗しました\n";
+  // The device's clock starts from 0 now, whether this is the first device
+  // or one that took over after a change; the mixer's must start with it.
+  SoundMixer_RestartClock();
   s.running.store(1, std::memory_order_release);
   s.thread = g_WinApi.CreateThread(nullptr, 0, WasapiThreadProc, nullptr, 0, nullptr);
   if (s.thread == nullptr) {

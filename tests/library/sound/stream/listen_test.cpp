@@ -1,14 +1,13 @@
-// Listening as a person would: an Ogg Vorbis stream of a 440 Hz tone plays
-// through the WASAPI output into the stand-in endpoint for two seconds; the
-// output is written to a WAV file, read back with SDL's WAV reader, and its
-// loudness and pitch are measured.
-
-#include <SDL.h>
+// Listening as a person would: streams play through the WASAPI output into
+// the stand-in endpoint; the output is written to a WAV file and read back
+// with SDL's WAV reader. An Ogg Vorbis tone is measured for loudness and
+// pitch; a WAVE stream of numbered frames must come out whole, in order
+// and once, also when its refills are held up or the output device changes.
 
 #include <cmath>
-#include <thread>
 
-#include "tests/library/sound/support/sound_player.h"
+#include "library/sound/stream/RzSoundStream.h"
+#include "tests/library/sound/support/listening.h"
 
 namespace sound_test {
 namespace {
@@ -17,15 +16,6 @@ using namespace RuZiv;
 
 constexpr int kRate = 44100;
 constexpr double kAmplitude = 10000.0;
-
-template <typename Condition>
-bool WaitFor(Condition done) {
-  for (int waited = 0; waited < 5000; waited += 1) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return done();
-}
 
 // The magnitude of one frequency in the samples (a single DFT bin).
 double Magnitude(const std::vector<double>& x, double hertz) {
@@ -39,41 +29,18 @@ double Magnitude(const std::vector<double>& x, double hertz) {
   return std::hypot(re, im);
 }
 
-class ListenTest : public SoundPlayerTest {};
+class ListenTest : public ListeningTest {};
 
 TEST_F(ListenTest, TwoSecondsOfAnOggToneSoundAsATone) {
   const ObjectHandle handle = Load(EncodeVorbis(Sine(3 * kRate, 2, kRate, 440, kAmplitude), 2, kRate), 2);
   ASSERT_NE(handle, -1);
   ASSERT_EQ(Sound_Play(handle, kSoundPlayBackground, 0), 0);
-  std::uint32_t played = 0;
-  while (played < 2 * kRate) {
-    ASSERT_TRUE(WaitFor([&] { return endpoint_.Padding() == 441; }));
-    endpoint_.Play(441);
-    played += 441;
-    Sound_UpdateStreams();
-  }
-  const std::vector<std::uint8_t> bytes = endpoint_.Played();
-  std::vector<std::int16_t> stereo(bytes.size() / 2);
-  std::memcpy(stereo.data(), bytes.data(), stereo.size() * 2);
-  folder_.WriteFile("heard.wav", Wave16(stereo, 2, kRate));
-  const std::string path = folder_ / "heard.wav";
-
-  SDL_AudioSpec spec{};
-  Uint8* read = nullptr;
-  Uint32 readBytes = 0;
-  ASSERT_NE(SDL_LoadWAV(path.c_str(), &spec, &read, &readBytes), nullptr) << SDL_GetError();
-  EXPECT_EQ(spec.freq, kRate);
-  EXPECT_EQ(spec.channels, 2);
-  EXPECT_EQ(spec.format, AUDIO_S16LSB);
-  ASSERT_GE(readBytes, 2u * kRate * 4);
+  Listen(SlicesOf(2 * kRate), [](int) { Sound_UpdateStreams(); });
+  const std::vector<std::int16_t> heard = HeardThroughWav();
+  ASSERT_GE(heard.size(), 2u * kRate * 2);
   // One second from the middle, left channel.
   std::vector<double> left(kRate);
-  for (int i = 0; i < kRate; ++i) {
-    std::int16_t sample = 0;
-    std::memcpy(&sample, read + 4 * (kRate / 2 + i), 2);
-    left[i] = sample;
-  }
-  SDL_FreeWAV(read);
+  for (int i = 0; i < kRate; ++i) left[i] = heard[2 * (kRate / 2 + i)];
 
   double energy = 0.0;
   for (double v : left) energy += v * v;
@@ -91,6 +58,34 @@ TEST_F(ListenTest, TwoSecondsOfAnOggToneSoundAsATone) {
   }
   EXPECT_EQ(bestHertz, 440.0);
 }
+
+class StreamListenTest : public ListeningTest, public ::testing::WithParamInterface<ListenCase> {};
+
+TEST_P(StreamListenTest, AWaveStreamIsHeardWholeInOrderAndOnce) {
+  const ListenCase& c = GetParam();
+  constexpr int kSourceFrames = 3 * kRate;
+  const ObjectHandle handle = Load(Wave16(NumberedFrames(kSourceFrames), 2, kRate), 2);
+  ASSERT_NE(handle, -1);
+  ASSERT_EQ(Sound_Play(handle, kSoundPlayBackground, 0), 0);
+  Listen(SlicesOf(kSourceFrames) + 20, [&](int i) {
+    if (i == 50 && c.heldSlices > 0) {
+      // As a stream thread held up on the sounds' lock finds it.
+      SoundTypeLock held;
+      for (int slice = 0; slice < c.heldSlices; ++slice) PlayOneSlice();
+    }
+    if (i == c.deviceChangeAfter) ChangeOutputDevice();
+    Sound_UpdateStreams();
+  });
+
+  ExpectHeardWhole(RunsOf(HeardThroughWav()), kSourceFrames, c.deviceChangeAfter >= 0);
+}
+
+// A memory stream keeps well over half a second written ahead.
+INSTANTIATE_TEST_SUITE_P(Cases, StreamListenTest,
+                         ::testing::Values(ListenCase{"EveryRefillOnTime", 0, -1},
+                                           ListenCase{"RefillsHeldUpForAQuarterSecond", 25, -1},
+                                           ListenCase{"TheOutputDeviceChanges", 0, 50}),
+                         [](const ::testing::TestParamInfo<ListenCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace sound_test
