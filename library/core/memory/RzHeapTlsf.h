@@ -59,10 +59,12 @@ inline void UnlinkFree(HeapRecord* heap, MemTag* tag) {
   MemTag** const forward = prev != nullptr ? &prev->listNext : &heap->classHeads[fli][sli];
   *forward = next;
   *PrevLinkOf(heap, next) = prev;
-  if (heap->classHeads[fli][sli] == nullptr) {
-    heap->secondLevelBitmaps[fli] &= ~(std::uint32_t{1} << sli);
-    if (heap->secondLevelBitmaps[fli] == 0) heap->firstLevelBitmap &= ~(std::uint32_t{1} << fli);
-  }
+  // The bits of an emptied class and row are cleared with masks: whether a
+  // list empties is as hard to predict as whether a block has neighbours.
+  const std::uint32_t emptied = heap->classHeads[fli][sli] == nullptr ? 1 : 0;
+  const std::uint32_t row = heap->secondLevelBitmaps[fli] & ~(emptied << sli);
+  heap->secondLevelBitmaps[fli] = row;
+  heap->firstLevelBitmap &= ~(std::uint32_t{row == 0} << fli);
 }
 
 inline void RemoveFree(HeapRecord* heap, MemTag* tag) {
