@@ -61,7 +61,9 @@ inline void UnlinkFree(HeapRecord* heap, MemTag* tag) {
   *PrevLinkOf(heap, next) = prev;
   // The bits of an emptied class and row are cleared with masks: whether a
   // list empties is as hard to predict as whether a block has neighbours.
-  const std::uint32_t emptied = heap->classHeads[fli][sli] == nullptr ? 1 : 0;
+  // The list emptied when the block was its only one, which its own links
+  // tell without reading the head just written back.
+  const std::uint32_t emptied = (prev == nullptr) & (next == nullptr);
   const std::uint32_t row = heap->secondLevelBitmaps[fli] & ~(emptied << sli);
   heap->secondLevelBitmaps[fli] = row;
   heap->firstLevelBitmap &= ~(std::uint32_t{row == 0} << fli);
