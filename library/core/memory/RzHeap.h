@@ -135,6 +135,11 @@ struct HeapRecord {
   MemTag* deferredMerge;
   // The block the last allocation handed out: only its free is deferred.
   const MemTag* lastCarved;
+  // Takes the back link of a class list's missing neighbour: a block taken
+  // from or put at the end of its list writes its neighbour's back link
+  // here, so that it does not branch on whether the neighbour is there.
+  // Written, never read.
+  MemTag* missingNeighbourLink;
 };
 
 // Sizes that follow from the record sizes (with 32-bit pointers they would

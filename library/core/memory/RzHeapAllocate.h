@@ -33,6 +33,10 @@ bool GrowForRequest(HeapRecord* heap, std::uint64_t searchSize);
     std::uint8_t* reused = ReuseDeferredBlock(heap, static_cast<std::uint32_t>(size), alignment,
                                               static_cast<std::uint32_t>(rounded), from, file, line);
     if (reused != nullptr) return reused;
+    // The merge is done now, and the allocation starts over out of line:
+    // carried on here, the search below would have to keep what the reuse
+    // computed in registers, which the common paths then spill.
+    [[unlikely]] return AllocateLocked(heap, size, alignment, file, line, mayGrow);
   }
 
   MemTag* tag = FindFreeFrom(heap, from);

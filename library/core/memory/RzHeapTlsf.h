@@ -27,6 +27,14 @@ inline SizeClass ClassOf(std::uint64_t size) {
   return {fli, sli};
 }
 
+// The back link of `next`, a block's neighbour in a class list, or the
+// heap's spare slot when there is none. Whether a block has a neighbour in
+// a short list is as good as random, and a mispredicted branch costs more
+// than the store that the spare slot takes.
+inline MemTag** PrevLinkOf(HeapRecord* heap, MemTag* next) {
+  return next != nullptr ? &next->listPrev : &heap->missingNeighbourLink;
+}
+
 inline void PushFree(HeapRecord* heap, MemTag* tag) {
   const SizeClass c = ClassOf(tag->Size);
   MemTag*& head = heap->classHeads[c.fli][c.sli];
@@ -34,7 +42,7 @@ inline void PushFree(HeapRecord* heap, MemTag* tag) {
   tag->SLI = static_cast<std::uint8_t>(c.sli);
   tag->listPrev = nullptr;
   tag->listNext = head;
-  if (head != nullptr) head->listPrev = tag;
+  *PrevLinkOf(heap, head) = tag;
   head = tag;
   heap->secondLevelBitmaps[c.fli] |= std::uint32_t{1} << c.sli;
   heap->firstLevelBitmap |= std::uint32_t{1} << c.fli;
@@ -46,16 +54,19 @@ inline void PushFree(HeapRecord* heap, MemTag* tag) {
 inline void UnlinkFree(HeapRecord* heap, MemTag* tag) {
   const int fli = tag->FLI;
   const int sli = tag->SLI;
-  if (tag->listPrev != nullptr) {
-    tag->listPrev->listNext = tag->listNext;
-  } else {
-    heap->classHeads[fli][sli] = tag->listNext;
-  }
-  if (tag->listNext != nullptr) tag->listNext->listPrev = tag->listPrev;
-  if (heap->classHeads[fli][sli] == nullptr) {
-    heap->secondLevelBitmaps[fli] &= ~(std::uint32_t{1} << sli);
-    if (heap->secondLevelBitmaps[fli] == 0) heap->firstLevelBitmap &= ~(std::uint32_t{1} << fli);
-  }
+  MemTag* const prev = tag->listPrev;
+  MemTag* const next = tag->listNext;
+  MemTag** const forward = prev != nullptr ? &prev->listNext : &heap->classHeads[fli][sli];
+  *forward = next;
+  *PrevLinkOf(heap, next) = prev;
+  // The bits of an emptied class and row are cleared with masks: whether a
+  // list empties is as hard to predict as whether a block has neighbours.
+  // The list emptied when the block was its only one, which its own links
+  // tell without reading the head just written back.
+  const std::uint32_t emptied = (prev == nullptr) & (next == nullptr);
+  const std::uint32_t row = heap->secondLevelBitmaps[fli] & ~(emptied << sli);
+  heap->secondLevelBitmaps[fli] = row;
+  heap->firstLevelBitmap &= ~(std::uint32_t{row == 0} << fli);
 }
 
 inline void RemoveFree(HeapRecord* heap, MemTag* tag) {

@@ -184,9 +184,9 @@ void* Reallocate(void* pointer, std::size_t size, std::uint32_t alignment, const
 
 // Allocation with the heap already locked (inside the heap, or by the
 // front end, which holds its heaps). Growth is tried only when `mayGrow` is
-// set.
-void* AllocateLocked(HeapRecord* heap, std::size_t size, std::uint32_t alignment, const char* file, int line,
-                     bool mayGrow);
+// set. Never inlined: the inline allocation calls it for its rare paths.
+[[gnu::noinline]] void* AllocateLocked(HeapRecord* heap, std::size_t size, std::uint32_t alignment,
+                                       const char* file, int line, bool mayGrow);
 
 // The deferred merge (RzHeapDeferredMerge.cpp). A free whose block follows
 // no free block but is followed by one leaves that merge to the heap's next

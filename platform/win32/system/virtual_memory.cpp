@@ -11,10 +11,17 @@
 namespace win32 {
 namespace {
 
-// The regions handed out, by start address, with their sizes.
+// A region as the caller sees it (the request in whole pages) and as it is
+// mapped (see MapRegion).
+struct Mapping {
+  std::size_t size;
+  std::size_t mapped;
+};
+
+// The regions handed out, by start address.
 struct Regions {
   std::mutex mutex;
-  std::map<std::uintptr_t, std::size_t> sizes;
+  std::map<std::uintptr_t, Mapping> sizes;
 };
 
 Regions& regions() {
@@ -29,25 +36,34 @@ std::size_t PageSize() {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
-// Maps `size` bytes (whole pages). A region of a huge page or more starts
-// on a huge-page boundary and is offered huge pages where the system gives
+// Maps `size` bytes (whole pages); `mapped` receives the length actually
+// mapped. A region of a huge page or more starts on a huge-page boundary,
+// reaches to the next one and is offered huge pages where the system gives
 // them on request: the heap spreads its blocks over regions of megabytes,
 // and with small pages nearly every block of a large heap costs an address
-// translation miss of its own. The head and tail mapped only to find the
+// translation miss of its own. Without the tail up to the boundary the last
+// part of every region (a heap chunk is a few MiB and a bit) would stay in
+// small pages. The price is memory: a huge page in that tail is backed
+// whole once the region's own last bytes are touched, up to 2 MiB more per
+// region than it was asked for. The head and tail mapped only to find the
 // boundary go back at once.
-void* MapRegion(std::size_t size) {
+void* MapRegion(std::size_t size, std::size_t& mapped) {
   constexpr int kProtection = PROT_READ | PROT_WRITE;
   constexpr int kFlags = MAP_PRIVATE | MAP_ANONYMOUS;
-  if (size < kHugePage || size > SIZE_MAX - kHugePage) return mmap(nullptr, size, kProtection, kFlags, -1, 0);
-  void* mapped = mmap(nullptr, size + kHugePage, kProtection, kFlags, -1, 0);
+  mapped = size;
+  if (size < kHugePage || size > SIZE_MAX - 2 * kHugePage)
+    return mmap(nullptr, size, kProtection, kFlags, -1, 0);
+  const std::size_t whole = (size + kHugePage - 1) / kHugePage * kHugePage;
+  void* raw = mmap(nullptr, whole + kHugePage, kProtection, kFlags, -1, 0);
   // Where the margin does not fit, the region itself still may.
-  if (mapped == MAP_FAILED) return mmap(nullptr, size, kProtection, kFlags, -1, 0);
-  auto* raw = static_cast<std::uint8_t*>(mapped);
-  const std::size_t head = (kHugePage - reinterpret_cast<std::uintptr_t>(raw) % kHugePage) % kHugePage;
-  std::uint8_t* start = raw + head;
-  if (head != 0) munmap(raw, head);
-  if (kHugePage - head != 0) munmap(start + size, kHugePage - head);
-  madvise(start, size, MADV_HUGEPAGE);
+  if (raw == MAP_FAILED) return mmap(nullptr, size, kProtection, kFlags, -1, 0);
+  auto* bytes = static_cast<std::uint8_t*>(raw);
+  const std::size_t head = (kHugePage - reinterpret_cast<std::uintptr_t>(bytes) % kHugePage) % kHugePage;
+  std::uint8_t* start = bytes + head;
+  if (head != 0) munmap(bytes, head);
+  if (kHugePage - head != 0) munmap(start + whole, kHugePage - head);
+  madvise(start, whole, MADV_HUGEPAGE);
+  mapped = whole;
   return start;
 }
 
@@ -65,14 +81,15 @@ void* VirtualAlloc(void* address, std::size_t size, DWORD allocationType, DWORD 
     return nullptr;
   }
   const std::size_t rounded = (size + page - 1) / page * page;
-  void* region = MapRegion(rounded);
+  std::size_t mapped = 0;
+  void* region = MapRegion(rounded, mapped);
   if (region == MAP_FAILED) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
   Regions& r = regions();
   std::lock_guard lock(r.mutex);
-  r.sizes[reinterpret_cast<std::uintptr_t>(region)] = rounded;
+  r.sizes[reinterpret_cast<std::uintptr_t>(region)] = Mapping{rounded, mapped};
   return region;
 }
 
@@ -86,7 +103,7 @@ BOOL VirtualFree(void* address, std::size_t size, DWORD freeType) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return FALSE;
     }
-    regionSize = found->second;
+    regionSize = found->second.mapped;
     r.sizes.erase(found);
   }
   munmap(address, regionSize);
@@ -105,11 +122,12 @@ std::size_t VirtualQuery(const void* address, MEMORY_BASIC_INFORMATION* buffer, 
   if (after != r.sizes.begin()) {
     auto region = std::prev(after);
     const std::uintptr_t page = wanted / PageSize() * PageSize();
-    if (wanted - region->first < region->second) {
+    const std::size_t size = region->second.size;
+    if (wanted - region->first < size) {
       *buffer = {reinterpret_cast<void*>(page),
                  reinterpret_cast<void*>(region->first),
                  PAGE_READWRITE,
-                 region->first + region->second - page,
+                 region->first + size - page,
                  MEM_COMMIT,
                  PAGE_READWRITE,
                  MEM_PRIVATE};

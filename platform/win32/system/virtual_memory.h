@@ -7,8 +7,9 @@
 // that VirtualAlloc returned; and releasing such a region whole. A region
 // always starts on a page boundary and its size is the request rounded up
 // to whole pages, zero-filled, as on Windows. A region of 2 MiB or more
-// starts on a 2 MiB boundary and is backed by huge pages where the system
-// allows it.
+// starts on a 2 MiB boundary, is mapped up to the next one (beyond its
+// size, which is all a caller sees of it) and is backed by huge pages where
+// the system allows it.
 
 #include <cstddef>
 

@@ -1,7 +1,10 @@
 #include "platform/win32/system/virtual_memory.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
@@ -58,6 +61,41 @@ TEST(VirtualMemory, ALargeRegionStartsOnAHugePageBoundary) {
     ASSERT_EQ(VirtualQuery(region + rounded, &info, sizeof info), sizeof info);
     EXPECT_EQ(info.State, MEM_FREE) << size;
     EXPECT_EQ(VirtualFree(region, 0, MEM_RELEASE), TRUE);
+  }
+}
+
+// Whether the page at `address` is mapped at all: mincore fails with
+// ENOMEM for an address outside every mapping.
+bool Mapped(const std::uint8_t* address) {
+  unsigned char resident = 0;
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  void* start = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(address) / page * page);
+  if (mincore(start, page, &resident) == 0) return true;
+  EXPECT_EQ(errno, ENOMEM);
+  return false;
+}
+
+// So that huge pages can back a large region to its end, it is mapped up to
+// the next 2 MiB boundary; the caller still sees the size it asked for, and
+// releasing the region unmaps all of it.
+TEST(VirtualMemory, ALargeRegionIsMappedToTheNextHugePageBoundaryAndReleasedWhole) {
+  constexpr std::size_t kHugePage = std::size_t{2} << 20;
+  for (const std::size_t size : {kHugePage, 5 * (kHugePage / 2) + 1, 9 * (kHugePage / 2) - 4096}) {
+    auto* region = static_cast<std::uint8_t*>(VirtualAlloc(nullptr, size, MEM_COMMIT, PAGE_READWRITE));
+    ASSERT_NE(region, nullptr) << size;
+    const std::size_t rounded = (size + 4095) / 4096 * 4096;
+    const std::size_t whole = (size + kHugePage - 1) / kHugePage * kHugePage;
+    EXPECT_TRUE(Mapped(region + whole - 1)) << size;
+    MEMORY_BASIC_INFORMATION info{};
+    ASSERT_EQ(VirtualQuery(region, &info, sizeof info), sizeof info);
+    EXPECT_EQ(info.RegionSize, rounded) << size;
+    ASSERT_EQ(VirtualQuery(region + rounded, &info, sizeof info), sizeof info);
+    EXPECT_EQ(info.State, MEM_FREE) << size;
+
+    EXPECT_EQ(VirtualFree(region, 0, MEM_RELEASE), TRUE);
+    EXPECT_FALSE(Mapped(region)) << size;
+    EXPECT_FALSE(Mapped(region + rounded - 1)) << size;
+    EXPECT_FALSE(Mapped(region + whole - 1)) << size;
   }
 }
 
