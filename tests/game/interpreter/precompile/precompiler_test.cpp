@@ -45,6 +45,37 @@ class PrecompilerTest : public InterpreterTest {
     FramesUntilIdle(interpreter, frames);
   }
 
+  // A list run plain, and the same list after the pre-compiler.
+  struct RunPair {
+    const char* name;
+    CommandList plain;
+    CommandList precompiled;
+  };
+  static RunPair PlainAndPrecompiled(const char* name, const CommandList& list) {
+    return {name, list, Precompiled(list)};
+  }
+
+  // Each pair leaves variables 0-2 as its plain list does, from 0 each.
+  static void ExpectRunsAlike(const std::vector<RunPair>& pairs) {
+    const auto values = [] {
+      return std::vector<std::int32_t>{g_VariableStore.GetVar(kV0), g_VariableStore.GetVar(kV1),
+                                       g_VariableStore.GetVar(kV2)};
+    };
+    const auto reset = [] {
+      for (const std::int32_t v : {kV0, kV1, kV2}) g_VariableStore.SetVar(v, 0);
+    };
+    for (const RunPair& pair : pairs) {
+      SCOPED_TRACE(pair.name);
+      reset();
+      RunToEnd(pair.plain);
+      const std::vector<std::int32_t> plain = values();
+      reset();
+      RunToEnd(pair.precompiled);
+      EXPECT_EQ(values(), plain);
+    }
+    reset();
+  }
+
  private:
   CommonEventList savedEvents_;
   std::int32_t savedTestPlay_;
@@ -105,40 +136,29 @@ TEST_F(PrecompilerTest, ACountedLoopOfTheConstantZeroSkipsItsBody) {
 // run plain (the plain commands find ends, starts and labels by indent and
 // number).
 TEST_F(PrecompilerTest, DamagedLoopsAndBranchesRunAsTheirPlainLists) {
-  struct Damaged {
-    const char* name;
-    CommandList list;
-  };
-  const std::vector<Damaged> cases{
+  ExpectRunsAlike({
       // The count of 0 finds no end at its indent, so the body runs.
-      {"loop end at another indent", ListOf({LoopTimes(2, 0), Add(1, kV0, 1), EndLoop(0), Add(0, kV1, 1)})},
+      PlainAndPrecompiled("loop end at another indent",
+                          ListOf({LoopTimes(2, 0), Add(1, kV0, 1), EndLoop(0), Add(0, kV1, 1)})),
       // The end goes back to the nearest line of its indent, not the loop start.
-      {"loop body leaves its indent",
-       ListOf({LoopTimes(0, 2), Add(1, kV0, 1), Add(0, kV1, 1), EndLoop(0), Add(0, kV2, 1)})},
+      PlainAndPrecompiled(
+          "loop body leaves its indent",
+          ListOf({LoopTimes(0, 2), Add(1, kV0, 1), Add(0, kV1, 1), EndLoop(0), Add(0, kV2, 1)})),
+      // A code of the loop ends' range that runs as no command: the loop
+      // has no end, so its body runs once and the list goes on.
+      PlainAndPrecompiled(
+          "unknown code among the loop ends",
+          ListOf({LoopTimes(0, 3), Add(1, kV0, 1), At(0, Command(CmdFastLoopEnd + 5)), Add(0, kV1, 1)})),
       // No test holding gives 0, the number of the only case label.
-      {"case label of number 0", ListOf({If(0, kV0, kEqual, 5), Case(0, 0), Add(1, kV1, 1), EndIf(0)})},
-      {"case labels out of order", ListOf({If2(0, kV0, kEqual, 1, kEqual, 0), Case(0, 2), Add(1, kV1, 1),
-                                           Case(0, 1), Add(1, kV2, 1), EndIf(0)})},
+      PlainAndPrecompiled("case label of number 0",
+                          ListOf({If(0, kV0, kEqual, 5), Case(0, 0), Add(1, kV1, 1), EndIf(0)})),
+      PlainAndPrecompiled("case labels out of order",
+                          ListOf({If2(0, kV0, kEqual, 1, kEqual, 0), Case(0, 2), Add(1, kV1, 1), Case(0, 1),
+                                  Add(1, kV2, 1), EndIf(0)})),
       // A command of the branch's indent before its labels runs.
-      {"command before the labels",
-       ListOf({If(0, kV0, kEqual, 0), Add(0, kV2, 1), Case(0, 1), Add(1, kV1, 1), EndIf(0)})},
-  };
-  const auto values = [] {
-    return std::vector<std::int32_t>{g_VariableStore.GetVar(kV0), g_VariableStore.GetVar(kV1),
-                                     g_VariableStore.GetVar(kV2)};
-  };
-  const auto reset = [] {
-    for (const std::int32_t v : {kV0, kV1, kV2}) g_VariableStore.SetVar(v, 0);
-  };
-  for (const Damaged& c : cases) {
-    SCOPED_TRACE(c.name);
-    RunToEnd(c.list);
-    const std::vector<std::int32_t> plain = values();
-    reset();
-    RunToEnd(Precompiled(c.list));
-    EXPECT_EQ(values(), plain);
-    reset();
-  }
+      PlainAndPrecompiled("command before the labels", ListOf({If(0, kV0, kEqual, 0), Add(0, kV2, 1),
+                                                               Case(0, 1), Add(1, kV1, 1), EndIf(0)})),
+  });
 }
 
 TEST_F(PrecompilerTest, AJumpIsCachedUnlessItsLabelTextHasAnEscape) {
