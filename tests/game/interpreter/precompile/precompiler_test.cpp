@@ -161,6 +161,17 @@ TEST_F(PrecompilerTest, DamagedLoopsAndBranchesRunAsTheirPlainLists) {
   });
 }
 
+// A jump may land in a case body whose branch has not been entered.
+TEST_F(PrecompilerTest, JumpsRunAsTheirPlainLists) {
+  ExpectRunsAlike({
+      // The branch's result is still 0 on a new interpreter: after the case
+      // body the else label enters its own.
+      PlainAndPrecompiled("jump into a case body",
+                          ListOf({JumpTo(0, "x"), If(0, kV0, kEqual, 5), Case(0, 1), Label(1, "x"),
+                                  Add(1, kV1, 1), Else(0), Add(1, kV2, 1), EndIf(0)})),
+  });
+}
+
 TEST_F(PrecompilerTest, AJumpIsCachedUnlessItsLabelTextHasAnEscape) {
   const CommandList list =
       Precompiled(ListOf({Loop(0), JumpTo(1, "out"), EndLoop(0), Label(0, "out"), JumpTo(0, "\\v[0]")}));
