@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/data/common_events/common_event.h"
+#include "game/data/text/text_control_codes.h"
 #include "game/data/variables/variable_store.h"
 #include "game/interpreter/command_codes.h"
 #include "game/interpreter/precompile/common_event_precompiler.h"
@@ -161,7 +162,8 @@ TEST_F(PrecompilerTest, DamagedLoopsAndBranchesRunAsTheirPlainLists) {
   });
 }
 
-// A jump may land in a case body whose branch has not been entered.
+// Jumps compare label texts after expanding their escapes, and may land in
+// a case body whose branch has not been entered.
 TEST_F(PrecompilerTest, JumpsRunAsTheirPlainLists) {
   ExpectRunsAlike({
       // The branch's result is still 0 on a new interpreter: after the case
@@ -169,6 +171,23 @@ TEST_F(PrecompilerTest, JumpsRunAsTheirPlainLists) {
       PlainAndPrecompiled("jump into a case body",
                           ListOf({JumpTo(0, "x"), If(0, kV0, kEqual, 5), Case(0, 1), Label(1, "x"),
                                   Add(1, kV1, 1), Else(0), Add(1, kV2, 1), EndIf(0)})),
+      // The earlier label's text expands to "0" and wins.
+      PlainAndPrecompiled("label with a value escape",
+                          ListOf({JumpTo(0, "0"), Add(0, kV2, 1), Label(0, "\\v[0]"), Add(0, kV1, 1),
+                                  Label(0, "0"), Add(0, kV0, 1)})),
+      // Expansion drops carriage returns from the jump's text and the labels'.
+      PlainAndPrecompiled(
+          "label with a carriage return",
+          ListOf({JumpTo(0, "a"), Label(0, "a\r"), Add(0, kV1, 1), Label(0, "a"), Add(0, kV0, 1)})),
+      PlainAndPrecompiled("jump with a carriage return",
+                          ListOf({JumpTo(0, "a\r"), Add(0, kV2, 1), Label(0, "a"), Add(0, kV0, 1),
+                                  Label(0, "a\r"), Add(0, kV1, 1)})),
+      // An alignment tag expands to its control code, which an earlier label
+      // holds as it is.
+      PlainAndPrecompiled(
+          "jump with an alignment tag",
+          ListOf({JumpTo(0, "<L>"), Add(0, kV2, 1), Label(0, MakeControlCode(TextControlCode::AlignLeft)),
+                  Add(0, kV1, 1), Label(0, "<L>"), Add(0, kV0, 1)})),
   });
 }
 
