@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/data/common_events/common_event.h"
+#include "game/data/database/database.h"
 #include "game/data/text/text_control_codes.h"
 #include "game/data/variables/variable_store.h"
 #include "game/interpreter/command_codes.h"
@@ -189,6 +190,22 @@ TEST_F(PrecompilerTest, JumpsRunAsTheirPlainLists) {
           ListOf({JumpTo(0, "<L>"), Add(0, kV2, 1), Label(0, MakeControlCode(TextControlCode::AlignLeft)),
                   Add(0, kV1, 1), Label(0, "<L>"), Add(0, kV0, 1)})),
   });
+}
+
+// A condition that a later run cannot rewrite (its database cell gone since
+// the first run) runs plain, and so do its labels.
+TEST_F(PrecompilerTest, AConditionALaterRunLeavesPlainEntersItsCases) {
+  // User database type 0, data 1, item 0; the first run finds the cell.
+  constexpr std::int32_t kUserCell = 1000000100;
+  const CommandList plain = ListOf({At(0, Command(CmdConditionNumber, {1, kUserCell, 12345, 5 | kConstant})),
+                                    Case(0, 1), Add(1, kV1, 1), Else(0), Add(1, kV2, 1), EndIf(0)});
+  CommandList list = Precompiled(plain);
+  ASSERT_FALSE(list[0].cache.empty());
+  g_UserDatabase.DbSetDataCount(0, 1);
+  ASSERT_TRUE(PrecompileCommandList(list, 0, false));
+  EXPECT_TRUE(list[0].cache.empty());
+  EXPECT_EQ(list[3].code(), CmdFastCaseLabel) << "the else label's plain-label form";
+  ExpectRunsAlike({{"second run", plain, list}});
 }
 
 TEST_F(PrecompilerTest, AJumpIsCachedUnlessItsLabelTextHasAnEscape) {
