@@ -335,6 +335,56 @@ TEST_F(AsyncLoadTest, StoppingCallsOffTheJobsThatNeverRan) {
   EXPECT_EQ(Order(), (std::vector<int>{0, 2}));
 }
 
+// Sets the loader's stop flag when the extra thread is first resumed after
+// being armed: the stop then reaches the thread after a wait has handed it
+// a job and before it looks at the table.
+struct StopBeforeTheExtraThreadLooks {
+  static inline decltype(g_WinApi.ResumeThread) realResume = nullptr;
+  static inline std::atomic<bool> armed{false};
+  static win32::DWORD Resume(win32::HANDLE handle) {
+    if (handle == g_AsyncLoader.workers[kExtraWorker].thread.handle && armed.exchange(false)) {
+      SysLock_Enter(&g_AsyncLoader.lock, __FILE__, __LINE__);
+      g_AsyncLoader.stop = 1;
+      SysLock_Leave(&g_AsyncLoader.lock);
+    }
+    return realResume(handle);
+  }
+};
+
+// The game quits while a wait has handed a job to the extra thread (the
+// wait ends at once) and the stop reaches the thread before it takes the
+// job: the job never runs, and the stop calls it off and frees it like
+// every other job that never ran.
+TEST_F(AsyncLoadTest, StoppingCallsOffAJobTheExtraThreadNeverTook) {
+  StartLoader(1);
+  const std::int32_t allocationsBefore = Memory_GetAllocCount();
+  OccupyAWorker(0);
+  AsyncJob* handed = NewJob(7);
+  const int index = AsyncJob_Add(handed);
+  ASSERT_EQ(index, 1);
+  std::int32_t calledOff = 0;
+  handed->doneNotify = &calledOff;
+
+  StopBeforeTheExtraThreadLooks::realResume = g_WinApi.ResumeThread;
+  g_WinApi.ResumeThread = &StopBeforeTheExtraThreadLooks::Resume;
+  StopBeforeTheExtraThreadLooks::armed = true;
+  const int quitBefore = g_WindowState.quit;
+  g_WindowState.quit = 1;
+  EXPECT_EQ(AsyncJob_Wait(index), 0);
+  g_WindowState.quit = quitBefore;
+  g_WinApi.ResumeThread = StopBeforeTheExtraThreadLooks::realResume;
+  EXPECT_FALSE(StopBeforeTheExtraThreadLooks::armed.load()) << "the extra thread was never resumed";
+
+  g_gateOpen = true;
+  StopLoader();
+  EXPECT_EQ(calledOff, 1);
+  EXPECT_EQ(Order(), std::vector<int>{0});
+  EXPECT_EQ(Memory_GetAllocCount(), allocationsBefore);
+  EXPECT_EQ(g_AsyncLoader.jobCount, 0);
+  // Left behind, the job would turn up at the next start.
+  if (g_AsyncLoader.table[index] != nullptr) AsyncJob_RemoveAt(index);
+}
+
 // What happened to the workers' thread handles while the loader stopped.
 struct HandleCalls {
   static inline std::mutex mutex;
