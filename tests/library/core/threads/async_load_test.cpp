@@ -480,34 +480,53 @@ void AsksTheMainThread(AsyncJob*) {
 // Serving requests is held off until well after the stop has reached the
 // extra thread (the last regular worker's thread closed, then 100 ms), so
 // that a stop that woke the extra thread with its request still queued
-// would let the job go on before any answer.
+// would let the job go on before any answer. The releaser is started
+// before the stop with a deadline of its own: should the last regular
+// worker's thread never close, it fails the test and lets serving go on
+// rather than leave the stop waiting for ever.
 struct HoldServingUntilTheExtraThread {
   static inline win32::HANDLE lastRegularWorker = nullptr;
   static inline decltype(g_WinApi.CloseHandle) realClose = nullptr;
   static inline std::thread releaser;
   static inline std::mutex mutex;
-  static inline std::condition_variable stopped;
+  static inline std::condition_variable changed;
+  static inline bool workerClosed = false;
   static inline bool stopReturned = false;
   static win32::BOOL Close(win32::HANDLE handle) {
     if (handle == lastRegularWorker) {
-      releaser = std::thread([] {
-        std::unique_lock lock(mutex);
-        // A stop that returned without the answer is the fault; the
-        // loader is then stopped and its lock not to be touched.
-        if (stopped.wait_for(lock, std::chrono::milliseconds(100), [] { return stopReturned; })) return;
-        SysLock_Enter(&g_AsyncLoader.lock, __FILE__, __LINE__);
-        g_AsyncLoader.serving = 0;
-        SysLock_Leave(&g_AsyncLoader.lock);
-      });
+      {
+        std::lock_guard lock(mutex);
+        workerClosed = true;
+      }
+      changed.notify_all();
     }
     return realClose(handle);
+  }
+  static void StartReleaser() {
+    workerClosed = false;
+    stopReturned = false;
+    releaser = std::thread([] {
+      std::unique_lock lock(mutex);
+      if (!changed.wait_for(lock, std::chrono::milliseconds(test_support::kWaitLimitMs),
+                            [] { return workerClosed || stopReturned; })) {
+        ADD_FAILURE() << "the last regular worker's thread was never closed";
+      } else if (stopReturned ||
+                 changed.wait_for(lock, std::chrono::milliseconds(100), [] { return stopReturned; })) {
+        // A stop that returned without the answer is the fault; the
+        // loader is then stopped and its lock not to be touched.
+        return;
+      }
+      SysLock_Enter(&g_AsyncLoader.lock, __FILE__, __LINE__);
+      g_AsyncLoader.serving = 0;
+      SysLock_Leave(&g_AsyncLoader.lock);
+    });
   }
   static void StopReturned() {
     {
       std::lock_guard lock(mutex);
       stopReturned = true;
     }
-    stopped.notify_all();
+    changed.notify_all();
     if (releaser.joinable()) releaser.join();
   }
 };
@@ -541,7 +560,7 @@ TEST_F(AsyncLoadTest, StoppingAnswersTheExtraThreadsRequestBeforeItGoesOn) {
   HoldServingUntilTheExtraThread::lastRegularWorker = g_AsyncLoader.workers[kExtraWorker - 1].thread.handle;
   HoldServingUntilTheExtraThread::realClose = g_WinApi.CloseHandle;
   g_WinApi.CloseHandle = &HoldServingUntilTheExtraThread::Close;
-  HoldServingUntilTheExtraThread::stopReturned = false;
+  HoldServingUntilTheExtraThread::StartReleaser();
   AsyncJob_StopThreads();
   HoldServingUntilTheExtraThread::StopReturned();
   g_WinApi.CloseHandle = HoldServingUntilTheExtraThread::realClose;
