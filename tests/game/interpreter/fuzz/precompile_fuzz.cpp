@@ -209,6 +209,7 @@ struct Outcome {
   std::vector<std::vector<std::int32_t>> intVarSets;
   std::vector<std::vector<std::int32_t>> commonSelfInts;
   std::vector<DatabaseType> userTypes;
+  std::vector<DatabaseType> variableTypes;
   std::vector<DatabaseType> systemTypes;
 };
 
@@ -235,8 +236,12 @@ Outcome Run(const CommonEventList& events, std::size_t position, const CommandLi
   }
   g_RunState.g_CommandsThisFrame = commandsBefore;
   g_RunState.g_CurrentInterpreter = currentBefore;
-  return Outcome{!interpreter.IsInterpreterRunning(), g_VariableStore.intVarSets,
-                 g_VariableStore.commonSelfInts, g_UserDatabase.types, g_SystemDatabase.types};
+  return Outcome{!interpreter.IsInterpreterRunning(),
+                 g_VariableStore.intVarSets,
+                 g_VariableStore.commonSelfInts,
+                 g_UserDatabase.types,
+                 g_VariableDatabase.types,
+                 g_SystemDatabase.types};
 }
 
 void CompareRuns(const CommonEventList& events, std::size_t position, const CommandList& rewritten) {
@@ -245,7 +250,8 @@ void CompareRuns(const CommonEventList& events, std::size_t position, const Comm
   if (!plain.ended || !fast.ended) return;
   Require(plain.intVarSets == fast.intVarSets && plain.commonSelfInts == fast.commonSelfInts,
           "a pre-compiled list leaves other variables");
-  Require(SameCells(plain.userTypes, fast.userTypes) && SameCells(plain.systemTypes, fast.systemTypes),
+  Require(SameCells(plain.userTypes, fast.userTypes) && SameCells(plain.variableTypes, fast.variableTypes) &&
+              SameCells(plain.systemTypes, fast.systemTypes),
           "a pre-compiled list leaves other database cells");
 }
 
