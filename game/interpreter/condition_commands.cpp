@@ -122,15 +122,16 @@ CommandResult ExecConditionString(EventInterpreter& interpreter) {
 
 CommandResult ExecCaseLabel(EventInterpreter& interpreter) {
   const EventCommand& command = *interpreter.current;
-  const bool cached = !command.cache.empty();
-  if (cached && CacheAt(command, 0) == kLabelEndsCaseBody) {
-    interpreter.line = CacheAt(command, 1) - 1;
-    return CommandResult::Next;
-  }
   std::int32_t& result = BranchResultOf(interpreter, command);
-  if (result == ArgAt(command, 1)) {
+  const bool endsCaseBody = !command.cache.empty() && CacheAt(command, 0) == kLabelEndsCaseBody;
+  // After an entered case no later label of the branch enters: straight to
+  // the branch end. A label reached otherwise (a jump into a case body
+  // while the branch's result is still to be taken) compares as a plain one.
+  if (endsCaseBody && result == kNoBranchCase) {
+    interpreter.line = CacheAt(command, 1) - 1;
+  } else if (result == ArgAt(command, 1)) {
     result = kNoBranchCase;
-  } else if (cached) {
+  } else if (!command.cache.empty() && !endsCaseBody) {
     interpreter.line = CacheAt(command, 1) - 1;
   } else {
     SkipToNextSameIndent(interpreter);

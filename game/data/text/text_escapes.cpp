@@ -121,6 +121,8 @@ std::int32_t ReadEscapeNumber(std::string_view text, std::size_t pos) {
   return static_cast<std::int32_t>(value);
 }
 
+bool HasTextEscapes(std::string_view text) { return !ScanTextEscapes(text, false).tokens.empty(); }
+
 std::string ExpandTextEscapes(std::string text, std::int32_t eventId, std::int32_t commonEventId,
                               std::int32_t mapNumber, bool valuesOnly, bool wrap, std::string_view prefix,
                               std::string_view suffix, bool firstLineNumber) {

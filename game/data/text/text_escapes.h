@@ -25,6 +25,11 @@ std::string ExpandTextEscapes(std::string text, std::int32_t eventId, std::int32
                               std::string_view prefix = {}, std::string_view suffix = {},
                               bool firstLineNumber = false);
 
+// Whether `text` holds anything that expansion replaces or removes (an
+// escape, an alignment tag, a carriage return). Without, ExpandTextEscapes
+// gives the text back as it is, unless it wraps it or takes a first line.
+bool HasTextEscapes(std::string_view text);
+
 // What "\pic[n]" becomes: the text of string picture `number`, the name of
 // the file that picture `number` shows otherwise, "<<NotFound>>" when no
 // picture has that number.

@@ -86,10 +86,22 @@ bool ResolveTests(const EventCommand& command, std::int32_t tests, std::int32_t 
   return true;
 }
 
-void LeavePlain(EventCommand& command) {
+// The condition runs plain. Its labels may still hold the [2, branch end]
+// cache of an earlier run that could rewrite it (an operand that has gone
+// since): after a plain condition that would skip every case, so they are
+// made plain again, and the rest of this pass gives them the plain labels'
+// cache.
+void LeavePlain(CommandList& list, std::size_t line, const std::optional<BranchLines>& branch) {
+  EventCommand& command = list[line];
   command.args[0] = CmdConditionNumber;
   command.cache.clear();
   command.pointers.clear();
+  if (!branch) return;
+  for (const std::int32_t label : branch->labels) {
+    EventCommand& labelCommand = list[static_cast<std::size_t>(label)];
+    labelCommand.cache.clear();
+    if (labelCommand.code() == CmdFastCaseLabel) labelCommand.args[0] = CmdElseLabel;
+  }
 }
 
 }  // namespace
@@ -100,7 +112,7 @@ void PrecompileNumberCondition(CommandList& list, std::size_t line, std::int32_t
   std::vector<CachedPointer> pointers;
   const std::optional<BranchLines> branch = FindBranchLines(list, line);
   if (tests == 0 || !branch || !ResolveTests(command, tests, position, pointers)) {
-    LeavePlain(command);
+    LeavePlain(list, line, branch);
     return;
   }
   std::vector<std::int32_t> cache(ConditionElseLineIndex(tests) + 1, 0);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/data/text/text_escapes.h"
 #include "game/interpreter/command_args.h"
 #include "game/interpreter/command_codes.h"
 #include "game/interpreter/flow_support.h"
@@ -29,15 +30,24 @@ void TurnBackInlineForms(EventCommand& command) {
   if (IsFastVariableOperationCode(code)) command.args[0] = CmdVariableOperation;
 }
 
-// A jump whose label text has no escape: the search is made here, comparing
-// the label texts as they are.
+// A jump is searched here only when expansion leaves its text and every
+// label text the search compares as they are: the plain jump compares the
+// expanded texts, and an escape's value is known only when the jump runs.
+// (A backslash anywhere in the jump's text, also as the second byte of a
+// double-byte character, keeps it plain.)
 void PrecompileJump(CommandList& list, std::size_t line) {
   EventCommand& command = list[line];
   const std::string& target = StringAt(command, 0);
-  if (target.find('\\') != std::string::npos) return;
-  const JumpPlan plan = PlanJump(list, static_cast<std::int32_t>(line),
-                                 [&](const std::string& label) { return label == target; });
-  if (plan.target < 0) return;
+  if (target.find('\\') != std::string::npos || HasTextEscapes(target)) return;
+  bool labelWithEscapes = false;
+  const JumpPlan plan = PlanJump(list, static_cast<std::int32_t>(line), [&](const std::string& label) {
+    if (HasTextEscapes(label)) {
+      labelWithEscapes = true;
+      return false;
+    }
+    return label == target;
+  });
+  if (plan.target < 0 || labelWithEscapes) return;
   std::vector<std::int32_t> cache{1, plan.target, static_cast<std::int32_t>(plan.operations.size())};
   for (const std::int32_t operation : plan.operations) {
     if (operation == kLeaveLoop) {

@@ -11,8 +11,9 @@
 // too) becomes one CmdSkipComments that jumps to the run's last line.
 void MarkCommentRuns(CommandList& list, bool testPlay);
 // Whether every loop of the list is whole: after its opening, lines at least
-// one indent deeper, then a loop end at the opening's indent; and no loop end
-// stands outside a loop. The plain loop commands find a loop's end, and its
+// one indent deeper, then a loop end at the opening's indent; no loop end
+// stands outside a loop; and no code of the loop ends' range is one that
+// does not run as a loop end. The plain loop commands find a loop's end, and its
 // start again, by indent; passes 2 and 3 pair them by nesting. Only in whole
 // loops do both find the same lines, so only there do those passes run.
 bool HasWholeLoops(const CommandList& list);

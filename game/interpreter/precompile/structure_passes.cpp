@@ -41,6 +41,13 @@ void Rewrite(EventCommand& command, std::int32_t code, std::vector<std::int32_t>
   command.cache = std::move(cache);
 }
 
+// The loop ends that the dispatcher runs as such. The other codes from
+// 498000 to 498999 (damaged data) do nothing when run, yet the plain loop
+// commands take them for loop ends when they search ahead.
+bool IsRunLoopEnd(std::int32_t code) {
+  return code == CmdLoopEnd || code == CmdFastLoopEnd || code == CmdFastCountedLoopEnd;
+}
+
 }  // namespace
 
 bool HasWholeLoops(const CommandList& list) {
@@ -48,6 +55,7 @@ bool HasWholeLoops(const CommandList& list) {
   std::vector<std::int8_t> open;
   for (const EventCommand& command : list) {
     const std::int32_t code = command.code();
+    if (IsLoopEndCode(code) && !IsRunLoopEnd(code)) return false;
     if (!open.empty() && command.indent <= open.back()) {
       // The first line that leaves a loop's body must be its end.
       if (!IsLoopEndCode(code) || command.indent != open.back()) return false;

@@ -71,6 +71,14 @@ void WorkerLoop(int index) {
   for (;;) {
     SysLock_Enter(&loader.lock, __FILE__, __LINE__);
     if (loader.stop != 0) {
+      // A job a wait handed to the extra thread, which the stop reached
+      // before it took the job, was never run: it goes back to waiting, so
+      // that the loader's stop calls it off with the others.
+      if (isExtra && loader.extraBusy != 0) {
+        if (AsyncJob* handed = loader.table[loader.extraJobIndex]) handed->running = 0;
+        loader.extraBusy = 0;
+        loader.extraJobIndex = -1;
+      }
       self.exited = 1;
       --loader.runningWorkers;
       SysLock_Leave(&loader.lock);

@@ -63,6 +63,9 @@ int main(int argc, char** argv) {
   wrongMarker.marker = 0;
   GameDatRecord defaults = GameDatRecord::FromGameInfo(GameInfo());
   defaults.texts[kGameTextTitle] = "T";
+  // Cut inside its texts: the reader refuses it.
+  Bytes truncated = ForForm(kPlainBody, WriteGameDat(sample, Storage::Plain()), true);
+  truncated.resize(truncated.size() - 20);
 
   const bool written =
       Write(folder + "whole_plain.bin", ForForm(kWholeFile, WriteGameDat(sample, Storage::Plain()), false)) &&
@@ -74,6 +77,7 @@ int main(int argc, char** argv) {
       Write(folder + "body_defaults.bin",
             ForForm(kPlainBody, WriteGameDat(defaults, Storage::Plain()), true)) &&
       Write(folder + "body_wrong_marker.bin",
-            ForForm(kPlainBody, WriteGameDat(wrongMarker, Storage::Plain()), true));
+            ForForm(kPlainBody, WriteGameDat(wrongMarker, Storage::Plain()), true)) &&
+      Write(folder + "body_truncated.bin", truncated);
   return written ? 0 : 1;
 }

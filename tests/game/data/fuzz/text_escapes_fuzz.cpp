@@ -11,7 +11,7 @@
 //
 // Whatever the text, nothing may be read outside it. The scanner's escapes
 // must lie in order inside the text on the characters that open them; a
-// text without a backslash, "<" or carriage return comes back unchanged;
+// text in which the scanner finds none (HasTextEscapes) comes back unchanged;
 // and when the text holds no control code, every control code in what comes
 // back is whole and made as MakeControlCode makes it. The conversions of
 // control codes to text run over the text and over what came back.
@@ -35,6 +35,7 @@
 #include "game/data/text/text_escapes.h"
 #include "game/data/variables/variable_store.h"
 #include "game/pictures/picture_list.h"
+#include "game/shell/state/game_random.h"
 #include "game/shell/state/system_state.h"
 #include "game/shell/state/text_charset.h"
 #include "tests/game/data/variables/variable_world.h"
@@ -72,12 +73,19 @@ void Require(bool condition, const char* what) {
   std::abort();
 }
 
-// The small game, set up once; the variable store and system state are put
-// back after every text (a first-line number writes system variable 0).
+// The small game, set up once; what an expansion may change is put back
+// after every text, so that no text's outcome depends on those before it (a
+// first-line number writes system variable 0, a random-value escape draws
+// from the game's generator, a database escape may grow the variable
+// database).
 struct Game {
   game_test_support::VariableWorld world;
   VariableStore store;
   SystemState systemState;
+  Database user;
+  Database variable;
+  Database system;
+  std::uint32_t random = 0;
 
   Game() {
     g_VariableStore.intVarSets[0].resize(10);
@@ -100,12 +108,20 @@ struct Game {
     g_PictureList.records = {text, image};
     store = g_VariableStore;
     systemState = g_SystemState;
+    user = g_UserDatabase;
+    variable = g_VariableDatabase;
+    system = g_SystemDatabase;
+    random = GameRandom(kGameRandomRead);
   }
   ~Game() { g_PictureList = PictureList(); }
 
-  void Restore() {
+  void Restore() const {
     g_VariableStore = store;
     g_SystemState = systemState;
+    g_UserDatabase = user;
+    g_VariableDatabase = variable;
+    g_SystemDatabase = system;
+    GameRandom(kGameRandomSet, random);
   }
 };
 
@@ -193,8 +209,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       ExpandTextEscapes(text, options.eventId, options.commonEventId, options.mapNumber, options.valuesOnly,
                         options.wrap, "\\f[20]<C>", "\\s[2]\\v[3]", options.firstLineNumber);
   RunConversions(expanded);
-  if (text.find_first_of("\\<\r") == std::string::npos && !options.wrap &&
-      !(options.firstLineNumber && text.starts_with('@'))) {
+  // What the pre-compiler relies on to compare label texts as they are.
+  if (!HasTextEscapes(text) && !options.wrap && !(options.firstLineNumber && text.starts_with('@'))) {
     Require(expanded == text, "a text without escapes changed");
   }
   if (text.find(kControlCodeStart) == std::string::npos) CheckControlCodes(expanded);

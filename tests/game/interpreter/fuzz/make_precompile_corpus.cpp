@@ -73,6 +73,7 @@ enum CompactArgument : std::uint8_t {
   kOne = 1,
   kThree = 3,
   kFive = 5,
+  kHundred = 6,
   kV0 = 11,
   kV1 = 12,
   kAddOptions = 28,
@@ -138,6 +139,15 @@ int main(int argc, char** argv) {
           folder + "compact_counted_loop.bin",
           CompactInput(kCompact | kRun, {{kLoopCount, 0, {kThree}},
                                          {kVariableOperation, 1, {kV0, kOne, kZero, kAddOptions}},
+                                         {kLoopEnd, 0, {}},
+                                         {kVariableOperation, 0, {kV1, kFive, kZero, kAddOptions}}})) &&
+      // 10,000 passes of the inner body: some 20,000 commands, over several frames.
+      WriteBytes(
+          folder + "compact_nested_counted_loops.bin",
+          CompactInput(kCompact | kRun, {{kLoopCount, 0, {kHundred}},
+                                         {kLoopCount, 1, {kHundred}},
+                                         {kVariableOperation, 2, {kV0, kOne, kZero, kAddOptions}},
+                                         {kLoopEnd, 1, {}},
                                          {kLoopEnd, 0, {}},
                                          {kVariableOperation, 0, {kV1, kFive, kZero, kAddOptions}}})) &&
       WriteBytes(folder + "compact_loop_condition_jump.bin",

@@ -12,9 +12,11 @@
 // line its pre-compiled form jumps to lies inside the list, and
 // pre-compiling the rewritten list again changes nothing. With bit 1, a list
 // whose commands are all variable and database operations, conditions,
-// loops, labels and comments (no variable ranges) runs for a few frames of a
-// small command budget once plain and once pre-compiled; when both runs end,
-// they leave the same values.
+// loops, labels and comments (no variable ranges) runs once plain and once
+// pre-compiled, frame by frame with a small part of the frame's command
+// budget (so that a long run stops inside the list and goes on in the next
+// frame), for up to three million commands; when both runs end, they leave
+// the same variables and database cells.
 //
 // Built with the corpus driver it runs as a test over corpus/precompile.
 // Under the fuzzer (clang, -fsanitize=fuzzer,address,undefined) it runs as
@@ -50,7 +52,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 // Lists longer than this are pre-compiled but not run.
 constexpr std::size_t kMostRunLines = 400;
-constexpr std::int32_t kFrames = 4;
+// Enough for a loop of 999999 passes over a one-line body.
+constexpr std::int32_t kFrames = 1000;
 constexpr std::int32_t kCommandsPerFrame = 3000;
 
 void Require(bool condition, const char* what) {
@@ -209,6 +212,7 @@ struct Outcome {
   std::vector<std::vector<std::int32_t>> intVarSets;
   std::vector<std::vector<std::int32_t>> commonSelfInts;
   std::vector<DatabaseType> userTypes;
+  std::vector<DatabaseType> variableTypes;
   std::vector<DatabaseType> systemTypes;
 };
 
@@ -229,14 +233,18 @@ Outcome Run(const CommonEventList& events, std::size_t position, const CommandLi
   EventInterpreter interpreter;
   interpreter.StartInterpreter(&g_CommonEvents[position].commands, -1, static_cast<std::int32_t>(position));
   for (std::int32_t frame = 0; frame < kFrames && interpreter.IsInterpreterRunning(); ++frame) {
-    // Only the last few commands of the frame's budget are left.
+    // Only the last kCommandsPerFrame commands of the frame's budget are left.
     g_RunState.g_CommandsThisFrame = kMaxCommandsPerFrame - kCommandsPerFrame;
     interpreter.RunInterpreter();
   }
   g_RunState.g_CommandsThisFrame = commandsBefore;
   g_RunState.g_CurrentInterpreter = currentBefore;
-  return Outcome{!interpreter.IsInterpreterRunning(), g_VariableStore.intVarSets,
-                 g_VariableStore.commonSelfInts, g_UserDatabase.types, g_SystemDatabase.types};
+  return Outcome{!interpreter.IsInterpreterRunning(),
+                 g_VariableStore.intVarSets,
+                 g_VariableStore.commonSelfInts,
+                 g_UserDatabase.types,
+                 g_VariableDatabase.types,
+                 g_SystemDatabase.types};
 }
 
 void CompareRuns(const CommonEventList& events, std::size_t position, const CommandList& rewritten) {
@@ -245,7 +253,8 @@ void CompareRuns(const CommonEventList& events, std::size_t position, const Comm
   if (!plain.ended || !fast.ended) return;
   Require(plain.intVarSets == fast.intVarSets && plain.commonSelfInts == fast.commonSelfInts,
           "a pre-compiled list leaves other variables");
-  Require(SameCells(plain.userTypes, fast.userTypes) && SameCells(plain.systemTypes, fast.systemTypes),
+  Require(SameCells(plain.userTypes, fast.userTypes) && SameCells(plain.variableTypes, fast.variableTypes) &&
+              SameCells(plain.systemTypes, fast.systemTypes),
           "a pre-compiled list leaves other database cells");
 }
 

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "game/data/common_events/common_event.h"
+#include "game/data/database/database.h"
+#include "game/data/text/text_control_codes.h"
 #include "game/data/variables/variable_store.h"
 #include "game/interpreter/command_codes.h"
 #include "game/interpreter/precompile/common_event_precompiler.h"
@@ -43,6 +45,37 @@ class PrecompilerTest : public InterpreterTest {
     EventInterpreter interpreter;
     interpreter.StartInterpreter(&list, -1, 0);
     FramesUntilIdle(interpreter, frames);
+  }
+
+  // A list run plain, and the same list after the pre-compiler.
+  struct RunPair {
+    const char* name;
+    CommandList plain;
+    CommandList precompiled;
+  };
+  static RunPair PlainAndPrecompiled(const char* name, const CommandList& list) {
+    return {name, list, Precompiled(list)};
+  }
+
+  // Each pair leaves variables 0-2 as its plain list does, from 0 each.
+  static void ExpectRunsAlike(const std::vector<RunPair>& pairs) {
+    const auto values = [] {
+      return std::vector<std::int32_t>{g_VariableStore.GetVar(kV0), g_VariableStore.GetVar(kV1),
+                                       g_VariableStore.GetVar(kV2)};
+    };
+    const auto reset = [] {
+      for (const std::int32_t v : {kV0, kV1, kV2}) g_VariableStore.SetVar(v, 0);
+    };
+    for (const RunPair& pair : pairs) {
+      SCOPED_TRACE(pair.name);
+      reset();
+      RunToEnd(pair.plain);
+      const std::vector<std::int32_t> plain = values();
+      reset();
+      RunToEnd(pair.precompiled);
+      EXPECT_EQ(values(), plain);
+    }
+    reset();
   }
 
  private:
@@ -105,40 +138,74 @@ TEST_F(PrecompilerTest, ACountedLoopOfTheConstantZeroSkipsItsBody) {
 // run plain (the plain commands find ends, starts and labels by indent and
 // number).
 TEST_F(PrecompilerTest, DamagedLoopsAndBranchesRunAsTheirPlainLists) {
-  struct Damaged {
-    const char* name;
-    CommandList list;
-  };
-  const std::vector<Damaged> cases{
+  ExpectRunsAlike({
       // The count of 0 finds no end at its indent, so the body runs.
-      {"loop end at another indent", ListOf({LoopTimes(2, 0), Add(1, kV0, 1), EndLoop(0), Add(0, kV1, 1)})},
+      PlainAndPrecompiled("loop end at another indent",
+                          ListOf({LoopTimes(2, 0), Add(1, kV0, 1), EndLoop(0), Add(0, kV1, 1)})),
       // The end goes back to the nearest line of its indent, not the loop start.
-      {"loop body leaves its indent",
-       ListOf({LoopTimes(0, 2), Add(1, kV0, 1), Add(0, kV1, 1), EndLoop(0), Add(0, kV2, 1)})},
+      PlainAndPrecompiled(
+          "loop body leaves its indent",
+          ListOf({LoopTimes(0, 2), Add(1, kV0, 1), Add(0, kV1, 1), EndLoop(0), Add(0, kV2, 1)})),
+      // A code of the loop ends' range that runs as no command: the loop
+      // has no end, so its body runs once and the list goes on.
+      PlainAndPrecompiled(
+          "unknown code among the loop ends",
+          ListOf({LoopTimes(0, 3), Add(1, kV0, 1), At(0, Command(CmdFastLoopEnd + 5)), Add(0, kV1, 1)})),
       // No test holding gives 0, the number of the only case label.
-      {"case label of number 0", ListOf({If(0, kV0, kEqual, 5), Case(0, 0), Add(1, kV1, 1), EndIf(0)})},
-      {"case labels out of order", ListOf({If2(0, kV0, kEqual, 1, kEqual, 0), Case(0, 2), Add(1, kV1, 1),
-                                           Case(0, 1), Add(1, kV2, 1), EndIf(0)})},
+      PlainAndPrecompiled("case label of number 0",
+                          ListOf({If(0, kV0, kEqual, 5), Case(0, 0), Add(1, kV1, 1), EndIf(0)})),
+      PlainAndPrecompiled("case labels out of order",
+                          ListOf({If2(0, kV0, kEqual, 1, kEqual, 0), Case(0, 2), Add(1, kV1, 1), Case(0, 1),
+                                  Add(1, kV2, 1), EndIf(0)})),
       // A command of the branch's indent before its labels runs.
-      {"command before the labels",
-       ListOf({If(0, kV0, kEqual, 0), Add(0, kV2, 1), Case(0, 1), Add(1, kV1, 1), EndIf(0)})},
-  };
-  const auto values = [] {
-    return std::vector<std::int32_t>{g_VariableStore.GetVar(kV0), g_VariableStore.GetVar(kV1),
-                                     g_VariableStore.GetVar(kV2)};
-  };
-  const auto reset = [] {
-    for (const std::int32_t v : {kV0, kV1, kV2}) g_VariableStore.SetVar(v, 0);
-  };
-  for (const Damaged& c : cases) {
-    SCOPED_TRACE(c.name);
-    RunToEnd(c.list);
-    const std::vector<std::int32_t> plain = values();
-    reset();
-    RunToEnd(Precompiled(c.list));
-    EXPECT_EQ(values(), plain);
-    reset();
-  }
+      PlainAndPrecompiled("command before the labels", ListOf({If(0, kV0, kEqual, 0), Add(0, kV2, 1),
+                                                               Case(0, 1), Add(1, kV1, 1), EndIf(0)})),
+  });
+}
+
+// Jumps compare label texts after expanding their escapes, and may land in
+// a case body whose branch has not been entered.
+TEST_F(PrecompilerTest, JumpsRunAsTheirPlainLists) {
+  ExpectRunsAlike({
+      // The branch's result is still 0 on a new interpreter: after the case
+      // body the else label enters its own.
+      PlainAndPrecompiled("jump into a case body",
+                          ListOf({JumpTo(0, "x"), If(0, kV0, kEqual, 5), Case(0, 1), Label(1, "x"),
+                                  Add(1, kV1, 1), Else(0), Add(1, kV2, 1), EndIf(0)})),
+      // The earlier label's text expands to "0" and wins.
+      PlainAndPrecompiled("label with a value escape",
+                          ListOf({JumpTo(0, "0"), Add(0, kV2, 1), Label(0, "\\v[0]"), Add(0, kV1, 1),
+                                  Label(0, "0"), Add(0, kV0, 1)})),
+      // Expansion drops carriage returns from the jump's text and the labels'.
+      PlainAndPrecompiled(
+          "label with a carriage return",
+          ListOf({JumpTo(0, "a"), Label(0, "a\r"), Add(0, kV1, 1), Label(0, "a"), Add(0, kV0, 1)})),
+      PlainAndPrecompiled("jump with a carriage return",
+                          ListOf({JumpTo(0, "a\r"), Add(0, kV2, 1), Label(0, "a"), Add(0, kV0, 1),
+                                  Label(0, "a\r"), Add(0, kV1, 1)})),
+      // An alignment tag expands to its control code, which an earlier label
+      // holds as it is.
+      PlainAndPrecompiled(
+          "jump with an alignment tag",
+          ListOf({JumpTo(0, "<L>"), Add(0, kV2, 1), Label(0, MakeControlCode(TextControlCode::AlignLeft)),
+                  Add(0, kV1, 1), Label(0, "<L>"), Add(0, kV0, 1)})),
+  });
+}
+
+// A condition that a later run cannot rewrite (its database cell gone since
+// the first run) runs plain, and so do its labels.
+TEST_F(PrecompilerTest, AConditionALaterRunLeavesPlainEntersItsCases) {
+  // User database type 0, data 1, item 0; the first run finds the cell.
+  constexpr std::int32_t kUserCell = 1000000100;
+  const CommandList plain = ListOf({At(0, Command(CmdConditionNumber, {1, kUserCell, 12345, 5 | kConstant})),
+                                    Case(0, 1), Add(1, kV1, 1), Else(0), Add(1, kV2, 1), EndIf(0)});
+  CommandList list = Precompiled(plain);
+  ASSERT_FALSE(list[0].cache.empty());
+  g_UserDatabase.DbSetDataCount(0, 1);
+  ASSERT_TRUE(PrecompileCommandList(list, 0, false));
+  EXPECT_TRUE(list[0].cache.empty());
+  EXPECT_EQ(list[3].code(), CmdFastCaseLabel) << "the else label's plain-label form";
+  ExpectRunsAlike({{"second run", plain, list}});
 }
 
 TEST_F(PrecompilerTest, AJumpIsCachedUnlessItsLabelTextHasAnEscape) {

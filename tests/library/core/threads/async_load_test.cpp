@@ -335,6 +335,56 @@ TEST_F(AsyncLoadTest, StoppingCallsOffTheJobsThatNeverRan) {
   EXPECT_EQ(Order(), (std::vector<int>{0, 2}));
 }
 
+// Sets the loader's stop flag when the extra thread is first resumed after
+// being armed: the stop then reaches the thread after a wait has handed it
+// a job and before it looks at the table.
+struct StopBeforeTheExtraThreadLooks {
+  static inline decltype(g_WinApi.ResumeThread) realResume = nullptr;
+  static inline std::atomic<bool> armed{false};
+  static win32::DWORD Resume(win32::HANDLE handle) {
+    if (handle == g_AsyncLoader.workers[kExtraWorker].thread.handle && armed.exchange(false)) {
+      SysLock_Enter(&g_AsyncLoader.lock, __FILE__, __LINE__);
+      g_AsyncLoader.stop = 1;
+      SysLock_Leave(&g_AsyncLoader.lock);
+    }
+    return realResume(handle);
+  }
+};
+
+// The game quits while a wait has handed a job to the extra thread (the
+// wait ends at once) and the stop reaches the thread before it takes the
+// job: the job never runs, and the stop calls it off and frees it like
+// every other job that never ran.
+TEST_F(AsyncLoadTest, StoppingCallsOffAJobTheExtraThreadNeverTook) {
+  StartLoader(1);
+  const std::int32_t allocationsBefore = Memory_GetAllocCount();
+  OccupyAWorker(0);
+  AsyncJob* handed = NewJob(7);
+  const int index = AsyncJob_Add(handed);
+  ASSERT_EQ(index, 1);
+  std::int32_t calledOff = 0;
+  handed->doneNotify = &calledOff;
+
+  StopBeforeTheExtraThreadLooks::realResume = g_WinApi.ResumeThread;
+  g_WinApi.ResumeThread = &StopBeforeTheExtraThreadLooks::Resume;
+  StopBeforeTheExtraThreadLooks::armed = true;
+  const int quitBefore = g_WindowState.quit;
+  g_WindowState.quit = 1;
+  EXPECT_EQ(AsyncJob_Wait(index), 0);
+  g_WindowState.quit = quitBefore;
+  g_WinApi.ResumeThread = StopBeforeTheExtraThreadLooks::realResume;
+  EXPECT_FALSE(StopBeforeTheExtraThreadLooks::armed.load()) << "the extra thread was never resumed";
+
+  g_gateOpen = true;
+  StopLoader();
+  EXPECT_EQ(calledOff, 1);
+  EXPECT_EQ(Order(), std::vector<int>{0});
+  EXPECT_EQ(Memory_GetAllocCount(), allocationsBefore);
+  EXPECT_EQ(g_AsyncLoader.jobCount, 0);
+  // Left behind, the job would turn up at the next start.
+  if (g_AsyncLoader.table[index] != nullptr) AsyncJob_RemoveAt(index);
+}
+
 // What happened to the workers' thread handles while the loader stopped.
 struct HandleCalls {
   static inline std::mutex mutex;
@@ -430,34 +480,53 @@ void AsksTheMainThread(AsyncJob*) {
 // Serving requests is held off until well after the stop has reached the
 // extra thread (the last regular worker's thread closed, then 100 ms), so
 // that a stop that woke the extra thread with its request still queued
-// would let the job go on before any answer.
+// would let the job go on before any answer. The releaser is started
+// before the stop with a deadline of its own: should the last regular
+// worker's thread never close, it fails the test and lets serving go on
+// rather than leave the stop waiting for ever.
 struct HoldServingUntilTheExtraThread {
   static inline win32::HANDLE lastRegularWorker = nullptr;
   static inline decltype(g_WinApi.CloseHandle) realClose = nullptr;
   static inline std::thread releaser;
   static inline std::mutex mutex;
-  static inline std::condition_variable stopped;
+  static inline std::condition_variable changed;
+  static inline bool workerClosed = false;
   static inline bool stopReturned = false;
   static win32::BOOL Close(win32::HANDLE handle) {
     if (handle == lastRegularWorker) {
-      releaser = std::thread([] {
-        std::unique_lock lock(mutex);
-        // A stop that returned without the answer is the fault; the
-        // loader is then stopped and its lock not to be touched.
-        if (stopped.wait_for(lock, std::chrono::milliseconds(100), [] { return stopReturned; })) return;
-        SysLock_Enter(&g_AsyncLoader.lock, __FILE__, __LINE__);
-        g_AsyncLoader.serving = 0;
-        SysLock_Leave(&g_AsyncLoader.lock);
-      });
+      {
+        std::lock_guard lock(mutex);
+        workerClosed = true;
+      }
+      changed.notify_all();
     }
     return realClose(handle);
+  }
+  static void StartReleaser() {
+    workerClosed = false;
+    stopReturned = false;
+    releaser = std::thread([] {
+      std::unique_lock lock(mutex);
+      if (!changed.wait_for(lock, std::chrono::milliseconds(test_support::kWaitLimitMs),
+                            [] { return workerClosed || stopReturned; })) {
+        ADD_FAILURE() << "the last regular worker's thread was never closed";
+      } else if (stopReturned ||
+                 changed.wait_for(lock, std::chrono::milliseconds(100), [] { return stopReturned; })) {
+        // A stop that returned without the answer is the fault; the
+        // loader is then stopped and its lock not to be touched.
+        return;
+      }
+      SysLock_Enter(&g_AsyncLoader.lock, __FILE__, __LINE__);
+      g_AsyncLoader.serving = 0;
+      SysLock_Leave(&g_AsyncLoader.lock);
+    });
   }
   static void StopReturned() {
     {
       std::lock_guard lock(mutex);
       stopReturned = true;
     }
-    stopped.notify_all();
+    changed.notify_all();
     if (releaser.joinable()) releaser.join();
   }
 };
@@ -491,7 +560,7 @@ TEST_F(AsyncLoadTest, StoppingAnswersTheExtraThreadsRequestBeforeItGoesOn) {
   HoldServingUntilTheExtraThread::lastRegularWorker = g_AsyncLoader.workers[kExtraWorker - 1].thread.handle;
   HoldServingUntilTheExtraThread::realClose = g_WinApi.CloseHandle;
   g_WinApi.CloseHandle = &HoldServingUntilTheExtraThread::Close;
-  HoldServingUntilTheExtraThread::stopReturned = false;
+  HoldServingUntilTheExtraThread::StartReleaser();
   AsyncJob_StopThreads();
   HoldServingUntilTheExtraThread::StopReturned();
   g_WinApi.CloseHandle = HoldServingUntilTheExtraThread::realClose;
