@@ -179,33 +179,27 @@ MatchRank RankEntry(std::string_view entry, const Component& component) {
 // case, comes from the listing's index; only names with other bytes than
 // ASCII can match in CP932 and need the whole listing.
 std::optional<std::string> FindInListing(const FolderListing& listing, const Component& component) {
-  auto sameButCase = listing.byFoldedName.find(FoldAsciiCase(component.utf8));
-  if (sameButCase != listing.byFoldedName.end()) return sameButCase->second;
-  std::optional<std::string> best;
+  if (std::optional<std::string_view> sameButCase = listing.SameButCase(component.utf8))
+    return std::string(*sameButCase);
+  if (component.cp932 == component.utf8) return std::nullopt;  // plain ASCII: nothing more to try
+  std::optional<std::string_view> best;
   MatchRank bestRank = kNoMatch;
-  if (component.cp932 == component.utf8) return best;  // plain ASCII: nothing more to try
-  for (const std::string& candidate : listing.names) {
+  for (std::size_t i = 0; i < listing.size(); ++i) {
+    const std::string_view candidate = listing.name(i);
     MatchRank rank = RankEntry(candidate, component);
     if (rank < bestRank || (rank == bestRank && rank != kNoMatch && candidate < *best)) {
       best = candidate;
       bestRank = rank;
     }
   }
-  return best;
+  if (!best) return std::nullopt;
+  return std::string(*best);
 }
 
 std::optional<std::string> FindOnDisk(const std::string& folder, const Component& component) {
   std::shared_ptr<const FolderListing> listing = ListingOf(folder);
   if (listing == nullptr) return std::nullopt;
   return FindInListing(*listing, component);
-}
-
-// Whether the listing holds the name exactly as spelt.
-bool ListsExactly(const FolderListing& listing, const std::string& name) {
-  auto sameButCase = listing.byFoldedName.find(FoldAsciiCase(name));
-  if (sameButCase == listing.byFoldedName.end()) return false;
-  if (sameButCase->second == name) return true;
-  return std::find(listing.names.begin(), listing.names.end(), name) != listing.names.end();
 }
 
 // exists: set to whether an entry answers to the path. listFirst: the name
@@ -229,7 +223,7 @@ std::string ResolveComponents(const std::string& base, const std::vector<Compone
     for (std::size_t i = 0; i + 1 < components.size(); ++i) AppendComponent(parent, components[i].utf8);
     if (std::shared_ptr<const FolderListing> listing = ListingOf(parent.empty() ? "." : parent)) {
       // Listed there exactly is what the status read would have found.
-      if (listFirst && ListsExactly(*listing, components.back().utf8)) return exact;
+      if (listFirst && listing->Holds(components.back().utf8)) return exact;
       std::optional<std::string> found = FindInListing(*listing, components.back());
       *exists = found.has_value();
       AppendComponent(parent, found ? *found : components.back().utf8);
