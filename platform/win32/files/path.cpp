@@ -422,6 +422,31 @@ std::optional<std::string> PlainSpelling(std::string_view windowsPath) {
   return spelt;
 }
 
+// ResolveComponents with listFirst for a path spelt plainly (PlainSpelling),
+// whose folder is there as spelt: then only its last name can differ, and
+// the path needs no taking apart. Empty when the folder cannot be listed as
+// spelt; the caller then takes the path apart.
+struct ExistingAnswer {
+  std::string path;
+  bool exists = false;
+};
+std::optional<ExistingAnswer> ResolvePlainExisting(std::string spelt) {
+  const std::size_t slash = spelt.rfind('/');
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  if (nameStart == spelt.size()) return std::nullopt;  // the root alone
+  // A plain path's names never end in a dot: no "." or ".." here.
+  const std::string_view name = std::string_view(spelt).substr(nameStart);
+  std::string parent = spelt.substr(0, slash == 0 ? 1 : slash == std::string::npos ? 0 : slash);
+  std::shared_ptr<const FolderListing> listing = ListingOf(parent.empty() ? "." : parent);
+  if (listing == nullptr) return std::nullopt;
+  // Listed there exactly is what a status read would have found.
+  if (listing->Holds(name)) return ExistingAnswer{std::move(spelt), true};
+  const std::optional<std::string_view> sameButCase = listing->SameButCase(name);
+  if (!sameButCase) return ExistingAnswer{std::move(spelt), false};
+  AppendComponent(parent, *sameButCase);
+  return ExistingAnswer{std::move(parent), true};
+}
+
 }  // namespace
 
 std::optional<std::string> ResolvePath(std::string_view windowsPath) {
@@ -432,6 +457,12 @@ std::optional<std::string> ResolvePath(std::string_view windowsPath) {
 }
 
 std::optional<std::string> ResolveExistingPath(std::string_view windowsPath) {
+  if (std::optional<std::string> plain = PlainSpelling(windowsPath)) {
+    if (std::optional<ExistingAnswer> answer = ResolvePlainExisting(std::move(*plain))) {
+      if (!answer->exists) return std::nullopt;
+      return std::move(answer->path);
+    }
+  }
   std::optional<ParsedPath> parsed = ParseWindowsPath(windowsPath);
   if (!parsed) return std::nullopt;
   bool exists = false;
