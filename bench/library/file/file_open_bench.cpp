@@ -1,10 +1,11 @@
 // Small-file opens, steady state: a 4 KiB loose file opened, read and
 // closed through File_Open with the archive-aware table installed (as the
 // game runs), beside fopen/fread/fclose; the same as the first open of a
-// fresh process (nothing remembered about folders or archives); a 4 KiB
-// archive member the same way; the member lookup of an archive folder of 10
-// and of 10,000 members; and resolving a name in a folder of 1,000 files,
-// spelt exactly and in another case.
+// fresh process (nothing remembered about folders or archives); the first
+// open of a new process indeed, started for every measurement, beside the
+// first fopen of one; a 4 KiB archive member the same way; the member
+// lookup of an archive folder of 10 and of 10,000 members; and resolving a
+// name in a folder of 1,000 files, spelt exactly and in another case.
 //
 // A steady state needs folders that nothing else changes: a folder changed
 // in the last moments is listed anew on every lookup, by design. So the
@@ -18,10 +19,16 @@
 // game never does.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,6 +41,8 @@
 #include "platform/win32/files/folder_cache.h"
 #include "platform/win32/files/path.h"
 #include "tests/support/archive/archive_writer.h"
+
+extern char** environ;
 
 namespace {
 
@@ -60,13 +69,15 @@ std::filesystem::path QuietFolder() {
 }
 
 // The files, written once before any benchmark runs and removed at exit:
-// loose/small.bin, packed.rza holding packed/small.bin and many/ with
-// kFolderOfManyFiles files.
+// loose/small.bin, packed.rza holding packed/small.bin, many/ with
+// kFolderOfManyFiles files, and log/ for the logs of new processes (kept
+// apart, as a log written anew changes its folder).
 class SmallFilesOnDisk {
  public:
   SmallFilesOnDisk() : root_(QuietFolder() / ("rz_open_bench_" + std::to_string(::getpid()))) {
     std::filesystem::create_directories(root_ / "loose");
     std::filesystem::create_directories(root_ / "many");
+    std::filesystem::create_directories(root_ / "log");
     const Bytes content(kSmallFile, 7);
     Write(root_ / "loose" / "small.bin", content);
     Write(root_ / "packed.rza", test_support::WriteArchive({{"small.bin", content}}));
@@ -76,6 +87,7 @@ class SmallFilesOnDisk {
   ~SmallFilesOnDisk() { std::filesystem::remove_all(root_); }
   std::string Loose() const { return (root_ / "loose" / "small.bin").string(); }
   std::string Member() const { return (root_ / "packed" / "small.bin").string(); }
+  std::string LogFolder() const { return (root_ / "log").string(); }
   // The last file of many/, spelt as on disk or all in capitals.
   std::string InManyFiles(bool exactCase) const {
     const std::string name = "File" + std::to_string(kFolderOfManyFiles - 1) + ".dat";
@@ -134,6 +146,51 @@ void BM_FopenRead4K(benchmark::State& state) {
   }
 }
 
+// The time the first_open program took for its first open, read and close
+// of the loose file ("layer" or "fopen"); empty when it failed.
+std::optional<double> FirstOpenInNewProcess(const char* how) {
+  int output[2];
+  if (pipe2(output, O_CLOEXEC) != 0) return std::nullopt;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+  const std::string program = FIRST_OPEN_PROGRAM;
+  const std::string file = g_Files.Loose();
+  const std::string logFolder = g_Files.LogFolder();
+  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(how), const_cast<char*>(file.c_str()),
+                  const_cast<char*>(logFolder.c_str()), nullptr};
+  pid_t child = -1;
+  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(output[1]);
+  std::string text;
+  char chunk[64];
+  for (ssize_t got; spawned == 0 && (got = read(output[0], chunk, sizeof chunk)) != 0;) {
+    if (got > 0) text.append(chunk, static_cast<std::size_t>(got));
+    if (got < 0 && errno != EINTR) break;
+  }
+  close(output[0]);
+  int status = 0;
+  if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return std::nullopt;
+  return std::strtod(text.c_str(), nullptr);
+}
+
+// Each iteration is a new process; the time is what it measured itself.
+void FirstOpenRead(benchmark::State& state, const char* how) {
+  for (auto _ : state) {
+    const std::optional<double> nanoseconds = FirstOpenInNewProcess(how);
+    if (!nanoseconds) {
+      state.SkipWithError("the first_open program failed");
+      break;
+    }
+    state.SetIterationTime(*nanoseconds * 1e-9);
+  }
+}
+
+void BM_LooseFileOpenRead4KNewProcess(benchmark::State& state) { FirstOpenRead(state, "layer"); }
+void BM_FopenRead4KNewProcess(benchmark::State& state) { FirstOpenRead(state, "fopen"); }
+
 // The last member of a folder of range(0) members: the one a scan in order
 // reaches last.
 void BM_MemberLookup(benchmark::State& state) {
@@ -158,6 +215,10 @@ BENCHMARK(BM_LooseFileOpenRead4K);
 BENCHMARK(BM_LooseFileOpenRead4KFresh);
 BENCHMARK(BM_FopenRead4K);
 BENCHMARK(BM_MemberOpenRead4K);
+// A new process takes about a millisecond to start: a fixed count keeps the
+// run short.
+BENCHMARK(BM_LooseFileOpenRead4KNewProcess)->UseManualTime()->Iterations(200);
+BENCHMARK(BM_FopenRead4KNewProcess)->UseManualTime()->Iterations(200);
 BENCHMARK(BM_MemberLookup)->Arg(10)->Arg(10000);
 BENCHMARK(BM_ResolveInFolderOf1000)->Arg(1)->Arg(0);
 

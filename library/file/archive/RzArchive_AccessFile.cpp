@@ -1,10 +1,11 @@
-#include <array>
+#include <cstddef>
 #include <memory>
 
 #include "library/core/log/RzLog.h"
 #include "library/file/archive/RzArchive_Access.h"
 #include "library/file/archive/RzArchive_ReaderFind.h"
 #include "library/file/archive/RzArchive_ReaderMember.h"
+#include "library/file/archive/RzArchive_SlotBlocks.h"
 #include "library/file/streams/RzFileAccess.h"
 #include "library/file/streams/RzPlainFile.h"
 
@@ -30,7 +31,7 @@ struct ArchiveSearchRecord {
   RzaFindState* find = nullptr;
 };
 
-using ArchiveFileSlots = std::array<std::unique_ptr<ArchiveFileRecord>, kArchiveFileSlots>;
+using ArchiveFileSlots = SlotBlocks<ArchiveFileRecord, kArchiveFileSlots>;
 
 // The open files' records. They live to the end of the process: a file with
 // a reading thread of its own that is still open when the program ends is
@@ -45,9 +46,7 @@ int g_ArchiveFileCount = 0;
 const FileAccessTable& Plain() { return FileAccess_PlainTable(); }
 
 ArchiveFileRecord* RecordOf(void* handle) {
-  const auto slot = reinterpret_cast<std::uintptr_t>(handle) & kArchiveFileSlotMask;
-  if (slot >= static_cast<std::uintptr_t>(kArchiveFileSlots)) return nullptr;
-  return ArchiveFiles()[slot].get();
+  return ArchiveFiles().Get(reinterpret_cast<std::uintptr_t>(handle) & kArchiveFileSlotMask);
 }
 
 // Opens the member in the archive that holds path; false when no archive
@@ -73,17 +72,16 @@ void* ArchiveFile_Open(const char16_t* path, int useCache, int /*blockRead*/, in
     Log_AddShiftJis("同時に開けるファイルの数が限界を超えました\n");
     return nullptr;
   }
-  int slot = 0;
-  while (ArchiveFiles()[slot] != nullptr) ++slot;
+  const std::size_t slot = ArchiveFiles().LowestEmpty();
   auto record = std::make_unique<ArchiveFileRecord>();
   if (!OpenMember(record.get(), path, asyncRead)) {
     record->kind = kArchiveFileKind_Plain;
     if (PlainFile_OpenIn(&record->plainStream, path, useCache, asyncRead) != 0) return nullptr;
     record->plain = &record->plainStream;
   }
-  ArchiveFiles()[slot] = std::move(record);
+  ArchiveFiles().Put(slot, std::move(record));
   ++g_ArchiveFileCount;
-  return reinterpret_cast<void*>(static_cast<std::uintptr_t>(slot) | kArchiveFileHandleMark);
+  return reinterpret_cast<void*>(slot | kArchiveFileHandleMark);
 }
 
 int ArchiveFile_Close(void* handle) {
@@ -98,7 +96,7 @@ int ArchiveFile_Close(void* handle) {
     result = PlainFile_CloseIn(&record->plainStream);
   }
   // The slot is free whatever the close said: the stream is gone.
-  ArchiveFiles()[reinterpret_cast<std::uintptr_t>(handle) & kArchiveFileSlotMask].reset();
+  ArchiveFiles().Empty(reinterpret_cast<std::uintptr_t>(handle) & kArchiveFileSlotMask);
   --g_ArchiveFileCount;
   return result;
 }

@@ -196,6 +196,9 @@ RzaReader* ArchiveTable_Reader(int slot) {
 }
 
 void ArchiveTable_CloseUnused() {
+  // Starting and ending the layer with no archive open need not look at
+  // every slot.
+  if (g_ArchiveCount == 0) return;
   for (auto& entry : g_ArchiveTable) {
     if (entry == nullptr || entry->references > 0) continue;
     RzaReader_Close(&entry->reader);

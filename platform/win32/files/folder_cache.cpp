@@ -7,8 +7,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstddef>
 #include <mutex>
-
+#include <unordered_map>
 
 namespace win32 {
 namespace {
@@ -36,7 +37,7 @@ std::int64_t Nanoseconds(const timespec& time) {
 std::shared_ptr<const FolderListing> ReadListing(const std::string& diskFolder) {
   const int fd = open(diskFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return nullptr;
-  auto listing = std::make_shared<FolderListing>();
+  FolderListing::Builder listing;
   alignas(dirent64) char buffer[32 * 1024];
   bool complete = false;
   for (;;) {
@@ -45,20 +46,23 @@ std::shared_ptr<const FolderListing> ReadListing(const std::string& diskFolder) 
       complete = got == 0;
       break;
     }
+    // Each entry takes more than its name and the fields before it.
+    listing.Reserve(static_cast<std::size_t>(got) / (offsetof(dirent64, d_name) + 1),
+                    static_cast<std::size_t>(got));
     for (ssize_t offset = 0; offset < got;) {
       const auto* entry = reinterpret_cast<const dirent64*>(buffer + offset);
       offset += entry->d_reclen;
       std::string_view name = entry->d_name;
       if (name == "." || name == "..") continue;
-      listing->names.emplace_back(name);
-      auto [kept, added] = listing->byFoldedName.try_emplace(FoldAsciiCase(name), name);
-      if (!added && name < kept->second) kept->second = std::string(name);
+      listing.Add(name);
     }
   }
   close(fd);
   // A listing cut short by an error would read as names that are missing.
   if (!complete) return nullptr;
-  return listing;
+  std::optional<FolderListing> finished = listing.Finish();
+  if (!finished) return nullptr;
+  return std::make_shared<const FolderListing>(std::move(*finished));
 }
 
 }  // namespace
@@ -111,14 +115,6 @@ std::shared_ptr<const FolderListing> ListingOf(const std::string& diskFolder) {
   if (g_Listings.size() >= kMostFoldersKept) g_Listings.clear();
   g_Listings[diskFolder] = KeptListing{*stamp, listing};
   return listing;
-}
-
-std::string FoldAsciiCase(std::string_view name) {
-  std::string folded(name);
-  for (char& c : folded) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return folded;
 }
 
 void ForgetFolderListings() {

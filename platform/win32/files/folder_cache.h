@@ -33,9 +33,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <vector>
 
+#include "platform/win32/files/folder_listing.h"
 #include "platform/win32/files/folder_watch.h"
 
 namespace win32 {
@@ -77,21 +76,10 @@ struct WatchedFoldersStamp {
 };
 std::optional<WatchedFoldersStamp> CurrentWatchedFoldersStamp();
 
-// The names in a folder ("." and ".." left out), with an index from each
-// name with its ASCII letters lower-cased to the smallest name that folds
-// to it.
-struct FolderListing {
-  std::vector<std::string> names;
-  std::unordered_map<std::string, std::string> byFoldedName;
-};
-
-// The listing of an on-disk folder: the kept one while the folder is
-// unchanged, else read now (and kept when the folder may be cached). Null
-// when the folder cannot be listed.
+// The listing of an on-disk folder ("." and ".." left out): the kept one
+// while the folder is unchanged, else read now (and kept when the folder
+// may be cached). Null when the folder cannot be listed.
 std::shared_ptr<const FolderListing> ListingOf(const std::string& diskFolder);
-
-// A name with its ASCII letters lower-cased.
-std::string FoldAsciiCase(std::string_view name);
 
 // Drops every kept listing and every folder watch; for tests and
 // benchmarks that start afresh.

@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -38,12 +40,27 @@ bool ChangesAlwaysReported(std::string_view fileSystemType) {
   return false;
 }
 
-// The devices (as "major:minor") of the mounts in a mount table
-// (/proc/self/mountinfo) whose file systems report every change. Each line:
-// id, parent id, major:minor, root, mount point, options, optional fields,
-// "-", file system type, source, super options.
-std::unordered_set<std::string> TrustedDevices(std::string_view table) {
-  std::unordered_set<std::string> devices;
+// A device as the mount table names it, "major:minor"; empty when the text
+// is not one.
+std::optional<dev_t> DeviceNamed(std::string_view text) {
+  const std::size_t colon = text.find(':');
+  if (colon == std::string_view::npos) return std::nullopt;
+  unsigned int numbers[2] = {};
+  const std::string_view parts[2] = {text.substr(0, colon), text.substr(colon + 1)};
+  for (int i = 0; i < 2; ++i) {
+    const char* end = parts[i].data() + parts[i].size();
+    const auto [stop, error] = std::from_chars(parts[i].data(), end, numbers[i]);
+    if (error != std::errc() || stop != end || parts[i].empty()) return std::nullopt;
+  }
+  return makedev(numbers[0], numbers[1]);
+}
+
+// The devices of the mounts in a mount table (/proc/self/mountinfo) whose
+// file systems report every change. Each line: id, parent id, major:minor,
+// root, mount point, options, optional fields, "-", file system type,
+// source, super options.
+std::unordered_set<dev_t> TrustedDevices(std::string_view table) {
+  std::unordered_set<dev_t> devices;
   while (!table.empty()) {
     const std::size_t end = std::min(table.find('\n'), table.size());
     const std::string_view line = table.substr(0, end);
@@ -56,14 +73,14 @@ std::unordered_set<std::string> TrustedDevices(std::string_view table) {
     }
     for (std::size_t i = 6; i + 1 < fields.size(); ++i) {
       if (fields[i] != "-") continue;
-      if (ChangesAlwaysReported(fields[i + 1])) devices.emplace(fields[2]);
+      if (ChangesAlwaysReported(fields[i + 1])) {
+        if (const std::optional<dev_t> device = DeviceNamed(fields[2])) devices.insert(*device);
+      }
       break;
     }
   }
   return devices;
 }
-
-std::string DeviceName(dev_t device) { return std::to_string(major(device)) + ":" + std::to_string(minor(device)); }
 
 std::int64_t RealtimeNs() {
   timespec now;
@@ -125,7 +142,7 @@ struct Watcher {
   std::unordered_map<std::string, Watch> byPath;
   std::unordered_map<int, std::vector<std::string>> pathsOf;  // one folder may have several paths
   std::unordered_set<std::string> refused;                    // not watchable until something changes
-  std::unordered_set<std::string> trustedDevices;             // read from the mount table with each change
+  std::unordered_set<dev_t> trustedDevices;                   // read from the mount table with each change
   std::unordered_set<int> kernelWatches;                      // every watch the instance holds, kept or not
 };
 
@@ -298,7 +315,7 @@ const Watch* WatchPath(Watcher& watcher, const std::string& path) {
     return nullptr;
   }
   // A folder on another file system keeps its status stamps, without a watch.
-  if (watcher.trustedDevices.count(DeviceName(status.st_dev)) == 0) {
+  if (watcher.trustedDevices.count(status.st_dev) == 0) {
     watcher.refused.insert(path);
     LetGoIfUnused(watcher, descriptor);
     return nullptr;

@@ -179,33 +179,27 @@ MatchRank RankEntry(std::string_view entry, const Component& component) {
 // case, comes from the listing's index; only names with other bytes than
 // ASCII can match in CP932 and need the whole listing.
 std::optional<std::string> FindInListing(const FolderListing& listing, const Component& component) {
-  auto sameButCase = listing.byFoldedName.find(FoldAsciiCase(component.utf8));
-  if (sameButCase != listing.byFoldedName.end()) return sameButCase->second;
-  std::optional<std::string> best;
+  if (std::optional<std::string_view> sameButCase = listing.SameButCase(component.utf8))
+    return std::string(*sameButCase);
+  if (component.cp932 == component.utf8) return std::nullopt;  // plain ASCII: nothing more to try
+  std::optional<std::string_view> best;
   MatchRank bestRank = kNoMatch;
-  if (component.cp932 == component.utf8) return best;  // plain ASCII: nothing more to try
-  for (const std::string& candidate : listing.names) {
+  for (std::size_t i = 0; i < listing.size(); ++i) {
+    const std::string_view candidate = listing.name(i);
     MatchRank rank = RankEntry(candidate, component);
     if (rank < bestRank || (rank == bestRank && rank != kNoMatch && candidate < *best)) {
       best = candidate;
       bestRank = rank;
     }
   }
-  return best;
+  if (!best) return std::nullopt;
+  return std::string(*best);
 }
 
 std::optional<std::string> FindOnDisk(const std::string& folder, const Component& component) {
   std::shared_ptr<const FolderListing> listing = ListingOf(folder);
   if (listing == nullptr) return std::nullopt;
   return FindInListing(*listing, component);
-}
-
-// Whether the listing holds the name exactly as spelt.
-bool ListsExactly(const FolderListing& listing, const std::string& name) {
-  auto sameButCase = listing.byFoldedName.find(FoldAsciiCase(name));
-  if (sameButCase == listing.byFoldedName.end()) return false;
-  if (sameButCase->second == name) return true;
-  return std::find(listing.names.begin(), listing.names.end(), name) != listing.names.end();
 }
 
 // exists: set to whether an entry answers to the path. listFirst: the name
@@ -229,7 +223,7 @@ std::string ResolveComponents(const std::string& base, const std::vector<Compone
     for (std::size_t i = 0; i + 1 < components.size(); ++i) AppendComponent(parent, components[i].utf8);
     if (std::shared_ptr<const FolderListing> listing = ListingOf(parent.empty() ? "." : parent)) {
       // Listed there exactly is what the status read would have found.
-      if (listFirst && ListsExactly(*listing, components.back().utf8)) return exact;
+      if (listFirst && listing->Holds(components.back().utf8)) return exact;
       std::optional<std::string> found = FindInListing(*listing, components.back());
       *exists = found.has_value();
       AppendComponent(parent, found ? *found : components.back().utf8);
@@ -428,6 +422,31 @@ std::optional<std::string> PlainSpelling(std::string_view windowsPath) {
   return spelt;
 }
 
+// ResolveComponents with listFirst for a path spelt plainly (PlainSpelling),
+// whose folder is there as spelt: then only its last name can differ, and
+// the path needs no taking apart. Empty when the folder cannot be listed as
+// spelt; the caller then takes the path apart.
+struct ExistingAnswer {
+  std::string path;
+  bool exists = false;
+};
+std::optional<ExistingAnswer> ResolvePlainExisting(std::string spelt) {
+  const std::size_t slash = spelt.rfind('/');
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  if (nameStart == spelt.size()) return std::nullopt;  // the root alone
+  // A plain path's names never end in a dot: no "." or ".." here.
+  const std::string_view name = std::string_view(spelt).substr(nameStart);
+  std::string parent = spelt.substr(0, slash == 0 ? 1 : slash == std::string::npos ? 0 : slash);
+  std::shared_ptr<const FolderListing> listing = ListingOf(parent.empty() ? "." : parent);
+  if (listing == nullptr) return std::nullopt;
+  // Listed there exactly is what a status read would have found.
+  if (listing->Holds(name)) return ExistingAnswer{std::move(spelt), true};
+  const std::optional<std::string_view> sameButCase = listing->SameButCase(name);
+  if (!sameButCase) return ExistingAnswer{std::move(spelt), false};
+  AppendComponent(parent, *sameButCase);
+  return ExistingAnswer{std::move(parent), true};
+}
+
 }  // namespace
 
 std::optional<std::string> ResolvePath(std::string_view windowsPath) {
@@ -438,6 +457,12 @@ std::optional<std::string> ResolvePath(std::string_view windowsPath) {
 }
 
 std::optional<std::string> ResolveExistingPath(std::string_view windowsPath) {
+  if (std::optional<std::string> plain = PlainSpelling(windowsPath)) {
+    if (std::optional<ExistingAnswer> answer = ResolvePlainExisting(std::move(*plain))) {
+      if (!answer->exists) return std::nullopt;
+      return std::move(answer->path);
+    }
+  }
   std::optional<ParsedPath> parsed = ParseWindowsPath(windowsPath);
   if (!parsed) return std::nullopt;
   bool exists = false;

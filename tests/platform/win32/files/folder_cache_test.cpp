@@ -68,7 +68,7 @@ TEST_F(FolderCacheTest, ListsEveryNameOfALargeFolder) {
   for (int i = 0; i < kFiles; ++i) dir.WriteFile("many/File" + std::to_string(i) + "_with_a_longer_name.dat", "");
   const std::shared_ptr<const win32::FolderListing> listing = win32::ListingOf(dir / "many");
   ASSERT_NE(listing, nullptr);
-  EXPECT_EQ(listing->names.size(), static_cast<std::size_t>(kFiles));
+  EXPECT_EQ(listing->size(), static_cast<std::size_t>(kFiles));
   for (int i : {0, kFiles / 2, kFiles - 1}) {
     const std::string name = "File" + std::to_string(i) + "_with_a_longer_name.dat";
     EXPECT_EQ(win32::ResolvePath("MANY\\" + win32::FoldAsciiCase(name)), "many/" + name);
