@@ -45,8 +45,12 @@ int g_ArchiveFileCount = 0;
 
 const FileAccessTable& Plain() { return FileAccess_PlainTable(); }
 
+// Null for a value that is not a handle of this table (0 never names a
+// file: without the mark check it would name slot 0's).
 ArchiveFileRecord* RecordOf(void* handle) {
-  return ArchiveFiles().Get(reinterpret_cast<std::uintptr_t>(handle) & kArchiveFileSlotMask);
+  const auto value = reinterpret_cast<std::uintptr_t>(handle);
+  if ((value & ~kArchiveFileSlotMask) != kArchiveFileHandleMark) return nullptr;
+  return ArchiveFiles().Get(value & kArchiveFileSlotMask);
 }
 
 // Opens the member in the archive that holds path; false when no archive
@@ -73,6 +77,10 @@ void* ArchiveFile_Open(const char16_t* path, int useCache, int /*blockRead*/, in
     return nullptr;
   }
   const std::size_t slot = ArchiveFiles().LowestEmpty();
+  if (slot >= static_cast<std::size_t>(kArchiveFileSlots)) {
+    Log_AddShiftJis("同時に開けるファイルの数が限界を超えました\n");
+    return nullptr;
+  }
   auto record = std::make_unique<ArchiveFileRecord>();
   if (!OpenMember(record.get(), path, asyncRead)) {
     record->kind = kArchiveFileKind_Plain;

@@ -116,6 +116,11 @@ TEST_F(RzArchiveAccessTest, HandlesCountFromTheMarkAndReuseFreedSlots) {
   void* second = RuZiv::FileAccess_Open(path.c_str(), 0, 0, 0);
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(first), 0xF0000000u);
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(second), 0xF0000001u);
+  // Values without the mark name no file, not even slot 0's.
+  for (void* notAHandle : {static_cast<void*>(nullptr), reinterpret_cast<void*>(std::uintptr_t{1})}) {
+    EXPECT_EQ(RuZiv::FileAccess_IsInArchive(notAHandle), -1);
+    EXPECT_EQ(RuZiv::FileAccess_Close(notAHandle), -1);
+  }
   EXPECT_EQ(RuZiv::FileAccess_Close(first), 0);
   EXPECT_EQ(RuZiv::FileAccess_Close(first), -1);
   void* third = RuZiv::FileAccess_Open(path.c_str(), 0, 0, 0);
