@@ -8,6 +8,7 @@
 // and the index without case is a table of name numbers hashed by the
 // folded bytes, with nothing folded or allocated per name.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -46,16 +47,23 @@ class FolderListing {
 // Collects the names of a folder, then indexes them.
 class FolderListing::Builder {
  public:
-  // Room for so many more names of so many bytes in all.
+  // Room for so many more names of so many bytes in all. Growth stays
+  // geometric: a large folder is read in many batches, and growing to each
+  // batch's exact need would copy everything read so far every time.
   void Reserve(std::size_t names, std::size_t bytes) {
-    listing_.text_.reserve(listing_.text_.size() + bytes);
-    listing_.ends_.reserve(listing_.ends_.size() + names);
+    Grow(listing_.text_, bytes);
+    Grow(listing_.ends_, names);
   }
   void Add(std::string_view name);
   // Empty when the folder holds more names than a listing can number.
   std::optional<FolderListing> Finish();
 
  private:
+  template <class Vector>
+  static void Grow(Vector& vector, std::size_t more) {
+    const std::size_t needed = vector.size() + more;
+    if (needed > vector.capacity()) vector.reserve(std::max(needed, 2 * vector.capacity()));
+  }
   FolderListing listing_;
 };
 
