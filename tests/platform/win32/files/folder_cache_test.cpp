@@ -141,6 +141,12 @@ class BehindTheBackTest : public FolderCacheTest {
     }
     for (const Case& c : cases) c.change(dir);
     for (const Case& c : cases) {
+      // The probe for an existing entry first: it has its own way into the
+      // kept listing, and must not be served by what ResolvePath renewed.
+      const bool there = fs::exists(dir.path() / c.expected);
+      EXPECT_EQ(win32::ResolveExistingPath(windowsRoot + c.lookup),
+                there ? std::optional<std::string>(diskRoot + c.expected) : std::nullopt)
+          << c.folder;
       EXPECT_EQ(win32::ResolvePath(windowsRoot + c.lookup), diskRoot + c.expected) << c.folder;
     }
   }
