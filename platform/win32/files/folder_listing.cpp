@@ -5,21 +5,11 @@
 namespace win32 {
 namespace {
 
-char FoldByte(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualWithoutCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (FoldByte(a[i]) != FoldByte(b[i])) return false;
-  }
-  return true;
-}
-
 // FNV-1a over the folded bytes.
 std::uint64_t FoldedHash(std::string_view name) {
   std::uint64_t hash = 0xcbf29ce484222325u;
   for (char c : name) {
-    hash ^= static_cast<unsigned char>(FoldByte(c));
+    hash ^= static_cast<unsigned char>(ToLowerAscii(c));
     hash *= 0x100000001b3u;
   }
   return hash;
@@ -34,7 +24,7 @@ std::optional<std::string_view> FolderListing::SameButCase(std::string_view name
     const std::uint32_t held = slots_[at];
     if (held == 0) return std::nullopt;
     const std::string_view candidate = this->name(held - 1);
-    if (EqualWithoutCase(candidate, name)) return candidate;
+    if (EqualsIgnoringAsciiCase(candidate, name)) return candidate;
   }
 }
 
@@ -72,7 +62,7 @@ std::optional<FolderListing> FolderListing::Builder::Finish() {
         break;
       }
       const std::string_view other = listing.name(held - 1);
-      if (EqualWithoutCase(other, name)) {
+      if (EqualsIgnoringAsciiCase(other, name)) {
         // The smallest name of a kind answers, whatever order the file
         // system lists them in.
         if (name < other) held = static_cast<std::uint32_t>(i + 1);
@@ -85,7 +75,7 @@ std::optional<FolderListing> FolderListing::Builder::Finish() {
 
 std::string FoldAsciiCase(std::string_view name) {
   std::string folded(name);
-  for (char& c : folded) c = FoldByte(c);
+  for (char& c : folded) c = ToLowerAscii(c);
   return folded;
 }
 

@@ -67,6 +67,18 @@ class FolderListing::Builder {
   FolderListing listing_;
 };
 
+// Names are told apart without the case of their ASCII letters; other bytes
+// (CP932 or UTF-8 characters) compare as they are.
+inline char ToLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+inline bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (ToLowerAscii(a[i]) != ToLowerAscii(b[i])) return false;
+  }
+  return true;
+}
+
 // A name with its ASCII letters lower-cased.
 std::string FoldAsciiCase(std::string_view name);
 

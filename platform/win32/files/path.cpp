@@ -11,6 +11,7 @@
 
 #include "platform/win32/system/codepage.h"
 #include "platform/win32/files/folder_cache.h"
+#include "platform/win32/files/folder_listing.h"
 #include "platform/win32/files/substitute_drives.h"
 #include "platform/win32/types.h"
 
@@ -22,16 +23,6 @@ constexpr UINT kGameCodePage = 932;
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-char ToLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (ToLowerAscii(a[i]) != ToLowerAscii(b[i])) return false;
-  }
-  return true;
-}
 
 // Converts between a code page and another through UTF-16, failing on any
 // byte sequence or character that does not convert exactly.
