@@ -42,28 +42,6 @@ TEST(VirtualMemory, ARegionIsWholePagesOfZeroesUntilReleased) {
   EXPECT_EQ(VirtualFree(region, 0, MEM_RELEASE), FALSE);
 }
 
-// Regions of 2 MiB and more start on a 2 MiB boundary (so that huge pages
-// can back them whole) and are otherwise regions like any other.
-TEST(VirtualMemory, ALargeRegionStartsOnAHugePageBoundary) {
-  constexpr std::size_t kMiB = std::size_t{1} << 20;
-  for (const std::size_t size : {2 * kMiB, 5 * kMiB + 1, 9 * kMiB - 4096}) {
-    auto* region = static_cast<std::uint8_t*>(VirtualAlloc(nullptr, size, MEM_COMMIT, PAGE_READWRITE));
-    ASSERT_NE(region, nullptr) << size;
-    const std::size_t rounded = (size + 4095) / 4096 * 4096;
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(region) % (2 * kMiB), 0u) << size;
-    EXPECT_EQ(region[0], 0);
-    EXPECT_EQ(region[rounded - 1], 0);
-    region[0] = 1;
-    region[rounded - 1] = 1;
-    MEMORY_BASIC_INFORMATION info{};
-    ASSERT_EQ(VirtualQuery(region, &info, sizeof info), sizeof info);
-    EXPECT_EQ(info.RegionSize, rounded) << size;
-    ASSERT_EQ(VirtualQuery(region + rounded, &info, sizeof info), sizeof info);
-    EXPECT_EQ(info.State, MEM_FREE) << size;
-    EXPECT_EQ(VirtualFree(region, 0, MEM_RELEASE), TRUE);
-  }
-}
-
 // Whether the page at `address` is mapped at all: mincore fails with
 // ENOMEM for an address outside every mapping.
 bool Mapped(const std::uint8_t* address) {
@@ -75,17 +53,24 @@ bool Mapped(const std::uint8_t* address) {
   return false;
 }
 
-// So that huge pages can back a large region to its end, it is mapped up to
-// the next 2 MiB boundary; the caller still sees the size it asked for, and
-// releasing the region unmaps all of it.
-TEST(VirtualMemory, ALargeRegionIsMappedToTheNextHugePageBoundaryAndReleasedWhole) {
-  constexpr std::size_t kHugePage = std::size_t{2} << 20;
-  for (const std::size_t size : {kHugePage, 5 * (kHugePage / 2) + 1, 9 * (kHugePage / 2) - 4096}) {
+// Regions of 2 MiB and more start on a 2 MiB boundary and are mapped up to
+// the next one, so that huge pages can back them whole; the caller still
+// sees the size it asked for, zero-filled, and releasing the region unmaps
+// all of it.
+TEST(VirtualMemory, ALargeRegionSpansWholeHugePagesAndIsReleasedWhole) {
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  constexpr std::size_t kHugePage = 2 * kMiB;
+  for (const std::size_t size : {2 * kMiB, 5 * kMiB + 1, 9 * kMiB - 4096}) {
     auto* region = static_cast<std::uint8_t*>(VirtualAlloc(nullptr, size, MEM_COMMIT, PAGE_READWRITE));
     ASSERT_NE(region, nullptr) << size;
     const std::size_t rounded = (size + 4095) / 4096 * 4096;
     const std::size_t whole = (size + kHugePage - 1) / kHugePage * kHugePage;
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(region) % kHugePage, 0u) << size;
     EXPECT_TRUE(Mapped(region + whole - 1)) << size;
+    EXPECT_EQ(region[0], 0);
+    EXPECT_EQ(region[rounded - 1], 0);
+    region[0] = 1;
+    region[rounded - 1] = 1;
     MEMORY_BASIC_INFORMATION info{};
     ASSERT_EQ(VirtualQuery(region, &info, sizeof info), sizeof info);
     EXPECT_EQ(info.RegionSize, rounded) << size;
