@@ -70,6 +70,7 @@ class LibraryThreadsTest : public WindowTest {
   }
   ~LibraryThreadsTest() override {
     Library_Shutdown();
+    g_SoundOutput.wasapiUnavailable = 0;
     UseProgramLogFolder();
   }
 
@@ -111,7 +112,6 @@ class LibraryThreadsTest : public WindowTest {
     }
     EXPECT_EQ(FileAccess_Close(readAhead), 0);
     ASSERT_EQ(Library_Shutdown(), 0);
-    g_SoundOutput.wasapiUnavailable = 0;
   }
 
   test_support::TempDir folder_;
