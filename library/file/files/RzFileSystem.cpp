@@ -6,6 +6,7 @@
 #include "library/core/handles/RzHandle.h"
 #include "library/core/log/RzLog.h"
 #include "library/file/files/RzFile.h"
+#include "library/file/files/RzFileWin.h"
 #include "library/file/streams/RzStream.h"
 
 namespace RuZiv {
@@ -33,6 +34,9 @@ int FileSystem_End() {
   std::lock_guard<std::mutex> guard(g_StartLock);
   if (g_FileSystemStarted.load() == 0) return -1;
   HandleType_Unregister(kHandleType_File);
+  // The read-ahead thread would otherwise linger a moment after the last
+  // file left it and outlive the layer; a file opened later starts it again.
+  FileWin_ReadAheadStop();
   g_FileSystemStarted.store(0);
   return 0;
 }

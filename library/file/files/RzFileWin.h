@@ -132,8 +132,8 @@ bool FileWin_AllocateCache(FileWinThread& reader);
 bool FileWin_ReadAheadJoin(FileWinThread* reader);
 void FileWin_ReadAheadLeave(FileWinThread* reader);
 // Ends the shared read-ahead thread and waits for its end; the next file
-// handed over starts it again. Run when the program ends; tests that count
-// threads start from it.
+// handed over starts it again. Run when the file system ends and when the
+// program ends; tests that count threads start from it.
 void FileWin_ReadAheadStop();
 
 // Reads count bytes at position into destination: what the cache holds

@@ -1,0 +1,134 @@
+// Every thread the layer starts while it runs (sound output and streams,
+// the converters' readers, file reading threads and read-ahead, the
+// loader) ends by the time the layer has ended.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <utility>
+#include <thread>
+#include <vector>
+
+#include "library/core/system/RzSystem.h"
+#include "library/file/files/RzFile.h"
+#include "library/file/streams/RzFileAccess.h"
+#include "library/sound/convert/RzSoundConvertWin_Internal.h"
+#include "library/sound/load/RzSoundLoad.h"
+#include "library/sound/load/RzSoundLoadSettings.h"
+#include "library/sound/output/RzSoundWin.h"
+#include "library/sound/playback/RzSoundPlayback.h"
+#include "library/sound/system/RzSound.h"
+#include "tests/library/core/log/log_folder.h"
+#include "tests/library/core/window/window_fixture.h"
+#include "tests/library/sound/support/compressed_data.h"
+#include "tests/library/sound/support/sound_data.h"
+#include "tests/support/temp_dir.h"
+
+namespace core_test {
+namespace {
+
+using namespace RuZiv;
+
+// The process's threads by name, for a readable failure.
+std::map<std::string, int> ThreadsByName() {
+  std::map<std::string, int> names;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    ++names[name];
+  }
+  return names;
+}
+
+int Count(const std::map<std::string, int>& threads) {
+  int count = 0;
+  for (const auto& [name, n] : threads) count += n;
+  return count;
+}
+
+std::string Describe(const std::map<std::string, int>& threads) {
+  std::string text;
+  for (const auto& [name, n] : threads) text += name + " x" + std::to_string(n) + "; ";
+  return text;
+}
+
+std::u16string Wide(const std::string& path) { return std::u16string(path.begin(), path.end()); }
+
+class LibraryThreadsTest : public WindowTest {
+ protected:
+  LibraryThreadsTest() {
+    UseLogFolder(folder_);
+    const std::vector<std::int16_t> samples = sound_test::Sine(44100, 2, 44100, 440, 8000);
+    folder_.WriteFile("tone.wav", sound_test::Wave16(samples, 2, 44100));
+    folder_.WriteFile("tone.m4a", sound_test::EncodeWithFfmpeg(samples, 2, 44100, "aac", "ipod"));
+    folder_.WriteFile("tone.mp3", sound_test::EncodeMp3(samples, 2, 44100, 128));
+    folder_.WriteFile("data.bin", std::string(300000, 'x'));
+  }
+  ~LibraryThreadsTest() override {
+    Library_Shutdown();
+    g_SoundOutput.wasapiUnavailable = 0;
+    UseProgramLogFolder();
+  }
+
+  // Starts the layer on the given sound output, makes it start each kind
+  // of thread it has, and ends it with a file still open for asynchronous
+  // reads.
+  void RunTheLayerOnce(bool directSound) {
+    // A layer without WASAPI plays through DirectSound and its mixer.
+    g_SoundOutput.wasapiUnavailable = directSound ? 1 : 0;
+    ASSERT_EQ(Library_Start(), 0);
+    SoundLoadSettings settings{};
+    Sound_GetLoadSettings(&settings);
+    settings.dataType = kSoundDataStreamFile;
+    // The WAVE file is read by the layer itself, the M4A through Media
+    // Foundation's byte stream and the MP3, with the compression manager
+    // skipped, through a DirectShow graph.
+    for (const auto& [name, skipped] : {std::pair{"tone.wav", 0}, std::pair{"tone.m4a", 0},
+                                        std::pair{"tone.mp3", kSoundConvertSkipAcmMp3}}) {
+      settings.converterDisable = skipped;
+      const ObjectHandle sound =
+          Sound_LoadFileWithSettings(&settings, Wide(folder_ / name).c_str(), 1, -1, 0, 0);
+      ASSERT_NE(sound, -1) << name;
+      ASSERT_EQ(Sound_Play(sound, kSoundPlayLoop, 0), 0) << name;
+    }
+
+    const std::string data = folder_ / "data.bin";
+    void* readAhead = FileAccess_Open(Wide(data).c_str(), 1, 1, 0);
+    ASSERT_NE(readAhead, nullptr);
+    char bytes[4096];
+    EXPECT_EQ(FileAccess_Read(bytes, 1, sizeof bytes, readAhead), sizeof bytes);
+    const ObjectHandle asyncFile = File_Open(data.c_str(), 1);
+    ASSERT_GT(asyncFile, 0);
+    EXPECT_EQ(File_Read(bytes, sizeof bytes, asyncFile), static_cast<std::int64_t>(sizeof bytes));
+
+    // Let the output, stream and read-ahead threads run a few rounds.
+    for (int i = 0; i < 10; ++i) {
+      ASSERT_EQ(SystemWin_ProcessMessages(), 0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(FileAccess_Close(readAhead), 0);
+    ASSERT_EQ(Library_Shutdown(), 0);
+  }
+
+  test_support::TempDir folder_;
+};
+
+// None of the layer's threads is kept for the life of the process, so
+// the count comes back to where it was before the first start, each time.
+TEST_F(LibraryThreadsTest, EveryThreadTheLayerStartsEndsWithIt) {
+  const std::map<std::string, int> before = ThreadsByName();
+  for (int cycle = 1; cycle <= 3; ++cycle) {
+    SCOPED_TRACE("cycle " + std::to_string(cycle));
+    RunTheLayerOnce(cycle == 2);
+    if (HasFatalFailure()) return;
+    const std::map<std::string, int> after = ThreadsByName();
+    EXPECT_EQ(Count(after), Count(before)) << "before: " << Describe(before) << "\nafter: " << Describe(after);
+  }
+}
+
+}  // namespace
+}  // namespace core_test
