@@ -80,12 +80,7 @@ void Require(bool condition, const char* what) {
 // database).
 struct Game {
   game_test_support::VariableWorld world;
-  VariableStore store;
-  SystemState systemState;
-  Database user;
-  Database variable;
-  Database system;
-  std::uint32_t random = 0;
+  game_test_support::WorldSnapshot snapshot;
 
   Game() {
     g_VariableStore.intVarSets[0].resize(10);
@@ -106,23 +101,11 @@ struct Game {
     image.number = 5;
     image.fileName = "Picture/face.png";
     g_PictureList.records = {text, image};
-    store = g_VariableStore;
-    systemState = g_SystemState;
-    user = g_UserDatabase;
-    variable = g_VariableDatabase;
-    system = g_SystemDatabase;
-    random = GameRandom(kGameRandomRead);
+    snapshot = game_test_support::WorldSnapshot();
   }
   ~Game() { g_PictureList = PictureList(); }
 
-  void Restore() const {
-    g_VariableStore = store;
-    g_SystemState = systemState;
-    g_UserDatabase = user;
-    g_VariableDatabase = variable;
-    g_SystemDatabase = system;
-    GameRandom(kGameRandomSet, random);
-  }
+  void Restore() const { snapshot.Restore(); }
 };
 
 Game& TheGame() {

@@ -110,4 +110,21 @@ VariableWorld::~VariableWorld() { ResetGlobals(); }
 
 MapEvent& VariableWorld::Event(std::int32_t id) { return *g_CurrentMap.FindMapEventById(id); }
 
+WorldSnapshot::WorldSnapshot()
+    : store_(g_VariableStore),
+      systemState_(g_SystemState),
+      user_(g_UserDatabase),
+      variable_(g_VariableDatabase),
+      system_(g_SystemDatabase),
+      random_(GameRandom(kGameRandomRead)) {}
+
+void WorldSnapshot::Restore() const {
+  g_VariableStore = store_;
+  g_SystemState = systemState_;
+  g_UserDatabase = user_;
+  g_VariableDatabase = variable_;
+  g_SystemDatabase = system_;
+  GameRandom(kGameRandomSet, random_);
+}
+
 }  // namespace game_test_support

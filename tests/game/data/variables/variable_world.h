@@ -14,6 +14,10 @@
 
 #include <cstdint>
 
+#include "game/data/database/database.h"
+#include "game/data/variables/variable_store.h"
+#include "game/shell/state/system_state.h"
+
 struct MapEvent;
 
 namespace game_test_support {
@@ -31,6 +35,24 @@ class VariableWorld {
 
   // The map event of the current map with this id (it must exist).
   static MapEvent& Event(std::int32_t id);
+};
+
+// What running game code may change of the world: the variable store, the
+// system state, the three databases and the game's random state. Taken when
+// made; Restore puts it back, so that one run's outcome does not depend on
+// the runs before it.
+class WorldSnapshot {
+ public:
+  WorldSnapshot();
+  void Restore() const;
+
+ private:
+  VariableStore store_;
+  SystemState systemState_;
+  Database user_;
+  Database variable_;
+  Database system_;
+  std::uint32_t random_;
 };
 
 }  // namespace game_test_support

@@ -65,26 +65,9 @@ void Require(bool condition, const char* what) {
 // The small game, set up once, and what a run changes, put back after each.
 struct Game {
   game_test_support::VariableWorld world;
-  VariableStore store;
-  Database user;
-  Database variable;
-  Database system;
-  std::uint32_t random;
+  game_test_support::WorldSnapshot snapshot;
 
-  Game()
-      : store(g_VariableStore),
-        user(g_UserDatabase),
-        variable(g_VariableDatabase),
-        system(g_SystemDatabase),
-        random(GameRandom(kGameRandomRead)) {}
-
-  void Restore() const {
-    g_VariableStore = store;
-    g_UserDatabase = user;
-    g_VariableDatabase = variable;
-    g_SystemDatabase = system;
-    GameRandom(kGameRandomSet, random);
-  }
+  void Restore() const { snapshot.Restore(); }
 };
 
 Game& TheGame() {
