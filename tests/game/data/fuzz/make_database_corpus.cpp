@@ -5,12 +5,12 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "game/data/database/database.h"
 #include "game/scene/tile_set.h"
+#include "tests/support/fuzz/corpus_file.h"
 #include "tests/support/gamedata/database_writer.h"
 #include "tests/support/gamedata/tile_set_writer.h"
 
@@ -27,12 +27,6 @@ Bytes ForReader(std::uint8_t reader, const Bytes& input) {
   Bytes bytes{reader};
   bytes.insert(bytes.end(), input.begin(), input.end());
   return bytes;
-}
-
-bool Write(const std::string& path, const Bytes& bytes) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(file);
 }
 
 Database SmallDatabase() {
@@ -93,18 +87,21 @@ int main(int argc, char** argv) {
       "\"n\",\"s\",\"m\",\r\n1,\"a \"\"q\"\", b\r\nc\",\"\x01\x03,\"\",\r\n -2x,u,,\r\n3,\"last\"";
 
   const bool written =
-      Write(databases + "dat_c1.bin",
-            ForReader(0, WithoutHeader(test_gamedata::WriteDatabaseDat(db.types, Storage::Plain())))) &&
-      Write(databases + "dat_c0_oldest.bin", ForReader(0, WithoutHeader(test_gamedata::WriteDatabaseDat(
-                                                              oldest.types, Storage::Plain(), 0xC0)))) &&
-      Write(databases + "project_c0.bin",
-            ForReader(1, test_gamedata::WriteDatabaseProject(db.typeInfos, 0xC0))) &&
-      Write(databases + "project_c1.bin",
-            ForReader(2, test_gamedata::WriteDatabaseProject(db.typeInfos, 0xC1))) &&
-      Write(databases + "save_block.bin",
-            ForReader(3, test_gamedata::WriteVariableDatabaseBlock(db.types))) &&
-      Write(databases + "csv.bin", ForReader(4, Bytes(csv.begin(), csv.end()))) &&
-      Write(tileSets + "format1.bin", TileSetBody(1)) && Write(tileSets + "format2.bin", TileSetBody(2)) &&
-      Write(tileSets + "format3.bin", TileSetBody(3));
+      test_support::WriteCorpusFile(
+          databases + "dat_c1.bin",
+          ForReader(0, WithoutHeader(test_gamedata::WriteDatabaseDat(db.types, Storage::Plain())))) &&
+      test_support::WriteCorpusFile(databases + "dat_c0_oldest.bin",
+                                    ForReader(0, WithoutHeader(test_gamedata::WriteDatabaseDat(
+                                                     oldest.types, Storage::Plain(), 0xC0)))) &&
+      test_support::WriteCorpusFile(databases + "project_c0.bin",
+                                    ForReader(1, test_gamedata::WriteDatabaseProject(db.typeInfos, 0xC0))) &&
+      test_support::WriteCorpusFile(databases + "project_c1.bin",
+                                    ForReader(2, test_gamedata::WriteDatabaseProject(db.typeInfos, 0xC1))) &&
+      test_support::WriteCorpusFile(databases + "save_block.bin",
+                                    ForReader(3, test_gamedata::WriteVariableDatabaseBlock(db.types))) &&
+      test_support::WriteCorpusFile(databases + "csv.bin", ForReader(4, Bytes(csv.begin(), csv.end()))) &&
+      test_support::WriteCorpusFile(tileSets + "format1.bin", TileSetBody(1)) &&
+      test_support::WriteCorpusFile(tileSets + "format2.bin", TileSetBody(2)) &&
+      test_support::WriteCorpusFile(tileSets + "format3.bin", TileSetBody(3));
   return written ? 0 : 1;
 }

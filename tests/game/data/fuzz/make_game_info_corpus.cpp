@@ -5,11 +5,11 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "game/data/files/game_info.h"
+#include "tests/support/fuzz/corpus_file.h"
 #include "tests/support/gamedata/game_dat_writer.h"
 
 namespace {
@@ -28,12 +28,6 @@ Bytes ForForm(std::uint8_t form, const Bytes& input, bool dropHeader) {
   Bytes bytes{form};
   bytes.insert(bytes.end(), input.begin() + (dropHeader ? 10 : 0), input.end());
   return bytes;
-}
-
-bool Write(const std::string& path, const Bytes& bytes) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(file);
 }
 
 GameDatRecord Sample() {
@@ -68,16 +62,19 @@ int main(int argc, char** argv) {
   truncated.resize(truncated.size() - 20);
 
   const bool written =
-      Write(folder + "whole_plain.bin", ForForm(kWholeFile, WriteGameDat(sample, Storage::Plain()), false)) &&
-      Write(folder + "whole_scrambled.bin",
-            ForForm(kWholeFile, WriteGameDat(sample, Storage::Scrambled()), false)) &&
-      Write(folder + "body_plain.bin", ForForm(kPlainBody, WriteGameDat(sample, Storage::Plain()), true)) &&
-      Write(folder + "body_scrambled.bin",
-            ForForm(kScrambledBodySeed7, WriteGameDat(sample, Storage::Plain()), true)) &&
-      Write(folder + "body_defaults.bin",
-            ForForm(kPlainBody, WriteGameDat(defaults, Storage::Plain()), true)) &&
-      Write(folder + "body_wrong_marker.bin",
-            ForForm(kPlainBody, WriteGameDat(wrongMarker, Storage::Plain()), true)) &&
-      Write(folder + "body_truncated.bin", truncated);
+      test_support::WriteCorpusFile(folder + "whole_plain.bin",
+                                    ForForm(kWholeFile, WriteGameDat(sample, Storage::Plain()), false)) &&
+      test_support::WriteCorpusFile(folder + "whole_scrambled.bin",
+                                    ForForm(kWholeFile, WriteGameDat(sample, Storage::Scrambled()), false)) &&
+      test_support::WriteCorpusFile(folder + "body_plain.bin",
+                                    ForForm(kPlainBody, WriteGameDat(sample, Storage::Plain()), true)) &&
+      test_support::WriteCorpusFile(
+          folder + "body_scrambled.bin",
+          ForForm(kScrambledBodySeed7, WriteGameDat(sample, Storage::Plain()), true)) &&
+      test_support::WriteCorpusFile(folder + "body_defaults.bin",
+                                    ForForm(kPlainBody, WriteGameDat(defaults, Storage::Plain()), true)) &&
+      test_support::WriteCorpusFile(folder + "body_wrong_marker.bin",
+                                    ForForm(kPlainBody, WriteGameDat(wrongMarker, Storage::Plain()), true)) &&
+      test_support::WriteCorpusFile(folder + "body_truncated.bin", truncated);
   return written ? 0 : 1;
 }

@@ -5,9 +5,10 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/fuzz/corpus_file.h"
 
 namespace {
 
@@ -27,10 +28,7 @@ struct Seed {
 };
 
 bool Write(const std::string& path, const Seed& seed) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.put(static_cast<char>(seed.options));
-  file.write(seed.text.data(), static_cast<std::streamsize>(seed.text.size()));
-  return static_cast<bool>(file);
+  return test_support::WriteCorpusFile(path, seed.options, seed.text);
 }
 
 }  // namespace

@@ -9,11 +9,11 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/byte_builder.h"
+#include "tests/support/fuzz/corpus_file.h"
 
 namespace {
 
@@ -71,12 +71,6 @@ Bytes Encode(const Block& block, Form form) {
   return b.bytes();
 }
 
-bool Write(const std::string& path, const Bytes& bytes) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(file);
-}
-
 // Texts carry control codes in the form `codes` of the version.
 Block Sample(const std::string& codes) {
   Block block;
@@ -102,10 +96,12 @@ int main(int argc, char** argv) {
   Block empty;
   empty.intVarSets.resize(10);
 
-  const bool written = Write(folder + "short_texts.bin", Encode(Sample(oldCodes), kShortTexts)) &&
-                       Write(folder + "old_codes.bin", Encode(Sample(oldCodes), kOldCodes)) &&
-                       Write(folder + "current.bin", Encode(Sample(currentCodes), kCurrent)) &&
-                       Write(folder + "snapshot.bin", Encode(Sample(currentCodes), kSnapshotCurrent)) &&
-                       Write(folder + "empty.bin", Encode(empty, kCurrent));
+  const bool written =
+      test_support::WriteCorpusFile(folder + "short_texts.bin", Encode(Sample(oldCodes), kShortTexts)) &&
+      test_support::WriteCorpusFile(folder + "old_codes.bin", Encode(Sample(oldCodes), kOldCodes)) &&
+      test_support::WriteCorpusFile(folder + "current.bin", Encode(Sample(currentCodes), kCurrent)) &&
+      test_support::WriteCorpusFile(folder + "snapshot.bin",
+                                    Encode(Sample(currentCodes), kSnapshotCurrent)) &&
+      test_support::WriteCorpusFile(folder + "empty.bin", Encode(empty, kCurrent));
   return written ? 0 : 1;
 }

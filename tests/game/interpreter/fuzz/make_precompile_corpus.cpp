@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "game/interpreter/command_codes.h"
 #include "tests/game/interpreter/flow_script.h"
 #include "tests/game/interpreter/precompile/random_command_lists.h"
+#include "tests/support/fuzz/corpus_file.h"
 #include "tests/support/gamedata/common_event_writer.h"
 
 namespace {
@@ -96,21 +96,13 @@ Bytes CompactInput(std::uint8_t options, const std::vector<CompactCommand>& comm
   return bytes;
 }
 
-bool WriteBytes(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
-}
-
 bool Write(const std::string& path, std::uint8_t options, const std::vector<CommonEventRecord>& events) {
   test_gamedata::CommonEventFileRecord record;
   for (const CommonEventRecord& event : events) record.events.push_back({event});
   const Bytes file = test_gamedata::WriteCommonEventData(record, test_gamedata::Storage::Plain());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.put(static_cast<char>(options));
-  out.write(reinterpret_cast<const char*>(file.data() + kHeaderSize),
-            static_cast<std::streamsize>(file.size() - kHeaderSize));
-  return static_cast<bool>(out);
+  return test_support::WriteCorpusFile(
+      path, options,
+      std::string_view(reinterpret_cast<const char*>(file.data() + kHeaderSize), file.size() - kHeaderSize));
 }
 
 }  // namespace
@@ -130,19 +122,20 @@ int main(int argc, char** argv) {
       Write(folder + "test_play.bin", kTestPlay, {event(40), event(40)}) &&
       Write(folder + "not_run.bin", 0, {event(60)}) &&
       Write(folder + "found_loop_end_at_another_indent.bin", kRun, {LoopEndAtAnotherIndent()}) &&
-      WriteBytes(folder + "found_case_label_of_number_0.bin",
-                 CompactInput(kCompact | kRun, {{kConditionNumber, 0, {kOne, kV0, kFive, kEqualConstant}},
-                                                {kCaseLabel, 0, {kZero}},
-                                                {kVariableOperation, 1, {kV1, kOne, kZero, kAddOptions}},
-                                                {kBranchEnd, 0, {}}})) &&
-      WriteBytes(
+      test_support::WriteCorpusFile(
+          folder + "found_case_label_of_number_0.bin",
+          CompactInput(kCompact | kRun, {{kConditionNumber, 0, {kOne, kV0, kFive, kEqualConstant}},
+                                         {kCaseLabel, 0, {kZero}},
+                                         {kVariableOperation, 1, {kV1, kOne, kZero, kAddOptions}},
+                                         {kBranchEnd, 0, {}}})) &&
+      test_support::WriteCorpusFile(
           folder + "compact_counted_loop.bin",
           CompactInput(kCompact | kRun, {{kLoopCount, 0, {kThree}},
                                          {kVariableOperation, 1, {kV0, kOne, kZero, kAddOptions}},
                                          {kLoopEnd, 0, {}},
                                          {kVariableOperation, 0, {kV1, kFive, kZero, kAddOptions}}})) &&
       // 10,000 passes of the inner body: some 20,000 commands, over several frames.
-      WriteBytes(
+      test_support::WriteCorpusFile(
           folder + "compact_nested_counted_loops.bin",
           CompactInput(kCompact | kRun, {{kLoopCount, 0, {kHundred}},
                                          {kLoopCount, 1, {kHundred}},
@@ -150,16 +143,17 @@ int main(int argc, char** argv) {
                                          {kLoopEnd, 1, {}},
                                          {kLoopEnd, 0, {}},
                                          {kVariableOperation, 0, {kV1, kFive, kZero, kAddOptions}}})) &&
-      WriteBytes(folder + "compact_loop_condition_jump.bin",
-                 CompactInput(kCompact | kRun, {{kLoopStart, 0, {}},
-                                                {kVariableOperation, 1, {kV0, kOne, kZero, kAddOptions}},
-                                                {kConditionNumber, 1, {kOne, kV0, kFive, kEqualConstant}},
-                                                {kCaseLabel, 1, {kOne}},
-                                                {kLoopBreak, 2, {}},
-                                                {kBranchEnd, 1, {}},
-                                                {kLoopEnd, 0, {}},
-                                                {kJumpToLabel, 0, {kZero}},
-                                                {kVariableOperation, 0, {kV1, kOne, kZero, kAddOptions}},
-                                                {kLabel, 0, {kZero}}}));
+      test_support::WriteCorpusFile(
+          folder + "compact_loop_condition_jump.bin",
+          CompactInput(kCompact | kRun, {{kLoopStart, 0, {}},
+                                         {kVariableOperation, 1, {kV0, kOne, kZero, kAddOptions}},
+                                         {kConditionNumber, 1, {kOne, kV0, kFive, kEqualConstant}},
+                                         {kCaseLabel, 1, {kOne}},
+                                         {kLoopBreak, 2, {}},
+                                         {kBranchEnd, 1, {}},
+                                         {kLoopEnd, 0, {}},
+                                         {kJumpToLabel, 0, {kZero}},
+                                         {kVariableOperation, 0, {kV1, kOne, kZero, kAddOptions}},
+                                         {kLabel, 0, {kZero}}}));
   return written ? 0 : 1;
 }
