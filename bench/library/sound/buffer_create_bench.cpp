@@ -10,12 +10,9 @@
 #include <cstring>
 #include <vector>
 
-#include "library/core/log/RzLog.h"
+#include "bench/library/sound/own_mixer_bench_support.h"
 #include "library/core/memory/RzMemory.h"
-#include "library/core/winapi/RzWinApi.h"
 #include "library/sound/buffers/RzSoundBuffer.h"
-#include "library/sound/system/RzSound.h"
-#include "tests/support/test_endpoint.h"
 
 namespace {
 
@@ -34,21 +31,9 @@ const std::vector<std::uint8_t>& Data() {
 }
 
 void BM_SoundBufferCreateAndFill(benchmark::State& state) {
-  test_support::TestEndpoint endpoint(test_support::TestEndpoint::FloatStereo(48000));
-  Log_SetFileOutput(0);
-  WinApi_EnsureBound();
-  g_WinApi.CoInitializeEx(nullptr, win32::COINIT_MULTITHREADED);
-  if (Sound_InitializeSystem() != 0) {
-    state.SkipWithError("the sound system did not start");
-    return;
-  }
-  SoundWaveFormat format{};
-  format.wFormatTag = 1;
-  format.nChannels = 2;
-  format.nSamplesPerSec = kRate;
-  format.wBitsPerSample = 16;
-  format.nBlockAlign = 4;
-  format.nAvgBytesPerSec = kRate * 4;
+  const bench_support::OwnMixerSound sound(state, 48000);
+  if (!sound.started()) return;
+  const SoundWaveFormat format = bench_support::StereoPcm16(kRate);
   const std::vector<std::uint8_t>& data = Data();
   for (auto _ : state) {
     SoundBuffer buffer{};
@@ -57,7 +42,6 @@ void BM_SoundBufferCreateAndFill(benchmark::State& state) {
     benchmark::DoNotOptimize(buffer.waveBlock->data);
     SoundBuffer_Release(&buffer);
   }
-  Sound_TerminateSystem();
 }
 BENCHMARK(BM_SoundBufferCreateAndFill)->Unit(benchmark::kMicrosecond);
 

@@ -17,12 +17,9 @@
 #include <memory>
 #include <vector>
 
-#include "library/core/log/RzLog.h"
-#include "library/core/winapi/RzWinApi.h"
+#include "bench/library/sound/own_mixer_bench_support.h"
+#include "library/sound/buffers/RzSoundBuffer.h"
 #include "library/sound/mixer/RzSoundMixer.h"
-#include "library/sound/system/RzSound.h"
-#include "library/sound/system/RzSoundState.h"
-#include "tests/support/test_endpoint.h"
 
 namespace {
 
@@ -46,22 +43,9 @@ std::vector<std::int16_t> SoundData(int index) {
 }
 
 void BM_OwnMixer(benchmark::State& state) {
-  test_support::TestEndpoint endpoint(test_support::TestEndpoint::FloatStereo(kOutputRate));
-  // The start's report would go to a Log.txt in the current folder.
-  Log_SetFileOutput(0);
-  WinApi_EnsureBound();
-  g_WinApi.CoInitializeEx(nullptr, win32::COINIT_MULTITHREADED);
-  if (Sound_InitializeSystem() != 0) {
-    state.SkipWithError("the sound system did not start");
-    return;
-  }
-  mmdevice::WAVEFORMATEX format{};
-  format.wFormatTag = mmdevice::WAVE_FORMAT_PCM;
-  format.nChannels = 2;
-  format.nSamplesPerSec = kDataRate;
-  format.wBitsPerSample = 16;
-  format.nBlockAlign = 4;
-  format.nAvgBytesPerSec = kDataRate * 4;
+  const bench_support::OwnMixerSound sound(state, kOutputRate);
+  if (!sound.started()) return;
+  const SoundWaveFormat format = bench_support::StereoPcm16(kDataRate);
   std::vector<std::unique_ptr<SoundBuffer>> buffers;
   for (int i = 0; i < kSounds; ++i) {
     auto buffer = std::make_unique<SoundBuffer>();
@@ -79,7 +63,6 @@ void BM_OwnMixer(benchmark::State& state) {
     benchmark::DoNotOptimize(out.data());
   }
   for (auto& buffer : buffers) SoundBuffer_Release(buffer.get());
-  Sound_TerminateSystem();
 }
 BENCHMARK(BM_OwnMixer)->Unit(benchmark::kMillisecond);
 
