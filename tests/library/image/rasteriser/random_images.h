@@ -59,4 +59,48 @@ inline void FillRandom(CaseMaker& r, MEMIMG* image) {
   for (std::int64_t i = 0; i < size; ++i) image->shared->pixelBuffer[i] = static_cast<std::uint8_t>(r.Bits());
 }
 
+// The destination a random case draws into: a view inside a larger block
+// of random bytes, so that a test can check that nothing outside the view
+// changes.
+inline void MakeDestinationView(CaseMaker& r, int kind, int width, int height, OwnedMemImg* block,
+                                MEMIMG* view) {
+  Create(block, kind, Form::Direct, width + 4, height + 4);
+  FillRandom(r, block->get());
+  *view = MEMIMG{};
+  RuZiv::MemImgDerive(view, block->get(), 2, 2, width, height);
+}
+
+// A blend-weight image a little larger than a source of the given size,
+// and a random blend ramp (a fifth of its entries 0).
+inline void MakeBlendWeight(CaseMaker& r, int sourceWidth, int sourceHeight, OwnedMemImg* weight) {
+  Create(weight, RuZiv::kMemImgKindByte, Form::Direct, sourceWidth + r.Below(3), sourceHeight + r.Below(3));
+  FillRandom(r, weight->get());
+  for (auto& entry : RuZiv::g_MemImgDrawState.blendRamp) {
+    entry = static_cast<std::uint8_t>(r.Chance(20) ? 0 : r.Bits());
+  }
+}
+
+struct ClipBox {
+  int left, top, right, bottom;
+};
+
+// Sets and gives a clip rectangle for a destination of the given size:
+// mostly the whole destination, sometimes reaching past it, else a part of
+// it.
+inline ClipBox SetRandomClip(CaseMaker& r, int width, int height) {
+  int left = 0, top = 0, right = width, bottom = height;
+  if (r.Chance(15)) {
+    left = top = -3;
+    right = width + 3;
+    bottom = height + 3;
+  } else if (r.Chance(50)) {
+    left = r.Between(0, width - 1);
+    top = r.Between(0, height - 1);
+    right = r.Between(left, width);
+    bottom = r.Between(top, height);
+  }
+  SetClip(left, top, right, bottom);
+  return {left, top, right, bottom};
+}
+
 }  // namespace blit_test

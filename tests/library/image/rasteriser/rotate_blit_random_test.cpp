@@ -61,29 +61,10 @@ bool RunCase(CaseMaker& r, std::string* failure, long* drawn) {
   Create(&source, kind, form, sw, sh, false, -1, key);
   source->shared->colorKeyFlag = r.Chance(85) ? 1 : 0;
   FillSource(r, source.get(), kind, form, key);
-  // The destination is a view inside a larger block: nothing outside the
-  // view may change.
-  Create(&block, kind, Form::Direct, dw + 4, dh + 4);
-  FillRandom(r, block.get());
-  MEMIMG destination{};
-  MemImgDerive(&destination, block.get(), 2, 2, dw, dh);
-  if (weighted) {
-    Create(&weight, kMemImgKindByte, Form::Direct, sw + r.Below(3), sh + r.Below(3));
-    FillRandom(r, weight.get());
-    for (auto& entry : g_MemImgDrawState.blendRamp) entry = static_cast<std::uint8_t>(r.Chance(20) ? 0 : r.Bits());
-  }
-  int cl = 0, ct = 0, cr = dw, cb = dh;
-  if (r.Chance(15)) {
-    cl = ct = -3;
-    cr = dw + 3;
-    cb = dh + 3;
-  } else if (r.Chance(50)) {
-    cl = r.Between(0, dw - 1);
-    ct = r.Between(0, dh - 1);
-    cr = r.Between(cl, dw);
-    cb = r.Between(ct, dh);
-  }
-  SetClip(cl, ct, cr, cb);
+  MEMIMG destination;
+  MakeDestinationView(r, kind, dw, dh, &block, &destination);
+  if (weighted) MakeBlendWeight(r, sw, sh, &weight);
+  const ClipBox clip = SetRandomClip(r, dw, dh);
   MemImgSetBlend(mode, parameter < 0 ? r.Below(256) : parameter);
   MemImgSetTint(tint);
   const MEMIMG* weightImage = weighted ? weight.get() : nullptr;
@@ -103,8 +84,9 @@ bool RunCase(CaseMaker& r, std::string* failure, long* drawn) {
   text << "kind " << kind << " form " << static_cast<int>(form) << " mode " << mode << " parameter "
        << g_MemImgDrawState.blendParameter << " tint " << std::hex << tint << std::dec << " flag " << flag
        << " keyed " << source->shared->colorKeyFlag << " weight " << weighted << " source " << sw << "x" << sh
-       << " destination " << dw << "x" << dh << " centre " << x << "," << y << " angle " << angle << " scales "
-       << scaleX << "," << scaleY << " flips " << flipX << flipY << " clip " << cl << "," << ct << "," << cr << "," << cb;
+       << " destination " << dw << "x" << dh << " centre " << x << "," << y << " angle " << angle
+       << " scales " << scaleX << "," << scaleY << " flips " << flipX << flipY << " clip " << clip.left << ","
+       << clip.top << "," << clip.right << "," << clip.bottom;
   *failure = text.str();
   return false;
 }
