@@ -193,26 +193,8 @@ TEST_F(DividedGraphTest, ReloadRefillsTheSharedOriginal) {
 }
 
 TEST_F(GraphTest, BlockCompressedWritesRoundTheRectangleToBlocks) {
-  // 16 x 16 DXT1: each 4 x 4 block one colour (index 0 of colour0).
-  TestImage dxt;
-  ColorFormat_InitARGB8(&dxt.image.format);
-  dxt.image.format.kind = kColorKindDxt1;
-  dxt.image.format.colorBits = 4;
-  dxt.image.width = dxt.image.height = 16;
-  dxt.image.pitch = 32;
-  std::vector<std::uint8_t> blocks(16 * 8);
-  for (int b = 0; b < 16; ++b) {
-    const std::uint16_t colour0 = static_cast<std::uint16_t>(0x0841 * (b + 1));
-    std::memcpy(&blocks[static_cast<std::size_t>(b) * 8], &colour0, 2);
-  }
-  dxt.image.pixels = static_cast<std::uint8_t*>(Memory_Alloc(blocks.size(), __FILE__, __LINE__));
-  std::memcpy(dxt.image.pixels, blocks.data(), blocks.size());
-  // The reference: the image library's own decode of a copy.
-  TestImage decoded;
-  decoded.image = dxt.image;
-  decoded.image.pixels = static_cast<std::uint8_t*>(Memory_Alloc(blocks.size(), __FILE__, __LINE__));
-  std::memcpy(decoded.image.pixels, blocks.data(), blocks.size());
-  ASSERT_EQ(BaseImage_DecodeDxt(decoded.get(), 1), 0);
+  TestImage dxt, decoded;
+  ASSERT_NO_FATAL_FAILURE(MakeDxt1Blocks(0x0841, &dxt, &decoded));
 
   const ObjectHandle graph = EmptyGraph(16, 16);
   ASSERT_EQ(Graphics_Graph_Clear(graph, 0, 0, 0, 255, 0), 0);

@@ -15,12 +15,15 @@
 #include <thread>
 #include <vector>
 
+#include "library/core/memory/RzMemory.h"
 #include "library/core/system/RzSystem.h"
 #include "library/core/threads/RzASyncLoad.h"
 #include "library/core/threads/RzThread.h"
 #include "library/graphics/RzGraphicsGraph.h"
 #include "library/graphics/graph/RzGraphCreate.h"
 #include "library/graphics/graph/RzGraphParams.h"
+#include "library/image/base/RzBaseImage.h"
+#include "library/image/formats/RzColorFormat.h"
 #include "tests/library/graphics/graphics_fixture.h"
 
 namespace graphics_test {
@@ -76,6 +79,29 @@ struct TestImage {
   ~TestImage() { RuZiv::BaseImage_Release(&image); }
   RuZiv::BaseImage* get() { return &image; }
 };
+
+// A 16 x 16 DXT1 image whose 4 x 4 blocks each have one colour (index 0 of
+// colour0 = `colourStep` x (block number + 1)), and the image library's own
+// decode of a copy of it: the reference for what a graph written from it
+// shows.
+inline void MakeDxt1Blocks(std::uint16_t colourStep, TestImage* dxt, TestImage* decoded) {
+  RuZiv::ColorFormat_InitARGB8(&dxt->image.format);
+  dxt->image.format.kind = RuZiv::kColorKindDxt1;
+  dxt->image.format.colorBits = 4;
+  dxt->image.width = dxt->image.height = 16;
+  dxt->image.pitch = 32;
+  std::vector<std::uint8_t> blocks(16 * 8);
+  for (int b = 0; b < 16; ++b) {
+    const std::uint16_t colour0 = static_cast<std::uint16_t>(colourStep * (b + 1));
+    std::memcpy(&blocks[static_cast<std::size_t>(b) * 8], &colour0, 2);
+  }
+  dxt->image.pixels = static_cast<std::uint8_t*>(RuZiv::Memory_Alloc(blocks.size(), __FILE__, __LINE__));
+  std::memcpy(dxt->image.pixels, blocks.data(), blocks.size());
+  decoded->image = dxt->image;
+  decoded->image.pixels = static_cast<std::uint8_t*>(RuZiv::Memory_Alloc(blocks.size(), __FILE__, __LINE__));
+  std::memcpy(decoded->image.pixels, blocks.data(), blocks.size());
+  ASSERT_EQ(RuZiv::BaseImage_DecodeDxt(decoded->get(), 1), 0);
+}
 
 // The colour every test image has at (x, y): distinct for each pixel.
 inline std::uint32_t PatternColour(int x, int y) {
