@@ -26,13 +26,6 @@ using namespace RuZiv;
 constexpr long kDefaultCases = 100000;
 constexpr std::uint32_t kSeed = 20261213;
 
-long CaseCount() {
-  const char* text = std::getenv("BLIT_RANDOM_CASES");
-  if (text == nullptr) return kDefaultCases;
-  const long count = std::strtol(text, nullptr, 10);
-  return count > 0 ? count : kDefaultCases;
-}
-
 // One random draw through the fast blit and through the model; false and
 // a description when their destinations differ.
 bool RunCase(CaseMaker& r, std::string* failure, long* drawn) {
@@ -111,21 +104,8 @@ TEST(BlitRandomTest, FastBlitsEqualThePlainModel) {
   // instead of returning it to the system after each.
   OwnedMemImg keeper;
   Create(&keeper, kMemImgKind32, Form::Direct, 16, 16);
-  CaseMaker maker(kSeed);
-  const long count = CaseCount();
-  long mismatches = 0;
-  long drawn = 0;
-  std::string first;
-  for (long i = 0; i < count; ++i) {
-    std::string failure;
-    if (!RunCase(maker, &failure, &drawn)) {
-      if (mismatches++ == 0) first = "case " + std::to_string(i) + ": " + failure;
-    }
-  }
-  EXPECT_EQ(mismatches, 0) << first;
-  // Most cases must change pixels, or the comparison proves little.
-  EXPECT_GT(drawn, count / 4);
-  std::printf("%ld cases, %ld of them drawing, %ld mismatches\n", count, drawn, mismatches);
+  const long count = RandomCaseCount("BLIT_RANDOM_CASES", kDefaultCases);
+  ExpectRandomCasesMatchTheModel(kSeed, count, count / 4, RunCase);
 }
 
 }  // namespace

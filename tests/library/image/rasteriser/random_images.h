@@ -2,8 +2,13 @@
 // Random numbers and random image contents for the rasteriser's random
 // tests.
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
+#include <string>
 
 #include "tests/library/image/rasteriser/blit_test_support.h"
 
@@ -57,6 +62,35 @@ inline void FillSource(CaseMaker& r, MEMIMG* image, int kind, Form form, std::ui
 inline void FillRandom(CaseMaker& r, MEMIMG* image) {
   const std::int64_t size = std::int64_t{image->shared->pitch} * image->shared->height;
   for (std::int64_t i = 0; i < size; ++i) image->shared->pixelBuffer[i] = static_cast<std::uint8_t>(r.Bits());
+}
+
+// The number of random cases to run: what the environment variable
+// `variable` holds when it is a positive number, else `standard`.
+inline long RandomCaseCount(const char* variable, long standard) {
+  const char* text = std::getenv(variable);
+  const long count = text != nullptr ? std::strtol(text, nullptr, 10) : 0;
+  return count > 0 ? count : standard;
+}
+
+// Runs `count` cases made by one CaseMaker of `seed`; `runCase(maker,
+// &failure, &drawn)` draws one through the fast code and the plain model
+// and answers false with a description when they differ. No case may
+// differ (the first that does is named), and more than `minimumDrawn` of
+// them must change pixels, or the comparison proves little.
+template <typename RunCase>
+void ExpectRandomCasesMatchTheModel(std::uint32_t seed, long count, long minimumDrawn, RunCase runCase) {
+  CaseMaker maker(seed);
+  long mismatches = 0;
+  long drawn = 0;
+  std::string first;
+  for (long i = 0; i < count; ++i) {
+    std::string failure;
+    if (!runCase(maker, &failure, &drawn) && mismatches++ == 0)
+      first = "case " + std::to_string(i) + ": " + failure;
+  }
+  EXPECT_EQ(mismatches, 0) << first;
+  EXPECT_GT(drawn, minimumDrawn);
+  std::printf("%ld cases, %ld of them drawing, %ld mismatches\n", count, drawn, mismatches);
 }
 
 // The destination a random case draws into: a view inside a larger block

@@ -24,13 +24,6 @@ using namespace RuZiv;
 constexpr long kDefaultCases = 10000;
 constexpr std::uint32_t kSeed = 20261229;
 
-long CaseCount() {
-  const char* text = std::getenv("ROTATE_RANDOM_CASES");
-  if (text == nullptr) return kDefaultCases;
-  const long count = std::strtol(text, nullptr, 10);
-  return count > 0 ? count : kDefaultCases;
-}
-
 float RandomScale(CaseMaker& r) {
   if (r.Chance(20)) return r.Pick({1.0f, 2.0f, 0.5f, -1.0f});
   const float magnitude = 0.25f + static_cast<float>(r.Below(1000)) / 250.0f;
@@ -93,20 +86,8 @@ bool RunCase(CaseMaker& r, std::string* failure, long* drawn) {
 
 TEST(RotateBlitRandomTest, RotatedBlitEqualsThePlainModel) {
   DrawStateScope state;
-  CaseMaker maker(kSeed);
-  const long count = CaseCount();
-  long mismatches = 0;
-  long drawn = 0;
-  std::string first;
-  for (long i = 0; i < count; ++i) {
-    std::string failure;
-    if (!RunCase(maker, &failure, &drawn)) {
-      if (mismatches++ == 0) first = "case " + std::to_string(i) + ": " + failure;
-    }
-  }
-  EXPECT_EQ(mismatches, 0) << first;
-  EXPECT_GT(drawn, count / 4);
-  std::printf("%ld cases, %ld of them drawing, %ld mismatches\n", count, drawn, mismatches);
+  const long count = RandomCaseCount("ROTATE_RANDOM_CASES", kDefaultCases);
+  ExpectRandomCasesMatchTheModel(kSeed, count, count / 4, RunCase);
 }
 
 }  // namespace

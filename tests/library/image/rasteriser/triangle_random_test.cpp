@@ -24,13 +24,6 @@ using namespace RuZiv;
 constexpr long kDefaultCases = 10000;
 constexpr std::uint32_t kSeed = 20261230;
 
-long CaseCount() {
-  const char* text = std::getenv("TRIANGLE_RANDOM_CASES");
-  if (text == nullptr) return kDefaultCases;
-  const long count = std::strtol(text, nullptr, 10);
-  return count > 0 ? count : kDefaultCases;
-}
-
 // One random triangle drawn by both; false and a description when their
 // destinations differ.
 bool RunCase(CaseMaker& r, std::string* failure, long* drawn) {
@@ -38,8 +31,8 @@ bool RunCase(CaseMaker& r, std::string* failure, long* drawn) {
   const bool textured = r.Chance(75);
   const Form forms[] = {Form::Direct, Form::Alpha, Form::Palette};
   const Form form = r.Pick(forms);
-  const std::uint32_t key =
-      form == Form::Palette ? static_cast<std::uint32_t>(r.Below(8)) : (kind == kMemImgKind32 ? r.Bits() : r.Bits() & 0xFFFF);
+  const std::uint32_t key = form == Form::Palette ? static_cast<std::uint32_t>(r.Below(8))
+                                                  : (kind == kMemImgKind32 ? r.Bits() : r.Bits() & 0xFFFF);
   const int sw = r.Between(1, 24), sh = r.Between(1, 24);
 
   OwnedMemImg destination, source, weight;
@@ -102,7 +95,8 @@ bool RunCase(CaseMaker& r, std::string* failure, long* drawn) {
       << g_MemImgDrawState.blendMode << " param " << g_MemImgDrawState.blendParameter << " tint " << std::hex
       << g_MemImgDrawState.tint << std::dec << " weight " << weighted << " transparency " << transparency
       << " vertices";
-  for (const auto& vertex : v) out << " (" << vertex.X << "," << vertex.Y << "," << vertex.U << "," << vertex.V << ")";
+  for (const auto& vertex : v)
+    out << " (" << vertex.X << "," << vertex.Y << "," << vertex.U << "," << vertex.V << ")";
   out << " dest " << dw << "x" << dh << " source " << sw << "x" << sh << ": byte " << i << " fast "
       << int{fast[i]} << " model " << int{model[i]};
   *failure = out.str();
@@ -111,15 +105,9 @@ bool RunCase(CaseMaker& r, std::string* failure, long* drawn) {
 
 TEST(MemImgTriangleRandom, MatchesPlainModel) {
   DrawStateScope scope;
-  CaseMaker r(kSeed);
-  long drawn = 0;
-  const long cases = CaseCount();
-  for (long n = 0; n < cases; ++n) {
-    std::string failure;
-    ASSERT_TRUE(RunCase(r, &failure, &drawn)) << "case " << n << ": " << failure;
-  }
+  const long cases = RandomCaseCount("TRIANGLE_RANDOM_CASES", kDefaultCases);
   // The cases must mostly draw something, or they prove little.
-  EXPECT_GT(drawn, cases / 3);
+  ExpectRandomCasesMatchTheModel(kSeed, cases, cases / 3, RunCase);
 }
 
 }  // namespace
