@@ -18,21 +18,14 @@
 #include "library/core/winapi/RzWinApi.h"
 #include "library/core/winapi/RzWinApiWrappers.h"
 #include "library/file/streams/RzFileAccess.h"
+#include "tests/library/file/narrow_path.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 using namespace RuZiv;
 
-// The platform reads narrow Windows paths; the file layer takes UTF-16.
-std::u16string Wide(const std::string& path) {
-  CharCode_InitDefaults();
-  std::u16string out(path.size() + 1, u'\0');
-  CharCode_ConvertString(path.c_str(), -1, g_NarrowCodePage, out.data(), static_cast<int>(out.size() * 2),
-                         g_WideCodePage);
-  out.resize(std::char_traits<char16_t>::length(out.c_str()));
-  return out;
-}
+using file_test::Wide;
 
 std::string Pattern(std::size_t size) {
   std::string bytes(size, '\0');

@@ -12,6 +12,7 @@
 #include "library/core/winapi/RzWinApiWrappers.h"
 #include "library/file/files/RzFile.h"
 #include "platform/win32/files/path.h"
+#include "tests/library/file/narrow_path.h"
 #include "tests/support/current_folder.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/scoped_environment.h"
@@ -21,14 +22,7 @@ namespace {
 
 using namespace RuZiv;
 
-std::u16string Wide(const std::string& path) {
-  CharCode_InitDefaults();
-  std::u16string out(path.size() + 1, u'\0');
-  CharCode_ConvertString(path.c_str(), -1, g_NarrowCodePage, out.data(), static_cast<int>(out.size() * 2),
-                         g_WideCodePage);
-  out.resize(std::char_traits<char16_t>::length(out.c_str()));
-  return out;
-}
+using file_test::Wide;
 
 std::string Ascii(const char16_t* text) {
   std::string out;

@@ -8,20 +8,14 @@
 #include "library/file/files/RzFileWin.h"
 #include "library/file/streams/RzMemoryStream.h"
 #include "library/file/streams/RzStream.h"
+#include "tests/library/file/narrow_path.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 using namespace RuZiv;
 
-std::u16string Wide(const std::string& path) {
-  CharCode_InitDefaults();
-  std::u16string out(path.size() + 1, u'\0');
-  CharCode_ConvertString(path.c_str(), -1, g_NarrowCodePage, out.data(), static_cast<int>(out.size() * 2),
-                         g_WideCodePage);
-  out.resize(std::char_traits<char16_t>::length(out.c_str()));
-  return out;
-}
+using file_test::Wide;
 
 using RzStreamsTest = test_support::TempDirTest;
 
