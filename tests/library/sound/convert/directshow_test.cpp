@@ -1,7 +1,7 @@
 // MP3 decoded whole by a DirectShow graph: the PCM against libmpg123's own
 // decode, reading again after a seek, the PCM block's growth by samples of
-// any size, damaged data, and a graph stopped in the middle of a long
-// stream.
+// any size, damaged data, a graph stopped in the middle of a long stream, and
+// the game quitting during a decode.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 
 #include "library/core/memory/RzMemory.h"
 #include "library/core/winapi/RzWinApi.h"
+#include "library/core/window/RzWindow.h"
 #include "library/sound/convert/RzSoundConvert.h"
 #include "library/sound/convert/RzSoundConvertWin_Internal.h"
 #include "library/sound/convert/RzSoundDShowFilters.h"
@@ -177,6 +178,21 @@ TEST_F(DirectShowTest, StopEndsTheDecodeBetweenSamplesAndARunAfterItDecodesEvery
   EXPECT_TRUE(std::equal(prefix.begin(), prefix.end(), reference.begin()));
   EXPECT_LT(stopTook * 4, fullTook) << "stop " << std::chrono::duration<double>(stopTook).count() << " s, full decode "
                                     << std::chrono::duration<double>(fullTook).count() << " s";
+}
+
+// The game quits while the converter's graph decodes a long stream: the
+// conversion fails, and the graph is stopped before the PCM block that its
+// samples go into is freed.
+TEST_F(DirectShowTest, QuittingDuringTheDecodeFailsTheConversion) {
+  const std::vector<std::uint8_t> mp3 = LongMp3();
+  const int quitBefore = g_WindowState.quit;
+  g_WindowState.quit = 1;
+  {
+    Converter c(mp3, kDirectShowOnly);
+    EXPECT_EQ(c.result(), -1);
+    EXPECT_EQ(c.state()->platform, nullptr);
+  }
+  g_WindowState.quit = quitBefore;
 }
 
 // A sample of 3 MiB into a block with 100 bytes of room: the block grows
