@@ -132,11 +132,14 @@ bool MpegAudioDecoder::ProbeFormat() {
 
 HRESULT MpegAudioDecoder::Run(REFERENCE_TIME) {
   if (thread_.joinable()) return win32::S_OK;
+  stopping_ = false;
   thread_ = std::thread([this] { Stream(); });
   return win32::S_OK;
 }
 
 HRESULT MpegAudioDecoder::Stop() {
+  // Without the flag the join would wait for the decode of the whole stream.
+  stopping_ = true;
   if (thread_.joinable()) thread_.join();
   return win32::S_OK;
 }
@@ -153,6 +156,11 @@ void MpegAudioDecoder::Stream() {
   std::size_t done = 0;
   int result = mpg123_decode(decoder, all.data(), all.size(), block.data(), block.size(), &done);
   for (;;) {
+    if (stopping_) {
+      // Stopped, not at the end: nothing downstream is told the stream ended.
+      mpg123_delete(decoder);
+      return;
+    }
     if (done > 0) {
       auto* sample = new (std::nothrow) MediaSample(block.data(), done);
       if (sample != nullptr) {

@@ -2,8 +2,10 @@
 // The system's MPEG audio decoder filter, over libmpg123: its input pin
 // pulls the whole stream from an IAsyncReader, its output pin offers
 // 16-bit PCM in the stream's rate and channels and delivers it in samples
-// from the filter's streaming thread while the graph runs.
+// from the filter's streaming thread while the graph runs. A stop ends
+// the streaming between two samples, without an end of stream.
 
+#include <atomic>
 #include <thread>
 
 #include "platform/dshow/base_classes.h"
@@ -35,6 +37,8 @@ class MpegAudioDecoder final : public BaseFilter {
   std::uint32_t rate_ = 0;
   std::uint16_t channels_ = 0;
   std::thread thread_;
+  // Set by Stop before it joins the streaming thread, cleared by Run.
+  std::atomic<bool> stopping_{false};
 };
 
 }  // namespace dshow

@@ -88,6 +88,14 @@ int WaitForRunningJob(AsyncJob* job) {
   }
 }
 
+// With the lock held: whether the extra thread is there to take a job. It
+// is not before the threads start, once a stop is under way, nor after it.
+bool ExtraThreadCanRun() {
+  AsyncLoader& loader = g_AsyncLoader;
+  const AsyncWorker& extra = loader.workers[kExtraWorker];
+  return loader.stop == 0 && SysThread_IsOpen(&extra.thread) != 0 && extra.exited == 0;
+}
+
 // Runs a job that has not started on the extra thread and waits for it,
 // pumping messages meanwhile.
 int RunOnExtraThread(int index) {
@@ -299,6 +307,12 @@ int AsyncJob_Wait(int index) {
   SysLock_Enter(&loader.lock, __FILE__, __LINE__);
   AsyncJob* job = loader.table[index];
   if (job == nullptr) {
+    SysLock_Leave(&loader.lock);
+    return -1;
+  }
+  if (job->running == 0 && !ExtraThreadCanRun()) {
+    // No thread would ever run it: waiting would never end. The job stays
+    // queued, and the loader's stop calls it off with the others.
     SysLock_Leave(&loader.lock);
     return -1;
   }

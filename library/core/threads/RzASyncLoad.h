@@ -73,7 +73,8 @@ int AsyncJob_Add(AsyncJob* job);
 // when the job is running (it can only finish).
 int AsyncJob_Delete(int index, int onlyWhenIdle);
 // On the main thread: 0 once the job has run (a job that has not started
-// runs at once on the extra thread); -1 off the main thread or for an empty slot.
+// runs at once on the extra thread); -1 off the main thread, for an empty
+// slot, or for a job that has not started while the threads are not running.
 int AsyncJob_Wait(int index);
 // On a worker: queues the request, sleeps until the main thread has run it
 // and returns the callback's result; -1 (with a log line) on any other thread.

@@ -69,6 +69,13 @@ int Fail(SoundConvertState* state, const char* message) {
   return -1;
 }
 
+// Once the graph runs, its streaming thread writes into the PCM block:
+// the graph stops before Fail frees the block.
+int StopAndFail(Graph& g, SoundConvertState* state, const char* message) {
+  g.control->Stop();
+  return Fail(state, message);
+}
+
 win32::HRESULT CreateInstance(const win32::CLSID& classId, const win32::IID& iid, void** object) {
   return g_WinApi.CoCreateInstance(classId, nullptr, win32::CLSCTX_INPROC_SERVER, iid, object);
 }
@@ -228,16 +235,16 @@ int SoundConvert_Mp3ByDirectShow(SoundConvertState* state) {
   if (g.builder->QueryInterface(dshow::IID_IMediaEvent, reinterpret_cast<void**>(&g.event)) != win32::S_OK)
     return Fail(state, "IMediaEvent の取得に失敗しました");
   g.control->Run();
-  if (SystemWin_ProcessMessages() != 0) return Fail(state, "MP3変換の途中でソフトが終了しました");
+  if (SystemWin_ProcessMessages() != 0) return StopAndFail(g, state, "MP3変換の途中でソフトが終了しました");
   for (;;) {
     long code = 0;
     if (g.event->WaitForCompletion(kWaitStepMs, &code) == win32::S_OK) {
-      if (code == dshow::EC_ERRORABORT) return Fail(state, "MP3変換の途中でエラーが発生しました");
+      if (code == dshow::EC_ERRORABORT) return StopAndFail(g, state, "MP3変換の途中でエラーが発生しました");
       if (code == dshow::EC_COMPLETE) break;
     }
-    if (SystemWin_ProcessMessages() != 0) return Fail(state, "MP3変換の途中でソフトが終了しました");
+    if (SystemWin_ProcessMessages() != 0) return StopAndFail(g, state, "MP3変換の途中でソフトが終了しました");
   }
-  if (m->pcm == nullptr) return Fail(state, "PCMデータを格納するメモリ領域の再確保に失敗しました");
+  if (m->pcm == nullptr) return StopAndFail(g, state, "PCMデータを格納するメモリ領域の再確保に失敗しました");
   state->convKind = kSoundConvertMemPcm;
   state->stagingSize = out.nAvgBytesPerSec;
   return 0;

@@ -24,14 +24,24 @@ constexpr std::uint8_t kWholeFile = 0;
 constexpr std::uint8_t kPlainBody = 1;
 constexpr std::uint8_t kScrambledBodySeed7 = 2 + 3 * 7;
 
+// A game info's own game number is random; the seeds carry this one
+// instead, so that writing them again gives the same bytes.
+constexpr std::int16_t kGameNumber = 21341;
+
 Bytes ForForm(std::uint8_t form, const Bytes& input, bool dropHeader) {
   Bytes bytes{form};
   bytes.insert(bytes.end(), input.begin() + (dropHeader ? 10 : 0), input.end());
   return bytes;
 }
 
-GameDatRecord Sample() {
+GameInfo FixedDefaults() {
   GameInfo info;
+  info.shortValues[kGameValueGameNumber] = kGameNumber;
+  return info;
+}
+
+GameDatRecord Sample() {
+  GameInfo info = FixedDefaults();
   info.settingBytes[kGameSettingTileSize] = 16;
   info.settingBytes[kGameSettingLanguage] = 1;
   info.settingBytes[kGameSettingFixedScreenSize] = 1;
@@ -55,7 +65,7 @@ int main(int argc, char** argv) {
   const GameDatRecord sample = Sample();
   GameDatRecord wrongMarker = sample;
   wrongMarker.marker = 0;
-  GameDatRecord defaults = GameDatRecord::FromGameInfo(GameInfo());
+  GameDatRecord defaults = GameDatRecord::FromGameInfo(FixedDefaults());
   defaults.texts[kGameTextTitle] = "T";
   // Cut inside its texts: the reader refuses it.
   Bytes truncated = ForForm(kPlainBody, WriteGameDat(sample, Storage::Plain()), true);

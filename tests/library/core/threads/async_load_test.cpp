@@ -385,6 +385,39 @@ TEST_F(AsyncLoadTest, StoppingCallsOffAJobTheExtraThreadNeverTook) {
   if (g_AsyncLoader.table[index] != nullptr) AsyncJob_RemoveAt(index);
 }
 
+// With no thread left to run it (the threads never started, or they have
+// stopped and the loader not yet), a wait for a queued job fails at once
+// instead of waiting for ever; the job stays queued, never runs, and the
+// loader's stop calls it off.
+TEST_F(AsyncLoadTest, WaitWithoutThreadsFailsAndLeavesTheJobToTheStop) {
+  const std::int32_t allocationsBefore = Memory_GetAllocCount();
+  for (const bool threadsStarted : {false, true}) {
+    SCOPED_TRACE(threadsStarted ? "threads stopped" : "threads never started");
+    if (threadsStarted) {
+      StartLoader(1);
+      AsyncJob_StopThreads();
+    } else {
+      ASSERT_EQ(AsyncJob_Start(SysThread_GetCurrentId()), 0);
+    }
+    AsyncJob* queued = NewJob(4);
+    const int index = AsyncJob_Add(queued);
+    ASSERT_GE(index, 0);
+    std::int32_t calledOff = 0;
+    queued->doneNotify = &calledOff;
+    EXPECT_EQ(AsyncJob_Wait(index), -1);
+    EXPECT_EQ(AsyncJob_GetCount(), 1);
+    EXPECT_EQ(calledOff, 0);
+    if (threadsStarted) {
+      StopLoader();
+    } else {
+      AsyncJob_Stop();
+    }
+    EXPECT_EQ(calledOff, 1);
+  }
+  EXPECT_TRUE(Order().empty());
+  EXPECT_EQ(Memory_GetAllocCount(), allocationsBefore);
+}
+
 // What happened to the workers' thread handles while the loader stopped.
 struct HandleCalls {
   static inline std::mutex mutex;
