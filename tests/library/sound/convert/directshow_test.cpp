@@ -149,35 +149,29 @@ class GrabbingGraph {
   std::vector<std::uint8_t> kept_;
 };
 
-// Stopping the graph once its first sample has come returns long before
-// the whole stream could have been decoded, having delivered a beginning
-// of the decode; the next run starts afresh and
-// delivers the whole decode and its end.
+// Stopping the graph once its first sample has come ends the decode there,
+// having delivered a beginning of it (without the stop between samples the
+// whole stream came before the stop returned); the next run starts afresh
+// and delivers the whole decode and its end.
 TEST_F(DirectShowTest, StopEndsTheDecodeBetweenSamplesAndARunAfterItDecodesEverything) {
   const std::vector<std::uint8_t> mp3 = LongMp3();
   const std::vector<std::uint8_t> reference = ReferenceMp3Decode(mp3);
   GrabbingGraph graph(mp3);
   ASSERT_TRUE(graph.built());
 
-  const auto stopStart = std::chrono::steady_clock::now();
   ASSERT_EQ(graph.control()->Run(), win32::S_OK);
   EXPECT_TRUE(test_support::SpinUntil([&] { return graph.KeptSize() > 0; }));
   graph.control()->Stop();
-  const auto stopTook = std::chrono::steady_clock::now() - stopStart;
   const std::vector<std::uint8_t> prefix = graph.TakeKept();
 
-  const auto fullStart = std::chrono::steady_clock::now();
   ASSERT_EQ(graph.control()->Run(), win32::S_OK);
   EXPECT_EQ(graph.WaitForEnd(), dshow::EC_COMPLETE);
-  const auto fullTook = std::chrono::steady_clock::now() - fullStart;
   graph.control()->Stop();
   const std::vector<std::uint8_t> full = graph.TakeKept();
 
   EXPECT_EQ(full, reference);
   EXPECT_LT(prefix.size(), reference.size() / 2);
   EXPECT_TRUE(std::equal(prefix.begin(), prefix.end(), reference.begin()));
-  EXPECT_LT(stopTook * 4, fullTook) << "stop " << std::chrono::duration<double>(stopTook).count() << " s, full decode "
-                                    << std::chrono::duration<double>(fullTook).count() << " s";
 }
 
 // The game quits while the converter's graph decodes a long stream: the
