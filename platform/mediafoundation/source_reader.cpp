@@ -14,6 +14,7 @@ extern "C" {
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -77,12 +78,21 @@ class Sample final : public win32::ComObject<IMFSample, IID_IMFAttributes> {
   LONGLONG time_;
 };
 
-// Waits for the byte stream to complete one asynchronous read.
+// Waits for the byte stream to complete one asynchronous read, and holds
+// the bytes it reads into. A read given up on after the time-out goes on
+// in the byte stream, which keeps the waiter (through the read's result)
+// until the read ends: the bytes must not be the reader's own buffer,
+// which a reader that gives up may free first.
 class ReadWaiter final : public win32::ComObject<IMFAsyncCallback, IID_IMFAsyncCallback> {
  public:
+  explicit ReadWaiter(ULONG size) : bytes_(new (std::nothrow) BYTE[size]) {}
+  // Null when the memory could not be had.
+  BYTE* Bytes() { return bytes_.get(); }
   HRESULT GetParameters(DWORD*, DWORD*) override { return win32::E_NOTIMPL; }
   HRESULT Invoke(IMFAsyncResult* result) override {
     std::lock_guard<std::mutex> lock(mutex_);
+    // Kept for nobody, the result and the waiter would hold each other.
+    if (givenUp_) return win32::S_OK;
     result->AddRef();
     done_ = result;
     ready_.notify_all();
@@ -94,13 +104,16 @@ class ReadWaiter final : public win32::ComObject<IMFAsyncCallback, IID_IMFAsyncC
     ready_.wait_for(lock, kReadTimeout, [this] { return done_ != nullptr; });
     IMFAsyncResult* result = done_;
     done_ = nullptr;
+    givenUp_ = result == nullptr;
     return result;
   }
 
  private:
+  std::unique_ptr<BYTE[]> bytes_;
   std::mutex mutex_;
   std::condition_variable ready_;
   IMFAsyncResult* done_ = nullptr;
+  bool givenUp_ = false;
 };
 
 class SourceReader final : public win32::ComObject<IMFSourceReader, IID_IMFAttributes> {
@@ -311,9 +324,13 @@ class SourceReader final : public win32::ComObject<IMFSourceReader, IID_IMFAttri
 
   static int ReadPacket(void* opaque, std::uint8_t* buffer, int size) {
     auto* self = static_cast<SourceReader*>(opaque);
-    auto* waiter = new (std::nothrow) ReadWaiter();
+    auto* waiter = new (std::nothrow) ReadWaiter(static_cast<ULONG>(size));
     if (waiter == nullptr) return AVERROR(ENOMEM);
-    HRESULT begun = self->stream_->BeginRead(buffer, static_cast<ULONG>(size), waiter, nullptr);
+    if (waiter->Bytes() == nullptr) {
+      waiter->Release();
+      return AVERROR(ENOMEM);
+    }
+    HRESULT begun = self->stream_->BeginRead(waiter->Bytes(), static_cast<ULONG>(size), waiter, nullptr);
     ULONG read = 0;
     if (begun == win32::S_OK) {
       IMFAsyncResult* result = waiter->Wait();
@@ -322,6 +339,10 @@ class SourceReader final : public win32::ComObject<IMFSourceReader, IID_IMFAttri
         begun = self->stream_->EndRead(result, &read);
         result->Release();
       }
+    }
+    if (begun == win32::S_OK) {
+      read = std::min(read, static_cast<ULONG>(size));
+      std::memcpy(buffer, waiter->Bytes(), read);
     }
     waiter->Release();
     if (begun != win32::S_OK) return AVERROR(EIO);

@@ -188,6 +188,11 @@ int Handle_BeginAsync(ObjectHandle handle, int jobNumber);
 // One pending job less; at zero the handle is deleted when its
 // delete-when-done flag is set, else its completion callback runs.
 int Handle_EndAsync(ObjectHandle handle);
+// For a job whose work failed: ends its count and deletes the handle in one
+// hold of the type's lock (at once, or when the handle's other jobs end).
+// No thread finds the handle done and still there, and the job has nothing
+// more to do with the handle, whose type may end as soon as the count does.
+int Handle_EndAsyncAndDelete(ObjectHandle handle);
 // Queues a filled background job that works on the handle, counted as the
 // handle's pending job with its job number. 0, or -1 when it cannot be
 // queued (the job is freed and the count undone).

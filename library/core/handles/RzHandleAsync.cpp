@@ -59,6 +59,18 @@ int Handle_EndAsync(ObjectHandle handle) {
   return 0;
 }
 
+int Handle_EndAsyncAndDelete(ObjectHandle handle) {
+  HandleTypeRecord* record = Handle_RecordOf(handle);
+  if (record == nullptr) return -1;
+  HandleTypeLock lock(*record, __FILE__, __LINE__);
+  HandleEntryHeader* entry = Handle_EntryIn(*record, handle);
+  if (entry == nullptr) return -1;
+  // A job that was never counted has no count to end.
+  if (entry->asyncCount <= 0) return Handle_Delete(handle);
+  entry->deleteWhenAsyncDone = 1;
+  return Handle_EndAsync(handle);  // the lock is re-entrant
+}
+
 int Handle_IsAsyncPending(ObjectHandle handle) {
   HandleTypeRecord* record = Handle_RecordOf(handle);
   if (record == nullptr) return -1;

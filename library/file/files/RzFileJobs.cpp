@@ -75,8 +75,11 @@ void File_OpenJob(AsyncJob* job) {
   const int asyncRead = AsyncParams_GetInt(params, &offset);
   const int result = File_OpenStream(handle, path, asyncRead, 1);
   StoreResult(handle, result);
-  Handle_EndAsync(handle);
-  if (result != 0) Handle_Delete(handle);
+  if (result != 0) {
+    Handle_EndAsyncAndDelete(handle);
+  } else {
+    Handle_EndAsync(handle);
+  }
 }
 
 void File_ReadJob(AsyncJob* job) {

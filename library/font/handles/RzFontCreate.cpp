@@ -72,8 +72,11 @@ void Font_CreateFromFaceAsyncJob(AsyncJob* job) {
   const FaceRequest request = GetRequest(AsyncJob_GetParams(job));
   const int result = BuildFromRequest(request, 1);
   if (HandleEntryHeader* entry = Handle_Lookup(request.handle); entry != nullptr) entry->asyncResult = result;
-  Handle_EndAsync(request.handle);
-  if (result < 0) Handle_Delete(request.handle);
+  if (result < 0) {
+    Handle_EndAsyncAndDelete(request.handle);
+  } else {
+    Handle_EndAsync(request.handle);
+  }
 }
 
 // Queues the build; 0, or -1 when the job cannot be had or queued.

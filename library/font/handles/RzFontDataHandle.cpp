@@ -51,8 +51,11 @@ void Font_CreateFromDataImageAsyncJob(AsyncJob* job) {
   const DataImageRequest request = GetRequest(AsyncJob_GetParams(job));
   const int result = Build(request, 1);
   if (HandleEntryHeader* entry = Handle_Lookup(request.handle); entry != nullptr) entry->asyncResult = result;
-  Handle_EndAsync(request.handle);
-  if (result < 0) Handle_Delete(request.handle);
+  if (result < 0) {
+    Handle_EndAsyncAndDelete(request.handle);
+  } else {
+    Handle_EndAsync(request.handle);
+  }
 }
 
 int QueueBuild(const DataImageRequest& request) {

@@ -146,8 +146,11 @@ void Graphics_Graph_LoadFileJob(AsyncJob* job) {
   GraphLoadRequest& r = data->request;
   const int result = Graphics_Graph_LoadCore(&r, 1);
   SetResult(r.handle, result);
-  Handle_EndAsync(r.handle);
-  if (result < 0 && r.reload == 0) Graphics_Graph_Delete(r.handle);
+  if (result < 0 && r.reload == 0) {
+    Handle_EndAsyncAndDelete(r.handle);
+  } else {
+    Handle_EndAsync(r.handle);
+  }
   FreeJob(data);
 }
 
@@ -163,16 +166,17 @@ void Graphics_Graph_LoadDividedJob(AsyncJob* job) {
   GraphLoadRequest& r = data->request;
   if (r.divHandles != nullptr) {
     const int result = Graphics_Graph_LoadFromSource(&r, 1);
-    ForEachHandle(r, [result](ObjectHandle handle) {
+    // The whole-image graph goes when it was made for the load, the parts
+    // when the load made them and failed.
+    ForEachHandle(r, [&r, result](ObjectHandle handle) {
       SetResult(handle, result);
-      Handle_EndAsync(handle);
-    });
-    if (r.reload == 0) {
-      Graphics_Graph_Delete(r.firstHandle);
-      if (result < 0) {
-        for (int i = 0; i < r.divCount; ++i) Graphics_Graph_Delete(r.divHandles[i]);
+      const bool goes = r.reload == 0 && (handle == r.firstHandle || result < 0);
+      if (goes) {
+        Handle_EndAsyncAndDelete(handle);
+      } else {
+        Handle_EndAsync(handle);
       }
-    }
+    });
   }
   FreeJob(data);
 }

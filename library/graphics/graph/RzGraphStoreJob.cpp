@@ -46,8 +46,11 @@ void Graphics_Graph_CreateStoreJob(AsyncJob* job) {
   const int result = Graphics_Graph_CreateStore(&s.params, s.handle, s.width, s.height, s.ignoredFlag, s.alpha,
                                                 s.palette, s.paletteBits, 0, -1, 1);
   if (HandleEntryHeader* entry = Handle_Lookup(s.handle); entry != nullptr) entry->asyncResult = result;
-  Handle_EndAsync(s.handle);
-  if (result < 0) Graphics_Graph_Delete(s.handle);
+  if (result < 0) {
+    Handle_EndAsyncAndDelete(s.handle);
+  } else {
+    Handle_EndAsync(s.handle);
+  }
 }
 
 int Graphics_Graph_QueueCreateStore(const GraphCreateParams* params, ObjectHandle handle, int width, int height,

@@ -46,9 +46,12 @@ void RunJob(AsyncJob* asyncJob) {
                                        job.shareHandle, 1);
   HandleEntryHeader* entry = Handle_Lookup(job.handle);
   if (entry != nullptr) entry->asyncResult = result;
-  Handle_EndAsync(job.handle);
   // A load that failed leaves no handle behind when it made it.
-  if (result != 0 && job.create != 0) Handle_Delete(job.handle);
+  if (result != 0 && job.create != 0) {
+    Handle_EndAsyncAndDelete(job.handle);
+  } else {
+    Handle_EndAsync(job.handle);
+  }
 }
 
 }  // namespace

@@ -279,9 +279,12 @@ namespace RuZiv {
 
 // A failed restart leaves no output: it reports itself stopped, so every
 // sound operation fails cleanly instead of reaching buffers that nothing
-// plays.
+// plays. A change seen after the sound system has ended is dropped: its
+// locks and lists are gone, and a playback thread started now would
+// outlive them.
 int Sound_RestartOutputOnDeviceChange() {
   if (g_AudioDeviceChanged.exchange(0, std::memory_order_acq_rel) == 0) return 0;
+  if (g_Sound.initialized.load() == 0) return 0;
   Sound_Win_ShutdownWasapi();
   if (Sound_Win_StartWasapi() != 0) {
     g_SoundOutput.outputStarted = nullptr;

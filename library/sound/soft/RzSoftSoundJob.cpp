@@ -60,8 +60,11 @@ SoftSoundLoadJob GetLoad(const unsigned char* area) {
 void Finish(ObjectHandle handle, int result) {
   HandleEntryHeader* entry = Handle_Lookup(handle);
   if (entry != nullptr) entry->asyncResult = result;
-  Handle_EndAsync(handle);
-  if (result < 0) Handle_Delete(handle);
+  if (result < 0) {
+    Handle_EndAsyncAndDelete(handle);
+  } else {
+    Handle_EndAsync(handle);
+  }
 }
 
 void RunCreate(AsyncJob* asyncJob) {

@@ -1,12 +1,15 @@
 // The Media Foundation converter on files written with FFmpeg's libraries
 // (AAC in M4A, WMA), against FFmpeg's own decode; its byte stream; a
 // failing read that rebuilds the reader; a format it cannot describe;
-// and a system without Media Foundation.
+// a read the reader gives up waiting for; and a system without Media
+// Foundation.
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "library/core/memory/RzMemory.h"
 #include "library/file/streams/RzMemoryStream.h"
@@ -19,6 +22,7 @@
 #include "tests/library/sound/support/sound_data.h"
 #include "tests/library/sound/support/test_converter.h"
 #include "tests/support/byte_builder.h"
+#include "tests/support/deadline.h"
 
 namespace sound_test {
 namespace {
@@ -199,6 +203,100 @@ TEST_F(MediaFoundationTest, TheByteStreamReadsAndSeeksOnlyAsAllowed) {
   EXPECT_EQ(byteStream->EndRead(nullptr, &read), win32::E_FAIL);
   byteStream->Release();
   MemoryStream_Close(stream);
+}
+
+// A memory stream whose reads, once the gate is shut, wait until it opens
+// again: a read that the reader's byte stream carries out for as long as
+// the test wants.
+class GatedStream {
+ public:
+  explicit GatedStream(const std::vector<std::uint8_t>& bytes)
+      : memory_(MemoryStream_Open(bytes.data(), static_cast<std::int32_t>(bytes.size()))) {
+    funcs_ = *Stream_GetMemoryFuncs();
+    funcs_.tell = [](void* s) { return Memory(s)->tell(Self(s)->memory_); };
+    funcs_.seek = [](void* s, std::int64_t offset, int origin) {
+      return Memory(s)->seek(Self(s)->memory_, offset, origin);
+    };
+    funcs_.read = [](void* buffer, std::size_t size, std::size_t count, void* s) {
+      Self(s)->WaitAtTheGate();
+      return Memory(s)->read(buffer, size, count, Self(s)->memory_);
+    };
+  }
+  ~GatedStream() { MemoryStream_Close(memory_); }
+  GatedStream(const GatedStream&) = delete;
+  GatedStream& operator=(const GatedStream&) = delete;
+
+  const StreamFuncs* funcs() const { return &funcs_; }
+  void Shut() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    shut_ = true;
+  }
+  void Open() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    shut_ = false;
+    changed_.notify_all();
+  }
+  bool SomeoneWaits() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return waiting_;
+  }
+
+ private:
+  static GatedStream* Self(void* s) { return static_cast<GatedStream*>(s); }
+  static StreamFuncs* Memory(void*) { return Stream_GetMemoryFuncs(); }
+  void WaitAtTheGate() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    waiting_ = shut_;
+    changed_.wait(lock, [this] { return !shut_; });
+    waiting_ = false;
+  }
+
+  MemoryStream* memory_;
+  StreamFuncs funcs_{};
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool shut_ = false;
+  bool waiting_ = false;
+};
+
+// The byte stream's worker is still reading when the reader stops waiting
+// for it (after the reader's time-out of some seconds) and the reader is
+// then released: the read, once it ends, has a place of its own to go to,
+// not the reader's freed buffer. (The test lasts as long as that time-out.)
+TEST_F(MediaFoundationTest, AReadGivenUpOnEndsAfterTheReaderIsGone) {
+  const std::vector<std::uint8_t> file =
+      EncodeWithFfmpeg(Sine(20 * 44100, 2, 44100, 440, 8000), 2, 44100, "wmav2", "asf");
+  GatedStream gated(file);
+  MediaFoundationEntries entries{};
+  ASSERT_TRUE(MediaFoundation_Bind(&entries));
+  mf::IMFByteStream* byteStream =
+      StreamFuncByteStream_Create(entries, gated.funcs(), &gated, static_cast<std::int64_t>(file.size()));
+  ASSERT_NE(byteStream, nullptr);
+  // Last, once the gate is open again: it waits for the worker.
+  struct ReleasedAtTheEnd {
+    mf::IMFByteStream* stream;
+    ~ReleasedAtTheEnd() { stream->Release(); }
+  } releasedAtTheEnd{byteStream};
+  ASSERT_EQ(StreamFuncByteStream_StartWorker(byteStream), win32::S_OK);
+  mf::IMFSourceReader* reader = nullptr;
+  ASSERT_EQ(entries.createReaderFromByteStream(byteStream, nullptr, &reader), win32::S_OK);
+
+  gated.Shut();
+  // Each sample until the reader gives up on the read that waits at the
+  // gate and runs out of data.
+  bool ended = false;
+  for (int step = 0; step < 100000 && !ended; ++step) {
+    mf::DWORD flags = 0;
+    mf::IMFSample* sample = nullptr;
+    const mf::HRESULT result =
+        reader->ReadSample(mf::MF_SOURCE_READER_FIRST_AUDIO_STREAM, 0, nullptr, &flags, nullptr, &sample);
+    if (sample != nullptr) sample->Release();
+    ended = result != win32::S_OK || (flags & mf::MF_SOURCE_READERF_ENDOFSTREAM) != 0;
+  }
+  EXPECT_TRUE(ended);
+  EXPECT_TRUE(gated.SomeoneWaits());
+  reader->Release();
+  gated.Open();
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Loading sounds: memory or stream by length and loop range, the global
-// settings, loop text files, and asynchronous loads.
+// settings, loop text files, and asynchronous loads, a failed one among
+// them.
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "library/core/log/RzLog.h"
@@ -8,6 +11,7 @@
 #include "library/sound/load/RzSoundLoad.h"
 #include "tests/library/sound/support/sound_player.h"
 #include "tests/support/byte_builder.h"
+#include "tests/support/deadline.h"
 
 namespace sound_test {
 namespace {
@@ -228,6 +232,92 @@ TEST_F(LoadTest, AnAsynchronousLoadGivesWhatASynchronousOneDoes) {
   Sound_DeleteAll();
   AsyncJob_StopThreads();
   AsyncJob_Stop();
+}
+
+// Holds a loader thread at its first entry into the "Sound" handle type's
+// lock after the count of its job's handle has ended, until the test lets
+// it go on.
+class AfterTheCountEnds {
+ public:
+  AfterTheCountEnds() {
+    real_ = g_WinApi.EnterCriticalSection;
+    instance_ = this;
+    g_WinApi.EnterCriticalSection = &Enter;
+  }
+  ~AfterTheCountEnds() {
+    LetGo();
+    g_WinApi.EnterCriticalSection = real_;
+    instance_ = nullptr;
+  }
+  AfterTheCountEnds(const AfterTheCountEnds&) = delete;
+  AfterTheCountEnds& operator=(const AfterTheCountEnds&) = delete;
+
+  // The handle's completion callback marks the thread that ends the count.
+  void Watch(ObjectHandle handle) { Handle_Lookup(handle)->completionCallback = &Mark; }
+  bool Holding() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return holding_;
+  }
+  void LetGo() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    letGo_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  static void Mark(ObjectHandle, void*) { marked_ = true; }
+  static void Enter(win32::CRITICAL_SECTION* section) {
+    if (marked_ && section == &g_HandleTypeTable[kHandleType_Sound].lock.section) {
+      marked_ = false;
+      std::unique_lock<std::mutex> lock(instance_->mutex_);
+      instance_->holding_ = true;
+      instance_->changed_.wait(lock, [] { return instance_->letGo_; });
+    }
+    real_(section);
+  }
+
+  static inline AfterTheCountEnds* instance_ = nullptr;
+  static inline thread_local bool marked_ = false;
+  static inline decltype(g_WinApi.EnterCriticalSection) real_ = nullptr;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool holding_ = false;
+  bool letGo_ = false;
+};
+
+// A load that fails on a loader thread leaves no handle, and once its
+// handle's count has ended the job no longer touches the handle: the
+// sound system may end at once, its handle type (lock and all) with it.
+TEST_F(LoadTest, AFailedAsynchronousLoadIsDoneWithItsHandleWhenItsCountEnds) {
+  ASSERT_EQ(AsyncJob_Start(g_WinApi.GetCurrentThreadId()), 0);
+  struct StoppedAtTheEnd {
+    ~StoppedAtTheEnd() {
+      AsyncJob_StopThreads();
+      AsyncJob_Stop();
+    }
+  } stoppedAtTheEnd;
+  const std::vector<std::uint8_t> noSound(64, 0x5A);
+  SoundLoadSettings settings{};
+  Sound_GetLoadSettings(&settings);
+  const auto size = static_cast<std::int32_t>(noSound.size());
+  const ObjectHandle handle =
+      Sound_LoadMemoryImageWithSettings(&settings, 1, -1, noSound.data(), size, 1, -1, 1, 0);
+  ASSERT_NE(handle, -1);
+  {
+    AfterTheCountEnds gate;
+    gate.Watch(handle);
+    // The job waits in the table until the threads start and the main
+    // thread wakes one.
+    ASSERT_EQ(AsyncJob_StartThreads(2), 0);
+    EXPECT_TRUE(test_support::SpinUntil([&] {
+      AsyncJob_ServiceMainThread();
+      return gate.Holding() || AsyncJob_GetCount() == 0;
+    }));
+    EXPECT_EQ(Handle_Lookup(handle), nullptr);
+    EXPECT_EQ(Sound_TerminateSystem(), 0);
+    gate.LetGo();
+    EXPECT_TRUE(test_support::SpinUntil([] { return AsyncJob_GetCount() == 0; }));
+  }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The WASAPI output on the test endpoint: its format, its retry with an
-// aligned period, the playback thread, the device-change restart; and the
-// stream thread.
+// aligned period, the playback thread, the device-change restart (none
+// after the end); and the stream thread.
 
 #include <condition_variable>
 #include <mutex>
@@ -137,6 +137,20 @@ TEST_F(OutputTest, AFailedRestartLeavesTheOutputStoppedAndSaysSo) {
   EXPECT_EQ(Sound_SuspendSounds(1), -1);
   EXPECT_EQ(SoundBuffer_Play(buffer, 0), -1);
   EXPECT_EQ(Sound_TerminateSystem(), 0);
+}
+
+// A change of device noticed just before the sound system ends (the
+// message pump after the end sees it) starts no output, and no playback
+// thread, on the ended system.
+TEST_F(OutputTest, ADeviceChangeSeenAfterTheEndRestartsNothing) {
+  Start();
+  mmdevice::NotifyDeviceChange(mmdevice::eRender, false);
+  ASSERT_EQ(Sound_TerminateSystem(), 0);
+  const int opens = endpoint_.OpenCount();
+  EXPECT_EQ(Sound_RestartOutputOnDeviceChange(), 0);
+  EXPECT_EQ(endpoint_.OpenCount(), opens);
+  EXPECT_EQ(g_WasapiState.thread, nullptr);
+  EXPECT_EQ(Sound_Win_IsOutputStarted(), 0);
 }
 
 // A clock whose sleeps of one length wait until the test lets one through.
