@@ -2,6 +2,7 @@
 // tag that may be stale, and the fatal stop. The hot ones are inline in
 // RzHeapTags.h.
 
+#include <atomic>
 #include <cstdlib>
 
 #include "library/core/memory/RzHeapPoison.h"
@@ -25,6 +26,11 @@ void StoreFileName(MemTag* tag, const char* file) {
   }
   std::memcpy(tag->fileName, file, length);
   std::memset(tag->fileName + length, 0, kMemTagFileNameSize - length);
+}
+
+bool BeginFatalReport() {
+  static std::atomic<bool> reporting{false};
+  return !reporting.exchange(true);
 }
 
 void StopProgram(const MemTag* tag) {

@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "library/core/log/RzLog.h"
@@ -148,8 +149,14 @@ inline void UnlinkUsed(HeapRecord* heap, MemTag* tag) {
 
 // Logs (with Log_Printf), dumps the block when there is one, and stops.
 [[noreturn]] void StopProgram(const MemTag* tag);
+// False when a fatal report is already under way. The report goes through
+// the log and the formatter, which take memory from the front end's heaps:
+// a heap too broken for that fails again inside the report, and without
+// this would report that failure inside itself until the stack ran out.
+bool BeginFatalReport();
 template <typename... Arguments>
 [[noreturn]] void Fatal(const MemTag* tag, const char16_t* format, Arguments... arguments) {
+  if (!BeginFatalReport()) std::abort();  // the first report is in the log already
   Log_Printf(format, arguments...);
   StopProgram(tag);
 }

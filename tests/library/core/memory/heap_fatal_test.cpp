@@ -182,6 +182,25 @@ TEST_F(HeapFatalDeathTest, TheSanitizerCatchesAWriteIntoAFreedBlocksGuardBeforeI
 }
 #endif
 
+// The report of a fatal stop takes memory from the small heap itself (the
+// formatter's buffer for the dump line). With the chunks' counts of used
+// blocks broken, that buffer's free finds its chunk "empty" and fails again,
+// inside the report: the program must still stop with the first report.
+TEST_F(HeapFatalDeathTest, AFailureInsideTheReportOfAFailureStillStops) {
+  const std::string kFirstTagInUse =
+      Utf8(u8"SubHeapMemory Error : ヒープメモリを使用している先頭タグが使用メモリタグでした\n");
+  EXPECT_EXIT(
+      {
+        core_test::ShowLogWhenAborting();
+        for (HeapMemInfo* chunk = g_SmallHeap.chunks; chunk != nullptr; chunk = chunk->next) {
+          chunk->UseMemTagCount = 0;
+        }
+        Memory_Free(Memory_Alloc(16, "probe.cpp", 1));
+      },
+      ::testing::KilledBySignal(SIGABRT), HasSubstr(kFirstTagInUse));
+  Memory_Free(block_);
+}
+
 // Freeing twice a block whose merge with the free block after it is still
 // to be done.
 TEST_F(HeapFatalDeathTest, FreeingTwiceIsFoundBeforeTheMergeIsDone) {
