@@ -47,6 +47,22 @@ void EnsureHeaps() {
   if (g_heapsInitialized == 0) Memory_InitHeaps();
 }
 
+// With the memory lock held: 1 while a failed request's dump runs. Its log
+// lines are formatted through the heap, and a request that fails there is
+// not dumped again: every line would fail the same way, each one dumping
+// anew, until the stack ran out.
+int g_dumpingForFailure = 0;
+
+// With the memory lock held: the report of a failed request (the dump of
+// every block, and the heap check when asked).
+void ReportFailedRequest(bool checkHeaps) {
+  if (g_dumpingForFailure != 0) return;
+  g_dumpingForFailure = 1;
+  Memory_DumpAll();
+  if (checkHeaps) Memory_CheckHeaps();
+  g_dumpingForFailure = 0;
+}
+
 // The requested size of a block, read without judging the block: resizing
 // it reports any misuse with its own message.
 std::uint32_t PeekUserSize(void* block) {
@@ -85,8 +101,7 @@ void* Memory_Alloc(std::size_t size, const char* file, int line) {
   // The memory lock serialises both heaps, so the heap's own is not taken.
   void* block = heap_detail::AllocateDefault(heap, size, file, line);
   if (block == nullptr) {
-    Memory_DumpAll();
-    Memory_CheckHeaps();
+    ReportFailedRequest(true);
     return nullptr;
   }
   g_totalSize += static_cast<std::uint32_t>(size);
@@ -106,7 +121,7 @@ void* Memory_Realloc(void* block, std::size_t size, const char* file, int line) 
   const std::uint32_t oldSize = PeekUserSize(block);
   void* resized = heap_detail::Reallocate(block, size, 0, file, line, heap_detail::HeapLocking::HeldByCaller);
   if (resized == nullptr) {
-    Memory_DumpAll();
+    ReportFailedRequest(false);
     return nullptr;
   }
   g_totalSize = g_totalSize - oldSize + static_cast<std::uint32_t>(size);

@@ -74,14 +74,19 @@ void TopUpWorkers() {
   for (int missing = target - loader.runningWorkers; missing > 0; --missing) AsyncJob_WakeWorkers(0);
 }
 
+// Waits are the main thread's only, so two waits on one job can only nest:
+// the inner one (from work the outer one pumps) watches the outer one's
+// flag, which outlives it, rather than putting its own in its place, which
+// the outer one would never see set.
 int WaitForRunningJob(AsyncJob* job) {
   std::int32_t done = 0;
-  job->doneNotify = &done;
+  if (job->doneNotify == nullptr) job->doneNotify = &done;
+  const std::int32_t* const ended = job->doneNotify;
   SysLock_Leave(&g_AsyncLoader.lock);
   for (;;) {
     {
       Locked locked(__LINE__);
-      if (done != 0) return 0;
+      if (*ended != 0) return 0;
     }
     AsyncJob_ServiceMainThread();
     SysThread_Sleep(0);

@@ -123,6 +123,49 @@ void SetResult(ObjectHandle handle, int result) {
   if (HandleEntryHeader* entry = Handle_Lookup(handle); entry != nullptr) entry->asyncResult = result;
 }
 
+// Ends the job's count on the handle, deleting the handle with it when it
+// goes.
+void EndJobOn(ObjectHandle handle, bool goes) {
+  if (goes) {
+    Handle_EndAsyncAndDelete(handle);
+  } else {
+    Handle_EndAsync(handle);
+  }
+}
+
+void SkipImage(const unsigned char* area, int* offset) {
+  if (AsyncParams_GetInt(area, offset) != 0) AsyncParams_GetBytes(area, offset);
+}
+
+// A job that cannot have the memory for its data still ends the count of
+// every handle it was recorded on, as a failed load does: otherwise the
+// handle stays pending for ever, and so does every wait for it, the end's
+// included. The request and the handles are read in place.
+void EndUnreadJob(AsyncJob* job) {
+  const unsigned char* area = AsyncJob_GetParams(job);
+  int offset = 0;
+  int size = 0;
+  const unsigned char* bytes = AsyncParams_GetBytes(area, &offset, &size);
+  if (size != static_cast<int>(sizeof(GraphLoadRequest))) return;
+  GraphLoadRequest r;
+  std::memcpy(&r, bytes, sizeof(GraphLoadRequest));
+  AsyncParams_GetWideText(area, &offset);
+  SkipImage(area, &offset);
+  SkipImage(area, &offset);
+  const int parts = AsyncParams_GetInt(area, &offset);
+  const auto fail = [&r](ObjectHandle handle) {
+    SetResult(handle, -1);
+    EndJobOn(handle, r.reload == 0);
+  };
+  // As Queue counted them: the caller's part array itself is not read.
+  if (r.divHandles == nullptr) {
+    fail(r.handle);
+    return;
+  }
+  for (int i = 0; i < parts; ++i) fail(AsyncParams_GetInt(area, &offset));
+  if (r.firstHandle != -1) fail(r.firstHandle);
+}
+
 LoadJobData* ReadJob(AsyncJob* job) {
   auto* data = static_cast<LoadJobData*>(Memory_Alloc(sizeof(LoadJobData), __FILE__, __LINE__));
   if (data == nullptr) return nullptr;
@@ -142,15 +185,14 @@ void FreeJob(LoadJobData* data) {
 
 void Graphics_Graph_LoadFileJob(AsyncJob* job) {
   LoadJobData* data = ReadJob(job);
-  if (data == nullptr) return;
+  if (data == nullptr) {
+    EndUnreadJob(job);
+    return;
+  }
   GraphLoadRequest& r = data->request;
   const int result = Graphics_Graph_LoadCore(&r, 1);
   SetResult(r.handle, result);
-  if (result < 0 && r.reload == 0) {
-    Handle_EndAsyncAndDelete(r.handle);
-  } else {
-    Handle_EndAsync(r.handle);
-  }
+  EndJobOn(r.handle, result < 0 && r.reload == 0);
   FreeJob(data);
 }
 
@@ -162,7 +204,10 @@ int Graphics_Graph_QueueLoad(const GraphLoadRequest* request) {
 
 void Graphics_Graph_LoadDividedJob(AsyncJob* job) {
   LoadJobData* data = ReadJob(job);
-  if (data == nullptr) return;
+  if (data == nullptr) {
+    EndUnreadJob(job);
+    return;
+  }
   GraphLoadRequest& r = data->request;
   if (r.divHandles != nullptr) {
     const int result = Graphics_Graph_LoadFromSource(&r, 1);
@@ -170,12 +215,7 @@ void Graphics_Graph_LoadDividedJob(AsyncJob* job) {
     // when the load made them and failed.
     ForEachHandle(r, [&r, result](ObjectHandle handle) {
       SetResult(handle, result);
-      const bool goes = r.reload == 0 && (handle == r.firstHandle || result < 0);
-      if (goes) {
-        Handle_EndAsyncAndDelete(handle);
-      } else {
-        Handle_EndAsync(handle);
-      }
+      EndJobOn(handle, r.reload == 0 && (handle == r.firstHandle || result < 0));
     });
   }
   FreeJob(data);

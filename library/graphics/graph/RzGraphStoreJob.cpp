@@ -25,26 +25,29 @@ void Put(unsigned char* area, int* offset, const StoreJob& job) {
   }
 }
 
+// False when the parameter block is not whole; the integers, the handle
+// among them, are read all the same, so that the job can end its count.
 bool Get(const unsigned char* area, StoreJob* job) {
   int offset = 0;
   int size = 0;
   const unsigned char* params = AsyncParams_GetBytes(area, &offset, &size);
-  if (size != static_cast<int>(sizeof(job->params))) return false;
-  std::memcpy(&job->params, params, sizeof(job->params));
+  const bool whole = size == static_cast<int>(sizeof(job->params));
+  if (whole) std::memcpy(&job->params, params, sizeof(job->params));
   for (std::int32_t* value : {&job->handle, &job->width, &job->height, &job->ignoredFlag, &job->palette,
                               &job->paletteBits, &job->alpha}) {
     *value = AsyncParams_GetInt(area, &offset);
   }
-  return true;
+  return whole;
 }
 
 }  // namespace
 
 void Graphics_Graph_CreateStoreJob(AsyncJob* job) {
   StoreJob s{};
-  if (!Get(AsyncJob_GetParams(job), &s)) return;
-  const int result = Graphics_Graph_CreateStore(&s.params, s.handle, s.width, s.height, s.ignoredFlag, s.alpha,
-                                                s.palette, s.paletteBits, 0, -1, 1);
+  const bool whole = Get(AsyncJob_GetParams(job), &s);
+  const int result = whole ? Graphics_Graph_CreateStore(&s.params, s.handle, s.width, s.height, s.ignoredFlag,
+                                                        s.alpha, s.palette, s.paletteBits, 0, -1, 1)
+                           : -1;
   if (HandleEntryHeader* entry = Handle_Lookup(s.handle); entry != nullptr) entry->asyncResult = result;
   if (result < 0) {
     Handle_EndAsyncAndDelete(s.handle);

@@ -7,6 +7,7 @@
 
 #include "library/core/log/RzLog.h"
 #include "library/core/numeric/RzWideMath.h"
+#include "library/core/threads/RzThread.h"
 #include "library/core/winapi/RzWinApi.h"
 #include "library/sound/mixer/RzSoundMixer.h"
 #include "library/sound/output/RzSoundNotification.h"
@@ -126,6 +127,21 @@ win32::DWORD WasapiThreadProc(void*) {
   return 0;
 }
 
+// Play-position reads (a stream refill on the stream thread, a soft
+// sound's refill) use the clock while they hold the mixer lock: it changes
+// hands only under that lock, and the old one is released once no read can
+// still be inside it. Only the thread that starts and ends the output
+// writes it. With no clock to change, the lock is not taken: a second end of
+// the sound system comes after its locks are gone.
+void ReplaceClock(mmdevice::IAudioClock* clock) {
+  if (clock == nullptr && g_WasapiState.clock == nullptr) return;
+  SysLock_Enter(&g_Sound.mixerLock, __FILE__, __LINE__);
+  mmdevice::IAudioClock* old = g_WasapiState.clock;
+  g_WasapiState.clock = clock;
+  SysLock_Leave(&g_Sound.mixerLock);
+  if (old != nullptr) old->Release();
+}
+
 // Pre-roll: the whole endpoint buffer in silence before the start.
 void FillWithSilence() {
   WasapiState& s = g_WasapiState;
@@ -169,8 +185,10 @@ const char16_t* StartSteps(WAVEFORMATEX** mix, win32::HRESULT* errorCode) {
     *errorCode = result;
     return u"オーディオクライアントの初期化に失敗しました　エラーコード：%08x";
   }
-  if (FAILED(s.audioClient->GetService(mmdevice::IID_IAudioClock, reinterpret_cast<void**>(&s.clock))))
+  mmdevice::IAudioClock* clock = nullptr;
+  if (FAILED(s.audioClient->GetService(mmdevice::IID_IAudioClock, reinterpret_cast<void**>(&clock))))
     return u"オーディオクロックの取得に失敗しました\n";
+  ReplaceClock(clock);
   if (FAILED(s.audioClient->GetService(mmdevice::IID_IAudioRenderClient, reinterpret_cast<void**>(&s.renderClient))))
     return u"オーディオレンダラーの取得に失敗しました\n";
   s.audioClient->GetBufferSize(&s.bufferFrames);
@@ -235,7 +253,7 @@ int Sound_Win_ShutdownWasapi() {
   Sound_Win_StopWasapiThread();
   ReleaseAndClear(s.renderClient);
   ReleaseAndClear(s.audioClient);
-  ReleaseAndClear(s.clock);
+  ReplaceClock(nullptr);
   ReleaseAndClear(s.device);
   if (s.enumerator != nullptr) {
     if (s.notificationClient != nullptr) s.enumerator->UnregisterEndpointNotificationCallback(s.notificationClient);

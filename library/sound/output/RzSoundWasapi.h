@@ -19,6 +19,7 @@ struct WasapiState {
   D_CMMNotificationClient* notificationClient;
   mmdevice::IMMDevice* device;
   mmdevice::IAudioClient* audioClient;
+  // Changes hands under the mixer lock, which its readers hold.
   mmdevice::IAudioClock* clock;
   mmdevice::IAudioRenderClient* renderClient;
   void* thread;

@@ -10,6 +10,7 @@
 
 #include "library/core/memory/RzMemory.h"
 #include "library/core/memory/RzMemoryWorkBuffer.h"
+#include "tests/library/core/memory/exhausted_small_heap.h"
 #include "tests/library/core/memory/heap_test_support.h"
 #include "tests/support/fake_clock.h"
 
@@ -90,6 +91,23 @@ TEST_F(Memory, AFailedAllocationDumpsAndChecksTheHeaps) {
   EXPECT_NE(log.find(u"file:held.cpp "), std::u16string::npos);
   EXPECT_EQ(Memory_GetAllocCount(), 1);
   Memory_Free(held);
+}
+
+// The dump's lines are formatted through the heap: with none left, they
+// fail as well, and must not dump again (each would, until the stack ran
+// out).
+TEST_F(Memory, AFailureWithNoMemoryLeftForTheDumpDumpsOnce) {
+  void* held = Memory_Alloc(24, "held.cpp", 3);
+  {
+    core_test::ExhaustedSmallHeap heap(16);
+    Log_ClearMemoryText();
+    EXPECT_EQ(Memory_Alloc(100, "more.cpp", 5), nullptr);
+  }
+  Memory_Free(held);
+  const std::u16string log = Log_GetMemoryText();
+  const std::size_t first = log.find(u"Alloc memory dump\n");
+  ASSERT_NE(first, std::u16string::npos);
+  EXPECT_EQ(log.find(u"Alloc memory dump\n", first + 1), std::u16string::npos);
 }
 
 TEST_F(Memory, AWorkBufferTakesTheHeapOnlyPastItsInlineSizeTaggedByItsCaller) {

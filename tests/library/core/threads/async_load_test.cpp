@@ -168,6 +168,58 @@ TEST_F(AsyncLoadTest, WaitForARunningJobReturnsOnceItHasRun) {
   opener.join();
 }
 
+// A second wait on a running job from inside the first: the inner one runs
+// from the outer one's pause between its looks, as work that the outer wait
+// pumps would, and the job's gate opens while the inner one waits. Once the
+// job has ended the outer wait must end at its next look; if it pauses
+// again instead, it has missed the end and would wait for ever, and the
+// pause leaves by an exception.
+struct NestedWait {
+  struct MissedTheEnd {};
+  static inline decltype(g_WinApi.Sleep) realSleep = nullptr;
+  static inline int index = -1;
+  // 0: the outer wait only; 1: the inner one waiting; 2: the inner one ended.
+  static inline int stage = 0;
+  static inline int innerResult = -99;
+  static void Sleep(win32::DWORD milliseconds) {
+    if (AsyncJob_IsMainThread() == 0) return realSleep(milliseconds);
+    switch (stage) {
+      case 0:
+        stage = 1;
+        innerResult = AsyncJob_Wait(index);
+        stage = 2;
+        return;
+      case 1:
+        g_gateOpen = true;
+        return realSleep(milliseconds);
+      default:
+        throw MissedTheEnd{};
+    }
+  }
+};
+
+TEST_F(AsyncLoadTest, NestedWaitsOnARunningJobBothEndWithIt) {
+  StartLoader(2);
+  NestedWait::index = OccupyAWorker(6);
+  NestedWait::stage = 0;
+  NestedWait::innerResult = -99;
+  NestedWait::realSleep = g_WinApi.Sleep;
+  g_WinApi.Sleep = &NestedWait::Sleep;
+  int outerResult = -99;
+  bool missed = false;
+  try {
+    outerResult = AsyncJob_Wait(NestedWait::index);
+  } catch (const NestedWait::MissedTheEnd&) {
+    missed = true;
+  }
+  g_WinApi.Sleep = NestedWait::realSleep;
+  EXPECT_FALSE(missed) << "the outer wait went on after the job had ended";
+  EXPECT_EQ(NestedWait::stage, 2);
+  EXPECT_EQ(NestedWait::innerResult, 0);
+  EXPECT_EQ(outerResult, 0);
+  EXPECT_EQ(Order(), std::vector<int>{6});
+}
+
 TEST_F(AsyncLoadTest, WaitIsForTheMainThreadOnly) {
   StartLoader(1);
   const int index = OccupyAWorker(0);
