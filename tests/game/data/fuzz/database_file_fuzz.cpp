@@ -8,7 +8,8 @@
 // Whatever the bytes, a reader must stop inside them. What it read must
 // write back (through the test data kit) into bytes that read into the same
 // records, and must stand the name index (every name mode followed). CSV
-// data read must export and import again unchanged.
+// data read must export and import again unchanged, but for a control code
+// cut short by the end of its text, which an export leaves out.
 //
 // Built with the corpus driver it runs as a test over corpus/database_file.
 // Under the fuzzer (clang, -fsanitize=fuzzer,address,undefined) it runs as
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +30,7 @@
 #include "game/data/database/database_records.h"
 #include "game/data/database/name_index.h"
 #include "game/data/files/data_buffer.h"
+#include "game/data/text/text_control_codes.h"
 #include "game/data/variables/save_version.h"
 #include "game/data/variables/variable_database_save.h"
 #include "game/shell/errors/startup_message_box.h"
@@ -163,6 +166,28 @@ Database CsvDatabase(std::int32_t dataCount) {
   return database;
 }
 
+// `text` without a last control code that its end cuts short.
+std::string WithoutCutControlCode(const std::string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != 0x01 || i + 1 >= text.size()) continue;
+    const auto lengthByte = static_cast<std::uint8_t>(text[i + 1]);
+    if (!IsControlCodeLengthByte(lengthByte)) continue;
+    if (i + lengthByte + 1u > text.size()) return text.substr(0, i);
+    i += lengthByte;
+  }
+  return text;
+}
+
+// The types as a CSV export carries them.
+std::vector<DatabaseType> AsExported(std::vector<DatabaseType> types) {
+  for (DatabaseType& type : types) {
+    for (DatabaseData& data : type.data) {
+      for (std::string& text : data.strings) text = WithoutCutControlCode(text);
+    }
+  }
+  return types;
+}
+
 void FuzzCsv(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   Database database = CsvDatabase(1);
@@ -175,7 +200,7 @@ void FuzzCsv(const std::uint8_t* data, std::size_t size) {
   Database again = CsvDatabase(rows);
   Require(again.DbParseCsv(database.DbBuildCsv(0, 0, rows), 0, 0, kMaxCsvRows, true) == rows,
           "an export does not have its rows");
-  Require(SameTypes(again.types, database.types), "an export does not read back unchanged");
+  Require(SameTypes(again.types, AsExported(database.types)), "an export does not read back unchanged");
 }
 
 }  // namespace
