@@ -8,8 +8,11 @@
 // Whatever the bytes, a reader must stop inside them. What it read must
 // write back (through the test data kit) into bytes that read into the same
 // records, and must stand the name index (every name mode followed). CSV
-// data read must export and import again unchanged, but for a control code
-// cut short by the end of its text, which an export leaves out.
+// data read must export and import again as the format carries texts: a
+// control code cut short by the end of its text is left out, and outside
+// control codes a CR reads as nothing and an LF as CR LF (the reader can
+// leave a lone LF in a text when a dropped quote joins a 0x01 to a length
+// byte, so that the code it took whole starts elsewhere when written).
 //
 // Built with the corpus driver it runs as a test over corpus/database_file.
 // Under the fuzzer (clang, -fsanitize=fuzzer,address,undefined) it runs as
@@ -166,23 +169,31 @@ Database CsvDatabase(std::int32_t dataCount) {
   return database;
 }
 
-// `text` without a last control code that its end cuts short.
-std::string WithoutCutControlCode(const std::string& text) {
+// `text` as an export and a read carry it: control codes whole, a last one
+// that the end of the text cuts short left out, and between them every CR
+// dropped and every LF made CR LF.
+std::string AsCarried(const std::string& text) {
+  std::string carried;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != 0x01 || i + 1 >= text.size()) continue;
-    const auto lengthByte = static_cast<std::uint8_t>(text[i + 1]);
-    if (!IsControlCodeLengthByte(lengthByte)) continue;
-    if (i + lengthByte + 1u > text.size()) return text.substr(0, i);
-    i += lengthByte;
+    const auto lengthByte = i + 1 < text.size() ? static_cast<std::uint8_t>(text[i + 1]) : 0;
+    if (text[i] == 0x01 && IsControlCodeLengthByte(lengthByte)) {
+      if (i + lengthByte + 1u > text.size()) break;
+      carried.append(text, i, lengthByte + 1u);
+      i += lengthByte;
+    } else if (text[i] == '\n') {
+      carried += "\r\n";
+    } else if (text[i] != '\r') {
+      carried += text[i];
+    }
   }
-  return text;
+  return carried;
 }
 
-// The types as a CSV export carries them.
-std::vector<DatabaseType> AsExported(std::vector<DatabaseType> types) {
+// The types as a CSV export and a read carry them.
+std::vector<DatabaseType> AsCarried(std::vector<DatabaseType> types) {
   for (DatabaseType& type : types) {
     for (DatabaseData& data : type.data) {
-      for (std::string& text : data.strings) text = WithoutCutControlCode(text);
+      for (std::string& text : data.strings) text = AsCarried(text);
     }
   }
   return types;
@@ -200,7 +211,7 @@ void FuzzCsv(const std::uint8_t* data, std::size_t size) {
   Database again = CsvDatabase(rows);
   Require(again.DbParseCsv(database.DbBuildCsv(0, 0, rows), 0, 0, kMaxCsvRows, true) == rows,
           "an export does not have its rows");
-  Require(SameTypes(again.types, AsExported(database.types)), "an export does not read back unchanged");
+  Require(SameTypes(again.types, AsCarried(database.types)), "an export does not read back unchanged");
 }
 
 }  // namespace
