@@ -12,6 +12,8 @@
 // reads back exactly as it was written. A 0x01 whose next byte is no code's
 // length is an ordinary byte on both sides: a text ending in a lone 0x01
 // would otherwise take the closing quote and the rows after it for its code.
+// For the same reason a code that the end of its text cuts short is left
+// out of an export: no reader could tell where it ends.
 
 #include <algorithm>
 #include <cstdint>
@@ -35,22 +37,28 @@ constexpr char kControlCodeStart = 0x01;
 constexpr char kQuote = '"';
 constexpr char kLineEnd[] = "\r\n";
 
-// The bytes of the internal control code that starts at `at`: its second
-// byte + 1, cut at the end of the text; 1 when that byte is no code's length.
-std::size_t ControlCodeLength(std::string_view text, std::size_t at) {
+// The bytes the internal control code that starts at `at` declares: its
+// second byte + 1; 1 when that byte is no code's length.
+std::size_t DeclaredControlCodeLength(std::string_view text, std::size_t at) {
   if (at + 1 >= text.size()) return 1;
   const auto lengthByte = static_cast<std::uint8_t>(text[at + 1]);
   if (!IsControlCodeLengthByte(lengthByte)) return 1;
-  return std::min<std::size_t>(lengthByte + 1u, text.size() - at);
+  return lengthByte + 1u;
+}
+
+// The declared length cut at the end of the text.
+std::size_t ControlCodeLength(std::string_view text, std::size_t at) {
+  return std::min(DeclaredControlCodeLength(text, at), text.size() - at);
 }
 
 // `text` between double quotes, each double quote outside a control code
-// doubled.
+// doubled; a control code cut short by the end of the text is left out.
 void AppendQuoted(std::string& out, std::string_view text) {
   out += kQuote;
   for (std::size_t i = 0; i < text.size();) {
     if (text[i] == kControlCodeStart) {
-      const std::size_t length = ControlCodeLength(text, i);
+      const std::size_t length = DeclaredControlCodeLength(text, i);
+      if (length > text.size() - i) break;
       out.append(text.substr(i, length));
       i += length;
       continue;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/data/database/database.h"
@@ -102,6 +103,33 @@ TEST_F(DatabaseCsvTest, ATextEndingInALoneControlCodeByteKeepsTheRowsAfterIt) {
     SCOPED_TRACE(d);
     EXPECT_EQ(other.DbGetInt(0, d, 0), d + 1);
     EXPECT_EQ(other.DbGetString(0, d, 1), texts[static_cast<std::size_t>(d)]);
+  }
+}
+
+TEST_F(DatabaseCsvTest, AControlCodeCutShortByTheEndOfItsTextIsLeftOutAndTheRowsAfterItKept) {
+  // Written as it is, the code's length byte would take the closing quote,
+  // the comma and the rows after it.
+  const std::vector<std::pair<std::string, std::string>> texts = {
+      {std::string("\x01\x03", 2), ""},
+      {std::string("abc\x01\x06\x02\x0E", 6), "abc"},
+      {std::string("\x01\x03\x22\x2C" "x\x01\x05", 7), std::string("\x01\x03\x22\x2C" "x", 5)},
+      {"last", "last"},
+  };
+  const auto count = static_cast<std::int32_t>(texts.size());
+  Database db = IdAndNameDatabase(count);
+  for (std::int32_t d = 0; d < count; ++d) {
+    db.DbSetInt(0, d, 0, d + 1);
+    db.DbSetString(0, d, 1, texts[static_cast<std::size_t>(d)].first);
+  }
+  ASSERT_TRUE(db.DbExportCsv("cut.csv", 0, 0, count));
+
+  Database other = IdAndNameDatabase(count);
+  EXPECT_EQ(other.DbImportCsv("cut.csv", 0, 0, 1000, false), count);
+  EXPECT_EQ(other.DbImportCsv("cut.csv", 0, 0, 1000, true), count);
+  for (std::int32_t d = 0; d < count; ++d) {
+    SCOPED_TRACE(d);
+    EXPECT_EQ(other.DbGetInt(0, d, 0), d + 1);
+    EXPECT_EQ(other.DbGetString(0, d, 1), texts[static_cast<std::size_t>(d)].second);
   }
 }
 

@@ -8,7 +8,11 @@
 // Whatever the bytes, a reader must stop inside them. What it read must
 // write back (through the test data kit) into bytes that read into the same
 // records, and must stand the name index (every name mode followed). CSV
-// data read must export and import again unchanged.
+// data read must export and import again as the format carries texts: a
+// control code cut short by the end of its text is left out, and outside
+// control codes a CR reads as nothing and an LF as CR LF (the reader can
+// leave a lone LF in a text when a dropped quote joins a 0x01 to a length
+// byte, so that the code it took whole starts elsewhere when written).
 //
 // Built with the corpus driver it runs as a test over corpus/database_file.
 // Under the fuzzer (clang, -fsanitize=fuzzer,address,undefined) it runs as
@@ -19,6 +23,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +33,7 @@
 #include "game/data/database/database_records.h"
 #include "game/data/database/name_index.h"
 #include "game/data/files/data_buffer.h"
+#include "game/data/text/text_control_codes.h"
 #include "game/data/variables/save_version.h"
 #include "game/data/variables/variable_database_save.h"
 #include "game/shell/errors/startup_message_box.h"
@@ -163,6 +169,36 @@ Database CsvDatabase(std::int32_t dataCount) {
   return database;
 }
 
+// `text` as an export and a read carry it: control codes whole, a last one
+// that the end of the text cuts short left out, and between them every CR
+// dropped and every LF made CR LF.
+std::string AsCarried(const std::string& text) {
+  std::string carried;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto lengthByte = i + 1 < text.size() ? static_cast<std::uint8_t>(text[i + 1]) : 0;
+    if (text[i] == 0x01 && IsControlCodeLengthByte(lengthByte)) {
+      if (i + lengthByte + 1u > text.size()) break;
+      carried.append(text, i, lengthByte + 1u);
+      i += lengthByte;
+    } else if (text[i] == '\n') {
+      carried += "\r\n";
+    } else if (text[i] != '\r') {
+      carried += text[i];
+    }
+  }
+  return carried;
+}
+
+// The types as a CSV export and a read carry them.
+std::vector<DatabaseType> AsCarried(std::vector<DatabaseType> types) {
+  for (DatabaseType& type : types) {
+    for (DatabaseData& data : type.data) {
+      for (std::string& text : data.strings) text = AsCarried(text);
+    }
+  }
+  return types;
+}
+
 void FuzzCsv(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   Database database = CsvDatabase(1);
@@ -175,7 +211,7 @@ void FuzzCsv(const std::uint8_t* data, std::size_t size) {
   Database again = CsvDatabase(rows);
   Require(again.DbParseCsv(database.DbBuildCsv(0, 0, rows), 0, 0, kMaxCsvRows, true) == rows,
           "an export does not have its rows");
-  Require(SameTypes(again.types, database.types), "an export does not read back unchanged");
+  Require(SameTypes(again.types, AsCarried(database.types)), "an export does not read back unchanged");
 }
 
 }  // namespace

@@ -12,6 +12,10 @@
 // Under the fuzzer (clang, -fsanitize=fuzzer,address,undefined) it runs as
 //   sound_convert_fuzz -max_total_time=600 -rss_limit_mb=4096 corpus-copy/
 //   tests/library/sound/fuzz/corpus/sound_convert
+// with ASAN_OPTIONS=fast_unwind_on_malloc=0 and
+// LSAN_OPTIONS=suppressions=tests/library/sound/fuzz/vorbisfile_leaks.supp:
+// libvorbisfile leaks on some damaged files by itself (see that file), and
+// the slow unwinding gives the leaks' whole stacks for the suppression.
 // The input's length picks two variants, so that the bytes stay the file:
 // odd lengths get 8-bit Ogg Vorbis output (even ones 16-bit), and lengths
 // with bit 1 set have the checksum of every whole Ogg page mended first,
