@@ -193,6 +193,11 @@ int Handle_EndAsync(ObjectHandle handle);
 // No thread finds the handle done and still there, and the job has nothing
 // more to do with the handle, whose type may end as soon as the count does.
 int Handle_EndAsyncAndDelete(ObjectHandle handle);
+// For a call that counted itself as the handle's pending work (when
+// `counted`: it made the handle with `async`, or began a count on it): ends
+// that count, and deletes the handle when `deleteIt`, in one hold of the
+// type's lock. Without a count it only deletes the handle when asked.
+int Handle_EndCallCount(ObjectHandle handle, int counted, bool deleteIt);
 // Queues a filled background job that works on the handle, counted as the
 // handle's pending job with its job number. 0, or -1 when it cannot be
 // queued (the job is freed and the count undone).

@@ -71,6 +71,11 @@ int Handle_EndAsyncAndDelete(ObjectHandle handle) {
   return Handle_EndAsync(handle);  // the lock is re-entrant
 }
 
+int Handle_EndCallCount(ObjectHandle handle, int counted, bool deleteIt) {
+  if (counted == 0) return deleteIt ? Handle_Delete(handle) : 0;
+  return deleteIt ? Handle_EndAsyncAndDelete(handle) : Handle_EndAsync(handle);
+}
+
 int Handle_IsAsyncPending(ObjectHandle handle) {
   HandleTypeRecord* record = Handle_RecordOf(handle);
   if (record == nullptr) return -1;

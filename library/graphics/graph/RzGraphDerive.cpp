@@ -18,12 +18,8 @@ ObjectHandle NewGraph(int noWait, Make make) {
   const ObjectHandle handle = Handle_Create(kHandleType_Graph, noWait != 0 ? 1 : 0, -1);
   if (handle < 0) return -1;
   const int result = make(handle);
-  if (noWait != 0) Handle_EndAsync(handle);
-  if (result < 0) {
-    Graphics_Graph_Delete(handle);
-    return -1;
-  }
-  return handle;
+  Handle_EndCallCount(handle, noWait, result < 0);
+  return result < 0 ? -1 : handle;
 }
 
 }  // namespace

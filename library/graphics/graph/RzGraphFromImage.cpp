@@ -118,12 +118,8 @@ ObjectHandle Graphics_Graph_CreateFromBaseImage(const BaseImage* image, const Ba
   GraphLoadRequest request;
   Graphics_GraphLoadRequest_Init(&request);
   const int result = Graphics_Graph_CreateFromBaseImages(&request, 0, handle, image, alphaImage, ignored, noWait);
-  if (noWait != 0) Handle_EndAsync(handle);
-  if (result < 0) {
-    Graphics_Graph_Delete(handle);
-    return -1;
-  }
-  return handle;
+  Handle_EndCallCount(handle, noWait, result < 0);
+  return result < 0 ? -1 : handle;
 }
 
 }  // namespace RuZiv

@@ -102,14 +102,12 @@ ObjectHandle Graphics_Graph_LoadRequest(GraphLoadRequest* request, int async, in
   if (async != 0 && noWait == 0) {
     if (Graphics_Graph_QueueLoad(request) == 0) return success;
   } else if (Graphics_Graph_LoadCore(request, noWait) == 0) {
-    if (noWait != 0) Handle_EndAsync(r.handle);
+    Handle_EndCallCount(r.handle, noWait, false);
     return success;
   }
-  if (noWait != 0) Handle_EndAsync(r.handle);
-  if (r.reload == 0) {
-    Graphics_Graph_Delete(r.handle);
-    r.handle = -1;
-  }
+  // A reload's handle stays, as it was.
+  Handle_EndCallCount(r.handle, noWait, r.reload == 0);
+  if (r.reload == 0) r.handle = -1;
   return -1;
 }
 

@@ -21,21 +21,19 @@ void LogWithName(const char16_t* format, const char16_t* fileName) {
   Log_Printf(format, fileName != nullptr ? fileName : u"");
 }
 
-// Ends the pending marks of every part and of the whole-image graph.
-void EndPending(const GraphLoadRequest& r, int noWait) {
-  if (noWait == 0) return;
-  for (int i = 0; i < r.divCount; ++i) Handle_EndAsync(r.divHandles[i]);
-  if (r.firstHandle != -1) Handle_EndAsync(r.firstHandle);
-}
-
-void DeleteParts(GraphLoadRequest* request) {
+// Ends the pending marks of every part and of the whole-image graph, and
+// deletes the whole-image graph, with the parts too when `partsGo`. The
+// graphs that go are deleted as their marks end: once a mark has ended,
+// the main thread may delete the graph and end the handle type.
+void EndPending(GraphLoadRequest* request, int noWait, bool partsGo) {
   GraphLoadRequest& r = *request;
   for (int i = 0; i < r.divCount; ++i) {
-    if (r.divHandles[i] != -1) Graphics_Graph_Delete(r.divHandles[i]);
-    r.divHandles[i] = -1;
+    if (r.divHandles[i] == -1) continue;
+    Handle_EndCallCount(r.divHandles[i], noWait, partsGo);
+    if (partsGo) r.divHandles[i] = -1;
   }
-  if (r.firstHandle != -1) Graphics_Graph_Delete(r.firstHandle);
-  r.firstHandle = -1;
+  if (r.firstHandle != -1) Handle_EndCallCount(r.firstHandle, noWait, r.reload == 0);
+  if (r.reload == 0) r.firstHandle = -1;
 }
 
 bool MakeHandles(GraphLoadRequest* request, int noWait) {
@@ -92,15 +90,10 @@ int Graphics_Graph_LoadDividedCore(GraphLoadRequest* request, int async, int noW
   if (ready && async != 0 && noWait == 0) {
     if (Graphics_Graph_QueueLoadDivided(request) == 0) return 0;
   } else if (ready && Graphics_Graph_LoadFromSource(request, noWait) == 0) {
-    EndPending(r, noWait);
-    if (r.reload == 0) {
-      Graphics_Graph_Delete(r.firstHandle);
-      r.firstHandle = -1;
-    }
+    EndPending(request, noWait, false);
     return 0;
   }
-  EndPending(r, noWait);
-  if (r.reload == 0) DeleteParts(request);
+  EndPending(request, noWait, r.reload == 0);
   return -1;
 }
 

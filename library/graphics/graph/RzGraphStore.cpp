@@ -146,12 +146,8 @@ ObjectHandle Graphics_Graph_MakeEmpty(const GraphCreateParams* params, int width
   }
   const int result = Graphics_Graph_CreateStore(params, handle, width, height, ignoredFlag, params->alphaChannel,
                                                 palette, paletteBits, 0, -1, noWait);
-  if (noWait != 0) Handle_EndAsync(handle);
-  if (result < 0) {
-    Graphics_Graph_Delete(handle);
-    return -1;
-  }
-  return handle;
+  Handle_EndCallCount(handle, noWait, result < 0);
+  return result < 0 ? -1 : handle;
 }
 
 ObjectHandle Graphics_Graph_MakeBlank(int width, int height, int ignoredFlag) {

@@ -108,12 +108,8 @@ ObjectHandle Sound_LoadFileWithSettings(const SoundLoadSettings* settings, const
     return handle;
   }
   const int result = Sound_LoadFileBody(settings, asyncCall, handle, fullPath, bufferCount, shareHandle);
-  if (asyncCall != 0) Handle_EndAsync(handle);
-  if (result != 0) {
-    Handle_Delete(handle);
-    return -1;
-  }
-  return handle;
+  Handle_EndCallCount(handle, asyncCall, result != 0);
+  return result != 0 ? -1 : handle;
 }
 
 ObjectHandle Sound_LoadFileWide(const char16_t* path) {

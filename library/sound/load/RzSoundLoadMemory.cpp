@@ -158,11 +158,8 @@ int Sound_LoadMemoryImageWithSettings(const SoundLoadSettings* settings, int cre
   }
   const int result =
       LoadSoundMemByMemImageBase(settings, handle, image, size, bufferCount, shareHandle, asyncCall);
-  if (asyncCall != 0) Handle_EndAsync(handle);
-  if (result != 0) {
-    if (create != 0) Handle_Delete(handle);
-    return -1;
-  }
+  Handle_EndCallCount(handle, asyncCall, result != 0 && create != 0);
+  if (result != 0) return -1;
   return create != 0 ? handle : 0;
 }
 

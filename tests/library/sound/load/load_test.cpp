@@ -2,14 +2,13 @@
 // settings, loop text files, and asynchronous loads, a failed one among
 // them.
 
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 
 #include "library/core/log/RzLog.h"
 #include "library/core/threads/RzASyncLoad.h"
 #include "library/sound/load/RzSoundLoad.h"
 #include "tests/library/sound/support/sound_player.h"
+#include "tests/support/after_the_count_ends.h"
 #include "tests/support/byte_builder.h"
 #include "tests/support/deadline.h"
 
@@ -234,57 +233,6 @@ TEST_F(LoadTest, AnAsynchronousLoadGivesWhatASynchronousOneDoes) {
   AsyncJob_Stop();
 }
 
-// Holds a loader thread at its first entry into the "Sound" handle type's
-// lock after the count of its job's handle has ended, until the test lets
-// it go on.
-class AfterTheCountEnds {
- public:
-  AfterTheCountEnds() {
-    real_ = g_WinApi.EnterCriticalSection;
-    instance_ = this;
-    g_WinApi.EnterCriticalSection = &Enter;
-  }
-  ~AfterTheCountEnds() {
-    LetGo();
-    g_WinApi.EnterCriticalSection = real_;
-    instance_ = nullptr;
-  }
-  AfterTheCountEnds(const AfterTheCountEnds&) = delete;
-  AfterTheCountEnds& operator=(const AfterTheCountEnds&) = delete;
-
-  // The handle's completion callback marks the thread that ends the count.
-  void Watch(ObjectHandle handle) { Handle_Lookup(handle)->completionCallback = &Mark; }
-  bool Holding() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return holding_;
-  }
-  void LetGo() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    letGo_ = true;
-    changed_.notify_all();
-  }
-
- private:
-  static void Mark(ObjectHandle, void*) { marked_ = true; }
-  static void Enter(win32::CRITICAL_SECTION* section) {
-    if (marked_ && section == &g_HandleTypeTable[kHandleType_Sound].lock.section) {
-      marked_ = false;
-      std::unique_lock<std::mutex> lock(instance_->mutex_);
-      instance_->holding_ = true;
-      instance_->changed_.wait(lock, [] { return instance_->letGo_; });
-    }
-    real_(section);
-  }
-
-  static inline AfterTheCountEnds* instance_ = nullptr;
-  static inline thread_local bool marked_ = false;
-  static inline decltype(g_WinApi.EnterCriticalSection) real_ = nullptr;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool holding_ = false;
-  bool letGo_ = false;
-};
-
 // A load that fails on a loader thread leaves no handle, and once its
 // handle's count has ended the job no longer touches the handle: the
 // sound system may end at once, its handle type (lock and all) with it.
@@ -304,7 +252,7 @@ TEST_F(LoadTest, AFailedAsynchronousLoadIsDoneWithItsHandleWhenItsCountEnds) {
       Sound_LoadMemoryImageWithSettings(&settings, 1, -1, noSound.data(), size, 1, -1, 1, 0);
   ASSERT_NE(handle, -1);
   {
-    AfterTheCountEnds gate;
+    test_support::AfterTheCountEnds gate(kHandleType_Sound);
     gate.Watch(handle);
     // The job waits in the table until the threads start and the main
     // thread wakes one.
