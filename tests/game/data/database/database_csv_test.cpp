@@ -84,53 +84,47 @@ TEST_F(DatabaseCsvTest, TextsWithQuotesCommasLineBreaksAndControlCodesReadBackUn
   }
 }
 
-TEST_F(DatabaseCsvTest, ATextEndingInALoneControlCodeByteKeepsTheRowsAfterIt) {
-  // A 0x01 followed by no code's length byte is an ordinary byte.
-  const std::vector<std::string> texts = {std::string("abc\x01", 4), std::string("\x01\"x", 3),
-                                          std::string("\x01", 1), "last"};
-  const auto count = static_cast<std::int32_t>(texts.size());
-  Database db = IdAndNameDatabase(count);
-  for (std::int32_t d = 0; d < count; ++d) {
-    db.DbSetInt(0, d, 0, d + 1);
-    db.DbSetString(0, d, 1, texts[static_cast<std::size_t>(d)]);
-  }
-  ASSERT_TRUE(db.DbExportCsv("lone.csv", 0, 0, count));
-
-  Database other = IdAndNameDatabase(count);
-  EXPECT_EQ(other.DbImportCsv("lone.csv", 0, 0, 1000, false), count);
-  EXPECT_EQ(other.DbImportCsv("lone.csv", 0, 0, 1000, true), count);
-  for (std::int32_t d = 0; d < count; ++d) {
-    SCOPED_TRACE(d);
-    EXPECT_EQ(other.DbGetInt(0, d, 0), d + 1);
-    EXPECT_EQ(other.DbGetString(0, d, 1), texts[static_cast<std::size_t>(d)]);
-  }
-}
-
-TEST_F(DatabaseCsvTest, AControlCodeCutShortByTheEndOfItsTextIsLeftOutAndTheRowsAfterItKept) {
-  // Written as it is, the code's length byte would take the closing quote,
-  // the comma and the rows after it.
-  const std::vector<std::pair<std::string, std::string>> texts = {
-      {std::string("\x01\x03", 2), ""},
-      {std::string("abc\x01\x06\x02\x0E", 6), "abc"},
-      {std::string("\x01\x03\x22\x2C" "x\x01\x05", 7), std::string("\x01\x03\x22\x2C" "x", 5)},
-      {"last", "last"},
-  };
+// Exports one row per text (written, then what must read back) to `file`
+// and imports it again, whole and row by row: every row comes back with
+// its number and its text as expected.
+void ExpectRowsReadBack(const std::vector<std::pair<std::string, std::string>>& texts, const char* file) {
   const auto count = static_cast<std::int32_t>(texts.size());
   Database db = IdAndNameDatabase(count);
   for (std::int32_t d = 0; d < count; ++d) {
     db.DbSetInt(0, d, 0, d + 1);
     db.DbSetString(0, d, 1, texts[static_cast<std::size_t>(d)].first);
   }
-  ASSERT_TRUE(db.DbExportCsv("cut.csv", 0, 0, count));
+  ASSERT_TRUE(db.DbExportCsv(file, 0, 0, count));
 
   Database other = IdAndNameDatabase(count);
-  EXPECT_EQ(other.DbImportCsv("cut.csv", 0, 0, 1000, false), count);
-  EXPECT_EQ(other.DbImportCsv("cut.csv", 0, 0, 1000, true), count);
+  EXPECT_EQ(other.DbImportCsv(file, 0, 0, 1000, false), count);
+  EXPECT_EQ(other.DbImportCsv(file, 0, 0, 1000, true), count);
   for (std::int32_t d = 0; d < count; ++d) {
     SCOPED_TRACE(d);
     EXPECT_EQ(other.DbGetInt(0, d, 0), d + 1);
     EXPECT_EQ(other.DbGetString(0, d, 1), texts[static_cast<std::size_t>(d)].second);
   }
+}
+
+TEST_F(DatabaseCsvTest, ATextEndingInALoneControlCodeByteKeepsTheRowsAfterIt) {
+  // A 0x01 followed by no code's length byte is an ordinary byte.
+  std::vector<std::pair<std::string, std::string>> texts;
+  const std::string lone[] = {std::string("abc\x01", 4), std::string("\x01\"x", 3), std::string("\x01", 1),
+                              "last"};
+  for (const std::string& text : lone) {
+    texts.emplace_back(text, text);
+  }
+  ExpectRowsReadBack(texts, "lone.csv");
+}
+
+TEST_F(DatabaseCsvTest, AControlCodeCutShortByTheEndOfItsTextIsLeftOutAndTheRowsAfterItKept) {
+  // Written as it is, the code's length byte would take the closing quote,
+  // the comma and the rows after it.
+  ExpectRowsReadBack({{std::string("\x01\x03", 2), ""},
+                      {std::string("abc\x01\x06\x02\x0E", 6), "abc"},
+                      {std::string("\x01\x03\",x\x01\x05", 7), std::string("\x01\x03\",x", 5)},
+                      {"last", "last"}},
+                     "cut.csv");
 }
 
 TEST_F(DatabaseCsvTest, AnExportThatFailsLeavesTheOldFileAsItWas) {
