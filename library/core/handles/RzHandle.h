@@ -188,15 +188,13 @@ int Handle_BeginAsync(ObjectHandle handle, int jobNumber);
 // One pending job less; at zero the handle is deleted when its
 // delete-when-done flag is set, else its completion callback runs.
 int Handle_EndAsync(ObjectHandle handle);
-// For a job whose work failed: ends its count and deletes the handle in one
+// For a job, or a call that counted itself as the handle's pending work
+// (when `counted`: it made the handle with `async`, or began a count on
+// it): ends that count, and deletes the handle when `deleteIt` in the same
 // hold of the type's lock (at once, or when the handle's other jobs end).
-// No thread finds the handle done and still there, and the job has nothing
-// more to do with the handle, whose type may end as soon as the count does.
-int Handle_EndAsyncAndDelete(ObjectHandle handle);
-// For a call that counted itself as the handle's pending work (when
-// `counted`: it made the handle with `async`, or began a count on it): ends
-// that count, and deletes the handle when `deleteIt`, in one hold of the
-// type's lock. Without a count it only deletes the handle when asked.
+// No thread finds the handle done and still there, and the caller has
+// nothing more to do with the handle, whose type may end as soon as the
+// count does. Without a count it only deletes the handle when asked.
 int Handle_EndCallCount(ObjectHandle handle, int counted, bool deleteIt);
 // Queues a filled background job that works on the handle, counted as the
 // handle's pending job with its job number. 0, or -1 when it cannot be

@@ -59,7 +59,9 @@ int Handle_EndAsync(ObjectHandle handle) {
   return 0;
 }
 
-int Handle_EndAsyncAndDelete(ObjectHandle handle) {
+namespace {
+
+int EndAsyncAndDelete(ObjectHandle handle) {
   HandleTypeRecord* record = Handle_RecordOf(handle);
   if (record == nullptr) return -1;
   HandleTypeLock lock(*record, __FILE__, __LINE__);
@@ -71,9 +73,11 @@ int Handle_EndAsyncAndDelete(ObjectHandle handle) {
   return Handle_EndAsync(handle);  // the lock is re-entrant
 }
 
+}  // namespace
+
 int Handle_EndCallCount(ObjectHandle handle, int counted, bool deleteIt) {
   if (counted == 0) return deleteIt ? Handle_Delete(handle) : 0;
-  return deleteIt ? Handle_EndAsyncAndDelete(handle) : Handle_EndAsync(handle);
+  return deleteIt ? EndAsyncAndDelete(handle) : Handle_EndAsync(handle);
 }
 
 int Handle_IsAsyncPending(ObjectHandle handle) {

@@ -75,11 +75,7 @@ void File_OpenJob(AsyncJob* job) {
   const int asyncRead = AsyncParams_GetInt(params, &offset);
   const int result = File_OpenStream(handle, path, asyncRead, 1);
   StoreResult(handle, result);
-  if (result != 0) {
-    Handle_EndAsyncAndDelete(handle);
-  } else {
-    Handle_EndAsync(handle);
-  }
+  Handle_EndCallCount(handle, 1, result != 0);
 }
 
 void File_ReadJob(AsyncJob* job) {

@@ -72,11 +72,7 @@ void Font_CreateFromFaceAsyncJob(AsyncJob* job) {
   const FaceRequest request = GetRequest(AsyncJob_GetParams(job));
   const int result = BuildFromRequest(request, 1);
   if (HandleEntryHeader* entry = Handle_Lookup(request.handle); entry != nullptr) entry->asyncResult = result;
-  if (result < 0) {
-    Handle_EndAsyncAndDelete(request.handle);
-  } else {
-    Handle_EndAsync(request.handle);
-  }
+  Handle_EndCallCount(request.handle, 1, result < 0);
 }
 
 // Queues the build; 0, or -1 when the job cannot be had or queued.

@@ -51,11 +51,7 @@ void Font_CreateFromDataImageAsyncJob(AsyncJob* job) {
   const DataImageRequest request = GetRequest(AsyncJob_GetParams(job));
   const int result = Build(request, 1);
   if (HandleEntryHeader* entry = Handle_Lookup(request.handle); entry != nullptr) entry->asyncResult = result;
-  if (result < 0) {
-    Handle_EndAsyncAndDelete(request.handle);
-  } else {
-    Handle_EndAsync(request.handle);
-  }
+  Handle_EndCallCount(request.handle, 1, result < 0);
 }
 
 int QueueBuild(const DataImageRequest& request) {

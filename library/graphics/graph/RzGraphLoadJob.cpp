@@ -123,16 +123,6 @@ void SetResult(ObjectHandle handle, int result) {
   if (HandleEntryHeader* entry = Handle_Lookup(handle); entry != nullptr) entry->asyncResult = result;
 }
 
-// Ends the job's count on the handle, deleting the handle with it when it
-// goes.
-void EndJobOn(ObjectHandle handle, bool goes) {
-  if (goes) {
-    Handle_EndAsyncAndDelete(handle);
-  } else {
-    Handle_EndAsync(handle);
-  }
-}
-
 void SkipImage(const unsigned char* area, int* offset) {
   if (AsyncParams_GetInt(area, offset) != 0) AsyncParams_GetBytes(area, offset);
 }
@@ -155,7 +145,7 @@ void EndUnreadJob(AsyncJob* job) {
   const int parts = AsyncParams_GetInt(area, &offset);
   const auto fail = [&r](ObjectHandle handle) {
     SetResult(handle, -1);
-    EndJobOn(handle, r.reload == 0);
+    Handle_EndCallCount(handle, 1, r.reload == 0);
   };
   // As Queue counted them: the caller's part array itself is not read.
   if (r.divHandles == nullptr) {
@@ -192,7 +182,7 @@ void Graphics_Graph_LoadFileJob(AsyncJob* job) {
   GraphLoadRequest& r = data->request;
   const int result = Graphics_Graph_LoadCore(&r, 1);
   SetResult(r.handle, result);
-  EndJobOn(r.handle, result < 0 && r.reload == 0);
+  Handle_EndCallCount(r.handle, 1, result < 0 && r.reload == 0);
   FreeJob(data);
 }
 
@@ -215,7 +205,7 @@ void Graphics_Graph_LoadDividedJob(AsyncJob* job) {
     // when the load made them and failed.
     ForEachHandle(r, [&r, result](ObjectHandle handle) {
       SetResult(handle, result);
-      EndJobOn(handle, r.reload == 0 && (handle == r.firstHandle || result < 0));
+      Handle_EndCallCount(handle, 1, r.reload == 0 && (handle == r.firstHandle || result < 0));
     });
   }
   FreeJob(data);

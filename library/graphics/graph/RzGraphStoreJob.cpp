@@ -49,11 +49,7 @@ void Graphics_Graph_CreateStoreJob(AsyncJob* job) {
                                                         s.alpha, s.palette, s.paletteBits, 0, -1, 1)
                            : -1;
   if (HandleEntryHeader* entry = Handle_Lookup(s.handle); entry != nullptr) entry->asyncResult = result;
-  if (result < 0) {
-    Handle_EndAsyncAndDelete(s.handle);
-  } else {
-    Handle_EndAsync(s.handle);
-  }
+  Handle_EndCallCount(s.handle, 1, result < 0);
 }
 
 int Graphics_Graph_QueueCreateStore(const GraphCreateParams* params, ObjectHandle handle, int width, int height,

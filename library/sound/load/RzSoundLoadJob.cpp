@@ -47,11 +47,7 @@ void RunJob(AsyncJob* asyncJob) {
   HandleEntryHeader* entry = Handle_Lookup(job.handle);
   if (entry != nullptr) entry->asyncResult = result;
   // A load that failed leaves no handle behind when it made it.
-  if (result != 0 && job.create != 0) {
-    Handle_EndAsyncAndDelete(job.handle);
-  } else {
-    Handle_EndAsync(job.handle);
-  }
+  Handle_EndCallCount(job.handle, 1, result != 0 && job.create != 0);
 }
 
 }  // namespace

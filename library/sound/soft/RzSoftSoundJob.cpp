@@ -60,11 +60,7 @@ SoftSoundLoadJob GetLoad(const unsigned char* area) {
 void Finish(ObjectHandle handle, int result) {
   HandleEntryHeader* entry = Handle_Lookup(handle);
   if (entry != nullptr) entry->asyncResult = result;
-  if (result < 0) {
-    Handle_EndAsyncAndDelete(handle);
-  } else {
-    Handle_EndAsync(handle);
-  }
+  Handle_EndCallCount(handle, 1, result < 0);
 }
 
 void RunCreate(AsyncJob* asyncJob) {
