@@ -2,7 +2,8 @@
 //   ShiftJisToUtf16 / Utf16ToShiftJis: a 4 KiB mixed Japanese and ASCII text
 //     through the direct converters (one table lookup per character).
 //   GenericPath: the same size of Western text from 1252 to UTF-8, through
-//     the per-character reading, converting and writing routines.
+//     the generic path (which converts this pair a table entry per
+//     character).
 //   PlatformConverter: the same Shift-JIS text through the system's
 //     converter, for comparison.
 //   Convert_<from>_to_<to>_Layer / _Iconv: code-page pairs beside iconv.

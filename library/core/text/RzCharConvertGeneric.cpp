@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "library/core/text/RzChar.h"
+#include "library/core/text/RzCharConvertBytesToUtf8.h"
 #include "library/core/text/RzCharTables.h"
 
 namespace RuZiv {
@@ -238,12 +239,10 @@ int ConvertFrom(const Reader& reader, const CodeMap& map, const Request& r) {
   }
 }
 
-}  // namespace
-
-int CharCode_ConvertGeneric(const void* source, int sourceUnits, int sourceCodePage, void* destination,
-                            int destinationSize, int destinationCodePage) {
-  const int terminator = CharCode_WriteCharBounded(0, destinationCodePage, nullptr, destinationSize);
-  if (terminator == 0) return 0;
+// Character by character, for a destination whose terminator takes
+// `terminator` bytes.
+int ConvertEachCharacter(const void* source, int sourceUnits, int sourceCodePage, void* destination,
+                         int destinationSize, int destinationCodePage, int terminator) {
   const CodeMap map(sourceCodePage, destinationCodePage);
   const Request request{source, sourceUnits, destination, destinationSize, destinationCodePage, terminator};
   switch (sourceCodePage) {
@@ -264,6 +263,28 @@ int CharCode_ConvertGeneric(const void* source, int sourceUnits, int sourceCodeP
     default:
       return ConvertFrom(AnyReader{sourceCodePage}, map, request);
   }
+}
+
+}  // namespace
+
+int CharCode_ConvertGeneric(const void* source, int sourceUnits, int sourceCodePage, void* destination,
+                            int destinationSize, int destinationCodePage) {
+  const int terminator = CharCode_WriteCharBounded(0, destinationCodePage, nullptr, destinationSize);
+  if (terminator == 0) return 0;
+  const std::uint32_t* utf8Forms = CharCode_Utf8FormsOfBytes(sourceCodePage);
+  if (utf8Forms != nullptr && destinationCodePage == kCodePageUtf8 && destination != nullptr) {
+    // The bulk of the text at a table lookup per character, then the rest
+    // as the character loop would have gone on from there.
+    const ConvertedPrefix done = CharCode_ConvertBytesToUtf8Prefix(utf8Forms, source, sourceUnits,
+                                                                   destination, destinationSize, terminator);
+    return done.bytesWritten +
+           ConvertEachCharacter(static_cast<const unsigned char*>(source) + done.bytesRead,
+                                sourceUnits >= 0 ? sourceUnits - done.bytesRead : sourceUnits, sourceCodePage,
+                                static_cast<unsigned char*>(destination) + done.bytesWritten,
+                                destinationSize - done.bytesWritten, destinationCodePage, terminator);
+  }
+  return ConvertEachCharacter(source, sourceUnits, sourceCodePage, destination, destinationSize,
+                              destinationCodePage, terminator);
 }
 
 }  // namespace RuZiv

@@ -16,6 +16,8 @@ constexpr std::uint32_t kTableSize = 0x10000;
 struct TablePair {
   std::uint16_t toUnicode[kTableSize];
   std::uint16_t fromUnicode[kTableSize];
+  // Single-byte code pages only: see CharCode_Utf8FormsOfBytes.
+  std::uint32_t utf8OfByte[0x100];
   std::once_flag built;
 };
 
@@ -99,6 +101,29 @@ void BuildWesternEuro(TablePair& tables) {
   }
 }
 
+bool IsSingleByteTableCodePage(int codePage) {
+  return codePage == kCodePageWestern || codePage == kCodePageWesternEuro;
+}
+
+// The UTF-8 form of every byte: converting a Western text into UTF-8 then
+// takes one lookup per character instead of a lookup and a choice among
+// three lengths, which mixed text mispredicts.
+void FillUtf8Forms(TablePair& tables) {
+  for (std::uint32_t byte = 0; byte < 0x100; ++byte) {
+    const std::uint32_t code = tables.toUnicode[byte];
+    std::uint32_t form;
+    if (code < 0x80) {
+      form = code | (1u << 24);
+    } else if (code < 0x800) {
+      form = (0xC0 | (code >> 6)) | ((0x80 | (code & 0x3F)) << 8) | (2u << 24);
+    } else {
+      form = (0xE0 | (code >> 12)) | ((0x80 | ((code >> 6) & 0x3F)) << 8) | ((0x80 | (code & 0x3F)) << 16) |
+             (3u << 24);
+    }
+    tables.utf8OfByte[byte] = form;
+  }
+}
+
 }  // namespace
 
 bool CharCode_IsUnicodeCodePage(int codePage) {
@@ -118,12 +143,17 @@ void CharCode_EnsureTables(int codePage) {
     } else {
       BuildFromSystem(tables, codePage);
     }
+    if (IsSingleByteTableCodePage(codePage)) FillUtf8Forms(tables);
   });
 }
 
 const std::uint16_t* CharCode_ToUnicodeTable(int codePage) {
   const int index = PairIndex(codePage);
   return index >= 0 ? g_tables[index].toUnicode : nullptr;
+}
+
+const std::uint32_t* CharCode_Utf8FormsOfBytes(int codePage) {
+  return IsSingleByteTableCodePage(codePage) ? g_tables[PairIndex(codePage)].utf8OfByte : nullptr;
 }
 
 const std::uint16_t* CharCode_FromUnicodeTable(int codePage) {

@@ -21,5 +21,10 @@ const std::uint16_t* CharCode_FromUnicodeTable(int codePage);
 // Lookups in built tables; 0 for a code or code point above 0xFFFF.
 std::uint16_t CharCode_TableToUnicode(int codePage, std::uint32_t code);
 std::uint16_t CharCode_TableFromUnicode(int codePage, std::uint32_t codePoint);
+// For a single-byte table code page (1252, 32764) with built tables: the
+// UTF-8 form of each byte's character, its bytes in order from bit 0 and
+// their count in bits 24-31 (a byte nothing maps to is one zero byte, as
+// code 0 is written); null for any other code page.
+const std::uint32_t* CharCode_Utf8FormsOfBytes(int codePage);
 
 }  // namespace RuZiv

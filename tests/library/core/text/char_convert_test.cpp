@@ -340,4 +340,30 @@ TEST(CharConvertTest, GenericPathMatchesTheCharacterRoutines) {
   }
 }
 
+// Western texts into UTF-8 convert most of their characters through a
+// faster route than the generic loop; every byte, the end of the room
+// falling anywhere, and unit limits must still give exactly what the
+// character routines give, without touching the bytes after the
+// terminator.
+TEST(CharConvertTest, WesternTextIntoUtf8MatchesTheCharacterRoutinesWhereverItStops) {
+  std::string text;
+  for (int round = 0; round < 3; ++round) {
+    for (int byte = 1; byte < 0x100; ++byte) text += static_cast<char>((byte * 37 + round * 11) % 255 + 1);
+  }
+  text += std::string(4, '\0');
+  for (int from : {1252, 32764}) {
+    for (int units : {-1, 0, 1, 9, 100, 400}) {
+      const int measured = ConvertOneByOne(text.data(), units, from, nullptr, 4096, 65001);
+      for (int size = 0; size <= measured + 8; ++size) {
+        std::string expected(measured + 16, '#');
+        std::string actual(measured + 16, '#');
+        const int wanted = ConvertOneByOne(text.data(), units, from, expected.data(), size, 65001);
+        ASSERT_EQ(CharCode_ConvertString(text.data(), units, from, actual.data(), size, 65001), wanted)
+            << from << ", " << size << " bytes, " << units << " units";
+        ASSERT_EQ(actual, expected) << from << ", " << size << " bytes, " << units << " units";
+      }
+    }
+  }
+}
+
 }  // namespace
