@@ -99,7 +99,8 @@ const Pair kPairs[] = {
     {"949_to_1200", 949, 1200, "CP949", "UTF-16LE", u"\uD55C\uAD6D\uC5B4 Text \uC2DC\uD5D8\u3002"},
     {"1200_to_950", 1200, 950, "UTF-16LE", "CP950", u"\u4E2D\u6587\u6587\u672C Text \u6E2C\u8A66\u3002"},
     {"1200_to_1252", 1200, 1252, "UTF-16LE", "CP1252", u"Caf\u00E9 na\u00EFve \u20AC 100 "},
-    {"65001_to_932", 65001, 932, "UTF-8", "CP932", u"\u30BB\u30FC\u30D6\u30C7\u30FC\u30BF Save01 \u3092\u8AAD\u307F\u8FBC\u307F\u307E\u3057\u305F\u3002"},
+    {"65001_to_932", 65001, 932, "UTF-8", "CP932",
+     u"\u30BB\u30FC\u30D6\u30C7\u30FC\u30BF Save01 \u3092\u8AAD\u307F\u8FBC\u307F\u307E\u3057\u305F\u3002"},
 };
 
 std::string Iconv(const char* to, const char* from, const std::string& input) {
