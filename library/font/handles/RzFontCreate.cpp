@@ -159,14 +159,8 @@ int Font_CreateFromFace(FontType type, const FontCreateSettings* settings, int h
   }
   if ((type & kFontTypeEdgeBit) == 0) edgeSize = 0;
 
-  FontHandleData* font = Font_LookupEntry(handle);
+  FontHandleData* font = Font_LookupAfterJob(handle);
   if (font == nullptr) return -1;
-  if (font->header.asyncCount > 0) {
-    // Returns at once inside the job itself.
-    AsyncJob_Wait(font->header.asyncJobNumber);
-    font = Font_LookupEntry(handle);
-    if (font == nullptr) return -1;
-  }
   if (Graphics_Screen_GetColorBits() == 8) type &= ~kFontTypeAntialiasBit;
 
   FontMetricsBlock& metrics = font->metrics;
