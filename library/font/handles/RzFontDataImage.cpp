@@ -198,11 +198,7 @@ int Font_CreateFromDataImage(const void* image, int handle, const FontCreateSett
   }
 
   font->edgeSize = edgeSize;
-  font->charGap = 0;
-  font->lineGapSet = 0;
-  font->lineGap = 0;
-  font->textCodePage = -1;
-  font->deleteNotify = nullptr;
+  Font_ClearHandleSettings(font);
   SetFaces(font, copy + kFontDataHeaderSize);
   if (edgeSize > 4 && Font_CreateEdgeBrush(font) < 0) return Fail(font);
   if (Font_Win_CreateGdiFont(settings, font, 0) != 0 || Font_SetupGlyphCache(settings, font, async) < 0)

@@ -60,6 +60,14 @@ int Font_SetCreateCacheGlyphCount(int count) {
 
 // ---- Per handle ----
 
+void Font_ClearHandleSettings(FontHandleData* font) {
+  font->charGap = 0;
+  font->lineGapSet = 0;
+  font->lineGap = 0;
+  font->textCodePage = -1;
+  font->deleteNotify = nullptr;
+}
+
 int Font_SetHandleCharGap(int gap, int handle) {
   FontHandleData* font = Font_LookupHandle(handle);
   if (font == nullptr) return -1;
