@@ -60,6 +60,13 @@ void Font_ApplyDefaultParams();
 FontHandleData* Font_LookupHandle(int handle);
 // The record without the default font's update and without waiting.
 FontHandleData* Font_LookupEntry(int handle);
+// The record once a pending job on it has been waited for; the wait
+// returns at once inside that job, whose record is then still counted as
+// pending. Null for an invalid handle, or one deleted while waiting.
+FontHandleData* Font_LookupAfterJob(int handle);
+// The per-handle settings a newly made font starts with: no character or
+// line gap, the text code page decided by the charset, no delete notice.
+void Font_ClearHandleSettings(FontHandleData* font);
 
 // Fills a new entry from a face: the parameter rules, the GDI font and the
 // glyph cache. 0, or -1 (the caller deletes the handle).

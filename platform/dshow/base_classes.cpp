@@ -3,37 +3,13 @@
 #include <cstring>
 #include <new>
 
+#include "platform/dshow/list_enumerator.h"
+
 namespace dshow {
 
 namespace {
 
-class PinEnumerator final : public win32::ComObject<IEnumPins, IID_IEnumPins> {
- public:
-  explicit PinEnumerator(std::vector<IPin*> pins) : pins_(std::move(pins)) {
-    for (IPin* pin : pins_) pin->AddRef();
-  }
-  HRESULT Next(ULONG count, IPin** pins, ULONG* fetched) override {
-    ULONG given = 0;
-    while (given < count && next_ < pins_.size()) {
-      pins[given] = pins_[next_++];
-      pins[given]->AddRef();
-      ++given;
-    }
-    if (fetched != nullptr) *fetched = given;
-    return given == count ? win32::S_OK : win32::S_FALSE;
-  }
-  HRESULT Reset() override {
-    next_ = 0;
-    return win32::S_OK;
-  }
-
- private:
-  ~PinEnumerator() override {
-    for (IPin* pin : pins_) pin->Release();
-  }
-  std::vector<IPin*> pins_;
-  std::size_t next_ = 0;
-};
+using PinEnumerator = ListEnumerator<IEnumPins, IID_IEnumPins, IPin>;
 
 class DiscardingInput final : public BasePin {
  public:

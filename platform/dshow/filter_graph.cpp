@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/dshow/base_classes.h"
+#include "platform/dshow/list_enumerator.h"
 #include "platform/dshow/mpeg_audio_decoder.h"
 
 namespace dshow {
@@ -47,33 +48,7 @@ bool IsConnected(IPin* pin) {
   return true;
 }
 
-class FilterEnumerator final : public win32::ComObject<IEnumFilters, IID_IEnumFilters> {
- public:
-  explicit FilterEnumerator(std::vector<IBaseFilter*> filters) : filters_(std::move(filters)) {
-    for (IBaseFilter* filter : filters_) filter->AddRef();
-  }
-  HRESULT Next(ULONG count, IBaseFilter** filters, ULONG* fetched) override {
-    ULONG given = 0;
-    while (given < count && next_ < filters_.size()) {
-      filters[given] = filters_[next_++];
-      filters[given]->AddRef();
-      ++given;
-    }
-    if (fetched != nullptr) *fetched = given;
-    return given == count ? win32::S_OK : win32::S_FALSE;
-  }
-  HRESULT Reset() override {
-    next_ = 0;
-    return win32::S_OK;
-  }
-
- private:
-  ~FilterEnumerator() override {
-    for (IBaseFilter* filter : filters_) filter->Release();
-  }
-  std::vector<IBaseFilter*> filters_;
-  std::size_t next_ = 0;
-};
+using FilterEnumerator = ListEnumerator<IEnumFilters, IID_IEnumFilters, IBaseFilter>;
 
 class FilterGraph final : public IGraphBuilder,
                           public IMediaFilter,

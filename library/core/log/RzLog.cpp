@@ -7,8 +7,8 @@
 #include "library/core/text/RzChar.h"
 #include "library/core/system/RzClock.h"
 #include "library/core/log/RzLog_Internal.h"
-#include "library/core/memory/RzMemory.h"
 #include "library/core/text/RzText.h"
+#include "library/core/text/RzTextConverted.h"
 #include "library/core/text/RzTextFormat.h"
 #include "library/core/threads/RzThread.h"
 #include "library/file/streams/RzFileAccess.h"
@@ -24,7 +24,6 @@ constexpr int kDirectoryUnits = 1536;
 constexpr int kLastErrorUnits = 4096;
 constexpr int kPrintfUnits = 1024;
 constexpr int kPrintfWideUnits = 2048;
-constexpr int kConversionStackUnits = 512;
 
 struct LogState {
   std::atomic<int> opened{0};
@@ -70,45 +69,15 @@ void KeepLastError(std::int32_t code, const char16_t* text) {
   WideText_CopyChars(e.text, static_cast<int>(sizeof e.text), text, kLastErrorUnits);
 }
 
-// Text of any code page as UTF-16: as it is when it already is, else
-// converted into a stack buffer or, for a long text, a heap block.
-class Utf16Text {
- public:
-  Utf16Text(const void* text, int codePage) {
-    CharCode_InitDefaults();
-    if (codePage == kCodePageUtf16) {
-      text_ = static_cast<const char16_t*>(text);
-      return;
-    }
-    const int length = Text_Length(codePage, text);
-    if (length < 0) return;
-    char16_t* buffer = stack_;
-    int units = kConversionStackUnits;
-    if (length + 16 > kConversionStackUnits) {
-      units = length + 16;
-      heap_ = static_cast<char16_t*>(Memory_Alloc(2 * static_cast<std::size_t>(units), __FILE__, __LINE__));
-      if (heap_ == nullptr) return;
-      buffer = heap_;
-    }
-    CharCode_ConvertString(text, -1, codePage, buffer, 2 * units, kCodePageUtf16);
-    text_ = buffer;
-  }
-  ~Utf16Text() { Memory_Free(heap_); }
-  Utf16Text(const Utf16Text&) = delete;
-  Utf16Text& operator=(const Utf16Text&) = delete;
-
-  // Null when the text could not be converted.
-  const char16_t* get() const { return text_; }
-
- private:
-  char16_t stack_[kConversionStackUnits];
-  char16_t* heap_ = nullptr;
-  const char16_t* text_ = nullptr;
-};
-
+// Text of any code page written as UTF-16: as it is when it already is,
+// else converted.
 int WriteConverted(std::int32_t code, const void* text, int codePage) {
   if (text == nullptr) return code != 0 ? -1 : 0;
-  Utf16Text converted(text, codePage);
+  CharCode_InitDefaults();
+  if (codePage == kCodePageUtf16) return Log_WriteLine(code, static_cast<const char16_t*>(text));
+  const int length = Text_Length(codePage, text);
+  if (length < 0) return -1;
+  const ConvertedText converted(text, length, codePage, kCodePageUtf16);
   if (converted.get() == nullptr) return -1;
   return Log_WriteLine(code, converted.get());
 }

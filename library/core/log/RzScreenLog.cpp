@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "library/core/text/RzChar.h"
-#include "library/core/memory/RzMemory.h"
 #include "library/core/text/RzText.h"
+#include "library/core/text/RzTextConverted.h"
 #include "library/core/text/RzTextFormat.h"
 #include "library/core/window/RzWindow.h"
 #include "library/font/RzFont.h"
@@ -24,7 +24,6 @@ constexpr int kTabWidth = 4;
 constexpr int kNoFont = -1;
 constexpr int kFontFailed = -2;
 constexpr int kFormatBytes = 2048;
-constexpr int kConversionStackUnits = 512;
 
 struct CellColor {
   std::uint32_t text;
@@ -195,21 +194,10 @@ int ScreenLog_Printf(const char* format, ...) {
   NarrowText_FormatV(narrow, kFormatBytes, format, arguments);
   va_end(arguments);
 
-  const int length = NarrowText_Length(narrow);
-  char16_t stack[kConversionStackUnits];
-  char16_t* wide = stack;
-  char16_t* heap = nullptr;
-  int units = kConversionStackUnits;
-  if (length + 16 > kConversionStackUnits) {
-    units = length + 16;
-    heap = static_cast<char16_t*>(Memory_Alloc(2 * static_cast<std::size_t>(units), __FILE__, __LINE__));
-    if (heap == nullptr) return -1;
-    wide = heap;
-  }
-  CharCode_ConvertString(narrow, -1, g_NarrowCodePage, wide, 2 * units, g_WideCodePage);
+  const ConvertedText wide(narrow, NarrowText_Length(narrow), g_NarrowCodePage, g_WideCodePage);
+  if (wide.get() == nullptr) return -1;
   g_ScreenLog.hasText = 1;
-  AddText(wide);
-  Memory_Free(heap);
+  AddText(wide.get());
   return 0;
 }
 

@@ -4,8 +4,8 @@
 
 #include "library/core/text/RzChar.h"
 #include "library/core/log/RzLog.h"
-#include "library/core/memory/RzMemory.h"
 #include "library/core/text/RzText.h"
+#include "library/core/text/RzTextConverted.h"
 #include "library/core/winapi/RzWinApiWindowWrappers.h"
 #include "library/core/window/RzWindow_Internal.h"
 #include "library/graphics/RzGraphicsDisplay.h"
@@ -17,28 +17,16 @@ WindowState g_WindowState = {};
 
 namespace {
 
-constexpr int kTitleStackUnits = 512;
 constexpr char16_t kDefaultClassName[] = u"D123987X";
 
-// A narrow title in the wide code page: on the stack, or on the heap when
-// long; null when that memory cannot be had.
+// A narrow title in the wide code page; -1 when the memory for a long one
+// cannot be had.
 int SetTitleFromNarrow(const char* title) {
   CharCode_InitDefaults();
   if (title == nullptr) title = "";
-  const int length = NarrowText_Length(title);
-  char16_t stack[kTitleStackUnits];
-  char16_t* buffer = stack;
-  char16_t* heap = nullptr;
-  int units = kTitleStackUnits;
-  if (length + 16 > kTitleStackUnits) {
-    units = length + 16;
-    heap = static_cast<char16_t*>(Memory_Alloc(2 * static_cast<std::size_t>(units), __FILE__, __LINE__));
-    if (heap == nullptr) return -1;
-    buffer = heap;
-  }
-  CharCode_ConvertString(title, -1, g_NarrowCodePage, buffer, 2 * units, g_WideCodePage);
-  Window_StoreTitle(buffer);
-  Memory_Free(heap);
+  const ConvertedText converted(title, NarrowText_Length(title), g_NarrowCodePage, g_WideCodePage);
+  if (converted.get() == nullptr) return -1;
+  Window_StoreTitle(converted.get());
   return 0;
 }
 

@@ -159,14 +159,8 @@ int Font_CreateFromFace(FontType type, const FontCreateSettings* settings, int h
   }
   if ((type & kFontTypeEdgeBit) == 0) edgeSize = 0;
 
-  FontHandleData* font = Font_LookupEntry(handle);
+  FontHandleData* font = Font_LookupAfterJob(handle);
   if (font == nullptr) return -1;
-  if (font->header.asyncCount > 0) {
-    // Returns at once inside the job itself.
-    AsyncJob_Wait(font->header.asyncJobNumber);
-    font = Font_LookupEntry(handle);
-    if (font == nullptr) return -1;
-  }
   if (Graphics_Screen_GetColorBits() == 8) type &= ~kFontTypeAntialiasBit;
 
   FontMetricsBlock& metrics = font->metrics;
@@ -177,11 +171,7 @@ int Font_CreateFromFace(FontType type, const FontCreateSettings* settings, int h
   metrics.charset = static_cast<std::uint16_t>(charset);
   font->type = type;
   font->edgeSize = edgeSize;
-  font->charGap = 0;
-  font->lineGapSet = 0;
-  font->lineGap = 0;
-  font->textCodePage = -1;
-  font->deleteNotify = nullptr;
+  Font_ClearHandleSettings(font);
   font->fromDataImage = 0;
   WideText_CopyBounded(font->wideFaceName, sizeof(font->wideFaceName), face != nullptr ? face : u"");
   // Edges wider than the built-in brushes are grown with a round brush.

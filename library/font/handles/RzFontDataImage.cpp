@@ -8,7 +8,6 @@
 
 #include "library/core/memory/RzMemory.h"
 #include "library/core/text/RzChar.h"
-#include "library/core/threads/RzASyncLoad.h"
 #include "library/file/archive/RzArchive_Lz.h"
 #include "library/font/RzFont_Internal.h"
 #include "library/font/glyphs/RzFontGlyphPixels.h"
@@ -124,13 +123,8 @@ int Fail(FontHandleData* font) {
 
 int Font_CreateFromDataImage(const void* image, int handle, const FontCreateSettings* settings, int imageSize,
                              int edgeSize, int async) {
-  FontHandleData* font = Font_LookupEntry(handle);
+  FontHandleData* font = Font_LookupAfterJob(handle);
   if (font == nullptr) return -1;
-  if (font->header.asyncCount > 0) {
-    AsyncJob_Wait(font->header.asyncJobNumber);
-    font = Font_LookupEntry(handle);
-    if (font == nullptr) return -1;
-  }
   if (edgeSize < 0) edgeSize = 0;
   const auto* source = static_cast<const unsigned char*>(image);
   Header header{};
@@ -204,11 +198,7 @@ int Font_CreateFromDataImage(const void* image, int handle, const FontCreateSett
   }
 
   font->edgeSize = edgeSize;
-  font->charGap = 0;
-  font->lineGapSet = 0;
-  font->lineGap = 0;
-  font->textCodePage = -1;
-  font->deleteNotify = nullptr;
+  Font_ClearHandleSettings(font);
   SetFaces(font, copy + kFontDataHeaderSize);
   if (edgeSize > 4 && Font_CreateEdgeBrush(font) < 0) return Fail(font);
   if (Font_Win_CreateGdiFont(settings, font, 0) != 0 || Font_SetupGlyphCache(settings, font, async) < 0)

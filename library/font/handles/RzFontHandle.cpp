@@ -23,13 +23,17 @@ FontHandleData* Font_LookupHandle(int handle) {
     Font_UpdateDefaultFont();
     handle = g_DefaultFontHandle;
   }
-  FontHandleData* font = Font_LookupEntry(handle);
-  if (font == nullptr || font->header.asyncCount <= 0) return font;
   // The job may end between the test and the wait: what counts is that
   // the entry is there and done afterwards.
-  AsyncJob_Wait(font->header.asyncJobNumber);
-  font = Font_LookupEntry(handle);
+  FontHandleData* font = Font_LookupAfterJob(handle);
   return font != nullptr && font->header.asyncCount <= 0 ? font : nullptr;
+}
+
+FontHandleData* Font_LookupAfterJob(int handle) {
+  FontHandleData* font = Font_LookupEntry(handle);
+  if (font == nullptr || font->header.asyncCount <= 0) return font;
+  AsyncJob_Wait(font->header.asyncJobNumber);
+  return Font_LookupEntry(handle);
 }
 
 int Font_DeleteHandle(int handle) {
@@ -55,6 +59,14 @@ int Font_SetCreateCacheGlyphCount(int count) {
 }
 
 // ---- Per handle ----
+
+void Font_ClearHandleSettings(FontHandleData* font) {
+  font->charGap = 0;
+  font->lineGapSet = 0;
+  font->lineGap = 0;
+  font->textCodePage = -1;
+  font->deleteNotify = nullptr;
+}
 
 int Font_SetHandleCharGap(int gap, int handle) {
   FontHandleData* font = Font_LookupHandle(handle);

@@ -12,21 +12,31 @@ const ImageDecoder g_ImageDecoders[] = {
     BaseImage_LoadTiff, BaseImage_LoadBgra, BaseImage_LoadDbim, nullptr,
 };
 
-std::int64_t ImageStream_Remaining(ImageReadStream* s) {
+namespace {
+
+struct StreamPlaces {
+  std::int64_t position;
+  std::int64_t end;
+};
+
+// Where the stream is and where it ends, found by a seek to the end and
+// back.
+StreamPlaces PlacesOf(ImageReadStream* s) {
   const std::int64_t position = ImageStream_Tell(s);
   ImageStream_Seek(s, 0, 2);
   const std::int64_t end = ImageStream_Tell(s);
   ImageStream_Seek(s, position, 0);
-  return end - position;
+  return {position, end};
 }
 
-std::int64_t ImageStream_Size(ImageReadStream* s) {
-  const std::int64_t position = ImageStream_Tell(s);
-  ImageStream_Seek(s, 0, 2);
-  const std::int64_t end = ImageStream_Tell(s);
-  ImageStream_Seek(s, position, 0);
-  return end;
+}  // namespace
+
+std::int64_t ImageStream_Remaining(ImageReadStream* s) {
+  const StreamPlaces places = PlacesOf(s);
+  return places.end - places.position;
 }
+
+std::int64_t ImageStream_Size(ImageReadStream* s) { return PlacesOf(s).end; }
 
 int ImageDecoder_Damaged(const char* formatName) {
   Log_PrintfShiftJis("%s 画像のデータが壊れているため読み込めません", formatName);

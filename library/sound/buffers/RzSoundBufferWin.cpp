@@ -10,11 +10,6 @@ namespace RuZiv {
 
 namespace {
 
-constexpr dsound::DWORD kFullFlags = dsound::DSBCAPS_STATIC | dsound::DSBCAPS_CTRLFREQUENCY |
-                                     dsound::DSBCAPS_CTRLPAN | dsound::DSBCAPS_CTRLVOLUME |
-                                     dsound::DSBCAPS_GLOBALFOCUS | dsound::DSBCAPS_GETCURRENTPOSITION2;
-constexpr dsound::DWORD kFallbackFlags = dsound::DSBCAPS_STATIC | dsound::DSBCAPS_CTRLPAN | dsound::DSBCAPS_CTRLVOLUME;
-
 dsound::IDirectSoundBuffer* Ds(SoundBuffer* buffer) {
   return static_cast<dsound::IDirectSoundBuffer*>(buffer->backEnd);
 }
@@ -60,15 +55,11 @@ int SoundBuffer_Win_Create(SoundBuffer* buffer, std::int32_t byteSize, const Sou
   SoundWaveFormat wave = source != nullptr ? source->bufFormat : *format;
   dsound::DSBUFFERDESC description{};
   description.dwSize = sizeof(description);
-  description.dwFlags = kFullFlags;
   description.dwBufferBytes = static_cast<dsound::DWORD>(
       source != nullptr ? static_cast<std::int64_t>(source->bufFormat.nBlockAlign) * source->lengthFrames : byteSize);
   description.lpwfxFormat = &wave;
-  dsound::IDirectSoundBuffer* made = nullptr;
-  if (ds->CreateSoundBuffer(&description, &made, nullptr) != dsound::DS_OK) {
-    description.dwFlags = kFallbackFlags;
-    if (ds->CreateSoundBuffer(&description, &made, nullptr) != dsound::DS_OK) return -1;
-  }
+  dsound::IDirectSoundBuffer* made = Sound_Win_CreateDirectSoundBuffer(ds, &description);
+  if (made == nullptr) return -1;
   buffer->backEnd = made;
   return 0;
 }

@@ -52,17 +52,12 @@ void CreateSilentBuffer() {
   format.nAvgBytesPerSec = kSilentRate * 2;
   dsound::DSBUFFERDESC description{};
   description.dwSize = sizeof(description);
-  description.dwFlags = kFullFlags;
   description.dwBufferBytes = format.nBlockAlign * kSilentFrames;
   description.lpwfxFormat = &format;
-  dsound::IDirectSound* ds = DirectSoundObject();
-  if (ds->CreateSoundBuffer(&description, &g_SilentBuffer, nullptr) != dsound::DS_OK) {
-    description.dwFlags = kFallbackFlags;
-    if (ds->CreateSoundBuffer(&description, &g_SilentBuffer, nullptr) != dsound::DS_OK) {
-      g_SilentBuffer = nullptr;
-      Log_Add(u"無音バッファの作成に失敗しました");
-      return;
-    }
+  g_SilentBuffer = Sound_Win_CreateDirectSoundBuffer(DirectSoundObject(), &description);
+  if (g_SilentBuffer == nullptr) {
+    Log_Add(u"無音バッファの作成に失敗しました");
+    return;
   }
   void* part1 = nullptr;
   void* part2 = nullptr;
@@ -132,6 +127,16 @@ void ReportDevice() {
 
 dsound::IDirectSound* Sound_Win_DirectSound() {
   return g_SoundOutput.wasapiUnavailable != 0 ? DirectSoundObject() : nullptr;
+}
+
+dsound::IDirectSoundBuffer* Sound_Win_CreateDirectSoundBuffer(dsound::IDirectSound* ds,
+                                                              dsound::DSBUFFERDESC* description) {
+  dsound::IDirectSoundBuffer* made = nullptr;
+  description->dwFlags = kFullFlags;
+  if (ds->CreateSoundBuffer(description, &made, nullptr) == dsound::DS_OK) return made;
+  description->dwFlags = kFallbackFlags;
+  if (ds->CreateSoundBuffer(description, &made, nullptr) == dsound::DS_OK) return made;
+  return nullptr;
 }
 
 int Sound_Win_StartDirectSound() {

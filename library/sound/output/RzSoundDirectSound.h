@@ -14,5 +14,10 @@ int Sound_Win_StartDirectSound();
 int Sound_Win_ShutdownDirectSound();
 // The DirectSound object while it is the output, else null.
 dsound::IDirectSound* Sound_Win_DirectSound();
+// A secondary buffer of `ds` as `description` asks for it, its flags set
+// here: with every control, or without frequency control and global focus
+// when the device refuses that. Null when neither can be made.
+dsound::IDirectSoundBuffer* Sound_Win_CreateDirectSoundBuffer(dsound::IDirectSound* ds,
+                                                              dsound::DSBUFFERDESC* description);
 
 }  // namespace RuZiv

@@ -51,6 +51,10 @@ int Sound_CreateBuffers(const SoundWaveFormat* format, std::int32_t byteSize, in
 // Copies a memory sound's PCM into each of its buffers. 0, or -1 (logged).
 int Sound_CopyPcmToBuffers(SoundHandleData* sound);
 
+// Moves the read and play positions to `position` at the first source,
+// with no loop counted and no jump pending; the next prepare refills the
+// ring from there.
+void Sound_RewindStream(SoundHandleData* sound, std::int64_t position);
 // Rewinds the ring and fills it once, unless the stream is active already
 // or plays. 0.
 int Sound_PrepareStream(ObjectHandle handle, int asyncCall);

@@ -8,19 +8,14 @@
 
 namespace RuZiv {
 
-namespace {
-
-// Back to the top of the data: the next prepare refills from there.
-void Rewind(SoundHandleData* sound) {
-  sound->readPos = 0;
-  sound->playPos = 0;
+void Sound_RewindStream(SoundHandleData* sound, std::int64_t position) {
+  sound->readPos = position;
+  sound->playPos = position;
   sound->jumpPending = 0;
   sound->loopCounter = 0;
   sound->currentSource = 0;
   sound->streamActive = 0;
 }
-
-}  // namespace
 
 int Sound_BindStreamBuffer(SoundHandleData* sound, ObjectHandle /*handle*/, SoundBuffer** buffer,
                            int /*force*/) {
@@ -60,11 +55,11 @@ int Sound_SetupStreamPlay(ObjectHandle handle, int playType, int restart) {
   Sound_StopStream(handle, 0);
   if (((sound->streamPlayType ^ playType) & 2) != 0 && sound->allSourcesDone != 0) {
     sound->allSourcesDone = 0;
-    Rewind(sound);
+    Sound_RewindStream(sound, 0);
   }
   if (restart != 0) {
     sound->allSourcesDone = 0;
-    if (sound->playPos != 0) Rewind(sound);
+    if (sound->playPos != 0) Sound_RewindStream(sound, 0);
   }
   sound->streamPlayType = playType;
   sound->stopAfterLoop = 0;

@@ -35,12 +35,8 @@ int Sound_SetStreamPositionEx(std::int64_t bytes, ObjectHandle handle, int async
     SoundTypeLock lock;
     const std::int64_t align = std::max<std::int64_t>(sound->format.nBlockAlign, 1);
     if (bytes >= 0 && bytes / align <= sound->totalSamples && sound->sourceCount <= 1) {
-      sound->loopCounter = 0;
-      sound->jumpPending = 0;
-      sound->currentSource = 0;
       // Whole frames, so that the channels stay in their places.
-      sound->playPos = sound->readPos = bytes - bytes % align;
-      sound->streamActive = 0;
+      Sound_RewindStream(sound, bytes - bytes % align);
       result = 0;
     }
   }

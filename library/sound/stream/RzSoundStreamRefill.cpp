@@ -73,12 +73,7 @@ void Advance(SoundHandleData* sound, std::int64_t written) {
 void Finish(SoundHandleData* sound) {
   SoundBuffer_Stop(&sound->buffers[0], 0);
   sound->endReached = 0;
-  sound->readPos = 0;
-  sound->playPos = 0;
-  sound->jumpPending = 0;
-  sound->loopCounter = 0;
-  sound->currentSource = 0;
-  sound->streamActive = 0;
+  Sound_RewindStream(sound, 0);
 }
 
 // After the data has ended: silence until the cursor has passed it.

@@ -10,6 +10,7 @@
 #include "library/core/text/RzChar.h"
 #include "library/core/system/RzCurrentDirectory.h"
 #include "library/core/text/RzText.h"
+#include "library/core/text/RzTextConverted.h"
 #include "platform/win32/files/path.h"
 #include "tests/support/current_folder.h"
 #include "tests/support/temp_dir.h"
@@ -137,6 +138,22 @@ TEST(TextRoutinesTest, NarrowWrappersUseTheNarrowCodePage) {
   EXPECT_EQ(NarrowText_Compare(out, "abc"), 0);
   NarrowText_CopyBounded(out, 2, "xyz");
   EXPECT_EQ(std::string(out), "x");
+}
+
+// A Shift-JIS text converted to UTF-16 comes out whole whether it fits the
+// stack buffer (up to 496 bytes) or needs a heap block.
+TEST(TextRoutinesTest, ConvertedTextIsWholeOnTheStackAndOnTheHeap) {
+  for (const std::size_t bytes : {0u, 496u, 497u, 2000u}) {
+    std::string narrow;
+    std::u16string expected;
+    if (bytes >= 2) {
+      narrow = std::string(bytes - 2, 'a') + "あ";
+      expected = std::u16string(bytes - 2, u'a') + u"あ";
+    }
+    const ConvertedText converted(narrow.c_str(), static_cast<int>(narrow.size()), 932, 1200);
+    ASSERT_NE(converted.get(), nullptr) << bytes;
+    EXPECT_EQ(std::u16string(converted.get()), expected) << bytes;
+  }
 }
 
 // A folder path of any length is set whole, and the current directory read

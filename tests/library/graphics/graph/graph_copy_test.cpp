@@ -45,19 +45,8 @@ TEST_F(GraphTest, CopyFromScreenNeedsTheExactSize) {
 }
 
 TEST_F(GraphTest, BitmapTransfersReadTheBitmapsPixels) {
-  gdi::BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(gdi::BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = 4;
-  info.bmiHeader.biHeight = -4;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  gdi::HBITMAP bitmap = gdi::CreateDIBSection(nullptr, &info, gdi::DIB_RGB_COLORS, &bits, nullptr, 0);
+  const gdi::HBITMAP bitmap = PatternBitmap(0, 0);
   ASSERT_NE(bitmap, nullptr);
-  for (int i = 0; i < 16; ++i) {
-    const std::uint32_t c = PatternColour(i % 4, i / 4);
-    std::memcpy(static_cast<std::uint8_t*>(bits) + 4 * i, &c, 4);
-  }
   ColorFormat format;
   ColorFormat_InitXRGB8(&format);
   const ObjectHandle graph = EmptyGraph(4, 4);

@@ -124,25 +124,6 @@ class DeviceResetTest : public GraphicsTest, public ::testing::WithParamInterfac
     std::filesystem::remove_all(folder_);
   }
 
-  // A 4 x 4 DIB section of the pattern; the caller deletes it.
-  static gdi::HBITMAP PatternBitmap() {
-    gdi::BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(gdi::BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = 4;
-    info.bmiHeader.biHeight = -4;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    gdi::HBITMAP bitmap = gdi::CreateDIBSection(nullptr, &info, gdi::DIB_RGB_COLORS, &bits, nullptr, 0);
-    EXPECT_NE(bitmap, nullptr);
-    if (bitmap == nullptr) return nullptr;
-    for (int i = 0; i < 16; ++i) {
-      const std::uint32_t c = PatternColour(i % 4 + 9, i / 4 + 3);
-      std::memcpy(static_cast<std::uint8_t*>(bits) + 4 * i, &c, 4);
-    }
-    return bitmap;
-  }
-
   std::filesystem::path folder_;
   std::u16string name_;
 };
@@ -178,7 +159,7 @@ TEST_P(DeviceResetTest, EveryKindOfGraphShowsTheSameTexelsAfterTheReset) {
   ASSERT_EQ(Graphics_Graph_Clear(target, 10, 20, 30, 255, 0), 0);
   kinds.push_back({"cleared draw target", target});
   const ObjectHandle fromBitmap = Graphics_Graph_MakeBlank(4, 4, 0);
-  gdi::HBITMAP bitmap = PatternBitmap();
+  gdi::HBITMAP bitmap = PatternBitmap(9, 3);
   ColorFormat bitmapFormat;
   ColorFormat_InitXRGB8(&bitmapFormat);
   ASSERT_EQ(Graphics_Graph_TransferBitmap(&bitmapFormat, bitmap, nullptr, 1, nullptr, nullptr, 0, 0, fromBitmap), 0);

@@ -24,6 +24,7 @@
 #include "library/graphics/graph/RzGraphParams.h"
 #include "library/image/base/RzBaseImage.h"
 #include "library/image/formats/RzColorFormat.h"
+#include "platform/gdi/dc.h"
 #include "tests/library/graphics/graphics_fixture.h"
 
 namespace graphics_test {
@@ -117,6 +118,26 @@ inline void MakePattern(TestImage* out, int width, int height) {
       std::memcpy(out->image.pixels + y * out->image.pitch + x * 4, &c, 4);
     }
   }
+}
+
+// A 4 x 4 top-down 32-bit DIB section of the pattern from (fromX, fromY)
+// on; the caller deletes it.
+inline gdi::HBITMAP PatternBitmap(int fromX, int fromY) {
+  gdi::BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(gdi::BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = 4;
+  info.bmiHeader.biHeight = -4;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  gdi::HBITMAP bitmap = gdi::CreateDIBSection(nullptr, &info, gdi::DIB_RGB_COLORS, &bits, nullptr, 0);
+  EXPECT_NE(bitmap, nullptr);
+  if (bitmap == nullptr) return nullptr;
+  for (int i = 0; i < 16; ++i) {
+    const std::uint32_t c = PatternColour(i % 4 + fromX, i / 4 + fromY);
+    std::memcpy(static_cast<std::uint8_t*>(bits) + 4 * i, &c, 4);
+  }
+  return bitmap;
 }
 
 // A PNG file image of the pattern, encoded by libpng.
