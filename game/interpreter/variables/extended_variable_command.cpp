@@ -37,9 +37,13 @@ std::optional<std::int32_t> SourceValue(EventInterpreter& interpreter, const Eve
   switch ((options >> 12) & 15) {
     case kCharacter:
       return CharacterSourceValue(interpreter, third, fourth);
-    case kPosition:
-      return PositionSourceValue(interpreter.GetVarRelative(third), interpreter.GetVarRelative(fourth),
-                                 (options & kHalfTiles) != 0, (options >> 16) & 15);
+    case kPosition: {
+      // x before y: a read can draw a random number or report, and the
+      // order of a call's arguments is not fixed.
+      const std::int32_t x = interpreter.GetVarRelative(third);
+      const std::int32_t y = interpreter.GetVarRelative(fourth);
+      return PositionSourceValue(x, y, (options & kHalfTiles) != 0, (options >> 16) & 15);
+    }
     case kSystem:
       return SystemSourceValue(interpreter, third);
     case kPicture:

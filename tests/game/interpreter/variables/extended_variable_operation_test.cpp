@@ -35,6 +35,8 @@ using game_test_support::VariableWorld;
 
 constexpr std::int32_t V0 = 2000000;
 constexpr std::int32_t kNormalVariable12 = 2000012;
+// Reading 8,000,000 + n draws a random number from 0 to n.
+constexpr std::int32_t kRandomUpTo = 8000000;
 // The interpreter that runs the command: map event 12, common event 2.
 constexpr std::int32_t kRunningEvent = 12;
 constexpr std::int32_t kRunningCommon = 2;
@@ -224,6 +226,11 @@ const std::vector<ExtendedCase> kExtendedCases = {
     {"TheTagOfLayerTwo", [] { PutChip(0, 2, 2, 5, 7); PutChip(2, 2, 2, 6, 3); }, Ext(kPosition, 0, 0, 10), 2, 2, 5,
      3},
     {"APositionItemBeyondTheTable", Nothing, Ext(kPosition, 0, 0, 11), 2, 2, 5, 0},
+    // Random x and y: x takes the first draw, so a replay lands where the
+    // game first did.
+    {"XIsReadBeforeY",
+     [] { PutChip(0, std::stoi(Drawn(1, 0, kMapWidth - 1)), std::stoi(Drawn(2, 0, kMapHeight - 1)), 5, 0); },
+     Ext(kPosition, 0, 0, 5), kRandomUpTo + kMapWidth - 1, kRandomUpTo + kMapHeight - 1, 0, 21},
 
     // System items 0-23 (22 and 23, the memory, have a test of their own).
     {"TheCurrentMap", Nothing, Ext(kSystem), 0, 0, 5, game_test_support::kWorldMapId},
