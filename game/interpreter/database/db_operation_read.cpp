@@ -89,11 +89,12 @@ class DbRead {
  private:
   bool ReceiverIsInteger() const { return VariableStore::IsIntegerVar(receiver_); }
 
-  // A name into a string receiver, or, when the command found the number by
-  // that name, the number into an integer receiver.
+  // A name into a string receiver, or, with the name bit, the number into an
+  // integer receiver. The bit alone chooses: with too few strings to look a
+  // name up, the number is the one the argument gave.
   template <typename NameOf>
   void ReadName(std::int32_t nameBit, std::int32_t number, const char* intoIntegerMessage, NameOf nameOf) {
-    if (IsNamedByString(o_.command, nameBit)) {
+    if ((ArgAt(o_.command, 4) & nameBit) != 0) {
       if (!ReceiverIsInteger()) {
         ReportWithPosition(
             LookupMessage("DB書込 ERROR3.5：変数を格納すべき場所に文字列を代入しようとしました"));

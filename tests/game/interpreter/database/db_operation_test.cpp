@@ -179,6 +179,21 @@ TEST_F(DbOperationTest, NameFormsReadTheNamesOrTheNumbersFoundByName) {
   EXPECT_TRUE(reports().empty());
 }
 
+// The name bit alone chooses the number read: with too few strings to look
+// a name up, the number is the one the argument gives.
+TEST_F(DbOperationTest, ANameBitReadsTheNumberAlsoWhenNoNameWasLookedUp) {
+  g_VariableStore.SetVar(kVar0, -9);
+  g_VariableStore.SetVar(kVar1, -9);
+  g_VariableStore.SetVar(2000002, -9);
+  Run({DbOperation(7, -3, -3, DbOptions(0, 0, kUserDb, kRead, kTypeByName), kVar0, {"", "Monster"}),
+       DbOperation(0, kBat, -3, DbOptions(0, 0, kUserDb, kRead, kDataByName), kVar1),
+       DbOperation(0, -3, kName, DbOptions(0, 1, kUserDb, kRead, kItemByName), 2000002, {"", "", ""})});
+  EXPECT_EQ(g_VariableStore.GetVar(kVar0), 7);
+  EXPECT_EQ(g_VariableStore.GetVar(kVar1), kBat);
+  EXPECT_EQ(g_VariableStore.GetVar(2000002), -9 + kName);
+  EXPECT_TRUE(reports().empty()) << reports().front();
+}
+
 TEST_F(DbOperationTest, TheNumberEscapeOfAnItemNameCountsFromTheItemNumber) {
   g_UserDatabase.typeInfos[99].itemNames[3] = "Lv\\d[10]";
   g_UserDatabase.typeInfos[99].itemNames[4] = "\\d[-1]a\\d[x]b\\d[2";
