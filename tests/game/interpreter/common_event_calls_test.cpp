@@ -11,6 +11,7 @@
 #include "game/interpreter/parallel_common_events.h"
 #include "game/messages/message_lookup.h"
 #include "game/scene/current_map.h"
+#include "game/shell/state/game_random.h"
 #include "game/shell/state/run_state.h"
 #include "game/shell/state/startup_globals.h"
 #include "tests/game/interpreter/flow_script.h"
@@ -204,6 +205,32 @@ TEST_F(CommonEventCallTest, ReservingAMapEventNeedsAPageItHas) {
     RunCommonEventFrame(0);
     EXPECT_EQ(event.startRequest, c.requested ? 1 : 0);
   }
+}
+
+// The page operand is read only for an event the map has: a read can draw a
+// random number (8,000,009: 0 to 9) or report (3,000,000 names a string).
+TEST_F(CommonEventCallTest, ReservingAMissingMapEventLeavesItsPageOperandUnread) {
+  struct Case {
+    std::int32_t event;
+    std::int32_t pageOperand;
+    bool drawn;
+    std::size_t reports;
+  };
+  const Case cases[] = {
+      {12, 8000009, true, 0}, {13, 8000009, false, 0}, {12, 3000000, false, 1}, {13, 3000000, false, 0}};
+  const std::uint32_t savedRandom = GameRandom(kGameRandomRead);
+  g_CurrentMap.FindMapEventById(12)->commands = ListOf({Set(0, kV1, 12)});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "event " << c.event << ", page operand " << c.pageOperand);
+    ClearReports();
+    Install({Record("A", ListOf({Command(CmdReserveEvent, {c.event, c.pageOperand})}))});
+    GameRandom(kGameRandomSet, 1);
+    RunCommonEventFrame(0);
+    // From the state 1, one draw leaves the state 16807.
+    EXPECT_EQ(GameRandom(kGameRandomRead), c.drawn ? 16807u : 1u);
+    EXPECT_EQ(reports().size(), c.reports);
+  }
+  GameRandom(kGameRandomSet, savedRandom);
 }
 
 TEST_F(CommonEventCallTest, OnlyTheAutomaticCommonEventsCopiedAtInitialisationStart) {
