@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "game/data/common_events/common_event.h"
 #include "game/data/common_events/common_event_index.h"
@@ -330,6 +331,11 @@ TEST_F(CommonEventCallTest, MissingEventsAreReportedInTestPlay) {
   ASSERT_EQ(reports().size(), 2u);
   EXPECT_NE(reports()[0].find(LookupMessage("【テストプレイ専用エラー】")), std::string::npos);
   EXPECT_NE(reports()[1].find("13"), std::string::npos);
+  // The common event by its number less 500000, the page counted from 1 (the
+  // active page, -1, shows as 0).
+  EXPECT_EQ(reports(), (std::vector<std::string>{
+                           "【テストプレイ専用エラー】|存在しないコモンEv9を呼び出そうとしました|",
+                           "【テストプレイ専用エラー】|存在しないマップEv13,ページ0を呼び出そうとしました|"}));
 }
 
 TEST_F(CommonEventCallTest, StartConditionOperators) {
