@@ -131,6 +131,39 @@ TEST_F(CommonEventCallTest, RelativeRecursionStopsOnePastTheDepthLimit) {
   EXPECT_FALSE(top.IsInterpreterRunning());
 }
 
+// Bit 8 of the argument word expands the name, reading this map event's self
+// variables on the current map (not on the map the caller started on) and
+// leaving layout escapes in place.
+TEST_F(CommonEventCallTest, ANameIsExpandedWhenItsCallAsks) {
+  constexpr std::int32_t kExpandName = 1 << 8;
+  struct Case {
+    const char* name;
+    std::int32_t word;
+    std::string callee;
+    std::int32_t ran;  // the value the callee that ran sets V1 to; 0: none ran
+  };
+  const Case cases[] = {
+      {"Verbatim", 0, "E\\v[0]", 1},
+      {"AVariable", kExpandName, "E\\v[0]", 2},
+      {"ASelfVariableOfTheCurrentMap", kExpandName, "E\\self[0]", 3},
+      {"ALayoutEscapeStays", kExpandName, "E\\f[8]", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Install({Record("E\\v[0]", ListOf({Set(0, kV1, 1)})), Record("E5", ListOf({Set(0, kV1, 2)})),
+             Record("E0", ListOf({Set(0, kV1, 3)})), Record("E\\f[8]", ListOf({Set(0, kV1, 4)})),
+             Record("E7", ListOf({Set(0, kV1, 9)})), Record("A", ListOf({CallByName(c.callee, c.word)}))});
+    g_VariableStore.SetVar(kV0, 5);
+    g_VariableStore.SetVar(kV1, 0);
+    g_CurrentMap.mapId = game_test_support::kWorldMapId;
+    g_VariableStore.SetVar(1000120, 7);  // self variable 0 of map event 12 on the world's map
+    top.StartInterpreter(&g_CommonEvents[5].commands, 12, 5);
+    g_CurrentMap.mapId = game_test_support::kWorldMapId + 1;
+    RunFrame({&top});
+    EXPECT_EQ(Var(kV1), c.ran);
+  }
+}
+
 TEST_F(CommonEventCallTest, NameCalledRecursionIsHeldToTheSameLimit) {
   Install({Record("Self", ListOf({Add(0, kV0, 1), CallByName("Self")}))});
   g_VariableStore.SetVar(kV0, 0);
