@@ -219,12 +219,12 @@ CommandResult ExecReserveEvent(EventInterpreter& interpreter) {
   const std::int32_t number = interpreter.GetVarRelative(ArgAt(command, 1));
   if (number < kCommonEventNumberBase) {
     // The page operand only has to name a page the event has; the event
-    // starts on its active page.
-    const std::int32_t page = interpreter.GetVarRelative(ArgAt(command, 2));
+    // starts on its active page. It is read only when the event exists: a
+    // read can draw a random number or report.
     MapEvent* event = g_CurrentMap.FindMapEventById(number);
-    if (event != nullptr && page < event->pageCount && !event->commands.empty() && event->eraseTotal == -1) {
-      event->startRequest = 1;
-    }
+    if (event == nullptr) return CommandResult::Next;
+    const std::int32_t page = interpreter.GetVarRelative(ArgAt(command, 2));
+    if (page < event->pageCount && !event->commands.empty() && event->eraseTotal == -1) event->startRequest = 1;
     return CommandResult::Next;
   }
   const auto last = static_cast<std::int32_t>(g_CommonEvents.size()) - 1;

@@ -79,9 +79,11 @@ void RunCachedNumberCondition(EventInterpreter& interpreter, const EventCommand&
   const std::int32_t tests = std::min(CacheAt(command, 1), kMaxTests);
   for (std::int32_t k = 0; k < tests; ++k) {
     const auto test = static_cast<std::size_t>(k);
-    if (CompareByOperator(CacheAt(command, ConditionOperatorIndex(k)),
-                          CachedTestValue(interpreter, command, 2 * test),
-                          CachedTestValue(interpreter, command, 2 * test + 1))) {
+    // Left before right, as the plain form reads them: a fallback read may
+    // have effects, and the order of a call's arguments is not fixed.
+    const std::int32_t left = CachedTestValue(interpreter, command, 2 * test);
+    const std::int32_t right = CachedTestValue(interpreter, command, 2 * test + 1);
+    if (CompareByOperator(CacheAt(command, ConditionOperatorIndex(k)), left, right)) {
       interpreter.line = CacheAt(command, ConditionCaseLineIndex(tests, k));
       return;
     }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "game/data/common_events/common_event.h"
 #include "game/data/common_events/common_event_index.h"
@@ -11,6 +12,7 @@
 #include "game/interpreter/parallel_common_events.h"
 #include "game/messages/message_lookup.h"
 #include "game/scene/current_map.h"
+#include "game/shell/state/game_random.h"
 #include "game/shell/state/run_state.h"
 #include "game/shell/state/startup_globals.h"
 #include "tests/game/interpreter/flow_script.h"
@@ -129,6 +131,39 @@ TEST_F(CommonEventCallTest, RelativeRecursionStopsOnePastTheDepthLimit) {
   EXPECT_FALSE(top.IsInterpreterRunning());
 }
 
+// Bit 8 of the argument word expands the name, reading this map event's self
+// variables on the current map (not on the map the caller started on) and
+// leaving layout escapes in place.
+TEST_F(CommonEventCallTest, ANameIsExpandedWhenItsCallAsks) {
+  constexpr std::int32_t kExpandName = 1 << 8;
+  struct Case {
+    const char* name;
+    std::int32_t word;
+    std::string callee;
+    std::int32_t ran;  // the value the callee that ran sets V1 to; 0: none ran
+  };
+  const Case cases[] = {
+      {"Verbatim", 0, "E\\v[0]", 1},
+      {"AVariable", kExpandName, "E\\v[0]", 2},
+      {"ASelfVariableOfTheCurrentMap", kExpandName, "E\\self[0]", 3},
+      {"ALayoutEscapeStays", kExpandName, "E\\f[8]", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Install({Record("E\\v[0]", ListOf({Set(0, kV1, 1)})), Record("E5", ListOf({Set(0, kV1, 2)})),
+             Record("E0", ListOf({Set(0, kV1, 3)})), Record("E\\f[8]", ListOf({Set(0, kV1, 4)})),
+             Record("E7", ListOf({Set(0, kV1, 9)})), Record("A", ListOf({CallByName(c.callee, c.word)}))});
+    g_VariableStore.SetVar(kV0, 5);
+    g_VariableStore.SetVar(kV1, 0);
+    g_CurrentMap.mapId = game_test_support::kWorldMapId;
+    g_VariableStore.SetVar(1000120, 7);  // self variable 0 of map event 12 on the world's map
+    top.StartInterpreter(&g_CommonEvents[5].commands, 12, 5);
+    g_CurrentMap.mapId = game_test_support::kWorldMapId + 1;
+    RunFrame({&top});
+    EXPECT_EQ(Var(kV1), c.ran);
+  }
+}
+
 TEST_F(CommonEventCallTest, NameCalledRecursionIsHeldToTheSameLimit) {
   Install({Record("Self", ListOf({Add(0, kV0, 1), CallByName("Self")}))});
   g_VariableStore.SetVar(kV0, 0);
@@ -204,6 +239,32 @@ TEST_F(CommonEventCallTest, ReservingAMapEventNeedsAPageItHas) {
     RunCommonEventFrame(0);
     EXPECT_EQ(event.startRequest, c.requested ? 1 : 0);
   }
+}
+
+// The page operand is read only for an event the map has: a read can draw a
+// random number (8,000,009: 0 to 9) or report (3,000,000 names a string).
+TEST_F(CommonEventCallTest, ReservingAMissingMapEventLeavesItsPageOperandUnread) {
+  struct Case {
+    std::int32_t event;
+    std::int32_t pageOperand;
+    bool drawn;
+    std::size_t reports;
+  };
+  const Case cases[] = {
+      {12, 8000009, true, 0}, {13, 8000009, false, 0}, {12, 3000000, false, 1}, {13, 3000000, false, 0}};
+  const std::uint32_t savedRandom = GameRandom(kGameRandomRead);
+  g_CurrentMap.FindMapEventById(12)->commands = ListOf({Set(0, kV1, 12)});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "event " << c.event << ", page operand " << c.pageOperand);
+    ClearReports();
+    Install({Record("A", ListOf({Command(CmdReserveEvent, {c.event, c.pageOperand})}))});
+    GameRandom(kGameRandomSet, 1);
+    RunCommonEventFrame(0);
+    // From the state 1, one draw leaves the state 16807.
+    EXPECT_EQ(GameRandom(kGameRandomRead), c.drawn ? 16807u : 1u);
+    EXPECT_EQ(reports().size(), c.reports);
+  }
+  GameRandom(kGameRandomSet, savedRandom);
 }
 
 TEST_F(CommonEventCallTest, OnlyTheAutomaticCommonEventsCopiedAtInitialisationStart) {
@@ -303,6 +364,11 @@ TEST_F(CommonEventCallTest, MissingEventsAreReportedInTestPlay) {
   ASSERT_EQ(reports().size(), 2u);
   EXPECT_NE(reports()[0].find(LookupMessage("【テストプレイ専用エラー】")), std::string::npos);
   EXPECT_NE(reports()[1].find("13"), std::string::npos);
+  // The common event by its number less 500000, the page counted from 1 (the
+  // active page, -1, shows as 0).
+  EXPECT_EQ(reports(), (std::vector<std::string>{
+                           "【テストプレイ専用エラー】|存在しないコモンEv9を呼び出そうとしました|",
+                           "【テストプレイ専用エラー】|存在しないマップEv13,ページ0を呼び出そうとしました|"}));
 }
 
 TEST_F(CommonEventCallTest, StartConditionOperators) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/data/variables/variable_store.h"
+#include "game/shell/state/game_random.h"
 #include "tests/game/interpreter/flow_script.h"
 #include "tests/game/interpreter/interpreter_test_kit.h"
 
@@ -151,6 +152,53 @@ TEST_P(FlowCommandsTest, LeavesTheExpectedValues) {
 
 INSTANTIATE_TEST_SUITE_P(Lists, FlowCommandsTest, ::testing::ValuesIn(FlowCases()),
                          [](const ::testing::TestParamInfo<FlowCase>& info) { return info.param.name; });
+
+// The loop count and the wait read their operand twice, so a random operand
+// (8,000,000 + n: 0 to n) draws twice. The generator's states from 1 are
+// 16807, 282475249, 1622650073, 984943658.
+struct TwoDrawCase {
+  std::string name;
+  std::uint32_t seed;
+  CommandList commands;
+  std::int32_t passes;      // V0 after the frame
+  std::int32_t waitLeft;    // frames of the wait left after this one
+  std::uint32_t state;      // the generator's state after the frame
+};
+
+TEST_F(InterpreterTest, LoopCountAndWaitReadARandomOperandTwice) {
+  const TwoDrawCase cases[] = {
+      // Draws 7 and 9: six more passes after the first, the body runs.
+      {"LoopCountFromTheFirstDraw",
+       1,
+       ListOf({LoopTimes(0, 8000009), Add(1, kV0, 1), EndLoop(0)}),
+       7,
+       0,
+       282475249},
+      // Draws 1 and 0: the second read leaves the loop before its one pass.
+      {"LoopSkippedByTheSecondDraw",
+       282475249,
+       ListOf({LoopTimes(0, 8000001), Add(1, kV0, 1), EndLoop(0)}),
+       0,
+       0,
+       984943658},
+      // Draws 7 (not below 0) and 49: the wait is the second, and this frame
+      // counts as its first.
+      {"WaitOfTheSecondDraw", 1, ListOf({WaitFrames(0, 8000099)}), 0, 48, 282475249},
+  };
+  const std::uint32_t savedRandom = GameRandom(kGameRandomRead);
+  for (const TwoDrawCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_VariableStore.SetVar(kV0, 0);
+    GameRandom(kGameRandomSet, c.seed);
+    EventInterpreter interpreter;
+    interpreter.StartInterpreter(&c.commands, -1, 0);
+    RunFrame({&interpreter});
+    EXPECT_EQ(g_VariableStore.GetVar(kV0), c.passes);
+    EXPECT_EQ(interpreter.waitFrames, c.waitLeft);
+    EXPECT_EQ(GameRandom(kGameRandomRead), c.state);
+  }
+  GameRandom(kGameRandomSet, savedRandom);
+}
 
 }  // namespace
 }  // namespace interpreter_test
