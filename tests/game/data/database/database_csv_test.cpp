@@ -66,9 +66,13 @@ TEST_F(DatabaseCsvTest, TextsWithQuotesCommasLineBreaksAndControlCodesReadBackUn
     db.DbSetInt(0, static_cast<std::int32_t>(d), 0, d % 2 == 0 ? value : -value);
     db.DbSetString(0, static_cast<std::int32_t>(d), 1, texts[d]);
   }
-  db.typeInfos[0].itemNames = {"I\"D", "Na,me"};
+  // The header line is skipped up to its first LF, so line breaks in the
+  // names must not end it early.
+  db.typeInfos[0].itemNames = {"I\"D\r\n", "Na,\nme"};
   const auto count = static_cast<std::int32_t>(texts.size());
   ASSERT_TRUE(db.DbExportCsv("round.csv", 0, 0, count));
+  const std::string written = recorder.dir().ReadFile("round.csv");
+  EXPECT_EQ(written.substr(0, written.find('\n') + 1), "\"I\"\"D  \",\"Na, me\",\r\n");
 
   // As the CSV command reads: count the rows, grow the type, read them.
   Database other = IdAndNameDatabase(1);
