@@ -133,7 +133,10 @@ class CsvParser {
       }
       ++i;
     }
-    const bool endsAfterLine = state_ == CsvState::BetweenFields && column_ == 0;
+    // Bytes after the last line break that end inside an unquoted first
+    // field are never stored, so they make no row to grow the type for.
+    const bool endsAfterLine =
+        column_ == 0 && (state_ == CsvState::BetweenFields || state_ == CsvState::Unquoted);
     return rowsEnded_ + 1 - (endsAfterLine ? 1 : 0);
   }
 

@@ -184,6 +184,8 @@ TEST_F(DatabaseCsvTest, TheReaderTakesTheFormatAsItWasAlwaysWritten) {
       {"a last line without a break is counted, its comma-less field not stored", "h\n4,\"a\",\n5,\"b\"", 2,
        4, "a", 5, "b"},
       {"a last field without quotes and comma is not stored", "h\n4,\"a\",\n5,b", 2, 4, "a", 5, "old"},
+      {"a last line of one such field is no row", "h\n4,\"a\",\n5", 1, 4, "a"},
+      {"a last line of one quoted field is a row", "h\n4,\"a\",\n\"5\"", 2, 4, "a", 5},
       {"an unescaped quote ends its field", "h\n6,\"say \"hi\"\",\n", 1, 6, "say "},
       {"a quote inside an unquoted field is dropped, also when counting", "h\n1, \"a\nb\",\n", 2, 1, " a", 0},
       {"more fields than items are ignored", "h\n7,\"a\",8,\"b\",\n", 1, 7, "a"},
