@@ -1,8 +1,9 @@
 // Database data as CSV text (Shift-JIS, no byte-order mark).
 //
-// Line 1 holds the item names, then each data takes one line: a numeric
-// item as its decimal value, a text item in double quotes; every field, the
-// last one too, ends with a comma, and every line with CR LF.
+// Line 1 holds the item names (a line break in one written as a space), then
+// each data takes one line: a numeric item as its decimal value, a text item
+// in double quotes; every field, the last one too, ends with a comma, and
+// every line with CR LF.
 //
 // Reading treats a CR as nothing and, inside quotes, an LF as CR LF; two
 // double quotes inside quotes are one double quote; an internal control code
@@ -69,6 +70,14 @@ void AppendQuoted(std::string& out, std::string_view text) {
   out += kQuote;
 }
 
+// An item name as the header line shows it. A reader skips that line up to
+// its first LF whatever the quotes say, so a line break inside a name would
+// end it early and shift every data row after it: CR and LF become spaces.
+std::string HeaderName(std::string name) {
+  std::replace_if(name.begin(), name.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  return name;
+}
+
 bool IsCsvSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // White space, an optional sign and decimal digits; no digits give 0, and a
@@ -124,7 +133,10 @@ class CsvParser {
       }
       ++i;
     }
-    const bool endsAfterLine = state_ == CsvState::BetweenFields && column_ == 0;
+    // Bytes after the last line break that end inside an unquoted first
+    // field are never stored, so they make no row to grow the type for.
+    const bool endsAfterLine =
+        column_ == 0 && (state_ == CsvState::BetweenFields || state_ == CsvState::Unquoted);
     return rowsEnded_ + 1 - (endsAfterLine ? 1 : 0);
   }
 
@@ -210,7 +222,7 @@ std::string Database::DbBuildCsv(std::int32_t t, std::int32_t first, std::int32_
   std::string csv;
   const std::int32_t items = DbGetItemCount(t);
   for (std::int32_t k = 0; k < items; ++k) {
-    AppendQuoted(csv, DbGetItemName(t, k));
+    AppendQuoted(csv, HeaderName(DbGetItemName(t, k)));
     csv += ',';
   }
   csv += kLineEnd;

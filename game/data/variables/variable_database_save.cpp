@@ -23,13 +23,28 @@ void ResizeItemDescriptions(DatabaseTypeInfo& info, std::int32_t count) {
   info.itemDefaults.resize(size);
 }
 
+// Takes away every item of `type`, values included.
+void ClearItems(DatabaseType& type) {
+  type.itemCodes.clear();
+  for (DatabaseData& data : type.data) {
+    data.numbers.clear();
+    data.strings.clear();
+  }
+}
+
 // Adapts the saved types to the game data's shape tables.
 void AdaptToGameData(Database& database, std::int32_t describedTypes) {
-  if (describedTypes > database.DbGetTypeCount()) DbSetTypeCount(database, describedTypes);
+  const std::int32_t savedTypes = database.DbGetTypeCount();
+  if (describedTypes > savedTypes) DbSetTypeCount(database, describedTypes);
   const std::int32_t shapedTypes =
       std::min(CountOf(g_VariableDbItemKinds), CountOf(g_VariableDbItemDefaults));
   for (std::int32_t t = 0; t < describedTypes && t < shapedTypes; ++t) {
     const std::vector<std::int32_t>& kinds = g_VariableDbItemKinds[static_cast<std::size_t>(t)];
+    // A type the save lacks holds nothing of the player's yet: it takes the
+    // game's items whole. Items are otherwise only appended, so the text item
+    // a new type starts with would stand where the game may have a number,
+    // and the numbers appended behind it would fill the wrong slots.
+    if (t >= savedTypes) ClearItems(database.types[static_cast<std::size_t>(t)]);
     if (CountOf(kinds) > database.DbGetItemCount(t)) {
       DbResizeItems(database, t, kinds, CountOf(kinds),
                     g_VariableDbItemDefaults[static_cast<std::size_t>(t)]);

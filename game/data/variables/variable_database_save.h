@@ -24,8 +24,9 @@ bool ReadVariableDatabaseBlock(Database& database, DataBuffer& save);
 // The whole reading of the variable database from a save: the block, then
 // the variable database's .project from `baseFolder` (a missing one ends the
 // program as at start-up), which replaces the descriptions, then the
-// adapters: missing types are added, and every type whose game data
-// (g_VariableDbItemKinds) has more items than the save gets them appended.
+// adapters: missing types are added with one data holding the game data's
+// items (g_VariableDbItemKinds) and their defaults, and every saved type whose
+// game data has more items than the save gets them appended.
 // `save` must not be g_DataBuffer, which the .project is read through. False
 // when the save data ends inside the block; nothing is adapted then.
 bool ReadVariableDatabase(Database& database, DataBuffer& save, const std::string& baseFolder);

@@ -66,9 +66,13 @@ TEST_F(DatabaseCsvTest, TextsWithQuotesCommasLineBreaksAndControlCodesReadBackUn
     db.DbSetInt(0, static_cast<std::int32_t>(d), 0, d % 2 == 0 ? value : -value);
     db.DbSetString(0, static_cast<std::int32_t>(d), 1, texts[d]);
   }
-  db.typeInfos[0].itemNames = {"I\"D", "Na,me"};
+  // The header line is skipped up to its first LF, so line breaks in the
+  // names must not end it early.
+  db.typeInfos[0].itemNames = {"I\"D\r\n", "Na,\nme"};
   const auto count = static_cast<std::int32_t>(texts.size());
   ASSERT_TRUE(db.DbExportCsv("round.csv", 0, 0, count));
+  const std::string written = recorder.dir().ReadFile("round.csv");
+  EXPECT_EQ(written.substr(0, written.find('\n') + 1), "\"I\"\"D  \",\"Na, me\",\r\n");
 
   // As the CSV command reads: count the rows, grow the type, read them.
   Database other = IdAndNameDatabase(1);
@@ -180,6 +184,8 @@ TEST_F(DatabaseCsvTest, TheReaderTakesTheFormatAsItWasAlwaysWritten) {
       {"a last line without a break is counted, its comma-less field not stored", "h\n4,\"a\",\n5,\"b\"", 2,
        4, "a", 5, "b"},
       {"a last field without quotes and comma is not stored", "h\n4,\"a\",\n5,b", 2, 4, "a", 5, "old"},
+      {"a last line of one such field is no row", "h\n4,\"a\",\n5", 1, 4, "a"},
+      {"a last line of one quoted field is a row", "h\n4,\"a\",\n\"5\"", 2, 4, "a", 5},
       {"an unescaped quote ends its field", "h\n6,\"say \"hi\"\",\n", 1, 6, "say "},
       {"a quote inside an unquoted field is dropped, also when counting", "h\n1, \"a\nb\",\n", 2, 1, " a", 0},
       {"more fields than items are ignored", "h\n7,\"a\",8,\"b\",\n", 1, 7, "a"},

@@ -132,11 +132,60 @@ TEST_F(VariableDatabaseSaveTest, ASaveWithFewerTypesGainsTheMissingTypesWithOneD
   EXPECT_EQ(g_VariableDatabase.DbGetDataCount(1), 1);
   EXPECT_EQ(g_VariableDatabase.DbGetDataCount(2), 1);
   EXPECT_EQ(g_VariableDatabase.typeInfos[1].dataNames, std::vector<std::string>{"one"});
-  // A type the game data gives more items than the new type's one text item
-  // takes the game's items; one with as many keeps its text item.
+  // Each added type takes the game data's items with their defaults.
   EXPECT_EQ(g_VariableDatabase.types[1].itemCodes, (std::vector<std::int32_t>{2000, 2001}));
   EXPECT_EQ(g_VariableDatabase.types[1].data[0].strings, (std::vector<std::string>{"", ""}));
-  EXPECT_EQ(g_VariableDatabase.types[2].itemCodes, std::vector<std::int32_t>{2000});
+  EXPECT_EQ(g_VariableDatabase.types[2].itemCodes, std::vector<std::int32_t>{1000});
+  EXPECT_EQ(g_VariableDatabase.DbGetInt(2, 0, 0), 5);
+}
+
+TEST_F(VariableDatabaseSaveTest, ATypeTheSaveLacksHoldsTheGameDataItemsWithTheirDefaults) {
+  struct LayoutCase {
+    const char* name;
+    std::vector<std::int32_t> itemCodes;
+    std::vector<std::int32_t> defaults;
+    std::vector<std::int32_t> numbers;  // of its one data
+    std::size_t texts;
+  };
+  const std::vector<LayoutCase> cases = {
+      {"one number", {1000}, {5}, {5}, 0},
+      {"numbers around a text", {1000, 2000, 1001}, {4, 0, 6}, {4, 6}, 1},
+      {"a text, then two numbers", {2000, 1000, 1001}, {0, 3, -8}, {3, -8}, 1},
+      {"no items", {}, {}, {}, 0},
+  };
+  const Database saved = CurrentVariableDatabase();
+  for (const LayoutCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Database game = CurrentVariableDatabase();
+    game.types.push_back(MakeType(c.itemCodes, {}));
+    game.typeInfos.push_back(
+        MakeInfo("Added", std::vector<std::string>(c.itemCodes.size(), "item"), {}, c.defaults));
+    WriteDatabaseFiles(recorder.dir(), kDataFolder, kVariableDatabaseBaseName, game, Storage::Plain());
+    LoadDatabases(kDataFolder, false);
+    g_DbReadError = 0;
+
+    ASSERT_TRUE(ReadSave(WriteVariableDatabaseBlock(saved.types)));
+    ASSERT_EQ(g_VariableDatabase.DbGetTypeCount(), 4);
+    const DatabaseType& added = g_VariableDatabase.types[3];
+    EXPECT_EQ(added.itemCodes, c.itemCodes);
+    ASSERT_EQ(added.data.size(), 1u);
+    EXPECT_EQ(added.data[0].numbers, c.numbers);
+    EXPECT_EQ(added.data[0].strings, std::vector<std::string>(c.texts));
+    // Every item reads its default and takes a value of its kind.
+    for (std::size_t k = 0; k < c.itemCodes.size(); ++k) {
+      SCOPED_TRACE(k);
+      const auto item = static_cast<std::int32_t>(k);
+      if (c.itemCodes[k] / 1000 == 1) {
+        EXPECT_EQ(g_VariableDatabase.DbGetInt(3, 0, item), c.defaults[k]);
+        EXPECT_TRUE(g_VariableDatabase.DbSetInt(3, 0, item, 77));
+      } else {
+        EXPECT_EQ(g_VariableDatabase.DbGetString(3, 0, item), "");
+        EXPECT_TRUE(g_VariableDatabase.DbSetString(3, 0, item, "set"));
+      }
+    }
+    EXPECT_EQ(g_DbReadError, 0);
+    EXPECT_TRUE(recorder.reports().empty());
+  }
 }
 
 TEST_F(VariableDatabaseSaveTest, ASaveWithMoreTypesThanTheGameKeepsThem) {
