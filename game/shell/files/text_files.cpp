@@ -15,14 +15,20 @@ namespace {
 
 constexpr std::size_t kReadChunk = 64 * 1024;
 
-// The rest of an open stream. Read to its end rather than to the size asked
-// first, so a file that changes size meanwhile is still read whole.
-std::string ReadToEnd(RuZiv::ObjectHandle handle) {
+// The rest of an open stream; none when a read fails. Read to its end rather
+// than to the size asked first, so a file that changes size meanwhile is
+// still read whole. The reads are done here and now even while the game
+// loads in the background: a queued read would answer 0 at once (an empty
+// text for a file that has settings in it) and fill the chunk after it is
+// gone.
+std::optional<std::string> ReadToEnd(RuZiv::ObjectHandle handle) {
   std::string bytes;
   std::vector<char> chunk(kReadChunk);
   for (;;) {
-    const std::int64_t got = File_Read(chunk.data(), static_cast<std::int64_t>(chunk.size()), handle);
-    if (got <= 0) break;
+    const std::int64_t got =
+        RuZiv::File_ReadMaybeAsync(handle, chunk.data(), static_cast<std::int64_t>(chunk.size()), 0);
+    if (got < 0) return std::nullopt;
+    if (got == 0) break;
     bytes.append(chunk.data(), static_cast<std::size_t>(got));
   }
   return bytes;
@@ -53,7 +59,7 @@ std::string WithWindowsLineEnds(std::string_view text) {
 std::optional<std::string> ReadFileThroughArchives(const std::string& path) {
   const RuZiv::ObjectHandle handle = File_Open(path.c_str(), 0);
   if (handle == 0) return std::nullopt;
-  std::string bytes = ReadToEnd(handle);
+  std::optional<std::string> bytes = ReadToEnd(handle);
   File_Close(handle);
   return bytes;
 }

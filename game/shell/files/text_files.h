@@ -9,8 +9,9 @@
 #include <string_view>
 
 // The whole file through the archive-aware file API (a file packed in a
-// data archive reads as well as a loose one), whatever its size; none when
-// it does not open.
+// data archive reads as well as a loose one), whatever its size, also while
+// loading runs in the background; none when it does not open or a read
+// fails.
 std::optional<std::string> ReadFileThroughArchives(const std::string& path);
 
 // ReadFileThroughArchives; a file that does not open shows a message box

@@ -9,6 +9,19 @@ namespace {
 
 constexpr std::int32_t kWindowMilliseconds = 500;
 constexpr std::int32_t kSecond = 1000;
+// The layer's millisecond timer holds 31 bits and starts at 0 again after
+// about 24.8 days; times are compared modulo that, so the counting goes on
+// across the turn instead of stopping for the rest of the run.
+constexpr std::uint32_t kTimerMask = 0x7FFFFFFFu;
+
+std::int32_t Since(std::int32_t now, std::int32_t then) {
+  return static_cast<std::int32_t>((static_cast<std::uint32_t>(now) - static_cast<std::uint32_t>(then)) & kTimerMask);
+}
+
+std::int32_t Later(std::int32_t time, std::int32_t milliseconds) {
+  return static_cast<std::int32_t>((static_cast<std::uint32_t>(time) + static_cast<std::uint32_t>(milliseconds)) &
+                                   kTimerMask);
+}
 
 }  // namespace
 
@@ -22,19 +35,19 @@ std::int32_t UpdateFpsAndPlayTime(bool count) {
   }
   if (count) {
     ++c.currentCount;
-    if (now - c.windowStart >= kWindowMilliseconds) {
+    if (Since(now, c.windowStart) >= kWindowMilliseconds) {
       c.windowCounts[c.windowIndex] = c.currentCount;
       c.windowIndex ^= 1;
       c.currentCount = 0;
       c.windowStart = now;
     }
   }
-  if (now - c.secondBase >= kSecond) {
-    const std::int32_t seconds = (now - c.secondBase) / kSecond;
+  if (Since(now, c.secondBase) >= kSecond) {
+    const std::int32_t seconds = Since(now, c.secondBase) / kSecond;
     state.playSeconds += seconds;
-    c.secondBase += seconds * kSecond;
+    c.secondBase = Later(c.secondBase, seconds * kSecond);
   }
-  state.playMilliseconds = now - c.secondBase;
+  state.playMilliseconds = Since(now, c.secondBase);
   state.measuredFrameRate = c.windowCounts[0] + c.windowCounts[1];
   return state.measuredFrameRate;
 }

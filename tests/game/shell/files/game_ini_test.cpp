@@ -10,10 +10,14 @@
 #include <unistd.h>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "game/messages/message_lookup.h"
 #include "game/shell/errors/startup_message_box.h"
 #include "game/shell/files/game_ini.h"
+#include "library/core/system/RzSystem.h"
+#include "library/core/threads/RzASyncLoad.h"
+#include "library/core/threads/RzThread.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
 
@@ -243,6 +247,53 @@ TEST_F(GameIniFileTest, AFailedWriteKeepsTheOldFileAndSaysSo) {
   ASSERT_EQ(ShownStartupMessages().size(), 1u);
   EXPECT_EQ(ShownStartupMessages()[0].caption, "書き込みエラー");
   EXPECT_EQ(ShownStartupMessages()[0].text, "Game.iniに書き込めませんでした。\r\nアクセス権限などをご確認下さい。");
+}
+
+// A game may have switched background loading on by the time the settings
+// are read again for a write; the settings file must still be read whole
+// then, and never into a buffer a later job writes to.
+class GameIniWhileLoadingInTheBackgroundTest : public GameIniFileTest {
+ protected:
+  void SetUp() override {
+    GameIniFileTest::SetUp();
+    ASSERT_EQ(RuZiv::AsyncJob_Start(RuZiv::SysThread_GetCurrentId()), 0);
+    ASSERT_EQ(RuZiv::AsyncJob_StartThreads(2), 0);
+    RuZiv::Library_SetAsyncLoading(1);
+  }
+  void TearDown() override {
+    RuZiv::Library_SetAsyncLoading(0);
+    for (int i = 0; i < 5000 && RuZiv::AsyncJob_GetCount() != 0; ++i) {
+      RuZiv::AsyncJob_ServiceMainThread();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    RuZiv::AsyncJob_StopThreads();
+    RuZiv::AsyncJob_Stop();
+    GameIniFileTest::TearDown();
+  }
+};
+
+TEST_F(GameIniWhileLoadingInTheBackgroundTest, TheFileIsReadWholeAndAWriteKeepsItsValues) {
+  dir.WriteFile("Game.ini", kUserFile);
+  std::int32_t softMode = -9;
+  ReadGameIniFrom(path(), nullptr, &softMode, &g_GameIni.WindowModeFlag, &g_GameIni.SEandBGM, nullptr);
+  EXPECT_EQ(softMode, 1);
+  EXPECT_EQ(g_GameIni.Proxy, "proxy.example");
+  EXPECT_EQ(g_GameIni.Display_Number, 3);
+  ASSERT_TRUE(g_GameIniRead);
+  // SoftModeFlag -1 reads the file again before the write.
+  ASSERT_TRUE(WriteGameIniTo(path(), 0, -1, 2));
+  GameIniSettings expected;
+  UserValues(expected);
+  EXPECT_EQ(ParseGameIni(dir.ReadFile("Game.ini")), expected);
+}
+
+TEST_F(GameIniWhileLoadingInTheBackgroundTest, AMissingFileGivesTheDefaults) {
+  g_GameIni.Proxy = "old";
+  std::int32_t windowMode = -9;
+  ReadGameIniFrom(path(), nullptr, nullptr, &windowMode, nullptr, nullptr);
+  EXPECT_EQ(windowMode, 1);
+  EXPECT_EQ(g_GameIni.Proxy, "");
+  EXPECT_TRUE(g_GameIniRead);
 }
 
 }  // namespace

@@ -94,6 +94,20 @@ TEST_F(FrameRateTest, PlayTimeAdvancesInWholeSecondsAndKeepsTheRemainder) {
   EXPECT_EQ(g_SystemState.playMilliseconds, 0);
 }
 
+TEST_F(FrameRateTest, RateAndPlayTimeGoOnWhenTheMillisecondTimerWrapsRound) {
+  // The timer holds 31 bits: 250 ms after this first call it starts at 0
+  // again.
+  clock_.AdvanceMilliseconds((std::int64_t{1} << 31) - 5000 - 250);
+  UpdateFpsAndPlayTime(true);
+  clock_.AdvanceMilliseconds(2500);
+  UpdateFpsAndPlayTime(false);
+  EXPECT_EQ(g_SystemState.playSeconds, 2);
+  EXPECT_EQ(g_SystemState.playMilliseconds, 500);
+  RunFrames(120);
+  EXPECT_EQ(g_SystemState.measuredFrameRate, 60);
+  EXPECT_EQ(g_SystemState.playSeconds, 4);
+}
+
 TEST(FrameSkipTest, TheLevelIsClampedAndSetsTheSpeedFactorAndTheSetting) {
   const std::int32_t savedLevel = g_SystemState.frameSkipLevel;
   const float savedFactor = g_SystemState.speedFactor;
