@@ -158,7 +158,7 @@ void InputString_UpdateBlink() {
   if (shared.blinking == 0) return;
   const std::int32_t now = Clock_GetMilliseconds();
   // The clock counts in 31 bits.
-  if (((now - shared.lastBlinkChange) & 0x7FFFFFFF) < shared.blinkPeriodMs) return;
+  if (Clock_MillisecondsBetween(shared.lastBlinkChange, now) < shared.blinkPeriodMs) return;
   shared.cursorShown = shared.cursorShown != 0 ? 0 : 1;
   shared.lastBlinkChange = now;
 }

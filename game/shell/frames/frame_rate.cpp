@@ -10,17 +10,18 @@ namespace {
 constexpr std::int32_t kWindowMilliseconds = 500;
 constexpr std::int32_t kSecond = 1000;
 // The layer's millisecond timer holds 31 bits and starts at 0 again after
-// about 24.8 days; times are compared modulo that, so the counting goes on
-// across the turn instead of stopping for the rest of the run.
+// about 24.8 days; times are compared and moved on modulo that, so the
+// counting goes on across the turn instead of stopping for the rest of the
+// run.
 constexpr std::uint32_t kTimerMask = 0x7FFFFFFFu;
 
 std::int32_t Since(std::int32_t now, std::int32_t then) {
-  return static_cast<std::int32_t>((static_cast<std::uint32_t>(now) - static_cast<std::uint32_t>(then)) & kTimerMask);
+  return RuZiv::Clock_MillisecondsBetween(then, now);
 }
 
 std::int32_t Later(std::int32_t time, std::int32_t milliseconds) {
-  return static_cast<std::int32_t>((static_cast<std::uint32_t>(time) + static_cast<std::uint32_t>(milliseconds)) &
-                                   kTimerMask);
+  return static_cast<std::int32_t>(
+      (static_cast<std::uint32_t>(time) + static_cast<std::uint32_t>(milliseconds)) & kTimerMask);
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ void UpdateInfoDisplay() {
   }
   ++s.frameCount;
   if (ShowScaleNotice(s, now)) return;
-  if (now - s.secondStart >= kSecond) {
+  if (RuZiv::Clock_MillisecondsBetween(s.secondStart, now) >= kSecond) {
     s.drawFps = s.frameCount;
     s.frameCount = 0;
     s.secondStart = now;

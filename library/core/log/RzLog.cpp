@@ -113,7 +113,7 @@ int OpenLocked(LogState& s, const char16_t* currentDirectory) {
 // The time stamp and the indentation that begin a line.
 void PutLineStart(LogState& s, LogLineWriter& writer) {
   // The millisecond clock has 31 bits; the mask keeps a wrapped difference right.
-  const std::int32_t elapsed = (Clock_GetMilliseconds() - s.startTime) & 0x7FFFFFFF;
+  const std::int32_t elapsed = Clock_MillisecondsBetween(s.startTime, Clock_GetMilliseconds());
   char16_t stamp[32];
   WideText_Format(stamp, 32, u"%d:", elapsed);
   writer.Put(stamp);

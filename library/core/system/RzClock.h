@@ -17,6 +17,14 @@ int Clock_IsCounterInUse();
 
 // The millisecond timer masked to 31 bits; -1 when the timer cannot be bound.
 std::int32_t Clock_GetMilliseconds();
+// The milliseconds from `then` to `now`, two readings of
+// Clock_GetMilliseconds. The timer starts again at 0 after about 24.8 days
+// (the system's time since start-up, so any run may see it), and a plain
+// difference would then stay negative: it is taken modulo 2^31.
+inline std::int32_t Clock_MillisecondsBetween(std::int32_t then, std::int32_t now) {
+  return static_cast<std::int32_t>((static_cast<std::uint32_t>(now) - static_cast<std::uint32_t>(then)) &
+                                   0x7FFFFFFFu);
+}
 // Microseconds from the counter (or the millisecond timer x 1000 without
 // one); all ones when the timer cannot be bound.
 std::uint64_t Clock_GetMicroseconds();

@@ -53,7 +53,7 @@ void RepaintWhilePaused() {
   g_WinApi.Sleep(1);
   if (s.repaintPending == 0) return;
   const std::int32_t now = Clock_GetMilliseconds();
-  if (now - s.lastRepaintTime <= kPausedRepaintMs) return;
+  if (Clock_MillisecondsBetween(s.lastRepaintTime, now) <= kPausedRepaintMs) return;
   Graphics_Screen_FlipFromSystem();
   s.repaintPending = 0;
   s.lastRepaintTime = now;

@@ -52,7 +52,7 @@ void ServeRequests() {
   const std::int32_t start = Clock_GetMilliseconds();
   int served = 0;
   while (served < loader.queueLength) {
-    if (served > 0 && ((Clock_GetMilliseconds() - start) & 0x7FFFFFFF) > kServiceSliceMilliseconds) break;
+    if (served > 0 && Clock_MillisecondsBetween(start, Clock_GetMilliseconds()) > kServiceSliceMilliseconds) break;
     MainThreadRequest* request = loader.queue[served];
     request->result = request->callback(request);
     loader.workers[request->workerIndex].waitingForMain = 0;

@@ -166,7 +166,7 @@ int Window_OnPaint(win32::HDC dc, const win32::RECT* rect, int fillAlways) {
   } else if (s.repaintPending == 0) {
     s.repaintPending = 1;
     s.lastRepaintTime = now;
-  } else if (now - s.lastRepaintTime > kPartialRepaintMs) {
+  } else if (Clock_MillisecondsBetween(s.lastRepaintTime, now) > kPartialRepaintMs) {
     Graphics_Screen_FlipFromSystem();
     s.lastRepaintTime = now;
   }

@@ -42,7 +42,7 @@ bool GuardsRepeats() { return g_WindowState.osVersionCode >= kRepeatGuardOsCode;
 
 bool IsRepeat(int unit, std::int32_t now) {
   const WindowState& s = g_WindowState;
-  return unit == s.lastCharacter && now - s.lastCharacterTime < kRepeatWindowMs;
+  return unit == s.lastCharacter && Clock_MillisecondsBetween(s.lastCharacterTime, now) < kRepeatWindowMs;
 }
 
 void Remember(int unit, std::int32_t now) {

@@ -158,6 +158,17 @@ TEST_F(InfoDisplayTest, TheInformationTitleShowsTheFrameRatesAndTheSkipLevel) {
   EXPECT_EQ(Title(), "[描画FPS60/内部FPS0] [低スペック用/ガクガク(F5で変更)]　 F8:情報変更 / F9:カーソルロック[OFF]");
 }
 
+TEST_F(InfoDisplayTest, TheDrawnFrameRateGoesOnWhenTheMillisecondTimerWrapsRound) {
+  g_RunState.g_InfoMode = kInfoModeInformation;
+  // The timer holds 31 bits: it starts at 0 again half a second into the
+  // first measured second.
+  clock_.AdvanceMilliseconds((std::int64_t{1} << 31) - 10000 - 500);
+  DrawFrames(61);
+  EXPECT_EQ(Title(), "[描画FPS61/内部FPS0] [高スペック用/なめらか(F5で変更)]　 F8:情報変更");
+  DrawFrames(60);
+  EXPECT_EQ(g_SystemState.frameRateValues[0], 60);
+}
+
 TEST_F(InfoDisplayTest, TheTestPlayTitleIsRebuiltEveryFifthFrame) {
   g_TestPlay = 1;
   g_RunState.g_InfoMode = kInfoModeInformation;
