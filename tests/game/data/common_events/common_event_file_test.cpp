@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/data/files/data_buffer.h"
 #include "game/interpreter/command_codes.h"
 #include "game/messages/message_lookup.h"
+#include "game/shell/errors/error_log.h"
 #include "game/shell/errors/startup_message_box.h"
+#include "tests/game/support/report_recorder.h"
 #include "tests/support/byte_builder.h"
 #include "tests/support/gamedata/common_event_writer.h"
 #include "tests/support/temp_dir.h"
@@ -139,6 +143,36 @@ TEST_F(CommonEventFileTest, UnknownLastMarkerIsReportedOnceAndKeepsTheRecord) {
   EXPECT_EQ(list[0].returnSelfVariable, 10);
 }
 
+// A generation marker just outside the values accepted at its place: the
+// message is shown once, the record ends there and the next one is read.
+TEST_F(CommonEventFileTest, MarkersOutsideTheAcceptedValuesAreReportedAndEndTheRecord) {
+  struct MarkerCase {
+    std::int32_t generation;  // which marker is the last one written
+    std::uint8_t marker;
+  };
+  const MarkerCase cases[] = {{2, 0x8E}, {2, 0x91}, {3, 0x8F}, {3, 0x92},
+                              {4, 0x90}, {4, 0x93}, {5, 0x91}, {5, 0x93}};
+  for (const MarkerCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "generation " << c.generation << ", marker " << int{c.marker});
+    ClearShownStartupMessages();
+    CommonEventFileRecord file;
+    file.events = {{FullRecord("odd", 1), c.generation, {}, c.marker}, {FullRecord("next", 2)}};
+    CommonEventList list;
+    ASSERT_TRUE(Load(list, WriteCommonEventData(file, Storage::Plain())));
+    ASSERT_EQ(ShownStartupMessages().size(), 1u);
+    EXPECT_EQ(ShownStartupMessages()[0].text, LookupMessage(kVersionMessage));
+    const CommonEventRecord fresh = ConstructCommonEventRecord();
+    const CommonEventRecord stored = FullRecord("odd", 1);
+    EXPECT_EQ(list[0].numberSettings, stored.numberSettings);
+    EXPECT_EQ(list[0].selfVariableNames,
+              c.generation >= 3 ? stored.selfVariableNames : fresh.selfVariableNames);
+    EXPECT_EQ(list[0].returnSelfVariable, c.generation >= 5 ? stored.returnSelfVariable : -1);
+    CommonEventRecord next = FullRecord("next", 2);
+    next.id = 1;
+    EXPECT_EQ(list[1], next);
+  }
+}
+
 TEST_F(CommonEventFileTest, WrongMarkersFailSilently) {
   CommonEventFileRecord file;
   file.events = {{FullRecord("a", 1)}, {FullRecord("b", 2)}};
@@ -186,6 +220,52 @@ TEST_F(CommonEventFileTest, DamagedFilesAreReportedNotRead) {
     EXPECT_FALSE(Load(list, damaged[i])) << i;
     ASSERT_EQ(ShownStartupMessages().size(), 1u) << i;
     EXPECT_EQ(ShownStartupMessages()[0].caption, "Error");
+  }
+}
+
+// The check byte is the sum of the plain bytes from 10 to the closing
+// marker; it is compared whenever a seed byte (0, 3 or 9) is not 0, even in
+// a file with the plain header.
+TEST(CommonEventFileDeathTest, AFailedCheckSetsTheFileAsideReportsItAndEndsTheProgram) {
+  CommonEventFileRecord file;
+  file.events = {{FullRecord("event", 1)}, {FullRecord("other", 2)}};
+  const auto plainWithSeed = [&](std::int32_t checkOffset) {
+    Bytes bytes = WriteCommonEventData(file, Storage::Plain());
+    std::uint8_t sum = 0;
+    for (std::size_t i = 10; i < bytes.size(); ++i) sum = static_cast<std::uint8_t>(sum + bytes[i]);
+    bytes[0] = 1;  // a seed byte
+    bytes[2] = static_cast<std::uint8_t>(sum + checkOffset);
+    return bytes;
+  };
+  // Header, opening marker, count, then the first event's begin byte, id,
+  // trigger, condition variable and value and setting bytes: its name's text.
+  constexpr std::size_t kFirstNameText = 10 + 1 + 4 + 1 + 4 + 1 + 4 + 4 + 2 + 4;
+  Bytes tampered = WriteCommonEventData(file, Storage::Scrambled());
+  tampered[kFirstNameText] ^= 0x01;
+
+  game_test_support::ReportRecorder recorder;
+  g_Language = 1;
+  const std::string path = recorder.dir() / "BasicData/CommonEvent.dat";
+
+  recorder.dir().WriteFile("BasicData/CommonEvent.dat", plainWithSeed(0));
+  CommonEventList list;
+  EXPECT_TRUE(LoadCommonEvents(list, recorder.dir() / ""));
+  EXPECT_EQ(list.size(), 2u);
+
+  const std::vector<std::pair<const char*, Bytes>> failing = {{"scrambled, one byte changed", tampered},
+                                                              {"plain header with a seed", plainWithSeed(1)}};
+  for (const auto& [name, bytes] : failing) {
+    SCOPED_TRACE(name);
+    std::filesystem::remove(recorder.dir() / "BasicData/CommonEvent.dat.broken");
+    std::filesystem::remove(recorder.dir() / kErrorLogFileName);
+    recorder.dir().WriteFile("BasicData/CommonEvent.dat", bytes);
+    EXPECT_EXIT(LoadCommonEvents(list, recorder.dir() / ""), testing::ExitedWithCode(1), "");
+    EXPECT_FALSE(recorder.dir().Exists("BasicData/CommonEvent.dat"));
+    EXPECT_TRUE(recorder.dir().Exists("BasicData/CommonEvent.dat.broken"));
+    EXPECT_NE(recorder.ErrorLogBytes().find("The file " + path +
+                                            " may be corrupted or missing. The file has been renamed."),
+              std::string::npos)
+        << recorder.ErrorLogBytes();
   }
 }
 
