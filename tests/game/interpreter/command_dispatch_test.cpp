@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,33 @@ TEST_F(DispatchTest, AReturningCommandWhoseHandlerWaitsEndsTheStepAndRunsAgainNe
   EXPECT_EQ(g_handlerRuns, 3);
   EXPECT_EQ(g_VariableStore.GetVar(kV0), 7);
   EXPECT_FALSE(interpreter.IsInterpreterRunning());
+}
+
+// Every code of the game data against the two groups: a command in the
+// wrong group ends a step where it must go on (or goes on past a wait), and
+// one without a handler is skipped silently.
+TEST(CommandGroupsTest, EachCodeEndsTheStepOrGoesOnByItsGroup) {
+  const std::set<std::int32_t> returning = {-1,  101, 102, 104, 105, 122, 123, 130, 151, 160, 161, 162, 172,
+                                            173, 174, 175, 177, 178, 180, 201, 202, 210, 211, 220, 221, 222,
+                                            230, 231, 240, 241, 242, 260, 270, 280, 281, 290, 300, 10001};
+  const std::set<std::int32_t> continuing = {106, 107, 111, 112, 121, 124, 125, 126, 140, 141, 150, 170, 171,
+                                             176, 179, 213, 250, 251, 252, 401, 402, 420, 421, 498, 499};
+  std::vector<std::int32_t> codes = {-2, 500, 501, 9999, 10000, 10002, 99999};
+  for (std::int32_t code = -1; code <= 499; ++code) codes.push_back(code);
+  codes.push_back(10001);
+  for (const std::int32_t code : codes) {
+    SCOPED_TRACE(code);
+    const CommandRoute route = RouteOfCommand(code);
+    if (returning.contains(code)) {
+      EXPECT_NE(route.handler, nullptr);
+      EXPECT_TRUE(route.returnsResult);
+    } else if (continuing.contains(code)) {
+      EXPECT_NE(route.handler, nullptr);
+      EXPECT_FALSE(route.returnsResult);
+    } else {
+      EXPECT_EQ(route.handler, nullptr);
+    }
+  }
 }
 
 TEST_F(DispatchTest, CommentsLabelsAndUnknownCodesEachCountOneAndDoNothing) {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/data/common_events/common_event.h"
 #include "game/data/database/database.h"
 #include "game/data/files/game_info.h"
 #include "game/data/variables/variable_store.h"
@@ -197,6 +198,28 @@ TEST_F(LifecycleTest, AMissingDatabaseCellReadDuringACommandIsReportedAfterIt) {
   RunFrame({&interpreter});
   EXPECT_EQ(reports(),
             std::vector<std::string>{"Ev12 Common2 Line1 DBの存在しない部分を読みに行こうとしました||"});
+  EXPECT_EQ(g_DbReadError, 0);
+}
+
+// A call that reads a missing cell: the report after it names the caller's
+// line and then the child it has just started, which has not run yet.
+TEST_F(LifecycleTest, AMissingDatabaseCellReadByACallNamesTheNewChildToo) {
+  struct CommonEventsKept {
+    CommonEventList saved = g_CommonEvents;
+    ~CommonEventsKept() { g_CommonEvents = saved; }
+  } kept;
+  g_CommonEvents.assign(3, ConstructCommonEventRecord());
+  g_CommonEvents[1].commands = ListOf({Command(CmdWait, {5})});
+  const CommandList commands = ListOf({Command(CmdCallCommonEvent, {500001, 0})});
+  EventInterpreter interpreter;
+  interpreter.StartInterpreter(&commands, 12, 2);
+  g_DbReadError = 1;
+  RunFrame({&interpreter});
+  ASSERT_EQ(interpreter.children.size(), 1u);
+  EXPECT_EQ(reports(),
+            (std::vector<std::string>{
+                "Ev12 Common2 Line0 DBの存在しない部分を読みに行こうとしました||",
+                "子インタプリタ\u3000Ev12 Common1 Line0 DBの存在しない部分を読みに行こうとしました||"}));
   EXPECT_EQ(g_DbReadError, 0);
 }
 
