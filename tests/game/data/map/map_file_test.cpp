@@ -171,6 +171,32 @@ TEST_F(MapFileTest, AnEmptyMapIsWrittenWithTheShortLayerForm) {
   EXPECT_EQ(EncodeMapFile(map).size(), 20 + header.size() + 3 * 4 * 4 + 1);
 }
 
+// A map neither square nor one cell wide, every cell a different chip, so a
+// reader or writer that takes rows for columns or swaps layers is seen.
+TEST_F(MapFileTest, FullLayersAreStoredLayerByLayerColumnByColumnRowByRow) {
+  constexpr std::int32_t kWidth = 3;
+  constexpr std::int32_t kHeight = 2;
+  const auto chip = [](std::int32_t layer, std::int32_t x, std::int32_t y) { return layer * 100 + x * 10 + y; };
+  ByteBuilder layers;
+  for (std::int32_t layer = 0; layer < 3; ++layer) {
+    for (std::int32_t x = 0; x < kWidth; ++x) {
+      for (std::int32_t y = 0; y < kHeight; ++y) layers.I32(chip(layer, x, y));
+    }
+  }
+  const Bytes file = MakeMapStyleFile(StoredMap(kWidth, kHeight, layers.bytes(), {}), Storage::Plain());
+  WriteMap(file);
+  MapData map;
+  ASSERT_TRUE(Load(map));
+  for (std::int32_t layer = 0; layer < 3; ++layer) {
+    for (std::int32_t x = 0; x < kWidth; ++x) {
+      for (std::int32_t y = 0; y < kHeight; ++y) {
+        EXPECT_EQ(map.layers[layer].at(x, y), chip(layer, x, y)) << layer << ": " << x << "," << y;
+      }
+    }
+  }
+  EXPECT_EQ(EncodeMapFile(map), file);
+}
+
 // The writer under every map the test data kit makes, checked byte by byte
 // against the stored form (every field a different value, so no two can
 // trade places unseen), and the reader taking those bytes back.
