@@ -15,9 +15,13 @@ namespace {
 constexpr char kPlainMapMagic[] = "VRIMM";
 constexpr std::int32_t kPlainMapMagicOffset = 10;
 
-bool MapSizeIsReadable(const MapHeader& header) {
-  return header.width >= 1 && header.height >= 1 &&
-         static_cast<std::int64_t>(header.width) * header.height <= kMaxMapCells;
+bool HasCells(const MapHeader& header) { return header.width >= 1 && header.height >= 1; }
+
+// Whether the short layer form may stand for the map's cells: four bytes
+// would otherwise ask for any amount of memory. The full form holds its
+// cells in the file, so its size is bounded by the file's.
+bool FitsShortLayerForm(const MapHeader& header) {
+  return static_cast<std::int64_t>(header.width) * header.height <= kMaxMapCells;
 }
 
 bool AllCellsEmpty(const MapData& map) {
@@ -38,6 +42,10 @@ void ReadLayers(DataBuffer& buffer, MapData& map) {
   const std::int32_t start = buffer.position();
   const bool emptyLayers = buffer.ReadInt32() == kEmptyLayersMark;
   if (buffer.damaged()) return;
+  if (emptyLayers && !FitsShortLayerForm(map.header)) {
+    buffer.MarkDamaged();
+    return;
+  }
   if (!emptyLayers) {
     buffer.Seek(start);
     const std::int64_t cells = std::int64_t{kMapLayerCount} * map.header.width * map.header.height;
@@ -88,7 +96,7 @@ bool ParseMapFile(std::string_view fileName, DataBuffer& buffer, MapData& map, D
   buffer.ReadInt32();  // kMapFileFormatNumber
   if (buffer.ReadByte() == kMapFileFormatMarker && !buffer.damaged()) {
     ReadMapHeader(buffer, map.header);
-    if (!MapSizeIsReadable(map.header)) buffer.MarkDamaged();
+    if (!HasCells(map.header)) buffer.MarkDamaged();
   } else {
     buffer.MarkDamaged();
   }
@@ -152,7 +160,8 @@ std::vector<std::uint8_t> EncodeMapFile(const MapData& map) {
 }
 
 bool FitsStoredForm(const MapData& map) {
-  if (!MapSizeIsReadable(map.header) || !NameFitsStoredForm(map.header.name)) return false;
+  if (!HasCells(map.header) || !NameFitsStoredForm(map.header.name)) return false;
+  if (!FitsShortLayerForm(map.header) && AllCellsEmpty(map)) return false;
   if (map.layers[0].ChipOrEmpty(0, 0) == kEmptyLayersMark) return false;
   return std::all_of(map.events.begin(), map.events.end(),
                      [](const MapEventData& event) { return FitsStoredForm(event); });

@@ -13,8 +13,8 @@
 //   end byte      0x66 (not checked)
 //
 // A map file that does not fit (it ends early, a count or name length is out
-// of range, the map is smaller than one tile or larger than kMaxMapCells) is
-// treated like a file of another format.
+// of range, the map is smaller than one tile, or the short layer form stands
+// for more than kMaxMapCells cells) is treated like a file of another format.
 
 #include <cstdint>
 #include <string>
@@ -26,10 +26,10 @@
 #include "game/data/files/data_writer.h"
 #include "game/data/map/map_data.h"
 
-// The most cells (width x height) a map may have: 2048 x 2048 tiles, a map
-// 65,536 pixels wide at 32-pixel tiles, far beyond what a game walks or draws.
-// The short layer form lets four bytes ask for all three layers, so this
-// bounds what such a file costs (48 MiB); the full form must hold its cells.
+// The most cells (width x height) the short layer form may stand for: 2048 x
+// 2048 tiles. Four bytes ask for all three layers there, so this bounds what
+// such a file costs (48 MiB). A larger map stores its cells in full, and the
+// file holds them.
 inline constexpr std::int64_t kMaxMapCells = std::int64_t{1} << 22;
 
 inline constexpr std::int32_t kMapFileFormatNumber = 100;

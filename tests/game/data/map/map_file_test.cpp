@@ -433,6 +433,12 @@ TEST_F(MapFileTest, ReaderEdgeCases) {
          EXPECT_EQ(map.header.width * map.header.height, kMaxMapCells);
          EXPECT_EQ(map.layers[2].ChipOrEmpty(2047, 2047), kNoChip);
        }},
+      {"more cells than the short form may stand for, stored in full",
+       StoredMap(1, static_cast<std::int32_t>(kMaxMapCells) + 1,
+                 FullLayers(1, static_cast<std::int32_t>(kMaxMapCells) + 1, 7), {}),
+       [](const MapData& map) {
+         EXPECT_EQ(map.layers[2].ChipOrEmpty(0, static_cast<std::int32_t>(kMaxMapCells)), 7);
+       }},
       {"names of 511 bytes fit",
        StoredMap(1, 1, EmptyLayers(),
                  {StoredEvent(0, std::string(511, 'e'), {StoredPage({StoredCommand(0)})})},
@@ -616,6 +622,12 @@ TEST_F(MapFileTest, MapsTheStoredFormCannotHoldAreNotWritten) {
        [](MapData& map) { map.events[1].pages[0].moveRoute.commands[0].args.resize(256); }},
       {"65537 steps", [](MapData& map) { map.events[1].pages[0].moveRoute.commands.resize(65537); }},
       {"width 0", [](MapData& map) { map.header.width = 0; }},
+      {"an empty map of more cells than the short form may stand for",
+       [](MapData& map) {
+         map.header.width = 1;
+         map.header.height = static_cast<std::int32_t>(kMaxMapCells) + 1;
+         ResetMapLayers(map, true, 0, 0);
+       }},
       {"first chip -1", [](MapData& map) { map.layers[0].at(0, 0) = -1; }},
   };
   std::filesystem::create_directories(recorder.dir().path() / "Data/MapData");
