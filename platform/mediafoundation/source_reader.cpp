@@ -248,6 +248,7 @@ class SourceReader final : public win32::ComObject<IMFSourceReader, IID_IMFAttri
 
   void Close() {
     swr_free(&resampler_);
+    av_channel_layout_uninit(&resamplerLayout_);
     av_frame_free(&frame_);
     av_packet_free(&packet_);
     avcodec_free_context(&decoder_);
@@ -292,16 +293,36 @@ class SourceReader final : public win32::ComObject<IMFSourceReader, IID_IMFAttri
     return win32::S_OK;
   }
 
-  HRESULT Convert(std::vector<BYTE>* pcm, LONGLONG* time) {
-    if (resampler_ == nullptr) {
-      AVChannelLayout out{};
-      av_channel_layout_default(&out, static_cast<int>(channels_));
-      const int made = swr_alloc_set_opts2(&resampler_, &out, AV_SAMPLE_FMT_S16, static_cast<int>(rate_),
-                                           &frame_->ch_layout, static_cast<AVSampleFormat>(frame_->format),
-                                           frame_->sample_rate, 0, nullptr);
-      av_channel_layout_uninit(&out);
-      if (made < 0 || swr_init(resampler_) < 0) return win32::E_FAIL;
+  // Readies the resampler for the frame's layout, sample format and rate.
+  // A damaged or joined stream can change them between frames (MPEG audio
+  // from stereo to mono, say); the resampler made for the earlier frames
+  // would read planes the frame does not have, so it is made again, its
+  // output staying at the channels and rate the stream was opened with.
+  HRESULT PrepareResampler() {
+    if (resampler_ != nullptr && frame_->format == resamplerFormat_ && frame_->sample_rate == resamplerRate_ &&
+        av_channel_layout_compare(&frame_->ch_layout, &resamplerLayout_) == 0)
+      return win32::S_OK;
+    swr_free(&resampler_);
+    av_channel_layout_uninit(&resamplerLayout_);
+    if (av_channel_layout_copy(&resamplerLayout_, &frame_->ch_layout) < 0) return win32::E_OUTOFMEMORY;
+    resamplerFormat_ = frame_->format;
+    resamplerRate_ = frame_->sample_rate;
+    AVChannelLayout out{};
+    av_channel_layout_default(&out, static_cast<int>(channels_));
+    const int made = swr_alloc_set_opts2(&resampler_, &out, AV_SAMPLE_FMT_S16, static_cast<int>(rate_),
+                                         &frame_->ch_layout, static_cast<AVSampleFormat>(frame_->format),
+                                         frame_->sample_rate, 0, nullptr);
+    av_channel_layout_uninit(&out);
+    if (made < 0 || swr_init(resampler_) < 0) {
+      swr_free(&resampler_);
+      return win32::E_FAIL;
     }
+    return win32::S_OK;
+  }
+
+  HRESULT Convert(std::vector<BYTE>* pcm, LONGLONG* time) {
+    const HRESULT prepared = PrepareResampler();
+    if (prepared != win32::S_OK) return prepared;
     const int capacity = swr_get_out_samples(resampler_, frame_->nb_samples);
     pcm->resize(static_cast<std::size_t>(capacity) * channels_ * 2);
     std::uint8_t* out = pcm->data();
@@ -379,6 +400,10 @@ class SourceReader final : public win32::ComObject<IMFSourceReader, IID_IMFAttri
   AVFormatContext* format_ = nullptr;
   AVCodecContext* decoder_ = nullptr;
   SwrContext* resampler_ = nullptr;
+  // The input the resampler was made for.
+  AVChannelLayout resamplerLayout_{};
+  int resamplerFormat_ = -1;
+  int resamplerRate_ = 0;
   AVPacket* packet_ = nullptr;
   AVFrame* frame_ = nullptr;
   int audioStream_ = -1;

@@ -6,7 +6,11 @@
 //
 // Built with the corpus driver it runs as a test over corpus/tile_set.
 // Under the fuzzer (clang, -fsanitize=fuzzer,address,undefined) it runs as
-//   tile_set_fuzz -max_total_time=300 corpus-copy/ tests/game/data/fuzz/corpus/tile_set
+//   tile_set_fuzz -max_total_time=300 -close_fd_mask=3 corpus-copy/ tests/game/data/fuzz/corpus/tile_set
+// Every file the reader refuses shows a startup message, which without a
+// screen is printed: at the fuzzer's pace that is about a gigabyte of
+// output in ten minutes, so the target's own output is closed (the
+// fuzzer's and the sanitizers' reports still come).
 
 #include <cstddef>
 #include <cstdint>

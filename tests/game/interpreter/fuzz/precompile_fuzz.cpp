@@ -15,8 +15,8 @@
 // loops, labels and comments (no variable ranges) runs once plain and once
 // pre-compiled, frame by frame with a small part of the frame's command
 // budget (so that a long run stops inside the list and goes on in the next
-// frame), for up to three million commands; when both runs end, they leave
-// the same variables and database cells.
+// frame), for up to three million commands and a hundred error reports;
+// when both runs end, they leave the same variables and database cells.
 //
 // Built with the corpus driver it runs as a test over corpus/precompile.
 // Under the fuzzer (clang, -fsanitize=fuzzer,address,undefined) it runs as
@@ -55,6 +55,12 @@ constexpr std::size_t kMostRunLines = 400;
 // Enough for a loop of 999999 passes over a one-line body.
 constexpr std::int32_t kFrames = 1000;
 constexpr std::int32_t kCommandsPerFrame = 3000;
+// A run that has made more error reports than this by the end of a frame
+// stops and is not compared. The game waits for the player at every report,
+// so a list that reports on each pass of a long loop never runs unattended;
+// here each report appends to the error log, and a run of 50,000 of them
+// would spend the fuzzer's time in file opens.
+constexpr std::size_t kMostReportsPerRun = 100;
 
 void Require(bool condition, const char* what) {
   if (condition) return;
@@ -207,22 +213,26 @@ bool SameCells(const std::vector<DatabaseType>& a, const std::vector<DatabaseTyp
 }
 
 // Runs the common event at `position` with `list` from the game's start.
-Outcome Run(const CommonEventList& events, std::size_t position, const CommandList& list) {
+Outcome Run(const CommonEventList& events, std::size_t position, const CommandList& list,
+            game_test_support::ReportRecorder& recorder) {
   TheGame().Restore();
+  recorder.ClearReports();
   g_CommonEvents = events;
   g_CommonEvents[position].commands = list;
   const std::int32_t commandsBefore = g_RunState.g_CommandsThisFrame;
   EventInterpreter* const currentBefore = g_RunState.g_CurrentInterpreter;
   EventInterpreter interpreter;
   interpreter.StartInterpreter(&g_CommonEvents[position].commands, -1, static_cast<std::int32_t>(position));
-  for (std::int32_t frame = 0; frame < kFrames && interpreter.IsInterpreterRunning(); ++frame) {
+  for (std::int32_t frame = 0;
+       frame < kFrames && interpreter.IsInterpreterRunning() && recorder.reports().size() <= kMostReportsPerRun;
+       ++frame) {
     // Only the last kCommandsPerFrame commands of the frame's budget are left.
     g_RunState.g_CommandsThisFrame = kMaxCommandsPerFrame - kCommandsPerFrame;
     interpreter.RunInterpreter();
   }
   g_RunState.g_CommandsThisFrame = commandsBefore;
   g_RunState.g_CurrentInterpreter = currentBefore;
-  return Outcome{!interpreter.IsInterpreterRunning(),
+  return Outcome{!interpreter.IsInterpreterRunning() && recorder.reports().size() <= kMostReportsPerRun,
                  g_VariableStore.intVarSets,
                  g_VariableStore.commonSelfInts,
                  g_UserDatabase.types,
@@ -230,9 +240,10 @@ Outcome Run(const CommonEventList& events, std::size_t position, const CommandLi
                  g_SystemDatabase.types};
 }
 
-void CompareRuns(const CommonEventList& events, std::size_t position, const CommandList& rewritten) {
-  const Outcome plain = Run(events, position, events[position].commands);
-  const Outcome fast = Run(events, position, rewritten);
+void CompareRuns(const CommonEventList& events, std::size_t position, const CommandList& rewritten,
+                 game_test_support::ReportRecorder& recorder) {
+  const Outcome plain = Run(events, position, events[position].commands, recorder);
+  const Outcome fast = Run(events, position, rewritten, recorder);
   if (!plain.ended || !fast.ended) return;
   Require(plain.intVarSets == fast.intVarSets && plain.commonSelfInts == fast.commonSelfInts,
           "a pre-compiled list leaves other variables");
@@ -257,7 +268,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Game& game = TheGame();
   // Made anew for every input: it works in a folder of its own while it
   // lives, and the driver reads the next input from the folder it left.
-  const game_test_support::ReportRecorder recorder;
+  game_test_support::ReportRecorder recorder;
   const CommonEventList savedEvents = g_CommonEvents;
   g_CommonEvents = events;
 
@@ -270,7 +281,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(PrecompileCommandList(again, at, testPlay), "a rewritten list stops the second time");
     Require(again == rewritten, "pre-compiling a rewritten list changes it");
     if (run && !testPlay && RunsWithoutTheScene(events[position].commands))
-      CompareRuns(events, position, rewritten);
+      CompareRuns(events, position, rewritten, recorder);
   }
 
   g_CommonEvents = savedEvents;

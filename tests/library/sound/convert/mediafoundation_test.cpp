@@ -1,11 +1,12 @@
 // The Media Foundation converter on files written with FFmpeg's libraries
 // (AAC in M4A, WMA), against FFmpeg's own decode; its byte stream; a
 // failing read that rebuilds the reader; a format it cannot describe;
-// a read the reader gives up waiting for; and a system without Media
-// Foundation.
+// MPEG frames that change their channels; a read the reader gives up
+// waiting for; and a system without Media Foundation.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -170,6 +171,38 @@ TEST_F(MediaFoundationTest, WithoutMediaFoundationTheSearchEndsWithMinusOne) {
   win32::RemoveModule("mfreadwrite.dll");
   Converter converter(file, kMediaFoundationOnly);
   EXPECT_EQ(converter.result(), -1);
+}
+
+// MPEG audio whose frames turn from stereo to mono half-way (two streams
+// joined): the output stays in the stream's first layout, the mono frames
+// heard on both channels alike.
+TEST_F(MediaFoundationTest, FramesThatTurnFromStereoToMonoGoOnInStereo) {
+  const std::vector<std::uint8_t> stereo = EncodeMp3(Sine(22050, 2, 44100, 440, 8000), 2, 44100, 128);
+  const std::vector<std::uint8_t> mono = EncodeMp3(Sine(22050, 1, 44100, 300, 8000), 1, 44100, 64);
+  std::vector<std::uint8_t> joined = stereo;
+  joined.insert(joined.end(), mono.begin(), mono.end());
+  const std::vector<std::int16_t> stereoReference = ReferenceFfmpegDecode(stereo);
+  const std::size_t monoFrames = ReferenceFfmpegDecode(mono).size();
+  Converter converter(joined, kMediaFoundationOnly);
+  ASSERT_EQ(converter.result(), 0);
+  SoundWaveFormat f{};
+  SoundConvert_GetFormat(converter.state(), &f);
+  ASSERT_EQ(f.nChannels, 2);
+
+  const std::vector<std::int16_t> pcm = AsSamples(converter.ReadAll(4096));
+  ASSERT_GT(pcm.size(), stereoReference.size());
+  const std::vector<std::int16_t> head(pcm.begin(), pcm.begin() + static_cast<std::ptrdiff_t>(stereoReference.size()));
+  ExpectWithinOne(head, stereoReference, 2);
+  const std::size_t tailFrames = (pcm.size() - stereoReference.size()) / 2;
+  EXPECT_LT(std::abs(static_cast<long>(tailFrames) - static_cast<long>(monoFrames)), 1152L);
+  std::size_t unequal = 0;
+  int loudest = 0;
+  for (std::size_t i = stereoReference.size(); i + 1 < pcm.size(); i += 2) {
+    unequal += pcm[i] != pcm[i + 1];
+    loudest = std::max(loudest, std::abs(static_cast<int>(pcm[i])));
+  }
+  EXPECT_EQ(unequal, 0u);
+  EXPECT_GT(loudest, 2000);
 }
 
 TEST_F(MediaFoundationTest, TheByteStreamReadsAndSeeksOnlyAsAllowed) {
