@@ -1,5 +1,6 @@
 #include "game/shell/files/text_files.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -65,7 +66,12 @@ std::optional<std::string> ReadFileThroughArchives(const std::string& path) {
 }
 
 std::string VRIM_FileReadText(const std::string& path) {
-  if (std::optional<std::string> text = ReadFileThroughArchives(path)) return *std::move(text);
+  if (std::optional<std::string> text = ReadFileThroughArchives(path)) {
+    // The text is what the file holds before its first zero byte: a file made
+    // by JoinFiles ends in one, and it is no part of the text.
+    text->resize(std::min(text->size(), text->find('\0')));
+    return *std::move(text);
+  }
   ShowMessageBox(LookupMessage("読み込みエラー"),
                  FormatText(LookupMessage("VRIM_FileReadText処理 \r\n%sを読み込めませんでした。\r\nアクセス権限などをご確認下さい。"),
                             path.c_str()));

@@ -14,8 +14,8 @@
 // fails.
 std::optional<std::string> ReadFileThroughArchives(const std::string& path);
 
-// ReadFileThroughArchives; a file that does not open shows a message box
-// naming it and gives "".
+// ReadFileThroughArchives, the text ending at the file's first zero byte; a
+// file that does not open shows a message box naming it and gives "".
 std::string VRIM_FileReadText(const std::string& path);
 
 // Makes `text`, with every "\n" written as "\r\n", the whole content of the

@@ -26,11 +26,6 @@ constexpr std::array<SafeNameCharacter, 10> kUnsafeCharacters{{
     {'"', "”"},
 }};
 
-bool IsDoubleByteAt(std::string_view text, std::size_t at) {
-  return IsTextLeadByte(static_cast<std::uint8_t>(text[at])) && at + 1 < text.size() &&
-         IsTextTrailByte(static_cast<std::uint8_t>(text[at + 1]));
-}
-
 const SafeNameCharacter* UnsafeCharacter(char c) {
   for (const SafeNameCharacter& unsafe : kUnsafeCharacters) {
     if (unsafe.plain == c) return &unsafe;
@@ -59,10 +54,19 @@ std::string ReplaceAll(std::string text, std::string_view from, std::string_view
 
 std::string ToSafeFileName(std::string_view text, std::int32_t mode) {
   std::string out;
+  // A byte that follows a lead byte without being a valid second byte stands
+  // as a character of its own, even when it could open a double-byte one:
+  // the character classification of the text routines reads it that way.
+  bool afterBrokenLead = false;
   for (std::size_t at = 0; at < text.size(); ++at) {
-    if (IsDoubleByteAt(text, at)) {
-      out.append(text.substr(at++, 2));
-      continue;
+    const bool opensCharacter = !afterBrokenLead && IsTextLeadByte(static_cast<std::uint8_t>(text[at]));
+    afterBrokenLead = false;
+    if (opensCharacter && at + 1 < text.size()) {
+      if (IsTextTrailByte(static_cast<std::uint8_t>(text[at + 1]))) {
+        out.append(text.substr(at++, 2));
+        continue;
+      }
+      afterBrokenLead = true;
     }
     const SafeNameCharacter* unsafe = UnsafeCharacter(text[at]);
     if (unsafe != nullptr && mode == 0) {

@@ -127,6 +127,19 @@ TEST_F(ShellFilesTest, ReadTextGivesTheWholeFileOrSaysItCannot) {
   EXPECT_EQ(VRIM_FileReadText(dir / "missing.txt"), "");
   ASSERT_EQ(ShownStartupMessages().size(), 1u);
   EXPECT_EQ(ShownStartupMessages()[0].caption, "読み込みエラー");
+  EXPECT_EQ(ShownStartupMessages()[0].text, "VRIM_FileReadText処理 \r\n" + (dir / "missing.txt") +
+                                                "を読み込めませんでした。\r\nアクセス権限などをご確認下さい。");
+}
+
+TEST_F(ShellFilesTest, ReadTextEndsAtTheFirstZeroByte) {
+  dir.WriteFile("zero.txt", std::string("ab\0cd", 5));
+  EXPECT_EQ(VRIM_FileReadText(dir / "zero.txt"), "ab");
+  // A joined file ends in a zero byte, which is not part of its text.
+  dir.WriteFile("1.txt", "one\r\n");
+  dir.WriteFile("2.txt", "two");
+  ASSERT_TRUE(JoinFiles(dir / "joined.txt", dir / "1.txt", dir / "2.txt", ""));
+  EXPECT_EQ(VRIM_FileReadText(dir / "joined.txt"), "one\r\ntwo");
+  EXPECT_TRUE(ShownStartupMessages().empty());
 }
 
 TEST_F(ShellFilesTest, JoinFilesAppendsTheInputsThatOpenAndAZero) {

@@ -118,6 +118,25 @@ INSTANTIATE_TEST_SUITE_P(
                       SafeNameCase{"AnotherModeLeavesTheCharacters", " a:b ", 2, "a:b"}),
     [](const ::testing::TestParamInfo<SafeNameCase>& info) { return std::string(info.param.name); });
 
+// Text codes 2 to 4 take every byte from 0x81 as a lead byte, but 0xFD-0xFF
+// cannot be second bytes: after a lead byte such a byte stands alone, so the
+// byte after it is a character of its own again.
+TEST(ToSafeFileNameWideLeadTest, ByteAfterABrokenPairStartsNoCharacter) {
+  const std::int32_t saved = g_TextCharset;
+  g_TextCharset = 2;
+  struct Case {
+    std::string text;
+    std::string safe;
+  };
+  const Case cases[] = {
+      {"\x81\xFD\\", "\x81\xFD￥"},             // the backslash is a character of its own
+      {"\x81\xFD\xFD\\", "\x81\xFD\xFD\\"},  // the second 0xFD opens a pair again
+      {"\xFD\\", "\xFD\\"},                     // a pair whose second byte is a backslash
+  };
+  for (const Case& c : cases) EXPECT_EQ(ToSafeFileName(c.text, 0), c.safe) << ::testing::PrintToString(c.text);
+  g_TextCharset = saved;
+}
+
 TEST(ToWideTextTest, ReadsShiftJis) {
   EXPECT_EQ(ToWideText("a" + kHyou), u"a\u8868");
   EXPECT_EQ(ToWideText(""), u"");
