@@ -181,6 +181,9 @@ TEST(TextFormatTest, LongFormatsAndPrecisions) {
   EXPECT_EQ(digits.size(), 1502u);
   EXPECT_EQ(digits.substr(0, 4), "0.50");
   EXPECT_EQ(Narrow("%.1100d", 7).size(), 1100u);
+  // A precision too large to take a digit buffer for is cut to 1,024 digits.
+  EXPECT_EQ(Narrow("%.300000000f", 0.5), "0.5" + std::string(1023, '0'));
+  EXPECT_EQ(Narrow("%.300000000E", 1.0), "1." + std::string(1024, '0') + "E+000");
 }
 
 // A precision far beyond the buffer costs no more than the buffer: the body
