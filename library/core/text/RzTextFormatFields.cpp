@@ -10,7 +10,8 @@ namespace {
 
 constexpr char kDigits[] = "0123456789abcdef0123456789ABCDEF";
 // Precisions below this format in a buffer on the stack; larger ones take a
-// heap buffer, and when that cannot be had they are cut back.
+// heap buffer, and when that cannot be had they are cut back to this one,
+// which the stack buffer still holds.
 constexpr int kStackPrecision = 1024;
 constexpr int kLargestPrecision = 1 << 28;
 
@@ -109,7 +110,7 @@ void Format_Float(FormatOutput& output, double value, char conversion, const For
     if (heap != nullptr) {
       buffer = heap;
     } else {
-      precision = kStackPrecision - 1;
+      precision = kStackPrecision;
     }
   }
   const FloatText text =

@@ -181,6 +181,9 @@ TEST(TextFormatTest, LongFormatsAndPrecisions) {
   EXPECT_EQ(digits.size(), 1502u);
   EXPECT_EQ(digits.substr(0, 4), "0.50");
   EXPECT_EQ(Narrow("%.1100d", 7).size(), 1100u);
+  // A precision too large to take a digit buffer for is cut to 1,024 digits.
+  EXPECT_EQ(Narrow("%.300000000f", 0.5), "0.5" + std::string(1023, '0'));
+  EXPECT_EQ(Narrow("%.300000000E", 1.0), "1." + std::string(1024, '0') + "E+000");
 }
 
 // A precision far beyond the buffer costs no more than the buffer: the body
@@ -466,6 +469,121 @@ TEST(TextFormatTest, NarrowFormatsAreWalkedByCharacters) {
     EXPECT_EQ(std::string(out), c.expected) << shown;
     EXPECT_EQ(out[c.expected.size() + 1], '#') << shown;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The float digits written the plain way, one digit per step in extended
+// precision with fmod, floor and powers of ten: a value below 1 gives "0"
+// for its integer part, and a remainder above half of the last digit adds
+// one unit of that digit and writes all digits once more.
+std::string PlainFixed(long double value, int precision, bool alternate) {
+  for (int pass = 0;; ++pass) {
+    long double integer = floorl(value);
+    long double fraction = value - integer;
+    std::string text = integer < 1 ? "0" : "";
+    for (; integer >= 1; integer = (integer - fmodl(integer, 10)) / 10) {
+      text.insert(text.begin(), static_cast<char>('0' + static_cast<int>(fmodl(integer, 10))));
+    }
+    if (precision > 0 || alternate) text += '.';
+    for (int i = 0; i < precision; ++i) {
+      fraction *= 10;
+      const long double digit = floorl(fraction);
+      text += static_cast<char>('0' + static_cast<int>(digit));
+      fraction -= digit;
+    }
+    if (pass == 0 && fraction * 10 > 5) {
+      value += powl(10.0L, -precision);
+      continue;
+    }
+    return text;
+  }
+}
+
+// One digit, the point and `precision` digits of the value scaled into
+// [1, 10); the decimal exponent goes to *exponent.
+std::string PlainSignificant(long double value, int precision, bool alternate, int* exponent) {
+  for (int pass = 0;; ++pass) {
+    long double mantissa = value;
+    *exponent = 0;
+    for (; mantissa != 0 && mantissa >= 10; mantissa /= 10) ++*exponent;
+    for (; mantissa != 0 && mantissa < 1; mantissa *= 10) --*exponent;
+    long double digit = floorl(mantissa);
+    std::string text(1, static_cast<char>('0' + static_cast<int>(digit)));
+    if (precision > 0 || alternate) text += '.';
+    for (int i = 0; i < precision; ++i) {
+      mantissa = (mantissa - digit) * 10;
+      digit = floorl(mantissa);
+      text += static_cast<char>('0' + static_cast<int>(digit));
+    }
+    if (pass == 0 && (mantissa - digit) * 10 > 5) {
+      value += powl(10.0L, *exponent - precision);
+      continue;
+    }
+    return text;
+  }
+}
+
+std::string PlainExponent(int exponent) {
+  char text[16];
+  std::snprintf(text, sizeof(text), "e%c%03d", exponent < 0 ? '-' : '+', exponent < 0 ? -exponent : exponent);
+  return text;
+}
+
+std::string WithoutTrailingZeros(std::string text) {
+  if (text.find('.') == std::string::npos) return text;
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  return text;
+}
+
+std::string PlainGeneral(long double value, int precision, bool alternate) {
+  const int digits = precision == 0 ? 1 : precision;
+  int exponent = 0;
+  std::string text = PlainSignificant(value, digits - 1, alternate, &exponent);
+  if (exponent >= -4 && exponent < digits) {
+    text = PlainFixed(value, digits - exponent - 1, alternate);
+    return alternate ? text : WithoutTrailingZeros(text);
+  }
+  return (alternate ? text : WithoutTrailingZeros(text)) + PlainExponent(exponent);
+}
+
+// The formatter takes shortcuts (64-bit integer digits, digits by
+// comparison, runs of zeros kept as a count); over random values and
+// precisions its digits are still those of the plain steps.
+TEST(TextFormatTest, FloatDigitsAreThoseOfThePlainSteps) {
+  std::mt19937_64 random(20261214);
+  std::uniform_real_distribution<double> oneToTwo(1, 2);
+  int failures = 0;
+  for (int i = 0; i < 30000 && failures < 10; ++i) {
+    double value = std::ldexp(oneToTwo(random), static_cast<int>(random() % 120) - 60);
+    if (i % 5 == 0) value = static_cast<double>(random() % 1000000) / static_cast<double>(1 << (random() % 12));
+    if (i % 7 == 0) value = std::ldexp(oneToTwo(random), static_cast<int>(random() % 2000) - 1000);
+    const int precision = static_cast<int>(random() % 22);
+    const bool alternate = random() % 4 == 0;
+    const char conversion = "feg"[i % 3];
+    // The plain integer digits by fmod stop being whole numbers past 2^64.
+    if (conversion != 'e' && value >= 0x1p63) continue;
+    std::string expected;
+    if (conversion == 'f') {
+      expected = PlainFixed(value, precision, alternate);
+    } else if (conversion == 'e') {
+      int exponent = 0;
+      expected = PlainSignificant(value, precision, alternate, &exponent);
+      expected += PlainExponent(exponent);
+    } else {
+      expected = PlainGeneral(value, precision, alternate);
+    }
+    const std::string format = std::string(alternate ? "%#." : "%.") + std::to_string(precision) + conversion;
+    const std::string got = Narrow(format.c_str(), value);
+    if (got != expected) {
+      ++failures;
+      ADD_FAILURE() << format << " of " << value << ": " << got << ", plainly " << expected;
+    }
+  }
+  EXPECT_EQ(failures, 0);
 }
 
 }  // namespace

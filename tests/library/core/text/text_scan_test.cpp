@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "library/core/text/RzTextNumber.h"
@@ -101,6 +105,55 @@ TEST(TextScanTest, Sets) {
   EXPECT_EQ(Text_Scan(932, 0, 932, 1200, "aaaa", "%2[a]", word), 1);
   EXPECT_EQ(std::string(word), "aa");
   EXPECT_EQ(Text_Scan(932, 0, 932, 1200, "abc", "%h[a]", word), 0);
+}
+
+// Where the rules are the C library's (decimal, octal and hexadecimal
+// numbers with an optional "-" and words and characters, all within their
+// widths), the scanner stores and counts what sscanf does over random
+// inputs; the inputs leave out what the two treat differently ("+", "0x",
+// and a mismatching literal, which does not end this scanner).
+TEST(TextScanTest, AgreesWithTheCLibraryOnItsCommonGround) {
+  std::mt19937_64 random(20261214);
+  const char alphabet[] = "0123456789abcdefgYZ -\t";
+  int failures = 0;
+  for (int i = 0; i < 20000 && failures < 10; ++i) {
+    std::string input;
+    for (int k = static_cast<int>(random() % 14); k > 0; --k) input += alphabet[random() % (sizeof(alphabet) - 1)];
+    std::string format;
+    const int count = static_cast<int>(random() % 3) + 1;
+    char conversions[3] = {};
+    for (int k = 0; k < count; ++k) {
+      conversions[k] = "dxosc"[random() % 5];
+      if (random() % 2) format += ' ';
+      int width = static_cast<int>(random() % 6);
+      const bool number = conversions[k] != 's' && conversions[k] != 'c';
+      if (number && width == 0) width = 5;  // values stay in range
+      format += '%' + (width != 0 ? std::to_string(width) : std::string()) + conversions[k];
+    }
+    int theirNumbers[3] = {}, ourNumbers[3] = {};
+    char theirTexts[3][32] = {}, ourTexts[3][32] = {};
+    void* theirs[3];
+    void* ours[3];
+    for (int k = 0; k < 3; ++k) {
+      const bool text = conversions[k] == 's' || conversions[k] == 'c';
+      theirs[k] = text ? static_cast<void*>(theirTexts[k]) : static_cast<void*>(&theirNumbers[k]);
+      ours[k] = text ? static_cast<void*>(ourTexts[k]) : static_cast<void*>(&ourNumbers[k]);
+    }
+    const int theirCount = std::max(std::sscanf(input.c_str(), format.c_str(), theirs[0], theirs[1], theirs[2]), 0);
+    const int ourCount = Text_Scan(932, 0, 932, 1200, input.c_str(), format.c_str(), ours[0], ours[1], ours[2]);
+    bool same = theirCount == ourCount;
+    for (int k = 0; k < theirCount && same; ++k) {
+      same = conversions[k] == 's' || conversions[k] == 'c'
+                 ? std::memcmp(theirTexts[k], ourTexts[k], sizeof(theirTexts[k])) == 0
+                 : theirNumbers[k] == ourNumbers[k];
+    }
+    if (!same) {
+      ++failures;
+      ADD_FAILURE() << "\"" << input << "\" with " << format << ": " << ourCount << " stored, the C library "
+                    << theirCount;
+    }
+  }
+  EXPECT_EQ(failures, 0);
 }
 
 TEST(TextNumberTest, ToInt) {
