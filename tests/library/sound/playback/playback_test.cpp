@@ -76,7 +76,13 @@ INSTANTIATE_TEST_SUITE_P(Values, DbScaleTest,
                                            DbScaleCase{"ZeroFactor50", 0, 0, -10000, 2},
                                            DbScaleCase{"ZeroFactor10", 1, 0, -10000, 0},
                                            DbScaleCase{"BelowZero", 0, -500, -10000, 2},
-                                           DbScaleCase{"Middle", 0, 9000, -1000, 161}),
+                                           DbScaleCase{"Middle", 0, 9000, -1000, 161},
+                                           // No upper clamp: 10^2 x 256.
+                                           DbScaleCase{"AboveFull", 0, 20000, 10000, 25600},
+                                           DbScaleCase{"LowestInt", 0, INT32_MIN, -10000, 2},
+                                           // 10^10 x 256 does not fit; the stored volume saturates.
+                                           DbScaleCase{"VolumeTooLarge", 1, 20000, 10000, INT32_MAX},
+                                           DbScaleCase{"HighestInt", 0, INT32_MAX, INT32_MAX - 10000, INT32_MAX}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlaybackTest, ThreeBuffersOverlapAndAFourthPlayWithoutRestartAddsNothing) {
