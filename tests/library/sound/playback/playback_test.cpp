@@ -166,5 +166,15 @@ TEST_F(PlaybackTest, PositionsInBytesAndMilliseconds) {
   EXPECT_EQ(Sound_SamplesToMs(44100, 44144), 1000);
 }
 
+TEST_F(PlaybackTest, MillisecondPositionsPastAnyBufferAreRefused) {
+  const ObjectHandle handle = Constant(44100, 100, 1);
+  ASSERT_EQ(Sound_SetPositionMs(500, handle), 0);
+  for (const std::int64_t milliseconds : {std::int64_t{-1}, std::int64_t{100'000'000'000},
+                                          std::int64_t{100'000'000'000'000'000}, INT64_MAX}) {
+    EXPECT_EQ(Sound_SetPositionMs(milliseconds, handle), -1) << milliseconds;
+    EXPECT_EQ(Sound_GetPosition(handle), 22050 * 4) << milliseconds;
+  }
+}
+
 }  // namespace
 }  // namespace sound_test
