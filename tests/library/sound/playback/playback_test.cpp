@@ -130,6 +130,27 @@ TEST_F(PlaybackTest, ALoopPointAtTheEndIsRefusedAndMinusOneStopsTheLooping) {
   EXPECT_EQ(Sound_SetLoopRangeSamples(300, 300, handle, 0), -1);
 }
 
+TEST_F(PlaybackTest, PanIsClampedAndFrequencyZeroOrMinusOneMeansTheDataRate) {
+  struct Case {
+    int pan, storedPan, hertz, storedHertz, heardHertz;
+  };
+  const Case cases[] = {{-20000, -10000, -1, 0, 44100},
+                        {20000, 10000, 0, 0, 44100},
+                        {-300, -300, 22050, 22050, 22050}};
+  const ObjectHandle handle = Constant(1000, 500, 3);
+  for (const Case& c : cases) {
+    ASSERT_EQ(Sound_SetPan(c.pan, handle), 0);
+    ASSERT_EQ(Sound_SetFrequency(c.hertz, handle), 0);
+    EXPECT_EQ(Data(handle)->pan, c.storedPan) << c.pan;
+    EXPECT_EQ(Data(handle)->frequency, c.storedHertz) << c.hertz;
+    for (int i = 0; i < 3; ++i) {
+      Data(handle)->currentBuffer = i;
+      EXPECT_EQ(Sound_GetPan(handle), c.storedPan) << c.pan << " buffer " << i;
+      EXPECT_EQ(Sound_GetFrequency(handle), c.heardHertz) << c.hertz << " buffer " << i;
+    }
+  }
+}
+
 TEST_F(PlaybackTest, ConvertingToAStreamKeepsVolumePanAndFrequency) {
   const ObjectHandle handle = Constant(1000, 500, 1);
   Sound_SetVolume(128, handle);
