@@ -48,7 +48,8 @@ int Sound_SetVolumeDbScale(int value, ObjectHandle handle) {
       std::pow(10.0f, static_cast<float>(attenuation) / static_cast<float>(CurveFactor()) / 100.0f);
   // Far above full volume the factor no longer fits the stored volume.
   const double scaled = static_cast<double>(power) / 0.9999999999 * 256.0;
-  const auto volume = scaled >= static_cast<double>(INT32_MAX) ? INT32_MAX : static_cast<std::int32_t>(scaled);
+  const auto volume =
+      scaled >= static_cast<double>(INT32_MAX) ? INT32_MAX : static_cast<std::int32_t>(scaled);
   StoreVolume(sound, volume, attenuation);
   return 0;
 }
