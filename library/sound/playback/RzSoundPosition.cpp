@@ -69,7 +69,11 @@ int Sound_SetPositionMs(std::int64_t milliseconds, ObjectHandle handle) {
   if (sound == nullptr) return -1;
   if (sound->isStream != 0) return Sound_SetStreamPositionMs(milliseconds, handle);
   const std::int64_t frames = Sound_MsToSamples(sound->format.nSamplesPerSec, milliseconds);
-  return Sound_SetPosition(frames * BlockAlign(sound), handle);
+  // Far past the end the byte count would not fit any position; refused here
+  // as a buffer refuses every position beyond 32 bits.
+  const __int128 bytes = static_cast<__int128>(frames) * BlockAlign(sound);
+  if (bytes < 0 || bytes > UINT32_MAX) return -1;
+  return Sound_SetPosition(static_cast<std::int64_t>(bytes), handle);
 }
 
 }  // namespace RuZiv

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "library/sound/playback/RzSoundPlayback.h"
 
@@ -41,10 +42,14 @@ int Sound_SetVolume(int volume, ObjectHandle handle) {
 int Sound_SetVolumeDbScale(int value, ObjectHandle handle) {
   SoundHandleData* sound = Sound_LookupHandle(handle, 0);
   if (sound == nullptr) return -1;
-  const std::int32_t attenuation = std::max(value - kFullScaleDb, kSoundSilentAttenuation);
+  const auto attenuation = static_cast<std::int32_t>(
+      std::max<std::int64_t>(std::int64_t{value} - kFullScaleDb, kSoundSilentAttenuation));
   const float power =
       std::pow(10.0f, static_cast<float>(attenuation) / static_cast<float>(CurveFactor()) / 100.0f);
-  const auto volume = static_cast<std::int32_t>(static_cast<double>(power) / 0.9999999999 * 256.0);
+  // Far above full volume the factor no longer fits the stored volume.
+  const double scaled = static_cast<double>(power) / 0.9999999999 * 256.0;
+  const auto volume =
+      scaled >= static_cast<double>(INT32_MAX) ? INT32_MAX : static_cast<std::int32_t>(scaled);
   StoreVolume(sound, volume, attenuation);
   return 0;
 }

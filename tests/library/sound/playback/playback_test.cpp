@@ -71,13 +71,19 @@ TEST_P(DbScaleTest, TheScaleGivesAttenuationAndVolume) {
   EXPECT_EQ(Data(handle)->volume[7], GetParam().stored);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, DbScaleTest,
-                         ::testing::Values(DbScaleCase{"Full", 0, 10000, 0, 256},
-                                           DbScaleCase{"ZeroFactor50", 0, 0, -10000, 2},
-                                           DbScaleCase{"ZeroFactor10", 1, 0, -10000, 0},
-                                           DbScaleCase{"BelowZero", 0, -500, -10000, 2},
-                                           DbScaleCase{"Middle", 0, 9000, -1000, 161}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Values, DbScaleTest,
+    ::testing::Values(DbScaleCase{"Full", 0, 10000, 0, 256}, DbScaleCase{"ZeroFactor50", 0, 0, -10000, 2},
+                      DbScaleCase{"ZeroFactor10", 1, 0, -10000, 0},
+                      DbScaleCase{"BelowZero", 0, -500, -10000, 2},
+                      DbScaleCase{"Middle", 0, 9000, -1000, 161},
+                      // No upper clamp: 10^2 x 256.
+                      DbScaleCase{"AboveFull", 0, 20000, 10000, 25600},
+                      DbScaleCase{"LowestInt", 0, INT32_MIN, -10000, 2},
+                      // 10^10 x 256 does not fit; the stored volume saturates.
+                      DbScaleCase{"VolumeTooLarge", 1, 20000, 10000, INT32_MAX},
+                      DbScaleCase{"HighestInt", 0, INT32_MAX, INT32_MAX - 10000, INT32_MAX}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlaybackTest, ThreeBuffersOverlapAndAFourthPlayWithoutRestartAddsNothing) {
   const ObjectHandle handle = Constant(44100, 1000, 3);
@@ -124,6 +130,26 @@ TEST_F(PlaybackTest, ALoopPointAtTheEndIsRefusedAndMinusOneStopsTheLooping) {
   EXPECT_EQ(Sound_SetLoopRangeSamples(300, 300, handle, 0), -1);
 }
 
+TEST_F(PlaybackTest, PanIsClampedAndFrequencyZeroOrMinusOneMeansTheDataRate) {
+  struct Case {
+    int pan, storedPan, hertz, storedHertz, heardHertz;
+  };
+  const Case cases[] = {
+      {-20000, -10000, -1, 0, 44100}, {20000, 10000, 0, 0, 44100}, {-300, -300, 22050, 22050, 22050}};
+  const ObjectHandle handle = Constant(1000, 500, 3);
+  for (const Case& c : cases) {
+    ASSERT_EQ(Sound_SetPan(c.pan, handle), 0);
+    ASSERT_EQ(Sound_SetFrequency(c.hertz, handle), 0);
+    EXPECT_EQ(Data(handle)->pan, c.storedPan) << c.pan;
+    EXPECT_EQ(Data(handle)->frequency, c.storedHertz) << c.hertz;
+    for (int i = 0; i < 3; ++i) {
+      Data(handle)->currentBuffer = i;
+      EXPECT_EQ(Sound_GetPan(handle), c.storedPan) << c.pan << " buffer " << i;
+      EXPECT_EQ(Sound_GetFrequency(handle), c.heardHertz) << c.hertz << " buffer " << i;
+    }
+  }
+}
+
 TEST_F(PlaybackTest, ConvertingToAStreamKeepsVolumePanAndFrequency) {
   const ObjectHandle handle = Constant(1000, 500, 1);
   Sound_SetVolume(128, handle);
@@ -158,6 +184,16 @@ TEST_F(PlaybackTest, PositionsInBytesAndMilliseconds) {
   EXPECT_EQ(Sound_GetTotalTimeMs(handle), 1000);
   EXPECT_EQ(Sound_MsToSamples(44100, 1001), 44144);
   EXPECT_EQ(Sound_SamplesToMs(44100, 44144), 1000);
+}
+
+TEST_F(PlaybackTest, MillisecondPositionsPastAnyBufferAreRefused) {
+  const ObjectHandle handle = Constant(44100, 100, 1);
+  ASSERT_EQ(Sound_SetPositionMs(500, handle), 0);
+  for (const std::int64_t milliseconds :
+       {std::int64_t{-1}, std::int64_t{100'000'000'000}, std::int64_t{100'000'000'000'000'000}, INT64_MAX}) {
+    EXPECT_EQ(Sound_SetPositionMs(milliseconds, handle), -1) << milliseconds;
+    EXPECT_EQ(Sound_GetPosition(handle), 22050 * 4) << milliseconds;
+  }
 }
 
 }  // namespace
