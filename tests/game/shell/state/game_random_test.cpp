@@ -6,6 +6,16 @@
 
 namespace {
 
+// The generator's steps written out plainly: one multiply-and-reduce in 64
+// bits, repeated while the result is above two billion.
+std::uint32_t ReferenceDraw(std::uint32_t state) {
+  std::uint64_t next = state;
+  do {
+    next = next * 16807 % 2147483647;
+  } while (next > 2000000000);
+  return static_cast<std::uint32_t>(next);
+}
+
 TEST(GameRandom, SeededWithOneDrawsTheLehmerSequence) {
   GameRandom(kGameRandomSet, 1);
   EXPECT_EQ(GameRandom(kGameRandomDraw), 16807u);
@@ -57,6 +67,37 @@ TEST(GameRandom, DrawsAboveTwoBillionAreSteppedAgain) {
 
   random.Apply(kGameRandomSet, 1);
   for (int i = 0; i < 100000; ++i) ASSERT_LE(random.Apply(kGameRandomDraw), 2000000000u);
+}
+
+TEST(GameRandom, StatesSetAnywhereInTheirRangeDrawAsThePlainSteps) {
+  test_support::FakeClock clock;
+  GameRandomGenerator random;
+  // First draws worked out by hand: 2^31 and 2^32 - 1 exceed a multiple of the
+  // modulus by 1, so they draw 16807; 2^31 - 2 is -1 modulo it, so it steps to
+  // 2^31 - 1 - 16807 (above two billion) and on to 2^31 - 1 - 16807^2.
+  const struct {
+    std::uint32_t state;
+    std::uint32_t firstDraw;
+  } kHandWorked[] = {
+      {0x80000000u, 16807u},
+      {0xFFFFFFFFu, 16807u},
+      {2147483646u, 2147483647u - 282475249u},
+  };
+  for (const auto& c : kHandWorked) {
+    random.Apply(kGameRandomSet, c.state);
+    EXPECT_EQ(random.Apply(kGameRandomDraw), c.firstDraw) << c.state;
+  }
+
+  // Long runs from states below and above the modulus follow the plain steps.
+  for (const std::uint32_t start : {1u, 127773u, 2000000000u, 0x80000000u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(start);
+    random.Apply(kGameRandomSet, start);
+    std::uint32_t expected = start;
+    for (int i = 0; i < 2000; ++i) {
+      expected = ReferenceDraw(expected);
+      ASSERT_EQ(random.Apply(kGameRandomDraw), expected) << "draw " << i;
+    }
+  }
 }
 
 }  // namespace
