@@ -15,10 +15,6 @@ constexpr std::int32_t kSecond = 1000;
 // run.
 constexpr std::uint32_t kTimerMask = 0x7FFFFFFFu;
 
-std::int32_t Since(std::int32_t now, std::int32_t then) {
-  return RuZiv::Clock_MillisecondsBetween(then, now);
-}
-
 std::int32_t Later(std::int32_t time, std::int32_t milliseconds) {
   return static_cast<std::int32_t>(
       (static_cast<std::uint32_t>(time) + static_cast<std::uint32_t>(milliseconds)) & kTimerMask);
@@ -36,19 +32,20 @@ std::int32_t UpdateFpsAndPlayTime(bool count) {
   }
   if (count) {
     ++c.currentCount;
-    if (Since(now, c.windowStart) >= kWindowMilliseconds) {
+    if (RuZiv::Clock_MillisecondsBetween(c.windowStart, now) >= kWindowMilliseconds) {
       c.windowCounts[c.windowIndex] = c.currentCount;
       c.windowIndex ^= 1;
       c.currentCount = 0;
       c.windowStart = now;
     }
   }
-  if (Since(now, c.secondBase) >= kSecond) {
-    const std::int32_t seconds = Since(now, c.secondBase) / kSecond;
+  const std::int32_t elapsed = RuZiv::Clock_MillisecondsBetween(c.secondBase, now);
+  const std::int32_t seconds = elapsed / kSecond;
+  if (seconds > 0) {
     state.playSeconds += seconds;
     c.secondBase = Later(c.secondBase, seconds * kSecond);
   }
-  state.playMilliseconds = Since(now, c.secondBase);
+  state.playMilliseconds = elapsed - seconds * kSecond;
   state.measuredFrameRate = c.windowCounts[0] + c.windowCounts[1];
   return state.measuredFrameRate;
 }
