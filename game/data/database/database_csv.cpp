@@ -249,7 +249,8 @@ bool Database::DbExportCsv(const std::string& path, std::int32_t t, std::int32_t
 }
 
 std::int32_t Database::DbImportCsv(const std::string& path, std::int32_t t, std::int32_t first,
-                                   std::int32_t count, bool store, const std::optional<std::string>& shownName) {
+                                   std::int32_t count, bool store,
+                                   const std::optional<std::string>& shownName) {
   if (!g_DataBuffer.LoadFile(path)) {
     const std::string& name = shownName ? *shownName : path;
     ReportError(LookupMessage("読み込みエラー"),

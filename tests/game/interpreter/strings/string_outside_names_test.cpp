@@ -161,8 +161,9 @@ TEST_F(OutsideNameTest, WrittenFilesAreJudgedByTheFileALinkLeadsTo) {
   EXPECT_EQ(game.ReadFile("BasicData/Game.dat"), "data");
   EXPECT_EQ(game.ReadFile("start.sh"), "script");
   ASSERT_EQ(reports().size(), 2u);
-  EXPECT_EQ(reports()[0].substr(0, reports()[0].find('|')),
-            "【文字列操作】Basicdataと名の付くフォルダ内に.datや.projectファイルを出力することはできません。");
+  EXPECT_EQ(
+      reports()[0].substr(0, reports()[0].find('|')),
+      "【文字列操作】Basicdataと名の付くフォルダ内に.datや.projectファイルを出力することはできません。");
   EXPECT_EQ(reports()[1].substr(0, reports()[1].find('|')),
             "【文字列操作】危険な拡張子のファイルを出力することはできません。");
 }

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "game/shell/state/startup_globals.h"
-#include "platform/win32/files/text_file.h"
 #include "platform/win32/files/path.h"
+#include "platform/win32/files/text_file.h"
 #include "tests/support/current_folder.h"
 #include "tests/support/temp_dir.h"
 
