@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -130,9 +131,10 @@ struct Database {
   // Reads the data rows of the CSV file `path` into data first, first + 1,
   // ... (at most `count` rows); the number of rows. Without `store` nothing
   // is written: the rows are only counted, so that the caller can grow the
-  // type first. A file that cannot be opened is reported and gives 0.
+  // type first. A file that cannot be opened is reported, under `shownName`
+  // when one is given (the name a path was made from), and gives 0.
   std::int32_t DbImportCsv(const std::string& path, std::int32_t t, std::int32_t first, std::int32_t count,
-                           bool store);
+                           bool store, const std::optional<std::string>& shownName = std::nullopt);
   // The parser of DbImportCsv over a CSV text, which ends at its first zero
   // byte. Writes only cells that exist.
   std::int32_t DbParseCsv(std::string_view text, std::int32_t t, std::int32_t first, std::int32_t count,

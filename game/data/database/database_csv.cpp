@@ -249,10 +249,12 @@ bool Database::DbExportCsv(const std::string& path, std::int32_t t, std::int32_t
 }
 
 std::int32_t Database::DbImportCsv(const std::string& path, std::int32_t t, std::int32_t first,
-                                   std::int32_t count, bool store) {
+                                   std::int32_t count, bool store,
+                                   const std::optional<std::string>& shownName) {
   if (!g_DataBuffer.LoadFile(path)) {
+    const std::string& name = shownName ? *shownName : path;
     ReportError(LookupMessage("読み込みエラー"),
-                FormatText(LookupMessage("データファイル %s がありません"), path.c_str()),
+                FormatText(LookupMessage("データファイル %s がありません"), name.c_str()),
                 GetEventPositionText());
     return 0;
   }

@@ -60,8 +60,8 @@ void WriteMapBody(DataWriter& writer, const MapData& map);
 std::vector<std::uint8_t> EncodeMapFile(const MapData& map);
 
 // Whether the map is written without anything cut or misread: names of at
-// most 511 bytes, command and route lists within their count bytes, no page
-// without commands, texts without zero bytes, and no full-form layer that
+// most 511 bytes, command and route lists within their count bytes, no event
+// without pages, texts without zero bytes, and no full-form layer that
 // starts with the empty-layers mark.
 bool FitsStoredForm(const MapData& map);
 

@@ -7,6 +7,7 @@
 
 #include "game/data/map/stored_event_command.h"
 #include "game/data/map/stored_move_route.h"
+#include "game/interpreter/command_codes.h"
 
 namespace {
 
@@ -40,6 +41,28 @@ void ReadSettingBytes(DataBuffer& buffer, std::vector<std::uint8_t>& bytes) {
 void WriteSettingBytes(DataWriter& writer, const std::vector<std::uint8_t>& bytes) {
   writer.WriteInt32(static_cast<std::int32_t>(bytes.size()));
   writer.WriteBytes(bytes);
+}
+
+// The pages written of an event: none for an event whose page count is 0,
+// which is what the reader makes of one stored without pages (the default
+// page it holds then stands in for none); otherwise every page.
+std::int32_t StoredPageCount(const MapEventData& event) {
+  return event.pageCount == 0 ? 0 : static_cast<std::int32_t>(event.pages.size());
+}
+
+// The reader takes the last command stored for a page as the list's end and
+// gives it the end code, whatever it held. A list that does not end so gets
+// an end written after it, so that none of its commands is taken for one.
+void WritePageCommands(DataWriter& writer, const CommandList& commands) {
+  if (!commands.empty() && commands.back().code() == CmdEndOfList) {
+    WriteCommandList(writer, commands);
+    return;
+  }
+  writer.WriteInt32(static_cast<std::int32_t>(commands.size()) + 1);
+  for (const EventCommand& command : commands) WriteEventCommand(writer, command);
+  EventCommand end;
+  end.args[0] = CmdEndOfList;
+  WriteEventCommand(writer, end);
 }
 
 // An int32 that may not be negative.
@@ -127,14 +150,16 @@ void WriteMapEventHeader(DataWriter& writer, const MapEventData& event) {
   WriteName(writer, event.name);
   writer.WriteInt32(event.x);
   writer.WriteInt32(event.y);
-  writer.WriteInt32(static_cast<std::int32_t>(event.pages.size()));
+  writer.WriteInt32(StoredPageCount(event));
   WriteSettingBytes(writer, event.settingBytes);
 }
 
 void WriteMapEvent(DataWriter& writer, const MapEventData& event) {
   writer.WriteByte(kEventBegin);
   WriteMapEventHeader(writer, event);
-  for (const EventPage& page : event.pages) WriteEventPage(writer, page);
+  const std::int32_t pageCount = StoredPageCount(event);
+  for (std::int32_t i = 0; i < pageCount; ++i)
+    WriteEventPage(writer, event.pages[static_cast<std::size_t>(i)]);
   writer.WriteByte(kEventEnd);
 }
 
@@ -143,7 +168,7 @@ void WriteEventPage(DataWriter& writer, const EventPage& page) {
   WritePageGraphic(writer, page.graphic);
   WritePageConditions(writer, page.conditions);
   WriteMoveRoute(writer, page.moveRoute);
-  WriteCommandList(writer, page.commands);
+  WritePageCommands(writer, page.commands);
   WriteSettingBytes(writer, page.settingBytes);
   writer.WriteByte(kPageEnd);
 }
@@ -169,10 +194,11 @@ bool NameFitsStoredForm(const std::string& name) {
 }
 
 bool FitsStoredForm(const MapEventData& event) {
-  if (!NameFitsStoredForm(event.name)) return false;
+  // The reader gives every event a page, so an event without any would come
+  // back as another.
+  if (!NameFitsStoredForm(event.name) || event.pages.empty()) return false;
   return std::all_of(event.pages.begin(), event.pages.end(), [](const EventPage& page) {
     return NameFitsStoredForm(page.graphic.fileName) && FitsStoredForm(page.moveRoute) &&
-           !page.commands.empty() &&
            std::all_of(page.commands.begin(), page.commands.end(),
                        [](const EventCommand& command) { return FitsStoredForm(command); });
   });

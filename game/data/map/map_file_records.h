@@ -39,7 +39,10 @@ void ReadPageGraphic(DataBuffer& buffer, PageGraphic& graphic);
 void ReadPageConditions(DataBuffer& buffer, PageConditions& conditions);
 
 // Counts are taken from the lists (`eventCount` from the map's event list);
-// names longer than 511 bytes are cut.
+// names longer than 511 bytes are cut. So that a written map reads back as
+// it was, a page's command list that does not end in CmdEndOfList is
+// written with one after it, and an event whose page count is 0 (as the
+// reader holds one stored without pages) is written without pages.
 void WriteMapHeader(DataWriter& writer, const MapHeader& header, std::int32_t eventCount);
 void WriteMapEventHeader(DataWriter& writer, const MapEventData& event);
 void WriteMapEvent(DataWriter& writer, const MapEventData& event);
@@ -47,7 +50,7 @@ void WriteEventPage(DataWriter& writer, const EventPage& page);
 void WritePageGraphic(DataWriter& writer, const PageGraphic& graphic);
 void WritePageConditions(DataWriter& writer, const PageConditions& conditions);
 
-// Whether the event is written without anything cut, and every page with a
-// command (a page stored without one is refused when read).
+// Whether the event is written without anything cut, and has a page (the
+// reader gives every event one).
 bool FitsStoredForm(const MapEventData& event);
 bool NameFitsStoredForm(const std::string& name);

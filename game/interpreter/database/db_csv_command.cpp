@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "game/data/database/database.h"
@@ -31,7 +32,8 @@ void ReadCsv(Database& database, const std::string& file, const DbDataRange& ran
   const std::int32_t t = range.numbers.type;
   const std::int32_t first = range.numbers.data;
   if (first >= kDbMaxDataPerType) return;
-  if (!IsInsideGameFolder(file, false)) {
+  const std::optional<std::string> path = GamePathToOpen(file, false);
+  if (!path) {
     // Reported as the reader reports a file it cannot open.
     ReportError(LookupMessage("読み込みエラー"),
                 FormatText(LookupMessage("データファイル %s がありません"), file.c_str()),
@@ -40,10 +42,10 @@ void ReadCsv(Database& database, const std::string& file, const DbDataRange& ran
   }
   const std::int32_t count = std::min(range.count, kDbMaxDataPerType - first);
   if (first + count >= database.DbGetDataCount(t)) {
-    const std::int32_t rows = database.DbImportCsv(file, t, first, count, false);
+    const std::int32_t rows = database.DbImportCsv(*path, t, first, count, false, file);
     if (first + rows >= database.DbGetDataCount(t)) database.DbSetDataCount(t, first + rows);
   }
-  database.DbImportCsv(file, t, first, count, true);
+  database.DbImportCsv(*path, t, first, count, true, file);
 }
 
 // Data first, first + 1, ... as far as the type has them; a range past the
@@ -52,7 +54,8 @@ void WriteCsv(const Database& database, const std::string& file, const DbDataRan
   const std::int32_t t = range.numbers.type;
   const std::int32_t first = range.numbers.data;
   // An empty name would be the game folder itself, which is no file.
-  if (file.empty() || !IsInsideGameFolder(file, true)) {
+  const std::optional<std::string> path = file.empty() ? std::nullopt : GamePathToOpen(file, true);
+  if (!path) {
     ReportError(LookupMessage("ゲームフォルダ外部にはファイル出力できません。"), file,
                 GetEventPositionText());
     return;
@@ -60,7 +63,7 @@ void WriteCsv(const Database& database, const std::string& file, const DbDataRan
   const std::int32_t count = std::min(range.count, database.DbGetDataCount(t) - first);
   // A file that cannot be written leaves the old one as it was; the command
   // does not report it.
-  database.DbExportCsv(file, t, first, count);
+  database.DbExportCsv(*path, t, first, count);
 }
 
 }  // namespace

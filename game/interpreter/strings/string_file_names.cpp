@@ -81,6 +81,34 @@ std::vector<std::string_view> Extensions(std::string_view name) {
   return extensions;
 }
 
+// The names of a path to open (GamePathToOpen) below the game folder, as
+// they are on disk; the game folder's own names are none of the game's
+// doing.
+std::string BelowGameFolder(const std::string& path) {
+  const std::string folder = GameFolder();
+  return path.compare(0, folder.size(), folder) == 0 ? path.substr(folder.size()) : path;
+}
+
+bool IsGameDataName(const std::string& name) {
+  const std::string upper = UpperAscii(name);
+  const bool inBasicData = Contains(upper, "BASICDATA\\") || Contains(upper, "BASICDATA/");
+  return inBasicData && (Contains(upper, ".DAT") || Contains(upper, ".PROJECT"));
+}
+
+bool IsCodeOrSettingsName(const std::string& name) {
+  const std::string upper = UpperAscii(name);
+  const std::string lastName = LastName(upper);
+  const std::vector<std::string_view> extensions = Extensions(lastName);
+  return std::any_of(kRefusedAnywhere.begin(), kRefusedAnywhere.end(),
+                     [&](std::string_view part) { return Contains(upper, part); }) ||
+         std::any_of(extensions.begin(), extensions.end(),
+                     [](std::string_view extension) {
+                       return std::find(kCodeExtensions.begin(), kCodeExtensions.end(), extension) !=
+                              kCodeExtensions.end();
+                     }) ||
+         lastName == kArchiveKeyFile;
+}
+
 void ReportWithName(const char* message, const std::string& name) {
   ReportError(LookupMessage(message), name, GetEventPositionText());
 }
@@ -95,45 +123,37 @@ void ReportOutsideName() {
 
 bool HasClimbingForm(const std::string& name) { return Contains(name, ":") || Contains(name, ".."); }
 
-bool IsUsableName(const std::string& name, bool forWriting) {
-  if (!HasClimbingForm(name) && IsInsideGameFolder(name, forWriting)) return true;
+std::optional<std::string> UsablePath(const std::string& name, bool forWriting) {
+  if (!HasClimbingForm(name)) {
+    if (std::optional<std::string> path = GamePathToOpen(name, forWriting)) return path;
+  }
   ReportOutsideName();
-  return false;
+  return std::nullopt;
 }
 
-bool IsUsablePattern(const std::string& pattern) {
+std::optional<std::string> UsablePatternPath(const std::string& pattern) {
   const std::size_t nameStart = LastNameStart(pattern);
   const bool hasWildcard = pattern.find_first_of("*?", nameStart) != std::string::npos;
-  if (!hasWildcard) return IsUsableName(pattern, false);
+  if (!hasWildcard) return UsablePath(pattern, false);
   if (HasClimbingForm(pattern)) {
     ReportOutsideName();
-    return false;
+    return std::nullopt;
   }
-  return IsUsableName(pattern.substr(0, nameStart), false);
+  const std::optional<std::string> folder = UsablePath(pattern.substr(0, nameStart), false);
+  if (!folder) return std::nullopt;
+  return JoinGamePath(*folder, pattern.substr(nameStart));
 }
 
-bool IsRefusedGameDataName(const std::string& name) {
-  const std::string upper = UpperAscii(name);
-  const bool inBasicData = Contains(upper, "BASICDATA\\") || Contains(upper, "BASICDATA/");
-  if (!inBasicData || !(Contains(upper, ".DAT") || Contains(upper, ".PROJECT"))) return false;
+bool IsRefusedGameDataName(const std::string& name, const std::string& path) {
+  if (!IsGameDataName(name) && !IsGameDataName(BelowGameFolder(path))) return false;
   ReportWithName(
       "【文字列操作】Basicdataと名の付くフォルダ内に.datや.projectファイルを出力することはできません。",
       name);
   return true;
 }
 
-bool IsRefusedBase64Name(const std::string& name) {
-  const std::string upper = UpperAscii(name);
-  const std::string lastName = LastName(upper);
-  const std::vector<std::string_view> extensions = Extensions(lastName);
-  const bool refused = std::any_of(kRefusedAnywhere.begin(), kRefusedAnywhere.end(),
-                                   [&](std::string_view part) { return Contains(upper, part); }) ||
-                       std::any_of(extensions.begin(), extensions.end(),
-                                   [](std::string_view extension) {
-                                     return std::find(kCodeExtensions.begin(), kCodeExtensions.end(),
-                                                      extension) != kCodeExtensions.end();
-                                   }) ||
-                       lastName == kArchiveKeyFile;
-  if (refused) ReportWithName("【文字列操作】危険な拡張子のファイルを出力することはできません。", name);
-  return refused;
+bool IsRefusedBase64Name(const std::string& name, const std::string& path) {
+  if (!IsCodeOrSettingsName(name) && !IsCodeOrSettingsName(BelowGameFolder(path))) return false;
+  ReportWithName("【文字列操作】危険な拡張子のファイルを出力することはできません。", name);
+  return true;
 }

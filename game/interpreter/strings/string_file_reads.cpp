@@ -87,16 +87,17 @@ bool ReadFileAsSource(StringOperation& operation) {
     return false;
   }
   if (StartsWith(name, kSoundTimeKeyword)) {
-    const std::string sound = name.substr(kSoundTimeKeyword.size());
-    if (!IsUsableName(sound, false)) return false;
-    name = SoundTimeText(sound);
+    const std::optional<std::string> sound = UsablePath(name.substr(kSoundTimeKeyword.size()), false);
+    if (!sound) return false;
+    name = SoundTimeText(*sound);
   } else if (StartsWith(name, kFileExistKeyword)) {
-    const std::string pattern = name.substr(kFileExistKeyword.size());
-    if (!IsUsablePattern(pattern)) return false;
-    name = FileExistsText(pattern);
+    const std::optional<std::string> pattern = UsablePatternPath(name.substr(kFileExistKeyword.size()));
+    if (!pattern) return false;
+    name = FileExistsText(*pattern);
   } else {
-    if (!IsUsableName(name, false)) return false;
-    std::optional<std::string> bytes = ReadFileThroughArchives(name);
+    const std::optional<std::string> path = UsablePath(name, false);
+    if (!path) return false;
+    std::optional<std::string> bytes = ReadFileThroughArchives(*path);
     // The text ends at the file's first zero byte.
     name = bytes ? std::string(bytes->c_str()) : kNoFile;
   }
@@ -106,8 +107,9 @@ bool ReadFileAsSource(StringOperation& operation) {
 bool ReadBase64AsSource(StringOperation& operation) {
   std::string& name = operation.source;
   name = ControlCodesToText(name);
-  if (!IsUsableName(name, false)) return false;
-  std::optional<std::string> bytes = ReadFileThroughArchives(name);
+  const std::optional<std::string> path = UsablePath(name, false);
+  if (!path) return false;
+  std::optional<std::string> bytes = ReadFileThroughArchives(*path);
   name = bytes ? Base64Encode(*bytes) : kNoFile;
   return true;
 }
@@ -133,10 +135,11 @@ bool ListFolderAsSource(StringOperation& operation) {
   }
   // The game folder's own name may hold a drive's ":", so only where the
   // folder lies is asked here.
-  if (!IsInsideGameFolder(folder, false)) {
+  const std::optional<std::string> path = GamePathToOpen(folder, false);
+  if (!path) {
     ReportOutsideName();
     return false;
   }
-  name = IsFolder(folder) ? FolderEntries(folder) : kNoFolder;
+  name = IsFolder(*path) ? FolderEntries(*path) : kNoFolder;
   return true;
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "game/data/text/control_code_text.h"
 #include "game/interpreter/strings/string_file_names.h"
@@ -36,13 +37,20 @@ std::string WithWindowsLineEnds(const std::string& text) {
   return bytes;
 }
 
-bool WriteWholeFile(const std::string& name, const std::string& bytes) {
-  return win32::WriteWholeFileReplacing(PathInGameFolder(name).c_str(), bytes.data(), bytes.size()) != 0;
+bool WriteWholeFile(const std::string& path, const std::string& bytes) {
+  return win32::WriteWholeFileReplacing(path.c_str(), bytes.data(), bytes.size()) != 0;
 }
 
-// The name the loaded text goes to, its folders made; none when it is
-// refused (and reported).
-std::optional<std::string> OutputName(const std::string& source) {
+// Where the loaded text goes: the name as the game gave it, for the checks
+// of its text and the reports, and the path it was checked as.
+struct Output {
+  std::string name;
+  std::string path;
+};
+
+// Where the loaded text goes, its folders made; none when it is refused (and
+// reported).
+std::optional<Output> OutputFor(const std::string& source) {
   if (source.empty() && g_TestPlay != 0) {
     ReportError(
         LookupMessage("[文字列操作] テスト専用エラー:書き込み先が空欄です。ファイル出力しませんでした。"),
@@ -55,37 +63,38 @@ std::optional<std::string> OutputName(const std::string& source) {
   }
   std::string name = ControlCodesToText(source);
   // Checked before any folder of it is made, so that none is made outside.
-  if (!IsUsableName(name, true)) return std::nullopt;
+  std::optional<std::string> path = UsablePath(name, true);
+  if (!path) return std::nullopt;
   CreateFoldersForPath(name, GameFolder());
-  if (IsRefusedGameDataName(name)) return std::nullopt;
-  return name;
+  if (IsRefusedGameDataName(name, *path)) return std::nullopt;
+  return Output{std::move(name), std::move(*path)};
 }
 
-void WriteText(const std::string& name, const std::string& text) {
-  if (WriteWholeFile(name, WithWindowsLineEnds(ControlCodesToText(text)))) return;
-  ReportError(LookupMessage(kTextOutputFailed), LookupMessage(kFolderOrAccess), name);
+void WriteText(const Output& output, const std::string& text) {
+  if (WriteWholeFile(output.path, WithWindowsLineEnds(ControlCodesToText(text)))) return;
+  ReportError(LookupMessage(kTextOutputFailed), LookupMessage(kFolderOrAccess), output.name);
 }
 
-void WriteBase64(const std::string& name, const std::string& text) {
-  if (IsRefusedBase64Name(name)) return;
+void WriteBase64(const Output& output, const std::string& text) {
+  if (IsRefusedBase64Name(output.name, output.path)) return;
   std::optional<std::string> bytes = Base64Decode(text);
   if (!bytes) {
     ReportError(LookupMessage(kBase64OutputFailed),
-                LookupMessage("Base64文字列を正しく復元できませんでした。"), name);
+                LookupMessage("Base64文字列を正しく復元できませんでした。"), output.name);
     return;
   }
-  if (WriteWholeFile(name, *bytes)) return;
-  ReportError(LookupMessage(kBase64OutputFailed), LookupMessage(kFolderOrAccess), name);
+  if (WriteWholeFile(output.path, *bytes)) return;
+  ReportError(LookupMessage(kBase64OutputFailed), LookupMessage(kFolderOrAccess), output.name);
 }
 
 }  // namespace
 
 void WriteLoadedText(StringOperation& operation, bool asBase64) {
-  std::optional<std::string> name = OutputName(operation.source);
-  if (!name) return;
+  std::optional<Output> output = OutputFor(operation.source);
+  if (!output) return;
   if (asBase64) {
-    WriteBase64(*name, operation.loaded);
+    WriteBase64(*output, operation.loaded);
   } else {
-    WriteText(*name, operation.loaded);
+    WriteText(*output, operation.loaded);
   }
 }

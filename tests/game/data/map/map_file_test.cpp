@@ -642,6 +642,59 @@ TEST_F(MapFileTest, MapsTheStoredFormCannotHoldAreNotWritten) {
   }
 }
 
+// What the reader makes of a stored list's last command and of an event
+// stored without pages, the writer writes so that it reads back as it was.
+TEST_F(MapFileTest, ListsWithoutTheirEndAndEventsWithoutPagesReadBackAsWritten) {
+  EventCommand end;
+  end.args[0] = CmdEndOfList;
+  const auto ended = [&](EventPage& page) {
+    page.commands.push_back(end);
+    page.commandCount = static_cast<std::int32_t>(page.commands.size());
+  };
+  struct Case {
+    const char* name;
+    std::function<void(MapData&)> change;
+    // What the changed map reads back as.
+    std::function<void(MapData&)> readBack;
+  };
+  const std::vector<Case> cases = {
+      {"a page ending in a branch end", [](MapData& map) { map.events[2].pages[0].commands.pop_back(); },
+       [&](MapData& map) { ended(map.events[2].pages[0]); }},
+      {"a page without commands", [](MapData& map) { map.events[0].pages[0].commands.clear(); },
+       [&](MapData& map) { ended(map.events[0].pages[0]); }},
+      {"a new event with its default page", [](MapData& map) { map.events.emplace_back(9); },
+       [&](MapData& map) { ended(map.events[3].pages[0]); }},
+      {"an event read without pages",
+       [&](MapData& map) {
+         MapEventData& event = map.events.emplace_back(9);
+         event.pageCount = 0;
+         event.pages[0].commands = {end};
+       },
+       [](MapData&) {}},
+  };
+  std::filesystem::create_directories(recorder.dir().path() / "Data/MapData");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MapData map = SortedSampleMap();
+    c.change(map);
+    map.header.eventCount = static_cast<std::int32_t>(map.events.size());
+    ASSERT_TRUE(WriteMapFile(DataRoot() + kMapFile, map));
+    MapData expected = map;
+    c.readBack(expected);
+    MapData read;
+    ASSERT_TRUE(Load(read));
+    EXPECT_EQ(read, expected);
+  }
+  // The reader gives every event a page: one without any is not written.
+  std::filesystem::remove(recorder.dir().path() / "Data" / kMapFile);
+  MapData map = SortedSampleMap();
+  map.events[1].pages.clear();
+  EXPECT_FALSE(FitsStoredForm(map));
+  EXPECT_FALSE(WriteMapFile(DataRoot() + kMapFile, map));
+  EXPECT_FALSE(recorder.dir().Exists(std::string("Data/") + kMapFile));
+  EXPECT_TRUE(ShownStartupMessages().empty());
+}
+
 TEST(MapFileDeathTest, AScrambledMapWhoseCheckFailsIsSetAsideAndEndsTheProgram) {
   ReportRecorder recorder;
   Bytes file = MakeMapFile(SampleMap(), Storage::Scrambled(21));

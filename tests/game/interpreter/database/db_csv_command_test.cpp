@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "game/data/database/database.h"
+#include "game/shell/state/startup_globals.h"
+#include "platform/win32/files/path.h"
 #include "tests/game/interpreter/database/db_command_test_kit.h"
+#include "tests/support/current_folder.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
 
@@ -187,6 +190,27 @@ TEST_F(DbCsvCommandTest, NamesOutsideTheGameFolderAreNeitherReadNorWritten) {
     EXPECT_EQ(FirstLines(taken[0]), "ゲームフォルダ外部にはファイル出力できません。|" + written);
   }
   EXPECT_EQ(g_UserDatabase.DbGetDataCount(0), 10);
+}
+
+// Names are checked below the game folder and opened there too, never in
+// the current folder, which the game may have left elsewhere.
+TEST_F(DbCsvCommandTest, TheCurrentFolderNeverDecidesWhichFileIsUsed) {
+  const test_support::TempDir game;
+  const test_support::TempDir elsewhere;
+  const test_support::CurrentFolderGuard folderGuard;
+  game.WriteFile("rows.csv", kFiveRows);
+  elsewhere.WriteFile("rows.csv", "\"HP\",\"Name\",\r\n99,\"z\",\r\n");
+  fs::current_path(elsewhere.path());
+  g_GameFolder = win32::WindowsFolderForm(game.path().string()).value() + "/";
+  Run({Read(0, 1, "rows.csv"), Write(2, 1, "out.csv"), Read(3, 1, "missing.csv")});
+  g_GameFolder.clear();
+  EXPECT_EQ(g_UserDatabase.DbGetInt(0, 0, kHp), 1);
+  EXPECT_EQ(game.ReadFile("out.csv"), "\"HP\",\"Name\",\r\n20,\"n2\",\r\n");
+  EXPECT_FALSE(elsewhere.Exists("out.csv"));
+  // A missing file is reported by the name the game gave.
+  const std::vector<std::string> taken = TakeReports();
+  ASSERT_EQ(taken.size(), 1u);
+  EXPECT_EQ(FirstLines(taken[0]), "読み込みエラー|データファイル missing.csv がありません");
 }
 
 TEST_F(DbCsvCommandTest, ADatabaseFieldOutsideTheThreeIsReported) {

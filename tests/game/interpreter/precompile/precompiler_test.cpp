@@ -15,6 +15,7 @@
 #include "game/interpreter/precompile/common_event_precompiler.h"
 #include "game/shell/state/run_state.h"
 #include "game/shell/state/startup_globals.h"
+#include "library/core/window/RzWindow.h"
 #include "tests/game/interpreter/flow_script.h"
 #include "tests/game/interpreter/interpreter_test_kit.h"
 
@@ -28,10 +29,22 @@ class PrecompilerTest : public InterpreterTest {
   PrecompilerTest() : savedEvents_(g_CommonEvents), savedTestPlay_(g_TestPlay) {
     // The small game's common events, with empty lists.
     ResizeCommonEventList(g_CommonEvents, game_test_support::kWorldCommonEvents);
+    // Each pump notes how many lists were pre-compiled by then (a list of
+    // two comments is once its first line jumps over the run).
+    g_PrecompilerPacing = {[this] { pacing.push_back("pump after " + std::to_string(PrecompiledLists())); },
+                           [this] { pacing.push_back("pause"); }};
   }
   ~PrecompilerTest() override {
     g_CommonEvents = savedEvents_;
     g_TestPlay = savedTestPlay_;
+    g_PrecompilerPacing = DefaultPrecompilerPacing();
+  }
+
+  static std::int32_t PrecompiledLists() {
+    std::int32_t count = 0;
+    for (const CommonEventRecord& record : g_CommonEvents)
+      count += record.commands.empty() || record.commands[0].code() != CmdSkipComments ? 0 : 1;
+    return count;
   }
 
   // Pre-compiled as the list of common event 0.
@@ -77,6 +90,9 @@ class PrecompilerTest : public InterpreterTest {
     }
     reset();
   }
+
+  // What the pacing was asked to do, in order.
+  std::vector<std::string> pacing;
 
  private:
   CommonEventList savedEvents_;
@@ -221,8 +237,46 @@ TEST_F(PrecompilerTest, AValueWatchInTestPlayLeavesEveryCommonEventPlain) {
   g_CommonEvents[0].commands = ListOf({Add(0, kV0, 1), If(0, kV0, kEqual, 1), Case(0, 1), EndIf(0)});
   g_CommonEvents[1].commands = ListOf({WithText(Command(CmdDebugText), "ValWatch:V0"), Add(0, kV0, 1)});
   const CommonEventList before = g_CommonEvents;
+  const std::u16string savedTitle(RuZiv::g_WindowState.title);
+  const int savedTitleSet = RuZiv::g_WindowState.titleSet;
+  RuZiv::Window_SetTitle("game");
   PrecompileCommonEvents();
+  const std::u16string title(RuZiv::g_WindowState.title);
+  RuZiv::Window_StoreTitle(savedTitle.c_str());
+  RuZiv::g_WindowState.titleSet = savedTitleSet;
   EXPECT_EQ(g_CommonEvents, before);
+  EXPECT_EQ(title, u"* ValWatch機能が使われているためコモンイベント高速化「オフ」で起動します。");
+  // The notice is shown (the messages pumped) before the pause.
+  EXPECT_EQ(pacing, (std::vector<std::string>{"pump after 0", "pump after 0", "pause"}));
+}
+
+// Before the first common event and before every 40th after it.
+TEST_F(PrecompilerTest, TheMessagesArePumpedBeforeEveryFortiethCommonEvent) {
+  struct Case {
+    std::int32_t events;
+    std::vector<std::string> pacing;
+  };
+  const std::vector<Case> cases = {
+      {0, {}},
+      {1, {"pump after 0"}},
+      {40, {"pump after 0"}},
+      {41, {"pump after 0", "pump after 40"}},
+      {120, {"pump after 0", "pump after 40", "pump after 80"}},
+      {121, {"pump after 0", "pump after 40", "pump after 80", "pump after 120"}},
+  };
+  for (const bool testPlay : {false, true}) {
+    g_TestPlay = testPlay ? 1 : 0;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.events << " common events, test play " << testPlay);
+      ResizeCommonEventList(g_CommonEvents, c.events);
+      for (CommonEventRecord& record : g_CommonEvents)
+        record.commands = ListOf({WithText(Command(CmdComment), "a"), WithText(Command(CmdComment), "b")});
+      pacing.clear();
+      PrecompileCommonEvents();
+      EXPECT_EQ(PrecompiledLists(), c.events);
+      EXPECT_EQ(pacing, c.pacing);
+    }
+  }
 }
 
 // The editor allows 15 tests; each keeps its operator and case line.

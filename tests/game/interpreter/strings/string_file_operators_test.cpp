@@ -123,6 +123,9 @@ INSTANTIATE_TEST_SUITE_P(
                  kBasicDataReport},
         FileCase{"GameDataInAnyCaseRefused", Op(15), "Data\\basicdata\\x.Project",
                  "AA==", "AA==", "Data/basicdata/x.Project", kNone, kBasicDataReport},
+        // Windows drops the dot at the end of a folder's name.
+        FileCase{"GameDataBehindATrailingDotRefused", Op(6), "BasicData./a.dat", "t", "t", "BasicData/a.dat",
+                 kNone, kBasicDataReport},
         FileCase{"FileNamedBasicDataWritten", Op(6), "notes/BasicData.txt", "t", "t", "notes/BasicData.txt",
                  "t", ""},
         FileCase{"Base64Decoded", Op(15), "out.bin", "AP8Q", "AP8Q", "out.bin",

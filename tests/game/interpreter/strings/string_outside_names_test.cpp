@@ -136,10 +136,61 @@ TEST_F(OutsideNameTest, TheSaveFolderMayBeALinkToAFolderElsewhere) {
   EXPECT_TRUE(reports().empty());
 }
 
-TEST_F(OutsideNameTest, ADanglingLinkIsOnlyAMissingFileToRead) {
+// A dangling link leads where it points once a file is made there: out of
+// the game it is refused, inside it is only a missing file.
+TEST_F(OutsideNameTest, ADanglingLinkIsJudgedByWhereItLeads) {
+  ExpectRefused(Op(5), "dangling.txt");
+  fs::create_symlink("none.txt", game.path() / "dangling-inside.txt");
   SetText(kS0, kUnchanged);
-  Run(StringCommand(kS0, kFromText | Op(5), "dangling.txt"));
+  Run(StringCommand(kS0, kFromText | Op(5), "dangling-inside.txt"));
   EXPECT_EQ(Text(kS0), "<NoFile>");
+  EXPECT_TRUE(reports().empty());
+}
+
+// The rules on the names of written files look at the file that is
+// written, not only at the name that leads there.
+TEST_F(OutsideNameTest, WrittenFilesAreJudgedByTheFileALinkLeadsTo) {
+  fs::create_directories(game.path() / "BasicData");
+  fs::create_directory_symlink(game.path() / "BasicData", game.path() / "data-alias");
+  game.WriteFile("BasicData/Game.dat", "data");
+  game.WriteFile("start.sh", "script");
+  fs::create_symlink("start.sh", game.path() / "notes.txt");
+  SetText(kS0, "AA==");
+  Run(StringCommand(kS0, kFromText | Op(6), "data-alias/Game.dat"));
+  Run(StringCommand(kS0, kFromText | Op(15), "notes.txt"));
+  EXPECT_EQ(game.ReadFile("BasicData/Game.dat"), "data");
+  EXPECT_EQ(game.ReadFile("start.sh"), "script");
+  ASSERT_EQ(reports().size(), 2u);
+  EXPECT_EQ(
+      reports()[0].substr(0, reports()[0].find('|')),
+      "【文字列操作】Basicdataと名の付くフォルダ内に.datや.projectファイルを出力することはできません。");
+  EXPECT_EQ(reports()[1].substr(0, reports()[1].find('|')),
+            "【文字列操作】危険な拡張子のファイルを出力することはできません。");
+}
+
+// Names are checked below the game folder and opened there too, never in
+// the current folder, which the game may have left elsewhere.
+TEST_F(OutsideNameTest, TheCurrentFolderNeverDecidesWhichFileIsUsed) {
+  game.WriteFile("note.txt", "game");
+  outside.WriteFile("note.txt", "outside");
+  fs::current_path(outside.path());
+  const std::map<std::string, std::string> outsideBefore = Contents(outside);
+  for (const std::int32_t option : {Op(5), Op(14)}) {
+    SetText(kS0, kUnchanged);
+    Run(StringCommand(kS0, kFromText | option, "note.txt"));
+    EXPECT_EQ(Text(kS0), option == Op(5) ? "game" : "Z2FtZQ==");
+  }
+  SetText(kS0, kUnchanged);
+  Run(StringCommand(kS0, kFromText | Op(5), "<<GET_FILE_EXIST>>secret.txt"));
+  EXPECT_EQ(Text(kS0), "0");
+  Run(StringCommand(kS0, kFromText | Op(5), "<<GET_FILE_EXIST>>*.txt"));
+  EXPECT_EQ(Text(kS0), "1");
+  Run(StringCommand(kS0, kFromText | Op(5), "<<GET_FILE_EXIST>>secret*"));
+  EXPECT_EQ(Text(kS0), "0");
+  SetText(kS0, "written");
+  Run(StringCommand(kS0, kFromText | Op(6), "note.txt"));
+  EXPECT_EQ(game.ReadFile("note.txt"), "written");
+  EXPECT_EQ(Contents(outside), outsideBefore);
   EXPECT_TRUE(reports().empty());
 }
 

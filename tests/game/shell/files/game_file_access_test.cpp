@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "game/shell/state/startup_globals.h"
 #include "platform/win32/files/path.h"
+#include "platform/win32/files/text_file.h"
 #include "tests/support/current_folder.h"
 #include "tests/support/temp_dir.h"
 
@@ -18,6 +21,21 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string WindowsForm(const fs::path& folder) { return win32::WindowsFolderForm(folder.string()).value(); }
+
+bool IsInsideGameFolder(const std::string& name, bool forWriting) {
+  return GamePathToOpen(name, forWriting).has_value();
+}
+
+// The file's bytes read through the Windows path, as the commands read it;
+// none when it cannot be opened.
+std::optional<std::string> ReadThrough(const std::string& windowsPath) {
+  std::FILE* file = win32::fopen(windowsPath.c_str(), "rb");
+  if (file == nullptr) return std::nullopt;
+  std::string bytes;
+  for (int c; (c = std::fgetc(file)) != EOF;) bytes += static_cast<char>(c);
+  std::fclose(file);
+  return bytes;
+}
 
 class GameFileAccessTest : public ::testing::Test {
  protected:
@@ -85,8 +103,57 @@ TEST_F(GameFileAccessTest, LinksAreJudgedByWhereTheyLead) {
     EXPECT_FALSE(IsInsideGameFolder("leak.txt", writing));
     EXPECT_TRUE(IsInsideGameFolder("alias\\a.txt", writing));
   }
-  EXPECT_TRUE(IsInsideGameFolder("dangling.txt", false));
+  // A dangling link leads where it points once its file is made there.
+  EXPECT_FALSE(IsInsideGameFolder("dangling.txt", false));
   EXPECT_FALSE(IsInsideGameFolder("dangling.txt", true));
+  fs::create_symlink("Data/none.txt", game.path() / "dangling-inside.txt");
+  fs::create_symlink(game.path() / "dangling-inside.txt", game.path() / "chained.txt");
+  EXPECT_EQ(GamePathToOpen("dangling-inside.txt", false), g_GameFolder + "Data\\none.txt");
+  EXPECT_EQ(GamePathToOpen("chained.txt", false), g_GameFolder + "Data\\none.txt");
+  EXPECT_FALSE(IsInsideGameFolder("dangling-inside.txt", true));
+}
+
+// The path handed back names the file the check found, spelt as it is on
+// disk, below the folder it lies in.
+TEST_F(GameFileAccessTest, ThePathToOpenIsWhereTheNameWasFound) {
+  test_support::TempDir saves;
+  fs::create_directory_symlink(saves.path(), game.path() / "Save");
+  fs::create_directory_symlink(game.path() / "Data", game.path() / "alias");
+  fs::create_symlink("Data/a.txt", game.path() / "link.txt");
+  const std::string& g = g_GameFolder;
+  const struct {
+    const char* name;
+    std::string path;
+  } cases[] = {
+      {"", g},
+      {"Data", g + "Data"},
+      {"data/", g + "Data"},
+      {"data/A.TXT", g + "Data\\a.txt"},
+      {"Data/x/../a.txt", g + "Data\\a.txt"},
+      {"alias\\a.txt", g + "Data\\a.txt"},
+      {"link.txt", g + "Data\\a.txt"},
+      {"Data/new/deeper/file.txt", g + "Data\\new\\deeper\\file.txt"},
+      {"save\\SaveData01.sav", g + "Save\\SaveData01.sav"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(GamePathToOpen(c.name, false), c.path) << c.name;
+    EXPECT_EQ(GamePathToOpen(c.name, true), c.path) << c.name;
+  }
+  EXPECT_EQ(GamePathToOpen(WindowsForm(saves.path()) + "\\SaveData01.sav", true), g + "Save\\SaveData01.sav");
+}
+
+// What is opened by the path is what was checked: not a file of the same
+// name in the current folder, nor where a link leads after the check.
+TEST_F(GameFileAccessTest, ThePathToOpenKeepsLeadingToTheFileThatWasChecked) {
+  elsewhere.WriteFile("Data/a.txt", "elsewhere");
+  fs::create_symlink(game.path() / "Data/a.txt", game.path() / "link.txt");
+  const std::optional<std::string> plain = GamePathToOpen("Data/a.txt", false);
+  const std::optional<std::string> linked = GamePathToOpen("link.txt", false);
+  ASSERT_TRUE(plain && linked);
+  fs::remove(game.path() / "link.txt");
+  fs::create_symlink(outside.path() / "secret.txt", game.path() / "link.txt");
+  EXPECT_EQ(ReadThrough(*plain), "a");
+  EXPECT_EQ(ReadThrough(*linked), "a");
 }
 
 TEST_F(GameFileAccessTest, TheSaveAndDownloadFoldersMayLeadElsewhere) {
