@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "tests/support/file_size_limit.h"
@@ -28,6 +29,8 @@ struct ParseCase {
   std::string text;
   std::function<void(ConfigGameIni&)> expectedChange;
 };
+
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
 
 class ConfigParseTest : public ::testing::TestWithParam<ParseCase> {};
 
