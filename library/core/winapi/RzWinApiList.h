@@ -205,6 +205,8 @@
   RZ_WINAPI_FUNCTION(SetBkColor)                              \
   RZ_WINAPI_FUNCTION(SetBkMode)                               \
   RZ_WINAPI_FUNCTION(GetTextMetricsW)                         \
+  RZ_WINAPI_FUNCTION(GetTextFaceW)                            \
+  RZ_WINAPI_FUNCTION(GetGlyphIndicesW)                        \
   RZ_WINAPI_FUNCTION(GetGlyphOutlineW)                        \
   RZ_WINAPI_FUNCTION(GetKerningPairsW)                        \
   RZ_WINAPI_FUNCTION(GetCharacterPlacementW)                  \

@@ -82,6 +82,7 @@ bool RecreateDataImageFont(int handle, const FontHandleData& font) {
 int Font_InitializeSystem() {
   if (g_FontSystemInitialized != 0) return -1;
   g_FontSystemInitialized = 1;
+  g_FontLackingJapaneseLogged = 0;
   HandleType_Register(kHandleType_Font, sizeof(FontHandleData), kFontMaxHandles, &Font_InitHandleRecord,
                       &Font_ReleaseHandleRecord, u"Font");
   char16_t ideographicSpace[2] = {};

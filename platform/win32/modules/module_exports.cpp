@@ -233,6 +233,8 @@ const std::vector<BuiltInModule>& BuiltInModules() {
            NAMESPACE_EXPORT(gdi, SetBkColor),
            NAMESPACE_EXPORT(gdi, SetBkMode),
            NAMESPACE_EXPORT(gdi, GetTextMetricsW),
+           NAMESPACE_EXPORT(gdi, GetTextFaceW),
+           NAMESPACE_EXPORT(gdi, GetGlyphIndicesW),
            NAMESPACE_EXPORT(gdi, GetGlyphOutlineW),
            NAMESPACE_EXPORT(gdi, GetKerningPairsW),
            NAMESPACE_EXPORT(gdi, GetCharacterPlacementW),
