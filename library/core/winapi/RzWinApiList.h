@@ -35,6 +35,7 @@
   RZ_WINAPI_FUNCTION(ImmGetOpenStatus)                        \
   RZ_WINAPI_FUNCTION(ImmSetOpenStatus)                        \
   RZ_WINAPI_FUNCTION(ImmGetCandidateListW)                    \
+  RZ_WINAPI_FUNCTION(ImmSetCompositionWindow)                 \
   RZ_WINAPI_MODULE(winmm, "winmm.dll")                        \
   RZ_WINAPI_FUNCTION(timeGetTime)                             \
   RZ_WINAPI_FUNCTION(timeBeginPeriod)                         \

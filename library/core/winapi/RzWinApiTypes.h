@@ -75,6 +75,7 @@ using ImmNotifyIME = decltype(&imm::ImmNotifyIME);
 using ImmGetOpenStatus = decltype(&imm::ImmGetOpenStatus);
 using ImmSetOpenStatus = decltype(&imm::ImmSetOpenStatus);
 using ImmGetCandidateListW = decltype(&imm::ImmGetCandidateListW);
+using ImmSetCompositionWindow = decltype(&imm::ImmSetCompositionWindow);
 // winmm.dll
 using timeGetTime = decltype(&win32::timeGetTime);
 using timeBeginPeriod = decltype(&win32::timeBeginPeriod);

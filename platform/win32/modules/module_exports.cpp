@@ -249,7 +249,7 @@ const std::vector<BuiltInModule>& BuiltInModules() {
        }},
       {"usp10.dll", {NAMESPACE_EXPORT(gdi, ScriptItemize), NAMESPACE_EXPORT(gdi, ScriptShape), NAMESPACE_EXPORT(gdi, ScriptFreeCache)}},
       {"imm32.dll",
-       {NAMESPACE_EXPORT(imm, ImmGetContext), NAMESPACE_EXPORT(imm, ImmReleaseContext), NAMESPACE_EXPORT(imm, ImmAssociateContext), NAMESPACE_EXPORT(imm, ImmGetCompositionStringW), NAMESPACE_EXPORT(imm, ImmSetCompositionStringW), NAMESPACE_EXPORT(imm, ImmNotifyIME), NAMESPACE_EXPORT(imm, ImmGetOpenStatus), NAMESPACE_EXPORT(imm, ImmSetOpenStatus), NAMESPACE_EXPORT(imm, ImmGetCandidateListW)}},
+       {NAMESPACE_EXPORT(imm, ImmGetContext), NAMESPACE_EXPORT(imm, ImmReleaseContext), NAMESPACE_EXPORT(imm, ImmAssociateContext), NAMESPACE_EXPORT(imm, ImmGetCompositionStringW), NAMESPACE_EXPORT(imm, ImmSetCompositionStringW), NAMESPACE_EXPORT(imm, ImmNotifyIME), NAMESPACE_EXPORT(imm, ImmGetOpenStatus), NAMESPACE_EXPORT(imm, ImmSetOpenStatus), NAMESPACE_EXPORT(imm, ImmGetCandidateListW), NAMESPACE_EXPORT(imm, ImmSetCompositionWindow)}},
       {"shell32.dll", {EXPORT(DragAcceptFiles)}},
       {"dwmapi.dll", {EXPORT(DwmEnableComposition)}},
       {"ws2_32.dll",
