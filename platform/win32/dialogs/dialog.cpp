@@ -5,8 +5,10 @@
 #include <gtk/gtk.h>
 
 #include <string_view>
+#include <thread>
 #include <vector>
 
+#include "platform/win32/dialogs/dialog_controls.h"
 #include "platform/win32/dialogs/dialog_units.h"
 #include "platform/win32/dialogs/dialog_views.h"
 #include "platform/win32/dialogs/gtk_session.h"
@@ -27,10 +29,11 @@ WidgetView::~WidgetView() {
 
 void WidgetView::Sync(const window_detail::WindowRecord& record) {
   gtk_widget_set_visible(widget_, (record.style & WS_VISIBLE) != 0 ? TRUE : FALSE);
+  gtk_widget_set_sensitive(widget_, (record.style & WS_DISABLED) != 0 ? FALSE : TRUE);
 }
 
-DialogView::DialogView(GtkWidget* window, DLGPROC procedure)
-    : WidgetView(window), procedure_(procedure), layout_(gtk_fixed_new()) {
+DialogView::DialogView(GtkWidget* window, DLGPROC procedure, BaseUnits units)
+    : WidgetView(window), procedure_(procedure), layout_(gtk_fixed_new()), units_(units) {
   gtk_container_add(GTK_CONTAINER(window), layout_);
   gtk_widget_show(layout_);
 }
@@ -42,8 +45,8 @@ void DialogView::Sync(const window_detail::WindowRecord& record) {
     const LONG dy = client.top - clientOrigin_.y;
     for (auto& [handle, child] : window_detail::TheRegistry().windows) {
       if (child->parent != record.handle) continue;
-      child->windowRect = {child->windowRect.left + dx, child->windowRect.top + dy, child->windowRect.right + dx,
-                           child->windowRect.bottom + dy};
+      child->windowRect = {child->windowRect.left + dx, child->windowRect.top + dy,
+                           child->windowRect.right + dx, child->windowRect.bottom + dy};
     }
   }
   clientOrigin_ = {client.left, client.top};
@@ -82,12 +85,17 @@ constexpr const char* kDialogClassKey = "#32770";
 HWND g_focus = nullptr;
 
 // What a dialog does with a message its procedure leaves (FALSE): the
-// caption's text is the record's title, as for any window.
+// caption's text is the record's title, as for any window; closing asks
+// for Cancel.
 LRESULT DefaultDialogHandling(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   std::lock_guard lock(sdl::Mutex());
   WindowRecord* record = FindRecord(dialog);
   if (record == nullptr) return 0;
   switch (message) {
+    case WM_CLOSE:
+      PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+      return 0;
     case WM_SETTEXT: {
       const auto* text = reinterpret_cast<const char*>(lParam);
       record->title = text != nullptr ? text : "";
@@ -120,12 +128,11 @@ gboolean OnDeleteEvent(GtkWidget* /*window*/, GdkEvent* /*event*/, gpointer dial
 }
 
 bool IsUsable(const DialogTemplate* dialogTemplate) {
-  if (dialogTemplate == nullptr || !dialog_detail::IsKnownDialogFont(dialogTemplate->fontName, dialogTemplate->pointSize))
+  if (dialogTemplate == nullptr ||
+      !dialog_detail::DialogFontBaseUnits(dialogTemplate->fontName, dialogTemplate->pointSize))
     return false;
   for (const DialogItemTemplate& item : dialogTemplate->items) {
-    if (item.className == nullptr) return false;
-    const std::string_view name(item.className);
-    if (name != kEditClass && name != kStaticClass && name != kButtonClass) return false;
+    if (!dialog_detail::IsKnownControl(item)) return false;
   }
   return true;
 }
@@ -138,8 +145,8 @@ POINT OwnerClientOrigin(HWND owner) {
 
 // Position and size are mapped each on its own, as Windows places the
 // items of a dialog template.
-RECT PixelsAt(POINT origin, short x, short y, short cx, short cy) {
-  const RECT pixels = dialog_detail::DialogUnitsToPixels({x, y, cx, cy});
+RECT PixelsAt(POINT origin, dialog_detail::BaseUnits units, short x, short y, short cx, short cy) {
+  const RECT pixels = dialog_detail::DialogUnitsToPixels({x, y, cx, cy}, units);
   const LONG left = origin.x + pixels.left;
   const LONG top = origin.y + pixels.top;
   return {left, top, left + pixels.right, top + pixels.bottom};
@@ -150,9 +157,12 @@ HWND AddDialog(const DialogTemplate& dialogTemplate, HWND owner, DLGPROC procedu
   record->classKey = kDialogClassKey;
   record->title = dialogTemplate.title != nullptr ? dialogTemplate.title : "";
   record->style = dialogTemplate.style & ~WS_VISIBLE;
-  record->exStyle = dialogTemplate.exStyle | ((dialogTemplate.style & DS_MODALFRAME) != 0 ? WS_EX_DLGMODALFRAME : 0);
-  RECT windowRect =
-      PixelsAt(OwnerClientOrigin(owner), dialogTemplate.x, dialogTemplate.y, dialogTemplate.cx, dialogTemplate.cy);
+  record->exStyle =
+      dialogTemplate.exStyle | ((dialogTemplate.style & DS_MODALFRAME) != 0 ? WS_EX_DLGMODALFRAME : 0);
+  const dialog_detail::BaseUnits units =
+      *dialog_detail::DialogFontBaseUnits(dialogTemplate.fontName, dialogTemplate.pointSize);
+  RECT windowRect = PixelsAt(OwnerClientOrigin(owner), units, dialogTemplate.x, dialogTemplate.y,
+                             dialogTemplate.cx, dialogTemplate.cy);
   AdjustWindowRectEx(&windowRect, record->style, FALSE, record->exStyle);
   record->windowRect = windowRect;
   record->restoreRect = windowRect;
@@ -160,7 +170,7 @@ HWND AddDialog(const DialogTemplate& dialogTemplate, HWND owner, DLGPROC procedu
   record->threadId = GetCurrentThreadId();
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
-  record->view = std::make_unique<DialogView>(window, procedure);
+  record->view = std::make_unique<DialogView>(window, procedure, units);
 
   std::lock_guard lock(sdl::Mutex());
   const HWND dialog = window_detail::AddRecord(std::move(record));
@@ -171,13 +181,15 @@ HWND AddDialog(const DialogTemplate& dialogTemplate, HWND owner, DLGPROC procedu
 void AddControl(HWND dialog, const DialogItemTemplate& item) {
   std::lock_guard lock(sdl::Mutex());
   WindowRecord* dialogRecord = FindRecord(dialog);
+  auto* dialogView = dynamic_cast<DialogView*>(dialogRecord->view.get());
   const RECT client = window_detail::ClientRectOf(*dialogRecord);
   auto record = std::make_unique<WindowRecord>();
   record->classKey = window_detail::ClassKey(item.className);
   record->title = item.text != nullptr ? item.text : "";
-  record->style = item.style | WS_CHILD | WS_VISIBLE;
+  record->style = item.style | WS_CHILD;
   record->exStyle = item.exStyle;
-  record->windowRect = PixelsAt({client.left, client.top}, item.x, item.y, item.cx, item.cy);
+  record->windowRect =
+      PixelsAt({client.left, client.top}, dialogView->units(), item.x, item.y, item.cx, item.cy);
   record->restoreRect = record->windowRect;
   record->threadId = dialogRecord->threadId;
   record->parent = dialog;
@@ -187,12 +199,40 @@ void AddControl(HWND dialog, const DialogItemTemplate& item) {
   dialog_detail::ControlParts parts = dialog_detail::MakeControl(item, dialog, control);
   GtkWidget* widget = parts.view->widget();
   gtk_widget_set_size_request(widget, placed.right - placed.left, placed.bottom - placed.top);
-  auto* layout = GTK_FIXED(dynamic_cast<DialogView*>(dialogRecord->view.get())->layout());
-  gtk_fixed_put(layout, widget, placed.left - client.left, placed.top - client.top);
+  gtk_fixed_put(GTK_FIXED(dialogView->layout()), widget, placed.left - client.left, placed.top - client.top);
+  // The parts inside the control show with it; the control itself by its
+  // style.
   gtk_widget_show_all(widget);
   WindowRecord* controlRecord = FindRecord(control);
   controlRecord->procedure = parts.procedure;
   controlRecord->view = std::move(parts.view);
+  controlRecord->view->Sync(*controlRecord);
+}
+
+// The pump of a modal dialog: its messages and the thread's others, until
+// EndDialog marks it. Idle turns sleep a little, as GTK's events and the
+// posted messages both arrive through PeekMessageA.
+INT_PTR RunModal(HWND dialog) {
+  constexpr auto kIdleWait = std::chrono::milliseconds(5);
+  for (;;) {
+    const DialogView* view = dialog_detail::ViewOf<DialogView>(dialog);
+    if (view == nullptr) return -1;
+    if (view->ended()) return view->result();
+    MSG message;
+    if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      std::this_thread::sleep_for(kIdleWait);
+      continue;
+    }
+    if (message.message == WM_QUIT) {
+      // The quit belongs to the program's own loop, after the dialog.
+      PostQuitMessage(static_cast<int>(message.wParam));
+      return -1;
+    }
+    if (!IsDialogMessageA(dialog, &message)) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+  }
 }
 
 }  // namespace
@@ -233,12 +273,53 @@ int GetDlgCtrlID(HWND control) {
   return record != nullptr ? record->controlId : 0;
 }
 
+INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, const DialogTemplate* dialogTemplate, HWND owner,
+                                DLGPROC procedure, LPARAM initParameter) {
+  const HWND dialog = CreateDialogIndirectParamA(instance, dialogTemplate, owner, procedure, initParameter);
+  if (dialog == nullptr) return -1;
+  // EndDialog during WM_INITDIALOG ends it before it is ever shown.
+  const DialogView* view = dialog_detail::ViewOf<DialogView>(dialog);
+  if (view != nullptr && !view->ended()) ShowWindow(dialog, SW_SHOW);
+  const INT_PTR result = RunModal(dialog);
+  DestroyWindow(dialog);
+  return result;
+}
+
+BOOL EndDialog(HWND dialog, INT_PTR result) {
+  std::lock_guard lock(sdl::Mutex());
+  WindowRecord* record = FindRecord(dialog);
+  auto* view = record != nullptr ? dynamic_cast<DialogView*>(record->view.get()) : nullptr;
+  if (view == nullptr) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  view->End(result);
+  return TRUE;
+}
+
+BOOL EnableWindow(HWND window, BOOL enable) {
+  std::lock_guard lock(sdl::Mutex());
+  WindowRecord* record = FindRecord(window);
+  if (record == nullptr) return FALSE;
+  const BOOL wasDisabled = (record->style & WS_DISABLED) != 0 ? TRUE : FALSE;
+  record->style = enable != FALSE ? record->style & ~WS_DISABLED : record->style | WS_DISABLED;
+  window_detail::SyncNative(*record);
+  return wasDisabled;
+}
+
+BOOL IsWindowEnabled(HWND window) {
+  std::lock_guard lock(sdl::Mutex());
+  const WindowRecord* record = FindRecord(window);
+  return record != nullptr && (record->style & WS_DISABLED) == 0 ? TRUE : FALSE;
+}
+
 BOOL MapDialogRect(HWND dialog, RECT* rect) {
-  if (rect == nullptr || dialog_detail::ViewOf<DialogView>(dialog) == nullptr) {
+  const DialogView* view = dialog_detail::ViewOf<DialogView>(dialog);
+  if (rect == nullptr || view == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  *rect = dialog_detail::DialogUnitsToPixels(*rect);
+  *rect = dialog_detail::DialogUnitsToPixels(*rect, view->units());
   return TRUE;
 }
 

@@ -1,23 +1,26 @@
 #pragma once
-// Modeless dialog boxes (user32) with edit controls, static texts and push
-// buttons, shown by GTK 3 on the desktop.
+// Dialog boxes (user32) with edit controls, static texts, push buttons,
+// group boxes and radio buttons, shown by GTK 3 on the desktop.
 //
 // A dialog is a window of this stand-in like any other (rectangles, styles,
 // messages, DestroyWindow), shown by a GTK window instead of an SDL one; its
-// controls are child windows with ids. The program has no resources, so a
-// dialog is made from a template written in the code (`DialogTemplate`),
-// a structured form of what a resource script gives. Sizes and positions in
-// a template are dialog units, turned into pixels as Windows does for the
-// dialog font "MS Shell Dlg" 8 pt, whose base units are 6 x 13 pixels
-// (x: units x 6 / 4, y: units x 13 / 8); the template's x and y count from
-// the owner's client area.
+// controls are child windows with ids, in template order. The program has
+// no resources, so a dialog is made from a template written in the code
+// (`DialogTemplate`), a structured form of what a resource script gives.
+// Sizes and positions in a template are dialog units, turned into pixels as
+// Windows does with the base units of the dialog font (dialog_units.cpp
+// knows "MS Shell Dlg" 8 pt and "MS UI Gothic" 9 pt); the template's x and
+// y count from the owner's client area. A control shows only when its
+// template style holds WS_VISIBLE, and takes no input with WS_DISABLED.
 //
 // GTK is started on the first dialog, on that thread; without a display
 // the dialog cannot be made and CreateDialogIndirectParamA returns null.
 // GTK's events are run by PeekMessageA on that thread, so a dialog lives
 // from the program's message pump: a click on a button posts WM_COMMAND
 // (the id, BN_CLICKED, the button) and the close box WM_CLOSE to the
-// dialog, which IsDialogMessageA hands to its dialog procedure.
+// dialog, which IsDialogMessageA hands to its dialog procedure. A WM_CLOSE
+// the procedure leaves posts WM_COMMAND IDCANCEL, as Windows' dialogs do.
+// DialogBoxIndirectParamA runs such a pump of its own until EndDialog.
 //
 // What the controls understand is in dialog_controls.h.
 
@@ -64,7 +67,7 @@ struct DialogTemplate {
   short cy;
   DWORD style;
   DWORD exStyle;
-  // Only "MS Shell Dlg" at 8 points is known.
+  // "MS Shell Dlg" 8 pt or "MS UI Gothic" 9 pt.
   const char* fontName;
   WORD pointSize;
   std::span<const DialogItemTemplate> items;
@@ -76,6 +79,24 @@ struct DialogTemplate {
 // there (ERROR_NOT_SUPPORTED).
 HWND CreateDialogIndirectParamA(HINSTANCE instance, const DialogTemplate* dialogTemplate, HWND owner,
                                 DLGPROC procedure, LPARAM initParameter);
+// The modal form: makes the dialog as CreateDialogIndirectParamA does, shows
+// it, and hands the thread's messages to it (and the other messages to
+// their windows) until its procedure calls EndDialog; then destroys it and
+// returns EndDialog's result. -1 when the dialog cannot be made.
+INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, const DialogTemplate* dialogTemplate, HWND owner,
+                                DLGPROC procedure, LPARAM initParameter);
+// Ends a modal dialog with `result` once its procedure returns.
+BOOL EndDialog(HWND dialog, INT_PTR result);
+
+// The results of the OK and Cancel buttons, whose ids they are.
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+
+// Clears or sets WS_DISABLED; a disabled control is drawn greyed and takes
+// no clicks. TRUE when the window was disabled before.
+BOOL EnableWindow(HWND window, BOOL enable);
+BOOL IsWindowEnabled(HWND window);
+
 // The control of a dialog by id, or null (ERROR_CONTROL_ID_NOT_FOUND).
 HWND GetDlgItem(HWND dialog, int id);
 int GetDlgCtrlID(HWND control);

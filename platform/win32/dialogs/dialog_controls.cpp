@@ -1,4 +1,4 @@
-// The edit control, static text and push button of the dialog stand-in.
+// The edit control, static text and buttons of the dialog stand-in.
 
 #include "platform/win32/dialogs/dialog_controls.h"
 
@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "platform/win32/dialogs/dialog_views.h"
 #include "platform/win32/system/codepage.h"
@@ -43,7 +44,8 @@ class EditView : public WidgetView {
     const bool readOnly = (item.style & ES_READONLY) != 0;
     gtk_text_view_set_editable(text_, readOnly ? FALSE : TRUE);
     gtk_text_view_set_cursor_visible(text_, readOnly ? FALSE : TRUE);
-    gtk_text_view_set_wrap_mode(text_, (item.style & ES_AUTOHSCROLL) != 0 ? GTK_WRAP_NONE : GTK_WRAP_WORD_CHAR);
+    gtk_text_view_set_wrap_mode(text_,
+                                (item.style & ES_AUTOHSCROLL) != 0 ? GTK_WRAP_NONE : GTK_WRAP_WORD_CHAR);
     gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller),
                                    (item.style & WS_HSCROLL) != 0 ? GTK_POLICY_ALWAYS : GTK_POLICY_AUTOMATIC,
                                    (item.style & WS_VSCROLL) != 0 ? GTK_POLICY_ALWAYS : GTK_POLICY_AUTOMATIC);
@@ -104,7 +106,8 @@ class EditView : public WidgetView {
   int LineHeight() const {
     PangoContext* context = gtk_widget_get_pango_context(GTK_WIDGET(text_));
     PangoFontMetrics* metrics = pango_context_get_metrics(context, nullptr, nullptr);
-    const int height = PANGO_PIXELS(pango_font_metrics_get_ascent(metrics) + pango_font_metrics_get_descent(metrics));
+    const int height =
+        PANGO_PIXELS(pango_font_metrics_get_ascent(metrics) + pango_font_metrics_get_descent(metrics));
     pango_font_metrics_unref(metrics);
     return std::max(1, height);
   }
@@ -140,13 +143,18 @@ class EditView : public WidgetView {
   bool redrawOff_ = false;
 };
 
-// A static text; SS_SUNKEN puts it in a sunken frame.
+// A static text; SS_SUNKEN puts it in a sunken frame. Its words wrap at
+// the control's width, as a left or centred static's do on Windows.
 class StaticView : public WidgetView {
  public:
   StaticView(const DialogItemTemplate& item, GtkWidget* frame)
       : WidgetView(frame), label_(GTK_LABEL(gtk_label_new(nullptr))) {
-    gtk_frame_set_shadow_type(GTK_FRAME(frame), (item.style & SS_SUNKEN) != 0 ? GTK_SHADOW_IN : GTK_SHADOW_NONE);
-    gtk_label_set_xalign(label_, 0.0f);
+    gtk_frame_set_shadow_type(GTK_FRAME(frame),
+                              (item.style & SS_SUNKEN) != 0 ? GTK_SHADOW_IN : GTK_SHADOW_NONE);
+    const bool centred = (item.style & SS_CENTER) != 0;
+    gtk_label_set_xalign(label_, centred ? 0.5f : 0.0f);
+    gtk_label_set_justify(label_, centred ? GTK_JUSTIFY_CENTER : GTK_JUSTIFY_LEFT);
+    gtk_label_set_line_wrap(label_, TRUE);
     gtk_container_add(GTK_CONTAINER(frame), GTK_WIDGET(label_));
     SetText(ShownText(item.text));
   }
@@ -183,6 +191,92 @@ class ButtonView : public WidgetView {
   int id_;
 };
 
+// A group box: a frame whose label is the text.
+class GroupBoxView : public WidgetView {
+ public:
+  explicit GroupBoxView(const DialogItemTemplate& item)
+      : WidgetView(gtk_frame_new(ShownText(item.text).c_str())) {}
+  void SetText(const std::string& utf8) { gtk_frame_set_label(GTK_FRAME(widget()), utf8.c_str()); }
+  std::string Text() const {
+    const char* label = gtk_frame_get_label(GTK_FRAME(widget()));
+    return ProgramText(label);
+  }
+};
+
+// An automatic radio button. A GTK radio group always has one button on,
+// while a Windows radio button keeps its own state: each button is paired
+// with a hidden button of its own group that is on while it is off, and the
+// Windows group is walked by our code.
+class RadioView : public WidgetView {
+ public:
+  RadioView(const DialogItemTemplate& item, HWND dialog, HWND control)
+      : WidgetView(gtk_radio_button_new_with_label(nullptr, ShownText(item.text).c_str())),
+        off_(gtk_radio_button_new(nullptr)),
+        dialog_(dialog),
+        control_(control),
+        id_(item.id) {
+    g_object_ref_sink(off_);
+    gtk_radio_button_join_group(GTK_RADIO_BUTTON(off_), GTK_RADIO_BUTTON(widget()));
+    SetChecked(false);
+    if ((item.style & BS_MULTILINE) != 0) gtk_label_set_line_wrap(Label(), TRUE);
+    g_signal_connect(widget(), "clicked", G_CALLBACK(OnClicked), this);
+  }
+  ~RadioView() override {
+    gtk_widget_destroy(off_);
+    g_object_unref(off_);
+  }
+  RadioView(const RadioView&) = delete;
+  RadioView& operator=(const RadioView&) = delete;
+
+  void SetText(const std::string& utf8) { gtk_label_set_text(Label(), utf8.c_str()); }
+  std::string Text() const { return ProgramText(gtk_label_get_text(Label())); }
+  bool Checked() const { return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(widget())) != FALSE; }
+  void SetChecked(bool checked) {
+    settingCheck_ = true;
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(checked ? widget() : off_), TRUE);
+    settingCheck_ = false;
+  }
+  void Click() { gtk_button_clicked(GTK_BUTTON(widget())); }
+
+ private:
+  GtkLabel* Label() const { return GTK_LABEL(gtk_bin_get_child(GTK_BIN(widget()))); }
+
+  static void OnClicked(GtkButton* /*button*/, gpointer view) {
+    auto* self = static_cast<RadioView*>(view);
+    if (self->settingCheck_) return;
+    CheckInGroup(self->dialog_, self->control_);
+    PostMessageA(self->dialog_, WM_COMMAND, MAKEWPARAM(self->id_, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(self->control_));
+  }
+
+  // Checks `control` and unchecks the other automatic radio buttons of its
+  // group: the dialog's controls in template order (the order of their
+  // handles) from the last WS_GROUP at or before it to the next WS_GROUP.
+  static void CheckInGroup(HWND dialog, HWND control) {
+    std::lock_guard lock(sdl::Mutex());
+    std::vector<window_detail::WindowRecord*> group;
+    bool reached = false;
+    for (auto& [handle, record] : window_detail::TheRegistry().windows) {
+      if (record->parent != dialog) continue;
+      const bool startsGroup = (record->style & WS_GROUP) != 0;
+      if (startsGroup && reached) break;
+      if (startsGroup) group.clear();
+      group.push_back(record.get());
+      reached = reached || handle == control;
+    }
+    for (window_detail::WindowRecord* record : group) {
+      if (auto* radio = dynamic_cast<RadioView*>(record->view.get()))
+        radio->SetChecked(record->handle == control);
+    }
+  }
+
+  GtkWidget* off_;
+  HWND dialog_;
+  HWND control_;
+  int id_;
+  bool settingCheck_ = false;
+};
+
 LRESULT EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   EditView* view = ViewOf<EditView>(window);
   if (view == nullptr) return 0;
@@ -209,23 +303,79 @@ LRESULT ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   ButtonView* view = ViewOf<ButtonView>(window);
   if (view == nullptr) return 0;
   if (message == BM_CLICK) {
-    view->Click();
+    // A disabled button takes no click.
+    if (IsWindowEnabled(window)) view->Click();
     return 0;
   }
   return TextMessage(*view, message, wParam, lParam);
+}
+
+LRESULT GroupBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  GroupBoxView* view = ViewOf<GroupBoxView>(window);
+  return view != nullptr ? TextMessage(*view, message, wParam, lParam) : 0;
+}
+
+LRESULT RadioProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  RadioView* view = ViewOf<RadioView>(window);
+  if (view == nullptr) return 0;
+  switch (message) {
+    case BM_CLICK:
+      if (IsWindowEnabled(window)) view->Click();
+      return 0;
+    case BM_GETCHECK:
+      return view->Checked() ? BST_CHECKED : BST_UNCHECKED;
+    case BM_SETCHECK:
+      view->SetChecked(wParam == BST_CHECKED);
+      return 0;
+    default:
+      return TextMessage(*view, message, wParam, lParam);
+  }
 }
 
 }  // namespace
 
 ControlParts MakeControl(const DialogItemTemplate& item, HWND dialog, HWND control) {
   const std::string_view name(item.className);
-  if (name == kEditClass) return {std::make_unique<EditView>(item, gtk_scrolled_window_new(nullptr, nullptr)), EditProc};
+  if (name == kEditClass)
+    return {std::make_unique<EditView>(item, gtk_scrolled_window_new(nullptr, nullptr)), EditProc};
   if (name == kStaticClass) return {std::make_unique<StaticView>(item, gtk_frame_new(nullptr)), StaticProc};
-  if (name == kButtonClass) return {std::make_unique<ButtonView>(item, dialog, control), ButtonProc};
-  return {nullptr, nullptr};
+  if (name != kButtonClass) return {nullptr, nullptr};
+  switch (item.style & BS_TYPEMASK) {
+    case BS_PUSHBUTTON:
+    case BS_DEFPUSHBUTTON:
+      return {std::make_unique<ButtonView>(item, dialog, control), ButtonProc};
+    case BS_GROUPBOX:
+      return {std::make_unique<GroupBoxView>(item), GroupBoxProc};
+    case BS_AUTORADIOBUTTON:
+      return {std::make_unique<RadioView>(item, dialog, control), RadioProc};
+    default:
+      return {nullptr, nullptr};
+  }
+}
+
+bool IsKnownControl(const DialogItemTemplate& item) {
+  if (item.className == nullptr) return false;
+  const std::string_view name(item.className);
+  if (name == kEditClass || name == kStaticClass) return true;
+  if (name != kButtonClass) return false;
+  const DWORD type = item.style & BS_TYPEMASK;
+  return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_GROUPBOX ||
+         type == BS_AUTORADIOBUTTON;
 }
 
 }  // namespace dialog_detail
+
+UINT IsDlgButtonChecked(HWND dialog, int id) {
+  const HWND button = GetDlgItem(dialog, id);
+  return button != nullptr ? static_cast<UINT>(SendMessageA(button, BM_GETCHECK, 0, 0)) : BST_UNCHECKED;
+}
+
+BOOL CheckDlgButton(HWND dialog, int id, UINT check) {
+  const HWND button = GetDlgItem(dialog, id);
+  if (button == nullptr) return FALSE;
+  SendMessageA(button, BM_SETCHECK, check, 0);
+  return TRUE;
+}
 
 int GetScrollPos(HWND window, int bar) {
   const auto* view = dialog_detail::ViewOf<dialog_detail::EditView>(window);

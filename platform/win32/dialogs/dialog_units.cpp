@@ -1,15 +1,25 @@
-// Dialog units to pixels for the dialog font.
+// Dialog units to pixels for the dialog fonts.
 
 #include "platform/win32/dialogs/dialog_units.h"
+
+#include <string_view>
 
 namespace win32::dialog_detail {
 namespace {
 
-// "MS Shell Dlg" at 8 points on a 96-dpi screen: the average character is
-// 6 pixels wide and the font 13 pixels high. A horizontal dialog unit is a
-// quarter of the width, a vertical one an eighth of the height.
-constexpr int kBaseUnitX = 6;
-constexpr int kBaseUnitY = 13;
+struct KnownFont {
+  std::string_view name;
+  WORD pointSize;
+  BaseUnits base;
+};
+
+// "MS Shell Dlg" 8 pt: the average character 6 pixels wide, the font 13
+// high. "MS UI Gothic" 9 pt, the Japanese dialog font: a 12-pixel em whose
+// half-width letters average 6 pixels.
+constexpr KnownFont kKnownFonts[] = {
+    {"MS Shell Dlg", 8, {6, 13}},
+    {"MS UI Gothic", 9, {6, 12}},
+};
 
 // MulDiv: rounded half away from zero.
 LONG Scale(LONG units, int base, int divisor) {
@@ -20,13 +30,17 @@ LONG Scale(LONG units, int base, int divisor) {
 
 }  // namespace
 
-bool IsKnownDialogFont(const char* fontName, WORD pointSize) {
-  return fontName != nullptr && std::string_view(fontName) == "MS Shell Dlg" && pointSize == 8;
+std::optional<BaseUnits> DialogFontBaseUnits(const char* fontName, WORD pointSize) {
+  if (fontName == nullptr) return std::nullopt;
+  for (const KnownFont& font : kKnownFonts) {
+    if (font.name == fontName && font.pointSize == pointSize) return font.base;
+  }
+  return std::nullopt;
 }
 
-RECT DialogUnitsToPixels(const RECT& units) {
-  return {Scale(units.left, kBaseUnitX, 4), Scale(units.top, kBaseUnitY, 8), Scale(units.right, kBaseUnitX, 4),
-          Scale(units.bottom, kBaseUnitY, 8)};
+RECT DialogUnitsToPixels(const RECT& units, BaseUnits base) {
+  return {Scale(units.left, base.x, 4), Scale(units.top, base.y, 8), Scale(units.right, base.x, 4),
+          Scale(units.bottom, base.y, 8)};
 }
 
 }  // namespace win32::dialog_detail

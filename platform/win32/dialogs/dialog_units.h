@@ -1,15 +1,23 @@
 #pragma once
-// Dialog units and the dialog font. Internal to platform/win32.
+// Dialog units and the dialog fonts. Internal to platform/win32.
 
-#include <string_view>
+#include <optional>
 
 #include "platform/win32/windows/window_types.h"
 
 namespace win32::dialog_detail {
 
-// Only "MS Shell Dlg" at 8 points is known.
-bool IsKnownDialogFont(const char* fontName, WORD pointSize);
+// A font's average character width and height in pixels: a horizontal
+// dialog unit is a quarter of the width, a vertical one an eighth of the
+// height.
+struct BaseUnits {
+  int x;
+  int y;
+};
+
+// The base units of a known dialog font on a 96-dpi screen, or none.
+std::optional<BaseUnits> DialogFontBaseUnits(const char* fontName, WORD pointSize);
 // Each side of `units` in pixels, as MapDialogRect gives them.
-RECT DialogUnitsToPixels(const RECT& units);
+RECT DialogUnitsToPixels(const RECT& units, BaseUnits base);
 
 }  // namespace win32::dialog_detail

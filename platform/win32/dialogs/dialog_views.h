@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/win32/dialogs/dialog.h"
+#include "platform/win32/dialogs/dialog_units.h"
 #include "platform/win32/windows/sdl_video.h"
 #include "platform/win32/windows/window_registry.h"
 
@@ -23,7 +24,8 @@ class WidgetView : public window_detail::NativeView {
   WidgetView& operator=(const WidgetView&) = delete;
 
   GtkWidget* widget() const { return widget_; }
-  // Controls follow only the record's visibility; they do not move.
+  // Controls follow only the record's visibility and WS_DISABLED; they do
+  // not move.
   void Sync(const window_detail::WindowRecord& record) override;
 
  private:
@@ -33,11 +35,20 @@ class WidgetView : public window_detail::NativeView {
 // The dialog's GTK window with a fixed layout of its controls.
 class DialogView : public WidgetView {
  public:
-  // `window` is a new top-level GtkWindow.
-  DialogView(GtkWidget* window, DLGPROC procedure);
+  // `window` is a new top-level GtkWindow; `units` the base units of the
+  // template's font.
+  DialogView(GtkWidget* window, DLGPROC procedure, BaseUnits units);
 
   DLGPROC procedure() const { return procedure_; }
   GtkWidget* layout() const { return layout_; }
+  BaseUnits units() const { return units_; }
+  // EndDialog's mark and result, for the modal pump.
+  bool ended() const { return ended_; }
+  INT_PTR result() const { return result_; }
+  void End(INT_PTR result) {
+    ended_ = true;
+    result_ = result;
+  }
   // Places and sizes the window by the record's client area and shows or
   // hides it; the controls' window rectangles move with it.
   void Sync(const window_detail::WindowRecord& record) override;
@@ -45,6 +56,9 @@ class DialogView : public WidgetView {
  private:
   DLGPROC procedure_;
   GtkWidget* layout_;
+  BaseUnits units_;
+  bool ended_ = false;
+  INT_PTR result_ = 0;
   POINT clientOrigin_{};
   bool placed_ = false;
 };
@@ -63,6 +77,9 @@ struct ControlParts {
   std::unique_ptr<WidgetView> view;
   WNDPROC procedure;
 };
+// Whether a template item is of a class (and a button of a type) the
+// stand-in makes.
+bool IsKnownControl(const DialogItemTemplate& item);
 // Null view for an unknown class. `control` and `dialog` are the handles the
 // control will have and belongs to.
 ControlParts MakeControl(const DialogItemTemplate& item, HWND dialog, HWND control);

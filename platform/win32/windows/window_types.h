@@ -91,6 +91,7 @@ inline constexpr DWORD WS_POPUP = 0x80000000u;
 inline constexpr DWORD WS_CHILD = 0x40000000u;
 inline constexpr DWORD WS_MINIMIZE = 0x20000000u;
 inline constexpr DWORD WS_VISIBLE = 0x10000000u;
+inline constexpr DWORD WS_DISABLED = 0x08000000u;
 inline constexpr DWORD WS_MAXIMIZE = 0x01000000u;
 inline constexpr DWORD WS_CAPTION = 0x00C00000u;
 inline constexpr DWORD WS_BORDER = 0x00800000u;
@@ -103,6 +104,8 @@ inline constexpr DWORD WS_VSCROLL = 0x00200000u;
 inline constexpr DWORD WS_HSCROLL = 0x00100000u;
 // The same bit as WS_MAXIMIZEBOX, for controls.
 inline constexpr DWORD WS_TABSTOP = 0x00010000u;
+// The same bit as WS_MINIMIZEBOX, for controls: the first of a group.
+inline constexpr DWORD WS_GROUP = 0x00020000u;
 // Extended window styles.
 inline constexpr DWORD WS_EX_TOPMOST = 0x8;
 inline constexpr DWORD WS_EX_ACCEPTFILES = 0x10;
