@@ -10,6 +10,7 @@
 
 #include "game/data/map/map_data.h"
 #include "game/scene/map_character.h"
+#include "game/scene/tile_set.h"
 
 struct CurrentMap {
   // The map event whose id is `id`; null when the map has none.
@@ -34,6 +35,9 @@ struct CurrentMap {
   std::int32_t scrollY = 0;
   // The tag of every tile index of the map's tile set (see GetTileAt).
   std::vector<std::uint8_t> tileTags;
+  // The game's tile sets, by number, read from the tile-set file at every
+  // title entry.
+  TileSetList tileSets;
 };
 
 extern CurrentMap g_CurrentMap;

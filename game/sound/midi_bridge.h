@@ -26,3 +26,11 @@ std::int32_t MidiGetSmfInformation(MidiSmfInformation& information, std::int32_t
 // Hands the master tempo (1.0 the file's own) to the MIDI player; without
 // the player there is nobody to hand it to.
 void MidiSetMasterTempo(double factor);
+
+// Loads the outside MIDI player from the program's folder: 0 when it is
+// loaded, 1 when it is missing (so far it always is).
+std::int32_t LoadMidiPlayerLibrary();
+// Opens the MIDI device `device` for the player: 0, or 15 without the player.
+std::int32_t MidiOpenDevice(std::int32_t device, std::int32_t option);
+// Empties the player's list of loaded files; nothing to do without it.
+void MidiClearList();

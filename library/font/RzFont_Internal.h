@@ -2,6 +2,7 @@
 // Inside the font system: its globals, the handle lookup, the build steps
 // of a font and the Windows part's calls.
 
+#include <atomic>
 #include <cstdint>
 
 #include "library/font/RzFont.h"
@@ -38,6 +39,9 @@ extern DefaultFontParams g_DefaultFontParams;
 extern std::int32_t g_DefaultFontIsFallback;
 extern std::uint16_t g_WideIdeographicSpace;
 extern FontCreateSettings g_FontCreateSettings;
+// Set once a font without Japanese characters was reported; cleared when
+// the font system starts.
+extern std::atomic<std::int32_t> g_FontLackingJapaneseLogged;
 
 inline constexpr int kFontDefaultSize = 16;
 inline constexpr int kFontDefaultThickness = 6;

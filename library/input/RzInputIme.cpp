@@ -81,6 +81,21 @@ void* Ime_GetContext(void* window) {
   return g_WinApi.ImmGetContext(static_cast<win32::HWND>(window));
 }
 
+void Ime_SetCompositionArea(int x, int y, int height) {
+  if (g_ImeFlags.inUse == 0 || g_WinApi.ImmSetCompositionWindow == nullptr) return;
+  const imm::HIMC context = Ime_GetContext(Window());
+  if (context == nullptr) return;
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+  Window_ClientPositionOf(x, y, &left, &top);
+  Window_ClientPositionOf(x + 1, y + height, &right, &bottom);
+  imm::COMPOSITIONFORM form{imm::CFS_RECT, {left, top}, {left, top, right, bottom}};
+  g_WinApi.ImmSetCompositionWindow(context, &form);
+  g_WinApi.ImmReleaseContext(Window(), context);
+}
+
 void Ime_FreeCandidates() {
   Memory_Free(g_ImeState.candidates);
   g_ImeState.candidates = nullptr;

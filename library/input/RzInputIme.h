@@ -56,6 +56,10 @@ void Ime_SetStringWantsIme(int wants);
 // The window's input context (released with ImmReleaseContext); null when
 // it is detached or imm32 is missing.
 void* Ime_GetContext(void* window);
+// Tells the input method where the composition goes: the line of `height`
+// pixels at (x, y) of the game's screen, so that the system's own windows
+// open beside the text being typed. Nothing while the input method is off.
+void Ime_SetCompositionArea(int x, int y, int height);
 // Cancels a composition under way when the input method is on and open.
 void Ime_CancelComposition();
 void Ime_FreeCandidates();

@@ -98,8 +98,9 @@ int InputString_Draw(int x, int y, std::int32_t handle, int withCandidates) {
   const bool active = handle == g_InputStringShared.active;
   if (active && g_InputStringShared.cursorShown != 0) Ime_DrawCursor(frame, cursorX, cursorY, ColorOf(2));
   Ime_DrawTextRun(frame, *entry, places);
-  if (active) return Ime_DrawComposition(cursorX, cursorY, kCandidatePageSize, withCandidates) < 0 ? -1 : 0;
-  return 0;
+  if (!active) return 0;
+  Ime_SetCompositionArea(cursorX, cursorY, frame.lineHeight);
+  return Ime_DrawComposition(cursorX, cursorY, kCandidatePageSize, withCandidates) < 0 ? -1 : 0;
 }
 
 }  // namespace RuZiv

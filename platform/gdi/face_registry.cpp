@@ -181,6 +181,11 @@ const char* LanguageOf(BYTE charset) {
   }
 }
 
+ChosenFace ChosenOf(FcPattern* font) {
+  return ChosenFace{StringOf(font, FC_FILE), IntOf(font, FC_INDEX, 0), Utf8ToUtf16(StringOf(font, FC_FAMILY)),
+                    GdiWeight(font), IntOf(font, FC_SLANT, FC_SLANT_ROMAN) != FC_SLANT_ROMAN};
+}
+
 // Under the registry's lock.
 std::optional<ChosenFace> MatchWithFontconfig(std::u16string_view name, int weight, bool italic,
                                               BYTE charset) {
@@ -201,9 +206,7 @@ std::optional<ChosenFace> MatchWithFontconfig(std::u16string_view name, int weig
   FcPattern* match = FcFontMatch(nullptr, pattern, &result);
   FcPatternDestroy(pattern);
   if (match == nullptr) return std::nullopt;
-  ChosenFace chosen{StringOf(match, FC_FILE), IntOf(match, FC_INDEX, 0),
-                    Utf8ToUtf16(StringOf(match, FC_FAMILY)), GdiWeight(match),
-                    IntOf(match, FC_SLANT, FC_SLANT_ROMAN) != FC_SLANT_ROMAN};
+  ChosenFace chosen = ChosenOf(match);
   FcPatternDestroy(match);
   if (chosen.file.empty()) return std::nullopt;
   return chosen;
@@ -271,6 +274,45 @@ std::optional<ChosenFace> ChooseFace(std::u16string_view name, int weight, bool 
   std::optional<ChosenFace> matched = MatchWithFontconfig(wanted, weight, italic, charset);
   if (matched && !name.empty()) LogOnce(registry, name, matched->family);
   return matched;
+}
+
+FallbackFaces::FallbackFaces(std::u16string_view family, int weight, bool italic, BYTE charset) {
+  Registry& registry = TheRegistry();
+  std::lock_guard lock(registry.mutex);
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(Utf16ToUtf8(family).c_str()));
+  const char* language = LanguageOf(charset);
+  FcPatternAddString(pattern, FC_LANG,
+                     reinterpret_cast<const FcChar8*>(language != nullptr ? language : "ja"));
+  FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
+  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  sorted_ = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+  FcPatternDestroy(pattern);
+}
+
+FallbackFaces::~FallbackFaces() {
+  if (sorted_ != nullptr) FcFontSetDestroy(static_cast<FcFontSet*>(sorted_));
+}
+
+std::optional<ChosenFace> FallbackFaces::For(char32_t code) const {
+  const auto* fonts = static_cast<const FcFontSet*>(sorted_);
+  if (fonts == nullptr) return std::nullopt;
+  for (int i = 0; i < fonts->nfont; ++i) {
+    FcPattern* font = fonts->fonts[i];
+    FcCharSet* characters = nullptr;
+    FcBool scalable = FcFalse;
+    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &characters) != FcResultMatch ||
+        !FcCharSetHasChar(characters, code))
+      continue;
+    if (FcPatternGetBool(font, FC_SCALABLE, 0, &scalable) == FcResultMatch && !scalable) continue;
+    ChosenFace chosen = ChosenOf(font);
+    if (!chosen.file.empty()) return chosen;
+  }
+  return std::nullopt;
 }
 
 int AddPrivateFont(const std::string& diskPath) {

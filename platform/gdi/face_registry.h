@@ -57,6 +57,25 @@ struct ChosenFace {
 // through the debugger output. Empty only when fontconfig knows no font.
 std::optional<ChosenFace> ChooseFace(std::u16string_view name, int weight, bool italic, BYTE charset);
 
+// The faces that draw the characters a chosen face lacks: fontconfig's
+// sorted match for the family, weight and slant in the character set's
+// language (Japanese when the set names none, the program's text being
+// Japanese), best first.
+class FallbackFaces {
+ public:
+  FallbackFaces(std::u16string_view family, int weight, bool italic, BYTE charset);
+  ~FallbackFaces();
+  FallbackFaces(const FallbackFaces&) = delete;
+  FallbackFaces& operator=(const FallbackFaces&) = delete;
+
+  // The first face of the match that has the character; empty when none
+  // has it.
+  std::optional<ChosenFace> For(char32_t code) const;
+
+ private:
+  void* sorted_ = nullptr;  // fontconfig's font set
+};
+
 // Registers the font file for this process; the number of faces added, 0
 // when the file holds no font.
 int AddPrivateFont(const std::string& diskPath);

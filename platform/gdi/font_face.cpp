@@ -56,15 +56,29 @@ bool FontFace::Open(const LOGFONTW& request) {
   const int weight = request.lfWeight > 0 ? request.lfWeight : FW_NORMAL;
   const bool italic = request.lfItalic != 0;
   std::optional<ChosenFace> chosen = ChooseFace(name, weight, italic, request.lfCharSet);
-  if (!chosen) return false;
-  if (FT_Init_FreeType(&library_) != 0) return false;
-  if (FT_New_Face(library_, chosen->file.c_str(), chosen->index, &face_) != 0) return false;
-  if (!FT_IS_SCALABLE(face_)) return false;
+  if (!chosen || !OpenFile(*chosen)) return false;
   ComputeMetrics(chosen->weight, chosen->italic, request.lfCharSet);
   if (FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(pixelsPerEm_)) != 0) return false;
   shaper_ = hb_ft_font_create_referenced(face_);
   hb_ft_font_set_load_flags(shaper_, FT_LOAD_NO_HINTING);
   return true;
+}
+
+bool FontFace::OpenFile(const ChosenFace& chosen) {
+  chosen_ = chosen;
+  if (FT_Init_FreeType(&library_) != 0) return false;
+  if (FT_New_Face(library_, chosen.file.c_str(), chosen.index, &face_) != 0) return false;
+  return FT_IS_SCALABLE(face_);
+}
+
+std::unique_ptr<FontFace> FontFace::CreateFallback(const FontFace& primary, const ChosenFace& chosen) {
+  std::unique_ptr<FontFace> font(new FontFace);
+  font->request_ = primary.request_;
+  if (!font->OpenFile(chosen)) return nullptr;
+  font->pixelsPerEm_ = primary.pixelsPerEm_;
+  font->ChooseSimulation(chosen.weight, chosen.italic);
+  if (FT_Set_Pixel_Sizes(font->face_, 0, static_cast<FT_UInt>(font->pixelsPerEm_)) != 0) return nullptr;
+  return font;
 }
 
 void FontFace::ComputeMetrics(int faceWeight, bool faceItalic, BYTE charset) {
@@ -90,12 +104,8 @@ void FontFace::ComputeMetrics(int faceWeight, bool faceItalic, BYTE charset) {
   const double hheaExtent = face_->ascender - face_->descender;
   tm.tmExternalLeading = std::max<LONG>(0, Round((lineGapUnits - (cellUnits - hheaExtent)) * scale));
 
+  ChooseSimulation(faceWeight, faceItalic);
   const int weight = request_.lfWeight > 0 ? request_.lfWeight : faceWeight;
-  if (weight >= 600 && faceWeight < 600) {
-    emboldenPixels_ = std::max(1, static_cast<int>(Round(pixelsPerEm_ / 24.0)));
-    emboldenStrength_ = emboldenPixels_ * 64;
-  }
-  slanted_ = request_.lfItalic != 0 && !faceItalic;
 
   const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
   const double average = os2 != nullptr ? os2->xAvgCharWidth : face_->max_advance_width / 2.0;
@@ -118,9 +128,50 @@ void FontFace::ComputeMetrics(int faceWeight, bool faceItalic, BYTE charset) {
   tm.tmCharSet = charset;
 }
 
+void FontFace::ChooseSimulation(int faceWeight, bool faceItalic) {
+  const int weight = request_.lfWeight > 0 ? request_.lfWeight : faceWeight;
+  if (weight >= 600 && faceWeight < 600) {
+    emboldenPixels_ = std::max(1, static_cast<int>(Round(pixelsPerEm_ / 24.0)));
+    emboldenStrength_ = emboldenPixels_ * 64;
+  }
+  slanted_ = request_.lfItalic != 0 && !faceItalic;
+}
+
 UINT FontFace::GlyphIndex(char32_t code) {
   std::lock_guard lock(mutex_);
   return FT_Get_Char_Index(face_, code);
+}
+
+FontFace::GlyphSource FontFace::SourceOf(char32_t code) {
+  std::lock_guard lock(mutex_);
+  const UINT own = FT_Get_Char_Index(face_, code);
+  if (own != 0) return {this, own};
+  FontFace* fallback = FallbackFor(code);
+  if (fallback == nullptr) return {this, 0};
+  return {fallback, FT_Get_Char_Index(fallback->face_, code)};
+}
+
+FontFace* FontFace::FallbackFor(char32_t code) {
+  const auto known = fallbackByCode_.find(code);
+  if (known != fallbackByCode_.end()) return known->second;
+  if (fallbacks_ == nullptr) {
+    const int weight = request_.lfWeight > 0 ? request_.lfWeight : chosen_.weight;
+    fallbacks_ =
+        std::make_unique<FallbackFaces>(chosen_.family, weight, request_.lfItalic != 0, request_.lfCharSet);
+  }
+  FontFace* found = nullptr;
+  if (const std::optional<ChosenFace> chosen = fallbacks_->For(code); chosen) {
+    for (const std::unique_ptr<FontFace>& face : fallbackFaces_)
+      if (face->chosen_.file == chosen->file && face->chosen_.index == chosen->index) found = face.get();
+    if (found == nullptr) {
+      if (std::unique_ptr<FontFace> made = CreateFallback(*this, *chosen); made != nullptr) {
+        found = made.get();
+        fallbackFaces_.push_back(std::move(made));
+      }
+    }
+  }
+  fallbackByCode_[code] = found;
+  return found;
 }
 
 bool FontFace::Render(UINT glyphIndex, bool antialiased, GlyphImage* image) {
@@ -172,11 +223,17 @@ int FontFace::Advance(UINT glyphIndex) {
   return static_cast<int>((face_->glyph->advance.x + 32) >> 6) + emboldenPixels_;
 }
 
-int FontFace::TextWidth(std::u16string_view text) {
+int FontFace::LockedAdvance(UINT glyphIndex) {
   std::lock_guard lock(mutex_);
+  return Advance(glyphIndex);
+}
+
+int FontFace::TextWidth(std::u16string_view text) {
   int width = 0;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    width += Advance(FT_Get_Char_Index(face_, ReadCodePoint(text, &i)));
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const GlyphSource source = SourceOf(ReadCodePoint(text, &i));
+    width += source.face->LockedAdvance(source.index);
+  }
   return width;
 }
 

@@ -7,6 +7,12 @@
 // at the whole pixels per em nearest to that. A weight of 600 or more on a
 // face lighter than that is emboldened, an italic request on an upright
 // face is slanted, as GDI simulates them.
+//
+// A character the face lacks is drawn, measured and placed with the first
+// installed face that has it (face_registry.h's fallback faces), at the
+// same pixels per em on the same baseline, so that text in a script the
+// chosen face lacks does not come out as boxes; the face's own characters
+// are never touched. Glyph indices and shaping stay the face's own.
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -14,11 +20,13 @@
 #include <hb.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string_view>
 #include <vector>
 
+#include "platform/gdi/face_registry.h"
 #include "platform/gdi/types.h"
 
 namespace gdi {
@@ -52,9 +60,20 @@ class FontFace {
   const LOGFONTW& Request() const { return request_; }
   const TEXTMETRICW& Metrics() const { return metrics_; }
   int PixelsPerEm() const { return pixelsPerEm_; }
+  // The family of the face chosen for the request.
+  const std::u16string& Family() const { return chosen_.family; }
 
   // 0 for a character the face lacks (its missing-glyph box).
   UINT GlyphIndex(char32_t code);
+
+  // Where a character's glyph comes from: this face, or for a character it
+  // lacks the fallback face that has it; this face's missing-glyph box when
+  // no installed face has it.
+  struct GlyphSource {
+    FontFace* face;
+    UINT index;
+  };
+  GlyphSource SourceOf(char32_t code);
   // `antialiased` renders grey coverage, else one bit per pixel (0 or 255).
   // False when FreeType cannot load or render the glyph.
   bool Render(UINT glyphIndex, bool antialiased, GlyphImage* image);
@@ -70,8 +89,15 @@ class FontFace {
  private:
   FontFace() = default;
   bool Open(const LOGFONTW& request);
+  bool OpenFile(const ChosenFace& chosen);
+  // A face for the characters `primary` lacks, at its size and style.
+  static std::unique_ptr<FontFace> CreateFallback(const FontFace& primary, const ChosenFace& chosen);
   void ComputeMetrics(int faceWeight, bool faceItalic, BYTE charset);
+  void ChooseSimulation(int faceWeight, bool faceItalic);
+  // Under the lock.
+  FontFace* FallbackFor(char32_t code);
   int Advance(UINT glyphIndex);
+  int LockedAdvance(UINT glyphIndex);
 
   std::mutex mutex_;
   LOGFONTW request_{};
@@ -84,6 +110,13 @@ class FontFace {
   FT_Pos emboldenStrength_ = 0;
   int emboldenPixels_ = 0;
   bool slanted_ = false;
+
+  ChosenFace chosen_{};
+  // Made at the first character the face lacks.
+  std::unique_ptr<FallbackFaces> fallbacks_;
+  // Null for a character no installed face has.
+  std::map<char32_t, FontFace*> fallbackByCode_;
+  std::vector<std::unique_ptr<FontFace>> fallbackFaces_;
 };
 
 }  // namespace gdi

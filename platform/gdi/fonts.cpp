@@ -46,6 +46,29 @@ BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics) {
   return 1;
 }
 
+int GetTextFaceW(HDC dc, int count, WCHAR* name) {
+  const auto font = SelectedFont(dc);
+  if (font == nullptr) return 0;
+  const std::u16string& family = font->face->Family();
+  const int needed = static_cast<int>(family.size()) + 1;
+  if (name == nullptr) return needed;
+  if (count <= 0) return 0;
+  SetFieldText(name, count, family);
+  return std::min(count, needed);
+}
+
+DWORD GetGlyphIndicesW(HDC dc, const WCHAR* text, int count, WORD* indices, DWORD flags) {
+  const auto font = SelectedFont(dc);
+  if (font == nullptr || count < 0 || (count > 0 && (text == nullptr || indices == nullptr)))
+    return GDI_ERROR;
+  const WORD missing = (flags & GGI_MARK_NONEXISTING_GLYPHS) != 0 ? 0xFFFF : 0;
+  for (int i = 0; i < count; ++i) {
+    const UINT index = font->face->GlyphIndex(text[i]);
+    indices[i] = index != 0 ? static_cast<WORD>(index) : missing;
+  }
+  return static_cast<DWORD>(count);
+}
+
 DWORD GetKerningPairsW(HDC dc, DWORD count, KERNINGPAIR* pairs) {
   const auto font = SelectedFont(dc);
   if (font == nullptr) return 0;

@@ -25,6 +25,14 @@ HFONT CreateFontIndirectW(const LOGFONTW* font);
 
 // Of the font selected into the memory device context.
 BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics);
+// The family the selected font was found as (not the one asked for), cut
+// to `count` units with its terminator; the units copied, terminator
+// included, or those needed when `name` is null; 0 on failure.
+int GetTextFaceW(HDC dc, int count, WCHAR* name);
+// Each character's glyph in the selected font's own face (no fallback):
+// a character it lacks gives 0xFFFF with GGI_MARK_NONEXISTING_GLYPHS, else
+// 0. The count converted, GDI_ERROR on failure.
+DWORD GetGlyphIndicesW(HDC dc, const WCHAR* text, int count, WORD* indices, DWORD flags);
 // The bytes the bitmap needs (buffer null or size 0), the bytes written,
 // or GDI_ERROR.
 DWORD GetGlyphOutlineW(HDC dc, UINT character, UINT format, GLYPHMETRICS* metrics, DWORD bufferSize,

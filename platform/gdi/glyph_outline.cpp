@@ -61,9 +61,11 @@ DWORD GetGlyphOutlineW(HDC dc, UINT character, UINT format, GLYPHMETRICS* metric
   const UINT kind = format & ~GGO_GLYPH_INDEX;
   if (kind != GGO_BITMAP && GreyLevels(kind) == 0) return GDI_ERROR;
   const int levels = GreyLevels(kind);
-  const UINT glyph = (format & GGO_GLYPH_INDEX) != 0 ? character : font->face->GlyphIndex(character);
+  const FontFace::GlyphSource source = (format & GGO_GLYPH_INDEX) != 0
+                                           ? FontFace::GlyphSource{font->face.get(), character}
+                                           : font->face->SourceOf(character);
   GlyphImage image;
-  if (!font->face->Render(glyph, levels != 0, &image)) return GDI_ERROR;
+  if (!source.face->Render(source.index, levels != 0, &image)) return GDI_ERROR;
 
   metrics->gmCellIncX = static_cast<std::int16_t>(image.advance);
   metrics->gmCellIncY = 0;

@@ -92,7 +92,8 @@ BOOL TextOutW(HDC dc, int x, int y, const WCHAR* text, int count) {
   const int baseline = y + metrics.tmAscent;
   for (std::size_t i = 0; i < units.size(); ++i) {
     GlyphImage glyph;
-    if (!face.Render(face.GlyphIndex(ReadCodePoint(units, &i)), false, &glyph)) continue;
+    const FontFace::GlyphSource source = face.SourceOf(ReadCodePoint(units, &i));
+    if (!source.face->Render(source.index, false, &glyph)) continue;
     for (int row = 0; row < glyph.rows; ++row)
       for (int column = 0; column < glyph.width; ++column)
         if (glyph.coverage[static_cast<std::size_t>(row) * glyph.width + column] >= 128)

@@ -30,6 +30,8 @@ using HBITMAP = HBITMAP__*;
 using COLORREF = DWORD;
 
 inline constexpr DWORD GDI_ERROR = 0xFFFFFFFFu;
+// GetGlyphIndicesW: a character the font lacks gives 0xFFFF.
+inline constexpr DWORD GGI_MARK_NONEXISTING_GLYPHS = 0x0001;
 inline constexpr int CLR_INVALID = -1;
 
 // ---- Fonts ------------------------------------------------------------------

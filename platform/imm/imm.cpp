@@ -1,9 +1,12 @@
 #include "platform/imm/imm.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "platform/win32/system/clock.h"
 
@@ -33,6 +36,9 @@ struct Manager {
   Context context;
   // Windows whose context was changed; the others have the one context.
   std::map<HWND, HIMC> associations;
+  // Windows whose input method was switched off.
+  std::set<HWND> disabled;
+  std::optional<win32::RECT> textInputRectangle;
 };
 
 Manager& TheManager() {
@@ -72,6 +78,28 @@ void SettleOpenStatus(Context& c) {
   c.switchPending = false;
 }
 
+// Under the lock.
+HIMC ContextOfWindow(Manager& m, HWND window) {
+  const auto found = m.associations.find(window);
+  return found != m.associations.end() ? found->second : &m.context;
+}
+
+// Under the lock. SDL's text input runs while the window whose state just
+// changed (the program has one) lets the input method compose.
+void FollowWindow(Manager& m, HWND window) {
+  const bool wanted = !m.disabled.contains(window) && ContextOfWindow(m, window) != nullptr;
+  if (wanted == (SDL_IsTextInputActive() == SDL_TRUE)) return;
+  if (wanted) {
+    SDL_StartTextInput();
+  } else {
+    SDL_StopTextInput();
+  }
+}
+
+bool SameRect(const win32::RECT& a, const win32::RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
 WPARAM LastUnit(const std::u16string& text) { return text.empty() ? 0 : text.back(); }
 
 constexpr LPARAM kCompositionParts = GCS_COMPSTR | GCS_COMPATTR | GCS_COMPCLAUSE | GCS_CURSORPOS;
@@ -100,8 +128,7 @@ std::vector<std::uint8_t> CandidateBlock(const Candidates& candidates) {
 HIMC ImmGetContext(HWND window) {
   Manager& m = TheManager();
   std::lock_guard lock(m.mutex);
-  const auto found = m.associations.find(window);
-  return found != m.associations.end() ? found->second : TheHandle();
+  return ContextOfWindow(m, window);
 }
 
 BOOL ImmReleaseContext(HWND /*window*/, HIMC context) { return ContextOf(context) != nullptr; }
@@ -112,6 +139,7 @@ HIMC ImmAssociateContext(HWND window, HIMC context) {
   const auto found = m.associations.find(window);
   const HIMC previous = found != m.associations.end() ? found->second : TheHandle();
   m.associations[window] = context;
+  FollowWindow(m, window);
   return previous;
 }
 
@@ -168,6 +196,27 @@ BOOL ImmNotifyIME(HIMC handle, DWORD action, DWORD index, DWORD value) {
   }
 }
 
+BOOL ImmSetCompositionWindow(HIMC handle, const COMPOSITIONFORM* form) {
+  Manager& m = TheManager();
+  std::lock_guard lock(m.mutex);
+  if (ContextOf(handle) == nullptr || form == nullptr) return 0;
+  win32::RECT area{};
+  if ((form->dwStyle & CFS_RECT) != 0) {
+    area = form->rcArea;
+  } else if ((form->dwStyle & (CFS_POINT | CFS_FORCE_POSITION)) != 0) {
+    area = {form->ptCurrentPos.x, form->ptCurrentPos.y, form->ptCurrentPos.x + 1, form->ptCurrentPos.y + 1};
+  } else {
+    return 1;
+  }
+  // Only a change goes to SDL: the system's input method hears of each.
+  if (m.textInputRectangle && SameRect(*m.textInputRectangle, area)) return 1;
+  SDL_Rect rectangle{area.left, area.top, std::max<int>(area.right - area.left, 1),
+                     std::max<int>(area.bottom - area.top, 1)};
+  SDL_SetTextInputRect(&rectangle);
+  m.textInputRectangle = area;
+  return 1;
+}
+
 BOOL ImmGetOpenStatus(HIMC handle) {
   std::lock_guard lock(TheManager().mutex);
   Context* c = ContextOf(handle);
@@ -194,6 +243,31 @@ DWORD ImmGetCandidateListW(HIMC handle, DWORD /*index*/, CANDIDATELIST* list, DW
   if (list == nullptr || bytes < block.size()) return 0;
   std::memcpy(list, block.data(), block.size());
   return static_cast<DWORD>(block.size());
+}
+
+BOOL EnableForWindow(HWND window, BOOL enable) {
+  Manager& m = TheManager();
+  std::lock_guard lock(m.mutex);
+  const BOOL previous = m.disabled.contains(window) ? 0 : 1;
+  if (enable != 0) {
+    m.disabled.erase(window);
+  } else {
+    m.disabled.insert(window);
+  }
+  FollowWindow(m, window);
+  return previous;
+}
+
+bool ComposesIn(HWND window) {
+  Manager& m = TheManager();
+  std::lock_guard lock(m.mutex);
+  return !m.disabled.contains(window) && ContextOfWindow(m, window) != nullptr;
+}
+
+std::optional<win32::RECT> TextInputRectangle() {
+  Manager& m = TheManager();
+  std::lock_guard lock(m.mutex);
+  return m.textInputRectangle;
 }
 
 std::vector<Announcement> Compose(const Composition& composition) {
@@ -274,6 +348,9 @@ void Reset() {
   std::lock_guard lock(m.mutex);
   m.context = Context{};
   m.associations.clear();
+  m.disabled.clear();
+  m.textInputRectangle.reset();
+  if (SDL_IsTextInputActive() != SDL_TRUE) SDL_StartTextInput();
 }
 
 }  // namespace imm

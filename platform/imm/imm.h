@@ -11,8 +11,16 @@
 // SDL reports no clauses, attributes, candidates or reconversion: its
 // compositions have one clause, all of it being entered (attribute 0), and
 // no candidate list.
+//
+// SDL's text input (and with it the system's input method) runs only while
+// the window lets the input method work: enabled (WINNLSEnableIME) and with
+// a context. Otherwise a system input method in kana mode would take the
+// game's keys and commit text the game did not ask for. Where the
+// composition goes (ImmSetCompositionWindow) becomes SDL's text-input
+// rectangle, so that the system's own windows open beside it.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +55,18 @@ inline constexpr LONG IMM_ERROR_GENERAL = -2;
 inline constexpr std::uint8_t ATTR_INPUT = 0;
 inline constexpr std::uint8_t ATTR_TARGET_CONVERTED = 1;
 inline constexpr std::uint8_t ATTR_CONVERTED = 2;
+
+// ImmSetCompositionWindow's styles.
+inline constexpr DWORD CFS_DEFAULT = 0x0000;
+inline constexpr DWORD CFS_RECT = 0x0001;
+inline constexpr DWORD CFS_POINT = 0x0002;
+inline constexpr DWORD CFS_FORCE_POSITION = 0x0020;
+
+struct COMPOSITIONFORM {
+  DWORD dwStyle;
+  win32::POINT ptCurrentPos;
+  win32::RECT rcArea;
+};
 
 // ImmNotifyIME's actions and indices.
 inline constexpr DWORD NI_COMPOSITIONSTR = 0x0015;
@@ -88,11 +108,25 @@ LONG ImmGetCompositionStringW(HIMC context, DWORD part, void* buffer, DWORD byte
 BOOL ImmSetCompositionStringW(HIMC context, DWORD index, const void* composition, DWORD compositionBytes,
                               const void* reading, DWORD readingBytes);
 BOOL ImmNotifyIME(HIMC context, DWORD action, DWORD index, DWORD value);
+// Where the composition is shown, in the window's client coordinates:
+// CFS_RECT the area it takes, CFS_POINT and CFS_FORCE_POSITION its top left.
+BOOL ImmSetCompositionWindow(HIMC context, const COMPOSITIONFORM* form);
 BOOL ImmGetOpenStatus(HIMC context);
 BOOL ImmSetOpenStatus(HIMC context, BOOL open);
 // The candidate list's bytes (copied when `bytes` holds them), 0 when there
 // is none or the buffer is too small.
 DWORD ImmGetCandidateListW(HIMC context, DWORD index, CANDIDATELIST* list, DWORD bytes);
+
+// ---- The window's side ---------------------------------------------------------
+
+// user32's WINNLSEnableIME: lets the window's input method work or not; the
+// previous state.
+BOOL EnableForWindow(HWND window, BOOL enable);
+// The window lets the input method compose: enabled and with a context.
+bool ComposesIn(HWND window);
+// The rectangle last given to SDL's text input, in client coordinates;
+// empty before the first.
+std::optional<win32::RECT> TextInputRectangle();
 
 // ---- Feeding the context ------------------------------------------------------
 
@@ -147,8 +181,8 @@ struct Notification {
 };
 // The calls since the last reset.
 std::vector<Notification> Notifications();
-// No composition, candidates or notifications, closed, attached to every
-// window.
+// No composition, candidates or notifications, closed, attached to and
+// enabled for every window (SDL's text input running), no rectangle.
 void Reset();
 
 }  // namespace imm

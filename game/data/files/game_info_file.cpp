@@ -154,7 +154,7 @@ bool LoadGameInfo(const std::string& path, bool warn) {
 }
 
 bool ProbeArchiveKey(const std::string& path) {
-  const std::string exeFolder = GetExeFolder();
+  const std::string exeFolder = ProgramFolder();
   if (!exeFolder.empty()) win32::SetCurrentDirectoryA(exeFolder.c_str());
   const std::int32_t handle = File_Open(path.c_str(), 0);
   if (handle == 0) return false;

@@ -1,6 +1,6 @@
 #include "game/shell/errors/startup_message_box.h"
 
-#include <cstdio>
+#include "platform/win32/windows/message_box.h"
 
 namespace {
 
@@ -14,7 +14,8 @@ std::vector<StartupMessage>& Shown() {
 void ShowStartupMessageBox(const std::string& text, const std::string& caption,
                            StartupMessageButtons buttons) {
   Shown().push_back(StartupMessage{text, caption, buttons});
-  std::fprintf(stderr, "[%s]\n%s\n", caption.c_str(), text.c_str());
+  win32::MessageBoxA(nullptr, text.c_str(), caption.c_str(),
+                     buttons == StartupMessageButtons::kOkCancel ? win32::MB_OKCANCEL : win32::MB_OK);
 }
 
 const std::vector<StartupMessage>& ShownStartupMessages() { return Shown(); }

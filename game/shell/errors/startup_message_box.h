@@ -3,9 +3,7 @@
 // that cannot be read are reported in a message box without an owner window;
 // the player's answer is never used.
 //
-// For now a box is written to the standard error stream and kept in a list
-// that the tests read; the window layer puts real message boxes behind the
-// same call.
+// Each box is also kept in a list that the tests read.
 
 #include <string>
 #include <vector>

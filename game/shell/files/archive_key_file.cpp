@@ -37,7 +37,8 @@ std::optional<std::string> ReadBinaryFile(const std::string& path) {
   if (file == nullptr) return std::nullopt;
   std::string bytes;
   std::vector<char> chunk(kArchiveKeyFileSize);
-  for (std::size_t got; (got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0;) bytes.append(chunk.data(), got);
+  for (std::size_t got; (got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0;)
+    bytes.append(chunk.data(), got);
   std::fclose(file);
   return bytes;
 }
@@ -48,7 +49,7 @@ void PutInBody(std::string& bytes, std::size_t at, char c) {
 
 }  // namespace
 
-std::string ArchiveKeyFilePath() { return GetExeFolder() + g_BaseFolder + "GameFile." + "data"; }
+std::string ArchiveKeyFilePath() { return ProgramFolder() + g_BaseFolder + "GameFile." + "data"; }
 
 void ScrambleArchiveKeyFile(std::string& bytes) {
   win32::srand(kSignature[4]);
@@ -67,7 +68,8 @@ std::string WriteArchiveKeyFile(const std::string& path, const std::string& keyT
   std::copy_n(signatureText.begin(), std::min(signatureText.size(), kSignatureTextSize),
               bytes.begin() + kSignatureTextAt);
   win32::srand(static_cast<unsigned int>(std::time(nullptr)));
-  for (std::size_t at = kBodyAt; at < kTrailerAt; ++at) bytes[at] = static_cast<char>(win32::rand() % 255 + 1);
+  for (std::size_t at = kBodyAt; at < kTrailerAt; ++at)
+    bytes[at] = static_cast<char>(win32::rand() % 255 + 1);
   const std::size_t stride = kSpreadLength / keyText.size();
   for (std::size_t i = 0; i < keyText.size(); ++i) bytes[kBodyAt + stride * i] = keyText[i];
   for (std::size_t i = 0; i < secondText.size(); ++i) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "game/shell/state/startup_globals.h"
 #include "platform/win32/files/files.h"
 #include "platform/win32/files/path.h"
 
@@ -33,3 +34,5 @@ std::string GetExeFolder() {
   }
   return std::string(buffer.data(), folderEnd);
 }
+
+std::string ProgramFolder() { return g_GameFolder.empty() ? GetExeFolder() : g_GameFolder; }

@@ -6,3 +6,8 @@
 // The drive and folder of the running executable in Windows form, ending in
 // a separator ("C:\Games\Sample\"); empty when it cannot be found.
 std::string GetExeFolder();
+
+// The folder the game runs in: g_GameFolder once the start-up has chosen it
+// (the executable's folder, or the game folder the player was started in),
+// else the executable's folder.
+std::string ProgramFolder();

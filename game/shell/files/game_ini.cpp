@@ -17,7 +17,8 @@ namespace {
 // The whole file as one format, so that the comment of the fourth line
 // follows the message language.
 constexpr char kGameIniFormat[] =
-    "Start=%d\nSoftModeFlag=%d\nWindowModeFlag=%d\nSEandBGM=%d  # 0:SE･BGMなし 1:SEのみ 2:BGMのみ 3:SE+BGMあり\n"
+    "Start=%d\nSoftModeFlag=%d\nWindowModeFlag=%d\nSEandBGM=%d  # 0:SE･BGMなし 1:SEのみ 2:BGMのみ "
+    "3:SE+BGMあり\n"
     "FrameSkip=%d\nProxy=%s\nProxyPort=%s\nScreenShotFlag=%d\nF12_Reset=%d\nDisplay_Number=%d\n"
     "Old_DirectX_Use=%d\nClipBoard_Use=%d\nMainText_to_ClipBoard=%d\n";
 
@@ -73,10 +74,11 @@ std::int32_t ReadInteger(std::string_view bytes) {
   if (at < bytes.size() && (bytes[at] == '-' || bytes[at] == '+')) ++at;
   std::int64_t value = 0;
   constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
-  for (; at < bytes.size() && IsDigit(bytes[at]); ++at) value = std::min(value * 10 + (bytes[at] - '0'), kLimit);
+  for (; at < bytes.size() && IsDigit(bytes[at]); ++at)
+    value = std::min(value * 10 + (bytes[at] - '0'), kLimit);
   if (negative) value = -value;
-  return static_cast<std::int32_t>(
-      std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
+                                                            std::numeric_limits<std::int32_t>::max()));
 }
 
 std::int32_t ReadNumber(std::string_view bytes, NumberForm form) {
@@ -139,7 +141,8 @@ GameIniSettings ParseGameIni(std::string_view text) {
     }
   }
   if (std::optional<std::string_view> value = ValueOf(compact, "Proxy")) settings.Proxy = ReadLine(*value);
-  if (std::optional<std::string_view> value = ValueOf(compact, "ProxyPort")) settings.ProxyPort = ReadLine(*value);
+  if (std::optional<std::string_view> value = ValueOf(compact, "ProxyPort"))
+    settings.ProxyPort = ReadLine(*value);
   return settings;
 }
 
@@ -151,7 +154,7 @@ std::string FormatGameIni(const GameIniSettings& settings) {
                     settings.MainText_to_ClipBoard);
 }
 
-std::string GameIniPath() { return GetExeFolder() + "Game.ini"; }
+std::string GameIniPath() { return ProgramFolder() + "Game.ini"; }
 
 void ReadGameIni(std::int32_t* start, std::int32_t* softMode, std::int32_t* windowMode,
                  std::int32_t* seAndBgm, std::int32_t* frameSkip) {
@@ -182,7 +185,8 @@ bool WriteGameIni(std::int32_t start, std::int32_t softMode, std::int32_t frameS
   return WriteGameIniTo(GameIniPath(), start, softMode, frameSkip);
 }
 
-bool WriteGameIniTo(const std::string& path, std::int32_t start, std::int32_t softMode, std::int32_t frameSkip) {
+bool WriteGameIniTo(const std::string& path, std::int32_t start, std::int32_t softMode,
+                    std::int32_t frameSkip) {
   if (!g_GameIniRead) return false;
   if (softMode == -1) {
     ReadGameIniFrom(path, nullptr, &softMode, nullptr, nullptr, nullptr);

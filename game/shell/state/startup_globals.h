@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "platform/win32/types.h"
 #include "platform/win32/windows/window_types.h"
 
 // 1 during a test play started by the editor ("Test_Of_Main" on the command
@@ -40,3 +42,23 @@ extern win32::RECT g_MonitorRect;
 // Whether the game keeps running while its window is inactive, as the game
 // data sets it; what the layer's setting goes back to after a change.
 extern std::int32_t g_RunInBackground;
+
+// The whole command line, its words joined by blanks; the system command of
+// the event interpreter passes it on.
+extern std::string g_CommandLine;
+// The program instance, for creating the debug window.
+extern win32::HINSTANCE g_Instance;
+// The English name of the system's language ("Japanese", "English"); empty
+// when the system does not tell.
+extern std::string g_SystemLanguageName;
+// Font files registered for this process only, relative to the game folder;
+// removed again at shutdown.
+extern std::vector<std::string> g_PrivateFonts;
+// Full paths of the data archives held in memory; dropped at shutdown.
+extern std::vector<std::string> g_PreloadedArchives;
+// 1 unless the game uses MIDI and the outside MIDI player could not be loaded.
+extern std::int32_t g_MidiAvailable;
+// The clipboard's text at start-up, for the clipboard system string.
+extern std::string g_ClipboardAtStart;
+// 1 when the game data asks for smooth (bilinear) scaling of the screen.
+extern std::int32_t g_DataSmoothing;

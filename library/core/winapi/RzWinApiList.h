@@ -35,6 +35,7 @@
   RZ_WINAPI_FUNCTION(ImmGetOpenStatus)                        \
   RZ_WINAPI_FUNCTION(ImmSetOpenStatus)                        \
   RZ_WINAPI_FUNCTION(ImmGetCandidateListW)                    \
+  RZ_WINAPI_FUNCTION(ImmSetCompositionWindow)                 \
   RZ_WINAPI_MODULE(winmm, "winmm.dll")                        \
   RZ_WINAPI_FUNCTION(timeGetTime)                             \
   RZ_WINAPI_FUNCTION(timeBeginPeriod)                         \
@@ -205,6 +206,8 @@
   RZ_WINAPI_FUNCTION(SetBkColor)                              \
   RZ_WINAPI_FUNCTION(SetBkMode)                               \
   RZ_WINAPI_FUNCTION(GetTextMetricsW)                         \
+  RZ_WINAPI_FUNCTION(GetTextFaceW)                            \
+  RZ_WINAPI_FUNCTION(GetGlyphIndicesW)                        \
   RZ_WINAPI_FUNCTION(GetGlyphOutlineW)                        \
   RZ_WINAPI_FUNCTION(GetKerningPairsW)                        \
   RZ_WINAPI_FUNCTION(GetCharacterPlacementW)                  \

@@ -75,6 +75,7 @@ using ImmNotifyIME = decltype(&imm::ImmNotifyIME);
 using ImmGetOpenStatus = decltype(&imm::ImmGetOpenStatus);
 using ImmSetOpenStatus = decltype(&imm::ImmSetOpenStatus);
 using ImmGetCandidateListW = decltype(&imm::ImmGetCandidateListW);
+using ImmSetCompositionWindow = decltype(&imm::ImmSetCompositionWindow);
 // winmm.dll
 using timeGetTime = decltype(&win32::timeGetTime);
 using timeBeginPeriod = decltype(&win32::timeBeginPeriod);
@@ -260,6 +261,8 @@ using SetTextColor = decltype(&gdi::SetTextColor);
 using SetBkColor = decltype(&gdi::SetBkColor);
 using SetBkMode = decltype(&gdi::SetBkMode);
 using GetTextMetricsW = decltype(&gdi::GetTextMetricsW);
+using GetTextFaceW = decltype(&gdi::GetTextFaceW);
+using GetGlyphIndicesW = decltype(&gdi::GetGlyphIndicesW);
 using GetGlyphOutlineW = decltype(&gdi::GetGlyphOutlineW);
 using GetKerningPairsW = decltype(&gdi::GetKerningPairsW);
 using GetCharacterPlacementW = decltype(&gdi::GetCharacterPlacementW);

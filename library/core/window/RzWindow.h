@@ -190,6 +190,9 @@ int Window_GetClientImageSize(int* width, int* height);
 // The cursor in screen-image coordinates.
 int Window_GetMousePosition(int* x, int* y);
 int Window_SetMousePosition(int x, int y);
+// Where a point of the game's screen is in the window's client area: scaled
+// and centred in a window, mapped onto the display in full screen.
+void Window_ClientPositionOf(int x, int y, int* clientX, int* clientY);
 int Window_SetDesktopComposition(int enabled);
 // Local calendar fields of a file time; -1 when it cannot be converted.
 int System_FileTimeToCalendar(const win32::FILETIME* fileTime, CalendarTime* calendar);

@@ -132,11 +132,11 @@ int Window_GetMousePosition(int* x, int* y) {
   return 0;
 }
 
-int Window_SetMousePosition(int x, int y) {
+void Window_ClientPositionOf(int x, int y, int* clientX, int* clientY) {
   const WindowState& s = g_WindowState;
   WinApi_EnsureBound();
-  int screenX = x;
-  int screenY = y;
+  *clientX = x;
+  *clientY = y;
   if (s.windowMode != 0) {
     double scaleX = 1.0;
     double scaleY = 1.0;
@@ -147,13 +147,26 @@ int Window_SetMousePosition(int x, int y) {
     int offsetX = 0;
     int offsetY = 0;
     CentringOffsets(scaleX, scaleY, &offsetX, &offsetY);
-    screenX = Clamp(static_cast<int>(x * scaleX), 0, WindowGeometry_ScaledLength(imageWidth, scaleX)) +
-              s.clientRect.left + offsetX;
-    screenY = Clamp(static_cast<int>(y * scaleY), 0, WindowGeometry_ScaledLength(imageHeight, scaleY)) +
-              s.clientRect.top + offsetY;
-  } else if (Graphics_Window_FromScreenPos(x, y, &screenX, &screenY) < 0) {
-    screenX = x;
-    screenY = y;
+    *clientX =
+        Clamp(static_cast<int>(x * scaleX), 0, WindowGeometry_ScaledLength(imageWidth, scaleX)) + offsetX;
+    *clientY =
+        Clamp(static_cast<int>(y * scaleY), 0, WindowGeometry_ScaledLength(imageHeight, scaleY)) + offsetY;
+  } else if (Graphics_Window_FromScreenPos(x, y, clientX, clientY) < 0) {
+    *clientX = x;
+    *clientY = y;
+  }
+}
+
+int Window_SetMousePosition(int x, int y) {
+  const WindowState& s = g_WindowState;
+  int screenX = 0;
+  int screenY = 0;
+  Window_ClientPositionOf(x, y, &screenX, &screenY);
+  // A window's client area starts where the window is; the full screen's
+  // at the screen's origin.
+  if (s.windowMode != 0) {
+    screenX += s.clientRect.left;
+    screenY += s.clientRect.top;
   }
   g_WinApi.SetCursorPos(screenX, screenY);
   return 0;

@@ -2,16 +2,21 @@
 // size, thickness, italic flag and charset, with the metrics and kerning
 // pairs the rest of the font system works with.
 
+#include <atomic>
 #include <cstring>
 
 #include "library/core/log/RzLog.h"
 #include "library/core/memory/RzMemory.h"
 #include "library/core/text/RzText.h"
+#include "library/core/text/RzTextFormat.h"
 #include "library/core/window/RzWindow.h"
 #include "library/font/faces/RzFontWinApi.h"
 #include "library/font/RzFont_Internal.h"
 
 namespace RuZiv {
+
+std::atomic<std::int32_t> g_FontLackingJapaneseLogged{0};
+
 namespace {
 
 // The face asked for when the font has none.
@@ -151,6 +156,35 @@ int ReadKerningPairs(FontHandleData* font, gdi::HDC dc, int scale) {
   return 0;
 }
 
+// A font for Japanese text (or for any text, with the default charset)
+// that GDI found without kana or kanji draws them as boxes, or with another
+// face, with nothing to say why: the first such font since the font system
+// started says which face was asked for and which was found.
+void LogWhenLackingJapanese(const FontHandleData* font, gdi::HDC dc) {
+  const std::uint8_t charset = Font_Win_GdiCharset(font->metrics.charset);
+  if (charset != gdi::SHIFTJIS_CHARSET && charset != gdi::DEFAULT_CHARSET) return;
+  if (g_WinApi.GetGlyphIndicesW == nullptr || g_WinApi.GetTextFaceW == nullptr) return;
+  static constexpr char16_t kProbe[] = u"\u3042\u30A2\u6F22";  // hiragana, katakana, kanji
+  constexpr int kProbeUnits = 3;
+  gdi::WORD indices[kProbeUnits] = {};
+  if (g_WinApi.GetGlyphIndicesW(dc, kProbe, kProbeUnits, indices, gdi::GGI_MARK_NONEXISTING_GLYPHS) !=
+      static_cast<gdi::DWORD>(kProbeUnits))
+    return;
+  bool lacking = false;
+  for (gdi::WORD index : indices) lacking = lacking || index == 0xFFFF;
+  if (!lacking || g_FontLackingJapaneseLogged.exchange(1) != 0) return;
+  char16_t found[gdi::LF_FACESIZE + 1] = {};
+  if (g_WinApi.GetTextFaceW(dc, gdi::LF_FACESIZE, found) <= 0) found[0] = 0;
+  const char16_t* asked = font->wideFaceName[0] != 0 ? font->wideFaceName : kDefaultGdiFace;
+  char16_t line[256];
+  WideText_Format(
+      line, 256,
+      u"フォント「%s」として見つかった「%s」には日本語の文字がありません"
+      u"（かなと漢字は、持っている別のフォントで描くか、どのフォントにも無ければ四角になります）\n",
+      asked, found);
+  Log_Add(line);
+}
+
 // What a failed creation leaves: nothing.
 int FailCreation(FontHandleData* font, gdi::HDC dc, gdi::HGDIOBJ previous) {
   if (dc != nullptr) {
@@ -214,6 +248,7 @@ int Font_Win_CreateGdiFont(const FontCreateSettings* /*settings*/, FontHandleDat
       gdi::GDI_ERROR)
     font->windowsPart->useTextOut = 1;
   if (ReadKerningPairs(font, dc, scale) < 0) return FailCreation(font, dc, previous);
+  LogWhenLackingJapanese(font, dc);
   g_WinApi.SelectObject(dc, previous);
   g_WinApi.DeleteDC(dc);
   return 0;

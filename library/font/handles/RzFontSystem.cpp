@@ -56,19 +56,25 @@ void RecreateFaceFont(int handle, const FaceFontParams& p) {
 }
 
 // Makes a data-image font again under its handle value from a copy of its
-// image; a failure leaves the handle deleted.
-void RecreateDataImageFont(int handle, const FontHandleData& font) {
+// image; a failed creation leaves the handle deleted. Without memory for
+// the copy the font stays as it is (false): deleting it would lose the
+// only image it can be made from.
+bool RecreateDataImageFont(int handle, const FontHandleData& font) {
   const int imageSize = font.dataImageSize;
   const int edgeSize = font.edgeSize;
   void* copy = Memory_Alloc(static_cast<std::size_t>(imageSize), __FILE__, __LINE__);
-  if (copy != nullptr) std::memcpy(copy, font.dataImage, static_cast<std::size_t>(imageSize));
+  if (copy == nullptr) {
+    Log_Add(u"フォントファイルイメージを一時的に保存するメモリ領域の確保に失敗しました\n");
+    return false;
+  }
+  std::memcpy(copy, font.dataImage, static_cast<std::size_t>(imageSize));
   Handle_Delete(handle);
-  if (copy == nullptr) return;
   if (Handle_Create(kHandleType_Font, 0, handle) != -1) {
     const FontCreateSettings settings = g_FontCreateSettings;
     if (Font_CreateFromDataImage(copy, handle, &settings, imageSize, edgeSize, 0) < 0) Handle_Delete(handle);
   }
   Memory_Free(copy);
+  return true;
 }
 
 }  // namespace
@@ -76,6 +82,7 @@ void RecreateDataImageFont(int handle, const FontHandleData& font) {
 int Font_InitializeSystem() {
   if (g_FontSystemInitialized != 0) return -1;
   g_FontSystemInitialized = 1;
+  g_FontLackingJapaneseLogged = 0;
   HandleType_Register(kHandleType_Font, sizeof(FontHandleData), kFontMaxHandles, &Font_InitHandleRecord,
                       &Font_ReleaseHandleRecord, u"Font");
   char16_t ideographicSpace[2] = {};
@@ -139,7 +146,7 @@ int Font_RestoreAllHandles() {
     const int textCodePage = font.textCodePage;
     const bool isDefault = handle == g_DefaultFontHandle;
     if (font.fromDataImage != 0) {
-      RecreateDataImageFont(handle, font);
+      if (!RecreateDataImageFont(handle, font)) continue;
     } else {
       RecreateFaceFont(handle, ParamsOf(font));
     }

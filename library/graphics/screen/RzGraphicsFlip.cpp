@@ -1,5 +1,7 @@
 #include "library/graphics/screen/RzGraphicsFlip.h"
 
+#include <string>
+
 #include "library/core/log/RzScreenLog.h"
 #include "library/core/system/RzCallTrace.h"
 #include "library/core/system/RzSystem.h"
@@ -8,9 +10,11 @@
 #include "library/graphics/RzGraphicsGraph.h"
 #include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsHardwareOps.h"
-#include "library/image/memimg/RzMemImg.h"
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/screen/RzGraphicsCapture.h"
+#include "library/image/memimg/RzMemImg.h"
+#include "platform/win32/automation/automation.h"
 
 namespace RuZiv {
 
@@ -65,7 +69,19 @@ int Graphics_Screen_Clear(const win32::RECT* rect) {
   return 0;
 }
 
-int Graphics_Screen_Flip() { return Graphics_Screen_FlipCore(); }
+int Graphics_Screen_Flip() {
+  // An end-to-end test's run saves the frames it compares before they go
+  // on screen, and moves on to the next frame after the present.
+  const std::string capture = win32::automation::CaptureFileForThisFrame();
+  if (!capture.empty()) {
+    const GraphicsState& g = g_GraphicsState;
+    Graphics_Screen_SaveRectCore(0, 0, g.targetWidth, g.targetHeight, capture.c_str(), kScreenSavePng, 0, 0,
+                                 -1);
+  }
+  const int result = Graphics_Screen_FlipCore();
+  win32::automation::FramePresented();
+  return result;
+}
 
 int Graphics_Screen_FlipFromSystem() {
   CallTrace_Record("Graphics_Screen_FlipFromSystem");

@@ -25,6 +25,16 @@ namespace {
 
 constexpr float kFloatOutputScale = 0.000030517578125f;  // 1 / 32768
 
+// Volumes far above full scale (the volume setters take any value) would
+// make gain × sample overflow a 32-bit cell, or reach infinity in a float
+// one and then NaN in the limiter. At this gain the quietest non-zero
+// sample already fills the scale, so nothing audible is lost by holding
+// the gain there.
+constexpr float kMaxGain = 65536.0f;
+// Integer sums saturate here, well inside the range the limiter can scale
+// in single precision and truncate without overflow.
+constexpr std::int64_t kCellLimit = std::int64_t{1} << 30;
+
 enum class Accumulate { kFloat, kScaled, kUnity };
 
 // Sample readers: one sample at `p` widened to 16 bits.
@@ -77,14 +87,20 @@ Pair NextFrame(const Voice& v, std::int32_t frame) {
 template <Accumulate kMode>
 using Cell = std::conditional_t<kMode == Accumulate::kFloat, float, std::int32_t>;
 
+// Adds to an integer cell, saturating at the cell limit so that no number
+// of loud sounds wraps the sum round to the other sign.
+void AddSaturated(std::int32_t& cell, std::int64_t value) {
+  cell = static_cast<std::int32_t>(std::clamp(cell + value, -kCellLimit, kCellLimit));
+}
+
 template <Accumulate kMode>
 void AddSample(Cell<kMode>& cell, float gain, int sample) {
   if constexpr (kMode == Accumulate::kFloat) {
     cell += gain * static_cast<float>(sample);
   } else if constexpr (kMode == Accumulate::kScaled) {
-    cell += static_cast<std::int32_t>(gain * static_cast<float>(sample));
+    AddSaturated(cell, static_cast<std::int64_t>(gain * static_cast<float>(sample)));
   } else {
-    cell += sample;
+    AddSaturated(cell, sample);
   }
 }
 
@@ -93,9 +109,9 @@ void AddInterpolated(Cell<kMode>& cell, float gain, double value) {
   if constexpr (kMode == Accumulate::kFloat) {
     cell += gain * static_cast<float>(value);
   } else if constexpr (kMode == Accumulate::kScaled) {
-    cell += static_cast<std::int32_t>(static_cast<double>(gain) * value);
+    AddSaturated(cell, static_cast<std::int64_t>(static_cast<double>(gain) * value));
   } else {
-    cell += static_cast<std::int32_t>(value);
+    AddSaturated(cell, static_cast<std::int64_t>(value));
   }
 }
 
@@ -165,7 +181,8 @@ void MixResampled(const Voice& v, void* cellMemory, std::uint32_t frames, Cursor
 }
 
 template <class Reader, bool kMono>
-void MixWithLayout(const Voice& v, Accumulate mode, void* cells, std::uint32_t frames, Cursor& at, double step) {
+void MixWithLayout(const Voice& v, Accumulate mode, void* cells, std::uint32_t frames, Cursor& at,
+                   double step) {
   const bool resample = step > 0.0;
   switch (mode) {
     case Accumulate::kFloat:
@@ -184,8 +201,8 @@ void MixWithLayout(const Voice& v, Accumulate mode, void* cells, std::uint32_t f
 }
 
 template <class Reader>
-void MixWithReader(const Voice& v, int channels, Accumulate mode, void* cells, std::uint32_t frames, Cursor& at,
-                   double step) {
+void MixWithReader(const Voice& v, int channels, Accumulate mode, void* cells, std::uint32_t frames,
+                   Cursor& at, double step) {
   // Stereo and wider data differ only in the frame stride, which the voice
   // carries; both read channels 0 and 1.
   if (channels == 1) {
@@ -221,10 +238,14 @@ void MixBuffer(SoundBuffer& b, void* cells, std::uint32_t frames) {
     return;
   }
   const bool floatMix = g_SoundMixer.floatMix != 0;
-  const float volume = b.gain;
+  const float volume = std::min(b.gain, kMaxGain);
   const float pan = b.panFactor;
-  Voice v{b.waveBlock->data, b.lengthFrames, b.bufFormat.nBlockAlign, b.loop != 0,
-          pan > 0.0f ? volume * (1.0f - pan) : volume, pan < 0.0f ? volume * (1.0f + pan) : volume};
+  Voice v{b.waveBlock->data,
+          b.lengthFrames,
+          b.bufFormat.nBlockAlign,
+          b.loop != 0,
+          pan > 0.0f ? volume * (1.0f - pan) : volume,
+          pan < 0.0f ? volume * (1.0f + pan) : volume};
   Accumulate mode = Accumulate::kScaled;
   if (floatMix) {
     mode = Accumulate::kFloat;

@@ -11,8 +11,8 @@
 #include "library/core/winapi/RzWinApi.h"
 #include "library/sound/mixer/RzSoundMixer.h"
 #include "library/sound/output/RzSoundNotification.h"
-#include "library/sound/system/RzSoundState.h"
 #include "library/sound/output/RzSoundWin.h"
+#include "library/sound/system/RzSoundState.h"
 
 namespace RuZiv {
 
@@ -22,9 +22,9 @@ std::atomic<std::int32_t> g_AudioDeviceChanged{0};
 namespace {
 
 using mmdevice::WAVEFORMATEX;
+using mmdevice::WAVEFORMATEXTENSIBLE;
 using win32::FAILED;
 using win32::SUCCEEDED;
-using mmdevice::WAVEFORMATEXTENSIBLE;
 
 constexpr std::int64_t kUnitsPerMillisecond = 10'000;
 constexpr std::uint64_t kUnitsPerSecond = 10'000'000;
@@ -105,7 +105,9 @@ std::int64_t AlignedPeriod(std::uint32_t frames, std::uint32_t rate) {
 // gives. Null on success, else the message to log.
 const char16_t* RetryWithAlignedPeriod(win32::HRESULT* result) {
   WasapiState& s = g_WasapiState;
-  Log_Add(u"オーディオクライアントの初期化が AUDCLNT_E_BUFFER_SIZE_NOT_ALIGNED エラーで失敗しました、遅延時間を調整します");
+  Log_Add(
+      u"オーディオクライアントの初期化が AUDCLNT_E_BUFFER_SIZE_NOT_ALIGNED "
+      u"エラーで失敗しました、遅延時間を調整します");
   std::uint32_t frames = 0;
   s.audioClient->GetBufferSize(&frames);
   Log_Printf(u"オーディオクライアントのバッファサンプル数 : %d sample", static_cast<int>(frames));
@@ -154,13 +156,19 @@ void FillWithSilence() {
 // The steps that can fail, in order; null when all went well, else the
 // message of the failed step. A failed initialisation of the audio client
 // gives a format for its error code, which goes to `errorCode`.
+// A restart finds the enumerator and the notification client of the
+// earlier start still in place and keeps them.
 const char16_t* StartSteps(WAVEFORMATEX** mix, win32::HRESULT* errorCode) {
   WasapiState& s = g_WasapiState;
-  if (FAILED(g_WinApi.CoCreateInstance(mmdevice::CLSID_MMDeviceEnumerator, nullptr, win32::CLSCTX_ALL,
-                                       mmdevice::IID_IMMDeviceEnumerator, reinterpret_cast<void**>(&s.enumerator))))
-    return u"IMMDeviceEnumerator の取得に失敗しました\n";
-  s.notificationClient = D_CMMNotificationClient::Create();
-  if (s.notificationClient != nullptr) s.enumerator->RegisterEndpointNotificationCallback(s.notificationClient);
+  if (s.enumerator == nullptr) {
+    if (FAILED(g_WinApi.CoCreateInstance(mmdevice::CLSID_MMDeviceEnumerator, nullptr, win32::CLSCTX_ALL,
+                                         mmdevice::IID_IMMDeviceEnumerator,
+                                         reinterpret_cast<void**>(&s.enumerator))))
+      return u"IMMDeviceEnumerator の取得に失敗しました\n";
+    s.notificationClient = D_CMMNotificationClient::Create();
+    if (s.notificationClient != nullptr)
+      s.enumerator->RegisterEndpointNotificationCallback(s.notificationClient);
+  }
   if (FAILED(s.enumerator->GetDefaultAudioEndpoint(mmdevice::eRender, mmdevice::eConsole, &s.device)))
     return u"IMMDevice の取得に失敗しました\n";
   LogDeviceName();
@@ -189,7 +197,8 @@ const char16_t* StartSteps(WAVEFORMATEX** mix, win32::HRESULT* errorCode) {
   if (FAILED(s.audioClient->GetService(mmdevice::IID_IAudioClock, reinterpret_cast<void**>(&clock))))
     return u"オーディオクロックの取得に失敗しました\n";
   ReplaceClock(clock);
-  if (FAILED(s.audioClient->GetService(mmdevice::IID_IAudioRenderClient, reinterpret_cast<void**>(&s.renderClient))))
+  if (FAILED(s.audioClient->GetService(mmdevice::IID_IAudioRenderClient,
+                                       reinterpret_cast<void**>(&s.renderClient))))
     return u"オーディオレンダラーの取得に失敗しました\n";
   s.audioClient->GetBufferSize(&s.bufferFrames);
   FillWithSilence();
@@ -208,9 +217,33 @@ const char16_t* StartSteps(WAVEFORMATEX** mix, win32::HRESULT* errorCode) {
   return nullptr;
 }
 
-}  // namespace
+// Everything but the enumerator and the notification client: the thread
+// and what it plays through.
+void ReleaseDeviceObjects() {
+  WasapiState& s = g_WasapiState;
+  Sound_Win_StopWasapiThread();
+  ReleaseAndClear(s.renderClient);
+  ReleaseAndClear(s.audioClient);
+  ReplaceClock(nullptr);
+  ReleaseAndClear(s.device);
+}
 
-int Sound_Win_StartWasapi() {
+void ReleaseListener() {
+  WasapiState& s = g_WasapiState;
+  if (s.enumerator != nullptr) {
+    if (s.notificationClient != nullptr)
+      s.enumerator->UnregisterEndpointNotificationCallback(s.notificationClient);
+    ReleaseAndClear(s.enumerator);
+  }
+  ReleaseAndClear(s.notificationClient);
+}
+
+// A failed first start gives WASAPI up for the process (DirectSound takes
+// over). A failed restart after a change of device keeps the enumerator
+// and its notification client, so that the next change (the device back,
+// another one plugged in) is heard and tried again; WASAPI stays the
+// output to shut down.
+int StartWasapi(bool restart) {
   WinApi_EnsureBound();
   g_Sound.mixerActive.store(1, std::memory_order_release);
   Log_Add(u"WASAPI の初期化を行います\n");
@@ -225,9 +258,13 @@ int Sound_Win_StartWasapi() {
     } else {
       Log_Add(failure);
     }
-    Sound_Win_ShutdownWasapi();
+    if (restart) {
+      ReleaseDeviceObjects();
+    } else {
+      Sound_Win_ShutdownWasapi();
+      g_SoundOutput.wasapiUnavailable = 1;
+    }
     g_WinApi.CoTaskMemFree(mix);
-    g_SoundOutput.wasapiUnavailable = 1;
     g_Sound.mixerActive.store(0, std::memory_order_release);
     return -1;
   }
@@ -239,6 +276,10 @@ int Sound_Win_StartWasapi() {
   return 0;
 }
 
+}  // namespace
+
+int Sound_Win_StartWasapi() { return StartWasapi(false); }
+
 void Sound_Win_StopWasapiThread() {
   WasapiState& s = g_WasapiState;
   if (s.thread == nullptr) return;
@@ -249,17 +290,8 @@ void Sound_Win_StopWasapiThread() {
 }
 
 int Sound_Win_ShutdownWasapi() {
-  WasapiState& s = g_WasapiState;
-  Sound_Win_StopWasapiThread();
-  ReleaseAndClear(s.renderClient);
-  ReleaseAndClear(s.audioClient);
-  ReplaceClock(nullptr);
-  ReleaseAndClear(s.device);
-  if (s.enumerator != nullptr) {
-    if (s.notificationClient != nullptr) s.enumerator->UnregisterEndpointNotificationCallback(s.notificationClient);
-    ReleaseAndClear(s.enumerator);
-  }
-  ReleaseAndClear(s.notificationClient);
+  ReleaseDeviceObjects();
+  ReleaseListener();
   return 0;
 }
 
@@ -297,17 +329,21 @@ namespace RuZiv {
 
 // A failed restart leaves no output: it reports itself stopped, so every
 // sound operation fails cleanly instead of reaching buffers that nothing
-// plays. A change seen after the sound system has ended is dropped: its
-// locks and lists are gone, and a playback thread started now would
-// outlive them.
+// plays. It still listens for device changes, and the first restart that
+// succeeds brings the output back with the sounds that were playing. A
+// change seen after the sound system has ended is dropped: its locks and
+// lists are gone, and a playback thread started now would outlive them.
 int Sound_RestartOutputOnDeviceChange() {
   if (g_AudioDeviceChanged.exchange(0, std::memory_order_acq_rel) == 0) return 0;
   if (g_Sound.initialized.load() == 0) return 0;
-  Sound_Win_ShutdownWasapi();
-  if (Sound_Win_StartWasapi() != 0) {
+  ReleaseDeviceObjects();
+  if (StartWasapi(true) != 0) {
+    if (g_SoundOutput.outputStarted != nullptr)
+      Log_Add(u"出力デバイスの変更後に WASAPI を再開できませんでした、サウンドの出力を停止します\n");
     g_SoundOutput.outputStarted = nullptr;
-    Log_Add(u"出力デバイスの変更後に WASAPI を再開できませんでした、サウンドの出力を停止します\n");
+    return 0;
   }
+  g_SoundOutput.outputStarted = kWasapiOutputMarker;
   return 0;
 }
 

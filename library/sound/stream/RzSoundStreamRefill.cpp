@@ -58,9 +58,23 @@ void UnlockRegion(SoundHandleData* sound, const StreamRegion& region) {
   SoundBuffer_Unlock(&sound->buffers[0], region.part1, region.used1, region.part2, region.used2);
 }
 
+// Writes `bytes` of silence from `at`, wrapping round the ring.
+void FillSilence(SoundHandleData* sound, std::int32_t at, std::int64_t bytes) {
+  if (bytes <= 0) return;
+  StreamRegion region{};
+  if (!LockRegion(sound, at, static_cast<std::uint32_t>(bytes), &region)) return;
+  StreamRegion_FillSilence(sound, &region, static_cast<std::uint32_t>(bytes));
+  UnlockRegion(sound, region);
+}
+
+std::int64_t Forward(std::int32_t from, std::int32_t to, std::int32_t ringSize) {
+  return to >= from ? to - from : to - from + static_cast<std::int64_t>(ringSize);
+}
+
 // Moves the write position on by `written` bytes and the window behind it.
 void Advance(SoundHandleData* sound, std::int64_t written) {
   const std::int64_t window = StreamTiming_WindowBytes(sound->format, sound->fileStream != 0);
+  sound->ringLead += written;
   if (sound->writePos == kStreamNotFilled) {
     sound->writePos = Wrap(written, sound->ringSize);
     sound->validStart = 0;
@@ -137,6 +151,28 @@ void ReadSources(SoundHandleData* sound, StreamRegion* region, std::int64_t byte
   }
 }
 
+// The cursor has run past the data written: the refills were held up for
+// longer than the lead. The ring it ran into was cleared as it was played,
+// so it heard silence. The next data goes where the output reads next,
+// not where the data stopped (the cursor would meet that only a lap
+// later, after the window's old data); the music goes on from where it
+// stopped, and the reported position with it once the cursor gets there.
+void Resynchronise(SoundHandleData* sound, std::int32_t cursor) {
+  std::uint32_t next = 0;
+  if (SoundBuffer_GetPosition(&sound->buffers[0], nullptr, &next) != 0)
+    next = static_cast<std::uint32_t>(cursor);
+  const auto at = Wrap(next, sound->ringSize);
+  const std::int64_t window = StreamTiming_WindowBytes(sound->format, sound->fileStream != 0);
+  const std::int64_t stopped = sound->playPos + sound->ringLead;
+  sound->writePos = at;
+  sound->validStart = Wrap(at - window, sound->ringSize);
+  sound->ringLead = Forward(cursor, at, sound->ringSize);
+  sound->playPos = stopped;
+  sound->jumpTarget = stopped;
+  sound->jumpWriteOffset = at;
+  sound->jumpPending = 1;
+}
+
 }  // namespace
 
 int Sound_UpdateStreamPlayPosition(SoundHandleData* sound, std::int32_t cursor) {
@@ -144,9 +180,12 @@ int Sound_UpdateStreamPlayPosition(SoundHandleData* sound, std::int32_t cursor) 
   if (cursor == -1) cursor = PlayCursor(&sound->buffers[0]);
   const std::int32_t last = sound->lastCursor;
   if (cursor == last) return 0;
-  auto forward = [&](std::int32_t from, std::int32_t to) {
-    return static_cast<std::int64_t>(to >= from ? to - from : to - from + sound->ringSize);
-  };
+  auto forward = [&](std::int32_t from, std::int32_t to) { return Forward(from, to, sound->ringSize); };
+  // What the cursor has played of the data is cleared behind it, so that a
+  // cursor that outruns the refills plays silence, not the ring's last lap.
+  const std::int64_t played = forward(last, cursor);
+  FillSilence(sound, last, std::min(played, std::max<std::int64_t>(sound->ringLead, 0)));
+  sound->ringLead -= played;
   if (sound->jumpPending != 0) {
     const std::int32_t jump = sound->jumpWriteOffset;
     const bool passed = last < cursor ? (last < jump && jump <= cursor) : (last < jump || jump <= cursor);
@@ -175,7 +214,11 @@ int Sound_RefillStreamData(SoundHandleData* sound) {
   const bool first = sound->writePos == kStreamNotFilled;
   if (!first) {
     if (SoundBuffer_IsPlaying(ring) != 1) return 0;
-    if (OutsideWindow(cursor, sound->validStart, sound->writePos)) return -1;
+    if (sound->ringLead < 0) {
+      Resynchronise(sound, cursor);
+    } else if (OutsideWindow(cursor, sound->validStart, sound->writePos)) {
+      return -1;
+    }
   }
   const std::int32_t at = first ? 0 : sound->writePos;
   const std::int64_t bytes = std::min<std::int64_t>(BytesWanted(sound, cursor, first), sound->ringSize);
@@ -187,6 +230,9 @@ int Sound_RefillStreamData(SoundHandleData* sound) {
   UnlockRegion(sound, region);
   const std::int64_t written = static_cast<std::int64_t>(region.used1) + region.used2;
   Advance(sound, written);
+  // The rest of the ring may hold an earlier play's data: a cursor that
+  // outruns the first refills must hear silence there too.
+  if (first) FillSilence(sound, sound->writePos, sound->ringSize - written);
   return 0;
 }
 

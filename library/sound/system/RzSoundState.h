@@ -87,6 +87,9 @@ struct SoundHandleData {
   // jump, from the loop target).
   std::int64_t playPos;
   std::int32_t lastCursor;
+  // Bytes written ahead of the play cursor; below 0 once the cursor has
+  // run past the data written (its refills were held up past the lead).
+  std::int64_t ringLead;
   std::uint8_t streamActive;
   std::uint8_t endReached;
   std::uint8_t jumpPending;

@@ -69,6 +69,7 @@ void TranslateInputEvent(const WindowRecord& record, const SDL_Event& event) {
       const int virtualKey = input_state::OnKey(event.key.keysym.scancode, down);
       if (virtualKey != 0) Post(record, down ? WM_KEYDOWN : WM_KEYUP, virtualKey, 0);
       if (down) PostControlCharacter(record, event.key.keysym);
+      if (down) PostTypedCharacter(record, event.key.keysym);
       break;
     }
     case SDL_MOUSEMOTION:

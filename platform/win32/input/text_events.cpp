@@ -3,9 +3,10 @@
 // of typing.
 //
 // Typed text is WM_CHAR per UTF-16 unit while the window has no input
-// method in use. A composition that SDL reports (SDL_TEXTEDITING) goes to
-// the input context, which announces it with WM_IME_* messages, and the text
-// that ends it (SDL_TEXTINPUT) is its result string.
+// method in use. While the window's input method is off, SDL's text input
+// is stopped (see imm) and the keys themselves become characters. A composition that SDL reports
+// (SDL_TEXTEDITING) goes to the input context, which announces it with WM_IME_* messages, and the text that
+// ends it (SDL_TEXTINPUT) is its result string.
 
 #include <SDL.h>
 
@@ -46,10 +47,7 @@ std::int32_t UnitsBefore(const std::u16string& text, int characters) {
   return static_cast<std::int32_t>(unit);
 }
 
-// The window lets the input method compose: it is enabled and has a context.
-bool ComposesIn(const WindowRecord& record) {
-  return record.imeEnabled && imm::ImmGetContext(record.handle) != nullptr;
-}
+bool ComposesIn(const WindowRecord& record) { return imm::ComposesIn(record.handle); }
 
 void OnEditing(const WindowRecord& record, const SDL_TextEditingEvent& event) {
   if (!ComposesIn(record)) return;
@@ -81,6 +79,45 @@ void OnText(const WindowRecord& record, const SDL_TextInputEvent& event) {
 void TranslateTextEvent(const WindowRecord& record, const SDL_Event& event) {
   if (event.type == SDL_TEXTEDITING) OnEditing(record, event.edit);
   if (event.type == SDL_TEXTINPUT) OnText(record, event.text);
+}
+
+// Keypad keys that type a character, with Num Lock for the digits.
+WPARAM KeypadCharacter(const SDL_Keysym& key) {
+  const bool numbers = (key.mod & KMOD_NUM) != 0;
+  if (key.sym >= SDLK_KP_1 && key.sym <= SDLK_KP_9) return numbers ? u'1' + (key.sym - SDLK_KP_1) : 0;
+  switch (key.sym) {
+    case SDLK_KP_0:
+      return numbers ? u'0' : 0;
+    case SDLK_KP_PERIOD:
+      return numbers ? u'.' : 0;
+    case SDLK_KP_DIVIDE:
+      return u'/';
+    case SDLK_KP_MULTIPLY:
+      return u'*';
+    case SDLK_KP_MINUS:
+      return u'-';
+    case SDLK_KP_PLUS:
+      return u'+';
+    default:
+      return 0;
+  }
+}
+
+void PostTypedCharacter(const WindowRecord& record, const SDL_Keysym& key) {
+  if (SDL_IsTextInputActive() == SDL_TRUE || (key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0) return;
+  WPARAM character = KeypadCharacter(key);
+  if (character == 0 && key.sym >= 0x20 && key.sym < 0x7F) {
+    const bool shift = (key.mod & KMOD_SHIFT) != 0;
+    if (key.sym >= 'a' && key.sym <= 'z') {
+      const bool upper = shift != ((key.mod & KMOD_CAPS) != 0);
+      character = static_cast<WPARAM>(upper ? key.sym - 'a' + 'A' : key.sym);
+    } else if (!shift) {
+      // What Shift makes of other keys depends on the layout, which SDL
+      // does not tell: no guess.
+      character = static_cast<WPARAM>(key.sym);
+    }
+  }
+  if (character != 0) Post(record, WM_CHAR, character, 0);
 }
 
 void PostControlCharacter(const WindowRecord& record, const SDL_Keysym& key) {

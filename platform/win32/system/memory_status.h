@@ -1,8 +1,12 @@
 #pragma once
-// The machine's memory (kernel32), from the Linux system information.
+// The machine's memory (kernel32), from /proc/meminfo: the free physical
+// memory is the memory the kernel can hand out without swapping
+// (MemAvailable), which is what a program that wants to keep data in memory
+// may count on. Without /proc/meminfo the system information stands in.
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "platform/win32/types.h"
 
@@ -34,5 +38,9 @@ struct MEMORYSTATUS {
 // dwLength must be the record's size; else FALSE with ERROR_INVALID_PARAMETER.
 BOOL GlobalMemoryStatusEx(MEMORYSTATUSEX* status);
 void GlobalMemoryStatus(MEMORYSTATUS* status);
+
+// Tests: the free physical memory GlobalMemoryStatusEx reports from now on
+// (the other fields stay the machine's); nullopt puts the machine's back.
+void SetAvailablePhysicalMemoryForTesting(std::optional<std::uint64_t> bytes);
 
 }  // namespace win32

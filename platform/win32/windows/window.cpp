@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/imm/imm.h"
 #include "platform/win32/system/codepage.h"
 #include "platform/win32/windows/messages.h"
 #include "platform/win32/windows/monitors.h"
@@ -460,11 +461,8 @@ BOOL AttachThreadInput(DWORD attach, DWORD attachTo, BOOL /*doAttach*/) {
 
 BOOL WINNLSEnableIME(HWND window, BOOL enable) {
   std::lock_guard lock(sdl::Mutex());
-  WindowRecord* record = FindRecord(window);
-  if (record == nullptr) return FALSE;
-  const BOOL previous = record->imeEnabled ? TRUE : FALSE;
-  record->imeEnabled = enable != FALSE;
-  return previous;
+  if (FindRecord(window) == nullptr) return FALSE;
+  return imm::EnableForWindow(window, enable);
 }
 
 void DragAcceptFiles(HWND window, BOOL accept) {

@@ -83,7 +83,6 @@ struct WindowRecord {
   int lockFile = -1;
   // Maximised by the desktop rather than by ShowWindow.
   bool nativeMaximised = false;
-  bool imeEnabled = true;
   bool destroying = false;
   WindowCanvas canvas;
 };
@@ -173,5 +172,10 @@ void TranslateTextEvent(const WindowRecord& record, const SDL_Event& event);
 // The character message that a key press makes of Backspace, Tab, Enter,
 // Escape, Ctrl+C, Ctrl+V and Ctrl+X.
 void PostControlCharacter(const WindowRecord& record, const SDL_Keysym& key);
+// While SDL's text input is stopped (the window's input method is off): the
+// character message a key makes without an input method, as SDL's key map
+// gives it; letters follow Shift and Caps Lock, other keys with Shift make
+// none (their shifted character depends on the layout).
+void PostTypedCharacter(const WindowRecord& record, const SDL_Keysym& key);
 
 }  // namespace win32::window_detail

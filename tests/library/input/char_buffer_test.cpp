@@ -125,6 +125,53 @@ TEST_F(CharBufferTest, TypedTextBecomesCharactersWhileNoCompositionRuns) {
   EXPECT_EQ(Drain(), u"a\u3042");
 }
 
+// With the input method off SDL's text input is stopped, and the keys
+// themselves type what SDL's key map names, as Windows does without an
+// input method; a shifted key other than a letter depends on the layout and
+// types nothing rather than a guess.
+TEST_F(CharBufferTest, WithTheInputMethodOffKeysTypeTheirOwnCharacters) {
+  struct Case {
+    SDL_Keycode sym;
+    Uint16 mod;
+    const char16_t* typed;
+  };
+  const Case cases[] = {
+      {SDLK_a, KMOD_NONE, u"a"},       {SDLK_a, KMOD_LSHIFT, u"A"},
+      {SDLK_a, KMOD_CAPS, u"A"},       {SDLK_a, KMOD_CAPS | KMOD_RSHIFT, u"a"},
+      {SDLK_1, KMOD_NONE, u"1"},       {SDLK_1, KMOD_LSHIFT, u""},
+      {SDLK_SPACE, KMOD_NONE, u" "},   {SDLK_MINUS, KMOD_NONE, u"-"},
+      {SDLK_KP_5, KMOD_NUM, u"5"},     {SDLK_KP_5, KMOD_NONE, u""},
+      {SDLK_KP_PLUS, KMOD_NONE, u"+"}, {SDLK_a, KMOD_LCTRL, u""},
+      {SDLK_a, KMOD_LALT, u""},        {SDLK_F1, KMOD_NONE, u""},
+  };
+  ASSERT_EQ(SDL_IsTextInputActive(), SDL_FALSE);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.sym) + " mod " + std::to_string(c.mod));
+    clock_.AdvanceMilliseconds(100);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.state = SDL_PRESSED;
+    key.key.keysym.scancode = SDL_GetScancodeFromKey(c.sym);
+    key.key.keysym.sym = c.sym;
+    key.key.keysym.mod = c.mod;
+    SDL_PushEvent(&key);
+    SystemWin_ProcessMessages();
+    EXPECT_EQ(Drain(), c.typed);
+  }
+
+  // With it on, typed text comes from SDL's text events only.
+  Ime_SetEnabled(1);
+  ASSERT_EQ(SDL_IsTextInputActive(), SDL_TRUE);
+  clock_.AdvanceMilliseconds(100);
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.scancode = SDL_SCANCODE_A;
+  key.key.keysym.sym = SDLK_a;
+  SDL_PushEvent(&key);
+  SystemWin_ProcessMessages();
+  EXPECT_EQ(Drain(), u"");
+}
+
 TEST_F(CharBufferTest, SdlCompositionsGoThroughTheInputMethod) {
   Ime_SetEnabled(1);
   PushText(SDL_TEXTEDITING, "\xE3\x81\x8B\xE3\x82\x93", 1);  // "かん", the cursor after the first

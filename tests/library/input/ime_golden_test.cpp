@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,31 @@ TEST_F(ImeGoldenTest, ACompositionWithItsCandidatesMatchesThePictureKeptForRevie
     std::printf("composition 0x%016llXULL\n", static_cast<unsigned long long>(hash));
   }
   EXPECT_EQ(hash, kCompositionHash) << std::hex << "0x" << hash;
+}
+
+// The system's input method is told where the composition goes, so that
+// its own windows open beside the text being typed: the cursor's line of
+// the active input string, in the window's client area (the test's window
+// shows the screen unscaled), and again when the cursor moves.
+TEST_F(ImeGoldenTest, TheCursorsLineBecomesSdlsTextInputRectangle) {
+  const std::int32_t handle = Script();
+  EXPECT_FALSE(imm::TextInputRectangle().has_value());
+  ASSERT_EQ(InputString_Draw(4, 4, handle, 1), 0);
+  const int h = 16 + 16 / 10 * 3;
+  struct Box {
+    int left, top, right, bottom;
+    bool operator==(const Box&) const = default;
+  };
+  const auto area = [] {
+    const std::optional<win32::RECT> r = imm::TextInputRectangle();
+    return r ? Box{r->left, r->top, r->right, r->bottom} : Box{-1, -1, -1, -1};
+  };
+  const int x = 4 + Width(u"AB");
+  EXPECT_EQ(area(), (Box{x, 4, x + 1, 4 + h}));
+  ASSERT_EQ(InputString_SetTextWide(u"ABC", handle), 0);
+  ASSERT_EQ(InputString_Draw(4, 4, handle, 1), 0);
+  const int moved = 4 + Width(u"ABC");
+  EXPECT_EQ(area(), (Box{moved, 4, moved + 1, 4 + h}));
 }
 
 TEST_F(ImeGoldenTest, UnderlinesCursorAndCandidateWindowLieWhereTheRulesPutThem) {

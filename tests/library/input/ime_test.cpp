@@ -3,6 +3,7 @@
 // switch with the window's input context, the activation refresh, and the
 // composition's drawing (its boxes in the call record).
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -97,6 +98,33 @@ TEST_F(ImeTest, TurningItOffDetachesTheContextAndDropsTheCandidates) {
   EXPECT_EQ(g_ImeState.candidates, nullptr);
   Ime_SetEnabled(1);
   EXPECT_NE(imm::ImmGetContext(window), nullptr);
+}
+
+// The system's input method follows the game's switch: SDL's text input
+// runs only while the game has the input method on, so that one in kana
+// mode neither takes the game's keys nor commits text the game did not ask
+// for.
+TEST_F(ImeTest, SdlsTextInputRunsOnlyWhileTheInputMethodIsOn) {
+  EXPECT_EQ(SDL_IsTextInputActive(), SDL_TRUE);
+  Ime_SetEnabled(0);
+  EXPECT_EQ(SDL_IsTextInputActive(), SDL_FALSE);
+  Ime_SetEnabled(1);
+  EXPECT_EQ(SDL_IsTextInputActive(), SDL_TRUE);
+
+  // An input string that takes more than single bytes wants it for its
+  // time; one of single bytes only does not.
+  Ime_SetEnabled(0);
+  const std::int32_t wide = InputString_Make(20, 1, 0, 0, 0, 0);
+  ASSERT_GE(wide, 0);
+  EXPECT_EQ(SDL_IsTextInputActive(), SDL_TRUE);
+  const std::int32_t narrow = InputString_Make(20, 1, 1, 0, 0, 0);
+  ASSERT_EQ(InputString_SetActive(narrow), 0);
+  EXPECT_EQ(SDL_IsTextInputActive(), SDL_FALSE);
+  ASSERT_EQ(InputString_SetActive(wide), 0);
+  EXPECT_EQ(SDL_IsTextInputActive(), SDL_TRUE);
+  InputString_Delete(narrow);
+  InputString_Delete(wide);
+  EXPECT_EQ(SDL_IsTextInputActive(), SDL_FALSE);
 }
 
 TEST_F(ImeTest, TheSystemsOwnWindowsAreNotAskedFor) {

@@ -24,6 +24,9 @@ class TextInputTest : public InputTest {
   TextInputTest() : savedNarrow_(RuZiv::g_NarrowCodePage) {
     RuZiv::CharCode_SetNarrowCodePage(RuZiv::kCodePageShiftJis);
     imm::Reset();
+    // The stand-in's context is attached again: no saved context left over
+    // from a test before, or the input method's state would not match it.
+    RuZiv::g_ImeState = RuZiv::ImeState{};
     RuZiv::g_ImeFlags = RuZiv::ImeFlags{};
     RuZiv::CharBuffer_Init();
   }

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "library/core/handles/RzHandle.h"
+#include "library/core/log/RzLog.h"
 #include "library/font/RzFont_Internal.h"
 #include "library/font/cache/RzFontCache.h"
 #include "library/font/handles/RzFontFallback.h"
+#include "tests/library/core/memory/exhausted_small_heap.h"
 #include "tests/library/font/draw/software_fixture.h"
 #include "tests/library/font/font_data_image_writer.h"
 #include "tests/library/font/font_fixture.h"
@@ -230,6 +232,33 @@ TEST_F(DataImageTest, ARestoreMakesTheFontAgainFromItsImage) {
   FontHandleData* font = Font_GetHandleRecord(handle);
   ASSERT_NE(font, nullptr);
   ExpectSameRecord(font, spec.glyphs[0]);
+}
+
+// The image is the only thing the font can be made from again: without
+// memory for its copy the font stays as it was, and the log says why.
+TEST_F(DataImageTest, ARestoreWithoutMemoryForTheImageKeepsTheFontAndLogs) {
+  DataImageSpec spec;
+  spec.glyphs = {PatternGlyph('A', 11, 13, 2, false), PatternGlyph('B', 200, 200, 25, false)};
+  const Bytes image = font_test::WriteFontDataImage(spec);
+  const int handle = Create(image);
+  ASSERT_GE(handle, 0);
+  const FontHandleData* before = Font_GetHandleRecord(handle);
+  ASSERT_NE(before, nullptr);
+  const void* keptImage = before->dataImage;
+  // The only font, so that no other font's rebuilding frees memory first.
+  ASSERT_EQ(Handle_Delete(g_DefaultFontHandle), 0);
+  Log_ClearMemoryText();
+  {
+    core_test::ExhaustedSmallHeap heap(static_cast<std::size_t>(before->dataImageSize));
+    ASSERT_EQ(Font_RestoreAllHandles(), 0);
+  }
+  FontHandleData* font = Font_GetHandleRecord(handle);
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(font->dataImage, keptImage);
+  for (const DataGlyph& g : spec.glyphs) ExpectSameRecord(font, g);
+  const std::u16string log = Log_GetMemoryText();
+  EXPECT_NE(log.find(u"フォントファイルイメージを一時的に保存するメモリ領域の確保に失敗しました\n"),
+            std::u16string::npos);
 }
 
 class DataImageDrawTest : public font_test::SoftwareTextTest {};

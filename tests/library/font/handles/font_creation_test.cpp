@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "library/core/handles/RzHandle.h"
+#include "library/core/log/RzLog.h"
 #include "library/font/RzFont.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/fonts.h"
@@ -115,6 +116,31 @@ TEST_F(FontCreationTest, TheAutomaticCharsetIsDroppedForAFaceWithoutIt) {
   EXPECT_EQ(InfoOf(CreateFontToHandle("DejaVu Sans", 16, 4, 0, -1, 0, 0, -1)).charset, 0);
   // An explicit charset is kept.
   EXPECT_EQ(InfoOf(CreateFontToHandle("DejaVu Sans", 16, 4, 0, 5, 0, 0, -1)).charset, 5);
+}
+
+int Occurrences(const std::u16string& text, const std::u16string& part) {
+  int count = 0;
+  for (std::size_t at = text.find(part); at != std::u16string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// Kana and kanji of a font whose face lacks them come from another face or
+// as boxes: the first such font says which face was asked for and which was
+// found; fonts with them, and fonts asked for another script, say nothing.
+TEST_F(FontCreationTest, TheFirstFontFoundWithoutJapaneseCharactersIsLogged) {
+  Start();
+  CharCode_SetCharSetId(1);  // Japanese
+  Log_ClearMemoryText();
+  ASSERT_GE(CreateFontToHandle("IPAGothic", 16, 4, 0, -1, 0, 0, -1), 0);
+  ASSERT_GE(CreateFontToHandle("DejaVu Sans", 16, 4, 0, 5, 0, 0, -1), 0);  // Latin asked for
+  EXPECT_EQ(Occurrences(Log_GetMemoryText(), u"日本語の文字がありません"), 0);
+  ASSERT_GE(CreateFontToHandle("DejaVu Sans", 16, 4, 0, -1, 0, 0, -1), 0);
+  ASSERT_GE(CreateFontToHandle("DejaVu Sans", 24, 4, 0, -1, 0, 0, -1), 0);
+  const std::u16string log = Log_GetMemoryText();
+  EXPECT_EQ(Occurrences(log, u"日本語の文字がありません"), 1);
+  EXPECT_EQ(
+      Occurrences(log, u"フォント「DejaVu Sans」として見つかった「DejaVu Sans」には日本語の文字がありません"),
+      1);
 }
 
 // What GDI reports for a font of that face and height, asked directly.

@@ -11,6 +11,8 @@
 #include "library/graphics/RzGraphicsGraph.h"
 #include "library/graphics/graph/RzGraphCreate.h"
 #include "library/graphics/screen/RzGraphicsCapture.h"
+#include "library/graphics/screen/RzGraphicsFlip.h"
+#include "platform/win32/automation/automation.h"
 #include "tests/library/graphics/screen/screen_fixture.h"
 #include "tests/support/png_pixels.h"
 #include "tests/support/temp_dir.h"
@@ -37,7 +39,38 @@ TEST_F(CaptureTest, ASavedPngDecodesToExactlyTheDrawnPixels) {
   ASSERT_EQ(height, 64);
   int wrong = 0;
   for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 128; ++x) wrong += decoded[static_cast<std::size_t>(y) * 128 + x] != ScreenPixel(3 + x, 5 + y);
+    for (int x = 0; x < 128; ++x)
+      wrong += decoded[static_cast<std::size_t>(y) * 128 + x] != ScreenPixel(3 + x, 5 + y);
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(g_GraphicsState.targetLocked, 0);
+}
+
+// An end-to-end test's scripted run has the flip save the frames it names,
+// as they were drawn, before they are presented.
+TEST_F(CaptureTest, AScriptedRunSavesTheFramesItNamesAtTheirFlip) {
+  test_support::TempDir dir;
+  win32::automation::AutomationPlan plan;
+  plan.lastFrame = 10;
+  plan.captures = {2};
+  plan.captureFolder = dir.path().string();
+  win32::automation::StartAutomation(plan);
+  DrawPattern();
+  Graphics_Screen_Flip();
+  EXPECT_FALSE(dir.Exists("frame-00001.png"));
+  EXPECT_FALSE(dir.Exists("frame-00002.png"));
+  Graphics_Screen_Flip();
+  win32::automation::StopAutomation();
+
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> decoded;
+  ASSERT_TRUE(test_support::ReadPngPixels(dir / "frame-00002.png", &width, &height, &decoded));
+  ASSERT_EQ(width, 640);
+  ASSERT_EQ(height, 480);
+  int wrong = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x)
+      wrong += decoded[static_cast<std::size_t>(y) * 640 + x] != ScreenPixel(x, y);
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(g_GraphicsState.targetLocked, 0);
 }

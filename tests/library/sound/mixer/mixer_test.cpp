@@ -19,7 +19,8 @@ class MixerTest : public SoundSystemTest {
 
 std::vector<std::int16_t> Ramp(std::size_t count, int start, int step) {
   std::vector<std::int16_t> samples(count);
-  for (std::size_t i = 0; i < count; ++i) samples[i] = static_cast<std::int16_t>(start + static_cast<int>(i) * step);
+  for (std::size_t i = 0; i < count; ++i)
+    samples[i] = static_cast<std::int16_t>(start + static_cast<int>(i) * step);
   return samples;
 }
 
@@ -27,7 +28,8 @@ std::vector<std::int16_t> Ramp(std::size_t count, int start, int step) {
 // from the mixer's description: the frame after the last is frame 0 of a
 // looping sound and silence otherwise; a non-looping sound ends when its
 // position passes the last frame.
-std::vector<double> Interpolated(const std::vector<std::int16_t>& data, double step, std::size_t frames, bool loop) {
+std::vector<double> Interpolated(const std::vector<std::int16_t>& data, double step, std::size_t frames,
+                                 bool loop) {
   std::vector<double> values;
   const auto length = static_cast<std::int64_t>(data.size());
   for (std::size_t k = 0; k < frames; ++k) {
@@ -37,14 +39,16 @@ std::vector<double> Interpolated(const std::vector<std::int16_t>& data, double s
     if (!loop && i >= length) break;
     i %= length;
     const double next = i + 1 < length ? data[static_cast<std::size_t>(i + 1)] : (loop ? data[0] : 0);
-    values.push_back(data[static_cast<std::size_t>(i)] + (next - data[static_cast<std::size_t>(i)]) * fraction);
+    values.push_back(data[static_cast<std::size_t>(i)] +
+                     (next - data[static_cast<std::size_t>(i)]) * fraction);
   }
   return values;
 }
 
 TEST_F(MixerTest, OneSoundAtFullVolumeComesOutBitForBit) {
   std::vector<std::int16_t> samples(2 * 1000);
-  for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::int16_t>((i * 7919) % 65536 - 32768);
+  for (std::size_t i = 0; i < samples.size(); ++i)
+    samples[i] = static_cast<std::int16_t>((i * 7919) % 65536 - 32768);
   SoundBuffer* buffer = MakeBuffer(Pcm(44100, 2, 16), samples);
   ASSERT_EQ(SoundBuffer_Play(buffer, 0), 0);
   const std::vector<std::int16_t> out = Mix16(1100);
@@ -159,13 +163,15 @@ TEST_F(MixerTest, MonoPannedFullyGoesToOneSideOnly) {
 }
 
 TEST_F(MixerTest, TwentyFourBitDataGivesItsUpperSixteenBitsAndEightBitDataGoesThroughTheLevelTable) {
-  SoundBuffer_Play(MakeBuffer(Pcm(44100, 1, 24), std::vector<std::uint8_t>{0xFF, 0x34, 0x12, 0x00, 0x00, 0x80}), 0);
+  SoundBuffer_Play(
+      MakeBuffer(Pcm(44100, 1, 24), std::vector<std::uint8_t>{0xFF, 0x34, 0x12, 0x00, 0x00, 0x80}), 0);
   std::vector<std::int16_t> out = Mix16(2);
   EXPECT_EQ(out[0], 0x1234);
   EXPECT_EQ(out[2], -32768);
   SoundBuffer_Play(MakeBuffer(Pcm(44100, 1, 8), std::vector<std::uint8_t>{0, 128, 255}), 0);
   out = Mix16(3);
-  EXPECT_EQ((std::vector<std::int16_t>{out[0], out[2], out[4]}), (std::vector<std::int16_t>{-32768, 128, 32767}));
+  EXPECT_EQ((std::vector<std::int16_t>{out[0], out[2], out[4]}),
+            (std::vector<std::int16_t>{-32768, 128, 32767}));
 }
 
 TEST_F(MixerTest, EveryOutputWidthIsPackedAsTheDeviceTakesIt) {
@@ -237,6 +243,76 @@ TEST_F(MixerTest, WhenTheScratchBufferCannotGrowTheCallMixesInPiecesOfIt) {
   }
 }
 
+// Volumes far above full scale (40,000 and more on the 0..10000 scale, up
+// to the largest the setters take), full-scale and small samples, one sound
+// or several: the output keeps the sign of the sum and never holds a NaN.
+// The reference is the sum of the volume as the decibel curve gives it in
+// double precision, cut to the output's range as the limiter does with a
+// steady signal (the limiter's single-precision scaling may be one step
+// short of the limit).
+struct ExtremeCase {
+  std::int32_t volume;  // 0..10000 scale; 10000 is full volume
+  int sample;
+  int voices;
+};
+
+std::vector<ExtremeCase> ExtremeCases() {
+  std::vector<ExtremeCase> cases;
+  for (const std::int32_t volume : {10000, 11000, 20000, 40000, 100000, INT32_MAX})
+    for (const int sample : {32767, -32768, 12345, -1, 0})
+      for (const int voices : {1, 3}) cases.push_back({volume, sample, voices});
+  return cases;
+}
+
+// The ideal sum in units of one 16-bit step, cut to -32768..32767.
+double ClampedSum(const ExtremeCase& c, int sample) {
+  if (sample == 0) return 0.0;
+  const double gain = std::pow(10.0, (static_cast<double>(c.volume) - 10000.0) / 2000.0);
+  const double sum = c.voices * gain * sample;
+  return sum > 32767.0 ? 32767.0 : sum < -32768.0 ? -32768.0 : std::trunc(sum);
+}
+
+// Plays each case (left channel the sample, right its opposite) at `rate`
+// from a quiet limiter; `mix` hands back the mixed cells in 16-bit steps.
+template <class MakeFn, class MixFn>
+void CheckExtremeVolumes(std::uint32_t rate, MakeFn make, MixFn mix) {
+  constexpr std::uint32_t kFrames = 8;
+  for (const ExtremeCase& c : ExtremeCases()) {
+    SCOPED_TRACE(testing::Message() << "volume " << c.volume << ", sample " << c.sample << ", " << c.voices
+                                    << " sounds");
+    const int opposite = c.sample == -32768 ? 32767 : -c.sample;
+    std::vector<std::int16_t> samples;
+    for (std::uint32_t k = 0; k < kFrames; ++k) {
+      samples.push_back(static_cast<std::int16_t>(c.sample));
+      samples.push_back(static_cast<std::int16_t>(opposite));
+    }
+    for (int v = 0; v < c.voices; ++v) {
+      SoundBuffer* buffer = make(Pcm(rate, 2, 16), samples);
+      ASSERT_EQ(SoundBuffer_SetVolumeAll(buffer, static_cast<std::int32_t>(std::int64_t{c.volume} - 10000)),
+                0);
+      ASSERT_EQ(SoundBuffer_Play(buffer, 0), 0);
+    }
+    g_SoundMixer.limiterActive = 0;
+    g_SoundMixer.limiterCount = 0;
+    const std::vector<double> out = mix(kFrames);
+    const double expected[] = {ClampedSum(c, c.sample), ClampedSum(c, opposite)};
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      ASSERT_TRUE(std::isfinite(out[i])) << "cell " << i;
+      ASSERT_NEAR(out[i], expected[i % 2], 1.0) << "cell " << i;
+    }
+  }
+}
+
+TEST_F(MixerTest, ExtremeVolumesNeitherWrapNorFlipTheSign) {
+  CheckExtremeVolumes(
+      44100,
+      [this](const SoundWaveFormat& format, const auto& samples) { return MakeBuffer(format, samples); },
+      [this](std::uint32_t frames) {
+        const std::vector<std::int16_t> out = Mix16(frames);
+        return std::vector<double>(out.begin(), out.end());
+      });
+}
+
 class FloatMixerTest : public SoundSystemTest {
  protected:
   FloatMixerTest() : SoundSystemTest(TestEndpoint::FloatStereo(48000)) { Start(); }
@@ -250,6 +326,17 @@ TEST_F(FloatMixerTest, FloatOutputScalesByTheGainAndOneOver32768) {
   const float gain = std::pow(10.0f, -0.3f) * 0.000030517578125f;
   const float expected[] = {gain * 16384, gain * -8192, gain * 32767, gain * -32768};
   for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(out[i], expected[i]) << i;
+}
+
+TEST_F(FloatMixerTest, ExtremeVolumesNeitherReachInfinityNorNaN) {
+  CheckExtremeVolumes(
+      48000,
+      [this](const SoundWaveFormat& format, const auto& samples) { return MakeBuffer(format, samples); },
+      [this](std::uint32_t frames) {
+        std::vector<double> out;
+        for (const float cell : MixFloat(frames)) out.push_back(static_cast<double>(cell) * 32768.0);
+        return out;
+      });
 }
 
 }  // namespace

@@ -61,7 +61,8 @@ TEST_P(OutputFormatTest, TheMixFormatGivesTheFloatFlagAndValidBits) {
   EXPECT_EQ(g_SoundOutputFormat.validBits, GetParam().validBits);
   EXPECT_EQ(g_SoundMixer.floatMix, GetParam().isFloat);
   EXPECT_EQ(g_SoundMixer.recoveryFrames, static_cast<std::int32_t>(GetParam().mix.Format.nSamplesPerSec / 2));
-  EXPECT_TRUE(LogHas(GetParam().isFloat ? u"データ形式         : 浮動小数点型" : u"データ形式         : 整数型"));
+  EXPECT_TRUE(
+      LogHas(GetParam().isFloat ? u"データ形式         : 浮動小数点型" : u"データ形式         : 整数型"));
   EXPECT_TRUE(LogHas(u"WASAPI の初期化は正常に終了しました"));
 }
 
@@ -137,6 +138,39 @@ TEST_F(OutputTest, AFailedRestartLeavesTheOutputStoppedAndSaysSo) {
   EXPECT_EQ(Sound_SuspendSounds(1), -1);
   EXPECT_EQ(SoundBuffer_Play(buffer, 0), -1);
   EXPECT_EQ(Sound_TerminateSystem(), 0);
+}
+
+// The device goes away, the restart fails, a second change finds it still
+// missing; when it comes back, the change that says so restores the output
+// and the sound that was playing before is heard from the new device.
+TEST_F(OutputTest, AfterAFailedRestartTheNextChangeThatFindsADeviceRestoresTheOutput) {
+  Start();
+  const std::vector<std::int16_t> samples(2 * 64, 1234);
+  ASSERT_EQ(SoundBuffer_Play(MakeBuffer(Pcm(44100, 2, 16), samples), 1), 0);
+  SoundBuffer* later = MakeBuffer(Pcm(44100, 2, 16), samples);
+  endpoint_.available = false;
+  for (const bool added : {false, true}) {
+    mmdevice::NotifyDeviceChange(mmdevice::eRender, added);
+    EXPECT_EQ(Sound_RestartOutputOnDeviceChange(), 0);
+    EXPECT_EQ(Sound_Win_IsOutputStarted(), 0);
+  }
+  endpoint_.available = true;
+  mmdevice::NotifyDeviceChange(mmdevice::eRender, true);
+  EXPECT_EQ(Sound_RestartOutputOnDeviceChange(), 0);
+  EXPECT_EQ(endpoint_.OpenCount(), 2);
+  EXPECT_EQ(Sound_Win_IsOutputStarted(), 1);
+  EXPECT_EQ(g_Sound.mixerActive.load(), 1);
+  EXPECT_EQ(SoundBuffer_Play(later, 0), 0);
+
+  // The new device's pre-roll of silence, then the two sounds summed.
+  const std::uint32_t slice = g_WasapiState.bufferFrames;
+  endpoint_.Play(slice);
+  ASSERT_TRUE(WaitFor([&] { return endpoint_.Padding() == slice; }));
+  endpoint_.Play(slice);
+  const std::vector<std::uint8_t> bytes = endpoint_.Played();
+  const auto* heard = reinterpret_cast<const std::int16_t*>(bytes.data()) + bytes.size() / 2 - 2 * slice;
+  EXPECT_EQ(heard[0], 2 * 1234);
+  EXPECT_EQ(heard[1], 2 * 1234);
 }
 
 // A change of device noticed just before the sound system ends (the

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "library/sound/output/RzSoundWasapi.h"
 #include "library/sound/stream/RzSoundStream.h"
 #include "tests/library/sound/support/listening.h"
 
@@ -80,12 +81,36 @@ TEST_P(StreamListenTest, AWaveStreamIsHeardWholeInOrderAndOnce) {
   ExpectHeardWhole(RunsOf(HeardThroughWav()), kSourceFrames, c.deviceChangeAfter >= 0);
 }
 
+// Refills held up for longer than a memory stream writes ahead (its window
+// of 0.75 s and at most one refill step of 1/8 s) but less than its ring
+// (1 s) lets the cursor run past the data written: it must hear silence
+// there, not the ring's last lap, and then the music from where it stopped.
+TEST_F(ListenTest, AStreamWhoseRefillsAreHeldPastItsLeadFallsSilentAndGoesOnWhereItStopped) {
+  constexpr int kSourceFrames = 3 * kRate;
+  constexpr int kHeldSlices = 90;
+  const ObjectHandle handle = Load(Wave16(NumberedFrames(kSourceFrames), 2, kRate), 2);
+  ASSERT_NE(handle, -1);
+  ASSERT_EQ(Sound_Play(handle, kSoundPlayBackground, 0), 0);
+  const std::int64_t heldFrames = kHeldSlices * static_cast<std::int64_t>(g_WasapiState.bufferFrames);
+  ASSERT_LT(heldFrames, kRate);
+  Listen(SlicesOf(kSourceFrames + heldFrames) + 20, [&](int i) {
+    if (i == 50) {
+      SoundTypeLock held;
+      for (int slice = 0; slice < kHeldSlices; ++slice) PlayOneSlice();
+    }
+    Sound_UpdateStreams();
+  });
+  ExpectHeardWithOneSilentBreak(RunsOf(HeardThroughWav()), kSourceFrames, heldFrames);
+}
+
 // A memory stream keeps well over half a second written ahead.
 INSTANTIATE_TEST_SUITE_P(Cases, StreamListenTest,
                          ::testing::Values(ListenCase{"EveryRefillOnTime", 0, -1},
                                            ListenCase{"RefillsHeldUpForAQuarterSecond", 25, -1},
                                            ListenCase{"TheOutputDeviceChanges", 0, 50}),
-                         [](const ::testing::TestParamInfo<ListenCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ListenCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace sound_test

@@ -43,10 +43,12 @@ std::vector<HeardRun> RunsOf(const std::vector<std::int16_t>& heard) {
   std::vector<HeardRun> runs;
   for (std::size_t i = 0; i + 1 < heard.size(); i += 2) {
     const std::int64_t frame = SourceFrame(heard[i], heard[i + 1]);
-    const HeardRun::Kind kind = frame == -1 ? HeardRun::kSilence : frame == -2 ? HeardRun::kOther : HeardRun::kSource;
+    const HeardRun::Kind kind = frame == -1   ? HeardRun::kSilence
+                                : frame == -2 ? HeardRun::kOther
+                                              : HeardRun::kSource;
     HeardRun* last = runs.empty() ? nullptr : &runs.back();
-    const bool continues = last != nullptr && last->kind == kind &&
-                           (kind != HeardRun::kSource || frame == last->last + 1);
+    const bool continues =
+        last != nullptr && last->kind == kind && (kind != HeardRun::kSource || frame == last->last + 1);
     if (continues) {
       last->last = frame;
       ++last->frames;
@@ -77,6 +79,21 @@ void ExpectHeardWhole(const std::vector<HeardRun>& runs, std::int64_t sourceFram
   EXPECT_GT(runs[3].first, runs[1].last) << all;
   EXPECT_LE(runs[3].first - runs[1].last - 1, buffer) << all;
   EXPECT_EQ(runs[3].last, sourceFrames - 1) << all;
+}
+
+void ExpectHeardWithOneSilentBreak(const std::vector<HeardRun>& runs, std::int64_t sourceFrames,
+                                   std::int64_t maxSilence) {
+  const std::string all = ::testing::PrintToString(runs);
+  ASSERT_EQ(runs.size(), 5u) << all;
+  EXPECT_EQ(runs[0].kind, HeardRun::kSilence) << all;
+  EXPECT_EQ(runs[1].kind, HeardRun::kSource) << all;
+  EXPECT_EQ(runs[1].first, 0) << all;
+  EXPECT_EQ(runs[2].kind, HeardRun::kSilence) << all;
+  EXPECT_LE(runs[2].frames, maxSilence) << all;
+  EXPECT_EQ(runs[3], (HeardRun{HeardRun::kSource, runs[1].last + 1, sourceFrames - 1,
+                               sourceFrames - 1 - runs[1].last}))
+      << all;
+  EXPECT_EQ(runs[4].kind, HeardRun::kSilence) << all;
 }
 
 void ListeningTest::ChangeOutputDevice() {

@@ -47,6 +47,13 @@ void PrintTo(const ListenCase& c, std::ostream* out);
 // silence, both at most one endpoint buffer long.
 void ExpectHeardWhole(const std::vector<HeardRun>& runs, std::int64_t sourceFrames, bool deviceChanged);
 
+// Expects `runs` to be silence, the source from its first frame, a break
+// of silence at most `maxSilence` frames long, the source on from the frame
+// after the last one heard to its end, and silence: nothing heard twice,
+// nothing lost.
+void ExpectHeardWithOneSilentBreak(const std::vector<HeardRun>& runs, std::int64_t sourceFrames,
+                                   std::int64_t maxSilence);
+
 class ListeningTest : public SoundPlayerTest {
  protected:
   // Plays `slices` endpoint buffers, each once the playback thread has

@@ -1,0 +1,16 @@
+// The player: runs the game in its folder and ends when the game quits or
+// its window closes.
+
+#include <string>
+#include <vector>
+
+#include "game/shell/startup/command_line.h"
+#include "game/shell/startup/run_game.h"
+#include "game/shell/startup/shutdown.h"
+#include "platform/win32/modules/modules.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> words = CommandLineWordsFromArguments(argc, argv);
+  RunGame(win32::GetModuleHandleA(nullptr), words);
+  ShutdownGame();
+}

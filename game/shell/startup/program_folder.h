@@ -1,0 +1,31 @@
+#pragma once
+// Which folder the player runs in.
+//
+// The player runs the game that lies beside it. A player built once can also
+// be run on any game folder by going into that folder and starting it from
+// there: when the current folder holds a game and the program's own folder
+// does not, the current folder is taken.
+
+#include <functional>
+#include <string>
+
+// Whether the folder (Windows form, ending in a separator) holds a game for
+// the data folder `baseFolder`: its Game.dat under "<baseFolder>BasicData/"
+// or beside the program, or the data folder's archive beside the program.
+bool FolderHoldsGame(const std::string& folder, const std::string& baseFolder);
+
+// `exeFolder`, unless `currentFolder` holds a game and `exeFolder` does not.
+// `holdsGame` answers FolderHoldsGame for a folder.
+std::string ChooseProgramFolder(const std::string& exeFolder, const std::string& currentFolder,
+                                const std::function<bool(const std::string&)>& holdsGame);
+
+// The folder as the game keeps it: every "\" that is a character of its own
+// (not the second byte of a double-byte character) becomes "/", except
+// within the first four bytes, where the separator after a drive letter
+// stays "\" ("C:\Games\Rpg\" gives "C:\Games/Rpg/"). A missing final
+// separator is added.
+std::string GameFolderForm(std::string folder);
+
+// The program's folder for this run, in the game's form: the executable's
+// folder or the current folder, as ChooseProgramFolder decides.
+std::string FindGameFolder(const std::string& baseFolder);

@@ -1,0 +1,46 @@
+#include "game/shell/startup/shutdown.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "game/shell/errors/debug_log.h"
+#include "game/shell/errors/debug_window.h"
+#include "game/shell/errors/error_report.h"
+#include "game/shell/files/download.h"
+#include "game/shell/files/game_ini.h"
+#include "game/shell/startup/archive_preload.h"
+#include "game/shell/startup/private_fonts.h"
+#include "game/shell/state/startup_globals.h"
+#include "game/shell/state/system_state.h"
+#include "game/sound/midi_bridge.h"
+#include "library/core/system/RzSystem.h"
+#include "library/font/RzFont.h"
+#include "library/graphics/RzGraphicsGraph.h"
+#include "library/sound/system/RzSound.h"
+#include "platform/win32/system/clock.h"
+
+namespace {
+
+// Lets the settings file and the logs reach the disk before the process ends.
+constexpr win32::DWORD kSettleMs = 100;
+
+}  // namespace
+
+std::function<void()> g_EndProcess = [] { std::exit(0); };
+
+void ShutdownGame() {
+  if (g_DebugWindowOpen != 0) CloseDebugWindow();
+  StopDownload();
+  DropPreloadedArchives();
+  RuZiv::Graphics_Graph_DeleteAll();
+  RuZiv::Font_ResetAllHandles();
+  RuZiv::Sound_DeleteAll();
+  SetErrorReportScreen(nullptr);
+  RuZiv::Library_Shutdown();
+  if (g_MidiAvailable == 1) MidiClearList();
+  WriteGameIni(0, g_GameIni.SoftModeFlag, g_SystemState.frameSkipLevel);
+  win32::Sleep(kSettleMs);
+  RemovePrivateFonts();
+  g_EndProcess();
+  throw std::logic_error("the process did not end");
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The end of the player: everything the start-up made is released, the
+// settings go back to Game.ini and the process ends.
+
+#include <functional>
+
+// How the process ends: std::exit(0) unless a test put its own (which must
+// not return either, e.g. by throwing).
+extern std::function<void()> g_EndProcess;
+
+// Closes the debug window, stops the download, drops the preloaded archives,
+// deletes every graph, font and sound, ends the library, writes Game.ini
+// (only when it was read in this run, so an early end leaves the user's
+// settings as they were), removes the private fonts and ends the process
+// with exit code 0.
+[[noreturn]] void ShutdownGame();

@@ -1,0 +1,106 @@
+#include "tests/game/shell/startup/game_folder_fixture.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "game/data/database/database.h"
+#include "game/data/database/database_file.h"
+#include "game/data/files/game_info.h"
+#include "game/messages/message_lookup.h"
+#include "game/shell/errors/error_report.h"
+#include "game/shell/errors/startup_message_box.h"
+#include "game/shell/startup/shutdown.h"
+#include "game/shell/state/run_state.h"
+#include "game/shell/state/startup_globals.h"
+#include "library/core/system/RzSystem.h"
+#include "platform/win32/system/memory_status.h"
+#include "tests/support/gamedata/common_event_writer.h"
+#include "tests/support/gamedata/database_writer.h"
+#include "tests/support/gamedata/game_dat_writer.h"
+#include "tests/support/gamedata/tile_set_writer.h"
+
+namespace startup_test {
+namespace {
+
+// A system database that holds the start position (type 7, data 0: map,
+// x, y in tiles) and nothing else.
+Database SystemDatabaseWithStart() {
+  Database database(DatabaseKind::System);
+  database.types.resize(8);
+  database.typeInfos.resize(8);
+  DatabaseData start;
+  start.numbers = {kStartMap, kStartX, kStartY};
+  database.types[7].itemCodes = {1000, 1001, 1002};
+  database.types[7].data = {start};
+  return database;
+}
+
+}  // namespace
+
+struct GameFolderTest::Saved {
+  std::int32_t testPlay = g_TestPlay;
+  std::string baseFolder = g_BaseFolder;
+  std::string gameFolder = g_GameFolder;
+  std::string dataRoot = g_DataRoot;
+  std::int32_t language = g_Language;
+  GameIniSettings gameIni = g_GameIni;
+  bool gameIniRead = g_GameIniRead;
+  std::function<void()> endProcess = g_EndProcess;
+};
+
+GameFolderTest::GameFolderTest() : saved_(std::make_unique<Saved>()) {
+  std::filesystem::current_path(dir_.path());
+  g_EndProcess = [] { throw ProcessEnded{}; };
+  g_GameIniRead = false;
+  ClearShownStartupMessages();
+}
+
+GameFolderTest::~GameFolderTest() {
+  if (RuZiv::g_SystemWin.started != 0) RuZiv::Library_Shutdown();
+  SetErrorReportScreen(nullptr);
+  win32::SetAvailablePhysicalMemoryForTesting(std::nullopt);
+  g_TestPlay = saved_->testPlay;
+  g_BaseFolder = saved_->baseFolder;
+  g_GameFolder = saved_->gameFolder;
+  g_DataRoot = saved_->dataRoot;
+  g_Language = saved_->language;
+  g_GameIni = saved_->gameIni;
+  g_GameIniRead = saved_->gameIniRead;
+  g_EndProcess = saved_->endProcess;
+  g_RunState = RunState();
+  g_GameInfo = GameInfo();
+  ClearShownStartupMessages();
+}
+
+void GameFolderTest::WriteGame(GameParts parts) {
+  using namespace test_gamedata;
+  if (parts != GameParts::kWithoutGameDat) {
+    GameInfo info;
+    info.settingBytes[kGameSettingTileSize] = 16;
+    info.settingBytes[kGameSettingFrameRate] = 60;
+    info.texts[kGameTextTitle] = "Least";
+    dir_.WriteFile("Data/BasicData/Game.dat",
+                   WriteGameDat(GameDatRecord::FromGameInfo(info), Storage::Plain()));
+  }
+  WriteDatabaseFiles(dir_, "Data/", kSystemDatabaseBaseName, SystemDatabaseWithStart(), Storage::Plain());
+  WriteDatabaseFiles(dir_, "Data/", kUserDatabaseBaseName, Database(DatabaseKind::User), Storage::Plain());
+  WriteDatabaseFiles(dir_, "Data/", kVariableDatabaseBaseName, Database(DatabaseKind::Variable),
+                     Storage::Plain());
+  if (parts != GameParts::kWithoutCommonEvents) {
+    dir_.WriteFile("Data/BasicData/CommonEvent.dat",
+                   WriteCommonEventData(CommonEventFileRecord{}, Storage::Plain()));
+  }
+  dir_.WriteFile("Data/BasicData/TileSetData.dat", WriteTileSetData(TileSetDataRecord{}, Storage::Plain()));
+}
+
+std::string GameFolderTest::GameIniBytes() const {
+  std::ifstream file(dir_.path() / "Game.ini", std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void GameFolderTest::WriteGameIni(const std::string& bytes) const { dir_.WriteFile("Game.ini", bytes); }
+
+void GameFolderTest::ShutDown() { EXPECT_THROW(ShutdownGame(), ProcessEnded); }
+
+}  // namespace startup_test

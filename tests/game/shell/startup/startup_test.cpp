@@ -1,0 +1,156 @@
+// The start-up from the command line to the main loop, the title section
+// and the shutdown, on a game folder of the least data, with the library
+// on SDL's dummy drivers.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/data/common_events/common_event.h"
+#include "game/data/database/database.h"
+#include "game/data/variables/variable_store.h"
+#include "game/messages/message_lookup.h"
+#include "game/shell/errors/startup_message_box.h"
+#include "game/shell/files/game_ini.h"
+#include "game/shell/startup/run_game.h"
+#include "game/shell/startup/title_section.h"
+#include "game/shell/state/run_state.h"
+#include "game/shell/state/startup_globals.h"
+#include "game/shell/state/system_state.h"
+#include "library/core/system/RzSystem.h"
+#include "platform/win32/windows/messages.h"
+#include "platform/win32/windows/window_types.h"
+#include "tests/game/shell/startup/game_folder_fixture.h"
+
+namespace startup_test {
+namespace {
+
+// Game.ini as the user left it, with settings that differ from the defaults.
+GameIniSettings UserSettings(std::int32_t start) {
+  GameIniSettings settings;
+  settings.Start = start;
+  settings.WindowModeFlag = 1;
+  settings.SEandBGM = 2;
+  settings.FrameSkip = 1;
+  settings.Proxy = "proxy.example";
+  settings.Display_Number = 2;
+  return settings;
+}
+
+std::string IniText(const GameIniSettings& settings) {
+  std::string text;
+  for (const char c : FormatGameIni(settings)) {
+    if (c == '\n') text += '\r';
+    text += c;
+  }
+  return text;
+}
+
+class StartupTest : public GameFolderTest {};
+
+TEST_F(StartupTest, MissingGameDataShowsTheReadersMessageAndEndsWithoutTouchingGameIni) {
+  // The folder holds the game's archive name, so it is the game folder, but
+  // no Game.dat can be read from it.
+  WriteGame(GameParts::kWithoutGameDat);
+  dir_.WriteFile("Data.vrim", "not an archive");
+  const std::string userIni = IniText(UserSettings(0));
+  WriteGameIni(userIni);
+
+  EXPECT_EQ(StartGame(nullptr, {}), StartupResult::kNoGameData);
+  EXPECT_EQ(RuZiv::g_SystemWin.started, 0);
+  const std::vector<StartupMessage>& shown = ShownStartupMessages();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_NE(shown.front().text.find("Data/BasicData/Game.dat"), std::string::npos);
+  EXPECT_EQ(shown.front().caption, LookupMessage("読み込みエラー"));
+
+  ShutDown();
+  EXPECT_EQ(GameIniBytes(), userIni);
+}
+
+// Start is the start marker: 1 means the last start died on the way, and the
+// game then starts in software drawing and keeps that setting.
+TEST_F(StartupTest, StartMarkerInGameIni) {
+  struct Case {
+    std::int32_t start;
+    std::int32_t softModeAfter;
+  };
+  for (const Case c : {Case{0, 0}, Case{1, 1}}) {
+    SCOPED_TRACE(c.start);
+    WriteGame();
+    WriteGameIni(IniText(UserSettings(c.start)));
+
+    ASSERT_EQ(StartGame(nullptr, {}), StartupResult::kReady);
+    EXPECT_EQ(g_GameIni.SoftModeFlag, c.softModeAfter);
+    GameIniSettings expected = UserSettings(0);
+    expected.SoftModeFlag = c.softModeAfter;
+    // Frame skip is written as 0 until the game has run.
+    expected.FrameSkip = 0;
+    EXPECT_EQ(ParseGameIni(GameIniBytes()), expected);
+    RuZiv::Library_Shutdown();
+  }
+}
+
+TEST_F(StartupTest, ShutdownWritesGameIniOnlyWhenItWasRead) {
+  WriteGame();
+  WriteGameIni(IniText(UserSettings(0)));
+  ASSERT_EQ(StartGame(nullptr, {}), StartupResult::kReady);
+  TitleSection(GameDatPath(), true);
+  g_SystemState.frameSkipLevel = 2;
+  ShutDown();
+  GameIniSettings expected = UserSettings(0);
+  expected.FrameSkip = 2;
+  EXPECT_EQ(ParseGameIni(GameIniBytes()), expected);
+}
+
+TEST_F(StartupTest, UnreadableCommonEventsAtTheTitleEndTheGame) {
+  WriteGame(GameParts::kWithoutCommonEvents);
+  ASSERT_EQ(StartGame(nullptr, {}), StartupResult::kReady);
+  ClearShownStartupMessages();
+  EXPECT_THROW(TitleSection(GameDatPath(), true), ProcessEnded);
+  ASSERT_EQ(ShownStartupMessages().size(), 1u);
+  EXPECT_EQ(ShownStartupMessages()[0].caption, LookupMessage("読み込み失敗"));
+}
+
+TEST_F(StartupTest, ReturningToTheTitleKeepsTheGlobalsAndTheirLinks) {
+  WriteGame();
+  ASSERT_EQ(StartGame(nullptr, {}), StartupResult::kReady);
+  TitleSection(GameDatPath(), true);
+  EventInterpreter* const mainInterpreter = &g_MainInterpreter;
+  SystemState* const systemState = &g_SystemState;
+  CommonEventList* const commonEvents = &g_CommonEvents;
+  for (int entry = 0; entry < 2; ++entry) {
+    SCOPED_TRACE(entry);
+    g_RunState.SceneState = 0;
+    g_VariableStore.stringVars.assign(3, "left over");
+    TitleSection(GameDatPath(), false);
+    EXPECT_EQ(&g_MainInterpreter, mainInterpreter);
+    EXPECT_EQ(&g_SystemState.mainInterpreter, mainInterpreter);
+    EXPECT_EQ(&g_CommonEvents, commonEvents);
+    EXPECT_EQ(g_VariableStore.systemState, systemState);
+    EXPECT_TRUE(g_VariableStore.stringVars.empty());
+    EXPECT_EQ(g_RunState.SceneState, 1);
+    // The new game starts with a transfer to the start position, in half tiles.
+    EXPECT_EQ(g_RunState.transferMapId, kStartMap);
+    EXPECT_EQ(g_RunState.transferX, kStartX * 2);
+    EXPECT_EQ(g_RunState.transferY, kStartY * 2);
+    for (const Database* database : {&g_SystemDatabase, &g_UserDatabase, &g_VariableDatabase}) {
+      EXPECT_EQ(database->systemDb, &g_SystemDatabase);
+      EXPECT_EQ(database->userDb, &g_UserDatabase);
+      EXPECT_EQ(database->variableDb, &g_VariableDatabase);
+    }
+  }
+}
+
+TEST_F(StartupTest, MainLoopEndsWhenTheWindowCloses) {
+  WriteGame();
+  ASSERT_EQ(StartGame(nullptr, {}), StartupResult::kReady);
+  win32::PostMessageA(g_GameWindow, win32::WM_CLOSE, 0, 0);
+  RunMainLoop();
+  EXPECT_EQ(g_RunState.SceneState, 1);
+  ShutDown();
+  EXPECT_EQ(ParseGameIni(GameIniBytes()).Start, 0);
+}
+
+}  // namespace
+}  // namespace startup_test

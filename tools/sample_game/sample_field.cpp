@@ -1,0 +1,113 @@
+// The sample game's basic information, its tile set and its one map: a
+// 20 x 15 field of grass with a path, a pond, a wall of trees around it and
+// a lantern at the top of the hill, one screen in size.
+
+#include "game/interpreter/command_codes.h"
+#include "tools/sample_game/sample_game_data.h"
+
+namespace sample_game {
+
+namespace {
+
+// Passability words: every side blocked, the bush mark.
+constexpr std::int32_t kBlocked = 0x0F;
+constexpr std::int32_t kBush = 0x40;
+
+constexpr std::int32_t kFieldWidth = 20;
+constexpr std::int32_t kFieldHeight = 15;
+
+EventCommand Command(std::vector<std::int32_t> args, std::int8_t indent,
+                     std::vector<std::string> strings = {}) {
+  EventCommand command;
+  command.args = std::move(args);
+  command.indent = indent;
+  command.strings = std::move(strings);
+  return command;
+}
+
+// The sign beside the path: shown as the lantern tile, read with the
+// confirm key.
+MapEventData LanternSign() {
+  MapEventData event(0);
+  event.name = "Lantern";
+  event.x = 10;
+  event.y = 3;
+  EventPage page;
+  page.graphic.graphicNumber = kTileLantern;
+  page.conditions.trigger = kTriggerConfirmKey;
+  page.commands = {
+      Command({CmdMessage}, 0, {"The lantern on the hill burns all night.\nWelcome, traveller."}),
+      Command({CmdEndOfList}, 0)};
+  page.commandCount = static_cast<std::int32_t>(page.commands.size());
+  event.pages = {page};
+  event.pageCount = 1;
+  return event;
+}
+
+bool IsBorder(std::int32_t x, std::int32_t y) {
+  return x == 0 || y == 0 || x == kFieldWidth - 1 || y == kFieldHeight - 1;
+}
+
+}  // namespace
+
+GameInfo SampleGameInfo() {
+  GameInfo info;
+  info.settingBytes[kGameSettingCharacterFlag] = 4;  // four-direction character sheets
+  info.settingBytes[kGameSettingMoveDirections] = 4;
+  info.settingBytes[kGameSettingFrameRate] = 60;
+  info.shortValues[kGameValueGameNumber] = 4207;
+  info.texts[kGameTextTitle] = "Lantern Hill";
+  info.texts[kGameTextScattered] = "sample";
+  info.texts[kGameTextHeroGraphic] = kHeroSheetFile;
+  return info;
+}
+
+TileSet SampleTileSet() {
+  TileSet tileSet;
+  tileSet.name = "Hill";
+  tileSet.imageNames[0] = kTileImageFile;
+  tileSet.tileTags.assign(kAutoTileCount + kSampleTileCount, 0);
+  tileSet.tileSettings.assign(kAutoTileCount + kSampleTileCount, 0);
+  for (std::int32_t tile : {kTileWater, kTileWall, kTileTree, kTileLantern})
+    tileSet.tileSettings[kAutoTileCount + tile] = kBlocked;
+  tileSet.tileSettings[kAutoTileCount + kTileBush] = kBush;
+  return tileSet;
+}
+
+MapData SampleFieldMap() {
+  MapData map;
+  map.header.name = "Field";
+  map.header.tileSet = 0;
+  map.header.width = kFieldWidth;
+  map.header.height = kFieldHeight;
+  ResetMapLayers(map, true, 0, 0);
+  MapLayer& ground = map.layers[0];
+  MapLayer& over = map.layers[1];
+  for (std::int32_t x = 0; x < kFieldWidth; ++x) {
+    for (std::int32_t y = 0; y < kFieldHeight; ++y) {
+      ground.at(x, y) = (x * 7 + y * 3) % 11 == 0 ? kTileFlowers : kTileGrass;
+      if (IsBorder(x, y)) over.at(x, y) = kTileTree;
+    }
+  }
+  // The path from the bottom edge up the hill to the lantern.
+  for (std::int32_t y = 4; y < kFieldHeight; ++y) {
+    ground.at(10, y) = kTilePath;
+    over.at(10, y) = kNoChip;
+  }
+  // The pond with its stone rim, lower left.
+  for (std::int32_t x = 2; x <= 6; ++x) {
+    for (std::int32_t y = 8; y <= 12; ++y) {
+      const bool rim = x == 2 || x == 6 || y == 8 || y == 12;
+      ground.at(x, y) = rim ? kTileWall : kTileWater;
+    }
+  }
+  // Bushes to walk through, right of the path.
+  for (std::int32_t x = 13; x <= 16; ++x) {
+    for (std::int32_t y = 6; y <= 8; ++y) over.at(x, y) = kTileBush;
+  }
+  map.events = {LanternSign()};
+  map.header.eventCount = static_cast<std::int32_t>(map.events.size());
+  return map;
+}
+
+}  // namespace sample_game

@@ -1,0 +1,73 @@
+#include "tools/sample_game/sample_game_files.h"
+
+#include "game/data/common_events/common_event_file.h"
+#include "game/data/database/database_file.h"
+#include "game/data/map/tile_set_file.h"
+#include "tests/support/gamedata/common_event_writer.h"
+#include "tests/support/gamedata/database_writer.h"
+#include "tests/support/gamedata/game_dat_writer.h"
+#include "tests/support/gamedata/map_file_writer.h"
+#include "tests/support/gamedata/tile_set_writer.h"
+#include "tools/sample_game/png_encoding.h"
+#include "tools/sample_game/sample_art.h"
+#include "tools/sample_game/sample_game_data.h"
+#include "tools/sample_game/sound_encoding.h"
+
+namespace sample_game {
+
+namespace {
+
+using test_gamedata::Storage;
+
+constexpr char kDataFolder[] = "Data/";
+
+// Scrambled as shipped games are; each file with seeds of its own, fixed so
+// the bytes repeat.
+Storage ScrambledWith(std::uint32_t seed) { return Storage::Scrambled(seed); }
+
+void AddDatabase(std::vector<GameFile>& files, const char* baseName, const Database& database,
+                 std::uint32_t seed) {
+  const std::string base = std::string(kDataFolder) + baseName;
+  files.push_back({base + ".dat", test_gamedata::WriteDatabaseDat(database.types, ScrambledWith(seed))});
+  files.push_back({base + ".project", test_gamedata::WriteDatabaseProject(database.typeInfos)});
+}
+
+std::vector<std::uint8_t> TileSetFile() {
+  test_gamedata::TileSetDataRecord record;
+  record.format = 3;
+  record.tileSets.push_back(test_gamedata::TileSetRecord{SampleTileSet()});
+  return test_gamedata::WriteTileSetData(record, ScrambledWith(4));
+}
+
+std::vector<std::uint8_t> CommonEventFile() {
+  test_gamedata::CommonEventFileRecord record;
+  for (const CommonEventRecord& event : SampleCommonEvents()) record.events.emplace_back(event);
+  return test_gamedata::WriteCommonEventData(record, ScrambledWith(5));
+}
+
+std::string InData(const char* path) { return std::string(kDataFolder) + path; }
+
+}  // namespace
+
+std::vector<GameFile> SampleGameFiles() {
+  std::vector<GameFile> files;
+  files.push_back({InData("BasicData/Game.dat"),
+                   test_gamedata::WriteGameDat(test_gamedata::GameDatRecord::FromGameInfo(SampleGameInfo()),
+                                               ScrambledWith(1))});
+  AddDatabase(files, kSystemDatabaseBaseName, SampleSystemDatabase(), 2);
+  AddDatabase(files, kUserDatabaseBaseName, SampleUserDatabase(), 3);
+  AddDatabase(files, kVariableDatabaseBaseName, SampleVariableDatabase(), 6);
+  files.push_back({InData(kTileSetFileName), TileSetFile()});
+  files.push_back({InData(kCommonEventFileName), CommonEventFile()});
+  files.push_back({InData(kFieldMapFile), test_gamedata::MakeMapFile(SampleFieldMap(), ScrambledWith(7))});
+
+  files.push_back({InData(kTileImageFile), EncodePng(DrawTileImage())});
+  files.push_back({InData(kHeroSheetFile), EncodePng(DrawHeroSheet())});
+  files.push_back({InData(kTitlePictureFile), EncodePng(DrawTitlePicture())});
+  files.push_back({InData(kCursorSoundFile), EncodeWave(SynthesiseCursorSound())});
+  files.push_back({InData(kDecideSoundFile), EncodeWave(SynthesiseDecideSound())});
+  files.push_back({InData(kTitleTuneFile), EncodeOggVorbis(SynthesiseTitleTune(), 0.1f)});
+  return files;
+}
+
+}  // namespace sample_game

@@ -1,0 +1,20 @@
+#pragma once
+// Every file of the sample game, by its path below the game's folder: the
+// data files written through the test kit's writers, and the pictures and
+// sounds the generator draws and synthesises. There is no Game.ini: the
+// player writes one at its first clean shutdown.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sample_game {
+
+struct GameFile {
+  std::string path;  // relative, with "/"
+  std::vector<std::uint8_t> bytes;
+};
+
+std::vector<GameFile> SampleGameFiles();
+
+}  // namespace sample_game

@@ -1,0 +1,74 @@
+// The sample game's common events: the title screen. It starts by itself
+// while normal variable 0 is 0, plays the title tune, shows the title
+// picture and offers "Start" and "Quit". "Start" fades the picture and the
+// tune out and sets the variable, so the hero stands on the field; "Quit"
+// ends the game.
+
+#include "game/interpreter/command_codes.h"
+#include "tools/sample_game/sample_game_data.h"
+
+namespace sample_game {
+
+namespace {
+
+EventCommand Command(std::vector<std::int32_t> args, std::int8_t indent,
+                     std::vector<std::string> strings = {}) {
+  EventCommand command;
+  command.args = std::move(args);
+  command.indent = indent;
+  command.strings = std::move(strings);
+  return command;
+}
+
+// The sound command's word: operation 0 (play), the kind (0 BGM, 2 SE), the
+// entry in bits 8-23 and the form in bits 24-27 (1: the entry is argument 3).
+constexpr std::int32_t kPlayTitleTune = 0;
+constexpr std::int32_t kStopMusicByArgument = 1 << 24;
+
+// The picture command's word: bits 0-3 the operation (0 show, 2 erase), bits
+// 4-7 the kind (0 an image file).
+constexpr std::int32_t kShowPictureFile = 0;
+constexpr std::int32_t kErasePicture = 2;
+constexpr std::int32_t kTitlePicture = 1;
+constexpr std::int32_t kUnchangedColour = 0x646464;
+
+// Choices: bits 0-3 the count; bits 4-7 the cancel choice plus 2, so 1 is
+// "cancel not allowed".
+constexpr std::int32_t kTwoChoicesNoCancel = 0x12;
+
+// The variable operation's option word: operands A and B are constants,
+// assignment "=" and calculation "+".
+constexpr std::int32_t kAssignConstants = 0x0C;
+
+CommandList TitleCommands() {
+  return {
+      Command({CmdSound, kPlayTitleTune, 0}, 0),
+      Command(
+          {CmdPicture, kShowPictureFile, kTitlePicture, 0, 1, 1, 1, 255, 0, 0, 100, 0, 0, kUnchangedColour},
+          0, {kTitlePictureFile}),
+      Command({CmdChoices, kTwoChoicesNoCancel}, 0, {"Start", "Quit"}),
+      Command({CmdCaseLabel, 1}, 0),
+      Command({CmdPicture, kErasePicture, kTitlePicture, 20}, 1),
+      Command({CmdSound, kStopMusicByArgument, 30, -1}, 1),
+      Command({CmdVariableOperation, kTitleDoneVariable, 1, 0, kAssignConstants}, 1),
+      Command({CmdCaseLabel, 2}, 0),
+      Command({CmdEndGame}, 1),
+      Command({CmdBranchEnd}, 0),
+      Command({CmdEndOfList}, 0),
+  };
+}
+
+}  // namespace
+
+CommonEventList SampleCommonEvents() {
+  CommonEventRecord title = ConstructCommonEventRecord();
+  title.id = 0;
+  title.name = "Title screen";
+  title.trigger = (kConditionEqual << 4) | kTriggerAutoStart;
+  title.startConditionVariable = kTitleDoneVariable;
+  title.startConditionValue = 0;
+  title.commands = TitleCommands();
+  return CommonEventList{title};
+}
+
+}  // namespace sample_game
