@@ -7,11 +7,11 @@
 #include <optional>
 #include <vector>
 
-#include "platform/win32/dialogs/message_box.h"
 #include "platform/win32/files/files.h"
 #include "platform/win32/files/path.h"
 #include "platform/win32/files/replacing_write.h"
 #include "platform/win32/files/text_file.h"
+#include "platform/win32/windows/message_box.h"
 
 namespace {
 

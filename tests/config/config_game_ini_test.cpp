@@ -10,9 +10,10 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include "platform/win32/windows/message_box.h"
 #include "tests/support/file_size_limit.h"
-#include "tests/support/scoped_environment.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -182,21 +183,28 @@ TEST_F(ConfigFileTest, AFailedWriteLeavesTheOldFileWholeAndSaysSo) {
   const std::string old = kToolDefaults + "# the user's own notes\r\n";
   dir.WriteFile("Game.ini", old);
   g_ConfigSettings = ConfigGameIni{};
-  // No display: the message box goes to the error stream.
-  test_support::ScopedEnvironment noDisplay("DISPLAY", nullptr);
-  test_support::ScopedEnvironment noWayland("WAYLAND_DISPLAY", nullptr);
+  struct Shown {
+    std::string text, caption;
+    win32::UINT type;
+  };
+  std::vector<Shown> shown;
+  win32::SetMessageBoxScript([&shown](const std::string& text, const std::string& caption, win32::UINT type) {
+    shown.push_back({text, caption, type});
+    return win32::IDOK;
+  });
   bool written = true;
-  ::testing::internal::CaptureStderr();
   {
     // The disk fills up after 100 bytes of any file.
     test_support::FileSizeLimit full(100);
     written = ConfigWriteGameIni(path(), -2, 1, 2);
   }
-  const std::string shown = ::testing::internal::GetCapturedStderr();
+  win32::SetMessageBoxScript(nullptr);
   EXPECT_FALSE(written);
   EXPECT_EQ(dir.ReadFile("Game.ini"), old);
-  EXPECT_NE(shown.find("[Writing Error]\nCannot write to Game.ini.\r\nCheck Access Permission."),
-            std::string::npos);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, "Cannot write to Game.ini.\r\nCheck Access Permission.");
+  EXPECT_EQ(shown[0].caption, "Writing Error");
+  EXPECT_EQ(shown[0].type, win32::MB_OK);
   // Nothing else stays behind in the folder.
   int entries = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++entries;

@@ -175,8 +175,9 @@ HWND AddDialog(const DialogTemplate& dialogTemplate, HWND owner, DLGPROC procedu
   record->threadId = GetCurrentThreadId();
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
-  gtk_style_context_add_class(gtk_widget_get_style_context(window),
-                              dialog_detail::DialogFontClass(dialogTemplate.pointSize).c_str());
+  gtk_style_context_add_class(
+      gtk_widget_get_style_context(window),
+      dialog_detail::DialogFontClass(dialogTemplate.fontName, dialogTemplate.pointSize).c_str());
   record->view = std::make_unique<DialogView>(window, procedure, units);
 
   std::lock_guard lock(sdl::Mutex());
