@@ -7,12 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "platform/win32/files/path.h"
 #include "platform/win32/windows/message_box.h"
+#include "tests/support/current_folder.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
 
@@ -169,6 +173,20 @@ TEST_F(ConfigFileTest, APathLongerThanAnyFixedBufferIsReadAndWritten) {
   EXPECT_EQ(g_ConfigSettings.Proxy, "deep");
   ASSERT_TRUE(ConfigWriteGameIni(at, -2, 0, 1));
   EXPECT_NE(dir.ReadFile(folder + "Game.ini").find("Proxy=deep\r\nProxyPort=\r\n"), std::string::npos);
+}
+
+TEST(ConfigGameIniPathTest, TheFileIsTheOneBesideTheProgramWhateverTheCurrentFolder) {
+  test_support::CurrentFolderGuard keep;
+  test_support::TempDir elsewhere;
+  std::filesystem::current_path(elsewhere.path());
+  const std::string folder = ConfigGetExeFolder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_TRUE(folder.back() == '\\' || folder.back() == '/');
+  EXPECT_EQ(ConfigGameIniPath(), folder + "Game.ini");
+  const std::optional<std::string> onDisk = win32::ResolvePath(ConfigGameIniPath());
+  ASSERT_TRUE(onDisk.has_value());
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe");
+  EXPECT_EQ(std::filesystem::weakly_canonical(*onDisk), program.parent_path() / "Game.ini");
 }
 
 TEST_F(ConfigFileTest, TheDefaultsAreWrittenAsTheThirteenLinesOfTheFormat) {
