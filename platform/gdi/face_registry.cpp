@@ -230,6 +230,12 @@ std::vector<FaceFamily> InstalledFamilies() {
   return Families(registry);
 }
 
+std::optional<std::u16string> SubstituteFamily(std::u16string_view name) {
+  const char16_t* target = SubstituteFor(name);
+  if (target == nullptr) return std::nullopt;
+  return std::u16string(target);
+}
+
 std::optional<FaceFamily> FindFamily(std::u16string_view name) {
   Registry& registry = TheRegistry();
   std::lock_guard lock(registry.mutex);

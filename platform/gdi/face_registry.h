@@ -38,6 +38,9 @@ struct FaceFamily {
 
 // Every installed and privately registered family, sorted by name.
 std::vector<FaceFamily> InstalledFamilies();
+// The installed family that takes the place of a Windows face name here
+// ("MS UI Gothic": "IPAPGothic"), or none.
+std::optional<std::u16string> SubstituteFamily(std::u16string_view name);
 // The family a face name stands for: an installed family by any of its
 // names, or a substituted name with its target's faces under the name
 // asked for.

@@ -30,8 +30,10 @@ constexpr win32::DialogItemTemplate kDebugWindowItems[] = {
      win32::ES_MULTILINE | win32::ES_AUTOVSCROLL | win32::ES_AUTOHSCROLL | win32::ES_READONLY | win32::WS_HSCROLL |
          win32::WS_VSCROLL | win32::WS_VISIBLE | win32::WS_TABSTOP,
      win32::WS_EX_STATICEDGE},
-    {kKeyHintId, win32::kStaticClass, " F3:デバッグウィンドウ切換", 0, 273, 94, 17, win32::SS_SUNKEN | win32::WS_VISIBLE, 0},
-    {kSaveButtonId, win32::kButtonClass, "ログ保存", 94, 274, 37, 18, win32::BS_PUSHBUTTON | win32::WS_TABSTOP | win32::WS_VISIBLE, 0},
+    {kKeyHintId, win32::kStaticClass, " F3:デバッグウィンドウ切換", 0, 273, 94, 17,
+     win32::SS_SUNKEN | win32::WS_VISIBLE, 0},
+    {kSaveButtonId, win32::kButtonClass, "ログ保存", 94, 274, 37, 18,
+     win32::BS_PUSHBUTTON | win32::WS_TABSTOP | win32::WS_VISIBLE, 0},
 };
 
 const win32::DialogTemplate kDebugWindowTemplate{

@@ -27,6 +27,8 @@ WidgetView::~WidgetView() {
   g_object_unref(widget_);
 }
 
+void WidgetView::SetSize(int width, int height) { gtk_widget_set_size_request(widget_, width, height); }
+
 void WidgetView::Sync(const window_detail::WindowRecord& record) {
   gtk_widget_set_visible(widget_, (record.style & WS_VISIBLE) != 0 ? TRUE : FALSE);
   gtk_widget_set_sensitive(widget_, (record.style & WS_DISABLED) != 0 ? FALSE : TRUE);
@@ -54,6 +56,9 @@ void DialogView::Sync(const window_detail::WindowRecord& record) {
   GtkWindow* window = GTK_WINDOW(widget());
   gtk_window_set_title(window, ShownText(record.title.c_str()).c_str());
   gtk_widget_set_size_request(layout_, client.right - client.left, client.bottom - client.top);
+  // The client area's size, not the one the texts would like (a wrapped
+  // text asks for more height than its control has).
+  gtk_window_resize(window, client.right - client.left, client.bottom - client.top);
   gtk_window_move(window, client.left, client.top);
   gtk_widget_set_visible(widget(), (record.style & WS_VISIBLE) != 0 ? TRUE : FALSE);
 }
@@ -170,6 +175,9 @@ HWND AddDialog(const DialogTemplate& dialogTemplate, HWND owner, DLGPROC procedu
   record->threadId = GetCurrentThreadId();
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
+  gtk_style_context_add_class(
+      gtk_widget_get_style_context(window),
+      dialog_detail::DialogFontClass(dialogTemplate.fontName, dialogTemplate.pointSize).c_str());
   record->view = std::make_unique<DialogView>(window, procedure, units);
 
   std::lock_guard lock(sdl::Mutex());
@@ -198,7 +206,7 @@ void AddControl(HWND dialog, const DialogItemTemplate& item) {
   const HWND control = window_detail::AddRecord(std::move(record));
   dialog_detail::ControlParts parts = dialog_detail::MakeControl(item, dialog, control);
   GtkWidget* widget = parts.view->widget();
-  gtk_widget_set_size_request(widget, placed.right - placed.left, placed.bottom - placed.top);
+  parts.view->SetSize(placed.right - placed.left, placed.bottom - placed.top);
   gtk_fixed_put(GTK_FIXED(dialogView->layout()), widget, placed.left - client.left, placed.top - client.top);
   // The parts inside the control show with it; the control itself by its
   // style.

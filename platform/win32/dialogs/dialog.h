@@ -27,6 +27,7 @@
 #include <span>
 
 #include "platform/win32/threads/threads.h"
+#include "platform/win32/windows/message_box.h"
 #include "platform/win32/windows/window_types.h"
 
 namespace win32 {
@@ -88,9 +89,8 @@ INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, const DialogTemplate* dialog
 // Ends a modal dialog with `result` once its procedure returns.
 BOOL EndDialog(HWND dialog, INT_PTR result);
 
-// The results of the OK and Cancel buttons, whose ids they are.
-inline constexpr int IDOK = 1;
-inline constexpr int IDCANCEL = 2;
+// The results of the OK and Cancel buttons, whose ids they are: IDOK and
+// IDCANCEL of message_box.h.
 
 // Clears or sets WS_DISABLED; a disabled control is drawn greyed and takes
 // no clicks. TRUE when the window was disabled before.

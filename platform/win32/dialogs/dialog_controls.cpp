@@ -20,6 +20,13 @@ std::string ProgramText(const char* utf8) {
   return utf8 != nullptr ? ConvertTextForDisplay(CP_UTF8, 932, utf8) : std::string();
 }
 
+// A wrapped label asks for no more width than its control has: otherwise
+// it asks for its whole text on one line and the dialog grows to hold it.
+void WrapAtTheControlsWidth(GtkLabel* label) {
+  gtk_label_set_line_wrap(label, TRUE);
+  gtk_label_set_max_width_chars(label, 1);
+}
+
 // The messages every control with a text understands.
 template <class View>
 LRESULT TextMessage(View& view, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -144,7 +151,9 @@ class EditView : public WidgetView {
 };
 
 // A static text; SS_SUNKEN puts it in a sunken frame. Its words wrap at
-// the control's width, as a left or centred static's do on Windows.
+// the control's width, as a left or centred static's do on Windows, and what
+// does not fit the control's height is cut off as there: the label lies in
+// a view without scroll bars, so its height never becomes the dialog's.
 class StaticView : public WidgetView {
  public:
   StaticView(const DialogItemTemplate& item, GtkWidget* frame)
@@ -154,8 +163,11 @@ class StaticView : public WidgetView {
     const bool centred = (item.style & SS_CENTER) != 0;
     gtk_label_set_xalign(label_, centred ? 0.5f : 0.0f);
     gtk_label_set_justify(label_, centred ? GTK_JUSTIFY_CENTER : GTK_JUSTIFY_LEFT);
-    gtk_label_set_line_wrap(label_, TRUE);
-    gtk_container_add(GTK_CONTAINER(frame), GTK_WIDGET(label_));
+    WrapAtTheControlsWidth(label_);
+    GtkWidget* clip = gtk_scrolled_window_new(nullptr, nullptr);
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(clip), GTK_POLICY_NEVER, GTK_POLICY_EXTERNAL);
+    gtk_container_add(GTK_CONTAINER(clip), GTK_WIDGET(label_));
+    gtk_container_add(GTK_CONTAINER(frame), clip);
     SetText(ShownText(item.text));
   }
   void SetText(const std::string& utf8) { gtk_label_set_text(label_, utf8.c_str()); }
@@ -218,7 +230,7 @@ class RadioView : public WidgetView {
     g_object_ref_sink(off_);
     gtk_radio_button_join_group(GTK_RADIO_BUTTON(off_), GTK_RADIO_BUTTON(widget()));
     SetChecked(false);
-    if ((item.style & BS_MULTILINE) != 0) gtk_label_set_line_wrap(Label(), TRUE);
+    if ((item.style & BS_MULTILINE) != 0) gtk_label_set_line_wrap(Label(), FALSE);
     g_signal_connect(widget(), "clicked", G_CALLBACK(OnClicked), this);
   }
   ~RadioView() override {

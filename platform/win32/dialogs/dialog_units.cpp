@@ -7,16 +7,10 @@
 namespace win32::dialog_detail {
 namespace {
 
-struct KnownFont {
-  std::string_view name;
-  WORD pointSize;
-  BaseUnits base;
-};
-
 // "MS Shell Dlg" 8 pt: the average character 6 pixels wide, the font 13
 // high. "MS UI Gothic" 9 pt, the Japanese dialog font: a 12-pixel em whose
 // half-width letters average 6 pixels.
-constexpr KnownFont kKnownFonts[] = {
+constexpr DialogFont kKnownFonts[] = {
     {"MS Shell Dlg", 8, {6, 13}},
     {"MS UI Gothic", 9, {6, 12}},
 };
@@ -30,9 +24,11 @@ LONG Scale(LONG units, int base, int divisor) {
 
 }  // namespace
 
+std::span<const DialogFont> KnownDialogFonts() { return kKnownFonts; }
+
 std::optional<BaseUnits> DialogFontBaseUnits(const char* fontName, WORD pointSize) {
   if (fontName == nullptr) return std::nullopt;
-  for (const KnownFont& font : kKnownFonts) {
+  for (const DialogFont& font : kKnownFonts) {
     if (font.name == fontName && font.pointSize == pointSize) return font.base;
   }
   return std::nullopt;

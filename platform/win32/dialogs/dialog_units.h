@@ -2,6 +2,8 @@
 // Dialog units and the dialog fonts. Internal to platform/win32.
 
 #include <optional>
+#include <span>
+#include <string_view>
 
 #include "platform/win32/windows/window_types.h"
 
@@ -14,6 +16,14 @@ struct BaseUnits {
   int x;
   int y;
 };
+
+struct DialogFont {
+  std::string_view name;
+  WORD pointSize;
+  BaseUnits base;
+};
+// The fonts a template may name.
+std::span<const DialogFont> KnownDialogFonts();
 
 // The base units of a known dialog font on a 96-dpi screen, or none.
 std::optional<BaseUnits> DialogFontBaseUnits(const char* fontName, WORD pointSize);

@@ -24,6 +24,8 @@ class WidgetView : public window_detail::NativeView {
   WidgetView& operator=(const WidgetView&) = delete;
 
   GtkWidget* widget() const { return widget_; }
+  // Sizes the control's widget to its window rectangle.
+  virtual void SetSize(int width, int height);
   // Controls follow only the record's visibility and WS_DISABLED; they do
   // not move.
   void Sync(const window_detail::WindowRecord& record) override;
