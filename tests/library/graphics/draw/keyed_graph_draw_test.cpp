@@ -14,7 +14,9 @@
 #include <string>
 
 #include "library/graphics/RzGraphicsDrawState.h"
+#include "library/graphics/RzGraphicsDrawTarget.h"
 #include "library/graphics/graph/RzGraphParams.h"
+#include "library/graphics/prim/RzGraphicsPrimitives.h"
 #include "tests/library/graphics/draw/draw_fixture.h"
 
 namespace graphics_test {
@@ -24,6 +26,7 @@ using namespace RuZiv;
 
 constexpr int kWidth = 24;
 constexpr int kHeight = 10;
+constexpr std::uint32_t kRed = 0xFF0000;
 constexpr std::uint32_t kOther = 0x336699;
 
 // The two places each graph is drawn: wholly on the screen, and with its
@@ -74,6 +77,73 @@ class KeyedGraphTest : public SoftDrawTest {
     blit_test::SetBytes(screen_, before);
   }
 };
+
+// ---- Writes after loading ----------------------------------------------
+
+struct WriteCase {
+  const char* name;
+  // Makes the graph's every pixel red; 0 on success.
+  std::function<int(ObjectHandle graph)> paintRed;
+};
+
+ObjectHandle RedGraph() {
+  TestImage red;
+  HalvesImage(&red, kRed, kRed);
+  return Graphics_Graph_CreateFromBaseImage(red.get(), nullptr, 0, 0);
+}
+
+const WriteCase kWrites[] = {
+    {"CopiedInto",
+     [](ObjectHandle g) {
+       return Graphics_Graph_CopyGraphRect(RedGraph(), 0, 0, 0, 0, kWidth, kHeight, 0, 0, g);
+     }},
+    {"CopiedIntoInTwoParts",
+     [](ObjectHandle g) {
+       const ObjectHandle red = RedGraph();
+       return Graphics_Graph_CopyGraphRect(red, 0, 0, 0, 0, 5, kHeight, 0, 0, g) |
+              Graphics_Graph_CopyGraphRect(red, 0, 0, 0, 0, kWidth - 5, kHeight, 5, 0, g);
+     }},
+    {"Cleared", [](ObjectHandle g) { return Graphics_Graph_Clear(g, 255, 0, 0, 255, 0); }},
+    {"FilledInTwoParts",
+     [](ObjectHandle g) {
+       return Graphics_Graph_FillRect(g, 0, 0, 3, kHeight, 255, 0, 0, 255) |
+              Graphics_Graph_FillRect(g, 3, 0, kWidth - 3, kHeight, 255, 0, 0, 255);
+     }},
+    {"DrawnOntoAsTheTarget",
+     [](ObjectHandle g) {
+       const ObjectHandle kept = Graphics_DrawTarget_Get();
+       if (Graphics_DrawTarget_Set(g) != 0) return -1;
+       const int drawn = Graphics_Prim_FillBox(0, 0, kWidth, kHeight, 0xFF000000u | kRed);
+       return drawn | Graphics_DrawTarget_Set(kept);
+     }},
+};
+
+void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.name; }
+
+class WrittenAfterLoading : public KeyedGraphTest, public ::testing::WithParamInterface<WriteCase> {};
+
+// Half of the loaded graph is the key; once its pixels are all red, every
+// draw shows them all, the whole draw as the clipped one.
+TEST_P(WrittenAfterLoading, DrawsThePixelsItHoldsNow) {
+  TestImage image;
+  HalvesImage(&image, kMagenta, kOther);
+  // A graph that can be a draw target, so that every write can reach it.
+  GraphCreateParams params;
+  Graphics_GraphCreateParams_InitRenderTarget(&params, 32, 0);
+  const ObjectHandle graph = Graphics_Graph_MakeEmpty(&params, kWidth, kHeight, 0, 0, 0, 0, 0);
+  ASSERT_GE(graph, 0);
+  ASSERT_EQ(Graphics_Graph_TransferBaseImage(image.get(), nullptr, 0, 0, graph, 1, 0), 0);
+  // As loaded, the key half is left out.
+  ExpectDrawnEverywhereAs(graph, kMagenta, [](int x, int) { return x < kWidth / 2 ? kMagenta : kOther; });
+
+  ASSERT_EQ(GetParam().paintRed(graph), 0);
+  ExpectDrawnEverywhereAs(graph, kMagenta, [](int, int) { return kRed; });
+}
+
+INSTANTIATE_TEST_SUITE_P(SoftwarePath, WrittenAfterLoading, ::testing::ValuesIn(kWrites),
+                         [](const ::testing::TestParamInfo<WriteCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // ---- Graphs from a caller's X8R8G8B8 image -------------------------------
 
