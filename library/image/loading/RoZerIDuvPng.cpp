@@ -116,10 +116,12 @@ void SetPalette(const PngDecode& d, const Layout& l, ColorFormat* format) {
 // Runs between setjmp and the end of the decode: no destructors here.
 void Decode(PngDecode* d, BaseImage* image, int headerOnly) {
   png_set_read_fn(d->png, &d->input, ReadFromStream);
-  // Every chunk's CRC-32 is still checked; the zlib stream's own Adler-32
-  // on top of it is skipped, as libpng's simplified reader does (it costs
-  // about a tenth of the decode).
-  png_set_option(d->png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+  // The image data's Adler-32 is checked as well as every chunk's CRC-32,
+  // libpng's default: a file whose chunks are intact but whose data is not
+  // what was written is refused rather than shown. The check costs next to
+  // nothing beside the inflation. The option that governs it is left unset:
+  // the libpng this is built with skips the check once it is set at all,
+  // even to off.
   png_set_sig_bytes(d->png, 0);
   png_read_info(d->png, d->info);
   Layout l{};
@@ -170,7 +172,12 @@ void Decode(PngDecode* d, BaseImage* image, int headerOnly) {
       static_cast<std::uint8_t*>(Memory_Alloc(static_cast<std::size_t>(decodedBytes), __FILE__, __LINE__));
   if (d->rows == nullptr || d->decoded == nullptr) png_error(d->png, "Out of memory");
   for (png_uint_32 y = 0; y < l.height; ++y) d->rows[y] = d->decoded + y * l.rowBytes;
+  // A checksum that libpng reaches only after the last row (the stream's
+  // end in an IDAT chunk of its own) is a benign error, which it would merely
+  // warn about: while the image data is read, every fault in it is an error.
+  png_set_benign_errors(d->png, 0);
   png_read_image(d->png, d->rows);
+  png_set_benign_errors(d->png, 1);
   png_read_end(d->png, nullptr);
   if (toArgb) {
     d->converted = static_cast<std::uint8_t*>(

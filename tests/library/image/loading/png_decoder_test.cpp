@@ -12,11 +12,13 @@
 // checked against their own samples instead.
 
 #include <png.h>
+#include <zlib.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <iterator>
 
 #include "tests/library/image/loading/decoder_test_support.h"
@@ -275,6 +277,61 @@ TEST(PngDecoder, ATruncatedFileIsRefused) {
   EXPECT_TRUE(LoggedDamage(before, "PNG"));
   EXPECT_EQ(DecodeWith(BaseImage_LoadPng, Bytes{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0B}, image.get()),
             -1);
+}
+
+// The file with the image data's Adler-32 (the last four bytes of the last
+// IDAT chunk's data) changed, and the CRC-32 made right again, so that only
+// the zlib stream's own checksum is wrong. With `splitTail` the last two
+// bytes move into an IDAT chunk of their own, which libpng reads only after
+// the last row is complete.
+Bytes WithDamagedAdler32(const Bytes& file, bool splitTail) {
+  auto read32 = [&](std::size_t at) {
+    return static_cast<std::uint32_t>(file[at]) << 24 | static_cast<std::uint32_t>(file[at + 1]) << 16 |
+           static_cast<std::uint32_t>(file[at + 2]) << 8 | file[at + 3];
+  };
+  auto appendChunk = [](Bytes* out, const std::uint8_t* typeAndData, std::uint32_t length) {
+    for (int b = 0; b < 4; ++b) out->push_back(static_cast<std::uint8_t>(length >> (24 - 8 * b)));
+    out->insert(out->end(), typeAndData, typeAndData + 4 + length);
+    const std::uint32_t crc =
+        static_cast<std::uint32_t>(crc32(0, typeAndData, static_cast<uInt>(length + 4)));
+    for (int b = 0; b < 4; ++b) out->push_back(static_cast<std::uint8_t>(crc >> (24 - 8 * b)));
+  };
+  std::size_t lastIdat = 0;
+  for (std::size_t at = 8; at + 12 <= file.size(); at += 12 + read32(at)) {
+    if (std::memcmp(&file[at + 4], "IDAT", 4) == 0) lastIdat = at;
+  }
+  EXPECT_NE(lastIdat, 0u);
+  const std::uint32_t length = read32(lastIdat);
+  EXPECT_GE(length, 4u);
+  Bytes chunk(file.begin() + static_cast<std::ptrdiff_t>(lastIdat + 4),
+              file.begin() + static_cast<std::ptrdiff_t>(lastIdat + 8 + length));
+  chunk.back() ^= 0x5A;
+  Bytes out(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(lastIdat));
+  if (splitTail) {
+    appendChunk(&out, chunk.data(), length - 2);
+    Bytes tail{'I', 'D', 'A', 'T', chunk[chunk.size() - 2], chunk[chunk.size() - 1]};
+    appendChunk(&out, tail.data(), 2);
+  } else {
+    appendChunk(&out, chunk.data(), length);
+  }
+  out.insert(out.end(), file.begin() + static_cast<std::ptrdiff_t>(lastIdat + 12 + length), file.end());
+  return out;
+}
+
+TEST(PngDecoder, AWrongImageDataChecksumIsRefusedAsDamage) {
+  for (int colorType : {2, 6}) {
+    for (bool splitTail : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "colour type " << colorType << " split " << splitTail);
+      const Bytes file = MakePng(RandomPng(colorType, 8, false, false));
+      OwnedImage intact;
+      ASSERT_EQ(DecodeWith(BaseImage_LoadPng, file, intact.get()), 0);
+      const std::size_t before = Log_GetMemoryText().size();
+      OwnedImage image;
+      EXPECT_EQ(DecodeWith(BaseImage_LoadPng, WithDamagedAdler32(file, splitTail), image.get()), -1);
+      EXPECT_EQ(image->pixels, nullptr);
+      EXPECT_TRUE(LoggedDamage(before, "PNG"));
+    }
+  }
 }
 
 }  // namespace
