@@ -180,6 +180,7 @@ void Font_WriteGlyphToMemImg(const FontHandleData& font, const GlyphSlot& slot, 
   win32::RECT cut = full;
   Rect_ClipToRect(&cut, &clip);
   if (cut.right <= cut.left || cut.bottom <= cut.top) return;
+  MemImgMarkPixelsChanged(target.image);
 
   const std::ptrdiff_t destPitch = target.image->shared->pitch;
   std::uint8_t* const destAt = target.image->pixels + cut.top * destPitch;

@@ -20,15 +20,12 @@ bool CoversOriginal(const GraphHandleData* graph) {
          graph->height == graph->original->height;
 }
 
-// Packs the colour for the graph's memory image and fills the rectangle;
-// the image's transparency runs and premultiplied copy no longer match.
+// Packs the colour for the graph's memory image and fills the rectangle
+// (which marks its transparency data stale).
 void FillMemoryImage(GraphHandleData* graph, const win32::RECT* rect, int red, int green, int blue) {
   MEMIMG* image = &graph->image.software;
   if (MemImgIsValid(image) == 0) return;
-  MemImgShared* shared = image->shared;
-  MemImgClearRect(image, rect, ColorFormat_PackColor(shared->format, red, green, blue, 255));
-  shared->runsValid = 0;
-  shared->premultipliedValid = 0;
+  MemImgClearRect(image, rect, ColorFormat_PackColor(image->shared->format, red, green, blue, 255));
 }
 
 // The colour written through an upload: an A8R8G8B8 image of the size. A

@@ -28,6 +28,11 @@ std::int64_t PlainFaceBytes(const BaseImage* image) {
   return total;
 }
 
+// Each level halves the real size of the one before and is then rounded up
+// to whole blocks, as block-compressed files store their chains: the levels
+// of an 18 x 18 image are 18, 9, 4, 2 and 1 pixels wide, 5, 3, 1, 1 and 1
+// blocks. Halving the size rounded up to blocks (20, 10, 5, ...) would count
+// a third level of 2 x 2 blocks and read past the levels the file holds.
 std::int64_t BlockFaceBytes(const BaseImage* image) {
   std::int64_t width = image->width;
   std::int64_t height = image->height;

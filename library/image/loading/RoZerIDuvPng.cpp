@@ -2,9 +2,10 @@
 // comes out as one byte in blue, green, red order, and the colour type
 // decides the image's format.
 //
-// Transparency chunks of grey and RGB images are compared against the
-// samples at the image's own bit depth, so a 16-bit image keys exactly the
-// 16-bit colour its chunk names (the samples keep their high bytes).
+// Transparency chunks of grey and RGB images name their colour at the
+// image's bit depth and are compared, as they are stored, with the samples
+// as they come out: for a 16-bit image those are the high bytes, so only a
+// key below 256 can match, and then every sample whose high byte equals it.
 
 #include <png.h>
 
@@ -59,21 +60,15 @@ struct Layout {
   int bitDepth;
   int colorType;
   bool transparency;
-  // Bytes per sample in the decoded rows: 2 only for 16-bit keyed images.
-  int sampleBytes;
+  // The transparency chunk's colour of a grey or RGB image as stored, taken
+  // before any transformation is asked for.
+  png_color_16 key;
   std::size_t rowBytes;
 };
 
-// The high byte of sample i of a decoded row.
-std::uint8_t Sample(const std::uint8_t* row, std::size_t i, int sampleBytes) { return row[i * sampleBytes]; }
-std::uint32_t FullSample(const std::uint8_t* row, std::size_t i, int sampleBytes) {
-  return sampleBytes == 2 ? (static_cast<std::uint32_t>(row[2 * i]) << 8 | row[2 * i + 1]) : row[i];
-}
-
 // Grey with or without alpha, and keyed grey or RGB, into A8R8G8B8.
 void ConvertToArgb(const PngDecode& d, const Layout& l, std::uint8_t* out) {
-  png_color_16p key = nullptr;
-  if (l.transparency) png_get_tRNS(d.png, d.info, nullptr, nullptr, &key);
+  const png_color_16& key = l.key;
   for (png_uint_32 y = 0; y < l.height; ++y) {
     const std::uint8_t* row = d.decoded + y * l.rowBytes;
     std::uint8_t* target = out + std::size_t{y} * l.width * 4;
@@ -82,14 +77,13 @@ void ConvertToArgb(const PngDecode& d, const Layout& l, std::uint8_t* out) {
         target[0] = target[1] = target[2] = row[2 * x];
         target[3] = row[2 * x + 1];
       } else if (l.colorType == PNG_COLOR_TYPE_GRAY) {
-        target[0] = target[1] = target[2] = Sample(row, x, l.sampleBytes);
-        target[3] = FullSample(row, x, l.sampleBytes) == key->gray ? 0 : 255;
+        target[0] = target[1] = target[2] = row[x];
+        target[3] = row[x] == key.gray ? 0 : 255;
       } else {
         // Blue, green, red, as png_set_bgr leaves them.
-        for (int c = 0; c < 3; ++c) target[c] = Sample(row, 3 * x + c, l.sampleBytes);
-        const bool keyed = FullSample(row, 3 * x, l.sampleBytes) == key->blue &&
-                           FullSample(row, 3 * x + 1, l.sampleBytes) == key->green &&
-                           FullSample(row, 3 * x + 2, l.sampleBytes) == key->red;
+        const std::uint8_t* pixel = row + 3 * x;
+        for (int c = 0; c < 3; ++c) target[c] = pixel[c];
+        const bool keyed = pixel[0] == key.blue && pixel[1] == key.green && pixel[2] == key.red;
         target[3] = keyed ? 0 : 255;
       }
     }
@@ -122,10 +116,12 @@ void SetPalette(const PngDecode& d, const Layout& l, ColorFormat* format) {
 // Runs between setjmp and the end of the decode: no destructors here.
 void Decode(PngDecode* d, BaseImage* image, int headerOnly) {
   png_set_read_fn(d->png, &d->input, ReadFromStream);
-  // Every chunk's CRC-32 is still checked; the zlib stream's own Adler-32
-  // on top of it is skipped, as libpng's simplified reader does (it costs
-  // about a tenth of the decode).
-  png_set_option(d->png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+  // The image data's Adler-32 is checked as well as every chunk's CRC-32,
+  // libpng's default: a file whose chunks are intact but whose data is not
+  // what was written is refused rather than shown. The check costs next to
+  // nothing beside the inflation. The option that governs it is left unset:
+  // the libpng this is built with skips the check once it is set at all,
+  // even to off.
   png_set_sig_bytes(d->png, 0);
   png_read_info(d->png, d->info);
   Layout l{};
@@ -134,8 +130,12 @@ void Decode(PngDecode* d, BaseImage* image, int headerOnly) {
   l.transparency = png_get_valid(d->png, d->info, PNG_INFO_tRNS) != 0;
   const bool keyed =
       l.transparency && (l.colorType == PNG_COLOR_TYPE_GRAY || l.colorType == PNG_COLOR_TYPE_RGB);
-  l.sampleBytes = keyed && l.bitDepth == 16 ? 2 : 1;
-  if (l.sampleBytes == 1) png_set_strip_16(d->png);
+  if (keyed) {
+    png_color_16p key = nullptr;
+    png_get_tRNS(d->png, d->info, nullptr, nullptr, &key);
+    if (key != nullptr) l.key = *key;
+  }
+  png_set_strip_16(d->png);
   png_set_packing(d->png);
   png_set_packswap(d->png);
   png_set_bgr(d->png);
@@ -172,7 +172,12 @@ void Decode(PngDecode* d, BaseImage* image, int headerOnly) {
       static_cast<std::uint8_t*>(Memory_Alloc(static_cast<std::size_t>(decodedBytes), __FILE__, __LINE__));
   if (d->rows == nullptr || d->decoded == nullptr) png_error(d->png, "Out of memory");
   for (png_uint_32 y = 0; y < l.height; ++y) d->rows[y] = d->decoded + y * l.rowBytes;
+  // A checksum that libpng reaches only after the last row (the stream's
+  // end in an IDAT chunk of its own) is a benign error, which it would merely
+  // warn about: while the image data is read, every fault in it is an error.
+  png_set_benign_errors(d->png, 0);
   png_read_image(d->png, d->rows);
+  png_set_benign_errors(d->png, 1);
   png_read_end(d->png, nullptr);
   if (toArgb) {
     d->converted = static_cast<std::uint8_t*>(

@@ -3,7 +3,9 @@
 //
 // The pixels are stored exactly as BaseImage_DataSize describes them: each
 // face with its whole mip chain, faces one after another, mip levels of
-// plain formats a quarter of the level before. A header size above the
+// plain formats a quarter of the level before, block-compressed levels of
+// half the real width and height rounded up to blocks (as the files store
+// them: an 18 x 18 chain is 5, 3, 1, 1, 1 blocks wide). A header size above the
 // 124-byte header, a pitch below the row's bytes, a size the data cannot
 // hold and a truncated top level are refused as damage.
 

@@ -141,12 +141,20 @@ const ColorFormat* MemImgColorFormat(int kind, int alpha, int palette);
 int MemImgFromBaseImage(const BaseImage* base, const BaseImage* alphaBase, MEMIMG* image, int srcX, int srcY,
                         int width, int height, int destX, int destY, int useColorKey);
 // Writes the raw value into every pixel of the rectangle (null: all),
-// clipped to the image. No blending, no change to the transparency data.
+// clipped to the image. No blending; the transparency data is marked stale.
 void MemImgClearRect(MEMIMG* image, const win32::RECT* rect, std::uint32_t value);
 // Copies a rectangle of `source` (null: all of it) to (destX, destY) of
-// `dest`, converting between their formats. The converter's result, or -1
-// when a rectangle does not fit.
+// `dest`, converting between their formats; the destination's transparency
+// data is marked stale. The converter's result, or -1 when a rectangle does
+// not fit.
 int MemImgCopyRect(MEMIMG* dest, const MEMIMG* source, const win32::RECT* rect, int destX, int destY);
+// To be called by every write into an image's pixels other than a
+// whole-image transfer (clears, copies, drawing onto it as a target, text):
+// the transparency runs and the premultiplied copy describe the pixels of
+// the last whole transfer, and a blit that followed them would draw those
+// pixels' shape over the new ones. The blits test each pixel instead until
+// the next whole transfer builds them again.
+void MemImgMarkPixelsChanged(const MEMIMG* image);
 
 // ---- Draw state (each returns 0) -------------------------------------------
 

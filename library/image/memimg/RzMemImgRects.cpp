@@ -14,6 +14,7 @@ void MemImgClearRect(MEMIMG* image, const win32::RECT* rect, std::uint32_t value
   const int bytes = image->shared->format->bytesPerPixel;
   if (area.left >= area.right || area.top >= area.bottom) return;
   if (bytes != 1 && bytes != 2 && bytes != 4) return;
+  MemImgMarkPixelsChanged(image);
   for (int y = area.top; y < area.bottom; ++y) {
     std::uint8_t* row = image->pixels + std::int64_t{y} * image->shared->pitch + std::int64_t{area.left} * bytes;
     FillPixelSpan(row, bytes, value, static_cast<std::size_t>(area.right - area.left));
@@ -30,6 +31,7 @@ int MemImgCopyRect(MEMIMG* dest, const MEMIMG* source, const win32::RECT* rect, 
       std::int64_t{destY} + (std::int64_t{from.bottom} - from.top) > dest->height) {
     return -1;
   }
+  MemImgMarkPixelsChanged(dest);
   return BaseImage_ConvertRect(dest->pixels, dest->shared->pitch, dest->shared->format, source->pixels,
                                source->shared->pitch, source->shared->format, nullptr, 0, nullptr, destX, destY,
                                &from, 0, 0, 0, 0, 0);

@@ -28,6 +28,12 @@ std::uint8_t RunByte(int kind, int length) { return static_cast<std::uint8_t>(ki
 
 }  // namespace
 
+void MemImgMarkPixelsChanged(const MEMIMG* image) {
+  if (MemImgIsValid(image) == 0) return;
+  image->shared->runsValid = 0;
+  image->shared->premultipliedValid = 0;
+}
+
 void MemImg_FillPremultiplied(const MEMIMG* image) {
   const bool wide = image->shared->kind == kMemImgKind32;
   for (int y = 0; y < image->height; ++y) {

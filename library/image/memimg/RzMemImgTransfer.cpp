@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "library/image/formats/RzPixelBytes.h"
 #include "library/image/memimg/RzMemImg_Internal.h"
 
 namespace RuZiv {
@@ -38,6 +39,21 @@ void WritePaletteTables(const BaseImage* base, MemImgShared* s) {
   std::memcpy(s->secondPalette, s->palette, kPaletteTableBytes);
 }
 
+// Sets the unused bits of the written pixels of a direct image without
+// alpha. Pixels of the same layout are copied as they are, so a caller's
+// X8R8G8B8 image whose fourth byte is 0 would otherwise keep it, while the
+// key is packed with that byte set, as every other writer sets it: no pixel
+// of such an image would ever match the transparent colour.
+void SetUnusedBits(MEMIMG* image, int destX, int destY, int width, int height) {
+  const MemImgShared& s = *image->shared;
+  const std::uint32_t unused = s.format->unusedMask;
+  if (unused == 0 || s.paletteFlag != 0 || s.alphaFlag != 0 || s.format->bytesPerPixel != 4) return;
+  for (int y = 0; y < height; ++y) {
+    std::uint8_t* p = image->pixels + std::int64_t{destY + y} * s.pitch + std::int64_t{destX} * 4;
+    for (int x = 0; x < width; ++x, p += 4) StorePixel32(p, LoadPixel32(p) | unused);
+  }
+}
+
 }  // namespace
 
 int MemImgFromBaseImage(const BaseImage* base, const BaseImage* alphaBase, MEMIMG* image, int srcX, int srcY,
@@ -65,6 +81,7 @@ int MemImgFromBaseImage(const BaseImage* base, const BaseImage* alphaBase, MEMIM
       alpha != nullptr ? &alpha->format : nullptr, destX, destY, &rect, singleValue ? 0 : useColorKey,
       s->transparentValue, singleValue ? 1 : 0, singleValue ? 1 : 0, 0);
   if (result < 0) return result;
+  if (!singleValue) SetUnusedBits(image, destX, destY, width, height);
 
   if (s->paletteFlag != 0) {
     if (alphaBase == nullptr) s->paletteEntriesUsed = result + 1;

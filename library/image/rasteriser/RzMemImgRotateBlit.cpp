@@ -113,14 +113,22 @@ bool SetUpGeometry(const MEMIMG* source, int x, int y, float angle, float scaleX
   return true;
 }
 
+// The bracket divided by the scale and rounded to single precision once.
+// The bracket holds more bits than a float: rounding it before the division
+// as well moves the start positions of large drawings by a unit, and the
+// row steps taken from them shift whole columns of texels.
+float Scaled(std::int64_t bracket, float scale) {
+  return static_cast<float>(static_cast<double>(bracket) / static_cast<double>(scale));
+}
+
 // The source position of destination pixel (px, py); false when it leaves
 // the 32-bit fixed point.
 bool SourcePosition(const Geometry& g, std::int64_t px, std::int64_t py, std::int64_t* u, std::int64_t* v) {
   const std::int64_t dx = px - g.x;
   const std::int64_t dy = py - g.y;
   std::int64_t du, dv;
-  if (!Truncated(static_cast<float>(dx * g.cn - dy * g.sn) / g.scaleX, &du) ||
-      !Truncated(static_cast<float>(dy * g.cn + dx * g.sn) / g.scaleY, &dv)) {
+  if (!Truncated(Scaled(dx * g.cn - dy * g.sn, g.scaleX), &du) ||
+      !Truncated(Scaled(dy * g.cn + dx * g.sn, g.scaleY), &dv)) {
     return false;
   }
   *u = du + g.halfWidth;

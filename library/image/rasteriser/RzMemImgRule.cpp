@@ -66,7 +66,10 @@ bool MemImg_PrepareDraw(const MEMIMG* destination, const MEMIMG* source, const M
   setup->clipTop = std::max(state.clipRect.top, 0);
   setup->clipRight = std::min(state.clipRect.right, destination->width);
   setup->clipBottom = std::min(state.clipRect.bottom, destination->height);
-  return setup->clipLeft < setup->clipRight && setup->clipTop < setup->clipBottom;
+  if (setup->clipLeft >= setup->clipRight || setup->clipTop >= setup->clipBottom) return false;
+  // The call draws into the destination from here on.
+  MemImgMarkPixelsChanged(destination);
+  return true;
 }
 
 }  // namespace RuZiv

@@ -36,7 +36,8 @@ struct MemImgDrawSetup {
 // created; the pixel kinds differ or are neither 16- nor 32-bit; the
 // destination has a palette or alpha; a palette source has no palette; the
 // blend-weight image is smaller than the source; the blend mode has no rule
-// or its parameter draws nothing; the clip area is empty.
+// or its parameter draws nothing; the clip area is empty. When true, the
+// destination's transparency data is marked stale (MemImgMarkPixelsChanged).
 // paletteSubtractAtZero: the shapes' subtractive drawing of a palette
 // source has no shortcut for parameter 0 and still rewrites its pixels.
 bool MemImg_PrepareDraw(const MEMIMG* destination, const MEMIMG* source, const MEMIMG* weight,

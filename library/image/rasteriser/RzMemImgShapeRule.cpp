@@ -56,6 +56,8 @@ bool MemImg_PrepareShape(const MEMIMG* destination, std::uint32_t colour, bool r
   setup->clipTop = std::max(state.clipRect.top, 0);
   setup->clipRight = std::min(state.clipRect.right, destination->width);
   setup->clipBottom = std::min(state.clipRect.bottom, destination->height);
+  // The call draws into the destination from here on.
+  MemImgMarkPixelsChanged(destination);
   return true;
 }
 

@@ -31,7 +31,8 @@ struct MemImgShapeSetup {
 // nothing is to be drawn: the image is not created, its kind is neither
 // 16- nor 32-bit, refuseFlagged is set and it has a palette or alpha, or
 // the blend mode has no rule or its parameter draws nothing. A palette
-// image is always refused: its one-byte pixels would be overrun.
+// image is always refused: its one-byte pixels would be overrun. When
+// true, the destination's transparency data is marked stale.
 bool MemImg_PrepareShape(const MEMIMG* destination, std::uint32_t colour, bool refuseFlagged,
                          MemImgShapeSetup* setup);
 

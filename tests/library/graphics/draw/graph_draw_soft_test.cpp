@@ -241,8 +241,9 @@ TEST_F(SoftDrawTest, TiledFillOfVanishingTilesIsRefusedAtOnce) {
   EXPECT_EQ(Graphics_Graph_DrawTiled(0, 0, 640, 480, 0, 0, 0.0, 0.0, graph, 1), -1);
   EXPECT_TRUE(LogHas(u"tiles are too small"));
   EXPECT_TRUE(ScreenUnchanged());
-  // Tiles of one pixel still fill the rectangle.
-  EXPECT_EQ(Graphics_Graph_DrawTiled(0, 0, 64, 48, 0, 0, 1.0 / 32, 0.0, graph, 1), 0);
+  // Tiles of one pixel still fill the rectangle (drawn without
+  // transparency: each shows the pattern's first texel, black, the key).
+  EXPECT_EQ(Graphics_Graph_DrawTiled(0, 0, 64, 48, 0, 0, 1.0 / 32, 0.0, graph, 0), 0);
   EXPECT_FALSE(ScreenUnchanged());
 }
 

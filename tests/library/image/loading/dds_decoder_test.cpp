@@ -115,6 +115,35 @@ TEST(DdsDecoder, MipChainsAndCubeMapsAreStoredAsTheImageDescribesThem) {
   EXPECT_EQ(cubeImage->pixels[95], cube.data[95]);
 }
 
+// The levels of a block-compressed chain halve the real size, not the size
+// rounded up to blocks: 18 x 18 has levels of 5 x 5, 3 x 3, 1, 1 and 1
+// blocks, which the file holds back to back and nothing more.
+TEST(DdsDecoder, ABlockChainOfASizeNotAMultipleOfFourHalvesTheRealSize) {
+  for (const BlockCase c : {BlockCase{"DXT1", 0, 1, 8}, BlockCase{"DXT5", 0, 5, 16}}) {
+    SCOPED_TRACE(c.fourCc);
+    const std::size_t levelBlocks[] = {25, 9, 1, 1, 1};
+    std::size_t bytes = 0;
+    for (std::size_t blocks : levelBlocks) bytes += blocks * c.blockBytes;
+    Dds dds;
+    dds.width = dds.height = 18;
+    dds.flags = 0x20000;
+    dds.mipCount = 5;
+    dds.caps = 0x400008;
+    dds.pixelFlags = 0x4;
+    dds.fourCc = FourCc(c.fourCc);
+    dds.data = Ramp(bytes);
+    OwnedImage image;
+    ASSERT_EQ(DecodeWith(BaseImage_LoadDds, MakeDds(dds), image.get()), 0);
+    EXPECT_EQ(image->mipCount, 5);
+    EXPECT_EQ(BaseImage_DataSize(image.get()), static_cast<std::int64_t>(bytes));
+    EXPECT_EQ(std::vector<std::uint8_t>(image->pixels, image->pixels + bytes), dds.data);
+    // One byte short of the last level is damage.
+    dds.data.pop_back();
+    OwnedImage shorter;
+    EXPECT_EQ(DecodeWith(BaseImage_LoadDds, MakeDds(dds), shorter.get()), -1);
+  }
+}
+
 TEST(DdsDecoder, AFiveFaceCubeLoadsAsAPlainImage) {
   Dds cube = Argb(2, 2);
   // Every face but the last.

@@ -375,12 +375,14 @@ void RotateBlit(MEMIMG* destination, const MEMIMG* source, int x, int y, float a
   const i64 left = std::max(minX - 2, clip.left), top = std::max(minY - 2, clip.top);
   const i64 right = std::min(maxX + 4, clip.right), bottom = std::min(maxY + 4, clip.bottom);
   if (left >= right || top >= bottom) return;
-  // Source position of a destination pixel, from the negated angle.
+  // Source position of a destination pixel, from the negated angle: the
+  // integer bracket divided by the scale, then rounded to float once.
   auto at = [&](i64 px, i64 py, i64* u, i64* v) {
-    const float bu = static_cast<float>((px - x) * cn - (py - y) * sn);
-    const float bv = static_cast<float>((py - y) * cn + (px - x) * sn);
+    const double bu = static_cast<double>((px - x) * cn - (py - y) * sn);
+    const double bv = static_cast<double>((py - y) * cn + (px - x) * sn);
     i64 qu, qv;
-    if (!Trunc(bu / scaleX, &qu) || !Trunc(bv / scaleY, &qv)) return false;
+    if (!Trunc(static_cast<float>(bu / scaleX), &qu) || !Trunc(static_cast<float>(bv / scaleY), &qv))
+      return false;
     *u = qu + i64{source->width / 2} * 262144;
     *v = qv + i64{source->height / 2} * 262144;
     return Fits32(*u) && Fits32(*v);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <thread>
 #include <vector>
@@ -103,6 +104,45 @@ TEST(RotateBlitTest, DoubleWidthDrawsEachColumnTwice) {
     for (int k = 0; k < 8; ++k) EXPECT_EQ(At(destination.get(), 8 - 4 + k, 4 - 1 + j), TexelColour(k / 2, j)) << k;
     EXPECT_EQ(At(destination.get(), 3, 4 - 1 + j), kBackground);
     EXPECT_EQ(At(destination.get(), 12, 4 - 1 + j), kBackground);
+  }
+}
+
+// Large drawings: the start positions of the walk come from brackets of
+// more than 24 bits, so they must be divided by the scale before they are
+// rounded to single precision, once. Every pixel of a 300-pixel source
+// drawn scaled up and turned onto a screen-sized image, its centre far
+// from the screen's top-left corner, equals the plain model's.
+TEST(RotateBlitTest, LargeScaledDrawingsFollowTheModelInEveryPixel) {
+  struct Case {
+    int x, y;
+    float angle, scaleX, scaleY;
+  };
+  const Case cases[] = {{600, 420, 0.3f, 1.7f, 1.7f},
+                        {520, 300, -2.2f, 2.35f, 1.15f},
+                        {700, 560, 1.1f, 3.1f, 2.9f},
+                        {-150, 460, 0.05f, 1.3f, 1.9f}};
+  DrawStateScope state;
+  OwnedMemImg source, destination;
+  Create(&source, kMemImgKind32, Form::Direct, 300, 300);
+  Create(&destination, kMemImgKind32, Form::Direct, 640, 480);
+  FillTexels(source.get());
+  SetClip(0, 0, 640, 480);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "centre " << c.x << "," << c.y << " angle " << c.angle);
+    FillWith(destination.get(), kBackground);
+    const std::vector<std::uint8_t> before = Bytes(destination.get());
+    Rotate(destination.get(), source.get(), c.x, c.y, c.angle, c.scaleX, c.scaleY);
+    const std::vector<std::uint8_t> fast = Bytes(destination.get());
+    SetBytes(destination.get(), before);
+    blit_reference::RotateBlit(destination.get(), source.get(), c.x, c.y, c.angle, c.scaleX, c.scaleY, 0, 0,
+                               0, nullptr);
+    const std::vector<std::uint8_t> model = Bytes(destination.get());
+    ASSERT_NE(model, before);
+    int differing = 0;
+    for (std::size_t i = 0; i < fast.size(); i += 4) {
+      if (std::memcmp(&fast[i], &model[i], 4) != 0) ++differing;
+    }
+    EXPECT_EQ(differing, 0);
   }
 }
 
