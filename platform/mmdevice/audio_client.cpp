@@ -59,7 +59,8 @@ class RenderClient final : public win32::ComObject<IAudioRenderClient, IID_IAudi
       stream_->buffer.Commit(0, false);
       return win32::S_OK;
     }
-    if (!stream_->buffer.Commit(frames, (flags & AUDCLNT_BUFFERFLAGS_SILENT) != 0)) return AUDCLNT_E_INVALID_SIZE;
+    if (!stream_->buffer.Commit(frames, (flags & AUDCLNT_BUFFERFLAGS_SILENT) != 0))
+      return AUDCLNT_E_INVALID_SIZE;
     return win32::S_OK;
   }
 
@@ -102,7 +103,8 @@ class AudioClient final : public win32::ComObject<IAudioClient, IID_IAudioClient
     if (format == nullptr) return win32::E_POINTER;
     if (shareMode != AUDCLNT_SHAREMODE_SHARED || !SameFormat(*format, s.description.mixFormat.Format))
       return AUDCLNT_E_UNSUPPORTED_FORMAT;
-    const REFERENCE_TIME duration = std::max(bufferDuration, s.description.minimumPeriod);
+    const REFERENCE_TIME duration =
+        std::max({bufferDuration, s.description.minimumPeriod, s.description.minimumBufferDuration});
     const UINT32 rate = format->nSamplesPerSec;
     const UINT32 frames = static_cast<UINT32>((duration * rate + kUnitsPerSecond - 1) / kUnitsPerSecond);
     const UINT32 alignment = std::max<UINT32>(s.description.alignmentFrames, 1);

@@ -22,6 +22,9 @@ struct EndpointDescription {
   REFERENCE_TIME minimumPeriod;
   // Buffer sizes must be multiples of this many frames; 0 or 1: any.
   UINT32 alignmentFrames;
+  // The shortest endpoint buffer the device keeps, whatever shorter one a
+  // client asks for (as shared mode may give more than asked); 0: none.
+  REFERENCE_TIME minimumBufferDuration;
 };
 
 // The frames queued between a client and its endpoint. Thread-safe: the

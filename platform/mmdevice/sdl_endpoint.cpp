@@ -3,7 +3,11 @@
 // at the device's own rate; SDL's audio thread takes the frames from the
 // endpoint buffer in blocks of kCallbackFrames, and the device period is
 // four such blocks, so that a client refilling every half period stays
-// ahead of it. Device events of SDL reach the notification clients.
+// ahead of it. The endpoint buffer is several periods deep whatever the
+// client asks for: a client woken late on a busy machine (its thread is
+// an ordinary one unless the system lets it be raised) still finds frames
+// queued, where a buffer of one period ran dry. Device events of SDL reach
+// the notification clients.
 
 #include <SDL.h>
 
@@ -18,6 +22,7 @@ namespace {
 
 constexpr int kCallbackFrames = 128;
 constexpr int kBlocksPerPeriod = 4;
+constexpr int kPeriodsPerBuffer = 4;
 constexpr int kFallbackRate = 48000;
 constexpr REFERENCE_TIME kUnitsPerSecond = 10'000'000;
 
@@ -124,6 +129,7 @@ class SdlOutput final : public Endpoint {
     description->defaultPeriod = block * kBlocksPerPeriod;
     description->minimumPeriod = block * 2;
     description->alignmentFrames = 1;
+    description->minimumBufferDuration = description->defaultPeriod * kPeriodsPerBuffer;
   }
 
   static void Render(void* self, Uint8* stream, int bytes) {

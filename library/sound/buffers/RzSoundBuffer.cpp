@@ -16,8 +16,8 @@
 #include "library/core/memory/RzMemory.h"
 #include "library/sound/buffers/RzSoundBufferWin.h"
 #include "library/sound/mixer/RzSoundMixer.h"
-#include "library/sound/system/RzSoundState.h"
 #include "library/sound/output/RzSoundWasapi.h"
+#include "library/sound/system/RzSoundState.h"
 
 namespace RuZiv {
 
@@ -41,7 +41,8 @@ SoundWaveBlock* NewWaveBlock(std::int32_t size) {
       Memory_Alloc(sizeof(SoundWaveBlock) + static_cast<std::size_t>(size) + 32, __FILE__, __LINE__));
   if (block == nullptr) return nullptr;
   const auto fieldsEnd = reinterpret_cast<std::uintptr_t>(block + 1);
-  block->data = reinterpret_cast<std::uint8_t*>((fieldsEnd + kWaveDataAlignment - 1) & ~(kWaveDataAlignment - 1));
+  block->data =
+      reinterpret_cast<std::uint8_t*>((fieldsEnd + kWaveDataAlignment - 1) & ~(kWaveDataAlignment - 1));
   block->size = size;
   block->refCount = 1;
   return block;
@@ -66,20 +67,29 @@ bool AtDataRate(const SoundBuffer* buffer) {
   return buffer->bufFrequency <= 0 || static_cast<std::uint32_t>(buffer->bufFrequency) == DataRate(buffer);
 }
 
-std::uint32_t BlockAlign(const SoundBuffer* buffer) { return std::max<std::uint32_t>(buffer->bufFormat.nBlockAlign, 1); }
+std::uint32_t BlockAlign(const SoundBuffer* buffer) {
+  return std::max<std::uint32_t>(buffer->bufFormat.nBlockAlign, 1);
+}
 
 // 10^(hundredths of a decibel / 2000), in single precision.
 float DecibelFactor(std::int32_t hundredths) {
   return std::pow(10.0f, static_cast<float>(hundredths) / 100.0f / 20.0f);
 }
 
-// The play position from the device clock, in frames from the start.
-bool ClockPlayFrame(const SoundBuffer* buffer, std::int64_t* frame) {
+// The device clock in frames of the buffer's data.
+bool ClockInDataFrames(const SoundBuffer* buffer, std::int64_t* frames) {
   std::uint64_t position = 0;
   std::uint64_t frequency = 0;
   if (Sound_Win_GetWasapiClock(&position, &frequency) != 0 || frequency == 0) return false;
   const unsigned __int128 scaled = static_cast<unsigned __int128>(DataRate(buffer)) * position / frequency;
-  const auto u = static_cast<std::int64_t>(scaled);
+  *frames = static_cast<std::int64_t>(scaled);
+  return true;
+}
+
+// The play position from the device clock, in frames from the start.
+bool ClockPlayFrame(const SoundBuffer* buffer, std::int64_t* frame) {
+  std::int64_t u = 0;
+  if (!ClockInDataFrames(buffer, &u)) return false;
   if (buffer->startFrame > u) {
     *frame = 0;
     return true;
@@ -182,10 +192,9 @@ int SoundBuffer_Play(SoundBuffer* buffer, int loop) {
     PointerList_InsertAfter(&g_Sound.mixListHead, &buffer->mixListNode, buffer);
     buffer->inMixList = 1;
     const double outputRate = g_SoundOutputFormat.format.nSamplesPerSec;
-    const double clockInData =
-        outputRate > 0 ? static_cast<double>(DataRate(buffer)) * static_cast<double>(g_SoundMixer.sampleClock) /
-                             outputRate
-                       : 0.0;
+    const double clockInData = outputRate > 0 ? static_cast<double>(DataRate(buffer)) *
+                                                    static_cast<double>(g_SoundMixer.sampleClock) / outputRate
+                                              : 0.0;
     buffer->startFrame = static_cast<std::int64_t>(clockInData) - buffer->mixPosStart;
     buffer->startValid = 1;
   }
@@ -236,7 +245,8 @@ int SoundBuffer_Lock(SoundBuffer* buffer, std::uint32_t offset, std::uint32_t by
   return 0;
 }
 
-int SoundBuffer_Unlock(SoundBuffer* buffer, void* part1, std::uint32_t size1, void* part2, std::uint32_t size2) {
+int SoundBuffer_Unlock(SoundBuffer* buffer, void* part1, std::uint32_t size1, void* part2,
+                       std::uint32_t size2) {
   if (buffer->valid == 0) return -1;
   if (!OwnMixer()) return SoundBuffer_Win_Unlock(buffer, part1, size1, part2, size2);
   return 0;
@@ -331,6 +341,12 @@ int SoundBuffer_GetPosition(SoundBuffer* buffer, std::uint32_t* playPosition, st
     *playPosition = fromClock ? static_cast<std::uint32_t>(frame) * align : mixed;
   }
   return 0;
+}
+
+int SoundBuffer_GetOutputClock(SoundBuffer* buffer, std::int64_t* frames) {
+  if (buffer->valid == 0 || !OwnMixer()) return -1;
+  MixerLock lock;
+  return buffer->playing != 0 && AtDataRate(buffer) && ClockInDataFrames(buffer, frames) ? 0 : -1;
 }
 
 int SoundBuffer_SetPosition(SoundBuffer* buffer, std::uint32_t position) {

@@ -77,7 +77,8 @@ int SoundBuffer_IsPlaying(SoundBuffer* buffer);
 // does).
 int SoundBuffer_Lock(SoundBuffer* buffer, std::uint32_t offset, std::uint32_t bytes, void** part1,
                      std::uint32_t* size1, void** part2, std::uint32_t* size2);
-int SoundBuffer_Unlock(SoundBuffer* buffer, void* part1, std::uint32_t size1, void* part2, std::uint32_t size2);
+int SoundBuffer_Unlock(SoundBuffer* buffer, void* part1, std::uint32_t size1, void* part2,
+                       std::uint32_t size2);
 // 0 Hz: the data's own rate.
 int SoundBuffer_SetFrequency(SoundBuffer* buffer, std::int32_t hertz);
 int SoundBuffer_GetFrequency(SoundBuffer* buffer, std::int32_t* hertz);
@@ -93,5 +94,9 @@ int SoundBuffer_ApplyVolume(SoundBuffer* buffer);
 int SoundBuffer_GetPosition(SoundBuffer* buffer, std::uint32_t* playPosition, std::uint32_t* writePosition);
 // -1 when the position is not inside the buffer.
 int SoundBuffer_SetPosition(SoundBuffer* buffer, std::uint32_t position);
+// The output device's clock in frames of the buffer's data, while the
+// buffer plays at its data's rate through the own mixer (else -1): what it
+// has played between two readings, laps round a looping buffer included.
+int SoundBuffer_GetOutputClock(SoundBuffer* buffer, std::int64_t* frames);
 
 }  // namespace RuZiv

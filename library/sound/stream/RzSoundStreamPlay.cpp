@@ -36,6 +36,7 @@ int Sound_PrepareStream(ObjectHandle handle, int asyncCall) {
   sound->validStart = -1;
   sound->lastCursor = 0;
   sound->ringLead = 0;
+  sound->lastPlayedFrames = -1;
   sound->endReached = 0;
   const std::int64_t align = std::max<std::int64_t>(sound->format.nBlockAlign, 1);
   SoundConvert_SeekSample(&sound->sources[sound->currentSource].converter, sound->readPos / align);

@@ -176,28 +176,39 @@ void Resynchronise(SoundHandleData* sound, std::int32_t cursor) {
 }  // namespace
 
 int Sound_UpdateStreamPlayPosition(SoundHandleData* sound, std::int32_t cursor) {
-  if (sound->streamActive == 0 || sound->buffers[0].valid == 0 || sound->ringSize <= 0) return 0;
-  if (cursor == -1) cursor = PlayCursor(&sound->buffers[0]);
+  SoundBuffer* ring = &sound->buffers[0];
+  if (sound->streamActive == 0 || ring->valid == 0 || sound->ringSize <= 0) return 0;
+  std::int64_t frames = -1;
+  const bool counted = SoundBuffer_GetOutputClock(ring, &frames) == 0;
+  if (cursor == -1) cursor = PlayCursor(ring);
   const std::int32_t last = sound->lastCursor;
-  if (cursor == last) return 0;
-  auto forward = [&](std::int32_t from, std::int32_t to) { return Forward(from, to, sound->ringSize); };
+  const std::int64_t ringSize = sound->ringSize;
+  // The cursor tells where in the ring it stands; the output's clock, where
+  // it tells, how many whole laps it went round since the last look (the
+  // refills held up for longer than the ring lasts).
+  std::int64_t played = Forward(last, cursor, sound->ringSize);
+  if (counted && sound->lastPlayedFrames >= 0 && frames >= sound->lastPlayedFrames) {
+    const std::int64_t byClock = (frames - sound->lastPlayedFrames) * sound->format.nBlockAlign;
+    played += std::max<std::int64_t>(0, (byClock - played + ringSize / 2) / ringSize) * ringSize;
+  }
+  sound->lastPlayedFrames = counted ? frames : -1;
+  if (played == 0) return 0;
   // What the cursor has played of the data is cleared behind it, so that a
   // cursor that outruns the refills plays silence, not the ring's last lap.
-  const std::int64_t played = forward(last, cursor);
   FillSilence(sound, last, std::min(played, std::max<std::int64_t>(sound->ringLead, 0)));
   sound->ringLead -= played;
+  sound->lastCursor = cursor;
   if (sound->jumpPending != 0) {
-    const std::int32_t jump = sound->jumpWriteOffset;
-    const bool passed = last < cursor ? (last < jump && jump <= cursor) : (last < jump || jump <= cursor);
-    if (passed) {
-      sound->playPos = sound->jumpTarget + forward(jump, cursor);
+    // A jump written where the cursor stood is a whole lap ahead of it.
+    std::int64_t toJump = Forward(last, sound->jumpWriteOffset, sound->ringSize);
+    if (toJump == 0) toJump = ringSize;
+    if (toJump <= played) {
+      sound->playPos = sound->jumpTarget + (played - toJump);
       sound->jumpPending = 0;
-      sound->lastCursor = cursor;
       return 0;
     }
   }
-  sound->playPos += forward(last, cursor);
-  sound->lastCursor = cursor;
+  sound->playPos += played;
   return 0;
 }
 

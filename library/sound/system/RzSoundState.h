@@ -90,6 +90,9 @@ struct SoundHandleData {
   // Bytes written ahead of the play cursor; below 0 once the cursor has
   // run past the data written (its refills were held up past the lead).
   std::int64_t ringLead;
+  // The output's clock (SoundBuffer_GetOutputClock) when lastCursor was
+  // read; -1 when it did not tell.
+  std::int64_t lastPlayedFrames;
   std::uint8_t streamActive;
   std::uint8_t endReached;
   std::uint8_t jumpPending;

@@ -1,8 +1,12 @@
 #include "platform/win32/threads/threads.h"
 
 #include <pthread.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <atomic>
 #include <condition_variable>
@@ -26,6 +30,13 @@ struct ThreadState {
   DWORD suspendCount = 0;  // guarded by suspendMutex
 
   std::atomic<int> priority{THREAD_PRIORITY_NORMAL};
+  // The system's number of the thread while it runs (0 before it starts
+  // and once it has ended), the process it runs in, and its nice value
+  // when it started; guarded by priorityMutex.
+  std::mutex priorityMutex;
+  pid_t systemId = 0;
+  DWORD systemProcess = 0;
+  int baseNice = 0;
 
   // Guarded by WaitLock().
   bool exited = false;
@@ -104,12 +115,15 @@ thread_local DWORD t_exitCode = 0;
 
 DWORD NewThreadId() { return g_nextThreadId.fetch_add(4, std::memory_order_relaxed); }
 
+void AttachToSystemThread(ThreadState& state);
+
 // The calling thread's state; threads not made by CreateThread (the main
 // thread) get one on first use.
 ThreadState& Self() {
   if (!t_self) {
     t_self = std::make_shared<ThreadState>();
     t_self->id = GetCurrentThreadId();
+    AttachToSystemThread(*t_self);
   }
   return *t_self;
 }
@@ -118,6 +132,55 @@ ThreadState* Resolve(HANDLE thread) {
   if (thread == kCurrentThread) return &Self();
   ThreadObject* object = FindKernelObjectOf<ThreadObject>(thread);
   return object != nullptr ? &object->state() : nullptr;
+}
+
+// Priorities above normal ask the system to favour the thread (a lower
+// nice value), which it allows only to a privileged process or within the
+// process's nice limit; a refusal leaves the thread as it was, silently,
+// as the priority is only a wish. Priorities below normal change nothing:
+// an unprivileged thread could never be raised back.
+int NiceStepFor(int priority) {
+  switch (priority) {
+    case THREAD_PRIORITY_ABOVE_NORMAL:
+      return -2;
+    case THREAD_PRIORITY_HIGHEST:
+      return -5;
+    case THREAD_PRIORITY_TIME_CRITICAL:
+      return -10;
+    default:
+      return 0;
+  }
+}
+
+void ApplyPriority(ThreadState& state) {
+  std::lock_guard lock(state.priorityMutex);
+  if (state.systemId == 0 || state.systemProcess != GetCurrentProcessId()) return;
+  const int nice = state.baseNice + NiceStepFor(state.priority.load(std::memory_order_relaxed));
+  const int saved = errno;
+  setpriority(PRIO_PROCESS, static_cast<id_t>(state.systemId), nice);
+  errno = saved;
+}
+
+// Called on the thread itself: from now on its priority reaches the system.
+void AttachToSystemThread(ThreadState& state) {
+  {
+    std::lock_guard lock(state.priorityMutex);
+    state.systemId = static_cast<pid_t>(syscall(SYS_gettid));
+    state.systemProcess = GetCurrentProcessId();
+    const int saved = errno;
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(state.systemId));
+    state.baseNice = errno == 0 ? nice : 0;
+    errno = saved;
+  }
+  ApplyPriority(state);
+}
+
+// Once the routine has returned the system may give the number to another
+// thread, which must not be touched.
+void DetachFromSystemThread(ThreadState& state) {
+  std::lock_guard lock(state.priorityMutex);
+  state.systemId = 0;
 }
 
 void WaitWhileSuspended(ThreadState& state) {
@@ -133,6 +196,7 @@ class ExitMarker {
   ExitMarker(const ExitMarker&) = delete;
   ExitMarker& operator=(const ExitMarker&) = delete;
   ~ExitMarker() {
+    DetachFromSystemThread(state_);
     std::lock_guard lock(WaitLock());
     state_.exited = true;
     state_.exitCode = t_exitCode;
@@ -151,6 +215,7 @@ void* ThreadEntry(void* argument) {
   }
   ThreadState& self = *t_self;
   t_threadId = self.id;
+  AttachToSystemThread(self);
   WaitWhileSuspended(self);
   ExitMarker marker(self);
   t_exitCode = self.routine(self.parameter);
@@ -255,6 +320,7 @@ BOOL SetThreadPriority(HANDLE thread, int priority) {
     return FALSE;
   }
   state->priority.store(priority, std::memory_order_relaxed);
+  ApplyPriority(*state);
   return TRUE;
 }
 

@@ -12,7 +12,10 @@
 // be stopped at an arbitrary point) and fails with ERROR_NOT_SUPPORTED; a
 // thread created with CREATE_SUSPENDED starts with the count 1.
 //
-// Priorities are stored and reported back but do not change scheduling.
+// Priorities are stored and reported back. Those above normal also ask the
+// system to favour the thread (a lower nice value), where the process may;
+// a refusal is silent and the call still succeeds. Those below normal do
+// not change scheduling.
 // The stack size given to CreateThread is ignored (the system default is
 // used), as Windows takes it only as the initially committed part.
 

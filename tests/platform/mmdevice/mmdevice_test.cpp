@@ -59,16 +59,17 @@ class MmDeviceTest : public ::testing::Test {
     return *endpoint_;
   }
   IMMDeviceEnumerator* Enumerator() {
-    EXPECT_EQ(win32::CoCreateInstance(CLSID_MMDeviceEnumerator, nullptr, win32::CLSCTX_ALL, IID_IMMDeviceEnumerator,
-                                      reinterpret_cast<void**>(&enumerator_)),
+    EXPECT_EQ(win32::CoCreateInstance(CLSID_MMDeviceEnumerator, nullptr, win32::CLSCTX_ALL,
+                                      IID_IMMDeviceEnumerator, reinterpret_cast<void**>(&enumerator_)),
               S_OK);
     return enumerator_;
   }
   // An initialised client on the default device with the mix format.
   IAudioClient* Client(REFERENCE_TIME duration) {
     EXPECT_EQ(Enumerator()->GetDefaultAudioEndpoint(eRender, eConsole, &device_), S_OK);
-    EXPECT_EQ(device_->Activate(IID_IAudioClient, win32::CLSCTX_ALL, nullptr, reinterpret_cast<void**>(&client_)),
-              S_OK);
+    EXPECT_EQ(
+        device_->Activate(IID_IAudioClient, win32::CLSCTX_ALL, nullptr, reinterpret_cast<void**>(&client_)),
+        S_OK);
     WAVEFORMATEX* mix = nullptr;
     EXPECT_EQ(client_->GetMixFormat(&mix), S_OK);
     initResult_ = client_->Initialize(AUDCLNT_SHAREMODE_SHARED, 0, duration, 0, mix, nullptr);
@@ -173,7 +174,8 @@ TEST_F(MmDeviceTest, AnUnalignedBufferIsRefusedWithTheAlignedSize) {
   EXPECT_EQ(frames, 512u);
   WAVEFORMATEX* mix = nullptr;
   client_->GetMixFormat(&mix);
-  EXPECT_EQ(client_->Initialize(AUDCLNT_SHAREMODE_SHARED, 0, 106'667, 0, mix, nullptr), AUDCLNT_E_ALREADY_INITIALIZED);
+  EXPECT_EQ(client_->Initialize(AUDCLNT_SHAREMODE_SHARED, 0, 106'667, 0, mix, nullptr),
+            AUDCLNT_E_ALREADY_INITIALIZED);
   win32::CoTaskMemFree(mix);
 }
 
@@ -200,8 +202,8 @@ TEST_F(MmDeviceTest, SdlDeviceEventsReachTheNotificationClients) {
     Uint32 type;
     Uint8 capture;
   };
-  for (const Case event : {Case{SDL_AUDIODEVICEADDED, 0}, Case{SDL_AUDIODEVICEREMOVED, 0},
-                           Case{SDL_AUDIODEVICEADDED, 1}}) {
+  for (const Case event :
+       {Case{SDL_AUDIODEVICEADDED, 0}, Case{SDL_AUDIODEVICEREMOVED, 0}, Case{SDL_AUDIODEVICEADDED, 1}}) {
     SDL_Event sdlEvent{};
     sdlEvent.adevice.type = event.type;
     sdlEvent.adevice.which = 99;
@@ -218,6 +220,25 @@ TEST_F(MmDeviceTest, SdlDeviceEventsReachTheNotificationClients) {
   EXPECT_EQ(client->added, 2);
   client->Release();
   SDL_FlushEvents(SDL_AUDIODEVICEADDED, SDL_AUDIODEVICEREMOVED);
+}
+
+// A client that asks for a short buffer (the WASAPI output asks for one
+// period) gets one several periods deep from SDL's output, and the period
+// it wakes by stays the device's.
+TEST_F(MmDeviceTest, SdlOutputKeepsSeveralPeriodsQueuedWhateverShorterBufferIsAsked) {
+  Client(1);
+  ASSERT_EQ(initResult_, S_OK);
+  REFERENCE_TIME period = 0;
+  REFERENCE_TIME minimum = 0;
+  ASSERT_EQ(client_->GetDevicePeriod(&period, &minimum), S_OK);
+  WAVEFORMATEX* mix = nullptr;
+  ASSERT_EQ(client_->GetMixFormat(&mix), S_OK);
+  const std::int64_t periodFrames = period * mix->nSamplesPerSec / 10'000'000;
+  EXPECT_EQ(period, 4 * (128 * 10'000'000LL / mix->nSamplesPerSec));
+  win32::CoTaskMemFree(mix);
+  UINT32 frames = 0;
+  ASSERT_EQ(client_->GetBufferSize(&frames), S_OK);
+  EXPECT_GE(frames, 4 * periodFrames);
 }
 
 TEST_F(MmDeviceTest, SdlOutputTakesWhatTheClientQueues) {

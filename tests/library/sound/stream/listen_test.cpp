@@ -30,7 +30,27 @@ double Magnitude(const std::vector<double>& x, double hertz) {
   return std::hypot(re, im);
 }
 
-class ListenTest : public ListeningTest {};
+class ListenTest : public ListeningTest {
+ protected:
+  static constexpr int kSourceFrames = 3 * kRate;
+
+  // Plays a WAVE stream of numbered frames, holding its refills for
+  // `heldSlices` endpoint buffers after half a second; the frames held.
+  std::int64_t HoldRefillsAfterHalfASecond(int heldSlices) {
+    const ObjectHandle handle = Load(Wave16(NumberedFrames(kSourceFrames), 2, kRate), 2);
+    EXPECT_NE(handle, -1);
+    EXPECT_EQ(Sound_Play(handle, kSoundPlayBackground, 0), 0);
+    const std::int64_t heldFrames = heldSlices * static_cast<std::int64_t>(g_WasapiState.bufferFrames);
+    Listen(SlicesOf(kSourceFrames + heldFrames) + 20, [&](int i) {
+      if (i == 50) {
+        SoundTypeLock held;
+        for (int slice = 0; slice < heldSlices; ++slice) PlayOneSlice();
+      }
+      Sound_UpdateStreams();
+    });
+    return heldFrames;
+  }
+};
 
 TEST_F(ListenTest, TwoSecondsOfAnOggToneSoundAsATone) {
   const ObjectHandle handle = Load(EncodeVorbis(Sine(3 * kRate, 2, kRate, 440, kAmplitude), 2, kRate), 2);
@@ -82,25 +102,36 @@ TEST_P(StreamListenTest, AWaveStreamIsHeardWholeInOrderAndOnce) {
 }
 
 // Refills held up for longer than a memory stream writes ahead (its window
-// of 0.75 s and at most one refill step of 1/8 s) but less than its ring
-// (1 s) lets the cursor run past the data written: it must hear silence
-// there, not the ring's last lap, and then the music from where it stopped.
+// of 0.75 s and at most one refill step of 1/8 s) let the cursor run past
+// the data written: it must hear silence there, not the ring's last lap,
+// and then the music from where it stopped.
 TEST_F(ListenTest, AStreamWhoseRefillsAreHeldPastItsLeadFallsSilentAndGoesOnWhereItStopped) {
-  constexpr int kSourceFrames = 3 * kRate;
   constexpr int kHeldSlices = 90;
-  const ObjectHandle handle = Load(Wave16(NumberedFrames(kSourceFrames), 2, kRate), 2);
-  ASSERT_NE(handle, -1);
-  ASSERT_EQ(Sound_Play(handle, kSoundPlayBackground, 0), 0);
-  const std::int64_t heldFrames = kHeldSlices * static_cast<std::int64_t>(g_WasapiState.bufferFrames);
-  ASSERT_LT(heldFrames, kRate);
-  Listen(SlicesOf(kSourceFrames + heldFrames) + 20, [&](int i) {
-    if (i == 50) {
-      SoundTypeLock held;
-      for (int slice = 0; slice < kHeldSlices; ++slice) PlayOneSlice();
-    }
-    Sound_UpdateStreams();
-  });
+  const std::int64_t heldFrames = HoldRefillsAfterHalfASecond(kHeldSlices);
   ExpectHeardWithOneSilentBreak(RunsOf(HeardThroughWav()), kSourceFrames, heldFrames);
+}
+
+// Held for longer than the ring (1 s) the cursor goes round it more than
+// once while nothing can write: it hears again what it played in the
+// first lap of the stall. Once the refills run again the output's clock
+// tells how often it went round, and the music goes on from where it
+// stopped, not a lap later or earlier.
+TEST_F(ListenTest, AfterRefillsHeldForLongerThanTheRingTheStreamGoesOnWhereItStopped) {
+  constexpr int kHeldSlices = 150;
+  HoldRefillsAfterHalfASecond(kHeldSlices);
+  const std::vector<HeardRun> runs = RunsOf(HeardThroughWav());
+  const std::string all = ::testing::PrintToString(runs);
+  ASSERT_GE(runs.size(), 5u) << all;
+  const std::int64_t stopped = runs[1].last;
+  EXPECT_EQ(runs[1], (HeardRun{HeardRun::kSource, 0, stopped, stopped + 1})) << all;
+  EXPECT_EQ(runs.back().kind, HeardRun::kSilence) << all;
+  EXPECT_EQ(runs[runs.size() - 2],
+            (HeardRun{HeardRun::kSource, stopped + 1, kSourceFrames - 1, kSourceFrames - 1 - stopped}))
+      << all;
+  for (std::size_t i = 2; i + 2 < runs.size(); ++i)
+    EXPECT_TRUE(runs[i].kind == HeardRun::kSilence ||
+                (runs[i].kind == HeardRun::kSource && runs[i].last <= stopped))
+        << all;
 }
 
 // A memory stream keeps well over half a second written ahead.

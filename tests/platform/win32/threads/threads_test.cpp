@@ -6,6 +6,8 @@
 #include <set>
 #include <vector>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "platform/win32/system/clock.h"
@@ -267,6 +269,58 @@ TEST(Threads, PrioritiesAreKept) {
   EXPECT_FALSE(win32::SetThreadPriority(self, 3));
   EXPECT_EQ(win32::GetLastError(), win32::ERROR_INVALID_PARAMETER);
   win32::SetThreadPriority(self, win32::THREAD_PRIORITY_NORMAL);
+}
+
+// The nice value of the calling thread.
+int OwnNice() { return getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid))); }
+
+struct NiceProbe {
+  std::atomic<int> stage{0};
+  int before = 0;
+  int raised = 0;
+  int back = 0;
+};
+
+// Reads its own nice value at each stage the test lets it reach.
+DWORD ReadsOwnNice(void* parameter) {
+  auto& probe = *static_cast<NiceProbe*>(parameter);
+  probe.before = OwnNice();
+  probe.stage = 1;
+  while (probe.stage != 2) usleep(100);
+  probe.raised = OwnNice();
+  probe.stage = 3;
+  while (probe.stage != 4) usleep(100);
+  probe.back = OwnNice();
+  return 0;
+}
+
+// A priority above normal asks the system to favour the thread, where this
+// process may; back at normal the thread is where it started. Below normal
+// changes nothing, as an unprivileged thread could never come back.
+TEST(Threads, HighPrioritiesFavourTheThreadWhereTheSystemAllows) {
+  const bool mayFavour = [] {
+    const int nice = OwnNice();
+    const bool may = setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), nice - 1) == 0;
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), nice);
+    return may;
+  }();
+  NiceProbe probe;
+  HANDLE thread = win32::CreateThread(nullptr, 0, ReadsOwnNice, &probe, 0, nullptr);
+  ASSERT_NE(thread, nullptr);
+  EXPECT_TRUE(win32::SetThreadPriority(thread, win32::THREAD_PRIORITY_LOWEST));
+  EXPECT_TRUE(win32::SetThreadPriority(thread, win32::THREAD_PRIORITY_TIME_CRITICAL));
+  while (probe.stage != 1) usleep(100);
+  probe.stage = 2;
+  while (probe.stage != 3) usleep(100);
+  EXPECT_TRUE(win32::SetThreadPriority(thread, win32::THREAD_PRIORITY_NORMAL));
+  probe.stage = 4;
+  Join(thread);
+  if (mayFavour) {
+    EXPECT_EQ(probe.raised, probe.back - 10);
+  } else {
+    EXPECT_EQ(probe.raised, probe.back);
+  }
+  EXPECT_EQ(probe.back, OwnNice());
 }
 
 DWORD ReadsSlot(void* parameter) {
