@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "game/shell/errors/debug_log.h"
+#include "game/shell/errors/debug_window.h"
 #include "game/shell/frames/frame_rate.h"
 #include "game/shell/frames/function_keys.h"
+#include "game/shell/info/info_display.h"
 #include "game/shell/input/game_input_poll.h"
 #include "game/shell/state/run_state.h"
 #include "game/shell/state/startup_globals.h"
@@ -68,5 +71,7 @@ void UpdateMapFrame(MapScene&) {
   g_RunState.g_TitleRestart = 0;
   g_SystemState.frameCounter = (g_SystemState.frameCounter + 1) % kFrameCounterWrap;
   RuZiv::Graphics_Screen_Clear(nullptr);
+  UpdateInfoDisplay();
+  if (g_DebugLogChanged != 0) RefreshDebugWindow();
   RuZiv::Graphics_Screen_Flip();
 }

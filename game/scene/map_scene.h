@@ -3,8 +3,9 @@
 //
 // So far a least body: no map is loaded or drawn yet, so each frame polls
 // the input, counts the frame, clears the screen to black (the empty screen
-// of a scene without a map), flips and handles the function keys, paced to
-// the game's frame rate.
+// of a scene without a map), updates the window title and the test-play
+// overlay, flips and handles the function keys, paced to the game's frame
+// rate.
 
 #include <array>
 #include <cstdint>

@@ -16,6 +16,19 @@ constexpr std::int32_t kFrameBudgetSpent = 5000000;
 constexpr char kReportSeparator[] = "--------------------";
 
 ErrorReportScreen* g_ErrorReportScreen = nullptr;
+// Set while a report is on the screen. A report raised meanwhile (by a draw
+// call of the report itself, or by a function key run from its wait) is
+// logged but not shown: showing it would start the report again from within
+// itself, without end.
+bool g_ReportOnScreen = false;
+
+class ReportOnScreen {
+ public:
+  ReportOnScreen() { g_ReportOnScreen = true; }
+  ~ReportOnScreen() { g_ReportOnScreen = false; }
+  ReportOnScreen(const ReportOnScreen&) = delete;
+  ReportOnScreen& operator=(const ReportOnScreen&) = delete;
+};
 
 void EndGameFromReport() {
   g_RunState.g_CommandsThisFrame = kFrameBudgetSpent;
@@ -47,15 +60,20 @@ void ReportError(std::string line1, std::string line2, std::string line3) {
   AppendErrorLog(line3);
   AppendErrorLog(kReportSeparator);
 
-  ErrorReportScreen* screen = g_ErrorReportScreen;
+  ErrorReportScreen* screen = g_ReportOnScreen ? nullptr : g_ErrorReportScreen;
   if (screen != nullptr && screen->IsWindowClosePosted()) {
     EndGameFromReport();
     return;
   }
-  if (screen != nullptr) screen->Show(line1, line2, line3);
+  if (screen == nullptr) {
+    AppendDebugLog(DebugLogEntry(line1, line2, line3));
+    g_RunState.lastErrorText = line1 + "\n" + line2 + "\n" + line3;
+    return;
+  }
 
+  const ReportOnScreen onScreen;
+  screen->Show(line1, line2, line3);
   AppendDebugLog(DebugLogEntry(line1, line2, line3));
   g_RunState.lastErrorText = line1 + "\n" + line2 + "\n" + line3;
-
-  if (screen != nullptr && !screen->WaitForConfirmation()) EndGameFromReport();
+  if (!screen->WaitForConfirmation()) EndGameFromReport();
 }

@@ -116,4 +116,40 @@ TEST_F(ErrorReportTest, ALogThatCannotBeWrittenLosesTheLineAndSaysSo) {
   EXPECT_EQ(recorder.reports().size(), 1u);
 }
 
+// A screen whose drawing and waiting raise reports of their own, as a failing
+// draw call or a function key run from the wait may.
+class ReportingScreen : public ReportRecorder {
+ public:
+  void Show(const std::string& line1, const std::string& line2, const std::string& line3) override {
+    ReportRecorder::Show(line1, line2, line3);
+    // Bounded, so that a report that shows itself again ends all the same.
+    if (++shows < 3) ReportError("from the drawing", "", "");
+  }
+  bool WaitForConfirmation() override {
+    ++waits;
+    if (waits < 3) ReportError("from the wait", "", "");
+    return true;
+  }
+  int shows = 0;
+  int waits = 0;
+};
+
+TEST(ErrorReportNestingTest, AReportRaisedWhileOneIsOnScreenIsLoggedButNotShownAgain) {
+  ReportingScreen screen;
+  ReportError("first", "", "");
+
+  EXPECT_EQ(screen.shows, 1);
+  EXPECT_EQ(screen.waits, 1);
+  EXPECT_EQ(screen.reports().size(), 1u);
+  EXPECT_EQ(screen.ErrorLogBytes(),
+            "first\r\r\n\r\r\n\r\r\n--------------------\r\r\n"
+            "from the drawing\r\r\n\r\r\n\r\r\n--------------------\r\r\n"
+            "from the wait\r\r\n\r\r\n\r\r\n--------------------\r\r\n");
+  EXPECT_EQ(g_RunState.lastErrorText, "from the wait\n\n");
+
+  // Once the report is done, the next one shows again.
+  ReportError("second", "", "");
+  EXPECT_EQ(screen.shows, 2);
+}
+
 }  // namespace

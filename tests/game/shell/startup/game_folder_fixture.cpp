@@ -10,10 +10,12 @@
 #include "game/messages/message_lookup.h"
 #include "game/shell/errors/error_report.h"
 #include "game/shell/errors/startup_message_box.h"
+#include "game/shell/startup/archive_preload.h"
 #include "game/shell/startup/shutdown.h"
 #include "game/shell/state/run_state.h"
 #include "game/shell/state/startup_globals.h"
 #include "library/core/system/RzSystem.h"
+#include "library/file/archive/RzArchive_Access.h"
 #include "platform/win32/system/memory_status.h"
 #include "tests/support/gamedata/common_event_writer.h"
 #include "tests/support/gamedata/database_writer.h"
@@ -59,6 +61,9 @@ GameFolderTest::GameFolderTest() : saved_(std::make_unique<Saved>()) {
 GameFolderTest::~GameFolderTest() {
   if (RuZiv::g_SystemWin.started != 0) RuZiv::Library_Shutdown();
   SetErrorReportScreen(nullptr);
+  DropPreloadedArchives();
+  RuZiv::Archive_SetKeyText(nullptr);
+  RuZiv::Archive_SetFileExtension(u"");
   win32::SetAvailablePhysicalMemoryForTesting(std::nullopt);
   g_TestPlay = saved_->testPlay;
   g_BaseFolder = saved_->baseFolder;

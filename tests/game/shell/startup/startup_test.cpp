@@ -109,7 +109,7 @@ TEST_F(StartupTest, UnreadableCommonEventsAtTheTitleEndTheGame) {
   ClearShownStartupMessages();
   EXPECT_THROW(TitleSection(GameDatPath(), true), ProcessEnded);
   ASSERT_EQ(ShownStartupMessages().size(), 1u);
-  EXPECT_EQ(ShownStartupMessages()[0].caption, LookupMessage("読み込み失敗"));
+  EXPECT_EQ(ShownStartupMessages()[0].text, LookupMessage("コモンイベントデータの読み込みに失敗しました"));
 }
 
 TEST_F(StartupTest, ReturningToTheTitleKeepsTheGlobalsAndTheirLinks) {

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -243,6 +245,30 @@ TEST(MemoryStatus, ReportsThisMachinesMemory) {
   win32::GlobalMemoryStatus(&old);
   EXPECT_EQ(old.dwLength, sizeof old);
   EXPECT_GT(old.dwTotalPhys, 0u);
+}
+
+// The free memory is what the kernel can hand out without swapping, from
+// /proc/meminfo; a test may fake it.
+TEST(MemoryStatus, FreeMemoryIsMemAvailableOrTheFakedValue) {
+  std::ifstream meminfo("/proc/meminfo");
+  std::uint64_t availableKb = 0;
+  for (std::string line; std::getline(meminfo, line);) {
+    if (line.rfind("MemAvailable:", 0) == 0) availableKb = std::stoull(line.substr(13));
+  }
+  ASSERT_GT(availableKb, 0u);
+  win32::MEMORYSTATUSEX status{};
+  status.dwLength = sizeof status;
+  ASSERT_TRUE(win32::GlobalMemoryStatusEx(&status));
+  // Other processes change it meanwhile: within 256 MiB.
+  EXPECT_NEAR(static_cast<double>(status.ullAvailPhys), static_cast<double>(availableKb * 1024), 268435456.0);
+
+  win32::SetAvailablePhysicalMemoryForTesting(12345);
+  ASSERT_TRUE(win32::GlobalMemoryStatusEx(&status));
+  EXPECT_EQ(status.ullAvailPhys, 12345u);
+  EXPECT_GT(status.ullTotalPhys, 0u);
+  win32::SetAvailablePhysicalMemoryForTesting(std::nullopt);
+  ASSERT_TRUE(win32::GlobalMemoryStatusEx(&status));
+  EXPECT_NE(status.ullAvailPhys, 12345u);
 }
 
 TEST(ProcessMemory, TheWorkingSetGrowsWithTouchedMemory) {
