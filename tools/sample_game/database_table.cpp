@@ -25,20 +25,6 @@ DatabaseTable& DatabaseTable::Row(std::string dataName, std::vector<DatabaseCell
   return *this;
 }
 
-DatabaseTable& DatabaseTable::EmptyRows(const std::string& prefix, std::int32_t count) {
-  for (std::int32_t i = 0; i < count; ++i) {
-    std::vector<DatabaseCell> cells;
-    for (const DatabaseItem& item : items_) {
-      if (item.text)
-        cells.emplace_back(std::string());
-      else
-        cells.emplace_back(std::int32_t{0});
-    }
-    Row(prefix + std::to_string(i), std::move(cells));
-  }
-  return *this;
-}
-
 void DatabaseTable::AppendTo(Database& database) const {
   DatabaseType type;
   type.itemCodes.clear();

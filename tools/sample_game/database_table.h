@@ -32,8 +32,6 @@ class DatabaseTable {
   // A data entry; its cells follow the items in order, and the kind of each
   // cell must match its item's.
   DatabaseTable& Row(std::string dataName, std::vector<DatabaseCell> cells);
-  // `count` data entries named `prefix` + number, every cell 0 or empty.
-  DatabaseTable& EmptyRows(const std::string& prefix, std::int32_t count);
 
   // Adds the type and its description as the database's next type.
   void AppendTo(Database& database) const;

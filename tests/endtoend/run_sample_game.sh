@@ -1,0 +1,44 @@
+#!/bin/bash
+# Plays the sample game as scenario.sh says, in a copy of its folder, with
+# no window system (SDL's dummy video and audio drivers; the graphics take
+# the software path), and leaves the captured frames in CAPTURE_FOLDER:
+#
+#   run_sample_game.sh GAME SAMPLE_GAME CAPTURE_FOLDER
+#
+# Fails when the game does not end by itself after the last frame within
+# the time limit (it hangs), ends with an error, or a capture is missing.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/scenario.sh"
+game=$(realpath "$1")
+sample=$(realpath "$2")
+mkdir -p "$3"
+captures=$(realpath "$3")
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp -r "$sample" "$work/game"
+rm -f "$captures"/frame-*.png
+
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+export RUZIV_AUTOMATION_FRAMES=$FRAMES RUZIV_AUTOMATION_KEYS=$KEYS
+export RUZIV_AUTOMATION_CAPTURES=$CAPTURES RUZIV_AUTOMATION_CAPTURE_FOLDER=$captures
+status=0
+# shellcheck disable=SC2086  # the arguments are words
+(cd "$work/game" && timeout --kill-after=10 "$TIME_LIMIT" "$game" $GAME_ARGS) || status=$?
+if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+  echo "The game did not end within $TIME_LIMIT s of its start: it hangs." >&2
+  exit 1
+fi
+if [ "$status" -ne 0 ]; then
+  echo "The game ended with exit code $status." >&2
+  [ -f "$work/game/Game_ErrorLog.txt" ] && iconv -f CP932 -t UTF-8 "$work/game/Game_ErrorLog.txt" >&2
+  exit 1
+fi
+for frame in ${CAPTURES//,/ }; do
+  file=$(printf '%s/frame-%05d.png' "$captures" "$frame")
+  if [ ! -f "$file" ]; then
+    echo "Frame $frame was not captured: the game ended before it or never drew it." >&2
+    exit 1
+  fi
+done
