@@ -148,7 +148,7 @@ int Graphics_Graph_DrawTiled(int x1, int y1, int x2, int y2, int offsetX, int of
   if (g.blendGraph > 0) {
     c.blendGraph = Graphics_Graph_Lookup(g.blendGraph);
     // The software path would read the weights of a deleted blend graph.
-    if (c.blendGraph == nullptr && !Graphics_IsHardwareUsed()) return -1;
+    if (c.blendGraph == nullptr && !Graphics_DrawsOnHardware()) return -1;
   }
   if (c.width <= 0 || c.height <= 0) return -1;
 

@@ -40,7 +40,7 @@ void Prim_CloseBracket(const PrimBracket& bracket, const win32::RECT& rect);
 template <class Hardware, class Software>
 int Prim_Draw(const win32::RECT& shape, const Hardware& hardware, const Software& software) {
   Prim_Switch2D();
-  const bool onHardware = Graphics_IsHardwareUsed();
+  const bool onHardware = Graphics_DrawsOnHardware();
   const PrimBracket bracket = Prim_BracketNeeded();
   if (!bracket.masked && !bracket.emulated) return onHardware ? hardware() : software();
   const win32::RECT rect = Prim_ClampToDrawArea(shape);
