@@ -98,6 +98,20 @@ TEST_F(TextDrawTest, TheDefaultFormKeepsItsCallRecord) {
   EXPECT_EQ(record[0], "Font_DrawStringDefault(3,4,0000FF) ok");
 }
 
+TEST_F(TextDrawTest, WithoutARecordingTestTheDefaultFormDrawsTheSameAndNotesNothing) {
+  ClearScreen();
+  ASSERT_EQ(Font_DrawStringDefault(3, 4, "ok", kWhite, 0), 0);
+  const auto recorded = Pixels();
+  ClearScreen();
+  CallTrace_Clear();
+  CallTrace_SetRecording(false);
+  const int result = Font_DrawStringDefault(3, 4, "ok", kWhite, 0);
+  CallTrace_SetRecording(true);
+  ASSERT_EQ(result, 0);
+  EXPECT_TRUE(CallTrace_Get().empty());
+  EXPECT_EQ(Pixels(), recorded);
+}
+
 TEST(TextDrawBracket, TheMaskBracketsTheLinesTheTextCanReach) {
   const win32::RECT area{0, 0, 300, 200};
   struct Case {
