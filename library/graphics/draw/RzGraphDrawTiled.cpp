@@ -17,7 +17,6 @@
 #include "library/graphics/draw/RzGraphDraw.h"
 #include "library/graphics/draw/RzGraphDraw_Internal.h"
 #include "library/graphics/prim/RzGraphicsBegin2D.h"
-#include "library/image/rasteriser/RzMemImgBlit.h"
 
 namespace RuZiv {
 
@@ -126,9 +125,9 @@ int DrawTilesHardware(const TileGrid& grid, const GraphDrawCall& c, int transpar
 int DrawTilesSoftware(const TileGrid& grid, const GraphDrawCall& c, int transparent) {
   ForEachTile(grid, [&](const float* p) {
     if (!grid.turned) {
-      MemImgStretchBlit(GraphDraw_SoftTarget(), &c.graph->image.software, TruncFloatToInt(p[0]),
-                        TruncFloatToInt(p[1]), TruncFloatToInt(p[0] + grid.rowStepX),
-                        TruncFloatToInt(p[1] + grid.columnStepY), transparent, GraphDraw_SoftWeight());
+      Graphics_Soft_DrawGraphStretched(TruncFloatToInt(p[0]), TruncFloatToInt(p[1]),
+                                       TruncFloatToInt(p[0] + grid.rowStepX),
+                                       TruncFloatToInt(p[1] + grid.columnStepY), c.graph, transparent);
       return;
     }
     Graphics_Soft_DrawGraphQuadF(p, c.graph, transparent);

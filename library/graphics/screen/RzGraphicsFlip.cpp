@@ -93,6 +93,8 @@ int Graphics_Screen_FlipCore() {
 
 int Graphics_Screen_GetFrameCounter() { return g_GraphicsState.lastFrameDrawCalls; }
 
+void Graphics_Screen_CountDraw() { ++g_GraphicsState.frameDrawCalls; }
+
 void Graphics_Screen_SetLogDrawer(int (*drawer)()) { g_ScreenLogDrawer = drawer; }
 
 }  // namespace RuZiv

@@ -43,6 +43,20 @@ TEST_F(TextDrawTest, NothingToDrawGivesZeroAndDrawsNothing) {
   EXPECT_EQ(CountNonZero(Pixels()), 0);
 }
 
+TEST_F(TextDrawTest, EachTextDrawnOnTheSoftwarePathCountsOneDrawCallOfTheFrame) {
+  const int handle = MakeFont(0);
+  g_GraphicsState.frameDrawCalls = 0;
+  EXPECT_EQ(Font_DrawStringWide(10, 10, u"AB", -1, kWhite, handle, 0, 0), 0);
+  EXPECT_EQ(Font_DrawStringScaledWide(10, 30, 2, 2, u"AB", -1, kWhite, handle, 0, 0), 0);
+  EXPECT_EQ(Font_DrawStringRotatedWide(60, 60, 1, 1, 0, 0, 1, kWhite, handle, 0, 0, u"AB", -1), 0);
+  EXPECT_EQ(g_GraphicsState.frameDrawCalls, 3);
+  // Nothing to draw, or nowhere to draw it, is no draw call.
+  EXPECT_EQ(Font_DrawStringWide(10, 10, u"", -1, kWhite, handle, 0, 0), 0);
+  ASSERT_EQ(Graphics_DrawArea_Apply(20, 20, 20, 60), 0);
+  EXPECT_EQ(Font_DrawStringWide(10, 10, u"AB", -1, kWhite, handle, 0, 0), 0);
+  EXPECT_EQ(g_GraphicsState.frameDrawCalls, 3);
+}
+
 TEST_F(TextDrawTest, ADeletedHandleLogsOncePerCallAndFails) {
   const int handle = MakeFont(0);
   ASSERT_EQ(Font_DeleteHandle(handle), 0);
