@@ -45,7 +45,7 @@ int Graphics_DrawState_SetFilter(int mode) {
   if (mode == g.drawMode) return 0;
   g.drawMode = mode;
   g.stateChanged = 1;
-  if (Graphics_IsHardwareUsed()) Graphics_Hardware_SetFilter(mode);
+  if (Graphics_DrawsOnHardware()) Graphics_Hardware_SetFilter(mode);
   return 0;
 }
 
@@ -59,7 +59,7 @@ int Graphics_DrawState_SetBlend(int mode, int parameter) {
   }
   g.blendParam = ClampByte(parameter);
   MemImgSetBlend(g.blendMode, g.blendParam);
-  if (Graphics_IsHardwareUsed()) Graphics_Hardware_UpdateDrawColor();
+  if (Graphics_DrawsOnHardware()) Graphics_Hardware_UpdateDrawColor();
   return 0;
 }
 
@@ -76,7 +76,7 @@ int Graphics_DrawState_SetBlend2(int mode, int parameter) {
   g.blend2Mode = mode;
   g.blend2Param = ClampByte(parameter);
   g.stateChanged = 1;
-  if (Graphics_IsHardwareUsed()) Graphics_Hardware_UpdateDrawColor();
+  if (Graphics_DrawsOnHardware()) Graphics_Hardware_UpdateDrawColor();
   return 0;
 }
 
@@ -86,7 +86,7 @@ int Graphics_DrawState_SetTint(int red, int green, int blue) {
   tint[0] = static_cast<std::uint8_t>(ClampByte(blue));
   tint[1] = static_cast<std::uint8_t>(ClampByte(green));
   tint[2] = static_cast<std::uint8_t>(ClampByte(red));
-  if (Graphics_IsHardwareUsed()) {
+  if (Graphics_DrawsOnHardware()) {
     Graphics_Hardware_UpdateDrawColor();
   } else {
     MemImgSetTint(PackedTint());
@@ -102,7 +102,7 @@ int Graphics_DrawState_SetRgbConstant(int red, int green, int blue) {
     g.rgbConstant[i] = values[i];
     g.rgbConstantF[i] = static_cast<float>(values[i]) / 255.0f;
   }
-  if (Graphics_IsHardwareUsed()) Graphics_Hardware_SetRgbConstant(red, green, blue);
+  if (Graphics_DrawsOnHardware()) Graphics_Hardware_SetRgbConstant(red, green, blue);
   return 0;
 }
 

@@ -69,7 +69,7 @@ void DefaultMaterial() {
 // The fog's kind and colour, sent only when they change.
 void DefaultFog() {
   FogSettings& fog = g_GraphicsState.fog;
-  const bool hardware = Graphics_IsHardwareUsed();
+  const bool hardware = Graphics_DrawsOnHardware();
   if (fog.kind != kDefaultFogKind) {
     Graphics_Hardware_FlushAll();
     fog.kind = kDefaultFogKind;

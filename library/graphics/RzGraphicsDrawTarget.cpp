@@ -87,7 +87,7 @@ int Graphics_DrawArea_Apply(int left, int top, int right, int bottom) {
   }
   g.drawAreaEmpty = 0;
   SetViewport2D(area);
-  if (Graphics_IsHardwareUsed()) Graphics_Hardware_ApplyDrawArea();
+  if (Graphics_DrawsOnHardware()) Graphics_Hardware_ApplyDrawArea();
   return 0;
 }
 
@@ -113,7 +113,7 @@ int Graphics_DrawTarget_Set(ObjectHandle target) {
 
   // What was drawn on the front screen is shown before it is left.
   if (oldTarget == kDrawTargetFrontScreen) {
-    if (Graphics_IsHardwareUsed()) Graphics_Hardware_PrepareFullScreenBuffer();
+    if (Graphics_DrawsOnHardware()) Graphics_Hardware_PrepareFullScreenBuffer();
     Graphics_Screen_FlipCore();
   }
   g.shadowMapDrawing = 0;
@@ -126,7 +126,7 @@ int Graphics_DrawTarget_Set(ObjectHandle target) {
   Graphics_Graph_QuerySize(target, &g.targetWidth, &g.targetHeight);
   if (g_MaskState.maskBuffer != nullptr) Mask_CreateScreen(1, g.targetWidth, g.targetHeight);
   Graphics_Hardware_RefreshTargetTextureFlag();
-  if (Graphics_IsHardwareUsed()) {
+  if (Graphics_DrawsOnHardware()) {
     Graphics_Hardware_SetDrawTarget(&change);
   } else if (newGraph != nullptr && Graphics_Graph_SoftImage(newGraph) == nullptr) {
     return -1;
@@ -144,7 +144,7 @@ int Graphics_DrawTarget_SetMulti(int slot, ObjectHandle target, int surfaceIndex
   GraphicsState& g = g_GraphicsState;
   if (slot < 0 || slot >= g.drawTargetCount || slot >= kDrawTargetSlots) return -1;
   if (slot == 0 && surfaceIndex == 0 && mipLevel == 0) return Graphics_DrawTarget_Set(target);
-  if (!Graphics_IsHardwareUsed()) return -1;
+  if (!Graphics_DrawsOnHardware()) return -1;
   const ObjectHandle previous = g.drawTargets[0];
   g.drawTargets[slot] = target;
   g.surfaceIndex[slot] = surfaceIndex;
@@ -163,7 +163,7 @@ int Graphics_DrawTarget_ApplyDepth() { return Graphics_Hardware_ApplyTargetDepth
 
 int Graphics_DrawTarget_Unlock() {
   if (g_GraphicsState.targetLocked == 1) {
-    if (Graphics_IsHardwareUsed()) Graphics_Hardware_UnlockTarget();
+    if (Graphics_DrawsOnHardware()) Graphics_Hardware_UnlockTarget();
     g_GraphicsState.targetLocked = 0;
   }
   return 0;
@@ -172,7 +172,7 @@ int Graphics_DrawTarget_Unlock() {
 int Graphics_Screen_GetPixel(int x, int y) {
   const GraphicsState& g = g_GraphicsState;
   if (x < 0 || y < 0 || x >= g.targetWidth || y >= g.targetHeight) return -1;
-  if (Graphics_IsHardwareUsed()) return static_cast<int>(Graphics_Hardware_GetPixel(x, y));
+  if (Graphics_DrawsOnHardware()) return static_cast<int>(Graphics_Hardware_GetPixel(x, y));
   const MEMIMG* image = Graphics_DrawTarget_SoftImage();
   if (MemImgIsValid(image) == 0 || x >= image->width || y >= image->height) return -1;
   const std::uint8_t* row = image->pixels + static_cast<std::ptrdiff_t>(y) * image->shared->pitch;

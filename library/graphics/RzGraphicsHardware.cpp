@@ -48,7 +48,12 @@ void DrainLoaderJobs() {
 
 }  // namespace
 
-bool Graphics_IsHardwareUsed() { return g_GraphicsHardware.hardwareUsed != 0; }
+bool Graphics_IsHardwareUsed() {
+  if (!LibraryStarted()) return g_GraphicsHardware.hardwareAllowed != 0;
+  return Graphics_DrawsOnHardware();
+}
+
+bool Graphics_DrawsOnHardware() { return g_GraphicsHardware.hardwareUsed != 0; }
 
 int Graphics_ForbidHardware(int allow) {
   if (LibraryStarted()) return -1;

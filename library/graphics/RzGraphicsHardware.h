@@ -35,7 +35,14 @@ extern int g_Direct3D11NotAllowed;
 // does no device work. Nothing sets it in this program.
 extern int g_NoGraphicsMode;
 
+// The public question. Before the layer has started it tells whether a
+// hardware back end will be tried (1 unless hardware drawing is forbidden),
+// so a game can choose its settings up front; afterwards whether one runs.
 bool Graphics_IsHardwareUsed();
+// Whether the layer draws through a hardware back end now (the device a
+// back end's start made). Every drawing path of the layer asks this one: it
+// is false on the software path and before any start.
+bool Graphics_DrawsOnHardware();
 
 // ---- Before start-up (each returns -1 and changes nothing once the layer
 // has started) ----------------------------------------------------------------

@@ -60,7 +60,7 @@ int Graphics_Initialize() {
   }
   g.initialised = 1;
   if (g.drawTargetCount < 1) g.drawTargetCount = 1;
-  if (Graphics_IsHardwareUsed()) {
+  if (Graphics_DrawsOnHardware()) {
     Graphics_Hardware_SetDefaultState();
   } else {
     Graphics_SoftScreen_Create();

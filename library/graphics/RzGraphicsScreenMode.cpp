@@ -102,7 +102,7 @@ bool StartWithFallbacks(const ScreenMode& requested, const ScreenMode& previous)
 void RebindDrawTargets() {
   GraphicsState& g = g_GraphicsState;
   Graphics_DrawTarget_SetMulti(0, g.drawTargets[0], g.surfaceIndex[0], g.mipLevel[0]);
-  if (!Graphics_IsHardwareUsed()) return;
+  if (!Graphics_DrawsOnHardware()) return;
   for (int slot = 1; slot < g.drawTargetCount && slot < kDrawTargetSlots; ++slot) {
     g.drawTargets[slot] = -1;
     g.surfaceIndex[slot] = 0;

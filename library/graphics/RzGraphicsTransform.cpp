@@ -33,7 +33,7 @@ int Graphics_Transform_SetWorldMatrixD(const Matrix4D* matrix) {
   GraphicsState& g = g_GraphicsState;
   Graphics_Hardware_FlushAll();
   Store(g.world, g.worldF, *matrix);
-  if (Graphics_IsHardwareUsed()) Graphics_Hardware_SetWorldMatrix(&g.worldF);
+  if (Graphics_DrawsOnHardware()) Graphics_Hardware_SetWorldMatrix(&g.worldF);
   return 0;
 }
 
@@ -41,7 +41,7 @@ int Graphics_Transform_SetViewMatrixD(const Matrix4D* matrix) {
   GraphicsState& g = g_GraphicsState;
   Graphics_Hardware_FlushAll();
   Store(g.view, g.viewF, *matrix);
-  if (Graphics_IsHardwareUsed()) Graphics_Hardware_SetViewMatrix(&g.viewF);
+  if (Graphics_DrawsOnHardware()) Graphics_Hardware_SetViewMatrix(&g.viewF);
   return 0;
 }
 
@@ -49,7 +49,7 @@ int Graphics_Transform_SetProjectionMatrixD(const Matrix4D* matrix) {
   GraphicsState& g = g_GraphicsState;
   Graphics_Hardware_FlushAll();
   Store(g.projection, g.projectionF, *matrix);
-  if (Graphics_IsHardwareUsed()) {
+  if (Graphics_DrawsOnHardware()) {
     Graphics_Hardware_FlushAll();
     g.transform2DActive = 0;
     g.projectionSent = 1;
@@ -62,7 +62,7 @@ int Graphics_Transform_SetViewportMatrixD(const Matrix4D* matrix) {
   GraphicsState& g = g_GraphicsState;
   Graphics_Hardware_FlushAll();
   Store(g.viewport, g.viewportF, *matrix);
-  if (Graphics_IsHardwareUsed()) Graphics_Hardware_ApplyProjection(0);
+  if (Graphics_DrawsOnHardware()) Graphics_Hardware_ApplyProjection(0);
   return 0;
 }
 
@@ -140,7 +140,7 @@ int Graphics_DrawState_SetFogRange(float start, float end) {
   Graphics_Hardware_FlushAll();
   fog.start = start;
   fog.end = end;
-  if (Graphics_IsHardwareUsed()) Graphics_Hardware_SetFogRange(start, end);
+  if (Graphics_DrawsOnHardware()) Graphics_Hardware_SetFogRange(start, end);
   return 0;
 }
 

@@ -6,6 +6,11 @@
 //   RingPerPixel: the same pixels (read once from a drawing of the ring)
 //                 plotted one by one: the per-pixel drawing the span table
 //                 replaces.
+//   SmallBoxes:   1,000 alpha-blended 8 x 8 boxes (Graphics_Prim_FillBox)
+//                 as the player draws them, with no call record.
+//   SmallBoxesRecorded: the same with a test's call record on, each box
+//                 formatted, locked and noted: the cost the player no
+//                 longer pays.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "library/core/system/RzCallTrace.h"
 #include "library/core/window/RzWindow.h"
 #include "library/graphics/RzGraphicsDrawState.h"
 #include "library/graphics/RzGraphicsLife.h"
@@ -77,5 +83,26 @@ void RingPerPixel(benchmark::State& state) {
   state.counters["pixels"] = static_cast<double>(pixels.size());
 }
 BENCHMARK(RingPerPixel)->Unit(benchmark::kMicrosecond);
+
+void DrawSmallBoxes(benchmark::State& state, bool recording) {
+  Screen();
+  Graphics_DrawState_SetBlend(kBlendAlpha, 128);
+  CallTrace_SetRecording(recording);
+  for (auto _ : state) {
+    for (int i = 0; i < 1000; ++i) {
+      const int x = (i * 37) % 632;
+      const int y = (i * 53) % 472;
+      benchmark::DoNotOptimize(Graphics_Prim_FillBox(x, y, x + 8, y + 8, kColour));
+    }
+    CallTrace_Clear();
+  }
+  CallTrace_SetRecording(false);
+}
+
+void SmallBoxes(benchmark::State& state) { DrawSmallBoxes(state, false); }
+BENCHMARK(SmallBoxes)->Unit(benchmark::kMicrosecond);
+
+void SmallBoxesRecorded(benchmark::State& state) { DrawSmallBoxes(state, true); }
+BENCHMARK(SmallBoxesRecorded)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -50,7 +50,7 @@ ScreenLogState g_ScreenLog = {0, kNoFont, 1, kFontSize, kTabWidth, 0, {}, {}, 0,
 
 bool IsDeviceReady() {
   if (g_WindowState.mainWindow == nullptr) return false;
-  if (Graphics_IsHardwareUsed() && g_GraphicsHardware.activeApi == kGraphicsApiD3D11)
+  if (Graphics_DrawsOnHardware() && g_GraphicsHardware.activeApi == kGraphicsApiD3D11)
     return g_GraphicsHardware.d3d11DeviceValid != 0;
   return Graphics_Hardware_GetDirectDrawObject() != nullptr;
 }

@@ -1,5 +1,6 @@
 #include "library/core/system/RzCallTrace.h"
 
+#include <atomic>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -7,6 +8,10 @@
 namespace RuZiv {
 
 namespace {
+
+// Read without the lock on every noted call; set by tests only.
+std::atomic<bool> g_recording{false};
+std::atomic<bool> g_anyResult{false};
 
 std::mutex& TraceLock() {
   static std::mutex lock;
@@ -30,10 +35,18 @@ std::map<std::string, int>& Results() {
 
 }  // namespace
 
+void CallTrace_SetRecording(bool on) { g_recording.store(on, std::memory_order_relaxed); }
+
+bool CallTrace_IsRecording() { return g_recording.load(std::memory_order_relaxed); }
+
 int CallTrace_Record(const char* name) {
+  const bool recording = CallTrace_IsRecording();
+  if (!recording && !g_anyResult.load(std::memory_order_relaxed)) return 0;
   std::lock_guard<std::mutex> guard(TraceLock());
-  if (Trace().size() == kMaxTraceEntries) Trace().pop_front();
-  Trace().emplace_back(name);
+  if (recording) {
+    if (Trace().size() == kMaxTraceEntries) Trace().pop_front();
+    Trace().emplace_back(name);
+  }
   const auto found = Results().find(name);
   return found == Results().end() ? 0 : found->second;
 }
@@ -41,6 +54,7 @@ int CallTrace_Record(const char* name) {
 void CallTrace_SetResult(const char* name, int result) {
   std::lock_guard<std::mutex> guard(TraceLock());
   Results()[name] = result;
+  g_anyResult.store(true, std::memory_order_relaxed);
 }
 
 std::vector<std::string> CallTrace_Get() {
@@ -52,6 +66,7 @@ void CallTrace_Clear() {
   std::lock_guard<std::mutex> guard(TraceLock());
   Trace().clear();
   Results().clear();
+  g_anyResult.store(false, std::memory_order_relaxed);
 }
 
 }  // namespace RuZiv

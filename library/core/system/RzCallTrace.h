@@ -4,13 +4,20 @@
 // The start-up, shutdown, pump and activation handling call modules whose
 // bodies come later; until then those bodies only add their name here, so
 // the order in which the layer calls them can be read back.
+//
+// Only a test reads the record, so it is off unless a test turns it on:
+// in the player a noted call costs one flag test, and callers that build
+// a name from their arguments ask CallTrace_IsRecording first. Results set
+// for a name are returned whether or not the record is on.
 
 #include <string>
 #include <vector>
 
 namespace RuZiv {
 
-// Returns what the module's body returns: 0, or the result set for this
+void CallTrace_SetRecording(bool on);
+bool CallTrace_IsRecording();
+// Notes the name while recording is on. Returns what the module's body returns: 0, or the result set for this
 // name by CallTrace_SetResult.
 int CallTrace_Record(const char* name);
 // Makes every later call recorded under `name` return `result` (tests use

@@ -62,7 +62,7 @@ void BecomeInactiveFullScreen() {
   } else {
     Graphics_Hardware_ReleaseDeviceObjects();
   }
-  if (s.osVersionCode >= kRestoreDesktopOsCode || !Graphics_IsHardwareUsed()) {
+  if (s.osVersionCode >= kRestoreDesktopOsCode || !Graphics_DrawsOnHardware()) {
     // The desktop gets its own display mode back while the game is away.
     g_WinApi.ChangeDisplaySettingsA(nullptr, 0);
     g_WinApi.ShowWindow(s.mainWindow, kShowMinimised);

@@ -90,7 +90,7 @@ int Window_UpdateFullScreenCursor() {
   int x = 0;
   int y = 0;
   Input_GetMousePosition(&x, &y);
-  if (Graphics_IsHardwareUsed()) {
+  if (Graphics_DrawsOnHardware()) {
     if (y > kTopArea) Window_SetCursorVisible(-1);
     return 0;
   }

@@ -197,7 +197,7 @@ win32::LRESULT Window_Procedure(win32::HWND window, win32::UINT message, win32::
       if (OnSystemCommand(parameter) != 0) return 1;
       break;
     case win32::WM_NCHITTEST:
-      if (s.windowMode == 0 && Graphics_IsHardwareUsed() &&
+      if (s.windowMode == 0 && Graphics_DrawsOnHardware() &&
           win32::HIWORD(static_cast<win32::WPARAM>(secondParameter)) < 8)
         return kHitMenu;
       break;

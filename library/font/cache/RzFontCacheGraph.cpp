@@ -18,7 +18,7 @@ constexpr int kDefaultLargestTextureSide = 8192;
 
 }  // namespace
 
-int FontCacheGraph_HardwareDrawing() { return Graphics_IsHardwareUsed() ? 1 : 0; }
+int FontCacheGraph_HardwareDrawing() { return Graphics_DrawsOnHardware() ? 1 : 0; }
 
 int FontCacheGraph_DeviceExists() { return Graphics_Hardware_DeviceExists(); }
 

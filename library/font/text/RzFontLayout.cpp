@@ -143,7 +143,8 @@ int Font_DrawStringCore(const FontTextRequest& request) {
   const bool drawing = request.mode == 1;
   const int screenBits = Graphics_Screen_GetColorBits();
   const ColorFormat* softwareFormat =
-      Graphics_IsHardwareUsed() ? nullptr : MemImgColorFormat(screenBits == 16 ? kMemImgKind16 : kMemImgKind32, 0, 0);
+      Graphics_DrawsOnHardware() ? nullptr
+                                 : MemImgColorFormat(screenBits == 16 ? kMemImgKind16 : kMemImgKind32, 0, 0);
   const std::uint32_t savedTint = Font_GetDrawTint();
   const TextColours colours = Font_PrepareTextColours(request.colour, request.edgeColour, softwareFormat, savedTint);
   // A font without edge draws every glyph in the body tint: set once.

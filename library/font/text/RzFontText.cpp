@@ -1,6 +1,7 @@
 // The UTF-16 drawing calls: the checks every draw makes, the mask bracket
 // when the mask is on, and the path chosen by the font's kind of glyph
-// cache.
+// cache. A text drawn on the software path counts as one draw call of the
+// frame (the back ends count their own batches).
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "library/font/text/RzFontDrawBracket.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/prim/RzGraphicsBegin2D.h"
+#include "library/graphics/screen/RzGraphicsFlip.h"
 #include "library/image/mask/RzMask.h"
 
 namespace RuZiv {
@@ -90,6 +92,7 @@ int Font_DrawStringWide(int x, int y, const char16_t* text, int units, std::uint
     if (font->cacheInTexture != 0)
       return Font_Hardware_DrawString(font, x, y, static_cast<float>(x), static_cast<float>(y), 1, text, units,
                                       color, edgeColor, flag);
+    Graphics_Screen_CountDraw();
     return Font_Software_DrawString(font, x, y, text, units, color, edgeColor, flag);
   });
 }
@@ -104,6 +107,7 @@ int Font_DrawStringScaledWide(float x, float y, double xRate, double yRate, cons
     if (font->cacheInTexture != 0)
       return Font_Hardware_DrawStringScaled(whole[0], whole[1], x, y, 0, xRate, yRate, text, units, color, font,
                                             edgeColor, flag);
+    Graphics_Screen_CountDraw();
     return Font_Software_DrawStringScaled(whole[0], whole[1], xRate, yRate, text, units, color, font, edgeColor,
                                           flag);
   });
@@ -119,6 +123,7 @@ int Font_DrawStringRotatedWide(int x, int y, double xRate, double yRate, double 
     if (font->cacheInTexture != 0)
       return Font_Hardware_DrawStringRotated(x, y, 0.0f, 0.0f, 1, xRate, yRate, centreX, centreY, angle, text,
                                              units, color, font, edgeColor, flag);
+    Graphics_Screen_CountDraw();
     return Font_Software_DrawStringRotated(x, y, xRate, yRate, centreX, centreY, angle, text, units, color, font,
                                            edgeColor, flag);
   });

@@ -78,10 +78,14 @@ int Font_DrawStringRotated(int x, int y, double xRate, double yRate, double cent
 }
 
 int Font_DrawStringDefault(int x, int y, const char* text, std::uint32_t color, std::uint32_t edgeColor) {
-  // The shell's tests follow its status lines through the call record.
-  char head[96];
-  std::snprintf(head, sizeof head, "Font_DrawStringDefault(%d,%d,%06X) ", x, y, static_cast<unsigned>(color));
-  CallTrace_Record((head + std::string(text != nullptr ? text : "")).c_str());
+  // The shell's tests follow its status lines through the call record
+  // (the player, which draws them every frame, records nothing).
+  if (CallTrace_IsRecording()) {
+    char head[96];
+    std::snprintf(head, sizeof head, "Font_DrawStringDefault(%d,%d,%06X) ", x, y,
+                  static_cast<unsigned>(color));
+    CallTrace_Record((head + std::string(text != nullptr ? text : "")).c_str());
+  }
   return Font_DrawString(x, y, text, color, kDefaultFontHandleArgument, edgeColor, 0);
 }
 

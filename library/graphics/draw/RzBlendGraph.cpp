@@ -39,10 +39,10 @@ int Graphics_BlendGraph_Set(ObjectHandle graph, int kind, const int* parameters)
     if (kind == 1) {
       g.blendGraphBorderPosition = block[0];
       g.blendGraphBorderRange = block[1];
-      if (!Graphics_IsHardwareUsed()) MemImgSetBlendGraphRamp(block[0], block[1]);
+      if (!Graphics_DrawsOnHardware()) MemImgSetBlendGraphRamp(block[0], block[1]);
     }
   }
-  if (Graphics_IsHardwareUsed()) {
+  if (Graphics_DrawsOnHardware()) {
     Graphics_Hardware_SetBlendGraph(blend, kind, block);
   } else {
     g.softwareBlendImage = Graphics_Graph_SoftImage(blend);
@@ -78,7 +78,7 @@ int Graphics_Graph_DrawWithBlendGraph(int x, int y, ObjectHandle graph, int tran
 
 int Graphics_BlendGraph_CheckCovers(const GraphHandleData* graph) {
   const GraphicsState& g = g_GraphicsState;
-  if (Graphics_IsHardwareUsed()) return 0;
+  if (Graphics_DrawsOnHardware()) return 0;
   if (g.blendGraphScreen != 0) return -1;
   const GraphHandleData* blend = Graphics_Graph_Lookup(g.blendGraph);
   if (blend == nullptr) return -1;

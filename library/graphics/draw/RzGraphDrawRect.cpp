@@ -29,7 +29,7 @@ void WriteDrawArea(const win32::RECT& area, int empty) {
   g.drawAreaF[1] = static_cast<float>(area.top);
   g.drawAreaF[2] = static_cast<float>(area.right);
   g.drawAreaF[3] = static_cast<float>(area.bottom);
-  if (!Graphics_IsHardwareUsed()) MemImgSetClipRect(&area);
+  if (!Graphics_DrawsOnHardware()) MemImgSetClipRect(&area);
 }
 
 // The draw area narrowed for one draw and put back on every way out.

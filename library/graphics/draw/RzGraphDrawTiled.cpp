@@ -17,7 +17,6 @@
 #include "library/graphics/draw/RzGraphDraw.h"
 #include "library/graphics/draw/RzGraphDraw_Internal.h"
 #include "library/graphics/prim/RzGraphicsBegin2D.h"
-#include "library/image/rasteriser/RzMemImgBlit.h"
 
 namespace RuZiv {
 
@@ -126,9 +125,9 @@ int DrawTilesHardware(const TileGrid& grid, const GraphDrawCall& c, int transpar
 int DrawTilesSoftware(const TileGrid& grid, const GraphDrawCall& c, int transparent) {
   ForEachTile(grid, [&](const float* p) {
     if (!grid.turned) {
-      MemImgStretchBlit(GraphDraw_SoftTarget(), &c.graph->image.software, TruncFloatToInt(p[0]),
-                        TruncFloatToInt(p[1]), TruncFloatToInt(p[0] + grid.rowStepX),
-                        TruncFloatToInt(p[1] + grid.columnStepY), transparent, GraphDraw_SoftWeight());
+      Graphics_Soft_DrawGraphStretched(TruncFloatToInt(p[0]), TruncFloatToInt(p[1]),
+                                       TruncFloatToInt(p[0] + grid.rowStepX),
+                                       TruncFloatToInt(p[1] + grid.columnStepY), c.graph, transparent);
       return;
     }
     Graphics_Soft_DrawGraphQuadF(p, c.graph, transparent);
@@ -148,7 +147,7 @@ int Graphics_Graph_DrawTiled(int x1, int y1, int x2, int y2, int offsetX, int of
   if (g.blendGraph > 0) {
     c.blendGraph = Graphics_Graph_Lookup(g.blendGraph);
     // The software path would read the weights of a deleted blend graph.
-    if (c.blendGraph == nullptr && !Graphics_IsHardwareUsed()) return -1;
+    if (c.blendGraph == nullptr && !Graphics_DrawsOnHardware()) return -1;
   }
   if (c.width <= 0 || c.height <= 0) return -1;
 

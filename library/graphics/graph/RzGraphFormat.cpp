@@ -144,7 +144,7 @@ int Graphics_TextureRequest_Fill(GraphTextureRequest* request, const GraphCreate
                                  int alpha, int palette, int paletteBits, int blockKind, int mipLevels) {
   GraphTextureRequest& r = *request;
   std::memset(&r, 0, sizeof(r));
-  const bool hardware = Graphics_IsHardwareUsed();
+  const bool hardware = Graphics_DrawsOnHardware();
   const auto byte = [](int value) { return static_cast<std::uint8_t>(value); };
   r.hardware = hardware ? 1 : 0;
   r.cubeMap = byte(params->cubeMap);

@@ -23,8 +23,8 @@ bool SameSize(const BaseImage* a, const BaseImage* b) { return a->width == b->wi
 bool IsPaletteImage(const BaseImage* image, const BaseImage* alphaImage, const GraphCreateParams& params) {
   const ColorFormat& f = image->format;
   return f.kind == 0 && f.channelCount == 0 && f.bytesPerPixel == 1 && f.redMask == 0xFF0000 &&
-         f.greenMask == 0xFF00 && f.blueMask == 0xFF && alphaImage == nullptr && params.noPaletteTexture == 0 &&
-         !(!Graphics_IsHardwareUsed() && HasAlpha(image));
+         f.greenMask == 0xFF00 && f.blueMask == 0xFF && alphaImage == nullptr &&
+         params.noPaletteTexture == 0 && !(!Graphics_DrawsOnHardware() && HasAlpha(image));
 }
 
 int PaletteBits(const BaseImage* image) {

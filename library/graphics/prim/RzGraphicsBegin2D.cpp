@@ -9,7 +9,7 @@ namespace RuZiv {
 
 int Graphics_Hardware_Begin2D() {
   GraphicsState& g = g_GraphicsState;
-  if (!Graphics_IsHardwareUsed() || g.transform2DActive != 0) return 0;
+  if (!Graphics_DrawsOnHardware() || g.transform2DActive != 0) return 0;
   Graphics_Hardware_FlushAll();
   g.transform2DActive = 1;
   g.projectionSent = 0;

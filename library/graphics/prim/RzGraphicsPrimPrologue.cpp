@@ -16,7 +16,7 @@ bool Prim_Enter() {
 }
 
 void Prim_Switch2D() {
-  if (Graphics_IsHardwareUsed() && g_GraphicsState.transform2DActive == 0) Graphics_Hardware_Begin2D();
+  if (Graphics_DrawsOnHardware() && g_GraphicsState.transform2DActive == 0) Graphics_Hardware_Begin2D();
 }
 
 PrimBracket Prim_BracketNeeded() {
@@ -24,7 +24,7 @@ PrimBracket Prim_BracketNeeded() {
   // The layer's mode decides, not the shape: every primitive goes to
   // hardware while a hardware back end draws.
   const bool emulated =
-      g.blendMode == kBlendSubtract && g.blendOperationsSupported == 0 && Graphics_IsHardwareUsed();
+      g.blendMode == kBlendSubtract && g.blendOperationsSupported == 0 && Graphics_DrawsOnHardware();
   return PrimBracket{g_MaskState.active != 0, emulated};
 }
 

@@ -11,6 +11,7 @@
 #include "library/graphics/prim/RzGraphicsPrimSoft.h"
 #include "library/graphics/prim/RzGraphicsPrim_Prologue.h"
 #include "library/graphics/prim/RzGraphicsPrimitives.h"
+#include "library/graphics/screen/RzGraphicsFlip.h"
 
 namespace RuZiv {
 
@@ -34,9 +35,10 @@ int Graphics_Prim_ThickLine(int x1, int y1, int x2, int y2, std::uint32_t colour
   const float nx = dy * scale, ny = -dx * scale;
   const float ax = static_cast<float>(x1), ay = static_cast<float>(y1);
   const float bx = static_cast<float>(x2), by = static_cast<float>(y2);
-  if (Graphics_IsHardwareUsed()) {
+  if (Graphics_DrawsOnHardware()) {
     Graphics_Hardware_DrawQuad(ax + nx, ay + ny, bx + nx, by + ny, bx - nx, by - ny, ax - nx, ay - ny, colour, 1);
   } else {
+    Graphics_Screen_CountDraw();
     Graphics_Soft_DrawQuad(ax + nx, ay + ny, bx + nx, by + ny, bx - nx, by - ny, ax - nx, ay - ny, colour, 1);
   }
   return 0;

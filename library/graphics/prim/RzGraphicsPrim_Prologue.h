@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "library/graphics/RzGraphicsHardware.h"
+#include "library/graphics/screen/RzGraphicsFlip.h"
 #include "platform/win32/windows/window_types.h"
 
 namespace RuZiv {
@@ -36,11 +37,14 @@ void Prim_OpenBracket(const PrimBracket& bracket, const win32::RECT& rect);
 void Prim_CloseBracket(const PrimBracket& bracket, const win32::RECT& rect);
 
 // Switches to 2D and runs the hardware or the software draw (callables
-// returning int) in the bracket it needs; the draw's result.
+// returning int) in the bracket it needs, the software draw counted as a
+// draw call of the frame; the draw's result.
 template <class Hardware, class Software>
 int Prim_Draw(const win32::RECT& shape, const Hardware& hardware, const Software& software) {
   Prim_Switch2D();
-  const bool onHardware = Graphics_IsHardwareUsed();
+  const bool onHardware = Graphics_DrawsOnHardware();
+  // The back ends count their own batches.
+  if (!onHardware) Graphics_Screen_CountDraw();
   const PrimBracket bracket = Prim_BracketNeeded();
   if (!bracket.masked && !bracket.emulated) return onHardware ? hardware() : software();
   const win32::RECT rect = Prim_ClampToDrawArea(shape);

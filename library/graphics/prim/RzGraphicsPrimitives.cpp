@@ -30,8 +30,10 @@ win32::RECT RoundRect(int x, int y, int radiusX, int radiusY) {
 
 // The shell's fades and overlays are boxes drawn while the text over them
 // is still only noted in the call record; the note keeps their order
-// visible to the shell's tests.
+// visible to the shell's tests. Only then: a box is drawn many times a
+// frame, and the player has no record to fill.
 void NoteFillBox(int x1, int y1, int x2, int y2, std::uint32_t colour) {
+  if (!CallTrace_IsRecording()) return;
   char call[128];
   std::snprintf(call, sizeof call, "Graphics_Prim_FillBox(%d,%d,%d,%d,%06X) blend %d/%d", x1, y1, x2, y2,
                 static_cast<unsigned>(colour), g_GraphicsState.blendMode, g_GraphicsState.blendParam);

@@ -40,7 +40,7 @@ int Graphics_DrawTarget_LockRead(const win32::RECT* rect, BaseImage* image, Obje
   if (graph != nullptr && Graphics_MipSize(graph->width, graph->height, mipLevel, &width, &height) < 0) return -1;
   if (!Inside(*rect, width, height)) return -1;
 
-  if (Graphics_IsHardwareUsed()) {
+  if (Graphics_DrawsOnHardware()) {
     const TargetLockRequest request{*rect, image, target, graph, surfaceIndex, mipLevel, {flag1, flag2}};
     if (Graphics_Hardware_LockTarget(&request) < 0) return -1;
   } else {

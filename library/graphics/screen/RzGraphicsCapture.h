@@ -40,8 +40,8 @@ int Graphics_DrawTarget_LockRead(const win32::RECT* rect, BaseImage* image, Obje
                                  int mipLevel, int flag1, int flag2);
 
 // Writes the rectangle of the current draw target as `type`; another type
-// writes nothing. 0 (also when the writer failed), -1 for a rectangle
-// outside the target or a failed read-back.
+// writes nothing. 0, or -1 for a rectangle outside the target, a failed
+// read-back or a writer that failed (the target is unlocked in every case).
 int Graphics_Screen_SaveRect(int left, int top, int right, int bottom, const char16_t* fileName, int type,
                              int jpegQuality, int jpegSampling, int pngLevel);
 // The same with a file name of the narrow code page; -1 when the converted

@@ -55,7 +55,7 @@ void DrawScreenLog() {
 int Graphics_Screen_Clear(const win32::RECT* rect) {
   Graphics_CloseDeferredMaskDraw();
   if (rect != nullptr && (rect->left < 0 || rect->top < 0)) rect = nullptr;
-  if (Graphics_IsHardwareUsed()) {
+  if (Graphics_DrawsOnHardware()) {
     Graphics_Hardware_ClearDrawTarget(rect);
     return 0;
   }
@@ -85,7 +85,7 @@ int Graphics_Screen_Flip() {
 
 int Graphics_Screen_FlipFromSystem() {
   CallTrace_Record("Graphics_Screen_FlipFromSystem");
-  if (Graphics_IsHardwareUsed()) Graphics_Hardware_PrepareFullScreenBuffer();
+  if (Graphics_DrawsOnHardware()) Graphics_Hardware_PrepareFullScreenBuffer();
   return Graphics_Screen_FlipCore();
 }
 
@@ -108,6 +108,8 @@ int Graphics_Screen_FlipCore() {
 }
 
 int Graphics_Screen_GetFrameCounter() { return g_GraphicsState.lastFrameDrawCalls; }
+
+void Graphics_Screen_CountDraw() { ++g_GraphicsState.frameDrawCalls; }
 
 void Graphics_Screen_SetLogDrawer(int (*drawer)()) { g_ScreenLogDrawer = drawer; }
 

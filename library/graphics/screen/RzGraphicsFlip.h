@@ -21,6 +21,10 @@ int Graphics_Screen_FlipFromSystem();
 int Graphics_Screen_FlipCore();
 // The draw calls of the last finished frame.
 int Graphics_Screen_GetFrameCounter();
+// One draw call in the current frame: the back ends count every batch they
+// submit, the software path every graph, shape or text it puts on the
+// target, so the count means something on either path.
+void Graphics_Screen_CountDraw();
 
 // For tests: what the flip calls to draw the on-screen log (ScreenLog_Draw
 // when null).

@@ -11,7 +11,7 @@ namespace RuZiv {
 int Graphics_Hardware_Present() {
   CallTrace_Record("Graphics_Hardware_Present");
   WinApi_EnsureBound();
-  if (!Graphics_IsHardwareUsed()) return Graphics_Soft_Present();
+  if (!Graphics_DrawsOnHardware()) return Graphics_Soft_Present();
   switch (g_GraphicsHardware.activeApi) {
     case kGraphicsApiD3D11:
       return Graphics_D3D11_Present();

@@ -16,25 +16,27 @@ int Graphics_Screen_SaveRect(int left, int top, int right, int bottom, const cha
   const win32::RECT rect{left, top, right, bottom};
   BaseImage image{};
   if (Graphics_DrawTarget_LockRead(&rect, &image, -1, -1, -1, 1, 0) < 0) return -1;
-  // The writer reports its own failure in the log; the save itself is done.
+  // The writer logs why it failed; the caller still learns that no file was
+  // written, so a screen shot into an unwritable folder is not taken for done.
+  int written = 0;
   switch (type) {
     case kScreenSaveBmp:
-      BaseImage_SaveBmp(fileName, &image);
+      written = BaseImage_SaveBmp(fileName, &image);
       break;
     case kScreenSaveJpeg:
-      BaseImage_SaveJpeg(fileName, &image, jpegQuality, jpegSampling);
+      written = BaseImage_SaveJpeg(fileName, &image, jpegQuality, jpegSampling);
       break;
     case kScreenSavePng:
-      BaseImage_SavePng(fileName, &image, pngLevel);
+      written = BaseImage_SavePng(fileName, &image, pngLevel);
       break;
     case kScreenSaveDds:
-      BaseImage_SaveDds(fileName, &image, 0, 1);
+      written = BaseImage_SaveDds(fileName, &image, 0, 1);
       break;
     default:
       break;
   }
   Graphics_DrawTarget_Unlock();
-  return 0;
+  return written < 0 ? -1 : 0;
 }
 
 int Graphics_Screen_SaveRectCore(int left, int top, int right, int bottom, const char* fileName, int type,

@@ -19,12 +19,12 @@ const ColorFormat& SoftwareScreenFormat() {
 }  // namespace
 
 std::uint32_t ColorFormat_ScreenColor(int red, int green, int blue) {
-  if (Graphics_IsHardwareUsed()) return Color_MakeArgb8(red, green, blue, 0xFF);
+  if (Graphics_DrawsOnHardware()) return Color_MakeArgb8(red, green, blue, 0xFF);
   return ColorFormat_PackColor(&SoftwareScreenFormat(), red & 0xFF, green & 0xFF, blue & 0xFF, 0);
 }
 
 int ColorFormat_ScreenColorToRGB(std::uint32_t color, int* red, int* green, int* blue) {
-  if (Graphics_IsHardwareUsed()) {
+  if (Graphics_DrawsOnHardware()) {
     *red = static_cast<int>((color >> 16) & 0xFF);
     *green = static_cast<int>((color >> 8) & 0xFF);
     *blue = static_cast<int>(color & 0xFF);

@@ -32,7 +32,7 @@ int Mask_DrawBegin(win32::RECT rect) {
   }
   if (++g_MaskState.depth != 1) return 0;
   ClipToDrawArea(&rect);
-  if (Graphics_IsHardwareUsed()) {
+  if (Graphics_DrawsOnHardware()) {
     Mask_Hardware_DrawBegin(&rect);
     return 0;
   }
@@ -45,7 +45,7 @@ int Mask_DrawEnd(win32::RECT rect) {
   if (--g_MaskState.depth != 0) return 0;
   ClipToDrawArea(&rect);
   if (rect.left == rect.right || rect.top == rect.bottom) return 0;
-  if (Graphics_IsHardwareUsed()) Mask_Hardware_DrawEnd(&rect);
+  if (Graphics_DrawsOnHardware()) Mask_Hardware_DrawEnd(&rect);
   return 0;
 }
 

@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "platform/win32/windows/sdl_video.h"
+#include "platform/win32/windows/window_registry.h"
 
 namespace win32 {
 namespace {
@@ -19,6 +21,8 @@ struct CursorState {
   HCURSOR current = ArrowCursor();
   // Where SetCursorPos put the pointer when SDL could not move it.
   std::optional<POINT> keptPosition;
+  // ClipCursor's rectangle in screen coordinates, while one is set.
+  std::optional<RECT> clip;
 };
 
 CursorState& State() {
@@ -32,7 +36,34 @@ void ApplyToSdl(const CursorState& state) {
   if (sdl::EnsureVideo()) SDL_ShowCursor(Drawn(state) ? SDL_ENABLE : SDL_DISABLE);
 }
 
+void ApplyClipToAllWindows() {
+  for (auto& [handle, record] : window_detail::TheRegistry().windows) window_detail::ApplyCursorClip(*record);
+}
+
 }  // namespace
+
+namespace window_detail {
+
+void ApplyCursorClip(WindowRecord& record) {
+  if (record.native == nullptr) return;
+  const std::optional<RECT>& clip = State().clip;
+  if (!clip) {
+    SDL_SetWindowMouseRect(record.native, nullptr);
+    return;
+  }
+  const RECT client = ClientRectOf(record);
+  const RECT over{std::max(clip->left, client.left), std::max(clip->top, client.top),
+                  std::min(clip->right, client.right), std::min(clip->bottom, client.bottom)};
+  if (over.right <= over.left || over.bottom <= over.top) {
+    SDL_SetWindowMouseRect(record.native, nullptr);
+    return;
+  }
+  const SDL_Rect inWindow{over.left - client.left, over.top - client.top, over.right - over.left,
+                          over.bottom - over.top};
+  SDL_SetWindowMouseRect(record.native, &inWindow);
+}
+
+}  // namespace window_detail
 
 int ShowCursor(BOOL show) {
   std::lock_guard lock(sdl::Mutex());
@@ -92,6 +123,18 @@ BOOL SetCursorPos(int x, int y) {
   return TRUE;
 }
 
+BOOL ClipCursor(const RECT* rect) {
+  std::lock_guard lock(sdl::Mutex());
+  CursorState& state = State();
+  if (rect != nullptr) {
+    state.clip = *rect;
+  } else {
+    state.clip.reset();
+  }
+  ApplyClipToAllWindows();
+  return TRUE;
+}
+
 bool IsCursorDrawn() {
   std::lock_guard lock(sdl::Mutex());
   return Drawn(State());
@@ -101,6 +144,7 @@ void ResetCursorState() {
   std::lock_guard lock(sdl::Mutex());
   State() = CursorState{};
   ApplyToSdl(State());
+  ApplyClipToAllWindows();
 }
 
 }  // namespace win32

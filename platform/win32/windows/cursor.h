@@ -1,6 +1,7 @@
 #pragma once
 // The mouse cursor (user32): the display count of ShowCursor, the cursor
-// image of SetCursor, and the cursor position, shown through SDL.
+// image of SetCursor, the cursor position and its confinement, shown
+// through SDL.
 //
 // The cursor is drawn while the display count is 0 or more and a cursor is
 // set. Positions are screen pixels. Where SDL cannot move the real pointer
@@ -21,9 +22,15 @@ HCURSOR GetCursor();
 HCURSOR LoadCursorA(HINSTANCE instance, const char* name);
 BOOL GetCursorPos(POINT* point);
 BOOL SetCursorPos(int x, int y);
+// Confines the cursor to a rectangle of the screen; null frees it. SDL
+// confines a pointer only within a window of its own, so each of our
+// windows gets the part of the rectangle over its client area (as SDL's
+// mouse rectangle), renewed whenever the window moves or changes size; a
+// window the rectangle misses leaves the pointer free.
+BOOL ClipCursor(const RECT* rect);
 
 // For tests: whether the cursor is drawn now, and back to the start state
-// (count 0, the arrow, the position from SDL).
+// (count 0, the arrow, the position from SDL, no confinement).
 bool IsCursorDrawn();
 void ResetCursorState();
 

@@ -492,6 +492,12 @@ bool DescribeNativeWindow(HWND window, NativeWindowView* view) {
   const bool hasMode = SDL_GetWindowDisplayMode(record->native, &mode) == 0;
   view->modeWidth = hasMode ? mode.w : 0;
   view->modeHeight = hasMode ? mode.h : 0;
+  const SDL_Rect* mouse = SDL_GetWindowMouseRect(record->native);
+  view->mouseConfined = mouse != nullptr;
+  view->mouseX = mouse != nullptr ? mouse->x : 0;
+  view->mouseY = mouse != nullptr ? mouse->y : 0;
+  view->mouseWidth = mouse != nullptr ? mouse->w : 0;
+  view->mouseHeight = mouse != nullptr ? mouse->h : 0;
   return true;
 }
 

@@ -117,6 +117,13 @@ struct NativeWindowView {
   bool fullScreen;
   int modeWidth;
   int modeHeight;
+  // SDL's mouse rectangle of the window (in its own coordinates), while the
+  // pointer is confined to one.
+  bool mouseConfined;
+  int mouseX;
+  int mouseY;
+  int mouseWidth;
+  int mouseHeight;
 };
 bool DescribeNativeWindow(HWND window, NativeWindowView* view);
 

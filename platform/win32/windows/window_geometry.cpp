@@ -116,6 +116,8 @@ void SyncNative(WindowRecord& record) {
     }
   }
   if (fullScreen) SyncFullScreen(native, true);
+  // The confinement is a rectangle of the screen, SDL's one of the window.
+  ApplyCursorClip(record);
 }
 
 bool MoveTo(HWND window, const RECT& windowRect, const RECT* clientBefore) {

@@ -146,6 +146,10 @@ void ShowCanvas(WindowRecord& record);
 // Frees what the window's device context drew with; before SDL's window goes.
 void ReleaseCanvas(WindowRecord& record);
 
+// Gives the window's SDL window the part of ClipCursor's rectangle over its
+// client area, or frees it (cursor.cpp); SyncNative calls it.
+void ApplyCursorClip(WindowRecord& record);
+
 // Lock files that let FindWindowA see windows of other processes.
 bool SearchAcrossProcesses();
 // A descriptor holding the lock, or -1 (off, or held by another window).

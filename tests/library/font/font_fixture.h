@@ -13,6 +13,7 @@
 #include "library/graphics/RzGraphicsScreen.h"
 #include "platform/win32/modules/modules.h"
 #include "tests/library/core/threads/loader_fixture.h"
+#include "tests/support/call_recording.h"
 
 namespace font_test {
 
@@ -55,6 +56,9 @@ class FontTest : public core_test::LoaderTest {
   }
 
  private:
+  // Tests follow the default font's text and the texture path's calls
+  // through the record.
+  test_support::CallRecording callRecording_;
   int savedActive_;
   RuZiv::GraphicsScreenState savedScreen_;
   int savedNarrowCodePage_;

@@ -25,6 +25,7 @@
 #include "platform/directx/availability.h"
 #include "platform/win32/modules/com.h"
 #include "platform/win32/modules/modules.h"
+#include "tests/support/call_recording.h"
 #include "tests/support/scoped_environment.h"
 
 namespace graphics_test {
@@ -80,6 +81,8 @@ class GraphicsTest : public ::testing::Test {
   test_support::ScopedEnvironment videoDriver_{"SDL_VIDEODRIVER", "dummy"};
   RuZiv::WindowState savedWindow_;
   RuZiv::SystemWinState savedSystem_;
+  // Tests follow the back-end calls through the record.
+  test_support::CallRecording callRecording_;
 };
 
 }  // namespace graphics_test

@@ -69,7 +69,7 @@ TEST_P(HardwareChoiceTest, StartsTheFirstBackEndThatWorks) {
   c.settings();
   ASSERT_EQ(Graphics_Hardware_Start(), 0);
   EXPECT_EQ(g_GraphicsHardware.activeApi, c.expectedApi);
-  EXPECT_EQ(Graphics_IsHardwareUsed(), c.expectedApi != kGraphicsApiSoftware);
+  EXPECT_EQ(Graphics_DrawsOnHardware(), c.expectedApi != kGraphicsApiSoftware);
   EXPECT_EQ(Graphics_Hardware_DeviceExists() != 0, c.expectedApi != kGraphicsApiSoftware);
   const std::u16string log = Log();
   std::size_t at = 0;
@@ -116,6 +116,43 @@ TEST_F(HardwareSettingsTest, SelectApiSetsTheFlagsOfEachChoice) {
     EXPECT_EQ(g_GraphicsHardware.hardwareAllowed, c.hardwareAllowed) << c.api;
     EXPECT_EQ(g_Direct3D11NotAllowed, c.d3d11NotAllowed) << c.api;
     EXPECT_EQ(g_Direct3D9ExDisabled, c.exDisabled) << c.api;
+  }
+}
+
+TEST_F(HardwareSettingsTest, IsHardwareUsedForetellsBeforeTheStartAndReportsAfterIt) {
+  struct Case {
+    const char* name;
+    void (*settings)();
+    bool direct3d11;
+    bool beforeStart;
+    bool afterStart;
+  };
+  const Case cases[] = {
+      {"defaults with a device", &NoSettings, true, true, true},
+      // Hardware would be tried, but no back end gets a device.
+      {"defaults without a device", &NoSettings, false, true, false},
+      {"hardware forbidden", &SoftwareMode, true, false, false},
+      {"forbidden, then an API chosen",
+       [] {
+         SoftwareMode();
+         Graphics_Hardware_SelectApi(3);
+       },
+       true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_SystemWin.started = 0;
+    Graphics_Hardware_Terminate();
+    ResetGraphics();
+    directx::SetAvailable(directx::Interface::Direct3D11, c.direct3d11);
+    c.settings();
+    EXPECT_EQ(Graphics_IsHardwareUsed(), c.beforeStart);
+    // Nothing draws on hardware before a back end made its device.
+    EXPECT_FALSE(Graphics_DrawsOnHardware());
+    ASSERT_EQ(Graphics_Hardware_Start(), 0);
+    g_SystemWin.started = 1;
+    EXPECT_EQ(Graphics_IsHardwareUsed(), c.afterStart);
+    EXPECT_EQ(Graphics_DrawsOnHardware(), c.afterStart);
   }
 }
 

@@ -63,7 +63,7 @@ class ImeGoldenTest : public TextInputTest {
     MemImgSetBlend(kBlendNone, 255);
     MemImgSetTint(0xFFFFFF);
     EXPECT_EQ(Graphics_Initialize(), 0);
-    EXPECT_FALSE(Graphics_IsHardwareUsed());
+    EXPECT_FALSE(Graphics_DrawsOnHardware());
     // A face named, so the picture does not change with the fonts a
     // machine has besides it.
     Font_SetDefaultFaceWide(u"IPAGothic", -1);

@@ -16,10 +16,12 @@
 #include "game/shell/state/run_state.h"
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
+#include "game/shell/system/mouse_cursor.h"
 #include "game/shell/system/window_callbacks.h"
 #include "library/core/system/RzCallTrace.h"
 #include "library/core/system/RzSystem.h"
 #include "library/core/window/RzWindow.h"
+#include "platform/win32/windows/cursor.h"
 #include "platform/win32/windows/messages.h"
 #include "platform/win32/windows/window.h"
 #include "tests/library/core/window/window_fixture.h"
@@ -63,6 +65,7 @@ class FunctionKeyTest : public core_test::WindowTest {
     g_Language = saved_.language;
     g_RunState.SceneState = saved_.sceneState;
     ForgetQuit();
+    win32::ClipCursor(nullptr);
     RuZiv::CallTrace_Clear();
   }
 
@@ -181,6 +184,58 @@ TEST_F(FunctionKeyTest, TheTestPlayKeysActOnlyInATestPlay) {
     EXPECT_EQ(g_RunState.CursorConfineMode, c.confineMode);
     EXPECT_EQ(g_RunState.g_InfoMode, c.infoMode);
   }
+}
+
+// What SDL confines the pointer to in the game window (x, y, width, height
+// in the window), or all 0 when it is free.
+std::vector<int> ConfinedTo() {
+  win32::NativeWindowView view{};
+  EXPECT_TRUE(win32::DescribeNativeWindow(RuZiv::Window_GetHwnd(), &view));
+  if (!view.mouseConfined) return {0, 0, 0, 0};
+  return {view.mouseX, view.mouseY, view.mouseWidth, view.mouseHeight};
+}
+
+TEST_F(FunctionKeyTest, TheCursorLockConfinesTheCursorToTheGamePictureInWindowMode) {
+  const std::vector<int> kFree = {0, 0, 0, 0};
+  // A picture smaller than the window shows that the screen size, not the
+  // window's, bounds the rectangle.
+  g_ScreenWidth = 320;
+  g_ScreenHeight = 200;
+  g_RunState.CursorConfineEnabled = 1;
+  PressKey(kF9);
+  ASSERT_EQ(g_RunState.CursorConfineMode, 1);
+  EXPECT_EQ(ConfinedTo(), (std::vector<int>{0, 0, 320, 200}));
+  PressKey(kF9);
+  ASSERT_EQ(g_RunState.CursorConfineMode, 0);
+  EXPECT_EQ(ConfinedTo(), kFree);
+
+  // The mode alone is not enough: the lock must be available and the game
+  // in a window.
+  const struct {
+    const char* name;
+    std::int32_t windowMode;
+    std::int32_t enabled;
+    std::int32_t mode;
+    bool confined;
+  } cases[] = {
+      {"all on", 1, 1, 1, true},
+      {"full screen", 0, 1, 1, false},
+      {"lock not available", 1, 0, 1, false},
+      {"mode off", 1, 1, 0, false},
+      // Modes beyond 1 are held to 1.
+      {"mode 5", 1, 1, 5, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_GameIni.WindowModeFlag = c.windowMode;
+    g_RunState.CursorConfineEnabled = c.enabled;
+    ConfineMouseCursor(c.mode);
+    EXPECT_EQ(ConfinedTo(), (c.confined ? std::vector<int>{0, 0, 320, 200} : kFree));
+    // -1 keeps the mode and applies it again.
+    ConfineMouseCursor(-1);
+    EXPECT_EQ(ConfinedTo(), (c.confined ? std::vector<int>{0, 0, 320, 200} : kFree));
+  }
+  EXPECT_EQ(g_RunState.CursorConfineMode, 1);
 }
 
 TEST_F(FunctionKeyTest, F3OpensAndClosesTheDebugWindow) {

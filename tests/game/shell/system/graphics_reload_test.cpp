@@ -9,6 +9,7 @@
 #include "game/shell/state/run_state.h"
 #include "game/shell/state/startup_globals.h"
 #include "library/core/system/RzCallTrace.h"
+#include "tests/support/call_recording.h"
 #include "tests/support/current_folder.h"
 #include "tests/support/temp_dir.h"
 
@@ -30,6 +31,7 @@ class GraphicsReloadTest : public ::testing::Test {
   test_support::TempDir dir_;
 
  private:
+  test_support::CallRecording callRecording_;
   test_support::CurrentFolderGuard folder_;
   std::string savedGameFolder_ = g_GameFolder;
   std::uint8_t savedRequest_ = g_RunState.g_TileSetReloadRequest;

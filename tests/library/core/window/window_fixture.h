@@ -17,6 +17,7 @@
 #include "platform/win32/windows/cursor.h"
 #include "platform/win32/windows/messages.h"
 #include "platform/win32/windows/window.h"
+#include "tests/support/call_recording.h"
 
 namespace core_test {
 
@@ -70,6 +71,10 @@ class WindowTest : public ::testing::Test {
     win32::GetClientRect(RuZiv::g_WindowState.mainWindow, &client);
     return client;
   }
+
+ private:
+  // Tests follow the calls the window and the pump make through the record.
+  test_support::CallRecording callRecording_;
 };
 
 }  // namespace core_test

@@ -23,6 +23,7 @@
 #include "platform/win32/windows/display_settings.h"
 #include "platform/win32/windows/messages.h"
 #include "tests/library/core/window/window_fixture.h"
+#include "tests/support/call_recording.h"
 #include "tests/support/deadline.h"
 #include "tests/support/fake_clock.h"
 
@@ -56,6 +57,9 @@ class CharacterFilterTest : public ::testing::Test {
     Window_Procedure(nullptr, message, parameter, 0);
   }
   test_support::FakeClock clock;
+
+ private:
+  test_support::CallRecording callRecording_;
 };
 
 TEST_F(CharacterFilterTest, LineFeedBecomesReturnAndOtherControlsAreDropped) {

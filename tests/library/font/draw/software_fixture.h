@@ -45,7 +45,7 @@ class SoftwareTextTest : public FontTest {
     RuZiv::MemImgSetBlend(RuZiv::kBlendNone, 255);
     RuZiv::MemImgSetTint(0xFFFFFF);
     EXPECT_EQ(RuZiv::Graphics_Initialize(), 0);
-    EXPECT_FALSE(RuZiv::Graphics_IsHardwareUsed());
+    EXPECT_FALSE(RuZiv::Graphics_DrawsOnHardware());
     ClearScreen();
   }
   ~SoftwareTextTest() override {

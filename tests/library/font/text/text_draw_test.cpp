@@ -43,6 +43,20 @@ TEST_F(TextDrawTest, NothingToDrawGivesZeroAndDrawsNothing) {
   EXPECT_EQ(CountNonZero(Pixels()), 0);
 }
 
+TEST_F(TextDrawTest, EachTextDrawnOnTheSoftwarePathCountsOneDrawCallOfTheFrame) {
+  const int handle = MakeFont(0);
+  g_GraphicsState.frameDrawCalls = 0;
+  EXPECT_EQ(Font_DrawStringWide(10, 10, u"AB", -1, kWhite, handle, 0, 0), 0);
+  EXPECT_EQ(Font_DrawStringScaledWide(10, 30, 2, 2, u"AB", -1, kWhite, handle, 0, 0), 0);
+  EXPECT_EQ(Font_DrawStringRotatedWide(60, 60, 1, 1, 0, 0, 1, kWhite, handle, 0, 0, u"AB", -1), 0);
+  EXPECT_EQ(g_GraphicsState.frameDrawCalls, 3);
+  // Nothing to draw, or nowhere to draw it, is no draw call.
+  EXPECT_EQ(Font_DrawStringWide(10, 10, u"", -1, kWhite, handle, 0, 0), 0);
+  ASSERT_EQ(Graphics_DrawArea_Apply(20, 20, 20, 60), 0);
+  EXPECT_EQ(Font_DrawStringWide(10, 10, u"AB", -1, kWhite, handle, 0, 0), 0);
+  EXPECT_EQ(g_GraphicsState.frameDrawCalls, 3);
+}
+
 TEST_F(TextDrawTest, ADeletedHandleLogsOncePerCallAndFails) {
   const int handle = MakeFont(0);
   ASSERT_EQ(Font_DeleteHandle(handle), 0);
@@ -96,6 +110,20 @@ TEST_F(TextDrawTest, TheDefaultFormKeepsItsCallRecord) {
   const std::vector<std::string> record = CallTrace_Get();
   ASSERT_EQ(record.size(), 1u);
   EXPECT_EQ(record[0], "Font_DrawStringDefault(3,4,0000FF) ok");
+}
+
+TEST_F(TextDrawTest, WithoutARecordingTestTheDefaultFormDrawsTheSameAndNotesNothing) {
+  ClearScreen();
+  ASSERT_EQ(Font_DrawStringDefault(3, 4, "ok", kWhite, 0), 0);
+  const auto recorded = Pixels();
+  ClearScreen();
+  CallTrace_Clear();
+  CallTrace_SetRecording(false);
+  const int result = Font_DrawStringDefault(3, 4, "ok", kWhite, 0);
+  CallTrace_SetRecording(true);
+  ASSERT_EQ(result, 0);
+  EXPECT_TRUE(CallTrace_Get().empty());
+  EXPECT_EQ(Pixels(), recorded);
 }
 
 TEST(TextDrawBracket, TheMaskBracketsTheLinesTheTextCanReach) {

@@ -144,6 +144,9 @@ TEST(PrimBeforeStartTest, ShapesBeforeTheGraphicsStartDrawNothing) {
   EXPECT_EQ(Graphics_Prim_FillBox(0, 0, 10, 10, 0u), 0);
   EXPECT_EQ(Graphics_Prim_Line(0, 0, 10, 10, 0u, 4), 0);
   EXPECT_EQ(Graphics_Prim_Triangle(0, 0, 10, 0, 0, 10, 0u, 0), 0);
+  // No test turned the record on here, as in the player: a box is drawn
+  // without a note.
+  EXPECT_TRUE(CallTrace_Get().empty());
   CallTrace_Clear();
 }
 

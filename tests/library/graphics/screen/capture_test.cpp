@@ -93,6 +93,27 @@ TEST_F(CaptureTest, RectanglesOutsideTheScreenAreRefusedAndOtherTypesWriteNothin
   EXPECT_TRUE(dir.Exists("shot.jpg"));
 }
 
+TEST_F(CaptureTest, AWriterThatFailsMakesTheSaveFailAndStillUnlocks) {
+  test_support::TempDir dir;
+  // A plain file stands where the folder should be, so no file can be made
+  // below it (whoever runs the test).
+  dir.WriteFile("not-a-folder", "x");
+  const struct {
+    int type;
+    const char* name;
+  } cases[] = {{kScreenSaveBmp, "shot.bmp"},
+               {kScreenSaveJpeg, "shot.jpg"},
+               {kScreenSavePng, "shot.png"},
+               {kScreenSaveDds, "shot.dds"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir / (std::string("not-a-folder/") + c.name);
+    EXPECT_EQ(Graphics_Screen_SaveRect(0, 0, 640, 480, Wide(path).c_str(), c.type, 90, 0, 6), -1);
+    EXPECT_EQ(g_GraphicsState.targetLocked, 0);
+  }
+  EXPECT_EQ(Graphics_Screen_SaveToFile(0, 0, 640, 480, (dir / "not-a-folder/shot.jpg").c_str(), 90, 0), -1);
+}
+
 TEST_F(CaptureTest, AReadBackPointsIntoTheTargetUntilUnlocked) {
   DrawPattern();
   const win32::RECT rect{10, 20, 30, 25};

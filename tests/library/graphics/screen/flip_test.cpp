@@ -1,6 +1,7 @@
 // The clear and the flip: the on-screen log drawn over the whole screen
 // unblended and untinted with the draw state put back, the frame's draw
-// calls, and no flip once the end was asked for.
+// calls (counted on the software path too), and no flip once the end was
+// asked for.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,9 @@
 
 #include "library/core/log/RzScreenLog.h"
 #include "library/graphics/RzGraphicsDrawState.h"
+#include "library/graphics/draw/RzGraphDraw.h"
+#include "library/graphics/graph/RzGraphCreate.h"
+#include "library/graphics/prim/RzGraphicsPrimitives.h"
 #include "tests/library/graphics/screen/screen_fixture.h"
 
 namespace graphics_test {
@@ -102,6 +106,29 @@ TEST_F(FlipTest, TheFrameCounterHoldsTheLastFramesDrawCallsUntilTheNextFlip) {
   EXPECT_EQ(Graphics_Screen_GetFrameCounter(), 3);
   EXPECT_EQ(Graphics_Screen_FlipFromSystem(), 0);
   EXPECT_EQ(Graphics_Screen_GetFrameCounter(), 2);
+  EXPECT_EQ(Graphics_Screen_Flip(), 0);
+  EXPECT_EQ(Graphics_Screen_GetFrameCounter(), 0);
+}
+
+TEST_F(FlipTest, OnTheSoftwarePathEveryGraphAndShapeDrawnIsADrawCallOfTheFrame) {
+  const ObjectHandle graph = Graphics_Graph_MakeBlank(16, 16, 0);
+  ASSERT_GE(graph, 0);
+  EXPECT_EQ(Graphics_Prim_FillBox(0, 0, 10, 10, 0xFFFFFF), 0);
+  EXPECT_EQ(Graphics_Prim_Circle(50, 50, 10, 0xFF0000, 1, 1), 0);
+  // A slanted thick line is drawn as a quadrilateral of its own.
+  EXPECT_EQ(Graphics_Prim_Line(0, 0, 30, 20, 0x00FF00, 3), 0);
+  EXPECT_EQ(Graphics_Graph_DrawAt(100, 100, graph, 0), 0);
+  EXPECT_EQ(Graphics_Graph_DrawStretched(100, 100, 140, 120, graph, 0), 0);
+  EXPECT_EQ(Graphics_Graph_DrawRotated(200.0f, 200.0f, 1.5, 0.3, graph, 0, 0, 0), 0);
+  EXPECT_EQ(Graphics_Graph_DrawCorners(10, 10, 40, 12, 38, 40, 8, 36, graph, 0), 0);
+  // Nothing is drawn into an empty draw area, and nothing counted.
+  ASSERT_EQ(Graphics_DrawArea_Apply(5, 5, 5, 5), 0);
+  EXPECT_EQ(Graphics_Prim_FillBox(0, 0, 10, 10, 0xFFFFFF), 0);
+  EXPECT_EQ(Graphics_Graph_DrawAt(0, 0, graph, 0), 0);
+  ASSERT_EQ(Graphics_DrawArea_Apply(0, 0, 640, 480), 0);
+
+  EXPECT_EQ(Graphics_Screen_Flip(), 0);
+  EXPECT_EQ(Graphics_Screen_GetFrameCounter(), 7);
   EXPECT_EQ(Graphics_Screen_Flip(), 0);
   EXPECT_EQ(Graphics_Screen_GetFrameCounter(), 0);
 }

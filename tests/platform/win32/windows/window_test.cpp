@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/windows/cursor.h"
 #include "platform/win32/windows/messages.h"
 #include "tests/support/current_folder.h"
 #include "tests/support/fake_clock.h"
@@ -134,6 +135,59 @@ TEST_F(StandInWindowTest, TheSdlWindowShowsTheClientArea) {
   EXPECT_TRUE(view.decorated);
   EXPECT_TRUE(view.resizable);
   EXPECT_FALSE(view.alwaysOnTop);
+}
+
+// What SDL confines the pointer to in the window: x, y, width and height in
+// the window's own coordinates, or all 0 when it is free there.
+std::vector<int> MouseRectOf(win32::HWND window) {
+  win32::NativeWindowView view{};
+  EXPECT_TRUE(win32::DescribeNativeWindow(window, &view));
+  if (!view.mouseConfined) return {0, 0, 0, 0};
+  return {view.mouseX, view.mouseY, view.mouseWidth, view.mouseHeight};
+}
+
+TEST_F(StandInWindowTest, ClipCursorConfinesThePointerToThePartOfTheRectangleOverEachWindow) {
+  struct FreeTheCursor {
+    ~FreeTheCursor() { win32::ClipCursor(nullptr); }
+  } freeTheCursor;
+  // Client areas (100, 50)-(300, 150) and (500, 500)-(550, 550).
+  const win32::HWND window = Create(win32::WS_POPUP, 0, 100, 50, 200, 100);
+  const win32::HWND other = Create(win32::WS_POPUP, 0, 500, 500, 50, 50);
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(MouseRectOf(window), (std::vector<int>{0, 0, 0, 0}));
+
+  const struct {
+    const char* name;
+    win32::RECT clip;
+    std::vector<int> inWindow;
+    std::vector<int> inOther;
+  } cases[] = {
+      {"inside the first", {120, 60, 220, 110}, {20, 10, 100, 50}, {0, 0, 0, 0}},
+      {"exactly the first", {100, 50, 300, 150}, {0, 0, 200, 100}, {0, 0, 0, 0}},
+      {"the whole screen", {0, 0, 1024, 768}, {0, 0, 200, 100}, {0, 0, 50, 50}},
+      {"across an edge", {280, 140, 520, 520}, {180, 90, 20, 10}, {0, 0, 20, 20}},
+      {"beside both", {0, 0, 100, 50}, {0, 0, 0, 0}, {0, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(win32::ClipCursor(&c.clip));
+    EXPECT_EQ(MouseRectOf(window), c.inWindow);
+    EXPECT_EQ(MouseRectOf(other), c.inOther);
+  }
+
+  // The rectangle stays where it is on the screen while the window moves,
+  // and a window made later is confined too.
+  const win32::RECT clip{120, 60, 220, 110};
+  ASSERT_TRUE(win32::ClipCursor(&clip));
+  ASSERT_TRUE(win32::SetWindowPos(window, nullptr, 150, 40, 0, 0, win32::SWP_NOSIZE | win32::SWP_NOZORDER));
+  EXPECT_EQ(MouseRectOf(window), (std::vector<int>{0, 20, 70, 50}));
+  const win32::HWND later = Create(win32::WS_POPUP, 0, 200, 100, 100, 100);
+  EXPECT_EQ(MouseRectOf(later), (std::vector<int>{0, 0, 20, 10}));
+
+  ASSERT_TRUE(win32::ClipCursor(nullptr));
+  EXPECT_EQ(MouseRectOf(window), (std::vector<int>{0, 0, 0, 0}));
+  EXPECT_EQ(MouseRectOf(later), (std::vector<int>{0, 0, 0, 0}));
 }
 
 TEST_F(StandInWindowTest, MovesAndResizesSendMoveAndSizeOnlyWhenTheClientChanged) {
