@@ -26,26 +26,67 @@ function(project_library name)
   endif()
 endfunction()
 
-# project_test(NAME SOURCES... [DEPENDS targets...])
-# One GoogleTest program per subsystem library; every test case becomes its
-# own ctest test, so the cases run in parallel and in separate processes.
+# How many processes a test program's cases are dealt over, unless its
+# project_test call says otherwise (SHARDS).
+set(PROJECT_TEST_SHARDS 4)
+
+# project_test_shards(NAME [SHARDS n] [ISOLATE suites...] [LABELS labels...])
+# Runs the test program NAME in a few processes (ctest tests NAME.shard_I_of_N)
+# rather than one process per case: each process pays the sanitizers' start
+# and leak check, about half a second, which over thousands of cases cost
+# more than the tests themselves. GoogleTest deals the cases out over the
+# shards (GTEST_TOTAL_SHARDS, GTEST_SHARD_INDEX), so a program's new cases
+# join them without a word here. Each case keeps a time limit of its own
+# (tests/support/test_time_limit.cpp); a failing shard's output names the
+# failing case. The suites named after ISOLATE run in a process of their
+# own each (NAME.SUITE) and are left out of the shards.
+function(project_test_shards name)
+  cmake_parse_arguments(ARG "" "SHARDS" "ISOLATE;LABELS" ${ARGN})
+  set(shards ${PROJECT_TEST_SHARDS})
+  if(ARG_SHARDS)
+    set(shards ${ARG_SHARDS})
+  endif()
+  # SDL's dummy drivers: no window and no sound device is opened.
+  set(environment "SDL_VIDEODRIVER=dummy" "SDL_AUDIODRIVER=dummy")
+  # A shard's own limit only catches a hang outside every case; a case
+  # that hangs ends its shard after 300 s.
+  set(properties TIMEOUT 1800)
+  if(ARG_LABELS)
+    list(APPEND properties LABELS "${ARG_LABELS}")
+  endif()
+  set(isolated "")
+  foreach(suite IN LISTS ARG_ISOLATE)
+    # A parameterised suite's cases are named PREFIX/SUITE.CASE/N.
+    set(patterns "${suite}.*:*/${suite}.*")
+    add_test(NAME ${name}.${suite} COMMAND ${name} --gtest_filter=${patterns})
+    set_tests_properties(${name}.${suite} PROPERTIES ENVIRONMENT "${environment}" ${properties})
+    list(APPEND isolated "${patterns}")
+  endforeach()
+  set(filter "")
+  if(isolated)
+    list(JOIN isolated ":" excluded)
+    set(filter "--gtest_filter=-${excluded}")
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    math(EXPR number "${index} + 1")
+    set(test ${name}.shard_${number}_of_${shards})
+    add_test(NAME ${test} COMMAND ${name} ${filter})
+    set_tests_properties(${test} PROPERTIES
+      ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}"
+      ${properties})
+  endforeach()
+endfunction()
+
+# project_test(NAME SOURCES... [DEPENDS targets...] [SHARDS n] [ISOLATE suites...])
+# One GoogleTest program per subsystem library, run in shards
+# (project_test_shards).
 function(project_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;DEPENDS;ISOLATE" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/test_time_limit.cpp)
   project_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} test_support GTest::gmock GTest::gtest_main)
-  # Parameterised cases are named by their suffix alone: GoogleTest's printed
-  # parameter values (raw bytes of a record) never become part of a name.
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    NO_PRETTY_VALUES
-    PROPERTIES
-      # SDL's dummy drivers: no window and no sound device is opened. (Each
-      # property takes a single value here, since a list would be split.)
-      ENVIRONMENT "SDL_VIDEODRIVER=dummy"
-      ENVIRONMENT_MODIFICATION "SDL_AUDIODRIVER=set:dummy"
-      # A hung test fails on its own instead of eating the whole CI run.
-      TIMEOUT 300)
+  project_test_shards(${name} SHARDS "${ARG_SHARDS}" ISOLATE ${ARG_ISOLATE})
 endfunction()
 
 # project_benchmark(NAME SOURCES... [DEPENDS targets...])
@@ -83,20 +124,14 @@ endfunction()
 # project_onscreen_test(NAME SOURCES... [DEPENDS targets...])
 # A GoogleTest program whose windows must really show (GTK dialogs): run on
 # a virtual X server of its own through tests/support/run_on_screen.sh and
-# labelled "onscreen". Without xvfb-run the program runs without a display
-# and its cases skip.
+# labelled "onscreen", in one process. Without xvfb-run the program runs
+# without a display and its cases skip.
 function(project_onscreen_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/onscreen_leaks.cpp)
+  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/onscreen_leaks.cpp
+                         ${PROJECT_SOURCE_DIR}/tests/support/test_time_limit.cpp)
   project_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} test_support GTest::gmock GTest::gtest_main)
   set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/support/run_on_screen.sh)
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    NO_PRETTY_VALUES
-    PROPERTIES
-      LABELS onscreen
-      ENVIRONMENT "SDL_VIDEODRIVER=dummy"
-      ENVIRONMENT_MODIFICATION "SDL_AUDIODRIVER=set:dummy"
-      TIMEOUT 300)
+  project_test_shards(${name} SHARDS 1 LABELS onscreen)
 endfunction()

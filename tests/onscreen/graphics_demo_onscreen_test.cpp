@@ -45,60 +45,59 @@ bool ProgramExists(const char* name) {
 }
 
 // Runs the demo under a virtual 1024 x 768 X display with `options` for
-// kFrames frames: it saves screen.png and window.png in `dir`, then waits
-// (at most 30 s) while xwd dumps `xwdTarget` (xwd's options) six times,
-// 0.5 s apart, into window1.xwd to window6.xwd. Every step has a deadline,
-// so nothing outlives the test.
+// kFrames frames: it saves screen.png and window.png in `dir` and writes
+// `ready` once it has presented its last frame; then xwd dumps `xwdTarget`
+// (xwd's options) into window.xwd while the demo holds the window, and
+// `done` lets the demo end. Every step has a deadline, so nothing outlives
+// the test.
 void RunDemo(const test_support::TempDir& dir, const std::string& options, const std::string& xwdTarget) {
   const std::string script = "demo='" + std::string(GRAPHICS_DEMO_PATH) + "'\n" +
                              "export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions=" +
-                             ONSCREEN_LSAN_SUPPRESSIONS + "\n" +
-                             "timeout 60 \"$demo\" " + options + " " + std::to_string(kFrames) +
+                             ONSCREEN_LSAN_SUPPRESSIONS + "\n" + "timeout 240 \"$demo\" " + options + " " +
+                             std::to_string(kFrames) +
                              " screen.png window.png ready done &\n"
                              "pid=$!\n"
-                             "for i in $(seq 600); do [ -e ready ] && break; kill -0 $pid 2>/dev/null || break; sleep 0.1; done\n"
-                             "if command -v xwd >/dev/null; then for n in 1 2 3 4 5 6; do timeout 20 xwd -silent " +
-                             xwdTarget + " -out window$n.xwd; sleep 0.5; done; fi\n"
+                             "while [ ! -s ready ] && kill -0 $pid 2>/dev/null; do sleep 0.1; done\n"
+                             "if command -v xwd >/dev/null; then timeout 120 xwd -silent " +
+                             xwdTarget +
+                             " -out window.xwd; fi\n"
                              "touch done\n"
                              "wait $pid\n";
   dir.WriteFile("run.sh", script);
   // The display number is looked for from a random start, as other test
   // runs on the machine look for free numbers at the same time. A run is
-  // tried again only when something outside the demo failed: Xvfb still
-  // lost that race (it fails to start, or its clients reach the other
-  // display and are refused), or the leak checker's own thread crashed
-  // while stopping the process at its exit (its "fatal error"; a leak it
-  // finds is reported differently and still fails the test).
+  // tried again only when something outside the demo failed: Xvfb lost
+  // that race (it fails to start, or its clients reach the other display
+  // and are refused), or the leak checker's own thread crashed while
+  // stopping the process at its exit (its "fatal error"; a leak it finds
+  // is reported differently and still fails the test).
   const std::string command =
       "cd '" + dir.path().string() +
       "' && for attempt in 1 2 3; do start=$(( $(od -An -N2 -tu2 /dev/urandom) % 4000 + 100 ));"
-      " timeout 120 xvfb-run -a -n \"$start\" -s '-screen 0 1024x768x24' sh run.sh"
+      " timeout 280 xvfb-run -a -n \"$start\" -s '-screen 0 1024x768x24' sh run.sh"
       " > run.log 2>&1; rc=$?; grep -q -e 'Xvfb failed to start' -e 'Authorization required'"
-      " -e 'LeakSanitizer has encountered a fatal error' run.log || break; sleep 1; done; exit $rc";
+      " -e 'LeakSanitizer has encountered a fatal error' run.log || break; rm -f ready done; sleep 1; done;"
+      " exit $rc";
   ASSERT_EQ(std::system(command.c_str()), 0) << dir.ReadFile("run.log");
+  // The dump was taken after the last frame was presented and before the
+  // window went: it shows that frame or the test fails.
+  EXPECT_EQ(dir.ReadFile("ready"), std::to_string(kFrames) + "\n");
+  EXPECT_NE(dir.ReadFile("run.log").find("held the window until told"), std::string::npos)
+      << dir.ReadFile("run.log");
 }
 
-// How many pixels of the closest of the dumps differ from `shown` (-1 when
-// none could be read). On a loaded machine the virtual X server may lag
-// behind the window for a while or show a passing state (a mode change
-// settling): the display shows the frame when one of the dumps matches it.
-int DifferingPixelsOfClosestDump(const test_support::TempDir& dir, const Picture& shown) {
-  int fewest = -1;
-  for (int n = 1; n <= 6; ++n) {
-    Picture dumped;
-    if (!onscreen_test::ReadXwd(dir / ("window" + std::to_string(n) + ".xwd"), &dumped.width, &dumped.height,
-                                &dumped.pixels))
-      continue;
-    const int differing = DifferingPixels(dumped, shown);
-    if (differing >= 0 && (fewest < 0 || differing < fewest)) fewest = differing;
-  }
-  return fewest;
+// How many pixels of the display's dump differ from `shown` (-1 when it
+// could not be read).
+int DifferingPixelsOfDump(const test_support::TempDir& dir, const Picture& shown) {
+  Picture dumped;
+  if (!onscreen_test::ReadXwd(dir / "window.xwd", &dumped.width, &dumped.height, &dumped.pixels)) return -1;
+  return DifferingPixels(dumped, shown);
 }
 
 Picture Golden() {
   Picture expected;
-  EXPECT_TRUE(test_support::ReadPngPixels(std::string(ONSCREEN_GOLDEN_DIR) + "/graphics_demo_30.png", &expected.width,
-                                          &expected.height, &expected.pixels));
+  EXPECT_TRUE(test_support::ReadPngPixels(std::string(ONSCREEN_GOLDEN_DIR) + "/graphics_demo_30.png",
+                                          &expected.width, &expected.height, &expected.pixels));
   return expected;
 }
 
@@ -119,7 +118,7 @@ TEST(OnScreenDemo, TheWindowShowsTheFrameTheLayerDrewAndSaved) {
   EXPECT_EQ(DifferingPixels(shown, saved), 0);
 
   if (ProgramExists("xwd")) {
-    EXPECT_EQ(DifferingPixelsOfClosestDump(dir, saved), 0);
+    EXPECT_EQ(DifferingPixelsOfDump(dir, saved), 0);
   }
 
   if (std::getenv("ONSCREEN_WRITE_GOLDEN") != nullptr)
@@ -151,7 +150,7 @@ TEST(OnScreenDemo, FullScreenTheWindowTakesTheDisplayModeAndTheDisplayShowsIt) {
   ASSERT_EQ(shown.height, 768);
   EXPECT_EQ(shown.pixels[288 * 1024 + 256] & 0xFFFFFFu, 0x808080u);
   if (ProgramExists("xwd")) {
-    EXPECT_EQ(DifferingPixelsOfClosestDump(dir, shown), 0);
+    EXPECT_EQ(DifferingPixelsOfDump(dir, shown), 0);
   }
 }
 

@@ -11,9 +11,10 @@
 // Without a number of frames it runs until the window is closed. After the
 // last frame it saves the screen through the layer's screen save
 // (screen.png) and what the window shows (window.png), then, when given,
-// creates ready-file and keeps the window up (repainting it) until
-// done-file exists or 30 seconds have passed, so that another program can
-// take a picture of the window.
+// writes ready-file (the number of frames presented) and keeps the window
+// up (repainting it) until done-file exists or 200 seconds have passed, so
+// that another program can take a picture of the window. It says on
+// standard output whether done-file ended the wait.
 
 #include <cstdio>
 #include <cstdlib>
@@ -39,7 +40,9 @@ namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
-constexpr int kHoldPasses = 3000;
+// At least 200 seconds: longer than any picture taking on a loaded
+// machine, short of the test's own limit.
+constexpr int kHoldPasses = 20000;
 
 std::u16string Wide(const char* text) {
   std::u16string out;
@@ -62,22 +65,28 @@ bool SaveWindow(const char* path) {
   return RuZiv::BaseImage_SavePng(Wide(path).c_str(), &image, -1) == 0;
 }
 
-// Keeps the window up until the other program is done with it.
-void Hold(const char* readyFile, const char* doneFile) {
+// Keeps the window up until the other program is done with it; true when
+// it said so before the deadline.
+bool Hold(int framesPresented, const char* readyFile, const char* doneFile) {
   std::FILE* ready = std::fopen(readyFile, "w");
-  if (ready != nullptr) std::fclose(ready);
-  for (int pass = 0; pass < kHoldPasses && !std::filesystem::exists(doneFile); ++pass) {
-    if (RuZiv::Library_PumpMessages() != 0) return;
+  if (ready != nullptr) {
+    std::fprintf(ready, "%d\n", framesPresented);
+    std::fclose(ready);
+  }
+  for (int pass = 0; pass < kHoldPasses; ++pass) {
+    if (std::filesystem::exists(doneFile)) return true;
+    if (RuZiv::Library_PumpMessages() != 0) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+  return false;
 }
 
 // What SDL shows the window as, for the caller to check.
 void ReportFullScreen() {
   win32::NativeWindowView view{};
   if (!win32::DescribeNativeWindow(RuZiv::Window_GetHwnd(), &view)) return;
-  std::printf("window: %s, %d x %d, display mode %d x %d\n", view.fullScreen ? "full screen" : "windowed", view.width,
-              view.height, view.modeWidth, view.modeHeight);
+  std::printf("window: %s, %d x %d, display mode %d x %d\n", view.fullScreen ? "full screen" : "windowed",
+              view.width, view.height, view.modeWidth, view.modeHeight);
   std::fflush(stdout);
 }
 
@@ -105,14 +114,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "The scene's graphs or font could not be made (see Log.txt).\n");
     status = 1;
   }
-  for (int frame = 0; status == 0 && (frames < 0 || frame < frames); ++frame) {
+  int presented = 0;
+  for (; status == 0 && (frames < 0 || presented < frames); ++presented) {
     if (RuZiv::Library_PumpMessages() != 0) break;
     RuZiv::Graphics_Screen_Clear(nullptr);
-    graphics_demo::DrawScene(assets, frame);
+    graphics_demo::DrawScene(assets, presented);
     RuZiv::Graphics_Screen_Flip();
   }
-  if (status == 0 && argc > 2 && RuZiv::Graphics_Screen_SaveRectCore(0, 0, kWidth, kHeight, argv[2], RuZiv::kScreenSavePng, 0, 0,
-                                                      -1) != 0) {
+  if (status == 0 && argc > 2 &&
+      RuZiv::Graphics_Screen_SaveRectCore(0, 0, kWidth, kHeight, argv[2], RuZiv::kScreenSavePng, 0, 0, -1) !=
+          0) {
     std::fprintf(stderr, "The screen could not be saved.\n");
     status = 1;
   }
@@ -121,7 +132,11 @@ int main(int argc, char** argv) {
     status = 1;
   }
   if (fullScreen) ReportFullScreen();
-  if (argc > 5) Hold(argv[4], argv[5]);
+  if (argc > 5) {
+    std::printf(Hold(presented, argv[4], argv[5]) ? "held the window until told\n"
+                                                  : "stopped holding the window before being told\n");
+    std::fflush(stdout);
+  }
   graphics_demo::ReleaseSceneAssets(&assets);
   RuZiv::Library_Shutdown();
   return status;

@@ -40,6 +40,8 @@ ProgramLogFolder* const g_programFolder =
 
 void UseLogFolder(const test_support::TempDir& folder) { SendLogTo(folder.path()); }
 
+void UseLogFolder(const std::filesystem::path& folder) { SendLogTo(folder); }
+
 void UseProgramLogFolder() { SendLogTo(g_programFolder->path()); }
 
 }  // namespace core_test

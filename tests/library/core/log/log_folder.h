@@ -4,6 +4,7 @@
 // removed at its end), so that test processes running side by side in one
 // working folder never share a log. Log_GetMemoryText reads it back.
 
+#include <filesystem>
 #include <string>
 
 #include "tests/support/temp_dir.h"
@@ -12,6 +13,7 @@ namespace core_test {
 
 // Sends the log to `folder` from now on (a new file at the next text).
 void UseLogFolder(const test_support::TempDir& folder);
+void UseLogFolder(const std::filesystem::path& folder);
 // Back to the program's own folder.
 void UseProgramLogFolder();
 

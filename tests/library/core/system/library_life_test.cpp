@@ -28,6 +28,7 @@
 #include "tests/library/core/log/log_folder.h"
 #include "tests/library/core/window/window_fixture.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/fresh_test_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace core_test {
@@ -285,15 +286,20 @@ namespace {
 
 using namespace RuZiv;
 
+// The fatal exit ends the process, so it runs in a new start of this test
+// program: a forked copy of a program whose earlier tests already started
+// and ended the layer would inherit their state and only one thread.
 TEST_F(LibraryLifeTest, FatalExitLogsTheTextEndsTheLayerAndExitsWithMinusOne) {
-  // Forked, so that the child writes into this test's log folder.
-  GTEST_FLAG_SET(death_test_style, "fast");
-  EXPECT_EXIT(
-      {
-        Library_Start();
-        Library_FailWithFormat(u"読めません: %s (%d)", u"a.png", 7);
-      },
-      ::testing::ExitedWithCode(255), "");
+  constexpr char kLogFolder[] = "FATAL_EXIT_TEST_LOG_FOLDER";
+  if (test_support::InFreshTestProcess()) {
+    UseLogFolder(std::filesystem::path(std::getenv(kLogFolder)));
+    Library_Start();
+    Library_FailWithFormat(u"読めません: %s (%d)", u"a.png", 7);
+    return;
+  }
+  const test_support::FreshRun run = test_support::RunTestAfresh({{kLogFolder, folder_.path().string()}});
+  ASSERT_TRUE(run.ended) << run.output;
+  EXPECT_EQ(run.exitCode, 255) << run.output;
   const std::string log = LogFile();
   EXPECT_NE(log.find(reinterpret_cast<const char*>(u8"読めません: a.png (7)")), std::string::npos);
   EXPECT_NE(log.find("Alloc memory dump"), std::string::npos);
