@@ -49,6 +49,14 @@ struct GameFolderTest::Saved {
   GameIniSettings gameIni = g_GameIni;
   bool gameIniRead = g_GameIniRead;
   std::function<void()> endProcess = g_EndProcess;
+  std::int32_t frameStep = g_FrameStep;
+  std::int32_t screenWidth = g_ScreenWidth;
+  std::int32_t screenHeight = g_ScreenHeight;
+  std::int32_t screenZoom = g_ScreenZoom;
+  std::int32_t tileSize = g_TileSize;
+  std::string commandLine = g_CommandLine;
+  std::string systemLanguageName = g_SystemLanguageName;
+  std::int32_t midiAvailable = g_MidiAvailable;
 };
 
 GameFolderTest::GameFolderTest() : saved_(std::make_unique<Saved>()) {
@@ -73,17 +81,26 @@ GameFolderTest::~GameFolderTest() {
   g_GameIni = saved_->gameIni;
   g_GameIniRead = saved_->gameIniRead;
   g_EndProcess = saved_->endProcess;
+  g_FrameStep = saved_->frameStep;
+  g_ScreenWidth = saved_->screenWidth;
+  g_ScreenHeight = saved_->screenHeight;
+  g_ScreenZoom = saved_->screenZoom;
+  g_TileSize = saved_->tileSize;
+  g_CommandLine = saved_->commandLine;
+  g_SystemLanguageName = saved_->systemLanguageName;
+  g_MidiAvailable = saved_->midiAvailable;
+  g_GameWindow = nullptr;
   g_RunState = RunState();
   g_GameInfo = GameInfo();
   ClearShownStartupMessages();
 }
 
-void GameFolderTest::WriteGame(GameParts parts) {
+void GameFolderTest::WriteGame(GameParts parts, std::int8_t frameRate) {
   using namespace test_gamedata;
   if (parts != GameParts::kWithoutGameDat) {
     GameInfo info;
     info.settingBytes[kGameSettingTileSize] = 16;
-    info.settingBytes[kGameSettingFrameRate] = 60;
+    info.settingBytes[kGameSettingFrameRate] = frameRate;
     info.texts[kGameTextTitle] = "Least";
     dir_.WriteFile("Data/BasicData/Game.dat",
                    WriteGameDat(GameDatRecord::FromGameInfo(info), Storage::Plain()));

@@ -32,7 +32,7 @@ class GameFolderTest : public ::testing::Test {
   ~GameFolderTest() override;
 
   // Writes the game's data files (under Data/) into the folder.
-  void WriteGame(GameParts parts = GameParts::kAll);
+  void WriteGame(GameParts parts = GameParts::kAll, std::int8_t frameRate = 60);
   // The folder's Game.ini; empty when there is none.
   std::string GameIniBytes() const;
   void WriteGameIni(const std::string& bytes) const;

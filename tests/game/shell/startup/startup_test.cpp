@@ -152,5 +152,22 @@ TEST_F(StartupTest, MainLoopEndsWhenTheWindowCloses) {
   EXPECT_EQ(ParseGameIni(GameIniBytes()).Start, 0);
 }
 
+// The frame step is 60 divided by the game's frame rate; a damaged Game.dat
+// with a rate outside 1-60 runs at 60 frames a second instead of dividing
+// by zero.
+TEST_F(StartupTest, FrameStepFromTheFrameRate) {
+  struct Case {
+    std::int8_t frameRate;
+    std::int32_t frameStep;
+  };
+  for (const Case c : {Case{60, 1}, Case{30, 2}, Case{1, 60}, Case{0, 1}, Case{-4, 1}, Case{61, 1}}) {
+    SCOPED_TRACE(c.frameRate);
+    WriteGame(GameParts::kAll, c.frameRate);
+    ASSERT_EQ(StartGame(nullptr, {}), StartupResult::kReady);
+    EXPECT_EQ(g_FrameStep, c.frameStep);
+    RuZiv::Library_Shutdown();
+  }
+}
+
 }  // namespace
 }  // namespace startup_test
