@@ -34,6 +34,11 @@ std::string Expanded(const EventInterpreter& interpreter, const std::string& tex
   return ExpandTextEscapes(text, interpreter.mapEvent, interpreter.commonEvent, interpreter.startMap);
 }
 
+// Every escape starts with one of these bytes; a text without them expands
+// to itself. A jump compares each label of its list with its target, and
+// most labels are plain names: they are compared without an expansion.
+bool MayHoldEscapes(const std::string& text) { return text.find_first_of("\r<\\") != std::string::npos; }
+
 }  // namespace
 
 // One pass over the list tracking the loops open at each line. Before the
@@ -125,7 +130,7 @@ CommandResult ExecJumpToLabel(EventInterpreter& interpreter) {
   }
   const std::string target = Expanded(interpreter, StringAt(command, 0));
   const JumpPlan plan = PlanJump(*interpreter.list, interpreter.line, [&](const std::string& label) {
-    return Expanded(interpreter, label) == target;
+    return MayHoldEscapes(label) ? Expanded(interpreter, label) == target : label == target;
   });
   if (plan.target < 0) return CommandResult::Next;
   for (const std::int32_t operation : plan.operations) ApplyLoopOperation(interpreter, operation);

@@ -7,6 +7,7 @@
 #include "game/data/variables/variable_id.h"
 #include "game/data/variables/variable_store.h"
 #include "game/interpreter/event_interpreter.h"
+#include "game/interpreter/variables/fast_variable_slots.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
 #include "game/scene/current_map.h"
@@ -56,6 +57,12 @@ std::int32_t EventInterpreter::AbsoluteVariableId(std::int32_t id, bool convertM
 
 std::int32_t EventInterpreter::GetVarRelative(std::int32_t id) {
   if (id < kFirstVariableId) return id;
+  // The commonest slots are found in one step; the plain access below gives
+  // the same value and leaves no one-shot map number pending either.
+  if (const std::int32_t* slot = FastIntSlot(g_VariableStore, id, commonEvent)) {
+    g_VariableStore.oneShotMapNumber = -1;
+    return *slot;
+  }
   // Without a map event, this event's self variable becomes 999,990 + the
   // slot: a constant, as reads of it have always given.
   const std::int32_t absolute = AbsoluteVariableId(id, true);
