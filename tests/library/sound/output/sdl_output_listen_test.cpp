@@ -137,8 +137,10 @@ int RunChild(const std::string& folder) {
   for (std::string& setting : settings) env.push_back(setting.data());
   for (char** variable = environ; *variable != nullptr; ++variable) {
     const std::string name(*variable, std::strcspn(*variable, "="));
-    if (name != kChildFolder && name != "SDL_AUDIODRIVER" && name != "SDL_DISKAUDIOFILE")
-      env.push_back(*variable);
+    // No GoogleTest settings either: a shard's index would leave the new
+    // process with no test to run.
+    const bool ours = name == kChildFolder || name == "SDL_AUDIODRIVER" || name == "SDL_DISKAUDIOFILE";
+    if (!ours && name.rfind("GTEST_", 0) != 0) env.push_back(*variable);
   }
   env.push_back(nullptr);
   std::string self(4096, '\0');
