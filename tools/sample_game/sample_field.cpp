@@ -3,6 +3,7 @@
 // a lantern at the top of the hill, one screen in size.
 
 #include "game/interpreter/command_codes.h"
+#include "tests/support/gamedata/event_commands.h"
 #include "tools/sample_game/sample_game_data.h"
 
 namespace sample_game {
@@ -16,14 +17,7 @@ constexpr std::int32_t kBush = 0x40;
 constexpr std::int32_t kFieldWidth = 20;
 constexpr std::int32_t kFieldHeight = 15;
 
-EventCommand Command(std::vector<std::int32_t> args, std::int8_t indent,
-                     std::vector<std::string> strings = {}) {
-  EventCommand command;
-  command.args = std::move(args);
-  command.indent = indent;
-  command.strings = std::move(strings);
-  return command;
-}
+using test_gamedata::Command;
 
 // The sign beside the path: shown as the lantern tile, read with the
 // confirm key.

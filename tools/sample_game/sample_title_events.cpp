@@ -5,20 +5,14 @@
 // ends the game.
 
 #include "game/interpreter/command_codes.h"
+#include "tests/support/gamedata/event_commands.h"
 #include "tools/sample_game/sample_game_data.h"
 
 namespace sample_game {
 
 namespace {
 
-EventCommand Command(std::vector<std::int32_t> args, std::int8_t indent,
-                     std::vector<std::string> strings = {}) {
-  EventCommand command;
-  command.args = std::move(args);
-  command.indent = indent;
-  command.strings = std::move(strings);
-  return command;
-}
+using test_gamedata::Command;
 
 // The sound command's word: operation 0 (play), the kind (0 BGM, 2 SE), the
 // entry in bits 8-23 and the form in bits 24-27 (1: the entry is argument 3).

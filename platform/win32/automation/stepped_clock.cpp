@@ -33,16 +33,7 @@ SYSTEMTIME SteppedClock::LocalTime() {
   const std::time_t seconds = kLocalStart + static_cast<std::time_t>(elapsed / 1'000'000'000);
   std::tm local{};
   gmtime_r(&seconds, &local);
-  SYSTEMTIME time{};
-  time.wYear = static_cast<WORD>(local.tm_year + 1900);
-  time.wMonth = static_cast<WORD>(local.tm_mon + 1);
-  time.wDayOfWeek = static_cast<WORD>(local.tm_wday);
-  time.wDay = static_cast<WORD>(local.tm_mday);
-  time.wHour = static_cast<WORD>(local.tm_hour);
-  time.wMinute = static_cast<WORD>(local.tm_min);
-  time.wSecond = static_cast<WORD>(local.tm_sec);
-  time.wMilliseconds = static_cast<WORD>(elapsed / 1'000'000 % 1000);
-  return time;
+  return SystemTimeFromCalendar(local, static_cast<WORD>(elapsed / 1'000'000 % 1000));
 }
 
 void SteppedClock::Sleep(DWORD milliseconds) {

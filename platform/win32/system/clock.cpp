@@ -25,16 +25,7 @@ class SystemClock : public ClockSource {
     clock_gettime(CLOCK_REALTIME, &now);
     std::tm local{};
     localtime_r(&now.tv_sec, &local);
-    SYSTEMTIME result{};
-    result.wYear = static_cast<WORD>(local.tm_year + 1900);
-    result.wMonth = static_cast<WORD>(local.tm_mon + 1);
-    result.wDayOfWeek = static_cast<WORD>(local.tm_wday);
-    result.wDay = static_cast<WORD>(local.tm_mday);
-    result.wHour = static_cast<WORD>(local.tm_hour);
-    result.wMinute = static_cast<WORD>(local.tm_min);
-    result.wSecond = static_cast<WORD>(local.tm_sec);
-    result.wMilliseconds = static_cast<WORD>(now.tv_nsec / 1'000'000);
-    return result;
+    return SystemTimeFromCalendar(local, static_cast<WORD>(now.tv_nsec / 1'000'000));
   }
 
   void Sleep(DWORD milliseconds) override {
@@ -84,6 +75,19 @@ BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
 }
 
 void GetLocalTime(SYSTEMTIME* time) { *time = source().LocalTime(); }
+
+SYSTEMTIME SystemTimeFromCalendar(const std::tm& time, WORD milliseconds) {
+  SYSTEMTIME result{};
+  result.wYear = static_cast<WORD>(time.tm_year + 1900);
+  result.wMonth = static_cast<WORD>(time.tm_mon + 1);
+  result.wDayOfWeek = static_cast<WORD>(time.tm_wday);
+  result.wDay = static_cast<WORD>(time.tm_mday);
+  result.wHour = static_cast<WORD>(time.tm_hour);
+  result.wMinute = static_cast<WORD>(time.tm_min);
+  result.wSecond = static_cast<WORD>(time.tm_sec);
+  result.wMilliseconds = milliseconds;
+  return result;
+}
 
 void Sleep(DWORD milliseconds) { source().Sleep(milliseconds); }
 

@@ -4,6 +4,7 @@
 // deterministic.
 
 #include <cstdint>
+#include <ctime>
 
 #include "platform/win32/types.h"
 
@@ -39,6 +40,9 @@ DWORD timeGetTime();
 BOOL QueryPerformanceCounter(LARGE_INTEGER* count);
 BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);
 void GetLocalTime(SYSTEMTIME* time);
+// A calendar time of the C library as Windows gives it, with `milliseconds`
+// below the second.
+SYSTEMTIME SystemTimeFromCalendar(const std::tm& time, WORD milliseconds);
 void Sleep(DWORD milliseconds);
 
 }  // namespace win32

@@ -5,19 +5,11 @@
 #include "game/data/files/data_writer.h"
 #include "game/data/map/map_file.h"
 #include "game/interpreter/command_codes.h"
+#include "tests/support/gamedata/event_commands.h"
 
 namespace test_gamedata {
 
 namespace {
-
-EventCommand Command(std::vector<std::int32_t> args, std::int8_t indent,
-                     std::vector<std::string> strings = {}) {
-  EventCommand command;
-  command.args = std::move(args);
-  command.indent = indent;
-  command.strings = std::move(strings);
-  return command;
-}
 
 MoveRoute Route(std::uint8_t moveType, std::vector<MoveCommand> steps) {
   MoveRoute route;
