@@ -16,6 +16,8 @@ packages=(
   xvfb xauth x11-apps  # the on-screen tests: a virtual X display (xvfb-run) and xwd
   libdeflate-dev  # the archive decoding benchmark's reference only
   libgtk-3-dev  # the dialogs of the user32 stand-in
+  libfluidsynth-dev timgm6mb-soundfont  # the outside MIDI player's stand-in and its General MIDI soundfont
+  openssl python3  # the download tests' local HTTPS server and its self-signed certificate
 )
 
 missing=()
