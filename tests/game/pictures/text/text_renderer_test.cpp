@@ -1,0 +1,224 @@
+// The text renderer: font sizes, typing progress, line tables, the font
+// cache, the fill colour's bounds, and whole lines and ruby groups compared
+// with the same glyphs drawn through the font layer at the places the
+// layout rules give.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "game/data/text/text_control_codes.h"
+#include "tests/game/pictures/text/text_fixture.h"
+#include "tests/support/png_pixels.h"
+
+namespace {
+
+using text_test::TextTest;
+
+class TextRendererTest : public TextTest {
+ protected:
+  static std::int32_t Font(int size) {
+    return RuZiv::CreateFontToHandle(text_test::kFace, size, 5, 0, 1, 0, 0, -1);
+  }
+  static int Width(const std::string& text, std::int32_t handle) {
+    return RuZiv::Font_MeasureString(text.c_str(), static_cast<int>(text.size()), handle, 0);
+  }
+  // Draws the block (everything typed) and gives the screen; the screen is
+  // cleared afterwards for the reference.
+  static std::vector<std::uint32_t> Rendered(TextBlock& block) {
+    block.typingProgress = 1000000.0;
+    RenderText(block, true, 1.0, 1.0, 0.0);
+    std::vector<std::uint32_t> pixels = Pixels();
+    ClearScreen();
+    return pixels;
+  }
+  // Lets a person look at what was drawn (TEXT_RENDER_PNG=folder).
+  static void Keep(const char* name, const std::vector<std::uint32_t>& pixels) {
+    if (const char* folder = std::getenv("TEXT_RENDER_PNG"))
+      test_support::WritePngPixels(std::string(folder) + "/" + name + ".png", text_test::kWidth,
+                                   text_test::kHeight, pixels);
+  }
+};
+
+TEST(TextFontSize, ClampTable) {
+  const std::int32_t savedZoom = g_ScreenZoom;
+  const GameInfo savedInfo = g_GameInfo;
+  const auto savedPlatform = g_RunState.windowsVersion.dwPlatformId;
+  const struct {
+    std::int32_t zoom;
+    std::int32_t version;
+    std::uint32_t platform;
+    std::int32_t size;
+    std::int32_t clamped;
+  } cases[] = {
+      {2, 10000, 2, 100, 64}, {1, 10000, 2, 100, 100}, {2, 10000, 2, 1, 2},     {1, 10000, 2, 1, 4},
+      {1, 219, 2, 1, 7},      {1, 219, 2, 200, 128},   {1, 10000, 2, 200, 128}, {2, 219, 2, 90, 64},
+      {1, 10000, 1, 13, 12},  {1, 10000, 1, 26, 25},   {1, 10000, 2, 13, 13},   {2, 10000, 1, 5, 6},
+      {2, 10000, 1, 11, 10},  {2, 10000, 2, 11, 11},
+  };
+  for (const auto& c : cases) {
+    g_ScreenZoom = c.zoom;
+    g_GameInfo.shortValues[kGameValueCompatibilityVersion] = static_cast<std::int16_t>(c.version);
+    g_RunState.windowsVersion.dwPlatformId = c.platform;
+    EXPECT_EQ(ClampFontSize(c.size), c.clamped)
+        << "zoom " << c.zoom << " version " << c.version << " platform " << c.platform << " size " << c.size;
+  }
+  g_ScreenZoom = savedZoom;
+  g_GameInfo = savedInfo;
+  g_RunState.windowsVersion.dwPlatformId = savedPlatform;
+}
+
+// Typing speed 30 reaches one byte a frame, 60 two: a double-byte character
+// needs two bytes of progress.
+TEST_F(TextRendererTest, ProgressOfOneAndTwoBytesPerFrame) {
+  const int kanji = Width("漢", Font(24));
+  const struct {
+    double speed;
+    int frames;
+    int penX;
+  } cases[] = {{30.0, 1, 0},         {30.0, 2, kanji}, {30.0, 3, kanji},
+               {30.0, 4, 2 * kanji}, {60.0, 1, kanji}, {60.0, 2, 2 * kanji}};
+  for (const auto& c : cases) {
+    TextBlock block = Block("漢字");
+    block.typingSpeed = c.speed;
+    for (int frame = 0; frame < c.frames; ++frame) AdvanceTyping(block);
+    RenderText(block, true, 1.0, 1.0, 0.0);
+    EXPECT_EQ(block.penX, c.penX) << "speed " << c.speed << " frames " << c.frames;
+  }
+}
+
+// An empty first line is as tall as the font from version 203; before, a
+// line feed with nothing drawn yet does not move the pen down.
+TEST_F(TextRendererTest, LineTablesBeforeAndAfterVersion202) {
+  const struct {
+    std::int16_t version;
+    const char* text;
+    std::vector<std::int32_t> tops;
+    std::vector<std::int32_t> heights;
+  } cases[] = {
+      {10000, "\nA", {0, 24}, {0, 24}},
+      {202, "\nA", {0, 0}, {0, 24}},
+      {10000, "A\nB", {0, 24}, {24, 24}},
+      {202, "A\nB", {0, 24}, {24, 24}},
+  };
+  for (const auto& c : cases) {
+    g_GameInfo.shortValues[kGameValueCompatibilityVersion] = c.version;
+    const TextBlock block = Block(c.text);
+    EXPECT_EQ(block.lineTops, c.tops) << c.version << " " << c.text;
+    EXPECT_EQ(block.lineHeights, c.heights) << c.version << " " << c.text;
+  }
+}
+
+TEST_F(TextRendererTest, FontCacheDroppedAfterFiftyCreations) {
+  g_TextResources.GetFontHandle(0, 20, 5, 0, 0);
+  const std::int32_t first = g_TextResources.FontHandleAt(0, 0, 0, 20);
+  ASSERT_GT(first, 0);
+  g_TextResources.createdCount = 50;
+  g_TextResources.GetFontHandle(0, 21, 5, 0, 0);
+  EXPECT_EQ(g_TextResources.createdCount, 51) << "fifty creations are still kept";
+  EXPECT_NE(RuZiv::Font_IsValidHandle(first), 0);
+  g_TextResources.GetFontHandle(0, 22, 5, 0, 0);
+  EXPECT_EQ(g_TextResources.createdCount, 1);
+  EXPECT_EQ(RuZiv::Font_IsValidHandle(first), 0);
+  EXPECT_EQ(g_TextResources.FontHandleAt(0, 0, 0, 20), 0);
+  EXPECT_GT(g_TextResources.FontHandleAt(0, 0, 0, 22), 0);
+}
+
+// Without text colours in the system database the table is empty: the
+// text is drawn in the default colour (white) instead of a read before the
+// table's start.
+TEST_F(TextRendererTest, NoTextColoursDrawsInTheDefaultColour) {
+  TextBlock block(4, 4);
+  block.requestedText = "A";
+  RenderText(block, false, 1.0, 1.0, 0.0);
+  EXPECT_TRUE(block.colourTable.empty());
+  const std::vector<std::uint32_t> pixels = Rendered(block);
+  EXPECT_NE(std::count(pixels.begin(), pixels.end(), 0xFFFFFFU), 0);
+}
+
+// A line with a colour change, double-byte characters and two size changes
+// gives the same pixels as its glyphs drawn one by one at the pen positions
+// of the layout rules: advance by the measured width, baseline lowered by
+// (line height - font size) once a larger size has raised the line.
+TEST_F(TextRendererTest, LineMatchesGlyphsDrawnThroughTheFontLayer) {
+  const std::string text = "Ab漢字" + MakeControlCode(TextControlCode::Colour, 1) + "かな" +
+                           MakeControlCode(TextControlCode::FontSize, 32) + "X" +
+                           MakeControlCode(TextControlCode::FontSize, 16) + "yz日本";
+  TextBlock block = Block(text, 6, 10);
+  const std::vector<std::uint32_t> rendered = Rendered(block);
+  Keep("text_line", rendered);
+
+  const std::int32_t h24 = Font(24);
+  const std::int32_t h32 = Font(32);
+  const std::int32_t h16 = Font(16);
+  struct Piece {
+    const char* text;
+    std::int32_t handle;
+    std::uint32_t colour;
+    int baseline;
+  };
+  const Piece pieces[] = {{"A", h24, 0xFFFFFF, 0},   {"b", h24, 0xFFFFFF, 0},  {"漢", h24, 0xFFFFFF, 0},
+                          {"字", h24, 0xFFFFFF, 0},  {"か", h24, 0xFF0000, 0}, {"な", h24, 0xFF0000, 0},
+                          {"X", h32, 0xFF0000, 0},   {"y", h16, 0xFF0000, 16}, {"z", h16, 0xFF0000, 16},
+                          {"日", h16, 0xFF0000, 16}, {"本", h16, 0xFF0000, 16}};
+  int penX = 0;
+  for (const Piece& piece : pieces) {
+    RuZiv::Font_DrawString(6 + penX, 10 + piece.baseline, piece.text, piece.colour, piece.handle, 0, 0);
+    penX += Width(piece.text, piece.handle);
+  }
+  const std::vector<std::uint32_t> reference = Pixels();
+  Keep("text_line_reference", reference);
+  EXPECT_GT(CountNonZero(reference), 500);
+  EXPECT_EQ(rendered, reference);
+  EXPECT_EQ(block.penX, penX);
+}
+
+// Ruby narrower than its base is spread character by character; wider
+// ruby is centred over the base as one string. Ruby colour 13 beyond a
+// short table draws in the default colour.
+TEST_F(TextRendererTest, RubySpreadOrCentred) {
+  const std::int32_t base = Font(24);
+  const std::int32_t small = Font(12);
+  const struct {
+    const char* name;
+    const char* group;
+    std::vector<std::string> baseChars;
+    std::vector<std::string> ruby;
+    bool spread;
+  } cases[] = {
+      {"ruby_spread", "漢字,かんじ]", {"漢", "字"}, {"か", "ん", "じ"}, true},
+      {"ruby_centred", "字,かんじかんじ]", {"字"}, {"かんじかんじ"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextBlock block = Block(MakeControlCode(TextControlCode::Bracket) + c.group, 40, 30);
+    const std::vector<std::uint32_t> rendered = Rendered(block);
+    Keep(c.name, rendered);
+
+    int penX = 0;
+    for (const std::string& ch : c.baseChars) {
+      RuZiv::Font_DrawString(40 + penX, 30, ch.c_str(), 0xFFFFFF, base, 0, 0);
+      penX += Width(ch, base);
+    }
+    const int rubyY = 30 + 24 + 0 - 24 - 12;
+    if (c.spread) {
+      const int n = static_cast<int>(c.ruby.size());
+      for (int i = 0; i < n; ++i) {
+        const int x = penX * i / n + (penX / n - Width(c.ruby[i], small)) / 2;
+        RuZiv::Font_DrawString(40 + x, rubyY, c.ruby[i].c_str(), 0xFFFFFF, small, 0, 0);
+      }
+    } else {
+      const int x = penX / 2 - Width(c.ruby[0], small) / 2;
+      RuZiv::Font_DrawString(40 + x, rubyY, c.ruby[0].c_str(), 0xFFFFFF, small, 0, 0);
+    }
+    const std::vector<std::uint32_t> reference = Pixels();
+    ClearScreen();
+    EXPECT_GT(CountNonZero(reference), 100);
+    EXPECT_EQ(rendered, reference);
+    EXPECT_EQ(block.penX, penX);
+  }
+}
+
+}  // namespace
