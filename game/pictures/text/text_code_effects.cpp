@@ -48,7 +48,7 @@ std::string ReadCharacter(const std::string& text, std::int32_t& readPos) {
   const std::int32_t length = CharLengthAt(text, readPos);
   std::string character = text.substr(readPos, length);
   readPos += length;
-  if (character[0] == '\0') character = "\\";
+  if (character[0] == '\0') character.assign(1, '\\');
   return character;
 }
 

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
+#include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
 #include "game/pictures/text/text_render_run.h"
 #include "game/pictures/text/text_renderer.h"
@@ -37,10 +37,7 @@ bool GlyphCacheable(const TextBlock& block, const std::string& character, std::i
   if (RuZiv::Font_IsHandleCachedInTexture(handle) != 0 && RuZiv::Font_IsValidHandle(handle) != 0) return true;
   const char* format = LookupMessage(
       "次の文字がキャッシュできませんでした。サイズを小さくしてください =>　文字「%s」 フォントサイズ %d");
-  std::string line(std::snprintf(nullptr, 0, format, character.c_str(), block.fontSize) + 1, '\0');
-  std::snprintf(line.data(), line.size(), format, character.c_str(), block.fontSize);
-  line.pop_back();
-  ReportError(line, "", "");
+  ReportError(FormatText(format, character.c_str(), block.fontSize), "", "");
   return false;
 }
 

@@ -11,6 +11,7 @@
 
 #include "game/data/text/text_control_codes.h"
 #include "tests/game/pictures/text/text_fixture.h"
+#include "tests/game/support/report_recorder.h"
 #include "tests/support/png_pixels.h"
 
 namespace {
@@ -219,6 +220,24 @@ TEST_F(TextRendererTest, RubySpreadOrCentred) {
     EXPECT_EQ(rendered, reference);
     EXPECT_EQ(block.penX, penX);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Drawing through the hardware needs every glyph in the texture glyph
+// cache; a font without one (as on this software screen) drops the
+// character with a report: nothing drawn, the pen not moved.
+TEST_F(TextRendererTest, GlyphTheTextureCacheCannotHoldIsDroppedWithAReport) {
+  game_test_support::ReportRecorder reports;
+  g_GameIni.SoftModeFlag = 0;
+  TextBlock block = Block("A");
+  const std::vector<std::uint32_t> pixels = Rendered(block);
+  EXPECT_EQ(CountNonZero(pixels), 0);
+  EXPECT_EQ(block.penX, 0);
+  ASSERT_EQ(reports.reports().size(), 1U);
+  EXPECT_NE(reports.reports()[0].find("「A」 フォントサイズ 24"), std::string::npos);
 }
 
 }  // namespace
