@@ -241,3 +241,44 @@ TEST_F(TextRendererTest, GlyphTheTextureCacheCannotHoldIsDroppedWithAReport) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextRendererTest, EmptyRequestedTextNeitherMeasuresNorDraws) {
+  TextBlock block(3, 4);
+  block.text = "kept";
+  block.penX = 17;
+  RenderText(block, false, 1.0, 1.0, 0.0);
+  RenderText(block, true, 1.0, 1.0, 0.0);
+  EXPECT_EQ(block.text, "kept");
+  EXPECT_EQ(block.penX, 17);
+  EXPECT_TRUE(block.lineWidths.empty());
+  EXPECT_EQ(CountNonZero(Pixels()), 0);
+}
+
+// Doubled low-resolution text: fonts are made at half the size and drawn
+// twice as large, so the pen moves in half-size pixels.
+TEST_F(TextRendererTest, TextScale200MakesHalfSizeFonts) {
+  g_TextResources.textScalePercent = 200;
+  const TextBlock block = Block("A");
+  EXPECT_EQ(block.sizeMultiplier, 1);
+  EXPECT_GT(g_TextResources.FontHandleAt(0, 0, 0, 12), 0);
+  EXPECT_EQ(block.penX, Width("A", Font(12)));
+  EXPECT_EQ(block.lineWidths, std::vector<std::int32_t>{2 * Width("A", Font(12))});
+}
+
+// An icon that is not loaded and an image file that cannot be loaded
+// neither draw nor move the pen.
+TEST_F(TextRendererTest, MissingIconOrImageLeavesThePen) {
+  for (const std::string& code :
+       {MakeControlCode(TextControlCode::Icon, 5), MakeControlCode(TextControlCode::Image) + "none.png]"}) {
+    TextBlock block = Block(code + "A");
+    const std::vector<std::uint32_t> rendered = Rendered(block);
+    EXPECT_EQ(block.penX, Width("A", Font(24)));
+    RuZiv::Font_DrawString(0, 0, "A", 0xFFFFFF, Font(24), 0, 0);
+    EXPECT_EQ(rendered, Pixels());
+    ClearScreen();
+  }
+}
+
+}  // namespace
