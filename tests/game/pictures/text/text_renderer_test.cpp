@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "game/data/text/text_control_codes.h"
+#include "library/graphics/draw/RzGraphDraw.h"
 #include "tests/game/pictures/text/text_fixture.h"
 #include "tests/game/support/report_recorder.h"
 #include "tests/support/png_pixels.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -279,6 +282,69 @@ TEST_F(TextRendererTest, MissingIconOrImageLeavesThePen) {
     EXPECT_EQ(rendered, Pixels());
     ClearScreen();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Any zoom but exactly 1.0 on both axes takes the scaled path at float
+// positions; below version 230 an angle is ignored.
+TEST_F(TextRendererTest, ScaledAndUnrotatedModes) {
+  const std::int32_t h24 = Font(24);
+  {
+    TextBlock block = Block("Ab", 5, 7);
+    block.typingProgress = 1000000.0;
+    RenderText(block, true, 2.0, 1.0, 0.0);
+    const std::vector<std::uint32_t> rendered = Pixels();
+    ClearScreen();
+    RuZiv::Font_DrawStringScaled(5.0F, 7.0F, 2.0, 1.0, "A", 0xFFFFFF, h24, 0, 0);
+    RuZiv::Font_DrawStringScaled(static_cast<float>(5 + Width("A", h24) * 2.0), 7.0F, 2.0, 1.0, "b", 0xFFFFFF,
+                                 h24, 0, 0);
+    EXPECT_EQ(rendered, Pixels());
+    ClearScreen();
+  }
+  {
+    g_GameInfo.shortValues[kGameValueCompatibilityVersion] = 229;
+    TextBlock block = Block("Ab", 5, 7);
+    block.typingProgress = 1000000.0;
+    RenderText(block, true, 1.0, 1.0, 0.5);
+    const std::vector<std::uint32_t> rendered = Pixels();
+    ClearScreen();
+    RuZiv::Font_DrawString(5, 7, "A", 0xFFFFFF, h24, 0, 0);
+    RuZiv::Font_DrawString(5 + Width("A", h24), 7, "b", 0xFFFFFF, h24, 0, 0);
+    EXPECT_EQ(rendered, Pixels());
+  }
+}
+
+// An icon sits on the line's bottom like a character: stretched into its
+// box (its size x the image scale), the line as tall as the icon when it is
+// taller than the font, the pen moved past it.
+TEST_F(TextRendererTest, IconStandsInTheLineAsACharacter) {
+  const test_support::TempDir data;
+  std::filesystem::create_directories(data.path() / "BasicData");
+  ASSERT_TRUE(test_support::WritePngPixels(data / "BasicData/icon001.png", 8, 40,
+                                           std::vector<std::uint32_t>(8 * 40, 0x20C040)));
+  const std::string savedRoot = g_DataRoot;
+  g_DataRoot = data.path().string() + "/";
+  g_TextResources.LoadIconImages();
+  g_DataRoot = savedRoot;
+  ASSERT_GT(g_TextResources.iconHandles.at(1), 0);
+
+  TextBlock block = Block("A" + MakeControlCode(TextControlCode::Icon, 1) + "B", 4, 2);
+  EXPECT_EQ(block.lineHeights, std::vector<std::int32_t>{40});
+  const std::vector<std::uint32_t> rendered = Rendered(block);
+  Keep("icon_line", rendered);
+  const std::int32_t h24 = Font(24);
+  const int afterA = Width("A", h24);
+  // The glyphs before the icon sit at the top of the line as it was then;
+  // the glyph after it on the baseline lowered by the icon's height.
+  RuZiv::Font_DrawString(4, 2, "A", 0xFFFFFF, h24, 0, 0);
+  RuZiv::Graphics_Graph_DrawStretched(4 + afterA, 2, 4 + afterA + 8, 2 + 40, g_TextResources.iconHandles[1],
+                                      1);
+  RuZiv::Font_DrawString(4 + afterA + 8, 2 + (40 - 24), "B", 0xFFFFFF, h24, 0, 0);
+  EXPECT_EQ(rendered, Pixels());
+  EXPECT_EQ(block.penX, afterA + 8 + Width("B", h24));
 }
 
 }  // namespace
