@@ -2,6 +2,7 @@
 // with the ruby group and the inline icons and images.
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -108,7 +109,10 @@ void RubyGroup(TextRenderRun& run) {
 
   if (run.draw) {
     const std::int32_t baseWidth = block.penX - baseStartX;
-    const std::int32_t rubyY = run.lineHeight + block.penY - baseSize - rubySize * m / 2;
+    const auto rubyY = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(static_cast<std::int64_t>(run.lineHeight) + block.penY - baseSize -
+                                     static_cast<std::int64_t>(rubySize) * m / 2,
+                                 INT32_MIN, INT32_MAX));
     const std::uint32_t rubyColour = FillColour(block, block.colourIndex);
     const auto n = static_cast<std::int32_t>(ruby.size());
     if (baseWidth >= rubyWidth) {

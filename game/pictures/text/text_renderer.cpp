@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <string>
 
 #include "game/data/database/database.h"
@@ -158,7 +159,9 @@ std::uint32_t FillColour(const TextBlock& block, std::int32_t index) {
 
 std::int32_t CurrentFontHandle(TextRenderRun& run, std::int32_t fontSize) {
   const TextBlock& block = run.block;
-  const std::int32_t pixelSize = fontSize * block.sizeMultiplier / 2;
+  // Held to the int32 range: the ruby size is a script's number.
+  const auto pixelSize = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      static_cast<std::int64_t>(fontSize) * block.sizeMultiplier / 2, INT32_MIN, INT32_MAX));
   g_TextResources.GetFontHandle(block.fontFace, pixelSize, run.thickness, block.edgeSize, run.antiAlias);
   return g_TextResources.FontHandleAt(block.fontFace, block.edgeSize, run.antiAlias, pixelSize);
 }

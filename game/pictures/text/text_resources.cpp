@@ -22,6 +22,8 @@ bool ContinuesDoubleByteChar(std::uint8_t byte) { return byte != 127 && byte >= 
 
 // Handle slots reserved per array after a reset; arrays grow past it on demand.
 constexpr std::size_t kReservedPixelSizes = 500;
+// Far beyond any screen.
+constexpr std::int32_t kMaxFontPixelSize = 4096;
 // The font layer's types: plain, plain with edge, 8 x 8 anti-aliased and the
 // same with edge.
 constexpr std::array<std::int32_t, 2> kPlainTypes{0, 1};
@@ -76,8 +78,12 @@ void TextResources::GetFontHandle(std::int32_t face, std::int32_t pixelSize, std
     types = fontTypes;
   }
   // The face code is held to 0..3 and the outline to 0..9 by the control
-  // codes; anything else has no slot to go to.
-  if (face < 0 || face >= kFaceSlotCount || edgeSize < 0 || edgeSize > kMaxEdgeSize || pixelSize < 0) return;
+  // codes; anything else has no slot to go to. The ruby size comes from a
+  // system variable without a limit: a size no font can have makes no
+  // font, rather than a handle array as long as the number.
+  if (face < 0 || face >= kFaceSlotCount || edgeSize < 0 || edgeSize > kMaxEdgeSize || pixelSize < 0 ||
+      pixelSize > kMaxFontPixelSize)
+    return;
   if (createdCount > kFontCreationsBeforeReset) ResetFontCache();
 
   const auto slot = [&]() -> std::int32_t& {

@@ -348,3 +348,17 @@ TEST_F(TextRendererTest, IconStandsInTheLineAsACharacter) {
 }
 
 }  // namespace
+
+namespace {
+
+// The ruby size is a system variable a script may set to anything; a size
+// no font can have makes no font and no handle array that long.
+TEST_F(TextRendererTest, RubySizeBeyondAnyFontMakesNoFont) {
+  g_SystemState.textDrawingValue = 1 << 30;
+  TextBlock block = Block(MakeControlCode(TextControlCode::Bracket) + "漢字,かんじ]");
+  Rendered(block);
+  EXPECT_LE(g_TextResources.fontHandles[0][0][0].size(), 4097U);
+  EXPECT_EQ(block.penX, 2 * Width("漢", Font(24)));
+}
+
+}  // namespace
