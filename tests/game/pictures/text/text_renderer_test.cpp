@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -359,6 +360,45 @@ TEST_F(TextRendererTest, RubySizeBeyondAnyFontMakesNoFont) {
   Rendered(block);
   EXPECT_LE(g_TextResources.fontHandles[0][0][0].size(), 4097U);
   EXPECT_EQ(block.penX, 2 * Width("漢", Font(24)));
+}
+
+}  // namespace
+
+namespace {
+
+// From version 230 an angle turns each glyph's place about the origin and
+// the glyph with it.
+TEST_F(TextRendererTest, RotatedGlyphsTurnAboutTheOrigin) {
+  const std::int32_t h24 = Font(24);
+  const double angle = 0.5;
+  TextBlock block = Block("Ab", 60, 10);
+  block.typingProgress = 1000000.0;
+  RenderText(block, true, 1.0, 1.0, angle);
+  const std::vector<std::uint32_t> rendered = Pixels();
+  ClearScreen();
+  const double width = Width("A", h24);
+  RuZiv::Font_DrawStringRotated(60, 10, 1.0, 1.0, 0.0, 0.0, angle, 0xFFFFFF, h24, 0, 0, "A");
+  RuZiv::Font_DrawStringRotated(static_cast<int>(60 + width * std::cos(angle)),
+                                static_cast<int>(10 + width * std::sin(angle)), 1.0, 1.0, 0.0, 0.0, angle,
+                                0xFFFFFF, h24, 0, 0, "b");
+  EXPECT_GT(CountNonZero(rendered), 50);
+  EXPECT_EQ(rendered, Pixels());
+}
+
+// The shadow code draws the glyph first in the shadow colour, offset by the
+// shadow setting on both axes.
+TEST_F(TextRendererTest, ShadowDrawnFirstAtTheOffset) {
+  g_SystemState.windowValues[1] = 3;
+  const std::int32_t h24 = Font(24);
+  TextBlock block =
+      Block(MakeControlCode(TextControlCode::ShadowColour, 2) + MakeControlCode(TextControlCode::ShadowOn) +
+                "A" + MakeControlCode(TextControlCode::ShadowOff) + "b",
+            4, 4);
+  const std::vector<std::uint32_t> rendered = Rendered(block);
+  RuZiv::Font_DrawString(7, 7, "A", 0xFF0000, h24, 0xFF0000, 0);
+  RuZiv::Font_DrawString(4, 4, "A", 0xFFFFFF, h24, 0, 0);
+  RuZiv::Font_DrawString(4 + Width("A", h24), 4, "b", 0xFFFFFF, h24, 0, 0);
+  EXPECT_EQ(rendered, Pixels());
 }
 
 }  // namespace
