@@ -402,3 +402,52 @@ TEST_F(TextRendererTest, ShadowDrawnFirstAtTheOffset) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each advance is the measured width less the letter spacing and half the
+// character gap per byte (both in text units, made pixels).
+TEST_F(TextRendererTest, AdvanceLessSpacingAndGapPerByte) {
+  const std::int32_t h24 = Font(24);
+  const int a = Width("A", h24);
+  const int kanji = Width("漢", h24);
+  const struct {
+    const char* name;
+    std::int8_t gapPerByte;
+    std::int32_t spacing;
+    int penX;
+  } cases[] = {
+      {"plain", 0, 0, a + kanji},
+      {"spacing 4", 0, 4, a - 4 + kanji - 4},
+      {"spacing -3", 0, -3, a + 3 + kanji + 3},
+      {"gap 6 per byte", 6, 0, a - 3 + kanji - 6},
+  };
+  for (const auto& c : cases) {
+    g_GameInfo.settingBytes[kGameSettingTextRenderer] = c.gapPerByte;
+    const std::string spacing =
+        c.spacing == 0 ? "" : MakeControlCode(TextControlCode::Narrow, c.spacing + 120);
+    EXPECT_EQ(Block(spacing + "A漢").penX, c.penX) << c.name;
+  }
+}
+
+// Centred and right-aligned lines move by half or all of what they lack of
+// the widest line, from the tables of the measuring call.
+TEST_F(TextRendererTest, AlignmentFromTheMeasuredLines) {
+  const std::int32_t h24 = Font(24);
+  const int wide = Width("ABCD", h24);
+  const int a = Width("A", h24);
+  const struct {
+    TextControlCode code;
+    int x;
+  } cases[] = {{TextControlCode::AlignCentre, (wide - a) / 2}, {TextControlCode::AlignRight, wide - a}};
+  for (const auto& c : cases) {
+    TextBlock block = Block("ABCD\n" + MakeControlCode(c.code) + "A", 2, 2);
+    const std::vector<std::uint32_t> rendered = Rendered(block);
+    RuZiv::Font_DrawString(2, 2, "ABCD", 0xFFFFFF, h24, 0, 0);
+    RuZiv::Font_DrawString(2 + c.x, 2 + 24, "A", 0xFFFFFF, h24, 0, 0);
+    EXPECT_EQ(rendered, Pixels());
+    ClearScreen();
+  }
+}
+
+}  // namespace
