@@ -15,6 +15,10 @@ constexpr int kNoteOn = 0x90;
 constexpr int kKeyPressure = 0xA0;
 constexpr std::int32_t kSilentVolume = -127;
 constexpr std::int32_t kMaxKeyShift = 24;
+// FluidSynth's own default (0.2) leaves a General MIDI tune some 25 dB under
+// full scale, far quieter than the game's recorded music; the layer's
+// limiter catches what a dense passage adds beyond full scale.
+constexpr double kSynthGain = 0.5;
 
 // FluidSynth writes its warnings to the standard error stream; a game has
 // nobody reading it.
@@ -38,6 +42,7 @@ std::unique_ptr<SynthPlayer> SynthPlayer::Create(const std::string& soundFont) {
   fluid_settings_setstr(player->settings_, "player.timing-source", "sample");
   fluid_settings_setnum(player->settings_, "synth.sample-rate", kInitialRate);
   fluid_settings_setint(player->settings_, "synth.lock-memory", 0);
+  fluid_settings_setnum(player->settings_, "synth.gain", kSynthGain);
   player->synth_ = new_fluid_synth(player->settings_);
   if (player->synth_ == nullptr) return nullptr;
   if (fluid_synth_sfload(player->synth_, soundFont.c_str(), 1) == FLUID_FAILED) return nullptr;
