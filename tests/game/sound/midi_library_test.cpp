@@ -25,6 +25,7 @@ constexpr std::int32_t kItem = 1;
 
 class MidiLibraryTest : public ::testing::Test {
  protected:
+  MidiLibraryTest() { ReleaseMidiBridge(); }
   ~MidiLibraryTest() override {
     ReleaseMidiBridge();
     midi_player::RestoreSoundFontSearchList();

@@ -21,6 +21,8 @@ namespace {
 
 class MidiStartupTest : public GameFolderTest {
  protected:
+  // Earlier starts in this process leave the library loaded, as a run does.
+  MidiStartupTest() { ReleaseMidiBridge(); }
   ~MidiStartupTest() override {
     ReleaseMidiBridge();
     midi_player::RestoreSoundFontSearchList();
