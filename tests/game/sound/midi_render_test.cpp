@@ -127,6 +127,27 @@ TEST_F(MidiRenderTest, KeyShiftTransposesEveryNote) {
   }
 }
 
+// A start position past the tempo change, inside the note that began at
+// 2000 ms: that note is not sounded, the one at 3000 ms sounds after 900 ms
+// of output.
+TEST_F(MidiRenderTest, AStartPositionPlaysFromThere) {
+  const MidiFileSpec spec = ScaleOneNoteASecond(4);
+  AddItem(spec);
+  ASSERT_EQ(GetMidiBridge()->MidiPlay(kLoopedBgm, kItem, 2100, 0, 0), 0);
+  EXPECT_EQ(PositionMs(), 2100);
+  double worstPositionError = 0.0;
+  Render(1700.0, [&](std::size_t frames) {
+    if (frames == 0) return;
+    worstPositionError = std::max(worstPositionError, std::abs(PositionMs() - 2100.0 - FramesToMs(frames)));
+  });
+  EXPECT_LE(worstPositionError, FramesToMs(kSlice));
+  const std::vector<double> mono = HeardThroughWav();
+  EXPECT_LT(Rms(mono, 0, MsToFrames(850.0)), 1.0);
+  EXPECT_NEAR(OnsetMs(mono, 900.0), 900.0, 5.0);
+  const double expected = KeyFrequency(spec.notes[3].key);
+  EXPECT_NEAR(PitchHz(mono, 1000.0, 1300.0), expected, expected * 0.01);
+}
+
 TEST_F(MidiRenderTest, PauseHoldsTheMusicAndItsPositionUntilTheRestart) {
   const MidiFileSpec spec = ScaleOneNoteASecond(4);
   AddItem(spec);
