@@ -39,10 +39,10 @@ class MidiRenderTest : public sound_test::SoundSystemTest {
   }
   void TearDown() override { ReleaseMidiBridge(); }
 
-  void AddItem(const MidiFileSpec& spec) {
+  void AddItem(const MidiFileSpec& spec, std::int32_t item = kItem) {
     const std::vector<std::uint8_t> image = WriteMidiFile(spec);
     ASSERT_EQ(GetMidiBridge()->MidiAddListFromMemory(image.data(), static_cast<std::int32_t>(image.size()), 1,
-                                                     kItem),
+                                                     item),
               0);
   }
 
@@ -146,6 +146,30 @@ TEST_F(MidiRenderTest, AStartPositionPlaysFromThere) {
   EXPECT_NEAR(OnsetMs(mono, 900.0), 900.0, 5.0);
   const double expected = KeyFrequency(spec.notes[3].key);
   EXPECT_NEAR(PitchHz(mono, 1000.0, 1300.0), expected, expected * 0.01);
+}
+
+// The game plays one MIDI BGM after another without a stop in between.
+TEST_F(MidiRenderTest, APlayReplacesWhatPlays) {
+  MidiFileSpec first;
+  first.notes = {{0.0, 3000.0, 60}};
+  first.endMs = 3000.0;
+  MidiFileSpec second;
+  second.notes = {{0.0, 3000.0, 67}};
+  second.endMs = 3000.0;
+  AddItem(first, 1);
+  AddItem(second, 2);
+  ASSERT_EQ(GetMidiBridge()->MidiPlay(kLoopedBgm, 1, 0, 0, 0), 0);
+  Render(500.0);
+  ASSERT_EQ(GetMidiBridge()->MidiPlay(kLoopedBgm, 2, 0, 0, 0), 0);
+  Render(500.0);
+  MidiPlayerStatus status;
+  GetMidiBridge()->MidiGetPlayerStatus(status);
+  EXPECT_EQ(status.fields[1], 2);
+  const std::vector<double> mono = HeardThroughWav();
+  EXPECT_NEAR(PitchHz(mono, 100.0, 400.0), KeyFrequency(60), KeyFrequency(60) * 0.01);
+  // Only the second file sounds: with the first one's note still on, the
+  // two a fifth apart would repeat only at an octave below the first.
+  EXPECT_NEAR(PitchHz(mono, 600.0, 900.0), KeyFrequency(67), KeyFrequency(67) * 0.01);
 }
 
 TEST_F(MidiRenderTest, PauseHoldsTheMusicAndItsPositionUntilTheRestart) {
