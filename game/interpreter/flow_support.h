@@ -4,9 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <functional>
-#include <string>
 
 #include "game/interpreter/event_interpreter.h"
 
@@ -60,15 +57,3 @@ constexpr std::size_t ConditionElseLineIndex(std::int32_t tests) {
 // holds, else to the cached else line. A test whose slot is gone is read the
 // plain way, by its ID.
 void RunCachedNumberCondition(EventInterpreter& interpreter, const EventCommand& command);
-
-// Where a jump to a label goes, and what it does to the loop stacks on the
-// way: each operation is kLeaveLoop, or a loop's marker, indent x 10 + 1 for
-// an endless loop entered and indent x 10 for a counted one. The earliest
-// label of the whole list that matches wins; target -1 when none does.
-inline constexpr std::int32_t kLeaveLoop = -1;
-struct JumpPlan {
-  std::int32_t target = -1;
-  std::deque<std::int32_t> operations;
-};
-JumpPlan PlanJump(const CommandList& list, std::int32_t jumpLine,
-                  const std::function<bool(const std::string&)>& labelMatches);

@@ -5,7 +5,8 @@
 // checks (variables, system variables, database cells), the references
 // followed, the arithmetic with its clamps, the comparisons and branch
 // results, the loop stacks with their searches for a loop's start and end,
-// and the search of the list for a jump's label.
+// and the search of the list for a jump's label (once per jump and frame,
+// as the interpreter keeps a plain jump's way).
 // Reports commands per second as items per second.
 
 #include <benchmark/benchmark.h>
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "bench/game/interpreter/mixed_forms.h"
@@ -199,6 +201,7 @@ struct Frame {
   std::int32_t branch[256] = {};
   std::vector<std::int32_t> loopIndents;
   std::vector<std::int32_t> loopCounts;
+  std::vector<std::pair<std::int32_t, std::int32_t>> jumps;
 
   void Push(std::int32_t indent, std::int32_t count) {
     loopIndents.push_back(indent);
@@ -213,6 +216,23 @@ struct Frame {
     do {
       --line;
     } while (line > 0 && list[static_cast<std::size_t>(line)].indent != indent);
+  }
+  // A jump's label line, searched for in the list on the jump's first run
+  // and kept for the rest of the frame.
+  void Jump(std::int32_t label) {
+    for (const auto& [from, to] : jumps) {
+      if (from == line) {
+        line = to;
+        return;
+      }
+    }
+    for (std::size_t at = 0; at < list.size(); ++at) {
+      if (list[at].code == CmdLabel && list[at].label == label) {
+        jumps.emplace_back(line, static_cast<std::int32_t>(at));
+        line = static_cast<std::int32_t>(at);
+        return;
+      }
+    }
   }
   void SkipToLoopEnd() {
     if (loopIndents.empty()) return;
@@ -287,12 +307,7 @@ void RunFrame(const std::vector<Record>& list, Store& store) {
         }
         break;
       case CmdJumpToLabel:
-        for (std::size_t at = 0; at < list.size(); ++at) {
-          if (list[at].code == CmdLabel && list[at].label == r.label) {
-            f.line = static_cast<std::int32_t>(at);
-            break;
-          }
-        }
+        f.Jump(r.label);
         break;
       case CmdEndOfList:
         return;
