@@ -14,7 +14,27 @@ inline constexpr std::int32_t kNoBranchCase = -100;
 
 // Compares L with R by a condition operator: 0 >, 1 >=, 2 =, 3 <=, 4 <,
 // 5 !=, 6 (L & R) = R; any other operator is false.
-bool CompareByOperator(std::int32_t op, std::int32_t left, std::int32_t right);
+// Inline: every number condition and its pre-compiled forms compare here.
+inline bool CompareByOperator(std::int32_t op, std::int32_t left, std::int32_t right) {
+  switch (op) {
+    case 0:
+      return left > right;
+    case 1:
+      return left >= right;
+    case 2:
+      return left == right;
+    case 3:
+      return left <= right;
+    case 4:
+      return left < right;
+    case 5:
+      return left != right;
+    case 6:
+      return (left & right) == right;
+    default:
+      return false;
+  }
+}
 
 // Moves the line to the last command before the next one of the current
 // command's indent, so that one runs next.
