@@ -194,14 +194,13 @@ bool RunIntegerPass(EventInterpreter& interpreter, const Operation& op, std::int
 
 // The commonest shapes, with each ID decoded once: one integer target and
 // operands that are constants or slots FastIntSlot finds, directly or by
-// the ID they hold, in integer arithmetic. It gives what the plain passes
+// the ID they hold, in integer or real-number arithmetic. It gives what the plain passes
 // give; its reads have no effects, so it can leave to the plain command
-// whatever it does not take. False, having done nothing, for every other
-// shape, for a slot that does not exist, for an indirect ID that the plain
+// whatever it does not take. False, having done nothing, for a range, for a slot that does not exist, for an indirect ID that the plain
 // command reports and while a value watch may log the write: the plain
 // command runs then.
 bool RunVariableOperationFast(const EventInterpreter& interpreter, const Operation& op) {
-  constexpr std::int32_t kPlainOnly = kRealNumbers | kRange;
+  constexpr std::int32_t kPlainOnly = kRange;
   if (op.Has(kPlainOnly) || (g_DebugWindowOpen && !g_WatchedVariables.empty())) return false;
   std::int32_t* target = FastIntSlot(g_VariableStore, ArgAt(op.command, 1), interpreter.commonEvent);
   if (target != nullptr && op.Has(kIndirectTarget)) target = IndirectFastSlot(interpreter, *target);
@@ -215,7 +214,8 @@ bool RunVariableOperationFast(const EventInterpreter& interpreter, const Operati
   // The plain accesses leave no one-shot map number pending either.
   g_VariableStore.oneShotMapNumber = -1;
   const std::optional<std::int32_t> result =
-      AssignInteger(op.assignment, *target, CalculateInteger(op.calculation, a, b), a, b);
+      op.Has(kRealNumbers) ? AssignReal(op.assignment, *target, CalculateReal(op.calculation, a, b), a, b)
+                           : AssignInteger(op.assignment, *target, CalculateInteger(op.calculation, a, b), a, b);
   if (!result) return true;
   const bool angle = op.assignment == kAngleAssignment;
   *target = angle ? *result : ClampToConstantRange(op.Has(kClampToConstants), *result);
