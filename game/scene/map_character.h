@@ -54,8 +54,13 @@ struct MapCharacter {
   // Drawn position in quarter pixels; follows the tile position.
   std::int32_t drawnX = 0;
   std::int32_t drawnY = 0;
+  // The graphic number of the current page; -1 no page or no graphic (with
+  // no file name either, the character blocks nobody but events).
+  std::int32_t graphicNumber = -1;
   std::int16_t direction = 2;
   std::int16_t graphicMode = kNormalGraphic;
+  // Ignores collisions: only the map's edge stops the character.
+  std::uint8_t passThrough = 0;
   // Set only for the hero.
   std::uint8_t partyLeader = 0;
   // The graphic has eight directions; otherwise only 2, 4, 6 and 8 are faced.
@@ -72,6 +77,8 @@ struct MapCharacter {
   // direction it had before is given back when that event ends (0: none).
   std::uint8_t turnedToHero = 0;
   std::int32_t directionBeforeEvent = 0;
+  // Half tiles per step: 2 when Game.dat setting byte 8 is 1, else 1.
+  std::int32_t stepSize = 1;
   // Set while a route given by an event command is being followed.
   std::uint8_t routeRunning = 0;
   // The animation column shown now.
