@@ -37,10 +37,10 @@ std::int64_t ShorterDistanceAcross(std::int64_t distance, std::int32_t tiles, bo
 }
 
 std::int16_t DirectionToHero(const MapCharacter& character) {
-  const std::int64_t dx = ShorterDistanceAcross(static_cast<std::int64_t>(character.x) - g_Hero.x, GetMapWidth(),
-                                                g_CurrentMap.loopX != 0);
-  const std::int64_t dy = ShorterDistanceAcross(static_cast<std::int64_t>(character.y) - g_Hero.y, GetMapHeight(),
-                                                g_CurrentMap.loopY != 0);
+  const std::int64_t dx = ShorterDistanceAcross(static_cast<std::int64_t>(character.x) - g_Hero.x,
+                                                GetMapWidth(), g_CurrentMap.loopX != 0);
+  const std::int64_t dy = ShorterDistanceAcross(static_cast<std::int64_t>(character.y) - g_Hero.y,
+                                                GetMapHeight(), g_CurrentMap.loopY != 0);
   return DirectionTowardHero(dx, dy);
 }
 

@@ -31,7 +31,8 @@ constexpr std::int32_t kFivePatterns = 5;
 
 }  // namespace
 
-MapCharacter::MapCharacter() : eightDirectionGraphic(CharacterGameSetting(kGameSettingCharacterFlag) == kEightDirections) {
+MapCharacter::MapCharacter()
+    : eightDirectionGraphic(CharacterGameSetting(kGameSettingCharacterFlag) == kEightDirections) {
   ChooseCharacterGraphicMode("");
   ResetCharacterDisplaySettings();
 }

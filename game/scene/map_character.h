@@ -99,7 +99,8 @@ struct MapCharacter {
 
   // The timed effects that event commands start.
   void SetCharacterFlash(std::int32_t colour, std::int32_t frames);
-  void SetCharacterShake(std::int32_t amplitudeX, std::int32_t amplitudeY, std::int32_t count, std::int32_t period);
+  void SetCharacterShake(std::int32_t amplitudeX, std::int32_t amplitudeY, std::int32_t count,
+                         std::int32_t period);
   void SetCharacterColourEffect(std::int32_t colour, std::int32_t mode, std::int32_t period);
   void SetCharacterOpacityShift(std::int32_t shift, std::int32_t frames);
   // The opacity shift as it stands now.

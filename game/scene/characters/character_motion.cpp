@@ -31,8 +31,8 @@ std::int64_t DiagonalPart(std::int64_t speed, std::int32_t percent) {
 
 // One axis of the walk: `drawn` toward `target` by `full` when the other
 // axis has arrived, else by `diagonal`, never beyond the target.
-void WalkAxis(std::int32_t& drawn, std::int64_t target, bool otherArrived, std::int64_t full, std::int64_t diagonal,
-              bool increasing) {
+void WalkAxis(std::int32_t& drawn, std::int64_t target, bool otherArrived, std::int64_t full,
+              std::int64_t diagonal, bool increasing) {
   const std::int64_t amount = otherArrived ? full : diagonal;
   if (increasing) {
     drawn = Narrowed(std::min<std::int64_t>(drawn + amount, target));
@@ -75,7 +75,8 @@ void MapCharacter::StepTowardTile() {
   const std::int64_t tx = RestingQuarterPixels(x);
   const std::int64_t ty = RestingQuarterPixels(y);
   const std::int64_t speed =
-      static_cast<std::int64_t>(MoveSpeedValue(moveSpeed, partyLeader != 0 || partyMember != 0)) * g_FrameStep;
+      static_cast<std::int64_t>(MoveSpeedValue(moveSpeed, partyLeader != 0 || partyMember != 0)) *
+      g_FrameStep;
   const std::int64_t alongX = DiagonalPart(speed, g_SystemState.stepScales[0]);
   const std::int64_t alongY = DiagonalPart(speed, g_SystemState.stepScales[1]);
   if (drawnY < ty) WalkAxis(drawnY, ty, drawnX == tx, speed, alongY, true);
@@ -113,7 +114,8 @@ void MapCharacter::AdvanceEffects() {
   if (flashRemaining > 0) --flashRemaining;
   if (colourEffectPeriod > 0) {
     if (colourEffectMode == 0) {
-      colourEffectPhase = Narrowed((static_cast<std::int64_t>(colourEffectPhase) + 1) % (2LL * colourEffectPeriod));
+      colourEffectPhase =
+          Narrowed((static_cast<std::int64_t>(colourEffectPhase) + 1) % (2LL * colourEffectPeriod));
     } else if (colourEffectMode == 1) {
       colourEffectPhase = Narrowed((static_cast<std::int64_t>(colourEffectPhase) + 1) % colourEffectPeriod);
     }

@@ -34,11 +34,13 @@ void MapCharacter::SetCharacterPosition(std::int32_t newX, std::int32_t newY, st
   std::int64_t placedX = newX;
   std::int64_t placedY = newY;
   if (placedX / (unit + 1) >= width || placedY / (unit + 1) >= height) {
-    ReportError(FormatText(LookupMessage("エラー：キャラクター%dをマップ外[X%d Y%d](Map%d)に場所移動させようとしました"),
-                           id, newX, newY, g_CurrentMap.mapId),
-                FormatText(LookupMessage("強制的にマップ内におさめます、このマップ最大位置は[%d,%d]です"), width - 1,
-                           height - 1),
-                GetEventPositionText());
+    ReportError(
+        FormatText(
+            LookupMessage("エラー：キャラクター%dをマップ外[X%d Y%d](Map%d)に場所移動させようとしました"), id,
+            newX, newY, g_CurrentMap.mapId),
+        FormatText(LookupMessage("強制的にマップ内におさめます、このマップ最大位置は[%d,%d]です"), width - 1,
+                   height - 1),
+        GetEventPositionText());
     placedX = std::min<std::int64_t>(placedX, static_cast<std::int64_t>(width - 1) * (unit + 1));
     placedY = std::min<std::int64_t>(placedY, static_cast<std::int64_t>(height - 1) * (unit + 1));
   }

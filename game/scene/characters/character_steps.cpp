@@ -41,12 +41,14 @@ std::int16_t FourDirectionFacing(std::int32_t diagonal, std::int16_t current) {
 
 void MapCharacter::Face(std::int16_t newDirection) {
   if (directionFixed != 0) return;
-  direction = IsDiagonal(newDirection) && eightDirectionGraphic == 0 ? FourDirectionFacing(newDirection, direction)
-                                                                     : newDirection;
+  direction = IsDiagonal(newDirection) && eightDirectionGraphic == 0
+                  ? FourDirectionFacing(newDirection, direction)
+                  : newDirection;
   stepCounter = 0;
 }
 
-void MapCharacter::TakeStep(std::int32_t stepDirection, std::int32_t facing, std::int32_t dx, std::int32_t dy) {
+void MapCharacter::TakeStep(std::int32_t stepDirection, std::int32_t facing, std::int32_t dx,
+                            std::int32_t dy) {
   Face(static_cast<std::int16_t>(facing));
   x += dx;
   y += dy;
@@ -112,7 +114,8 @@ bool MapCharacter::JumpBy(std::int32_t dx, std::int32_t dy) {
   ResetMotionState();
   x = landingX;
   y = landingY;
-  const auto distance = static_cast<std::int64_t>(std::floor(std::sqrt(static_cast<double>(jumpX * jumpX + jumpY * jumpY))));
+  const auto distance =
+      static_cast<std::int64_t>(std::floor(std::sqrt(static_cast<double>(jumpX * jumpX + jumpY * jumpY))));
   const auto half = static_cast<std::int32_t>((distance - SpeedLevel(moveSpeed) + 15) / 2);
   jumpPeak = half;
   jumpRemaining = 2 * half;

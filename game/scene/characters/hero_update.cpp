@@ -63,19 +63,24 @@ void StepDiagonalAsAllowed(std::int32_t diagonal, bool turn) {
 }
 
 void StepStraightAsAllowed(std::int32_t direction, bool turn) {
-  const Direction way = direction == 2 ? kDirDown : direction == 4 ? kDirLeft : direction == 6 ? kDirRight : kDirUp;
+  const Direction way = direction == 2   ? kDirDown
+                        : direction == 4 ? kDirLeft
+                        : direction == 6 ? kDirRight
+                                         : kDirUp;
   if (HeroMayGo(way)) HeroStep(direction, turn);
 }
 
 bool HeroIsHeld() {
-  return g_MainInterpreter.IsInterpreterRunning() || g_Hero.routeRunning != 0 || g_RunState.windowFlags[0] != 0 ||
-         g_RunState.choiceFlags[1] != 0;
+  return g_MainInterpreter.IsInterpreterRunning() || g_Hero.routeRunning != 0 ||
+         g_RunState.windowFlags[0] != 0 || g_RunState.choiceFlags[1] != 0;
 }
 
 void StepByDirectionKeys() {
   const bool turn = g_Hero.directionFixed == 0;
   const std::int32_t ways = CharacterGameSetting(kGameSettingMoveDirections);
-  const std::int32_t direction = ways == kEightWays ? g_GameInput.dir8 : ways == kFourWays ? g_GameInput.dir4 : 0;
+  const std::int32_t direction = ways == kEightWays  ? g_GameInput.dir8
+                                 : ways == kFourWays ? g_GameInput.dir4
+                                                     : 0;
   if (direction == 1 || direction == 3 || direction == 7 || direction == 9) {
     StepDiagonalAsAllowed(direction, turn);
   } else if (direction == 2 || direction == 4 || direction == 6 || direction == 8) {
@@ -93,8 +98,10 @@ void FollowWithView(std::int32_t movedX, std::int32_t movedY) {
   const std::int64_t mapHeight = static_cast<std::int64_t>(GetMapHeight()) * g_TileSize;
   while (g_CurrentMap.loopX != 0 && mapWidth > 0 && sx < 0) sx += mapWidth;
   while (g_CurrentMap.loopY != 0 && mapHeight > 0 && sy < 0) sy += mapHeight;
-  const std::int64_t cx = static_cast<std::int64_t>(g_SystemState.viewOffsetX) * 4 + (g_ScreenWidth - g_TileSize) * 2;
-  const std::int64_t cy = static_cast<std::int64_t>(g_SystemState.viewOffsetY) * 4 + (g_ScreenHeight - g_TileSize) * 2;
+  const std::int64_t cx =
+      static_cast<std::int64_t>(g_SystemState.viewOffsetX) * 4 + (g_ScreenWidth - g_TileSize) * 2;
+  const std::int64_t cy =
+      static_cast<std::int64_t>(g_SystemState.viewOffsetY) * 4 + (g_ScreenHeight - g_TileSize) * 2;
   if (movedY > 0 && sy * 4 > cy) ScrollMapDown(movedY);
   if (movedX < 0 && sx * 4 < cx) ScrollMapLeft(-movedX);
   if (movedX > 0 && sx * 4 > cx) ScrollMapRight(movedX);

@@ -58,4 +58,6 @@ void PaceFrame(FrameTiming& timing, std::int32_t internalRate, float drawRatio, 
 
 // Whether the frame is to be drawn (the map scene also holds it back while a
 // captured transition screen waits).
-inline bool FrameIsDue(const FrameTiming& timing) { return timing.DrawAllowed && timing.DrawAccumulator >= 1.0f; }
+inline bool FrameIsDue(const FrameTiming& timing) {
+  return timing.DrawAllowed && timing.DrawAccumulator >= 1.0f;
+}

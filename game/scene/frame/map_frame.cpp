@@ -133,7 +133,8 @@ void UpdateMapFrame(MapScene& scene) {
   g_MainInterpreter.RunInterpreter();
   Note("UpdateParallelCommonEvents");
   StepParallelCommonEvents(g_CurrentMap.parallelCommonEvents);
-  if (g_StopEventsThisFrame != 0 || g_RunState.g_TitleRestart != 0 || g_RunState.SceneState == kQuitState) return;
+  if (g_StopEventsThisFrame != 0 || g_RunState.g_TitleRestart != 0 || g_RunState.SceneState == kQuitState)
+    return;
   Note("UpdateHero");
   UpdateHero();
   if (g_RunState.transferPending != 0) {
