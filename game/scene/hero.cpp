@@ -1,5 +1,7 @@
 #include "game/scene/hero.h"
 
+#include <algorithm>
+
 Hero g_Hero;
 
 namespace {
@@ -19,6 +21,13 @@ Hero::Hero() : partyMembers(kPartySlotCount) {
     partyMembers[n].partyMember = 1;
     partyMembers[n].passThrough = 1;
   }
+}
+
+std::int32_t FollowerTrailIndex(std::int32_t spacing, std::int32_t member, std::size_t trailSize) {
+  if (trailSize == 0) return -1;
+  const std::int64_t index =
+      static_cast<std::int64_t>(std::max(spacing, 1)) * (static_cast<std::int64_t>(member) + 1);
+  return static_cast<std::int32_t>(std::min<std::int64_t>(index, static_cast<std::int64_t>(trailSize) - 1));
 }
 
 void RecordTrailStep(MapCharacter& leader, std::int32_t stepDirection) {

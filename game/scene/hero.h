@@ -23,6 +23,12 @@ struct Hero : MapCharacter {
 
 extern Hero g_Hero;
 
+// The trail entry that party member `member` (from 0) repeats, `spacing`
+// steps per member behind the hero: spacing x (member + 1), at least one
+// step, and never beyond the trail's last entry (the spacing is a game
+// setting that nothing limits); -1 for an empty trail.
+std::int32_t FollowerTrailIndex(std::int32_t spacing, std::int32_t member, std::size_t trailSize);
+
 // Places the hero at (x, y), in tiles (`halfTiles` 0) or half tiles (1),
 // and centres the view on it.
 void PlaceHeroAt(Hero& hero, std::int32_t x, std::int32_t y, std::int32_t halfTiles);

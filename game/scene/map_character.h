@@ -249,6 +249,10 @@ struct MapCharacter {
 // as event data gives it, held to 0-6: below 0 reads as 0, above 6 as 6.
 std::int32_t SpeedLevel(std::int32_t level);
 
+// Whether a character has stood still long enough for its next autonomous
+// move: frequency level squared x 20 sixtieths, the level held to 0-6.
+bool AutonomousMoveIsDue(const MapCharacter& character);
+
 // Quarter pixels per sixtieth at a speed level, from the party's table (the
 // hero and party members) or the events' table.
 std::int32_t MoveSpeedValue(std::int32_t level, bool party);

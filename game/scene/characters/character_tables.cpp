@@ -29,6 +29,11 @@ std::int32_t CharacterGameSetting(GameInfoSetting index) {
 
 std::int32_t SpeedLevel(std::int32_t level) { return std::clamp(level, 0, kLevelCount - 1); }
 
+bool AutonomousMoveIsDue(const MapCharacter& character) {
+  const std::int32_t level = SpeedLevel(character.moveFrequency);
+  return level * level * 20 < character.stepCounter;
+}
+
 std::int32_t MoveSpeedValue(std::int32_t level, bool party) {
   const std::size_t index = static_cast<std::size_t>(1 + 2 * SpeedLevel(level) + (party ? 0 : 1));
   if (g_GameInfo.shortValues.size() <= index) return 0;

@@ -348,3 +348,40 @@ TEST(MapCharacterTables, LevelsOutsideTheTablesReadTheirNearestEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MapCharacterTables, TheFrequencyLevelIsHeldToItsTableToo) {
+  struct Case {
+    std::int32_t frequency;
+    std::int32_t stoodStill;
+    bool due;
+  };
+  // Level 6 waits 6 x 6 x 20 = 720 sixtieths; level 0 none.
+  const std::vector<Case> cases{{6, 720, false},    {6, 721, true},    {32767, 720, false},
+                                {32767, 721, true}, {-32768, 1, true}, {-1, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.frequency) + " after " + std::to_string(c.stoodStill));
+    MapCharacter character;
+    character.moveFrequency = static_cast<std::int16_t>(c.frequency);
+    character.stepCounter = c.stoodStill;
+    EXPECT_EQ(AutonomousMoveIsDue(character), c.due);
+  }
+}
+
+TEST(HeroTrail, AFollowerNeverReadsBeyondTheTrail) {
+  struct Case {
+    std::int32_t spacing;
+    std::int32_t member;
+    std::size_t trail;
+    std::int32_t index;
+  };
+  const std::vector<Case> cases{{2, 0, 101, 2},    {2, 4, 101, 10},      {0, 1, 101, 2},
+                                {30, 4, 101, 100}, {32767, 4, 101, 100}, {2, 0, 0, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.spacing) + " member " + std::to_string(c.member));
+    EXPECT_EQ(FollowerTrailIndex(c.spacing, c.member, c.trail), c.index);
+  }
+}
+
+}  // namespace
