@@ -7,6 +7,7 @@
 
 #include "tools/sample_game/database_table.h"
 #include "tools/sample_game/sample_game_data.h"
+#include "tools/sample_game/sample_maps.h"
 
 namespace sample_game {
 
@@ -38,6 +39,10 @@ Database SampleSystemDatabase() {
       // -2 leaves the music as it is: the title tune plays on until the
       // title screen stops it.
       .Row("Field", {std::string(kFieldMapFile), -2, -2, 0, -1, std::string(), std::string(), std::string()})
+      .Row("Meadow",
+           {std::string(kMeadowMapFile), -2, -2, 0, -1, std::string(), std::string(), std::string()})
+      .Row("Cellar",
+           {std::string(kCellarMapFile), -2, -2, 0, -1, std::string(), std::string(), std::string()})
       .AppendTo(database);
   AppendSoundList(database, "BGM", {{std::string(kTitleTuneFile), 100, 100, 0}}, {"Title"});
   AppendSoundList(database, "BGS", {{std::string(), 100, 100, 0}}, {"None"});
@@ -49,7 +54,7 @@ Database SampleSystemDatabase() {
   AppendNameList(database, "System string names", {"", "", "", ""});
   AppendNameList(database, "System variable names", {"", "", "", ""});
   DatabaseTable("Positions", {Number("Map"), Number("X"), Number("Y")})
-      .Row("Start", {0, 10, 9})
+      .Row("Start", {kStartMap, kStartX, kStartY})
       .AppendTo(database);
   DatabaseTable("Character graphics", {Text("File")})
       .Row("Hero", {std::string(kHeroSheetFile)})
