@@ -226,6 +226,22 @@ TEST_F(CurrentMapTest, LoadingAMapTakesItsTileSetEventsAndCommonEvents) {
   EXPECT_TRUE(ShownStartupMessages().empty());
 }
 
+TEST_F(CurrentMapTest, AnEventBeyondTheMapIsReportedAndPlacedOnItsLastTile) {
+  MapData file = FilledMap(25, 18, kGrassChip);
+  MapEventData event(12);
+  event.x = 30;
+  event.y = 3;
+  file.events.push_back(event);
+  world.WriteMap(kFirstMap, file);
+  world.AddMapEntry(1, EntryFor(kFirstMap));
+  LoadMap(1);
+  ASSERT_EQ(g_RunState.SceneState, 1);
+  ASSERT_EQ(g_CurrentMap.mapEvents.size(), 1u);
+  EXPECT_EQ(g_CurrentMap.mapEvents[0].x, 48);
+  EXPECT_EQ(g_CurrentMap.mapEvents[0].y, 6);
+  EXPECT_EQ(world.recorder.reports().size(), 1u);
+}
+
 TEST_F(CurrentMapTest, AMapThatCannotBeReadEndsTheGameWithItsReport) {
   struct Case {
     const char* name;
