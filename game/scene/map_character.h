@@ -289,6 +289,11 @@ struct MapEvent : MapCharacter {
   std::int32_t activePage = -1;
 };
 
+// A map event's frame, called by the map's update in list order. So far its
+// motion only: the erase fade, the page's autonomous movement, the looping
+// wrap, the triggers and the parallel page come with the map events.
+void UpdateMapEvent(MapEvent& event);
+
 // When set, the map scene reloads every character's graphic in its next
 // frame (otherwise only those whose name or mode changed) and clears it.
 extern std::uint8_t g_CharacterGraphicsDirty;

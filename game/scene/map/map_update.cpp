@@ -26,7 +26,7 @@ void UpdateMap() {
   UpdateScreenShake();
   UpdateShakeOffsets();
   AdvanceMapZoom();
-  // The map events move here once they have their update.
+  for (MapEvent& event : map.mapEvents) UpdateMapEvent(event);
   map.frameCounter =
       static_cast<std::int32_t>((static_cast<std::int64_t>(map.frameCounter) + 1) % kMapFrameCounterWrap);
 }
