@@ -66,15 +66,14 @@ void TakeTileSet(CurrentMap& map) {
   map.tileTags = tileSet.tileTags;
 }
 
-// The live event of an event of the map file, standing on its tile.
+// The live event of an event of the map file, standing on its tile (a
+// position beyond the map is reported and brought onto its last tile).
+// Its pages are chosen when the map's events are refreshed.
 MapEvent BuildMapEvent(const MapEventData& data) {
   MapEvent event;
   event.id = data.id;
-  event.x = static_cast<std::int32_t>(static_cast<std::uint32_t>(data.x) * 2U);
-  event.y = static_cast<std::int32_t>(static_cast<std::uint32_t>(data.y) * 2U);
-  event.drawnX = static_cast<std::int32_t>(static_cast<std::int64_t>(event.x) * g_TileSize * 2);
-  event.drawnY = static_cast<std::int32_t>(static_cast<std::int64_t>(event.y) * g_TileSize * 2);
   event.pageCount = data.pageCount;
+  event.SetCharacterPosition(data.x, data.y, 0);
   return event;
 }
 
