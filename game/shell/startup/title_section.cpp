@@ -97,7 +97,9 @@ void SetSoundTypeLimits(RunState& state) {
 void RebuildGameObjects() {
   g_VariableDatabase = Database(DatabaseKind::Variable);
   LoadDatabaseFiles(g_VariableDatabase, g_DataRoot, "BasicData/CDataBase");
-  g_VariableStore = VariableStore();
+  // Sized by the system database's variable counts and the common events,
+  // both read by now: a store built empty would hold no variable at all.
+  g_VariableStore = VariableStore(g_SystemDatabase, g_CommonEvents.size());
   g_SystemState = SystemState();
   g_Hero = Hero();
   g_Hero.ChooseCharacterGraphicMode(g_GameInfo.text(kGameTextHeroGraphic));
