@@ -21,6 +21,7 @@
 #include "game/messages/message_lookup.h"
 #include "game/shell/errors/startup_message_box.h"
 #include "game/shell/state/text_charset.h"
+#include "platform/midi_player/smf_timing.h"
 #include "tests/game/support/report_recorder.h"
 #include "tests/support/png_pixels.h"
 #include "tools/sample_game/sample_art.h"
@@ -194,6 +195,20 @@ TEST_F(SampleGameReadingTest, TheSoundsDecodeToWhatWasSynthesised) {
   EXPECT_EQ(ov_info(&tune, -1)->channels, 1);
   EXPECT_EQ(ov_pcm_total(&tune, -1), static_cast<ogg_int64_t>(sample_game::SynthesiseTitleTune().size()));
   ov_clear(&tune);
+}
+
+// The field's music is BGM 1, a MIDI file of eight bars at 120 beats a
+// minute that the MIDI player takes.
+TEST_F(SampleGameReadingTest, TheFieldTuneIsAMidiFileOfEightBars) {
+  LoadDatabases(kDataRoot, false);
+  EXPECT_EQ(g_SystemDatabase.DbGetInt(0, 0, 1), 1);
+  EXPECT_EQ(g_SystemDatabase.DbGetString(1, 1, 0), sample_game::kFieldTuneFile);
+  const std::vector<std::uint8_t> file = FileBytes(InData(sample_game::kFieldTuneFile));
+  const std::optional<midi_player::SmfTiming> timing = midi_player::SmfTiming::Read(file.data(), file.size());
+  ASSERT_TRUE(timing.has_value());
+  EXPECT_EQ(timing->trackCount(), 4);
+  EXPECT_DOUBLE_EQ(timing->TicksToMs(timing->lengthTicks()), 16000.0);
+  ExpectNothingReported();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "game/interpreter/command_codes.h"
 #include "tests/support/gamedata/event_commands.h"
 #include "tools/sample_game/sample_game_data.h"
+#include "tools/sample_game/sample_sign.h"
 
 namespace sample_game {
 
@@ -99,7 +100,7 @@ MapData SampleFieldMap() {
   for (std::int32_t x = 13; x <= 16; ++x) {
     for (std::int32_t y = 6; y <= 8; ++y) over.at(x, y) = kTileBush;
   }
-  map.events = {LanternSign()};
+  map.events = {LanternSign(), NoticeBoard()};
   map.header.eventCount = static_cast<std::int32_t>(map.events.size());
   return map;
 }

@@ -22,6 +22,7 @@ inline constexpr char kTileImageFile[] = "MapChip/Tiles.png";
 inline constexpr char kHeroSheetFile[] = "CharaChip/Hero.png";
 inline constexpr char kTitlePictureFile[] = "Picture/Title.png";
 inline constexpr char kTitleTuneFile[] = "BGM/Title.ogg";
+inline constexpr char kFieldTuneFile[] = "BGM/Field.mid";
 inline constexpr char kCursorSoundFile[] = "SE/Cursor.wav";
 inline constexpr char kDecideSoundFile[] = "SE/Decide.wav";
 

@@ -11,6 +11,8 @@
 #include "tools/sample_game/png_encoding.h"
 #include "tools/sample_game/sample_art.h"
 #include "tools/sample_game/sample_game_data.h"
+#include "tools/sample_game/sample_midi_tune.h"
+#include "tools/sample_game/sample_sign.h"
 #include "tools/sample_game/sound_encoding.h"
 
 namespace sample_game {
@@ -67,6 +69,8 @@ std::vector<GameFile> SampleGameFiles() {
   files.push_back({InData(kCursorSoundFile), EncodeWave(SynthesiseCursorSound())});
   files.push_back({InData(kDecideSoundFile), EncodeWave(SynthesiseDecideSound())});
   files.push_back({InData(kTitleTuneFile), EncodeOggVorbis(SynthesiseTitleTune(), 0.1f)});
+  for (GameFile& file : SignFiles(kDataFolder)) files.push_back(std::move(file));
+  files.push_back({InData(kFieldTuneFile), ComposeFieldTune()});
   return files;
 }
 

@@ -41,7 +41,7 @@ void WriteSoundFrequency(bool bgs, std::int32_t value) {
   if (!bgs && g_SoundManager.bgmIsMidi != 0) {
     g_SoundManager.bgm.frequencyPercent = value;
     g_SoundManager.midiState = -1;
-    MidiSetMasterTempo(value * 0.01);
+    GetMidiBridge()->MidiSetMasterTempo(static_cast<float>(value * 0.01));
     return;
   }
   g_SoundManager.ApplyFrequencyPercent(SoundOf(bgs), value);

@@ -50,7 +50,7 @@ std::int32_t PlayPosition(SoundKind kind) {
   if (CurrentEntry(kind) < 0) return 0;
   if (IsMidiBgm(kind)) {
     MidiPlayerStatus status;
-    MidiGetPlayerStatus(status);
+    GetMidiBridge()->MidiGetPlayerStatus(status);
     return status.fields[2];
   }
   const std::int32_t handle = CurrentHandle(kind);
@@ -61,7 +61,7 @@ std::int32_t PlayLength(SoundKind kind) {
   if (CurrentEntry(kind) < 0) return 0;
   if (IsMidiBgm(kind)) {
     MidiSmfInformation information;
-    MidiGetSmfInformation(information, g_SoundManager.midiArgument);
+    GetMidiBridge()->MidiGetSmfInformation(information, g_SoundManager.midiArgument);
     return information.fields[1];
   }
   const std::int32_t handle = CurrentHandle(kind);

@@ -123,7 +123,8 @@ void OpenMidiPlayer() {
     g_MidiAvailable = 0;
     return;
   }
-  MidiOpenDevice(g_GameInfo.setting(kGameSettingMidiDevice) == 0 ? kMidiDefaultDevice : kMidiOtherDevice, 0);
+  GetMidiBridge()->MidiOpenDevice(
+      g_GameInfo.setting(kGameSettingMidiDevice) == 0 ? kMidiDefaultDevice : kMidiOtherDevice, 0);
 }
 
 // The steps up to Game.dat: folders, archives, language, the game data.

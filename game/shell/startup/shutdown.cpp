@@ -37,7 +37,7 @@ void ShutdownGame() {
   RuZiv::Sound_DeleteAll();
   SetErrorReportScreen(nullptr);
   RuZiv::Library_Shutdown();
-  if (g_MidiAvailable == 1) MidiClearList();
+  if (g_MidiAvailable == 1) GetMidiBridge()->MidiClearList();
   WriteGameIni(0, g_GameIni.SoftModeFlag, g_SystemState.frameSkipLevel);
   win32::Sleep(kSettleMs);
   RemovePrivateFonts();
