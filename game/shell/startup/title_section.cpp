@@ -18,6 +18,7 @@
 #include "game/pictures/picture_list.h"
 #include "game/pictures/picture_reload.h"
 #include "game/pictures/text/text_resources.h"
+#include "game/save/game_state.h"
 #include "game/scene/current_map.h"
 #include "game/scene/hero.h"
 #include "game/scene/scene_graphics_reload.h"
@@ -105,6 +106,8 @@ void RebuildGameObjects() {
   g_Hero.ChooseCharacterGraphicMode(g_GameInfo.text(kGameTextHeroGraphic));
   g_CurrentMap = CurrentMap();
   g_PictureList = PictureList();
+  // Snapshots and marks of the game played before are gone.
+  g_SaveStore = SaveStore();
   ResetGameInput();
   g_VariableStore.systemState = &g_SystemState;
   for (std::int32_t slot = kFirstPartySlot; slot <= kLastPartySlot; ++slot)
