@@ -8,9 +8,11 @@
 #include "game/shell/frames/function_keys.h"
 #include "game/shell/info/info_display.h"
 #include "game/shell/input/game_input_poll.h"
+#include "game/shell/internet/internet_task.h"
 #include "game/shell/state/run_state.h"
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
+#include "game/shell/system/steam_stats.h"
 #include "library/core/system/RzClock.h"
 #include "library/core/system/RzSystem.h"
 #include "library/graphics/screen/RzGraphicsFlip.h"
@@ -70,6 +72,11 @@ void UpdateMapFrame(MapScene&) {
   if (g_RunState.SceneState == -1) return;
   g_RunState.g_TitleRestart = 0;
   g_SystemState.frameCounter = (g_SystemState.frameCounter + 1) % kFrameCounterWrap;
+  UpdateDownloadProgress(g_InternetTask);
+  if (g_SteamStats != nullptr) {
+    g_SteamStats->RunSteamCallbacks();
+    g_SteamStats->UpdateSteamStats();
+  }
   RuZiv::Graphics_Screen_Clear(nullptr);
   UpdateInfoDisplay();
   if (g_DebugLogChanged != 0) RefreshDebugWindow();
