@@ -14,15 +14,15 @@
 #include "game/shell/state/startup_globals.h"
 #include "platform/http/http_transfer.h"
 #include "platform/win32/files/path.h"
-#include "tests/game/shell/internet/local_http_server.h"
 #include "tests/game/support/report_recorder.h"
 #include "tests/support/deadline.h"
+#include "tests/support/local_http_server.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using internet_test::LocalHttpServer;
+using test_support::LocalHttpServer;
 
 constexpr std::int32_t kTextVariable = 3000000;
 

@@ -2,7 +2,8 @@
 // The download tests' server (http_test_server.py) in a child process that
 // cannot outlive the test: it serves until its standard input closes, which
 // the destructor does (and the kernel does when the test program dies);
-// the destructor then reaps it, killing it when it lingers.
+// the destructor then reaps it, killing it when it lingers. Programs that
+// use it define HTTP_TEST_SERVER_SCRIPT as the path of the script.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,7 +16,7 @@
 
 extern char** environ;
 
-namespace internet_test {
+namespace test_support {
 
 class LocalHttpServer {
  public:
@@ -70,4 +71,4 @@ class LocalHttpServer {
   int port_ = 0;
 };
 
-}  // namespace internet_test
+}  // namespace test_support
