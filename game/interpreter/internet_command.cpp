@@ -76,7 +76,7 @@ CommandResult ExecInternet(EventInterpreter& interpreter) {
   if ((options & kEncodeForm) != 0) form = UrlEncode(form);
   if (result == kOpenInBrowser) {
     if (!IsWebAddress(url)) {
-      ReportError(LookupMessage("http:// か https:// で始まるURLしか開けません"), url, "");
+      ReportError("[Internet] Only http:// and https:// addresses are opened", url, "");
       return CommandResult::Next;
     }
     win32::ShellExecuteA(nullptr, nullptr, url.c_str(), "", nullptr, win32::SW_SHOWNORMAL);

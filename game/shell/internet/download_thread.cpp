@@ -111,7 +111,7 @@ bool ReceiveBody(InternetTask& task, http::HttpTransfer& transfer, std::string& 
   const std::int64_t limit = task.bodyLimit;
   if (announced && *announced > static_cast<std::uint64_t>(limit)) {
     Fail(task, FormatText(LookupMessage("ファイル %s のダウンロードに失敗しました"), task.fileName.c_str()),
-         FormatText(LookupMessage("受信データが大きすぎます（上限 %d バイト）"), task.bodyLimit));
+         FormatText("[Download] The answer is larger than %d bytes", task.bodyLimit));
     return false;
   }
   const std::int64_t total = announced ? static_cast<std::int64_t>(*announced) : kUnannouncedTotal;
@@ -128,9 +128,8 @@ bool ReceiveBody(InternetTask& task, http::HttpTransfer& transfer, std::string& 
     }
     if (count == 0) return true;
     if (static_cast<std::int64_t>(body.size()) + count > allowed) {
-      Fail(
-          task, FormatText(LookupMessage("ファイル %s のダウンロードに失敗しました"), task.fileName.c_str()),
-          FormatText(LookupMessage("受信データが大きすぎます（上限 %d バイト）"), static_cast<int>(allowed)));
+      Fail(task, FormatText(LookupMessage("ファイル %s のダウンロードに失敗しました"), task.fileName.c_str()),
+           FormatText("[Download] The answer is larger than %d bytes", static_cast<int>(allowed)));
       return false;
     }
     body.append(chunk, static_cast<std::size_t>(count));
@@ -148,7 +147,7 @@ bool PlaceResult(InternetTask& task) {
     const ZipExtraction extraction = ExtractZipToFolder(task.tempPath, task.outputFullPath + "\\");
     win32::DeleteFileA(task.tempPath.c_str());
     if (!extraction.ok) {
-      Fail(task, FormatText(LookupMessage("ZIPファイル %s を展開できませんでした"), task.fileName.c_str()),
+      Fail(task, FormatText("[Download] Could not unpack the ZIP file %s", task.fileName.c_str()),
            extraction.entry, extraction.reason);
       return false;
     }
@@ -188,7 +187,7 @@ void Transfer(InternetTask& task) {
     // failures end quietly.
     if (transfer.CertificateRefused()) {
       Fail(task, FormatText(LookupMessage("ファイル %s のダウンロードに失敗しました"), task.fileName.c_str()),
-           LookupMessage("サーバーの証明書を確認できませんでした"), transfer.ErrorText());
+           "[Download] The server's certificate could not be verified", transfer.ErrorText());
     } else {
       Fail(task);
     }

@@ -101,7 +101,7 @@ bool StartDownload(InternetTask& task, const std::string& url, const std::string
   // game folder, where the temporary file is made from it.
   if (!IsNameInsideFolder(fileName) || fileName.find('\\') != std::string::npos ||
       fileName.size() > kMaxTransferPathLength) {
-    EndDownload(task, LookupMessage("URLのファイル名は使えない名前です"),
+    EndDownload(task, "[Download] The file name in the URL cannot be used",
                 FormatText("URL : %s", url.c_str()));
     return true;
   }
