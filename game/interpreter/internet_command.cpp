@@ -1,7 +1,6 @@
 // The internet command: opens a web address in the user's browser, or
 // starts a download or a form POST through the shell's transfer.
 
-#include <cctype>
 #include <string>
 #include <string_view>
 
@@ -41,18 +40,6 @@ std::int32_t AbsoluteResult(const EventInterpreter& interpreter, std::int32_t re
   return result;
 }
 
-// Only web addresses go to the browser: any other text would have the
-// system open a local file or start a program of the game's choosing.
-bool IsWebAddress(std::string_view url) {
-  auto startsWith = [&](std::string_view scheme) {
-    if (url.size() <= scheme.size()) return false;
-    for (std::size_t i = 0; i < scheme.size(); ++i)
-      if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
-    return true;
-  };
-  return startsWith("http://") || startsWith("https://");
-}
-
 }  // namespace
 
 CommandResult ExecInternet(EventInterpreter& interpreter) {
@@ -75,6 +62,8 @@ CommandResult ExecInternet(EventInterpreter& interpreter) {
   if ((options & kFormToUtf8) != 0) form = AnsiToUtf8(form);
   if ((options & kEncodeForm) != 0) form = UrlEncode(form);
   if (result == kOpenInBrowser) {
+    // Only web addresses go to the browser: any other text would have the
+    // system open a local file or start a program of the game's choosing.
     if (!IsWebAddress(url)) {
       ReportError("[Internet] Only http:// and https:// addresses are opened", url, "");
       return CommandResult::Next;

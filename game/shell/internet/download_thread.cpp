@@ -2,7 +2,6 @@
 // outcome fields and files below the game folder; the main thread handles
 // the end once workerEnded is set.
 
-#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -74,17 +73,6 @@ http::HttpRequest MakeRequest(const InternetTask& task) {
     request.proxy = g_GameIni.Proxy + ":" + g_GameIni.ProxyPort;
   }
   return request;
-}
-
-bool IsHttpUrl(const std::string& url) {
-  auto startsWith = [&](const char* scheme) {
-    const std::string_view prefix(scheme);
-    if (url.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-      if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
-    return true;
-  };
-  return startsWith("http://") || startsWith("https://");
 }
 
 void Fail(InternetTask& task, std::string line1 = {}, std::string line2 = {}, std::string line3 = {}) {
@@ -176,7 +164,7 @@ void Transfer(InternetTask& task) {
          LookupMessage("アクセス制限などの設定をご確認ください"));
     return;
   }
-  if (!IsHttpUrl(task.url)) {
+  if (!IsWebAddress(task.url)) {
     Fail(task);
     return;
   }

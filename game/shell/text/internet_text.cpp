@@ -1,5 +1,6 @@
 #include "game/shell/text/internet_text.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "platform/win32/system/codepage.h"
@@ -19,6 +20,16 @@ std::string AnsiToUtf8(std::string_view text) {
 
 std::string Utf8ToAnsi(std::string_view text) {
   return win32::ConvertTextForDisplay(win32::CP_UTF8, win32::CP_ACP, text);
+}
+
+bool IsWebAddress(std::string_view url) {
+  auto startsWith = [&](std::string_view scheme) {
+    if (url.size() <= scheme.size()) return false;
+    for (std::size_t i = 0; i < scheme.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
+    return true;
+  };
+  return startsWith("http://") || startsWith("https://");
 }
 
 std::string UrlEncode(std::string_view text) {

@@ -17,6 +17,13 @@ TEST(InternetTextTest, UrlEncodeKeepsTheSafeCharacters) {
   EXPECT_EQ(UrlEncode(std::string("\0", 1)), "%00");
 }
 
+TEST(InternetTextTest, OnlyHttpAndHttpsAreWebAddresses) {
+  for (const char* url : {"http://a", "https://a/b?c", "HTTPS://A"}) EXPECT_TRUE(IsWebAddress(url)) << url;
+  for (const char* url : {"", "http://", "https://", "http:/a", "file:///etc/passwd", "ftp://a", " http://a",
+                          "calc.exe", "javascript:alert(1)"})
+    EXPECT_FALSE(IsWebAddress(url)) << url;
+}
+
 TEST(InternetTextTest, CodePageRoundTrip) {
   // "あい" in CP932 and in UTF-8.
   EXPECT_EQ(AnsiToUtf8("\x82\xA0\x82\xA2"), "\xE3\x81\x82\xE3\x81\x84");
