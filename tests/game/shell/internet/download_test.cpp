@@ -25,6 +25,7 @@ namespace fs = std::filesystem;
 using test_support::LocalHttpServer;
 
 constexpr std::int32_t kTextVariable = 3000000;
+constexpr std::int32_t kSystemVariable = 9000000;
 
 class DownloadTest : public ::testing::Test {
  protected:
@@ -35,6 +36,7 @@ class DownloadTest : public ::testing::Test {
   }
   ~DownloadTest() override {
     StopDownload(task);
+    task.bodyLimit = kUnannouncedTotal;
     g_GameIni = savedIni;
     g_GameFolder.clear();
     http::SetExtraCertificateAuthority({});
@@ -59,7 +61,8 @@ class DownloadTest : public ::testing::Test {
 
   static LocalHttpServer* shared;
   test_support::TempDir game;
-  InternetTask task;
+  // The game's own task, whose visible values the system variables read.
+  InternetTask& task = g_InternetTask;
   std::int32_t waitFlag = 0;
   // Reports are recorded; the error log goes to a folder of its own.
   game_test_support::ReportRecorder screen;
@@ -90,8 +93,8 @@ TEST_F(DownloadTest, PostSendsTheFormAndStoresTheAnswerAsText) {
 
 TEST_F(DownloadTest, A404FailsQuietlyWithTheStatusCode) {
   Run(server().Url("/files/none.txt"), "");
-  EXPECT_EQ(task.visibleStatus, kDownloadIdleOrFailed);
-  EXPECT_EQ(g_LastHttpStatus.load(), 404);
+  EXPECT_EQ(g_VariableStore.GetVar(kSystemVariable + 48), kDownloadIdleOrFailed);
+  EXPECT_EQ(g_VariableStore.GetVar(kSystemVariable + 51), 404);
   EXPECT_FALSE(game.Exists("none.txt"));
   EXPECT_FALSE(game.Exists("none.txt_tmp"));
   EXPECT_TRUE(screen.reports().empty());
@@ -100,8 +103,9 @@ TEST_F(DownloadTest, A404FailsQuietlyWithTheStatusCode) {
 TEST_F(DownloadTest, WithoutALengthTheVisibleTotalIsMinusOne) {
   Run(server().Url("/unsized/data.txt"), "");
   EXPECT_EQ(game.ReadFile("data.txt"), "no length given");
-  EXPECT_EQ(task.visibleTotal, -1);
-  EXPECT_EQ(task.visibleSecondsLeft, 0);
+  EXPECT_EQ(g_VariableStore.GetVar(kSystemVariable + 44), -1);
+  EXPECT_EQ(g_VariableStore.GetVar(kSystemVariable + 43), 15);
+  EXPECT_EQ(g_VariableStore.GetVar(kSystemVariable + 47), 0);
 }
 
 TEST_F(DownloadTest, AZipArchiveIsUnpackedAndLeavesNoArchive) {
