@@ -12,6 +12,7 @@
 #include "game/shell/system/steam_stats.h"
 #include "platform/steam/steam_api.h"
 #include "platform/win32/modules/modules.h"
+#include "platform/win32/windows/message_box.h"
 
 namespace {
 
@@ -46,7 +47,10 @@ struct FakePlatform : steam::UserStats, steam::User, steam::Utils {
     ++stores;
     return storeSucceeds;
   }
-  bool ResetAllStats(bool) override { return true; }
+  bool ResetAllStats(bool achievementsToo) override {
+    resets += achievementsToo ? 1 : 100;
+    return true;
+  }
   bool LoggedOn() override { return true; }
   std::uint32_t GetAppID() override { return kAppId; }
 
@@ -57,6 +61,7 @@ struct FakePlatform : steam::UserStats, steam::User, steam::Utils {
   }
 
   int requests = 0;
+  int resets = 0;
   bool requestSucceeds = true;
   int stores = 0;
   bool storeSucceeds = true;
@@ -223,6 +228,28 @@ TEST_F(SteamStatsTest, NamesAreCutTo127Characters) {
   stats.LoadSteamStatNames(database);
   EXPECT_EQ(stats.achievements()[0].apiName, longName.substr(0, 127));
   EXPECT_EQ(stats.statistics()[0].apiName, longName.substr(0, 127));
+}
+
+TEST_F(SteamStatsTest, TheResetAsksFirst) {
+  SteamStats stats;
+  std::vector<std::string> boxes;
+  int answer = win32::IDNO;
+  win32::SetMessageBoxScript([&](const std::string& text, const std::string& caption, win32::UINT) {
+    boxes.push_back(caption + ": " + text);
+    return answer;
+  });
+  stats.ResetSteamAchievements();
+  EXPECT_EQ(boxes, std::vector<std::string>{"Alert: [Alert] Do you RESET All Achievement?"});
+  EXPECT_EQ(fake.resets, 0);
+  EXPECT_FALSE(stats.storePending());
+  answer = win32::IDYES;
+  boxes.clear();
+  stats.ResetSteamAchievements();
+  EXPECT_EQ(boxes, (std::vector<std::string>{"Alert: [Alert] Do you RESET All Achievement?",
+                                             "Complete: Completed RESET All Achievement."}));
+  EXPECT_EQ(fake.resets, 1);
+  EXPECT_TRUE(stats.storePending());
+  win32::SetMessageBoxScript(nullptr);
 }
 
 TEST_F(SteamStatsTest, TheCallbacksAreUnregisteredAtTheEnd) {
