@@ -191,6 +191,19 @@ TEST_F(InternetCommandTest, AStartedTransferTakesTheEncodedQueryAndTheAbsoluteRe
   EXPECT_EQ(interpreter.transferWait, 0);
 }
 
+TEST_F(InternetCommandTest, AMovedInterpreterTakesItsWaitAlong) {
+  g_GameFolder = win32::WindowsFolderForm(folder.path().string()).value() + "/";
+  Run(WithStrings(Command(CmdInternet, {2, 0}), {"http://127.0.0.1:9/a.txt", ""}));
+  ASSERT_EQ(g_InternetTask.statusInt, &interpreter.transferWait);
+  EventInterpreter moved(std::move(interpreter));
+  EXPECT_EQ(g_InternetTask.statusInt, &moved.transferWait);
+  EventInterpreter assigned;
+  assigned = std::move(moved);
+  EXPECT_EQ(g_InternetTask.statusInt, &assigned.transferWait);
+  StopDownload();
+  EXPECT_EQ(assigned.transferWait, 0);
+}
+
 TEST_F(InternetCommandTest, AnInterpreterThatGoesAwayIsForgotten) {
   g_GameFolder = win32::WindowsFolderForm(folder.path().string()).value() + "/";
   {
