@@ -8,6 +8,7 @@
 #include "game/scene/current_map.h"
 #include "game/shell/errors/error_report.h"
 #include "game/shell/errors/event_position.h"
+#include "game/shell/internet/internet_task.h"
 #include "game/shell/state/game_input.h"
 #include "game/shell/state/run_state.h"
 
@@ -24,7 +25,8 @@ bool PointsInto(const EventCommand* command, const CommandList& commands) {
 // Clears the levels a reset clears; those that no branch used since the last
 // clear are still 0, and a start does not write their cache lines again.
 void ClearBranchResultsOfReset(EventInterpreterState& state) {
-  std::fill_n(state.branchResult.begin(), std::min<std::size_t>(state.branchLevelsUsed, kBranchResultLevelsReset), 0);
+  std::fill_n(state.branchResult.begin(),
+              std::min<std::size_t>(state.branchLevelsUsed, kBranchResultLevelsReset), 0);
   state.branchLevelsUsed = 0;
 }
 
@@ -50,6 +52,7 @@ EventInterpreter::EventInterpreter(EventInterpreter&& other) noexcept
   // The moved list keeps its elements, so `current` stays valid.
   TakePointersFrom(other);
   if (g_RunState.g_CurrentInterpreter == &other) g_RunState.g_CurrentInterpreter = this;
+  MoveDownloadWaitFlag(&other.transferWait, &transferWait);
   other.inputString = 0;
   other.list = nullptr;
   other.current = nullptr;
@@ -59,9 +62,11 @@ EventInterpreter& EventInterpreter::operator=(EventInterpreter&& other) noexcept
   if (this == &other) return *this;
   // The interpreter that is replaced ends as a destroyed one would.
   if (inputString != 0) CloseTextInput();
+  ForgetDownloadWaitFlag(&transferWait);
   EventInterpreterState::operator=(std::move(other));
   TakePointersFrom(other);
   if (g_RunState.g_CurrentInterpreter == &other) g_RunState.g_CurrentInterpreter = this;
+  MoveDownloadWaitFlag(&other.transferWait, &transferWait);
   other.inputString = 0;
   other.list = nullptr;
   other.current = nullptr;
@@ -74,6 +79,9 @@ EventInterpreter::~EventInterpreter() {
   // The children go first, handing the current-interpreter name up to this.
   children.clear();
   ReleaseCurrentInterpreter();
+  // The transfer that this interpreter waits for must not clear a flag in
+  // freed memory when it ends.
+  ForgetDownloadWaitFlag(&transferWait);
 }
 
 void EventInterpreter::TakePointersFrom(const EventInterpreter& other) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/scene/frame/later_frame_parts.h"
+#include "game/scene/frame/online_services.h"
 #include "game/shell/frames/frame_rate.h"
 #include "game/shell/frames/function_keys.h"
 #include "game/shell/info/processing_times.h"

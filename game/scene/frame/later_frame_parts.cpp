@@ -41,10 +41,6 @@ void RestartSystemSounds() {}
 void ReloadCommonEventsForRestart() {}
 void ReloadTileLayersAfterLoad() {}
 
-void UpdateDownloadProgress() {}
-
-void RunPlatformCallbacks() {}
-
 void UpdatePartyFollowers() {}
 void GatherPartyOnHero() {}
 void TriggerEventsByTouchAt(std::int32_t, std::int32_t) {}

@@ -57,12 +57,6 @@ void ReloadCommonEventsForRestart();
 // held none.
 void ReloadTileLayersAfterLoad();
 
-// The download of the internet command.
-void UpdateDownloadProgress();
-
-// The outside game platform's callbacks, once per pass.
-void RunPlatformCallbacks();
-
 // The hero's party and event triggers.
 void UpdatePartyFollowers();
 void GatherPartyOnHero();

@@ -8,6 +8,7 @@
 #include "game/interpreter/parallel_common_events.h"
 #include "game/scene/current_map.h"
 #include "game/scene/frame/later_frame_parts.h"
+#include "game/scene/frame/online_services.h"
 #include "game/scene/hero.h"
 #include "game/scene/map_scene.h"
 #include "game/shell/errors/debug_log.h"

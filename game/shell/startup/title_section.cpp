@@ -23,6 +23,7 @@
 #include "game/scene/hero.h"
 #include "game/scene/scene_graphics_reload.h"
 #include "game/shell/files/game_ini.h"
+#include "game/shell/internet/internet_task.h"
 #include "game/shell/startup/shutdown.h"
 #include "game/shell/startup/startup_progress.h"
 #include "game/shell/state/frame_skip.h"
@@ -32,6 +33,7 @@
 #include "game/shell/state/run_state.h"
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
+#include "game/shell/system/steam_stats.h"
 #include "game/sound/sound_manager.h"
 #include "library/core/window/RzWindow.h"
 #include "library/graphics/RzGraphicsDrawTarget.h"
@@ -139,6 +141,9 @@ void LinkDatabases() {
 }  // namespace
 
 void TitleSection(const std::string& gameDatPath, bool firstEntry) {
+  // A transfer of the game that ends would otherwise store its answer into
+  // the new game's variables.
+  if (!firstEntry) StopDownload();
   ReleaseGraphics();
   if (!LoadGameInfo(gameDatPath, false)) LoadGameInfo(g_GameFolder + "Game.dat", true);
   TakeDisplaySettingsFromGameData();
@@ -150,6 +155,7 @@ void TitleSection(const std::string& gameDatPath, bool firstEntry) {
   // The start-up has just read the databases; a test play reads them again
   // all the same, so that an edit made meanwhile is seen.
   if (!firstEntry || g_TestPlay != 0) LoadDatabases(g_DataRoot, false);
+  if (g_TestPlay != 0 && g_SteamStats != nullptr) g_SteamStats->LoadSteamStatNames(g_SystemDatabase);
   g_TextResources.SelectFonts();
   LoadIconImages();
   ReloadWorkScreens();
