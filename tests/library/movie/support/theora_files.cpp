@@ -34,7 +34,8 @@ std::vector<std::uint8_t> MakeTheoraFile(const TheoraFileOptions& options) {
   info.fps_denominator = options.fpsDenominator;
   info.aspect_numerator = info.aspect_denominator = 1;
   info.colorspace = TH_CS_UNSPECIFIED;
-  info.pixel_fmt = TH_PF_420;
+  const th_pixel_fmt formats[] = {TH_PF_420, TH_PF_422, TH_PF_444};
+  info.pixel_fmt = formats[options.chromaLayout];
   info.quality = 48;
   info.keyframe_granule_shift = 6;
   th_enc_ctx* encoder = th_encode_alloc(&info);
@@ -60,7 +61,9 @@ std::vector<std::uint8_t> MakeTheoraFile(const TheoraFileOptions& options) {
   const int fw = (options.width + 15) & ~15;
   const int fh = (options.height + 15) & ~15;
   std::vector<std::uint8_t> y(static_cast<std::size_t>(fw * fh));
-  std::vector<std::uint8_t> u(static_cast<std::size_t>(fw * fh / 4));
+  const int cw = options.chromaLayout == 2 ? fw : fw / 2;
+  const int ch = options.chromaLayout == 0 ? fh / 2 : fh;
+  std::vector<std::uint8_t> u(static_cast<std::size_t>(cw * ch));
   std::vector<std::uint8_t> v(u.size());
   for (int i = 0; i < options.frames; ++i) {
     for (int row = 0; row < fh; ++row) {
@@ -80,8 +83,8 @@ std::vector<std::uint8_t> MakeTheoraFile(const TheoraFileOptions& options) {
     }
     th_ycbcr_buffer buffer;
     buffer[0] = {fw, fh, fw, y.data()};
-    buffer[1] = {fw / 2, fh / 2, fw / 2, u.data()};
-    buffer[2] = {fw / 2, fh / 2, fw / 2, v.data()};
+    buffer[1] = {cw, ch, cw, u.data()};
+    buffer[2] = {cw, ch, cw, v.data()};
     if (th_encode_ycbcr_in(encoder, buffer) != 0) throw std::runtime_error("theora encoder refused a frame");
     while (th_encode_packetout(encoder, i == options.frames - 1 ? 1 : 0, &packet) > 0) {
       ogg_stream_packetin(&stream, &packet);

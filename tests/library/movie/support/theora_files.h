@@ -16,6 +16,9 @@ struct TheoraFileOptions {
   std::uint32_t fpsDenominator = 1;
   // Frames per Ogg page, so that a movie spans several pages.
   int framesPerPage = 5;
+  // Chroma planes: 0 half size both ways (4:2:0), 1 half width (4:2:2),
+  // 2 full size (4:4:4).
+  int chromaLayout = 0;
 };
 
 // Drawn pictures (a gradient with a moving block, colours changing by

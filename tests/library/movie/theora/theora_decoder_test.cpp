@@ -54,6 +54,45 @@ TEST_F(TheoraMovieTest, PlayedFramesEqualTheLibraryDecodeAcrossALoop) {
   }
 }
 
+TEST_F(TheoraMovieTest, OtherChromaLayoutsConvertPerPixel) {
+  for (int layout : {1, 2}) {
+    SCOPED_TRACE(::testing::Message() << "chroma layout " << layout);
+    TearDown();
+    decoder_ = nullptr;
+    stream_ = {};
+    TheoraFileOptions options;
+    options.frames = 6;
+    options.chromaLayout = layout;
+    std::vector<std::uint8_t> file = MakeTheoraFile(options);
+    std::vector<YuvPicture> reference = ReferenceTheoraDecode(file);
+    ASSERT_NE(Open(file), nullptr);
+    ExpectCurrentPicture(reference, 0);
+    Theora_SeekFrame(decoder_, TimeFrameOf(4));
+    ExpectCurrentPicture(reference, 4);
+  }
+}
+
+// More than the first thousand pages, frames and time frames: every table
+// grows while the file is indexed.
+TEST_F(TheoraMovieTest, LongMovieGrowsItsTables) {
+  TheoraFileOptions options;
+  options.width = 16;
+  options.height = 16;
+  options.frames = 1100;
+  options.keyframeInterval = 64;
+  options.framesPerPage = 1;
+  std::vector<std::uint8_t> file = MakeTheoraFile(options);
+  std::vector<YuvPicture> reference = ReferenceTheoraDecode(file);
+  ASSERT_NE(Open(file), nullptr);
+  EXPECT_EQ(decoder_->DataFrameCount, options.frames);
+  EXPECT_EQ(decoder_->PageCount, options.frames);
+  EXPECT_EQ(decoder_->TimeFrameCount, options.frames + 1);
+  EXPECT_EQ(decoder_->Pages[1050].firstDataFrame, 1050);
+  EXPECT_EQ(decoder_->KeyframeFlags[1024], 1);
+  Theora_SeekFrame(decoder_, TimeFrameOf(1050));
+  ExpectCurrentPicture(reference, 1050);
+}
+
 TEST_F(TheoraMovieTest, SeeksShowTheTargetPicture) {
   TheoraFileOptions options;
   std::vector<std::uint8_t> file = MakeTheoraFile(options);

@@ -16,8 +16,38 @@
 
 namespace movie_test {
 
+// Chroma planes of another size than half the luma both ways: per pixel in
+// single precision, each value truncated toward zero, the chroma sample at
+// the pixel's position scaled to the chroma plane.
+inline std::vector<std::uint8_t> ExpectedPixelsPerPixel(const YuvPicture& picture) {
+  auto clamp = [](float value) {
+    int v = static_cast<int>(value);
+    return static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+  };
+  std::vector<std::uint8_t> out;
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      float luma =
+          1.164f * static_cast<float>(picture.y[static_cast<std::size_t>(y * picture.width + x)] - 16);
+      int cx = x * picture.chromaWidth / picture.width;
+      int cy = y * picture.chromaHeight / picture.height;
+      std::size_t c = static_cast<std::size_t>(cy * picture.chromaWidth + cx);
+      float u = static_cast<float>(picture.u[c] - 128);
+      float v = static_cast<float>(picture.v[c] - 128);
+      out.push_back(clamp(luma + 2.018f * u));
+      out.push_back(clamp(luma - 0.391f * u - 0.813f * v));
+      out.push_back(clamp(luma + 1.596f * v));
+      out.push_back(255);
+    }
+  }
+  return out;
+}
+
 // BT.601 studio range in 14-bit fixed point, as B, G, R, 255 per pixel.
 inline std::vector<std::uint8_t> ExpectedPixels(const YuvPicture& picture) {
+  if (picture.chromaWidth * 2 != picture.width || picture.chromaHeight * 2 != picture.height) {
+    return ExpectedPixelsPerPixel(picture);
+  }
   auto clamp = [](int value) { return static_cast<std::uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value); };
   std::vector<std::uint8_t> out;
   for (int y = 0; y < picture.height; ++y) {
