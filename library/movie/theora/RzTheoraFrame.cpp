@@ -108,9 +108,11 @@ int Theora_SeekFrame(TheoraDecoder* decoder, int timeFrame) {
   decoder->CurrentTimeFrame = f;
   decoder->SeekTarget = d;
   decoder->SeekRequest = 1;
-  // The end reached before the seek no longer holds: a fetch that comes
-  // before the thread has taken the request must wait for the target.
+  // A fetch that comes before the paused thread has taken the request must
+  // wait for the target: neither the end reached before the seek nor a
+  // stocked picture that the seek is about to drop and overwrite counts.
   decoder->EndOfData = 0;
+  for (int i = 0; i < decoder->StockSize; ++i) decoder->Stock[i].used = 0;
   decoder->PauseRequest = 0;
   SysLock_Leave(&decoder->Lock);
   return 0;

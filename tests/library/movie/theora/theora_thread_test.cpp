@@ -65,6 +65,23 @@ TEST_F(TheoraMovieTest, SeekEmptiesTheStockAndRefillsFromTheTarget) {
   EXPECT_EQ(decoder_->SeekRequest, 0);
 }
 
+// A fetch right after a seek into frames still in the stock must wait for
+// the seek: the thread drops and overwrites those entries while it seeks
+// (a race the thread sanitizer build shows).
+TEST_F(TheoraMovieTest, FetchAfterASeekIntoTheStockWaitsForTheSeek) {
+  TheoraFileOptions options;
+  options.frames = 30;
+  std::vector<std::uint8_t> file = MakeTheoraFile(options);
+  std::vector<YuvPicture> reference = ReferenceTheoraDecode(file);
+  ASSERT_NE(Open(file), nullptr);
+  for (int round = 0; round < 40; ++round) {
+    ASSERT_TRUE(WaitIdle());
+    const int target = 1 + (round * 7) % 18;
+    Theora_SeekFrame(decoder_, TimeFrameOf(target));
+    ExpectCurrentPicture(reference, target);
+  }
+}
+
 // The stream runs out while the movie plays: the frames decoded before
 // still show, the first one missing is not found, the last picture stays,
 // and a seek back plays again.
