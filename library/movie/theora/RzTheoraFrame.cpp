@@ -147,8 +147,9 @@ int Theora_FetchFrame(TheoraDecoder* decoder, int wantImage, int wantPlanes, int
   (void)wantSurface;
   (void)async;
   bool imageWanted = wantImage != 0 && decoder->ImageCurrent == 0;
-  // The plane graphs belong to the graph side, which makes them from the
-  // stocked planes; this decoder only hands out the converted image.
+  // Plane graphs (luma and interleaved chroma for a colour shader) are not
+  // made yet: YPlaneGraph and UVPlaneGraph stay -1, so graphs take the
+  // converted image.
   (void)wantPlanes;
   if (!imageWanted) return 0;
   const TheoraStockFrame* found = nullptr;
