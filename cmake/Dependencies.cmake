@@ -22,6 +22,8 @@ project_require_pkg(TIFF libtiff-4 libtiff-dev)
 project_require_pkg(OGG ogg libogg-dev)
 project_require_pkg(VORBIS vorbisfile libvorbis-dev)
 project_require_pkg(THEORA theoradec libtheora-dev)
+# The tests encode their own Ogg Theora movies.
+project_require_pkg(THEORAENC theoraenc libtheora-dev)
 project_require_pkg(OPUSFILE opusfile libopusfile-dev)
 # The tests encode their own Ogg Vorbis and Opus data.
 project_require_pkg(VORBISENC vorbisenc libvorbis-dev)
