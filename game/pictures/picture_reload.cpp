@@ -13,8 +13,8 @@ void RecordWithMode(const char* name, std::int32_t mode) {
 
 }  // namespace
 
-void ReLoadGraphic(std::int32_t mode) { RecordWithMode("ReLoadGraphic", mode); }
-
-void RePictureControl(PictureList& /*pictures*/, std::int32_t mode) { RecordWithMode("RePictureControl", mode); }
+void RePictureControl(PictureList& /*pictures*/, std::int32_t mode) {
+  RecordWithMode("RePictureControl", mode);
+}
 
 void LoadIconImages() { RuZiv::CallTrace_Record("LoadIconImages"); }

@@ -6,7 +6,6 @@ void RebuildSprites() {}
 void RefreshTileSetGraphics() {}
 void LoadTileSetImages() {}
 void RefreshEventGraphics() {}
-void FreeAllGraphics() {}
 
 void UpdateChoiceWindow() {}
 void UpdateMessageWindow() {}

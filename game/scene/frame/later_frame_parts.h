@@ -13,7 +13,6 @@ void RebuildSprites();
 void RefreshTileSetGraphics();
 void LoadTileSetImages();
 void RefreshEventGraphics();
-void FreeAllGraphics();
 
 // Windows.
 void UpdateChoiceWindow();

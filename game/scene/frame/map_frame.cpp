@@ -6,6 +6,7 @@
 
 #include "game/interpreter/event_interpreter.h"
 #include "game/interpreter/parallel_common_events.h"
+#include "game/pictures/graphic_cache.h"
 #include "game/scene/current_map.h"
 #include "game/scene/frame/later_frame_parts.h"
 #include "game/scene/hero.h"
