@@ -8,6 +8,7 @@
 #include "game/interpreter/parallel_common_events.h"
 #include "game/pictures/graphic_cache.h"
 #include "game/scene/current_map.h"
+#include "game/scene/drawing/map_renderer.h"
 #include "game/scene/frame/later_frame_parts.h"
 #include "game/scene/hero.h"
 #include "game/scene/map_scene.h"
@@ -163,6 +164,7 @@ void UpdateMapFrame(MapScene& scene) {
   Note("SetViewOrigin");
   scene.viewOriginX = g_CurrentMap.scrollX / 4;
   scene.viewOriginY = g_CurrentMap.scrollY / 4;
+  SetMapViewOrigin(scene.viewOriginX, scene.viewOriginY);
   if (g_CharacterGraphicsDirty != 0) {
     Note("RefreshEventGraphics");
     RefreshEventGraphics();

@@ -3,6 +3,7 @@
 
 #include "game/pictures/graphic_cache.h"
 #include "game/scene/current_map.h"
+#include "game/scene/drawing/map_renderer.h"
 #include "game/scene/frame/later_frame_parts.h"
 #include "game/scene/hero.h"
 #include "game/scene/map/map_scroll.h"
