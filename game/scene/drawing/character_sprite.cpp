@@ -1,0 +1,147 @@
+#include "game/scene/drawing/character_sprite.h"
+
+#include <algorithm>
+
+#include "game/data/files/game_info.h"
+#include "game/pictures/graphic_cache.h"
+#include "game/scene/current_map.h"
+#include "game/shell/files/game_ini.h"
+#include "game/shell/state/startup_globals.h"
+#include "game/shell/state/system_state.h"
+#include "library/graphics/RzGraphicsDrawState.h"
+#include "library/graphics/RzGraphicsGraph.h"
+#include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/draw/RzGraphDraw.h"
+
+namespace {
+
+constexpr std::int32_t kSheetRows = 4;
+// The layer's multiply mode that keeps the sprite's alpha.
+constexpr std::int32_t kBlendMultiplyAlpha = 11;
+
+std::int32_t WalkPatterns() { return g_GameInfo.setting(kGameSettingWalkPatterns) == 5 ? 5 : 3; }
+
+bool NeedsReload(const CharacterSprite& sprite, const MapCharacter& character) {
+  if (sprite.loaded == 0 ||
+      sprite.tileNumber != (character.graphicNumber >= 0 ? character.graphicNumber : -1))
+    return true;
+  return sprite.fileName != character.graphicFileName || sprite.sheetMode != character.graphicMode;
+}
+
+}  // namespace
+
+void RefreshCharacterGraphic(CharacterSprite& sprite, MapCharacter& character, bool force) {
+  if (force || NeedsReload(sprite, character)) {
+    sprite.loaded = 1;
+    sprite.loadFailed = 0;
+    sprite.tileNumber = character.graphicNumber >= 0 ? character.graphicNumber : -1;
+    sprite.fileName = character.graphicFileName;
+    sprite.sheetMode = character.graphicMode;
+    const std::int32_t tile = g_TileSize;
+    if (sprite.tileNumber >= 0) {
+      const std::string& base = g_CurrentMap.baseTileImageName;
+      if (base.empty() || !LoadGraphic(base, tile, tile, kDivideBySizes)) {
+        sprite.loadFailed = 1;
+      } else {
+        sprite.graphicSlot = GraphicSlotOf(base);
+        sprite.cell = sprite.tileNumber + 1;
+        sprite.originX = tile / 2;
+        sprite.originY = tile;
+        sprite.cellWidth = sprite.cellHeight = tile;
+        sprite.columns = 8;
+      }
+    } else if (sprite.fileName.empty()) {
+      sprite.graphicSlot = -1;
+    } else {
+      const std::int32_t p = WalkPatterns();
+      std::int32_t columns = sprite.sheetMode == kTileSheetGraphic           ? 2 * p + 2
+                             : sprite.sheetMode == kExtendedTileSheetGraphic ? 4 * p
+                                                                             : 2 * p;
+      if (character.eightDirectionGraphic == 0) columns /= 2;
+      const bool single = sprite.sheetMode == kSingleImageGraphic;
+      sprite.columns = single ? 1 : columns;
+      const std::int32_t rows = single ? 1 : kSheetRows;
+      if (!LoadGraphic(sprite.fileName, sprite.columns, rows, kDivideByCounts)) {
+        sprite.loadFailed = 1;
+      } else {
+        sprite.graphicSlot = GraphicSlotOf(sprite.fileName);
+        int width = 0;
+        int height = 0;
+        RuZiv::Graphics_Graph_QuerySize(g_GraphicHandles[static_cast<std::size_t>(sprite.graphicSlot)][0],
+                                        &width, &height);
+        sprite.cellWidth = width / sprite.columns;
+        sprite.cellHeight = height / rows;
+        sprite.originX = sprite.cellWidth / 2;
+        sprite.originY = sprite.cellHeight;
+        sprite.cell = 1;
+      }
+    }
+  }
+  character.cellWidth = sprite.cellWidth;
+  character.cellHeight = sprite.cellHeight;
+}
+
+std::int32_t ChooseCharacterCell(const CharacterSprite& sprite, const MapCharacter& character) {
+  if (sprite.tileNumber >= 0) return sprite.cell;
+  if (sprite.sheetMode == kSingleImageGraphic) return 1;
+  const std::int32_t d = character.direction;
+  const std::int32_t p = character.pattern;
+  const std::int32_t c = sprite.columns;
+  std::int32_t row = (d - 2) / 2;
+  std::int32_t shift = 0;
+  if (character.eightDirectionGraphic != 0 && d % 2 == 1) {
+    row = d == 1 || d == 3 ? (d - 1) / 2 : (d - 3) / 2;
+    shift = c / 2;
+  }
+  const bool busy = character.IsCharacterBusy();
+  std::int32_t column = p;
+  if (sprite.sheetMode == kTileSheetGraphic) column = busy ? p + 1 : 0;
+  if (sprite.sheetMode == kExtendedTileSheetGraphic) column = p + (busy ? WalkPatterns() : 0);
+  return row * c + 1 + column + shift;
+}
+
+void DrawCharacterSprite(CharacterSprite& sprite, MapCharacter& character) {
+  RefreshCharacterGraphic(sprite, character, false);
+  if (sprite.loadFailed != 0 || sprite.graphicSlot < 0) return;
+  const std::int32_t cell = ChooseCharacterCell(sprite, character);
+  const CurrentMap& map = g_CurrentMap;
+  const std::int32_t x = character.CharacterScreenX(true) + map.shake.offsetX;
+  const std::int32_t y = character.CharacterScreenY(true) + map.shake.offsetY;
+  std::int32_t opacity = std::min<std::int32_t>(character.opacity, 255 - g_GameIni.SoftModeFlag);
+  opacity += character.CurrentOpacityShift();
+  if (opacity <= 0) return;
+  switch (character.blendType) {
+    case 1:
+      RuZiv::Graphics_DrawState_SetBlend(RuZiv::kBlendAdd, opacity);
+      break;
+    case 2:
+      RuZiv::Graphics_DrawState_SetBlend(RuZiv::kBlendSubtract, opacity);
+      break;
+    case 3:
+      RuZiv::Graphics_DrawState_SetBlend(kBlendMultiplyAlpha, opacity);
+      break;
+    default:
+      if (opacity >= 255) {
+        RuZiv::Graphics_DrawState_SetBlend(RuZiv::kBlendNone, 255);
+      } else {
+        RuZiv::Graphics_DrawState_SetBlend(RuZiv::kBlendAlpha, opacity);
+      }
+  }
+  const std::vector<std::int32_t>& cells = g_GraphicHandles[static_cast<std::size_t>(sprite.graphicSlot)];
+  if (cell < 0 || static_cast<std::size_t>(cell) >= cells.size()) return;
+  const std::int32_t tile = g_TileSize;
+  const std::int32_t width = g_ScreenWidth / std::max(1, g_ScreenZoom);
+  if (x + sprite.originX < -tile || x - sprite.originX > width + 1 + tile) return;
+  const std::int32_t z = std::max(1, g_ScreenZoom);
+  const std::int32_t zoom = map.zoom.zoom;
+  const std::int32_t offsetY = g_SystemState.characterOffsetY;
+  if (z == 1 && zoom == 100) {
+    RuZiv::Graphics_Graph_DrawAt(x - sprite.originX, y + offsetY - sprite.originY, cells[cell], 1);
+    return;
+  }
+  const std::int32_t zx = x + (x - map.zoom.centreX) * (zoom - 100) / 100;
+  const std::int32_t zy = y + (y - map.zoom.centreY) * (zoom - 100) / 100 + offsetY;
+  const std::int32_t ox = sprite.originX * zoom / 100;
+  const std::int32_t oy = sprite.originY * zoom / 100;
+  RuZiv::Graphics_Graph_DrawStretched((zx - ox) * z, (zy - oy) * z, (zx + ox) * z, zy * z, cells[cell], 1);
+}
