@@ -6,7 +6,7 @@
 # The game starts as a test play, so that F9 shows the variable list over
 # the game screen (a flip of its own, held until the decision key) and F8
 # held shows the test-play overlay. Frame 5 is the map scene as it stands
-# (a scene without a map: the empty, black screen); F9 goes down before
+# (the sample meadow's tiles, the hero on the path); F9 goes down before
 # frame 10, the list is drawn as frame 11, and Return turns its page; F8 is
 # held from frame 20 to 25, and frame 23 shows the overlay.
 GAME_ARGS="Test_Of_Main"
