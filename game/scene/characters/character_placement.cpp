@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
@@ -62,7 +63,8 @@ void MapCharacter::SetCharacterShake(std::int32_t amplitudeX, std::int32_t ampli
   shakeAmplitudeX = amplitudeX;
   shakeAmplitudeY = amplitudeY;
   shakeCount = count;
-  shakePeriod = std::max(period, 1);
+  // Twice the period must fit the phase: event data may give any period.
+  shakePeriod = std::clamp(period, 1, std::numeric_limits<std::int32_t>::max() / 2);
   shakePhase = 2 * shakePeriod;
 }
 

@@ -29,6 +29,7 @@
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/prim/RzGraphicsPrimitives.h"
 #include "library/graphics/screen/RzGraphicsFlip.h"
+#include "platform/win32/automation/automation.h"
 
 std::int32_t g_KeepEventGraphics = 0;
 
@@ -72,6 +73,16 @@ void UpdateTransitionCounter() {
   counter -= g_FrameStep;
   if (counter < kTransitionRest + 1) counter = kTransitionRest;
   if (RuZiv::Window_IsActive() != 0) ConfineMouseCursor(-1);
+}
+
+// For end-to-end tests (a scripted run only): where the view and the hero
+// are, which the screen does not show until the map is drawn.
+void RecordViewForTests() {
+  if (!win32::automation::IsOn()) return;
+  win32::automation::RecordValue("scroll_x", g_CurrentMap.scrollX);
+  win32::automation::RecordValue("scroll_y", g_CurrentMap.scrollY);
+  win32::automation::RecordValue("hero_x", g_Hero.x);
+  win32::automation::RecordValue("hero_y", g_Hero.y);
 }
 
 void DrawFrame() {
@@ -165,6 +176,7 @@ void UpdateMapFrame(MapScene& scene) {
   scene.viewOriginX = g_CurrentMap.scrollX / 4;
   scene.viewOriginY = g_CurrentMap.scrollY / 4;
   SetMapViewOrigin(scene.viewOriginX, scene.viewOriginY);
+  RecordViewForTests();
   if (g_CharacterGraphicsDirty != 0) {
     Note("RefreshEventGraphics");
     RefreshEventGraphics();

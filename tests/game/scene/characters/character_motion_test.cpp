@@ -385,3 +385,30 @@ TEST(HeroTrail, AFollowerNeverReadsBeyondTheTrail) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MapCharacterEffects, AShakeSwingsOutAndBackForEachCountAndThenRests) {
+  MapCharacter character;
+  character.SetCharacterShake(8, 4, 2, 2);
+  // Phases 4, 3, 2, 1 per count: from 0 out to the amplitude and back. An
+  // even count swings to the negative side, an odd one to the positive.
+  const std::vector<std::int32_t> expectedX{0, -4, -8, -4, 0, 4, 8, 4, 0, 0};
+  std::vector<std::int32_t> seenX;
+  for (std::size_t frame = 0; frame < expectedX.size(); ++frame) {
+    character.UpdateCharacterMotion();
+    seenX.push_back(character.shakeOffsetX);
+  }
+  EXPECT_EQ(seenX, expectedX);
+  EXPECT_EQ(character.shakeCount, 0);
+}
+
+TEST(MapCharacterEffects, AShakeOfAnyPeriodKeepsItsPhaseInRange) {
+  MapCharacter character;
+  character.SetCharacterShake(5, 5, 1, 2147483647);
+  character.UpdateCharacterMotion();
+  EXPECT_GT(character.shakePhase, 0);
+  EXPECT_EQ(character.shakeOffsetX, 0);
+}
+
+}  // namespace
