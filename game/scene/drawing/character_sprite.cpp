@@ -1,6 +1,7 @@
 #include "game/scene/drawing/character_sprite.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "game/data/files/game_info.h"
 #include "game/pictures/graphic_cache.h"
@@ -28,7 +29,49 @@ bool NeedsReload(const CharacterSprite& sprite, const MapCharacter& character) {
   return sprite.fileName != character.graphicFileName || sprite.sheetMode != character.graphicMode;
 }
 
+// Component `index` (0 red, 1 green, 2 blue) of a colour stored as three
+// bytes of 0-200, 100 neutral, red in the lowest.
+std::int32_t Component(std::int32_t colour, std::int32_t index) { return (colour >> (8 * index)) & 0xFF; }
+
+void DrawCell(std::int32_t x, std::int32_t y, std::int32_t graph) {
+  RuZiv::Graphics_Graph_DrawAt(x, y, graph, 1);
+}
+
 }  // namespace
+
+EffectColour CharacterEffectColour(const MapCharacter& character) {
+  EffectColour effect;
+  if (character.flashRemaining <= 0 && character.colourEffectPeriod <= 0) return effect;
+  effect.active = true;
+  const std::int64_t flash = static_cast<std::int64_t>(std::max(0, character.flashRemaining)) * 1000 /
+                             std::max(1, character.flashTotal);
+  const std::int32_t period = character.colourEffectPeriod;
+  std::int64_t level = 0;
+  if (period > 0) {
+    const std::int64_t distance =
+        character.colourEffectMode == 0
+            ? std::llabs(static_cast<std::int64_t>(character.colourEffectPhase) - period)
+            : static_cast<std::int64_t>(period) - character.colourEffectPhase;
+    level = distance * 1000 / std::max(1, period);
+  }
+  std::int32_t* out[3] = {&effect.red, &effect.green, &effect.blue};
+  for (std::int32_t i = 0; i < 3; ++i) {
+    const double flashPart =
+        character.flashRemaining > 0
+            ? static_cast<double>(static_cast<std::int64_t>(Component(character.flashColour, i) - 100) *
+                                  flash / 1000) *
+                  2.55
+            : 0.0;
+    const double effectPart =
+        period > 0 ? static_cast<double>(
+                         static_cast<std::int64_t>(Component(character.colourEffectColour, i) - 100) * level /
+                         1000) *
+                         2.55
+                   : 0.0;
+    *out[i] = static_cast<std::int32_t>(effectPart + static_cast<std::int32_t>(flashPart));
+  }
+  return effect;
+}
 
 void RefreshCharacterGraphic(CharacterSprite& sprite, MapCharacter& character, bool force) {
   if (force || NeedsReload(sprite, character)) {
@@ -135,8 +178,24 @@ void DrawCharacterSprite(CharacterSprite& sprite, MapCharacter& character) {
   const std::int32_t z = std::max(1, g_ScreenZoom);
   const std::int32_t zoom = map.zoom.zoom;
   const std::int32_t offsetY = g_SystemState.characterOffsetY;
+  const EffectColour effect = CharacterEffectColour(character);
   if (z == 1 && zoom == 100) {
-    RuZiv::Graphics_Graph_DrawAt(x - sprite.originX, y + offsetY - sprite.originY, cells[cell], 1);
+    const std::int32_t left = x - sprite.originX;
+    const std::int32_t top = y + offsetY - sprite.originY;
+    if (!effect.active) {
+      DrawCell(left, top, cells[cell]);
+      return;
+    }
+    // Negative components darken the sprite as it is drawn, positive ones
+    // are added by a second, additive drawing of the same cell.
+    RuZiv::Graphics_DrawState_SetTint(std::min(255, effect.red + 255), std::min(255, effect.green + 255),
+                                      std::min(255, effect.blue + 255));
+    DrawCell(left, top, cells[cell]);
+    RuZiv::Graphics_DrawState_SetBlend(RuZiv::kBlendAdd, 255);
+    RuZiv::Graphics_DrawState_SetTint(std::clamp(effect.red, 0, 255), std::clamp(effect.green, 0, 255),
+                                      std::clamp(effect.blue, 0, 255));
+    DrawCell(left, top, cells[cell]);
+    RuZiv::Graphics_DrawState_SetTint(255, 255, 255);
     return;
   }
   const std::int32_t zx = x + (x - map.zoom.centreX) * (zoom - 100) / 100;

@@ -29,5 +29,14 @@ struct CharacterSprite {
 void RefreshCharacterGraphic(CharacterSprite& sprite, MapCharacter& character, bool force);
 // The cell of the character's direction and pattern on the loaded sheet.
 std::int32_t ChooseCharacterCell(const CharacterSprite& sprite, const MapCharacter& character);
+// The colour a flash and a colour effect add to the character this frame,
+// each component -255..255 (negative darkens); none when neither runs.
+struct EffectColour {
+  bool active = false;
+  std::int32_t red = 0;
+  std::int32_t green = 0;
+  std::int32_t blue = 0;
+};
+EffectColour CharacterEffectColour(const MapCharacter& character);
 // Refreshes and draws the character into the current draw target.
 void DrawCharacterSprite(CharacterSprite& sprite, MapCharacter& character);

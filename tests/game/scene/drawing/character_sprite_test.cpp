@@ -53,6 +53,26 @@ TEST(CharacterCell, EachSheetModeDirectionAndPattern) {
   }
 }
 
+TEST(CharacterEffect, FlashAndColourEffectLevels) {
+  MapCharacter character;
+  EXPECT_FALSE(CharacterEffectColour(character).active);
+  // Red 200, green 100, blue 0 (stored + 100, red in the lowest byte).
+  character.SetCharacterFlash(200 | 100 << 8 | 0 << 16, 20);
+  character.flashRemaining = 10;
+  EffectColour effect = CharacterEffectColour(character);
+  EXPECT_TRUE(effect.active);
+  EXPECT_EQ(effect.red, 127);  // trunc(100 x 500 / 1000 x 2.55)
+  EXPECT_EQ(effect.green, 0);
+  EXPECT_EQ(effect.blue, -127);
+  // A colour effect halfway through its period in mode 0 adds half its colour.
+  character.flashRemaining = 0;
+  character.SetCharacterColourEffect(150 | 100 << 8 | 100 << 16, 0, 40);
+  character.colourEffectPhase = 20;
+  effect = CharacterEffectColour(character);
+  EXPECT_EQ(effect.red, 63);  // trunc(50 x 500 / 1000 x 2.55)
+  EXPECT_EQ(effect.green, 0);
+}
+
 // Pixel (px, py) of the cell in column c and row r of the test sheet.
 std::uint32_t SheetColour(std::int32_t c, std::int32_t r, std::int32_t px, std::int32_t py) {
   return static_cast<std::uint32_t>(0x800000 | (r * 3 + c) << 12 | (py * 16 + px));
