@@ -6,6 +6,8 @@
 #include "game/data/files/game_info.h"
 #include "game/pictures/graphic_cache.h"
 #include "game/scene/current_map.h"
+#include "game/scene/map/passability.h"
+#include "game/scene/map_queries.h"
 #include "game/shell/files/game_ini.h"
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
@@ -37,7 +39,41 @@ void DrawCell(std::int32_t x, std::int32_t y, std::int32_t graph) {
   RuZiv::Graphics_Graph_DrawAt(x, y, graph, 1);
 }
 
+bool IsBushTile(std::int32_t tile) {
+  const std::vector<std::int32_t>& passability = g_CurrentMap.passability;
+  return tile >= 0 && static_cast<std::size_t>(tile) < passability.size() &&
+         (passability[static_cast<std::size_t>(tile)] & kBushTile) != 0;
+}
+
+void SetSpriteBlend(std::int32_t blendType, std::int32_t opacity, std::int32_t divisor) {
+  switch (blendType) {
+    case 1:
+      RuZiv::Graphics_DrawState_SetBlend(RuZiv::kBlendAdd, opacity / divisor);
+      break;
+    case 2:
+      RuZiv::Graphics_DrawState_SetBlend(RuZiv::kBlendSubtract, opacity / divisor);
+      break;
+    case 3:
+      RuZiv::Graphics_DrawState_SetBlend(kBlendMultiplyAlpha, opacity / divisor);
+      break;
+    default:
+      if (opacity >= 255 && divisor == 1) {
+        RuZiv::Graphics_DrawState_SetBlend(RuZiv::kBlendNone, 255);
+      } else {
+        RuZiv::Graphics_DrawState_SetBlend(RuZiv::kBlendAlpha, opacity / divisor);
+      }
+  }
+}
+
 }  // namespace
+
+bool IsBushTileAt(std::int32_t x, std::int32_t y) {
+  if (g_CurrentMap.mapId < 0) return false;
+  for (std::int32_t layer = 2; layer >= 0; --layer) {
+    if (IsBushTile(GetTileAt(x, y + 1, layer)) && IsBushTile(GetTileAt(x + 1, y + 1, layer))) return true;
+  }
+  return false;
+}
 
 EffectColour CharacterEffectColour(const MapCharacter& character) {
   EffectColour effect;
@@ -153,23 +189,9 @@ void DrawCharacterSprite(CharacterSprite& sprite, MapCharacter& character) {
   std::int32_t opacity = std::min<std::int32_t>(character.opacity, 255 - g_GameIni.SoftModeFlag);
   opacity += character.CurrentOpacityShift();
   if (opacity <= 0) return;
-  switch (character.blendType) {
-    case 1:
-      RuZiv::Graphics_DrawState_SetBlend(RuZiv::kBlendAdd, opacity);
-      break;
-    case 2:
-      RuZiv::Graphics_DrawState_SetBlend(RuZiv::kBlendSubtract, opacity);
-      break;
-    case 3:
-      RuZiv::Graphics_DrawState_SetBlend(kBlendMultiplyAlpha, opacity);
-      break;
-    default:
-      if (opacity >= 255) {
-        RuZiv::Graphics_DrawState_SetBlend(RuZiv::kBlendNone, 255);
-      } else {
-        RuZiv::Graphics_DrawState_SetBlend(RuZiv::kBlendAlpha, opacity);
-      }
-  }
+  const bool inBush =
+      IsBushTileAt(character.x, character.y) && !character.IsJumping() && character.height < 1;
+  SetSpriteBlend(character.blendType, opacity, inBush ? 3 : 1);
   const std::vector<std::int32_t>& cells = g_GraphicHandles[static_cast<std::size_t>(sprite.graphicSlot)];
   if (cell < 0 || static_cast<std::size_t>(cell) >= cells.size()) return;
   const std::int32_t tile = g_TileSize;
@@ -182,6 +204,19 @@ void DrawCharacterSprite(CharacterSprite& sprite, MapCharacter& character) {
   if (z == 1 && zoom == 100) {
     const std::int32_t left = x - sprite.originX;
     const std::int32_t top = y + offsetY - sprite.originY;
+    if (inBush) {
+      // The bottom half tile shows through at a third of the opacity, the
+      // rest above it at the full opacity.
+      const std::int32_t half = tile / 2;
+      const std::int32_t sx = (cell - 1) % sprite.columns * sprite.cellWidth;
+      const std::int32_t sy = (cell - 1) / sprite.columns * sprite.cellHeight;
+      const std::int32_t upper = sprite.cellHeight - half;
+      RuZiv::Graphics_Graph_DrawRect(left, top + upper, sx, sy + upper, sprite.cellWidth, half, cells[0], 1,
+                                     0, 0);
+      RuZiv::Graphics_DrawState_SetBlend(character.blendType + 1, opacity);
+      RuZiv::Graphics_Graph_DrawRect(left, top, sx, sy, sprite.cellWidth, upper, cells[0], 1, 0, 0);
+      return;
+    }
     if (!effect.active) {
       DrawCell(left, top, cells[cell]);
       return;

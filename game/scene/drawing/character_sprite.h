@@ -38,5 +38,8 @@ struct EffectColour {
   std::int32_t blue = 0;
 };
 EffectColour CharacterEffectColour(const MapCharacter& character);
+// Whether a character standing at half-tile (x, y) is in a bush: on layer
+// 2, 1 or 0 both tiles under the lower half of its footprint are bush tiles.
+bool IsBushTileAt(std::int32_t x, std::int32_t y);
 // Refreshes and draws the character into the current draw target.
 void DrawCharacterSprite(CharacterSprite& sprite, MapCharacter& character);

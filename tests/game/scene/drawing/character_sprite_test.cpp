@@ -130,5 +130,28 @@ TEST_F(CharacterSpriteTest, SoftwareDrawingModeBlendsAnOpaqueSprite) {
   }
 }
 
+// Standing in a bush, an opaque sprite shows its bottom half tile at a
+// third of its opacity and the rest unchanged.
+TEST_F(CharacterSpriteTest, InABushTheBottomHalfTileShowsThrough) {
+  world.SetChip(0, 4, 3, 9);
+  world.SetChip(0, 5, 3, 9);
+  world.Passability(9 + 16) = 0x40;
+  CharacterSprite sprite;
+  DrawCharacterSprite(sprite, character);
+  for (std::int32_t py = 0; py < 16; ++py) {
+    SCOPED_TRACE(py);
+    const std::uint32_t opaque = SheetColour(2, 1, 5, py);
+    const std::uint32_t got = ScreenPixel(64 + 5, 48 + py);
+    if (py < 8) {
+      EXPECT_EQ(got, opaque);
+      continue;
+    }
+    for (const int shift : {16, 8, 0}) {
+      const int want = static_cast<int>((opaque >> shift) & 0xFF) * 85 / 255;
+      EXPECT_NEAR(static_cast<int>((got >> shift) & 0xFF), want, 1) << shift;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace drawing_test
