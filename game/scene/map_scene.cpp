@@ -1,4 +1,5 @@
 #include "game/scene/map_scene.h"
+#include "game/scene/drawing/map_renderer.h"
 
 #include <algorithm>
 

@@ -10,7 +10,9 @@
 #include "game/data/database/name_index.h"
 #include "game/data/map/tile_set_file.h"
 #include "game/interpreter/precompile/common_event_precompiler.h"
+#include "game/pictures/graphic_cache.h"
 #include "game/scene/current_map.h"
+#include "game/scene/drawing/map_renderer.h"
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
 #include "game/sound/sound_manager.h"
@@ -47,6 +49,10 @@ void ReloadDataForTestPlay() {
     LoadMap(map.mapId);
     PlayMapMusic();
   }
+  // Edited images are read afresh: the tiles, and every other cached image
+  // as it is next drawn.
+  FreeAllGraphics();
+  RebuildSprites();
   map.scrollX = scrollX;
   map.scrollY = scrollY;
 }

@@ -4,6 +4,7 @@
 // Re-reads the common events, the system and user databases and the tile
 // sets, resets the sound manager and the main interpreter, and loads the
 // current map again (when one is loaded) with its music, keeping the view
-// where it was. The variable database is not re-read. The call is also
-// noted in the layer's call record.
+// where it was, and empties the graphics cache so that edited images are
+// read again (the map's tiles at once). The variable database is not
+// re-read. The call is also noted in the layer's call record.
 void ReloadDataForTestPlay();

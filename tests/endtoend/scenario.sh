@@ -7,14 +7,14 @@
 # the game screen (a flip of its own, held until the decision key) and F8
 # held shows the test-play overlay. The title's choice is taken at once, so
 # the hero stands on the meadow from the first frames. Frame 5 is the map
-# scene as it stands (the map is not drawn yet: a black screen); F9 goes
-# down before frame 10, the list is drawn as frame 11, and Return turns its
-# page; F8 is held from frame 20 to 25, and frame 23 shows the overlay.
+# scene as it stands (the sample meadow's tiles, the hero on the path); F9
+# goes down before frame 10, the list is drawn as frame 11, and Return turns
+# its page; F8 is held from frame 20 to 25, and frame 23 shows the overlay.
 # Then the hero walks right from frame 30 for 120 frames, past the middle
 # of the screen to the meadow's right edge, and down from frame 155 until a
-# wall stops it: the view follows. Until tiles are drawn nothing on the
-# screen shows it, so the game records the scroll position and the hero's
-# place of every frame (RECORDED) and the check compares them too.
+# wall stops it: the view follows (frame 190 shows it). The game also
+# records the scroll position and the hero's place of every frame
+# (RECORDED) and the check compares them too.
 GAME_ARGS="Test_Of_Main"
 FRAMES=200
 KEYS="10:F9,12:Return,20:F8:6,30:Right:120,155:Down:40"

@@ -1,13 +1,5 @@
 #include "game/scene/frame/later_frame_parts.h"
 
-#include "library/graphics/screen/RzGraphicsFlip.h"
-
-void RebuildSprites() {}
-void RefreshTileSetGraphics() {}
-void LoadTileSetImages() {}
-void RefreshEventGraphics() {}
-void FreeAllGraphics() {}
-
 void UpdateChoiceWindow() {}
 void UpdateMessageWindow() {}
 void CloseMessageWindow() {}
@@ -23,8 +15,6 @@ void UpdateTransitionAndCursor() {}
 void UpdateScreenToneAndFlash() {}
 void ScrollPanoramaAndFog() {}
 void ApplyScreenTone(std::int32_t) {}
-// Until tiles and sprites are drawn, the map is the cleared screen.
-void DrawMap() { RuZiv::Graphics_Screen_Clear(nullptr); }
 void DrawFrozenScreen() {}
 void DrawScreenFlash() {}
 void DrawTransition() {}

@@ -8,13 +8,6 @@
 
 #include <cstdint>
 
-// Sprites and tile-set graphics.
-void RebuildSprites();
-void RefreshTileSetGraphics();
-void LoadTileSetImages();
-void RefreshEventGraphics();
-void FreeAllGraphics();
-
 // Windows.
 void UpdateChoiceWindow();
 void UpdateMessageWindow();
@@ -34,7 +27,6 @@ void UpdateScreenToneAndFlash();
 void ScrollPanoramaAndFog();
 // 0 tint, 1 additive, 2 reset.
 void ApplyScreenTone(std::int32_t mode);
-void DrawMap();
 void DrawFrozenScreen();
 void DrawScreenFlash();
 void DrawTransition();

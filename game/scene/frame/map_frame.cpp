@@ -6,7 +6,9 @@
 
 #include "game/interpreter/event_interpreter.h"
 #include "game/interpreter/parallel_common_events.h"
+#include "game/pictures/graphic_cache.h"
 #include "game/scene/current_map.h"
+#include "game/scene/drawing/map_renderer.h"
 #include "game/scene/frame/later_frame_parts.h"
 #include "game/scene/frame/online_services.h"
 #include "game/scene/hero.h"
@@ -174,6 +176,7 @@ void UpdateMapFrame(MapScene& scene) {
   Note("SetViewOrigin");
   scene.viewOriginX = g_CurrentMap.scrollX / 4;
   scene.viewOriginY = g_CurrentMap.scrollY / 4;
+  SetMapViewOrigin(scene.viewOriginX, scene.viewOriginY);
   RecordViewForTests();
   if (g_CharacterGraphicsDirty != 0) {
     Note("RefreshEventGraphics");

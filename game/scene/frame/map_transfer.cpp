@@ -1,7 +1,9 @@
 // The map transfer: the destination map is loaded only when it is another
 // map; the hero is placed and the view centred on it in every case.
 
+#include "game/pictures/graphic_cache.h"
 #include "game/scene/current_map.h"
+#include "game/scene/drawing/map_renderer.h"
 #include "game/scene/frame/later_frame_parts.h"
 #include "game/scene/hero.h"
 #include "game/scene/map/map_scroll.h"
