@@ -52,6 +52,15 @@ struct SaveStore {
   // system state. The snapshot's replay record is not taken from the game.
   GameState& TakeSnapshot(const std::string& path);
 
+  // Writes the snapshot of the save named by `slot` and `name` (see
+  // SaveFileName) to its file below the game folder, first taking the live
+  // game into it when `keepCopy`. The file is replaced only once the new one
+  // is complete, so a failed save leaves the previous one whole. True when
+  // written, and while a replay plays (nothing is written then); false for
+  // a slot-0 name that leaves the game folder, a full disk or a file that
+  // cannot be written.
+  bool SaveGame(std::int32_t slot, bool keepCopy, const std::string& name);
+
   // One snapshot per save file path (the game folder and the file name).
   std::map<std::string, GameState> entries;
   // 1: the snapshot of the path holds a good save of it.
