@@ -7,11 +7,15 @@
 #include "game/data/variables/save_version.h"
 #include "game/data/variables/variables_save.h"
 #include "game/messages/format_text.h"
+#include "game/messages/message_lookup.h"
 #include "game/save/picture_list_save.h"
 #include "game/save/save_data.h"
 #include "game/save/save_fields.h"
 #include "game/save/system_state_save.h"
 #include "game/save/unfilled_blocks.h"
+#include "game/shell/errors/error_report.h"
+#include "game/shell/errors/event_position.h"
+#include "game/shell/state/startup_globals.h"
 
 std::function<std::time_t()> g_SaveClock = [] { return std::time(nullptr); };
 
@@ -22,6 +26,15 @@ std::string SaveFileName(std::int32_t slot, const std::string& name) {
 
 bool SaveNameStaysInGameFolder(const std::string& name) {
   return name.find(':') == std::string::npos && name.find("..") == std::string::npos;
+}
+
+bool CheckSaveName(std::int32_t slot, const std::string& name) {
+  if (slot != 0 || SaveNameStaysInGameFolder(name)) return true;
+  if (g_TestPlay != 0) {
+    ReportError(LookupMessage("[セーブ処理] ﾃｽﾄ専用ｴﾗｰ:絶対ｱﾄﾞﾚｽ指定か上位ﾌｫﾙﾀﾞ指定(..)が行われています。"),
+                LookupMessage("ゲームフォルダ外部にはファイル出力できません。"), GetEventPositionText());
+  }
+  return false;
 }
 
 void WriteSaveTitle(DataWriter& save) {

@@ -43,6 +43,9 @@ std::string SaveFileName(std::int32_t slot, const std::string& name);
 // A file name taken from the game for slot 0 may not leave the game folder:
 // false for one with a drive or folder-up part (":" or "..").
 bool SaveNameStaysInGameFolder(const std::string& name);
+// SaveNameStaysInGameFolder for slot 0 (true for other slots); a refused
+// name is reported in test play.
+bool CheckSaveName(std::int32_t slot, const std::string& name);
 
 // The title block: the running game's title as a short string, then the
 // format version (g_SaveVersion is set to it).

@@ -1,12 +1,10 @@
 // Saving the game: a snapshot made into a save file and put in place of the
 // previous one.
 
-#include "game/data/files/game_info.h"
 #include "game/messages/message_lookup.h"
 #include "game/save/game_state.h"
 #include "game/save/save_file.h"
 #include "game/shell/errors/error_report.h"
-#include "game/shell/errors/event_position.h"
 #include "game/shell/files/folder_creation.h"
 #include "game/shell/state/replay_record.h"
 #include "game/shell/state/startup_globals.h"
@@ -14,22 +12,9 @@
 #include "platform/win32/files/files.h"
 #include "platform/win32/files/replacing_write.h"
 
-namespace {
-
-void ReportNameLeavesGameFolder() {
-  if (g_TestPlay == 0) return;
-  ReportError(LookupMessage("[セーブ処理] ﾃｽﾄ専用ｴﾗｰ:絶対ｱﾄﾞﾚｽ指定か上位ﾌｫﾙﾀﾞ指定(..)が行われています。"),
-              LookupMessage("ゲームフォルダ外部にはファイル出力できません。"), GetEventPositionText());
-}
-
-}  // namespace
-
 bool SaveStore::SaveGame(std::int32_t slot, bool keepCopy, const std::string& name) {
   if (g_ReplayPlaying != 0) return true;
-  if (slot == 0 && !SaveNameStaysInGameFolder(name)) {
-    ReportNameLeavesGameFolder();
-    return false;
-  }
+  if (!CheckSaveName(slot, name)) return false;
   const std::string path = g_GameFolder + SaveFileName(slot, name);
   GameState& entry = keepCopy ? TakeSnapshot(path) : entries[path];
 

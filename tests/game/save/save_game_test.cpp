@@ -22,41 +22,16 @@
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
 #include "platform/win32/files/path.h"
-#include "tests/game/support/report_recorder.h"
+#include "tests/game/save/save_file_fixture.h"
 #include "tests/support/file_size_limit.h"
 
 namespace {
 
-// The run time's generator as its definition gives it, independent of the
-// player's own copies.
-class ReferenceRand {
- public:
-  explicit ReferenceRand(std::uint32_t seed) : state_(seed) {}
-  int Next() {
-    state_ = state_ * 214013u + 2531011u;
-    return static_cast<int>((state_ >> 16) & 0x7FFF);
-  }
-
- private:
-  std::uint32_t state_;
-};
+using save_test::ReferenceRand;
+using save_test::Unscrambled;
+using SaveGameTest = save_test::SaveFileTest;
 
 std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
-
-// Bytes 20 to the end of a save file with the key streams of its seeds taken
-// off again.
-std::string Unscrambled(const std::string& file) {
-  std::string plain = file.substr(20);
-  const std::uint8_t seeds[3] = {static_cast<std::uint8_t>(file[0]), static_cast<std::uint8_t>(file[3]),
-                                 static_cast<std::uint8_t>(file[9])};
-  const int everyNth[3] = {1, 2, 5};
-  for (int stream = 0; stream < 3; ++stream) {
-    ReferenceRand key(seeds[stream]);
-    for (std::size_t i = 0; i < plain.size(); i += everyNth[stream])
-      plain[i] = static_cast<char>(plain[i] ^ ((key.Next() >> 12) & 0xFF));
-  }
-  return plain;
-}
 
 // The whole file a save of `plainFromMarker` (bytes 20 to the end before
 // scrambling) seeded with `time` must give.
@@ -83,29 +58,6 @@ std::vector<std::uint8_t> ReferenceSaveFile(std::uint32_t time, std::vector<std:
   file.insert(file.end(), plainFromMarker.begin(), plainFromMarker.end());
   return file;
 }
-
-class SaveGameTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    g_GameFolder = win32::WindowsFolderForm(recorder.dir().path().string()).value() + "/";
-    g_GameInfo.texts[kGameTextTitle] = "abc";
-    g_SaveClock = [this] { return now; };
-  }
-  void TearDown() override {
-    g_GameFolder.clear();
-    g_GameInfo = GameInfo();
-    g_SaveClock = [] { return std::time(nullptr); };
-    g_SaveStore = SaveStore();
-    g_SystemState.saveSlot = -1;
-    g_TestPlay = 0;
-    g_ReplayPlaying = 0;
-  }
-
-  std::string File(const std::string& name) { return recorder.dir().ReadFile(name); }
-
-  game_test_support::ReportRecorder recorder;
-  std::time_t now = 1700000000;
-};
 
 TEST(SaveRandomTest, TheReferenceGeneratorIsTheRunTimesOne) {
   ReferenceRand reference(1);
