@@ -72,6 +72,12 @@ struct SaveStore {
   // slot-0 names that leave the game folder are refused. True when loaded.
   bool LoadGame(std::int32_t slot, bool applyLive, bool replay, const std::string& name);
 
+  // Checks and reads the bytes of the save file at `path`, held whole in
+  // `save`, into the snapshot of `path` (reset first) and marks the path
+  // known good. A save refused as in LoadGame is reported and set aside;
+  // false then.
+  bool ReadSaveFile(const std::string& path, DataBuffer& save);
+
   // Reads the title block at the position of `save`: true when the save is
   // this game's and its format is not newer than this player's. A save of
   // another game or a newer one is set aside (the file being loaded) and

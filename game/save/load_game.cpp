@@ -112,21 +112,8 @@ bool SaveStore::CheckSaveOrigin(DataBuffer& save) {
   return false;
 }
 
-bool SaveStore::LoadGame(std::int32_t slot, bool applyLive, bool replay, const std::string& name) {
-  if (slot < 0 || !CheckSaveName(slot, name)) return false;
-  const std::string path = g_GameFolder + SaveFileName(slot, name);
-  if (!applyLive && !replay) {
-    if (knownGood.count(path) != 0 && knownGood[path] != 0) return true;
-    if (knownMissing.count(path) != 0 && knownMissing[path] != 0) return false;
-  }
-
+bool SaveStore::ReadSaveFile(const std::string& path, DataBuffer& save) {
   loadingPath = path;
-  DataBuffer save;
-  if (!save.LoadFile(path)) {
-    knownMissing[path] = 1;
-    return false;
-  }
-  knownMissing.erase(path);
   GameState& entry = entries[path];
   ResetForLoad(entry);
 
@@ -161,6 +148,26 @@ bool SaveStore::LoadGame(std::int32_t slot, bool applyLive, bool replay, const s
   entry.LinkVariables();
   entry.system.snapshotValid = 1;
   knownGood[path] = 1;
+  return true;
+}
+
+bool SaveStore::LoadGame(std::int32_t slot, bool applyLive, bool replay, const std::string& name) {
+  if (slot < 0 || !CheckSaveName(slot, name)) return false;
+  const std::string path = g_GameFolder + SaveFileName(slot, name);
+  if (!applyLive && !replay) {
+    if (knownGood.count(path) != 0 && knownGood[path] != 0) return true;
+    if (knownMissing.count(path) != 0 && knownMissing[path] != 0) return false;
+  }
+
+  loadingPath = path;
+  DataBuffer save;
+  if (!save.LoadFile(path)) {
+    knownMissing[path] = 1;
+    return false;
+  }
+  knownMissing.erase(path);
+  if (!ReadSaveFile(path, save)) return false;
+  const GameState& entry = entries[path];
 
   if (replay) {
     g_RunState.SceneState = 0;
