@@ -80,7 +80,8 @@ bool ReadGameState(GameState& state, DataBuffer& save) {
   const bool read = ReadMapFromSave(state.map, false, save) && ReadSystemState(state.system, save) &&
                     ReadVariablesFromSave(state.variables, false, save) &&
                     ReadHeroFromSave(state.hero, save) && ReadPictureList(state.pictures, save) &&
-                    ReadVariableDatabase(state.variableDatabase, save) && ReadReplayBlock(state.replay, save);
+                    ReadVariableDatabaseFromSave(state.variableDatabase, save) &&
+                    ReadReplayBlock(state.replay, save);
   if (!read) save.MarkDamaged();
   return read;
 }

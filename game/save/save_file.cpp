@@ -49,7 +49,7 @@ void WriteGameState(GameState& state, DataWriter& save) {
   WriteVariablesToSave(state.variables, save);
   WriteHeroToSave(state.hero, save);
   WritePictureList(state.pictures, save);
-  WriteVariableDatabase(state.variableDatabase, save);
+  WriteVariableDatabaseToSave(state.variableDatabase, save);
   WriteReplayBlock(g_ReplayRecord, save);
   state.system.snapshotValid = 1;
 }
