@@ -167,5 +167,18 @@ TEST_F(SoundLoadingTest, FreeingUnusedSoundsFreesAnEntryWhoseHandleIsNoLongerVal
   EXPECT_EQ(g_SoundManager.EntrySounds[kSoundBgs][2], 0);
 }
 
+// Releasing a spare entry also drops its file from the cache, so the next
+// play of that file loads it again instead of finding the deleted handle.
+TEST_F(SoundLoadingTest, ReleasingASpareEntryForgetsItsFile) {
+  WriteGameFile("Data/SE/a.wav", "effect a");
+  const std::int32_t entry = g_SoundManager.PlaySoundByFileName("SE/a.wav", kSoundSe, 0, 0, 100, 100, 0);
+  Take();
+  EXPECT_TRUE(g_SoundManager.FreeSoundEntry(kSoundSe, entry));
+  EXPECT_EQ(Take(), (Trace{"Stop 101 0", "Delete 101"}));
+  EXPECT_TRUE(g_SoundFileCache[1].empty());
+  g_SoundManager.PlaySoundByFileName("SE/a.wav", kSoundSe, 0, 0, 100, 100, 0);
+  EXPECT_EQ(Take(), (Trace{"LoadIgnoreLoop 1", "LoadDataType 0", "Load 3 -1 102"}));
+}
+
 }  // namespace
 }  // namespace sound_test
