@@ -39,12 +39,16 @@ Database SampleSystemDatabase() {
       // title screen stops it.
       .Row("Field", {std::string(kFieldMapFile), -2, -2, 0, -1, std::string(), std::string(), std::string()})
       .AppendTo(database);
-  AppendSoundList(database, "BGM", {{std::string(kTitleTuneFile), 100, 100, 0}}, {"Title"});
+  // Loop start 0: the tunes' own loop tags say where they loop.
+  AppendSoundList(database, "BGM",
+                  {{std::string(kTitleTuneFile), 100, 100, 0}, {std::string(kFieldTuneFile), 90, 100, 0}},
+                  {"Title", "Field"});
   AppendSoundList(database, "BGS", {{std::string(), 100, 100, 0}}, {"None"});
-  AppendSoundList(
-      database, "SE",
-      {{std::string(kCursorSoundFile), 100, 100, 0}, {std::string(kDecideSoundFile), 100, 100, 0}},
-      {"Cursor", "Decide"});
+  AppendSoundList(database, "SE",
+                  {{std::string(kCursorSoundFile), 100, 100, 0},
+                   {std::string(kDecideSoundFile), 100, 100, 0},
+                   {std::string(kChestSoundFile), 100, 100, 0}},
+                  {"Cursor", "Decide", "Chest"});
   AppendNameList(database, "String variable names", {"Hero name", "", "", "", ""});
   AppendNameList(database, "System string names", {"", "", "", ""});
   AppendNameList(database, "System variable names", {"", "", "", ""});

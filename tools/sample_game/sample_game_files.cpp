@@ -66,7 +66,12 @@ std::vector<GameFile> SampleGameFiles() {
   files.push_back({InData(kTitlePictureFile), EncodePng(DrawTitlePicture())});
   files.push_back({InData(kCursorSoundFile), EncodeWave(SynthesiseCursorSound())});
   files.push_back({InData(kDecideSoundFile), EncodeWave(SynthesiseDecideSound())});
-  files.push_back({InData(kTitleTuneFile), EncodeOggVorbis(SynthesiseTitleTune(), 0.1f)});
+  files.push_back(
+      {InData(kTitleTuneFile), EncodeOggVorbis(SynthesiseTitleTune(), 0.1f, LoopComments(TitleTuneLoop()))});
+  files.push_back(
+      {InData(kFieldTuneFile), EncodeOggVorbis(SynthesiseFieldTune(), 0.1f, LoopComments(FieldTuneLoop()))});
+  files.push_back({InData(kStepSoundFile), EncodeWave(SynthesiseStepSound())});
+  files.push_back({InData(kChestSoundFile), EncodeWave(SynthesiseChestSound())});
   return files;
 }
 

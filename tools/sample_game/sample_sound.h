@@ -19,5 +19,22 @@ Samples SynthesiseDecideSound();
 // Four bars at 120 beats a minute: a melody over a bass line, about 8 s,
 // made to loop.
 Samples SynthesiseTitleTune();
+// Four calmer bars at 100 beats a minute for the field, made to loop.
+Samples SynthesiseFieldTune();
+// A short dull thud of a step on earth.
+Samples SynthesiseStepSound();
+// A creak of a lid, then a bright chime.
+Samples SynthesiseChestSound();
+
+// Where a tune loops: after its first pass it goes back to `start` each
+// time it reaches start + length (in samples).
+struct LoopRange {
+  std::int64_t start;
+  std::int64_t length;
+};
+// Bars 2-4 of the title tune repeat: the first bar is heard once.
+LoopRange TitleTuneLoop();
+// Bars 2-4 of the field tune repeat.
+LoopRange FieldTuneLoop();
 
 }  // namespace sample_game
