@@ -42,6 +42,8 @@ project_require_pkg(FREETYPE freetype2 libfreetype-dev)
 project_require_pkg(FONTCONFIG fontconfig libfontconfig-dev)
 project_require_pkg(HARFBUZZ harfbuzz libharfbuzz-dev)
 project_require_pkg(CURL libcurl libcurl4-openssl-dev)
+# The outside MIDI player's stand-in.
+project_require_pkg(FLUIDSYNTH fluidsynth libfluidsynth-dev)
 
 if(PROJECT_BUILD_TESTS)
   find_package(GTest)

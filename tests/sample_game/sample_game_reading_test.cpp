@@ -21,6 +21,7 @@
 #include "game/messages/message_lookup.h"
 #include "game/shell/errors/startup_message_box.h"
 #include "game/shell/state/text_charset.h"
+#include "platform/midi_player/smf_timing.h"
 #include "tests/game/support/report_recorder.h"
 #include "tests/support/png_pixels.h"
 #include "tools/sample_game/sample_art.h"
@@ -189,7 +190,7 @@ TEST_F(SampleGameReadingTest, TheSoundsDecodeToWhatWasSynthesised) {
     EXPECT_EQ(U32At(wave, 40), wave.size() - 44);
   }
 
-  // The tunes carry their loop in the comments, which the game reads from
+  // The tune carries its loop in the comments, which the game reads from
   // the first 1000 bytes of the file.
   const struct {
     const char* file;
@@ -197,7 +198,6 @@ TEST_F(SampleGameReadingTest, TheSoundsDecodeToWhatWasSynthesised) {
     sample_game::LoopRange loop;
   } tunes[] = {
       {sample_game::kTitleTuneFile, sample_game::SynthesiseTitleTune(), sample_game::TitleTuneLoop()},
-      {sample_game::kFieldTuneFile, sample_game::SynthesiseFieldTune(), sample_game::FieldTuneLoop()},
   };
   for (const auto& t : tunes) {
     SCOPED_TRACE(t.file);
@@ -217,6 +217,20 @@ TEST_F(SampleGameReadingTest, TheSoundsDecodeToWhatWasSynthesised) {
     const std::string head(bytes.begin(), bytes.begin() + std::min<std::size_t>(1000, bytes.size()));
     EXPECT_NE(head.find("LOOPLENGTH="), std::string::npos);
   }
+}
+
+// The field's music is BGM 1, a MIDI file of eight bars at 120 beats a
+// minute that the MIDI player takes.
+TEST_F(SampleGameReadingTest, TheFieldTuneIsAMidiFileOfEightBars) {
+  LoadDatabases(kDataRoot, false);
+  EXPECT_EQ(g_SystemDatabase.DbGetInt(0, 0, 1), 1);
+  EXPECT_EQ(g_SystemDatabase.DbGetString(1, 1, 0), sample_game::kFieldTuneFile);
+  const std::vector<std::uint8_t> file = FileBytes(InData(sample_game::kFieldTuneFile));
+  const std::optional<midi_player::SmfTiming> timing = midi_player::SmfTiming::Read(file.data(), file.size());
+  ASSERT_TRUE(timing.has_value());
+  EXPECT_EQ(timing->trackCount(), 4);
+  EXPECT_DOUBLE_EQ(timing->TicksToMs(timing->lengthTicks()), 16000.0);
+  ExpectNothingReported();
 }
 
 }  // namespace

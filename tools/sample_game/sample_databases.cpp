@@ -35,13 +35,11 @@ Database SampleSystemDatabase() {
   Database database(DatabaseKind::System);
   DatabaseTable("Maps", {Text("File"), Number("BGM"), Number("BGS"), Number("Loop"), Number("Panorama"),
                          Text("BGM file"), Text("BGS file"), Text("Panorama text")})
-      // -2 leaves the music as it is: the title tune plays on until the
-      // title screen stops it.
-      .Row("Field", {std::string(kFieldMapFile), -2, -2, 0, -1, std::string(), std::string(), std::string()})
+      // The field plays its MIDI tune (BGM 1); -2 leaves the BGS as it is.
+      .Row("Field", {std::string(kFieldMapFile), 1, -2, 0, -1, std::string(), std::string(), std::string()})
       .AppendTo(database);
-  // Loop start 0: the tunes' own loop tags say where they loop.
   AppendSoundList(database, "BGM",
-                  {{std::string(kTitleTuneFile), 100, 100, 0}, {std::string(kFieldTuneFile), 90, 100, 0}},
+                  {{std::string(kTitleTuneFile), 100, 100, 0}, {std::string(kFieldTuneFile), 100, 100, 0}},
                   {"Title", "Field"});
   AppendSoundList(database, "BGS", {{std::string(), 100, 100, 0}}, {"None"});
   AppendSoundList(database, "SE",

@@ -22,9 +22,9 @@ inline constexpr char kTileImageFile[] = "MapChip/Tiles.png";
 inline constexpr char kHeroSheetFile[] = "CharaChip/Hero.png";
 inline constexpr char kTitlePictureFile[] = "Picture/Title.png";
 inline constexpr char kTitleTuneFile[] = "BGM/Title.ogg";
+inline constexpr char kFieldTuneFile[] = "BGM/Field.mid";
 inline constexpr char kCursorSoundFile[] = "SE/Cursor.wav";
 inline constexpr char kDecideSoundFile[] = "SE/Decide.wav";
-inline constexpr char kFieldTuneFile[] = "BGM/Field.ogg";
 inline constexpr char kChestSoundFile[] = "SE/Chest.wav";
 // Played by file name, so it has no entry in the sound lists.
 inline constexpr char kStepSoundFile[] = "SE/Step.wav";

@@ -11,6 +11,7 @@
 #include "tools/sample_game/png_encoding.h"
 #include "tools/sample_game/sample_art.h"
 #include "tools/sample_game/sample_game_data.h"
+#include "tools/sample_game/sample_midi_tune.h"
 #include "tools/sample_game/sound_encoding.h"
 
 namespace sample_game {
@@ -68,8 +69,7 @@ std::vector<GameFile> SampleGameFiles() {
   files.push_back({InData(kDecideSoundFile), EncodeWave(SynthesiseDecideSound())});
   files.push_back(
       {InData(kTitleTuneFile), EncodeOggVorbis(SynthesiseTitleTune(), 0.1f, LoopComments(TitleTuneLoop()))});
-  files.push_back(
-      {InData(kFieldTuneFile), EncodeOggVorbis(SynthesiseFieldTune(), 0.1f, LoopComments(FieldTuneLoop()))});
+  files.push_back({InData(kFieldTuneFile), ComposeFieldTune()});
   files.push_back({InData(kStepSoundFile), EncodeWave(SynthesiseStepSound())});
   files.push_back({InData(kChestSoundFile), EncodeWave(SynthesiseChestSound())});
   return files;

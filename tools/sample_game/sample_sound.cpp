@@ -68,15 +68,10 @@ constexpr std::int64_t kA4 = 440000;
 constexpr std::int64_t kC5 = 523251;
 constexpr std::int64_t kD5 = 587330;
 constexpr std::int64_t kE5 = 659255;
-constexpr std::int64_t kD3 = 146832;
-constexpr std::int64_t kG2 = 97999;
-constexpr std::int64_t kB4 = 493883;
-constexpr std::int64_t kD4 = 293665;
 constexpr std::int64_t kRest = 0;
 
-// Eighth notes at 120 beats a minute (the title) and 100 (the field).
+// Eighth notes of the title tune, at 120 beats a minute.
 constexpr std::int64_t kTitleEighth = kSampleRate / 4;
-constexpr std::int64_t kFieldEighth = kSampleRate * 3 / 10;
 
 }  // namespace
 
@@ -115,24 +110,6 @@ Samples SynthesiseTitleTune() {
   return Clamped(mix);
 }
 
-Samples SynthesiseFieldTune() {
-  constexpr std::int64_t kMelody[32] = {
-      kG4, kRest, kB4, kRest, kD5, kRest, kB4, kRest,  // G
-      kC5, kRest, kE5, kRest, kC5, kRest, kA4, kRest,  // C
-      kB4, kRest, kG4, kRest, kD4, kRest, kG4, kB4,    // G
-      kA4, kRest, kD5, kRest, kC5, kRest, kA4, kRest   // D
-  };
-  constexpr std::int64_t kBass[8] = {kG2, kD3, kC3, kG3, kG2, kD3, kD3, kA2};
-  std::vector<std::int32_t> mix(static_cast<std::size_t>(kFieldEighth * 32), 0);
-  for (std::int64_t i = 0; i < 32; ++i) {
-    if (kMelody[i] != kRest)
-      AddTone(mix, Tone{kMelody[i], i * kFieldEighth, kFieldEighth * 2, 8000, Wave::Triangle});
-  }
-  for (std::int64_t i = 0; i < 8; ++i)
-    AddTone(mix, Tone{kBass[i], i * kFieldEighth * 4, kFieldEighth * 4 - 600, 5000, Wave::Triangle});
-  return Clamped(mix);
-}
-
 Samples SynthesiseStepSound() {
   std::vector<std::int32_t> mix(static_cast<std::size_t>(Milliseconds(90)), 0);
   AddTone(mix, Tone{90000, 0, Milliseconds(80), 9000, Wave::Triangle});
@@ -153,7 +130,5 @@ Samples SynthesiseChestSound() {
 }
 
 LoopRange TitleTuneLoop() { return {kTitleEighth * 8, kTitleEighth * 24}; }
-
-LoopRange FieldTuneLoop() { return {kFieldEighth * 8, kFieldEighth * 24}; }
 
 }  // namespace sample_game

@@ -1,6 +1,6 @@
 #pragma once
 // The sample game's sounds, synthesised in integers (so every machine makes
-// the same samples): two sound effects and a short title tune, 16-bit mono
+// the same samples): four sound effects and a short title tune, 16-bit mono
 // at kSampleRate.
 
 #include <cstdint>
@@ -19,8 +19,6 @@ Samples SynthesiseDecideSound();
 // Four bars at 120 beats a minute: a melody over a bass line, about 8 s,
 // made to loop.
 Samples SynthesiseTitleTune();
-// Four calmer bars at 100 beats a minute for the field, made to loop.
-Samples SynthesiseFieldTune();
 // A short dull thud of a step on earth.
 Samples SynthesiseStepSound();
 // A creak of a lid, then a bright chime.
@@ -34,7 +32,5 @@ struct LoopRange {
 };
 // Bars 2-4 of the title tune repeat: the first bar is heard once.
 LoopRange TitleTuneLoop();
-// Bars 2-4 of the field tune repeat.
-LoopRange FieldTuneLoop();
 
 }  // namespace sample_game
