@@ -102,7 +102,10 @@ TEST_F(SoundCommandTest, ReleaseAllUnusedKeepsThePlayingBgm) {
 }
 
 TEST_F(SoundCommandTest, ByFileNameWithVolumeTempoAndLoopStart) {
-  EXPECT_EQ(Run({Sound({Word(0, 0, 0, 2), 10, 0, 0, 80, 120, 1500}, "BGM/named.ogg")}),
+  // Volume and tempo from variables, the loop start a constant.
+  g_VariableStore.SetVar(kV0, 80);
+  g_VariableStore.SetVar(kV2, 120);
+  EXPECT_EQ(Run({Sound({Word(0, 0, 0, 2), 10, 0, 0, kV0, kV2, 1500}, "BGM/named.ogg")}),
             (Trace{"LoadIgnoreLoop 0", "LoadDataType 2", "MidiDelete 11", "Load 3 -1 101",
                    "LoopPointMs 1500 101", "Frequency 26460 101", "Volume 0 101", "Play 101 3 1"}));
   EXPECT_EQ(g_SoundManager.BgmVolume, 80);
