@@ -7,7 +7,7 @@
 
 #include "game/data/files/game_info.h"
 #include "game/interpreter/event_interpreter.h"
-#include "game/pictures/text_resources.h"
+#include "game/pictures/text/text_resources.h"
 #include "game/shell/state/game_input.h"
 #include "game/shell/state/system_state.h"
 #include "library/input/RzInputString.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "game/pictures/text_block.h"
+#include "game/pictures/text/text_block.h"
 
 // One queued picture command: word 0 its delay in frames, word 1 its kind,
 // then its arguments.

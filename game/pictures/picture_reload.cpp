@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/pictures/text/text_resources.h"
 #include "library/core/system/RzCallTrace.h"
 
 namespace {
@@ -15,6 +16,11 @@ void RecordWithMode(const char* name, std::int32_t mode) {
 
 void ReLoadGraphic(std::int32_t mode) { RecordWithMode("ReLoadGraphic", mode); }
 
-void RePictureControl(PictureList& /*pictures*/, std::int32_t mode) { RecordWithMode("RePictureControl", mode); }
+void RePictureControl(PictureList& /*pictures*/, std::int32_t mode) {
+  RecordWithMode("RePictureControl", mode);
+}
 
-void LoadIconImages() { RuZiv::CallTrace_Record("LoadIconImages"); }
+void LoadIconImages() {
+  RuZiv::CallTrace_Record("LoadIconImages");
+  g_TextResources.LoadIconImages();
+}

@@ -4,8 +4,9 @@
 // mode 1 deletes and re-creates them; a missing file is reported by the
 // reload itself.
 //
-// So far each only notes its call in the layer's call record (with its
-// mode); the reloads come with the graphics cache and the pictures.
+// Each notes its call in the layer's call record (with its mode); the
+// graphics cache and picture reloads come with those caches, the icons are
+// loaded again now.
 
 #include <cstdint>
 

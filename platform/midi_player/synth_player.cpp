@@ -76,9 +76,10 @@ void SynthPlayer::Close() {
 }
 
 bool SynthPlayer::AddItem(std::int32_t item, const std::uint8_t* image, std::size_t size) {
-  if (!SmfTiming::Read(image, size).has_value()) return false;
+  std::optional<SmfTiming> timing = SmfTiming::Read(image, size);
+  if (!timing) return false;
   std::lock_guard lock(mutex_);
-  items_[item].assign(image, image + size);
+  items_[item] = Item{std::vector<std::uint8_t>(image, image + size), *timing};
   return true;
 }
 
@@ -101,7 +102,7 @@ bool SynthPlayer::Timing(std::int32_t item, SmfTiming* timing) {
   std::lock_guard lock(mutex_);
   const auto found = items_.find(item);
   if (found == items_.end()) return false;
-  *timing = *SmfTiming::Read(found->second.data(), found->second.size());
+  *timing = found->second.timing;
   return true;
 }
 
@@ -110,7 +111,7 @@ bool SynthPlayer::Play(std::int32_t item, std::int32_t startMs, std::int32_t key
   StopLocked();
   const auto found = items_.find(item);
   if (found == items_.end()) return false;
-  const std::vector<std::uint8_t>& image = found->second;
+  const std::vector<std::uint8_t>& image = found->second.image;
   player_ = new_fluid_player(synth_);
   if (player_ == nullptr) return false;
   fluid_player_set_playback_callback(player_, OnEvent, this);
@@ -121,15 +122,16 @@ bool SynthPlayer::Play(std::int32_t item, std::int32_t startMs, std::int32_t key
   }
   fluid_player_set_loop(player_, loop ? -1 : 1);
   fluid_player_set_tempo(player_, FLUID_PLAYER_TEMPO_INTERNAL, tempo_);
-  playingTiming_ = *SmfTiming::Read(image.data(), image.size());
+  playingTiming_ = found->second.timing;
   playingItem_ = item;
   keyShift_ = std::clamp(keyShift, -kMaxKeyShift, kMaxKeyShift);
   startTick_ = startMs > 0 ? playingTiming_.MsToTicks(startMs) : 0;
   rendered_ = false;
-  fluid_player_play(player_);
-  // A seek is taken up by the player's next step, once it plays.
+  // The player takes a seek only before it plays; its first step then starts
+  // there (sounding no note before it).
   if (startTick_ > 0)
     fluid_player_seek(player_, static_cast<int>(std::min<std::int64_t>(startTick_, INT32_MAX)));
+  fluid_player_play(player_);
   return true;
 }
 

@@ -77,7 +77,12 @@ class SynthPlayer final : public mmdevice::MixSource {
   fluid_settings_t* settings_ = nullptr;
   fluid_synth_t* synth_ = nullptr;
   fluid_player_t* player_ = nullptr;
-  std::map<std::int32_t, std::vector<std::uint8_t>> items_;
+  // A file handed over, with its timing read once.
+  struct Item {
+    std::vector<std::uint8_t> image;
+    SmfTiming timing;
+  };
+  std::map<std::int32_t, Item> items_;
   std::int32_t playingItem_ = 0;
   SmfTiming playingTiming_;
   std::int32_t keyShift_ = 0;

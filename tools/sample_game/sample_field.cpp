@@ -6,6 +6,7 @@
 #include "game/interpreter/command_codes.h"
 #include "tests/support/gamedata/event_commands.h"
 #include "tools/sample_game/sample_game_data.h"
+#include "tools/sample_game/sample_sign.h"
 
 namespace sample_game {
 
@@ -40,7 +41,7 @@ MapEventData OnePageEvent(std::int32_t id, const char* name, std::int32_t x, std
 // the sound list).
 MapEventData Chest() {
   return OnePageEvent(
-      1, "Chest", 15, 11, kTileChest, kTriggerConfirmKey,
+      2, "Chest", 15, 11, kTileChest, kTriggerConfirmKey,
       {Command({CmdSound, SoundCommandWord(2, kChestSoundEntry, 0), 0}, 0),
        Command({CmdMessage}, 0, {"The chest creaks open.\nIt is empty."}), Command({CmdEndOfList}, 0)});
 }
@@ -48,7 +49,7 @@ MapEventData Chest() {
 // Loose gravel on the path: stepping on it plays a footstep, named by its
 // file rather than by a sound-list entry.
 MapEventData Gravel() {
-  return OnePageEvent(2, "Gravel", 10, 11, -1, kTriggerHeroTouch,
+  return OnePageEvent(3, "Gravel", 10, 11, -1, kTriggerHeroTouch,
                       {Command({CmdSound, SoundCommandWord(2, 0, 2), 0, 0, 0, 0, 0}, 0, {kStepSoundFile}),
                        Command({CmdEndOfList}, 0)});
 }
@@ -60,7 +61,7 @@ MapEventData RoadSouth() {
   constexpr std::int32_t kFadeOutFrames = 60;
   constexpr std::int32_t kStopByArgument = SoundCommandWord(0, 0, 1);
   return OnePageEvent(
-      3, "Road south", 10, 14, -1, kTriggerHeroTouch,
+      4, "Road south", 10, 14, -1, kTriggerHeroTouch,
       {Command({CmdSound, kStopByArgument, kFadeOutFrames, -1}, 0), Command({CmdWait, kFadeOutFrames}, 0),
        Command({CmdComment}, 0, {"The transfer to the next map goes here."}),
        Command({CmdMessage}, 0, {"The road south is closed for now."}),
@@ -148,7 +149,7 @@ MapData SampleFieldMap() {
   for (std::int32_t x = 13; x <= 16; ++x) {
     for (std::int32_t y = 6; y <= 8; ++y) over.at(x, y) = kTileBush;
   }
-  map.events = {LanternSign(), Chest(), Gravel(), RoadSouth()};
+  map.events = {LanternSign(), NoticeBoard(), Chest(), Gravel(), RoadSouth()};
   map.header.eventCount = static_cast<std::int32_t>(map.events.size());
   return map;
 }

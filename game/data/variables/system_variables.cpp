@@ -12,7 +12,7 @@
 #include "game/data/variables/system_variable_actions.h"
 #include "game/data/variables/system_variable_fields.h"
 #include "game/data/variables/variable_store.h"
-#include "game/pictures/text_resources.h"
+#include "game/pictures/text/text_resources.h"
 #include "game/scene/hero.h"
 #include "game/shell/files/download.h"
 #include "game/shell/errors/error_report.h"
@@ -85,7 +85,7 @@ void WriteOverlayPosition(std::int32_t value) {
 }
 
 void WriteFontThickness(SystemState& state, std::int32_t value) {
-  if (value != state.fontThickness) ResetFontCache();
+  if (value != state.fontThickness) g_TextResources.ResetFontCache();
   state.fontThickness = std::clamp(value, 1, kHighestFontThickness);
 }
 

@@ -9,7 +9,7 @@
 #include "game/data/text/text_bytes.h"
 #include "game/interpreter/command_args.h"
 #include "game/interpreter/strings/string_operation.h"
-#include "game/pictures/text_resources.h"
+#include "game/pictures/text/text_resources.h"
 #include "game/shell/text/find_in_text.h"
 
 namespace {

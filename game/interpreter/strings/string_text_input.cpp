@@ -12,7 +12,7 @@
 #include "game/data/variables/variable_id.h"
 #include "game/interpreter/command_args.h"
 #include "game/interpreter/strings/string_operation.h"
-#include "game/pictures/text_resources.h"
+#include "game/pictures/text/text_resources.h"
 #include "game/shell/state/game_input.h"
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "game/pictures/text_resources.h"
+#include "game/pictures/text/text_resources.h"
 #include "game/shell/files/exe_folder.h"
 #include "game/shell/startup/archive_preload.h"
 #include "platform/win32/files/files.h"

@@ -17,6 +17,7 @@
 #include "game/messages/message_lookup.h"
 #include "game/pictures/picture_list.h"
 #include "game/pictures/picture_reload.h"
+#include "game/pictures/text/text_resources.h"
 #include "game/scene/current_map.h"
 #include "game/scene/hero.h"
 #include "game/scene/scene_graphics_reload.h"
@@ -136,6 +137,7 @@ void TitleSection(const std::string& gameDatPath, bool firstEntry) {
   // The start-up has just read the databases; a test play reads them again
   // all the same, so that an edit made meanwhile is seen.
   if (!firstEntry || g_TestPlay != 0) LoadDatabases(g_DataRoot, false);
+  g_TextResources.SelectFonts();
   LoadIconImages();
   ReloadWorkScreens();
   g_RunState = RunState();

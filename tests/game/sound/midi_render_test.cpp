@@ -39,10 +39,10 @@ class MidiRenderTest : public sound_test::SoundSystemTest {
   }
   void TearDown() override { ReleaseMidiBridge(); }
 
-  void AddItem(const MidiFileSpec& spec) {
+  void AddItem(const MidiFileSpec& spec, std::int32_t item = kItem) {
     const std::vector<std::uint8_t> image = WriteMidiFile(spec);
     ASSERT_EQ(GetMidiBridge()->MidiAddListFromMemory(image.data(), static_cast<std::int32_t>(image.size()), 1,
-                                                     kItem),
+                                                     item),
               0);
   }
 
@@ -125,6 +125,51 @@ TEST_F(MidiRenderTest, KeyShiftTransposesEveryNote) {
     const double expected = KeyFrequency(note.key - 5);
     EXPECT_NEAR(PitchHz(mono, note.onMs + 100.0, note.onMs + 400.0), expected, expected * 0.01) << note.key;
   }
+}
+
+// A start position past the tempo change, inside the note that began at
+// 2000 ms: that note is not sounded, the one at 3000 ms sounds after 900 ms
+// of output.
+TEST_F(MidiRenderTest, AStartPositionPlaysFromThere) {
+  const MidiFileSpec spec = ScaleOneNoteASecond(4);
+  AddItem(spec);
+  ASSERT_EQ(GetMidiBridge()->MidiPlay(kLoopedBgm, kItem, 2100, 0, 0), 0);
+  EXPECT_EQ(PositionMs(), 2100);
+  double worstPositionError = 0.0;
+  Render(1700.0, [&](std::size_t frames) {
+    if (frames == 0) return;
+    worstPositionError = std::max(worstPositionError, std::abs(PositionMs() - 2100.0 - FramesToMs(frames)));
+  });
+  EXPECT_LE(worstPositionError, FramesToMs(kSlice));
+  const std::vector<double> mono = HeardThroughWav();
+  EXPECT_LT(Rms(mono, 0, MsToFrames(850.0)), 1.0);
+  EXPECT_NEAR(OnsetMs(mono, 900.0), 900.0, 5.0);
+  const double expected = KeyFrequency(spec.notes[3].key);
+  EXPECT_NEAR(PitchHz(mono, 1000.0, 1300.0), expected, expected * 0.01);
+}
+
+// The game plays one MIDI BGM after another without a stop in between.
+TEST_F(MidiRenderTest, APlayReplacesWhatPlays) {
+  MidiFileSpec first;
+  first.notes = {{0.0, 3000.0, 60}};
+  first.endMs = 3000.0;
+  MidiFileSpec second;
+  second.notes = {{0.0, 3000.0, 67}};
+  second.endMs = 3000.0;
+  AddItem(first, 1);
+  AddItem(second, 2);
+  ASSERT_EQ(GetMidiBridge()->MidiPlay(kLoopedBgm, 1, 0, 0, 0), 0);
+  Render(500.0);
+  ASSERT_EQ(GetMidiBridge()->MidiPlay(kLoopedBgm, 2, 0, 0, 0), 0);
+  Render(500.0);
+  MidiPlayerStatus status;
+  GetMidiBridge()->MidiGetPlayerStatus(status);
+  EXPECT_EQ(status.fields[1], 2);
+  const std::vector<double> mono = HeardThroughWav();
+  EXPECT_NEAR(PitchHz(mono, 100.0, 400.0), KeyFrequency(60), KeyFrequency(60) * 0.01);
+  // Only the second file sounds: with the first one's note still on, the
+  // two a fifth apart would repeat only at an octave below the first.
+  EXPECT_NEAR(PitchHz(mono, 600.0, 900.0), KeyFrequency(67), KeyFrequency(67) * 0.01);
 }
 
 TEST_F(MidiRenderTest, PauseHoldsTheMusicAndItsPositionUntilTheRestart) {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/data/variables/variable_store.h"
-#include "game/pictures/text_resources.h"
+#include "game/pictures/text/text_resources.h"
 #include "game/scene/current_map.h"
 #include "game/scene/hero.h"
 #include "game/shell/errors/event_position.h"
@@ -101,7 +101,7 @@ class EngineGlobals {
     RuZiv::Window_SetSizeScale(scale_, scale_);
     RuZiv::Window_SelectStyle(style_);
     RuZiv::g_WindowState.windowMode = windowMode_;
-    g_TextFontHandles.clear();
+    g_TextResources.createdCount = 0;
     g_ClipboardStartText.clear();
     g_LastClipboardWrite.clear();
     g_RunState.panoramaChanged = 0;
@@ -269,21 +269,21 @@ std::vector<SystemCase> Cases() {
       {"font thickness above 10 differs from 10: stored as 10, the font cache dropped",
        [] {
          Write(125, 10);
-         g_TextFontHandles = {123456};
+         g_TextResources.createdCount = 1;
          Write(125, 15);
        },
        [] {
-         return Shown(Read(125)) + " cache " + Shown(static_cast<std::int32_t>(g_TextFontHandles.size()));
+         return Shown(Read(125)) + " cache " + Shown(g_TextResources.createdCount);
        },
        "10 cache 0"},
       {"font thickness written again unchanged keeps the font cache",
        [] {
          Write(125, 10);
-         g_TextFontHandles = {123456};
+         g_TextResources.createdCount = 1;
          Write(125, 10);
        },
        [] {
-         return Shown(Read(125)) + " cache " + Shown(static_cast<std::int32_t>(g_TextFontHandles.size()));
+         return Shown(Read(125)) + " cache " + Shown(g_TextResources.createdCount);
        },
        "10 cache 1"},
       {"window size below a quarter",

@@ -1,0 +1,22 @@
+#pragma once
+// The images that texts show inline: the numbered icons of the data folder's
+// BasicData (loaded by TextResources::LoadIconImages) and the image files
+// that texts name.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The (file name, icon number) pairs of the data folder `dataRoot` (ending
+// in "/"): the lines of BasicData/EncodedIconList.xxxxx when that file
+// opens, else the files icon???.png and icon????.png (the latter only above
+// 999). Names are relative to the data folder. Reads the folder by its whole
+// path: the current folder is left alone, since loader threads resolve
+// relative names against it meanwhile.
+std::vector<std::pair<std::string, std::int32_t>> FindIconFiles(const std::string& dataRoot);
+
+// The graph of the image file `name` (relative to the data folder) that a
+// text shows, loaded once and kept; 0 or less when it cannot be loaded.
+// Until the graphics cache exists, the texts keep their images here.
+std::int32_t TextImageHandle(const std::string& name);
