@@ -112,6 +112,7 @@ void EventInterpreter::ResetInterpreter() {
   ClearBranchResultsOfReset(*this);
   loopIndents.clear();
   loopCounts.clear();
+  jumpPlans.Clear();
   lastKey = 0;
   lastPadButton = 0;
   returnTarget = 0;
@@ -134,6 +135,7 @@ void EventInterpreter::EndScript() {
   line = -1;
   loopIndents.clear();
   loopCounts.clear();
+  jumpPlans.Clear();
   if (g_RunState.g_TitleRestart) return;
   if (main && depth == 0 && mapEvent >= 0) {
     if (MapEvent* event = g_CurrentMap.FindMapEventById(mapEvent)) {

@@ -26,6 +26,7 @@
 #include "tests/support/png_pixels.h"
 #include "tools/sample_game/sample_art.h"
 #include "tools/sample_game/sample_game_data.h"
+#include "tools/sample_game/sample_maps.h"
 #include "tools/sample_game/sample_sound.h"
 
 namespace {
@@ -108,8 +109,11 @@ TEST_F(SampleGameReadingTest, TheThreeDatabasesReadBack) {
   ExpectSameDatabase(g_VariableDatabase, sample_game::SampleVariableDatabase());
   // What the title entry and the map scene look up.
   EXPECT_EQ(g_SystemDatabase.DbGetString(0, 0, 0), sample_game::kFieldMapFile);
-  EXPECT_EQ(g_SystemDatabase.DbGetInt(7, 0, 1), 10);
-  EXPECT_EQ(g_SystemDatabase.DbGetInt(7, 0, 2), 9);
+  EXPECT_EQ(g_SystemDatabase.DbGetInt(7, 0, 0), sample_game::kStartMap);
+  EXPECT_EQ(g_SystemDatabase.DbGetInt(7, 0, 1), sample_game::kStartX);
+  EXPECT_EQ(g_SystemDatabase.DbGetInt(7, 0, 2), sample_game::kStartY);
+  EXPECT_EQ(g_SystemDatabase.DbGetString(0, sample_game::kMeadowMap, 0), sample_game::kMeadowMapFile);
+  EXPECT_EQ(g_SystemDatabase.DbGetString(0, sample_game::kCellarMap, 0), sample_game::kCellarMapFile);
   EXPECT_EQ(g_SystemDatabase.DbGetString(1, 0, 0), sample_game::kTitleTuneFile);
   for (std::int32_t set = 0; set < 10; ++set) EXPECT_GE(g_SystemDatabase.DbGetDataCount(14 + set), 1) << set;
   ExpectNothingReported();
@@ -128,17 +132,26 @@ TEST_F(SampleGameReadingTest, TheTitleScreenCommonEventsReadBack) {
 TEST_F(SampleGameReadingTest, TheTileSetAndTheFieldReadBack) {
   TileSetList tileSets;
   ASSERT_TRUE(LoadTileSets(tileSets, InData(kTileSetFileName)));
-  ASSERT_EQ(tileSets.size(), 1u);
+  ASSERT_EQ(tileSets.size(), 2u);
   const TileSet expected = sample_game::SampleTileSet();
   EXPECT_EQ(tileSets[0].name, expected.name);
   EXPECT_EQ(tileSets[0].imageNames, expected.imageNames);
   EXPECT_EQ(tileSets[0].tileTags, expected.tileTags);
   EXPECT_EQ(tileSets[0].tileSettings, expected.tileSettings);
 
+  const TileSet cellar = sample_game::SampleCellarTileSet();
+  EXPECT_EQ(tileSets[1].imageNames, cellar.imageNames);
+  EXPECT_EQ(tileSets[1].tileSettings, cellar.tileSettings);
+
   MapData map;
   ASSERT_TRUE(LoadMapFile(map, kDataRoot, sample_game::kFieldMapFile));
   EXPECT_EQ(map, sample_game::SampleFieldMap());
   EXPECT_LT(map.header.tileSet, static_cast<std::int32_t>(tileSets.size()));
+  ASSERT_TRUE(LoadMapFile(map, kDataRoot, sample_game::kMeadowMapFile));
+  EXPECT_EQ(map, sample_game::SampleMeadowMap());
+  ASSERT_TRUE(LoadMapFile(map, kDataRoot, sample_game::kCellarMapFile));
+  EXPECT_EQ(map, sample_game::SampleCellarMap());
+  EXPECT_EQ(map.header.tileSet, sample_game::kCellarTileSet);
   ExpectNothingReported();
 }
 
@@ -152,9 +165,11 @@ TEST_F(SampleGameReadingTest, ThePicturesHaveTheSizesTheDataNeeds) {
     int height;
   };
   constexpr int kTile = sample_game::kTileSize;
-  for (const Case& picture : {Case{sample_game::kTileImageFile, 8 * kTile, 2 * kTile},
-                              Case{sample_game::kHeroSheetFile, 3 * kTile, 4 * kTile},
-                              Case{sample_game::kTitlePictureFile, 640, 480}}) {
+  for (const Case& picture :
+       {Case{sample_game::kTileImageFile, sample_game::kTileSheetColumns * kTile, sample_game::kTileSheetRows * kTile},
+        Case{sample_game::kHeroSheetFile, 3 * kTile, 4 * kTile},
+        Case{sample_game::kTitlePictureFile, 640, 480},
+        Case{sample_game::kCellarTileImageFile, sample_game::kCellarTileCount * kTile, kTile}}) {
     SCOPED_TRACE(picture.file);
     int width = 0;
     int height = 0;

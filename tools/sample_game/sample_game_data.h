@@ -1,7 +1,8 @@
 #pragma once
 // The sample game's data as records in code: its basic information, the
-// three databases, the common events of its title screen, its tile set and
-// its one map. The generator writes them through the test kit's writers, and
+// three databases, the common events of its title screen, its first tile
+// set and its first map (the maps to walk about in are in sample_maps.h).
+// The generator writes them through the test kit's writers, and
 // the tests compare what the game's readers make of those files with these
 // records.
 

@@ -18,6 +18,7 @@
 #include "game/pictures/picture_list.h"
 #include "game/pictures/picture_reload.h"
 #include "game/pictures/text/text_resources.h"
+#include "game/save/game_state.h"
 #include "game/scene/current_map.h"
 #include "game/scene/hero.h"
 #include "game/scene/scene_graphics_reload.h"
@@ -89,12 +90,16 @@ void ResetReplay() {
 void RebuildGameObjects() {
   g_VariableDatabase = Database(DatabaseKind::Variable);
   LoadDatabaseFiles(g_VariableDatabase, g_DataRoot, "BasicData/CDataBase");
-  g_VariableStore = VariableStore();
+  // Sized by the system database's variable counts and the common events,
+  // both read by now: a store built empty would hold no variable at all.
+  g_VariableStore = VariableStore(g_SystemDatabase, g_CommonEvents.size());
   g_SystemState = SystemState();
   g_Hero = Hero();
   g_Hero.ChooseCharacterGraphicMode(g_GameInfo.text(kGameTextHeroGraphic));
   g_CurrentMap = CurrentMap();
   g_PictureList = PictureList();
+  // Snapshots and marks of the game played before are gone.
+  g_SaveStore = SaveStore();
   ResetGameInput();
   g_VariableStore.systemState = &g_SystemState;
   for (std::int32_t slot = kFirstPartySlot; slot <= kLastPartySlot; ++slot)

@@ -75,6 +75,8 @@ struct SystemState {
   std::int32_t keyRepeatInterval = 5;
   // The save slot last saved or loaded; -1 none.
   std::int32_t saveSlot = -1;
+  // 1 once a kept snapshot's state was written to or read from a save.
+  std::uint8_t snapshotValid = 0;
   // The hero may move while events run.
   std::uint8_t moveDuringEvents = 0;
   // The message window's sizes (tile size x 10 and x 4.3).

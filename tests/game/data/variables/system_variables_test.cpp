@@ -239,21 +239,21 @@ std::vector<SystemCase> Cases() {
       {"map scroll X inside a 30-tile map with 32-pixel tiles",
        [] {
          g_TileSize = 32;
-         g_CurrentMap.layers[0] = MapLayer(30, 15);
+         g_CurrentMap.mapData.layers[0] = MapLayer(30, 15);
          Write(104, 300);
        },
        [] { return Shown(Read(104)); }, "300"},
       {"map scroll X past the map's right edge",
        [] {
          g_TileSize = 32;
-         g_CurrentMap.layers[0] = MapLayer(30, 15);
+         g_CurrentMap.mapData.layers[0] = MapLayer(30, 15);
          Write(104, 400);
        },
        [] { return Shown(Read(104)) + " " + Shown(g_CurrentMap.scrollX); }, "320 1280"},
       {"map scroll Y on a looping map wraps on the read",
        [] {
          g_TileSize = 16;
-         g_CurrentMap.layers[0] = MapLayer(20, 20);
+         g_CurrentMap.mapData.layers[0] = MapLayer(20, 20);
          g_CurrentMap.loopY = 1;
          g_CurrentMap.scrollY = 4 * 300;
        },
@@ -261,7 +261,7 @@ std::vector<SystemCase> Cases() {
       {"a snapshot's store does not scroll the map",
        [] {
          g_TileSize = 32;
-         g_CurrentMap.layers[0] = MapLayer(30, 15);
+         g_CurrentMap.mapData.layers[0] = MapLayer(30, 15);
          Snapshot snapshot;
          snapshot.store.SetVar(kSystemVariableBase + 104, 100);
        },

@@ -123,12 +123,15 @@ TEST_F(StartupTest, ReturningToTheTitleKeepsTheGlobalsAndTheirLinks) {
     SCOPED_TRACE(entry);
     g_RunState.SceneState = 0;
     g_VariableStore.stringVars.assign(3, "left over");
+    g_VariableStore.intVarSets[0].assign(kNormalVariableCount, 7);
     TitleSection(GameDatPath(), false);
     EXPECT_EQ(&g_MainInterpreter, mainInterpreter);
     EXPECT_EQ(&g_SystemState.mainInterpreter, mainInterpreter);
     EXPECT_EQ(&g_CommonEvents, commonEvents);
     EXPECT_EQ(g_VariableStore.systemState, systemState);
     EXPECT_TRUE(g_VariableStore.stringVars.empty());
+    // The variables the game declares exist, as many as it declares.
+    EXPECT_EQ(g_VariableStore.intVarSets[0], std::vector<std::int32_t>(kNormalVariableCount, 0));
     EXPECT_EQ(g_RunState.SceneState, 1);
     // The new game starts with a transfer to the start position, in half tiles.
     EXPECT_EQ(g_RunState.transferMapId, kStartMap);

@@ -1,0 +1,51 @@
+#include "game/scene/frame/later_frame_parts.h"
+
+#include "library/graphics/screen/RzGraphicsFlip.h"
+
+void RebuildSprites() {}
+void RefreshTileSetGraphics() {}
+void LoadTileSetImages() {}
+void RefreshEventGraphics() {}
+void FreeAllGraphics() {}
+
+void UpdateChoiceWindow() {}
+void UpdateMessageWindow() {}
+void CloseMessageWindow() {}
+void CloseChoiceWindow() {}
+void LoadWindowImagesForRestart() {}
+void DrawMessageWindow() {}
+void DrawChoiceWindow() {}
+
+void UpdatePictures() {}
+void DrawPicturesInRange(std::int32_t) {}
+
+void UpdateTransitionAndCursor() {}
+void UpdateScreenToneAndFlash() {}
+void ScrollPanoramaAndFog() {}
+void ApplyScreenTone(std::int32_t) {}
+// Until tiles and sprites are drawn, the map is the cleared screen.
+void DrawMap() { RuZiv::Graphics_Screen_Clear(nullptr); }
+void DrawFrozenScreen() {}
+void DrawScreenFlash() {}
+void DrawTransition() {}
+void DrawMovies() {}
+bool ScreenIsHeld() { return false; }
+bool TransitionIsTwoPhase() { return false; }
+
+void UpdateSounds() {}
+void StopMidiPlayback() {}
+void StopSoundEffects() {}
+void FreeUnusedSounds(std::int32_t) {}
+void RestartSystemSounds() {}
+
+void ReloadCommonEventsForRestart() {}
+void ReloadTileLayersAfterLoad() {}
+
+void UpdateDownloadProgress() {}
+
+void RunPlatformCallbacks() {}
+
+void UpdatePartyFollowers() {}
+void GatherPartyOnHero() {}
+void TriggerEventsByTouchAt(std::int32_t, std::int32_t) {}
+void TriggerHeroEvents(bool) {}

@@ -1,0 +1,70 @@
+#pragma once
+// What the map scene's frame calls of parts that are not built yet: the
+// sprites and the map drawing, the message and choice windows, pictures,
+// screen tone, flash and transitions, panorama and fog, sounds, movies, the
+// hero's event triggers and party, and the outside game platform. Each is a
+// least body here, in the place and order the frame calls it, until the
+// part itself replaces it.
+
+#include <cstdint>
+
+// Sprites and tile-set graphics.
+void RebuildSprites();
+void RefreshTileSetGraphics();
+void LoadTileSetImages();
+void RefreshEventGraphics();
+void FreeAllGraphics();
+
+// Windows.
+void UpdateChoiceWindow();
+void UpdateMessageWindow();
+void CloseMessageWindow();
+void CloseChoiceWindow();
+void LoadWindowImagesForRestart();
+void DrawMessageWindow();
+void DrawChoiceWindow();
+
+// Pictures.
+void UpdatePictures();
+void DrawPicturesInRange(std::int32_t layer);
+
+// Screen tone, flash, transitions, panorama and fog.
+void UpdateTransitionAndCursor();
+void UpdateScreenToneAndFlash();
+void ScrollPanoramaAndFog();
+// 0 tint, 1 additive, 2 reset.
+void ApplyScreenTone(std::int32_t mode);
+void DrawMap();
+void DrawFrozenScreen();
+void DrawScreenFlash();
+void DrawTransition();
+void DrawMovies();
+// A captured transition screen waits: frames update but are not drawn.
+bool ScreenIsHeld();
+// Only the transition is drawn (its second phase).
+bool TransitionIsTwoPhase();
+
+// Sounds.
+void UpdateSounds();
+void StopMidiPlayback();
+void StopSoundEffects();
+void FreeUnusedSounds(std::int32_t all);
+void RestartSystemSounds();
+
+// Common events read again for a restart.
+void ReloadCommonEventsForRestart();
+// The tile layers read again from the map file after a load whose save
+// held none.
+void ReloadTileLayersAfterLoad();
+
+// The download of the internet command.
+void UpdateDownloadProgress();
+
+// The outside game platform's callbacks, once per pass.
+void RunPlatformCallbacks();
+
+// The hero's party and event triggers.
+void UpdatePartyFollowers();
+void GatherPartyOnHero();
+void TriggerEventsByTouchAt(std::int32_t x, std::int32_t y);
+void TriggerHeroEvents(bool arrived);
