@@ -1,7 +1,7 @@
 // The sample game's basic information, its tile set and its one map: a
 // 20 x 15 field of grass with a path, a pond, a wall of trees around it and
-// a lantern at the top of the hill, one screen in size; a chest, gravel that
-// crunches underfoot and the road out at the bottom.
+// a lantern at the top of the hill, one screen in size; a chest and gravel
+// that crunches underfoot.
 
 #include "game/interpreter/command_codes.h"
 #include "tests/support/gamedata/event_commands.h"
@@ -52,21 +52,6 @@ MapEventData Gravel() {
   return OnePageEvent(3, "Gravel", 10, 11, -1, kTriggerHeroTouch,
                       {Command({CmdSound, SoundCommandWord(2, 0, 2), 0, 0, 0, 0, 0}, 0, {kStepSoundFile}),
                        Command({CmdEndOfList}, 0)});
-}
-
-// The road out at the bottom of the path: the music fades out as the hero
-// leaves. Until there is a map to go to, the road is closed and the field
-// tune comes back.
-MapEventData RoadSouth() {
-  constexpr std::int32_t kFadeOutFrames = 60;
-  constexpr std::int32_t kStopByArgument = SoundCommandWord(0, 0, 1);
-  return OnePageEvent(
-      4, "Road south", 10, 14, -1, kTriggerHeroTouch,
-      {Command({CmdSound, kStopByArgument, kFadeOutFrames, -1}, 0), Command({CmdWait, kFadeOutFrames}, 0),
-       Command({CmdComment}, 0, {"The transfer to the next map goes here."}),
-       Command({CmdMessage}, 0, {"The road south is closed for now."}),
-       Command({CmdSound, SoundCommandWord(0, kFieldTuneEntry, 0), kFadeOutFrames}, 0),
-       Command({CmdEndOfList}, 0)});
 }
 
 // The sign beside the path: shown as the lantern tile, read with the
@@ -149,7 +134,7 @@ MapData SampleFieldMap() {
   for (std::int32_t x = 13; x <= 16; ++x) {
     for (std::int32_t y = 6; y <= 8; ++y) over.at(x, y) = kTileBush;
   }
-  map.events = {LanternSign(), NoticeBoard(), Chest(), Gravel(), RoadSouth()};
+  map.events = {LanternSign(), NoticeBoard(), Chest(), Gravel()};
   map.header.eventCount = static_cast<std::int32_t>(map.events.size());
   return map;
 }
