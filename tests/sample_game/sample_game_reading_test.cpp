@@ -166,7 +166,8 @@ TEST_F(SampleGameReadingTest, ThePicturesHaveTheSizesTheDataNeeds) {
   };
   constexpr int kTile = sample_game::kTileSize;
   for (const Case& picture :
-       {Case{sample_game::kTileImageFile, sample_game::kTileSheetColumns * kTile, sample_game::kTileSheetRows * kTile},
+       {Case{sample_game::kTileImageFile, sample_game::kTileSheetColumns * kTile,
+             sample_game::kTileSheetRows * kTile},
         Case{sample_game::kHeroSheetFile, 3 * kTile, 4 * kTile},
         Case{sample_game::kTitlePictureFile, 640, 480},
         Case{sample_game::kCellarTileImageFile, sample_game::kCellarTileCount * kTile, kTile}}) {
