@@ -166,7 +166,8 @@ TEST_F(SampleGameReadingTest, ThePicturesHaveTheSizesTheDataNeeds) {
   };
   constexpr int kTile = sample_game::kTileSize;
   for (const Case& picture :
-       {Case{sample_game::kTileImageFile, 8 * kTile, kTile},
+       {Case{sample_game::kTileImageFile, sample_game::kTileSheetColumns * kTile,
+             sample_game::kTileSheetRows * kTile},
         Case{sample_game::kHeroSheetFile, 3 * kTile, 4 * kTile},
         Case{sample_game::kTitlePictureFile, 640, 480},
         Case{sample_game::kCellarTileImageFile, sample_game::kCellarTileCount * kTile, kTile}}) {
@@ -194,7 +195,8 @@ std::uint32_t U32At(const std::vector<std::uint8_t>& bytes, std::size_t at) {
 }
 
 TEST_F(SampleGameReadingTest, TheSoundsDecodeToWhatWasSynthesised) {
-  for (const char* file : {sample_game::kCursorSoundFile, sample_game::kDecideSoundFile}) {
+  for (const char* file : {sample_game::kCursorSoundFile, sample_game::kDecideSoundFile,
+                           sample_game::kChestSoundFile, sample_game::kStepSoundFile}) {
     SCOPED_TRACE(file);
     const std::vector<std::uint8_t> wave = FileBytes(InData(file));
     ASSERT_GE(wave.size(), 44u);
@@ -204,12 +206,33 @@ TEST_F(SampleGameReadingTest, TheSoundsDecodeToWhatWasSynthesised) {
     EXPECT_EQ(U32At(wave, 40), wave.size() - 44);
   }
 
-  OggVorbis_File tune;
-  ASSERT_EQ(ov_fopen(InData(sample_game::kTitleTuneFile).c_str(), &tune), 0);
-  EXPECT_EQ(ov_info(&tune, -1)->rate, sample_game::kSampleRate);
-  EXPECT_EQ(ov_info(&tune, -1)->channels, 1);
-  EXPECT_EQ(ov_pcm_total(&tune, -1), static_cast<ogg_int64_t>(sample_game::SynthesiseTitleTune().size()));
-  ov_clear(&tune);
+  // The tune carries its loop in the comments, which the game reads from
+  // the first 1000 bytes of the file.
+  const struct {
+    const char* file;
+    sample_game::Samples samples;
+    sample_game::LoopRange loop;
+  } tunes[] = {
+      {sample_game::kTitleTuneFile, sample_game::SynthesiseTitleTune(), sample_game::TitleTuneLoop()},
+  };
+  for (const auto& t : tunes) {
+    SCOPED_TRACE(t.file);
+    OggVorbis_File tune;
+    ASSERT_EQ(ov_fopen(InData(t.file).c_str(), &tune), 0);
+    EXPECT_EQ(ov_info(&tune, -1)->rate, sample_game::kSampleRate);
+    EXPECT_EQ(ov_info(&tune, -1)->channels, 1);
+    EXPECT_EQ(ov_pcm_total(&tune, -1), static_cast<ogg_int64_t>(t.samples.size()));
+    const vorbis_comment* comments = ov_comment(&tune, -1);
+    ASSERT_NE(comments, nullptr);
+    std::vector<std::string> tags(comments->user_comments, comments->user_comments + comments->comments);
+    EXPECT_EQ(tags, (std::vector<std::string>{"LOOPSTART=" + std::to_string(t.loop.start),
+                                              "LOOPLENGTH=" + std::to_string(t.loop.length)}));
+    EXPECT_EQ(t.loop.start + t.loop.length, static_cast<std::int64_t>(t.samples.size()));
+    ov_clear(&tune);
+    const std::vector<std::uint8_t> bytes = FileBytes(InData(t.file));
+    const std::string head(bytes.begin(), bytes.begin() + std::min<std::size_t>(1000, bytes.size()));
+    EXPECT_NE(head.find("LOOPLENGTH="), std::string::npos);
+  }
 }
 
 // The field's music is BGM 1, a MIDI file of eight bars at 120 beats a

@@ -104,7 +104,19 @@ TEST_F(SampleMapsTest, TheTrapdoorLeadsIntoTheCellar) {
   ASSERT_EQ(g_CurrentMap.mapEvents.size(), 1u);
   const MapEventData trapdoor = g_CurrentMap.mapData.events[0];
   EXPECT_EQ(trapdoor.pages[0].conditions.trigger, kTriggerHeroTouch);
-  const EventCommand transfer = trapdoor.pages[0].commands[0];
+  // The music fades out over a second, the event waits for it, then the
+  // hero goes down.
+  const CommandList& commands = trapdoor.pages[0].commands;
+  ASSERT_GE(commands.size(), 3u);
+  const EventCommand fade = commands[0];
+  EXPECT_EQ(fade.code(), CmdSound);
+  ASSERT_GE(fade.args.size(), 4u);
+  EXPECT_EQ(fade.args[1], sample_game::SoundCommandWord(0, 0, 1));  // BGM, the entry from argument 3
+  EXPECT_EQ(fade.args[2], 60);
+  EXPECT_EQ(fade.args[3], -1);  // stop
+  EXPECT_EQ(commands[1].code(), CmdWait);
+  EXPECT_EQ(commands[1].args[1], 60);
+  const EventCommand transfer = commands[2];
   EXPECT_EQ(transfer.code(), CmdTransfer);
   ASSERT_GE(transfer.args.size(), 6u);
   EXPECT_EQ(transfer.args[1], -1);  // the hero
@@ -123,7 +135,7 @@ TEST_F(SampleMapsTest, TheTrapdoorLeadsIntoTheCellar) {
   EXPECT_TRUE(IsPassable(x, y, 0, -1, 1));
   EXPECT_FALSE(CanMoveInDirection(g_Hero, 2, 2, 4));
   ASSERT_EQ(g_CurrentMap.mapEvents.size(), 1u);
-  EXPECT_EQ(g_CurrentMap.mapData.events[0].pages[0].commands[0].args[4], sample_game::kMeadowMap);
+  EXPECT_EQ(g_CurrentMap.mapData.events[0].pages[0].commands[2].args[4], sample_game::kMeadowMap);
   EXPECT_TRUE(ShownStartupMessages().empty());
 }
 

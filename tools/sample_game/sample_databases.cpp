@@ -48,10 +48,11 @@ Database SampleSystemDatabase() {
                   {{std::string(kTitleTuneFile), 100, 100, 0}, {std::string(kFieldTuneFile), 100, 100, 0}},
                   {"Title", "Field"});
   AppendSoundList(database, "BGS", {{std::string(), 100, 100, 0}}, {"None"});
-  AppendSoundList(
-      database, "SE",
-      {{std::string(kCursorSoundFile), 100, 100, 0}, {std::string(kDecideSoundFile), 100, 100, 0}},
-      {"Cursor", "Decide"});
+  AppendSoundList(database, "SE",
+                  {{std::string(kCursorSoundFile), 100, 100, 0},
+                   {std::string(kDecideSoundFile), 100, 100, 0},
+                   {std::string(kChestSoundFile), 100, 100, 0}},
+                  {"Cursor", "Decide", "Chest"});
   AppendNameList(database, "String variable names", {"Hero name", "", "", "", ""});
   AppendNameList(database, "System string names", {"", "", "", ""});
   AppendNameList(database, "System variable names", {"", "", "", ""});

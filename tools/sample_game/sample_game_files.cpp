@@ -73,9 +73,12 @@ std::vector<GameFile> SampleGameFiles() {
   files.push_back({InData(kTitlePictureFile), EncodePng(DrawTitlePicture())});
   files.push_back({InData(kCursorSoundFile), EncodeWave(SynthesiseCursorSound())});
   files.push_back({InData(kDecideSoundFile), EncodeWave(SynthesiseDecideSound())});
-  files.push_back({InData(kTitleTuneFile), EncodeOggVorbis(SynthesiseTitleTune(), 0.1f)});
+  files.push_back(
+      {InData(kTitleTuneFile), EncodeOggVorbis(SynthesiseTitleTune(), 0.1f, LoopComments(TitleTuneLoop()))});
   for (GameFile& file : SignFiles(kDataFolder)) files.push_back(std::move(file));
   files.push_back({InData(kFieldTuneFile), ComposeFieldTune()});
+  files.push_back({InData(kStepSoundFile), EncodeWave(SynthesiseStepSound())});
+  files.push_back({InData(kChestSoundFile), EncodeWave(SynthesiseChestSound())});
   return files;
 }
 

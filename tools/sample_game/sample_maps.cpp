@@ -25,8 +25,12 @@ constexpr std::int32_t kTrapdoorY = 25;
 constexpr std::int32_t kStairsX = 10;
 constexpr std::int32_t kStairsY = 1;
 
+// The BGM fades out over this many frames as the hero leaves a map; the
+// meadow starts its tune again on arrival, the cellar keeps the silence.
+constexpr std::int32_t kLeavingFadeFrames = 60;
+
 // An invisible event that moves the hero to (x, y) of `map` when the hero
-// steps onto it.
+// steps onto it, fading the music out.
 MapEventData TransferEvent(std::int32_t id, const char* name, std::int32_t x, std::int32_t y,
                            std::int32_t map, std::int32_t toX, std::int32_t toY) {
   MapEventData event(id);
@@ -35,8 +39,14 @@ MapEventData TransferEvent(std::int32_t id, const char* name, std::int32_t x, st
   event.y = y;
   EventPage page;
   page.conditions.trigger = kTriggerHeroTouch;
+  // The BGM entry from argument 3, -1: stop, over the fade's frames. The
+  // event waits for the fade to end: arriving on a map sets its music's
+  // volume at once, which would cut a running fade short.
+  constexpr std::int32_t kStopBgmByArgument = SoundCommandWord(0, 0, 1);
   // Target -1 the hero, the position in tiles, no transition.
-  page.commands = {Command({CmdTransfer, -1, toX, toY, map, 0}, 0), Command({CmdEndOfList}, 0)};
+  page.commands = {Command({CmdSound, kStopBgmByArgument, kLeavingFadeFrames, -1}, 0),
+                   Command({CmdWait, kLeavingFadeFrames}, 0), Command({CmdTransfer, -1, toX, toY, map, 0}, 0),
+                   Command({CmdEndOfList}, 0)};
   page.commandCount = static_cast<std::int32_t>(page.commands.size());
   event.pages = {page};
   event.pageCount = 1;

@@ -1,5 +1,8 @@
 #include "game/scene/frame/later_frame_parts.h"
 
+#include "game/sound/sound_calls.h"
+#include "game/sound/sound_manager.h"
+
 void UpdateChoiceWindow() {}
 void UpdateMessageWindow() {}
 void CloseMessageWindow() {}
@@ -22,10 +25,11 @@ void DrawMovies() {}
 bool ScreenIsHeld() { return false; }
 bool TransitionIsTwoPhase() { return false; }
 
-void UpdateSounds() {}
-void StopMidiPlayback() {}
-void StopSoundEffects() {}
-void FreeUnusedSounds(std::int32_t) {}
+void UpdateSounds() { g_SoundManager.UpdateSounds(); }
+// Through the sound calls' table, which holds the MIDI bridge's stop.
+void StopMidiPlayback() { g_SoundCalls.MidiStop(0); }
+void StopSoundEffects() { g_SoundManager.StopSoundEffects(0); }
+void FreeUnusedSounds(std::int32_t all) { g_SoundManager.FreeUnusedSounds(all != 0); }
 void RestartSystemSounds() {}
 
 void ReloadCommonEventsForRestart() {}

@@ -4,7 +4,7 @@
 // screen tone, flash and transitions, panorama and fog, sounds, movies, the
 // hero's event triggers and party, and the outside game platform. Each is a
 // least body here, in the place and order the frame calls it, until the
-// part itself replaces it.
+// part itself replaces it; the sounds already call the sound manager.
 
 #include <cstdint>
 
@@ -36,7 +36,8 @@ bool ScreenIsHeld();
 // Only the transition is drawn (its second phase).
 bool TransitionIsTwoPhase();
 
-// Sounds.
+// Sounds: the sound manager's per-frame update, and what leaving the scene
+// and a map transfer stop and free. The restart's music is a least body.
 void UpdateSounds();
 void StopMidiPlayback();
 void StopSoundEffects();

@@ -47,10 +47,6 @@ constexpr std::int32_t kRestoreSeed = 2;
 constexpr std::int32_t kFirstPartySlot = 1;
 constexpr std::int32_t kLastPartySlot = 4;
 constexpr std::int32_t kStartPositionType = 7;
-// The sound types of the system database (BGM, BGS, SE) and how many of
-// their entries are kept for sounds played by file name.
-constexpr std::int32_t kFirstSoundType = 1;
-constexpr std::int32_t kSpareSoundEntries = 10;
 
 void ReleaseGraphics() {
   RuZiv::Graphics_Graph_DeleteAll();
@@ -74,9 +70,15 @@ void LoadCommonEventsOrEnd() {
   IndexCommonEventNames(g_CommonEvents);
 }
 
+// Stops everything, lets the stops take effect, and starts afresh: the
+// temporary manager's end deletes every sound and empties the caches again.
 void ResetSounds() {
+  for (std::int32_t kind = kSoundBgm; kind <= kSoundSe; ++kind) g_SoundManager.PlaySound(kind, -1, 0, 0, -1);
+  for (int update = 0; update < 3; ++update) g_SoundManager.UpdateSounds();
   RuZiv::Sound_DeleteAll();
   g_SoundManager = SoundManager();
+  g_SoundManager.ResizeSoundFlagLists();
+  g_SoundManager.UpdateSounds();
 }
 
 void ResetReplay() {
@@ -84,16 +86,6 @@ void ResetReplay() {
     g_ReplayRecord = ReplayRecord();
   } else if (!g_ReplayRecord.values.empty()) {
     GameRandom(kRestoreSeed, static_cast<std::uint32_t>(g_ReplayRecord.values.front()));
-  }
-}
-
-// The run state's per-kind sound limits: the entry counts of the sound
-// types without their spare entries.
-void SetSoundTypeLimits(RunState& state) {
-  for (std::int32_t kind = 0; kind < 3; ++kind) {
-    state.soundTypeLimits[static_cast<std::size_t>(kind)] =
-        g_SystemDatabase.DbGetDataCount(kFirstSoundType + kind) - kSpareSoundEntries;
-    state.soundTypeLimits[static_cast<std::size_t>(kind) + 3] = 0;
   }
 }
 
@@ -160,7 +152,7 @@ void TitleSection(const std::string& gameDatPath, bool firstEntry) {
   LoadIconImages();
   ReloadWorkScreens();
   g_RunState = RunState();
-  SetSoundTypeLimits(g_RunState);
+  InitSoundTypeLimits(g_RunState.soundTypeLimits);
   RebuildGameObjects();
   SetStartPosition();
   ReloadWorkScreens();

@@ -312,7 +312,7 @@ class ExtendedVariableOperationTest : public InterpreterTest,
     g_TileSize = 32;
     g_RunState.transferPending = 0;
     g_SoundManager = SoundManager();
-    g_SoundManager.regularEntryCounts = {10, 10, 10};
+    g_RunState.soundTypeLimits = {10, 10, 10, 0, 0, 0};
     g_PictureList.records.assign(1, PictureRecord());
     g_PictureList.records[0].number = 5;
     g_GameInfo.shortValues[kGameValueScreenWidth] = 320;

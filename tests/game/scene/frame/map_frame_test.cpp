@@ -13,8 +13,11 @@
 #include "game/scene/map_character.h"
 #include "game/scene/map_scene.h"
 #include "game/shell/state/run_state.h"
+#include "game/shell/state/system_state.h"
+#include "game/sound/sound_manager.h"
 #include "library/core/system/RzCallTrace.h"
 #include "tests/game/scene/characters/test_map.h"
+#include "tests/game/support/recording_sound_calls.h"
 #include "tests/game/support/report_recorder.h"
 
 namespace {
@@ -177,6 +180,22 @@ TEST_F(MapFrameTest, TheEventGraphicsAreRefreshedUntilAFrameIsDrawn) {
   const std::vector<std::string> trace = Trace();
   EXPECT_EQ(std::count(trace.begin(), trace.end(), "RefreshEventGraphics"), 3);
   EXPECT_EQ(std::count(trace.begin(), trace.end(), "Draw"), 1);
+}
+
+// The frame's sound step is the sound manager's update: a BGM whose fade
+// ends this frame gets its full volume (40 percent, 100 on the sound
+// layer's scale).
+TEST_F(MapFrameTest, TheSoundStepMovesTheSoundManagersFades) {
+  game_test_support::RecordingSoundCalls sound;
+  SoundManager& manager = g_SoundManager;
+  g_SystemState.currentBgm = 0;
+  manager.Bgm = 7;
+  manager.BgmVolume = 40;
+  manager.BgmFadeLength = 1;
+  manager.BgmFadeLeft = 0;
+  UpdateMapFrame(scene_);
+  EXPECT_EQ(sound.Take(), std::vector<std::string>{"Volume 100 7"});
+  EXPECT_EQ(manager.BgmFadeLeft, -1);
 }
 
 TEST_F(MapFrameTest, TheViewOriginIsTheScrollInPixels) {

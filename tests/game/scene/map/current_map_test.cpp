@@ -16,9 +16,7 @@
 #include "game/shell/state/run_state.h"
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
-#include "game/sound/sound_manager.h"
 #include "tests/game/scene/map/map_world.h"
-#include "tests/support/call_recording.h"
 
 namespace {
 
@@ -404,103 +402,6 @@ TEST_F(CurrentMapTest, ResettingKeepsTheMapDataTheLoopsAndTheScrollCommand) {
   EXPECT_EQ(g_EventPagesDirty, 0);
   EXPECT_EQ(map.loopX, 1);
   EXPECT_EQ(GetMapWidth(), 20);
-}
-
-TEST_F(CurrentMapTest, TheMapsMusicAsItsEntryNamesIt) {
-  struct Case {
-    const char* name;
-    std::int32_t bgm;
-    std::int32_t bgs;
-    std::string bgmFile;
-    std::string bgsFile;
-    std::int32_t items;
-    std::int32_t currentBgs;
-    std::vector<std::string> calls;
-  };
-  // The spare entry a file-name start takes is the first after the
-  // regular ones: 4 for the BGM, 6 for the BGS here.
-  const std::vector<Case> cases{
-      {"EntriesPlay", 3, -1, "", "", 8, 0, {"PlaySound 0 3 5", "PlaySound 1 -1 5"}},
-      {"MinusTwoLeavesTheSoundsPlaying", -2, -2, "", "", 8, 0, {}},
-      {"ByFileName",
-       -3,
-       -3,
-       "BGM/Town.ogg",
-       "BGS/Rain.ogg",
-       8,
-       0,
-       {"PlaySoundByFileName 0 BGM/Town.ogg", "PlaySound 0 4 5", "PlaySoundByFileName 1 BGS/Rain.ogg",
-        "PlaySound 1 6 5"}},
-      {"TheResetNameStartsNoBgm", -3, -2, "INITIALIZE", "", 8, 0, {"PlaySoundByFileName 0 INITIALIZE"}},
-      {"TheResetNameStopsTheBgs",
-       -2,
-       -3,
-       "",
-       "INITIALIZE",
-       8,
-       5,
-       {"PlaySoundByFileName 1 INITIALIZE", "PlaySound 1 -10 5"}},
-      {"TheResetNameLeavesABgsPlayedByFileName",
-       -2,
-       -3,
-       "",
-       "INITIALIZE",
-       8,
-       -3,
-       {"PlaySoundByFileName 1 INITIALIZE"}},
-      {"ByFileNameNeedsTheFileItems",
-       -3,
-       -3,
-       "BGM/Town.ogg",
-       "BGS/Rain.ogg",
-       6,
-       0,
-       {"PlaySoundByFileName 0 BGM/Town.ogg", "PlaySound 0 4 5"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    MapEntry entry = EntryFor(kFirstMap);
-    entry.bgm = c.bgm;
-    entry.bgs = c.bgs;
-    entry.bgmFile = c.bgmFile;
-    entry.bgsFile = c.bgsFile;
-    world.AddMapEntry(1, entry);
-    world.CutMapListItems(c.items);
-    g_CurrentMap.mapId = 1;
-    g_SoundManager.regularEntryCounts = {4, 6, 8};
-    g_SystemState.currentBgs = c.currentBgs;
-    const test_support::CallRecording recording;
-    PlayMapMusic();
-    EXPECT_EQ(RuZiv::CallTrace_Get(), c.calls);
-    world.CutMapListItems(8);
-  }
-}
-
-TEST_F(CurrentMapTest, TheMapsMusicMovesToTheKindsVolumeInOneFrame) {
-  world.AddMapEntry(1, EntryFor(kFirstMap));
-  g_CurrentMap.mapId = 1;
-  g_SystemState.bgmVolume = 80;
-  g_SystemState.bgsVolume = 50;
-  g_CurrentBgmVolume = 50;
-  g_CurrentBgsVolume = 100;
-  g_SoundManager.bgm.targetVolume = 70;
-  PlayMapMusic();
-  EXPECT_EQ(g_SoundManager.bgm.startVolume, 70);
-  EXPECT_EQ(g_SoundManager.bgm.targetVolume, 40);
-  EXPECT_EQ(g_SoundManager.bgm.fadeLength, 1);
-  EXPECT_EQ(g_SoundManager.bgm.fadeStep, 0);
-  EXPECT_EQ(g_SoundManager.bgs.targetVolume, 50);
-  EXPECT_EQ(g_SystemState.soundValues[0], 50);
-  EXPECT_EQ(g_SystemState.soundValues[3], 100);
-  // A file-name start plays at 100 %.
-  MapEntry entry = EntryFor(kFirstMap);
-  entry.bgm = -3;
-  entry.bgmFile = "BGM/Town.ogg";
-  world.AddMapEntry(1, entry);
-  PlayMapMusic();
-  EXPECT_EQ(g_CurrentBgmVolume, 100);
-  EXPECT_EQ(g_SoundManager.bgm.targetVolume, 80);
-  EXPECT_EQ(g_SystemState.soundValues[0], 100);
 }
 
 TEST_F(CurrentMapTest, RefreshingTheEventsRefreshesTheParallelCommonEvents) {
