@@ -17,7 +17,6 @@
 #include "game/shell/state/system_state.h"
 #include "game/sound/sound_manager.h"
 #include "library/core/system/RzCallTrace.h"
-#include "library/sound/system/RzSound.h"
 
 void ReloadDataForTestPlay() {
   RuZiv::CallTrace_Record("ReloadDataForTestPlay");
@@ -36,8 +35,7 @@ void ReloadDataForTestPlay() {
   IndexDatabaseNames();
   PrecompileCommonEvents();
   LoadTileSets(map.tileSets, g_DataRoot + kTileSetFileName);
-  RuZiv::Sound_DeleteAll();
-  g_SoundManager = SoundManager();
+  g_SoundManager.ResetSoundManager();
   g_MainInterpreter.InitInterpreter(0, 1);
   for (Database* database : {&g_SystemDatabase, &g_UserDatabase, &g_VariableDatabase}) {
     database->systemDb = &g_SystemDatabase;
