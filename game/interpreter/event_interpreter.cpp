@@ -4,6 +4,7 @@
 #include <functional>
 #include <utility>
 
+#include "game/interpreter/window_owners.h"
 #include "game/messages/message_lookup.h"
 #include "game/scene/current_map.h"
 #include "game/shell/errors/error_report.h"
@@ -50,6 +51,7 @@ EventInterpreter::EventInterpreter(EventInterpreter&& other) noexcept
   // The moved list keeps its elements, so `current` stays valid.
   TakePointersFrom(other);
   if (g_RunState.g_CurrentInterpreter == &other) g_RunState.g_CurrentInterpreter = this;
+  MoveWindowOwnerships(&other, this);
   other.inputString = 0;
   other.list = nullptr;
   other.current = nullptr;
@@ -62,6 +64,7 @@ EventInterpreter& EventInterpreter::operator=(EventInterpreter&& other) noexcept
   EventInterpreterState::operator=(std::move(other));
   TakePointersFrom(other);
   if (g_RunState.g_CurrentInterpreter == &other) g_RunState.g_CurrentInterpreter = this;
+  MoveWindowOwnerships(&other, this);
   other.inputString = 0;
   other.list = nullptr;
   other.current = nullptr;
@@ -74,6 +77,7 @@ EventInterpreter::~EventInterpreter() {
   // The children go first, handing the current-interpreter name up to this.
   children.clear();
   ReleaseCurrentInterpreter();
+  MoveWindowOwnerships(this, nullptr);
 }
 
 void EventInterpreter::TakePointersFrom(const EventInterpreter& other) {
