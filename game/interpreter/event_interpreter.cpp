@@ -25,7 +25,8 @@ bool PointsInto(const EventCommand* command, const CommandList& commands) {
 // Clears the levels a reset clears; those that no branch used since the last
 // clear are still 0, and a start does not write their cache lines again.
 void ClearBranchResultsOfReset(EventInterpreterState& state) {
-  std::fill_n(state.branchResult.begin(), std::min<std::size_t>(state.branchLevelsUsed, kBranchResultLevelsReset), 0);
+  std::fill_n(state.branchResult.begin(),
+              std::min<std::size_t>(state.branchLevelsUsed, kBranchResultLevelsReset), 0);
   state.branchLevelsUsed = 0;
 }
 
