@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/pictures/windows/scene_windows.h"
 #include "game/shell/errors/debug_log.h"
 #include "game/shell/errors/debug_window.h"
 #include "game/shell/frames/frame_rate.h"
@@ -41,9 +42,13 @@ std::int32_t FramePeriodFor(std::int32_t frameStep) {
 void ConstructMapScene(MapScene& scene) {
   scene = MapScene();
   scene.SceneTable = {DoNothing, RunMapSceneCallback};
+  scene.windows = std::make_shared<SceneWindows>();
 }
 
-void DestroyMapScene(MapScene& scene) { scene.SceneTable = {}; }
+void DestroyMapScene(MapScene& scene) {
+  scene.SceneTable = {};
+  scene.windows.reset();
+}
 
 void RunCurrentScene(MapScene& scene) {
   const std::int32_t state = g_RunState.SceneState;
@@ -66,11 +71,13 @@ void RunMapScene(MapScene& scene) {
   }
 }
 
-void UpdateMapFrame(MapScene&) {
+void UpdateMapFrame(MapScene& scene) {
   if (g_RunState.SceneState == -1) return;
   g_RunState.g_TitleRestart = 0;
   g_SystemState.frameCounter = (g_SystemState.frameCounter + 1) % kFrameCounterWrap;
+  if (scene.windows) UpdateSceneWindows(*scene.windows);
   RuZiv::Graphics_Screen_Clear(nullptr);
+  if (scene.windows) DrawSceneWindows(*scene.windows);
   UpdateInfoDisplay();
   if (g_DebugLogChanged != 0) RefreshDebugWindow();
   RuZiv::Graphics_Screen_Flip();

@@ -9,8 +9,10 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 struct MapScene;
+struct SceneWindows;
 using SceneFunction = void (*)(MapScene&);
 
 struct MapScene {
@@ -21,6 +23,8 @@ struct MapScene {
   std::int32_t FrameStartMs = 0;
   // The game's frame period.
   std::int32_t FramePeriodMs = 16;
+  // The message and choice windows; built by ConstructMapScene.
+  std::shared_ptr<SceneWindows> windows;
 };
 
 void ConstructMapScene(MapScene& scene);
