@@ -6,6 +6,7 @@
 #include "tests/support/gamedata/event_commands.h"
 #include "tools/sample_game/sample_game_data.h"
 #include "tools/sample_game/sample_sign.h"
+#include "tools/sample_game/sample_villagers.h"
 
 namespace sample_game {
 
@@ -100,7 +101,7 @@ MapData SampleFieldMap() {
   for (std::int32_t x = 13; x <= 16; ++x) {
     for (std::int32_t y = 6; y <= 8; ++y) over.at(x, y) = kTileBush;
   }
-  map.events = {LanternSign(), NoticeBoard()};
+  map.events = {LanternSign(), NoticeBoard(), TalkingVillager(), AskingVillager()};
   map.header.eventCount = static_cast<std::int32_t>(map.events.size());
   return map;
 }

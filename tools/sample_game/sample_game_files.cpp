@@ -12,6 +12,7 @@
 #include "tools/sample_game/sample_art.h"
 #include "tools/sample_game/sample_game_data.h"
 #include "tools/sample_game/sample_sign.h"
+#include "tools/sample_game/sample_windows.h"
 #include "tools/sample_game/sound_encoding.h"
 
 namespace sample_game {
@@ -69,6 +70,7 @@ std::vector<GameFile> SampleGameFiles() {
   files.push_back({InData(kDecideSoundFile), EncodeWave(SynthesiseDecideSound())});
   files.push_back({InData(kTitleTuneFile), EncodeOggVorbis(SynthesiseTitleTune(), 0.1f)});
   for (GameFile& file : SignFiles(kDataFolder)) files.push_back(std::move(file));
+  for (GameFile& file : WindowFiles(kDataFolder)) files.push_back(std::move(file));
   return files;
 }
 
