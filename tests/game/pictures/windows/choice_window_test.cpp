@@ -221,3 +221,56 @@ TEST_F(ChoiceWindowTest, AttachedToAMessageItWaitsForTheTypingAndClosesTheMessag
 }
 
 }  // namespace
+
+namespace {
+
+// The frame's nine cells, each a colour of its own, drawn around the window:
+// corners at their size in the corners of (x - 0, y, x + w + 3, y + h + 2)
+// for 32-pixel tiles, the edges and the middle stretched between them.
+TEST_F(ChoiceWindowTest, FrameIsANineSliceAroundTheWindow) {
+  g_GameIni.SoftModeFlag = 0;
+  const std::uint32_t colours[9] = {0x100000, 0x200000, 0x300000, 0x400000, 0x500000,
+                                    0x600000, 0x700000, 0x800000, 0x900000};
+  SetWindowImage(kChoiceFrameImage, "frame.png", 12, 12, 1,
+                 [&](int x, int y) { return colours[(y / 4) * 3 + x / 4]; });
+  ChoiceWindow window;
+  ASSERT_EQ(window.frameLoaded, 1);
+  EXPECT_EQ(window.frameCellWidth, 4);
+  EventInterpreter owner;
+  PostChoices("Yes\nNo\n", 2, owner);
+  for (int i = 0; i < 12; ++i) Update(window);
+  ASSERT_EQ(window.frameAlpha, 255);
+  window.openDelay = 1;  // the text is not drawn: only the frame and the highlight (none loaded)
+  ClearScreen();
+  DrawChoiceWindow(window);
+  const int left = window.windowX;
+  const int top = window.windowY;
+  const int right = window.windowX + window.windowWidth + 3;
+  const int bottom = window.windowY + window.windowHeight + 2;
+  const int midX = (left + right) / 2;
+  const int midY = (top + bottom) / 2;
+  const struct {
+    int x;
+    int y;
+    int cell;
+  } probes[] = {
+      {left, top, 0},
+      {left + 3, top + 3, 0},
+      {midX, top, 1},
+      {right - 1, top, 2},
+      {left, midY, 3},
+      {midX, midY, 4},
+      {right - 1, midY, 5},
+      {left, bottom - 1, 6},
+      {midX, bottom - 1, 7},
+      {right - 4, bottom - 4, 8},
+      {right - 1, bottom - 1, 8},
+  };
+  for (const auto& probe : probes) EXPECT_EQ(Pixel(probe.x, probe.y), colours[probe.cell]) << probe.cell;
+  EXPECT_EQ(Pixel(left - 1, midY), 0U);
+  EXPECT_EQ(Pixel(right, midY), 0U);
+  EXPECT_EQ(Pixel(midX, top - 1), 0U);
+  EXPECT_EQ(Pixel(midX, bottom), 0U);
+}
+
+}  // namespace
