@@ -22,6 +22,8 @@ project_require_pkg(TIFF libtiff-4 libtiff-dev)
 project_require_pkg(OGG ogg libogg-dev)
 project_require_pkg(VORBIS vorbisfile libvorbis-dev)
 project_require_pkg(THEORA theoradec libtheora-dev)
+# The tests encode their own Ogg Theora movies.
+project_require_pkg(THEORAENC theoraenc libtheora-dev)
 project_require_pkg(OPUSFILE opusfile libopusfile-dev)
 # The tests encode their own Ogg Vorbis and Opus data.
 project_require_pkg(VORBISENC vorbisenc libvorbis-dev)
@@ -42,6 +44,8 @@ project_require_pkg(FREETYPE freetype2 libfreetype-dev)
 project_require_pkg(FONTCONFIG fontconfig libfontconfig-dev)
 project_require_pkg(HARFBUZZ harfbuzz libharfbuzz-dev)
 project_require_pkg(CURL libcurl libcurl4-openssl-dev)
+# The outside MIDI player's stand-in.
+project_require_pkg(FLUIDSYNTH fluidsynth libfluidsynth-dev)
 
 if(PROJECT_BUILD_TESTS)
   find_package(GTest)

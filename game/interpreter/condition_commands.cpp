@@ -13,6 +13,7 @@
 #include "game/interpreter/command_args.h"
 #include "game/interpreter/command_handlers.h"
 #include "game/interpreter/flow_support.h"
+#include "game/interpreter/variables/fast_variable_slots.h"
 #include "game/shell/text/find_in_text.h"
 
 namespace {
@@ -30,11 +31,11 @@ std::int32_t PlainNumberResult(EventInterpreter& interpreter, const EventCommand
   const std::int32_t tests = TestCount(command);
   for (std::int32_t i = 0; i < tests; ++i) {
     const auto base = static_cast<std::size_t>(2 + 3 * i);
-    const std::int32_t left = interpreter.GetVarRelative(ArgAt(command, base));
+    const std::int32_t left = ReadVarRelative(interpreter, ArgAt(command, base));
     const std::int32_t operatorWord = ArgAt(command, base + 2);
     const std::int32_t rightArg = ArgAt(command, base + 1);
     const std::int32_t right =
-        (operatorWord & kRightIsConstant) != 0 ? rightArg : interpreter.GetVarRelative(rightArg);
+        (operatorWord & kRightIsConstant) != 0 ? rightArg : ReadVarRelative(interpreter, rightArg);
     if (CompareByOperator(operatorWord & 15, left, right)) return i + 1;
   }
   return 0;
@@ -63,7 +64,8 @@ bool CompareTexts(std::int32_t op, const std::string& left, const std::string& r
 // The value a pre-compiled test reads through pointer `index`: from its
 // slot, or, when the slot is gone (its set shrunk by a load, its data
 // removed), by the ID in the argument the pointer was resolved from.
-std::int32_t CachedTestValue(EventInterpreter& interpreter, const EventCommand& command, std::size_t index) {
+[[gnu::always_inline]] inline std::int32_t CachedTestValue(EventInterpreter& interpreter, const EventCommand& command,
+                                                            std::size_t index) {
   const CachedPointer* pointer = index < command.pointers.size() ? &command.pointers[index] : nullptr;
   if (pointer != nullptr && pointer->kind == CachedPointer::Kind::kSlot) {
     if (const std::int32_t* slot = pointer->slot.get()) return *slot;

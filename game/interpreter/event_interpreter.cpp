@@ -9,6 +9,7 @@
 #include "game/scene/current_map.h"
 #include "game/shell/errors/error_report.h"
 #include "game/shell/errors/event_position.h"
+#include "game/shell/internet/internet_task.h"
 #include "game/shell/state/game_input.h"
 #include "game/shell/state/run_state.h"
 
@@ -53,6 +54,7 @@ EventInterpreter::EventInterpreter(EventInterpreter&& other) noexcept
   TakePointersFrom(other);
   if (g_RunState.g_CurrentInterpreter == &other) g_RunState.g_CurrentInterpreter = this;
   MoveWindowOwnerships(&other, this);
+  MoveDownloadWaitFlag(&other.transferWait, &transferWait);
   other.inputString = 0;
   other.list = nullptr;
   other.current = nullptr;
@@ -62,10 +64,12 @@ EventInterpreter& EventInterpreter::operator=(EventInterpreter&& other) noexcept
   if (this == &other) return *this;
   // The interpreter that is replaced ends as a destroyed one would.
   if (inputString != 0) CloseTextInput();
+  ForgetDownloadWaitFlag(&transferWait);
   EventInterpreterState::operator=(std::move(other));
   TakePointersFrom(other);
   if (g_RunState.g_CurrentInterpreter == &other) g_RunState.g_CurrentInterpreter = this;
   MoveWindowOwnerships(&other, this);
+  MoveDownloadWaitFlag(&other.transferWait, &transferWait);
   other.inputString = 0;
   other.list = nullptr;
   other.current = nullptr;
@@ -79,6 +83,9 @@ EventInterpreter::~EventInterpreter() {
   children.clear();
   ReleaseCurrentInterpreter();
   MoveWindowOwnerships(this, nullptr);
+  // The transfer that this interpreter waits for must not clear a flag in
+  // freed memory when it ends.
+  ForgetDownloadWaitFlag(&transferWait);
 }
 
 void EventInterpreter::TakePointersFrom(const EventInterpreter& other) {
@@ -117,6 +124,7 @@ void EventInterpreter::ResetInterpreter() {
   ClearBranchResultsOfReset(*this);
   loopIndents.clear();
   loopCounts.clear();
+  jumpPlans.Clear();
   lastKey = 0;
   lastPadButton = 0;
   returnTarget = 0;
@@ -139,6 +147,7 @@ void EventInterpreter::EndScript() {
   line = -1;
   loopIndents.clear();
   loopCounts.clear();
+  jumpPlans.Clear();
   if (g_RunState.g_TitleRestart) return;
   if (main && depth == 0 && mapEvent >= 0) {
     if (MapEvent* event = g_CurrentMap.FindMapEventById(mapEvent)) {

@@ -18,6 +18,7 @@
 
 #include "game/data/common_events/common_event.h"
 #include "game/interpreter/event_command.h"
+#include "game/interpreter/jump_plan_cache.h"
 
 class EventInterpreter;
 struct MapCharacter;
@@ -127,6 +128,8 @@ struct alignas(kInterpreterCacheLine) EventInterpreterState {
   std::int32_t inputNoCancel = 0;
   // The key code the running key-input command tests; 0 any key.
   std::int32_t keyCode = 0;
+  // The plans of the plain jumps run in the current list; a reset clears it.
+  JumpPlanCache jumpPlans;
 };
 
 class EventInterpreter : public EventInterpreterState {

@@ -2,27 +2,6 @@
 
 #include <cstddef>
 
-bool CompareByOperator(std::int32_t op, std::int32_t left, std::int32_t right) {
-  switch (op) {
-    case 0:
-      return left > right;
-    case 1:
-      return left >= right;
-    case 2:
-      return left == right;
-    case 3:
-      return left <= right;
-    case 4:
-      return left < right;
-    case 5:
-      return left != right;
-    case 6:
-      return (left & right) == right;
-    default:
-      return false;
-  }
-}
-
 void SkipToNextSameIndent(EventInterpreter& interpreter) {
   const CommandList& list = *interpreter.list;
   const std::int8_t indent = interpreter.current->indent;

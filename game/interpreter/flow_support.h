@@ -4,9 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <functional>
-#include <string>
 
 #include "game/interpreter/event_interpreter.h"
 
@@ -17,7 +14,27 @@ inline constexpr std::int32_t kNoBranchCase = -100;
 
 // Compares L with R by a condition operator: 0 >, 1 >=, 2 =, 3 <=, 4 <,
 // 5 !=, 6 (L & R) = R; any other operator is false.
-bool CompareByOperator(std::int32_t op, std::int32_t left, std::int32_t right);
+// Inline: every number condition and its pre-compiled forms compare here.
+inline bool CompareByOperator(std::int32_t op, std::int32_t left, std::int32_t right) {
+  switch (op) {
+    case 0:
+      return left > right;
+    case 1:
+      return left >= right;
+    case 2:
+      return left == right;
+    case 3:
+      return left <= right;
+    case 4:
+      return left < right;
+    case 5:
+      return left != right;
+    case 6:
+      return (left & right) == right;
+    default:
+      return false;
+  }
+}
 
 // Moves the line to the last command before the next one of the current
 // command's indent, so that one runs next.
@@ -60,15 +77,3 @@ constexpr std::size_t ConditionElseLineIndex(std::int32_t tests) {
 // holds, else to the cached else line. A test whose slot is gone is read the
 // plain way, by its ID.
 void RunCachedNumberCondition(EventInterpreter& interpreter, const EventCommand& command);
-
-// Where a jump to a label goes, and what it does to the loop stacks on the
-// way: each operation is kLeaveLoop, or a loop's marker, indent x 10 + 1 for
-// an endless loop entered and indent x 10 for a counted one. The earliest
-// label of the whole list that matches wins; target -1 when none does.
-inline constexpr std::int32_t kLeaveLoop = -1;
-struct JumpPlan {
-  std::int32_t target = -1;
-  std::deque<std::int32_t> operations;
-};
-JumpPlan PlanJump(const CommandList& list, std::int32_t jumpLine,
-                  const std::function<bool(const std::string&)>& labelMatches);

@@ -4,11 +4,10 @@
 // endless loop entered gets a full count and a counted one a count of 0 (the
 // rest of its body runs once).
 
+#include <algorithm>
 #include <cstddef>
-#include <deque>
-#include <functional>
-#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/data/text/text_escapes.h"
@@ -16,19 +15,9 @@
 #include "game/interpreter/command_codes.h"
 #include "game/interpreter/command_handlers.h"
 #include "game/interpreter/flow_support.h"
+#include "game/interpreter/jump_plan.h"
 
 namespace {
-
-std::optional<std::int32_t> LoopMarker(const EventCommand& command) {
-  const std::int32_t code = command.code();
-  if (code == CmdLoopStart) return command.indent * 10 + 1;
-  if (code == CmdLoopCount || code == CmdFastLoopSkip) return command.indent * 10;
-  return std::nullopt;
-}
-
-bool IsScanLoopEnd(std::int32_t code) {
-  return code == CmdLoopEnd || code == CmdFastLoopEnd || code == CmdFastCountedLoopEnd;
-}
 
 std::string Expanded(const EventInterpreter& interpreter, const std::string& text) {
   return ExpandTextEscapes(text, interpreter.mapEvent, interpreter.commonEvent, interpreter.startMap);
@@ -37,64 +26,10 @@ std::string Expanded(const EventInterpreter& interpreter, const std::string& tex
 // Every escape starts with one of these bytes; a text without them expands
 // to itself. A jump compares each label of its list with its target, and
 // most labels are plain names: they are compared without an expansion.
-bool MayHoldEscapes(const std::string& text) { return text.find_first_of("\r<\\") != std::string::npos; }
-
-}  // namespace
-
-// One pass over the list tracking the loops open at each line. Before the
-// jump, loops are tracked from the start; between a found label and the
-// jump, each loop boundary crossed backward becomes an operation at the
-// front; after the jump, each one crossed forward one at the back.
-JumpPlan PlanJump(const CommandList& list, std::int32_t jumpLine,
-                  const std::function<bool(const std::string&)>& labelMatches) {
-  enum class Scan { kBeforeJump, kAfterLabel, kAfterJump };
-  JumpPlan plan;
-  std::vector<std::int32_t> open;
-  Scan scan = Scan::kBeforeJump;
-  for (std::size_t at = 0; at < list.size(); ++at) {
-    const EventCommand& command = list[at];
-    const auto line = static_cast<std::int32_t>(at);
-    const std::optional<std::int32_t> marker = LoopMarker(command);
-    const bool loopEnd = IsScanLoopEnd(command.code());
-    if (scan == Scan::kBeforeJump) {
-      if (line == jumpLine) {
-        scan = Scan::kAfterJump;
-      } else if (marker) {
-        open.push_back(*marker);
-      } else if (loopEnd) {
-        if (!open.empty()) open.pop_back();
-      } else if (command.code() == CmdLabel && labelMatches(StringAt(command, 0))) {
-        plan.target = line;
-        scan = Scan::kAfterLabel;
-      }
-    } else if (scan == Scan::kAfterLabel) {
-      if (line == jumpLine) break;
-      if (marker) {
-        open.push_back(*marker);
-        plan.operations.push_front(kLeaveLoop);
-      } else if (loopEnd && !open.empty()) {
-        plan.operations.push_front(open.back());
-        open.pop_back();
-      }
-    } else {
-      if (marker) {
-        open.push_back(*marker);
-        plan.operations.push_back(*marker);
-      } else if (loopEnd) {
-        if (!open.empty()) {
-          open.pop_back();
-          plan.operations.push_back(kLeaveLoop);
-        }
-      } else if (command.code() == CmdLabel && labelMatches(StringAt(command, 0))) {
-        plan.target = line;
-        break;
-      }
-    }
-  }
-  return plan;
+// (A loop over the bytes: the library's search calls a byte search per byte.)
+bool MayHoldEscapes(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return c == '\r' || c == '<' || c == '\\'; });
 }
-
-namespace {
 
 void ApplyLoopOperation(EventInterpreter& interpreter, std::int32_t operation) {
   if (operation == kLeaveLoop) {
@@ -102,6 +37,14 @@ void ApplyLoopOperation(EventInterpreter& interpreter, std::int32_t operation) {
   } else {
     PushLoop(interpreter, operation / 10, operation % 10 == 1 ? kEndlessLoopCount : 0);
   }
+}
+
+// Takes the plan's loop operations and goes to its label; nothing when no
+// label matched.
+void RunPlan(EventInterpreter& interpreter, const JumpPlan& plan) {
+  if (plan.target < 0) return;
+  for (const std::int32_t operation : plan.operations) ApplyLoopOperation(interpreter, operation);
+  interpreter.line = plan.target;
 }
 
 // The pre-compiled form: cache [1, target line, k, then k pairs], a pair
@@ -128,12 +71,26 @@ CommandResult ExecJumpToLabel(EventInterpreter& interpreter) {
     RunCachedJump(interpreter, command);
     return CommandResult::Next;
   }
-  const std::string target = Expanded(interpreter, StringAt(command, 0));
-  const JumpPlan plan = PlanJump(*interpreter.list, interpreter.line, [&](const std::string& label) {
-    return MayHoldEscapes(label) ? Expanded(interpreter, label) == target : label == target;
+  const CommandList& list = *interpreter.list;
+  if (const JumpPlan* kept = interpreter.jumpPlans.Find(list, interpreter.line)) {
+    RunPlan(interpreter, *kept);
+    return CommandResult::Next;
+  }
+  // A target without escapes is its own expansion: no copy is made of it.
+  const std::string& text = StringAt(command, 0);
+  const bool targetHasEscapes = MayHoldEscapes(text);
+  const std::string expandedText = targetHasEscapes ? Expanded(interpreter, text) : std::string();
+  const std::string& target = targetHasEscapes ? expandedText : text;
+  bool labelHasEscapes = false;
+  JumpPlan plan = PlanJump(list, interpreter.line, [&](const std::string& label) {
+    if (!MayHoldEscapes(label)) return label == target;
+    labelHasEscapes = true;
+    return Expanded(interpreter, label) == target;
   });
-  if (plan.target < 0) return CommandResult::Next;
-  for (const std::int32_t operation : plan.operations) ApplyLoopOperation(interpreter, operation);
-  interpreter.line = plan.target;
+  const std::int32_t jumpLine = interpreter.line;
+  RunPlan(interpreter, plan);
+  // Without escapes the plan depends on the list alone: the next run of
+  // this jump takes it as it is.
+  if (!targetHasEscapes && !labelHasEscapes) interpreter.jumpPlans.Keep(list, jumpLine, std::move(plan));
   return CommandResult::Next;
 }

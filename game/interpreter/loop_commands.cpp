@@ -9,6 +9,7 @@
 #include "game/interpreter/command_args.h"
 #include "game/interpreter/command_handlers.h"
 #include "game/interpreter/flow_support.h"
+#include "game/interpreter/variables/fast_variable_slots.h"
 
 CommandResult ExecLoopStart(EventInterpreter& interpreter) {
   PushLoop(interpreter, interpreter.current->indent, kEndlessLoopCount);
@@ -19,10 +20,10 @@ CommandResult ExecLoopStart(EventInterpreter& interpreter) {
 // passes left, once to decide whether the body runs at all.
 CommandResult ExecLoopCount(EventInterpreter& interpreter) {
   const std::int32_t operand = ArgAt(*interpreter.current, 1);
-  const std::int32_t count = interpreter.GetVarRelative(operand);
+  const std::int32_t count = ReadVarRelative(interpreter, operand);
   PushLoop(interpreter, interpreter.current->indent,
            std::max(count, std::numeric_limits<std::int32_t>::min() + 1) - 1);
-  if (interpreter.GetVarRelative(operand) <= 0) LoopSkipToEnd(interpreter);
+  if (ReadVarRelative(interpreter, operand) <= 0) LoopSkipToEnd(interpreter);
   return CommandResult::Next;
 }
 

@@ -14,8 +14,8 @@
 struct PictureImageCache {
   std::size_t EntryCount() const { return fileNames.size(); }
   // Appends an entry (all lists grow together).
-  void AddEntry(std::string fileName, std::int32_t cellsAcross, std::int32_t cellsDown, std::int32_t imageHandle,
-                std::vector<std::int32_t> cells);
+  void AddEntry(std::string fileName, std::int32_t cellsAcross, std::int32_t cellsDown,
+                std::int32_t imageHandle, std::vector<std::int32_t> cells);
   // Erases entry `index` from every list; the handles are the caller's to delete.
   void RemoveEntry(std::size_t index);
 

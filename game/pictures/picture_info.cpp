@@ -46,10 +46,10 @@ std::int32_t CurrentPictureValue(const PictureRecord& record, std::int32_t targe
 std::array<std::array<std::int32_t, 2>, 4> CurrentPictureCorners(const PictureRecord& record) {
   std::array<std::array<std::int32_t, 2>, 4> corners{};
   for (std::size_t i = 0; i < corners.size(); ++i) {
-    corners[i][0] = static_cast<std::int32_t>(
-        CurrentPictureValue(record, record.cornerX[i], record.previousCornerX[i]));
-    corners[i][1] = static_cast<std::int32_t>(
-        CurrentPictureValue(record, record.cornerY[i], record.previousCornerY[i]));
+    corners[i][0] =
+        static_cast<std::int32_t>(CurrentPictureValue(record, record.cornerX[i], record.previousCornerX[i]));
+    corners[i][1] =
+        static_cast<std::int32_t>(CurrentPictureValue(record, record.cornerY[i], record.previousCornerY[i]));
   }
   return corners;
 }

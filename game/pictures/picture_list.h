@@ -3,7 +3,9 @@
 // picture number, kept sorted by number. So far only what the game's texts
 // and the test play's picture list read of a picture: its number, kind,
 // source, the two ends of its timed change, its size, its queue of delayed
-// commands, where it was last drawn and which events showed and moved it.
+// commands, where it was last drawn and which events showed and moved it,
+// and what save data keeps of it: pattern, blend, colour, effects, shape and
+// movie state.
 
 #include <array>
 #include <cstddef>
@@ -28,6 +30,10 @@ struct PictureOrigin {
 };
 
 struct PictureRecord {
+  // Graph of the whole image (a movie picture's movie graph), and the one
+  // shown before the latest show command; 0 none.
+  std::int32_t imageHandle = 0;
+  std::int32_t previousImageHandle = 0;
   // The text of a string picture.
   TextBlock textBlock;
   // File name, window-image name or shape name given to the show command.
@@ -38,8 +44,12 @@ struct PictureRecord {
   double previousX = 0.0;
   double targetY = 0.0;
   double previousY = 0.0;
+  // Cell shown, 1-based.
+  std::int32_t pattern = 1;
   std::int32_t opacity = 0;
   std::int32_t previousOpacity = 0;
+  // Picture blend index 0-4.
+  std::int32_t blendIndex = 0;
   // -1 once the change has run out.
   std::int32_t remainingFrames = 0;
   // Below 1 counts as 1.
@@ -55,6 +65,9 @@ struct PictureRecord {
   double previousZoomX = 100.0;
   double zoomY = 100.0;
   double previousZoomY = 100.0;
+  // Colour offset per channel (red, green, blue), -255..255.
+  std::array<std::int32_t, 3> colour{};
+  std::array<std::int32_t, 3> previousColour{};
   // The four corners of a free-transform picture: top left, top right,
   // bottom left, bottom right.
   std::array<double, 4> cornerX{};
@@ -66,12 +79,21 @@ struct PictureRecord {
   bool isString = false;
   // A window image (or a shape) drawn into sizedWidth x sizedHeight.
   bool isSized = false;
+  // The position is in map pixels and the picture scrolls with the map.
+  bool onMap = false;
+  // A window image whose edges and centre repeat their cell.
+  bool tileEdges = false;
   // 0 top left, 1 centre, 2 bottom left, 3 top right, 4 bottom right.
   std::int16_t anchor = 0;
   std::int32_t number = -1;
+  // A sized picture's rectangle; an image picture's grid (columns, rows).
   std::int32_t sizedWidth = 1;
   std::int32_t sizedHeight = 1;
+  // An erase with a fade time runs.
+  bool erasing = false;
   bool erased = false;
+  // Nothing is drawn: never built, or erased.
+  bool empty = true;
   // The extent of the last drawing, in screen pixels.
   double drawnX1 = -100.0;
   double drawnX2 = -100.0;
@@ -79,8 +101,79 @@ struct PictureRecord {
   double drawnY2 = -100.0;
   // The corners of the last free-transform drawing, in corner order (x, y).
   std::array<std::array<double, 2>, 4> drawnCorners{};
+  // The timed effects of the picture-effect command. Colours are packed
+  // 0x00RRGGBB with each channel 0-200 (100 neutral).
+  std::int32_t tone = 0x646464;
+  std::int32_t previousTone = 0x646464;
+  std::int32_t toneTotal = 0;
+  std::int32_t toneRemaining = 0;
+  std::int32_t shiftX = 0;
+  std::int32_t previousShiftX = 0;
+  std::int32_t shiftY = 0;
+  std::int32_t previousShiftY = 0;
+  std::int32_t shiftTotal = 0;
+  std::int32_t shiftRemaining = 0;
+  std::int32_t focusX = 0;
+  std::int32_t previousFocusX = 0;
+  std::int32_t focusY = 0;
+  std::int32_t previousFocusY = 0;
+  std::int32_t focusZoom = 100;
+  std::int32_t previousFocusZoom = 100;
+  std::int32_t focusTotal = 0;
+  std::int32_t focusRemaining = 0;
+  std::int32_t blinkColour = 0;
+  std::int32_t blinkPeriod = 0;
+  std::int32_t blinkPhase = 0;
+  std::int32_t blinkMode = 0;
+  std::int32_t breathX = 0;
+  std::int32_t breathY = 0;
+  std::int32_t breathPhase = 0;
+  std::int32_t breathPeriod = 0;
+  std::int32_t breathPause = 0;
+  std::int32_t animFirst = 0;
+  std::int32_t animLast = 0;
+  std::int32_t animCounter = 0;
+  std::int32_t animInterval = 0;
+  std::int32_t animMode = 0;
+  std::int32_t animPattern = 0;
+  std::int32_t localShiftX = 0;
+  std::int32_t previousLocalShiftX = 0;
+  std::int32_t localShiftY = 0;
+  std::int32_t previousLocalShiftY = 0;
+  std::int32_t localShiftTotal = 0;
+  std::int32_t localShiftRemaining = 0;
+  std::int32_t extraZoomX = 100;
+  std::int32_t previousExtraZoomX = 100;
+  std::int32_t extraZoomY = 100;
+  std::int32_t previousExtraZoomY = 100;
+  std::int32_t extraZoomTotal = 0;
+  std::int32_t extraZoomRemaining = 0;
+  std::int32_t extraAngle = 0;
+  std::int32_t previousExtraAngle = 0;
+  std::int32_t extraAngleTotal = 0;
+  std::int32_t extraAngleRemaining = 0;
+  std::int32_t extraOpacity = 0;
+  std::int32_t previousExtraOpacity = 0;
+  std::int32_t extraOpacityTotal = 0;
+  std::int32_t extraOpacityRemaining = 0;
   PictureOrigin shownByOrigin;
   PictureOrigin movedByOrigin;
+  // -1 no shape; 0 square, 1 line, 2 circle, 3 triangle, 4 and 5 the
+  // horizontal and vertical gradients. The parameter is a triangle's
+  // direction or a gradient's colours; fill 1 filled, 0 outline.
+  std::int32_t shapeKind = -1;
+  std::int32_t shapeParameter = -1;
+  std::int32_t shapeFill = 1;
+  // 1 draws with the nearest-pixel filter (the setting when it was shown).
+  std::int32_t pixelFilter = 0;
+  // A movie picture: position, 1 playing / 0 paused, 1 loops, volume and
+  // speed in percent; movieRestart asks the next update to apply them again.
+  std::int32_t movieFrame = -1;
+  std::int32_t moviePlaying = -1;
+  std::int32_t movieLoop = 0;
+  std::int32_t movieVolume = 100;
+  std::int32_t movieSpeed = 100;
+  std::int32_t movieRestart = 0;
 };
 
 struct PictureList {

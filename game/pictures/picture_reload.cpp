@@ -14,8 +14,6 @@ void RecordWithMode(const char* name, std::int32_t mode) {
 
 }  // namespace
 
-void ReLoadGraphic(std::int32_t mode) { RecordWithMode("ReLoadGraphic", mode); }
-
 void RePictureControl(PictureList& /*pictures*/, std::int32_t mode) {
   RecordWithMode("RePictureControl", mode);
 }

@@ -5,15 +5,13 @@
 // reload itself.
 //
 // Each notes its call in the layer's call record (with its mode); the
-// graphics cache and picture reloads come with those caches, the icons are
-// loaded again now.
+// picture reloads come with the pictures, the icons are loaded again now.
+// The graphics cache's own reload is ReLoadGraphic (graphic_cache.h).
 
 #include <cstdint>
 
 #include "game/pictures/picture_list.h"
 
-// Every entry of the graphics cache.
-void ReLoadGraphic(std::int32_t mode);
 // Every entry of the picture image cache of `pictures`.
 void RePictureControl(PictureList& pictures, std::int32_t mode);
 // The icon images of the text resources.

@@ -11,11 +11,33 @@
 inline constexpr std::size_t kPartySlotCount = 5;
 
 struct Hero : MapCharacter {
-  // The hero as the party leader, with every party slot holding a member.
+  // The hero as the party leader (sliding along walls on diagonals), with
+  // every party slot holding a member that passes through everything.
   Hero();
 
+  // The tile position changed during this frame's input.
+  std::uint8_t stepped = 0;
   // Party member n (1 to kPartySlotCount) is entry n - 1.
   std::vector<MapCharacter> partyMembers;
 };
 
 extern Hero g_Hero;
+
+// The trail entry that party member `member` (from 0) repeats, `spacing`
+// steps per member behind the hero: spacing x (member + 1), at least one
+// step, and never beyond the trail's last entry (the spacing is a game
+// setting that nothing limits); -1 for an empty trail.
+std::int32_t FollowerTrailIndex(std::int32_t spacing, std::int32_t member, std::size_t trailSize);
+
+// Places the hero at (x, y), in tiles (`halfTiles` 0) or half tiles (1),
+// and centres the view on it.
+void PlaceHeroAt(Hero& hero, std::int32_t x, std::int32_t y, std::int32_t halfTiles);
+
+// The hero's frame: a step by the direction keys while it stands and no
+// event, route or window holds it, its motion, and the view following it
+// once it passes the screen's centre line.
+//
+// So far the least the walk on the map needs: the touch, confirm and
+// looping rules, the hero's own route and the party's following come with
+// the hero and party.
+void UpdateHero();

@@ -3,6 +3,8 @@
 #include <string_view>
 #include <utility>
 
+#include "game/scene/characters/character_tables.h"
+
 std::uint8_t g_CharacterGraphicsDirty = 0;
 
 namespace {
@@ -23,7 +25,25 @@ bool Contains(std::string_view text, std::string_view a, std::string_view b) {
   return text.find(a) != std::string_view::npos || text.find(b) != std::string_view::npos;
 }
 
+constexpr std::int32_t kEightDirections = 8;
+constexpr std::int32_t kThreePatterns = 3;
+constexpr std::int32_t kFivePatterns = 5;
+
 }  // namespace
+
+MapCharacter::MapCharacter()
+    : eightDirectionGraphic(CharacterGameSetting(kGameSettingCharacterFlag) == kEightDirections) {
+  ChooseCharacterGraphicMode("");
+  ResetCharacterDisplaySettings();
+}
+
+void MapCharacter::ResetCharacterDisplaySettings() {
+  twoRowCollision = CharacterGameSetting(kGameSettingCharacterDisplay) == 1 ? 1 : 0;
+  stepSize = CharacterGameSetting(kGameSettingMoveUnit) == 1 ? 2 : 1;
+  const std::int32_t patterns = CharacterGameSetting(kGameSettingWalkPatterns);
+  if (patterns == kThreePatterns) patternBase = restPattern = 1;
+  if (patterns == kFivePatterns) patternBase = restPattern = 2;
+}
 
 void MapCharacter::ChooseCharacterGraphicMode(std::string name) {
   graphicFileName = std::move(name);

@@ -22,16 +22,16 @@ std::int32_t Next(std::int32_t value) {
 
 }  // namespace
 
-std::int32_t GetMapWidth() { return g_CurrentMap.layers[0].width; }
+std::int32_t GetMapWidth() { return g_CurrentMap.mapData.layers[0].width; }
 
-std::int32_t GetMapHeight() { return g_CurrentMap.layers[0].height; }
+std::int32_t GetMapHeight() { return g_CurrentMap.mapData.layers[0].height; }
 
 std::int32_t GetTileAt(std::int32_t x, std::int32_t y, std::int32_t layer) {
   if (layer < 0 || layer >= kMapLayerCount) return -1;
   const std::int32_t halfWidth = 2 * GetMapWidth();
   const std::int32_t halfHeight = 2 * GetMapHeight();
   if (halfWidth <= 0 || halfHeight <= 0) return -1;
-  const MapLayer& cells = g_CurrentMap.layers[static_cast<std::size_t>(layer)];
+  const MapLayer& cells = g_CurrentMap.mapData.layers[static_cast<std::size_t>(layer)];
   const std::int32_t column = WrappedInto(x, halfWidth) / 2;
   const std::int32_t row = WrappedInto(y, halfHeight) / 2;
   if (!cells.Contains(column, row)) return -1;
@@ -55,8 +55,10 @@ std::uint8_t GetTileTagAt(std::int32_t x, std::int32_t y) {
   return 0;
 }
 
-bool IsPassable(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) { return true; }
-
-bool IsPositionPassable(std::int32_t, std::int32_t) { return true; }
-
-std::int32_t IsBlockedByOtherEvent(const MapCharacter&, std::int32_t, std::int32_t) { return 1; }
+bool IsInsideMap(std::int32_t x, std::int32_t y) {
+  const std::int64_t halfWidth = 2 * static_cast<std::int64_t>(GetMapWidth());
+  const std::int64_t halfHeight = 2 * static_cast<std::int64_t>(GetMapHeight());
+  if (g_CurrentMap.loopX == 0 && (x < 0 || x >= halfWidth - 1)) return false;
+  if (g_CurrentMap.loopY == 0 && (y < 0 || y >= halfHeight)) return false;
+  return true;
+}

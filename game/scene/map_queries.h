@@ -1,11 +1,10 @@
 #pragma once
-// What event commands ask of the current map: its size, the tile and tile
-// tag at a position, passability, and whether another event stands in the
-// way. Positions are in half tiles.
+// What movement, the renderer and event commands ask of the current map:
+// its size, the tile and tile tag at a position, and whether a character may
+// stand there. Positions are in half tiles. Passability is in
+// game/scene/map/passability.h.
 
 #include <cstdint>
-
-struct MapCharacter;
 
 // The current map's width and height in tiles.
 std::int32_t GetMapWidth();
@@ -26,14 +25,7 @@ std::uint8_t TileTagOf(std::int32_t tile);
 // its footprint, from the first layer that has one; 0 none or no map.
 std::uint8_t GetTileTagAt(std::int32_t x, std::int32_t y);
 
-// Whether a character may step from (x, y) in `direction` (2, 4, 6, 8;
-// 0 with type 0: whether the position can be entered at all). `unused` is
-// not read. For now every position is passable: the tile set's passability
-// rules come with the map scene's movement.
-bool IsPassable(std::int32_t x, std::int32_t y, std::int32_t direction, std::int32_t unused,
-                std::int32_t type);
-// Whether one half tile of the current map is passable at all. For now: yes.
-bool IsPositionPassable(std::int32_t x, std::int32_t y);
-// 0 when another map event stands at (x, y) and blocks `character`, else 1.
-// For now no event blocks: collisions come with the map scene's movement.
-std::int32_t IsBlockedByOtherEvent(const MapCharacter& character, std::int32_t x, std::int32_t y);
+// Whether a character may stand at (x, y): on an axis that does not loop,
+// 0 <= x < 2 x width - 1 (a character is two half tiles wide) and
+// 0 <= y < 2 x height; an axis that loops always passes.
+bool IsInsideMap(std::int32_t x, std::int32_t y);

@@ -9,7 +9,7 @@ void ReloadWindowImages() { RuZiv::CallTrace_Record("ReloadWindowImages"); }
 void ReloadWorkScreens() { RuZiv::CallTrace_Record("ReloadWorkScreens"); }
 
 void LoadSystemGraphic(std::int32_t graphicNumber, std::int32_t frames, std::int32_t hold) {
-  const std::string call = "LoadSystemGraphic " + std::to_string(graphicNumber) + " " + std::to_string(frames) + " " +
-                           std::to_string(hold);
+  const std::string call = "LoadSystemGraphic " + std::to_string(graphicNumber) + " " +
+                           std::to_string(frames) + " " + std::to_string(hold);
   RuZiv::CallTrace_Record(call.c_str());
 }

@@ -1,7 +1,10 @@
 #pragma once
 // A test play's reload of the game data the editor may have changed.
 
-// Re-reads the current map's file, the tile-set settings, the user and
-// system databases and the common events. So far it only notes its call in
-// the layer's call record; the reload comes with the map scene.
+// Re-reads the common events, the system and user databases and the tile
+// sets, resets the sound manager and the main interpreter, and loads the
+// current map again (when one is loaded) with its music, keeping the view
+// where it was, and empties the graphics cache so that edited images are
+// read again (the map's tiles at once). The variable database is not
+// re-read. The call is also noted in the layer's call record.
 void ReloadDataForTestPlay();

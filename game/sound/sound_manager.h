@@ -1,59 +1,166 @@
 #pragma once
 // The game's sound manager: the BGM, BGS and sound effects that the game
-// data names by system-database entry. So far only the state that event
-// commands and the system variables read and write; loading, playing, fading
-// and the MIDI player come with the rest of game sound.
+// data names as entries of the system database (types 1, 2 and 3), played
+// through sound handles of the sound layer, with fades, delays and tempo;
+// MIDI BGM goes to the outside MIDI player.
+//
+// An entry's file is loaded into a handle the first time it plays
+// (sound_loading.cpp). The last ten entries of each type are spare entries
+// that sounds played by file name fill in turn; a cache from file path to
+// handle keeps a file from being loaded twice. UpdateSounds (sound_update.cpp)
+// moves the fades and starts and retires the sound-effect instances once a
+// frame.
+//
+// Volumes are percentages; the sound layer gets them times VolumeScale.
+// Fades and delays count frames of 1/60 second.
 
 #include <array>
 #include <cstdint>
 #include <map>
+#include <string>
+#include <vector>
+
+// kSpareSoundEntries: each sound type's last entries, kept for sounds
+// played by file name.
+#include "game/data/database/database_file.h"
 
 // Sound kinds, in the order of the system database's sound types 1-3.
 enum SoundKind : std::int32_t { kSoundBgm = 0, kSoundBgs = 1, kSoundSe = 2 };
 inline constexpr std::size_t kSoundKindCount = 3;
+// The system-database type of sound kind 0; kind k is type k + 1.
+inline constexpr std::int32_t kFirstSoundDbType = 1;
+// What PlaySoundByFileName returns when it has done everything itself.
+inline constexpr std::int32_t kSoundAlreadyHandled = -10;
+// The event command's 16-bit "none".
+inline constexpr std::int32_t kSoundEntryNone16 = 65535;
 
-// The current BGM or BGS as the manager keeps it. A fade moves the volume
-// from the starting to the target volume over the fade length in frames.
-struct CurrentSound {
-  // The sound handle playing; -1 none.
-  std::int32_t handle = -1;
-  std::int32_t targetVolume = 100;
-  std::int32_t startVolume = 100;
-  std::int32_t previousVolume = 100;
-  // Negative while no fade runs.
-  std::int32_t fadeStep = -1;
-  std::int32_t fadeLength = 0;
-  std::int32_t frequencyPercent = 100;
-  // The frequency in Hz last asked of the playing sound; 0 none.
-  std::int32_t requestedFrequency = 0;
+// Sound-effect instances: three lists kept in step.
+struct SoundEffectInstances {
+  std::vector<std::int32_t> handles;
+  // Frames until the instance starts; -1 once it has started.
+  std::vector<std::int32_t> delays;
+  std::vector<std::int32_t> tags;
+
+  std::size_t size() const { return handles.size(); }
+  void Append(std::int32_t handle, std::int32_t delay, std::int32_t tag);
+  void Remove(std::size_t index);
+  void Clear();
 };
 
-struct SoundManager {
-  // Sets the frequency of `sound` to its base frequency x percent / 100
-  // when its handle has a base frequency. Sounds are not played yet, so the
-  // frequency is only recorded in `requestedFrequency`.
-  void ApplyFrequencyPercent(CurrentSound& sound, std::int32_t percent);
+class SoundManager {
+ public:
+  SoundManager();
+  SoundManager(const SoundManager&) = default;
+  SoundManager& operator=(const SoundManager&) = default;
+  // Deletes every sound handle of the sound layer and empties the file-name
+  // caches: whichever manager loaded them.
+  ~SoundManager();
 
-  CurrentSound bgm;
-  CurrentSound bgs;
-  // Base frequency in Hz of each loaded sound, by handle.
-  std::map<std::int32_t, std::int32_t> baseFrequencies;
-  // The sound handle loaded for a system-database entry, per BGM and BGS.
-  std::map<std::int32_t, std::int32_t> bgmHandles;
-  std::map<std::int32_t, std::int32_t> bgsHandles;
-  // The current BGM is a MIDI file, played by the outside MIDI player.
-  std::uint8_t bgmIsMidi = 0;
-  // What the MIDI file-information query is asked with.
-  std::int32_t midiArgument = 0;
-  std::int32_t midiState = 0;
-  // Per kind, the entries of the sound type that the game data fills; the
-  // ten spare entries that playing by file name writes come after them.
-  std::array<std::int32_t, kSoundKindCount> regularEntryCounts{};
+  // Plays entry `id` of `kind` (-1 stops): BGM and BGS cross-fade over
+  // `fade` frames and start at `startMs`; a sound effect starts after `fade`
+  // frames, as a separate instance unless `tag` is 0.
+  void PlaySound(std::int32_t kind, std::int32_t id, std::int32_t fade, std::int32_t startMs,
+                 std::int32_t tag);
+  // Stops the instances tagged `tag` (-1 all); 0 and -1 also stop every SE
+  // entry's own handle.
+  void StopSoundEffects(std::int32_t tag);
+  // Puts the file named in `name` (optionally followed by lines of volume,
+  // tempo and loop start) into the next spare entry of `kind`. The entry to
+  // play, kSoundAlreadyHandled when nothing more is to be done, -1 for a
+  // bad name.
+  std::int32_t PlaySoundByFileName(std::string name, std::int32_t kind, std::int32_t fade,
+                                   std::int32_t loopStart, std::int32_t volume, std::int32_t tempo,
+                                   std::int32_t startMs);
+  void FreeSoundHandle(std::int32_t kind, std::int32_t handle);
+  bool FreeSoundEntry(std::int32_t kind, std::int32_t id);
+  bool ResetSoundManager();
+  bool ClearSoundPlayLists();
+
+  // Loading and freeing (sound_loading.cpp).
+  bool LoadSoundEntry(std::int32_t kind, std::int32_t id);
+  void LoadSoundFile(const std::string& name, std::int32_t kind, std::int32_t id);
+  void ReadLoopTags(std::int32_t handle, const std::uint8_t* image, std::size_t size);
+  bool FreeUnusedSounds(bool all);
+  void ForgetSoundFileName(const std::string& path);
+  std::int32_t CountLoadedSounds() const;
+  bool ResizeSoundFlagLists();
+  void PreloadMidiFiles();
+
+  // Once a frame (sound_update.cpp).
+  void UpdateSounds();
+
+  // Entry number -> loaded sound handle (0 not loaded), per kind.
+  std::array<std::map<std::int32_t, std::int32_t>, kSoundKindCount> EntrySounds;
+  // Sound handle -> its frequency in Hz when loaded.
+  std::map<std::int32_t, std::int32_t> BaseFrequency;
+  // Sound handle -> loop start and loop end in samples from its loop tags.
+  std::map<std::int32_t, std::int32_t> LoopStartSamples;
+  std::map<std::int32_t, std::int32_t> LoopEndSamples;
+  // The fading-out and the current BGM and BGS (0 none; Bgm is 0 while a
+  // MIDI BGM plays).
+  std::int32_t OldBgm = 0;
+  std::int32_t Bgm = 0;
+  std::int32_t OldBgs = 0;
+  std::int32_t Bgs = 0;
+  // Frames left in the running fade (-1 none) and its length.
+  std::int32_t BgmFadeLeft = -1;
+  std::int32_t BgsFadeLeft = -1;
+  std::int32_t BgmFadeLength = -1;
+  std::int32_t BgsFadeLength = -1;
+  // Target volume percentage of the current sound.
+  std::int32_t BgmVolume = 100;
+  std::int32_t BgsVolume = 100;
+  std::int32_t BgmTempo = 100;
+  std::int32_t BgsTempo = 100;
+  // The volume the fading-out sound fades from, and the current one's fade
+  // starts from.
+  std::int32_t OldBgmVolume = 0;
+  std::int32_t OldBgsVolume = 0;
+  std::int32_t BgmStartVolume = 0;
+  std::int32_t BgsStartVolume = 0;
+  SoundEffectInstances SeInstances;
+  // Per BGM entry: 1 a MIDI item of the MIDI player, 0 not MIDI, -1 MIDI
+  // file missing. An entry outside the list reads 0 and is never written.
+  std::vector<std::int32_t> MidiFlags;
+  bool BgmIsMidi = false;
+  bool OldBgmIsMidi = false;
+  bool MidiPreloaded = false;
+  // The MIDI player's list item of the current MIDI BGM (entry + 1).
+  std::int32_t MidiItem = 0;
+  // Handles of spare SE entries still playing when their entry was refilled.
+  std::vector<std::int32_t> ExtraSeHandles;
+  // Percentage -> sound-layer volume: 2.5, or 1.0 for old game data.
+  double VolumeScale = 2.5;
+
+  // The MIDI flag of BGM entry `id`; 0 outside the list.
+  std::int32_t MidiFlag(std::int32_t id) const;
+  void SetMidiFlag(std::int32_t id, std::int32_t flag);
+
+ private:
+  void PlayBgm(std::int32_t id, std::int32_t fade, std::int32_t startMs);
+  void PlayBgs(std::int32_t id, std::int32_t fade, std::int32_t startMs);
+  void PlaySoundEffect(std::int32_t id, std::int32_t delay, std::int32_t tag);
+  void StopBgm(std::int32_t fade);
+  void PlayMidiBgm(std::int32_t id, std::int32_t fade, std::int32_t startMs);
+  void SetLoopFromEntry(std::int32_t handle, std::int32_t loopStartMs, bool withLoopEnd);
+  void ChangePlayingFileSound(std::int32_t kind, std::int32_t fade, std::int32_t volume, std::int32_t tempo,
+                              std::int32_t startMs);
 };
 
 extern SoundManager g_SoundManager;
 
-// The current BGM and BGS volumes in percent, as the sound commands and the
-// system variables last set them.
+// The two file-name caches, path -> sound handle: [0] BGM and BGS, [1] SE.
+extern std::array<std::map<std::string, std::int32_t>, 2> g_SoundFileCache;
+
+// The entry volume (item 1, 0 read as 100) of the current BGM and BGS; the
+// master-volume system variables rescale from it.
 extern std::int32_t g_CurrentBgmVolume;
 extern std::int32_t g_CurrentBgsVolume;
+
+// Sets each kind's first spare entry in `limits` (the first three values;
+// the next three are the spare cursors, set to 0).
+void InitSoundTypeLimits(std::array<std::int32_t, 6>& limits);
+
+// The volume shaping of the MIDI player's master volume: old game data
+// (compatibility version 210 and below) halves values at or below `lower`.
+std::int32_t AdjustVolumeForDataVersion(std::int32_t value, std::int32_t lower, std::int32_t upper);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/dsound/mixer.h"
+#include "platform/mmdevice/mix_sources.h"
 #include "platform/mmdevice/mmdevice.h"
 
 namespace dsound {
@@ -115,6 +116,8 @@ void Mixer::MixInto(std::uint8_t* out, std::uint32_t frames) {
       }
     }
   }
+  // The process's other sources (the MIDI player) share this one output.
+  mmdevice::MixSourcesInto(scratch_.data(), frames, rate_);
   const int bytes = bits_ / 8;
   for (std::uint32_t f = 0; f < frames; ++f) {
     for (int c = 0; c < channels_; ++c) {

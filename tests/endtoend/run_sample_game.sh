@@ -6,7 +6,8 @@
 #   run_sample_game.sh GAME SAMPLE_GAME CAPTURE_FOLDER
 #
 # Fails when the game does not end by itself after the last frame within
-# the time limit (it hangs), ends with an error, or a capture is missing.
+# the time limit (it hangs), ends with an error, or a capture or the
+# recorded values are missing.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/scenario.sh"
@@ -18,7 +19,7 @@ captures=$(realpath "$3")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -r "$sample" "$work/game"
-rm -f "$captures"/frame-*.png
+rm -f "$captures"/frame-*.png "$captures/$RECORDED"
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export RUZIV_AUTOMATION_FRAMES=$FRAMES RUZIV_AUTOMATION_KEYS=$KEYS
@@ -33,6 +34,10 @@ fi
 if [ "$status" -ne 0 ]; then
   echo "The game ended with exit code $status." >&2
   [ -f "$work/game/Game_ErrorLog.txt" ] && iconv -f CP932 -t UTF-8 "$work/game/Game_ErrorLog.txt" >&2
+  exit 1
+fi
+if [ ! -s "$captures/$RECORDED" ]; then
+  echo "The game recorded no values." >&2
   exit 1
 fi
 for frame in ${CAPTURES//,/ }; do

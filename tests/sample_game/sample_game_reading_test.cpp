@@ -21,10 +21,12 @@
 #include "game/messages/message_lookup.h"
 #include "game/shell/errors/startup_message_box.h"
 #include "game/shell/state/text_charset.h"
+#include "platform/midi_player/smf_timing.h"
 #include "tests/game/support/report_recorder.h"
 #include "tests/support/png_pixels.h"
 #include "tools/sample_game/sample_art.h"
 #include "tools/sample_game/sample_game_data.h"
+#include "tools/sample_game/sample_maps.h"
 #include "tools/sample_game/sample_sound.h"
 
 namespace {
@@ -107,8 +109,11 @@ TEST_F(SampleGameReadingTest, TheThreeDatabasesReadBack) {
   ExpectSameDatabase(g_VariableDatabase, sample_game::SampleVariableDatabase());
   // What the title entry and the map scene look up.
   EXPECT_EQ(g_SystemDatabase.DbGetString(0, 0, 0), sample_game::kFieldMapFile);
-  EXPECT_EQ(g_SystemDatabase.DbGetInt(7, 0, 1), 10);
-  EXPECT_EQ(g_SystemDatabase.DbGetInt(7, 0, 2), 9);
+  EXPECT_EQ(g_SystemDatabase.DbGetInt(7, 0, 0), sample_game::kStartMap);
+  EXPECT_EQ(g_SystemDatabase.DbGetInt(7, 0, 1), sample_game::kStartX);
+  EXPECT_EQ(g_SystemDatabase.DbGetInt(7, 0, 2), sample_game::kStartY);
+  EXPECT_EQ(g_SystemDatabase.DbGetString(0, sample_game::kMeadowMap, 0), sample_game::kMeadowMapFile);
+  EXPECT_EQ(g_SystemDatabase.DbGetString(0, sample_game::kCellarMap, 0), sample_game::kCellarMapFile);
   EXPECT_EQ(g_SystemDatabase.DbGetString(1, 0, 0), sample_game::kTitleTuneFile);
   for (std::int32_t set = 0; set < 10; ++set) EXPECT_GE(g_SystemDatabase.DbGetDataCount(14 + set), 1) << set;
   ExpectNothingReported();
@@ -127,17 +132,26 @@ TEST_F(SampleGameReadingTest, TheTitleScreenCommonEventsReadBack) {
 TEST_F(SampleGameReadingTest, TheTileSetAndTheFieldReadBack) {
   TileSetList tileSets;
   ASSERT_TRUE(LoadTileSets(tileSets, InData(kTileSetFileName)));
-  ASSERT_EQ(tileSets.size(), 1u);
+  ASSERT_EQ(tileSets.size(), 2u);
   const TileSet expected = sample_game::SampleTileSet();
   EXPECT_EQ(tileSets[0].name, expected.name);
   EXPECT_EQ(tileSets[0].imageNames, expected.imageNames);
   EXPECT_EQ(tileSets[0].tileTags, expected.tileTags);
   EXPECT_EQ(tileSets[0].tileSettings, expected.tileSettings);
 
+  const TileSet cellar = sample_game::SampleCellarTileSet();
+  EXPECT_EQ(tileSets[1].imageNames, cellar.imageNames);
+  EXPECT_EQ(tileSets[1].tileSettings, cellar.tileSettings);
+
   MapData map;
   ASSERT_TRUE(LoadMapFile(map, kDataRoot, sample_game::kFieldMapFile));
   EXPECT_EQ(map, sample_game::SampleFieldMap());
   EXPECT_LT(map.header.tileSet, static_cast<std::int32_t>(tileSets.size()));
+  ASSERT_TRUE(LoadMapFile(map, kDataRoot, sample_game::kMeadowMapFile));
+  EXPECT_EQ(map, sample_game::SampleMeadowMap());
+  ASSERT_TRUE(LoadMapFile(map, kDataRoot, sample_game::kCellarMapFile));
+  EXPECT_EQ(map, sample_game::SampleCellarMap());
+  EXPECT_EQ(map.header.tileSet, sample_game::kCellarTileSet);
   ExpectNothingReported();
 }
 
@@ -151,9 +165,12 @@ TEST_F(SampleGameReadingTest, ThePicturesHaveTheSizesTheDataNeeds) {
     int height;
   };
   constexpr int kTile = sample_game::kTileSize;
-  for (const Case& picture : {Case{sample_game::kTileImageFile, 8 * kTile, kTile},
-                              Case{sample_game::kHeroSheetFile, 3 * kTile, 4 * kTile},
-                              Case{sample_game::kTitlePictureFile, 640, 480}}) {
+  for (const Case& picture :
+       {Case{sample_game::kTileImageFile, sample_game::kTileSheetColumns * kTile,
+             sample_game::kTileSheetRows * kTile},
+        Case{sample_game::kHeroSheetFile, 3 * kTile, 4 * kTile},
+        Case{sample_game::kTitlePictureFile, 640, 480},
+        Case{sample_game::kCellarTileImageFile, sample_game::kCellarTileCount * kTile, kTile}}) {
     SCOPED_TRACE(picture.file);
     int width = 0;
     int height = 0;
@@ -178,7 +195,8 @@ std::uint32_t U32At(const std::vector<std::uint8_t>& bytes, std::size_t at) {
 }
 
 TEST_F(SampleGameReadingTest, TheSoundsDecodeToWhatWasSynthesised) {
-  for (const char* file : {sample_game::kCursorSoundFile, sample_game::kDecideSoundFile}) {
+  for (const char* file : {sample_game::kCursorSoundFile, sample_game::kDecideSoundFile,
+                           sample_game::kChestSoundFile, sample_game::kStepSoundFile}) {
     SCOPED_TRACE(file);
     const std::vector<std::uint8_t> wave = FileBytes(InData(file));
     ASSERT_GE(wave.size(), 44u);
@@ -188,12 +206,47 @@ TEST_F(SampleGameReadingTest, TheSoundsDecodeToWhatWasSynthesised) {
     EXPECT_EQ(U32At(wave, 40), wave.size() - 44);
   }
 
-  OggVorbis_File tune;
-  ASSERT_EQ(ov_fopen(InData(sample_game::kTitleTuneFile).c_str(), &tune), 0);
-  EXPECT_EQ(ov_info(&tune, -1)->rate, sample_game::kSampleRate);
-  EXPECT_EQ(ov_info(&tune, -1)->channels, 1);
-  EXPECT_EQ(ov_pcm_total(&tune, -1), static_cast<ogg_int64_t>(sample_game::SynthesiseTitleTune().size()));
-  ov_clear(&tune);
+  // The tune carries its loop in the comments, which the game reads from
+  // the first 1000 bytes of the file.
+  const struct {
+    const char* file;
+    sample_game::Samples samples;
+    sample_game::LoopRange loop;
+  } tunes[] = {
+      {sample_game::kTitleTuneFile, sample_game::SynthesiseTitleTune(), sample_game::TitleTuneLoop()},
+  };
+  for (const auto& t : tunes) {
+    SCOPED_TRACE(t.file);
+    OggVorbis_File tune;
+    ASSERT_EQ(ov_fopen(InData(t.file).c_str(), &tune), 0);
+    EXPECT_EQ(ov_info(&tune, -1)->rate, sample_game::kSampleRate);
+    EXPECT_EQ(ov_info(&tune, -1)->channels, 1);
+    EXPECT_EQ(ov_pcm_total(&tune, -1), static_cast<ogg_int64_t>(t.samples.size()));
+    const vorbis_comment* comments = ov_comment(&tune, -1);
+    ASSERT_NE(comments, nullptr);
+    std::vector<std::string> tags(comments->user_comments, comments->user_comments + comments->comments);
+    EXPECT_EQ(tags, (std::vector<std::string>{"LOOPSTART=" + std::to_string(t.loop.start),
+                                              "LOOPLENGTH=" + std::to_string(t.loop.length)}));
+    EXPECT_EQ(t.loop.start + t.loop.length, static_cast<std::int64_t>(t.samples.size()));
+    ov_clear(&tune);
+    const std::vector<std::uint8_t> bytes = FileBytes(InData(t.file));
+    const std::string head(bytes.begin(), bytes.begin() + std::min<std::size_t>(1000, bytes.size()));
+    EXPECT_NE(head.find("LOOPLENGTH="), std::string::npos);
+  }
+}
+
+// The field's music is BGM 1, a MIDI file of eight bars at 120 beats a
+// minute that the MIDI player takes.
+TEST_F(SampleGameReadingTest, TheFieldTuneIsAMidiFileOfEightBars) {
+  LoadDatabases(kDataRoot, false);
+  EXPECT_EQ(g_SystemDatabase.DbGetInt(0, 0, 1), 1);
+  EXPECT_EQ(g_SystemDatabase.DbGetString(1, 1, 0), sample_game::kFieldTuneFile);
+  const std::vector<std::uint8_t> file = FileBytes(InData(sample_game::kFieldTuneFile));
+  const std::optional<midi_player::SmfTiming> timing = midi_player::SmfTiming::Read(file.data(), file.size());
+  ASSERT_TRUE(timing.has_value());
+  EXPECT_EQ(timing->trackCount(), 4);
+  EXPECT_DOUBLE_EQ(timing->TicksToMs(timing->lengthTicks()), 16000.0);
+  ExpectNothingReported();
 }
 
 }  // namespace

@@ -49,7 +49,8 @@ struct FreshRun {
 };
 
 // Runs the current test in a new start of the test program with `variables`
-// added to the environment, and waits at most `deadlineMs` for it to end.
+// added to the environment (replacing inherited ones of the same names),
+// and waits at most `deadlineMs` for it to end.
 inline FreshRun RunTestAfresh(const std::vector<std::pair<std::string, std::string>>& variables,
                               int deadlineMs = 60000) {
   FreshRun run;
@@ -58,8 +59,17 @@ inline FreshRun RunTestAfresh(const std::vector<std::pair<std::string, std::stri
   const TempDir scratch;
 
   std::vector<std::string> environment;
+  // A variable given replaces the inherited one of that name: with both,
+  // the first (the inherited) would be the one read.
+  const auto given = [&variables](const char* entry) {
+    const std::size_t nameLength = std::strcspn(entry, "=");
+    return std::any_of(variables.begin(), variables.end(), [&](const auto& variable) {
+      return variable.first.size() == nameLength &&
+             std::strncmp(entry, variable.first.c_str(), nameLength) == 0;
+    });
+  };
   for (char** entry = environ; *entry != nullptr; ++entry) {
-    if (std::strncmp(*entry, "GTEST_", 6) != 0 && std::strncmp(*entry, "TMPDIR=", 7) != 0)
+    if (std::strncmp(*entry, "GTEST_", 6) != 0 && std::strncmp(*entry, "TMPDIR=", 7) != 0 && !given(*entry))
       environment.emplace_back(*entry);
   }
   environment.push_back(std::string(kFreshTestProcessVariable) + "=1");

@@ -104,6 +104,18 @@ void Lantern(Canvas& tile) {
   tile.FillRect(11, 14, 11, 1, kIron);
 }
 
+void Chest(Canvas& tile) {
+  const Rgba wood{150, 96, 48};
+  const Rgba brass{222, 184, 80};
+  tile.FillEllipse(16, 28, 12, 3, kShadow);
+  tile.FillRect(5, 12, 22, 15, wood);
+  tile.FillRect(5, 8, 22, 5, Mix(wood, Rgba{255, 255, 255}, 40));
+  tile.FillRect(5, 12, 22, 1, kIron);
+  tile.FillRect(9, 8, 2, 19, kIron);
+  tile.FillRect(21, 8, 2, 19, kIron);
+  tile.FillRect(14, 11, 4, 5, brass);
+}
+
 // One 32 x 32 cell of the hero, facing `row` (0 down, 1 left, 2 right, 3 up)
 // in walking pattern `pattern` (1 is standing).
 void HeroCell(Canvas& sheet, int cellX, int cellY, int row, int pattern) {
@@ -176,13 +188,13 @@ void DrawLanternOnHill(Canvas& picture, int x, int y) {
 }  // namespace
 
 Canvas DrawTileImage() {
-  Canvas image(kTileSize * kSampleTileCount, kTileSize);
-  void (*const painters[kSampleTileCount])(Canvas&) = {Grass, Flowers, Path, Water,
-                                                       Wall,  Tree,    Bush, Lantern};
+  Canvas image(kTileSize * kTileSheetColumns, kTileSize * kTileSheetRows);
+  void (*const painters[kSampleTileCount])(Canvas&) = {Grass, Flowers, Path,    Water, Wall,
+                                                       Tree,  Bush,    Lantern, Chest};
   for (int tile = 0; tile < kSampleTileCount; ++tile) {
     Canvas cell(kTileSize, kTileSize);
     painters[tile](cell);
-    image.Draw(cell, tile * kTileSize, 0);
+    image.Draw(cell, tile % kTileSheetColumns * kTileSize, tile / kTileSheetColumns * kTileSize);
   }
   return image;
 }

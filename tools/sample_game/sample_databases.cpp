@@ -7,6 +7,7 @@
 
 #include "tools/sample_game/database_table.h"
 #include "tools/sample_game/sample_game_data.h"
+#include "tools/sample_game/sample_maps.h"
 #include "tools/sample_game/sample_windows.h"
 
 namespace sample_game {
@@ -36,21 +37,27 @@ Database SampleSystemDatabase() {
   Database database(DatabaseKind::System);
   DatabaseTable("Maps", {Text("File"), Number("BGM"), Number("BGS"), Number("Loop"), Number("Panorama"),
                          Text("BGM file"), Text("BGS file"), Text("Panorama text")})
-      // -2 leaves the music as it is: the title tune plays on until the
-      // title screen stops it.
-      .Row("Field", {std::string(kFieldMapFile), -2, -2, 0, -1, std::string(), std::string(), std::string()})
+      // The field and the meadow play the MIDI tune (BGM 1); -2 leaves the
+      // music (or the BGS) as it is.
+      .Row("Field", {std::string(kFieldMapFile), 1, -2, 0, -1, std::string(), std::string(), std::string()})
+      .Row("Meadow", {std::string(kMeadowMapFile), 1, -2, 0, -1, std::string(), std::string(), std::string()})
+      .Row("Cellar",
+           {std::string(kCellarMapFile), -2, -2, 0, -1, std::string(), std::string(), std::string()})
       .AppendTo(database);
-  AppendSoundList(database, "BGM", {{std::string(kTitleTuneFile), 100, 100, 0}}, {"Title"});
+  AppendSoundList(database, "BGM",
+                  {{std::string(kTitleTuneFile), 100, 100, 0}, {std::string(kFieldTuneFile), 100, 100, 0}},
+                  {"Title", "Field"});
   AppendSoundList(database, "BGS", {{std::string(), 100, 100, 0}}, {"None"});
-  AppendSoundList(
-      database, "SE",
-      {{std::string(kCursorSoundFile), 100, 100, 0}, {std::string(kDecideSoundFile), 100, 100, 0}},
-      {"Cursor", "Decide"});
+  AppendSoundList(database, "SE",
+                  {{std::string(kCursorSoundFile), 100, 100, 0},
+                   {std::string(kDecideSoundFile), 100, 100, 0},
+                   {std::string(kChestSoundFile), 100, 100, 0}},
+                  {"Cursor", "Decide", "Chest"});
   AppendNameList(database, "String variable names", {"Hero name", "", "", "", ""});
   AppendNameList(database, "System string names", {"", "", "", ""});
   AppendNameList(database, "System variable names", {"", "", "", ""});
   DatabaseTable("Positions", {Number("Map"), Number("X"), Number("Y")})
-      .Row("Start", {0, 10, 9})
+      .Row("Start", {kStartMap, kStartX, kStartY})
       .AppendTo(database);
   DatabaseTable("Character graphics", {Text("File")})
       .Row("Hero", {std::string(kHeroSheetFile)})

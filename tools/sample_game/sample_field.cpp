@@ -1,12 +1,12 @@
 // The sample game's basic information, its tile set and its one map: a
 // 20 x 15 field of grass with a path, a pond, a wall of trees around it and
-// a lantern at the top of the hill, one screen in size.
+// a lantern at the top of the hill, one screen in size; a chest and gravel
+// that crunches underfoot.
 
 #include "game/interpreter/command_codes.h"
 #include "tests/support/gamedata/event_commands.h"
 #include "tools/sample_game/sample_game_data.h"
 #include "tools/sample_game/sample_sign.h"
-#include "tools/sample_game/sample_villagers.h"
 
 namespace sample_game {
 
@@ -20,6 +20,39 @@ constexpr std::int32_t kFieldWidth = 20;
 constexpr std::int32_t kFieldHeight = 15;
 
 using test_gamedata::Command;
+
+MapEventData OnePageEvent(std::int32_t id, const char* name, std::int32_t x, std::int32_t y,
+                          std::int32_t graphic, std::uint8_t trigger, CommandList commands) {
+  MapEventData event(id);
+  event.name = name;
+  event.x = x;
+  event.y = y;
+  EventPage page;
+  page.graphic.graphicNumber = graphic;
+  page.conditions.trigger = trigger;
+  page.commands = std::move(commands);
+  page.commandCount = static_cast<std::int32_t>(page.commands.size());
+  event.pages = {page};
+  event.pageCount = 1;
+  return event;
+}
+
+// A chest beside the bushes: opening it plays the chest sound (an entry of
+// the sound list).
+MapEventData Chest() {
+  return OnePageEvent(
+      2, "Chest", 15, 11, kTileChest, kTriggerConfirmKey,
+      {Command({CmdSound, SoundCommandWord(2, kChestSoundEntry, 0), 0}, 0),
+       Command({CmdMessage}, 0, {"The chest creaks open.\nIt is empty."}), Command({CmdEndOfList}, 0)});
+}
+
+// Loose gravel on the path: stepping on it plays a footstep, named by its
+// file rather than by a sound-list entry.
+MapEventData Gravel() {
+  return OnePageEvent(3, "Gravel", 10, 11, -1, kTriggerHeroTouch,
+                      {Command({CmdSound, SoundCommandWord(2, 0, 2), 0, 0, 0, 0, 0}, 0, {kStepSoundFile}),
+                       Command({CmdEndOfList}, 0)});
+}
 
 // The sign beside the path: shown as the lantern tile, read with the
 // confirm key.
@@ -62,8 +95,8 @@ TileSet SampleTileSet() {
   TileSet tileSet;
   tileSet.name = "Hill";
   tileSet.imageNames[0] = kTileImageFile;
-  tileSet.tileTags.assign(kAutoTileCount + kSampleTileCount, 0);
-  tileSet.tileSettings.assign(kAutoTileCount + kSampleTileCount, 0);
+  tileSet.tileTags.assign(kAutoTileCount + kTileSheetCells, 0);
+  tileSet.tileSettings.assign(kAutoTileCount + kTileSheetCells, 0);
   for (std::int32_t tile : {kTileWater, kTileWall, kTileTree, kTileLantern})
     tileSet.tileSettings[kAutoTileCount + tile] = kBlocked;
   tileSet.tileSettings[kAutoTileCount + kTileBush] = kBush;
@@ -101,7 +134,7 @@ MapData SampleFieldMap() {
   for (std::int32_t x = 13; x <= 16; ++x) {
     for (std::int32_t y = 6; y <= 8; ++y) over.at(x, y) = kTileBush;
   }
-  map.events = {LanternSign(), NoticeBoard(), TalkingVillager(), AskingVillager()};
+  map.events = {LanternSign(), NoticeBoard(), Chest(), Gravel()};
   map.header.eventCount = static_cast<std::int32_t>(map.events.size());
   return map;
 }

@@ -11,6 +11,8 @@
 #include "tools/sample_game/png_encoding.h"
 #include "tools/sample_game/sample_art.h"
 #include "tools/sample_game/sample_game_data.h"
+#include "tools/sample_game/sample_maps.h"
+#include "tools/sample_game/sample_midi_tune.h"
 #include "tools/sample_game/sample_sign.h"
 #include "tools/sample_game/sample_windows.h"
 #include "tools/sample_game/sound_encoding.h"
@@ -38,6 +40,7 @@ std::vector<std::uint8_t> TileSetFile() {
   test_gamedata::TileSetDataRecord record;
   record.format = 3;
   record.tileSets.push_back(test_gamedata::TileSetRecord{SampleTileSet()});
+  record.tileSets.push_back(test_gamedata::TileSetRecord{SampleCellarTileSet()});
   return test_gamedata::WriteTileSetData(record, ScrambledWith(4));
 }
 
@@ -62,15 +65,22 @@ std::vector<GameFile> SampleGameFiles() {
   files.push_back({InData(kTileSetFileName), TileSetFile()});
   files.push_back({InData(kCommonEventFileName), CommonEventFile()});
   files.push_back({InData(kFieldMapFile), test_gamedata::MakeMapFile(SampleFieldMap(), ScrambledWith(7))});
+  files.push_back({InData(kMeadowMapFile), test_gamedata::MakeMapFile(SampleMeadowMap(), ScrambledWith(8))});
+  files.push_back({InData(kCellarMapFile), test_gamedata::MakeMapFile(SampleCellarMap(), ScrambledWith(9))});
 
   files.push_back({InData(kTileImageFile), EncodePng(DrawTileImage())});
+  files.push_back({InData(kCellarTileImageFile), EncodePng(DrawCellarTileImage())});
   files.push_back({InData(kHeroSheetFile), EncodePng(DrawHeroSheet())});
   files.push_back({InData(kTitlePictureFile), EncodePng(DrawTitlePicture())});
   files.push_back({InData(kCursorSoundFile), EncodeWave(SynthesiseCursorSound())});
   files.push_back({InData(kDecideSoundFile), EncodeWave(SynthesiseDecideSound())});
-  files.push_back({InData(kTitleTuneFile), EncodeOggVorbis(SynthesiseTitleTune(), 0.1f)});
+  files.push_back(
+      {InData(kTitleTuneFile), EncodeOggVorbis(SynthesiseTitleTune(), 0.1f, LoopComments(TitleTuneLoop()))});
   for (GameFile& file : SignFiles(kDataFolder)) files.push_back(std::move(file));
   for (GameFile& file : WindowFiles(kDataFolder)) files.push_back(std::move(file));
+  files.push_back({InData(kFieldTuneFile), ComposeFieldTune()});
+  files.push_back({InData(kStepSoundFile), EncodeWave(SynthesiseStepSound())});
+  files.push_back({InData(kChestSoundFile), EncodeWave(SynthesiseChestSound())});
   return files;
 }
 

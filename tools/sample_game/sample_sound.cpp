@@ -6,7 +6,7 @@ namespace sample_game {
 
 namespace {
 
-enum class Wave { Square, Triangle };
+enum class Wave { Square, Triangle, Noise };
 
 // One tone: frequency in thousandths of a hertz, where it starts, how long
 // it lasts (in samples) and how loud it starts (of 32767).
@@ -18,8 +18,11 @@ struct Tone {
   Wave wave;
 };
 
-// The wave's value at a 32-bit phase, -32768 .. 32767.
+// The wave's value at a 32-bit phase, -32768 .. 32767. Noise takes the
+// phase as the state of a small generator instead.
 std::int32_t WaveAt(Wave wave, std::uint32_t phase) {
+  if (wave == Wave::Noise)
+    return static_cast<std::int32_t>((phase * 1103515245u + 12345u) >> 16 & 0xFFFF) - 32768;
   if (wave == Wave::Square) return phase < 0x80000000u ? 32767 : -32768;
   // Triangle: up over the first half of the period, down over the second.
   const std::int64_t ramp = phase < 0x80000000u ? phase : 0xFFFFFFFFu - phase;
@@ -67,6 +70,9 @@ constexpr std::int64_t kD5 = 587330;
 constexpr std::int64_t kE5 = 659255;
 constexpr std::int64_t kRest = 0;
 
+// Eighth notes of the title tune, at 120 beats a minute.
+constexpr std::int64_t kTitleEighth = kSampleRate / 4;
+
 }  // namespace
 
 Samples SynthesiseCursorSound() {
@@ -94,7 +100,7 @@ Samples SynthesiseTitleTune() {
   // Quarter notes of the bass.
   constexpr std::int64_t kBass[16] = {kA2, kA2, kA2, kA2, kF3, kF3, kF3, kF3,
                                       kC3, kC3, kC3, kC3, kG3, kG3, kA2, kA2};
-  constexpr std::int64_t kEighth = kSampleRate / 4;  // 120 beats a minute
+  constexpr std::int64_t kEighth = kTitleEighth;
   std::vector<std::int32_t> mix(static_cast<std::size_t>(kEighth * 32), 0);
   for (std::int64_t i = 0; i < 32; ++i) {
     if (kMelody[i] != kRest) AddTone(mix, Tone{kMelody[i], i * kEighth, kEighth * 2, 9000, Wave::Triangle});
@@ -103,5 +109,26 @@ Samples SynthesiseTitleTune() {
     AddTone(mix, Tone{kBass[i], i * kEighth * 2, kEighth * 2 - 600, 2500, Wave::Square});
   return Clamped(mix);
 }
+
+Samples SynthesiseStepSound() {
+  std::vector<std::int32_t> mix(static_cast<std::size_t>(Milliseconds(90)), 0);
+  AddTone(mix, Tone{90000, 0, Milliseconds(80), 9000, Wave::Triangle});
+  AddTone(mix, Tone{1, 0, Milliseconds(40), 2500, Wave::Noise});
+  return Clamped(mix);
+}
+
+Samples SynthesiseChestSound() {
+  std::vector<std::int32_t> mix(static_cast<std::size_t>(Milliseconds(600)), 0);
+  // The creak: a low square that slides down in small steps.
+  for (int step = 0; step < 6; ++step)
+    AddTone(mix, Tone{220000 - step * 15000, Milliseconds(step * 30), Milliseconds(40), 3000, Wave::Square});
+  // The chime: a rising triad.
+  AddTone(mix, Tone{1046502, Milliseconds(220), Milliseconds(380), 9000, Wave::Triangle});
+  AddTone(mix, Tone{1318510, Milliseconds(290), Milliseconds(310), 8000, Wave::Triangle});
+  AddTone(mix, Tone{1567982, Milliseconds(360), Milliseconds(240), 7000, Wave::Triangle});
+  return Clamped(mix);
+}
+
+LoopRange TitleTuneLoop() { return {kTitleEighth * 8, kTitleEighth * 24}; }
 
 }  // namespace sample_game

@@ -1,8 +1,9 @@
 // The sample game's common events: the title screen. It starts by itself
 // while normal variable 0 is 0, plays the title tune, shows the title
-// picture and offers "Start" and "Quit". "Start" fades the picture and the
-// tune out and sets the variable, so the hero stands on the field; "Quit"
-// ends the game.
+// picture and offers "Start" and "Quit". "Start" fades the picture out,
+// changes the music to the field tune (the title tune fading out as the
+// field tune fades in) and sets the variable, so the hero stands on the
+// field; "Quit" ends the game.
 
 #include "game/interpreter/command_codes.h"
 #include "tests/support/gamedata/event_commands.h"
@@ -14,10 +15,9 @@ namespace {
 
 using test_gamedata::Command;
 
-// The sound command's word: operation 0 (play), the kind (0 BGM, 2 SE), the
-// entry in bits 8-23 and the form in bits 24-27 (1: the entry is argument 3).
-constexpr std::int32_t kPlayTitleTune = 0;
-constexpr std::int32_t kStopMusicByArgument = 1 << 24;
+constexpr std::int32_t kPlayTitleTune = SoundCommandWord(0, kTitleTuneEntry, 0);
+constexpr std::int32_t kPlayFieldTune = SoundCommandWord(0, kFieldTuneEntry, 0);
+constexpr std::int32_t kMusicChangeFrames = 30;
 
 // The picture command's word: bits 0-3 the operation (0 show, 2 erase), bits
 // 4-7 the kind (0 an image file).
@@ -45,7 +45,7 @@ CommandList TitleCommands() {
       Command({CmdChoices, kTwoChoicesNoCancel}, 0, {"Start", "Quit"}),
       Command({CmdCaseLabel, kStartCase}, 0),
       Command({CmdPicture, kErasePicture, kTitlePicture, 20}, 1),
-      Command({CmdSound, kStopMusicByArgument, 30, -1}, 1),
+      Command({CmdSound, kPlayFieldTune, kMusicChangeFrames}, 1),
       Command({CmdVariableOperation, kTitleDoneVariable, 1, 0, kAssignConstants}, 1),
       Command({CmdCaseLabel, kQuitCase}, 0),
       Command({CmdEndGame}, 1),

@@ -3,6 +3,7 @@
 #include "game/interpreter/command_codes.h"
 #include "tests/support/gamedata/event_commands.h"
 #include "tools/sample_game/sample_game_data.h"
+#include "tools/sample_game/sample_maps.h"
 
 namespace sample_game {
 
@@ -29,16 +30,16 @@ MapEventData Villager(std::int32_t id, const char* name, std::int32_t x, std::in
 
 }  // namespace
 
-MapEventData TalkingVillager() {
+MapEventData TalkingVillager(std::int32_t id) {
   return Villager(
-      2, "Villager", 8, 5,
+      id, "Villager", kStartX - 1, kStartY - 2,
       {Command({CmdMessage}, 0, {"Good morning! The well by the path\nnever runs dry."}),
        Command({CmdMessage}, 0, {"They say the lantern on the hill\nwas lit by the first elder."})});
 }
 
-MapEventData AskingVillager() {
+MapEventData AskingVillager(std::int32_t id) {
   return Villager(
-      3, "Asking villager", 12, 10,
+      id, "Asking villager", kStartX + 1, kStartY - 2,
       {Command({CmdMessage}, 0, {"Do you like our village?"}),
        Command({CmdChoices, kTwoChoicesCancelSecond}, 0, {"Yes, very much", "Not yet"}),
        Command({CmdCaseLabel, kFirstChoiceCase}, 0),

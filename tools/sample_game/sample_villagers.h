@@ -1,7 +1,9 @@
 #pragma once
-// The villagers of the field: one talks through two pages of messages, the
-// other asks a question with a choice window (cancel allowed) and answers
-// by the choice.
+// The villagers of the meadow, just above where a new game starts: one
+// talks through two pages of messages, the other asks a question with a
+// choice window (cancel allowed) and answers by the choice.
+
+#include <cstdint>
 
 #include "game/data/map/map_data.h"
 
@@ -13,7 +15,8 @@ inline constexpr std::int32_t kTwoChoicesCancelSecond = 0x32;
 inline constexpr std::int32_t kFirstChoiceCase = 2;
 inline constexpr std::int32_t kSecondChoiceCase = 3;
 
-MapEventData TalkingVillager();
-MapEventData AskingVillager();
+// `id` is the event's number on its map.
+MapEventData TalkingVillager(std::int32_t id);
+MapEventData AskingVillager(std::int32_t id);
 
 }  // namespace sample_game

@@ -44,7 +44,8 @@ class VorbisEncoder {
   VorbisEncoder(const VorbisEncoder&) = delete;
   VorbisEncoder& operator=(const VorbisEncoder&) = delete;
 
-  void WriteHeaders(std::vector<std::uint8_t>& out) {
+  void WriteHeaders(const std::vector<std::string>& tags, std::vector<std::uint8_t>& out) {
+    for (const std::string& tag : tags) vorbis_comment_add(&comment_, tag.c_str());
     ogg_packet identification;
     ogg_packet comments;
     ogg_packet codebooks;
@@ -102,16 +103,21 @@ std::vector<std::uint8_t> EncodeWave(const Samples& samples) {
   return out.bytes();
 }
 
-std::vector<std::uint8_t> EncodeOggVorbis(const Samples& samples, float quality) {
+std::vector<std::uint8_t> EncodeOggVorbis(const Samples& samples, float quality,
+                                          const std::vector<std::string>& comments) {
   std::vector<std::uint8_t> out;
   VorbisEncoder encoder(quality);
-  encoder.WriteHeaders(out);
+  encoder.WriteHeaders(comments, out);
   for (std::size_t at = 0; at < samples.size(); at += kChunk) {
     const int count = static_cast<int>(std::min<std::size_t>(kChunk, samples.size() - at));
     encoder.Feed(samples.data() + at, count, out);
   }
   encoder.Finish(out);
   return out;
+}
+
+std::vector<std::string> LoopComments(const LoopRange& loop) {
+  return {"LOOPSTART=" + std::to_string(loop.start), "LOOPLENGTH=" + std::to_string(loop.length)};
 }
 
 }  // namespace sample_game

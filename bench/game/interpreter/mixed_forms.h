@@ -1,7 +1,8 @@
 #pragma once
 // The mixed loop body of the form benchmarks: a table of the forms event
 // scripts use (the variable operation with each operand kind, operator and
-// assignment, the number condition with its labels, the loops and the jump
+// assignment, by reference, over a range and in real numbers, the number
+// condition with its labels, the loops and the jump
 // to a label), grouped, and a body of forms drawn from one group, or from
 // all, with a fixed seed. The interpreter's benchmark and the switch
 // reference build their lists from the same drawn body, so both run the
@@ -48,11 +49,13 @@ constexpr std::int32_t kDbDataCount = 4;
 
 // The variable operation's option word.
 constexpr std::int32_t kClamp = 1 << 0;
+constexpr std::int32_t kReal = 1 << 1;
 constexpr std::int32_t kConstA = 1 << 2;
 constexpr std::int32_t kConstB = 1 << 3;
 constexpr std::int32_t kRefTarget = 1 << 4;
 constexpr std::int32_t kRefA = 1 << 5;
 constexpr std::int32_t kRefB = 1 << 6;
+constexpr std::int32_t kRange = 1 << 16;
 constexpr std::int32_t Ops(std::int32_t assignment, std::int32_t calculation, std::int32_t flags) {
   return flags | assignment << 8 | calculation << 12;
 }
@@ -94,11 +97,16 @@ inline std::vector<Form> FormTable() {
   add("system+const", kOperands, {VarOp({V(5), kSystemSource, 1, addPlus | kConstB})});
   add("database+const", kOperands, {VarOp({V(6), DbCell(1), 1, addPlus | kConstB})});
   add("database target", kOperands, {VarOp({kDbCellForm, 2, 1, addPlus | kConstA | kConstB, 0, 2, 0})});
+  add("ref+ref", kOperands, {VarOp({V(5), kHoldsIdOf3, kHoldsIdOf4, addPlus | kRefA | kRefB})});
+  add("range of 3", kOperands, {VarOp({V(0), 1, 0, addPlus | kConstA | kConstB | kRange, 2})});
   const char* const calculations[] = {"+", "-", "*", "/", "%", "&", "random"};
   for (std::int32_t c = 0; c < 7; ++c) {
     add(calculations[c], kCalculations, {VarOp({V(c), V(8), 3, Ops(0, c, kConstB)})});
   }
   add("* clamped", kCalculations, {VarOp({V(7), V(9), V(12), Ops(0, 2, kClamp)})});
+  // Real-number mode: the quotient 9 / 2 = 4.5 multiplies the target.
+  add("real / then *=", kCalculations, {VarOp({V(6), V(9), 2, Ops(3, 3, kReal | kConstB)})});
+  add("real -", kCalculations, {VarOp({V(5), V(8), 3, Ops(1, 1, kReal | kConstB)})});
   const char* const assignments[] = {
       "=", "+=", "-=", "*=", "/=", "%=", "max", "min", "abs", "angle", "sin", "cos"};
   for (std::int32_t a = 0; a < 12; ++a) {

@@ -3,9 +3,11 @@
 // that does the same work per command and nothing else: the budget check,
 // the option word's decoding, each ID's range test and decoding with bounds
 // checks (variables, system variables, database cells), the references
-// followed, the arithmetic with its clamps, the comparisons and branch
+// followed, the passes of a range, the arithmetic with its clamps (in
+// integers or real numbers), the comparisons and branch
 // results, the loop stacks with their searches for a loop's start and end,
-// and the search of the list for a jump's label.
+// and the search of the list for a jump's label (once per jump and frame,
+// as the interpreter keeps a plain jump's way).
 // Reports commands per second as items per second.
 
 #include <benchmark/benchmark.h>
@@ -14,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "bench/game/interpreter/mixed_forms.h"
@@ -130,12 +133,64 @@ std::int32_t Assign(std::int32_t op, std::int32_t self, std::int32_t x, std::int
   }
 }
 
+// Real-number mode: the calculation in doubles, the fraction kept until the
+// store.
+double CalculateReal(std::int32_t op, std::int32_t a, std::int32_t b) {
+  switch (op) {
+    case 0:
+      return double(a) + b;
+    case 1:
+      return double(a) - b;
+    case 2: {
+      const std::int32_t product = Clamp(std::int64_t{a} * b);
+      return product == kLimit || product == -kLimit ? product : double(a) * b;
+    }
+    case 3:
+      return double(a) / (b == 0 ? 1 : b);
+    case 4:
+      return double(std::int64_t{a} % (b == 0 ? 1 : b));
+    case 5:
+      return a & b;
+    default:
+      return 0.0;
+  }
+}
+
+std::int32_t AssignReal(std::int32_t op, std::int32_t self, double t, std::int32_t a, std::int32_t b) {
+  const auto cut = [](double value) { return Clamp(static_cast<std::int64_t>(value)); };
+  switch (op) {
+    case 0:
+      return cut(t);
+    case 1:
+      return cut(self + t);
+    case 2:
+      return cut(self - t);
+    case 3: {
+      const std::int32_t product = Clamp(std::int64_t{self} * static_cast<std::int64_t>(t));
+      return product == kLimit || product == -kLimit ? product : cut(self * t);
+    }
+    case 4:
+      return cut(self / (t == 0.0 ? 1.0 : t));
+    default:
+      return Assign(op, self, cut(t), a, b);
+  }
+}
+
+void VariableOperation(Store& store, const Record& r, std::int32_t pass);
+
 void VariableOperation(Store& store, const Record& r) {
+  const std::int32_t extent = (r.args[3] & kRange) != 0 ? std::max(r.args[4], 0) : 0;
+  for (std::int32_t pass = 0; pass <= extent; ++pass) VariableOperation(store, r, pass);
+}
+
+void VariableOperation(Store& store, const Record& r, std::int32_t pass) {
   const std::int32_t options = r.args[3];
   std::int32_t named = r.args[0];
   if (named == kDbCellForm) {
     named = kDbCellForm + Read(store, r.args[4]) * 1000000 + Read(store, r.args[5]) * 100 +
             Read(store, r.args[6]);
+  } else {
+    named += pass;
   }
   std::int32_t a = (options & kConstA) != 0 ? r.args[1] : Read(store, r.args[1]);
   std::int32_t b = (options & kConstB) != 0 ? r.args[2] : Read(store, r.args[2]);
@@ -152,8 +207,10 @@ void VariableOperation(Store& store, const Record& r) {
   std::int32_t* slot = Slot(store, target);
   if (slot == nullptr) return;
   const std::int32_t assignment = (options >> 8) & 15;
-  const std::int32_t x = Calculate(store, (options >> 12) & 15, a, b);
-  const std::int32_t result = Assign(assignment, *slot, x, a, b);
+  const std::int32_t calculation = (options >> 12) & 15;
+  const std::int32_t result =
+      (options & kReal) != 0 ? AssignReal(assignment, *slot, CalculateReal(calculation, a, b), a, b)
+                             : Assign(assignment, *slot, Calculate(store, calculation, a, b), a, b);
   const bool clamp = (options & kClamp) != 0 && assignment != 9;
   *slot = clamp ? std::clamp(result, -999999, 999999) : result;
 }
@@ -199,6 +256,7 @@ struct Frame {
   std::int32_t branch[256] = {};
   std::vector<std::int32_t> loopIndents;
   std::vector<std::int32_t> loopCounts;
+  std::vector<std::pair<std::int32_t, std::int32_t>> jumps;
 
   void Push(std::int32_t indent, std::int32_t count) {
     loopIndents.push_back(indent);
@@ -213,6 +271,23 @@ struct Frame {
     do {
       --line;
     } while (line > 0 && list[static_cast<std::size_t>(line)].indent != indent);
+  }
+  // A jump's label line, searched for in the list on the jump's first run
+  // and kept for the rest of the frame.
+  void Jump(std::int32_t label) {
+    for (const auto& [from, to] : jumps) {
+      if (from == line) {
+        line = to;
+        return;
+      }
+    }
+    for (std::size_t at = 0; at < list.size(); ++at) {
+      if (list[at].code == CmdLabel && list[at].label == label) {
+        jumps.emplace_back(line, static_cast<std::int32_t>(at));
+        line = static_cast<std::int32_t>(at);
+        return;
+      }
+    }
   }
   void SkipToLoopEnd() {
     if (loopIndents.empty()) return;
@@ -287,12 +362,7 @@ void RunFrame(const std::vector<Record>& list, Store& store) {
         }
         break;
       case CmdJumpToLabel:
-        for (std::size_t at = 0; at < list.size(); ++at) {
-          if (list[at].code == CmdLabel && list[at].label == r.label) {
-            f.line = static_cast<std::int32_t>(at);
-            break;
-          }
-        }
+        f.Jump(r.label);
         break;
       case CmdEndOfList:
         return;

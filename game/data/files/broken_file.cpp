@@ -15,9 +15,9 @@ bool NameIsTaken(win32::DWORD error) {
 
 }  // namespace
 
-std::string SetAsideBrokenFile(std::string_view path) {
+std::string SetAsideFile(std::string_view path, std::string_view suffix) {
   const std::string original(path);
-  std::string newName = original + ".broken";
+  std::string newName = original + std::string(suffix);
   for (std::int32_t tries = 0; tries < kBrokenFileNameTries; ++tries) {
     if (win32::MoveFileA(original.c_str(), newName.c_str())) return newName;
     if (!NameIsTaken(win32::GetLastError())) break;
@@ -25,6 +25,8 @@ std::string SetAsideBrokenFile(std::string_view path) {
   }
   return std::string();
 }
+
+std::string SetAsideBrokenFile(std::string_view path) { return SetAsideFile(path, ".broken"); }
 
 void FailDataFileCheck(std::string_view path) {
   const std::string name(path);

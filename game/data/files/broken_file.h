@@ -7,14 +7,16 @@
 #include <string>
 #include <string_view>
 
-// How many names SetAsideBrokenFile tries: `path`.broken, then one more "x"
+// How many names SetAsideFile tries: `path` + suffix, then one more "x"
 // each time a name is taken.
 inline constexpr std::int32_t kBrokenFileNameTries = 64;
 
-// Renames `path` to `path` + ".broken", adding "x" while the new name is
+// Renames `path` to `path` + `suffix`, adding "x" while the new name is
 // taken. Gives up after kBrokenFileNameTries names, or at once when the file
 // cannot be renamed for another reason (it lies in an archive, the folder is
 // read-only). Returns the new name, or an empty text when it gave up.
+std::string SetAsideFile(std::string_view path, std::string_view suffix);
+// SetAsideFile with the suffix ".broken".
 std::string SetAsideBrokenFile(std::string_view path);
 
 // Sets the file aside, reports it through the error report and ends the

@@ -14,17 +14,17 @@
 #include "game/data/variables/variable_store.h"
 #include "game/pictures/text/text_resources.h"
 #include "game/scene/hero.h"
-#include "game/shell/files/download.h"
 #include "game/shell/errors/error_report.h"
 #include "game/shell/errors/event_position.h"
+#include "game/shell/internet/internet_task.h"
 #include "game/shell/state/frame_skip.h"
 #include "game/shell/state/game_random.h"
 #include "game/shell/state/key_assignment.h"
-#include "game/shell/system/mouse_cursor.h"
 #include "game/shell/state/run_state.h"
 #include "game/shell/state/startup_globals.h"
-#include "game/shell/system/steam_overlay.h"
 #include "game/shell/state/system_state.h"
+#include "game/shell/system/mouse_cursor.h"
+#include "game/shell/system/steam_overlay.h"
 #include "library/core/window/RzWindow.h"
 
 namespace {
@@ -110,14 +110,19 @@ std::optional<std::int32_t> ReadSpecial(SystemState& state, std::int32_t number)
     case 35:
       return g_Hero.UpdateBetweenTilesFlag() ? 1 : 0;
     case 43:
+      return g_InternetTask.visibleReceived;
     case 44:
+      return g_InternetTask.visibleTotal;
     case 45:
+      return g_InternetTask.visibleRate;
     case 46:
+      return g_InternetTask.visibleElapsed;
     case 47:
+      return g_InternetTask.visibleSecondsLeft;
     case 48:
-      return 0;
+      return g_InternetTask.visibleStatus;
     case 51:
-      return g_DownloadState;
+      return g_LastHttpStatus.load();
     case 52:
     case 53:
     case 54:

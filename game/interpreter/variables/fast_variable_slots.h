@@ -11,9 +11,11 @@
 #include "game/data/variables/element_or_null.h"
 #include "game/data/variables/variable_id.h"
 #include "game/data/variables/variable_store.h"
+#include "game/interpreter/event_interpreter.h"
 
 namespace fast_slots {
 
+constexpr std::int32_t kFirstVariableId = 1000000;
 constexpr std::int32_t kFirstThisCommonSelf = 1600000;
 constexpr std::int32_t kAfterThisCommonSelf = 1700000;
 constexpr std::int32_t kFirstIntVar = 2000000;
@@ -50,4 +52,18 @@ inline std::int32_t* CommonSelfIntSlot(VariableStore& store, std::int32_t common
     return CommonSelfIntSlot(store, address.commonEvent, address.slot);
   }
   return nullptr;
+}
+
+// The interpreter's GetVarRelative with its commonest reads inline: a
+// constant, or a slot FastIntSlot finds (leaving no one-shot map number
+// pending, as the plain access does not either); every other ID the call.
+// For the commands that read a value or two per run (conditions, loop
+// counts).
+[[gnu::always_inline]] inline std::int32_t ReadVarRelative(EventInterpreter& interpreter, std::int32_t id) {
+  if (id < fast_slots::kFirstVariableId) return id;
+  if (const std::int32_t* slot = FastIntSlot(g_VariableStore, id, interpreter.commonEvent)) {
+    g_VariableStore.oneShotMapNumber = -1;
+    return *slot;
+  }
+  return interpreter.GetVarRelative(id);
 }

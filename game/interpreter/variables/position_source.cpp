@@ -8,6 +8,7 @@
 #include "game/interpreter/variables/extended_value_sources.h"
 #include "game/scene/current_map.h"
 #include "game/scene/hero.h"
+#include "game/scene/map/passability.h"
 #include "game/scene/map_queries.h"
 
 namespace {

@@ -33,24 +33,24 @@ std::int32_t CurrentEntry(SoundKind kind) {
 // entries that playing by file name fills.
 std::int32_t PlayingEntry(SoundKind kind) {
   const std::int32_t entry = CurrentEntry(kind);
-  return entry < 0 || entry >= g_SoundManager.regularEntryCounts[kind] ? -1 : entry;
+  return entry < 0 || entry >= g_RunState.soundTypeLimits[static_cast<std::size_t>(kind)] ? -1 : entry;
 }
 
 // The sound handle of the current BGM or BGS; -1 when none is loaded.
 std::int32_t CurrentHandle(SoundKind kind) {
   const std::map<std::int32_t, std::int32_t>& handles =
-      kind == kSoundBgm ? g_SoundManager.bgmHandles : g_SoundManager.bgsHandles;
+      g_SoundManager.EntrySounds[static_cast<std::size_t>(kind)];
   const auto found = handles.find(CurrentEntry(kind));
   return found == handles.end() ? -1 : found->second;
 }
 
-bool IsMidiBgm(SoundKind kind) { return kind == kSoundBgm && g_SoundManager.bgmIsMidi != 0; }
+bool IsMidiBgm(SoundKind kind) { return kind == kSoundBgm && g_SoundManager.BgmIsMidi; }
 
 std::int32_t PlayPosition(SoundKind kind) {
   if (CurrentEntry(kind) < 0) return 0;
   if (IsMidiBgm(kind)) {
     MidiPlayerStatus status;
-    MidiGetPlayerStatus(status);
+    GetMidiBridge()->MidiGetPlayerStatus(status);
     return status.fields[2];
   }
   const std::int32_t handle = CurrentHandle(kind);
@@ -61,7 +61,7 @@ std::int32_t PlayLength(SoundKind kind) {
   if (CurrentEntry(kind) < 0) return 0;
   if (IsMidiBgm(kind)) {
     MidiSmfInformation information;
-    MidiGetSmfInformation(information, g_SoundManager.midiArgument);
+    GetMidiBridge()->MidiGetSmfInformation(information, g_SoundManager.MidiItem);
     return information.fields[1];
   }
   const std::int32_t handle = CurrentHandle(kind);

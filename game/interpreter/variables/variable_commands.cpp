@@ -165,38 +165,57 @@ bool RunIntegerPass(EventInterpreter& interpreter, const Operation& op, std::int
   return true;
 }
 
+// The slot that FastIntSlot finds for `id`, the ID an indirect operand or
+// target holds; null when the plain command must take it (it reports a
+// constant there and reads any other ID its own way).
+[[gnu::always_inline]] inline std::int32_t* IndirectFastSlot(const EventInterpreter& interpreter,
+                                                             std::int32_t id) {
+  return id < kFirstVariableId ? nullptr : FastIntSlot(g_VariableStore, id, interpreter.commonEvent);
+}
+
 // An operand of the fast path: a constant, or the value of a slot that
-// FastIntSlot finds. False when the plain access must read it.
-[[gnu::always_inline]] inline bool ReadFastOperand(const EventInterpreter& interpreter, const Operation& op, std::size_t argument,
-                     std::int32_t constantBit, std::int32_t& value) {
+// FastIntSlot finds, followed once more when the operand is indirect. False
+// when the plain access must read it.
+[[gnu::always_inline]] inline bool ReadFastOperand(const EventInterpreter& interpreter, const Operation& op,
+                                                   std::size_t argument, std::int32_t constantBit,
+                                                   std::int32_t indirectBit, std::int32_t& value) {
   value = ArgAt(op.command, argument);
-  if (op.Has(constantBit) || value < kFirstVariableId) return true;
-  const std::int32_t* slot = FastIntSlot(g_VariableStore, value, interpreter.commonEvent);
+  if (!op.Has(constantBit) && value >= kFirstVariableId) {
+    const std::int32_t* slot = FastIntSlot(g_VariableStore, value, interpreter.commonEvent);
+    if (slot == nullptr) return false;
+    value = *slot;
+  }
+  if (!op.Has(indirectBit)) return true;
+  const std::int32_t* slot = IndirectFastSlot(interpreter, value);
   if (slot == nullptr) return false;
   value = *slot;
   return true;
 }
 
-// The commonest shape, with each ID decoded once: one integer target and
-// operands that are constants or slots FastIntSlot finds, in integer
-// arithmetic. It gives what the plain passes give. False, having done
-// nothing, for every other shape, for a slot that does not exist and while a
-// value watch may log the write: the plain command runs then.
+// The commonest shapes, with each ID decoded once: one integer target and
+// operands that are constants or slots FastIntSlot finds, directly or by
+// the ID they hold, in integer or real-number arithmetic. It gives what the plain passes
+// give; its reads have no effects, so it can leave to the plain command
+// whatever it does not take. False, having done nothing, for a range, for a slot that does not exist, for an indirect ID that the plain
+// command reports and while a value watch may log the write: the plain
+// command runs then.
 bool RunVariableOperationFast(const EventInterpreter& interpreter, const Operation& op) {
-  constexpr std::int32_t kPlainOnly = kRealNumbers | kIndirectTarget | kIndirectFirst | kIndirectSecond | kRange;
+  constexpr std::int32_t kPlainOnly = kRange;
   if (op.Has(kPlainOnly) || (g_DebugWindowOpen && !g_WatchedVariables.empty())) return false;
   std::int32_t* target = FastIntSlot(g_VariableStore, ArgAt(op.command, 1), interpreter.commonEvent);
+  if (target != nullptr && op.Has(kIndirectTarget)) target = IndirectFastSlot(interpreter, *target);
   std::int32_t a = 0;
   std::int32_t b = 0;
-  if (target == nullptr || !ReadFastOperand(interpreter, op, 2, kFirstIsConstant, a) ||
-      !ReadFastOperand(interpreter, op, 3, kSecondIsConstant, b)) {
+  if (target == nullptr || !ReadFastOperand(interpreter, op, 2, kFirstIsConstant, kIndirectFirst, a) ||
+      !ReadFastOperand(interpreter, op, 3, kSecondIsConstant, kIndirectSecond, b)) {
     return false;
   }
   g_EventPagesDirty = 1;
   // The plain accesses leave no one-shot map number pending either.
   g_VariableStore.oneShotMapNumber = -1;
   const std::optional<std::int32_t> result =
-      AssignInteger(op.assignment, *target, CalculateInteger(op.calculation, a, b), a, b);
+      op.Has(kRealNumbers) ? AssignReal(op.assignment, *target, CalculateReal(op.calculation, a, b), a, b)
+                           : AssignInteger(op.assignment, *target, CalculateInteger(op.calculation, a, b), a, b);
   if (!result) return true;
   const bool angle = op.assignment == kAngleAssignment;
   *target = angle ? *result : ClampToConstantRange(op.Has(kClampToConstants), *result);

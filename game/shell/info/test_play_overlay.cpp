@@ -14,8 +14,8 @@
 #include "library/font/RzFont.h"
 #include "library/graphics/RzGraphicsDrawState.h"
 #include "library/graphics/RzGraphicsGraph.h"
-#include "library/graphics/prim/RzGraphicsPrimitives.h"
 #include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/prim/RzGraphicsPrimitives.h"
 #include "library/image/formats/RzColorFormat.h"
 
 namespace {
@@ -25,7 +25,8 @@ constexpr int kLineStep = 12;
 constexpr int kEventsPerRow = 4;
 
 void DrawHeading(int x, int y, const char* heading) {
-  RuZiv::Font_DrawStringDefault(x, y, LookupMessage(heading), RuZiv::ColorFormat_ScreenColor(255, 120, 120), 0);
+  RuZiv::Font_DrawStringDefault(x, y, LookupMessage(heading), RuZiv::ColorFormat_ScreenColor(255, 120, 120),
+                                0);
 }
 void DrawItem(int x, int y, const std::string& text) {
   RuZiv::Font_DrawStringDefault(x, y, text.c_str(), RuZiv::ColorFormat_ScreenColor(255, 255, 255), 0);
@@ -33,17 +34,9 @@ void DrawItem(int x, int y, const std::string& text) {
 
 void Shade(int top, int alpha) {
   RuZiv::Graphics_DrawState_SetBlend(RuZiv::kBlendAlpha, alpha);
-  RuZiv::Graphics_Prim_FillBox(0, top, g_ScreenWidth, g_ScreenHeight, RuZiv::ColorFormat_ScreenColor(0, 0, 0));
+  RuZiv::Graphics_Prim_FillBox(0, top, g_ScreenWidth, g_ScreenHeight,
+                               RuZiv::ColorFormat_ScreenColor(0, 0, 0));
   RuZiv::Graphics_DrawState_SetBlend(RuZiv::kBlendNone, 255);
-}
-
-// Entries whose sound was freed keep their place with handle 0; only the
-// others hold a sound.
-std::int32_t LoadedSoundCount() {
-  std::int32_t count = 0;
-  for (const auto* handles : {&g_SoundManager.bgmHandles, &g_SoundManager.bgsHandles})
-    for (const auto& [entry, handle] : *handles) count += handle != 0 ? 1 : 0;
-  return count;
 }
 
 // One interpreter of the chain: the map event or common event it runs and
@@ -98,9 +91,8 @@ int DrawLoadedPictures(int y) {
 int DrawLoadedSounds(int y) {
   DrawHeading(0, y, "[読込サウンド]");
   y += kLineStep;
-  const std::map<std::int32_t, std::int32_t>* handles[] = {&g_SoundManager.bgmHandles, &g_SoundManager.bgsHandles};
   for (std::int32_t kind = 0; kind < 2; ++kind) {
-    for (const auto& [entry, handle] : *handles[kind]) {
+    for (const auto& [entry, handle] : g_SoundManager.EntrySounds[static_cast<std::size_t>(kind)]) {
       if (handle == 0) continue;
       DrawItem(0, y, g_SystemDatabase.DbGetString(kind + 1, entry, 0));
       y += kLineStep;
@@ -135,9 +127,10 @@ void DrawTestPlayOverlay() {
 
   const auto pictures = static_cast<std::int32_t>(g_PictureList.records.size());
   const auto cachedImages = static_cast<std::int32_t>(g_PictureImageCache.EntryCount());
-  DrawItem(0, 0,
-           FormatText(LookupMessage("[デバッグデータ]　　[ピクチャ %d(画像数%d)] ｽﾌﾟﾗｲﾄ数 %d / [音声数 %d]"), pictures,
-                      cachedImages, RuZiv::Graphics_Graph_Count(), LoadedSoundCount()));
+  DrawItem(
+      0, 0,
+      FormatText(LookupMessage("[デバッグデータ]　　[ピクチャ %d(画像数%d)] ｽﾌﾟﾗｲﾄ数 %d / [音声数 %d]"),
+                 pictures, cachedImages, RuZiv::Graphics_Graph_Count(), g_SoundManager.CountLoadedSounds()));
   int y = 22;
   DrawHeading(0, y, "[実行中並列コモン]");
   y += 15;

@@ -29,6 +29,7 @@
 #include "game/shell/state/system_state.h"
 #include "game/shell/system/clipboard_text.h"
 #include "game/shell/system/graphics_reload.h"
+#include "game/shell/system/steam_stats.h"
 #include "game/shell/system/window_callbacks.h"
 #include "game/sound/midi_bridge.h"
 #include "library/core/log/RzLog.h"
@@ -43,6 +44,13 @@
 #include "library/sound/playback/RzSoundPlayback.h"
 
 namespace {
+
+// The achievements' object lives for the whole run.
+void StartSteamStats() {
+  static SteamStats steamStats;
+  g_SteamStats = &steamStats;
+  g_SteamStats->LoadSteamStatNames(g_SystemDatabase);
+}
 
 constexpr std::int32_t kIconResource = 101;
 constexpr std::int32_t kWindowStyle = 7;
@@ -123,7 +131,8 @@ void OpenMidiPlayer() {
     g_MidiAvailable = 0;
     return;
   }
-  MidiOpenDevice(g_GameInfo.setting(kGameSettingMidiDevice) == 0 ? kMidiDefaultDevice : kMidiOtherDevice, 0);
+  GetMidiBridge()->MidiOpenDevice(
+      g_GameInfo.setting(kGameSettingMidiDevice) == 0 ? kMidiDefaultDevice : kMidiOtherDevice, 0);
 }
 
 // The steps up to Game.dat: folders, archives, language, the game data.
@@ -198,6 +207,7 @@ StartupResult StartGame(win32::HINSTANCE instance, const std::vector<std::string
   g_ClipboardAtStart = GetClipboardText();
   LoadDatabases(g_DataRoot, false);
   IndexDatabaseNames();
+  StartSteamStats();
   ConstructMapScene(g_MapScene);
   RuZiv::Graphics_Restore_SetHandler(reinterpret_cast<void*>(&RestoreGraphicsAfterLoss));
   LogInTestPlay("タイトル処理開始\n");

@@ -6,8 +6,8 @@
 #include "game/shell/errors/debug_log.h"
 #include "game/shell/errors/debug_window.h"
 #include "game/shell/errors/error_report.h"
-#include "game/shell/files/download.h"
 #include "game/shell/files/game_ini.h"
+#include "game/shell/internet/internet_task.h"
 #include "game/shell/startup/archive_preload.h"
 #include "game/shell/startup/private_fonts.h"
 #include "game/shell/state/startup_globals.h"
@@ -18,6 +18,7 @@
 #include "library/graphics/RzGraphicsGraph.h"
 #include "library/sound/system/RzSound.h"
 #include "platform/win32/system/clock.h"
+#include "platform/win32/system/process_restart.h"
 
 namespace {
 
@@ -27,8 +28,11 @@ constexpr win32::DWORD kSettleMs = 100;
 }  // namespace
 
 std::function<void()> g_EndProcess = [] { std::exit(0); };
+std::function<void()> g_RestartProcess = [] { win32::RestartCurrentProcess(); };
 
-void ShutdownGame() {
+namespace {
+
+void ReleaseEverything() {
   if (g_DebugWindowOpen != 0) CloseDebugWindow();
   StopDownload();
   DropPreloadedArchives();
@@ -37,10 +41,22 @@ void ShutdownGame() {
   RuZiv::Sound_DeleteAll();
   SetErrorReportScreen(nullptr);
   RuZiv::Library_Shutdown();
-  if (g_MidiAvailable == 1) MidiClearList();
+  if (g_MidiAvailable == 1) GetMidiBridge()->MidiClearList();
   WriteGameIni(0, g_GameIni.SoftModeFlag, g_SystemState.frameSkipLevel);
   win32::Sleep(kSettleMs);
   RemovePrivateFonts();
+}
+
+}  // namespace
+
+void ShutdownGame() {
+  ReleaseEverything();
   g_EndProcess();
   throw std::logic_error("the process did not end");
+}
+
+void RestartGame() {
+  ReleaseEverything();
+  g_RestartProcess();
+  throw std::logic_error("the process did not restart");
 }

@@ -14,3 +14,11 @@ extern std::function<void()> g_EndProcess;
 // settings as they were), removes the private fonts and ends the process
 // with exit code 0.
 [[noreturn]] void ShutdownGame();
+
+// How a restart starts the program again: win32::RestartCurrentProcess
+// unless a test put its own (which must not return either).
+extern std::function<void()> g_RestartProcess;
+
+// ShutdownGame's steps, then the program starts again (the restart of the
+// system command).
+[[noreturn]] void RestartGame();

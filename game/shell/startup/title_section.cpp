@@ -18,10 +18,12 @@
 #include "game/pictures/picture_list.h"
 #include "game/pictures/picture_reload.h"
 #include "game/pictures/text/text_resources.h"
+#include "game/save/game_state.h"
 #include "game/scene/current_map.h"
 #include "game/scene/hero.h"
 #include "game/scene/scene_graphics_reload.h"
 #include "game/shell/files/game_ini.h"
+#include "game/shell/internet/internet_task.h"
 #include "game/shell/startup/shutdown.h"
 #include "game/shell/startup/startup_progress.h"
 #include "game/shell/state/frame_skip.h"
@@ -31,6 +33,7 @@
 #include "game/shell/state/run_state.h"
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
+#include "game/shell/system/steam_stats.h"
 #include "game/sound/sound_manager.h"
 #include "library/core/window/RzWindow.h"
 #include "library/graphics/RzGraphicsDrawTarget.h"
@@ -44,10 +47,6 @@ constexpr std::int32_t kRestoreSeed = 2;
 constexpr std::int32_t kFirstPartySlot = 1;
 constexpr std::int32_t kLastPartySlot = 4;
 constexpr std::int32_t kStartPositionType = 7;
-// The sound types of the system database (BGM, BGS, SE) and how many of
-// their entries are kept for sounds played by file name.
-constexpr std::int32_t kFirstSoundType = 1;
-constexpr std::int32_t kSpareSoundEntries = 10;
 
 void ReleaseGraphics() {
   RuZiv::Graphics_Graph_DeleteAll();
@@ -71,9 +70,15 @@ void LoadCommonEventsOrEnd() {
   IndexCommonEventNames(g_CommonEvents);
 }
 
+// Stops everything, lets the stops take effect, and starts afresh: the
+// temporary manager's end deletes every sound and empties the caches again.
 void ResetSounds() {
+  for (std::int32_t kind = kSoundBgm; kind <= kSoundSe; ++kind) g_SoundManager.PlaySound(kind, -1, 0, 0, -1);
+  for (int update = 0; update < 3; ++update) g_SoundManager.UpdateSounds();
   RuZiv::Sound_DeleteAll();
   g_SoundManager = SoundManager();
+  g_SoundManager.ResizeSoundFlagLists();
+  g_SoundManager.UpdateSounds();
 }
 
 void ResetReplay() {
@@ -84,25 +89,19 @@ void ResetReplay() {
   }
 }
 
-// The run state's per-kind sound limits: the entry counts of the sound
-// types without their spare entries.
-void SetSoundTypeLimits(RunState& state) {
-  for (std::int32_t kind = 0; kind < 3; ++kind) {
-    state.soundTypeLimits[static_cast<std::size_t>(kind)] =
-        g_SystemDatabase.DbGetDataCount(kFirstSoundType + kind) - kSpareSoundEntries;
-    state.soundTypeLimits[static_cast<std::size_t>(kind) + 3] = 0;
-  }
-}
-
 void RebuildGameObjects() {
   g_VariableDatabase = Database(DatabaseKind::Variable);
   LoadDatabaseFiles(g_VariableDatabase, g_DataRoot, "BasicData/CDataBase");
-  g_VariableStore = VariableStore();
+  // Sized by the system database's variable counts and the common events,
+  // both read by now: a store built empty would hold no variable at all.
+  g_VariableStore = VariableStore(g_SystemDatabase, g_CommonEvents.size());
   g_SystemState = SystemState();
   g_Hero = Hero();
   g_Hero.ChooseCharacterGraphicMode(g_GameInfo.text(kGameTextHeroGraphic));
   g_CurrentMap = CurrentMap();
   g_PictureList = PictureList();
+  // Snapshots and marks of the game played before are gone.
+  g_SaveStore = SaveStore();
   ResetGameInput();
   g_VariableStore.systemState = &g_SystemState;
   for (std::int32_t slot = kFirstPartySlot; slot <= kLastPartySlot; ++slot)
@@ -134,6 +133,9 @@ void LinkDatabases() {
 }  // namespace
 
 void TitleSection(const std::string& gameDatPath, bool firstEntry) {
+  // A transfer of the game that ends would otherwise store its answer into
+  // the new game's variables.
+  if (!firstEntry) StopDownload();
   ReleaseGraphics();
   if (!LoadGameInfo(gameDatPath, false)) LoadGameInfo(g_GameFolder + "Game.dat", true);
   TakeDisplaySettingsFromGameData();
@@ -145,11 +147,12 @@ void TitleSection(const std::string& gameDatPath, bool firstEntry) {
   // The start-up has just read the databases; a test play reads them again
   // all the same, so that an edit made meanwhile is seen.
   if (!firstEntry || g_TestPlay != 0) LoadDatabases(g_DataRoot, false);
+  if (g_TestPlay != 0 && g_SteamStats != nullptr) g_SteamStats->LoadSteamStatNames(g_SystemDatabase);
   g_TextResources.SelectFonts();
   LoadIconImages();
   ReloadWorkScreens();
   g_RunState = RunState();
-  SetSoundTypeLimits(g_RunState);
+  InitSoundTypeLimits(g_RunState.soundTypeLimits);
   RebuildGameObjects();
   SetStartPosition();
   ReloadWorkScreens();

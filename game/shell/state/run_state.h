@@ -181,6 +181,8 @@ struct RunState {
   std::int32_t clockOffsetSeconds = 0;
   // Set to 2 by the return-to-title command (variable 120).
   std::int32_t returnToTitleValue = 0;
+  // The extra chip-image table changed; the map drawing takes it up.
+  std::uint8_t tileSettingsChanged = 0;
   // A text kept for the game's own use (string 51).
   std::string gameOwnText;
 

@@ -75,6 +75,8 @@ struct SystemState {
   std::int32_t keyRepeatInterval = 5;
   // The save slot last saved or loaded; -1 none.
   std::int32_t saveSlot = -1;
+  // 1 once a kept snapshot's state was written to or read from a save.
+  std::uint8_t snapshotValid = 0;
   // The hero may move while events run.
   std::uint8_t moveDuringEvents = 0;
   // The message window's sizes (tile size x 10 and x 4.3).
@@ -145,8 +147,12 @@ struct SystemState {
   std::int32_t textDrawingValue = 5;
   // Read by the tile-set commands and the map drawing.
   std::int32_t tileSetValue = 0;
-  // Used by the system command, the tile-set images and the autotile drawing.
+  // The extra chip images of tile-layout mode 1, filled by the system
+  // command and read by the map drawing, indexed by entry: the x offset, the
+  // y offset (pixels), the animation patterns and the frames per pattern;
+  // the image names are in chipImageNames.
   std::array<std::vector<std::int32_t>, 4> chipLists;
+  std::vector<std::string> chipImageNames;
   // A value copied into new pictures, a map drawing value, and the font
   // thickness.
   std::int32_t pictureValue = 0;

@@ -1,4 +1,5 @@
 #include "game/shell/system/graphics_reload.h"
+#include "game/pictures/graphic_cache.h"
 
 #include <cstdint>
 

@@ -12,5 +12,5 @@ extern std::int32_t g_OverlayNotificationPosition;
 bool SetOverlayNotificationPosition(std::int32_t position);
 
 // True while the platform's overlay covers the game, which then reads no
-// input. The platform never runs on this system, so never.
+// input (as its last overlay callback said; never without the platform).
 bool IsSteamOverlayActive();

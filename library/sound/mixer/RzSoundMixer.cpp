@@ -10,11 +10,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "library/core/log/RzLog.h"
 #include "library/core/memory/RzMemory.h"
 #include "library/sound/mixer/RzSoundMixer_Internal.h"
 #include "library/sound/system/RzSoundState.h"
+#include "platform/mmdevice/mix_sources.h"
 
 namespace RuZiv {
 
@@ -310,6 +312,25 @@ void EnsureCapacity(std::uint32_t frames) {
   m.capacity = static_cast<std::int32_t>(frames);
 }
 
+// The process's other sources (the MIDI player's synthesiser) join the sum
+// before the limiter, at the output's rate; they render in floats at full
+// scale 1.0. Only the mixing pass uses the buffer, under the mixer lock.
+void AddOutsideSources(void* cells, std::uint32_t frames) {
+  if (!mmdevice::HaveMixSources()) return;
+  static std::vector<float> outside;
+  outside.assign(static_cast<std::size_t>(frames) * 2, 0.0f);
+  mmdevice::MixSourcesInto(outside.data(), frames, g_SoundOutputFormat.format.nSamplesPerSec);
+  if (g_SoundMixer.floatMix != 0) {
+    auto* sum = static_cast<float*>(cells);
+    for (std::size_t i = 0; i < outside.size(); ++i) sum[i] += outside[i];
+  } else {
+    auto* sum = static_cast<std::int32_t*>(cells);
+    for (std::size_t i = 0; i < outside.size(); ++i) {
+      AddSaturated(sum[i], static_cast<std::int64_t>(outside[i] * 32768.0f));
+    }
+  }
+}
+
 }  // namespace
 
 int SoundMixer_Setup(int floatMix, int maxFrames) {
@@ -367,6 +388,7 @@ int SoundMixer_Mix(void* left, void* right, int stride, std::uint32_t frames) {
       MixBuffer(*static_cast<SoundBuffer*>(node->data), m.cells, count);
       node = following;
     }
+    AddOutsideSources(m.cells, count);
     SoundMixer_Limit(m.cells, count);
     SoundMixer_WriteOutput(m.cells, count, &leftOut, &rightOut, stride);
     m.sampleClock += count;

@@ -91,6 +91,15 @@ std::string CaptureFileForThisFrame() {
   return CapturePath(g_driver->plan, frame);
 }
 
+void RecordValue(const char* name, std::int64_t value) {
+  if (g_driver == nullptr || g_driver->plan.captureFolder.empty()) return;
+  std::FILE* file = std::fopen(RecordedValuesPath(g_driver->plan).c_str(), "a");
+  if (file == nullptr) return;
+  std::fprintf(file, "frame %05lld %s %lld\n", static_cast<long long>(g_driver->frames + 1), name,
+               static_cast<long long>(value));
+  std::fclose(file);
+}
+
 void FramePresented() {
   if (g_driver == nullptr) return;
   Driver& driver = *g_driver;

@@ -11,6 +11,7 @@
 // A plan that cannot be read ends the program at start with exit code 2
 // and a line on stderr.
 
+#include <cstdint>
 #include <string>
 
 #include "platform/win32/automation/automation_plan.h"
@@ -22,6 +23,12 @@ bool IsOn();
 // The file the game's frame now being drawn is to be saved to before it is
 // presented; empty when it is not captured (or the automation is off).
 std::string CaptureFileForThisFrame();
+
+// Notes a value of the game's state for the frame now being made, as a line
+// "frame NNNNN NAME VALUE" of the file RecordedValuesPath gives, so that a
+// test can check what the screen does not show. Nothing while the
+// automation is off or has no capture folder.
+void RecordValue(const char* name, std::int64_t value);
 
 // The game presented a frame: the clock steps to the next frame, the key
 // changes of the next frame are fed, and after the last frame the window is

@@ -85,4 +85,8 @@ std::string CapturePath(const AutomationPlan& plan, std::int64_t frame) {
   return plan.captureFolder + "/" + name;
 }
 
+std::string RecordedValuesPath(const AutomationPlan& plan) {
+  return plan.captureFolder + "/recorded-values.txt";
+}
+
 }  // namespace win32::automation

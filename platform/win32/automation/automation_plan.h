@@ -14,7 +14,8 @@
 //   RUZIV_AUTOMATION_CAPTURES=F,...  frames whose picture is saved as
 //   RUZIV_AUTOMATION_CAPTURE_FOLDER=DIR
 //                                    DIR/frame-NNNNN.png, NNNNN the frame
-//                                    number in five digits
+//                                    number in five digits; values the game
+//                                    records go to DIR/recorded-values.txt
 //   RUZIV_AUTOMATION_FRAME_MS=M      the platform clock's frame time in
 //                                    milliseconds (default 1000 / 60)
 //
@@ -56,5 +57,8 @@ std::optional<AutomationPlan> ReadAutomationPlan(const std::function<const char*
 
 // The file a capture of `frame` is written to.
 std::string CapturePath(const AutomationPlan& plan, std::int64_t frame);
+// The file recorded values are appended to: "recorded-values.txt" in the
+// capture folder.
+std::string RecordedValuesPath(const AutomationPlan& plan);
 
 }  // namespace win32::automation

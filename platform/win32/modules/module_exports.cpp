@@ -16,6 +16,7 @@
 #include "platform/gdi/uniscribe.h"
 #include "platform/imm/imm.h"
 #include "platform/mediafoundation/mfapi.h"
+#include "platform/midi_player/midi_player.h"
 #include "platform/mmdevice/mmdevice.h"
 #include "platform/win32/system/clock.h"
 #include "platform/win32/system/codepage.h"
@@ -289,6 +290,19 @@ const std::vector<BuiltInModule>& BuiltInModules() {
         NAMESPACE_EXPORT(mf, MFInvokeCallback), NAMESPACE_EXPORT(mf, MFCreateWaveFormatExFromMFMediaType)}},
       {"mfreadwrite.dll",
        {NAMESPACE_EXPORT(mf, MFCreateSourceReaderFromURL), NAMESPACE_EXPORT(mf, MFCreateSourceReaderFromByteStream)}},
+      // The outside MIDI player, which loads only where a soundfont is found.
+      {"GuruGuruSMF4.dll",
+       {NAMESPACE_EXPORT(midi_player, GGS4OpenDevice), NAMESPACE_EXPORT(midi_player, GGS4CloseDevice),
+        NAMESPACE_EXPORT(midi_player, GGS4AddDlsW), NAMESPACE_EXPORT(midi_player, GGS4AddDlsA),
+        NAMESPACE_EXPORT(midi_player, GGS4Play), NAMESPACE_EXPORT(midi_player, GGS4Stop),
+        NAMESPACE_EXPORT(midi_player, GGS4Pause), NAMESPACE_EXPORT(midi_player, GGS4Restart),
+        NAMESPACE_EXPORT(midi_player, GGS4SetMasterTempo), NAMESPACE_EXPORT(midi_player, GGS4SetMasterVolume),
+        NAMESPACE_EXPORT(midi_player, GGS4SetMasterPitch), NAMESPACE_EXPORT(midi_player, GGS4GetPlayerStatus),
+        NAMESPACE_EXPORT(midi_player, GGS4AddListFromFileW), NAMESPACE_EXPORT(midi_player, GGS4AddListFromFileA),
+        NAMESPACE_EXPORT(midi_player, GGS4AddListFromMemory), NAMESPACE_EXPORT(midi_player, GGS4DeleteListItem),
+        NAMESPACE_EXPORT(midi_player, GGS4ClearList), NAMESPACE_EXPORT(midi_player, GGS4EnumList),
+        NAMESPACE_EXPORT(midi_player, GGS4GetSmfInformation)},
+       &midi_player::ProcessAttach, &midi_player::ProcessDetach},
   };
   return modules;
 }

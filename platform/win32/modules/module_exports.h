@@ -16,6 +16,11 @@ struct ModuleExport {
 struct BuiltInModule {
   const char* fileName;
   std::vector<ModuleExport> exports;
+  // Run on the first load (false refuses it) and when the last reference
+  // goes, as a DLL's process attach and detach; null when there is nothing
+  // to do.
+  bool (*attach)() = nullptr;
+  void (*detach)() = nullptr;
 };
 
 const std::vector<BuiltInModule>& BuiltInModules();

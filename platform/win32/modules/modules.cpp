@@ -17,6 +17,8 @@ struct Module {
   bool available = false;
   int references = 0;
   std::map<std::string, FARPROC, std::less<>> exports;
+  bool (*attach)() = nullptr;
+  void (*detach)() = nullptr;
 };
 
 struct Registry {
@@ -54,10 +56,14 @@ void FillFromBuiltIns(Registry& r) {
   for (auto& [key, module] : r.modules) {
     module->available = false;
     module->exports.clear();
+    module->attach = nullptr;
+    module->detach = nullptr;
   }
   for (const BuiltInModule& builtIn : BuiltInModules()) {
     Module& module = RecordFor(r, builtIn.fileName);
     module.available = true;
+    module.attach = builtIn.attach;
+    module.detach = builtIn.detach;
     for (const ModuleExport& entry : builtIn.exports) module.exports[entry.name] = entry.address;
   }
   r.filled = true;
@@ -85,8 +91,15 @@ HMODULE LoadLibraryA(const char* fileName) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
   }
-  ++it->second->references;
-  return it->second.get();
+  Module& module = *it->second;
+  // As a DLL's entry point refusing the process attach (under the loader's
+  // lock, as on Windows).
+  if (module.references == 0 && module.attach != nullptr && !module.attach()) {
+    SetLastError(ERROR_DLL_INIT_FAILED);
+    return nullptr;
+  }
+  ++module.references;
+  return &module;
 }
 
 HMODULE GetModuleHandleA(const char* moduleName) {
@@ -111,6 +124,7 @@ BOOL FreeLibrary(HMODULE handle) {
     return FALSE;
   }
   --module->references;
+  if (module->references == 0 && module->detach != nullptr) module->detach();
   return TRUE;
 }
 

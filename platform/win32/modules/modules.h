@@ -16,10 +16,14 @@ using FARPROC = void (*)();
 
 inline constexpr DWORD ERROR_MOD_NOT_FOUND = 126;
 inline constexpr DWORD ERROR_PROC_NOT_FOUND = 127;
+inline constexpr DWORD ERROR_DLL_INIT_FAILED = 1114;
 
 // Names are compared without ASCII case and a missing ".dll" is added, as
 // Windows does; loading a loaded module again returns the same handle and
-// counts one more reference. Null with ERROR_MOD_NOT_FOUND when missing.
+// counts one more reference. Null with ERROR_MOD_NOT_FOUND when missing, and
+// with ERROR_DLL_INIT_FAILED when the module's start-up refuses to load (a
+// stand-in whose Linux backing is not there); the first load runs that
+// start-up and the last FreeLibrary its end.
 HMODULE LoadLibraryA(const char* fileName);
 // Null names the running program, whose handle is its instance; a name
 // finds a module that is loaded now (without adding a reference). Null with

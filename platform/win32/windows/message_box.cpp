@@ -34,10 +34,11 @@ bool NobodyToAnswer() {
 int ShowWithSdl(const std::string& text, const std::string& caption, UINT type) {
   const std::string utf8Text = ConvertTextForDisplay(CP_ACP, CP_UTF8, text);
   const std::string utf8Caption = ConvertTextForDisplay(CP_ACP, CP_UTF8, caption);
-  const bool okCancel = (type & 0xF) == MB_OKCANCEL;
+  const bool yesNo = (type & 0xF) == MB_YESNO;
+  const bool okCancel = (type & 0xF) == MB_OKCANCEL || yesNo;
   SDL_MessageBoxButtonData buttons[2] = {
-      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDOK, "OK"},
-      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDCANCEL, "Cancel"},
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, yesNo ? IDYES : IDOK, yesNo ? "Yes" : "OK"},
+      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, yesNo ? IDNO : IDCANCEL, yesNo ? "No" : "Cancel"},
   };
   if (!okCancel) buttons[0].flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
   Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
@@ -48,7 +49,7 @@ int ShowWithSdl(const std::string& text, const std::string& caption, UINT type) 
   int pressed = -1;
   if (SDL_ShowMessageBox(&data, &pressed) != 0) return 0;
   // Closed without a button: the escape answer.
-  if (pressed < 0) return okCancel ? IDCANCEL : IDOK;
+  if (pressed < 0) return yesNo ? IDNO : okCancel ? IDCANCEL : IDOK;
   return pressed;
 }
 
@@ -74,7 +75,8 @@ int MessageBoxA(HWND, const char* text, const char* caption, UINT type) {
   }
   std::fprintf(stderr, "[%s]\n%s\n", ConvertTextForDisplay(CP_ACP, CP_UTF8, boxCaption).c_str(),
                ConvertTextForDisplay(CP_ACP, CP_UTF8, boxText).c_str());
-  return IDOK;
+  // A question nobody can answer is not taken as a yes.
+  return (type & 0xF) == MB_YESNO ? IDNO : IDOK;
 }
 
 }  // namespace win32

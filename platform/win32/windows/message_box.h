@@ -5,7 +5,7 @@
 // A box needs someone to answer it. Under SDL's dummy and offscreen video
 // drivers (tests, runs without a display) and when SDL cannot show one, the
 // box is written to the standard error stream instead and answered with its
-// first button. Tests put a script in place to answer boxes themselves.
+// first button (a Yes/No question with No). Tests put a script in place to answer boxes themselves.
 
 #include <functional>
 #include <string>
@@ -17,14 +17,18 @@ namespace win32 {
 
 inline constexpr UINT MB_OK = 0x0;
 inline constexpr UINT MB_OKCANCEL = 0x1;
+inline constexpr UINT MB_YESNO = 0x4;
 inline constexpr UINT MB_ICONERROR = 0x10;
 inline constexpr UINT MB_ICONWARNING = 0x30;
 
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
+inline constexpr int IDYES = 6;
+inline constexpr int IDNO = 7;
 
-// Shows the box and waits for the answer: IDOK or IDCANCEL (closing an
-// OK-Cancel box answers IDCANCEL, an OK box IDOK). The owner is not used:
+// Shows the box and waits for the answer: IDOK or IDCANCEL, IDYES or IDNO
+// (closing an OK-Cancel box answers IDCANCEL, a Yes-No box IDNO, an OK box
+// IDOK). The owner is not used:
 // boxes have no owner window here.
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
 

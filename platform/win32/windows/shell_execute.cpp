@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -45,13 +47,30 @@ HINSTANCE Result(std::intptr_t code) { return reinterpret_cast<HINSTANCE>(code);
 // The file's canonical disk path when it lies inside the current folder.
 std::optional<std::filesystem::path> InsideCurrentFolder(const std::string& diskPath) {
   std::error_code error;
-  const std::filesystem::path folder = std::filesystem::canonical(std::filesystem::current_path(error), error);
+  const std::filesystem::path folder =
+      std::filesystem::canonical(std::filesystem::current_path(error), error);
   if (error) return std::nullopt;
   const std::filesystem::path target = std::filesystem::canonical(diskPath, error);
   if (error) return std::nullopt;
-  const auto [folderEnd, targetAt] = std::mismatch(folder.begin(), folder.end(), target.begin(), target.end());
+  const auto [folderEnd, targetAt] =
+      std::mismatch(folder.begin(), folder.end(), target.begin(), target.end());
   if (folderEnd != folder.end()) return std::nullopt;
   return target;
+}
+
+bool IsWebAddress(std::string_view file) {
+  auto startsWith = [&](std::string_view scheme) {
+    if (file.size() <= scheme.size()) return false;
+    for (std::size_t i = 0; i < scheme.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(file[i])) != scheme[i]) return false;
+    return true;
+  };
+  return startsWith("http://") || startsWith("https://");
+}
+
+ShellOpenLauncher CurrentLauncher() {
+  std::lock_guard<std::mutex> lock(g_launcherLock);
+  return g_launcher;
 }
 
 }  // namespace
@@ -61,16 +80,17 @@ HINSTANCE ShellExecuteA(HWND, const char* operation, const char* file, const cha
   const bool plainOpen = operation == nullptr || std::strcmp(operation, "open") == 0;
   const bool noParameters = parameters == nullptr || parameters[0] == '\0';
   if (!plainOpen || !noParameters || file == nullptr) return Result(SE_ERR_ACCESSDENIED);
+  if (IsWebAddress(file)) {
+    const ShellOpenLauncher launcher = CurrentLauncher();
+    const bool started = launcher ? launcher(file) : LaunchXdgOpen(file);
+    return Result(started ? kShellExecuteSucceeded : SE_ERR_NOASSOC);
+  }
   const std::optional<std::string> diskPath = ResolvePath(file);
   std::error_code error;
   if (!diskPath || !std::filesystem::is_regular_file(*diskPath, error)) return Result(SE_ERR_FNF);
   const std::optional<std::filesystem::path> inside = InsideCurrentFolder(*diskPath);
   if (!inside) return Result(SE_ERR_ACCESSDENIED);
-  ShellOpenLauncher launcher;
-  {
-    std::lock_guard<std::mutex> lock(g_launcherLock);
-    launcher = g_launcher;
-  }
+  const ShellOpenLauncher launcher = CurrentLauncher();
   const bool started = launcher ? launcher(inside->string()) : LaunchXdgOpen(inside->string());
   return Result(started ? kShellExecuteSucceeded : SE_ERR_NOASSOC);
 }

@@ -1,9 +1,12 @@
 #pragma once
-// shell32's ShellExecuteA, as far as opening a file with its default program.
+// shell32's ShellExecuteA, as far as opening a file or a web address with its
+// default program.
 //
-// On Linux the file is handed to xdg-open. Only an existing regular file
-// inside the current folder (the game's folder) is opened: the callers only
-// open files the game itself just wrote there, so any other target is refused.
+// On Linux the target is handed to xdg-open. A web address is one starting
+// with http:// or https:// (any case); every other target is a file, and
+// only an existing regular file inside the current folder (the game's
+// folder) is opened: the callers only open files the game itself just wrote
+// there, so any other target is refused.
 
 #include <cstdint>
 #include <functional>
@@ -28,8 +31,8 @@ inline constexpr std::intptr_t kShellExecuteSucceeded = 42;
 HINSTANCE ShellExecuteA(HWND window, const char* operation, const char* file, const char* parameters,
                         const char* directory, int showCommand);
 
-// Replaces what starts the opener (the disk path of the file; true when it
-// started). Tests set one so that no program is started; null restores xdg-open.
+// Replaces what starts the opener (the web address, or the disk path of the
+// file; true when it started). Tests set one so that no program is started; null restores xdg-open.
 using ShellOpenLauncher = std::function<bool(const std::string& diskPath)>;
 void SetShellOpenLauncher(ShellOpenLauncher launcher);
 

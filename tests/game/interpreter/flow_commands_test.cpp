@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -102,6 +103,18 @@ std::vector<FlowCase> FlowCases() {
        1,
        {{kV1, 10}}},
       {"AJumpToAMissingLabelGoesOn", ListOf({JumpTo(0, "none"), Set(0, kV0, 1)}), 1, {{kV0, 1}}},
+      // A jump run again takes the texts' values of that moment: the
+      // second run of the same jump goes elsewhere.
+      {"AJumpRunAgainExpandsItsTextAgain",
+       ListOf({Set(0, kV0, 1), Label(0, "top"), JumpTo(0, "L\\v[0]"), Label(0, "L1"), Add(0, kV1, 1),
+               Set(0, kV0, 2), JumpTo(0, "top"), Label(0, "L2"), Add(0, kV2, 1)}),
+       1,
+       {{kV1, 1}, {kV2, 1}}},
+      {"AJumpRunAgainExpandsTheLabelsAgain",
+       ListOf({Label(0, "top"), JumpTo(0, "L2"), Label(0, "L\\v[0]"), Add(0, kV1, 1), JumpTo(0, "end"),
+               Label(0, "L2"), Add(0, kV2, 1), Set(0, kV0, 2), JumpTo(0, "top"), Label(0, "end")}),
+       1,
+       {{kV1, 1}, {kV2, 1}}},
       {"NestedConditionsWithCaseAndElseLabels",
        ListOf({Set(0, kV0, 5), If2(0, kV0, kGreater, 10, kEqual, 5), Case(0, 1), Set(1, kV1, 1), Case(0, 2),
                Set(1, kV1, 2), If(1, kV0, kEqual, 7), Case(1, 1), Set(2, kV2, 1), Else(1), Set(2, kV2, 2),
@@ -152,6 +165,26 @@ TEST_P(FlowCommandsTest, LeavesTheExpectedValues) {
 
 INSTANTIATE_TEST_SUITE_P(Lists, FlowCommandsTest, ::testing::ValuesIn(FlowCases()),
                          [](const ::testing::TestParamInfo<FlowCase>& info) { return info.param.name; });
+
+// A jump's way is planned for the list the interpreter runs: a list started
+// again in the same place with other commands has its own labels.
+TEST_F(InterpreterTest, AJumpInAListStartedAgainFindsTheNewLabels) {
+  CommandList commands = ListOf({JumpTo(0, "here"), Label(0, "here"), Add(0, kV0, 1), Label(0, "there"),
+                                 Add(0, kV1, 1), WaitFrames(0, 100)});
+  EventInterpreter interpreter;
+  interpreter.StartInterpreter(&commands, -1, 0);
+  RunFrame({&interpreter});
+  // Same place, same size: only the label texts change.
+  const CommandList other = ListOf({JumpTo(0, "here"), Label(0, "there"), Add(0, kV0, 1), Label(0, "here"),
+                                    Add(0, kV1, 1), WaitFrames(0, 100)});
+  std::copy(other.begin(), other.end(), commands.begin());
+  interpreter.StartInterpreter(&commands, -1, 0);
+  RunFrame({&interpreter});
+
+  EXPECT_EQ(g_VariableStore.GetVar(kV0), 1);
+  EXPECT_EQ(g_VariableStore.GetVar(kV1), 2);
+  EXPECT_TRUE(reports().empty());
+}
 
 // The loop count and the wait read their operand twice, so a random operand
 // (8,000,000 + n: 0 to n) draws twice. The generator's states from 1 are

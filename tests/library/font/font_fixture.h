@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "library/core/text/RzChar.h"
 #include "library/core/system/RzSystem.h"
+#include "library/core/text/RzChar.h"
 #include "library/core/winapi/RzWinApi.h"
 #include "library/core/window/RzWindow.h"
 #include "library/font/RzFont_Internal.h"
@@ -20,12 +20,16 @@ namespace font_test {
 class FontTest : public core_test::LoaderTest {
  protected:
   FontTest() {
-    savedActive_ = RuZiv::g_WindowState.active;
+    savedWindow_ = RuZiv::g_WindowState;
     savedScreen_ = RuZiv::g_GraphicsScreen;
     savedNarrowCodePage_ = RuZiv::g_NarrowCodePage;
     RuZiv::CharCode_InitDefaults();
     savedCharSetId_ = RuZiv::CharCode_GetCharSetId();
+    // A live, active window: the layer makes no font once its window is
+    // destroyed, and a layer shut down earlier in the process (a whole game
+    // run by another test) leaves its window marked so.
     RuZiv::g_WindowState.active = 1;
+    RuZiv::g_WindowState.windowDestroyed = 0;
     RuZiv::g_FontCreateSettings = {};
     RuZiv::g_DefaultFontParams = {};
   }
@@ -34,7 +38,7 @@ class FontTest : public core_test::LoaderTest {
     RuZiv::Library_SetAsyncLoading(0);
     RuZiv::g_FontCreateSettings = {};
     RuZiv::g_DefaultFontParams = {};
-    RuZiv::g_WindowState.active = savedActive_;
+    RuZiv::g_WindowState = savedWindow_;
     RuZiv::g_GraphicsScreen = savedScreen_;
     RuZiv::g_NarrowCodePage = savedNarrowCodePage_;
     RuZiv::CharCode_SetCharSetId(savedCharSetId_);
@@ -59,7 +63,7 @@ class FontTest : public core_test::LoaderTest {
   // Tests follow the default font's text and the texture path's calls
   // through the record.
   test_support::CallRecording callRecording_;
-  int savedActive_;
+  RuZiv::WindowState savedWindow_;
   RuZiv::GraphicsScreenState savedScreen_;
   int savedNarrowCodePage_;
   int savedCharSetId_;

@@ -13,15 +13,15 @@
 #include "game/pictures/text/text_resources.h"
 #include "game/scene/current_map.h"
 #include "game/scene/hero.h"
-#include "game/shell/system/clipboard_text.h"
 #include "game/shell/errors/event_position.h"
-#include "game/shell/state/game_input.h"
 #include "game/shell/files/game_ini.h"
-#include "game/shell/system/mouse_cursor.h"
+#include "game/shell/state/game_input.h"
 #include "game/shell/state/run_state.h"
 #include "game/shell/state/startup_globals.h"
-#include "game/shell/system/steam_overlay.h"
 #include "game/shell/state/system_state.h"
+#include "game/shell/system/clipboard_text.h"
+#include "game/shell/system/mouse_cursor.h"
+#include "game/shell/system/steam_overlay.h"
 #include "game/sound/sound_manager.h"
 #include "library/core/window/RzWindow.h"
 #include "platform/win32/windows/clipboard.h"
@@ -165,9 +165,11 @@ std::string ClockFields() {
 }
 
 std::vector<SystemCase> Cases() {
-  const auto sound = [](const CurrentSound& s) {
-    return "target " + Shown(s.targetVolume) + " start " + Shown(s.startVolume) + " fade " +
-           Shown(s.fadeStep) + "/" + Shown(s.fadeLength);
+  const auto sound = [](bool bgs) {
+    const SoundManager& m = g_SoundManager;
+    return "target " + Shown(bgs ? m.BgsVolume : m.BgmVolume) + " start " +
+           Shown(bgs ? m.BgsStartVolume : m.BgmStartVolume) + " fade " +
+           Shown(bgs ? m.BgsFadeLeft : m.BgmFadeLeft) + "/" + Shown(bgs ? m.BgsFadeLength : m.BgmFadeLength);
   };
   return {
       {"automatic message window Y with 32-pixel tiles",
@@ -237,21 +239,21 @@ std::vector<SystemCase> Cases() {
       {"map scroll X inside a 30-tile map with 32-pixel tiles",
        [] {
          g_TileSize = 32;
-         g_CurrentMap.layers[0] = MapLayer(30, 15);
+         g_CurrentMap.mapData.layers[0] = MapLayer(30, 15);
          Write(104, 300);
        },
        [] { return Shown(Read(104)); }, "300"},
       {"map scroll X past the map's right edge",
        [] {
          g_TileSize = 32;
-         g_CurrentMap.layers[0] = MapLayer(30, 15);
+         g_CurrentMap.mapData.layers[0] = MapLayer(30, 15);
          Write(104, 400);
        },
        [] { return Shown(Read(104)) + " " + Shown(g_CurrentMap.scrollX); }, "320 1280"},
       {"map scroll Y on a looping map wraps on the read",
        [] {
          g_TileSize = 16;
-         g_CurrentMap.layers[0] = MapLayer(20, 20);
+         g_CurrentMap.mapData.layers[0] = MapLayer(20, 20);
          g_CurrentMap.loopY = 1;
          g_CurrentMap.scrollY = 4 * 300;
        },
@@ -259,7 +261,7 @@ std::vector<SystemCase> Cases() {
       {"a snapshot's store does not scroll the map",
        [] {
          g_TileSize = 32;
-         g_CurrentMap.layers[0] = MapLayer(30, 15);
+         g_CurrentMap.mapData.layers[0] = MapLayer(30, 15);
          Snapshot snapshot;
          snapshot.store.SetVar(kSystemVariableBase + 104, 100);
        },
@@ -304,8 +306,7 @@ std::vector<SystemCase> Cases() {
          Write(138, 7);
          const std::string ignored = Shown(Read(138));
          Write(138, 0);
-         return fullScreen + " " + ignored + " " + Shown(Read(138)) + " " +
-                Shown(g_GameIni.WindowModeFlag);
+         return fullScreen + " " + ignored + " " + Shown(Read(138)) + " " + Shown(g_GameIni.WindowModeFlag);
        },
        "2 0 2 0 1"},
       {"a live field written through a snapshot's store",
@@ -320,17 +321,14 @@ std::vector<SystemCase> Cases() {
          g_SystemState.bgmVolume = 80;
          Write(95, 50);
        },
-       [sound] {
-         return Shown(Read(95)) + " " + sound(g_SoundManager.bgm) + " " + Shown(g_CurrentBgmVolume);
-       },
+       [sound] { return Shown(Read(95)) + " " + sound(false) + " " + Shown(g_CurrentBgmVolume); },
        "50 target 40 start 100 fade 3/3 50"},
       {"a negative BGS master volume stores 0",
        [] {
          g_CurrentBgsVolume = 60;
          Write(101, -5);
        },
-       [sound] { return Shown(Read(101)) + " " + sound(g_SoundManager.bgs); },
-       "0 target -3 start 100 fade 0/1"},
+       [sound] { return Shown(Read(101)) + " " + sound(true); }, "0 target -3 start 100 fade 0/1"},
       {"the clock with an offset of a day in UTC",
        [] {
          Write(75, 1);
@@ -358,7 +356,8 @@ std::vector<SystemCase> Cases() {
          Write(69, 1);
          Write(70, 1);
        },
-       [] { return Shown(Read(69)) + " " + Shown(Read(70)) + " " + Shown(g_RunState.g_InfoMode); }, "1 1 -10"},
+       [] { return Shown(Read(69)) + " " + Shown(Read(70)) + " " + Shown(g_RunState.g_InfoMode); },
+       "1 1 -10"},
       {"a system string that does not exist", [] { WriteText(7, "x"); },
        [] { return "[" + ReadText(7) + "]"; }, "[]"},
       {"the current BGM's file name is read-only", [] { WriteText(33, "song.ogg"); },
@@ -445,7 +444,8 @@ TEST(SystemVariablesTest, InitialValuesFollowTheTileSizeAndTheScreen) {
     g_GameIni.FrameSkip = screen.frameSkip;
     Snapshot fresh;
     std::string read;
-    for (std::int32_t n : {5, 6, 8, 33, 40, 41}) read += Shown(fresh.store.GetVar(kSystemVariableBase + n)) + " ";
+    for (std::int32_t n : {5, 6, 8, 33, 40, 41})
+      read += Shown(fresh.store.GetVar(kSystemVariableBase + n)) + " ";
     // Variable 23 reads the live state whatever the store: the fresh
     // state's own field shows its initial value.
     read += Shown(fresh.state.textDrawingValue);

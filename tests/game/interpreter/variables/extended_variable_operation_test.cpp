@@ -59,7 +59,7 @@ MapEvent& Event(std::int32_t id) { return VariableWorld::Event(id); }
 
 // Layer `layer` of the tile at (x, y) holds `chip`, whose tile index has tag `tag`.
 void PutChip(std::int32_t layer, std::int32_t x, std::int32_t y, std::int32_t chip, std::uint8_t tag) {
-  g_CurrentMap.layers[static_cast<std::size_t>(layer)].at(x, y) = chip;
+  g_CurrentMap.mapData.layers[static_cast<std::size_t>(layer)].at(x, y) = chip;
   const std::int32_t tile = chip < kNoChip ? chip + 16 : chip / kNoChip - 1;
   g_CurrentMap.tileTags[static_cast<std::size_t>(tile)] = tag;
 }
@@ -312,12 +312,12 @@ class ExtendedVariableOperationTest : public InterpreterTest,
     g_TileSize = 32;
     g_RunState.transferPending = 0;
     g_SoundManager = SoundManager();
-    g_SoundManager.regularEntryCounts = {10, 10, 10};
+    g_RunState.soundTypeLimits = {10, 10, 10, 0, 0, 0};
     g_PictureList.records.assign(1, PictureRecord());
     g_PictureList.records[0].number = 5;
     g_GameInfo.shortValues[kGameValueScreenWidth] = 320;
     g_GameInfo.shortValues[kGameValueScreenHeight] = 240;
-    for (MapLayer& layer : g_CurrentMap.layers) layer = MapLayer(kMapWidth, kMapHeight);
+    for (MapLayer& layer : g_CurrentMap.mapData.layers) layer = MapLayer(kMapWidth, kMapHeight);
     g_CurrentMap.tileTags.assign(64, 0);
     // Normal variables 0-19.
     g_VariableStore.intVarSets[0].resize(20);

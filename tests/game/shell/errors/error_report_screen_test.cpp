@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "game/data/files/game_info.h"
+#include "game/shell/startup/run_game.h"
 #include "game/shell/state/game_input.h"
 #include "game/shell/state/run_state.h"
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
 #include "library/font/RzFont.h"
+#include "tests/game/shell/startup/game_folder_fixture.h"
 #include "tests/library/font/draw/software_fixture.h"
 #include "tests/support/png_pixels.h"
 
@@ -53,6 +55,27 @@ class ErrorReportScreenTest : public font_test::SoftwareTextTest {
     g_SystemState.fontSize = saved_.fontSize;
   }
 
+  // The report of three lines; the second is wider than the screen, so it
+  // is cut into two rows.
+  static void ShowReport() {
+    std::string wide = "[DB] ";
+    while (wide.size() < 160) wide += "Non-existent type number 7 is read. ";
+    GameScreenErrorReport report({[] { return false; }, [] {}, [] {}});
+    report.Show("Event command 250 could not be run.", wide, "line three");
+  }
+
+  // White text in the rows of each line: line 1 in one row, line 2 in two,
+  // and none outside the band.
+  static void ExpectTextRows() {
+    EXPECT_TRUE(WhiteInRows(200, 210));
+    EXPECT_FALSE(WhiteInRows(211, 232));
+    EXPECT_TRUE(WhiteInRows(234, 244));
+    EXPECT_TRUE(WhiteInRows(244, 256));
+    EXPECT_TRUE(WhiteInRows(260, 272));
+    EXPECT_FALSE(WhiteInRows(0, 192));
+    EXPECT_FALSE(WhiteInRows(288, kHeight));
+  }
+
   // Whether any pixel of rows [top, bottom) is white text.
   static bool WhiteInRows(int top, int bottom) {
     for (int y = top; y < bottom; ++y) {
@@ -73,11 +96,7 @@ class ErrorReportScreenTest : public font_test::SoftwareTextTest {
 };
 
 TEST_F(ErrorReportScreenTest, ThreeLinesOverADarkBand) {
-  // The second line is wider than the screen: it is cut into two rows.
-  std::string wide = "[DB] ";
-  while (wide.size() < 160) wide += "Non-existent type number 7 is read. ";
-  GameScreenErrorReport report({[] { return false; }, [] {}, [] {}});
-  report.Show("Event command 250 could not be run.", wide, "line three");
+  ShowReport();
 
   if (const char* folder = std::getenv("ERROR_REPORT_CAPTURE")) {
     EXPECT_TRUE(
@@ -97,14 +116,28 @@ TEST_F(ErrorReportScreenTest, ThreeLinesOverADarkBand) {
       EXPECT_NEAR(Blue(pixel), Blend(0, Blue(kBackground)), 1) << x << "," << y;
     }
   }
-  // White text in the rows of each line: line 1 in one row, line 2 in two.
-  EXPECT_TRUE(WhiteInRows(200, 210));
-  EXPECT_FALSE(WhiteInRows(211, 232));
-  EXPECT_TRUE(WhiteInRows(234, 244));
-  EXPECT_TRUE(WhiteInRows(244, 256));
-  EXPECT_TRUE(WhiteInRows(260, 272));
-  EXPECT_FALSE(WhiteInRows(0, 192));
-  EXPECT_FALSE(WhiteInRows(288, kHeight));
+  ExpectTextRows();
+}
+
+// A whole game started and shut down earlier in the process leaves the
+// layer's window state behind (its window destroyed); the screen set up for
+// the report afterwards still draws its text.
+class ErrorReportAfterGameTest : public startup_test::GameFolderTest {
+ protected:
+  struct ReportScreen : ErrorReportScreenTest {
+    void TestBody() override {}
+    using ErrorReportScreenTest::ExpectTextRows;
+    using ErrorReportScreenTest::ShowReport;
+  };
+};
+
+TEST_F(ErrorReportAfterGameTest, TextIsDrawnAfterAGameShutDown) {
+  WriteGame();
+  ASSERT_EQ(StartGame(nullptr, {}), StartupResult::kReady);
+  ShutDown();
+  ReportScreen screen;
+  screen.ShowReport();
+  screen.ExpectTextRows();
 }
 
 // Each poll of the wait, as the game input would show it.

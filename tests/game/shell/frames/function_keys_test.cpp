@@ -24,6 +24,7 @@
 #include "platform/win32/windows/cursor.h"
 #include "platform/win32/windows/messages.h"
 #include "platform/win32/windows/window.h"
+#include "tests/game/support/test_play_data.h"
 #include "tests/library/core/window/window_fixture.h"
 
 namespace {
@@ -257,10 +258,8 @@ TEST_F(FunctionKeyTest, F11SwitchesBetweenWindowAndFullScreen) {
     std::int32_t after;
   };
   const Case cases[] = {
-      {"ToFullScreen", 0, false, 0, 1, 0},
-      {"ToTheSecondFullScreenMode", 0, false, 1, 1, -1},
-      {"BackToAWindow", 0, false, 0, 0, 1},
-      {"FromTheSecondModeBackToAWindow", 0, false, 1, -1, 1},
+      {"ToFullScreen", 0, false, 0, 1, 0},        {"ToTheSecondFullScreenMode", 0, false, 1, 1, -1},
+      {"BackToAWindow", 0, false, 0, 0, 1},       {"FromTheSecondModeBackToAWindow", 0, false, 1, -1, 1},
       {"WithShiftInATestPlay", 1, true, 0, 1, 0},
   };
   for (const Case& c : cases) {
@@ -275,6 +274,9 @@ TEST_F(FunctionKeyTest, F11SwitchesBetweenWindowAndFullScreen) {
 }
 
 TEST_F(FunctionKeyTest, F11AloneInATestPlayReloadsTheDataUnderANoticeAndKeepsTheScreenMode) {
+  const test_support::TempDir dir;
+  const game_test_support::TestPlayData data(dir);
+  data.Write(Database(DatabaseKind::System), {TileSet()});
   g_TestPlay = 1;
   g_ScreenWidth = 640;
   g_ScreenHeight = 480;
@@ -291,7 +293,8 @@ TEST_F(FunctionKeyTest, F11AloneInATestPlayReloadsTheDataUnderANoticeAndKeepsThe
     EXPECT_EQ(calls[1 + i].rfind(lineStart + std::to_string(ys[i]) + ",FFC8C8FF) ", 0), 0u) << calls[1 + i];
   }
   EXPECT_EQ(calls[2], "Font_DrawStringDefault(50,168,FFC8C8FF) ・マップファイル");
-  EXPECT_EQ(calls[7], "Font_DrawStringDefault(50,294,FFC8C8FF) ※可変データベースは更新されませんのでご注意下さい。");
+  EXPECT_EQ(calls[7],
+            "Font_DrawStringDefault(50,294,FFC8C8FF) ※可変データベースは更新されませんのでご注意下さい。");
   EXPECT_EQ(calls[8], "ReloadDataForTestPlay");
 }
 
@@ -316,9 +319,9 @@ TEST(WindowSizeStepTest, TheWindowGrowsWhileTheNextScaleFitsTheWorkArea) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(ChooseWindowSizeStep(c.scale, c.maximized, c.screenWidth, c.screenHeight, c.workWidth,
-                                   c.workHeight),
-              c.step);
+    EXPECT_EQ(
+        ChooseWindowSizeStep(c.scale, c.maximized, c.screenWidth, c.screenHeight, c.workWidth, c.workHeight),
+        c.step);
   }
 }
 

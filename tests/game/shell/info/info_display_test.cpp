@@ -336,8 +336,8 @@ TEST_F(InfoDisplayTest, TheOverlayListsTheCachedPictureFilesAndCountsOnlyLoadedS
   ASSERT_TRUE(g_SystemDatabase.DbSetString(1, 5, 0, "BGM/freed.ogg"));
   ASSERT_TRUE(g_SystemDatabase.DbSetString(2, 1, 0, "BGS/rain.ogg"));
   // Entry 5's sound was freed: it keeps its place with handle 0.
-  g_SoundManager.bgmHandles = {{3, 0x1234}, {5, 0}};
-  g_SoundManager.bgsHandles = {{1, 0x2345}};
+  g_SoundManager.EntrySounds[0] = {{3, 0x1234}, {5, 0}};
+  g_SoundManager.EntrySounds[1] = {{1, 0x2345}};
   DrawFrames(1);
   std::vector<std::string> calls = RuZiv::CallTrace_Get();
   ASSERT_GE(calls.size(), 12u);

@@ -114,8 +114,8 @@ class TestPlayOverlayGoldenTest : public graphics_test::ScreenTest {
     g_SystemDatabase.DbSetDataCount(2, 2);
     ASSERT_TRUE(g_SystemDatabase.DbSetString(1, 3, 0, "BGM/field.ogg"));
     ASSERT_TRUE(g_SystemDatabase.DbSetString(2, 1, 0, "BGS/rain.ogg"));
-    g_SoundManager.bgmHandles = {{3, 0x1234}};
-    g_SoundManager.bgsHandles = {{1, 0x2345}};
+    g_SoundManager.EntrySounds[0] = {{3, 0x1234}};
+    g_SoundManager.EntrySounds[1] = {{1, 0x2345}};
     RunFiveEventChain(g_MainInterpreter, list_);
   }
 

@@ -26,11 +26,13 @@ namespace startup_test {
 namespace {
 
 // A system database that holds the start position (type 7, data 0: map,
-// x, y in tiles) and nothing else.
+// x, y in tiles), three normal variables (type 14 has a data per variable)
+// and nothing else.
 Database SystemDatabaseWithStart() {
   Database database(DatabaseKind::System);
-  database.types.resize(8);
-  database.typeInfos.resize(8);
+  database.types.resize(16);
+  database.typeInfos.resize(16);
+  database.types[14].data.resize(kNormalVariableCount);
   DatabaseData start;
   start.numbers = {kStartMap, kStartX, kStartY};
   database.types[7].itemCodes = {1000, 1001, 1002};

@@ -20,6 +20,8 @@ namespace startup_test {
 inline constexpr std::int32_t kStartMap = 3;
 inline constexpr std::int32_t kStartX = 4;
 inline constexpr std::int32_t kStartY = 5;
+// The normal variables the game declares.
+inline constexpr std::int32_t kNormalVariableCount = 3;
 
 // Thrown where the shutdown would end the process.
 struct ProcessEnded {};

@@ -2,7 +2,11 @@
 // and the shutdown, on a game folder of the least data, with the library
 // on SDL's dummy drivers.
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -13,6 +17,7 @@
 #include "game/messages/message_lookup.h"
 #include "game/shell/errors/startup_message_box.h"
 #include "game/shell/files/game_ini.h"
+#include "game/shell/internet/internet_task.h"
 #include "game/shell/startup/run_game.h"
 #include "game/shell/startup/title_section.h"
 #include "game/shell/state/run_state.h"
@@ -123,12 +128,15 @@ TEST_F(StartupTest, ReturningToTheTitleKeepsTheGlobalsAndTheirLinks) {
     SCOPED_TRACE(entry);
     g_RunState.SceneState = 0;
     g_VariableStore.stringVars.assign(3, "left over");
+    g_VariableStore.intVarSets[0].assign(kNormalVariableCount, 7);
     TitleSection(GameDatPath(), false);
     EXPECT_EQ(&g_MainInterpreter, mainInterpreter);
     EXPECT_EQ(&g_SystemState.mainInterpreter, mainInterpreter);
     EXPECT_EQ(&g_CommonEvents, commonEvents);
     EXPECT_EQ(g_VariableStore.systemState, systemState);
     EXPECT_TRUE(g_VariableStore.stringVars.empty());
+    // The variables the game declares exist, as many as it declares.
+    EXPECT_EQ(g_VariableStore.intVarSets[0], std::vector<std::int32_t>(kNormalVariableCount, 0));
     EXPECT_EQ(g_RunState.SceneState, 1);
     // The new game starts with a transfer to the start position, in half tiles.
     EXPECT_EQ(g_RunState.transferMapId, kStartMap);
@@ -140,6 +148,44 @@ TEST_F(StartupTest, ReturningToTheTitleKeepsTheGlobalsAndTheirLinks) {
       EXPECT_EQ(database->variableDb, &g_VariableDatabase);
     }
   }
+}
+
+// A server that takes the connection and never answers: a transfer to it
+// runs until it is stopped.
+class SilentServer {
+ public:
+  SilentServer() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(socket_, reinterpret_cast<sockaddr*>(&address), length);
+    listen(socket_, 4);
+    getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+  }
+  ~SilentServer() { close(socket_); }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/never.txt"; }
+
+ private:
+  int socket_;
+  int port_ = 0;
+};
+
+TEST_F(StartupTest, ReturningToTheTitleStopsARunningTransfer) {
+  WriteGame();
+  ASSERT_EQ(StartGame(nullptr, {}), StartupResult::kReady);
+  TitleSection(GameDatPath(), true);
+  SilentServer server;
+  g_GameIni.Proxy = "NO";
+  ASSERT_TRUE(StartDownload(g_InternetTask, server.Url(), "", false, 0, &g_MainInterpreter.transferWait,
+                            false, "", false));
+  EXPECT_EQ(g_MainInterpreter.transferWait, 1);
+  g_RunState.SceneState = 0;
+  TitleSection(GameDatPath(), false);
+  EXPECT_FALSE(g_InternetTask.worker.joinable());
+  EXPECT_EQ(g_InternetTask.busy, 0);
+  EXPECT_EQ(g_MainInterpreter.transferWait, 0);
 }
 
 TEST_F(StartupTest, MainLoopEndsWhenTheWindowCloses) {

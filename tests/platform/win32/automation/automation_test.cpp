@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "platform/win32/system/clock.h"
 #include "tests/platform/win32/input/input_window_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace platform_test {
 namespace {
@@ -95,6 +99,27 @@ TEST_F(AutomationTest, TheClockMovesAFramePerFrameAndComesBackWhenItEnds) {
   EXPECT_EQ(win32::automation::CaptureFileForThisFrame(), "");
   // The system clock again: nowhere near the stepped one's start.
   EXPECT_NE(win32::GetTickCount() - start, 40u);
+}
+
+TEST_F(AutomationTest, RecordedValuesAreNotedWithTheFrameBeingMade) {
+  test_support::TempDir dir;
+  AutomationPlan plan = Plan();
+  plan.captureFolder = dir.path().string();
+  win32::automation::StartAutomation(plan);
+  win32::automation::RecordValue("scroll_x", 0);
+  win32::automation::FramePresented();
+  win32::automation::RecordValue("scroll_x", -12);
+  win32::automation::RecordValue("hero_y", 40);
+  std::ifstream file(dir.path() / "recorded-values.txt");
+  std::stringstream text;
+  text << file.rdbuf();
+  EXPECT_EQ(text.str(), "frame 00001 scroll_x 0\nframe 00002 scroll_x -12\nframe 00002 hero_y 40\n");
+  win32::automation::StopAutomation();
+  win32::automation::RecordValue("scroll_x", 5);  // off: nothing more
+  std::ifstream again(dir.path() / "recorded-values.txt");
+  std::stringstream after;
+  after << again.rdbuf();
+  EXPECT_EQ(after.str(), text.str());
 }
 
 }  // namespace

@@ -44,4 +44,10 @@ TEST(MessageBox, WithNobodyToAnswerTheBoxIsWrittenOutAndAnsweredOk) {
             "[Error]\n\xE3\x83\x86\xE3\x82\xAD\xE3\x82\xB9\xE3\x83\x88\n");
 }
 
+TEST(MessageBox, AQuestionNobodyCanAnswerIsAnsweredNo) {
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(win32::MessageBoxA(nullptr, "Reset?", "Alert", win32::MB_YESNO), win32::IDNO);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "[Alert]\nReset?\n");
+}
+
 }  // namespace

@@ -70,6 +70,16 @@ TEST_F(ShellExecuteTest, EverythingElseIsRefusedWithoutStartingAProgram) {
   EXPECT_TRUE(opened.empty());
 }
 
+TEST_F(ShellExecuteTest, AWebAddressIsHandedToTheOpenerAsItIs) {
+  EXPECT_GT(Open("https://example.com/a b?x=1"), 32);
+  EXPECT_GT(Open("HTTP://example.com/"), 32);
+  // Not web addresses: taken as files of the game folder, which they are not.
+  EXPECT_EQ(Open("http:"), win32::SE_ERR_FNF);
+  EXPECT_EQ(Open("file:///etc/passwd"), win32::SE_ERR_FNF);
+  EXPECT_EQ(Open("https://example.com/", nullptr, "--flag"), win32::SE_ERR_ACCESSDENIED);
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://example.com/a b?x=1", "HTTP://example.com/"}));
+}
+
 TEST_F(ShellExecuteTest, AnOpenerThatCannotStartIsReported) {
   launcherStarts = false;
   EXPECT_EQ(Open("DebugLog.txt"), win32::SE_ERR_NOASSOC);

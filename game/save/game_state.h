@@ -1,0 +1,98 @@
+#pragma once
+// A game-state snapshot: an independent copy of everything a save file
+// holds (the current map, the system state with its main interpreter, the
+// variables, the hero with the party, the pictures, the variable database
+// and a replay record), and the save store that keeps one snapshot per save
+// file path.
+//
+// Copies are member-wise and deep, with what the member types' own copies
+// define: the variable store's link to a system state is copied unchanged
+// (callers that copy live objects in re-link it), and a copied interpreter
+// leaves an open text input to the interpreter it was copied from, so a
+// snapshot never closes the input the running game shows.
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "game/data/database/database.h"
+#include "game/data/files/data_buffer.h"
+#include "game/data/variables/variable_store.h"
+#include "game/pictures/picture_list.h"
+#include "game/scene/current_map.h"
+#include "game/scene/hero.h"
+#include "game/shell/state/replay_record.h"
+#include "game/shell/state/system_state.h"
+
+struct GameState {
+  // Every member fresh; the variable store is linked to this snapshot's own
+  // system state, which is marked as holding no save yet.
+  GameState();
+  GameState(const GameState& other) = default;
+  GameState& operator=(const GameState& other) = default;
+
+  // Makes the variable store name this snapshot's own system state.
+  void LinkVariables() { variables.systemState = &system; }
+
+  CurrentMap map;
+  SystemState system;
+  VariableStore variables;
+  Hero hero;
+  PictureList pictures;
+  Database variableDatabase{DatabaseKind::Variable};
+  ReplayRecord replay;
+};
+
+struct SaveStore {
+  // Empties the snapshots and both marks; the loading path stays.
+  void ClearSaveStore();
+
+  // Copies the live variable store, system state, current map, hero,
+  // picture list and variable database into the snapshot of `path` (made
+  // fresh when there is none) and links its variable store to its own
+  // system state. The snapshot's replay record is not taken from the game.
+  GameState& TakeSnapshot(const std::string& path);
+
+  // Writes the snapshot of the save named by `slot` and `name` (see
+  // SaveFileName) to its file below the game folder, first taking the live
+  // game into it when `keepCopy`. The file is replaced only once the new one
+  // is complete, so a failed save leaves the previous one whole. True when
+  // written, and while a replay plays (nothing is written then); false for
+  // a slot-0 name that leaves the game folder, a full disk or a file that
+  // cannot be written.
+  bool SaveGame(std::int32_t slot, bool keepCopy, const std::string& name);
+
+  // Reads the save named by `slot` and `name` into the snapshot of its path
+  // and, with `applyLive`, into the running game, or with `replay` sends the
+  // game back to the title to replay the save's recorded input. With
+  // neither, a path already read (or already found missing) is answered
+  // from the store without touching the disk. A damaged save, one of another
+  // game or of a newer format is reported, set aside under a new name and
+  // refused, and the running game is left as it was. Negative slots and
+  // slot-0 names that leave the game folder are refused. True when loaded.
+  bool LoadGame(std::int32_t slot, bool applyLive, bool replay, const std::string& name);
+
+  // Checks and reads the bytes of the save file at `path`, held whole in
+  // `save`, into the snapshot of `path` (reset first) and marks the path
+  // known good. A save refused as in LoadGame is reported and set aside;
+  // false then.
+  bool ReadSaveFile(const std::string& path, DataBuffer& save);
+
+  // Reads the title block at the position of `save`: true when the save is
+  // this game's and its format is not newer than this player's. A save of
+  // another game or a newer one is set aside (the file being loaded) and
+  // reported.
+  bool CheckSaveOrigin(DataBuffer& save);
+
+  // One snapshot per save file path (the game folder and the file name).
+  std::map<std::string, GameState> entries;
+  // 1: the snapshot of the path holds a good save of it.
+  std::map<std::string, std::uint8_t> knownGood;
+  // 1: opening the file of the path failed.
+  std::map<std::string, std::uint8_t> knownMissing;
+  // The file being loaded, renamed when the save is refused.
+  std::string loadingPath;
+};
+
+// Replaced by a fresh store at every title entry.
+extern SaveStore g_SaveStore;

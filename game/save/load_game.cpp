@@ -1,0 +1,182 @@
+// Loading a save: checking the file's markers, origin, body and check byte
+// before anything of it is used.
+
+#include "game/save/load_game.h"
+
+#include <array>
+
+#include "game/data/common_events/common_event.h"
+#include "game/data/files/broken_file.h"
+#include "game/data/files/game_info.h"
+#include "game/data/files/scramble.h"
+#include "game/data/variables/save_version.h"
+#include "game/data/variables/variables_save.h"
+#include "game/messages/format_text.h"
+#include "game/messages/message_lookup.h"
+#include "game/save/picture_list_save.h"
+#include "game/save/save_fields.h"
+#include "game/save/save_file.h"
+#include "game/save/system_state_save.h"
+#include "game/save/unfilled_blocks.h"
+#include "game/shell/errors/error_report.h"
+#include "game/shell/state/replay_record.h"
+#include "game/shell/state/run_state.h"
+#include "game/shell/state/startup_globals.h"
+#include "game/shell/state/system_state.h"
+
+namespace {
+
+std::string CutTitle(std::string title) {
+  if (title.size() > kLongestComparedSaveTitle) title.resize(kLongestComparedSaveTitle);
+  return title;
+}
+
+// The parts a load starts from; the replay record is kept.
+void ResetForLoad(GameState& state) {
+  ResetCurrentMap(state.map);
+  // Sized for the game as it is now; the reader keeps these sizes where the
+  // save holds fewer.
+  state.variables = VariableStore(g_SystemDatabase, g_CommonEvents.size());
+  state.hero = Hero();
+  state.system = SystemState();
+  state.pictures.records.clear();
+  state.variableDatabase = Database(DatabaseKind::Variable);
+  state.system.snapshotValid = 0;
+  state.LinkVariables();
+}
+
+// Sets the damaged file aside and tells the player; `detail` is the second
+// line of the report.
+void RefuseBrokenSave(SaveStore& store, const std::string& path, const std::string& detail) {
+  store.entries[path] = GameState();
+  SetAsideBrokenFile(path);
+  ReportError(LookupMessage("セーブデータが破損しています、.brokenファイルに置き換えました"), detail, "");
+}
+
+// The file whose check byte does not match what it holds: set aside and
+// reported like any damaged data file, but the game goes on.
+void RefuseAlteredSave(SaveStore& store, const std::string& path) {
+  store.entries[path] = GameState();
+  SetAsideBrokenFile(path);
+  ReportError(
+      FormatText(
+          LookupMessage(
+              "ファイル %s が改竄されたか、破損している可能性があります。\nファイル名を変更しました。"),
+          path.c_str()),
+      "", "");
+}
+
+std::uint8_t SumOfBytes(const std::vector<std::uint8_t>& bytes, std::int32_t from, std::int32_t to) {
+  std::uint8_t sum = 0;
+  for (std::int32_t at = from; at < to; ++at) sum = static_cast<std::uint8_t>(sum + bytes[at]);
+  return sum;
+}
+
+}  // namespace
+
+bool ReadGameState(GameState& state, DataBuffer& save) {
+  ResetCurrentMap(state.map);
+  state.pictures.records.clear();
+  const bool read = ReadMapFromSave(state.map, false, save) && ReadSystemState(state.system, save) &&
+                    ReadVariablesFromSave(state.variables, false, save) &&
+                    ReadHeroFromSave(state.hero, save) && ReadPictureList(state.pictures, save) &&
+                    ReadVariableDatabaseFromSave(state.variableDatabase, save) &&
+                    ReadReplayBlock(state.replay, save);
+  if (!read) save.MarkDamaged();
+  return read;
+}
+
+bool SaveStore::CheckSaveOrigin(DataBuffer& save) {
+  std::string title;
+  if (!ReadShortString(save, title)) return false;
+  const std::int16_t version = save.ReadInt16();
+  if (save.damaged()) return false;
+  g_SaveVersion = version;
+
+  const std::string storedTitle = CutTitle(title);
+  const bool otherGame = storedTitle != CutTitle(g_GameInfo.text(kGameTextTitle));
+  if (!otherGame && version <= kSaveFormatVersion) return true;
+
+  std::string newName = SetAsideFile(loadingPath, ".anotherGame");
+  if (newName.empty()) newName = loadingPath;  // it could not be renamed
+  const std::string reason =
+      otherGame
+          ? FormatText(
+                LookupMessage(
+                    "異なるゲーム「%s」のセーブデータをロードしようとしました。セーブファイル名を変更します"),
+                storedTitle.c_str())
+          : LookupMessage(
+                "新しい実行ファイルで生成されたセーブデータをロードしようとしました。\n読み込めないためセーブ"
+                "ファイル名を変更します。");
+  ReportError(LookupMessage("【セーブエラー】"), reason,
+              FormatText(LookupMessage("ファイル 「%s」 を削除して下さい"), newName.c_str()));
+  return false;
+}
+
+bool SaveStore::ReadSaveFile(const std::string& path, DataBuffer& save) {
+  loadingPath = path;
+  GameState& entry = entries[path];
+  ResetForLoad(entry);
+
+  if (save.size() <= kSaveHeaderSize) return false;
+  std::array<std::uint8_t, 3> seeds{};
+  std::uint8_t checkByte = save.ByteAt(kSaveCheckOffsets[0]);
+  for (std::size_t i = 0; i < 3; ++i) seeds[i] = save.ByteAt(kSaveSeedOffsets[i]);
+  ScrambleData(path, save.bytes(), kSaveHeaderSize, save.size(), seeds, kScrambleNoCheck, {});
+  save.Seek(kSaveHeaderSize);
+
+  if (save.ReadByte() != kSaveMarker) {
+    RefuseBrokenSave(*this, path, "");
+    return false;
+  }
+  if (!CheckSaveOrigin(save)) return false;
+  g_RunState.g_CurrentInterpreter = nullptr;
+  ReadGameState(entry, save);
+  if (save.damaged() || save.remaining() > kMostBytesAfterSaveBody) {
+    RefuseBrokenSave(*this, path, path);
+    return false;
+  }
+  if (save.remaining() < 1) return false;
+  if (save.ReadByte() != kSaveMarker) {
+    RefuseBrokenSave(*this, path, "");
+    return false;
+  }
+  if (seeds != std::array<std::uint8_t, 3>{} &&
+      SumOfBytes(save.bytes(), kSaveHeaderSize, save.position()) != checkByte) {
+    RefuseAlteredSave(*this, path);
+    return false;
+  }
+  entry.LinkVariables();
+  entry.system.snapshotValid = 1;
+  knownGood[path] = 1;
+  return true;
+}
+
+bool SaveStore::LoadGame(std::int32_t slot, bool applyLive, bool replay, const std::string& name) {
+  if (slot < 0 || !CheckSaveName(slot, name)) return false;
+  const std::string path = g_GameFolder + SaveFileName(slot, name);
+  if (!applyLive && !replay) {
+    if (knownGood.count(path) != 0 && knownGood[path] != 0) return true;
+    if (knownMissing.count(path) != 0 && knownMissing[path] != 0) return false;
+  }
+
+  loadingPath = path;
+  DataBuffer save;
+  if (!save.LoadFile(path)) {
+    knownMissing[path] = 1;
+    return false;
+  }
+  knownMissing.erase(path);
+  if (!ReadSaveFile(path, save)) return false;
+  const GameState& entry = entries[path];
+
+  if (replay) {
+    g_RunState.SceneState = 0;
+    g_ReplayPlaying = 1;
+    g_ReplayEnded = 0;
+    g_ReplayRecord = entry.replay;
+    return true;
+  }
+  // The running game does not take a save yet: only the snapshot is read.
+  return !applyLive;
+}

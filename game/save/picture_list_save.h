@@ -1,0 +1,36 @@
+#pragma once
+// The picture list in save data: an int16 record count, then every record
+// (erased ones included) in list order. A record keeps the destination of
+// each timed value, not its start: a move or erase that was running goes on
+// after a load from a fresh record's start values. Doubles are stored as
+// int32, cut toward zero.
+//
+// The writer always writes the current layout; the reader reads the layout
+// of g_SaveVersion, each later group of fields only from the version that
+// brought it, leaving what an older save lacks as a fresh record has it.
+
+#include "game/data/files/data_buffer.h"
+#include "game/data/files/data_writer.h"
+#include "game/pictures/picture_list.h"
+
+void WritePictureList(const PictureList& pictures, DataWriter& save);
+void WritePicture(const PictureRecord& picture, DataWriter& save);
+
+// Reads the block at the position of `save` into `pictures` (emptied by the
+// caller before a load). Records that are erased, or that are not string
+// pictures and name no file, are dropped. The images are not made here.
+//
+// The list is read into a new list and `pictures` takes it only when the
+// whole block was read: false, with `pictures` untouched, for a negative
+// count, a count the rest of the data cannot hold, a record cut short, a
+// text or file name with a negative length or one past the end, or numbers
+// that do not ascend (the list is kept sorted and free of repeats). All but
+// the negative count mark the data damaged.
+bool ReadPictureList(PictureList& pictures, DataBuffer& save);
+// Reads one record into `picture`; false when a field fails.
+bool ReadPicture(PictureRecord& picture, DataBuffer& save);
+
+// Finishes the erasing of a picture: its file becomes a release candidate,
+// the record is marked erased with nothing to draw, and it lets go of its
+// images (the picture image cache keeps them).
+void MarkPictureFileUsed(PictureRecord& picture);

@@ -1,0 +1,3 @@
+#include "game/scene/characters/forced_route.h"
+
+void RunForcedMoveRoute(MapCharacter&) {}

@@ -1,0 +1,3 @@
+#include "game/scene/map_character.h"
+
+void UpdateMapEvent(MapEvent& event) { event.UpdateCharacterMotion(); }

@@ -1,0 +1,56 @@
+#include "game/scene/frame/later_frame_parts.h"
+
+#include "game/pictures/windows/scene_windows.h"
+#include "game/sound/sound_calls.h"
+#include "game/sound/sound_manager.h"
+
+// The windows are the map scene's; before it builds them and after it
+// destroys them there is nothing to update, draw or close.
+void UpdateChoiceWindow() {
+  if (g_ChoiceWindowPtr != nullptr) UpdateChoiceWindow(*g_ChoiceWindowPtr);
+}
+void UpdateMessageWindow() {
+  if (g_MessageWindowPtr != nullptr) UpdateMessageWindow(*g_MessageWindowPtr);
+}
+void CloseMessageWindow() {
+  if (g_MessageWindowPtr != nullptr) CloseMessageWindow(*g_MessageWindowPtr);
+}
+void CloseChoiceWindow() {
+  if (g_ChoiceWindowPtr != nullptr) CloseChoiceWindow(*g_ChoiceWindowPtr);
+}
+void LoadWindowImagesForRestart() { ReloadSceneWindowImages(); }
+void DrawMessageWindow() {
+  if (g_MessageWindowPtr != nullptr) DrawMessageWindow(*g_MessageWindowPtr);
+}
+void DrawChoiceWindow() {
+  if (g_ChoiceWindowPtr != nullptr) DrawChoiceWindow(*g_ChoiceWindowPtr);
+}
+
+void UpdatePictures() {}
+void DrawPicturesInRange(std::int32_t) {}
+
+void UpdateTransitionAndCursor() {}
+void UpdateScreenToneAndFlash() {}
+void ScrollPanoramaAndFog() {}
+void ApplyScreenTone(std::int32_t) {}
+void DrawFrozenScreen() {}
+void DrawScreenFlash() {}
+void DrawTransition() {}
+void DrawMovies() {}
+bool ScreenIsHeld() { return false; }
+bool TransitionIsTwoPhase() { return false; }
+
+void UpdateSounds() { g_SoundManager.UpdateSounds(); }
+// Through the sound calls' table, which holds the MIDI bridge's stop.
+void StopMidiPlayback() { g_SoundCalls.MidiStop(0); }
+void StopSoundEffects() { g_SoundManager.StopSoundEffects(0); }
+void FreeUnusedSounds(std::int32_t all) { g_SoundManager.FreeUnusedSounds(all != 0); }
+void RestartSystemSounds() {}
+
+void ReloadCommonEventsForRestart() {}
+void ReloadTileLayersAfterLoad() {}
+
+void UpdatePartyFollowers() {}
+void GatherPartyOnHero() {}
+void TriggerEventsByTouchAt(std::int32_t, std::int32_t) {}
+void TriggerHeroEvents(bool) {}

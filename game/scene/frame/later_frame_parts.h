@@ -1,0 +1,56 @@
+#pragma once
+// What the map scene's frame calls of the windows, and of parts that are not
+// built yet: pictures, screen tone, flash and transitions, panorama and fog, sounds, movies, the
+// hero's event triggers and party, and the outside game platform. Each is a
+// least body here, in the place and order the frame calls it, until the
+// part itself replaces it; the sounds already call the sound manager.
+
+#include <cstdint>
+
+// Windows: the map scene's message and choice windows.
+void UpdateChoiceWindow();
+void UpdateMessageWindow();
+void CloseMessageWindow();
+void CloseChoiceWindow();
+void LoadWindowImagesForRestart();
+void DrawMessageWindow();
+void DrawChoiceWindow();
+
+// Pictures.
+void UpdatePictures();
+void DrawPicturesInRange(std::int32_t layer);
+
+// Screen tone, flash, transitions, panorama and fog.
+void UpdateTransitionAndCursor();
+void UpdateScreenToneAndFlash();
+void ScrollPanoramaAndFog();
+// 0 tint, 1 additive, 2 reset.
+void ApplyScreenTone(std::int32_t mode);
+void DrawFrozenScreen();
+void DrawScreenFlash();
+void DrawTransition();
+void DrawMovies();
+// A captured transition screen waits: frames update but are not drawn.
+bool ScreenIsHeld();
+// Only the transition is drawn (its second phase).
+bool TransitionIsTwoPhase();
+
+// Sounds: the sound manager's per-frame update, and what leaving the scene
+// and a map transfer stop and free. The restart's music is a least body.
+void UpdateSounds();
+void StopMidiPlayback();
+void StopSoundEffects();
+void FreeUnusedSounds(std::int32_t all);
+void RestartSystemSounds();
+
+// Common events read again for a restart.
+void ReloadCommonEventsForRestart();
+// The tile layers read again from the map file after a load whose save
+// held none.
+void ReloadTileLayersAfterLoad();
+
+// The hero's party and event triggers.
+void UpdatePartyFollowers();
+void GatherPartyOnHero();
+void TriggerEventsByTouchAt(std::int32_t x, std::int32_t y);
+void TriggerHeroEvents(bool arrived);

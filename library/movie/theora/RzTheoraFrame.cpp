@@ -1,0 +1,201 @@
+// Moving a Theora movie's current frame and fetching it from the stock,
+// converted into the frame image.
+
+#include <cmath>
+
+#include "library/movie/theora/RzTheoraDecoder.h"
+
+namespace RuZiv {
+
+namespace {
+
+void ClearCurrency(TheoraDecoder* decoder) {
+  decoder->ImageCurrent = 0;
+  decoder->SurfaceCurrent = 0;
+  decoder->PlanesCurrent = 0;
+}
+
+inline std::uint8_t* PutPixel(std::uint8_t* out, int luma, int red, int green, int blue) {
+  int y = g_YuvToRgbTables[4][luma];
+  out[0] = ByteClamp((y + blue) >> 14);
+  out[1] = ByteClamp((y + green) >> 14);
+  out[2] = ByteClamp((y + red) >> 14);
+  out[3] = 255;
+  return out + 4;
+}
+
+// 4:2:0: one chroma pair per 2 x 2 block of luma samples, fixed point.
+void ConvertHalfChroma(const TheoraStockFrame* frame, BaseImage* image, int width, int height) {
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* luma = frame->luma + static_cast<std::size_t>(y) * frame->lumaPitch;
+    const std::uint8_t* chroma = frame->chroma + static_cast<std::size_t>(y / 2) * frame->chromaPitch;
+    std::uint8_t* out = image->pixels + static_cast<std::size_t>(y) * image->pitch;
+    for (int x = 0; x + 1 < width; x += 2, chroma += 2) {
+      int red = g_YuvToRgbTables[0][chroma[1]];
+      int green = g_YuvToRgbTables[1][chroma[0]] + g_YuvToRgbTables[2][chroma[1]];
+      int blue = g_YuvToRgbTables[3][chroma[0]];
+      out = PutPixel(out, luma[x], red, green, blue);
+      out = PutPixel(out, luma[x + 1], red, green, blue);
+    }
+    if ((width & 1) != 0) {
+      int red = g_YuvToRgbTables[0][chroma[1]];
+      int green = g_YuvToRgbTables[1][chroma[0]] + g_YuvToRgbTables[2][chroma[1]];
+      PutPixel(out, luma[width - 1], red, green, g_YuvToRgbTables[3][chroma[0]]);
+    }
+  }
+}
+
+inline std::uint8_t ClampFloat(float value) {
+  int v = static_cast<int>(value);
+  return static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+}
+
+// Other layouts (4:2:2, 4:4:4): per pixel in floating point, the chroma
+// sample taken at the position scaled to the chroma plane's own size.
+void ConvertAnyChroma(const TheoraStockFrame* frame, BaseImage* image, int width, int height) {
+  for (int y = 0; y < height; ++y) {
+    int cy = static_cast<int>(static_cast<std::int64_t>(y) * frame->chromaHeight / frame->lumaHeight);
+    const std::uint8_t* luma = frame->luma + static_cast<std::size_t>(y) * frame->lumaPitch;
+    const std::uint8_t* chroma = frame->chroma + static_cast<std::size_t>(cy) * frame->chromaPitch;
+    std::uint8_t* out = image->pixels + static_cast<std::size_t>(y) * image->pitch;
+    for (int x = 0; x < width; ++x, out += 4) {
+      int cx = static_cast<int>(static_cast<std::int64_t>(x) * frame->chromaWidth / frame->lumaWidth);
+      float u = static_cast<float>(chroma[cx * 2] - 128);
+      float v = static_cast<float>(chroma[cx * 2 + 1] - 128);
+      float l = 1.164f * static_cast<float>(luma[x] - 16);
+      out[0] = ClampFloat(l + 2.018f * u);
+      out[1] = ClampFloat(l - 0.391f * u - 0.813f * v);
+      out[2] = ClampFloat(l + 1.596f * v);
+      out[3] = 255;
+    }
+  }
+}
+
+}  // namespace
+
+void Theora_ConvertFrame(const TheoraStockFrame* frame, BaseImage* image) {
+  int width = frame->lumaWidth < image->width ? frame->lumaWidth : image->width;
+  int height = frame->lumaHeight < image->height ? frame->lumaHeight : image->height;
+  if (width <= 0 || height <= 0 || frame->chromaWidth <= 0 || frame->chromaHeight <= 0) return;
+  if (frame->lumaWidth == frame->chromaWidth * 2 && frame->lumaHeight == frame->chromaHeight * 2) {
+    ConvertHalfChroma(frame, image, width, height);
+  } else {
+    ConvertAnyChroma(frame, image, width, height);
+  }
+}
+
+int Theora_GetCurrentFrame(TheoraDecoder* decoder) { return decoder->CurrentTimeFrame; }
+
+int Theora_SeekFrame(TheoraDecoder* decoder, int timeFrame) {
+  SysLock_Enter(&decoder->Lock, __FILE__, __LINE__);
+  int last = decoder->TimeFrameCount - 1;
+  int f = timeFrame < 0 ? 0 : timeFrame > last ? last : timeFrame;
+  int d = decoder->TimeToDataFrame[f];
+  if (d == decoder->CurrentDataFrame) {
+    SysLock_Leave(&decoder->Lock);
+    return 0;
+  }
+  ClearCurrency(decoder);
+  decoder->PauseRequest = 1;
+  // The thread must not be in the middle of a decode when the frame moves.
+  while (decoder->ThreadState != TheoraThreadState::Paused &&
+         decoder->ThreadState != TheoraThreadState::Exited) {
+    SysLock_Leave(&decoder->Lock);
+    SysThread_Sleep(0);
+    SysLock_Enter(&decoder->Lock, __FILE__, __LINE__);
+  }
+  decoder->CurrentDataFrame = d;
+  decoder->CurrentTimeFrame = f;
+  decoder->SeekTarget = d;
+  decoder->SeekRequest = 1;
+  // A fetch that comes before the paused thread has taken the request must
+  // wait for the target: neither the end reached before the seek nor a
+  // stocked picture that the seek is about to drop and overwrite counts.
+  decoder->EndOfData = 0;
+  for (int i = 0; i < decoder->StockSize; ++i) decoder->Stock[i].used = 0;
+  decoder->PauseRequest = 0;
+  SysLock_Leave(&decoder->Lock);
+  return 0;
+}
+
+int Theora_SeekTime(TheoraDecoder* decoder, std::int64_t microseconds) {
+  double frameMicroseconds =
+      1000000.0 / (static_cast<double>(decoder->Info.fps_numerator) / decoder->Info.fps_denominator);
+  double frames = std::trunc(static_cast<double>(microseconds) / frameMicroseconds);
+  // Clamped before the conversion: a far time must not overflow the frame.
+  int f = frames <= 0.0                       ? 0
+          : frames >= decoder->TimeFrameCount ? decoder->TimeFrameCount - 1
+                                              : static_cast<int>(frames);
+  return Theora_SeekFrame(decoder, f);
+}
+
+int Theora_AdvanceFrames(TheoraDecoder* decoder, int count) {
+  if (count <= 0) return 0;
+  SysLock_Enter(&decoder->Lock, __FILE__, __LINE__);
+  std::int64_t next = static_cast<std::int64_t>(decoder->CurrentTimeFrame) + count;
+  if (next >= decoder->TimeFrameCount) next -= decoder->TimeFrameCount;
+  // The clock never advances a whole lap; should it, stay inside the movie.
+  if (next >= decoder->TimeFrameCount) next %= decoder->TimeFrameCount;
+  decoder->CurrentTimeFrame = static_cast<std::int32_t>(next);
+  decoder->CurrentDataFrame = decoder->TimeToDataFrame[next];
+  ClearCurrency(decoder);
+  SysLock_Leave(&decoder->Lock);
+  return 0;
+}
+
+int Theora_FetchFrame(TheoraDecoder* decoder, int wantImage, int wantPlanes, int wantSurface, int async) {
+  (void)wantSurface;
+  (void)async;
+  bool imageWanted = wantImage != 0 && decoder->ImageCurrent == 0;
+  // Plane graphs (luma and interleaved chroma for a colour shader) are not
+  // made yet: YPlaneGraph and UVPlaneGraph stay -1, so graphs take the
+  // converted image.
+  (void)wantPlanes;
+  if (!imageWanted) return 0;
+  const TheoraStockFrame* found = nullptr;
+  for (;;) {
+    SysLock_Enter(&decoder->Lock, __FILE__, __LINE__);
+    while (decoder->ThreadState == TheoraThreadState::Seeking) {
+      SysLock_Leave(&decoder->Lock);
+      SysThread_Sleep(1);
+      SysLock_Enter(&decoder->Lock, __FILE__, __LINE__);
+    }
+    if (decoder->ThreadState == TheoraThreadState::Exited) {
+      SysLock_Leave(&decoder->Lock);
+      return 0;
+    }
+    for (int i = 0; i < decoder->StockSize; ++i) {
+      if (decoder->Stock[i].used != 0 && decoder->Stock[i].dataFrame == decoder->CurrentDataFrame) {
+        found = &decoder->Stock[i];
+        break;
+      }
+    }
+    if (found != nullptr) break;
+    int ended = decoder->EndOfData;
+    SysLock_Leave(&decoder->Lock);
+    if (ended != 0) return 0;
+    SysThread_Sleep(0);
+  }
+  SysLock_Leave(&decoder->Lock);
+  Theora_ConvertFrame(found, &decoder->FrameImage);
+  decoder->ImageCurrent = 1;
+  return 1;
+}
+
+BaseImage* Theora_GetFrameImage(TheoraDecoder* decoder) {
+  if (decoder->ImageCurrent == 0) Theora_FetchFrame(decoder, 1, 0, 0, 0);
+  return &decoder->FrameImage;
+}
+
+int Theora_GetYPlaneGraph(TheoraDecoder* decoder) { return decoder->YPlaneGraph; }
+
+int Theora_GetUVPlaneGraph(TheoraDecoder* decoder) { return decoder->UVPlaneGraph; }
+
+void* Theora_GetSurface(TheoraDecoder*) { return nullptr; }
+
+int Theora_InvalidateSurface(TheoraDecoder* decoder) {
+  decoder->SurfaceLost = 1;
+  return 0;
+}
+
+}  // namespace RuZiv

@@ -1,0 +1,157 @@
+// Character sprites: the cell of each sheet mode, direction and pattern
+// (worked out by hand from the sheet layouts), and the sprite's pixels on
+// the screen against the sheet's cell placed at the character's anchor.
+
+#include "game/scene/drawing/character_sprite.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/shell/files/game_ini.h"
+#include "tests/game/scene/drawing/tile_drawing_world.h"
+
+namespace drawing_test {
+namespace {
+
+TEST(CharacterCell, EachSheetModeDirectionAndPattern) {
+  struct Case {
+    const char* name;
+    std::int32_t sheetMode;
+    std::int32_t columns;
+    bool eightDirections;
+    std::int16_t direction;
+    std::int16_t pattern;
+    bool busy;
+    std::int32_t cell;
+  };
+  // Three walking patterns; four-direction sheets have half the columns.
+  const Case cases[] = {
+      {"PlainDown", 0, 3, false, 2, 1, false, 2},
+      {"PlainUp", 0, 3, false, 8, 2, true, 12},
+      {"TileSheetStanding", 1, 4, false, 4, 1, false, 5},
+      {"TileSheetWalking", 1, 4, false, 4, 1, true, 7},
+      {"ExtendedSheetStanding", 2, 6, false, 6, 1, false, 14},
+      {"ExtendedSheetWalking", 2, 6, false, 6, 1, true, 17},
+      {"SingleImage", -1, 1, false, 8, 2, true, 1},
+      {"DiagonalUpLeftRightHalfRow2", 0, 6, true, 7, 0, false, 16},
+      {"DiagonalDownLeft", 0, 6, true, 1, 2, false, 6},
+      {"DiagonalUpRight", 0, 6, true, 9, 1, false, 23},
+      {"EightDirectionsEvenDirection", 0, 6, true, 6, 1, false, 14},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CharacterSprite sprite;
+    sprite.sheetMode = c.sheetMode;
+    sprite.columns = c.columns;
+    MapCharacter character;
+    character.eightDirectionGraphic = c.eightDirections ? 1 : 0;
+    character.direction = c.direction;
+    character.pattern = c.pattern;
+    character.moving = c.busy ? 1 : 0;
+    EXPECT_EQ(ChooseCharacterCell(sprite, character), c.cell);
+  }
+}
+
+TEST(CharacterEffect, FlashAndColourEffectLevels) {
+  MapCharacter character;
+  EXPECT_FALSE(CharacterEffectColour(character).active);
+  // Red 200, green 100, blue 0 (stored + 100, red in the lowest byte).
+  character.SetCharacterFlash(200 | 100 << 8 | 0 << 16, 20);
+  character.flashRemaining = 10;
+  EffectColour effect = CharacterEffectColour(character);
+  EXPECT_TRUE(effect.active);
+  EXPECT_EQ(effect.red, 127);  // trunc(100 x 500 / 1000 x 2.55)
+  EXPECT_EQ(effect.green, 0);
+  EXPECT_EQ(effect.blue, -127);
+  // A colour effect halfway through its period in mode 0 adds half its colour.
+  character.flashRemaining = 0;
+  character.SetCharacterColourEffect(150 | 100 << 8 | 100 << 16, 0, 40);
+  character.colourEffectPhase = 20;
+  effect = CharacterEffectColour(character);
+  EXPECT_EQ(effect.red, 63);  // trunc(50 x 500 / 1000 x 2.55)
+  EXPECT_EQ(effect.green, 0);
+}
+
+// Pixel (px, py) of the cell in column c and row r of the test sheet.
+std::uint32_t SheetColour(std::int32_t c, std::int32_t r, std::int32_t px, std::int32_t py) {
+  return static_cast<std::uint32_t>(0x800000 | (r * 3 + c) << 12 | (py * 16 + px));
+}
+
+class CharacterSpriteTest : public TileDrawingTest {
+ protected:
+  CharacterSpriteTest() : savedIni_(g_GameIni) {
+    std::vector<std::uint32_t> pixels(48 * 64);
+    for (std::int32_t y = 0; y < 64; ++y) {
+      for (std::int32_t x = 0; x < 48; ++x) pixels[y * 48 + x] = SheetColour(x / 16, y / 16, x % 16, y % 16);
+    }
+    WritePixels("CharaChip/Walker.png", 48, 64, pixels);
+    world.UseMap(20, 15);
+    character.ChooseCharacterGraphicMode("CharaChip/Walker.png");
+    character.x = 8;
+    character.y = 6;
+    character.drawnX = character.x * kTile * 2;
+    character.drawnY = character.y * kTile * 2;
+    character.direction = 4;
+    character.pattern = 2;
+    character.eightDirectionGraphic = 0;
+  }
+  ~CharacterSpriteTest() override { g_GameIni = savedIni_; }
+
+  MapCharacter character;
+
+ private:
+  GameIniSettings savedIni_;
+};
+
+TEST_F(CharacterSpriteTest, AnOpaqueSpriteShowsItsCellAtTheAnchor) {
+  CharacterSprite sprite;
+  DrawCharacterSprite(sprite, character);
+  EXPECT_EQ(character.cellWidth, 16);
+  EXPECT_EQ(character.cellHeight, 16);
+  // Tile (4, 3): the foot line's centre at (72, 64), the cell above it.
+  ExpectScreen([](std::int32_t x, std::int32_t y) {
+    if (x >= 64 && x < 80 && y >= 48 && y < 64) return SheetColour(2, 1, x - 64, y - 48);
+    return kBackground;
+  });
+}
+
+TEST_F(CharacterSpriteTest, SoftwareDrawingModeBlendsAnOpaqueSprite) {
+  g_GameIni.SoftModeFlag = 1;
+  CharacterSprite sprite;
+  DrawCharacterSprite(sprite, character);
+  const std::uint32_t opaque = SheetColour(2, 1, 5, 5);
+  const std::uint32_t got = ScreenPixel(64 + 5, 48 + 5);
+  EXPECT_NE(got, opaque);
+  // Alpha 254 over black: each channel within one step of 254/255 of it.
+  for (const int shift : {16, 8, 0}) {
+    const int want = static_cast<int>((opaque >> shift) & 0xFF) * 254 / 255;
+    EXPECT_NEAR(static_cast<int>((got >> shift) & 0xFF), want, 1) << shift;
+  }
+}
+
+// Standing in a bush, an opaque sprite shows its bottom half tile at a
+// third of its opacity and the rest unchanged.
+TEST_F(CharacterSpriteTest, InABushTheBottomHalfTileShowsThrough) {
+  world.SetChip(0, 4, 3, 9);
+  world.SetChip(0, 5, 3, 9);
+  world.Passability(9 + 16) = 0x40;
+  CharacterSprite sprite;
+  DrawCharacterSprite(sprite, character);
+  for (std::int32_t py = 0; py < 16; ++py) {
+    SCOPED_TRACE(py);
+    const std::uint32_t opaque = SheetColour(2, 1, 5, py);
+    const std::uint32_t got = ScreenPixel(64 + 5, 48 + py);
+    if (py < 8) {
+      EXPECT_EQ(got, opaque);
+      continue;
+    }
+    for (const int shift : {16, 8, 0}) {
+      const int want = static_cast<int>((opaque >> shift) & 0xFF) * 85 / 255;
+      EXPECT_NEAR(static_cast<int>((got >> shift) & 0xFF), want, 1) << shift;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace drawing_test

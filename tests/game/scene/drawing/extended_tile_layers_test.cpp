@@ -1,0 +1,85 @@
+// The extended tile mode: chips drawn from the extended table's images with
+// their frames and offsets, columns without tiles jumped over, and the two
+// bounds of the mode: the priority looked up beyond a short priority table,
+// and a strong zoom-out whose area would reach beyond the layer marks.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "game/scene/current_map.h"
+#include "game/scene/drawing/tile_set_graphics.h"
+#include "game/shell/state/system_state.h"
+#include "tests/game/scene/drawing/tile_drawing_world.h"
+
+namespace drawing_test {
+namespace {
+
+constexpr std::uint32_t kFrameColours[2] = {0x501010, 0x105010};
+constexpr std::int32_t kOffsetX = 3;
+constexpr std::int32_t kOffsetY = -2;
+
+class ExtendedTileLayersTest : public TileDrawingTest {
+ protected:
+  ExtendedTileLayersTest() : savedTable_(g_ExtendedTiles) {
+    std::vector<std::uint32_t> pixels(2 * kTile * kTile);
+    for (std::int32_t y = 0; y < kTile; ++y) {
+      for (std::int32_t x = 0; x < 2 * kTile; ++x) pixels[y * 2 * kTile + x] = kFrameColours[x / kTile];
+    }
+    WritePixels("MapChip/Ext.png", 2 * kTile, kTile, pixels);
+    world.UseMap(20, 15);
+    g_SystemState.tileSetValue = 1;
+    // Base chip n is extended tile n + 17; the table reaches beyond the
+    // map's 64 passability entries.
+    g_ExtendedTiles.assign(17 + 100, ExtendedTile{"MapChip/Ext.png", 2, 10, kOffsetX, kOffsetY, 0});
+  }
+  ~ExtendedTileLayersTest() override { g_ExtendedTiles = savedTable_; }
+
+  void DrawAllPasses(TileSetGraphics& graphics) {
+    DrawTileLayers(graphics, 0, 0);
+    for (std::int32_t row = -2; row < 20; ++row) DrawTileLayers(graphics, 1, row);
+    DrawTileLayers(graphics, 2, 0);
+  }
+
+ private:
+  std::vector<ExtendedTile> savedTable_;
+};
+
+TEST_F(ExtendedTileLayersTest, ChipsShowTheirFrameAtTheirOffsetAcrossEmptyColumns) {
+  // Chip 60 looks up the priority of entry 78, beyond the table of 64.
+  world.SetChip(0, 2, 2, 60);
+  world.SetChip(0, 13, 2, 5);
+  g_CurrentMap.frameCounter = 10;
+  TileSetGraphics graphics = MakeTileSetGraphics();
+  DrawAllPasses(graphics);
+  ExpectScreen([](std::int32_t x, std::int32_t y) {
+    for (const std::int32_t column : {2, 13}) {
+      const std::int32_t left = column * kTile + kOffsetX;
+      const std::int32_t top = 2 * kTile + kOffsetY;
+      if (x >= left && x < left + kTile && y >= top && y < top + kTile) return kFrameColours[1];
+    }
+    return kBackground;
+  });
+}
+
+TEST_F(ExtendedTileLayersTest, AStrongZoomOutDrawsWithinTheMarks) {
+  for (std::int32_t x = 0; x < 20; ++x) {
+    for (std::int32_t y = 0; y < 15; ++y) world.SetChip(0, x, y, 1);
+  }
+  g_CurrentMap.loopX = g_CurrentMap.loopY = 1;
+  for (const std::int32_t zoom : {10, 1}) {
+    SCOPED_TRACE(zoom);
+    g_CurrentMap.zoom.zoom = zoom;
+    g_CurrentMap.zoom.centreX = 160;
+    g_CurrentMap.zoom.centreY = 120;
+    TileSetGraphics graphics = MakeTileSetGraphics();
+    DrawAllPasses(graphics);
+    EXPECT_EQ(graphics.extendedMarks.size(), static_cast<std::size_t>(kExtendedMarkSize * kExtendedMarkSize));
+    // The centre of the zoom stays where it was and is covered.
+    EXPECT_NE(ScreenPixel(160, 120), kBackground);
+  }
+}
+
+}  // namespace
+}  // namespace drawing_test

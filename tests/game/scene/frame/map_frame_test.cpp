@@ -1,0 +1,233 @@
+// One frame of the map scene: the order of its steps as the call record
+// shows them, what stops a frame early, and the map transfer.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/interpreter/event_interpreter.h"
+#include "game/scene/current_map.h"
+#include "game/scene/hero.h"
+#include "game/scene/map_character.h"
+#include "game/scene/map_scene.h"
+#include "game/shell/state/run_state.h"
+#include "game/shell/state/system_state.h"
+#include "game/sound/sound_manager.h"
+#include "library/core/system/RzCallTrace.h"
+#include "tests/game/scene/characters/test_map.h"
+#include "tests/game/support/recording_sound_calls.h"
+#include "tests/game/support/report_recorder.h"
+
+namespace {
+
+using scene_test::TestMap;
+
+const std::vector<std::string> kSteps{
+    "PerformMapTransfer",
+    "Restart",
+    "CountFrame",
+    "RefreshTileSetGraphics",
+    "UpdateMap",
+    "RunInterpreter",
+    "UpdateParallelCommonEvents",
+    "UpdateHero",
+    "UpdateMessageAndChoiceWindows",
+    "UpdatePictures",
+    "UpdateSounds",
+    "UpdateTransitionAndCursor",
+    "UpdateScreenToneAndFlash",
+    "ScrollPanoramaAndFog",
+    "UpdateDownloadProgress",
+    "NoteUpdateTime",
+    "SetViewOrigin",
+    "RefreshEventGraphics",
+    "Draw",
+};
+
+class MapFrameTest : public ::testing::Test {
+ protected:
+  MapFrameTest() : map_(40, 30), savedRunState_(g_RunState) {
+    g_RunState.SceneState = 1;
+    ConstructMapScene(scene_);
+    RuZiv::CallTrace_Clear();
+    RuZiv::CallTrace_SetRecording(true);
+  }
+  ~MapFrameTest() override {
+    RuZiv::CallTrace_SetRecording(false);
+    RuZiv::CallTrace_Clear();
+    g_RunState = savedRunState_;
+    g_StopEventsThisFrame = 0;
+    g_CharacterGraphicsDirty = 0;
+  }
+
+  // The frame's steps as recorded, without the calls that other parts note.
+  std::vector<std::string> Trace() const {
+    std::vector<std::string> steps;
+    for (const std::string& name : RuZiv::CallTrace_Get()) {
+      if (std::find(kSteps.begin(), kSteps.end(), name) != kSteps.end()) steps.push_back(name);
+    }
+    return steps;
+  }
+
+  void MakeFrameDue() {
+    scene_.timing.DrawAllowed = true;
+    scene_.timing.DrawAccumulator = 1.0f;
+  }
+
+  game_test_support::ReportRecorder recorder_;
+  TestMap map_;
+  MapScene scene_;
+
+ private:
+  RunState savedRunState_;
+};
+
+TEST_F(MapFrameTest, EveryStepRunsInItsOrder) {
+  // Everything a frame can do at once: the restart after the title, a
+  // tile-set change, a transfer after the hero's update (to the map that
+  // stands, so nothing is read from files), the event graphics to refresh,
+  // and a frame due to be drawn.
+  g_RunState.transferMapId = 1;
+  g_RunState.g_TitleRestart = 1;
+  g_RunState.g_TileSetReloadRequest = 1;
+  g_RunState.transferPending = 1;
+  g_CharacterGraphicsDirty = 1;
+  MakeFrameDue();
+  UpdateMapFrame(scene_);
+  const std::vector<std::string> expected{
+      "Restart",
+      "CountFrame",
+      "RefreshTileSetGraphics",
+      "UpdateMap",
+      "RunInterpreter",
+      "UpdateParallelCommonEvents",
+      "UpdateHero",
+      "PerformMapTransfer",
+      "UpdateMessageAndChoiceWindows",
+      "UpdatePictures",
+      "UpdateSounds",
+      "UpdateTransitionAndCursor",
+      "UpdateScreenToneAndFlash",
+      "ScrollPanoramaAndFog",
+      "UpdateDownloadProgress",
+      "NoteUpdateTime",
+      "SetViewOrigin",
+      "RefreshEventGraphics",
+      "Draw",
+  };
+  EXPECT_EQ(Trace(), expected);
+  EXPECT_EQ(g_RunState.g_TitleRestart, 0);
+  EXPECT_EQ(g_RunState.g_TileSetReloadRequest, 0);
+  EXPECT_EQ(g_RunState.transferPending, 0);
+  EXPECT_EQ(g_CharacterGraphicsDirty, 0);
+  EXPECT_EQ(scene_.timing.DrawAccumulator, 0.0f);
+}
+
+TEST_F(MapFrameTest, WithNoMapLoadedTheTransferComesFirst) {
+  g_CurrentMap.mapId = -1;
+  g_RunState.transferMapId = -1;  // the map that stands: nothing is read
+  g_RunState.transferX = 6;
+  g_RunState.transferY = 4;
+  UpdateMapFrame(scene_);
+  const std::vector<std::string> trace = Trace();
+  ASSERT_GE(trace.size(), 2u);
+  EXPECT_EQ(trace[0], "PerformMapTransfer");
+  EXPECT_EQ(trace[1], "CountFrame");
+  EXPECT_EQ(g_Hero.x, 6);
+  EXPECT_EQ(g_Hero.y, 4);
+}
+
+TEST_F(MapFrameTest, AnOrdinaryFrameUpdatesWithoutTheConditionalSteps) {
+  UpdateMapFrame(scene_);
+  const std::vector<std::string> expected{
+      "CountFrame",
+      "UpdateMap",
+      "RunInterpreter",
+      "UpdateParallelCommonEvents",
+      "UpdateHero",
+      "UpdateMessageAndChoiceWindows",
+      "UpdatePictures",
+      "UpdateSounds",
+      "UpdateTransitionAndCursor",
+      "UpdateScreenToneAndFlash",
+      "ScrollPanoramaAndFog",
+      "UpdateDownloadProgress",
+      "NoteUpdateTime",
+      "SetViewOrigin",
+  };
+  EXPECT_EQ(Trace(), expected);
+}
+
+TEST_F(MapFrameTest, StoppedEventsEndTheFrameAfterTheInterpreters) {
+  g_StopEventsThisFrame = 1;
+  MakeFrameDue();
+  UpdateMapFrame(scene_);
+  const std::vector<std::string> expected{"CountFrame", "UpdateMap", "RunInterpreter",
+                                          "UpdateParallelCommonEvents"};
+  EXPECT_EQ(Trace(), expected);
+}
+
+TEST_F(MapFrameTest, TheEventGraphicsAreRefreshedUntilAFrameIsDrawn) {
+  g_CharacterGraphicsDirty = 1;
+  UpdateMapFrame(scene_);
+  UpdateMapFrame(scene_);
+  EXPECT_EQ(g_CharacterGraphicsDirty, 1);
+  MakeFrameDue();
+  UpdateMapFrame(scene_);
+  EXPECT_EQ(g_CharacterGraphicsDirty, 0);
+  const std::vector<std::string> trace = Trace();
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "RefreshEventGraphics"), 3);
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "Draw"), 1);
+}
+
+// The frame's sound step is the sound manager's update: a BGM whose fade
+// ends this frame gets its full volume (40 percent, 100 on the sound
+// layer's scale).
+TEST_F(MapFrameTest, TheSoundStepMovesTheSoundManagersFades) {
+  game_test_support::RecordingSoundCalls sound;
+  SoundManager& manager = g_SoundManager;
+  g_SystemState.currentBgm = 0;
+  manager.Bgm = 7;
+  manager.BgmVolume = 40;
+  manager.BgmFadeLength = 1;
+  manager.BgmFadeLeft = 0;
+  UpdateMapFrame(scene_);
+  EXPECT_EQ(sound.Take(), std::vector<std::string>{"Volume 100 7"});
+  EXPECT_EQ(manager.BgmFadeLeft, -1);
+}
+
+TEST_F(MapFrameTest, TheViewOriginIsTheScrollInPixels) {
+  g_CurrentMap.scrollX = 1027;
+  g_CurrentMap.scrollY = 6;
+  UpdateMapFrame(scene_);
+  EXPECT_EQ(scene_.viewOriginX, 256);
+  EXPECT_EQ(scene_.viewOriginY, 1);
+}
+
+TEST_F(MapFrameTest, ATransferToTheSameMapPlacesTheHeroWithoutReloadingIt) {
+  // The map stands only in memory: were it loaded again, its file could not
+  // be read and the game would end.
+  map_.PutWallAt(10, 10);
+  g_Hero.x = 2;
+  g_Hero.y = 2;
+  g_RunState.transferPending = 1;
+  g_RunState.transferMapId = 1;
+  g_RunState.transferX = 20;
+  g_RunState.transferY = 16;
+  PerformMapTransfer();
+  EXPECT_EQ(g_RunState.SceneState, 1);
+  EXPECT_EQ(g_RunState.transferPending, 0);
+  EXPECT_EQ(g_CurrentMap.mapId, 1);
+  EXPECT_EQ(g_CurrentMap.mapData.layers[0].at(5, 5), scene_test::kWallChip);
+  EXPECT_EQ(g_Hero.x, 20);
+  EXPECT_EQ(g_Hero.y, 16);
+  EXPECT_EQ(g_Hero.drawnX, 20 * 64);
+  EXPECT_EQ(g_Hero.drawnY, 16 * 64);
+  // Centred: 2T x - 2 (screen - T) quarter pixels, T = 32 on a 640 x 480 screen.
+  EXPECT_EQ(g_CurrentMap.scrollX, 64 * 20 - 2 * (640 - 32));
+  EXPECT_EQ(g_CurrentMap.scrollY, 64 * 16 - 2 * (480 - 32));
+}
+
+}  // namespace

@@ -1,0 +1,253 @@
+// Downloads and uploads against a local server started by the test.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/data/variables/variable_store.h"
+#include "game/shell/files/game_ini.h"
+#include "game/shell/internet/internet_task.h"
+#include "game/shell/state/startup_globals.h"
+#include "platform/http/http_transfer.h"
+#include "platform/win32/files/path.h"
+#include "tests/game/support/report_recorder.h"
+#include "tests/support/deadline.h"
+#include "tests/support/local_http_server.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::LocalHttpServer;
+
+constexpr std::int32_t kTextVariable = 3000000;
+constexpr std::int32_t kSystemVariable = 9000000;
+
+class DownloadTest : public ::testing::Test {
+ protected:
+  DownloadTest() {
+    g_GameFolder = win32::WindowsFolderForm(game.path().string()).value() + "/";
+    savedIni = g_GameIni;
+    g_GameIni.Proxy = "NO";
+  }
+  ~DownloadTest() override {
+    StopDownload(task);
+    task.bodyLimit = kUnannouncedTotal;
+    g_GameIni = savedIni;
+    g_GameFolder.clear();
+    http::SetExtraCertificateAuthority({});
+  }
+
+  // Starts the transfer and runs frames until its end has been handled.
+  void Run(const std::string& url, const std::string& output, std::int32_t variable = 0,
+           bool textOnly = false, bool post = false, const std::string& form = {}) {
+    ASSERT_TRUE(StartDownload(task, url, output, textOnly, variable, &waitFlag, post, form, false));
+    ASSERT_TRUE(test_support::SpinUntil([&] {
+      UpdateDownloadProgress(task);
+      return task.busy == 0;
+    }));
+  }
+
+  static void SetUpTestSuite() { shared = new LocalHttpServer(); }
+  static void TearDownTestSuite() {
+    delete shared;
+    shared = nullptr;
+  }
+  static const LocalHttpServer& server() { return *shared; }
+
+  static LocalHttpServer* shared;
+  test_support::TempDir game;
+  // The game's own task, whose visible values the system variables read.
+  InternetTask& task = g_InternetTask;
+  std::int32_t waitFlag = 0;
+  // Reports are recorded; the error log goes to a folder of its own.
+  game_test_support::ReportRecorder screen;
+  GameIniSettings savedIni;
+};
+
+TEST_F(DownloadTest, GetStoresTheFileAndClearsTheWaitFlag) {
+  ASSERT_NE(server().port(), 0);
+  Run(server().Url("/files/hello.txt"), "dl/a/");
+  EXPECT_EQ(waitFlag, 0);
+  EXPECT_EQ(task.visibleStatus, kDownloadFinished);
+  EXPECT_EQ(game.ReadFile("dl/a/hello.txt"), "hello, world\n");
+  EXPECT_EQ(task.visibleTotal, 13);
+  EXPECT_FALSE(game.Exists("hello.txt_tmp"));
+  EXPECT_TRUE(screen.reports().empty());
+}
+
+TEST_F(DownloadTest, AUrlEndingInASlashSavesIndexHtm) {
+  Run(server().Url("/files/"), "");
+  EXPECT_EQ(game.ReadFile("index.htm"), "<html>index</html>");
+}
+
+TEST_F(DownloadTest, PostSendsTheFormAndStoresTheAnswerAsText) {
+  Run(server().Url("/post/answer.txt"), "", kTextVariable, true, true, "a=1&b=2");
+  EXPECT_EQ(g_VariableStore.GetStringVar(kTextVariable), "got a=1&b=2 as application/x-www-form-urlencoded");
+  EXPECT_FALSE(game.Exists("answer.txt"));
+}
+
+TEST_F(DownloadTest, A404FailsQuietlyWithTheStatusCode) {
+  Run(server().Url("/files/none.txt"), "");
+  EXPECT_EQ(g_VariableStore.GetVar(kSystemVariable + 48), kDownloadIdleOrFailed);
+  EXPECT_EQ(g_VariableStore.GetVar(kSystemVariable + 51), 404);
+  EXPECT_FALSE(game.Exists("none.txt"));
+  EXPECT_FALSE(game.Exists("none.txt_tmp"));
+  EXPECT_TRUE(screen.reports().empty());
+}
+
+TEST_F(DownloadTest, WithoutALengthTheVisibleTotalIsMinusOne) {
+  Run(server().Url("/unsized/data.txt"), "");
+  EXPECT_EQ(game.ReadFile("data.txt"), "no length given");
+  EXPECT_EQ(g_VariableStore.GetVar(kSystemVariable + 44), -1);
+  EXPECT_EQ(g_VariableStore.GetVar(kSystemVariable + 43), 15);
+  EXPECT_EQ(g_VariableStore.GetVar(kSystemVariable + 47), 0);
+}
+
+TEST_F(DownloadTest, AZipArchiveIsUnpackedAndLeavesNoArchive) {
+  Run(server().Url("/files/pack.zip"), "unpacked/", kUnpackZip);
+  EXPECT_EQ(task.visibleStatus, kDownloadFinished);
+  EXPECT_EQ(game.ReadFile("unpacked/sub/inner.txt"), "inner text");
+  EXPECT_EQ(game.ReadFile("unpacked/top.txt"), "top text");
+  EXPECT_FALSE(game.Exists("pack.zip_tmp"));
+  EXPECT_FALSE(game.Exists("unpacked/pack.zip"));
+}
+
+TEST_F(DownloadTest, AZipEntryLeavingTheFolderFailsTheTransfer) {
+  for (const char* archive : {"/files/climb.zip", "/files/rooted.zip"}) {
+    SCOPED_TRACE(archive);
+    screen.ClearReports();
+    Run(server().Url(archive), "unpacked/", kUnpackZip);
+    EXPECT_EQ(task.visibleStatus, kDownloadIdleOrFailed);
+    ASSERT_EQ(screen.reports().size(), 1u);
+    EXPECT_NE(screen.reports()[0].find("outside the folder"), std::string::npos) << screen.reports()[0];
+  }
+  EXPECT_FALSE(fs::exists(game.path() / "escaped.txt"));
+  EXPECT_FALSE(fs::exists("/tmp/rooted-entry.txt"));
+}
+
+TEST_F(DownloadTest, AUrlFileNameThatLeavesTheFolderIsRefused) {
+  for (const char* path : {"/files/..", "/files/a\\..\\..\\b.txt", "/files/c:x.txt"}) {
+    SCOPED_TRACE(path);
+    screen.ClearReports();
+    ASSERT_TRUE(StartDownload(task, server().Url(path), "", false, 0, &waitFlag, false, "", false));
+    EXPECT_EQ(task.busy, 0);
+    EXPECT_EQ(waitFlag, 0);
+    EXPECT_EQ(screen.reports().size(), 1u);
+  }
+}
+
+TEST_F(DownloadTest, AnEndlessBodyStopsAtTheLimit) {
+  task.bodyLimit = 1 << 20;
+  Run(server().Url("/endless/data.bin"), "");
+  EXPECT_EQ(task.visibleStatus, kDownloadIdleOrFailed);
+  ASSERT_EQ(screen.reports().size(), 1u);
+  EXPECT_FALSE(game.Exists("data.bin"));
+  EXPECT_FALSE(game.Exists("data.bin_tmp"));
+}
+
+TEST_F(DownloadTest, NothingBeyondTheAnnouncedLengthIsTaken) {
+  Run(server().Url("/overlong/data.bin"), "");
+  EXPECT_EQ(game.ReadFile("data.bin"), std::string(10, 'y'));
+}
+
+TEST_F(DownloadTest, AnAnnouncedLengthAboveTheLimitFails) {
+  task.bodyLimit = 5;
+  Run(server().Url("/files/hello.txt"), "");
+  EXPECT_EQ(task.visibleStatus, kDownloadIdleOrFailed);
+  EXPECT_FALSE(game.Exists("hello.txt"));
+  EXPECT_EQ(screen.reports().size(), 1u);
+}
+
+TEST_F(DownloadTest, AZipEntryThatCannotBeReadFailsTheTransfer) {
+  Run(server().Url("/files/unreadable.zip"), "unpacked/", kUnpackZip);
+  EXPECT_EQ(task.visibleStatus, kDownloadIdleOrFailed);
+  ASSERT_EQ(screen.reports().size(), 1u);
+  EXPECT_NE(screen.reports()[0].find("first.txt"), std::string::npos) << screen.reports()[0];
+  EXPECT_FALSE(game.Exists("unreadable.zip_tmp"));
+}
+
+TEST_F(DownloadTest, TheTemporaryFileTriesABoundedNumberOfNames) {
+  // Folders in the way of the plain name and of every numbered one.
+  game.WriteFile("hello.txt_tmp/x", "");
+  for (int i = 1; i <= kTemporaryNameTries; ++i)
+    game.WriteFile("hello.txt_tmp" + std::to_string(i) + "/x", "");
+  game.WriteFile("hello.txt_tmp" + std::to_string(kTemporaryNameTries + 1) + "/x", "");
+  Run(server().Url("/files/hello.txt"), "");
+  EXPECT_EQ(task.visibleStatus, kDownloadIdleOrFailed);
+  EXPECT_FALSE(game.Exists("hello.txt"));
+  EXPECT_EQ(screen.reports().size(), 1u);
+}
+
+TEST_F(DownloadTest, ASecondStartWhileOneRunsChangesNothing) {
+  ASSERT_TRUE(
+      StartDownload(task, server().Url("/stalled/data.bin"), "", false, 0, &waitFlag, false, "", false));
+  std::int32_t otherFlag = 0;
+  EXPECT_FALSE(
+      StartDownload(task, server().Url("/files/hello.txt"), "", false, 0, &otherFlag, false, "", false));
+  EXPECT_EQ(otherFlag, 0);
+  EXPECT_EQ(task.url, server().Url("/stalled/data.bin"));
+}
+
+TEST_F(DownloadTest, AStopMidTransferJoinsTheWorkerAndCleansUp) {
+  ASSERT_TRUE(
+      StartDownload(task, server().Url("/stalled/data.bin"), "", false, 0, &waitFlag, false, "", false));
+  ASSERT_TRUE(test_support::SpinUntil([&] { return task.received.load() > 0; }));
+  StopDownload(task);
+  EXPECT_FALSE(task.worker.joinable());
+  EXPECT_EQ(task.busy, 0);
+  EXPECT_EQ(waitFlag, 0);
+  EXPECT_EQ(task.visibleStatus, kDownloadIdleOrFailed);
+  EXPECT_FALSE(game.Exists("data.bin_tmp"));
+  EXPECT_TRUE(screen.reports().empty());
+}
+
+TEST_F(DownloadTest, AWaitingFlagThatGoesAwayIsNeverWritten) {
+  auto flag = std::make_unique<std::int32_t>(0);
+  ASSERT_TRUE(
+      StartDownload(task, server().Url("/stalled/data.bin"), "", false, 0, flag.get(), false, "", false));
+  task.statusInt = nullptr;  // what the interpreter's destructor does through g_InternetTask
+  flag.reset();
+  StopDownload(task);
+  EXPECT_EQ(task.busy, 0);
+}
+
+LocalHttpServer* DownloadTest::shared = nullptr;
+
+// A server whose certificate no authority the client trusts has signed.
+class SecureDownloadTest : public DownloadTest {
+ protected:
+  SecureDownloadTest() {
+    const std::string command =
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 "
+        "-addext subjectAltName=IP:127.0.0.1 -keyout '" +
+        (keys / "key.pem") + "' -out '" + (keys / "cert.pem") + "' 2>/dev/null";
+    made = std::system(command.c_str()) == 0;
+    if (made) secure = std::make_unique<LocalHttpServer>(keys / "cert.pem", keys / "key.pem");
+  }
+  test_support::TempDir keys;
+  bool made = false;
+  std::unique_ptr<LocalHttpServer> secure;
+};
+
+TEST_F(SecureDownloadTest, AnUntrustedCertificateFailsWithAReport) {
+  ASSERT_TRUE(made);
+  Run(secure->Url("/files/hello.txt", true), "");
+  EXPECT_EQ(task.visibleStatus, kDownloadIdleOrFailed);
+  EXPECT_FALSE(game.Exists("hello.txt"));
+  ASSERT_EQ(screen.reports().size(), 1u);
+  EXPECT_NE(screen.reports()[0].find("certificate"), std::string::npos) << screen.reports()[0];
+}
+
+TEST_F(SecureDownloadTest, ATrustedCertificateDownloads) {
+  ASSERT_TRUE(made);
+  http::SetExtraCertificateAuthority(keys / "cert.pem");
+  Run(secure->Url("/files/hello.txt", true), "");
+  EXPECT_EQ(game.ReadFile("hello.txt"), "hello, world\n");
+}
+
+}  // namespace

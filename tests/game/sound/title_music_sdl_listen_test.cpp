@@ -1,0 +1,191 @@
+// The sample game's title music as it reaches a sound device: the title
+// command plays through the sound manager and the sound layer's own output
+// on SDL's audio, whose disk driver writes what the device took to a file.
+// The run is a new start of the test program (so that SDL's audio starts
+// on the disk driver) that updates the sounds every 1/60 s, as the map
+// scene does, until the device has taken the tune's first pass and 1.5 s
+// more. What was written must be the tune, not silence, and go back to its
+// loop start after the first pass.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/data/common_events/common_event_file.h"
+#include "game/data/database/database.h"
+#include "game/data/database/database_file.h"
+#include "game/interpreter/event_interpreter.h"
+#include "game/shell/state/run_state.h"
+#include "game/shell/state/startup_globals.h"
+#include "game/sound/sound_calls.h"
+#include "game/sound/sound_manager.h"
+#include "library/core/winapi/RzWinApi.h"
+#include "library/sound/mixer/RzSoundMixer.h"
+#include "library/sound/system/RzSound.h"
+#include "library/sound/system/RzSoundState.h"
+#include "tests/game/support/recording_sound_calls.h"
+#include "tests/game/support/report_recorder.h"
+#include "tests/library/core/log/log_folder.h"
+#include "tests/support/fresh_test_process.h"
+#include "tests/support/temp_dir.h"
+
+namespace sound_test {
+namespace {
+
+constexpr char kFolderVariable[] = "RZ_TITLE_LISTEN_FOLDER";
+// The tune's first pass and its loop start, in seconds of its 22050 Hz
+// samples (32 and 8 eighth notes of 22050 / 4 samples).
+constexpr double kTuneSeconds = 32.0 * (22050 / 4) / 22050;
+constexpr double kLoopStartSeconds = 8.0 * (22050 / 4) / 22050;
+constexpr double kExtraSeconds = 1.5;
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The new start: plays the title, writes "format.txt" (rate, block size,
+// float or not). Exit code 0 when everything ran.
+int PlayTitle(const std::filesystem::path& folder) {
+  test_support::TempDir logs;
+  core_test::UseLogFolder(logs);
+  RuZiv::WinApi_EnsureBound();
+  RuZiv::g_WinApi.CoInitializeEx(nullptr, win32::COINIT_MULTITHREADED);
+  if (RuZiv::Sound_InitializeSystem() != 0) return 1;
+  int result = 0;
+  {
+    game_test_support::ReportRecorder recorder;
+    game_test_support::RecordingSoundCalls state;
+    g_SoundCalls = RealSoundCalls();
+    g_DataRoot = std::string(SAMPLE_GAME_DIR) + "/Data/";
+    g_BaseFolder = g_DataRoot;
+    CommonEventList events;
+    if (!LoadDatabaseFiles(g_SystemDatabase, g_DataRoot, kSystemDatabaseBaseName) ||
+        !LoadCommonEvents(events, g_DataRoot) || events.empty())
+      return 2;
+    InitSoundTypeLimits(g_RunState.soundTypeLimits);
+    g_SoundManager = SoundManager();
+    g_SoundManager.ResizeSoundFlagLists();
+    const CommandList play = {events[0].commands.front(), events[0].commands.back()};
+    EventInterpreter interpreter;
+    interpreter.StartInterpreter(&play, -1, 0);
+    interpreter.RunInterpreter();
+    if (g_SoundManager.Bgm == 0) result = 3;
+
+    const auto& output = RuZiv::g_SoundOutputFormat;
+    // The device starts taking frames (silent ones) before the music starts.
+    const auto wanted =
+        static_cast<std::uintmax_t>(output.format.nAvgBytesPerSec * (kTuneSeconds + kExtraSeconds + 1.0));
+    const std::filesystem::path heard = folder / "heard.raw";
+    for (int waited = 0; waited < 40000 && result == 0; waited += 16) {
+      std::error_code error;
+      if (std::filesystem::file_size(heard, error) >= wanted && !error) break;
+      g_SoundManager.UpdateSounds();
+      RuZiv::Sound_UpdateStreams();
+      std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+    std::ofstream(folder / "format.txt")
+        << output.format.nSamplesPerSec << ' ' << output.format.nBlockAlign << ' ' << output.isFloat << ' '
+        << (recorder.reports().empty() ? 0 : 1) << '\n';
+    g_SoundManager = SoundManager();
+  }
+  RuZiv::Sound_TerminateSystem();
+  RuZiv::g_WinApi.CoUninitialize();
+  core_test::UseProgramLogFolder();
+  return result;
+}
+
+// The left channel of the raw frames.
+std::vector<double> LeftChannel(const std::string& raw, int blockAlign, bool isFloat) {
+  std::vector<double> left;
+  for (std::size_t at = 0; at + static_cast<std::size_t>(blockAlign) <= raw.size(); at += blockAlign) {
+    if (isFloat) {
+      float value = 0;
+      std::memcpy(&value, raw.data() + at, 4);
+      left.push_back(value);
+    } else {
+      std::int16_t value = 0;
+      std::memcpy(&value, raw.data() + at, 2);
+      left.push_back(value / 32768.0);
+    }
+  }
+  return left;
+}
+
+double Correlation(const std::vector<double>& heard, std::size_t a, std::size_t b, std::size_t count) {
+  double ab = 0;
+  double aa = 0;
+  double bb = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    ab += heard[a + i] * heard[b + i];
+    aa += heard[a + i] * heard[a + i];
+    bb += heard[b + i] * heard[b + i];
+  }
+  return aa == 0 || bb == 0 ? 0 : ab / std::sqrt(aa * bb);
+}
+
+// The best correlation of the stretch at `a` with one near `b` (the device
+// may have resampled, so positions are known only to a few frames).
+double BestCorrelation(const std::vector<double>& heard, std::size_t a, std::size_t b, std::size_t count,
+                       std::size_t search) {
+  double best = -1;
+  for (std::size_t shift = 0; shift <= 2 * search; ++shift) {
+    if (b + shift < search) continue;
+    best = std::max(best, Correlation(heard, a, b + shift - search, count));
+  }
+  return best;
+}
+
+TEST(TitleMusicSdlListenTest, TheDeviceGetsTheTitleTuneLoopingFromBarTwo) {
+  if (test_support::InFreshTestProcess()) std::exit(PlayTitle(std::getenv(kFolderVariable)));
+
+  test_support::TempDir folder;
+  const test_support::FreshRun run =
+      test_support::RunTestAfresh({{kFolderVariable, folder.path().string()},
+                                   {"SDL_AUDIODRIVER", "disk"},
+                                   {"SDL_DISKAUDIOFILE", (folder.path() / "heard.raw").string()}});
+  ASSERT_TRUE(run.ended) << run.output;
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  std::istringstream info(ReadAll(folder / "format.txt"));
+  int rate = 0;
+  int blockAlign = 0;
+  int isFloat = 0;
+  int reported = 0;
+  info >> rate >> blockAlign >> isFloat >> reported;
+  ASSERT_GT(rate, 0);
+  EXPECT_EQ(reported, 0);
+  const std::vector<double> heard = LeftChannel(ReadAll(folder / "heard.raw"), blockAlign, isFloat != 0);
+
+  // From the first sound on: no silence as long as 0.1 s.
+  std::size_t onset = 0;
+  while (onset < heard.size() && std::abs(heard[onset]) < 1e-4) ++onset;
+  const auto frames = [rate](double seconds) { return static_cast<std::size_t>(seconds * rate); };
+  ASSERT_GE(heard.size(), onset + frames(kTuneSeconds + kExtraSeconds));
+  std::size_t quiet = 0;
+  std::size_t longestQuiet = 0;
+  for (std::size_t i = onset; i < onset + frames(kTuneSeconds + kExtraSeconds); ++i) {
+    quiet = heard[i] == 0 ? quiet + 1 : 0;
+    longestQuiet = std::max(longestQuiet, quiet);
+  }
+  EXPECT_LT(longestQuiet, frames(0.1));
+
+  // A second of the second pass is the second after the loop start.
+  const std::size_t secondPass = onset + frames(kTuneSeconds + 0.1);
+  const double withLoopStart =
+      BestCorrelation(heard, secondPass, onset + frames(kLoopStartSeconds + 0.1), frames(1.0), frames(0.03));
+  const double withTop = BestCorrelation(heard, secondPass, onset + frames(0.1), frames(1.0), frames(0.03));
+  EXPECT_GT(withLoopStart, 0.95) << "with the top: " << withTop;
+  EXPECT_LT(withTop, 0.9);
+}
+
+}  // namespace
+}  // namespace sound_test

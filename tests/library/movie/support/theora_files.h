@@ -1,0 +1,43 @@
+#pragma once
+// Ogg Theora files made in the tests with libtheora's encoder from drawn
+// frames, and libtheora's own decode of them as the reference.
+
+#include <cstdint>
+#include <vector>
+
+namespace movie_test {
+
+struct TheoraFileOptions {
+  int width = 64;
+  int height = 48;
+  int frames = 24;
+  int keyframeInterval = 8;
+  std::uint32_t fpsNumerator = 30;
+  std::uint32_t fpsDenominator = 1;
+  // Frames per Ogg page, so that a movie spans several pages.
+  int framesPerPage = 5;
+  // Chroma planes: 0 half size both ways (4:2:0), 1 half width (4:2:2),
+  // 2 full size (4:4:4).
+  int chromaLayout = 0;
+};
+
+// Drawn pictures (a gradient with a moving block, colours changing by
+// frame) encoded as 4:2:0 Theora in Ogg.
+std::vector<std::uint8_t> MakeTheoraFile(const TheoraFileOptions& options);
+
+// One decoded picture, planes top-down and packed.
+struct YuvPicture {
+  int width = 0;
+  int height = 0;
+  int chromaWidth = 0;
+  int chromaHeight = 0;
+  std::vector<std::uint8_t> y;
+  std::vector<std::uint8_t> u;
+  std::vector<std::uint8_t> v;
+};
+
+// Every data frame as libtheora decodes it (its current API, packet by
+// packet, nothing skipped).
+std::vector<YuvPicture> ReferenceTheoraDecode(const std::vector<std::uint8_t>& file);
+
+}  // namespace movie_test

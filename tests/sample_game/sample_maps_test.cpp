@@ -1,0 +1,143 @@
+// The sample game's maps as the map scene loads them from the generated
+// files: the meadow scrolls, its water, walls and trees stop the hero, and
+// its trapdoor leads into the cellar.
+
+#include "tools/sample_game/sample_maps.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/data/database/database.h"
+#include "game/data/files/game_info.h"
+#include "game/data/map/tile_set_file.h"
+#include "game/interpreter/command_codes.h"
+#include "game/scene/current_map.h"
+#include "game/scene/hero.h"
+#include "game/scene/map/map_scroll.h"
+#include "game/scene/map/passability.h"
+#include "game/scene/map_queries.h"
+#include "game/shell/errors/startup_message_box.h"
+#include "game/shell/state/run_state.h"
+#include "game/shell/state/startup_globals.h"
+#include "tests/game/support/report_recorder.h"
+#include "tools/sample_game/sample_game_data.h"
+
+namespace {
+
+class SampleMapsTest : public ::testing::Test {
+ protected:
+  SampleMapsTest() {
+    g_SystemDatabase = sample_game::SampleSystemDatabase();
+    g_GameInfo = sample_game::SampleGameInfo();
+    g_TileSize = g_GameInfo.setting(kGameSettingTileSize);
+    g_DataRoot = std::string(SAMPLE_GAME_DIR) + "/Data/";
+    g_CurrentMap = CurrentMap();
+    g_Hero = Hero();
+    g_RunState.SceneState = 1;
+    ClearShownStartupMessages();
+    EXPECT_TRUE(LoadTileSets(g_CurrentMap.tileSets, g_DataRoot + kTileSetFileName));
+  }
+  ~SampleMapsTest() override {
+    g_SystemDatabase = saved_.systemDatabase;
+    g_GameInfo = saved_.info;
+    g_TileSize = saved_.tileSize;
+    g_DataRoot = saved_.dataRoot;
+    g_CurrentMap = saved_.map;
+    g_Hero = saved_.hero;
+    g_RunState = saved_.runState;
+    ClearShownStartupMessages();
+  }
+
+  // Whether the hero, standing on tile (x, y), may take a half-tile step up.
+  static bool HeroMayStepUpFrom(std::int32_t x, std::int32_t y, std::int32_t halfTilesUp) {
+    return CanMoveInDirection(g_Hero, 2 * x, 2 * y - halfTilesUp, 8);
+  }
+
+  game_test_support::ReportRecorder recorder;
+
+ private:
+  struct Saved {
+    Database systemDatabase = g_SystemDatabase;
+    GameInfo info = g_GameInfo;
+    std::int32_t tileSize = g_TileSize;
+    std::string dataRoot = g_DataRoot;
+    CurrentMap map = g_CurrentMap;
+    Hero hero = g_Hero;
+    RunState runState = g_RunState;
+  } saved_;
+};
+
+TEST_F(SampleMapsTest, TheMeadowIsLargerThanTheScreenSoTheViewScrolls) {
+  LoadMap(sample_game::kStartMap);
+  ASSERT_EQ(g_RunState.SceneState, 1);
+  EXPECT_GT(GetMapWidth() * g_TileSize, g_GameInfo.value(kGameValueScreenWidth));
+  EXPECT_GT(GetMapHeight() * g_TileSize, g_GameInfo.value(kGameValueScreenHeight));
+  CentreViewOn(2 * sample_game::kStartX, 2 * sample_game::kStartY);
+  EXPECT_GT(g_CurrentMap.scrollX, 0);
+  EXPECT_GT(g_CurrentMap.scrollY, 0);
+  const std::int32_t before = g_CurrentMap.scrollX;
+  ScrollMapRight(4 * g_TileSize);
+  EXPECT_EQ(g_CurrentMap.scrollX, before + 4 * g_TileSize);
+  EXPECT_TRUE(ShownStartupMessages().empty());
+}
+
+TEST_F(SampleMapsTest, WaterWallsAndTreesStopTheHero) {
+  LoadMap(sample_game::kMeadowMap);
+  ASSERT_EQ(g_RunState.SceneState, 1);
+  // Up the landing in the lake's rim (tile 10, 12) to the water's edge.
+  EXPECT_TRUE(HeroMayStepUpFrom(10, 13, 0));
+  EXPECT_TRUE(HeroMayStepUpFrom(10, 13, 2));
+  EXPECT_FALSE(HeroMayStepUpFrom(10, 13, 3));  // into the water
+  EXPECT_FALSE(HeroMayStepUpFrom(8, 13, 2));   // into the stone rim
+  // The wall across the east and its gate at tile 28.
+  EXPECT_FALSE(HeroMayStepUpFrom(25, 19, 1));
+  EXPECT_TRUE(HeroMayStepUpFrom(28, 19, 1));
+  // The trees around the meadow.
+  EXPECT_FALSE(CanMoveInDirection(g_Hero, 2, 2, 4));
+  EXPECT_FALSE(CanMoveInDirection(g_Hero, 2 * 38, 2 * 28, 2));
+}
+
+TEST_F(SampleMapsTest, TheTrapdoorLeadsIntoTheCellar) {
+  LoadMap(sample_game::kMeadowMap);
+  ASSERT_EQ(g_RunState.SceneState, 1);
+  // The trapdoor, then the two villagers.
+  ASSERT_EQ(g_CurrentMap.mapEvents.size(), 3u);
+  const MapEventData trapdoor = g_CurrentMap.mapData.events[0];
+  EXPECT_EQ(trapdoor.pages[0].conditions.trigger, kTriggerHeroTouch);
+  // The music fades out over a second, the event waits for it, then the
+  // hero goes down.
+  const CommandList& commands = trapdoor.pages[0].commands;
+  ASSERT_GE(commands.size(), 3u);
+  const EventCommand fade = commands[0];
+  EXPECT_EQ(fade.code(), CmdSound);
+  ASSERT_GE(fade.args.size(), 4u);
+  EXPECT_EQ(fade.args[1], sample_game::SoundCommandWord(0, 0, 1));  // BGM, the entry from argument 3
+  EXPECT_EQ(fade.args[2], 60);
+  EXPECT_EQ(fade.args[3], -1);  // stop
+  EXPECT_EQ(commands[1].code(), CmdWait);
+  EXPECT_EQ(commands[1].args[1], 60);
+  const EventCommand transfer = commands[2];
+  EXPECT_EQ(transfer.code(), CmdTransfer);
+  ASSERT_GE(transfer.args.size(), 6u);
+  EXPECT_EQ(transfer.args[1], -1);  // the hero
+  EXPECT_EQ(transfer.args[4], sample_game::kCellarMap);
+  // An invisible event: the hero may step onto it.
+  EXPECT_TRUE(CanBeSteppedOn(g_CurrentMap.mapEvents[0]));
+
+  LoadMap(transfer.args[4]);
+  ASSERT_EQ(g_RunState.SceneState, 1);
+  EXPECT_EQ(g_CurrentMap.currentTileSet.name, "Cellar");
+  EXPECT_EQ(g_CurrentMap.baseTileImageName, sample_game::kCellarTileImageFile);
+  // Arriving below the stairs, the hero stands on the floor; the bricks
+  // around the room stop it.
+  const std::int32_t x = 2 * transfer.args[2];
+  const std::int32_t y = 2 * transfer.args[3];
+  EXPECT_TRUE(IsPassable(x, y, 0, -1, 1));
+  EXPECT_FALSE(CanMoveInDirection(g_Hero, 2, 2, 4));
+  ASSERT_EQ(g_CurrentMap.mapEvents.size(), 1u);
+  EXPECT_EQ(g_CurrentMap.mapData.events[0].pages[0].commands[2].args[4], sample_game::kMeadowMap);
+  EXPECT_TRUE(ShownStartupMessages().empty());
+}
+
+}  // namespace
