@@ -13,8 +13,8 @@
 #include "game/interpreter/command_args.h"
 #include "game/interpreter/command_codes.h"
 #include "game/interpreter/command_handlers.h"
-#include "game/interpreter/precompile/common_event_precompiler.h"
 #include "game/interpreter/common_event_numbers.h"
+#include "game/interpreter/precompile/common_event_precompiler.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
 #include "game/scene/current_map.h"
@@ -224,7 +224,8 @@ CommandResult ExecReserveEvent(EventInterpreter& interpreter) {
     MapEvent* event = g_CurrentMap.FindMapEventById(number);
     if (event == nullptr) return CommandResult::Next;
     const std::int32_t page = interpreter.GetVarRelative(ArgAt(command, 2));
-    if (page < event->pageCount && !event->commands.empty() && event->eraseTotal == -1) event->startRequest = 1;
+    if (page < event->pageCount && !event->commands.empty() && event->eraseTotal == -1)
+      event->startRequest = 1;
     return CommandResult::Next;
   }
   const auto last = static_cast<std::int32_t>(g_CommonEvents.size()) - 1;

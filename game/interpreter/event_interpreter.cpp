@@ -4,6 +4,7 @@
 #include <functional>
 #include <utility>
 
+#include "game/interpreter/window_owners.h"
 #include "game/messages/message_lookup.h"
 #include "game/scene/current_map.h"
 #include "game/shell/errors/error_report.h"
@@ -52,6 +53,7 @@ EventInterpreter::EventInterpreter(EventInterpreter&& other) noexcept
   // The moved list keeps its elements, so `current` stays valid.
   TakePointersFrom(other);
   if (g_RunState.g_CurrentInterpreter == &other) g_RunState.g_CurrentInterpreter = this;
+  MoveWindowOwnerships(&other, this);
   MoveDownloadWaitFlag(&other.transferWait, &transferWait);
   other.inputString = 0;
   other.list = nullptr;
@@ -66,6 +68,7 @@ EventInterpreter& EventInterpreter::operator=(EventInterpreter&& other) noexcept
   EventInterpreterState::operator=(std::move(other));
   TakePointersFrom(other);
   if (g_RunState.g_CurrentInterpreter == &other) g_RunState.g_CurrentInterpreter = this;
+  MoveWindowOwnerships(&other, this);
   MoveDownloadWaitFlag(&other.transferWait, &transferWait);
   other.inputString = 0;
   other.list = nullptr;
@@ -79,6 +82,7 @@ EventInterpreter::~EventInterpreter() {
   // The children go first, handing the current-interpreter name up to this.
   children.clear();
   ReleaseCurrentInterpreter();
+  MoveWindowOwnerships(this, nullptr);
   // The transfer that this interpreter waits for must not clear a flag in
   // freed memory when it ends.
   ForgetDownloadWaitFlag(&transferWait);

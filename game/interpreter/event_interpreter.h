@@ -177,6 +177,9 @@ class EventInterpreter : public EventInterpreterState {
   std::int32_t GetVarRelative(std::int32_t id);
   void SetVarRelative(std::int32_t id, std::int32_t value);
   std::string GetStringVarRelative(std::int32_t id);
+  // The absolute ID a write of `id` goes to; false (reported) for this map
+  // event's self variable when no map event runs.
+  bool AbsoluteIdForWrite(std::int32_t id, std::int32_t& absolute) const;
   void SetStringVarRelative(std::int32_t id, std::string text);
   // -1 this interpreter's map event, -2 the hero, -3 and below the party
   // members from the first, 0 and above the map event with that id; the

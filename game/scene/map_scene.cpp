@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "game/pictures/windows/scene_windows.h"
 #include "game/scene/frame/later_frame_parts.h"
 #include "game/scene/frame/online_services.h"
 #include "game/shell/frames/frame_rate.h"
@@ -73,9 +74,13 @@ void ConstructMapScene(MapScene& scene) {
   scene = MapScene();
   scene.timing.DrawAccumulator = GetDrawRatio();
   scene.SceneTable = {DoNothing, RunMapSceneCallback};
+  scene.windows = std::make_shared<SceneWindows>();
 }
 
-void DestroyMapScene(MapScene& scene) { scene.SceneTable = {}; }
+void DestroyMapScene(MapScene& scene) {
+  scene.SceneTable = {};
+  scene.windows.reset();
+}
 
 void RunCurrentScene(MapScene& scene) {
   const std::int32_t state = g_RunState.SceneState;

@@ -4,17 +4,17 @@
 // Each pass of the loop paces the frame, polls the input and calls
 // UpdateMapFrame, which updates the map, the interpreters, the hero, the
 // windows, pictures and sounds in a fixed order and, when the frame is due,
-// draws and flips. Parts that are not built yet (the drawing of tiles and
-// sprites, the windows, pictures, tone and sound) are called as least bodies
-// (frame/later_frame_parts.h); until the map drawing exists a drawn frame
-// shows the cleared screen.
+// draws and flips. The windows and the parts that are not built yet
+// (pictures, tone, transitions) are called through frame/later_frame_parts.h.
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "game/scene/frame/frame_pacing.h"
 
 struct MapScene;
+struct SceneWindows;
 using SceneFunction = void (*)(MapScene&);
 
 struct MapScene {
@@ -27,6 +27,9 @@ struct MapScene {
   std::array<SceneFunction, 2> SceneTable{};
   // The clock the pacing reads; the layer's unless a test gives its own.
   FrameClock* clock = nullptr;
+  // The message and choice windows; built by ConstructMapScene, reached by
+  // the frame through g_MessageWindowPtr and g_ChoiceWindowPtr.
+  std::shared_ptr<SceneWindows> windows;
 };
 
 // Set around the extra map update of the restart after the title or a load:

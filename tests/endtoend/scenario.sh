@@ -5,9 +5,8 @@
 #
 # The game starts as a test play, so that F9 shows the variable list over
 # the game screen (a flip of its own, held until the decision key) and F8
-# held shows the test-play overlay. The title's choice is taken at once, so
-# the hero stands on the meadow from the first frames. Frame 5 is the map
-# scene as it stands (the sample meadow's tiles, the hero on the path); F9
+# held shows the test-play overlay. The title's choice waits over the
+# meadow (frame 5 shows it) until Return before frame 7 takes Start; F9
 # goes down before frame 10, the list is drawn as frame 11, and Return turns
 # its page; F8 is held from frame 20 to 25, and frame 23 shows the overlay.
 # Then the hero walks right from frame 30 for 120 frames, past the middle
@@ -17,7 +16,7 @@
 # (RECORDED) and the check compares them too.
 GAME_ARGS="Test_Of_Main"
 FRAMES=200
-KEYS="10:F9,12:Return,20:F8:6,30:Right:120,155:Down:40"
+KEYS="7:Return,10:F9,12:Return,20:F8:6,30:Right:120,155:Down:40"
 CAPTURES="5,11,23,190"
 RECORDED="recorded-values.txt"
 # Seconds the whole run may take before it counts as hung (the check of

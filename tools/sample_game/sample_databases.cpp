@@ -8,6 +8,7 @@
 #include "tools/sample_game/database_table.h"
 #include "tools/sample_game/sample_game_data.h"
 #include "tools/sample_game/sample_maps.h"
+#include "tools/sample_game/sample_windows.h"
 
 namespace sample_game {
 
@@ -39,8 +40,7 @@ Database SampleSystemDatabase() {
       // The field and the meadow play the MIDI tune (BGM 1); -2 leaves the
       // music (or the BGS) as it is.
       .Row("Field", {std::string(kFieldMapFile), 1, -2, 0, -1, std::string(), std::string(), std::string()})
-      .Row("Meadow",
-           {std::string(kMeadowMapFile), 1, -2, 0, -1, std::string(), std::string(), std::string()})
+      .Row("Meadow", {std::string(kMeadowMapFile), 1, -2, 0, -1, std::string(), std::string(), std::string()})
       .Row("Cellar",
            {std::string(kCellarMapFile), -2, -2, 0, -1, std::string(), std::string(), std::string()})
       .AppendTo(database);
@@ -63,7 +63,11 @@ Database SampleSystemDatabase() {
       .Row("Hero", {std::string(kHeroSheetFile)})
       .AppendTo(database);
   AppendFileList(database, "Shadows", "None");
-  AppendFileList(database, "Window images", "None");
+  DatabaseTable("Window images", {Text("File"), Number("Cells")})
+      .Row("Message cursor", {std::string(kMessageCursorFile), 2})
+      .Row("Choice frame", {std::string(kChoiceFrameFile), 1})
+      .Row("Choice cursor", {std::string(kChoiceCursorFile), 1})
+      .AppendTo(database);
   AppendFileList(database, "Transitions", "None");
   DatabaseTable colours("Text colours", {Number("Red"), Number("Green"), Number("Blue")});
   const std::int32_t rgb[13][3] = {{255, 255, 255}, {255, 96, 96},   {96, 160, 255},  {255, 224, 96},

@@ -27,8 +27,10 @@ constexpr std::int32_t kTitlePicture = 1;
 constexpr std::int32_t kUnchangedColour = 0x646464;
 
 // Choices: bits 0-3 the count; bits 4-7 the cancel choice plus 2, so 1 is
-// "cancel not allowed".
+// "cancel not allowed". The chosen line n reaches its case label as n + 2.
 constexpr std::int32_t kTwoChoicesNoCancel = 0x12;
+constexpr std::int32_t kStartCase = 2;
+constexpr std::int32_t kQuitCase = 3;
 
 // The variable operation's option word: operands A and B are constants,
 // assignment "=" and calculation "+".
@@ -41,11 +43,11 @@ CommandList TitleCommands() {
           {CmdPicture, kShowPictureFile, kTitlePicture, 0, 1, 1, 1, 255, 0, 0, 100, 0, 0, kUnchangedColour},
           0, {kTitlePictureFile}),
       Command({CmdChoices, kTwoChoicesNoCancel}, 0, {"Start", "Quit"}),
-      Command({CmdCaseLabel, 1}, 0),
+      Command({CmdCaseLabel, kStartCase}, 0),
       Command({CmdPicture, kErasePicture, kTitlePicture, 20}, 1),
       Command({CmdSound, kPlayFieldTune, kMusicChangeFrames}, 1),
       Command({CmdVariableOperation, kTitleDoneVariable, 1, 0, kAssignConstants}, 1),
-      Command({CmdCaseLabel, 2}, 0),
+      Command({CmdCaseLabel, kQuitCase}, 0),
       Command({CmdEndGame}, 1),
       Command({CmdBranchEnd}, 0),
       Command({CmdEndOfList}, 0),

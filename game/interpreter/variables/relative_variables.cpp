@@ -70,7 +70,7 @@ std::int32_t EventInterpreter::GetVarRelative(std::int32_t id) {
   return g_VariableStore.GetVar(absolute);
 }
 
-void EventInterpreter::SetVarRelative(std::int32_t id, std::int32_t value) {
+bool EventInterpreter::AbsoluteIdForWrite(std::int32_t id, std::int32_t& absolute) const {
   if (IsThisEventSelfVar(id) && mapEvent < 0) {
     ReportError(
         FormatText(
@@ -78,9 +78,15 @@ void EventInterpreter::SetVarRelative(std::int32_t id, std::int32_t value) {
                 "マップEvのセルフ変数に格納しようとしましたが、呼出元マップEvがありませんでした => %d"),
             id),
         GetEventPositionText(), "");
-    return;
+    return false;
   }
-  const std::int32_t absolute = AbsoluteVariableId(id, true);
+  absolute = AbsoluteVariableId(id, true);
+  return true;
+}
+
+void EventInterpreter::SetVarRelative(std::int32_t id, std::int32_t value) {
+  std::int32_t absolute = 0;
+  if (!AbsoluteIdForWrite(id, absolute)) return;
   // The value's text is made only when a watch may log it: this is every
   // variable operation's path.
   if (g_DebugWindowOpen && !g_WatchedVariables.empty()) LogWatchedWrite(absolute, std::to_string(value));

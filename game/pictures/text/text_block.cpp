@@ -6,8 +6,8 @@
 
 namespace {
 
-// The furthest typing ever goes; far beyond any text.
-constexpr double kProgressLimit = 50000000.0;
+// The furthest typing ever goes.
+constexpr auto kProgressLimit = static_cast<double>(kMaxTypedTextBytes);
 // A typing reset of a text shown at once.
 constexpr double kShownAtOnce = 1000000.0;
 // The speed code as ResetTyping looks for it.

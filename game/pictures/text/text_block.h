@@ -6,9 +6,14 @@
 // Units: font sizes and line heights are text units (font-size units); pen
 // positions are pixels, already multiplied by the size multiplier.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+// The longest text typing can reach the end of: a longer one would never be
+// typed out, and the renderer's positions are 32-bit. Owners cut longer texts.
+inline constexpr std::size_t kMaxTypedTextBytes = 50000000;
 
 struct TextBlock {
   // At the origin (x, y). The layer's default font that texts expect (8 x 8

@@ -14,6 +14,7 @@
 #include "game/shell/files/game_ini.h"
 #include "game/shell/state/startup_globals.h"
 #include "library/font/RzFont.h"
+#include "library/graphics/RzGraphicsHardware.h"
 
 namespace {
 
@@ -31,9 +32,11 @@ bool GlyphVisible(const TextRenderRun& run, std::int32_t alignOffset) {
 }
 
 // The texture glyph cache must hold the glyph for hardware drawing; a
-// font too large for it drops the character with a report.
+// font too large for it drops the character with a report. Drawing in
+// software (chosen, or because the layer has no hardware device) keeps the
+// glyphs in memory instead, which holds any size.
 bool GlyphCacheable(const TextBlock& block, const std::string& character, std::int32_t handle) {
-  if (g_GameIni.SoftModeFlag != 0) return true;
+  if (g_GameIni.SoftModeFlag != 0 || !RuZiv::Graphics_DrawsOnHardware()) return true;
   if (RuZiv::Font_IsHandleCachedInTexture(handle) != 0 && RuZiv::Font_IsValidHandle(handle) != 0) return true;
   const char* format = LookupMessage(
       "次の文字がキャッシュできませんでした。サイズを小さくしてください =>　文字「%s」 フォントサイズ %d");

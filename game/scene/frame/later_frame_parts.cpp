@@ -1,15 +1,30 @@
 #include "game/scene/frame/later_frame_parts.h"
 
+#include "game/pictures/windows/scene_windows.h"
 #include "game/sound/sound_calls.h"
 #include "game/sound/sound_manager.h"
 
-void UpdateChoiceWindow() {}
-void UpdateMessageWindow() {}
-void CloseMessageWindow() {}
-void CloseChoiceWindow() {}
-void LoadWindowImagesForRestart() {}
-void DrawMessageWindow() {}
-void DrawChoiceWindow() {}
+// The windows are the map scene's; before it builds them and after it
+// destroys them there is nothing to update, draw or close.
+void UpdateChoiceWindow() {
+  if (g_ChoiceWindowPtr != nullptr) UpdateChoiceWindow(*g_ChoiceWindowPtr);
+}
+void UpdateMessageWindow() {
+  if (g_MessageWindowPtr != nullptr) UpdateMessageWindow(*g_MessageWindowPtr);
+}
+void CloseMessageWindow() {
+  if (g_MessageWindowPtr != nullptr) CloseMessageWindow(*g_MessageWindowPtr);
+}
+void CloseChoiceWindow() {
+  if (g_ChoiceWindowPtr != nullptr) CloseChoiceWindow(*g_ChoiceWindowPtr);
+}
+void LoadWindowImagesForRestart() { ReloadSceneWindowImages(); }
+void DrawMessageWindow() {
+  if (g_MessageWindowPtr != nullptr) DrawMessageWindow(*g_MessageWindowPtr);
+}
+void DrawChoiceWindow() {
+  if (g_ChoiceWindowPtr != nullptr) DrawChoiceWindow(*g_ChoiceWindowPtr);
+}
 
 void UpdatePictures() {}
 void DrawPicturesInRange(std::int32_t) {}

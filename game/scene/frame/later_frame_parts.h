@@ -1,14 +1,13 @@
 #pragma once
-// What the map scene's frame calls of parts that are not built yet: the
-// sprites and the map drawing, the message and choice windows, pictures,
-// screen tone, flash and transitions, panorama and fog, sounds, movies, the
+// What the map scene's frame calls of the windows, and of parts that are not
+// built yet: pictures, screen tone, flash and transitions, panorama and fog, sounds, movies, the
 // hero's event triggers and party, and the outside game platform. Each is a
 // least body here, in the place and order the frame calls it, until the
 // part itself replaces it; the sounds already call the sound manager.
 
 #include <cstdint>
 
-// Windows.
+// Windows: the map scene's message and choice windows.
 void UpdateChoiceWindow();
 void UpdateMessageWindow();
 void CloseMessageWindow();

@@ -155,9 +155,12 @@ void UpdateMapFrame(MapScene& scene) {
     Note("PerformMapTransfer");
     PerformMapTransfer();
   }
-  Note("UpdateChoiceAndMessageWindows");
-  UpdateChoiceWindow();
+  // The message window first: a choice that closes in this frame takes its
+  // message with it in the next, so the message still shows for the frame
+  // the answer was made in.
+  Note("UpdateMessageAndChoiceWindows");
   UpdateMessageWindow();
+  UpdateChoiceWindow();
   Note("UpdatePictures");
   UpdatePictures();
   Note("UpdateSounds");

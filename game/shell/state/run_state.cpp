@@ -35,8 +35,9 @@ RunState::RunState(ProgramStart) {
 
 void RunState::ResetRunState() {
   const auto& values = g_GameInfo.shortValues;
-  ResetForCompatibilityVersion(values.size() > kGameValueCompatibilityVersion ? values[kGameValueCompatibilityVersion]
-                                                                : kDefaultCompatibilityVersion);
+  ResetForCompatibilityVersion(values.size() > kGameValueCompatibilityVersion
+                                   ? values[kGameValueCompatibilityVersion]
+                                   : kDefaultCompatibilityVersion);
 }
 
 void RunState::ResetForCompatibilityVersion(std::int32_t compatibilityVersion) {
@@ -54,4 +55,14 @@ void RunState::ResetForCompatibilityVersion(std::int32_t compatibilityVersion) {
   compatibilityWords = compatibilityVersion <= kLastOldTextVersion ? std::array<std::int32_t, 2>{1, -1}
                                                                    : std::array<std::int32_t, 2>{0, 0};
   systemVariableValues = {0, 0};
+  choiceCount = 0;
+  cancelChoiceIndex = -1;
+  choiceSettings = 0;
+  choiceResult = 0;
+  closeMessageRequest = 0;
+  closeChoiceRequest = 0;
+  messageFullyShown = 0;
+  closeMessageWithChoice = 0;
+  choiceOwner = nullptr;
+  choiceOwnerIndent = 0;
 }

@@ -41,7 +41,8 @@ struct RunState {
   // and choice values, the music values, the first window flag, the
   // reserved common event, the message owner, the choice cursor, both
   // choice flags, the second of windowFlags2, the compatibility words (from
-  // the data's compatibility version) and the two system-variable values.
+  // the data's compatibility version) and the two system-variable values;
+  // and the commands' part of the windows (choice owner, requests, count).
   void ResetRunState();
 
   // The scene the main loop runs: 1 the map scene, 0 back to the title, -1 quit.
@@ -184,6 +185,30 @@ struct RunState {
   std::uint8_t tileSettingsChanged = 0;
   // A text kept for the game's own use (string 51).
   std::string gameOwnText;
+
+  // ---- What the message and choice commands hand the two windows, beside
+  // messageText, choiceText, windowFlags[0] (a message or choice window is
+  // up), messageWindowValue (the message window is open), choiceCursor and
+  // choiceFlags (the first: the choice window belongs to the message).
+  // The choice command's count of choices, the choice the cancel button
+  // takes (-1 none) and its further settings (bit 0 the left key ends with
+  // 98, bit 1 the right key with 99, bit 2 a close request ends with 100).
+  std::int32_t choiceCount = 0;
+  std::int32_t cancelChoiceIndex = -1;
+  std::int32_t choiceSettings = 0;
+  // The number chosen; 0 before a decision.
+  std::int32_t choiceResult = 0;
+  // Requests of the close commands, taken by the windows' next update.
+  std::uint8_t closeMessageRequest = 0;
+  std::uint8_t closeChoiceRequest = 0;
+  // The message has been typed out whole (this frame's update).
+  std::uint8_t messageFullyShown = 0;
+  // The choice window closed and takes its message with it.
+  std::uint8_t closeMessageWithChoice = 0;
+  // The interpreter and the indent level that receive the choice result;
+  // not owned, null when none.
+  EventInterpreter* choiceOwner = nullptr;
+  std::int32_t choiceOwnerIndent = 0;
 
  private:
   void ResetForCompatibilityVersion(std::int32_t compatibilityVersion);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/data/text/text_control_codes.h"
+#include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/draw/RzGraphDraw.h"
 #include "tests/game/pictures/text/text_fixture.h"
 #include "tests/game/support/report_recorder.h"
@@ -231,17 +232,37 @@ TEST_F(TextRendererTest, RubySpreadOrCentred) {
 namespace {
 
 // Drawing through the hardware needs every glyph in the texture glyph
-// cache; a font without one (as on this software screen) drops the
-// character with a report: nothing drawn, the pen not moved.
+// cache; a font without one drops the character with a report: nothing
+// drawn, the pen not moved. Here a font kept in memory (made while the
+// layer drew in software) is met again while the layer draws on hardware.
 TEST_F(TextRendererTest, GlyphTheTextureCacheCannotHoldIsDroppedWithAReport) {
   game_test_support::ReportRecorder reports;
+  g_GameIni.SoftModeFlag = 1;
+  TextBlock made = Block("A");
+  Rendered(made);
+  ASSERT_TRUE(reports.reports().empty());
   g_GameIni.SoftModeFlag = 0;
+  const int hardwareUsed = RuZiv::g_GraphicsHardware.hardwareUsed;
+  RuZiv::g_GraphicsHardware.hardwareUsed = 1;
   TextBlock block = Block("A");
   const std::vector<std::uint32_t> pixels = Rendered(block);
+  RuZiv::g_GraphicsHardware.hardwareUsed = hardwareUsed;
   EXPECT_EQ(CountNonZero(pixels), 0);
   EXPECT_EQ(block.penX, 0);
   ASSERT_EQ(reports.reports().size(), 1U);
   EXPECT_NE(reports.reports()[0].find("「A」 フォントサイズ 24"), std::string::npos);
+}
+
+// A layer without a hardware device draws in software even when the game
+// did not ask for it: the glyphs come from memory and are drawn.
+TEST_F(TextRendererTest, GlyphOnASoftwareScreenIsDrawnWithoutTheTextureCache) {
+  game_test_support::ReportRecorder reports;
+  g_GameIni.SoftModeFlag = 0;
+  TextBlock block = Block("A");
+  const std::vector<std::uint32_t> pixels = Rendered(block);
+  EXPECT_GT(CountNonZero(pixels), 0);
+  EXPECT_GT(block.penX, 0);
+  EXPECT_TRUE(reports.reports().empty());
 }
 
 }  // namespace
