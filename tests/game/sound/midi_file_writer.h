@@ -31,7 +31,7 @@ struct MidiFileSpec {
   double endMs = 0.0;
 };
 
-// The tick at `ms` under the spec's tempo map (rounded to the nearest).
+// The tick at `ms` under the described file's tempo map (rounded to the nearest).
 std::uint32_t TickAt(const MidiFileSpec& spec, double ms);
 // A format 1 file: a tempo track and a track of the notes on channel 1.
 std::vector<std::uint8_t> WriteMidiFile(const MidiFileSpec& spec);
