@@ -547,6 +547,12 @@ bool SoundManager::FreeSoundEntry(std::int32_t kind, std::int32_t id) {
   return true;
 }
 
+void SoundManager::PlaySystemSound(std::int32_t kind, std::int32_t id, std::int32_t fade,
+                                   std::int32_t startMs) {
+  if (kind == kSoundSe && (id < 0 || FileName(kind, id).empty())) return;
+  PlaySound(kind, id, fade, startMs, -1);
+}
+
 bool SoundManager::ResetSoundManager() {
   MidiFlags.assign(static_cast<std::size_t>(EntryCount(kSoundBgm)) + 2 * kSpareSoundEntries, 0);
   FreeUnusedSounds(true);

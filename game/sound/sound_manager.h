@@ -61,6 +61,10 @@ class SoundManager {
   // frames, as a separate instance unless `tag` is 0.
   void PlaySound(std::int32_t kind, std::int32_t id, std::int32_t fade, std::int32_t startMs,
                  std::int32_t tag);
+  // A sound of the game's own screens (the choice window's cursor,
+  // decision and cancel): a sound effect whose id is negative or whose
+  // entry names no file stays silent; anything else plays as PlaySound.
+  void PlaySystemSound(std::int32_t kind, std::int32_t id, std::int32_t fade, std::int32_t startMs);
   // Stops the instances tagged `tag` (-1 all); 0 and -1 also stop every SE
   // entry's own handle.
   void StopSoundEffects(std::int32_t tag);

@@ -13,6 +13,7 @@
 #include "game/shell/state/game_input.h"
 #include "game/shell/state/run_state.h"
 #include "game/shell/state/startup_globals.h"
+#include "game/sound/sound_manager.h"
 #include "library/graphics/RzGraphicsDrawState.h"
 #include "library/graphics/RzGraphicsGraph.h"
 #include "library/graphics/draw/RzGraphDraw.h"
@@ -27,6 +28,9 @@ constexpr std::int32_t kChoiceYVariable = 4;
 constexpr std::int32_t kInitialCursorVariable = 7;
 constexpr std::int32_t kOpenDelayVariable = 10;
 constexpr std::int32_t kFrameModeVariable = 14;
+constexpr std::int32_t kDecisionSoundVariable = 17;
+constexpr std::int32_t kCursorSoundVariable = 18;
+constexpr std::int32_t kCancelSoundVariable = 19;
 constexpr std::int32_t kHighlightBlendVariable = 22;
 constexpr std::int32_t kMouseInputVariable = 73;
 
@@ -41,6 +45,11 @@ constexpr std::size_t kCancelButton = 1;
 constexpr std::int32_t kSmallTiles = 16;
 
 std::int32_t SystemVariable(std::int32_t number) { return g_VariableStore.GetSystemVariable(number); }
+
+// The sound effect the game set for a cursor move, a decision or a cancel.
+void PlayChoiceSound(std::int32_t soundVariable) {
+  g_SoundManager.PlaySystemSound(kSoundSe, SystemVariable(soundVariable), 0, 0);
+}
 
 // The margin between the window's edge and its text.
 std::int32_t Margin() { return g_TileSize * 4 / 10; }
@@ -107,25 +116,31 @@ bool TakeChoiceInput(ChoiceWindow& window) {
     CloseChoiceWindow(window);
     return true;
   }
-  if (input.dir4Repeat == 8) MoveCursor(window, -1);
-  if (input.dir4Repeat == 2) MoveCursor(window, 1);
+  if (input.dir4Repeat == 8 || input.dir4Repeat == 2) {
+    MoveCursor(window, input.dir4Repeat == 8 ? -1 : 1);
+    PlayChoiceSound(kCursorSoundVariable);
+  }
   if (input.gameButtonPressed[kDecisionButton] != 0) {
     CloseChoiceWindow(window);
+    PlayChoiceSound(kDecisionSoundVariable);
     return true;
   }
   if (g_RunState.cancelChoiceIndex != -1 && input.gameButtonPressed[kCancelButton] != 0) {
     window.cursor = g_RunState.cancelChoiceIndex;
     CloseChoiceWindow(window);
+    PlayChoiceSound(kCancelSoundVariable);
     return true;
   }
   if ((g_RunState.choiceSettings & 1) != 0 && input.dirPressed[kDirLeft] != 0) {
     window.cursor = kLeftKeyChoice;
     CloseChoiceWindow(window);
+    PlayChoiceSound(kCancelSoundVariable);
     return true;
   }
   if ((g_RunState.choiceSettings & 2) != 0 && input.dirPressed[kDirRight] != 0) {
     window.cursor = kRightKeyChoice;
     CloseChoiceWindow(window);
+    PlayChoiceSound(kCancelSoundVariable);
     return true;
   }
   if (SystemVariable(kMouseInputVariable) == 1) {
@@ -133,11 +148,13 @@ bool TakeChoiceInput(ChoiceWindow& window) {
     if (line >= 0) window.cursor = line;
     if (input.mousePressed[kMouseLeft] != 0) {
       CloseChoiceWindow(window);
+      PlayChoiceSound(kDecisionSoundVariable);
       return true;
     }
     if (input.mousePressed[kMouseRight] != 0 && g_RunState.cancelChoiceIndex != -1) {
       window.cursor = g_RunState.cancelChoiceIndex;
       CloseChoiceWindow(window);
+      PlayChoiceSound(kCancelSoundVariable);
       return true;
     }
   }

@@ -191,5 +191,18 @@ TEST_F(SoundManagerTraceTest, TheEleventhSoundByFileNameReusesTheFirstSpareEntry
   EXPECT_EQ(g_SystemDatabase.DbGetString(3, 19, 0), "");
 }
 
+// The game's own screens play their sound effects only when the id is not
+// negative and its entry names a file; every other kind plays as it is.
+TEST_F(SoundManagerTraceTest, SystemSoundsPlayOnlyEffectsThatNameAFile) {
+  SoundManager& m = g_SoundManager;
+  m.PlaySystemSound(kSoundSe, -1, 0, 0);
+  m.PlaySystemSound(kSoundSe, 5, 0, 0);  // an entry without a file
+  EXPECT_EQ(Take(), Trace{});
+  m.PlaySystemSound(kSoundSe, 0, 0, 0);
+  EXPECT_FALSE(Take().empty());
+  m.PlaySystemSound(kSoundBgm, 1, 0, 0);
+  EXPECT_EQ(g_SystemState.bgmName, "BGM/b.ogg");
+}
+
 }  // namespace
 }  // namespace sound_test
