@@ -9,22 +9,22 @@
 #include <thread>
 #include <vector>
 
-#include "library/core/threads/RzASyncLoad.h"
-#include "library/core/system/RzCallTrace.h"
-#include "library/core/system/RzClock.h"
 #include "library/core/log/RzLog.h"
 #include "library/core/memory/RzMemory.h"
+#include "library/core/system/RzCallTrace.h"
+#include "library/core/system/RzClock.h"
 #include "library/core/system/RzSystem.h"
+#include "library/core/threads/RzASyncLoad.h"
+#include "library/core/winapi/RzWinApi.h"
 #include "library/core/window/RzWindow.h"
-#include "library/graphics/RzGraphicsHardware.h"
+#include "library/graphics/RzGraphicsDisplay.h"
 #include "library/graphics/RzGraphicsDrawTarget.h"
-#include "library/graphics/screen/RzGraphicsFlip.h"
+#include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsLife.h"
+#include "library/graphics/screen/RzGraphicsFlip.h"
 #include "library/image/base/RzBaseImage.h"
 #include "platform/win32/modules/modules.h"
 #include "platform/win32/windows/display_settings.h"
-#include "library/core/winapi/RzWinApi.h"
-#include "library/graphics/RzGraphicsDisplay.h"
 #include "tests/library/core/log/log_folder.h"
 #include "tests/library/core/window/window_fixture.h"
 #include "tests/support/fake_clock.h"
@@ -61,20 +61,12 @@ std::vector<std::string> ModuleCalls() {
   return calls;
 }
 
-const std::vector<std::string> kStartupCalls = {"Graphics_Restore_SetHandler",
-                                                "Input_Start",
-                                                "SoundConvert_InitializeSystem",
-                                                "Sound_InitializeSystem",
-                                                "SoftImage_Initialize",
-                                                "Movie_InitializeSystem",
-                                                "Graphics_Initialize",
-                                                // The defaults select the front screen.
-                                                "Graphics_DrawTarget_Set",
-                                                "CharBuffer_Init",
-                                                "Graphics_DrawTarget_Set",
-                                                "Graphics_DrawTarget_Set",
-                                                "Model_InitializeSystem",
-                                                "Live2D_InitializeSystem"};
+const std::vector<std::string> kStartupCalls = {
+    "Graphics_Restore_SetHandler", "Input_Start", "SoundConvert_InitializeSystem", "Sound_InitializeSystem",
+    "SoftImage_Initialize", "Movie_InitializeSystem", "Graphics_Initialize",
+    // The defaults select the front screen.
+    "Graphics_DrawTarget_Set", "CharBuffer_Init", "Graphics_DrawTarget_Set", "Graphics_DrawTarget_Set",
+    "Model_InitializeSystem", "Live2D_InitializeSystem"};
 
 const std::vector<std::string> kShutdownCalls = {"SoftImage_DeleteAll",
                                                  "Live2D_TerminateSystem",
@@ -228,13 +220,26 @@ TEST_F(LibraryLifeTest, ClipboardTextThatGrewIsCutToTheBuffer) {
   EXPECT_EQ(read[0], u'\0');
 }
 
-// A clock that moves a little at every read, so that spinning ends.
+// A clock that moves a little at every read of the test's own thread, so
+// that spinning ends. A thread an earlier test left winding down reads and
+// sleeps on the same clock; it neither moves nor counts here, so the
+// figures are the wait's alone.
 class CreepingClock : public test_support::FakeClock {
  public:
   std::int64_t MonotonicNanoseconds() override {
-    AdvanceNanoseconds(1000);
+    if (std::this_thread::get_id() == owner_) AdvanceNanoseconds(1000);
     return FakeClock::MonotonicNanoseconds();
   }
+  void Sleep(win32::DWORD milliseconds) override {
+    if (std::this_thread::get_id() == owner_) {
+      FakeClock::Sleep(milliseconds);
+    } else {
+      std::this_thread::yield();
+    }
+  }
+
+ private:
+  std::thread::id owner_ = std::this_thread::get_id();
 };
 
 struct WaitCase {
