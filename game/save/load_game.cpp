@@ -33,20 +33,6 @@ std::string CutTitle(std::string title) {
   return title;
 }
 
-// The parts a load starts from; the replay record is kept.
-void ResetForLoad(GameState& state) {
-  ResetCurrentMap(state.map);
-  // Sized for the game as it is now; the reader keeps these sizes where the
-  // save holds fewer.
-  state.variables = VariableStore(g_SystemDatabase, g_CommonEvents.size());
-  state.hero = Hero();
-  state.system = SystemState();
-  state.pictures.records.clear();
-  state.variableDatabase = Database(DatabaseKind::Variable);
-  state.system.snapshotValid = 0;
-  state.LinkVariables();
-}
-
 // Sets the damaged file aside and tells the player; `detail` is the second
 // line of the report.
 void RefuseBrokenSave(SaveStore& store, const std::string& path, const std::string& detail) {
@@ -75,6 +61,19 @@ std::uint8_t SumOfBytes(const std::vector<std::uint8_t>& bytes, std::int32_t fro
 }
 
 }  // namespace
+
+void ResetForLoad(GameState& state) {
+  ResetCurrentMap(state.map);
+  // Sized for the game as it is now; the reader keeps these sizes where the
+  // save holds fewer.
+  state.variables = VariableStore(g_SystemDatabase, g_CommonEvents.size());
+  state.hero = Hero();
+  state.system = SystemState();
+  state.pictures.records.clear();
+  state.variableDatabase = Database(DatabaseKind::Variable);
+  state.system.snapshotValid = 0;
+  state.LinkVariables();
+}
 
 bool ReadGameState(GameState& state, DataBuffer& save) {
   ResetCurrentMap(state.map);
