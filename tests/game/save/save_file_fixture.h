@@ -24,6 +24,8 @@
 #include "game/shell/state/system_state.h"
 #include "platform/win32/files/path.h"
 #include "tests/game/support/report_recorder.h"
+#include "tests/support/gamedata/database_writer.h"
+#include "tests/support/temp_dir.h"
 
 namespace save_test {
 
@@ -54,6 +56,37 @@ inline std::string Unscrambled(const std::string& file) {
       plain[i] = static_cast<char>(plain[i] ^ ((key.Next() >> 12) & 0xFF));
   }
   return plain;
+}
+
+// A variable database of one type (a number and a text) with one data.
+inline Database OneTypeVariableDatabase() {
+  Database database(DatabaseKind::Variable);
+  DatabaseType type;
+  type.itemCodes = {1000, 2000};
+  type.data.resize(1);
+  type.data[0].numbers = {5};
+  type.data[0].strings = {"five"};
+  database.types = {type};
+  database.typeInfos.resize(1);
+  return database;
+}
+
+// A system database whose type 14 gives the game ten normal variables.
+inline Database TenVariableSystemDatabase() {
+  Database database(DatabaseKind::System);
+  database.types.resize(24);
+  database.types[14].data.resize(10);
+  return database;
+}
+
+// The database files a load into the running game reads again, plain, in
+// the folder `dir` (the data folder): the system database above, an empty
+// user database and the variable database above.
+inline void WriteGameDatabases(const test_support::TempDir& dir) {
+  const test_gamedata::Storage plain = test_gamedata::Storage::Plain();
+  test_gamedata::WriteDatabaseFiles(dir, "", "BasicData/SysDataBase", TenVariableSystemDatabase(), plain);
+  test_gamedata::WriteDatabaseFiles(dir, "", "BasicData/DataBase", Database(DatabaseKind::User), plain);
+  test_gamedata::WriteDatabaseFiles(dir, "", "BasicData/CDataBase", OneTypeVariableDatabase(), plain);
 }
 
 class SaveFileTest : public ::testing::Test {
