@@ -6,16 +6,11 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "game/data/database/database.h"
-#include "game/data/database/database_file.h"
-#include "game/pictures/picture_list.h"
 #include "game/save/load_game.h"
 #include "game/scene/current_map.h"
-#include "game/scene/hero.h"
 #include "game/shell/state/game_random.h"
-#include "game/sound/sound_manager.h"
 #include "tests/game/save/save_file_fixture.h"
 
 namespace {
@@ -32,22 +27,6 @@ class LiveLoadTest : public save_test::SaveFileTest {
     g_VariableStore = VariableStore(g_SystemDatabase, g_CommonEvents.size());
     g_VariableDatabase = save_test::OneTypeVariableDatabase();
   }
-  void TearDown() override {
-    g_RunState = saved_.runState;
-    g_CurrentMap = saved_.map;
-    g_SystemState = saved_.system;
-    g_Hero = saved_.hero;
-    g_PictureList = saved_.pictures;
-    g_SystemDatabase = saved_.systemDatabase;
-    g_UserDatabase = saved_.userDatabase;
-    g_SoundManager = saved_.sound;
-    g_VariableDbDataCounts = saved_.dataCounts;
-    g_VariableDbItemKinds = saved_.itemKinds;
-    g_VariableDbItemDefaults = saved_.itemDefaults;
-    g_EventPagesDirty = 0;
-    SaveFileTest::TearDown();
-  }
-
   // The running game as it goes on after the save: other values, and map
   // events with a parallel common event that a load would end.
   void PlayOn() {
@@ -59,19 +38,7 @@ class LiveLoadTest : public save_test::SaveFileTest {
     g_CurrentMap.parallelCommonEvents.resize(1);
   }
 
-  struct Saved {
-    RunState runState = g_RunState;
-    CurrentMap map = g_CurrentMap;
-    SystemState system = g_SystemState;
-    Hero hero = g_Hero;
-    PictureList pictures = g_PictureList;
-    Database systemDatabase = g_SystemDatabase;
-    Database userDatabase = g_UserDatabase;
-    SoundManager sound = g_SoundManager;
-    std::vector<std::int32_t> dataCounts = g_VariableDbDataCounts;
-    std::vector<std::vector<std::int32_t>> itemKinds = g_VariableDbItemKinds;
-    std::vector<std::vector<std::int32_t>> itemDefaults = g_VariableDbItemDefaults;
-  } saved_;
+  save_test::KeptGame kept_;
 };
 
 TEST_F(LiveLoadTest, TheSavedStateComesBackIntoTheRunningGame) {
