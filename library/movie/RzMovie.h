@@ -122,8 +122,9 @@ int Movie_ReleaseHandleRecord(HandleEntryHeader* entry);
 // `platformValue` is handed to the platform players unread; `noSound`
 // opens no sound track; `async` runs the open as the handle's pending job.
 // The movie opens stopped on its first frame. A handle, or -1.
-ObjectHandle Movie_Open(ObjectHandle graph, const MovieOpenOptions* options, const char16_t* name, const void* image,
-                        int size, int* width, int* height, int platformValue, int noSound, int async);
+ObjectHandle Movie_Open(ObjectHandle graph, const MovieOpenOptions* options, const char16_t* name,
+                        const void* image, int size, int* width, int* height, int platformValue, int noSound,
+                        int async);
 // Starts or resumes: play type -1 keeps the last, 0 counts as 1; with
 // `resume` only a movie still marked playing starts. A movie already
 // running is left as it is.

@@ -54,7 +54,8 @@ void SetUpTheoraMovie(MovieHandleData* movie, const char16_t* name, const void* 
   movie->FrameRate = info.frameRate;
   movie->FrameCount = info.frameCount;
   // The decoder refuses a zero frame rate, so the division is safe.
-  movie->TotalTimeMs = ClampToInt32(static_cast<std::int64_t>(std::trunc(1000.0 / info.frameRate * info.frameCount)));
+  movie->TotalTimeMs =
+      ClampToInt32(static_cast<std::int64_t>(std::trunc(1000.0 / info.frameRate * info.frameCount)));
   movie->SoundHandle = noSound != 0 ? -1 : OpenSoundTrack(name, image, size, async);
   if (movie->SoundHandle != -1) {
     movie->SoundTotalTimeMs = ClampToInt32(Sound_GetTotalTimeMs(movie->SoundHandle));
@@ -99,8 +100,9 @@ bool OpenTheora(MovieHandleData* movie, const char16_t* name, const void* image,
 
 }  // namespace
 
-ObjectHandle Movie_Open(ObjectHandle graph, const MovieOpenOptions* options, const char16_t* name, const void* image,
-                        int size, int* width, int* height, int platformValue, int noSound, int async) {
+ObjectHandle Movie_Open(ObjectHandle graph, const MovieOpenOptions* options, const char16_t* name,
+                        const void* image, int size, int* width, int* height, int platformValue, int noSound,
+                        int async) {
   CallTrace_Record("Movie_Open");
   const ObjectHandle handle = Handle_Create(kHandleType_Movie, async != 0 ? 1 : 0, -1);
   if (handle == -1) return -1;

@@ -22,7 +22,8 @@ namespace {
 std::uint64_t MulDivWide(std::uint64_t a, std::uint64_t b, std::uint64_t divisor) {
   const std::uint32_t aw[2] = {static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(a >> 32)};
   const std::uint32_t bw[2] = {static_cast<std::uint32_t>(b), static_cast<std::uint32_t>(b >> 32)};
-  const std::uint32_t dw[2] = {static_cast<std::uint32_t>(divisor), static_cast<std::uint32_t>(divisor >> 32)};
+  const std::uint32_t dw[2] = {static_cast<std::uint32_t>(divisor),
+                               static_cast<std::uint32_t>(divisor >> 32)};
   std::uint32_t product[4];
   std::uint32_t quotient[2];
   Math_Mul64To128(aw, bw, product);
@@ -181,9 +182,9 @@ int Movie_GetPositionMs(ObjectHandle handle) {
   if (movie->IsTheora == 0) return Movie_Win_GetPosition(movie);
   Movie_UpdateFrame(handle, 0);
   // The product in 64 bits: frames x 1000 passes 32 bits after some hours.
-  const double ms = std::trunc(static_cast<double>(static_cast<std::int64_t>(Theora_GetCurrentFrame(movie->Decoder)) *
-                                                   1000) /
-                               movie->FrameRate);
+  const double ms = std::trunc(
+      static_cast<double>(static_cast<std::int64_t>(Theora_GetCurrentFrame(movie->Decoder)) * 1000) /
+      movie->FrameRate);
   return ms >= 2147483647.0 ? 2147483647 : static_cast<int>(ms);
 }
 

@@ -21,17 +21,19 @@ namespace {
 // movies when a shader can unpack their frames.
 bool MovieGraphDrawable(const MovieHandleData& movie) {
   if (movie.IsTheora != 0 && g_GraphicsHardware.activeApi == kGraphicsApiD3D9) return true;
-  return movie.AlphaInRightHalf == 0 && Graphics_Hardware_SupportedShaderModel() > 0 && movie.AlphaFrameFormat == 0;
+  return movie.AlphaInRightHalf == 0 && Graphics_Hardware_SupportedShaderModel() > 0 &&
+         movie.AlphaFrameFormat == 0;
 }
 
 }  // namespace
 
 int Graphics_Graph_LoadJob(const GraphLoadRequest* request, ObjectHandle handle, const char16_t* name,
-                           const void* fileImage, int fileImageSize, int ignoredOption, int movieOption, int noWait) {
+                           const void* fileImage, int fileImageSize, int ignoredOption, int movieOption,
+                           int noWait) {
   int width = 0;
   int height = 0;
-  const int movie = Movie_Open(handle, &request->movieOpenOptions, name, fileImage, fileImageSize, &width, &height,
-                               movieOption, 0, noWait);
+  const int movie = Movie_Open(handle, &request->movieOpenOptions, name, fileImage, fileImageSize, &width,
+                               &height, movieOption, 0, noWait);
   if (movie < 0) {
     if (name != nullptr) Log_Printf(u"Image File Load Error : %s \n", name);
     return -1;
@@ -54,8 +56,8 @@ int Graphics_Graph_LoadJob(const GraphLoadRequest* request, ObjectHandle handle,
   }
   const int halfAlpha = info.AlphaInRightHalf != 0 ? 1 : 0;
   const int alpha = halfAlpha != 0 || params.alphaChannel != 0 ? 1 : 0;
-  if (Graphics_Graph_CreateStore(&params, handle, halfAlpha != 0 ? width / 2 : width, height, ignoredOption, alpha, 0, 0,
-                                 0, -1, noWait) < 0) {
+  if (Graphics_Graph_CreateStore(&params, handle, halfAlpha != 0 ? width / 2 : width, height, ignoredOption,
+                                 alpha, 0, 0, 0, -1, noWait) < 0) {
     Log_Printf(u"Graph Handle Setup Error : %s", name != nullptr ? name : u"");
     Handle_DeleteAnyType(movie);
     return -1;

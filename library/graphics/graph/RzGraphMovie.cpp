@@ -43,15 +43,16 @@ void SplitFrame(const BaseImage& frame, BaseImage* colour, BaseImage* alpha) {
 // a hardware graph: through the plane graphs when the movie has them, else
 // written from the frame image.
 int WriteFrameToHardwareGraph(MovieHandleData* movie, GraphHandleData* graph, ObjectHandle handle) {
-  if (movie->YPlaneGraph >= 0) return ImageFilter_ApplyTo(movie->YPlaneGraph, handle, kImageFilter_Y2uv1ToRgb,
-                                                          movie->UVPlaneGraph);
+  if (movie->YPlaneGraph >= 0)
+    return ImageFilter_ApplyTo(movie->YPlaneGraph, handle, kImageFilter_Y2uv1ToRgb, movie->UVPlaneGraph);
   const BaseImage* frame = movie->FrameImage;
   if (frame == nullptr || frame->pixels == nullptr) return 0;
   BaseImage colour = *frame;
   BaseImage alpha{};
   if (movie->AlphaInRightHalf != 0) SplitFrame(*frame, &colour, &alpha);
-  return Graphics_Graph_WriteImageRect(graph->x, graph->y, graph->x + graph->width, graph->y + graph->height, 0, 0,
-                                       handle, &colour, movie->AlphaInRightHalf != 0 ? &alpha : nullptr, 0, 0, 0, 0);
+  return Graphics_Graph_WriteImageRect(graph->x, graph->y, graph->x + graph->width, graph->y + graph->height,
+                                       0, 0, handle, &colour, movie->AlphaInRightHalf != 0 ? &alpha : nullptr,
+                                       0, 0, 0, 0);
 }
 
 int CopyFrameToHardwareGraph(MovieHandleData* movie, GraphHandleData* graph, ObjectHandle handle) {
@@ -59,8 +60,8 @@ int CopyFrameToHardwareGraph(MovieHandleData* movie, GraphHandleData* graph, Obj
   TheoraDecoder* decoder = movie->Decoder;
   void* surface = Theora_GetSurface(decoder);
   // The planes go through a pixel shader; the decoder may not make them.
-  const bool planes = surface == nullptr && Graphics_Hardware_SupportedShaderModel() > 0 && movie->NoYuvPlanes == 0 &&
-                      Theora_GetYPlaneGraph(decoder) >= 0;
+  const bool planes = surface == nullptr && Graphics_Hardware_SupportedShaderModel() > 0 &&
+                      movie->NoYuvPlanes == 0 && Theora_GetYPlaneGraph(decoder) >= 0;
   const int fetched = Theora_FetchFrame(decoder, surface == nullptr && !planes ? 1 : 0, planes ? 1 : 0,
                                         surface != nullptr ? 1 : 0, 0);
   if (fetched == 0 && movie->FrameDelivered != 0) return 0;
@@ -102,8 +103,8 @@ int CopyFrameToSoftwareGraph(MovieHandleData* movie, GraphHandleData* graph) {
     if (movie->AlphaInRightHalf != 0) SplitFrame(*frame, &colour, &alpha);
     const int width = std::min(graph->width, colour.width);
     const int height = std::min(graph->height, colour.height);
-    return MemImgFromBaseImage(&colour, movie->AlphaInRightHalf != 0 ? &alpha : nullptr, image, 0, 0, width, height,
-                               0, 0, 0) < 0
+    return MemImgFromBaseImage(&colour, movie->AlphaInRightHalf != 0 ? &alpha : nullptr, image, 0, 0, width,
+                               height, 0, 0, 0) < 0
                ? -1
                : 0;
   }

@@ -43,8 +43,8 @@ class MovieHandleTest : public ::testing::Test {
   ObjectHandle Open(const movie_test::TheoraFileOptions& options = {}) {
     files_.push_back(movie_test::MakeTheoraFile(options));
     const std::vector<std::uint8_t>& file = files_.back();
-    return RuZiv::Movie_Open(-1, nullptr, nullptr, file.data(), static_cast<int>(file.size()), &width_, &height_, 0,
-                             1, 0);
+    return RuZiv::Movie_Open(-1, nullptr, nullptr, file.data(), static_cast<int>(file.size()), &width_,
+                             &height_, 0, 1, 0);
   }
 
   static MovieHandleData* Record(ObjectHandle movie) { return RuZiv::Movie_GetHandleRecord(movie); }
@@ -90,12 +90,13 @@ TEST_F(MovieHandleTest, OpensStoppedOnItsFirstFrame) {
 
 TEST_F(MovieHandleTest, RefusesWhatNoDecoderPlaysAndLeavesNoHandle) {
   const std::vector<std::uint8_t> notAMovie(4096, 0x5A);
-  EXPECT_EQ(RuZiv::Movie_Open(-1, nullptr, nullptr, notAMovie.data(), static_cast<int>(notAMovie.size()), nullptr,
-                              nullptr, 0, 1, 0),
+  EXPECT_EQ(RuZiv::Movie_Open(-1, nullptr, nullptr, notAMovie.data(), static_cast<int>(notAMovie.size()),
+                              nullptr, nullptr, 0, 1, 0),
             -1);
   EXPECT_TRUE(LogHas(u"ムービーファイルオープン処理時に失敗しました"));
   RuZiv::Log_ClearMemoryText();
-  EXPECT_EQ(RuZiv::Movie_Open(-1, nullptr, u"no-such-folder/intro.mp4", nullptr, 0, nullptr, nullptr, 0, 1, 0), -1);
+  EXPECT_EQ(
+      RuZiv::Movie_Open(-1, nullptr, u"no-such-folder/intro.mp4", nullptr, 0, nullptr, nullptr, 0, 1, 0), -1);
   EXPECT_TRUE(LogHas(u"ムービーファイルオープン処理時にエラーが発生しました"));
   EXPECT_EQ(RuZiv::g_HandleTypeTable[RuZiv::kHandleType_Movie].count, 0);
 }
@@ -109,10 +110,8 @@ TEST_F(MovieHandleTest, PlayTypesAndASecondStartChangingNothing) {
     int expectedType;
   };
   const Step steps[] = {
-      {"type 0 plays once", 0, false, 1},
-      {"a start while playing keeps even the type", 3, false, 1},
-      {"-1 takes the last type", -1, true, 1},
-      {"type 3 loops", 3, true, 3},
+      {"type 0 plays once", 0, false, 1},       {"a start while playing keeps even the type", 3, false, 1},
+      {"-1 takes the last type", -1, true, 1},  {"type 3 loops", 3, true, 3},
       {"-1 takes the loop again", -1, true, 3},
   };
   for (const Step& step : steps) {
