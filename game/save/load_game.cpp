@@ -14,10 +14,12 @@
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
 #include "game/save/picture_list_save.h"
+#include "game/save/replay_block.h"
 #include "game/save/save_fields.h"
 #include "game/save/save_file.h"
 #include "game/save/system_state_save.h"
 #include "game/save/unfilled_blocks.h"
+#include "game/save/variable_database_block.h"
 #include "game/shell/errors/error_report.h"
 #include "game/shell/state/replay_record.h"
 #include "game/shell/state/run_state.h"
@@ -29,20 +31,6 @@ namespace {
 std::string CutTitle(std::string title) {
   if (title.size() > kLongestComparedSaveTitle) title.resize(kLongestComparedSaveTitle);
   return title;
-}
-
-// The parts a load starts from; the replay record is kept.
-void ResetForLoad(GameState& state) {
-  ResetCurrentMap(state.map);
-  // Sized for the game as it is now; the reader keeps these sizes where the
-  // save holds fewer.
-  state.variables = VariableStore(g_SystemDatabase, g_CommonEvents.size());
-  state.hero = Hero();
-  state.system = SystemState();
-  state.pictures.records.clear();
-  state.variableDatabase = Database(DatabaseKind::Variable);
-  state.system.snapshotValid = 0;
-  state.LinkVariables();
 }
 
 // Sets the damaged file aside and tells the player; `detail` is the second
@@ -73,6 +61,19 @@ std::uint8_t SumOfBytes(const std::vector<std::uint8_t>& bytes, std::int32_t fro
 }
 
 }  // namespace
+
+void ResetForLoad(GameState& state) {
+  ResetCurrentMap(state.map);
+  // Sized for the game as it is now; the reader keeps these sizes where the
+  // save holds fewer.
+  state.variables = VariableStore(g_SystemDatabase, g_CommonEvents.size());
+  state.hero = Hero();
+  state.system = SystemState();
+  state.pictures.records.clear();
+  state.variableDatabase = Database(DatabaseKind::Variable);
+  state.system.snapshotValid = 0;
+  state.LinkVariables();
+}
 
 bool ReadGameState(GameState& state, DataBuffer& save) {
   ResetCurrentMap(state.map);

@@ -13,6 +13,10 @@ inline constexpr std::size_t kLongestComparedSaveTitle = 511;
 // counts as damaged.
 inline constexpr std::int32_t kMostBytesAfterSaveBody = 200;
 
+// Gives `state` the fresh parts a load starts from, the variables sized
+// for the game as it is now; the replay record is kept.
+void ResetForLoad(GameState& state);
+
 // Resets `state` and reads the state body at the position of `save` into
 // it, the blocks in file order. Stops at the first block that fails, with
 // `save` then marked damaged; false in that case.

@@ -9,10 +9,12 @@
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
 #include "game/save/picture_list_save.h"
+#include "game/save/replay_block.h"
 #include "game/save/save_data.h"
 #include "game/save/save_fields.h"
 #include "game/save/system_state_save.h"
 #include "game/save/unfilled_blocks.h"
+#include "game/save/variable_database_block.h"
 #include "game/shell/errors/error_report.h"
 #include "game/shell/errors/event_position.h"
 #include "game/shell/state/startup_globals.h"
@@ -49,7 +51,7 @@ void WriteGameState(GameState& state, DataWriter& save) {
   WriteVariablesToSave(state.variables, save);
   WriteHeroToSave(state.hero, save);
   WritePictureList(state.pictures, save);
-  WriteVariableDatabaseToSave(state.variableDatabase, save);
+  WriteVariableDatabase(state.variableDatabase, save);
   WriteReplayBlock(g_ReplayRecord, save);
   state.system.snapshotValid = 1;
 }

@@ -4,7 +4,3 @@ void WriteMapToSave(const CurrentMap&, DataWriter&) {}
 bool ReadMapFromSave(CurrentMap&, bool, DataBuffer&) { return true; }
 void WriteHeroToSave(const Hero&, DataWriter&) {}
 bool ReadHeroFromSave(Hero&, DataBuffer&) { return true; }
-void WriteVariableDatabaseToSave(Database&, DataWriter&) {}
-bool ReadVariableDatabaseFromSave(Database&, DataBuffer&) { return true; }
-void WriteReplayBlock(const ReplayRecord&, DataWriter&) {}
-bool ReadReplayBlock(ReplayRecord&, DataBuffer&) { return true; }

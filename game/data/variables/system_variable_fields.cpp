@@ -28,62 +28,76 @@ SystemVariableField Live(SystemVariableField entry) {
 
 const std::map<std::int32_t, SystemVariableField>& FieldTable() {
   static const std::map<std::int32_t, SystemVariableField> table{
-      {0, Stored([](S& s) -> auto& { return s.gameOwnValue; })},
-      {5, Stored([](S& s) -> auto& { return s.messageWindowWidth; })},
-      {6, Stored([](S& s) -> auto& { return s.messageWindowHeight; })},
-      {7, Stored([](S& s) -> auto& { return s.nextChoiceCursor; })},
-      {8, Stored([](S& s) -> auto& { return s.fontSize; })},
-      {9, Stored([](S& s) -> auto& { return s.messageSpeed; })},
-      {10, Stored([](S& s) -> auto& { return s.textLayout; })},
-      {11, Stored([](S& s) -> auto& { return s.defaultTextSpeed; })},
-      {14, Stored([](S& s) -> auto& { return s.choiceWindowFlag; })},
-      {15, AtLeast([](S& s) -> auto& { return s.keyRepeatDelay; }, 1)},
-      {16, AtLeast([](S& s) -> auto& { return s.keyRepeatInterval; }, 1)},
-      {17, Stored([](S& s) -> auto& { return s.choiceSounds[0]; })},
-      {18, Stored([](S& s) -> auto& { return s.choiceSounds[1]; })},
-      {19, Stored([](S& s) -> auto& { return s.choiceSounds[2]; })},
-      {21, Live(Stored([](S& s) -> auto& { return s.windowValues[1]; }))},
-      {22, Live(Clamped([](S& s) -> auto& { return s.optionValues[0]; }, 0, 3))},
-      {23, Live(AtLeast([](S& s) -> auto& { return s.textDrawingValue; }, 0))},
-      {24, ReadOnly([](S& s) -> auto& { return s.reservedValue; })},
-      {25, Stored([](S& s) -> auto& { return s.saveSlot; })},
-      {28, Stored([](S& s) -> auto& { return s.frameCounter; })},
-      {29, Stored([](S& s) -> auto& { return s.playSeconds; })},
-      {30, Stored([](S& s) -> auto& { return s.playMilliseconds; })},
-      {31, ReadOnly([](S& s) -> auto& { return s.measuredFrameRate; })},
-      {32, ReadOnly([](S& s) -> auto& { return s.frameRateValues[0]; })},
-      {36, Stored([](S& s) -> auto& { return s.heroShadowNumber; })},
-      {37, Stored([](S& s) -> auto& { return s.followerDistance; })},
-      {39, ReadOnly([](S& s) -> auto& { return s.textInputState; })},
-      {40, Stored([](S& s) -> auto& { return s.textInputX; })},
-      {41, Stored([](S& s) -> auto& { return s.textInputY; })},
-      {42, Clamped([](S& s) -> auto& { return s.textInputDisplayMode; }, 0, 3)},
-      {49, Stored([](S& s) -> auto& { return s.characterOffsetY; })},
-      {50, Stored([](S& s) -> auto& { return s.moveRouteTiming; })},
-      {59, Stored([](S& s) -> auto& { return s.optionValues[3]; })},
-      {60, Stored([](S& s) -> auto& { return s.optionValues[4]; })},
-      {61, Stored([](S& s) -> auto& { return s.fogImage; })},
-      {62, Stored([](S& s) -> auto& { return s.fogScrollX; })},
-      {63, Stored([](S& s) -> auto& { return s.fogScrollY; })},
-      {64, Stored([](S& s) -> auto& { return s.fogBlendMode; })},
-      {65, Stored([](S& s) -> auto& { return s.fogOpacity; })},
-      {66, Stored([](S& s) -> auto& { return s.panoramaImage; })},
-      {67, Stored([](S& s) -> auto& { return s.panoramaScrollX; })},
-      {68, Stored([](S& s) -> auto& { return s.panoramaScrollY; })},
-      {73, Stored([](S& s) -> auto& { return s.mouseOperation; })},
-      {95, Live(ReadOnly([](S& s) -> auto& { return s.soundValues[0]; }))},
-      {97, Live(ReadOnly([](S& s) -> auto& { return s.soundValues[3]; }))},
-      {102, Stored([](S& s) -> auto& { return s.seVolume; })},
-      {121, Stored([](S& s) -> auto& { return s.tileSetValue; })},
-      {122, Clamped([](S& s) -> auto& { return s.mapDrawValue; }, 0, 1)},
-      {123, Clamped([](S& s) -> auto& { return s.pictureValue; }, 0, 1)},
-      {127, Clamped([](S& s) -> auto& { return s.mapSaveValue; }, 0, 1)},
-      {129, Clamped([](S& s) -> auto& { return s.stepScales[0]; }, 0, 10000)},
-      {130, Clamped([](S& s) -> auto& { return s.stepScales[1]; }, 0, 10000)},
-      {131, Clamped([](S& s) -> auto& { return s.viewOffsetX; }, -99999, 99999)},
-      {132, Clamped([](S& s) -> auto& { return s.viewOffsetY; }, -99999, 99999)},
-      {134, Clamped([](S& s) -> auto& { return s.reservedFlags2[0]; }, 0, 1)},
-      {135, Clamped([](S& s) -> auto& { return s.reservedFlags2[1]; }, 0, 1)},
+      {0, Stored([](S & s) -> auto& { return s.gameOwnValue; })},
+      {5, Stored([](S & s) -> auto& { return s.messageWindowWidth; })},
+      {6, Stored([](S & s) -> auto& { return s.messageWindowHeight; })},
+      {7, Stored([](S & s) -> auto& { return s.nextChoiceCursor; })},
+      {8, Stored([](S & s) -> auto& { return s.fontSize; })},
+      {9, Stored([](S & s) -> auto& { return s.messageSpeed; })},
+      {10, Stored([](S & s) -> auto& { return s.textLayout; })},
+      {11, Stored([](S & s) -> auto& { return s.defaultTextSpeed; })},
+      {14, Stored([](S & s) -> auto& { return s.choiceWindowFlag; })},
+      {15, AtLeast(
+               [](S & s) -> auto& { return s.keyRepeatDelay; }, 1)},
+      {16, AtLeast(
+               [](S & s) -> auto& { return s.keyRepeatInterval; }, 1)},
+      {17, Stored([](S & s) -> auto& { return s.choiceSounds[0]; })},
+      {18, Stored([](S & s) -> auto& { return s.choiceSounds[1]; })},
+      {19, Stored([](S & s) -> auto& { return s.choiceSounds[2]; })},
+      {21, Live(Stored([](S & s) -> auto& { return s.windowValues[1]; }))},
+      {22, Live(Clamped(
+               [](S & s) -> auto& { return s.optionValues[0]; }, 0, 3))},
+      {23, Live(AtLeast(
+               [](S & s) -> auto& { return s.textDrawingValue; }, 0))},
+      {24, ReadOnly([](S & s) -> auto& { return s.snapshotValid; })},
+      {25, Stored([](S & s) -> auto& { return s.saveSlot; })},
+      {28, Stored([](S & s) -> auto& { return s.frameCounter; })},
+      {29, Stored([](S & s) -> auto& { return s.playSeconds; })},
+      {30, Stored([](S & s) -> auto& { return s.playMilliseconds; })},
+      {31, ReadOnly([](S & s) -> auto& { return s.measuredFrameRate; })},
+      {32, ReadOnly([](S & s) -> auto& { return s.frameRateValues[0]; })},
+      {36, Stored([](S & s) -> auto& { return s.heroShadowNumber; })},
+      {37, Stored([](S & s) -> auto& { return s.followerDistance; })},
+      {39, ReadOnly([](S & s) -> auto& { return s.textInputState; })},
+      {40, Stored([](S & s) -> auto& { return s.textInputX; })},
+      {41, Stored([](S & s) -> auto& { return s.textInputY; })},
+      {42, Clamped(
+               [](S & s) -> auto& { return s.textInputDisplayMode; }, 0, 3)},
+      {49, Stored([](S & s) -> auto& { return s.characterOffsetY; })},
+      {50, Stored([](S & s) -> auto& { return s.moveRouteTiming; })},
+      {59, Stored([](S & s) -> auto& { return s.optionValues[3]; })},
+      {60, Stored([](S & s) -> auto& { return s.optionValues[4]; })},
+      {61, Stored([](S & s) -> auto& { return s.fogImage; })},
+      {62, Stored([](S & s) -> auto& { return s.fogScrollX; })},
+      {63, Stored([](S & s) -> auto& { return s.fogScrollY; })},
+      {64, Stored([](S & s) -> auto& { return s.fogBlendMode; })},
+      {65, Stored([](S & s) -> auto& { return s.fogOpacity; })},
+      {66, Stored([](S & s) -> auto& { return s.panoramaImage; })},
+      {67, Stored([](S & s) -> auto& { return s.panoramaScrollX; })},
+      {68, Stored([](S & s) -> auto& { return s.panoramaScrollY; })},
+      {73, Stored([](S & s) -> auto& { return s.mouseOperation; })},
+      {95, Live(ReadOnly([](S & s) -> auto& { return s.soundValues[0]; }))},
+      {97, Live(ReadOnly([](S & s) -> auto& { return s.soundValues[3]; }))},
+      {102, Stored([](S & s) -> auto& { return s.seVolume; })},
+      {121, Stored([](S & s) -> auto& { return s.tileSetValue; })},
+      {122, Clamped(
+                [](S & s) -> auto& { return s.mapDrawValue; }, 0, 1)},
+      {123, Clamped(
+                [](S & s) -> auto& { return s.pictureValue; }, 0, 1)},
+      {127, Clamped(
+                [](S & s) -> auto& { return s.mapSaveValue; }, 0, 1)},
+      {129, Clamped(
+                [](S & s) -> auto& { return s.stepScales[0]; }, 0, 10000)},
+      {130, Clamped(
+                [](S & s) -> auto& { return s.stepScales[1]; }, 0, 10000)},
+      {131, Clamped(
+                [](S & s) -> auto& { return s.viewOffsetX; }, -99999, 99999)},
+      {132, Clamped(
+                [](S & s) -> auto& { return s.viewOffsetY; }, -99999, 99999)},
+      {134, Clamped(
+                [](S & s) -> auto& { return s.reservedFlags2[0]; }, 0, 1)},
+      {135, Clamped(
+                [](S & s) -> auto& { return s.reservedFlags2[1]; }, 0, 1)},
   };
   return table;
 }
@@ -99,7 +113,8 @@ const SystemVariableField* FindSystemVariableField(std::int32_t number) {
 std::int32_t ReadField(const SystemVariableField& field, const SystemState& state) {
   // The slot only reads here.
   auto& readable = const_cast<SystemState&>(state);
-  return std::visit([&readable](auto slot) { return static_cast<std::int32_t>(slot(readable)); }, field.field);
+  return std::visit([&readable](auto slot) { return static_cast<std::int32_t>(slot(readable)); },
+                    field.field);
 }
 
 void WriteField(const SystemVariableField& field, SystemState& state, std::int32_t value) {

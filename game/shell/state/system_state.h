@@ -52,7 +52,6 @@ struct SystemState {
   // The cursor position of the next choice window; its layout resets it.
   std::int32_t nextChoiceCursor = 0;
   std::array<std::int16_t, 16> reservedShorts{0, 0, 0, 0, 0, 0, 0, 0, 0, -1, -1, 0, 0, 0, -1, -1};
-  std::int32_t reservedValue = 0;
   // 0-2; the Game.ini FrameSkip setting at construction.
   std::int32_t frameSkipLevel = 0;
   // The default font size of texts (screen-dependent).
@@ -75,8 +74,9 @@ struct SystemState {
   std::int32_t keyRepeatInterval = 5;
   // The save slot last saved or loaded; -1 none.
   std::int32_t saveSlot = -1;
-  // 1 once a kept snapshot's state was written to or read from a save.
-  std::uint8_t snapshotValid = 0;
+  // 1 once a kept snapshot's state was written to or read from a save
+  // (system variable 24, which the slot-variable reads ask of a save).
+  std::int32_t snapshotValid = 0;
   // The hero may move while events run.
   std::uint8_t moveDuringEvents = 0;
   // The message window's sizes (tile size x 10 and x 4.3).

@@ -65,6 +65,34 @@ TEST_F(LoadGameTest, SaveLoadSaveGivesTheSameBytesThroughTheFileAndTheStore) {
   EXPECT_TRUE(recorder.reports().empty());
 }
 
+// The variable database travels with the save: its values come back, and the
+// save written from what was read is the same file.
+TEST_F(LoadGameTest, TheVariableDatabaseComesBackAndSavesAgainTheSame) {
+  DatabaseType type;
+  type.itemCodes = {1000, 2000, 1001};
+  type.nameMode = 1;
+  type.data.resize(2);
+  type.data[0].numbers = {3, 4};
+  type.data[0].strings = {"first"};
+  type.data[1].numbers = {5};  // grows to two numbers in the save's copy
+  type.data[1].strings = {"second"};
+  g_VariableDatabase.types = {type, DatabaseType()};
+  const std::string saved = SaveSlotOne();
+  EXPECT_EQ(g_VariableDatabase.types[0].data[1].numbers.size(), 1u);  // the game's own is not changed
+
+  ASSERT_TRUE(g_SaveStore.LoadGame(1, false, false, kSaveSlotBaseName));
+  const Database& read = g_SaveStore.entries.at(Path(kSlotOne)).variableDatabase;
+  ASSERT_EQ(read.DbGetTypeCount(), 2);
+  EXPECT_EQ(read.types[0].itemCodes, type.itemCodes);
+  EXPECT_EQ(read.types[0].nameMode, 1);
+  EXPECT_EQ(read.types[0].data[0].numbers, (std::vector<std::int32_t>{3, 4}));
+  EXPECT_EQ(read.types[0].data[1].numbers, (std::vector<std::int32_t>{5, 0}));
+  EXPECT_EQ(read.types[0].data[1].strings, std::vector<std::string>{"second"});
+  ASSERT_TRUE(g_SaveStore.SaveGame(1, false, kSaveSlotBaseName));
+  EXPECT_EQ(File(kSlotOne), saved);
+  EXPECT_TRUE(recorder.reports().empty());
+}
+
 TEST_F(LoadGameTest, TheStoreAnswersForPathsItHasReadOrFoundMissing) {
   EXPECT_FALSE(g_SaveStore.LoadGame(2, false, false, kSaveSlotBaseName));
   EXPECT_EQ(g_SaveStore.knownMissing.at(Path("Save/SaveData02.sav")), 1);

@@ -1,7 +1,9 @@
 #pragma once
 // What the save-file tests share: the run time's generator and the key
 // streams written from their definition, and a game folder of the test's own
-// with a fixed clock and the title "abc".
+// with a fixed clock and the title "abc", which is also the data folder and
+// holds a variable-database description of no types (loading a save reads
+// it).
 
 #include <gtest/gtest.h>
 
@@ -58,16 +60,21 @@ class SaveFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_GameFolder = win32::WindowsFolderForm(recorder.dir().path().string()).value() + "/";
+    g_DataRoot = g_GameFolder;
+    recorder.dir().WriteFile("BasicData/CDataBase.project", std::string(4, '\0'));
     g_GameInfo.texts[kGameTextTitle] = "abc";
     g_SaveClock = [this] { return now; };
     g_VariableStore = VariableStore(g_SystemDatabase, g_CommonEvents.size());
+    g_VariableDatabase = Database(DatabaseKind::Variable);
   }
   void TearDown() override {
     g_SaveVersion = 0;
     g_VariableStore = VariableStore();
+    g_VariableDatabase = Database(DatabaseKind::Variable);
     g_RunState.SceneState = 0;
     g_ReplayRecord = ReplayRecord();
     g_GameFolder.clear();
+    g_DataRoot.clear();
     g_GameInfo = GameInfo();
     g_SaveClock = [] { return std::time(nullptr); };
     g_SaveStore = SaveStore();

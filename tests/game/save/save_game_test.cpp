@@ -96,6 +96,8 @@ TEST_F(SaveGameTest, TheFileIsTheFormatsLayoutScrambledWithTheClocksSeeds) {
   WriteVariablesToSave(entry.variables, body);
   WritePictureList(entry.pictures, body);
   plain.insert(plain.end(), body.bytes().begin(), body.bytes().end());
+  // The variable database of no types, and the replay flag 0 (no record).
+  plain.insert(plain.end(), {0x6F, 0x00, 0x00, 0x00, 0x00, 0x00});
   plain.push_back(0x19);
 
   const std::vector<std::uint8_t> expected = ReferenceSaveFile(static_cast<std::uint32_t>(now), plain);

@@ -23,6 +23,10 @@ int main(int argc, char** argv) {
   changed.pictures.records.resize(1);
   changed.pictures.records[0].number = 3;
   changed.pictures.records[0].fileName = "Picture/a.png";
+  changed.variableDatabase.types.resize(1);
+  changed.variableDatabase.types[0].itemCodes = {1000, 2000};
+  changed.variableDatabase.types[0].data[0].numbers = {42};
+  changed.variableDatabase.types[0].data[0].strings = {"kept"};
   const bool written =
       test_support::WriteCorpusFile(folder + "fresh.sav", BuildSaveFile(fresh, 1700000000)) &&
       test_support::WriteCorpusFile(folder + "changed.sav", BuildSaveFile(changed, 1700000001)) &&

@@ -1,0 +1,116 @@
+// The save and load commands as the interpreter runs them: the file a slot
+// or a string variable names, a load that finds no save letting the script
+// go on, and single variables read from and written into saves.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "game/data/files/game_info.h"
+#include "game/interpreter/command_codes.h"
+#include "game/save/game_state.h"
+#include "game/shell/state/startup_globals.h"
+#include "game/shell/state/system_state.h"
+#include "platform/win32/files/path.h"
+#include "tests/game/interpreter/flow_script.h"
+#include "tests/game/interpreter/interpreter_test_kit.h"
+#include "tests/support/temp_dir.h"
+
+namespace interpreter_test {
+namespace {
+
+constexpr std::int32_t kS0 = 3000000;
+constexpr std::int32_t kS1 = 3000001;
+
+class SaveCommandTest : public InterpreterTest {
+ protected:
+  SaveCommandTest() {
+    g_GameFolder = win32::WindowsFolderForm(dir_.path().string()).value() + "/";
+    g_DataRoot = g_GameFolder;
+    dir_.WriteFile("BasicData/CDataBase.project", std::string(4, '\0'));
+    g_GameInfo.texts[kGameTextTitle] = "abc";
+  }
+  ~SaveCommandTest() override {
+    g_SaveStore = SaveStore();
+    g_GameFolder.clear();
+    g_DataRoot.clear();
+    g_GameInfo = GameInfo();
+  }
+
+  void Run(std::initializer_list<EventCommand> commands) {
+    list_ = ListOf(commands);
+    EventInterpreter interpreter;
+    interpreter.StartInterpreter(&list_, -1, 0);
+    RunFrame({&interpreter});
+  }
+  bool Exists(const std::string& name) const { return std::filesystem::exists(dir_.path() / name); }
+
+  static EventCommand SaveLoad(std::int32_t mode, std::int32_t target) {
+    return Command(CmdSaveLoad, {mode, target});
+  }
+
+  test_support::TempDir dir_;
+  CommandList list_;
+};
+
+TEST_F(SaveCommandTest, ASlotNumberOrAStringVariableNamesTheFile) {
+  Run({SaveLoad(0, 3)});
+  EXPECT_TRUE(Exists("Save/SaveData03.sav"));
+  EXPECT_EQ(g_SystemState.saveSlot, 3);
+
+  g_VariableStore.SetVar(kV1, 7);
+  Run({SaveLoad(0, kV1)});
+  EXPECT_TRUE(Exists("Save/SaveData07.sav"));
+
+  // Two backslashes in a row name one.
+  g_VariableStore.SetStringVar(kS0, "Save\\\\Mine.sav");
+  Run({SaveLoad(0, kS0)});
+  EXPECT_EQ(g_SaveStore.entries.count(g_GameFolder + "Save\\Mine.sav"), 1u);
+  EXPECT_EQ(g_SystemState.saveSlot, 0);
+  EXPECT_TRUE(reports().empty());
+}
+
+// A load of a slot without a save changes nothing, and the next command runs
+// in the same frame.
+TEST_F(SaveCommandTest, ALoadOfAMissingSlotLetsTheScriptGoOn) {
+  g_VariableStore.SetVar(kV0, 5);
+  Run({SaveLoad(1, 9), SaveLoad(0, 4)});
+  EXPECT_EQ(g_VariableStore.GetVar(kV0), 5);
+  EXPECT_TRUE(Exists("Save/SaveData04.sav"));
+  EXPECT_FALSE(Exists("Save/SaveData09.sav"));
+  EXPECT_TRUE(reports().empty());
+}
+
+// Argument 3 is the ID in the save, or with bit 0 of argument 4 the
+// variable that holds it.
+TEST_F(SaveCommandTest, VariablesAreReadFromAndWrittenIntoSaves) {
+  g_VariableStore.SetVar(kV2, 444);
+  Run({SaveLoad(0, 2)});
+  g_VariableStore.SetVar(kV2, 0);
+  g_SaveStore = SaveStore();
+
+  g_VariableStore.SetVar(kV1, kV2);
+  Run({Command(CmdLoadVariable, {kV0, 2, kV1, 1}), Command(CmdLoadVariable, {kV1, 2, kV2})});
+  EXPECT_EQ(g_VariableStore.GetVar(kV0), 444);
+  EXPECT_EQ(g_VariableStore.GetVar(kV1), 444);
+
+  // Into the save: an integer from an integer variable, a text from a string
+  // variable; the running game's values stay.
+  g_VariableStore.SetVar(kV0, 17);
+  g_VariableStore.SetStringVar(kS0, "kept");
+  Run({Command(CmdSaveVariable, {kV0, 2, kV2}), Command(CmdSaveVariable, {kS0, 2, kS1})});
+  g_SaveStore = SaveStore();
+  Run({Command(CmdLoadVariable, {kV1, 2, kV2}), Command(CmdLoadVariable, {kS1, 2, kS1})});
+  EXPECT_EQ(g_VariableStore.GetVar(kV1), 17);
+  EXPECT_EQ(g_VariableStore.GetStringVar(kS1), "kept");
+  EXPECT_EQ(g_VariableStore.GetVar(kV2), 0);
+
+  // A slot without a save reads as 0.
+  Run({Command(CmdLoadVariable, {kV1, 8, kV2})});
+  EXPECT_EQ(g_VariableStore.GetVar(kV1), 0);
+  EXPECT_TRUE(reports().empty());
+}
+
+}  // namespace
+}  // namespace interpreter_test
