@@ -1,12 +1,14 @@
 #pragma once
 // The map scene's images that a graphics reload loads again.
 //
-// So far each only notes its call in the layer's call record (with its
-// arguments); the images come with the map scene's drawing.
+// Each notes its call in the layer's call record (with its arguments). The
+// window images are loaded again; the work screens and the system graphic
+// only note their call until the screen effects hold them.
 
 #include <cstdint>
 
-// Loads the message-window and choice-window images again.
+// Loads the message-window and choice-window images again; the windows stay
+// as they are.
 void ReloadWindowImages();
 // Re-creates the two off-screen work images from the map view's size and the zoom.
 void ReloadWorkScreens();
