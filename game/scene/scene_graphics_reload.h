@@ -1,9 +1,7 @@
 #pragma once
 // The map scene's images that a graphics reload loads again.
 //
-// Each notes its call in the layer's call record (with its arguments). The
-// window images are loaded again; the work screens and the system graphic
-// only note their call until the screen effects hold them.
+// Each notes its call in the layer's call record (with its arguments).
 
 #include <cstdint>
 
