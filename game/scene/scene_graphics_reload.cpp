@@ -2,9 +2,13 @@
 
 #include <string>
 
+#include "game/pictures/windows/scene_windows.h"
 #include "library/core/system/RzCallTrace.h"
 
-void ReloadWindowImages() { RuZiv::CallTrace_Record("ReloadWindowImages"); }
+void ReloadWindowImages() {
+  RuZiv::CallTrace_Record("ReloadWindowImages");
+  LoadSceneWindowImages();
+}
 
 void ReloadWorkScreens() { RuZiv::CallTrace_Record("ReloadWorkScreens"); }
 

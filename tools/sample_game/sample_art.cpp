@@ -2,6 +2,7 @@
 
 #include "tools/sample_game/pixel_letters.h"
 #include "tools/sample_game/sample_game_data.h"
+#include "tools/sample_game/sample_trees.h"
 
 namespace sample_game {
 
@@ -189,8 +190,8 @@ void DrawLanternOnHill(Canvas& picture, int x, int y) {
 
 Canvas DrawTileImage() {
   Canvas image(kTileSize * kTileSheetColumns, kTileSize * kTileSheetRows);
-  void (*const painters[kSampleTileCount])(Canvas&) = {Grass, Flowers, Path,    Water, Wall,
-                                                       Tree,  Bush,    Lantern, Chest};
+  void (*const painters[kSampleTileCount])(Canvas&) = {
+      Grass, Flowers, Path, Water, Wall, Tree, Bush, Lantern, Chest, DrawTreeCrown, DrawTreeTrunk};
   for (int tile = 0; tile < kSampleTileCount; ++tile) {
     Canvas cell(kTileSize, kTileSize);
     painters[tile](cell);

@@ -4,6 +4,7 @@
 #include "tests/support/gamedata/event_commands.h"
 #include "tools/sample_game/sample_art.h"
 #include "tools/sample_game/sample_game_data.h"
+#include "tools/sample_game/sample_trees.h"
 #include "tools/sample_game/sample_villagers.h"
 
 namespace sample_game {
@@ -143,6 +144,8 @@ MapData SampleMeadowMap() {
     for (std::int32_t y = 4; y <= 10; y += 3) over.at(x + (y % 2), y) = kTileTree;
   }
   FillRect(over, 18, 6, 5, 3, kTileBush);
+  // Tall trees west of the start: the path's walkers pass under their crowns.
+  PlantTallTrees(over, kStartX - 5, kStartX - 3, kStartY);
   map.events = {TransferEvent(0, "Trapdoor", kTrapdoorX, kTrapdoorY, kCellarMap, kStairsX, kStairsY + 1),
                 TalkingVillager(1), AskingVillager(2)};
   Finish(map);
