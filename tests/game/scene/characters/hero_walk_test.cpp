@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "game/interpreter/event_interpreter.h"
 #include "game/scene/current_map.h"
 #include "game/scene/hero.h"
 #include "game/scene/map_queries.h"
 #include "game/shell/state/game_input.h"
+#include "game/shell/state/run_state.h"
+#include "game/shell/state/system_state.h"
 #include "tests/game/scene/characters/hero_fixture.h"
 
 namespace {
@@ -199,6 +202,54 @@ TEST_F(HeroWalkTest, WalkingOffALoopingMapBringsTheHeroInOnTheOtherSideWithNothi
     EXPECT_EQ(g_CurrentMap.scrollX - startScrollX, c.scrollMovedX);
     EXPECT_EQ(g_CurrentMap.scrollY - startScrollY, c.scrollMovedY);
   }
+}
+
+TEST_F(HeroWalkTest, TheKeysDoNotMoveTheHeroWhileAnEventAWindowARouteOrAHoldingTransitionRuns) {
+  const RunState savedRunState = g_RunState;
+  const CommandList running(1);
+  struct Case {
+    std::string name;
+    void (*hold)(const CommandList&);
+    bool steps;
+  };
+  const std::vector<Case> cases{
+      {"nothing", [](const CommandList&) {}, true},
+      {"an event", [](const CommandList& list) { g_MainInterpreter.StartInterpreter(&list, -1, -1); }, false},
+      {"a message window", [](const CommandList&) { g_RunState.windowFlags[0] = 1; }, false},
+      {"choices", [](const CommandList&) { g_RunState.choiceFlags[1] = 1; }, false},
+      {"a forced route", [](const CommandList&) { g_Hero.routeRunning = 1; }, false},
+      {"a transition with the hold flag",
+       [](const CommandList&) {
+         g_RunState.transitionRunning = 1;
+         g_RunState.transitionHold = 1;
+       },
+       false},
+      {"a transfer's captured transition",
+       [](const CommandList&) {
+         g_RunState.transitionRunning = 1;
+         g_RunState.captureRequested = 1;
+       },
+       false},
+      {"a transition without the hold flag", [](const CommandList&) { g_RunState.transitionRunning = 1; },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_RunState = savedRunState;
+    g_RunState.windowFlags[0] = 0;
+    g_RunState.choiceFlags[1] = 0;
+    g_RunState.transitionRunning = 0;
+    g_RunState.transitionHold = 0;
+    g_RunState.captureRequested = 0;
+    g_MainInterpreter = EventInterpreter();
+    g_Hero = Hero();
+    g_Hero.SetCharacterPosition(10, 10, 1);
+    c.hold(running);
+    Hold(6);
+    UpdateHero();
+    EXPECT_EQ(g_Hero.x, c.steps ? 11 : 10);
+  }
+  g_RunState = savedRunState;
 }
 
 }  // namespace
