@@ -13,6 +13,7 @@
 #include "tools/sample_game/sample_game_data.h"
 #include "tools/sample_game/sample_maps.h"
 #include "tools/sample_game/sample_midi_tune.h"
+#include "tools/sample_game/sample_party.h"
 #include "tools/sample_game/sample_sign.h"
 #include "tools/sample_game/sample_windows.h"
 #include "tools/sample_game/sound_encoding.h"
@@ -77,6 +78,7 @@ std::vector<GameFile> SampleGameFiles() {
   files.push_back(
       {InData(kTitleTuneFile), EncodeOggVorbis(SynthesiseTitleTune(), 0.1f, LoopComments(TitleTuneLoop()))});
   for (GameFile& file : SignFiles(kDataFolder)) files.push_back(std::move(file));
+  for (GameFile& file : CompanionFiles(kDataFolder)) files.push_back(std::move(file));
   for (GameFile& file : WindowFiles(kDataFolder)) files.push_back(std::move(file));
   files.push_back({InData(kFieldTuneFile), ComposeFieldTune()});
   files.push_back({InData(kStepSoundFile), EncodeWave(SynthesiseStepSound())});

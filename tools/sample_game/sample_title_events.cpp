@@ -1,13 +1,14 @@
-// The sample game's common events: the title screen. It starts by itself
-// while normal variable 0 is 0, plays the title tune, shows the title
-// picture and offers "Start" and "Quit". "Start" fades the picture out,
-// changes the music to the field tune (the title tune fading out as the
-// field tune fades in) and sets the variable, so the hero stands on the
-// field; "Quit" ends the game.
+// The sample game's common events: the title screen, then the companions
+// joining (sample_party.h). The title starts by itself while normal
+// variable 0 is 0, plays the title tune, shows the title picture and offers
+// "Start" and "Quit". "Start" fades the picture out, changes the music to
+// the field tune (the title tune fading out as the field tune fades in) and
+// sets the variable, so the hero stands on the field; "Quit" ends the game.
 
 #include "game/interpreter/command_codes.h"
 #include "tests/support/gamedata/event_commands.h"
 #include "tools/sample_game/sample_game_data.h"
+#include "tools/sample_game/sample_party.h"
 
 namespace sample_game {
 
@@ -64,7 +65,8 @@ CommonEventList SampleCommonEvents() {
   title.startConditionVariable = kTitleDoneVariable;
   title.startConditionValue = 0;
   title.commands = TitleCommands();
-  return CommonEventList{title};
+  // After the title, so the companions join once "Start" was chosen.
+  return CommonEventList{title, CompanionsJoin(1)};
 }
 
 }  // namespace sample_game
