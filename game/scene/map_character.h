@@ -233,6 +233,10 @@ struct MapCharacter {
   std::int32_t opacityShiftTotal = 0;
   // Sixtieths gathered toward the next change of the walking column.
   double animationTime = 0;
+  // The route command now waiting steps toward a character that does not
+  // exist and has said so; a retry of it stays quiet. Cleared whenever the
+  // route moves to another command or a new route starts.
+  std::uint8_t routeTargetMissingReported = 0;
 
  private:
   void StepTowardTile();
