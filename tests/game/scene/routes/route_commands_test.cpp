@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/data/database/database.h"
 #include "game/data/variables/variable_store.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
@@ -102,6 +103,29 @@ TEST_F(RouteCommandsTest, VariableCommandsReachTheEventsOwnSelfVariablesAndMarkT
   StartForcedMoveRoute(character, Route({Command(28, {kThisSelf2, 2000001}), Command(55, {kThisSelf2, 12})}));
   EXPECT_EQ(g_VariableStore.GetVar(kOwnSelf2), 42);
   EXPECT_EQ(g_EventPagesDirty, 1);
+}
+
+TEST_F(RouteCommandsTest, TheGraphicCommandTakesTheFileNameOfACharacterGraphicEntry) {
+  const Database savedDatabase = g_SystemDatabase;
+  // System database type 8: one text item, the graphic's file name.
+  constexpr std::size_t kGraphicType = 8;
+  g_SystemDatabase.types.resize(kGraphicType + 1);
+  g_SystemDatabase.typeInfos.resize(kGraphicType + 1);
+  DatabaseType& type = g_SystemDatabase.types[kGraphicType];
+  type.itemCodes = {2000};
+  type.data.assign(2, DatabaseData());
+  type.data[0].strings = {"CharaChip/Plain.png"};
+  type.data[1].strings = {"CharaChip/SheetT.png"};
+  g_VariableStore.intVarSets[0].assign(1, 1);
+  MapCharacter character = StandingAt(1, 10, 10);
+  // The entry's number read as a value: normal variable 0 holds 1.
+  StartForcedMoveRoute(character, Route({Command(44, {2000000})}));
+  EXPECT_EQ(character.graphicFileName, "CharaChip/SheetT.png");
+  EXPECT_EQ(character.graphicMode, kTileSheetGraphic);
+  StartForcedMoveRoute(character, Route({Command(44, {0})}));
+  EXPECT_EQ(character.graphicFileName, "CharaChip/Plain.png");
+  EXPECT_EQ(character.graphicMode, kNormalGraphic);
+  g_SystemDatabase = savedDatabase;
 }
 
 TEST_F(RouteCommandsTest, AStepTowardACharacterOrAPositionTakesOneStepThere) {
