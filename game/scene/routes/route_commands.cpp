@@ -43,7 +43,9 @@ void ChangeVariable(const MoveCommand& command, bool add) {
 
 // A step toward another character. While the map has no events nothing
 // happens at all. A target that does not exist has no position to step
-// toward: the command does nothing, and says so once while it waits.
+// toward: the command does nothing, and says so once for the route (a
+// report holds the game until it is confirmed, and the command may be
+// tried every frame).
 void StepTowardCharacter(MapCharacter& character, std::int32_t target) {
   if (g_CurrentMap.mapEvents.empty() || target == kNoTargetId) return;
   const MapCharacter* other = RouteTargetCharacter(target);

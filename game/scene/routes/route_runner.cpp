@@ -21,7 +21,6 @@ std::size_t RouteIndexOf(const MapCharacter& character) {
 
 void MoveRouteIndexTo(MapCharacter& character, std::size_t index) {
   character.routeIndex = static_cast<std::int16_t>(static_cast<std::uint16_t>(index));
-  character.routeTargetMissingReported = 0;
 }
 
 void EndOfRoute(MapCharacter& character) {
@@ -33,6 +32,7 @@ void EndOfRoute(MapCharacter& character) {
     character.routeRunning = 0;
     character.runningRoute = character.savedRoute;
     character.savedRoute.commands.clear();
+    character.routeTargetMissingReported = 0;
     MoveRouteIndexTo(character, static_cast<std::uint16_t>(character.savedRouteIndex));
   }
   character.stepCounter = 0;

@@ -18,6 +18,7 @@
 #include "game/scene/current_map.h"
 #include "game/scene/hero.h"
 #include "game/scene/map_character.h"
+#include "game/scene/routes/route_runner.h"
 #include "game/shell/errors/event_position.h"
 #include "tests/game/scene/characters/test_map.h"
 #include "tests/game/scene/routes/route_fixtures.h"
@@ -172,18 +173,24 @@ TEST_F(RouteCommandsTest, AStepTowardACharacterThatDoesNotExistDoesNothingAndSay
   struct Case {
     std::string name;
     std::int32_t target;
+    // Tried again every frame, or skipped and come back to on each lap.
+    std::uint8_t flags;
   };
-  for (const Case& c : std::vector<Case>{{"no such event", 99}, {"no such party member", -20}}) {
+  const std::vector<Case> cases{
+      {"no such event, tried again", 99, 0},
+      {"no such party member, tried again", -20, 0},
+      {"no such event, on every lap of a repeating route", 99, kRouteRepeats | kRouteSkipsRefusedMoves},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     game_test_support::ReportRecorder recorder;
     g_CurrentMap.mapEvents.assign(1, StandingAt<MapEvent>(12, 20, 10));
     MapCharacter character = StandingAt(1, 10, 10);
-    // Not skipped: the command is tried again every frame.
-    StartForcedMoveRoute(character, Route({Command(kStepTowardCharacter, {c.target}), Command(11)}, 0));
-    for (int frame = 0; frame < 5; ++frame) character.UpdateCharacterMotion();
+    StartForcedMoveRoute(character, Route({Command(kStepTowardCharacter, {c.target})}, c.flags));
+    for (int frame = 0; frame < 6; ++frame) character.UpdateCharacterMotion();
     EXPECT_EQ(character.x, 10);
     EXPECT_EQ(character.y, 10);
-    EXPECT_EQ(character.routeIndex, 0);
+    EXPECT_EQ(character.routeRunning, 1);
     const std::string expected =
         FormatText(LookupMessage("[動作指定]キャラクター%dの近づく先のキャラクター%dがいません。"), 1,
                    c.target) +
