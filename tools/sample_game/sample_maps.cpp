@@ -5,6 +5,7 @@
 #include "tools/sample_game/sample_art.h"
 #include "tools/sample_game/sample_game_data.h"
 #include "tools/sample_game/sample_trees.h"
+#include "tools/sample_game/sample_route_villager.h"
 #include "tools/sample_game/sample_villagers.h"
 
 namespace sample_game {
@@ -147,7 +148,7 @@ MapData SampleMeadowMap() {
   // Tall trees west of the start: the path's walkers pass under their crowns.
   PlantTallTrees(over, kStartX - 5, kStartX - 3, kStartY);
   map.events = {TransferEvent(0, "Trapdoor", kTrapdoorX, kTrapdoorY, kCellarMap, kStairsX, kStairsY + 1),
-                TalkingVillager(1), AskingVillager(2)};
+                TalkingVillager(1), AskingVillager(2), RouteVillager(3)};
   Finish(map);
   return map;
 }
