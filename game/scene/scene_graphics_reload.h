@@ -1,8 +1,8 @@
 #pragma once
 // The map scene's images that a graphics reload loads again.
 //
-// So far each only notes its call in the layer's call record (with its
-// arguments); the images come with the map scene's drawing.
+// Each notes its call in the layer's call record (with its arguments); the
+// window images are not reloaded yet.
 
 #include <cstdint>
 
