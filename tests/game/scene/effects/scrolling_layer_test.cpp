@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/pictures/graphic_cache.h"
 #include "game/scene/current_map.h"
 #include "game/scene/effects/scrolling_layer.h"
 #include "game/shell/state/run_state.h"
@@ -221,6 +222,32 @@ TEST_F(LayerTest, ThePanoramaAndTheFogWrapAtTheirOffsets) {
       const std::uint32_t back = Panorama(Mod(u - px, kImageWidth), Mod(v - py, kImageHeight));
       return AlphaBlend(Fog(Mod(u - fx, kImageWidth), Mod(v - fy, kImageHeight)), back, 128);
     });
+  }
+}
+
+}  // namespace
+}  // namespace effects_test
+
+namespace effects_test {
+namespace {
+
+// A graphics reload (after a lost device or a mode change) reads the cached
+// files again: the layer draws the changed image from the same slot.
+TEST_F(LayerTest, AGraphicsReloadShowsTheChangedImage) {
+  const auto changed = [](std::int32_t x, std::int32_t y) { return Panorama(x, y) ^ 0x0F0F0F; };
+  for (std::int32_t mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    WriteImage("Picture/Pano.png", kImageWidth, kImageHeight, Panorama);
+    SetLayerImageEntry(0, "Picture/Pano.png", 0, 0, 0);
+    g_SystemState.panoramaImage = 0;
+    panorama = InitScrollingLayer(ScrollingLayerKind::kPanorama);
+    DrawScrollingLayer(panorama, ScrollingLayerKind::kPanorama);
+    WriteImage("Picture/Pano.png", kImageWidth, kImageHeight, changed);
+    ASSERT_TRUE(ReLoadGraphic(mode));
+    ClearScreen();
+    DrawScrollingLayer(panorama, ScrollingLayerKind::kPanorama);
+    ExpectScreen(changed);
+    FreeAllGraphics();
   }
 }
 
