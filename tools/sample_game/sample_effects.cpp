@@ -54,7 +54,10 @@ CommandList GoingUpEffects() {
 Canvas DrawSkyPanorama() {
   Canvas sky(kWidth, kHeight);
   for (int y = 0; y < kHeight; ++y) {
-    const Rgba row = Mix(Rgba{40, 70, 150}, Rgba{170, 200, 235}, y * 256 / kHeight);
+    // Light at the middle, deep at the top and bottom: the image wraps
+    // round without a seam.
+    const int fromMiddle = y < kHeight / 2 ? kHeight / 2 - y : y - kHeight / 2;
+    const Rgba row = Mix(Rgba{170, 200, 235}, Rgba{40, 70, 150}, fromMiddle * 256 / (kHeight / 2 + 1));
     for (int x = 0; x < kWidth; ++x) sky.Put(x, y, row);
   }
   // A few clouds, wrapping nowhere near the edges.
@@ -72,7 +75,12 @@ Canvas DrawMistFog() {
     const int x = Speckle(i, 1, 77) * kWidth / 256;
     const int y = Speckle(i, 2, 77) * kHeight / 256;
     const int r = 30 + Speckle(i, 3, 77) % 50;
-    mist.FillEllipse(x, y, r * 2, r / 2, Rgba{210, 215, 225, 70});
+    // Drawn at the image's size apart as well, so that the mist wraps round
+    // without a seam.
+    for (int dx : {-kWidth, 0, kWidth}) {
+      for (int dy : {-kHeight, 0, kHeight})
+        mist.FillEllipse(x + dx, y + dy, r * 2, r / 2, Rgba{210, 215, 225, 70});
+    }
   }
   return mist;
 }
