@@ -1,5 +1,7 @@
 #include "tools/sample_game/sample_game_files.h"
 
+#include "tools/sample_game/sample_effects.h"
+
 #include "game/data/common_events/common_event_file.h"
 #include "game/data/database/database_file.h"
 #include "game/data/map/tile_set_file.h"
@@ -80,6 +82,7 @@ std::vector<GameFile> SampleGameFiles() {
   for (GameFile& file : SignFiles(kDataFolder)) files.push_back(std::move(file));
   for (GameFile& file : CompanionFiles(kDataFolder)) files.push_back(std::move(file));
   for (GameFile& file : WindowFiles(kDataFolder)) files.push_back(std::move(file));
+  for (GameFile& file : EffectFiles(kDataFolder)) files.push_back(std::move(file));
   files.push_back({InData(kFieldTuneFile), ComposeFieldTune()});
   files.push_back({InData(kStepSoundFile), EncodeWave(SynthesiseStepSound())});
   files.push_back({InData(kChestSoundFile), EncodeWave(SynthesiseChestSound())});

@@ -1,8 +1,8 @@
 #pragma once
 // What the map scene's frame calls of the windows, and of parts that are not
-// built yet: pictures, screen tone, flash and transitions, panorama and fog, sounds, movies and
-// the outside game platform. Each is a least body here, in the place and order the frame calls
-// it, until the part itself replaces it; the sounds already call the sound manager.
+// built yet: pictures, sounds, movies and the outside game platform. Each
+// is a least body here, in the place and order the frame calls it, until
+// the part itself replaces it; the sounds already call the sound manager.
 
 #include <cstdint>
 
@@ -19,13 +19,11 @@ void DrawChoiceWindow();
 void UpdatePictures();
 void DrawPicturesInRange(std::int32_t layer);
 
-// Screen tone, flash, transitions, panorama and fog.
+// Screen tone, flash and transitions of the live game (game/scene/effects).
 void UpdateTransitionAndCursor();
 void UpdateScreenToneAndFlash();
-void ScrollPanoramaAndFog();
 // 0 tint, 1 additive, 2 reset.
 void ApplyScreenTone(std::int32_t mode);
-void DrawFrozenScreen();
 void DrawScreenFlash();
 void DrawTransition();
 void DrawMovies();

@@ -9,6 +9,7 @@
 #include "game/pictures/graphic_cache.h"
 #include "game/scene/current_map.h"
 #include "game/scene/drawing/map_renderer.h"
+#include "game/scene/effects/screen_transition.h"
 #include "game/scene/frame/later_frame_parts.h"
 #include "game/scene/frame/online_services.h"
 #include "game/scene/hero.h"
