@@ -26,9 +26,6 @@ void DrawChoiceWindow() {
   if (g_ChoiceWindowPtr != nullptr) DrawChoiceWindow(*g_ChoiceWindowPtr);
 }
 
-void UpdatePictures() {}
-void DrawPicturesInRange(std::int32_t) {}
-
 void UpdateTransitionAndCursor() {}
 void UpdateScreenToneAndFlash() {}
 void ScrollPanoramaAndFog() {}

@@ -1,6 +1,6 @@
 #pragma once
 // What the map scene's frame calls of the windows, and of parts that are not
-// built yet: pictures, screen tone, flash and transitions, panorama and fog, sounds, movies, the
+// built yet: screen tone, flash and transitions, panorama and fog, sounds, movies, the
 // hero's event triggers and party, and the outside game platform. Each is a
 // least body here, in the place and order the frame calls it, until the
 // part itself replaces it; the sounds already call the sound manager.
@@ -15,10 +15,6 @@ void CloseChoiceWindow();
 void LoadWindowImagesForRestart();
 void DrawMessageWindow();
 void DrawChoiceWindow();
-
-// Pictures.
-void UpdatePictures();
-void DrawPicturesInRange(std::int32_t layer);
 
 // Screen tone, flash, transitions, panorama and fog.
 void UpdateTransitionAndCursor();
