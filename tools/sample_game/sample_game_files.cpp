@@ -13,6 +13,7 @@
 #include "tools/sample_game/sample_game_data.h"
 #include "tools/sample_game/sample_maps.h"
 #include "tools/sample_game/sample_midi_tune.h"
+#include "tools/sample_game/sample_pictures.h"
 #include "tools/sample_game/sample_sign.h"
 #include "tools/sample_game/sample_windows.h"
 #include "tools/sample_game/sound_encoding.h"
@@ -78,6 +79,7 @@ std::vector<GameFile> SampleGameFiles() {
       {InData(kTitleTuneFile), EncodeOggVorbis(SynthesiseTitleTune(), 0.1f, LoopComments(TitleTuneLoop()))});
   for (GameFile& file : SignFiles(kDataFolder)) files.push_back(std::move(file));
   for (GameFile& file : WindowFiles(kDataFolder)) files.push_back(std::move(file));
+  for (GameFile& file : PictureFiles(kDataFolder)) files.push_back(std::move(file));
   files.push_back({InData(kFieldTuneFile), ComposeFieldTune()});
   files.push_back({InData(kStepSoundFile), EncodeWave(SynthesiseStepSound())});
   files.push_back({InData(kChestSoundFile), EncodeWave(SynthesiseChestSound())});
