@@ -54,6 +54,26 @@ TEST_F(PictureDrawingTest, AnchorsPlaceTheImageOnItsPoint) {
   }
 }
 
+TEST_F(PictureDrawingTest, AHalfTurnDrawsTheImageUpsideDownAboutItsCentre) {
+  WriteImage("p.png", 8, 6, Pattern);
+  PictureRecord& p = ShowImage(1, "p.png", 50, 40);
+  p.angle = p.previousAngle = 1800;
+  DrawPicturesInRange(0);
+  // Centre (54, 43): pixel (x, y) of the image lands on (57 - x, 45 - y),
+  // give or take the rasteriser's choice of pixel centre on an exact half
+  // turn (one pixel); every pixel keeps its colour exactly.
+  bool found = false;
+  for (const int ox : {56, 57, 58}) {
+    for (const int oy : {44, 45, 46}) {
+      bool all = true;
+      for (int y = 0; y < 6 && all; ++y)
+        for (int x = 0; x < 8 && all; ++x) all = Pixel(ox - x, oy - y) == Pattern(x, y);
+      found = found || all;
+    }
+  }
+  EXPECT_TRUE(found);
+}
+
 TEST_F(PictureDrawingTest, HalfwayThroughAMoveTheImageIsHalfwayAndCulledWhenOffScreen) {
   WriteImage("p.png", 8, 6, Pattern);
   PictureRecord& p = ShowImage(1, "p.png", 100, 20);
