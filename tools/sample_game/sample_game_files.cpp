@@ -16,6 +16,7 @@
 #include "tools/sample_game/sample_maps.h"
 #include "tools/sample_game/sample_midi_tune.h"
 #include "tools/sample_game/sample_party.h"
+#include "tools/sample_game/sample_pictures.h"
 #include "tools/sample_game/sample_sign.h"
 #include "tools/sample_game/sample_windows.h"
 #include "tools/sample_game/sound_encoding.h"
@@ -83,6 +84,7 @@ std::vector<GameFile> SampleGameFiles() {
   for (GameFile& file : CompanionFiles(kDataFolder)) files.push_back(std::move(file));
   for (GameFile& file : WindowFiles(kDataFolder)) files.push_back(std::move(file));
   for (GameFile& file : EffectFiles(kDataFolder)) files.push_back(std::move(file));
+  for (GameFile& file : PictureFiles(kDataFolder)) files.push_back(std::move(file));
   files.push_back({InData(kFieldTuneFile), ComposeFieldTune()});
   files.push_back({InData(kStepSoundFile), EncodeWave(SynthesiseStepSound())});
   files.push_back({InData(kChestSoundFile), EncodeWave(SynthesiseChestSound())});

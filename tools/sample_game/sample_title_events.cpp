@@ -9,6 +9,7 @@
 #include "tests/support/gamedata/event_commands.h"
 #include "tools/sample_game/sample_game_data.h"
 #include "tools/sample_game/sample_party.h"
+#include "tools/sample_game/sample_pictures.h"
 
 namespace sample_game {
 
@@ -38,13 +39,21 @@ constexpr std::int32_t kQuitCase = 3;
 constexpr std::int32_t kAssignConstants = 0x0C;
 
 CommandList TitleCommands() {
-  return {
+  CommandList commands = {
       Command({CmdSound, kPlayTitleTune, 0}, 0),
       Command(
           {CmdPicture, kShowPictureFile, kTitlePicture, 0, 1, 1, 1, 255, 0, 0, 100, 0, 0, kUnchangedColour},
           0, {kTitlePictureFile}),
       Command({CmdChoices, kTwoChoicesNoCancel}, 0, {"Start", "Quit"}),
       Command({CmdCaseLabel, kStartCase}, 0),
+  };
+  // The banner over the choice comes before it; the field's pictures come
+  // with "Start".
+  const CommandList banner = TitleBannerCommands(0);
+  commands.insert(commands.end() - 2, banner.begin(), banner.end());
+  const CommandList field = FieldPictureCommands(1);
+  commands.insert(commands.end(), field.begin(), field.end());
+  const CommandList rest = {
       Command({CmdPicture, kErasePicture, kTitlePicture, 20}, 1),
       Command({CmdSound, kPlayFieldTune, kMusicChangeFrames}, 1),
       Command({CmdVariableOperation, kTitleDoneVariable, 1, 0, kAssignConstants}, 1),
@@ -53,6 +62,8 @@ CommandList TitleCommands() {
       Command({CmdBranchEnd}, 0),
       Command({CmdEndOfList}, 0),
   };
+  commands.insert(commands.end(), rest.begin(), rest.end());
+  return commands;
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "game/scene/drawing/map_renderer.h"
 
+#include "game/pictures/picture_drawing.h"
 #include "game/scene/current_map.h"
 #include "game/scene/effects/screen_tone.h"
 #include "game/scene/hero.h"
+#include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
 #include "library/graphics/RzGraphicsDrawState.h"
 #include "library/graphics/screen/RzGraphicsFlip.h"
@@ -10,6 +12,11 @@
 MapRenderer g_MapRenderer;
 
 namespace {
+
+// The two picture layers of the map: under the tiles (after the panorama)
+// and over the lower tiles, under the characters.
+constexpr std::int32_t kUnderMapPictures = -2;
+constexpr std::int32_t kBetweenTilesPictures = -1;
 
 // Sprites are made for a character when the renderer is rebuilt; the
 // character arrays keep their size until then.
@@ -83,9 +90,12 @@ void DrawMap() {
   TileSetGraphics& tiles = renderer.tileSet;
   ApplyScreenTone(g_SystemState, kToneTint);
   DrawScrollingLayer(renderer.panorama, ScrollingLayerKind::kPanorama);
+  DrawPicturesInRange(kUnderMapPictures);
   ApplyScreenTone(g_SystemState, kToneTint);
   if (g_SystemState.mapDrawValue == 1) RuZiv::Graphics_DrawState_SetFilter(1);
   DrawTileLayers(tiles, 0, 0);
+  RuZiv::Graphics_DrawState_SetFilter(g_DataSmoothing);
+  DrawPicturesInRange(kBetweenTilesPictures);
   RuZiv::Graphics_DrawState_SetFilter(0);
   if (g_SystemState.mapDrawValue == 1) RuZiv::Graphics_DrawState_SetFilter(1);
   ApplyScreenTone(g_SystemState, kToneTint);

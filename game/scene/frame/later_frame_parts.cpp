@@ -31,9 +31,6 @@ void DrawChoiceWindow() {
   if (g_ChoiceWindowPtr != nullptr) DrawChoiceWindow(*g_ChoiceWindowPtr);
 }
 
-void UpdatePictures() {}
-void DrawPicturesInRange(std::int32_t) {}
-
 void UpdateTransitionAndCursor() {}
 void UpdateScreenToneAndFlash() { UpdateScreenToneAndFlash(g_SystemState); }
 void ApplyScreenTone(std::int32_t mode) { ApplyScreenTone(g_SystemState, static_cast<ScreenToneMode>(mode)); }

@@ -1,8 +1,8 @@
 #pragma once
 // What the map scene's frame calls of the windows, and of parts that are not
-// built yet: pictures, sounds, movies and the outside game platform. Each
-// is a least body here, in the place and order the frame calls it, until
-// the part itself replaces it; the sounds already call the sound manager.
+// built yet: sounds, movies and the outside game platform. Each is a least
+// body here, in the place and order the frame calls it, until the part
+// itself replaces it; the sounds already call the sound manager.
 
 #include <cstdint>
 
@@ -14,10 +14,6 @@ void CloseChoiceWindow();
 void LoadWindowImagesForRestart();
 void DrawMessageWindow();
 void DrawChoiceWindow();
-
-// Pictures.
-void UpdatePictures();
-void DrawPicturesInRange(std::int32_t layer);
 
 // Screen tone, flash and transitions of the live game (game/scene/effects).
 void UpdateTransitionAndCursor();

@@ -7,6 +7,8 @@
 #include "game/interpreter/event_interpreter.h"
 #include "game/interpreter/parallel_common_events.h"
 #include "game/pictures/graphic_cache.h"
+#include "game/pictures/picture_drawing.h"
+#include "game/pictures/picture_update.h"
 #include "game/scene/current_map.h"
 #include "game/scene/drawing/map_renderer.h"
 #include "game/scene/effects/screen_transition.h"
