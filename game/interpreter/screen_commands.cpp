@@ -1,8 +1,7 @@
-// The screen and picture commands. For now each does nothing and goes on.
+// The screen commands. For now each does nothing and goes on.
 
 #include "game/interpreter/command_handlers.h"
 
-CommandResult ExecPicture(EventInterpreter&) { return CommandResult::Next; }
 CommandResult ExecScreenTone(EventInterpreter&) { return CommandResult::Next; }
 CommandResult ExecTransitionSettings(EventInterpreter&) { return CommandResult::Next; }
 CommandResult ExecTransitionPrepare(EventInterpreter&) { return CommandResult::Next; }

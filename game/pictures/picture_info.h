@@ -9,14 +9,19 @@
 
 #include "game/pictures/picture_list.h"
 
-// The property of `record`. So far the records hold none of the drawn
-// state: property 9 gives 1 (shown), the other properties 0-22 give 0 and
-// every other number -1.
-std::int32_t GetPictureProperty(const PictureRecord& record, std::int32_t property);
+// The property of `record` as it stands now (a map picture's position in
+// screen pixels, its wrap included); -1 for a property that does not exist.
+// Property 8 measures the picture first (its drawn extent is stored).
+std::int32_t GetPictureProperty(PictureRecord& record, std::int32_t property);
 
 // The property of the picture with that number in g_PictureList; when no
 // picture has that number, 0 for property 9 and -1 for every other.
 std::int32_t GetPictureInfo(std::int32_t number, std::int32_t property);
+
+// Whether the mouse at (x, y) is on the picture: measured as drawn now, the
+// box of its extent (or of its corners), or, for data of version 230 on,
+// the turned outline of a turned picture or the four corners' quadrilateral.
+bool IsMouseOnPicture(PictureRecord& record, std::int32_t x, std::int32_t y);
 
 // A value of the record's timed change as it stands now, as drawing sees
 // it: target + (previous - target) x r / n with r the remaining frames (0
@@ -26,8 +31,8 @@ double CurrentPictureValue(const PictureRecord& record, double target, double pr
 std::int32_t CurrentPictureValue(const PictureRecord& record, std::int32_t target, std::int32_t previous);
 
 // The current position (properties 0 and 1): a free-transform picture's
-// corners averaged, the sum truncated after each corner; so far no picture
-// is tied to the map, so no scroll is taken off.
+// corners averaged, the sum truncated after each corner; no map scroll
+// taken off.
 std::array<std::int32_t, 2> CurrentPicturePosition(const PictureRecord& record);
 // The current corners (x, y) of a free-transform picture, truncated.
 std::array<std::array<std::int32_t, 2>, 4> CurrentPictureCorners(const PictureRecord& record);

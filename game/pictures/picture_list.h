@@ -1,11 +1,7 @@
 #pragma once
 // The pictures that event commands put on the screen, one record per signed
-// picture number, kept sorted by number. So far only what the game's texts
-// and the test play's picture list read of a picture: its number, kind,
-// source, the two ends of its timed change, its size, its queue of delayed
-// commands, where it was last drawn and which events showed and moved it,
-// and what save data keeps of it: pattern, blend, colour, effects, shape and
-// movie state.
+// picture number, kept sorted by number, with a small bucket index that
+// gives the search for a number its starting point.
 
 #include <array>
 #include <cstddef>
@@ -36,6 +32,13 @@ struct PictureRecord {
   std::int32_t previousImageHandle = 0;
   // The text of a string picture.
   TextBlock textBlock;
+  // The graphs of the current image's cells in reading order (pattern p
+  // draws cell p - 1), and those of the image shown before the latest
+  // image change.
+  std::array<std::vector<std::int32_t>, 2> cellHandles;
+  // The file a file show last named; handed to the release of unused picture
+  // files when the record becomes a string picture.
+  std::string usedFileName;
   // File name, window-image name or shape name given to the show command.
   std::string fileName;
   // A timed change runs each value from its previous to its target value
@@ -46,10 +49,12 @@ struct PictureRecord {
   double previousY = 0.0;
   // Cell shown, 1-based.
   std::int32_t pattern = 1;
+  std::int32_t previousPattern = 1;
   std::int32_t opacity = 0;
   std::int32_t previousOpacity = 0;
   // Picture blend index 0-4.
   std::int32_t blendIndex = 0;
+  std::int32_t previousBlendIndex = 0;
   // -1 once the change has run out.
   std::int32_t remainingFrames = 0;
   // Below 1 counts as 1.
@@ -60,6 +65,8 @@ struct PictureRecord {
   // One cell of the image (or the laid-out text) in pixels.
   std::int32_t cellWidth = 0;
   std::int32_t cellHeight = 0;
+  std::int32_t previousCellWidth = 0;
+  std::int32_t previousCellHeight = 0;
   // Percent.
   double zoomX = 100.0;
   double previousZoomX = 100.0;
@@ -68,6 +75,10 @@ struct PictureRecord {
   // Colour offset per channel (red, green, blue), -255..255.
   std::array<std::int32_t, 3> colour{};
   std::array<std::int32_t, 3> previousColour{};
+  // The wrap the drawing added on a looping map, so that the position read
+  // back is where the picture shows.
+  std::int32_t loopOffsetX = 0;
+  std::int32_t loopOffsetY = 0;
   // The four corners of a free-transform picture: top left, top right,
   // bottom left, bottom right.
   std::array<double, 4> cornerX{};
@@ -75,6 +86,8 @@ struct PictureRecord {
   std::array<double, 4> cornerY{};
   std::array<double, 4> previousCornerY{};
   bool freeTransform = false;
+  // One name per queued command (empty where the command takes none).
+  std::vector<std::string> pendingNames;
   std::deque<PictureDelayedCommand> delayedCommands;
   bool isString = false;
   // A window image (or a shape) drawn into sizedWidth x sizedHeight.
@@ -85,6 +98,7 @@ struct PictureRecord {
   bool tileEdges = false;
   // 0 top left, 1 centre, 2 bottom left, 3 top right, 4 bottom right.
   std::int16_t anchor = 0;
+  std::int16_t previousAnchor = 0;
   std::int32_t number = -1;
   // A sized picture's rectangle; an image picture's grid (columns, rows).
   std::int32_t sizedWidth = 1;
@@ -102,7 +116,14 @@ struct PictureRecord {
   // The corners of the last free-transform drawing, in corner order (x, y).
   std::array<std::array<double, 2>, 4> drawnCorners{};
   // The timed effects of the picture-effect command. Colours are packed
-  // 0x00RRGGBB with each channel 0-200 (100 neutral).
+  // 0x00RRGGBB with each channel 0-200 (100 neutral). A flash fades out; a
+  // pulse rises and falls back.
+  std::int32_t flashColour = 0;
+  std::int32_t flashTotal = 0;
+  std::int32_t flashRemaining = 0;
+  std::int32_t pulseColour = 0;
+  std::int32_t pulseTotal = 0;
+  std::int32_t pulseRemaining = 0;
   std::int32_t tone = 0x646464;
   std::int32_t previousTone = 0x646464;
   std::int32_t toneTotal = 0;
@@ -113,6 +134,13 @@ struct PictureRecord {
   std::int32_t previousShiftY = 0;
   std::int32_t shiftTotal = 0;
   std::int32_t shiftRemaining = 0;
+  // Shaking: amplitudes in pixels, half-swings left, frames per half-swing,
+  // and the frame counter (from 2 x the half period down to 1).
+  std::int32_t shakeX = 0;
+  std::int32_t shakeY = 0;
+  std::int32_t shakeCount = 0;
+  std::int32_t shakeHalfPeriod = 0;
+  std::int32_t shakePhase = 0;
   std::int32_t focusX = 0;
   std::int32_t previousFocusX = 0;
   std::int32_t focusY = 0;
@@ -174,15 +202,45 @@ struct PictureRecord {
   std::int32_t movieVolume = 100;
   std::int32_t movieSpeed = 100;
   std::int32_t movieRestart = 0;
+  // Set while the zoom multiplier, the added angle and opacity, or the local
+  // shift run or hold a value other than neutral.
+  bool extraZoomActive = false;
+  bool extraAngleOpacityActive = false;
+  bool localShiftActive = false;
 };
+
+// Every field back to its default and the queue emptied; the previous
+// corners, the drawn corners, the movie's volume and speed, the cell lists
+// and the pending names keep their contents.
+void ResetPictureRecord(PictureRecord& record);
+// A record reset with that number.
+PictureRecord ConstructPictureRecord(std::int32_t number);
+// One game frame off the timed change (g_FrameStep frames of 60 per
+// second); it rests at -1 once it has run out.
+void CountDownPictureTimer(PictureRecord& record);
 
 struct PictureList {
   // The position of the first record whose number is not below `number`;
-  // the record count when there is none.
+  // the record count when there is none. The bucket index only picks the
+  // starting point: a stale index costs steps, never the answer.
   std::size_t FindPictureIndex(std::int32_t number) const;
+  // The index taken from the records as they are now; after every insertion
+  // batch and removal.
+  void RebuildPictureIndex();
 
   // Sorted by ascending number; numbers are unique.
   std::vector<PictureRecord> records;
+  // The record count at the last rebuild; entry i (0-30) of the buckets is
+  // the number at position (i + 1) x indexedCount / 32, entry 31 stays 0.
+  std::int32_t indexedCount = 0;
+  std::array<std::int32_t, 32> bucketIndex{};
+  // The position the last GetPictureInfo found.
+  std::int32_t lookupHint = 0;
 };
+
+// Every record gone and the index emptied. With `deleteImages` the picture
+// image cache lets go of all its graphs too (the live list at game start
+// and before a save is read; lists of kept game states own no images).
+void ClearPictureList(PictureList& list, bool deleteImages);
 
 extern PictureList g_PictureList;

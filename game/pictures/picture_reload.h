@@ -4,15 +4,17 @@
 // mode 1 deletes and re-creates them; a missing file is reported by the
 // reload itself.
 //
-// Each notes its call in the layer's call record (with its mode); the
-// picture reloads come with the pictures, the icons are loaded again now.
+// Each notes its call in the layer's call record (with its mode).
 // The graphics cache's own reload is ReLoadGraphic (graphic_cache.h).
 
 #include <cstdint>
 
 #include "game/pictures/picture_list.h"
 
-// Every entry of the picture image cache of `pictures`.
+// Every entry of the picture image cache, in load order; a missing file is
+// reported and ends the reload there. Movie pictures of `pictures` re-apply
+// their state at their next update; in mode 1 every picture showing a file
+// takes the new graphs.
 void RePictureControl(PictureList& pictures, std::int32_t mode);
 // The icon images of the text resources.
 void LoadIconImages();

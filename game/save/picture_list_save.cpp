@@ -8,7 +8,11 @@
 #include <vector>
 
 #include "game/data/variables/save_version.h"
+#include "game/pictures/picture_image_cache.h"
+#include "game/pictures/picture_update.h"
+#include "game/pictures/text/text_measure.h"
 #include "game/save/save_fields.h"
+#include "game/shell/state/system_state.h"
 #include "game/shell/system/picture_file_release.h"
 
 namespace {
@@ -303,16 +307,17 @@ void WritePictureList(const PictureList& pictures, DataWriter& save) {
   for (std::size_t i = 0; i < count; ++i) WritePicture(pictures.records[i], save);
 }
 
-bool ReadPicture(PictureRecord& picture, DataBuffer& save) {
+bool ReadPicture(PictureRecord& picture, DataBuffer& save, bool live) {
   Reader reader{picture, save};
   VisitRecord(reader);
   if (!reader.ok) return false;
+  if (live) RecreatePictureContent(picture);
   if (g_SaveVersion >= kMovieVersion) picture.movieRestart = 1;
   if (!picture.isString && picture.fileName.empty()) MarkPictureFileUsed(picture);
   return true;
 }
 
-bool ReadPictureList(PictureList& pictures, DataBuffer& save) {
+bool ReadPictureList(PictureList& pictures, DataBuffer& save, bool live) {
   const std::int16_t count = save.ReadInt16();
   if (save.damaged() || count < 0) return false;
   if (static_cast<std::int32_t>(count) * kSmallestRecordBytes > save.remaining()) {
@@ -321,7 +326,7 @@ bool ReadPictureList(PictureList& pictures, DataBuffer& save) {
   }
   std::vector<PictureRecord> records(static_cast<std::size_t>(count));
   for (PictureRecord& record : records) {
-    if (!ReadPicture(record, save)) return false;
+    if (!ReadPicture(record, save, false)) return false;
   }
   std::erase_if(records, [](const PictureRecord& record) { return record.erased; });
   const auto descending = [](const PictureRecord& a, const PictureRecord& b) { return a.number >= b.number; };
@@ -330,13 +335,39 @@ bool ReadPictureList(PictureList& pictures, DataBuffer& save) {
     return false;
   }
   pictures.records = std::move(records);
+  // The images are made only once the whole block has read well, so a
+  // damaged save loads no file.
+  if (live) {
+    for (PictureRecord& record : pictures.records) RecreatePictureContent(record);
+  }
+  pictures.RebuildPictureIndex();
   return true;
 }
 
-void MarkPictureFileUsed(PictureRecord& picture) {
-  MarkPictureFileInUse(picture.fileName, 0, picture.number);
-  picture.erased = true;
-  picture.empty = true;
-  picture.imageHandle = 0;
-  picture.previousImageHandle = 0;
+void MarkPictureFileUsed(PictureRecord& picture) { FinishPictureErase(picture); }
+
+void RecreatePictureContent(PictureRecord& picture) {
+  if (picture.isString) {
+    picture.empty = false;
+    picture.textBlock.typingSpeed = std::max(g_SystemState.defaultTextSpeed, 1);
+    // The saved text starts a new typing run, as a show's does.
+    picture.textBlock.requestedText = picture.textBlock.text;
+    picture.textBlock.startedText.clear();
+    const std::array<std::int32_t, 2> size = MeasureTextBlock(picture.textBlock);
+    picture.cellWidth = picture.previousCellWidth = size[0];
+    picture.cellHeight = picture.previousCellHeight = size[1];
+    return;
+  }
+  if (picture.fileName.empty()) return;
+  const std::int32_t across = picture.sizedWidth;
+  const std::int32_t down = picture.sizedHeight;
+  if (!picture.isSized) {
+    if (PictureControl(picture, picture.fileName, across, down)) picture.empty = false;
+    return;
+  }
+  // A shape needs no file; a window image is cut 3 x 3 and keeps its
+  // rectangle.
+  if (picture.fileName[0] == '<' || PictureControl(picture, picture.fileName, 3, 3)) picture.empty = false;
+  picture.sizedWidth = across;
+  picture.sizedHeight = down;
 }

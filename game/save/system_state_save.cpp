@@ -75,37 +75,37 @@ void VisitBlock(Visitor& v) {
   // Screen tone (current, target and start colour, frames left and in
   // total), then the flash (colour, frames left and in total).
   v.Value(
-      kAll, [](auto& s) -> auto& { return s.reservedShorts[0]; });
+      kAll, [](auto& s) -> auto& { return s.screenToneAndFlash[0]; });
   v.Value(
-      kAll, [](auto& s) -> auto& { return s.reservedShorts[1]; });
+      kAll, [](auto& s) -> auto& { return s.screenToneAndFlash[1]; });
   v.Value(
-      kAll, [](auto& s) -> auto& { return s.reservedShorts[2]; });
+      kAll, [](auto& s) -> auto& { return s.screenToneAndFlash[2]; });
   v.Value(
-      kAll, [](auto& s) -> auto& { return s.reservedShorts[3]; });
+      kAll, [](auto& s) -> auto& { return s.screenToneAndFlash[3]; });
   v.Value(
-      kAll, [](auto& s) -> auto& { return s.reservedShorts[4]; });
+      kAll, [](auto& s) -> auto& { return s.screenToneAndFlash[4]; });
   v.Value(
-      kAll, [](auto& s) -> auto& { return s.reservedShorts[5]; });
+      kAll, [](auto& s) -> auto& { return s.screenToneAndFlash[5]; });
   v.Value(
-      kAll, [](auto& s) -> auto& { return s.reservedShorts[6]; });
+      kAll, [](auto& s) -> auto& { return s.screenToneAndFlash[6]; });
   v.Value(
-      kAll, [](auto& s) -> auto& { return s.reservedShorts[7]; });
+      kAll, [](auto& s) -> auto& { return s.screenToneAndFlash[7]; });
   v.Value(
-      kAll, [](auto& s) -> auto& { return s.reservedShorts[8]; });
+      kAll, [](auto& s) -> auto& { return s.screenToneAndFlash[8]; });
   v.Value(
-      kAll, [](auto& s) -> auto& { return s.reservedShorts[9]; });
+      kAll, [](auto& s) -> auto& { return s.screenToneAndFlash[9]; });
   v.Value(
-      kAll, [](auto& s) -> auto& { return s.reservedShorts[10]; });
+      kAll, [](auto& s) -> auto& { return s.screenToneAndFlash[10]; });
   v.Value(
-      kAll, [](auto& s) -> auto& { return s.reservedShorts[11]; });
+      kAll, [](auto& s) -> auto& { return s.screenToneAndFlash[11]; });
   v.Value(
-      kAll, [](auto& s) -> auto& { return s.reservedShorts[12]; });
+      kAll, [](auto& s) -> auto& { return s.screenToneAndFlash[12]; });
   v.Value(
-      kAll, [](auto& s) -> auto& { return s.reservedShorts[13]; });
+      kAll, [](auto& s) -> auto& { return s.screenToneAndFlash[13]; });
   v.Value(
-      kAll, [](auto& s) -> auto& { return s.reservedShorts[14]; });
+      kAll, [](auto& s) -> auto& { return s.screenToneAndFlash[14]; });
   v.Value(
-      kAll, [](auto& s) -> auto& { return s.reservedShorts[15]; });
+      kAll, [](auto& s) -> auto& { return s.screenToneAndFlash[15]; });
   v.Value(
       kAll, [](auto& s) -> auto& { return s.fontSize; });
   v.Value(

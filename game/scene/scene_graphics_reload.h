@@ -1,12 +1,12 @@
 #pragma once
 // The map scene's images that a graphics reload loads again.
 //
-// So far each only notes its call in the layer's call record (with its
-// arguments); the images come with the map scene's drawing.
+// Each notes its call in the layer's call record (with its arguments).
 
 #include <cstdint>
 
-// Loads the message-window and choice-window images again.
+// Loads the message-window and choice-window images again; the windows stay
+// as they are.
 void ReloadWindowImages();
 // Re-creates the two off-screen work images from the map view's size and the zoom.
 void ReloadWorkScreens();

@@ -27,6 +27,7 @@
 #include "tools/sample_game/sample_art.h"
 #include "tools/sample_game/sample_game_data.h"
 #include "tools/sample_game/sample_maps.h"
+#include "tools/sample_game/sample_party.h"
 #include "tools/sample_game/sample_sound.h"
 
 namespace {
@@ -156,8 +157,8 @@ TEST_F(SampleGameReadingTest, TheTileSetAndTheFieldReadBack) {
 }
 
 // The pictures decode through libpng at the sizes the player cuts them by:
-// the base tile image eight tiles wide, the hero's sheet three patterns by
-// four directions, the title picture the whole screen.
+// the base tile image eight tiles wide, the hero's and the companions'
+// sheets three patterns by four directions, the title picture the whole screen.
 TEST_F(SampleGameReadingTest, ThePicturesHaveTheSizesTheDataNeeds) {
   struct Case {
     const char* file;
@@ -169,6 +170,8 @@ TEST_F(SampleGameReadingTest, ThePicturesHaveTheSizesTheDataNeeds) {
        {Case{sample_game::kTileImageFile, sample_game::kTileSheetColumns * kTile,
              sample_game::kTileSheetRows * kTile},
         Case{sample_game::kHeroSheetFile, 3 * kTile, 4 * kTile},
+        Case{sample_game::kFirstCompanionSheetFile, 3 * kTile, 4 * kTile},
+        Case{sample_game::kSecondCompanionSheetFile, 3 * kTile, 4 * kTile},
         Case{sample_game::kTitlePictureFile, 640, 480},
         Case{sample_game::kCellarTileImageFile, sample_game::kCellarTileCount * kTile, kTile}}) {
     SCOPED_TRACE(picture.file);

@@ -21,6 +21,7 @@
 #include "game/shell/state/run_state.h"
 #include "game/shell/state/startup_globals.h"
 #include "tests/game/support/report_recorder.h"
+#include "tools/sample_game/sample_effects.h"
 #include "tools/sample_game/sample_game_data.h"
 
 namespace {
@@ -101,8 +102,8 @@ TEST_F(SampleMapsTest, WaterWallsAndTreesStopTheHero) {
 TEST_F(SampleMapsTest, TheTrapdoorLeadsIntoTheCellar) {
   LoadMap(sample_game::kMeadowMap);
   ASSERT_EQ(g_RunState.SceneState, 1);
-  // The trapdoor, then the two villagers.
-  ASSERT_EQ(g_CurrentMap.mapEvents.size(), 3u);
+  // The trapdoor, then the two villagers and the one who walks a square.
+  ASSERT_EQ(g_CurrentMap.mapEvents.size(), 4u);
   const MapEventData trapdoor = g_CurrentMap.mapData.events[0];
   EXPECT_EQ(trapdoor.pages[0].conditions.trigger, kTriggerHeroTouch);
   // The music fades out over a second, the event waits for it, then the
@@ -115,13 +116,23 @@ TEST_F(SampleMapsTest, TheTrapdoorLeadsIntoTheCellar) {
   EXPECT_EQ(fade.args[1], sample_game::SoundCommandWord(0, 0, 1));  // BGM, the entry from argument 3
   EXPECT_EQ(fade.args[2], 60);
   EXPECT_EQ(fade.args[3], -1);  // stop
-  EXPECT_EQ(commands[1].code(), CmdWait);
-  EXPECT_EQ(commands[1].args[1], 60);
-  const EventCommand transfer = commands[2];
+  // Then the screen effects of the way down: the transition settings, the
+  // tone and the fog, before the wait and the transfer.
+  const auto codeAt = [&](std::size_t i) { return commands[i].code(); };
+  ASSERT_GE(commands.size(), 6u);
+  EXPECT_EQ(codeAt(1), CmdTransitionSettings);
+  EXPECT_EQ(commands[1].args[1], sample_game::kDissolveTransition);
+  EXPECT_EQ(codeAt(2), CmdScreenTone);
+  EXPECT_EQ(codeAt(3), CmdVariableOperation);
+  EXPECT_EQ(commands[3].args[2], sample_game::kMistFog);
+  EXPECT_EQ(codeAt(4), CmdWait);
+  EXPECT_EQ(commands[4].args[1], 60);
+  const EventCommand transfer = commands[5];
   EXPECT_EQ(transfer.code(), CmdTransfer);
   ASSERT_GE(transfer.args.size(), 6u);
   EXPECT_EQ(transfer.args[1], -1);  // the hero
   EXPECT_EQ(transfer.args[4], sample_game::kCellarMap);
+  EXPECT_EQ(transfer.args[5] >> 4 & 0xF, 1);  // through the transition
   // An invisible event: the hero may step onto it.
   EXPECT_TRUE(CanBeSteppedOn(g_CurrentMap.mapEvents[0]));
 
@@ -136,7 +147,16 @@ TEST_F(SampleMapsTest, TheTrapdoorLeadsIntoTheCellar) {
   EXPECT_TRUE(IsPassable(x, y, 0, -1, 1));
   EXPECT_FALSE(CanMoveInDirection(g_Hero, 2, 2, 4));
   ASSERT_EQ(g_CurrentMap.mapEvents.size(), 1u);
-  EXPECT_EQ(g_CurrentMap.mapData.events[0].pages[0].commands[2].args[4], sample_game::kMeadowMap);
+  // The stairs: the fade, the four effects of the way up, the wait and the
+  // transfer back through the transition.
+  const CommandList& up = g_CurrentMap.mapData.events[0].pages[0].commands;
+  ASSERT_GE(up.size(), 7u);
+  EXPECT_EQ(up[2].code(), CmdScreenTone);
+  EXPECT_EQ(up[2].args[1] >> 24 & 1, 1);  // a flash
+  EXPECT_EQ(up[4].args[2], -1);           // the fog off
+  EXPECT_EQ(up[6].code(), CmdTransfer);
+  ASSERT_GE(up[6].args.size(), 6u);
+  EXPECT_EQ(up[6].args[4], sample_game::kMeadowMap);
   EXPECT_TRUE(ShownStartupMessages().empty());
 }
 

@@ -2,6 +2,7 @@
 
 #include "tools/sample_game/pixel_letters.h"
 #include "tools/sample_game/sample_game_data.h"
+#include "tools/sample_game/sample_trees.h"
 
 namespace sample_game {
 
@@ -116,13 +117,13 @@ void Chest(Canvas& tile) {
   tile.FillRect(14, 11, 4, 5, brass);
 }
 
-// One 32 x 32 cell of the hero, facing `row` (0 down, 1 left, 2 right, 3 up)
-// in walking pattern `pattern` (1 is standing).
-void HeroCell(Canvas& sheet, int cellX, int cellY, int row, int pattern) {
+// One 32 x 32 cell of a walker dressed in `outfit`, facing `row` (0 down,
+// 1 left, 2 right, 3 up) in walking pattern `pattern` (1 is standing).
+void WalkerCell(Canvas& sheet, const Outfit& outfit, int cellX, int cellY, int row, int pattern) {
   const Rgba skin{240, 200, 160};
-  const Rgba hair{110, 66, 34};
-  const Rgba tunic{54, 92, 160};
-  const Rgba trousers{70, 56, 46};
+  const Rgba hair = outfit.hair;
+  const Rgba tunic = outfit.tunic;
+  const Rgba trousers = outfit.trousers;
   const Rgba eye{30, 24, 24};
   const int stride = pattern == 0 ? -1 : pattern == 2 ? 1 : 0;
   const int x = cellX;
@@ -189,8 +190,8 @@ void DrawLanternOnHill(Canvas& picture, int x, int y) {
 
 Canvas DrawTileImage() {
   Canvas image(kTileSize * kTileSheetColumns, kTileSize * kTileSheetRows);
-  void (*const painters[kSampleTileCount])(Canvas&) = {Grass, Flowers, Path,    Water, Wall,
-                                                       Tree,  Bush,    Lantern, Chest};
+  void (*const painters[kSampleTileCount])(Canvas&) = {
+      Grass, Flowers, Path, Water, Wall, Tree, Bush, Lantern, Chest, DrawTreeCrown, DrawTreeTrunk};
   for (int tile = 0; tile < kSampleTileCount; ++tile) {
     Canvas cell(kTileSize, kTileSize);
     painters[tile](cell);
@@ -199,14 +200,16 @@ Canvas DrawTileImage() {
   return image;
 }
 
-Canvas DrawHeroSheet() {
+Canvas DrawWalkerSheet(const Outfit& outfit) {
   Canvas sheet(3 * kTileSize, 4 * kTileSize);
   for (int row = 0; row < 4; ++row) {
     for (int pattern = 0; pattern < 3; ++pattern)
-      HeroCell(sheet, pattern * kTileSize, row * kTileSize, row, pattern);
+      WalkerCell(sheet, outfit, pattern * kTileSize, row * kTileSize, row, pattern);
   }
   return sheet;
 }
+
+Canvas DrawHeroSheet() { return DrawWalkerSheet(Outfit{{110, 66, 34}, {54, 92, 160}, {70, 56, 46}}); }
 
 Canvas DrawTitlePicture() {
   constexpr int kWidth = 640;

@@ -10,7 +10,16 @@ namespace sample_game {
 
 inline constexpr int kTileSize = 32;
 
+// The colours that tell the walkers of the character sheets apart.
+struct Outfit {
+  Rgba hair;
+  Rgba tunic;
+  Rgba trousers;
+};
+
 Canvas DrawTileImage();
+// A sheet of a walker (the hero's figure) in `outfit`.
+Canvas DrawWalkerSheet(const Outfit& outfit);
 Canvas DrawHeroSheet();
 Canvas DrawTitlePicture();
 

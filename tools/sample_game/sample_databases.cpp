@@ -6,6 +6,7 @@
 // two lists of the outside game platform, left empty.
 
 #include "tools/sample_game/database_table.h"
+#include "tools/sample_game/sample_effects.h"
 #include "tools/sample_game/sample_game_data.h"
 #include "tools/sample_game/sample_maps.h"
 #include "tools/sample_game/sample_windows.h"
@@ -41,8 +42,9 @@ Database SampleSystemDatabase() {
       // music (or the BGS) as it is.
       .Row("Field", {std::string(kFieldMapFile), 1, -2, 0, -1, std::string(), std::string(), std::string()})
       .Row("Meadow", {std::string(kMeadowMapFile), 1, -2, 0, -1, std::string(), std::string(), std::string()})
-      .Row("Cellar",
-           {std::string(kCellarMapFile), -2, -2, 0, -1, std::string(), std::string(), std::string()})
+      // The sky shows through the cellar's grate.
+      .Row("Cellar", {std::string(kCellarMapFile), -2, -2, 0, kSkyPanorama, std::string(), std::string(),
+                      std::string()})
       .AppendTo(database);
   AppendSoundList(database, "BGM",
                   {{std::string(kTitleTuneFile), 100, 100, 0}, {std::string(kFieldTuneFile), 100, 100, 0}},
@@ -68,7 +70,10 @@ Database SampleSystemDatabase() {
       .Row("Choice frame", {std::string(kChoiceFrameFile), 1})
       .Row("Choice cursor", {std::string(kChoiceCursorFile), 1})
       .AppendTo(database);
-  AppendFileList(database, "Transitions", "None");
+  DatabaseTable("Transitions", {Text("File")})
+      .Row("None", {std::string()})
+      .Row("Dissolve", {std::string(kDissolveRuleFile)})
+      .AppendTo(database);
   DatabaseTable colours("Text colours", {Number("Red"), Number("Green"), Number("Blue")});
   const std::int32_t rgb[13][3] = {{255, 255, 255}, {255, 96, 96},   {96, 160, 255},  {255, 224, 96},
                                    {128, 255, 128}, {255, 160, 255}, {160, 255, 255}, {160, 160, 160},
@@ -79,6 +84,10 @@ Database SampleSystemDatabase() {
   colours.AppendTo(database);
   DatabaseTable("Panoramas and fogs", {Text("File"), Number("Speed X"), Number("Speed Y"), Number("Divisor")})
       .Row("None", {std::string(), 0, 0, 0})
+      // The sky drifts slowly left and follows a quarter of the map's scroll;
+      // the mist drifts right and down and follows it whole.
+      .Row("Sky", {std::string(kSkyPanoramaFile), -2, 0, 4})
+      .Row("Mist", {std::string(kMistFogFile), 6, 2, 1})
       .AppendTo(database);
   // Types 14 to 23: one data per variable of each set.
   std::vector<std::string> normal(100);

@@ -7,6 +7,7 @@
 #include "tests/support/gamedata/event_commands.h"
 #include "tools/sample_game/sample_game_data.h"
 #include "tools/sample_game/sample_sign.h"
+#include "tools/sample_game/sample_trees.h"
 
 namespace sample_game {
 
@@ -100,6 +101,7 @@ TileSet SampleTileSet() {
   for (std::int32_t tile : {kTileWater, kTileWall, kTileTree, kTileLantern})
     tileSet.tileSettings[kAutoTileCount + tile] = kBlocked;
   tileSet.tileSettings[kAutoTileCount + kTileBush] = kBush;
+  SetTallTreeSettings(tileSet);
   return tileSet;
 }
 

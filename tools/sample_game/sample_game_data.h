@@ -57,8 +57,12 @@ enum SampleTile : std::int32_t {
   kTileBush = 6,
   kTileLantern = 7,
   kTileChest = 8,
+  // A tall tree: its crown (drawn over characters, walked under) on the
+  // row above its trunk.
+  kTileTreeCrown = 9,
+  kTileTreeTrunk = 10,
 };
-inline constexpr std::int32_t kSampleTileCount = 9;
+inline constexpr std::int32_t kSampleTileCount = 11;
 // The tile image is eight tiles wide, as every tile image is, with as many
 // rows as the tiles need; the cells after the last tile stay empty.
 inline constexpr std::int32_t kTileSheetColumns = 8;

@@ -1,5 +1,7 @@
 #include "tools/sample_game/sample_game_files.h"
 
+#include "tools/sample_game/sample_effects.h"
+
 #include "game/data/common_events/common_event_file.h"
 #include "game/data/database/database_file.h"
 #include "game/data/map/tile_set_file.h"
@@ -13,6 +15,8 @@
 #include "tools/sample_game/sample_game_data.h"
 #include "tools/sample_game/sample_maps.h"
 #include "tools/sample_game/sample_midi_tune.h"
+#include "tools/sample_game/sample_party.h"
+#include "tools/sample_game/sample_pictures.h"
 #include "tools/sample_game/sample_sign.h"
 #include "tools/sample_game/sample_windows.h"
 #include "tools/sample_game/sound_encoding.h"
@@ -77,7 +81,10 @@ std::vector<GameFile> SampleGameFiles() {
   files.push_back(
       {InData(kTitleTuneFile), EncodeOggVorbis(SynthesiseTitleTune(), 0.1f, LoopComments(TitleTuneLoop()))});
   for (GameFile& file : SignFiles(kDataFolder)) files.push_back(std::move(file));
+  for (GameFile& file : CompanionFiles(kDataFolder)) files.push_back(std::move(file));
   for (GameFile& file : WindowFiles(kDataFolder)) files.push_back(std::move(file));
+  for (GameFile& file : EffectFiles(kDataFolder)) files.push_back(std::move(file));
+  for (GameFile& file : PictureFiles(kDataFolder)) files.push_back(std::move(file));
   files.push_back({InData(kFieldTuneFile), ComposeFieldTune()});
   files.push_back({InData(kStepSoundFile), EncodeWave(SynthesiseStepSound())});
   files.push_back({InData(kChestSoundFile), EncodeWave(SynthesiseChestSound())});

@@ -3,7 +3,10 @@
 #include "game/interpreter/command_codes.h"
 #include "tests/support/gamedata/event_commands.h"
 #include "tools/sample_game/sample_art.h"
+#include "tools/sample_game/sample_effects.h"
 #include "tools/sample_game/sample_game_data.h"
+#include "tools/sample_game/sample_trees.h"
+#include "tools/sample_game/sample_route_villager.h"
 #include "tools/sample_game/sample_villagers.h"
 
 namespace sample_game {
@@ -33,7 +36,7 @@ constexpr std::int32_t kLeavingFadeFrames = 60;
 // An invisible event that moves the hero to (x, y) of `map` when the hero
 // steps onto it, fading the music out.
 MapEventData TransferEvent(std::int32_t id, const char* name, std::int32_t x, std::int32_t y,
-                           std::int32_t map, std::int32_t toX, std::int32_t toY) {
+                           std::int32_t map, std::int32_t toX, std::int32_t toY, CommandList effects) {
   MapEventData event(id);
   event.name = name;
   event.x = x;
@@ -44,10 +47,13 @@ MapEventData TransferEvent(std::int32_t id, const char* name, std::int32_t x, st
   // event waits for the fade to end: arriving on a map sets its music's
   // volume at once, which would cut a running fade short.
   constexpr std::int32_t kStopBgmByArgument = SoundCommandWord(0, 0, 1);
-  // Target -1 the hero, the position in tiles, no transition.
-  page.commands = {Command({CmdSound, kStopBgmByArgument, kLeavingFadeFrames, -1}, 0),
-                   Command({CmdWait, kLeavingFadeFrames}, 0), Command({CmdTransfer, -1, toX, toY, map, 0}, 0),
-                   Command({CmdEndOfList}, 0)};
+  // The screen effects of the way, then the transfer: target -1 the hero,
+  // the position in tiles, through the transition set by the effects.
+  page.commands = {Command({CmdSound, kStopBgmByArgument, kLeavingFadeFrames, -1}, 0)};
+  for (EventCommand& command : effects) page.commands.push_back(std::move(command));
+  page.commands.push_back(Command({CmdWait, kLeavingFadeFrames}, 0));
+  page.commands.push_back(Command({CmdTransfer, -1, toX, toY, map, kTransferWithTransition}, 0));
+  page.commands.push_back(Command({CmdEndOfList}, 0));
   page.commandCount = static_cast<std::int32_t>(page.commands.size());
   event.pages = {page};
   event.pageCount = 1;
@@ -143,8 +149,11 @@ MapData SampleMeadowMap() {
     for (std::int32_t y = 4; y <= 10; y += 3) over.at(x + (y % 2), y) = kTileTree;
   }
   FillRect(over, 18, 6, 5, 3, kTileBush);
-  map.events = {TransferEvent(0, "Trapdoor", kTrapdoorX, kTrapdoorY, kCellarMap, kStairsX, kStairsY + 1),
-                TalkingVillager(1), AskingVillager(2)};
+  // Tall trees west of the start: the path's walkers pass under their crowns.
+  PlantTallTrees(over, kStartX - 5, kStartX - 3, kStartY);
+  map.events = {TransferEvent(0, "Trapdoor", kTrapdoorX, kTrapdoorY, kCellarMap, kStairsX, kStairsY + 1,
+                              GoingDownEffects()),
+                TalkingVillager(1), AskingVillager(2), RouteVillager(3)};
   Finish(map);
   return map;
 }
@@ -160,7 +169,9 @@ MapData SampleCellarMap() {
   ground.at(14, 8) = kCellarFloor;
   for (std::int32_t x : {2, 3, 16, 17}) ground.at(x, 3) = kCellarBarrel;
   ground.at(3, 12) = kCellarBarrel;
-  map.events = {TransferEvent(0, "Stairs", kStairsX, kStairsY, kMeadowMap, kTrapdoorX, kTrapdoorY - 1)};
+  OpenSkyGrate(map);
+  map.events = {TransferEvent(0, "Stairs", kStairsX, kStairsY, kMeadowMap, kTrapdoorX, kTrapdoorY - 1,
+                              GoingUpEffects())};
   Finish(map);
   return map;
 }

@@ -1,13 +1,15 @@
-// The sample game's common events: the title screen. It starts by itself
-// while normal variable 0 is 0, plays the title tune, shows the title
-// picture and offers "Start" and "Quit". "Start" fades the picture out,
-// changes the music to the field tune (the title tune fading out as the
-// field tune fades in) and sets the variable, so the hero stands on the
-// field; "Quit" ends the game.
+// The sample game's common events: the title screen, then the companions
+// joining (sample_party.h). The title starts by itself while normal
+// variable 0 is 0, plays the title tune, shows the title picture and offers
+// "Start" and "Quit". "Start" fades the picture out, changes the music to
+// the field tune (the title tune fading out as the field tune fades in) and
+// sets the variable, so the hero stands on the field; "Quit" ends the game.
 
 #include "game/interpreter/command_codes.h"
 #include "tests/support/gamedata/event_commands.h"
 #include "tools/sample_game/sample_game_data.h"
+#include "tools/sample_game/sample_party.h"
+#include "tools/sample_game/sample_pictures.h"
 
 namespace sample_game {
 
@@ -37,13 +39,21 @@ constexpr std::int32_t kQuitCase = 3;
 constexpr std::int32_t kAssignConstants = 0x0C;
 
 CommandList TitleCommands() {
-  return {
+  CommandList commands = {
       Command({CmdSound, kPlayTitleTune, 0}, 0),
       Command(
           {CmdPicture, kShowPictureFile, kTitlePicture, 0, 1, 1, 1, 255, 0, 0, 100, 0, 0, kUnchangedColour},
           0, {kTitlePictureFile}),
       Command({CmdChoices, kTwoChoicesNoCancel}, 0, {"Start", "Quit"}),
       Command({CmdCaseLabel, kStartCase}, 0),
+  };
+  // The banner over the choice comes before it; the field's pictures come
+  // with "Start".
+  const CommandList banner = TitleBannerCommands(0);
+  commands.insert(commands.end() - 2, banner.begin(), banner.end());
+  const CommandList field = FieldPictureCommands(1);
+  commands.insert(commands.end(), field.begin(), field.end());
+  const CommandList rest = {
       Command({CmdPicture, kErasePicture, kTitlePicture, 20}, 1),
       Command({CmdSound, kPlayFieldTune, kMusicChangeFrames}, 1),
       Command({CmdVariableOperation, kTitleDoneVariable, 1, 0, kAssignConstants}, 1),
@@ -52,6 +62,8 @@ CommandList TitleCommands() {
       Command({CmdBranchEnd}, 0),
       Command({CmdEndOfList}, 0),
   };
+  commands.insert(commands.end(), rest.begin(), rest.end());
+  return commands;
 }
 
 }  // namespace
@@ -64,7 +76,8 @@ CommonEventList SampleCommonEvents() {
   title.startConditionVariable = kTitleDoneVariable;
   title.startConditionValue = 0;
   title.commands = TitleCommands();
-  return CommonEventList{title};
+  // After the title, so the companions join once "Start" was chosen.
+  return CommonEventList{title, CompanionsJoin(1)};
 }
 
 }  // namespace sample_game

@@ -7,6 +7,7 @@
 #include "game/data/variables/variable_store.h"
 #include "game/interpreter/window_owners.h"
 #include "game/messages/message_lookup.h"
+#include "game/pictures/graphic_cache.h"
 #include "game/pictures/text/text_renderer.h"
 #include "game/pictures/windows/window_images.h"
 #include "game/shell/errors/error_report.h"
@@ -342,7 +343,7 @@ void LoadChoiceWindowImages(ChoiceWindow& window) {
   const WindowImageSetting frame = ReadWindowImageSetting(kChoiceFrameImage);
   const WindowImageSetting cursor = ReadWindowImageSetting(kChoiceCursorImage);
   window.cursorFrames = cursor.cells;
-  const std::int32_t frameImage = LoadDividedWindowImage(frame.name, 3, 3, &window.frameCells);
+  const std::int32_t frameImage = LoadDividedGraphic(frame.name, 3, 3, &window.frameCells, false);
   window.frameLoaded = frameImage != -1 ? 1 : 0;
   window.frameCellWidth = 0;
   window.frameCellHeight = 0;
@@ -353,7 +354,8 @@ void LoadChoiceWindowImages(ChoiceWindow& window) {
     window.frameCellWidth = width / 3;
     window.frameCellHeight = height / 3;
   }
-  window.cursorImage = LoadDividedWindowImage(cursor.name, 3, 3 * window.cursorFrames, &window.cursorCells);
+  window.cursorImage =
+      LoadDividedGraphic(cursor.name, 3, 3 * window.cursorFrames, &window.cursorCells, false);
   window.cursorLoaded = window.cursorImage != -1 ? 1 : 0;
   window.cursorCellWidth = 0;
   window.cursorCellHeight = 0;

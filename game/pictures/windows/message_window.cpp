@@ -4,6 +4,7 @@
 
 #include "game/data/variables/variable_store.h"
 #include "game/interpreter/window_owners.h"
+#include "game/pictures/graphic_cache.h"
 #include "game/pictures/text/text_renderer.h"
 #include "game/pictures/windows/window_images.h"
 #include "game/shell/files/game_ini.h"
@@ -197,7 +198,7 @@ void LoadMessageWindowImage(MessageWindow& window) {
   window.openDelay = 0;
   const WindowImageSetting setting = ReadWindowImageSetting(kMessageIndicatorImage);
   window.indicatorCells = setting.cells;
-  window.indicatorImage = LoadDividedWindowImage(setting.name, 1, 1, nullptr);
+  window.indicatorImage = LoadDividedGraphic(setting.name, 1, 1, nullptr, false);
   window.indicatorLoaded = window.indicatorImage != -1 ? 1 : 0;
   MarkMessageWindowReady(window);
   int width = 0;

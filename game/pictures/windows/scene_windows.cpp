@@ -22,13 +22,13 @@ void CloseSceneWindows(SceneWindows& windows) {
   CloseChoiceWindow(windows.choice);
 }
 
+void LoadSceneWindowImages() {
+  if (g_ChoiceWindowPtr != nullptr) LoadChoiceWindowImages(*g_ChoiceWindowPtr);
+  if (g_MessageWindowPtr != nullptr) LoadMessageWindowImage(*g_MessageWindowPtr);
+}
+
 void ReloadSceneWindowImages() {
-  if (g_ChoiceWindowPtr != nullptr) {
-    CloseChoiceWindow(*g_ChoiceWindowPtr);
-    LoadChoiceWindowImages(*g_ChoiceWindowPtr);
-  }
-  if (g_MessageWindowPtr != nullptr) {
-    CloseMessageWindow(*g_MessageWindowPtr);
-    LoadMessageWindowImage(*g_MessageWindowPtr);
-  }
+  if (g_ChoiceWindowPtr != nullptr) CloseChoiceWindow(*g_ChoiceWindowPtr);
+  if (g_MessageWindowPtr != nullptr) CloseMessageWindow(*g_MessageWindowPtr);
+  LoadSceneWindowImages();
 }

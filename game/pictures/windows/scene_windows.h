@@ -25,6 +25,9 @@ void UpdateSceneWindows(SceneWindows& windows);
 void DrawSceneWindows(SceneWindows& windows);
 // Both closed, as when the scene ends or the game restarts.
 void CloseSceneWindows(SceneWindows& windows);
-// The window images loaded again, both windows closed first (the graphics
-// reloads and the title restart).
+// The window images of the published windows loaded again from their
+// files, the windows left as they are: a choice on screen keeps waiting for
+// its answer (the graphics reloads).
+void LoadSceneWindowImages();
+// The same with both windows closed first (the title restart).
 void ReloadSceneWindowImages();

@@ -3,10 +3,6 @@
 #include <algorithm>
 
 #include "game/data/database/database.h"
-#include "game/shell/state/startup_globals.h"
-#include "library/graphics/RzGraphicsGraph.h"
-#include "library/graphics/graph/RzGraphCreate.h"
-#include "library/graphics/graph/RzGraphLoad.h"
 
 namespace {
 
@@ -27,23 +23,4 @@ WindowImageSetting ReadWindowImageSetting(std::int32_t data) {
   if (HasItem(data, 1, kDbNumericItemKind))
     setting.cells = std::max(1, g_SystemDatabase.DbGetInt(kWindowImageType, data, 1));
   return setting;
-}
-
-std::int32_t LoadDividedWindowImage(const std::string& name, std::int32_t columns, std::int32_t rows,
-                                    std::vector<std::int32_t>* cells) {
-  if (name.empty()) return -1;
-  const std::int32_t whole = RuZiv::Graphics_Graph_LoadFileOptA((g_DataRoot + name).c_str(), 0, 0, 0);
-  if (whole < 0) return -1;
-  if (cells == nullptr) return whole;
-  int width = 0;
-  int height = 0;
-  RuZiv::Graphics_Graph_QuerySize(whole, &width, &height);
-  const std::int32_t cellWidth = width / columns;
-  const std::int32_t cellHeight = height / rows;
-  cells->push_back(whole);
-  for (std::int32_t row = 0; row < rows; ++row)
-    for (std::int32_t column = 0; column < columns; ++column)
-      cells->push_back(
-          RuZiv::Graphics_Graph_Derive(column * cellWidth, row * cellHeight, cellWidth, cellHeight, whole));
-  return whole;
 }

@@ -2,11 +2,11 @@
 // The window images of the game: the system database's window-image type
 // names, per window, an image file and a count of animation cells. The
 // message window's waiting indicator, the choice window's frame and its
-// highlight are cut from them.
+// highlight are cut from them (LoadDividedGraphic of the graphics cache
+// loads them; their windows own the graphs).
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 // The system-database type of the window images and its entries.
 inline constexpr std::int32_t kWindowImageType = 10;
@@ -23,10 +23,3 @@ struct WindowImageSetting {
 
 // Entry `data` of the window-image type: its first text and second number.
 WindowImageSetting ReadWindowImageSetting(std::int32_t data);
-
-// Loads `name` and, when `cells` is given, cuts it into `columns` x `rows`
-// cells: `cells` gets the whole image first, then the cells in reading
-// order. The whole image's graph, or -1 (and no cells) when it could not be
-// loaded.
-std::int32_t LoadDividedWindowImage(const std::string& name, std::int32_t columns, std::int32_t rows,
-                                    std::vector<std::int32_t>* cells);

@@ -1,7 +1,10 @@
 #include "game/scene/drawing/map_renderer.h"
 
+#include "game/pictures/picture_drawing.h"
 #include "game/scene/current_map.h"
+#include "game/scene/effects/screen_tone.h"
 #include "game/scene/hero.h"
+#include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
 #include "library/graphics/RzGraphicsDrawState.h"
 #include "library/graphics/screen/RzGraphicsFlip.h"
@@ -9,6 +12,11 @@
 MapRenderer g_MapRenderer;
 
 namespace {
+
+// The two picture layers of the map: under the tiles (after the panorama)
+// and over the lower tiles, under the characters.
+constexpr std::int32_t kUnderMapPictures = -2;
+constexpr std::int32_t kBetweenTilesPictures = -1;
 
 // Sprites are made for a character when the renderer is rebuilt; the
 // character arrays keep their size until then.
@@ -49,6 +57,9 @@ void RebuildSprites() {
     RefreshCharacterGraphic(renderer.events.back(), event, true);
   }
   renderer.tileSet = MakeTileSetGraphics();
+  // A running panorama or fog scroll starts again from offset 0.
+  renderer.panorama = InitScrollingLayer(ScrollingLayerKind::kPanorama);
+  renderer.fog = InitScrollingLayer(ScrollingLayerKind::kFog);
   renderer.drawOrder = ConstructDrawOrderList();
 }
 
@@ -67,22 +78,39 @@ void SetMapViewOrigin(std::int32_t x, std::int32_t y) {
   g_MapRenderer.tileSet.viewOriginY = y;
 }
 
+void ScrollPanoramaAndFog() {
+  ScrollLayer(g_MapRenderer.panorama, ScrollingLayerKind::kPanorama);
+  ScrollLayer(g_MapRenderer.fog, ScrollingLayerKind::kFog);
+}
+
 void DrawMap() {
   // Beyond the edges of a map that does not loop nothing is drawn.
   RuZiv::Graphics_Screen_Clear(nullptr);
   MapRenderer& renderer = g_MapRenderer;
   TileSetGraphics& tiles = renderer.tileSet;
+  ApplyScreenTone(g_SystemState, kToneTint);
+  DrawScrollingLayer(renderer.panorama, ScrollingLayerKind::kPanorama);
+  DrawPicturesInRange(kUnderMapPictures);
+  ApplyScreenTone(g_SystemState, kToneTint);
   if (g_SystemState.mapDrawValue == 1) RuZiv::Graphics_DrawState_SetFilter(1);
   DrawTileLayers(tiles, 0, 0);
+  RuZiv::Graphics_DrawState_SetFilter(g_DataSmoothing);
+  DrawPicturesInRange(kBetweenTilesPictures);
   RuZiv::Graphics_DrawState_SetFilter(0);
   if (g_SystemState.mapDrawValue == 1) RuZiv::Graphics_DrawState_SetFilter(1);
+  ApplyScreenTone(g_SystemState, kToneTint);
   BuildDrawOrder(renderer.drawOrder);
+  // The characters draw under the tone's tint; each takes it afresh, as a
+  // character's own effects change it.
+  ToneTint tint;
+  ApplyScreenTone(g_SystemState, kToneTint, &tint);
   for (;;) {
-    RuZiv::Graphics_DrawState_SetTint(255, 255, 255);
+    RuZiv::Graphics_DrawState_SetTint(tint.red, tint.green, tint.blue);
     const std::int32_t item = NextDrawOrderItem(renderer.drawOrder, tiles.viewOriginY);
     if (item == kDrawOrderEnd) break;
     DrawItem(item);
   }
   DrawTileLayers(tiles, 2, 0);
   RuZiv::Graphics_DrawState_SetFilter(0);
+  DrawScrollingLayer(renderer.fog, ScrollingLayerKind::kFog);
 }

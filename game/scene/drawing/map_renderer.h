@@ -10,11 +10,14 @@
 #include "game/scene/drawing/character_sprite.h"
 #include "game/scene/drawing/draw_order.h"
 #include "game/scene/drawing/tile_set_graphics.h"
+#include "game/scene/effects/scrolling_layer.h"
 
 struct MapRenderer {
   CharacterSprite hero;
   std::vector<CharacterSprite> party;
   TileSetGraphics tileSet;
+  ScrollingLayerState panorama;
+  ScrollingLayerState fog;
   // One per map event, in the current map's event order.
   std::vector<CharacterSprite> events;
   DrawOrderList drawOrder;
@@ -32,6 +35,9 @@ void LoadTileSetImages();
 void RefreshEventGraphics();
 // The view origin (pixels) the next drawing starts from.
 void SetMapViewOrigin(std::int32_t x, std::int32_t y);
-// One frame of the map: the lower tiles, the characters row by row between
-// the rows of upper tiles, then the tiles above everything.
+// The panorama and the fog scroll by one frame.
+void ScrollPanoramaAndFog();
+// One frame of the map: the panorama, the lower tiles, the characters row
+// by row between the rows of upper tiles, the tiles above everything and
+// the fog, all under the screen tone's tint.
 void DrawMap();

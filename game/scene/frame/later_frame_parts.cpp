@@ -1,6 +1,11 @@
 #include "game/scene/frame/later_frame_parts.h"
 
 #include "game/pictures/windows/scene_windows.h"
+#include "game/scene/drawing/map_renderer.h"
+#include "game/scene/effects/screen_tone.h"
+#include "game/scene/effects/screen_transition.h"
+#include "game/shell/state/run_state.h"
+#include "game/shell/state/system_state.h"
 #include "game/sound/sound_calls.h"
 #include "game/sound/sound_manager.h"
 
@@ -26,19 +31,14 @@ void DrawChoiceWindow() {
   if (g_ChoiceWindowPtr != nullptr) DrawChoiceWindow(*g_ChoiceWindowPtr);
 }
 
-void UpdatePictures() {}
-void DrawPicturesInRange(std::int32_t) {}
-
 void UpdateTransitionAndCursor() {}
-void UpdateScreenToneAndFlash() {}
-void ScrollPanoramaAndFog() {}
-void ApplyScreenTone(std::int32_t) {}
-void DrawFrozenScreen() {}
-void DrawScreenFlash() {}
-void DrawTransition() {}
+void UpdateScreenToneAndFlash() { UpdateScreenToneAndFlash(g_SystemState); }
+void ApplyScreenTone(std::int32_t mode) { ApplyScreenTone(g_SystemState, static_cast<ScreenToneMode>(mode)); }
+void DrawScreenFlash() { DrawScreenFlash(g_SystemState); }
+void DrawTransition() { DrawTransition(g_RunState); }
 void DrawMovies() {}
-bool ScreenIsHeld() { return false; }
-bool TransitionIsTwoPhase() { return false; }
+bool ScreenIsHeld() { return g_RunState.screenHeld != 0; }
+bool TransitionIsTwoPhase() { return g_RunState.captureRequested != 0; }
 
 void UpdateSounds() { g_SoundManager.UpdateSounds(); }
 // Through the sound calls' table, which holds the MIDI bridge's stop.
@@ -49,8 +49,3 @@ void RestartSystemSounds() {}
 
 void ReloadCommonEventsForRestart() {}
 void ReloadTileLayersAfterLoad() {}
-
-void UpdatePartyFollowers() {}
-void GatherPartyOnHero() {}
-void TriggerEventsByTouchAt(std::int32_t, std::int32_t) {}
-void TriggerHeroEvents(bool) {}

@@ -73,8 +73,9 @@ struct RunState {
   // The transition settings' hold flag: a running transition holds the
   // interpreters and the hero.
   std::uint8_t transitionHold = 0;
-  // Set by a transfer that captures the screen first; while a transition
-  // runs with it set, the interpreters wait.
+  // The transition has two phases (a transfer of transition kind 2): the
+  // second run follows the first and only the transition is drawn
+  // meanwhile; while a transition runs with it set, the interpreters wait.
   std::uint8_t captureRequested = 0;
   // The destination of the pending transfer: map, x and y in half tiles,
   // and the direction the transfer command writes.
@@ -185,6 +186,13 @@ struct RunState {
   std::uint8_t tileSettingsChanged = 0;
   // A text kept for the game's own use (string 51).
   std::string gameOwnText;
+
+  // ---- Screen transitions (their graphs are kept by the transition code).
+  // The screen was captured for a transition that has not started: frames
+  // are updated but not drawn.
+  std::uint8_t screenHeld = 0;
+  // 1: the transition fades plainly, without a transition graphic.
+  std::uint8_t transitionPlainFade = 1;
 
   // ---- What the message and choice commands hand the two windows, beside
   // messageText, choiceText, windowFlags[0] (a message or choice window is

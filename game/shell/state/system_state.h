@@ -51,7 +51,12 @@ struct SystemState {
   std::array<std::int32_t, 3> choiceSounds{-1, -1, -1};
   // The cursor position of the next choice window; its layout resets it.
   std::int32_t nextChoiceCursor = 0;
-  std::array<std::int16_t, 16> reservedShorts{0, 0, 0, 0, 0, 0, 0, 0, 0, -1, -1, 0, 0, 0, -1, -1};
+  // The screen tone and flash, in the order save data keeps them (named by
+  // ScreenToneField): the tone's current, target and start red, green and
+  // blue (-255 to 255), its remaining frames (-1 when no change runs) and
+  // total frames; the flash colour (each component + 255), its remaining
+  // and total frames.
+  std::array<std::int16_t, 16> screenToneAndFlash{0, 0, 0, 0, 0, 0, 0, 0, 0, -1, -1, 0, 0, 0, -1, -1};
   // 0-2; the Game.ini FrameSkip setting at construction.
   std::int32_t frameSkipLevel = 0;
   // The default font size of texts (screen-dependent).

@@ -37,7 +37,7 @@ SystemState AnySystemState(Random& random) {
   s.currentBgm = AnyInt(random) % 40;
   s.currentBgs = AnyInt(random) % 40;
   s.messageWindowX = AnyInt(random);
-  for (std::int16_t& v : s.reservedShorts) v = static_cast<std::int16_t>(random());
+  for (std::int16_t& v : s.screenToneAndFlash) v = static_cast<std::int16_t>(random());
   s.fogOpacity = AnyInt(random);
   s.heroShadowNumber = static_cast<std::int16_t>(random());
   s.choiceWindowFlag = static_cast<std::uint8_t>(random());

@@ -64,8 +64,8 @@ SystemState Sample() {
   s.choiceWindowY = value();
   s.choiceSounds = {value(), value(), value()};
   s.nextChoiceCursor = value();
-  for (std::size_t i = 0; i < s.reservedShorts.size(); ++i)
-    s.reservedShorts[i] = static_cast<std::int16_t>(-50 - i);
+  for (std::size_t i = 0; i < s.screenToneAndFlash.size(); ++i)
+    s.screenToneAndFlash[i] = static_cast<std::int16_t>(-50 - i);
   s.fontSize = value();
   s.panoramaImage = value();
   s.panoramaScrollX = value();
@@ -140,7 +140,7 @@ Bytes Reference(const SystemState& s, std::int16_t version, std::int32_t bgm, st
   b.I32(s.gameOwnValue).I32(s.messageWindowX).I32(s.messageWindowY).I32(s.choiceWindowX).I32(s.choiceWindowY);
   for (std::int32_t v : s.choiceSounds) b.I32(v);
   b.I32(s.nextChoiceCursor);
-  for (std::int16_t v : s.reservedShorts) b.I16(v);
+  for (std::int16_t v : s.screenToneAndFlash) b.I16(v);
   b.I32(s.fontSize).I32(s.panoramaImage).I32(s.panoramaScrollX).I32(s.panoramaScrollY);
   b.I32(s.fogImage).I32(s.fogScrollX).I32(s.fogScrollY).I32(s.fogBlendMode).I32(s.fogOpacity);
   b.U8(s.moveDuringEvents).I16(s.heroShadowNumber).I32(s.keyRepeatDelay).I32(s.keyRepeatInterval);

@@ -8,8 +8,7 @@
 
 #include <vector>
 
-#include "game/shell/files/game_ini.h"
-#include "tests/game/scene/drawing/tile_drawing_world.h"
+#include "tests/game/scene/drawing/character_sprite_fixture.h"
 
 namespace drawing_test {
 namespace {
@@ -72,37 +71,6 @@ TEST(CharacterEffect, FlashAndColourEffectLevels) {
   EXPECT_EQ(effect.red, 63);  // trunc(50 x 500 / 1000 x 2.55)
   EXPECT_EQ(effect.green, 0);
 }
-
-// Pixel (px, py) of the cell in column c and row r of the test sheet.
-std::uint32_t SheetColour(std::int32_t c, std::int32_t r, std::int32_t px, std::int32_t py) {
-  return static_cast<std::uint32_t>(0x800000 | (r * 3 + c) << 12 | (py * 16 + px));
-}
-
-class CharacterSpriteTest : public TileDrawingTest {
- protected:
-  CharacterSpriteTest() : savedIni_(g_GameIni) {
-    std::vector<std::uint32_t> pixels(48 * 64);
-    for (std::int32_t y = 0; y < 64; ++y) {
-      for (std::int32_t x = 0; x < 48; ++x) pixels[y * 48 + x] = SheetColour(x / 16, y / 16, x % 16, y % 16);
-    }
-    WritePixels("CharaChip/Walker.png", 48, 64, pixels);
-    world.UseMap(20, 15);
-    character.ChooseCharacterGraphicMode("CharaChip/Walker.png");
-    character.x = 8;
-    character.y = 6;
-    character.drawnX = character.x * kTile * 2;
-    character.drawnY = character.y * kTile * 2;
-    character.direction = 4;
-    character.pattern = 2;
-    character.eightDirectionGraphic = 0;
-  }
-  ~CharacterSpriteTest() override { g_GameIni = savedIni_; }
-
-  MapCharacter character;
-
- private:
-  GameIniSettings savedIni_;
-};
 
 TEST_F(CharacterSpriteTest, AnOpaqueSpriteShowsItsCellAtTheAnchor) {
   CharacterSprite sprite;

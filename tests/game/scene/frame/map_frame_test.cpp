@@ -12,6 +12,7 @@
 #include "game/interpreter/event_interpreter.h"
 #include "game/save/game_state.h"
 #include "game/scene/current_map.h"
+#include "game/scene/effects/screen_tone.h"
 #include "game/scene/hero.h"
 #include "game/scene/map_character.h"
 #include "game/scene/map_scene.h"
@@ -228,6 +229,25 @@ TEST_F(MapFrameTest, TheEventGraphicsAreRefreshedUntilAFrameIsDrawn) {
   const std::vector<std::string> trace = Trace();
   EXPECT_EQ(std::count(trace.begin(), trace.end(), "RefreshEventGraphics"), 3);
   EXPECT_EQ(std::count(trace.begin(), trace.end(), "Draw"), 1);
+}
+
+// A captured transition screen waits for its transition: the frames go on
+// updating (the tone and flash among them) but draw nothing until it starts.
+TEST_F(MapFrameTest, AHeldTransitionScreenIsNotDrawnOver) {
+  const SystemState savedSystem = g_SystemState;
+  g_RunState.screenHeld = 1;
+  StartScreenFlash(g_SystemState, 0, 0, 0, 5);
+  MakeFrameDue();
+  UpdateMapFrame(scene_);
+  UpdateMapFrame(scene_);
+  const std::vector<std::string> held = Trace();
+  EXPECT_EQ(std::count(held.begin(), held.end(), "Draw"), 0);
+  EXPECT_EQ(g_SystemState.screenToneAndFlash[kFlashRemaining], 4);
+  g_RunState.screenHeld = 0;
+  UpdateMapFrame(scene_);
+  const std::vector<std::string> started = Trace();
+  EXPECT_EQ(std::count(started.begin(), started.end(), "Draw"), 1);
+  g_SystemState = savedSystem;
 }
 
 // The frame's sound step is the sound manager's update: a BGM whose fade

@@ -198,9 +198,9 @@ TEST_F(StateTest, ASystemStateStartsWithItsDefaults) {
   EXPECT_EQ(state.fontThickness, 5);
   EXPECT_EQ(state.stepScales, (std::array<std::int32_t, 2>{100, 100}));
   EXPECT_EQ(state.reservedFlags2, (std::array<std::uint8_t, 2>{1, 1}));
-  EXPECT_EQ(state.reservedShorts[9], -1);
-  EXPECT_EQ(state.reservedShorts[15], -1);
-  EXPECT_EQ(state.reservedShorts[11], 0);
+  EXPECT_EQ(state.screenToneAndFlash[9], -1);
+  EXPECT_EQ(state.screenToneAndFlash[15], -1);
+  EXPECT_EQ(state.screenToneAndFlash[11], 0);
 }
 
 struct FrameSkipCase {

@@ -1,0 +1,264 @@
+#include "game/pictures/picture_drawing.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "game/pictures/picture_geometry.h"
+#include "game/pictures/text/text_renderer.h"
+#include "game/shell/errors/error_report.h"
+#include "game/shell/state/startup_globals.h"
+#include "library/graphics/RzGraphicsDrawState.h"
+#include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/draw/RzGraphDraw.h"
+#include "library/graphics/prim/RzGraphicsPrimitives.h"
+#include "library/image/formats/RzColorFormat.h"
+
+namespace {
+
+constexpr std::int32_t kLowestMapLayerNumber = -99999;
+constexpr std::int32_t kFirstOverWindowsNumber = 100000;
+constexpr int kBlendInverse = 10;
+constexpr int kBlendMultiplyAlpha = 11;
+constexpr std::array<int, 5> kBlendModes = {RuZiv::kBlendAlpha, RuZiv::kBlendAdd, RuZiv::kBlendSubtract,
+                                            kBlendMultiplyAlpha, kBlendInverse};
+
+enum ShapeKind : std::int32_t {
+  kSquare = 0,
+  kLine = 1,
+  kCircle = 2,
+  kTriangle = 3,
+  kHorizontalGradient = 4,
+  kVerticalGradient = 5
+};
+
+std::uint32_t White() { return RuZiv::ColorFormat_ScreenColor(255, 255, 255); }
+
+void DrawTriangle(std::int32_t direction, int x1, int y1, int x2, int y2, int fill) {
+  const int mx = (x1 + x2) / 2;
+  const int my = (y1 + y2) / 2;
+  switch (direction) {
+    case 1:
+      RuZiv::Graphics_Prim_Triangle(x1, y1, x2, y1, mx, y2, White(), fill);
+      break;
+    case 2:
+      RuZiv::Graphics_Prim_Triangle(x2, y1, x2, y2, x1, my, White(), fill);
+      break;
+    case 3:
+      RuZiv::Graphics_Prim_Triangle(x1, y1, x1, y2, x2, my, White(), fill);
+      break;
+    case 4:
+      RuZiv::Graphics_Prim_Triangle(x1, y2, x2, y2, mx, y1, White(), fill);
+      break;
+    default:
+      break;
+  }
+}
+
+// One digit per channel, times 29, at most 255.
+std::array<int, 3> GradientColour(std::int32_t digits) {
+  std::array<int, 3> colour{};
+  for (int c = 0; c < 3; ++c) {
+    int divisor = 1;
+    for (int i = c; i < 2; ++i) divisor *= 10;
+    colour[static_cast<std::size_t>(c)] = std::min(255, (digits / divisor % 10) * 29);
+  }
+  return colour;
+}
+
+// Strips of the screen zoom's width (or height), each in the colour of its
+// place between the two ends, and a last box in the end colour.
+void DrawGradient(const PictureRecord& p, int x1, int y1, int x2, int y2) {
+  const std::int32_t parameter = std::abs(p.shapeParameter);
+  const std::array<int, 3> start = GradientColour(parameter / 1000 % 1000);
+  const std::array<int, 3> end = GradientColour(parameter % 1000);
+  const bool across = p.shapeKind == kHorizontalGradient;
+  const int z = std::max(g_ScreenZoom, 1);
+  const int steps = std::abs(across ? x2 - x1 : y2 - y1) / z;
+  for (int i = 0; i < steps; ++i) {
+    std::array<int, 3> c{};
+    for (std::size_t k = 0; k < 3; ++k) c[k] = start[k] - (start[k] - end[k]) * i / steps;
+    const std::uint32_t colour = RuZiv::ColorFormat_ScreenColor(c[0], c[1], c[2]);
+    if (across) {
+      RuZiv::Graphics_Prim_Box(x1 + i * z, y1, x1 + (i + 1) * z, y2, colour, 1);
+    } else {
+      RuZiv::Graphics_Prim_Box(x1, y1 + i * z, x2, y1 + (i + 1) * z, colour, 1);
+    }
+  }
+  const std::uint32_t last = RuZiv::ColorFormat_ScreenColor(end[0], end[1], end[2]);
+  if (across) {
+    RuZiv::Graphics_Prim_Box(x1 + steps * z, y1, x2, y2, last, 1);
+  } else {
+    RuZiv::Graphics_Prim_Box(x1, y1 + steps * z, x2, y2, last, 1);
+  }
+}
+
+// The repeat pattern is shifted so that the cells sit centred on the area.
+int TileShift(int full, int cell) {
+  if (cell <= 0) return 0;
+  return ((full - cell) % (2 * cell)) / 2;
+}
+
+void DrawWindowImage(const PictureRecord& p, const PictureGeometry& g, int l, int t, int r, int b) {
+  const std::vector<std::int32_t>& cells = p.cellHandles[0];
+  if (cells.size() < 9) return;
+  const int z = g_ScreenZoom;
+  const int cw = p.cellWidth * z;
+  const int ch = p.cellHeight * z;
+  const auto cell = [&](std::size_t i) { return cells[i]; };
+  RuZiv::Graphics_Graph_DrawStretchedF(l, t, l + cw, t + ch, cell(0), 1);
+  RuZiv::Graphics_Graph_DrawStretchedF(r - cw, t, r, t + ch, cell(2), 1);
+  RuZiv::Graphics_Graph_DrawStretchedF(l, b - ch, l + cw, b, cell(6), 1);
+  RuZiv::Graphics_Graph_DrawStretchedF(r - cw, b - ch, r, b, cell(8), 1);
+  struct Area {
+    std::size_t cell;
+    int x1, y1, x2, y2;
+    bool vertical;
+    bool centre;
+  };
+  const Area areas[] = {
+      {3, l, t + ch, l + cw, b - ch, true, false},      {5, r - cw, t + ch, r, b - ch, true, false},
+      {1, l + cw, t, r - cw, t + ch, false, false},     {7, l + cw, b - ch, r - cw, b, false, false},
+      {4, l + cw, t + ch, r - cw, b - ch, false, true},
+  };
+  for (const Area& a : areas) {
+    if (!p.tileEdges) {
+      RuZiv::Graphics_Graph_DrawStretchedF(a.x1, a.y1, a.x2, a.y2, cell(a.cell), 1);
+      continue;
+    }
+    const int offsetX = a.vertical && !a.centre ? 0 : TileShift(r - l, cw);
+    const int offsetY = a.vertical || a.centre ? TileShift(b - t, ch) : 0;
+    RuZiv::Graphics_Graph_DrawTiled(a.x1, a.y1, a.x2, a.y2, offsetX, offsetY, z, a.centre ? g.angle : 0.0,
+                                    cell(a.cell), 1);
+  }
+}
+
+void DrawShape(const PictureRecord& p, int x1, int y1, int x2, int y2) {
+  switch (p.shapeKind) {
+    case kSquare:
+      RuZiv::Graphics_Prim_Box(x1, y1, x2, y2, White(), p.shapeFill);
+      break;
+    case kLine:
+      RuZiv::Graphics_Prim_Line(x1, y1, x2, y2, White(), p.shapeFill);
+      break;
+    case kCircle:
+      RuZiv::Graphics_Prim_Oval((x1 + x2) / 2, (y1 + y2) / 2, std::abs(x2 - x1) / 2, std::abs(y2 - y1) / 2,
+                                White(), p.shapeFill, 1);
+      break;
+    case kTriangle:
+      DrawTriangle(p.shapeParameter, x1, y1, x2, y2, p.shapeFill);
+      break;
+    case kHorizontalGradient:
+    case kVerticalGradient:
+      DrawGradient(p, x1, y1, x2, y2);
+      break;
+    default:
+      break;
+  }
+}
+
+void DrawByKind(PictureRecord& p, const PictureGeometry& g) {
+  const int z = g_ScreenZoom;
+  const int l = g.left * z;
+  const int t = g.top * z;
+  const int r = g.right * z;
+  const int b = g.bottom * z;
+  switch (g.form) {
+    case PictureShapeForm::kImage:
+      RuZiv::Graphics_Graph_DrawStretchedF(static_cast<float>(l), static_cast<float>(t),
+                                           static_cast<float>(r), static_cast<float>(b),
+                                           p.cellHandles[0][static_cast<std::size_t>(g.cell)], 1);
+      break;
+    case PictureShapeForm::kTurnedImage:
+      RuZiv::Graphics_Graph_DrawRotated(static_cast<float>(g.centreX * z), static_cast<float>(g.centreY * z),
+                                        g.scale * z, g.angle,
+                                        p.cellHandles[0][static_cast<std::size_t>(g.cell)], 1, 0, 0);
+      break;
+    case PictureShapeForm::kCorners: {
+      const auto x = [&](std::size_t i) { return static_cast<float>(g.corners[i][0] * z); };
+      const auto y = [&](std::size_t i) { return static_cast<float>(g.corners[i][1] * z); };
+      RuZiv::Graphics_Graph_DrawCorners(x(0), y(0), x(1), y(1), x(3), y(3), x(2), y(2),
+                                        p.cellHandles[0][static_cast<std::size_t>(g.cell)], 1);
+      break;
+    }
+    case PictureShapeForm::kText:
+      p.textBlock.originX = static_cast<float>(g.centreX);
+      p.textBlock.originY = static_cast<float>(g.centreY);
+      RenderText(p.textBlock, true, g.textZoomX, g.textZoomY, g.angle);
+      break;
+    case PictureShapeForm::kSized:
+      if (p.shapeKind >= 0) {
+        DrawShape(p, l, t, r, b);
+      } else {
+        DrawWindowImage(p, g, l, t, r, b);
+      }
+      break;
+  }
+}
+
+}  // namespace
+
+int PictureBlendMode(std::int32_t blendIndex) {
+  if (blendIndex >= 0 && static_cast<std::size_t>(blendIndex) < kBlendModes.size())
+    return kBlendModes[static_cast<std::size_t>(blendIndex)];
+  // The show command can store indices the table lacks; such a picture is
+  // drawn with the normal blend, and the first draw of each index says so.
+  static std::set<std::int32_t> reported;
+  if (reported.insert(blendIndex).second) {
+    ReportError("Picture blend " + std::to_string(blendIndex) + " does not exist",
+                "The picture is drawn with the normal blend", "");
+  }
+  return RuZiv::kBlendAlpha;
+}
+
+bool IsPictureInLayer(std::int32_t number, std::int32_t layer) {
+  switch (layer) {
+    case -2:
+      return number < kLowestMapLayerNumber;
+    case -1:
+      return number >= kLowestMapLayerNumber && number < 0;
+    case 0:
+      return number >= 0 && number < kFirstOverWindowsNumber;
+    case 1:
+      return number >= kFirstOverWindowsNumber;
+    default:
+      return false;
+  }
+}
+
+void DrawPicture(PictureRecord& p, bool draw) {
+  const PictureGeometry g = WorkOutPictureGeometry(p, draw);
+  if (!draw || !g.visible) return;
+  if (p.pixelFilter == 1) RuZiv::Graphics_DrawState_SetFilter(0);
+  const bool erasing = p.erasing && !p.erased;
+  RuZiv::Graphics_DrawState_SetBlend(PictureBlendMode(p.blendIndex), erasing ? g.fadeOpacity : g.opacity);
+  RuZiv::Graphics_DrawState_SetTint(255 + g.colourOffset[0] + g.tintOffset[0],
+                                    255 + g.colourOffset[1] + g.tintOffset[1],
+                                    255 + g.colourOffset[2] + g.tintOffset[2]);
+  DrawByKind(p, g);
+  bool secondPass = false;
+  for (std::size_t c = 0; c < 3; ++c) {
+    const std::int32_t most = std::max(p.colour[c], p.previousColour[c]);
+    const bool plainErase = erasing && !p.isSized && !p.freeTransform;
+    if (plainErase ? most > 0 : most + g.tintOffset[c] > 0) secondPass = true;
+  }
+  if (secondPass) {
+    RuZiv::Graphics_DrawState_SetTint(std::max(0, g.colourOffset[0] + g.tintOffset[0]),
+                                      std::max(0, g.colourOffset[1] + g.tintOffset[1]),
+                                      std::max(0, g.colourOffset[2] + g.tintOffset[2]));
+    RuZiv::Graphics_DrawState_SetBlend(RuZiv::kBlendAdd, g.opacity);
+    DrawByKind(p, g);
+  }
+  RuZiv::Graphics_DrawState_SetBlend(RuZiv::kBlendNone, 255);
+  RuZiv::Graphics_DrawState_SetTint(255, 255, 255);
+  if (p.pixelFilter == 1) RuZiv::Graphics_DrawState_SetFilter(g_DataSmoothing);
+}
+
+void DrawPicturesInRange(std::int32_t layer) {
+  for (PictureRecord& record : g_PictureList.records) {
+    if (IsPictureInLayer(record.number, layer)) DrawPicture(record, true);
+  }
+}

@@ -1,0 +1,95 @@
+// A picture list read from save data into the running game makes each
+// picture's content again (images through the cache, shapes, texts laid
+// out); read into a kept game state it makes none.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "game/data/files/data_buffer.h"
+#include "game/data/files/data_writer.h"
+#include "game/data/variables/save_version.h"
+#include "game/pictures/picture_drawing.h"
+#include "game/save/picture_list_save.h"
+#include "tests/game/pictures/picture_fixture.h"
+#include "tests/game/support/report_recorder.h"
+
+namespace {
+
+using picture_test::PictureTest;
+
+class PictureSaveReloadTest : public PictureTest {
+ protected:
+  PictureSaveReloadTest() : savedVersion_(g_SaveVersion) { g_SaveVersion = kSaveFormatVersion; }
+  ~PictureSaveReloadTest() override { g_SaveVersion = savedVersion_; }
+
+  static std::vector<std::uint8_t> Saved() {
+    PictureList list;
+    PictureRecord image = ConstructPictureRecord(1);
+    image.fileName = "a.png";
+    image.sizedWidth = 2;
+    image.sizedHeight = 1;
+    image.opacity = 255;
+    image.targetX = 30;
+    PictureRecord shape = ConstructPictureRecord(2);
+    shape.fileName = "<SQUARE>";
+    shape.isSized = true;
+    shape.sizedWidth = 50;
+    shape.sizedHeight = 20;
+    shape.shapeKind = 0;
+    PictureRecord text = ConstructPictureRecord(3);
+    text.isString = true;
+    text.textBlock.text = "AB";
+    PictureRecord missing = ConstructPictureRecord(4);
+    missing.fileName = "gone.png";
+    list.records = {image, shape, text, missing};
+    DataWriter save;
+    WritePictureList(list, save);
+    return save.bytes();
+  }
+
+  game_test_support::ReportRecorder reports_;
+
+ private:
+  std::int16_t savedVersion_;
+};
+
+TEST_F(PictureSaveReloadTest, ALiveLoadMakesEachPicturesContentAgain) {
+  WriteImage("a.png", 8, 4, [](int, int) { return 0x00FF00u; });
+  g_SystemState.defaultTextSpeed = 7;
+  DataBuffer buffer;
+  buffer.Assign(Saved());
+  ASSERT_TRUE(ReadPictureList(g_PictureList, buffer, true));
+  ASSERT_EQ(g_PictureList.records.size(), 4u);
+  const PictureRecord& image = g_PictureList.records[0];
+  EXPECT_FALSE(image.empty);
+  EXPECT_EQ(image.imageHandle, g_PictureImageCache.imageHandles[0]);
+  EXPECT_EQ(image.cellHandles[0].size(), 2u);
+  EXPECT_EQ(image.cellWidth, 4);
+  EXPECT_FALSE(g_PictureList.records[1].empty);  // a shape needs no file
+  EXPECT_EQ(g_PictureList.records[1].sizedWidth, 50);
+  const PictureRecord& text = g_PictureList.records[2];
+  EXPECT_FALSE(text.empty);
+  EXPECT_EQ(text.textBlock.typingSpeed, 7.0);
+  EXPECT_GT(text.cellWidth, 0);
+  EXPECT_GT(text.cellHeight, 0);
+  EXPECT_TRUE(g_PictureList.records[3].empty);  // reported, kept, not drawn
+  EXPECT_EQ(reports_.reports().size(), 1u);
+  EXPECT_EQ(g_PictureList.indexedCount, 4);
+  DrawPicturesInRange(0);
+  EXPECT_EQ(Pixel(31, 1), 0x00FF00u);
+}
+
+TEST_F(PictureSaveReloadTest, AKeptStateIsReadWithoutImages) {
+  WriteImage("a.png", 8, 4, [](int, int) { return 0x00FF00u; });
+  PictureList kept;
+  DataBuffer buffer;
+  buffer.Assign(Saved());
+  ASSERT_TRUE(ReadPictureList(kept, buffer));
+  for (const PictureRecord& p : kept.records) EXPECT_TRUE(p.empty);
+  EXPECT_EQ(g_PictureImageCache.EntryCount(), 0u);
+  EXPECT_TRUE(reports_.reports().empty());
+}
+
+}  // namespace
