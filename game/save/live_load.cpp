@@ -7,6 +7,7 @@
 #include "game/data/variables/save_version.h"
 #include "game/interpreter/precompile/common_event_precompiler.h"
 #include "game/pictures/graphic_cache.h"
+#include "game/pictures/picture_list.h"
 #include "game/pictures/picture_reload.h"
 #include "game/pictures/text/text_resources.h"
 #include "game/save/load_game.h"
@@ -46,8 +47,7 @@ void ResetRunningGameForLoad() {
   g_VariableStore = VariableStore(g_SystemDatabase, g_CommonEvents.size());
   g_VariableStore.systemState = &g_SystemState;
   g_Hero = Hero();
-  // The graphs the pictures showed went with every other graph above.
-  g_PictureList = PictureList();
+  ClearPictureList(g_PictureList, true);
   g_VariableDatabase = Database(DatabaseKind::Variable);
   if (g_TestPlay != 0) {
     ReloadCommonEventsForTestPlay();

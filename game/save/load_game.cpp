@@ -74,7 +74,7 @@ void ResetForLoad(GameState& state) {
   state.variables = VariableStore(g_SystemDatabase, g_CommonEvents.size());
   state.hero = Hero();
   state.system = SystemState();
-  state.pictures.records.clear();
+  ClearPictureList(state.pictures, false);
   state.variableDatabase = Database(DatabaseKind::Variable);
   state.system.snapshotValid = 0;
   state.LinkVariables();
@@ -85,13 +85,13 @@ bool ReadStateBlocks(const StateParts& parts, bool live, DataBuffer& save) {
                     ReadVariablesFromSave(parts.variables, live, save);
   if (!read) return false;
   parts.variables.systemState = &parts.system;
-  return ReadHeroFromSave(parts.hero, save) && ReadPictureList(parts.pictures, save) &&
+  return ReadHeroFromSave(parts.hero, save) && ReadPictureList(parts.pictures, save, live) &&
          ReadVariableDatabaseFromSave(parts.variableDatabase, save);
 }
 
 bool ReadGameState(GameState& state, DataBuffer& save) {
   ResetCurrentMap(state.map);
-  state.pictures.records.clear();
+  ClearPictureList(state.pictures, false);
   const StateParts parts{state.map,  state.system,   state.variables,
                          state.hero, state.pictures, state.variableDatabase};
   const bool read = ReadStateBlocks(parts, false, save) && ReadReplayBlock(state.replay, save);

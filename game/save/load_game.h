@@ -36,8 +36,8 @@ struct StateParts {
 
 // Reads the blocks of the state body before the replay block into `parts`,
 // in file order; the variable store is linked to the system state once both
-// are read. `live`: the parts are the running game's, and the map and the
-// random state are restored too. False at the first block that fails.
+// are read. `live`: the parts are the running game's, and the map, the
+// random state and the pictures' images are restored too. False at the first block that fails.
 bool ReadStateBlocks(const StateParts& parts, bool live, DataBuffer& save);
 
 // Resets `state` and reads the state body at the position of `save` into
