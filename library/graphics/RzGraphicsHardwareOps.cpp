@@ -55,7 +55,7 @@ int Graphics_Hardware_OnScreenSelect(int target) {
   return 0;
 }
 
-int Graphics_Hardware_UpdateMovieSurface(MovieContext* movie, GraphHandleData* graph) {
+int Graphics_Hardware_UpdateMovieSurface(MovieHandleData* movie, GraphHandleData* graph) {
   if (g_GraphicsHardware.activeApi != kGraphicsApiD3D9) return 0;
   return Graphics_D3D9_UpdateMovieSurface(movie, graph);
 }

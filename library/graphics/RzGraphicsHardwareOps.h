@@ -23,7 +23,7 @@ int Graphics_Hardware_SetTextureTransform(int on, const Matrix4F* matrix, int th
 // and the software path; Direct3D 9 switches its front-buffer mode.
 int Graphics_Hardware_OnScreenSelect(int target);
 // Direct3D 9 only.
-int Graphics_Hardware_UpdateMovieSurface(MovieContext* movie, GraphHandleData* graph);
+int Graphics_Hardware_UpdateMovieSurface(MovieHandleData* movie, GraphHandleData* graph);
 int Graphics_Hardware_ReleaseGraphCaches();
 int Graphics_Hardware_ApplyShadowMaps();
 // Direct3D 9 has no constant buffers: -1 there.

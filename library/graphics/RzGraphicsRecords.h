@@ -18,7 +18,7 @@ struct IndexedPolygonDraw;
 struct LightRecord;
 struct Matrix4;
 using Matrix4F = Matrix4;
-struct MovieContext;
+struct MovieHandleData;
 struct ShaderCreation;
 struct ShaderHandleEntry;
 struct ShadowMapEntry;

@@ -1,16 +1,17 @@
 #!/bin/bash
-# Plays the sample game as scenario.sh says, in a copy of its folder, with
-# no window system (SDL's dummy video and audio drivers; the graphics take
-# the software path), and leaves the captured frames in CAPTURE_FOLDER:
+# Plays the sample game as a scenario file (scenarios/*.sh) says, in a copy
+# of its folder, with no window system (SDL's dummy video and audio
+# drivers; the graphics take the software path), and leaves the captured
+# frames in CAPTURE_FOLDER:
 #
-#   run_sample_game.sh GAME SAMPLE_GAME CAPTURE_FOLDER
+#   run_sample_game.sh GAME SAMPLE_GAME CAPTURE_FOLDER SCENARIO_FILE
 #
 # Fails when the game does not end by itself after the last frame within
 # the time limit (it hangs), ends with an error, or a capture or the
 # recorded values are missing.
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/scenario.sh"
+# shellcheck disable=SC1090  # the scenario is an argument
+source "$4"
 game=$(realpath "$1")
 sample=$(realpath "$2")
 mkdir -p "$3"

@@ -66,7 +66,7 @@ int Graphics_D3D9_CheckReadable(int unused, GraphHandleData* graph);
 int Graphics_D3D9_SetTextureAddressTransform(int on, const Matrix4F* matrix, int third);
 // 1 when the new draw target is the front screen.
 int Graphics_D3D9_OnScreenSelect(int frontScreen);
-int Graphics_D3D9_UpdateMovieSurface(MovieContext* movie, GraphHandleData* graph);
+int Graphics_D3D9_UpdateMovieSurface(MovieHandleData* movie, GraphHandleData* graph);
 int Graphics_D3D9_ReleaseGraphCaches();
 int Graphics_D3D9_ApplyShadowMaps();
 

@@ -82,7 +82,7 @@ int Graphics_D3D9_FlushBatch(int) { return NotBuilt(__func__); }
 int Graphics_D3D9_CheckReadable(int, GraphHandleData*) { return NotBuilt(__func__); }
 int Graphics_D3D9_SetTextureAddressTransform(int, const Matrix4F*, int) { return NotBuilt(__func__); }
 int Graphics_D3D9_OnScreenSelect(int) { return NotBuilt(__func__); }
-int Graphics_D3D9_UpdateMovieSurface(MovieContext*, GraphHandleData*) { return NotBuilt(__func__); }
+int Graphics_D3D9_UpdateMovieSurface(MovieHandleData*, GraphHandleData*) { return NotBuilt(__func__); }
 int Graphics_D3D9_ReleaseGraphCaches() { return NotBuilt(__func__); }
 int Graphics_D3D9_ApplyShadowMaps() { return NotBuilt(__func__); }
 

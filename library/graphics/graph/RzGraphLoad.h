@@ -11,6 +11,7 @@
 
 #include "library/graphics/graph/RzGraphKeptSource.h"
 #include "library/graphics/graph/RzGraphLoadRequest.h"
+#include "library/graphics/graph/RzGraphMovie.h"
 #include "library/image/base/RzBaseImage.h"
 #include "library/movie/RzMovie.h"
 
@@ -57,8 +58,6 @@ int Graphics_Graph_LoadCore(GraphLoadRequest* request, int noWait);
 // when the movie does not open or the graph cannot be made.
 int Graphics_Graph_LoadJob(const GraphLoadRequest* request, ObjectHandle handle, const char16_t* name,
                            const void* fileImage, int fileImageSize, int ignoredOption, int movieOption, int noWait);
-// The movie's frame callback: brings a new frame into the graph.
-void Graphics_GraphMovie_UpdateFrame(MovieHandleData* movie, std::intptr_t graph);
 // Makes the handle (unless reloading) and runs the load now, or as a
 // loader job when async is set and noWait is not.
 ObjectHandle Graphics_Graph_LoadRequest(GraphLoadRequest* request, int async, int noWait);

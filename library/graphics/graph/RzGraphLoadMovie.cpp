@@ -20,28 +20,31 @@ namespace {
 // The layer's Theora frames are drawn into the graph on Direct3D 9; other
 // movies when a shader can unpack their frames.
 bool MovieGraphDrawable(const MovieHandleData& movie) {
-  if (movie.theora != 0 && g_GraphicsHardware.activeApi == kGraphicsApiD3D9) return true;
-  return movie.alphaInRightHalf == 0 && Graphics_Hardware_SupportedShaderModel() > 0 && movie.framesHaveAlpha == 0;
+  if (movie.IsTheora != 0 && g_GraphicsHardware.activeApi == kGraphicsApiD3D9) return true;
+  return movie.AlphaInRightHalf == 0 && Graphics_Hardware_SupportedShaderModel() > 0 &&
+         movie.AlphaFrameFormat == 0;
 }
 
 }  // namespace
 
 int Graphics_Graph_LoadJob(const GraphLoadRequest* request, ObjectHandle handle, const char16_t* name,
-                           const void* fileImage, int fileImageSize, int ignoredOption, int movieOption, int noWait) {
+                           const void* fileImage, int fileImageSize, int ignoredOption, int movieOption,
+                           int noWait) {
   int width = 0;
   int height = 0;
-  const int movie = Movie_Open(handle, request->movieOpenParams, name, fileImage, fileImageSize, &width, &height,
-                               movieOption, 0, noWait);
+  const int movie = Movie_Open(handle, &request->movieOpenOptions, name, fileImage, fileImageSize, &width,
+                               &height, movieOption, 0, noWait);
   if (movie < 0) {
     if (name != nullptr) Log_Printf(u"Image File Load Error : %s \n", name);
     return -1;
   }
   const MovieHandleData* record = Movie_GetHandleRecord(movie);
-  const MovieHandleData info = record != nullptr ? *record : MovieHandleData{};
+  MovieHandleData info{};
+  if (record != nullptr) info = *record;
   GraphCreateParams params = request->create;
   const int screenBits = Graphics_Screen_GetColorBits();
   params.colorBits = screenBits != 0 ? screenBits : 16;
-  params.alphaChannel = info.framesHaveAlpha != 0 ? 1 : 0;
+  params.alphaChannel = info.AlphaFrameFormat != 0 ? 1 : 0;
   params.channelCount = params.channelBits = params.alphaTest = params.cubeMap = 0;
   params.managed = params.mipLevels = params.option7 = 0;
   params.movieTexture = 1;
@@ -51,10 +54,10 @@ int Graphics_Graph_LoadJob(const GraphLoadRequest* request, ObjectHandle handle,
     params.drawableAlpha = params.drawableFloat = params.depthBuffer = 0;
     params.drawableMipLevels = params.drawableChannelCount = 0;
   }
-  const int halfAlpha = info.alphaInRightHalf != 0 ? 1 : 0;
+  const int halfAlpha = info.AlphaInRightHalf != 0 ? 1 : 0;
   const int alpha = halfAlpha != 0 || params.alphaChannel != 0 ? 1 : 0;
-  if (Graphics_Graph_CreateStore(&params, handle, halfAlpha != 0 ? width / 2 : width, height, ignoredOption, alpha, 0, 0,
-                                 0, -1, noWait) < 0) {
+  if (Graphics_Graph_CreateStore(&params, handle, halfAlpha != 0 ? width / 2 : width, height, ignoredOption,
+                                 alpha, 0, 0, 0, -1, noWait) < 0) {
     Log_Printf(u"Graph Handle Setup Error : %s", name != nullptr ? name : u"");
     Handle_DeleteAnyType(movie);
     return -1;
@@ -64,9 +67,5 @@ int Graphics_Graph_LoadJob(const GraphLoadRequest* request, ObjectHandle handle,
   Movie_SetFrameCallback(movie, &Graphics_GraphMovie_UpdateFrame, handle);
   return 0;
 }
-
-// Movies on graphs come with the movie subsystem: until then no frame
-// arrives.
-void Graphics_GraphMovie_UpdateFrame(MovieHandleData* /*movie*/, std::intptr_t /*graph*/) {}
 
 }  // namespace RuZiv

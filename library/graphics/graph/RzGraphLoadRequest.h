@@ -8,13 +8,14 @@
 #include "library/graphics/graph/RzGraphRecord.h"
 #include "library/image/base/RzBaseImage.h"
 #include "library/image/loading/RzImageLoad.h"
+#include "library/movie/RzMovie.h"
 #include "platform/gdi/types.h"
 
 namespace RuZiv {
 
 struct GraphLoadRequest {
   ImageLoadSettings imageLoad;
-  std::int32_t movieOpenParams[3];
+  MovieOpenOptions movieOpenOptions;
   GraphCreateParams create;
   // 0 = key out the transparent colour on transfer.
   std::int32_t noKeying;

@@ -80,6 +80,7 @@ int Graphics_GraphLoadRequest_Init(GraphLoadRequest* request) {
   request->bleedEdges = s.bleedEdges;
   request->keyFromTopLeft = s.keyFromTopLeft;
   request->noKeepSource = s.noKeepSource;
+  Movie_GetOpenOptions(&request->movieOpenOptions);
   return 0;
 }
 

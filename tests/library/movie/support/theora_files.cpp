@@ -154,4 +154,39 @@ std::vector<YuvPicture> ReferenceTheoraDecode(const std::vector<std::uint8_t>& f
   return pictures;
 }
 
+namespace {
+
+// The pages of an Ogg file, each as its bytes.
+std::vector<std::vector<std::uint8_t>> SplitPages(const std::vector<std::uint8_t>& file) {
+  std::vector<std::vector<std::uint8_t>> pages;
+  std::size_t at = 0;
+  while (at + 27 <= file.size()) {
+    const std::size_t segments = file[at + 26];
+    std::size_t length = 27 + segments;
+    for (std::size_t i = 0; i < segments && at + 27 + i < file.size(); ++i) length += file[at + 27 + i];
+    if (at + length > file.size()) break;
+    pages.emplace_back(file.begin() + static_cast<std::ptrdiff_t>(at),
+                       file.begin() + static_cast<std::ptrdiff_t>(at + length));
+    at += length;
+  }
+  return pages;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> MuxOggStreams(const std::vector<std::uint8_t>& movie,
+                                        const std::vector<std::uint8_t>& sound) {
+  const std::vector<std::vector<std::uint8_t>> moviePages = SplitPages(movie);
+  const std::vector<std::vector<std::uint8_t>> soundPages = SplitPages(sound);
+  std::vector<std::uint8_t> out;
+  const auto append = [&out](const std::vector<std::uint8_t>& page) {
+    out.insert(out.end(), page.begin(), page.end());
+  };
+  append(moviePages.front());
+  append(soundPages.front());
+  for (std::size_t i = 1; i < moviePages.size(); ++i) append(moviePages[i]);
+  for (std::size_t i = 1; i < soundPages.size(); ++i) append(soundPages[i]);
+  return out;
+}
+
 }  // namespace movie_test

@@ -25,6 +25,12 @@ struct TheoraFileOptions {
 // frame) encoded as 4:2:0 Theora in Ogg.
 std::vector<std::uint8_t> MakeTheoraFile(const TheoraFileOptions& options);
 
+// One Ogg file of both streams: the two first pages (the streams'
+// beginnings) ahead of the rest, as grouped Ogg streams must be; then the
+// movie's pages, then the sound's.
+std::vector<std::uint8_t> MuxOggStreams(const std::vector<std::uint8_t>& movie,
+                                        const std::vector<std::uint8_t>& sound);
+
 // One decoded picture, planes top-down and packed.
 struct YuvPicture {
   int width = 0;

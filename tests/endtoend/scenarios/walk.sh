@@ -1,7 +1,7 @@
-# What the end-to-end run plays on the sample game (sourced by the scripts
-# beside it). Frames count the game's flips from 1; keys are SDL scancode
-# names, each pressed before its frame and held for two frames (or as many
-# as a third field says).
+# The walk: what this end-to-end run plays on the sample game (sourced by
+# the scripts in the folder above). Frames count the game's flips from 1;
+# keys are SDL scancode names, each pressed before its frame and held for
+# two frames (or as many as a third field says).
 #
 # The game starts as a test play, so that F9 shows the variable list over
 # the game screen (a flip of its own, held until the decision key) and F8
@@ -19,6 +19,8 @@ FRAMES=200
 KEYS="7:Return,10:F9,12:Return,20:F8:6,30:Right:120,155:Down:40"
 CAPTURES="5,11,23,190"
 RECORDED="recorded-values.txt"
+# The walk must scroll the view both ways.
+SCROLLS_ALONG="scroll_x scroll_y"
 # Seconds the whole run may take before it counts as hung (the check of
 # the check itself sets a shorter one).
 TIME_LIMIT=${ENDTOEND_TIME_LIMIT:-120}
