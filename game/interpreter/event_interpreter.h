@@ -219,6 +219,11 @@ class EventInterpreter : public EventInterpreterState {
   void LogWatchedWrite(std::int32_t id, const std::string& valueText) const;
 };
 
+// A running transition holds the interpreters and the hero only with the
+// hold flag of the transition settings, or while a transfer captures the
+// screen.
+bool TransitionHoldsEvents();
+
 // Set after a load in the middle of a frame: every interpreter stops for the
 // rest of the frame. Cleared by the map scene each frame.
 extern std::uint8_t g_StopEventsThisFrame;

@@ -34,13 +34,11 @@ bool AnyRouteRunning() {
   return false;
 }
 
-// A running transition holds the interpreters only with the hold flag of the
-// transition settings, or while a transfer captures the screen.
+}  // namespace
+
 bool TransitionHoldsEvents() {
   return g_RunState.transitionRunning && (g_RunState.transitionHold || g_RunState.captureRequested);
 }
-
-}  // namespace
 
 void EventInterpreter::RunInterpreter() {
   if (g_StopEventsThisFrame) return;

@@ -4,14 +4,6 @@
 
 Hero g_Hero;
 
-namespace {
-
-// The trail holds this many steps for the followers, and one more while the
-// newest waits to be used.
-constexpr std::size_t kTrailLength = 100;
-
-}  // namespace
-
 Hero::Hero() : partyMembers(kPartySlotCount) {
   id = kHeroCharacterId;
   partyLeader = 1;
@@ -31,7 +23,13 @@ std::int32_t FollowerTrailIndex(std::int32_t spacing, std::int32_t member, std::
 }
 
 void RecordTrailStep(MapCharacter& leader, std::int32_t stepDirection) {
-  leader.trail.insert(leader.trail.begin(), stepDirection);
-  if (leader.trail.size() > kTrailLength + 1) leader.trail.resize(kTrailLength + 1);
+  // Only the hero leads a party; while its members copy its steps at once
+  // the trail stays as it is.
+  if (&leader == &g_Hero && g_Hero.followersCopyAtOnce != 0) {
+    g_Hero.lastCopiedStep = stepDirection;
+  } else {
+    leader.trail.insert(leader.trail.begin(), stepDirection);
+    if (leader.trail.size() > kTrailLength + 1) leader.trail.resize(kTrailLength + 1);
+  }
   leader.trailChanged = 1;
 }

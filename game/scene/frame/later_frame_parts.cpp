@@ -49,8 +49,3 @@ void RestartSystemSounds() {}
 
 void ReloadCommonEventsForRestart() {}
 void ReloadTileLayersAfterLoad() {}
-
-void UpdatePartyFollowers() {}
-void GatherPartyOnHero() {}
-void TriggerEventsByTouchAt(std::int32_t, std::int32_t) {}
-void TriggerHeroEvents(bool) {}

@@ -1,9 +1,8 @@
 #pragma once
 // What the map scene's frame calls of the windows, and of parts that are not
-// built yet: pictures, screen tone, flash and transitions, panorama and fog, sounds, movies, the
-// hero's event triggers and party, and the outside game platform. Each is a
-// least body here, in the place and order the frame calls it, until the
-// part itself replaces it; the sounds already call the sound manager.
+// built yet: pictures, screen tone, flash and transitions, panorama and fog, sounds, movies and
+// the outside game platform. Each is a least body here, in the place and order the frame calls
+// it, until the part itself replaces it; the sounds already call the sound manager.
 
 #include <cstdint>
 
@@ -48,9 +47,3 @@ void ReloadCommonEventsForRestart();
 // The tile layers read again from the map file after a load whose save
 // held none.
 void ReloadTileLayersAfterLoad();
-
-// The hero's party and event triggers.
-void UpdatePartyFollowers();
-void GatherPartyOnHero();
-void TriggerEventsByTouchAt(std::int32_t x, std::int32_t y);
-void TriggerHeroEvents(bool arrived);

@@ -8,6 +8,7 @@
 #include "game/scene/hero.h"
 #include "game/scene/map/map_scroll.h"
 #include "game/scene/map_scene.h"
+#include "game/scene/party/party_followers.h"
 #include "game/shell/state/run_state.h"
 
 namespace {
