@@ -235,6 +235,10 @@ struct MapCharacter {
   std::int32_t opacityShiftTotal = 0;
   // Sixtieths gathered toward the next change of the walking column.
   double animationTime = 0;
+  // The running route has stepped toward a character that does not exist
+  // and said so; its later such steps (a retry, the next lap of a repeating
+  // route) stay quiet. Cleared when another route takes over.
+  std::uint8_t routeTargetMissingReported = 0;
 
  private:
   void StepTowardTile();

@@ -101,8 +101,8 @@ TEST_F(SampleMapsTest, WaterWallsAndTreesStopTheHero) {
 TEST_F(SampleMapsTest, TheTrapdoorLeadsIntoTheCellar) {
   LoadMap(sample_game::kMeadowMap);
   ASSERT_EQ(g_RunState.SceneState, 1);
-  // The trapdoor, then the two villagers.
-  ASSERT_EQ(g_CurrentMap.mapEvents.size(), 3u);
+  // The trapdoor, then the two villagers and the one who walks a square.
+  ASSERT_EQ(g_CurrentMap.mapEvents.size(), 4u);
   const MapEventData trapdoor = g_CurrentMap.mapData.events[0];
   EXPECT_EQ(trapdoor.pages[0].conditions.trigger, kTriggerHeroTouch);
   // The music fades out over a second, the event waits for it, then the

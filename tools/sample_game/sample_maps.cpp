@@ -4,6 +4,7 @@
 #include "tests/support/gamedata/event_commands.h"
 #include "tools/sample_game/sample_art.h"
 #include "tools/sample_game/sample_game_data.h"
+#include "tools/sample_game/sample_route_villager.h"
 #include "tools/sample_game/sample_villagers.h"
 
 namespace sample_game {
@@ -144,7 +145,7 @@ MapData SampleMeadowMap() {
   }
   FillRect(over, 18, 6, 5, 3, kTileBush);
   map.events = {TransferEvent(0, "Trapdoor", kTrapdoorX, kTrapdoorY, kCellarMap, kStairsX, kStairsY + 1),
-                TalkingVillager(1), AskingVillager(2)};
+                TalkingVillager(1), AskingVillager(2), RouteVillager(3)};
   Finish(map);
   return map;
 }

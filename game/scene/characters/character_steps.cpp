@@ -7,32 +7,18 @@
 #include <cstdlib>
 
 #include "game/scene/characters/character_tables.h"
+#include "game/scene/characters/step_directions.h"
 #include "game/scene/map/passability.h"
 #include "game/scene/map_character.h"
 
 namespace {
 
-// The components of a direction, -1, 0 or +1 per axis.
-std::int32_t ColumnOf(std::int32_t direction) {
-  if (direction == 3 || direction == 6 || direction == 9) return 1;
-  if (direction == 1 || direction == 4 || direction == 7) return -1;
-  return 0;
-}
-
-std::int32_t RowOf(std::int32_t direction) {
-  if (direction == 1 || direction == 2 || direction == 3) return 1;
-  if (direction == 7 || direction == 8 || direction == 9) return -1;
-  return 0;
-}
-
-bool IsDiagonal(std::int32_t direction) { return ColumnOf(direction) != 0 && RowOf(direction) != 0; }
-
 // A diagonal on a graphic of four directions: the horizontal part when the
 // character already faces the other horizontal way (it turns round), else
 // the vertical part.
 std::int16_t FourDirectionFacing(std::int32_t diagonal, std::int16_t current) {
-  const std::int16_t horizontal = ColumnOf(diagonal) < 0 ? 4 : 6;
-  const std::int16_t vertical = RowOf(diagonal) > 0 ? 2 : 8;
+  const std::int16_t horizontal = DirectionColumn(diagonal) < 0 ? 4 : 6;
+  const std::int16_t vertical = DirectionRow(diagonal) > 0 ? 2 : 8;
   const std::int16_t opposite = horizontal == 4 ? 6 : 4;
   return current == opposite ? horizontal : vertical;
 }
@@ -41,7 +27,7 @@ std::int16_t FourDirectionFacing(std::int32_t diagonal, std::int16_t current) {
 
 void MapCharacter::Face(std::int16_t newDirection) {
   if (directionFixed != 0) return;
-  direction = IsDiagonal(newDirection) && eightDirectionGraphic == 0
+  direction = IsDiagonalDirection(newDirection) && eightDirectionGraphic == 0
                   ? FourDirectionFacing(newDirection, direction)
                   : newDirection;
   stepCounter = 0;
@@ -58,11 +44,12 @@ void MapCharacter::TakeStep(std::int32_t stepDirection, std::int32_t facing, std
 }
 
 bool MapCharacter::Step(std::int32_t stepDirection, bool turn) {
-  if (IsDiagonal(stepDirection)) return StepDiagonal(stepDirection, turn);
-  if (ColumnOf(stepDirection) == 0 && RowOf(stepDirection) == 0) return false;
+  if (IsDiagonalDirection(stepDirection)) return StepDiagonal(stepDirection, turn);
+  if (DirectionColumn(stepDirection) == 0 && DirectionRow(stepDirection) == 0) return false;
   if (turn) Face(static_cast<std::int16_t>(stepDirection));
   if (!CanMoveInDirection(*this, x, y, stepDirection)) return false;
-  TakeStep(stepDirection, stepDirection, ColumnOf(stepDirection) * stepSize, RowOf(stepDirection) * stepSize);
+  TakeStep(stepDirection, stepDirection, DirectionColumn(stepDirection) * stepSize,
+           DirectionRow(stepDirection) * stepSize);
   return true;
 }
 
@@ -72,8 +59,8 @@ bool MapCharacter::Step(std::int32_t stepDirection, bool turn) {
 // last step already was that, then the horizontal one, then the vertical one.
 bool MapCharacter::StepDiagonal(std::int32_t stepDirection, bool turn) {
   if (turn) Face(static_cast<std::int16_t>(stepDirection));
-  const std::int32_t dx = ColumnOf(stepDirection) * stepSize;
-  const std::int32_t dy = RowOf(stepDirection) * stepSize;
+  const std::int32_t dx = DirectionColumn(stepDirection) * stepSize;
+  const std::int32_t dy = DirectionRow(stepDirection) * stepSize;
   const std::int32_t vertical = dy > 0 ? 2 : 8;
   const std::int32_t horizontal = dx < 0 ? 4 : 6;
   const bool verticalOpen = CanMoveInDirection(*this, x, y, vertical);

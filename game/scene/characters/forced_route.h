@@ -1,9 +1,21 @@
 #pragma once
-// The step of a forced move route (given to a character by the move-route
-// event command) that the character's motion takes each frame.
+// The forced move route: a route given to a character by the move-route
+// event command. It runs every frame until it ends; meanwhile the route the
+// character had (a map event's page route) waits as its saved route and
+// comes back, at the command where it stopped, when the forced route ends.
+// The hero's own route runs through the same runner.
+
+#include "game/data/map/move_route.h"
 
 struct MapCharacter;
 
-// Runs the character's forced route for this frame. A least body until the
-// move routes are built: the route stays where it is.
+// Gives `character` the forced route `route` from its first command and
+// takes that command at once. The route the character was following is
+// parked, unless a route is parked already (a forced route replacing
+// another keeps the page route parked).
+void StartForcedMoveRoute(MapCharacter& character, MoveRoute route);
+
+// Advances the character's running route (forced, or the hero's own) as far
+// as this frame allows; called by the character's motion while a forced
+// route runs and by the hero's update.
 void RunForcedMoveRoute(MapCharacter& character);

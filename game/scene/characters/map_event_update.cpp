@@ -5,11 +5,12 @@
 #include <cstdint>
 
 #include "game/scene/current_map.h"
-#include "game/scene/events/autonomous_moves.h"
 #include "game/scene/events/event_triggers.h"
 #include "game/scene/events/map_event_pages.h"
 #include "game/scene/map_character.h"
 #include "game/scene/map_queries.h"
+#include "game/scene/routes/autonomous_movement.h"
+#include "game/scene/routes/route_runner.h"
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
 
