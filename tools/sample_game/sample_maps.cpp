@@ -145,7 +145,7 @@ MapData SampleMeadowMap() {
   }
   FillRect(over, 18, 6, 5, 3, kTileBush);
   map.events = {TransferEvent(0, "Trapdoor", kTrapdoorX, kTrapdoorY, kCellarMap, kStairsX, kStairsY + 1),
-                TalkingVillager(1), AskingVillager(2), RouteVillager(3)};
+                TalkingVillager(1), AskingVillager(2), RouteVillager(3), Chest(4)};
   Finish(map);
   return map;
 }
