@@ -13,6 +13,8 @@
 #include "game/data/variables/variables_save.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
+#include "game/save/character_state_save.h"
+#include "game/save/map_state_save.h"
 #include "game/save/picture_list_save.h"
 #include "game/save/save_fields.h"
 #include "game/save/save_file.h"

@@ -8,6 +8,8 @@
 #include "game/data/variables/variables_save.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
+#include "game/save/character_state_save.h"
+#include "game/save/map_state_save.h"
 #include "game/save/picture_list_save.h"
 #include "game/save/save_data.h"
 #include "game/save/save_fields.h"
@@ -44,7 +46,8 @@ void WriteSaveTitle(DataWriter& save) {
 }
 
 void WriteGameState(GameState& state, DataWriter& save) {
-  WriteMapToSave(state.map, save);
+  // A game may ask for its tile layers to be left out of saves.
+  WriteMapToSave(state.map, state.system.mapSaveValue == 0, save);
   WriteSystemState(state.system, save);
   WriteVariablesToSave(state.variables, save);
   WriteHeroToSave(state.hero, save);

@@ -1,9 +1,9 @@
 #pragma once
 // The blocks of the state body whose owners do not store anything yet: the
-// current map, the hero with the party, the variable database and the
-// replay record. They hold their place in the body's order, so that a save
-// file keeps its shape when they start to write fields; until then each
-// writes nothing and each reader reads nothing and reports success.
+// variable database and the replay record. They hold their place in the
+// body's order, so that a save file keeps its shape when they start to
+// write fields; until then each writes nothing and each reader reads
+// nothing and reports success.
 //
 // The variable database's reader exists already (ReadVariableDatabase in
 // variable_database_save.h); it waits for its writer, so that what a save
@@ -12,14 +12,8 @@
 #include "game/data/database/database.h"
 #include "game/data/files/data_buffer.h"
 #include "game/data/files/data_writer.h"
-#include "game/scene/current_map.h"
-#include "game/scene/hero.h"
 #include "game/shell/state/replay_record.h"
 
-void WriteMapToSave(const CurrentMap& map, DataWriter& save);
-bool ReadMapFromSave(CurrentMap& map, bool live, DataBuffer& save);
-void WriteHeroToSave(const Hero& hero, DataWriter& save);
-bool ReadHeroFromSave(Hero& hero, DataBuffer& save);
 void WriteVariableDatabaseToSave(Database& database, DataWriter& save);
 bool ReadVariableDatabaseFromSave(Database& database, DataBuffer& save);
 void WriteReplayBlock(const ReplayRecord& record, DataWriter& save);

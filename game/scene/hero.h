@@ -3,6 +3,7 @@
 // follow it.
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "game/scene/map_character.h"
@@ -17,6 +18,9 @@ struct Hero : MapCharacter {
 
   // The tile position changed during this frame's input.
   std::uint8_t stepped = 0;
+  // The party members repeat the hero's last step at once instead of
+  // walking the trail (set and cleared by the party-member command).
+  std::uint8_t followersCopyAtOnce = 0;
   // Party member n (1 to kPartySlotCount) is entry n - 1.
   std::vector<MapCharacter> partyMembers;
 };

@@ -1,6 +1,8 @@
 #include "game/scene/frame/later_frame_parts.h"
 
 #include "game/pictures/windows/scene_windows.h"
+#include "game/scene/current_map.h"
+#include "game/shell/state/run_state.h"
 #include "game/sound/sound_calls.h"
 #include "game/sound/sound_manager.h"
 
@@ -48,7 +50,12 @@ void FreeUnusedSounds(std::int32_t all) { g_SoundManager.FreeUnusedSounds(all !=
 void RestartSystemSounds() {}
 
 void ReloadCommonEventsForRestart() {}
-void ReloadTileLayersAfterLoad() {}
+void ReloadTileLayersAfterLoad() {
+  if (g_RunState.mapRestored == 0) return;
+  ReloadMapTileLayers(g_CurrentMap.mapId);
+  // Used up: a later load whose save holds its layers keeps them.
+  g_RunState.mapRestored = 0;
+}
 
 void UpdatePartyFollowers() {}
 void GatherPartyOnHero() {}
