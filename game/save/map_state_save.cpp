@@ -55,8 +55,10 @@ bool ReadSizeAndTileLayers(MapData& data, bool live, DataBuffer& save) {
   const bool noLayers = save.ReadInt32() == kNoTileLayers;
   if (save.damaged()) return false;
   const std::int64_t cells = static_cast<std::int64_t>(width) * height;
-  const bool fits = width >= 1 && height >= 1 &&
-                    (noLayers ? cells <= kMaxMapCells : kMapLayerCount * cells * 4 <= save.size() - layersAt);
+  // Divided rather than multiplied: the cells of two damaged sides can
+  // reach 2^62.
+  const std::int64_t cellsHeld = (save.size() - layersAt) / (kMapLayerCount * 4);
+  const bool fits = width >= 1 && height >= 1 && cells <= (noLayers ? kMaxMapCells : cellsHeld);
   if (!fits) {
     save.MarkDamaged();
     return false;

@@ -383,6 +383,7 @@ TEST_F(MapStateSaveTest, DamagedCountsAndLengthsAreRefused) {
       {"a negative height", true, kHeightAt, -3},
       {"layers larger than the data", true, kWidthAt, 100},
       {"a size whose cells overflow", true, kWidthAt, 0x10000},
+      {"a size whose layers' byte count overflows", true, kWidthAt, 0x7FFFFFFF},
       {"a size the short layer form may not stand for", false, kWidthAt, 4097},
       {"a negative name length", true, kBaseNameAt, -1},
       {"a negative passability count", true, kPassabilityAt, -1},
@@ -397,6 +398,8 @@ TEST_F(MapStateSaveTest, DamagedCountsAndLengthsAreRefused) {
     const std::size_t at = c.layers || c.at <= kHeightAt ? c.at : c.at - 8;
     if (c.at == kWidthAt && c.value == 0x10000) {
       bytes[kHeightAt + 2] = 1;  // height 0x10000 too
+    } else if (c.at == kWidthAt && c.value == 0x7FFFFFFF) {
+      bytes[kHeightAt + 3] = 0x7F;  // height 0x7F000001
     } else if (c.at == kWidthAt && c.value == 4097) {
       bytes[kHeightAt + 1] = 4;  // height 1025: 4,199,425 cells
     }
