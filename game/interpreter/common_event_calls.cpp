@@ -18,6 +18,8 @@
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
 #include "game/scene/current_map.h"
+#include "game/scene/events/event_triggers.h"
+#include "game/scene/events/map_event_pages.h"
 #include "game/shell/errors/error_report.h"
 #include "game/shell/errors/event_position.h"
 #include "game/shell/state/run_state.h"
@@ -117,19 +119,20 @@ void StartCommonEventChild(EventInterpreter& interpreter, const EventCommand& co
   interpreter.returnTarget = target;
 }
 
+// A map event's page runs in a child of depth 0 on a copy of its commands:
+// the active page for a negative page index, else that page of the event.
 void CallMapEventPage(EventInterpreter& interpreter, std::int32_t number, std::int32_t page) {
   if (number == -1) number = interpreter.mapEvent;
   MapEvent* event = g_CurrentMap.FindMapEventById(number);
-  // The live event keeps only its active page, so only that page can be
-  // called; a page index names a page the player does not hold.
-  if (event == nullptr || page >= 0) {
+  if (event == nullptr || page >= UsablePageCount(*event)) {
     ReportInTestPlay(
         FormatText(LookupMessage("存在しないマップEv%d,ページ%dを呼び出そうとしました"), number, page + 1));
     return;
   }
   interpreter.children.assign(1, EventInterpreter());
   EventInterpreter& child = interpreter.children.front();
-  child.ownList = event->commands;
+  child.ownList =
+      page < 0 ? event->commands : event->eventData.pages[static_cast<std::size_t>(page)].commands;
   if (child.ownList.empty()) child.ownList.emplace_back().args = {CmdEndOfList};
   child.StartInterpreter(&child.ownList, number, -1);
   child.caller = &interpreter;
@@ -224,8 +227,7 @@ CommandResult ExecReserveEvent(EventInterpreter& interpreter) {
     MapEvent* event = g_CurrentMap.FindMapEventById(number);
     if (event == nullptr) return CommandResult::Next;
     const std::int32_t page = interpreter.GetVarRelative(ArgAt(command, 2));
-    if (page < event->pageCount && !event->commands.empty() && event->eraseTotal == -1)
-      event->startRequest = 1;
+    if (page < event->pageCount) RequestEventStart(*event);
     return CommandResult::Next;
   }
   const auto last = static_cast<std::int32_t>(g_CommonEvents.size()) - 1;

@@ -4,6 +4,7 @@
 #include "game/interpreter/event_interpreter.h"
 #include "game/scene/character_facing.h"
 #include "game/scene/current_map.h"
+#include "game/scene/events/event_triggers.h"
 #include "game/shell/state/run_state.h"
 
 void EventInterpreter::StartNextEvent() {
@@ -16,7 +17,7 @@ void EventInterpreter::StartNextEvent() {
     // An automatic event keeps asking, and starts again after it ends for as
     // long as its page stays chosen.
     if (event.triggerKind != kAutomaticTrigger) {
-      event.startRequest = 0;
+      ClearEventStartRequest(event);
       FaceHeroForEvent(event);
     }
     ownList = event.commands;

@@ -73,6 +73,19 @@ bool ReadSaveCount(DataBuffer& save, std::int32_t elementBytes, std::int32_t mos
   return true;
 }
 
+void WriteSaveIntList(DataWriter& save, const std::vector<std::int32_t>& values) {
+  save.WriteInt32(static_cast<std::int32_t>(values.size()));
+  for (const std::int32_t value : values) save.WriteInt32(value);
+}
+
+bool ReadSaveIntList(DataBuffer& save, std::vector<std::int32_t>& values, std::int32_t most) {
+  std::int32_t count = 0;
+  if (!ReadSaveCount(save, 4, most, count)) return false;
+  values.resize(static_cast<std::size_t>(count));
+  for (std::int32_t& value : values) value = save.ReadInt32();
+  return true;
+}
+
 std::int32_t TruncatedToInt32(double value) {
   if (std::isnan(value)) return 0;
   constexpr double kLowest = std::numeric_limits<std::int32_t>::min();

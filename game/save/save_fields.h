@@ -18,8 +18,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/data/files/data_buffer.h"
 #include "game/data/files/data_writer.h"
@@ -48,6 +50,14 @@ bool ReadLongString(DataBuffer& save, std::string& text, std::size_t longestText
 // each. False, with the data marked damaged, for a negative count, one
 // above `most` or one the rest of the data cannot hold.
 bool ReadSaveCount(DataBuffer& save, std::int32_t elementBytes, std::int32_t most, std::int32_t& count);
+
+// A counted list of int32 values: the int32 count, then the values.
+void WriteSaveIntList(DataWriter& save, const std::vector<std::int32_t>& values);
+// Resizes `values` to the count read and fills it. False, with `values`
+// unchanged and the data marked damaged, for a count ReadSaveCount refuses
+// (at most `most`).
+bool ReadSaveIntList(DataBuffer& save, std::vector<std::int32_t>& values,
+                     std::int32_t most = std::numeric_limits<std::int32_t>::max());
 
 // `value` cut toward zero and held to the int32 range (NaN gives 0): how the
 // blocks store the doubles of their records.

@@ -8,12 +8,13 @@
 #include "game/data/variables/variables_save.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
+#include "game/save/character_state_save.h"
+#include "game/save/map_state_save.h"
 #include "game/save/picture_list_save.h"
 #include "game/save/replay_block.h"
 #include "game/save/save_data.h"
 #include "game/save/save_fields.h"
 #include "game/save/system_state_save.h"
-#include "game/save/unfilled_blocks.h"
 #include "game/save/variable_database_block.h"
 #include "game/shell/errors/error_report.h"
 #include "game/shell/errors/event_position.h"
@@ -46,7 +47,8 @@ void WriteSaveTitle(DataWriter& save) {
 }
 
 void WriteGameState(GameState& state, DataWriter& save) {
-  WriteMapToSave(state.map, save);
+  // A game may ask for its tile layers to be left out of saves.
+  WriteMapToSave(state.map, state.system.mapSaveValue == 0, save);
   WriteSystemState(state.system, save);
   WriteVariablesToSave(state.variables, save);
   WriteHeroToSave(state.hero, save);

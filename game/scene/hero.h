@@ -3,6 +3,7 @@
 // follow it.
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "game/scene/map_character.h"

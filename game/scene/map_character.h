@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "game/data/map/map_data.h"
 #include "game/data/map/move_route.h"
 #include "game/interpreter/event_command.h"
+#include "game/interpreter/event_interpreter.h"
 
 // MapCharacter::id of the hero; party member n (from 0) is kFirstPartyMemberId - n.
 inline constexpr std::int32_t kHeroCharacterId = -2;
@@ -291,11 +293,24 @@ struct MapEvent : MapCharacter {
   std::int32_t pageCount = 1;
   // The index of the active page; -1 when no page is active.
   std::int32_t activePage = -1;
+  // The map the event belongs to.
+  std::int32_t mapId = -1;
+  // One interpreter while the active page is parallel, else none. It runs
+  // its own copy of the page's commands, so that the event may move in the
+  // map's event list without leaving the interpreter a list elsewhere.
+  std::vector<EventInterpreter> interpreters;
+  // A copy of the active page (a default page without one).
+  EventPage activePageData;
+  // The stored event: every page, so that any of them can be chosen or
+  // called.
+  MapEventData eventData;
+  // The opacity the erase fade starts from.
+  std::int32_t eraseStartOpacity = 255;
 };
 
-// A map event's frame, called by the map's update in list order. So far its
-// motion only: the erase fade, the page's autonomous movement, the looping
-// wrap, the triggers and the parallel page come with the map events.
+// A map event's frame, called by the map's update in list order: the erase
+// fade, the motion, the page's autonomous movement, the wrap on a looping
+// map, the automatic and touch triggers, and the parallel page's step.
 void UpdateMapEvent(MapEvent& event);
 
 // When set, the map scene reloads every character's graphic in its next

@@ -11,6 +11,7 @@
 #include "game/data/database/database.h"
 #include "game/data/files/game_info.h"
 #include "game/data/map/tile_set_file.h"
+#include "game/data/variables/variable_store.h"
 #include "game/interpreter/command_codes.h"
 #include "game/scene/current_map.h"
 #include "game/scene/hero.h"
@@ -23,6 +24,7 @@
 #include "tests/game/support/report_recorder.h"
 #include "tools/sample_game/sample_effects.h"
 #include "tools/sample_game/sample_game_data.h"
+#include "tools/sample_game/sample_villagers.h"
 
 namespace {
 
@@ -99,11 +101,31 @@ TEST_F(SampleMapsTest, WaterWallsAndTreesStopTheHero) {
   EXPECT_FALSE(CanMoveInDirection(g_Hero, 2 * 38, 2 * 28, 2));
 }
 
+// The talking villager says something else once met; the chest opens at a
+// touch.
+TEST_F(SampleMapsTest, TheVillagersSecondPageHoldsOnceMetAndTheChestOpensAtATouch) {
+  LoadMap(sample_game::kMeadowMap);
+  ASSERT_EQ(g_RunState.SceneState, 1);
+  const MapEvent& villager = *g_CurrentMap.FindMapEventById(1);
+  const MapEvent& chest = *g_CurrentMap.FindMapEventById(4);
+  EXPECT_EQ(villager.activePage, 0);
+  EXPECT_EQ(villager.graphicFileName, sample_game::kHeroSheetFile);
+  EXPECT_EQ(chest.triggerKind, kTriggerHeroTouch);
+  EXPECT_EQ(chest.graphicNumber, sample_game::kTileChest);
+  const VariableStore savedStore = g_VariableStore;
+  g_VariableStore = VariableStore(g_SystemDatabase, sample_game::SampleCommonEvents().size());
+  g_VariableStore.SetVar(sample_game::kVillagerMetVariable, 1);
+  RefreshMapEvents();
+  EXPECT_EQ(villager.activePage, 1);
+  g_VariableStore = savedStore;
+}
+
 TEST_F(SampleMapsTest, TheTrapdoorLeadsIntoTheCellar) {
   LoadMap(sample_game::kMeadowMap);
   ASSERT_EQ(g_RunState.SceneState, 1);
-  // The trapdoor, then the two villagers and the one who walks a square.
-  ASSERT_EQ(g_CurrentMap.mapEvents.size(), 4u);
+  // The trapdoor, then the two villagers, the one who walks a square and
+  // the chest.
+  ASSERT_EQ(g_CurrentMap.mapEvents.size(), 5u);
   const MapEventData trapdoor = g_CurrentMap.mapData.events[0];
   EXPECT_EQ(trapdoor.pages[0].conditions.trigger, kTriggerHeroTouch);
   // The music fades out over a second, the event waits for it, then the

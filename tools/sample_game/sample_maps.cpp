@@ -153,7 +153,7 @@ MapData SampleMeadowMap() {
   PlantTallTrees(over, kStartX - 5, kStartX - 3, kStartY);
   map.events = {TransferEvent(0, "Trapdoor", kTrapdoorX, kTrapdoorY, kCellarMap, kStairsX, kStairsY + 1,
                               GoingDownEffects()),
-                TalkingVillager(1), AskingVillager(2), RouteVillager(3)};
+                TalkingVillager(1), AskingVillager(2), RouteVillager(3), Chest(4)};
   Finish(map);
   return map;
 }

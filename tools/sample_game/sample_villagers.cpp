@@ -30,11 +30,49 @@ MapEventData Villager(std::int32_t id, const char* name, std::int32_t x, std::in
 
 }  // namespace
 
+// The variable operation's option word: operands A and B are constants,
+// assignment "=" and calculation "+".
+constexpr std::int32_t kAssignConstants = 0x0C;
+// A page condition in use comparing with "=".
+constexpr std::uint8_t kConditionEqualInUse = (kConditionEqual << 4) | kConditionInUse;
+
+// The first talk tells of the well and the lantern and remembers it; from
+// then on the second page, which holds once the variable is 1, greets the
+// hero as one met before.
 MapEventData TalkingVillager(std::int32_t id) {
-  return Villager(
-      id, "Villager", kStartX - 1, kStartY - 2,
-      {Command({CmdMessage}, 0, {"Good morning! The well by the path\nnever runs dry."}),
-       Command({CmdMessage}, 0, {"They say the lantern on the hill\nwas lit by the first elder."})});
+  MapEventData event =
+      Villager(id, "Villager", kStartX - 1, kStartY - 2,
+               {Command({CmdMessage}, 0, {"Good morning! The well by the path\nnever runs dry."}),
+                Command({CmdMessage}, 0, {"They say the lantern on the hill\nwas lit by the first elder."}),
+                Command({CmdVariableOperation, kVillagerMetVariable, 1, 0, kAssignConstants}, 0)});
+  EventPage again = event.pages[0];
+  again.conditions.operators[0] = kConditionEqualInUse;
+  again.conditions.variableIds[0] = kVillagerMetVariable;
+  again.conditions.values[0] = 1;
+  again.commands = {Command({CmdMessage}, 0, {"Back again? The well is as full\nas it was this morning."}),
+                    Command({CmdEndOfList}, 0)};
+  again.commandCount = static_cast<std::int32_t>(again.commands.size());
+  event.pages.push_back(again);
+  event.pageCount = 2;
+  return event;
+}
+
+MapEventData Chest(std::int32_t id) {
+  MapEventData event(id);
+  event.name = "Chest";
+  event.x = kStartX - 3;
+  event.y = kStartY;
+  EventPage page;
+  page.graphic.graphicNumber = kTileChest;
+  page.conditions.trigger = kTriggerHeroTouch;
+  page.commands = {
+      Command({CmdSound, SoundCommandWord(2, kChestSoundEntry, 0), 0}, 0),
+      Command({CmdMessage}, 0, {"The lid creaks open at a touch.\nInside: an old map of the meadow."}),
+      Command({CmdEndOfList}, 0)};
+  page.commandCount = static_cast<std::int32_t>(page.commands.size());
+  event.pages = {page};
+  event.pageCount = 1;
+  return event;
 }
 
 MapEventData AskingVillager(std::int32_t id) {

@@ -1,6 +1,7 @@
 #include "game/scene/frame/later_frame_parts.h"
 
 #include "game/pictures/windows/scene_windows.h"
+#include "game/scene/current_map.h"
 #include "game/scene/drawing/map_renderer.h"
 #include "game/scene/effects/screen_tone.h"
 #include "game/scene/effects/screen_transition.h"
@@ -48,4 +49,10 @@ void FreeUnusedSounds(std::int32_t all) { g_SoundManager.FreeUnusedSounds(all !=
 void RestartSystemSounds() {}
 
 void ReloadCommonEventsForRestart() {}
-void ReloadTileLayersAfterLoad() {}
+void ReloadTileLayersAfterLoad() {
+  if (g_RunState.mapRestored == 0) return;
+  ReloadMapTileLayers(g_CurrentMap.mapId);
+  // Used up: a later load whose save holds its layers keeps them.
+  g_RunState.mapRestored = 0;
+}
+

@@ -39,5 +39,5 @@ void RestartSystemSounds();
 // Common events read again for a restart.
 void ReloadCommonEventsForRestart();
 // The tile layers read again from the map file after a load whose save
-// held none.
+// held none (the run state's tile-reload flag, cleared here).
 void ReloadTileLayersAfterLoad();

@@ -13,6 +13,7 @@
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
 #include "game/scene/current_map.h"
+#include "game/scene/events/map_event_pages.h"
 #include "game/shell/errors/startup_message_box.h"
 #include "game/shell/state/run_state.h"
 #include "game/shell/state/startup_globals.h"
@@ -64,17 +65,6 @@ void TakeTileSet(CurrentMap& map) {
   map.passability = tileSet.tileSettings;
   map.basePassability = tileSet.tileSettings;
   map.tileTags = tileSet.tileTags;
-}
-
-// The live event of an event of the map file, standing on its tile (a
-// position beyond the map is reported and brought onto its last tile).
-// Its pages are chosen when the map's events are refreshed.
-MapEvent BuildMapEvent(const MapEventData& data) {
-  MapEvent event;
-  event.id = data.id;
-  event.pageCount = data.pageCount;
-  event.SetCharacterPosition(data.x, data.y, 0);
-  return event;
 }
 
 void BuildParallelCommonEvents(CurrentMap& map) {
@@ -145,7 +135,8 @@ void LoadMap(std::int32_t mapNumber) {
   g_EventPagesDirty = 0;
   map.mapEvents.clear();
   map.mapEvents.reserve(map.mapData.events.size());
-  for (const MapEventData& data : map.mapData.events) map.mapEvents.push_back(BuildMapEvent(data));
+  for (const MapEventData& data : map.mapData.events)
+    map.mapEvents.push_back(ConstructMapEvent(mapNumber, data));
   BuildParallelCommonEvents(map);
   map.scrollDirectionX = 0;
   map.scrollDirectionY = 0;

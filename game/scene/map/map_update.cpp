@@ -2,6 +2,7 @@
 
 #include "game/data/variables/variable_store.h"
 #include "game/scene/current_map.h"
+#include "game/scene/events/map_event_pages.h"
 #include "game/scene/map/map_scroll.h"
 #include "game/scene/map/map_zoom.h"
 #include "game/scene/map/screen_shake.h"
@@ -12,7 +13,7 @@ void RefreshMapEvents() {
   if (map.mapId >= 0) {
     // Page conditions that name the map read the loaded one.
     g_VariableStore.oneShotMapNumber = map.mapId;
-    // The events choose their pages once map events have their pages.
+    for (MapEvent& event : map.mapEvents) SelectEventPage(event);
     for (ParallelCommonEvent& slot : map.parallelCommonEvents) RefreshParallelCommonEvent(slot);
   }
   g_EventPagesDirty = 0;

@@ -2,10 +2,10 @@
 
 #include "game/interpreter/event_interpreter.h"
 #include "game/scene/current_map.h"
+#include "game/scene/events/event_triggers.h"
 #include "game/scene/hero.h"
 #include "game/scene/map/passability.h"
 #include "game/scene/map_queries.h"
-#include "game/scene/party/event_start_request.h"
 #include "game/shell/state/system_state.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "game/scene/routes/route_stepper.h"
 
 #include "game/scene/characters/step_directions.h"
+#include "game/scene/events/event_triggers.h"
 #include "game/scene/map/passability.h"
 #include "game/scene/map_character.h"
-#include "game/scene/routes/event_touch.h"
 
 RouteStepper::RouteStepper(MapEvent& event) : character_(event), event_(&event) {}
 

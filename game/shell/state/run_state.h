@@ -159,7 +159,8 @@ struct RunState {
   // Read as system variables; the first two by the function keys and the
   // overlay, the last by the download thread.
   std::array<std::int32_t, 3> overlaySwitches{1, 0, 0};
-  // Set when a map is restored from save data.
+  // Set when a map is restored from save data that holds no tile layers;
+  // the map scene's restart reads them from the map file and clears it.
   std::uint8_t mapRestored = 0;
   // Lines 1, 2 and 3 of the last error report joined by "\n" (a system string).
   std::string lastErrorText;

@@ -323,12 +323,43 @@ TEST_F(CommonEventCallTest, CommonFileIsAppendedOnceAndCalledByItsNames) {
   EXPECT_EQ(reports().size(), 2u);
 }
 
-TEST_F(CommonEventCallTest, MapEventCallRunsTheActivePage) {
-  g_CurrentMap.mapEvents[1].commands = ListOf({Set(0, kV1, 12)});
-  Install({Record("A", ListOf({CallByNumber(12, -1), CallByNumber(13, -1), CallByNumber(12, 0)}))});
-  g_VariableStore.SetVar(kV1, 0);
+// Event 12 holds three pages, page n setting V1 to 10 + n; page 1 is the
+// active one. A negative page index runs the active page, any other index
+// that page of the event's data; an index at the page count runs nothing.
+TEST_F(CommonEventCallTest, MapEventCallRunsTheActivePageOrTheNamedPage) {
+  MapEvent& event = *g_CurrentMap.FindMapEventById(12);
+  event.eventData.pageCount = 3;
+  event.eventData.pages.assign(3, EventPage());
+  for (std::int32_t n = 0; n < 3; ++n)
+    event.eventData.pages[static_cast<std::size_t>(n)].commands = ListOf({Set(0, kV1, 10 + n)});
+  event.pageCount = 3;
+  event.activePage = 1;
+  event.commands = event.eventData.pages[1].commands;
+  struct Case {
+    std::int32_t page;
+    std::int32_t v1;
+  };
+  const Case cases[] = {{-1, 11}, {-5, 11}, {0, 10}, {1, 11}, {2, 12}, {3, 0}, {4, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "page " << c.page);
+    Install({Record("A", ListOf({CallByNumber(12, c.page)}))});
+    g_VariableStore.SetVar(kV1, 0);
+    RunCommonEventFrame(0);
+    EXPECT_EQ(Var(kV1), c.v1) << "the page ran in the frame of the call";
+    EXPECT_FALSE(top.IsInterpreterRunning());
+  }
+  // The page's child runs for the event it names, at depth 0.
+  Install({Record("A", ListOf({CallByNumber(12, 2), Set(0, kV2, 1)}))});
+  event.eventData.pages[2].commands = ListOf({Command(CmdWait, {1})});
+  top.StartInterpreter(&g_CommonEvents[0].commands, -1, 0);
+  RunFrame({&top});
+  ASSERT_EQ(top.children.size(), 1u);
+  EXPECT_EQ(top.children.front().mapEvent, 12);
+  EXPECT_EQ(top.children.front().depth, 0);
+  // Another map event's page and a missing event: nothing, and in normal
+  // play no report either.
+  Install({Record("A", ListOf({CallByNumber(13, -1), CallByNumber(0, 0)}))});
   RunCommonEventFrame(0);
-  EXPECT_EQ(Var(kV1), 12);
   EXPECT_TRUE(reports().empty()) << "missing events are reported in test play only";
 }
 
@@ -366,9 +397,10 @@ TEST_F(CommonEventCallTest, MissingEventsAreReportedInTestPlay) {
   EXPECT_NE(reports()[1].find("13"), std::string::npos);
   // The common event by its number less 500000, the page counted from 1 (the
   // active page, -1, shows as 0).
-  EXPECT_EQ(reports(), (std::vector<std::string>{
-                           "【テストプレイ専用エラー】|存在しないコモンEv9を呼び出そうとしました|",
-                           "【テストプレイ専用エラー】|存在しないマップEv13,ページ0を呼び出そうとしました|"}));
+  EXPECT_EQ(reports(),
+            (std::vector<std::string>{
+                "【テストプレイ専用エラー】|存在しないコモンEv9を呼び出そうとしました|",
+                "【テストプレイ専用エラー】|存在しないマップEv13,ページ0を呼び出そうとしました|"}));
 }
 
 TEST_F(CommonEventCallTest, StartConditionOperators) {
@@ -460,7 +492,8 @@ TEST_F(CommonEventCallTest, EveryParallelSlotStepsOnceAFrameInOrder) {
   g_VariableStore.SetVar(kV0, 0);
   g_VariableStore.SetVar(kV1, 0);
   std::vector<ParallelCommonEvent> slots;
-  for (std::int32_t position = 0; position < kSlots; ++position) slots.push_back(ConstructParallelCommonEvent(position));
+  for (std::int32_t position = 0; position < kSlots; ++position)
+    slots.push_back(ConstructParallelCommonEvent(position));
 
   for (std::int32_t frame = 1; frame <= 2; ++frame) {
     g_RunState.g_CommandsThisFrame = 0;

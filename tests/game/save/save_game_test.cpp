@@ -14,7 +14,9 @@
 
 #include "game/data/files/game_info.h"
 #include "game/data/variables/variables_save.h"
+#include "game/save/character_state_save.h"
 #include "game/save/game_state.h"
+#include "game/save/map_state_save.h"
 #include "game/save/picture_list_save.h"
 #include "game/save/save_file.h"
 #include "game/save/system_state_save.h"
@@ -92,8 +94,10 @@ TEST_F(SaveGameTest, TheFileIsTheFormatsLayoutScrambledWithTheClocksSeeds) {
 
   std::vector<std::uint8_t> plain = {0x19, 0x04, 0x00, 'a', 'b', 'c', 0x00, 0x88, 0x00};
   DataWriter body;
+  WriteMapToSave(entry.map, true, body);
   WriteSystemState(entry.system, body);
   WriteVariablesToSave(entry.variables, body);
+  WriteHeroToSave(entry.hero, body);
   WritePictureList(entry.pictures, body);
   plain.insert(plain.end(), body.bytes().begin(), body.bytes().end());
   // The variable database of no types, and the replay flag 0 (no record).

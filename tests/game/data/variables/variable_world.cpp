@@ -61,8 +61,11 @@ void AddVariableCounts(Database& db) {
   ShapeType(db, 6, "SystemVariableNames", {true}, {"Value"}, {"Spare"});
 }
 
+// An event without stored pages: choosing the pages again leaves it as a
+// test sets it up.
 MapEvent EventAt(std::int32_t id, std::int32_t x, std::int32_t y, std::string graphic) {
   MapEvent event;
+  event.eventData.pageCount = 0;
   event.id = id;
   event.x = x;
   event.y = y;
