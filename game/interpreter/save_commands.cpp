@@ -80,7 +80,10 @@ CommandResult ExecSaveLoad(EventInterpreter& interpreter) {
       g_SaveStore.SaveGame(target.slot, true, target.name);
       break;
     case kLoadLive:
-      if (g_SaveStore.LoadGame(target.slot, true, false, target.name)) {
+      // The save is checked now and taken by the running game at the
+      // frame's safe point, once no interpreter runs: taking it here would
+      // free the map's events and their interpreters, this one among them.
+      if (g_SaveStore.PrepareLiveLoad(target.slot, target.name)) {
         ExecTransitionExecute(interpreter);
         g_StopEventsThisFrame = 1;
         // The script that asked for the load does not go on; the main

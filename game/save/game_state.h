@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "game/data/database/database.h"
@@ -43,6 +44,17 @@ struct GameState {
   ReplayRecord replay;
 };
 
+// A save checked for the running game and waiting to be applied: its bytes
+// as checked (unscrambled), where its state body starts and the format
+// version its title block gave.
+struct PendingLoad {
+  std::int32_t slot = 0;
+  std::string path;
+  DataBuffer save;
+  std::int32_t bodyStart = 0;
+  std::int16_t saveVersion = 0;
+};
+
 struct SaveStore {
   // Empties the snapshots and both marks; the loading path stays.
   void ClearSaveStore();
@@ -70,13 +82,32 @@ struct SaveStore {
   // game or of a newer format is reported, set aside under a new name and
   // refused, and the running game is left as it was. Negative slots and
   // slot-0 names that leave the game folder are refused. True when loaded.
+  // With `applyLive` it is PrepareLiveLoad and ApplyPendingLoad at once.
   bool LoadGame(std::int32_t slot, bool applyLive, bool replay, const std::string& name);
+
+  // The first half of a load into the running game: the save is checked
+  // whole, into the snapshot of its path, and its bytes are kept as the
+  // pending load (replacing one already pending). Nothing of the running
+  // game changes, so an interpreter may ask for it while it runs; the frame
+  // applies it once no interpreter runs (ApplyPendingLoad). False, nothing
+  // pending, for every save LoadGame refuses, and for a save without a
+  // variable database, which is reported.
+  bool PrepareLiveLoad(std::int32_t slot, const std::string& name);
+  bool HasPendingLoad() const { return pendingLoad.has_value(); }
+  // Replaces the running game's state by the pending load's: the sounds,
+  // graphics, map, system state, variables, hero, pictures and databases
+  // start afresh and take the save's blocks; the map scene restarts its
+  // view and music on its next frame. Then the save slot is remembered and
+  // the store emptied. False when nothing was pending, or when the body
+  // could not be read again (reported as a damaged save).
+  bool ApplyPendingLoad();
 
   // Checks and reads the bytes of the save file at `path`, held whole in
   // `save`, into the snapshot of `path` (reset first) and marks the path
   // known good. A save refused as in LoadGame is reported and set aside;
-  // false then.
-  bool ReadSaveFile(const std::string& path, DataBuffer& save);
+  // false then. `bodyStart`, when given, receives where the state body
+  // starts in `save` (which then holds the bytes unscrambled).
+  bool ReadSaveFile(const std::string& path, DataBuffer& save, std::int32_t* bodyStart = nullptr);
 
   // Reads the title block at the position of `save`: true when the save is
   // this game's and its format is not newer than this player's. A save of
@@ -92,6 +123,15 @@ struct SaveStore {
   std::map<std::string, std::uint8_t> knownMissing;
   // The file being loaded, renamed when the save is refused.
   std::string loadingPath;
+  // A checked save the running game is to take at the frame's safe point.
+  std::optional<PendingLoad> pendingLoad;
+
+ private:
+  // Builds the path of a save and reads and checks its file into the store,
+  // as LoadGame does after its marks are consulted; `path` is empty for a
+  // refused slot or name.
+  bool ReadAndCheckSave(std::int32_t slot, const std::string& name, bool consultMarks, std::string& path,
+                        DataBuffer& save, std::int32_t* bodyStart);
 };
 
 // Replaced by a fresh store at every title entry.

@@ -22,6 +22,7 @@
 #include "game/save/system_state_save.h"
 #include "game/save/variable_database_block.h"
 #include "game/shell/errors/error_report.h"
+#include "game/shell/errors/event_position.h"
 #include "game/shell/state/replay_record.h"
 #include "game/shell/state/run_state.h"
 #include "game/shell/state/startup_globals.h"
@@ -38,8 +39,7 @@ std::string CutTitle(std::string title) {
 // line of the report.
 void RefuseBrokenSave(SaveStore& store, const std::string& path, const std::string& detail) {
   store.entries[path] = GameState();
-  SetAsideBrokenFile(path);
-  ReportError(LookupMessage("セーブデータが破損しています、.brokenファイルに置き換えました"), detail, "");
+  SetAsideBrokenSave(path, detail);
 }
 
 // The file whose check byte does not match what it holds: set aside and
@@ -63,6 +63,11 @@ std::uint8_t SumOfBytes(const std::vector<std::uint8_t>& bytes, std::int32_t fro
 
 }  // namespace
 
+void SetAsideBrokenSave(const std::string& path, const std::string& detail) {
+  SetAsideBrokenFile(path);
+  ReportError(LookupMessage("セーブデータが破損しています、.brokenファイルに置き換えました"), detail, "");
+}
+
 void ResetForLoad(GameState& state) {
   ResetCurrentMap(state.map);
   // Sized for the game as it is now; the reader keeps these sizes where the
@@ -70,20 +75,27 @@ void ResetForLoad(GameState& state) {
   state.variables = VariableStore(g_SystemDatabase, g_CommonEvents.size());
   state.hero = Hero();
   state.system = SystemState();
-  state.pictures.records.clear();
+  ClearPictureList(state.pictures, false);
   state.variableDatabase = Database(DatabaseKind::Variable);
   state.system.snapshotValid = 0;
   state.LinkVariables();
 }
 
+bool ReadStateBlocks(const StateParts& parts, bool live, DataBuffer& save) {
+  const bool read = ReadMapFromSave(parts.map, live, save) && ReadSystemState(parts.system, save) &&
+                    ReadVariablesFromSave(parts.variables, live, save);
+  if (!read) return false;
+  parts.variables.systemState = &parts.system;
+  return ReadHeroFromSave(parts.hero, save) && ReadPictureList(parts.pictures, save, live) &&
+         ReadVariableDatabaseFromSave(parts.variableDatabase, save);
+}
+
 bool ReadGameState(GameState& state, DataBuffer& save) {
   ResetCurrentMap(state.map);
-  state.pictures.records.clear();
-  const bool read = ReadMapFromSave(state.map, false, save) && ReadSystemState(state.system, save) &&
-                    ReadVariablesFromSave(state.variables, false, save) &&
-                    ReadHeroFromSave(state.hero, save) && ReadPictureList(state.pictures, save) &&
-                    ReadVariableDatabaseFromSave(state.variableDatabase, save) &&
-                    ReadReplayBlock(state.replay, save);
+  ClearPictureList(state.pictures, false);
+  const StateParts parts{state.map,  state.system,   state.variables,
+                         state.hero, state.pictures, state.variableDatabase};
+  const bool read = ReadStateBlocks(parts, false, save) && ReadReplayBlock(state.replay, save);
   if (!read) save.MarkDamaged();
   return read;
 }
@@ -115,7 +127,7 @@ bool SaveStore::CheckSaveOrigin(DataBuffer& save) {
   return false;
 }
 
-bool SaveStore::ReadSaveFile(const std::string& path, DataBuffer& save) {
+bool SaveStore::ReadSaveFile(const std::string& path, DataBuffer& save, std::int32_t* bodyStart) {
   loadingPath = path;
   GameState& entry = entries[path];
   ResetForLoad(entry);
@@ -132,6 +144,7 @@ bool SaveStore::ReadSaveFile(const std::string& path, DataBuffer& save) {
     return false;
   }
   if (!CheckSaveOrigin(save)) return false;
+  if (bodyStart != nullptr) *bodyStart = save.position();
   g_RunState.g_CurrentInterpreter = nullptr;
   ReadGameState(entry, save);
   if (save.damaged() || save.remaining() > kMostBytesAfterSaveBody) {
@@ -154,31 +167,52 @@ bool SaveStore::ReadSaveFile(const std::string& path, DataBuffer& save) {
   return true;
 }
 
-bool SaveStore::LoadGame(std::int32_t slot, bool applyLive, bool replay, const std::string& name) {
+bool SaveStore::ReadAndCheckSave(std::int32_t slot, const std::string& name, bool consultMarks,
+                                 std::string& path, DataBuffer& save, std::int32_t* bodyStart) {
+  path.clear();
   if (slot < 0 || !CheckSaveName(slot, name)) return false;
-  const std::string path = g_GameFolder + SaveFileName(slot, name);
-  if (!applyLive && !replay) {
+  path = g_GameFolder + SaveFileName(slot, name);
+  if (consultMarks) {
     if (knownGood.count(path) != 0 && knownGood[path] != 0) return true;
     if (knownMissing.count(path) != 0 && knownMissing[path] != 0) return false;
   }
 
   loadingPath = path;
-  DataBuffer save;
   if (!save.LoadFile(path)) {
     knownMissing[path] = 1;
     return false;
   }
   knownMissing.erase(path);
-  if (!ReadSaveFile(path, save)) return false;
-  const GameState& entry = entries[path];
+  return ReadSaveFile(path, save, bodyStart);
+}
 
+bool SaveStore::LoadGame(std::int32_t slot, bool applyLive, bool replay, const std::string& name) {
+  if (applyLive) return PrepareLiveLoad(slot, name) && ApplyPendingLoad();
+  std::string path;
+  DataBuffer save;
+  if (!ReadAndCheckSave(slot, name, !replay, path, save, nullptr)) return false;
   if (replay) {
     g_RunState.SceneState = 0;
     g_ReplayPlaying = 1;
     g_ReplayEnded = 0;
-    g_ReplayRecord = entry.replay;
-    return true;
+    g_ReplayRecord = entries[path].replay;
   }
-  // The running game does not take a save yet: only the snapshot is read.
-  return !applyLive;
+  return true;
+}
+
+bool SaveStore::PrepareLiveLoad(std::int32_t slot, const std::string& name) {
+  PendingLoad load;
+  load.slot = slot;
+  if (!ReadAndCheckSave(slot, name, false, load.path, load.save, &load.bodyStart)) return false;
+  // A game whose state lost its variable database would go on without the
+  // data its events keep there: the load is stopped before anything of the
+  // running game changes.
+  if (entries[load.path].variableDatabase.DbGetTypeCount() == 0) {
+    ReportError(LookupMessage("可変DB情報が保存されていないセーブデータを読み込みました、ロード処理中断"),
+                GetEventPositionText(), "");
+    return false;
+  }
+  load.saveVersion = g_SaveVersion;
+  pendingLoad = std::move(load);
+  return true;
 }

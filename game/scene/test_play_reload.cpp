@@ -18,11 +18,7 @@
 #include "game/sound/sound_manager.h"
 #include "library/core/system/RzCallTrace.h"
 
-void ReloadDataForTestPlay() {
-  RuZiv::CallTrace_Record("ReloadDataForTestPlay");
-  CurrentMap& map = g_CurrentMap;
-  const std::int32_t scrollX = map.scrollX;
-  const std::int32_t scrollY = map.scrollY;
+void ReloadCommonEventsForTestPlay() {
   // The call-by-name command's lookups name common events that may have
   // moved.
   g_CommonEventNameIndex.clear();
@@ -30,6 +26,14 @@ void ReloadDataForTestPlay() {
   EnsureCommonEventEntry(g_CommonEvents);
   LoadCommonEvents(g_CommonEvents, g_DataRoot);
   IndexCommonEventNames(g_CommonEvents);
+}
+
+void ReloadDataForTestPlay() {
+  RuZiv::CallTrace_Record("ReloadDataForTestPlay");
+  CurrentMap& map = g_CurrentMap;
+  const std::int32_t scrollX = map.scrollX;
+  const std::int32_t scrollY = map.scrollY;
+  ReloadCommonEventsForTestPlay();
   g_SystemState.panoramaImage = -1;
   LoadDatabases(g_DataRoot, true);
   IndexDatabaseNames();

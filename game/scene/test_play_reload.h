@@ -8,3 +8,8 @@
 // read again (the map's tiles at once). The variable database is not
 // re-read. The call is also noted in the layer's call record.
 void ReloadDataForTestPlay();
+
+// Re-reads the common events (keeping at least the one entry the list always
+// has) and indexes their names again, forgetting the call-by-name lookups
+// made before. The caller pre-compiles them again.
+void ReloadCommonEventsForTestPlay();

@@ -15,6 +15,7 @@
 #include "platform/win32/files/path.h"
 #include "tests/game/interpreter/flow_script.h"
 #include "tests/game/interpreter/interpreter_test_kit.h"
+#include "tests/game/save/save_file_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace interpreter_test {
@@ -80,6 +81,36 @@ TEST_F(SaveCommandTest, ALoadOfAMissingSlotLetsTheScriptGoOn) {
   EXPECT_TRUE(Exists("Save/SaveData04.sav"));
   EXPECT_FALSE(Exists("Save/SaveData09.sav"));
   EXPECT_TRUE(reports().empty());
+}
+
+// A load into the running game ends the script that asked for it at once;
+// the game takes the save only when the frame applies it after its
+// interpreters, from the bytes checked when the command ran.
+TEST_F(SaveCommandTest, ALoadIntoTheRunningGameEndsTheScriptAndWaitsForTheFrame) {
+  save_test::KeptGame kept;
+  save_test::WriteGameDatabases(dir_);
+  g_SystemDatabase = save_test::TenVariableSystemDatabase();
+  g_VariableStore = VariableStore(g_SystemDatabase, 0);
+  g_VariableDatabase = save_test::OneTypeVariableDatabase();
+  g_VariableStore.SetVar(kV0, 41);
+  Run({SaveLoad(0, 2)});
+  g_VariableStore.SetVar(kV0, 3);
+  g_SystemState.saveSlot = 5;
+
+  Run({SaveLoad(1, 2), Set(0, kV1, 1)});
+  EXPECT_EQ(g_VariableStore.GetVar(kV1), 0);
+  EXPECT_EQ(g_StopEventsThisFrame, 1);
+  EXPECT_EQ(g_VariableStore.GetVar(kV0), 3);
+  EXPECT_EQ(g_SystemState.saveSlot, 5);
+  EXPECT_TRUE(reports().empty());
+  ASSERT_TRUE(g_SaveStore.HasPendingLoad());
+
+  std::filesystem::remove(dir_.path() / "Save/SaveData02.sav");
+  ASSERT_TRUE(g_SaveStore.ApplyPendingLoad());
+  EXPECT_EQ(g_VariableStore.GetVar(kV0), 41);
+  EXPECT_EQ(g_SystemState.saveSlot, 2);
+  EXPECT_EQ(g_RunState.g_TitleRestart, 1);
+  EXPECT_FALSE(g_SaveStore.HasPendingLoad());
 }
 
 // Argument 3 is the ID in the save, or with bit 0 of argument 4 the

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "game/data/files/game_info.h"
+#include "game/interpreter/command_codes.h"
 #include "game/interpreter/event_interpreter.h"
+#include "game/save/game_state.h"
 #include "game/scene/current_map.h"
 #include "game/scene/effects/screen_tone.h"
 #include "game/scene/hero.h"
@@ -17,6 +20,8 @@
 #include "game/shell/state/system_state.h"
 #include "game/sound/sound_manager.h"
 #include "library/core/system/RzCallTrace.h"
+#include "platform/win32/files/path.h"
+#include "tests/game/save/save_file_fixture.h"
 #include "tests/game/scene/characters/test_map.h"
 #include "tests/game/support/recording_sound_calls.h"
 #include "tests/game/support/report_recorder.h"
@@ -33,6 +38,7 @@ const std::vector<std::string> kSteps{
     "UpdateMap",
     "RunInterpreter",
     "UpdateParallelCommonEvents",
+    "ApplyPendingLoad",
     "UpdateHero",
     "UpdateMessageAndChoiceWindows",
     "UpdatePictures",
@@ -168,6 +174,48 @@ TEST_F(MapFrameTest, StoppedEventsEndTheFrameAfterTheInterpreters) {
   const std::vector<std::string> expected{"CountFrame", "UpdateMap", "RunInterpreter",
                                           "UpdateParallelCommonEvents"};
   EXPECT_EQ(Trace(), expected);
+}
+
+// The main interpreter asks for a load into the running game: the game takes
+// the save once every interpreter of the frame has run, and the frame ends
+// there.
+TEST_F(MapFrameTest, ALoadAskedForByAnEventIsAppliedAfterTheInterpreters) {
+  save_test::KeptGame kept;
+  struct SaveFolder {
+    ~SaveFolder() {
+      g_MainInterpreter.ResetInterpreter();
+      g_SaveStore = SaveStore();
+      g_GameInfo = GameInfo();
+      g_GameFolder.clear();
+      g_DataRoot.clear();
+    }
+  } saveFolder;
+  g_GameFolder = win32::WindowsFolderForm(recorder_.dir().path().string()).value() + "/";
+  g_DataRoot = g_GameFolder;
+  g_GameInfo.texts[kGameTextTitle] = "abc";
+  save_test::WriteGameDatabases(recorder_.dir());
+  g_SystemDatabase = save_test::TenVariableSystemDatabase();
+  g_VariableStore = VariableStore(g_SystemDatabase, 0);
+  g_VariableDatabase = save_test::OneTypeVariableDatabase();
+  constexpr std::int32_t kVariable = 2000001;
+  g_VariableStore.SetVar(kVariable, 41);
+  ASSERT_TRUE(g_SaveStore.SaveGame(1, true, kSaveSlotBaseName));
+  g_VariableStore.SetVar(kVariable, 3);
+
+  EventCommand load;
+  load.args = {CmdSaveLoad, 1, 1};
+  EventCommand end;
+  end.args = {CmdEndOfList};
+  const CommandList script{load, end};
+  g_MainInterpreter.StartInterpreter(&script, -1, 0);
+  MakeFrameDue();
+  UpdateMapFrame(scene_);
+  const std::vector<std::string> expected{"CountFrame", "UpdateMap", "RunInterpreter",
+                                          "UpdateParallelCommonEvents", "ApplyPendingLoad"};
+  EXPECT_EQ(Trace(), expected);
+  EXPECT_EQ(g_VariableStore.GetVar(kVariable), 41);
+  EXPECT_EQ(g_RunState.g_TitleRestart, 1);
+  EXPECT_FALSE(g_SaveStore.HasPendingLoad());
 }
 
 TEST_F(MapFrameTest, TheEventGraphicsAreRefreshedUntilAFrameIsDrawn) {
