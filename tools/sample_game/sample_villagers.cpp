@@ -60,8 +60,10 @@ MapEventData TalkingVillager(std::int32_t id) {
 MapEventData Chest(std::int32_t id) {
   MapEventData event(id);
   event.name = "Chest";
-  event.x = kStartX - 3;
-  event.y = kStartY;
+  // South-west of the start, off every walk of the end-to-end runs and clear
+  // of the tall trees.
+  event.x = kStartX - 2;
+  event.y = kStartY + 3;
   EventPage page;
   page.graphic.graphicNumber = kTileChest;
   page.conditions.trigger = kTriggerHeroTouch;

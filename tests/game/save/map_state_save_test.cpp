@@ -17,6 +17,7 @@
 #include "game/save/game_state.h"
 #include "game/save/save_data.h"
 #include "game/save/save_file.h"
+#include "game/scene/current_map.h"
 #include "game/scene/frame/later_frame_parts.h"
 #include "game/shell/state/run_state.h"
 #include "tests/game/save/saved_character_bytes.h"
@@ -234,6 +235,11 @@ TEST_F(MapStateSaveTest, AVersion110SaveKeepsWhatTheMapLoadSetForTheLaterFields)
   AppendCharacter(b, savedEvent, 110);
   b.I32(1).I32(-9);  // extra values
 
+  // What the map load leaves in the fields the save does not hold: the
+  // event as its page set it up.
+  LoadMap(kSavedMap);
+  ASSERT_FALSE(g_CurrentMap.mapEvents.empty());
+  const MapEvent loaded = g_CurrentMap.mapEvents[0];
   DataBuffer save;
   ASSERT_TRUE(Read(g_CurrentMap, true, b.bytes(), save));
   EXPECT_EQ(save.remaining(), 0);
@@ -252,7 +258,6 @@ TEST_F(MapStateSaveTest, AVersion110SaveKeepsWhatTheMapLoadSetForTheLaterFields)
 
   ASSERT_EQ(map.mapEvents.size(), 2u);
   const MapEvent& event = map.mapEvents[0];
-  const MapEvent loaded;  // what the map load leaves in the fields not saved
   EXPECT_EQ(event.id, savedEvent.id);
   EXPECT_EQ(event.reservedList, savedEvent.reservedList);
   EXPECT_EQ(event.walkingAnimation, loaded.walkingAnimation);
@@ -463,6 +468,8 @@ TEST_F(MapStateSaveTest, MeasuringTheBlocksEqualsWritingThem) {
 
 // Save, read the file back, save again: the same file.
 TEST_F(MapStateSaveTest, ASaveFileWithTheMapAndTheHeroReadsBackToTheSameBytes) {
+  // A load reads the variable database's project file too.
+  world.WriteFile("BasicData/CDataBase.project", std::string(4, '\0'));
   GameState state;
   state.map = SampleMap();
   state.hero.trail = {4, 4, 2};
