@@ -3,6 +3,7 @@
 #include "game/interpreter/command_codes.h"
 #include "tests/support/gamedata/event_commands.h"
 #include "tools/sample_game/sample_art.h"
+#include "tools/sample_game/sample_diary.h"
 #include "tools/sample_game/sample_effects.h"
 #include "tools/sample_game/sample_game_data.h"
 #include "tools/sample_game/sample_trees.h"
@@ -153,7 +154,7 @@ MapData SampleMeadowMap() {
   PlantTallTrees(over, kStartX - 5, kStartX - 3, kStartY);
   map.events = {TransferEvent(0, "Trapdoor", kTrapdoorX, kTrapdoorY, kCellarMap, kStairsX, kStairsY + 1,
                               GoingDownEffects()),
-                TalkingVillager(1), AskingVillager(2), RouteVillager(3), Chest(4)};
+                TalkingVillager(1), AskingVillager(2), RouteVillager(3), Chest(4), Scribe(5)};
   Finish(map);
   return map;
 }
