@@ -30,6 +30,25 @@ int GraphMovie(ObjectHandle graph, ObjectHandle* movie) {
   return *movie == -1 ? 0 : 1;
 }
 
+// Runs `operation` on the movie the graph shows: -1 for an invalid graph,
+// 0 (nothing run) for a graph that shows no movie.
+template <typename Operation>
+auto WithGraphMovie(ObjectHandle graph, Operation operation) -> decltype(operation(ObjectHandle{})) {
+  ObjectHandle movie = -1;
+  const int found = GraphMovie(graph, &movie);
+  return found <= 0 ? found : operation(movie);
+}
+
+// The same with the movie's record; -1 as well for a movie handle that is
+// no longer valid.
+template <typename Operation>
+int WithGraphMovieRecord(ObjectHandle graph, Operation operation) {
+  return WithGraphMovie(graph, [&](ObjectHandle movie) {
+    MovieHandleData* record = Movie_GetHandleRecord(movie);
+    return record != nullptr ? operation(record) : -1;
+  });
+}
+
 // The colour half and the alpha half of a frame whose right half carries
 // the alpha of its left half as grey.
 void SplitFrame(const BaseImage& frame, BaseImage* colour, BaseImage* alpha) {
@@ -131,71 +150,50 @@ int Graphics_GraphMovie_UpdateFrame(MovieHandleData* movie, std::intptr_t graph)
 }
 
 int Graphics_GraphMovie_Play(ObjectHandle graph, int playType, int resumeOnly) {
-  ObjectHandle movie = -1;
-  const int found = GraphMovie(graph, &movie);
-  return found <= 0 ? found : Movie_Play(movie, playType, resumeOnly);
+  return WithGraphMovie(graph, [&](ObjectHandle movie) { return Movie_Play(movie, playType, resumeOnly); });
 }
 
 int Graphics_GraphMovie_Pause(ObjectHandle graph, int keepResume) {
-  ObjectHandle movie = -1;
-  const int found = GraphMovie(graph, &movie);
-  return found <= 0 ? found : Movie_Stop(movie, keepResume);
+  return WithGraphMovie(graph, [&](ObjectHandle movie) { return Movie_Stop(movie, keepResume); });
 }
 
 int Graphics_GraphMovie_Seek(ObjectHandle graph, int milliseconds) {
-  ObjectHandle movie = -1;
-  const int found = GraphMovie(graph, &movie);
-  return found <= 0 ? found : Movie_SeekMs(movie, milliseconds);
+  return WithGraphMovie(graph, [&](ObjectHandle movie) { return Movie_SeekMs(movie, milliseconds); });
 }
 
 int Graphics_GraphMovie_SetSpeed(ObjectHandle graph, double rate) {
-  ObjectHandle movie = -1;
-  const int found = GraphMovie(graph, &movie);
-  return found <= 0 ? found : Movie_SetRate(movie, rate);
+  return WithGraphMovie(graph, [&](ObjectHandle movie) { return Movie_SetRate(movie, rate); });
 }
 
 int Graphics_GraphMovie_GetState(ObjectHandle graph) {
-  ObjectHandle movie = -1;
-  const int found = GraphMovie(graph, &movie);
-  if (found <= 0) return found;
-  MovieHandleData* record = Movie_GetHandleRecord(movie);
-  if (record == nullptr) return -1;
-  return record->IsTheora != 0 ? record->Playing : Movie_Win_IsPlaying(record);
+  return WithGraphMovieRecord(graph, [](MovieHandleData* movie) {
+    return movie->IsTheora != 0 ? movie->Playing : Movie_Win_IsPlaying(movie);
+  });
 }
 
 int Graphics_GraphMovie_SetVolume(int volume, ObjectHandle graph) {
-  ObjectHandle movie = -1;
-  const int found = GraphMovie(graph, &movie);
-  if (found <= 0) return found;
-  MovieHandleData* record = Movie_GetHandleRecord(movie);
-  if (record == nullptr) return -1;
-  if (record->IsTheora != 0) {
-    Sound_SetVolumeDbScale(volume, record->SoundHandle);
-  } else {
-    Movie_Win_SetVolume(record, volume);
-  }
-  return 0;
+  return WithGraphMovieRecord(graph, [&](MovieHandleData* movie) {
+    if (movie->IsTheora != 0) {
+      Sound_SetVolumeDbScale(volume, movie->SoundHandle);
+    } else {
+      Movie_Win_SetVolume(movie, volume);
+    }
+    return 0;
+  });
 }
 
 int Graphics_GraphMovie_GetTotalFrames(ObjectHandle graph) {
-  ObjectHandle movie = -1;
-  const int found = GraphMovie(graph, &movie);
-  if (found <= 0) return found;
-  MovieHandleData* record = Movie_GetHandleRecord(movie);
-  if (record == nullptr) return -1;
-  return record->IsTheora != 0 ? record->FrameCount : Movie_Win_GetTotalFrames(record);
+  return WithGraphMovieRecord(graph, [](MovieHandleData* movie) {
+    return movie->IsTheora != 0 ? movie->FrameCount : Movie_Win_GetTotalFrames(movie);
+  });
 }
 
 int Graphics_GraphMovie_GetPosition(ObjectHandle graph) {
-  ObjectHandle movie = -1;
-  const int found = GraphMovie(graph, &movie);
-  return found <= 0 ? found : Movie_GetPositionMs(movie);
+  return WithGraphMovie(graph, [](ObjectHandle movie) { return Movie_GetPositionMs(movie); });
 }
 
 std::int64_t Graphics_GraphMovie_GetFrameTime(ObjectHandle graph) {
-  ObjectHandle movie = -1;
-  const int found = GraphMovie(graph, &movie);
-  return found <= 0 ? found : Movie_GetFrameDurationUs(movie);
+  return WithGraphMovie(graph, [](ObjectHandle movie) { return Movie_GetFrameDurationUs(movie); });
 }
 
 }  // namespace RuZiv
