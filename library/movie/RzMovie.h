@@ -18,7 +18,8 @@
 namespace RuZiv {
 
 struct TheoraDecoder;
-struct MovieWinPlayer;
+struct MovieMfPlayer;
+struct MovieDsPlayer;
 struct MovieHandleData;
 
 // Handed to Movie_Open. Nothing in the player sets the settings behind
@@ -98,9 +99,12 @@ struct MovieHandleData {
   ObjectHandle UVPlaneGraph;
   MovieFrameCallback FrameCallback;
   std::intptr_t FrameCallbackUser;
-  // The platform players' own state (null when none), the length of one
-  // frame in 100-ns units, and the private copy of an archived movie.
-  MovieWinPlayer* WinPlayer;
+  // The platform players' own state (null when none): a movie with a
+  // source-reader player takes that side of every operation, any other
+  // platform movie the filter-graph side. Then the length of one frame in
+  // 100-ns units, and the private copy of an archived movie.
+  MovieMfPlayer* MfPlayer;
+  MovieDsPlayer* DsPlayer;
   std::int64_t WinFrameDuration;
   std::int32_t WinTempFileInUse;
   char16_t* WinPath;
