@@ -16,7 +16,7 @@ set(forbidden
   "sys/[^>\"]*" "netinet/[^>\"]*" "arpa/[^>\"]*" "linux/[^>\"]*"
   "ft2build\\.h" "freetype/[^>\"]*" "fontconfig/[^>\"]*" "hb\\.h" "hb-[^>\"]*" "harfbuzz/[^>\"]*" "curl/[^>\"]*"
   "windows\\.h" "mpg123\\.h" "lame/[^>\"]*" "libavformat/[^>\"]*" "libavcodec/[^>\"]*" "libavutil/[^>\"]*"
-  "libswresample/[^>\"]*" "gtk/[^>\"]*" "gdk/[^>\"]*" "glib\\.h" "glib-object\\.h" "pango/[^>\"]*")
+  "libswresample/[^>\"]*" "libswscale/[^>\"]*" "gtk/[^>\"]*" "gdk/[^>\"]*" "glib\\.h" "glib-object\\.h" "pango/[^>\"]*")
 list(JOIN forbidden "|" alternatives)
 set(pattern "#[ \t]*include[ \t]*[<\"](${alternatives})[>\"]")
 
