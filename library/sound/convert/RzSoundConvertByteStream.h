@@ -23,14 +23,19 @@ struct MediaFoundationEntries {
   decltype(&mf::MFInvokeCallback) invokeCallback;
   decltype(&mf::MFCreateWaveFormatExFromMFMediaType) createWaveFormat;
 };
+// Set once Media Foundation has been started for the process, by the sound
+// converter or the movie player, whichever needs it first (never cleared
+// by a failed start-up, so that it is not tried again).
+extern std::int32_t g_MediaFoundationStarted;
+
 // Binds them by name (LoadLibraryA and GetProcAddress); false when a
 // module or an entry is missing.
 bool MediaFoundation_Bind(MediaFoundationEntries* entries);
 
 // A new byte stream with one reference over `stream` of `length` bytes, or
 // null when out of memory.
-mf::IMFByteStream* StreamFuncByteStream_Create(const MediaFoundationEntries& entries, const StreamFuncs* funcs,
-                                               void* stream, std::int64_t length);
+mf::IMFByteStream* StreamFuncByteStream_Create(const MediaFoundationEntries& entries,
+                                               const StreamFuncs* funcs, void* stream, std::int64_t length);
 // S_OK; E_FAIL when the event or the thread cannot be made.
 mf::HRESULT StreamFuncByteStream_StartWorker(mf::IMFByteStream* byteStream);
 

@@ -1,0 +1,326 @@
+// Movies the source-reader player plays: MP4 files (H.264 with an AAC
+// tone) made in the test, their frames compared with FFmpeg's own decode
+// converted by a reference written from the BT.601 fixed-point formula;
+// the frame clock, seeks, loops and the end; the sound track; files with
+// impossible facts refused.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "library/image/base/RzBaseImage.h"
+#include "library/movie/RzMovie.h"
+#include "library/movie/win/RzMovieWinMf_Internal.h"
+#include "library/sound/playback/RzSoundPlayback.h"
+#include "platform/mediafoundation/mfapi.h"
+#include "tests/library/movie/support/mp4_files.h"
+#include "tests/library/sound/support/sound_player.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using RuZiv::ObjectHandle;
+
+std::uint64_t g_Now = 0;
+std::uint64_t Now() { return g_Now; }
+
+std::uint8_t Clamp(int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 255)); }
+
+// X8R8G8B8 rows (blue, green, red, 255) of a decoded picture, each pixel
+// from its luma and the chroma pair of its 2 x 2 block: 19070 per luma
+// step above 16, 26148 per V step for red, -6406 per U and -13320 per V
+// step for green, 33062 per U step for blue, in 16384ths.
+std::vector<std::uint8_t> ReferenceRgb(const movie_test::YuvFrame& frame, int width, int height) {
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(width) * height * 4);
+  const int chromaWidth = (width + 1) / 2;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const int s = 19070 * (frame.y[y * width + x] - 16);
+      const int u = frame.u[(y / 2) * chromaWidth + x / 2] - 128;
+      const int v = frame.v[(y / 2) * chromaWidth + x / 2] - 128;
+      std::uint8_t* pixel = &out[(static_cast<std::size_t>(y) * width + x) * 4];
+      pixel[0] = Clamp((s + 33062 * u) >> 14);
+      pixel[1] = Clamp((s - 6406 * u - 13320 * v) >> 14);
+      pixel[2] = Clamp((s + 26148 * v) >> 14);
+      pixel[3] = 255;
+    }
+  }
+  return out;
+}
+
+class SourceReaderMovieTest : public sound_test::SoundPlayerTest {
+ protected:
+  SourceReaderMovieTest() {
+    RuZiv::BaseImage_Initialize();
+    g_Now = 1000000;
+    RuZiv::Movie_SetClock(&Now);
+    EXPECT_EQ(RuZiv::Movie_InitializeSystem(), 0);
+  }
+  ~SourceReaderMovieTest() override {
+    RuZiv::Movie_TerminateSystem();
+    RuZiv::Movie_SetClock(nullptr);
+    mf::PadVideoSamples(false);
+    mf::OverrideVideoFacts(nullptr);
+  }
+
+  // Writes the movie to the test's folder and opens it by its path.
+  ObjectHandle Open(const movie_test::Mp4Options& options, const char* name = "movie.mp4") {
+    options_ = options;
+    file_ = movie_test::MakeMp4(options);
+    reference_ = movie_test::ReferenceVideoDecode(file_);
+    dir_.WriteFile(name, file_);
+    const std::string path = dir_ / name;
+    const std::u16string wide(path.begin(), path.end());
+    return RuZiv::Movie_Open(-1, nullptr, wide.c_str(), nullptr, 0, &width_, &height_, 0, 0, 0);
+  }
+
+  static RuZiv::MovieHandleData* Record(ObjectHandle movie) { return RuZiv::Movie_GetHandleRecord(movie); }
+  static RuZiv::MovieMfPlayer* Player(ObjectHandle movie) { return Record(movie)->MfPlayer; }
+
+  // Pixels of the movie's frame image that differ from the reference
+  // conversion of the decoder's own frame `k`.
+  int DifferencesFrom(ObjectHandle movie, int k) const {
+    const RuZiv::BaseImage* image = Record(movie)->FrameImage;
+    const std::vector<std::uint8_t> expected =
+        ReferenceRgb(reference_.at(k), options_.width, options_.height);
+    int differences = 0;
+    for (int y = 0; y < options_.height; ++y) {
+      for (int x = 0; x < options_.width; ++x) {
+        const std::uint8_t* got = image->pixels + y * image->pitch + x * 4;
+        const std::uint8_t* want = &expected[(static_cast<std::size_t>(y) * options_.width + x) * 4];
+        if (!std::equal(got, got + 4, want)) ++differences;
+      }
+    }
+    return differences;
+  }
+
+  // Moves the fake clock to `ms` after the start of play and updates.
+  static void UpdateAt(ObjectHandle movie, std::uint64_t startUs, int ms) {
+    g_Now = startUs + static_cast<std::uint64_t>(ms) * 1000;
+    RuZiv::Movie_UpdateFrame(movie, 0);
+  }
+
+  test_support::TempDir dir_;
+  movie_test::Mp4Options options_;
+  std::vector<std::uint8_t> file_;
+  std::vector<movie_test::YuvFrame> reference_;
+  int width_ = 0;
+  int height_ = 0;
+};
+
+TEST_F(SourceReaderMovieTest, OpensWithTheFileFactsAndShowsItsFirstFrame) {
+  const ObjectHandle movie = Open({});
+  ASSERT_NE(movie, -1);
+  ASSERT_EQ(reference_.size(), 20u);
+  EXPECT_EQ(Record(movie)->IsTheora, 0);
+  EXPECT_EQ(width_, 64);
+  EXPECT_EQ(height_, 48);
+  EXPECT_EQ(Record(movie)->Width, 64);
+  EXPECT_EQ(Record(movie)->Height, 48);
+  const std::int64_t duration = movie_test::ReferenceDuration(file_);
+  EXPECT_EQ(Record(movie)->WinStreamEnd, duration);
+  EXPECT_EQ(Player(movie)->TotalFrames, static_cast<int>(duration * 25 / 10000000));
+  EXPECT_EQ(Player(movie)->TotalFrames, 20);
+  EXPECT_EQ(RuZiv::Movie_GetFrameDurationUs(movie), 40000);
+  EXPECT_EQ(Record(movie)->FrameImage->pitch, 256);
+  EXPECT_EQ(Record(movie)->Stopped, 1);
+  EXPECT_EQ(DifferencesFrom(movie, 0), 0);
+}
+
+TEST_F(SourceReaderMovieTest, FramesFollowTheClockAndTwoDueAtOnceAreShownOneByOne) {
+  const ObjectHandle movie = Open({});
+  ASSERT_NE(movie, -1);
+  const std::uint64_t start = g_Now;
+  ASSERT_EQ(RuZiv::Movie_Play(movie, 1, 0), 0);
+  struct Step {
+    int ms;
+    int frame;
+  };
+  // 240 ms is frame 6, two past frame 4: one step is taken, to 5; so is
+  // 280 ms (frame 7); 360 ms (frame 9) is three past and taken whole.
+  const Step steps[] = {{20, 0}, {40, 1}, {160, 4}, {240, 5}, {280, 6}, {360, 9}, {560, 14}};
+  for (const Step& step : steps) {
+    UpdateAt(movie, start, step.ms);
+    ASSERT_EQ(Player(movie)->CurrentFrame, step.frame) << step.ms << " ms";
+    EXPECT_EQ(DifferencesFrom(movie, step.frame), 0) << step.ms << " ms";
+  }
+  EXPECT_EQ(RuZiv::Movie_GetPositionMs(movie), 560);
+}
+
+TEST_F(SourceReaderMovieTest, SeeksShowTheFrameOfTheTimeAndRefuseTheEnd) {
+  const ObjectHandle movie = Open({});
+  ASSERT_NE(movie, -1);
+  struct Seek {
+    int ms;
+    int result;
+    int frame;
+  };
+  // Backwards and forwards, onto and between key frames (every fifth).
+  const Seek seeks[] = {{520, 0, 13}, {799, 0, 19}, {800, -1, 19}, {100000, -1, 19},
+                        {-1, -1, 19}, {120, 0, 3},  {200, 0, 5},   {0, 0, 0}};
+  for (const Seek& seek : seeks) {
+    ASSERT_EQ(RuZiv::Movie_SeekMs(movie, seek.ms), seek.result) << seek.ms;
+    ASSERT_EQ(Player(movie)->CurrentFrame, seek.frame) << seek.ms;
+    EXPECT_EQ(DifferencesFrom(movie, seek.frame), 0) << seek.ms;
+  }
+}
+
+// At 30000 / 1001 frames per second no frame starts on a whole
+// microsecond: a start rounded down would put the clock back a frame the
+// moment play begins, which counts as a loop wrap and seeks to the start.
+TEST_F(SourceReaderMovieTest, PlayFromASeekStaysOnTheFrameAtAFractionalRate) {
+  const ObjectHandle movie =
+      Open({.frames = 10, .rateNumerator = 30000, .rateDenominator = 1001, .toneMs = 0});
+  ASSERT_NE(movie, -1);
+  EXPECT_EQ(Player(movie)->FrameRateNum, 30000u);
+  EXPECT_EQ(Player(movie)->FrameRateDen, 1001u);
+  EXPECT_EQ(Record(movie)->WinFrameDuration, 333666);
+  EXPECT_EQ(RuZiv::Movie_GetFrameDurationUs(movie), 33366);
+  // A sample stamped 0.0333 s plus a quarter frame reaches frame 1.
+  EXPECT_EQ(RuZiv::MovieMf_FrameOfSample(Player(movie), Record(movie)->WinFrameDuration, 333000), 1);
+  EXPECT_EQ(RuZiv::MovieMf_FrameOfSample(Player(movie), Record(movie)->WinFrameDuration, 249000), 0);
+  for (int ms : {34, 67, 234}) {
+    ASSERT_EQ(RuZiv::Movie_SeekMs(movie, ms), 0);
+    const int frame = Player(movie)->CurrentFrame;
+    ASSERT_GT(frame, 0);
+    ASSERT_EQ(RuZiv::Movie_Play(movie, 3, 0), 0);
+    RuZiv::Movie_UpdateFrame(movie, 0);
+    EXPECT_EQ(Player(movie)->CurrentFrame, frame) << ms;
+    EXPECT_EQ(Record(movie)->NewFrame, 0) << ms;
+    EXPECT_EQ(DifferencesFrom(movie, frame), 0) << ms;
+    ASSERT_EQ(RuZiv::Movie_Stop(movie, 0), 0);
+  }
+}
+
+TEST_F(SourceReaderMovieTest, PaddedSamplesGiveTheSameFrames) {
+  mf::PadVideoSamples(true);
+  const ObjectHandle movie = Open({.width = 40, .height = 24});
+  ASSERT_NE(movie, -1);
+  EXPECT_EQ(DifferencesFrom(movie, 0), 0);
+  ASSERT_EQ(RuZiv::Movie_SeekMs(movie, 360), 0);
+  EXPECT_EQ(DifferencesFrom(movie, 9), 0);
+}
+
+TEST_F(SourceReaderMovieTest, ALoopingMovieWrapsToItsStart) {
+  const ObjectHandle movie = Open({.toneMs = 0});
+  ASSERT_NE(movie, -1);
+  const std::uint64_t start = g_Now;
+  ASSERT_EQ(RuZiv::Movie_Play(movie, 3, 0), 0);
+  UpdateAt(movie, start, 760);
+  ASSERT_EQ(Player(movie)->CurrentFrame, 19);
+  EXPECT_EQ(DifferencesFrom(movie, 19), 0);
+  UpdateAt(movie, start, 840);  // frame 21 wraps to 1
+  EXPECT_EQ(Player(movie)->CurrentFrame, 1);
+  UpdateAt(movie, start, 880);
+  ASSERT_EQ(Player(movie)->CurrentFrame, 2);
+  EXPECT_EQ(DifferencesFrom(movie, 2), 0);
+  EXPECT_EQ(Record(movie)->Playing, 1);
+}
+
+TEST_F(SourceReaderMovieTest, AMovieWithoutSoundEndsOnItsLastFrame) {
+  const ObjectHandle movie = Open({.toneMs = 0});
+  ASSERT_NE(movie, -1);
+  EXPECT_EQ(Player(movie)->Sound, -1);
+  const std::uint64_t start = g_Now;
+  ASSERT_EQ(RuZiv::Movie_Play(movie, 1, 0), 0);
+  UpdateAt(movie, start, 2000);
+  UpdateAt(movie, start, 2040);
+  EXPECT_EQ(Player(movie)->CurrentFrame, 19);
+  EXPECT_EQ(DifferencesFrom(movie, 19), 0);
+  EXPECT_EQ(Record(movie)->Playing, 0);
+  EXPECT_EQ(Record(movie)->Stopped, 1);
+}
+
+TEST_F(SourceReaderMovieTest, TheSoundTrackPlaysWithThePictureAndHoldsOffTheEnd) {
+  const ObjectHandle movie = Open({.toneMs = 400});
+  ASSERT_NE(movie, -1);
+  const ObjectHandle sound = Player(movie)->Sound;
+  ASSERT_NE(sound, -1);
+  EXPECT_EQ(Player(movie)->SoundBaseFrequency, 22050);
+  // The converter takes the length of the whole presentation, as the
+  // system's does: the picture's 800 ms.
+  EXPECT_EQ(Player(movie)->SoundTotalMs, 800);
+  RuZiv::Sound_DeleteAll();
+  EXPECT_EQ(RuZiv::Sound_IsPlaying(sound), 0);
+
+  const std::uint64_t start = g_Now;
+  ASSERT_EQ(RuZiv::Movie_Play(movie, 1, 0), 0);
+  EXPECT_EQ(RuZiv::Sound_IsPlaying(sound), 1);
+  Run(44100 / 10);
+  int loudest = 0;
+  for (std::int16_t sample : heard_) loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
+  EXPECT_GT(loudest, 4000);
+
+  ASSERT_EQ(RuZiv::Movie_SetRate(movie, 0.5), 0);
+  EXPECT_EQ(RuZiv::Sound_GetFrequency(sound), 11025);
+  ASSERT_EQ(RuZiv::Movie_SetRate(movie, 1.0), 0);
+  ASSERT_EQ(RuZiv::Movie_SeekMs(movie, 200), 0);
+  EXPECT_EQ(RuZiv::Sound_GetPositionMs(sound), 200);
+  EXPECT_EQ(RuZiv::Sound_IsPlaying(sound), 1);
+
+  // The picture reaches its end while the tone still plays; the movie goes
+  // on until the tone is over.
+  Record(movie)->MfPlayer->PositionUs = 790000;
+  UpdateAt(movie, start, 0);
+  UpdateAt(movie, start, 10);
+  EXPECT_EQ(Player(movie)->CurrentFrame, 19);
+  EXPECT_EQ(Record(movie)->Playing, 1);
+  RunUntilStopped(sound, 44100 * 2);
+  ASSERT_EQ(RuZiv::Sound_IsPlaying(sound), 0);
+  UpdateAt(movie, start, 20);
+  EXPECT_EQ(Record(movie)->Playing, 0);
+
+  ASSERT_EQ(RuZiv::Handle_DeleteAnyType(movie), 0);
+  EXPECT_EQ(RuZiv::Sound_IsPlaying(sound), -1);
+}
+
+TEST_F(SourceReaderMovieTest, FilesWithNoFrameSizeRateOrLengthAreRefused) {
+  const mf::VideoFacts cases[] = {
+      {0, 48, 25, 1, 8000000},  {64, 0, 25, 1, 8000000}, {64, 48, 0, 1, 8000000},
+      {64, 48, 25, 0, 8000000}, {64, 48, 25, 1, 0},      {64, 48, 25, 1, 399999},
+  };
+  for (const mf::VideoFacts& facts : cases) {
+    mf::OverrideVideoFacts(&facts);
+    EXPECT_EQ(Open({.toneMs = 0}), -1) << facts.width << "x" << facts.height << " at " << facts.rateNumerator
+                                       << "/" << facts.rateDenominator << " for " << facts.duration;
+  }
+  const mf::VideoFacts oneFrame{64, 48, 25, 1, 400000};
+  mf::OverrideVideoFacts(&oneFrame);
+  const ObjectHandle movie = Open({.toneMs = 0});
+  ASSERT_NE(movie, -1);
+  EXPECT_EQ(Player(movie)->TotalFrames, 1);
+}
+
+TEST(SourceReaderPlaneLayout, TheMostPaddedLayoutThatFitsIsTaken) {
+  struct Case {
+    std::uint32_t width;
+    std::uint32_t height;
+    std::uint64_t length;
+    bool found;
+    RuZiv::MovieMfPlaneLayout layout;
+  };
+  const Case cases[] = {
+      {640, 360, 345600, true, {640, 360, 320, 180}},
+      {640, 360, 368640, true, {640, 384, 320, 192}},
+      {640, 360, 400000, true, {640, 384, 320, 192}},
+      {640, 360, 353280, true, {640, 368, 320, 184}},
+      {640, 360, 345599, false, {}},
+      {100, 50, 100 * 50 + 2 * 50 * 25, true, {100, 50, 50, 25}},
+      {100, 50, 104 * 56 + 2 * 52 * 28, true, {104, 56, 52, 28}},
+      {1, 1, 2 * 2, true, {2, 2, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    RuZiv::MovieMfPlaneLayout layout{};
+    ASSERT_EQ(RuZiv::MovieMf_FindPlaneLayout(c.width, c.height, c.length, &layout), c.found) << c.length;
+    if (!c.found) continue;
+    EXPECT_EQ(layout.lumaPitch, c.layout.lumaPitch) << c.length;
+    EXPECT_EQ(layout.lumaRows, c.layout.lumaRows) << c.length;
+    EXPECT_EQ(layout.chromaPitch, c.layout.chromaPitch) << c.length;
+    EXPECT_EQ(layout.chromaRows, c.layout.chromaRows) << c.length;
+  }
+}
+
+}  // namespace
