@@ -16,7 +16,7 @@
 #include "library/movie/win/RzMovieWinMf_Internal.h"
 #include "library/sound/playback/RzSoundPlayback.h"
 #include "platform/mediafoundation/mfapi.h"
-#include "tests/library/movie/support/mp4_files.h"
+#include "tests/library/movie/support/ffmpeg_movies.h"
 #include "tests/library/sound/support/sound_player.h"
 #include "tests/support/temp_dir.h"
 
@@ -29,22 +29,44 @@ std::uint64_t Now() { return g_Now; }
 
 std::uint8_t Clamp(int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 255)); }
 
+std::uint8_t ClampTruncated(float value) { return Clamp(static_cast<int>(value)); }
+
 // X8R8G8B8 rows (blue, green, red, 255) of a decoded picture, each pixel
-// from its luma and the chroma pair of its 2 x 2 block: 19070 per luma
-// step above 16, 26148 per V step for red, -6406 per U and -13320 per V
-// step for green, 33062 per U step for blue, in 16384ths.
+// from its luma and the chroma at its place in the chroma planes.
+// Even sizes: 19070 per luma step above 16, 26148 per V step for red,
+// -6406 per U and -13320 per V step for green, 33062 per U step for blue,
+// in 16384ths. Odd sizes: 1.164 y + 1.596 v, 1.164 y - 0.391 u - 0.813 v
+// and 1.164 y + 2.018 u with single-precision coefficients, each product
+// in double precision and each sum rounded to single precision, the
+// fraction dropped; the last column or row of an odd size has no chroma of
+// its own and takes the one before it.
 std::vector<std::uint8_t> ReferenceRgb(const movie_test::YuvFrame& frame, int width, int height) {
   std::vector<std::uint8_t> out(static_cast<std::size_t>(width) * height * 4);
-  const int chromaWidth = (width + 1) / 2;
+  const bool even = width % 2 == 0 && height % 2 == 0;
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      const int s = 19070 * (frame.y[y * width + x] - 16);
-      const int u = frame.u[(y / 2) * chromaWidth + x / 2] - 128;
-      const int v = frame.v[(y / 2) * chromaWidth + x / 2] - 128;
+      int cx = x * frame.chromaWidth / width;
+      int cy = y * frame.chromaHeight / height;
+      if (!even) {
+        cx = std::min(x / 2, width / 2 - 1);
+        cy = std::min(y / 2, height / 2 - 1);
+      }
+      const int luma = frame.y[y * width + x] - 16;
+      const int u = frame.u[cy * frame.chromaWidth + cx] - 128;
+      const int v = frame.v[cy * frame.chromaWidth + cx] - 128;
       std::uint8_t* pixel = &out[(static_cast<std::size_t>(y) * width + x) * 4];
-      pixel[0] = Clamp((s + 33062 * u) >> 14);
-      pixel[1] = Clamp((s - 6406 * u - 13320 * v) >> 14);
-      pixel[2] = Clamp((s + 26148 * v) >> 14);
+      if (even) {
+        const int s = 19070 * luma;
+        pixel[0] = Clamp((s + 33062 * u) >> 14);
+        pixel[1] = Clamp((s - 6406 * u - 13320 * v) >> 14);
+        pixel[2] = Clamp((s + 26148 * v) >> 14);
+      } else {
+        const double l = static_cast<double>(1.164f) * luma;
+        pixel[0] = ClampTruncated(static_cast<float>(l + static_cast<double>(2.018f) * u));
+        const float partial = static_cast<float>(l - static_cast<double>(0.391f) * u);
+        pixel[1] = ClampTruncated(static_cast<float>(partial - static_cast<double>(0.813f) * v));
+        pixel[2] = ClampTruncated(static_cast<float>(l + static_cast<double>(1.596f) * v));
+      }
       pixel[3] = 255;
     }
   }
@@ -67,9 +89,9 @@ class SourceReaderMovieTest : public sound_test::SoundPlayerTest {
   }
 
   // Writes the movie to the test's folder and opens it by its path.
-  ObjectHandle Open(const movie_test::Mp4Options& options, const char* name = "movie.mp4") {
+  ObjectHandle Open(const movie_test::MovieFileOptions& options, const char* name = "movie.mp4") {
     options_ = options;
-    file_ = movie_test::MakeMp4(options);
+    file_ = movie_test::MakeMovieFile(options);
     reference_ = movie_test::ReferenceVideoDecode(file_);
     dir_.WriteFile(name, file_);
     const std::string path = dir_ / name;
@@ -80,9 +102,10 @@ class SourceReaderMovieTest : public sound_test::SoundPlayerTest {
   static RuZiv::MovieHandleData* Record(ObjectHandle movie) { return RuZiv::Movie_GetHandleRecord(movie); }
   static RuZiv::MovieMfPlayer* Player(ObjectHandle movie) { return Record(movie)->MfPlayer; }
 
-  // Pixels of the movie's frame image that differ from the reference
-  // conversion of the decoder's own frame `k`.
-  int DifferencesFrom(ObjectHandle movie, int k) const {
+  // Pixels of the movie's frame image that differ by more than
+  // `tolerance` in a channel from the reference conversion of the
+  // decoder's own frame `k`.
+  int DifferencesFrom(ObjectHandle movie, int k, int tolerance = 0) const {
     const RuZiv::BaseImage* image = Record(movie)->FrameImage;
     const std::vector<std::uint8_t> expected =
         ReferenceRgb(reference_.at(k), options_.width, options_.height);
@@ -91,7 +114,12 @@ class SourceReaderMovieTest : public sound_test::SoundPlayerTest {
       for (int x = 0; x < options_.width; ++x) {
         const std::uint8_t* got = image->pixels + y * image->pitch + x * 4;
         const std::uint8_t* want = &expected[(static_cast<std::size_t>(y) * options_.width + x) * 4];
-        if (!std::equal(got, got + 4, want)) ++differences;
+        for (int c = 0; c < 4; ++c) {
+          if (std::abs(got[c] - want[c]) > tolerance) {
+            ++differences;
+            break;
+          }
+        }
       }
     }
     return differences;
@@ -104,7 +132,7 @@ class SourceReaderMovieTest : public sound_test::SoundPlayerTest {
   }
 
   test_support::TempDir dir_;
-  movie_test::Mp4Options options_;
+  movie_test::MovieFileOptions options_;
   std::vector<std::uint8_t> file_;
   std::vector<movie_test::YuvFrame> reference_;
   int width_ = 0;
@@ -193,6 +221,35 @@ TEST_F(SourceReaderMovieTest, PlayFromASeekStaysOnTheFrameAtAFractionalRate) {
     EXPECT_EQ(DifferencesFrom(movie, frame), 0) << ms;
     ASSERT_EQ(RuZiv::Movie_Stop(movie, 0), 0);
   }
+}
+
+// FFV1 in AVI takes any size; an odd one has no chroma pair for its last
+// column and row and is converted per pixel.
+TEST_F(SourceReaderMovieTest, AnAviOfOddSizeIsConvertedPerPixel) {
+  const ObjectHandle movie =
+      Open({.width = 33, .height = 25, .frames = 6, .toneMs = 0, .videoCodec = "ffv1", .container = "avi"},
+           "movie.avi");
+  ASSERT_NE(movie, -1);
+  EXPECT_EQ(Record(movie)->Width, 33);
+  EXPECT_EQ(Record(movie)->Height, 25);
+  EXPECT_EQ(Player(movie)->TotalFrames, 6);
+  EXPECT_EQ(Record(movie)->FrameImage->pitch, 144);
+  EXPECT_EQ(DifferencesFrom(movie, 0), 0);
+  ASSERT_EQ(RuZiv::Movie_SeekMs(movie, 200), 0);
+  EXPECT_EQ(DifferencesFrom(movie, 5), 0);
+}
+
+// A decoder that gives another pixel layout (4:4:4 here) has its frames
+// scaled to 4:2:0 first: only the halved chroma differs from a conversion
+// of the full chroma.
+TEST_F(SourceReaderMovieTest, FullChromaFramesArriveHalved) {
+  const ObjectHandle movie = Open(
+      {.frames = 4, .toneMs = 0, .videoCodec = "ffv1", .container = "avi", .fullChroma = true}, "movie.avi");
+  ASSERT_NE(movie, -1);
+  EXPECT_EQ(DifferencesFrom(movie, 0, 4), 0);
+  EXPECT_GT(DifferencesFrom(movie, 0, 0), 0);
+  ASSERT_EQ(RuZiv::Movie_SeekMs(movie, 120), 0);
+  EXPECT_EQ(DifferencesFrom(movie, 3, 4), 0);
 }
 
 TEST_F(SourceReaderMovieTest, PaddedSamplesGiveTheSameFrames) {

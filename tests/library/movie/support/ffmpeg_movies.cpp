@@ -1,11 +1,12 @@
 // Writing and reading MP4 files in memory with FFmpeg's libraries.
 
-#include "tests/library/movie/support/mp4_files.h"
+#include "tests/library/movie/support/ffmpeg_movies.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
 }
 
 #include <algorithm>
@@ -87,27 +88,29 @@ void DrawFrame(AVFrame* frame, int k) {
           static_cast<std::uint8_t>(inSquare ? 235 : std::min(230, 30 + k * 9 + (x + y) % 16));
     }
   }
-  for (int y = 0; y < (height + 1) / 2; ++y) {
-    for (int x = 0; x < (width + 1) / 2; ++x) {
-      frame->data[1][y * frame->linesize[1] + x] =
-          static_cast<std::uint8_t>(64 + x * 128 / std::max(1, width / 2));
-      frame->data[2][y * frame->linesize[2] + x] =
-          static_cast<std::uint8_t>(192 - y * 128 / std::max(1, height / 2));
+  const AVPixFmtDescriptor* layout = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
+  const int chromaWidth = AV_CEIL_RSHIFT(width, layout->log2_chroma_w);
+  const int chromaHeight = AV_CEIL_RSHIFT(height, layout->log2_chroma_h);
+  for (int y = 0; y < chromaHeight; ++y) {
+    for (int x = 0; x < chromaWidth; ++x) {
+      frame->data[1][y * frame->linesize[1] + x] = static_cast<std::uint8_t>(64 + x * 128 / chromaWidth);
+      frame->data[2][y * frame->linesize[2] + x] = static_cast<std::uint8_t>(192 - y * 128 / chromaHeight);
     }
   }
 }
 
-AVCodecContext* OpenVideoEncoder(AVFormatContext* format, AVStream* stream, const Mp4Options& o) {
-  const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
-  if (codec == nullptr) throw std::runtime_error("no H.264 encoder");
+AVCodecContext* OpenVideoEncoder(AVFormatContext* format, AVStream* stream, const MovieFileOptions& o) {
+  const AVCodec* codec = avcodec_find_encoder_by_name(o.videoCodec);
+  if (codec == nullptr) throw std::runtime_error("no video encoder");
   AVCodecContext* encoder = avcodec_alloc_context3(codec);
   encoder->width = o.width;
   encoder->height = o.height;
-  encoder->pix_fmt = AV_PIX_FMT_YUV420P;
+  encoder->pix_fmt = o.fullChroma ? AV_PIX_FMT_YUV444P : AV_PIX_FMT_YUV420P;
   encoder->time_base = AVRational{o.rateDenominator, o.rateNumerator};
   encoder->framerate = AVRational{o.rateNumerator, o.rateDenominator};
   encoder->gop_size = o.keyInterval;
   encoder->max_b_frames = 0;
+  // Options of the H.264 encoder; other encoders pass them over.
   av_opt_set(encoder->priv_data, "preset", "ultrafast", 0);
   av_opt_set(encoder->priv_data, "x264-params", "keyint-min=1:scenecut=0", 0);
   if ((format->oformat->flags & AVFMT_GLOBALHEADER) != 0) encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -176,11 +179,12 @@ struct Reader {
 
 }  // namespace
 
-std::vector<std::uint8_t> MakeMp4(const Mp4Options& o) {
+std::vector<std::uint8_t> MakeMovieFile(const MovieFileOptions& o) {
   // The encoders' reports would bury the test's own output.
   av_log_set_level(AV_LOG_ERROR);
   AVFormatContext* format = nullptr;
-  Check(avformat_alloc_output_context2(&format, nullptr, "mp4", nullptr), "avformat_alloc_output_context2");
+  Check(avformat_alloc_output_context2(&format, nullptr, o.container, nullptr),
+        "avformat_alloc_output_context2");
   MemoryFile file;
   auto* ioBuffer = static_cast<unsigned char*>(av_malloc(32768));
   format->pb = avio_alloc_context(ioBuffer, 32768, 1, &file, nullptr, &WritePacket, &SeekFile);
@@ -191,7 +195,7 @@ std::vector<std::uint8_t> MakeMp4(const Mp4Options& o) {
   Check(avformat_write_header(format, nullptr), "avformat_write_header");
   AVFrame* frame = av_frame_alloc();
   for (int k = 0; k < o.frames; ++k) {
-    frame->format = AV_PIX_FMT_YUV420P;
+    frame->format = video->pix_fmt;
     frame->width = o.width;
     frame->height = o.height;
     Check(av_frame_get_buffer(frame, 0), "av_frame_get_buffer video");
@@ -225,13 +229,18 @@ std::vector<YuvFrame> ReferenceVideoDecode(const std::vector<std::uint8_t>& byte
   AVFrame* frame = av_frame_alloc();
   const auto take = [&] {
     while (avcodec_receive_frame(decoder, frame) == 0) {
-      if (frame->format != AV_PIX_FMT_YUV420P) throw std::runtime_error("not 4:2:0");
+      if (frame->format != AV_PIX_FMT_YUV420P && frame->format != AV_PIX_FMT_YUV444P) {
+        throw std::runtime_error("not planar 4:2:0 or 4:4:4");
+      }
+      const int shift = frame->format == AV_PIX_FMT_YUV420P ? 1 : 0;
       YuvFrame out;
       out.pts = frame->best_effort_timestamp;
       const int w = frame->width;
       const int h = frame->height;
-      const int cw = (w + 1) / 2;
-      const int ch = (h + 1) / 2;
+      const int cw = AV_CEIL_RSHIFT(w, shift);
+      const int ch = AV_CEIL_RSHIFT(h, shift);
+      out.chromaWidth = cw;
+      out.chromaHeight = ch;
       for (int y = 0; y < h; ++y)
         out.y.insert(out.y.end(), frame->data[0] + y * frame->linesize[0],
                      frame->data[0] + y * frame->linesize[0] + w);
