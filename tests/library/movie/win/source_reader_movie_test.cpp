@@ -8,16 +8,22 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "library/file/archive/RzArchive_Access.h"
+#include "library/file/streams/RzFileAccess.h"
 
 #include "library/image/base/RzBaseImage.h"
 #include "library/movie/RzMovie.h"
 #include "library/movie/win/RzMovieWinMf_Internal.h"
 #include "library/sound/playback/RzSoundPlayback.h"
 #include "platform/mediafoundation/mfapi.h"
+#include "platform/win32/files/path.h"
 #include "tests/library/movie/support/ffmpeg_movies.h"
 #include "tests/library/sound/support/sound_player.h"
+#include "tests/support/archive/archive_writer.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -86,14 +92,24 @@ class SourceReaderMovieTest : public sound_test::SoundPlayerTest {
     RuZiv::Movie_SetClock(nullptr);
     mf::PadVideoSamples(false);
     mf::OverrideVideoFacts(nullptr);
+    mf::TrimSamples(0);
+    mf::FailNextReadSamples(0, win32::S_OK);
   }
 
   // Writes the movie to the test's folder and opens it by its path.
   ObjectHandle Open(const movie_test::MovieFileOptions& options, const char* name = "movie.mp4") {
+    MakeFile(options);
+    dir_.WriteFile(name, file_);
+    return OpenPath(name);
+  }
+
+  void MakeFile(const movie_test::MovieFileOptions& options) {
     options_ = options;
     file_ = movie_test::MakeMovieFile(options);
     reference_ = movie_test::ReferenceVideoDecode(file_);
-    dir_.WriteFile(name, file_);
+  }
+
+  ObjectHandle OpenPath(const char* name) {
     const std::string path = dir_ / name;
     const std::u16string wide(path.begin(), path.end());
     return RuZiv::Movie_Open(-1, nullptr, wide.c_str(), nullptr, 0, &width_, &height_, 0, 0, 0);
@@ -349,6 +365,62 @@ TEST_F(SourceReaderMovieTest, FilesWithNoFrameSizeRateOrLengthAreRefused) {
   const ObjectHandle movie = Open({.toneMs = 0});
   ASSERT_NE(movie, -1);
   EXPECT_EQ(Player(movie)->TotalFrames, 1);
+}
+
+// The reader opens files on disk only: a movie in a data archive is
+// copied out to a new temporary file of this user's alone, which goes with
+// the movie.
+TEST_F(SourceReaderMovieTest, AnArchivedMoviePlaysFromAPrivateCopyDeletedWithIt) {
+  MakeFile({});
+  dir_.WriteFile("clips.rza",
+                 test_support::WriteArchive({{"intro.mp4", file_, test_support::MemberForm::kLz}}));
+  RuZiv::FileAccess_SetTable(&RuZiv::FileAccess_ArchiveTable());
+  const ObjectHandle movie = OpenPath("clips/intro.mp4");
+  RuZiv::FileAccess_SetTable(nullptr);
+  ASSERT_NE(movie, -1);
+  ASSERT_EQ(Player(movie)->TempFileInUse, 1);
+  const std::u16string copy = Player(movie)->Path;
+  const std::optional<std::string> onDisk = win32::ResolvePath(std::string(copy.begin(), copy.end()));
+  ASSERT_TRUE(onDisk.has_value());
+  ASSERT_TRUE(std::filesystem::is_regular_file(*onDisk));
+  EXPECT_EQ(std::filesystem::file_size(*onDisk), file_.size());
+  EXPECT_EQ(std::filesystem::status(*onDisk).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(DifferencesFrom(movie, 0), 0);
+  EXPECT_NE(Player(movie)->Sound, -1);
+
+  ASSERT_EQ(RuZiv::Handle_DeleteAnyType(movie), 0);
+  EXPECT_FALSE(std::filesystem::exists(*onDisk));
+  RuZiv::Archive_End();
+}
+
+// A read that fails leaves the previous image up; the next frame change
+// reads again.
+TEST_F(SourceReaderMovieTest, AFailedReadKeepsThePreviousFrame) {
+  const ObjectHandle movie = Open({.toneMs = 0});
+  ASSERT_NE(movie, -1);
+  const std::uint64_t start = g_Now;
+  ASSERT_EQ(RuZiv::Movie_Play(movie, 1, 0), 0);
+  UpdateAt(movie, start, 40);
+  ASSERT_EQ(DifferencesFrom(movie, 1), 0);
+  mf::FailNextReadSamples(1, win32::E_FAIL);
+  UpdateAt(movie, start, 80);
+  EXPECT_EQ(Player(movie)->CurrentFrame, 2);
+  EXPECT_EQ(Player(movie)->RgbReady, 0);
+  EXPECT_EQ(DifferencesFrom(movie, 1), 0);
+  UpdateAt(movie, start, 120);
+  EXPECT_EQ(Player(movie)->CurrentFrame, 3);
+  EXPECT_EQ(DifferencesFrom(movie, 3), 0);
+  // A sample cut short is smaller than any layout of the frame: from here
+  // every second sample (frame 5) loses its last bytes.
+  mf::TrimSamples(64);
+  UpdateAt(movie, start, 160);
+  EXPECT_EQ(DifferencesFrom(movie, 4), 0);
+  UpdateAt(movie, start, 200);
+  mf::TrimSamples(0);
+  EXPECT_EQ(Player(movie)->CurrentFrame, 5);
+  EXPECT_EQ(Player(movie)->RgbReady, 0);
+  EXPECT_EQ(DifferencesFrom(movie, 4), 0);
 }
 
 TEST(SourceReaderPlaneLayout, TheMostPaddedLayoutThatFitsIsTaken) {
