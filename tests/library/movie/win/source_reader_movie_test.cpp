@@ -17,6 +17,7 @@
 
 #include "library/image/base/RzBaseImage.h"
 #include "library/movie/RzMovie.h"
+#include "library/movie/win/RzMovieWin.h"
 #include "library/movie/win/RzMovieWinMf_Internal.h"
 #include "library/sound/playback/RzSoundPlayback.h"
 #include "platform/mediafoundation/mfapi.h"
@@ -330,6 +331,11 @@ TEST_F(SourceReaderMovieTest, TheSoundTrackPlaysWithThePictureAndHoldsOffTheEnd)
   ASSERT_EQ(RuZiv::Movie_SetRate(movie, 0.5), 0);
   EXPECT_EQ(RuZiv::Sound_GetFrequency(sound), 11025);
   ASSERT_EQ(RuZiv::Movie_SetRate(movie, 1.0), 0);
+  // The volume is set on the sound track, clamped to 0 (silent) .. 10000.
+  for (const auto& [volume, expected] : {std::pair{12000, 10000}, {7000, 7000}, {-5, 0}, {10000, 10000}}) {
+    ASSERT_EQ(RuZiv::Movie_Win_SetVolume(Record(movie), volume), 0);
+    EXPECT_EQ(RuZiv::Sound_GetChannelVolumeDbScale(0, sound), expected) << volume;
+  }
   ASSERT_EQ(RuZiv::Movie_SeekMs(movie, 200), 0);
   EXPECT_EQ(RuZiv::Sound_GetPositionMs(sound), 200);
   EXPECT_EQ(RuZiv::Sound_IsPlaying(sound), 1);
