@@ -195,6 +195,30 @@ TEST_F(SourceReaderMovieTest, FramesFollowTheClockAndTwoDueAtOnceAreShownOneByOn
   EXPECT_EQ(RuZiv::Movie_GetPositionMs(movie), 560);
 }
 
+TEST_F(SourceReaderMovieTest, TheSpeedScalesTheClock) {
+  const ObjectHandle movie = Open({.toneMs = 0});
+  ASSERT_NE(movie, -1);
+  const std::uint64_t start = g_Now;
+  ASSERT_EQ(RuZiv::Movie_Play(movie, 1, 0), 0);
+  ASSERT_EQ(RuZiv::Movie_SetRate(movie, 0.5), 0);
+  UpdateAt(movie, start, 80);
+  EXPECT_EQ(Player(movie)->PositionUs, 40000);
+  EXPECT_EQ(Player(movie)->CurrentFrame, 1);
+  UpdateAt(movie, start, 160);
+  EXPECT_EQ(Player(movie)->PositionUs, 80000);
+  EXPECT_EQ(Player(movie)->CurrentFrame, 2);
+  // Close enough to 1 counts as 1: the clock is not scaled at all.
+  ASSERT_EQ(RuZiv::Movie_SetRate(movie, 1.0000000001), 0);
+  UpdateAt(movie, start, 200);
+  EXPECT_EQ(Player(movie)->PositionUs, 120000);
+  EXPECT_EQ(Player(movie)->CurrentFrame, 3);
+  ASSERT_EQ(RuZiv::Movie_SetRate(movie, 2.0), 0);
+  UpdateAt(movie, start, 260);
+  EXPECT_EQ(Player(movie)->PositionUs, 240000);
+  EXPECT_EQ(Player(movie)->CurrentFrame, 6);
+  EXPECT_EQ(DifferencesFrom(movie, 6), 0);
+}
+
 TEST_F(SourceReaderMovieTest, SeeksShowTheFrameOfTheTimeAndRefuseTheEnd) {
   const ObjectHandle movie = Open({});
   ASSERT_NE(movie, -1);
