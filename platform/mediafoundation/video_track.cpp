@@ -16,6 +16,7 @@ namespace mf {
 namespace {
 
 constexpr AVRational kHundredNs{1, 10000000};
+constexpr std::size_t kLargestSampleBytes = 0x7FFFFFFF;
 
 std::size_t RoundUp(std::size_t value, std::size_t step) { return (value + step - 1) / step * step; }
 
@@ -99,6 +100,12 @@ HRESULT VideoTrack::ToIyuv(const AVFrame* frame, bool padded, std::vector<BYTE>*
   const UINT32 width = facts_.width;
   const UINT32 height = facts_.height;
   if (width == 0 || height == 0 || frame->width <= 0 || frame->height <= 0) return win32::E_FAIL;
+  // A sample's length is a 32-bit count; a header claiming a larger frame
+  // gets no sample rather than a wrapped length.
+  const IyuvLayout sized = IyuvLayoutFor(width, height, padded);
+  if (sized.lumaPitch * sized.lumaRows + 2 * sized.chromaPitch * sized.chromaRows > kLargestSampleBytes) {
+    return win32::E_OUTOFMEMORY;
+  }
   // Planar 4:2:0 at the stream's own size is copied as it is; anything else
   // (another chroma layout, a frame whose size changed) is scaled to it.
   const AVFrame* source = frame;
@@ -125,7 +132,7 @@ HRESULT VideoTrack::ToIyuv(const AVFrame* frame, bool padded, std::vector<BYTE>*
     }
     source = scaled;
   }
-  const IyuvLayout layout = IyuvLayoutFor(width, height, padded);
+  const IyuvLayout& layout = sized;
   const std::size_t lumaBytes = layout.lumaPitch * layout.lumaRows;
   const std::size_t chromaBytes = layout.chromaPitch * layout.chromaRows;
   iyuv->assign(lumaBytes + 2 * chromaBytes, 0);

@@ -107,7 +107,9 @@ bool MovieMf_FindPlaneLayout(std::uint32_t width, std::uint32_t height, std::uin
 std::int32_t MovieMf_FrameOfSample(const MovieMfPlayer* player, std::int64_t frameDuration,
                                    std::int64_t time) {
   const std::uint64_t rate = static_cast<std::uint64_t>(player->FrameRateNum) * 4096 / player->FrameRateDen;
-  const std::int64_t reach = time + frameDuration / 4;
+  // A damaged stamp near the end of the range must not wrap round.
+  const std::int64_t quarter = frameDuration / 4;
+  const std::int64_t reach = time > INT64_MAX - quarter ? INT64_MAX : time + quarter;
   // A stamp before the stream's start counts as frame 0.
   if (reach <= 0) return 0;
   const unsigned __int128 frame = static_cast<unsigned __int128>(reach) * rate / 40960000000ULL;

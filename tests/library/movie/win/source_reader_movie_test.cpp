@@ -453,6 +453,36 @@ TEST_F(SourceReaderMovieTest, AFailedReadKeepsThePreviousFrame) {
   EXPECT_EQ(DifferencesFrom(movie, 4), 0);
 }
 
+// The reader is given a path from game data: it opens a regular file and
+// nothing else, and never a name it cannot spell.
+TEST(SourceReaderUrl, OnlyRegularFilesByTheirOwnNameOpen) {
+  test_support::TempDir dir;
+  dir.WriteFile("clip.avi", movie_test::MakeMovieFile(
+                                {.frames = 2, .toneMs = 0, .videoCodec = "ffv1", .container = "avi"}));
+  std::filesystem::create_directories(dir.path() / "folder.avi");
+  const auto wide = [](const std::string& text) { return std::u16string(text.begin(), text.end()); };
+  struct Case {
+    std::u16string path;
+    bool opens;
+  };
+  const Case cases[] = {
+      {wide(dir / "clip.avi"), true},
+      {wide(dir / "CLIP.AVI"), true},
+      {wide(dir / "none.avi"), false},
+      {wide(dir / "folder.avi"), false},
+      {u"/dev/zero", false},
+      {wide(dir / "") + u"clip\u00e9.avi", false},
+      {u"", false},
+  };
+  for (const Case& c : cases) {
+    mf::IMFSourceReader* reader = nullptr;
+    const mf::HRESULT result = mf::MFCreateSourceReaderFromURL(c.path.c_str(), nullptr, &reader);
+    EXPECT_EQ(result == win32::S_OK, c.opens) << std::string(c.path.begin(), c.path.end());
+    EXPECT_EQ(reader != nullptr, c.opens);
+    if (reader != nullptr) reader->Release();
+  }
+}
+
 TEST(SourceReaderPlaneLayout, TheMostPaddedLayoutThatFitsIsTaken) {
   struct Case {
     std::uint32_t width;
