@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -17,8 +18,13 @@
 #include "game/scene/current_map.h"
 #include "game/shell/errors/event_position.h"
 #include "game/shell/state/system_state.h"
+#include "library/graphics/RzGraphicsGraph.h"
+#include "library/graphics/graph/RzGraphMovie.h"
+#include "library/graphics/graph/RzGraphRecord.h"
+#include "library/movie/RzMovie.h"
 #include "tests/game/pictures/picture_fixture.h"
 #include "tests/game/support/report_recorder.h"
+#include "tests/library/movie/support/theora_files.h"
 
 namespace {
 
@@ -429,6 +435,83 @@ TEST_F(PictureEffectTest, ACopyIntoTooWideARangeIsReportedAndRefused) {
   ApplyPictureEffect(kMax - 1, kMax, kPictureCopyToRange, 3, 0, 0, 0);
   EXPECT_EQ(Numbers(), (std::vector<std::int32_t>{3, kMax - 1, kMax}));
   EXPECT_EQ(reports_.reports().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+std::uint64_t g_MovieNow = 0;
+std::uint64_t MovieNow() { return g_MovieNow; }
+
+// A small Theora movie shown as a picture, with the game's movie calls on
+// the graphics layer's movies and a movie clock of the test's own.
+class PictureGraphMovieTest : public PictureEffectTest {
+ protected:
+  PictureGraphMovieTest() {
+    g_MovieNow = 1000000;
+    RuZiv::Movie_SetClock(&MovieNow);
+    registered_ = RuZiv::Movie_InitializeSystem() == 0;
+    g_PictureMovieCalls = GraphPictureMovies();
+    const std::vector<std::uint8_t> movie = movie_test::MakeTheoraFile({});
+    std::ofstream(g_DataRoot + "clip.ogv", std::ios::binary)
+        .write(reinterpret_cast<const char*>(movie.data()), static_cast<std::streamsize>(movie.size()));
+    WriteImage("still.png", 4, 4, [](int, int) { return 0x808080u; });
+  }
+  ~PictureGraphMovieTest() override {
+    // The movie goes with its graph, before the movie system does.
+    ClearPictureList(g_PictureList, true);
+    if (registered_) RuZiv::Movie_TerminateSystem();
+    RuZiv::Movie_SetClock(nullptr);
+  }
+
+  static RuZiv::MovieHandleData* MovieOf(const PictureRecord& p) {
+    return RuZiv::Movie_GetHandleRecord(RuZiv::Graphics_Graph_Lookup(p.imageHandle)->original->movie);
+  }
+
+ private:
+  bool registered_ = false;
+};
+
+TEST_F(PictureGraphMovieTest, TheMovieEffectsReachAMoviePicturesMovie) {
+  ShowImage(1, "clip.ogv", 0, 0);
+  PictureRecord& p = g_PictureList.records[0];
+  ASSERT_NE(MovieOf(p), nullptr);
+  EXPECT_EQ(p.movieLoop, 0);  // shown as a movie, playing from its start
+  EXPECT_EQ(RuZiv::Graphics_GraphMovie_GetState(p.imageHandle), 1);
+
+  ApplyPictureEffect(1, 1, kPictureMovieSpeed, 200, 0, 0, 0);
+  EXPECT_DOUBLE_EQ(MovieOf(p)->PlayRate, 2.0);
+  EXPECT_EQ(RuZiv::Graphics_GraphMovie_GetState(p.imageHandle), 1);
+
+  ApplyPictureEffect(1, 1, kPictureMovieSpeed, 0, 0, 0, 0);
+  EXPECT_EQ(RuZiv::Graphics_GraphMovie_GetState(p.imageHandle), 0);
+  EXPECT_EQ(p.moviePlaying, 0);
+
+  // 410 ms lands on the frame that starts at 400 ms (30 frames a second).
+  ApplyPictureEffect(1, 1, kPictureMoviePosition, 410, 0, 0, 0);
+  EXPECT_EQ(RuZiv::Graphics_GraphMovie_GetPosition(p.imageHandle), 400);
+  UpdatePictures();
+  EXPECT_EQ(g_PictureList.records[0].movieFrame, 400);
+  EXPECT_EQ(g_PictureList.records[0].moviePlaying, 0);
+
+  ApplyPictureEffect(1, 1, kPictureMovieVolume, 50, 0, 0, 0);
+  EXPECT_EQ(g_PictureList.records[0].movieVolume, 50);
+}
+
+TEST_F(PictureGraphMovieTest, AStillPictureTakesTheMovieEffectsAsFieldsOnly) {
+  ShowImage(1, "still.png", 0, 0);
+  EXPECT_EQ(g_PictureList.records[0].movieLoop, -1);  // no movie
+  ApplyPictureEffect(1, 1, kPictureMovieSpeed, 150, 0, 0, 0);
+  ApplyPictureEffect(1, 1, kPictureMoviePosition, 300, 0, 0, 0);
+  const PictureRecord& p = g_PictureList.records[0];
+  EXPECT_EQ(p.moviePlaying, 1);
+  EXPECT_EQ(p.movieSpeed, 150);
+  EXPECT_EQ(p.movieFrame, 300);
+  // The frame reads the movie's answers back: none for a still image.
+  UpdatePictures();
+  EXPECT_EQ(g_PictureList.records[0].movieFrame, -1);
+  EXPECT_EQ(g_PictureList.records[0].moviePlaying, -1);
 }
 
 }  // namespace
