@@ -228,7 +228,9 @@ struct PictureList {
   // batch and removal.
   void RebuildPictureIndex();
 
-  // Sorted by ascending number; numbers are unique.
+  // Sorted by ascending number. A number appears once, except that a record
+  // a copy replaced stays erased right behind the copy until the frame
+  // removes it.
   std::vector<PictureRecord> records;
   // The record count at the last rebuild; entry i (0-30) of the buckets is
   // the number at position (i + 1) x indexedCount / 32, entry 31 stays 0.

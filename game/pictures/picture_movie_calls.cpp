@@ -16,7 +16,7 @@ PictureMovieCalls NoPictureMovies() {
   return calls;
 }
 
-PictureMovieCalls g_PictureMovieCalls = NoPictureMovies();
+PictureMovieCalls g_PictureMovieCalls = GraphPictureMovies();
 
 std::int32_t MovieVolumeFor(std::int32_t percent) {
   const std::int64_t quiet = 100 - static_cast<std::int64_t>(percent) * g_SystemState.bgmVolume / 100;

@@ -1,9 +1,8 @@
 #pragma once
 // What pictures ask of a graph that shows a movie: play, pause, seek, speed,
-// volume, position, state and length. The graphics layer has no movie
-// graphs yet, so every call answers as for a graph that carries no movie
-// (-1) and a movie file shows as no picture at all; the table is the one
-// place the movie layer fills in, and tests replace it to script a movie.
+// volume, position, state and length. Every call answers -1 for a graph
+// that carries no movie. The game goes to the graphics layer's movies on
+// graphs; tests replace the table to script a movie.
 
 #include <cstdint>
 #include <functional>
@@ -29,6 +28,8 @@ struct PictureMovieCalls {
 
 // The calls that answer -1 to everything.
 PictureMovieCalls NoPictureMovies();
+// The calls of the graphics layer's movies on graphs.
+PictureMovieCalls GraphPictureMovies();
 
 extern PictureMovieCalls g_PictureMovieCalls;
 

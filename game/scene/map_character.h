@@ -105,8 +105,11 @@ struct MapCharacter {
                          std::int32_t period);
   void SetCharacterColourEffect(std::int32_t colour, std::int32_t mode, std::int32_t period);
   void SetCharacterOpacityShift(std::int32_t shift, std::int32_t frames);
-  // The opacity shift as it stands now.
+  // A zoom to `percent` over `frames` frames, from the zoom showing now.
+  void SetCharacterZoom(std::int32_t percent, std::int32_t frames);
+  // The opacity shift and the zoom as they stand now.
   std::int32_t CurrentOpacityShift() const;
+  std::int32_t CurrentZoom() const;
 
   // Set only through ChooseCharacterGraphicMode.
   std::string graphicFileName;
@@ -233,6 +236,11 @@ struct MapCharacter {
   std::int32_t opacityShiftStart = 0;
   std::int32_t opacityShiftRemaining = 0;
   std::int32_t opacityShiftTotal = 0;
+  // The zoom in percent, interpolated the same way.
+  std::int32_t zoomTarget = 100;
+  std::int32_t zoomStart = 100;
+  std::int32_t zoomRemaining = 0;
+  std::int32_t zoomTotal = 0;
   // Sixtieths gathered toward the next change of the walking column.
   double animationTime = 0;
   // The running route has stepped toward a character that does not exist

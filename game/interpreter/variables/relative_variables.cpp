@@ -6,6 +6,7 @@
 
 #include "game/data/variables/variable_id.h"
 #include "game/data/variables/variable_store.h"
+#include "game/interpreter/debug_watches.h"
 #include "game/interpreter/event_interpreter.h"
 #include "game/interpreter/variables/fast_variable_slots.h"
 #include "game/messages/format_text.h"
@@ -109,14 +110,7 @@ void EventInterpreter::SetStringVarRelative(std::int32_t id, std::string text) {
 
 void EventInterpreter::LogWatchedWrite(std::int32_t id, const std::string& valueText) const {
   if (!g_DebugWindowOpen || g_WatchedVariables.empty() || !g_WatchedVariables.contains(id)) return;
-  std::string entry = FormatText(LookupMessage("# ValWatch=>  %d = %s"), id, valueText.c_str());
-  entry += "\r\n    ";
-  entry += " -->[";
-  if (g_RunningMapEvent != -1) entry += FormatText("MapEv%d/", g_RunningMapEvent);
-  if (g_RunningCommonEvent != -1) entry += FormatText(LookupMessage("ｺﾓﾝ%d/"), g_RunningCommonEvent);
-  entry += FormatText(LookupMessage("%d行]"), g_RunningLine);
-  entry += "\r\n";
-  AppendDebugLog(entry);
+  AppendDebugLog(FormatText(LookupMessage("# ValWatch=>  %d = %s"), id, valueText.c_str()) + WatchLogPlace());
 }
 
 MapCharacter* EventInterpreter::ResolveCharacterTarget(std::int32_t operand) {

@@ -26,6 +26,14 @@ std::int64_t WithinSide(std::int64_t value, std::int32_t tiles) {
   return tiles > 0 ? value % (2LL * tiles) : value;
 }
 
+// A timed value as it stands: target - (target - start) x remaining / total,
+// the total at least 1.
+std::int32_t Interpolated(std::int32_t target, std::int32_t start, std::int32_t remaining,
+                          std::int32_t total) {
+  const std::int64_t span = static_cast<std::int64_t>(target) - start;
+  return static_cast<std::int32_t>(target - span * remaining / std::max(total, 1));
+}
+
 }  // namespace
 
 void MapCharacter::SetCharacterPosition(std::int32_t newX, std::int32_t newY, std::int32_t halfTiles) {
@@ -76,9 +84,11 @@ void MapCharacter::SetCharacterColourEffect(std::int32_t colour, std::int32_t mo
 }
 
 std::int32_t MapCharacter::CurrentOpacityShift() const {
-  const std::int64_t target = opacityShiftTarget;
-  return static_cast<std::int32_t>(target - (target - opacityShiftStart) * opacityShiftRemaining /
-                                                std::max(opacityShiftTotal, 1));
+  return Interpolated(opacityShiftTarget, opacityShiftStart, opacityShiftRemaining, opacityShiftTotal);
+}
+
+std::int32_t MapCharacter::CurrentZoom() const {
+  return Interpolated(zoomTarget, zoomStart, zoomRemaining, zoomTotal);
 }
 
 void MapCharacter::SetCharacterOpacityShift(std::int32_t shift, std::int32_t frames) {
@@ -86,4 +96,11 @@ void MapCharacter::SetCharacterOpacityShift(std::int32_t shift, std::int32_t fra
   opacityShiftTarget = shift;
   opacityShiftRemaining = frames;
   opacityShiftTotal = frames;
+}
+
+void MapCharacter::SetCharacterZoom(std::int32_t percent, std::int32_t frames) {
+  zoomStart = CurrentZoom();
+  zoomTarget = percent;
+  zoomRemaining = frames;
+  zoomTotal = frames;
 }
