@@ -93,6 +93,10 @@ TEST_F(ScreenEffectCommandTest, ToneFlashAndShakeFormsReachTheSceneAsTheseCalls)
   g_VariableStore.SetVar(kV0, 45);
   g_VariableStore.SetVar(kV1, 0);
   g_VariableStore.SetVar(kV2, 1);
+  constexpr std::int32_t kHuge = 2000003;
+  constexpr std::int32_t kNegativeHuge = 2000004;
+  g_VariableStore.SetVar(kHuge, 2000000000);
+  g_VariableStore.SetVar(kNegativeHuge, -2000000000);
   // Components by (p - 100) x 255 / 100, rounded toward zero.
   const std::vector<EffectCase> cases = {
       {"packed tone", {Packed(0, 100, 200), 30}, CmdScreenTone, {"StartScreenTone -255 0 255 30"}},
@@ -111,6 +115,15 @@ TEST_F(ScreenEffectCommandTest, ToneFlashAndShakeFormsReachTheSceneAsTheseCalls)
        {"StartScreenShake 1 5 1 45"}},
       {"stop", {ShakeWord(3, 3, 2), 20}, CmdScreenShake, {"StopScreenShake"}},
       {"unknown shake mode", {ShakeWord(3, 3, 3), 20}, CmdScreenShake, {}},
+      // Values beyond what the scene keeps stay at its ends, with their sign.
+      {"tone from huge values",
+       {0, kHuge, kHuge, kNegativeHuge, 100},
+       CmdScreenTone,
+       {"StartScreenTone 32767 -32768 0 32766"}},
+      {"flash from huge values",
+       {kFlash, kNegativeHuge, kHuge, 100, kNegativeHuge},
+       CmdScreenTone,
+       {"StartScreenFlash 32512 0 -33023 -32769"}},
   };
   for (const EffectCase& c : cases) {
     SCOPED_TRACE(c.name);
