@@ -15,6 +15,7 @@
 #include "game/scene/current_map.h"
 #include "game/scene/hero.h"
 #include "game/scene/map/map_scroll.h"
+#include "game/scene/map_scene.h"
 #include "game/shell/state/system_state.h"
 #include "tests/game/interpreter/screen/screen_command_fixture.h"
 
@@ -90,6 +91,35 @@ TEST_F(TransferCommandTest, HeroTransferFormsLeaveThisPendingTransfer) {
     // The interpreter stops for the frame, so that the scene carries it out
     // before the next command runs.
     EXPECT_TRUE(interpreter.IsInterpreterRunning());
+    EXPECT_EQ(reports().size(), c.reports);
+  }
+}
+
+TEST_F(TransferCommandTest, TheSceneCarriesTheTransferOutOnTheCurrentMap) {
+  struct Case {
+    const char* name;
+    std::vector<std::int32_t> arguments;
+    std::int32_t x;
+    std::int32_t y;
+    std::size_t reports;
+  };
+  const std::vector<Case> cases = {
+      {"tiles", {-1, 5, 7, -1}, 10, 14, 0},
+      {"half tiles", {-1, 5, 7, 1, kHalf}, 5, 7, 0},
+      // A written place beyond the map's edge is brought inside, with a
+      // report, by the scene.
+      {"written beyond the edge", {-1, 25, 3, -1}, 38, 6, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    world.recorder.ClearReports();
+    Run({Command(CmdTransfer, c.arguments)});
+    ASSERT_EQ(g_RunState.transferPending, 1);
+    PerformMapTransfer();
+    EXPECT_EQ(g_RunState.transferPending, 0);
+    EXPECT_EQ(g_CurrentMap.mapId, 1);
+    EXPECT_EQ(g_Hero.x, c.x);
+    EXPECT_EQ(g_Hero.y, c.y);
     EXPECT_EQ(reports().size(), c.reports);
   }
 }
