@@ -173,7 +173,7 @@ TEST_F(SampleGameReadingTest, ThePicturesHaveTheSizesTheDataNeeds) {
         Case{sample_game::kFirstCompanionSheetFile, 3 * kTile, 4 * kTile},
         Case{sample_game::kSecondCompanionSheetFile, 3 * kTile, 4 * kTile},
         Case{sample_game::kTitlePictureFile, 640, 480},
-        Case{sample_game::kCellarTileImageFile, sample_game::kCellarTileCount * kTile, kTile}}) {
+        Case{sample_game::kCellarTileImageFile, sample_game::kTileSheetColumns * kTile, kTile}}) {
     SCOPED_TRACE(picture.file);
     int width = 0;
     int height = 0;

@@ -13,6 +13,7 @@
 #include "game/data/map/tile_set_file.h"
 #include "game/data/variables/variable_store.h"
 #include "game/interpreter/command_codes.h"
+#include "game/interpreter/event_interpreter.h"
 #include "game/scene/current_map.h"
 #include "game/scene/hero.h"
 #include "game/scene/map/map_scroll.h"
@@ -24,6 +25,7 @@
 #include "tests/game/support/report_recorder.h"
 #include "tools/sample_game/sample_effects.h"
 #include "tools/sample_game/sample_game_data.h"
+#include "tools/sample_game/sample_transfers.h"
 #include "tools/sample_game/sample_villagers.h"
 
 namespace {
@@ -168,7 +170,8 @@ TEST_F(SampleMapsTest, TheTrapdoorLeadsIntoTheCellar) {
   const std::int32_t y = 2 * transfer.args[3];
   EXPECT_TRUE(IsPassable(x, y, 0, -1, 1));
   EXPECT_FALSE(CanMoveInDirection(g_Hero, 2, 2, 4));
-  ASSERT_EQ(g_CurrentMap.mapEvents.size(), 1u);
+  // The stairs and the grate.
+  ASSERT_EQ(g_CurrentMap.mapEvents.size(), 2u);
   // The stairs: the fade, the four effects of the way up, the wait and the
   // transfer back through the transition.
   const CommandList& up = g_CurrentMap.mapData.events[0].pages[0].commands;
@@ -180,6 +183,42 @@ TEST_F(SampleMapsTest, TheTrapdoorLeadsIntoTheCellar) {
   ASSERT_GE(up[6].args.size(), 6u);
   EXPECT_EQ(up[6].args[4], sample_game::kMeadowMap);
   EXPECT_TRUE(ShownStartupMessages().empty());
+}
+
+TEST_F(SampleMapsTest, TheGrateClimbsToTheMeadowByTheMapItsVariableNames) {
+  const VariableStore savedStore = g_VariableStore;
+  g_VariableStore = VariableStore(g_SystemDatabase, sample_game::SampleCommonEvents().size());
+  LoadMap(sample_game::kCellarMap);
+  ASSERT_EQ(g_RunState.SceneState, 1);
+  ASSERT_EQ(g_CurrentMap.mapEvents.size(), 2u);
+  const MapEventData& grate = g_CurrentMap.mapData.events[1];
+  EXPECT_EQ(grate.x, sample_game::kGrateX);
+  EXPECT_EQ(grate.y, sample_game::kGrateY);
+  EXPECT_EQ(grate.pages[0].conditions.trigger, kTriggerHeroTouch);
+  EXPECT_TRUE(CanBeSteppedOn(g_CurrentMap.mapEvents[1]));
+  // The hero reaches it from the floor below.
+  EXPECT_TRUE(HeroMayStepUpFrom(sample_game::kGrateX, sample_game::kGrateY + 1, 0));
+
+  // Its commands, run as the map scene runs them, leave a transfer to the
+  // map that the variable holds.
+  EventInterpreter interpreter;
+  interpreter.StartInterpreter(&grate.pages[0].commands, grate.id, -1);
+  for (int frame = 0; frame < 60 && g_RunState.transferPending == 0; ++frame) {
+    g_RunState.g_CommandsThisFrame = 0;
+    interpreter.RunInterpreter();
+  }
+  ASSERT_EQ(g_RunState.transferPending, 1);
+  EXPECT_EQ(g_VariableStore.GetVar(sample_game::kGrateMapVariable), sample_game::kMeadowMap);
+  EXPECT_EQ(g_RunState.transferMapId, sample_game::kMeadowMap);
+  EXPECT_EQ(g_RunState.transferX, 2 * sample_game::kLakesideX);
+  EXPECT_EQ(g_RunState.transferY, 2 * sample_game::kLakesideY);
+  // The hero comes out on grass it may walk from.
+  LoadMap(g_RunState.transferMapId);
+  ASSERT_EQ(g_RunState.SceneState, 1);
+  EXPECT_TRUE(HeroMayStepUpFrom(sample_game::kLakesideX, sample_game::kLakesideY, 0));
+  EXPECT_TRUE(ShownStartupMessages().empty());
+  EXPECT_TRUE(recorder.reports().empty());
+  g_VariableStore = savedStore;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "tools/sample_game/sample_game_data.h"
 #include "tools/sample_game/sample_trees.h"
 #include "tools/sample_game/sample_route_villager.h"
+#include "tools/sample_game/sample_transfers.h"
 #include "tools/sample_game/sample_villagers.h"
 
 namespace sample_game {
@@ -172,7 +173,8 @@ MapData SampleCellarMap() {
   ground.at(3, 12) = kCellarBarrel;
   OpenSkyGrate(map);
   map.events = {TransferEvent(0, "Stairs", kStairsX, kStairsY, kMeadowMap, kTrapdoorX, kTrapdoorY - 1,
-                              GoingUpEffects())};
+                              GoingUpEffects()),
+                GrateClimb(1)};
   Finish(map);
   return map;
 }
@@ -189,7 +191,9 @@ TileSet SampleCellarTileSet() {
 }
 
 Canvas DrawCellarTileImage() {
-  Canvas image(kTileSize * kCellarTileCount, kTileSize);
+  // A base tile image is a whole number of rows eight tiles wide; the rest
+  // of the row stays empty.
+  Canvas image(kTileSize * kTileSheetColumns, kTileSize);
   void (*const painters[kCellarTileCount])(Canvas&) = {Floor, Bricks, Stairs, Barrel, Channel};
   for (int tile = 0; tile < kCellarTileCount; ++tile) {
     Canvas cell(kTileSize, kTileSize);

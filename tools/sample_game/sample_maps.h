@@ -40,7 +40,8 @@ inline constexpr std::int32_t kCellarTileCount = 5;
 MapData SampleMeadowMap();
 MapData SampleCellarMap();
 TileSet SampleCellarTileSet();
-// kCellarTileCount 32-pixel tiles in one row.
+// kCellarTileCount 32-pixel tiles in one row, as wide as every base tile
+// image (eight tiles).
 Canvas DrawCellarTileImage();
 
 }  // namespace sample_game

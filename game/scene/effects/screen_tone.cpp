@@ -1,6 +1,7 @@
 #include "game/scene/effects/screen_tone.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
@@ -19,6 +20,13 @@ std::int32_t Field(const SystemState& state, std::size_t index) { return state.s
 
 std::int32_t ClampByte(std::int32_t value) { return std::clamp(value, 0, 255); }
 
+// The state keeps 16-bit fields: a value from an event's variables beyond
+// them is held at the nearest end instead of wrapping round to the other
+// sign (a bright tone turning dark, a long change never starting).
+std::int16_t Stored(std::int64_t value) {
+  return static_cast<std::int16_t>(std::clamp<std::int64_t>(value, INT16_MIN, INT16_MAX));
+}
+
 void FillScreen(std::int32_t red, std::int32_t green, std::int32_t blue) {
   RuZiv::Graphics_Prim_FillBox(
       0, 0, g_ScreenWidth, g_ScreenHeight,
@@ -32,19 +40,19 @@ void StartScreenTone(SystemState& state, std::int32_t red, std::int32_t green, s
   const std::int32_t target[3] = {red, green, blue};
   for (std::size_t c = 0; c < 3; ++c) {
     Field(state, kToneStart + c) = Field(state, kToneCurrent + c);
-    Field(state, kToneTarget + c) = static_cast<std::int16_t>(target[c]);
+    Field(state, kToneTarget + c) = Stored(target[c]);
   }
-  Field(state, kToneRemaining) = static_cast<std::int16_t>(frames + 1);
-  Field(state, kToneTotal) = static_cast<std::int16_t>(frames + 1);
+  Field(state, kToneRemaining) = Stored(std::int64_t{frames} + 1);
+  Field(state, kToneTotal) = Stored(std::int64_t{frames} + 1);
 }
 
 void StartScreenFlash(SystemState& state, std::int32_t red, std::int32_t green, std::int32_t blue,
                       std::int32_t frames) {
   const std::int32_t colour[3] = {red, green, blue};
   for (std::size_t c = 0; c < 3; ++c)
-    Field(state, kFlashColour + c) = static_cast<std::int16_t>(colour[c] + kFlashColourOffset);
-  Field(state, kFlashRemaining) = static_cast<std::int16_t>(frames + 1);
-  Field(state, kFlashTotal) = static_cast<std::int16_t>(frames + 1);
+    Field(state, kFlashColour + c) = Stored(std::int64_t{colour[c]} + kFlashColourOffset);
+  Field(state, kFlashRemaining) = Stored(std::int64_t{frames} + 1);
+  Field(state, kFlashTotal) = Stored(std::int64_t{frames} + 1);
 }
 
 void UpdateScreenToneAndFlash(SystemState& state) {

@@ -64,10 +64,7 @@ void ScrollOn(bool vertical, std::int32_t amount) {
 
 // The view position that centres a character at half tile `at`.
 std::int32_t CentredScroll(bool vertical, std::int32_t at) {
-  const std::int64_t tile = g_TileSize;
-  const std::int64_t screen = g_GameInfo.value(vertical ? kGameValueScreenHeight : kGameValueScreenWidth);
-  const std::int64_t offset = vertical ? g_SystemState.viewOffsetY : g_SystemState.viewOffsetX;
-  std::int64_t scroll = 2 * tile * at - 2 * (screen - tile) - 4 * offset;
+  std::int64_t scroll = 2 * static_cast<std::int64_t>(g_TileSize) * at - ViewCentringOffset(vertical);
   if (!Loops(vertical)) scroll = std::clamp<std::int64_t>(scroll, 0, LastScroll(vertical));
   return Narrowed(scroll);
 }
@@ -94,6 +91,13 @@ void AdvanceAxis(bool vertical, std::int32_t direction, std::int32_t& remaining,
 }
 
 }  // namespace
+
+std::int64_t ViewCentringOffset(bool vertical) {
+  const std::int64_t tile = g_TileSize;
+  const std::int64_t screen = g_GameInfo.value(vertical ? kGameValueScreenHeight : kGameValueScreenWidth);
+  const std::int64_t offset = vertical ? g_SystemState.viewOffsetY : g_SystemState.viewOffsetX;
+  return 2 * (screen - tile) + 4 * offset;
+}
 
 void ScrollMapLeft(std::int32_t amount) { ScrollBack(false, amount); }
 void ScrollMapRight(std::int32_t amount) { ScrollOn(false, amount); }

@@ -18,6 +18,10 @@ void ScrollMapDown(std::int32_t amount);
 // the system state's view offsets; kept inside the map on an axis that does
 // not loop.
 void CentreViewOn(std::int32_t x, std::int32_t y);
+// What CentreViewOn takes off a character's position in quarter pixels to
+// put it at the centre of the screen: half the screen less half a tile,
+// moved by the system state's view offset.
+std::int64_t ViewCentringOffset(bool vertical);
 
 // Starts a timed scroll by (dx, dy) at speed level `level` (0 slowest, 8 at
 // once); UpdateMap moves it along the straight line.
