@@ -1,6 +1,7 @@
 #pragma once
 // SSE2 rows of the pixel rules that move the most pixels: 32-bit blends by
-// one factor below 256 (the source's alpha, or the parameter), the packed
+// one factor below 256 (the source's alpha, or the parameter) or by the
+// source's alpha times the parameter, the packed
 // add and subtract of an untinted, unweighted source, and the doubled
 // pixels of a copy enlarged twice. Each handles
 // whole groups of four pixels and returns how many it drew; the scalar rule
@@ -65,6 +66,58 @@ int LerpRow32(std::uint8_t* dst, const std::uint8_t* src, int n, std::uint32_t f
   return i;
 }
 
+// Blends by each source pixel's alpha times `parameter` (both below 256)
+// in 16 fraction bits: d + floor((s - d) x a x p / 65536) per channel,
+// which is (d x (65536 - a x p) + s x a x p) / 65536 exactly. The signed
+// high half of the 16-bit product gives the floor; a factor of 32768 or
+// more reads as negative there, which adding (s - d) once puts right.
+inline int LerpRowScaledAlpha32(std::uint8_t* dst, const std::uint8_t* src, int n, std::uint32_t parameter) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i p = _mm_set1_epi16(static_cast<short>(parameter));
+  const auto blend = [](__m128i d, __m128i s, __m128i f) {
+    const __m128i x = _mm_sub_epi16(s, d);
+    const __m128i high = _mm_add_epi16(_mm_mulhi_epi16(x, f), _mm_and_si128(x, _mm_srai_epi16(f, 15)));
+    return _mm_add_epi16(d, high);
+  };
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + 4 * i));
+    const __m128i a = _mm_srli_epi32(s, 24);
+    const __m128i both = _mm_mullo_epi16(_mm_or_si128(a, _mm_slli_epi32(a, 16)), p);
+    const __m128i fLow = _mm_unpacklo_epi32(both, both);
+    const __m128i fHigh = _mm_unpackhi_epi32(both, both);
+    const __m128i low = blend(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero), fLow);
+    const __m128i high = blend(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero), fHigh);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * i),
+                     detail::KeepFourthByte(_mm_packus_epi16(low, high), d));
+  }
+  return i;
+}
+
+// How many of the n pixels from src in a row, in whole groups of four,
+// have the alpha `alpha` (0 or 255), or, for -1, an alpha that is neither.
+inline int AlphaSpan32(const std::uint8_t* src, int n, int alpha) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i full = _mm_set1_epi32(255);
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i a = _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i)), 24);
+    __m128i same;
+    if (alpha == 0) {
+      same = _mm_cmpeq_epi32(a, zero);
+    } else if (alpha == 255) {
+      same = _mm_cmpeq_epi32(a, full);
+    } else {
+      same = _mm_andnot_si128(_mm_or_si128(_mm_cmpeq_epi32(a, zero), _mm_cmpeq_epi32(a, full)),
+                              _mm_set1_epi32(-1));
+    }
+    const int mask = _mm_movemask_ps(_mm_castsi128_ps(same));
+    if (mask != 0xF) return i + __builtin_ctz(~mask);
+  }
+  return i;
+}
+
 // The packed 32-bit add (Add) or subtract of the source's colour scaled by
 // the parameter p (1 to 255): floor(p x s / 255) per channel.
 template <bool Add>
@@ -125,6 +178,8 @@ template <bool Add>
 int AddRow32(std::uint8_t*, const std::uint8_t*, int, std::uint32_t) {
   return 0;
 }
+inline int LerpRowScaledAlpha32(std::uint8_t*, const std::uint8_t*, int, std::uint32_t) { return 0; }
+inline int AlphaSpan32(const std::uint8_t*, int, int) { return 0; }
 
 #endif
 
