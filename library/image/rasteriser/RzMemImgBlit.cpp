@@ -67,7 +67,7 @@ struct BlitWalk {
       const auto classify = [&](int x) {
         return Rule::Classify(row.source + std::int64_t{x} * Rule::kSourceBytes, context);
       };
-      int x = 0;
+      int x = Rule::KeyedRowAhead(row.destination, row.source, a.width, context);
       while (x < a.width) {
         const MemImgVisibility visibility = classify(x);
         const int end = Rule::SpanEnd(row.source, x + 1, a.width, visibility, context);

@@ -135,6 +135,16 @@ struct MemImgPixelRule {
     }
   }
 
+  // Draws the row with the transparency test as far as a vector routine
+  // can (whole groups of four) and returns how many pixels it took.
+  static int KeyedRowAhead(std::uint8_t* dst, const std::uint8_t* src, int n, const MemImgPixelContext& ctx) {
+    if constexpr (Kind == kMemImgKind32 && kAlphaSource && !Weight && !Tint && (Mode == 0 || Mode == 1)) {
+      return memimg_vector::KeyedAlphaRow32<Mode>(dst, src, n, ctx.parameter);
+    } else {
+      return 0;
+    }
+  }
+
   // Where the stretch of a row that starts at `from` and that the test
   // gives `visibility` ends, at most at `width`.
   static int SpanEnd(const std::uint8_t* row, int from, int width, MemImgVisibility visibility,
