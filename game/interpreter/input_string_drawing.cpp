@@ -39,7 +39,7 @@ constexpr RuZiv::FontType kFontTypeOfMode[] = {0, 34, 1, 35};
 // command, and a missing cell must not be blamed on the next one.
 int Channel(std::int32_t entry, std::int32_t item) {
   const std::int32_t* cell = g_SystemDatabase.DbGetIntPointer(kColourTableType, entry, item);
-  return cell == nullptr ? 0 : std::clamp(*cell, 0, 255);
+  return cell == nullptr ? 0 : std::max(*cell, 0);
 }
 
 std::int64_t ColourOf(std::int32_t entry) {

@@ -62,7 +62,7 @@ TEST_F(InputStringDrawingTest, TheFrontOfTheChainDrawsInTheColourTablesColours) 
   // The reference: the same colours given to the input strings directly.
   RuZiv::InputString_InitShared();
   const std::int64_t text = RuZiv::ColorFormat_ScreenColor(10, 20, 30);
-  const std::int64_t back = RuZiv::ColorFormat_ScreenColor(255, 0, 5);
+  const std::int64_t back = RuZiv::ColorFormat_ScreenColor(300, 0, 5);
   const std::int64_t cursor = RuZiv::ColorFormat_ScreenColor(1, 2, 3);
   RuZiv::InputString_SetColors(text, text, back, text, cursor, text, cursor, 0, 0, 0, -1, -1, -1, -1, -1, -1,
                                -1);
