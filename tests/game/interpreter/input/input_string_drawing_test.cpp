@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "game/data/database/database.h"
 #include "game/interpreter/input_string_drawing.h"
+#include "game/interpreter/parallel_common_events.h"
+#include "game/scene/current_map.h"
 #include "game/shell/state/system_state.h"
 #include "library/image/formats/RzColorFormat.h"
 #include "library/input/RzInputString.h"
+#include "tests/game/data/variables/variable_world.h"
 #include "tests/game/interpreter/input/input_command_kit.h"
 
 namespace interpreter_test {
@@ -77,6 +81,38 @@ TEST_F(InputStringDrawingTest, AnInterpreterWithoutATextInputDrawsNothing) {
   interpreter.children.emplace_back();
   DrawInterpreterInputString(interpreter);
   EXPECT_EQ(SlotColours(), before);
+}
+
+// The map scene draws the inputs of the main interpreter, of the parallel
+// common events and of the map events' own interpreters.
+TEST_F(InputStringDrawingTest, EveryKindOfInterpreterHasItsInputDrawn) {
+  SetColour(10, 10, 20, 30);
+  using Place = EventInterpreter& (*)();
+  const std::pair<const char*, Place> places[] = {
+      {"main", []() -> EventInterpreter& { return g_MainInterpreter; }},
+      {"parallel common event",
+       []() -> EventInterpreter& {
+         ParallelCommonEvent& slot = g_CurrentMap.parallelCommonEvents.emplace_back();
+         return slot.interpreters.emplace_back();
+       }},
+      {"map event",
+       []() -> EventInterpreter& {
+         return game_test_support::VariableWorld::Event(12).interpreters.emplace_back();
+       }},
+  };
+  for (const auto& [name, place] : places) {
+    SCOPED_TRACE(name);
+    RuZiv::InputString_InitShared();
+    const std::vector<std::uint32_t> before = SlotColours();
+    EventInterpreter& owner = place();
+    owner.inputString = RuZiv::InputString_Make(10, 1, 0, 0, 0, 0);
+    DrawEventInputStrings();
+    EXPECT_NE(SlotColours(), before);
+    RuZiv::InputString_Delete(owner.inputString);
+    owner.inputString = 0;
+  }
+  g_CurrentMap.parallelCommonEvents.clear();
+  game_test_support::VariableWorld::Event(12).interpreters.clear();
 }
 
 }  // namespace
