@@ -6,9 +6,10 @@
 #include "tools/sample_game/sample_diary.h"
 #include "tools/sample_game/sample_effects.h"
 #include "tools/sample_game/sample_game_data.h"
-#include "tools/sample_game/sample_trees.h"
+#include "tools/sample_game/sample_key_prompt.h"
 #include "tools/sample_game/sample_route_villager.h"
 #include "tools/sample_game/sample_transfers.h"
+#include "tools/sample_game/sample_trees.h"
 #include "tools/sample_game/sample_villagers.h"
 
 namespace sample_game {
@@ -155,7 +156,12 @@ MapData SampleMeadowMap() {
   PlantTallTrees(over, kStartX - 5, kStartX - 3, kStartY);
   map.events = {TransferEvent(0, "Trapdoor", kTrapdoorX, kTrapdoorY, kCellarMap, kStairsX, kStairsY + 1,
                               GoingDownEffects()),
-                TalkingVillager(1), AskingVillager(2), RouteVillager(3), Chest(4), Scribe(5)};
+                TalkingVillager(1),
+                AskingVillager(2),
+                RouteVillager(3),
+                Chest(4),
+                Scribe(5),
+                KeyPromptSign(6)};
   Finish(map);
   return map;
 }
