@@ -111,10 +111,7 @@ void EventInterpreter::LogWatchedWrite(std::int32_t id, const std::string& value
   if (!g_DebugWindowOpen || g_WatchedVariables.empty() || !g_WatchedVariables.contains(id)) return;
   std::string entry = FormatText(LookupMessage("# ValWatch=>  %d = %s"), id, valueText.c_str());
   entry += "\r\n    ";
-  entry += " -->[";
-  if (g_RunningMapEvent != -1) entry += FormatText("MapEv%d/", g_RunningMapEvent);
-  if (g_RunningCommonEvent != -1) entry += FormatText(LookupMessage("ｺﾓﾝ%d/"), g_RunningCommonEvent);
-  entry += FormatText(LookupMessage("%d行]"), g_RunningLine);
+  entry += RunningPositionTag();
   entry += "\r\n";
   AppendDebugLog(entry);
 }
