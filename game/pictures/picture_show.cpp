@@ -35,8 +35,12 @@ std::int32_t Trunc(double v) { return static_cast<std::int32_t>(std::trunc(v)); 
 
 std::int32_t Bit(bool b) { return b ? 1 : 0; }
 
-// A show that cannot be built erases the picture.
-void RefuseShow(PictureRecord& p) { p.erased = true; }
+// A show that cannot be built erases the picture; the file it showed until
+// now is let go like that of any erased picture.
+void RefuseShow(PictureRecord& p) {
+  p.erased = true;
+  MarkPictureFileInUse(p.fileName, 0, p.number);
+}
 
 // The cell counts of an image picture raised to at least 1 (reported in
 // test play); false, reported and erased, when there are too many cells.

@@ -333,4 +333,29 @@ TEST_F(PictureShowTest, AStringPictureStartsAgainOnEveryShow) {
   EXPECT_EQ(p.textBlock.originX, 90.0F);
 }
 
+// A show that fails (too many cells, a missing file, a name that is no
+// shape) erases the picture; the file it showed until then is let go like
+// that of any erased picture.
+TEST_F(PictureShowTest, APictureErasedByAFailedShowReleasesItsFile) {
+  WriteImage("a.png", 8, 4, [](int, int) { return 0xFFFFFFu; });
+  struct Case {
+    const char* name;
+    std::int32_t across;
+    bool sized;
+  };
+  const Case cases[] = {{"a.png", 100, false}, {"missing.png", 1, false}, {"<STAR>", 1, true}};
+  for (const Case& c : cases) {
+    ShowPictures(1, 1, FileShow("a.png", 0));
+    UpdatePictures();
+    ASSERT_EQ(g_PictureImageCache.EntryCount(), 1u) << c.name;
+    PictureShowParameters failing = FileShow(c.name, 0);
+    failing.divisionsX = failing.divisionsY = c.across;
+    failing.sized = c.sized;
+    ShowPictures(1, 1, failing);
+    UpdatePictures();
+    EXPECT_TRUE(g_PictureList.records.empty()) << c.name;
+    EXPECT_EQ(g_PictureImageCache.EntryCount(), 0u) << c.name;
+  }
+}
+
 }  // namespace
