@@ -3,6 +3,7 @@
 #include "game/interpreter/command_codes.h"
 #include "tests/support/gamedata/event_commands.h"
 #include "tools/sample_game/sample_art.h"
+#include "tools/sample_game/sample_cutscene.h"
 #include "tools/sample_game/sample_diary.h"
 #include "tools/sample_game/sample_effects.h"
 #include "tools/sample_game/sample_game_data.h"
@@ -155,6 +156,7 @@ MapData SampleMeadowMap() {
   map.events = {TransferEvent(0, "Trapdoor", kTrapdoorX, kTrapdoorY, kCellarMap, kStairsX, kStairsY + 1,
                               GoingDownEffects()),
                 TalkingVillager(1), AskingVillager(2), RouteVillager(3), Chest(4), Scribe(5)};
+  map.events.push_back(CutsceneSpot(6));
   Finish(map);
   return map;
 }
