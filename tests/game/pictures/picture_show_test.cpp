@@ -358,4 +358,36 @@ TEST_F(PictureShowTest, APictureErasedByAFailedShowReleasesItsFile) {
   }
 }
 
+TEST_F(PictureShowTest, AFourCornerShowNowAndAfterADelayBuildTheSame) {
+  WriteImage("a.png", 8, 4, [](int, int) { return 0xFFFFFFu; });
+  PictureShowParameters corners = FileShow("a.png", 12);
+  corners.corners = {10, 20, 50, 20, 10, 60, 50, 61};
+  corners.zoomX = corners.zoomY = corners.angle = kKeepPictureValue;
+  corners.pattern = 1;
+  corners.opacity = 200;
+  ShowPicturesFreeTransform(1, 1, corners);
+  corners.delay = 1;
+  ShowPicturesFreeTransform(2, 2, corners);
+  // Picture 1 has run one frame when picture 2's show comes due.
+  UpdatePictures();
+  UpdatePictures();
+  const PictureRecord& now = g_PictureList.records[0];
+  const PictureRecord& later = g_PictureList.records[1];
+  ASSERT_TRUE(later.freeTransform);
+  for (const PictureRecord* p : {&now, &later}) {
+    // A fresh picture starts on its corners, from transparency, unturned.
+    EXPECT_EQ(p->cornerX, (std::array<double, 4>{10, 50, 10, 50}));
+    EXPECT_EQ(p->cornerY, (std::array<double, 4>{20, 20, 60, 61}));
+    EXPECT_EQ(p->previousCornerX, p->cornerX);
+    EXPECT_EQ(p->previousCornerY, p->cornerY);
+    EXPECT_EQ(p->previousOpacity, 0);
+    EXPECT_EQ(p->opacity, 200);
+    EXPECT_EQ(p->previousAngle, 0);
+    EXPECT_EQ(p->zoomX, 100);
+    EXPECT_EQ(p->totalFrames, 12);
+  }
+  EXPECT_EQ(now.remainingFrames, 12 - 2);
+  EXPECT_EQ(later.remainingFrames, 12 - 1);
+}
+
 }  // namespace
