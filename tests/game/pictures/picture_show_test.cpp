@@ -213,6 +213,17 @@ TEST_F(PictureShowTest, ShapeNames) {
               "[ピクチャ表示]対応する図形モードがありません　＞　FileName");
     ClearPictureList(g_PictureList, true);
   }
+  // A window image shown on a record that was a shape is drawn as the image,
+  // cut into its nine parts.
+  WriteImage("win.png", 12, 12, [](int, int) { return 0x808080u; });
+  PictureShowParameters shape = FileShow("<CIRCLE>", 0);
+  shape.sized = true;
+  ShowPictures(3, 3, shape);
+  PictureShowParameters window = FileShow("win.png", 0);
+  window.sized = true;
+  ShowPictures(3, 3, window);
+  EXPECT_EQ(g_PictureList.records[0].shapeKind, -1);
+  EXPECT_EQ(g_PictureList.records[0].cellHandles[0].size(), 9u);
 }
 
 TEST_F(PictureShowTest, DivisionChecks) {
