@@ -1,6 +1,7 @@
 #include "game/pictures/picture_show.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <span>
@@ -89,9 +90,14 @@ void LinkToMap(PictureRecord& p, std::int32_t blendCode, bool relative, std::spa
     p.onMap = false;
     if (relative) sign = -1;
   }
+  // Positions may come from variables anywhere in the 32-bit range; the
+  // shift stops at its ends.
+  const auto shifted = [](std::int32_t value, std::int64_t by) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value + by, INT32_MIN, INT32_MAX));
+  };
   for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
-    pairs[i] += sign * sx;
-    pairs[i + 1] += sign * sy;
+    pairs[i] = shifted(pairs[i], static_cast<std::int64_t>(sign) * sx);
+    pairs[i + 1] = shifted(pairs[i + 1], static_cast<std::int64_t>(sign) * sy);
   }
 }
 

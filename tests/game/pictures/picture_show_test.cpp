@@ -292,6 +292,13 @@ TEST_F(PictureShowTest, AMapLinkedShowTakesTheScrollInWholePixels) {
   EXPECT_EQ(p.targetX, 40 + 10);
   EXPECT_EQ(p.targetY, 30 - 1);
   EXPECT_EQ(p.blendIndex, 0);
+  // Positions read from variables may lie at the ends of the 32-bit range:
+  // the scroll added to them stops there.
+  show.x = INT_MAX;
+  show.y = INT_MIN;
+  ShowPictures(2, 2, show);
+  EXPECT_EQ(g_PictureList.records[1].targetX, INT_MAX);
+  EXPECT_EQ(g_PictureList.records[1].targetY, INT_MIN);
 }
 
 TEST_F(PictureShowTest, AFileShowOnAFourCornerPicture) {
