@@ -1,5 +1,6 @@
 #include "game/pictures/picture_change.h"
 
+#include <climits>
 #include <cmath>
 #include <cstddef>
 
@@ -126,6 +127,12 @@ bool CheckPicturePattern(PictureRecord& p) {
               LookupMessage("※ディレイが設定されていた場合は、↓の位置とは異なります"),
               GetEventPositionText());
   return false;
+}
+
+std::int32_t TruncatedPictureValue(double value) {
+  if (!(value > INT32_MIN)) return INT32_MIN;
+  if (!(value < INT32_MAX)) return INT32_MAX;
+  return static_cast<std::int32_t>(std::trunc(value));
 }
 
 void StartPictureChange(PictureRecord& p, std::int32_t frames) { p.remainingFrames = p.totalFrames = frames; }

@@ -57,6 +57,10 @@ void SetCornersToRectangle(PictureRecord& record, double x1, double y1, double x
 // a pattern above n (n > 0); the caller then keeps the old timers.
 bool CheckPicturePattern(PictureRecord& record);
 
+// A real value truncated toward zero into 32 bits; values beyond that range
+// (zooms and positions may come from variables) stop at its ends.
+std::int32_t TruncatedPictureValue(double value);
+
 // The timed change starts: remainingFrames = totalFrames = frames.
 void StartPictureChange(PictureRecord& record, std::int32_t frames);
 

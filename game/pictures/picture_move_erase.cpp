@@ -48,8 +48,6 @@ Offset AnchorOffset(std::int32_t anchor, double w, double h, double zx, double z
   }
 }
 
-std::int32_t Trunc(double v) { return static_cast<std::int32_t>(std::trunc(v)); }
-
 }  // namespace
 
 std::array<std::int32_t, 4> CurrentPictureRectangle(const PictureRecord& p) {
@@ -62,8 +60,9 @@ std::array<std::int32_t, 4> CurrentPictureRectangle(const PictureRecord& p) {
   if (p.remainingFrames == -1) {
     const double left = p.targetX - target.x;
     const double top = p.targetY - target.y;
-    return {Trunc(left), Trunc(top), Trunc(left + w * p.zoomX / 100 + half),
-            Trunc(top + h * p.zoomY / 100 + half)};
+    return {TruncatedPictureValue(left), TruncatedPictureValue(top),
+            TruncatedPictureValue(left + w * p.zoomX / 100 + half),
+            TruncatedPictureValue(top + h * p.zoomY / 100 + half)};
   }
   const double t = static_cast<double>(p.remainingFrames) / std::max(p.totalFrames, 1);
   const Offset start = AnchorOffset(p.previousAnchor, p.previousCellWidth, p.previousCellHeight,
@@ -74,8 +73,9 @@ std::array<std::int32_t, 4> CurrentPictureRectangle(const PictureRecord& p) {
   const double ts = p.previousY - start.y;
   const double left = lt + (ls - lt) * t;
   const double top = tt + (ts - tt) * t;
-  return {Trunc(left), Trunc(top), Trunc(left + w * (p.zoomX + (p.previousZoomX - p.zoomX) * t) / 100 + half),
-          Trunc(top + h * (p.zoomY + (p.previousZoomY - p.zoomY) * t) / 100 + half)};
+  return {TruncatedPictureValue(left), TruncatedPictureValue(top),
+          TruncatedPictureValue(left + w * (p.zoomX + (p.previousZoomX - p.zoomX) * t) / 100 + half),
+          TruncatedPictureValue(top + h * (p.zoomY + (p.previousZoomY - p.zoomY) * t) / 100 + half)};
 }
 
 void SetPictureMove(PictureRecord& p, const PictureMoveParameters& move) {

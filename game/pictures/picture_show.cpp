@@ -32,8 +32,6 @@ constexpr std::int64_t kMostGraphs = 32000;
 // A window image is cut into 3 x 3 cells: corners, edges and centre.
 constexpr std::int32_t kWindowImageCells = 3;
 
-std::int32_t Trunc(double v) { return static_cast<std::int32_t>(std::trunc(v)); }
-
 std::int32_t Bit(bool b) { return b ? 1 : 0; }
 
 // A show that cannot be built erases the picture; the file it showed until
@@ -161,8 +159,8 @@ void CompensateAnchor(PictureRecord& p, std::int32_t newAnchor) {
   std::int32_t oldX = 0, oldY = 0, newX = 0, newY = 0;
   AnchorOffset(p, p.previousAnchor, oldX, oldY);
   AnchorOffset(p, newAnchor, newX, newY);
-  p.previousX -= Trunc((oldX - newX) * p.previousZoomX / 100);
-  p.previousY -= Trunc((oldY - newY) * p.previousZoomY / 100);
+  p.previousX -= TruncatedPictureValue((oldX - newX) * p.previousZoomX / 100);
+  p.previousY -= TruncatedPictureValue((oldY - newY) * p.previousZoomY / 100);
 }
 
 PictureTargets TargetsOf(const PictureShowParameters& show, std::int32_t blend) {
