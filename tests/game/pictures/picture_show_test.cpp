@@ -13,6 +13,7 @@
 #include "game/pictures/picture_move_erase.h"
 #include "game/pictures/picture_update.h"
 #include "game/shell/state/startup_globals.h"
+#include "library/graphics/RzGraphicsGraph.h"
 #include "tests/game/pictures/picture_fixture.h"
 #include "tests/game/support/report_recorder.h"
 
@@ -406,6 +407,38 @@ TEST_F(PictureShowTest, AFourCornerShowNowAndAfterADelayBuildTheSame) {
   }
   EXPECT_EQ(now.remainingFrames, 12 - 2);
   EXPECT_EQ(later.remainingFrames, 12 - 1);
+}
+
+// Every graph of the graphics layer counts toward its limit of 32000: a
+// show whose cells would reach it is refused.
+TEST_F(PictureShowTest, AShowWhoseCellsWouldReachTheGraphLimitIsRefused) {
+  WriteImage("grid.png", 100, 100, [](int, int) { return 0xFFFFFFu; });
+  const std::int32_t grids[][2] = {{99, 100}, {100, 99}, {98, 100}};
+  for (std::int32_t i = 0; i < 3; ++i) {
+    PictureShowParameters show = FileShow("grid.png", 0);
+    show.divisionsX = grids[i][0];
+    show.divisionsY = grids[i][1];
+    ShowPictures(i + 1, i + 1, show);
+    ASSERT_FALSE(g_PictureList.records.back().erased) << i;
+  }
+  const std::int64_t before = RuZiv::Graphics_Graph_Count();
+  ASSERT_LT(before, 32000 - 100);
+  PictureShowParameters show = FileShow("grid.png", 0);
+  show.divisionsX = static_cast<std::int32_t>(32000 - before);
+  ShowPictures(4, 4, show);
+  EXPECT_TRUE(g_PictureList.records.back().erased);
+  ASSERT_EQ(reports_.reports().size(), 1u);
+  const std::string& report = reports_.reports()[0];
+  EXPECT_EQ(report.substr(0, report.find('|')),
+            "総スプライト数が32000を超えました！　これ以上は正常に表示されません。表示中のピクチャや、"
+            "ピクチャの分割数を減らしてください");
+  // The position is the second line, the third is empty.
+  EXPECT_EQ(report.back(), '|');
+  // One fewer cell fits.
+  reports_.ClearReports();
+  show.divisionsX -= 1;
+  ShowPictures(5, 5, show);
+  EXPECT_FALSE(g_PictureList.records.back().erased);
 }
 
 }  // namespace
