@@ -3,6 +3,7 @@
 #include "game/interpreter/command_codes.h"
 #include "tests/support/gamedata/event_commands.h"
 #include "tools/sample_game/sample_art.h"
+#include "tools/sample_game/sample_cutscene.h"
 #include "tools/sample_game/sample_diary.h"
 #include "tools/sample_game/sample_effects.h"
 #include "tools/sample_game/sample_game_data.h"
@@ -162,6 +163,7 @@ MapData SampleMeadowMap() {
                 Chest(4),
                 Scribe(5),
                 KeyPromptSign(6)};
+  map.events.push_back(CutsceneSpot(7));
   Finish(map);
   return map;
 }
