@@ -22,7 +22,7 @@ struct GroupShape {
 std::vector<GroupShape> Groups() {
   return {
       {"shell", ShellCatalogueRows(), 149, 46},           {"game data", GameDataCatalogueRows(), 151, 66},
-      {"interpreter", InterpreterCatalogueRows(), 77, 6}, {"scene", SceneCatalogueRows(), 72, 0},
+      {"interpreter", InterpreterCatalogueRows(), 80, 6}, {"scene", SceneCatalogueRows(), 72, 0},
       {"unpassed", UnpassedCatalogueRows(), 205, 168},
   };
 }
