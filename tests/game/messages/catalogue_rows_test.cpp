@@ -111,7 +111,7 @@ TEST(CatalogueRowsTest, GroupsHoldTheirRowCounts) {
     total += group.rows.size();
     unchanged += static_cast<std::size_t>(same);
   }
-  EXPECT_EQ(total, 654u);
+  EXPECT_EQ(total, 657u);
   EXPECT_EQ(unchanged, 286u);
 }
 
