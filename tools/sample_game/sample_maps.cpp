@@ -4,6 +4,7 @@
 #include "tests/support/gamedata/event_commands.h"
 #include "tools/sample_game/sample_art.h"
 #include "tools/sample_game/sample_diary.h"
+#include "tools/sample_game/sample_door.h"
 #include "tools/sample_game/sample_effects.h"
 #include "tools/sample_game/sample_game_data.h"
 #include "tools/sample_game/sample_trees.h"
@@ -152,9 +153,10 @@ MapData SampleMeadowMap() {
   FillRect(over, 18, 6, 5, 3, kTileBush);
   // Tall trees west of the start: the path's walkers pass under their crowns.
   PlantTallTrees(over, kStartX - 5, kStartX - 3, kStartY);
+  BuildWalledGarden(map);
   map.events = {TransferEvent(0, "Trapdoor", kTrapdoorX, kTrapdoorY, kCellarMap, kStairsX, kStairsY + 1,
                               GoingDownEffects()),
-                TalkingVillager(1), AskingVillager(2), RouteVillager(3), Chest(4), Scribe(5)};
+                TalkingVillager(1), AskingVillager(2), RouteVillager(3), Chest(4), Scribe(5), Gatekeeper(6)};
   Finish(map);
   return map;
 }
