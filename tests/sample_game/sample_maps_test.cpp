@@ -124,8 +124,8 @@ TEST_F(SampleMapsTest, TheTrapdoorLeadsIntoTheCellar) {
   LoadMap(sample_game::kMeadowMap);
   ASSERT_EQ(g_RunState.SceneState, 1);
   // The trapdoor, then the two villagers, the one who walks a square, the
-  // chest and the scribe.
-  ASSERT_EQ(g_CurrentMap.mapEvents.size(), 6u);
+  // chest, the scribe and the gatekeeper.
+  ASSERT_EQ(g_CurrentMap.mapEvents.size(), 7u);
   const MapEventData trapdoor = g_CurrentMap.mapData.events[0];
   EXPECT_EQ(trapdoor.pages[0].conditions.trigger, kTriggerHeroTouch);
   // The music fades out over a second, the event waits for it, then the
