@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "game/data/map/map_data.h"
@@ -59,9 +60,15 @@ bool SettingsShiftedByLayout() { return g_SystemState.tileSetValue == 1; }
 
 // A chip as the command names it: in the editor's old numbering when
 // written as a constant, in the current one when a variable holds it.
-std::int32_t ChipOf(EventInterpreter& interpreter, std::int32_t written) {
+// Nothing for a written number the old numbering does not have: the
+// conversion has reported it, and writing the chip it falls back to would
+// change tiles the command never named.
+std::optional<std::int32_t> ChipOf(EventInterpreter& interpreter, std::int32_t written) {
   const std::int32_t value = interpreter.GetVarRelative(written);
-  return written < kFirstVariableOperand ? ConvertChipNumber(value) : value;
+  if (written >= kFirstVariableOperand) return value;
+  const std::int32_t converted = ConvertChipNumber(value);
+  if (!IsOldChipNumber(value)) return std::nullopt;
+  return converted;
 }
 
 void ReportOutOfRange(const std::string& message) { ReportError(message, GetEventPositionText(), ""); }
@@ -103,8 +110,9 @@ CommandResult ExecTileSetting(EventInterpreter& interpreter) {
   if (written == kRestoreAllSettings) {
     map.passability = map.basePassability;
   } else {
-    const std::int64_t tile =
-        static_cast<std::int64_t>(ChipOf(interpreter, written)) + (SettingsShiftedByLayout() ? 1 : 0);
+    const std::optional<std::int32_t> chip = ChipOf(interpreter, written);
+    if (!chip) return CommandResult::Next;
+    const std::int64_t tile = static_cast<std::int64_t>(*chip) + (SettingsShiftedByLayout() ? 1 : 0);
     const auto count = static_cast<std::int64_t>(map.passability.size());
     if (tile < 0 || tile >= count) {
       ReportOutOfRange(FormatText(
@@ -145,7 +153,9 @@ CommandResult ExecChipOverwrite(EventInterpreter& interpreter) {
   const std::int32_t y = interpreter.GetVarRelative(ArgAt(command, kYArg));
   std::int32_t w = interpreter.GetVarRelative(ArgAt(command, kWidthArg));
   std::int32_t h = interpreter.GetVarRelative(ArgAt(command, kHeightArg));
-  const std::int32_t chip = ChipOf(interpreter, ArgAt(command, kChipArg));
+  const std::optional<std::int32_t> named = ChipOf(interpreter, ArgAt(command, kChipArg));
+  if (!named) return CommandResult::Next;
+  const std::int32_t chip = *named;
 
   const bool layerExists = layerNumber >= 1 && layerNumber <= kMapLayerCount;
   MapLayer* layer = layerExists ? &map.mapData.layers[static_cast<std::size_t>(layerNumber - 1)] : nullptr;

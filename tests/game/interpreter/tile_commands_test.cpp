@@ -234,6 +234,24 @@ TEST_F(TileCommandsTest, ChipOverwriteOutOfRangeIsReportedAndChangesNothing) {
   }
 }
 
+// A written chip that the old numbering does not have is reported by the
+// conversion, and the command writes nothing (not the empty auto-tile the
+// conversion falls back to).
+TEST_F(TileCommandsTest, AWrittenChipTheOldNumberingLacksChangesNothing) {
+  for (const std::int32_t written : {-1, -10, -19, -999999}) {
+    SCOPED_TRACE(written);
+    map.recorder.ClearReports();
+    g_CurrentMap.mapData.layers = LayersWith(1, {{1, 1, 204444}});
+    Run(Overwrite(2, 0, 0, 3, 3, written));
+    Run(Command(CmdTileSetting, {written, 0x77}));
+    EXPECT_EQ(g_CurrentMap.mapData.layers, LayersWith(1, {{1, 1, 204444}}));
+    EXPECT_EQ(g_CurrentMap.passability, g_CurrentMap.basePassability);
+    ASSERT_EQ(reports().size(), 2u);
+    for (const std::string& report : reports())
+      EXPECT_EQ(report.rfind("チップ番号変換に失敗しました", 0), 0u) << report;
+  }
+}
+
 TEST_F(TileCommandsTest, TheExtendedLayoutHasTheDrawingsSkipTableRebuilt) {
   for (const std::int32_t layout : {0, 1}) {
     SCOPED_TRACE(layout);
