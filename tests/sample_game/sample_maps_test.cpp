@@ -22,6 +22,7 @@
 #include "game/shell/state/run_state.h"
 #include "game/shell/state/startup_globals.h"
 #include "tests/game/support/report_recorder.h"
+#include "tools/sample_game/sample_door.h"
 #include "tools/sample_game/sample_effects.h"
 #include "tools/sample_game/sample_game_data.h"
 #include "tools/sample_game/sample_villagers.h"
@@ -99,6 +100,37 @@ TEST_F(SampleMapsTest, WaterWallsAndTreesStopTheHero) {
   // The trees around the meadow.
   EXPECT_FALSE(CanMoveInDirection(g_Hero, 2, 2, 4));
   EXPECT_FALSE(CanMoveInDirection(g_Hero, 2 * 38, 2 * 28, 2));
+}
+
+// The garden's gate is walled up until the gatekeeper, asked, turns its
+// tile to path; then the gatekeeper is given its route aside.
+TEST_F(SampleMapsTest, TheGatekeeperOpensTheGardenGate) {
+  using sample_game::kGardenGateX;
+  using sample_game::kGardenGateY;
+  const std::int32_t frameStep = g_FrameStep;
+  g_FrameStep = 1;
+  LoadMap(sample_game::kMeadowMap);
+  ASSERT_EQ(g_RunState.SceneState, 1);
+  MapEvent& gatekeeper = *g_CurrentMap.FindMapEventById(6);
+  EXPECT_EQ(gatekeeper.x, 2 * sample_game::kGatekeeperX);
+  EXPECT_EQ(gatekeeper.y, 2 * sample_game::kGatekeeperY);
+  EXPECT_EQ(g_CurrentMap.mapData.layers[0].at(kGardenGateX, kGardenGateY), sample_game::kTileWall);
+  EXPECT_FALSE(CanMoveInDirection(g_Hero, 2 * (kGardenGateX + 1), 2 * kGardenGateY, 4));
+
+  EventInterpreter interpreter;
+  interpreter.StartInterpreter(&gatekeeper.commands, gatekeeper.id, -1);
+  g_RunState.g_CommandsThisFrame = 0;
+  interpreter.RunInterpreter();
+  EXPECT_EQ(g_CurrentMap.mapData.layers[0].at(kGardenGateX, kGardenGateY), sample_game::kTilePath);
+  EXPECT_TRUE(CanMoveInDirection(g_Hero, 2 * (kGardenGateX + 1), 2 * kGardenGateY, 4));
+  EXPECT_EQ(gatekeeper.routeRunning, 0) << "the open gate shows for a moment first";
+  for (int frame = 0; frame < 30 && gatekeeper.routeRunning == 0; ++frame) {
+    g_RunState.g_CommandsThisFrame = 0;
+    interpreter.RunInterpreter();
+  }
+  EXPECT_EQ(gatekeeper.routeRunning, 1);
+  EXPECT_TRUE(recorder.reports().empty());
+  g_FrameStep = frameStep;
 }
 
 // The talking villager says something else once met; the chest opens at a
