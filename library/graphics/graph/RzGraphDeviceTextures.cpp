@@ -1,7 +1,8 @@
 // The graphs' textures around a device reset: released with the old
 // device and made again, blank, on the new one before the restore walk
 // writes the kept sources back. Several graphs can show one original
-// image, so each original is handled once.
+// image, so each original is handled once. A movie's own frame surface
+// goes with the old device too, so the movie is told to upload it again.
 
 #include <unordered_set>
 
@@ -9,6 +10,7 @@
 #include "library/graphics/RzGraphicsHardwareOps.h"
 #include "library/graphics/graph/RzGraphRecord.h"
 #include "library/graphics/graph/RzGraphRestore.h"
+#include "library/movie/RzMovie.h"
 
 namespace RuZiv {
 
@@ -33,7 +35,11 @@ int ForEachDeviceOriginal(Step step) {
 }  // namespace
 
 int Graphics_Graph_ReleaseDeviceTextures() {
-  return ForEachDeviceOriginal([](GraphOriginalImage* original) { return Graphics_Hardware_ReleaseTexture(original); });
+  return ForEachDeviceOriginal([](GraphOriginalImage* original) {
+    const int result = Graphics_Hardware_ReleaseTexture(original);
+    if (original->movie != -1) Movie_InvalidateSurface(original->movie);
+    return result;
+  });
 }
 
 int Graphics_Graph_RecreateDeviceTextures() {

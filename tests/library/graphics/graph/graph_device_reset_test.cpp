@@ -15,10 +15,13 @@
 
 #include "library/graphics/graph/RzGraphLoad.h"
 #include "library/graphics/graph/RzGraphRestore.h"
+#include "library/movie/RzMovie.h"
+#include "library/movie/theora/RzTheoraDecoder.h"
 #include "platform/directx/d3d11.h"
 #include "platform/directx/d3d9.h"
 #include "platform/gdi/dc.h"
 #include "tests/library/graphics/graph/graph_fixture.h"
+#include "tests/library/movie/theora/theora_test_support.h"
 
 namespace graphics_test {
 namespace {
@@ -98,7 +101,8 @@ int WatchingRestoreHandler() {
 class DeviceResetTest : public GraphicsTest, public ::testing::WithParamInterface<Device> {
  protected:
   DeviceResetTest()
-      : folder_(std::filesystem::temp_directory_path() / ("graph_device_reset_test_" + std::to_string(::getpid()))) {
+      : folder_(std::filesystem::temp_directory_path() /
+                ("graph_device_reset_test_" + std::to_string(::getpid()))) {
     BaseImage_Initialize();
     directx::SetAvailable(GetParam().available, true);
     Graphics_Hardware_SelectApi(GetParam().selectApi);
@@ -147,12 +151,12 @@ TEST_P(DeviceResetTest, EveryKindOfGraphShowsTheSameTexelsAfterTheReset) {
   kinds.push_back({"file image with alpha file image",
                    Graphics_Graph_LoadFileImage(png.data(), static_cast<int>(png.size()), alphaPng.data(),
                                                 static_cast<int>(alphaPng.size()), 0, 0)});
-  kinds.push_back({"mirrored base image", Graphics_Graph_LoadFromParamsC(&settings, 0, -1, base->get(), nullptr, 0, 1,
-                                                                         0, 0)});
+  kinds.push_back({"mirrored base image",
+                   Graphics_Graph_LoadFromParamsC(&settings, 0, -1, base->get(), nullptr, 0, 1, 0, 0)});
   kinds.push_back({"derived", Graphics_Graph_Derive(3, 2, 10, 5, kinds[1].graph)});
   std::vector<ObjectHandle> parts(8, 0);
-  ASSERT_EQ(Graphics_Graph_LoadDivided(png.data(), static_cast<int>(png.size()), 8, 4, 2, 5, 5, parts.data(), 0, 0,
-                                       nullptr, 0),
+  ASSERT_EQ(Graphics_Graph_LoadDivided(png.data(), static_cast<int>(png.size()), 8, 4, 2, 5, 5, parts.data(),
+                                       0, 0, nullptr, 0),
             0);
   for (ObjectHandle part : parts) kinds.push_back({"divided part", part});
   const ObjectHandle target = Graphics_Graph_MakeEmpty(&targetParams, 12, 6, 0, 0, 0, 0, 0);
@@ -162,7 +166,9 @@ TEST_P(DeviceResetTest, EveryKindOfGraphShowsTheSameTexelsAfterTheReset) {
   gdi::HBITMAP bitmap = PatternBitmap(9, 3);
   ColorFormat bitmapFormat;
   ColorFormat_InitXRGB8(&bitmapFormat);
-  ASSERT_EQ(Graphics_Graph_TransferBitmap(&bitmapFormat, bitmap, nullptr, 1, nullptr, nullptr, 0, 0, fromBitmap), 0);
+  ASSERT_EQ(
+      Graphics_Graph_TransferBitmap(&bitmapFormat, bitmap, nullptr, 1, nullptr, nullptr, 0, 0, fromBitmap),
+      0);
   kinds.push_back({"bitmap transfer", fromBitmap});
   const std::size_t blankFrom = kinds.size();
   kinds.push_back({"made blank", Graphics_Graph_MakeBlank(8, 8, 0)});
@@ -204,8 +210,33 @@ TEST_P(DeviceResetTest, EveryKindOfGraphShowsTheSameTexelsAfterTheReset) {
   EXPECT_GT(Graphics_Graph_WhiteTexture(), 0);
 }
 
+// A movie decoding into a surface of its own loses it with the device and
+// must upload its frame again; a still graph beside it changes nothing.
+TEST_P(DeviceResetTest, AMovieGraphIsToldItsSurfaceWentWithTheDevice) {
+  ASSERT_EQ(Movie_InitializeSystem(), 0);
+  const std::vector<std::uint8_t> file = movie_test::MakeTheoraFile({});
+  GraphLoadRequest settings;
+  Graphics_GraphLoadRequest_Init(&settings);
+  const ObjectHandle graph = Graphics_Graph_LoadFromParamsB(
+      &settings, 0, -1, file.data(), static_cast<int>(file.size()), nullptr, 0, 0, 0, 0);
+  ASSERT_GE(graph, 0);
+  ASSERT_NE(Graphics_Graph_Lookup(graph)->original->request.hardware, 0);
+  MovieHandleData* movie = Movie_GetHandleRecord(Graphics_Graph_Lookup(graph)->original->movie);
+  ASSERT_NE(movie, nullptr);
+  ASSERT_NE(movie->Decoder, nullptr);
+  EXPECT_EQ(movie->Decoder->SurfaceLost, 0);
+
+  GetParam().lose();
+
+  EXPECT_EQ(movie->Decoder->SurfaceLost, 1);
+  Graphics_Graph_DeleteAll();
+  Movie_TerminateSystem();
+}
+
 INSTANTIATE_TEST_SUITE_P(RecordingDevices, DeviceResetTest, ::testing::ValuesIn(kDevices),
-                         [](const ::testing::TestParamInfo<Device>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Device>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace graphics_test
