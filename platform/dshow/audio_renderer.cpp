@@ -90,6 +90,7 @@ HRESULT AudioRenderer::Run(REFERENCE_TIME) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     running_ = true;
+    stopped_ = false;
     join = !mixing_;
     mixing_ = true;
   }
@@ -100,12 +101,14 @@ HRESULT AudioRenderer::Run(REFERENCE_TIME) {
 HRESULT AudioRenderer::Pause() {
   std::lock_guard<std::mutex> lock(mutex_);
   running_ = false;
+  stopped_ = false;
   return win32::S_OK;
 }
 
 HRESULT AudioRenderer::Stop() {
   std::lock_guard<std::mutex> lock(mutex_);
   running_ = false;
+  stopped_ = true;
   queue_.clear();
   phase_ = 0.0;
   return win32::S_OK;
@@ -127,6 +130,7 @@ void AudioRenderer::SetFormat(int channels, int rate) {
 
 void AudioRenderer::Queue(const BYTE* pcm, std::size_t bytes) {
   std::lock_guard<std::mutex> lock(mutex_);
+  if (stopped_) return;
   const std::size_t frameBytes = static_cast<std::size_t>(channels_) * 2;
   for (std::size_t at = 0; at + frameBytes <= bytes; at += frameBytes) {
     std::int16_t left = 0;

@@ -5,7 +5,7 @@
 // of sound ahead, dropping the oldest beyond that rather than holding the
 // graph up when nothing mixes (no output open). Volume in hundredths of a
 // decibel through IBasicAudio; a pause holds the sound where it is, a stop
-// drops what waits.
+// drops what waits and what comes until the next pause or run.
 
 #include <deque>
 #include <mutex>
@@ -44,6 +44,9 @@ class AudioRenderer final : public BaseFilter, public mmdevice::MixSource {
   double phase_ = 0.0;
   float gain_ = 1.0f;
   bool running_ = false;
+  // Between a stop and the next pause or run: what still arrives from a
+  // source on its way out belongs before a seek and is dropped.
+  bool stopped_ = true;
   bool mixing_ = false;
 };
 

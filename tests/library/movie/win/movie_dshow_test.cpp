@@ -27,6 +27,7 @@
 #include "library/movie/RzMovie.h"
 #include "library/movie/win/RzMovieWin.h"
 #include "library/movie/win/RzMovieWinDs.h"
+#include "platform/dshow/audio_renderer.h"
 #include "tests/library/movie/support/ffmpeg_movies.h"
 #include "tests/support/archive/archive_writer.h"
 #include "tests/support/deadline.h"
@@ -223,6 +224,54 @@ TEST_F(MovieDirectShowTest, SeeksToAFrameAndPlaysOnAtTheRateSet) {
   ASSERT_EQ(RuZiv::Movie_Stop(movie, 0), 0);
   clock_.AdvanceMilliseconds(100);
   EXPECT_EQ(RuZiv::Movie_GetPositionMs(movie), 240);
+}
+
+// The graph's audio renderer, found among its filters.
+dshow::AudioRenderer* AudioRendererOf(MovieHandleData* record) {
+  dshow::IEnumFilters* filters = nullptr;
+  if (record->DsPlayer->Graph->EnumFilters(&filters) != win32::S_OK) return nullptr;
+  dshow::AudioRenderer* found = nullptr;
+  dshow::IBaseFilter* filter = nullptr;
+  while (filters->Next(1, &filter, nullptr) == win32::S_OK) {
+    if (found == nullptr) found = dynamic_cast<dshow::AudioRenderer*>(filter);
+    filter->Release();
+  }
+  filters->Release();
+  return found;
+}
+
+// The sound track is mixed as it was written: the 440 Hz tone, at the
+// volume set (0 to 10000, 10000 full, as hundredths of a decibel below it).
+TEST_F(MovieDirectShowTest, MixesTheSoundTrackIntoTheOutputAtTheVolumeSet) {
+  const ObjectHandle movie = Open(Make("movie.avi", {.frames = 10}));
+  ASSERT_NE(movie, -1);
+  MovieHandleData* record = RuZiv::Movie_GetHandleRecord(movie);
+  dshow::AudioRenderer* audio = AudioRendererOf(record);
+  ASSERT_NE(audio, nullptr);
+  RuZiv::Movie_SetFrameCallback(movie, &Capture, 0);
+  ASSERT_EQ(RuZiv::Movie_Play(movie, 1, 0), 0);
+  // The first picture is shown once its sound (written before the next
+  // picture) has been delivered.
+  ASSERT_TRUE(UpdateUntilSeen(movie, 1));
+  ASSERT_TRUE(test_support::SpinUntil([&] { return audio->QueuedFrames() >= 882; }));
+  struct Case {
+    int volume;
+    double gain;
+  };
+  const Case cases[] = {{10000, 1.0}, {12000, 1.0}, {5000, std::pow(10.0, -5000 / 2000.0)}, {-5, 0.0}};
+  std::int64_t at = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.volume);
+    ASSERT_EQ(RuZiv::Movie_Win_SetVolume(record, c.volume), 0);
+    std::vector<float> mixed(2 * 100, 0.0f);
+    audio->AddTo(mixed.data(), 100, 22050);
+    for (int i = 0; i < 100; ++i) {
+      const double tone = std::lround(8000.0 * std::sin(2.0 * M_PI * 440.0 * (at + i) / 22050.0)) / 32768.0;
+      EXPECT_NEAR(mixed[2 * i], c.gain * tone, 1e-4) << i;
+      EXPECT_NEAR(mixed[2 * i + 1], c.gain * tone, 1e-4) << i;
+    }
+    at += 100;
+  }
 }
 
 // Raw 24-bit pictures travel bottom-up through the graph (as a positive
