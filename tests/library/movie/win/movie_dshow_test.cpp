@@ -348,3 +348,29 @@ TEST_F(ArchivedMovieTest, PlaysFromAPrivateCopyThatGoesWithTheHandle) {
 }
 
 }  // namespace
+
+namespace {
+
+// A platform movie whose graph gave none of its interfaces: starting does
+// nothing, the rest report failure, and nothing is called through a null.
+TEST(MovieDirectShowControlsTest, AGraphWithoutInterfacesRefusesAllButPlay) {
+  RuZiv::MovieDsPlayer player;
+  MovieHandleData record{};
+  record.DsPlayer = &player;
+  record.Playing = 1;
+  record.WinFrameDuration = 166666;
+  EXPECT_EQ(RuZiv::Movie_Win_Play(&record, 1, 0), 0);
+  EXPECT_EQ(RuZiv::Movie_Win_Stop(&record, 0), -1);
+  EXPECT_EQ(RuZiv::Movie_Win_Seek(&record, 100), -1);
+  EXPECT_EQ(RuZiv::Movie_Win_SeekFrame(&record, 3), -1);
+  EXPECT_EQ(RuZiv::Movie_Win_SetRate(&record, 2.0), -1);
+  EXPECT_EQ(RuZiv::Movie_Win_SetVolume(&record, 5000), -1);
+  EXPECT_EQ(RuZiv::Movie_Win_GetTotalFrames(&record), -1);
+  EXPECT_EQ(RuZiv::Movie_Win_GetPosition(&record), -1);
+  EXPECT_EQ(RuZiv::Movie_Win_IsPlaying(&record), 1);
+  EXPECT_EQ(RuZiv::Movie_Win_UpdateFrame(&record, 0), 0);
+  EXPECT_EQ(RuZiv::Movie_Win_GetFrameDurationUs(&record), 16666);
+  record.DsPlayer = nullptr;
+}
+
+}  // namespace
