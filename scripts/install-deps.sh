@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build ccache g++ pkg-config
   zlib1g-dev libminizip-dev libpng-dev libjpeg62-turbo-dev libtiff-dev
   libogg-dev libvorbis-dev libtheora-dev libopus-dev libopusfile-dev
-  libmpg123-dev libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
+  libmpg123-dev libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev
   libmp3lame-dev  # the tests' MP3 encoder only
   libsdl2-dev libfreetype-dev libfontconfig-dev libharfbuzz-dev libcurl4-openssl-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core

@@ -4,6 +4,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
 }
 
 #include <cmath>
@@ -66,6 +67,8 @@ MovieSource::MovieSource() = default;
 MovieSource::~MovieSource() {
   Stop();
   swr_free(&resampler_);
+  sws_freeContext(scaler_);
+  av_frame_free(&converted_);
   av_frame_free(&frame_);
   av_packet_free(&packet_);
   avcodec_free_context(&audio_);
@@ -96,8 +99,13 @@ HRESULT MovieSource::OpenVideo() {
       avcodec_open2(video_, codec, nullptr) < 0)
     return VFW_E_UNSUPPORTED_STREAM;
   VideoLayout layout{};
-  if (video_->width <= 0 || video_->height <= 0 || !VideoLayoutFor(video_->pix_fmt, &layout))
-    return VFW_E_UNSUPPORTED_STREAM;
+  if (video_->width <= 0 || video_->height <= 0) return VFW_E_UNSUPPORTED_STREAM;
+  if (!VideoLayoutFor(video_->pix_fmt, &layout)) {
+    convert_ = true;
+    VideoLayoutFor(AV_PIX_FMT_BGRA, &layout);
+    converted_ = av_frame_alloc();
+    if (converted_ == nullptr) return win32::E_OUTOFMEMORY;
+  }
   const AVRational rate = av_guess_frame_rate(format_, stream, nullptr);
   if (rate.num <= 0 || rate.den <= 0) return VFW_E_UNSUPPORTED_STREAM;
   frameTime_ = av_rescale(10000000, rate.den, rate.num);
@@ -210,10 +218,12 @@ void MovieSource::DeliverVideo() {
         stamp != AV_NOPTS_VALUE ? av_rescale_q(stamp, timeBase, kHundredNs) : nextVideoTime_;
     nextVideoTime_ = time + frameTime_;
     const bool sameLayout = frame_->width == video_->width && frame_->height == video_->height &&
-                            frame_->format == video_->pix_fmt;
+                            (convert_ || frame_->format == video_->pix_fmt);
     // Pictures before the seek target only bring the decoder there.
-    if (sameLayout && time + frameTime_ / 2 >= startPosition_ && videoPin_->IsConnected()) {
-      auto* sample = new MediaSample(PackVideoSample(videoSubtype_, *frame_));
+    const AVFrame* picture = nullptr;
+    if (sameLayout && time + frameTime_ / 2 >= startPosition_ && videoPin_->IsConnected() &&
+        (picture = PictureToSend()) != nullptr) {
+      auto* sample = new MediaSample(PackVideoSample(videoSubtype_, *picture));
       const auto start = static_cast<REFERENCE_TIME>(static_cast<double>(time - startPosition_) / rate_);
       sample->SetTime(start, start + static_cast<REFERENCE_TIME>(static_cast<double>(frameTime_) / rate_));
       videoPin_->Deliver(sample);
@@ -221,6 +231,28 @@ void MovieSource::DeliverVideo() {
     }
     av_frame_unref(frame_);
   }
+}
+
+const AVFrame* MovieSource::PictureToSend() {
+  if (!convert_) return frame_;
+  const auto format = static_cast<AVPixelFormat>(frame_->format);
+  scaler_ = sws_getCachedContext(scaler_, frame_->width, frame_->height, format, frame_->width,
+                                 frame_->height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+  if (scaler_ == nullptr) return nullptr;
+  if (converted_->width != frame_->width || converted_->height != frame_->height) {
+    av_frame_unref(converted_);
+    converted_->format = AV_PIX_FMT_BGRA;
+    converted_->width = frame_->width;
+    converted_->height = frame_->height;
+    if (av_frame_get_buffer(converted_, 0) < 0) {
+      av_frame_unref(converted_);
+      return nullptr;
+    }
+  }
+  if (sws_scale(scaler_, frame_->data, frame_->linesize, 0, frame_->height, converted_->data,
+                converted_->linesize) < 0)
+    return nullptr;
+  return converted_;
 }
 
 bool MovieSource::PrepareResampler() {

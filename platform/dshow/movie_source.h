@@ -3,7 +3,8 @@
 // decodes its best video stream (and its best audio stream, when there is
 // one) on the filter's own streaming thread. The video output pin offers
 // the picture in the DirectShow layout of the decoder's pixel format
-// (video_layout.h); the audio output pin offers 16-bit PCM at the stream's
+// (video_layout.h), or one without a DirectShow layout converted to 32-bit
+// RGB by libswscale; the audio output pin offers 16-bit PCM at the stream's
 // rate, in one or two channels. Sample times are stream times: the media
 // time less the position the last seek started from, divided by the rate.
 //
@@ -22,6 +23,7 @@ struct AVCodecContext;
 struct AVPacket;
 struct AVFrame;
 struct SwrContext;
+struct SwsContext;
 
 namespace dshow {
 
@@ -57,6 +59,8 @@ class MovieSource final : public BaseFilter {
   void StartStreaming();
   void Stream();
   void DeliverVideo();
+  // The decoded picture, or its RGB32 conversion; null when it fails.
+  const AVFrame* PictureToSend();
   void DeliverAudio();
   bool PrepareResampler();
   void DeliverEndOfStream();
@@ -67,6 +71,11 @@ class MovieSource final : public BaseFilter {
   AVPacket* packet_ = nullptr;
   AVFrame* frame_ = nullptr;
   SwrContext* resampler_ = nullptr;
+  // Pictures whose pixel format has no DirectShow layout go out as RGB32
+  // through this converter and this picture.
+  bool convert_ = false;
+  SwsContext* scaler_ = nullptr;
+  AVFrame* converted_ = nullptr;
   int videoStream_ = -1;
   int audioStream_ = -1;
   int channels_ = 0;

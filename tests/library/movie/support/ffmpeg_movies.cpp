@@ -32,13 +32,16 @@ void DrawYuv(AVFrame* frame, int index) {
   }
 }
 
-void DrawBgr(AVFrame* frame, int index) {
+// Blue x * 4 + index, green y * 5, red (x + y) * 2 + index * 10, in the
+// byte order asked.
+void DrawRgb(AVFrame* frame, int index, bool rgbOrder) {
+  const int blue = rgbOrder ? 2 : 0;
   for (int y = 0; y < frame->height; ++y) {
     std::uint8_t* row = frame->data[0] + y * frame->linesize[0];
     for (int x = 0; x < frame->width; ++x) {
-      row[3 * x] = static_cast<std::uint8_t>(x * 4 + index);
+      row[3 * x + blue] = static_cast<std::uint8_t>(x * 4 + index);
       row[3 * x + 1] = static_cast<std::uint8_t>(y * 5);
-      row[3 * x + 2] = static_cast<std::uint8_t>((x + y) * 2 + index * 10);
+      row[3 * x + 2 - blue] = static_cast<std::uint8_t>((x + y) * 2 + index * 10);
     }
   }
 }
@@ -85,7 +88,8 @@ struct Writer {
 bool WriteAviMovie(const std::string& path, const AviMovieOptions& options) {
   Writer w;
   if (w.packet == nullptr || w.frame == nullptr) return false;
-  if (avformat_alloc_output_context2(&w.format, nullptr, "avi", path.c_str()) < 0) return false;
+  if (avformat_alloc_output_context2(&w.format, nullptr, options.container.c_str(), path.c_str()) < 0)
+    return false;
   const bool raw = options.codec == "rawvideo";
   const AVCodec* videoCodec = avcodec_find_encoder_by_name(options.codec.c_str());
   if (videoCodec == nullptr || (w.video = w.OpenEncoder(videoCodec, &w.videoStream)) == nullptr) return false;
@@ -93,7 +97,7 @@ bool WriteAviMovie(const std::string& path, const AviMovieOptions& options) {
   w.video->height = options.height;
   w.video->time_base = AVRational{1, options.framesPerSecond};
   w.video->framerate = AVRational{options.framesPerSecond, 1};
-  w.video->pix_fmt = raw ? AV_PIX_FMT_BGR24 : AV_PIX_FMT_YUV420P;
+  w.video->pix_fmt = !raw ? AV_PIX_FMT_YUV420P : options.rgbOrder ? AV_PIX_FMT_RGB24 : AV_PIX_FMT_BGR24;
   w.video->gop_size = 5;
   w.video->bit_rate = 2000000;
   if (avcodec_open2(w.video, videoCodec, nullptr) < 0) return false;
@@ -121,7 +125,7 @@ bool WriteAviMovie(const std::string& path, const AviMovieOptions& options) {
     w.frame->height = options.height;
     if (av_frame_get_buffer(w.frame, 0) < 0) return false;
     if (raw) {
-      DrawBgr(w.frame, index);
+      DrawRgb(w.frame, index, options.rgbOrder);
     } else {
       DrawYuv(w.frame, index);
     }

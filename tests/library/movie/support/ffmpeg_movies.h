@@ -11,8 +11,12 @@
 namespace movie_test {
 
 struct AviMovieOptions {
-  // "mpeg4" (pictures in 4:2:0) or "rawvideo" (24-bit BGR, lossless).
+  // "mpeg4" (pictures in 4:2:0) or "rawvideo" (24-bit, lossless: BGR, or
+  // RGB with `rgbOrder`).
   std::string codec = "mpeg4";
+  bool rgbOrder = false;
+  // "avi", or another container FFmpeg writes ("nut").
+  std::string container = "avi";
   int width = 64;
   int height = 48;
   int framesPerSecond = 25;

@@ -299,6 +299,36 @@ TEST_F(MovieDirectShowTest, RgbPicturesArriveTopRowFirstWithPaddedRows) {
   }
 }
 
+// A pixel format without a DirectShow layout (RGB in that byte order) is
+// converted to 32-bit RGB, here without loss.
+TEST_F(MovieDirectShowTest, PicturesOfAnotherPixelFormatArriveAs32BitRgb) {
+  constexpr int kWidth = 10;
+  constexpr int kHeight = 6;
+  const ObjectHandle movie = Open(Make("rgb.nut", {.codec = "rawvideo",
+                                                   .rgbOrder = true,
+                                                   .container = "nut",
+                                                   .width = kWidth,
+                                                   .height = kHeight,
+                                                   .frames = 2,
+                                                   .withSound = false}));
+  ASSERT_NE(movie, -1);
+  MovieHandleData* record = RuZiv::Movie_GetHandleRecord(movie);
+  EXPECT_EQ(record->WinFrameImage.format.colorBits, 32);
+  EXPECT_EQ(record->WinFrameImage.pitch, kWidth * 4);
+  RuZiv::Movie_SetFrameCallback(movie, &Capture, 0);
+  RuZiv::Movie_Play(movie, 1, 0);
+  ASSERT_TRUE(UpdateUntilSeen(movie, 1));
+  const std::vector<std::uint8_t> frame = Seen(0);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const std::uint8_t* pixel = frame.data() + (y * kWidth + x) * 4;
+      EXPECT_EQ(pixel[0], static_cast<std::uint8_t>(x * 4));
+      EXPECT_EQ(pixel[1], static_cast<std::uint8_t>(y * 5));
+      EXPECT_EQ(pixel[2], static_cast<std::uint8_t>((x + y) * 2));
+    }
+  }
+}
+
 TEST_F(MovieDirectShowTest, AFileThatIsNoMovieIsRefusedWithItsPathLogged) {
   dir.WriteFile("broken.avi", std::string(4096, 'x'));
   EXPECT_EQ(Open(dir / "broken.avi"), -1);
