@@ -69,6 +69,9 @@ struct Writer {
   bool Drain(AVCodecContext* codec, AVStream* stream, const AVFrame* input) {
     if (avcodec_send_frame(codec, input) < 0) return false;
     while (avcodec_receive_packet(codec, packet) >= 0) {
+      // Each picture lasts one frame (containers with edit lists cut a
+      // last picture without a length).
+      if (codec->codec_type == AVMEDIA_TYPE_VIDEO && packet->duration == 0) packet->duration = 1;
       av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
       packet->stream_index = stream->index;
       if (av_interleaved_write_frame(format, packet) < 0) return false;
@@ -79,7 +82,41 @@ struct Writer {
   AVCodecContext* OpenEncoder(const AVCodec* codec, AVStream** stream) {
     AVCodecContext* context = avcodec_alloc_context3(codec);
     *stream = avformat_new_stream(format, nullptr);
-    return context != nullptr && *stream != nullptr ? context : nullptr;
+    if (context == nullptr || *stream == nullptr) return nullptr;
+    if ((format->oformat->flags & AVFMT_GLOBALHEADER) != 0) context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    return context;
+  }
+
+  // The tone from `written` up to `end`; an encoder with a fixed frame
+  // size (AAC) takes whole frames only, until `last`.
+  bool WriteSound(std::int64_t* written, std::int64_t end, bool last) {
+    const int fixed =
+        (audio->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) == 0 ? audio->frame_size : 0;
+    while (*written < end) {
+      const std::int64_t left = end - *written;
+      if (fixed > 0 && left < fixed && !last) return true;
+      av_frame_unref(frame);
+      frame->format = audio->sample_fmt;
+      frame->sample_rate = kSoundRate;
+      av_channel_layout_default(&frame->ch_layout, 2);
+      frame->nb_samples = static_cast<int>(std::min<std::int64_t>(fixed > 0 ? fixed : kSoundFrame, left));
+      if (av_frame_get_buffer(frame, 0) < 0) return false;
+      for (int i = 0; i < frame->nb_samples; ++i) {
+        const double t = static_cast<double>(*written + i) / kSoundRate;
+        const double value = std::lround(8000.0 * std::sin(2.0 * M_PI * 440.0 * t));
+        if (audio->sample_fmt == AV_SAMPLE_FMT_FLTP) {
+          reinterpret_cast<float*>(frame->data[0])[i] = static_cast<float>(value / 32768.0);
+          reinterpret_cast<float*>(frame->data[1])[i] = static_cast<float>(value / 32768.0);
+        } else {
+          reinterpret_cast<std::int16_t*>(frame->data[0])[2 * i] = static_cast<std::int16_t>(value);
+          reinterpret_cast<std::int16_t*>(frame->data[0])[2 * i + 1] = static_cast<std::int16_t>(value);
+        }
+      }
+      frame->pts = *written;
+      *written += frame->nb_samples;
+      if (!Drain(audio, audioStream, frame)) return false;
+    }
+    return true;
   }
 };
 
@@ -104,10 +141,11 @@ bool WriteAviMovie(const std::string& path, const AviMovieOptions& options) {
   if (avcodec_parameters_from_context(w.videoStream->codecpar, w.video) < 0) return false;
   w.videoStream->time_base = w.video->time_base;
   if (options.withSound) {
-    const AVCodec* audioCodec = avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
+    const bool aac = options.soundCodec == "aac";
+    const AVCodec* audioCodec = avcodec_find_encoder(aac ? AV_CODEC_ID_AAC : AV_CODEC_ID_PCM_S16LE);
     if (audioCodec == nullptr || (w.audio = w.OpenEncoder(audioCodec, &w.audioStream)) == nullptr)
       return false;
-    w.audio->sample_fmt = AV_SAMPLE_FMT_S16;
+    w.audio->sample_fmt = aac ? AV_SAMPLE_FMT_FLTP : AV_SAMPLE_FMT_S16;
     w.audio->sample_rate = kSoundRate;
     av_channel_layout_default(&w.audio->ch_layout, 2);
     w.audio->time_base = AVRational{1, kSoundRate};
@@ -133,24 +171,8 @@ bool WriteAviMovie(const std::string& path, const AviMovieOptions& options) {
     if (!w.Drain(w.video, w.videoStream, w.frame)) return false;
     // Sound up to the end of this picture.
     const std::int64_t soundEnd = std::int64_t{index + 1} * kSoundRate / options.framesPerSecond;
-    while (w.audio != nullptr && soundWritten < soundEnd) {
-      av_frame_unref(w.frame);
-      w.frame->format = AV_SAMPLE_FMT_S16;
-      w.frame->sample_rate = kSoundRate;
-      av_channel_layout_default(&w.frame->ch_layout, 2);
-      w.frame->nb_samples = static_cast<int>(std::min<std::int64_t>(kSoundFrame, soundEnd - soundWritten));
-      if (av_frame_get_buffer(w.frame, 0) < 0) return false;
-      auto* samples = reinterpret_cast<std::int16_t*>(w.frame->data[0]);
-      for (int i = 0; i < w.frame->nb_samples; ++i) {
-        const double t = static_cast<double>(soundWritten + i) / kSoundRate;
-        const auto value = static_cast<std::int16_t>(std::lround(8000.0 * std::sin(2.0 * M_PI * 440.0 * t)));
-        samples[2 * i] = value;
-        samples[2 * i + 1] = value;
-      }
-      w.frame->pts = soundWritten;
-      soundWritten += w.frame->nb_samples;
-      if (!w.Drain(w.audio, w.audioStream, w.frame)) return false;
-    }
+    if (w.audio != nullptr && !w.WriteSound(&soundWritten, soundEnd, index + 1 == options.frames))
+      return false;
   }
   if (!w.Drain(w.video, w.videoStream, nullptr)) return false;
   if (w.audio != nullptr && !w.Drain(w.audio, w.audioStream, nullptr)) return false;

@@ -11,18 +11,19 @@
 namespace movie_test {
 
 struct AviMovieOptions {
-  // "mpeg4" (pictures in 4:2:0) or "rawvideo" (24-bit, lossless: BGR, or
+  // "mpeg4" or "libx264" (pictures in 4:2:0), or "rawvideo" (24-bit, lossless: BGR, or
   // RGB with `rgbOrder`).
   std::string codec = "mpeg4";
   bool rgbOrder = false;
-  // "avi", or another container FFmpeg writes ("nut").
+  // "avi", or another container FFmpeg writes ("nut", "mp4").
   std::string container = "avi";
   int width = 64;
   int height = 48;
   int framesPerSecond = 25;
   int frames = 10;
-  // A 440 Hz tone in 16-bit stereo PCM at 22,050 Hz.
+  // A 440 Hz tone in stereo at 22,050 Hz: 16-bit PCM, or "aac".
   bool withSound = true;
+  std::string soundCodec = "pcm";
 };
 
 // Writes the movie; false when FFmpeg could not.

@@ -184,6 +184,32 @@ TEST_F(MovieDirectShowTest, PlaysEachFrameAtItsTimeAsTheDecoderGivesIt) {
   EXPECT_EQ(RuZiv::Movie_GetPositionMs(movie), 400);
 }
 
+// H.264 with AAC in MP4: the length is the longer stream's (the AAC track
+// ends within its last frame of 1,024 samples after the pictures).
+TEST_F(MovieDirectShowTest, PlaysAnMp4OfH264AndAacAsTheDecoderGivesIt) {
+  const std::string path =
+      Make("movie.mp4", {.codec = "libx264", .container = "mp4", .frames = 10, .soundCodec = "aac"});
+  const std::vector<movie_test::DecodedPicture> pictures = movie_test::DecodeMoviePictures(path);
+  ASSERT_EQ(pictures.size(), 10u);
+  const ObjectHandle movie = Open(path);
+  ASSERT_NE(movie, -1);
+  MovieHandleData* record = RuZiv::Movie_GetHandleRecord(movie);
+  EXPECT_EQ(width_, 64);
+  EXPECT_EQ(height_, 48);
+  EXPECT_EQ(RuZiv::Movie_Win_GetTotalFrames(record), 10);
+  EXPECT_GE(record->WinStreamEnd, 4000000);
+  EXPECT_LT(record->WinStreamEnd, 4000000 + 2 * 10000000LL * 1024 / 22050);
+  EXPECT_EQ(record->WinFrameDuration, record->WinStreamEnd / 10);
+  RuZiv::Movie_SetFrameCallback(movie, &Capture, 0);
+  ASSERT_EQ(RuZiv::Movie_Play(movie, 1, 0), 0);
+  for (std::size_t frame = 0; frame < pictures.size(); ++frame) {
+    SCOPED_TRACE(frame);
+    ASSERT_TRUE(UpdateUntilSeen(movie, frame + 1));
+    EXPECT_LE(LargestDifference(Seen(frame), ReferenceRgb(pictures[frame])), 1);
+    clock_.AdvanceMilliseconds(40);
+  }
+}
+
 TEST_F(MovieDirectShowTest, ALoopingMovieStartsAgainFromTheTop) {
   const std::string path = Make("movie.avi", {.frames = 4, .withSound = false});
   const std::vector<movie_test::DecodedPicture> pictures = movie_test::DecodeMoviePictures(path);
