@@ -28,6 +28,7 @@
 #include "library/movie/win/RzMovieWin.h"
 #include "library/movie/win/RzMovieWinDs.h"
 #include "platform/dshow/audio_renderer.h"
+#include "platform/win32/modules/modules.h"
 #include "tests/library/movie/support/ffmpeg_avi_movies.h"
 #include "tests/support/archive/archive_writer.h"
 #include "tests/support/deadline.h"
@@ -89,6 +90,9 @@ int LargestDifference(const std::vector<std::uint8_t>& a, const std::vector<std:
 class MovieDirectShowTest : public test_support::TempDirTest {
  protected:
   void SetUp() override {
+    // Without the source reader's module the shared entry goes on to the
+    // filter graph, the player these tests are about.
+    win32::RemoveModule("mfreadwrite.dll");
     RuZiv::WinApi_EnsureBound();
     RuZiv::g_WinApi.CoInitializeEx(nullptr, win32::COINIT_MULTITHREADED);
     RuZiv::BaseImage_Initialize();
@@ -101,6 +105,7 @@ class MovieDirectShowTest : public test_support::TempDirTest {
     RuZiv::Movie_TerminateSystem();
     RuZiv::Log_ClearMemoryText();
     RuZiv::g_WinApi.CoUninitialize();
+    win32::RestoreModuleExports();
   }
 
   std::string Make(const std::string& name, const movie_test::AviMovieOptions& options = {}) {
