@@ -31,8 +31,6 @@ constexpr std::size_t kVariableToneArgs = 4;
 enum TransitionArgument : std::size_t { kGraphicArg = 1, kTimeAndHoldArg = 2 };
 constexpr std::int32_t kTransitionTimeMask = 0xFFFF;
 constexpr int kHoldBit = 16;
-// The graphic number that keeps the graphic loaded now.
-constexpr std::int32_t kKeepCurrentGraphic = -2;
 
 // A percentage (100 unchanged) as a tone component: 0 gives -255, 200 gives
 // 255. Percentages from variables may be anything, so the product is taken
@@ -78,14 +76,7 @@ CommandResult ExecTransitionSettings(EventInterpreter& interpreter) {
   g_SystemState.transitionGraphic = graphic;
   g_SystemState.transitionTime = time;
   g_SystemState.transitionHold = hold;
-  LoadSystemGraphic(graphic, time, hold);
-  // The scene's reload of the current graphic keeps its time and hold flag
-  // (a reload after a lost device must not change them); the command keeps
-  // only the graphic and sets the time and hold flag it was given.
-  if (graphic == kKeepCurrentGraphic) {
-    g_RunState.transitionFrames = time;
-    g_RunState.transitionHold = hold;
-  }
+  TakeTransitionSettings(graphic, time, hold);
   return CommandResult::Next;
 }
 
