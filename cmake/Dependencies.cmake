@@ -40,6 +40,7 @@ project_require_pkg(AVFORMAT libavformat libavformat-dev)
 project_require_pkg(AVCODEC libavcodec libavcodec-dev)
 project_require_pkg(AVUTIL libavutil libavutil-dev)
 project_require_pkg(SWRESAMPLE libswresample libswresample-dev)
+# Movie pictures in pixel formats neither platform player has a layout for.
 project_require_pkg(SWSCALE libswscale libswscale-dev)
 project_require_pkg(FREETYPE freetype2 libfreetype-dev)
 project_require_pkg(FONTCONFIG fontconfig libfontconfig-dev)

@@ -76,7 +76,7 @@ CommandResult ExecTransitionSettings(EventInterpreter& interpreter) {
   g_SystemState.transitionGraphic = graphic;
   g_SystemState.transitionTime = time;
   g_SystemState.transitionHold = hold;
-  LoadSystemGraphic(graphic, time, hold);
+  TakeTransitionSettings(graphic, time, hold);
   return CommandResult::Next;
 }
 

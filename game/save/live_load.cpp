@@ -67,8 +67,8 @@ void TakeLoadedSettings() {
   g_EventPagesDirty = 1;
   if (!g_Hero.pageFlags.empty())
     g_Hero.pageFlags[0] = static_cast<std::uint8_t>(g_SystemState.heroShadowNumber & 0xFF);
-  LoadSystemGraphic(g_SystemState.transitionGraphic, g_SystemState.transitionTime,
-                    g_SystemState.transitionHold);
+  TakeTransitionSettings(g_SystemState.transitionGraphic, g_SystemState.transitionTime,
+                         g_SystemState.transitionHold);
 }
 
 }  // namespace

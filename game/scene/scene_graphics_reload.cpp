@@ -23,3 +23,9 @@ void LoadSystemGraphic(std::int32_t graphicNumber, std::int32_t frames, std::int
   RuZiv::CallTrace_Record(call.c_str());
   SetTransitionGraphic(g_RunState, graphicNumber, frames, hold);
 }
+
+void TakeTransitionSettings(std::int32_t graphicNumber, std::int32_t frames, std::int32_t hold) {
+  LoadSystemGraphic(graphicNumber, frames, hold);
+  g_RunState.transitionFrames = frames;
+  g_RunState.transitionHold = static_cast<std::uint8_t>(hold != 0 ? 1 : 0);
+}

@@ -141,13 +141,16 @@ HRESULT BasePin::QueryDirection(PIN_DIRECTION* direction) {
 HRESULT BasePin::Deliver(IMediaSample* sample) {
   if (peer_ == nullptr) return VFW_E_NOT_CONNECTED;
   IMemInputPin* input = nullptr;
-  if (peer_->QueryInterface(IID_IMemInputPin, reinterpret_cast<void**>(&input)) != win32::S_OK) return win32::E_FAIL;
+  if (peer_->QueryInterface(IID_IMemInputPin, reinterpret_cast<void**>(&input)) != win32::S_OK)
+    return win32::E_FAIL;
   const HRESULT result = input->Receive(sample);
   input->Release();
   return result;
 }
 
-HRESULT BasePin::DeliverEndOfStream() { return peer_ != nullptr ? peer_->EndOfStream() : VFW_E_NOT_CONNECTED; }
+HRESULT BasePin::DeliverEndOfStream() {
+  return peer_ != nullptr ? peer_->EndOfStream() : VFW_E_NOT_CONNECTED;
+}
 
 HRESULT BaseFilter::QueryInterface(const IID& iid, void** object) {
   if (object == nullptr) return win32::E_POINTER;
@@ -194,6 +197,20 @@ HRESULT MediaSample::GetPointer(BYTE** data) {
   if (data == nullptr) return win32::E_POINTER;
   *data = data_.data();
   return win32::S_OK;
+}
+
+HRESULT MediaSample::GetTime(REFERENCE_TIME* start, REFERENCE_TIME* end) {
+  if (start == nullptr || end == nullptr) return win32::E_POINTER;
+  if (!timed_) return VFW_E_SAMPLE_TIME_NOT_SET;
+  *start = start_;
+  *end = end_;
+  return win32::S_OK;
+}
+
+void MediaSample::SetTime(REFERENCE_TIME start, REFERENCE_TIME end) {
+  timed_ = true;
+  start_ = start;
+  end_ = end;
 }
 
 DiscardingRenderer::DiscardingRenderer() { AddPin(std::make_unique<DiscardingInput>(this)); }

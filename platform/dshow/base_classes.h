@@ -72,6 +72,7 @@ class BaseFilter : public IBaseFilter {
   HRESULT EnumPins(IEnumPins** pins) override;
   HRESULT JoinFilterGraph(IMediaEventSink* graph, const char16_t* name) override;
   HRESULT Run(REFERENCE_TIME) override { return win32::S_OK; }
+  HRESULT Pause() override { return win32::S_OK; }
   HRESULT Stop() override { return win32::S_OK; }
 
   // Tells the graph of an event (EC_COMPLETE, EC_ERRORABORT).
@@ -88,15 +89,21 @@ class BaseFilter : public IBaseFilter {
   IMediaEventSink* graph_ = nullptr;
 };
 
-// A sample over its own bytes.
+// A sample over its own bytes, with stream times once SetTime gave them.
 class MediaSample final : public win32::ComObject<IMediaSample, IID_IMediaSample> {
  public:
   MediaSample(const BYTE* data, std::size_t size) : data_(data, data + size) {}
+  explicit MediaSample(std::vector<BYTE> data) : data_(std::move(data)) {}
   HRESULT GetPointer(BYTE** data) override;
   long GetActualDataLength() override { return static_cast<long>(data_.size()); }
+  HRESULT GetTime(REFERENCE_TIME* start, REFERENCE_TIME* end) override;
+  void SetTime(REFERENCE_TIME start, REFERENCE_TIME end);
 
  private:
   std::vector<BYTE> data_;
+  bool timed_ = false;
+  REFERENCE_TIME start_ = 0;
+  REFERENCE_TIME end_ = 0;
 };
 
 // A renderer that takes every type, drops the samples and reports the

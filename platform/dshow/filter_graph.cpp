@@ -1,15 +1,24 @@
 // The filter graph: filters by name, connections, intelligent rendering,
-// running without a clock and the completion events; and the Null
-// Renderer.
+// file rendering through the movie source, running and pausing on the
+// graph clock, seeking, rate and volume, and the completion events; and
+// the Null Renderer.
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <new>
+#include <optional>
+#include <string>
 #include <thread>
 
+#include "platform/dshow/audio_renderer.h"
 #include "platform/dshow/base_classes.h"
+#include "platform/dshow/graph_clock.h"
 #include "platform/dshow/list_enumerator.h"
+#include "platform/dshow/movie_source.h"
 #include "platform/dshow/mpeg_audio_decoder.h"
+#include "platform/win32/files/path.h"
+#include "platform/win32/system/codepage.h"
 
 namespace dshow {
 
@@ -50,11 +59,23 @@ bool IsConnected(IPin* pin) {
 
 using FilterEnumerator = ListEnumerator<IEnumFilters, IID_IEnumFilters, IBaseFilter>;
 
+// The file on disk for a Windows path.
+std::optional<std::string> DiskPathOf(const char16_t* file) {
+  const int bytes = win32::WideCharToMultiByte(win32::CP_ACP, 0, file, -1, nullptr, 0, nullptr, nullptr);
+  if (bytes <= 0) return std::nullopt;
+  std::string windowsPath(static_cast<std::size_t>(bytes), '\0');
+  win32::WideCharToMultiByte(win32::CP_ACP, 0, file, -1, windowsPath.data(), bytes, nullptr, nullptr);
+  windowsPath.resize(static_cast<std::size_t>(bytes - 1));
+  return win32::ResolvePath(windowsPath);
+}
+
 class FilterGraph final : public IGraphBuilder,
                           public IMediaFilter,
                           public IMediaControl,
                           public IMediaEvent,
-                          public IMediaEventSink {
+                          public IMediaEventSink,
+                          public IMediaSeeking,
+                          public IBasicAudio {
  public:
   HRESULT QueryInterface(const IID& iid, void** object) override {
     if (object == nullptr) return win32::E_POINTER;
@@ -64,6 +85,8 @@ class FilterGraph final : public IGraphBuilder,
     if (iid == IID_IMediaControl) *object = static_cast<IMediaControl*>(this);
     if (iid == IID_IMediaEvent) *object = static_cast<IMediaEvent*>(this);
     if (iid == IID_IMediaEventSink) *object = static_cast<IMediaEventSink*>(this);
+    if (iid == IID_IMediaSeeking) *object = static_cast<IMediaSeeking*>(this);
+    if (iid == IID_IBasicAudio) *object = static_cast<IBasicAudio*>(this);
     if (*object == nullptr) return win32::E_NOINTERFACE;
     AddRef();
     return win32::S_OK;
@@ -104,7 +127,7 @@ class FilterGraph final : public IGraphBuilder,
       added = new (std::nothrow) MpegAudioDecoder();
       if (added != nullptr) AddFilter(added, u"MPEG Audio Decoder");
     } else if (type.majortype == MEDIATYPE_Audio) {
-      added = new (std::nothrow) DiscardingRenderer();
+      added = new (std::nothrow) AudioRenderer();
       if (added != nullptr) AddFilter(added, u"Default DirectSound Device");
     }
     FreeMediaType(type);
@@ -113,24 +136,113 @@ class FilterGraph final : public IGraphBuilder,
     return ConnectAndRenderOnward(output, added) ? win32::S_OK : VFW_E_CANNOT_RENDER;
   }
 
+  HRESULT RenderFile(const char16_t* file, const char16_t*) override {
+    if (file == nullptr) return win32::E_POINTER;
+    const std::optional<std::string> diskPath = DiskPathOf(file);
+    if (!diskPath) return VFW_E_NOT_FOUND;
+    auto* source = new (std::nothrow) MovieSource();
+    if (source == nullptr) return win32::E_OUTOFMEMORY;
+    const HRESULT opened = source->Open(*diskPath);
+    if (opened != win32::S_OK) {
+      source->Release();
+      return opened;
+    }
+    AddFilter(source, file);
+    source->Release();
+    std::vector<IPin*> pins = PinsOf(source);
+    int outputs = 0;
+    int rendered = 0;
+    for (IPin* pin : pins) {
+      if (!Is(pin, PINDIR_OUTPUT)) continue;
+      ++outputs;
+      if (Render(pin) == win32::S_OK) ++rendered;
+    }
+    ReleaseAll(pins);
+    if (rendered == 0) return VFW_E_CANNOT_RENDER;
+    source_ = source;
+    return rendered == outputs ? win32::S_OK : VFW_S_PARTIAL_RENDER;
+  }
+
   HRESULT SetSyncSource(IReferenceClock*) override { return win32::S_OK; }
 
   HRESULT Run() override {
+    REFERENCE_TIME start = 0;
     {
       std::lock_guard<std::mutex> lock(mutex_);
+      if (state_ == State_Running) return win32::S_OK;
       running_ = true;
       events_.clear();
+      start_ = GraphClockNow() - pausedStream_;
+      state_ = State_Running;
+      start = start_;
     }
     for (IBaseFilter* filter : filters_) {
-      if (filter->Run(0) != win32::S_OK) return win32::E_FAIL;
+      if (filter->Run(start) != win32::S_OK) return win32::E_FAIL;
     }
     return win32::S_OK;
   }
+  HRESULT Pause() override {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (state_ == State_Running) pausedStream_ = GraphClockNow() - start_;
+      state_ = State_Paused;
+    }
+    for (IBaseFilter* filter : filters_) filter->Pause();
+    return win32::S_OK;
+  }
   HRESULT Stop() override {
-    for (IBaseFilter* filter : filters_) filter->Stop();
+    StopFilters();
     std::lock_guard<std::mutex> lock(mutex_);
     running_ = false;
+    state_ = State_Stopped;
+    pausedStream_ = 0;
     return win32::S_OK;
+  }
+  HRESULT GetState(long, long* state) override {
+    if (state == nullptr) return win32::E_POINTER;
+    std::lock_guard<std::mutex> lock(mutex_);
+    *state = state_;
+    return win32::S_OK;
+  }
+
+  HRESULT SetTimeFormat(const GUID* format) override {
+    if (format == nullptr) return win32::E_POINTER;
+    if (*format != TIME_FORMAT_FRAME && *format != TIME_FORMAT_MEDIA_TIME) return win32::E_INVALIDARG;
+    frameFormat_ = *format == TIME_FORMAT_FRAME;
+    return win32::S_OK;
+  }
+  HRESULT GetDuration(LONGLONG* duration) override {
+    if (duration == nullptr) return win32::E_POINTER;
+    if (source_ == nullptr) return win32::E_NOTIMPL;
+    *duration = frameFormat_ ? source_->FrameCount() : source_->Duration();
+    return win32::S_OK;
+  }
+  HRESULT GetStopPosition(LONGLONG* stop) override { return GetDuration(stop); }
+  HRESULT GetCurrentPosition(LONGLONG* current) override {
+    if (current == nullptr) return win32::E_POINTER;
+    if (source_ == nullptr) return win32::E_NOTIMPL;
+    const REFERENCE_TIME position = CurrentMediaPosition();
+    *current = frameFormat_ ? position / source_->FrameTime() : position;
+    return win32::S_OK;
+  }
+  HRESULT SetPositions(LONGLONG* current, DWORD currentFlags, LONGLONG*, DWORD) override {
+    if (source_ == nullptr) return win32::E_NOTIMPL;
+    if (current == nullptr || (currentFlags & 3) != AM_SEEKING_AbsolutePositioning) return win32::S_OK;
+    Reposition(frameFormat_ ? *current * source_->FrameTime() : *current, source_->Rate());
+    return win32::S_OK;
+  }
+  HRESULT SetRate(double rate) override {
+    if (source_ == nullptr) return win32::E_NOTIMPL;
+    if (!(rate > 0.0)) return win32::E_INVALIDARG;
+    Reposition(CurrentMediaPosition(), rate);
+    return win32::S_OK;
+  }
+
+  HRESULT put_Volume(long volume) override {
+    for (IBaseFilter* filter : filters_) {
+      if (auto* audio = dynamic_cast<AudioRenderer*>(filter)) return audio->SetVolume(volume);
+    }
+    return win32::E_NOTIMPL;
   }
 
   HRESULT WaitForCompletion(long timeoutMs, long* eventCode) override {
@@ -164,6 +276,44 @@ class FilterGraph final : public IGraphBuilder,
     for (IBaseFilter* filter : filters_) filter->Release();
   }
 
+  // Renderers first, so that no delivery of the source waits on one.
+  void StopFilters() {
+    for (IBaseFilter* filter : filters_) {
+      if (filter != source_) filter->Stop();
+    }
+    if (source_ != nullptr) source_->Stop();
+  }
+
+  // The media time the graph has played up to.
+  REFERENCE_TIME CurrentMediaPosition() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const REFERENCE_TIME stream = state_ == State_Running ? GraphClockNow() - start_ : pausedStream_;
+    const auto played = static_cast<REFERENCE_TIME>(static_cast<double>(stream) * source_->Rate());
+    return std::clamp<REFERENCE_TIME>(source_->StartPosition() + played, 0, source_->Duration());
+  }
+
+  // Plays on from `position` at `rate`, in the state the graph was in.
+  void Reposition(REFERENCE_TIME position, double rate) {
+    FILTER_STATE previous = State_Stopped;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      previous = state_;
+    }
+    StopFilters();
+    source_->SetRate(rate);
+    source_->Seek(std::clamp<REFERENCE_TIME>(position, 0, source_->Duration()));
+    REFERENCE_TIME start = 0;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      pausedStream_ = 0;
+      start_ = start = GraphClockNow();
+    }
+    for (IBaseFilter* filter : filters_) {
+      if (previous == State_Running) filter->Run(start);
+      if (previous == State_Paused) filter->Pause();
+    }
+  }
+
   // Connects to a free input pin of a filter already in the graph.
   bool TryFiltersInGraph(IPin* output) {
     const std::vector<IBaseFilter*> filters = filters_;
@@ -177,7 +327,8 @@ class FilterGraph final : public IGraphBuilder,
     std::vector<IPin*> pins = PinsOf(filter);
     bool connected = false;
     for (IPin* pin : pins) {
-      if (!connected && Is(pin, PINDIR_INPUT) && !IsConnected(pin) && output->Connect(pin, nullptr) == win32::S_OK)
+      if (!connected && Is(pin, PINDIR_INPUT) && !IsConnected(pin) &&
+          output->Connect(pin, nullptr) == win32::S_OK)
         connected = true;
     }
     if (connected) {
@@ -195,6 +346,14 @@ class FilterGraph final : public IGraphBuilder,
   std::condition_variable changed_;
   std::deque<long> events_;
   bool running_ = false;
+  FILTER_STATE state_ = State_Stopped;
+  // The clock reading at stream time 0 while running; the stream time
+  // reached while paused.
+  REFERENCE_TIME start_ = 0;
+  REFERENCE_TIME pausedStream_ = 0;
+  // The file source RenderFile added (the graph holds its reference).
+  MovieSource* source_ = nullptr;
+  bool frameFormat_ = false;
 };
 
 template <typename Object>
@@ -210,6 +369,8 @@ HRESULT CreateAndQuery(const IID& iid, void** object) {
 }  // namespace
 
 HRESULT CreateFilterGraph(const IID& iid, void** object) { return CreateAndQuery<FilterGraph>(iid, object); }
-HRESULT CreateNullRenderer(const IID& iid, void** object) { return CreateAndQuery<DiscardingRenderer>(iid, object); }
+HRESULT CreateNullRenderer(const IID& iid, void** object) {
+  return CreateAndQuery<DiscardingRenderer>(iid, object);
+}
 
 }  // namespace dshow

@@ -80,7 +80,7 @@ win32::HANDLE FileWin_WriteTempFile(char16_t* pathOut, int size, const char16_t*
     }
     win32::HANDLE file = WinApi_CreateFile(path.c_str(), win32::GENERIC_WRITE, 0, nullptr,
                                            extension != nullptr ? win32::CREATE_NEW : win32::OPEN_EXISTING,
-                                           win32::FILE_ATTRIBUTE_NORMAL, nullptr);
+                                           win32::FILE_ATTRIBUTE_TEMPORARY, nullptr);
     const win32::DWORD error = g_WinApi.GetLastError();
     if (extension != nullptr) WinApi_DeleteFile(fullPath);
     if (file != win32::INVALID_HANDLE_VALUE) {

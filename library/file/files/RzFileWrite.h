@@ -27,7 +27,8 @@ int File_SeekWritten(win32::HANDLE file, std::int32_t offset, std::int32_t offse
 int File_CloseWritten(win32::HANDLE file);
 // A new file in the temporary folder, named with the prefix "tmp" and, when
 // given, the extension (without the dot), open for writing; its full path
-// goes to pathOut (size in bytes). Null on failure.
+// goes to pathOut (size in bytes). The file is made new (never one that
+// exists) and private to the user. Null on failure.
 win32::HANDLE FileWin_WriteTempFile(char16_t* pathOut, int size, const char16_t* extension);
 
 }  // namespace RuZiv

@@ -8,6 +8,9 @@
 
 namespace RuZiv {
 
+// Code units of WinPath, the terminator among them.
+inline constexpr int kMovieWinPathUnits = 1536;
+
 // Once at the movie system's start; 0 or -1.
 int Movie_Win_Initialize();
 // 0, or -1 when no player can open the file. On success the record's
@@ -17,6 +20,8 @@ int Movie_Win_Open(MovieHandleData* movie, const MovieOpenOptions* options, cons
 int Movie_Win_Play(MovieHandleData* movie, int playType, int resume);
 int Movie_Win_Stop(MovieHandleData* movie, int keep);
 int Movie_Win_Seek(MovieHandleData* movie, int milliseconds);
+// To the start of frame `frame`; 0 or -1.
+int Movie_Win_SeekFrame(MovieHandleData* movie, int frame);
 int Movie_Win_SetRate(MovieHandleData* movie, double rate);
 // The Playing flag after the end check.
 int Movie_Win_IsPlaying(MovieHandleData* movie);

@@ -16,6 +16,8 @@ int Movie_Win_OpenMediaFoundation(MovieHandleData* movie, const char16_t* path, 
 int Movie_WinMf_Play(MovieHandleData* movie, int playType, int resume);
 int Movie_WinMf_Stop(MovieHandleData* movie, int keep);
 int Movie_WinMf_Seek(MovieHandleData* movie, int milliseconds);
+// Puts the reader, the clock and the sound at `frame`; -1 past the end.
+int Movie_WinMf_SeekFrame(MovieHandleData* movie, int frame);
 int Movie_WinMf_SetRate(MovieHandleData* movie, double rate);
 int Movie_WinMf_IsPlaying(MovieHandleData* movie);
 int Movie_WinMf_SetVolume(MovieHandleData* movie, int volume);

@@ -86,7 +86,7 @@ int Movie_WinMf_UpdateFrame(MovieHandleData* movie, int /*flag*/) {
     if (frame < player->CurrentFrame) {
       // The clock wrapped round a looping movie: the reader and the sound
       // go back with it.
-      Movie_Win_SeekFrame(movie, static_cast<int>(frame));
+      Movie_WinMf_SeekFrame(movie, static_cast<int>(frame));
     } else {
       // Two frames due at once are shown one after the other rather than
       // the first skipped: an update that came a little late drops none.

@@ -64,7 +64,7 @@ int Movie_WinMf_Seek(MovieHandleData* movie, int milliseconds) {
   return 0;
 }
 
-int Movie_Win_SeekFrame(MovieHandleData* movie, int frame) {
+int Movie_WinMf_SeekFrame(MovieHandleData* movie, int frame) {
   MovieMfPlayer* player = movie->MfPlayer;
   if (frame < 0 || frame >= player->TotalFrames) return -1;
   const std::uint64_t time =

@@ -97,8 +97,6 @@ int MovieMf_MakeCurrentFrame(MovieHandleData* movie, int async);
 void MovieMf_ConvertToRgb(const MovieMfPlayer* player, std::uint8_t* rgb, std::int32_t pitch);
 // Moves the current frame on by n (nothing for n <= 0). 0.
 int Movie_Win_AdvanceFrames(MovieHandleData* movie, int n);
-// Puts the reader, the clock and the sound at `frame`; -1 past the end.
-int Movie_Win_SeekFrame(MovieHandleData* movie, int frame);
 
 // A size or ratio attribute: the first number in the high 32 bits.
 mf::HRESULT Movie_Win_GetAttributeSize(mf::IMFMediaType* type, const mf::GUID& key, std::uint32_t* first,

@@ -10,11 +10,11 @@
 #include <string>
 #include <utility>
 
-#include "platform/win32/threads/kernel_object.h"
 #include "platform/win32/files/folder_cache.h"
 #include "platform/win32/files/path.h"
 #include "platform/win32/files/posix_file_support.h"
 #include "platform/win32/files/replacement_file.h"
+#include "platform/win32/threads/kernel_object.h"
 
 namespace win32 {
 namespace {
@@ -131,9 +131,13 @@ DWORD CopyFileContents(const std::string& from, const std::string& to, bool repl
 }
 
 // Opens with the flags for one creation disposition. Sets `existed` when
-// CREATE_ALWAYS or OPEN_ALWAYS found the file already there.
-int OpenForDisposition(const std::string& path, int accessFlags, DWORD disposition, bool& existed) {
-  constexpr mode_t kNewFileMode = 0666;  // less the umask, like any new file
+// CREATE_ALWAYS or OPEN_ALWAYS found the file already there. A new file
+// marked temporary is the user's own (a private copy of data that may
+// come from an archive); any other gets 0666 less the umask, like any new
+// file.
+int OpenForDisposition(const std::string& path, int accessFlags, DWORD disposition, DWORD attributes,
+                       bool& existed) {
+  const mode_t kNewFileMode = (attributes & FILE_ATTRIBUTE_TEMPORARY) != 0 ? 0600 : 0666;
   existed = false;
   switch (disposition) {
     case CREATE_NEW:
@@ -220,7 +224,7 @@ std::optional<LONGLONG> FileSize(HANDLE handle) {
 }  // namespace
 
 HANDLE CreateFileA(const char* fileName, DWORD desiredAccess, DWORD /*shareMode*/,
-                   SECURITY_ATTRIBUTES* /*security*/, DWORD creationDisposition, DWORD /*flagsAndAttributes*/,
+                   SECURITY_ATTRIBUTES* /*security*/, DWORD creationDisposition, DWORD flagsAndAttributes,
                    HANDLE /*templateFile*/) {
   bool canRead = (desiredAccess & GENERIC_READ) != 0;
   bool canWrite = (desiredAccess & GENERIC_WRITE) != 0;
@@ -246,7 +250,7 @@ HANDLE CreateFileA(const char* fileName, DWORD desiredAccess, DWORD /*shareMode*
   if (fd.get() < 0) {
     path = ResolveArgument(fileName);
     if (!path) return INVALID_HANDLE_VALUE;
-    fd.reset(OpenForDisposition(*path, accessFlags, creationDisposition, existed));
+    fd.reset(OpenForDisposition(*path, accessFlags, creationDisposition, flagsAndAttributes, existed));
   }
   if (creationDisposition != OPEN_EXISTING && creationDisposition != TRUNCATE_EXISTING) NoteFolderChange();
   if (fd.get() < 0) {

@@ -10,6 +10,7 @@
 #include "game/data/files/game_info.h"
 #include "game/interpreter/command_codes.h"
 #include "game/save/game_state.h"
+#include "game/shell/state/run_state.h"
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
 #include "platform/win32/files/path.h"
@@ -111,6 +112,26 @@ TEST_F(SaveCommandTest, ALoadIntoTheRunningGameEndsTheScriptAndWaitsForTheFrame)
   EXPECT_EQ(g_SystemState.saveSlot, 2);
   EXPECT_EQ(g_RunState.g_TitleRestart, 1);
   EXPECT_FALSE(g_SaveStore.HasPendingLoad());
+}
+
+TEST_F(SaveCommandTest, ALoadRunsTransitionsWithTheSavedTimeAndHoldFlagWhenItKeptTheGraphic) {
+  save_test::KeptGame kept;
+  save_test::WriteGameDatabases(dir_);
+  g_SystemDatabase = save_test::TenVariableSystemDatabase();
+  g_VariableStore = VariableStore(g_SystemDatabase, 0);
+  g_VariableDatabase = save_test::OneTypeVariableDatabase();
+  // Saved after settings that kept the graphic loaded then (-2).
+  g_SystemState.transitionGraphic = -2;
+  g_SystemState.transitionTime = 75;
+  g_SystemState.transitionHold = 1;
+  Run({SaveLoad(0, 2)});
+  g_RunState.transitionFrames = 5;
+  g_RunState.transitionHold = 0;
+
+  Run({SaveLoad(1, 2)});
+  ASSERT_TRUE(g_SaveStore.ApplyPendingLoad());
+  EXPECT_EQ(g_RunState.transitionFrames, 75);
+  EXPECT_EQ(g_RunState.transitionHold, 1);
 }
 
 // Argument 3 is the ID in the save, or with bit 0 of argument 4 the

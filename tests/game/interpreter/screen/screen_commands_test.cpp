@@ -187,6 +187,20 @@ TEST_F(TransitionCommandTest, SettingsAreStoredForSavingAndHandedToTheScene) {
   EXPECT_EQ(RuZiv::CallTrace_Get()[0], "LoadSystemGraphic " + std::to_string(kV0) + " 12 0");
 }
 
+TEST_F(TransitionCommandTest, KeepingTheCurrentGraphicStillTakesTheCommandsTimeAndHoldFlag) {
+  // Graphic -2 keeps the graphic (and whether the fade is plain); the time
+  // and the hold flag written in the command are the ones the next
+  // transition runs with.
+  Run({Command(CmdTransitionSettings, {-1, 30})});
+  Run({Command(CmdTransitionSettings, {-2, 75 | 1 << 16})});
+  EXPECT_EQ(g_SystemState.transitionGraphic, -2);
+  EXPECT_EQ(g_SystemState.transitionTime, 75);
+  EXPECT_EQ(g_SystemState.transitionHold, 1);
+  EXPECT_EQ(g_RunState.transitionFrames, 75);
+  EXPECT_EQ(g_RunState.transitionHold, 1);
+  EXPECT_EQ(g_RunState.transitionPlainFade, 1);
+}
+
 TEST_F(TransitionCommandTest, PrepareWaitsForTheMessageWindowThenCapturesTheScreenAsItIsThen) {
   g_RunState.windowFlags[0] = 1;
   EventInterpreter interpreter;

@@ -1,14 +1,15 @@
 #include "library/file/files/RzFileWrite.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
-#include "library/core/text/RzChar.h"
 #include "library/core/log/RzLog.h"
+#include "library/core/text/RzChar.h"
 #include "library/core/winapi/RzWinApiWrappers.h"
 #include "library/file/files/RzFile.h"
 #include "platform/win32/files/path.h"
@@ -113,6 +114,10 @@ TEST_F(RzFileWriteTest, TemporaryFileGetsTheExtensionInThePrivateTemporaryFolder
   const std::string leaf = name.substr(name.find_last_of('\\') + 1);
   EXPECT_EQ(leaf.substr(0, 3), "tmp");
   EXPECT_EQ(dir.ReadFile(own + "/" + leaf), "movie");
+  // Only the user may read the copy, whatever the umask.
+  struct stat status {};
+  ASSERT_EQ(::stat((dir / (own + "/" + leaf)).c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
   // The placeholder that reserved the name is not left behind.
   EXPECT_EQ(EntriesIn(dir / own), 1);
 
@@ -172,8 +177,9 @@ TEST_F(RzFileWriteFromAFolderWithADriveTest, RootedPathsAreWrittenWhereTheyPoint
   EXPECT_EQ(File_Write(file, "movie", 5, nullptr), 0);
   EXPECT_EQ(File_CloseWritten(file), 0);
   const std::string name = Ascii(temporary);
-  EXPECT_EQ(dir.ReadFile("ruziv-" + std::to_string(geteuid()) + "/" + name.substr(name.find_last_of('\\') + 1)),
-            "movie");
+  EXPECT_EQ(
+      dir.ReadFile("ruziv-" + std::to_string(geteuid()) + "/" + name.substr(name.find_last_of('\\') + 1)),
+      "movie");
 }
 
 }  // namespace

@@ -385,10 +385,16 @@ TEST_F(SourceReaderMovieTest, FilesWithNoFrameSizeRateOrLengthAreRefused) {
       {0, 48, 25, 1, 8000000},  {64, 0, 25, 1, 8000000}, {64, 48, 0, 1, 8000000},
       {64, 48, 25, 0, 8000000}, {64, 48, 25, 1, 0},      {64, 48, 25, 1, 399999},
   };
+  // The source reader refuses them; the filter graph, which reads the
+  // file's own facts, may still play the file.
   for (const mf::VideoFacts& facts : cases) {
     mf::OverrideVideoFacts(&facts);
-    EXPECT_EQ(Open({.toneMs = 0}), -1) << facts.width << "x" << facts.height << " at " << facts.rateNumerator
-                                       << "/" << facts.rateDenominator << " for " << facts.duration;
+    const ObjectHandle movie = Open({.toneMs = 0});
+    if (movie == -1) continue;
+    EXPECT_EQ(Record(movie)->MfPlayer, nullptr)
+        << facts.width << "x" << facts.height << " at " << facts.rateNumerator << "/" << facts.rateDenominator
+        << " for " << facts.duration;
+    RuZiv::Handle_DeleteAnyType(movie);
   }
   const mf::VideoFacts oneFrame{64, 48, 25, 1, 400000};
   mf::OverrideVideoFacts(&oneFrame);

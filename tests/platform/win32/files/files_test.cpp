@@ -114,6 +114,31 @@ TEST_F(FilesTest, ReportsMissingFilesAndFoldersApart) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_NAME);
 }
 
+// A file marked temporary may hold a copy of data that was packed away
+// (a movie from an archive): it is the user's alone, whatever the umask.
+TEST_F(FilesTest, MakesNewTemporaryFilesPrivate) {
+  const mode_t saved = ::umask(0);
+  for (const DWORD disposition : {CREATE_NEW, CREATE_ALWAYS, OPEN_ALWAYS}) {
+    SCOPED_TRACE(disposition);
+    HANDLE file =
+        CreateFileA("copy.tmp", GENERIC_WRITE, 0, nullptr, disposition, FILE_ATTRIBUTE_TEMPORARY, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+    HANDLE plain =
+        CreateFileA("plain.dat", GENERIC_WRITE, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(plain, INVALID_HANDLE_VALUE);
+    CloseHandle(plain);
+    struct stat status {};
+    ASSERT_EQ(::stat((dir / "copy.tmp").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat((dir / "plain.dat").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0666u);
+    std::filesystem::remove(dir / "copy.tmp");
+    std::filesystem::remove(dir / "plain.dat");
+  }
+  ::umask(saved);
+}
+
 TEST_F(FilesTest, RefusesToOpenAFolderAsAFile) {
   std::filesystem::create_directory(dir / "Save");
   for (DWORD access : {GENERIC_READ, GENERIC_WRITE}) {
