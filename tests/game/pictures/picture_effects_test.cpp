@@ -316,8 +316,18 @@ TEST_F(PictureMovieEffectTest, TheVolumeFollowsTheCubeOfTheQuietness) {
     std::int32_t volume;
   };
   // 10000 - trunc((100 - a x V / 100)^3) / 100.
-  const Case cases[] = {{100, 100, 10000}, {100, 50, 8750}, {100, 0, 0},
-                        {50, 100, 8750},   {100, 90, 9990}, {80, 75, 10000 - 64000 / 100}};
+  const Case cases[] = {{100, 100, 10000},
+                        {100, 50, 8750},
+                        {100, 0, 0},
+                        {50, 100, 8750},
+                        {100, 90, 9990},
+                        {80, 75, 10000 - 64000 / 100},
+                        // Percentages from variables: past 100 the movie grows louder; where the
+                        // value no longer fits it stops at the end of the range.
+                        {100, 1300, 10000 + 1200 * 1200 * 1200 / 100},
+                        {100, 20000, kMax},
+                        {100, kMax, kMax},
+                        {100, kMin, kMin}};
   Shown(2);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.percent << " % at " << c.bgmVolume);
