@@ -5,14 +5,11 @@
 #include <limits>
 #include <vector>
 
-#include "game/messages/format_text.h"
-#include "game/messages/message_lookup.h"
 #include "game/pictures/picture_geometry.h"
 #include "game/pictures/picture_move_erase.h"
 #include "game/pictures/picture_movie_calls.h"
 #include "game/pictures/picture_show.h"
 #include "game/scene/current_map.h"
-#include "game/shell/errors/error_report.h"
 #include "game/shell/errors/event_position.h"
 #include "game/shell/state/startup_globals.h"
 
@@ -213,14 +210,7 @@ void ApplyPictureEffect(std::int32_t first, std::int32_t last, std::int32_t effe
 }
 
 void CopyPictureToRange(std::int32_t first, std::int32_t last, std::int32_t source, bool move) {
-  const std::int64_t count = static_cast<std::int64_t>(last) - first + 1;
-  if (count > kMostPicturesInRange) {
-    ReportError(
-        LookupMessage("[ピクチャ表示] 10000枚以上のピクチャを同時表示しようとしています！　クラッシュの危険"
-                      "性があります！"),
-        FormatText("%d - %d", first, last), GetEventPositionText());
-    return;
-  }
+  if (RefuseWidePictureRange(first, last)) return;
   std::vector<PictureRecord>& records = g_PictureList.records;
   const std::size_t at = g_PictureList.FindPictureIndex(source);
   g_PictureList.lookupHint = static_cast<std::int32_t>(at);

@@ -34,9 +34,6 @@ enum PictureEffectKind : std::int32_t {
   kPictureMovieVolume = 20,
 };
 
-// The most picture numbers one range may cover; a wider copy is refused.
-inline constexpr std::int64_t kMostPicturesInRange = 9999;
-
 // A colour parameter (intensity -200..200) as a percentage channel 0..200
 // with 100 neutral; the halving truncates toward zero.
 std::int32_t PictureEffectChannel(std::int32_t intensity);
@@ -54,6 +51,6 @@ void SetPictureEffect(PictureRecord& record, std::int32_t effect, std::int32_t a
 // Every number of first..last receives a fresh copy of picture `source`,
 // placed in front of the old record of that number, which is erased at once.
 // With `move` the source is erased at once too. Nothing when there is no
-// picture `source`; a range of more than kMostPicturesInRange numbers is
-// reported and refused.
+// picture `source`; a range as wide as a show refuses is reported and
+// refused (RefuseWidePictureRange).
 void CopyPictureToRange(std::int32_t first, std::int32_t last, std::int32_t source, bool move);

@@ -218,13 +218,7 @@ void QueueShow(PictureRecord& p, const PictureShowParameters& show, PictureComma
 // is missing; the index is rebuilt once at the end.
 template <typename Build>
 void ShowRange(std::int32_t first, std::int32_t last, Build build) {
-  // Computed in 64 bits: the range ends come from variables.
-  if (std::llabs(static_cast<std::int64_t>(first) - last) >= kMostPicturesPerShow) {
-    ReportError(LookupMessage("[ピクチャ表示] 10000枚以上のピクチャを同時表示しようとしています！　"
-                              "クラッシュの危険性があります！"),
-                IntToText(first) + " - " + IntToText(last), GetEventPositionText());
-    return;
-  }
+  if (RefuseWidePictureRange(first, last)) return;
   std::vector<PictureRecord>& records = g_PictureList.records;
   std::size_t at = g_PictureList.FindPictureIndex(first);
   for (std::int64_t number = first; number <= last; ++number, ++at) {
@@ -239,6 +233,15 @@ void ShowRange(std::int32_t first, std::int32_t last, Build build) {
 }
 
 }  // namespace
+
+bool RefuseWidePictureRange(std::int32_t first, std::int32_t last) {
+  // Computed in 64 bits: the range ends come from variables.
+  if (std::llabs(static_cast<std::int64_t>(first) - last) < kWidestPictureRange) return false;
+  ReportError(LookupMessage("[ピクチャ表示] 10000枚以上のピクチャを同時表示しようとしています！　"
+                            "クラッシュの危険性があります！"),
+              IntToText(first) + " - " + IntToText(last), GetEventPositionText());
+  return true;
+}
 
 void BuildFilePicture(PictureRecord& p, const PictureShowParameters& show) {
   if (show.delay >= 1) {

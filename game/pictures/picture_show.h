@@ -22,9 +22,10 @@ inline constexpr std::int32_t kNeutralPictureColour = 0x646464;
 // repeats its edges.
 inline constexpr std::int32_t kPictureOnMapFlag = 256;
 inline constexpr std::int32_t kPictureTileEdgesFlag = 512;
-// A show over this many numbers or more is refused: each number would get a
-// record of its own.
-inline constexpr std::int64_t kMostPicturesPerShow = 10000;
+// A range whose ends lie this many numbers apart or more is reported and
+// refused, by a show and by a copy into a range alike: each number would get
+// a record of its own.
+inline constexpr std::int64_t kWidestPictureRange = 10000;
 
 // The kind word of a queued picture command, and the kind a show records.
 enum PictureCommandKind : std::int32_t {
@@ -70,8 +71,12 @@ struct PictureShowParameters {
   bool sized = false;
 };
 
+// True, after the report, when first and last lie kWidestPictureRange or
+// more apart; either may be the larger.
+bool RefuseWidePictureRange(std::int32_t first, std::int32_t last);
+
 // Every number of first..last gets a record (made when missing) and is built;
-// a range of kMostPicturesPerShow numbers or more is reported and refused.
+// a range refused by RefuseWidePictureRange shows nothing.
 void ShowPictures(std::int32_t first, std::int32_t last, const PictureShowParameters& show);
 void ShowPicturesFreeTransform(std::int32_t first, std::int32_t last, const PictureShowParameters& show);
 void ShowStringPictures(std::int32_t first, std::int32_t last, const PictureShowParameters& show);

@@ -1,7 +1,6 @@
 #include "game/shell/system/picture_file_release.h"
 
 #include <map>
-#include <optional>
 
 #include "game/pictures/picture_image_cache.h"
 #include "game/pictures/picture_list.h"
@@ -9,15 +8,15 @@
 
 namespace {
 
-// The candidates of the current frame, and for files of erased pictures the
-// erased picture's number.
+// The candidates of the current frame.
 std::map<std::string, std::int32_t> g_ReleaseMarks;
-std::map<std::string, std::int32_t> g_ErasedPictureNumbers;
 
-bool IsFileShown(const std::string& fileName, std::optional<std::int32_t> erasedNumber) {
+// An erased record shows nothing, even while it waits in the list for its
+// queued commands or stands behind a fresh copy that took its number; that
+// copy, live under the same number, does show the file.
+bool IsFileShown(const std::string& fileName) {
   for (const PictureRecord& picture : g_PictureList.records) {
-    if (erasedNumber && picture.number == *erasedNumber) continue;
-    if (picture.fileName == fileName) return true;
+    if (!picture.erased && picture.fileName == fileName) return true;
   }
   return false;
 }
@@ -38,23 +37,18 @@ void ReleaseCacheEntries(const std::string& fileName) {
 
 }  // namespace
 
-void MarkPictureFileInUse(const std::string& fileName, std::int32_t mode, std::int32_t pictureNumber) {
+void MarkPictureFileInUse(const std::string& fileName, std::int32_t mode, std::int32_t /*pictureNumber*/) {
   if (fileName.empty()) return;
   if (mode == -1) {
     g_ReleaseMarks.erase(fileName);
     return;
   }
   g_ReleaseMarks[fileName] = 1;
-  if (mode == 0) g_ErasedPictureNumbers[fileName] = pictureNumber;
 }
 
 void ReleaseUnusedPictureFiles() {
   for (const auto& [fileName, mark] : g_ReleaseMarks) {
-    const auto erased = g_ErasedPictureNumbers.find(fileName);
-    const std::optional<std::int32_t> erasedNumber =
-        erased != g_ErasedPictureNumbers.end() ? std::optional<std::int32_t>(erased->second) : std::nullopt;
-    if (!IsFileShown(fileName, erasedNumber)) ReleaseCacheEntries(fileName);
+    if (!IsFileShown(fileName)) ReleaseCacheEntries(fileName);
   }
   g_ReleaseMarks.clear();
-  g_ErasedPictureNumbers.clear();
 }

@@ -8,12 +8,13 @@
 #include <string>
 
 // Mode -1: `fileName` has just been shown again and is no candidate. Any
-// other mode makes it one; mode 0 (a picture is being erased) also notes
-// `pictureNumber`, the picture that showed it, which no longer counts as a
-// user. An empty name does nothing.
+// other mode makes it one; mode 0 is given when a picture is being erased,
+// with `pictureNumber` the picture that showed it. Erased pictures never
+// count as users, so the number is not needed to judge the candidates. An
+// empty name does nothing.
 void MarkPictureFileInUse(const std::string& fileName, std::int32_t mode, std::int32_t pictureNumber);
 
 // Once a frame, after every picture was updated: deletes the cache entries
-// (image and cell graphs) of every candidate no picture uses, then forgets
-// the candidates.
+// (image and cell graphs) of every candidate that no picture short of an
+// erased one uses, then forgets the candidates.
 void ReleaseUnusedPictureFiles();

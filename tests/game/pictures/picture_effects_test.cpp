@@ -316,8 +316,18 @@ TEST_F(PictureMovieEffectTest, TheVolumeFollowsTheCubeOfTheQuietness) {
     std::int32_t volume;
   };
   // 10000 - trunc((100 - a x V / 100)^3) / 100.
-  const Case cases[] = {{100, 100, 10000}, {100, 50, 8750}, {100, 0, 0},
-                        {50, 100, 8750},   {100, 90, 9990}, {80, 75, 10000 - 64000 / 100}};
+  const Case cases[] = {{100, 100, 10000},
+                        {100, 50, 8750},
+                        {100, 0, 0},
+                        {50, 100, 8750},
+                        {100, 90, 9990},
+                        {80, 75, 10000 - 64000 / 100},
+                        // Percentages from variables: past 100 the movie grows louder; where the
+                        // value no longer fits it stops at the end of the range.
+                        {100, 1300, 10000 + 1200 * 1200 * 1200 / 100},
+                        {100, 20000, kMax},
+                        {100, kMax, kMax},
+                        {100, kMin, kMin}};
   Shown(2);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.percent << " % at " << c.bgmVolume);
@@ -415,7 +425,7 @@ TEST_F(PictureEffectTest, ACopyIntoTooWideARangeIsReportedAndRefused) {
     const char* numbers;
   };
   const Case cases[] = {
-      {0, 9999, "0 - 9999"}, {kMin, kMax, "-2147483648 - 2147483647"}, {-5000, 5000, "-5000 - 5000"}};
+      {0, 10000, "0 - 10000"}, {kMin, kMax, "-2147483648 - 2147483647"}, {-5000, 5000, "-5000 - 5000"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.numbers);
     reports_.ClearReports();
@@ -427,9 +437,11 @@ TEST_F(PictureEffectTest, ACopyIntoTooWideARangeIsReportedAndRefused) {
         "[ピクチャ表示] 10000枚以上のピクチャを同時表示しようとしています！　クラッシュの危険性があります！");
     EXPECT_NE(reports_.reports()[0].find(std::string("|") + c.numbers + "|"), std::string::npos);
   }
-  // 9999 numbers are still copied, and the numbers at the top end do not wrap.
-  ApplyPictureEffect(1, 9999, kPictureCopyToRange, 3, 0, 0, 0);
-  EXPECT_EQ(g_PictureList.records.size(), 10000u);
+  // The same bound as a show's: ends 9999 apart (10000 numbers) are still
+  // copied, and the numbers at the top end do not wrap.
+  ApplyPictureEffect(1, 10000, kPictureCopyToRange, 3, 0, 0, 0);
+  EXPECT_EQ(reports_.reports().size(), 1u);
+  EXPECT_EQ(g_PictureList.records.size(), 10001u);  // the copies and the old 3, erased
   ClearPictureList(g_PictureList, false);
   Shown(3);
   ApplyPictureEffect(kMax - 1, kMax, kPictureCopyToRange, 3, 0, 0, 0);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "game/pictures/picture_command_builders.h"
+#include "game/pictures/picture_effects.h"
 #include "game/pictures/picture_geometry.h"
 #include "game/pictures/picture_info.h"
 #include "game/pictures/picture_update.h"
@@ -226,6 +227,36 @@ TEST_F(PictureMoveEraseTest, EraseRules) {
   }
   UpdatePictures();
   EXPECT_EQ(GetPictureInfo(1, 9), 0);
+}
+
+// An erased picture no longer counts as showing its file, but a fresh copy
+// that stands under the same number does: its image must stay cached.
+TEST_F(PictureMoveEraseTest, AnErasedPictureDoesNotTakeTheFileFromALiveCopyOfItsNumber) {
+  struct Case {
+    const char* what;
+    std::int32_t shown;  // pictures 1..shown show a.png
+    std::int32_t first;  // picture 1 moves into first..last
+    std::int32_t last;
+  };
+  const Case cases[] = {
+      {"picture 1 moved onto its own number", 1, 1, 1},
+      {"picture 1 moved onto picture 2, which showed the same file", 2, 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ShowPictures(1, c.shown, Show(0, 0, 0));
+    UpdatePictures();
+    ASSERT_EQ(g_PictureImageCache.EntryCount(), 1u);
+    ApplyPictureEffect(c.first, c.last, kPictureMoveToRange, 1, 0, 0, 0);
+    UpdatePictures();
+    ASSERT_EQ(g_PictureList.records.size(), 1u);
+    const PictureRecord& copy = g_PictureList.records[0];
+    EXPECT_EQ(copy.number, c.last);
+    EXPECT_FALSE(copy.erased);
+    ASSERT_EQ(g_PictureImageCache.EntryCount(), 1u);
+    EXPECT_EQ(g_PictureImageCache.imageHandles[0], copy.imageHandle);
+    ClearPictureList(g_PictureList, true);
+  }
 }
 
 TEST_F(PictureMoveEraseTest, CancellingDropsADelayedShowThatHadNotRun) {

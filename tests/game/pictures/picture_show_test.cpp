@@ -110,6 +110,7 @@ TEST_F(PictureShowTest, ARangeOfTenThousandNumbersOrMoreIsReportedAndRefused) {
   const Case cases[] = {
       {5, 10009, "5 - 10009"},
       {10009, 5, "10009 - 5"},
+      {0, 10000, "0 - 10000"},
       // Ends read from variables may be anything: the distance must not
       // overflow on its way to the check.
       {INT_MIN, INT_MAX, "-2147483648 - 2147483647"},
