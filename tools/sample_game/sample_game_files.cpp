@@ -13,6 +13,7 @@
 #include "tools/sample_game/png_encoding.h"
 #include "tools/sample_game/sample_art.h"
 #include "tools/sample_game/sample_game_data.h"
+#include "tools/sample_game/sample_intro_movie.h"
 #include "tools/sample_game/sample_maps.h"
 #include "tools/sample_game/sample_midi_tune.h"
 #include "tools/sample_game/sample_party.h"
@@ -85,6 +86,7 @@ std::vector<GameFile> SampleGameFiles() {
   for (GameFile& file : WindowFiles(kDataFolder)) files.push_back(std::move(file));
   for (GameFile& file : EffectFiles(kDataFolder)) files.push_back(std::move(file));
   for (GameFile& file : PictureFiles(kDataFolder)) files.push_back(std::move(file));
+  for (GameFile& file : IntroMovieFiles(kDataFolder)) files.push_back(std::move(file));
   files.push_back({InData(kFieldTuneFile), ComposeFieldTune()});
   files.push_back({InData(kStepSoundFile), EncodeWave(SynthesiseStepSound())});
   files.push_back({InData(kChestSoundFile), EncodeWave(SynthesiseChestSound())});
