@@ -24,6 +24,10 @@ constexpr std::int32_t kErase = 2;
 constexpr std::int32_t kUnchangedColour = 0x646464;
 constexpr std::int32_t kDoubleSize = 200;
 
+// System variable 112: 1 in a test play. Test plays go straight to the
+// title, so the scenes that test the game from its title are not held up.
+constexpr std::int32_t kTestPlayVariable = 9000112;
+
 // Scratch variables of the wait: the key read and the movie's position and
 // length in milliseconds.
 constexpr std::int32_t kKeyVariable = 2000040;
@@ -40,6 +44,7 @@ constexpr std::int32_t kMoviePositionProperty = 21;
 constexpr std::int32_t kMovieLengthProperty = 22;
 // Number condition operators; 0x10 makes the right side a constant.
 constexpr std::int32_t kAtLeast = 1;
+constexpr std::int32_t kEqual = 2;
 constexpr std::int32_t kNotEqual = 5;
 constexpr std::int32_t kConstantRight = 0x10;
 constexpr std::int32_t kAssignConstants = 0x0C;
@@ -162,14 +167,17 @@ std::vector<std::uint8_t> MakeIntroMovie() {
 }
 
 CommandList IntroMovieCommands(std::int8_t indent) {
-  const auto body = static_cast<std::int8_t>(indent + 1);
-  const auto inner = static_cast<std::int8_t>(indent + 2);
+  const auto movie = static_cast<std::int8_t>(indent + 1);
+  const auto body = static_cast<std::int8_t>(indent + 2);
+  const auto inner = static_cast<std::int8_t>(indent + 3);
   return {
+      Command({CmdConditionNumber, 1, kTestPlayVariable, 0, kEqual | kConstantRight}, indent),
+      Command({CmdCaseLabel, 1}, indent),
       Command(
           {CmdPicture, kShowFile, kIntroPicture, 0, 1, 1, 1, 255, 0, 0, kDoubleSize, 0, 0, kUnchangedColour},
-          indent, {kIntroMovieFile}),
-      Command({CmdVariableOperation, kKeyVariable, 0, 0, kAssignConstants}, indent),
-      Command({CmdLoopStart}, indent),
+          movie, {kIntroMovieFile}),
+      Command({CmdVariableOperation, kKeyVariable, 0, 0, kAssignConstants}, movie),
+      Command({CmdLoopStart}, movie),
       Command({CmdKeyInput, kKeyVariable, kReadActionKeysNow}, body),
       Command({CmdVariableOperationExtended, kPositionVariable, kReadPictureProperty, kIntroPicture,
                kMoviePositionProperty},
@@ -188,8 +196,9 @@ CommandList IntroMovieCommands(std::int8_t indent) {
       Command({CmdLoopBreak}, inner),
       Command({CmdBranchEnd}, body),
       Command({CmdWait, 1}, body),
-      Command({CmdLoopEnd}, indent),
-      Command({CmdPicture, kErase, kIntroPicture, 0}, indent),
+      Command({CmdLoopEnd}, movie),
+      Command({CmdPicture, kErase, kIntroPicture, 0}, movie),
+      Command({CmdBranchEnd}, indent),
   };
 }
 

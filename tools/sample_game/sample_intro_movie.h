@@ -1,7 +1,8 @@
 #pragma once
 // The intro movie played before the title: the game's name fading in over a
 // drifting evening sky, drawn here frame by frame and written as Ogg Theora
-// with a soft Vorbis tone. Any of the decision, cancel or sub keys skips it.
+// with a soft Vorbis tone. Any of the decision, cancel or sub keys skips it;
+// a test play leaves it out.
 
 #include <cstdint>
 #include <string>
@@ -24,8 +25,8 @@ Canvas DrawIntroMovieFrame(int index);
 // The whole movie file: the pictures and the tone in one Ogg stream group.
 std::vector<std::uint8_t> MakeIntroMovie();
 
-// Shows the movie at twice its size over the screen, waits until it has
-// ended or a key is pressed, then erases it.
+// Outside test plays: shows the movie at twice its size over the screen,
+// waits until it has ended or a key is down, then erases it.
 CommandList IntroMovieCommands(std::int8_t indent);
 
 std::vector<GameFile> IntroMovieFiles(const std::string& dataFolder);
