@@ -5,9 +5,6 @@
 // and returns a CommandResult. The dispatcher returns the result of a handler
 // of the returning group to RunInterpreter; after a handler of the continuing
 // group it goes on with the next line whatever the handler returned.
-//
-// Handlers marked "for now" do nothing yet and go on: their commands are
-// routed already so that lists using them run through.
 
 #include <array>
 #include <cstddef>
@@ -71,7 +68,7 @@ CommandResult ExecVariableOperation(EventInterpreter& interpreter);
 CommandResult RunVariableOperationPlain(EventInterpreter& interpreter);
 CommandResult ExecVariableOperationExtended(EventInterpreter& interpreter);
 
-// Messages, choices, debug texts (message_commands.cpp); for now.
+// Messages, choices, debug texts (message_commands.cpp, debug_text_commands.cpp).
 CommandResult ExecMessage(EventInterpreter& interpreter);
 CommandResult ExecChoices(EventInterpreter& interpreter);
 CommandResult ExecCloseChoiceWindow(EventInterpreter& interpreter);
@@ -88,17 +85,18 @@ CommandResult ExecDbOperation(EventInterpreter& interpreter);
 CommandResult ExecDbCsv(EventInterpreter& interpreter);
 CommandResult ExecDbInsertRemove(EventInterpreter& interpreter);
 
-// Common-event calls and reservations (call_commands.cpp); for now.
+// Common-event calls and reservations (common_event_calls.cpp).
 CommandResult ExecCallCommonEvent(EventInterpreter& interpreter);
 CommandResult ExecReserveEvent(EventInterpreter& interpreter);
 CommandResult ExecCallCommonEventByName(EventInterpreter& interpreter);
 
-// Input commands (input_commands.cpp); for now.
+// Input commands (key_input_command.cpp, input_commands.cpp).
 CommandResult ExecKeyInput(EventInterpreter& interpreter);
 CommandResult ExecAutoKeyInput(EventInterpreter& interpreter);
 CommandResult ExecInputControl(EventInterpreter& interpreter);
 
-// Map and character commands (map_commands.cpp); for now.
+// Map and character commands (map_transfer_command.cpp, character_commands.cpp,
+// party_member_command.cpp, map_view_commands.cpp, effect_command.cpp).
 CommandResult ExecTransfer(EventInterpreter& interpreter);
 CommandResult ExecEraseEvent(EventInterpreter& interpreter);
 CommandResult ExecMoveRoute(EventInterpreter& interpreter);
@@ -110,7 +108,7 @@ CommandResult ExecScreenShake(EventInterpreter& interpreter);
 CommandResult ExecScreenScroll(EventInterpreter& interpreter);
 CommandResult ExecEffect(EventInterpreter& interpreter);
 
-// Screen and picture commands (screen_commands.cpp); for now.
+// Screen and picture commands (picture_command.cpp, screen_commands.cpp).
 CommandResult ExecPicture(EventInterpreter& interpreter);
 CommandResult ExecScreenTone(EventInterpreter& interpreter);
 CommandResult ExecTransitionSettings(EventInterpreter& interpreter);
@@ -119,22 +117,22 @@ CommandResult ExecTransitionExecute(EventInterpreter& interpreter);
 CommandResult ExecFreezeScreen(EventInterpreter& interpreter);
 CommandResult ExecUnfreezeScreen(EventInterpreter& interpreter);
 
-// Sound commands (sound_commands.cpp); for now.
+// Sound commands (sound_commands.cpp).
 CommandResult ExecSound(EventInterpreter& interpreter);
 CommandResult ExecSynthSpeech(EventInterpreter& interpreter);
 
-// Save and load commands (save_commands.cpp); for now.
+// Save and load commands (save_commands.cpp).
 CommandResult ExecSaveLoad(EventInterpreter& interpreter);
 CommandResult ExecLoadVariable(EventInterpreter& interpreter);
 CommandResult ExecSaveVariable(EventInterpreter& interpreter);
 
-// System and internet commands (system_commands.cpp); for now.
+// System and internet commands (system_commands.cpp, internet_command.cpp).
 CommandResult ExecReturnToTitle(EventInterpreter& interpreter);
 CommandResult ExecEndGame(EventInterpreter& interpreter);
 CommandResult ExecInternet(EventInterpreter& interpreter);
 CommandResult ExecSystem(EventInterpreter& interpreter);
 
-// Tile commands (tile_commands.cpp); for now.
+// Tile commands (tile_commands.cpp).
 CommandResult ExecTileSetting(EventInterpreter& interpreter);
 CommandResult ExecChangeTileSet(EventInterpreter& interpreter);
 CommandResult ExecChipOverwrite(EventInterpreter& interpreter);

@@ -95,10 +95,7 @@ void LogDebugText(const EventInterpreter& interpreter, std::string_view text) {
     if (c == '\n') line += '\r';
     line += c;
   }
-  line += " -->[";
-  if (g_RunningMapEvent != -1) line += FormatText("MapEv%d/", g_RunningMapEvent);
-  if (g_RunningCommonEvent != -1) line += FormatText(LookupMessage("ｺﾓﾝ%d/"), g_RunningCommonEvent);
-  line += FormatText(LookupMessage("%d行]"), g_RunningLine);
+  line += RunningPositionTag();
   line += "\r\n";
   AppendDebugLog(line);
   g_DebugLogChanged = 1;

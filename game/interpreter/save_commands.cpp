@@ -32,18 +32,6 @@ struct SaveTarget {
   std::string name = kSaveSlotBaseName;
 };
 
-// A file name from a string variable: every backslash code becomes a
-// backslash, then every doubled backslash a single one.
-std::string FileNameFromText(const std::string& text) {
-  const std::string backslashes = UnescapeBackslashCodes(text);
-  std::string name;
-  for (std::size_t i = 0; i < backslashes.size(); ++i) {
-    name += backslashes[i];
-    if (backslashes[i] == '\\' && i + 1 < backslashes.size() && backslashes[i + 1] == '\\') ++i;
-  }
-  return name;
-}
-
 SaveTarget TargetOf(EventInterpreter& interpreter, std::int32_t argument) {
   SaveTarget target;
   if (VariableStore::IsIntegerVar(argument)) {

@@ -1,7 +1,5 @@
 #include "game/pictures/picture_command_builders.h"
 
-#include "game/pictures/picture_show.h"
-
 PictureCommandBuilders NoPictureCommandBuilders() {
   PictureCommandBuilders builders;
   builders.buildFile = [](PictureRecord&, const PictureDelayedCommand&, const std::string&) {};

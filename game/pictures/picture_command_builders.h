@@ -1,7 +1,7 @@
 #pragma once
 // What a queued picture command does when its delay has run out: the show,
-// move and erase builders of the picture commands (picture_show.h). Tests
-// replace them to see what runs when.
+// move and erase builders of the picture commands (picture_show.h,
+// picture_move_erase.h). Tests replace them to see what runs when.
 
 #include <cstdint>
 #include <functional>
@@ -22,5 +22,9 @@ struct PictureCommandBuilders {
 
 // Builders that do nothing.
 PictureCommandBuilders NoPictureCommandBuilders();
+// The game's: each reads its command's words back into the parameters it
+// was queued with and runs it with delay 0; a command with fewer words than
+// its kind has is dropped.
+PictureCommandBuilders GamePictureCommandBuilders();
 
 extern PictureCommandBuilders g_PictureCommandBuilders;

@@ -8,6 +8,7 @@
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
 #include "game/pictures/picture_geometry.h"
+#include "game/pictures/picture_move_erase.h"
 #include "game/pictures/picture_movie_calls.h"
 #include "game/pictures/picture_show.h"
 #include "game/scene/current_map.h"

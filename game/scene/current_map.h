@@ -125,6 +125,11 @@ extern std::uint8_t g_EventPagesDirty;
 // The tile set, the map data, the loop flags and the scroll command stay.
 void ResetCurrentMap(CurrentMap& map);
 
+// Makes tile set `number` of the map's tile-set list (it must hold it) the
+// map's own: its copy, the image names, the setting words with their saved
+// copy, and the tags.
+void TakeTileSet(CurrentMap& map, std::int32_t number);
+
 // Loads map `mapNumber` of the system database's map list into g_CurrentMap:
 // the map file, its tile set, its events, the parallel common events (the
 // first time after a reset), the scroll command, the panorama and the loop

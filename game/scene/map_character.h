@@ -321,6 +321,11 @@ struct MapEvent : MapCharacter {
 // map, the automatic and touch triggers, and the parallel page's step.
 void UpdateMapEvent(MapEvent& event);
 
+// The erase command's fade: the event fades out from its current opacity
+// over `frames` frames and is erased when it has run out. A fade of 0
+// frames (or fewer, as damaged data may give) hides it at once.
+void StartEraseFade(MapEvent& event, std::int32_t frames);
+
 // When set, the map scene reloads every character's graphic in its next
 // frame (otherwise only those whose name or mode changed) and clears it.
 extern std::uint8_t g_CharacterGraphicsDirty;

@@ -23,6 +23,7 @@
 #include "game/shell/state/run_state.h"
 #include "game/shell/state/startup_globals.h"
 #include "tests/game/support/report_recorder.h"
+#include "tools/sample_game/sample_door.h"
 #include "tools/sample_game/sample_effects.h"
 #include "tools/sample_game/sample_game_data.h"
 #include "tools/sample_game/sample_transfers.h"
@@ -103,6 +104,37 @@ TEST_F(SampleMapsTest, WaterWallsAndTreesStopTheHero) {
   EXPECT_FALSE(CanMoveInDirection(g_Hero, 2 * 38, 2 * 28, 2));
 }
 
+// The garden's gate is walled up until the gatekeeper, asked, turns its
+// tile to path; then the gatekeeper is given its route aside.
+TEST_F(SampleMapsTest, TheGatekeeperOpensTheGardenGate) {
+  using sample_game::kGardenGateX;
+  using sample_game::kGardenGateY;
+  const std::int32_t frameStep = g_FrameStep;
+  g_FrameStep = 1;
+  LoadMap(sample_game::kMeadowMap);
+  ASSERT_EQ(g_RunState.SceneState, 1);
+  MapEvent& gatekeeper = *g_CurrentMap.FindMapEventById(8);
+  EXPECT_EQ(gatekeeper.x, 2 * sample_game::kGatekeeperX);
+  EXPECT_EQ(gatekeeper.y, 2 * sample_game::kGatekeeperY);
+  EXPECT_EQ(g_CurrentMap.mapData.layers[0].at(kGardenGateX, kGardenGateY), sample_game::kTileWall);
+  EXPECT_FALSE(CanMoveInDirection(g_Hero, 2 * (kGardenGateX + 1), 2 * kGardenGateY, 4));
+
+  EventInterpreter interpreter;
+  interpreter.StartInterpreter(&gatekeeper.commands, gatekeeper.id, -1);
+  g_RunState.g_CommandsThisFrame = 0;
+  interpreter.RunInterpreter();
+  EXPECT_EQ(g_CurrentMap.mapData.layers[0].at(kGardenGateX, kGardenGateY), sample_game::kTilePath);
+  EXPECT_TRUE(CanMoveInDirection(g_Hero, 2 * (kGardenGateX + 1), 2 * kGardenGateY, 4));
+  EXPECT_EQ(gatekeeper.routeRunning, 0) << "the open gate shows for a moment first";
+  for (int frame = 0; frame < 30 && gatekeeper.routeRunning == 0; ++frame) {
+    g_RunState.g_CommandsThisFrame = 0;
+    interpreter.RunInterpreter();
+  }
+  EXPECT_EQ(gatekeeper.routeRunning, 1);
+  EXPECT_TRUE(recorder.reports().empty());
+  g_FrameStep = frameStep;
+}
+
 // The talking villager says something else once met; the chest opens at a
 // touch.
 TEST_F(SampleMapsTest, TheVillagersSecondPageHoldsOnceMetAndTheChestOpensAtATouch) {
@@ -126,8 +158,8 @@ TEST_F(SampleMapsTest, TheTrapdoorLeadsIntoTheCellar) {
   LoadMap(sample_game::kMeadowMap);
   ASSERT_EQ(g_RunState.SceneState, 1);
   // The trapdoor, then the two villagers, the one who walks a square, the
-  // chest and the scribe.
-  ASSERT_EQ(g_CurrentMap.mapEvents.size(), 6u);
+  // chest, the scribe, the key prompt, the cut-scene and the gatekeeper.
+  ASSERT_EQ(g_CurrentMap.mapEvents.size(), 9u);
   const MapEventData trapdoor = g_CurrentMap.mapData.events[0];
   EXPECT_EQ(trapdoor.pages[0].conditions.trigger, kTriggerHeroTouch);
   // The music fades out over a second, the event waits for it, then the

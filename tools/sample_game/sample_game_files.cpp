@@ -12,6 +12,7 @@
 #include "tests/support/gamedata/tile_set_writer.h"
 #include "tools/sample_game/png_encoding.h"
 #include "tools/sample_game/sample_art.h"
+#include "tools/sample_game/sample_cutscene.h"
 #include "tools/sample_game/sample_game_data.h"
 #include "tools/sample_game/sample_intro_movie.h"
 #include "tools/sample_game/sample_maps.h"
@@ -86,6 +87,7 @@ std::vector<GameFile> SampleGameFiles() {
   for (GameFile& file : WindowFiles(kDataFolder)) files.push_back(std::move(file));
   for (GameFile& file : EffectFiles(kDataFolder)) files.push_back(std::move(file));
   for (GameFile& file : PictureFiles(kDataFolder)) files.push_back(std::move(file));
+  for (GameFile& file : CutsceneFiles(kDataFolder)) files.push_back(std::move(file));
   for (GameFile& file : IntroMovieFiles(kDataFolder)) files.push_back(std::move(file));
   files.push_back({InData(kFieldTuneFile), ComposeFieldTune()});
   files.push_back({InData(kStepSoundFile), EncodeWave(SynthesiseStepSound())});

@@ -30,9 +30,9 @@ constexpr std::int32_t kTestPlayVariable = 9000112;
 
 // Scratch variables of the wait: the key read and the movie's position and
 // length in milliseconds.
-constexpr std::int32_t kKeyVariable = 2000040;
-constexpr std::int32_t kPositionVariable = 2000041;
-constexpr std::int32_t kLengthVariable = 2000042;
+constexpr std::int32_t kKeyVariable = 2000070;
+constexpr std::int32_t kPositionVariable = 2000071;
+constexpr std::int32_t kLengthVariable = 2000072;
 
 // Key input, basic keys read at once: bits 4-6 the decision, cancel and sub
 // keys; the answer is 0 while none is down.

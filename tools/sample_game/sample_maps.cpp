@@ -3,12 +3,15 @@
 #include "game/interpreter/command_codes.h"
 #include "tests/support/gamedata/event_commands.h"
 #include "tools/sample_game/sample_art.h"
+#include "tools/sample_game/sample_cutscene.h"
 #include "tools/sample_game/sample_diary.h"
+#include "tools/sample_game/sample_door.h"
 #include "tools/sample_game/sample_effects.h"
 #include "tools/sample_game/sample_game_data.h"
-#include "tools/sample_game/sample_trees.h"
+#include "tools/sample_game/sample_key_prompt.h"
 #include "tools/sample_game/sample_route_villager.h"
 #include "tools/sample_game/sample_transfers.h"
+#include "tools/sample_game/sample_trees.h"
 #include "tools/sample_game/sample_villagers.h"
 
 namespace sample_game {
@@ -153,9 +156,17 @@ MapData SampleMeadowMap() {
   FillRect(over, 18, 6, 5, 3, kTileBush);
   // Tall trees west of the start: the path's walkers pass under their crowns.
   PlantTallTrees(over, kStartX - 5, kStartX - 3, kStartY);
+  BuildWalledGarden(map);
   map.events = {TransferEvent(0, "Trapdoor", kTrapdoorX, kTrapdoorY, kCellarMap, kStairsX, kStairsY + 1,
                               GoingDownEffects()),
-                TalkingVillager(1), AskingVillager(2), RouteVillager(3), Chest(4), Scribe(5)};
+                TalkingVillager(1),
+                AskingVillager(2),
+                RouteVillager(3),
+                Chest(4),
+                Scribe(5),
+                KeyPromptSign(6)};
+  map.events.push_back(CutsceneSpot(7));
+  map.events.push_back(Gatekeeper(8));
   Finish(map);
   return map;
 }

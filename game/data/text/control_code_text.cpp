@@ -148,3 +148,13 @@ std::string UnescapeBackslashCodes(std::string text) {
   }
   return text;
 }
+
+std::string FileNameFromText(const std::string& text) {
+  const std::string backslashes = UnescapeBackslashCodes(text);
+  std::string name;
+  for (std::size_t i = 0; i < backslashes.size(); ++i) {
+    name += backslashes[i];
+    if (backslashes[i] == '\\' && i + 1 < backslashes.size() && backslashes[i + 1] == '\\') ++i;
+  }
+  return name;
+}

@@ -24,3 +24,8 @@ std::string ControlCodesToOneLineText(std::string text);
 // Every backslash code becomes one backslash; nothing else changes. For the
 // debug window and the debug log.
 std::string UnescapeBackslashCodes(std::string text);
+
+// A file name that an event command takes from a text: every backslash code
+// becomes one backslash, then every doubled backslash a single one (a name
+// may be written with escaped folder separators).
+std::string FileNameFromText(const std::string& text);

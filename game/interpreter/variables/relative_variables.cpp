@@ -110,7 +110,11 @@ void EventInterpreter::SetStringVarRelative(std::int32_t id, std::string text) {
 
 void EventInterpreter::LogWatchedWrite(std::int32_t id, const std::string& valueText) const {
   if (!g_DebugWindowOpen || g_WatchedVariables.empty() || !g_WatchedVariables.contains(id)) return;
-  AppendDebugLog(FormatText(LookupMessage("# ValWatch=>  %d = %s"), id, valueText.c_str()) + WatchLogPlace());
+  std::string entry = FormatText(LookupMessage("# ValWatch=>  %d = %s"), id, valueText.c_str());
+  entry += "\r\n    ";
+  entry += RunningPositionTag();
+  entry += "\r\n";
+  AppendDebugLog(entry);
 }
 
 MapCharacter* EventInterpreter::ResolveCharacterTarget(std::int32_t operand) {

@@ -26,9 +26,6 @@ constexpr std::int32_t kFourWays = 4;
 constexpr std::int16_t kCustomRoute = 1;
 // GameInput's button arrays start with the decision button.
 constexpr std::size_t kDecisionButton = 0;
-// The hero's own permissions follow the seven of the game's input.
-constexpr std::size_t kHeroPermissionOffset = 7;
-
 bool HeroMayGo(Direction way) {
   return g_GameInput.inputAllowed[kAllowUp + kHeroPermissionOffset + way] != 0;
 }

@@ -93,6 +93,17 @@ void StepParallelPage(MapEvent& event) {
 
 }  // namespace
 
+void StartEraseFade(MapEvent& event, std::int32_t frames) {
+  // A negative length would read as "no fade runs" (-1) or give a negative
+  // opacity; it erases at once like 0.
+  const std::int32_t length = frames < 0 ? 0 : frames;
+  event.eraseTotal = length;
+  event.eraseRemaining = length;
+  event.eraseStartOpacity = event.opacity;
+  event.opacity = static_cast<std::int16_t>(static_cast<std::int64_t>(event.opacity) * length /
+                                            (length > 1 ? length : 1));
+}
+
 void UpdateMapEvent(MapEvent& event) {
   AdvanceEraseFade(event);
   event.UpdateCharacterMotion();

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/interpreter/event_interpreter.h"
+#include "game/interpreter/input_string_drawing.h"
 #include "game/interpreter/parallel_common_events.h"
 #include "game/pictures/graphic_cache.h"
 #include "game/pictures/picture_drawing.h"
@@ -116,6 +117,7 @@ void DrawFrame() {
     DrawMessageWindow();
     DrawChoiceWindow();
     DrawPicturesInRange(kAboveWindows);
+    DrawEventInputStrings();
     RuZiv::Graphics_DrawState_SetFilter(0);
     DrawScreenFlash();
     DrawTransition();

@@ -57,16 +57,6 @@ bool TileSetExists(const CurrentMap& map) {
   return false;
 }
 
-void TakeTileSet(CurrentMap& map) {
-  map.currentTileSet = map.tileSets[static_cast<std::size_t>(map.mapData.header.tileSet)];
-  const TileSet& tileSet = map.currentTileSet;
-  map.baseTileImageName = tileSet.imageNames[0];
-  for (std::size_t i = 1; i < kTileSetImageCount; ++i) map.autoTileImageNames[i - 1] = tileSet.imageNames[i];
-  map.passability = tileSet.tileSettings;
-  map.basePassability = tileSet.tileSettings;
-  map.tileTags = tileSet.tileTags;
-}
-
 void BuildParallelCommonEvents(CurrentMap& map) {
   if (!map.parallelCommonEvents.empty()) return;
   for (std::size_t i = 0; i < g_CommonEvents.size(); ++i) {
@@ -124,12 +114,22 @@ void TakeLoopMode(CurrentMap& map, std::int32_t mapNumber) {
 
 }  // namespace
 
+void TakeTileSet(CurrentMap& map, std::int32_t number) {
+  map.currentTileSet = map.tileSets[static_cast<std::size_t>(number)];
+  const TileSet& tileSet = map.currentTileSet;
+  map.baseTileImageName = tileSet.imageNames[0];
+  for (std::size_t i = 1; i < kTileSetImageCount; ++i) map.autoTileImageNames[i - 1] = tileSet.imageNames[i];
+  map.passability = tileSet.tileSettings;
+  map.basePassability = tileSet.tileSettings;
+  map.tileTags = tileSet.tileTags;
+}
+
 void LoadMap(std::int32_t mapNumber) {
   CurrentMap& map = g_CurrentMap;
   map.mapId = mapNumber;
   if (!ReadMapFileOf(mapNumber, map.mapData)) return;
   if (!TileSetExists(map)) return;
-  TakeTileSet(map);
+  TakeTileSet(map, map.mapData.header.tileSet);
   map.scrollX = 0;
   map.scrollY = 0;
   g_EventPagesDirty = 0;

@@ -38,10 +38,7 @@ void EndGameFromReport() {
 // The report as the debug log keeps it: the three lines, then a short form of
 // the running position.
 std::string DebugLogEntry(const std::string& line1, const std::string& line2, const std::string& line3) {
-  std::string entry = line1 + "\r\n" + line2 + "\r\n" + line3 + " -->[";
-  if (g_RunningMapEvent != -1) entry += FormatText("MapEv%d/", g_RunningMapEvent);
-  if (g_RunningCommonEvent != -1) entry += FormatText(LookupMessage("ｺﾓﾝ%d/"), g_RunningCommonEvent);
-  entry += FormatText(LookupMessage("%d行]"), g_RunningLine);
+  std::string entry = line1 + "\r\n" + line2 + "\r\n" + line3 + RunningPositionTag();
   entry += "\r\n";
   return entry;
 }

@@ -64,3 +64,11 @@ std::string FormatEventCallChain(const EventInterpreter* interpreter, bool upwar
     if (link->children.empty()) return chain;
   }
 }
+
+std::string RunningPositionTag() {
+  std::string tag = " -->[";
+  if (g_RunningMapEvent != -1) tag += FormatText("MapEv%d/", g_RunningMapEvent);
+  if (g_RunningCommonEvent != -1) tag += FormatText(LookupMessage("ｺﾓﾝ%d/"), g_RunningCommonEvent);
+  tag += FormatText(LookupMessage("%d行]"), g_RunningLine);
+  return tag;
+}

@@ -22,6 +22,11 @@ extern std::int32_t g_RunningLine;
 // position.
 std::string GetEventPositionText();
 
+// The short form of the running position that debug-log entries end with:
+// " -->[", then "MapEv%d/" and "ｺﾓﾝ%d/" for the events that run, then
+// "%d行]" with the line.
+std::string RunningPositionTag();
+
 // The call chain of `interpreter`, one entry per interpreter ("Ev5 Common12
 // line4"; a caller's line counted one back, as it has moved past its call).
 // Upward: the interpreter, its caller, its caller's caller ..., joined by

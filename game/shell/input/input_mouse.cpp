@@ -10,17 +10,15 @@
 
 namespace {
 
-// Device button bits by MouseButton, and where the automatic input keeps
-// each button (its order is left, middle, right).
+// Device button bits by MouseButton.
 constexpr int kDeviceBit[kMouseButtonCount] = {0x1, 0x2, 0x4};
-constexpr std::size_t kAutomaticIndex[kMouseButtonCount] = {0, 2, 1};
 
 void PollButtons(GameInput& input, bool deviceRead, bool inside) {
   const int device = deviceRead ? RuZiv::Input_GetMouseButtons() : 0;
   for (std::size_t b = 0; b < kMouseButtonCount; ++b) {
     // A press must start inside the screen; once held it may leave it.
     const bool fromDevice = (device & kDeviceBit[b]) != 0 && (inside || input.mousePrevHeld[b] != 0);
-    input.mouseHeld[b] = input.autoMouse[kAutomaticIndex[b]] != 0 || fromDevice ? 1 : 0;
+    input.mouseHeld[b] = input.autoMouse[kAutoMouseIndex[b]] != 0 || fromDevice ? 1 : 0;
     input.mousePressed[b] = input.mouseHeld[b] != 0 && input.mousePrevHeld[b] == 0 ? 1 : 0;
   }
   input.mousePrevHeld = input.mouseHeld;

@@ -4,8 +4,9 @@
 // the pad buttons 1-15.
 //
 // `last` holds the key or button that answered last, so that with
-// `compareLast` a key still held answers only once. The game always passes
-// `remember` false; with it, `last` keeps the answer instead of 0.
+// `compareLast` a key still held answers only once. With `remember` (the
+// key-input command as its wait starts) `last` is cleared first and keeps
+// the answer instead of 0.
 
 #include <cstdint>
 

@@ -17,6 +17,9 @@
 // GameInput's mouse buttons.
 enum MouseButton : std::size_t { kMouseLeft = 0, kMouseRight = 1, kMouseMiddle = 2 };
 inline constexpr std::size_t kMouseButtonCount = 3;
+// By MouseButton, where GameInput::autoMouse keeps the button (its order is
+// left, middle, right).
+inline constexpr std::size_t kAutoMouseIndex[kMouseButtonCount] = {0, 2, 1};
 
 // The four directions in the order the direction arrays keep them.
 enum Direction : std::size_t { kDirUp = 0, kDirDown = 1, kDirLeft = 2, kDirRight = 3 };
@@ -26,7 +29,20 @@ inline constexpr std::size_t kDirectionCount = 4;
 inline constexpr std::size_t kButtonCount = 4;
 
 // The function keys with flags, in the order of GameInput::functionKeys.
-enum FunctionKey : std::size_t { kF2, kF3, kF4, kF5, kF6, kF7, kF9, kF8, kF10, kF11, kF12, kFunctionKeyCount };
+enum FunctionKey : std::size_t {
+  kF2,
+  kF3,
+  kF4,
+  kF5,
+  kF6,
+  kF7,
+  kF9,
+  kF8,
+  kF10,
+  kF11,
+  kF12,
+  kFunctionKeyCount
+};
 
 // Indexes of GameInput::inputAllowed besides the 256 keyboard keys.
 enum InputPermission : std::size_t {
@@ -42,6 +58,8 @@ enum InputPermission : std::size_t {
   kAllowPad = 271,
   kPermissionCount = 272,
 };
+// From a key's permission in the game to its permission for the hero.
+inline constexpr std::size_t kHeroPermissionOffset = 7;
 
 // The value the automatic mouse position and wheel hold when none is given.
 inline constexpr std::int32_t kNoAutomaticValue = -1000;

@@ -16,10 +16,14 @@ std::int32_t ReportBadChipNumber(std::int32_t number) {
 }  // namespace
 
 std::int32_t ConvertChipNumber(std::int32_t oldNumber) {
-  if (oldNumber >= 0 && oldNumber <= 7) return oldNumber;
+  if (!IsOldChipNumber(oldNumber)) return ReportBadChipNumber(oldNumber);
+  if (oldNumber <= 7 && oldNumber >= 0) return oldNumber;
   if (oldNumber >= 8) return oldNumber + 8;
-  if (oldNumber >= -18 && oldNumber <= -11) return -oldNumber - 3;
-  return ReportBadChipNumber(oldNumber);
+  return -oldNumber - 3;
+}
+
+bool IsOldChipNumber(std::int32_t oldNumber) {
+  return oldNumber >= 0 || (oldNumber >= -18 && oldNumber <= -11);
 }
 
 std::int32_t RevertChipNumber(std::int32_t number) {

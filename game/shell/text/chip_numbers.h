@@ -8,6 +8,8 @@
 // 0-7 unchanged, 8 and above + 8, -18 to -11 become 15 down to 8. Any other
 // number is reported as an error and gives 0.
 std::int32_t ConvertChipNumber(std::int32_t oldNumber);
+// Whether ConvertChipNumber takes the number without a report.
+bool IsOldChipNumber(std::int32_t oldNumber);
 
 // The way back: 0-7 unchanged, 16 and above - 8, 8-15 become -11 down to
 // -18. Any other number is reported as an error and gives 0.

@@ -55,24 +55,33 @@ struct BlitWalk {
             a.weight != nullptr ? a.weight + y * a.weightPitch : nullptr};
   }
 
+  // Each row is cut into spans of pixels the transparency test treats
+  // alike, and each span drawn by the rule's row routine: a tile or a
+  // sprite cell taken out of a larger image has no runs of its own, yet
+  // its opaque and see-through stretches are just as long.
   template <class Rule>
   static void KeyedRows(const BlitArgs& a) {
+    const MemImgPixelContext& context = *a.context;
     for (int y = 0; y < a.height; ++y) {
-      Row row = RowOf(a, y);
-      for (int x = 0; x < a.width; ++x) {
-        switch (Rule::Classify(row.source, *a.context)) {
-          case MemImgVisibility::Skip:
-            break;
-          case MemImgVisibility::Plain:
-            Rule::template Draw<false>(row.destination, row.source, row.weight, *a.context);
-            break;
-          case MemImgVisibility::Weighted:
-            Rule::template Draw<true>(row.destination, row.source, row.weight, *a.context);
-            break;
+      const Row row = RowOf(a, y);
+      const auto classify = [&](int x) {
+        return Rule::Classify(row.source + std::int64_t{x} * Rule::kSourceBytes, context);
+      };
+      int x = Rule::KeyedRowAhead(row.destination, row.source, a.width, context);
+      while (x < a.width) {
+        const MemImgVisibility visibility = classify(x);
+        const int end = Rule::SpanEnd(row.source, x + 1, a.width, visibility, context);
+        if (visibility != MemImgVisibility::Skip) {
+          std::uint8_t* d = row.destination + std::int64_t{x} * Rule::kDestinationBytes;
+          const std::uint8_t* s = row.source + std::int64_t{x} * Rule::kSourceBytes;
+          const std::uint8_t* w = row.weight != nullptr ? row.weight + x : nullptr;
+          if (visibility == MemImgVisibility::Plain) {
+            Rule::template DrawRow<false>(d, s, w, end - x, context);
+          } else {
+            Rule::template DrawRow<true>(d, s, w, end - x, context);
+          }
         }
-        row.destination += Rule::kDestinationBytes;
-        row.source += Rule::kSourceBytes;
-        if (row.weight != nullptr) ++row.weight;
+        x = end;
       }
     }
   }

@@ -104,7 +104,8 @@ struct MemImgPixelRule {
   static constexpr int kMode = Mode;
   static constexpr MemImgSourceForm kForm = Form;
   static constexpr int kSourceBytes =
-      Form == MemImgSourceForm::Palette ? 1 : (Kind == kMemImgKind32 || Form == MemImgSourceForm::Alpha ? 4 : 2);
+      Form == MemImgSourceForm::Palette ? 1
+                                        : (Kind == kMemImgKind32 || Form == MemImgSourceForm::Alpha ? 4 : 2);
   static constexpr int kDestinationBytes = Kind == kMemImgKind32 ? 4 : 2;
   static constexpr bool kAlphaSource = Form == MemImgSourceForm::Alpha;
   // A copy without tint or weight writes the source pixel whole.
@@ -112,7 +113,8 @@ struct MemImgPixelRule {
 
   static std::uint32_t Colour(const std::uint8_t* src, const MemImgPixelContext& ctx) {
     if constexpr (Form == MemImgSourceForm::Palette) {
-      return Kind == kMemImgKind32 ? LoadPixel32(ctx.palette + 4 * src[0]) : LoadPixel16(ctx.palette + 2 * src[0]);
+      return Kind == kMemImgKind32 ? LoadPixel32(ctx.palette + 4 * src[0])
+                                   : LoadPixel16(ctx.palette + 2 * src[0]);
     } else {
       return Kind == kMemImgKind32 ? LoadPixel32(src) : LoadPixel16(src);
     }
@@ -131,6 +133,31 @@ struct MemImgPixelRule {
       const std::uint32_t value = Kind == kMemImgKind32 ? LoadPixel32(src) : LoadPixel16(src);
       return MemImgIsKeyColour(value, ctx.colorKey) ? MemImgVisibility::Skip : MemImgVisibility::Plain;
     }
+  }
+
+  // Draws the row with the transparency test as far as a vector routine
+  // can (whole groups of four) and returns how many pixels it took.
+  static int KeyedRowAhead(std::uint8_t* dst, const std::uint8_t* src, int n, const MemImgPixelContext& ctx) {
+    if constexpr (Kind == kMemImgKind32 && kAlphaSource && !Weight && !Tint && (Mode == 0 || Mode == 1)) {
+      return memimg_vector::KeyedAlphaRow32<Mode>(dst, src, n, ctx.parameter);
+    } else {
+      return 0;
+    }
+  }
+
+  // Where the stretch of a row that starts at `from` and that the test
+  // gives `visibility` ends, at most at `width`.
+  static int SpanEnd(const std::uint8_t* row, int from, int width, MemImgVisibility visibility,
+                     const MemImgPixelContext& ctx) {
+    int end = from;
+    if constexpr (Form == MemImgSourceForm::Alpha && Kind == kMemImgKind32) {
+      end += memimg_vector::AlphaSpan32(row + std::int64_t{from} * kSourceBytes, width - from,
+                                        visibility == MemImgVisibility::Skip    ? 0
+                                        : visibility == MemImgVisibility::Plain ? 255
+                                                                                : -1);
+    }
+    while (end < width && Classify(row + std::int64_t{end} * kSourceBytes, ctx) == visibility) ++end;
+    return end;
   }
 
   // The same test for the textured triangle and the rotated blit, which
@@ -193,7 +220,9 @@ struct MemImgPixelRule {
         done = memimg_vector::AddRow32<Mode == 2>(dst, src, n, ctx.parameter);
       } else if constexpr (Mode == 0 && kAlphaSource && AlphaFactor) {
         done = memimg_vector::LerpRow32<true>(dst, src, n, 0);
-      } else if constexpr (Mode == 1 && Form == MemImgSourceForm::Direct) {
+      } else if constexpr (Mode == 1 && kAlphaSource && AlphaFactor) {
+        done = memimg_vector::LerpRowScaledAlpha32(dst, src, n, ctx.parameter);
+      } else if constexpr (Mode == 1 && Form != MemImgSourceForm::Palette) {
         done = memimg_vector::LerpRow32<false>(dst, src, n, ctx.parameter);
       }
     }
@@ -243,7 +272,8 @@ struct MemImgPixelRule {
       if constexpr ((Mode == 0 && k == 1) || ((Mode == 1 || Mode == 10) && k == 0)) {
         std::uint32_t prepared = s;
         if constexpr (Mode == 10 || Tint) {
-          prepared = Prepared<Kind>(s, 0, ctx) | Prepared<Kind>(s, 1, ctx) << 8 | Prepared<Kind>(s, 2, ctx) << 16;
+          prepared =
+              Prepared<Kind>(s, 0, ctx) | Prepared<Kind>(s, 1, ctx) << 8 | Prepared<Kind>(s, 2, ctx) << 16;
         }
         return (d & 0xFF000000) | memimg_pixel::LerpChannels32(d, prepared, Mode == 0 ? factors : p);
       }
@@ -307,9 +337,9 @@ struct MemImgPixelRule {
         } else {
           const std::uint32_t m = Mode == 11 ? dv * sv >> n : sv;
           if constexpr (k == 0) {
-            r = static_cast<std::uint32_t>(static_cast<std::int32_t>(dv) +
-                                           ctx.signedProduct[p][static_cast<std::int32_t>(m) -
-                                                                static_cast<std::int32_t>(dv) + 255]);
+            r = static_cast<std::uint32_t>(
+                static_cast<std::int32_t>(dv) +
+                ctx.signedProduct[p][static_cast<std::int32_t>(m) - static_cast<std::int32_t>(dv) + 255]);
           } else {
             r = memimg_pixel::Lerp(dv, m, factors * p, 8 * (k + 1));
           }

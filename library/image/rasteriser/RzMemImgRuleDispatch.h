@@ -31,23 +31,34 @@ void WithWeight(const MemImgRule& rule, const Args& args) {
 template <class Walk, int Kind, MemImgSourceForm Form, class Args>
 void WithMode(const MemImgRule& rule, const Args& args) {
   switch (rule.mode) {
-    case 0: return WithWeight<Walk, Kind, Form, 0>(rule, args);
-    case 1: return WithWeight<Walk, Kind, Form, 1>(rule, args);
-    case 2: return WithWeight<Walk, Kind, Form, 2>(rule, args);
-    case 3: return WithWeight<Walk, Kind, Form, 3>(rule, args);
-    case 4: return WithWeight<Walk, Kind, Form, 4>(rule, args);
-    case 10: return WithWeight<Walk, Kind, Form, 10>(rule, args);
-    case 11: return WithWeight<Walk, Kind, Form, 11>(rule, args);
-    default: return;
+    case 0:
+      return WithWeight<Walk, Kind, Form, 0>(rule, args);
+    case 1:
+      return WithWeight<Walk, Kind, Form, 1>(rule, args);
+    case 2:
+      return WithWeight<Walk, Kind, Form, 2>(rule, args);
+    case 3:
+      return WithWeight<Walk, Kind, Form, 3>(rule, args);
+    case 4:
+      return WithWeight<Walk, Kind, Form, 4>(rule, args);
+    case 10:
+      return WithWeight<Walk, Kind, Form, 10>(rule, args);
+    case 11:
+      return WithWeight<Walk, Kind, Form, 11>(rule, args);
+    default:
+      return;
   }
 }
 
 template <class Walk, int Kind, class Args>
 void WithForm(const MemImgRule& rule, const Args& args) {
   switch (rule.form) {
-    case MemImgSourceForm::Direct: return WithMode<Walk, Kind, MemImgSourceForm::Direct>(rule, args);
-    case MemImgSourceForm::Alpha: return WithMode<Walk, Kind, MemImgSourceForm::Alpha>(rule, args);
-    case MemImgSourceForm::Palette: return WithMode<Walk, Kind, MemImgSourceForm::Palette>(rule, args);
+    case MemImgSourceForm::Direct:
+      return WithMode<Walk, Kind, MemImgSourceForm::Direct>(rule, args);
+    case MemImgSourceForm::Alpha:
+      return WithMode<Walk, Kind, MemImgSourceForm::Alpha>(rule, args);
+    case MemImgSourceForm::Palette:
+      return WithMode<Walk, Kind, MemImgSourceForm::Palette>(rule, args);
   }
 }
 

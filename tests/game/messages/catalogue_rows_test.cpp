@@ -22,7 +22,7 @@ struct GroupShape {
 std::vector<GroupShape> Groups() {
   return {
       {"shell", ShellCatalogueRows(), 149, 46},           {"game data", GameDataCatalogueRows(), 151, 66},
-      {"interpreter", InterpreterCatalogueRows(), 80, 6}, {"scene", SceneCatalogueRows(), 72, 0},
+      {"interpreter", InterpreterCatalogueRows(), 83, 6}, {"scene", SceneCatalogueRows(), 72, 0},
       {"unpassed", UnpassedCatalogueRows(), 205, 168},
   };
 }
@@ -111,7 +111,7 @@ TEST(CatalogueRowsTest, GroupsHoldTheirRowCounts) {
     total += group.rows.size();
     unchanged += static_cast<std::size_t>(same);
   }
-  EXPECT_EQ(total, 657u);
+  EXPECT_EQ(total, 660u);
   EXPECT_EQ(unchanged, 286u);
 }
 
