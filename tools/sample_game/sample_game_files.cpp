@@ -14,6 +14,7 @@
 #include "tools/sample_game/sample_art.h"
 #include "tools/sample_game/sample_cutscene.h"
 #include "tools/sample_game/sample_game_data.h"
+#include "tools/sample_game/sample_intro_movie.h"
 #include "tools/sample_game/sample_maps.h"
 #include "tools/sample_game/sample_midi_tune.h"
 #include "tools/sample_game/sample_party.h"
@@ -87,6 +88,7 @@ std::vector<GameFile> SampleGameFiles() {
   for (GameFile& file : EffectFiles(kDataFolder)) files.push_back(std::move(file));
   for (GameFile& file : PictureFiles(kDataFolder)) files.push_back(std::move(file));
   for (GameFile& file : CutsceneFiles(kDataFolder)) files.push_back(std::move(file));
+  for (GameFile& file : IntroMovieFiles(kDataFolder)) files.push_back(std::move(file));
   files.push_back({InData(kFieldTuneFile), ComposeFieldTune()});
   files.push_back({InData(kStepSoundFile), EncodeWave(SynthesiseStepSound())});
   files.push_back({InData(kChestSoundFile), EncodeWave(SynthesiseChestSound())});

@@ -1,6 +1,7 @@
 // The sample game's common events: the title screen, then the companions
 // joining (sample_party.h). The title starts by itself while normal
-// variable 0 is 0, plays the title tune, shows the title picture and offers
+// variable 0 is 0, plays the intro movie (sample_intro_movie.h), then the
+// title tune, shows the title picture and offers
 // "Start" and "Quit". "Start" fades the picture out, changes the music to
 // the field tune (the title tune fading out as the field tune fades in) and
 // sets the variable, so the hero stands on the field; "Quit" ends the game.
@@ -8,6 +9,7 @@
 #include "game/interpreter/command_codes.h"
 #include "tests/support/gamedata/event_commands.h"
 #include "tools/sample_game/sample_game_data.h"
+#include "tools/sample_game/sample_intro_movie.h"
 #include "tools/sample_game/sample_party.h"
 #include "tools/sample_game/sample_pictures.h"
 
@@ -47,8 +49,10 @@ CommandList TitleCommands() {
       Command({CmdChoices, kTwoChoicesNoCancel}, 0, {"Start", "Quit"}),
       Command({CmdCaseLabel, kStartCase}, 0),
   };
-  // The banner over the choice comes before it; the field's pictures come
-  // with "Start".
+  // The intro movie plays before all of it; the banner over the choice
+  // comes before the choice; the field's pictures come with "Start".
+  const CommandList intro = IntroMovieCommands(0);
+  commands.insert(commands.begin(), intro.begin(), intro.end());
   const CommandList banner = TitleBannerCommands(0);
   commands.insert(commands.end() - 2, banner.begin(), banner.end());
   const CommandList field = FieldPictureCommands(1);

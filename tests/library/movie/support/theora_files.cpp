@@ -23,11 +23,14 @@ void Flush(ogg_stream_state& stream, std::vector<std::uint8_t>& out) {
 
 }  // namespace
 
-std::vector<std::uint8_t> MakeTheoraFile(const TheoraFileOptions& options) {
+std::vector<std::uint8_t> EncodeTheoraFile(const TheoraFileOptions& options,
+                                           const std::function<void(int frame, YuvPicture& picture)>& draw) {
+  const int fw = (options.width + 15) & ~15;
+  const int fh = (options.height + 15) & ~15;
   th_info info;
   th_info_init(&info);
-  info.frame_width = static_cast<ogg_uint32_t>((options.width + 15) & ~15);
-  info.frame_height = static_cast<ogg_uint32_t>((options.height + 15) & ~15);
+  info.frame_width = static_cast<ogg_uint32_t>(fw);
+  info.frame_height = static_cast<ogg_uint32_t>(fh);
   info.pic_width = static_cast<ogg_uint32_t>(options.width);
   info.pic_height = static_cast<ogg_uint32_t>(options.height);
   info.fps_numerator = options.fpsNumerator;
@@ -36,7 +39,7 @@ std::vector<std::uint8_t> MakeTheoraFile(const TheoraFileOptions& options) {
   info.colorspace = TH_CS_UNSPECIFIED;
   const th_pixel_fmt formats[] = {TH_PF_420, TH_PF_422, TH_PF_444};
   info.pixel_fmt = formats[options.chromaLayout];
-  info.quality = 48;
+  info.quality = options.quality;
   info.keyframe_granule_shift = 6;
   th_enc_ctx* encoder = th_encode_alloc(&info);
   th_info_clear(&info);
@@ -46,7 +49,7 @@ std::vector<std::uint8_t> MakeTheoraFile(const TheoraFileOptions& options) {
 
   std::vector<std::uint8_t> out;
   ogg_stream_state stream;
-  ogg_stream_init(&stream, 0x7E0A);
+  ogg_stream_init(&stream, options.serial);
   th_comment comment;
   th_comment_init(&comment);
   ogg_packet packet;
@@ -58,33 +61,22 @@ std::vector<std::uint8_t> MakeTheoraFile(const TheoraFileOptions& options) {
   Flush(stream, out);
   th_comment_clear(&comment);
 
-  const int fw = (options.width + 15) & ~15;
-  const int fh = (options.height + 15) & ~15;
-  std::vector<std::uint8_t> y(static_cast<std::size_t>(fw * fh));
-  const int cw = options.chromaLayout == 2 ? fw : fw / 2;
-  const int ch = options.chromaLayout == 0 ? fh / 2 : fh;
-  std::vector<std::uint8_t> u(static_cast<std::size_t>(cw * ch));
-  std::vector<std::uint8_t> v(u.size());
+  YuvPicture picture;
+  picture.width = fw;
+  picture.height = fh;
+  picture.chromaWidth = options.chromaLayout == 2 ? fw : fw / 2;
+  picture.chromaHeight = options.chromaLayout == 0 ? fh / 2 : fh;
+  picture.y.resize(static_cast<std::size_t>(fw * fh));
+  picture.u.resize(static_cast<std::size_t>(picture.chromaWidth * picture.chromaHeight));
+  picture.v.resize(picture.u.size());
+  const int cw = picture.chromaWidth;
+  const int ch = picture.chromaHeight;
   for (int i = 0; i < options.frames; ++i) {
-    for (int row = 0; row < fh; ++row) {
-      for (int col = 0; col < fw; ++col) {
-        bool block = col >= (i * 3) % fw && col < (i * 3) % fw + 16 && row >= 8 && row < 24;
-        y[static_cast<std::size_t>(row * fw + col)] =
-            static_cast<std::uint8_t>(block ? 235 - i : 16 + (col * 3 + row * 2 + i * 5) % 200);
-      }
-    }
-    for (int row = 0; row < fh / 2; ++row) {
-      for (int col = 0; col < fw / 2; ++col) {
-        u[static_cast<std::size_t>(row * fw / 2 + col)] =
-            static_cast<std::uint8_t>(40 + (col * 5 + i * 9) % 180);
-        v[static_cast<std::size_t>(row * fw / 2 + col)] =
-            static_cast<std::uint8_t>(220 - (row * 6 + i * 7) % 180);
-      }
-    }
+    draw(i, picture);
     th_ycbcr_buffer buffer;
-    buffer[0] = {fw, fh, fw, y.data()};
-    buffer[1] = {cw, ch, cw, u.data()};
-    buffer[2] = {cw, ch, cw, v.data()};
+    buffer[0] = {fw, fh, fw, picture.y.data()};
+    buffer[1] = {cw, ch, cw, picture.u.data()};
+    buffer[2] = {cw, ch, cw, picture.v.data()};
     if (th_encode_ycbcr_in(encoder, buffer) != 0) throw std::runtime_error("theora encoder refused a frame");
     while (th_encode_packetout(encoder, i == options.frames - 1 ? 1 : 0, &packet) > 0) {
       ogg_stream_packetin(&stream, &packet);
@@ -95,6 +87,28 @@ std::vector<std::uint8_t> MakeTheoraFile(const TheoraFileOptions& options) {
   ogg_stream_clear(&stream);
   th_encode_free(encoder);
   return out;
+}
+
+std::vector<std::uint8_t> MakeTheoraFile(const TheoraFileOptions& options) {
+  return EncodeTheoraFile(options, [](int i, YuvPicture& picture) {
+    const int fw = picture.width;
+    const int fh = picture.height;
+    for (int row = 0; row < fh; ++row) {
+      for (int col = 0; col < fw; ++col) {
+        bool block = col >= (i * 3) % fw && col < (i * 3) % fw + 16 && row >= 8 && row < 24;
+        picture.y[static_cast<std::size_t>(row * fw + col)] =
+            static_cast<std::uint8_t>(block ? 235 - i : 16 + (col * 3 + row * 2 + i * 5) % 200);
+      }
+    }
+    for (int row = 0; row < fh / 2; ++row) {
+      for (int col = 0; col < fw / 2; ++col) {
+        picture.u[static_cast<std::size_t>(row * fw / 2 + col)] =
+            static_cast<std::uint8_t>(40 + (col * 5 + i * 9) % 180);
+        picture.v[static_cast<std::size_t>(row * fw / 2 + col)] =
+            static_cast<std::uint8_t>(220 - (row * 6 + i * 7) % 180);
+      }
+    }
+  });
 }
 
 std::vector<YuvPicture> ReferenceTheoraDecode(const std::vector<std::uint8_t>& file) {

@@ -3,6 +3,7 @@
 // frames, and libtheora's own decode of them as the reference.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace movie_test {
@@ -19,7 +20,20 @@ struct TheoraFileOptions {
   // Chroma planes: 0 half size both ways (4:2:0), 1 half width (4:2:2),
   // 2 full size (4:4:4).
   int chromaLayout = 0;
+  // libtheora's quality, 0-63.
+  int quality = 48;
+  // The Ogg stream's serial number; muxed streams need different ones.
+  int serial = 0x7E0A;
 };
+
+struct YuvPicture;
+
+// Encodes options.frames frames as Theora in Ogg, asking `draw` for each
+// one: it fills the planes of the picture it is handed, which come sized to
+// the encoded frame (width and height rounded up to 16, chroma by
+// options.chromaLayout). The same frames give the same bytes on every run.
+std::vector<std::uint8_t> EncodeTheoraFile(const TheoraFileOptions& options,
+                                           const std::function<void(int frame, YuvPicture& picture)>& draw);
 
 // Drawn pictures (a gradient with a moving block, colours changing by
 // frame) encoded as 4:2:0 Theora in Ogg.
