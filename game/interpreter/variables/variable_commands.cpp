@@ -226,7 +226,6 @@ bool RunVariableOperationFast(const EventInterpreter& interpreter, const Operati
 
 CommandResult ExecVariableOperation(EventInterpreter& interpreter) {
   const EventCommand& command = *interpreter.current;
-  if (!command.cache.empty() && RunPrecompiledVariableOperation(command)) return CommandResult::Next;
   if (RunVariableOperationFast(interpreter, Operation(command))) return CommandResult::Next;
   return RunVariableOperationPlain(interpreter);
 }
