@@ -232,30 +232,15 @@ class VariableOperationGenerator {
   bool Chance(std::int32_t percent) { return Pick(1, 100) <= percent; }
 
   std::int32_t Value() {
-    static constexpr std::int32_t kIds[] = {kV0,
-                                            kV1,
-                                            kV2,
-                                            2000003,
-                                            2000004,
-                                            2100000,
-                                            2100002,  // normal and spare variables
-                                            kThisCommonSelf,
-                                            kThisCommonSelf + 4,
-                                            15000001,  // self variables, relative and absolute
-                                            1000000000,
-                                            1000000100,
-                                            1100000000,
-                                            1100000100,  // user and variable database HP
-                                            1300000000,
-                                            1000000001,  // system database HP, a text item
-                                            kSystemVariable,
-                                            9000012,
-                                            9000020,  // system variables
-                                            kMissingVariable,
-                                            1100003,
-                                            3000000,
-                                            8000010,
-                                            1600099};  // no slot (the last a string slot)
+    static constexpr std::int32_t kIds[] = {
+        // Normal and spare variables; self variables, relative and absolute.
+        kV0, kV1, kV2, 2000003, 2000004, 2100000, 2100002, kThisCommonSelf, kThisCommonSelf + 4, 15000001,
+        // HP of the user, variable and system databases, a text item; system
+        // variables kept in the system state.
+        1000000000, 1000000100, 1100000000, 1100000100, 1300000000, 1000000001, kSystemVariable, 9000033,
+        // No slot: a missing variable, this map event's self variable, a
+        // string, a random value, a common event's string slot.
+        kMissingVariable, 1100003, 3000000, 8000010, 1600099};
     if (Chance(30)) return Chance(20) ? (Chance(50) ? 999999 : -999999) : Pick(-40, 40);
     return kIds[Pick(0, std::size(kIds) - 1)];
   }
