@@ -82,6 +82,7 @@ enum EventCommandCode : std::int32_t {
   CmdFastLoopContinue = 176000,       // loop start and end known
   CmdFastLoopSkip = 179000,           // a counted loop whose count is the constant 0
   CmdFastVariableOperation = 210000,  // + assignment x 10 + calculation
+  CmdFastVariableOperationAny = 210100,  // any other operation, its slots known
   CmdFastDbOperation = 250100,        // + direction: 250100 writes the cell, 250101 reads it
   CmdFastCaseLabel = 420000,          // CmdElseLabel with the next label known
   CmdFastLoopEnd = 498000,            // end of an endless loop, loop start known

@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/data/variables/variable_store.h"
 #include "game/interpreter/command_args.h"
 #include "game/interpreter/command_codes.h"
 #include "game/interpreter/command_handlers.h"
 #include "game/interpreter/event_command.h"
 #include "game/interpreter/event_interpreter.h"
+#include "game/interpreter/variables/any_variable_operation.h"
 #include "game/interpreter/variables/relative_variables.h"
 
 // Every code from here up is a pre-compiled form (or unknown).
@@ -62,6 +64,9 @@ void RunOtherInlineForm(EventInterpreter& interpreter, const EventCommand& comma
       if (x != 0) *target = static_cast<std::int32_t>(static_cast<std::uint32_t>(self / x));
       break;
   }
+  // As the plain command's relative write leaves it: the interpreter's map
+  // pending after a database cell's write, none after any other.
+  g_VariableStore.oneShotMapNumber = pointers[0].slot.IsDatabaseCell() ? interpreter.startMap : -1;
 }
 
 // Runs `command`, the interpreter's current command, in its pre-compiled
@@ -71,6 +76,8 @@ void RunOtherInlineForm(EventInterpreter& interpreter, const EventCommand& comma
     interpreter.line = CacheAt(command, 0);
   } else if (IsFastVariableOperationCode(code)) {
     RunFastVariableOperation(interpreter, command, code);
+  } else if (code == CmdFastVariableOperationAny) {
+    if (!RunAnyVariableOperation(interpreter, command)) RunVariableOperationPlain(interpreter);
   } else {
     RunOtherInlineForm(interpreter, command, code);
   }

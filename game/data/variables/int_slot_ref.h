@@ -31,6 +31,8 @@ class IntSlotRef {
 
   // False for a reference to nothing.
   explicit operator bool() const { return kind_ != Kind::None; }
+  // Whether it refers to a database cell.
+  bool IsDatabaseCell() const { return kind_ == Kind::DbCell; }
 
   // The slot's address now: valid until the owner's lists next change. Null
   // for a reference to nothing and when the slot no longer exists (its data

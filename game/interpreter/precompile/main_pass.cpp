@@ -28,7 +28,9 @@ bool StartsWith(const std::string& text, const char* prefix) { return text.rfind
 void TurnBackInlineForms(EventCommand& command) {
   const std::int32_t code = command.code();
   if (IsFastConditionCode(code) && code != FastConditionCode(6)) command.args[0] = CmdConditionNumber;
-  if (IsFastVariableOperationCode(code)) command.args[0] = CmdVariableOperation;
+  if (IsFastVariableOperationCode(code) || code == CmdFastVariableOperationAny) {
+    command.args[0] = CmdVariableOperation;
+  }
 }
 
 // A jump is searched here only when expansion leaves its text and every

@@ -1,36 +1,166 @@
 // Pass 4 for command 121: an operation on plain integer slots gets its
-// slots resolved; the commonest shapes become the dispatcher's inline forms.
+// slots resolved; the commonest shapes become the dispatcher's inline forms,
+// and every other one-target operation whose values have a lasting place
+// (or are system variables) the inline form of any operation.
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
+#include "game/data/variables/variable_id.h"
 #include "game/data/variables/variable_store.h"
 #include "game/interpreter/command_args.h"
 #include "game/interpreter/command_codes.h"
 #include "game/interpreter/precompile/precompile_passes.h"
+#include "game/interpreter/variables/any_variable_operation.h"
 
 namespace {
 
 constexpr std::int32_t kDatabaseCellTarget = 1100000000;
 constexpr std::int32_t kOperandIdLimit = 1000000000;
 constexpr std::int32_t kFirstVariableId = 1000000;
-// Option bits 0-7 (clamps, real numbers, constant flags, indirection) and
-// the range bit need the plain command.
-constexpr std::int32_t kPlainOnlyOptions = 0xFF | 0x10000;
+// The option word.
+constexpr std::int32_t kClamp = 1 << 0;
+constexpr std::int32_t kReal = 1 << 1;
+constexpr std::int32_t kFirstIsConstant = 1 << 2;
+constexpr std::int32_t kSecondIsConstant = 1 << 3;
+constexpr std::int32_t kTargetRef = 1 << 4;
+constexpr std::int32_t kFirstRef = 1 << 5;
+constexpr std::int32_t kSecondRef = 1 << 6;
+constexpr std::int32_t kRange = 1 << 16;
+// Option bits 0-7 (clamps, real numbers, indirection) but the constant
+// flags, and the range bit, need the plain command or the form of any
+// operation.
+constexpr std::int32_t kPlainOnlyOptions = 0xFF | kRange;
+constexpr std::int32_t kConstantFlags = kFirstIsConstant | kSecondIsConstant;
 constexpr std::int32_t kFormThreeOperands = 1;
 constexpr std::int32_t kFormTwoOperands = 2;
 constexpr std::int32_t kDivision = 4;
+// Assignments 12-15 write nothing.
+constexpr std::int32_t kWritingAssignments = 12;
 
-bool IsPlainIntegerOperand(std::int32_t id) { return VariableStore::IsIntegerVar(id) && id < kOperandIdLimit; }
+bool IsPlainIntegerOperand(std::int32_t id) {
+  return VariableStore::IsIntegerVar(id) && id < kOperandIdLimit;
+}
 
-// The inline code for the shape, or 121 for the forms its handler runs.
-std::int32_t CodeOf(std::int32_t assignment, std::int32_t calculation, std::int32_t a, std::int32_t b) {
+// The inline code for the shape, or 121 for the shapes it has none for.
+std::int32_t CodeOf(std::int32_t assignment, std::int32_t calculation, bool constants, std::int32_t a,
+                    std::int32_t b) {
   if (assignment < 4 && calculation < 3) return FastVariableOperationCode(assignment, calculation);
-  const bool constants = a < kFirstVariableId && b < kFirstVariableId;
   // Division only by a constant that is not 0.
-  if (assignment == kDivision && constants && calculation == 0 && a + b != 0) return FastVariableOperationCode(4, 0);
-  if (assignment == kDivision && constants && calculation == 1 && a != b) return FastVariableOperationCode(4, 1);
+  if (assignment == kDivision && constants && calculation == 0 && std::int64_t{a} + b != 0)
+    return FastVariableOperationCode(4, 0);
+  if (assignment == kDivision && constants && calculation == 1 && a != b)
+    return FastVariableOperationCode(4, 1);
   return CmdVariableOperation;
+}
+
+// Operand `argument` of a fixed shape: a constant (flagged, or below
+// 1,000,000) read from the command's own argument, or an integer slot.
+bool FixedShapeOperand(const EventCommand& command, std::size_t argument, bool flaggedConstant,
+                       std::int32_t position, CachedPointer& pointer, bool& constant) {
+  const std::int32_t id = ArgAt(command, argument);
+  constant = flaggedConstant || id < kFirstVariableId;
+  if (flaggedConstant) {
+    pointer = CachedPointer::Argument(static_cast<std::int32_t>(argument));
+    return true;
+  }
+  return IsPlainIntegerOperand(id) && ResolveOperand(command, argument, position, pointer);
+}
+
+// The fixed shapes: one slot as the target, integer slots and constants as
+// operands, no other option.
+bool PrecompileFixedShape(EventCommand& command, std::int32_t position) {
+  const std::int32_t options = ArgAt(command, 4);
+  const std::int32_t a = ArgAt(command, 2);
+  const std::int32_t b = ArgAt(command, 3);
+  if (ArgAt(command, 1) == kDatabaseCellTarget || (options & kPlainOnlyOptions & ~kConstantFlags) != 0) {
+    return false;
+  }
+  std::vector<CachedPointer> pointers(3);
+  bool constantA = false;
+  bool constantB = false;
+  if (!ResolveSlot(command, 1, position, pointers[0]) ||
+      !FixedShapeOperand(command, 2, (options & kFirstIsConstant) != 0, position, pointers[1], constantA) ||
+      !FixedShapeOperand(command, 3, (options & kSecondIsConstant) != 0, position, pointers[2], constantB)) {
+    return false;
+  }
+  const std::int32_t assignment = (options >> 8) & 15;
+  const std::int32_t calculation = (options >> 12) & 15;
+  const std::int32_t code = CodeOf(assignment, calculation, constantA && constantB, a, b);
+  // The other operators run in the form of any operation.
+  if (code == CmdVariableOperation) return false;
+  const bool twoOperands = calculation <= 1 && b == 0;
+  command.cache = {
+      twoOperands ? kFormTwoOperands : kFormThreeOperands, assignment, calculation, 0, 0, 0, 0, 0};
+  command.pointers = std::move(pointers);
+  command.args[0] = code;
+  return true;
+}
+
+// How the form of any operation reads operand `argument`: its own argument
+// for a constant, the slot its ID names, or (flag `readById`) the argument
+// as the ID of a system variable, read each run. False when the value has
+// none of these (a map event's self variable, a string, a character field,
+// a random value).
+bool PlanOperand(const EventCommand& command, std::size_t argument, bool constant, std::int32_t position,
+                 std::int32_t readById, CachedPointer& pointer, std::int32_t& flags) {
+  const std::int32_t id = ArgAt(command, argument);
+  if (constant || id < kFirstVariableId) {
+    pointer = CachedPointer::Argument(static_cast<std::int32_t>(argument));
+    return true;
+  }
+  if (ResolveSlot(command, argument, position, pointer)) return true;
+  if (RangeOfVariableId(id) != VariableIdRange::SystemVar) return false;
+  pointer = CachedPointer::Argument(static_cast<std::int32_t>(argument));
+  flags |= readById;
+  return true;
+}
+
+// The target's ID: argument 1, or for the database-cell form the
+// variable-database cell named by arguments 5-7 when they are constants
+// (the plain command reads them as values; a constant is its own value).
+// False when they are variables.
+bool TargetId(const EventCommand& command, std::int32_t& id) {
+  id = ArgAt(command, 1);
+  if (id != kDatabaseCellTarget) return true;
+  const std::int64_t type = ArgAt(command, 5);
+  const std::int64_t data = ArgAt(command, 6);
+  const std::int64_t item = ArgAt(command, 7);
+  if (type >= kFirstVariableId || data >= kFirstVariableId || item >= kFirstVariableId) return false;
+  // Out-of-range parts wrap like the plain command's 32-bit IDs.
+  id = static_cast<std::int32_t>(
+      static_cast<std::uint32_t>(kDatabaseCellTarget + type * 1000000 + data * 100 + item));
+  return true;
+}
+
+void PrecompileAnyForm(EventCommand& command, std::int32_t position) {
+  const std::int32_t options = ArgAt(command, 4);
+  const std::int32_t assignment = (options >> 8) & 15;
+  if ((options & kRange) != 0 || assignment >= kWritingAssignments) return;
+  std::int32_t targetId = 0;
+  if (!TargetId(command, targetId)) return;
+  std::vector<CachedPointer> pointers(3);
+  const IntSlotRef target = g_VariableStore.GetVarPointer(targetId, position);
+  if (!target || target.get() == nullptr) return;
+  pointers[0] = CachedPointer::Slot(target);
+  std::int32_t flags = 0;
+  if (!PlanOperand(command, 2, (options & kFirstIsConstant) != 0, position, kAnyFormFirstRead, pointers[1],
+                   flags) ||
+      !PlanOperand(command, 3, (options & kSecondIsConstant) != 0, position, kAnyFormSecondRead, pointers[2],
+                   flags)) {
+    return;
+  }
+  if ((options & kClamp) != 0) flags |= kAnyFormClamp;
+  if ((options & kReal) != 0) flags |= kAnyFormReal;
+  if ((options & kTargetRef) != 0) flags |= kAnyFormTargetRef;
+  if ((options & kFirstRef) != 0) flags |= kAnyFormFirstRef;
+  if ((options & kSecondRef) != 0) flags |= kAnyFormSecondRef;
+  const bool cellTarget = IsDbCellRange(RangeOfVariableId(targetId));
+  if (cellTarget && (options & kTargetRef) == 0) flags |= kAnyFormWritesCell;
+  command.cache = {kAnyFormShape, assignment, (options >> 12) & 15, flags};
+  command.pointers = std::move(pointers);
+  command.args[0] = CmdFastVariableOperationAny;
 }
 
 }  // namespace
@@ -38,22 +168,5 @@ std::int32_t CodeOf(std::int32_t assignment, std::int32_t calculation, std::int3
 void PrecompileVariableOperation(EventCommand& command, std::int32_t position) {
   command.cache.clear();
   command.pointers.clear();
-  const std::int32_t options = ArgAt(command, 4);
-  const std::int32_t a = ArgAt(command, 2);
-  const std::int32_t b = ArgAt(command, 3);
-  if (ArgAt(command, 1) == kDatabaseCellTarget || (options & kPlainOnlyOptions) != 0 ||
-      !IsPlainIntegerOperand(a) || !IsPlainIntegerOperand(b)) {
-    return;
-  }
-  std::vector<CachedPointer> pointers(3);
-  if (!ResolveSlot(command, 1, position, pointers[0]) || !ResolveOperand(command, 2, position, pointers[1]) ||
-      !ResolveOperand(command, 3, position, pointers[2])) {
-    return;
-  }
-  const std::int32_t assignment = (options >> 8) & 15;
-  const std::int32_t calculation = (options >> 12) & 15;
-  const bool twoOperands = calculation <= 1 && b == 0;
-  command.cache = {twoOperands ? kFormTwoOperands : kFormThreeOperands, assignment, calculation, 0, 0, 0, 0, 0};
-  command.pointers = std::move(pointers);
-  command.args[0] = CodeOf(assignment, calculation, a, b);
+  if (!PrecompileFixedShape(command, position)) PrecompileAnyForm(command, position);
 }

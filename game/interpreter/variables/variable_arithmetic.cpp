@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <limits>
 
-#include "game/interpreter/command_args.h"
 #include "game/interpreter/variables/relative_variables.h"
 #include "game/shell/state/game_random.h"
 
@@ -16,9 +15,6 @@ constexpr double kPi = 3.1415926535;
 constexpr double kTenthsPerHalfTurn = 1800.0;
 constexpr std::int32_t kFullTurn = 3600;
 constexpr double kTrigScale = 1000.0;
-
-constexpr std::int32_t kFormThreeOperands = 1;
-constexpr std::int32_t kFormTwoOperands = 2;
 
 // Cuts toward zero into 64 bits; values beyond that range end at its limits.
 std::int64_t TruncToInt64(double value) {
@@ -121,22 +117,6 @@ std::optional<std::int32_t> AssignReal(std::int32_t op, std::int32_t current, do
     default:
       return std::nullopt;
   }
-}
-
-bool RunPrecompiledVariableOperation(const EventCommand& command) {
-  const std::int32_t shape = CacheAt(command, 0);
-  if (shape != kFormThreeOperands && shape != kFormTwoOperands) return false;
-  std::int32_t* target = CachedSlotAt(command, 0);
-  std::int32_t a = 0;
-  std::int32_t b = 0;
-  if (target == nullptr || !ReadCachedOperand(command, 1, a)) return false;
-  // The two-operand form stands for A + 0 or A - 0, clamped like any sum.
-  if (shape == kFormThreeOperands && !ReadCachedOperand(command, 2, b)) return false;
-  const std::int32_t value =
-      shape == kFormThreeOperands ? CalculateInteger(CacheAt(command, 2), a, b) : ClampToVariableRange(a);
-  const std::optional<std::int32_t> stored = AssignInteger(CacheAt(command, 1), *target, value, a, b);
-  if (stored) *target = *stored;
-  return true;
 }
 
 std::int32_t LeadingDecimalNumber(std::string_view text) {

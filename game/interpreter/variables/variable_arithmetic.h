@@ -2,8 +2,8 @@
 // The arithmetic of the variable operations: a value calculated from the two
 // operands A and B, then combined with the target's current value by an
 // assignment operator. Command 121 uses all of it, in integer or real-number
-// mode; command 124 uses the integer assignments; the pre-compiled operand
-// forms of command 121 use the integer operators in their own variant.
+// mode; command 124 uses the integer assignments; the pre-compiled forms of
+// command 121 use them too.
 //
 // Angles are in tenths of a degree, sines and cosines scaled by 1000, both
 // cut toward zero; the angle unit is converted with 3.1415926535, a little
@@ -113,11 +113,6 @@ double CalculateReal(std::int32_t op, std::int32_t a, std::int32_t b);
 // fraction until this store; none when the operator writes nothing.
 std::optional<std::int32_t> AssignReal(std::int32_t op, std::int32_t current, double value, std::int32_t a,
                                        std::int32_t b);
-
-// Runs the pre-compiled operand form a command 121 carries (cache entry 0
-// is 1 or 2) on its three cached slots; false when it carries none or one
-// of its slots is gone, so that the plain command runs instead.
-bool RunPrecompiledVariableOperation(const EventCommand& command);
 
 // The number a text starts with, as the C library reads it: white space
 // skipped, an optional sign, decimal digits; 0 without digits, and the

@@ -9,8 +9,10 @@
 #include <string>
 #include <utility>
 
+#include "game/data/database/database.h"
 #include "game/data/text/text_escapes.h"
 #include "game/data/variables/variable_access_support.h"
+#include "game/data/variables/variable_id.h"
 #include "game/data/variables/variable_store.h"
 #include "game/interpreter/command_args.h"
 #include "game/interpreter/command_handlers.h"
@@ -154,10 +156,9 @@ bool RunIntegerPass(EventInterpreter& interpreter, const Operation& op, std::int
   }
   g_EventPagesDirty = 1;
   const std::optional<std::int32_t> result =
-      op.Has(kRealNumbers) ? AssignReal(op.assignment, current, CalculateReal(op.calculation, a, b), a, b)
-                           : AssignInteger(op.assignment, current,
-                                           CalculateInteger(op.calculation, a, b), a,
-                                           b);
+      op.Has(kRealNumbers)
+          ? AssignReal(op.assignment, current, CalculateReal(op.calculation, a, b), a, b)
+          : AssignInteger(op.assignment, current, CalculateInteger(op.calculation, a, b), a, b);
   if (!result) return true;
   const bool angle = op.assignment == kAngleAssignment;
   interpreter.SetVarRelative(target,
@@ -173,6 +174,24 @@ bool RunIntegerPass(EventInterpreter& interpreter, const Operation& op, std::int
   return id < kFirstVariableId ? nullptr : FastIntSlot(g_VariableStore, id, interpreter.commonEvent);
 }
 
+// The operand kinds that FastIntSlot leaves to the plain access but that
+// read without effects: an existing numeric database cell (a missing one
+// grows the variable database on the plain read) and a system variable.
+// False when the plain access must read it.
+bool ReadOtherOperand(std::int32_t& value) {
+  const VariableIdRange range = RangeOfVariableId(value);
+  if (range == VariableIdRange::SystemVar) {
+    value = g_VariableStore.GetSystemVariable(DecodeSystemVar(value));
+    return true;
+  }
+  if (!IsDbCellRange(range)) return false;
+  const DbCellAddress cell = DecodeDbCell(value);
+  const std::int32_t* slot = DatabaseOfRange(range, nullptr).DbGetIntPointer(cell.type, cell.data, cell.item);
+  if (slot == nullptr) return false;
+  value = *slot;
+  return true;
+}
+
 // An operand of the fast path: a constant, or the value of a slot that
 // FastIntSlot finds, followed once more when the operand is indirect. False
 // when the plain access must read it.
@@ -182,8 +201,11 @@ bool RunIntegerPass(EventInterpreter& interpreter, const Operation& op, std::int
   value = ArgAt(op.command, argument);
   if (!op.Has(constantBit) && value >= kFirstVariableId) {
     const std::int32_t* slot = FastIntSlot(g_VariableStore, value, interpreter.commonEvent);
-    if (slot == nullptr) return false;
-    value = *slot;
+    if (slot != nullptr) {
+      value = *slot;
+    } else if (!ReadOtherOperand(value)) {
+      return false;
+    }
   }
   if (!op.Has(indirectBit)) return true;
   const std::int32_t* slot = IndirectFastSlot(interpreter, value);
@@ -193,12 +215,11 @@ bool RunIntegerPass(EventInterpreter& interpreter, const Operation& op, std::int
 }
 
 // The commonest shapes, with each ID decoded once: one integer target and
-// operands that are constants or slots FastIntSlot finds, directly or by
-// the ID they hold, in integer or real-number arithmetic. It gives what the plain passes
-// give; its reads have no effects, so it can leave to the plain command
-// whatever it does not take. False, having done nothing, for a range, for a slot that does not exist, for an indirect ID that the plain
-// command reports and while a value watch may log the write: the plain
-// command runs then.
+// operands that are constants, slots FastIntSlot finds, existing database
+// cells or system variables, directly or by the ID they hold, in integer or real-number arithmetic. It gives
+// what the plain passes give; its reads have no effects, so it can leave to the plain command whatever it
+// does not take. False, having done nothing, for a range, for a slot that does not exist, for an indirect ID
+// that the plain command reports and while a value watch may log the write: the plain command runs then.
 bool RunVariableOperationFast(const EventInterpreter& interpreter, const Operation& op) {
   constexpr std::int32_t kPlainOnly = kRange;
   if (op.Has(kPlainOnly) || (g_DebugWindowOpen && !g_WatchedVariables.empty())) return false;
@@ -214,8 +235,9 @@ bool RunVariableOperationFast(const EventInterpreter& interpreter, const Operati
   // The plain accesses leave no one-shot map number pending either.
   g_VariableStore.oneShotMapNumber = -1;
   const std::optional<std::int32_t> result =
-      op.Has(kRealNumbers) ? AssignReal(op.assignment, *target, CalculateReal(op.calculation, a, b), a, b)
-                           : AssignInteger(op.assignment, *target, CalculateInteger(op.calculation, a, b), a, b);
+      op.Has(kRealNumbers)
+          ? AssignReal(op.assignment, *target, CalculateReal(op.calculation, a, b), a, b)
+          : AssignInteger(op.assignment, *target, CalculateInteger(op.calculation, a, b), a, b);
   if (!result) return true;
   const bool angle = op.assignment == kAngleAssignment;
   *target = angle ? *result : ClampToConstantRange(op.Has(kClampToConstants), *result);
@@ -226,7 +248,6 @@ bool RunVariableOperationFast(const EventInterpreter& interpreter, const Operati
 
 CommandResult ExecVariableOperation(EventInterpreter& interpreter) {
   const EventCommand& command = *interpreter.current;
-  if (!command.cache.empty() && RunPrecompiledVariableOperation(command)) return CommandResult::Next;
   if (RunVariableOperationFast(interpreter, Operation(command))) return CommandResult::Next;
   return RunVariableOperationPlain(interpreter);
 }

@@ -1,5 +1,5 @@
 // Random common-event lists run once plain and once pre-compiled from the
-// same start give the same variable store and user database. The forms give
+// same start give the same variable store and databases. The forms give
 // the plain command's results, so there is no difference to allow for in the
 // values; what differs (comment runs counted as one command, the read of
 // missing data in the variable database not growing it, no error report from
@@ -9,13 +9,17 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "game/data/common_events/common_event.h"
 #include "game/data/database/database.h"
 #include "game/data/variables/variable_store.h"
+#include "game/interpreter/command_codes.h"
 #include "game/interpreter/precompile/common_event_precompiler.h"
 #include "game/shell/state/game_random.h"
 #include "game/shell/state/startup_globals.h"
+#include "game/shell/state/system_state.h"
 #include "tests/game/interpreter/interpreter_test_kit.h"
 #include "tests/game/interpreter/precompile/random_command_lists.h"
 
@@ -31,6 +35,9 @@ struct Outcome {
   std::vector<std::vector<std::int32_t>> commonSelfInts;
   std::vector<std::vector<std::vector<std::int32_t>>> userCells;
   std::vector<std::vector<std::vector<std::int32_t>>> systemCells;
+  std::vector<std::vector<std::vector<std::int32_t>>> variableCells;
+  std::int32_t oneShotMapNumber = -1;
+  std::vector<std::string> reports;
 };
 
 // Every numeric item of every data, by type.
@@ -51,6 +58,8 @@ class PrecompileDifferentialTest : public InterpreterTest {
         store_(g_VariableStore),
         user_(g_UserDatabase),
         system_(g_SystemDatabase),
+        variable_(g_VariableDatabase),
+        systemState_(g_SystemState),
         testPlay_(g_TestPlay) {
     // The small game's common events, with empty lists.
     ResizeCommonEventList(events_, game_test_support::kWorldCommonEvents);
@@ -66,19 +75,24 @@ class PrecompileDifferentialTest : public InterpreterTest {
     g_VariableStore = store_;
     g_UserDatabase = user_;
     g_SystemDatabase = system_;
+    g_VariableDatabase = variable_;
+    g_SystemState = systemState_;
   }
 
   // Runs `list` as common event 0 for kFrames frames from the start state.
   Outcome Run(const CommandList& list, bool precompiled) {
     Restore();
+    ClearReports();
     GameRandom(kGameRandomSet, game_test_support::kWorldRandomSeed);
     g_CommonEvents[0].commands = list;
     if (precompiled) PrecompileCommonEvents();
     EventInterpreter interpreter;
     interpreter.StartInterpreter(&g_CommonEvents[0].commands, -1, 0);
     for (std::int32_t frame = 0; frame < kFrames; ++frame) RunFrame({&interpreter});
-    return {g_VariableStore.intVarSets, g_VariableStore.stringVars, g_VariableStore.commonSelfInts,
-            NumericCells(g_UserDatabase), NumericCells(g_SystemDatabase)};
+    return {g_VariableStore.intVarSets,       g_VariableStore.stringVars,
+            g_VariableStore.commonSelfInts,   NumericCells(g_UserDatabase),
+            NumericCells(g_SystemDatabase),   NumericCells(g_VariableDatabase),
+            g_VariableStore.oneShotMapNumber, reports()};
   }
 
  private:
@@ -87,6 +101,8 @@ class PrecompileDifferentialTest : public InterpreterTest {
   VariableStore store_;
   Database user_;
   Database system_;
+  Database variable_;
+  SystemState systemState_;
   std::int32_t testPlay_;
 };
 
@@ -107,6 +123,38 @@ TEST_F(PrecompileDifferentialTest, RandomListsGiveTheSameValuesPlainAndPrecompil
     EXPECT_EQ(plain.systemCells, fast.systemCells) << "system database";
   }
   EXPECT_GE(rewritten, kLists * 9 / 10) << "nearly every list has commands the pre-compiler rewrites";
+}
+
+// The variable operation's pre-compiled forms, those of any operation above
+// all, against the plain command: the same values everywhere, the same
+// reports (a form that cannot take a command leaves it to the plain one,
+// which reports), the same random draws (the random calculation draws from
+// the game's generator that both runs start from the same seed), and the
+// same one-shot map number left pending.
+TEST_F(PrecompileDifferentialTest, VariableOperationsOfEveryFormGiveThePlainResults) {
+  g_TestPlay = 0;
+  std::mt19937 random(84);
+  std::int32_t anyForms = 0;
+  std::int32_t operations = 0;
+  for (std::int32_t n = 0; n < 300; ++n) {
+    const CommandList list = RandomVariableOperationList(random);
+    SCOPED_TRACE(testing::Message() << "list " << n << " of " << list.size() << " lines");
+    const Outcome plain = Run(list, false);
+    const Outcome fast = Run(list, true);
+    for (const EventCommand& command : g_CommonEvents[0].commands) {
+      anyForms += command.code() == CmdFastVariableOperationAny ? 1 : 0;
+    }
+    operations += static_cast<std::int32_t>(list.size()) - 1;
+    EXPECT_EQ(plain.intVarSets, fast.intVarSets);
+    EXPECT_EQ(plain.stringVars, fast.stringVars);
+    EXPECT_EQ(plain.commonSelfInts, fast.commonSelfInts);
+    EXPECT_EQ(plain.userCells, fast.userCells) << "user database";
+    EXPECT_EQ(plain.systemCells, fast.systemCells) << "system database";
+    EXPECT_EQ(plain.variableCells, fast.variableCells) << "variable database";
+    EXPECT_EQ(plain.oneShotMapNumber, fast.oneShotMapNumber);
+    EXPECT_EQ(plain.reports, fast.reports);
+  }
+  EXPECT_GE(anyForms, operations / 4) << "a good share runs in the form of any operation";
 }
 
 }  // namespace

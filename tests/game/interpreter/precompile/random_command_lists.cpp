@@ -1,5 +1,6 @@
 #include "tests/game/interpreter/precompile/random_command_lists.h"
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -35,9 +36,18 @@ class Generator {
   // An integer slot: normal variables 0-4, this common event's self
   // variables 0-4, the HP of user-database data 0 and 1.
   std::int32_t Slot() {
-    const std::int32_t ids[] = {kV0, kV1, kV2, 2000003, 2000004, kThisCommonSelf, kThisCommonSelf + 1,
-                                kThisCommonSelf + 2, kThisCommonSelf + 3, kThisCommonSelf + 4,
-                                kUserHpOfData0, kUserHpOfData1};
+    const std::int32_t ids[] = {kV0,
+                                kV1,
+                                kV2,
+                                2000003,
+                                2000004,
+                                kThisCommonSelf,
+                                kThisCommonSelf + 1,
+                                kThisCommonSelf + 2,
+                                kThisCommonSelf + 3,
+                                kThisCommonSelf + 4,
+                                kUserHpOfData0,
+                                kUserHpOfData1};
     return ids[Pick(0, 11)];
   }
   // A constant (sometimes near the clamp's limits) or a slot.
@@ -59,8 +69,8 @@ class Generator {
       // Near the range's limits: a product of two large constants combined
       // into the target, where clamping and wrapping part ways.
       const std::int32_t big = Chance(50) ? 999999 : -999999;
-      Emit(indent, Command(CmdVariableOperation, {Slot(), big, Chance(50) ? 999999 : -999999,
-                                                  Pick(0, 3) << 8 | 2 << 12}));
+      Emit(indent, Command(CmdVariableOperation,
+                           {Slot(), big, Chance(50) ? 999999 : -999999, Pick(0, 3) << 8 | 2 << 12}));
       return;
     }
     const std::int32_t assignment = Chance(70) ? Pick(0, 4) : Pick(0, 11);
@@ -187,8 +197,83 @@ class Generator {
   std::int32_t labels_ = 0;
 };
 
+// Values of every kind for the variable operations alone.
+class VariableOperationGenerator {
+ public:
+  explicit VariableOperationGenerator(std::mt19937& random) : random_(random) {}
+
+  CommandList List() {
+    // The references' IDs: a normal variable, this common event's self
+    // variable, a system variable, a constant (which the plain command
+    // reports) and a variable that does not exist.
+    const std::int32_t held[] = {kV1, kThisCommonSelf + 2, kSystemVariable, 7, kMissingVariable};
+    for (const std::int32_t holder : kHolders) {
+      list_.push_back(Command(CmdVariableOperation, {holder, held[Pick(0, 4)], 0, kFlagA | kFlagB}));
+    }
+    const std::int32_t count = Pick(10, 40);
+    for (std::int32_t i = 0; i < count; ++i) list_.push_back(Operation());
+    list_.push_back(Command(CmdEndOfList));
+    return list_;
+  }
+
+ private:
+  static constexpr std::int32_t kFlagA = 1 << 2;
+  static constexpr std::int32_t kFlagB = 1 << 3;
+  static constexpr std::int32_t kRange = 1 << 16;
+  static constexpr std::int32_t kCellForm = 1100000000;
+  static constexpr std::int32_t kSystemVariable = 9000010;
+  static constexpr std::int32_t kMissingVariable = 2000050;
+  // Variables that hold IDs for the references (and are written too).
+  static constexpr std::int32_t kHolders[] = {2000003, 2000004, 2100002, kThisCommonSelf + 4};
+
+  std::int32_t Pick(std::int32_t low, std::int32_t high) {
+    return std::uniform_int_distribution<std::int32_t>(low, high)(random_);
+  }
+  bool Chance(std::int32_t percent) { return Pick(1, 100) <= percent; }
+
+  std::int32_t Value() {
+    static constexpr std::int32_t kIds[] = {
+        // Normal and spare variables; self variables, relative and absolute.
+        kV0, kV1, kV2, 2000003, 2000004, 2100000, 2100002, kThisCommonSelf, kThisCommonSelf + 4, 15000001,
+        // HP of the user, variable and system databases, a text item; system
+        // variables kept in the system state.
+        1000000000, 1000000100, 1100000000, 1100000100, 1300000000, 1000000001, kSystemVariable, 9000033,
+        // No slot: a missing variable, this map event's self variable, a
+        // string, a random value, a common event's string slot.
+        kMissingVariable, 1100003, 3000000, 8000010, 1600099};
+    if (Chance(30)) return Chance(20) ? (Chance(50) ? 999999 : -999999) : Pick(-40, 40);
+    return kIds[Pick(0, std::size(kIds) - 1)];
+  }
+
+  EventCommand Operation() {
+    std::int32_t options = Pick(0, 15) << 8 | Pick(0, 7) << 12;
+    // Each option bit alone now and then, so that every pairing comes up.
+    for (std::int32_t bit = 0; bit < 7; ++bit) {
+      if (Chance(bit == 1 ? 25 : 35)) options |= 1 << bit;
+    }
+    if (Chance(5)) options |= kRange;
+    std::vector<std::int32_t> args{Chance(15) ? kHolders[Pick(0, 3)] : Value(), Value(), Value(), options};
+    if (Chance(10)) {
+      // The variable-database cell form: type 0, data 0-2 (2 does not exist
+      // yet), item 0; now and then the data by a variable.
+      args[0] = kCellForm;
+      args.insert(args.end(), {Chance(80) ? 0 : 2000000, Chance(80) ? Pick(0, 2) : kV1, 0});
+    } else if (options & kRange) {
+      args.push_back(Pick(0, 3));
+    }
+    return Command(CmdVariableOperation, args);
+  }
+
+  std::mt19937& random_;
+  CommandList list_;
+};
+
 }  // namespace
 
 CommandList RandomCommonEventList(std::mt19937& random) { return Generator(random).List(); }
+
+CommandList RandomVariableOperationList(std::mt19937& random) {
+  return VariableOperationGenerator(random).List();
+}
 
 }  // namespace interpreter_test

@@ -21,4 +21,14 @@ inline constexpr std::int32_t kGeneratedDataSlot = 95;
 
 CommandList RandomCommonEventList(std::mt19937& random);
 
+// Variable operations alone, with every option word the command has (each
+// operand kind with and without its constant flag, by reference on each
+// side, the clamp, real numbers, every calculation and assignment, a range)
+// over every kind of value (normal, spare and self variables, the three
+// databases' cells and the variable-database cell form, system variables,
+// and values that have no slot: missing variables, map self variables,
+// strings, random values). A few first commands give the variables that
+// serve as references an ID to hold.
+CommandList RandomVariableOperationList(std::mt19937& random);
+
 }  // namespace interpreter_test

@@ -52,7 +52,7 @@ class SlotReferenceTest : public InterpreterTest {
   Database user_;
 };
 
-// V0 += HP of data 1 (a database operand keeps the command plain); HP of
+// V0 += HP of data 1 (a database operand: the form of any operation); HP of
 // data 1 += 5 (inline form); self 3 += HP of data 1; if HP of data 1 >= 10,
 // V1 += 1; V2 += HP of data 1 by a database operation.
 CommandList CellScript() {
@@ -68,7 +68,7 @@ TEST_F(SlotReferenceTest, ReferencesFollowADatabaseThatGrowsAndShrinks) {
   g_UserDatabase.DbSetInt(0, 1, 0, 5);
   PrecompileCommonEvents();
   const CommandList& list = g_CommonEvents[0].commands;
-  ASSERT_EQ(list[0].code(), CmdVariableOperation);
+  ASSERT_EQ(list[0].code(), CmdFastVariableOperationAny);
   ASSERT_EQ(list[1].code(), FastVariableOperationCode(1, 0));
   ASSERT_EQ(list[3].code(), FastConditionCode(kAtLeast));
   ASSERT_EQ(list[7].code(), CmdFastDbOperation + 1);
