@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -15,6 +16,7 @@
 #include "game/data/common_events/common_event_file.h"
 #include "game/data/database/database.h"
 #include "game/data/database/database_file.h"
+#include "game/interpreter/command_codes.h"
 #include "game/interpreter/event_interpreter.h"
 #include "game/shell/state/run_state.h"
 #include "game/shell/state/startup_globals.h"
@@ -75,8 +77,12 @@ TEST_F(TitleMusicListenTest, TheTitleTunePlaysAndLoopsFromBarTwo) {
   CommonEventList events;
   ASSERT_TRUE(LoadCommonEvents(events, g_DataRoot));
   ASSERT_FALSE(events.empty());
-  // The title's first command is the one that starts the music.
-  const CommandList play = {events[0].commands.front(), events[0].commands.back()};
+  // The title's first sound command starts the music (the intro movie's
+  // commands come before it).
+  const auto music = std::find_if(events[0].commands.begin(), events[0].commands.end(),
+                                  [](const EventCommand& command) { return command.code() == CmdSound; });
+  ASSERT_NE(music, events[0].commands.end());
+  const CommandList play = {*music, events[0].commands.back()};
   EventInterpreter interpreter;
   interpreter.StartInterpreter(&play, -1, 0);
   interpreter.RunInterpreter();
