@@ -18,7 +18,7 @@
 
 #include "game/data/common_events/common_event.h"
 #include "game/interpreter/event_command.h"
-#include "game/interpreter/jump_plan_cache.h"
+#include "game/interpreter/flow/jump_plan_cache.h"
 
 class EventInterpreter;
 struct MapCharacter;

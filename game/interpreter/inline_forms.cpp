@@ -6,7 +6,7 @@
 #include "game/interpreter/command_codes.h"
 #include "game/interpreter/command_handlers.h"
 #include "game/interpreter/database/fast_db_operation.h"
-#include "game/interpreter/flow_support.h"
+#include "game/interpreter/flow/flow_support.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "game/data/map/map_data.h"
-#include "game/interpreter/parallel_common_events.h"
+#include "game/interpreter/calls/parallel_common_events.h"
 #include "game/scene/map_character.h"
 #include "game/scene/tile_set.h"
 

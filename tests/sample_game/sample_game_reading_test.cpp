@@ -24,11 +24,11 @@
 #include "platform/midi_player/smf_timing.h"
 #include "tests/game/support/report_recorder.h"
 #include "tests/support/png_pixels.h"
-#include "tools/sample_game/sample_art.h"
+#include "tools/sample_game/art/sample_art.h"
 #include "tools/sample_game/sample_game_data.h"
 #include "tools/sample_game/sample_maps.h"
-#include "tools/sample_game/sample_party.h"
-#include "tools/sample_game/sample_sound.h"
+#include "tools/sample_game/scenes/sample_party.h"
+#include "tools/sample_game/sound/sample_sound.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "library/sound/system/RzSound.h"
 #include "tests/library/movie/support/theora_files.h"
 #include "tests/library/sound/support/sound_player.h"
-#include "tools/sample_game/sample_intro_movie.h"
+#include "tools/sample_game/scenes/sample_intro_movie.h"
 
 namespace {
 

@@ -23,11 +23,11 @@
 #include "game/shell/state/run_state.h"
 #include "game/shell/state/startup_globals.h"
 #include "tests/game/support/report_recorder.h"
-#include "tools/sample_game/sample_door.h"
-#include "tools/sample_game/sample_effects.h"
+#include "tools/sample_game/scenes/sample_door.h"
+#include "tools/sample_game/scenes/sample_effects.h"
 #include "tools/sample_game/sample_game_data.h"
-#include "tools/sample_game/sample_transfers.h"
-#include "tools/sample_game/sample_villagers.h"
+#include "tools/sample_game/scenes/sample_transfers.h"
+#include "tools/sample_game/scenes/sample_villagers.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // files: its page route walks it round its square, tile by tile, at the
 // pace its move speed gives, and round again.
 
-#include "tools/sample_game/sample_route_villager.h"
+#include "tools/sample_game/scenes/sample_route_villager.h"
 
 #include <gtest/gtest.h>
 

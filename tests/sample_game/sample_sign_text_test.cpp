@@ -14,7 +14,7 @@
 #include "tests/game/pictures/text/text_fixture.h"
 #include "tests/support/png_pixels.h"
 #include "tools/sample_game/sample_game_data.h"
-#include "tools/sample_game/sample_sign.h"
+#include "tools/sample_game/scenes/sample_sign.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 // two lists of the outside game platform, left empty.
 
 #include "tools/sample_game/database_table.h"
-#include "tools/sample_game/sample_effects.h"
+#include "tools/sample_game/scenes/sample_effects.h"
 #include "tools/sample_game/sample_game_data.h"
 #include "tools/sample_game/sample_maps.h"
-#include "tools/sample_game/sample_windows.h"
+#include "tools/sample_game/scenes/sample_windows.h"
 
 namespace sample_game {
 

@@ -6,8 +6,8 @@
 #include "game/interpreter/command_codes.h"
 #include "tests/support/gamedata/event_commands.h"
 #include "tools/sample_game/sample_game_data.h"
-#include "tools/sample_game/sample_sign.h"
-#include "tools/sample_game/sample_trees.h"
+#include "tools/sample_game/scenes/sample_sign.h"
+#include "tools/sample_game/scenes/sample_trees.h"
 
 namespace sample_game {
 

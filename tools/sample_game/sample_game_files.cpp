@@ -1,6 +1,6 @@
 #include "tools/sample_game/sample_game_files.h"
 
-#include "tools/sample_game/sample_effects.h"
+#include "tools/sample_game/scenes/sample_effects.h"
 
 #include "game/data/common_events/common_event_file.h"
 #include "game/data/database/database_file.h"
@@ -10,18 +10,18 @@
 #include "tests/support/gamedata/game_dat_writer.h"
 #include "tests/support/gamedata/map_file_writer.h"
 #include "tests/support/gamedata/tile_set_writer.h"
-#include "tools/sample_game/png_encoding.h"
-#include "tools/sample_game/sample_art.h"
-#include "tools/sample_game/sample_cutscene.h"
+#include "tools/sample_game/art/png_encoding.h"
+#include "tools/sample_game/art/sample_art.h"
+#include "tools/sample_game/scenes/sample_cutscene.h"
 #include "tools/sample_game/sample_game_data.h"
-#include "tools/sample_game/sample_intro_movie.h"
+#include "tools/sample_game/scenes/sample_intro_movie.h"
 #include "tools/sample_game/sample_maps.h"
-#include "tools/sample_game/sample_midi_tune.h"
-#include "tools/sample_game/sample_party.h"
-#include "tools/sample_game/sample_pictures.h"
-#include "tools/sample_game/sample_sign.h"
-#include "tools/sample_game/sample_windows.h"
-#include "tools/sample_game/sound_encoding.h"
+#include "tools/sample_game/sound/sample_midi_tune.h"
+#include "tools/sample_game/scenes/sample_party.h"
+#include "tools/sample_game/scenes/sample_pictures.h"
+#include "tools/sample_game/scenes/sample_sign.h"
+#include "tools/sample_game/scenes/sample_windows.h"
+#include "tools/sample_game/sound/sound_encoding.h"
 
 namespace sample_game {
 

@@ -2,17 +2,17 @@
 
 #include "game/interpreter/command_codes.h"
 #include "tests/support/gamedata/event_commands.h"
-#include "tools/sample_game/sample_art.h"
-#include "tools/sample_game/sample_cutscene.h"
-#include "tools/sample_game/sample_diary.h"
-#include "tools/sample_game/sample_door.h"
-#include "tools/sample_game/sample_effects.h"
+#include "tools/sample_game/art/sample_art.h"
+#include "tools/sample_game/scenes/sample_cutscene.h"
+#include "tools/sample_game/scenes/sample_diary.h"
+#include "tools/sample_game/scenes/sample_door.h"
+#include "tools/sample_game/scenes/sample_effects.h"
 #include "tools/sample_game/sample_game_data.h"
-#include "tools/sample_game/sample_key_prompt.h"
-#include "tools/sample_game/sample_route_villager.h"
-#include "tools/sample_game/sample_transfers.h"
-#include "tools/sample_game/sample_trees.h"
-#include "tools/sample_game/sample_villagers.h"
+#include "tools/sample_game/scenes/sample_key_prompt.h"
+#include "tools/sample_game/scenes/sample_route_villager.h"
+#include "tools/sample_game/scenes/sample_transfers.h"
+#include "tools/sample_game/scenes/sample_trees.h"
+#include "tools/sample_game/scenes/sample_villagers.h"
 
 namespace sample_game {
 

@@ -8,7 +8,7 @@
 
 #include "game/data/map/map_data.h"
 #include "game/scene/tile_set.h"
-#include "tools/sample_game/canvas.h"
+#include "tools/sample_game/art/canvas.h"
 
 namespace sample_game {
 

@@ -9,9 +9,9 @@
 #include "game/interpreter/command_codes.h"
 #include "tests/support/gamedata/event_commands.h"
 #include "tools/sample_game/sample_game_data.h"
-#include "tools/sample_game/sample_intro_movie.h"
-#include "tools/sample_game/sample_party.h"
-#include "tools/sample_game/sample_pictures.h"
+#include "tools/sample_game/scenes/sample_intro_movie.h"
+#include "tools/sample_game/scenes/sample_party.h"
+#include "tools/sample_game/scenes/sample_pictures.h"
 
 namespace sample_game {
 

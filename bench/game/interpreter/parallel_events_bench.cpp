@@ -18,7 +18,7 @@
 #include "game/data/variables/variable_store.h"
 #include "game/interpreter/command_codes.h"
 #include "game/interpreter/event_command.h"
-#include "game/interpreter/parallel_common_events.h"
+#include "game/interpreter/calls/parallel_common_events.h"
 #include "game/shell/state/run_state.h"
 
 namespace {

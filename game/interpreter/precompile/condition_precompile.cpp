@@ -7,7 +7,7 @@
 
 #include "game/interpreter/command_args.h"
 #include "game/interpreter/command_codes.h"
-#include "game/interpreter/flow_support.h"
+#include "game/interpreter/flow/flow_support.h"
 #include "game/interpreter/precompile/precompile_passes.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "game/data/text/text_escapes.h"
 #include "game/interpreter/command_args.h"
 #include "game/interpreter/command_codes.h"
-#include "game/interpreter/flow_support.h"
-#include "game/interpreter/jump_plan.h"
+#include "game/interpreter/flow/flow_support.h"
+#include "game/interpreter/flow/jump_plan.h"
 #include "game/interpreter/precompile/precompile_passes.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/interpreter/command_codes.h"
-#include "game/interpreter/flow_support.h"
+#include "game/interpreter/flow/flow_support.h"
 #include "game/interpreter/precompile/precompile_passes.h"
 
 namespace {

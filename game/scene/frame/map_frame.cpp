@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "game/interpreter/event_interpreter.h"
-#include "game/interpreter/input_string_drawing.h"
-#include "game/interpreter/parallel_common_events.h"
+#include "game/interpreter/input/input_string_drawing.h"
+#include "game/interpreter/calls/parallel_common_events.h"
 #include "game/pictures/graphic_cache.h"
 #include "game/pictures/picture_drawing.h"
 #include "game/pictures/picture_update.h"

@@ -1,7 +1,7 @@
 // The auto-tile join code of every one of the 512 neighbourhoods against a
 // reference that reads each corner's pattern off its table row by row.
 
-#include "game/interpreter/auto_tile_joins.h"
+#include "game/interpreter/map/auto_tile_joins.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // read through variables where the command says so; then a whole command
 // run on the picture list, and the picture watch of test play.
 
-#include "game/interpreter/picture_command_request.h"
+#include "game/interpreter/screen/picture_command_request.h"
 
 #include <gtest/gtest.h>
 

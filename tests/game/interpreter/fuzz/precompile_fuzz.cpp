@@ -38,7 +38,7 @@
 #include "game/data/variables/variable_store.h"
 #include "game/interpreter/command_codes.h"
 #include "game/interpreter/event_interpreter.h"
-#include "game/interpreter/flow_support.h"
+#include "game/interpreter/flow/flow_support.h"
 #include "game/interpreter/precompile/common_event_precompiler.h"
 #include "game/shell/errors/startup_message_box.h"
 #include "game/shell/state/game_random.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "game/data/database/database.h"
-#include "game/interpreter/input_string_drawing.h"
-#include "game/interpreter/parallel_common_events.h"
+#include "game/interpreter/input/input_string_drawing.h"
+#include "game/interpreter/calls/parallel_common_events.h"
 #include "game/scene/current_map.h"
 #include "game/shell/state/system_state.h"
 #include "library/image/formats/RzColorFormat.h"

@@ -1,0 +1,107 @@
+#include "tools/sample_game/scenes/sample_effects.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/interpreter/command_codes.h"
+#include "tests/support/gamedata/event_commands.h"
+#include "tools/sample_game/art/png_encoding.h"
+
+namespace sample_game {
+
+namespace {
+
+using test_gamedata::Command;
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+
+// The screen-tone command's word: red, green and blue percentages (100
+// unchanged) in bits 0-7, 8-15 and 16-23; bit 24 makes it a flash.
+constexpr std::int32_t ToneWord(std::int32_t red, std::int32_t green, std::int32_t blue) {
+  return red | green << 8 | blue << 16;
+}
+constexpr std::int32_t kFlash = 1 << 24;
+// The fog's image number is system variable 61.
+constexpr std::int32_t kFogImageVariable = 9000061;
+// The variable operation's option word: operands A and B constants,
+// assignment "=" and calculation "+".
+constexpr std::int32_t kAssignConstants = 0x0C;
+constexpr std::int32_t kChangeFrames = 30;
+
+// An autotile chip of the first slot: a cell with no tile.
+constexpr std::int32_t kNoTile = 100000;
+
+}  // namespace
+
+void OpenSkyGrate(MapData& cellar) {
+  for (std::int32_t x = 5; x <= 7; ++x) cellar.layers[0].at(x, 0) = kNoTile;
+}
+
+CommandList GoingDownEffects() {
+  return {Command({CmdTransitionSettings, kDissolveTransition, kChangeFrames}, 0),
+          Command({CmdScreenTone, ToneWord(60, 60, 85), kChangeFrames}, 0),
+          Command({CmdVariableOperation, kFogImageVariable, kMistFog, 0, kAssignConstants}, 0)};
+}
+
+CommandList GoingUpEffects() {
+  return {Command({CmdTransitionSettings, -1, kChangeFrames}, 0),
+          Command({CmdScreenTone, kFlash | ToneWord(100, 100, 100), 20}, 0),
+          Command({CmdScreenTone, ToneWord(100, 100, 100), kChangeFrames}, 0),
+          Command({CmdVariableOperation, kFogImageVariable, -1, 0, kAssignConstants}, 0)};
+}
+
+Canvas DrawSkyPanorama() {
+  Canvas sky(kWidth, kHeight);
+  for (int y = 0; y < kHeight; ++y) {
+    // Light at the middle, deep at the top and bottom: the image wraps
+    // round without a seam.
+    const int fromMiddle = y < kHeight / 2 ? kHeight / 2 - y : y - kHeight / 2;
+    const Rgba row = Mix(Rgba{170, 200, 235}, Rgba{40, 70, 150}, fromMiddle * 256 / (kHeight / 2 + 1));
+    for (int x = 0; x < kWidth; ++x) sky.Put(x, y, row);
+  }
+  // A few clouds, wrapping nowhere near the edges.
+  const int clouds[5][3] = {{90, 80, 40}, {300, 140, 55}, {520, 60, 35}, {200, 320, 45}, {470, 380, 50}};
+  for (const auto& c : clouds) {
+    sky.FillEllipse(c[0], c[1], c[2] * 2, c[2] / 2, Rgba{245, 245, 250, 200});
+    sky.FillEllipse(c[0] + c[2] / 2, c[1] - c[2] / 4, c[2], c[2] / 2, Rgba{255, 255, 255, 220});
+  }
+  return sky;
+}
+
+Canvas DrawMistFog() {
+  Canvas mist(kWidth, kHeight);
+  for (int i = 0; i < 40; ++i) {
+    const int x = Speckle(i, 1, 77) * kWidth / 256;
+    const int y = Speckle(i, 2, 77) * kHeight / 256;
+    const int r = 30 + Speckle(i, 3, 77) % 50;
+    // Drawn at the image's size apart as well, so that the mist wraps round
+    // without a seam.
+    for (int dx : {-kWidth, 0, kWidth}) {
+      for (int dy : {-kHeight, 0, kHeight})
+        mist.FillEllipse(x + dx, y + dy, r * 2, r / 2, Rgba{210, 215, 225, 70});
+    }
+  }
+  return mist;
+}
+
+Canvas DrawDissolveRule() {
+  Canvas rule(kWidth, kHeight);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const double d = std::hypot(x - kWidth / 2, y - kHeight / 2);
+      const auto v =
+          static_cast<std::uint8_t>(std::min(255, static_cast<int>(d * 240 / 400) + Speckle(x, y, 5) / 16));
+      rule.Put(x, y, Rgba{v, v, v});
+    }
+  }
+  return rule;
+}
+
+std::vector<GameFile> EffectFiles(const std::string& dataFolder) {
+  return {{dataFolder + kSkyPanoramaFile, EncodePng(DrawSkyPanorama())},
+          {dataFolder + kMistFogFile, EncodePng(DrawMistFog())},
+          {dataFolder + kDissolveRuleFile, EncodePng(DrawDissolveRule())}};
+}
+
+}  // namespace sample_game

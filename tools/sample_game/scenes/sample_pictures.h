@@ -1,0 +1,29 @@
+#pragma once
+// The sample game's pictures beside the title picture: a banner over the
+// title's choice window (a picture above the windows), and once the game
+// starts a lantern that drifts across the screen turning and fading, and a
+// warm glow on the ground under the hero (a picture under the map's
+// characters, tied to the map).
+
+#include <cstdint>
+#include <vector>
+
+#include "game/interpreter/event_command.h"
+#include "tools/sample_game/art/canvas.h"
+#include "tools/sample_game/sample_game_files.h"
+
+namespace sample_game {
+
+inline constexpr char kLanternPictureFile[] = "Picture/Lantern.png";
+
+// Shown before the title's choice.
+CommandList TitleBannerCommands(std::int8_t indent);
+// Run when "Start" is taken: the banner goes, the lantern and the glow come.
+CommandList FieldPictureCommands(std::int8_t indent);
+
+// A 48 x 48 paper lantern on a transparent ground.
+Canvas DrawLanternPicture();
+
+std::vector<GameFile> PictureFiles(const std::string& dataFolder);
+
+}  // namespace sample_game
