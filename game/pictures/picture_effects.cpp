@@ -33,6 +33,14 @@ std::int32_t StandingValue(std::int32_t target, std::int32_t previous, std::int3
   return PictureInterpolate(target, previous, remaining, total);
 }
 
+// Sends a timed value towards `target`, starting from where it stands now;
+// the caller restarts the count once every value sharing it is retargeted.
+void Retarget(std::int32_t& value, std::int32_t& previous, std::int32_t target, std::int32_t remaining,
+              std::int32_t total) {
+  previous = StandingValue(value, previous, remaining, total);
+  value = target;
+}
+
 std::int32_t StandingTone(const PictureRecord& p) {
   std::int32_t packed = 0;
   for (const int shift : {16, 8, 0}) {
@@ -106,10 +114,8 @@ void SetPictureEffect(PictureRecord& p, std::int32_t effect, std::int32_t a, std
       p.toneTotal = p.toneRemaining = d;
       break;
     case kPictureShift:
-      p.previousShiftX = StandingValue(p.shiftX, p.previousShiftX, p.shiftRemaining, p.shiftTotal);
-      p.previousShiftY = StandingValue(p.shiftY, p.previousShiftY, p.shiftRemaining, p.shiftTotal);
-      p.shiftX = a;
-      p.shiftY = b;
+      Retarget(p.shiftX, p.previousShiftX, a, p.shiftRemaining, p.shiftTotal);
+      Retarget(p.shiftY, p.previousShiftY, b, p.shiftRemaining, p.shiftTotal);
       p.shiftTotal = p.shiftRemaining = d;
       break;
     case kPictureShake:
@@ -146,33 +152,21 @@ void SetPictureEffect(PictureRecord& p, std::int32_t effect, std::int32_t a, std
       SetAnimation(p, 2, a, b, d);
       break;
     case kPictureLocalShift:
-      p.previousLocalShiftX =
-          StandingValue(p.localShiftX, p.previousLocalShiftX, p.localShiftRemaining, p.localShiftTotal);
-      p.previousLocalShiftY =
-          StandingValue(p.localShiftY, p.previousLocalShiftY, p.localShiftRemaining, p.localShiftTotal);
-      p.localShiftX = a;
-      p.localShiftY = b;
+      Retarget(p.localShiftX, p.previousLocalShiftX, a, p.localShiftRemaining, p.localShiftTotal);
+      Retarget(p.localShiftY, p.previousLocalShiftY, b, p.localShiftRemaining, p.localShiftTotal);
       p.localShiftTotal = p.localShiftRemaining = d;
       break;
     case kPictureExtraZoom:
-      p.previousExtraZoomX =
-          StandingValue(p.extraZoomX, p.previousExtraZoomX, p.extraZoomRemaining, p.extraZoomTotal);
-      p.previousExtraZoomY =
-          StandingValue(p.extraZoomY, p.previousExtraZoomY, p.extraZoomRemaining, p.extraZoomTotal);
-      p.extraZoomX = a;
-      p.extraZoomY = b;
+      Retarget(p.extraZoomX, p.previousExtraZoomX, a, p.extraZoomRemaining, p.extraZoomTotal);
+      Retarget(p.extraZoomY, p.previousExtraZoomY, b, p.extraZoomRemaining, p.extraZoomTotal);
       p.extraZoomTotal = p.extraZoomRemaining = d;
       break;
     case kPictureExtraAngle:
-      p.previousExtraAngle =
-          StandingValue(p.extraAngle, p.previousExtraAngle, p.extraAngleRemaining, p.extraAngleTotal);
-      p.extraAngle = a;
+      Retarget(p.extraAngle, p.previousExtraAngle, a, p.extraAngleRemaining, p.extraAngleTotal);
       p.extraAngleTotal = p.extraAngleRemaining = d;
       break;
     case kPictureExtraOpacity:
-      p.previousExtraOpacity =
-          StandingValue(p.extraOpacity, p.previousExtraOpacity, p.extraOpacityRemaining, p.extraOpacityTotal);
-      p.extraOpacity = a;
+      Retarget(p.extraOpacity, p.previousExtraOpacity, a, p.extraOpacityRemaining, p.extraOpacityTotal);
       p.extraOpacityTotal = p.extraOpacityRemaining = d;
       break;
     case kPicturePulse:
