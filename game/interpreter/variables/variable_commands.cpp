@@ -43,6 +43,8 @@ constexpr std::int32_t kRange = 1 << 16;
 constexpr std::int32_t kDatabaseCellTarget = 1100000000;
 // IDs below this are constants: an indirect operand or target must not be one.
 constexpr std::int32_t kFirstVariableId = 1000000;
+// The cosine; the assignments after it write nothing.
+constexpr std::int32_t kLastWritingAssignment = 11;
 
 struct Operation {
   explicit Operation(const EventCommand& command)
@@ -218,11 +220,17 @@ bool ReadOtherOperand(std::int32_t& value) {
 // operands that are constants, slots FastIntSlot finds, existing database
 // cells or system variables, directly or by the ID they hold, in integer or real-number arithmetic. It gives
 // what the plain passes give; its reads have no effects, so it can leave to the plain command whatever it
-// does not take. False, having done nothing, for a range, for a slot that does not exist, for an indirect ID
-// that the plain command reports and while a value watch may log the write: the plain command runs then.
+// does not take. False, having done nothing, for an assignment that writes nothing, for a range, for a slot
+// that does not exist, for an indirect ID that the plain command reports and while a value watch may log the
+// write: the plain command runs then.
 bool RunVariableOperationFast(const EventInterpreter& interpreter, const Operation& op) {
   constexpr std::int32_t kPlainOnly = kRange;
-  if (op.Has(kPlainOnly) || (g_DebugWindowOpen && !g_WatchedVariables.empty())) return false;
+  // An assignment that writes nothing leaves the one-shot map number as the
+  // plain passes' last read left it: the plain passes take it.
+  if (op.assignment > kLastWritingAssignment || op.Has(kPlainOnly) ||
+      (g_DebugWindowOpen && !g_WatchedVariables.empty())) {
+    return false;
+  }
   std::int32_t* target = FastIntSlot(g_VariableStore, ArgAt(op.command, 1), interpreter.commonEvent);
   if (target != nullptr && op.Has(kIndirectTarget)) target = IndirectFastSlot(interpreter, *target);
   std::int32_t a = 0;
