@@ -194,14 +194,12 @@ bool ReadOtherOperand(std::int32_t& value) {
   return true;
 }
 
-// An operand of the fast path: a constant, or the value of a slot that
-// FastIntSlot finds, followed once more when the operand is indirect. False
-// when the plain access must read it.
-[[gnu::always_inline]] inline bool ReadFastOperand(const EventInterpreter& interpreter, const Operation& op,
-                                                   std::size_t argument, std::int32_t constantBit,
-                                                   std::int32_t indirectBit, std::int32_t& value) {
-  value = ArgAt(op.command, argument);
-  if (!op.Has(constantBit) && value >= kFirstVariableId) {
+// An operand of the fast path: word `value` as a constant, or the value of
+// the slot that FastIntSlot finds for it, followed once more when the
+// operand is indirect. False when the plain access must read it.
+[[gnu::always_inline]] inline bool ReadFastOperand(const EventInterpreter& interpreter, bool isConstant,
+                                                   bool isIndirect, std::int32_t& value) {
+  if (!isConstant && value >= kFirstVariableId) {
     const std::int32_t* slot = FastIntSlot(g_VariableStore, value, interpreter.commonEvent);
     if (slot != nullptr) {
       value = *slot;
@@ -209,7 +207,7 @@ bool ReadOtherOperand(std::int32_t& value) {
       return false;
     }
   }
-  if (!op.Has(indirectBit)) return true;
+  if (!isIndirect) return true;
   const std::int32_t* slot = IndirectFastSlot(interpreter, value);
   if (slot == nullptr) return false;
   value = *slot;
@@ -220,43 +218,49 @@ bool ReadOtherOperand(std::int32_t& value) {
 // operands that are constants, slots FastIntSlot finds, existing database
 // cells or system variables, directly or by the ID they hold, in integer or real-number arithmetic. It gives
 // what the plain passes give; its reads have no effects, so it can leave to the plain command whatever it
-// does not take. False, having done nothing, for an assignment that writes nothing, for a range, for a slot
-// that does not exist, for an indirect ID that the plain command reports and while a value watch may log the
-// write: the plain command runs then.
-bool RunVariableOperationFast(const EventInterpreter& interpreter, const Operation& op) {
-  constexpr std::int32_t kPlainOnly = kRange;
+// does not take. False, having done nothing, for a command without its four words, for an assignment that
+// writes nothing, for a range, for a slot that does not exist, for an indirect ID that the plain command
+// reports and while a value watch may log the write: the plain command runs then. The words are read once,
+// straight from the command: this runs for most commands of most scripts.
+[[gnu::always_inline]] inline bool RunVariableOperationFast(const EventInterpreter& interpreter,
+                                                            const EventCommand& command) {
+  if (command.args.size() <= 4) return false;
+  const std::int32_t* words = command.args.data();
+  const std::int32_t options = words[4];
+  const std::int32_t assignment = (options >> 8) & 15;
   // An assignment that writes nothing leaves the one-shot map number as the
   // plain passes' last read left it: the plain passes take it.
-  if (op.assignment > kLastWritingAssignment || op.Has(kPlainOnly) ||
-      (g_DebugWindowOpen && !g_WatchedVariables.empty())) {
+  if (assignment > kLastWritingAssignment || (options & kRange) != 0 ||
+      (g_DebugWindowOpen != 0 && !g_WatchedVariables.empty())) {
     return false;
   }
-  std::int32_t* target = FastIntSlot(g_VariableStore, ArgAt(op.command, 1), interpreter.commonEvent);
-  if (target != nullptr && op.Has(kIndirectTarget)) target = IndirectFastSlot(interpreter, *target);
-  std::int32_t a = 0;
-  std::int32_t b = 0;
-  if (target == nullptr || !ReadFastOperand(interpreter, op, 2, kFirstIsConstant, kIndirectFirst, a) ||
-      !ReadFastOperand(interpreter, op, 3, kSecondIsConstant, kIndirectSecond, b)) {
+  std::int32_t* target = FastIntSlot(g_VariableStore, words[1], interpreter.commonEvent);
+  if (target != nullptr && (options & kIndirectTarget) != 0) target = IndirectFastSlot(interpreter, *target);
+  std::int32_t a = words[2];
+  std::int32_t b = words[3];
+  if (target == nullptr ||
+      !ReadFastOperand(interpreter, (options & kFirstIsConstant) != 0, (options & kIndirectFirst) != 0, a) ||
+      !ReadFastOperand(interpreter, (options & kSecondIsConstant) != 0, (options & kIndirectSecond) != 0,
+                       b)) {
     return false;
   }
   g_EventPagesDirty = 1;
   // The plain accesses leave no one-shot map number pending either.
   g_VariableStore.oneShotMapNumber = -1;
+  const std::int32_t calculation = (options >> 12) & 15;
   const std::optional<std::int32_t> result =
-      op.Has(kRealNumbers)
-          ? AssignReal(op.assignment, *target, CalculateReal(op.calculation, a, b), a, b)
-          : AssignInteger(op.assignment, *target, CalculateInteger(op.calculation, a, b), a, b);
-  if (!result) return true;
-  const bool angle = op.assignment == kAngleAssignment;
-  *target = angle ? *result : ClampToConstantRange(op.Has(kClampToConstants), *result);
+      (options & kRealNumbers) != 0
+          ? AssignReal(assignment, *target, CalculateReal(calculation, a, b), a, b)
+          : AssignInteger(assignment, *target, CalculateInteger(calculation, a, b), a, b);
+  const bool angle = assignment == kAngleAssignment;
+  *target = angle ? *result : ClampToConstantRange((options & kClampToConstants) != 0, *result);
   return true;
 }
 
 }  // namespace
 
 CommandResult ExecVariableOperation(EventInterpreter& interpreter) {
-  const EventCommand& command = *interpreter.current;
-  if (RunVariableOperationFast(interpreter, Operation(command))) return CommandResult::Next;
+  if (RunVariableOperationFast(interpreter, *interpreter.current)) return CommandResult::Next;
   return RunVariableOperationPlain(interpreter);
 }
 
