@@ -176,21 +176,28 @@ bool RunIntegerPass(EventInterpreter& interpreter, const Operation& op, std::int
   return id < kFirstVariableId ? nullptr : FastIntSlot(g_VariableStore, id, interpreter.commonEvent);
 }
 
+// A numeric database cell that exists, named by an ID of one of the three
+// database ranges; null for every other ID, and for a cell that the plain
+// access would grow, report or refuse.
+[[gnu::noinline]] std::int32_t* ExistingDbCell(std::int32_t id) {
+  const VariableIdRange range = RangeOfVariableId(id);
+  if (!IsDbCellRange(range)) return nullptr;
+  const DbCellAddress cell = DecodeDbCell(id);
+  return DatabaseOfRange(range, nullptr).DbGetIntPointer(cell.type, cell.data, cell.item);
+}
+
 // The operand kinds that FastIntSlot leaves to the plain access but that
 // read without effects: an existing numeric database cell (a missing one
 // grows the variable database on the plain read) and a system variable.
 // False when the plain access must read it.
 bool ReadOtherOperand(std::int32_t& value) {
-  const VariableIdRange range = RangeOfVariableId(value);
-  if (range == VariableIdRange::SystemVar) {
+  if (RangeOfVariableId(value) == VariableIdRange::SystemVar) {
     value = g_VariableStore.GetSystemVariable(DecodeSystemVar(value));
     return true;
   }
-  if (!IsDbCellRange(range)) return false;
-  const DbCellAddress cell = DecodeDbCell(value);
-  const std::int32_t* slot = DatabaseOfRange(range, nullptr).DbGetIntPointer(cell.type, cell.data, cell.item);
-  if (slot == nullptr) return false;
-  value = *slot;
+  const std::int32_t* cell = ExistingDbCell(value);
+  if (cell == nullptr) return false;
+  value = *cell;
   return true;
 }
 
@@ -214,30 +221,54 @@ bool ReadOtherOperand(std::int32_t& value) {
   return true;
 }
 
-// The commonest shapes, with each ID decoded once: one integer target and
-// operands that are constants, slots FastIntSlot finds, existing database
-// cells or system variables, directly or by the ID they hold, in integer or real-number arithmetic. It gives
-// what the plain passes give; its reads have no effects, so it can leave to the plain command whatever it
-// does not take. False, having done nothing, for a command without its four words, for an assignment that
-// writes nothing, for a range, for a slot that does not exist, for an indirect ID that the plain command
-// reports and while a value watch may log the write: the plain command runs then. The words are read once,
-// straight from the command: this runs for most commands of most scripts.
-[[gnu::always_inline]] inline bool RunVariableOperationFast(const EventInterpreter& interpreter,
-                                                            const EventCommand& command) {
-  if (command.args.size() <= 4) return false;
-  const std::int32_t* words = command.args.data();
-  const std::int32_t options = words[4];
-  const std::int32_t assignment = (options >> 8) & 15;
-  // An assignment that writes nothing leaves the one-shot map number as the
-  // plain passes' last read left it: the plain passes take it.
-  if (assignment > kLastWritingAssignment || (options & kRange) != 0 ||
-      (g_DebugWindowOpen != 0 && !g_WatchedVariables.empty())) {
-    return false;
+// The database cell form's target ID, from arguments 5-7 when each is a
+// constant or a slot FastIntSlot finds; false when the plain access must
+// read one.
+[[gnu::noinline]] bool FastDbCellFormId(const EventInterpreter& interpreter, const EventCommand& command,
+                                        std::int32_t& named) {
+  std::int32_t parts[3] = {ArgAt(command, 5), ArgAt(command, 6), ArgAt(command, 7)};
+  for (std::int32_t& part : parts) {
+    if (part < kFirstVariableId) continue;
+    const std::int32_t* slot = FastIntSlot(g_VariableStore, part, interpreter.commonEvent);
+    if (slot == nullptr) return false;
+    part = *slot;
   }
-  std::int32_t* target = FastIntSlot(g_VariableStore, words[1], interpreter.commonEvent);
-  if (target != nullptr && (options & kIndirectTarget) != 0) target = IndirectFastSlot(interpreter, *target);
-  std::int32_t a = words[2];
-  std::int32_t b = words[3];
+  named = Wrapped(kDatabaseCellTarget + std::int64_t{parts[0]} * 1000000 + std::int64_t{parts[1]} * 100 +
+                  parts[2]);
+  return true;
+}
+
+// The slot a pass of the fast path writes: one FastIntSlot finds or an
+// existing numeric database cell (`isCell`), followed once more when the
+// target is indirect; null when the plain pass must take the target.
+[[gnu::always_inline]] inline std::int32_t* FastTargetSlot(const EventInterpreter& interpreter,
+                                                           const EventCommand& command, std::int32_t options,
+                                                           std::int64_t pass, bool& isCell) {
+  std::int32_t named = command.args[1];
+  if (named != kDatabaseCellTarget) {
+    named = Wrapped(named + pass);
+  } else if (!FastDbCellFormId(interpreter, command, named)) {
+    return nullptr;
+  }
+  std::int32_t* target = FastIntSlot(g_VariableStore, named, interpreter.commonEvent);
+  if (target == nullptr) {
+    target = ExistingDbCell(named);
+    isCell = true;
+  }
+  if (target == nullptr || (options & kIndirectTarget) == 0) return target;
+  isCell = false;
+  return IndirectFastSlot(interpreter, *target);
+}
+
+// One pass of the fast path, its operands read for it; false, having done
+// nothing, when the plain pass must run it.
+[[gnu::always_inline]] inline bool RunFastPass(const EventInterpreter& interpreter,
+                                               const EventCommand& command, std::int32_t options,
+                                               std::int32_t assignment, std::int64_t pass) {
+  bool writesCell = false;
+  std::int32_t* target = FastTargetSlot(interpreter, command, options, pass, writesCell);
+  std::int32_t a = command.args[2];
+  std::int32_t b = command.args[3];
   if (target == nullptr ||
       !ReadFastOperand(interpreter, (options & kFirstIsConstant) != 0, (options & kIndirectFirst) != 0, a) ||
       !ReadFastOperand(interpreter, (options & kSecondIsConstant) != 0, (options & kIndirectSecond) != 0,
@@ -245,8 +276,9 @@ bool ReadOtherOperand(std::int32_t& value) {
     return false;
   }
   g_EventPagesDirty = 1;
-  // The plain accesses leave no one-shot map number pending either.
-  g_VariableStore.oneShotMapNumber = -1;
+  // As the plain write leaves it: a database cell's write leaves the
+  // interpreter's map pending, every other write none.
+  g_VariableStore.oneShotMapNumber = writesCell ? interpreter.startMap : -1;
   const std::int32_t calculation = (options >> 12) & 15;
   const std::optional<std::int32_t> result =
       (options & kRealNumbers) != 0
@@ -254,6 +286,49 @@ bool ReadOtherOperand(std::int32_t& value) {
           : AssignInteger(assignment, *target, CalculateInteger(calculation, a, b), a, b);
   const bool angle = assignment == kAngleAssignment;
   *target = angle ? *result : ClampToConstantRange((options & kClampToConstants) != 0, *result);
+  return true;
+}
+
+void RunPlainPasses(EventInterpreter& interpreter, const Operation& op, std::int64_t firstPass);
+
+// The passes of a range after its first, each reading its operands again;
+// from the first that the fast path cannot take on, the plain passes.
+[[gnu::noinline]] void RunFurtherPasses(EventInterpreter& interpreter, const EventCommand& command,
+                                        std::int32_t options, std::int32_t assignment) {
+  const std::int64_t extent = std::max(ArgAt(command, 5), 0);
+  for (std::int64_t pass = 1; pass <= extent; ++pass) {
+    if (!RunFastPass(interpreter, command, options, assignment, pass)) {
+      RunPlainPasses(interpreter, Operation(command), pass);
+      return;
+    }
+  }
+}
+
+// The commonest shapes, with each ID decoded once: integer targets that are
+// slots FastIntSlot finds or existing numeric database cells (also by the
+// cell form, or over a range), and operands that are constants, such slots,
+// existing database cells or system variables, directly or by the ID they
+// hold, in integer or real-number arithmetic. It gives what the plain passes
+// give; its reads have no effects, so it can leave to the plain passes
+// whatever it does not take: the whole command when it is a command without
+// its four words, an assignment that writes nothing, or while a value watch
+// may log the write, and each pass, with those after it, whose target or
+// operands are not of those kinds (a missing slot, a string, an indirect ID
+// that the plain pass reports ...). False, having done nothing, when the
+// plain command must run. The words are read once, straight from the
+// command: this runs for most commands of most scripts.
+[[gnu::always_inline]] inline bool RunVariableOperationFast(EventInterpreter& interpreter,
+                                                            const EventCommand& command) {
+  if (command.args.size() <= 4) return false;
+  const std::int32_t options = command.args[4];
+  const std::int32_t assignment = (options >> 8) & 15;
+  // An assignment that writes nothing leaves the one-shot map number as the
+  // plain passes' last read left it: the plain passes take it.
+  if (assignment > kLastWritingAssignment || (g_DebugWindowOpen != 0 && !g_WatchedVariables.empty())) {
+    return false;
+  }
+  if (!RunFastPass(interpreter, command, options, assignment, 0)) return false;
+  if ((options & kRange) != 0) RunFurtherPasses(interpreter, command, options, assignment);
   return true;
 }
 
@@ -265,10 +340,16 @@ CommandResult ExecVariableOperation(EventInterpreter& interpreter) {
 }
 
 CommandResult RunVariableOperationPlain(EventInterpreter& interpreter) {
-  const EventCommand& command = *interpreter.current;
-  const Operation op(command);
+  RunPlainPasses(interpreter, Operation(*interpreter.current), 0);
+  return CommandResult::Next;
+}
+
+namespace {
+
+// The passes of the command from `firstPass` on.
+void RunPlainPasses(EventInterpreter& interpreter, const Operation& op, std::int64_t firstPass) {
   const std::int64_t extent = op.Extent();
-  for (std::int64_t pass = 0; pass <= extent; ++pass) {
+  for (std::int64_t pass = firstPass; pass <= extent; ++pass) {
     const std::int32_t named = NamedId(interpreter, op, pass);
     const std::int32_t target = op.Has(kIndirectTarget) ? interpreter.GetVarRelative(named) : named;
     if (!VariableStore::IsIntegerVar(target)) {
@@ -279,5 +360,6 @@ CommandResult RunVariableOperationPlain(EventInterpreter& interpreter) {
     }
     if (!RunIntegerPass(interpreter, op, named, target)) break;
   }
-  return CommandResult::Next;
 }
+
+}  // namespace

@@ -93,6 +93,13 @@ class VariableFastPathTest : public InterpreterTest {
     return outcome;
   }
 
+  // The databases as they are now become the start state of every run.
+  void KeepDatabases() {
+    user_ = g_UserDatabase;
+    system_ = g_SystemDatabase;
+    variable_ = g_VariableDatabase;
+  }
+
   void ExpectSameOutcome(const CommandList& list) {
     const Outcome plain = Run(list, true);
     const Outcome fast = Run(list, false);
@@ -141,6 +148,79 @@ TEST_F(VariableFastPathTest, CommandsCutShortGiveThePlainPassesResults) {
     SCOPED_TRACE(testing::Message() << arguments.size() << " arguments");
     ExpectSameOutcome(ListOf({Command(CmdVariableOperation, {kV1, 3, 0, 1 << 2 | 1 << 3}),
                               Command(CmdVariableOperation, arguments)}));
+  }
+}
+
+// Targets that are database cells, named straight or by the cell form with
+// its parts as constants or in variables, and ranges over variables, cells,
+// the end of a set and string variables, with each operand kind. V0-V4
+// exist; the variable database's types 1 and 2 get three data of three
+// numbers each, all different, so that a cell named with its parts mixed up
+// is one that exists too. Type 0 has two data (a number, then a text) and
+// type 99 one data of 100 numbers.
+TEST_F(VariableFastPathTest, CellsAndRangesGiveThePlainPassesResults) {
+  for (const std::int32_t t : {1, 2}) {
+    DatabaseType& type = g_VariableDatabase.types[static_cast<std::size_t>(t)];
+    type.itemCodes = {1000, 1001, 1002};
+    type.data.assign(3, DatabaseData());
+    for (std::int32_t d = 0; d < 3; ++d) {
+      type.data[static_cast<std::size_t>(d)].numbers = {t * 100 + d * 10, t * 100 + d * 10 + 1,
+                                                        t * 100 + d * 10 + 2};
+    }
+  }
+  KeepDatabases();
+  constexpr std::int32_t kV0 = 2000000;
+  constexpr std::int32_t kV1 = 2000001;
+  constexpr std::int32_t kV2 = 2000002;
+  constexpr std::int32_t kV3 = 2000003;
+  constexpr std::int32_t kV4 = 2000004;
+  constexpr std::int32_t kCellForm = 1100000000;
+  constexpr std::int32_t kWideCell7 = kCellForm + 99 * 1000000 + 7;
+  constexpr std::int32_t kWideCell8 = kWideCell7 + 1;
+  constexpr std::int32_t kCell211 = kCellForm + 2 * 1000000 + 1 * 100 + 1;
+  constexpr std::int32_t kUserBatsHp = 1000000100;
+  constexpr std::int32_t kSystemVariable = 9000010;
+  constexpr std::int32_t kConstants = 1 << 2 | 1 << 3;
+  constexpr std::int32_t kRefTarget = 1 << 4;
+  constexpr std::int32_t kRefA = 1 << 5;
+  constexpr std::int32_t kRange = 1 << 16;
+  constexpr std::int32_t kAdd = 1 << 8;
+  constexpr std::int32_t kTimes = 3 << 8;
+  // V0 = 1, V1 = 2, V2 = 7, V3 holds V4's ID and so does wide item 8; wide
+  // item 7 = 9.
+  const std::vector<EventCommand> setup = {
+      Command(CmdVariableOperation, {kV0, 1, 0, kConstants}),
+      Command(CmdVariableOperation, {kV1, 2, 0, kConstants}),
+      Command(CmdVariableOperation, {kV2, 7, 0, kConstants}),
+      Command(CmdVariableOperation, {kV3, kV4, 0, kConstants}),
+      Command(CmdVariableOperation, {kWideCell7, 9, 0, kConstants}),
+      Command(CmdVariableOperation, {kWideCell8, kV4, 0, kConstants}),
+  };
+  const std::vector<std::vector<std::int32_t>> cases = {
+      {kCellForm, 5, 3, kTimes | kConstants, 2, 1, 1},
+      {kCellForm, 5, 3, kTimes | kConstants, 1, 2, 0},
+      {kCellForm, 5, 3, kTimes | kConstants, 99, 0, 7},
+      {kCellForm, 5, 3, kTimes | kConstants, kV1, kV0, kV0},
+      {kCellForm, 5, 3, kAdd | kConstants | kRange, 1, kV0, 2, 2},
+      {kCellForm, 5, 3, kAdd | kConstants, 0, 1, 1},
+      {kCellForm, 5, 3, kAdd | kConstants, 0, 2, 0},
+      {kCellForm, 5, 3, kAdd | kConstants, -1, 0, 0},
+      {kCellForm, kV3, 0, kAdd | kConstants | kRefTarget, 99, 0, 8},
+      {kCellForm, 5, 3, kAdd | kConstants | kRefTarget, 99, 0, 7},
+      {kCell211, kWideCell7, kCell211, kTimes},
+      {kUserBatsHp, kSystemVariable, 2, kAdd | 1 << 3},
+      {kWideCell7, 2, 3, kAdd | kConstants | kRange, 5},
+      {kV0, kV3, 2, kAdd | kRefA | 1 << 3 | kRange, 3},
+      {kV2, kV0, 1, kAdd | 1 << 3 | kRange, 4},
+      {2999998, 1, 1, kAdd | kConstants | kRange, 3},
+      {kV3, 5, 0, kAdd | kConstants | kRefTarget | kRange, 1},
+  };
+  for (const std::vector<std::int32_t>& arguments : cases) {
+    SCOPED_TRACE(testing::Message() << "target " << arguments[0] << ", options " << arguments[3]);
+    CommandList list(setup.begin(), setup.end());
+    list.push_back(Command(CmdVariableOperation, arguments));
+    list.push_back(Command(CmdEndOfList));
+    ExpectSameOutcome(list);
   }
 }
 
