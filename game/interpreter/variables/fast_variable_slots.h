@@ -20,6 +20,7 @@ constexpr std::int32_t kFirstThisCommonSelf = 1600000;
 constexpr std::int32_t kAfterThisCommonSelf = 1700000;
 constexpr std::int32_t kFirstIntVar = 2000000;
 constexpr std::int32_t kAfterIntVars = 3000000;
+constexpr std::uint32_t kVariablesPerSet = 100000;
 constexpr std::int32_t kFirstCommonSelf = 15000000;
 constexpr std::int32_t kAfterCommonSelf = 16000000;
 // Common events past this one have no absolute self-variable IDs: their
@@ -36,9 +37,18 @@ inline std::int32_t* CommonSelfIntSlot(VariableStore& store, std::int32_t common
 
 // The integer slot `id` names for an interpreter running common event
 // `commonEvent` (negative: none), or null when the plain access must run.
-[[gnu::always_inline]] inline std::int32_t* FastIntSlot(VariableStore& store, std::int32_t id, std::int32_t commonEvent) {
+[[gnu::always_inline]] inline std::int32_t* FastIntSlot(VariableStore& store, std::int32_t id,
+                                                        std::int32_t commonEvent) {
   using namespace fast_slots;
   if (id >= kFirstIntVar && id < kAfterIntVars) {
+    // The normal variables, most IDs of most scripts, without the set's
+    // division.
+    const auto offset = static_cast<std::uint32_t>(id - kFirstIntVar);
+    if (offset < kVariablesPerSet) {
+      return store.intVarSets.empty()
+                 ? nullptr
+                 : ElementOrNull(store.intVarSets.front(), static_cast<std::int32_t>(offset));
+    }
     const IntVarAddress address = DecodeIntVar(id);
     auto* set = ElementOrNull(store.intVarSets, address.set);
     return set != nullptr ? ElementOrNull(*set, address.index) : nullptr;

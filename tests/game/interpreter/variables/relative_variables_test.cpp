@@ -11,6 +11,7 @@
 
 #include "game/data/variables/variable_store.h"
 #include "game/interpreter/event_interpreter.h"
+#include "game/interpreter/variables/fast_variable_slots.h"
 #include "game/scene/current_map.h"
 #include "game/scene/hero.h"
 #include "game/shell/errors/debug_log.h"
@@ -204,6 +205,31 @@ TEST(ClampTest, ClampsToTheVariableAndConstantRanges) {
   EXPECT_EQ(ClampToConstantRange(true, 1000000), 999999);
   EXPECT_EQ(ClampToConstantRange(true, 5), 5);
   EXPECT_EQ(ClampToConstantRange(false, -1234567), -1234567);
+}
+
+// The one-step slots of the integer sets: each set has room for 100,000 IDs,
+// so a set longer than that (a damaged or edited save) keeps its extra
+// entries out of reach, and the next set's IDs name that set.
+TEST(FastIntSlotTest, EachSetsIdsNameThatSetsSlotsOnly) {
+  VariableStore store;
+  store.intVarSets = {std::vector<std::int32_t>(100001, 0), std::vector<std::int32_t>(3, 0)};
+  std::vector<std::int32_t>& normal = store.intVarSets[0];
+  std::vector<std::int32_t>& spare = store.intVarSets[1];
+  const struct {
+    std::int32_t id;
+    std::int32_t* slot;
+  } cases[] = {
+      {2000000, &normal[0]}, {2099999, &normal[99999]}, {2100000, &spare[0]}, {2100002, &spare[2]},
+      {2100003, nullptr},    {2200000, nullptr},        {1999999, nullptr},   {3000000, nullptr},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FastIntSlot(store, c.id, -1), c.slot) << c.id;
+
+  store.intVarSets = {{}, {4}};
+  EXPECT_EQ(FastIntSlot(store, 2000000, -1), nullptr);
+  EXPECT_EQ(FastIntSlot(store, 2100000, -1), &store.intVarSets[1][0]);
+  store.intVarSets.clear();
+  EXPECT_EQ(FastIntSlot(store, 2000000, -1), nullptr);
+  EXPECT_EQ(FastIntSlot(store, 2100000, -1), nullptr);
 }
 
 }  // namespace
