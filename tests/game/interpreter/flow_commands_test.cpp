@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "game/data/variables/variable_store.h"
+#include "game/interpreter/flow/flow_support.h"
 #include "game/shell/state/game_random.h"
 #include "tests/game/interpreter/flow_script.h"
 #include "tests/game/interpreter/interpreter_test_kit.h"
@@ -163,6 +165,33 @@ TEST_P(FlowCommandsTest, LeavesTheExpectedValues) {
   EXPECT_TRUE(reports().empty());
 }
 
+// The number condition's operators against their definitions, over values
+// at the ends of the range and operators outside 0-6.
+TEST(ConditionOperatorTest, EachOperatorComparesAsDefined) {
+  const auto expected = [](std::int32_t op, std::int64_t left, std::int64_t right) {
+    if (op == 0) return left > right;
+    if (op == 1) return left >= right;
+    if (op == 2) return left == right;
+    if (op == 3) return left <= right;
+    if (op == 4) return left < right;
+    if (op == 5) return left != right;
+    if (op == 6) return (left & right) == right;
+    return false;
+  };
+  const std::int32_t values[] = {std::numeric_limits<std::int32_t>::min(), -6, -1, 0, 1, 4, 5, 6, 7,
+                                 std::numeric_limits<std::int32_t>::max()};
+  const std::int32_t operators[] = {
+      std::numeric_limits<std::int32_t>::min(), -1, 0, 1, 2, 3, 4, 5, 6, 7, 15, 32, 39};
+  for (const std::int32_t op : operators) {
+    for (const std::int32_t left : values) {
+      for (const std::int32_t right : values) {
+        EXPECT_EQ(CompareByOperator(op, left, right), expected(op, left, right))
+            << "operator " << op << ", " << left << " against " << right;
+      }
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Lists, FlowCommandsTest, ::testing::ValuesIn(FlowCases()),
                          [](const ::testing::TestParamInfo<FlowCase>& info) { return info.param.name; });
 
@@ -193,27 +222,19 @@ struct TwoDrawCase {
   std::string name;
   std::uint32_t seed;
   CommandList commands;
-  std::int32_t passes;      // V0 after the frame
-  std::int32_t waitLeft;    // frames of the wait left after this one
-  std::uint32_t state;      // the generator's state after the frame
+  std::int32_t passes;    // V0 after the frame
+  std::int32_t waitLeft;  // frames of the wait left after this one
+  std::uint32_t state;    // the generator's state after the frame
 };
 
 TEST_F(InterpreterTest, LoopCountAndWaitReadARandomOperandTwice) {
   const TwoDrawCase cases[] = {
       // Draws 7 and 9: six more passes after the first, the body runs.
-      {"LoopCountFromTheFirstDraw",
-       1,
-       ListOf({LoopTimes(0, 8000009), Add(1, kV0, 1), EndLoop(0)}),
-       7,
-       0,
+      {"LoopCountFromTheFirstDraw", 1, ListOf({LoopTimes(0, 8000009), Add(1, kV0, 1), EndLoop(0)}), 7, 0,
        282475249},
       // Draws 1 and 0: the second read leaves the loop before its one pass.
-      {"LoopSkippedByTheSecondDraw",
-       282475249,
-       ListOf({LoopTimes(0, 8000001), Add(1, kV0, 1), EndLoop(0)}),
-       0,
-       0,
-       984943658},
+      {"LoopSkippedByTheSecondDraw", 282475249, ListOf({LoopTimes(0, 8000001), Add(1, kV0, 1), EndLoop(0)}),
+       0, 0, 984943658},
       // Draws 7 (not below 0) and 49: the wait is the second, and this frame
       // counts as its first.
       {"WaitOfTheSecondDraw", 1, ListOf({WaitFrames(0, 8000099)}), 0, 48, 282475249},
