@@ -29,6 +29,18 @@ std::int32_t TestCount(const EventCommand& command) { return ArgAt(command, 1) &
 
 std::int32_t PlainNumberResult(EventInterpreter& interpreter, const EventCommand& command) {
   const std::int32_t tests = TestCount(command);
+  // A command with all its tests' words (as the readers give it) is read
+  // straight from its words.
+  if (command.args.size() >= static_cast<std::size_t>(2 + 3 * tests)) {
+    const std::int32_t* words = command.args.data() + 2;
+    for (std::int32_t i = 0; i < tests; ++i, words += 3) {
+      const std::int32_t left = ReadVarRelative(interpreter, words[0]);
+      const std::int32_t right =
+          (words[2] & kRightIsConstant) != 0 ? words[1] : ReadVarRelative(interpreter, words[1]);
+      if (CompareByOperator(words[2] & 15, left, right)) return i + 1;
+    }
+    return 0;
+  }
   for (std::int32_t i = 0; i < tests; ++i) {
     const auto base = static_cast<std::size_t>(2 + 3 * i);
     const std::int32_t left = ReadVarRelative(interpreter, ArgAt(command, base));
@@ -64,8 +76,8 @@ bool CompareTexts(std::int32_t op, const std::string& left, const std::string& r
 // The value a pre-compiled test reads through pointer `index`: from its
 // slot, or, when the slot is gone (its set shrunk by a load, its data
 // removed), by the ID in the argument the pointer was resolved from.
-[[gnu::always_inline]] inline std::int32_t CachedTestValue(EventInterpreter& interpreter, const EventCommand& command,
-                                                            std::size_t index) {
+[[gnu::always_inline]] inline std::int32_t CachedTestValue(EventInterpreter& interpreter,
+                                                           const EventCommand& command, std::size_t index) {
   const CachedPointer* pointer = index < command.pointers.size() ? &command.pointers[index] : nullptr;
   if (pointer != nullptr && pointer->kind == CachedPointer::Kind::kSlot) {
     if (const std::int32_t* slot = pointer->slot.get()) return *slot;

@@ -138,6 +138,13 @@ std::vector<FlowCase> FlowCases() {
                EndIf(0)}),
        1,
        {{kV1, 2}}},
+      // The second test has only its left operand: its right one reads as 0
+      // and its operator as 0 (>), so V1 = 3 makes it hold.
+      {"AConditionCutShortReadsItsMissingWordsAsZero",
+       ListOf({Set(0, kV1, 3), At(0, Command(CmdConditionNumber, {2, kV0, 5, kEqual | kConstant, kV1})),
+               Case(0, 1), Set(1, kV2, 1), Case(0, 2), Set(1, kV2, 2), EndIf(0)}),
+       1,
+       {{kV2, 2}}},
       {"AWaitInALoopSpreadsThePassesOverFrames",
        ListOf({LoopTimes(0, 3), Add(1, kV0, 1), WaitFrames(1, 2), EndLoop(0)}),
        3,
