@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <vector>
 
 #include "game/shell/state/system_state.h"
 
@@ -105,9 +106,18 @@ const std::map<std::int32_t, SystemVariableField>& FieldTable() {
 }  // namespace
 
 const SystemVariableField* FindSystemVariableField(std::int32_t number) {
-  const auto& table = FieldTable();
-  const auto entry = table.find(number);
-  return entry == table.end() ? nullptr : &entry->second;
+  // The numbers run from 0 to a little over a hundred: scripts read these
+  // variables often, and an index by number finds a field in one step.
+  static const std::vector<const SystemVariableField*> byNumber = [] {
+    const auto& table = FieldTable();
+    std::vector<const SystemVariableField*> index(static_cast<std::size_t>(table.rbegin()->first) + 1,
+                                                  nullptr);
+    for (const auto& [fieldNumber, field] : table) index[static_cast<std::size_t>(fieldNumber)] = &field;
+    return index;
+  }();
+  return number >= 0 && static_cast<std::size_t>(number) < byNumber.size()
+             ? byNumber[static_cast<std::size_t>(number)]
+             : nullptr;
 }
 
 std::int32_t ReadField(const SystemVariableField& field, const SystemState& state) {
