@@ -15,17 +15,25 @@ inline constexpr std::int32_t kNoBranchCase = -100;
 // Compares L with R by a condition operator: 0 >, 1 >=, 2 =, 3 <=, 4 <,
 // 5 !=, 6 (L & R) = R; any other operator is false.
 // Inline: every number condition and its pre-compiled forms compare here.
-// All seven results are made and the operator picks one: scripts mix the
-// operators, and a jump by the operator would often go the wrong way first.
 inline bool CompareByOperator(std::int32_t op, std::int32_t left, std::int32_t right) {
-  const std::uint32_t greater = left > right;
-  const std::uint32_t equal = left == right;
-  const std::uint32_t less = left < right;
-  const std::uint32_t masked = (left & right) == right;
-  const std::uint32_t results = greater | (greater | equal) << 1 | equal << 2 | (less | equal) << 3 |
-                                less << 4 | (equal ^ 1) << 5 | masked << 6;
-  const auto index = static_cast<std::uint32_t>(op);
-  return index < 7 && ((results >> index) & 1) != 0;
+  switch (op) {
+    case 0:
+      return left > right;
+    case 1:
+      return left >= right;
+    case 2:
+      return left == right;
+    case 3:
+      return left <= right;
+    case 4:
+      return left < right;
+    case 5:
+      return left != right;
+    case 6:
+      return (left & right) == right;
+    default:
+      return false;
+  }
 }
 
 // Moves the line to the last command before the next one of the current
