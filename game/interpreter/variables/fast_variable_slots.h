@@ -37,8 +37,7 @@ inline std::int32_t* CommonSelfIntSlot(VariableStore& store, std::int32_t common
 
 // The integer slot `id` names for an interpreter running common event
 // `commonEvent` (negative: none), or null when the plain access must run.
-[[gnu::always_inline]] inline std::int32_t* FastIntSlot(VariableStore& store, std::int32_t id,
-                                                        std::int32_t commonEvent) {
+[[gnu::always_inline]] inline std::int32_t* FastIntSlot(VariableStore& store, std::int32_t id, std::int32_t commonEvent) {
   using namespace fast_slots;
   if (id >= kFirstIntVar && id < kAfterIntVars) {
     // The normal variables, most IDs of most scripts, without the set's

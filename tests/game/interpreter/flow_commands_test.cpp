@@ -229,19 +229,27 @@ struct TwoDrawCase {
   std::string name;
   std::uint32_t seed;
   CommandList commands;
-  std::int32_t passes;    // V0 after the frame
-  std::int32_t waitLeft;  // frames of the wait left after this one
-  std::uint32_t state;    // the generator's state after the frame
+  std::int32_t passes;      // V0 after the frame
+  std::int32_t waitLeft;    // frames of the wait left after this one
+  std::uint32_t state;      // the generator's state after the frame
 };
 
 TEST_F(InterpreterTest, LoopCountAndWaitReadARandomOperandTwice) {
   const TwoDrawCase cases[] = {
       // Draws 7 and 9: six more passes after the first, the body runs.
-      {"LoopCountFromTheFirstDraw", 1, ListOf({LoopTimes(0, 8000009), Add(1, kV0, 1), EndLoop(0)}), 7, 0,
+      {"LoopCountFromTheFirstDraw",
+       1,
+       ListOf({LoopTimes(0, 8000009), Add(1, kV0, 1), EndLoop(0)}),
+       7,
+       0,
        282475249},
       // Draws 1 and 0: the second read leaves the loop before its one pass.
-      {"LoopSkippedByTheSecondDraw", 282475249, ListOf({LoopTimes(0, 8000001), Add(1, kV0, 1), EndLoop(0)}),
-       0, 0, 984943658},
+      {"LoopSkippedByTheSecondDraw",
+       282475249,
+       ListOf({LoopTimes(0, 8000001), Add(1, kV0, 1), EndLoop(0)}),
+       0,
+       0,
+       984943658},
       // Draws 7 (not below 0) and 49: the wait is the second, and this frame
       // counts as its first.
       {"WaitOfTheSecondDraw", 1, ListOf({WaitFrames(0, 8000099)}), 0, 48, 282475249},
