@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <vector>
 
 #include "game/shell/state/system_state.h"
 
@@ -102,12 +103,26 @@ const std::map<std::int32_t, SystemVariableField>& FieldTable() {
   return table;
 }
 
+// The fields by number, for a read in one step: scripts read system
+// variables in their loops.
+const std::vector<const SystemVariableField*>& FieldsByNumber() {
+  static const std::vector<const SystemVariableField*> fields = [] {
+    const auto& table = FieldTable();
+    std::vector<const SystemVariableField*> byNumber(static_cast<std::size_t>(table.rbegin()->first) + 1,
+                                                     nullptr);
+    for (const auto& [number, field] : table) byNumber[static_cast<std::size_t>(number)] = &field;
+    return byNumber;
+  }();
+  return fields;
+}
+
 }  // namespace
 
 const SystemVariableField* FindSystemVariableField(std::int32_t number) {
-  const auto& table = FieldTable();
-  const auto entry = table.find(number);
-  return entry == table.end() ? nullptr : &entry->second;
+  const auto& fields = FieldsByNumber();
+  // A negative number converts to a size beyond the table.
+  const auto index = static_cast<std::size_t>(number);
+  return index < fields.size() ? fields[index] : nullptr;
 }
 
 std::int32_t ReadField(const SystemVariableField& field, const SystemState& state) {
