@@ -79,45 +79,6 @@ void RunOneTestCondition(EventInterpreter& interpreter, const EventCommand& comm
                                                                 : cache[ConditionElseLineIndex(1)];
 }
 
-// x = P1 c P2, then the target op= x, with the plain command's range clamp;
-// the calculation 0 +, 1 -, 2 x, the assignment 0 =, 1 +=, 2 -=, 3 *=, 4 /=.
-// Division only comes with a non-zero constant x. A slot that is gone (its
-// set shrunk by a load, its data removed) makes the plain command run.
-template <std::int32_t kAssignment, std::int32_t kCalculation>
-void RunFixedVariableOperation(EventInterpreter& interpreter, const EventCommand& command) {
-  // The pre-compiler gives the form its three pointers: the list's size is
-  // checked once.
-  const CompactList<CachedPointer>& pointers = command.pointers;
-  std::int32_t* target = pointers.size() >= 3 ? SlotOf(pointers[0]) : nullptr;
-  std::int32_t first = 0;
-  std::int32_t second = 0;
-  if (target == nullptr || !ReadOperand(command, pointers[1], first) ||
-      !ReadOperand(command, pointers[2], second)) {
-    RunVariableOperationPlain(interpreter);
-    return;
-  }
-  const std::int64_t calculated = kCalculation == 0   ? std::int64_t{first} + second
-                                  : kCalculation == 1 ? std::int64_t{first} - second
-                                                      : std::int64_t{first} * second;
-  const std::int32_t x = ClampToVariableRange(calculated);
-  const std::int64_t self = *target;
-  if constexpr (kAssignment == 0) {
-    *target = x;
-  } else if constexpr (kAssignment == 1) {
-    *target = ClampToVariableRange(self + x);
-  } else if constexpr (kAssignment == 2) {
-    *target = ClampToVariableRange(self - x);
-  } else if constexpr (kAssignment == 3) {
-    *target = ClampToVariableRange(self * x);
-  } else {
-    // Only the most negative number divided by -1 leaves the 32-bit range.
-    if (x != 0) *target = static_cast<std::int32_t>(static_cast<std::uint32_t>(self / x));
-  }
-  // As the plain command's relative write leaves it: the interpreter's map
-  // pending after a database cell's write, none after any other.
-  g_VariableStore.oneShotMapNumber = pointers[0].slot.IsDatabaseCell() ? interpreter.startMap : -1;
-}
-
 void RunAnyVariableOperationForm(EventInterpreter& interpreter, const EventCommand& command) {
   if (!RunAnyVariableOperation(interpreter, command)) RunVariableOperationPlain(interpreter);
 }
