@@ -1,6 +1,6 @@
 // The dispatcher: runs commands from the current line until one of the
 // returning group ends the step or the frame's budget is spent. The
-// pre-compiled forms run inline, without a handler call.
+// pre-compiled forms run through their own table (inline_forms.h).
 
 #include "game/interpreter/command_codes.h"
 #include "game/interpreter/command_handlers.h"

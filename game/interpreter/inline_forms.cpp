@@ -1,14 +1,29 @@
 #include "game/interpreter/inline_forms.h"
 
 #include <cstddef>
+#include <utility>
 
+#include "game/data/variables/variable_store.h"
 #include "game/interpreter/command_args.h"
-#include "game/interpreter/command_codes.h"
 #include "game/interpreter/command_handlers.h"
 #include "game/interpreter/database/fast_db_operation.h"
+#include "game/interpreter/event_interpreter.h"
 #include "game/interpreter/flow/flow_support.h"
+#include "game/interpreter/variables/any_variable_operation.h"
+#include "game/interpreter/variables/relative_variables.h"
 
 namespace {
+
+// Jumps whose line the pre-compiler found: a run of comments, a loop end
+// back to its start, a counted loop of count 0 to its end.
+void RunCachedJumpForm(EventInterpreter& interpreter, const EventCommand& command) {
+  interpreter.line = CacheAt(command, 0);
+}
+
+void RunFastLoopBreak(EventInterpreter& interpreter, const EventCommand& command) {
+  interpreter.line = CacheAt(command, 0);
+  PopLoop(interpreter);
+}
 
 void RunFastCountedLoopEnd(EventInterpreter& interpreter, const EventCommand& command) {
   if (interpreter.loopCounts.empty() || interpreter.loopCounts.back() <= 0) {
@@ -38,38 +53,107 @@ void RunFastCaseLabel(EventInterpreter& interpreter, const EventCommand& command
   }
 }
 
-}  // namespace
+template <std::int32_t kDirection>
+void RunFastDbOperationForm(EventInterpreter& interpreter, const EventCommand& command) {
+  RunFastDbOperation(interpreter, command, kDirection);
+}
 
-void RunOtherInlineForm(EventInterpreter& interpreter, const EventCommand& command, std::int32_t code) {
-  if (IsFastConditionCode(code)) {
+// A number condition of one test with operator kOperator, as the
+// pre-compiler writes it: its left operand a slot, its right one a slot or
+// its own argument. Anything else (a slot that is gone, a cache of another
+// shape) runs as every cached condition does, which reads each value as
+// before; nothing is changed until then, and these reads have no effects.
+template <std::int32_t kOperator>
+void RunOneTestCondition(EventInterpreter& interpreter, const EventCommand& command) {
+  const CompactList<std::int32_t>& cache = command.cache;
+  const CompactList<CachedPointer>& pointers = command.pointers;
+  const std::int32_t* left = pointers.size() >= 2 ? SlotOf(pointers[0]) : nullptr;
+  std::int32_t right = 0;
+  if (left == nullptr || cache.size() <= ConditionElseLineIndex(1) || cache[1] != 1 ||
+      cache[ConditionOperatorIndex(0)] != kOperator || !ReadOperand(command, pointers[1], right)) {
     RunCachedNumberCondition(interpreter, command);
     return;
   }
-  switch (code) {
-    case CmdSkipComments:
-      interpreter.line = CacheAt(command, 0);
-      break;
-    case CmdFastLoopBreak:
-      interpreter.line = CacheAt(command, 0);
-      PopLoop(interpreter);
-      break;
-    case CmdFastLoopContinue:
-      RunFastLoopContinue(interpreter, command);
-      break;
-    case CmdFastLoopSkip:
-      interpreter.line = CacheAt(command, 0);
-      break;
-    case CmdFastDbOperation:
-    case CmdFastDbOperation + 1:
-      RunFastDbOperation(interpreter, command, code - CmdFastDbOperation);
-      break;
-    case CmdFastCaseLabel:
-      RunFastCaseLabel(interpreter, command);
-      break;
-    case CmdFastCountedLoopEnd:
-      RunFastCountedLoopEnd(interpreter, command);
-      break;
-    default:
-      break;
-  }
+  BranchResultOf(interpreter, command) = kNoBranchCase;
+  interpreter.line = CompareByOperator(kOperator, *left, right) ? cache[ConditionCaseLineIndex(1, 0)]
+                                                                : cache[ConditionElseLineIndex(1)];
 }
+
+void RunAnyVariableOperationForm(EventInterpreter& interpreter, const EventCommand& command) {
+  if (!RunAnyVariableOperation(interpreter, command)) RunVariableOperationPlain(interpreter);
+}
+
+template <std::int32_t kOperator>
+constexpr InlineForm ConditionForm() {
+  return {FastConditionCode(kOperator), &RunOneTestCondition<kOperator>};
+}
+
+template <std::int32_t kAssignment, std::int32_t kCalculation>
+constexpr InlineForm VariableOperationForm() {
+  return {FastVariableOperationCode(kAssignment, kCalculation),
+          &RunFixedVariableOperation<kAssignment, kCalculation>};
+}
+
+template <std::size_t... kOperators>
+constexpr auto ConditionForms(std::index_sequence<kOperators...>) {
+  return std::array<InlineForm, sizeof...(kOperators)>{
+      ConditionForm<static_cast<std::int32_t>(kOperators)>()...};
+}
+
+constexpr auto kForms = [] {
+  std::array<InlineForm, 64> forms{};
+  std::size_t count = 0;
+  for (const InlineForm form : {
+           InlineForm{CmdSkipComments, &RunCachedJumpForm},
+           InlineForm{CmdFastLoopSkip, &RunCachedJumpForm},
+           InlineForm{CmdFastLoopEnd, &RunCachedJumpForm},
+           InlineForm{CmdFastLoopBreak, &RunFastLoopBreak},
+           InlineForm{CmdFastLoopContinue, &RunFastLoopContinue},
+           InlineForm{CmdFastCountedLoopEnd, &RunFastCountedLoopEnd},
+           InlineForm{CmdFastCaseLabel, &RunFastCaseLabel},
+           InlineForm{CmdFastDbOperation, &RunFastDbOperationForm<0>},
+           InlineForm{CmdFastDbOperation + 1, &RunFastDbOperationForm<1>},
+           InlineForm{CmdFastVariableOperationAny, &RunAnyVariableOperationForm},
+           VariableOperationForm<0, 0>(),
+           VariableOperationForm<0, 1>(),
+           VariableOperationForm<0, 2>(),
+           VariableOperationForm<1, 0>(),
+           VariableOperationForm<1, 1>(),
+           VariableOperationForm<1, 2>(),
+           VariableOperationForm<2, 0>(),
+           VariableOperationForm<2, 1>(),
+           VariableOperationForm<2, 2>(),
+           VariableOperationForm<3, 0>(),
+           VariableOperationForm<3, 1>(),
+           VariableOperationForm<3, 2>(),
+           VariableOperationForm<4, 0>(),
+           VariableOperationForm<4, 1>(),
+       }) {
+    forms[count++] = form;
+  }
+  for (const InlineForm form : ConditionForms(std::make_index_sequence<kFastConditionOperators>())) {
+    forms[count++] = form;
+  }
+  return std::pair{forms, count};
+}();
+
+// Every form has a routine, and every routine a form.
+static_assert([] {
+  if (kForms.second != inline_form_table::kCodeCount) return false;
+  for (std::size_t i = 0; i < inline_form_table::kCodeCount; ++i) {
+    bool found = false;
+    for (std::size_t j = 0; j < kForms.second; ++j)
+      found = found || kForms.first[j].code == inline_form_table::kCodes[i];
+    if (!found) return false;
+  }
+  return true;
+}());
+
+}  // namespace
+
+constexpr std::array<InlineForm, inline_form_table::kSlots> kInlineForms = [] {
+  std::array<InlineForm, inline_form_table::kSlots> table{};
+  for (std::size_t i = 0; i < kForms.second; ++i)
+    table[InlineFormSlot(kForms.first[i].code)] = kForms.first[i];
+  return table;
+}();

@@ -1,13 +1,16 @@
 #pragma once
 // The pre-compiled forms of common-event commands, run by the dispatcher
-// itself without a handler call: their jumps and operands were worked out
-// ahead and stored in each command's cache and pointers. The two that loops
-// of arithmetic run most, the loop end and the variable operation, are
-// inline here so that the dispatcher's loop holds them; the others run out
-// of line (inline_forms.cpp). Only the dispatcher includes this.
+// itself without a handler's route: their jumps and operands were worked out
+// ahead and stored in each command's cache and pointers. Each form has its
+// own routine, made for its operators where the code names them, and the
+// dispatcher finds it in one step from the code: a table indexed by a hash
+// of the codes, without collisions, so that a run costs one indirect call
+// and no chain of tests. Only the dispatcher includes this.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <initializer_list>
 
 #include "game/data/variables/variable_store.h"
 #include "game/interpreter/command_args.h"
@@ -15,70 +18,125 @@
 #include "game/interpreter/command_handlers.h"
 #include "game/interpreter/event_command.h"
 #include "game/interpreter/event_interpreter.h"
-#include "game/interpreter/variables/any_variable_operation.h"
 #include "game/interpreter/variables/relative_variables.h"
 
 // Every code from here up is a pre-compiled form (or unknown).
 inline constexpr std::int32_t kFirstInlineCode = 100000;
 
-// The pre-compiled forms other than the two below; a code of no form does
-// nothing.
-void RunOtherInlineForm(EventInterpreter& interpreter, const EventCommand& command, std::int32_t code);
+namespace inline_form_table {
 
-// x = P1 c P2, then the target op= x, with the plain command's range clamp.
+// Every code that is a form.
+inline constexpr auto kCodes = [] {
+  std::array<std::int32_t, 64> codes{};
+  std::size_t count = 0;
+  for (const std::int32_t code : std::initializer_list<std::int32_t>{
+           CmdSkipComments, CmdFastLoopBreak, CmdFastLoopContinue, CmdFastLoopSkip,
+           CmdFastVariableOperationAny, CmdFastDbOperation, CmdFastDbOperation + 1, CmdFastCaseLabel,
+           CmdFastLoopEnd, CmdFastCountedLoopEnd}) {
+    codes[count++] = code;
+  }
+  for (std::int32_t op = 0; op < kFastConditionOperators; ++op) codes[count++] = FastConditionCode(op);
+  for (std::int32_t offset = 0; offset < 64; ++offset) {
+    if (IsFastVariableOperationCode(CmdFastVariableOperation + offset)) {
+      codes[count++] = CmdFastVariableOperation + offset;
+    }
+  }
+  return codes;
+}();
+inline constexpr std::size_t kCodeCount = [] {
+  std::size_t count = 0;
+  while (count < kCodes.size() && kCodes[count] != 0) ++count;
+  return count;
+}();
+
+inline constexpr std::size_t kSlotBits = 7;
+inline constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
+
+constexpr std::size_t SlotBy(std::uint32_t multiplier, std::int32_t code) {
+  return static_cast<std::size_t>((static_cast<std::uint32_t>(code) * multiplier) >> (32 - kSlotBits));
+}
+
+// The first odd multiplier from a fixed start that gives every form a slot
+// of its own.
+inline constexpr std::uint32_t kMultiplier = [] {
+  for (std::uint32_t multiplier = 0x9E3779B1u;; multiplier += 2) {
+    std::array<bool, kSlots> taken{};
+    bool collides = false;
+    for (std::size_t i = 0; i < kCodeCount && !collides; ++i) {
+      const std::size_t slot = SlotBy(multiplier, kCodes[i]);
+      collides = taken[slot];
+      taken[slot] = true;
+    }
+    if (!collides) return multiplier;
+  }
+}();
+
+}  // namespace inline_form_table
+
+using InlineFormRunner = void (*)(EventInterpreter&, const EventCommand&);
+
+struct InlineForm {
+  std::int32_t code = 0;
+  InlineFormRunner run = nullptr;
+};
+
+// The forms by InlineFormSlot of their codes; the other slots hold code 0.
+extern const std::array<InlineForm, inline_form_table::kSlots> kInlineForms;
+
+constexpr std::size_t InlineFormSlot(std::int32_t code) {
+  return inline_form_table::SlotBy(inline_form_table::kMultiplier, code);
+}
+
+// x = P1 c P2, then the target op= x, with the plain command's range clamp;
+// the calculation 0 +, 1 -, 2 x, the assignment 0 =, 1 +=, 2 -=, 3 *=, 4 /=.
 // Division only comes with a non-zero constant x. A slot that is gone (its
 // set shrunk by a load, its data removed) makes the plain command run.
-[[gnu::always_inline]] inline void RunFastVariableOperation(EventInterpreter& interpreter,
-                                                            const EventCommand& command, std::int32_t code) {
+template <std::int32_t kAssignment, std::int32_t kCalculation>
+[[gnu::always_inline]] inline void RunFixedVariableOperation(EventInterpreter& interpreter,
+                                                             const EventCommand& command) {
   // The pre-compiler gives the form its three pointers: the list's size is
   // checked once.
   const CompactList<CachedPointer>& pointers = command.pointers;
   std::int32_t* target = pointers.size() >= 3 ? SlotOf(pointers[0]) : nullptr;
   std::int32_t first = 0;
   std::int32_t second = 0;
-  if (target == nullptr || !ReadOperand(command, pointers[1], first) || !ReadOperand(command, pointers[2], second)) {
+  if (target == nullptr || !ReadOperand(command, pointers[1], first) ||
+      !ReadOperand(command, pointers[2], second)) {
     RunVariableOperationPlain(interpreter);
     return;
   }
-  const std::int32_t form = code - CmdFastVariableOperation;
-  const std::int64_t calculated = form % 10 == 0   ? std::int64_t{first} + second
-                                  : form % 10 == 1 ? std::int64_t{first} - second
-                                                   : std::int64_t{first} * second;
+  const std::int64_t calculated = kCalculation == 0   ? std::int64_t{first} + second
+                                  : kCalculation == 1 ? std::int64_t{first} - second
+                                                      : std::int64_t{first} * second;
   const std::int32_t x = ClampToVariableRange(calculated);
   const std::int64_t self = *target;
-  switch (form / 10) {
-    case 0:
-      *target = x;
-      break;
-    case 1:
-      *target = ClampToVariableRange(self + x);
-      break;
-    case 2:
-      *target = ClampToVariableRange(self - x);
-      break;
-    case 3:
-      *target = ClampToVariableRange(self * x);
-      break;
-    default:
-      // Only the most negative number divided by -1 leaves the 32-bit range.
-      if (x != 0) *target = static_cast<std::int32_t>(static_cast<std::uint32_t>(self / x));
-      break;
+  if constexpr (kAssignment == 0) {
+    *target = x;
+  } else if constexpr (kAssignment == 1) {
+    *target = ClampToVariableRange(self + x);
+  } else if constexpr (kAssignment == 2) {
+    *target = ClampToVariableRange(self - x);
+  } else if constexpr (kAssignment == 3) {
+    *target = ClampToVariableRange(self * x);
+  } else {
+    // Only the most negative number divided by -1 leaves the 32-bit range.
+    if (x != 0) *target = static_cast<std::int32_t>(static_cast<std::uint32_t>(self / x));
   }
   // As the plain command's relative write leaves it: the interpreter's map
   // pending after a database cell's write, none after any other.
   g_VariableStore.oneShotMapNumber = pointers[0].slot.IsDatabaseCell() ? interpreter.startMap : -1;
 }
 
-// Runs `command`, the interpreter's current command, in its pre-compiled
-// form. Always goes on within the step.
-[[gnu::always_inline]] inline void RunInlineForm(EventInterpreter& interpreter, const EventCommand& command, std::int32_t code) {
-  if (code == CmdFastLoopEnd) {
-    interpreter.line = CacheAt(command, 0);
-  } else if (IsFastVariableOperationCode(code)) {
-    RunFastVariableOperation(interpreter, command, code);
-  } else if (code == CmdFastVariableOperationAny) {
-    if (!RunAnyVariableOperation(interpreter, command)) RunVariableOperationPlain(interpreter);
-  } else {
-    RunOtherInlineForm(interpreter, command, code);
+// Runs `command`, the interpreter's current command, of code `code` (at
+// least kFirstInlineCode) in its pre-compiled form; a code of no form does
+// nothing. Always goes on within the step. The commonest form of all, the
+// addition to a variable, runs here without a call.
+[[gnu::always_inline]] inline void RunInlineForm(EventInterpreter& interpreter, const EventCommand& command,
+                                                 std::int32_t code) {
+  if (code == FastVariableOperationCode(1, 0)) {
+    RunFixedVariableOperation<1, 0>(interpreter, command);
+    return;
   }
+  const InlineForm& form = kInlineForms[InlineFormSlot(code)];
+  if (form.code == code) form.run(interpreter, command);
 }

@@ -40,11 +40,12 @@ class IntSlotRef {
   //
   // The variable store's slots, which loops of arithmetic read and write on
   // every pass, are found inline; a database cell out of line.
-  std::int32_t* get() const {
+  [[gnu::always_inline]] std::int32_t* get() const {
     if (kind_ == Kind::DbCell) return DbCellAddress();
     if (lists_ == nullptr || a_ < 0 || static_cast<std::size_t>(a_) >= lists_->size()) return nullptr;
     std::vector<std::int32_t>& slots = (*lists_)[static_cast<std::size_t>(a_)];
-    return b_ >= 0 && static_cast<std::size_t>(b_) < slots.size() ? &slots[static_cast<std::size_t>(b_)] : nullptr;
+    return b_ >= 0 && static_cast<std::size_t>(b_) < slots.size() ? &slots[static_cast<std::size_t>(b_)]
+                                                                  : nullptr;
   }
 
   bool operator==(const IntSlotRef&) const = default;

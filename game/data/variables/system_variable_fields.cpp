@@ -103,21 +103,26 @@ const std::map<std::int32_t, SystemVariableField>& FieldTable() {
   return table;
 }
 
+// The fields by number, for a read in one step: scripts read system
+// variables in their loops.
+const std::vector<const SystemVariableField*>& FieldsByNumber() {
+  static const std::vector<const SystemVariableField*> fields = [] {
+    const auto& table = FieldTable();
+    std::vector<const SystemVariableField*> byNumber(static_cast<std::size_t>(table.rbegin()->first) + 1,
+                                                     nullptr);
+    for (const auto& [number, field] : table) byNumber[static_cast<std::size_t>(number)] = &field;
+    return byNumber;
+  }();
+  return fields;
+}
+
 }  // namespace
 
 const SystemVariableField* FindSystemVariableField(std::int32_t number) {
-  // The numbers run from 0 to a little over a hundred: scripts read these
-  // variables often, and an index by number finds a field in one step.
-  static const std::vector<const SystemVariableField*> byNumber = [] {
-    const auto& table = FieldTable();
-    std::vector<const SystemVariableField*> index(static_cast<std::size_t>(table.rbegin()->first) + 1,
-                                                  nullptr);
-    for (const auto& [fieldNumber, field] : table) index[static_cast<std::size_t>(fieldNumber)] = &field;
-    return index;
-  }();
-  return number >= 0 && static_cast<std::size_t>(number) < byNumber.size()
-             ? byNumber[static_cast<std::size_t>(number)]
-             : nullptr;
+  const auto& fields = FieldsByNumber();
+  // A negative number converts to a size beyond the table.
+  const auto index = static_cast<std::size_t>(number);
+  return index < fields.size() ? fields[index] : nullptr;
 }
 
 std::int32_t ReadField(const SystemVariableField& field, const SystemState& state) {

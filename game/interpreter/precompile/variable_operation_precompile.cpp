@@ -158,8 +158,10 @@ void PrecompileAnyForm(EventCommand& command, std::int32_t position) {
   if ((options & kSecondRef) != 0) flags |= kAnyFormSecondRef;
   const bool cellTarget = IsDbCellRange(RangeOfVariableId(targetId));
   if (cellTarget && (options & kTargetRef) == 0) flags |= kAnyFormWritesCell;
-  command.cache = {kAnyFormShape, assignment, (options >> 12) & 15, flags};
+  const std::int32_t calculation = (options >> 12) & 15;
   command.pointers = std::move(pointers);
+  command.cache = {kAnyFormShape, assignment, calculation, flags,
+                   AnyFormRunner(assignment, calculation, flags, command.pointers)};
   command.args[0] = CmdFastVariableOperationAny;
 }
 

@@ -1,6 +1,9 @@
 #include "game/interpreter/variables/any_variable_operation.h"
 
+#include <array>
+#include <cstddef>
 #include <optional>
+#include <utility>
 
 #include "game/data/variables/variable_store.h"
 #include "game/interpreter/command_args.h"
@@ -12,6 +15,15 @@
 #include "game/shell/errors/debug_log.h"
 
 namespace {
+
+constexpr std::size_t kRunnerIndex = 4;
+constexpr std::int32_t kAssignments = 12;
+// Calculation operators 0-6; 7 stands for every higher one, which gives 0.
+constexpr std::int32_t kCalculations = 8;
+// A and B each a constant or a slot.
+constexpr std::int32_t kOperandShapes = 4;
+
+bool WatchMayLogWrite() { return g_DebugWindowOpen && !g_WatchedVariables.empty(); }
 
 // One operand: the pointer's value, read once more as an ID when the
 // argument names a value without a slot (a system variable), then followed
@@ -32,10 +44,10 @@ namespace {
   return true;
 }
 
-}  // namespace
-
-bool RunAnyVariableOperation(EventInterpreter& interpreter, const EventCommand& command) {
-  if (g_DebugWindowOpen && !g_WatchedVariables.empty()) return false;
+// Runner 0: every operation the pre-compiler takes, its operators and flags
+// read on each run.
+bool RunAnyShape(EventInterpreter& interpreter, const EventCommand& command) {
+  if (WatchMayLogWrite()) return false;
   const CompactList<CachedPointer>& pointers = command.pointers;
   if (pointers.size() < 3) return false;
   const std::int32_t flags = CacheAt(command, 3);
@@ -70,4 +82,89 @@ bool RunAnyVariableOperation(EventInterpreter& interpreter, const EventCommand& 
   // every other write none.
   g_VariableStore.oneShotMapNumber = (flags & kAnyFormWritesCell) != 0 ? interpreter.startMap : -1;
   return true;
+}
+
+bool IsVariableSlot(const CachedPointer& pointer) {
+  return pointer.kind == CachedPointer::Kind::kSlot && pointer.slot && !pointer.slot.IsDatabaseCell();
+}
+
+// The operand of a shaped runner: a slot of the variable store or the
+// command's own argument, as the pre-compiler found it.
+template <bool kSlot>
+[[gnu::always_inline]] inline bool ReadShapedOperand(const EventCommand& command,
+                                                     const CachedPointer& pointer, std::int32_t& value) {
+  if constexpr (kSlot) {
+    if (pointer.kind != CachedPointer::Kind::kSlot) return false;
+    const std::int32_t* slot = pointer.slot.get();
+    if (slot == nullptr) return false;
+    value = *slot;
+  } else {
+    if (pointer.kind != CachedPointer::Kind::kArgument) return false;
+    value = ArgAt(command, static_cast<std::size_t>(pointer.argument));
+  }
+  return true;
+}
+
+// An integer operation on a variable-store target with constant and slot
+// operands, its operators fixed: the same steps as RunAnyShape with every
+// test of an operator or a flag decided ahead. A command that is not of the
+// shape (only a hand-made cache can say so) and a slot that is gone take
+// RunAnyShape, which reads or refuses as before.
+template <std::int32_t kAssignment, std::int32_t kCalculation, bool kSlotA, bool kSlotB>
+bool RunShaped(EventInterpreter& interpreter, const EventCommand& command) {
+  const CompactList<CachedPointer>& pointers = command.pointers;
+  const std::int32_t flags = CacheAt(command, 3);
+  std::int32_t* target = pointers.size() >= 3 ? SlotOf(pointers[0]) : nullptr;
+  std::int32_t a = 0;
+  std::int32_t b = 0;
+  if ((flags & ~kAnyFormClamp) != 0 || target == nullptr || WatchMayLogWrite() ||
+      !ReadShapedOperand<kSlotA>(command, pointers[1], a) ||
+      !ReadShapedOperand<kSlotB>(command, pointers[2], b)) {
+    return RunAnyShape(interpreter, command);
+  }
+  const std::int32_t result =
+      *AssignInteger(kAssignment, *target, CalculateInteger(kCalculation, a, b), a, b);
+  *target =
+      kAssignment == kAngleAssignment ? result : ClampToConstantRange((flags & kAnyFormClamp) != 0, result);
+  g_EventPagesDirty = 1;
+  g_VariableStore.oneShotMapNumber = -1;
+  return true;
+}
+
+using Runner = bool (*)(EventInterpreter&, const EventCommand&);
+
+template <std::size_t... kShapes>
+constexpr std::array<Runner, 1 + sizeof...(kShapes)> MakeRunners(std::index_sequence<kShapes...>) {
+  return {&RunAnyShape, &RunShaped<static_cast<std::int32_t>(kShapes / (kCalculations * kOperandShapes)),
+                                   static_cast<std::int32_t>(kShapes / kOperandShapes % kCalculations),
+                                   (kShapes & 1) != 0, (kShapes & 2) != 0>...};
+}
+
+constexpr auto kRunners = MakeRunners(
+    std::make_index_sequence<static_cast<std::size_t>(kAssignments* kCalculations* kOperandShapes)>());
+
+}  // namespace
+
+std::int32_t AnyFormRunner(std::int32_t assignment, std::int32_t calculation, std::int32_t flags,
+                           const CompactList<CachedPointer>& pointers) {
+  if ((flags & ~kAnyFormClamp) != 0 || assignment < 0 || assignment >= kAssignments || calculation < 0 ||
+      pointers.size() < 3 || !IsVariableSlot(pointers[0])) {
+    return 0;
+  }
+  std::int32_t shape = 0;
+  for (std::size_t operand = 1; operand <= 2; ++operand) {
+    const CachedPointer& pointer = pointers[operand];
+    if (IsVariableSlot(pointer)) {
+      shape |= static_cast<std::int32_t>(operand);
+    } else if (pointer.kind != CachedPointer::Kind::kArgument) {
+      return 0;
+    }
+  }
+  const std::int32_t calculationShape = calculation < kCalculations - 1 ? calculation : kCalculations - 1;
+  return 1 + (assignment * kCalculations + calculationShape) * kOperandShapes + shape;
+}
+
+bool RunAnyVariableOperation(EventInterpreter& interpreter, const EventCommand& command) {
+  const auto runner = static_cast<std::uint32_t>(CacheAt(command, kRunnerIndex));
+  return kRunners[runner < kRunners.size() ? runner : 0](interpreter, command);
 }

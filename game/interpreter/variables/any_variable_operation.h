@@ -6,9 +6,14 @@
 // (variable_operation_precompile.cpp) works out where each value lies; the
 // dispatcher runs the form through RunAnyVariableOperation.
 //
-// Cache: kAnyFormShape, assignment, calculation, flags (below). Pointers:
-// the target's slot, then operands A and B (a slot, or the command's own
-// argument: a constant, or the ID of a system variable).
+// Cache: kAnyFormShape, assignment, calculation, flags (below), runner.
+// Pointers: the target's slot, then operands A and B (a slot, or the
+// command's own argument: a constant, or the ID of a system variable).
+//
+// The runner picks, once at pre-compile time, a routine made for the
+// command's operators and operand kinds, so that a run tests no operator and
+// no flag; 0 (and any number it does not know) takes the routine that reads
+// the operators and flags on each run.
 
 #include <cstdint>
 
@@ -27,6 +32,12 @@ inline constexpr std::int32_t kAnyFormSecondRef = 1 << 4;   // B's value is the 
 inline constexpr std::int32_t kAnyFormFirstRead = 1 << 5;   // A's argument is an ID read each run
 inline constexpr std::int32_t kAnyFormSecondRead = 1 << 6;  // B's argument is an ID read each run
 inline constexpr std::int32_t kAnyFormWritesCell = 1 << 7;  // the target is a database cell
+
+// The runner for an operation of assignment operator `assignment` (0-11),
+// calculation operator `calculation` and `flags` whose target and operands
+// lie where `pointers` says.
+std::int32_t AnyFormRunner(std::int32_t assignment, std::int32_t calculation, std::int32_t flags,
+                           const CompactList<CachedPointer>& pointers);
 
 // Runs the form of `command`, the interpreter's current command: what the
 // plain command does, with the same clamps and the same random draw. False,

@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ctime>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "game/data/variables/system_variable_fields.h"
 #include "game/data/variables/variable_store.h"
 #include "game/pictures/text/text_resources.h"
 #include "game/scene/current_map.h"
@@ -272,20 +275,14 @@ std::vector<SystemCase> Cases() {
          g_TextResources.createdCount = 1;
          Write(125, 15);
        },
-       [] {
-         return Shown(Read(125)) + " cache " + Shown(g_TextResources.createdCount);
-       },
-       "10 cache 0"},
+       [] { return Shown(Read(125)) + " cache " + Shown(g_TextResources.createdCount); }, "10 cache 0"},
       {"font thickness written again unchanged keeps the font cache",
        [] {
          Write(125, 10);
          g_TextResources.createdCount = 1;
          Write(125, 10);
        },
-       [] {
-         return Shown(Read(125)) + " cache " + Shown(g_TextResources.createdCount);
-       },
-       "10 cache 1"},
+       [] { return Shown(Read(125)) + " cache " + Shown(g_TextResources.createdCount); }, "10 cache 1"},
       {"window size below a quarter",
        [] {
          g_ScreenWidth = 640;
@@ -416,6 +413,19 @@ TEST(SystemVariablesTest, EveryCaseOfTheTable) {
       if (at != std::string::npos) report.replace(at, std::string(kPosition).size(), GetEventPositionText());
     }
     EXPECT_EQ(recorder.reports(), reports);
+  }
+}
+
+// Only the numbers of plain settings have a field: the first and last of
+// them and one between; not the numbers in the gaps, past the last, or
+// negative.
+TEST(SystemVariablesTest, FieldsBelongToTheirNumbersOnly) {
+  for (const std::int32_t number : {0, 10, 135}) {
+    EXPECT_NE(FindSystemVariableField(number), nullptr) << number;
+  }
+  for (const std::int32_t number : {1, 4, 12, 133, 136, 100000, -1, std::numeric_limits<std::int32_t>::min(),
+                                    std::numeric_limits<std::int32_t>::max()}) {
+    EXPECT_EQ(FindSystemVariableField(number), nullptr) << number;
   }
 }
 

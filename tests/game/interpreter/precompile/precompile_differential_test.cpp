@@ -20,6 +20,7 @@
 #include "game/shell/state/game_random.h"
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
+#include "tests/game/interpreter/flow_script.h"
 #include "tests/game/interpreter/interpreter_test_kit.h"
 #include "tests/game/interpreter/precompile/random_command_lists.h"
 
@@ -155,6 +156,69 @@ TEST_F(PrecompileDifferentialTest, VariableOperationsOfEveryFormGiveThePlainResu
     EXPECT_EQ(plain.reports, fast.reports);
   }
   EXPECT_GE(anyForms, operations / 4) << "a good share runs in the form of any operation";
+}
+
+// Every integer operation that the form of any operation runs through a
+// routine made for its operators: each assignment and calculation operator,
+// A and B each a constant or a slot, with and without the clamp, on values
+// at the limits. The plain command gives the expected values; the routine
+// must be the one taking the command, not the fallback.
+TEST_F(PrecompileDifferentialTest, OperatorRoutinesGiveThePlainResults) {
+  g_TestPlay = 0;
+  constexpr std::int32_t kConstA = 1 << 2;
+  constexpr std::int32_t kConstB = 1 << 3;
+  constexpr std::int32_t kClamp = 1 << 0;
+  constexpr std::int32_t kSlotA = 2100000;
+  constexpr std::int32_t kSlotB = 2100001;
+  // Target, A and B; each case writes a target of its own.
+  struct Values {
+    std::int32_t target, a, b;
+  };
+  const Values cases[] = {
+      {7, 3, 2}, {-5, -3, 4}, {2000000000, 2000000000, 2}, {-2000000000, -2000000000, -1}, {1234567, 0, 0}};
+  const auto set = [](std::int32_t id, std::int32_t value) {
+    return Command(CmdVariableOperation, {id, value, 0, kConstA | kConstB});
+  };
+  std::int32_t shaped = 0;
+  for (std::int32_t assignment = 0; assignment < 12; ++assignment) {
+    for (const std::int32_t calculation : {0, 1, 2, 3, 4, 5, 6, 7, 9}) {
+      for (std::int32_t shape = 0; shape < 4; ++shape) {
+        for (const std::int32_t clamp : {0, kClamp}) {
+          const bool slotA = (shape & 1) != 0;
+          const bool slotB = (shape & 2) != 0;
+          CommandList list;
+          for (std::size_t k = 0; k < std::size(cases); ++k) {
+            const Values& v = cases[k];
+            const auto target = static_cast<std::int32_t>(kV0 + k);
+            list.push_back(set(target, v.target));
+            list.push_back(set(kSlotA, v.a));
+            list.push_back(set(kSlotB, v.b));
+            const std::int32_t options =
+                assignment << 8 | calculation << 12 | clamp | (slotA ? 0 : kConstA) | (slotB ? 0 : kConstB);
+            list.push_back(
+                Command(CmdVariableOperation, {target, slotA ? kSlotA : v.a, slotB ? kSlotB : v.b, options}));
+          }
+          list.push_back(Command(CmdEndOfList));
+          SCOPED_TRACE(testing::Message() << "assignment " << assignment << ", calculation " << calculation
+                                          << ", A " << (slotA ? "slot" : "constant") << ", B "
+                                          << (slotB ? "slot" : "constant") << ", clamp " << clamp);
+          const Outcome plain = Run(list, false);
+          const Outcome fast = Run(list, true);
+          const EventCommand& operation = g_CommonEvents[0].commands[3];
+          if (operation.code() == CmdFastVariableOperationAny) {
+            EXPECT_NE(operation.cache[4], 0) << "a routine made for the operators";
+            ++shaped;
+          }
+          EXPECT_EQ(plain.intVarSets, fast.intVarSets);
+          EXPECT_EQ(plain.oneShotMapNumber, fast.oneShotMapNumber);
+          EXPECT_EQ(plain.reports, fast.reports);
+        }
+      }
+    }
+  }
+  // Only the shapes with an inline form of their own (no clamp, the first
+  // four assignments with +, - or x, division by a constant) take another.
+  EXPECT_GE(shaped, 12 * 9 * 4 * 2 - 4 * 3 * 4 - 16);
 }
 
 }  // namespace
