@@ -2,6 +2,8 @@
 // returning group ends the step or the frame's budget is spent. The
 // pre-compiled forms run through their own table (inline_forms.h).
 
+#include <cstddef>
+
 #include "game/interpreter/command_codes.h"
 #include "game/interpreter/command_handlers.h"
 #include "game/interpreter/event_interpreter.h"
@@ -13,6 +15,16 @@ CommandResult EventInterpreter::ExecuteCommands() {
   // The line is left on the last command run, so that RunInterpreter's
   // increment goes on after it.
   --line;
+  // The list's place and length are read again after every handler, which
+  // may start another list or end this one; the pre-compiled forms change
+  // neither, so a run of them reads both once.
+  const EventCommand* commands = nullptr;
+  std::size_t length = 0;
+  const auto readList = [&] {
+    commands = list == nullptr ? nullptr : list->data();
+    length = list == nullptr ? 0 : list->size();
+  };
+  readList();
   for (;;) {
     if (g_RunState.g_CommandsThisFrame >= kMaxCommandsPerFrame || g_RunState.g_TitleRestart) {
       return CommandResult::Next;
@@ -20,12 +32,13 @@ CommandResult EventInterpreter::ExecuteCommands() {
     ++line;
     g_RunningLine = line;
     // Lists built by the readers end with CmdEndOfList; one that does not
-    // ends where its commands do, and a jump never leaves the list.
-    if (line < 0 || static_cast<std::size_t>(line) >= list->size()) {
+    // ends where its commands do, and a jump never leaves the list. A
+    // negative line, read unsigned, lies beyond any list's end.
+    if (static_cast<std::uint32_t>(line) >= length) {
       EndScript();
       return CommandResult::Next;
     }
-    current = &(*list)[static_cast<std::size_t>(line)];
+    current = &commands[line];
     const std::int32_t code = current->code();
     if (code >= kFirstInlineCode) {
       RunInlineForm(*this, *current, code);
@@ -34,6 +47,7 @@ CommandResult EventInterpreter::ExecuteCommands() {
       if (route.handler != nullptr) {
         const CommandResult result = route.handler(*this);
         if (route.returnsResult) return result;
+        readList();
       }
     }
     ++g_RunState.g_CommandsThisFrame;

@@ -79,10 +79,6 @@ void RunOneTestCondition(EventInterpreter& interpreter, const EventCommand& comm
                                                                 : cache[ConditionElseLineIndex(1)];
 }
 
-void RunAnyVariableOperationForm(EventInterpreter& interpreter, const EventCommand& command) {
-  if (!RunAnyVariableOperation(interpreter, command)) RunVariableOperationPlain(interpreter);
-}
-
 template <std::int32_t kOperator>
 constexpr InlineForm ConditionForm() {
   return {FastConditionCode(kOperator), &RunOneTestCondition<kOperator>};
@@ -113,7 +109,7 @@ constexpr auto kForms = [] {
            InlineForm{CmdFastCaseLabel, &RunFastCaseLabel},
            InlineForm{CmdFastDbOperation, &RunFastDbOperationForm<0>},
            InlineForm{CmdFastDbOperation + 1, &RunFastDbOperationForm<1>},
-           InlineForm{CmdFastVariableOperationAny, &RunAnyVariableOperationForm},
+           InlineForm{CmdFastVariableOperationAny, &RunAnyVariableOperation},
            VariableOperationForm<0, 0>(),
            VariableOperationForm<0, 1>(),
            VariableOperationForm<0, 2>(),

@@ -95,16 +95,19 @@ template <std::int32_t kAssignment, std::int32_t kCalculation>
 [[gnu::always_inline]] inline void RunFixedVariableOperation(EventInterpreter& interpreter,
                                                              const EventCommand& command) {
   // The pre-compiler gives the form its three pointers: the list's size is
-  // checked once.
+  // checked once, and its place is kept, which the slot reads' calls would
+  // otherwise make the compiler read again.
   const CompactList<CachedPointer>& pointers = command.pointers;
-  std::int32_t* target = pointers.size() >= 3 ? SlotOf(pointers[0]) : nullptr;
+  const CachedPointer* const operands = pointers.size() >= 3 ? pointers.data() : nullptr;
+  std::int32_t* target = operands != nullptr ? SlotOf(operands[0]) : nullptr;
   std::int32_t first = 0;
   std::int32_t second = 0;
-  if (target == nullptr || !ReadOperand(command, pointers[1], first) ||
-      !ReadOperand(command, pointers[2], second)) {
+  if (target == nullptr || !ReadOperand(command, operands[1], first) ||
+      !ReadOperand(command, operands[2], second)) {
     RunVariableOperationPlain(interpreter);
     return;
   }
+  const bool writesCell = operands[0].slot.IsDatabaseCell();
   const std::int64_t calculated = kCalculation == 0   ? std::int64_t{first} + second
                                   : kCalculation == 1 ? std::int64_t{first} - second
                                                       : std::int64_t{first} * second;
@@ -124,7 +127,7 @@ template <std::int32_t kAssignment, std::int32_t kCalculation>
   }
   // As the plain command's relative write leaves it: the interpreter's map
   // pending after a database cell's write, none after any other.
-  g_VariableStore.oneShotMapNumber = pointers[0].slot.IsDatabaseCell() ? interpreter.startMap : -1;
+  g_VariableStore.oneShotMapNumber = writesCell ? interpreter.startMap : -1;
 }
 
 // Runs `command`, the interpreter's current command, of code `code` (at

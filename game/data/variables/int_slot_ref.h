@@ -41,11 +41,17 @@ class IntSlotRef {
   // The variable store's slots, which loops of arithmetic read and write on
   // every pass, are found inline; a database cell out of line.
   [[gnu::always_inline]] std::int32_t* get() const {
-    if (kind_ == Kind::DbCell) return DbCellAddress();
-    if (lists_ == nullptr || a_ < 0 || static_cast<std::size_t>(a_) >= lists_->size()) return nullptr;
-    std::vector<std::int32_t>& slots = (*lists_)[static_cast<std::size_t>(a_)];
-    return b_ >= 0 && static_cast<std::size_t>(b_) < slots.size() ? &slots[static_cast<std::size_t>(b_)]
-                                                                  : nullptr;
+    if (kind_ != Kind::VariableList) return kind_ == Kind::DbCell ? DbCellAddress() : nullptr;
+    // Unsigned indexes refuse negative ones in the same compare; the outer
+    // list is measured in bytes, which spares a division by its element size.
+    const auto list = static_cast<std::uint32_t>(a_);
+    const auto entry = static_cast<std::uint32_t>(b_);
+    const std::vector<std::int32_t>* lists = lists_->data();
+    const auto listBytes =
+        reinterpret_cast<std::uintptr_t>(lists + lists_->size()) - reinterpret_cast<std::uintptr_t>(lists);
+    if (std::size_t{list} * sizeof(std::vector<std::int32_t>) >= listBytes) return nullptr;
+    const std::vector<std::int32_t>& slots = lists[list];
+    return entry < slots.size() ? const_cast<std::int32_t*>(slots.data()) + entry : nullptr;
   }
 
   bool operator==(const IntSlotRef&) const = default;

@@ -7,6 +7,7 @@
 
 #include "game/data/variables/variable_store.h"
 #include "game/interpreter/command_args.h"
+#include "game/interpreter/command_handlers.h"
 #include "game/interpreter/event_interpreter.h"
 #include "game/interpreter/variables/fast_variable_slots.h"
 #include "game/interpreter/variables/relative_variables.h"
@@ -84,6 +85,12 @@ bool RunAnyShape(EventInterpreter& interpreter, const EventCommand& command) {
   return true;
 }
 
+// Runner 0 as the dispatcher takes it: the plain command runs where the
+// form can't.
+void RunAnyShapeOrPlain(EventInterpreter& interpreter, const EventCommand& command) {
+  if (!RunAnyShape(interpreter, command)) RunVariableOperationPlain(interpreter);
+}
+
 bool IsVariableSlot(const CachedPointer& pointer) {
   return pointer.kind == CachedPointer::Kind::kSlot && pointer.slot && !pointer.slot.IsDatabaseCell();
 }
@@ -111,16 +118,20 @@ template <bool kSlot>
 // shape (only a hand-made cache can say so) and a slot that is gone take
 // RunAnyShape, which reads or refuses as before.
 template <std::int32_t kAssignment, std::int32_t kCalculation, bool kSlotA, bool kSlotB>
-bool RunShaped(EventInterpreter& interpreter, const EventCommand& command) {
+void RunShaped(EventInterpreter& interpreter, const EventCommand& command) {
+  // The lists' places are read once: the compiler can't tell that the slot
+  // reads leave them where they are.
   const CompactList<CachedPointer>& pointers = command.pointers;
+  const CachedPointer* const operands = pointers.size() >= 3 ? pointers.data() : nullptr;
   const std::int32_t flags = CacheAt(command, 3);
-  std::int32_t* target = pointers.size() >= 3 ? SlotOf(pointers[0]) : nullptr;
+  std::int32_t* target = operands != nullptr ? SlotOf(operands[0]) : nullptr;
   std::int32_t a = 0;
   std::int32_t b = 0;
   if ((flags & ~kAnyFormClamp) != 0 || target == nullptr || WatchMayLogWrite() ||
-      !ReadShapedOperand<kSlotA>(command, pointers[1], a) ||
-      !ReadShapedOperand<kSlotB>(command, pointers[2], b)) {
-    return RunAnyShape(interpreter, command);
+      !ReadShapedOperand<kSlotA>(command, operands[1], a) ||
+      !ReadShapedOperand<kSlotB>(command, operands[2], b)) {
+    RunAnyShapeOrPlain(interpreter, command);
+    return;
   }
   const std::int32_t result =
       *AssignInteger(kAssignment, *target, CalculateInteger(kCalculation, a, b), a, b);
@@ -128,16 +139,16 @@ bool RunShaped(EventInterpreter& interpreter, const EventCommand& command) {
       kAssignment == kAngleAssignment ? result : ClampToConstantRange((flags & kAnyFormClamp) != 0, result);
   g_EventPagesDirty = 1;
   g_VariableStore.oneShotMapNumber = -1;
-  return true;
 }
 
-using Runner = bool (*)(EventInterpreter&, const EventCommand&);
+using Runner = void (*)(EventInterpreter&, const EventCommand&);
 
 template <std::size_t... kShapes>
 constexpr std::array<Runner, 1 + sizeof...(kShapes)> MakeRunners(std::index_sequence<kShapes...>) {
-  return {&RunAnyShape, &RunShaped<static_cast<std::int32_t>(kShapes / (kCalculations * kOperandShapes)),
-                                   static_cast<std::int32_t>(kShapes / kOperandShapes % kCalculations),
-                                   (kShapes & 1) != 0, (kShapes & 2) != 0>...};
+  return {&RunAnyShapeOrPlain,
+          &RunShaped<static_cast<std::int32_t>(kShapes / (kCalculations * kOperandShapes)),
+                     static_cast<std::int32_t>(kShapes / kOperandShapes % kCalculations), (kShapes & 1) != 0,
+                     (kShapes & 2) != 0>...};
 }
 
 constexpr auto kRunners = MakeRunners(
@@ -164,7 +175,7 @@ std::int32_t AnyFormRunner(std::int32_t assignment, std::int32_t calculation, st
   return 1 + (assignment * kCalculations + calculationShape) * kOperandShapes + shape;
 }
 
-bool RunAnyVariableOperation(EventInterpreter& interpreter, const EventCommand& command) {
+void RunAnyVariableOperation(EventInterpreter& interpreter, const EventCommand& command) {
   const auto runner = static_cast<std::uint32_t>(CacheAt(command, kRunnerIndex));
-  return kRunners[runner < kRunners.size() ? runner : 0](interpreter, command);
+  kRunners[runner < kRunners.size() ? runner : 0](interpreter, command);
 }

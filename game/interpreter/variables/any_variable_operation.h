@@ -40,8 +40,8 @@ std::int32_t AnyFormRunner(std::int32_t assignment, std::int32_t calculation, st
                            const CompactList<CachedPointer>& pointers);
 
 // Runs the form of `command`, the interpreter's current command: what the
-// plain command does, with the same clamps and the same random draw. False,
-// having changed nothing, when the plain command must run instead: a slot
-// is gone, a reference names a value that has no slot here (or a constant,
-// which the plain command reports), or a value watch may log the write.
-bool RunAnyVariableOperation(EventInterpreter& interpreter, const EventCommand& command);
+// plain command does, with the same clamps and the same random draw. Where
+// the form can't (a slot is gone, a reference names a value that has no slot
+// here or a constant, which the plain command reports, or a value watch may
+// log the write) the plain command runs instead, nothing having changed.
+void RunAnyVariableOperation(EventInterpreter& interpreter, const EventCommand& command);
