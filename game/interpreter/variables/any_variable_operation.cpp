@@ -141,34 +141,158 @@ void RunShaped(EventInterpreter& interpreter, const EventCommand& command) {
   g_VariableStore.oneShotMapNumber = -1;
 }
 
+// How a general routine made ahead reads an operand: the command's own
+// argument, the slot's value, the slot's value followed as a reference, or
+// the argument read as the ID of a value without a slot (a system variable).
+enum OperandKind : std::int32_t { kConstantOperand, kSlotOperand, kReferenceOperand, kReadByIdOperand };
+constexpr std::int32_t kOperandKinds = 4;
+
+// The flags a kind stands for, of the first (A) or second (B) operand.
+constexpr std::int32_t KindFlags(std::int32_t kind, bool first) {
+  return kind == kReferenceOperand  ? (first ? kAnyFormFirstRef : kAnyFormSecondRef)
+         : kind == kReadByIdOperand ? (first ? kAnyFormFirstRead : kAnyFormSecondRead)
+                                    : 0;
+}
+constexpr CachedPointer::Kind KindPointer(std::int32_t kind) {
+  return kind == kSlotOperand || kind == kReferenceOperand ? CachedPointer::Kind::kSlot
+                                                           : CachedPointer::Kind::kArgument;
+}
+// The flags that choose a general routine; the clamp and the cell write are
+// read on each run.
+constexpr std::int32_t kKindedFlags = kAnyFormReal | kAnyFormTargetRef | kAnyFormFirstRef |
+                                      kAnyFormSecondRef | kAnyFormFirstRead | kAnyFormSecondRead;
+
+template <std::int32_t kKind>
+[[gnu::always_inline]] inline bool ReadKindedOperand(EventInterpreter& interpreter,
+                                                     const EventCommand& command,
+                                                     const CachedPointer& pointer, std::int32_t& value) {
+  if constexpr (kKind == kConstantOperand || kKind == kReadByIdOperand) {
+    value = ArgAt(command, static_cast<std::size_t>(pointer.argument));
+    if constexpr (kKind == kReadByIdOperand) value = interpreter.GetVarRelative(value);
+    return true;
+  } else {
+    const std::int32_t* slot = pointer.slot.get();
+    if (slot == nullptr) return false;
+    value = *slot;
+    if constexpr (kKind == kReferenceOperand) {
+      if (value < fast_slots::kFirstVariableId) return false;
+      slot = FastIntSlot(g_VariableStore, value, interpreter.commonEvent);
+      if (slot == nullptr) return false;
+      value = *slot;
+    }
+    return true;
+  }
+}
+
+// Every operation RunAnyShape takes whose operand kinds, target reference
+// and number mode are decided ahead: the same steps with those tests made
+// once; the operators are read on each run. A command of another shape
+// (only a hand-made cache can say so) and a value that can't be read here
+// take RunAnyShape, which reads or refuses as before; nothing has changed
+// until then, and the reads by ID have no effects.
+template <bool kReal, bool kTargetRef, std::int32_t kFirst, std::int32_t kSecond>
+void RunKinded(EventInterpreter& interpreter, const EventCommand& command) {
+  constexpr std::int32_t kFlags = (kReal ? kAnyFormReal : 0) | (kTargetRef ? kAnyFormTargetRef : 0) |
+                                  KindFlags(kFirst, true) | KindFlags(kSecond, false);
+  const CompactList<CachedPointer>& pointers = command.pointers;
+  const CachedPointer* const operands = pointers.size() >= 3 ? pointers.data() : nullptr;
+  const std::int32_t flags = CacheAt(command, 3);
+  if (operands == nullptr || (flags & kKindedFlags) != kFlags || WatchMayLogWrite() ||
+      operands[0].kind != CachedPointer::Kind::kSlot || operands[1].kind != KindPointer(kFirst) ||
+      operands[2].kind != KindPointer(kSecond)) {
+    RunAnyShapeOrPlain(interpreter, command);
+    return;
+  }
+  std::int32_t* target = operands[0].slot.get();
+  if constexpr (kTargetRef) {
+    if (target != nullptr) {
+      const std::int32_t id = *target;
+      target = id < fast_slots::kFirstVariableId ? nullptr
+                                                 : FastIntSlot(g_VariableStore, id, interpreter.commonEvent);
+    }
+  }
+  std::int32_t a = 0;
+  std::int32_t b = 0;
+  if (target == nullptr || !ReadKindedOperand<kFirst>(interpreter, command, operands[1], a) ||
+      !ReadKindedOperand<kSecond>(interpreter, command, operands[2], b)) {
+    RunAnyShapeOrPlain(interpreter, command);
+    return;
+  }
+  const std::int32_t assignment = CacheAt(command, 1);
+  const std::int32_t calculation = CacheAt(command, 2);
+  const std::optional<std::int32_t> result =
+      kReal ? AssignReal(assignment, *target, CalculateReal(calculation, a, b), a, b)
+            : AssignInteger(assignment, *target, CalculateInteger(calculation, a, b), a, b);
+  if (!result) return;
+  *target =
+      assignment == kAngleAssignment ? *result : ClampToConstantRange((flags & kAnyFormClamp) != 0, *result);
+  g_EventPagesDirty = 1;
+  g_VariableStore.oneShotMapNumber = (flags & kAnyFormWritesCell) != 0 ? interpreter.startMap : -1;
+}
+
+constexpr std::int32_t kKindedRunners = 2 * 2 * kOperandKinds * kOperandKinds;
+constexpr std::int32_t kFirstKindedRunner = 1 + kAssignments * kCalculations * kOperandShapes;
+
+// The general routine for `flags` and the operand pointers' kinds: an index
+// from 0, or -1 when none is made for them.
+std::int32_t KindedIndex(std::int32_t flags, const CompactList<CachedPointer>& pointers) {
+  std::int32_t index = ((flags & kAnyFormReal) != 0 ? 2 : 0) + ((flags & kAnyFormTargetRef) != 0 ? 1 : 0);
+  for (std::size_t operand = 1; operand <= 2; ++operand) {
+    const bool first = operand == 1;
+    std::int32_t found = -1;
+    for (std::int32_t kind = 0; kind < kOperandKinds && found < 0; ++kind) {
+      const std::int32_t operandFlags =
+          flags & (first ? kAnyFormFirstRef | kAnyFormFirstRead : kAnyFormSecondRef | kAnyFormSecondRead);
+      if (operandFlags == KindFlags(kind, first) && pointers[operand].kind == KindPointer(kind)) found = kind;
+    }
+    if (found < 0) return -1;
+    index = index * kOperandKinds + found;
+  }
+  return index;
+}
+
 using Runner = void (*)(EventInterpreter&, const EventCommand&);
 
-template <std::size_t... kShapes>
-constexpr std::array<Runner, 1 + sizeof...(kShapes)> MakeRunners(std::index_sequence<kShapes...>) {
+// Runner 0, then the shaped routines, then the general ones made ahead.
+template <std::size_t... kShapes, std::size_t... kKinds>
+constexpr std::array<Runner, 1 + sizeof...(kShapes) + sizeof...(kKinds)> MakeRunners(
+    std::index_sequence<kShapes...>, std::index_sequence<kKinds...>) {
   return {&RunAnyShapeOrPlain,
           &RunShaped<static_cast<std::int32_t>(kShapes / (kCalculations * kOperandShapes)),
                      static_cast<std::int32_t>(kShapes / kOperandShapes % kCalculations), (kShapes & 1) != 0,
-                     (kShapes & 2) != 0>...};
+                     (kShapes & 2) != 0>...,
+          &RunKinded<(kKinds / (2 * kOperandKinds * kOperandKinds)) != 0,
+                     (kKinds / (kOperandKinds * kOperandKinds) % 2) != 0,
+                     static_cast<std::int32_t>(kKinds / kOperandKinds % kOperandKinds),
+                     static_cast<std::int32_t>(kKinds % kOperandKinds)>...};
 }
 
-constexpr auto kRunners = MakeRunners(
-    std::make_index_sequence<static_cast<std::size_t>(kAssignments* kCalculations* kOperandShapes)>());
+constexpr auto kRunners =
+    MakeRunners(std::make_index_sequence<static_cast<std::size_t>(kFirstKindedRunner - 1)>(),
+                std::make_index_sequence<static_cast<std::size_t>(kKindedRunners)>());
 
 }  // namespace
 
 std::int32_t AnyFormRunner(std::int32_t assignment, std::int32_t calculation, std::int32_t flags,
                            const CompactList<CachedPointer>& pointers) {
-  if ((flags & ~kAnyFormClamp) != 0 || assignment < 0 || assignment >= kAssignments || calculation < 0 ||
-      pointers.size() < 3 || !IsVariableSlot(pointers[0])) {
+  if (assignment < 0 || assignment >= kAssignments || calculation < 0 || pointers.size() < 3 ||
+      pointers[0].kind != CachedPointer::Kind::kSlot) {
     return 0;
   }
+  // An integer operation on variables and constants has a routine made for
+  // its operators; any other one that made for its operand kinds, if any.
+  const auto kinded = [&] {
+    const std::int32_t index = KindedIndex(flags, pointers);
+    return index < 0 ? 0 : kFirstKindedRunner + index;
+  };
+  if ((flags & ~kAnyFormClamp) != 0 || !IsVariableSlot(pointers[0])) return kinded();
   std::int32_t shape = 0;
   for (std::size_t operand = 1; operand <= 2; ++operand) {
     const CachedPointer& pointer = pointers[operand];
     if (IsVariableSlot(pointer)) {
       shape |= static_cast<std::int32_t>(operand);
     } else if (pointer.kind != CachedPointer::Kind::kArgument) {
-      return 0;
+      return kinded();
     }
   }
   const std::int32_t calculationShape = calculation < kCalculations - 1 ? calculation : kCalculations - 1;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/data/common_events/common_event.h"
@@ -219,6 +220,93 @@ TEST_F(PrecompileDifferentialTest, OperatorRoutinesGiveThePlainResults) {
   // Only the shapes with an inline form of their own (no clamp, the first
   // four assignments with +, - or x, division by a constant) take another.
   EXPECT_GE(shaped, 12 * 9 * 4 * 2 - 4 * 3 * 4 - 16);
+}
+
+// The operations the form of any operation runs through a routine made for
+// their operand kinds: A and B each a constant, a slot, a slot followed as a
+// reference or a system variable read by its ID, the target written or
+// followed as a reference, in integers and in real numbers, under operator
+// pairs that reach each arithmetic routine. The plain command gives the
+// expected values; the routine made ahead must be the one taking the
+// command.
+TEST_F(PrecompileDifferentialTest, OperandKindRoutinesGiveThePlainResults) {
+  g_TestPlay = 0;
+  constexpr std::int32_t kReal = 1 << 1;
+  constexpr std::int32_t kConstA = 1 << 2;
+  constexpr std::int32_t kConstB = 1 << 3;
+  constexpr std::int32_t kRefTarget = 1 << 4;
+  constexpr std::int32_t kRefA = 1 << 5;
+  constexpr std::int32_t kRefB = 1 << 6;
+  constexpr std::int32_t kSystemVariable = 9000010;
+  // Slots: the operands' own, the ones their references name, the one
+  // holding the target's ID.
+  constexpr std::int32_t kSlotA = 2100000;
+  constexpr std::int32_t kSlotB = 2100001;
+  constexpr std::int32_t kNamedA = 2100002;
+  constexpr std::int32_t kNamedB = 2100003;
+  constexpr std::int32_t kTargetHolder = kV0 + 4;
+  enum Kind { kConstant, kSlot, kReference, kSystem };
+  const auto set = [](std::int32_t id, std::int32_t value) {
+    return Command(CmdVariableOperation, {id, value, 0, kConstA | kConstB});
+  };
+  // The operand's argument and option bits, its slots set to `value`.
+  const auto operand = [&](Kind kind, bool first, std::int32_t value, CommandList& list) {
+    const std::int32_t slot = first ? kSlotA : kSlotB;
+    const std::int32_t named = first ? kNamedA : kNamedB;
+    switch (kind) {
+      case kConstant:
+        return std::pair{value, first ? kConstA : kConstB};
+      case kSlot:
+        list.push_back(set(slot, value));
+        return std::pair{slot, 0};
+      case kReference:
+        list.push_back(set(slot, named));
+        list.push_back(set(named, value));
+        return std::pair{slot, first ? kRefA : kRefB};
+      case kSystem:
+        return std::pair{kSystemVariable, 0};
+    }
+    return std::pair{0, 0};
+  };
+  const std::pair<std::int32_t, std::int32_t> operators[] = {{0, 0}, {1, 2}, {3, 3}, {5, 4},
+                                                             {6, 1}, {9, 0}, {10, 2}};
+  std::int32_t routines = 0;
+  for (const std::int32_t real : {0, kReal}) {
+    for (const bool targetRef : {false, true}) {
+      for (const Kind kindA : {kConstant, kSlot, kReference, kSystem}) {
+        for (const Kind kindB : {kConstant, kSlot, kReference, kSystem}) {
+          for (const auto& [assignment, calculation] : operators) {
+            CommandList list;
+            list.push_back(set(kV0, 7));
+            if (targetRef) list.push_back(set(kTargetHolder, kV0));
+            const auto [a, optionsA] = operand(kindA, true, 9, list);
+            const auto [b, optionsB] = operand(kindB, false, -4, list);
+            const std::int32_t options = assignment << 8 | calculation << 12 | real | optionsA | optionsB |
+                                         (targetRef ? kRefTarget : 0);
+            const std::size_t line = list.size();
+            list.push_back(Command(CmdVariableOperation, {targetRef ? kTargetHolder : kV0, a, b, options}));
+            list.push_back(Command(CmdEndOfList));
+            SCOPED_TRACE(testing::Message() << "real " << real << ", target reference " << targetRef
+                                            << ", A kind " << kindA << ", B kind " << kindB << ", assignment "
+                                            << assignment << ", calculation " << calculation);
+            const Outcome plain = Run(list, false);
+            const Outcome fast = Run(list, true);
+            const EventCommand& operation = g_CommonEvents[0].commands[line];
+            if (operation.code() == CmdFastVariableOperationAny) {
+              EXPECT_NE(operation.cache[4], 0) << "a routine made for the operand kinds";
+              ++routines;
+            }
+            EXPECT_EQ(plain.intVarSets, fast.intVarSets);
+            EXPECT_EQ(plain.oneShotMapNumber, fast.oneShotMapNumber);
+            EXPECT_EQ(plain.reports, fast.reports);
+          }
+        }
+      }
+    }
+  }
+  // Only integer operations on variables and constants, with operators of an
+  // inline form of their own, take another form.
+  EXPECT_GE(routines, 2 * 2 * 4 * 4 * 7 - 2 * 2 * 2);
 }
 
 }  // namespace
