@@ -16,15 +16,11 @@ CommandResult EventInterpreter::ExecuteCommands() {
   // increment goes on after it.
   --line;
   // The list's place and length are read again after every handler, which
-  // may start another list or end this one; the pre-compiled forms change
-  // neither, so a run of them reads both once.
-  const EventCommand* commands = nullptr;
-  std::size_t length = 0;
-  const auto readList = [&] {
-    commands = list == nullptr ? nullptr : list->data();
-    length = list == nullptr ? 0 : list->size();
-  };
-  readList();
+  // may start another list; the pre-compiled forms change neither, so a run
+  // of them reads both once. (A handler that goes on leaves a list to run,
+  // as the loop has always relied on.)
+  const EventCommand* commands = list == nullptr ? nullptr : list->data();
+  std::size_t length = list == nullptr ? 0 : list->size();
   for (;;) {
     if (g_RunState.g_CommandsThisFrame >= kMaxCommandsPerFrame || g_RunState.g_TitleRestart) {
       return CommandResult::Next;
@@ -47,7 +43,8 @@ CommandResult EventInterpreter::ExecuteCommands() {
       if (route.handler != nullptr) {
         const CommandResult result = route.handler(*this);
         if (route.returnsResult) return result;
-        readList();
+        commands = list->data();
+        length = list->size();
       }
     }
     ++g_RunState.g_CommandsThisFrame;

@@ -64,6 +64,13 @@ std::int32_t EventInterpreter::GetVarRelative(std::int32_t id) {
     g_VariableStore.oneShotMapNumber = -1;
     return *slot;
   }
+  // A system variable, which scripts read as often as variables, is read
+  // without the plain access's decoding; that access leaves no map number
+  // pending either, having taken it before the read.
+  if (id >= static_cast<std::int32_t>(R::SystemVar) && id < static_cast<std::int32_t>(R::EventField)) {
+    g_VariableStore.oneShotMapNumber = -1;
+    return g_VariableStore.GetSystemVariable(DecodeSystemVar(id));
+  }
   // Without a map event, this event's self variable becomes 999,990 + the
   // slot: a constant, as reads of it have always given.
   const std::int32_t absolute = AbsoluteVariableId(id, true);

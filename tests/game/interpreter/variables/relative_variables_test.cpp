@@ -207,6 +207,23 @@ TEST(ClampTest, ClampsToTheVariableAndConstantRanges) {
   EXPECT_EQ(ClampToConstantRange(false, -1234567), -1234567);
 }
 
+// A system variable read through the interpreter gives what the store's
+// own access gives, the special numbers and the gaps between fields
+// included, and leaves no map number pending, as that access does.
+TEST_F(RelativeVariablesTest, SystemVariablesReadAsTheStoreReadsThem) {
+  EventInterpreter interpreter;
+  interpreter.startMap = kWorldMapId;
+  for (const std::int32_t number : {0, 10, 12, 13, 20, 33, 35, 52, 55, 69, 140, 99999}) {
+    const std::int32_t id = 9000000 + number;
+    g_VariableStore.oneShotMapNumber = kWorldMapId;
+    const std::int32_t expected = g_VariableStore.GetVar(id);
+    const std::int32_t pendingAfterStore = g_VariableStore.oneShotMapNumber;
+    g_VariableStore.oneShotMapNumber = kWorldMapId;
+    EXPECT_EQ(interpreter.GetVarRelative(id), expected) << id;
+    EXPECT_EQ(g_VariableStore.oneShotMapNumber, pendingAfterStore) << id;
+  }
+}
+
 // The one-step slots of the integer sets: each set has room for 100,000 IDs,
 // so a set longer than that (a damaged or edited save) keeps its extra
 // entries out of reach, and the next set's IDs name that set.
