@@ -28,7 +28,8 @@ inline const std::string& StringAt(const EventCommand& command, std::size_t inde
 // level counts as used from now on, so that the next reset clears it.
 inline std::int32_t& BranchResultOf(EventInterpreter& interpreter, const EventCommand& command) {
   const std::uint8_t level = static_cast<std::uint8_t>(command.indent);
-  if (level >= interpreter.branchLevelsUsed) interpreter.branchLevelsUsed = static_cast<std::uint16_t>(level + 1);
+  if (level >= interpreter.branchLevelsUsed)
+    interpreter.branchLevelsUsed = static_cast<std::uint16_t>(level + 1);
   return interpreter.branchResult[level];
 }
 
@@ -41,6 +42,10 @@ inline std::int32_t* SlotOf(const CachedPointer& pointer) {
 // argument or a slot. False when the slot is gone, so that the command can
 // fall back to its plain form.
 inline bool ReadOperand(const EventCommand& command, const CachedPointer& pointer, std::int32_t& value) {
+  if (pointer.kind == CachedPointer::Kind::kConstant) {
+    value = pointer.value;
+    return true;
+  }
   if (pointer.kind == CachedPointer::Kind::kArgument) {
     value = ArgAt(command, static_cast<std::size_t>(pointer.argument));
     return true;

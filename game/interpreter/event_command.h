@@ -11,11 +11,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/data/map/optional_move_route.h"
 #include "game/data/variables/int_slot_ref.h"
 #include "game/interpreter/argument_words.h"
 #include "game/interpreter/command_strings.h"
 #include "game/interpreter/compact_list.h"
-#include "game/data/map/optional_move_route.h"
 
 struct Database;
 
@@ -29,21 +29,31 @@ inline constexpr std::int32_t kMaxEventCommandStrings = 127;
 // it survives the store's lists growing. A constant operand is kept as the
 // index of the command's own argument: a copy then addresses its own copy of
 // the argument, which holds the same value, and no address dangles when a
-// command list grows or a copy outlives its original.
+// command list grows or a copy outlives its original. The variable
+// operation's forms, which read their constants on every run, keep the
+// argument's value beside its index (kConstant): a command's arguments
+// don't change once it is loaded, and a copy copies both.
 struct CachedPointer {
-  enum class Kind : std::uint8_t { kNone, kSlot, kArgument, kDatabase };
+  enum class Kind : std::uint8_t { kNone, kSlot, kArgument, kDatabase, kConstant };
 
-  static CachedPointer Slot(IntSlotRef slot) { return CachedPointer{Kind::kSlot, slot, 0, nullptr}; }
+  static CachedPointer Slot(IntSlotRef slot) { return CachedPointer{Kind::kSlot, slot, 0, 0, nullptr}; }
   static CachedPointer Argument(std::int32_t index) {
-    return CachedPointer{Kind::kArgument, {}, index, nullptr};
+    return CachedPointer{Kind::kArgument, {}, index, 0, nullptr};
+  }
+  static CachedPointer Constant(std::int32_t index, std::int32_t value) {
+    return CachedPointer{Kind::kConstant, {}, index, value, nullptr};
   }
   static CachedPointer OfDatabase(Database* database) {
-    return CachedPointer{Kind::kDatabase, {}, 0, database};
+    return CachedPointer{Kind::kDatabase, {}, 0, 0, database};
   }
+
+  // The command's own argument: its index, and for kConstant its value.
+  bool IsArgument() const { return kind == Kind::kArgument || kind == Kind::kConstant; }
 
   Kind kind = Kind::kNone;
   IntSlotRef slot;
   std::int32_t argument = 0;
+  std::int32_t value = 0;
   Database* database = nullptr;
 
   bool operator==(const CachedPointer&) const = default;

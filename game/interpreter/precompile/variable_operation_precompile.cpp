@@ -171,4 +171,11 @@ void PrecompileVariableOperation(EventCommand& command, std::int32_t position) {
   command.cache.clear();
   command.pointers.clear();
   if (!PrecompileFixedShape(command, position)) PrecompileAnyForm(command, position);
+  // The forms read their constants on every run: each keeps its value.
+  for (CachedPointer& pointer : command.pointers) {
+    if (pointer.kind == CachedPointer::Kind::kArgument) {
+      pointer = CachedPointer::Constant(pointer.argument,
+                                        ArgAt(command, static_cast<std::size_t>(pointer.argument)));
+    }
+  }
 }

@@ -106,8 +106,10 @@ template <bool kSlot>
     if (slot == nullptr) return false;
     value = *slot;
   } else {
-    if (pointer.kind != CachedPointer::Kind::kArgument) return false;
-    value = ArgAt(command, static_cast<std::size_t>(pointer.argument));
+    if (!pointer.IsArgument()) return false;
+    value = pointer.kind == CachedPointer::Kind::kConstant
+                ? pointer.value
+                : ArgAt(command, static_cast<std::size_t>(pointer.argument));
   }
   return true;
 }
@@ -153,9 +155,10 @@ constexpr std::int32_t KindFlags(std::int32_t kind, bool first) {
          : kind == kReadByIdOperand ? (first ? kAnyFormFirstRead : kAnyFormSecondRead)
                                     : 0;
 }
-constexpr CachedPointer::Kind KindPointer(std::int32_t kind) {
-  return kind == kSlotOperand || kind == kReferenceOperand ? CachedPointer::Kind::kSlot
-                                                           : CachedPointer::Kind::kArgument;
+// Whether the pointer is of the kind the operand kind reads.
+constexpr bool PointsAsKind(const CachedPointer& pointer, std::int32_t kind) {
+  return kind == kSlotOperand || kind == kReferenceOperand ? pointer.kind == CachedPointer::Kind::kSlot
+                                                           : pointer.IsArgument();
 }
 // The flags that choose a general routine; the clamp and the cell write are
 // read on each run.
@@ -167,7 +170,9 @@ template <std::int32_t kKind>
                                                      const EventCommand& command,
                                                      const CachedPointer& pointer, std::int32_t& value) {
   if constexpr (kKind == kConstantOperand || kKind == kReadByIdOperand) {
-    value = ArgAt(command, static_cast<std::size_t>(pointer.argument));
+    value = pointer.kind == CachedPointer::Kind::kConstant
+                ? pointer.value
+                : ArgAt(command, static_cast<std::size_t>(pointer.argument));
     if constexpr (kKind == kReadByIdOperand) value = interpreter.GetVarRelative(value);
     return true;
   } else {
@@ -198,8 +203,8 @@ void RunKinded(EventInterpreter& interpreter, const EventCommand& command) {
   const CachedPointer* const operands = pointers.size() >= 3 ? pointers.data() : nullptr;
   const std::int32_t flags = CacheAt(command, 3);
   if (operands == nullptr || (flags & kKindedFlags) != kFlags || WatchMayLogWrite() ||
-      operands[0].kind != CachedPointer::Kind::kSlot || operands[1].kind != KindPointer(kFirst) ||
-      operands[2].kind != KindPointer(kSecond)) {
+      operands[0].kind != CachedPointer::Kind::kSlot || !PointsAsKind(operands[1], kFirst) ||
+      !PointsAsKind(operands[2], kSecond)) {
     RunAnyShapeOrPlain(interpreter, command);
     return;
   }
@@ -243,7 +248,7 @@ std::int32_t KindedIndex(std::int32_t flags, const CompactList<CachedPointer>& p
     for (std::int32_t kind = 0; kind < kOperandKinds && found < 0; ++kind) {
       const std::int32_t operandFlags =
           flags & (first ? kAnyFormFirstRef | kAnyFormFirstRead : kAnyFormSecondRef | kAnyFormSecondRead);
-      if (operandFlags == KindFlags(kind, first) && pointers[operand].kind == KindPointer(kind)) found = kind;
+      if (operandFlags == KindFlags(kind, first) && PointsAsKind(pointers[operand], kind)) found = kind;
     }
     if (found < 0) return -1;
     index = index * kOperandKinds + found;
@@ -291,7 +296,7 @@ std::int32_t AnyFormRunner(std::int32_t assignment, std::int32_t calculation, st
     const CachedPointer& pointer = pointers[operand];
     if (IsVariableSlot(pointer)) {
       shape |= static_cast<std::int32_t>(operand);
-    } else if (pointer.kind != CachedPointer::Kind::kArgument) {
+    } else if (!pointer.IsArgument()) {
       return kinded();
     }
   }

@@ -138,6 +138,23 @@ TEST_F(PrecompilerTest, AOneTestConditionBecomesTheInlineFormReadingItsOwnArgume
   EXPECT_EQ(list[1].cache, (std::vector<std::int32_t>{2, 3}));
 }
 
+// A variable operation's constant operands keep their values beside their
+// arguments' places, so that a run reads them in one step; a copy of the
+// command keeps both.
+TEST_F(PrecompilerTest, AVariableOperationKeepsItsConstantsValues) {
+  const CommandList list =
+      Precompiled(ListOf({Command(CmdVariableOperation, {kV0, 12, kV1, 0x100 | 0x4}),
+                          Command(CmdVariableOperation, {kV0, -7, 2000000000, 0x310 | 0x4 | 0x8})}));
+  ASSERT_EQ(list[0].pointers.size(), 3u);
+  EXPECT_EQ(list[0].pointers[1], CachedPointer::Constant(2, 12));
+  EXPECT_EQ(list[0].pointers[2].kind, CachedPointer::Kind::kSlot);
+  ASSERT_EQ(list[1].pointers.size(), 3u);
+  EXPECT_EQ(list[1].pointers[1], CachedPointer::Constant(2, -7));
+  EXPECT_EQ(list[1].pointers[2], CachedPointer::Constant(3, 2000000000));
+  const CommandList copy = list;
+  EXPECT_EQ(copy[1].pointers[2].value, copy[1].args[3]);
+}
+
 TEST_F(PrecompilerTest, ACountedLoopOfTheConstantZeroSkipsItsBody) {
   const CommandList list = Precompiled(ListOf({LoopTimes(0, 0), Add(1, kV0, 1), EndLoop(0), Add(0, kV1, 1)}));
   EXPECT_EQ(list[0].code(), CmdFastLoopSkip);
