@@ -58,6 +58,28 @@ void RunFastDbOperationForm(EventInterpreter& interpreter, const EventCommand& c
   RunFastDbOperation(interpreter, command, kDirection);
 }
 
+// The conditions' reads on their common way: a slot of the variable store
+// (found inline) or the command's own argument. Null or false for a
+// database cell too, whose address is found out of line: the condition then
+// runs as code 111 does, which reads it, so that the common way makes no
+// call and needs no frame of its own.
+[[gnu::always_inline]] inline const std::int32_t* VariableSlotOf(const CachedPointer& pointer) {
+  return pointer.kind == CachedPointer::Kind::kSlot && !pointer.slot.IsDatabaseCell() ? pointer.slot.get()
+                                                                                      : nullptr;
+}
+
+[[gnu::always_inline]] inline bool ReadVariableOperand(const EventCommand& command,
+                                                       const CachedPointer& pointer, std::int32_t& value) {
+  if (pointer.kind == CachedPointer::Kind::kArgument) {
+    value = ArgAt(command, static_cast<std::size_t>(pointer.argument));
+    return true;
+  }
+  const std::int32_t* slot = VariableSlotOf(pointer);
+  if (slot == nullptr) return false;
+  value = *slot;
+  return true;
+}
+
 // A number condition of one test with operator kOperator, as the
 // pre-compiler writes it: its left operand a slot, its right one a slot or
 // its own argument, its cache holding the case and else lines. Anything
@@ -68,10 +90,10 @@ template <std::int32_t kOperator>
 void RunOneTestCondition(EventInterpreter& interpreter, const EventCommand& command) {
   const CompactList<std::int32_t>& cache = command.cache;
   const CompactList<CachedPointer>& pointers = command.pointers;
-  const std::int32_t* left = pointers.size() >= 2 ? pointers[0].slot.get() : nullptr;
+  const std::int32_t* left = pointers.size() >= 2 ? VariableSlotOf(pointers[0]) : nullptr;
   std::int32_t right = 0;
   if (left == nullptr || cache.size() <= ConditionElseLineIndex(1) ||
-      !ReadOperand(command, pointers[1], right)) {
+      !ReadVariableOperand(command, pointers[1], right)) {
     RunNumberCondition(interpreter, command);
     return;
   }
@@ -98,9 +120,9 @@ void RunConditionOfTests(EventInterpreter& interpreter, const EventCommand& comm
   std::size_t holding = ConditionElseLineIndex(tests);
   for (std::int32_t k = 0; k < tests; ++k) {
     const CachedPointer* test = &pointers[2 * static_cast<std::size_t>(k)];
-    const std::int32_t* left = SlotOf(test[0]);
+    const std::int32_t* left = VariableSlotOf(test[0]);
     std::int32_t right = 0;
-    if (left == nullptr || !ReadOperand(command, test[1], right)) {
+    if (left == nullptr || !ReadVariableOperand(command, test[1], right)) {
       RunNumberCondition(interpreter, command);
       return;
     }

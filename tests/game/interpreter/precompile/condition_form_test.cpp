@@ -35,6 +35,8 @@ constexpr std::int32_t kLeft = kV0 + 3;
 constexpr std::int32_t kRight = kV0 + 10;
 constexpr std::int32_t kMaxTestsHere = 5;
 constexpr std::size_t kNormalVariables = 32;
+// HP (type 0, item 0) of user-database data 1, which the small game has.
+constexpr std::int32_t kUserHpOfData1 = 1000000100;
 // What an entered case body writes to V0: 100 + its number; the else body -1.
 constexpr std::int32_t kElseMark = -1;
 constexpr std::int32_t CaseMark(std::int32_t number) { return 100 + number; }
@@ -320,9 +322,8 @@ TEST_F(ConditionFormTest, SeveralTestsDrawnAtRandom) {
 TEST_F(ConditionFormTest, ASlotGoneAfterThePrecompilerReadsThePlainWay) {
   const Database savedUser = g_UserDatabase;
   const auto last = static_cast<std::int32_t>(g_VariableStore.intVarSets[0].size()) - 1;
-  // The last normal variable; HP (type 0, item 0) of user-database data 1.
+  // The last normal variable.
   const std::int32_t variable = kV0 + last;
-  constexpr std::int32_t kUserHpOfData1 = 1000000100;
   for (const std::int32_t gone : {variable, kUserHpOfData1}) {
     const std::vector<std::vector<std::int32_t>> conditions = {
         {1, gone, 0, 2 | kConstant},
@@ -386,6 +387,13 @@ TEST_F(ConditionFormTest, DamagedAndUnusualConditionsRunAsTheirPlainLists) {
        ListOf({At(0, Command(CmdConditionNumber, {2, kLeft, 1, 2 | kConstant, kLeft, 0, 2 | kConstant})),
                Case(0, 2), Add(1, kV0, 1), Case(0, 2), Add(1, kV0, 10), Else(0), Add(1, kV0, 100),
                EndIf(0)})},
+      // A database cell takes the general cached run.
+      {"a database cell left",
+       ListOf({At(0, Command(CmdConditionNumber, {1, kUserHpOfData1, 0, 2 | kConstant})), Case(0, 1),
+               Set(1, kV0, 1), Else(0), Set(1, kV0, 3), EndIf(0)})},
+      {"a database cell right",
+       ListOf({At(0, Command(CmdConditionNumber, {2, kLeft, 1, 2 | kConstant, kLeft, kUserHpOfData1, 2})),
+               Case(0, 1), Set(1, kV0, 1), Case(0, 2), Set(1, kV0, 2), EndIf(0)})},
       {"nested branches",
        ListOf({At(0, Command(CmdConditionNumber, {2, kLeft, 1, 2 | kConstant, kLeft, 0, 2 | kConstant})),
                Case(0, 2),
@@ -397,6 +405,9 @@ TEST_F(ConditionFormTest, DamagedAndUnusualConditionsRunAsTheirPlainLists) {
     SCOPED_TRACE(name);
     ExpectAlike(plain);
   }
+  CommandList cellLeft = lists[5].second;
+  ASSERT_TRUE(PrecompileCommandList(cellLeft, 0, false));
+  EXPECT_EQ(cellLeft[0].code(), FastConditionCode(kEqual)) << "the cell was resolved";
 }
 
 // A second pre-compiler run (after a load, an appended common-event file)
