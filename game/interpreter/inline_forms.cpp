@@ -83,9 +83,9 @@ void RunFastDbOperationForm(EventInterpreter& interpreter, const EventCommand& c
 // A number condition of one test with operator kOperator, as the
 // pre-compiler writes it: its left operand a slot, its right one a slot or
 // its own argument, its cache holding the case and else lines. Anything
-// else (a slot that is gone, a cache missing) runs as code 111 does, which
-// reads each value as before; nothing is changed until then, and these
-// reads have no effects.
+// else (a database cell, a slot that is gone, a cache missing) runs as code
+// 111 does, which reads each value as before; nothing is changed until then,
+// and these reads have no effects.
 template <std::int32_t kOperator>
 void RunOneTestCondition(EventInterpreter& interpreter, const EventCommand& command) {
   const CompactList<std::int32_t>& cache = command.cache;
@@ -104,10 +104,10 @@ void RunOneTestCondition(EventInterpreter& interpreter, const EventCommand& comm
 
 // A number condition of several tests as the pre-compiler writes it: each
 // test's left operand a slot, its right one a slot or its own argument. The
-// first test that holds takes its case line. A cache of another shape, or a
-// slot that is gone, hands the whole condition to code 111's run, which
-// reads the tests again from the first: the reads made here have no
-// effects, so the result is the same.
+// first test that holds takes its case line. A cache of another shape, a
+// database cell or a slot that is gone hands the whole condition to code
+// 111's run, which reads the tests again from the first: the reads made
+// here have no effects, so the result is the same.
 void RunConditionOfTests(EventInterpreter& interpreter, const EventCommand& command) {
   const CompactList<std::int32_t>& cache = command.cache;
   const CompactList<CachedPointer>& pointers = command.pointers;
