@@ -70,14 +70,8 @@ void RunFastDbOperationForm(EventInterpreter& interpreter, const EventCommand& c
 
 [[gnu::always_inline]] inline bool ReadVariableOperand(const EventCommand& command,
                                                        const CachedPointer& pointer, std::int32_t& value) {
-  if (pointer.kind == CachedPointer::Kind::kArgument) {
-    value = ArgAt(command, static_cast<std::size_t>(pointer.argument));
-    return true;
-  }
-  const std::int32_t* slot = VariableSlotOf(pointer);
-  if (slot == nullptr) return false;
-  value = *slot;
-  return true;
+  return !(pointer.kind == CachedPointer::Kind::kSlot && pointer.slot.IsDatabaseCell()) &&
+         ReadOperand(command, pointer, value);
 }
 
 // A number condition of one test with operator kOperator, as the
