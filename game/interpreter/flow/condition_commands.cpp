@@ -26,7 +26,8 @@ constexpr std::int32_t kLabelEndsCaseBody = 2;
 
 std::int32_t TestCount(const EventCommand& command) { return ArgAt(command, 1) & kMaxConditionTests; }
 
-std::int32_t PlainNumberResult(EventInterpreter& interpreter, const EventCommand& command) {
+[[gnu::always_inline]] inline std::int32_t PlainNumberResult(EventInterpreter& interpreter,
+                                                             const EventCommand& command) {
   const std::int32_t tests = TestCount(command);
   // A command with all its tests' words (as the readers give it) is read
   // straight from its words.
@@ -104,7 +105,11 @@ void RunCachedNumberCondition(EventInterpreter& interpreter, const EventCommand&
   interpreter.line = CacheAt(command, ConditionElseLineIndex(tests));
 }
 
-void RunNumberCondition(EventInterpreter& interpreter, const EventCommand& command) {
+namespace {
+
+// Inline in the plain handler, so that a plain condition makes no call.
+[[gnu::always_inline]] inline void RunNumberConditionInline(EventInterpreter& interpreter,
+                                                            const EventCommand& command) {
   if (!command.cache.empty()) {
     RunCachedNumberCondition(interpreter, command);
   } else {
@@ -112,8 +117,14 @@ void RunNumberCondition(EventInterpreter& interpreter, const EventCommand& comma
   }
 }
 
+}  // namespace
+
+void RunNumberCondition(EventInterpreter& interpreter, const EventCommand& command) {
+  RunNumberConditionInline(interpreter, command);
+}
+
 CommandResult ExecConditionNumber(EventInterpreter& interpreter) {
-  RunNumberCondition(interpreter, *interpreter.current);
+  RunNumberConditionInline(interpreter, *interpreter.current);
   return CommandResult::Next;
 }
 
