@@ -107,13 +107,15 @@ void RunCachedNumberCondition(EventInterpreter& interpreter, const EventCommand&
 
 namespace {
 
-// Inline in the plain handler, so that a plain condition makes no call.
+// Inline in the plain handler, so that a plain condition makes no call. A
+// cached condition reaches the handler only when it is damaged: the
+// pre-compiler gives every cached one an inline form.
 [[gnu::always_inline]] inline void RunNumberConditionInline(EventInterpreter& interpreter,
                                                             const EventCommand& command) {
-  if (!command.cache.empty()) {
-    RunCachedNumberCondition(interpreter, command);
-  } else {
+  if (command.cache.empty()) [[likely]] {
     BranchResultOf(interpreter, command) = PlainNumberResult(interpreter, command);
+  } else {
+    RunCachedNumberCondition(interpreter, command);
   }
 }
 
