@@ -78,6 +78,7 @@ enum EventCommandCode : std::int32_t {
   // Pre-compiled forms.
   CmdSkipComments = 103000,           // first line of a run of comments; jumps over the run
   CmdFastCondition = 111000,          // + operator 0-6: a number condition with one test
+  CmdFastConditionOfTests = 111100,   // a number condition of several tests (or of operator 7+)
   CmdFastLoopBreak = 171000,          // loop end known
   CmdFastLoopContinue = 176000,       // loop start and end known
   CmdFastLoopSkip = 179000,           // a counted loop whose count is the constant 0

@@ -58,25 +58,75 @@ void RunFastDbOperationForm(EventInterpreter& interpreter, const EventCommand& c
   RunFastDbOperation(interpreter, command, kDirection);
 }
 
+// The conditions' reads on their common way: a slot of the variable store
+// (found inline) or the command's own argument. Null or false for a
+// database cell too, whose address is found out of line: the condition then
+// runs as code 111 does, which reads it, so that the common way makes no
+// call and needs no frame of its own.
+[[gnu::always_inline]] inline const std::int32_t* VariableSlotOf(const CachedPointer& pointer) {
+  return pointer.kind == CachedPointer::Kind::kSlot && !pointer.slot.IsDatabaseCell() ? pointer.slot.get()
+                                                                                      : nullptr;
+}
+
+[[gnu::always_inline]] inline bool ReadVariableOperand(const EventCommand& command,
+                                                       const CachedPointer& pointer, std::int32_t& value) {
+  return !(pointer.kind == CachedPointer::Kind::kSlot && pointer.slot.IsDatabaseCell()) &&
+         ReadOperand(command, pointer, value);
+}
+
 // A number condition of one test with operator kOperator, as the
 // pre-compiler writes it: its left operand a slot, its right one a slot or
-// its own argument. Anything else (a slot that is gone, a cache of another
-// shape) runs as every cached condition does, which reads each value as
-// before; nothing is changed until then, and these reads have no effects.
+// its own argument, its cache holding the case and else lines. Anything
+// else (a database cell, a slot that is gone, a cache missing) runs as code
+// 111 does, which reads each value as before; nothing is changed until then,
+// and these reads have no effects.
 template <std::int32_t kOperator>
 void RunOneTestCondition(EventInterpreter& interpreter, const EventCommand& command) {
   const CompactList<std::int32_t>& cache = command.cache;
   const CompactList<CachedPointer>& pointers = command.pointers;
-  const std::int32_t* left = pointers.size() >= 2 ? SlotOf(pointers[0]) : nullptr;
+  const std::int32_t* left = pointers.size() >= 2 ? VariableSlotOf(pointers[0]) : nullptr;
   std::int32_t right = 0;
-  if (left == nullptr || cache.size() <= ConditionElseLineIndex(1) || cache[1] != 1 ||
-      cache[ConditionOperatorIndex(0)] != kOperator || !ReadOperand(command, pointers[1], right)) {
-    RunCachedNumberCondition(interpreter, command);
+  if (left == nullptr || cache.size() <= ConditionElseLineIndex(1) ||
+      !ReadVariableOperand(command, pointers[1], right)) {
+    RunNumberCondition(interpreter, command);
     return;
   }
   BranchResultOf(interpreter, command) = kNoBranchCase;
   interpreter.line = CompareByOperator(kOperator, *left, right) ? cache[ConditionCaseLineIndex(1, 0)]
                                                                 : cache[ConditionElseLineIndex(1)];
+}
+
+// A number condition of several tests as the pre-compiler writes it: each
+// test's left operand a slot, its right one a slot or its own argument. The
+// first test that holds takes its case line. A cache of another shape, a
+// database cell or a slot that is gone hands the whole condition to code
+// 111's run, which reads the tests again from the first: the reads made
+// here have no effects, so the result is the same.
+void RunConditionOfTests(EventInterpreter& interpreter, const EventCommand& command) {
+  const CompactList<std::int32_t>& cache = command.cache;
+  const CompactList<CachedPointer>& pointers = command.pointers;
+  const std::int32_t tests = cache.size() > 1 ? cache[1] : 0;
+  if (tests < 1 || tests > kMaxConditionTests || cache.size() <= ConditionElseLineIndex(tests) ||
+      pointers.size() < 2 * static_cast<std::size_t>(tests)) {
+    RunNumberCondition(interpreter, command);
+    return;
+  }
+  std::size_t holding = ConditionElseLineIndex(tests);
+  for (std::int32_t k = 0; k < tests; ++k) {
+    const CachedPointer* test = &pointers[2 * static_cast<std::size_t>(k)];
+    const std::int32_t* left = VariableSlotOf(test[0]);
+    std::int32_t right = 0;
+    if (left == nullptr || !ReadVariableOperand(command, test[1], right)) {
+      RunNumberCondition(interpreter, command);
+      return;
+    }
+    if (CompareByOperator(cache[ConditionOperatorIndex(k)], *left, right)) {
+      holding = ConditionCaseLineIndex(tests, k);
+      break;
+    }
+  }
+  BranchResultOf(interpreter, command) = kNoBranchCase;
+  interpreter.line = cache[holding];
 }
 
 template <std::int32_t kOperator>
@@ -107,6 +157,7 @@ constexpr auto kForms = [] {
            InlineForm{CmdFastLoopContinue, &RunFastLoopContinue},
            InlineForm{CmdFastCountedLoopEnd, &RunFastCountedLoopEnd},
            InlineForm{CmdFastCaseLabel, &RunFastCaseLabel},
+           InlineForm{CmdFastConditionOfTests, &RunConditionOfTests},
            InlineForm{CmdFastDbOperation, &RunFastDbOperationForm<0>},
            InlineForm{CmdFastDbOperation + 1, &RunFastDbOperationForm<1>},
            InlineForm{CmdFastVariableOperationAny, &RunAnyVariableOperation},

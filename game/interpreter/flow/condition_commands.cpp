@@ -18,16 +18,16 @@
 
 namespace {
 
-constexpr std::int32_t kMaxTests = 15;
 // Operator bit of a number test: the right operand is the constant itself.
 constexpr std::int32_t kRightIsConstant = 0x10;
 // Cache of a pre-compiled label: [2, branch end] when it closes an earlier
 // case body, [1, next label] otherwise.
 constexpr std::int32_t kLabelEndsCaseBody = 2;
 
-std::int32_t TestCount(const EventCommand& command) { return ArgAt(command, 1) & kMaxTests; }
+std::int32_t TestCount(const EventCommand& command) { return ArgAt(command, 1) & kMaxConditionTests; }
 
-std::int32_t PlainNumberResult(EventInterpreter& interpreter, const EventCommand& command) {
+[[gnu::always_inline]] inline std::int32_t PlainNumberResult(EventInterpreter& interpreter,
+                                                             const EventCommand& command) {
   const std::int32_t tests = TestCount(command);
   // A command with all its tests' words (as the readers give it) is read
   // straight from its words.
@@ -76,8 +76,8 @@ bool CompareTexts(std::int32_t op, const std::string& left, const std::string& r
 // The value a pre-compiled test reads through pointer `index`: from its
 // slot, or, when the slot is gone (its set shrunk by a load, its data
 // removed), by the ID in the argument the pointer was resolved from.
-[[gnu::always_inline]] inline std::int32_t CachedTestValue(EventInterpreter& interpreter, const EventCommand& command,
-                                                            std::size_t index) {
+[[gnu::always_inline]] inline std::int32_t CachedTestValue(EventInterpreter& interpreter,
+                                                           const EventCommand& command, std::size_t index) {
   const CachedPointer* pointer = index < command.pointers.size() ? &command.pointers[index] : nullptr;
   if (pointer != nullptr && pointer->kind == CachedPointer::Kind::kSlot) {
     if (const std::int32_t* slot = pointer->slot.get()) return *slot;
@@ -90,7 +90,7 @@ bool CompareTexts(std::int32_t op, const std::string& left, const std::string& r
 
 void RunCachedNumberCondition(EventInterpreter& interpreter, const EventCommand& command) {
   BranchResultOf(interpreter, command) = kNoBranchCase;
-  const std::int32_t tests = std::min(CacheAt(command, 1), kMaxTests);
+  const std::int32_t tests = std::min(CacheAt(command, 1), kMaxConditionTests);
   for (std::int32_t k = 0; k < tests; ++k) {
     const auto test = static_cast<std::size_t>(k);
     // Left before right, as the plain form reads them: a fallback read may
@@ -105,13 +105,28 @@ void RunCachedNumberCondition(EventInterpreter& interpreter, const EventCommand&
   interpreter.line = CacheAt(command, ConditionElseLineIndex(tests));
 }
 
-CommandResult ExecConditionNumber(EventInterpreter& interpreter) {
-  const EventCommand& command = *interpreter.current;
-  if (!command.cache.empty()) {
-    RunCachedNumberCondition(interpreter, command);
-  } else {
+namespace {
+
+// Inline in the plain handler, so that a plain condition makes no call. A
+// cached condition reaches the handler only when it is damaged: the
+// pre-compiler gives every cached one an inline form.
+[[gnu::always_inline]] inline void RunNumberConditionInline(EventInterpreter& interpreter,
+                                                            const EventCommand& command) {
+  if (command.cache.empty()) [[likely]] {
     BranchResultOf(interpreter, command) = PlainNumberResult(interpreter, command);
+  } else {
+    RunCachedNumberCondition(interpreter, command);
   }
+}
+
+}  // namespace
+
+void RunNumberCondition(EventInterpreter& interpreter, const EventCommand& command) {
+  RunNumberConditionInline(interpreter, command);
+}
+
+CommandResult ExecConditionNumber(EventInterpreter& interpreter) {
+  RunNumberConditionInline(interpreter, *interpreter.current);
   return CommandResult::Next;
 }
 

@@ -55,6 +55,9 @@ void LoopJumpBack(EventInterpreter& interpreter);
 // A loop end in plain or pre-compiled form.
 constexpr bool IsLoopEndCode(std::int32_t code) { return code == 498 || (code >= 498000 && code <= 498999); }
 
+// The most tests a number condition has (the count's four bits).
+inline constexpr std::int32_t kMaxConditionTests = 15;
+
 // The cache of a pre-compiled number condition: [1, test count n, the n
 // operators, the line of each test's case label, the line the condition
 // goes to when no test holds]. Room is kept for at least three tests, so a
@@ -72,8 +75,13 @@ constexpr std::size_t ConditionElseLineIndex(std::int32_t tests) {
   return static_cast<std::size_t>(2 + 2 * ConditionCacheRoom(tests));
 }
 
-// Runs a pre-compiled number condition (code 111 with a cache, or a
-// one-test inline form): straight to the case label of the first test that
+// Runs a pre-compiled number condition (code 111 with a cache, or one of
+// its inline forms): straight to the case label of the first test that
 // holds, else to the cached else line. A test whose slot is gone is read the
 // plain way, by its ID.
 void RunCachedNumberCondition(EventInterpreter& interpreter, const EventCommand& command);
+// Runs a number condition as code 111 does: the cached form when the
+// command has a cache, the plain one otherwise. The inline forms fall back
+// to it when their command is not of the shape they run (a slot gone, a
+// cache missing in damaged data).
+void RunNumberCondition(EventInterpreter& interpreter, const EventCommand& command);

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr std::int32_t kMaxTests = 15;
 constexpr std::int32_t kRightIsConstant = 0x10;
 // The highest left-operand ID a test may name (below the database cells of
 // the variable operation's own range).
@@ -108,7 +107,7 @@ void LeavePlain(CommandList& list, std::size_t line, const std::optional<BranchL
 
 void PrecompileNumberCondition(CommandList& list, std::size_t line, std::int32_t position) {
   EventCommand& command = list[line];
-  const std::int32_t tests = ArgAt(command, 1) & kMaxTests;
+  const std::int32_t tests = ArgAt(command, 1) & kMaxConditionTests;
   std::vector<CachedPointer> pointers;
   const std::optional<BranchLines> branch = FindBranchLines(list, line);
   if (tests == 0 || !branch || !ResolveTests(command, tests, position, pointers)) {
@@ -136,5 +135,5 @@ void PrecompileNumberCondition(CommandList& list, std::size_t line, std::int32_t
   command.pointers = std::move(pointers);
   const std::int32_t firstOperator = CacheAt(command, ConditionOperatorIndex(0));
   command.args[0] = tests == 1 && firstOperator < kFastConditionOperators ? FastConditionCode(firstOperator)
-                                                                          : CmdConditionNumber;
+                                                                          : CmdFastConditionOfTests;
 }

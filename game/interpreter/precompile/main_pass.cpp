@@ -22,12 +22,14 @@ constexpr std::int32_t kJumpCountedCount = 0;
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
-// The one-test inline forms of a condition, except that of operator 6, go
-// back to code 111 so that they are rewritten again with fresh references;
-// so do the variable operation's inline forms.
+// The one-test inline forms of a condition, except that of operator 6, and
+// the form of several tests go back to code 111 so that they are rewritten
+// again with fresh references; so do the variable operation's inline forms.
 void TurnBackInlineForms(EventCommand& command) {
   const std::int32_t code = command.code();
-  if (IsFastConditionCode(code) && code != FastConditionCode(6)) command.args[0] = CmdConditionNumber;
+  if ((IsFastConditionCode(code) && code != FastConditionCode(6)) || code == CmdFastConditionOfTests) {
+    command.args[0] = CmdConditionNumber;
+  }
   if (IsFastVariableOperationCode(code) || code == CmdFastVariableOperationAny) {
     command.args[0] = CmdVariableOperation;
   }

@@ -112,7 +112,7 @@ std::vector<std::size_t> LineEntries(const EventCommand& command) {
     default:
       break;
   }
-  if (code != CmdConditionNumber && !IsFastConditionCode(code)) return {};
+  if (code != CmdConditionNumber && code != CmdFastConditionOfTests && !IsFastConditionCode(code)) return {};
   const std::int32_t tests = command.cache.size() > 1 ? command.cache[1] : 0;
   Require(tests >= 1 && tests <= 15 && command.cache.size() > ConditionElseLineIndex(tests),
           "a condition's cache does not hold its tests");
