@@ -20,16 +20,6 @@ void MoveBackToIndent(EventInterpreter& interpreter, std::int32_t indent) {
   if (interpreter.line < 0) interpreter.line = 0;
 }
 
-void PushLoop(EventInterpreter& interpreter, std::int32_t indent, std::int32_t count) {
-  interpreter.loopIndents.push_back(indent);
-  interpreter.loopCounts.push_back(count);
-}
-
-void PopLoop(EventInterpreter& interpreter) {
-  if (!interpreter.loopIndents.empty()) interpreter.loopIndents.pop_back();
-  if (!interpreter.loopCounts.empty()) interpreter.loopCounts.pop_back();
-}
-
 void LoopSkipToEnd(EventInterpreter& interpreter) {
   if (interpreter.loopIndents.empty()) return;
   const CommandList& list = *interpreter.list;

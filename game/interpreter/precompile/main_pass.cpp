@@ -24,9 +24,11 @@ bool StartsWith(const std::string& text, const char* prefix) { return text.rfind
 
 // The one-test inline forms of a condition, except that of operator 6, go
 // back to code 111 so that they are rewritten again with fresh references;
-// so do the variable operation's inline forms.
+// so do the variable operation's inline forms, and the jumps, which are
+// planned again.
 void TurnBackInlineForms(EventCommand& command) {
   const std::int32_t code = command.code();
+  if (code == CmdFastJump) command.args[0] = CmdJumpToLabel;
   if (IsFastConditionCode(code) && code != FastConditionCode(6)) command.args[0] = CmdConditionNumber;
   if (IsFastVariableOperationCode(code) || code == CmdFastVariableOperationAny) {
     command.args[0] = CmdVariableOperation;
@@ -56,15 +58,22 @@ void PrecompileJump(CommandList& list, std::size_t line) {
     if (operation == kLeaveLoop) {
       cache.insert(cache.end(), {-1, -1});
     } else {
-      cache.insert(cache.end(), {operation / 10, operation % 10 == 1 ? kJumpEndlessCount : kJumpCountedCount});
+      cache.insert(cache.end(),
+                   {operation / 10, operation % 10 == 1 ? kJumpEndlessCount : kJumpCountedCount});
     }
   }
   command.cache = std::move(cache);
+  command.args[0] = CmdFastJump;
 }
 
 }  // namespace
 
 bool RunMainPass(CommandList& list, std::int32_t position, bool testPlay) {
+  // A condition finds its branch end ahead of it by the plain code: a list
+  // pre-compiled before has its branch ends turned back first.
+  for (EventCommand& command : list) {
+    if (command.code() == CmdFastBranchEnd) command.args[0] = CmdBranchEnd;
+  }
   for (std::size_t line = 0; line < list.size(); ++line) {
     EventCommand& command = list[line];
     TurnBackInlineForms(command);
@@ -80,6 +89,10 @@ bool RunMainPass(CommandList& list, std::int32_t position, bool testPlay) {
         break;
       case CmdJumpToLabel:
         PrecompileJump(list, line);
+        break;
+      case CmdBranchEnd:
+        // Its conditions lie before it and are done.
+        command.args[0] = CmdFastBranchEnd;
         break;
       case CmdDebugText: {
         const std::string& text = StringAt(command, 0);

@@ -99,6 +99,8 @@ std::vector<std::size_t> LineEntries(const EventCommand& command) {
     case CmdSkipComments:
     case CmdFastLoopBreak:
     case CmdFastLoopSkip:
+    case CmdFastLoopCount:
+    case CmdFastLoopCountRead:
     case CmdFastLoopEnd:
     case CmdFastCountedLoopEnd:
       return {0};
@@ -108,6 +110,7 @@ std::vector<std::size_t> LineEntries(const EventCommand& command) {
     case CmdElseLabel:
     case CmdFastCaseLabel:
     case CmdJumpToLabel:
+    case CmdFastJump:
       return {1};
     default:
       break;
@@ -223,8 +226,8 @@ Outcome Run(const CommonEventList& events, std::size_t position, const CommandLi
   EventInterpreter* const currentBefore = g_RunState.g_CurrentInterpreter;
   EventInterpreter interpreter;
   interpreter.StartInterpreter(&g_CommonEvents[position].commands, -1, static_cast<std::int32_t>(position));
-  for (std::int32_t frame = 0;
-       frame < kFrames && interpreter.IsInterpreterRunning() && recorder.reports().size() <= kMostReportsPerRun;
+  for (std::int32_t frame = 0; frame < kFrames && interpreter.IsInterpreterRunning() &&
+                               recorder.reports().size() <= kMostReportsPerRun;
        ++frame) {
     // Only the last kCommandsPerFrame commands of the frame's budget are left.
     g_RunState.g_CommandsThisFrame = kMaxCommandsPerFrame - kCommandsPerFrame;
