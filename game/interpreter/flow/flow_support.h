@@ -63,7 +63,8 @@ inline void PopLoop(EventInterpreter& interpreter) {
 // read twice, as a random value would be: once for the passes left, once to
 // decide whether the body runs. False when it does not: the caller then
 // leaves the loop it opened.
-inline bool OpenCountedLoop(EventInterpreter& interpreter, const EventCommand& command) {
+[[gnu::always_inline]] inline bool OpenCountedLoop(EventInterpreter& interpreter,
+                                                   const EventCommand& command) {
   const std::int32_t operand = ArgAt(command, 1);
   const std::int32_t count = ReadVarRelative(interpreter, operand);
   PushLoop(interpreter, command.indent, std::max(count, std::numeric_limits<std::int32_t>::min() + 1) - 1);

@@ -69,6 +69,11 @@ class LoopJumpFormsTest : public InterpreterTest {
     if (precompiled) {
       EXPECT_TRUE(PrecompileCommandList(commands, 0, false));
       for (const EventCommand& command : commands) codesSeen.insert(command.code());
+      // A later run of the pre-compiler (after a load) finds every
+      // structure again and writes the same list.
+      CommandList again = commands;
+      EXPECT_TRUE(PrecompileCommandList(again, 0, false));
+      EXPECT_TRUE(again == commands) << "pre-compiling the pre-compiled list changed it";
     }
     EventInterpreter interpreter;
     interpreter.StartInterpreter(&commands, -1, 0);
