@@ -22,12 +22,12 @@ void RunCachedJumpForm(EventInterpreter& interpreter, const EventCommand& comman
 
 void RunFastLoopBreak(EventInterpreter& interpreter, const EventCommand& command) {
   interpreter.line = CacheAt(command, 0);
-  PopLoop(interpreter);
+  PopLoopInline(interpreter);
 }
 
 void RunFastCountedLoopEnd(EventInterpreter& interpreter, const EventCommand& command) {
   if (interpreter.loopCounts.empty() || interpreter.loopCounts.back() <= 0) {
-    PopLoop(interpreter);
+    PopLoopInline(interpreter);
     return;
   }
   --interpreter.loopCounts.back();
@@ -37,7 +37,7 @@ void RunFastCountedLoopEnd(EventInterpreter& interpreter, const EventCommand& co
 void RunFastLoopContinue(EventInterpreter& interpreter, const EventCommand& command) {
   if (interpreter.loopCounts.empty() || interpreter.loopCounts.back() <= 0) {
     interpreter.line = CacheAt(command, 1);
-    PopLoop(interpreter);
+    PopLoopInline(interpreter);
     return;
   }
   --interpreter.loopCounts.back();
@@ -45,7 +45,7 @@ void RunFastLoopContinue(EventInterpreter& interpreter, const EventCommand& comm
 }
 
 void RunFastLoopStart(EventInterpreter& interpreter, const EventCommand& command) {
-  PushLoop(interpreter, command.indent, kEndlessLoopCount);
+  PushLoopInline(interpreter, command.indent, kEndlessLoopCount);
 }
 
 // A count not above 0 would open the loop and leave it at once: the stacks
@@ -53,7 +53,7 @@ void RunFastLoopStart(EventInterpreter& interpreter, const EventCommand& command
 void RunFastLoopCount(EventInterpreter& interpreter, const EventCommand& command) {
   const std::int32_t count = ArgAt(command, 1);
   if (count > 0) {
-    PushLoop(interpreter, command.indent, count - 1);
+    PushLoopInline(interpreter, command.indent, count - 1);
   } else {
     interpreter.line = CacheAt(command, 0);
   }
@@ -62,7 +62,7 @@ void RunFastLoopCount(EventInterpreter& interpreter, const EventCommand& command
 void RunFastLoopCountRead(EventInterpreter& interpreter, const EventCommand& command) {
   if (OpenCountedLoop(interpreter, command)) return;
   interpreter.line = CacheAt(command, 0);
-  PopLoop(interpreter);
+  PopLoopInline(interpreter);
 }
 
 void RunFastBranchEnd(EventInterpreter& interpreter, const EventCommand& command) {

@@ -20,6 +20,12 @@ void MoveBackToIndent(EventInterpreter& interpreter, std::int32_t indent) {
   if (interpreter.line < 0) interpreter.line = 0;
 }
 
+void PushLoop(EventInterpreter& interpreter, std::int32_t indent, std::int32_t count) {
+  PushLoopInline(interpreter, indent, count);
+}
+
+void PopLoop(EventInterpreter& interpreter) { PopLoopInline(interpreter); }
+
 void LoopSkipToEnd(EventInterpreter& interpreter) {
   if (interpreter.loopIndents.empty()) return;
   const CommandList& list = *interpreter.list;

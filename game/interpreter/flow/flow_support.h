@@ -47,14 +47,18 @@ void SkipToNextSameIndent(EventInterpreter& interpreter);
 // that indent (line 0 when there is none).
 void MoveBackToIndent(EventInterpreter& interpreter, std::int32_t indent);
 
-// Inline: the loop commands and their pre-compiled forms open and close
-// loops on every pass of an outer loop.
-inline void PushLoop(EventInterpreter& interpreter, std::int32_t indent, std::int32_t count) {
+// Opens a loop: its indent and its passes left.
+void PushLoop(EventInterpreter& interpreter, std::int32_t indent, std::int32_t count);
+// Removes the innermost loop's entries; nothing when there is none.
+void PopLoop(EventInterpreter& interpreter);
+// The same, inline: the pre-compiled forms open and close loops on every
+// pass of an outer loop. The plain commands share the calls above, which
+// keeps their handlers small.
+inline void PushLoopInline(EventInterpreter& interpreter, std::int32_t indent, std::int32_t count) {
   interpreter.loopIndents.push_back(indent);
   interpreter.loopCounts.push_back(count);
 }
-// Removes the innermost loop's entries; nothing when there is none.
-inline void PopLoop(EventInterpreter& interpreter) {
+inline void PopLoopInline(EventInterpreter& interpreter) {
   if (!interpreter.loopIndents.empty()) interpreter.loopIndents.pop_back();
   if (!interpreter.loopCounts.empty()) interpreter.loopCounts.pop_back();
 }
@@ -67,7 +71,8 @@ inline void PopLoop(EventInterpreter& interpreter) {
                                                    const EventCommand& command) {
   const std::int32_t operand = ArgAt(command, 1);
   const std::int32_t count = ReadVarRelative(interpreter, operand);
-  PushLoop(interpreter, command.indent, std::max(count, std::numeric_limits<std::int32_t>::min() + 1) - 1);
+  PushLoopInline(interpreter, command.indent,
+                 std::max(count, std::numeric_limits<std::int32_t>::min() + 1) - 1);
   return ReadVarRelative(interpreter, operand) > 0;
 }
 // Leaves the innermost loop: the line after its loop end runs next. Nothing
