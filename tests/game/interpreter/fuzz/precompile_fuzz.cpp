@@ -226,8 +226,8 @@ Outcome Run(const CommonEventList& events, std::size_t position, const CommandLi
   EventInterpreter* const currentBefore = g_RunState.g_CurrentInterpreter;
   EventInterpreter interpreter;
   interpreter.StartInterpreter(&g_CommonEvents[position].commands, -1, static_cast<std::int32_t>(position));
-  for (std::int32_t frame = 0; frame < kFrames && interpreter.IsInterpreterRunning() &&
-                               recorder.reports().size() <= kMostReportsPerRun;
+  for (std::int32_t frame = 0;
+       frame < kFrames && interpreter.IsInterpreterRunning() && recorder.reports().size() <= kMostReportsPerRun;
        ++frame) {
     // Only the last kCommandsPerFrame commands of the frame's budget are left.
     g_RunState.g_CommandsThisFrame = kMaxCommandsPerFrame - kCommandsPerFrame;
