@@ -58,8 +58,7 @@ void PrecompileJump(CommandList& list, std::size_t line) {
     if (operation == kLeaveLoop) {
       cache.insert(cache.end(), {-1, -1});
     } else {
-      cache.insert(cache.end(),
-                   {operation / 10, operation % 10 == 1 ? kJumpEndlessCount : kJumpCountedCount});
+      cache.insert(cache.end(), {operation / 10, operation % 10 == 1 ? kJumpEndlessCount : kJumpCountedCount});
     }
   }
   command.cache = std::move(cache);

@@ -24,8 +24,8 @@ void LinkLoopContinues(CommandList& list);
 // pre-compiled forms (a counted loop's by its count operand's kind).
 void LinkLoopEnds(CommandList& list);
 // Pass 4: labels, jumps, branch ends, debug texts, number conditions,
-// variable and database operations. False when a "ValWatch:" debug text in test play
-// stops the pre-compiler.
+// variable and database operations. False when a "ValWatch:" debug text in
+// test play stops the pre-compiler.
 bool RunMainPass(CommandList& list, std::int32_t position, bool testPlay);
 
 // Parts of pass 4, each leaving its command plain when it cannot be
@@ -44,5 +44,4 @@ std::int32_t NextLineOfSameIndent(const CommandList& list, std::size_t line);
 bool ResolveOperand(const EventCommand& command, std::size_t argument, std::int32_t position,
                     CachedPointer& pointer);
 // The slot the ID in `argument` names; false when there is none.
-bool ResolveSlot(const EventCommand& command, std::size_t argument, std::int32_t position,
-                 CachedPointer& pointer);
+bool ResolveSlot(const EventCommand& command, std::size_t argument, std::int32_t position, CachedPointer& pointer);
