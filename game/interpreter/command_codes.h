@@ -79,15 +79,20 @@ enum EventCommandCode : std::int32_t {
   CmdSkipComments = 103000,           // first line of a run of comments; jumps over the run
   CmdFastCondition = 111000,          // + operator 0-6: a number condition with one test
   CmdFastConditionOfTests = 111100,   // a number condition of several tests (or of operator 7+)
+  CmdFastLoopStart = 170000,          // an endless loop's start whose loop end is known
   CmdFastLoopBreak = 171000,          // loop end known
   CmdFastLoopContinue = 176000,       // loop start and end known
   CmdFastLoopSkip = 179000,           // a counted loop whose count is the constant 0
+  CmdFastLoopCount = 179001,          // a counted loop of a constant count, loop end known
+  CmdFastLoopCountRead = 179002,      // a counted loop whose count is read, loop end known
   CmdFastVariableOperation = 210000,  // + assignment x 10 + calculation
   CmdFastVariableOperationAny = 210100,  // any other operation, its slots known
+  CmdFastJump = 213000,               // a jump whose label and loop operations are known
   CmdFastDbOperation = 250100,        // + direction: 250100 writes the cell, 250101 reads it
   CmdFastCaseLabel = 420000,          // CmdElseLabel with the next label known
   CmdFastLoopEnd = 498000,            // end of an endless loop, loop start known
   CmdFastCountedLoopEnd = 498001,     // end of a counted loop, loop start known
+  CmdFastBranchEnd = 499000,          // a branch end
 };
 
 inline constexpr std::int32_t kFastConditionOperators = 7;  // 111000-111006

@@ -14,20 +14,20 @@
 
 namespace {
 
-// Jumps whose line the pre-compiler found: a run of comments, a loop end
-// back to its start, a counted loop of count 0 to its end.
+// Jumps whose line the pre-compiler found: a run of comments, an endless
+// loop's end back to its start, a counted loop of count 0 to its end.
 void RunCachedJumpForm(EventInterpreter& interpreter, const EventCommand& command) {
   interpreter.line = CacheAt(command, 0);
 }
 
 void RunFastLoopBreak(EventInterpreter& interpreter, const EventCommand& command) {
   interpreter.line = CacheAt(command, 0);
-  PopLoop(interpreter);
+  PopLoopInline(interpreter);
 }
 
 void RunFastCountedLoopEnd(EventInterpreter& interpreter, const EventCommand& command) {
   if (interpreter.loopCounts.empty() || interpreter.loopCounts.back() <= 0) {
-    PopLoop(interpreter);
+    PopLoopInline(interpreter);
     return;
   }
   --interpreter.loopCounts.back();
@@ -37,11 +37,36 @@ void RunFastCountedLoopEnd(EventInterpreter& interpreter, const EventCommand& co
 void RunFastLoopContinue(EventInterpreter& interpreter, const EventCommand& command) {
   if (interpreter.loopCounts.empty() || interpreter.loopCounts.back() <= 0) {
     interpreter.line = CacheAt(command, 1);
-    PopLoop(interpreter);
+    PopLoopInline(interpreter);
     return;
   }
   --interpreter.loopCounts.back();
   interpreter.line = CacheAt(command, 0);
+}
+
+void RunFastLoopStart(EventInterpreter& interpreter, const EventCommand& command) {
+  PushLoopInline(interpreter, command.indent, kEndlessLoopCount);
+}
+
+// A count not above 0 would open the loop and leave it at once: the stacks
+// are as they were, and the loop end (the cached line) is the last line run.
+void RunFastLoopCount(EventInterpreter& interpreter, const EventCommand& command) {
+  const std::int32_t count = ArgAt(command, 1);
+  if (count > 0) {
+    PushLoopInline(interpreter, command.indent, count - 1);
+  } else {
+    interpreter.line = CacheAt(command, 0);
+  }
+}
+
+void RunFastLoopCountRead(EventInterpreter& interpreter, const EventCommand& command) {
+  if (OpenCountedLoop(interpreter, command)) return;
+  interpreter.line = CacheAt(command, 0);
+  PopLoopInline(interpreter);
+}
+
+void RunFastBranchEnd(EventInterpreter& interpreter, const EventCommand& command) {
+  BranchResultOf(interpreter, command) = kNoBranchCase;
 }
 
 void RunFastCaseLabel(EventInterpreter& interpreter, const EventCommand& command) {
@@ -158,6 +183,11 @@ constexpr auto kForms = [] {
            InlineForm{CmdFastCountedLoopEnd, &RunFastCountedLoopEnd},
            InlineForm{CmdFastCaseLabel, &RunFastCaseLabel},
            InlineForm{CmdFastConditionOfTests, &RunConditionOfTests},
+           InlineForm{CmdFastLoopStart, &RunFastLoopStart},
+           InlineForm{CmdFastLoopCount, &RunFastLoopCount},
+           InlineForm{CmdFastLoopCountRead, &RunFastLoopCountRead},
+           InlineForm{CmdFastJump, &RunCachedJump},
+           InlineForm{CmdFastBranchEnd, &RunFastBranchEnd},
            InlineForm{CmdFastDbOperation, &RunFastDbOperationForm<0>},
            InlineForm{CmdFastDbOperation + 1, &RunFastDbOperationForm<1>},
            InlineForm{CmdFastVariableOperationAny, &RunAnyVariableOperation},

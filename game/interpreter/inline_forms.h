@@ -32,7 +32,8 @@ inline constexpr auto kCodes = [] {
   for (const std::int32_t code : std::initializer_list<std::int32_t>{
            CmdSkipComments, CmdFastLoopBreak, CmdFastLoopContinue, CmdFastLoopSkip,
            CmdFastVariableOperationAny, CmdFastDbOperation, CmdFastDbOperation + 1, CmdFastCaseLabel,
-           CmdFastLoopEnd, CmdFastCountedLoopEnd, CmdFastConditionOfTests}) {
+           CmdFastLoopEnd, CmdFastCountedLoopEnd, CmdFastConditionOfTests, CmdFastLoopStart, CmdFastLoopCount,
+           CmdFastLoopCountRead, CmdFastJump, CmdFastBranchEnd}) {
     codes[count++] = code;
   }
   for (std::int32_t op = 0; op < kFastConditionOperators; ++op) codes[count++] = FastConditionCode(op);

@@ -21,14 +21,10 @@ void MoveBackToIndent(EventInterpreter& interpreter, std::int32_t indent) {
 }
 
 void PushLoop(EventInterpreter& interpreter, std::int32_t indent, std::int32_t count) {
-  interpreter.loopIndents.push_back(indent);
-  interpreter.loopCounts.push_back(count);
+  PushLoopInline(interpreter, indent, count);
 }
 
-void PopLoop(EventInterpreter& interpreter) {
-  if (!interpreter.loopIndents.empty()) interpreter.loopIndents.pop_back();
-  if (!interpreter.loopCounts.empty()) interpreter.loopCounts.pop_back();
-}
+void PopLoop(EventInterpreter& interpreter) { PopLoopInline(interpreter); }
 
 void LoopSkipToEnd(EventInterpreter& interpreter) {
   if (interpreter.loopIndents.empty()) return;

@@ -2,10 +2,14 @@
 // What the flow-control handlers and the pre-compiled forms share: moving
 // the line over the list's structure and keeping the loop stacks.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
+#include "game/interpreter/command_args.h"
 #include "game/interpreter/event_interpreter.h"
+#include "game/interpreter/variables/fast_variable_slots.h"
 
 // The passes an endless loop has: it ends by itself after that many.
 inline constexpr std::int32_t kEndlessLoopCount = 2000000000;
@@ -43,14 +47,43 @@ void SkipToNextSameIndent(EventInterpreter& interpreter);
 // that indent (line 0 when there is none).
 void MoveBackToIndent(EventInterpreter& interpreter, std::int32_t indent);
 
+// Opens a loop: its indent and its passes left.
 void PushLoop(EventInterpreter& interpreter, std::int32_t indent, std::int32_t count);
 // Removes the innermost loop's entries; nothing when there is none.
 void PopLoop(EventInterpreter& interpreter);
+// The same, inline: the pre-compiled forms open and close loops on every
+// pass of an outer loop. The plain commands share the calls above, which
+// keeps their handlers small.
+inline void PushLoopInline(EventInterpreter& interpreter, std::int32_t indent, std::int32_t count) {
+  interpreter.loopIndents.push_back(indent);
+  interpreter.loopCounts.push_back(count);
+}
+inline void PopLoopInline(EventInterpreter& interpreter) {
+  if (!interpreter.loopIndents.empty()) interpreter.loopIndents.pop_back();
+  if (!interpreter.loopCounts.empty()) interpreter.loopCounts.pop_back();
+}
+
+// Opens the counted loop of `command`, a loop count. The count operand is
+// read twice, as a random value would be: once for the passes left, once to
+// decide whether the body runs. False when it does not: the caller then
+// leaves the loop it opened.
+[[gnu::always_inline]] inline bool OpenCountedLoop(EventInterpreter& interpreter,
+                                                   const EventCommand& command) {
+  const std::int32_t operand = ArgAt(command, 1);
+  const std::int32_t count = ReadVarRelative(interpreter, operand);
+  PushLoopInline(interpreter, command.indent,
+                 std::max(count, std::numeric_limits<std::int32_t>::min() + 1) - 1);
+  return ReadVarRelative(interpreter, operand) > 0;
+}
 // Leaves the innermost loop: the line after its loop end runs next. Nothing
 // when no loop is open or its end is not found.
 void LoopSkipToEnd(EventInterpreter& interpreter);
 // Starts the innermost loop's next pass, using up one unit of its count.
 void LoopJumpBack(EventInterpreter& interpreter);
+
+// Runs a jump pre-compiled with its plan: its loop operations, then its
+// label's line (the cache layout is in jump_commands.cpp).
+void RunCachedJump(EventInterpreter& interpreter, const EventCommand& command);
 
 // A loop end in plain or pre-compiled form.
 constexpr bool IsLoopEndCode(std::int32_t code) { return code == 498 || (code >= 498000 && code <= 498999); }

@@ -47,8 +47,10 @@ void RunPlan(EventInterpreter& interpreter, const JumpPlan& plan) {
   interpreter.line = plan.target;
 }
 
-// The pre-compiled form: cache [1, target line, k, then k pairs], a pair
-// (-1, -1) leaving a loop and any other pair pushing indent and count.
+}  // namespace
+
+// The cache: [1, target line, k, then k pairs], a pair (-1, -1) leaving a
+// loop and any other pair pushing indent and count.
 void RunCachedJump(EventInterpreter& interpreter, const EventCommand& command) {
   const std::int32_t pairs = CacheAt(command, 2);
   for (std::int32_t k = 0; k < pairs; ++k) {
@@ -62,8 +64,6 @@ void RunCachedJump(EventInterpreter& interpreter, const EventCommand& command) {
   }
   interpreter.line = CacheAt(command, 1);
 }
-
-}  // namespace
 
 CommandResult ExecJumpToLabel(EventInterpreter& interpreter) {
   const EventCommand& command = *interpreter.current;

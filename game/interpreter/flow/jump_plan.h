@@ -50,10 +50,13 @@ enum class Mark { kNone, kLoopStart, kLoopEnd, kLabel };
 inline Mark MarkOf(const EventCommand& command, std::int32_t& marker) {
   switch (command.code()) {
     case CmdLoopStart:
+    case CmdFastLoopStart:
       marker = command.indent * 10 + 1;
       return Mark::kLoopStart;
     case CmdLoopCount:
     case CmdFastLoopSkip:
+    case CmdFastLoopCount:
+    case CmdFastLoopCountRead:
       marker = command.indent * 10;
       return Mark::kLoopStart;
     case CmdLoopEnd:

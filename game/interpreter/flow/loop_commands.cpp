@@ -3,27 +3,16 @@
 // it has left on the interpreter's loop stacks; every pass uses up one, also
 // in an endless loop.
 
-#include <algorithm>
-#include <limits>
-
-#include "game/interpreter/command_args.h"
 #include "game/interpreter/command_handlers.h"
 #include "game/interpreter/flow/flow_support.h"
-#include "game/interpreter/variables/fast_variable_slots.h"
 
 CommandResult ExecLoopStart(EventInterpreter& interpreter) {
   PushLoop(interpreter, interpreter.current->indent, kEndlessLoopCount);
   return CommandResult::Next;
 }
 
-// The count operand is read twice, as a random value would be: once for the
-// passes left, once to decide whether the body runs at all.
 CommandResult ExecLoopCount(EventInterpreter& interpreter) {
-  const std::int32_t operand = ArgAt(*interpreter.current, 1);
-  const std::int32_t count = ReadVarRelative(interpreter, operand);
-  PushLoop(interpreter, interpreter.current->indent,
-           std::max(count, std::numeric_limits<std::int32_t>::min() + 1) - 1);
-  if (ReadVarRelative(interpreter, operand) <= 0) LoopSkipToEnd(interpreter);
+  if (!OpenCountedLoop(interpreter, *interpreter.current)) LoopSkipToEnd(interpreter);
   return CommandResult::Next;
 }
 

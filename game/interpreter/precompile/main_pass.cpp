@@ -24,9 +24,11 @@ bool StartsWith(const std::string& text, const char* prefix) { return text.rfind
 
 // The one-test inline forms of a condition, except that of operator 6, and
 // the form of several tests go back to code 111 so that they are rewritten
-// again with fresh references; so do the variable operation's inline forms.
+// again with fresh references; so do the variable operation's inline forms,
+// and the jumps, which are planned again.
 void TurnBackInlineForms(EventCommand& command) {
   const std::int32_t code = command.code();
+  if (code == CmdFastJump) command.args[0] = CmdJumpToLabel;
   if ((IsFastConditionCode(code) && code != FastConditionCode(6)) || code == CmdFastConditionOfTests) {
     command.args[0] = CmdConditionNumber;
   }
@@ -62,11 +64,17 @@ void PrecompileJump(CommandList& list, std::size_t line) {
     }
   }
   command.cache = std::move(cache);
+  command.args[0] = CmdFastJump;
 }
 
 }  // namespace
 
 bool RunMainPass(CommandList& list, std::int32_t position, bool testPlay) {
+  // A condition finds its branch end ahead of it by the plain code: a list
+  // pre-compiled before has its branch ends turned back first.
+  for (EventCommand& command : list) {
+    if (command.code() == CmdFastBranchEnd) command.args[0] = CmdBranchEnd;
+  }
   for (std::size_t line = 0; line < list.size(); ++line) {
     EventCommand& command = list[line];
     TurnBackInlineForms(command);
@@ -82,6 +90,10 @@ bool RunMainPass(CommandList& list, std::int32_t position, bool testPlay) {
         break;
       case CmdJumpToLabel:
         PrecompileJump(list, line);
+        break;
+      case CmdBranchEnd:
+        // Its conditions lie before it and are done.
+        command.args[0] = CmdFastBranchEnd;
         break;
       case CmdDebugText: {
         const std::string& text = StringAt(command, 0);

@@ -20,11 +20,12 @@ bool HasWholeLoops(const CommandList& list);
 // Pass 2: a loop continue inside a loop learns its loop start.
 void LinkLoopContinues(CommandList& list);
 // Pass 3 (backward): loop ends learn their starts; breaks, continues and
-// counted loops of count 0 their ends.
+// counted loops their ends. Loop starts and counted loops take their
+// pre-compiled forms (a counted loop's by its count operand's kind).
 void LinkLoopEnds(CommandList& list);
-// Pass 4: labels, jumps, debug texts, number conditions, variable and
-// database operations. False when a "ValWatch:" debug text in test play
-// stops the pre-compiler.
+// Pass 4: labels, jumps, branch ends, debug texts, number conditions,
+// variable and database operations. False when a "ValWatch:" debug text in
+// test play stops the pre-compiler.
 bool RunMainPass(CommandList& list, std::int32_t position, bool testPlay);
 
 // Parts of pass 4, each leaving its command plain when it cannot be

@@ -3,9 +3,11 @@
 #include <cstddef>
 #include <vector>
 
+#include "game/interpreter/command_args.h"
 #include "game/interpreter/command_codes.h"
 #include "game/interpreter/flow/flow_support.h"
 #include "game/interpreter/precompile/precompile_passes.h"
+#include "game/interpreter/variables/fast_variable_slots.h"
 
 namespace {
 
@@ -16,8 +18,22 @@ bool IsCommentLine(std::int32_t code, bool testPlay) {
   return !testPlay && (code == CmdDebugText || code == CmdClearDebugText);
 }
 
-bool IsLoopOpening(std::int32_t code) {
-  return code == CmdLoopStart || code == CmdLoopCount || code == CmdFastLoopSkip;
+bool IsEndlessLoopStart(std::int32_t code) { return code == CmdLoopStart || code == CmdFastLoopStart; }
+
+bool IsLoopCount(std::int32_t code) {
+  return code == CmdLoopCount || code == CmdFastLoopSkip || code == CmdFastLoopCount ||
+         code == CmdFastLoopCountRead;
+}
+
+bool IsLoopOpening(std::int32_t code) { return IsEndlessLoopStart(code) || IsLoopCount(code); }
+
+// The form of a counted loop, by its count operand: a constant (every
+// operand below the first variable ID, a missing one reading as 0) is known
+// now; 0 skips the body without touching the stacks.
+std::int32_t LoopCountForm(const EventCommand& command) {
+  const std::int32_t operand = ArgAt(command, 1);
+  if (operand >= fast_slots::kFirstVariableId) return CmdFastLoopCountRead;
+  return operand == 0 ? CmdFastLoopSkip : CmdFastLoopCount;
 }
 
 // A stack of lines whose bottom entry stands for "outside every loop".
@@ -100,16 +116,17 @@ void LinkLoopEnds(CommandList& list) {
     const std::int32_t code = command.code();
     if (IsLoopEndCode(code)) {
       ends.Push(line);
-    } else if (code == CmdLoopStart) {
-      const std::int32_t end = ends.Pop();
-      if (end != kNone) Rewrite(list[static_cast<std::size_t>(end)], CmdFastLoopEnd, {line});
-    } else if (code == CmdLoopBreak && ends.Top() != kNone) {
-      Rewrite(command, CmdFastLoopBreak, {ends.Top()});
-    } else if (code == CmdLoopCount || code == CmdFastLoopSkip) {
+    } else if (IsEndlessLoopStart(code)) {
       const std::int32_t end = ends.Pop();
       if (end == kNone) continue;
-      // A count of the constant 0 skips the body without touching the stacks.
-      if (command.args.size() > 1 && command.args[1] == 0) Rewrite(command, CmdFastLoopSkip, {end});
+      Rewrite(command, CmdFastLoopStart, {});
+      Rewrite(list[static_cast<std::size_t>(end)], CmdFastLoopEnd, {line});
+    } else if (code == CmdLoopBreak && ends.Top() != kNone) {
+      Rewrite(command, CmdFastLoopBreak, {ends.Top()});
+    } else if (IsLoopCount(code)) {
+      const std::int32_t end = ends.Pop();
+      if (end == kNone) continue;
+      Rewrite(command, LoopCountForm(command), {end});
       Rewrite(list[static_cast<std::size_t>(end)], CmdFastCountedLoopEnd, {line});
     } else if (code == CmdFastLoopContinue) {
       if (ends.Top() != kNone && command.cache.size() == 2) {

@@ -99,6 +99,8 @@ std::vector<std::size_t> LineEntries(const EventCommand& command) {
     case CmdSkipComments:
     case CmdFastLoopBreak:
     case CmdFastLoopSkip:
+    case CmdFastLoopCount:
+    case CmdFastLoopCountRead:
     case CmdFastLoopEnd:
     case CmdFastCountedLoopEnd:
       return {0};
@@ -108,6 +110,7 @@ std::vector<std::size_t> LineEntries(const EventCommand& command) {
     case CmdElseLabel:
     case CmdFastCaseLabel:
     case CmdJumpToLabel:
+    case CmdFastJump:
       return {1};
     default:
       break;
