@@ -28,9 +28,15 @@ inline const std::string& StringAt(const EventCommand& command, std::size_t inde
 // level counts as used from now on, so that the next reset clears it.
 inline std::int32_t& BranchResultOf(EventInterpreter& interpreter, const EventCommand& command) {
   const std::uint8_t level = static_cast<std::uint8_t>(command.indent);
-  if (level >= interpreter.branchLevelsUsed)
-    interpreter.branchLevelsUsed = static_cast<std::uint16_t>(level + 1);
+  if (level >= interpreter.branchLevelsUsed) interpreter.branchLevelsUsed = static_cast<std::uint16_t>(level + 1);
   return interpreter.branchResult[level];
+}
+
+// The value of a pointer to the command's own argument (IsArgument): the
+// value it keeps, or the argument it names.
+inline std::int32_t ArgumentValue(const EventCommand& command, const CachedPointer& pointer) {
+  if (pointer.kind == CachedPointer::Kind::kConstant) return pointer.value;
+  return ArgAt(command, static_cast<std::size_t>(pointer.argument));
 }
 
 // The slot a cached pointer names: null when it names no slot (any more).
@@ -42,6 +48,7 @@ inline std::int32_t* SlotOf(const CachedPointer& pointer) {
 // argument or a slot. False when the slot is gone, so that the command can
 // fall back to its plain form.
 inline bool ReadOperand(const EventCommand& command, const CachedPointer& pointer, std::int32_t& value) {
+  // The kinds tested one by one: the constants, commonest, first.
   if (pointer.kind == CachedPointer::Kind::kConstant) {
     value = pointer.value;
     return true;

@@ -76,8 +76,8 @@ bool CompareTexts(std::int32_t op, const std::string& left, const std::string& r
 // The value a pre-compiled test reads through pointer `index`: from its
 // slot, or, when the slot is gone (its set shrunk by a load, its data
 // removed), by the ID in the argument the pointer was resolved from.
-[[gnu::always_inline]] inline std::int32_t CachedTestValue(EventInterpreter& interpreter,
-                                                           const EventCommand& command, std::size_t index) {
+[[gnu::always_inline]] inline std::int32_t CachedTestValue(EventInterpreter& interpreter, const EventCommand& command,
+                                                            std::size_t index) {
   const CachedPointer* pointer = index < command.pointers.size() ? &command.pointers[index] : nullptr;
   if (pointer != nullptr && pointer->kind == CachedPointer::Kind::kSlot) {
     if (const std::int32_t* slot = pointer->slot.get()) return *slot;

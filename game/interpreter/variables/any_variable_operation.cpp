@@ -26,6 +26,13 @@ constexpr std::int32_t kOperandShapes = 4;
 
 bool WatchMayLogWrite() { return g_DebugWindowOpen && !g_WatchedVariables.empty(); }
 
+// The slot a reference's ID names: null for a constant or an ID with no
+// slot here.
+[[gnu::always_inline]] inline std::int32_t* ReferencedSlot(EventInterpreter& interpreter, std::int32_t id) {
+  return id < fast_slots::kFirstVariableId ? nullptr
+                                           : FastIntSlot(g_VariableStore, id, interpreter.commonEvent);
+}
+
 // One operand: the pointer's value, read once more as an ID when the
 // argument names a value without a slot (a system variable), then followed
 // as a reference to the slot FastIntSlot finds. False when the plain
@@ -38,11 +45,24 @@ bool WatchMayLogWrite() { return g_DebugWindowOpen && !g_WatchedVariables.empty(
   // still read it again when a later step sends the command there.
   if (readById) value = interpreter.GetVarRelative(value);
   if (!reference) return true;
-  if (value < fast_slots::kFirstVariableId) return false;
-  const std::int32_t* slot = FastIntSlot(g_VariableStore, value, interpreter.commonEvent);
+  const std::int32_t* slot = ReferencedSlot(interpreter, value);
   if (slot == nullptr) return false;
   value = *slot;
   return true;
+}
+
+// The write every routine ends with, `result` of assignment `assignment`:
+// clamped as the flags say (an angle never), the pages to be checked again,
+// and the one-shot map number as the plain command's relative write leaves
+// it: a database cell's write leaves the interpreter's map pending, every
+// other write none.
+[[gnu::always_inline]] inline void WriteResult(EventInterpreter& interpreter, std::int32_t* target,
+                                               std::int32_t assignment, std::int32_t result,
+                                               std::int32_t flags) {
+  *target =
+      assignment == kAngleAssignment ? result : ClampToConstantRange((flags & kAnyFormClamp) != 0, result);
+  g_EventPagesDirty = 1;
+  g_VariableStore.oneShotMapNumber = (flags & kAnyFormWritesCell) != 0 ? interpreter.startMap : -1;
 }
 
 // Runner 0: every operation the pre-compiler takes, its operators and flags
@@ -53,11 +73,7 @@ bool RunAnyShape(EventInterpreter& interpreter, const EventCommand& command) {
   if (pointers.size() < 3) return false;
   const std::int32_t flags = CacheAt(command, 3);
   std::int32_t* target = SlotOf(pointers[0]);
-  if (target != nullptr && (flags & kAnyFormTargetRef) != 0) {
-    const std::int32_t id = *target;
-    target = id < fast_slots::kFirstVariableId ? nullptr
-                                               : FastIntSlot(g_VariableStore, id, interpreter.commonEvent);
-  }
+  if (target != nullptr && (flags & kAnyFormTargetRef) != 0) target = ReferencedSlot(interpreter, *target);
   std::int32_t a = 0;
   std::int32_t b = 0;
   if (target == nullptr ||
@@ -74,14 +90,7 @@ bool RunAnyShape(EventInterpreter& interpreter, const EventCommand& command) {
           ? AssignReal(assignment, *target, CalculateReal(calculation, a, b), a, b)
           : AssignInteger(assignment, *target, CalculateInteger(calculation, a, b), a, b);
   // The pre-compiler takes only the assignments that write.
-  if (!result) return true;
-  *target =
-      assignment == kAngleAssignment ? *result : ClampToConstantRange((flags & kAnyFormClamp) != 0, *result);
-  g_EventPagesDirty = 1;
-  // The plain command's write leaves the one-shot map number as its relative
-  // write does: a database cell's write leaves the interpreter's map pending,
-  // every other write none.
-  g_VariableStore.oneShotMapNumber = (flags & kAnyFormWritesCell) != 0 ? interpreter.startMap : -1;
+  if (result) WriteResult(interpreter, target, assignment, *result, flags);
   return true;
 }
 
@@ -107,9 +116,7 @@ template <bool kSlot>
     value = *slot;
   } else {
     if (!pointer.IsArgument()) return false;
-    value = pointer.kind == CachedPointer::Kind::kConstant
-                ? pointer.value
-                : ArgAt(command, static_cast<std::size_t>(pointer.argument));
+    value = ArgumentValue(command, pointer);
   }
   return true;
 }
@@ -135,12 +142,10 @@ void RunShaped(EventInterpreter& interpreter, const EventCommand& command) {
     RunAnyShapeOrPlain(interpreter, command);
     return;
   }
-  const std::int32_t result =
-      *AssignInteger(kAssignment, *target, CalculateInteger(kCalculation, a, b), a, b);
-  *target =
-      kAssignment == kAngleAssignment ? result : ClampToConstantRange((flags & kAnyFormClamp) != 0, result);
-  g_EventPagesDirty = 1;
-  g_VariableStore.oneShotMapNumber = -1;
+  // The flags hold the clamp alone: a variable's write leaves no map pending.
+  WriteResult(interpreter, target, kAssignment,
+              *AssignInteger(kAssignment, *target, CalculateInteger(kCalculation, a, b), a, b),
+              flags & kAnyFormClamp);
 }
 
 // How a general routine made ahead reads an operand: the command's own
@@ -165,26 +170,21 @@ constexpr bool PointsAsKind(const CachedPointer& pointer, std::int32_t kind) {
 constexpr std::int32_t kKindedFlags = kAnyFormReal | kAnyFormTargetRef | kAnyFormFirstRef |
                                       kAnyFormSecondRef | kAnyFormFirstRead | kAnyFormSecondRead;
 
+// ReadAnyOperand for an operand whose kind was checked: no test of the
+// pointer's kind again.
 template <std::int32_t kKind>
 [[gnu::always_inline]] inline bool ReadKindedOperand(EventInterpreter& interpreter,
                                                      const EventCommand& command,
                                                      const CachedPointer& pointer, std::int32_t& value) {
   if constexpr (kKind == kConstantOperand || kKind == kReadByIdOperand) {
-    value = pointer.kind == CachedPointer::Kind::kConstant
-                ? pointer.value
-                : ArgAt(command, static_cast<std::size_t>(pointer.argument));
+    value = ArgumentValue(command, pointer);
     if constexpr (kKind == kReadByIdOperand) value = interpreter.GetVarRelative(value);
     return true;
   } else {
     const std::int32_t* slot = pointer.slot.get();
+    if (slot != nullptr && kKind == kReferenceOperand) slot = ReferencedSlot(interpreter, *slot);
     if (slot == nullptr) return false;
     value = *slot;
-    if constexpr (kKind == kReferenceOperand) {
-      if (value < fast_slots::kFirstVariableId) return false;
-      slot = FastIntSlot(g_VariableStore, value, interpreter.commonEvent);
-      if (slot == nullptr) return false;
-      value = *slot;
-    }
     return true;
   }
 }
@@ -210,11 +210,7 @@ void RunKinded(EventInterpreter& interpreter, const EventCommand& command) {
   }
   std::int32_t* target = operands[0].slot.get();
   if constexpr (kTargetRef) {
-    if (target != nullptr) {
-      const std::int32_t id = *target;
-      target = id < fast_slots::kFirstVariableId ? nullptr
-                                                 : FastIntSlot(g_VariableStore, id, interpreter.commonEvent);
-    }
+    if (target != nullptr) target = ReferencedSlot(interpreter, *target);
   }
   std::int32_t a = 0;
   std::int32_t b = 0;
@@ -228,11 +224,7 @@ void RunKinded(EventInterpreter& interpreter, const EventCommand& command) {
   const std::optional<std::int32_t> result =
       kReal ? AssignReal(assignment, *target, CalculateReal(calculation, a, b), a, b)
             : AssignInteger(assignment, *target, CalculateInteger(calculation, a, b), a, b);
-  if (!result) return;
-  *target =
-      assignment == kAngleAssignment ? *result : ClampToConstantRange((flags & kAnyFormClamp) != 0, *result);
-  g_EventPagesDirty = 1;
-  g_VariableStore.oneShotMapNumber = (flags & kAnyFormWritesCell) != 0 ? interpreter.startMap : -1;
+  if (result) WriteResult(interpreter, target, assignment, *result, flags);
 }
 
 constexpr std::int32_t kKindedRunners = 2 * 2 * kOperandKinds * kOperandKinds;
