@@ -3,6 +3,7 @@
 // pre-compiled forms run through their own table (inline_forms.h).
 
 #include <cstddef>
+#include <cstdint>
 
 #include "game/interpreter/command_codes.h"
 #include "game/interpreter/command_handlers.h"
@@ -35,8 +36,10 @@ CommandResult EventInterpreter::ExecuteCommands() {
       return CommandResult::Next;
     }
     current = &commands[line];
-    const std::int32_t code = current->code();
-    if (code >= kFirstInlineCode) {
+    // A pre-compiled command names its routine; the others go by their code.
+    if (const std::uint16_t form = current->form(); form != 0) {
+      RunNumberedForm(*this, *current, form);
+    } else if (const std::int32_t code = current->code(); code >= kFirstInlineCode) {
       RunInlineForm(*this, *current, code);
     } else {
       const CommandRoute route = RouteOfCommand(code);

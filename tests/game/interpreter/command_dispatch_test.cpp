@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +14,10 @@
 #include "game/data/variables/variable_store.h"
 #include "game/interpreter/command_codes.h"
 #include "game/interpreter/command_handlers.h"
+#include "game/interpreter/form_numbers.h"
+#include "game/interpreter/inline_forms.h"
+#include "game/interpreter/precompile/common_event_precompiler.h"
+#include "game/interpreter/variables/any_variable_operation.h"
 #include "game/shell/state/run_state.h"
 #include "tests/game/interpreter/flow_script.h"
 #include "tests/game/interpreter/interpreter_test_kit.h"
@@ -212,6 +217,69 @@ TEST_F(DispatchTest, TheFastDatabaseOperationGrowsTheTypeButRefusesANegativeData
   EXPECT_EQ(g_UserDatabase.DbGetInt(0, 4, 0), 5);
   ASSERT_EQ(reports().size(), 1u);
   EXPECT_EQ(reports()[0].rfind("DB操作：データ番号がマイナスです！ => データ -2|", 0), 0u) << reports()[0];
+}
+
+// Each pre-compiled code is numbered with the routine its code runs, the
+// any-form operation with the routine its cache names (a runner out of
+// range names the general one, as a run by the code does); plain codes and
+// codes of no form get no number.
+TEST(FormNumbersTest, ANumberNamesTheRoutineTheCodeRuns) {
+  for (std::size_t i = 0; i < inline_form_table::kCodeCount; ++i) {
+    const std::int32_t code = inline_form_table::kCodes[i];
+    if (code == CmdFastVariableOperationAny) continue;
+    const std::uint16_t number = FormNumberOf(Command(code));
+    ASSERT_NE(number, 0) << code;
+    EXPECT_EQ(kNumberedFormRunners[number - 1], kInlineForms[InlineFormSlot(code)].run) << code;
+  }
+  EXPECT_EQ(FormNumberOf(Command(FastVariableOperationCode(1, 0))), kAdditionFormNumber);
+  struct RunnerCase {
+    std::int32_t runner;
+    std::size_t routine;
+  };
+  for (const RunnerCase c : {RunnerCase{0, 0}, RunnerCase{1, 1}, RunnerCase{200, 200}, RunnerCase{448, 448},
+                             RunnerCase{449, 0}, RunnerCase{-1, 0}}) {
+    EventCommand command = Command(CmdFastVariableOperationAny);
+    command.cache = {kAnyFormShape, 0, 0, 0, c.runner};
+    const std::uint16_t number = FormNumberOf(command);
+    ASSERT_NE(number, 0) << c.runner;
+    EXPECT_EQ(kNumberedFormRunners[number - 1], kAnyFormRoutines[c.routine]) << c.runner;
+  }
+  for (const std::int32_t code : std::initializer_list<std::int32_t>{0, CmdComment, CmdVariableOperation, 99999,
+                                                                    999999, CmdFastCondition + 7}) {
+    EXPECT_EQ(FormNumberOf(Command(code)), 0) << code;
+  }
+}
+
+// The pre-compiler numbers the commands it rewrites, and a copy of its list
+// runs as the list does; a command whose arguments change afterwards
+// forgets its number and runs as its new code says, not as its old form.
+TEST_F(DispatchTest, ACommandChangedAfterPrecompilingRunsByItsNewCode) {
+  // V0 += 5 (the fixed addition form); V1 = 2 * 3 clamped (the any form).
+  CommandList list = ListOf({Add(0, kV0, 5), Command(CmdVariableOperation, {kV1, 2, 3, 0x200D})});
+  ASSERT_TRUE(PrecompileCommandList(list, 0, false));
+  ASSERT_EQ(list[0].code(), FastVariableOperationCode(1, 0));
+  ASSERT_EQ(list[1].code(), CmdFastVariableOperationAny);
+  ASSERT_NE(list[0].form(), 0);
+  ASSERT_NE(list[1].form(), 0);
+
+  const CommandList copy = list;
+  EXPECT_EQ(copy[1].form(), list[1].form());
+  EventInterpreter interpreter;
+  interpreter.StartInterpreter(&copy, -1, 0);
+  RunFrame({&interpreter});
+  EXPECT_EQ(g_VariableStore.GetVar(kV0), 5);
+  EXPECT_EQ(g_VariableStore.GetVar(kV1), 6);
+
+  for (EventCommand& command : list) {
+    if (command.code() != CmdEndOfList) command.args[0] = CmdComment;
+  }
+  EXPECT_EQ(list[0].form(), 0);
+  EXPECT_EQ(list[1].form(), 0);
+  g_VariableStore.SetVar(kV1, 0);
+  interpreter.StartInterpreter(&list, -1, 0);
+  RunFrame({&interpreter});
+  EXPECT_EQ(g_VariableStore.GetVar(kV0), 5);
+  EXPECT_EQ(g_VariableStore.GetVar(kV1), 0);
 }
 
 }  // namespace
