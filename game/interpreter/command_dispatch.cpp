@@ -35,7 +35,7 @@ CommandResult EventInterpreter::ExecuteCommands() {
       EndScript();
       return CommandResult::Next;
     }
-    current = &commands[line];
+    current = &commands[static_cast<std::uint32_t>(line)];
     // A pre-compiled command names its routine; the others go by their code.
     if (const std::uint16_t form = current->form(); form != 0) {
       RunNumberedForm(*this, *current, form);

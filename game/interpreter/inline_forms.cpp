@@ -249,11 +249,13 @@ void RunNoForm(EventInterpreter&, const EventCommand&) {}
 // routines lie in another file's table.
 const std::array<InlineFormRunner, kNumberedForms> kNumberedFormRunners = [] {
   std::array<InlineFormRunner, kNumberedForms> runners{};
+  runners[0] = &RunNoForm;
   for (std::size_t slot = 0; slot < inline_form_table::kSlots; ++slot) {
-    runners[slot] = kInlineForms[slot].run != nullptr ? kInlineForms[slot].run : &RunNoForm;
+    const InlineFormRunner run = kInlineForms[slot].run;
+    runners[FormNumberOfSlot(slot)] = run != nullptr ? run : &RunNoForm;
   }
   for (std::size_t runner = 0; runner < kAnyFormRunnerCount; ++runner) {
-    runners[inline_form_table::kSlots + runner] = kAnyFormRoutines[runner];
+    runners[FormNumberOfSlot(inline_form_table::kSlots) + runner] = kAnyFormRoutines[runner];
   }
   return runners;
 }();
@@ -262,7 +264,7 @@ std::uint16_t FormNumberOf(const EventCommand& command) {
   const std::int32_t code = command.code();
   if (code < kFirstInlineCode) return 0;
   if (code == CmdFastVariableOperationAny) {
-    return static_cast<std::uint16_t>(inline_form_table::kSlots + 1 + AnyFormRunnerOf(command));
+    return static_cast<std::uint16_t>(FormNumberOfSlot(inline_form_table::kSlots) + AnyFormRunnerOf(command));
   }
   const std::size_t slot = InlineFormSlot(code);
   return kInlineForms[slot].code == code ? FormNumberOfSlot(slot) : 0;

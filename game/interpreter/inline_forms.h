@@ -134,13 +134,13 @@ template <std::int32_t kAssignment, std::int32_t kCalculation>
   g_VariableStore.oneShotMapNumber = writesCell ? interpreter.startMap : -1;
 }
 
-// The routines by form number (EventCommand::form, numbered by NumberForms)
-// less one: the forms by InlineFormSlot of their codes, then the any-form
-// variable operation's routines by their runner. A number names the routine
+// The routines by form number (EventCommand::form, numbered by NumberForms):
+// after number 0, which names none, the forms by InlineFormSlot of their
+// codes, then the any-form variable operation's routines by their runner. A number names the routine
 // itself, so a numbered command's run costs one indirect call, with no look
 // at its code, no hash and, for the any-form operation, no look into its
 // cache.
-inline constexpr std::size_t kNumberedForms = inline_form_table::kSlots + kAnyFormRunnerCount;
+inline constexpr std::size_t kNumberedForms = 1 + inline_form_table::kSlots + kAnyFormRunnerCount;
 extern const std::array<InlineFormRunner, kNumberedForms> kNumberedFormRunners;
 
 constexpr std::uint16_t FormNumberOfSlot(std::size_t slot) { return static_cast<std::uint16_t>(slot + 1); }
@@ -157,8 +157,7 @@ inline constexpr std::uint16_t kAdditionFormNumber =
     RunFixedVariableOperation<1, 0>(interpreter, command);
     return;
   }
-  const std::size_t index = form - std::size_t{1};
-  if (index < kNumberedForms) kNumberedFormRunners[index](interpreter, command);
+  if (form < kNumberedForms) kNumberedFormRunners[form](interpreter, command);
 }
 
 // Runs `command`, the interpreter's current command, of code `code` (at

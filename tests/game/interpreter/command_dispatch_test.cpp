@@ -229,7 +229,7 @@ TEST(FormNumbersTest, ANumberNamesTheRoutineTheCodeRuns) {
     if (code == CmdFastVariableOperationAny) continue;
     const std::uint16_t number = FormNumberOf(Command(code));
     ASSERT_NE(number, 0) << code;
-    EXPECT_EQ(kNumberedFormRunners[number - 1], kInlineForms[InlineFormSlot(code)].run) << code;
+    EXPECT_EQ(kNumberedFormRunners[number], kInlineForms[InlineFormSlot(code)].run) << code;
   }
   EXPECT_EQ(FormNumberOf(Command(FastVariableOperationCode(1, 0))), kAdditionFormNumber);
   struct RunnerCase {
@@ -242,7 +242,7 @@ TEST(FormNumbersTest, ANumberNamesTheRoutineTheCodeRuns) {
     command.cache = {kAnyFormShape, 0, 0, 0, c.runner};
     const std::uint16_t number = FormNumberOf(command);
     ASSERT_NE(number, 0) << c.runner;
-    EXPECT_EQ(kNumberedFormRunners[number - 1], kAnyFormRoutines[c.routine]) << c.runner;
+    EXPECT_EQ(kNumberedFormRunners[number], kAnyFormRoutines[c.routine]) << c.runner;
   }
   for (const std::int32_t code : std::initializer_list<std::int32_t>{0, CmdComment, CmdVariableOperation, 99999,
                                                                     999999, CmdFastCondition + 7}) {
