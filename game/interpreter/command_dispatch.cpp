@@ -22,10 +22,11 @@ CommandResult EventInterpreter::ExecuteCommands() {
   // as the loop has always relied on.)
   const EventCommand* commands = list == nullptr ? nullptr : list->data();
   std::size_t length = list == nullptr ? 0 : list->size();
+  // Only a handler can restart the title (a load, the data read again): it
+  // is tested on entry and after each handler, not before every command.
+  if (g_RunState.g_TitleRestart) return CommandResult::Next;
   for (;;) {
-    if (g_RunState.g_CommandsThisFrame >= kMaxCommandsPerFrame || g_RunState.g_TitleRestart) {
-      return CommandResult::Next;
-    }
+    if (g_RunState.g_CommandsThisFrame >= kMaxCommandsPerFrame) return CommandResult::Next;
     ++line;
     g_RunningLine = line;
     // Lists built by the readers end with CmdEndOfList; one that does not
@@ -48,6 +49,10 @@ CommandResult EventInterpreter::ExecuteCommands() {
         if (route.returnsResult) return result;
         commands = list->data();
         length = list->size();
+        if (g_RunState.g_TitleRestart) {
+          ++g_RunState.g_CommandsThisFrame;
+          return CommandResult::Next;
+        }
       }
     }
     ++g_RunState.g_CommandsThisFrame;

@@ -68,6 +68,45 @@ TEST_F(DispatchTest, AContinuingCommandWhoseHandlerWaitsDoesNotEndTheStep) {
   EXPECT_FALSE(interpreter.IsInterpreterRunning());
 }
 
+// A handler that restarts the title (as a load does) and stops the frame's
+// events, so that the interpreter does not come back to its list.
+CommandResult RestartingHandler(EventInterpreter&) {
+  g_RunState.g_TitleRestart = 1;
+  g_StopEventsThisFrame = 1;
+  return CommandResult::Next;
+}
+
+// A title restart ends the step right after the handler that asked for it,
+// plain or in the middle of pre-compiled commands, and a step started while
+// it is pending runs nothing.
+TEST_F(DispatchTest, ATitleRestartEndsTheStepAfterItsHandler) {
+  CommandRoute route = RouteOfCommand(CmdPicture);
+  route.handler = RestartingHandler;
+  const CommandRoute old = SetCommandRoute(CmdPicture, route);
+  for (const bool precompiled : {false, true}) {
+    CommandList commands = ListOf({Add(0, kV0, 1), Command(CmdPicture), Add(0, kV0, 1), Set(0, kV1, 7)});
+    if (precompiled) {
+      ASSERT_TRUE(PrecompileCommandList(commands, 0, false));
+    }
+    g_VariableStore.SetVar(kV0, 0);
+    EventInterpreter interpreter;
+    interpreter.StartInterpreter(&commands, -1, 0);
+    RunFrame({&interpreter});
+    EXPECT_EQ(g_VariableStore.GetVar(kV0), 1) << precompiled;
+    EXPECT_EQ(g_VariableStore.GetVar(kV1), 0) << precompiled;
+    // The step's pass and the two commands run.
+    EXPECT_EQ(g_RunState.g_CommandsThisFrame, 1 + 2) << precompiled;
+
+    const std::int32_t line = interpreter.line;
+    EXPECT_EQ(interpreter.ExecuteCommands(), CommandResult::Next);
+    EXPECT_EQ(g_VariableStore.GetVar(kV0), 1) << precompiled;
+    EXPECT_EQ(interpreter.line, line - 1) << "nothing run: the line is left before the next command";
+    g_RunState.g_TitleRestart = 0;
+    g_StopEventsThisFrame = 0;
+  }
+  SetCommandRoute(CmdPicture, old);
+}
+
 TEST_F(DispatchTest, AReturningCommandWhoseHandlerWaitsEndsTheStepAndRunsAgainNextFrame) {
   const ReplacedHandler tone(CmdScreenTone, 2);
   const CommandList commands = ListOf({Set(0, kV0, 1), Command(CmdScreenTone), Set(0, kV0, 7)});
