@@ -8,7 +8,12 @@
 // It offers the part of std::vector's interface that the readers, writers
 // and handlers use, and compares equal to a std::vector of the same words.
 // Its count and capacity are 16-bit (the stored forms hold at most 255
-// words), which leaves room behind them for a small field of the command.
+// words), which leaves room behind them for a tag and a small field of the
+// command.
+//
+// The tag is a number its owner keeps with the words that holds only while
+// they stay as they are: every access that could change them (any non-const
+// accessor) forgets it, and copies keep it.
 
 #include <algorithm>
 #include <cstddef>
@@ -37,12 +42,18 @@ class ArgumentWords {
   ArgumentWords(std::initializer_list<std::int32_t> words) { assign(words.begin(), words.end()); }
   ArgumentWords(std::size_t count, std::int32_t value) { assign(count, value); }
   ArgumentWords(const std::vector<std::int32_t>& words) { assign(words.begin(), words.end()); }  // NOLINT
-  ArgumentWords(const ArgumentWords& other) { assign(other.begin(), other.end()); }
+  ArgumentWords(const ArgumentWords& other) {
+    assign(other.begin(), other.end());
+    tag_ = other.tag_;
+  }
   ArgumentWords(ArgumentWords&& other) noexcept { TakeFrom(other); }
   ~ArgumentWords() { Release(); }
 
   ArgumentWords& operator=(const ArgumentWords& other) {
-    if (this != &other) assign(other.begin(), other.end());
+    if (this != &other) {
+      assign(other.begin(), other.end());
+      tag_ = other.tag_;
+    }
     return *this;
   }
   ArgumentWords& operator=(ArgumentWords&& other) noexcept {
@@ -63,7 +74,10 @@ class ArgumentWords {
 
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  std::int32_t* data() { return OnHeap() ? heap_ : inline_; }
+  std::int32_t* data() {
+    tag_ = 0;
+    return OnHeap() ? heap_ : inline_;
+  }
   const std::int32_t* data() const { return OnHeap() ? heap_ : inline_; }
   iterator begin() { return data(); }
   iterator end() { return data() + size_; }
@@ -76,9 +90,16 @@ class ArgumentWords {
   std::int32_t& back() { return data()[size_ - 1]; }
   const std::int32_t& back() const { return data()[size_ - 1]; }
 
-  void clear() { size_ = 0; }
+  void clear() {
+    tag_ = 0;
+    size_ = 0;
+  }
+
+  std::uint16_t tag() const { return tag_; }
+  void SetTag(std::uint16_t tag) { tag_ = tag; }
   // New words take `value`.
   void resize(std::size_t count, std::int32_t value = 0) {
+    tag_ = 0;
     Reserve(count);
     if (count > size_) std::fill(data() + size_, data() + count, value);
     size_ = static_cast<std::uint16_t>(count);
@@ -146,7 +167,9 @@ class ArgumentWords {
       std::copy(other.inline_, other.inline_ + other.size_, inline_);
     }
     size_ = other.size_;
+    tag_ = other.tag_;
     other.size_ = 0;
+    other.tag_ = 0;
   }
 
   union {
@@ -155,4 +178,5 @@ class ArgumentWords {
   };
   std::uint16_t size_ = 0;
   std::uint16_t capacity_ = kInlineWords;
+  std::uint16_t tag_ = 0;
 };

@@ -3,6 +3,7 @@
 // pre-compiled forms run through their own table (inline_forms.h).
 
 #include <cstddef>
+#include <cstdint>
 
 #include "game/interpreter/command_codes.h"
 #include "game/interpreter/command_handlers.h"
@@ -21,10 +22,11 @@ CommandResult EventInterpreter::ExecuteCommands() {
   // as the loop has always relied on.)
   const EventCommand* commands = list == nullptr ? nullptr : list->data();
   std::size_t length = list == nullptr ? 0 : list->size();
+  // Only a handler can restart the title (a load, the data read again): it
+  // is tested on entry and after each handler, not before every command.
+  if (g_RunState.g_TitleRestart) return CommandResult::Next;
   for (;;) {
-    if (g_RunState.g_CommandsThisFrame >= kMaxCommandsPerFrame || g_RunState.g_TitleRestart) {
-      return CommandResult::Next;
-    }
+    if (g_RunState.g_CommandsThisFrame >= kMaxCommandsPerFrame) return CommandResult::Next;
     ++line;
     g_RunningLine = line;
     // Lists built by the readers end with CmdEndOfList; one that does not
@@ -34,9 +36,11 @@ CommandResult EventInterpreter::ExecuteCommands() {
       EndScript();
       return CommandResult::Next;
     }
-    current = &commands[line];
-    const std::int32_t code = current->code();
-    if (code >= kFirstInlineCode) {
+    current = &commands[static_cast<std::uint32_t>(line)];
+    // A pre-compiled command names its routine; the others go by their code.
+    if (const std::uint16_t form = current->form(); form != 0) {
+      RunNumberedForm(*this, *current, form);
+    } else if (const std::int32_t code = current->code(); code >= kFirstInlineCode) {
       RunInlineForm(*this, *current, code);
     } else {
       const CommandRoute route = RouteOfCommand(code);
@@ -45,6 +49,10 @@ CommandResult EventInterpreter::ExecuteCommands() {
         if (route.returnsResult) return result;
         commands = list->data();
         length = list->size();
+        if (g_RunState.g_TitleRestart) {
+          ++g_RunState.g_CommandsThisFrame;
+          return CommandResult::Next;
+        }
       }
     }
     ++g_RunState.g_CommandsThisFrame;

@@ -63,6 +63,14 @@ struct EventCommand {
   // The code: args[0]. The readers never leave args empty.
   std::int32_t code() const { return args.empty() ? 0 : args[0]; }
 
+  // The number of the pre-compiled form the dispatcher runs for this
+  // command, 0 for none (the dispatcher then goes by the code). The
+  // pre-compiler numbers a list's commands last, from their codes and
+  // caches; the number lives in the arguments' tag, so any change to the
+  // arguments forgets it, and a copy keeps it.
+  std::uint16_t form() const { return args.tag(); }
+  void SetForm(std::uint16_t number) { args.SetTag(number); }
+
   // args[0] is the code; the rest belong to the command's handler. The
   // first words lie in the command itself (argument_words.h). The indent
   // shares the words' last machine word.

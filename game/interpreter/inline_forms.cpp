@@ -1,5 +1,7 @@
 #include "game/interpreter/inline_forms.h"
 
+#include "game/interpreter/form_numbers.h"
+
 #include <cstddef>
 #include <utility>
 
@@ -234,3 +236,40 @@ constexpr std::array<InlineForm, inline_form_table::kSlots> kInlineForms = [] {
     table[InlineFormSlot(kForms.first[i].code)] = kForms.first[i];
   return table;
 }();
+
+namespace {
+
+// The routine of a number that names no form: nothing runs, as for a code of
+// no form.
+void RunNoForm(EventInterpreter&, const EventCommand&) {}
+
+}  // namespace
+
+// Made when the program starts, after every constant table: the any-form
+// routines lie in another file's table.
+const std::array<InlineFormRunner, kNumberedForms> kNumberedFormRunners = [] {
+  std::array<InlineFormRunner, kNumberedForms> runners{};
+  runners[0] = &RunNoForm;
+  for (std::size_t slot = 0; slot < inline_form_table::kSlots; ++slot) {
+    const InlineFormRunner run = kInlineForms[slot].run;
+    runners[FormNumberOfSlot(slot)] = run != nullptr ? run : &RunNoForm;
+  }
+  for (std::size_t runner = 0; runner < kAnyFormRunnerCount; ++runner) {
+    runners[FormNumberOfSlot(inline_form_table::kSlots) + runner] = kAnyFormRoutines[runner];
+  }
+  return runners;
+}();
+
+std::uint16_t FormNumberOf(const EventCommand& command) {
+  const std::int32_t code = command.code();
+  if (code < kFirstInlineCode) return 0;
+  if (code == CmdFastVariableOperationAny) {
+    return static_cast<std::uint16_t>(FormNumberOfSlot(inline_form_table::kSlots) + AnyFormRunnerOf(command));
+  }
+  const std::size_t slot = InlineFormSlot(code);
+  return kInlineForms[slot].code == code ? FormNumberOfSlot(slot) : 0;
+}
+
+void NumberForms(CommandList& list) {
+  for (EventCommand& command : list) command.SetForm(FormNumberOf(command));
+}

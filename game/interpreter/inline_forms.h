@@ -3,9 +3,11 @@
 // itself without a handler's route: their jumps and operands were worked out
 // ahead and stored in each command's cache and pointers. Each form has its
 // own routine, made for its operators where the code names them, and the
-// dispatcher finds it in one step from the code: a table indexed by a hash
-// of the codes, without collisions, so that a run costs one indirect call
-// and no chain of tests. Only the dispatcher includes this.
+// dispatcher finds it in one step: the pre-compiler numbers each command
+// with its routine (form_numbers.h), and a command without a number is
+// found from its code, by a table indexed by a hash of the codes, without
+// collisions. A run costs one indirect call and no chain of tests. Only the
+// dispatcher (and its tests) include this.
 
 #include <array>
 #include <cstddef>
@@ -18,6 +20,7 @@
 #include "game/interpreter/command_handlers.h"
 #include "game/interpreter/event_command.h"
 #include "game/interpreter/event_interpreter.h"
+#include "game/interpreter/variables/any_variable_operation.h"
 #include "game/interpreter/variables/relative_variables.h"
 
 // Every code from here up is a pre-compiled form (or unknown).
@@ -131,16 +134,39 @@ template <std::int32_t kAssignment, std::int32_t kCalculation>
   g_VariableStore.oneShotMapNumber = writesCell ? interpreter.startMap : -1;
 }
 
-// Runs `command`, the interpreter's current command, of code `code` (at
-// least kFirstInlineCode) in its pre-compiled form; a code of no form does
-// nothing. Always goes on within the step. The commonest form of all, the
-// addition to a variable, runs here without a call.
-[[gnu::always_inline]] inline void RunInlineForm(EventInterpreter& interpreter, const EventCommand& command,
-                                                 std::int32_t code) {
-  if (code == FastVariableOperationCode(1, 0)) {
+// The routines by form number (EventCommand::form, numbered by NumberForms):
+// after number 0, which names none, the forms by InlineFormSlot of their
+// codes, then the any-form variable operation's routines by their runner. A number names the routine
+// itself, so a numbered command's run costs one indirect call, with no look
+// at its code, no hash and, for the any-form operation, no look into its
+// cache.
+inline constexpr std::size_t kNumberedForms = 1 + inline_form_table::kSlots + kAnyFormRunnerCount;
+extern const std::array<InlineFormRunner, kNumberedForms> kNumberedFormRunners;
+
+constexpr std::uint16_t FormNumberOfSlot(std::size_t slot) { return static_cast<std::uint16_t>(slot + 1); }
+inline constexpr std::uint16_t kAdditionFormNumber =
+    FormNumberOfSlot(InlineFormSlot(FastVariableOperationCode(1, 0)));
+
+// Runs `command`, the interpreter's current command, in the form numbered
+// `form` (not 0); a number of no form does nothing. Always goes on within
+// the step. The commonest form of all, the addition to a variable, runs
+// here without a call.
+[[gnu::always_inline]] inline void RunNumberedForm(EventInterpreter& interpreter, const EventCommand& command,
+                                                   std::uint16_t form) {
+  if (form == kAdditionFormNumber) {
     RunFixedVariableOperation<1, 0>(interpreter, command);
     return;
   }
+  if (form < kNumberedForms) kNumberedFormRunners[form](interpreter, command);
+}
+
+// Runs `command`, the interpreter's current command, of code `code` (at
+// least kFirstInlineCode) in its pre-compiled form; a code of no form does
+// nothing. Always goes on within the step. Only commands without a number
+// come this way: those a test made by hand, and those whose arguments
+// changed after the pre-compiler numbered them.
+[[gnu::always_inline]] inline void RunInlineForm(EventInterpreter& interpreter, const EventCommand& command,
+                                                 std::int32_t code) {
   const InlineForm& form = kInlineForms[InlineFormSlot(code)];
   if (form.code == code) form.run(interpreter, command);
 }

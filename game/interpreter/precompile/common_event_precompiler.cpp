@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/data/common_events/common_event.h"
+#include "game/interpreter/form_numbers.h"
 #include "game/interpreter/precompile/precompile_passes.h"
 #include "game/messages/message_lookup.h"
 #include "game/shell/state/startup_globals.h"
@@ -42,7 +43,9 @@ bool PrecompileCommandList(CommandList& list, std::int32_t position, bool testPl
     LinkLoopContinues(list);
     LinkLoopEnds(list);
   }
-  return RunMainPass(list, position, testPlay);
+  const bool done = RunMainPass(list, position, testPlay);
+  NumberForms(list);
+  return done;
 }
 
 void PrecompileCommonEvents() {

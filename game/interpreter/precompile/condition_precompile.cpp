@@ -75,7 +75,8 @@ bool ResolveTests(const EventCommand& command, std::int32_t tests, std::int32_t 
     const bool rightIsConstant =
         (ArgAt(command, left + 2) & kRightIsConstant) != 0 || ArgAt(command, left + 1) < kFirstVariableId;
     if (rightIsConstant) {
-      rightPointer = CachedPointer::Argument(static_cast<std::int32_t>(left + 1));
+      // Read on every run: the value is kept beside the argument's index.
+      rightPointer = CachedPointer::Constant(static_cast<std::int32_t>(left + 1), ArgAt(command, left + 1));
     } else if (!ResolveSlot(command, left + 1, position, rightPointer)) {
       return false;
     }

@@ -296,7 +296,14 @@ std::int32_t AnyFormRunner(std::int32_t assignment, std::int32_t calculation, st
   return 1 + (assignment * kCalculations + calculationShape) * kOperandShapes + shape;
 }
 
-void RunAnyVariableOperation(EventInterpreter& interpreter, const EventCommand& command) {
+static_assert(kRunners.size() == kAnyFormRunnerCount);
+constexpr std::array<AnyFormRoutine, kAnyFormRunnerCount> kAnyFormRoutines = kRunners;
+
+std::size_t AnyFormRunnerOf(const EventCommand& command) {
   const auto runner = static_cast<std::uint32_t>(CacheAt(command, kRunnerIndex));
-  kRunners[runner < kRunners.size() ? runner : 0](interpreter, command);
+  return runner < kRunners.size() ? runner : 0;
+}
+
+void RunAnyVariableOperation(EventInterpreter& interpreter, const EventCommand& command) {
+  kRunners[AnyFormRunnerOf(command)](interpreter, command);
 }

@@ -15,6 +15,8 @@
 // no flag; 0 (and any number it does not know) takes the routine that reads
 // the operators and flags on each run.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "game/interpreter/event_command.h"
@@ -45,3 +47,13 @@ std::int32_t AnyFormRunner(std::int32_t assignment, std::int32_t calculation, st
 // here or a constant, which the plain command reports, or a value watch may
 // log the write) the plain command runs instead, nothing having changed.
 void RunAnyVariableOperation(EventInterpreter& interpreter, const EventCommand& command);
+
+// The routines by runner: the dispatcher runs a numbered command's routine
+// straight from this table, without RunAnyVariableOperation's look into the
+// cache.
+using AnyFormRoutine = void (*)(EventInterpreter&, const EventCommand&);
+inline constexpr std::size_t kAnyFormRunnerCount = 449;
+extern const std::array<AnyFormRoutine, kAnyFormRunnerCount> kAnyFormRoutines;
+
+// The runner `command`'s cache names, 0 for none or a number not known.
+std::size_t AnyFormRunnerOf(const EventCommand& command);

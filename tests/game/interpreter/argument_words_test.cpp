@@ -124,6 +124,65 @@ TEST(ArgumentWords, CopiesAndMovesLeaveTheOriginalsWordsIntact) {
   }
 }
 
+// The tag holds only while the words stay as they are: every way to reach
+// them for writing forgets it, reading keeps it, copies and moves carry it,
+// and it takes no part in comparing words.
+TEST(ArgumentWords, TheTagHoldsUntilTheWordsMayChange) {
+  struct Access {
+    const char* name;
+    void (*apply)(ArgumentWords&);
+  };
+  static const Words kMore{4, 5};
+  const Access forgetting[] = {
+      {"word written", [](ArgumentWords& w) { w[0] = 9; }},
+      {"word reached", [](ArgumentWords& w) { static_cast<void>(w[1]); }},
+      {"data", [](ArgumentWords& w) { static_cast<void>(w.data()); }},
+      {"begin", [](ArgumentWords& w) { static_cast<void>(w.begin()); }},
+      {"front", [](ArgumentWords& w) { static_cast<void>(w.front()); }},
+      {"push_back", [](ArgumentWords& w) { w.push_back(1); }},
+      {"resize", [](ArgumentWords& w) { w.resize(2); }},
+      {"assign", [](ArgumentWords& w) { w.assign(3, 1); }},
+      {"insert", [](ArgumentWords& w) { w.insert(w.end(), kMore.begin(), kMore.end()); }},
+      {"clear", [](ArgumentWords& w) { w.clear(); }},
+      {"vector assigned",
+       [](ArgumentWords& w) {
+         w = Words{1, 2};
+       }},
+      {"list assigned",
+       [](ArgumentWords& w) {
+         w = {1, 2};
+       }},
+  };
+  for (const std::size_t count : {std::size_t{3}, ArgumentWords::kInlineWords + 2}) {
+    for (const Access& access : forgetting) {
+      ArgumentWords words(count, 7);
+      words.SetTag(300);
+      access.apply(words);
+      EXPECT_EQ(words.tag(), 0) << access.name << ", " << count << " words";
+    }
+    ArgumentWords words(count, 7);
+    words.SetTag(300);
+    const ArgumentWords& reading = words;
+    std::int32_t sum = reading[0] + reading.front() + reading.back() + *reading.data() + *reading.begin();
+    for (const std::int32_t word : reading) sum += word;
+    EXPECT_EQ(sum, 7 * 5 + 7 * static_cast<std::int32_t>(count));
+    EXPECT_EQ(words.tag(), 300) << "read, " << count << " words";
+
+    const ArgumentWords copy(words);
+    ArgumentWords assigned{1};
+    assigned = words;
+    ArgumentWords moved(std::move(assigned));
+    ArgumentWords moveAssigned{1};
+    moveAssigned = ArgumentWords(copy);
+    EXPECT_EQ(copy.tag(), 300) << count;
+    EXPECT_EQ(moved.tag(), 300) << count;
+    EXPECT_EQ(moveAssigned.tag(), 300) << count;
+
+    ArgumentWords untagged(count, 7);
+    EXPECT_TRUE(untagged == words) << count;
+  }
+}
+
 // The count is 16-bit: a list that would outgrow it is refused whole, and
 // keeps the words it has, instead of wrapping its count around.
 TEST(ArgumentWords, MoreWordsThanTheCountHoldsAreRefused) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +14,10 @@
 #include "game/data/variables/variable_store.h"
 #include "game/interpreter/command_codes.h"
 #include "game/interpreter/command_handlers.h"
+#include "game/interpreter/form_numbers.h"
+#include "game/interpreter/inline_forms.h"
+#include "game/interpreter/precompile/common_event_precompiler.h"
+#include "game/interpreter/variables/any_variable_operation.h"
 #include "game/shell/state/run_state.h"
 #include "tests/game/interpreter/flow_script.h"
 #include "tests/game/interpreter/interpreter_test_kit.h"
@@ -61,6 +66,45 @@ TEST_F(DispatchTest, AContinuingCommandWhoseHandlerWaitsDoesNotEndTheStep) {
   EXPECT_EQ(g_handlerRuns, 2);
   EXPECT_EQ(g_VariableStore.GetVar(kV0), 7);
   EXPECT_FALSE(interpreter.IsInterpreterRunning());
+}
+
+// A handler that restarts the title (as a load does) and stops the frame's
+// events, so that the interpreter does not come back to its list.
+CommandResult RestartingHandler(EventInterpreter&) {
+  g_RunState.g_TitleRestart = 1;
+  g_StopEventsThisFrame = 1;
+  return CommandResult::Next;
+}
+
+// A title restart ends the step right after the handler that asked for it,
+// plain or in the middle of pre-compiled commands, and a step started while
+// it is pending runs nothing.
+TEST_F(DispatchTest, ATitleRestartEndsTheStepAfterItsHandler) {
+  CommandRoute route = RouteOfCommand(CmdPicture);
+  route.handler = RestartingHandler;
+  const CommandRoute old = SetCommandRoute(CmdPicture, route);
+  for (const bool precompiled : {false, true}) {
+    CommandList commands = ListOf({Add(0, kV0, 1), Command(CmdPicture), Add(0, kV0, 1), Set(0, kV1, 7)});
+    if (precompiled) {
+      ASSERT_TRUE(PrecompileCommandList(commands, 0, false));
+    }
+    g_VariableStore.SetVar(kV0, 0);
+    EventInterpreter interpreter;
+    interpreter.StartInterpreter(&commands, -1, 0);
+    RunFrame({&interpreter});
+    EXPECT_EQ(g_VariableStore.GetVar(kV0), 1) << precompiled;
+    EXPECT_EQ(g_VariableStore.GetVar(kV1), 0) << precompiled;
+    // The step's pass and the two commands run.
+    EXPECT_EQ(g_RunState.g_CommandsThisFrame, 1 + 2) << precompiled;
+
+    const std::int32_t line = interpreter.line;
+    EXPECT_EQ(interpreter.ExecuteCommands(), CommandResult::Next);
+    EXPECT_EQ(g_VariableStore.GetVar(kV0), 1) << precompiled;
+    EXPECT_EQ(interpreter.line, line - 1) << "nothing run: the line is left before the next command";
+    g_RunState.g_TitleRestart = 0;
+    g_StopEventsThisFrame = 0;
+  }
+  SetCommandRoute(CmdPicture, old);
 }
 
 TEST_F(DispatchTest, AReturningCommandWhoseHandlerWaitsEndsTheStepAndRunsAgainNextFrame) {
@@ -212,6 +256,69 @@ TEST_F(DispatchTest, TheFastDatabaseOperationGrowsTheTypeButRefusesANegativeData
   EXPECT_EQ(g_UserDatabase.DbGetInt(0, 4, 0), 5);
   ASSERT_EQ(reports().size(), 1u);
   EXPECT_EQ(reports()[0].rfind("DB操作：データ番号がマイナスです！ => データ -2|", 0), 0u) << reports()[0];
+}
+
+// Each pre-compiled code is numbered with the routine its code runs, the
+// any-form operation with the routine its cache names (a runner out of
+// range names the general one, as a run by the code does); plain codes and
+// codes of no form get no number.
+TEST(FormNumbersTest, ANumberNamesTheRoutineTheCodeRuns) {
+  for (std::size_t i = 0; i < inline_form_table::kCodeCount; ++i) {
+    const std::int32_t code = inline_form_table::kCodes[i];
+    if (code == CmdFastVariableOperationAny) continue;
+    const std::uint16_t number = FormNumberOf(Command(code));
+    ASSERT_NE(number, 0) << code;
+    EXPECT_EQ(kNumberedFormRunners[number], kInlineForms[InlineFormSlot(code)].run) << code;
+  }
+  EXPECT_EQ(FormNumberOf(Command(FastVariableOperationCode(1, 0))), kAdditionFormNumber);
+  struct RunnerCase {
+    std::int32_t runner;
+    std::size_t routine;
+  };
+  for (const RunnerCase c : {RunnerCase{0, 0}, RunnerCase{1, 1}, RunnerCase{200, 200}, RunnerCase{448, 448},
+                             RunnerCase{449, 0}, RunnerCase{-1, 0}}) {
+    EventCommand command = Command(CmdFastVariableOperationAny);
+    command.cache = {kAnyFormShape, 0, 0, 0, c.runner};
+    const std::uint16_t number = FormNumberOf(command);
+    ASSERT_NE(number, 0) << c.runner;
+    EXPECT_EQ(kNumberedFormRunners[number], kAnyFormRoutines[c.routine]) << c.runner;
+  }
+  for (const std::int32_t code : std::initializer_list<std::int32_t>{0, CmdComment, CmdVariableOperation, 99999,
+                                                                    999999, CmdFastCondition + 7}) {
+    EXPECT_EQ(FormNumberOf(Command(code)), 0) << code;
+  }
+}
+
+// The pre-compiler numbers the commands it rewrites, and a copy of its list
+// runs as the list does; a command whose arguments change afterwards
+// forgets its number and runs as its new code says, not as its old form.
+TEST_F(DispatchTest, ACommandChangedAfterPrecompilingRunsByItsNewCode) {
+  // V0 += 5 (the fixed addition form); V1 = 2 * 3 clamped (the any form).
+  CommandList list = ListOf({Add(0, kV0, 5), Command(CmdVariableOperation, {kV1, 2, 3, 0x200D})});
+  ASSERT_TRUE(PrecompileCommandList(list, 0, false));
+  ASSERT_EQ(list[0].code(), FastVariableOperationCode(1, 0));
+  ASSERT_EQ(list[1].code(), CmdFastVariableOperationAny);
+  ASSERT_NE(list[0].form(), 0);
+  ASSERT_NE(list[1].form(), 0);
+
+  const CommandList copy = list;
+  EXPECT_EQ(copy[1].form(), list[1].form());
+  EventInterpreter interpreter;
+  interpreter.StartInterpreter(&copy, -1, 0);
+  RunFrame({&interpreter});
+  EXPECT_EQ(g_VariableStore.GetVar(kV0), 5);
+  EXPECT_EQ(g_VariableStore.GetVar(kV1), 6);
+
+  for (EventCommand& command : list) {
+    if (command.code() != CmdEndOfList) command.args[0] = CmdComment;
+  }
+  EXPECT_EQ(list[0].form(), 0);
+  EXPECT_EQ(list[1].form(), 0);
+  g_VariableStore.SetVar(kV1, 0);
+  interpreter.StartInterpreter(&list, -1, 0);
+  RunFrame({&interpreter});
+  EXPECT_EQ(g_VariableStore.GetVar(kV0), 5);
+  EXPECT_EQ(g_VariableStore.GetVar(kV1), 0);
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ TEST_F(PrecompilerTest, AOneTestConditionBecomesTheInlineFormReadingItsOwnArgume
   const CommandList list = Precompiled(ListOf({If(0, kV1, kEqual, 5), Case(0, 1), Add(1, kV0, 1), EndIf(0)}));
   EXPECT_EQ(list[0].code(), FastConditionCode(kEqual));
   ASSERT_EQ(list[0].pointers.size(), 2u);
-  EXPECT_EQ(list[0].pointers[1], CachedPointer::Argument(3));
+  EXPECT_EQ(list[0].pointers[1], CachedPointer::Constant(3, 5));
   EXPECT_EQ(list[0].cache[5], 1) << "the case label's line";
   EXPECT_EQ(list[0].cache[8], 3) << "no else label: the branch end";
   EXPECT_EQ(list[1].cache, (std::vector<std::int32_t>{2, 3}));
