@@ -28,6 +28,12 @@ class IntSlotRef {
   static IntSlotRef CommonSelfIntSlot(VariableStore& store, std::int32_t commonEvent, std::int32_t slot);
   // The cell of type `type`, data `data`, item `item`; it must be numeric.
   static IntSlotRef DbCellSlot(Database& database, std::int32_t type, std::int32_t data, std::int32_t item);
+  // The 32-bit field `byteOffset` bytes into the system state the store
+  // points to, or (`live`) into the live system state while the store points
+  // to any; nothing when the offset lies outside a system state. For reads
+  // only: a system variable's write clamps and may act on the engine
+  // (VariableStore::SystemVariableReadSlot makes these).
+  static IntSlotRef SystemStateFieldForRead(VariableStore& store, std::int32_t byteOffset, bool live);
 
   // False for a reference to nothing.
   explicit operator bool() const { return kind_ != Kind::None; }
@@ -36,19 +42,22 @@ class IntSlotRef {
 
   // The slot's address now: valid until the owner's lists next change. Null
   // for a reference to nothing and when the slot no longer exists (its data
-  // removed, its set shrunk by a load, its item no longer numeric).
+  // removed, its set shrunk by a load, its item no longer numeric, the store
+  // pointing to no system state).
   //
   // The variable store's slots, which loops of arithmetic read and write on
-  // every pass, are found inline; a database cell out of line.
+  // every pass, are found inline; database cells and system state fields out
+  // of line.
   [[gnu::always_inline]] std::int32_t* get() const {
-    if (kind_ != Kind::VariableList) return kind_ == Kind::DbCell ? DbCellAddress() : nullptr;
+    if (kind_ != Kind::VariableList) return OtherAddress();
     // Unsigned indexes refuse negative ones in the same compare; the outer
     // list is measured in bytes, which spares a division by its element size.
     const auto list = static_cast<std::uint32_t>(a_);
     const auto entry = static_cast<std::uint32_t>(b_);
-    const std::vector<std::int32_t>* lists = lists_->data();
+    const auto& owner = *static_cast<const std::vector<std::vector<std::int32_t>>*>(owner_);
+    const std::vector<std::int32_t>* lists = owner.data();
     const auto listBytes =
-        reinterpret_cast<std::uintptr_t>(lists + lists_->size()) - reinterpret_cast<std::uintptr_t>(lists);
+        reinterpret_cast<std::uintptr_t>(lists + owner.size()) - reinterpret_cast<std::uintptr_t>(lists);
     if (std::size_t{list} * sizeof(std::vector<std::int32_t>) >= listBytes) return nullptr;
     const std::vector<std::int32_t>& slots = lists[list];
     return entry < slots.size() ? const_cast<std::int32_t*>(slots.data()) + entry : nullptr;
@@ -57,20 +66,22 @@ class IntSlotRef {
   bool operator==(const IntSlotRef&) const = default;
 
  private:
-  enum class Kind : std::uint8_t { None, VariableList, DbCell };
+  enum class Kind : std::uint8_t { None, VariableList, DbCell, SystemStateField };
 
-  IntSlotRef(Kind kind, std::vector<std::vector<std::int32_t>>* lists, Database* database, std::int32_t a,
-             std::int32_t b, std::int32_t c)
-      : kind_(kind), lists_(lists), database_(database), a_(a), b_(b), c_(c) {}
+  IntSlotRef(Kind kind, void* owner, std::int32_t a, std::int32_t b, std::int32_t c)
+      : kind_(kind), owner_(owner), a_(a), b_(b), c_(c) {}
 
-  std::int32_t* DbCellAddress() const;
+  // A database cell's or a system state field's address: out of line, so
+  // that the store's slots are found with the least code.
+  std::int32_t* OtherAddress() const;
 
   Kind kind_ = Kind::None;
-  // The store's list of integer lists that holds the slot (its integer sets
-  // or its common events' self variables), or the database.
-  std::vector<std::vector<std::int32_t>>* lists_ = nullptr;
-  Database* database_ = nullptr;
-  // The slot's indexes: the list and the entry in it; type, data and item.
+  // VariableList: the store's list of integer lists that holds the slot (its
+  // integer sets or its common events' self variables). DbCell: the
+  // database. SystemStateField: the store's pointer to its system state.
+  void* owner_ = nullptr;
+  // The slot's indexes: the list and the entry in it; type, data and item;
+  // the field's byte offset and whether it is the live state's.
   std::int32_t a_ = 0;
   std::int32_t b_ = 0;
   std::int32_t c_ = 0;
