@@ -6,6 +6,7 @@
 // its .project file): type, item and data names and item defaults.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -5,16 +5,16 @@
 #include "game/shell/state/system_state.h"
 
 IntSlotRef IntSlotRef::IntVarSlot(VariableStore& store, std::int32_t set, std::int32_t index) {
-  return IntSlotRef(Kind::VariableList, &store.intVarSets, set, index, 0);
+  return IntSlotRef(Kind::VariableList, &store.intVarSets, nullptr, set, index, 0);
 }
 
 IntSlotRef IntSlotRef::CommonSelfIntSlot(VariableStore& store, std::int32_t commonEvent, std::int32_t slot) {
-  return IntSlotRef(Kind::VariableList, &store.commonSelfInts, commonEvent, slot, 0);
+  return IntSlotRef(Kind::VariableList, &store.commonSelfInts, nullptr, commonEvent, slot, 0);
 }
 
 IntSlotRef IntSlotRef::DbCellSlot(Database& database, std::int32_t type, std::int32_t data,
                                   std::int32_t item) {
-  return IntSlotRef(Kind::DbCell, &database, type, data, item);
+  return IntSlotRef(Kind::DbCell, nullptr, &database, type, data, item);
 }
 
 IntSlotRef IntSlotRef::SystemStateFieldForRead(VariableStore& store, std::int32_t byteOffset, bool live) {
@@ -23,7 +23,7 @@ IntSlotRef IntSlotRef::SystemStateFieldForRead(VariableStore& store, std::int32_
       byteOffset % alignof(std::int32_t) != 0) {
     return {};
   }
-  return IntSlotRef(Kind::SystemStateField, &store.systemState, byteOffset, live ? 1 : 0, 0);
+  return IntSlotRef(Kind::SystemStateField, nullptr, &store.systemState, byteOffset, live ? 1 : 0, 0);
 }
 
 std::int32_t* IntSlotRef::OtherAddress() const {

@@ -54,10 +54,9 @@ class IntSlotRef {
     // list is measured in bytes, which spares a division by its element size.
     const auto list = static_cast<std::uint32_t>(a_);
     const auto entry = static_cast<std::uint32_t>(b_);
-    const auto& owner = *static_cast<const std::vector<std::vector<std::int32_t>>*>(owner_);
-    const std::vector<std::int32_t>* lists = owner.data();
+    const std::vector<std::int32_t>* lists = lists_->data();
     const auto listBytes =
-        reinterpret_cast<std::uintptr_t>(lists + owner.size()) - reinterpret_cast<std::uintptr_t>(lists);
+        reinterpret_cast<std::uintptr_t>(lists + lists_->size()) - reinterpret_cast<std::uintptr_t>(lists);
     if (std::size_t{list} * sizeof(std::vector<std::int32_t>) >= listBytes) return nullptr;
     const std::vector<std::int32_t>& slots = lists[list];
     return entry < slots.size() ? const_cast<std::int32_t*>(slots.data()) + entry : nullptr;
@@ -68,17 +67,19 @@ class IntSlotRef {
  private:
   enum class Kind : std::uint8_t { None, VariableList, DbCell, SystemStateField };
 
-  IntSlotRef(Kind kind, void* owner, std::int32_t a, std::int32_t b, std::int32_t c)
-      : kind_(kind), owner_(owner), a_(a), b_(b), c_(c) {}
+  IntSlotRef(Kind kind, std::vector<std::vector<std::int32_t>>* lists, void* owner, std::int32_t a,
+             std::int32_t b, std::int32_t c)
+      : kind_(kind), lists_(lists), owner_(owner), a_(a), b_(b), c_(c) {}
 
   // A database cell's or a system state field's address: out of line, so
   // that the store's slots are found with the least code.
   std::int32_t* OtherAddress() const;
 
   Kind kind_ = Kind::None;
-  // VariableList: the store's list of integer lists that holds the slot (its
-  // integer sets or its common events' self variables). DbCell: the
-  // database. SystemStateField: the store's pointer to its system state.
+  // The store's list of integer lists that holds the slot (its integer sets
+  // or its common events' self variables).
+  std::vector<std::vector<std::int32_t>>* lists_ = nullptr;
+  // The database of a cell; the store's pointer to its system state.
   void* owner_ = nullptr;
   // The slot's indexes: the list and the entry in it; type, data and item;
   // the field's byte offset and whether it is the live state's.
@@ -86,3 +87,8 @@ class IntSlotRef {
   std::int32_t b_ = 0;
   std::int32_t c_ = 0;
 };
+
+// The pre-compiled forms ran measurably slower when a command's pointer
+// (which holds one of these) shrank from 64 bytes to 56 with a smaller
+// reference.
+static_assert(sizeof(IntSlotRef) == 40);
