@@ -143,13 +143,6 @@ std::string Database::DbGetString(std::int32_t t, std::int32_t d, std::int32_t k
   return *cell;
 }
 
-std::int32_t* Database::DbGetIntPointer(std::int32_t t, std::int32_t d, std::int32_t k) {
-  if (FindType(t) == nullptr) return nullptr;
-  DatabaseType& type = types[t];
-  if (d < 0 || d >= CountOf(type.data) || k < 0 || k >= CountOf(type.itemCodes)) return nullptr;
-  return NumberCellOf(type.data[d], type.itemCodes[k]);
-}
-
 bool Database::DbSetInt(std::int32_t t, std::int32_t d, std::int32_t k, std::int32_t value) {
   std::int32_t* cell = DbGetIntPointer(t, d, k);
   if (cell == nullptr) return false;

@@ -6,6 +6,7 @@
 // its .project file): type, item and data names and item defaults.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -82,7 +83,8 @@ struct Database {
   // As DbGetInt, giving "<<ERROR>>" on failure and for a numeric item.
   std::string DbGetString(std::int32_t t, std::int32_t d, std::int32_t k, std::string* out = nullptr) const;
   // The numeric cell in place; null when it does not exist or is a text item.
-  // Valid while the type keeps its data and items.
+  // Valid while the type keeps its data and items. Inline (below): the fast
+  // forms of the event commands find their cells through it on every run.
   std::int32_t* DbGetIntPointer(std::int32_t t, std::int32_t d, std::int32_t k);
 
   // Store into an existing cell of the matching kind; false, and nothing
@@ -155,6 +157,39 @@ struct Database {
   enum class ReadCheck { Ok, MissingType, MissingData, MissingItem };
   ReadCheck CheckCellForRead(std::int32_t t, std::int32_t d, std::int32_t k) const;
 };
+
+namespace database_detail {
+
+// Whether entry `index` (a game's number, of any sign, made unsigned so that
+// a negative one fails the same compare) lies in `list`: measured in bytes,
+// which spares a division by the entry's size; the product is the entry's
+// place too.
+template <typename Entry>
+[[gnu::always_inline]] inline bool HasEntry(const std::vector<Entry>& list, std::size_t index) {
+  const auto first = reinterpret_cast<std::uintptr_t>(list.data());
+  const auto end = reinterpret_cast<std::uintptr_t>(list.data() + list.size());
+  return index * sizeof(Entry) < end - first;
+}
+
+}  // namespace database_detail
+
+inline std::int32_t* Database::DbGetIntPointer(std::int32_t t, std::int32_t d, std::int32_t k) {
+  using database_detail::HasEntry;
+  const std::size_t typeIndex = static_cast<std::uint32_t>(t);
+  const std::size_t dataIndex = static_cast<std::uint32_t>(d);
+  const std::size_t itemIndex = static_cast<std::uint32_t>(k);
+  if (!HasEntry(types, typeIndex)) return nullptr;
+  DatabaseType& type = types.data()[typeIndex];
+  if (!HasEntry(type.data, dataIndex) || !HasEntry(type.itemCodes, itemIndex)) return nullptr;
+  // A numeric item's code is 1000 + its place among the data's numbers: any
+  // other code (a text item's, a damaged one) wraps far beyond the places.
+  const std::uint32_t place = static_cast<std::uint32_t>(type.itemCodes.data()[itemIndex]) -
+                              std::uint32_t{kDbNumericItemKind * kDbItemCodeStep};
+  std::vector<std::int32_t>& numbers = type.data.data()[dataIndex].numbers;
+  // Only damaged data hold fewer numbers than the item's place.
+  if (place >= std::uint32_t{kDbItemCodeStep} || place >= numbers.size()) return nullptr;
+  return numbers.data() + place;
+}
 
 // Set to 1 by every failed read of DbGetInt and DbGetString; the interpreter
 // reports and clears it.

@@ -2,6 +2,7 @@
 
 #include "game/data/database/database.h"
 #include "game/data/variables/variable_store.h"
+#include "game/shell/state/system_state.h"
 
 IntSlotRef IntSlotRef::IntVarSlot(VariableStore& store, std::int32_t set, std::int32_t index) {
   return IntSlotRef(Kind::VariableList, &store.intVarSets, nullptr, set, index, 0);
@@ -16,4 +17,20 @@ IntSlotRef IntSlotRef::DbCellSlot(Database& database, std::int32_t type, std::in
   return IntSlotRef(Kind::DbCell, nullptr, &database, type, data, item);
 }
 
-std::int32_t* IntSlotRef::DbCellAddress() const { return database_->DbGetIntPointer(a_, b_, c_); }
+IntSlotRef IntSlotRef::SystemStateFieldForRead(VariableStore& store, std::int32_t byteOffset, bool live) {
+  // Whole and aligned inside the state, whichever state it is read from.
+  if (byteOffset < 0 || static_cast<std::size_t>(byteOffset) > sizeof(SystemState) - sizeof(std::int32_t) ||
+      byteOffset % alignof(std::int32_t) != 0) {
+    return {};
+  }
+  return IntSlotRef(Kind::SystemStateField, nullptr, &store.systemState, byteOffset, live ? 1 : 0, 0);
+}
+
+std::int32_t* IntSlotRef::OtherAddress() const {
+  if (kind_ == Kind::DbCell) return static_cast<Database*>(owner_)->DbGetIntPointer(a_, b_, c_);
+  if (kind_ != Kind::SystemStateField) return nullptr;
+  SystemState* const state = *static_cast<SystemState* const*>(owner_);
+  if (state == nullptr) return nullptr;
+  char* const base = reinterpret_cast<char*>(b_ != 0 ? &g_SystemState : state);
+  return reinterpret_cast<std::int32_t*>(base + a_);
+}

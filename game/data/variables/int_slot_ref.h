@@ -28,6 +28,12 @@ class IntSlotRef {
   static IntSlotRef CommonSelfIntSlot(VariableStore& store, std::int32_t commonEvent, std::int32_t slot);
   // The cell of type `type`, data `data`, item `item`; it must be numeric.
   static IntSlotRef DbCellSlot(Database& database, std::int32_t type, std::int32_t data, std::int32_t item);
+  // The 32-bit field `byteOffset` bytes into the system state the store
+  // points to, or (`live`) into the live system state while the store points
+  // to any; nothing when the offset lies outside a system state. For reads
+  // only: a system variable's write clamps and may act on the engine
+  // (VariableStore::SystemVariableReadSlot makes these).
+  static IntSlotRef SystemStateFieldForRead(VariableStore& store, std::int32_t byteOffset, bool live);
 
   // False for a reference to nothing.
   explicit operator bool() const { return kind_ != Kind::None; }
@@ -36,12 +42,14 @@ class IntSlotRef {
 
   // The slot's address now: valid until the owner's lists next change. Null
   // for a reference to nothing and when the slot no longer exists (its data
-  // removed, its set shrunk by a load, its item no longer numeric).
+  // removed, its set shrunk by a load, its item no longer numeric, the store
+  // pointing to no system state).
   //
   // The variable store's slots, which loops of arithmetic read and write on
-  // every pass, are found inline; a database cell out of line.
+  // every pass, are found inline; database cells and system state fields out
+  // of line.
   [[gnu::always_inline]] std::int32_t* get() const {
-    if (kind_ != Kind::VariableList) return kind_ == Kind::DbCell ? DbCellAddress() : nullptr;
+    if (kind_ != Kind::VariableList) return OtherAddress();
     // Unsigned indexes refuse negative ones in the same compare; the outer
     // list is measured in bytes, which spares a division by its element size.
     const auto list = static_cast<std::uint32_t>(a_);
@@ -57,21 +65,30 @@ class IntSlotRef {
   bool operator==(const IntSlotRef&) const = default;
 
  private:
-  enum class Kind : std::uint8_t { None, VariableList, DbCell };
+  enum class Kind : std::uint8_t { None, VariableList, DbCell, SystemStateField };
 
-  IntSlotRef(Kind kind, std::vector<std::vector<std::int32_t>>* lists, Database* database, std::int32_t a,
+  IntSlotRef(Kind kind, std::vector<std::vector<std::int32_t>>* lists, void* owner, std::int32_t a,
              std::int32_t b, std::int32_t c)
-      : kind_(kind), lists_(lists), database_(database), a_(a), b_(b), c_(c) {}
+      : kind_(kind), lists_(lists), owner_(owner), a_(a), b_(b), c_(c) {}
 
-  std::int32_t* DbCellAddress() const;
+  // A database cell's or a system state field's address: out of line, so
+  // that the store's slots are found with the least code.
+  std::int32_t* OtherAddress() const;
 
   Kind kind_ = Kind::None;
   // The store's list of integer lists that holds the slot (its integer sets
-  // or its common events' self variables), or the database.
+  // or its common events' self variables).
   std::vector<std::vector<std::int32_t>>* lists_ = nullptr;
-  Database* database_ = nullptr;
-  // The slot's indexes: the list and the entry in it; type, data and item.
+  // The database of a cell; the store's pointer to its system state.
+  void* owner_ = nullptr;
+  // The slot's indexes: the list and the entry in it; type, data and item;
+  // the field's byte offset and whether it is the live state's.
   std::int32_t a_ = 0;
   std::int32_t b_ = 0;
   std::int32_t c_ = 0;
 };
+
+// The pre-compiled forms ran measurably slower when a command's pointer
+// (which holds one of these) shrank from 64 bytes to 56 with a smaller
+// reference.
+static_assert(sizeof(IntSlotRef) == 40);

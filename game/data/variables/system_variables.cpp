@@ -5,7 +5,9 @@
 // numbers that act on the engine (system_variable_actions.h).
 
 #include <algorithm>
+#include <cstddef>
 #include <optional>
+#include <variant>
 
 #include "game/data/files/game_info.h"
 #include "game/data/variables/element_or_null.h"
@@ -312,6 +314,25 @@ std::int32_t VariableStore::GetSystemVariable(std::int32_t number) {
     return ReadField(*field, field->live ? g_SystemState : *systemState);
   }
   return kNoValue;
+}
+
+IntSlotRef VariableStore::SystemVariableReadSlot(std::int32_t number) {
+  // The numbers of the party members' shadows come first on a read and grow
+  // with the members' settings a load brings, so from the first of them on
+  // a field may not stay what the number reads. Below, the numbers whose
+  // read is computed or acts (ReadSpecial) have no field.
+  if (number < 0 || number >= kFirstPartyShadowVariable) return {};
+  const SystemVariableField* field = FindSystemVariableField(number);
+  if (field == nullptr) return {};
+  const auto* slot = std::get_if<SystemStateSlot<std::int32_t>>(&field->field);
+  if (slot == nullptr) return {};
+  // Every system state has the same layout: the live one shows where the
+  // field lies.
+  const std::int32_t& place = (*slot)(g_SystemState);
+  const std::ptrdiff_t offset =
+      reinterpret_cast<const char*>(&place) - reinterpret_cast<const char*>(&g_SystemState);
+  if (offset < 0 || static_cast<std::size_t>(offset) >= sizeof(SystemState)) return {};
+  return IntSlotRef::SystemStateFieldForRead(*this, static_cast<std::int32_t>(offset), field->live);
 }
 
 void VariableStore::SetSystemVariable(std::int32_t number, std::int32_t value) {

@@ -60,6 +60,11 @@ struct VariableStore {
   // System variables and system strings, by number (system_variables.cpp).
   std::int32_t GetSystemVariable(std::int32_t number);
   void SetSystemVariable(std::int32_t number, std::int32_t value);
+  // A lasting reference to the field system variable `number` reads, when
+  // the read is nothing but that 32-bit field of the system state (no value
+  // computed, no effect); none for every other number. For reads only:
+  // writes go through SetSystemVariable.
+  IntSlotRef SystemVariableReadSlot(std::int32_t number);
   std::string GetSystemString(std::int32_t number);
   void SetSystemString(std::int32_t number, std::string text);
 

@@ -1,5 +1,6 @@
 #include <cstddef>
 
+#include "game/data/variables/variable_id.h"
 #include "game/data/variables/variable_store.h"
 #include "game/interpreter/command_args.h"
 #include "game/interpreter/precompile/precompile_passes.h"
@@ -24,4 +25,13 @@ bool ResolveOperand(const EventCommand& command, std::size_t argument, std::int3
     return true;
   }
   return ResolveSlot(command, argument, position, pointer);
+}
+
+bool ResolveSystemVariableRead(const EventCommand& command, std::size_t argument, CachedPointer& pointer) {
+  const std::int32_t id = ArgAt(command, argument);
+  if (RangeOfVariableId(id) != VariableIdRange::SystemVar) return false;
+  const IntSlotRef slot = g_VariableStore.SystemVariableReadSlot(DecodeSystemVar(id));
+  if (!slot || slot.get() == nullptr) return false;
+  pointer = CachedPointer::Slot(slot);
+  return true;
 }

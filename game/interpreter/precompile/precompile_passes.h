@@ -45,3 +45,7 @@ bool ResolveOperand(const EventCommand& command, std::size_t argument, std::int3
                     CachedPointer& pointer);
 // The slot the ID in `argument` names; false when there is none.
 bool ResolveSlot(const EventCommand& command, std::size_t argument, std::int32_t position, CachedPointer& pointer);
+// The field of the system state that the system variable whose ID is in
+// `argument` reads, for an operand only read; false for every other ID and
+// for a system variable whose read is more than its field's.
+bool ResolveSystemVariableRead(const EventCommand& command, std::size_t argument, CachedPointer& pointer);

@@ -99,10 +99,11 @@ bool PrecompileFixedShape(EventCommand& command, std::int32_t position) {
 }
 
 // How the form of any operation reads operand `argument`: its own argument
-// for a constant, the slot its ID names, or (flag `readById`) the argument
-// as the ID of a system variable, read each run. False when the value has
-// none of these (a map event's self variable, a string, a character field,
-// a random value).
+// for a constant, the slot its ID names (a system variable that is a plain
+// field of the system state has one), or (flag `readById`) the argument as
+// the ID of any other system variable, read each run. False when the value
+// has none of these (a map event's self variable, a string, a character
+// field, a random value).
 bool PlanOperand(const EventCommand& command, std::size_t argument, bool constant, std::int32_t position,
                  std::int32_t readById, CachedPointer& pointer, std::int32_t& flags) {
   const std::int32_t id = ArgAt(command, argument);
@@ -110,7 +111,10 @@ bool PlanOperand(const EventCommand& command, std::size_t argument, bool constan
     pointer = CachedPointer::Argument(static_cast<std::int32_t>(argument));
     return true;
   }
-  if (ResolveSlot(command, argument, position, pointer)) return true;
+  if (ResolveSlot(command, argument, position, pointer) ||
+      ResolveSystemVariableRead(command, argument, pointer)) {
+    return true;
+  }
   if (RangeOfVariableId(id) != VariableIdRange::SystemVar) return false;
   pointer = CachedPointer::Argument(static_cast<std::int32_t>(argument));
   flags |= readById;

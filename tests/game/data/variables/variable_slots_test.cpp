@@ -10,6 +10,7 @@
 #include "game/data/database/database.h"
 #include "game/data/variables/int_slot_ref.h"
 #include "game/data/variables/variable_store.h"
+#include "game/shell/state/system_state.h"
 #include "tests/game/data/variables/variable_world.h"
 #include "tests/game/support/report_recorder.h"
 
@@ -227,3 +228,114 @@ TEST(IntSlotRef, ARefToNothingIsEmpty) {
 }
 
 }  // namespace
+
+// The cell a database-cell reference finds, against the lookup written out
+// from the shape of a database: the type, the data and the item each exist,
+// the item's code is 1000 + n (a numeric item) and the data holds a number n.
+// Every index at and beyond each edge, of either sign, and damaged codes and
+// data.
+TEST(DatabaseCellLookupTest, FindsTheCellsTheDatabaseShapeDefines) {
+  Database database;
+  database.types.resize(3);
+  DatabaseType& items = database.types[0];
+  // Numeric 0, text 0, numeric 1, a place beyond every data's numbers, then
+  // codes of no numeric item: kind 0, kind 2 at its edge, kind 3, negative
+  // ones, and the edges of kind 1.
+  items.itemCodes = {1000, 2000, 1001, 1005, 999, 2999, 3000, -1000, -1, 1999, INT32_MIN, INT32_MAX};
+  items.data.resize(3);
+  items.data[0].numbers = {11, 12};
+  items.data[1].numbers = {21};  // damaged: one number short
+  items.data[2].numbers.assign(1000, 31);
+  database.types[1].itemCodes = {};  // no items at all
+  database.types[2].data.clear();    // no data at all
+
+  const auto reference = [&](std::int32_t t, std::int32_t d, std::int32_t k) -> std::int32_t* {
+    if (t < 0 || t >= static_cast<std::int32_t>(database.types.size())) return nullptr;
+    DatabaseType& type = database.types[static_cast<std::size_t>(t)];
+    if (d < 0 || d >= static_cast<std::int32_t>(type.data.size())) return nullptr;
+    if (k < 0 || k >= static_cast<std::int32_t>(type.itemCodes.size())) return nullptr;
+    const std::int32_t code = type.itemCodes[static_cast<std::size_t>(k)];
+    if (code / 1000 != 1) return nullptr;
+    std::vector<std::int32_t>& numbers = type.data[static_cast<std::size_t>(d)].numbers;
+    if (code % 1000 >= static_cast<std::int32_t>(numbers.size())) return nullptr;
+    return &numbers[static_cast<std::size_t>(code % 1000)];
+  };
+  const std::vector<std::int32_t> edges{INT32_MIN, -1, 0, 1, 2, 3, 9, 11, 12, 13, INT32_MAX};
+  std::int32_t found = 0;
+  for (const std::int32_t t : edges) {
+    for (const std::int32_t d : edges) {
+      for (const std::int32_t k : edges) {
+        SCOPED_TRACE(testing::Message() << "type " << t << " data " << d << " item " << k);
+        std::int32_t* const expected = reference(t, d, k);
+        EXPECT_EQ(database.DbGetIntPointer(t, d, k), expected);
+        EXPECT_EQ(IntSlotRef::DbCellSlot(database, t, d, k).get(), expected);
+        found += expected != nullptr ? 1 : 0;
+      }
+    }
+  }
+  EXPECT_EQ(found, 7) << "numeric items 0 and 1 of data 0 and 2, 0 of data 1, places 5 and 999 of data 2";
+}
+
+// A system variable that reads nothing but a 32-bit field of the system
+// state has a reference to that field: reads through it give what the
+// store's own read gives, in the state the store points to (the live state
+// for the fields only it holds). Every other number has none: the computed
+// and acting ones, the narrower fields, the gaps, and from the party
+// members' shadows on, where a load's members may come first.
+TEST_F(VariableSlotsTest, SystemVariableReferencesReadWhatTheStoreReads) {
+  const SystemState liveBefore = g_SystemState;
+  std::vector<std::int32_t> withSlot;
+  std::vector<std::int32_t> numbers{INT32_MIN, -1, 99999, 1000000, INT32_MAX};
+  for (std::int32_t number = 0; number <= 140; ++number) numbers.push_back(number);
+  for (const std::int32_t number : numbers) {
+    SCOPED_TRACE(number);
+    const IntSlotRef slot = store.SystemVariableReadSlot(number);
+    EXPECT_FALSE(slot.IsDatabaseCell());
+    if (!slot) continue;
+    withSlot.push_back(number);
+    ASSERT_NE(slot.get(), nullptr);
+    // A value of its own for each field, not one any read computes.
+    *slot.get() = -700000 - number;
+    EXPECT_EQ(store.GetSystemVariable(number), -700000 - number);
+    EXPECT_EQ(store.GetVar(9000000 + number), -700000 - number);
+  }
+  // Not 5, 6, 14, 36, 37, 40 and 41: 16-bit fields and a byte.
+  const std::vector<std::int32_t> expected{0,  7,  8,  9,  10, 11, 15, 16, 17, 18, 19, 21,
+                                           22, 23, 24, 25, 28, 29, 30, 31, 32, 39, 42, 49,
+                                           50, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 73};
+  EXPECT_EQ(withSlot, expected);
+
+  // A snapshot's store reads its own state, but the live state's fields.
+  SystemState snapshot = g_SystemState;
+  snapshot.textLayout = 41;
+  snapshot.windowValues[1] = 42;
+  g_SystemState.textLayout = 43;
+  g_SystemState.windowValues[1] = 44;
+  const IntSlotRef layout = store.SystemVariableReadSlot(10);
+  const IntSlotRef live = store.SystemVariableReadSlot(21);
+  SystemState* const storeState = store.systemState;
+  store.systemState = &snapshot;
+  EXPECT_EQ(*layout.get(), 41);
+  EXPECT_EQ(*live.get(), 44);
+  EXPECT_EQ(store.GetSystemVariable(10), 41);
+  EXPECT_EQ(store.GetSystemVariable(21), 44);
+  // A store without a state reads 0 its own way: the references give none.
+  store.systemState = nullptr;
+  EXPECT_EQ(layout.get(), nullptr);
+  EXPECT_EQ(live.get(), nullptr);
+  store.systemState = storeState;
+  g_SystemState = liveBefore;
+  EXPECT_TRUE(recorder.reports().empty());
+}
+
+// A reference made from a byte offset refuses offsets outside a system
+// state and misaligned ones.
+TEST_F(VariableSlotsTest, SystemStateFieldReferencesStayInsideTheState) {
+  const auto last = static_cast<std::int32_t>(sizeof(SystemState) - sizeof(std::int32_t));
+  EXPECT_FALSE(IntSlotRef::SystemStateFieldForRead(store, -4, false));
+  EXPECT_FALSE(IntSlotRef::SystemStateFieldForRead(store, 2, false));
+  EXPECT_FALSE(IntSlotRef::SystemStateFieldForRead(store, last + 4, false));
+  EXPECT_FALSE(IntSlotRef::SystemStateFieldForRead(store, INT32_MAX, true));
+  EXPECT_TRUE(IntSlotRef::SystemStateFieldForRead(store, 0, false));
+  EXPECT_TRUE(IntSlotRef::SystemStateFieldForRead(store, last / 4 * 4, true));
+}

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 #include <utility>
@@ -81,13 +82,15 @@ class PrecompileDifferentialTest : public InterpreterTest {
     g_SystemState = systemState_;
   }
 
-  // Runs `list` as common event 0 for kFrames frames from the start state.
-  Outcome Run(const CommandList& list, bool precompiled) {
+  // Runs `list` as common event 0 for kFrames frames from the start state;
+  // `beforeRunning`, when given, changes that state after the pre-compiler.
+  Outcome Run(const CommandList& list, bool precompiled, const std::function<void()>& beforeRunning = {}) {
     Restore();
     ClearReports();
     GameRandom(kGameRandomSet, game_test_support::kWorldRandomSeed);
     g_CommonEvents[0].commands = list;
     if (precompiled) PrecompileCommonEvents();
+    if (beforeRunning) beforeRunning();
     EventInterpreter interpreter;
     interpreter.StartInterpreter(&g_CommonEvents[0].commands, -1, 0);
     for (std::int32_t frame = 0; frame < kFrames; ++frame) RunFrame({&interpreter});
@@ -307,6 +310,89 @@ TEST_F(PrecompileDifferentialTest, OperandKindRoutinesGiveThePlainResults) {
   // Only integer operations on variables and constants, with operators of an
   // inline form of their own, take another form.
   EXPECT_GE(routines, 2 * 2 * 4 * 4 * 7 - 2 * 2 * 2);
+}
+
+// System variables as operands of the form of any operation, against the
+// plain command: those that read a plain 32-bit field of the system state
+// through a reference to it, every other number (computed, acting, a
+// narrower field, a gap, the party members' shadows' range) by its ID, in
+// integers and real numbers, on either side. The plain command writes each
+// first, clamping, cutting or refusing as it does.
+TEST_F(PrecompileDifferentialTest, SystemVariableOperandsGiveThePlainResults) {
+  g_TestPlay = 0;
+  constexpr std::int32_t kReal = 1 << 1;
+  constexpr std::int32_t kConstA = 1 << 2;
+  constexpr std::int32_t kConstB = 1 << 3;
+  constexpr std::int32_t kSlot = 2100000;
+  const struct {
+    std::int32_t number;
+    bool field;  // read through a reference
+  } cases[] = {{0, true},   {10, true},  {21, true},  {22, true},    {23, true},  {73, true},
+               {5, false},  {14, false}, {12, false}, {13, false},   {20, false}, {108, false},
+               {87, false}, {95, false}, {26, false}, {99999, false}};
+  const std::pair<std::int32_t, std::int32_t> operators[] = {{1, 0}, {0, 2}, {4, 3}};
+  const auto set = [](std::int32_t id, std::int32_t value) {
+    return Command(CmdVariableOperation, {id, value, 0, kConstA | kConstB});
+  };
+  for (const auto& c : cases) {
+    const std::int32_t id = 9000000 + c.number;
+    for (const std::int32_t real : {0, kReal}) {
+      for (const bool first : {true, false}) {
+        for (const auto& [assignment, calculation] : operators) {
+          SCOPED_TRACE(testing::Message()
+                       << "system variable " << c.number << ", real " << real << ", " << (first ? "A" : "B")
+                       << ", assignment " << assignment << ", calculation " << calculation);
+          const CommandList list =
+              ListOf({set(kV0, 40), set(kSlot, 3), set(id, 777),
+                      Command(CmdVariableOperation,
+                              {kV0, first ? id : kSlot, first ? 5 : id,
+                               assignment << 8 | calculation << 12 | real | (first ? kConstB : 0)})});
+          const Outcome plain = Run(list, false);
+          const Outcome fast = Run(list, true);
+          const EventCommand& operation = g_CommonEvents[0].commands[3];
+          ASSERT_EQ(operation.code(), CmdFastVariableOperationAny);
+          ASSERT_EQ(operation.pointers.size(), 3U);
+          EXPECT_EQ(operation.pointers[first ? 1 : 2].kind == CachedPointer::Kind::kSlot, c.field);
+          EXPECT_EQ(plain.intVarSets, fast.intVarSets);
+          EXPECT_EQ(plain.oneShotMapNumber, fast.oneShotMapNumber);
+          EXPECT_EQ(plain.reports, fast.reports);
+        }
+      }
+    }
+  }
+}
+
+// A store that points to no system state (or to another one) after the
+// pre-compiler ran: the references follow the store, and where it has none
+// the plain command reads the value (0) as it always does.
+TEST_F(PrecompileDifferentialTest, SystemVariableReferencesFollowTheStoresState) {
+  g_TestPlay = 0;
+  constexpr std::int32_t kConstB = 1 << 3;
+  const CommandList list = ListOf({Command(CmdVariableOperation, {kV0, 9000010, 5, 1 << 8 | kConstB}),
+                                   Command(CmdVariableOperation, {kV0 + 1, 9000021, 5, 1 << 8 | kConstB})});
+  SystemState other;
+  other.textLayout = 30;
+  other.windowValues[1] = 31;
+  const struct {
+    SystemState* state;
+    std::vector<std::int32_t> values;  // V0 and V1: a read of the other state's field, of the live one's
+  } cases[] = {{nullptr, {5, 5}}, {&other, {35, 37}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.state == nullptr ? "no state" : "another state");
+    const auto pointTo = [&c] {
+      g_SystemState.windowValues[1] = 32;
+      g_VariableStore.systemState = c.state;
+    };
+    const Outcome plain = Run(list, false, pointTo);
+    const Outcome fast = Run(list, true, pointTo);
+    ASSERT_EQ(g_CommonEvents[0].commands[0].pointers.size(), 3U);
+    EXPECT_EQ(g_CommonEvents[0].commands[0].pointers[1].kind, CachedPointer::Kind::kSlot);
+    EXPECT_EQ(std::vector<std::int32_t>(fast.intVarSets[0].begin(), fast.intVarSets[0].begin() + 2),
+              c.values);
+    EXPECT_EQ(plain.intVarSets, fast.intVarSets);
+    EXPECT_EQ(plain.oneShotMapNumber, fast.oneShotMapNumber);
+    EXPECT_EQ(plain.reports, fast.reports);
+  }
 }
 
 }  // namespace
