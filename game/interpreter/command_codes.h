@@ -87,6 +87,7 @@ enum EventCommandCode : std::int32_t {
   CmdFastLoopCountRead = 179002,      // a counted loop whose count is read, loop end known
   CmdFastVariableOperation = 210000,  // + assignment x 10 + calculation
   CmdFastVariableOperationAny = 210100,  // any other operation, its slots known
+  CmdFastVariableOperationRange = 210101,  // an operation over a range of slots side by side
   CmdFastJump = 213000,               // a jump whose label and loop operations are known
   CmdFastDbOperation = 250100,        // + direction: 250100 writes the cell, 250101 reads it
   CmdFastCaseLabel = 420000,          // CmdElseLabel with the next label known

@@ -12,6 +12,7 @@
 #include "game/interpreter/event_interpreter.h"
 #include "game/interpreter/flow/flow_support.h"
 #include "game/interpreter/variables/any_variable_operation.h"
+#include "game/interpreter/variables/range_variable_operation.h"
 #include "game/interpreter/variables/relative_variables.h"
 
 namespace {
@@ -193,6 +194,7 @@ constexpr auto kForms = [] {
            InlineForm{CmdFastDbOperation, &RunFastDbOperationForm<0>},
            InlineForm{CmdFastDbOperation + 1, &RunFastDbOperationForm<1>},
            InlineForm{CmdFastVariableOperationAny, &RunAnyVariableOperation},
+           InlineForm{CmdFastVariableOperationRange, &RunRangeVariableOperation},
            VariableOperationForm<0, 0>(),
            VariableOperationForm<0, 1>(),
            VariableOperationForm<0, 2>(),

@@ -36,7 +36,7 @@ inline constexpr auto kCodes = [] {
            CmdSkipComments, CmdFastLoopBreak, CmdFastLoopContinue, CmdFastLoopSkip,
            CmdFastVariableOperationAny, CmdFastDbOperation, CmdFastDbOperation + 1, CmdFastCaseLabel,
            CmdFastLoopEnd, CmdFastCountedLoopEnd, CmdFastConditionOfTests, CmdFastLoopStart, CmdFastLoopCount,
-           CmdFastLoopCountRead, CmdFastJump, CmdFastBranchEnd}) {
+           CmdFastLoopCountRead, CmdFastJump, CmdFastBranchEnd, CmdFastVariableOperationRange}) {
     codes[count++] = code;
   }
   for (std::int32_t op = 0; op < kFastConditionOperators; ++op) codes[count++] = FastConditionCode(op);

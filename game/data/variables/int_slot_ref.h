@@ -50,16 +50,15 @@ class IntSlotRef {
   // of line.
   [[gnu::always_inline]] std::int32_t* get() const {
     if (kind_ != Kind::VariableList) return OtherAddress();
-    // Unsigned indexes refuse negative ones in the same compare; the outer
-    // list is measured in bytes, which spares a division by its element size.
-    const auto list = static_cast<std::uint32_t>(a_);
-    const auto entry = static_cast<std::uint32_t>(b_);
-    const std::vector<std::int32_t>* lists = lists_->data();
-    const auto listBytes =
-        reinterpret_cast<std::uintptr_t>(lists + lists_->size()) - reinterpret_cast<std::uintptr_t>(lists);
-    if (std::size_t{list} * sizeof(std::vector<std::int32_t>) >= listBytes) return nullptr;
-    const std::vector<std::int32_t>& slots = lists[list];
-    return entry < slots.size() ? const_cast<std::int32_t*>(slots.data()) + entry : nullptr;
+    return ListRun(1);
+  }
+
+  // The slot's address when it and the `count - 1` slots after it in its
+  // list all exist now (count at least 1), for code that walks a run of
+  // slots side by side; valid as get()'s. Null otherwise, and for a
+  // database cell, whose neighbours are no run.
+  [[gnu::always_inline]] std::int32_t* GetRun(std::uint32_t count) const {
+    return kind_ == Kind::VariableList ? ListRun(count) : nullptr;
   }
 
   bool operator==(const IntSlotRef&) const = default;
@@ -74,6 +73,21 @@ class IntSlotRef {
   // A database cell's or a system state field's address: out of line, so
   // that the store's slots are found with the least code.
   std::int32_t* OtherAddress() const;
+
+  [[gnu::always_inline]] std::int32_t* ListRun(std::uint32_t count) const {
+    // Unsigned indexes refuse negative ones in the same compare; the outer
+    // list is measured in bytes, which spares a division by its element size.
+    const auto list = static_cast<std::uint32_t>(a_);
+    const auto entry = static_cast<std::uint32_t>(b_);
+    const std::vector<std::int32_t>* lists = lists_->data();
+    const auto listBytes =
+        reinterpret_cast<std::uintptr_t>(lists + lists_->size()) - reinterpret_cast<std::uintptr_t>(lists);
+    if (std::size_t{list} * sizeof(std::vector<std::int32_t>) >= listBytes) return nullptr;
+    const std::vector<std::int32_t>& slots = lists[list];
+    // Written so that a count of 1 compiles to get()'s one compare.
+    return std::size_t{entry} + (count - 1) < slots.size() ? const_cast<std::int32_t*>(slots.data()) + entry
+                                                           : nullptr;
+  }
 
   Kind kind_ = Kind::None;
   // The store's list of integer lists that holds the slot (its integer sets

@@ -32,7 +32,8 @@ void TurnBackInlineForms(EventCommand& command) {
   if ((IsFastConditionCode(code) && code != FastConditionCode(6)) || code == CmdFastConditionOfTests) {
     command.args[0] = CmdConditionNumber;
   }
-  if (IsFastVariableOperationCode(code) || code == CmdFastVariableOperationAny) {
+  if (IsFastVariableOperationCode(code) || code == CmdFastVariableOperationAny ||
+      code == CmdFastVariableOperationRange) {
     command.args[0] = CmdVariableOperation;
   }
 }

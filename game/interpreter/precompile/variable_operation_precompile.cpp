@@ -1,10 +1,13 @@
 // Pass 4 for command 121: an operation on plain integer slots gets its
 // slots resolved; the commonest shapes become the dispatcher's inline forms,
-// and every other one-target operation whose values have a lasting place
-// (or are system variables) the inline form of any operation.
+// every other one-target operation whose values have a lasting place (or
+// are system variables) the inline form of any operation, and an operation
+// over a range of slots side by side the range form.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "game/data/variables/variable_id.h"
@@ -13,6 +16,7 @@
 #include "game/interpreter/command_codes.h"
 #include "game/interpreter/precompile/precompile_passes.h"
 #include "game/interpreter/variables/any_variable_operation.h"
+#include "game/interpreter/variables/range_variable_operation.h"
 
 namespace {
 
@@ -169,12 +173,68 @@ void PrecompileAnyForm(EventCommand& command, std::int32_t position) {
   command.args[0] = CmdFastVariableOperationAny;
 }
 
+// The slot of target `id` when it is an integer slot of the variable store
+// (a database cell's ID steps through its items, data and types).
+IntSlotRef VariableTargetSlot(std::int32_t id, std::int32_t position) {
+  const IntSlotRef slot = g_VariableStore.GetVarPointer(id, position);
+  return slot && !slot.IsDatabaseCell() && slot.get() != nullptr ? slot : IntSlotRef();
+}
+
+// An operation over a range whose targets are integer slots side by side in
+// one list of the variable store: normal and spare variables within a set,
+// a common event's integer self variables between its string slots. A
+// range that runs past its list, into a string slot, or whose IDs wrap
+// stays plain; so do references and the assignments that write nothing.
+// Operands are constants or slots, as in the fixed shapes.
+bool PrecompileRange(EventCommand& command, std::int32_t position) {
+  const std::int32_t options = ArgAt(command, 4);
+  const std::int32_t assignment = (options >> 8) & 15;
+  const std::int32_t first = ArgAt(command, 1);
+  if ((options & kRange) == 0 || (options & (kTargetRef | kFirstRef | kSecondRef)) != 0 ||
+      assignment >= kWritingAssignments || first == kDatabaseCellTarget || command.args.size() <= 5) {
+    return false;
+  }
+  const std::int64_t extent = std::max(ArgAt(command, 5), 0);
+  if (first + extent > std::numeric_limits<std::int32_t>::max()) return false;
+  const IntSlotRef firstSlot = VariableTargetSlot(first, position);
+  if (!firstSlot) return false;
+  // Each target's slot must follow the one before: a list ends, and IDs of
+  // another set or common event lie elsewhere.
+  const auto base = reinterpret_cast<std::uintptr_t>(firstSlot.get());
+  for (std::int64_t pass = 1; pass <= extent; ++pass) {
+    const IntSlotRef slot = VariableTargetSlot(static_cast<std::int32_t>(first + pass), position);
+    if (!slot || reinterpret_cast<std::uintptr_t>(slot.get()) != base + pass * sizeof(std::int32_t))
+      return false;
+  }
+  std::vector<CachedPointer> pointers(kRangePointerCount);
+  bool constant = false;
+  if (!FixedShapeOperand(command, 2, (options & kFirstIsConstant) != 0, position, pointers[1], constant) ||
+      !FixedShapeOperand(command, 3, (options & kSecondIsConstant) != 0, position, pointers[2], constant)) {
+    return false;
+  }
+  // An operand among the targets changes from one pass to the next.
+  bool operandsAmongTargets = false;
+  for (const CachedPointer& operand : {pointers[1], pointers[2]}) {
+    if (operand.kind != CachedPointer::Kind::kSlot) continue;
+    const auto offset = reinterpret_cast<std::uintptr_t>(operand.slot.get()) - base;
+    operandsAmongTargets =
+        operandsAmongTargets || offset / sizeof(std::int32_t) <= static_cast<std::uint64_t>(extent);
+  }
+  pointers[kRangeFirstTargetPointer] = CachedPointer::Slot(firstSlot);
+  command.pointers = std::move(pointers);
+  command.cache = {RangeFormRunner(options, operandsAmongTargets)};
+  command.args[0] = CmdFastVariableOperationRange;
+  return true;
+}
+
 }  // namespace
 
 void PrecompileVariableOperation(EventCommand& command, std::int32_t position) {
   command.cache.clear();
   command.pointers.clear();
-  if (!PrecompileFixedShape(command, position)) PrecompileAnyForm(command, position);
+  if (!PrecompileRange(command, position) && !PrecompileFixedShape(command, position)) {
+    PrecompileAnyForm(command, position);
+  }
   // The forms read their constants on every run: each keeps its value.
   for (CachedPointer& pointer : command.pointers) {
     if (pointer.kind == CachedPointer::Kind::kArgument) {
