@@ -87,19 +87,27 @@ void RunFastDbOperationForm(EventInterpreter& interpreter, const EventCommand& c
 }
 
 // The conditions' reads on their common way: a slot of the variable store
-// (found inline) or the command's own argument. Null or false for a
-// database cell too, whose address is found out of line: the condition then
-// runs as code 111 does, which reads it, so that the common way makes no
-// call and needs no frame of its own.
+// (found inline) or the command's own argument. Null or false for any other
+// slot (a database cell, whose address is found out of line): the condition
+// then runs as code 111 does, which reads it, so that the common way makes
+// no call and needs no frame of its own.
 [[gnu::always_inline]] inline const std::int32_t* VariableSlotOf(const CachedPointer& pointer) {
-  return pointer.kind == CachedPointer::Kind::kSlot && !pointer.slot.IsDatabaseCell() ? pointer.slot.get()
-                                                                                      : nullptr;
+  return pointer.kind == CachedPointer::Kind::kSlot ? pointer.slot.GetRun(1) : nullptr;
 }
 
 [[gnu::always_inline]] inline bool ReadVariableOperand(const EventCommand& command,
                                                        const CachedPointer& pointer, std::int32_t& value) {
-  return !(pointer.kind == CachedPointer::Kind::kSlot && pointer.slot.IsDatabaseCell()) &&
-         ReadOperand(command, pointer, value);
+  if (pointer.kind == CachedPointer::Kind::kConstant) {
+    value = pointer.value;
+    return true;
+  }
+  if (const std::int32_t* slot = VariableSlotOf(pointer)) {
+    value = *slot;
+    return true;
+  }
+  if (pointer.kind != CachedPointer::Kind::kArgument) return false;
+  value = ArgAt(command, static_cast<std::size_t>(pointer.argument));
+  return true;
 }
 
 // A number condition of one test with operator kOperator, as the
