@@ -17,21 +17,14 @@
 #include "game/interpreter/precompile/precompile_passes.h"
 #include "game/interpreter/variables/any_variable_operation.h"
 #include "game/interpreter/variables/range_variable_operation.h"
+#include "game/interpreter/variables/variable_operation_options.h"
 
 namespace {
 
-constexpr std::int32_t kDatabaseCellTarget = 1100000000;
+using namespace variable_operation;
+
 constexpr std::int32_t kOperandIdLimit = 1000000000;
 constexpr std::int32_t kFirstVariableId = 1000000;
-// The option word.
-constexpr std::int32_t kClamp = 1 << 0;
-constexpr std::int32_t kReal = 1 << 1;
-constexpr std::int32_t kFirstIsConstant = 1 << 2;
-constexpr std::int32_t kSecondIsConstant = 1 << 3;
-constexpr std::int32_t kTargetRef = 1 << 4;
-constexpr std::int32_t kFirstRef = 1 << 5;
-constexpr std::int32_t kSecondRef = 1 << 6;
-constexpr std::int32_t kRange = 1 << 16;
 // Option bits 0-7 (clamps, real numbers, indirection) but the constant
 // flags, and the range bit, need the plain command or the form of any
 // operation.
@@ -40,8 +33,6 @@ constexpr std::int32_t kConstantFlags = kFirstIsConstant | kSecondIsConstant;
 constexpr std::int32_t kFormThreeOperands = 1;
 constexpr std::int32_t kFormTwoOperands = 2;
 constexpr std::int32_t kDivision = 4;
-// Assignments 12-15 write nothing.
-constexpr std::int32_t kWritingAssignments = 12;
 
 bool IsPlainIntegerOperand(std::int32_t id) {
   return VariableStore::IsIntegerVar(id) && id < kOperandIdLimit;
@@ -159,13 +150,13 @@ void PrecompileAnyForm(EventCommand& command, std::int32_t position) {
                    flags)) {
     return;
   }
-  if ((options & kClamp) != 0) flags |= kAnyFormClamp;
-  if ((options & kReal) != 0) flags |= kAnyFormReal;
-  if ((options & kTargetRef) != 0) flags |= kAnyFormTargetRef;
-  if ((options & kFirstRef) != 0) flags |= kAnyFormFirstRef;
-  if ((options & kSecondRef) != 0) flags |= kAnyFormSecondRef;
+  if ((options & kClampToConstants) != 0) flags |= kAnyFormClamp;
+  if ((options & kRealNumbers) != 0) flags |= kAnyFormReal;
+  if ((options & kIndirectTarget) != 0) flags |= kAnyFormTargetRef;
+  if ((options & kIndirectFirst) != 0) flags |= kAnyFormFirstRef;
+  if ((options & kIndirectSecond) != 0) flags |= kAnyFormSecondRef;
   const bool cellTarget = IsDbCellRange(RangeOfVariableId(targetId));
-  if (cellTarget && (options & kTargetRef) == 0) flags |= kAnyFormWritesCell;
+  if (cellTarget && (options & kIndirectTarget) == 0) flags |= kAnyFormWritesCell;
   const std::int32_t calculation = (options >> 12) & 15;
   command.pointers = std::move(pointers);
   command.cache = {kAnyFormShape, assignment, calculation, flags,
@@ -190,7 +181,7 @@ bool PrecompileRange(EventCommand& command, std::int32_t position) {
   const std::int32_t options = ArgAt(command, 4);
   const std::int32_t assignment = (options >> 8) & 15;
   const std::int32_t first = ArgAt(command, 1);
-  if ((options & kRange) == 0 || (options & (kTargetRef | kFirstRef | kSecondRef)) != 0 ||
+  if ((options & kRange) == 0 || (options & (kIndirectTarget | kIndirectFirst | kIndirectSecond)) != 0 ||
       assignment >= kWritingAssignments || first == kDatabaseCellTarget || command.args.size() <= 5) {
     return false;
   }

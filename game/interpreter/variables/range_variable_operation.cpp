@@ -12,20 +12,16 @@
 #include "game/interpreter/event_interpreter.h"
 #include "game/interpreter/variables/relative_variables.h"
 #include "game/interpreter/variables/variable_arithmetic.h"
+#include "game/interpreter/variables/variable_operation_options.h"
 #include "game/scene/current_map.h"
 #include "game/shell/errors/debug_log.h"
 
 namespace {
 
-// The option word.
-constexpr std::int32_t kClamp = 1 << 0;
-constexpr std::int32_t kReal = 1 << 1;
+using namespace variable_operation;
+
 // The target, A and B by reference: the pre-compiler leaves those plain.
-constexpr std::int32_t kReferences = 7 << 4;
-constexpr std::int32_t kRange = 1 << 16;
-constexpr std::int32_t kDatabaseCellTarget = 1100000000;
-// Assignments 12-15 write nothing: the pre-compiler leaves those plain.
-constexpr std::int32_t kWritingAssignments = 12;
+constexpr std::int32_t kReferences = kIndirectTarget | kIndirectFirst | kIndirectSecond;
 // A new draw for every target.
 constexpr std::int32_t kRandomCalculation = 6;
 
@@ -78,7 +74,7 @@ struct RangeRun {
 
   std::int32_t Assignment() const { return (options >> 8) & 15; }
   std::int32_t Calculation() const { return (options >> 12) & 15; }
-  bool Clamp() const { return (options & kClamp) != 0; }
+  bool Clamp() const { return (options & kClampToConstants) != 0; }
 };
 
 // Finds what the run needs from the command and its pointers; false,
@@ -135,7 +131,7 @@ void RunAnyRange(EventInterpreter& interpreter, const EventCommand& command) {
     return;
   }
   g_EventPagesDirty = 1;
-  if ((run.options & kReal) != 0) {
+  if ((run.options & kRealNumbers) != 0) {
     RunPasses<true>(run);
   } else {
     RunPasses<false>(run);
@@ -159,7 +155,7 @@ template <std::int32_t kCalculation>
 template <std::int32_t kAssignment, std::int32_t kCalculation>
 void RunSameValueRange(EventInterpreter& interpreter, const EventCommand& command) {
   constexpr std::int32_t kShape = kRange | kAssignment << 8 | kCalculation << 12;
-  constexpr std::int32_t kShapeBits = kRange | kReferences | kReal | 0xFF00;
+  constexpr std::int32_t kShapeBits = kRange | kReferences | kRealNumbers | 0xFF00;
   RangeRun run;
   const auto fits = [](std::int32_t options) { return (options & kShapeBits) == kShape; };
   if (!PrepareRun(command, run, fits) || run.a.IsAmong(run.target, run.count) ||
@@ -207,7 +203,7 @@ constexpr auto kRunners =
 std::int32_t RangeFormRunner(std::int32_t options, bool operandsAmongTargets) {
   const std::int32_t assignment = (options >> 8) & 15;
   const std::int32_t calculation = (options >> 12) & 15;
-  if ((options & kReal) != 0 || operandsAmongTargets || calculation >= kSameValueCalculations ||
+  if ((options & kRealNumbers) != 0 || operandsAmongTargets || calculation >= kSameValueCalculations ||
       assignment >= kWritingAssignments) {
     return 0;
   }

@@ -19,6 +19,7 @@
 #include "game/interpreter/variables/fast_variable_slots.h"
 #include "game/interpreter/variables/relative_variables.h"
 #include "game/interpreter/variables/variable_arithmetic.h"
+#include "game/interpreter/variables/variable_operation_options.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
 #include "game/scene/current_map.h"
@@ -28,19 +29,8 @@
 
 namespace {
 
-// Option word, argument 4.
-constexpr std::int32_t kClampToConstants = 1 << 0;
-constexpr std::int32_t kRealNumbers = 1 << 1;
-constexpr std::int32_t kFirstIsConstant = 1 << 2;
-constexpr std::int32_t kSecondIsConstant = 1 << 3;
-constexpr std::int32_t kIndirectTarget = 1 << 4;
-constexpr std::int32_t kIndirectFirst = 1 << 5;
-constexpr std::int32_t kIndirectSecond = 1 << 6;
-constexpr std::int32_t kRange = 1 << 16;
+using namespace variable_operation;
 
-// Argument 1 holding exactly this names a variable-database cell by the
-// type, data and item of arguments 5-7.
-constexpr std::int32_t kDatabaseCellTarget = 1100000000;
 // IDs below this are constants: an indirect operand or target must not be one.
 constexpr std::int32_t kFirstVariableId = 1000000;
 // The cosine; the assignments after it write nothing.

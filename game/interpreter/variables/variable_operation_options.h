@@ -1,0 +1,26 @@
+#pragma once
+// The variable operation's option word (argument 4) and its database-cell
+// target: the plain command, its pre-compiler and the pre-compiled forms
+// must read them alike.
+
+#include <cstdint>
+
+namespace variable_operation {
+
+inline constexpr std::int32_t kClampToConstants = 1 << 0;
+inline constexpr std::int32_t kRealNumbers = 1 << 1;
+inline constexpr std::int32_t kFirstIsConstant = 1 << 2;
+inline constexpr std::int32_t kSecondIsConstant = 1 << 3;
+inline constexpr std::int32_t kIndirectTarget = 1 << 4;
+inline constexpr std::int32_t kIndirectFirst = 1 << 5;
+inline constexpr std::int32_t kIndirectSecond = 1 << 6;
+inline constexpr std::int32_t kRange = 1 << 16;
+
+// Argument 1 holding exactly this names a variable-database cell by the
+// type, data and item of arguments 5-7.
+inline constexpr std::int32_t kDatabaseCellTarget = 1100000000;
+
+// Assignments 12-15 write nothing.
+inline constexpr std::int32_t kWritingAssignments = 12;
+
+}  // namespace variable_operation
