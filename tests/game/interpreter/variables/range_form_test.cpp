@@ -25,6 +25,7 @@
 #include "game/interpreter/event_interpreter.h"
 #include "game/interpreter/precompile/common_event_precompiler.h"
 #include "game/interpreter/variables/relative_variables.h"
+#include "game/interpreter/variables/variable_operation_options.h"
 #include "game/scene/current_map.h"
 #include "game/shell/errors/debug_log.h"
 #include "game/shell/state/game_random.h"
@@ -35,15 +36,8 @@
 namespace interpreter_test {
 namespace {
 
-// The option word.
-constexpr std::int32_t kClamp = 1 << 0;
-constexpr std::int32_t kReal = 1 << 1;
-constexpr std::int32_t kConstA = 1 << 2;
-constexpr std::int32_t kConstB = 1 << 3;
-constexpr std::int32_t kRefTarget = 1 << 4;
-constexpr std::int32_t kRefA = 1 << 5;
-constexpr std::int32_t kRefB = 1 << 6;
-constexpr std::int32_t kRange = 1 << 16;
+using namespace variable_operation;
+
 constexpr std::int32_t Ops(std::int32_t assignment, std::int32_t calculation) {
   return kRange | assignment << 8 | calculation << 12;
 }
@@ -167,11 +161,11 @@ TEST_F(RangeFormTest, EveryOperatorGivesThePlainResults) {
   for (std::int32_t assignment = 0; assignment < 12; ++assignment) {
     for (const std::int32_t calculation : {0, 1, 2, 3, 4, 5, 6, 9}) {
       for (std::int32_t shape = 0; shape < 4; ++shape) {
-        for (const std::int32_t clamp : {0, kClamp}) {
+        for (const std::int32_t clamp : {0, kClampToConstants}) {
           const bool slotA = (shape & 1) != 0;
           const bool slotB = (shape & 2) != 0;
-          const std::int32_t options =
-              Ops(assignment, calculation) | clamp | (slotA ? 0 : kConstA) | (slotB ? 0 : kConstB);
+          const std::int32_t options = Ops(assignment, calculation) | clamp | (slotA ? 0 : kFirstIsConstant) |
+                                       (slotB ? 0 : kSecondIsConstant);
           SCOPED_TRACE(testing::Message() << "assignment " << assignment << ", calculation " << calculation
                                           << ", shape " << shape << ", clamp " << clamp);
           // Targets 999999, -999999, 123 and S1(0) = 40 as A, S1(1) = -3 as
@@ -197,18 +191,22 @@ TEST_F(RangeFormTest, OperandsThatChangeFromPassToPassGiveThePlainResults) {
     EventCommand command;
   };
   const Case cases[] = {
-      {"real quotient times each", RangeOp(V(0), 7, 2, Ops(3, 3) | kReal | kConstA | kConstB, 4)},
-      {"real sum, clamped", RangeOp(V(0), S1(0), 2, Ops(1, 0) | kReal | kClamp | kConstB, 4)},
-      {"real angle", RangeOp(V(0), -100, 0, Ops(9, 0) | kReal | kConstA | kConstB, 4)},
-      {"random each", RangeOp(V(0), 1, 1000, Ops(0, 6) | kConstA | kConstB, 4)},
-      {"random added", RangeOp(S1(0), -50, 50, Ops(1, 6) | kConstA | kConstB, 2)},
-      {"angle from a random draw", RangeOp(V(0), 0, 100, Ops(9, 6) | kConstA | kConstB, 3)},
-      {"A is the first target", RangeOp(V(0), V(0), 1, Ops(1, 0) | kConstB, 4)},
+      {"real quotient times each",
+       RangeOp(V(0), 7, 2, Ops(3, 3) | kRealNumbers | kFirstIsConstant | kSecondIsConstant, 4)},
+      {"real sum, clamped",
+       RangeOp(V(0), S1(0), 2, Ops(1, 0) | kRealNumbers | kClampToConstants | kSecondIsConstant, 4)},
+      {"real angle",
+       RangeOp(V(0), -100, 0, Ops(9, 0) | kRealNumbers | kFirstIsConstant | kSecondIsConstant, 4)},
+      {"random each", RangeOp(V(0), 1, 1000, Ops(0, 6) | kFirstIsConstant | kSecondIsConstant, 4)},
+      {"random added", RangeOp(S1(0), -50, 50, Ops(1, 6) | kFirstIsConstant | kSecondIsConstant, 2)},
+      {"angle from a random draw",
+       RangeOp(V(0), 0, 100, Ops(9, 6) | kFirstIsConstant | kSecondIsConstant, 3)},
+      {"A is the first target", RangeOp(V(0), V(0), 1, Ops(1, 0) | kSecondIsConstant, 4)},
       {"A is a later target", RangeOp(V(0), V(3), V(0), Ops(0, 0), 4)},
-      {"B is the last target", RangeOp(V(1), 2, V(4), Ops(3, 1) | kConstA, 3)},
+      {"B is the last target", RangeOp(V(1), 2, V(4), Ops(3, 1) | kFirstIsConstant, 3)},
       {"sum of the targets so far", RangeOp(V(1), V(0), V(1), Ops(1, 0), 3)},
-      {"A just after the range", RangeOp(V(0), V(3), 1, Ops(1, 2) | kConstB, 2)},
-      {"self variables", RangeOp(ThisSelf(0), ThisSelf(2), 3, Ops(1, 0) | kConstB, 4)},
+      {"A just after the range", RangeOp(V(0), V(3), 1, Ops(1, 2) | kSecondIsConstant, 2)},
+      {"self variables", RangeOp(ThisSelf(0), ThisSelf(2), 3, Ops(1, 0) | kSecondIsConstant, 4)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -222,7 +220,7 @@ TEST_F(RangeFormTest, OperandsThatChangeFromPassToPassGiveThePlainResults) {
 // common event), and the ranges that name no slot side by side. Those the
 // pre-compiler must leave plain stay code 121.
 TEST_F(RangeFormTest, TheEndsOfARangeGiveThePlainResults) {
-  const std::int32_t add = Ops(1, 0) | kConstA | kConstB;
+  const std::int32_t add = Ops(1, 0) | kFirstIsConstant | kSecondIsConstant;
   struct Case {
     const char* name;
     EventCommand command;
@@ -254,13 +252,16 @@ TEST_F(RangeFormTest, TheEndsOfARangeGiveThePlainResults) {
       {"database cells", RangeOp(kUserHp, 3, 0, add, 1), false},
       {"string variables", RangeOp(kStringVar, 3, 0, add, 2), false},
       {"a map event's self variables", RangeOp(1100000, 3, 0, add, 2), false},
-      {"the target by reference", RangeOp(ThisSelf(3), 3, 0, add | kRefTarget, 1), false},
-      {"A by reference", RangeOp(V(0), ThisSelf(3), 0, Ops(1, 0) | kRefA | kConstB, 1), false},
-      {"B by reference", RangeOp(V(0), 3, ThisSelf(3), Ops(1, 0) | kRefB | kConstA, 1), false},
-      {"A a string", RangeOp(V(0), kStringVar, 0, Ops(1, 0) | kConstB, 1), false},
-      {"A a system variable", RangeOp(V(0), kSystemVariable, 0, Ops(1, 0) | kConstB, 1), false},
-      {"A a database cell", RangeOp(V(0), kUserHp, 0, Ops(1, 0) | kConstB, 1), false},
-      {"an assignment that writes nothing", RangeOp(V(0), 3, 0, Ops(12, 0) | kConstA | kConstB, 2), false},
+      {"the target by reference", RangeOp(ThisSelf(3), 3, 0, add | kIndirectTarget, 1), false},
+      {"A by reference", RangeOp(V(0), ThisSelf(3), 0, Ops(1, 0) | kIndirectFirst | kSecondIsConstant, 1),
+       false},
+      {"B by reference", RangeOp(V(0), 3, ThisSelf(3), Ops(1, 0) | kIndirectSecond | kFirstIsConstant, 1),
+       false},
+      {"A a string", RangeOp(V(0), kStringVar, 0, Ops(1, 0) | kSecondIsConstant, 1), false},
+      {"A a system variable", RangeOp(V(0), kSystemVariable, 0, Ops(1, 0) | kSecondIsConstant, 1), false},
+      {"A a database cell", RangeOp(V(0), kUserHp, 0, Ops(1, 0) | kSecondIsConstant, 1), false},
+      {"an assignment that writes nothing",
+       RangeOp(V(0), 3, 0, Ops(12, 0) | kFirstIsConstant | kSecondIsConstant, 2), false},
       {"no extent argument", Command(CmdVariableOperation, {V(0), 3, 0, add}), false},
   };
   for (const Case& c : cases) {
@@ -273,8 +274,9 @@ TEST_F(RangeFormTest, TheEndsOfARangeGiveThePlainResults) {
 // cell's write); the range's last write, to a variable, leaves none. And
 // the pages are to be checked again after a range, as after the plain one.
 TEST_F(RangeFormTest, TheOneShotMapNumberAndThePagesFlagAreLeftAsThePlainCommandLeavesThem) {
-  const CommandList list = ListOf({Command(CmdVariableOperation, {kUserHp, 5, 0, kConstA | kConstB}),
-                                   RangeOp(V(0), 3, 0, Ops(1, 0) | kConstA | kConstB, 2)});
+  const CommandList list =
+      ListOf({Command(CmdVariableOperation, {kUserHp, 5, 0, kFirstIsConstant | kSecondIsConstant}),
+              RangeOp(V(0), 3, 0, Ops(1, 0) | kFirstIsConstant | kSecondIsConstant, 2)});
   const Outcome fast = Run(list, true);
   EXPECT_EQ(fast.oneShotMapNumber, -1);
   EXPECT_EQ(fast.pagesDirty, 1);
@@ -288,7 +290,7 @@ TEST_F(RangeFormTest, TheOneShotMapNumberAndThePagesFlagAreLeftAsThePlainCommand
 TEST_F(RangeFormTest, AWatchedTargetIsLoggedAsThePlainCommandLogsIt) {
   g_DebugWindowOpen = 1;
   g_WatchedVariables = {V(2)};
-  const CommandList list = ListOf({RangeOp(V(0), 3, 0, Ops(1, 0) | kConstA | kConstB, 4)});
+  const CommandList list = ListOf({RangeOp(V(0), 3, 0, Ops(1, 0) | kFirstIsConstant | kSecondIsConstant, 4)});
   EXPECT_EQ(Compare(list, 0), CmdFastVariableOperationRange);
   EXPECT_NE(Run(list, true).debugLog.find(std::to_string(V(2))), std::string::npos);
 }
@@ -297,7 +299,7 @@ TEST_F(RangeFormTest, AWatchedTargetIsLoggedAsThePlainCommandLogsIt) {
 // its end, or removes it; a common event's self variables go. The form then
 // leaves the command to the plain one, which writes what exists.
 TEST_F(RangeFormTest, ARangeWhoseSlotsAreGoneRunsAsThePlainCommand) {
-  const CommandList list = ListOf({RangeOp(V(1), 3, S1(2), Ops(1, 0) | kConstA, 3)});
+  const CommandList list = ListOf({RangeOp(V(1), 3, S1(2), Ops(1, 0) | kFirstIsConstant, 3)});
   const std::function<void()> loads[] = {
       [] { g_VariableStore.intVarSets[0].resize(3); },
       [] { g_VariableStore.intVarSets[0].clear(); },
@@ -308,7 +310,8 @@ TEST_F(RangeFormTest, ARangeWhoseSlotsAreGoneRunsAsThePlainCommand) {
     SCOPED_TRACE(testing::Message() << "load " << n);
     EXPECT_EQ(Compare(list, 0, loads[n]), CmdFastVariableOperationRange);
   }
-  const CommandList selfList = ListOf({RangeOp(ThisSelf(0), 3, 0, Ops(1, 0) | kConstA | kConstB, 2)});
+  const CommandList selfList =
+      ListOf({RangeOp(ThisSelf(0), 3, 0, Ops(1, 0) | kFirstIsConstant | kSecondIsConstant, 2)});
   EXPECT_EQ(Compare(selfList, 0, [] { g_VariableStore.commonSelfInts.clear(); }),
             CmdFastVariableOperationRange);
 }
@@ -318,7 +321,7 @@ TEST_F(RangeFormTest, ARangeWhoseSlotsAreGoneRunsAsThePlainCommand) {
 // option word or an extent changed under the form. Each runs as the plain
 // command of its arguments does.
 TEST_F(RangeFormTest, ADamagedFormRunsAsThePlainCommand) {
-  const CommandList list = ListOf({RangeOp(V(0), V(1), 2, Ops(1, 0) | kConstB, 2)});
+  const CommandList list = ListOf({RangeOp(V(0), V(1), 2, Ops(1, 0) | kSecondIsConstant, 2)});
   Run(list, true);
   const EventCommand form = ran[0];
   ASSERT_EQ(form.code(), CmdFastVariableOperationRange);
@@ -336,8 +339,8 @@ TEST_F(RangeFormTest, ADamagedFormRunsAsThePlainCommand) {
       [](EventCommand& c) { c.pointers[0] = CachedPointer::Slot(g_VariableStore.GetVarPointer(kUserHp, 0)); },
       [](EventCommand& c) { c.pointers[1] = CachedPointer(); },
       [](EventCommand& c) { c.args[4] &= ~kRange; },
-      [](EventCommand& c) { c.args[4] |= kRefTarget; },
-      [](EventCommand& c) { c.args[4] = Ops(13, 0) | kConstB; },
+      [](EventCommand& c) { c.args[4] |= kIndirectTarget; },
+      [](EventCommand& c) { c.args[4] = Ops(13, 0) | kSecondIsConstant; },
       [](EventCommand& c) { c.args[5] = 7; },
       [](EventCommand& c) { c.args[5] = 1; },
       [](EventCommand& c) { c.args.resize(5); },
@@ -368,7 +371,7 @@ TEST_F(RangeFormTest, ADamagedFormRunsAsThePlainCommand) {
 
 // A second run of the pre-compiler gives the same list, with fresh slots.
 TEST_F(RangeFormTest, ASecondPrecompileGivesTheSameForm) {
-  const CommandList list = ListOf({RangeOp(V(0), V(4), 2, Ops(2, 2) | kConstB, 3)});
+  const CommandList list = ListOf({RangeOp(V(0), V(4), 2, Ops(2, 2) | kSecondIsConstant, 3)});
   Run(list, true);
   CommandList again = ran;
   PrecompileCommandList(again, 0, false);
@@ -399,8 +402,10 @@ TEST_F(RangeFormTest, RandomRangesGiveThePlainResults) {
     for (std::int32_t k = 0; k < count; ++k) {
       std::int32_t options = kRange | (chance(80) ? pick(0, 11) : pick(12, 15)) << 8 |
                              (chance(80) ? pick(0, 6) : pick(7, 15)) << 12;
-      for (const std::int32_t bit : {kClamp, kReal, kConstA, kConstB}) options |= chance(35) ? bit : 0;
-      for (const std::int32_t bit : {kRefTarget, kRefA, kRefB}) options |= chance(5) ? bit : 0;
+      for (const std::int32_t bit : {kClampToConstants, kRealNumbers, kFirstIsConstant, kSecondIsConstant})
+        options |= chance(35) ? bit : 0;
+      for (const std::int32_t bit : {kIndirectTarget, kIndirectFirst, kIndirectSecond})
+        options |= chance(5) ? bit : 0;
       const auto operand = [&] {
         if (chance(40)) return chance(20) ? (chance(50) ? 999999 : -999999) : pick(-40, 40);
         return operands[pick(0, static_cast<std::int32_t>(std::size(operands)) - 1)];
