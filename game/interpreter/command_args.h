@@ -44,6 +44,13 @@ inline std::int32_t* SlotOf(const CachedPointer& pointer) {
   return pointer.kind == CachedPointer::Kind::kSlot ? pointer.slot.get() : nullptr;
 }
 
+// SlotOf for a slot of the variable store alone, found inline: null for
+// any other (a database cell, whose address is found out of line), so that
+// a form that hands those to its plain command makes no call.
+[[gnu::always_inline]] inline std::int32_t* StoreSlotOf(const CachedPointer& pointer) {
+  return pointer.kind == CachedPointer::Kind::kSlot ? pointer.slot.GetRun(1) : nullptr;
+}
+
 // Reads the value a pre-compiled command reads through `pointer`: its own
 // argument or a slot. False when the slot is gone, so that the command can
 // fall back to its plain form.

@@ -1,7 +1,5 @@
 #include "game/interpreter/inline_forms.h"
 
-#include "game/interpreter/form_numbers.h"
-
 #include <cstddef>
 #include <utility>
 
@@ -11,6 +9,7 @@
 #include "game/interpreter/database/fast_db_operation.h"
 #include "game/interpreter/event_interpreter.h"
 #include "game/interpreter/flow/flow_support.h"
+#include "game/interpreter/form_numbers.h"
 #include "game/interpreter/variables/any_variable_operation.h"
 #include "game/interpreter/variables/range_variable_operation.h"
 #include "game/interpreter/variables/relative_variables.h"
@@ -86,22 +85,18 @@ void RunFastDbOperationForm(EventInterpreter& interpreter, const EventCommand& c
   RunFastDbOperation(interpreter, command, kDirection);
 }
 
-// The conditions' reads on their common way: a slot of the variable store
-// (found inline) or the command's own argument. Null or false for any other
-// slot (a database cell, whose address is found out of line): the condition
-// then runs as code 111 does, which reads it, so that the common way makes
-// no call and needs no frame of its own.
-[[gnu::always_inline]] inline const std::int32_t* VariableSlotOf(const CachedPointer& pointer) {
-  return pointer.kind == CachedPointer::Kind::kSlot ? pointer.slot.GetRun(1) : nullptr;
-}
-
+// The conditions' reads on their common way: the command's own argument or
+// a slot of the variable store (StoreSlotOf). False for any other slot: the
+// condition then runs as code 111 does, which reads it, so that the common
+// way makes no call and needs no frame of its own. The kinds in the order
+// of their frequency, constants first.
 [[gnu::always_inline]] inline bool ReadVariableOperand(const EventCommand& command,
                                                        const CachedPointer& pointer, std::int32_t& value) {
   if (pointer.kind == CachedPointer::Kind::kConstant) {
     value = pointer.value;
     return true;
   }
-  if (const std::int32_t* slot = VariableSlotOf(pointer)) {
+  if (const std::int32_t* slot = StoreSlotOf(pointer)) {
     value = *slot;
     return true;
   }
@@ -120,7 +115,7 @@ template <std::int32_t kOperator>
 void RunOneTestCondition(EventInterpreter& interpreter, const EventCommand& command) {
   const CompactList<std::int32_t>& cache = command.cache;
   const CompactList<CachedPointer>& pointers = command.pointers;
-  const std::int32_t* left = pointers.size() >= 2 ? VariableSlotOf(pointers[0]) : nullptr;
+  const std::int32_t* left = pointers.size() >= 2 ? StoreSlotOf(pointers[0]) : nullptr;
   std::int32_t right = 0;
   if (left == nullptr || cache.size() <= ConditionElseLineIndex(1) ||
       !ReadVariableOperand(command, pointers[1], right)) {
@@ -150,7 +145,7 @@ void RunConditionOfTests(EventInterpreter& interpreter, const EventCommand& comm
   std::size_t holding = ConditionElseLineIndex(tests);
   for (std::int32_t k = 0; k < tests; ++k) {
     const CachedPointer* test = &pointers[2 * static_cast<std::size_t>(k)];
-    const std::int32_t* left = VariableSlotOf(test[0]);
+    const std::int32_t* left = StoreSlotOf(test[0]);
     std::int32_t right = 0;
     if (left == nullptr || !ReadVariableOperand(command, test[1], right)) {
       RunNumberCondition(interpreter, command);

@@ -136,10 +136,10 @@ template <std::int32_t kAssignment, std::int32_t kCalculation>
 
 // The routines by form number (EventCommand::form, numbered by NumberForms):
 // after number 0, which names none, the forms by InlineFormSlot of their
-// codes, then the any-form variable operation's routines by their runner. A number names the routine
-// itself, so a numbered command's run costs one indirect call, with no look
-// at its code, no hash and, for the any-form operation, no look into its
-// cache.
+// codes, then the any-form variable operation's routines by their runner. A
+// number names the routine itself, so a numbered command's run costs one
+// indirect call, with no look at its code, no hash and, for the any-form
+// operation, no look into its cache.
 inline constexpr std::size_t kNumberedForms = 1 + inline_form_table::kSlots + kAnyFormRunnerCount;
 extern const std::array<InlineFormRunner, kNumberedForms> kNumberedFormRunners;
 

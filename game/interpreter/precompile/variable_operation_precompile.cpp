@@ -181,8 +181,8 @@ bool PrecompileRange(EventCommand& command, std::int32_t position) {
   const std::int32_t options = ArgAt(command, 4);
   const std::int32_t assignment = (options >> 8) & 15;
   const std::int32_t first = ArgAt(command, 1);
-  if ((options & kRange) == 0 || (options & (kIndirectTarget | kIndirectFirst | kIndirectSecond)) != 0 ||
-      assignment >= kWritingAssignments || first == kDatabaseCellTarget || command.args.size() <= 5) {
+  if ((options & kRange) == 0 || (options & kAnyIndirect) != 0 || assignment >= kWritingAssignments ||
+      first == kDatabaseCellTarget || command.args.size() <= 5) {
     return false;
   }
   const std::int64_t extent = std::max(ArgAt(command, 5), 0);

@@ -248,11 +248,9 @@ std::int32_t KindedIndex(std::int32_t flags, const CompactList<CachedPointer>& p
   return index;
 }
 
-using Runner = void (*)(EventInterpreter&, const EventCommand&);
-
 // Runner 0, then the shaped routines, then the general ones made ahead.
 template <std::size_t... kShapes, std::size_t... kKinds>
-constexpr std::array<Runner, 1 + sizeof...(kShapes) + sizeof...(kKinds)> MakeRunners(
+constexpr std::array<AnyFormRoutine, 1 + sizeof...(kShapes) + sizeof...(kKinds)> MakeRunners(
     std::index_sequence<kShapes...>, std::index_sequence<kKinds...>) {
   return {&RunAnyShapeOrPlain,
           &RunShaped<static_cast<std::int32_t>(kShapes / (kCalculations * kOperandShapes)),
@@ -264,11 +262,11 @@ constexpr std::array<Runner, 1 + sizeof...(kShapes) + sizeof...(kKinds)> MakeRun
                      static_cast<std::int32_t>(kKinds % kOperandKinds)>...};
 }
 
-constexpr auto kRunners =
+}  // namespace
+
+constexpr std::array<AnyFormRoutine, kAnyFormRunnerCount> kAnyFormRoutines =
     MakeRunners(std::make_index_sequence<static_cast<std::size_t>(kFirstKindedRunner - 1)>(),
                 std::make_index_sequence<static_cast<std::size_t>(kKindedRunners)>());
-
-}  // namespace
 
 std::int32_t AnyFormRunner(std::int32_t assignment, std::int32_t calculation, std::int32_t flags,
                            const CompactList<CachedPointer>& pointers) {
@@ -296,14 +294,11 @@ std::int32_t AnyFormRunner(std::int32_t assignment, std::int32_t calculation, st
   return 1 + (assignment * kCalculations + calculationShape) * kOperandShapes + shape;
 }
 
-static_assert(kRunners.size() == kAnyFormRunnerCount);
-constexpr std::array<AnyFormRoutine, kAnyFormRunnerCount> kAnyFormRoutines = kRunners;
-
 std::size_t AnyFormRunnerOf(const EventCommand& command) {
   const auto runner = static_cast<std::uint32_t>(CacheAt(command, kRunnerIndex));
-  return runner < kRunners.size() ? runner : 0;
+  return runner < kAnyFormRoutines.size() ? runner : 0;
 }
 
 void RunAnyVariableOperation(EventInterpreter& interpreter, const EventCommand& command) {
-  kRunners[AnyFormRunnerOf(command)](interpreter, command);
+  kAnyFormRoutines[AnyFormRunnerOf(command)](interpreter, command);
 }

@@ -20,17 +20,8 @@ namespace {
 
 using namespace variable_operation;
 
-// The target, A and B by reference: the pre-compiler leaves those plain.
-constexpr std::int32_t kReferences = kIndirectTarget | kIndirectFirst | kIndirectSecond;
 // A new draw for every target.
 constexpr std::int32_t kRandomCalculation = 6;
-
-// A slot of the variable store; null for anything else (a database cell
-// too: the pre-compiler gives the form none), and for a slot that is gone.
-[[gnu::always_inline]] inline std::int32_t* VariableSlotOf(const CachedPointer& pointer) {
-  return pointer.kind == CachedPointer::Kind::kSlot && !pointer.slot.IsDatabaseCell() ? pointer.slot.get()
-                                                                                      : nullptr;
-}
 
 // An operand read for every target: the constant, or the slot's value,
 // which a pass before may have written.
@@ -51,16 +42,12 @@ struct RangeOperand {
 // false when the slot is gone.
 [[gnu::always_inline]] inline bool OperandOf(const EventCommand& command, const CachedPointer& pointer,
                                              RangeOperand& operand) {
-  // The constants, commonest, first; the value inline.
-  if (pointer.kind == CachedPointer::Kind::kConstant) {
-    operand.constant = pointer.value;
+  if (pointer.IsArgument()) {
+    operand.constant = ArgumentValue(command, pointer);
     return true;
   }
-  if (pointer.kind == CachedPointer::Kind::kArgument) {
-    operand.constant = ArgAt(command, static_cast<std::size_t>(pointer.argument));
-    return true;
-  }
-  operand.slot = VariableSlotOf(pointer);
+  // A slot of the variable store: the pre-compiler gives the form no other.
+  operand.slot = StoreSlotOf(pointer);
   return operand.slot != nullptr;
 }
 
@@ -124,7 +111,7 @@ void RunPasses(const RangeRun& run) {
 void RunAnyRange(EventInterpreter& interpreter, const EventCommand& command) {
   RangeRun run;
   const auto fits = [](std::int32_t options) {
-    return (options & (kRange | kReferences)) == kRange && ((options >> 8) & 15) < kWritingAssignments;
+    return (options & (kRange | kAnyIndirect)) == kRange && ((options >> 8) & 15) < kWritingAssignments;
   };
   if (!PrepareRun(command, run, fits)) {
     RunVariableOperationPlain(interpreter);
@@ -155,7 +142,7 @@ template <std::int32_t kCalculation>
 template <std::int32_t kAssignment, std::int32_t kCalculation>
 void RunSameValueRange(EventInterpreter& interpreter, const EventCommand& command) {
   constexpr std::int32_t kShape = kRange | kAssignment << 8 | kCalculation << 12;
-  constexpr std::int32_t kShapeBits = kRange | kReferences | kRealNumbers | 0xFF00;
+  constexpr std::int32_t kShapeBits = kRange | kAnyIndirect | kRealNumbers | 0xFF00;
   RangeRun run;
   const auto fits = [](std::int32_t options) { return (options & kShapeBits) == kShape; };
   if (!PrepareRun(command, run, fits) || run.a.IsAmong(run.target, run.count) ||

@@ -14,6 +14,7 @@ inline constexpr std::int32_t kSecondIsConstant = 1 << 3;
 inline constexpr std::int32_t kIndirectTarget = 1 << 4;
 inline constexpr std::int32_t kIndirectFirst = 1 << 5;
 inline constexpr std::int32_t kIndirectSecond = 1 << 6;
+inline constexpr std::int32_t kAnyIndirect = kIndirectTarget | kIndirectFirst | kIndirectSecond;
 inline constexpr std::int32_t kRange = 1 << 16;
 
 // Argument 1 holding exactly this names a variable-database cell by the

@@ -19,6 +19,7 @@
 #include "game/data/variables/variable_store.h"
 #include "game/interpreter/command_codes.h"
 #include "game/interpreter/precompile/common_event_precompiler.h"
+#include "game/interpreter/variables/variable_operation_options.h"
 #include "game/shell/state/game_random.h"
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
@@ -28,6 +29,8 @@
 
 namespace interpreter_test {
 namespace {
+
+using namespace variable_operation;
 
 constexpr std::int32_t kLists = 100;
 constexpr std::int32_t kFrames = 20;
@@ -169,9 +172,6 @@ TEST_F(PrecompileDifferentialTest, VariableOperationsOfEveryFormGiveThePlainResu
 // must be the one taking the command, not the fallback.
 TEST_F(PrecompileDifferentialTest, OperatorRoutinesGiveThePlainResults) {
   g_TestPlay = 0;
-  constexpr std::int32_t kConstA = 1 << 2;
-  constexpr std::int32_t kConstB = 1 << 3;
-  constexpr std::int32_t kClamp = 1 << 0;
   constexpr std::int32_t kSlotA = 2100000;
   constexpr std::int32_t kSlotB = 2100001;
   // Target, A and B; each case writes a target of its own.
@@ -181,13 +181,13 @@ TEST_F(PrecompileDifferentialTest, OperatorRoutinesGiveThePlainResults) {
   const Values cases[] = {
       {7, 3, 2}, {-5, -3, 4}, {2000000000, 2000000000, 2}, {-2000000000, -2000000000, -1}, {1234567, 0, 0}};
   const auto set = [](std::int32_t id, std::int32_t value) {
-    return Command(CmdVariableOperation, {id, value, 0, kConstA | kConstB});
+    return Command(CmdVariableOperation, {id, value, 0, kFirstIsConstant | kSecondIsConstant});
   };
   std::int32_t shaped = 0;
   for (std::int32_t assignment = 0; assignment < 12; ++assignment) {
     for (const std::int32_t calculation : {0, 1, 2, 3, 4, 5, 6, 7, 9}) {
       for (std::int32_t shape = 0; shape < 4; ++shape) {
-        for (const std::int32_t clamp : {0, kClamp}) {
+        for (const std::int32_t clamp : {0, kClampToConstants}) {
           const bool slotA = (shape & 1) != 0;
           const bool slotB = (shape & 2) != 0;
           CommandList list;
@@ -197,8 +197,8 @@ TEST_F(PrecompileDifferentialTest, OperatorRoutinesGiveThePlainResults) {
             list.push_back(set(target, v.target));
             list.push_back(set(kSlotA, v.a));
             list.push_back(set(kSlotB, v.b));
-            const std::int32_t options =
-                assignment << 8 | calculation << 12 | clamp | (slotA ? 0 : kConstA) | (slotB ? 0 : kConstB);
+            const std::int32_t options = assignment << 8 | calculation << 12 | clamp |
+                                         (slotA ? 0 : kFirstIsConstant) | (slotB ? 0 : kSecondIsConstant);
             list.push_back(
                 Command(CmdVariableOperation, {target, slotA ? kSlotA : v.a, slotB ? kSlotB : v.b, options}));
           }
@@ -234,12 +234,6 @@ TEST_F(PrecompileDifferentialTest, OperatorRoutinesGiveThePlainResults) {
 // command.
 TEST_F(PrecompileDifferentialTest, OperandKindRoutinesGiveThePlainResults) {
   g_TestPlay = 0;
-  constexpr std::int32_t kReal = 1 << 1;
-  constexpr std::int32_t kConstA = 1 << 2;
-  constexpr std::int32_t kConstB = 1 << 3;
-  constexpr std::int32_t kRefTarget = 1 << 4;
-  constexpr std::int32_t kRefA = 1 << 5;
-  constexpr std::int32_t kRefB = 1 << 6;
   constexpr std::int32_t kSystemVariable = 9000010;
   // Slots: the operands' own, the ones their references name, the one
   // holding the target's ID.
@@ -250,7 +244,7 @@ TEST_F(PrecompileDifferentialTest, OperandKindRoutinesGiveThePlainResults) {
   constexpr std::int32_t kTargetHolder = kV0 + 4;
   enum Kind { kConstant, kSlot, kReference, kSystem };
   const auto set = [](std::int32_t id, std::int32_t value) {
-    return Command(CmdVariableOperation, {id, value, 0, kConstA | kConstB});
+    return Command(CmdVariableOperation, {id, value, 0, kFirstIsConstant | kSecondIsConstant});
   };
   // The operand's argument and option bits, its slots set to `value`.
   const auto operand = [&](Kind kind, bool first, std::int32_t value, CommandList& list) {
@@ -258,14 +252,14 @@ TEST_F(PrecompileDifferentialTest, OperandKindRoutinesGiveThePlainResults) {
     const std::int32_t named = first ? kNamedA : kNamedB;
     switch (kind) {
       case kConstant:
-        return std::pair{value, first ? kConstA : kConstB};
+        return std::pair{value, first ? kFirstIsConstant : kSecondIsConstant};
       case kSlot:
         list.push_back(set(slot, value));
         return std::pair{slot, 0};
       case kReference:
         list.push_back(set(slot, named));
         list.push_back(set(named, value));
-        return std::pair{slot, first ? kRefA : kRefB};
+        return std::pair{slot, first ? kIndirectFirst : kIndirectSecond};
       case kSystem:
         return std::pair{kSystemVariable, 0};
     }
@@ -274,7 +268,7 @@ TEST_F(PrecompileDifferentialTest, OperandKindRoutinesGiveThePlainResults) {
   const std::pair<std::int32_t, std::int32_t> operators[] = {{0, 0}, {1, 2}, {3, 3}, {5, 4},
                                                              {6, 1}, {9, 0}, {10, 2}};
   std::int32_t routines = 0;
-  for (const std::int32_t real : {0, kReal}) {
+  for (const std::int32_t real : {0, kRealNumbers}) {
     for (const bool targetRef : {false, true}) {
       for (const Kind kindA : {kConstant, kSlot, kReference, kSystem}) {
         for (const Kind kindB : {kConstant, kSlot, kReference, kSystem}) {
@@ -285,7 +279,7 @@ TEST_F(PrecompileDifferentialTest, OperandKindRoutinesGiveThePlainResults) {
             const auto [a, optionsA] = operand(kindA, true, 9, list);
             const auto [b, optionsB] = operand(kindB, false, -4, list);
             const std::int32_t options = assignment << 8 | calculation << 12 | real | optionsA | optionsB |
-                                         (targetRef ? kRefTarget : 0);
+                                         (targetRef ? kIndirectTarget : 0);
             const std::size_t line = list.size();
             list.push_back(Command(CmdVariableOperation, {targetRef ? kTargetHolder : kV0, a, b, options}));
             list.push_back(Command(CmdEndOfList));
@@ -320,9 +314,6 @@ TEST_F(PrecompileDifferentialTest, OperandKindRoutinesGiveThePlainResults) {
 // first, clamping, cutting or refusing as it does.
 TEST_F(PrecompileDifferentialTest, SystemVariableOperandsGiveThePlainResults) {
   g_TestPlay = 0;
-  constexpr std::int32_t kReal = 1 << 1;
-  constexpr std::int32_t kConstA = 1 << 2;
-  constexpr std::int32_t kConstB = 1 << 3;
   constexpr std::int32_t kSlot = 2100000;
   const struct {
     std::int32_t number;
@@ -332,11 +323,11 @@ TEST_F(PrecompileDifferentialTest, SystemVariableOperandsGiveThePlainResults) {
                {87, false}, {95, false}, {26, false}, {99999, false}};
   const std::pair<std::int32_t, std::int32_t> operators[] = {{1, 0}, {0, 2}, {4, 3}};
   const auto set = [](std::int32_t id, std::int32_t value) {
-    return Command(CmdVariableOperation, {id, value, 0, kConstA | kConstB});
+    return Command(CmdVariableOperation, {id, value, 0, kFirstIsConstant | kSecondIsConstant});
   };
   for (const auto& c : cases) {
     const std::int32_t id = 9000000 + c.number;
-    for (const std::int32_t real : {0, kReal}) {
+    for (const std::int32_t real : {0, kRealNumbers}) {
       for (const bool first : {true, false}) {
         for (const auto& [assignment, calculation] : operators) {
           SCOPED_TRACE(testing::Message()
@@ -344,9 +335,9 @@ TEST_F(PrecompileDifferentialTest, SystemVariableOperandsGiveThePlainResults) {
                        << ", assignment " << assignment << ", calculation " << calculation);
           const CommandList list =
               ListOf({set(kV0, 40), set(kSlot, 3), set(id, 777),
-                      Command(CmdVariableOperation,
-                              {kV0, first ? id : kSlot, first ? 5 : id,
-                               assignment << 8 | calculation << 12 | real | (first ? kConstB : 0)})});
+                      Command(CmdVariableOperation, {kV0, first ? id : kSlot, first ? 5 : id,
+                                                     assignment << 8 | calculation << 12 | real |
+                                                         (first ? kSecondIsConstant : 0)})});
           const Outcome plain = Run(list, false);
           const Outcome fast = Run(list, true);
           const EventCommand& operation = g_CommonEvents[0].commands[3];
@@ -367,9 +358,9 @@ TEST_F(PrecompileDifferentialTest, SystemVariableOperandsGiveThePlainResults) {
 // the plain command reads the value (0) as it always does.
 TEST_F(PrecompileDifferentialTest, SystemVariableReferencesFollowTheStoresState) {
   g_TestPlay = 0;
-  constexpr std::int32_t kConstB = 1 << 3;
-  const CommandList list = ListOf({Command(CmdVariableOperation, {kV0, 9000010, 5, 1 << 8 | kConstB}),
-                                   Command(CmdVariableOperation, {kV0 + 1, 9000021, 5, 1 << 8 | kConstB})});
+  const CommandList list =
+      ListOf({Command(CmdVariableOperation, {kV0, 9000010, 5, 1 << 8 | kSecondIsConstant}),
+              Command(CmdVariableOperation, {kV0 + 1, 9000021, 5, 1 << 8 | kSecondIsConstant})});
   SystemState other;
   other.textLayout = 30;
   other.windowValues[1] = 31;
