@@ -85,7 +85,7 @@ TEST_F(NoSoundFontTest, TheCauseIsToldWithTheVariableThatNamesASoundFont) {
     const std::string told = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(told.find("MIDI music is off: no General MIDI soundfont was found"), std::string::npos) << told;
     EXPECT_NE(told.find(c.said), std::string::npos) << told;
-    EXPECT_NE(told.find((folder_ / "TimGM6mb.sf2").string()), std::string::npos) << told;
+    EXPECT_NE(told.find(folder_ / "TimGM6mb.sf2"), std::string::npos) << told;
     EXPECT_NE(told.find("or name one in RUZIV_MIDI_SOUNDFONT"), std::string::npos) << told;
     ReleaseMidiBridge();
   }
