@@ -14,6 +14,7 @@
 #include "game/save/replay_block.h"
 #include "game/save/system_state_save.h"
 #include "game/scene/current_map.h"
+#include "game/scene/effects/screen_transition.h"
 #include "game/scene/hero.h"
 #include "game/scene/scene_graphics_reload.h"
 #include "game/scene/test_play_reload.h"
@@ -99,5 +100,9 @@ bool SaveStore::ApplyPendingLoad() {
   }
   g_SystemState.saveSlot = load.slot;
   ClearSaveStore();
+  // Nothing has been drawn since the load was asked for, so the screen still
+  // shows the last frame before it; the work screens it would have been
+  // captured in before were made anew with everything else.
+  if (load.transition) ExecuteTransition(g_RunState);
   return true;
 }

@@ -208,9 +208,10 @@ bool SaveStore::LoadGame(std::int32_t slot, bool applyLive, bool replay, const s
   return true;
 }
 
-bool SaveStore::PrepareLiveLoad(std::int32_t slot, const std::string& name) {
+bool SaveStore::PrepareLiveLoad(std::int32_t slot, const std::string& name, bool transition) {
   PendingLoad load;
   load.slot = slot;
+  load.transition = transition;
   if (!ReadAndCheckSave(slot, name, false, load.path, load.save, &load.bodyStart)) return false;
   // A game whose state lost its variable database would go on without the
   // data its events keep there: the load is stopped before anything of the
