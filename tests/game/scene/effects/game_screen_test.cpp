@@ -115,7 +115,7 @@ TEST_F(GameScreenTest, APanoramaOfTheGameScreensSizeIsLargeEnough) {
     LoadScrollingLayerImage(panorama, ScrollingLayerKind::kPanorama);
     EXPECT_GE(panorama.slot, 0);
     ASSERT_EQ(world.recorder.reports().size(), 1u);
-    EXPECT_NE(world.recorder.reports()[0].find(size), std::string::npos) << world.recorder.reports()[0];
+    EXPECT_NE(world.recorder.reports()[0].find(size), std::string::npos);
   }
 }
 
