@@ -6,10 +6,15 @@
 #
 #   run_sample_game.sh GAME SAMPLE_GAME CAPTURE_FOLDER SCENARIO_FILE
 #
+# A scenario that sets VARIANT plays the sample game with the files of
+# variants/VARIANT laid over it.
+#
 # Fails when the game does not end by itself after the last frame within
 # the time limit (it hangs), ends with an error, or a capture or the
 # recorded values are missing.
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+VARIANT=""
 # shellcheck disable=SC1090  # the scenario is an argument
 source "$4"
 game=$(realpath "$1")
@@ -20,6 +25,7 @@ captures=$(realpath "$3")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -r "$sample" "$work/game"
+if [ -n "$VARIANT" ]; then cp -r "$here/variants/$VARIANT/." "$work/game"; fi
 rm -f "$captures"/frame-*.png "$captures/$RECORDED"
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
