@@ -19,6 +19,9 @@ namespace {
 // Entries are read and written in pieces of this size.
 constexpr unsigned kPieceSize = 0x14000;
 constexpr std::size_t kNameBufferSize = 512;
+// What any file or folder takes on the disk at the least: each entry counts
+// so much against the limit, which so bounds their number too.
+constexpr std::uint64_t kSmallestOnDisk = 4096;
 // How many numbered names the unpacking folder tries after its plain one.
 constexpr int kStagingNameTries = 100;
 
@@ -111,20 +114,22 @@ std::optional<std::uint64_t> FreeSpace(const std::string& windowsPath) {
   return space.available;
 }
 
-// Every entry of the archive, its name checked, the sizes it gives held
-// against the limit and against the free space beside the archive, where
-// they are unpacked first.
+// Every entry of the archive, its name checked, the sizes it gives (at
+// least kSmallestOnDisk each) held against the limit and against the free
+// space beside the archive, where they are unpacked first.
 ZipExtraction Survey(unzFile archive, const std::string& zipPath, const UnpackLimits& limits,
                      std::vector<Entry>& entries) {
   const auto limit = static_cast<std::uint64_t>(std::max<std::int64_t>(limits.unpackedBytes, 0));
   std::uint64_t total = 0;
   for (int at = unzGoToFirstFile(archive); at == UNZ_OK; at = unzGoToNextFile(archive)) {
+    if (StopAsked(limits)) return Stopped();
     Entry& entry = entries.emplace_back();
     if (ZipExtraction read = ReadEntry(archive, entry); !read.ok) return read;
-    if (entry.size > limit - total)
+    const std::uint64_t size = std::max(entry.size, kSmallestOnDisk);
+    if (size > limit - total)
       return Failed(FormatText("the archive unpacks to more than %lld bytes", static_cast<long long>(limit)),
                     entry.name);
-    total += entry.size;
+    total += size;
   }
   const std::optional<std::uint64_t> free = FreeSpace(zipPath);
   if (free && total > *free) return Failed("not enough free space on the disk", "");

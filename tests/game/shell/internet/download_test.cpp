@@ -343,6 +343,12 @@ TEST_F(DownloadTest, AnArchiveIsUnpackedOnlyWithinTheLimitAndTheFreeSpace) {
          for (const char* name : {"a.bin", "b.bin", "c.bin"}) zip.AddZeros(name, 2);
        },
        5 * kMebibyte, "more than 5242880 bytes"},
+      // Each entry takes a place on the disk, however small.
+      {"empties.zip",
+       [](TestZip& zip) {
+         for (int i = 0; i < 300; ++i) zip.Add(std::to_string(i) + ".txt", "");
+       },
+       kMebibyte, "more than 1048576 bytes"},
       {"claims.zip",
        [&](TestZip& zip) {
          for (std::uint64_t i = 0; i < claims; ++i) zip.AddClaiming(std::to_string(i) + ".bin", "x", kClaim);
