@@ -154,8 +154,9 @@ ZipExtraction WriteEntry(unzFile archive, const Entry& entry, const std::string&
     }
     const int count = unzReadCurrentFile(archive, piece.data(), kPieceSize);
     if (count == 0) break;
+    if (count > 0) written += static_cast<std::uint64_t>(count);
     win32::DWORD done = 0;
-    if (count < 0 || (written += static_cast<std::uint64_t>(count)) > entry.size ||
+    if (count < 0 || written > entry.size ||
         !win32::WriteFile(file, piece.data(), static_cast<win32::DWORD>(count), &done, nullptr) ||
         done != static_cast<win32::DWORD>(count)) {
       result = Failed("entry not written", entry.name);
