@@ -3,8 +3,10 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <mutex>
+#include <string_view>
 #include <utility>
 
 namespace http {
@@ -18,6 +20,16 @@ std::string g_extraAuthority;
 // again (an abort also wakes the wait at once).
 constexpr int kPollMilliseconds = 100;
 constexpr long kMaxRedirects = 10;
+
+bool IsHttps(const std::string& url) {
+  constexpr std::string_view kScheme = "https:";
+  if (url.size() < kScheme.size()) return false;
+  for (std::size_t i = 0; i < kScheme.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(url[i])) != kScheme[i]) return false;
+  return true;
+}
+
+bool IsRedirect(long statusCode) { return statusCode >= 300 && statusCode < 400; }
 
 std::string ExtraAuthority() {
   std::lock_guard<std::mutex> lock(g_authorityLock);
@@ -40,6 +52,8 @@ struct HttpTransfer::State {
   std::string pending;
   std::size_t pendingAt = 0;
   bool paused = false;
+  // The request was for https, and redirects may lead only to https.
+  bool secureOnly = false;
   char errorBuffer[CURL_ERROR_SIZE] = {};
   std::string error;
 
@@ -119,7 +133,8 @@ bool HttpTransfer::Send(const HttpRequest& request) {
   CURL* easy = state.easy;
   curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  state.secureOnly = IsHttps(request.url);
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, state.secureOnly ? "https" : "http,https");
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -129,6 +144,9 @@ bool HttpTransfer::Send(const HttpRequest& request) {
   curl_easy_setopt(easy, CURLOPT_USERAGENT, request.agent.c_str());
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, state.errorBuffer);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(request.connectTimeoutSeconds));
+  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.lowSpeedSeconds));
+  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(request.lowSpeedBytes));
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &State::Write);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, &state);
   curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
@@ -197,15 +215,22 @@ void HttpTransfer::Abort() {
 
 const std::string& HttpTransfer::ErrorText() const { return state_->error; }
 
-bool HttpTransfer::CertificateRefused() const {
+FailureKind HttpTransfer::Failure() const {
   switch (state_->result) {
+    case CURLE_OK:
+      return FailureKind::kNone;
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CACERT_BADFILE:
     case CURLE_SSL_ISSUER_ERROR:
     case CURLE_SSL_INVALIDCERTSTATUS:
-      return true;
+      return FailureKind::kCertificateRefused;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      return state_->secureOnly && IsRedirect(StatusCode()) ? FailureKind::kInsecureRedirect
+                                                            : FailureKind::kOther;
+    case CURLE_OPERATION_TIMEDOUT:
+      return FailureKind::kTimedOut;
     default:
-      return false;
+      return FailureKind::kOther;
   }
 }
 

@@ -5,9 +5,10 @@
 // client offers what the worker needs instead: send, status, announced
 // length, read, and an abort that any thread may call.
 //
-// Only http and https are spoken (also after a redirect). Certificates and
-// host names are always checked: a server that cannot prove who it is fails
-// the send, with the reason in ErrorText().
+// Only http and https are spoken (also after a redirect), and an https
+// address is left only for another https one. Certificates and host names
+// are always checked: a server that cannot prove who it is fails the send,
+// with the reason in ErrorText().
 
 #include <atomic>
 #include <cstddef>
@@ -35,6 +36,27 @@ struct HttpRequest {
   std::string agent;
   ProxyMode proxyMode = ProxyMode::kSystem;
   std::string proxy;
+  // A connection (with its TLS handshake) not made within this many
+  // seconds fails; 0 leaves libcurl's own limit.
+  std::int32_t connectTimeoutSeconds = 0;
+  // Once connected, an exchange that gets fewer than lowSpeedBytes per
+  // second for lowSpeedSeconds on end (an answer that never comes, a body
+  // that stops) is broken off; 0 seconds: never.
+  std::int32_t lowSpeedSeconds = 0;
+  std::int32_t lowSpeedBytes = 1;
+};
+
+// Why a Send or Read failed, where the caller tells the user more than
+// that it failed.
+enum class FailureKind {
+  kNone,
+  kOther,
+  kCertificateRefused,
+  // An https address redirected to one that is not https.
+  kInsecureRedirect,
+  // No connection within the connect timeout, or too little arrived for
+  // the low-speed time.
+  kTimedOut,
 };
 
 class HttpTransfer {
@@ -59,8 +81,7 @@ class HttpTransfer {
   // fails soon.
   void Abort();
   const std::string& ErrorText() const;
-  // Whether the send failed because the server's certificate was refused.
-  bool CertificateRefused() const;
+  FailureKind Failure() const;
 
   struct State;
 

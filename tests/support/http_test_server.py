@@ -9,6 +9,7 @@ import io
 import ssl
 import sys
 import threading
+import urllib.parse
 import zipfile
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
@@ -54,7 +55,15 @@ class Handler(BaseHTTPRequestHandler):
             self.close_connection = True
 
     def do_GET(self):
+        if self.path.startswith("http://"):
+            # Asked as a proxy: only the proxied files are served that way.
+            if "/proxied/" in self.path:
+                self.send_body(b"through the proxy")
+            else:
+                self.send_error(404)
+            return
         path = self.path.split("?")[0]
+        query = urllib.parse.unquote(self.path.split("?", 1)[1]) if "?" in self.path else ""
         if path in FILES:
             self.send_body(FILES[path])
         elif path == "/query/echo.txt":
@@ -79,6 +88,23 @@ class Handler(BaseHTTPRequestHandler):
             self.end_headers()
             try:
                 self.wfile.write(b"y" * 100000)
+            except OSError:
+                pass
+            self.close_connection = True
+        elif path.startswith("/disk/"):
+            # A file the test made, its path on disk after the "?".
+            with open(query, "rb") as made:
+                self.send_body(made.read())
+        elif path.startswith("/redirect/"):
+            # To the address after the "?".
+            self.send_response(302)
+            self.send_header("Location", query)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+        elif path.startswith("/silent/"):
+            # Takes the request and never answers until the client goes away.
+            try:
+                self.rfile.read(1)
             except OSError:
                 pass
             self.close_connection = True

@@ -9,6 +9,7 @@
 #include "game/data/text/text_escapes.h"
 #include "game/interpreter/command_args.h"
 #include "game/interpreter/command_handlers.h"
+#include "game/messages/format_text.h"
 #include "game/shell/errors/error_report.h"
 #include "game/shell/errors/event_position.h"
 #include "game/shell/startup/shutdown.h"
@@ -32,6 +33,11 @@ enum SystemSubCommand : std::int32_t {
 
 constexpr std::int32_t kReturnedToTitle = 2;
 constexpr int kScreenshotQuality = 95;
+// The extra chip-image table's highest entry. The map drawing names no
+// higher one: a base chip (below 100,000) names its number + 17, an
+// auto-tile chip its kind (at most 21,474). A higher number would only
+// grow the lists, which every save holds, to any size a text names.
+constexpr std::int32_t kHighestExtraChipEntry = 100000 + 16;
 
 std::string Expanded(const EventInterpreter& interpreter, const std::string& text) {
   return ExpandTextEscapes(text, interpreter.mapEvent, interpreter.commonEvent, interpreter.startMap, true);
@@ -85,7 +91,12 @@ void SetExtraChipImage(const std::string& text) {
   const std::int32_t y = LeadingNumber(TakeField(rest, '/'));
   const std::int32_t patterns = LeadingNumber(TakeField(rest, ','));
   const std::int32_t frames = LeadingNumber(rest);
-  if (n < 1 || n == std::numeric_limits<std::int32_t>::max()) return;
+  if (n < 1) return;
+  if (n >= kHighestExtraChipEntry) {
+    ReportError(FormatText("[MapSetting Error] The number %d is above %d", n, kHighestExtraChipEntry - 1),
+                GetEventPositionText(), "");
+    return;
+  }
   const auto entry = static_cast<std::size_t>(n) + 1;
   if (entry >= state.chipImageNames.size()) {
     state.chipImageNames.resize(entry + 1);

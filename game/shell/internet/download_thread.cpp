@@ -9,7 +9,6 @@
 
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
-#include "game/shell/files/game_ini.h"
 #include "game/shell/internet/internet_task.h"
 #include "game/shell/internet/zip_extract.h"
 #include "game/shell/text/internet_text.h"
@@ -20,7 +19,6 @@
 
 namespace {
 
-constexpr char kAgent[] = "VRIM RPG EDITOR";
 constexpr std::size_t kChunkSize = 4096;
 
 // The temporary file, closed whatever way the transfer ends.
@@ -55,31 +53,42 @@ class TemporaryFile {
   win32::HANDLE handle_ = win32::INVALID_HANDLE_VALUE;
 };
 
-http::HttpRequest MakeRequest(const InternetTask& task) {
-  http::HttpRequest request;
-  request.url = task.url;
-  request.agent = kAgent;
-  if (task.post != 0) {
-    request.post = true;
-    request.body = task.formData;
-    request.headers.emplace_back("Content-Type: application/x-www-form-urlencoded");
-  } else {
-    request.headers.emplace_back("Accept: */*");
-  }
-  if (g_GameIni.Proxy == "NO") {
-    request.proxyMode = http::ProxyMode::kDirect;
-  } else if (!g_GameIni.Proxy.empty()) {
-    request.proxyMode = http::ProxyMode::kNamed;
-    request.proxy = g_GameIni.Proxy + ":" + g_GameIni.ProxyPort;
-  }
-  return request;
-}
-
 void Fail(InternetTask& task, std::string line1 = {}, std::string line2 = {}, std::string line3 = {}) {
   task.messageLines[0] = std::move(line1);
   task.messageLines[1] = std::move(line2);
   task.messageLines[2] = std::move(line3);
   task.status.store(kDownloadIdleOrFailed);
+}
+
+std::string FailedLine(const InternetTask& task) {
+  return FormatText(LookupMessage("ファイル %s のダウンロードに失敗しました"), task.fileName.c_str());
+}
+
+void FailBrokenOff(InternetTask& task) {
+  Fail(task, FormatText(LookupMessage("ファイル %s のダウンロードが途中中断されてしまいました"),
+                        task.fileName.c_str()));
+}
+
+// A request that got no answer: a timeout is a broken-off transfer, a
+// server refused for the user's safety gets a report, and other failures
+// to connect end quietly.
+void FailUnanswered(InternetTask& task, const http::HttpTransfer& transfer) {
+  switch (transfer.Failure()) {
+    case http::FailureKind::kTimedOut:
+      FailBrokenOff(task);
+      break;
+    case http::FailureKind::kCertificateRefused:
+      Fail(task, FailedLine(task), "[Download] The server's certificate could not be verified",
+           transfer.ErrorText());
+      break;
+    case http::FailureKind::kInsecureRedirect:
+      Fail(task, FailedLine(task), "[Download] A secure (https) address redirected to one that is not",
+           transfer.ErrorText());
+      break;
+    default:
+      Fail(task);
+      break;
+  }
 }
 
 void UpdateRates(InternetTask& task, std::int64_t received, std::int64_t total, bool totalKnown) {
@@ -96,10 +105,10 @@ void UpdateRates(InternetTask& task, std::int64_t received, std::int64_t total, 
 // transfer broke off or the body is longer than it may be.
 bool ReceiveBody(InternetTask& task, http::HttpTransfer& transfer, std::string& body) {
   const std::optional<std::uint64_t> announced = transfer.ContentLength();
-  const std::int64_t limit = task.bodyLimit;
+  const std::int64_t limit = task.limits.bodyLimit;
   if (announced && *announced > static_cast<std::uint64_t>(limit)) {
-    Fail(task, FormatText(LookupMessage("ファイル %s のダウンロードに失敗しました"), task.fileName.c_str()),
-         FormatText("[Download] The answer is larger than %d bytes", task.bodyLimit));
+    Fail(task, FailedLine(task),
+         FormatText("[Download] The answer is larger than %d bytes", task.limits.bodyLimit));
     return false;
   }
   const std::int64_t total = announced ? static_cast<std::int64_t>(*announced) : kUnannouncedTotal;
@@ -110,13 +119,12 @@ bool ReceiveBody(InternetTask& task, http::HttpTransfer& transfer, std::string& 
   for (;;) {
     const std::int64_t count = transfer.Read(chunk, sizeof chunk);
     if (count < 0) {
-      Fail(task, FormatText(LookupMessage("ファイル %s のダウンロードが途中中断されてしまいました"),
-                            task.fileName.c_str()));
+      FailBrokenOff(task);
       return false;
     }
     if (count == 0) return true;
     if (static_cast<std::int64_t>(body.size()) + count > allowed) {
-      Fail(task, FormatText(LookupMessage("ファイル %s のダウンロードに失敗しました"), task.fileName.c_str()),
+      Fail(task, FailedLine(task),
            FormatText("[Download] The answer is larger than %d bytes", static_cast<int>(allowed)));
       return false;
     }
@@ -132,8 +140,13 @@ bool PlaceResult(InternetTask& task) {
   std::string destination = task.outputFullPath;
   if (win32::EndsWithSeparator(destination)) destination += "/" + task.fileName;
   if (task.variableId == kUnpackZip) {
-    const ZipExtraction extraction = ExtractZipToFolder(task.tempPath, task.outputFullPath + "\\");
+    const ZipExtraction extraction = ExtractZipToFolder(task.tempPath, task.outputFullPath + "\\",
+                                                        {task.limits.unpackedLimit, &task.stopRequested});
     win32::DeleteFileA(task.tempPath.c_str());
+    if (extraction.stopped) {
+      Fail(task);
+      return false;
+    }
     if (!extraction.ok) {
       Fail(task, FormatText("[Download] Could not unpack the ZIP file %s", task.fileName.c_str()),
            extraction.entry, extraction.reason);
@@ -157,7 +170,7 @@ bool PlaceResult(InternetTask& task) {
   return true;
 }
 
-void Transfer(InternetTask& task) {
+void Transfer(InternetTask& task, const http::HttpRequest& request) {
   TemporaryFile file;
   if (!file.Create(task)) {
     Fail(task, LookupMessage("ネット接続エラー：一時ファイルが作成できませんでした"), task.tempPath,
@@ -170,15 +183,8 @@ void Transfer(InternetTask& task) {
   }
   g_LastHttpStatus.store(-1);
   http::HttpTransfer& transfer = *task.transfer;
-  if (!transfer.Send(MakeRequest(task))) {
-    // A server that cannot prove who it is gets a report; other connection
-    // failures end quietly.
-    if (transfer.CertificateRefused()) {
-      Fail(task, FormatText(LookupMessage("ファイル %s のダウンロードに失敗しました"), task.fileName.c_str()),
-           "[Download] The server's certificate could not be verified", transfer.ErrorText());
-    } else {
-      Fail(task);
-    }
+  if (!transfer.Send(request)) {
+    FailUnanswered(task, transfer);
     return;
   }
   g_LastHttpStatus.store(static_cast<std::int32_t>(transfer.StatusCode()));
@@ -203,7 +209,7 @@ void Transfer(InternetTask& task) {
 
 }  // namespace
 
-void DownloadThread(InternetTask& task) {
-  Transfer(task);
+void DownloadThread(InternetTask& task, const http::HttpRequest& request) {
+  Transfer(task, request);
   task.workerEnded.store(true);
 }

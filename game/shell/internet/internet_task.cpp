@@ -7,6 +7,7 @@
 #include "game/messages/message_lookup.h"
 #include "game/shell/errors/error_report.h"
 #include "game/shell/errors/event_position.h"
+#include "game/shell/internet/transfer_request.h"
 #include "game/shell/internet/zip_extract.h"
 #include "game/shell/state/startup_globals.h"
 #include "library/core/system/RzClock.h"
@@ -62,6 +63,7 @@ InternetTask::InternetTask() = default;
 
 InternetTask::~InternetTask() {
   if (worker.joinable()) {
+    stopRequested.store(true);
     if (transfer) transfer->Abort();
     worker.join();
   }
@@ -118,8 +120,9 @@ bool StartDownload(InternetTask& task, const std::string& url, const std::string
   for (std::string& line : task.messageLines) line.clear();
   task.downloadedText.clear();
   task.workerEnded.store(false);
+  task.stopRequested.store(false);
   task.transfer = std::make_unique<http::HttpTransfer>();
-  task.worker = std::thread([&task] { DownloadThread(task); });
+  task.worker = std::thread([&task, request = MakeTransferRequest(task)] { DownloadThread(task, request); });
   return true;
 }
 
@@ -132,7 +135,7 @@ void UpdateDownloadProgress(InternetTask& task) {
   task.visibleSecondsLeft = task.secondsLeft.load();
   task.visibleStatus = task.status.load();
   if (task.busy == 0 || !task.workerEnded.load()) return;
-  task.worker.join();
+  if (task.worker.joinable()) task.worker.join();
   task.transfer.reset();
   if (task.status.load() == kDownloadIdleOrFailed) {
     EndDownload(task, task.messageLines[0], task.messageLines[1], task.messageLines[2]);
@@ -160,12 +163,22 @@ void EndDownload(InternetTask& task, const std::string& line1, const std::string
 }
 
 void StopDownload(InternetTask& task) {
-  if (task.worker.joinable()) {
+  if (!task.worker.joinable()) return;
+  const bool endedBefore = task.workerEnded.load();
+  if (!endedBefore) {
+    task.stopRequested.store(true);
     task.transfer->Abort();
     task.worker.join();
-    EndDownload(task);
-    task.visibleStatus = kDownloadIdleOrFailed;
   }
+  if (endedBefore || task.status.load() == kDownloadFinished) {
+    // The worker was done before the stop could break anything off: its
+    // end is handled as a frame handles it, so a finished transfer keeps
+    // its result (and a failed one is reported).
+    UpdateDownloadProgress(task);
+    return;
+  }
+  EndDownload(task);
+  task.visibleStatus = kDownloadIdleOrFailed;
 }
 
 void StopDownload() { StopDownload(g_InternetTask); }

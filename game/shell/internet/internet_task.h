@@ -20,7 +20,8 @@
 
 namespace http {
 class HttpTransfer;
-}
+struct HttpRequest;
+}  // namespace http
 
 // What a transfer's status says.
 enum DownloadStatus : std::int32_t {
@@ -38,6 +39,19 @@ inline constexpr std::int32_t kUnpackZip = -2;
 inline constexpr std::size_t kMaxTransferPathLength = 2559;
 // How many numbered names the temporary file tries after its plain one.
 inline constexpr int kTemporaryNameTries = 100;
+
+// The bounds of a transfer. Tests make them small or short.
+struct TransferLimits {
+  // The most bytes an answer may have.
+  std::int32_t bodyLimit = kUnannouncedTotal;
+  // The most bytes the entries of a ZIP archive may unpack to, together.
+  std::int64_t unpackedLimit = std::int64_t{20} * kUnannouncedTotal;
+  // A server not reached in this time fails the transfer.
+  std::int32_t connectSeconds = 30;
+  // A server that sends nothing for this long, before or during its
+  // answer, breaks the transfer off.
+  std::int32_t stallSeconds = 60;
+};
 
 struct InternetTask {
   InternetTask();
@@ -59,8 +73,7 @@ struct InternetTask {
   std::string formData;
   std::uint8_t textMode = 0;
   std::int32_t startTime = 0;
-  // The most bytes an answer may have; tests make it small.
-  std::int32_t bodyLimit = kUnannouncedTotal;
+  TransferLimits limits;
 
   // Written by the worker, read by the main thread each frame.
   std::atomic<std::int32_t> status{kDownloadIdleOrFailed};
@@ -71,6 +84,8 @@ struct InternetTask {
   std::atomic<std::int32_t> secondsLeft{0};
   // Set by the worker as its last act.
   std::atomic<bool> workerEnded{false};
+  // Set by the main thread: the worker ends soon, also while unpacking.
+  std::atomic<bool> stopRequested{false};
 
   // The worker's outcome, read by the main thread once workerEnded is set.
   std::string messageLines[3];
@@ -105,7 +120,9 @@ bool StartDownload(InternetTask& task, const std::string& url, const std::string
 // Per frame: publishes the progress, handles the worker's end.
 void UpdateDownloadProgress(InternetTask& task);
 // Stops a running transfer (its worker is aborted and joined) and leaves
-// the task idle with the visible status -1.
+// the task idle with the visible status -1. A worker that had ended before
+// (or that the stop came too late for) is handled as a frame handles it,
+// so a finished transfer keeps its result.
 void StopDownload(InternetTask& task);
 // g_InternetTask's stop: system variable 48 set to -1, a return to the
 // title, the shutdown.
@@ -119,5 +136,6 @@ void EndDownload(InternetTask& task, const std::string& line1 = {}, const std::s
 void ForgetDownloadWaitFlag(const std::int32_t* flag);
 void MoveDownloadWaitFlag(const std::int32_t* from, std::int32_t* to);
 
-// The transfer itself, on the worker thread (download_thread.cpp).
-void DownloadThread(InternetTask& task);
+// The transfer itself, on the worker thread (download_thread.cpp), with
+// the request StartDownload built.
+void DownloadThread(InternetTask& task, const http::HttpRequest& request);

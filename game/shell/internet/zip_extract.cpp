@@ -2,11 +2,15 @@
 
 #include <unzip.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 #include <vector>
 
+#include "game/messages/format_text.h"
 #include "platform/win32/files/files.h"
 #include "platform/win32/files/path.h"
 
@@ -15,6 +19,11 @@ namespace {
 // Entries are read and written in pieces of this size.
 constexpr unsigned kPieceSize = 0x14000;
 constexpr std::size_t kNameBufferSize = 512;
+// What any file or folder takes on the disk at the least: each entry counts
+// so much against the limit, which so bounds their number too.
+constexpr std::uint64_t kSmallestOnDisk = 4096;
+// How many numbered names the unpacking folder tries after its plain one.
+constexpr int kStagingNameTries = 100;
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -63,52 +72,165 @@ bool MakeFolders(const std::string& destination, const std::vector<std::string>&
 }
 
 ZipExtraction Failed(std::string reason, std::string entry) {
-  return {false, std::move(reason), std::move(entry)};
+  return {false, false, std::move(reason), std::move(entry)};
 }
 
-// Writes what the open entry yields to the file `path`.
-bool WriteEntry(unzFile archive, const std::string& path) {
-  win32::HANDLE file =
-      win32::CreateFileA(path.c_str(), win32::GENERIC_READ | win32::GENERIC_WRITE, 0, nullptr,
-                         win32::CREATE_ALWAYS, win32::FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == win32::INVALID_HANDLE_VALUE) return false;
-  std::vector<char> piece(kPieceSize);
-  bool ok = true;
-  for (;;) {
-    const int count = unzReadCurrentFile(archive, piece.data(), kPieceSize);
-    if (count < 0) ok = false;
-    if (count <= 0) break;
-    win32::DWORD written = 0;
-    if (!win32::WriteFile(file, piece.data(), static_cast<win32::DWORD>(count), &written, nullptr) ||
-        written != static_cast<win32::DWORD>(count)) {
-      ok = false;
-      break;
-    }
-  }
-  win32::FlushFileBuffers(file);
-  win32::CloseHandle(file);
-  return ok;
-}
+ZipExtraction Stopped() { return {false, true, "stopped", ""}; }
 
-ZipExtraction ExtractEntry(unzFile archive, const std::string& destination) {
+bool StopAsked(const UnpackLimits& limits) { return limits.stop != nullptr && limits.stop->load(); }
+
+// One entry as the archive's directory gives it.
+struct Entry {
+  std::string name;
+  std::vector<std::string> parts;
+  std::uint64_t size = 0;
+
+  bool IsFolder() const { return parts.back().empty(); }
+  std::string PathBelow(const std::string& folder) const { return folder + JoinWithBackslashes(parts); }
+};
+
+// Reads the current entry's name and size; a failure says what is wrong.
+ZipExtraction ReadEntry(unzFile archive, Entry& entry) {
   std::array<char, kNameBufferSize> name{};
   unz_file_info64 info{};
   if (unzGetCurrentFileInfo64(archive, &info, name.data(), name.size() - 1, nullptr, 0, nullptr, 0) != UNZ_OK)
     return Failed("unreadable entry", "");
-  const std::string entryName(name.data());
-  if (info.size_filename >= name.size() - 1) return Failed("name too long", entryName);
-  if (!IsNameInsideFolder(entryName)) return Failed("outside the folder", entryName);
-  const std::vector<std::string> parts = NameParts(entryName);
-  const std::string path = destination + JoinWithBackslashes(parts);
-  if (parts.back().empty()) {
-    if (!MakeFolders(destination, parts)) return Failed("folder not created", entryName);
-    return {};
-  }
-  if (unzOpenCurrentFile(archive) != UNZ_OK) return Failed("entry not opened", entryName);
-  const bool written = MakeFolders(destination, parts) && WriteEntry(archive, path);
-  const bool closed = unzCloseCurrentFile(archive) == UNZ_OK;
-  if (!written || !closed) return Failed("entry not written", entryName);
+  entry.name = name.data();
+  if (info.size_filename >= name.size() - 1) return Failed("name too long", entry.name);
+  if (!IsNameInsideFolder(entry.name)) return Failed("outside the folder", entry.name);
+  entry.parts = NameParts(entry.name);
+  entry.size = info.uncompressed_size;
   return {};
+}
+
+// The bytes free on the disk that holds `windowsPath`; none when it cannot
+// be told.
+std::optional<std::uint64_t> FreeSpace(const std::string& windowsPath) {
+  const std::optional<std::string> disk = win32::ResolvePath(windowsPath);
+  if (!disk) return std::nullopt;
+  std::error_code error;
+  const std::filesystem::space_info space = std::filesystem::space(*disk, error);
+  if (error) return std::nullopt;
+  return space.available;
+}
+
+// Every entry of the archive, its name checked, the sizes it gives (at
+// least kSmallestOnDisk each) held against the limit and against the free
+// space beside the archive, where they are unpacked first.
+ZipExtraction Survey(unzFile archive, const std::string& zipPath, const UnpackLimits& limits,
+                     std::vector<Entry>& entries) {
+  const auto limit = static_cast<std::uint64_t>(std::max<std::int64_t>(limits.unpackedBytes, 0));
+  std::uint64_t total = 0;
+  for (int at = unzGoToFirstFile(archive); at == UNZ_OK; at = unzGoToNextFile(archive)) {
+    if (StopAsked(limits)) return Stopped();
+    Entry& entry = entries.emplace_back();
+    if (ZipExtraction read = ReadEntry(archive, entry); !read.ok) return read;
+    const std::uint64_t size = std::max(entry.size, kSmallestOnDisk);
+    if (size > limit - total)
+      return Failed(FormatText("the archive unpacks to more than %lld bytes", static_cast<long long>(limit)),
+                    entry.name);
+    total += size;
+  }
+  const std::optional<std::uint64_t> free = FreeSpace(zipPath);
+  if (free && total > *free) return Failed("not enough free space on the disk", "");
+  return {};
+}
+
+// Writes what the open entry yields, no more than the size it gave, to the
+// file `path`.
+ZipExtraction WriteEntry(unzFile archive, const Entry& entry, const std::string& path,
+                         const UnpackLimits& limits) {
+  win32::HANDLE file =
+      win32::CreateFileA(path.c_str(), win32::GENERIC_READ | win32::GENERIC_WRITE, 0, nullptr,
+                         win32::CREATE_ALWAYS, win32::FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == win32::INVALID_HANDLE_VALUE) return Failed("entry not written", entry.name);
+  std::vector<char> piece(kPieceSize);
+  std::uint64_t written = 0;
+  ZipExtraction result;
+  for (;;) {
+    if (StopAsked(limits)) {
+      result = Stopped();
+      break;
+    }
+    const int count = unzReadCurrentFile(archive, piece.data(), kPieceSize);
+    if (count == 0) break;
+    if (count > 0) written += static_cast<std::uint64_t>(count);
+    win32::DWORD done = 0;
+    if (count < 0 || written > entry.size ||
+        !win32::WriteFile(file, piece.data(), static_cast<win32::DWORD>(count), &done, nullptr) ||
+        done != static_cast<win32::DWORD>(count)) {
+      result = Failed("entry not written", entry.name);
+      break;
+    }
+  }
+  win32::CloseHandle(file);
+  return result;
+}
+
+// Unpacks the entries (as the survey listed them) below `staging`.
+ZipExtraction UnpackAll(unzFile archive, const std::vector<Entry>& entries, const std::string& staging,
+                        const UnpackLimits& limits) {
+  int at = unzGoToFirstFile(archive);
+  for (const Entry& entry : entries) {
+    if (StopAsked(limits)) return Stopped();
+    if (at != UNZ_OK) return Failed("unreadable entry", entry.name);
+    if (!MakeFolders(staging, entry.parts)) return Failed("folder not created", entry.name);
+    if (!entry.IsFolder()) {
+      if (unzOpenCurrentFile(archive) != UNZ_OK) return Failed("entry not opened", entry.name);
+      const ZipExtraction written = WriteEntry(archive, entry, entry.PathBelow(staging), limits);
+      const bool closed = unzCloseCurrentFile(archive) == UNZ_OK;
+      if (!written.ok) return written;
+      if (!closed) return Failed("entry not written", entry.name);
+    }
+    at = unzGoToNextFile(archive);
+  }
+  return {};
+}
+
+// Moves the unpacked entries from `staging` to their places. An entry
+// whose file an earlier entry of the same name has taken along is passed
+// over.
+ZipExtraction PlaceAll(const std::vector<Entry>& entries, const std::string& staging,
+                       const std::string& destination) {
+  for (const Entry& entry : entries) {
+    if (!MakeFolders(destination, entry.parts)) return Failed("folder not created", entry.name);
+    const std::string from = entry.PathBelow(staging);
+    if (entry.IsFolder() || win32::GetFileAttributesA(from.c_str()) == win32::INVALID_FILE_ATTRIBUTES)
+      continue;
+    if (!win32::MoveFileExA(from.c_str(), entry.PathBelow(destination).c_str(),
+                            win32::MOVEFILE_REPLACE_EXISTING | win32::MOVEFILE_COPY_ALLOWED))
+      return Failed("entry not placed", entry.name);
+  }
+  return {};
+}
+
+// A new folder beside the archive, so that removing it afterwards takes
+// nothing of anyone else's.
+std::optional<std::string> MakeStagingFolder(const std::string& zipPath) {
+  for (int attempt = 0; attempt <= kStagingNameTries; ++attempt) {
+    const std::string folder = zipPath + "_files" + (attempt == 0 ? "" : std::to_string(attempt));
+    if (win32::CreateDirectoryA(folder.c_str(), nullptr)) return folder + "\\";
+  }
+  return std::nullopt;
+}
+
+void RemoveFolder(const std::string& windowsPath) {
+  const std::optional<std::string> disk = win32::ResolvePath(windowsPath);
+  std::error_code error;
+  if (disk) std::filesystem::remove_all(*disk, error);
+}
+
+ZipExtraction Extract(unzFile archive, const std::string& zipPath, const std::string& destination,
+                      const UnpackLimits& limits) {
+  std::vector<Entry> entries;
+  ZipExtraction result = Survey(archive, zipPath, limits, entries);
+  if (!result.ok) return result;
+  const std::optional<std::string> staging = MakeStagingFolder(zipPath);
+  if (!staging) return Failed("no folder to unpack into", "");
+  result = UnpackAll(archive, entries, *staging, limits);
+  if (result.ok) result = PlaceAll(entries, *staging, destination);
+  RemoveFolder(*staging);
+  return result;
 }
 
 }  // namespace
@@ -123,15 +245,12 @@ bool IsNameInsideFolder(std::string_view name) {
   return true;
 }
 
-ZipExtraction ExtractZipToFolder(const std::string& zipPath, const std::string& destination) {
+ZipExtraction ExtractZipToFolder(const std::string& zipPath, const std::string& destination,
+                                 const UnpackLimits& limits) {
   const std::optional<std::string> diskPath = win32::ResolvePath(zipPath);
   unzFile archive = diskPath ? unzOpen64(diskPath->c_str()) : nullptr;
   if (archive == nullptr) return Failed("not a ZIP archive", "");
-  ZipExtraction result;
-  for (int at = unzGoToFirstFile(archive); at == UNZ_OK; at = unzGoToNextFile(archive)) {
-    result = ExtractEntry(archive, destination);
-    if (!result.ok) break;
-  }
+  const ZipExtraction result = Extract(archive, zipPath, destination, limits);
   unzClose(archive);
   return result;
 }

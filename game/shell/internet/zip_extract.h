@@ -3,6 +3,8 @@
 // a name from a server (an entry's name, the URL's file name) inside the
 // folder it is written to.
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -14,8 +16,18 @@
 // at the end, where it marks a folder.
 bool IsNameInsideFolder(std::string_view name);
 
+struct UnpackLimits {
+  // The most bytes the entries may unpack to, together.
+  std::int64_t unpackedBytes = 0;
+  // Set by another thread when the unpacking is to stop; looked at between
+  // entries and between pieces of an entry.
+  const std::atomic<bool>* stop = nullptr;
+};
+
 struct ZipExtraction {
   bool ok = true;
+  // Ended by the stop flag (not ok; nothing to report).
+  bool stopped = false;
   // What went wrong and with which entry, for the error report.
   std::string reason;
   std::string entry;
@@ -23,6 +35,13 @@ struct ZipExtraction {
 
 // Unpacks every entry of the archive at `zipPath` into `destination`
 // (Windows paths; the destination ends with a separator), creating the
-// folders the entries need. An entry whose name leaves the destination,
-// that cannot be read or written, stops the unpacking there.
-ZipExtraction ExtractZipToFolder(const std::string& zipPath, const std::string& destination);
+// folders the entries need. All or nothing: before a byte is written the
+// entry names are checked and the sizes the archive gives (each at least
+// what a file takes on the disk) are held against the limit and the free
+// space; the entries are then unpacked into a folder of their own beside
+// the archive (each held to the size it gave) and only when all are
+// complete moved to their places, over the files there. A stop, or any
+// entry whose name leaves the destination or that cannot be read or
+// written, ends the unpacking with nothing of it left.
+ZipExtraction ExtractZipToFolder(const std::string& zipPath, const std::string& destination,
+                                 const UnpackLimits& limits);

@@ -130,6 +130,32 @@ TEST_F(SystemCommandsTest, ExtraChipImages) {
   EXPECT_TRUE(g_SystemState.chipLists[0].empty());
 }
 
+TEST_F(SystemCommandsTest, ExtraChipEntriesBeyondTheHighestTheMapNamesAreRefused) {
+  struct Case {
+    std::string text;
+    std::size_t listSize;  // 0: refused with a report
+  };
+  const Case cases[] = {
+      {"pic.png=>100015,1,1", 100017},
+      {"pic.png=>100016,1,1", 0},
+      {"pic.png=>10000000,1,1", 0},
+      {"pic.png=>2000000000,1,1", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    g_SystemState = SystemState();
+    ClearReports();
+    Run(System(20, c.text));
+    EXPECT_EQ(g_SystemState.chipImageNames.size(), c.listSize);
+    if (c.listSize != 0) {
+      EXPECT_TRUE(reports().empty());
+      continue;
+    }
+    ASSERT_EQ(reports().size(), 1u);
+    EXPECT_NE(reports()[0].find("[MapSetting Error]"), std::string::npos) << reports()[0];
+  }
+}
+
 TEST_F(SystemCommandsTest, AchievementRequestsGoToThePlatformObject) {
   win32::RemoveModule("steam_api.dll");
   SteamStats stats;

@@ -2,10 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <memory>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/data/variables/variable_store.h"
@@ -14,9 +22,11 @@
 #include "game/shell/state/startup_globals.h"
 #include "platform/http/http_transfer.h"
 #include "platform/win32/files/path.h"
+#include "tests/game/shell/internet/test_zip.h"
 #include "tests/game/support/report_recorder.h"
 #include "tests/support/deadline.h"
 #include "tests/support/local_http_server.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -26,6 +36,37 @@ using test_support::LocalHttpServer;
 
 constexpr std::int32_t kTextVariable = 3000000;
 constexpr std::int32_t kSystemVariable = 9000000;
+constexpr std::int64_t kMebibyte = 1 << 20;
+
+// A local port that takes no more connections: the one place of its queue
+// is taken and nobody accepts, so a new connection is never made.
+class FullListener {
+ public:
+  FullListener() {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(listener_, 0) != 0 ||
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+      return;
+    filler_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (connect(filler_, reinterpret_cast<sockaddr*>(&address), length) == 0) port_ = ntohs(address.sin_port);
+  }
+  ~FullListener() {
+    close(filler_);
+    close(listener_);
+  }
+  FullListener(const FullListener&) = delete;
+  FullListener& operator=(const FullListener&) = delete;
+  int port() const { return port_; }
+
+ private:
+  int listener_ = -1;
+  int filler_ = -1;
+  int port_ = 0;
+};
 
 class DownloadTest : public ::testing::Test {
  protected:
@@ -36,7 +77,7 @@ class DownloadTest : public ::testing::Test {
   }
   ~DownloadTest() override {
     StopDownload(task);
-    task.bodyLimit = kUnannouncedTotal;
+    task.limits = TransferLimits();
     g_GameIni = savedIni;
     g_GameFolder.clear();
     http::SetExtraCertificateAuthority({});
@@ -52,6 +93,23 @@ class DownloadTest : public ::testing::Test {
     }));
   }
 
+  // The address of an archive the test makes.
+  std::string ServedZip(const std::string& name, const std::function<void(TestZip&)>& fill) const {
+    const std::string path = archives / name;
+    TestZip zip(path);
+    fill(zip);
+    zip.Close();
+    return server().Url("/disk/" + name + "?" + path);
+  }
+
+  // Everything below the game folder.
+  std::set<std::string> GameFolderContents() const {
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(game.path()))
+      names.insert(fs::relative(entry.path(), game.path()).string());
+    return names;
+  }
+
   static void SetUpTestSuite() { shared = new LocalHttpServer(); }
   static void TearDownTestSuite() {
     delete shared;
@@ -61,6 +119,8 @@ class DownloadTest : public ::testing::Test {
 
   static LocalHttpServer* shared;
   test_support::TempDir game;
+  // Archives the test makes, outside the game folder.
+  test_support::TempDir archives;
   // The game's own task, whose visible values the system variables read.
   InternetTask& task = g_InternetTask;
   std::int32_t waitFlag = 0;
@@ -142,7 +202,7 @@ TEST_F(DownloadTest, AUrlFileNameThatLeavesTheFolderIsRefused) {
 }
 
 TEST_F(DownloadTest, AnEndlessBodyStopsAtTheLimit) {
-  task.bodyLimit = 1 << 20;
+  task.limits.bodyLimit = 1 << 20;
   Run(server().Url("/endless/data.bin"), "");
   EXPECT_EQ(task.visibleStatus, kDownloadIdleOrFailed);
   ASSERT_EQ(screen.reports().size(), 1u);
@@ -156,7 +216,7 @@ TEST_F(DownloadTest, NothingBeyondTheAnnouncedLengthIsTaken) {
 }
 
 TEST_F(DownloadTest, AnAnnouncedLengthAboveTheLimitFails) {
-  task.bodyLimit = 5;
+  task.limits.bodyLimit = 5;
   Run(server().Url("/files/hello.txt"), "");
   EXPECT_EQ(task.visibleStatus, kDownloadIdleOrFailed);
   EXPECT_FALSE(game.Exists("hello.txt"));
@@ -216,6 +276,136 @@ TEST_F(DownloadTest, AWaitingFlagThatGoesAwayIsNeverWritten) {
   EXPECT_EQ(task.busy, 0);
 }
 
+TEST_F(DownloadTest, AStopAfterTheWorkerFinishedKeepsTheResult) {
+  ASSERT_TRUE(StartDownload(task, server().Url("/files/hello.txt"), "", false, kTextVariable, &waitFlag,
+                            false, "", false));
+  ASSERT_TRUE(test_support::SpinUntil([&] { return task.workerEnded.load(); }));
+  StopDownload(task);
+  EXPECT_EQ(task.visibleStatus, kDownloadFinished);
+  EXPECT_EQ(task.busy, 0);
+  EXPECT_EQ(waitFlag, 0);
+  EXPECT_EQ(game.ReadFile("hello.txt"), "hello, world\n");
+  EXPECT_EQ(g_VariableStore.GetStringVar(kTextVariable), "hello, world\n");
+}
+
+TEST_F(DownloadTest, AServerThatSendsNothingBreaksTheTransferOff) {
+  task.limits.connectSeconds = 1;
+  task.limits.stallSeconds = 1;
+  const FullListener full;
+  ASSERT_NE(full.port(), 0);
+  // Not connected; connected and never answered.
+  for (const std::string& url :
+       {"http://127.0.0.1:" + std::to_string(full.port()) + "/data.bin", server().Url("/silent/data.bin")}) {
+    SCOPED_TRACE(url);
+    screen.ClearReports();
+    Run(url, "");
+    EXPECT_EQ(task.visibleStatus, kDownloadIdleOrFailed);
+    EXPECT_EQ(screen.reports(),
+              std::vector<std::string>{"ファイル data.bin のダウンロードが途中中断されてしまいました||"});
+    EXPECT_FALSE(game.Exists("data.bin"));
+  }
+}
+
+TEST_F(DownloadTest, TheProxyChosenAtTheStartHoldsForTheWholeTransfer) {
+  const test_support::ScopedEnvironment noProxy("no_proxy", nullptr);
+  const test_support::ScopedEnvironment noProxyUpper("NO_PROXY", nullptr);
+  g_GameIni.Proxy = "127.0.0.1";
+  g_GameIni.ProxyPort = std::to_string(server().port());
+  ASSERT_TRUE(
+      StartDownload(task, server().Url("/proxied/hello.txt"), "", false, 0, &waitFlag, false, "", false));
+  // The settings change while the transfer runs (the settings tool, a
+  // restart's write of the settings file).
+  g_GameIni.Proxy = "NO";
+  ASSERT_TRUE(test_support::SpinUntil([&] {
+    UpdateDownloadProgress(task);
+    return task.busy == 0;
+  }));
+  EXPECT_EQ(game.ReadFile("hello.txt"), "through the proxy");
+}
+
+TEST_F(DownloadTest, AnArchiveIsUnpackedOnlyWithinTheLimitAndTheFreeSpace) {
+  // Entries each giving nearly 4 GiB (the most a plain entry can), enough
+  // of them together to outgrow the free space.
+  constexpr std::uint64_t kClaim = 0xF0000000;
+  const std::uint64_t claims = fs::space(game.path()).available / kClaim + 2;
+  struct Case {
+    const char* archive;
+    std::function<void(TestZip&)> fill;
+    std::int64_t limit;
+    const char* refusal;  // null: unpacked
+  };
+  const Case cases[] = {
+      {"fits.zip", [](TestZip& zip) { zip.AddZeros("zeros.bin", 2); }, 4 * kMebibyte, nullptr},
+      {"large.zip", [](TestZip& zip) { zip.AddZeros("zeros.bin", 8); }, 4 * kMebibyte,
+       "more than 4194304 bytes"},
+      {"many.zip",
+       [](TestZip& zip) {
+         for (const char* name : {"a.bin", "b.bin", "c.bin"}) zip.AddZeros(name, 2);
+       },
+       5 * kMebibyte, "more than 5242880 bytes"},
+      // Each entry takes a place on the disk, however small.
+      {"empties.zip",
+       [](TestZip& zip) {
+         for (int i = 0; i < 300; ++i) zip.Add(std::to_string(i) + ".txt", "");
+       },
+       kMebibyte, "more than 1048576 bytes"},
+      {"claims.zip",
+       [&](TestZip& zip) {
+         for (std::uint64_t i = 0; i < claims; ++i) zip.AddClaiming(std::to_string(i) + ".bin", "x", kClaim);
+       },
+       std::numeric_limits<std::int64_t>::max(), "free space"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.archive);
+    screen.ClearReports();
+    fs::remove_all(game.path() / "unpacked");
+    task.limits.unpackedLimit = c.limit;
+    Run(ServedZip(c.archive, c.fill), "unpacked/", kUnpackZip);
+    if (c.refusal == nullptr) {
+      EXPECT_EQ(task.visibleStatus, kDownloadFinished);
+      EXPECT_EQ(fs::file_size(game.path() / "unpacked/zeros.bin"), 2u * kMebibyte);
+      EXPECT_EQ(game.ReadFile("unpacked/zeros.bin").find_first_not_of('\0'), std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(task.visibleStatus, kDownloadIdleOrFailed);
+    ASSERT_EQ(screen.reports().size(), 1u);
+    EXPECT_NE(screen.reports()[0].find(c.refusal), std::string::npos) << screen.reports()[0];
+    EXPECT_EQ(GameFolderContents(), std::set<std::string>{"unpacked"});
+  }
+}
+
+TEST_F(DownloadTest, AFailedUnpackingLeavesNothingOfItAndTheFilesThereAsTheyWere) {
+  game.WriteFile("unpacked/kept.txt", "mine");
+  const std::string url = ServedZip("broken.zip", [](TestZip& zip) {
+    zip.Add("kept.txt", "theirs");
+    zip.Add("sub/more.txt", "more");
+    zip.AddClaiming("bad.txt", "longer than it says", 5);
+  });
+  Run(url, "unpacked/", kUnpackZip);
+  EXPECT_EQ(task.visibleStatus, kDownloadIdleOrFailed);
+  ASSERT_EQ(screen.reports().size(), 1u);
+  EXPECT_NE(screen.reports()[0].find("bad.txt"), std::string::npos) << screen.reports()[0];
+  EXPECT_EQ(GameFolderContents(), (std::set<std::string>{"unpacked", "unpacked/kept.txt"}));
+  EXPECT_EQ(game.ReadFile("unpacked/kept.txt"), "mine");
+}
+
+TEST_F(DownloadTest, AStopWhileUnpackingEndsItAtOnceAndLeavesNothing) {
+  const std::string url = ServedZip("bomb.zip", [](TestZip& zip) { zip.AddZeros("big.bin", 1024); });
+  const auto archiveSize = static_cast<std::int32_t>(fs::file_size(archives / "bomb.zip"));
+  ASSERT_TRUE(StartDownload(task, url, "unpacked/", false, kUnpackZip, &waitFlag, false, "", false));
+  // The whole archive is in; the unpacking comes next, and takes seconds.
+  ASSERT_TRUE(test_support::SpinUntil(
+      [&] { return task.total.load() == archiveSize && task.received.load() == archiveSize; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const auto stopped = std::chrono::steady_clock::now();
+  StopDownload(task);
+  EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::seconds(2));
+  EXPECT_EQ(task.visibleStatus, kDownloadIdleOrFailed);
+  EXPECT_EQ(waitFlag, 0);
+  EXPECT_TRUE(screen.reports().empty());
+  EXPECT_EQ(GameFolderContents(), std::set<std::string>{"unpacked"});
+}
+
 LocalHttpServer* DownloadTest::shared = nullptr;
 
 // A server whose certificate no authority the client trusts has signed.
@@ -241,6 +431,34 @@ TEST_F(SecureDownloadTest, AnUntrustedCertificateFailsWithAReport) {
   EXPECT_FALSE(game.Exists("hello.txt"));
   ASSERT_EQ(screen.reports().size(), 1u);
   EXPECT_NE(screen.reports()[0].find("certificate"), std::string::npos) << screen.reports()[0];
+}
+
+TEST_F(SecureDownloadTest, ASecureAddressIsLeftOnlyForAnotherSecureOne) {
+  ASSERT_TRUE(made);
+  http::SetExtraCertificateAuthority(keys / "cert.pem");
+  struct Case {
+    std::string target;
+    bool followed;
+  };
+  const Case cases[] = {
+      {server().Url("/files/hello.txt"), false},
+      {secure->Url("/files/hello.txt", true), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    screen.ClearReports();
+    fs::remove(game.path() / "hello.txt");
+    Run(secure->Url("/redirect/hello.txt?" + c.target, true), "");
+    if (c.followed) {
+      EXPECT_EQ(game.ReadFile("hello.txt"), "hello, world\n");
+      EXPECT_TRUE(screen.reports().empty());
+      continue;
+    }
+    EXPECT_EQ(task.visibleStatus, kDownloadIdleOrFailed);
+    EXPECT_FALSE(game.Exists("hello.txt"));
+    ASSERT_EQ(screen.reports().size(), 1u);
+    EXPECT_NE(screen.reports()[0].find("redirected"), std::string::npos) << screen.reports()[0];
+  }
 }
 
 TEST_F(SecureDownloadTest, ATrustedCertificateDownloads) {
