@@ -180,19 +180,17 @@ TEST_F(SoundUpdateTest, AMidiBgmAtVolumeZeroPausesAtTheEndOfItsFadeAndResumesLat
 // the current one.
 TEST_F(SoundUpdateTest, WithoutAMidiPlayerAMidiBgmFadesThePreviousMusicOut) {
   g_MidiAvailable = 0;
-  SetSoundEntry(kSoundBgm, 0, {"BGM/title.ogg", 0, 0, 0});
-  SetSoundEntry(kSoundBgm, 1, {"BGM/field.mid", 0, 0, 0});
-  WriteGameFile("Data/BGM/title.ogg", "title music");
+  SetSoundEntry(kSoundBgm, 2, {"BGM/field.mid", 0, 0, 0});
   WriteGameFile("Data/BGM/field.mid", "MThd");
-  g_SoundManager.PlaySound(kSoundBgm, 0, 0, 0, -1);
-  g_SoundManager.UpdateSounds();
-  Take();
-  g_SoundManager.PlaySound(kSoundBgm, 1, 2, 0, -1);
+  CrossFade fade(sound_);
+  g_SoundManager.PlaySound(kSoundBgm, 2, 2, 0, -1);
   EXPECT_EQ(Take(), Trace{});
-  for (int frame = 0; frame < 5; ++frame) g_SoundManager.UpdateSounds();
-  EXPECT_EQ(Take(), (Trace{"Volume 250 101", "Volume 165 101", "Volume 82 101", "Volume 0 101", "Stop 101 0",
-                           "Delete 101"}));
-  EXPECT_EQ(g_SystemState.currentBgm, 1);
+  EXPECT_EQ(fade.Updates(5), (std::vector<Trace>{{"Volume 250 101"},
+                                                 {"Volume 165 101"},
+                                                 {"Volume 82 101"},
+                                                 {"Volume 0 101", "Stop 101 0", "Delete 101"},
+                                                 {}}));
+  EXPECT_EQ(g_SystemState.currentBgm, 2);
   EXPECT_EQ(g_SystemState.bgmName, "BGM/field.mid");
 }
 
