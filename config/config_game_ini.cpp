@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -153,7 +154,10 @@ std::string ConfigFormatGameIni(const ConfigGameIni& values) {
   return WithCrLfLineEnds(text);
 }
 
-std::string ConfigGetExeFolder() {
+namespace {
+
+// The folder of the program file itself, links resolved.
+std::string ProgramFileFolder() {
   // No fixed limit: the buffer grows until the whole path fits.
   constexpr std::size_t kLongestPath = 32768;
   std::vector<char> buffer(1024);
@@ -182,7 +186,23 @@ std::string ConfigGetExeFolder() {
   return std::string(buffer.data(), folderEnd);
 }
 
-std::string ConfigGameIniPath() { return ConfigGetExeFolder() + "Game.ini"; }
+}  // namespace
+
+std::string ConfigGetExeFolder(std::string_view startedAs) {
+  if (startedAs.find('/') == std::string_view::npos) return ProgramFileFolder();
+  std::filesystem::path started{std::string(startedAs)};
+  if (started.is_relative()) {
+    std::error_code error;
+    started = std::filesystem::current_path(error) / started;
+    if (error) return std::string();
+  }
+  const std::optional<std::string> folder =
+      win32::WindowsFolderForm(started.lexically_normal().parent_path().string());
+  if (!folder) return std::string();
+  return win32::EndsWithSeparator(*folder) ? *folder : *folder + '\\';
+}
+
+std::string ConfigGameIniPath(std::string_view startedAs) { return ConfigGetExeFolder(startedAs) + "Game.ini"; }
 
 int ConfigReadGameIni(const std::string& path, std::int32_t* start, std::int32_t* softMode,
                       std::int32_t* windowMode, std::int32_t* seAndBgm, std::int32_t* frameSkip) {

@@ -7,6 +7,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# Dependencies first: they bring xvfb-run, which the message below offers
+# to a machine without a display.
+bash scripts/install-deps.sh
+
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${SDL_VIDEODRIVER:-}" ]; then
   cat >&2 <<'TEXT'
 play.sh: there is no display to open the game's window on (neither DISPLAY
@@ -18,7 +22,6 @@ TEXT
   exit 1
 fi
 
-bash scripts/install-deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release --target Game
 cd sample-game

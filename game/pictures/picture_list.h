@@ -229,8 +229,8 @@ struct PictureList {
   void RebuildPictureIndex();
 
   // Sorted by ascending number. A number appears once, except that a record
-  // a copy replaced stays erased right behind the copy until the frame
-  // removes it.
+  // a copy replaced stays right behind the copy: erased until the frame
+  // removes it, or fading out until its erase ends.
   std::vector<PictureRecord> records;
   // The record count at the last rebuild; entry i (0-30) of the buckets is
   // the number at position (i + 1) x indexedCount / 32, entry 31 stays 0.

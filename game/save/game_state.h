@@ -53,6 +53,8 @@ struct PendingLoad {
   DataBuffer save;
   std::int32_t bodyStart = 0;
   std::int16_t saveVersion = 0;
+  // A screen transition runs once the save is applied.
+  bool transition = false;
 };
 
 struct SaveStore {
@@ -89,17 +91,20 @@ struct SaveStore {
   // whole, into the snapshot of its path, and its bytes are kept as the
   // pending load (replacing one already pending). Nothing of the running
   // game changes, so an interpreter may ask for it while it runs; the frame
-  // applies it once no interpreter runs (ApplyPendingLoad). False, nothing
+  // applies it once no interpreter runs (ApplyPendingLoad). With
+  // `transition` a screen transition follows the load. False, nothing
   // pending, for every save LoadGame refuses, and for a save without a
   // variable database, which is reported.
-  bool PrepareLiveLoad(std::int32_t slot, const std::string& name);
+  bool PrepareLiveLoad(std::int32_t slot, const std::string& name, bool transition = false);
   bool HasPendingLoad() const { return pendingLoad.has_value(); }
   // Replaces the running game's state by the pending load's: the sounds,
   // graphics, map, system state, variables, hero, pictures and databases
   // start afresh and take the save's blocks; the map scene restarts its
   // view and music on its next frame. Then the save slot is remembered and
-  // the store emptied. False when nothing was pending, or when the body
-  // could not be read again (reported as a damaged save).
+  // the store emptied, and a transition asked for starts: it fades out of
+  // the last frame shown before the load, with the loaded game's transition
+  // settings. False when nothing was pending, or when the body could not be
+  // read again (reported as a damaged save).
   bool ApplyPendingLoad();
 
   // Checks and reads the bytes of the save file at `path`, held whole in

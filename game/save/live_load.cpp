@@ -12,7 +12,9 @@
 #include "game/pictures/text/text_resources.h"
 #include "game/save/load_game.h"
 #include "game/save/replay_block.h"
+#include "game/save/system_state_save.h"
 #include "game/scene/current_map.h"
+#include "game/scene/effects/screen_transition.h"
 #include "game/scene/hero.h"
 #include "game/scene/scene_graphics_reload.h"
 #include "game/scene/test_play_reload.h"
@@ -61,10 +63,11 @@ void ResetRunningGameForLoad() {
 }
 
 // What the running game derives from the loaded state at once: the event
-// pages are chosen again, the hero takes the saved shadow and the
-// transition's image is loaded.
+// pages are chosen again, the mouse cursor is shown or hidden, the hero
+// takes the saved shadow and the transition's image is loaded.
 void TakeLoadedSettings() {
   g_EventPagesDirty = 1;
+  ShowCursorAsSaved(g_SystemState);
   if (!g_Hero.pageFlags.empty())
     g_Hero.pageFlags[0] = static_cast<std::uint8_t>(g_SystemState.heroShadowNumber & 0xFF);
   TakeTransitionSettings(g_SystemState.transitionGraphic, g_SystemState.transitionTime,
@@ -97,5 +100,9 @@ bool SaveStore::ApplyPendingLoad() {
   }
   g_SystemState.saveSlot = load.slot;
   ClearSaveStore();
+  // Nothing has been drawn since the load was asked for, so the screen still
+  // shows the last frame before it; the work screens it would have been
+  // captured in before were made anew with everything else.
+  if (load.transition) ExecuteTransition(g_RunState);
   return true;
 }

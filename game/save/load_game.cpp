@@ -35,17 +35,25 @@ std::string CutTitle(std::string title) {
   return title;
 }
 
+// The snapshot of a refused save starts afresh. A copy keeps the variable
+// store's link, which would name the fresh temporary's system state.
+void ForgetSnapshot(SaveStore& store, const std::string& path) {
+  GameState& entry = store.entries[path];
+  entry = GameState();
+  entry.LinkVariables();
+}
+
 // Sets the damaged file aside and tells the player; `detail` is the second
 // line of the report.
 void RefuseBrokenSave(SaveStore& store, const std::string& path, const std::string& detail) {
-  store.entries[path] = GameState();
+  ForgetSnapshot(store, path);
   SetAsideBrokenSave(path, detail);
 }
 
 // The file whose check byte does not match what it holds: set aside and
 // reported like any damaged data file, but the game goes on.
 void RefuseAlteredSave(SaveStore& store, const std::string& path) {
-  store.entries[path] = GameState();
+  ForgetSnapshot(store, path);
   SetAsideBrokenFile(path);
   ReportError(
       FormatText(
@@ -200,9 +208,10 @@ bool SaveStore::LoadGame(std::int32_t slot, bool applyLive, bool replay, const s
   return true;
 }
 
-bool SaveStore::PrepareLiveLoad(std::int32_t slot, const std::string& name) {
+bool SaveStore::PrepareLiveLoad(std::int32_t slot, const std::string& name, bool transition) {
   PendingLoad load;
   load.slot = slot;
+  load.transition = transition;
   if (!ReadAndCheckSave(slot, name, false, load.path, load.save, &load.bodyStart)) return false;
   // A game whose state lost its variable database would go on without the
   // data its events keep there: the load is stopped before anything of the

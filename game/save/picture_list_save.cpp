@@ -329,7 +329,9 @@ bool ReadPictureList(PictureList& pictures, DataBuffer& save, bool live) {
     if (!ReadPicture(record, save, false)) return false;
   }
   std::erase_if(records, [](const PictureRecord& record) { return record.erased; });
-  const auto descending = [](const PictureRecord& a, const PictureRecord& b) { return a.number >= b.number; };
+  // A number may stand twice in a row: a copy onto a picture that is still
+  // fading out keeps the old record right behind it until its erase ends.
+  const auto descending = [](const PictureRecord& a, const PictureRecord& b) { return a.number > b.number; };
   if (std::adjacent_find(records.begin(), records.end(), descending) != records.end()) {
     save.MarkDamaged();
     return false;

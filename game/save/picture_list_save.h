@@ -27,8 +27,8 @@ void WritePicture(const PictureRecord& picture, DataWriter& save);
 // whole block was read: false, with `pictures` untouched, for a negative
 // count, a count the rest of the data cannot hold, a record cut short, a
 // text or file name with a negative length or one past the end, or numbers
-// that do not ascend (the list is kept sorted and free of repeats). All but
-// the negative count mark the data damaged.
+// that descend (the list is kept sorted). All but the negative count mark
+// the data damaged.
 bool ReadPictureList(PictureList& pictures, DataBuffer& save, bool live = false);
 // Reads one record into `picture`; false when a field fails. With `live`
 // its content is made again as above.

@@ -388,6 +388,9 @@ bool ReadSystemState(SystemState& state, DataBuffer& save) {
   if (!reader.ok) return false;
   Handover handover{read, state};
   VisitBlock(handover);
-  if (g_SaveVersion >= kCursorVersion) RuZiv::Window_SetCursorVisible(state.cursorVisible);
   return true;
+}
+
+void ShowCursorAsSaved(const SystemState& state) {
+  if (g_SaveVersion >= kCursorVersion) RuZiv::Window_SetCursorVisible(state.cursorVisible);
 }

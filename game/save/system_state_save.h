@@ -43,10 +43,16 @@ void WriteSystemState(const SystemState& state, DataWriter& save,
 // draw-frequency factor and frame-skip level are skipped: they stay the
 // player's. The party graphics and shadows lists grow to the saved count and
 // are never shortened. Texts of saves before the current control codes are
-// upgraded. The mouse cursor is shown or hidden as saved.
+// upgraded.
 //
 // The block is read into a copy and `state` takes it only when every field
 // was read: false, with `state` untouched and the data marked damaged, when
 // a field passes the end of the data, or a text or list is longer than the
 // block allows or has a negative length.
 bool ReadSystemState(SystemState& state, DataBuffer& save);
+
+// Shows or hides the mouse cursor as `state`, read from a save of
+// g_SaveVersion, says; a save from before the setting leaves it. Only a
+// state the running game takes does this: one read into a kept snapshot
+// says nothing about the screen.
+void ShowCursorAsSaved(const SystemState& state);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "game/scene/current_map.h"
+#include "game/scene/map/map_scroll.h"
 #include "game/scene/map_character.h"
 #include "game/scene/map_queries.h"
 #include "game/shell/state/startup_globals.h"
@@ -45,7 +46,8 @@ std::int32_t MapCharacter::CharacterScreenX(bool wrap) const {
   if (g_CurrentMap.loopX != 0) {
     const std::int64_t mapWidth = static_cast<std::int64_t>(GetMapWidth()) * g_TileSize;
     if (wrap && mapWidth > 0 && sx < 0) sx += (-sx + mapWidth - 1) / mapWidth * mapWidth;
-    if (sx > std::max<std::int64_t>(0, (mapWidth - g_ScreenWidth) / 2) + g_ScreenWidth) sx -= mapWidth;
+    const std::int64_t screenWidth = GameScreenSize(false);
+    if (sx > std::max<std::int64_t>(0, (mapWidth - screenWidth) / 2) + screenWidth) sx -= mapWidth;
   }
   return Narrowed(sx + shakeOffsetX);
 }

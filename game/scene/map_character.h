@@ -104,12 +104,11 @@ struct MapCharacter {
   void SetCharacterShake(std::int32_t amplitudeX, std::int32_t amplitudeY, std::int32_t count,
                          std::int32_t period);
   void SetCharacterColourEffect(std::int32_t colour, std::int32_t mode, std::int32_t period);
+  // A shift of the opacity to `shift` over `frames` frames, from the shift
+  // showing now.
   void SetCharacterOpacityShift(std::int32_t shift, std::int32_t frames);
-  // A zoom to `percent` over `frames` frames, from the zoom showing now.
-  void SetCharacterZoom(std::int32_t percent, std::int32_t frames);
-  // The opacity shift and the zoom as they stand now.
+  // The opacity shift as it stands now.
   std::int32_t CurrentOpacityShift() const;
-  std::int32_t CurrentZoom() const;
 
   // Set only through ChooseCharacterGraphicMode.
   std::string graphicFileName;
@@ -236,11 +235,6 @@ struct MapCharacter {
   std::int32_t opacityShiftStart = 0;
   std::int32_t opacityShiftRemaining = 0;
   std::int32_t opacityShiftTotal = 0;
-  // The zoom in percent, interpolated the same way.
-  std::int32_t zoomTarget = 100;
-  std::int32_t zoomStart = 100;
-  std::int32_t zoomRemaining = 0;
-  std::int32_t zoomTotal = 0;
   // Sixtieths gathered toward the next change of the walking column.
   double animationTime = 0;
   // The running route has stepped toward a character that does not exist

@@ -1,4 +1,5 @@
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -45,6 +46,12 @@ std::int32_t AddFile(const char* windowsPath, std::int32_t option, std::int32_t 
   const std::vector<std::uint8_t> image((std::istreambuf_iterator<char>(in)),
                                         std::istreambuf_iterator<char>());
   return Player()->AddItem(item, image.data(), image.size()) ? kOk : kBadFile;
+}
+
+// The game can only say that the player library is missing; on this
+// system that means no soundfont, and the user reads why here.
+void ReportNoMidi(const std::string& cause) {
+  std::fprintf(stderr, "MIDI music is off: %s.\n", cause.c_str());
 }
 
 }  // namespace
@@ -154,8 +161,12 @@ std::int32_t GGS4GetSmfInformation(void* record, std::int32_t size, std::int32_t
 bool ProcessAttach() {
   if (Player() != nullptr) return true;
   const std::optional<std::string> soundFont = FindSoundFont();
-  if (!soundFont) return false;
+  if (!soundFont) {
+    ReportNoMidi(DescribeMissingSoundFont());
+    return false;
+  }
   Player() = SynthPlayer::Create(*soundFont);
+  if (Player() == nullptr) ReportNoMidi("the synthesiser could not load the soundfont " + *soundFont);
   return Player() != nullptr;
 }
 

@@ -9,7 +9,10 @@ namespace midi_player {
 namespace {
 
 std::vector<std::string> DefaultSearchList() {
-  return {"/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2"};
+  // default-GM.sf2 is the link Debian's alternatives point at whichever
+  // General MIDI soundfont the machine's owner chose.
+  return {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+          "/usr/share/sounds/sf2/TimGM6mb.sf2"};
 }
 
 struct SearchList {
@@ -38,6 +41,25 @@ std::optional<std::string> FindSoundFont() {
     if (IsFile(path)) return path;
   }
   return std::nullopt;
+}
+
+std::string DescribeMissingSoundFont() {
+  const char* named = std::getenv(kSoundFontVariable);
+  std::string text = "no General MIDI soundfont was found: ";
+  if (named == nullptr || *named == '\0') {
+    text += std::string(kSoundFontVariable) + " is not set";
+  } else {
+    text += std::string(kSoundFontVariable) + " names " + named + ", which is not a file";
+  }
+  text += ", and none of";
+  SearchList& list = searchList();
+  {
+    std::lock_guard lock(list.mutex);
+    for (const std::string& path : list.paths) text += " " + path;
+  }
+  text += " is installed. Install one (Debian: timgm6mb-soundfont or fluid-soundfont-gm) or name one in ";
+  text += kSoundFontVariable;
+  return text;
 }
 
 void SetSoundFontSearchList(std::vector<std::string> paths) {

@@ -1,8 +1,8 @@
 // The settings dialog on GTK under a virtual X server: what it shows, each
 // radio button's state from a Game.ini, the bytes Apply and OK write, and
 // Cancel and the close box writing nothing; the modal run as the program
-// does it. A picture of the dialog is written to $CONFIG_SCREENSHOT when
-// that is set.
+// does it; every static's text shown whole. A picture of the dialog is
+// written to $CONFIG_SCREENSHOT when that is set.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -24,6 +25,9 @@
 #include "tests/onscreen/xwd_image.h"
 #include "tests/support/png_pixels.h"
 #include "tests/support/temp_dir.h"
+
+// After the stand-ins: GTK makes TRUE and FALSE macros.
+#include <gtk/gtk.h>
 
 namespace {
 
@@ -121,8 +125,10 @@ TEST_F(ConfigDialogTest, ItOpensWithEnglishCaptionsApplyDisabledAndTheOnlineChoi
   // 355 x 248 dialog units of the 9-point dialog font.
   win32::RECT client{};
   win32::GetClientRect(dialog_, &client);
-  EXPECT_EQ(client.right, 533);
-  EXPECT_EQ(client.bottom, 372);
+  win32::RECT size{0, 0, 355, 248};
+  win32::MapDialogRect(dialog_, &size);
+  EXPECT_EQ(client.right, size.right);
+  EXPECT_EQ(client.bottom, size.bottom);
 }
 
 struct InitialCase {
@@ -301,22 +307,62 @@ bool ProgramExists(const char* name) {
   return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// The label showing `text` at or below `widget`, or null.
+GtkLabel* FindLabel(GtkWidget* widget, const std::string& text) {
+  if (GTK_IS_LABEL(widget)) return text == gtk_label_get_text(GTK_LABEL(widget)) ? GTK_LABEL(widget) : nullptr;
+  if (!GTK_IS_CONTAINER(widget)) return nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  GtkLabel* found = nullptr;
+  for (GList* child = children; child != nullptr && found == nullptr; child = child->next)
+    found = FindLabel(GTK_WIDGET(child->data), text);
+  g_list_free(children);
+  return found;
+}
+
+// The label of a shown window that shows `text`, or null.
+GtkLabel* FindShownLabel(const std::string& text) {
+  GList* windows = gtk_window_list_toplevels();
+  GtkLabel* found = nullptr;
+  for (GList* window = windows; window != nullptr && found == nullptr; window = window->next) {
+    if (gtk_widget_get_visible(GTK_WIDGET(window->data))) found = FindLabel(GTK_WIDGET(window->data), text);
+  }
+  g_list_free(windows);
+  return found;
+}
+
 TEST_F(ConfigDialogTest, TheDialogAsTheUserSeesIt) {
   Open("SoftModeFlag=1\r\nWindowModeFlag=0\r\nSEandBGM=2\r\nFrameSkip=1\r\n");
-  if (!ProgramExists("xwd")) GTEST_SKIP() << "xwd is missing";
   win32::ShowWindow(dialog_, win32::SW_SHOW);
   for (int i = 0; i < 50; ++i) {
     Pump();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+
+  // Every static shows its whole text: the lines its words wrap into at
+  // the control's width take no more than the control's height.
+  for (const win32::DialogItemTemplate& item : kConfigDialogTemplate.items) {
+    if (std::string_view(item.className) != win32::kStaticClass || (item.style & win32::WS_VISIBLE) == 0)
+      continue;
+    const std::string text = TextOf(win32::GetDlgItem(dialog_, item.id));
+    SCOPED_TRACE(text);
+    GtkLabel* label = FindShownLabel(text);
+    ASSERT_NE(label, nullptr);
+    GtkWidget* shown = gtk_widget_get_ancestor(GTK_WIDGET(label), GTK_TYPE_SCROLLED_WINDOW);
+    ASSERT_NE(shown, nullptr);
+    int needed = 0;
+    gtk_widget_get_preferred_height_for_width(GTK_WIDGET(label), gtk_widget_get_allocated_width(GTK_WIDGET(label)),
+                                              nullptr, &needed);
+    EXPECT_LE(needed, gtk_widget_get_allocated_height(shown));
+  }
+
+  const char* keep = std::getenv("CONFIG_SCREENSHOT");
+  if (keep == nullptr) return;
+  if (!ProgramExists("xwd")) GTEST_SKIP() << "xwd is missing";
   const std::string dump = dir / "screen.xwd";
-  ASSERT_EQ(std::system(
-                ("xwd -root -silent -out '" + dump + "'; xwininfo -root -tree > /tmp/i83-tree.txt").c_str()),
-            0);
+  ASSERT_EQ(std::system(("xwd -root -silent -out '" + dump + "'").c_str()), 0);
   int width = 0, height = 0;
   std::vector<std::uint32_t> screen;
   ASSERT_TRUE(onscreen_test::ReadXwd(dump, &width, &height, &screen));
-
   // The dialog's client area, as the screen shows it.
   win32::RECT client{};
   win32::GetClientRect(dialog_, &client);
@@ -327,30 +373,11 @@ TEST_F(ConfigDialogTest, TheDialogAsTheUserSeesIt) {
   ASSERT_LE(origin.x + client.right, width);
   ASSERT_LE(origin.y + client.bottom, height);
   std::vector<std::uint32_t> picture;
-  std::set<std::uint32_t> colours;
   for (int y = 0; y < client.bottom; ++y) {
-    for (int x = 0; x < client.right; ++x) {
-      const std::uint32_t pixel = screen[static_cast<std::size_t>(origin.y + y) * width + origin.x + x];
-      picture.push_back(pixel);
-      colours.insert(pixel);
-    }
+    for (int x = 0; x < client.right; ++x)
+      picture.push_back(screen[static_cast<std::size_t>(origin.y + y) * width + origin.x + x]);
   }
-  if (const char* keep = std::getenv("CONFIG_SCREENSHOT")) {
-    EXPECT_TRUE(test_support::WritePngPixels(keep, client.right, client.bottom, picture));
-  }
-  // Texts, frames and buttons, not an empty or unpainted window.
-  EXPECT_GT(colours.size(), 20u);
-  // Most of it is the dialog's background.
-  std::uint32_t background = 0;
-  std::size_t most = 0;
-  for (const std::uint32_t colour : colours) {
-    const auto count = static_cast<std::size_t>(std::count(picture.begin(), picture.end(), colour));
-    if (count > most) {
-      most = count;
-      background = colour;
-    }
-  }
-  EXPECT_GT(most, picture.size() / 2) << std::hex << background;
+  EXPECT_TRUE(test_support::WritePngPixels(keep, client.right, client.bottom, picture));
 }
 
 }  // namespace

@@ -175,18 +175,48 @@ TEST_F(ConfigFileTest, APathLongerThanAnyFixedBufferIsReadAndWritten) {
   EXPECT_NE(dir.ReadFile(folder + "Game.ini").find("Proxy=deep\r\nProxyPort=\r\n"), std::string::npos);
 }
 
-TEST(ConfigGameIniPathTest, TheFileIsTheOneBesideTheProgramWhateverTheCurrentFolder) {
+// Started by a bare name (found on the search path), the tool takes the
+// folder of its program file.
+TEST(ConfigGameIniPathTest, ABareNameGivesTheProgramFilesFolderWhateverTheCurrentFolder) {
   test_support::CurrentFolderGuard keep;
   test_support::TempDir elsewhere;
   std::filesystem::current_path(elsewhere.path());
-  const std::string folder = ConfigGetExeFolder();
+  const std::string folder = ConfigGetExeFolder("Config");
   ASSERT_FALSE(folder.empty());
   EXPECT_TRUE(folder.back() == '\\' || folder.back() == '/');
-  EXPECT_EQ(ConfigGameIniPath(), folder + "Game.ini");
-  const std::optional<std::string> onDisk = win32::ResolvePath(ConfigGameIniPath());
+  EXPECT_EQ(ConfigGameIniPath("Config"), folder + "Game.ini");
+  const std::optional<std::string> onDisk = win32::ResolvePath(ConfigGameIniPath("Config"));
   ASSERT_TRUE(onDisk.has_value());
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe");
   EXPECT_EQ(std::filesystem::weakly_canonical(*onDisk), program.parent_path() / "Game.ini");
+}
+
+// Started through a link in another folder, the tool edits the Game.ini
+// beside the link, wherever the path it was started by is counted from.
+TEST(ConfigGameIniPathTest, ThePathItWasStartedByGivesTheFolderNotTheLinksTarget) {
+  test_support::CurrentFolderGuard keep;
+  test_support::TempDir root;
+  root.WriteFile("real/Config", "program");
+  std::filesystem::create_directory(root.path() / "linked");
+  std::filesystem::create_symlink("../real/Config", root.path() / "linked/Config");
+  struct Start {
+    std::string startedAs;
+    std::string currentFolder;  // below the root
+  };
+  const Start starts[] = {
+      {root / "linked/Config", "real"},
+      {"./Config", "linked"},
+      {"linked/Config", ""},
+      {"../linked/./Config", "real"},
+  };
+  const std::filesystem::path expected = std::filesystem::weakly_canonical(root.path() / "linked/Game.ini");
+  for (const Start& start : starts) {
+    SCOPED_TRACE(start.startedAs + " from " + start.currentFolder);
+    std::filesystem::current_path(root.path() / start.currentFolder);
+    const std::optional<std::string> onDisk = win32::ResolvePath(ConfigGameIniPath(start.startedAs));
+    ASSERT_TRUE(onDisk.has_value());
+    EXPECT_EQ(std::filesystem::weakly_canonical(*onDisk), expected);
+  }
 }
 
 TEST_F(ConfigFileTest, TheDefaultsAreWrittenAsTheThirteenLinesOfTheFormat) {

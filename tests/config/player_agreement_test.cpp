@@ -22,6 +22,13 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
+}  // namespace
+
+// Settings show as the file the tool would write for them.
+void PrintTo(const ConfigGameIni& values, std::ostream* os) { *os << "\n" << ConfigFormatGameIni(values); }
+
+namespace {
+
 ConfigGameIni With(void (*change)(ConfigGameIni&)) {
   ConfigGameIni values;
   change(values);
@@ -69,7 +76,7 @@ GameIniSettings ForThePlayer(const ConfigGameIni& v) {
 }
 
 // Both sides' settings and the player's language are put back.
-class AgreementTest : public test_support::TempDirTest, public ::testing::WithParamInterface<Case> {
+class GameIniSidesTest : public test_support::TempDirTest {
  protected:
   void TearDown() override {
     g_GameIni = savedPlayer_;
@@ -134,6 +141,8 @@ class AgreementTest : public test_support::TempDirTest, public ::testing::WithPa
   ConfigGameIni savedTool_ = g_ConfigSettings;
 };
 
+class AgreementTest : public GameIniSidesTest, public ::testing::WithParamInterface<Case> {};
+
 TEST_P(AgreementTest, WhatThePlayerWritesTheToolReads) {
   for (const std::int32_t language : {0, 1}) {
     SCOPED_TRACE(language);
@@ -175,6 +184,36 @@ TEST_P(AgreementTest, TheToolRewritesAnUnchangedFileByteForByte) {
   const std::string first = dir.ReadFile("Game.ini");
   ToolWrites(ToolReads());
   EXPECT_EQ(dir.ReadFile("Game.ini"), first);
+}
+
+// A NUL byte ends the text for both: a key after it counts for neither, so
+// the tool never writes its defaults over what the player read.
+TEST_F(GameIniSidesTest, BothStopReadingAtTheFirstNulByte) {
+  using namespace std::string_literals;
+  struct File {
+    const char* name;
+    std::string bytes;
+    ConfigGameIni read;
+  };
+  const File files[] = {
+      {"KeysOnBothSides", "Display_Number=2\r\nProxy=near\r\n\0FrameSkip=2\r\nSoftModeFlag=1\r\n"s,
+       With([](ConfigGameIni& v) {
+         v.Display_Number = 2;
+         v.Proxy = "near";
+       })},
+      {"NulFirst", "\0WindowModeFlag=0\r\nSEandBGM=1\r\n"s, ConfigGameIni{}},
+      {"NulInsideAValue", "FrameSkip=1\r\nProxy=ne\0ar\r\nProxyPort=81\r\n"s,
+       With([](ConfigGameIni& v) {
+         v.FrameSkip = 1;
+         v.Proxy = "ne";
+       })},
+  };
+  for (const File& file : files) {
+    SCOPED_TRACE(file.name);
+    dir.WriteFile("Game.ini", file.bytes);
+    EXPECT_EQ(PlayerReads(), file.read);
+    EXPECT_EQ(ToolReads(), file.read);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, AgreementTest, ::testing::ValuesIn(kCases),

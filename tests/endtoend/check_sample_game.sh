@@ -20,6 +20,8 @@ name=$5
 scenario="$here/scenarios/$name.sh"
 golden="$here/golden/$name"
 SCROLLS_ALONG=""
+NEAR_FRAMES=""
+NEAR_WITHIN=0
 HEARD_AGAIN=""
 # shellcheck disable=SC1090  # one of the scenarios
 source "$scenario"
@@ -44,6 +46,16 @@ if ! diff -u "$golden/$RECORDED" "$captures/$RECORDED" >&2; then
   echo "The recorded values differ from golden/$name/$RECORDED." >&2
   failed=1
 fi
+# Frames that must stay close to another captured frame of the same run:
+# pairs REFERENCE:FRAME, each colour channel within NEAR_WITHIN.
+for pair in $NEAR_FRAMES; do
+  reference=$(printf 'frame-%05d.png' "${pair%%:*}")
+  frame=$(printf 'frame-%05d.png' "${pair##*:}")
+  if ! "$compare" --within "$NEAR_WITHIN" "$captures/$frame" "$captures/$reference"; then
+    echo "Frame ${pair##*:} is not close to frame ${pair%%:*}." >&2
+    failed=1
+  fi
+done
 for axis in $SCROLLS_ALONG; do
   if [ "$(awk -v axis="$axis" '$3 == axis { print $4 }' "$captures/$RECORDED" | sort -u | wc -l)" -lt 2 ]; then
     echo "The view never scrolled along $axis while the hero walked." >&2

@@ -9,10 +9,15 @@
 # With SOUND_FILE the game's sound goes to that file instead of a device, a
 # sixtieth of a second of it for each frame (see platform/README.md).
 #
+# A scenario that sets VARIANT plays the sample game with the files of
+# variants/VARIANT laid over it.
+#
 # Fails when the game does not end by itself after the last frame within
 # the time limit (it hangs), ends with an error, or a capture, the
 # recorded values or the sound file are missing.
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+VARIANT=""
 # shellcheck disable=SC1090  # the scenario is an argument
 source "$4"
 game=$(realpath "$1")
@@ -23,6 +28,7 @@ captures=$(realpath "$3")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -r "$sample" "$work/game"
+if [ -n "$VARIANT" ]; then cp -r "$here/variants/$VARIANT/." "$work/game"; fi
 rm -f "$captures"/frame-*.png "$captures/$RECORDED"
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy

@@ -4,13 +4,15 @@
 # missing or extra file fails. When a change to the game is meant, run
 # scripts/make-sample-game.sh and check the new files in.
 #
-#   check_generated_bytes.sh GENERATOR CHECKED_IN_FOLDER
+#   check_generated_bytes.sh GENERATOR CHECKED_IN_FOLDER [GENERATOR_OPTION]
+#
+# GENERATOR_OPTION (--small-screen) checks the files of a variant instead.
 set -euo pipefail
 generator=$1
 checked_in=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$generator" "$work/game"
+"$generator" ${3:+"$3"} "$work/game"
 # What the player writes when it runs in the folder (its settings, logs and
 # saves) and the list that keeps those out of the repository are not part of
 # the generated game.

@@ -1,15 +1,20 @@
 // Writes the sample game into a folder:
 //
-//   generate_sample_game FOLDER
+//   generate_sample_game [--small-screen] FOLDER
 //
-// Files already there are replaced; nothing else in the folder is touched.
+// With --small-screen, only the files in which its 320 x 240 variant
+// differs, to be laid over a copy of the sample game. Files already there
+// are replaced; nothing else in the folder is touched.
 
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
+#include <vector>
 
 #include "tools/sample_game/sample_game_files.h"
+#include "tools/sample_game/variants/small_screen.h"
 
 namespace {
 
@@ -28,14 +33,18 @@ bool WriteGameFile(const std::filesystem::path& folder, const sample_game::GameF
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+  const bool smallScreen = argc == 3 && std::string_view(argv[1]) == "--small-screen";
+  if (argc != 2 && !smallScreen) {
+    std::fprintf(stderr, "usage: %s [--small-screen] FOLDER\n", argv[0]);
     return 2;
   }
+  const char* folder = argv[argc - 1];
   try {
-    for (const sample_game::GameFile& file : sample_game::SampleGameFiles()) {
-      if (!WriteGameFile(argv[1], file)) {
-        std::fprintf(stderr, "cannot write %s/%s\n", argv[1], file.path.c_str());
+    const std::vector<sample_game::GameFile> files =
+        smallScreen ? sample_game::SmallScreenFiles() : sample_game::SampleGameFiles();
+    for (const sample_game::GameFile& file : files) {
+      if (!WriteGameFile(folder, file)) {
+        std::fprintf(stderr, "cannot write %s/%s\n", folder, file.path.c_str());
         return 1;
       }
     }

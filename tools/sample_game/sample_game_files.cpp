@@ -29,8 +29,6 @@ namespace {
 
 using test_gamedata::Storage;
 
-constexpr char kDataFolder[] = "Data/";
-
 // Scrambled as shipped games are; each file with seeds of its own, fixed so
 // the bytes repeat.
 Storage ScrambledWith(std::uint32_t seed) { return Storage::Scrambled(seed); }
@@ -60,11 +58,14 @@ std::string InData(const char* path) { return std::string(kDataFolder) + path; }
 
 }  // namespace
 
+GameFile GameDatFile(const GameInfo& info) {
+  return {InData("BasicData/Game.dat"),
+          test_gamedata::WriteGameDat(test_gamedata::GameDatRecord::FromGameInfo(info), ScrambledWith(1))};
+}
+
 std::vector<GameFile> SampleGameFiles() {
   std::vector<GameFile> files;
-  files.push_back({InData("BasicData/Game.dat"),
-                   test_gamedata::WriteGameDat(test_gamedata::GameDatRecord::FromGameInfo(SampleGameInfo()),
-                                               ScrambledWith(1))});
+  files.push_back(GameDatFile(SampleGameInfo()));
   AddDatabase(files, kSystemDatabaseBaseName, SampleSystemDatabase(), 2);
   AddDatabase(files, kUserDatabaseBaseName, SampleUserDatabase(), 3);
   AddDatabase(files, kVariableDatabaseBaseName, SampleVariableDatabase(), 6);

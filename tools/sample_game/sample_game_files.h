@@ -8,7 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "game/data/files/game_info.h"
+
 namespace sample_game {
+
+// The data folder below the game's folder.
+inline constexpr char kDataFolder[] = "Data/";
 
 struct GameFile {
   std::string path;  // relative, with "/"
@@ -16,5 +21,7 @@ struct GameFile {
 };
 
 std::vector<GameFile> SampleGameFiles();
+// Data/BasicData/Game.dat holding `info`.
+GameFile GameDatFile(const GameInfo& info);
 
 }  // namespace sample_game

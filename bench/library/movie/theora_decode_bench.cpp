@@ -137,7 +137,8 @@ void BM_ConvertOneFrame(benchmark::State& state) {
     if (decoder->Stock[i].used != 0 && decoder->Stock[i].dataFrame == 0) frame = &decoder->Stock[i];
   }
   for (auto _ : state) {
-    Theora_ConvertFrame(frame, &decoder->FrameImage);
+    Theora_ConvertFrame(frame, static_cast<int>(decoder->Info.offset_x), static_cast<int>(decoder->Info.offset_y),
+                        &decoder->FrameImage);
     benchmark::DoNotOptimize(decoder->FrameImage.pixels);
   }
   state.SetItemsProcessed(state.iterations());

@@ -21,6 +21,10 @@ constexpr std::int32_t kMaxDataPerType = 10000;
 
 std::int32_t Wrapped(std::uint32_t value) { return static_cast<std::int32_t>(value); }
 
+void GrowToHoldData(Database& database, std::int32_t type, std::int32_t data) {
+  if (database.DbGetDataCount(type) <= data) database.DbSetDataCount(type, data + 1);
+}
+
 // Truncating division and remainder, with the one overflowing case wrapped.
 bool DivisionOverflows(std::int32_t dividend, std::int32_t divisor) {
   return dividend == INT32_MIN && divisor == -1;
@@ -62,8 +66,8 @@ void RunFastDbOperation(EventInterpreter& interpreter, const EventCommand& comma
   std::int32_t data = 0;
   std::int32_t value = 0;
   std::int32_t* slot = direction == kWriteCell ? nullptr : CachedSlotAt(command, 2);
-  if (!ReadCachedOperand(command, 1, data) || (direction == kWriteCell ? !ReadCachedOperand(command, 2, value)
-                                                                         : slot == nullptr)) {
+  if (!ReadCachedOperand(command, 1, data) ||
+      (direction == kWriteCell ? !ReadCachedOperand(command, 2, value) : slot == nullptr)) {
     ExecDbOperation(interpreter);
     return;
   }
@@ -75,16 +79,22 @@ void RunFastDbOperation(EventInterpreter& interpreter, const EventCommand& comma
   const std::int32_t type = ArgAt(command, 1);
   const std::int32_t item = CacheAt(command, 1);
   const std::int32_t op = CacheAt(command, 2);
+  // A write of a cell no variable ID reaches writes nothing, as in the plain
+  // command.
+  if (direction == kWriteCell && data >= kMaxDataPerType) return;
+  // The plain command reads the cell, also before it writes it, through the
+  // variable access: that read grows the game's own variable database to
+  // the data, and in the other databases reports missing data, which reads
+  // as the item's default.
+  if (data < kMaxDataPerType && database == DatabaseOfField(kVariableDbField)) {
+    GrowToHoldData(*database, type, data);
+  }
+  const std::int32_t current = database->DbGetInt(type, data, item);
   if (direction == kWriteCell) {
-    if (data >= kMaxDataPerType) return;
-    if (database->DbGetDataCount(type) <= data) database->DbSetDataCount(type, data + 1);
+    GrowToHoldData(*database, type, data);
     std::int32_t* cell = database->DbGetIntPointer(type, data, item);
-    if (cell != nullptr) *cell = CombineByPlainDbOperator(op, *cell, value);
+    if (cell != nullptr) *cell = CombineByPlainDbOperator(op, current, value);
     return;
   }
-  const std::int32_t* cell = data < kMaxDataPerType && database->DbGetDataCount(type) > data
-                                 ? database->DbGetIntPointer(type, data, item)
-                                 : nullptr;
-  const std::int32_t source = cell != nullptr ? *cell : database->ItemDefault(type, item);
-  *slot = CombineByPlainDbOperator(op, *slot, source);
+  *slot = CombineByPlainDbOperator(op, *slot, current);
 }

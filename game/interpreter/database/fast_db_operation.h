@@ -14,9 +14,13 @@ class EventInterpreter;
 // default is read from the database when it is needed, as the type's item
 // list can move. The operators are the plain command's (a remainder by 0
 // gives 0). A negative data number is reported and nothing changes; one of
-// 10,000 or more (no variable ID reaches it) writes nothing and reads the
-// default. The data count is checked on every run, also where the
-// pre-compiler found the data: a type can shrink since. A slot that is gone makes the plain command run instead.
+// 10,000 or more (no variable ID reaches it) writes nothing. Data beyond the
+// type's count is read as the plain command reads it, also before a write:
+// the game's own variable database grows to hold it; in the other databases
+// (and beyond 10,000) it is reported and reads as the item's default. The
+// data count is checked on every run, also where the pre-compiler found the
+// data: a type can shrink since. A slot that is gone makes the plain command
+// run instead.
 void RunFastDbOperation(EventInterpreter& interpreter, const EventCommand& command, std::int32_t direction);
 
 // `current` combined with `value` by a database operator, in 32-bit

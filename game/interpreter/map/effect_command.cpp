@@ -23,7 +23,7 @@ enum CharacterEffect : std::int32_t {
   kShake = 1,
   kColourBackAndForth = 2,
   kColourOneWay = 3,
-  kZoom = 4
+  kOpacityShift = 4
 };
 enum MapViewEffect : std::int32_t { kMapZoom = 0 };
 
@@ -76,9 +76,9 @@ void CharacterEffect(const Reader& in, std::int32_t type) {
       character->SetCharacterColourEffect(colour, type == kColourOneWay ? 1 : 0, in.Value(2));
       break;
     }
-    case kZoom: {
-      const std::int32_t percent = in.Value(5);
-      character->SetCharacterZoom(percent, in.Value(2));
+    case kOpacityShift: {
+      const std::int32_t shift = in.Value(5);
+      character->SetCharacterOpacityShift(shift, in.Value(2));
       break;
     }
     default:

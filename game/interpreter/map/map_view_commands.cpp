@@ -11,7 +11,6 @@
 #include "game/scene/hero.h"
 #include "game/scene/map/map_scroll.h"
 #include "game/scene/map/screen_shake.h"
-#include "game/scene/map_queries.h"
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
 
@@ -24,10 +23,6 @@ enum ScrollArgument : std::size_t { kScrollWordArg = 1, kScrollXArg = 2, kScroll
 enum ScrollOperation : std::int32_t { kScrollBy = 0, kScrollToHero = 1, kLockScroll = 2, kUnlockScroll = 3 };
 constexpr std::int32_t kScrollWaitBit = 1 << 8;
 constexpr std::int32_t kScrollInPixelsBit = 1 << 9;
-// The scroll back to the hero keeps the view inside the map as if the screen
-// were this many tiles.
-constexpr std::int64_t kScreenTilesAcross = 20;
-constexpr std::int64_t kScreenTilesDown = 15;
 
 // Distances from variables may be anything; a scroll further than the
 // number range is one as far as it goes.
@@ -41,19 +36,6 @@ std::int32_t QuarterPixels(std::int32_t distance, bool inPixels) {
   const std::int64_t tile = g_TileSize;
   const std::int64_t divisor = inPixels ? std::max<std::int64_t>(tile, 1) : 1;
   return Saturated(static_cast<std::int64_t>(distance) * 2 * tile / divisor * 2);
-}
-
-// Where the view stands when the hero is at its centre, on one axis; kept
-// inside the map unless the map loops there (a map narrower than the screen
-// gives 0).
-std::int64_t ScrollCentredOnHero(bool vertical) {
-  const std::int64_t tile = g_TileSize;
-  const std::int64_t position = vertical ? g_Hero.y : g_Hero.x;
-  const std::int64_t target = 2 * tile * position - ViewCentringOffset(vertical);
-  if ((vertical ? g_CurrentMap.loopY : g_CurrentMap.loopX) != 0) return target;
-  const std::int64_t tiles = vertical ? GetMapHeight() : GetMapWidth();
-  const std::int64_t screenTiles = vertical ? kScreenTilesDown : kScreenTilesAcross;
-  return std::max<std::int64_t>(std::min<std::int64_t>(target, (tiles - screenTiles) * 4 * tile), 0);
 }
 
 }  // namespace
@@ -90,8 +72,9 @@ CommandResult ExecScreenScroll(EventInterpreter& interpreter) {
       break;
     }
     case kScrollToHero:
-      StartMapScroll(Saturated(ScrollCentredOnHero(false) - g_CurrentMap.scrollX),
-                     Saturated(ScrollCentredOnHero(true) - g_CurrentMap.scrollY), speed);
+      // To where the view stands with the hero at its centre.
+      StartMapScroll(Saturated(ViewScrollCentredOn(false, g_Hero.x) - g_CurrentMap.scrollX),
+                     Saturated(ViewScrollCentredOn(true, g_Hero.y) - g_CurrentMap.scrollY), speed);
       interpreter.scrollWait = wait;
       break;
     case kLockScroll:

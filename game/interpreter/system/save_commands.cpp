@@ -71,8 +71,9 @@ CommandResult ExecSaveLoad(EventInterpreter& interpreter) {
       // The save is checked now and taken by the running game at the
       // frame's safe point, once no interpreter runs: taking it here would
       // free the map's events and their interpreters, this one among them.
-      if (g_SaveStore.PrepareLiveLoad(target.slot, target.name)) {
-        ExecTransitionExecute(interpreter);
+      // The screen transition that follows a load starts there too, once the
+      // loaded settings and the new work screens are in place.
+      if (g_SaveStore.PrepareLiveLoad(target.slot, target.name, true)) {
         g_StopEventsThisFrame = 1;
         // The script that asked for the load does not go on; the main
         // interpreter starts the next waiting event at its next run. An

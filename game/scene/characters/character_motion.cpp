@@ -133,7 +133,6 @@ void MapCharacter::AdvanceEffects() {
     shakeOffsetY = 0;
   }
   if (opacityShiftRemaining > 0) --opacityShiftRemaining;
-  if (zoomRemaining > 0) --zoomRemaining;
 }
 
 // Three patterns walk the columns base, base + 1, base, base - 1; five walk

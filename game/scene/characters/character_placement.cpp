@@ -87,20 +87,9 @@ std::int32_t MapCharacter::CurrentOpacityShift() const {
   return Interpolated(opacityShiftTarget, opacityShiftStart, opacityShiftRemaining, opacityShiftTotal);
 }
 
-std::int32_t MapCharacter::CurrentZoom() const {
-  return Interpolated(zoomTarget, zoomStart, zoomRemaining, zoomTotal);
-}
-
 void MapCharacter::SetCharacterOpacityShift(std::int32_t shift, std::int32_t frames) {
   opacityShiftStart = CurrentOpacityShift();
   opacityShiftTarget = shift;
   opacityShiftRemaining = frames;
   opacityShiftTotal = frames;
-}
-
-void MapCharacter::SetCharacterZoom(std::int32_t percent, std::int32_t frames) {
-  zoomStart = CurrentZoom();
-  zoomTarget = percent;
-  zoomRemaining = frames;
-  zoomTotal = frames;
 }

@@ -108,10 +108,10 @@ void FollowWithView(std::int32_t movedX, std::int32_t movedY) {
   const std::int64_t mapHeight = static_cast<std::int64_t>(GetMapHeight()) * g_TileSize;
   while (g_CurrentMap.loopX != 0 && mapWidth > 0 && sx < 0) sx += mapWidth;
   while (g_CurrentMap.loopY != 0 && mapHeight > 0 && sy < 0) sy += mapHeight;
-  const std::int64_t cx =
-      static_cast<std::int64_t>(g_SystemState.viewOffsetX) * 4 + (g_ScreenWidth - g_TileSize) * 2;
-  const std::int64_t cy =
-      static_cast<std::int64_t>(g_SystemState.viewOffsetY) * 4 + (g_ScreenHeight - g_TileSize) * 2;
+  // The line the view centres a character on, so that a hero placed by
+  // CentreViewOn stands on it.
+  const std::int64_t cx = ViewCentringOffset(false);
+  const std::int64_t cy = ViewCentringOffset(true);
   if (movedY > 0 && sy * 4 > cy) ScrollMapDown(movedY);
   if (movedX < 0 && sx * 4 < cx) ScrollMapLeft(-movedX);
   if (movedX > 0 && sx * 4 > cx) ScrollMapRight(movedX);

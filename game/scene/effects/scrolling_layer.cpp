@@ -10,6 +10,7 @@
 #include "game/messages/message_lookup.h"
 #include "game/pictures/graphic_cache.h"
 #include "game/scene/current_map.h"
+#include "game/scene/map/map_scroll.h"
 #include "game/shell/errors/error_report.h"
 #include "game/shell/files/game_ini.h"
 #include "game/shell/state/run_state.h"
@@ -240,11 +241,12 @@ void LoadScrollingLayerImage(ScrollingLayerState& state, ScrollingLayerKind kind
     state.slot = -1;
     return;
   }
-  if (state.width < g_ScreenWidth || state.height < g_ScreenHeight) {
-    ReportError(FormatText(LookupMessage(settings.tooSmall), state.width, state.height, g_ScreenWidth,
-                           g_ScreenHeight),
-                name,
-                LookupMessage("このままでは正常に表示されません、画像のサイズを１画面分に増やしてください"));
+  const std::int32_t screenWidth = GameScreenSize(false);
+  const std::int32_t screenHeight = GameScreenSize(true);
+  if (state.width < screenWidth || state.height < screenHeight) {
+    ReportError(
+        FormatText(LookupMessage(settings.tooSmall), state.width, state.height, screenWidth, screenHeight),
+        name, LookupMessage("このままでは正常に表示されません、画像のサイズを１画面分に増やしてください"));
   }
   ResetScroll(state);
   state.number = settings.number = kImageByText;

@@ -22,9 +22,7 @@ std::int64_t MapQuarterPixels(bool vertical) {
 }
 
 std::int64_t ScreenQuarterPixels(bool vertical) {
-  return static_cast<std::int64_t>(
-             g_GameInfo.value(vertical ? kGameValueScreenHeight : kGameValueScreenWidth)) *
-         4;
+  return static_cast<std::int64_t>(GameScreenSize(vertical)) * 4;
 }
 
 bool Loops(bool vertical) { return (vertical ? g_CurrentMap.loopY : g_CurrentMap.loopX) != 0; }
@@ -62,13 +60,6 @@ void ScrollOn(bool vertical, std::int32_t amount) {
   }
 }
 
-// The view position that centres a character at half tile `at`.
-std::int32_t CentredScroll(bool vertical, std::int32_t at) {
-  std::int64_t scroll = 2 * static_cast<std::int64_t>(g_TileSize) * at - ViewCentringOffset(vertical);
-  if (!Loops(vertical)) scroll = std::clamp<std::int64_t>(scroll, 0, LastScroll(vertical));
-  return Narrowed(scroll);
-}
-
 // The quarter pixels per frame of a speed level before the split along
 // the line: 2^(level + 1) below level 8, 2^level above it.
 double BaseSpeed(std::int32_t level) {
@@ -92,9 +83,13 @@ void AdvanceAxis(bool vertical, std::int32_t direction, std::int32_t& remaining,
 
 }  // namespace
 
+std::int32_t GameScreenSize(bool vertical) {
+  return g_GameInfo.value(vertical ? kGameValueScreenHeight : kGameValueScreenWidth);
+}
+
 std::int64_t ViewCentringOffset(bool vertical) {
   const std::int64_t tile = g_TileSize;
-  const std::int64_t screen = g_GameInfo.value(vertical ? kGameValueScreenHeight : kGameValueScreenWidth);
+  const std::int64_t screen = GameScreenSize(vertical);
   const std::int64_t offset = vertical ? g_SystemState.viewOffsetY : g_SystemState.viewOffsetX;
   return 2 * (screen - tile) + 4 * offset;
 }
@@ -104,9 +99,14 @@ void ScrollMapRight(std::int32_t amount) { ScrollOn(false, amount); }
 void ScrollMapUp(std::int32_t amount) { ScrollBack(true, amount); }
 void ScrollMapDown(std::int32_t amount) { ScrollOn(true, amount); }
 
+std::int64_t ViewScrollCentredOn(bool vertical, std::int32_t at) {
+  const std::int64_t scroll = 2 * static_cast<std::int64_t>(g_TileSize) * at - ViewCentringOffset(vertical);
+  return Loops(vertical) ? scroll : std::clamp<std::int64_t>(scroll, 0, LastScroll(vertical));
+}
+
 void CentreViewOn(std::int32_t x, std::int32_t y) {
-  g_CurrentMap.scrollX = CentredScroll(false, x);
-  g_CurrentMap.scrollY = CentredScroll(true, y);
+  g_CurrentMap.scrollX = Narrowed(ViewScrollCentredOn(false, x));
+  g_CurrentMap.scrollY = Narrowed(ViewScrollCentredOn(true, y));
 }
 
 void StartMapScroll(std::int32_t dx, std::int32_t dy, std::int32_t level) {

@@ -14,10 +14,17 @@ void ScrollMapRight(std::int32_t amount);
 void ScrollMapUp(std::int32_t amount);
 void ScrollMapDown(std::int32_t amount);
 
+// The game screen in pixels across (or down): the game's own size, before
+// a small screen is magnified into the window.
+std::int32_t GameScreenSize(bool vertical);
+
 // Centres the view on a character standing at half-tile (x, y), moved by
 // the system state's view offsets; kept inside the map on an axis that does
 // not loop.
 void CentreViewOn(std::int32_t x, std::int32_t y);
+// The view position CentreViewOn gives on one axis for a character at half
+// tile `at`, before it is stored.
+std::int64_t ViewScrollCentredOn(bool vertical, std::int32_t at);
 // What CentreViewOn takes off a character's position in quarter pixels to
 // put it at the centre of the screen: half the screen less half a tile,
 // moved by the system state's view offset.

@@ -164,7 +164,11 @@ void ReadGameIni(std::int32_t* start, std::int32_t* softMode, std::int32_t* wind
 void ReadGameIniFrom(const std::string& path, std::int32_t* start, std::int32_t* softMode,
                      std::int32_t* windowMode, std::int32_t* seAndBgm, std::int32_t* frameSkip) {
   const std::optional<std::string> text = ReadFileThroughArchives(path);
-  const GameIniSettings read = ParseGameIni(text.value_or(""));
+  // The text ends at a NUL byte, as the settings tool reads it: a key past
+  // one would count here and not there, and the tool would write its
+  // defaults over it.
+  const std::string_view whole = text ? std::string_view(*text) : std::string_view();
+  const GameIniSettings read = ParseGameIni(whole.substr(0, whole.find('\0')));
   StoreIfWanted(start, read.Start);
   StoreIfWanted(softMode, read.SoftModeFlag);
   StoreIfWanted(windowMode, read.WindowModeFlag);

@@ -75,7 +75,8 @@ std::string GameIniPath();
 // Reads Game.ini (the file at `path` for ReadGameIniFrom) through the archive-aware file API into g_GameIni. Start,
 // SoftModeFlag, WindowModeFlag, SEandBGM and FrameSkip go where the caller
 // points (a null pointer leaves that value unstored); the other eight go to
-// g_GameIni. A file that cannot be read gives the defaults; when it is there
+// g_GameIni. The text ends at the file's first NUL byte, if it has one. A
+// file that cannot be read gives the defaults; when it is there
 // all the same (a folder, no permission), it does not count as read, so
 // those defaults are never written over it.
 void ReadGameIni(std::int32_t* start, std::int32_t* softMode, std::int32_t* windowMode,

@@ -91,6 +91,8 @@ struct TheoraDecoder {
 
   TheoraStockFrame* Stock;
   std::int32_t StockSize;
+  // The current frame's picture region (the header's picture size at its
+  // offsets in the coded frame), converted.
   BaseImage FrameImage;
   std::int32_t ImageCurrent;
   // Slot of a hardware frame surface; nothing creates one, so it stays
@@ -132,8 +134,9 @@ int Theora_GetUVPlaneGraph(TheoraDecoder* decoder);
 void* Theora_GetSurface(TheoraDecoder* decoder);
 int Theora_InvalidateSurface(TheoraDecoder* decoder);
 
-// Converts a stocked picture into 32-bit B, G, R, 255 pixels.
-void Theora_ConvertFrame(const TheoraStockFrame* frame, BaseImage* image);
+// Converts the picture region of a stocked coded frame, the image's size
+// from (pictureX, pictureY), into 32-bit B, G, R, 255 pixels.
+void Theora_ConvertFrame(const TheoraStockFrame* frame, int pictureX, int pictureY, BaseImage* image);
 
 // The decode thread.
 int Theora_StartDecodeThread(TheoraDecoder* decoder);

@@ -1,6 +1,7 @@
 // Moving a Theora movie's current frame and fetching it from the stock,
 // converted into the frame image.
 
+#include <algorithm>
 #include <cmath>
 
 #include "library/movie/theora/RzTheoraDecoder.h"
@@ -24,23 +25,21 @@ inline std::uint8_t* PutPixel(std::uint8_t* out, int luma, int red, int green, i
   return out + 4;
 }
 
-// 4:2:0: one chroma pair per 2 x 2 block of luma samples, fixed point.
-void ConvertHalfChroma(const TheoraStockFrame* frame, BaseImage* image, int width, int height) {
+// 4:2:0: one chroma pair per 2 x 2 block of luma samples, fixed point. The
+// picture may start at an odd column or row of the coded frame, so each
+// pixel finds its own pair.
+void ConvertHalfChroma(const TheoraStockFrame* frame, int pictureX, int pictureY, BaseImage* image, int width,
+                       int height) {
   for (int y = 0; y < height; ++y) {
-    const std::uint8_t* luma = frame->luma + static_cast<std::size_t>(y) * frame->lumaPitch;
-    const std::uint8_t* chroma = frame->chroma + static_cast<std::size_t>(y / 2) * frame->chromaPitch;
+    const int row = pictureY + y;
+    const std::uint8_t* luma = frame->luma + static_cast<std::size_t>(row) * frame->lumaPitch + pictureX;
+    const std::uint8_t* chroma = frame->chroma + static_cast<std::size_t>(row / 2) * frame->chromaPitch;
     std::uint8_t* out = image->pixels + static_cast<std::size_t>(y) * image->pitch;
-    for (int x = 0; x + 1 < width; x += 2, chroma += 2) {
-      int red = g_YuvToRgbTables[0][chroma[1]];
-      int green = g_YuvToRgbTables[1][chroma[0]] + g_YuvToRgbTables[2][chroma[1]];
-      int blue = g_YuvToRgbTables[3][chroma[0]];
-      out = PutPixel(out, luma[x], red, green, blue);
-      out = PutPixel(out, luma[x + 1], red, green, blue);
-    }
-    if ((width & 1) != 0) {
-      int red = g_YuvToRgbTables[0][chroma[1]];
-      int green = g_YuvToRgbTables[1][chroma[0]] + g_YuvToRgbTables[2][chroma[1]];
-      PutPixel(out, luma[width - 1], red, green, g_YuvToRgbTables[3][chroma[0]]);
+    for (int x = 0; x < width; ++x) {
+      const std::uint8_t* pair = chroma + static_cast<std::size_t>((pictureX + x) / 2) * 2;
+      int red = g_YuvToRgbTables[0][pair[1]];
+      int green = g_YuvToRgbTables[1][pair[0]] + g_YuvToRgbTables[2][pair[1]];
+      out = PutPixel(out, luma[x], red, green, g_YuvToRgbTables[3][pair[0]]);
     }
   }
 }
@@ -52,13 +51,15 @@ inline std::uint8_t ClampFloat(float value) {
 
 // Other layouts (4:2:2, 4:4:4): per pixel in floating point, the chroma
 // sample taken at the position scaled to the chroma plane's own size.
-void ConvertAnyChroma(const TheoraStockFrame* frame, BaseImage* image, int width, int height) {
+void ConvertAnyChroma(const TheoraStockFrame* frame, int pictureX, int pictureY, BaseImage* image, int width,
+                      int height) {
   for (int y = 0; y < height; ++y) {
-    int cy = static_cast<int>(static_cast<std::int64_t>(y) * frame->chromaHeight / frame->lumaHeight);
-    const std::uint8_t* luma = frame->luma + static_cast<std::size_t>(y) * frame->lumaPitch;
+    const int row = pictureY + y;
+    int cy = static_cast<int>(static_cast<std::int64_t>(row) * frame->chromaHeight / frame->lumaHeight);
+    const std::uint8_t* luma = frame->luma + static_cast<std::size_t>(row) * frame->lumaPitch;
     const std::uint8_t* chroma = frame->chroma + static_cast<std::size_t>(cy) * frame->chromaPitch;
     std::uint8_t* out = image->pixels + static_cast<std::size_t>(y) * image->pitch;
-    for (int x = 0; x < width; ++x, out += 4) {
+    for (int x = pictureX; x < pictureX + width; ++x, out += 4) {
       int cx = static_cast<int>(static_cast<std::int64_t>(x) * frame->chromaWidth / frame->lumaWidth);
       float u = static_cast<float>(chroma[cx * 2] - 128);
       float v = static_cast<float>(chroma[cx * 2 + 1] - 128);
@@ -73,14 +74,15 @@ void ConvertAnyChroma(const TheoraStockFrame* frame, BaseImage* image, int width
 
 }  // namespace
 
-void Theora_ConvertFrame(const TheoraStockFrame* frame, BaseImage* image) {
-  int width = frame->lumaWidth < image->width ? frame->lumaWidth : image->width;
-  int height = frame->lumaHeight < image->height ? frame->lumaHeight : image->height;
+void Theora_ConvertFrame(const TheoraStockFrame* frame, int pictureX, int pictureY, BaseImage* image) {
+  if (pictureX < 0 || pictureY < 0) return;
+  int width = std::min(image->width, frame->lumaWidth - pictureX);
+  int height = std::min(image->height, frame->lumaHeight - pictureY);
   if (width <= 0 || height <= 0 || frame->chromaWidth <= 0 || frame->chromaHeight <= 0) return;
   if (frame->lumaWidth == frame->chromaWidth * 2 && frame->lumaHeight == frame->chromaHeight * 2) {
-    ConvertHalfChroma(frame, image, width, height);
+    ConvertHalfChroma(frame, pictureX, pictureY, image, width, height);
   } else {
-    ConvertAnyChroma(frame, image, width, height);
+    ConvertAnyChroma(frame, pictureX, pictureY, image, width, height);
   }
 }
 
@@ -177,7 +179,8 @@ int Theora_FetchFrame(TheoraDecoder* decoder, int wantImage, int wantPlanes, int
     SysThread_Sleep(0);
   }
   SysLock_Leave(&decoder->Lock);
-  Theora_ConvertFrame(found, &decoder->FrameImage);
+  Theora_ConvertFrame(found, static_cast<int>(decoder->Info.offset_x), static_cast<int>(decoder->Info.offset_y),
+                      &decoder->FrameImage);
   decoder->ImageCurrent = 1;
   return 1;
 }

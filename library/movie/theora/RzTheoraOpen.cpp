@@ -187,10 +187,13 @@ TheoraDecoder* Theora_Open(const StreamFuncs* funcs, void* stream, int stockSize
     Theora_Close(decoder);
     return nullptr;
   }
-  // A zero rate or size would be divided by; such a header is refused.
+  // A zero rate or size would be divided by, and a picture reaching past
+  // the coded frame would be read outside it; such a header is refused.
   const theora_info& info = decoder->Info;
   if (info.fps_numerator == 0 || info.fps_denominator == 0 || info.width == 0 || info.height == 0 ||
-      info.frame_width == 0 || info.frame_height == 0 || !ImageBytesFit(info.width, info.height, 4)) {
+      info.frame_width == 0 || info.frame_height == 0 || !ImageBytesFit(info.width, info.height, 4) ||
+      info.frame_width > info.width || info.offset_x > info.width - info.frame_width ||
+      info.frame_height > info.height || info.offset_y > info.height - info.frame_height) {
     Theora_Close(decoder);
     return nullptr;
   }
@@ -227,7 +230,7 @@ TheoraDecoder* Theora_Open(const StreamFuncs* funcs, void* stream, int stockSize
 
   decoder->SurfaceAvailable = 0;
   decoder->SurfaceFormat = 0;
-  if (BaseImage_CreateXRGB8(static_cast<int>(info.width), static_cast<int>(info.height),
+  if (BaseImage_CreateXRGB8(static_cast<int>(info.frame_width), static_cast<int>(info.frame_height),
                             &decoder->FrameImage) != 0) {
     Log_AddShiftJis("Theora ムービーデコードフレームストック用画像バッファの確保に失敗しました\n");
     Theora_Close(decoder);

@@ -46,12 +46,13 @@ int Movie_Win_CopyToTempFile(MovieHandleData* movie, void* stream, const char16_
   movie->WinTempFileInUse = 1;
   for (std::int64_t copied = 0; copied < size;) {
     const auto piece = static_cast<std::uint32_t>(std::min(size - copied, kCopyPieceBytes));
-    const std::size_t read = FileAccess_Read(buffer, 1, piece, stream);
+    const auto read = static_cast<std::uint32_t>(FileAccess_Read(buffer, 1, piece, stream));
     win32::DWORD written = 0;
-    g_WinApi.WriteFile(file, buffer, piece, &written, nullptr);
+    // Only what was read: the buffer's rest still holds the piece before.
+    g_WinApi.WriteFile(file, buffer, read, &written, nullptr);
     // A short read or write ends the copy; the platform then sees a short
     // file and refuses it.
-    if (written != piece || read != piece) break;
+    if (written != read || read != piece) break;
     copied += piece;
   }
   FileAccess_Close(stream);

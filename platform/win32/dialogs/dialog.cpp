@@ -134,7 +134,7 @@ gboolean OnDeleteEvent(GtkWidget* /*window*/, GdkEvent* /*event*/, gpointer dial
 
 bool IsUsable(const DialogTemplate* dialogTemplate) {
   if (dialogTemplate == nullptr ||
-      !dialog_detail::DialogFontBaseUnits(dialogTemplate->fontName, dialogTemplate->pointSize))
+      !dialog_detail::IsKnownDialogFont(dialogTemplate->fontName, dialogTemplate->pointSize))
     return false;
   for (const DialogItemTemplate& item : dialogTemplate->items) {
     if (!dialog_detail::IsKnownControl(item)) return false;
@@ -165,7 +165,7 @@ HWND AddDialog(const DialogTemplate& dialogTemplate, HWND owner, DLGPROC procedu
   record->exStyle =
       dialogTemplate.exStyle | ((dialogTemplate.style & DS_MODALFRAME) != 0 ? WS_EX_DLGMODALFRAME : 0);
   const dialog_detail::BaseUnits units =
-      *dialog_detail::DialogFontBaseUnits(dialogTemplate.fontName, dialogTemplate.pointSize);
+      dialog_detail::MeasureDialogFont(dialogTemplate.fontName, dialogTemplate.pointSize);
   RECT windowRect = PixelsAt(OwnerClientOrigin(owner), units, dialogTemplate.x, dialogTemplate.y,
                              dialogTemplate.cx, dialogTemplate.cy);
   AdjustWindowRectEx(&windowRect, record->style, FALSE, record->exStyle);

@@ -2,9 +2,12 @@
 // A new file that takes the place of another only once it is complete: it
 // is made under a name of its own in the target's folder (so on the same
 // file system), written, flushed to disk and then renamed over the target
-// in one step. Until then the target keeps its old content; when anything
-// fails the new file is removed. Internal to platform/win32; the callers
-// are CopyFileA and WriteWholeFileReplacing.
+// in one step, and the folder is flushed after the rename. Until then the
+// target keeps its old content; when anything fails the new file is
+// removed. The new file stays locked while it is ours, so that new files
+// left by a writer that was killed can be told apart and are removed before
+// the next one is made in the folder. Internal to platform/win32; the
+// callers are CopyFileA and WriteWholeFileReplacing.
 
 #include <sys/types.h>
 
@@ -25,9 +28,10 @@ class ReplacementFile {
   int fd() const { return fd_; }
   int error() const { return error_; }
 
-  // Flushes and closes the new file and renames it to the target: over an
-  // existing one when `replace`, else failing with EEXIST when the target
-  // is there. 0, or an errno (the new file is then removed).
+  // Flushes the new file, renames it to the target (over an existing one
+  // when `replace`, else failing with EEXIST when the target is there),
+  // closes it and flushes the folder. 0, or an errno (the new file is then
+  // removed, unless the error came after the rename).
   int PutInPlace(bool replace);
 
  private:

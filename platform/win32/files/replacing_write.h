@@ -2,8 +2,10 @@
 // Writing a whole file so that it is never seen half-written, for saves,
 // exports and any other file that replaces one a user keeps: the bytes go
 // to a new file in the same folder, which is flushed and then renamed over
-// the old one. When anything fails (a full disk, a missing folder) the old
-// file is left as it was and nothing else stays behind.
+// the old one, and the folder is flushed after the rename. When anything
+// fails (a full disk, a missing folder) the old file is left as it was and
+// nothing else stays behind; new files that a killed writer left in the
+// folder are removed by the next write there.
 
 #include <cstddef>
 

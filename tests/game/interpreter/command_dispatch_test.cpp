@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <set>
@@ -131,8 +132,8 @@ TEST_F(DispatchTest, AReturningCommandWhoseHandlerWaitsEndsTheStepAndRunsAgainNe
 // wrong group ends a step where it must go on (or goes on past a wait), and
 // one without a handler is skipped silently.
 TEST(CommandGroupsTest, EachCodeEndsTheStepOrGoesOnByItsGroup) {
-  const std::set<std::int32_t> returning = {-1,  101, 102, 104, 105, 122, 123, 130, 151, 160, 161, 162, 172,
-                                            173, 174, 175, 177, 178, 180, 201, 202, 210, 211, 220, 221, 222,
+  const std::set<std::int32_t> returning = {-1,  101, 102, 104, 105, 122, 123, 130, 151, 160, 161, 162,  172,
+                                            173, 174, 175, 177, 178, 180, 201, 202, 210, 211, 220, 221,  222,
                                             230, 231, 240, 241, 242, 260, 270, 280, 281, 290, 300, 10001};
   const std::set<std::int32_t> continuing = {106, 107, 111, 112, 121, 124, 125, 126, 140, 141, 150, 170, 171,
                                              176, 179, 213, 250, 251, 252, 401, 402, 420, 421, 498, 499};
@@ -254,8 +255,16 @@ TEST_F(DispatchTest, TheFastDatabaseOperationGrowsTheTypeButRefusesANegativeData
   RunFrame({&interpreter});
   EXPECT_EQ(g_UserDatabase.DbGetDataCount(0), 5);
   EXPECT_EQ(g_UserDatabase.DbGetInt(0, 4, 0), 5);
-  ASSERT_EQ(reports().size(), 1u);
-  EXPECT_EQ(reports()[0].rfind("DB操作：データ番号がマイナスです！ => データ -2|", 0), 0u) << reports()[0];
+  // As in the plain command, the write first reads the missing data of the
+  // user database, which is reported (the data, then the missing part); the
+  // negative number has a report of its own.
+  const std::vector<std::string> all = reports();
+  EXPECT_EQ(all.size(), 3u);
+  EXPECT_EQ(std::count_if(all.begin(), all.end(),
+                          [](const std::string& report) {
+                            return report.rfind("DB操作：データ番号がマイナスです！ => データ -2|", 0) == 0;
+                          }),
+            1);
 }
 
 // Each pre-compiled code is numbered with the routine its code runs, the
@@ -283,8 +292,8 @@ TEST(FormNumbersTest, ANumberNamesTheRoutineTheCodeRuns) {
     ASSERT_NE(number, 0) << c.runner;
     EXPECT_EQ(kNumberedFormRunners[number], kAnyFormRoutines[c.routine]) << c.runner;
   }
-  for (const std::int32_t code : std::initializer_list<std::int32_t>{0, CmdComment, CmdVariableOperation, 99999,
-                                                                    999999, CmdFastCondition + 7}) {
+  for (const std::int32_t code : std::initializer_list<std::int32_t>{0, CmdComment, CmdVariableOperation,
+                                                                     99999, 999999, CmdFastCondition + 7}) {
     EXPECT_EQ(FormNumberOf(Command(code)), 0) << code;
   }
 }

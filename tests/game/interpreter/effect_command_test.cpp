@@ -149,16 +149,17 @@ TEST_F(EffectCommandTest, CharacterEffectsStoreTheirValues) {
                                        g_Hero.colourEffectPeriod}),
             (std::vector<std::int32_t>{0 * 65536 + 100 * 256 + 107, 1, 9}));
 
-  Run({Word(kCharacter, 4), 8, -2, 0, 150, 0, 0});
-  EXPECT_EQ((std::vector<std::int32_t>{g_Hero.zoomTarget, g_Hero.zoomStart, g_Hero.zoomRemaining,
-                                       g_Hero.zoomTotal}),
-            (std::vector<std::int32_t>{150, 100, 8, 8}));
-  // Given again halfway, the zoom starts from where it stands.
+  // Type 4 shifts the opacity (the fifth argument) over the frames.
+  Run({Word(kCharacter, 4), 8, -2, 0, -160, 0, 0});
+  EXPECT_EQ((std::vector<std::int32_t>{g_Hero.opacityShiftTarget, g_Hero.opacityShiftStart,
+                                       g_Hero.opacityShiftRemaining, g_Hero.opacityShiftTotal}),
+            (std::vector<std::int32_t>{-160, 0, 8, 8}));
+  // Given again halfway, the shift starts from where it stands.
   for (int frame = 0; frame < 4; ++frame) g_Hero.UpdateCharacterMotion();
-  EXPECT_EQ(g_Hero.CurrentZoom(), 150 - 50 * 4 / 8);
-  Run({Word(kCharacter, 4), 2, -2, 0, 50, 0, 0});
-  EXPECT_EQ(g_Hero.zoomStart, 125);
-  EXPECT_EQ(g_Hero.zoomTarget, 50);
+  EXPECT_EQ(g_Hero.CurrentOpacityShift(), -160 + 160 * 4 / 8);
+  Run({Word(kCharacter, 4), 2, -2, 0, 40, 0, 0});
+  EXPECT_EQ(g_Hero.opacityShiftStart, -80);
+  EXPECT_EQ(g_Hero.opacityShiftTarget, 40);
 
   // Types past the last do nothing.
   const MapCharacter before = g_Hero;
@@ -166,7 +167,7 @@ TEST_F(EffectCommandTest, CharacterEffectsStoreTheirValues) {
   Run({Word(kCharacter, 15), 8, -2, 0, 150, 150, 150});
   EXPECT_EQ(g_Hero.flashColour, before.flashColour);
   EXPECT_EQ(g_Hero.colourEffectColour, before.colourEffectColour);
-  EXPECT_EQ(g_Hero.zoomTarget, before.zoomTarget);
+  EXPECT_EQ(g_Hero.opacityShiftTarget, before.opacityShiftTarget);
   EXPECT_EQ(g_Hero.shakeCount, before.shakeCount);
 }
 

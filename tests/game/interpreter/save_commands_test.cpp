@@ -47,6 +47,14 @@ class SaveCommandTest : public InterpreterTest {
     RunFrame({&interpreter});
   }
   bool Exists(const std::string& name) const { return std::filesystem::exists(dir_.path() / name); }
+  // A game whose saves a load can take into the running game: the database
+  // files it reads again, and a variable database to save.
+  void UseLoadableGame() {
+    save_test::WriteGameDatabases(dir_);
+    g_SystemDatabase = save_test::TenVariableSystemDatabase();
+    g_VariableStore = VariableStore(g_SystemDatabase, 0);
+    g_VariableDatabase = save_test::OneTypeVariableDatabase();
+  }
 
   static EventCommand SaveLoad(std::int32_t mode, std::int32_t target) {
     return Command(CmdSaveLoad, {mode, target});
@@ -89,10 +97,7 @@ TEST_F(SaveCommandTest, ALoadOfAMissingSlotLetsTheScriptGoOn) {
 // interpreters, from the bytes checked when the command ran.
 TEST_F(SaveCommandTest, ALoadIntoTheRunningGameEndsTheScriptAndWaitsForTheFrame) {
   save_test::KeptGame kept;
-  save_test::WriteGameDatabases(dir_);
-  g_SystemDatabase = save_test::TenVariableSystemDatabase();
-  g_VariableStore = VariableStore(g_SystemDatabase, 0);
-  g_VariableDatabase = save_test::OneTypeVariableDatabase();
+  UseLoadableGame();
   g_VariableStore.SetVar(kV0, 41);
   Run({SaveLoad(0, 2)});
   g_VariableStore.SetVar(kV0, 3);
@@ -116,10 +121,7 @@ TEST_F(SaveCommandTest, ALoadIntoTheRunningGameEndsTheScriptAndWaitsForTheFrame)
 
 TEST_F(SaveCommandTest, ALoadRunsTransitionsWithTheSavedTimeAndHoldFlagWhenItKeptTheGraphic) {
   save_test::KeptGame kept;
-  save_test::WriteGameDatabases(dir_);
-  g_SystemDatabase = save_test::TenVariableSystemDatabase();
-  g_VariableStore = VariableStore(g_SystemDatabase, 0);
-  g_VariableDatabase = save_test::OneTypeVariableDatabase();
+  UseLoadableGame();
   // Saved after settings that kept the graphic loaded then (-2).
   g_SystemState.transitionGraphic = -2;
   g_SystemState.transitionTime = 75;
@@ -132,6 +134,27 @@ TEST_F(SaveCommandTest, ALoadRunsTransitionsWithTheSavedTimeAndHoldFlagWhenItKep
   ASSERT_TRUE(g_SaveStore.ApplyPendingLoad());
   EXPECT_EQ(g_RunState.transitionFrames, 75);
   EXPECT_EQ(g_RunState.transitionHold, 1);
+}
+
+// The transition that follows a load starts when the frame applies the
+// load, with the loaded game's settings: the screen then still shows the
+// last frame before the load, and no work screen made anew is faded out.
+TEST_F(SaveCommandTest, ALoadsTransitionStartsWhenTheLoadIsAppliedWithTheLoadedTime) {
+  save_test::KeptGame kept;
+  UseLoadableGame();
+  g_SystemState.transitionGraphic = -1;
+  g_SystemState.transitionTime = 40;
+  Run({SaveLoad(0, 2)});
+  g_RunState.transitionFrames = 5;
+  g_RunState.transitionRunning = 0;
+  g_RunState.screenHeld = 0;
+
+  Run({SaveLoad(1, 2)});
+  EXPECT_EQ(g_RunState.transitionRunning, 0);
+  EXPECT_EQ(g_RunState.screenHeld, 0);
+  ASSERT_TRUE(g_SaveStore.ApplyPendingLoad());
+  EXPECT_EQ(g_RunState.transitionRunning, 1);
+  EXPECT_EQ(g_RunState.transitionRemainingFrames, 40);
 }
 
 // Argument 3 is the ID in the save, or with bit 0 of argument 4 the

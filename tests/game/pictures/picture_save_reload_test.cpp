@@ -1,16 +1,21 @@
 // A picture list read from save data into the running game makes each
 // picture's content again (images through the cache, shapes, texts laid
-// out); read into a kept game state it makes none.
+// out); read into a kept game state it makes none. A list as the picture
+// commands leave it saves and loads back whole.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "game/data/files/data_buffer.h"
 #include "game/data/files/data_writer.h"
 #include "game/data/variables/save_version.h"
 #include "game/pictures/picture_drawing.h"
+#include "game/pictures/picture_effects.h"
+#include "game/pictures/picture_move_erase.h"
+#include "game/pictures/picture_update.h"
 #include "game/save/picture_list_save.h"
 #include "tests/game/pictures/picture_fixture.h"
 #include "tests/game/support/report_recorder.h"
@@ -89,6 +94,43 @@ TEST_F(PictureSaveReloadTest, AKeptStateIsReadWithoutImages) {
   ASSERT_TRUE(ReadPictureList(kept, buffer));
   for (const PictureRecord& p : kept.records) EXPECT_TRUE(p.empty);
   EXPECT_EQ(g_PictureImageCache.EntryCount(), 0u);
+  EXPECT_TRUE(reports_.reports().empty());
+}
+
+// A copy onto a picture that is still fading out puts the copy in front of
+// it, and both stay until the fade ends: the save holds the number twice in
+// a row, and the load takes it back as it was.
+TEST_F(PictureSaveReloadTest, ACopyOntoAFadingPictureLoadsBackAndFadesOnAfterTheLoad) {
+  WriteImage("a.png", 8, 4, [](int, int) { return 0x00FF00u; });
+  WriteImage("b.png", 8, 4, [](int, int) { return 0xFF0000u; });
+  ShowImage(3, "a.png", 0, 0);
+  ShowImage(11, "b.png", 40, 0);
+  ErasePictures(11, 11, 30, 0, 0);
+  ApplyPictureEffect(10, 12, kPictureCopyToRange, 3, 0, 0, 0);
+  const auto described = [] {
+    std::vector<std::string> pictures;
+    for (const PictureRecord& p : g_PictureList.records)
+      pictures.push_back(std::to_string(p.number) + " " + p.fileName);
+    return pictures;
+  };
+  const std::vector<std::string> copied = {"3 a.png", "10 a.png", "11 a.png", "11 b.png", "12 a.png"};
+  ASSERT_EQ(described(), copied);
+
+  DataWriter save;
+  WritePictureList(g_PictureList, save);
+  ClearPictureList(g_PictureList, true);
+  DataBuffer buffer;
+  buffer.Assign(save.bytes());
+  ASSERT_TRUE(ReadPictureList(g_PictureList, buffer, true));
+  EXPECT_FALSE(buffer.damaged());
+  EXPECT_EQ(buffer.remaining(), 0);
+  EXPECT_EQ(described(), copied);
+  DataWriter again;
+  WritePictureList(g_PictureList, again);
+  EXPECT_EQ(again.bytes(), save.bytes());
+
+  for (int frame = 0; frame < 40; ++frame) UpdatePictures();
+  EXPECT_EQ(described(), (std::vector<std::string>{"3 a.png", "10 a.png", "11 a.png", "12 a.png"}));
   EXPECT_TRUE(reports_.reports().empty());
 }
 

@@ -9,8 +9,10 @@
 
 #include "game/data/database/database.h"
 #include "game/save/load_game.h"
+#include "game/save/slot_variables.h"
 #include "game/scene/current_map.h"
 #include "game/shell/state/game_random.h"
+#include "library/core/window/RzWindow.h"
 #include "tests/game/save/save_file_fixture.h"
 
 namespace {
@@ -119,6 +121,26 @@ TEST_F(LiveLoadTest, ASaveThatCannotBeLoadedLeavesTheRunningGameUntouched) {
       EXPECT_TRUE(recorder.reports().empty()) << c.label;
     }
   }
+}
+
+// The saved cursor setting is the running game's only when it takes the
+// save: a read into the store leaves the cursor as the game shows it.
+TEST_F(LiveLoadTest, OnlyALoadIntoTheRunningGameShowsOrHidesTheCursor) {
+  struct KeptCursor {
+    int setting = RuZiv::g_WindowState.cursorSetting;
+    ~KeptCursor() { RuZiv::Window_SetCursorVisible(setting); }
+  } keptCursor;
+  g_VariableStore.SetVar(kVariable, 41);
+  g_SystemState.cursorVisible = 0;
+  ASSERT_TRUE(g_SaveStore.SaveGame(1, true, kSaveSlotBaseName));
+  g_SaveStore = SaveStore();
+  RuZiv::Window_SetCursorVisible(1);
+
+  EXPECT_EQ(ReadSavedVariable(g_SaveStore, 1, kVariable, kSaveSlotBaseName), 41);
+  EXPECT_EQ(RuZiv::g_WindowState.cursorSetting, 1);
+
+  ASSERT_TRUE(g_SaveStore.LoadGame(1, true, false, kSaveSlotBaseName));
+  EXPECT_EQ(RuZiv::g_WindowState.cursorSetting, 0);
 }
 
 }  // namespace

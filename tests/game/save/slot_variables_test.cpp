@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "game/data/database/database.h"
@@ -162,6 +163,36 @@ TEST_F(SlotVariablesTest, WritingIntoAnotherGamesSaveSetsItAsideAndSavesAFreshOn
   g_SaveStore = SaveStore();
   EXPECT_EQ(ReadSavedVariable(g_SaveStore, 5, kVariable5, kSaveSlotBaseName), 7);
   EXPECT_EQ(recorder.reports().size(), 1u);
+}
+
+// A slot read once and damaged since: a load that reads its file again
+// refuses it, and the slot's snapshot starts afresh. Its variables then read
+// the fresh snapshot's own system state, whichever way the save was refused.
+TEST_F(SlotVariablesTest, ASlotFoundDamagedOnALaterLoadReadsAsAFreshState) {
+  struct Case {
+    const char* label;
+    std::function<void(std::string&)> damage;
+  };
+  const Case cases[] = {
+      {"cut in the body", [](std::string& file) { file.resize(file.size() / 2); }},
+      {"check byte changed", [](std::string& file) { file[2] = static_cast<char>(file[2] ^ 0x01); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    g_SaveStore = SaveStore();
+    g_VariableStore.SetVar(kVariable5, 1234);
+    ASSERT_TRUE(g_SaveStore.SaveGame(3, true, kSaveSlotBaseName));
+    ASSERT_EQ(ReadSavedVariable(g_SaveStore, 3, kSnapshotValid, kSaveSlotBaseName), 1);
+    std::string file = File("Save/SaveData03.sav");
+    c.damage(file);
+    recorder.dir().WriteFile("Save/SaveData03.sav", file);
+
+    EXPECT_FALSE(g_SaveStore.PrepareLiveLoad(3, kSaveSlotBaseName));
+    const GameState& entry = g_SaveStore.entries.at(g_GameFolder + "Save/SaveData03.sav");
+    EXPECT_EQ(entry.variables.systemState, &entry.system);
+    EXPECT_EQ(ReadSavedVariable(g_SaveStore, 3, kSnapshotValid, kSaveSlotBaseName), 0);
+    EXPECT_EQ(ReadSavedVariable(g_SaveStore, 3, kVariable5, kSaveSlotBaseName), 0);
+  }
 }
 
 }  // namespace

@@ -66,6 +66,34 @@ TEST_F(NoSoundFontTest, TheLibraryIsMissingAndEveryWrapperAnswersWithoutIt) {
   bridge.MidiStop(0);
 }
 
+// The game's own message can only name the missing library; the user
+// reads the real cause on the standard error stream: what the variable
+// holds, which installed soundfonts were looked for (the system's default
+// among them), and the variable that names one.
+TEST_F(NoSoundFontTest, TheCauseIsToldWithTheVariableThatNamesASoundFont) {
+  struct Case {
+    const char* variable;
+    const char* said;
+  };
+  for (const Case& c : {Case{"/nowhere/GeneralMidi.sf2", "RUZIV_MIDI_SOUNDFONT names /nowhere/GeneralMidi.sf2, "
+                                                         "which is not a file"},
+                        Case{nullptr, "RUZIV_MIDI_SOUNDFONT is not set"}}) {
+    SCOPED_TRACE(c.variable != nullptr ? c.variable : "unset");
+    variable_.Set(c.variable);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(LoadMidiPlayerLibrary(), 1);
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("MIDI music is off: no General MIDI soundfont was found"), std::string::npos) << told;
+    EXPECT_NE(told.find(c.said), std::string::npos) << told;
+    EXPECT_NE(told.find(folder_ / "TimGM6mb.sf2"), std::string::npos) << told;
+    EXPECT_NE(told.find("or name one in RUZIV_MIDI_SOUNDFONT"), std::string::npos) << told;
+    ReleaseMidiBridge();
+  }
+  midi_player::RestoreSoundFontSearchList();
+  EXPECT_NE(midi_player::DescribeMissingSoundFont().find("/usr/share/sounds/sf2/default-GM.sf2"),
+            std::string::npos);
+}
+
 TEST_F(NoSoundFontTest, ASoundFontNamedInTheVariableIsTakenFirst) {
   // The small soundfont is installed with the build's dependencies.
   variable_.Set("/usr/share/sounds/sf2/TimGM6mb.sf2");

@@ -51,35 +51,38 @@ CommandList GoingUpEffects() {
           Command({CmdVariableOperation, kFogImageVariable, -1, 0, kAssignConstants}, 0)};
 }
 
-Canvas DrawSkyPanorama() {
-  Canvas sky(kWidth, kHeight);
-  for (int y = 0; y < kHeight; ++y) {
+Canvas DrawSkyPanorama(int width, int height) {
+  Canvas sky(width, height);
+  for (int y = 0; y < height; ++y) {
     // Light at the middle, deep at the top and bottom: the image wraps
     // round without a seam.
-    const int fromMiddle = y < kHeight / 2 ? kHeight / 2 - y : y - kHeight / 2;
-    const Rgba row = Mix(Rgba{170, 200, 235}, Rgba{40, 70, 150}, fromMiddle * 256 / (kHeight / 2 + 1));
-    for (int x = 0; x < kWidth; ++x) sky.Put(x, y, row);
+    const int fromMiddle = y < height / 2 ? height / 2 - y : y - height / 2;
+    const Rgba row = Mix(Rgba{170, 200, 235}, Rgba{40, 70, 150}, fromMiddle * 256 / (height / 2 + 1));
+    for (int x = 0; x < width; ++x) sky.Put(x, y, row);
   }
-  // A few clouds, wrapping nowhere near the edges.
+  // A few clouds, wrapping nowhere near the edges; placed and sized for a
+  // 640 x 480 sky and scaled to this one.
   const int clouds[5][3] = {{90, 80, 40}, {300, 140, 55}, {520, 60, 35}, {200, 320, 45}, {470, 380, 50}};
   for (const auto& c : clouds) {
-    sky.FillEllipse(c[0], c[1], c[2] * 2, c[2] / 2, Rgba{245, 245, 250, 200});
-    sky.FillEllipse(c[0] + c[2] / 2, c[1] - c[2] / 4, c[2], c[2] / 2, Rgba{255, 255, 255, 220});
+    const int x = c[0] * width / kWidth;
+    const int y = c[1] * height / kHeight;
+    const int r = c[2] * width / kWidth;
+    sky.FillEllipse(x, y, r * 2, r / 2, Rgba{245, 245, 250, 200});
+    sky.FillEllipse(x + r / 2, y - r / 4, r, r / 2, Rgba{255, 255, 255, 220});
   }
   return sky;
 }
 
-Canvas DrawMistFog() {
-  Canvas mist(kWidth, kHeight);
+Canvas DrawMistFog(int width, int height) {
+  Canvas mist(width, height);
   for (int i = 0; i < 40; ++i) {
-    const int x = Speckle(i, 1, 77) * kWidth / 256;
-    const int y = Speckle(i, 2, 77) * kHeight / 256;
-    const int r = 30 + Speckle(i, 3, 77) % 50;
+    const int x = Speckle(i, 1, 77) * width / 256;
+    const int y = Speckle(i, 2, 77) * height / 256;
+    const int r = (30 + Speckle(i, 3, 77) % 50) * width / kWidth;
     // Drawn at the image's size apart as well, so that the mist wraps round
     // without a seam.
-    for (int dx : {-kWidth, 0, kWidth}) {
-      for (int dy : {-kHeight, 0, kHeight})
-        mist.FillEllipse(x + dx, y + dy, r * 2, r / 2, Rgba{210, 215, 225, 70});
+    for (int dx : {-width, 0, width}) {
+      for (int dy : {-height, 0, height}) mist.FillEllipse(x + dx, y + dy, r * 2, r / 2, Rgba{210, 215, 225, 70});
     }
   }
   return mist;
@@ -98,10 +101,15 @@ Canvas DrawDissolveRule() {
   return rule;
 }
 
+std::vector<GameFile> ScreenSizedLayerFiles(const std::string& dataFolder, int width, int height) {
+  return {{dataFolder + kSkyPanoramaFile, EncodePng(DrawSkyPanorama(width, height))},
+          {dataFolder + kMistFogFile, EncodePng(DrawMistFog(width, height))}};
+}
+
 std::vector<GameFile> EffectFiles(const std::string& dataFolder) {
-  return {{dataFolder + kSkyPanoramaFile, EncodePng(DrawSkyPanorama())},
-          {dataFolder + kMistFogFile, EncodePng(DrawMistFog())},
-          {dataFolder + kDissolveRuleFile, EncodePng(DrawDissolveRule())}};
+  std::vector<GameFile> files = ScreenSizedLayerFiles(dataFolder, kWidth, kHeight);
+  files.push_back({dataFolder + kDissolveRuleFile, EncodePng(DrawDissolveRule())});
+  return files;
 }
 
 }  // namespace sample_game

@@ -36,12 +36,16 @@ void OpenSkyGrate(MapData& cellar);
 CommandList GoingDownEffects();
 CommandList GoingUpEffects();
 
-// 640 x 480 each: the sky, the mist (grey wisps, the rest black for the
-// fog's alpha) and the rule (a brightness ramp of rings from the centre).
-Canvas DrawSkyPanorama();
-Canvas DrawMistFog();
+// The sky and the mist (grey wisps, the rest black for the fog's alpha), as
+// large as the game's screen; and the rule (a brightness ramp of rings from
+// the centre), 640 x 480.
+Canvas DrawSkyPanorama(int width, int height);
+Canvas DrawMistFog(int width, int height);
 Canvas DrawDissolveRule();
 
+// The sky and the mist for a screen of that size.
+std::vector<GameFile> ScreenSizedLayerFiles(const std::string& dataFolder, int width, int height);
+// The sky and the mist for the sample game's 640 x 480 screen, and the rule.
 std::vector<GameFile> EffectFiles(const std::string& dataFolder);
 
 }  // namespace sample_game

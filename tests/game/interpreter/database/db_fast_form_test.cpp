@@ -1,9 +1,7 @@
 // The database operation in its plain form (250) and in the pre-compiled
 // form that common events run inline (250100, 250101): the same command
-// gives the same cells, variables, data counts and reports in both, except
-// for a read of data that do not exist (no report, no growth in the
-// pre-compiled form). The pre-compiled form is made by the common-event
-// pre-compiler.
+// gives the same cells, variables, data counts and reports in both. The
+// pre-compiled form is made by the common-event pre-compiler.
 
 #include <gtest/gtest.h>
 
@@ -118,6 +116,10 @@ TEST_F(DbFastFormTest, BothFormsAgreeOnTheCasesTheyShare) {
     cases.push_back({"negative data number, read", field, kRead, 0, kNegativeData, 1});
   }
   cases.push_back({"write past the data count grows the type", kVariableDb, kWrite, 1, 5, 7});
+  for (std::int32_t field : {kVariableDb, kSystemDb, kUserDb}) {
+    cases.push_back({"read past the data count", field, kRead, 1, 5, 100});
+    cases.push_back({"write past the data count", field, kWrite, 1, 5, 7});
+  }
   cases.push_back({"32-bit wrap-around, no clamp", kUserDb, kWrite, 1, 1, 1, 2147483647});
   cases.push_back({"32-bit wrap-around of a product", kUserDb, kWrite, 3, 1, 100000, 100000});
 
@@ -138,39 +140,34 @@ TEST_F(DbFastFormTest, ARemainderByZeroGivesZeroInBothForms) {
 
 // The plain form reads the cell before it writes it, and only the variable
 // database grows on a read: elsewhere that read reports the missing data.
-TEST_F(DbFastFormTest, AWritePastTheEndOfTheUserDatabaseAlsoReportsTheReadPlain) {
+TEST_F(DbFastFormTest, AWritePastTheEndOfTheUserDatabaseReportsTheReadInBothForms) {
   const Case c{"write past the end", kUserDb, kWrite, 1, 5, 7};
-  const Outcome plain = RunForm(c, false);
-  const Outcome fast = RunForm(c, true);
-  EXPECT_EQ(plain.cell, kHpDefault + 7);
-  EXPECT_EQ(plain.dataCount, 6);
-  EXPECT_EQ(fast.cell, plain.cell);
-  EXPECT_EQ(fast.dataCount, plain.dataCount);
-  EXPECT_FALSE(plain.reportFirstLines.empty());
-  EXPECT_TRUE(fast.reportFirstLines.empty());
+  for (const bool precompiled : {false, true}) {
+    SCOPED_TRACE(precompiled ? "pre-compiled" : "plain");
+    const Outcome outcome = RunForm(c, precompiled);
+    EXPECT_EQ(outcome.cell, kHpDefault + 7);
+    EXPECT_EQ(outcome.dataCount, 6);
+    // The missing data, then the read of a part of the database that is not there.
+    EXPECT_EQ(outcome.reportFirstLines.size(), 2u);
+  }
 }
 
-TEST_F(DbFastFormTest, AReadOfMissingDataGrowsOrReportsPlainButGivesTheDefaultPrecompiled) {
-  // The variable database grows to hold the data, which take the default.
-  const Case variable{"read past the end", kVariableDb, kRead, 1, 5, 100};
-  const Outcome plainVariable = RunForm(variable, false);
-  EXPECT_EQ(plainVariable.variable, 100 + kHpDefault);
-  EXPECT_EQ(plainVariable.dataCount, 6);
-  EXPECT_TRUE(plainVariable.reportFirstLines.empty());
-  const Outcome fastVariable = RunForm(variable, true);
-  EXPECT_EQ(fastVariable.variable, 100 + kHpDefault);
-  EXPECT_EQ(fastVariable.dataCount, 2);
-  EXPECT_TRUE(fastVariable.reportFirstLines.empty());
+TEST_F(DbFastFormTest, AReadOfMissingDataGrowsTheVariableDatabaseAndIsReportedElsewhereInBothForms) {
+  for (const bool precompiled : {false, true}) {
+    SCOPED_TRACE(precompiled ? "pre-compiled" : "plain");
+    // The variable database grows to hold the data, which take the default.
+    const Outcome variable = RunForm({"read past the end", kVariableDb, kRead, 1, 5, 100}, precompiled);
+    EXPECT_EQ(variable.variable, 100 + kHpDefault);
+    EXPECT_EQ(variable.dataCount, 6);
+    EXPECT_EQ(variable.cell, kHpDefault);
+    EXPECT_TRUE(variable.reportFirstLines.empty());
 
-  // The user database reports the missing data; the pre-compiled form does not.
-  const Case user{"read past the end", kUserDb, kRead, 1, 5, 100};
-  const Outcome plainUser = RunForm(user, false);
-  EXPECT_EQ(plainUser.variable, 100 + kHpDefault);
-  EXPECT_FALSE(plainUser.reportFirstLines.empty());
-  const Outcome fastUser = RunForm(user, true);
-  EXPECT_EQ(fastUser.variable, 100 + kHpDefault);
-  EXPECT_TRUE(fastUser.reportFirstLines.empty());
-  EXPECT_EQ(plainUser.dataCount, fastUser.dataCount);
+    // The user database stays as it is and reports the missing data.
+    const Outcome user = RunForm({"read past the end", kUserDb, kRead, 1, 5, 100}, precompiled);
+    EXPECT_EQ(user.variable, 100 + kHpDefault);
+    EXPECT_EQ(user.dataCount, 2);
+    EXPECT_EQ(user.reportFirstLines.size(), 2u);
+  }
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
 // Random common-event lists run once plain and once pre-compiled from the
 // same start give the same variable store and databases. The forms give
 // the plain command's results, so there is no difference to allow for in the
-// values; what differs (comment runs counted as one command, the read of
-// missing data in the variable database not growing it, no error report from
-// that read) is not part of either.
+// values; what differs (comment runs counted as one command) is not part of
+// either.
 
 #include <gtest/gtest.h>
 
@@ -129,6 +128,8 @@ TEST_F(PrecompileDifferentialTest, RandomListsGiveTheSameValuesPlainAndPrecompil
     EXPECT_EQ(plain.commonSelfInts, fast.commonSelfInts);
     EXPECT_EQ(plain.userCells, fast.userCells) << "user database";
     EXPECT_EQ(plain.systemCells, fast.systemCells) << "system database";
+    EXPECT_EQ(plain.variableCells, fast.variableCells) << "variable database";
+    EXPECT_EQ(plain.reports, fast.reports);
   }
   EXPECT_GE(rewritten, kLists * 9 / 10) << "nearly every list has commands the pre-compiler rewrites";
 }

@@ -94,10 +94,11 @@ class Generator {
     }
   }
 
-  // A database operation on user-database type 0 item 0 (system database
-  // sometimes): data by constant or by a variable, written or read.
+  // A database operation on type 0 item 0 of the user database (of the
+  // system or the variable database sometimes): data by constant or by a
+  // variable, written or read, up to one past the type's two data.
   void DbOperation(std::int8_t indent) {
-    const std::int32_t field = Chance(80) ? 2 : 1;
+    const std::int32_t field = Chance(70) ? 2 : Chance(50) ? 1 : 0;
     std::int32_t data = Pick(0, 2);
     if (Chance(40)) {
       // By a variable, which a few commands set to a small number (a

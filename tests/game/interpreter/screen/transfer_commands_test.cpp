@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/data/files/game_info.h"
 #include "game/interpreter/command_codes.h"
 #include "game/scene/current_map.h"
 #include "game/scene/hero.h"
@@ -307,6 +308,8 @@ TEST_F(ScrollCommandTest, TheWaitBitHoldsTheEventUntilTheScrollHasEnded) {
 TEST_F(ScrollCommandTest, BackToTheHeroCentresItWithinTheMap) {
   struct Case {
     const char* name;
+    std::int32_t screenWidth;
+    std::int32_t screenHeight;
     std::int32_t width;
     std::int32_t height;
     bool loops;
@@ -314,22 +317,30 @@ TEST_F(ScrollCommandTest, BackToTheHeroCentresItWithinTheMap) {
     std::int32_t heroY;
     std::string scroll;
   };
-  // The hero at half tile h stands 8h pixels in; the screen's centre less
-  // half a tile is (320 - 16) / 2 = 152 pixels across and 112 down. In
-  // quarter pixels, from a view at (100, 50).
+  // Tile size 16. The hero at half tile h stands 8h pixels in; on a 320 x
+  // 240 screen the centre less half a tile is (320 - 16) / 2 = 152 pixels
+  // across and 112 down, on a 640 x 480 screen 312 and 232. In quarter
+  // pixels, from a view at (100, 50).
   const std::vector<Case> cases = {
-      {"inside", 40, 30, false, 50, 40,
+      {"inside", 320, 240, 40, 30, false, 50, 40,
        std::to_string(4 * (400 - 152) - 100) + " " + std::to_string(4 * (320 - 112) - 50)},
-      // The view stops at the map's far edge: (40 - 20) tiles across.
-      {"near the far edge", 40, 30, false, 78, 58,
+      // The view stops where the screen's far edge meets the map's: (40 -
+      // 20) x 16 pixels across, (30 - 15) x 16 down.
+      {"near the far edge", 320, 240, 40, 30, false, 78, 58,
        std::to_string(20 * 64 - 100) + " " + std::to_string(15 * 64 - 50)},
-      // A map narrower than 20 tiles does not scroll: the target is 0.
-      {"narrow map", 12, 10, false, 20, 10, "-100 -50"},
-      {"looping map", 12, 10, true, 4, 2,
+      // A 640 x 480 screen is 40 x 30 tiles: (60 - 40) x 16 and (45 - 30) x 16.
+      {"near the far edge of a larger screen", 640, 480, 60, 45, false, 118, 88,
+       std::to_string(20 * 64 - 100) + " " + std::to_string(15 * 64 - 50)},
+      // A map narrower than the screen does not scroll: the target is 0.
+      {"narrow map", 320, 240, 12, 10, false, 20, 10, "-100 -50"},
+      {"map narrower than a larger screen", 640, 480, 30, 20, false, 58, 38, "-100 -50"},
+      {"looping map", 320, 240, 12, 10, true, 4, 2,
        std::to_string(4 * (32 - 152) - 100) + " " + std::to_string(4 * (16 - 112) - 50)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    g_GameInfo.shortValues[kGameValueScreenWidth] = static_cast<std::int16_t>(c.screenWidth);
+    g_GameInfo.shortValues[kGameValueScreenHeight] = static_cast<std::int16_t>(c.screenHeight);
     world.UseMap(c.width, c.height, c.loops, c.loops);
     g_CurrentMap.scrollX = 100;
     g_CurrentMap.scrollY = 50;

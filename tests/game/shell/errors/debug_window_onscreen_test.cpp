@@ -84,10 +84,13 @@ TEST_F(DebugWindowOnScreenTest, TheDialogStandsRightOfTheGameWindowWithItsContro
   EXPECT_EQ(TextOf(g_DebugWindow), "デバッグウィンドウ");
   EXPECT_EQ(TextOf(win32::GetDlgItem(g_DebugWindow, kKeyHint)), " F3:デバッグウィンドウ切換");
   EXPECT_EQ(TextOf(win32::GetDlgItem(g_DebugWindow, kSaveButton)), "ログ保存");
+  // 132 x 295 dialog units of the dialog font.
   win32::RECT client{};
   win32::GetClientRect(g_DebugWindow, &client);
-  EXPECT_EQ(client.right, 198);
-  EXPECT_EQ(client.bottom, 479);
+  win32::RECT size{0, 0, 132, 295};
+  win32::MapDialogRect(g_DebugWindow, &size);
+  EXPECT_EQ(client.right, size.right);
+  EXPECT_EQ(client.bottom, size.bottom);
 }
 
 TEST_F(DebugWindowOnScreenTest, AtTheMonitorsRightEdgeTheDialogStands200PixelsInside) {

@@ -25,14 +25,16 @@ void Flush(ogg_stream_state& stream, std::vector<std::uint8_t>& out) {
 
 std::vector<std::uint8_t> EncodeTheoraFile(const TheoraFileOptions& options,
                                            const std::function<void(int frame, YuvPicture& picture)>& draw) {
-  const int fw = (options.width + 15) & ~15;
-  const int fh = (options.height + 15) & ~15;
+  const int fw = (options.pictureX + options.width + 15) & ~15;
+  const int fh = (options.pictureY + options.height + 15) & ~15;
   th_info info;
   th_info_init(&info);
   info.frame_width = static_cast<ogg_uint32_t>(fw);
   info.frame_height = static_cast<ogg_uint32_t>(fh);
   info.pic_width = static_cast<ogg_uint32_t>(options.width);
   info.pic_height = static_cast<ogg_uint32_t>(options.height);
+  info.pic_x = static_cast<ogg_uint32_t>(options.pictureX);
+  info.pic_y = static_cast<ogg_uint32_t>(options.pictureY);
   info.fps_numerator = options.fpsNumerator;
   info.fps_denominator = options.fpsDenominator;
   info.aspect_numerator = info.aspect_denominator = 1;

@@ -9,8 +9,12 @@
 namespace movie_test {
 
 struct TheoraFileOptions {
+  // The picture's size, and where it sits in the encoded frame (whose size
+  // is the picture's far corner rounded up to 16).
   int width = 64;
   int height = 48;
+  int pictureX = 0;
+  int pictureY = 0;
   int frames = 24;
   int keyframeInterval = 8;
   std::uint32_t fpsNumerator = 30;
@@ -30,8 +34,8 @@ struct YuvPicture;
 
 // Encodes options.frames frames as Theora in Ogg, asking `draw` for each
 // one: it fills the planes of the picture it is handed, which come sized to
-// the encoded frame (width and height rounded up to 16, chroma by
-// options.chromaLayout). The same frames give the same bytes on every run.
+// the encoded frame (chroma by options.chromaLayout), rows from the top. The
+// same frames give the same bytes on every run.
 std::vector<std::uint8_t> EncodeTheoraFile(const TheoraFileOptions& options,
                                            const std::function<void(int frame, YuvPicture& picture)>& draw);
 

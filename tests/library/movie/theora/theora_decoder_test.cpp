@@ -54,6 +54,100 @@ TEST_F(TheoraMovieTest, PlayedFramesEqualTheLibraryDecodeAcrossALoop) {
   }
 }
 
+// The drawn pattern of the picture-region test, in the picture's own
+// coordinates (chroma also just outside it): luma by 4-pixel cells, chroma
+// by 8- and 16-pixel cells, changing by frame. Neighbouring cells differ by
+// far more than the coding loses.
+int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+int PatternLuma(int x, int y, int frame) { return 40 + 55 * ((x / 4 + 2 * (y / 4) + frame) % 4); }
+int PatternU(int x, int y, int frame) { return (FloorDiv(x, 8) + FloorDiv(y, 8) + frame) % 2 != 0 ? 80 : 170; }
+int PatternV(int x, int y, int frame) { return (FloorDiv(x, 8) + FloorDiv(y, 16) + frame) % 2 != 0 ? 180 : 90; }
+
+// A picture smaller than its coded frame and away from the frame's origin
+// (as pictures whose size is no multiple of 16 are) shows alone and whole:
+// every pixel shown is the drawn pattern's, converted by the fixed-point
+// formula, with none of the frame's padding.
+TEST_F(TheoraMovieTest, OnlyThePictureRegionOfTheCodedFrameShows) {
+  struct Region {
+    int width, height, x, y;
+  };
+  // The second sits at odd offsets: its chroma samples straddle picture
+  // columns and rows.
+  for (const Region region : {Region{38, 22, 6, 4}, Region{37, 21, 3, 5}}) {
+    SCOPED_TRACE(::testing::Message() << region.width << "x" << region.height << " at " << region.x << ","
+                                      << region.y);
+    TearDown();
+    decoder_ = nullptr;
+    stream_ = CutStream{};
+    TheoraFileOptions options;
+    options.width = region.width;
+    options.height = region.height;
+    options.pictureX = region.x;
+    options.pictureY = region.y;
+    options.frames = 3;
+    options.quality = 63;
+    options.keyframeInterval = 1;
+    // Padding far from every colour of the pattern.
+    const auto draw = [&region](int frame, YuvPicture& picture) {
+      for (int row = 0; row < picture.height; ++row) {
+        for (int col = 0; col < picture.width; ++col) {
+          const bool inside = col >= region.x && col < region.x + region.width && row >= region.y &&
+                              row < region.y + region.height;
+          picture.y[static_cast<std::size_t>(row * picture.width + col)] =
+              static_cast<std::uint8_t>(inside ? PatternLuma(col - region.x, row - region.y, frame) : 235);
+        }
+      }
+      // Each chroma sample takes the pattern at the first luma pixel it
+      // covers.
+      for (int row = 0; row < picture.chromaHeight; ++row) {
+        for (int col = 0; col < picture.chromaWidth; ++col) {
+          const std::size_t at = static_cast<std::size_t>(row * picture.chromaWidth + col);
+          picture.u[at] = static_cast<std::uint8_t>(PatternU(2 * col - region.x, 2 * row - region.y, frame));
+          picture.v[at] = static_cast<std::uint8_t>(PatternV(2 * col - region.x, 2 * row - region.y, frame));
+        }
+      }
+    };
+    ASSERT_NE(Open(EncodeTheoraFile(options, draw)), nullptr);
+    TheoraInfo info{};
+    Theora_GetInfo(decoder_, &info);
+    EXPECT_EQ(info.width, region.width);
+    EXPECT_EQ(info.height, region.height);
+    for (int frame = 0; frame < options.frames; ++frame) {
+      SCOPED_TRACE(::testing::Message() << "frame " << frame);
+      Theora_SeekFrame(decoder_, TimeFrameOf(frame));
+      const BaseImage& image = *Theora_GetFrameImage(decoder_);
+      ASSERT_EQ(decoder_->ImageCurrent, 1);
+      ASSERT_GE(image.width, region.width);
+      ASSERT_GE(image.height, region.height);
+      int largest = 0;
+      long total = 0;
+      for (int y = 0; y < region.height; ++y) {
+        for (int x = 0; x < region.width; ++x) {
+          // The chroma sample covering the pixel, in the coded frame.
+          const int cx = 2 * ((x + region.x) / 2) - region.x;
+          const int cy = 2 * ((y + region.y) / 2) - region.y;
+          const int luma = 19070 * (PatternLuma(x, y, frame) - 16);
+          const int u = PatternU(cx, cy, frame) - 128;
+          const int v = PatternV(cx, cy, frame) - 128;
+          const int expected[3] = {(luma + 33062 * u) >> 14, (luma - 6406 * u - 13320 * v) >> 14,
+                                   (luma + 26148 * v) >> 14};
+          const std::uint8_t* shown = image.pixels + static_cast<std::size_t>(y) * image.pitch + x * 4;
+          for (int c = 0; c < 3; ++c) {
+            const int difference = std::abs(shown[c] - std::clamp(expected[c], 0, 255));
+            largest = std::max(largest, difference);
+            total += difference;
+          }
+        }
+      }
+      // The coding loses a few steps on average, and at most half a luma
+      // step of the pattern (64 in colour) anywhere; a picture shifted by
+      // one pixel is off by far more on average.
+      EXPECT_LE(static_cast<double>(total) / (region.width * region.height * 3), 4.0);
+      EXPECT_LE(largest, 32);
+    }
+  }
+}
+
 TEST_F(TheoraMovieTest, OtherChromaLayoutsConvertPerPixel) {
   for (int layout : {1, 2}) {
     SCOPED_TRACE(::testing::Message() << "chroma layout " << layout);

@@ -408,6 +408,47 @@ TEST_F(ArchivedMovieTest, PlaysFromAPrivateCopyThatGoesWithTheHandle) {
   EXPECT_FALSE(std::filesystem::exists(copies[0]));
 }
 
+// Plain files that give nothing past g_ReadableBytes, though their size
+// says more: a member whose data breaks off.
+std::int64_t g_ReadableBytes = 0;
+
+std::size_t ReadUpToTheBreak(void* buffer, std::size_t size, std::size_t count, void* stream) {
+  const std::int64_t left = g_ReadableBytes - RuZiv::FileAccess_PlainTable().tell(stream);
+  if (left <= 0) return 0;
+  count = std::min<std::size_t>(count, static_cast<std::size_t>(left) / size);
+  return RuZiv::FileAccess_PlainTable().read(buffer, size, count, stream);
+}
+
+TEST_F(MovieDirectShowTest, APrivateCopyHoldsOnlyTheBytesThatCouldBeRead) {
+  test_support::TempDir temporary;
+  test_support::ScopedEnvironment tmpdir("TMPDIR", temporary.path().c_str());
+  // More than one piece of the copy, so that the break comes after a whole
+  // piece was copied.
+  std::string bytes(1536 * 1024, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 / 5);
+  dir.WriteFile("cut.avi", bytes);
+  g_ReadableBytes = 1280 * 1024;
+  RuZiv::FileAccessTable breaking = RuZiv::FileAccess_PlainTable();
+  breaking.read = ReadUpToTheBreak;
+  RuZiv::FileAccess_SetTable(&breaking);
+  const std::u16string path = Wide(dir / "cut.avi");
+  void* stream = RuZiv::FileAccess_Open(path.c_str(), 0, 1, 0);
+  ASSERT_NE(stream, nullptr);
+  MovieHandleData record{};
+  const int copied = RuZiv::Movie_Win_CopyToTempFile(&record, stream, path.c_str());
+  RuZiv::FileAccess_SetTable(&RuZiv::FileAccess_PlainTable());
+  EXPECT_EQ(copied, 0);
+  std::vector<std::filesystem::path> copies;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(temporary.path())) {
+    if (entry.is_regular_file()) copies.push_back(entry.path());
+  }
+  ASSERT_EQ(copies.size(), 1u);
+  std::ifstream in(copies[0], std::ios::binary);
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(written.size(), static_cast<std::size_t>(g_ReadableBytes));
+  EXPECT_TRUE(written == bytes.substr(0, static_cast<std::size_t>(g_ReadableBytes)));
+}
+
 }  // namespace
 
 namespace {

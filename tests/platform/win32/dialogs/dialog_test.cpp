@@ -7,13 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/gdi/face_registry.h"
 #include "platform/win32/dialogs/dialog_controls.h"
 #include "platform/win32/windows/messages.h"
 #include "platform/win32/windows/window.h"
+#include "tests/platform/win32/dialogs/font_units_reference.h"
 #include "tests/support/deadline.h"
 
 namespace {
@@ -60,6 +63,11 @@ void Pump(win32::HWND dialog) {
   }
 }
 
+// Windows' MulDiv for positive values: rounded half up.
+int MulDiv(int value, int numerator, int denominator) {
+  return (value * numerator + denominator / 2) / denominator;
+}
+
 std::string TextOf(win32::HWND window) {
   const int length = static_cast<int>(win32::SendMessageA(window, win32::WM_GETTEXTLENGTH, 0, 0));
   std::string text(static_cast<std::size_t>(length) + 1, '\0');
@@ -93,10 +101,12 @@ class DialogTest : public ::testing::Test {
 };
 
 TEST_F(DialogTest, TheTemplateInDialogUnitsLandsOnThePixelsOfTheDialogFont) {
+  // "MS Shell Dlg" has no face of its own here: the desktop's shows it.
+  const test_support::FontUnits units = test_support::DialogFontUnitsOf("", 8);
   win32::RECT client{};
   ASSERT_TRUE(win32::GetClientRect(dialog_, &client));
-  EXPECT_EQ(client.right, 198);   // 132 x 6 / 4
-  EXPECT_EQ(client.bottom, 479);  // 295 x 13 / 8, rounded
+  EXPECT_EQ(client.right, MulDiv(132, units.x, 4));
+  EXPECT_EQ(client.bottom, MulDiv(295, units.y, 8));
   ASSERT_EQ(g_received.size(), 1u);
   EXPECT_EQ(g_received[0].message, win32::WM_INITDIALOG);
   EXPECT_EQ(g_received[0].lParam, 77);
@@ -104,43 +114,45 @@ TEST_F(DialogTest, TheTemplateInDialogUnitsLandsOnThePixelsOfTheDialogFont) {
   // The procedure leaves the caption's text to the dialog.
   EXPECT_EQ(TextOf(dialog_), "窓");
 
-  struct Place {
-    int id;
-    win32::RECT pixels;  // in the client area
-  };
-  const Place places[] = {
-      {kLogView, {0, 0, 198, 439}}, {kHint, {0, 444, 141, 472}}, {kButton, {141, 445, 197, 474}}};
   win32::POINT origin{0, 0};
   win32::ClientToScreen(dialog_, &origin);
-  for (const Place& place : places) {
-    SCOPED_TRACE(place.id);
-    const win32::HWND control = win32::GetDlgItem(dialog_, place.id);
+  for (const win32::DialogItemTemplate& item : kItems) {
+    SCOPED_TRACE(item.id);
+    const win32::HWND control = win32::GetDlgItem(dialog_, item.id);
     ASSERT_NE(control, nullptr);
-    EXPECT_EQ(win32::GetDlgCtrlID(control), place.id);
+    EXPECT_EQ(win32::GetDlgCtrlID(control), item.id);
+    // Position and size each on its own, as Windows places template items.
+    const int left = MulDiv(item.x, units.x, 4);
+    const int top = MulDiv(item.y, units.y, 8);
     win32::RECT rect{};
     win32::GetWindowRect(control, &rect);
-    EXPECT_EQ(rect.left - origin.x, place.pixels.left);
-    EXPECT_EQ(rect.top - origin.y, place.pixels.top);
-    EXPECT_EQ(rect.right - origin.x, place.pixels.right);
-    EXPECT_EQ(rect.bottom - origin.y, place.pixels.bottom);
+    EXPECT_EQ(rect.left - origin.x, left);
+    EXPECT_EQ(rect.top - origin.y, top);
+    EXPECT_EQ(rect.right - origin.x, left + MulDiv(item.cx, units.x, 4));
+    EXPECT_EQ(rect.bottom - origin.y, top + MulDiv(item.cy, units.y, 8));
   }
   EXPECT_EQ(win32::GetDlgItem(dialog_, 999), nullptr);
-  win32::RECT units{4, 8, 8, 16};
-  ASSERT_TRUE(win32::MapDialogRect(dialog_, &units));
-  EXPECT_EQ(units.left, 6);
-  EXPECT_EQ(units.top, 13);
-  EXPECT_EQ(units.right, 12);
-  EXPECT_EQ(units.bottom, 26);
+  win32::RECT mapped{4, 8, 8, 16};
+  ASSERT_TRUE(win32::MapDialogRect(dialog_, &mapped));
+  EXPECT_EQ(mapped.left, units.x);
+  EXPECT_EQ(mapped.top, units.y);
+  EXPECT_EQ(mapped.right, 2 * units.x);
+  EXPECT_EQ(mapped.bottom, 2 * units.y);
 }
 
 TEST_F(DialogTest, MovingTheDialogTakesItsControlsAlong) {
-  win32::SetWindowPos(dialog_, nullptr, 300, 200, 0, 0, win32::SWP_NOSIZE | win32::SWP_NOZORDER);
+  win32::RECT before{};
+  win32::GetWindowRect(win32::GetDlgItem(dialog_, kButton), &before);
   win32::POINT origin{0, 0};
   win32::ClientToScreen(dialog_, &origin);
+  win32::SetWindowPos(dialog_, nullptr, 300, 200, 0, 0, win32::SWP_NOSIZE | win32::SWP_NOZORDER);
+  win32::POINT moved{0, 0};
+  win32::ClientToScreen(dialog_, &moved);
+  ASSERT_NE(moved.x, origin.x);
   win32::RECT rect{};
   win32::GetWindowRect(win32::GetDlgItem(dialog_, kButton), &rect);
-  EXPECT_EQ(rect.left - origin.x, 141);
-  EXPECT_EQ(rect.top - origin.y, 445);
+  EXPECT_EQ(rect.left - moved.x, before.left - origin.x);
+  EXPECT_EQ(rect.top - moved.y, before.top - origin.y);
 }
 
 TEST_F(DialogTest, TextsGoIntoTheWidgetsAndComeBackAsTheyWere) {
@@ -350,17 +362,20 @@ TEST_F(RadioDialogTest, ADisabledButtonTakesNoClickUntilEnabled) {
   EXPECT_EQ(g_received[0].wParam, win32::MAKEWPARAM(kPush, win32::BN_CLICKED));
 }
 
-TEST_F(RadioDialogTest, TheJapaneseDialogFontHasBaseUnitsOfSixByTwelve) {
+TEST_F(RadioDialogTest, TheJapaneseDialogFontsUnitsAreThoseOfTheFaceStandingInForIt) {
+  const std::optional<std::u16string> face = gdi::SubstituteFamily(u"MS UI Gothic");
+  ASSERT_TRUE(face.has_value());
+  const test_support::FontUnits units = test_support::DialogFontUnitsOf(std::string(face->begin(), face->end()), 9);
   win32::RECT client{};
   win32::GetClientRect(dialog_, &client);
-  EXPECT_EQ(client.right, 240);   // 160 x 6 / 4
-  EXPECT_EQ(client.bottom, 120);  // 80 x 12 / 8
-  win32::RECT units{4, 8, 10, 3};
-  ASSERT_TRUE(win32::MapDialogRect(dialog_, &units));
-  EXPECT_EQ(units.left, 6);
-  EXPECT_EQ(units.top, 12);
-  EXPECT_EQ(units.right, 15);
-  EXPECT_EQ(units.bottom, 5);  // 4.5, rounded half away from zero
+  EXPECT_EQ(client.right, MulDiv(160, units.x, 4));
+  EXPECT_EQ(client.bottom, MulDiv(80, units.y, 8));
+  win32::RECT mapped{4, 8, 10, 3};
+  ASSERT_TRUE(win32::MapDialogRect(dialog_, &mapped));
+  EXPECT_EQ(mapped.left, units.x);
+  EXPECT_EQ(mapped.top, units.y);
+  EXPECT_EQ(mapped.right, MulDiv(10, units.x, 4));
+  EXPECT_EQ(mapped.bottom, MulDiv(3, units.y, 8));
 }
 
 TEST_F(RadioDialogTest, AClosingTheProcedureLeavesBecomesCancel) {
