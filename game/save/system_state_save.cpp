@@ -5,9 +5,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "game/data/database/database_file.h"
 #include "game/data/variables/save_version.h"
 #include "game/save/save_fields.h"
+#include "game/sound/sound_manager.h"
 #include "library/core/window/RzWindow.h"
 
 namespace {
@@ -20,8 +20,6 @@ constexpr std::int16_t kLastVersionWithObsoleteWord = 96;
 constexpr std::int16_t kCursorVersion = 109;
 // What the BGM or BGS field holds for one of the spare entries.
 constexpr std::int32_t kSpareSoundInSave = -3;
-constexpr std::int32_t kBgmType = 1;
-constexpr std::int32_t kBgsType = 2;
 
 // Whether a text field is passed through the control-code upgrade when the
 // save is older than the current codes.
@@ -32,7 +30,7 @@ enum class Codes { kAsStored, kUpgradeOld };
 // named by a generic lambda giving its place in a state.
 //   Value(from, place)                  int32, int16, byte or float as the place is
 //   Skipped(from, place)                written, read and dropped
-//   Sound(from, place, type)            the BGM / BGS rule
+//   Sound(from, place, kind)            the BGM / BGS rule
 //   Obsolete(upTo)                      an int32 that saves up to `upTo` hold
 //   Text(from, place, codes)            a short string
 //   Graphics(from, place), Shadows(from, place)   the two counted lists
@@ -47,9 +45,9 @@ void VisitBlock(Visitor& v) {
   v.Value(
       kAll, [](auto& s) -> auto& { return s.playTimeValue; });
   v.Sound(
-      kAll, [](auto& s) -> auto& { return s.currentBgm; }, kBgmType);
+      kAll, [](auto& s) -> auto& { return s.currentBgm; }, kSoundBgm);
   v.Sound(
-      kAll, [](auto& s) -> auto& { return s.currentBgs; }, kBgsType);
+      kAll, [](auto& s) -> auto& { return s.currentBgs; }, kSoundBgs);
   v.Skipped(
       kAll, [](auto& s) -> auto& { return s.speedFactor; });
   v.Skipped(
@@ -279,13 +277,13 @@ void ReadValue(DataBuffer& save, float& value) { value = ReadSaveFloat(save); }
 struct Writer {
   const SystemState& state;
   DataWriter& save;
-  const Database& systemDatabase;
+  const FirstSpareSounds& firstSpare;
 
   void Value(std::int16_t, auto place) { WriteValue(save, place(state)); }
   void Skipped(std::int16_t from, auto place) { Value(from, place); }
-  void Sound(std::int16_t, auto place, std::int32_t type) {
+  void Sound(std::int16_t, auto place, std::int32_t kind) {
     const std::int32_t entry = place(state);
-    const std::int32_t spareStart = systemDatabase.DbGetDataCount(type) - kSpareSoundEntries;
+    const std::int32_t spareStart = kind == kSoundBgm ? firstSpare.bgm : firstSpare.bgs;
     save.WriteInt32(entry >= spareStart ? kSpareSoundInSave : entry);
   }
   void Obsolete(std::int16_t) {}
@@ -374,8 +372,12 @@ struct Handover {
 
 }  // namespace
 
-void WriteSystemState(const SystemState& state, DataWriter& save, const Database& systemDatabase) {
-  Writer writer{state, save, systemDatabase};
+FirstSpareSounds CurrentFirstSpareSounds() {
+  return {FirstSpareSoundEntry(kSoundBgm), FirstSpareSoundEntry(kSoundBgs)};
+}
+
+void WriteSystemState(const SystemState& state, DataWriter& save, const FirstSpareSounds& firstSpare) {
+  Writer writer{state, save, firstSpare};
   VisitBlock(writer);
 }
 

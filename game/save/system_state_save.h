@@ -10,7 +10,8 @@
 // brought it, so a field that an older save lacks keeps the value the state
 // had.
 
-#include "game/data/database/database.h"
+#include <cstdint>
+
 #include "game/data/files/data_buffer.h"
 #include "game/data/files/data_writer.h"
 #include "game/shell/state/system_state.h"
@@ -23,12 +24,20 @@ inline constexpr std::size_t kLongestPartyGraphicName = 511;
 // A save may remember at most this many party graphics and party shadows.
 inline constexpr std::int32_t kMostSavedPartyEntries = 1000;
 
+// The first spare entry of the BGM and of the BGS: sounds played by file
+// name use the entries from there on.
+struct FirstSpareSounds {
+  std::int32_t bgm = 0;
+  std::int32_t bgs = 0;
+};
+// The sound manager's, as set at the title.
+FirstSpareSounds CurrentFirstSpareSounds();
+
 // Appends the block for `state`. The BGM and BGS being played are written as
-// -3 when they are one of the last ten entries of their system-database type
-// in `systemDatabase` (the spare entries that sounds played by file name
-// use): the load plays them again from their saved names.
+// -3 when they are spare entries (from `firstSpare` on): the load plays them
+// again from their saved names.
 void WriteSystemState(const SystemState& state, DataWriter& save,
-                      const Database& systemDatabase = g_SystemDatabase);
+                      const FirstSpareSounds& firstSpare = CurrentFirstSpareSounds());
 
 // Reads the block at the position of `save` into `state`. The saved
 // draw-frequency factor and frame-skip level are skipped: they stay the

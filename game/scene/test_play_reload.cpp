@@ -41,11 +41,7 @@ void ReloadDataForTestPlay() {
   LoadTileSets(map.tileSets, g_DataRoot + kTileSetFileName);
   g_SoundManager.ResetSoundManager();
   g_MainInterpreter.InitInterpreter(0, 1);
-  for (Database* database : {&g_SystemDatabase, &g_UserDatabase, &g_VariableDatabase}) {
-    database->systemDb = &g_SystemDatabase;
-    database->userDb = &g_UserDatabase;
-    database->variableDb = &g_VariableDatabase;
-  }
+  LinkDatabases();
   // Before the first map of a game there is no map to read again.
   if (map.mapId >= 0) {
     LoadMap(map.mapId);

@@ -193,8 +193,37 @@ bool SoundManager::FreeUnusedSounds(bool all) {
   if (all) {
     g_SoundCalls.DeleteAll();
     for (auto& cache : g_SoundFileCache) cache.clear();
+  } else {
+    FreeUnusedCachedSounds();
   }
   return true;
+}
+
+// A file played by name keeps its handle in the cache after its spare entry
+// has been given to another file: without this it stayed loaded until the
+// title.
+void SoundManager::FreeUnusedCachedSounds() {
+  const auto inUse = [this](std::size_t cacheIndex, std::int32_t handle) {
+    const bool music = cacheIndex == 0;
+    if (music && (handle == Bgm || handle == OldBgm || handle == Bgs || handle == OldBgs)) return true;
+    for (std::int32_t kind = 0; kind < static_cast<std::int32_t>(kSoundKindCount); ++kind) {
+      if ((kind != kSoundSe) != music) continue;
+      for (const auto& [entry, entryHandle] : EntrySounds[static_cast<std::size_t>(kind)])
+        if (entryHandle == handle) return true;
+    }
+    const auto& instances = SeInstances.handles;
+    return !music && std::find(instances.begin(), instances.end(), handle) != instances.end();
+  };
+  for (std::size_t cacheIndex = 0; cacheIndex < g_SoundFileCache.size(); ++cacheIndex) {
+    std::erase_if(g_SoundFileCache[cacheIndex], [&](const auto& pair) {
+      const std::int32_t handle = pair.second;
+      if (inUse(cacheIndex, handle) || g_SoundCalls.IsPlaying(handle) > 0) return false;
+      g_SoundCalls.Delete(handle);
+      BaseFrequency[handle] = 0;
+      std::erase(ExtraSeHandles, handle);
+      return true;
+    });
+  }
 }
 
 void SoundManager::ForgetSoundFileName(const std::string& path) {

@@ -41,9 +41,6 @@ std::int32_t ScaledFrequency(std::int32_t percent, std::int32_t base) {
   return static_cast<std::int32_t>(static_cast<std::int64_t>(percent) * base / 100);
 }
 
-std::int32_t& SlotBase(std::int32_t kind) {
-  return g_RunState.soundTypeLimits[static_cast<std::size_t>(kind)];
-}
 std::int32_t& SlotCursor(std::int32_t kind) {
   return g_RunState.soundTypeLimits[static_cast<std::size_t>(kind) + kSoundKindCount];
 }
@@ -219,7 +216,7 @@ void SoundManager::StopBgm(std::int32_t fade) {
   BgmVolume = 0;
   if (fade == 0) {
     const std::int32_t current = g_SystemState.currentBgm;
-    if (current < SlotBase(kSoundBgm)) g_SoundCalls.Delete(OldBgm);
+    if (current < FirstSpareSoundEntry(kSoundBgm)) g_SoundCalls.Delete(OldBgm);
     BaseFrequency[HandleOf(EntrySounds[kSoundBgm], current)] = 0;
     if (EntrySounds[kSoundBgm].count(current) != 0) EntrySounds[kSoundBgm][current] = 0;
   }
@@ -231,19 +228,28 @@ void SoundManager::StopBgm(std::int32_t fade) {
 }
 
 void SoundManager::PlayMidiBgm(std::int32_t id, std::int32_t fade, std::int32_t startMs) {
-  // Without the MIDI player the entry stays current and nothing sounds.
-  if (g_MidiAvailable == 0) return;
-  BgmIsMidi = true;
   Bgm = 0;
   OldBgmVolume = BgmVolume;
-  g_SoundCalls.MidiSetMasterVolume(kMidiStartVolume);
   BgmTempo = PercentOr100(Number(kSoundBgm, id, kTempoItem));
-  g_SoundCalls.MidiSetMasterTempo(static_cast<float>(BgmTempo * 0.01));
   const std::int32_t volume = PercentOr100(Number(kSoundBgm, id, kVolumeItem));
-  BgmVolume = Percent(volume, g_SystemState.bgmVolume);
   g_CurrentBgmVolume = volume;
   BgmStartVolume = 0;
   BgmFadeLeft = BgmFadeLength = FadeFrames(fade);
+  g_SystemState.bgmName = FileName(kSoundBgm, id);
+  g_SystemState.soundValues[0] = volume;
+  g_SystemState.soundValues[1] = BgmTempo;
+  g_SystemState.soundValues[2] = 0;
+  if (g_MidiAvailable == 0) {
+    // Without the MIDI player the entry stays current and the game goes on
+    // in silence: the previous music fades out as for any new BGM.
+    BgmIsMidi = false;
+    BgmVolume = 0;
+    return;
+  }
+  BgmIsMidi = true;
+  g_SoundCalls.MidiSetMasterVolume(kMidiStartVolume);
+  g_SoundCalls.MidiSetMasterTempo(static_cast<float>(BgmTempo * 0.01));
+  BgmVolume = Percent(volume, g_SystemState.bgmVolume);
   MidiItem = id + 1;
   // For a MIDI file the loop item is a key shift.
   const std::int32_t keyShift =
@@ -255,10 +261,6 @@ void SoundManager::PlayMidiBgm(std::int32_t id, std::int32_t fade, std::int32_t 
     g_SoundCalls.MidiPause();
     g_RunState.soundStartFlag = 1;
   }
-  g_SystemState.bgmName = FileName(kSoundBgm, id);
-  g_SystemState.soundValues[0] = volume;
-  g_SystemState.soundValues[1] = BgmTempo;
-  g_SystemState.soundValues[2] = 0;
   g_RunState.soundStartValue = MidiItem;
 }
 
@@ -301,7 +303,7 @@ void SoundManager::PlayBgs(std::int32_t id, std::int32_t fade, std::int32_t star
     BgsVolume = 0;
     if (fade == 0) {
       const std::int32_t current = g_SystemState.currentBgs;
-      if (current < SlotBase(kSoundBgs)) g_SoundCalls.Delete(OldBgs);
+      if (current < FirstSpareSoundEntry(kSoundBgs)) g_SoundCalls.Delete(OldBgs);
       if (EntrySounds[kSoundBgs].count(current) != 0) EntrySounds[kSoundBgs][current] = 0;
     }
     g_SystemState.currentBgs = -1;
@@ -413,12 +415,11 @@ std::int32_t SoundManager::PlaySoundByFileName(std::string name, std::int32_t ki
     return kSoundAlreadyHandled;
   }
   g_RunState.mapMusicValue = volume;
-  const std::int32_t slot = SlotBase(kind) + SlotCursor(kind);
+  const std::int32_t slot = FirstSpareSoundEntry(kind) + SlotCursor(kind);
   // The spare range starts at entry 0 or later (InitSoundTypeLimits), so a
   // slot is never a negative entry.
   if (slot < 0) return -1;
-  const std::int32_t dbType = kind + kFirstSoundDbType;
-  if (g_SystemDatabase.DbGetDataCount(dbType) <= slot) g_SystemDatabase.DbSetDataCount(dbType, slot + 1);
+  MakeSpareEntry(kind, slot);
 
   std::erase(name, '\r');
   const std::size_t firstBreak = name.find('\n');
@@ -435,12 +436,9 @@ std::int32_t SoundManager::PlaySoundByFileName(std::string name, std::int32_t ki
     }
   }
 
-  const std::string path = g_BaseFolder + fileName;
-  if (startMs != 0) ForgetSoundFileName(path);
+  if (startMs != 0) ForgetSoundFileName(g_BaseFolder + fileName);
   LoadSoundFile(fileName, kind, slot);
-  const auto& cache = g_SoundFileCache[static_cast<std::size_t>(kind / 2)];
-  const auto cached = cache.find(path);
-  const std::int32_t h = cached == cache.end() ? 0 : cached->second;
+  const std::int32_t h = CachedFileSound(kind, fileName);
 
   const bool samePlaying = (kind == kSoundBgm && ((BgmIsMidi && fileName == g_SystemState.bgmName) ||
                                                   (!BgmIsMidi && h != 0 && Bgm == h))) ||
@@ -457,16 +455,38 @@ std::int32_t SoundManager::PlaySoundByFileName(std::string name, std::int32_t ki
     if (g_SoundCalls.IsPlaying(old) > 0 && !inList) ExtraSeHandles.push_back(old);
   }
   EntrySounds[static_cast<std::size_t>(kind)][slot] = h;
-  g_SystemDatabase.DbSetString(dbType, slot, kFileItem, fileName);
-  g_SystemDatabase.DbSetInt(dbType, slot, kVolumeItem, volume);
-  g_SystemDatabase.DbSetInt(dbType, slot, kTempoItem, tempo);
-  if (kind != kSoundSe) g_SystemDatabase.DbSetInt(dbType, slot, kLoopItem, loopStart);
+  WriteSpareEntry(kind, slot, fileName, {volume, tempo, loopStart});
 
   const std::int32_t previous =
-      SlotBase(kind) + (SlotCursor(kind) + kSpareSoundEntries - 1) % kSpareSoundEntries;
-  g_SystemDatabase.DbSetString(dbType, previous, kFileItem, "");
-  SlotCursor(kind) = (SlotCursor(kind) + 1) % kSpareSoundEntries;
+      FirstSpareSoundEntry(kind) + (SlotCursor(kind) + kSpareSoundEntries - 1) % kSpareSoundEntries;
+  g_SystemDatabase.DbSetString(kind + kFirstSoundDbType, previous, kFileItem, "");
+  AdvanceSpareCursor(kind);
   return slot;
+}
+
+void SoundManager::MakeSpareEntry(std::int32_t kind, std::int32_t slot) {
+  const std::int32_t dbType = kind + kFirstSoundDbType;
+  if (g_SystemDatabase.DbGetDataCount(dbType) <= slot) g_SystemDatabase.DbSetDataCount(dbType, slot + 1);
+}
+
+void SoundManager::WriteSpareEntry(std::int32_t kind, std::int32_t slot, const std::string& fileName,
+                                   const SpareEntrySettings& settings) {
+  const std::int32_t dbType = kind + kFirstSoundDbType;
+  MakeSpareEntry(kind, slot);
+  g_SystemDatabase.DbSetString(dbType, slot, kFileItem, fileName);
+  g_SystemDatabase.DbSetInt(dbType, slot, kVolumeItem, settings.volume);
+  g_SystemDatabase.DbSetInt(dbType, slot, kTempoItem, settings.tempo);
+  if (kind != kSoundSe) g_SystemDatabase.DbSetInt(dbType, slot, kLoopItem, settings.loopStart);
+}
+
+void SoundManager::AdvanceSpareCursor(std::int32_t kind) {
+  SlotCursor(kind) = (SlotCursor(kind) + 1) % kSpareSoundEntries;
+}
+
+std::int32_t SoundManager::CachedFileSound(std::int32_t kind, const std::string& fileName) const {
+  const auto& cache = g_SoundFileCache[static_cast<std::size_t>(kind / 2)];
+  const auto cached = cache.find(g_BaseFolder + fileName);
+  return cached == cache.end() ? 0 : cached->second;
 }
 
 void SoundManager::ChangePlayingFileSound(std::int32_t kind, std::int32_t fade, std::int32_t volume,
@@ -531,7 +551,7 @@ bool SoundManager::FreeSoundEntry(std::int32_t kind, std::int32_t id) {
   g_SoundCalls.Delete(handle);
   BaseFrequency[handle] = 0;
   entries[id] = 0;
-  if (id >= SlotBase(kind)) {
+  if (id >= FirstSpareSoundEntry(kind)) {
     // A spare entry: its file's cache entry goes too, or a later play of the
     // same file would find the deleted handle there.
     auto& cache = g_SoundFileCache[static_cast<std::size_t>(kind / 2)];
@@ -554,6 +574,10 @@ void SoundManager::PlaySystemSound(std::int32_t kind, std::int32_t id, std::int3
 }
 
 bool SoundManager::ResetSoundManager() {
+  // The fade that would stop a MIDI BGM is reset below, and the MIDI player
+  // is no sound of the layer's that deleting them all would stop.
+  if (BgmIsMidi || OldBgmIsMidi) g_SoundCalls.MidiStop(0);
+  OldBgmIsMidi = false;
   MidiFlags.assign(static_cast<std::size_t>(EntryCount(kSoundBgm)) + 2 * kSpareSoundEntries, 0);
   FreeUnusedSounds(true);
   OldBgm = Bgm = OldBgs = Bgs = 0;
@@ -571,6 +595,10 @@ bool SoundManager::ResetSoundManager() {
 bool SoundManager::ClearSoundPlayLists() {
   SeInstances.Clear();
   return true;
+}
+
+std::int32_t FirstSpareSoundEntry(std::int32_t kind) {
+  return g_RunState.soundTypeLimits[static_cast<std::size_t>(kind)];
 }
 
 void InitSoundTypeLimits(std::array<std::int32_t, 6>& limits) {

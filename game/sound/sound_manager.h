@@ -34,6 +34,13 @@ inline constexpr std::int32_t kSoundAlreadyHandled = -10;
 // The event command's 16-bit "none".
 inline constexpr std::int32_t kSoundEntryNone16 = 65535;
 
+// Items 1-3 of a spare entry: what a sound played by file name was given.
+struct SpareEntrySettings {
+  std::int32_t volume = 0;
+  std::int32_t tempo = 0;
+  std::int32_t loopStart = 0;
+};
+
 // Sound-effect instances: three lists kept in step.
 struct SoundEffectInstances {
   std::vector<std::int32_t> handles;
@@ -79,6 +86,10 @@ class SoundManager {
   bool FreeSoundEntry(std::int32_t kind, std::int32_t id);
   bool ResetSoundManager();
   bool ClearSoundPlayLists();
+  // The BGM and BGS that the system state names start again, fading in
+  // (sound_restart.cpp): after the title and after a load, whose state may
+  // name the music it was saved with as the entry that plays.
+  void RestartSavedSounds();
 
   // Loading and freeing (sound_loading.cpp).
   bool LoadSoundEntry(std::int32_t kind, std::int32_t id);
@@ -149,6 +160,21 @@ class SoundManager {
   void SetLoopFromEntry(std::int32_t handle, std::int32_t loopStartMs, bool withLoopEnd);
   void ChangePlayingFileSound(std::int32_t kind, std::int32_t fade, std::int32_t volume, std::int32_t tempo,
                               std::int32_t startMs);
+  // Spare entries: made to exist in the system database, filled with a
+  // file played by name, and the next one to fill.
+  void MakeSpareEntry(std::int32_t kind, std::int32_t slot);
+  void WriteSpareEntry(std::int32_t kind, std::int32_t slot, const std::string& fileName,
+                       const SpareEntrySettings& settings);
+  void AdvanceSpareCursor(std::int32_t kind);
+  // The handle the file-name cache holds for `fileName` of `kind`; 0 none.
+  std::int32_t CachedFileSound(std::int32_t kind, const std::string& fileName) const;
+  // The entry that plays a saved `entry` of `kind` again: a sound played by
+  // file name goes into the first spare entry from its saved name and
+  // settings; without a name nothing plays (-1).
+  std::int32_t EntryForSavedSound(std::int32_t kind, std::int32_t entry, const std::string& fileName,
+                                  const SpareEntrySettings& settings);
+  // The file-name cache's handles that no entry uses and that do not play.
+  void FreeUnusedCachedSounds();
 };
 
 extern SoundManager g_SoundManager;
@@ -160,6 +186,10 @@ extern std::array<std::map<std::string, std::int32_t>, 2> g_SoundFileCache;
 // master-volume system variables rescale from it.
 extern std::int32_t g_CurrentBgmVolume;
 extern std::int32_t g_CurrentBgsVolume;
+
+// The first spare entry of `kind`, as InitSoundTypeLimits set it: sounds
+// played by file name use the entries from there on.
+std::int32_t FirstSpareSoundEntry(std::int32_t kind);
 
 // Sets each kind's first spare entry in `limits` (the first three values;
 // the next three are the spare cursors, set to 0).

@@ -129,8 +129,33 @@ HRESULT PropVariantClear(PROPVARIANT* value) {
 void SetEndpoint(Endpoint* endpoint) { g_endpoint.store(endpoint, std::memory_order_release); }
 
 Endpoint& CurrentEndpoint() {
-  Endpoint* endpoint = g_endpoint.load(std::memory_order_acquire);
-  return endpoint != nullptr ? *endpoint : SdlEndpoint();
+  if (Endpoint* endpoint = g_endpoint.load(std::memory_order_acquire); endpoint != nullptr) return *endpoint;
+  if (Endpoint* file = FrameFileEndpoint(); file != nullptr) return *file;
+  return SdlEndpoint();
+}
+
+void DescribeStereoOutput(UINT32 rate, bool isFloat, EndpointDescription* description) {
+  constexpr REFERENCE_TIME kUnitsPerSecond = 10'000'000;
+  constexpr REFERENCE_TIME kBlocksPerPeriod = 4;
+  constexpr REFERENCE_TIME kPeriodsPerBuffer = 4;
+  const WORD bits = isFloat ? 32 : 16;
+  WAVEFORMATEXTENSIBLE& mix = description->mixFormat;
+  mix = {};
+  mix.Format.wFormatTag = WAVE_FORMAT_EXTENSIBLE;
+  mix.Format.nChannels = 2;
+  mix.Format.nSamplesPerSec = rate;
+  mix.Format.wBitsPerSample = bits;
+  mix.Format.nBlockAlign = static_cast<WORD>(2 * bits / 8);
+  mix.Format.nAvgBytesPerSec = mix.Format.nSamplesPerSec * mix.Format.nBlockAlign;
+  mix.Format.cbSize = kExtensibleExtraSize;
+  mix.Samples.wValidBitsPerSample = bits;
+  mix.dwChannelMask = SPEAKER_FRONT_LEFT | SPEAKER_FRONT_RIGHT;
+  mix.SubFormat = isFloat ? KSDATAFORMAT_SUBTYPE_IEEE_FLOAT : KSDATAFORMAT_SUBTYPE_PCM;
+  const REFERENCE_TIME block = kOutputBlockFrames * kUnitsPerSecond / rate;
+  description->defaultPeriod = block * kBlocksPerPeriod;
+  description->minimumPeriod = block * 2;
+  description->alignmentFrames = 1;
+  description->minimumBufferDuration = description->defaultPeriod * kPeriodsPerBuffer;
 }
 
 void RegisterDeviceEnumeratorClass() {

@@ -76,10 +76,23 @@ class Endpoint {
   virtual void Close() = 0;
 };
 
-// The endpoint every device stands for from now on; null goes back to
-// SDL's. The caller keeps ownership and restores null before destroying it.
+// The endpoint every device stands for from now on; null goes back to the
+// default one: the scripted run's sound file when the run asks for one,
+// else SDL's output. The caller keeps ownership and restores null before
+// destroying it.
 void SetEndpoint(Endpoint* endpoint);
 Endpoint& CurrentEndpoint();
 Endpoint& SdlEndpoint();
+// Null unless a scripted run writes its sound to a file
+// (frame_file_endpoint.cpp).
+Endpoint* FrameFileEndpoint();
+
+// The frames an output takes from the endpoint buffer at a time.
+inline constexpr int kOutputBlockFrames = 128;
+
+// The description of a stereo output at `rate` Hz, in 32-bit float or
+// 16-bit integers, that takes kOutputBlockFrames at a time: a period of
+// four such blocks and a buffer of four periods at least.
+void DescribeStereoOutput(UINT32 rate, bool isFloat, EndpointDescription* description);
 
 }  // namespace mmdevice

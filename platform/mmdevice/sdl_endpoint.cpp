@@ -1,7 +1,7 @@
 // SDL's default audio output as the one render endpoint. The device is
 // opened in 32-bit float when SDL offers it or in 16-bit integers, stereo,
 // at the device's own rate; SDL's audio thread takes the frames from the
-// endpoint buffer in blocks of kCallbackFrames, and the device period is
+// endpoint buffer in blocks of kOutputBlockFrames, and the device period is
 // four such blocks, so that a client refilling every half period stays
 // ahead of it. The endpoint buffer is several periods deep whatever the
 // client asks for: a client woken late on a busy machine (its thread is
@@ -20,11 +20,7 @@
 namespace mmdevice {
 namespace {
 
-constexpr int kCallbackFrames = 128;
-constexpr int kBlocksPerPeriod = 4;
-constexpr int kPeriodsPerBuffer = 4;
 constexpr int kFallbackRate = 48000;
-constexpr REFERENCE_TIME kUnitsPerSecond = 10'000'000;
 
 class SdlOutput final : public Endpoint {
  public:
@@ -51,7 +47,7 @@ class SdlOutput final : public Endpoint {
       device_ = 0;
       if (!OpenDevice(SDL_AUDIO_ALLOW_FREQUENCY_CHANGE, &have)) return false;
     }
-    Describe(have, description);
+    DescribeStereoOutput(static_cast<UINT32>(have.freq), have.format == AUDIO_F32SYS, description);
     blockAlign_ = description->mixFormat.Format.nBlockAlign;
     return true;
   }
@@ -103,33 +99,11 @@ class SdlOutput final : public Endpoint {
     want.freq = PreferredRate();
     want.format = AUDIO_F32SYS;
     want.channels = 2;
-    want.samples = kCallbackFrames;
+    want.samples = kOutputBlockFrames;
     want.callback = Render;
     want.userdata = this;
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, have, allowedChanges);
     return device_ != 0;
-  }
-
-  static void Describe(const SDL_AudioSpec& have, EndpointDescription* description) {
-    const bool isFloat = have.format == AUDIO_F32SYS;
-    const WORD bits = isFloat ? 32 : 16;
-    WAVEFORMATEXTENSIBLE& mix = description->mixFormat;
-    mix = {};
-    mix.Format.wFormatTag = WAVE_FORMAT_EXTENSIBLE;
-    mix.Format.nChannels = have.channels;
-    mix.Format.nSamplesPerSec = static_cast<DWORD>(have.freq);
-    mix.Format.wBitsPerSample = bits;
-    mix.Format.nBlockAlign = static_cast<WORD>(have.channels * bits / 8);
-    mix.Format.nAvgBytesPerSec = mix.Format.nSamplesPerSec * mix.Format.nBlockAlign;
-    mix.Format.cbSize = kExtensibleExtraSize;
-    mix.Samples.wValidBitsPerSample = bits;
-    mix.dwChannelMask = SPEAKER_FRONT_LEFT | SPEAKER_FRONT_RIGHT;
-    mix.SubFormat = isFloat ? KSDATAFORMAT_SUBTYPE_IEEE_FLOAT : KSDATAFORMAT_SUBTYPE_PCM;
-    const REFERENCE_TIME block = kCallbackFrames * kUnitsPerSecond / have.freq;
-    description->defaultPeriod = block * kBlocksPerPeriod;
-    description->minimumPeriod = block * 2;
-    description->alignmentFrames = 1;
-    description->minimumBufferDuration = description->defaultPeriod * kPeriodsPerBuffer;
   }
 
   static void Render(void* self, Uint8* stream, int bytes) {

@@ -5,25 +5,32 @@
 # meanwhile with golden/NAME/recorded-values.txt. After a change that is
 # meant to change them, regenerate the pictures with
 # scripts/update-endtoend-golden.sh and look at them before checking in.
+# A scenario that sets HEARD_AGAIN="A-B:C-D" has the game's sound written
+# too, and the sound of frames A-B must not be silent and must be heard
+# before in frames C-D (compare_heard).
 #
-#   check_sample_game.sh GAME COMPARE_CAPTURE SAMPLE_GAME NAME
+#   check_sample_game.sh GAME COMPARE_CAPTURE COMPARE_HEARD SAMPLE_GAME NAME
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 game=$1
 compare=$2
-sample=$3
-name=$4
+compare_heard=$3
+sample=$4
+name=$5
 scenario="$here/scenarios/$name.sh"
 golden="$here/golden/$name"
 SCROLLS_ALONG=""
 NEAR_FRAMES=""
 NEAR_WITHIN=0
+HEARD_AGAIN=""
 # shellcheck disable=SC1090  # one of the scenarios
 source "$scenario"
 captures=$(mktemp -d)
 trap 'rm -rf "$captures"' EXIT
 
-bash "$here/run_sample_game.sh" "$game" "$sample" "$captures" "$scenario"
+sound=""
+[ -n "$HEARD_AGAIN" ] && sound="$captures/sound.raw"
+bash "$here/run_sample_game.sh" "$game" "$sample" "$captures" "$scenario" "$sound"
 failed=0
 for frame in ${CAPTURES//,/ }; do
   file=$(printf 'frame-%05d.png' "$frame")
@@ -55,4 +62,7 @@ for axis in $SCROLLS_ALONG; do
     failed=1
   fi
 done
+if [ -n "$HEARD_AGAIN" ] && ! "$compare_heard" "$sound" "$HEARD_AGAIN"; then
+  failed=1
+fi
 exit $failed

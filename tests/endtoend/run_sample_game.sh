@@ -4,14 +4,17 @@
 # drivers; the graphics take the software path), and leaves the captured
 # frames in CAPTURE_FOLDER:
 #
-#   run_sample_game.sh GAME SAMPLE_GAME CAPTURE_FOLDER SCENARIO_FILE
+#   run_sample_game.sh GAME SAMPLE_GAME CAPTURE_FOLDER SCENARIO_FILE [SOUND_FILE]
+#
+# With SOUND_FILE the game's sound goes to that file instead of a device, a
+# sixtieth of a second of it for each frame (see platform/README.md).
 #
 # A scenario that sets VARIANT plays the sample game with the files of
 # variants/VARIANT laid over it.
 #
 # Fails when the game does not end by itself after the last frame within
-# the time limit (it hangs), ends with an error, or a capture or the
-# recorded values are missing.
+# the time limit (it hangs), ends with an error, or a capture, the
+# recorded values or the sound file are missing.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 VARIANT=""
@@ -31,6 +34,11 @@ rm -f "$captures"/frame-*.png "$captures/$RECORDED"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export RUZIV_AUTOMATION_FRAMES=$FRAMES RUZIV_AUTOMATION_KEYS=$KEYS
 export RUZIV_AUTOMATION_CAPTURES=$CAPTURES RUZIV_AUTOMATION_CAPTURE_FOLDER=$captures
+sound=${5:-}
+if [ -n "$sound" ]; then
+  rm -f "$sound"
+  export RUZIV_AUTOMATION_SOUND_FILE=$sound
+fi
 status=0
 # shellcheck disable=SC2086  # the arguments are words
 (cd "$work/game" && timeout --kill-after=10 "$TIME_LIMIT" "$game" $GAME_ARGS) || status=$?
@@ -45,6 +53,10 @@ if [ "$status" -ne 0 ]; then
 fi
 if [ ! -s "$captures/$RECORDED" ]; then
   echo "The game recorded no values." >&2
+  exit 1
+fi
+if [ -n "$sound" ] && [ ! -s "$sound" ]; then
+  echo "The game wrote no sound." >&2
   exit 1
 fi
 for frame in ${CAPTURES//,/ }; do

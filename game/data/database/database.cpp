@@ -15,6 +15,14 @@ Database g_SystemDatabase(DatabaseKind::System);
 Database g_UserDatabase(DatabaseKind::User);
 Database g_VariableDatabase(DatabaseKind::Variable);
 
+void LinkDatabases() {
+  for (Database* database : {&g_SystemDatabase, &g_UserDatabase, &g_VariableDatabase}) {
+    database->systemDb = &g_SystemDatabase;
+    database->userDb = &g_UserDatabase;
+    database->variableDb = &g_VariableDatabase;
+  }
+}
+
 namespace {
 
 constexpr char kReadErrorText[] = "<<ERROR>>";

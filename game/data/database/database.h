@@ -143,7 +143,7 @@ struct Database {
                           bool store);
 
   DatabaseKind kind;
-  // Links to the three global databases, set by IndexDatabaseNames.
+  // Links to the three global databases, set by LinkDatabases.
   Database* systemDb = nullptr;
   Database* userDb = nullptr;
   Database* variableDb = nullptr;
@@ -199,3 +199,8 @@ extern std::int32_t g_DbReadError;
 extern Database g_SystemDatabase;
 extern Database g_UserDatabase;
 extern Database g_VariableDatabase;
+
+// Points each of the three global databases at the three of them again,
+// as a database replaced by a fresh one (a load's variable database) is
+// not.
+void LinkDatabases();

@@ -32,11 +32,7 @@ void IndexNamesOf(const Database& db, std::size_t slot) {
 }  // namespace
 
 void IndexDatabaseNames() {
-  for (Database* db : {&g_SystemDatabase, &g_UserDatabase, &g_VariableDatabase}) {
-    db->systemDb = &g_SystemDatabase;
-    db->userDb = &g_UserDatabase;
-    db->variableDb = &g_VariableDatabase;
-  }
+  LinkDatabases();
   IndexNamesOf(g_VariableDatabase, kVariableDbNames);
   IndexNamesOf(g_SystemDatabase, kSystemDbNames);
   IndexNamesOf(g_UserDatabase, kUserDbNames);

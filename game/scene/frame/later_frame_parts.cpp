@@ -1,11 +1,16 @@
 #include "game/scene/frame/later_frame_parts.h"
 
+#include "game/data/common_events/common_event.h"
+#include "game/data/common_events/common_event_file.h"
+#include "game/data/database/database.h"
+#include "game/interpreter/precompile/common_event_precompiler.h"
 #include "game/pictures/windows/scene_windows.h"
 #include "game/scene/current_map.h"
 #include "game/scene/drawing/map_renderer.h"
 #include "game/scene/effects/screen_tone.h"
 #include "game/scene/effects/screen_transition.h"
 #include "game/shell/state/run_state.h"
+#include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
 #include "game/sound/sound_calls.h"
 #include "game/sound/sound_manager.h"
@@ -46,9 +51,17 @@ void UpdateSounds() { g_SoundManager.UpdateSounds(); }
 void StopMidiPlayback() { g_SoundCalls.MidiStop(0); }
 void StopSoundEffects() { g_SoundManager.StopSoundEffects(0); }
 void FreeUnusedSounds(std::int32_t all) { g_SoundManager.FreeUnusedSounds(all != 0); }
-void RestartSystemSounds() {}
+void RestartSystemSounds() { g_SoundManager.RestartSavedSounds(); }
 
-void ReloadCommonEventsForRestart() {}
+// A load replaced the variable store and the variable database: the
+// databases are linked again, and the common events are read again and
+// pre-compiled against the store as it is now.
+void ReloadCommonEventsForRestart() {
+  LinkDatabases();
+  EnsureCommonEventEntry(g_CommonEvents);
+  LoadCommonEvents(g_CommonEvents, g_DataRoot);
+  PrecompileCommonEvents();
+}
 void ReloadTileLayersAfterLoad() {
   if (g_RunState.mapRestored == 0) return;
   ReloadMapTileLayers(g_CurrentMap.mapId);

@@ -28,15 +28,17 @@ bool ScreenIsHeld();
 // Only the transition is drawn (its second phase).
 bool TransitionIsTwoPhase();
 
-// Sounds: the sound manager's per-frame update, and what leaving the scene
-// and a map transfer stop and free. The restart's music is a least body.
+// Sounds: the sound manager's per-frame update, what leaving the scene and
+// a map transfer stop and free, and the restart's music (the BGM and BGS
+// that the system state names).
 void UpdateSounds();
 void StopMidiPlayback();
 void StopSoundEffects();
 void FreeUnusedSounds(std::int32_t all);
 void RestartSystemSounds();
 
-// Common events read again for a restart.
+// For a restart: the databases linked again, the common events read again
+// and pre-compiled.
 void ReloadCommonEventsForRestart();
 // The tile layers read again from the map file after a load whose save
 // held none (the run state's tile-reload flag, cleared here).

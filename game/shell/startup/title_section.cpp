@@ -122,14 +122,6 @@ void SetStartPosition() {
   g_RunState.transferY = g_SystemDatabase.DbGetInt(kStartPositionType, 0, 2) * 2;
 }
 
-void LinkDatabases() {
-  for (Database* database : {&g_SystemDatabase, &g_UserDatabase, &g_VariableDatabase}) {
-    database->systemDb = &g_SystemDatabase;
-    database->userDb = &g_UserDatabase;
-    database->variableDb = &g_VariableDatabase;
-  }
-}
-
 }  // namespace
 
 void TitleSection(const std::string& gameDatPath, bool firstEntry) {

@@ -18,10 +18,15 @@ namespace win32::automation {
 namespace {
 
 struct Driver {
+  Driver(const AutomationPlan& runPlan, bool sleepForReal)
+      : plan(runPlan), clock(runPlan.frameNanoseconds, std::this_thread::get_id(), sleepForReal) {}
+
   AutomationPlan plan;
   SteppedClock clock;
   // Frames presented so far.
   std::int64_t frames = 0;
+  std::mutex listenerMutex;
+  std::function<void(std::int64_t)> frameListener;
 };
 
 // The id of the shown top-level SDL window (the game's); 0 when none.
@@ -72,7 +77,7 @@ Driver* StartFromEnvironment() {
     }
   }
   // Lives until the process ends: the clock is read to the very end.
-  auto* driver = new Driver{*plan, SteppedClock(plan->frameNanoseconds, std::this_thread::get_id()), 0};
+  auto* driver = new Driver(*plan, true);
   SetClockSource(&driver->clock);
   return driver;
 }
@@ -105,6 +110,10 @@ void FramePresented() {
   Driver& driver = *g_driver;
   ++driver.frames;
   driver.clock.FramePresented();
+  {
+    std::lock_guard lock(driver.listenerMutex);
+    if (driver.frameListener) driver.frameListener(RunNanoseconds());
+  }
   const std::int64_t next = driver.frames + 1;
   const Uint32 window = GameWindowId();
   for (const KeyPress& press : driver.plan.keys) {
@@ -114,9 +123,21 @@ void FramePresented() {
   if (driver.frames == driver.plan.lastFrame) PushClose(window);
 }
 
+std::int64_t RunNanoseconds() {
+  return g_driver == nullptr ? 0 : g_driver->frames * g_driver->plan.frameNanoseconds;
+}
+
+std::string SoundFile() { return g_driver == nullptr ? std::string() : g_driver->plan.soundFile; }
+
+void SetFrameListener(std::function<void(std::int64_t runNanoseconds)> listener) {
+  if (g_driver == nullptr) return;
+  std::lock_guard lock(g_driver->listenerMutex);
+  g_driver->frameListener = std::move(listener);
+}
+
 void StartAutomation(const AutomationPlan& plan) {
   StopAutomation();
-  g_driver = new Driver{plan, SteppedClock(plan.frameNanoseconds, std::this_thread::get_id(), false), 0};
+  g_driver = new Driver(plan, false);
   SetClockSource(&g_driver->clock);
 }
 

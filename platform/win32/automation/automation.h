@@ -12,6 +12,7 @@
 // and a line on stderr.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/win32/automation/automation_plan.h"
@@ -30,10 +31,23 @@ std::string CaptureFileForThisFrame();
 // automation is off or has no capture folder.
 void RecordValue(const char* name, std::int64_t value);
 
-// The game presented a frame: the clock steps to the next frame, the key
-// changes of the next frame are fed, and after the last frame the window is
-// asked to close.
+// The game presented a frame: the clock steps to the next frame, the frame
+// listener runs, the key changes of the next frame are fed, and after the
+// last frame the window is asked to close.
 void FramePresented();
+
+// The file the sound output is to be written to instead of a device; empty
+// when it is played as usual (or the automation is off).
+std::string SoundFile();
+
+// The time the run has reached: the frames presented so far times the frame
+// time (0 while the automation is off).
+std::int64_t RunNanoseconds();
+
+// Runs `listener` on the main thread after each frame presented, with the
+// time the run has reached then. One listener at a time; an empty one
+// removes it.
+void SetFrameListener(std::function<void(std::int64_t runNanoseconds)> listener);
 
 // For tests of the automation itself: runs `plan` from now on as if the
 // environment had given it (the stepped clock starts on this thread), and

@@ -76,6 +76,10 @@ std::optional<AutomationPlan> ReadAutomationPlan(const std::function<const char*
     if (!ReadNumber(frameMs, 1, &milliseconds)) return fail("RUZIV_AUTOMATION_FRAME_MS", frameMs);
     plan.frameNanoseconds = milliseconds * 1'000'000;
   }
+  if (const char* soundFile = lookup("RUZIV_AUTOMATION_SOUND_FILE"); soundFile != nullptr) {
+    if (*soundFile == '\0') return fail("RUZIV_AUTOMATION_SOUND_FILE", "");
+    plan.soundFile = soundFile;
+  }
   return plan;
 }
 

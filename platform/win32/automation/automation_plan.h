@@ -18,6 +18,9 @@
 //                                    records go to DIR/recorded-values.txt
 //   RUZIV_AUTOMATION_FRAME_MS=M      the platform clock's frame time in
 //                                    milliseconds (default 1000 / 60)
+//   RUZIV_AUTOMATION_SOUND_FILE=FILE the sound output is written to FILE
+//                                    instead of a device, one frame time
+//                                    of it for each frame presented
 //
 // Frames count the game's flips from 1. Under the automation the platform
 // clock is a stepped one (stepped_clock.h), so a run is the same each time.
@@ -44,6 +47,7 @@ struct AutomationPlan {
   std::vector<std::int64_t> captures;
   std::string captureFolder;
   std::int64_t frameNanoseconds = 16'666'667;
+  std::string soundFile;
 
   bool operator==(const AutomationPlan&) const = default;
 };

@@ -7,6 +7,9 @@
 # The load's transition fades out of the last frame shown before the load
 # (frame 180): the first frames after it stay within a few fade steps of
 # that frame, wherever the restored scene differs from it.
+#
+# The music the game was saved with plays again after the load: once it has
+# faded in, it sounds as it did before the save.
 GAME_ARGS="Test_Of_Main"
 FRAMES=215
 KEYS="7:Return,40:Right,50:Right,60:Right,70:Right,80:Right,90:Right,100:Up,115:Return,180:Return,200:F9,202:Return"
@@ -15,3 +18,4 @@ NEAR_FRAMES="180:181 180:182"
 NEAR_WITHIN=32
 RECORDED="recorded-values.txt"
 TIME_LIMIT=${ENDTOEND_TIME_LIMIT:-120}
+HEARD_AGAIN="205-215:1-183"

@@ -10,7 +10,6 @@
 #include <variant>
 #include <vector>
 
-#include "game/data/database/database.h"
 #include "game/data/variables/save_version.h"
 #include "game/save/picture_list_save.h"
 #include "game/save/save_data.h"
@@ -94,8 +93,8 @@ using Element =
 
 struct Writer {
   DataWriter& save;
-  const Database& systemDatabase;
-  void operator()(const SystemState& s) { WriteSystemState(s, save, systemDatabase); }
+  const FirstSpareSounds& firstSpare;
+  void operator()(const SystemState& s) { WriteSystemState(s, save, firstSpare); }
   void operator()(const PictureList& p) { WritePictureList(p, save); }
   void operator()(std::int16_t v) { WriteSaveInt16(save, v); }
   void operator()(float v) { WriteSaveFloat(save, v); }
@@ -156,13 +155,13 @@ Element AnyElement(Random& random) {
   }
 }
 
-std::vector<std::uint8_t> WriteAll(const std::vector<Element>& sequence, const Database& systemDatabase,
+std::vector<std::uint8_t> WriteAll(const std::vector<Element>& sequence, const FirstSpareSounds& firstSpare,
                                    std::int64_t& measured) {
   std::vector<std::uint8_t> bytes;
   measured = -1;
   const bool agreed = WriteSaveData(
       [&](DataWriter& save) {
-        for (const Element& element : sequence) std::visit(Writer{save, systemDatabase}, element);
+        for (const Element& element : sequence) std::visit(Writer{save, firstSpare}, element);
         if (save.measuring()) measured = save.position();
       },
       bytes);
@@ -173,17 +172,14 @@ std::vector<std::uint8_t> WriteAll(const std::vector<Element>& sequence, const D
 TEST(SaveBlocksPropertyTest, MeasuredSizeIsWrittenSizeAndWritingWhatWasReadGivesTheSameBytes) {
   const std::int16_t versionBefore = g_SaveVersion;
   g_SaveVersion = kSaveFormatVersion;
-  Database systemDatabase(DatabaseKind::System);
-  systemDatabase.types.resize(3);
-  systemDatabase.types[1].data.resize(30);
-  systemDatabase.types[2].data.resize(15);
+  const FirstSpareSounds firstSpare{20, 5};
   for (std::uint32_t seed = 1; seed <= 200; ++seed) {
     Random random(seed);
     std::vector<Element> sequence(random() % 8);
     for (Element& element : sequence) element = AnyElement(random);
 
     std::int64_t measured = 0;
-    const std::vector<std::uint8_t> bytes = WriteAll(sequence, systemDatabase, measured);
+    const std::vector<std::uint8_t> bytes = WriteAll(sequence, firstSpare, measured);
     ASSERT_EQ(measured, static_cast<std::int64_t>(bytes.size())) << "seed " << seed;
 
     DataBuffer buffer;
@@ -194,7 +190,7 @@ TEST(SaveBlocksPropertyTest, MeasuredSizeIsWrittenSizeAndWritingWhatWasReadGives
     ASSERT_TRUE(reader.ok && !buffer.damaged()) << "seed " << seed;
     ASSERT_EQ(buffer.remaining(), 0) << "seed " << seed;
     std::int64_t measuredAgain = 0;
-    ASSERT_EQ(WriteAll(read, systemDatabase, measuredAgain), bytes) << "seed " << seed;
+    ASSERT_EQ(WriteAll(read, firstSpare, measuredAgain), bytes) << "seed " << seed;
   }
   g_SaveVersion = versionBefore;
 }

@@ -12,6 +12,8 @@
 
 #include "game/data/database/database.h"
 #include "game/data/variables/save_version.h"
+#include "game/shell/state/run_state.h"
+#include "game/sound/sound_manager.h"
 #include "tests/support/byte_builder.h"
 
 namespace {
@@ -26,22 +28,17 @@ const std::string kCurrentCode("\x01\x06\x02\x0E\x0F\x32", 6);
 
 class SystemStateSaveTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    versionBefore_ = g_SaveVersion;
-    // 30 BGM entries and 20 BGS entries: the spare entries are 20-29 and 10-19.
-    database_.types.resize(3);
-    database_.types[1].data.resize(30);
-    database_.types[2].data.resize(20);
-  }
+  void SetUp() override { versionBefore_ = g_SaveVersion; }
   void TearDown() override { g_SaveVersion = versionBefore_; }
 
   Bytes Written(const SystemState& state) {
     DataWriter save;
-    WriteSystemState(state, save, database_);
+    WriteSystemState(state, save, firstSpare_);
     return save.bytes();
   }
 
-  Database database_{DatabaseKind::System};
+  // The BGM's spare entries start at 20, the BGS's at 10.
+  FirstSpareSounds firstSpare_{20, 10};
 
  private:
   std::int16_t versionBefore_ = 0;
@@ -238,13 +235,37 @@ TEST_F(SystemStateSaveTest, SoundsFromTheSpareEntriesAreSavedAsPlayedByName) {
     s.currentBgs = c.bgs;
     EXPECT_EQ(Written(s), Reference(s, kSaveFormatVersion, c.savedBgm, c.savedBgs)) << c.bgm << " " << c.bgs;
   }
-  // With fewer than ten entries even "no BGM" lies in the spare range.
-  database_.types[1].data.resize(5);
-  SystemState s = Sample();
-  s.speedFactor = 0.5f;
-  s.frameSkipLevel = 1;
-  s.currentBgm = -1;
-  EXPECT_EQ(Written(s), Reference(s, kSaveFormatVersion, -3, 8));
+}
+
+// The spare entries are the sound manager's, set at the title: a game with
+// fewer than ten BGM and BGS (here 4 and 1) has them right after its own
+// entries, so its entries and "none" are saved as they are.
+TEST_F(SystemStateSaveTest, TheSpareEntriesAreTheSoundManagers) {
+  const Database systemBefore = g_SystemDatabase;
+  const RunState runBefore = g_RunState;
+  g_SystemDatabase = Database(DatabaseKind::System);
+  g_SystemDatabase.types.resize(3);
+  g_SystemDatabase.types[1].data.resize(4);
+  g_SystemDatabase.types[2].data.resize(1);
+  InitSoundTypeLimits(g_RunState.soundTypeLimits);
+  struct Case {
+    std::int32_t bgm;
+    std::int32_t bgs;
+    std::int32_t savedBgm;
+    std::int32_t savedBgs;
+  };
+  for (const Case c : {Case{3, 0, 3, 0}, Case{-1, -1, -1, -1}, Case{4, 1, -3, -3}}) {
+    SystemState s = Sample();
+    s.speedFactor = 0.5f;
+    s.frameSkipLevel = 1;
+    s.currentBgm = c.bgm;
+    s.currentBgs = c.bgs;
+    DataWriter save;
+    WriteSystemState(s, save);
+    EXPECT_EQ(save.bytes(), Reference(s, kSaveFormatVersion, c.savedBgm, c.savedBgs)) << c.bgm << " " << c.bgs;
+  }
+  g_SystemDatabase = systemBefore;
+  g_RunState = runBefore;
 }
 
 struct VersionCase {

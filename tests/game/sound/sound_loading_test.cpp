@@ -167,6 +167,37 @@ TEST_F(SoundLoadingTest, FreeingUnusedSoundsFreesAnEntryWhoseHandleIsNoLongerVal
   EXPECT_EQ(g_SoundManager.EntrySounds[kSoundBgs][2], 0);
 }
 
+// A file played by name whose spare entry was given to another file stays
+// cached only while it plays: freeing unused sounds releases it then.
+TEST_F(SoundLoadingTest, FreeingUnusedSoundsReleasesCachedFilesThatNoEntryUses) {
+  SoundManager& m = g_SoundManager;
+  std::int32_t& cursor = g_RunState.soundTypeLimits[kSoundKindCount + kSoundSe];
+  for (const char* file : {"Data/SE/a.wav", "Data/SE/b.wav", "Data/SE/c.wav", "Data/SE/d.wav"})
+    WriteGameFile(file, file);
+  m.PlaySoundByFileName("SE/a.wav", kSoundSe, 0, 0, 100, 100, 0);  // entry 10: 101
+  m.PlaySoundByFileName("SE/b.wav", kSoundSe, 0, 0, 100, 100, 0);  // entry 11: 102
+  cursor = 0;
+  m.PlaySoundByFileName("SE/c.wav", kSoundSe, 0, 0, 100, 100, 0);  // entry 10: 103
+  sound_.SetPlaying(102, 1);
+  sound_.SetPlaying(103, 1);
+  Take();
+  m.FreeUnusedSounds(false);
+  EXPECT_EQ(Take(), Trace{"Delete 101"});
+  EXPECT_EQ(g_SoundFileCache[1].count("Data/SE/a.wav"), 0u);
+  // c loses its entry while it plays: kept until it ends.
+  cursor = 0;
+  m.PlaySoundByFileName("SE/d.wav", kSoundSe, 0, 0, 100, 100, 0);  // entry 10: 104
+  sound_.SetPlaying(104, 1);
+  Take();
+  m.FreeUnusedSounds(false);
+  EXPECT_EQ(Take(), Trace{});
+  sound_.SetPlaying(103, 0);
+  m.FreeUnusedSounds(false);
+  EXPECT_EQ(Take(), Trace{"Delete 103"});
+  EXPECT_TRUE(m.ExtraSeHandles.empty());
+  EXPECT_EQ(g_SoundFileCache[1].size(), 2u);
+}
+
 // Releasing a spare entry also drops its file from the cache, so the next
 // play of that file loads it again instead of finding the deleted handle.
 TEST_F(SoundLoadingTest, ReleasingASpareEntryForgetsItsFile) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,22 @@ TEST_F(SoundManagerTraceTest, TheEleventhSoundByFileNameReusesTheFirstSpareEntry
   EXPECT_EQ(g_SystemDatabase.DbGetString(3, 10, 0), "SE/n10.wav");
   // Each refill clears the file name of the entry filled before it.
   EXPECT_EQ(g_SystemDatabase.DbGetString(3, 19, 0), "");
+}
+
+// "INITIALIZE" starts the sound manager afresh with the music stopped: a
+// MIDI BGM too, which no fade is left to stop.
+TEST_F(SoundManagerTraceTest, InitializeStopsAMidiBgm) {
+  SoundManager& m = g_SoundManager;
+  SetSoundEntry(kSoundBgm, 2, {"BGM/tune.mid", 0, 0, 0});
+  WriteGameFile("Data/BGM/tune.mid", "MThd");
+  m.PlaySound(kSoundBgm, 2, 0, 0, -1);
+  m.UpdateSounds();
+  Take();
+  EXPECT_EQ(m.PlaySoundByFileName("INITIALIZE", kSoundBgm, 0, 0, 100, 100, 0), kSoundAlreadyHandled);
+  for (int frame = 0; frame < 3; ++frame) m.UpdateSounds();
+  const Trace calls = Take();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "MidiStop 0"), 1) << ::testing::PrintToString(calls);
+  EXPECT_EQ(g_SystemState.currentBgm, -1);
 }
 
 // The game's own screens play their sound effects only when the id is not

@@ -175,6 +175,25 @@ TEST_F(SoundUpdateTest, AMidiBgmAtVolumeZeroPausesAtTheEndOfItsFadeAndResumesLat
   EXPECT_EQ(Take(), (Trace{"MidiRestart", "MidiVolume -12"}));
 }
 
+// Without the MIDI player a MIDI BGM is silence: the music before it fades
+// out over the fade's frames (2 + 1) and is freed, and the MIDI entry is
+// the current one.
+TEST_F(SoundUpdateTest, WithoutAMidiPlayerAMidiBgmFadesThePreviousMusicOut) {
+  g_MidiAvailable = 0;
+  SetSoundEntry(kSoundBgm, 2, {"BGM/field.mid", 0, 0, 0});
+  WriteGameFile("Data/BGM/field.mid", "MThd");
+  CrossFade fade(sound_);
+  g_SoundManager.PlaySound(kSoundBgm, 2, 2, 0, -1);
+  EXPECT_EQ(Take(), Trace{});
+  EXPECT_EQ(fade.Updates(5), (std::vector<Trace>{{"Volume 250 101"},
+                                                 {"Volume 165 101"},
+                                                 {"Volume 82 101"},
+                                                 {"Volume 0 101", "Stop 101 0", "Delete 101"},
+                                                 {}}));
+  EXPECT_EQ(g_SystemState.currentBgm, 2);
+  EXPECT_EQ(g_SystemState.bgmName, "BGM/field.mid");
+}
+
 TEST_F(SoundUpdateTest, APendingInstanceBeforeAFinishedOneStepsTwiceWhenThatIsRemoved) {
   SetSoundEntry(kSoundSe, 0, {"SE/a.wav", 0, 0, 0});
   SetSoundEntry(kSoundSe, 1, {"SE/b.wav", 0, 0, 0});

@@ -1,17 +1,24 @@
 // The device enumerator and the audio client over a test endpoint, SDL's
-// device events, and SDL's own output on its dummy driver.
+// device events, SDL's own output on its dummy driver, and the sound file of
+// a scripted run.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/mmdevice/mmdevice.h"
+#include "platform/win32/automation/automation.h"
 #include "platform/win32/modules/com.h"
+#include "tests/support/fresh_test_process.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_endpoint.h"
 
 namespace {
@@ -269,6 +276,51 @@ TEST_F(MmDeviceTest, SdlOutputTakesWhatTheClientQueues) {
   EXPECT_EQ(client_->Stop(), S_OK);
   render->Release();
   clock->Release();
+}
+
+// A scripted run that asks for its sound in a file gets one frame time of
+// the output (800 frames at 48000 Hz) for each frame presented, counted from
+// the run's start: silence for a frame before the output was made, then the
+// frames the client queued, in order, then silence where it queued none.
+// The run's plan comes from the environment, so the test runs in a new start
+// of the test program.
+TEST_F(MmDeviceTest, AScriptedRunsSoundFileTakesAFrameTimePerFramePresented) {
+  constexpr UINT32 kQueued = 1000;
+  if (test_support::InFreshTestProcess()) {
+    win32::automation::FramePresented();
+    Client(0);
+    ASSERT_EQ(initResult_, S_OK);
+    auto* render = Get<IAudioRenderClient>(IID_IAudioRenderClient);
+    BYTE* data = nullptr;
+    ASSERT_EQ(render->GetBuffer(kQueued, &data), S_OK);
+    auto* frames = reinterpret_cast<float*>(data);
+    for (UINT32 i = 0; i < kQueued; ++i) {
+      frames[2 * i] = static_cast<float>(i + 1);
+      frames[2 * i + 1] = -static_cast<float>(i + 1);
+    }
+    ASSERT_EQ(render->ReleaseBuffer(kQueued, 0), S_OK);
+    ASSERT_EQ(client_->Start(), S_OK);
+    for (int frame = 2; frame <= 4; ++frame) win32::automation::FramePresented();
+    EXPECT_EQ(client_->Stop(), S_OK);
+    render->Release();
+    return;
+  }
+  const test_support::TempDir folder;
+  const std::string file = folder / "heard.raw";
+  const test_support::FreshRun run =
+      test_support::RunTestAfresh({{"RUZIV_AUTOMATION_FRAMES", "100"}, {"RUZIV_AUTOMATION_SOUND_FILE", file}});
+  ASSERT_TRUE(run.ended) << run.output;
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<float> heard(bytes.size() / sizeof(float));
+  std::memcpy(heard.data(), bytes.data(), heard.size() * sizeof(float));
+  std::vector<float> expected(4 * 800 * 2, 0.0f);
+  for (UINT32 i = 0; i < kQueued; ++i) {
+    expected[2 * (800 + i)] = static_cast<float>(i + 1);
+    expected[2 * (800 + i) + 1] = -static_cast<float>(i + 1);
+  }
+  EXPECT_EQ(heard, expected);
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "game/data/database/database.h"
 #include "game/data/files/data_writer.h"
 #include "game/save/picture_list_save.h"
 #include "game/save/system_state_save.h"
@@ -43,7 +42,7 @@ Bytes SystemStateBlock() {
   state.panoramaImageName = std::string("sky\x01\x02\x0E\x0F\x32", 8);
   state.imageTexts = {"a", "b", "c"};
   DataWriter save;
-  WriteSystemState(state, save, Database(DatabaseKind::System));
+  WriteSystemState(state, save);
   return save.bytes();
 }
 

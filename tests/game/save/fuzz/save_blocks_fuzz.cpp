@@ -17,7 +17,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "game/data/database/database.h"
 #include "game/data/files/data_buffer.h"
 #include "game/data/files/data_writer.h"
 #include "game/data/variables/save_version.h"
@@ -38,20 +37,11 @@ void Require(bool condition, const char* what) {
   std::abort();
 }
 
-const Database& SystemDatabase() {
-  static const Database database = [] {
-    Database d(DatabaseKind::System);
-    d.types.resize(3);
-    d.types[1].data.resize(25);
-    d.types[2].data.resize(12);
-    return d;
-  }();
-  return database;
-}
+constexpr FirstSpareSounds kFirstSpare{15, 2};
 
 Bytes Written(const SystemState& state) {
   DataWriter save;
-  WriteSystemState(state, save, SystemDatabase());
+  WriteSystemState(state, save, kFirstSpare);
   return save.bytes();
 }
 

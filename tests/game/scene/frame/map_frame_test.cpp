@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "game/data/common_events/common_event.h"
+#include "game/data/common_events/common_event_file.h"
+#include "game/data/database/database.h"
 #include "game/data/files/game_info.h"
 #include "game/interpreter/command_codes.h"
 #include "game/interpreter/event_interpreter.h"
@@ -25,6 +28,8 @@
 #include "tests/game/scene/characters/test_map.h"
 #include "tests/game/support/recording_sound_calls.h"
 #include "tests/game/support/report_recorder.h"
+#include "tests/support/gamedata/common_event_writer.h"
+#include "tests/support/gamedata/event_commands.h"
 
 namespace {
 
@@ -264,6 +269,68 @@ TEST_F(MapFrameTest, TheSoundStepMovesTheSoundManagersFades) {
   UpdateMapFrame(scene_);
   EXPECT_EQ(sound.Take(), std::vector<std::string>{"Volume 100 7"});
   EXPECT_EQ(manager.BgmFadeLeft, -1);
+}
+
+// After a load the state names the music it was saved with while nothing
+// plays: the restart plays it again, fading in over 20 frames. A BGS that
+// was played by file name was saved as its name and settings and comes back
+// in the first spare entry.
+TEST_F(MapFrameTest, TheRestartPlaysTheSavedMusicAgain) {
+  game_test_support::RecordingSoundCalls sound;
+  game_test_support::SetSoundEntry(kSoundBgm, 1, {"BGM/field.ogg", 0, 0, 0});
+  recorder_.dir().WriteFile("Data/BGM/field.ogg", "field music");
+  recorder_.dir().WriteFile("Data/BGS/rain.ogg", "rain");
+  g_SystemState.currentBgm = 1;
+  g_SystemState.currentBgs = -3;
+  g_SystemState.bgsName = "BGS/rain.ogg";
+  g_SystemState.soundValues = {0, 0, 0, 60, 120, 0};
+  g_RunState.g_TitleRestart = 1;
+  UpdateMapFrame(scene_);
+  const std::vector<std::string> calls = sound.Take();
+  // The BGS's file is loaded first, as it goes into its entry.
+  for (const char* play : {"Play 101 3 1", "Play 102 3 1"})
+    EXPECT_NE(std::find(calls.begin(), calls.end(), play), calls.end()) << play;
+  EXPECT_EQ(g_SystemState.currentBgm, 1);
+  EXPECT_EQ(g_SoundManager.Bgm, 102);
+  EXPECT_EQ(g_SoundManager.BgmFadeLength, 21);
+  EXPECT_EQ(g_SystemState.currentBgs, 10);
+  EXPECT_EQ(g_SoundManager.Bgs, 101);
+  EXPECT_EQ(g_SystemDatabase.DbGetString(2, 10, 0), "BGS/rain.ogg");
+  EXPECT_EQ(g_SystemDatabase.DbGetInt(2, 10, 1), 60);
+  EXPECT_EQ(g_SystemDatabase.DbGetInt(2, 10, 2), 120);
+}
+
+// A load leaves a new variable store and an unlinked variable database: the
+// restart links the databases again and reads the common events again,
+// pre-compiled for the store as it is now.
+TEST_F(MapFrameTest, TheRestartReadsTheCommonEventsAgainForTheStoreAsItIsNow) {
+  save_test::KeptGame kept;
+  const CommonEventList eventsBefore = g_CommonEvents;
+  const std::string dataRootBefore = g_DataRoot;
+  constexpr std::int32_t kVariable = 2000001;
+  CommonEventRecord record = ConstructCommonEventRecord();
+  record.commands = {test_gamedata::Command({CmdVariableOperation, kVariable, 12, 0, 0x100}, 0),
+                     test_gamedata::Command({CmdEndOfList}, 0)};
+  const test_gamedata::CommonEventFileRecord file({test_gamedata::StoredCommonEvent(record)});
+  recorder_.dir().WriteFile(std::string("Data/") + kCommonEventFileName,
+                            test_gamedata::WriteCommonEventData(file, test_gamedata::Storage::Plain()));
+  g_DataRoot = recorder_.dir() / "Data/";
+  g_SystemDatabase = save_test::TenVariableSystemDatabase();
+  g_VariableStore = VariableStore(g_SystemDatabase, 1);
+  g_VariableStore.systemState = &g_SystemState;
+  g_VariableDatabase = Database(DatabaseKind::Variable);
+  g_RunState.g_TitleRestart = 1;
+  UpdateMapFrame(scene_);
+  EXPECT_EQ(g_VariableDatabase.systemDb, &g_SystemDatabase);
+  EXPECT_EQ(g_VariableDatabase.variableDb, &g_VariableDatabase);
+  ASSERT_EQ(g_CommonEvents.size(), 1u);
+  EXPECT_NE(g_CommonEvents[0].commands[0].code(), CmdVariableOperation) << "pre-compiled";
+  EventInterpreter interpreter;
+  interpreter.StartInterpreter(&g_CommonEvents[0].commands, -1, 0);
+  interpreter.RunInterpreter();
+  EXPECT_EQ(g_VariableStore.GetVar(kVariable), 12);
+  g_CommonEvents = eventsBefore;
+  g_DataRoot = dataRootBefore;
 }
 
 TEST_F(MapFrameTest, TheViewOriginIsTheScrollInPixels) {

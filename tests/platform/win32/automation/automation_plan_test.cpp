@@ -34,7 +34,8 @@ TEST(AutomationPlanTest, AWholePlanReadsBack) {
                                                    {"RUZIV_AUTOMATION_KEYS", "60:Return,90:Down:5,120:Z"},
                                                    {"RUZIV_AUTOMATION_CAPTURES", "30,240"},
                                                    {"RUZIV_AUTOMATION_CAPTURE_FOLDER", "/tmp/shots"},
-                                                   {"RUZIV_AUTOMATION_FRAME_MS", "20"}},
+                                                   {"RUZIV_AUTOMATION_FRAME_MS", "20"},
+                                                   {"RUZIV_AUTOMATION_SOUND_FILE", "/tmp/heard.raw"}},
                                                   &error);
   ASSERT_TRUE(plan) << error;
   EXPECT_EQ(plan->lastFrame, 300);
@@ -42,6 +43,7 @@ TEST(AutomationPlanTest, AWholePlanReadsBack) {
   EXPECT_EQ(plan->captures, (std::vector<std::int64_t>{30, 240}));
   EXPECT_EQ(plan->frameNanoseconds, 20'000'000);
   EXPECT_EQ(CapturePath(*plan, 30), "/tmp/shots/frame-00030.png");
+  EXPECT_EQ(plan->soundFile, "/tmp/heard.raw");
 }
 
 TEST(AutomationPlanTest, TheFrameTimeIsASixtiethOfASecondUnlessGiven) {
@@ -51,6 +53,7 @@ TEST(AutomationPlanTest, TheFrameTimeIsASixtiethOfASecondUnlessGiven) {
   EXPECT_EQ(plan->frameNanoseconds, 16'666'667);
   EXPECT_TRUE(plan->keys.empty());
   EXPECT_TRUE(plan->captures.empty());
+  EXPECT_TRUE(plan->soundFile.empty());
 }
 
 // A test's mistake must not pass as a run without automation: every value
@@ -83,6 +86,7 @@ TEST(AutomationPlanTest, ValuesThatCannotBeReadAreErrors) {
       {{{"RUZIV_AUTOMATION_FRAMES", "9"}, {"RUZIV_AUTOMATION_CAPTURES", "3"}},
        "RUZIV_AUTOMATION_CAPTURE_FOLDER"},
       {{{"RUZIV_AUTOMATION_FRAMES", "9"}, {"RUZIV_AUTOMATION_FRAME_MS", "0"}}, "RUZIV_AUTOMATION_FRAME_MS"},
+      {{{"RUZIV_AUTOMATION_FRAMES", "9"}, {"RUZIV_AUTOMATION_SOUND_FILE", ""}}, "RUZIV_AUTOMATION_SOUND_FILE"},
   };
   for (const Case& test : cases) {
     std::string error;

@@ -122,5 +122,20 @@ TEST_F(AutomationTest, RecordedValuesAreNotedWithTheFrameBeingMade) {
   EXPECT_EQ(after.str(), text.str());
 }
 
+// What follows the run frame by frame (the sound file's output) hears the
+// time the run has reached after each frame.
+TEST_F(AutomationTest, TheFrameListenerHearsTheRunTimeAfterEachFrame) {
+  win32::automation::StartAutomation(Plan());
+  std::vector<std::int64_t> heard;
+  win32::automation::FramePresented();
+  win32::automation::SetFrameListener([&heard](std::int64_t runNanoseconds) { heard.push_back(runNanoseconds); });
+  EXPECT_EQ(win32::automation::RunNanoseconds(), 20'000'000);
+  win32::automation::FramePresented();
+  win32::automation::FramePresented();
+  win32::automation::SetFrameListener({});
+  win32::automation::FramePresented();
+  EXPECT_EQ(heard, (std::vector<std::int64_t>{40'000'000, 60'000'000}));
+}
+
 }  // namespace
 }  // namespace platform_test
