@@ -8,6 +8,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,9 @@
 #include "game/data/database/database.h"
 #include "game/data/variables/variable_store.h"
 #include "game/messages/message_lookup.h"
+#include "game/pictures/graphic_cache.h"
+#include "game/pictures/picture_image_cache.h"
+#include "game/pictures/picture_list.h"
 #include "game/shell/errors/startup_message_box.h"
 #include "game/shell/files/game_ini.h"
 #include "game/shell/internet/internet_task.h"
@@ -24,9 +29,11 @@
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
 #include "library/core/system/RzSystem.h"
+#include "library/graphics/RzGraphicsGraph.h"
 #include "platform/win32/windows/messages.h"
 #include "platform/win32/windows/window_types.h"
 #include "tests/game/shell/startup/game_folder_fixture.h"
+#include "tests/support/png_pixels.h"
 
 namespace startup_test {
 namespace {
@@ -148,6 +155,50 @@ TEST_F(StartupTest, ReturningToTheTitleKeepsTheGlobalsAndTheirLinks) {
       EXPECT_EQ(database->variableDb, &g_VariableDatabase);
     }
   }
+}
+
+// Files the game before the return had loaded stay on disk: shown again
+// after the return, each is loaded again into a graph that exists, whether
+// it was in the pictures' image cache or in the graphics cache of the map
+// and the texts.
+TEST_F(StartupTest, ReturningToTheTitleLoadsCachedImagesAgain) {
+  WriteGame();
+  constexpr int kSide = 6;
+  std::filesystem::create_directories(dir_.path() / "Data/Picture");
+  ASSERT_TRUE(test_support::WritePngPixels((dir_.path() / "Data/Picture/Lamp.png").string(), kSide, kSide,
+                                           std::vector<std::uint32_t>(kSide * kSide, 0xFFCC00)));
+  ASSERT_EQ(StartGame(nullptr, {}), StartupResult::kReady);
+  TitleSection(GameDatPath(), true);
+  const struct {
+    const char* cache;
+    std::function<std::int32_t()> load;
+  } cases[] = {
+      {"picture images",
+       [] {
+         PictureRecord& record = g_PictureList.records.emplace_back();
+         return PictureControl(record, "Picture/Lamp.png", 1, 1) ? record.imageHandle : -1;
+       }},
+      {"graphics cache",
+       [] {
+         return LoadGraphic("Picture/Lamp.png", 1, 1, kDivideByCounts)
+                    ? g_GraphicHandles[static_cast<std::size_t>(GraphicSlotOf("Picture/Lamp.png"))][0]
+                    : -1;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cache);
+    ASSERT_GT(c.load(), 0);
+    g_RunState.SceneState = 0;
+    TitleSection(GameDatPath(), false);
+    const std::int32_t graph = c.load();
+    int width = 0;
+    int height = 0;
+    EXPECT_EQ(RuZiv::Graphics_Graph_QuerySize(graph, &width, &height), 0);
+    EXPECT_EQ(width, kSide);
+    EXPECT_EQ(height, kSide);
+  }
+  ClearPictureList(g_PictureList, true);
+  FreeAllGraphics();
 }
 
 // A server that takes the connection and never answers: a transfer to it
