@@ -348,7 +348,9 @@ void ApplyControlCode(TextRenderRun& run) {
       block.edgeColourIndex = ControlDigits(text, at, 3) - 1;
       break;
     case 35:
-      block.edgeSize = std::min(ControlDigits(text, at, 2), kMaxEdgeSize);
+      // Digits below their base (never written, but possible in a damaged
+      // text) would make a width below 0, for which no font exists.
+      block.edgeSize = std::clamp(ControlDigits(text, at, 2), 0, kMaxEdgeSize);
       break;
     case 36:
       block.shadowColourIndex = ControlDigits(text, at, 3) - 1;
