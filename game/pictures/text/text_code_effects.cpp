@@ -15,7 +15,6 @@
 #include "game/pictures/text/text_resources.h"
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
-#include "library/core/text/RzChar.h"
 #include "library/font/RzFont.h"
 #include "library/graphics/RzGraphicsDrawState.h"
 #include "library/graphics/RzGraphicsGraph.h"
@@ -39,14 +38,9 @@ std::int32_t Scaled(const TextRenderRun& run, std::int32_t stored) {
   return (stored - kPositionBias) * 100 / run.textScalePercent;
 }
 
-std::int32_t CharLengthAt(const std::string& text, std::int32_t pos) {
-  const int count = RuZiv::CharCode_GetCharByteCountPublic(g_TextResources.textCodePage, text.c_str() + pos);
-  return std::clamp(count, 1, std::max(static_cast<std::int32_t>(text.size()) - pos, 1));
-}
-
 // The character at readPos (moved past it); a zero byte reads as a backslash.
 std::string ReadCharacter(const std::string& text, std::int32_t& readPos) {
-  const std::int32_t length = CharLengthAt(text, readPos);
+  const std::int32_t length = g_TextResources.CharacterLength(text, readPos);
   std::string character = text.substr(readPos, length);
   readPos += length;
   if (character[0] == '\0') character.assign(1, '\\');

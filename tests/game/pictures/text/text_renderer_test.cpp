@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "game/data/text/text_control_codes.h"
@@ -225,6 +227,77 @@ TEST_F(TextRendererTest, RubySpreadOrCentred) {
     EXPECT_EQ(rendered, reference);
     EXPECT_EQ(block.penX, penX);
   }
+}
+
+// A game whose text code is 100-109 keeps its texts in UTF-8 and makes its
+// fonts with the UTF-8 charset, whatever code page its text code names.
+class Utf8TextTest : public TextRendererTest {
+ protected:
+  Utf8TextTest() {
+    g_TextResources.textCharset = kUtf8Charset;
+    g_TextResources.faceCharsets = {kUtf8Charset, kUtf8Charset, kUtf8Charset, kUtf8Charset};
+  }
+  static std::int32_t Utf8Font(int size) {
+    return RuZiv::CreateFontToHandle(text_test::kFace, size, 5, 0, kUtf8Charset, 0, 0, -1);
+  }
+  // The bytes of a UTF-8 literal (plain literals are compiled to CP932).
+  static std::string Utf8(std::u8string_view text) { return std::string(text.begin(), text.end()); }
+};
+
+// One-, two- and three-byte characters, with a colour change among them,
+// give the pixels of the same characters drawn one by one through a UTF-8
+// font at the pen positions of the layout rules.
+TEST_F(Utf8TextTest, LineMatchesCharactersDrawnThroughTheFontLayer) {
+  const std::vector<std::string> white = {"A", Utf8(u8"é"), Utf8(u8"漢")};
+  const std::vector<std::string> red = {Utf8(u8"か"), Utf8(u8"ñ"), Utf8(u8"€"), "z"};
+  std::string text;
+  for (const std::string& character : white) text += character;
+  text += MakeControlCode(TextControlCode::Colour, 1);
+  for (const std::string& character : red) text += character;
+  TextBlock block = Block(text, 6, 10);
+  const std::vector<std::uint32_t> rendered = Rendered(block);
+  Keep("text_utf8_line", rendered);
+
+  const std::int32_t font = Utf8Font(24);
+  int penX = 0;
+  for (const auto& [characters, colour] : {std::pair{white, 0xFFFFFFU}, std::pair{red, 0xFF0000U}}) {
+    for (const std::string& character : characters) {
+      RuZiv::Font_DrawString(6 + penX, 10, character.c_str(), colour, font, 0, 0);
+      penX += Width(character, font);
+    }
+  }
+  const std::vector<std::uint32_t> reference = Pixels();
+  Keep("text_utf8_line_reference", reference);
+  EXPECT_GT(CountNonZero(reference), 300);
+  EXPECT_EQ(rendered, reference);
+  EXPECT_EQ(block.penX, penX);
+}
+
+// A ruby group and an image name end at their own "," and "]", also after a
+// character whose last byte the text code's code page would take for the
+// first half of a double-byte character. The image cannot be loaded, so it
+// neither draws nor moves the pen.
+TEST_F(Utf8TextTest, RubyAndImageNameEndAtTheirOwnBrackets) {
+  const std::string text = MakeControlCode(TextControlCode::Bracket) + Utf8(u8"字,じ]") +
+                           MakeControlCode(TextControlCode::Image) + Utf8(u8"あ]") + "B";
+  TextBlock block = Block(text, 40, 30);
+  const std::vector<std::uint32_t> rendered = Rendered(block);
+  Keep("text_utf8_ruby", rendered);
+
+  const std::int32_t base = Utf8Font(24);
+  const std::int32_t small = Utf8Font(12);
+  const std::string baseCharacter = Utf8(u8"字");
+  const std::string rubyCharacter = Utf8(u8"じ");
+  const int baseWidth = Width(baseCharacter, base);
+  RuZiv::Font_DrawString(40, 30, baseCharacter.c_str(), 0xFFFFFF, base, 0, 0);
+  // One ruby character no wider than its base: spread over it, centred.
+  RuZiv::Font_DrawString(40 + (baseWidth - Width(rubyCharacter, small)) / 2, 30 + 24 - 24 - 12,
+                         rubyCharacter.c_str(), 0xFFFFFF, small, 0, 0);
+  RuZiv::Font_DrawString(40 + baseWidth, 30, "B", 0xFFFFFF, base, 0, 0);
+  const std::vector<std::uint32_t> reference = Pixels();
+  EXPECT_GT(CountNonZero(reference), 150);
+  EXPECT_EQ(rendered, reference);
+  EXPECT_EQ(block.penX, baseWidth + Width("B", base));
 }
 
 }  // namespace
