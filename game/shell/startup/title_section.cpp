@@ -73,7 +73,7 @@ void LoadCommonEventsOrEnd() {
   g_CommonExportFileIndex.clear();
   g_CommonEventNameIndex.clear();
   g_CommonEvents = CommonEventList();
-  if (!LoadCommonEvents(g_CommonEvents, g_DataRoot, kCommonEventFileName)) ShutdownGame();
+  if (!LoadCommonEvents(g_CommonEvents, g_DataRoot, kCommonEventFileName)) ShutdownGame(kFailedRunExitCode);
   IndexCommonEventNames(g_CommonEvents);
 }
 
