@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "game/data/text/text_control_codes.h"
@@ -47,6 +46,32 @@ class TextRendererTest : public TextTest {
     if (const char* folder = std::getenv("TEXT_RENDER_PNG"))
       test_support::WritePngPixels(std::string(folder) + "/" + name + ".png", text_test::kWidth,
                                    text_test::kHeight, pixels);
+  }
+  // A glyph drawn through the font layer, `baseline` pixels below the line's
+  // top.
+  struct Piece {
+    std::string text;
+    std::int32_t handle;
+    std::uint32_t colour;
+    int baseline;
+  };
+  // The pieces drawn one after another from (x, y), each advanced by its
+  // measured width, give the rendered pixels (at least `leastPixels` of
+  // them lit) and the block's pen. The reference is kept as `name`.
+  static void ExpectDrawnAsPieces(const char* name, const TextBlock& block,
+                                  const std::vector<std::uint32_t>& rendered, int x, int y,
+                                  const std::vector<Piece>& pieces, int leastPixels) {
+    int penX = 0;
+    for (const Piece& piece : pieces) {
+      RuZiv::Font_DrawString(x + penX, y + piece.baseline, piece.text.c_str(), piece.colour, piece.handle, 0,
+                             0);
+      penX += Width(piece.text, piece.handle);
+    }
+    const std::vector<std::uint32_t> reference = Pixels();
+    Keep(name, reference);
+    EXPECT_GT(CountNonZero(reference), leastPixels);
+    EXPECT_EQ(rendered, reference);
+    EXPECT_EQ(block.penX, penX);
   }
 };
 
@@ -161,26 +186,19 @@ TEST_F(TextRendererTest, LineMatchesGlyphsDrawnThroughTheFontLayer) {
   const std::int32_t h24 = Font(24);
   const std::int32_t h32 = Font(32);
   const std::int32_t h16 = Font(16);
-  struct Piece {
-    const char* text;
-    std::int32_t handle;
-    std::uint32_t colour;
-    int baseline;
-  };
-  const Piece pieces[] = {{"A", h24, 0xFFFFFF, 0},   {"b", h24, 0xFFFFFF, 0},  {"漢", h24, 0xFFFFFF, 0},
-                          {"字", h24, 0xFFFFFF, 0},  {"か", h24, 0xFF0000, 0}, {"な", h24, 0xFF0000, 0},
-                          {"X", h32, 0xFF0000, 0},   {"y", h16, 0xFF0000, 16}, {"z", h16, 0xFF0000, 16},
-                          {"日", h16, 0xFF0000, 16}, {"本", h16, 0xFF0000, 16}};
-  int penX = 0;
-  for (const Piece& piece : pieces) {
-    RuZiv::Font_DrawString(6 + penX, 10 + piece.baseline, piece.text, piece.colour, piece.handle, 0, 0);
-    penX += Width(piece.text, piece.handle);
-  }
-  const std::vector<std::uint32_t> reference = Pixels();
-  Keep("text_line_reference", reference);
-  EXPECT_GT(CountNonZero(reference), 500);
-  EXPECT_EQ(rendered, reference);
-  EXPECT_EQ(block.penX, penX);
+  ExpectDrawnAsPieces("text_line_reference", block, rendered, 6, 10,
+                      {{"A", h24, 0xFFFFFF, 0},
+                       {"b", h24, 0xFFFFFF, 0},
+                       {"漢", h24, 0xFFFFFF, 0},
+                       {"字", h24, 0xFFFFFF, 0},
+                       {"か", h24, 0xFF0000, 0},
+                       {"な", h24, 0xFF0000, 0},
+                       {"X", h32, 0xFF0000, 0},
+                       {"y", h16, 0xFF0000, 16},
+                       {"z", h16, 0xFF0000, 16},
+                       {"日", h16, 0xFF0000, 16},
+                       {"本", h16, 0xFF0000, 16}},
+                      500);
 }
 
 // Ruby narrower than its base is spread character by character; wider
@@ -248,29 +266,22 @@ class Utf8TextTest : public TextRendererTest {
 // give the pixels of the same characters drawn one by one through a UTF-8
 // font at the pen positions of the layout rules.
 TEST_F(Utf8TextTest, LineMatchesCharactersDrawnThroughTheFontLayer) {
-  const std::vector<std::string> white = {"A", Utf8(u8"é"), Utf8(u8"漢")};
-  const std::vector<std::string> red = {Utf8(u8"か"), Utf8(u8"ñ"), Utf8(u8"€"), "z"};
-  std::string text;
-  for (const std::string& character : white) text += character;
-  text += MakeControlCode(TextControlCode::Colour, 1);
-  for (const std::string& character : red) text += character;
+  const std::string text = "A" + Utf8(u8"é漢") + MakeControlCode(TextControlCode::Colour, 1) +
+                           Utf8(u8"かñ€") + "z";
   TextBlock block = Block(text, 6, 10);
   const std::vector<std::uint32_t> rendered = Rendered(block);
   Keep("text_utf8_line", rendered);
 
   const std::int32_t font = Utf8Font(24);
-  int penX = 0;
-  for (const auto& [characters, colour] : {std::pair{white, 0xFFFFFFU}, std::pair{red, 0xFF0000U}}) {
-    for (const std::string& character : characters) {
-      RuZiv::Font_DrawString(6 + penX, 10, character.c_str(), colour, font, 0, 0);
-      penX += Width(character, font);
-    }
-  }
-  const std::vector<std::uint32_t> reference = Pixels();
-  Keep("text_utf8_line_reference", reference);
-  EXPECT_GT(CountNonZero(reference), 300);
-  EXPECT_EQ(rendered, reference);
-  EXPECT_EQ(block.penX, penX);
+  ExpectDrawnAsPieces("text_utf8_line_reference", block, rendered, 6, 10,
+                      {{"A", font, 0xFFFFFF, 0},
+                       {Utf8(u8"é"), font, 0xFFFFFF, 0},
+                       {Utf8(u8"漢"), font, 0xFFFFFF, 0},
+                       {Utf8(u8"か"), font, 0xFF0000, 0},
+                       {Utf8(u8"ñ"), font, 0xFF0000, 0},
+                       {Utf8(u8"€"), font, 0xFF0000, 0},
+                       {"z", font, 0xFF0000, 0}},
+                      300);
 }
 
 // A ruby group and an image name end at their own "," and "]", also after a
