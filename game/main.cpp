@@ -1,5 +1,5 @@
 // The player: runs the game in its folder and ends when the game quits or
-// its window closes.
+// its window closes (exit code 0), or when the game cannot start (not 0).
 
 #include <string>
 #include <vector>
@@ -11,6 +11,5 @@
 
 int main(int argc, char** argv) {
   const std::vector<std::string> words = CommandLineWordsFromArguments(argc, argv);
-  RunGame(win32::GetModuleHandleA(nullptr), words);
-  ShutdownGame();
+  ShutdownGame(RunGame(win32::GetModuleHandleA(nullptr), words));
 }

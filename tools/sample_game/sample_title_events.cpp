@@ -1,5 +1,6 @@
 // The sample game's common events: the title screen, then the companions
-// joining (sample_party.h). The title starts by itself while normal
+// joining (sample_party.h) and the way back to the title
+// (sample_title_return.h). The title starts by itself while normal
 // variable 0 is 0, plays the intro movie (sample_intro_movie.h), then the
 // title tune, shows the title picture and offers
 // "Start" and "Quit". "Start" fades the picture out, changes the music to
@@ -12,6 +13,7 @@
 #include "tools/sample_game/scenes/sample_intro_movie.h"
 #include "tools/sample_game/scenes/sample_party.h"
 #include "tools/sample_game/scenes/sample_pictures.h"
+#include "tools/sample_game/scenes/sample_title_return.h"
 
 namespace sample_game {
 
@@ -81,7 +83,7 @@ CommonEventList SampleCommonEvents() {
   title.startConditionValue = 0;
   title.commands = TitleCommands();
   // After the title, so the companions join once "Start" was chosen.
-  return CommonEventList{title, CompanionsJoin(1)};
+  return CommonEventList{title, CompanionsJoin(1), ReturnToTitleOnHome(2)};
 }
 
 }  // namespace sample_game

@@ -121,13 +121,11 @@ bool ParseCommonEventData(CommonEventList& list, DataBuffer& buffer, const std::
     }
     markersRight = buffer.ReadByte() == kCommonEventFileMarker;
   }
-  if (buffer.damaged()) {
+  // A marker out of place is damage like any other: without a word the
+  // player would end as if nothing had happened.
+  if (buffer.damaged() || !markersRight) {
     ShowStartupMessageBox(
         FormatText(LookupMessage("コモンイベントファイル \"%s\"が破損しています。"), path.c_str()), "Error");
-    buffer.Release();
-    return false;
-  }
-  if (!markersRight) {
     buffer.Release();
     return false;
   }

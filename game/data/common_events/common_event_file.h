@@ -52,8 +52,9 @@ inline constexpr std::int32_t kMinStoredCommonEventSize = 29;
 bool ReadCommonEvent(DataBuffer& buffer, CommonEventRecord& record);
 
 // The parse of LoadCommonEvents over a file already in `buffer`, check byte
-// compared. False when a marker around the records is wrong (no message) or
-// the data is damaged (the damaged-file message is shown).
+// compared. False, after the damaged-file message, when a marker around the
+// records is wrong or the data is damaged (a wrong closing marker leaves the
+// records read in the list).
 bool ParseCommonEventData(CommonEventList& list, DataBuffer& buffer, const std::string& path);
 
 // Reads `dataRoot` + `fileName` into the list; true when read. A missing file

@@ -15,7 +15,6 @@
 #include "game/pictures/text/text_resources.h"
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
-#include "library/core/text/RzChar.h"
 #include "library/font/RzFont.h"
 #include "library/graphics/RzGraphicsDrawState.h"
 #include "library/graphics/RzGraphicsGraph.h"
@@ -39,14 +38,9 @@ std::int32_t Scaled(const TextRenderRun& run, std::int32_t stored) {
   return (stored - kPositionBias) * 100 / run.textScalePercent;
 }
 
-std::int32_t CharLengthAt(const std::string& text, std::int32_t pos) {
-  const int count = RuZiv::CharCode_GetCharByteCountPublic(g_TextResources.textCodePage, text.c_str() + pos);
-  return std::clamp(count, 1, std::max(static_cast<std::int32_t>(text.size()) - pos, 1));
-}
-
 // The character at readPos (moved past it); a zero byte reads as a backslash.
 std::string ReadCharacter(const std::string& text, std::int32_t& readPos) {
-  const std::int32_t length = CharLengthAt(text, readPos);
+  const std::int32_t length = g_TextResources.CharacterLength(text, readPos);
   std::string character = text.substr(readPos, length);
   readPos += length;
   if (character[0] == '\0') character.assign(1, '\\');
@@ -348,7 +342,9 @@ void ApplyControlCode(TextRenderRun& run) {
       block.edgeColourIndex = ControlDigits(text, at, 3) - 1;
       break;
     case 35:
-      block.edgeSize = std::min(ControlDigits(text, at, 2), kMaxEdgeSize);
+      // Digits below their base (never written, but possible in a damaged
+      // text) would make a width below 0, for which no font exists.
+      block.edgeSize = std::clamp(ControlDigits(text, at, 2), 0, kMaxEdgeSize);
       break;
     case 36:
       block.shadowColourIndex = ControlDigits(text, at, 3) - 1;

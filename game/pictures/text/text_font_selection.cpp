@@ -15,8 +15,6 @@
 namespace {
 
 constexpr int kFaceNameBytes = 64;
-// The font layer's charset that reads texts as UTF-8.
-constexpr std::int32_t kUtf8Charset = 7;
 
 struct LanguageFaces {
   std::vector<std::string> faces;
@@ -98,6 +96,7 @@ void TextResources::SelectFonts() {
     textCodePage = language.codePage;
   }
   if (textCode >= 100 && textCode <= 109) charset = kUtf8Charset;
+  textCharset = charset;
   RuZiv::Font_SetDefaultFace(fallbackFace.c_str(), charset);
   // The log tells which face stands in for the game's missing faces.
   RuZiv::Log_AddShiftJis(("Text fallback face: " + fallbackFace).c_str());

@@ -12,7 +12,6 @@
 #include "game/shell/state/run_state.h"
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
-#include "library/core/text/RzChar.h"
 #include "library/image/formats/RzColorFormat.h"
 
 namespace {
@@ -105,13 +104,6 @@ void StartRun(TextRenderRun& run) {
   }
 }
 
-// Bytes of the character at `pos`, at least 1 and never past the end.
-std::int32_t CharLength(const std::string& text, std::int32_t pos) {
-  const int count = RuZiv::CharCode_GetCharByteCountPublic(g_TextResources.textCodePage, text.c_str() + pos);
-  const auto left = static_cast<std::int32_t>(text.size()) - pos;
-  return std::clamp(count, 1, std::max(left, 1));
-}
-
 }  // namespace
 
 std::int32_t ClampFontSize(std::int32_t size) {
@@ -202,7 +194,7 @@ void RenderText(TextBlock& block, bool draw, double zoomX, double zoomY, double 
   while (block.readPos < length) {
     if (block.waitFrames > 0 && block.waitPos - 1 <= block.readPos) break;
     const std::int32_t charStart = block.readPos;
-    block.readPos += CharLength(text, charStart);
+    block.readPos += g_TextResources.CharacterLength(text, charStart);
     if (draw && run.instantMode && block.readPos - block.skippedBytes > block.typingProgress)
       block.typingProgress = block.readPos - block.skippedBytes;
     if (draw && !run.instantMode &&

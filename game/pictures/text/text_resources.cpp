@@ -1,9 +1,12 @@
 #include "game/pictures/text/text_resources.h"
 
+#include <algorithm>
+
 #include "game/shell/errors/error_report.h"
 #include "game/shell/state/system_state.h"
 #include "game/shell/state/text_charset.h"
 #include "library/core/log/RzLog.h"
+#include "library/core/text/RzChar.h"
 #include "library/font/RzFont.h"
 
 TextResources g_TextResources;
@@ -44,6 +47,12 @@ std::int32_t CharByteKindAt(std::string_view text, std::size_t index) {
     }
   }
   return kind;
+}
+
+std::int32_t TextResources::CharacterLength(const std::string& text, std::int32_t pos) const {
+  const int codePage = textCharset == kUtf8Charset ? RuZiv::kCodePageUtf8 : textCodePage;
+  const int count = RuZiv::CharCode_GetCharByteCountPublic(codePage, text.c_str() + pos);
+  return std::clamp(count, 1, std::max(static_cast<std::int32_t>(text.size()) - pos, 1));
 }
 
 TextResources::TextResources() {

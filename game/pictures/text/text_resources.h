@@ -25,6 +25,8 @@ enum CharByteKind : std::int32_t {
 std::int32_t CharByteKindAt(std::string_view text, std::size_t index);
 
 inline constexpr std::int32_t kFaceSlotCount = 4;
+// The font layer's charset that reads texts as UTF-8 (text codes 100-109).
+inline constexpr std::int32_t kUtf8Charset = 7;
 inline constexpr std::int32_t kMaxEdgeSize = 9;
 inline constexpr std::int32_t kIconLimit = 10000;
 // Font creations after which the whole cache is dropped.
@@ -48,6 +50,10 @@ class TextResources {
   // The handle GetFontHandle made; 0 when none.
   std::int32_t FontHandleAt(std::int32_t face, std::int32_t edgeSize, std::int32_t kind,
                             std::int32_t pixelSize) const;
+  // Bytes of the character at `pos` of a game text, at least 1 and never
+  // past the text's end: cut as the fonts read it, UTF-8 under the UTF-8
+  // charset, else by the texts' code page.
+  std::int32_t CharacterLength(const std::string& text, std::int32_t pos) const;
 
   // [face slot][edge size][kind] -> handle per pixel size; 0 none. Slot 4 is
   // kept but no text selects it.
@@ -68,6 +74,9 @@ class TextResources {
   std::int32_t textScalePercent = 100;
   // Code page of the game texts (character lengths).
   std::int32_t textCodePage = 932;
+  // The font layer's charset of the game texts (kUtf8Charset: UTF-8 texts,
+  // whatever the code page).
+  std::int32_t textCharset = 1;
 };
 
 extern TextResources g_TextResources;

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr std::size_t kKeptPrefix = 4;
-
 bool IsFile(const std::string& path) {
   const win32::DWORD attributes = win32::GetFileAttributesA(path.c_str());
   return attributes != win32::INVALID_FILE_ATTRIBUTES && (attributes & win32::FILE_ATTRIBUTE_DIRECTORY) == 0;
@@ -38,12 +36,11 @@ bool FolderHoldsGame(const std::string& folder, const std::string& baseFolder) {
 std::string ChooseProgramFolder(const std::string& exeFolder, const std::string& currentFolder,
                                 const std::function<bool(const std::string&)>& holdsGame) {
   if (currentFolder.empty() || exeFolder.empty()) return exeFolder.empty() ? currentFolder : exeFolder;
-  if (holdsGame(exeFolder) || !holdsGame(currentFolder)) return exeFolder;
-  return currentFolder;
+  return holdsGame(exeFolder) ? exeFolder : currentFolder;
 }
 
 std::string GameFolderForm(std::string folder) {
-  for (std::size_t i = kKeptPrefix; i < folder.size(); ++i) {
+  for (std::size_t i = 0; i < folder.size(); ++i) {
     if (folder[i] == '\\' && CharByteKindAt(folder, i) == kSingleByteChar) folder[i] = '/';
   }
   if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';

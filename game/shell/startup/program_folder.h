@@ -1,10 +1,10 @@
 #pragma once
 // Which folder the player runs in.
 //
-// The player runs the game that lies beside it. A player built once can also
-// be run on any game folder by going into that folder and starting it from
-// there: when the current folder holds a game and the program's own folder
-// does not, the current folder is taken.
+// The player runs the game that lies beside it. A player with no game beside
+// it (one built once, run on any game folder by going into that folder and
+// starting it from there) runs the game in the current folder, and when
+// there is none there either, says so of the current folder.
 
 #include <functional>
 #include <string>
@@ -14,16 +14,15 @@
 // or beside the program, or the data folder's archive beside the program.
 bool FolderHoldsGame(const std::string& folder, const std::string& baseFolder);
 
-// `exeFolder`, unless `currentFolder` holds a game and `exeFolder` does not.
-// `holdsGame` answers FolderHoldsGame for a folder.
+// `exeFolder` when it holds a game, else `currentFolder` (either one when the
+// other is unknown). `holdsGame` answers FolderHoldsGame for a folder.
 std::string ChooseProgramFolder(const std::string& exeFolder, const std::string& currentFolder,
                                 const std::function<bool(const std::string&)>& holdsGame);
 
-// The folder as the game keeps it: every "\" that is a character of its own
-// (not the second byte of a double-byte character) becomes "/", except
-// within the first four bytes, where the separator after a drive letter
-// stays "\" ("C:\Games\Rpg\" gives "C:\Games/Rpg/"). A missing final
-// separator is added.
+// The folder as the game keeps it and names it in its messages, with one
+// kind of separator: every "\" that is a character of its own (not the
+// second byte of a double-byte character) becomes "/" ("C:\Games\Rpg\"
+// gives "C:/Games/Rpg/"). A missing final separator is added.
 std::string GameFolderForm(std::string folder);
 
 // The program's folder for this run, in the game's form: the executable's

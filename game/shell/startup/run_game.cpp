@@ -20,6 +20,7 @@
 #include "game/shell/startup/command_line.h"
 #include "game/shell/startup/private_fonts.h"
 #include "game/shell/startup/program_folder.h"
+#include "game/shell/startup/shutdown.h"
 #include "game/shell/startup/startup_language.h"
 #include "game/shell/startup/startup_progress.h"
 #include "game/shell/startup/startup_screen.h"
@@ -71,13 +72,11 @@ void ReadCommandLineIntoGlobals(const std::vector<std::string>& words) {
   g_BaseFolder = options.baseFolder;
 }
 
-// Game.dat in the data folder, else beside the program. When neither reads,
-// the first is tried once more so that its reader shows its message.
+// Game.dat in the data folder, else beside the program. The first reader
+// tells what is wrong when neither reads; reading the first once more would
+// only show the same message again.
 bool ReadGameInfo() {
-  if (LoadGameInfo(GameDatPath(), true)) return true;
-  if (LoadGameInfo(g_GameFolder + "Game.dat", false)) return true;
-  LoadGameInfo(GameDatPath(), true);
-  return false;
+  return LoadGameInfo(GameDatPath(), true) || LoadGameInfo(g_GameFolder + "Game.dat", false);
 }
 
 void TakeArchiveKeyFile() {
@@ -229,14 +228,7 @@ void RunMainLoop() {
 }
 
 int RunGame(win32::HINSTANCE instance, const std::vector<std::string>& words) {
-  switch (StartGame(instance, words)) {
-    case StartupResult::kLibraryFailed:
-      return -1;
-    case StartupResult::kNoGameData:
-      return 0;
-    case StartupResult::kReady:
-      break;
-  }
+  if (StartGame(instance, words) != StartupResult::kReady) return kFailedRunExitCode;
   RunMainLoop();
   return 0;
 }

@@ -24,8 +24,9 @@ StartupResult StartGame(win32::HINSTANCE instance, const std::vector<std::string
 // closes.
 void RunMainLoop();
 
-// The whole start-up, the title section and the main loop: -1 when the
-// library could not start, else 0.
+// The whole start-up, the title section and the main loop. The exit code the
+// process is to end with: kFailedRunExitCode when no Game.dat could be read
+// or the library could not start, else 0.
 int RunGame(win32::HINSTANCE instance, const std::vector<std::string>& words);
 
 // Game.dat in the data folder: "<game folder><data folder>BasicData/Game.dat".

@@ -27,7 +27,7 @@ constexpr win32::DWORD kSettleMs = 100;
 
 }  // namespace
 
-std::function<void()> g_EndProcess = [] { std::exit(0); };
+std::function<void(int)> g_EndProcess = [](int exitCode) { std::exit(exitCode); };
 std::function<void()> g_RestartProcess = [] { win32::RestartCurrentProcess(); };
 
 namespace {
@@ -49,9 +49,9 @@ void ReleaseEverything() {
 
 }  // namespace
 
-void ShutdownGame() {
+void ShutdownGame(int exitCode) {
   ReleaseEverything();
-  g_EndProcess();
+  g_EndProcess(exitCode);
   throw std::logic_error("the process did not end");
 }
 

@@ -4,16 +4,21 @@
 
 #include <functional>
 
-// How the process ends: std::exit(0) unless a test put its own (which must
-// not return either, e.g. by throwing).
-extern std::function<void()> g_EndProcess;
+// The exit code of a run that the game's data or the library ended before it
+// could play: no Game.dat, a library that cannot start, common events that
+// cannot be read at a title entry.
+inline constexpr int kFailedRunExitCode = 1;
+
+// How the process ends with an exit code: std::exit unless a test put its
+// own (which must not return either, e.g. by throwing).
+extern std::function<void(int)> g_EndProcess;
 
 // Closes the debug window, stops the download, drops the preloaded archives,
 // deletes every graph, font and sound, ends the library, writes Game.ini
 // (only when it was read in this run, so an early end leaves the user's
 // settings as they were), removes the private fonts and ends the process
-// with exit code 0.
-[[noreturn]] void ShutdownGame();
+// with `exitCode`.
+[[noreturn]] void ShutdownGame(int exitCode = 0);
 
 // How a restart starts the program again: win32::RestartCurrentProcess
 // unless a test put its own (which must not return either).

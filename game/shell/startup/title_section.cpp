@@ -15,6 +15,7 @@
 #include "game/interpreter/event_interpreter.h"
 #include "game/interpreter/precompile/common_event_precompiler.h"
 #include "game/messages/message_lookup.h"
+#include "game/pictures/graphic_cache.h"
 #include "game/pictures/picture_list.h"
 #include "game/pictures/picture_reload.h"
 #include "game/pictures/text/text_resources.h"
@@ -48,7 +49,13 @@ constexpr std::int32_t kFirstPartySlot = 1;
 constexpr std::int32_t kLastPartySlot = 4;
 constexpr std::int32_t kStartPositionType = 7;
 
+// The game played before drew from the graphics cache and the pictures'
+// images: both let go of their graphs before every graph is deleted, so that
+// a file shown again is loaded again rather than found cached with a graph
+// that no longer exists. The work screens and window images are made anew.
 void ReleaseGraphics() {
+  FreeAllGraphics();
+  ClearPictureList(g_PictureList, true);
   RuZiv::Graphics_Graph_DeleteAll();
   ReloadWorkScreens();
   ReloadWindowImages();
@@ -66,7 +73,7 @@ void LoadCommonEventsOrEnd() {
   g_CommonExportFileIndex.clear();
   g_CommonEventNameIndex.clear();
   g_CommonEvents = CommonEventList();
-  if (!LoadCommonEvents(g_CommonEvents, g_DataRoot, kCommonEventFileName)) ShutdownGame();
+  if (!LoadCommonEvents(g_CommonEvents, g_DataRoot, kCommonEventFileName)) ShutdownGame(kFailedRunExitCode);
   IndexCommonEventNames(g_CommonEvents);
 }
 
@@ -106,6 +113,7 @@ void RebuildGameObjects() {
   g_VariableStore.systemState = &g_SystemState;
   for (std::int32_t slot = kFirstPartySlot; slot <= kLastPartySlot; ++slot)
     g_VariableStore.SetSystemVariable(slot, -1);
+  g_Hero.ResetCharacterDisplaySettings();
   RuZiv::Graphics_DrawTarget_Set(kBackBuffer);
   g_SystemState.frameSkipLevel = g_GameIni.FrameSkip;
   SetFrameSkipLevel(g_SystemState.frameSkipLevel);

@@ -8,6 +8,7 @@
 
 // Runs the title section. `firstEntry` is true for the entry right after
 // the start-up (which has just read the databases). A common-event file that
-// cannot be read ends the game (ShutdownGame) after its reader's message.
+// cannot be read ends the game (ShutdownGame, with kFailedRunExitCode) after
+// its reader's message.
 // `gameDatPath` is Game.dat in the data folder.
 void TitleSection(const std::string& gameDatPath, bool firstEntry);

@@ -10,6 +10,7 @@
 
 #include "game/data/files/data_buffer.h"
 #include "game/interpreter/command_codes.h"
+#include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
 #include "game/shell/errors/error_log.h"
 #include "game/shell/errors/startup_message_box.h"
@@ -173,18 +174,32 @@ TEST_F(CommonEventFileTest, MarkersOutsideTheAcceptedValuesAreReportedAndEndTheR
   }
 }
 
-TEST_F(CommonEventFileTest, WrongMarkersFailSilently) {
-  CommonEventFileRecord file;
-  file.events = {{FullRecord("a", 1)}, {FullRecord("b", 2)}};
-  CommonEventList list = ConstructCommonEventList();
-  file.openingMarker = 0x8E;
-  EXPECT_FALSE(Load(list, WriteCommonEventData(file, Storage::Plain())));
-  EXPECT_EQ(list.size(), 1u);  // unchanged
-  file.openingMarker = 0x8F;
-  file.closingMarker = 0x00;
-  EXPECT_FALSE(Load(list, WriteCommonEventData(file, Storage::Plain())));
-  EXPECT_EQ(list.size(), 2u);  // the records were read
-  EXPECT_TRUE(ShownStartupMessages().empty());
+// A wrong marker around the records is damage: the damaged-file message
+// names the file. Before the records the list is left as it was; after
+// them it holds what was read.
+TEST_F(CommonEventFileTest, WrongMarkersAreReportedAsDamage) {
+  const struct {
+    const char* name;
+    std::uint8_t opening;
+    std::uint8_t closing;
+    std::size_t listSize;
+  } cases[] = {{"opening", 0x8E, 0x8F, 1}, {"closing", 0x8F, 0x00, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearShownStartupMessages();
+    CommonEventFileRecord file;
+    file.events = {{FullRecord("a", 1)}, {FullRecord("b", 2)}};
+    file.openingMarker = c.opening;
+    file.closingMarker = c.closing;
+    CommonEventList list = ConstructCommonEventList();
+    EXPECT_FALSE(Load(list, WriteCommonEventData(file, Storage::Plain())));
+    EXPECT_EQ(list.size(), c.listSize);
+    ASSERT_EQ(ShownStartupMessages().size(), 1u);
+    EXPECT_EQ(ShownStartupMessages()[0].caption, "Error");
+    const std::string path = dir / "BasicData/CommonEvent.dat";
+    EXPECT_EQ(ShownStartupMessages()[0].text,
+              FormatText(LookupMessage("コモンイベントファイル \"%s\"が破損しています。"), path.c_str()));
+  }
 }
 
 TEST_F(CommonEventFileTest, MissingFileIsReportedAndKeepsTheList) {

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "game/data/text/text_control_codes.h"
 #include "game/pictures/text/text_code_parameters.h"
 #include "tests/game/pictures/text/text_fixture.h"
+#include "tests/game/support/report_recorder.h"
 
 namespace {
 
@@ -136,6 +138,40 @@ TEST_F(TextControlCodeTest, KeyWaitHoldsUntilClearedAndIsIgnoredInChoices) {
   RenderText(choice, true, 1.0, 1.0, 0.0);
   EXPECT_EQ(choice.waitingForKey, 0);
   EXPECT_EQ(choice.penX, widthA + widthB);
+}
+
+// An outline width is held to the outline's range, also when its digits lie
+// below the digit base (no escape writes that): such a text draws as one
+// without outline, and nothing is reported.
+TEST_F(TextControlCodeTest, OutlineWidthHeldToItsRange) {
+  game_test_support::ReportRecorder reports;
+  TextBlock plain = Block("A");
+  plain.typingProgress = 1000000.0;
+  RenderText(plain, true, 1.0, 1.0, 0.0);
+  const std::vector<std::uint32_t> unoutlined = Pixels();
+  ClearScreen();
+  ASSERT_GT(CountNonZero(unoutlined), 0);
+  const struct {
+    const char* name;
+    std::string code;
+    std::int32_t edgeSize;
+  } cases[] = {
+      {"first digit below its base", std::string("\x01\x05\x23\x0D\x0E\x01", 6), 0},
+      {"second digit below its base", std::string("\x01\x05\x23\x0E\x0D\x01", 6), 0},
+      {"wider than the widest", MakeControlCode(TextControlCode::OutlineWidth, 12), kMaxEdgeSize},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextBlock block = Block(c.code + "A");
+    block.typingProgress = 1000000.0;
+    RenderText(block, true, 1.0, 1.0, 0.0);
+    EXPECT_EQ(block.edgeSize, c.edgeSize);
+    if (c.edgeSize == 0) {
+      EXPECT_EQ(Pixels(), unoutlined);
+    }
+    ClearScreen();
+  }
+  EXPECT_TRUE(reports.reports().empty());
 }
 
 TEST_F(TextControlCodeTest, ColourBeyondTheTableTakesTheLastColour) {

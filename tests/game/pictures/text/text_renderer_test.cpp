@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/data/text/text_control_codes.h"
@@ -45,6 +46,32 @@ class TextRendererTest : public TextTest {
     if (const char* folder = std::getenv("TEXT_RENDER_PNG"))
       test_support::WritePngPixels(std::string(folder) + "/" + name + ".png", text_test::kWidth,
                                    text_test::kHeight, pixels);
+  }
+  // A glyph drawn through the font layer, `baseline` pixels below the line's
+  // top.
+  struct Piece {
+    std::string text;
+    std::int32_t handle;
+    std::uint32_t colour;
+    int baseline;
+  };
+  // The pieces drawn one after another from (x, y), each advanced by its
+  // measured width, give the rendered pixels (at least `leastPixels` of
+  // them lit) and the block's pen. The reference is kept as `name`.
+  static void ExpectDrawnAsPieces(const char* name, const TextBlock& block,
+                                  const std::vector<std::uint32_t>& rendered, int x, int y,
+                                  const std::vector<Piece>& pieces, int leastPixels) {
+    int penX = 0;
+    for (const Piece& piece : pieces) {
+      RuZiv::Font_DrawString(x + penX, y + piece.baseline, piece.text.c_str(), piece.colour, piece.handle, 0,
+                             0);
+      penX += Width(piece.text, piece.handle);
+    }
+    const std::vector<std::uint32_t> reference = Pixels();
+    Keep(name, reference);
+    EXPECT_GT(CountNonZero(reference), leastPixels);
+    EXPECT_EQ(rendered, reference);
+    EXPECT_EQ(block.penX, penX);
   }
 };
 
@@ -159,26 +186,19 @@ TEST_F(TextRendererTest, LineMatchesGlyphsDrawnThroughTheFontLayer) {
   const std::int32_t h24 = Font(24);
   const std::int32_t h32 = Font(32);
   const std::int32_t h16 = Font(16);
-  struct Piece {
-    const char* text;
-    std::int32_t handle;
-    std::uint32_t colour;
-    int baseline;
-  };
-  const Piece pieces[] = {{"A", h24, 0xFFFFFF, 0},   {"b", h24, 0xFFFFFF, 0},  {"漢", h24, 0xFFFFFF, 0},
-                          {"字", h24, 0xFFFFFF, 0},  {"か", h24, 0xFF0000, 0}, {"な", h24, 0xFF0000, 0},
-                          {"X", h32, 0xFF0000, 0},   {"y", h16, 0xFF0000, 16}, {"z", h16, 0xFF0000, 16},
-                          {"日", h16, 0xFF0000, 16}, {"本", h16, 0xFF0000, 16}};
-  int penX = 0;
-  for (const Piece& piece : pieces) {
-    RuZiv::Font_DrawString(6 + penX, 10 + piece.baseline, piece.text, piece.colour, piece.handle, 0, 0);
-    penX += Width(piece.text, piece.handle);
-  }
-  const std::vector<std::uint32_t> reference = Pixels();
-  Keep("text_line_reference", reference);
-  EXPECT_GT(CountNonZero(reference), 500);
-  EXPECT_EQ(rendered, reference);
-  EXPECT_EQ(block.penX, penX);
+  ExpectDrawnAsPieces("text_line_reference", block, rendered, 6, 10,
+                      {{"A", h24, 0xFFFFFF, 0},
+                       {"b", h24, 0xFFFFFF, 0},
+                       {"漢", h24, 0xFFFFFF, 0},
+                       {"字", h24, 0xFFFFFF, 0},
+                       {"か", h24, 0xFF0000, 0},
+                       {"な", h24, 0xFF0000, 0},
+                       {"X", h32, 0xFF0000, 0},
+                       {"y", h16, 0xFF0000, 16},
+                       {"z", h16, 0xFF0000, 16},
+                       {"日", h16, 0xFF0000, 16},
+                       {"本", h16, 0xFF0000, 16}},
+                      500);
 }
 
 // Ruby narrower than its base is spread character by character; wider
@@ -225,6 +245,70 @@ TEST_F(TextRendererTest, RubySpreadOrCentred) {
     EXPECT_EQ(rendered, reference);
     EXPECT_EQ(block.penX, penX);
   }
+}
+
+// A game whose text code is 100-109 keeps its texts in UTF-8 and makes its
+// fonts with the UTF-8 charset, whatever code page its text code names.
+class Utf8TextTest : public TextRendererTest {
+ protected:
+  Utf8TextTest() {
+    g_TextResources.textCharset = kUtf8Charset;
+    g_TextResources.faceCharsets = {kUtf8Charset, kUtf8Charset, kUtf8Charset, kUtf8Charset};
+  }
+  static std::int32_t Utf8Font(int size) {
+    return RuZiv::CreateFontToHandle(text_test::kFace, size, 5, 0, kUtf8Charset, 0, 0, -1);
+  }
+  // The bytes of a UTF-8 literal (plain literals are compiled to CP932).
+  static std::string Utf8(std::u8string_view text) { return std::string(text.begin(), text.end()); }
+};
+
+// One-, two- and three-byte characters, with a colour change among them,
+// give the pixels of the same characters drawn one by one through a UTF-8
+// font at the pen positions of the layout rules.
+TEST_F(Utf8TextTest, LineMatchesCharactersDrawnThroughTheFontLayer) {
+  const std::string text = "A" + Utf8(u8"é漢") + MakeControlCode(TextControlCode::Colour, 1) +
+                           Utf8(u8"かñ€") + "z";
+  TextBlock block = Block(text, 6, 10);
+  const std::vector<std::uint32_t> rendered = Rendered(block);
+  Keep("text_utf8_line", rendered);
+
+  const std::int32_t font = Utf8Font(24);
+  ExpectDrawnAsPieces("text_utf8_line_reference", block, rendered, 6, 10,
+                      {{"A", font, 0xFFFFFF, 0},
+                       {Utf8(u8"é"), font, 0xFFFFFF, 0},
+                       {Utf8(u8"漢"), font, 0xFFFFFF, 0},
+                       {Utf8(u8"か"), font, 0xFF0000, 0},
+                       {Utf8(u8"ñ"), font, 0xFF0000, 0},
+                       {Utf8(u8"€"), font, 0xFF0000, 0},
+                       {"z", font, 0xFF0000, 0}},
+                      300);
+}
+
+// A ruby group and an image name end at their own "," and "]", also after a
+// character whose last byte the text code's code page would take for the
+// first half of a double-byte character. The image cannot be loaded, so it
+// neither draws nor moves the pen.
+TEST_F(Utf8TextTest, RubyAndImageNameEndAtTheirOwnBrackets) {
+  const std::string text = MakeControlCode(TextControlCode::Bracket) + Utf8(u8"字,じ]") +
+                           MakeControlCode(TextControlCode::Image) + Utf8(u8"あ]") + "B";
+  TextBlock block = Block(text, 40, 30);
+  const std::vector<std::uint32_t> rendered = Rendered(block);
+  Keep("text_utf8_ruby", rendered);
+
+  const std::int32_t base = Utf8Font(24);
+  const std::int32_t small = Utf8Font(12);
+  const std::string baseCharacter = Utf8(u8"字");
+  const std::string rubyCharacter = Utf8(u8"じ");
+  const int baseWidth = Width(baseCharacter, base);
+  RuZiv::Font_DrawString(40, 30, baseCharacter.c_str(), 0xFFFFFF, base, 0, 0);
+  // One ruby character no wider than its base: spread over it, centred.
+  RuZiv::Font_DrawString(40 + (baseWidth - Width(rubyCharacter, small)) / 2, 30 + 24 - 24 - 12,
+                         rubyCharacter.c_str(), 0xFFFFFF, small, 0, 0);
+  RuZiv::Font_DrawString(40 + baseWidth, 30, "B", 0xFFFFFF, base, 0, 0);
+  const std::vector<std::uint32_t> reference = Pixels();
+  EXPECT_GT(CountNonZero(reference), 150);
+  EXPECT_EQ(rendered, reference);
+  EXPECT_EQ(block.penX, baseWidth + Width("B", base));
 }
 
 }  // namespace

@@ -106,6 +106,7 @@ TEST_F(TextFontSelectionTest, FallbackFacesAndCharsets) {
     }
     EXPECT_EQ(g_TextResources.fallbackFace, face);
     EXPECT_EQ(g_TextResources.textCodePage, c.codePage);
+    EXPECT_EQ(g_TextResources.textCharset, c.charset);
     for (std::int32_t slot = 0; slot < kFaceSlotCount; ++slot) {
       EXPECT_EQ(g_TextResources.faceNames[slot], face);
       if (!installed || c.charset == 7) {

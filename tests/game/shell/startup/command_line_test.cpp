@@ -64,13 +64,15 @@ TEST(CommandLineTest, ArgumentsBecomeGameText) {
   EXPECT_EQ(words, (std::vector<std::string>{"-b", "\x83\x66\x81\x5B\x83\x5E", "caf\xC3\xA9", ""}));
 }
 
-TEST(ProgramFolderTest, TheExecutablesFolderWinsUnlessOnlyTheCurrentFolderHoldsAGame) {
+// A player without a game beside it looks in the current folder, and it is
+// that folder a missing game is reported of.
+TEST(ProgramFolderTest, TheExecutablesFolderWinsWhenItHoldsAGame) {
   struct Case {
     bool exeHoldsGame;
     bool currentHoldsGame;
     const char* expected;
   };
-  for (const Case c : {Case{true, true, "exe"}, Case{true, false, "exe"}, Case{false, false, "exe"},
+  for (const Case c : {Case{true, true, "exe"}, Case{true, false, "exe"}, Case{false, false, "current"},
                        Case{false, true, "current"}}) {
     SCOPED_TRACE(std::string(c.exeHoldsGame ? "exe game, " : "exe empty, ") +
                  (c.currentHoldsGame ? "current game" : "current empty"));
@@ -86,13 +88,13 @@ TEST(ProgramFolderTest, GameFolderForm) {
     std::string folder;
     std::string expected;
   };
+  // One kind of separator throughout, the root's and the drive's too.
   const Case cases[] = {
-      // The separator after a drive letter stays.
-      {"C:\\Games\\Rpg\\", "C:\\Games/Rpg/"},
-      {"\\home\\player\\game\\", "\\home/player/game/"},
-      {"\\home\\player\\game", "\\home/player/game/"},
+      {"C:\\Games\\Rpg\\", "C:/Games/Rpg/"},
+      {"\\home\\player\\game\\", "/home/player/game/"},
+      {"\\home\\player\\game", "/home/player/game/"},
       // 0x5C as the second byte of a double-byte character is no separator.
-      {"C:\\\x95\x5C\\x\\", "C:\\\x95\x5C/x/"},
+      {"C:\\\x95\x5C\\x\\", "C:/\x95\x5C/x/"},
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(GameFolderForm(c.folder), c.expected) << c.expected;

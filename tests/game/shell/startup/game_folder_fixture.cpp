@@ -50,7 +50,7 @@ struct GameFolderTest::Saved {
   std::int32_t language = g_Language;
   GameIniSettings gameIni = g_GameIni;
   bool gameIniRead = g_GameIniRead;
-  std::function<void()> endProcess = g_EndProcess;
+  std::function<void(int)> endProcess = g_EndProcess;
   std::int32_t frameStep = g_FrameStep;
   std::int32_t screenWidth = g_ScreenWidth;
   std::int32_t screenHeight = g_ScreenHeight;
@@ -63,7 +63,7 @@ struct GameFolderTest::Saved {
 
 GameFolderTest::GameFolderTest() : saved_(std::make_unique<Saved>()) {
   std::filesystem::current_path(dir_.path());
-  g_EndProcess = [] { throw ProcessEnded{}; };
+  g_EndProcess = [](int exitCode) { throw ProcessEnded{exitCode}; };
   g_GameIniRead = false;
   ClearShownStartupMessages();
 }
@@ -112,8 +112,9 @@ void GameFolderTest::WriteGame(GameParts parts, std::int8_t frameRate) {
   WriteDatabaseFiles(dir_, "Data/", kVariableDatabaseBaseName, Database(DatabaseKind::Variable),
                      Storage::Plain());
   if (parts != GameParts::kWithoutCommonEvents) {
-    dir_.WriteFile("Data/BasicData/CommonEvent.dat",
-                   WriteCommonEventData(CommonEventFileRecord{}, Storage::Plain()));
+    CommonEventFileRecord commonEvents;
+    if (parts == GameParts::kCommonEventsWithWrongMarkers) commonEvents.openingMarker = 0x8E;
+    dir_.WriteFile("Data/BasicData/CommonEvent.dat", WriteCommonEventData(commonEvents, Storage::Plain()));
   }
   dir_.WriteFile("Data/BasicData/TileSetData.dat", WriteTileSetData(TileSetDataRecord{}, Storage::Plain()));
 }

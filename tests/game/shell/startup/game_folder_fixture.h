@@ -24,9 +24,11 @@ inline constexpr std::int32_t kStartY = 5;
 inline constexpr std::int32_t kNormalVariableCount = 3;
 
 // Thrown where the shutdown would end the process.
-struct ProcessEnded {};
+struct ProcessEnded {
+  int exitCode;
+};
 
-enum class GameParts { kAll, kWithoutCommonEvents, kWithoutGameDat };
+enum class GameParts { kAll, kWithoutCommonEvents, kCommonEventsWithWrongMarkers, kWithoutGameDat };
 
 class GameFolderTest : public ::testing::Test {
  protected:

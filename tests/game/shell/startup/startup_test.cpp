@@ -8,25 +8,35 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "game/data/common_events/common_event.h"
 #include "game/data/database/database.h"
 #include "game/data/variables/variable_store.h"
+#include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
+#include "game/pictures/graphic_cache.h"
+#include "game/pictures/picture_image_cache.h"
+#include "game/pictures/picture_list.h"
 #include "game/shell/errors/startup_message_box.h"
 #include "game/shell/files/game_ini.h"
 #include "game/shell/internet/internet_task.h"
 #include "game/shell/startup/run_game.h"
+#include "game/shell/startup/shutdown.h"
 #include "game/shell/startup/title_section.h"
 #include "game/shell/state/run_state.h"
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
 #include "library/core/system/RzSystem.h"
+#include "library/graphics/RzGraphicsGraph.h"
 #include "platform/win32/windows/messages.h"
 #include "platform/win32/windows/window_types.h"
 #include "tests/game/shell/startup/game_folder_fixture.h"
+#include "tests/support/png_pixels.h"
 
 namespace startup_test {
 namespace {
@@ -54,23 +64,32 @@ std::string IniText(const GameIniSettings& settings) {
 
 class StartupTest : public GameFolderTest {};
 
-TEST_F(StartupTest, MissingGameDataShowsTheReadersMessageAndEndsWithoutTouchingGameIni) {
-  // The folder holds the game's archive name, so it is the game folder, but
-  // no Game.dat can be read from it.
-  WriteGame(GameParts::kWithoutGameDat);
-  dir_.WriteFile("Data.vrim", "not an archive");
+// Without a Game.dat that reads the run fails before the library starts:
+// the reader's message once, naming the Game.dat looked for in the current
+// folder (the test program's folder holds no game) with one kind of
+// separator, a failed run's exit code, and Game.ini left as it was.
+TEST_F(StartupTest, MissingGameDataIsReportedOnceOfTheFolderLookedIn) {
   const std::string userIni = IniText(UserSettings(0));
-  WriteGameIni(userIni);
+  const std::string gameDat = std::filesystem::current_path().string() + "/Data/BasicData/Game.dat";
+  for (const bool archive : {false, true}) {
+    // The archive's name alone makes the folder one that holds a game.
+    SCOPED_TRACE(archive ? "an archive that is none" : "no game at all");
+    ClearShownStartupMessages();
+    WriteGame(GameParts::kWithoutGameDat);
+    if (archive) dir_.WriteFile("Data.vrim", "not an archive");
+    WriteGameIni(userIni);
 
-  EXPECT_EQ(StartGame(nullptr, {}), StartupResult::kNoGameData);
-  EXPECT_EQ(RuZiv::g_SystemWin.started, 0);
-  const std::vector<StartupMessage>& shown = ShownStartupMessages();
-  ASSERT_FALSE(shown.empty());
-  EXPECT_NE(shown.front().text.find("Data/BasicData/Game.dat"), std::string::npos);
-  EXPECT_EQ(shown.front().caption, LookupMessage("読み込みエラー"));
+    EXPECT_EQ(RunGame(nullptr, {}), kFailedRunExitCode);
+    EXPECT_EQ(RuZiv::g_SystemWin.started, 0);
+    const std::vector<StartupMessage>& shown = ShownStartupMessages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].text.find(gameDat), std::string::npos) << shown[0].text;
+    EXPECT_EQ(shown[0].text.find('\\'), std::string::npos) << shown[0].text;
+    EXPECT_EQ(shown[0].caption, LookupMessage("読み込みエラー"));
 
-  ShutDown();
-  EXPECT_EQ(GameIniBytes(), userIni);
+    ShutDown();
+    EXPECT_EQ(GameIniBytes(), userIni);
+  }
 }
 
 // Start is the start marker: 1 means the last start died on the way, and the
@@ -108,13 +127,34 @@ TEST_F(StartupTest, ShutdownWritesGameIniOnlyWhenItWasRead) {
   EXPECT_EQ(ParseGameIni(GameIniBytes()), expected);
 }
 
+// Common events that cannot be read end the game at the title entry, after
+// their reader's one message, with a failed run's exit code.
 TEST_F(StartupTest, UnreadableCommonEventsAtTheTitleEndTheGame) {
-  WriteGame(GameParts::kWithoutCommonEvents);
-  ASSERT_EQ(StartGame(nullptr, {}), StartupResult::kReady);
-  ClearShownStartupMessages();
-  EXPECT_THROW(TitleSection(GameDatPath(), true), ProcessEnded);
-  ASSERT_EQ(ShownStartupMessages().size(), 1u);
-  EXPECT_EQ(ShownStartupMessages()[0].text, LookupMessage("コモンイベントデータの読み込みに失敗しました"));
+  const std::string path = std::filesystem::current_path().string() + "/Data/BasicData/CommonEvent.dat";
+  const struct {
+    const char* name;
+    GameParts parts;
+    const char* message;  // formatted with the file's path
+  } cases[] = {
+      {"missing", GameParts::kWithoutCommonEvents, "コモンイベントデータの読み込みに失敗しました"},
+      {"wrong markers", GameParts::kCommonEventsWithWrongMarkers, "コモンイベントファイル \"%s\"が破損しています。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir_.path() / "Data");
+    WriteGame(c.parts);
+    ASSERT_EQ(StartGame(nullptr, {}), StartupResult::kReady);
+    ClearShownStartupMessages();
+    std::optional<int> exitCode;
+    try {
+      TitleSection(GameDatPath(), true);
+    } catch (const ProcessEnded& ended) {
+      exitCode = ended.exitCode;
+    }
+    EXPECT_EQ(exitCode, kFailedRunExitCode);
+    ASSERT_EQ(ShownStartupMessages().size(), 1u);
+    EXPECT_EQ(ShownStartupMessages()[0].text, FormatText(LookupMessage(c.message), path.c_str()));
+  }
 }
 
 TEST_F(StartupTest, ReturningToTheTitleKeepsTheGlobalsAndTheirLinks) {
@@ -148,6 +188,50 @@ TEST_F(StartupTest, ReturningToTheTitleKeepsTheGlobalsAndTheirLinks) {
       EXPECT_EQ(database->variableDb, &g_VariableDatabase);
     }
   }
+}
+
+// Files the game before the return had loaded stay on disk: shown again
+// after the return, each is loaded again into a graph that exists, whether
+// it was in the pictures' image cache or in the graphics cache of the map
+// and the texts.
+TEST_F(StartupTest, ReturningToTheTitleLoadsCachedImagesAgain) {
+  WriteGame();
+  constexpr int kSide = 6;
+  std::filesystem::create_directories(dir_.path() / "Data/Picture");
+  ASSERT_TRUE(test_support::WritePngPixels((dir_.path() / "Data/Picture/Lamp.png").string(), kSide, kSide,
+                                           std::vector<std::uint32_t>(kSide * kSide, 0xFFCC00)));
+  ASSERT_EQ(StartGame(nullptr, {}), StartupResult::kReady);
+  TitleSection(GameDatPath(), true);
+  const struct {
+    const char* cache;
+    std::function<std::int32_t()> load;
+  } cases[] = {
+      {"picture images",
+       [] {
+         PictureRecord& record = g_PictureList.records.emplace_back();
+         return PictureControl(record, "Picture/Lamp.png", 1, 1) ? record.imageHandle : -1;
+       }},
+      {"graphics cache",
+       [] {
+         return LoadGraphic("Picture/Lamp.png", 1, 1, kDivideByCounts)
+                    ? g_GraphicHandles[static_cast<std::size_t>(GraphicSlotOf("Picture/Lamp.png"))][0]
+                    : -1;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cache);
+    ASSERT_GT(c.load(), 0);
+    g_RunState.SceneState = 0;
+    TitleSection(GameDatPath(), false);
+    const std::int32_t graph = c.load();
+    int width = 0;
+    int height = 0;
+    EXPECT_EQ(RuZiv::Graphics_Graph_QuerySize(graph, &width, &height), 0);
+    EXPECT_EQ(width, kSide);
+    EXPECT_EQ(height, kSide);
+  }
+  ClearPictureList(g_PictureList, true);
+  FreeAllGraphics();
 }
 
 // A server that takes the connection and never answers: a transfer to it
