@@ -4,8 +4,10 @@
 set(_checked_flags "-O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined")
 set(CMAKE_C_FLAGS_CHECKED "${_checked_flags}" CACHE STRING "" FORCE)
 set(CMAKE_CXX_FLAGS_CHECKED "${_checked_flags}" CACHE STRING "" FORCE)
-set(CMAKE_EXE_LINKER_FLAGS_CHECKED "-fsanitize=address,undefined" CACHE STRING "" FORCE)
-set(CMAKE_SHARED_LINKER_FLAGS_CHECKED "-fsanitize=address,undefined" CACHE STRING "" FORCE)
+# The test programs carry full debug information; compressing it at link
+# time keeps a checked tree about a third smaller on disk.
+set(CMAKE_EXE_LINKER_FLAGS_CHECKED "-fsanitize=address,undefined -Wl,--compress-debug-sections=zlib" CACHE STRING "" FORCE)
+set(CMAKE_SHARED_LINKER_FLAGS_CHECKED "-fsanitize=address,undefined -Wl,--compress-debug-sections=zlib" CACHE STRING "" FORCE)
 
 # "Tsan": the thread sanitizer, for the lock and thread tests (run by hand:
 # cmake --preset tsan && cmake --build --preset tsan && ctest --preset tsan).
