@@ -213,9 +213,9 @@ std::int32_t ScaleAbout(std::int32_t c, std::int32_t f, std::int32_t k) {
   return c + static_cast<std::int32_t>(static_cast<std::int64_t>(c - f) * (k - 100) / 100);
 }
 
-// The kinds are tested text first, then sized: a text or window-image show
-// on a four-corner picture leaves its corner flag set, and the picture then
-// draws as what it was shown as last.
+// The kinds are tested text first, then sized, then corners: a string show
+// on a four-corner picture leaves its corner flag set, and the picture must
+// draw as what it was shown as last, never as corners without a cell.
 PictureShapeForm FormOf(const PictureRecord& p, bool turned) {
   if (p.isString) return PictureShapeForm::kText;
   if (p.isSized) return PictureShapeForm::kSized;
