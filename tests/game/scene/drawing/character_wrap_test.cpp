@@ -38,6 +38,9 @@ TEST_F(CharacterSpriteTest, ASpriteOnALoopingMapIsDrawnWhereTheWrapPutsIt) {
       {"inside a small map's screen: stays", 15, 12, 1, 0, 4 * 292, 192, 0, 0, 300, 64},
       {"past the wide map's limit: one map width back", 25, 12, 1, 0, 4 * 387, 192, 0, 0, 395 - 400, 64},
       {"inside the wide map's limit: stays", 25, 12, 1, 0, 4 * 298, 192, 0, 0, 306, 64},
+      // The limit is the screen's width plus half the map's excess (40):
+      // a sprite just past the screen's edge stays there, half in view.
+      {"past the screen's edge, inside the limit: stays", 25, 12, 1, 0, 4 * 317, 192, 0, 0, 325, 64},
       {"above the screen: one map height down", 20, 10, 0, 1, 256, 0, 0, 4 * 30, 72, -14 + 160},
       {"below the map's height: one map height up", 20, 10, 0, 1, 256, 4 * 154, 0, 0, 72, 170 - 160},
       {"at the top: one map height down", 20, 10, 0, 1, 256, -64, 0, 0, 72, 160},
