@@ -238,9 +238,33 @@ TEST_F(PictureEffectDrawingTest, DisplacementEffectsMoveThePictureByTheirFormula
 }
 
 // The local shift runs along the picture's own axes: scaled by its zoom and
-// turned by its angle. A half turn about the picture's point sends the
-// shift back the other way.
+// turned by its angle. Turned, the picture with a shift of (12, 0) is drawn
+// as the same turned picture placed (12 cos a, 12 sin a) further: a quarter
+// turn moves it down, a half turn left.
 TEST_F(PictureEffectDrawingTest, LocalShiftFollowsThePicturesZoomAndTurn) {
+  WriteImage("p.png", 8, 6, Pattern);
+  struct Turn {
+    const char* name;
+    std::int32_t angle;  // tenths of a degree
+    int dx;
+    int dy;
+  };
+  for (const Turn& t : {Turn{"quarter turn", 900, 0, 12}, Turn{"half turn", 1800, -12, 0}}) {
+    SCOPED_TRACE(t.name);
+    ClearPictureList(g_PictureList, false);
+    PictureRecord& moved = ShowImage(1, "p.png", kLeft + t.dx, kTop + t.dy);
+    moved.angle = moved.previousAngle = t.angle;
+    const std::vector<std::uint32_t> reference = Drawn();
+    ClearPictureList(g_PictureList, false);
+    PictureRecord& p = ShowImage(1, "p.png", kLeft, kTop);
+    p.angle = p.previousAngle = t.angle;
+    Run(p, kPictureLocalShift, 12, 0, 0, 0, 1);
+    EXPECT_GT(CountNonZero(reference), 40);
+    EXPECT_TRUE(test_support::SameScreen(Drawn(), reference, kScreenWidth));
+  }
+}
+
+TEST_F(PictureEffectDrawingTest, LocalShiftFollowsThePicturesZoom) {
   WriteImage("solid.png", 10, 8, [](int, int) { return kSolid; });
   PictureRecord& p = ShowImage(1, "solid.png", kLeft, kTop);
   p.zoomX = p.previousZoomX = 200;
