@@ -1,9 +1,9 @@
 // Sized pictures on the software screen: the shapes (square, line, circle,
 // the four triangles), drawn white and coloured by the picture's tint,
 // against the white primitive drawn under the tint the colour offsets give,
-// with the corners the shape's definition gives; and window images, whose corners stand at their own size and whose
-// edges and centre are stretched or tiled, against a pixel-by-pixel
-// reference of which cell and which cell pixel each screen pixel shows.
+// with the corners the shape's definition gives; and window images, whose corners stand at their own size and
+// whose edges and centre are stretched or tiled, against a pixel-by-pixel reference of which cell and which
+// cell pixel each screen pixel shows.
 
 #include <gtest/gtest.h>
 
@@ -161,8 +161,10 @@ class WindowImageDrawingTest : public PictureShapeDrawingTest {
 
   // Which cell and cell pixel screen pixel (x, y) shows: corners at their
   // own size from their own corner, the middle band either stretched (the
-  // cell's pixel 0 across it) or tiled from the picture's top-left corner.
-  static std::vector<std::uint32_t> Reference(bool stretchable, bool tiled, int left, int top, int w, int h) {
+  // cell's pixel 0 across it) or tiled from the picture's top-left corner;
+  // at magnification z every pixel of the game's resolution is z x z.
+  static std::vector<std::uint32_t> Reference(bool stretchable, bool tiled, int left, int top, int w, int h,
+                                              int z) {
     const int right = left + w;
     const int bottom = top + h;
     const auto place = [&](int at, int start, int end, int& band, int& offset) {
@@ -178,14 +180,14 @@ class WindowImageDrawingTest : public PictureShapeDrawingTest {
       }
     };
     std::vector<std::uint32_t> screen(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
-    for (int y = top; y < bottom; ++y) {
-      for (int x = left; x < right; ++x) {
+    for (int y = top * z; y < bottom * z; ++y) {
+      for (int x = left * z; x < right * z; ++x) {
         int column = 0;
         int row = 0;
         int u = 0;
         int v = 0;
-        place(x, left, right, column, u);
-        place(y, top, bottom, row, v);
+        place(x / z, left, right, column, u);
+        place(y / z, top, bottom, row, v);
         screen[static_cast<std::size_t>(y) * kScreenWidth + x] =
             CellPixel(row * 3 + column, u, v, stretchable);
       }
@@ -200,21 +202,29 @@ TEST_F(WindowImageDrawingTest, CornersAtTheirSizeEdgesAndCentreStretchedOrTiled)
     bool tiled;
     int w;
     int h;
+    std::int32_t zoom;
   };
   // Odd repeats, even repeats and a part repeat in each direction.
   const Case cases[] = {
-      {"stretched", false, 22, 18},           {"stretched, small", false, 9, 11},   {"tiled", true, 22, 18},
-      {"tiled, whole repeats", true, 20, 16}, {"tiled, odd repeats", true, 28, 12},
+      {"stretched", false, 22, 18, 1},
+      {"stretched, small", false, 9, 11, 1},
+      {"tiled", true, 22, 18, 1},
+      {"tiled, whole repeats", true, 20, 16, 1},
+      {"tiled, odd repeats", true, 28, 12, 1},
+      {"stretched at magnification 2", false, 22, 18, 2},
+      {"tiled at magnification 2", true, 22, 18, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    g_ScreenZoom = c.zoom;
     ClearPictureList(g_PictureList, false);
     ShowWindow(!c.tiled, c.tiled, 40, 30, c.w, c.h);
     ClearScreen();
     DrawPicturesInRange(0);
-    EXPECT_TRUE(
-        test_support::SameScreen(Pixels(), Reference(!c.tiled, c.tiled, 40, 30, c.w, c.h), kScreenWidth));
+    EXPECT_TRUE(test_support::SameScreen(Pixels(), Reference(!c.tiled, c.tiled, 40, 30, c.w, c.h, c.zoom),
+                                         kScreenWidth));
   }
+  g_ScreenZoom = 1;
 }
 
 }  // namespace
