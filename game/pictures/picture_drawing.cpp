@@ -150,8 +150,10 @@ void DrawWindowImage(const PictureRecord& p, const PictureGeometry& g, int l, in
       RuZiv::Graphics_Graph_DrawStretchedF(a.x1, a.y1, a.x2, a.y2, cell(a.cell), 1);
       continue;
     }
-    const int offsetX = a.vertical && !a.centre ? 0 : TileShift(r - l, cw);
-    const int offsetY = a.vertical || a.centre ? TileShift(b - t, ch) : 0;
+    // The shift is in the cell's own pixels (the tiles are drawn at scale
+    // z), so it is worked out from the lengths in the game's pixels.
+    const int offsetX = a.vertical && !a.centre ? 0 : TileShift((r - l) / z, p.cellWidth);
+    const int offsetY = a.vertical || a.centre ? TileShift((b - t) / z, p.cellHeight) : 0;
     RuZiv::Graphics_Graph_DrawTiled(a.x1, a.y1, a.x2, a.y2, offsetX, offsetY, z, a.centre ? g.angle : 0.0,
                                     cell(a.cell), 1);
   }
