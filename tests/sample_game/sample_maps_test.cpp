@@ -22,9 +22,11 @@
 #include "game/shell/errors/startup_message_box.h"
 #include "game/shell/state/run_state.h"
 #include "game/shell/state/startup_globals.h"
+#include "game/shell/state/system_state.h"
 #include "tests/game/support/report_recorder.h"
 #include "tools/sample_game/scenes/sample_door.h"
 #include "tools/sample_game/scenes/sample_effects.h"
+#include "tools/sample_game/scenes/sample_glow_moss.h"
 #include "tools/sample_game/sample_game_data.h"
 #include "tools/sample_game/scenes/sample_transfers.h"
 #include "tools/sample_game/scenes/sample_villagers.h"
@@ -202,18 +204,20 @@ TEST_F(SampleMapsTest, TheTrapdoorLeadsIntoTheCellar) {
   const std::int32_t y = 2 * transfer.args[3];
   EXPECT_TRUE(IsPassable(x, y, 0, -1, 1));
   EXPECT_FALSE(CanMoveInDirection(g_Hero, 2, 2, 4));
-  // The stairs and the grate.
-  ASSERT_EQ(g_CurrentMap.mapEvents.size(), 2u);
-  // The stairs: the fade, the four effects of the way up, the wait and the
+  // The stairs, the grate and the spring.
+  ASSERT_EQ(g_CurrentMap.mapEvents.size(), 3u);
+  // The stairs: the fade, the five effects of the way up, the wait and the
   // transfer back through the transition.
   const CommandList& up = g_CurrentMap.mapData.events[0].pages[0].commands;
-  ASSERT_GE(up.size(), 7u);
+  ASSERT_GE(up.size(), 8u);
   EXPECT_EQ(up[2].code(), CmdScreenTone);
   EXPECT_EQ(up[2].args[1] >> 24 & 1, 1);  // a flash
   EXPECT_EQ(up[4].args[2], -1);           // the fog off
-  EXPECT_EQ(up[6].code(), CmdTransfer);
-  ASSERT_GE(up[6].args.size(), 6u);
-  EXPECT_EQ(up[6].args[4], sample_game::kMeadowMap);
+  EXPECT_EQ(up[5].args[1], 9000121);      // the standard tiles back
+  EXPECT_EQ(up[5].args[2], 0);
+  EXPECT_EQ(up[7].code(), CmdTransfer);
+  ASSERT_GE(up[7].args.size(), 6u);
+  EXPECT_EQ(up[7].args[4], sample_game::kMeadowMap);
   EXPECT_TRUE(ShownStartupMessages().empty());
 }
 
@@ -222,7 +226,7 @@ TEST_F(SampleMapsTest, TheGrateClimbsToTheMeadowByTheMapItsVariableNames) {
   g_VariableStore = VariableStore(g_SystemDatabase, sample_game::SampleCommonEvents().size());
   LoadMap(sample_game::kCellarMap);
   ASSERT_EQ(g_RunState.SceneState, 1);
-  ASSERT_EQ(g_CurrentMap.mapEvents.size(), 2u);
+  ASSERT_EQ(g_CurrentMap.mapEvents.size(), 3u);
   const MapEventData& grate = g_CurrentMap.mapData.events[1];
   EXPECT_EQ(grate.x, sample_game::kGrateX);
   EXPECT_EQ(grate.y, sample_game::kGrateY);
@@ -251,6 +255,39 @@ TEST_F(SampleMapsTest, TheGrateClimbsToTheMeadowByTheMapItsVariableNames) {
   EXPECT_TRUE(ShownStartupMessages().empty());
   EXPECT_TRUE(recorder.reports().empty());
   g_VariableStore = savedStore;
+}
+
+TEST_F(SampleMapsTest, TheSpringFillsTheChipImageTableWithTheCellarsTilesAndSwitchesTheModeOn) {
+  const VariableStore savedStore = g_VariableStore;
+  const SystemState savedState = g_SystemState;
+  g_VariableStore = VariableStore(g_SystemDatabase, sample_game::SampleCommonEvents().size());
+  LoadMap(sample_game::kCellarMap);
+  ASSERT_EQ(g_RunState.SceneState, 1);
+  ASSERT_EQ(g_CurrentMap.mapEvents.size(), 3u);
+  const MapEventData& spring = g_CurrentMap.mapData.events[2];
+  EXPECT_EQ(spring.x, sample_game::kSpringX);
+  EXPECT_EQ(spring.y, sample_game::kSpringY);
+  EXPECT_TRUE(CanBeSteppedOn(g_CurrentMap.mapEvents[2]));
+  // The hero reaches it along the floor from below the stairs.
+  EXPECT_TRUE(IsPassable(2 * sample_game::kSpringX, 2 * sample_game::kSpringY, 0, -1, 1));
+
+  g_SystemState.tileSetValue = 0;
+  EventInterpreter interpreter;
+  interpreter.StartInterpreter(&spring.pages[0].commands, spring.id, -1);
+  g_RunState.g_CommandsThisFrame = 0;
+  interpreter.RunInterpreter();
+  EXPECT_EQ(g_SystemState.tileSetValue, 1);
+  EXPECT_EQ(g_RunState.g_TileSetReloadRequest, 1);
+  // Base tile n is drawn from entry n + 17: every cellar tile has an image,
+  // the barrel raised by half a tile, the channel in two frames.
+  ASSERT_EQ(g_SystemState.chipImageNames.size(), 17u + sample_game::kCellarTileCount);
+  for (std::int32_t tile = 0; tile < sample_game::kCellarTileCount; ++tile)
+    EXPECT_FALSE(g_SystemState.chipImageNames[17 + static_cast<std::size_t>(tile)].empty()) << tile;
+  EXPECT_EQ(g_SystemState.chipLists[kChipOffsetY][17 + sample_game::kCellarBarrel], -16);
+  EXPECT_EQ(g_SystemState.chipLists[kChipPatterns][17 + sample_game::kCellarChannel], 2);
+  EXPECT_TRUE(recorder.reports().empty());
+  g_VariableStore = savedStore;
+  g_SystemState = savedState;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "tools/sample_game/art/png_encoding.h"
 #include "tools/sample_game/art/sample_art.h"
 #include "tools/sample_game/scenes/sample_cutscene.h"
+#include "tools/sample_game/scenes/sample_glow_moss.h"
 #include "tools/sample_game/sample_game_data.h"
 #include "tools/sample_game/scenes/sample_intro_movie.h"
 #include "tools/sample_game/sample_maps.h"
@@ -87,6 +88,7 @@ std::vector<GameFile> SampleGameFiles() {
   for (GameFile& file : CompanionFiles(kDataFolder)) files.push_back(std::move(file));
   for (GameFile& file : WindowFiles(kDataFolder)) files.push_back(std::move(file));
   for (GameFile& file : EffectFiles(kDataFolder)) files.push_back(std::move(file));
+  for (GameFile& file : GlowMossFiles(kDataFolder)) files.push_back(std::move(file));
   for (GameFile& file : PictureFiles(kDataFolder)) files.push_back(std::move(file));
   for (GameFile& file : CutsceneFiles(kDataFolder)) files.push_back(std::move(file));
   for (GameFile& file : IntroMovieFiles(kDataFolder)) files.push_back(std::move(file));

@@ -7,6 +7,7 @@
 #include "tools/sample_game/scenes/sample_diary.h"
 #include "tools/sample_game/scenes/sample_door.h"
 #include "tools/sample_game/scenes/sample_effects.h"
+#include "tools/sample_game/scenes/sample_glow_moss.h"
 #include "tools/sample_game/sample_game_data.h"
 #include "tools/sample_game/scenes/sample_key_prompt.h"
 #include "tools/sample_game/scenes/sample_route_villager.h"
@@ -185,7 +186,7 @@ MapData SampleCellarMap() {
   OpenSkyGrate(map);
   map.events = {TransferEvent(0, "Stairs", kStairsX, kStairsY, kMeadowMap, kTrapdoorX, kTrapdoorY - 1,
                               GoingUpEffects()),
-                GrateClimb(1)};
+                GrateClimb(1), GlowMossSpring(2)};
   Finish(map);
   return map;
 }

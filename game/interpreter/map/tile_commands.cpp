@@ -122,7 +122,6 @@ CommandResult ExecTileSetting(EventInterpreter& interpreter) {
     }
     map.passability[static_cast<std::size_t>(tile)] = ArgAt(command, kSettingWordArg);
   }
-  g_RunState.tileSettingsChanged = 1;
   // The drawing takes each tile's priority from its setting word.
   g_RunState.g_TileSetReloadRequest = 1;
   return CommandResult::Next;
@@ -140,7 +139,6 @@ CommandResult ExecChangeTileSet(EventInterpreter& interpreter) {
   }
   TakeTileSet(map, number);
   g_RunState.g_TileSetReloadRequest = 1;
-  g_RunState.tileSettingsChanged = 1;
   if (SettingsShiftedByLayout()) g_TileSkipTableStale = 1;
   return CommandResult::Next;
 }

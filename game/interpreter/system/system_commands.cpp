@@ -103,11 +103,12 @@ void SetExtraChipImage(const std::string& text) {
     for (std::vector<std::int32_t>& list : state.chipLists) list.resize(entry + 1);
   }
   state.chipImageNames[entry] = text.substr(0, arrow);
-  state.chipLists[0][entry] = x;
-  state.chipLists[1][entry] = y;
-  state.chipLists[2][entry] = patterns > 0 ? patterns : 1;
-  state.chipLists[3][entry] = frames > 0 ? frames : 1;
-  g_RunState.tileSettingsChanged = 1;
+  state.chipLists[kChipOffsetX][entry] = x;
+  state.chipLists[kChipOffsetY][entry] = y;
+  state.chipLists[kChipPatterns][entry] = patterns > 0 ? patterns : 1;
+  state.chipLists[kChipFramesPerPattern][entry] = frames > 0 ? frames : 1;
+  // The map scene loads the table's images again at its next frame.
+  g_RunState.g_TileSetReloadRequest = 1;
 }
 
 }  // namespace

@@ -19,6 +19,18 @@ std::int32_t ScreenHeight() { return g_ScreenHeight / std::max(1, g_ScreenZoom);
 
 std::int32_t Mod(std::int32_t a, std::int32_t b) { return b == 0 ? 0 : a % b; }
 
+bool ExtendedTileMode() { return g_SystemState.tileSetValue == 1; }
+
+// The last stored row the walk visits: the sort rows of the view and thirty
+// tiles of characters below it, no further than the map's, moved down by the
+// rows the extended mode stores above the map. Characters stored beyond it
+// are not drawn, so the bands hold no rows past it.
+std::int32_t LastWalkedRow(const DrawOrderList& list) {
+  const std::int32_t tile = g_TileSize;
+  const std::int32_t viewRows = (ScreenHeight() / tile + 30) * tile / list.RowHeight;
+  return std::min(list.RowCount, viewRows) + list.RowOffset;
+}
+
 }  // namespace
 
 DrawOrderList ConstructDrawOrderList() {
@@ -70,13 +82,16 @@ void BuildDrawOrder(DrawOrderList& list) {
   const std::int32_t mapHeight = GetMapHeight();
   std::int32_t visibleRows = ScreenHeight() / tile + 2;
   list.RowCount = mapHeight * perTile;
-  if (g_SystemState.tileSetValue == 1) {
+  // The offset follows the mode, so that switching the mode off puts the
+  // rows back where the standard walk looks for them.
+  list.RowOffset = 0;
+  if (ExtendedTileMode()) {
     list.RowOffset = kExtendedRowOffset;
     const std::int32_t zoom = std::max(1, g_CurrentMap.zoom.zoom);
     visibleRows = ScreenHeight() * 100 / zoom / tile + 2;
   }
   if (mapHeight <= ScreenHeight() / tile) list.RowCount += 2 * perTile;
-  const std::size_t stored = static_cast<std::size_t>(std::max(0, list.RowCount + list.RowOffset + 1));
+  const std::size_t stored = static_cast<std::size_t>(std::max(0, LastWalkedRow(list) + 1));
   for (DrawOrderList::Band& band : list.bands) {
     for (std::vector<std::int32_t>& row : band.rows) row.clear();
     band.rows.resize(stored);
@@ -123,9 +138,8 @@ void BuildDrawOrder(DrawOrderList& list) {
 std::int32_t NextDrawOrderItem(DrawOrderList& list, std::int32_t vy) {
   const std::int32_t tile = g_TileSize;
   const std::int32_t perTile = RowsPerTile(list);
-  const std::int32_t last =
-      std::min<std::int32_t>(list.RowCount, (ScreenHeight() / tile + 30) * tile / list.RowHeight);
-  const bool extended = g_SystemState.tileSetValue == 1;
+  const std::int32_t last = LastWalkedRow(list);
+  const bool extended = ExtendedTileMode();
   for (;;) {
     if (list.row > last) {
       if (list.band >= 2) return kDrawOrderEnd;

@@ -19,14 +19,20 @@ inline constexpr std::int32_t kDrawOrderTileRowBase = -1000;     // -1000 - map 
 inline constexpr std::int32_t kDrawOrderLastOther = -20;         // -20 and below: tile rows
 
 struct DrawOrderList {
+  // Indexed by stored row (sort row + RowOffset + 1), as far as the walk
+  // goes: a tall map's rows below the view are never stored.
   struct Band {
     std::vector<std::vector<std::int32_t>> rows;
     std::vector<std::int32_t> counts;
   };
   Band bands[3];
+  // The map's sort rows (plus two tiles' worth on a map shorter than the
+  // screen); sort rows wrap round it.
   std::int32_t RowCount = 0;
   // Pixels per sort row: 8, 10 for tile size 40, 12 for 48.
   std::int32_t RowHeight = 8;
+  // Stored rows above the map's first: 30 in the extended tile mode, where
+  // characters above the view stay in the order; else 0.
   std::int32_t RowOffset = 0;
   std::int32_t band = 0;
   std::int32_t row = 0;

@@ -149,22 +149,22 @@ void DrawExtendedTileLayers(TileSetGraphics& graphics, std::int32_t mode, std::i
         const std::int64_t t = chip >= kAutoTileChipBase
                                    ? chip / kAutoTileChipBase
                                    : static_cast<std::int64_t>(chip) + kBaseChipIndexOffset;
+        // An entry the table lost since the images were loaded (a reset)
+        // draws nothing until the next reload.
         if (t < 0 || t >= static_cast<std::int64_t>(graphics.extendedImages.size()) ||
-            t >= static_cast<std::int64_t>(g_ExtendedTiles.size()) || graphics.extendedImages[t] == -1)
+            t >= static_cast<std::int64_t>(ExtendedTileCount()) || graphics.extendedImages[t] == -1)
           continue;
         if (TilePriority(graphics, t + 1) > mode) break;
         mark = layer;
-        const ExtendedTile& entry = g_ExtendedTiles[static_cast<std::size_t>(t)];
+        const ExtendedTile entry = ExtendedTileAt(static_cast<std::size_t>(t));
         const std::vector<std::int32_t>& cells = graphics.extendedCells[static_cast<std::size_t>(t)];
-        const std::int32_t frames = std::max(1, entry.frameCount);
-        const std::int32_t frame = map.frameCounter / std::max(1, entry.framesPerStep) % frames;
+        const std::int32_t frame = map.frameCounter / entry.framesPerStep % entry.frameCount;
         if (static_cast<std::size_t>(frame) >= cells.size()) continue;
         if (!scaled) {
           RuZiv::Graphics_Graph_DrawAt(x + entry.offsetX, y + entry.offsetY, cells[frame], 1);
           continue;
         }
-        const std::int32_t imageWidth = entry.size / 10000;
-        const std::int32_t imageHeight = entry.size % 10000;
+        const auto [imageWidth, imageHeight] = graphics.extendedSizes[static_cast<std::size_t>(t)];
         RuZiv::Graphics_Graph_DrawStretchedF(
             moveX(static_cast<float>(x * screenZoom + entry.offsetX)),
             moveY(static_cast<float>(y * screenZoom + entry.offsetY)),

@@ -99,7 +99,9 @@ void ReportBadChip(TileSetGraphics& graphics, std::int32_t chip, std::int32_t la
 std::uint8_t g_TileSkipTableStale = 0;
 
 void DrawTileLayers(TileSetGraphics& graphics, std::int32_t mode, std::int32_t mapRow) {
-  if (g_SystemState.tileSetValue == 1) {
+  const bool extended = g_SystemState.tileSetValue == 1;
+  if (graphics.extendedLoaded != extended) RefreshTileSetGraphics(graphics);
+  if (extended) {
     DrawExtendedTileLayers(graphics, mode, mapRow);
     return;
   }

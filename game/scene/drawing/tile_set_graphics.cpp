@@ -1,5 +1,7 @@
 #include "game/scene/drawing/tile_set_graphics.h"
 
+#include <algorithm>
+
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
 #include "game/pictures/graphic_cache.h"
@@ -8,8 +10,6 @@
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
 #include "library/graphics/RzGraphicsGraph.h"
-
-std::vector<ExtendedTile> g_ExtendedTiles;
 
 namespace {
 
@@ -71,20 +71,22 @@ void LoadStandardImages(TileSetGraphics& graphics) {
 }
 
 void LoadExtendedImages(TileSetGraphics& graphics) {
-  graphics.extendedImages.assign(g_ExtendedTiles.size(), -1);
-  graphics.extendedCells.assign(g_ExtendedTiles.size(), {});
-  for (std::size_t t = 0; t < g_ExtendedTiles.size(); ++t) {
-    ExtendedTile& entry = g_ExtendedTiles[t];
-    if (entry.fileName.empty() || !LoadGraphic(entry.fileName, entry.frameCount, 1, kDivideByCounts))
+  const std::size_t count = ExtendedTileCount();
+  graphics.extendedImages.assign(count, -1);
+  graphics.extendedCells.assign(count, {});
+  graphics.extendedSizes.assign(count, {0, 0});
+  for (std::size_t t = 0; t < count; ++t) {
+    const ExtendedTile entry = ExtendedTileAt(t);
+    if (entry.fileName->empty() || !LoadGraphic(*entry.fileName, entry.frameCount, 1, kDivideByCounts))
       continue;
     const std::vector<std::int32_t>& list =
-        g_GraphicHandles[static_cast<std::size_t>(GraphicSlotOf(entry.fileName))];
+        g_GraphicHandles[static_cast<std::size_t>(GraphicSlotOf(*entry.fileName))];
     graphics.extendedImages[t] = list[0];
     graphics.extendedCells[t].assign(list.begin() + 1, list.end());
     int width = 0;
     int height = 0;
     RuZiv::Graphics_Graph_QuerySize(list[0], &width, &height);
-    entry.size = width * 10000 + height;
+    graphics.extendedSizes[t] = {width, height};
   }
 }
 
@@ -100,8 +102,27 @@ TileSetGraphics MakeTileSetGraphics() {
   return graphics;
 }
 
+std::size_t ExtendedTileCount() {
+  const SystemState& state = g_SystemState;
+  std::size_t count = state.chipImageNames.size();
+  for (const std::vector<std::int32_t>& column : state.chipLists) count = std::min(count, column.size());
+  return count;
+}
+
+ExtendedTile ExtendedTileAt(std::size_t t) {
+  const SystemState& state = g_SystemState;
+  ExtendedTile entry;
+  entry.fileName = &state.chipImageNames[t];
+  entry.offsetX = state.chipLists[kChipOffsetX][t];
+  entry.offsetY = state.chipLists[kChipOffsetY][t];
+  entry.frameCount = std::max(1, state.chipLists[kChipPatterns][t]);
+  entry.framesPerStep = std::max(1, state.chipLists[kChipFramesPerPattern][t]);
+  return entry;
+}
+
 void LoadTileSetImages(TileSetGraphics& graphics) {
-  if (g_SystemState.tileSetValue == 1) {
+  graphics.extendedLoaded = g_SystemState.tileSetValue == 1;
+  if (graphics.extendedLoaded) {
     LoadExtendedImages(graphics);
   } else {
     LoadStandardImages(graphics);

@@ -30,18 +30,18 @@ inline constexpr std::int32_t kEmptyComposedAutoTileChip = 104444;
 inline constexpr std::int32_t kStandardMarkSize = 100;
 inline constexpr std::int32_t kExtendedMarkSize = 200;
 
-// One image of the extended tile mode's table.
+// One entry of the extended tile mode's table, which the system command
+// fills in the system state; indexed by extended tile index.
 struct ExtendedTile {
-  std::string fileName;
+  const std::string* fileName = nullptr;
   std::int32_t frameCount = 1;  // horizontal divisions
   std::int32_t framesPerStep = 1;
   std::int32_t offsetX = 0;  // pixels
   std::int32_t offsetY = 0;
-  // width x 10000 + height, written when the image is loaded.
-  std::int32_t size = 0;
 };
-// The table the system command fills; indexed by extended tile index.
-extern std::vector<ExtendedTile> g_ExtendedTiles;
+// The entries of the table; ExtendedTileAt takes t below it.
+std::size_t ExtendedTileCount();
+ExtendedTile ExtendedTileAt(std::size_t t);
 
 struct TileSetGraphics {
   std::string baseImageName;
@@ -64,8 +64,14 @@ struct TileSetGraphics {
   std::vector<std::int32_t> skipTable;
   std::int32_t skipOriginX = -1;
   std::int32_t skipOriginY = -1;
+  // The images were loaded for the extended mode: switching the mode loads
+  // the other mode's images before the next drawing.
+  bool extendedLoaded = false;
+  // Per extended tile index: the whole image (-1 none), its frame cells and
+  // its size in pixels.
   std::vector<std::int32_t> extendedImages;
   std::vector<std::vector<std::int32_t>> extendedCells;
+  std::vector<std::array<std::int32_t, 2>> extendedSizes;
   // The view origin in pixels, written by the frame before drawing.
   std::int32_t viewOriginX = 0;
   std::int32_t viewOriginY = 0;

@@ -120,8 +120,9 @@ struct RunState {
   std::array<std::uint8_t, 2> choiceFlags{};
   // Written by the map scene, shown by the overlay.
   std::int32_t frameValue = 0;
-  // Set by the tile-set commands and the graphics restore; the map scene
-  // clears it and reloads the tile-set images.
+  // Set by the tile-set commands, the extra chip-image command and the
+  // graphics restore; the map scene clears it and reloads the tile-set
+  // images.
   std::uint8_t g_TileSetReloadRequest = 0;
   // Processing times written by the map scene, shown by the overlay.
   std::array<std::array<std::int32_t, 2>, 10> timingPairs{};
@@ -183,8 +184,6 @@ struct RunState {
   std::int32_t clockOffsetSeconds = 0;
   // Set to 2 by the return-to-title command (variable 120).
   std::int32_t returnToTitleValue = 0;
-  // The extra chip-image table changed; the map drawing takes it up.
-  std::uint8_t tileSettingsChanged = 0;
   // A text kept for the game's own use (string 51).
   std::string gameOwnText;
 

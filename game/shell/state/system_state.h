@@ -15,6 +15,14 @@
 
 #include "game/interpreter/event_interpreter.h"
 
+// The columns of SystemState::chipLists.
+enum ChipListColumn : std::size_t {
+  kChipOffsetX = 0,  // pixels
+  kChipOffsetY = 1,
+  kChipPatterns = 2,  // the image's frames side by side
+  kChipFramesPerPattern = 3,
+};
+
 struct SystemState {
   // The main interpreter idle at depth 0 and marked main, the defaults, then
   // InitSystemStateLayout. The main interpreter gets no copies of the
@@ -153,9 +161,9 @@ struct SystemState {
   // Read by the tile-set commands and the map drawing.
   std::int32_t tileSetValue = 0;
   // The extra chip images of tile-layout mode 1, filled by the system
-  // command and read by the map drawing, indexed by entry: the x offset, the
-  // y offset (pixels), the animation patterns and the frames per pattern;
-  // the image names are in chipImageNames.
+  // command and read by the map drawing, indexed by entry (the extended
+  // tile index): the columns of ChipListColumn; the image names are in
+  // chipImageNames. The command grows and empties them together.
   std::array<std::vector<std::int32_t>, 4> chipLists;
   std::vector<std::string> chipImageNames;
   // A value copied into new pictures, a map drawing value, and the font

@@ -115,15 +115,18 @@ TEST_F(SystemCommandsTest, ExtraChipImages) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     g_SystemState = SystemState();
+    g_RunState.g_TileSetReloadRequest = 0;
     Run(System(20, c.text));
     if (c.entry == 0) {
       EXPECT_TRUE(g_SystemState.chipImageNames.empty());
+      EXPECT_EQ(g_RunState.g_TileSetReloadRequest, 0);
       continue;
     }
     ASSERT_EQ(g_SystemState.chipImageNames.size(), c.entry + 1);
     EXPECT_EQ(g_SystemState.chipImageNames[c.entry], "pic.png");
     for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(g_SystemState.chipLists[i][c.entry], c.values[i]) << i;
-    EXPECT_EQ(g_RunState.tileSettingsChanged, 1);
+    // The flag the map scene's frame reloads the tile images on.
+    EXPECT_EQ(g_RunState.g_TileSetReloadRequest, 1);
   }
   Run(System(20, "RESET"));
   EXPECT_TRUE(g_SystemState.chipImageNames.empty());

@@ -286,7 +286,6 @@ TEST_F(TileCommandsTest, TileSettingWritesOneWord) {
     SCOPED_TRACE(c.name);
     map.recorder.ClearReports();
     g_CurrentMap.passability = g_CurrentMap.basePassability;
-    g_RunState.tileSettingsChanged = 0;
     g_RunState.g_TileSetReloadRequest = 0;
     g_SystemState.tileSetValue = c.layout;
     g_VariableStore.SetVar(kV0, c.v0);
@@ -296,7 +295,6 @@ TEST_F(TileCommandsTest, TileSettingWritesOneWord) {
     EXPECT_EQ(g_CurrentMap.passability, expected);
     if (c.tile >= 0) {
       EXPECT_TRUE(reports().empty());
-      EXPECT_EQ(g_RunState.tileSettingsChanged, 1);
       EXPECT_EQ(g_RunState.g_TileSetReloadRequest, 1) << "the drawing takes the tile's priority again";
     } else {
       ASSERT_EQ(reports().size(), 1u);
@@ -346,7 +344,6 @@ TEST_F(TileSetChangeTest, TheMapTakesTheNamedTileSetWhole) {
     SCOPED_TRACE(c.name);
     g_SystemState.tileSetValue = c.layout;
     g_TileSkipTableStale = 0;
-    g_RunState.tileSettingsChanged = 0;
     g_RunState.g_TileSetReloadRequest = 0;
     g_VariableStore.SetVar(kV0, c.v0);
     Run(Command(CmdChangeTileSet, {c.argument}));
@@ -359,7 +356,6 @@ TEST_F(TileSetChangeTest, TheMapTakesTheNamedTileSetWhole) {
     EXPECT_EQ(g_CurrentMap.basePassability, set.tileSettings);
     EXPECT_EQ(g_CurrentMap.tileTags, set.tileTags);
     EXPECT_EQ(g_RunState.g_TileSetReloadRequest, 1);
-    EXPECT_EQ(g_RunState.tileSettingsChanged, 1);
     EXPECT_EQ(g_TileSkipTableStale, c.layout);
     EXPECT_TRUE(reports().empty());
   }

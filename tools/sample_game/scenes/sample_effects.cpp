@@ -5,6 +5,7 @@
 
 #include "game/interpreter/command_codes.h"
 #include "tests/support/gamedata/event_commands.h"
+#include "tools/sample_game/scenes/sample_glow_moss.h"
 #include "tools/sample_game/art/png_encoding.h"
 
 namespace sample_game {
@@ -48,7 +49,8 @@ CommandList GoingUpEffects() {
   return {Command({CmdTransitionSettings, -1, kChangeFrames}, 0),
           Command({CmdScreenTone, kFlash | ToneWord(100, 100, 100), 20}, 0),
           Command({CmdScreenTone, ToneWord(100, 100, 100), kChangeFrames}, 0),
-          Command({CmdVariableOperation, kFogImageVariable, -1, 0, kAssignConstants}, 0)};
+          Command({CmdVariableOperation, kFogImageVariable, -1, 0, kAssignConstants}, 0),
+          StandardTilesCommand()};
 }
 
 Canvas DrawSkyPanorama(int width, int height) {

@@ -4,7 +4,8 @@
 // (an entry of the transition list), and the commands the trapdoor and the
 // stairs run around their transfers: going down dims the screen, brings in
 // the mist and dissolves into the cellar; coming up flashes, lifts the tone
-// and the mist and fades plainly.
+// and the mist, puts back the standard tiles (the glowing moss may have
+// switched them) and fades plainly.
 
 #include <cstdint>
 #include <string>

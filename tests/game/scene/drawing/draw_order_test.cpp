@@ -1,6 +1,7 @@
 // The draw order: the tile-row phase and correction for every tile size,
-// the order of characters on one sort row, the band drawn above all, and
-// where the upper tiles of a character's row come.
+// the order of characters on one sort row, the band drawn above all, where
+// the upper tiles of a character's row come (in both tile modes, down to
+// the map's last row), and bands no longer than the walk.
 
 #include "game/scene/drawing/draw_order.h"
 
@@ -64,6 +65,10 @@ class DrawOrderTest : public ::testing::Test {
   }
   std::vector<std::int32_t> Walk(std::int32_t vy) {
     DrawOrderList list = ConstructDrawOrderList();
+    return Walk(list, vy);
+  }
+  // Builds `list` for this frame and walks it.
+  static std::vector<std::int32_t> Walk(DrawOrderList& list, std::int32_t vy) {
     BuildDrawOrder(list);
     std::vector<std::int32_t> items;
     for (std::int32_t item = NextDrawOrderItem(list, vy); item != kDrawOrderEnd;
@@ -73,7 +78,7 @@ class DrawOrderTest : public ::testing::Test {
   }
   static std::ptrdiff_t At(const std::vector<std::int32_t>& items, std::int32_t item) {
     const auto found = std::find(items.begin(), items.end(), item);
-    EXPECT_NE(found, items.end()) << item;
+    EXPECT_TRUE(found != items.end()) << "item " << item << " is not in the walk";
     return found - items.begin();
   }
 
@@ -130,6 +135,62 @@ TEST_F(DrawOrderTest, APartyMemberAboveTheScreenIsClampedToTheFirstRow) {
   for (MapCharacter& member : g_Hero.partyMembers) Stand(member, 3, 2);
   const std::vector<std::int32_t> items = Walk(160);
   EXPECT_LT(At(items, kDrawOrderFirstPartyMember), At(items, kDrawOrderTileRowBase - 10));
+}
+
+TEST_F(DrawOrderTest, TheExtendedModeDrawsTheHeroOnTheLastRowBetweenItsTileRows) {
+  struct Case {
+    std::int32_t mapHeight;
+    std::int32_t viewRow;  // the first tile row in view
+  };
+  // Shorter than the screen (15 rows), as high, and taller with the view
+  // at the bottom.
+  const Case cases[] = {{10, 0}, {15, 0}, {24, 9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mapHeight);
+    world.UseMap(20, c.mapHeight);
+    g_SystemState.tileSetValue = 1;
+    g_CurrentMap.scrollY = c.viewRow * 16 * 4;
+    const std::int32_t row = c.mapHeight - 1;
+    Stand(g_Hero, 3, row);
+    for (MapCharacter& member : g_Hero.partyMembers) Stand(member, 3, c.viewRow);
+    const std::vector<std::int32_t> items = Walk(c.viewRow * 16);
+    EXPECT_EQ(At(items, kDrawOrderTileRowBase - (row - 1)) + 1, At(items, kDrawOrderHero));
+    EXPECT_EQ(At(items, kDrawOrderHero) + 1, At(items, kDrawOrderTileRowBase - row));
+  }
+}
+
+TEST_F(DrawOrderTest, SwitchingTheExtendedModeOffPutsTheStandardOrderBack) {
+  Stand(g_Hero, 3, 12);
+  for (MapCharacter& member : g_Hero.partyMembers) Stand(member, 3, 4);
+  const std::vector<std::int32_t> standard = Walk(0);
+  DrawOrderList list = ConstructDrawOrderList();
+  g_SystemState.tileSetValue = 1;
+  Walk(list, 0);
+  g_SystemState.tileSetValue = 0;
+  EXPECT_EQ(Walk(list, 0), standard);
+  EXPECT_EQ(list.RowOffset, 0);
+}
+
+TEST_F(DrawOrderTest, TheBandsHoldTheRowsWalkedNotTheMapsHeight) {
+  // A 240-pixel screen of 16-pixel tiles walks its 15 rows and 30 more, in
+  // sort rows of 8 pixels: stored rows 0 to 90, and 30 more in the
+  // extended mode.
+  constexpr std::size_t kStandardRows = (15 + 30) * 2 + 1;
+  for (const std::int32_t mapHeight : {100, 1000000}) {
+    for (const std::int32_t mode : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << mapHeight << " " << mode);
+      world.UseMap(4, mapHeight);
+      g_SystemState.tileSetValue = mode;
+      Stand(g_Hero, 1, 5);
+      DrawOrderList list = ConstructDrawOrderList();
+      const std::vector<std::int32_t> items = Walk(list, 0);
+      At(items, kDrawOrderHero);
+      for (const DrawOrderList::Band& band : list.bands) {
+        EXPECT_EQ(band.rows.size(), kStandardRows + 30 * mode);
+        EXPECT_EQ(band.counts.size(), kStandardRows + 30 * mode);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The extended tile mode: chips drawn from the extended table's images with
 // their frames and offsets, columns without tiles jumped over, and the two
 // bounds of the mode: the priority looked up beyond a short priority table,
-// and a strong zoom-out whose area would reach beyond the layer marks.
+// and a strong zoom-out whose area would reach beyond the layer marks; the
+// table is the system state's, and switching the mode on loads its images.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "game/scene/current_map.h"
@@ -20,9 +22,20 @@ constexpr std::uint32_t kFrameColours[2] = {0x501010, 0x105010};
 constexpr std::int32_t kOffsetX = 3;
 constexpr std::int32_t kOffsetY = -2;
 
+// Entries of the system state's table, as the system command leaves them.
+void FillTable(std::size_t entries, const std::string& fileName, std::int32_t patterns,
+               std::int32_t framesPerPattern, std::int32_t offsetX, std::int32_t offsetY) {
+  SystemState& state = g_SystemState;
+  state.chipImageNames.assign(entries, fileName);
+  state.chipLists[kChipOffsetX].assign(entries, offsetX);
+  state.chipLists[kChipOffsetY].assign(entries, offsetY);
+  state.chipLists[kChipPatterns].assign(entries, patterns);
+  state.chipLists[kChipFramesPerPattern].assign(entries, framesPerPattern);
+}
+
 class ExtendedTileLayersTest : public TileDrawingTest {
  protected:
-  ExtendedTileLayersTest() : savedTable_(g_ExtendedTiles) {
+  ExtendedTileLayersTest() {
     std::vector<std::uint32_t> pixels(2 * kTile * kTile);
     for (std::int32_t y = 0; y < kTile; ++y) {
       for (std::int32_t x = 0; x < 2 * kTile; ++x) pixels[y * 2 * kTile + x] = kFrameColours[x / kTile];
@@ -32,19 +45,24 @@ class ExtendedTileLayersTest : public TileDrawingTest {
     g_SystemState.tileSetValue = 1;
     // Base chip n is extended tile n + 17; the table reaches beyond the
     // map's 64 passability entries.
-    g_ExtendedTiles.assign(17 + 100, ExtendedTile{"MapChip/Ext.png", 2, 10, kOffsetX, kOffsetY, 0});
+    FillTable(17 + 100, "MapChip/Ext.png", 2, 10, kOffsetX, kOffsetY);
   }
-  ~ExtendedTileLayersTest() override { g_ExtendedTiles = savedTable_; }
 
   void DrawAllPasses(TileSetGraphics& graphics) {
     DrawTileLayers(graphics, 0, 0);
     for (std::int32_t row = -2; row < 20; ++row) DrawTileLayers(graphics, 1, row);
     DrawTileLayers(graphics, 2, 0);
   }
-
- private:
-  std::vector<ExtendedTile> savedTable_;
 };
+
+// Frame `frame` of an extended tile at its offset in tile cell (column, row).
+std::uint32_t ExtendedTileAt(std::int32_t x, std::int32_t y, std::int32_t column, std::int32_t row,
+                             std::int32_t frame) {
+  const std::int32_t left = column * kTile + kOffsetX;
+  const std::int32_t top = row * kTile + kOffsetY;
+  if (x >= left && x < left + kTile && y >= top && y < top + kTile) return kFrameColours[frame];
+  return kBackground;
+}
 
 TEST_F(ExtendedTileLayersTest, ChipsShowTheirFrameAtTheirOffsetAcrossEmptyColumns) {
   // Chip 60 looks up the priority of entry 78, beyond the table of 64.
@@ -55,12 +73,19 @@ TEST_F(ExtendedTileLayersTest, ChipsShowTheirFrameAtTheirOffsetAcrossEmptyColumn
   DrawAllPasses(graphics);
   ExpectScreen([](std::int32_t x, std::int32_t y) {
     for (const std::int32_t column : {2, 13}) {
-      const std::int32_t left = column * kTile + kOffsetX;
-      const std::int32_t top = 2 * kTile + kOffsetY;
-      if (x >= left && x < left + kTile && y >= top && y < top + kTile) return kFrameColours[1];
+      if (ExtendedTileAt(x, y, column, 2, 1) != kBackground) return kFrameColours[1];
     }
     return kBackground;
   });
+}
+
+TEST_F(ExtendedTileLayersTest, SwitchingTheModeOnLoadsTheTablesImagesBeforeDrawing) {
+  world.SetChip(0, 4, 3, 7);
+  g_SystemState.tileSetValue = 0;
+  TileSetGraphics graphics = MakeTileSetGraphics();
+  g_SystemState.tileSetValue = 1;
+  DrawAllPasses(graphics);
+  ExpectScreen([](std::int32_t x, std::int32_t y) { return ExtendedTileAt(x, y, 4, 3, 0); });
 }
 
 TEST_F(ExtendedTileLayersTest, AStrongZoomOutDrawsWithinTheMarks) {
