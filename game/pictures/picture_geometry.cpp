@@ -192,35 +192,36 @@ void ApplyEndEffects(const PictureRecord& p, Ends& e, std::int32_t r, std::int32
   }
 }
 
-// Two rounds of wrapping a coordinate around a looping map's length; the
-// wrap is added to `offset` too.
-void Wrap(std::int32_t probe, std::int32_t length, std::int32_t screen, std::int32_t& shift,
-          std::int32_t& offset) {
-  if (length <= 0) return;
-  const std::int32_t margin = std::max(0, (screen - length) / 2);
+// Two rounds of wrapping a coordinate around a looping map's length on one
+// axis. The map's length and the game screen are taken times `scale`, the
+// probe's pixels per game pixel (the screen zoom for a text origin, which
+// is in window pixels, else 1). The wrap is added to `shift` in the probe's
+// pixels and to `offset` in game pixels, in which positions are read back.
+void WrapOnLoopingMap(bool vertical, std::int32_t probe, std::int32_t scale, std::int32_t& shift,
+                      std::int32_t& offset) {
+  if ((vertical ? g_CurrentMap.loopY : g_CurrentMap.loopX) == 0) return;
+  const std::int64_t mapLength =
+      static_cast<std::int64_t>(vertical ? GetMapHeight() : GetMapWidth()) * g_TileSize;
+  if (mapLength <= 0) return;
+  const std::int64_t length = mapLength * scale;
+  const std::int64_t screen = static_cast<std::int64_t>(GameScreenSize(vertical)) * scale;
+  const std::int64_t margin = std::max<std::int64_t>(0, (screen - length) / 2);
+  // Whole map lengths added (negative: taken off).
+  std::int64_t lengths = 0;
   for (int round = 0; round < 2; ++round) {
-    if (probe + shift < -margin) {
-      shift += length;
-      offset += length;
-    } else if (probe + shift > screen) {
-      shift -= length;
-      offset -= length;
+    const std::int64_t at = static_cast<std::int64_t>(probe) + shift + lengths * length;
+    if (at < -margin) {
+      lengths += 1;
+    } else if (at > screen) {
+      lengths -= 1;
     }
   }
+  shift = static_cast<std::int32_t>(shift + lengths * length);
+  offset = static_cast<std::int32_t>(offset + lengths * mapLength);
 }
 
 std::int32_t ScaleAbout(std::int32_t c, std::int32_t f, std::int32_t k) {
   return c + static_cast<std::int32_t>(static_cast<std::int64_t>(c - f) * (k - 100) / 100);
-}
-
-// The kinds are tested text first, then sized, then corners: a string show
-// on a four-corner picture leaves its corner flag set, and the picture must
-// draw as what it was shown as last, never as corners without a cell.
-PictureShapeForm FormOf(const PictureRecord& p, bool turned) {
-  if (p.isString) return PictureShapeForm::kText;
-  if (p.isSized) return PictureShapeForm::kSized;
-  if (p.freeTransform) return PictureShapeForm::kCorners;
-  return turned ? PictureShapeForm::kTurnedImage : PictureShapeForm::kImage;
 }
 
 // An unturned image wholly outside the game screen is not drawn. The edges
@@ -244,6 +245,16 @@ std::int32_t PictureInterpolate(std::int32_t target, std::int32_t previous, std:
 
 double PictureInterpolateReal(double target, double previous, std::int32_t remaining, std::int32_t total) {
   return target + (previous - target) * std::max(remaining, 0) / std::max(total, 1);
+}
+
+// The kinds are tested text first, then sized, then corners: a string show
+// on a four-corner picture leaves its corner flag set, and the picture must
+// draw as what it was shown as last, never as corners without a cell.
+PictureShapeForm PictureFormOf(const PictureRecord& p, bool turned) {
+  if (p.isString) return PictureShapeForm::kText;
+  if (p.isSized) return PictureShapeForm::kSized;
+  if (p.freeTransform) return PictureShapeForm::kCorners;
+  return turned ? PictureShapeForm::kTurnedImage : PictureShapeForm::kImage;
 }
 
 bool DrawsACell(PictureShapeForm form) {
@@ -273,7 +284,7 @@ PictureGeometry WorkOutPictureGeometry(PictureRecord& p, bool forDrawing) {
   g.angle = angle * kPi / 1800;
   const bool turned = !(e.angle[0] == e.angle[1] && e.angle[0] % kWholeTurn == 0);
   const std::int32_t z = g_ScreenZoom;
-  g.form = FormOf(p, turned);
+  g.form = PictureFormOf(p, turned);
 
   if (g.form == PictureShapeForm::kCorners) {
     std::int32_t mx = 0;
@@ -359,18 +370,16 @@ PictureGeometry WorkOutPictureGeometry(PictureRecord& p, bool forDrawing) {
     shiftX = -(g_CurrentMap.scrollX / 4);
     shiftY = -(g_CurrentMap.scrollY / 4);
     if (g.form != PictureShapeForm::kCorners) {
-      // A text origin is in pixels of the screen: the scroll and the map's
-      // length are taken times the screen zoom.
+      // A text origin is in window pixels: the scroll, the map's length and
+      // the game screen it wraps around are taken times the screen zoom.
       const bool text = g.form == PictureShapeForm::kText;
       const std::int32_t tz = text ? z : 1;
       std::int32_t moveX = shiftX * tz;
       std::int32_t moveY = shiftY * tz;
       const std::int32_t probeX = text ? Trunc(g.centreX) : g.left;
       const std::int32_t probeY = text ? Trunc(g.centreY) : g.top;
-      if (g_CurrentMap.loopX != 0)
-        Wrap(probeX, GetMapWidth() * g_TileSize * tz, g_ScreenWidth, moveX, p.loopOffsetX);
-      if (g_CurrentMap.loopY != 0)
-        Wrap(probeY, GetMapHeight() * g_TileSize * tz, g_ScreenHeight, moveY, p.loopOffsetY);
+      WrapOnLoopingMap(false, probeX, tz, moveX, p.loopOffsetX);
+      WrapOnLoopingMap(true, probeY, tz, moveY, p.loopOffsetY);
       if (text) {
         g.centreX += moveX;
         g.centreY += moveY;
@@ -404,10 +413,8 @@ PictureGeometry WorkOutPictureGeometry(PictureRecord& p, bool forDrawing) {
     if (p.onMap) {
       std::int32_t wrapX = 0;
       std::int32_t wrapY = 0;
-      if (g_CurrentMap.loopX != 0)
-        Wrap(sumX / 4, GetMapWidth() * g_TileSize, g_ScreenWidth, wrapX, p.loopOffsetX);
-      if (g_CurrentMap.loopY != 0)
-        Wrap(sumY / 4, GetMapHeight() * g_TileSize, g_ScreenHeight, wrapY, p.loopOffsetY);
+      WrapOnLoopingMap(false, sumX / 4, 1, wrapX, p.loopOffsetX);
+      WrapOnLoopingMap(true, sumY / 4, 1, wrapY, p.loopOffsetY);
       for (auto& corner : g.corners) {
         corner[0] += wrapX;
         corner[1] += wrapY;

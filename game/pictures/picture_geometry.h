@@ -13,6 +13,12 @@
 
 enum class PictureShapeForm { kImage, kTurnedImage, kCorners, kText, kSized };
 
+// What the record draws as, the kind it was shown as last: text, sized,
+// four corners, else an image (`turned` or not). A kind shown over another
+// can leave the other's flags behind; the mouse test and the position read
+// back choose by this too.
+PictureShapeForm PictureFormOf(const PictureRecord& record, bool turned);
+
 // The image forms, which draw one cell of the picture's cell list.
 bool DrawsACell(PictureShapeForm form);
 

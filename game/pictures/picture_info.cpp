@@ -8,6 +8,7 @@
 
 #include "game/data/files/game_info.h"
 #include "game/pictures/picture_drawing.h"
+#include "game/pictures/picture_geometry.h"
 #include "game/pictures/picture_movie_calls.h"
 #include "game/pictures/text/text_block.h"
 #include "game/scene/current_map.h"
@@ -29,6 +30,13 @@ std::int32_t ScrollOff(const PictureRecord& record, bool vertical) {
 }
 
 std::int32_t Truncated(double value) { return static_cast<std::int32_t>(std::trunc(value)); }
+
+// Whether the picture draws on its four corners. A text or sized picture
+// shown over a four-corner one keeps the corner flag and the old corners,
+// yet is tested and read back as what it draws as.
+bool DrawsOnCorners(const PictureRecord& record) {
+  return PictureFormOf(record, false) == PictureShapeForm::kCorners;
+}
 
 std::int32_t MovieLength(const PictureRecord& record) {
   const std::int64_t frames = g_PictureMovieCalls.getTotalFrames(record.imageHandle);
@@ -61,11 +69,13 @@ bool IsMouseOnPicture(PictureRecord& record, std::int32_t x, std::int32_t y) {
   if (record.erased) return false;
   DrawPicture(record, false);
   const double theta = CurrentPictureValue(record, record.angle, record.previousAngle) * kPi / 1800;
-  if (g_GameInfo.value(kGameValueCompatibilityVersion) < kOutlineTestVersion || record.isSized ||
-      (!record.freeTransform && theta == 0))
+  const PictureShapeForm form = PictureFormOf(record, theta != 0);
+  const bool corners = form == PictureShapeForm::kCorners;
+  if (g_GameInfo.value(kGameValueCompatibilityVersion) < kOutlineTestVersion ||
+      form == PictureShapeForm::kSized || (!corners && theta == 0))
     return IsMouseOverPicture(record, x, y);
   const auto from = [&](double cx, double cy) { return Vector{cx - x, cy - y}; };
-  if (record.freeTransform) {
+  if (corners) {
     const auto& c = record.drawnCorners;
     // Around the outline: top-left, top-right, bottom-right, bottom-left.
     const Vector a = from(c[0][0], c[0][1]);
@@ -94,7 +104,7 @@ std::int32_t GetPictureProperty(PictureRecord& record, std::int32_t property) {
     case 1: {
       const bool vertical = property == 1;
       const std::int32_t loop = vertical ? record.loopOffsetY : record.loopOffsetX;
-      if (record.freeTransform)
+      if (DrawsOnCorners(record))
         return CurrentPicturePosition(record)[vertical ? 1 : 0] - (vertical ? sy : sx) + loop;
       const double value = vertical ? CurrentPictureValue(record, record.targetY, record.previousY)
                                     : CurrentPictureValue(record, record.targetX, record.previousX);
@@ -138,7 +148,7 @@ std::int32_t GetPictureProperty(PictureRecord& record, std::int32_t property) {
       break;
   }
   if (property >= 13 && property <= 20) {
-    if (!record.freeTransform) return -1;
+    if (!DrawsOnCorners(record)) return -1;
     const std::size_t corner = static_cast<std::size_t>((property - 13) / 2);
     if (property % 2 == 1)
       return Truncated(CurrentPictureValue(record, record.cornerX[corner], record.previousCornerX[corner]) -
@@ -189,7 +199,7 @@ std::array<std::array<std::int32_t, 2>, 4> CurrentPictureCorners(const PictureRe
 }
 
 std::array<std::int32_t, 2> CurrentPicturePosition(const PictureRecord& record) {
-  if (!record.freeTransform) {
+  if (!DrawsOnCorners(record)) {
     return {static_cast<std::int32_t>(CurrentPictureValue(record, record.targetX, record.previousX)),
             static_cast<std::int32_t>(CurrentPictureValue(record, record.targetY, record.previousY))};
   }
@@ -214,7 +224,7 @@ bool IsMouseOverPicture(const PictureRecord& record, std::int32_t x, std::int32_
   double right = record.drawnX2;
   double top = record.drawnY1;
   double bottom = record.drawnY2;
-  if (record.freeTransform) {
+  if (DrawsOnCorners(record)) {
     left = top = 999999.0;
     right = bottom = -999999.0;
     for (const auto& corner : record.drawnCorners) {

@@ -30,15 +30,16 @@ bool IsMouseOnPicture(PictureRecord& record, std::int32_t x, std::int32_t y);
 double CurrentPictureValue(const PictureRecord& record, double target, double previous);
 std::int32_t CurrentPictureValue(const PictureRecord& record, std::int32_t target, std::int32_t previous);
 
-// The current position (properties 0 and 1): a free-transform picture's
+// The current position (properties 0 and 1): a four-corner picture's
 // corners averaged, the sum truncated after each corner; no map scroll
-// taken off.
+// taken off. A picture counts as four-corner when it draws as one (a text
+// or sized picture shown over one does not).
 std::array<std::int32_t, 2> CurrentPicturePosition(const PictureRecord& record);
 // The current corners (x, y) of a free-transform picture, truncated.
 std::array<std::array<std::int32_t, 2>, 4> CurrentPictureCorners(const PictureRecord& record);
 
 // Whether the mouse at (x, y) lies on the picture as last drawn, the edges
-// included: the drawn extent, or for a free-transform picture its drawn
-// corners' bounding box. False for an erased picture. (The turned and
+// included: the drawn extent, or for a picture drawn on four corners its
+// drawn corners' bounding box. False for an erased picture. (The turned and
 // four-corner outlines are tested as their boxes so far.)
 bool IsMouseOverPicture(const PictureRecord& record, std::int32_t x, std::int32_t y);

@@ -75,8 +75,8 @@ struct PictureRecord {
   // Colour offset per channel (red, green, blue), -255..255.
   std::array<std::int32_t, 3> colour{};
   std::array<std::int32_t, 3> previousColour{};
-  // The wrap the drawing added on a looping map, so that the position read
-  // back is where the picture shows.
+  // The wrap the drawing added on a looping map, in game pixels (a text
+  // picture's too), so that the position read back is where it shows.
   std::int32_t loopOffsetX = 0;
   std::int32_t loopOffsetY = 0;
   // The four corners of a free-transform picture: top left, top right,

@@ -1,7 +1,8 @@
 // The pictures' frame: command timers at 30 frames per second against the
 // effect timers, delayed commands, the removal of runs of erased records,
 // and the properties the event commands read (zoom, movie position, the
-// mouse on a picture, turned and four-corner ones included).
+// mouse on a picture, turned and four-corner ones included, and a text
+// picture shown over a four-corner one).
 
 #include "game/pictures/picture_update.h"
 
@@ -10,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "game/pictures/picture_drawing.h"
 #include "game/pictures/picture_info.h"
+#include "game/pictures/picture_show.h"
 #include "tests/game/pictures/picture_fixture.h"
 
 namespace {
@@ -175,6 +178,56 @@ TEST_F(PictureUpdateTest, TheMouseIsOnABoxATurnedPictureAndFourCorners) {
   // Older data tests the box of the corners.
   g_GameInfo.shortValues[kGameValueCompatibilityVersion] = 229;
   EXPECT_EQ(GetPictureInfo(2, 8), 1);
+}
+
+// A string show on a number that held a four-corner picture leaves the
+// corner flag and the old corners behind; the picture is tested and read
+// back as the text it draws, both by the box test and, turned a whole
+// turn, by the outline test.
+TEST_F(PictureUpdateTest, ATextPictureShownOverFourCornersIsTestedAndReadAsItsText) {
+  WriteImage("box.png", 40, 20, [](int, int) { return 0xFFFFFFu; });
+  PictureShowParameters corners;
+  corners.name = "box.png";
+  corners.corners = {150, 150, 250, 150, 150, 250, 250, 250};
+  ShowPicturesFreeTransform(1, 1, corners);
+  PictureShowParameters text;
+  text.name = "Hi";
+  text.x = 400;
+  text.y = 300;
+  ShowStringPictures(1, 1, text);
+  PictureRecord& p = g_PictureList.records.at(0);
+  ASSERT_TRUE(p.freeTransform);
+  p.textBlock.typingProgress = 1000000.0;
+  EXPECT_EQ(GetPictureInfo(1, 0), 400);
+  EXPECT_EQ(GetPictureInfo(1, 1), 300);
+  EXPECT_EQ(GetPictureInfo(1, 13), -1);
+  for (const std::int32_t angle : {0, 3600}) {
+    SCOPED_TRACE(angle);
+    p.angle = p.previousAngle = angle;
+    ClearScreen();
+    DrawPicturesInRange(0);
+    // Every pixel of the drawn text is on the picture; the outline test,
+    // which truncates its distances, is asked only off the outline's edge.
+    const bool outline = angle != 0;
+    int drawn = 0;
+    int hits = 0;
+    for (int y = 0; y < window_test::kScreenHeight; ++y) {
+      for (int x = 0; x < window_test::kScreenWidth; ++x) {
+        if (Pixel(x, y) == 0) continue;
+        if (outline && (x <= p.drawnX1 || x >= p.drawnX2 || y <= p.drawnY1 || y >= p.drawnY2)) continue;
+        ++drawn;
+        g_GameInput.mouseX = x;
+        g_GameInput.mouseY = y;
+        hits += GetPictureInfo(1, 8);
+      }
+    }
+    EXPECT_GT(drawn, 20);
+    EXPECT_EQ(hits, drawn);
+    // The old corners' middle is not on it.
+    g_GameInput.mouseX = 200;
+    g_GameInput.mouseY = 200;
+    EXPECT_EQ(GetPictureInfo(1, 8), 0);
+  }
 }
 
 }  // namespace
