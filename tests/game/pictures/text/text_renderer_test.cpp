@@ -144,6 +144,39 @@ TEST_F(TextRendererTest, LineTablesBeforeAndAfterVersion202) {
   }
 }
 
+// A choice text keeps one line-height entry per choice, whatever its line
+// count: a line past the last choice has no entry, and so the line break
+// after it adds no choice gap.
+TEST_F(TextRendererTest, AChoiceTextsLineHeightsAreAsManyAsTheChoices) {
+  const std::int32_t savedCount = g_RunState.choiceCount;
+  constexpr std::int32_t kGap = 6;
+  g_GameInfo.settingBytes[kGameSettingTextSpacing2] = kGap;
+  const struct {
+    std::int32_t choices;
+    std::vector<std::int32_t> heights;
+    std::int32_t thirdTop;
+  } cases[] = {
+      {1, {24}, 24 + kGap + 24},
+      {2, {24, 24}, 24 + kGap + 24 + kGap},
+      {3, {24, 24, 24}, 24 + kGap + 24 + kGap},
+      {5, {24, 24, 24, 0, 0}, 24 + kGap + 24 + kGap},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.choices << " choices");
+    g_RunState.choiceCount = c.choices;
+    TextBlock block(0, 0);
+    block.choiceMode = 1;
+    block.coloursStale = 0;
+    block.colourTable = {0xFFFFFF};
+    block.requestedText = "A\nB\nC";
+    RenderText(block, false, 1.0, 1.0, 0.0);
+    EXPECT_EQ(block.lineHeights, c.heights);
+    ASSERT_EQ(block.lineTops.size(), 3u);
+    EXPECT_EQ(block.lineTops[2], c.thirdTop);
+  }
+  g_RunState.choiceCount = savedCount;
+}
+
 TEST_F(TextRendererTest, FontCacheDroppedAfterFiftyCreations) {
   g_TextResources.GetFontHandle(0, 20, 5, 0, 0);
   const std::int32_t first = g_TextResources.FontHandleAt(0, 0, 0, 20);
