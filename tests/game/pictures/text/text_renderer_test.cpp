@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,9 @@
 #include <vector>
 
 #include "game/data/text/text_control_codes.h"
+#include "game/pictures/graphic_cache.h"
+#include "game/shell/state/startup_globals.h"
+#include "library/graphics/RzGraphicsGraph.h"
 #include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/draw/RzGraphDraw.h"
 #include "tests/game/pictures/text/text_fixture.h"
@@ -421,6 +425,91 @@ TEST_F(TextRendererTest, MissingIconOrImageLeavesThePen) {
     EXPECT_EQ(rendered, Pixels());
     ClearScreen();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Inline images come from the graphics cache, in a data folder of the
+// test's own; the cache is emptied before and after.
+class TextInlineImageTest : public TextRendererTest {
+ protected:
+  TextInlineImageTest() : savedRoot_(g_DataRoot) {
+    g_DataRoot = reports_.dir() / "";
+    FreeAllGraphics();
+  }
+  ~TextInlineImageTest() override {
+    FreeAllGraphics();
+    g_DataRoot = savedRoot_;
+  }
+  void WriteImage(const std::string& name, std::uint32_t colour) {
+    ASSERT_TRUE(
+        test_support::WritePngPixels(g_DataRoot + name, 8, 8, std::vector<std::uint32_t>(64, colour)));
+  }
+  static int Count(const std::vector<std::uint32_t>& pixels, std::uint32_t colour) {
+    return static_cast<int>(std::count(pixels.begin(), pixels.end(), colour));
+  }
+
+  game_test_support::ReportRecorder reports_;
+
+ private:
+  std::string savedRoot_;
+};
+
+// A text is drawn every frame: a missing image file is tried, and reported,
+// once; a file that turns up later is not seen until the cache is emptied.
+TEST_F(TextInlineImageTest, AMissingImageIsTriedOnceUntilTheCacheIsEmptied) {
+  const std::string text = MakeControlCode(TextControlCode::Image) + "late.png]A";
+  const int letter = Width("A", Font(24));
+  TextBlock block = Block(text);
+  for (int frame = 0; frame < 3; ++frame) Rendered(block);
+  EXPECT_EQ(block.penX, letter);
+  EXPECT_EQ(reports_.reports().size(), 1u);
+  EXPECT_EQ(GraphicSlotOf("late.png"), -1);
+
+  WriteImage("late.png", 0xFF0000);
+  TextBlock again = Block(text);
+  Rendered(again);
+  EXPECT_EQ(again.penX, letter);
+
+  FreeAllGraphics();
+  TextBlock afterEmptying = Block(text);
+  Rendered(afterEmptying);
+  EXPECT_EQ(afterEmptying.penX, 8 + letter);
+  EXPECT_GE(GraphicSlotOf("late.png"), 0);
+  EXPECT_EQ(reports_.reports().size(), 1u);
+}
+
+// The image drawn is the whole image of the file's cache slot: both reloads
+// show the file's new pixels, and emptying the cache deletes the graph.
+TEST_F(TextInlineImageTest, AnImageIsTheGraphicsCachesToReloadAndRelease) {
+  WriteImage("pic.png", 0xFF0000);
+  TextBlock block = Block(MakeControlCode(TextControlCode::Image) + "pic.png]");
+  std::vector<std::uint32_t> pixels = Rendered(block);
+  EXPECT_EQ(Count(pixels, 0xFF0000), 64);
+  const std::int32_t slot = GraphicSlotOf("pic.png");
+  ASSERT_GE(slot, 0);
+  EXPECT_EQ(g_GraphicHandles[static_cast<std::size_t>(slot)].size(), 2u);
+
+  const struct {
+    std::int32_t mode;
+    std::uint32_t colour;
+  } reloads[] = {{0, 0x00FF00}, {1, 0x0000FF}};
+  for (const auto& reload : reloads) {
+    SCOPED_TRACE(testing::Message() << "reload mode " << reload.mode);
+    WriteImage("pic.png", reload.colour);
+    ASSERT_TRUE(ReLoadGraphic(reload.mode));
+    pixels = Rendered(block);
+    EXPECT_EQ(Count(pixels, reload.colour), 64);
+    EXPECT_EQ(CountNonZero(pixels), 64);
+  }
+
+  const std::int32_t graph = g_GraphicHandles[static_cast<std::size_t>(slot)][0];
+  ASSERT_EQ(RuZiv::Graphics_Graph_QuerySize(graph, nullptr, nullptr), 0);
+  FreeAllGraphics();
+  EXPECT_NE(RuZiv::Graphics_Graph_QuerySize(graph, nullptr, nullptr), 0);
+  EXPECT_TRUE(reports_.reports().empty());
 }
 
 }  // namespace
