@@ -98,17 +98,23 @@ function(project_benchmark name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} benchmark::benchmark_main)
 endfunction()
 
-# project_fuzz_target(NAME DEPENDS targets...)
+# project_fuzz_target(NAME [RANDOM_RUNS n] DEPENDS targets...)
 # A fuzz target fuzz/NAME.cpp (the LLVMFuzzerTestOneInput entry point) built
 # with the corpus driver and run by ctest as NAME.corpus over every file of
-# fuzz/corpus/<NAME without "_fuzz">. Fuzzing itself is done by hand with clang.
+# fuzz/corpus/<NAME without "_fuzz">. With RANDOM_RUNS, also NAME.random:
+# the corpus and then n variations of it made from a fixed seed. Fuzzing
+# itself is done by hand with clang.
 function(project_fuzz_target name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "RANDOM_RUNS" "DEPENDS" ${ARGN})
   string(REGEX REPLACE "_fuzz$" "" corpus ${name})
   add_executable(${name} fuzz/${name}.cpp)
   project_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} test_fuzz_driver)
   add_test(NAME ${name}.corpus COMMAND ${name} ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${corpus})
+  if(ARG_RANDOM_RUNS)
+    add_test(NAME ${name}.random
+             COMMAND ${name} --random-runs=${ARG_RANDOM_RUNS} ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${corpus})
+  endif()
 endfunction()
 
 # project_corpus_writer(NAME DEPENDS targets...)

@@ -4,14 +4,17 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "game/pictures/picture_geometry.h"
 #include "game/pictures/text/text_renderer.h"
 #include "game/shell/errors/error_report.h"
 #include "game/shell/state/startup_globals.h"
 #include "library/graphics/RzGraphicsDrawState.h"
+#include "library/graphics/RzGraphicsDrawTarget.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/draw/RzGraphDraw.h"
 #include "library/graphics/prim/RzGraphicsPrimitives.h"
@@ -69,31 +72,49 @@ std::array<int, 3> GradientColour(std::int32_t digits) {
   return colour;
 }
 
+std::int64_t FloorDivide(std::int64_t value, std::int64_t divisor) {
+  const std::int64_t quotient = value / divisor;
+  return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
+}
+
 // Strips of the screen zoom's width (or height), each in the colour of its
-// place between the two ends, and a last box in the end colour.
+// place between the two ends, and a last box in the end colour. A gradient
+// can be far wider than the screen: only the strips that reach into the
+// draw area are drawn, and a strip's colour is worked out in 64 bits since
+// its place times the colour difference outgrows 32.
 void DrawGradient(const PictureRecord& p, int x1, int y1, int x2, int y2) {
-  const std::int32_t parameter = std::abs(p.shapeParameter);
-  const std::array<int, 3> start = GradientColour(parameter / 1000 % 1000);
-  const std::array<int, 3> end = GradientColour(parameter % 1000);
+  const std::int64_t parameter = std::abs(static_cast<std::int64_t>(p.shapeParameter));
+  const std::array<int, 3> start = GradientColour(static_cast<std::int32_t>(parameter / 1000 % 1000));
+  const std::array<int, 3> end = GradientColour(static_cast<std::int32_t>(parameter % 1000));
   const bool across = p.shapeKind == kHorizontalGradient;
-  const int z = std::max(g_ScreenZoom, 1);
-  const int steps = std::abs(across ? x2 - x1 : y2 - y1) / z;
-  for (int i = 0; i < steps; ++i) {
-    std::array<int, 3> c{};
-    for (std::size_t k = 0; k < 3; ++k) c[k] = start[k] - (start[k] - end[k]) * i / steps;
+  const std::int64_t z = std::max(g_ScreenZoom, 1);
+  // The strips run from `from` toward `to`, along x across and along y down.
+  const std::int64_t from = across ? x1 : y1;
+  const std::int64_t to = across ? x2 : y2;
+  const std::int64_t steps = std::abs(to - from) / z;
+  win32::RECT area{};
+  RuZiv::Graphics_DrawArea_Get(&area);
+  const std::int64_t areaFrom = across ? area.left : area.top;
+  const std::int64_t areaTo = across ? area.right : area.bottom;
+  const auto box = [&](std::int64_t a, std::int64_t b, const std::array<int, 3>& c) {
     const std::uint32_t colour = RuZiv::ColorFormat_ScreenColor(c[0], c[1], c[2]);
     if (across) {
-      RuZiv::Graphics_Prim_Box(x1 + i * z, y1, x1 + (i + 1) * z, y2, colour, 1);
+      RuZiv::Graphics_Prim_Box(static_cast<int>(a), y1, static_cast<int>(b), y2, colour, 1);
     } else {
-      RuZiv::Graphics_Prim_Box(x1, y1 + i * z, x2, y1 + (i + 1) * z, colour, 1);
+      RuZiv::Graphics_Prim_Box(x1, static_cast<int>(a), x2, static_cast<int>(b), colour, 1);
     }
+  };
+  // Strip i covers from + i z up to from + (i + 1) z.
+  const std::int64_t first = std::max<std::int64_t>(0, FloorDivide(areaFrom - from, z));
+  const std::int64_t last = std::min(steps, FloorDivide(areaTo - from + z - 1, z));
+  for (std::int64_t i = first; i < last; ++i) {
+    std::array<int, 3> c{};
+    for (std::size_t k = 0; k < 3; ++k) c[k] = static_cast<int>(start[k] - (start[k] - end[k]) * i / steps);
+    box(from + i * z, from + (i + 1) * z, c);
   }
-  const std::uint32_t last = RuZiv::ColorFormat_ScreenColor(end[0], end[1], end[2]);
-  if (across) {
-    RuZiv::Graphics_Prim_Box(x1 + steps * z, y1, x2, y2, last, 1);
-  } else {
-    RuZiv::Graphics_Prim_Box(x1, y1 + steps * z, x2, y2, last, 1);
-  }
+  const std::int64_t closeFrom = from + steps * z;
+  const bool closes = closeFrom != to;
+  if (closes && std::min(closeFrom, to) < areaTo && std::max(closeFrom, to) > areaFrom) box(closeFrom, to, end);
 }
 
 // The repeat pattern is shifted so that the cells sit centred on the area.
@@ -129,8 +150,10 @@ void DrawWindowImage(const PictureRecord& p, const PictureGeometry& g, int l, in
       RuZiv::Graphics_Graph_DrawStretchedF(a.x1, a.y1, a.x2, a.y2, cell(a.cell), 1);
       continue;
     }
-    const int offsetX = a.vertical && !a.centre ? 0 : TileShift(r - l, cw);
-    const int offsetY = a.vertical || a.centre ? TileShift(b - t, ch) : 0;
+    // The shift is in the cell's own pixels (the tiles are drawn at scale
+    // z), so it is worked out from the lengths in the game's pixels.
+    const int offsetX = a.vertical && !a.centre ? 0 : TileShift((r - l) / z, p.cellWidth);
+    const int offsetY = a.vertical || a.centre ? TileShift((b - t) / z, p.cellHeight) : 0;
     RuZiv::Graphics_Graph_DrawTiled(a.x1, a.y1, a.x2, a.y2, offsetX, offsetY, z, a.centre ? g.angle : 0.0,
                                     cell(a.cell), 1);
   }
@@ -160,28 +183,34 @@ void DrawShape(const PictureRecord& p, int x1, int y1, int x2, int y2) {
   }
 }
 
+// The cell an image form draws, when the geometry chose one of the list.
+std::optional<std::int32_t> DrawnCell(const PictureRecord& p, const PictureGeometry& g) {
+  const std::vector<std::int32_t>& cells = p.cellHandles[0];
+  if (g.cell < 0 || static_cast<std::size_t>(g.cell) >= cells.size()) return std::nullopt;
+  return cells[static_cast<std::size_t>(g.cell)];
+}
+
 void DrawByKind(PictureRecord& p, const PictureGeometry& g) {
   const int z = g_ScreenZoom;
   const int l = g.left * z;
   const int t = g.top * z;
   const int r = g.right * z;
   const int b = g.bottom * z;
+  const std::optional<std::int32_t> cell = DrawnCell(p, g);
+  if (DrawsACell(g.form) && !cell) return;
   switch (g.form) {
     case PictureShapeForm::kImage:
       RuZiv::Graphics_Graph_DrawStretchedF(static_cast<float>(l), static_cast<float>(t),
-                                           static_cast<float>(r), static_cast<float>(b),
-                                           p.cellHandles[0][static_cast<std::size_t>(g.cell)], 1);
+                                           static_cast<float>(r), static_cast<float>(b), *cell, 1);
       break;
     case PictureShapeForm::kTurnedImage:
       RuZiv::Graphics_Graph_DrawRotated(static_cast<float>(g.centreX * z), static_cast<float>(g.centreY * z),
-                                        g.scale * z, g.angle,
-                                        p.cellHandles[0][static_cast<std::size_t>(g.cell)], 1, 0, 0);
+                                        g.scale * z, g.angle, *cell, 1, 0, 0);
       break;
     case PictureShapeForm::kCorners: {
       const auto x = [&](std::size_t i) { return static_cast<float>(g.corners[i][0] * z); };
       const auto y = [&](std::size_t i) { return static_cast<float>(g.corners[i][1] * z); };
-      RuZiv::Graphics_Graph_DrawCorners(x(0), y(0), x(1), y(1), x(3), y(3), x(2), y(2),
-                                        p.cellHandles[0][static_cast<std::size_t>(g.cell)], 1);
+      RuZiv::Graphics_Graph_DrawCorners(x(0), y(0), x(1), y(1), x(3), y(3), x(2), y(2), *cell, 1);
       break;
     }
     case PictureShapeForm::kText:
@@ -242,7 +271,9 @@ void DrawPicture(PictureRecord& p, bool draw) {
   bool secondPass = false;
   for (std::size_t c = 0; c < 3; ++c) {
     const std::int32_t most = std::max(p.colour[c], p.previousColour[c]);
-    const bool plainErase = erasing && !p.isSized && !p.freeTransform;
+    const bool plainErase =
+        erasing && (g.form == PictureShapeForm::kImage || g.form == PictureShapeForm::kTurnedImage ||
+                    g.form == PictureShapeForm::kText);
     if (plainErase ? most > 0 : most + g.tintOffset[c] > 0) secondPass = true;
   }
   if (secondPass) {

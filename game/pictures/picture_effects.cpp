@@ -223,9 +223,12 @@ void CopyPictureToRange(std::int32_t first, std::int32_t last, std::int32_t sour
     ++i;
     // Every older record of the number goes, and the walk passes them all:
     // a copy made earlier may still stand in front of the one it replaced
-    // until the next update removes them.
+    // until the next update removes them. Their queues go with them: a
+    // queued show would build a replaced record again beside its copy.
     while (i < records.size() && records[i].number == number) {
       SetPictureErase(records[i], 0, 0, 0);
+      records[i].delayedCommands.clear();
+      records[i].pendingNames.clear();
       ++i;
     }
   }

@@ -6,6 +6,7 @@
 
 #include "game/data/files/game_info.h"
 #include "game/scene/current_map.h"
+#include "game/scene/map/map_scroll.h"
 #include "game/scene/map_queries.h"
 #include "game/shell/state/startup_globals.h"
 
@@ -222,6 +223,27 @@ std::int32_t ScaleAbout(std::int64_t c, std::int64_t f, std::int64_t k) {
   return Saturated(c + (c - f) * (k - 100) / 100);
 }
 
+// The kinds are tested text first, then sized, then corners: a string show
+// on a four-corner picture leaves its corner flag set, and the picture must
+// draw as what it was shown as last, never as corners without a cell.
+PictureShapeForm FormOf(const PictureRecord& p, bool turned) {
+  if (p.isString) return PictureShapeForm::kText;
+  if (p.isSized) return PictureShapeForm::kSized;
+  if (p.freeTransform) return PictureShapeForm::kCorners;
+  return turned ? PictureShapeForm::kTurnedImage : PictureShapeForm::kImage;
+}
+
+// An unturned image wholly outside the game screen is not drawn. The edges
+// are taken times the screen zoom, as the window shows them, and so is the
+// game screen.
+bool OutsideGameScreen(const PictureGeometry& g, std::int32_t zoom) {
+  const std::int64_t z = zoom;
+  const std::int64_t width = static_cast<std::int64_t>(GameScreenSize(false)) * z;
+  const std::int64_t height = static_cast<std::int64_t>(GameScreenSize(true)) * z;
+  return std::min(g.left, g.right) * z > width || std::min(g.top, g.bottom) * z > height ||
+         std::max(g.left, g.right) * z < 0 || std::max(g.top, g.bottom) * z < -10;
+}
+
 }  // namespace
 
 std::int32_t PictureInterpolate(std::int32_t target, std::int32_t previous, std::int32_t remaining,
@@ -232,6 +254,11 @@ std::int32_t PictureInterpolate(std::int32_t target, std::int32_t previous, std:
 
 double PictureInterpolateReal(double target, double previous, std::int32_t remaining, std::int32_t total) {
   return target + (previous - target) * std::max(remaining, 0) / std::max(total, 1);
+}
+
+bool DrawsACell(PictureShapeForm form) {
+  return form == PictureShapeForm::kImage || form == PictureShapeForm::kTurnedImage ||
+         form == PictureShapeForm::kCorners;
 }
 
 PictureGeometry WorkOutPictureGeometry(PictureRecord& p, bool forDrawing) {
@@ -256,9 +283,9 @@ PictureGeometry WorkOutPictureGeometry(PictureRecord& p, bool forDrawing) {
   g.angle = angle * kPi / 1800;
   const bool turned = !(e.angle[0] == e.angle[1] && e.angle[0] % kWholeTurn == 0);
   const std::int32_t z = g_ScreenZoom;
+  g.form = FormOf(p, turned);
 
-  if (p.freeTransform) {
-    g.form = PictureShapeForm::kCorners;
+  if (g.form == PictureShapeForm::kCorners) {
     std::int32_t mx = 0;
     std::int32_t my = 0;
     for (std::size_t i = 0; i < 4; ++i) {
@@ -277,14 +304,14 @@ PictureGeometry WorkOutPictureGeometry(PictureRecord& p, bool forDrawing) {
       corner = {Trunc(mx + (tx - mx) * zoomX / 100), Trunc(my + (ty - my) * zoomY / 100)};
     }
   } else {
-    const bool sized = p.isSized;
+    const bool sized = g.form == PictureShapeForm::kSized;
+    const bool text = g.form == PictureShapeForm::kText;
     const double width[2] = {static_cast<double>(sized ? p.sizedWidth : p.cellWidth),
                              static_cast<double>(sized ? p.sizedWidth : p.previousCellWidth)};
     const double height[2] = {static_cast<double>(sized ? p.sizedHeight : p.cellHeight),
                               static_cast<double>(sized ? p.sizedHeight : p.previousCellHeight)};
     const std::int32_t anchors[2] = {p.anchor, p.previousAnchor};
-    if (!p.isString && !sized && turned) {
-      g.form = PictureShapeForm::kTurnedImage;
+    if (g.form == PictureShapeForm::kTurnedImage) {
       double cx[2];
       double cy[2];
       double zs[2];
@@ -302,9 +329,6 @@ PictureGeometry WorkOutPictureGeometry(PictureRecord& p, bool forDrawing) {
       g.top = Edge(g.centreY - height[0] * current / 200);
       g.bottom = Edge(g.centreY + height[0] * current / 200);
     } else {
-      g.form = p.isString ? PictureShapeForm::kText
-               : sized    ? PictureShapeForm::kSized
-                          : PictureShapeForm::kImage;
       double left[2];
       double top[2];
       for (int s = 0; s < 2; ++s) {
@@ -323,7 +347,7 @@ PictureGeometry WorkOutPictureGeometry(PictureRecord& p, bool forDrawing) {
       g.top = Edge(t);
       g.right = Edge((fromRight ? PictureInterpolateReal(e.x[0], e.x[1], r, n) : l + w) + half);
       g.bottom = Edge((fromBottom ? PictureInterpolateReal(e.y[0], e.y[1], r, n) : t + h) + half);
-      if (p.isString) {
+      if (text) {
         g.textZoomX = zoomX * 0.01 * focus.k / 100;
         g.textZoomY = zoomY * 0.01 * focus.k / 100;
         const double theta =
@@ -440,7 +464,7 @@ PictureGeometry WorkOutPictureGeometry(PictureRecord& p, bool forDrawing) {
   }
   if (!forDrawing) return g;
 
-  if (!p.isString && !p.isSized) {
+  if (DrawsACell(g.form)) {
     const std::int32_t pattern = p.animInterval > 0 ? p.animPattern : p.pattern;
     if (pattern <= 0 || static_cast<std::size_t>(pattern) > p.cellHandles[0].size()) return g;
     g.cell = pattern - 1;
@@ -450,13 +474,7 @@ PictureGeometry WorkOutPictureGeometry(PictureRecord& p, bool forDrawing) {
                                                       std::max(p.remainingFrames, 0) / n)
                           : g.opacity;
   if (g.opacity <= 0) return g;
-  if (g.form == PictureShapeForm::kImage) {
-    const std::int32_t sw = g_GameInfo.value(kGameValueScreenWidth);
-    const std::int32_t sh = g_GameInfo.value(kGameValueScreenHeight);
-    if (std::min(g.left, g.right) * z > sw || std::min(g.top, g.bottom) * z > sh ||
-        std::max(g.left, g.right) * z < 0 || std::max(g.top, g.bottom) * z < -10)
-      return g;
-  }
+  if (g.form == PictureShapeForm::kImage && OutsideGameScreen(g, z)) return g;
   for (std::size_t c = 0; c < 3; ++c) {
     g.colourOffset[c] =
         Trunc(PictureInterpolateReal(p.colour[c], p.previousColour[c], std::max(p.remainingFrames, 0), n));

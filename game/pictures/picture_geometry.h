@@ -13,6 +13,9 @@
 
 enum class PictureShapeForm { kImage, kTurnedImage, kCorners, kText, kSized };
 
+// The image forms, which draw one cell of the picture's cell list.
+bool DrawsACell(PictureShapeForm form);
+
 struct PictureGeometry {
   PictureShapeForm form = PictureShapeForm::kImage;
   // The rectangle (image, sized picture), or the unturned rectangle of a
@@ -39,7 +42,7 @@ struct PictureGeometry {
   // Colour offsets and effect tints per channel.
   std::array<std::int32_t, 3> colourOffset{};
   std::array<std::int32_t, 3> tintOffset{};
-  // The cell list entry drawn (pattern - 1); -1 draws nothing.
+  // The cell list entry an image form draws (pattern - 1); -1 draws nothing.
   std::int32_t cell = -1;
   // Whether anything is to be drawn at all (opacity above 0, on screen).
   bool visible = false;

@@ -90,8 +90,9 @@ void TakeFile(PictureRecord& p, const std::string& name) {
   MarkPictureFileInUse(p.fileName, -1, p.number);
 }
 
-// A four-corner picture shown with another file becomes an ordinary
-// picture on the centre of the corners where they are now.
+// A four-corner picture shown with another file, or as a sized picture,
+// becomes an ordinary picture on the centre of the corners where they are
+// now.
 void LeaveFreeTransform(PictureRecord& p) {
   p.freeTransform = false;
   double sumX = 0.0;
@@ -251,7 +252,8 @@ void BuildFilePicture(PictureRecord& p, const PictureShowParameters& show) {
   p.sizedWidth = show.sized ? show.divisionsX : across;
   p.sizedHeight = show.sized ? show.divisionsY : down;
   RestartMovie(p);
-  if (show.name != p.fileName && p.freeTransform) LeaveFreeTransform(p);
+  // A window image or shape takes no corners, even from its own file.
+  if (p.freeTransform && (show.name != p.fileName || show.sized)) LeaveFreeTransform(p);
   TakeFile(p, show.name);
 
   if (p.freeTransform) {

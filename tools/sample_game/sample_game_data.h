@@ -76,7 +76,9 @@ Database SampleSystemDatabase();
 Database SampleUserDatabase();
 Database SampleVariableDatabase();
 
-CommonEventList SampleCommonEvents();
+// `startExtras` run after the field's pictures when "Start" is taken (at
+// indent 1).
+CommonEventList SampleCommonEvents(const CommandList& startExtras = {});
 
 TileSet SampleTileSet();
 

@@ -48,15 +48,15 @@ std::vector<std::uint8_t> TileSetFile() {
   return test_gamedata::WriteTileSetData(record, ScrambledWith(4));
 }
 
-std::vector<std::uint8_t> CommonEventFile() {
-  test_gamedata::CommonEventFileRecord record;
-  for (const CommonEventRecord& event : SampleCommonEvents()) record.events.emplace_back(event);
-  return test_gamedata::WriteCommonEventData(record, ScrambledWith(5));
-}
-
 std::string InData(const char* path) { return std::string(kDataFolder) + path; }
 
 }  // namespace
+
+GameFile CommonEventGameFile(const CommandList& startExtras) {
+  test_gamedata::CommonEventFileRecord record;
+  for (const CommonEventRecord& event : SampleCommonEvents(startExtras)) record.events.emplace_back(event);
+  return {InData(kCommonEventFileName), test_gamedata::WriteCommonEventData(record, ScrambledWith(5))};
+}
 
 GameFile GameDatFile(const GameInfo& info) {
   return {InData("BasicData/Game.dat"),
@@ -70,7 +70,7 @@ std::vector<GameFile> SampleGameFiles() {
   AddDatabase(files, kUserDatabaseBaseName, SampleUserDatabase(), 3);
   AddDatabase(files, kVariableDatabaseBaseName, SampleVariableDatabase(), 6);
   files.push_back({InData(kTileSetFileName), TileSetFile()});
-  files.push_back({InData(kCommonEventFileName), CommonEventFile()});
+  files.push_back(CommonEventGameFile({}));
   files.push_back({InData(kFieldMapFile), test_gamedata::MakeMapFile(SampleFieldMap(), ScrambledWith(7))});
   files.push_back({InData(kMeadowMapFile), test_gamedata::MakeMapFile(SampleMeadowMap(), ScrambledWith(8))});
   files.push_back({InData(kCellarMapFile), test_gamedata::MakeMapFile(SampleCellarMap(), ScrambledWith(9))});

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/data/files/game_info.h"
+#include "game/interpreter/event_command.h"
 
 namespace sample_game {
 
@@ -23,5 +24,8 @@ struct GameFile {
 std::vector<GameFile> SampleGameFiles();
 // Data/BasicData/Game.dat holding `info`.
 GameFile GameDatFile(const GameInfo& info);
+// The common events, with `startExtras` run after the field's pictures when
+// "Start" is taken.
+GameFile CommonEventGameFile(const CommandList& startExtras);
 
 }  // namespace sample_game

@@ -42,7 +42,7 @@ constexpr std::int32_t kQuitCase = 3;
 // assignment "=" and calculation "+".
 constexpr std::int32_t kAssignConstants = 0x0C;
 
-CommandList TitleCommands() {
+CommandList TitleCommands(const CommandList& startExtras) {
   CommandList commands = {
       Command({CmdSound, kPlayTitleTune, 0}, 0),
       Command(
@@ -59,6 +59,7 @@ CommandList TitleCommands() {
   commands.insert(commands.end() - 2, banner.begin(), banner.end());
   const CommandList field = FieldPictureCommands(1);
   commands.insert(commands.end(), field.begin(), field.end());
+  commands.insert(commands.end(), startExtras.begin(), startExtras.end());
   const CommandList rest = {
       Command({CmdPicture, kErasePicture, kTitlePicture, 20}, 1),
       Command({CmdSound, kPlayFieldTune, kMusicChangeFrames}, 1),
@@ -74,14 +75,14 @@ CommandList TitleCommands() {
 
 }  // namespace
 
-CommonEventList SampleCommonEvents() {
+CommonEventList SampleCommonEvents(const CommandList& startExtras) {
   CommonEventRecord title = ConstructCommonEventRecord();
   title.id = 0;
   title.name = "Title screen";
   title.trigger = (kConditionEqual << 4) | kTriggerAutoStart;
   title.startConditionVariable = kTitleDoneVariable;
   title.startConditionValue = 0;
-  title.commands = TitleCommands();
+  title.commands = TitleCommands(startExtras);
   // After the title, so the companions join once "Start" was chosen.
   return CommonEventList{title, CompanionsJoin(1), ReturnToTitleOnHome(2)};
 }

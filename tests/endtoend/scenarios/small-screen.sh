@@ -10,8 +10,10 @@
 # sends the hero down into the cellar, where the sky of the same size shows
 # through the grate (frame 420). The hero walks left from frame 430 and up
 # from frame 496 onto the light under the grate and is sent back to the
-# meadow (frame 580). The game records the scroll position and the hero's
-# place of every frame.
+# meadow (frame 580). From Start on a small lantern picture stands in each
+# corner of the small screen, so every capture shows pictures out to the
+# right and bottom edges of the magnified screen. The game records the
+# scroll position and the hero's place of every frame.
 GAME_ARGS="Test_Of_Main"
 VARIANT="small-screen"
 FRAMES=582

@@ -1,16 +1,24 @@
 // Picture drawing on the software screen, pixel by pixel against references
 // worked out from the definition with plain loops: the anchor and position,
-// the colour's second pass, gradient strips at both magnifications, the
-// culling, the layers by number, and blend indices the table lacks.
+// the colour's second pass, gradient strips at both magnifications and far
+// beyond the screen, the culling at both magnifications, each kind of
+// picture shown over another, the layers by number, and blend indices the
+// table lacks.
 
 #include "game/pictures/picture_drawing.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "game/data/files/game_info.h"
+#include "game/pictures/picture_show.h"
+#include "library/graphics/RzGraphicsDrawTarget.h"
+#include "library/graphics/RzGraphicsState.h"
 #include "tests/game/pictures/picture_fixture.h"
 #include "tests/game/support/report_recorder.h"
 
@@ -151,6 +159,210 @@ TEST_F(PictureDrawingTest, GradientRunsFromRedToBlueInStripsOfTheMagnification) 
     }
   }
   g_ScreenZoom = 1;
+}
+
+// Gradient pixels by the formula, worked out in 64 bits: strip i of n has
+// the colour start - (start - end) x i / n per channel.
+std::uint32_t GradientPixel(std::int64_t i, std::int64_t n, std::array<std::int64_t, 3> start,
+                            std::array<std::int64_t, 3> end) {
+  std::uint32_t pixel = 0;
+  for (std::size_t c = 0; c < 3; ++c) {
+    const std::int64_t channel = i < n ? start[c] - (start[c] - end[c]) * i / n : end[c];
+    pixel = pixel << 8 | static_cast<std::uint32_t>(channel);
+  }
+  return pixel;
+}
+
+// A gradient shape from (x, y), `length` long in its direction and 3 wide
+// across it.
+PictureRecord GradientPicture(std::int32_t kind, std::int32_t x, std::int32_t y, std::int32_t length) {
+  PictureRecord p = ConstructPictureRecord(1);
+  p.empty = false;
+  p.isSized = true;
+  p.shapeKind = kind;
+  p.shapeParameter = 900009;  // red (255, 0, 0) to blue (0, 0, 255)
+  p.sizedWidth = kind == 4 ? length : 3;
+  p.sizedHeight = kind == 4 ? 3 : length;
+  p.targetX = p.previousX = x;
+  p.targetY = p.previousY = y;
+  p.opacity = p.previousOpacity = 255;
+  return p;
+}
+
+// Gradients far longer than the screen, seen at different places of their
+// length: every pixel has the colour of its strip. Past about 8.4 million
+// strips the strip's place times the colour difference no longer fits 32
+// bits.
+TEST_F(PictureDrawingTest, AVeryLongGradientHasTheColourOfItsStripWhereverItIsSeen) {
+  struct Case {
+    std::int32_t kind;
+    std::int32_t zoom;
+    std::int32_t from;  // x (across) or y (down) of the start
+    std::int32_t length;
+  };
+  const Case cases[] = {{4, 1, -50000, 100000},       {4, 2, -50000, 100000}, {4, 1, -9000000, 10000000},
+                        {4, 2, -9000000, 10000000},   {5, 1, -9000000, 10000000}, {5, 2, -60000, 100000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " zoom " << c.zoom << " from " << c.from);
+    g_ScreenZoom = c.zoom;
+    ClearPictureList(g_PictureList, false);
+    const bool across = c.kind == 4;
+    Insert(GradientPicture(c.kind, across ? c.from : 7, across ? 7 : c.from, c.length));
+    ClearScreen();
+    DrawPicturesInRange(0);
+    const std::int64_t start = std::int64_t{c.from} * c.zoom;
+    const int screenLength = across ? window_test::kScreenWidth : window_test::kScreenHeight;
+    for (int at = 0; at < screenLength; ++at) {
+      const std::uint32_t expected = GradientPixel((at - start) / c.zoom, c.length, {255, 0, 0}, {0, 0, 255});
+      const int cross = 7 * c.zoom + 1;
+      ASSERT_EQ(across ? Pixel(at, cross) : Pixel(cross, at), expected) << at;
+    }
+  }
+  g_ScreenZoom = 1;
+}
+
+// Only the strips reaching into the draw area are handed to the graphics
+// layer, one draw each: as many as the area holds, not as the gradient has.
+TEST_F(PictureDrawingTest, AGradientDrawsOnlyTheStripsInsideTheDrawArea) {
+  struct Case {
+    std::int32_t kind;
+    std::int32_t zoom;
+    win32::RECT area;
+    int draws;
+  };
+  const Case cases[] = {
+      {4, 1, {0, 0, 640, 480}, 640},    {4, 2, {0, 0, 640, 480}, 320}, {4, 1, {100, 0, 200, 480}, 100},
+      {4, 2, {101, 0, 200, 480}, 50},   {5, 1, {0, 0, 640, 480}, 480}, {5, 2, {0, 30, 640, 60}, 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " zoom " << c.zoom << " area " << c.area.left
+                                    << ", " << c.area.top);
+    g_ScreenZoom = c.zoom;
+    ClearPictureList(g_PictureList, false);
+    Insert(GradientPicture(c.kind, 0, 0, 100000));
+    ASSERT_EQ(RuZiv::Graphics_DrawArea_Apply(c.area.left, c.area.top, c.area.right, c.area.bottom), 0);
+    const int before = RuZiv::g_GraphicsState.frameDrawCalls;
+    DrawPicturesInRange(0);
+    EXPECT_EQ(RuZiv::g_GraphicsState.frameDrawCalls - before, c.draws);
+  }
+  RuZiv::Graphics_DrawArea_Apply(0, 0, window_test::kScreenWidth, window_test::kScreenHeight);
+  g_ScreenZoom = 1;
+}
+
+// A 320 x 240 game shown at zoom 2 fills the 640 x 480 screen: an image is
+// drawn wherever it reaches into the game screen, and culled, before any
+// draw call, only when it lies wholly outside (the top edge keeps ten
+// pixels of the window).
+TEST_F(PictureDrawingTest, AtZoomTwoImagesAreDrawnAcrossTheWholeGameScreen) {
+  g_GameInfo.shortValues[kGameValueScreenWidth] = 320;
+  g_GameInfo.shortValues[kGameValueScreenHeight] = 240;
+  g_ScreenZoom = 2;
+  constexpr std::uint32_t kColour = 0x40C080;
+  WriteImage("p.png", 8, 6, [](int, int) { return kColour; });
+  struct Case {
+    std::int32_t x;
+    std::int32_t y;
+    bool drawn;
+  };
+  const Case cases[] = {{10, 10, true},   {200, 10, true},   {10, 150, true},  {300, 220, true},
+                        {316, 236, true}, {-7, -5, true},    {320, 10, true},  {10, 240, true},
+                        {-8, 10, true},   {10, -11, true},   {321, 10, false}, {10, 241, false},
+                        {-9, 10, false},  {10, -12, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+    ClearPictureList(g_PictureList, false);
+    ShowImage(1, "p.png", c.x, c.y).pixelFilter = 1;
+    ClearScreen();
+    const int before = RuZiv::g_GraphicsState.frameDrawCalls;
+    DrawPicturesInRange(0);
+    EXPECT_EQ(RuZiv::g_GraphicsState.frameDrawCalls > before, c.drawn);
+    std::vector<std::uint32_t> expected(static_cast<std::size_t>(window_test::kScreenWidth) *
+                                        window_test::kScreenHeight);
+    for (int y = 0; y < window_test::kScreenHeight; ++y)
+      for (int x = 0; x < window_test::kScreenWidth; ++x)
+        if (x >= c.x * 2 && x < (c.x + 8) * 2 && y >= c.y * 2 && y < (c.y + 6) * 2)
+          expected[static_cast<std::size_t>(y) * window_test::kScreenWidth + x] = kColour;
+    EXPECT_EQ(Pixels(), expected);
+  }
+}
+
+// Every kind shown on a number draws as that kind, where it was shown,
+// whatever the number held before, in every order of the four kinds. A
+// string picture shown over a four-corner picture keeps the corner flag and
+// still draws as text; the window image takes the four-corner picture's own
+// file, with which an image show would stay on the corners.
+TEST_F(PictureDrawingTest, EachKindShownOverAnotherDrawsAsItself) {
+  WriteImage("a.png", 8, 6, Pattern);
+  WriteImage("w.png", 12, 12, [](int, int) { return 0x30A050u; });
+  enum Kind { kImage, kCorners, kText, kSized };
+  struct Region {
+    int left;
+    int top;
+    int right;
+    int bottom;
+  };
+  // Where each kind draws; the regions do not meet.
+  const Region regions[] = {{20, 20, 28, 26}, {100, 100, 141, 131}, {300, 200, 420, 260}, {200, 20, 261, 61}};
+  const auto show = [](Kind kind) {
+    PictureShowParameters s;
+    switch (kind) {
+      case kImage:
+        s.name = "a.png";
+        s.x = s.y = 20;
+        ShowPictures(1, 1, s);
+        break;
+      case kCorners:
+        s.name = "w.png";
+        s.corners = {100, 100, 140, 100, 100, 130, 140, 130};
+        ShowPicturesFreeTransform(1, 1, s);
+        break;
+      case kText:
+        s.name = "Hi";
+        s.x = 300;
+        s.y = 200;
+        ShowStringPictures(1, 1, s);
+        // Typed out at once: the test looks at where it draws.
+        g_PictureList.records[0].textBlock.typingProgress = 1000000.0;
+        break;
+      case kSized:
+        s.name = "w.png";
+        s.sized = true;
+        s.divisionsX = 60;
+        s.divisionsY = 40;
+        s.x = 200;
+        s.y = 20;
+        ShowPictures(1, 1, s);
+        break;
+    }
+  };
+  const char* const names[] = {"image", "corners", "text", "sized"};
+  std::array<Kind, 4> order = {kImage, kCorners, kText, kSized};
+  do {
+    ClearPictureList(g_PictureList, false);
+    std::string steps;
+    for (const Kind kind : order) {
+      steps += std::string(steps.empty() ? "" : " then ") + names[kind];
+      SCOPED_TRACE(steps);
+      show(kind);
+      ClearScreen();
+      DrawPicturesInRange(0);
+      const Region& r = regions[kind];
+      int inside = 0;
+      int outside = 0;
+      for (int y = 0; y < window_test::kScreenHeight; ++y) {
+        for (int x = 0; x < window_test::kScreenWidth; ++x) {
+          if (Pixel(x, y) == 0) continue;
+          const bool in = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+          (in ? inside : outside) += 1;
+        }
+      }
+      EXPECT_GT(inside, 0);
+      EXPECT_EQ(outside, 0);
+      if (kind == kImage) {
+        EXPECT_EQ(Pixels(), PatternAt(20, 20, 8, 6));
+      }
+    }
+  } while (std::next_permutation(order.begin(), order.end()));
 }
 
 TEST_F(PictureDrawingTest, LayersSplitTheNumbersAtTheirBoundaries) {

@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "game/pictures/picture_command_builders.h"
 #include "game/pictures/picture_geometry.h"
+#include "game/pictures/picture_show.h"
 #include "game/pictures/picture_update.h"
 #include "game/scene/current_map.h"
 #include "game/shell/errors/event_position.h"
@@ -522,6 +524,32 @@ TEST_F(PictureEffectTest, ASecondCopyBeforeTheFrameLeavesOneLivePicturePerNumber
   EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end()));
   UpdatePictures();
   EXPECT_EQ(Numbers(), (std::vector<std::int32_t>{3, 10, 11, 12}));
+}
+
+// A record that a copy replaces goes with its queue: a show queued on it
+// would otherwise build it again, and two live pictures would share its
+// number. The copies keep the queue they take from the source.
+TEST_F(PictureEffectTest, ARecordReplacedByACopyTakesItsQueuedCommandsAlong) {
+  g_PictureCommandBuilders = GamePictureCommandBuilders();
+  WriteImage("b.png", 4, 4, [](int, int) { return 0xFFFFFFu; });
+  PictureShowParameters show;
+  show.name = "b.png";
+  ShowPictures(11, 11, show);
+  show.delay = 2;
+  ShowPictures(11, 11, show);
+  ShowPictures(13, 13, show);  // queued on a record not yet shown
+  PictureRecord& source = Shown(3);
+  source.delayedCommands.push_back({5, 3, 0, 0});
+  source.pendingNames.emplace_back();
+  ApplyPictureEffect(10, 13, kPictureCopyToRange, 3, 0, 0, 0);
+  for (int frame = 0; frame < 4; ++frame) UpdatePictures();
+  EXPECT_EQ(Numbers(), (std::vector<std::int32_t>{3, 10, 11, 12, 13}));
+  for (const std::int32_t n : {10, 11, 12, 13}) {
+    SCOPED_TRACE(n);
+    ASSERT_EQ(Live(n).size(), 1u);
+    EXPECT_EQ(Live(n)[0]->fileName, "pic3.png");
+    EXPECT_EQ(Live(n)[0]->delayedCommands.size(), 1u);
+  }
 }
 
 TEST_F(PictureEffectTest, ACopyIntoTooWideARangeIsReportedAndRefused) {

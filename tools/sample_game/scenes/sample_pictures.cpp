@@ -29,6 +29,13 @@ constexpr std::int32_t kWarm = 160 * 65536 + 130 * 256 + 60;
 // Above the windows: numbers from 100000.
 constexpr std::int32_t kBannerPicture = 100001;
 constexpr std::int32_t kLanternPicture = 2;
+// The corner lanterns, top left, top right, bottom left, bottom right.
+constexpr std::int32_t kFirstCornerPicture = 11;
+// Anchors: 0 top-left, 2 bottom-left, 3 top-right, 4 bottom-right.
+constexpr std::int32_t kAnchorShift = 12;
+constexpr std::int32_t kCornerMargin = 4;
+constexpr std::int32_t kHalfSize = 50;
+
 // Under the characters, over the ground: numbers -1 to -99999.
 constexpr std::int32_t kGlowPicture = -10;
 
@@ -60,6 +67,27 @@ CommandList FieldPictureCommands(std::int8_t indent) {
                100, 0, 0, kWarm},
               indent, {"<CIRCLE>"}),
   };
+}
+
+CommandList ScreenCornerPictureCommands(std::int8_t indent, std::int32_t screenWidth, std::int32_t screenHeight) {
+  const std::int32_t left = kCornerMargin;
+  const std::int32_t top = kCornerMargin;
+  const std::int32_t right = screenWidth - kCornerMargin;
+  const std::int32_t bottom = screenHeight - kCornerMargin;
+  struct Corner {
+    std::int32_t anchor;
+    std::int32_t x;
+    std::int32_t y;
+  };
+  const Corner corners[] = {{0, left, top}, {3, right, top}, {2, left, bottom}, {4, right, bottom}};
+  CommandList commands;
+  std::int32_t number = kFirstCornerPicture;
+  for (const Corner& c : corners) {
+    commands.push_back(Command({CmdPicture, kShowFile | c.anchor << kAnchorShift, number++, 0, 1, 1, 1, 255, c.x,
+                                c.y, kHalfSize, 0, 0, kUnchanged},
+                               indent, {kLanternPictureFile}));
+  }
+  return commands;
 }
 
 Canvas DrawLanternPicture() {

@@ -21,6 +21,11 @@ CommandList TitleBannerCommands(std::int8_t indent);
 // Run when "Start" is taken: the banner goes, the lantern and the glow come.
 CommandList FieldPictureCommands(std::int8_t indent);
 
+// Four small lanterns, one in each corner of a screen of that size, each
+// held there by the anchor of its corner; for a screen on which the
+// pictures must show across the whole of it.
+CommandList ScreenCornerPictureCommands(std::int8_t indent, std::int32_t screenWidth, std::int32_t screenHeight);
+
 // A 48 x 48 paper lantern on a transparent ground.
 Canvas DrawLanternPicture();
 

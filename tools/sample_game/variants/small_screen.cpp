@@ -3,6 +3,7 @@
 #include "game/data/files/game_info.h"
 #include "tools/sample_game/sample_game_data.h"
 #include "tools/sample_game/scenes/sample_effects.h"
+#include "tools/sample_game/scenes/sample_pictures.h"
 
 namespace sample_game {
 
@@ -21,6 +22,8 @@ std::vector<GameFile> SmallScreenFiles() {
   info.shortValues[kGameValueScreenHeight] = kScreenHeight;
   std::vector<GameFile> files = ScreenSizedLayerFiles(kDataFolder, kScreenWidth, kScreenHeight);
   files.push_back(GameDatFile(info));
+  // Pictures in the four corners: the whole small screen shows pictures.
+  files.push_back(CommonEventGameFile(ScreenCornerPictureCommands(1, kScreenWidth, kScreenHeight)));
   return files;
 }
 

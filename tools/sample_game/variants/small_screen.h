@@ -2,7 +2,9 @@
 // The sample game on a 320 x 240 screen, which the player shows magnified
 // twice: only the files in which it differs from the sample game, to be
 // laid over a copy of it. Its Game.dat names the smaller screen (the tiles
-// stay 32 pixels), and its sky and mist are as large as that screen.
+// stay 32 pixels), its sky and mist are as large as that screen, and its
+// common events add a lantern picture in each corner of the screen when
+// "Start" is taken.
 
 #include <vector>
 
