@@ -12,7 +12,6 @@
 #include "game/pictures/text/text_resources.h"
 #include "game/shell/errors/error_report.h"
 #include "game/shell/files/game_ini.h"
-#include "game/shell/state/run_state.h"
 #include "game/shell/state/startup_globals.h"
 #include "library/font/RzFont.h"
 #include "library/graphics/RzGraphicsHardware.h"
@@ -101,8 +100,4 @@ void RenderGlyph(TextRenderRun& run, const std::string& character) {
   const std::int32_t m = block.sizeMultiplier;
   block.penX += width + extra - run.letterSpacing * m / 2 - bytes * run.charGapPerByte * m / 2 / 2;
   if (!run.draw) RecordLineMetrics(block, run.lineHeight);
-  // A choice text has one line entry per choice: the choice window reads
-  // them by choice, and a line past the last choice gets no choice gap.
-  if (block.choiceMode != 0)
-    block.lineHeights.resize(static_cast<std::size_t>(std::max(g_RunState.choiceCount, 0)), 0);
 }

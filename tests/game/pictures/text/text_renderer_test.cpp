@@ -178,6 +178,19 @@ TEST_F(TextRendererTest, AChoiceTextsLineHeightsAreAsManyAsTheChoices) {
     ASSERT_EQ(block.lineTops.size(), 3u);
     EXPECT_EQ(block.lineTops[2], c.thirdTop);
   }
+  // A line past the choices that ends in a pen move rather than a character
+  // has no gap either, so the drawing ends where the measuring did.
+  g_RunState.choiceCount = 1;
+  TextBlock block(0, 0);
+  block.choiceMode = 1;
+  block.coloursStale = 0;
+  block.colourTable = {0xFFFFFF};
+  block.requestedText = "A\nB" + MakeControlCode(TextControlCode::MoveX, 5000) + "\nC";
+  RenderText(block, false, 1.0, 1.0, 0.0);
+  const std::int32_t measuredY = block.penY;
+  EXPECT_EQ(block.lineTops, (std::vector<std::int32_t>{0, 24 + kGap, 24 + kGap + 24}));
+  Rendered(block);
+  EXPECT_EQ(block.penY, measuredY);
   g_RunState.choiceCount = savedCount;
 }
 
