@@ -19,6 +19,9 @@ GraphicDivisions g_GraphicDivisions;
 
 namespace {
 
+// The names whose load failed since the cache was last emptied.
+std::set<std::string> g_FailedGraphicNames;
+
 // The load options the graphs of the cache are made with.
 constexpr int kLoadOption = 1;
 
@@ -70,6 +73,7 @@ bool LoadGraphic(const std::string& fileName, std::int32_t x, std::int32_t y, st
   const std::string path = g_DataRoot + fileName;
   const std::optional<std::vector<std::uint8_t>> bytes = ReadDataFile(path);
   if (!bytes) {
+    g_FailedGraphicNames.insert(fileName);
     ReportError(LookupMessage("■LoadGraphic error:以下のファイルが見つかりません"),
                 FormatText(LookupMessage("■エラー:「%s」が見つかりません\n"), path.c_str()),
                 LookupMessage("ファイル読み込みエラー　※このままプレイを続行すると強制終了の恐れがあります"));
@@ -79,6 +83,7 @@ bool LoadGraphic(const std::string& fileName, std::int32_t x, std::int32_t y, st
   if (whole == -1) {
     // The file is there but is no image the layer can read: raised rights
     // would not help, so the report names the file and nothing else.
+    g_FailedGraphicNames.insert(fileName);
     ReportError(LookupMessage("【アクセスエラー】ファイルにアクセスできませんでした。 "), fileName, "");
     return false;
   }
@@ -89,6 +94,7 @@ bool LoadGraphic(const std::string& fileName, std::int32_t x, std::int32_t y, st
     x = x > 0 ? width / x : 0;
     y = y > 0 ? height / y : 0;
   }
+  g_FailedGraphicNames.erase(fileName);
   g_GraphicSlotByName[fileName] = static_cast<std::int32_t>(g_GraphicHandles.size());
   g_GraphicDivisions.x.push_back(x);
   g_GraphicDivisions.y.push_back(y);
@@ -97,6 +103,8 @@ bool LoadGraphic(const std::string& fileName, std::int32_t x, std::int32_t y, st
   AppendCells(list, whole, x, y);
   return true;
 }
+
+bool GraphicLoadFailed(const std::string& fileName) { return g_FailedGraphicNames.contains(fileName); }
 
 std::int32_t GraphicSlotOf(const std::string& fileName) {
   const auto found = g_GraphicSlotByName.find(fileName);
@@ -138,6 +146,7 @@ bool FreeAllGraphics() {
   g_GraphicSlotByName.clear();
   g_GraphicDivisions.x.clear();
   g_GraphicDivisions.y.clear();
+  g_FailedGraphicNames.clear();
   return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,13 @@ extern GraphicDivisions g_GraphicDivisions;
 // Makes sure the file is in the cache. True when it was already, for an
 // empty name (no slot is made) and when the load succeeded; false, with a
 // report, when the file is missing or is no image (nothing is cached, the
-// next call tries again).
+// next call tries again; GraphicLoadFailed answers true for the name).
 bool LoadGraphic(const std::string& fileName, std::int32_t x, std::int32_t y, std::int32_t mode);
+// Whether a LoadGraphic of this name failed since the cache was last
+// emptied. Callers that ask for a file every frame (the texts' inline
+// images) look here first, so that a missing file is tried and reported
+// once rather than every frame.
+bool GraphicLoadFailed(const std::string& fileName);
 // The slot of a cached name, -1 when it is not cached.
 std::int32_t GraphicSlotOf(const std::string& fileName);
 // Brings every cached file back from its file, in name order (the call is
@@ -45,7 +51,8 @@ std::int32_t GraphicSlotOf(const std::string& fileName);
 // graphs in the same slots. A missing file is reported and stops the reload
 // there (false).
 bool ReLoadGraphic(std::int32_t mode);
-// Deletes every graph of the cache and empties it. Always true.
+// Deletes every graph of the cache and empties it, forgetting the failed
+// loads too. Always true.
 bool FreeAllGraphics();
 // Loads a file outside the cache: the whole image's graph, or -1 for an
 // empty name or a missing file (reported unless quiet). With `cells` and

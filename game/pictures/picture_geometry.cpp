@@ -25,6 +25,12 @@ std::int32_t Edge(double value) {
   return static_cast<std::int32_t>(std::trunc(value + kEdgeBias) - kEdgeBias);
 }
 std::int32_t Trunc(double value) { return static_cast<std::int32_t>(std::trunc(value)); }
+// Effect parameters come from variables anywhere in the 32-bit range: what
+// they add to a coordinate, zoom, angle or opacity is worked in 64 bits and
+// stops at the ends of the range.
+std::int32_t Saturated(std::int64_t value) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+}
 
 // Anchor offsets as fractions of the drawn width and height.
 double AnchorX(std::int32_t anchor) { return anchor == 1 ? 0.5 : (anchor == 3 || anchor == 4) ? 1.0 : 0.0; }
@@ -103,21 +109,24 @@ std::array<std::int32_t, 3> TintOffsets(const PictureRecord& p) {
 // Shift and shake, added to every coordinate at the end.
 void Displacement(const PictureRecord& p, std::int32_t& dx, std::int32_t& dy) {
   const std::int32_t total = std::max(p.shiftTotal, 1);
-  dx = p.shiftX - static_cast<std::int32_t>(static_cast<std::int64_t>(p.shiftX - p.previousShiftX) *
-                                            p.shiftRemaining / total);
-  dy = p.shiftY - static_cast<std::int32_t>(static_cast<std::int64_t>(p.shiftY - p.previousShiftY) *
-                                            p.shiftRemaining / total);
-  if (p.shakeCount <= 0 || p.shakeHalfPeriod <= 0) return;
-  const std::int32_t sign = (p.shakeCount % 2 != 0) ? 1 : -1;
-  const std::int32_t q = p.shakePhase;
-  const std::int32_t h = p.shakeHalfPeriod;
-  if (q < h) {
-    dx += sign * (p.shakeX * q / h);
-    dy += sign * (p.shakeY * q / h);
-  } else {
-    dx += sign * (p.shakeX - (q - h) * p.shakeX / h);
-    dy += sign * (p.shakeY - (q - h) * p.shakeY / h);
+  const auto shift = [&](std::int64_t target, std::int64_t previous) {
+    return target - (target - previous) * p.shiftRemaining / total;
+  };
+  std::int64_t x = shift(p.shiftX, p.previousShiftX);
+  std::int64_t y = shift(p.shiftY, p.previousShiftY);
+  if (p.shakeCount > 0 && p.shakeHalfPeriod > 0) {
+    const std::int64_t sign = (p.shakeCount % 2 != 0) ? 1 : -1;
+    const std::int64_t q = p.shakePhase;
+    const std::int64_t h = p.shakeHalfPeriod;
+    // Amplitude times phase: both may be near the top of the 32-bit range.
+    const auto swing = [&](std::int64_t amplitude) {
+      return sign * (q < h ? amplitude * q / h : amplitude - (q - h) * amplitude / h);
+    };
+    x += swing(p.shakeX);
+    y += swing(p.shakeY);
   }
+  dx = Saturated(x);
+  dy = Saturated(y);
 }
 
 struct Focus {
@@ -144,10 +153,11 @@ Focus FocusOf(const PictureRecord& p) {
 // multiplier, the added angle and opacity, the local shift.
 void ApplyEndEffects(const PictureRecord& p, Ends& e, std::int32_t r, std::int32_t n) {
   if (p.breathPeriod != 0 && p.breathPhase >= 0) {
-    const std::int32_t m = p.breathPeriod - std::abs(p.breathPhase - p.breathPeriod);
+    const std::int64_t period = p.breathPeriod;
+    const std::int64_t m = period - std::abs(p.breathPhase - period);
     for (int s = 0; s < 2; ++s) {
-      e.zoomX[s] += m * p.breathX / p.breathPeriod;
-      e.zoomY[s] += m * p.breathY / p.breathPeriod;
+      e.zoomX[s] = Saturated(e.zoomX[s] + m * p.breathX / period);
+      e.zoomY[s] = Saturated(e.zoomY[s] + m * p.breathY / period);
     }
   }
   if (p.extraZoomActive) {
@@ -166,8 +176,8 @@ void ApplyEndEffects(const PictureRecord& p, Ends& e, std::int32_t r, std::int32
     const std::int32_t o =
         EffectValue(p.extraOpacity, p.previousExtraOpacity, p.extraOpacityRemaining, p.extraOpacityTotal);
     for (int s = 0; s < 2; ++s) {
-      e.angle[s] += a;
-      e.opacity[s] += o;
+      e.angle[s] = Saturated(std::int64_t{e.angle[s]} + a);
+      e.opacity[s] = Saturated(std::int64_t{e.opacity[s]} + o);
     }
   }
   if (p.localShiftActive) {
@@ -181,12 +191,12 @@ void ApplyEndEffects(const PictureRecord& p, Ends& e, std::int32_t r, std::int32
     const std::int32_t dx = Trunc((std::cos(theta) * a * zx - std::sin(theta) * b * zy) / 100);
     const std::int32_t dy = Trunc((std::sin(theta) * a * zx + std::cos(theta) * b * zy) / 100);
     for (int s = 0; s < 2; ++s) {
-      e.x[s] += dx;
-      e.y[s] += dy;
+      e.x[s] = Saturated(std::int64_t{e.x[s]} + dx);
+      e.y[s] = Saturated(std::int64_t{e.y[s]} + dy);
       if (!p.freeTransform) continue;
       for (int i = 0; i < 4; ++i) {
-        e.cornerX[s][i] += dx;
-        e.cornerY[s][i] += dy;
+        e.cornerX[s][i] = Saturated(std::int64_t{e.cornerX[s][i]} + dx);
+        e.cornerY[s][i] = Saturated(std::int64_t{e.cornerY[s][i]} + dy);
       }
     }
   }
@@ -220,8 +230,8 @@ void WrapOnLoopingMap(bool vertical, std::int32_t probe, std::int32_t scale, std
   offset = static_cast<std::int32_t>(offset + lengths * mapLength);
 }
 
-std::int32_t ScaleAbout(std::int32_t c, std::int32_t f, std::int32_t k) {
-  return c + static_cast<std::int32_t>(static_cast<std::int64_t>(c - f) * (k - 100) / 100);
+std::int32_t ScaleAbout(std::int64_t c, std::int64_t f, std::int64_t k) {
+  return Saturated(c + (c - f) * (k - 100) / 100);
 }
 
 // An unturned image wholly outside the game screen is not drawn. The edges
@@ -392,11 +402,13 @@ PictureGeometry WorkOutPictureGeometry(PictureRecord& p, bool forDrawing) {
 
   // Scroll, focus scaling, then shift and shake.
   const auto place = [&](std::int32_t c, std::int32_t scroll, std::int32_t f, std::int32_t d) {
-    return ScaleAbout(c + scroll, f, focus.k) + d;
+    return Saturated(std::int64_t{ScaleAbout(std::int64_t{c} + scroll, f, focus.k)} + d);
   };
   if (g.form == PictureShapeForm::kText) {
-    g.centreX = ScaleAbout(Trunc(g.centreX), focus.x * z, focus.k) + dx * z;
-    g.centreY = ScaleAbout(Trunc(g.centreY), focus.y * z, focus.k) + dy * z;
+    g.centreX =
+        ScaleAbout(Trunc(g.centreX), std::int64_t{focus.x} * z, focus.k) + static_cast<double>(dx) * z;
+    g.centreY =
+        ScaleAbout(Trunc(g.centreY), std::int64_t{focus.y} * z, focus.k) + static_cast<double>(dy) * z;
   } else if (g.form == PictureShapeForm::kTurnedImage) {
     g.centreX = place(Trunc(g.centreX), shiftX, focus.x, dx);
     g.centreY = place(Trunc(g.centreY), shiftY, focus.y, dy);

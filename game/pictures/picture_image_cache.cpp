@@ -24,6 +24,10 @@ namespace {
 
 // The name a show gives when its name argument could not be read.
 constexpr char kErrorMarker[] = "<<ERROR>>";
+// A picture cut into this many cells or more is refused; so is one whose
+// cells would bring the graphics layer's graph count to kMostGraphs.
+constexpr std::int64_t kMostCells = 10000;
+constexpr std::int64_t kMostGraphs = 32000;
 
 void ReportReadError(const std::string& detail) {
   ReportError(LookupMessage("【ピクチャ表示】ファイル読み込みエラー"), detail, GetEventPositionText());
@@ -112,6 +116,31 @@ void ClearPictureImageCache() {
     for (const std::int32_t cell : cache.cellHandles[i]) RuZiv::Graphics_Graph_Delete(cell);
   }
   cache = PictureImageCache{};
+}
+
+bool PictureGridWithinLimits(std::int32_t number, std::int32_t across, std::int32_t down) {
+  const std::int64_t cells = std::int64_t{std::max(across, 1)} * std::max(down, 1);
+  if (cells >= kMostCells) {
+    ReportError(FormatText(LookupMessage("【エラー】ﾋﾟｸﾁｬ %d の分割数が10000個以上です！ > 横%d 縦%d"),
+                           number, across, down),
+                LookupMessage("このピクチャは表示されません。分割数は1万個以内にしてください！"),
+                GetEventPositionText());
+    return false;
+  }
+  if (RuZiv::Graphics_Graph_Count() + cells >= kMostGraphs) {
+    ReportError(LookupMessage("総スプライト数が32000を超えました！　これ以上は正常に表示されません。"
+                              "表示中のピクチャや、ピクチャの分割数を減らしてください"),
+                GetEventPositionText(), "");
+    return false;
+  }
+  return true;
+}
+
+bool PictureGridFitsCache(std::int32_t number, const std::string& fileName, std::int32_t across,
+                          std::int32_t down) {
+  const PictureImageCache& cache = g_PictureImageCache;
+  return cache.FindEntry(fileName, across, down) != cache.EntryCount() ||
+         PictureGridWithinLimits(number, across, down);
 }
 
 bool IsPictureMovieFile(const std::string& path) {

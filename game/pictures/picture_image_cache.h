@@ -53,5 +53,15 @@ bool PictureControl(PictureRecord& record, const std::string& fileName, std::int
 // derived from it (nothing for a count below 1).
 std::vector<std::int32_t> DerivePictureCells(std::int32_t whole, std::int32_t across, std::int32_t down);
 
+// Whether picture `number` may cut an image into across x down cells (counts
+// below 1 count as 1): false, with a report, when that makes 10000 cells or
+// more or would bring the graphics layer's graph count to 32000.
+bool PictureGridWithinLimits(std::int32_t number, std::int32_t across, std::int32_t down);
+// The same limits for a grid that no show checked (one read from a save, or
+// kept on a record through a reload): a grid that already has its cache
+// entry makes no graphs and passes.
+bool PictureGridFitsCache(std::int32_t number, const std::string& fileName, std::int32_t across,
+                          std::int32_t down);
+
 // Whether the upper-cased path ends in one of the movie extensions.
 bool IsPictureMovieFile(const std::string& path);

@@ -66,8 +66,11 @@ void RePictureControl(PictureList& pictures, std::int32_t mode) {
       PictureControl(record, record.fileName, 3, 3);
       record.sizedWidth = width;
       record.sizedHeight = height;
-    } else {
+    } else if (PictureGridFitsCache(record.number, record.fileName, width, height)) {
       PictureControl(record, record.fileName, width, height);
+    } else {
+      // Its old graphs are gone and its grid makes no new ones.
+      record.empty = true;
     }
   }
 }

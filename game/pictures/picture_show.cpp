@@ -21,14 +21,9 @@
 #include "game/shell/state/system_state.h"
 #include "game/shell/system/picture_file_release.h"
 #include "game/shell/text/number_text.h"
-#include "library/graphics/RzGraphicsGraph.h"
 
 namespace {
 
-// A picture cut into this many cells or more is refused; so is one whose
-// cells would bring the graphics layer's graph count to kMostGraphs.
-constexpr std::int64_t kMostCells = 10000;
-constexpr std::int64_t kMostGraphs = 32000;
 // A window image is cut into 3 x 3 cells: corners, edges and centre.
 constexpr std::int32_t kWindowImageCells = 3;
 
@@ -54,19 +49,7 @@ bool CheckDivisions(PictureRecord& p, std::int32_t& across, std::int32_t& down) 
     across = std::max(across, 1);
     down = std::max(down, 1);
   }
-  const std::int64_t cells = static_cast<std::int64_t>(across) * down;
-  if (cells >= kMostCells) {
-    ReportError(FormatText(LookupMessage("【エラー】ﾋﾟｸﾁｬ %d の分割数が10000個以上です！ > 横%d 縦%d"),
-                           p.number, across, down),
-                LookupMessage("このピクチャは表示されません。分割数は1万個以内にしてください！"),
-                GetEventPositionText());
-    RefuseShow(p);
-    return false;
-  }
-  if (RuZiv::Graphics_Graph_Count() + cells >= kMostGraphs) {
-    ReportError(LookupMessage("総スプライト数が32000を超えました！　これ以上は正常に表示されません。"
-                              "表示中のピクチャや、ピクチャの分割数を減らしてください"),
-                GetEventPositionText(), "");
+  if (!PictureGridWithinLimits(p.number, across, down)) {
     RefuseShow(p);
     return false;
   }

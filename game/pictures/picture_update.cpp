@@ -76,8 +76,9 @@ void StepPatternAnimation(PictureRecord& p) {
   if (p.animInterval <= 0) return;
   --p.animCounter;
   if (p.animCounter != 0) return;
-  const std::int32_t d = p.animLast - p.animFirst;
-  const std::int32_t s = d / std::max(std::abs(d), 1);
+  // The direction from the first pattern to the last: +1, -1 or 0. The ends
+  // come from variables, so their difference need not fit 32 bits.
+  const std::int32_t s = (p.animLast > p.animFirst) - (p.animLast < p.animFirst);
   switch (p.animMode) {
     case 0:
       if (p.animPattern == p.animLast) {
@@ -128,13 +129,15 @@ void StepEffects(PictureRecord& p) {
     }
   }
   if (p.focusRemaining > 0 && --p.focusRemaining == 0) p.previousFocusZoom = p.focusZoom;
-  if (p.blinkPeriod > 0) {
-    if (p.blinkMode == 0) p.blinkPhase = (p.blinkPhase + 1) % (2 * p.blinkPeriod);
-    if (p.blinkMode == 1) p.blinkPhase = (p.blinkPhase + 1) % p.blinkPeriod;
+  if (p.blinkPeriod > 0 && (p.blinkMode == 0 || p.blinkMode == 1)) {
+    // In 64 bits: a period from a variable need not double in 32.
+    const std::int64_t cycle = std::int64_t{p.blinkPeriod} * (p.blinkMode == 0 ? 2 : 1);
+    p.blinkPhase = static_cast<std::int32_t>((std::int64_t{p.blinkPhase} + 1) % cycle);
   }
   if (p.breathPeriod > 0) {
     --p.breathPhase;
-    if (p.breathPhase <= -p.breathPause) p.breathPhase = 2 * p.breathPeriod;
+    // The pause may be the one value whose negation does not fit 32 bits.
+    if (p.breathPhase <= -std::int64_t{p.breathPause}) p.breathPhase = 2 * p.breathPeriod;
   }
   StepPatternAnimation(p);
 

@@ -364,7 +364,10 @@ void RecreatePictureContent(PictureRecord& picture) {
   const std::int32_t across = picture.sizedWidth;
   const std::int32_t down = picture.sizedHeight;
   if (!picture.isSized) {
-    if (PictureControl(picture, picture.fileName, across, down)) picture.empty = false;
+    // The grid comes from the save, not through a show's check.
+    if (PictureGridFitsCache(picture.number, picture.fileName, across, down) &&
+        PictureControl(picture, picture.fileName, across, down))
+      picture.empty = false;
     return;
   }
   // A shape needs no file; a window image is cut 3 x 3 and keeps its

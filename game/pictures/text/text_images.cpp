@@ -1,8 +1,8 @@
 #include "game/pictures/text/text_images.h"
 
 #include <cstdlib>
-#include <map>
 
+#include "game/pictures/graphic_cache.h"
 #include "game/pictures/text/text_resources.h"
 #include "game/shell/state/startup_globals.h"
 #include "library/file/files/RzFile.h"
@@ -94,11 +94,10 @@ void TextResources::LoadIconImages() {
 }
 
 std::int32_t TextImageHandle(const std::string& name) {
-  static std::map<std::string, std::int32_t> loaded;
-  const auto found = loaded.find(name);
-  if (found != loaded.end() && RuZiv::Graphics_Graph_QuerySize(found->second, nullptr, nullptr) == 0)
-    return found->second;
-  const std::int32_t handle = LoadImageGraph(name);
-  if (handle > 0) loaded[name] = handle;
-  return handle;
+  // A text is drawn every frame: a file that failed is not asked for again.
+  if (GraphicSlotOf(name) < 0 && (GraphicLoadFailed(name) || !LoadGraphic(name, 1, 1, kDivideByCounts)))
+    return 0;
+  const std::int32_t slot = GraphicSlotOf(name);
+  if (slot < 0 || g_GraphicHandles[static_cast<std::size_t>(slot)].empty()) return 0;
+  return g_GraphicHandles[static_cast<std::size_t>(slot)][0];
 }

@@ -17,6 +17,8 @@
 std::vector<std::pair<std::string, std::int32_t>> FindIconFiles(const std::string& dataRoot);
 
 // The graph of the image file `name` (relative to the data folder) that a
-// text shows, loaded once and kept; 0 or less when it cannot be loaded.
-// Until the graphics cache exists, the texts keep their images here.
+// text shows: the whole image of its graphics cache slot, loaded there on
+// first use, so that it is released with the cache and refreshed by its
+// reloads. 0 when it cannot be loaded; a file that failed is not tried again
+// until the cache is emptied.
 std::int32_t TextImageHandle(const std::string& name);

@@ -135,6 +135,13 @@ void RecordLineMetrics(TextBlock& block, std::int32_t lineHeight) {
   }
   block.lineTops[block.lineIndex] = block.penY * 2 / block.sizeMultiplier;
   block.lineHeights[block.lineIndex] = lineHeight;
+  // A choice text keeps one line height per choice: the choice window reads
+  // them by choice, and a line past the last choice gets no choice gap. It is
+  // cut after every measured piece, not only after characters, so that the
+  // drawing (which reads the finished table) breaks its lines as the
+  // measuring did.
+  if (block.choiceMode != 0)
+    block.lineHeights.resize(static_cast<std::size_t>(std::max(g_RunState.choiceCount, 0)), 0);
 }
 
 std::uint32_t GetTextColour(const TextBlock& block, std::int32_t index) {

@@ -15,7 +15,8 @@ void RenderText(TextBlock& block, bool draw, double zoomX, double zoomY, double 
 // The drawable font size for the screen zoom and compatibility version.
 std::int32_t ClampFontSize(std::int32_t size);
 
-// Records the current line's widest pen x, top and height (measuring).
+// Records the current line's widest pen x, top and height (measuring); a
+// choice text's heights are then cut or grown to the choice count.
 void RecordLineMetrics(TextBlock& block, std::int32_t lineHeight);
 
 // Outline and shadow colours: the table entry, black for -1 and beyond.

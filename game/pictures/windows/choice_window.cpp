@@ -295,7 +295,9 @@ void LayoutChoiceText(ChoiceWindow& window) {
     line = (line + 1) % g_RunState.choiceCount;
   }
   window.windowWidth = *std::max_element(text.lineWidths.begin(), text.lineWidths.end()) + 26;
-  window.windowHeight = text.lineTops.back() + text.lineHeights.back() + 26;
+  // The heights are one per choice and may be none.
+  const std::int32_t lastHeight = text.lineHeights.empty() ? 0 : text.lineHeights.back();
+  window.windowHeight = text.lineTops.back() + lastHeight + 26;
 }
 
 void PlaceChoiceWindow(ChoiceWindow& window) {

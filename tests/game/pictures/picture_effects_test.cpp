@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "game/pictures/picture_command_builders.h"
+#include "game/pictures/picture_geometry.h"
 #include "game/pictures/picture_show.h"
 #include "game/pictures/picture_update.h"
 #include "game/scene/current_map.h"
@@ -258,6 +259,112 @@ TEST_F(PictureEffectTest, PeriodsTooLongToDoubleStayInRange) {
   SetPictureEffect(p, kPictureBreath, 1, 1, 1, kMin);
   EXPECT_LT(p.breathPhase, 0);
   EXPECT_EQ(p.breathPhase, 2 * p.breathPeriod);
+}
+
+// Parameters from variables may be anywhere in the 32-bit range. The four
+// places where the frame's arithmetic met them: twice the blink period, the
+// negated swell pause, the animation's range and the shake's amplitude
+// times its phase (the swell's likewise). Each case is followed through the
+// frame and the geometry; the values against the formulas worked in 64 bits.
+TEST_F(PictureEffectTest, ExtremeParametersKeepTheirMeaningThroughTheFrame) {
+  WriteImage("dot.png", 8, 8, [](int, int) { return 0xFFFFFFu; });
+  constexpr std::int32_t kHalf = kMax / 2;
+  const auto updated = [](PictureRecord& p, int frames) -> PictureGeometry {
+    for (int frame = 0; frame < frames; ++frame) UpdatePicture(p);
+    return WorkOutPictureGeometry(p, true);
+  };
+  {
+    SCOPED_TRACE("a blink period too long to double");
+    PictureRecord& p = ShowImage(1, "dot.png", 0, 0);
+    SetPictureEffect(p, kPictureBlinkTriangle, 200, 200, 200, kMax);
+    updated(p, 3);
+    EXPECT_EQ(p.blinkPhase, 3);
+  }
+  {
+    SCOPED_TRACE("a swell pause whose negation does not fit");
+    PictureRecord& p = ShowImage(2, "dot.png", 0, 0);
+    SetPictureEffect(p, kPictureBreath, 20, 30, kMin, 2);
+    // Every phase is at or below minus the pause: the swell starts again.
+    updated(p, 3);
+    EXPECT_EQ(p.breathPhase, 4);
+  }
+  {
+    SCOPED_TRACE("an animation range wider than 32 bits");
+    PictureRecord& up = ShowImage(3, "dot.png", 0, 0);
+    SetPictureEffect(up, kPictureAnimateLoop, kMin, kMax, 0, 1);
+    updated(up, 1);
+    EXPECT_EQ(up.animPattern, kMin + 1);
+    PictureRecord& down = ShowImage(4, "dot.png", 0, 0);
+    SetPictureEffect(down, kPictureAnimateBackAndForth, kMax, kMin, 0, 1);
+    updated(down, 1);
+    EXPECT_EQ(down.animPattern, kMax - 1);
+  }
+  {
+    SCOPED_TRACE("a shake amplitude times a long phase");
+    PictureRecord& p = ShowImage(5, "dot.png", 0, 0);
+    SetPictureEffect(p, kPictureShake, kMax, kMin, 3, kHalf);
+    const PictureGeometry g = updated(p, 1);
+    // q = 2h - 1 >= h: amplitude - (q - h) x amplitude / h, count 3 odd.
+    const std::int64_t h = kHalf;
+    const std::int64_t q = 2 * h - 1;
+    EXPECT_EQ(g.left, kMax - (q - h) * kMax / h);
+    EXPECT_EQ(g.top, kMin - (q - h) * kMin / h);
+  }
+  {
+    SCOPED_TRACE("a swell amplitude times its phase");
+    PictureRecord& p = ShowImage(6, "dot.png", 0, 0);
+    SetPictureEffect(p, kPictureBreath, kMax, 0, 0, 4);
+    // Phase 6 of 8: m = 4 - |6 - 4| = 2, the zoom 100 + 2 x amplitude / 4.
+    const PictureGeometry g = updated(p, 2);
+    const std::int64_t zoom = 100 + std::int64_t{2} * kMax / 4;
+    EXPECT_EQ(g.right, 8 * zoom / 100);
+    EXPECT_EQ(g.bottom, 8);
+  }
+}
+
+// Every effect that the frame advances, with the ends of the 32-bit range
+// as parameters and as durations, followed through a few frames and their
+// geometry: nothing overflows (the checked build stops at the first
+// overflow).
+TEST_F(PictureEffectTest, NoEffectParameterOverflowsTheFrameOrTheGeometry) {
+  WriteImage("dot.png", 8, 8, [](int, int) { return 0xFFFFFFu; });
+  const std::int32_t effects[] = {kPictureFlash,
+                                  kPictureTone,
+                                  kPictureShift,
+                                  kPictureShake,
+                                  kPictureFocusZoom,
+                                  kPictureBlinkTriangle,
+                                  kPictureBlinkSawTooth,
+                                  kPictureBreath,
+                                  kPictureAnimateOnce,
+                                  kPictureAnimateLoop,
+                                  kPictureAnimateBackAndForth,
+                                  kPictureLocalShift,
+                                  kPictureExtraZoom,
+                                  kPictureExtraAngle,
+                                  kPictureExtraOpacity,
+                                  kPicturePulse};
+  const std::int32_t extremes[][3] = {
+      {kMax, kMin, kMax}, {kMin, kMax, kMin}, {kMax, kMax, kMax}, {kMin, kMin, kMin}, {kMin, kMax, 0}};
+  for (const std::int32_t effect : effects) {
+    for (const auto& abc : extremes) {
+      for (const std::int32_t d : {1, 2, 5, kMax, kMin}) {
+        SCOPED_TRACE(testing::Message() << "effect " << effect << " a " << abc[0] << " b " << abc[1] << " c "
+                                        << abc[2] << " d " << d);
+        PictureRecord& p = ShowImage(1, "dot.png", 20, 10);
+        SetPictureEffect(p, effect, abc[0], abc[1], abc[2], d);
+        for (int frame = 0; frame < 6; ++frame) {
+          UpdatePicture(p);
+          WorkOutPictureGeometry(p, true);
+        }
+        // A second effect on top starts from where the first one stands.
+        SetPictureEffect(p, effect, abc[1], abc[0], abc[2], d);
+        UpdatePicture(p);
+        WorkOutPictureGeometry(p, true);
+        ClearPictureList(g_PictureList, false);
+      }
+    }
+  }
 }
 
 // The movie controls as the movie layer sees them.

@@ -15,8 +15,10 @@
 #include "game/pictures/picture_drawing.h"
 #include "game/pictures/picture_effects.h"
 #include "game/pictures/picture_move_erase.h"
+#include "game/pictures/picture_reload.h"
 #include "game/pictures/picture_update.h"
 #include "game/save/picture_list_save.h"
+#include "library/graphics/RzGraphicsGraph.h"
 #include "tests/game/pictures/picture_fixture.h"
 #include "tests/game/support/report_recorder.h"
 
@@ -132,6 +134,56 @@ TEST_F(PictureSaveReloadTest, ACopyOntoAFadingPictureLoadsBackAndFadesOnAfterThe
   for (int frame = 0; frame < 40; ++frame) UpdatePictures();
   EXPECT_EQ(described(), (std::vector<std::string>{"3 a.png", "10 a.png", "11 a.png", "12 a.png"}));
   EXPECT_TRUE(reports_.reports().empty());
+}
+
+// A grid read from a save, or kept on a record through a reload that makes
+// new graphs, meets the limits a show's grid meets: a 400 x 300 grid would
+// make 120,000 graphs. It is reported, makes no cache entry and leaves the
+// picture without an image; a grid within the limits loads as before.
+TEST_F(PictureSaveReloadTest, GridsFromASaveOrAReloadMeetTheShowsLimits) {
+  WriteImage("big.png", 400, 300, [](int x, int y) { return static_cast<std::uint32_t>(x * 256 + y); });
+  struct Case {
+    const char* name;
+    std::int32_t across;
+    std::int32_t down;
+    bool loads;
+  };
+  const Case cases[] = {{"too many cells", 400, 300, false}, {"within the limits", 4, 2, true}};
+  const auto picture = [](const Case& c) {
+    PictureRecord p = ConstructPictureRecord(1);
+    p.fileName = "big.png";
+    p.sizedWidth = c.across;
+    p.sizedHeight = c.down;
+    p.opacity = 255;
+    p.empty = false;
+    return p;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::int32_t graphsBefore = RuZiv::Graphics_Graph_Count();
+    PictureList saved;
+    saved.records = {picture(c)};
+    DataWriter save;
+    WritePictureList(saved, save);
+    DataBuffer buffer;
+    buffer.Assign(save.bytes());
+    ASSERT_TRUE(ReadPictureList(g_PictureList, buffer, true));
+    EXPECT_EQ(g_PictureList.records[0].empty, !c.loads);
+    EXPECT_EQ(g_PictureImageCache.EntryCount(), c.loads ? 1u : 0u);
+    EXPECT_EQ(RuZiv::Graphics_Graph_Count() - graphsBefore, c.loads ? 1 + c.across * c.down : 0);
+    EXPECT_EQ(reports_.reports().size(), c.loads ? 0u : 1u);
+    ClearPictureList(g_PictureList, true);
+
+    // A reload that makes new graphs gives every record its grid again.
+    Insert(picture(c));
+    RePictureControl(g_PictureList, 1);
+    EXPECT_EQ(g_PictureList.records[0].empty, !c.loads);
+    EXPECT_EQ(g_PictureImageCache.EntryCount(), c.loads ? 1u : 0u);
+    EXPECT_EQ(RuZiv::Graphics_Graph_Count() - graphsBefore, c.loads ? 1 + c.across * c.down : 0);
+    EXPECT_EQ(reports_.reports().size(), c.loads ? 0u : 2u);
+    ClearPictureList(g_PictureList, true);
+    reports_.ClearReports();
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,9 @@
 #include <vector>
 
 #include "game/data/text/text_control_codes.h"
+#include "game/pictures/graphic_cache.h"
+#include "game/shell/state/startup_globals.h"
+#include "library/graphics/RzGraphicsGraph.h"
 #include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/draw/RzGraphDraw.h"
 #include "tests/game/pictures/text/text_fixture.h"
@@ -142,6 +146,52 @@ TEST_F(TextRendererTest, LineTablesBeforeAndAfterVersion202) {
     EXPECT_EQ(block.lineTops, c.tops) << c.version << " " << c.text;
     EXPECT_EQ(block.lineHeights, c.heights) << c.version << " " << c.text;
   }
+}
+
+// A choice text keeps one line-height entry per choice, whatever its line
+// count: a line past the last choice has no entry, and so the line break
+// after it adds no choice gap.
+TEST_F(TextRendererTest, AChoiceTextsLineHeightsAreAsManyAsTheChoices) {
+  const std::int32_t savedCount = g_RunState.choiceCount;
+  constexpr std::int32_t kGap = 6;
+  g_GameInfo.settingBytes[kGameSettingTextSpacing2] = kGap;
+  const struct {
+    std::int32_t choices;
+    std::vector<std::int32_t> heights;
+    std::int32_t thirdTop;
+  } cases[] = {
+      {1, {24}, 24 + kGap + 24},
+      {2, {24, 24}, 24 + kGap + 24 + kGap},
+      {3, {24, 24, 24}, 24 + kGap + 24 + kGap},
+      {5, {24, 24, 24, 0, 0}, 24 + kGap + 24 + kGap},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.choices << " choices");
+    g_RunState.choiceCount = c.choices;
+    TextBlock block(0, 0);
+    block.choiceMode = 1;
+    block.coloursStale = 0;
+    block.colourTable = {0xFFFFFF};
+    block.requestedText = "A\nB\nC";
+    RenderText(block, false, 1.0, 1.0, 0.0);
+    EXPECT_EQ(block.lineHeights, c.heights);
+    ASSERT_EQ(block.lineTops.size(), 3u);
+    EXPECT_EQ(block.lineTops[2], c.thirdTop);
+  }
+  // A line past the choices that ends in a pen move rather than a character
+  // has no gap either, so the drawing ends where the measuring did.
+  g_RunState.choiceCount = 1;
+  TextBlock block(0, 0);
+  block.choiceMode = 1;
+  block.coloursStale = 0;
+  block.colourTable = {0xFFFFFF};
+  block.requestedText = "A\nB" + MakeControlCode(TextControlCode::MoveX, 5000) + "\nC";
+  RenderText(block, false, 1.0, 1.0, 0.0);
+  const std::int32_t measuredY = block.penY;
+  EXPECT_EQ(block.lineTops, (std::vector<std::int32_t>{0, 24 + kGap, 24 + kGap + 24}));
+  Rendered(block);
+  EXPECT_EQ(block.penY, measuredY);
+  g_RunState.choiceCount = savedCount;
 }
 
 TEST_F(TextRendererTest, FontCacheDroppedAfterFiftyCreations) {
@@ -388,6 +438,91 @@ TEST_F(TextRendererTest, MissingIconOrImageLeavesThePen) {
     EXPECT_EQ(rendered, Pixels());
     ClearScreen();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Inline images come from the graphics cache, in a data folder of the
+// test's own; the cache is emptied before and after.
+class TextInlineImageTest : public TextRendererTest {
+ protected:
+  TextInlineImageTest() : savedRoot_(g_DataRoot) {
+    g_DataRoot = reports_.dir() / "";
+    FreeAllGraphics();
+  }
+  ~TextInlineImageTest() override {
+    FreeAllGraphics();
+    g_DataRoot = savedRoot_;
+  }
+  void WriteImage(const std::string& name, std::uint32_t colour) {
+    ASSERT_TRUE(
+        test_support::WritePngPixels(g_DataRoot + name, 8, 8, std::vector<std::uint32_t>(64, colour)));
+  }
+  static int Count(const std::vector<std::uint32_t>& pixels, std::uint32_t colour) {
+    return static_cast<int>(std::count(pixels.begin(), pixels.end(), colour));
+  }
+
+  game_test_support::ReportRecorder reports_;
+
+ private:
+  std::string savedRoot_;
+};
+
+// A text is drawn every frame: a missing image file is tried, and reported,
+// once; a file that turns up later is not seen until the cache is emptied.
+TEST_F(TextInlineImageTest, AMissingImageIsTriedOnceUntilTheCacheIsEmptied) {
+  const std::string text = MakeControlCode(TextControlCode::Image) + "late.png]A";
+  const int letter = Width("A", Font(24));
+  TextBlock block = Block(text);
+  for (int frame = 0; frame < 3; ++frame) Rendered(block);
+  EXPECT_EQ(block.penX, letter);
+  EXPECT_EQ(reports_.reports().size(), 1u);
+  EXPECT_EQ(GraphicSlotOf("late.png"), -1);
+
+  WriteImage("late.png", 0xFF0000);
+  TextBlock again = Block(text);
+  Rendered(again);
+  EXPECT_EQ(again.penX, letter);
+
+  FreeAllGraphics();
+  TextBlock afterEmptying = Block(text);
+  Rendered(afterEmptying);
+  EXPECT_EQ(afterEmptying.penX, 8 + letter);
+  EXPECT_GE(GraphicSlotOf("late.png"), 0);
+  EXPECT_EQ(reports_.reports().size(), 1u);
+}
+
+// The image drawn is the whole image of the file's cache slot: both reloads
+// show the file's new pixels, and emptying the cache deletes the graph.
+TEST_F(TextInlineImageTest, AnImageIsTheGraphicsCachesToReloadAndRelease) {
+  WriteImage("pic.png", 0xFF0000);
+  TextBlock block = Block(MakeControlCode(TextControlCode::Image) + "pic.png]");
+  std::vector<std::uint32_t> pixels = Rendered(block);
+  EXPECT_EQ(Count(pixels, 0xFF0000), 64);
+  const std::int32_t slot = GraphicSlotOf("pic.png");
+  ASSERT_GE(slot, 0);
+  EXPECT_EQ(g_GraphicHandles[static_cast<std::size_t>(slot)].size(), 2u);
+
+  const struct {
+    std::int32_t mode;
+    std::uint32_t colour;
+  } reloads[] = {{0, 0x00FF00}, {1, 0x0000FF}};
+  for (const auto& reload : reloads) {
+    SCOPED_TRACE(testing::Message() << "reload mode " << reload.mode);
+    WriteImage("pic.png", reload.colour);
+    ASSERT_TRUE(ReLoadGraphic(reload.mode));
+    pixels = Rendered(block);
+    EXPECT_EQ(Count(pixels, reload.colour), 64);
+    EXPECT_EQ(CountNonZero(pixels), 64);
+  }
+
+  const std::int32_t graph = g_GraphicHandles[static_cast<std::size_t>(slot)][0];
+  ASSERT_EQ(RuZiv::Graphics_Graph_QuerySize(graph, nullptr, nullptr), 0);
+  FreeAllGraphics();
+  EXPECT_NE(RuZiv::Graphics_Graph_QuerySize(graph, nullptr, nullptr), 0);
+  EXPECT_TRUE(reports_.reports().empty());
 }
 
 }  // namespace

@@ -113,6 +113,19 @@ TEST_F(ChoiceWindowTest, TextWithNoLinesClosesAtOnceWithTheCancelIndex) {
   EXPECT_EQ(g_RunState.choiceCursor, -1);
 }
 
+// The choice text keeps one line height per choice: with a count of 0 it
+// keeps none, and the window is as tall as its lines' tops.
+TEST_F(ChoiceWindowTest, ACountOfNoChoicesLeavesNoLineHeightToAdd) {
+  ChoiceWindow window;
+  EventInterpreter owner;
+  PostChoices("A\nB", 0, owner);
+  Update(window);
+  const TextBlock& text = window.choicesText;
+  EXPECT_TRUE(text.lineHeights.empty());
+  ASSERT_FALSE(text.lineTops.empty());
+  EXPECT_EQ(window.windowHeight, text.lineTops.back() + 26);
+}
+
 TEST_F(ChoiceWindowTest, GlowStaysBetween185And255) {
   ChoiceWindow window;
   std::int32_t low = 1000;
