@@ -1,7 +1,10 @@
-// The message pump and the waits built on it.
+// The message pump's work with a main window: the messages waiting on the
+// thread, the activations queued meanwhile, and the per-frame services of
+// the subsystems.
 
-#include "library/core/system/RzSystem.h"
+#include "library/app/RzMessagePump.h"
 
+#include "library/app/RzWindowApp.h"
 #include "library/core/handles/RzNetwork.h"
 #include "library/core/memory/RzMemory.h"
 #include "library/core/system/RzClock.h"
@@ -16,16 +19,12 @@
 
 namespace RuZiv {
 
-SystemWinState g_SystemWin = {};
-
 namespace {
 
 // A paused window's pending repaint is made at most this often.
 constexpr std::int32_t kPausedRepaintMs = 64;
 // While the library ends the pump leaves its passes after this many.
 constexpr int kEndingPasses = 10;
-// Waits sleep in 1 ms steps until this close to the deadline, then spin.
-constexpr int kWaitSpinMs = 4;
 
 bool IsPaused() {
   const WindowState& s = g_WindowState;
@@ -162,63 +161,11 @@ void RunServices() {
 
 }  // namespace
 
-int Library_SetEndRequest() {
-  g_SystemWin.endRequested = 1;
-  return 0;
-}
-
-int Library_ClearEndRequest() {
-  g_SystemWin.endRequested = 0;
-  return 0;
-}
-
-int Library_IsEndRequested() { return g_SystemWin.endRequested; }
-
-int Library_SetAsyncLoading(int flag) {
-  g_SystemWin.asyncLoading = flag;
-  return 0;
-}
-
-int Library_IsAsyncLoading() { return g_SystemWin.asyncLoading != 0 ? 1 : 0; }
-
-int SystemWin_ProcessMessages() {
-  if (g_SystemWin.pumpReentryGuard != 0) return 0;
-  WinApi_EnsureBound();
-  WindowState& s = g_WindowState;
-  s.pumpRunning = 1;
-  if (s.mainWindow != nullptr) {
-    RunMessagePasses();
-    if (IsMainThread()) Window_UpdateFullScreenCursor();
-    if (s.closePosted == 0) ReplayActivations();
-    RunServices();
-  }
-  s.pumpRunning = 0;
-  return s.quit != 0 ? -1 : 0;
-}
-
-int Library_WaitMs(int milliseconds) {
-  const std::uint64_t entry = Clock_GetRawCount();
-  if (milliseconds > kWaitSpinMs) {
-    const std::uint64_t sleepUntil =
-        entry + Clock_MillisecondsToCount(static_cast<std::uint64_t>(milliseconds - kWaitSpinMs));
-    while (Clock_GetRawCount() < sleepUntil) {
-      if (SystemWin_ProcessMessages() != 0) return 0;
-      g_WinApi.Sleep(1);
-    }
-  }
-  const std::uint64_t deadline =
-      entry + Clock_MillisecondsToCount(static_cast<std::uint64_t>(milliseconds > 0 ? milliseconds : 0));
-  while (Clock_GetRawCount() < deadline) {
-  }
-  return 0;
-}
-
-int SystemWin_GetLocalTime(CalendarTime* time) {
-  WinApi_EnsureBound();
-  win32::SYSTEMTIME local{};
-  g_WinApi.GetLocalTime(&local);
-  *time = CalendarTime{local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond};
-  return 0;
+void App_PumpWindow() {
+  RunMessagePasses();
+  if (IsMainThread()) Window_UpdateFullScreenCursor();
+  if (g_WindowState.closePosted == 0) ReplayActivations();
+  RunServices();
 }
 
 }  // namespace RuZiv

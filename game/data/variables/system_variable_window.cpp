@@ -9,6 +9,7 @@
 #include "game/shell/system/graphics_reload.h"
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
+#include "library/app/RzWindowApp.h"
 #include "library/core/window/RzWindow.h"
 #include "library/graphics/RzGraphicsDrawTarget.h"
 #include "library/graphics/RzGraphicsLife.h"

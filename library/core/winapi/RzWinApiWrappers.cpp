@@ -6,7 +6,7 @@
 #include "library/core/text/RzAsciiCopy.h"
 #include "library/core/text/RzChar.h"
 #include "library/core/winapi/RzWinApiNarrowArgument.h"
-#include "library/file/files/RzFileNameAscii.h"
+#include "library/core/text/RzFileNameAscii.h"
 
 namespace RuZiv {
 namespace {

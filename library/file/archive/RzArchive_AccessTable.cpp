@@ -7,7 +7,7 @@
 
 #include "library/core/text/RzChar.h"
 #include "library/file/archive/RzArchive_Access.h"
-#include "library/file/files/RzFileNameAscii.h"
+#include "library/core/text/RzFileNameAscii.h"
 #include "platform/win32/files/path.h"
 
 // The table of open archives and the archive settings.

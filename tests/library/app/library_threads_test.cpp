@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "library/app/RzLibrary.h"
 #include "library/core/system/RzSystem.h"
 #include "library/file/files/RzFile.h"
 #include "library/file/streams/RzFileAccess.h"

@@ -31,6 +31,7 @@
 #include "game/shell/state/run_state.h"
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
+#include "library/app/RzLibrary.h"
 #include "library/core/system/RzSystem.h"
 #include "library/graphics/RzGraphicsGraph.h"
 #include "platform/win32/windows/messages.h"

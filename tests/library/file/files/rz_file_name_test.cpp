@@ -6,7 +6,7 @@
 #include <string>
 
 #include "library/core/text/RzChar.h"
-#include "library/file/files/RzFileNameAscii.h"
+#include "library/core/text/RzFileNameAscii.h"
 
 namespace {
 
