@@ -4,10 +4,10 @@
 // starts, before any code of the layer runs: every program that links
 // library_app keeps this file (see library/app/CMakeLists.txt).
 
+#include "library/core/system/RzLayerHooks.h"
 #include "library/app/RzLibrary.h"
 #include "library/app/RzMessagePump.h"
 #include "library/app/RzScreenLog.h"
-#include "library/core/system/RzLayerHooks.h"
 #include "library/file/streams/RzFileAccess.h"
 #include "library/graphics/RzGraphicsDisplay.h"
 #include "library/graphics/RzGraphicsScreen.h"
@@ -47,8 +47,15 @@ int ScreenModeChange(int* clientWidthBefore, int* clientHeightBefore) {
 
 int InstallLayerHooks() {
   g_LayerHooks = LayerHooks{
-      &App_PumpWindow,   &FileAccess_GetCurrentDirectory, &SystemWin_Shutdown, &IsScreenFlipping,           &ScreenImageSize,
-      &SelectedDisplay,  &ScreenModeChange,   &Graphics_Window_ToScreenPos, &Graphics_Window_FromScreenPos,
+      .pumpWindow = &App_PumpWindow,
+      .currentDirectory = &FileAccess_GetCurrentDirectory,
+      .shutdown = &SystemWin_Shutdown,
+      .isScreenFlipping = &IsScreenFlipping,
+      .screenImageSize = &ScreenImageSize,
+      .selectedDisplay = &SelectedDisplay,
+      .screenModeChange = &ScreenModeChange,
+      .displayToImage = &Graphics_Window_ToScreenPos,
+      .imageToDisplay = &Graphics_Window_FromScreenPos,
   };
   Graphics_Screen_SetLogCalls(&ScreenLog_HasText, &ScreenLog_Draw);
   return 0;

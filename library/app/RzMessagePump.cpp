@@ -12,8 +12,8 @@
 #include "library/core/winapi/RzWinApi.h"
 #include "library/core/window/RzWindow.h"
 #include "library/graphics/RzGraphicsDrawTarget.h"
-#include "library/graphics/screen/RzGraphicsFlip.h"
 #include "library/graphics/RzGraphicsLife.h"
+#include "library/graphics/screen/RzGraphicsFlip.h"
 #include "library/input/RzInputLife.h"
 #include "library/sound/system/RzSound.h"
 

@@ -3,16 +3,16 @@
 // and resumed when it returns. Changes that arrive while the pump runs are
 // queued and replayed by the pump after its message passes.
 
+#include "library/app/RzWindowApp.h"
 #include "library/core/system/RzClock.h"
 #include "library/core/system/RzSystem.h"
 #include "library/core/winapi/RzWinApi.h"
-#include "library/app/RzWindowApp.h"
 #include "library/core/window/RzWindow_Internal.h"
-#include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsDrawTarget.h"
-#include "library/graphics/screen/RzGraphicsFlip.h"
+#include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsLife.h"
 #include "library/graphics/RzGraphicsScreen.h"
+#include "library/graphics/screen/RzGraphicsFlip.h"
 #include "library/input/RzInput.h"
 #include "library/input/RzInputLife.h"
 #include "library/movie/RzMovie.h"

@@ -4,11 +4,11 @@
 #include <cstdarg>
 #include <mutex>
 
-#include "library/core/text/RzChar.h"
+#include "library/core/log/RzLog_Internal.h"
 #include "library/core/system/RzClock.h"
 #include "library/core/system/RzCurrentDirectory.h"
 #include "library/core/system/RzLayerHooks.h"
-#include "library/core/log/RzLog_Internal.h"
+#include "library/core/text/RzChar.h"
 #include "library/core/text/RzText.h"
 #include "library/core/text/RzTextConverted.h"
 #include "library/core/text/RzTextFormat.h"

@@ -3,13 +3,13 @@
 #include <cstdarg>
 #include <cstdlib>
 
-#include "library/core/threads/RzApiLock.h"
-#include "library/core/text/RzChar.h"
 #include "library/core/log/RzLog.h"
 #include "library/core/memory/RzMemory.h"
 #include "library/core/system/RzLayerHooks.h"
 #include "library/core/system/RzSystem.h"
+#include "library/core/text/RzChar.h"
 #include "library/core/text/RzTextFormat.h"
+#include "library/core/threads/RzApiLock.h"
 
 namespace RuZiv {
 

@@ -2,9 +2,9 @@
 
 #include "library/core/window/RzWindow.h"
 
-#include "library/core/text/RzChar.h"
 #include "library/core/log/RzLog.h"
 #include "library/core/system/RzLayerHooks.h"
+#include "library/core/text/RzChar.h"
 #include "library/core/text/RzText.h"
 #include "library/core/text/RzTextConverted.h"
 #include "library/core/winapi/RzWinApiWindowWrappers.h"

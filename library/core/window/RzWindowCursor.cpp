@@ -129,7 +129,8 @@ void Window_ClientPositionOf(int x, int y, int* clientX, int* clientY) {
         Clamp(static_cast<int>(x * scaleX), 0, WindowGeometry_ScaledLength(imageWidth, scaleX)) + offsetX;
     *clientY =
         Clamp(static_cast<int>(y * scaleY), 0, WindowGeometry_ScaledLength(imageHeight, scaleY)) + offsetY;
-  } else if (g_LayerHooks.imageToDisplay == nullptr || g_LayerHooks.imageToDisplay(x, y, clientX, clientY) < 0) {
+  } else if (g_LayerHooks.imageToDisplay == nullptr ||
+             g_LayerHooks.imageToDisplay(x, y, clientX, clientY) < 0) {
     *clientX = x;
     *clientY = y;
   }

@@ -138,7 +138,8 @@ TEST_F(StartupTest, UnreadableCommonEventsAtTheTitleEndTheGame) {
     const char* message;  // formatted with the file's path
   } cases[] = {
       {"missing", GameParts::kWithoutCommonEvents, "コモンイベントデータの読み込みに失敗しました"},
-      {"wrong markers", GameParts::kCommonEventsWithWrongMarkers, "コモンイベントファイル \"%s\"が破損しています。"},
+      {"wrong markers", GameParts::kCommonEventsWithWrongMarkers,
+       "コモンイベントファイル \"%s\"が破損しています。"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
