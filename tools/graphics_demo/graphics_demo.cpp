@@ -23,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "library/app/RzLibrary.h"
+#include "library/app/RzWindowApp.h"
 #include "library/core/system/RzSystem.h"
 #include "library/core/window/RzWindow.h"
 #include "library/graphics/RzGraphicsDrawTarget.h"

@@ -13,6 +13,7 @@
 #include "game/shell/system/graphics_reload.h"
 #include "game/shell/system/mouse_cursor.h"
 #include "game/shell/system/test_play_lists.h"
+#include "library/app/RzWindowApp.h"
 #include "library/core/window/RzWindow.h"
 #include "library/graphics/RzGraphicsDrawTarget.h"
 

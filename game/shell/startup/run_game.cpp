@@ -33,6 +33,7 @@
 #include "game/shell/system/steam_stats.h"
 #include "game/shell/system/window_callbacks.h"
 #include "game/sound/midi_bridge.h"
+#include "library/app/RzLibrary.h"
 #include "library/core/log/RzLog.h"
 #include "library/core/system/RzSystem.h"
 #include "library/core/window/RzWindow.h"

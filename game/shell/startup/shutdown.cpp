@@ -13,6 +13,7 @@
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
 #include "game/sound/midi_bridge.h"
+#include "library/app/RzLibrary.h"
 #include "library/core/system/RzSystem.h"
 #include "library/font/RzFont.h"
 #include "library/graphics/RzGraphicsGraph.h"

@@ -8,6 +8,7 @@
 #include "game/shell/files/game_ini.h"
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/system/window_callbacks.h"
+#include "library/app/RzWindowApp.h"
 #include "library/core/window/RzWindow.h"
 #include "library/graphics/RzGraphicsDisplay.h"
 #include "library/graphics/RzGraphicsHardware.h"

@@ -4,14 +4,15 @@
 #include <cstdarg>
 #include <mutex>
 
-#include "library/core/text/RzChar.h"
-#include "library/core/system/RzClock.h"
 #include "library/core/log/RzLog_Internal.h"
+#include "library/core/system/RzClock.h"
+#include "library/core/system/RzCurrentDirectory.h"
+#include "library/core/system/RzLayerHooks.h"
+#include "library/core/text/RzChar.h"
 #include "library/core/text/RzText.h"
 #include "library/core/text/RzTextConverted.h"
 #include "library/core/text/RzTextFormat.h"
 #include "library/core/threads/RzThread.h"
-#include "library/file/streams/RzFileAccess.h"
 
 namespace RuZiv {
 namespace {
@@ -176,7 +177,11 @@ int Log_OpenFile() {
   // Read outside the lock: reading the folder may allocate memory.
   char16_t currentDirectory[kDirectoryUnits];
   currentDirectory[0] = 0;
-  FileAccess_GetCurrentDirectory(currentDirectory, static_cast<int>(sizeof currentDirectory));
+  if (g_LayerHooks.currentDirectory != nullptr) {
+    g_LayerHooks.currentDirectory(currentDirectory, static_cast<int>(sizeof currentDirectory));
+  } else {
+    CurrentDirectory_Get(currentDirectory, static_cast<int>(sizeof currentDirectory));
+  }
   EnterLock(s);
   const int result = OpenLocked(s, currentDirectory);
   SysLock_Leave(&s.lock);

@@ -3,12 +3,13 @@
 #include <cstdarg>
 #include <cstdlib>
 
-#include "library/core/threads/RzApiLock.h"
-#include "library/core/text/RzChar.h"
 #include "library/core/log/RzLog.h"
 #include "library/core/memory/RzMemory.h"
+#include "library/core/system/RzLayerHooks.h"
 #include "library/core/system/RzSystem.h"
+#include "library/core/text/RzChar.h"
 #include "library/core/text/RzTextFormat.h"
+#include "library/core/threads/RzApiLock.h"
 
 namespace RuZiv {
 
@@ -29,7 +30,7 @@ int Utf16Length(const char16_t* text) {
 void SystemWin_ExitWithText(const char16_t* text) {
   Log_AddWide(text);
   Log_Add(u"\n");
-  SystemWin_Shutdown();
+  if (g_LayerHooks.shutdown != nullptr) g_LayerHooks.shutdown();
   ApiLock_DeleteTable();
   std::exit(-1);
 }

@@ -1,12 +1,11 @@
 #pragma once
-// The layer's life cycle: start-up, shutdown, the message pump, the end
-// request, the fatal exit, the local time and the clipboard.
+// The layer's run state: the message pump's entry, the end request, the
+// fatal exit, the local time and the clipboard. Start-up and shutdown are
+// the application room's (library/app/RzLibrary.h).
 //
-// The game calls Library_Start once after choosing window mode, size,
-// title and icon, Library_PumpMessages once per frame (and in its waiting
-// loops) until it returns -1, and Library_Shutdown at the end. Inside the
-// layer SystemWin_ProcessMessages is also called by code that must wait for
-// something.
+// The game calls Library_PumpMessages once per frame (and in its waiting
+// loops) until it returns -1. Inside the layer SystemWin_ProcessMessages is
+// also called by code that must wait for something.
 
 #include <cstdint>
 
@@ -46,10 +45,6 @@ extern SystemWinState g_SystemWin;
 
 // ---- Public entry points --------------------------------------------------
 
-// 0, or -1 when a module could not be started (those started stay up).
-int Library_Start();
-// 0.
-int Library_Shutdown();
 // 0, or -1 once the program must end.
 int Library_PumpMessages();
 // Waits while pumping; returns early (also with 0) when the pump reports
@@ -75,8 +70,6 @@ int Clipboard_WriteText(const char16_t* text);
 
 // ---- Inside the layer -----------------------------------------------------
 
-int SystemWin_Startup();
-int SystemWin_Shutdown();
 // One call of the message pump: 0, or -1 once the quit flag is set.
 int SystemWin_ProcessMessages();
 // Logs the text, ends the layer and the process with exit code -1.

@@ -8,7 +8,7 @@
 #include "library/core/memory/RzMemory.h"
 #include "library/core/text/RzAsciiCopy.h"
 #include "library/core/text/RzChar.h"
-#include "library/file/files/RzFileNameAscii.h"
+#include "library/core/text/RzFileNameAscii.h"
 
 namespace RuZiv {
 

@@ -5,8 +5,8 @@
 #include "library/core/memory/RzMemory.h"
 #include "library/core/text/RzAsciiCopy.h"
 #include "library/core/text/RzChar.h"
+#include "library/core/text/RzFileNameAscii.h"
 #include "library/core/winapi/RzWinApiNarrowArgument.h"
-#include "library/file/files/RzFileNameAscii.h"
 
 namespace RuZiv {
 namespace {

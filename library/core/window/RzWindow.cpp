@@ -2,14 +2,13 @@
 
 #include "library/core/window/RzWindow.h"
 
-#include "library/core/text/RzChar.h"
 #include "library/core/log/RzLog.h"
+#include "library/core/system/RzLayerHooks.h"
+#include "library/core/text/RzChar.h"
 #include "library/core/text/RzText.h"
 #include "library/core/text/RzTextConverted.h"
 #include "library/core/winapi/RzWinApiWindowWrappers.h"
 #include "library/core/window/RzWindow_Internal.h"
-#include "library/graphics/RzGraphicsDisplay.h"
-#include "library/graphics/RzGraphicsScreen.h"
 
 namespace RuZiv {
 
@@ -191,30 +190,37 @@ int Window_GetToolbarHeight() { return 0; }
 int Window_GetClientImageSize(int* width, int* height) {
   int w = 0;
   int h = 0;
-  if (g_WindowState.windowMode != 0) {
-    if (g_GraphicsScreen.emulate320x240 != 0) {
-      w = 640;
-      h = 480;
-    } else {
-      Graphics_Screen_GetEffectiveSize(&w, &h);
-    }
-  } else {
-    Graphics_Display_GetChosenModeSize(&w, &h);
-  }
+  if (g_LayerHooks.screenImageSize != nullptr)
+    g_LayerHooks.screenImageSize(g_WindowState.windowMode != 0 ? 1 : 0, &w, &h);
   if (width != nullptr) *width = w;
   if (height != nullptr) *height = h;
   return 0;
 }
 
+namespace {
+
+void SelectedDisplay(win32::RECT* rect, int* dpiX, int* dpiY) {
+  if (g_LayerHooks.selectedDisplay != nullptr) g_LayerHooks.selectedDisplay(rect, dpiX, dpiY);
+}
+
+}  // namespace
+
 int Window_GetDisplayRect(win32::RECT* rect) {
-  if (rect != nullptr) *rect = Graphics_Display_GetSelected()->monitorRect;
+  win32::RECT monitor{};
+  int dpiX = 0;
+  int dpiY = 0;
+  SelectedDisplay(&monitor, &dpiX, &dpiY);
+  if (rect != nullptr) *rect = monitor;
   return 0;
 }
 
 int Window_GetDisplayDpi(int* dpiX, int* dpiY) {
-  const DisplayRecord* display = Graphics_Display_GetSelected();
-  if (dpiX != nullptr) *dpiX = display->dpiX;
-  if (dpiY != nullptr) *dpiY = display->dpiY;
+  win32::RECT monitor{};
+  int x = 0;
+  int y = 0;
+  SelectedDisplay(&monitor, &x, &y);
+  if (dpiX != nullptr) *dpiX = x;
+  if (dpiY != nullptr) *dpiY = y;
   return 0;
 }
 

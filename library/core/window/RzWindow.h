@@ -154,9 +154,6 @@ extern WindowState g_WindowState;
 
 // ---- Settings and queries (0 unless said otherwise) -----------------------
 
-// 1 windowed, 0 full screen. With the window: the screen mode change's
-// result.
-int ChangeWindowMode(int mode);
 // Narrow code page; -1 when the conversion buffer cannot be had.
 int Window_SetTitle(const char* title);
 int Window_SetTitleForward(const char* title);
@@ -199,40 +196,18 @@ int System_FileTimeToCalendar(const win32::FILETIME* fileTime, CalendarTime* cal
 
 // ---- Life cycle and placement ------------------------------------------
 
-// 0, or -1 (second instance, no window, no loader threads).
-int Window_Create();
-int Window_Destroy();
 // Style, size and position again; `centre` 1 centres the window.
 int Window_ApplyStyle(int centre);
 // Size and position again.
 int Window_ApplyPlacement();
 int Window_BringToForeground(win32::HWND window, int topmost);
-// Called by every pump on the main thread.
-int Window_UpdateFullScreenCursor();
 int Window_ApplyDragAcceptFiles();
 int Window_UpdateLayered();
 
-// ---- Messages and activation ------------------------------------------
+// ---- Waiting for the foreground ----------------------------------------
 
-// Queues an activation change while the pump runs (replayed after its
-// message passes), else handles it at once. 0.
-int Window_QueueActivation(win32::WPARAM parameter, win32::LPARAM secondParameter, int isApplication,
-                           int noPaint);
-// Suspends or resumes sound, movies and the display as the window loses or
-// regains the foreground. 0.
-int Window_OnActivateApp(win32::WPARAM parameter, win32::LPARAM secondParameter, int isApplication,
-                         int noPaint);
 // 1 while drawing, sound and input must wait for the window to be active.
 int Window_MustWaitWhileInactive();
-// A paint of `rect` (client coordinates) through `dc` (may be null): before
-// start-up, or with `fillAlways`, the area is painted black; once started
-// with the back screen as the draw target, presents at once (without the
-// retrace wait) when the whole client is to be painted, else at most every
-// 64 ms. 0.
-int Window_OnPaint(win32::HDC dc, const win32::RECT* rect, int fillAlways);
-// The client area moved to the position in the signed words of
-// `secondParameter`. 0.
-int Window_OnMove(win32::LPARAM secondParameter);
 // Pumps until the window is active: 0, the pump's -1 at the end, or 1 at
 // once when there is no window or the program quits.
 int Window_WaitWhileInactive();

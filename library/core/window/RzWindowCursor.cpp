@@ -1,19 +1,13 @@
 // The mouse cursor's visibility and position, and the conversion between
 // screen and screen-image coordinates.
 
+#include "library/core/system/RzLayerHooks.h"
 #include "library/core/winapi/RzWinApi.h"
 #include "library/core/window/RzWindowGeometry.h"
 #include "library/core/window/RzWindow_Internal.h"
-#include "library/graphics/RzGraphicsHardware.h"
-#include "library/graphics/RzGraphicsScreen.h"
-#include "library/input/RzInput.h"
 
 namespace RuZiv {
 namespace {
-
-// Above this line (screen-image y) a full-screen cursor is left to the
-// dialog-box mode of the software screen.
-constexpr int kTopArea = 60;
 
 void ShowCursorUntilShown() {
   while (g_WinApi.ShowCursor(win32::TRUE) < 0) {
@@ -84,26 +78,10 @@ void Window_ApplyCursorRule() {
   }
 }
 
-int Window_UpdateFullScreenCursor() {
-  WindowState& s = g_WindowState;
-  if (s.windowMode != 0) return 0;
-  int x = 0;
-  int y = 0;
-  Input_GetMousePosition(&x, &y);
-  if (Graphics_DrawsOnHardware()) {
-    if (y > kTopArea) Window_SetCursorVisible(-1);
-    return 0;
-  }
-  s.mouseInTopArea = y < kTopArea ? 1 : 0;
-  Graphics_Hardware_SetDialogBoxModeFlag(Graphics_Hardware_GetDialogBoxModeFlag());
-  Window_SetCursorVisible(-1);
-  return 0;
-}
-
 int Window_ScreenToImagePos(int x, int y, int* imageX, int* imageY) {
   const WindowState& s = g_WindowState;
   if (s.windowMode == 0) {
-    if (Graphics_Window_ToScreenPos(x, y, imageX, imageY) < 0) {
+    if (g_LayerHooks.displayToImage == nullptr || g_LayerHooks.displayToImage(x, y, imageX, imageY) < 0) {
       *imageX = x;
       *imageY = y;
     }
@@ -151,7 +129,8 @@ void Window_ClientPositionOf(int x, int y, int* clientX, int* clientY) {
         Clamp(static_cast<int>(x * scaleX), 0, WindowGeometry_ScaledLength(imageWidth, scaleX)) + offsetX;
     *clientY =
         Clamp(static_cast<int>(y * scaleY), 0, WindowGeometry_ScaledLength(imageHeight, scaleY)) + offsetY;
-  } else if (Graphics_Window_FromScreenPos(x, y, clientX, clientY) < 0) {
+  } else if (g_LayerHooks.imageToDisplay == nullptr ||
+             g_LayerHooks.imageToDisplay(x, y, clientX, clientY) < 0) {
     *clientX = x;
     *clientY = y;
   }

@@ -2,16 +2,21 @@
 // mode.
 
 #include "library/core/log/RzLog.h"
+#include "library/core/system/RzLayerHooks.h"
 #include "library/core/winapi/RzWinApi.h"
 #include "library/core/winapi/RzWinApiWindowWrappers.h"
 #include "library/core/window/RzWindowGeometry.h"
 #include "library/core/window/RzWindow_Internal.h"
-#include "library/graphics/RzGraphicsScreen.h"
 
 namespace RuZiv {
 namespace {
 
 constexpr char16_t kTaskbarClass[] = u"Shell_TrayWnd";
+
+bool ScreenModeChanging(int* clientWidthBefore, int* clientHeightBefore) {
+  return g_LayerHooks.screenModeChange != nullptr &&
+         g_LayerHooks.screenModeChange(clientWidthBefore, clientHeightBefore) != 0;
+}
 
 int Width(const win32::RECT& r) { return r.right - r.left; }
 int Height(const win32::RECT& r) { return r.bottom - r.top; }
@@ -25,9 +30,11 @@ void WindowedSize(const win32::RECT& current, int clientWidth, int clientHeight,
   if (s.insideSetScale == 0 && s.changingMode == 0 && natural) {
     *width = Width(current);
     *height = Height(current);
-    if (g_GraphicsScreen.modeChanging != 0) {
-      *width += clientWidth - g_GraphicsScreen.clientWidthBeforeChange;
-      *height += clientHeight - g_GraphicsScreen.clientHeightBeforeChange;
+    int widthBefore = 0;
+    int heightBefore = 0;
+    if (ScreenModeChanging(&widthBefore, &heightBefore)) {
+      *width += clientWidth - widthBefore;
+      *height += clientHeight - heightBefore;
     }
     return;
   }
@@ -185,7 +192,7 @@ int Window_ApplyPlacement() {
                      window.top + clientHeight + frameHeight};
   if (s.positionRequested != 0) {
     target = {s.positionX, s.positionY, s.positionX + Width(target), s.positionY + Height(target)};
-    if (g_SystemWin.startupUnderway == 0 && g_GraphicsScreen.modeChanging == 0) s.positionRequested = 0;
+    if (g_SystemWin.startupUnderway == 0 && !ScreenModeChanging(nullptr, nullptr)) s.positionRequested = 0;
   } else if (s.maximised != 0) {
     target = s.maximisedWindowRect;
     s.lastMaximisedWindowRect = target;
@@ -197,20 +204,6 @@ int Window_ApplyPlacement() {
     Window_ApplyStyle(1);
   }
   return 0;
-}
-
-int ChangeWindowMode(int mode) {
-  WindowState& s = g_WindowState;
-  Log_Add(u"ChangeWindowMode実行 \n");
-  if (mode == s.windowMode) return 0;
-  s.shown = 1;
-  Window_SetWindowModeFlag(mode);
-  if (s.mainWindow == nullptr) return 0;
-  s.changingMode = 1;
-  Window_ApplyStyle(1);
-  const int result = Graphics_Screen_ChangeMode(-1, -1, -1, 1, -1);
-  s.changingMode = 0;
-  return result;
 }
 
 }  // namespace RuZiv

@@ -34,17 +34,6 @@ struct WindowFrame {
 // AdjustWindowRectEx; also kept in the window state.
 WindowFrame Window_MeasureFrame(int clientWidth, int clientHeight);
 
-// The window procedure registered with the window class.
-win32::LRESULT Window_Procedure(win32::HWND window, win32::UINT message, win32::WPARAM parameter,
-                                win32::LPARAM secondParameter);
-
-// Message handlers of the window procedure.
-void Window_OnKeyDown(win32::WPARAM virtualKey);
-void Window_OnChar(win32::WPARAM character);
-void Window_OnMouseMessage(win32::UINT message, win32::LPARAM position);
-void Window_OnWheel(win32::UINT message, win32::WPARAM parameter);
-// WM_TOUCH: the contact points that are not lifted, to the input part.
-void Window_OnTouch(win32::WPARAM parameter, win32::LPARAM secondParameter);
 void Window_ApplyCursorRule();
 void Window_OnSize(win32::WPARAM kind);
 void Window_OnSizing(win32::WPARAM edge, win32::RECT* proposed);

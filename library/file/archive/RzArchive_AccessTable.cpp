@@ -6,8 +6,8 @@
 #include <string>
 
 #include "library/core/text/RzChar.h"
+#include "library/core/text/RzFileNameAscii.h"
 #include "library/file/archive/RzArchive_Access.h"
-#include "library/file/files/RzFileNameAscii.h"
 #include "platform/win32/files/path.h"
 
 // The table of open archives and the archive settings.
@@ -120,8 +120,8 @@ namespace {
 
 // ArchiveTable_Open with the disk path that path resolves to; a file that
 // is not there (mayOpen false) can only be an archive already in the table.
-int OpenResolved(const std::u16string& path, std::string diskPath, bool mayOpen, void* image, std::uint64_t size,
-                 int copy, int keepScrambled, int wholeFile, int background) {
+int OpenResolved(const std::u16string& path, std::string diskPath, bool mayOpen, void* image,
+                 std::uint64_t size, int copy, int keepScrambled, int wholeFile, int background) {
   int lastEmpty = -1;
   for (int slot = 0; slot < kArchiveTableSlots; ++slot) {
     ArchiveEntry* entry = g_ArchiveTable[slot].get();

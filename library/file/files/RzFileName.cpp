@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <cstring>
 
+#include "library/core/memory/RzMemory.h"
 #include "library/core/text/RzAsciiCopy.h"
 #include "library/core/text/RzChar.h"
-#include "library/core/memory/RzMemory.h"
-#include "library/file/files/RzFileNameAscii.h"
+#include "library/core/text/RzFileNameAscii.h"
 
 namespace RuZiv {
 

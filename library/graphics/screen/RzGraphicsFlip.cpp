@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "library/core/log/RzScreenLog.h"
 #include "library/core/system/RzCallTrace.h"
 #include "library/core/system/RzSystem.h"
 #include "library/graphics/RzGraphicsDrawState.h"
@@ -23,6 +22,11 @@ namespace {
 // Set while the flip draws the on-screen log, whose drawing may flip.
 int g_DrawingScreenLog = 0;
 int (*g_ScreenLogDrawer)() = nullptr;
+// The screen log's own calls, from the room that keeps it.
+int (*g_ScreenLogHasText)() = nullptr;
+int (*g_ScreenLogDraw)() = nullptr;
+
+bool ScreenLogHasText() { return g_ScreenLogHasText != nullptr && g_ScreenLogHasText() != 0; }
 
 // The on-screen log over the whole screen, unblended and untinted; the
 // draw area, blend and tint are put back afterwards.
@@ -41,8 +45,8 @@ void DrawScreenLog() {
   g_DrawingScreenLog = 1;
   if (g_ScreenLogDrawer != nullptr) {
     g_ScreenLogDrawer();
-  } else {
-    ScreenLog_Draw();
+  } else if (g_ScreenLogDraw != nullptr) {
+    g_ScreenLogDraw();
   }
   g_DrawingScreenLog = 0;
   Graphics_DrawArea_Apply(area.left, area.top, area.right, area.bottom);
@@ -97,7 +101,7 @@ int Graphics_Screen_FlipCore() {
     result = -1;
     if (g_SystemWin.started != 0 && Library_IsEndRequested() == 0) {
       Graphics_CloseDeferredMaskDraw();
-      if (ScreenLog_HasText() != 0) DrawScreenLog();
+      if (ScreenLogHasText()) DrawScreenLog();
       result = Graphics_Hardware_Present();
       g.lastFrameDrawCalls = g.frameDrawCalls;
       g.frameDrawCalls = 0;
@@ -112,5 +116,10 @@ int Graphics_Screen_GetFrameCounter() { return g_GraphicsState.lastFrameDrawCall
 void Graphics_Screen_CountDraw() { ++g_GraphicsState.frameDrawCalls; }
 
 void Graphics_Screen_SetLogDrawer(int (*drawer)()) { g_ScreenLogDrawer = drawer; }
+
+void Graphics_Screen_SetLogCalls(int (*hasText)(), int (*draw)()) {
+  g_ScreenLogHasText = hasText;
+  g_ScreenLogDraw = draw;
+}
 
 }  // namespace RuZiv

@@ -26,8 +26,12 @@ int Graphics_Screen_GetFrameCounter();
 // target, so the count means something on either path.
 void Graphics_Screen_CountDraw();
 
-// For tests: what the flip calls to draw the on-screen log (ScreenLog_Draw
-// when null).
+// The on-screen log's calls, set by the room that keeps the log when the
+// program starts: whether it has text, and its drawing. Without them the
+// flip draws no log.
+void Graphics_Screen_SetLogCalls(int (*hasText)(), int (*draw)());
+// For tests: what the flip calls to draw the on-screen log in place of the
+// log's own drawing (that again when null).
 void Graphics_Screen_SetLogDrawer(int (*drawer)());
 
 }  // namespace RuZiv

@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "library/app/RzWindowApp.h"
 #include "library/core/system/RzCom.h"
 #include "library/core/system/RzSystem.h"
 #include "library/core/system/RzSystemInfo.h"

@@ -12,6 +12,7 @@
 
 #include "game/shell/errors/debug_log.h"
 #include "game/shell/state/startup_globals.h"
+#include "library/app/RzWindowApp.h"
 #include "library/core/system/RzSystem.h"
 #include "library/core/window/RzWindow.h"
 #include "platform/win32/dialogs/dialog.h"

@@ -18,6 +18,7 @@
 #include "game/shell/state/system_state.h"
 #include "game/shell/system/mouse_cursor.h"
 #include "game/shell/system/window_callbacks.h"
+#include "library/app/RzWindowApp.h"
 #include "library/core/system/RzCallTrace.h"
 #include "library/core/system/RzSystem.h"
 #include "library/core/window/RzWindow.h"

@@ -23,6 +23,7 @@
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
 #include "game/sound/sound_manager.h"
+#include "library/app/RzWindowApp.h"
 #include "library/core/system/RzCallTrace.h"
 #include "library/graphics/RzGraphicsDrawState.h"
 #include "library/graphics/RzGraphicsState.h"

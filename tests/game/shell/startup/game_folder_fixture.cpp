@@ -14,6 +14,7 @@
 #include "game/shell/startup/shutdown.h"
 #include "game/shell/state/run_state.h"
 #include "game/shell/state/startup_globals.h"
+#include "library/app/RzLibrary.h"
 #include "library/core/system/RzSystem.h"
 #include "library/file/archive/RzArchive_Access.h"
 #include "platform/win32/system/memory_status.h"

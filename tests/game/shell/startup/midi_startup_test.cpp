@@ -11,6 +11,7 @@
 #include "game/shell/startup/title_section.h"
 #include "game/shell/state/startup_globals.h"
 #include "game/sound/midi_bridge.h"
+#include "library/app/RzLibrary.h"
 #include "library/core/system/RzSystem.h"
 #include "platform/midi_player/soundfont.h"
 #include "tests/game/shell/startup/game_folder_fixture.h"

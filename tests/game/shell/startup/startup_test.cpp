@@ -31,6 +31,7 @@
 #include "game/shell/state/run_state.h"
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
+#include "library/app/RzLibrary.h"
 #include "library/core/system/RzSystem.h"
 #include "library/graphics/RzGraphicsGraph.h"
 #include "platform/win32/windows/messages.h"
@@ -137,7 +138,8 @@ TEST_F(StartupTest, UnreadableCommonEventsAtTheTitleEndTheGame) {
     const char* message;  // formatted with the file's path
   } cases[] = {
       {"missing", GameParts::kWithoutCommonEvents, "コモンイベントデータの読み込みに失敗しました"},
-      {"wrong markers", GameParts::kCommonEventsWithWrongMarkers, "コモンイベントファイル \"%s\"が破損しています。"},
+      {"wrong markers", GameParts::kCommonEventsWithWrongMarkers,
+       "コモンイベントファイル \"%s\"が破損しています。"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

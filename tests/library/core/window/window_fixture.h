@@ -8,9 +8,10 @@
 
 #include <cstdlib>
 
-#include "library/core/threads/RzASyncLoad.h"
+#include "library/app/RzWindowApp.h"
 #include "library/core/log/RzLog.h"
 #include "library/core/system/RzSystem.h"
+#include "library/core/threads/RzASyncLoad.h"
 #include "library/core/window/RzWindow.h"
 #include "library/graphics/RzGraphicsDisplay.h"
 #include "library/graphics/RzGraphicsScreen.h"

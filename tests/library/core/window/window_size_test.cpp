@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "library/app/RzWindowApp.h"
 #include "library/core/window/RzWindow.h"
 #include "library/core/window/RzWindowGeometry.h"
 #include "tests/library/core/window/window_fixture.h"

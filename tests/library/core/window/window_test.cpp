@@ -2,6 +2,7 @@
 // requested client size and style, moving, rescaling, destruction, the
 // second-instance check, full screen, the cursor and coordinates.
 
+#include "library/app/RzWindowApp.h"
 #include "library/core/window/RzWindow.h"
 
 #include <gtest/gtest.h>

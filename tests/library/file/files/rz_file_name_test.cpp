@@ -6,7 +6,7 @@
 #include <string>
 
 #include "library/core/text/RzChar.h"
-#include "library/file/files/RzFileNameAscii.h"
+#include "library/core/text/RzFileNameAscii.h"
 
 namespace {
 
@@ -48,9 +48,9 @@ TEST(RzFileNameTest, WideNameMatchesTheCodePageConversion) {
       std::string(600, 'b'),
       "",
   };
-  const int narrowCodePages[] = {kCodePageShiftJis, kCodePageSimplifiedChinese, kCodePageKorean,
-                                 kCodePageWestern,  kCodePageUtf8,              kCodePageRaw8,
-                                 kCodePageWesternEuro};
+  const int narrowCodePages[] = {
+      kCodePageShiftJis, kCodePageSimplifiedChinese, kCodePageKorean, kCodePageWestern, kCodePageUtf8,
+      kCodePageRaw8,     kCodePageWesternEuro};
   for (const int wide : {kCodePageUtf16, kCodePageUtf16BigEndian}) {
     for (const int narrow : narrowCodePages) {
       const CodePages pages(narrow, wide);

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "library/core/log/RzScreenLog.h"
+#include "library/app/RzScreenLog.h"
 #include "library/graphics/RzGraphicsDrawState.h"
 #include "library/graphics/draw/RzGraphDraw.h"
 #include "library/graphics/graph/RzGraphCreate.h"

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "library/app/RzWindowApp.h"
 #include "library/core/window/RzWindow.h"
 #include "library/core/window/RzWindow_Internal.h"
 #include "library/graphics/screen/RzGraphicsPresent.h"

@@ -2,12 +2,13 @@
 
 #include <cstring>
 
-#include "library/core/threads/RzASyncLoad.h"
-#include "library/core/system/RzClock.h"
+#include "library/app/RzWindowApp.h"
 #include "library/core/log/RzLog.h"
+#include "library/core/system/RzClock.h"
 #include "library/core/system/RzSystemInfo.h"
 #include "library/core/text/RzText.h"
 #include "library/core/text/RzTextFormat.h"
+#include "library/core/threads/RzASyncLoad.h"
 #include "library/core/winapi/RzWinApi.h"
 #include "library/core/winapi/RzWinApiWindowWrappers.h"
 #include "library/core/window/RzWindowGeometry.h"

@@ -2,16 +2,17 @@
 
 #include <cstdint>
 
+#include "library/app/RzWindowApp.h"
 #include "library/core/handles/RzNetwork.h"
 #include "library/core/log/RzLog.h"
 #include "library/core/system/RzSystem.h"
 #include "library/core/winapi/RzWinApi.h"
 #include "library/core/window/RzWindow_Internal.h"
-#include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsDrawTarget.h"
-#include "library/graphics/screen/RzGraphicsFlip.h"
+#include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsLife.h"
 #include "library/graphics/RzGraphicsScreen.h"
+#include "library/graphics/screen/RzGraphicsFlip.h"
 #include "library/image/mask/RzMask.h"
 #include "library/input/RzInputLife.h"
 #include "library/movie/RzMovie.h"

@@ -1,4 +1,4 @@
-#include "library/core/log/RzScreenLog.h"
+#include "library/app/RzScreenLog.h"
 
 #include <cstdarg>
 #include <cstdint>

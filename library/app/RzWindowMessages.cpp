@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "library/app/RzWindowApp.h"
 #include "library/core/system/RzClock.h"
 #include "library/core/window/RzWindow_Internal.h"
 #include "library/input/RzInput.h"

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "library/app/RzLibrary.h"
+#include "library/app/RzWindowApp.h"
 #include "library/core/log/RzLog.h"
 #include "library/core/memory/RzMemory.h"
 #include "library/core/system/RzCallTrace.h"

@@ -8,10 +8,11 @@
 #include <fstream>
 #include <map>
 #include <string>
-#include <utility>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "library/app/RzLibrary.h"
 #include "library/core/system/RzSystem.h"
 #include "library/file/files/RzFile.h"
 #include "library/file/streams/RzFileAccess.h"
@@ -126,7 +127,8 @@ TEST_F(LibraryThreadsTest, EveryThreadTheLayerStartsEndsWithIt) {
     RunTheLayerOnce(cycle == 2);
     if (HasFatalFailure()) return;
     const std::map<std::string, int> after = ThreadsByName();
-    EXPECT_EQ(Count(after), Count(before)) << "before: " << Describe(before) << "\nafter: " << Describe(after);
+    EXPECT_EQ(Count(after), Count(before))
+        << "before: " << Describe(before) << "\nafter: " << Describe(after);
   }
 }
 

@@ -1,4 +1,4 @@
-#include "library/file/files/RzFileNameAscii.h"
+#include "library/core/text/RzFileNameAscii.h"
 
 #include <atomic>
 #include <cstdint>

@@ -10,13 +10,14 @@
 #include <thread>
 #include <vector>
 
+#include "library/app/RzWindowApp.h"
 #include "library/core/system/RzCallTrace.h"
 #include "library/core/winapi/RzWinApi.h"
 #include "library/core/window/RzWindow_Internal.h"
 #include "library/graphics/RzGraphicsDrawTarget.h"
-#include "library/graphics/screen/RzGraphicsFlip.h"
 #include "library/graphics/RzGraphicsLife.h"
 #include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/screen/RzGraphicsFlip.h"
 #include "library/input/RzInput.h"
 #include "library/input/RzInputLife.h"
 #include "platform/win32/modules/modules.h"

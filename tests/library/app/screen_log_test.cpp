@@ -1,7 +1,7 @@
 // The screen log's grid: when it can start, scrolling, wrapping at the
 // screen's edge and at 254 units, tabs and control characters.
 
-#include "library/core/log/RzScreenLog.h"
+#include "library/app/RzScreenLog.h"
 
 #include <gtest/gtest.h>
 

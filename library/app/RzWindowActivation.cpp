@@ -3,15 +3,16 @@
 // and resumed when it returns. Changes that arrive while the pump runs are
 // queued and replayed by the pump after its message passes.
 
+#include "library/app/RzWindowApp.h"
 #include "library/core/system/RzClock.h"
 #include "library/core/system/RzSystem.h"
 #include "library/core/winapi/RzWinApi.h"
 #include "library/core/window/RzWindow_Internal.h"
-#include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsDrawTarget.h"
-#include "library/graphics/screen/RzGraphicsFlip.h"
+#include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsLife.h"
 #include "library/graphics/RzGraphicsScreen.h"
+#include "library/graphics/screen/RzGraphicsFlip.h"
 #include "library/input/RzInput.h"
 #include "library/input/RzInputLife.h"
 #include "library/movie/RzMovie.h"
@@ -116,23 +117,6 @@ int Window_OnActivateApp(win32::WPARAM parameter, win32::LPARAM /*secondParamete
   }
   Input_ApplyVibration();
   s.activating = 0;
-  return 0;
-}
-
-int Window_MustWaitWhileInactive() {
-  const WindowState& s = g_WindowState;
-  if (s.active != 0 && s.minimised == 0) return 0;
-  if (s.runInBackground != 0 || g_GraphicsScreen.flipping != 0 || s.painting != 0) return 0;
-  return 1;
-}
-
-int Window_WaitWhileInactive() {
-  const WindowState& s = g_WindowState;
-  if (Window_MustWaitWhileInactive() == 0) return 0;
-  if (s.quit != 0 || s.mainWindow == nullptr) return 1;
-  while (s.active == 0 || s.minimised != 0) {
-    if (SystemWin_ProcessMessages() != 0) return -1;
-  }
   return 0;
 }
 

@@ -1,6 +1,7 @@
 // The touch message: its contact points, in screen-image coordinates, to
 // the input part.
 
+#include "library/app/RzWindowApp.h"
 #include "library/core/memory/RzMemory.h"
 #include "library/core/winapi/RzWinApi.h"
 #include "library/core/window/RzWindow_Internal.h"

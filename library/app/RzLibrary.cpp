@@ -1,9 +1,12 @@
 // Start-up and shutdown of the layer, in the fixed order in which its
 // modules depend on each other, and the public entry points around them.
 
+#include "library/app/RzLibrary.h"
+
+#include "library/app/RzScreenLog.h"
+#include "library/app/RzWindowApp.h"
 #include "library/core/handles/RzNetwork.h"
 #include "library/core/log/RzLog.h"
-#include "library/core/log/RzScreenLog.h"
 #include "library/core/memory/RzMemory.h"
 #include "library/core/system/RzClock.h"
 #include "library/core/system/RzCom.h"
@@ -17,11 +20,11 @@
 #include "library/file/archive/RzArchive_Access.h"
 #include "library/file/streams/RzFileAccess.h"
 #include "library/graphics/RzGraphicsDisplay.h"
-#include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsDrawTarget.h"
-#include "library/graphics/screen/RzGraphicsFlip.h"
+#include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsLife.h"
 #include "library/graphics/RzGraphicsScreen.h"
+#include "library/graphics/screen/RzGraphicsFlip.h"
 #include "library/image/base/RzBaseImage.h"
 #include "library/image/soft/RzSoftImage.h"
 #include "library/input/RzInputLife.h"
@@ -218,13 +221,6 @@ int Library_Shutdown() {
   ApiLock_Leave();
   ApiLock_DeleteTable();
   return 0;
-}
-
-int Library_PumpMessages() {
-  ApiLock_Enter();
-  const int result = SystemWin_ProcessMessages();
-  ApiLock_Leave();
-  return result;
 }
 
 }  // namespace RuZiv
