@@ -7,7 +7,7 @@
 #include "game/scene/frame/later_frame_parts.h"
 #include "game/scene/frame/online_services.h"
 #include "game/shell/frames/frame_rate.h"
-#include "game/shell/frames/function_keys.h"
+#include "game/app/frames/function_keys.h"
 #include "game/shell/info/processing_times.h"
 #include "game/shell/input/game_input_poll.h"
 #include "game/shell/state/game_input.h"

@@ -1,9 +1,9 @@
-#include "game/shell/errors/error_report_screen.h"
+#include "game/app/errors/error_report_screen.h"
 
 #include <cstdint>
 
 #include "game/data/files/game_info.h"
-#include "game/shell/frames/function_keys.h"
+#include "game/app/frames/function_keys.h"
 #include "game/shell/input/game_input_poll.h"
 #include "game/shell/state/game_input.h"
 #include "game/shell/state/startup_globals.h"

@@ -1,4 +1,4 @@
-#include "game/shell/frames/data_reload_notice.h"
+#include "game/app/frames/data_reload_notice.h"
 
 #include "game/messages/message_lookup.h"
 #include "game/scene/test_play_reload.h"

@@ -1,4 +1,4 @@
-#include "game/shell/frames/window_size_step.h"
+#include "game/app/frames/window_size_step.h"
 
 #include "game/shell/files/game_ini.h"
 #include "game/shell/state/startup_globals.h"

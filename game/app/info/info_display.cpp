@@ -1,9 +1,9 @@
-#include "game/shell/info/info_display.h"
+#include "game/app/info/info_display.h"
 
 #include "game/messages/format_text.h"
 #include "game/shell/frames/frame_rate.h"
-#include "game/shell/info/test_play_overlay.h"
-#include "game/shell/info/window_titles.h"
+#include "game/app/info/test_play_overlay.h"
+#include "game/app/info/window_titles.h"
 #include "game/shell/state/game_input.h"
 #include "game/shell/state/replay_record.h"
 #include "game/shell/state/run_state.h"

@@ -1,4 +1,4 @@
-#include "game/shell/info/test_play_overlay.h"
+#include "game/app/info/test_play_overlay.h"
 
 #include <map>
 #include <string>

@@ -1,4 +1,4 @@
-#include "game/shell/info/window_titles.h"
+#include "game/app/info/window_titles.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "game/shell/system/picture_list_facts.h"
+#include "game/app/lists/picture_list_facts.h"
 
 #include "game/pictures/picture_info.h"
 

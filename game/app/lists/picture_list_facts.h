@@ -3,6 +3,6 @@
 // values taken as they stand now.
 
 #include "game/pictures/picture_list.h"
-#include "game/shell/system/test_play_list_text.h"
+#include "game/app/lists/test_play_list_text.h"
 
 PictureListFacts PictureListFactsOf(const PictureRecord& record);

@@ -1,9 +1,9 @@
-#include "game/shell/system/test_play_list_drawing.h"
+#include "game/app/lists/test_play_list_drawing.h"
 
 #include "game/messages/message_lookup.h"
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
-#include "game/shell/system/test_play_list_wait.h"
+#include "game/app/lists/test_play_list_wait.h"
 #include "library/font/RzFont.h"
 #include "library/graphics/RzGraphicsDrawState.h"
 #include "library/graphics/RzGraphicsState.h"

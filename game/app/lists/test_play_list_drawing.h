@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/shell/system/test_play_list_layout.h"
+#include "game/app/lists/test_play_list_layout.h"
 
 // The colours of the views.
 enum class ListColour { kHeading, kEntry, kDetail, kSeparator };

@@ -1,4 +1,4 @@
-#include "game/shell/system/test_play_list_layout.h"
+#include "game/app/lists/test_play_list_layout.h"
 
 #include <algorithm>
 

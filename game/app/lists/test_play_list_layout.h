@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/shell/system/test_play_list_text.h"
+#include "game/app/lists/test_play_list_text.h"
 
 struct ListBox {
   std::int32_t x1;

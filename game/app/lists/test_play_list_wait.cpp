@@ -1,4 +1,4 @@
-#include "game/shell/system/test_play_list_wait.h"
+#include "game/app/lists/test_play_list_wait.h"
 
 #include <cstdint>
 

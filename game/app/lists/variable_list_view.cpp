@@ -8,10 +8,10 @@
 #include "game/data/variables/variable_store.h"
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
-#include "game/shell/system/test_play_list_drawing.h"
-#include "game/shell/system/test_play_list_layout.h"
-#include "game/shell/system/test_play_list_text.h"
-#include "game/shell/system/test_play_lists.h"
+#include "game/app/lists/test_play_list_drawing.h"
+#include "game/app/lists/test_play_list_layout.h"
+#include "game/app/lists/test_play_list_text.h"
+#include "game/app/lists/test_play_lists.h"
 
 std::int32_t g_VariableListScrollX = 0;
 

@@ -1,4 +1,4 @@
-#include "game/shell/startup/archive_keys.h"
+#include "game/app/startup/archive_keys.h"
 
 #include <array>
 #include <cstddef>

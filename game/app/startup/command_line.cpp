@@ -1,4 +1,4 @@
-#include "game/shell/startup/command_line.h"
+#include "game/app/startup/command_line.h"
 
 #include <algorithm>
 #include <cstddef>

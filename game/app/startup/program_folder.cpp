@@ -1,4 +1,4 @@
-#include "game/shell/startup/program_folder.h"
+#include "game/app/startup/program_folder.h"
 
 #include <vector>
 

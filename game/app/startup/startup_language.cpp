@@ -1,4 +1,4 @@
-#include "game/shell/startup/startup_language.h"
+#include "game/app/startup/startup_language.h"
 
 #include <string>
 

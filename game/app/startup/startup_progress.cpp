@@ -1,4 +1,4 @@
-#include "game/shell/startup/startup_progress.h"
+#include "game/app/startup/startup_progress.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "game/shell/startup/startup_screen.h"
+#include "game/app/startup/startup_screen.h"
 
 #include <array>
 

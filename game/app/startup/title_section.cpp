@@ -1,4 +1,4 @@
-#include "game/shell/startup/title_section.h"
+#include "game/app/startup/title_section.h"
 
 #include <cstdint>
 
@@ -26,7 +26,7 @@
 #include "game/shell/files/game_ini.h"
 #include "game/shell/internet/internet_task.h"
 #include "game/shell/startup/shutdown.h"
-#include "game/shell/startup/startup_progress.h"
+#include "game/app/startup/startup_progress.h"
 #include "game/shell/state/frame_skip.h"
 #include "game/shell/state/game_input.h"
 #include "game/shell/state/game_random.h"

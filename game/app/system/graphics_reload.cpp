@@ -1,4 +1,4 @@
-#include "game/shell/system/graphics_reload.h"
+#include "game/app/system/graphics_reload.h"
 #include "game/pictures/graphic_cache.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 
 bool CommandHasSettings(std::int32_t code) {
   switch (code) {

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "game/data/variables/int_slot_ref.h"
-#include "game/interpreter/argument_words.h"
-#include "game/interpreter/command_strings.h"
-#include "game/interpreter/compact_list.h"
+#include "game/data/commands/argument_words.h"
+#include "game/data/commands/command_strings.h"
+#include "game/data/commands/compact_list.h"
 #include "game/data/map/optional_move_route.h"
 
 struct Database;

@@ -6,7 +6,7 @@
 #include "game/data/variables/system_variable_actions.h"
 #include "game/shell/state/game_input.h"
 #include "game/shell/files/game_ini.h"
-#include "game/shell/system/graphics_reload.h"
+#include "game/app/system/graphics_reload.h"
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
 #include "library/core/window/RzWindow.h"

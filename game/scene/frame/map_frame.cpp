@@ -20,7 +20,7 @@
 #include "game/scene/map_scene.h"
 #include "game/shell/errors/debug_log.h"
 #include "game/shell/errors/debug_window.h"
-#include "game/shell/info/info_display.h"
+#include "game/app/info/info_display.h"
 #include "game/shell/info/processing_times.h"
 #include "game/shell/state/game_input.h"
 #include "game/shell/state/run_state.h"

@@ -1,7 +1,7 @@
 #include "game/shell/system/window_callbacks.h"
 
 #include "game/shell/files/game_ini.h"
-#include "game/shell/system/graphics_reload.h"
+#include "game/app/system/graphics_reload.h"
 #include "library/core/window/RzWindow.h"
 #include "library/graphics/RzGraphicsDrawTarget.h"
 #include "library/graphics/RzGraphicsLife.h"

@@ -1,4 +1,4 @@
-#include "game/shell/system/picture_file_release.h"
+#include "game/pictures/picture_file_release.h"
 
 #include <gtest/gtest.h>
 

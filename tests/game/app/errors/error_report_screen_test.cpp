@@ -3,7 +3,7 @@
 // player's confirmation. With ERROR_REPORT_CAPTURE set to a folder, the test
 // also saves the screen there as error_report.png for a look.
 
-#include "game/shell/errors/error_report_screen.h"
+#include "game/app/errors/error_report_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "game/data/files/game_info.h"
-#include "game/shell/startup/run_game.h"
+#include "game/app/startup/run_game.h"
 #include "game/shell/state/game_input.h"
 #include "game/shell/state/run_state.h"
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
 #include "library/font/RzFont.h"
-#include "tests/game/shell/startup/game_folder_fixture.h"
+#include "tests/game/app/startup/game_folder_fixture.h"
 #include "tests/library/font/draw/software_fixture.h"
 #include "tests/support/png_pixels.h"
 

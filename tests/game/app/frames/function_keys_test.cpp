@@ -1,7 +1,7 @@
 // The function keys, pressed by setting their flags in the game input, on
 // the main window of SDL's dummy driver.
 
-#include "game/shell/frames/function_keys.h"
+#include "game/app/frames/function_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "game/messages/message_lookup.h"
 #include "game/shell/errors/debug_log.h"
 #include "game/shell/files/game_ini.h"
-#include "game/shell/frames/window_size_step.h"
+#include "game/app/frames/window_size_step.h"
 #include "game/shell/state/game_input.h"
 #include "game/shell/state/run_state.h"
 #include "game/shell/state/startup_globals.h"

@@ -2,7 +2,7 @@
 // test-play overlay, on the main window of SDL's dummy driver with a fake
 // clock. Drawing calls are read back from the layer's call record.
 
-#include "game/shell/info/info_display.h"
+#include "game/app/info/info_display.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include "game/pictures/picture_list.h"
 #include "game/shell/frames/frame_rate.h"
 #include "game/shell/info/processing_times.h"
-#include "game/shell/info/window_titles.h"
+#include "game/app/info/window_titles.h"
 #include "game/shell/state/game_input.h"
 #include "game/shell/state/replay_record.h"
 #include "game/shell/state/run_state.h"

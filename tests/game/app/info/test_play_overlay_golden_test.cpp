@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "game/data/database/database.h"
-#include "game/interpreter/event_command.h"
+#include "game/data/commands/event_command.h"
 #include "game/messages/message_lookup.h"
 #include "game/pictures/picture_image_cache.h"
 #include "game/pictures/picture_list.h"
-#include "game/shell/info/test_play_overlay.h"
+#include "game/app/info/test_play_overlay.h"
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
 #include "game/sound/sound_manager.h"

@@ -3,7 +3,7 @@
 // page still ends), and the layer's own pump and input poll with keys and a
 // quit message.
 
-#include "game/shell/system/test_play_list_wait.h"
+#include "game/app/lists/test_play_list_wait.h"
 
 #include <gtest/gtest.h>
 

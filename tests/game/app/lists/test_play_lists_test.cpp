@@ -12,9 +12,9 @@
 #include "game/data/database/database.h"
 #include "game/data/variables/variable_store.h"
 #include "game/messages/message_lookup.h"
-#include "game/shell/system/picture_list_facts.h"
-#include "game/shell/system/test_play_list_layout.h"
-#include "game/shell/system/test_play_list_text.h"
+#include "game/app/lists/picture_list_facts.h"
+#include "game/app/lists/test_play_list_layout.h"
+#include "game/app/lists/test_play_list_text.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "game/shell/startup/program_folder.h"
+#include "game/app/startup/program_folder.h"
 #include "game/shell/state/startup_globals.h"
 #include "library/file/archive/RzArchive_Access.h"
 #include "library/file/files/RzFile.h"
 #include "platform/win32/files/path.h"
 #include "platform/win32/system/memory_status.h"
-#include "tests/game/shell/startup/game_folder_fixture.h"
+#include "tests/game/app/startup/game_folder_fixture.h"
 #include "tests/support/archive/archive_writer.h"
 
 namespace startup_test {

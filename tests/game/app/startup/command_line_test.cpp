@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "game/shell/startup/archive_preload.h"
-#include "game/shell/startup/command_line.h"
-#include "game/shell/startup/program_folder.h"
+#include "game/app/startup/command_line.h"
+#include "game/app/startup/program_folder.h"
 
 namespace {
 

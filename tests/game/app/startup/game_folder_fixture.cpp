@@ -1,4 +1,4 @@
-#include "tests/game/shell/startup/game_folder_fixture.h"
+#include "tests/game/app/startup/game_folder_fixture.h"
 
 #include <filesystem>
 #include <fstream>

@@ -7,13 +7,13 @@
 
 #include "game/messages/message_lookup.h"
 #include "game/shell/errors/startup_message_box.h"
-#include "game/shell/startup/run_game.h"
-#include "game/shell/startup/title_section.h"
+#include "game/app/startup/run_game.h"
+#include "game/app/startup/title_section.h"
 #include "game/shell/state/startup_globals.h"
 #include "game/sound/midi_bridge.h"
 #include "library/core/system/RzSystem.h"
 #include "platform/midi_player/soundfont.h"
-#include "tests/game/shell/startup/game_folder_fixture.h"
+#include "tests/game/app/startup/game_folder_fixture.h"
 #include "tests/support/scoped_environment.h"
 
 namespace startup_test {

@@ -1,7 +1,7 @@
 // The message language from the system's language (LANG and its kin), and
 // the warning when the game data was made for a system of another language.
 
-#include "game/shell/startup/startup_language.h"
+#include "game/app/startup/startup_language.h"
 
 #include <gtest/gtest.h>
 

@@ -25,9 +25,9 @@
 #include "game/shell/errors/startup_message_box.h"
 #include "game/shell/files/game_ini.h"
 #include "game/shell/internet/internet_task.h"
-#include "game/shell/startup/run_game.h"
+#include "game/app/startup/run_game.h"
 #include "game/shell/startup/shutdown.h"
-#include "game/shell/startup/title_section.h"
+#include "game/app/startup/title_section.h"
 #include "game/shell/state/run_state.h"
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
@@ -35,7 +35,7 @@
 #include "library/graphics/RzGraphicsGraph.h"
 #include "platform/win32/windows/messages.h"
 #include "platform/win32/windows/window_types.h"
-#include "tests/game/shell/startup/game_folder_fixture.h"
+#include "tests/game/app/startup/game_folder_fixture.h"
 #include "tests/support/png_pixels.h"
 
 namespace startup_test {

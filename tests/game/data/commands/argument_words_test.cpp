@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/interpreter/argument_words.h"
+#include "game/data/commands/argument_words.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // A command's strings: a list that behaves as a vector of strings, copies
 // deeply, and holds no block while empty.
 
-#include "game/interpreter/command_strings.h"
+#include "game/data/commands/command_strings.h"
 
 #include <gtest/gtest.h>
 

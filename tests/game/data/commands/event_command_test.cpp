@@ -1,11 +1,11 @@
-#include "game/interpreter/event_command.h"
+#include "game/data/commands/event_command.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 
 namespace {
 
