@@ -20,6 +20,7 @@
 #include "game/app/startup/command_line.h"
 #include "game/shell/startup/private_fonts.h"
 #include "game/app/startup/program_folder.h"
+#include "game/app/startup/room_hooks.h"
 #include "game/shell/startup/shutdown.h"
 #include "game/app/startup/startup_language.h"
 #include "game/app/startup/startup_progress.h"
@@ -161,6 +162,7 @@ bool PrepareGameData(const std::vector<std::string>& words) {
 std::string GameDatPath() { return g_GameFolder + g_BaseFolder + "BasicData/Game.dat"; }
 
 StartupResult StartGame(win32::HINSTANCE instance, const std::vector<std::string>& words) {
+  InstallRoomHooks();
   g_Instance = instance;
   const std::int32_t desktopDepth = DesktopColourDepth();
   if (!PrepareGameData(words)) return StartupResult::kNoGameData;
