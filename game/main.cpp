@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "game/shell/startup/command_line.h"
-#include "game/shell/startup/run_game.h"
+#include "game/app/startup/command_line.h"
+#include "game/app/startup/run_game.h"
 #include "game/shell/startup/shutdown.h"
 #include "platform/win32/modules/modules.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/interpreter/event_command.h"
+#include "game/data/commands/event_command.h"
 #include "game/interpreter/event_interpreter.h"
 
 inline std::int32_t ArgAt(const EventCommand& command, std::size_t index) {

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 #include "game/interpreter/event_interpreter.h"
 
 using CommandHandler = CommandResult (*)(EventInterpreter&);

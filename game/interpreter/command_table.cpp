@@ -5,7 +5,7 @@
 #include <array>
 #include <cstddef>
 
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 #include "game/interpreter/command_handlers.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "game/data/common_events/common_event.h"
-#include "game/interpreter/event_command.h"
+#include "game/data/commands/event_command.h"
 #include "game/interpreter/flow/jump_plan_cache.h"
 
 class EventInterpreter;

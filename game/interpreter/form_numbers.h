@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "game/interpreter/event_command.h"
+#include "game/data/commands/event_command.h"
 
 // The number of the routine that runs `command`'s pre-compiled form, 0 for a
 // plain command or a code of no form.

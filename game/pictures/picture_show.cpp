@@ -19,7 +19,7 @@
 #include "game/shell/errors/event_position.h"
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
-#include "game/shell/system/picture_file_release.h"
+#include "game/pictures/picture_file_release.h"
 #include "game/shell/text/number_text.h"
 
 namespace {

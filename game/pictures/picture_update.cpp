@@ -7,7 +7,7 @@
 #include "game/pictures/picture_movie_calls.h"
 #include "game/pictures/text/text_block.h"
 #include "game/shell/state/startup_globals.h"
-#include "game/shell/system/picture_file_release.h"
+#include "game/pictures/picture_file_release.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "game/pictures/text/text_measure.h"
 #include "game/save/save_fields.h"
 #include "game/shell/state/system_state.h"
-#include "game/shell/system/picture_file_release.h"
+#include "game/pictures/picture_file_release.h"
 
 namespace {
 

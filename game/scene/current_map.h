@@ -15,7 +15,7 @@
 #include "game/data/map/map_data.h"
 #include "game/interpreter/calls/parallel_common_events.h"
 #include "game/scene/map_character.h"
-#include "game/scene/tile_set.h"
+#include "game/data/map/tile_set.h"
 
 // The two screen shakes: A swings horizontally, B vertically. A shake's
 // value moves by its step each frame and turns back beyond amplitude x 128;

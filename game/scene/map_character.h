@@ -13,7 +13,7 @@
 
 #include "game/data/map/map_data.h"
 #include "game/data/map/move_route.h"
-#include "game/interpreter/event_command.h"
+#include "game/data/commands/event_command.h"
 #include "game/interpreter/event_interpreter.h"
 
 // MapCharacter::id of the hero; party member n (from 0) is kFirstPartyMemberId - n.

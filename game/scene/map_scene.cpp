@@ -4,10 +4,10 @@
 #include <algorithm>
 
 #include "game/pictures/windows/scene_windows.h"
+#include "game/scene/frame/frame_hooks.h"
 #include "game/scene/frame/later_frame_parts.h"
 #include "game/scene/frame/online_services.h"
 #include "game/shell/frames/frame_rate.h"
-#include "game/shell/frames/function_keys.h"
 #include "game/shell/info/processing_times.h"
 #include "game/shell/input/game_input_poll.h"
 #include "game/shell/state/game_input.h"
@@ -109,7 +109,7 @@ void RunMapScene(MapScene& scene) {
     }
     NoteUpdateStart();
     UpdateMapFrame(scene);
-    HandleFunctionKeys();
+    if (g_MapFrameHooks.handleFunctionKeys != nullptr) g_MapFrameHooks.handleFunctionKeys();
     UpdateFpsAndPlayTime(true);
     if (g_RunState.SceneState != kMapSceneState) {
       LeaveMapScene();

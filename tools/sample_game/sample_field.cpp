@@ -3,7 +3,7 @@
 // a lantern at the top of the hill, one screen in size; a chest and gravel
 // that crunches underfoot.
 
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 #include "tests/support/gamedata/event_commands.h"
 #include "tools/sample_game/sample_game_data.h"
 #include "tools/sample_game/scenes/sample_sign.h"

@@ -13,7 +13,7 @@
 #include "game/data/database/database.h"
 #include "game/data/files/game_info.h"
 #include "game/data/map/map_data.h"
-#include "game/scene/tile_set.h"
+#include "game/data/map/tile_set.h"
 
 namespace sample_game {
 

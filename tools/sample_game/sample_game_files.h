@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/data/files/game_info.h"
-#include "game/interpreter/event_command.h"
+#include "game/data/commands/event_command.h"
 
 namespace sample_game {
 

@@ -1,6 +1,6 @@
 #include "tools/sample_game/sample_maps.h"
 
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 #include "tests/support/gamedata/event_commands.h"
 #include "tools/sample_game/art/sample_art.h"
 #include "tools/sample_game/scenes/sample_cutscene.h"

@@ -7,7 +7,7 @@
 // the field tune (the title tune fading out as the field tune fades in) and
 // sets the variable, so the hero stands on the field; "Quit" ends the game.
 
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 #include "tests/support/gamedata/event_commands.h"
 #include "tools/sample_game/sample_game_data.h"
 #include "tools/sample_game/scenes/sample_intro_movie.h"

@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "game/interpreter/command_codes.h"
-#include "game/interpreter/event_command.h"
+#include "game/data/commands/command_codes.h"
+#include "game/data/commands/event_command.h"
 #include "game/interpreter/event_interpreter.h"
 #include "game/shell/state/run_state.h"
 

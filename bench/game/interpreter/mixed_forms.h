@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 
 namespace mixed_forms {
 

@@ -15,7 +15,7 @@
 #include "bench/game/interpreter/mixed_forms.h"
 #include "game/data/database/database.h"
 #include "game/data/variables/variable_store.h"
-#include "game/interpreter/event_command.h"
+#include "game/data/commands/event_command.h"
 #include "game/interpreter/event_interpreter.h"
 #include "game/interpreter/precompile/common_event_precompiler.h"
 #include "game/shell/state/run_state.h"

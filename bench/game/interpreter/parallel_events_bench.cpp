@@ -16,8 +16,8 @@
 
 #include "game/data/common_events/common_event.h"
 #include "game/data/variables/variable_store.h"
-#include "game/interpreter/command_codes.h"
-#include "game/interpreter/event_command.h"
+#include "game/data/commands/command_codes.h"
+#include "game/data/commands/event_command.h"
 #include "game/interpreter/calls/parallel_common_events.h"
 #include "game/shell/state/run_state.h"
 

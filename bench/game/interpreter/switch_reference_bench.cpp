@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 #include "game/interpreter/event_interpreter.h"
 
 namespace {

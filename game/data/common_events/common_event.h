@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/interpreter/event_command.h"
+#include "game/data/commands/event_command.h"
 
 inline constexpr std::size_t kCommonEventSelfNameCount = 100;
 // What the trigger byte's low nibble says.

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "game/data/map/move_route.h"
-#include "game/interpreter/event_command.h"
+#include "game/data/commands/event_command.h"
 
 // A layer cell without a chip.
 inline constexpr std::int32_t kNoChip = 100000;

@@ -7,7 +7,7 @@
 
 #include "game/data/map/stored_event_command.h"
 #include "game/data/map/stored_move_route.h"
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 
 namespace {
 

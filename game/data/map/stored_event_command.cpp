@@ -5,7 +5,7 @@
 #include <string>
 
 #include "game/data/map/stored_move_route.h"
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 
 namespace {
 

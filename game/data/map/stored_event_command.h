@@ -19,7 +19,7 @@
 
 #include "game/data/files/data_buffer.h"
 #include "game/data/files/data_writer.h"
-#include "game/interpreter/event_command.h"
+#include "game/data/commands/event_command.h"
 
 // A stored string of this family (an int32 length that counts the
 // terminating zero, then the bytes; the text ends at its first zero byte). A

@@ -20,7 +20,7 @@
 #include <string>
 
 #include "game/data/files/data_buffer.h"
-#include "game/scene/tile_set.h"
+#include "game/data/map/tile_set.h"
 
 inline constexpr char kTileSetFileName[] = "BasicData/TileSetData.dat";
 

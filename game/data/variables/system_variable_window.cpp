@@ -8,7 +8,7 @@
 #include "game/shell/state/game_input.h"
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
-#include "game/shell/system/graphics_reload.h"
+#include "game/shell/system/screen_mode_reload.h"
 #include "library/app/RzWindowApp.h"
 #include "library/core/window/RzWindow.h"
 #include "library/graphics/RzGraphicsDrawTarget.h"
@@ -91,7 +91,7 @@ void WriteWindowMode(const SystemState& state, std::int32_t value) {
     g_GameIni.WindowModeFlag = 0;
     RuZiv::ChangeWindowMode(0);
     RuZiv::Graphics_DrawTarget_Set(RuZiv::kDrawTargetBackScreen);
-    ReloadAllGraphics();
+    ReloadAfterScreenModeChange();
     ApplyCursorVisibility(state);
     return;
   }
@@ -104,12 +104,12 @@ void WriteWindowMode(const SystemState& state, std::int32_t value) {
     RuZiv::Window_SelectStyle(kMaximisedWindowStyle);
     SendToWindow(win32::SW_MAXIMIZE);
     ApplyCursorVisibility(state);
-    if (wasFullScreen) ReloadAllGraphics();
+    if (wasFullScreen) ReloadAfterScreenModeChange();
     return;
   }
   SendToWindow(win32::SW_RESTORE);
   ApplyCursorVisibility(state);
-  if (wasFullScreen) ReloadAllGraphics();
+  if (wasFullScreen) ReloadAfterScreenModeChange();
   SetScaleWithGameStyle(scale);
   SetScaleWithGameStyle(scale);
 }

@@ -11,7 +11,7 @@
 #include "game/data/text/text_escapes.h"
 #include "game/data/variables/variable_store.h"
 #include "game/interpreter/command_args.h"
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 #include "game/interpreter/command_handlers.h"
 #include "game/interpreter/calls/common_event_numbers.h"
 #include "game/interpreter/precompile/common_event_precompiler.h"

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "game/interpreter/event_command.h"
+#include "game/data/commands/event_command.h"
 
 class EventInterpreter;
 struct Database;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "game/interpreter/event_command.h"
+#include "game/data/commands/event_command.h"
 
 class EventInterpreter;
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "game/interpreter/command_args.h"
-#include "game/interpreter/command_codes.h"
-#include "game/interpreter/event_command.h"
+#include "game/data/commands/command_codes.h"
+#include "game/data/commands/event_command.h"
 #include "game/interpreter/flow/jump_plan_cache.h"
 
 namespace jump_plan {

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/interpreter/event_command.h"
+#include "game/data/commands/event_command.h"
 
 // Where a jump to a label goes, and what it does to the loop stacks on the
 // way: each operation is kLeaveLoop, or a loop's marker, indent x 10 + 1 for

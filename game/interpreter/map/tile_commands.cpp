@@ -23,7 +23,7 @@
 #include "game/scene/current_map.h"
 #include "game/scene/drawing/tile_set_graphics.h"
 #include "game/scene/map_queries.h"
-#include "game/scene/tile_set.h"
+#include "game/data/map/tile_set.h"
 #include "game/shell/errors/error_report.h"
 #include "game/shell/errors/event_position.h"
 #include "game/shell/state/run_state.h"

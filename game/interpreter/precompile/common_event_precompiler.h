@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "game/interpreter/event_command.h"
+#include "game/data/commands/event_command.h"
 
 // What the pre-compiler uses of the window besides its title. A game of
 // thousands of common events takes a while, so the messages are pumped now

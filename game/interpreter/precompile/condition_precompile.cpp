@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/interpreter/command_args.h"
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 #include "game/interpreter/flow/flow_support.h"
 #include "game/interpreter/precompile/precompile_passes.h"
 

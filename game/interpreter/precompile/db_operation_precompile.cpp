@@ -10,7 +10,7 @@
 #include "game/data/database/name_index.h"
 #include "game/data/variables/variable_store.h"
 #include "game/interpreter/command_args.h"
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 #include "game/interpreter/database/db_command_support.h"
 #include "game/interpreter/precompile/precompile_passes.h"
 

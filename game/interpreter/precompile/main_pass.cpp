@@ -8,7 +8,7 @@
 
 #include "game/data/text/text_escapes.h"
 #include "game/interpreter/command_args.h"
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 #include "game/interpreter/flow/flow_support.h"
 #include "game/interpreter/flow/jump_plan.h"
 #include "game/interpreter/precompile/precompile_passes.h"

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/interpreter/event_command.h"
+#include "game/data/commands/event_command.h"
 
 // Pass 1: a run of two or more comment lines (outside test play debug texts
 // too) becomes one CmdSkipComments that jumps to the run's last line.

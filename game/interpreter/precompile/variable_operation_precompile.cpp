@@ -13,7 +13,7 @@
 #include "game/data/variables/variable_id.h"
 #include "game/data/variables/variable_store.h"
 #include "game/interpreter/command_args.h"
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 #include "game/interpreter/precompile/precompile_passes.h"
 #include "game/interpreter/variables/any_variable_operation.h"
 #include "game/interpreter/variables/range_variable_operation.h"

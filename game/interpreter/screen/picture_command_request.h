@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "game/interpreter/event_command.h"
+#include "game/data/commands/event_command.h"
 #include "game/interpreter/event_interpreter.h"
 #include "game/pictures/picture_move_erase.h"
 #include "game/pictures/picture_show.h"

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/interpreter/event_command.h"
+#include "game/data/commands/event_command.h"
 #include "game/interpreter/event_interpreter.h"
 
 // Where the source text comes from (option bits 0-3); 4-15 give no text.

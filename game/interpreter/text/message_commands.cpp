@@ -6,7 +6,7 @@
 #include "game/data/text/text_bytes.h"
 #include "game/data/text/text_escapes.h"
 #include "game/interpreter/command_args.h"
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 #include "game/interpreter/command_handlers.h"
 #include "game/interpreter/text/window_owners.h"
 #include "game/messages/format_text.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/interpreter/event_command.h"
+#include "game/data/commands/event_command.h"
 #include "game/interpreter/event_interpreter.h"
 
 // Fills the run state's choice part from a choice command and records the

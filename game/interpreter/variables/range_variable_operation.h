@@ -16,7 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/interpreter/event_command.h"
+#include "game/data/commands/event_command.h"
 
 class EventInterpreter;
 

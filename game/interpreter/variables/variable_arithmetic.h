@@ -14,7 +14,7 @@
 #include <optional>
 #include <string_view>
 
-#include "game/interpreter/event_command.h"
+#include "game/data/commands/event_command.h"
 #include "game/interpreter/variables/relative_variables.h"
 
 // The assignment operator that stores an angle from A and B; its result is

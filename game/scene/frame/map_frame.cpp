@@ -14,13 +14,13 @@
 #include "game/scene/current_map.h"
 #include "game/scene/drawing/map_renderer.h"
 #include "game/scene/effects/screen_transition.h"
+#include "game/scene/frame/frame_hooks.h"
 #include "game/scene/frame/later_frame_parts.h"
 #include "game/scene/frame/online_services.h"
 #include "game/scene/hero.h"
 #include "game/scene/map_scene.h"
 #include "game/shell/errors/debug_log.h"
 #include "game/shell/errors/debug_window.h"
-#include "game/shell/info/info_display.h"
 #include "game/shell/info/processing_times.h"
 #include "game/shell/state/game_input.h"
 #include "game/shell/state/run_state.h"
@@ -123,7 +123,7 @@ void DrawFrame() {
     DrawTransition();
     DrawMovies();
   }
-  UpdateInfoDisplay();
+  if (g_MapFrameHooks.drawInfoDisplay != nullptr) g_MapFrameHooks.drawInfoDisplay();
   if (g_DebugLogChanged != 0) RefreshDebugWindow();
   g_ProcessingTimes.drawMicroseconds = static_cast<std::int64_t>(RuZiv::Clock_GetMicroseconds() - start);
   RuZiv::Graphics_Screen_Flip();

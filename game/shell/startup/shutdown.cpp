@@ -12,7 +12,6 @@
 #include "game/shell/startup/private_fonts.h"
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
-#include "game/sound/midi_bridge.h"
 #include "library/app/RzLibrary.h"
 #include "library/core/system/RzSystem.h"
 #include "library/font/RzFont.h"
@@ -33,6 +32,8 @@ std::function<void()> g_RestartProcess = [] { win32::RestartCurrentProcess(); };
 
 namespace {
 
+void (*g_ReleaseAfterLibrary)() = nullptr;
+
 void ReleaseEverything() {
   if (g_DebugWindowOpen != 0) CloseDebugWindow();
   StopDownload();
@@ -42,13 +43,15 @@ void ReleaseEverything() {
   RuZiv::Sound_DeleteAll();
   SetErrorReportScreen(nullptr);
   RuZiv::Library_Shutdown();
-  if (g_MidiAvailable == 1) GetMidiBridge()->MidiClearList();
+  if (g_ReleaseAfterLibrary != nullptr) g_ReleaseAfterLibrary();
   WriteGameIni(0, g_GameIni.SoftModeFlag, g_SystemState.frameSkipLevel);
   win32::Sleep(kSettleMs);
   RemovePrivateFonts();
 }
 
 }  // namespace
+
+void SetReleaseAfterLibrary(void (*release)()) { g_ReleaseAfterLibrary = release; }
 
 void ShutdownGame(int exitCode) {
   ReleaseEverything();

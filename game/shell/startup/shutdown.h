@@ -13,8 +13,13 @@ inline constexpr int kFailedRunExitCode = 1;
 // own (which must not return either, e.g. by throwing).
 extern std::function<void(int)> g_EndProcess;
 
+// What a room above the shell releases once the library has ended (the MIDI
+// player's song list), installed by the start-up; null releases nothing.
+void SetReleaseAfterLibrary(void (*release)());
+
 // Closes the debug window, stops the download, drops the preloaded archives,
-// deletes every graph, font and sound, ends the library, writes Game.ini
+// deletes every graph, font and sound, ends the library, runs the release
+// installed by SetReleaseAfterLibrary, writes Game.ini
 // (only when it was read in this run, so an early end leaves the user's
 // settings as they were), removes the private fonts and ends the process
 // with `exitCode`.

@@ -1,7 +1,7 @@
 #include "game/shell/system/window_callbacks.h"
 
 #include "game/shell/files/game_ini.h"
-#include "game/shell/system/graphics_reload.h"
+#include "game/shell/system/screen_mode_reload.h"
 #include "library/core/window/RzWindow.h"
 #include "library/graphics/RzGraphicsDrawTarget.h"
 #include "library/graphics/RzGraphicsLife.h"
@@ -37,7 +37,7 @@ void SyncWindowMode() {
   g_GameIni.WindowModeFlag = RuZiv::Window_IsWindowed();
   RuZiv::Window_SetSizeScale(1.0, -1.0);
   RuZiv::Graphics_DrawTarget_Set(kBackBuffer);
-  ReloadAllGraphics();
+  ReloadAfterScreenModeChange();
 }
 
 std::int32_t ReturnZero() { return 0; }

@@ -11,7 +11,7 @@
 
 #include "game/data/map/move_route.h"
 #include "game/data/variables/variable_store.h"
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 #include "game/scene/current_map.h"
 #include "game/scene/hero.h"
 #include "game/shell/state/startup_globals.h"

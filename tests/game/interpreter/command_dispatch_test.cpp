@@ -13,7 +13,7 @@
 #include "game/data/database/database.h"
 #include "game/data/variables/int_slot_ref.h"
 #include "game/data/variables/variable_store.h"
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 #include "game/interpreter/command_handlers.h"
 #include "game/interpreter/form_numbers.h"
 #include "game/interpreter/inline_forms.h"

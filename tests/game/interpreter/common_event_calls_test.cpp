@@ -8,7 +8,7 @@
 #include "game/data/common_events/common_event.h"
 #include "game/data/common_events/common_event_index.h"
 #include "game/data/variables/variable_store.h"
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 #include "game/interpreter/calls/parallel_common_events.h"
 #include "game/messages/message_lookup.h"
 #include "game/scene/current_map.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 #include "game/interpreter/debug_watches.h"
 #include "game/pictures/picture_list.h"
 #include "game/scene/current_map.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "game/interpreter/command_codes.h"
-#include "game/interpreter/event_command.h"
+#include "game/data/commands/command_codes.h"
+#include "game/data/commands/event_command.h"
 #include "tests/game/interpreter/interpreter_test_kit.h"
 
 namespace interpreter_test {

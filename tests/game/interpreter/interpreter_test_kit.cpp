@@ -4,7 +4,7 @@
 
 #include "game/data/database/database.h"
 #include "game/data/files/game_info.h"
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 #include "game/interpreter/variables/relative_variables.h"
 #include "game/scene/current_map.h"
 #include "game/shell/errors/debug_log.h"

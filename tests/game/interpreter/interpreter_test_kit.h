@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "game/interpreter/event_command.h"
+#include "game/data/commands/event_command.h"
 #include "game/interpreter/event_interpreter.h"
 #include "tests/game/data/variables/variable_world.h"
 #include "tests/game/support/report_recorder.h"

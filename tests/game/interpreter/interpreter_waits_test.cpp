@@ -8,7 +8,7 @@
 
 #include "game/data/database/database.h"
 #include "game/data/variables/variable_store.h"
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 #include "game/interpreter/event_interpreter.h"
 #include "game/scene/current_map.h"
 #include "game/scene/hero.h"

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 #include "game/interpreter/debug_watches.h"
 #include "game/interpreter/event_interpreter.h"
 #include "game/interpreter/variables/relative_variables.h"

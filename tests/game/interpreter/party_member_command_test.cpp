@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "game/data/variables/variable_store.h"
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 #include "game/scene/hero.h"
 #include "game/shell/state/system_state.h"
 #include "tests/game/scene/events/event_world.h"

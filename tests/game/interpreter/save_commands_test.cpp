@@ -8,7 +8,7 @@
 #include <string>
 
 #include "game/data/files/game_info.h"
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 #include "game/save/game_state.h"
 #include "game/shell/state/run_state.h"
 #include "game/shell/state/startup_globals.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 #include "game/shell/state/system_state.h"
 #include "game/sound/sound_manager.h"
 #include "tests/game/interpreter/flow_script.h"

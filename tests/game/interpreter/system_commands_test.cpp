@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 #include "game/shell/internet/internet_task.h"
 #include "game/shell/startup/shutdown.h"
 #include "game/shell/state/run_state.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 #include "game/scene/current_map.h"
 #include "game/scene/drawing/tile_set_graphics.h"
 #include "game/shell/state/run_state.h"

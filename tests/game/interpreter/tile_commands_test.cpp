@@ -18,7 +18,7 @@
 #include "game/data/map/map_data.h"
 #include "game/data/variables/save_version.h"
 #include "game/data/variables/variable_store.h"
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 #include "game/save/map_state_save.h"
 #include "game/scene/current_map.h"
 #include "game/scene/drawing/tile_set_graphics.h"

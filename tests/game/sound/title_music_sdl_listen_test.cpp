@@ -24,7 +24,7 @@
 #include "game/data/common_events/common_event_file.h"
 #include "game/data/database/database.h"
 #include "game/data/database/database_file.h"
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 #include "game/interpreter/event_interpreter.h"
 #include "game/shell/state/run_state.h"
 #include "game/shell/state/startup_globals.h"

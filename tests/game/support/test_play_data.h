@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "game/data/database/database.h"
-#include "game/scene/tile_set.h"
+#include "game/data/map/tile_set.h"
 #include "tests/support/temp_dir.h"
 
 namespace game_test_support {

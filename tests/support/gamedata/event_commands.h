@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/interpreter/event_command.h"
+#include "game/data/commands/event_command.h"
 
 namespace test_gamedata {
 

@@ -4,7 +4,7 @@
 
 #include "game/data/files/data_writer.h"
 #include "game/data/map/map_file.h"
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 #include "tests/support/gamedata/event_commands.h"
 
 namespace test_gamedata {

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/scene/tile_set.h"
+#include "game/data/map/tile_set.h"
 #include "tests/support/gamedata/data_file_writer.h"
 
 namespace test_gamedata {

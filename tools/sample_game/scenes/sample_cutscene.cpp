@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 #include "tests/support/gamedata/event_commands.h"
 #include "tools/sample_game/art/png_encoding.h"
 #include "tools/sample_game/sample_maps.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 #include "tests/support/gamedata/event_commands.h"
 #include "tools/sample_game/scenes/sample_glow_moss.h"
 #include "tools/sample_game/art/png_encoding.h"

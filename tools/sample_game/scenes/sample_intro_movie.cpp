@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 #include "tests/library/movie/support/theora_files.h"
 #include "tests/support/gamedata/event_commands.h"
 #include "tools/sample_game/art/pixel_letters.h"

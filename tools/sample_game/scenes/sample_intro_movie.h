@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/interpreter/event_command.h"
+#include "game/data/commands/event_command.h"
 #include "tools/sample_game/art/canvas.h"
 #include "tools/sample_game/sample_game_files.h"
 

@@ -1,7 +1,7 @@
 #include "tools/sample_game/scenes/sample_party.h"
 
 #include "game/data/map/map_data.h"
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 #include "tests/support/gamedata/event_commands.h"
 #include "tools/sample_game/art/png_encoding.h"
 #include "tools/sample_game/art/sample_art.h"

@@ -1,6 +1,6 @@
 #include "tools/sample_game/scenes/sample_title_return.h"
 
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 #include "tests/support/gamedata/event_commands.h"
 
 namespace sample_game {

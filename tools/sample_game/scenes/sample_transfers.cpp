@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 #include "tests/support/gamedata/event_commands.h"
 #include "tools/sample_game/scenes/sample_effects.h"
 #include "tools/sample_game/sample_maps.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "game/data/map/map_data.h"
-#include "game/scene/tile_set.h"
+#include "game/data/map/tile_set.h"
 #include "tools/sample_game/art/canvas.h"
 
 namespace sample_game {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/data/files/data_buffer.h"
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
 #include "game/shell/errors/error_log.h"

@@ -17,7 +17,7 @@
 
 #include "game/data/common_events/common_event_file.h"
 #include "game/data/files/data_buffer.h"
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 #include "game/shell/errors/startup_message_box.h"
 #include "tests/support/gamedata/common_event_writer.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/data/database/database.h"
-#include "game/scene/tile_set.h"
+#include "game/data/map/tile_set.h"
 #include "tests/support/fuzz/corpus_file.h"
 #include "tests/support/gamedata/database_writer.h"
 #include "tests/support/gamedata/tile_set_writer.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 #include "game/messages/message_lookup.h"
 
 namespace {

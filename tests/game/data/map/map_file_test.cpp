@@ -13,7 +13,7 @@
 #include "game/data/files/data_file_header.h"
 #include "game/data/files/data_writer.h"
 #include "game/data/map/map_file_records.h"
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
 #include "game/shell/errors/startup_message_box.h"

@@ -9,7 +9,7 @@
 #include "game/data/files/data_buffer.h"
 #include "game/data/files/data_writer.h"
 #include "game/data/map/stored_move_route.h"
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 #include "tests/support/byte_builder.h"
 
 namespace {

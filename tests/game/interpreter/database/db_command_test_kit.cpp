@@ -4,7 +4,7 @@
 
 #include "game/data/database/database.h"
 #include "game/data/database/database_file.h"
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 
 namespace interpreter_test {
 

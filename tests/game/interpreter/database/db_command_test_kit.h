@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "game/data/database/name_index.h"
-#include "game/interpreter/event_command.h"
+#include "game/data/commands/event_command.h"
 #include "tests/game/interpreter/interpreter_test_kit.h"
 
 namespace interpreter_test {

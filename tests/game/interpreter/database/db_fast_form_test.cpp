@@ -11,7 +11,7 @@
 
 #include "game/data/database/database.h"
 #include "game/data/variables/variable_store.h"
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 #include "game/interpreter/database/db_command_support.h"
 #include "game/interpreter/precompile/common_event_precompiler.h"
 #include "tests/game/interpreter/database/db_command_test_kit.h"

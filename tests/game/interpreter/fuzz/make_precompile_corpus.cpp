@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "game/data/common_events/common_event.h"
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 #include "tests/game/interpreter/flow_script.h"
 #include "tests/game/interpreter/precompile/random_command_lists.h"
 #include "tests/support/fuzz/corpus_file.h"

@@ -36,7 +36,7 @@
 #include "game/data/database/database.h"
 #include "game/data/files/data_buffer.h"
 #include "game/data/variables/variable_store.h"
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 #include "game/interpreter/event_interpreter.h"
 #include "game/interpreter/flow/flow_support.h"
 #include "game/interpreter/precompile/common_event_precompiler.h"

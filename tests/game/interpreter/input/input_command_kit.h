@@ -8,7 +8,7 @@
 #include <initializer_list>
 
 #include "game/data/variables/variable_store.h"
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 #include "game/shell/state/game_input.h"
 #include "library/input/RzInputState.h"
 #include "tests/game/interpreter/interpreter_test_kit.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 #include "game/interpreter/event_interpreter.h"
 #include "game/shell/state/replay_record.h"
 #include "tests/game/data/variables/variable_world.h"

@@ -19,7 +19,7 @@
 
 #include "game/data/common_events/common_event.h"
 #include "game/data/variables/variable_store.h"
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 #include "game/interpreter/precompile/common_event_precompiler.h"
 #include "game/shell/errors/event_position.h"
 #include "game/shell/state/game_random.h"

@@ -11,7 +11,7 @@
 #include "game/data/database/database.h"
 #include "game/data/text/text_control_codes.h"
 #include "game/data/variables/variable_store.h"
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 #include "game/interpreter/precompile/common_event_precompiler.h"
 #include "game/shell/state/run_state.h"
 #include "game/shell/state/startup_globals.h"

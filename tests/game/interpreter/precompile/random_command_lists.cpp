@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 #include "tests/game/interpreter/flow_script.h"
 
 namespace interpreter_test {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <random>
 
-#include "game/interpreter/event_command.h"
+#include "game/data/commands/event_command.h"
 
 namespace interpreter_test {
 

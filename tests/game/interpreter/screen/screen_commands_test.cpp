@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 #include "game/scene/current_map.h"
 #include "game/scene/effects/screen_tone.h"
 #include "game/shell/state/system_state.h"

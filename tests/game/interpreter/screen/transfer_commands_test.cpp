@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "game/data/files/game_info.h"
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 #include "game/scene/current_map.h"
 #include "game/scene/hero.h"
 #include "game/scene/map/map_scroll.h"

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "game/data/variables/variable_store.h"
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 #include "game/shell/state/startup_globals.h"
 #include "platform/win32/files/path.h"
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/interpreter/event_command.h"
+#include "game/data/commands/event_command.h"
 #include "game/interpreter/event_interpreter.h"
 #include "tests/game/interpreter/interpreter_test_kit.h"
 #include "tests/support/current_folder.h"

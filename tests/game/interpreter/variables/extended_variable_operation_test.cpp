@@ -13,7 +13,7 @@
 #include "game/data/files/game_info.h"
 #include "game/data/map/map_data.h"
 #include "game/data/variables/variable_store.h"
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 #include "game/interpreter/command_handlers.h"
 #include "game/interpreter/event_interpreter.h"
 #include "game/pictures/picture_list.h"

@@ -20,8 +20,8 @@
 
 #include "game/data/database/database.h"
 #include "game/data/variables/variable_store.h"
-#include "game/interpreter/command_codes.h"
-#include "game/interpreter/event_command.h"
+#include "game/data/commands/command_codes.h"
+#include "game/data/commands/event_command.h"
 #include "game/interpreter/event_interpreter.h"
 #include "game/interpreter/precompile/common_event_precompiler.h"
 #include "game/interpreter/variables/relative_variables.h"

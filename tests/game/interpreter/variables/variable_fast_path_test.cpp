@@ -13,7 +13,7 @@
 
 #include "game/data/database/database.h"
 #include "game/data/variables/variable_store.h"
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 #include "game/interpreter/variables/relative_variables.h"
 #include "game/shell/errors/debug_log.h"
 #include "game/shell/state/game_random.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "game/data/variables/variable_store.h"
-#include "game/interpreter/command_codes.h"
-#include "game/interpreter/event_command.h"
+#include "game/data/commands/command_codes.h"
+#include "game/data/commands/event_command.h"
 #include "game/interpreter/event_interpreter.h"
 #include "game/shell/state/game_random.h"
 #include "tests/game/data/variables/variable_world.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "game/data/variables/variable_store.h"
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 #include "game/interpreter/command_handlers.h"
 #include "game/interpreter/event_interpreter.h"
 #include "game/interpreter/variables/relative_variables.h"

@@ -11,7 +11,7 @@
 #include "game/data/common_events/common_event_file.h"
 #include "game/data/database/database.h"
 #include "game/data/files/game_info.h"
-#include "game/interpreter/command_codes.h"
+#include "game/data/commands/command_codes.h"
 #include "game/interpreter/event_interpreter.h"
 #include "game/save/game_state.h"
 #include "game/scene/current_map.h"

@@ -1,0 +1,3 @@
+#include "game/scene/frame/frame_hooks.h"
+
+MapFrameHooks g_MapFrameHooks;

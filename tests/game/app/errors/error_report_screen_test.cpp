@@ -1,0 +1,216 @@
+// The error report on the game screen: the dark band with the three lines,
+// drawn on the software path of a 640 x 480 screen, and the wait for the
+// player's confirmation. With ERROR_REPORT_CAPTURE set to a folder, the test
+// also saves the screen there as error_report.png for a look.
+
+#include "game/app/errors/error_report_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "game/data/files/game_info.h"
+#include "game/app/startup/run_game.h"
+#include "game/shell/state/game_input.h"
+#include "game/shell/state/run_state.h"
+#include "game/shell/state/startup_globals.h"
+#include "game/shell/state/system_state.h"
+#include "library/font/RzFont.h"
+#include "tests/game/app/startup/game_folder_fixture.h"
+#include "tests/library/font/draw/software_fixture.h"
+#include "tests/support/png_pixels.h"
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+constexpr std::uint32_t kBackground = 0x406080;
+
+int Red(std::uint32_t pixel) { return static_cast<int>((pixel >> 16) & 0xFF); }
+int Green(std::uint32_t pixel) { return static_cast<int>((pixel >> 8) & 0xFF); }
+int Blue(std::uint32_t pixel) { return static_cast<int>(pixel & 0xFF); }
+
+// The band's colour over `under` by the alpha blend's definition: 240 of
+// 255 parts of (0, 50, 0), the rest of what lay beneath.
+int Blend(int band, int under) { return under + (band - under) * 240 / 255; }
+
+class ErrorReportScreenTest : public font_test::SoftwareTextTest {
+ protected:
+  ErrorReportScreenTest() : SoftwareTextTest(kWidth, kHeight) {
+    g_ScreenWidth = kWidth;
+    g_ScreenHeight = kHeight;
+    g_ScreenZoom = 1;
+    g_GameInfo.shortValues[kGameValueScreenWidth] = kWidth;
+    g_SystemState.fontSize = 18;
+    ClearScreen(kBackground);
+  }
+  ~ErrorReportScreenTest() override {
+    g_ScreenWidth = saved_.width;
+    g_ScreenHeight = saved_.height;
+    g_ScreenZoom = saved_.zoom;
+    g_GameInfo = GameInfo();
+    g_SystemState.fontSize = saved_.fontSize;
+  }
+
+  // The report of three lines; the second is wider than the screen, so it
+  // is cut into two rows.
+  static void ShowReport() {
+    std::string wide = "[DB] ";
+    while (wide.size() < 160) wide += "Non-existent type number 7 is read. ";
+    GameScreenErrorReport report({[] { return false; }, [] {}, [] {}});
+    report.Show("Event command 250 could not be run.", wide, "line three");
+  }
+
+  // White text in the rows of each line: line 1 in one row, line 2 in two,
+  // and none outside the band.
+  static void ExpectTextRows() {
+    EXPECT_TRUE(WhiteInRows(200, 210));
+    EXPECT_FALSE(WhiteInRows(211, 232));
+    EXPECT_TRUE(WhiteInRows(234, 244));
+    EXPECT_TRUE(WhiteInRows(244, 256));
+    EXPECT_TRUE(WhiteInRows(260, 272));
+    EXPECT_FALSE(WhiteInRows(0, 192));
+    EXPECT_FALSE(WhiteInRows(288, kHeight));
+  }
+
+  // Whether any pixel of rows [top, bottom) is white text.
+  static bool WhiteInRows(int top, int bottom) {
+    for (int y = top; y < bottom; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        if (Pixel(x, y) == 0xFFFFFF) return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  struct Saved {
+    std::int32_t width = g_ScreenWidth;
+    std::int32_t height = g_ScreenHeight;
+    std::int32_t zoom = g_ScreenZoom;
+    std::int32_t fontSize = g_SystemState.fontSize;
+  } saved_;
+};
+
+TEST_F(ErrorReportScreenTest, ThreeLinesOverADarkBand) {
+  ShowReport();
+
+  if (const char* folder = std::getenv("ERROR_REPORT_CAPTURE")) {
+    EXPECT_TRUE(
+        test_support::WritePngPixels(std::string(folder) + "/error_report.png", kWidth, kHeight, Pixels()));
+  }
+
+  // Outside the band the screen is as it was.
+  for (const int y : {0, 191, 288, 479}) {
+    for (const int x : {0, 320, 639}) EXPECT_EQ(Pixel(x, y), kBackground) << x << "," << y;
+  }
+  // The band: corners and a point between the lines, where no text lies.
+  for (const int y : {192, 226, 287}) {
+    for (const int x : {0, 639}) {
+      const std::uint32_t pixel = Pixel(x, y);
+      EXPECT_NEAR(Red(pixel), Blend(0, Red(kBackground)), 1) << x << "," << y;
+      EXPECT_NEAR(Green(pixel), Blend(50, Green(kBackground)), 1) << x << "," << y;
+      EXPECT_NEAR(Blue(pixel), Blend(0, Blue(kBackground)), 1) << x << "," << y;
+    }
+  }
+  ExpectTextRows();
+}
+
+// A whole game started and shut down earlier in the process leaves the
+// layer's window state behind (its window destroyed); the screen set up for
+// the report afterwards still draws its text.
+class ErrorReportAfterGameTest : public startup_test::GameFolderTest {
+ protected:
+  struct ReportScreen : ErrorReportScreenTest {
+    void TestBody() override {}
+    using ErrorReportScreenTest::ExpectTextRows;
+    using ErrorReportScreenTest::ShowReport;
+  };
+};
+
+TEST_F(ErrorReportAfterGameTest, TextIsDrawnAfterAGameShutDown) {
+  WriteGame();
+  ASSERT_EQ(StartGame(nullptr, {}), StartupResult::kReady);
+  ShutDown();
+  ReportScreen screen;
+  screen.ShowReport();
+  screen.ExpectTextRows();
+}
+
+// Each poll of the wait, as the game input would show it.
+struct Poll {
+  bool decisionPressed = false;
+  bool decisionHeld = false;
+  bool clickPressed = false;
+  bool f12Held = false;
+  bool quit = false;
+};
+
+Poll Pressed() { return {true, true}; }
+Poll Held() { return {false, true}; }
+Poll Click() { return {false, false, true}; }
+Poll Nothing() { return {}; }
+
+std::vector<Poll> Repeat(Poll poll, std::size_t count) { return std::vector<Poll>(count, poll); }
+
+std::vector<Poll> Then(std::vector<Poll> a, const std::vector<Poll>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+class ErrorReportWaitTest : public ::testing::Test {
+ protected:
+  ~ErrorReportWaitTest() override { g_GameInput = GameInput(); }
+
+  // Runs the wait over `polls` (nothing happens after them, up to a limit);
+  // the number of polls it took and its result.
+  std::pair<std::size_t, bool> Wait(const std::vector<Poll>& polls) {
+    std::size_t next = 0;
+    const auto current = [&]() -> Poll { return next < polls.size() ? polls[next] : Nothing(); };
+    GameScreenErrorReport report({[&] { return current().quit || next > 100; },
+                                  [&] {
+                                    const Poll poll = current();
+                                    g_GameInput = GameInput();
+                                    g_GameInput.gameButtonPressed[0] = poll.decisionPressed;
+                                    g_GameInput.gameButtonHeld[0] = poll.decisionHeld;
+                                    g_GameInput.mousePressed[kMouseLeft] = poll.clickPressed;
+                                    g_GameInput.mouseHeld[kMouseLeft] = poll.clickPressed;
+                                    g_GameInput.functionKeyHeld[kF12] = poll.f12Held;
+                                    ++next;
+                                  },
+                                  [] {}});
+    const bool goOn = report.WaitForConfirmation();
+    return {next, goOn};
+  }
+};
+
+TEST_F(ErrorReportWaitTest, TheWaitEndsOnAConfirmation) {
+  struct Case {
+    const char* name;
+    std::vector<Poll> polls;
+    std::size_t pollsTaken;
+    bool goOn;
+  };
+  const Case cases[] = {
+      {"decision key goes down", Then(Repeat(Nothing(), 3), {Pressed()}), 4, true},
+      {"left click", Then(Repeat(Nothing(), 2), {Click()}), 3, true},
+      {"decision key held for ten polls is not enough", Then(Repeat(Held(), 10), {Nothing(), Pressed()}), 12,
+       true},
+      {"held for more than ten polls", Repeat(Held(), 20), 11, true},
+      {"a release starts the count again", Then(Then(Repeat(Held(), 10), {Nothing()}), Repeat(Held(), 20)),
+       22, true},
+      {"F12 held", Then({Nothing()}, {Poll{false, false, false, true}}), 2, true},
+      {"the program ends", Then({Nothing()}, {Poll{false, false, false, false, true}}), 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto [taken, goOn] = Wait(c.polls);
+    EXPECT_EQ(taken, c.pollsTaken);
+    EXPECT_EQ(goOn, c.goOn);
+  }
+}
+
+}  // namespace
