@@ -1,0 +1,37 @@
+#pragma once
+// The hand-over between a Theora movie's decode thread and its callers:
+// each side changes the fields the decoder's lock guards and signals
+// decoder->Changed; the other side sleeps on it until what it waits for
+// holds. Nobody polls.
+
+#include "library/movie/theora/RzTheoraDecoder.h"
+
+namespace RuZiv {
+
+// decoder->Lock as the condition sees it: released while it sleeps and
+// entered again before it returns.
+struct TheoraLockRef {
+  TheoraDecoder* decoder;
+  void lock() { SysLock_Enter(&decoder->Lock, __FILE__, __LINE__); }
+  void unlock() { SysLock_Leave(&decoder->Lock); }
+};
+
+// With the lock held (entered once): sleeps until `done()` holds, looking
+// again each time the other side signals.
+template <typename Done>
+void Theora_WaitUntil(TheoraDecoder* decoder, Done done) {
+  TheoraLockRef lock{decoder};
+  decoder->Changed.wait(lock, done);
+}
+
+// With the lock held: sleeps until the other side next signals, whatever
+// it changed (or, rarely, for no reason; the caller looks again).
+inline void Theora_WaitForNews(TheoraDecoder* decoder) {
+  TheoraLockRef lock{decoder};
+  decoder->Changed.wait(lock);
+}
+
+// With the lock held, after changing what it guards.
+inline void Theora_Signal(TheoraDecoder* decoder) { decoder->Changed.notify_all(); }
+
+}  // namespace RuZiv
