@@ -116,7 +116,7 @@ TEST_F(TheoraMovieTest, StreamThatRunsOutEndsTheDataCleanly) {
   EXPECT_EQ(Theora_FetchFrame(decoder_, 1, 0, 0, 0), 0);
 
   Theora_SeekFrame(decoder_, TimeFrameOf(2));
-  EXPECT_EQ(decoder_->EndOfData, 0);
+  EXPECT_EQ(EndOfData(), 0);
   ExpectCurrentPicture(reference, 2);
 }
 
@@ -195,7 +195,7 @@ TEST_F(TheoraMovieTest, HandOverWaitsWithoutSleeps) {
     Theora_AdvanceFrames(decoder_, 1);
     if (Theora_FetchFrame(decoder_, 1, 0, 0, 0) == 0) break;
   }
-  EXPECT_EQ(decoder_->EndOfData, 1);
+  EXPECT_EQ(EndOfData(), 1);
   EXPECT_EQ(Theora_Close(decoder_), 0);
   decoder_ = nullptr;
   EXPECT_EQ(SleepCounter::count.load(), 0);
