@@ -115,8 +115,7 @@ int Theora_SeekFrame(TheoraDecoder* decoder, int timeFrame) {
   decoder->EndOfData = 0;
   for (int i = 0; i < decoder->StockSize; ++i) decoder->Stock[i].used = 0;
   decoder->PauseRequest = 0;
-  Theora_Signal(decoder);
-  SysLock_Leave(&decoder->Lock);
+  Theora_LeaveAndSignal(decoder);
   return 0;
 }
 
@@ -142,8 +141,7 @@ int Theora_AdvanceFrames(TheoraDecoder* decoder, int count) {
   decoder->CurrentDataFrame = decoder->TimeToDataFrame[next];
   ClearCurrency(decoder);
   // An idle thread frees the frames left behind and decodes the next ones.
-  Theora_Signal(decoder);
-  SysLock_Leave(&decoder->Lock);
+  Theora_LeaveAndSignal(decoder);
   return 0;
 }
 

@@ -255,8 +255,7 @@ TheoraDecoder* Theora_Open(const StreamFuncs* funcs, void* stream, int stockSize
   Theora_SeekFrame(decoder, 0);
   SysLock_Enter(&decoder->Lock, __FILE__, __LINE__);
   decoder->Ready = 1;
-  Theora_Signal(decoder);
-  SysLock_Leave(&decoder->Lock);
+  Theora_LeaveAndSignal(decoder);
   Theora_FetchFrame(decoder, 1, 1, 1, async);
   return decoder;
 }

@@ -118,27 +118,31 @@ void Seek(TheoraDecoder* decoder) {
   decoder->DecodedFrame = target;
   decoder->SeekRequest = 0;
   decoder->EndOfData = 0;
-  Theora_Signal(decoder);
-  Unlock(decoder);
+  Theora_LeaveAndSignal(decoder);
 }
+
+enum class StepResult {
+  Nothing,  // the stock is full and holds the current frame, or the data has ended
+  Worked,   // stock entries were freed or dropped
+  News,     // a frame was stocked or the data ended: callers may be waiting for it
+};
 
 // One step of keeping the stock, entered and left with the lock held:
 // frees what fell behind, then drops the stock, or decodes up to and
-// stores the next frame. False when there was nothing to do (the stock is
-// full and holds the current frame, or the data has ended).
-bool StockStep(TheoraDecoder* decoder) {
+// stores the next frame.
+StepResult StockStep(TheoraDecoder* decoder) {
   if (decoder->EndOfData == 0) TrimStock(decoder);
   int current = decoder->CurrentDataFrame;
   int freeEntry = FindFree(decoder);
   if (freeEntry < 0) {
     if (FindStocked(decoder, current) >= 0) {
       decoder->ThreadState = TheoraThreadState::Idle;
-      return false;
+      return StepResult::Nothing;
     }
     DropAll(decoder);
-    return true;
+    return StepResult::Worked;
   }
-  if (decoder->EndOfData != 0) return false;
+  if (decoder->EndOfData != 0) return StepResult::Nothing;
   decoder->ThreadState = TheoraThreadState::Decoding;
   if (FindStocked(decoder, decoder->DecodedFrame) >= 0 || current > decoder->DecodedFrame) {
     int step = FindStocked(decoder, current) < 0 && current > decoder->DecodedFrame
@@ -150,8 +154,7 @@ bool StockStep(TheoraDecoder* decoder) {
       Lock(decoder);
       if (result < 0) {
         decoder->EndOfData = 1;
-        Theora_Signal(decoder);
-        return true;
+        return StepResult::News;
       }
     } else {
       // Past the last frame: a looping movie starts again at its beginning.
@@ -175,8 +178,7 @@ bool StockStep(TheoraDecoder* decoder) {
     // end of the data; what is stocked stays on show.
     decoder->EndOfData = 1;
   }
-  Theora_Signal(decoder);
-  return true;
+  return StepResult::News;
 }
 
 void ThreadProc(SysThread*, void* argument) {
@@ -246,8 +248,7 @@ int Theora_DecodeStep(TheoraDecoder* decoder) {
   Lock(decoder);
   if (decoder->ExitRequest != 0) {
     decoder->ThreadState = TheoraThreadState::Exited;
-    Theora_Signal(decoder);
-    Unlock(decoder);
+    Theora_LeaveAndSignal(decoder);
     return 2;
   }
   if (decoder->PauseRequest != 0) {
@@ -256,13 +257,20 @@ int Theora_DecodeStep(TheoraDecoder* decoder) {
       Theora_Signal(decoder);
     }
     Theora_WaitForNews(decoder);
-  } else if (decoder->SeekRequest != 0) {
+    Unlock(decoder);
+    return 0;
+  }
+  if (decoder->SeekRequest != 0) {
     Seek(decoder);
     return 0;
-  } else if (decoder->Ready == 0 || !StockStep(decoder)) {
-    Theora_WaitForNews(decoder);
   }
-  Unlock(decoder);
+  StepResult result = decoder->Ready != 0 ? StockStep(decoder) : StepResult::Nothing;
+  if (result == StepResult::Nothing) Theora_WaitForNews(decoder);
+  if (result == StepResult::News) {
+    Theora_LeaveAndSignal(decoder);
+  } else {
+    Unlock(decoder);
+  }
   return 0;
 }
 

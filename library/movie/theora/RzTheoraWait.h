@@ -31,7 +31,16 @@ inline void Theora_WaitForNews(TheoraDecoder* decoder) {
   decoder->Changed.wait(lock);
 }
 
-// With the lock held, after changing what it guards.
+// With the lock held, after changing what it guards, when the caller goes
+// on to wait itself.
 inline void Theora_Signal(TheoraDecoder* decoder) { decoder->Changed.notify_all(); }
+
+// Leaves the lock, then signals the change made under it. Waking the other
+// side after the lock is free spares it finding the lock still held and
+// sleeping once more on that.
+inline void Theora_LeaveAndSignal(TheoraDecoder* decoder) {
+  SysLock_Leave(&decoder->Lock);
+  decoder->Changed.notify_all();
+}
 
 }  // namespace RuZiv
