@@ -52,7 +52,7 @@ struct TheoraDecoder {
   // Guards the requests, ThreadState, the current and decoded frame fields,
   // EndOfData and the used flags and frame numbers of the stock.
   SysLock Lock;
-  // Signalled under Lock whenever either side changes what it guards: the
+  // Signalled whenever either side has changed what Lock guards: the
   // thread sleeps on it while it has nothing to do, the callers while they
   // wait for a frame, a pause, a seek's end or the thread's exit.
   std::condition_variable_any Changed;

@@ -2,7 +2,9 @@
 // The hand-over between a Theora movie's decode thread and its callers:
 // each side changes the fields the decoder's lock guards and signals
 // decoder->Changed; the other side sleeps on it until what it waits for
-// holds. Nobody polls.
+// holds. Nobody polls. A change is made under the lock, so a waiter that
+// looked before it is already asleep when the signal comes, even one sent
+// after the lock was left.
 
 #include "library/movie/theora/RzTheoraDecoder.h"
 
