@@ -13,6 +13,7 @@
 #include <ogg/ogg.h>
 #include <theora/theora.h>
 
+#include <condition_variable>
 #include <cstdint>
 
 #include "library/core/threads/RzThread.h"
@@ -51,6 +52,10 @@ struct TheoraDecoder {
   // Guards the requests, ThreadState, the current and decoded frame fields,
   // EndOfData and the used flags and frame numbers of the stock.
   SysLock Lock;
+  // Signalled whenever either side has changed what Lock guards: the
+  // thread sleeps on it while it has nothing to do, the callers while they
+  // wait for a frame, a pause, a seek's end or the thread's exit.
+  std::condition_variable_any Changed;
   TheoraThreadState ThreadState;
   std::int32_t PauseRequest;
   std::int32_t ExitRequest;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "library/movie/theora/RzTheoraDecoder.h"
+#include "library/movie/theora/RzTheoraWait.h"
 
 namespace RuZiv {
 
@@ -99,13 +100,11 @@ int Theora_SeekFrame(TheoraDecoder* decoder, int timeFrame) {
   }
   ClearCurrency(decoder);
   decoder->PauseRequest = 1;
+  Theora_Signal(decoder);
   // The thread must not be in the middle of a decode when the frame moves.
-  while (decoder->ThreadState != TheoraThreadState::Paused &&
-         decoder->ThreadState != TheoraThreadState::Exited) {
-    SysLock_Leave(&decoder->Lock);
-    SysThread_Sleep(0);
-    SysLock_Enter(&decoder->Lock, __FILE__, __LINE__);
-  }
+  Theora_WaitUntil(decoder, [decoder] {
+    return decoder->ThreadState == TheoraThreadState::Paused || decoder->ThreadState == TheoraThreadState::Exited;
+  });
   decoder->CurrentDataFrame = d;
   decoder->CurrentTimeFrame = f;
   decoder->SeekTarget = d;
@@ -116,7 +115,7 @@ int Theora_SeekFrame(TheoraDecoder* decoder, int timeFrame) {
   decoder->EndOfData = 0;
   for (int i = 0; i < decoder->StockSize; ++i) decoder->Stock[i].used = 0;
   decoder->PauseRequest = 0;
-  SysLock_Leave(&decoder->Lock);
+  Theora_LeaveAndSignal(decoder);
   return 0;
 }
 
@@ -141,7 +140,8 @@ int Theora_AdvanceFrames(TheoraDecoder* decoder, int count) {
   decoder->CurrentTimeFrame = static_cast<std::int32_t>(next);
   decoder->CurrentDataFrame = decoder->TimeToDataFrame[next];
   ClearCurrency(decoder);
-  SysLock_Leave(&decoder->Lock);
+  // An idle thread frees the frames left behind and decodes the next ones.
+  Theora_LeaveAndSignal(decoder);
   return 0;
 }
 
@@ -155,30 +155,23 @@ int Theora_FetchFrame(TheoraDecoder* decoder, int wantImage, int wantPlanes, int
   (void)wantPlanes;
   if (!imageWanted) return 0;
   const TheoraStockFrame* found = nullptr;
-  for (;;) {
-    SysLock_Enter(&decoder->Lock, __FILE__, __LINE__);
-    while (decoder->ThreadState == TheoraThreadState::Seeking) {
-      SysLock_Leave(&decoder->Lock);
-      SysThread_Sleep(1);
-      SysLock_Enter(&decoder->Lock, __FILE__, __LINE__);
-    }
-    if (decoder->ThreadState == TheoraThreadState::Exited) {
-      SysLock_Leave(&decoder->Lock);
-      return 0;
-    }
+  SysLock_Enter(&decoder->Lock, __FILE__, __LINE__);
+  // Until the frame is stocked or none will come: the stream ended, or the
+  // thread did. A seek in progress is waited out: it drops the stock.
+  Theora_WaitUntil(decoder, [decoder, &found] {
+    if (decoder->ThreadState == TheoraThreadState::Exited) return true;
+    if (decoder->ThreadState == TheoraThreadState::Seeking) return false;
     for (int i = 0; i < decoder->StockSize; ++i) {
       if (decoder->Stock[i].used != 0 && decoder->Stock[i].dataFrame == decoder->CurrentDataFrame) {
         found = &decoder->Stock[i];
-        break;
+        return true;
       }
     }
-    if (found != nullptr) break;
-    int ended = decoder->EndOfData;
-    SysLock_Leave(&decoder->Lock);
-    if (ended != 0) return 0;
-    SysThread_Sleep(0);
-  }
+    return decoder->EndOfData != 0;
+  });
+  const bool exited = decoder->ThreadState == TheoraThreadState::Exited;
   SysLock_Leave(&decoder->Lock);
+  if (exited || found == nullptr) return 0;
   Theora_ConvertFrame(found, static_cast<int>(decoder->Info.offset_x), static_cast<int>(decoder->Info.offset_y),
                       &decoder->FrameImage);
   decoder->ImageCurrent = 1;

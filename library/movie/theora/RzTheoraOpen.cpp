@@ -3,10 +3,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "library/core/log/RzLog.h"
 #include "library/core/memory/RzMemory.h"
 #include "library/movie/theora/RzTheoraDecoder.h"
+#include "library/movie/theora/RzTheoraWait.h"
 
 namespace RuZiv {
 
@@ -167,11 +169,13 @@ TheoraDecoder* Theora_Open(const StreamFuncs* funcs, void* stream, int stockSize
   funcs->seek(stream, 0, 0);
   if (stockSize <= 0) return nullptr;
 
-  auto* decoder = static_cast<TheoraDecoder*>(Memory_AllocZeroed(sizeof(TheoraDecoder), __FILE__, __LINE__));
-  if (decoder == nullptr) {
+  void* memory = Memory_AllocZeroed(sizeof(TheoraDecoder), __FILE__, __LINE__);
+  if (memory == nullptr) {
     Log_AddShiftJis("Theora ムービーデコード処理用のメモリ確保に失敗しました\n");
     return nullptr;
   }
+  // Every field zero, the condition constructed.
+  auto* decoder = new (memory) TheoraDecoder{};
   SysLock_Init(&decoder->Lock);
   decoder->HeaderCount = 0;
   decoder->CurrentDataFrame = decoder->CurrentTimeFrame = -1;
@@ -251,7 +255,7 @@ TheoraDecoder* Theora_Open(const StreamFuncs* funcs, void* stream, int stockSize
   Theora_SeekFrame(decoder, 0);
   SysLock_Enter(&decoder->Lock, __FILE__, __LINE__);
   decoder->Ready = 1;
-  SysLock_Leave(&decoder->Lock);
+  Theora_LeaveAndSignal(decoder);
   Theora_FetchFrame(decoder, 1, 1, 1, async);
   return decoder;
 }
@@ -261,14 +265,9 @@ int Theora_Close(TheoraDecoder* decoder) {
   if (decoder->ThreadStarted != 0) {
     SysLock_Enter(&decoder->Lock, __FILE__, __LINE__);
     decoder->ExitRequest = 1;
+    Theora_Signal(decoder);
+    Theora_WaitUntil(decoder, [decoder] { return decoder->ThreadState == TheoraThreadState::Exited; });
     SysLock_Leave(&decoder->Lock);
-    for (;;) {
-      SysLock_Enter(&decoder->Lock, __FILE__, __LINE__);
-      bool exited = decoder->ThreadState == TheoraThreadState::Exited;
-      SysLock_Leave(&decoder->Lock);
-      if (exited) break;
-      SysThread_Sleep(1);
-    }
     SysThread_WaitEnd(&decoder->Thread);
     SysThread_Close(&decoder->Thread);
   }
@@ -289,6 +288,7 @@ int Theora_Close(TheoraDecoder* decoder) {
   theora_info_clear(&decoder->Info);
   ogg_sync_clear(&decoder->SyncState);
   SysLock_Delete(&decoder->Lock);
+  decoder->~TheoraDecoder();
   Memory_Free(decoder);
   return 0;
 }

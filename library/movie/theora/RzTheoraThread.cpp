@@ -1,6 +1,8 @@
 // A Theora movie's decode thread: it keeps the frame stock filled at and
 // after the frame on screen and performs the seeks the callers request.
-// All waits are short polls; the thread never holds the lock while it
+// With nothing to do it sleeps until a caller signals a change; it signals
+// each change the callers may wait for (a frame stocked, the end of the
+// data, a pause, a seek done, its exit). It never holds the lock while it
 // reads, decodes or copies.
 
 #include <cstdlib>
@@ -9,6 +11,7 @@
 #include "library/core/log/RzLog.h"
 #include "library/core/memory/RzMemory.h"
 #include "library/movie/theora/RzTheoraDecoder.h"
+#include "library/movie/theora/RzTheoraWait.h"
 
 namespace RuZiv {
 
@@ -115,7 +118,67 @@ void Seek(TheoraDecoder* decoder) {
   decoder->DecodedFrame = target;
   decoder->SeekRequest = 0;
   decoder->EndOfData = 0;
+  Theora_LeaveAndSignal(decoder);
+}
+
+enum class StepResult {
+  Nothing,  // the stock is full and holds the current frame, or the data has ended
+  Worked,   // stock entries were freed or dropped
+  News,     // a frame was stocked or the data ended: callers may be waiting for it
+};
+
+// One step of keeping the stock, entered and left with the lock held:
+// frees what fell behind, then drops the stock, or decodes up to and
+// stores the next frame.
+StepResult StockStep(TheoraDecoder* decoder) {
+  if (decoder->EndOfData == 0) TrimStock(decoder);
+  int current = decoder->CurrentDataFrame;
+  int freeEntry = FindFree(decoder);
+  if (freeEntry < 0) {
+    if (FindStocked(decoder, current) >= 0) {
+      decoder->ThreadState = TheoraThreadState::Idle;
+      return StepResult::Nothing;
+    }
+    DropAll(decoder);
+    return StepResult::Worked;
+  }
+  if (decoder->EndOfData != 0) return StepResult::Nothing;
+  decoder->ThreadState = TheoraThreadState::Decoding;
+  if (FindStocked(decoder, decoder->DecodedFrame) >= 0 || current > decoder->DecodedFrame) {
+    int step = FindStocked(decoder, current) < 0 && current > decoder->DecodedFrame
+                   ? current - decoder->DecodedFrame
+                   : 1;
+    Unlock(decoder);
+    if (decoder->DecodedFrame + static_cast<std::int64_t>(step) < decoder->DataFrameCount) {
+      int result = Theora_DecodeFrames(decoder, step);
+      Lock(decoder);
+      if (result < 0) {
+        decoder->EndOfData = 1;
+        return StepResult::News;
+      }
+    } else {
+      // Past the last frame: a looping movie starts again at its beginning.
+      int wrapTo =
+          static_cast<int>(decoder->DecodedFrame + static_cast<std::int64_t>(step) - decoder->DataFrameCount);
+      Theora_Rewind(decoder);
+      decoder->DecodedFrame = 0;
+      Theora_DecodeFrames(decoder, wrapTo + 1);
+      Lock(decoder);
+      decoder->DecodedFrame = wrapTo;
+    }
+  }
   Unlock(decoder);
+  bool copied = CopyPicture(decoder, &decoder->Stock[freeEntry]);
+  Lock(decoder);
+  if (copied) {
+    decoder->Stock[freeEntry].used = 1;
+    decoder->Stock[freeEntry].dataFrame = decoder->DecodedFrame;
+  } else {
+    // Without memory for the picture the stream ends here, as at the
+    // end of the data; what is stocked stays on show.
+    decoder->EndOfData = 1;
+  }
+  return StepResult::News;
 }
 
 void ThreadProc(SysThread*, void* argument) {
@@ -185,81 +248,29 @@ int Theora_DecodeStep(TheoraDecoder* decoder) {
   Lock(decoder);
   if (decoder->ExitRequest != 0) {
     decoder->ThreadState = TheoraThreadState::Exited;
-    Unlock(decoder);
+    Theora_LeaveAndSignal(decoder);
     return 2;
   }
   if (decoder->PauseRequest != 0) {
-    decoder->ThreadState = TheoraThreadState::Paused;
+    if (decoder->ThreadState != TheoraThreadState::Paused) {
+      decoder->ThreadState = TheoraThreadState::Paused;
+      Theora_Signal(decoder);
+    }
+    Theora_WaitForNews(decoder);
     Unlock(decoder);
-    SysThread_Sleep(1);
     return 0;
   }
   if (decoder->SeekRequest != 0) {
     Seek(decoder);
     return 0;
   }
-  if (decoder->Ready == 0) {
-    bool idle = decoder->ThreadState == TheoraThreadState::Idle;
+  StepResult result = decoder->Ready != 0 ? StockStep(decoder) : StepResult::Nothing;
+  if (result == StepResult::Nothing) Theora_WaitForNews(decoder);
+  if (result == StepResult::News) {
+    Theora_LeaveAndSignal(decoder);
+  } else {
     Unlock(decoder);
-    SysThread_Sleep(idle ? 1 : 0);
-    return 0;
   }
-  if (decoder->EndOfData == 0) TrimStock(decoder);
-  int current = decoder->CurrentDataFrame;
-  int freeEntry = FindFree(decoder);
-  if (freeEntry < 0) {
-    if (FindStocked(decoder, current) >= 0) {
-      decoder->ThreadState = TheoraThreadState::Idle;
-    } else {
-      DropAll(decoder);
-    }
-  } else if (decoder->EndOfData == 0) {
-    decoder->ThreadState = TheoraThreadState::Decoding;
-    bool store = true;
-    if (FindStocked(decoder, decoder->DecodedFrame) >= 0 || current > decoder->DecodedFrame) {
-      int step = FindStocked(decoder, current) < 0 && current > decoder->DecodedFrame
-                     ? current - decoder->DecodedFrame
-                     : 1;
-      Unlock(decoder);
-      if (decoder->DecodedFrame + static_cast<std::int64_t>(step) < decoder->DataFrameCount) {
-        int result = Theora_DecodeFrames(decoder, step);
-        Lock(decoder);
-        if (result < 0) {
-          decoder->EndOfData = 1;
-          store = false;
-        }
-      } else {
-        // Past the last frame: a looping movie starts again at its beginning.
-        int wrapTo = static_cast<int>(decoder->DecodedFrame + static_cast<std::int64_t>(step) -
-                                      decoder->DataFrameCount);
-        Theora_Rewind(decoder);
-        decoder->DecodedFrame = 0;
-        Theora_DecodeFrames(decoder, wrapTo + 1);
-        Lock(decoder);
-        decoder->DecodedFrame = wrapTo;
-      }
-    }
-    if (store) {
-      Unlock(decoder);
-      bool copied = CopyPicture(decoder, &decoder->Stock[freeEntry]);
-      Lock(decoder);
-      if (copied) {
-        decoder->Stock[freeEntry].used = 1;
-        decoder->Stock[freeEntry].dataFrame = decoder->DecodedFrame;
-      } else {
-        // Without memory for the picture the stream ends here, as at the
-        // end of the data; what is stocked stays on show.
-        decoder->EndOfData = 1;
-      }
-    } else {
-      Unlock(decoder);
-      SysThread_Sleep(1);
-      return 0;
-    }
-  }
-  bool idle = decoder->ThreadState == TheoraThreadState::Idle;
-  Unlock(decoder);
-  SysThread_Sleep(idle ? 1 : 0);
   return 0;
 }
 

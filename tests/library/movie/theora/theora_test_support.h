@@ -149,6 +149,14 @@ class TheoraMovieTest : public ::testing::Test {
     return state;
   }
 
+  // Read under the lock: the thread writes it too, a seek's end among others.
+  int EndOfData() {
+    RuZiv::SysLock_Enter(&decoder_->Lock, __FILE__, __LINE__);
+    int ended = decoder_->EndOfData;
+    RuZiv::SysLock_Leave(&decoder_->Lock);
+    return ended;
+  }
+
   // The data frames in the stock, in ascending order.
   std::vector<int> Stocked() {
     std::vector<int> frames;

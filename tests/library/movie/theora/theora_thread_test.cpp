@@ -1,7 +1,11 @@
 // The decode thread and its frame stock: what the stock holds while the
 // consumer lingers on a frame, how it follows jumps and the loop, the end
-// of a stream that runs out, and closing while it decodes.
+// of a stream that runs out, closing while it decodes, and the hand-over
+// between the thread and its callers going without sleeps.
 
+#include <atomic>
+
+#include "library/core/winapi/RzWinApi.h"
 #include "tests/library/movie/theora/theora_test_support.h"
 
 namespace movie_test {
@@ -112,7 +116,7 @@ TEST_F(TheoraMovieTest, StreamThatRunsOutEndsTheDataCleanly) {
   EXPECT_EQ(Theora_FetchFrame(decoder_, 1, 0, 0, 0), 0);
 
   Theora_SeekFrame(decoder_, TimeFrameOf(2));
-  EXPECT_EQ(decoder_->EndOfData, 0);
+  EXPECT_EQ(EndOfData(), 0);
   ExpectCurrentPicture(reference, 2);
 }
 
@@ -125,6 +129,76 @@ TEST_F(TheoraMovieTest, CloseWhileDecodingEndsTheThread) {
   Theora_AdvanceFrames(decoder_, 30);
   EXPECT_EQ(Theora_Close(decoder_), 0);
   decoder_ = nullptr;
+}
+
+// Counts the platform's sleeps while installed; the real sleep still runs.
+class SleepCounter {
+ public:
+  SleepCounter() : real_(g_WinApi.Sleep) {
+    real = real_;
+    count = 0;
+    g_WinApi.Sleep = &Counted;
+  }
+  ~SleepCounter() { g_WinApi.Sleep = real_; }
+  SleepCounter(const SleepCounter&) = delete;
+  SleepCounter& operator=(const SleepCounter&) = delete;
+
+  static inline std::atomic<int> count{0};
+
+ private:
+  static void Counted(win32::DWORD milliseconds) {
+    ++count;
+    real(milliseconds);
+  }
+  static inline decltype(g_WinApi.Sleep) real = nullptr;
+  decltype(g_WinApi.Sleep) real_;
+};
+
+// Neither side polls: the thread sleeps on the hand-over while its stock is
+// full or the data has ended, and a caller sleeps on it for a frame, a
+// pause, a seek or the thread's end. Playing on past the stock, looping,
+// seeking, running out of data and closing take no timed sleep at all
+// (the thread's start may, before the movie plays).
+TEST_F(TheoraMovieTest, HandOverWaitsWithoutSleeps) {
+  TheoraFileOptions options;
+  options.frames = 60;
+  options.width = 160;
+  options.height = 128;
+  std::vector<std::uint8_t> file = MakeTheoraFile(options);
+  std::vector<YuvPicture> reference = ReferenceTheoraDecode(file);
+  SleepCounter sleeps;
+  ASSERT_NE(Open(file, 4), nullptr);
+  ASSERT_TRUE(WaitIdle());
+  SleepCounter::count = 0;
+
+  // A frame at a time, past the stock and round the loop: the idle thread
+  // is woken for every frame the consumer moves on.
+  for (int step = 0; step < 12; ++step) {
+    Theora_AdvanceFrames(decoder_, 1);
+    ExpectCurrentPicture(reference, decoder_->CurrentDataFrame);
+  }
+  Theora_SeekFrame(decoder_, TimeFrameOf(56));
+  ExpectCurrentPicture(reference, 56);
+  for (int step = 0; step < 8; ++step) {
+    Theora_AdvanceFrames(decoder_, 1);
+    ExpectCurrentPicture(reference, decoder_->CurrentDataFrame);
+  }
+  ASSERT_LT(decoder_->CurrentDataFrame, 56) << "the movie did not loop";
+  Theora_SeekFrame(decoder_, TimeFrameOf(7));
+  ExpectCurrentPicture(reference, 7);
+  ASSERT_TRUE(WaitIdle());
+
+  // The data runs out: the fetch past it answers at once, and the thread
+  // stays asleep until it is closed.
+  stream_.limit = MemoryStream_Tell(stream_.inner);
+  while (decoder_->CurrentDataFrame < options.frames - 1) {
+    Theora_AdvanceFrames(decoder_, 1);
+    if (Theora_FetchFrame(decoder_, 1, 0, 0, 0) == 0) break;
+  }
+  EXPECT_EQ(EndOfData(), 1);
+  EXPECT_EQ(Theora_Close(decoder_), 0);
+  decoder_ = nullptr;
+  EXPECT_EQ(SleepCounter::count.load(), 0);
 }
 
 }  // namespace
