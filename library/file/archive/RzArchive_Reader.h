@@ -29,17 +29,17 @@ namespace RuZiv {
 struct RzaMemberKey {
   bool directory;
   std::uint16_t checkValue;
-  std::string_view upperCasedUnits;
+  std::string_view upperCasedUnits;  // whole 4-byte units
   bool operator==(const RzaMemberKey&) const = default;
 };
 struct RzaMemberKeyHash {
-  std::size_t operator()(const RzaMemberKey& key) const {
-    return std::hash<std::string_view>{}(key.upperCasedUnits) ^
-           (std::size_t{key.checkValue} << 1 | (key.directory ? 1u : 0u)) * 0x9E3779B97F4A7C15ull;
-  }
+  std::size_t operator()(const RzaMemberKey& key) const;
 };
 struct RzaDirectoryIndex {
-  std::unordered_map<RzaMemberKey, std::uint64_t, RzaMemberKeyHash> members;  // first index of each key
+  RzaDirectoryEntry record{};
+  // The entry of the first member of each key, read once when the index is
+  // built.
+  std::unordered_map<RzaMemberKey, RzaFileEntry, RzaMemberKeyHash> members;
 };
 
 struct RzaReader {
@@ -69,10 +69,12 @@ struct RzaReader {
 // The search key of one path component: upper-cased, zero-padded to whole
 // 4-byte units, with its byte sum.
 inline constexpr std::size_t kRzaPreparedNameMax = 1024;
+// Only the units x 4 bytes of the name are written: a lookup does not pay
+// for clearing the rest.
 struct RzaPreparedName {
   std::uint16_t units = 0;
   std::uint16_t checkValue = 0;
-  std::uint8_t bytes[kRzaPreparedNameMax] = {};
+  std::uint8_t bytes[kRzaPreparedNameMax];
 };
 
 // image is used in place unless copy; a null keyText means the default key.

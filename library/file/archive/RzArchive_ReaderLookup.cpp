@@ -54,22 +54,6 @@ int WalkDirectories(RzaReader* reader, const char* path, std::size_t length, Rza
   return 0;
 }
 
-// Offset of the last component of path: after its last separator, or
-// before that separator when it ends the path ("map/a.dat/" names a.dat).
-std::size_t LastComponentStart(const RzaReader& reader, const char* path) {
-  std::size_t start = 0;
-  std::size_t previous = 0;
-  for (std::size_t i = 0; path[i] != 0;) {
-    if (IsSeparator(path[i])) {
-      previous = start;
-      start = ++i;
-    } else {
-      i += Rza_CharLength(reader.codePage, path + i);
-    }
-  }
-  return path[start] == 0 ? previous : start;
-}
-
 }  // namespace
 
 std::size_t Rza_CharLength(std::uint32_t codePage, const char* text) {
@@ -77,21 +61,43 @@ std::size_t Rza_CharLength(std::uint32_t codePage, const char* text) {
 }
 
 std::size_t Rza_PrepareNameComponent(const char* text, const RzaReader& reader, RzaPreparedName* prepared) {
-  *prepared = RzaPreparedName{};
-  const std::size_t length = ComponentLength(reader, text, ~std::size_t{0});
-  // Too long for any stored name: a prepared name that matches nothing.
-  if (length + 1 > kRzaPreparedNameMax) return length;
-  for (std::size_t i = 0; i < length;) {
-    const std::size_t step = Rza_CharLength(reader.codePage, text + i);
-    for (std::size_t j = 0; j < step; ++j) {
-      char c = text[i + j];
-      if (step == 1 && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-      prepared->bytes[i + j] = static_cast<std::uint8_t>(c);
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
+  std::uint8_t* out = prepared->bytes;
+  std::uint16_t sum = 0;
+  std::size_t length = 0;
+  // Written while it fits; a longer component is only measured. Bytes below
+  // 0x80 are never lead bytes, so the common names take the first branch.
+  for (;;) {
+    const std::uint8_t byte = bytes[length];
+    if (byte < 0x80) {
+      if (byte == 0 || IsSeparator(static_cast<char>(byte))) break;
+      const std::uint8_t upper = byte >= 'a' && byte <= 'z' ? static_cast<std::uint8_t>(byte - 'a' + 'A') : byte;
+      if (length + 1 < kRzaPreparedNameMax) out[length] = upper;
+      sum = static_cast<std::uint16_t>(sum + upper);
+      length += 1;
+    } else if (IsLeadByte(reader.codePage, byte) && bytes[length + 1] != 0) {
+      const std::uint8_t second = bytes[length + 1];
+      if (length + 2 < kRzaPreparedNameMax) {
+        out[length] = byte;
+        out[length + 1] = second;
+      }
+      sum = static_cast<std::uint16_t>(sum + byte + second);
+      length += 2;
+    } else {
+      if (length + 1 < kRzaPreparedNameMax) out[length] = byte;
+      sum = static_cast<std::uint16_t>(sum + byte);
+      length += 1;
     }
-    i += step;
   }
-  prepared->checkValue = RzaName_CheckValue(prepared->bytes, length);
+  // Too long for any stored name: a prepared name that matches nothing.
+  if (length + 1 > kRzaPreparedNameMax) {
+    prepared->units = 0;
+    prepared->checkValue = 0;
+    return length;
+  }
   prepared->units = RzaName_Units(length);
+  prepared->checkValue = sum;
+  std::memset(out + length, 0, std::size_t{prepared->units} * 4 - length);
   return length;
 }
 
@@ -128,18 +134,29 @@ int RzaReader_ChangeDirectory(RzaReader* reader, const char* path, int restoreOn
   return result;
 }
 
+// One pass over the path: every component but the last is entered as a
+// directory (an empty one, from a leading or doubled separator, is the
+// root); the last ("map/a.dat/" ends with a.dat) is looked up as a file.
 bool RzaReader_FindEntry(const char* path, RzaReader* reader, RzaFileEntry* entry, std::uint64_t* holderOut) {
   if (!reader->open || !path) return false;
   const std::uint64_t start = reader->currentDirectory;
-  const std::size_t nameStart = LastComponentStart(*reader, path);
   bool found = false;
-  const bool named = ComponentLength(*reader, path + nameStart, ~std::size_t{0}) != 0;
   RzaPreparedName name;
-  if (named && WalkDirectories(reader, path, nameStart, &name) == 0) {
-    Rza_PrepareNameComponent(path + nameStart, *reader, &name);
-    found = RzaReader_FindMember(reader, reader->currentDirectory, name, false, entry);
-    if (found && holderOut) *holderOut = reader->currentDirectory;
+  for (const char* component = path;;) {
+    const std::size_t length = Rza_PrepareNameComponent(component, *reader, &name);
+    const char* after = component + length;
+    if (*after == 0 || after[1] == 0) {
+      if (length != 0) found = RzaReader_FindMember(reader, reader->currentDirectory, name, false, entry);
+      break;
+    }
+    if (length == 0) {
+      reader->currentDirectory = 0;
+    } else if (RzaReader_EnterDirectory(reader, name) != 0) {
+      break;
+    }
+    component = after + 1;
   }
+  if (found && holderOut) *holderOut = reader->currentDirectory;
   reader->currentDirectory = start;
   return found;
 }
