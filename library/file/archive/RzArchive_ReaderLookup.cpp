@@ -66,28 +66,22 @@ std::size_t Rza_PrepareNameComponent(const char* text, const RzaReader& reader, 
   std::uint16_t sum = 0;
   std::size_t length = 0;
   // Written while it fits; a longer component is only measured. Bytes below
-  // 0x80 are never lead bytes, so the common names take the first branch.
+  // 0x80 are never lead bytes: the common names stay in the first branch.
   for (;;) {
     const std::uint8_t byte = bytes[length];
+    std::uint8_t written = byte;
+    std::size_t step = 1;
     if (byte < 0x80) {
-      if (byte == 0 || IsSeparator(static_cast<char>(byte))) break;
-      const std::uint8_t upper = byte >= 'a' && byte <= 'z' ? static_cast<std::uint8_t>(byte - 'a' + 'A') : byte;
-      if (length + 1 < kRzaPreparedNameMax) out[length] = upper;
-      sum = static_cast<std::uint16_t>(sum + upper);
-      length += 1;
+      if (byte == 0 || byte == '/' || byte == '\\') break;
+      if (static_cast<std::uint8_t>(byte - 'a') < 26) written = static_cast<std::uint8_t>(byte - 'a' + 'A');
     } else if (IsLeadByte(reader.codePage, byte) && bytes[length + 1] != 0) {
-      const std::uint8_t second = bytes[length + 1];
-      if (length + 2 < kRzaPreparedNameMax) {
-        out[length] = byte;
-        out[length + 1] = second;
-      }
-      sum = static_cast<std::uint16_t>(sum + byte + second);
-      length += 2;
-    } else {
-      if (length + 1 < kRzaPreparedNameMax) out[length] = byte;
-      sum = static_cast<std::uint16_t>(sum + byte);
-      length += 1;
+      step = 2;
+      if (length + 2 < kRzaPreparedNameMax) out[length + 1] = bytes[length + 1];
+      sum = static_cast<std::uint16_t>(sum + bytes[length + 1]);
     }
+    if (length + step < kRzaPreparedNameMax) out[length] = written;
+    sum = static_cast<std::uint16_t>(sum + written);
+    length += step;
   }
   // Too long for any stored name: a prepared name that matches nothing.
   if (length + 1 > kRzaPreparedNameMax) {
@@ -97,7 +91,8 @@ std::size_t Rza_PrepareNameComponent(const char* text, const RzaReader& reader, 
   }
   prepared->units = RzaName_Units(length);
   prepared->checkValue = sum;
-  std::memset(out + length, 0, std::size_t{prepared->units} * 4 - length);
+  // The zero bytes up to the whole units: one to four of them.
+  for (std::size_t i = length; i < std::size_t{prepared->units} * 4; ++i) out[i] = 0;
   return length;
 }
 
@@ -137,12 +132,24 @@ int RzaReader_ChangeDirectory(RzaReader* reader, const char* path, int restoreOn
 // One pass over the path: every component but the last is entered as a
 // directory (an empty one, from a leading or doubled separator, is the
 // root); the last ("map/a.dat/" ends with a.dat) is looked up as a file.
+// When the path starts with the folders of the last file found, from the
+// same directory, the walk resumes where those led: the same bytes split
+// into the same components, and the last of them is entered as before as
+// long as more bytes follow.
 bool RzaReader_FindEntry(const char* path, RzaReader* reader, RzaFileEntry* entry, std::uint64_t* holderOut) {
   if (!reader->open || !path) return false;
   const std::uint64_t start = reader->currentDirectory;
+  RzaFolderMemo& memo = reader->lastFolder;
+  const char* component = path;
+  const bool resumed = memo.valid && memo.start == start &&
+                       std::strncmp(path, memo.path.data(), memo.path.size()) == 0 && path[memo.path.size()] != 0;
+  if (resumed) {
+    reader->currentDirectory = memo.reached;
+    component += memo.path.size();
+  }
   bool found = false;
   RzaPreparedName name;
-  for (const char* component = path;;) {
+  for (;;) {
     const std::size_t length = Rza_PrepareNameComponent(component, *reader, &name);
     const char* after = component + length;
     if (*after == 0 || after[1] == 0) {
@@ -155,6 +162,13 @@ bool RzaReader_FindEntry(const char* path, RzaReader* reader, RzaFileEntry* entr
       break;
     }
     component = after + 1;
+  }
+  const auto folders = static_cast<std::size_t>(component - path);
+  if (found && folders != 0 && !(resumed && folders == memo.path.size())) {
+    memo.valid = true;
+    memo.start = start;
+    memo.path.assign(path, folders);
+    memo.reached = reader->currentDirectory;
   }
   if (found && holderOut) *holderOut = reader->currentDirectory;
   reader->currentDirectory = start;
