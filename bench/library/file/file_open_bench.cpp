@@ -3,9 +3,9 @@
 // game runs), beside fopen/fread/fclose; the same as the first open of a
 // fresh process (nothing remembered about folders or archives); the first
 // open of a new process indeed, started for every measurement, beside the
-// first fopen of one; a 4 KiB archive member the same way; the member
-// lookup of an archive folder of 10 and of 10,000 members; and resolving a
+// first fopen of one; a 4 KiB archive member the same way; and resolving a
 // name in a folder of 1,000 files, spelt exactly and in another case.
+// (Member lookups by name, beside a hash map, are in archive_reader_bench.)
 //
 // A steady state needs folders that nothing else changes: a folder changed
 // in the last moments is listed anew on every lookup, by design. So the
@@ -35,7 +35,6 @@
 
 #include "library/core/memory/RzMemory.h"
 #include "library/file/archive/RzArchive_Access.h"
-#include "library/file/archive/RzArchive_Reader.h"
 #include "library/file/files/RzFile.h"
 #include "library/file/streams/RzFileAccess.h"
 #include "platform/win32/files/folder_cache.h"
@@ -47,18 +46,9 @@ extern char** environ;
 namespace {
 
 using namespace RuZiv;
-using test_support::ArchiveFile;
 using test_support::Bytes;
 
 constexpr std::size_t kSmallFile = 4096;
-
-std::string MemberName(int index) { return "member" + std::to_string(index) + ".bin"; }
-
-Bytes ArchiveOfMembers(int count) {
-  std::vector<ArchiveFile> files;
-  for (int i = 0; i < count; ++i) files.push_back({"folder/" + MemberName(i), Bytes(16, 1)});
-  return test_support::WriteArchive(files);
-}
 
 constexpr int kFolderOfManyFiles = 1000;
 
@@ -191,26 +181,6 @@ void FirstOpenRead(benchmark::State& state, const char* how) {
 void BM_LooseFileOpenRead4KNewProcess(benchmark::State& state) { FirstOpenRead(state, "layer"); }
 void BM_FopenRead4KNewProcess(benchmark::State& state) { FirstOpenRead(state, "fopen"); }
 
-// The last member of a folder of range(0) members: the one a scan in order
-// reaches last.
-void BM_MemberLookup(benchmark::State& state) {
-  const int count = static_cast<int>(state.range(0));
-  Bytes image = ArchiveOfMembers(count);
-  RzaReader reader;
-  if (RzaReader_OpenMemory(&reader, image.data(), image.size(), 0, 0, nullptr, u"bench.rza") != 0) {
-    state.SkipWithError("archive did not open");
-    return;
-  }
-  const std::string path = "folder/" + MemberName(count - 1);
-  RzaFileEntry entry;
-  std::uint64_t holder = 0;
-  for (auto _ : state) {
-    ArchiveLock lock(__FILE__, __LINE__);
-    benchmark::DoNotOptimize(RzaReader_FindEntry(path.c_str(), &reader, &entry, &holder));
-  }
-  RzaReader_Close(&reader);
-}
-
 BENCHMARK(BM_LooseFileOpenRead4K);
 BENCHMARK(BM_LooseFileOpenRead4KFresh);
 BENCHMARK(BM_FopenRead4K);
@@ -219,7 +189,6 @@ BENCHMARK(BM_MemberOpenRead4K);
 // run short.
 BENCHMARK(BM_LooseFileOpenRead4KNewProcess)->UseManualTime()->Iterations(200);
 BENCHMARK(BM_FopenRead4KNewProcess)->UseManualTime()->Iterations(200);
-BENCHMARK(BM_MemberLookup)->Arg(10)->Arg(10000);
 BENCHMARK(BM_ResolveInFolderOf1000)->Arg(1)->Arg(0);
 
 }  // namespace

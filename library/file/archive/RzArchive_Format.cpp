@@ -1,18 +1,28 @@
 #include "library/file/archive/RzArchive_Format.h"
 
+#include <bit>
+#include <cstring>
+
 namespace RuZiv {
 
 namespace {
 
-std::uint64_t ReadLe(const std::uint8_t* bytes, int width) {
-  std::uint64_t value = 0;
-  for (int i = 0; i < width; ++i) value |= static_cast<std::uint64_t>(bytes[i]) << (8 * i);
+// Fixed-width little-endian fields, each loaded whole.
+template <typename Value>
+Value ReadLe(const std::uint8_t* bytes) {
+  Value value;
+  std::memcpy(&value, bytes, sizeof value);
+  if constexpr (std::endian::native == std::endian::big) {
+    if constexpr (sizeof value == 2) value = __builtin_bswap16(value);
+    if constexpr (sizeof value == 4) value = __builtin_bswap32(value);
+    if constexpr (sizeof value == 8) value = __builtin_bswap64(value);
+  }
   return value;
 }
 
-std::uint16_t U16(const std::uint8_t* bytes) { return static_cast<std::uint16_t>(ReadLe(bytes, 2)); }
-std::uint32_t U32(const std::uint8_t* bytes) { return static_cast<std::uint32_t>(ReadLe(bytes, 4)); }
-std::uint64_t U64(const std::uint8_t* bytes) { return ReadLe(bytes, 8); }
+std::uint16_t U16(const std::uint8_t* bytes) { return ReadLe<std::uint16_t>(bytes); }
+std::uint32_t U32(const std::uint8_t* bytes) { return ReadLe<std::uint32_t>(bytes); }
+std::uint64_t U64(const std::uint8_t* bytes) { return ReadLe<std::uint64_t>(bytes); }
 
 // The record at table + offset, or null when its size bytes leave the head.
 const std::uint8_t* RecordAt(const std::uint8_t* head, std::size_t headSize, std::uint64_t table,

@@ -66,15 +66,27 @@ void RzaKey_XorData(void* buffer, const RzaKey& key, std::uint64_t length, std::
   auto* bytes = static_cast<std::uint8_t*>(buffer);
   unsigned k = static_cast<unsigned>(position % kRzaKeySize);
   std::uint64_t i = 0;
-  // Align to key position 0, then work in whole 7-byte steps.
+  // Align to key position 0, then work in whole 7-byte steps: eight of them
+  // at a time as seven 64-bit words, the key repeated eight times.
   for (; i < length && k != 0; ++i) {
     bytes[i] ^= key.bytes[k];
     k = (k + 1) % kRzaKeySize;
   }
-  for (; length - i >= kRzaKeySize; i += kRzaKeySize) {
-    for (int j = 0; j < kRzaKeySize; ++j) bytes[i + j] ^= key.bytes[j];
+  constexpr int kWords = kRzaKeySize;
+  constexpr std::uint64_t kBlock = kWords * 8;
+  std::uint8_t pattern[kBlock];
+  for (std::uint64_t j = 0; j < kBlock; ++j) pattern[j] = key.bytes[j % kRzaKeySize];
+  std::uint64_t words[kWords];
+  std::memcpy(words, pattern, sizeof words);
+  for (; length - i >= kBlock; i += kBlock) {
+    for (int w = 0; w < kWords; ++w) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes + i + 8 * w, 8);
+      word ^= words[w];
+      std::memcpy(bytes + i + 8 * w, &word, 8);
+    }
   }
-  for (int j = 0; i < length; ++i, ++j) bytes[i] ^= key.bytes[j];
+  for (int j = 0; i < length; ++i, j = (j + 1) % kRzaKeySize) bytes[i] ^= key.bytes[j];
 }
 
 }  // namespace RuZiv

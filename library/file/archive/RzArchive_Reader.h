@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -19,27 +18,40 @@
 namespace RuZiv {
 
 // The members of one directory by kind and name, built at its first lookup
-// so lookups cost the same however many members it has. A directory whose
-// records stop being readable at some member indexes only those before it,
-// as a scan would stop there.
-// A member's key: everything a name comparison looks at. The name is a view
-// of its upper-cased units, into the reader's head for the stored members
-// (which lives as long as the index) and into the caller's prepared name
-// for a lookup, so a lookup allocates nothing.
-struct RzaMemberKey {
+// so lookups cost the same however many members it has: an open-addressed
+// table over the members (the first of each name, in order), keyed by
+// everything a name comparison looks at (kind, check value and the
+// upper-cased name units), so it finds exactly the member a scan in order
+// would find first. A directory whose records stop being readable at some
+// member indexes only those before it, as a scan would stop there.
+struct RzaIndexedMember {
+  std::uint64_t hash;
   bool directory;
   std::uint16_t checkValue;
-  std::string_view upperCasedUnits;
-  bool operator==(const RzaMemberKey&) const = default;
-};
-struct RzaMemberKeyHash {
-  std::size_t operator()(const RzaMemberKey& key) const {
-    return std::hash<std::string_view>{}(key.upperCasedUnits) ^
-           (std::size_t{key.checkValue} << 1 | (key.directory ? 1u : 0u)) * 0x9E3779B97F4A7C15ull;
-  }
+  std::uint16_t units;
+  const std::uint8_t* upperCased;  // into the reader's head, which outlives the index
+  RzaFileEntry entry;
 };
 struct RzaDirectoryIndex {
-  std::unordered_map<RzaMemberKey, std::uint64_t, RzaMemberKeyHash> members;  // first index of each key
+  std::vector<RzaIndexedMember> members;
+  std::vector<std::uint32_t> slots;  // a power of two of them; 0 free, else a member's index + 1
+};
+// Where a lookup finds a directory's index: by the directory's offset.
+// Offsets on a record boundary (all that a sound archive has) go straight
+// to their slot; others go through a map.
+struct RzaDirectoryIndexes {
+  std::vector<std::unique_ptr<RzaDirectoryIndex>> byRecord;  // by offset / record size
+  std::unordered_map<std::uint64_t, std::unique_ptr<RzaDirectoryIndex>> offRecord;
+};
+
+// The folders of the last file found, as spelt before its name, from the
+// directory where that lookup started: a file of the same folder found next
+// (a game loads a folder's files together) skips walking them again.
+struct RzaFolderMemo {
+  bool valid = false;
+  std::uint64_t start = 0;    // directory the walk started from
+  std::string path;           // the bytes walked, up to the separator before the name
+  std::uint64_t reached = 0;  // directory they led to
 };
 
 struct RzaReader {
@@ -63,16 +75,19 @@ struct RzaReader {
   bool imageFromCaller = false;
   bool imageCopied = false;
   bool keepScrambled = false;
-  std::unordered_map<std::uint64_t, RzaDirectoryIndex> directoryIndex;  // by directory offset
+  RzaDirectoryIndexes directoryIndexes;
+  RzaFolderMemo lastFolder;  // built at each directory's first lookup
 };
 
 // The search key of one path component: upper-cased, zero-padded to whole
 // 4-byte units, with its byte sum.
 inline constexpr std::size_t kRzaPreparedNameMax = 1024;
+// Only the units x 4 bytes of the name are written: a lookup does not pay
+// for clearing the rest.
 struct RzaPreparedName {
   std::uint16_t units = 0;
   std::uint16_t checkValue = 0;
-  std::uint8_t bytes[kRzaPreparedNameMax] = {};
+  std::uint8_t bytes[kRzaPreparedNameMax];
 };
 
 // image is used in place unless copy; a null keyText means the default key.

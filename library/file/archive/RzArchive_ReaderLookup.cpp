@@ -54,22 +54,6 @@ int WalkDirectories(RzaReader* reader, const char* path, std::size_t length, Rza
   return 0;
 }
 
-// Offset of the last component of path: after its last separator, or
-// before that separator when it ends the path ("map/a.dat/" names a.dat).
-std::size_t LastComponentStart(const RzaReader& reader, const char* path) {
-  std::size_t start = 0;
-  std::size_t previous = 0;
-  for (std::size_t i = 0; path[i] != 0;) {
-    if (IsSeparator(path[i])) {
-      previous = start;
-      start = ++i;
-    } else {
-      i += Rza_CharLength(reader.codePage, path + i);
-    }
-  }
-  return path[start] == 0 ? previous : start;
-}
-
 }  // namespace
 
 std::size_t Rza_CharLength(std::uint32_t codePage, const char* text) {
@@ -77,21 +61,38 @@ std::size_t Rza_CharLength(std::uint32_t codePage, const char* text) {
 }
 
 std::size_t Rza_PrepareNameComponent(const char* text, const RzaReader& reader, RzaPreparedName* prepared) {
-  *prepared = RzaPreparedName{};
-  const std::size_t length = ComponentLength(reader, text, ~std::size_t{0});
-  // Too long for any stored name: a prepared name that matches nothing.
-  if (length + 1 > kRzaPreparedNameMax) return length;
-  for (std::size_t i = 0; i < length;) {
-    const std::size_t step = Rza_CharLength(reader.codePage, text + i);
-    for (std::size_t j = 0; j < step; ++j) {
-      char c = text[i + j];
-      if (step == 1 && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-      prepared->bytes[i + j] = static_cast<std::uint8_t>(c);
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
+  std::uint8_t* out = prepared->bytes;
+  std::uint16_t sum = 0;
+  std::size_t length = 0;
+  // Written while it fits; a longer component is only measured. Bytes below
+  // 0x80 are never lead bytes: the common names stay in the first branch.
+  for (;;) {
+    const std::uint8_t byte = bytes[length];
+    std::uint8_t written = byte;
+    std::size_t step = 1;
+    if (byte < 0x80) {
+      if (byte == 0 || byte == '/' || byte == '\\') break;
+      if (static_cast<std::uint8_t>(byte - 'a') < 26) written = static_cast<std::uint8_t>(byte - 'a' + 'A');
+    } else if (IsLeadByte(reader.codePage, byte) && bytes[length + 1] != 0) {
+      step = 2;
+      if (length + 2 < kRzaPreparedNameMax) out[length + 1] = bytes[length + 1];
+      sum = static_cast<std::uint16_t>(sum + bytes[length + 1]);
     }
-    i += step;
+    if (length + step < kRzaPreparedNameMax) out[length] = written;
+    sum = static_cast<std::uint16_t>(sum + written);
+    length += step;
   }
-  prepared->checkValue = RzaName_CheckValue(prepared->bytes, length);
+  // Too long for any stored name: a prepared name that matches nothing.
+  if (length + 1 > kRzaPreparedNameMax) {
+    prepared->units = 0;
+    prepared->checkValue = 0;
+    return length;
+  }
   prepared->units = RzaName_Units(length);
+  prepared->checkValue = sum;
+  // The zero bytes up to the whole units: one to four of them.
+  for (std::size_t i = length; i < std::size_t{prepared->units} * 4; ++i) out[i] = 0;
   return length;
 }
 
@@ -128,18 +129,48 @@ int RzaReader_ChangeDirectory(RzaReader* reader, const char* path, int restoreOn
   return result;
 }
 
+// One pass over the path: every component but the last is entered as a
+// directory (an empty one, from a leading or doubled separator, is the
+// root); the last ("map/a.dat/" ends with a.dat) is looked up as a file.
+// When the path starts with the folders of the last file found, from the
+// same directory, the walk resumes where those led: the same bytes split
+// into the same components, and the last of them is entered as before as
+// long as more bytes follow.
 bool RzaReader_FindEntry(const char* path, RzaReader* reader, RzaFileEntry* entry, std::uint64_t* holderOut) {
   if (!reader->open || !path) return false;
   const std::uint64_t start = reader->currentDirectory;
-  const std::size_t nameStart = LastComponentStart(*reader, path);
-  bool found = false;
-  const bool named = ComponentLength(*reader, path + nameStart, ~std::size_t{0}) != 0;
-  RzaPreparedName name;
-  if (named && WalkDirectories(reader, path, nameStart, &name) == 0) {
-    Rza_PrepareNameComponent(path + nameStart, *reader, &name);
-    found = RzaReader_FindMember(reader, reader->currentDirectory, name, false, entry);
-    if (found && holderOut) *holderOut = reader->currentDirectory;
+  RzaFolderMemo& memo = reader->lastFolder;
+  const char* component = path;
+  const bool resumed = memo.valid && memo.start == start &&
+                       std::strncmp(path, memo.path.data(), memo.path.size()) == 0 && path[memo.path.size()] != 0;
+  if (resumed) {
+    reader->currentDirectory = memo.reached;
+    component += memo.path.size();
   }
+  bool found = false;
+  RzaPreparedName name;
+  for (;;) {
+    const std::size_t length = Rza_PrepareNameComponent(component, *reader, &name);
+    const char* after = component + length;
+    if (*after == 0 || after[1] == 0) {
+      if (length != 0) found = RzaReader_FindMember(reader, reader->currentDirectory, name, false, entry);
+      break;
+    }
+    if (length == 0) {
+      reader->currentDirectory = 0;
+    } else if (RzaReader_EnterDirectory(reader, name) != 0) {
+      break;
+    }
+    component = after + 1;
+  }
+  const auto folders = static_cast<std::size_t>(component - path);
+  if (found && folders != 0 && !(resumed && folders == memo.path.size())) {
+    memo.valid = true;
+    memo.start = start;
+    memo.path.assign(path, folders);
+    memo.reached = reader->currentDirectory;
+  }
+  if (found && holderOut) *holderOut = reader->currentDirectory;
   reader->currentDirectory = start;
   return found;
 }

@@ -32,22 +32,24 @@ bool ImageScrambled(const RzaMemberStream& member) {
 
 bool DecodeMember(RzaMemberStream* member, std::uint64_t storedLength) {
   RzaReader& reader = *member->reader;
-  std::vector<std::uint8_t> scratch;
+  // The stored bytes are all written before they are read: left unfilled.
+  std::unique_ptr<std::uint8_t[]> scratch;
   const std::uint8_t* region = nullptr;
   if (reader.inMemory && !ImageScrambled(*member)) {
     region = reader.image + member->regionStart;
   } else {
-    scratch.resize(static_cast<std::size_t>(storedLength));
+    const auto length = static_cast<std::size_t>(storedLength);
+    scratch.reset(new (std::nothrow) std::uint8_t[length ? length : 1]);
+    if (!scratch) return false;
     if (reader.inMemory) {
-      std::memcpy(scratch.data(), reader.image + member->regionStart, scratch.size());
-      if (!member->notScrambled)
-        RzaMember_Xor(scratch.data(), scratch.size(), member->key, member->entry.dataSize);
+      std::memcpy(scratch.get(), reader.image + member->regionStart, length);
+      if (!member->notScrambled) RzaMember_Xor(scratch.get(), length, member->key, member->entry.dataSize);
     } else {
-      if (!Rza_ReadAtAndUnscramble(reader, member->regionStart, scratch.data(), scratch.size(),
+      if (!Rza_ReadAtAndUnscramble(reader, member->regionStart, scratch.get(), length,
                                    member->notScrambled ? nullptr : &member->key, member->entry.dataSize))
         return false;
     }
-    region = scratch.data();
+    region = scratch.get();
   }
   const auto size = static_cast<std::size_t>(member->entry.dataSize);
   member->decoded.reset(new (std::nothrow) std::uint8_t[size ? size : 1]);

@@ -60,10 +60,11 @@ TEST(RzArchiveKey, XorUsesKeyPositionModuloSeven) {
 
 TEST(RzArchiveKey, XorTwiceRestoresEveryAlignment) {
   const RzaKey key{{0x9A, 0x13, 0x77, 0xC0, 0x05, 0xEE, 0x31}};
-  std::vector<std::uint8_t> original(50);
+  std::vector<std::uint8_t> original(300);
   for (std::size_t i = 0; i < original.size(); ++i) original[i] = static_cast<std::uint8_t>(i * 37);
   for (std::uint64_t position : {0ull, 1ull, 6ull, 7ull, 0xFFFFFFFFFFull}) {
-    for (std::size_t length : {0u, 3u, 7u, 50u}) {
+    // Up to and past the 56-byte blocks the XOR takes whole, with ends.
+    for (std::size_t length : {0u, 3u, 7u, 50u, 56u, 62u, 63u, 119u, 300u}) {
       std::vector<std::uint8_t> data = original;
       RuZiv::RzaKey_XorData(data.data(), key, length, position);
       for (std::size_t i = 0; i < length; ++i) {

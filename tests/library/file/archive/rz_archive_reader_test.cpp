@@ -133,6 +133,48 @@ TEST_F(RzArchiveReaderTest, ALookupThroughAFileInPlaceOfADirectoryFindsNothing) 
   EXPECT_TRUE(ReadMember(&reader_, "x/c.dat", &read));
 }
 
+// A lookup's answer does not hang on the lookups before it: a run of
+// lookups that share, lengthen, cut short or respell the folders of the one
+// before, from the root and from a folder, finds on one reader what each
+// finds on a reader freshly opened.
+TEST_F(RzArchiveReaderTest, LookupsAnswerAlikeWhateverWasLookedUpBefore) {
+  const std::vector<ArchiveFile> files = {
+      {"a.dat", Sample(10, 1)},          {"map/a.dat", Sample(20, 2)},     {"map/area/a.dat", Sample(30, 3)},
+      {"map/area/b.dat", Sample(40, 4)}, {"area/a.dat", Sample(50, 5)},    {"map/map/a.dat", Sample(60, 6)},
+      {"\x95\x5C/x.dat", Sample(70, 7)}, {"\x95\x5Cx.dat", Sample(80, 8)}, {"\x95/x.dat", Sample(90, 9)},
+  };
+  const struct {
+    const char* directory;
+    const char* path;
+  } steps[] = {
+      {"/", "map/area/a.dat"}, {"/", "map/area/b.dat"},  {"/", "map/area/"},      {"/", "map/area"},
+      {"/", "map/area/b.dat/"}, {"/", "map/a.dat"},      {"/", "map/map/a.dat"},  {"/", "MAP/Map/A.dat"},
+      {"/map", "area/a.dat"},    {"/map", "map/a.dat"},    {"/", "area/a.dat"},     {"/map", "area/a.dat"},
+      {"/", "/map/a.dat"},      {"/map", "/map/a.dat"},   {"/map", "/a.dat"},       {"/", "map//a.dat"},
+      {"/", "map/area/x.dat"},  {"/", "map/area/a.dat"}, {"/", "\x95\x5C/x.dat"}, {"/", "\x95\x5Cx.dat"},
+      {"/", "\x95/x.dat"},     {"/", "\x95\x5C/"},     {"/", "map/area/a.dat"}, {"/map/area", "a.dat"},
+  };
+  Open(Mode::kMemoryCopy, files);
+  int foundCount = 0;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(testing::Message() << "from " << step.directory << " path " << step.path);
+    RuZiv::RzaReader fresh;
+    ASSERT_EQ(RuZiv::RzaReader_OpenMemory(&fresh, image_.data(), image_.size(), 1, 0, nullptr, nullptr), 0);
+    ASSERT_EQ(RuZiv::RzaReader_ChangeDirectory(&reader_, step.directory, 1, nullptr), 0);
+    ASSERT_EQ(RuZiv::RzaReader_ChangeDirectory(&fresh, step.directory, 1, nullptr), 0);
+    RuZiv::RzaFileEntry entry{}, freshEntry{};
+    std::uint64_t holder = 1, freshHolder = 1;
+    const bool found = RuZiv::RzaReader_FindEntry(step.path, &reader_, &entry, &holder);
+    foundCount += found;
+    EXPECT_EQ(found, RuZiv::RzaReader_FindEntry(step.path, &fresh, &freshEntry, &freshHolder));
+    EXPECT_EQ(entry.dataOffset, freshEntry.dataOffset);
+    EXPECT_EQ(entry.dataSize, freshEntry.dataSize);
+    EXPECT_EQ(holder, freshHolder);
+    RuZiv::RzaReader_Close(&fresh);
+  }
+  EXPECT_GE(foundCount, 14);
+}
+
 TEST_F(RzArchiveReaderTest, DirectoryChangesWalkAndRestore) {
   Open(Mode::kMemoryCopy, SampleFiles());
   EXPECT_EQ(RuZiv::RzaReader_ChangeDirectory(&reader_, "..", 1, nullptr), -1);

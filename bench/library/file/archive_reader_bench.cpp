@@ -1,0 +1,220 @@
+// Archive members through the archive reader, against the references in the
+// same run: a member opened, read whole and closed, from a keyed archive read
+// whole into memory and from one streamed from its file, in each coded form;
+// beside the raw member decoder on the same stored bytes and zlib's
+// uncompress of the same content. And member lookup by name in folders of
+// 10, 1,000 and 10,000 members beside a hash map of the same names.
+//
+// The archive holds a tile sheet (4 MiB), script text (256 KiB) and sound
+// (1 MiB), each in the three coded forms, made by the archive writer the
+// tests use, written once before any benchmark runs and removed at exit.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "archive_bench_content.h"
+#include "library/file/archive/RzArchive_Member.h"
+#include "library/file/archive/RzArchive_Reader.h"
+#include "library/file/archive/RzArchive_ReaderMember.h"
+#include "tests/support/archive/archive_writer.h"
+#include "tests/support/archive/member_encoder.h"
+
+namespace {
+
+using namespace RuZiv;
+using test_support::ArchiveFile;
+using test_support::Bytes;
+using test_support::MemberForm;
+
+enum Content { kTileSheet, kText, kSound };
+constexpr MemberForm kForms[] = {MemberForm::kLz, MemberForm::kHuffman, MemberForm::kLzHuffman};
+constexpr const char* kKeyText = "bench key text";
+
+const Bytes& Data(Content content) {
+  static const Bytes tiles = bench_archive::TileSheetData();
+  static const Bytes text = bench_archive::TextData(256 << 10);
+  static const Bytes sound = bench_archive::SoundData(1 << 20);
+  return content == kTileSheet ? tiles : content == kText ? text : sound;
+}
+
+std::string MemberPath(Content content, MemberForm form) {
+  static const char* const kNames[] = {"tiles/sheet", "text/script", "sound/theme"};
+  static const char* const kFormNames[] = {"", "_lz", "_huffman", "_lzhuffman"};
+  static const char* const kExtensions[] = {".bmp", ".txt", ".wav"};
+  return std::string(kNames[content]) + kFormNames[static_cast<int>(form)] + kExtensions[content];
+}
+
+// The keyed archive of every content in every coded form.
+class ArchiveOnDisk {
+ public:
+  ArchiveOnDisk()
+      : path_((std::filesystem::temp_directory_path() / ("rz_archive_bench_" + std::to_string(::getpid()) + ".rza"))
+                  .string()) {
+    std::vector<ArchiveFile> files;
+    for (Content content : {kTileSheet, kText, kSound})
+      for (MemberForm form : kForms) files.push_back({MemberPath(content, form), Data(content), form});
+    test_support::ArchiveOptions options;
+    options.keyString = kKeyText;
+    const Bytes archive = test_support::WriteArchive(files, options);
+    std::ofstream(path_, std::ios::binary)
+        .write(reinterpret_cast<const char*>(archive.data()), static_cast<std::streamsize>(archive.size()));
+  }
+  ~ArchiveOnDisk() { std::filesystem::remove(path_); }
+  std::u16string WidePath() const { return {path_.begin(), path_.end()}; }
+
+ private:
+  std::string path_;
+};
+
+const ArchiveOnDisk g_Archive;
+
+Content ContentOf(const benchmark::State& state) { return static_cast<Content>(state.range(0)); }
+MemberForm FormOf(const benchmark::State& state) { return kForms[state.range(1)]; }
+
+void CheckAndCount(benchmark::State& state, const Bytes& out, const Bytes& data) {
+  if (out != data) state.SkipWithError("decoded bytes differ");
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data.size()));
+}
+
+// Open, read whole in one call, close: what loading a member costs.
+void ReadThroughReader(benchmark::State& state, bool streamed) {
+  const Bytes& data = Data(ContentOf(state));
+  const std::string path = MemberPath(ContentOf(state), FormOf(state));
+  const std::u16string archivePath = g_Archive.WidePath();
+  RzaReader reader;
+  const int opened = streamed ? RzaReader_OpenFileStreamed(&reader, archivePath.c_str(), kKeyText)
+                              : RzaReader_OpenFileWhole(&reader, archivePath.c_str(), kKeyText, 0);
+  if (opened != 0) {
+    state.SkipWithError("archive did not open");
+    return;
+  }
+  Bytes out(data.size());
+  for (auto _ : state) {
+    RzaMemberStream member;
+    if (RzaMember_Open(&member, &reader, path.c_str(), 0) != 0) {
+      state.SkipWithError("member did not open");
+      break;
+    }
+    benchmark::DoNotOptimize(RzaMember_Read(&member, out.data(), out.size()));
+    RzaMember_Close(&member);
+  }
+  RzaReader_Close(&reader);
+  CheckAndCount(state, out, data);
+}
+
+void BM_ReaderWhole(benchmark::State& state) { ReadThroughReader(state, false); }
+void BM_ReaderStreamed(benchmark::State& state) { ReadThroughReader(state, true); }
+
+// The raw decoder on the same member's stored bytes (not scrambled).
+void BM_RawDecoder(benchmark::State& state) {
+  const Bytes& data = Data(ContentOf(state));
+  const auto member = test_support::EncodeMember(data, FormOf(state), kRzaHuffmanWhole);
+  RzaFileEntry entry{};
+  entry.dataSize = member.dataSize;
+  entry.lzSize = member.lzSize;
+  entry.huffmanSize = member.huffmanSize;
+  Bytes out(data.size());
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(RzaMember_Decode(member.stored.data(), member.stored.size(), entry, kRzaHuffmanWhole,
+                                              out.data(), out.size()));
+  }
+  CheckAndCount(state, out, data);
+}
+
+void BM_ZlibUncompress(benchmark::State& state) {
+  const Bytes& data = Data(ContentOf(state));
+  uLongf packedSize = compressBound(data.size());
+  Bytes packed(packedSize);
+  compress2(packed.data(), &packedSize, data.data(), data.size(), Z_DEFAULT_COMPRESSION);
+  packed.resize(packedSize);
+  Bytes out(data.size());
+  for (auto _ : state) {
+    uLongf outSize = out.size();
+    benchmark::DoNotOptimize(uncompress(out.data(), &outSize, packed.data(), packed.size()));
+  }
+  CheckAndCount(state, out, data);
+}
+
+// Member names as a game's data folder has them.
+std::vector<std::string> MemberPaths(int count) {
+  std::vector<std::string> paths;
+  for (int i = 0; i < count; ++i) paths.push_back("map/Map" + std::to_string(1000 + i) + ".dat");
+  return paths;
+}
+
+// Every member of the folder looked up in turn, in a shuffled order, so
+// that neither side is timed on one name kept in the cache.
+std::vector<std::string> LookupOrder(int count) {
+  std::vector<std::string> order = MemberPaths(count);
+  std::shuffle(order.begin(), order.end(), std::mt19937(11));
+  return order;
+}
+
+void BM_ReaderLookup(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  std::vector<ArchiveFile> files;
+  for (const std::string& path : MemberPaths(count)) files.push_back({path, Bytes(16, 1)});
+  test_support::ArchiveOptions options;
+  options.keyString = kKeyText;
+  Bytes image = test_support::WriteArchive(files, options);
+  RzaReader reader;
+  if (RzaReader_OpenMemory(&reader, image.data(), image.size(), 0, 0, kKeyText, u"bench.rza") != 0) {
+    state.SkipWithError("archive did not open");
+    return;
+  }
+  const std::vector<std::string> order = LookupOrder(count);
+  RzaFileEntry entry;
+  std::uint64_t holder = 0;
+  std::size_t next = 0;
+  std::int64_t found = 0;
+  for (auto _ : state) {
+    found += RzaReader_FindEntry(order[next].c_str(), &reader, &entry, &holder);
+    if (++next == order.size()) next = 0;
+  }
+  RzaReader_Close(&reader);
+  if (found != static_cast<std::int64_t>(state.iterations())) state.SkipWithError("a member was not found");
+}
+
+void BM_HashMapLookup(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  std::unordered_map<std::string, std::uint64_t> members;
+  std::uint64_t index = 0;
+  for (const std::string& path : MemberPaths(count)) members.emplace(path, index++);
+  const std::vector<std::string> order = LookupOrder(count);
+  std::size_t next = 0;
+  std::int64_t found = 0;
+  for (auto _ : state) {
+    const auto at = members.find(order[next]);
+    found += at != members.end();
+    benchmark::DoNotOptimize(at);
+    if (++next == order.size()) next = 0;
+  }
+  if (found != static_cast<std::int64_t>(state.iterations())) state.SkipWithError("a member was not found");
+}
+
+// Arguments: content (0 tile sheet, 1 text, 2 sound), form (0 LZ, 1 Huffman,
+// 2 LZ + Huffman).
+void EveryMember(benchmark::internal::Benchmark* benchmark) {
+  benchmark->ArgNames({"content", "form"});
+  for (int content = 0; content < 3; ++content)
+    for (int form = 0; form < 3; ++form) benchmark->Args({content, form});
+}
+
+BENCHMARK(BM_ReaderWhole)->Apply(EveryMember);
+BENCHMARK(BM_ReaderStreamed)->Apply(EveryMember);
+BENCHMARK(BM_RawDecoder)->Apply(EveryMember);
+BENCHMARK(BM_ZlibUncompress)->ArgName("content")->Arg(kTileSheet)->Arg(kText)->Arg(kSound);
+BENCHMARK(BM_ReaderLookup)->Arg(10)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_HashMapLookup)->Arg(10)->Arg(1000)->Arg(10000);
+
+}  // namespace
