@@ -1,5 +1,6 @@
 #include "game/interpreter/flow/flow_support.h"
 
+#include <algorithm>
 #include <cstddef>
 
 void SkipToNextSameIndent(EventInterpreter& interpreter) {
@@ -18,6 +19,28 @@ void MoveBackToIndent(EventInterpreter& interpreter, std::int32_t indent) {
     --interpreter.line;
   } while (interpreter.line > 0 && list[static_cast<std::size_t>(interpreter.line)].indent != indent);
   if (interpreter.line < 0) interpreter.line = 0;
+}
+
+void MoveBackToLoopStart(EventInterpreter& interpreter) {
+  // A body this short is walked back over faster than a kept way is found.
+  constexpr std::int32_t kShortWalk = 8;
+  const CommandList& list = *interpreter.list;
+  const std::int8_t indent = interpreter.current->indent;
+  const std::int32_t end = interpreter.line;
+  std::int32_t line = end;
+  for (std::int32_t step = 0; step < kShortWalk; ++step) {
+    --line;
+    if (line <= 0 || list[static_cast<std::size_t>(line)].indent == indent) {
+      interpreter.line = std::max(line, 0);
+      return;
+    }
+  }
+  if (const JumpPlan* kept = interpreter.jumpPlans.Find(list, end)) {
+    interpreter.line = kept->target;
+    return;
+  }
+  MoveBackToIndent(interpreter, indent);
+  interpreter.jumpPlans.Keep(list, end, JumpPlan{interpreter.line, {}});
 }
 
 void PushLoop(EventInterpreter& interpreter, std::int32_t indent, std::int32_t count) {

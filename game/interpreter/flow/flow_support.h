@@ -47,6 +47,12 @@ void SkipToNextSameIndent(EventInterpreter& interpreter);
 // that indent (line 0 when there is none).
 void MoveBackToIndent(EventInterpreter& interpreter, std::int32_t indent);
 
+// The loop end's way back: MoveBackToIndent to the current command's indent.
+// The line a long walk reaches depends on the list alone; it is kept with
+// the interpreter's jump plans, and the next passes of the loop take it from
+// there.
+void MoveBackToLoopStart(EventInterpreter& interpreter);
+
 // Opens a loop: its indent and its passes left.
 void PushLoop(EventInterpreter& interpreter, std::int32_t indent, std::int32_t count);
 // Removes the innermost loop's entries; nothing when there is none.

@@ -5,7 +5,9 @@
 // result, as long as neither its text nor a label text it compares holds an
 // escape (whose value is known only when the jump runs). Such a plan is kept
 // here and used again until the interpreter starts a list (a start always
-// clears it) or runs another one.
+// clears it) or runs another one. A loop end whose walk back to its loop
+// start is long keeps the line it reached here too, as a plan of no loop
+// operations: a line holds either a jump or a loop end, never both.
 
 #include <cstddef>
 #include <cstdint>

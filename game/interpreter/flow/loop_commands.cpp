@@ -26,7 +26,7 @@ CommandResult ExecLoopEnd(EventInterpreter& interpreter) {
     return CommandResult::Next;
   }
   --passesLeft;
-  MoveBackToIndent(interpreter, interpreter.current->indent);
+  MoveBackToLoopStart(interpreter);
   return CommandResult::Next;
 }
 

@@ -250,6 +250,26 @@ bool ReadOtherOperand(std::int32_t& value) {
   return IndirectFastSlot(interpreter, *target);
 }
 
+// The integer operators with the commonest ones tested first: the sum, and
+// the plain, adding and subtracting assignments. In a script that mixes
+// operators, the switches' jump tables take an indirect jump per operation
+// that is often mispredicted; these tests are mostly predicted right.
+[[gnu::always_inline]] inline std::int32_t CalculateCommonFirst(std::int32_t calculation, std::int32_t a,
+                                                                std::int32_t b) {
+  if (calculation == 0) return ClampToVariableRange(std::int64_t{a} + b);
+  return CalculateInteger(calculation, a, b);
+}
+
+[[gnu::always_inline]] inline std::optional<std::int32_t> AssignCommonFirst(std::int32_t assignment,
+                                                                            std::int32_t current,
+                                                                            std::int32_t value, std::int32_t a,
+                                                                            std::int32_t b) {
+  if (assignment == 0) return value;
+  if (assignment == 1) return ClampToVariableRange(std::int64_t{current} + value);
+  if (assignment == 2) return ClampToVariableRange(std::int64_t{current} - value);
+  return AssignInteger(assignment, current, value, a, b);
+}
+
 // One pass of the fast path, its operands read for it; false, having done
 // nothing, when the plain pass must run it.
 [[gnu::always_inline]] inline bool RunFastPass(const EventInterpreter& interpreter,
@@ -273,7 +293,7 @@ bool ReadOtherOperand(std::int32_t& value) {
   const std::optional<std::int32_t> result =
       (options & kRealNumbers) != 0
           ? AssignReal(assignment, *target, CalculateReal(calculation, a, b), a, b)
-          : AssignInteger(assignment, *target, CalculateInteger(calculation, a, b), a, b);
+          : AssignCommonFirst(assignment, *target, CalculateCommonFirst(calculation, a, b), a, b);
   const bool angle = assignment == kAngleAssignment;
   *target = angle ? *result : ClampToConstantRange((options & kClampToConstants) != 0, *result);
   return true;

@@ -145,6 +145,28 @@ std::vector<FlowCase> FlowCases() {
                Case(0, 1), Set(1, kV2, 1), Case(0, 2), Set(1, kV2, 2), EndIf(0)}),
        1,
        {{kV2, 2}}},
+      // Bodies longer than a short walk back: their loop end's way back is
+      // kept, beside a jump's plan in the second.
+      {"ALongLoopBodyRunsOnEveryPass",
+       ListOf({LoopTimes(0, 3), Add(1, kV0, 1), Add(1, kV0, 1), Add(1, kV0, 1), Add(1, kV0, 1), Add(1, kV0, 1),
+               Add(1, kV0, 1), Add(1, kV0, 1), Add(1, kV0, 1), Add(1, kV0, 1), Add(1, kV0, 1), EndLoop(0),
+               Set(0, kV1, 9)}),
+       1,
+       {{kV0, 30}, {kV1, 9}}},
+      {"ALongLoopBodyWithAJumpInIt",
+       ListOf({Loop(0), Add(1, kV0, 1), JumpTo(1, "skip"), Add(1, kV1, 100), Label(1, "skip"), Add(1, kV2, 1),
+               Add(1, kV2, 1), Add(1, kV2, 1), Add(1, kV2, 1), Add(1, kV2, 1), Add(1, kV2, 1), Add(1, kV2, 1),
+               Add(1, kV2, 1), If(1, kV0, kAtLeast, 3), Case(1, 1), Break(2), EndIf(1), EndLoop(0)}),
+       1,
+       {{kV0, 3}, {kV1, 0}, {kV2, 24}}},
+      // A long walk back stops at the first command of the loop end's indent
+      // that it meets, a loop start or not: the next pass starts after it.
+      {"ALongWalkBackStopsAtTheNearestCommandOfItsIndent",
+       ListOf({Set(0, kV2, 0), LoopTimes(0, 2), Add(0, kV1, 1), Add(1, kV0, 1), Add(1, kV0, 1), Add(1, kV0, 1),
+               Add(1, kV0, 1), Add(1, kV0, 1), Add(1, kV0, 1), Add(1, kV0, 1), Add(1, kV0, 1), Add(1, kV0, 1),
+               EndLoop(0)}),
+       1,
+       {{kV0, 18}, {kV1, 1}}},
       {"AWaitInALoopSpreadsThePassesOverFrames",
        ListOf({LoopTimes(0, 3), Add(1, kV0, 1), WaitFrames(1, 2), EndLoop(0)}),
        3,
@@ -219,6 +241,31 @@ TEST_F(InterpreterTest, AJumpInAListStartedAgainFindsTheNewLabels) {
 
   EXPECT_EQ(g_VariableStore.GetVar(kV0), 1);
   EXPECT_EQ(g_VariableStore.GetVar(kV1), 2);
+  EXPECT_TRUE(reports().empty());
+}
+
+// A loop end's way back is kept for the list the interpreter runs: a list
+// started again in the same place with its loop start elsewhere goes back to
+// that start.
+TEST_F(InterpreterTest, ALoopInAListStartedAgainFindsTheNewLoopStart) {
+  CommandList commands = ListOf({LoopTimes(0, 2), Add(1, kV0, 1), Add(1, kV0, 1), Add(1, kV0, 1),
+                                 Add(1, kV0, 1), Add(1, kV0, 1), Add(1, kV0, 1), Add(1, kV0, 1), Add(1, kV0, 1),
+                                 Add(1, kV0, 1), Add(1, kV0, 1), EndLoop(0), WaitFrames(0, 100)});
+  EventInterpreter interpreter;
+  interpreter.StartInterpreter(&commands, -1, 0);
+  RunFrame({&interpreter});
+  ASSERT_EQ(g_VariableStore.GetVar(kV0), 20);
+  // Same place, same size, the loop end on the same line.
+  const CommandList other = ListOf({Add(0, kV1, 1), LoopTimes(0, 2), Add(1, kV0, 1), Add(1, kV0, 1),
+                                    Add(1, kV0, 1), Add(1, kV0, 1), Add(1, kV0, 1), Add(1, kV0, 1),
+                                    Add(1, kV0, 1), Add(1, kV0, 1), Add(1, kV0, 1), EndLoop(0),
+                                    WaitFrames(0, 100)});
+  std::copy(other.begin(), other.end(), commands.begin());
+  interpreter.StartInterpreter(&commands, -1, 0);
+  RunFrame({&interpreter});
+
+  EXPECT_EQ(g_VariableStore.GetVar(kV0), 38);
+  EXPECT_EQ(g_VariableStore.GetVar(kV1), 1);
   EXPECT_TRUE(reports().empty());
 }
 
