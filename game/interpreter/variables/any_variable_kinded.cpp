@@ -63,15 +63,15 @@ void RunKinded(EventInterpreter& interpreter, const EventCommand& command) {
 }
 
 // Every operand kind of B for the first operand's kind F.
-#define ANY_VARIABLE_KINDED_FIRST(R, T, F)                                                               \
-  template void RunKinded<R, T, F, kConstantOperand>(EventInterpreter&, const EventCommand&);          \
-  template void RunKinded<R, T, F, kSlotOperand>(EventInterpreter&, const EventCommand&);              \
-  template void RunKinded<R, T, F, kReferenceOperand>(EventInterpreter&, const EventCommand&);         \
+#define ANY_VARIABLE_KINDED_FIRST(R, T, F)                                                     \
+  template void RunKinded<R, T, F, kConstantOperand>(EventInterpreter&, const EventCommand&);  \
+  template void RunKinded<R, T, F, kSlotOperand>(EventInterpreter&, const EventCommand&);      \
+  template void RunKinded<R, T, F, kReferenceOperand>(EventInterpreter&, const EventCommand&); \
   template void RunKinded<R, T, F, kReadByIdOperand>(EventInterpreter&, const EventCommand&)
-#define ANY_VARIABLE_KINDED(R, T)                          \
-  ANY_VARIABLE_KINDED_FIRST(R, T, kConstantOperand);       \
-  ANY_VARIABLE_KINDED_FIRST(R, T, kSlotOperand);           \
-  ANY_VARIABLE_KINDED_FIRST(R, T, kReferenceOperand);      \
+#define ANY_VARIABLE_KINDED(R, T)                     \
+  ANY_VARIABLE_KINDED_FIRST(R, T, kConstantOperand);  \
+  ANY_VARIABLE_KINDED_FIRST(R, T, kSlotOperand);      \
+  ANY_VARIABLE_KINDED_FIRST(R, T, kReferenceOperand); \
   ANY_VARIABLE_KINDED_FIRST(R, T, kReadByIdOperand)
 
 ANY_VARIABLE_KINDED(false, false);

@@ -55,17 +55,17 @@ void RunShaped(EventInterpreter& interpreter, const EventCommand& command) {
 
 // The routines of assignment operator A: every calculation operator and
 // operand shape.
-#define ANY_VARIABLE_SHAPED_CALCULATION(A, C)                                                            \
-  template void RunShaped<A, C, false, false>(EventInterpreter&, const EventCommand&);                 \
-  template void RunShaped<A, C, true, false>(EventInterpreter&, const EventCommand&);                  \
-  template void RunShaped<A, C, false, true>(EventInterpreter&, const EventCommand&);                  \
+#define ANY_VARIABLE_SHAPED_CALCULATION(A, C)                                          \
+  template void RunShaped<A, C, false, false>(EventInterpreter&, const EventCommand&); \
+  template void RunShaped<A, C, true, false>(EventInterpreter&, const EventCommand&);  \
+  template void RunShaped<A, C, false, true>(EventInterpreter&, const EventCommand&);  \
   template void RunShaped<A, C, true, true>(EventInterpreter&, const EventCommand&)
-#define ANY_VARIABLE_SHAPED_ASSIGNMENT(A)   \
-  ANY_VARIABLE_SHAPED_CALCULATION(A, 0);    \
-  ANY_VARIABLE_SHAPED_CALCULATION(A, 1);    \
-  ANY_VARIABLE_SHAPED_CALCULATION(A, 2);    \
-  ANY_VARIABLE_SHAPED_CALCULATION(A, 3);    \
-  ANY_VARIABLE_SHAPED_CALCULATION(A, 4);    \
-  ANY_VARIABLE_SHAPED_CALCULATION(A, 5);    \
-  ANY_VARIABLE_SHAPED_CALCULATION(A, 6);    \
+#define ANY_VARIABLE_SHAPED_ASSIGNMENT(A) \
+  ANY_VARIABLE_SHAPED_CALCULATION(A, 0);  \
+  ANY_VARIABLE_SHAPED_CALCULATION(A, 1);  \
+  ANY_VARIABLE_SHAPED_CALCULATION(A, 2);  \
+  ANY_VARIABLE_SHAPED_CALCULATION(A, 3);  \
+  ANY_VARIABLE_SHAPED_CALCULATION(A, 4);  \
+  ANY_VARIABLE_SHAPED_CALCULATION(A, 5);  \
+  ANY_VARIABLE_SHAPED_CALCULATION(A, 6);  \
   ANY_VARIABLE_SHAPED_CALCULATION(A, 7)

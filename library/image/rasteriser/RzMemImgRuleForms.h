@@ -59,9 +59,9 @@ void MemImg_RunRuleOfForm(const MemImgRule& rule, const Args& args) {
 #define MEMIMG_RULE_KIND_OF_BITS(bits) MEMIMG_RULE_KIND_OF(bits)
 
 // Makes the loops of Walk for this file's pixel kind and source form.
-#define MEMIMG_RULE_FORM_LOOPS(Walk, Args)                                                              \
-  template void MemImg_RunRuleOfForm<Walk, MEMIMG_RULE_KIND_OF_BITS(MEMIMG_RULE_KIND),                \
-                                     MemImgSourceForm::MEMIMG_RULE_FORM, Args>(const MemImgRule&,      \
+#define MEMIMG_RULE_FORM_LOOPS(Walk, Args)                                                        \
+  template void MemImg_RunRuleOfForm<Walk, MEMIMG_RULE_KIND_OF_BITS(MEMIMG_RULE_KIND),            \
+                                     MemImgSourceForm::MEMIMG_RULE_FORM, Args>(const MemImgRule&, \
                                                                                const Args&)
 
 }  // namespace RuZiv

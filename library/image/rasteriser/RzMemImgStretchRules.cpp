@@ -1,8 +1,8 @@
 // The stretched blit's pixel loops for one pixel kind and source form: library/image/CMakeLists.txt
 // compiles this file once for each (RzMemImgRuleForms.h).
 
-#include "library/image/rasteriser/RzMemImgStretchWalk.h"
 #include "library/image/rasteriser/RzMemImgRuleForms.h"
+#include "library/image/rasteriser/RzMemImgStretchWalk.h"
 
 namespace RuZiv {
 

@@ -1,8 +1,8 @@
 // The triangle's pixel loops for one pixel kind and source form: library/image/CMakeLists.txt
 // compiles this file once for each (RzMemImgRuleForms.h).
 
-#include "library/image/rasteriser/RzMemImgTriangleWalk.h"
 #include "library/image/rasteriser/RzMemImgRuleForms.h"
+#include "library/image/rasteriser/RzMemImgTriangleWalk.h"
 
 namespace RuZiv {
 
