@@ -5,17 +5,24 @@ set(_checked_flags "-O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined 
 set(CMAKE_C_FLAGS_CHECKED "${_checked_flags}" CACHE STRING "" FORCE)
 set(CMAKE_CXX_FLAGS_CHECKED "${_checked_flags}" CACHE STRING "" FORCE)
 # The test programs carry full debug information; compressing it at link
-# time keeps a checked tree about a third smaller on disk.
-set(CMAKE_EXE_LINKER_FLAGS_CHECKED "-fsanitize=address,undefined -Wl,--compress-debug-sections=zlib" CACHE STRING "" FORCE)
-set(CMAKE_SHARED_LINKER_FLAGS_CHECKED "-fsanitize=address,undefined -Wl,--compress-debug-sections=zlib" CACHE STRING "" FORCE)
+# time keeps a checked tree about a third smaller on disk. lld, when
+# installed, links these large programs in well under half the processor
+# time of the default linker.
+find_program(PROJECT_LLD ld.lld)
+set(_sanitizer_linker "")
+if(PROJECT_LLD)
+  set(_sanitizer_linker "-fuse-ld=lld ")
+endif()
+set(CMAKE_EXE_LINKER_FLAGS_CHECKED "${_sanitizer_linker}-fsanitize=address,undefined -Wl,--compress-debug-sections=zlib" CACHE STRING "" FORCE)
+set(CMAKE_SHARED_LINKER_FLAGS_CHECKED "${_sanitizer_linker}-fsanitize=address,undefined -Wl,--compress-debug-sections=zlib" CACHE STRING "" FORCE)
 
 # "Tsan": the thread sanitizer, for the lock and thread tests (run by hand:
 # cmake --preset tsan && cmake --build --preset tsan && ctest --preset tsan).
 set(_tsan_flags "-O1 -g -fno-omit-frame-pointer -fsanitize=thread")
 set(CMAKE_C_FLAGS_TSAN "${_tsan_flags}" CACHE STRING "" FORCE)
 set(CMAKE_CXX_FLAGS_TSAN "${_tsan_flags}" CACHE STRING "" FORCE)
-set(CMAKE_EXE_LINKER_FLAGS_TSAN "-fsanitize=thread" CACHE STRING "" FORCE)
-set(CMAKE_SHARED_LINKER_FLAGS_TSAN "-fsanitize=thread" CACHE STRING "" FORCE)
+set(CMAKE_EXE_LINKER_FLAGS_TSAN "${_sanitizer_linker}-fsanitize=thread" CACHE STRING "" FORCE)
+set(CMAKE_SHARED_LINKER_FLAGS_TSAN "${_sanitizer_linker}-fsanitize=thread" CACHE STRING "" FORCE)
 
 # "Release": what players run.
 set(CMAKE_C_FLAGS_RELEASE "-O2 -g" CACHE STRING "" FORCE)

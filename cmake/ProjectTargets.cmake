@@ -78,19 +78,31 @@ function(project_test_shards name)
   endforeach()
 endfunction()
 
+# project_test_program_defaults(NAME [targets...])
+# What every GoogleTest program gets: the project's settings, the targets it
+# tests, the test helpers and GoogleTest's main. Its files start with the
+# precompiled header made once for test_support (tests/support), whose
+# compile flags they share: parsing GoogleTest and the standard headers
+# took a good part of each test file's compile.
+function(project_test_program_defaults name)
+  project_target_defaults(${name})
+  target_link_libraries(${name} PRIVATE ${ARGN} test_support GTest::gmock GTest::gtest_main)
+  target_precompile_headers(${name} REUSE_FROM test_support)
+endfunction()
+
 # project_test(NAME SOURCES... [DEPENDS targets...] [SHARDS n] [ISOLATE suites...])
 # One GoogleTest program per subsystem library, run in shards
 # (project_test_shards).
 function(project_test name)
   cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;DEPENDS;ISOLATE" ${ARGN})
   add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/test_time_limit.cpp)
-  project_target_defaults(${name})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} test_support GTest::gmock GTest::gtest_main)
+  project_test_program_defaults(${name} ${ARG_DEPENDS})
   project_test_shards(${name} SHARDS "${ARG_SHARDS}" ISOLATE ${ARG_ISOLATE})
 endfunction()
 
 # project_benchmark(NAME SOURCES... [DEPENDS targets...])
-# Built with everything else, never run by ctest.
+# Built when PROJECT_BUILD_BENCHMARKS is on (the release preset), never run
+# by ctest.
 function(project_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -136,8 +148,7 @@ function(project_onscreen_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/onscreen_leaks.cpp
                          ${PROJECT_SOURCE_DIR}/tests/support/test_time_limit.cpp)
-  project_target_defaults(${name})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} test_support GTest::gmock GTest::gtest_main)
+  project_test_program_defaults(${name} ${ARG_DEPENDS})
   set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/support/run_on_screen.sh)
   project_test_shards(${name} SHARDS 1 LABELS onscreen)
 endfunction()

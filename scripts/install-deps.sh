@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build ccache g++ pkg-config
+  lld  # links the checked tree's large test programs much faster than the default linker
   zlib1g-dev libminizip-dev libpng-dev libjpeg62-turbo-dev libtiff-dev
   libogg-dev libvorbis-dev libtheora-dev libopus-dev libopusfile-dev
   libmpg123-dev libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev

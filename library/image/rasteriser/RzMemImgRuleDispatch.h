@@ -1,64 +1,35 @@
 #pragma once
 // Runs a walk over the pixels with the rule a call chose: the walk is a
 // class with `template <class Rule> static void Run(const Args&)`, and
-// MemImg_DispatchRule instantiates it once for every rule of the pipeline,
-// so that the chosen loop carries its rule in its type.
+// every rule of the pipeline gets a loop of its own that carries the rule
+// in its type.
+//
+// Those loops are many (2 pixel kinds x 3 source forms x 7 modes x weight x
+// tint for every walk), so the loops of one pixel kind and source form are
+// made apart from the call: here they are only declared, and the walk's
+// rules file (see RzMemImgRuleForms.h) makes them, compiled once for each
+// kind and form so that the pieces build side by side.
 
 #include "library/image/rasteriser/RzMemImgRule.h"
 
 namespace RuZiv {
 
-namespace memimg_dispatch {
-
-template <class Walk, int Kind, MemImgSourceForm Form, int Mode, bool Weight, class Args>
-void WithTint(const MemImgRule& rule, const Args& args) {
-  if (rule.tint) {
-    Walk::template Run<MemImgPixelRule<Kind, Form, Mode, Weight, true>>(args);
-  } else {
-    Walk::template Run<MemImgPixelRule<Kind, Form, Mode, Weight, false>>(args);
-  }
-}
-
-template <class Walk, int Kind, MemImgSourceForm Form, int Mode, class Args>
-void WithWeight(const MemImgRule& rule, const Args& args) {
-  if (rule.weight) {
-    WithTint<Walk, Kind, Form, Mode, true>(rule, args);
-  } else {
-    WithTint<Walk, Kind, Form, Mode, false>(rule, args);
-  }
-}
-
+// Runs Walk with the rule `rule` names, for rules of pixel kind Kind and
+// source form Form. Made by MEMIMG_RULE_FORM_LOOPS (RzMemImgRuleForms.h).
 template <class Walk, int Kind, MemImgSourceForm Form, class Args>
-void WithMode(const MemImgRule& rule, const Args& args) {
-  switch (rule.mode) {
-    case 0:
-      return WithWeight<Walk, Kind, Form, 0>(rule, args);
-    case 1:
-      return WithWeight<Walk, Kind, Form, 1>(rule, args);
-    case 2:
-      return WithWeight<Walk, Kind, Form, 2>(rule, args);
-    case 3:
-      return WithWeight<Walk, Kind, Form, 3>(rule, args);
-    case 4:
-      return WithWeight<Walk, Kind, Form, 4>(rule, args);
-    case 10:
-      return WithWeight<Walk, Kind, Form, 10>(rule, args);
-    case 11:
-      return WithWeight<Walk, Kind, Form, 11>(rule, args);
-    default:
-      return;
-  }
-}
+void MemImg_RunRuleOfForm(const MemImgRule& rule, const Args& args);
+
+namespace memimg_dispatch {
 
 template <class Walk, int Kind, class Args>
 void WithForm(const MemImgRule& rule, const Args& args) {
   switch (rule.form) {
     case MemImgSourceForm::Direct:
-      return WithMode<Walk, Kind, MemImgSourceForm::Direct>(rule, args);
+      return MemImg_RunRuleOfForm<Walk, Kind, MemImgSourceForm::Direct>(rule, args);
     case MemImgSourceForm::Alpha:
-      return WithMode<Walk, Kind, MemImgSourceForm::Alpha>(rule, args);
+      return MemImg_RunRuleOfForm<Walk, Kind, MemImgSourceForm::Alpha>(rule, args);
     case MemImgSourceForm::Palette:
-      return WithMode<Walk, Kind, MemImgSourceForm::Palette>(rule, args);
+      return MemImg_RunRuleOfForm<Walk, Kind, MemImgSourceForm::Palette>(rule, args);
   }
 }
 
