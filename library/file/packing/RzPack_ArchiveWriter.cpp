@@ -32,9 +32,7 @@ bool IsLeadByte(std::uint32_t codePage, unsigned char byte) {
   }
 }
 
-std::string CutKeyString(const std::string& keyString) {
-  return keyString.substr(0, kArchiveKeyStringMax);
-}
+std::string CutKeyString(const std::string& keyString) { return keyString.substr(0, kArchiveKeyStringMax); }
 
 struct Node {
   std::string name;
@@ -144,8 +142,7 @@ RzaWriterLayout RzaWriter_LayOut(const std::vector<RzaWriterFile>& files, const 
     for (auto& member : directory->members) parents[member.get()] = directory;
   }
   for (Node* node : fileOrder) {
-    RzaFileEntry entry{node->nameOffset, 0x10,           0, 0, 0, node->directoryOffset, 0,
-                              kRzaNone,  kRzaNone};
+    RzaFileEntry entry{node->nameOffset, 0x10, 0, 0, 0, node->directoryOffset, 0, kRzaNone, kRzaNone};
     if (node->file != nullptr) {
       const RzaWriterFile& file = *node->file;
       RzaEncodedMember member = RzaMember_Encode(file.data, file.form, options.huffmanKilobytes);
@@ -195,7 +192,8 @@ PackBytes RzaWriter_Pack(const RzaWriterLayout& layout, const RzaWriterOptions& 
   const std::uint8_t flags = static_cast<std::uint8_t>((options.scrambled ? 0 : kRzaFlagNotScrambled) |
                                                        (options.headPlain ? kRzaFlagHeadPlain : 0));
   PackBytes archive;
-  PackWriter(&archive).U16(kRzaMagic)
+  PackWriter(&archive)
+      .U16(kRzaMagic)
       .U16(options.version)
       .U32(static_cast<std::uint32_t>(layout.head.size()))
       .U64(kRzaHeaderSize)

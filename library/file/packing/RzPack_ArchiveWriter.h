@@ -26,7 +26,8 @@ struct RzaWriterOptions {
   bool scrambled = true;
   bool headPlain = false;
   std::uint8_t huffmanKilobytes = kRzaHuffmanWhole;
-  std::uint32_t codePage = kRzaDefaultCodePage;  // also decides which bytes of a name are double-byte characters
+  std::uint32_t codePage =
+      kRzaDefaultCodePage;  // also decides which bytes of a name are double-byte characters
   std::uint16_t version = kRzaVersion;
 };
 
@@ -44,7 +45,8 @@ struct RzaWriterLayout {
 
 // Directories are made for every folder named in the paths; each directory's
 // members are stored in the order first named.
-RzaWriterLayout RzaWriter_LayOut(const std::vector<RzaWriterFile>& files, const RzaWriterOptions& options = {});
+RzaWriterLayout RzaWriter_LayOut(const std::vector<RzaWriterFile>& files,
+                                 const RzaWriterOptions& options = {});
 // The header, the data and the head stored as the options say.
 PackBytes RzaWriter_Pack(const RzaWriterLayout& layout, const RzaWriterOptions& options = {});
 PackBytes RzaWriter_Write(const std::vector<RzaWriterFile>& files, const RzaWriterOptions& options = {});

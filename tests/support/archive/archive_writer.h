@@ -15,7 +15,8 @@ using ArchiveFile = RuZiv::RzaWriterFile;
 using ArchiveOptions = RuZiv::RzaWriterOptions;
 using ArchiveLayout = RuZiv::RzaWriterLayout;
 
-inline ArchiveLayout LayOutArchive(const std::vector<ArchiveFile>& files, const ArchiveOptions& options = {}) {
+inline ArchiveLayout LayOutArchive(const std::vector<ArchiveFile>& files,
+                                   const ArchiveOptions& options = {}) {
   return RuZiv::RzaWriter_LayOut(files, options);
 }
 inline Bytes PackArchive(const ArchiveLayout& layout, const ArchiveOptions& options = {}) {
@@ -27,7 +28,8 @@ inline Bytes WriteArchive(const std::vector<ArchiveFile>& files, const ArchiveOp
 inline std::string UpperCasedName(const std::string& name, std::uint32_t codePage) {
   return RuZiv::RzaName_UpperCased(name, codePage);
 }
-inline std::string MemberKeyText(const std::string& keyString, const std::string& path, std::uint32_t codePage) {
+inline std::string MemberKeyText(const std::string& keyString, const std::string& path,
+                                 std::uint32_t codePage) {
   return RuZiv::RzaMember_KeyText(keyString, path, codePage);
 }
 
