@@ -1,26 +1,22 @@
 #pragma once
-// Encoders producing exactly the blocks the archive decoders read, so that
-// tests (and the tools building sample archives) need no binary fixtures.
+// The layer's block encoders under the names the tests use, so that tests
+// (and the tools building sample archives) need no binary fixtures.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "library/file/packing/RzPack_Codecs.h"
+
 namespace test_support {
 
-using Bytes = std::vector<std::uint8_t>;
+using Bytes = RuZiv::PackBytes;
 
-// A Huffman block of data. The weights are the byte counts, scaled down to
-// fit 16 bits (a byte that occurs keeps a weight of at least 1).
-Bytes HuffmanEncode(const Bytes& data);
-// A Huffman block of data coded with the given weights (every byte of data
-// must have a code, which it always has: zero-weight leaves get codes too).
-Bytes HuffmanEncodeWithWeights(const Bytes& data, const std::uint16_t weights[256]);
-
-// An LZ block of data. escape < 0 picks the least frequent byte.
-Bytes LzEncode(const Bytes& data, int escape = -1);
-
-// A base64 blob of data.
-std::string Base64BlobEncode(const Bytes& data);
+inline Bytes HuffmanEncode(const Bytes& data) { return RuZiv::Huffman_Encode(data); }
+inline Bytes HuffmanEncodeWithWeights(const Bytes& data, const std::uint16_t weights[256]) {
+  return RuZiv::Huffman_EncodeWithWeights(data, weights);
+}
+inline Bytes LzEncode(const Bytes& data, int escape = -1) { return RuZiv::Lz_Encode(data, escape); }
+inline std::string Base64BlobEncode(const Bytes& data) { return RuZiv::Base64Blob_Encode(data); }
 
 }  // namespace test_support

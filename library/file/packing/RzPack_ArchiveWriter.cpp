@@ -1,13 +1,11 @@
-#include "tests/support/archive/archive_writer.h"
+#include "library/file/packing/RzPack_ArchiveWriter.h"
 
 #include <memory>
 
-#include "library/file/archive/RzArchive_Format.h"
 #include "library/file/archive/RzArchive_KeySource.h"
 #include "platform/win32/files/path.h"
-#include "tests/support/byte_builder.h"
 
-namespace test_support {
+namespace RuZiv {
 
 namespace {
 
@@ -34,23 +32,21 @@ bool IsLeadByte(std::uint32_t codePage, unsigned char byte) {
   }
 }
 
-std::string CutKeyString(const std::string& keyString) {
-  return keyString.substr(0, RuZiv::kArchiveKeyStringMax);
-}
+std::string CutKeyString(const std::string& keyString) { return keyString.substr(0, kArchiveKeyStringMax); }
 
 struct Node {
   std::string name;
   std::string path;
-  const ArchiveFile* file = nullptr;  // null for a directory
+  const RzaWriterFile* file = nullptr;  // null for a directory
   std::vector<std::unique_ptr<Node>> members;
   std::uint64_t fileEntryOffset = 0;
   std::uint64_t directoryOffset = 0;
   std::uint64_t nameOffset = 0;
 };
 
-Node* Child(Node* parent, const std::string& name, const ArchiveFile* file, std::uint32_t codePage) {
+Node* Child(Node* parent, const std::string& name, const RzaWriterFile* file, std::uint32_t codePage) {
   for (auto& member : parent->members) {
-    if (UpperCasedName(member->name, codePage) == UpperCasedName(name, codePage)) return member.get();
+    if (RzaName_UpperCased(member->name, codePage) == RzaName_UpperCased(name, codePage)) return member.get();
   }
   parent->members.push_back(std::make_unique<Node>());
   Node* child = parent->members.back().get();
@@ -60,18 +56,18 @@ Node* Child(Node* parent, const std::string& name, const ArchiveFile* file, std:
   return child;
 }
 
-void PutName(ByteBuilder* names, const std::string& name, std::uint32_t codePage) {
-  const std::size_t units = RuZiv::RzaName_Units(name.size());
-  const std::string upper = UpperCasedName(name, codePage);
+void PutName(PackWriter* names, const std::string& name, std::uint32_t codePage) {
+  const std::size_t units = RzaName_Units(name.size());
+  const std::string upper = RzaName_UpperCased(name, codePage);
   names->U16(static_cast<std::uint16_t>(units))
-      .U16(RuZiv::RzaName_CheckValue(reinterpret_cast<const std::uint8_t*>(upper.data()), upper.size()))
+      .U16(RzaName_CheckValue(reinterpret_cast<const std::uint8_t*>(upper.data()), upper.size()))
       .Raw(upper)
       .Fill(units * 4 - name.size(), 0)
       .Raw(name)
       .Fill(units * 4 - name.size(), 0);
 }
 
-void PutFileEntry(ByteBuilder* table, const RuZiv::RzaFileEntry& entry) {
+void PutFileEntry(PackWriter* table, const RzaFileEntry& entry) {
   table->U64(entry.nameOffset)
       .U64(entry.attributes)
       .U64(entry.creationTime)
@@ -85,7 +81,7 @@ void PutFileEntry(ByteBuilder* table, const RuZiv::RzaFileEntry& entry) {
 
 }  // namespace
 
-std::string UpperCasedName(const std::string& name, std::uint32_t codePage) {
+std::string RzaName_UpperCased(const std::string& name, std::uint32_t codePage) {
   std::string upper = name;
   for (std::size_t i = 0; i < upper.size(); ++i) {
     if (IsLeadByte(codePage, static_cast<unsigned char>(upper[i]))) {
@@ -97,19 +93,19 @@ std::string UpperCasedName(const std::string& name, std::uint32_t codePage) {
   return upper;
 }
 
-std::string MemberKeyText(const std::string& keyString, const std::string& path, std::uint32_t codePage) {
+std::string RzaMember_KeyText(const std::string& keyString, const std::string& path, std::uint32_t codePage) {
   const std::vector<std::string> parts = SplitPath(path);
   std::string text = CutKeyString(keyString);
   for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
-    if (text.size() + part->size() + 1 > RuZiv::kRzaKeySourceLimit) break;
-    text += UpperCasedName(*part, codePage);
+    if (text.size() + part->size() + 1 > kRzaKeySourceLimit) break;
+    text += RzaName_UpperCased(*part, codePage);
   }
   return text;
 }
 
-ArchiveLayout LayOutArchive(const std::vector<ArchiveFile>& files, const ArchiveOptions& options) {
+RzaWriterLayout RzaWriter_LayOut(const std::vector<RzaWriterFile>& files, const RzaWriterOptions& options) {
   Node root;
-  for (const ArchiveFile& file : files) {
+  for (const RzaWriterFile& file : files) {
     const std::vector<std::string> parts = SplitPath(file.path);
     Node* node = &root;
     for (std::size_t i = 0; i + 1 < parts.size(); ++i)
@@ -119,18 +115,19 @@ ArchiveLayout LayOutArchive(const std::vector<ArchiveFile>& files, const Archive
 
   // Place the records: breadth first, so each directory's members are
   // consecutive file entries. The root's own entry is file entry 0.
-  ArchiveLayout layout;
-  ByteBuilder names;
+  RzaWriterLayout layout;
+  PackBytes names;
+  PackWriter nameWriter(&names);
   std::vector<Node*> directories = {&root};
   std::vector<Node*> fileOrder = {&root};
-  PutName(&names, "", options.codePage);
+  PutName(&nameWriter, "", options.codePage);
   for (std::size_t d = 0; d < directories.size(); ++d) {
     Node* directory = directories[d];
-    directory->directoryOffset = d * RuZiv::kRzaDirectoryEntrySize;
+    directory->directoryOffset = d * kRzaDirectoryEntrySize;
     for (auto& member : directory->members) {
       member->nameOffset = names.size();
-      PutName(&names, member->name, options.codePage);
-      member->fileEntryOffset = fileOrder.size() * RuZiv::kRzaFileEntrySize;
+      PutName(&nameWriter, member->name, options.codePage);
+      member->fileEntryOffset = fileOrder.size() * kRzaFileEntrySize;
       layout.fileEntryOffsets[member->path] = member->fileEntryOffset;
       fileOrder.push_back(member.get());
       if (member->file == nullptr) directories.push_back(member.get());
@@ -138,22 +135,22 @@ ArchiveLayout LayOutArchive(const std::vector<ArchiveFile>& files, const Archive
   }
 
   // Member data, each scrambled with its own key.
-  ByteBuilder fileTable;
+  PackBytes fileTable;
+  PackWriter fileTableWriter(&fileTable);
   std::map<const Node*, const Node*> parents;
   for (Node* directory : directories) {
     for (auto& member : directory->members) parents[member.get()] = directory;
   }
   for (Node* node : fileOrder) {
-    RuZiv::RzaFileEntry entry{node->nameOffset, 0x10,           0, 0, 0, node->directoryOffset, 0,
-                              RuZiv::kRzaNone,  RuZiv::kRzaNone};
+    RzaFileEntry entry{node->nameOffset, 0x10, 0, 0, 0, node->directoryOffset, 0, kRzaNone, kRzaNone};
     if (node->file != nullptr) {
-      const ArchiveFile& file = *node->file;
-      EncodedMember member = EncodeMember(file.data, file.form, options.huffmanKilobytes);
+      const RzaWriterFile& file = *node->file;
+      RzaEncodedMember member = RzaMember_Encode(file.data, file.form, options.huffmanKilobytes);
       if (options.scrambled) {
-        RuZiv::RzaKey key;
-        const std::string text = MemberKeyText(options.keyString, file.path, options.codePage);
-        RuZiv::RzaKey_Derive(text.size(), text.c_str(), &key);
-        RuZiv::RzaKey_XorData(member.stored.data(), key, member.stored.size(), member.dataSize);
+        RzaKey key;
+        const std::string text = RzaMember_KeyText(options.keyString, file.path, options.codePage);
+        RzaKey_Derive(text.size(), text.c_str(), &key);
+        RzaKey_XorData(member.stored.data(), key, member.stored.size(), member.dataSize);
       }
       entry = {node->nameOffset,
                0x20,
@@ -166,39 +163,41 @@ ArchiveLayout LayOutArchive(const std::vector<ArchiveFile>& files, const Archive
                member.huffmanSize};
       layout.data.insert(layout.data.end(), member.stored.begin(), member.stored.end());
     }
-    PutFileEntry(&fileTable, entry);
+    PutFileEntry(&fileTableWriter, entry);
   }
-  ByteBuilder directoryTable;
+  PackBytes directoryTable;
+  PackWriter directoryTableWriter(&directoryTable);
   for (Node* directory : directories) {
     const auto parent = parents.find(directory);
-    directoryTable.U64(directory->fileEntryOffset)
-        .U64(parent == parents.end() ? RuZiv::kRzaNone : parent->second->directoryOffset)
+    directoryTableWriter.U64(directory->fileEntryOffset)
+        .U64(parent == parents.end() ? kRzaNone : parent->second->directoryOffset)
         .U64(directory->members.size())
         .U64(directory->members.empty() ? 0 : directory->members.front()->fileEntryOffset);
   }
 
-  layout.head = names.bytes();
+  layout.head = names;
   layout.fileTableOffset = layout.head.size();
-  layout.head.insert(layout.head.end(), fileTable.bytes().begin(), fileTable.bytes().end());
+  layout.head.insert(layout.head.end(), fileTable.begin(), fileTable.end());
   layout.directoryTableOffset = layout.head.size();
-  layout.head.insert(layout.head.end(), directoryTable.bytes().begin(), directoryTable.bytes().end());
+  layout.head.insert(layout.head.end(), directoryTable.begin(), directoryTable.end());
   return layout;
 }
 
-Bytes PackArchive(const ArchiveLayout& layout, const ArchiveOptions& options) {
+PackBytes RzaWriter_Pack(const RzaWriterLayout& layout, const RzaWriterOptions& options) {
   const std::string keyString = CutKeyString(options.keyString);
-  RuZiv::RzaKey archiveKey;
-  RuZiv::RzaKey_Derive(keyString.size(), keyString.c_str(), &archiveKey);
-  const Bytes storedHead =
-      EncodeHead(layout.head, options.headPlain, options.scrambled ? &archiveKey : nullptr);
-  const std::uint8_t flags = static_cast<std::uint8_t>((options.scrambled ? 0 : RuZiv::kRzaFlagNotScrambled) |
-                                                       (options.headPlain ? RuZiv::kRzaFlagHeadPlain : 0));
-  ByteBuilder archive;
-  archive.U16(RuZiv::kRzaMagic)
+  RzaKey archiveKey;
+  RzaKey_Derive(keyString.size(), keyString.c_str(), &archiveKey);
+  const PackBytes storedHead =
+      RzaHead_Encode(layout.head, options.headPlain, options.scrambled ? &archiveKey : nullptr);
+  const std::uint8_t flags = static_cast<std::uint8_t>((options.scrambled ? 0 : kRzaFlagNotScrambled) |
+                                                       (options.headPlain ? kRzaFlagHeadPlain : 0));
+  PackBytes archive;
+  PackWriter(&archive)
+      .U16(kRzaMagic)
       .U16(options.version)
       .U32(static_cast<std::uint32_t>(layout.head.size()))
-      .U64(RuZiv::kRzaHeaderSize)
-      .U64(RuZiv::kRzaHeaderSize + layout.data.size())
+      .U64(kRzaHeaderSize)
+      .U64(kRzaHeaderSize + layout.data.size())
       .U64(layout.fileTableOffset)
       .U64(layout.directoryTableOffset)
       .U32(options.codePage)
@@ -207,11 +206,11 @@ Bytes PackArchive(const ArchiveLayout& layout, const ArchiveOptions& options) {
       .Fill(15, 0)
       .Raw(layout.data)
       .Raw(storedHead);
-  return archive.bytes();
+  return archive;
 }
 
-Bytes WriteArchive(const std::vector<ArchiveFile>& files, const ArchiveOptions& options) {
-  return PackArchive(LayOutArchive(files, options), options);
+PackBytes RzaWriter_Write(const std::vector<RzaWriterFile>& files, const RzaWriterOptions& options) {
+  return RzaWriter_Pack(RzaWriter_LayOut(files, options), options);
 }
 
-}  // namespace test_support
+}  // namespace RuZiv

@@ -2,16 +2,16 @@
 #include <bit>
 
 #include "library/file/archive/RzArchive_Huffman.h"
-#include "tests/support/archive/archive_codecs.h"
+#include "library/file/packing/RzPack_Codecs.h"
 
-namespace test_support {
+namespace RuZiv {
 
 namespace {
 
 // Writes header fields most significant bit first.
 class MsbBitWriter {
  public:
-  explicit MsbBitWriter(Bytes* out) : out_(out) {}
+  explicit MsbBitWriter(PackBytes* out) : out_(out) {}
   void Put(std::uint64_t value, int width) {
     for (int i = width - 1; i >= 0; --i) {
       if (bit_ == 0) out_->push_back(0);
@@ -26,7 +26,7 @@ class MsbBitWriter {
   }
 
  private:
-  Bytes* out_;
+  PackBytes* out_;
   int bit_ = 0;
 };
 
@@ -45,9 +45,9 @@ void PutWeights(MsbBitWriter* writer, const std::uint16_t weights[256]) {
 
 }  // namespace
 
-Bytes HuffmanEncodeWithWeights(const Bytes& data, const std::uint16_t weights[256]) {
-  RuZiv::HuffmanNode nodes[RuZiv::kHuffmanNodes];
-  RuZiv::Huffman_BuildTree(weights, nodes);
+PackBytes Huffman_EncodeWithWeights(const PackBytes& data, const std::uint16_t weights[256]) {
+  HuffmanNode nodes[kHuffmanNodes];
+  Huffman_BuildTree(weights, nodes);
   // Each symbol's path from the root, as bits in the order they are read.
   std::vector<std::vector<std::uint8_t>> codes(256);
   for (int symbol = 0; symbol < 256; ++symbol) {
@@ -57,7 +57,7 @@ Bytes HuffmanEncodeWithWeights(const Bytes& data, const std::uint16_t weights[25
     }
     std::reverse(codes[symbol].begin(), codes[symbol].end());
   }
-  Bytes code;
+  PackBytes code;
   int bit = 0;
   for (std::uint8_t byte : data) {
     for (std::uint8_t b : codes[byte]) {
@@ -66,7 +66,7 @@ Bytes HuffmanEncodeWithWeights(const Bytes& data, const std::uint16_t weights[25
       bit = (bit + 1) % 8;
     }
   }
-  Bytes block;
+  PackBytes block;
   MsbBitWriter header(&block);
   header.PutSized(data.size());
   header.PutSized(code.size());
@@ -75,7 +75,7 @@ Bytes HuffmanEncodeWithWeights(const Bytes& data, const std::uint16_t weights[25
   return block;
 }
 
-Bytes HuffmanEncode(const Bytes& data) {
+PackBytes Huffman_Encode(const PackBytes& data) {
   std::uint64_t counts[256] = {};
   for (std::uint8_t byte : data) ++counts[byte];
   const std::uint64_t largest = *std::max_element(counts, counts + 256);
@@ -85,7 +85,7 @@ Bytes HuffmanEncode(const Bytes& data) {
     if (counts[i] != 0 && weight == 0) weight = 1;
     weights[i] = static_cast<std::uint16_t>(weight);
   }
-  return HuffmanEncodeWithWeights(data, weights);
+  return Huffman_EncodeWithWeights(data, weights);
 }
 
-}  // namespace test_support
+}  // namespace RuZiv

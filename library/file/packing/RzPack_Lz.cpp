@@ -1,8 +1,8 @@
 #include <algorithm>
 
-#include "tests/support/archive/archive_codecs.h"
+#include "library/file/packing/RzPack_Codecs.h"
 
-namespace test_support {
+namespace RuZiv {
 
 namespace {
 
@@ -12,18 +12,18 @@ constexpr std::size_t kMaxDistance = std::size_t{1} << 24;
 constexpr int kChainLimit = 64;
 constexpr std::size_t kHashSize = 1 << 16;
 
-std::size_t HashAt(const Bytes& data, std::size_t i) {
+std::size_t HashAt(const PackBytes& data, std::size_t i) {
   const std::uint32_t v = static_cast<std::uint32_t>(data[i]) | static_cast<std::uint32_t>(data[i + 1]) << 8 |
                           static_cast<std::uint32_t>(data[i + 2]) << 16 |
                           static_cast<std::uint32_t>(data[i + 3]) << 24;
   return (v * 2654435761u) >> 16;
 }
 
-void PutU32(Bytes* out, std::size_t at, std::uint32_t value) {
+void PutU32(PackBytes* out, std::size_t at, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) (*out)[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-void PutCopy(Bytes* out, std::uint8_t escape, std::size_t length, std::size_t distance) {
+void PutCopy(PackBytes* out, std::uint8_t escape, std::size_t length, std::size_t distance) {
   const std::size_t lengthCode = length - kMinMatch;
   const std::size_t stored = distance - 1;
   const unsigned distanceBytes = stored < 0x100 ? 0 : stored < 0x10000 ? 1 : 2;
@@ -37,14 +37,14 @@ void PutCopy(Bytes* out, std::uint8_t escape, std::size_t length, std::size_t di
 
 }  // namespace
 
-Bytes LzEncode(const Bytes& data, int escape) {
+PackBytes Lz_Encode(const PackBytes& data, int escape) {
   if (escape < 0) {
     std::size_t counts[256] = {};
     for (std::uint8_t byte : data) ++counts[byte];
     escape = static_cast<int>(std::min_element(counts, counts + 256) - counts);
   }
   const auto x = static_cast<std::uint8_t>(escape);
-  Bytes out(9, 0);
+  PackBytes out(9, 0);
   out[8] = x;
   std::vector<std::int64_t> head(kHashSize, -1);
   std::vector<std::int64_t> previous(data.size(), -1);
@@ -87,4 +87,4 @@ Bytes LzEncode(const Bytes& data, int escape) {
   return out;
 }
 
-}  // namespace test_support
+}  // namespace RuZiv

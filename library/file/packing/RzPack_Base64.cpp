@@ -1,6 +1,6 @@
-#include "tests/support/archive/archive_codecs.h"
+#include "library/file/packing/RzPack_Codecs.h"
 
-namespace test_support {
+namespace RuZiv {
 
 namespace {
 
@@ -18,7 +18,7 @@ void PutGroup(std::string* out, const std::uint8_t* bytes, std::size_t count) {
 
 }  // namespace
 
-std::string Base64BlobEncode(const Bytes& data) {
+std::string Base64Blob_Encode(const PackBytes& data) {
   const auto length = static_cast<std::uint32_t>(data.size());
   const std::uint8_t prefix[4] = {static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8),
                                   static_cast<std::uint8_t>(length >> 16),
@@ -33,4 +33,4 @@ std::string Base64BlobEncode(const Bytes& data) {
   return text;
 }
 
-}  // namespace test_support
+}  // namespace RuZiv
