@@ -273,7 +273,8 @@ TEST_F(D3D11Drawing, LineListDrawsTheStartPixelAndNotTheEnd) {
 }
 
 // A full-screen quad drawn with the scissor test on covers only the
-// rectangle; a clear covers the whole view whatever the scissor.
+// rectangle; a clear covers the whole view whatever the scissor and the
+// write mask.
 TEST_F(D3D11Drawing, ScissorCutsDrawsButNotClears) {
   d3d11::ID3D11Texture2D* target = Target(8, 6);
   ASSERT_NE(target, nullptr);
@@ -288,6 +289,9 @@ TEST_F(D3D11Drawing, ScissorCutsDrawsButNotClears) {
                           return x >= 2 && x < 5 && y >= 1 && y < 4 ? kRed : old;
                         }),
                         8));
+  D3D11_BLEND_DESC redOnly{};
+  redOnly.RenderTarget[0].RenderTargetWriteMask = D3D11_COLOR_WRITE_ENABLE_RED;
+  Blend(redOnly);
   Clear(kGreen);
   EXPECT_TRUE(SameImage(ReadBack(target), std::vector<std::uint32_t>(48, kGreen), 8));
 }
