@@ -6,42 +6,9 @@
 #include "platform/directx/availability.h"
 #include "platform/directx/d3d11_gl.h"
 #include "platform/opengl/formats.h"
+#include "tests/platform/directx/d3d11_test_shaders.h"
 
 namespace d3d11_test {
-namespace {
-
-// Positions come in pixels of the target (vs_cb0.screen holds its size)
-// and leave in Direct3D's clip space.
-constexpr char kVertexShader[] = R"(#version 330 core
-layout(std140) uniform vs_cb0 { vec4 screen; };
-in vec3 POSITION0;
-in vec2 TEXCOORD0;
-in vec4 COLOR0;
-out vec2 uv;
-out vec4 colour;
-void main() {
-  gl_Position = vec4(POSITION0.x / screen.x * 2.0 - 1.0, 1.0 - POSITION0.y / screen.y * 2.0, POSITION0.z, 1.0);
-  uv = TEXCOORD0;
-  colour = COLOR0;
-}
-)";
-
-constexpr char kPlainShader[] = R"(#version 330 core
-in vec2 uv;
-in vec4 colour;
-out vec4 SV_Target0;
-void main() { SV_Target0 = colour; }
-)";
-
-constexpr char kTexturedShader[] = R"(#version 330 core
-uniform sampler2D t0;
-in vec2 uv;
-in vec4 colour;
-out vec4 SV_Target0;
-void main() { SV_Target0 = texture(t0, uv) * colour; }
-)";
-
-}  // namespace
 
 std::vector<Vertex> Quad(float left, float top, float right, float bottom, float z, std::uint32_t colour, float u0,
                          float v0, float u1, float v1) {
