@@ -90,10 +90,13 @@ const StandIn& TheStandIn() {
   static bool made = false;
   if (made) return s;
   made = true;
+  // Available only while the device is made, so that the layer's start in
+  // QuadsSoftwarePath keeps to its software path.
   directx::SetAvailable(directx::Interface::Direct3D11, true);
-  if (D3D11CreateDevice(nullptr, 0, nullptr, 0, nullptr, 0, D3D11_SDK_VERSION, &s.device, nullptr, &s.context) != 0) {
-    return s;
-  }
+  const HRESULT created = D3D11CreateDevice(nullptr, 0, nullptr, 0, nullptr, 0, D3D11_SDK_VERSION, &s.device, nullptr,
+                                         &s.context);
+  directx::RestoreAvailability();
+  if (created != 0) return s;
   const D3D11_TEXTURE2D_DESC targetDesc{kWidth, kHeight, 1, 1, dxgi::DXGI_FORMAT_B8G8R8A8_UNORM, {1, 0},
                                         D3D11_USAGE_DEFAULT, D3D11_BIND_RENDER_TARGET, 0, 0};
   s.device->CreateTexture2D(&targetDesc, nullptr, &s.target);
@@ -229,6 +232,7 @@ BENCHMARK(QuadsStandInBatched)->Unit(benchmark::kMillisecond);
 void QuadsSoftwarePath(benchmark::State& state) {
   using namespace RuZiv;
   static const ObjectHandle sprite = [] {
+    directx::RestoreAvailability();
     win32::CoInitializeEx(nullptr, win32::COINIT_APARTMENTTHREADED);
     g_WindowState.windowMode = 1;
     BaseImage_Initialize();
@@ -238,6 +242,10 @@ void QuadsSoftwarePath(benchmark::State& state) {
     Graphics_DrawState_SetBlend(kBlendAlpha, 160);
     return MakeBenchSprite(kSide);
   }();
+  if (Graphics_Graph_DrawAt(0, 0, sprite, 1) != 0 || g_GraphicsState.softwareTarget == nullptr) {
+    state.SkipWithError("the software path does not draw");
+    return;
+  }
   for (auto _ : state) {
     for (const auto& [x, y] : Places()) Graphics_Graph_DrawAt(static_cast<int>(x), static_cast<int>(y), sprite, 1);
   }
