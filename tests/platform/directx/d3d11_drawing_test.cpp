@@ -252,32 +252,45 @@ const AddressCase kAddressCases[] = {
 INSTANTIATE_TEST_SUITE_P(Modes, AddressedStretch, ::testing::ValuesIn(kAddressCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Lines between pixel centres light the start pixel and every pixel up to
-// the end pixel, which stays dark (the diamond-exit rule).
-TEST_F(D3D11Drawing, LineListDrawsTheStartPixelAndNotTheEnd) {
-  struct Line {
-    int x0, y0, x1, y1;
-  };
-  const Line lines[] = {{1, 1, 6, 1}, {6, 3, 1, 3}, {0, 2, 0, 7}, {7, 6, 7, 0}, {2, 4, 5, 7}};
+struct Point {
+  int x, y;
+};
+
+// The pixels a line from centre to centre lights by the diamond-exit rule:
+// the start pixel and every one up to the end pixel, not the end.
+void Light(std::vector<std::uint32_t>* image, Point from, Point to) {
+  const int steps = std::max(std::abs(to.x - from.x), std::abs(to.y - from.y));
+  for (int i = 0; i < steps; ++i) {
+    (*image)[(from.y + (to.y - from.y) * i / steps) * 8 + from.x + (to.x - from.x) * i / steps] = kGreen;
+  }
+}
+
+Vertex CentreOf(Point p) { return {p.x + 0.5f, p.y + 0.5f, 0, 0, 0, kGreen}; }
+
+// Lines in every direction, one at a time, then a strip whose inner
+// vertices start the next segment.
+TEST_F(D3D11Drawing, LinesLightTheStartPixelAndNotTheEnd) {
+  const Point lines[][2] = {{{1, 1}, {6, 1}}, {{6, 3}, {1, 3}}, {{0, 2}, {0, 7}},
+                            {{7, 6}, {7, 0}}, {{2, 4}, {5, 7}}, {{6, 7}, {3, 4}}};
   d3d11::ID3D11Texture2D* target = Target(8, 8);
   ASSERT_NE(target, nullptr);
-  for (const Line& line : lines) {
-    SCOPED_TRACE(testing::Message() << "from " << line.x0 << "," << line.y0 << " to " << line.x1 << ","
-                                    << line.y1);
+  UseTexture(false);
+  for (const auto& line : lines) {
+    SCOPED_TRACE(testing::Message() << "from " << line[0].x << "," << line[0].y << " to " << line[1].x << ","
+                                    << line[1].y);
     Clear(kBlack);
-    const Vertex a{line.x0 + 0.5f, line.y0 + 0.5f, 0, 0, 0, kGreen};
-    const Vertex b{line.x1 + 0.5f, line.y1 + 0.5f, 0, 0, 0, kGreen};
-    UseTexture(false);
-    Draw({a, b}, D3D11_PRIMITIVE_TOPOLOGY_LINELIST);
+    Draw({CentreOf(line[0]), CentreOf(line[1])}, D3D11_PRIMITIVE_TOPOLOGY_LINELIST);
     std::vector<std::uint32_t> expected(64, kBlack);
-    const int steps = std::max(std::abs(line.x1 - line.x0), std::abs(line.y1 - line.y0));
-    for (int i = 0; i < steps; ++i) {
-      const int x = line.x0 + (line.x1 - line.x0) * i / steps;
-      const int y = line.y0 + (line.y1 - line.y0) * i / steps;
-      expected[y * 8 + x] = kGreen;
-    }
+    Light(&expected, line[0], line[1]);
     EXPECT_TRUE(SameImage(ReadBack(target), expected, 8));
   }
+  const Point strip[] = {{1, 6}, {5, 6}, {5, 2}, {1, 2}};
+  Clear(kBlack);
+  Draw({CentreOf(strip[0]), CentreOf(strip[1]), CentreOf(strip[2]), CentreOf(strip[3])},
+       D3D11_PRIMITIVE_TOPOLOGY_LINESTRIP);
+  std::vector<std::uint32_t> expected(64, kBlack);
+  for (int i = 0; i < 3; ++i) Light(&expected, strip[i], strip[i + 1]);
+  EXPECT_TRUE(SameImage(ReadBack(target), expected, 8));
 }
 
 // A full-screen quad drawn with the scissor test on covers only the
