@@ -1,5 +1,4 @@
-// System variables 104 and 105: the map scroll in pixels, wrapped on looping
-// maps and kept inside the map on the others.
+#include "game/scene/map/map_scroll_variables.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,7 +6,6 @@
 #include "game/data/variables/system_variable_actions.h"
 #include "game/scene/current_map.h"
 #include "game/scene/map_queries.h"
-#include "game/shell/state/system_state.h"
 
 namespace {
 
@@ -30,7 +28,7 @@ ScrollAxis AxisOf(bool vertical) {
 
 }  // namespace
 
-std::int32_t ReadMapScroll(bool vertical) {
+std::int32_t ReadMapScrollPixels(bool vertical) {
   const ScrollAxis axis = AxisOf(vertical);
   const std::int64_t pixels = axis.scroll / 4;
   const std::int64_t mapPixels = static_cast<std::int64_t>(axis.tiles) * TileSize();
@@ -41,8 +39,7 @@ std::int32_t ReadMapScroll(bool vertical) {
   return static_cast<std::int32_t>(r);
 }
 
-void WriteMapScroll(const SystemState& state, bool vertical, std::int32_t value) {
-  if (&state != &g_SystemState) return;
+void WriteMapScrollPixels(bool vertical, std::int32_t value) {
   const ScrollAxis axis = AxisOf(vertical);
   const std::int64_t t = TileSize();
   const double half = kHalfScreenTiles[vertical];
