@@ -16,11 +16,21 @@ InterpreterPosition PositionOf(const EventInterpreter& interpreter) {
 
 bool MainInterpreterRunning() { return g_MainInterpreter.IsInterpreterRunning(); }
 
+void EndWindowWait(EventInterpreter& interpreter) { interpreter.messageWait = 0; }
+
+void TakeChoiceResult(EventInterpreter& interpreter, std::uint8_t level, std::int32_t result) {
+  if (level >= interpreter.branchLevelsUsed) interpreter.branchLevelsUsed = static_cast<std::uint16_t>(level + 1);
+  interpreter.branchResult[level] = result;
+  interpreter.messageWait = 0;
+}
+
 int InstallInterpreterHooks() {
   g_InterpreterHooks = InterpreterHooks{
       .positionOf = &PositionOf,
       .callChain = &FormatEventCallChain,
       .mainInterpreterRunning = &MainInterpreterRunning,
+      .endWindowWait = &EndWindowWait,
+      .takeChoiceResult = &TakeChoiceResult,
   };
   return 0;
 }

@@ -12,10 +12,16 @@ std::string NoCallChain(const EventInterpreter*, bool) { return {}; }
 
 bool NoMainInterpreter() { return false; }
 
+void NoWaitToEnd(EventInterpreter&) {}
+
+void NoChoiceToTake(EventInterpreter&, std::uint8_t, std::int32_t) {}
+
 }  // namespace
 
 constinit InterpreterHooks g_InterpreterHooks{
     .positionOf = &RunningPosition,
     .callChain = &NoCallChain,
     .mainInterpreterRunning = &NoMainInterpreter,
+    .endWindowWait = &NoWaitToEnd,
+    .takeChoiceResult = &NoChoiceToTake,
 };

@@ -1,7 +1,8 @@
 #pragma once
 // What the ground asks of the event interpreter, which stands above it:
 // where an interpreter is and who called it, the chain of its callers as
-// text, and whether the main interpreter runs. The interpreter room fills
+// text, whether the main interpreter runs, and the end of an interpreter's
+// wait for the message or choice window (window_owners.h). The interpreter room fills
 // this table in while the program starts (a static initialiser that
 // game_interpreter's link options keep in every program linking it); until
 // then the ground's own entries answer as if no interpreter ran.
@@ -31,6 +32,11 @@ struct InterpreterHooks {
   // The live game's main interpreter runs commands (system variable 13);
   // alone, false.
   bool (*mainInterpreterRunning)();
+  // Ends the interpreter's wait for its window.
+  void (*endWindowWait)(EventInterpreter& interpreter);
+  // A choice's result: stored as the interpreter's branch result at
+  // `level` (the branch levels in use grow to hold it), and its wait ends.
+  void (*takeChoiceResult)(EventInterpreter& interpreter, std::uint8_t level, std::int32_t result);
 };
 
 extern InterpreterHooks g_InterpreterHooks;
