@@ -1,13 +1,26 @@
 #pragma once
-// Whether each DirectX stand-in offers a device.
+// Whether each DirectX stand-in offers a device, and which drawing path a
+// normal run takes.
 //
-// Linux has no Direct3D, so in a normal run Direct3D 11 and Direct3D 9
-// report themselves unavailable (D3D11CreateDevice fails with
-// DXGI_ERROR_UNSUPPORTED, Direct3DCreate9 returns null) and the program
-// takes its software path. DirectDraw is available: it only serves the
-// vertical-blank wait, which runs on the platform clock at the display's
-// refresh rate. Tests switch each interface on or off; switched on, the
-// Direct3D stand-ins are recording devices (see d3d11.h, d3d9.h).
+// The drawing path is chosen outside the program, by the environment
+// variable RUZIV_DRAWING, so that every run (a player's, a test's, an
+// end-to-end scenario's) says which one it takes:
+// - "software", or unset: Direct3D 11 and Direct3D 9 report themselves
+//   unavailable (D3D11CreateDevice fails with DXGI_ERROR_UNSUPPORTED,
+//   Direct3DCreate9 returns null) and the program takes its software path;
+// - "hardware": Direct3D 11 is available and draws with OpenGL. Where no
+//   OpenGL context can be made, D3D11CreateDevice still fails and the
+//   program falls back to software, its log saying why.
+// Software is the default while the layer's Direct3D 11 back end is not
+// whole: switched on, the sample game would not draw its screens.
+//
+// DirectDraw is available: it only serves the vertical-blank wait, which
+// runs on the platform clock at the display's refresh rate. Tests switch
+// each interface on or off; switched on, the Direct3D stand-ins are
+// recording devices (see d3d11.h, d3d9.h).
+
+#include <string>
+#include <string_view>
 
 namespace directx {
 
@@ -15,7 +28,22 @@ enum class Interface { Direct3D11, Direct3D9, DirectDraw };
 
 void SetAvailable(Interface which, bool available);
 bool IsAvailable(Interface which);
-// Back to the normal run's answers.
+// Back to the normal run's answers (the drawing path chosen then).
 void RestoreAvailability();
+
+enum class DrawingPath { Software, Hardware };
+inline constexpr char kDrawingPathVariable[] = "RUZIV_DRAWING";
+// The path RUZIV_DRAWING names; software when it is unset, empty or
+// names no path (such a value is also reported once on the standard error
+// stream).
+DrawingPath ChosenDrawingPath();
+
+// Why an interface made no device, in one line, for the program's log:
+// what its last failure noted (NoteUnavailable), else, while it is
+// switched off, the drawing path that leaves it off. Empty while it is
+// available and nothing failed.
+std::string WhyUnavailable(Interface which);
+// Kept until the next note; an empty `why` forgets it (a device was made).
+void NoteUnavailable(Interface which, std::string_view why);
 
 }  // namespace directx
