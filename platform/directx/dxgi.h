@@ -98,8 +98,8 @@ struct DXGI_MODE_DESC {
   UINT RefreshNumerator;
   UINT RefreshDenominator;
   DXGI_FORMAT Format;
-  int ScanlineOrdering;
-  int Scaling;
+  int ScanlineOrdering = 0;
+  int Scaling = 0;
 };
 
 struct DXGI_ADAPTER_DESC {
