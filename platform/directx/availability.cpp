@@ -38,11 +38,6 @@ bool NormalRunAnswer(Interface which) {
   return true;
 }
 
-std::mutex g_notesMutex;
-std::string g_notes[3];
-
-std::string& NoteOf(Interface which) { return g_notes[static_cast<int>(which)]; }
-
 }  // namespace
 
 void SetAvailable(Interface which, bool available) { FlagOf(which) = available ? 1 : 0; }
@@ -53,10 +48,7 @@ bool IsAvailable(Interface which) {
 }
 
 void RestoreAvailability() {
-  for (const Interface which : {Interface::Direct3D11, Interface::Direct3D9, Interface::DirectDraw}) {
-    FlagOf(which) = -1;
-    NoteUnavailable(which, "");
-  }
+  for (const Interface which : {Interface::Direct3D11, Interface::Direct3D9, Interface::DirectDraw}) FlagOf(which) = -1;
 }
 
 DrawingPath ChosenDrawingPath() {
@@ -74,21 +66,12 @@ DrawingPath ChosenDrawingPath() {
 }
 
 std::string WhyUnavailable(Interface which) {
-  {
-    std::lock_guard lock(g_notesMutex);
-    if (!NoteOf(which).empty()) return NoteOf(which);
-  }
   if (IsAvailable(which)) return "";
   if (FlagOf(which) >= 0) return "switched off";
   if (which == Interface::Direct3D11) {
     return std::string("software drawing chosen (") + kDrawingPathVariable + " is not \"hardware\")";
   }
   return "not offered on this system";
-}
-
-void NoteUnavailable(Interface which, std::string_view why) {
-  std::lock_guard lock(g_notesMutex);
-  NoteOf(which) = why;
 }
 
 }  // namespace directx

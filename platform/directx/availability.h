@@ -20,7 +20,6 @@
 // recording devices (see d3d11.h, d3d9.h).
 
 #include <string>
-#include <string_view>
 
 namespace directx {
 
@@ -38,12 +37,10 @@ inline constexpr char kDrawingPathVariable[] = "RUZIV_DRAWING";
 // stream).
 DrawingPath ChosenDrawingPath();
 
-// Why an interface made no device, in one line, for the program's log:
-// what its last failure noted (NoteUnavailable), else, while it is
-// switched off, the drawing path that leaves it off. Empty while it is
-// available and nothing failed.
+// Why an interface offers no device, in one line, for the program's log:
+// the drawing path that leaves it off, or a test's switch. Empty while it
+// is available (Direct3D 11 may still fail to make a device then: see
+// d3d11::LastDeviceFailure).
 std::string WhyUnavailable(Interface which);
-// Kept until the next note; an empty `why` forgets it (a device was made).
-void NoteUnavailable(Interface which, std::string_view why);
 
 }  // namespace directx

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/directx/ddraw.h"
+#include "platform/directx/dxgi_formats.h"
 #include "platform/directx/dxgi_objects.h"
 #include "platform/win32/windows/display_settings.h"
 #include "platform/win32/windows/monitors.h"

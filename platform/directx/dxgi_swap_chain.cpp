@@ -71,7 +71,7 @@ class SwapChain final : public win32::ComObject<IDXGISwapChain, IID_IDXGISwapCha
     }
   }
   ~SwapChain() override {
-    if (framebuffer_ != 0 && context_ != nullptr && context_->MakeCurrent()) glDeleteFramebuffers(1, &framebuffer_);
+    if (framebuffer_ != 0 && context_ != nullptr && opengl::UseContext(*context_)) glDeleteFramebuffers(1, &framebuffer_);
   }
 
   // A device that draws needs its buffer from the start; a recording one
@@ -181,6 +181,8 @@ class SwapChain final : public win32::ComObject<IDXGISwapChain, IID_IDXGISwapCha
   // What Present answers, showing the buffer where it can.
   HRESULT Show(UINT syncInterval, UINT flags) {
     if (result_ != win32::S_OK) return result_;
+    if (device_.get() != nullptr && device_.get()->GetDeviceRemovedReason() != win32::S_OK)
+      return DXGI_ERROR_DEVICE_REMOVED;
     if (context_ == nullptr) return win32::S_OK;
     const win32::HWND window = record_.desc.OutputWindow;
     if (window == nullptr || win32::IsWindowVisible(window) == 0 || win32::IsIconic(window) != 0)
@@ -190,7 +192,10 @@ class SwapChain final : public win32::ComObject<IDXGISwapChain, IID_IDXGISwapCha
     const unsigned texture = buffer_.get() != nullptr ? d3d11::GlTextureName(buffer_.get()) : 0;
     // A context that cannot draw into windows (one without a window system)
     // presents into nothing, as an unseen window would.
-    if (native == nullptr || texture == 0 || !context_->MakeCurrentOn(native)) return win32::S_OK;
+    if (native == nullptr || texture == 0) return win32::S_OK;
+    // The device's GL calls must find their own surface current again.
+    opengl::ForgetCurrentContext();
+    if (!context_->MakeCurrentOn(native)) return win32::S_OK;
     {
       SavedBlitState saved;
       if (framebuffer_ == 0) glGenFramebuffers(1, &framebuffer_);
@@ -212,7 +217,7 @@ class SwapChain final : public win32::ComObject<IDXGISwapChain, IID_IDXGISwapCha
     }
     SDL_GL_SetSwapInterval(syncInterval > 0 ? 1 : 0);
     SDL_GL_SwapWindow(native);
-    context_->MakeCurrent();
+    opengl::UseContext(*context_);
     return win32::S_OK;
   }
 

@@ -1,5 +1,7 @@
 #include "library/graphics/d3d9/RzGraphicsApi_D3D11.h"
 
+#include <string>
+
 #include "library/core/log/RzLog.h"
 #include "library/core/window/RzWindow.h"
 #include "platform/directx/availability.h"
@@ -147,7 +149,10 @@ int GraphicsApi_D3D11_CreateDevice() {
     // The platform knows why it made no device (the software path chosen,
     // no OpenGL context on this machine); the log says it, since the
     // program goes on drawing in software without a word otherwise.
-    Log_Printf(u"Direct3D 11 が使えない理由：%S", directx::WhyUnavailable(directx::Interface::Direct3D11).c_str());
+    const std::string why = directx::IsAvailable(directx::Interface::Direct3D11)
+                                ? "no OpenGL context: " + d3d11::LastDeviceFailure()
+                                : directx::WhyUnavailable(directx::Interface::Direct3D11);
+    Log_Printf(u"Direct3D 11 が使えない理由：%S", why.c_str());
     return -1;
   }
   Log_Add(u"成功\n");

@@ -58,18 +58,14 @@ TEST_F(AvailabilityTest, ASwitchOverridesTheChoiceUntilRestored) {
   EXPECT_TRUE(directx::IsAvailable(Interface::DirectDraw));
 }
 
-// The log line after a failed device names the cause: what the device noted,
-// else the path that leaves Direct3D 11 off.
-TEST_F(AvailabilityTest, TheReasonIsTheNoteElseTheChosenPath) {
+// The log line after a failed device names the path that leaves Direct3D 11
+// off, or the test's switch.
+TEST_F(AvailabilityTest, TheReasonNamesThePathOrTheSwitch) {
   drawing_.Set("software");
   EXPECT_NE(directx::WhyUnavailable(Interface::Direct3D11).find("RUZIV_DRAWING"), std::string::npos);
   drawing_.Set("hardware");
   EXPECT_EQ(directx::WhyUnavailable(Interface::Direct3D11), "");
-  directx::NoteUnavailable(Interface::Direct3D11, "no OpenGL context: no display");
-  EXPECT_EQ(directx::WhyUnavailable(Interface::Direct3D11), "no OpenGL context: no display");
   EXPECT_EQ(directx::WhyUnavailable(Interface::Direct3D9), "not offered on this system");
-  directx::NoteUnavailable(Interface::Direct3D11, "");
-  EXPECT_EQ(directx::WhyUnavailable(Interface::Direct3D11), "");
   directx::SetAvailable(Interface::Direct3D11, false);
   EXPECT_EQ(directx::WhyUnavailable(Interface::Direct3D11), "switched off");
 }
