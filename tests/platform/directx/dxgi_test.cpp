@@ -264,4 +264,19 @@ TEST_F(DxgiTest, PresentsAreRecordedWithTheirAnswers) {
             win32::S_OK);
 }
 
+// The device-removal switch reaches the swap chain: Present answers
+// DXGI_ERROR_DEVICE_REMOVED, which the back end's present takes as a
+// failure.
+TEST_F(DxgiTest, ARemovedDeviceIsReportedByPresent) {
+  dxgi_test::TestWindow window("DxgiRemoved", 320, 200);
+  Released<dxgi::IDXGISwapChain> chain;
+  dxgi::DXGI_SWAP_CHAIN_DESC asked = ScreenDesc(window.handle(), 320, 200);
+  ASSERT_EQ(factory_->CreateSwapChain(device_.object, &asked, &chain.object), win32::S_OK);
+  ASSERT_EQ(chain->Present(0, 0), win32::S_OK);
+  d3d11::SetDeviceRemoved(device_.object, dxgi::DXGI_ERROR_DEVICE_REMOVED);
+  EXPECT_EQ(chain->Present(0, 0), dxgi::DXGI_ERROR_DEVICE_REMOVED);
+  EXPECT_EQ(chain->Present(1, dxgi::DXGI_PRESENT_TEST), dxgi::DXGI_ERROR_DEVICE_REMOVED);
+  EXPECT_EQ(dxgi::RecordOf(chain.object).presents.back().result, dxgi::DXGI_ERROR_DEVICE_REMOVED);
+}
+
 }  // namespace
