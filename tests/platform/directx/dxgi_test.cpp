@@ -148,6 +148,10 @@ TEST_F(DxgiTest, TheAdapterIsNamedAfterARendererOrWhyThereIsNone) {
 
 TEST_F(DxgiTest, ASwapChainTakesTheClientSizeForZeroAndKeepsItsDescription) {
   dxgi_test::TestWindow window("DxgiSize", 320, 200);
+  // Direct3D 11 is on, but the dummy driver has no OpenGL: the window is
+  // made without.
+  ASSERT_NE(window.handle(), nullptr);
+  EXPECT_FALSE(win32::IsOpenGlWindow(window.handle()));
   Released<dxgi::IDXGISwapChain> chain;
   dxgi::DXGI_SWAP_CHAIN_DESC asked = ScreenDesc(window.handle(), 0, 0);
   ASSERT_EQ(factory_->CreateSwapChain(device_.object, &asked, &chain.object), win32::S_OK);
