@@ -13,6 +13,7 @@
 #include "platform/directx/availability.h"
 #include "platform/directx/d3d11.h"
 #include "platform/directx/dxgi.h"
+#include "platform/opengl/sdl_context.h"
 #include "platform/win32/windows/display_settings.h"
 #include "platform/win32/windows/monitors.h"
 #include "platform/win32/windows/native_window.h"
@@ -281,6 +282,14 @@ TEST_F(DxgiTest, ARemovedDeviceIsReportedByPresent) {
   EXPECT_EQ(chain->Present(0, 0), dxgi::DXGI_ERROR_DEVICE_REMOVED);
   EXPECT_EQ(chain->Present(1, dxgi::DXGI_PRESENT_TEST), dxgi::DXGI_ERROR_DEVICE_REMOVED);
   EXPECT_EQ(dxgi::RecordOf(chain.object).presents.back().result, dxgi::DXGI_ERROR_DEVICE_REMOVED);
+}
+
+// SDL's context needs a display: on the dummy driver it is refused with a
+// reason, and the device's context comes from EGL instead.
+TEST_F(DxgiTest, TheSdlContextIsRefusedOnTheDummyDriver) {
+  std::string whyNot;
+  EXPECT_EQ(opengl::CreateSdlContext(&whyNot), nullptr);
+  EXPECT_NE(whyNot.find("dummy"), std::string::npos) << whyNot;
 }
 
 }  // namespace
