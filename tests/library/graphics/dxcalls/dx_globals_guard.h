@@ -45,7 +45,7 @@ class DxGlobalsGuard {
   d3d9::IDirect3D9* d3d9Object_;
   d3d9::IDirect3D9Ex* d3d9ObjectEx_;
   d3d9::IDirect3DDevice9* d3d9Device_;
-  win32::IUnknown* d3d9SwapChain0_;
+  d3d9::IDirect3DSwapChain9* d3d9SwapChain0_;
   d3d11::ID3D11Device* d3d11Device_;
   d3d11::ID3D11DeviceContext* d3d11Context_;
   dxgi::IDXGIFactory* factory_;
