@@ -2,7 +2,7 @@
 // Direct3D 11 and DXGI objects that answer whatever the test says and note
 // each call (method and arguments), to show that the call layer hands every
 // method its arguments and passes its result back unchanged. They make no
-// objects: every out pointer comes back null.
+// objects and write through no pointer they are given.
 
 #include <bit>
 #include <cstdint>
@@ -46,10 +46,10 @@ void Note(const char* method, T... args) {
   g_callOrder.push_back(method);
 }
 
-// Clears an out pointer and gives the answer.
+// The answer of a creating method: nothing is made, and the out pointer
+// (which the tests may give as a mere marker) is not written.
 template <typename T>
-win32::HRESULT Answer(T** out) {
-  if (out != nullptr) *out = nullptr;
+win32::HRESULT Answer(T**) {
   return g_answer;
 }
 

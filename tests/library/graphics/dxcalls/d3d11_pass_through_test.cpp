@@ -13,6 +13,7 @@
 #include "library/graphics/dxcalls/RzGraphicsApi_DXGICalls.h"
 #include "tests/library/graphics/dxcalls/answering_fakes.h"
 #include "tests/library/graphics/dxcalls/dx_globals_guard.h"
+#include "tests/library/graphics/dxcalls/pass_through_check.h"
 
 namespace dxcalls_test {
 namespace {
@@ -47,17 +48,7 @@ class View final : public Answering<Interface> {
   void GetDesc(Desc*) override {}
 };
 
-// A call, the method it must reach with these arguments, and the kind it
-// counts (none: -1). Calls of methods without a result answer g_answer
-// themselves, so that every row checks the same way.
-struct Case {
-  const char* function;
-  std::function<HRESULT()> call;
-  const char* method;
-  std::vector<std::uintptr_t> args;
-  int counted = -1;
-  bool hasResult = true;
-};
+using Case = PassThroughCase;
 
 class PassThroughTest : public ::testing::Test {
  protected:
@@ -68,26 +59,7 @@ class PassThroughTest : public ::testing::Test {
     g_DXGIFactory2 = &factory_;
   }
 
-  // Every row under each answer: the answer comes back, the method gets the
-  // arguments, and only S_OK counts.
-  void Check(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
-      for (HRESULT answer :
-           {dxgi::DXGI_ERROR_DEVICE_REMOVED, win32::E_INVALIDARG, win32::S_FALSE, win32::S_OK}) {
-        g_answer = answer;
-        g_lastCall = {};
-        auto expected = Counts();
-        if (answer == win32::S_OK && c.counted >= 0) ++expected[c.counted];
-        const HRESULT result = c.call();
-        if (c.hasResult) {
-          EXPECT_EQ(result, answer) << c.function << " answered " << std::hex << answer;
-        }
-        EXPECT_EQ(g_lastCall.method, c.method) << c.function;
-        EXPECT_EQ(g_lastCall.args, c.args) << c.function;
-        EXPECT_EQ(Counts(), expected) << c.function << " answered " << std::hex << answer;
-      }
-    }
-  }
+  static void Check(const std::vector<Case>& cases) { CheckPassThrough(cases); }
 
   DxGlobalsGuard guard_;
   AnsweringDevice device_;

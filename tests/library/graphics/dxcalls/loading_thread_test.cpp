@@ -11,8 +11,10 @@
 #include <thread>
 
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
+#include "library/graphics/dxcalls/RzGraphicsApi_D3D9Calls.h"
 #include "tests/library/core/threads/loader_fixture.h"
 #include "tests/library/graphics/dxcalls/answering_fakes.h"
+#include "tests/library/graphics/dxcalls/answering_fakes9.h"
 #include "tests/library/graphics/dxcalls/dx_globals_guard.h"
 
 namespace dxcalls_test {
@@ -147,6 +149,64 @@ TEST_F(LoadingThreadTest, ReleasesCountOnceAndGiveTheReferenceCountBack) {
             4);
   EXPECT_EQ(g_lastCall.method, "Release");
   EXPECT_EQ(Counts(), expected);
+}
+
+TEST_F(LoadingThreadTest, Direct3D9CallsGoToTheMainThreadToo) {
+  StartLoader(2);
+  AnsweringDevice9 device;
+  AnsweringTexture9 texture;
+  g_D3D9Device = &device;
+  g_answer = d3d9::D3DERR_INVALIDCALL;
+  EXPECT_EQ(RunOnWorker([] {
+              d3d9::IDirect3DTexture9* made = nullptr;
+              return std::int64_t{
+                  GraphicsApi_IDirect3DDevice9_CreateTexture_ASync(8, 8, 1, 0, 21, 1, &made, nullptr, 1)};
+            }),
+            d3d9::D3DERR_INVALIDCALL);
+  EXPECT_EQ(g_lastCall.method, "CreateTexture");
+  g_releaseAnswer = 2;
+  EXPECT_EQ(RunOnWorker([&] { return std::int64_t{GraphicsApi_IUnknown_Release_ASync(&texture, 1)}; }), 2);
+  EXPECT_EQ(g_lastCall.method, "Release");
+}
+
+// The Direct3D 9 search goes to the main thread only for a flag of exactly
+// 1; any other flag searches at once, on the calling thread.
+TEST_F(LoadingThreadTest, TheDirect3D9SearchHandsOverOnlyForAFlagOfOne) {
+  StartLoader(2);
+  AnsweringDirect3D9 object;
+  object.levels = {{{22, 2}, 3}, {{80, 2}, 3}};
+  g_D3D9Object = &object;
+  g_answer = d3d9::D3DERR_NOTAVAILABLE;
+  std::atomic<int> typeFound{0};
+  EXPECT_EQ(RunOnWorker([&] {
+              int type = 4;
+              win32::DWORD quality = 7;
+              const int result =
+                  GraphicsApi_IDirect3D9_FindMultisampleQuality_ASync(22, &type, &quality, 0, 1);
+              typeFound = type;
+              return std::int64_t{result * 100 + static_cast<int>(quality)};
+            }),
+            2);
+  EXPECT_EQ(typeFound.load(), 2);
+
+  g_workerDone = false;
+  g_lastCall = {};
+  std::thread::id searchedOn;
+  g_workerCall = [&] {
+    int type = 2;
+    win32::DWORD quality = 0;
+    const int result = GraphicsApi_IDirect3D9_FindMultisampleQuality_ASync(22, &type, &quality, 0, 2);
+    searchedOn = g_lastCall.thread;
+    return std::int64_t{result};
+  };
+  AsyncJob* job = AsyncJob_AllocWithParams(0);
+  job->callback = CallsTheDevice;
+  ASSERT_GE(AsyncJob_Add(job), 0);
+  // Not served: the worker finishes all the same.
+  WaitUntil([] { return g_workerDone.load(); });
+  EXPECT_EQ(g_workerResult, 0);
+  EXPECT_NE(searchedOn, std::this_thread::get_id());
+  EXPECT_NE(searchedOn, std::thread::id{});
 }
 
 }  // namespace
