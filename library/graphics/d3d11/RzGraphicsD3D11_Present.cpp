@@ -8,6 +8,7 @@
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
 #include "library/graphics/d3d9/RzGraphicsApi_D3D11.h"
 #include "library/graphics/d3d9/RzGraphicsApi_DirectDraw.h"
+#include "library/graphics/dxcalls/RzGraphicsApi_DXGICalls.h"
 
 namespace RuZiv {
 
@@ -19,7 +20,8 @@ int Graphics_D3D11_Present() {
   int result = 0;
   if (g_D3D11SwapChain != nullptr) {
     // An occluded window answers with a success code: not a failure.
-    const win32::HRESULT presented = g_D3D11SwapChain->Present(s.noVSyncWait == 0 ? 1 : 0, 0);
+    const win32::HRESULT presented =
+        GraphicsApi_IDXGISwapChain_Present(g_D3D11SwapChain, s.noVSyncWait == 0 ? 1 : 0, 0);
     if (win32::FAILED(presented)) result = -1;
   }
   // A minimised window shows nothing; a program running in the background

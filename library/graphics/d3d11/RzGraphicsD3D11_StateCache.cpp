@@ -4,6 +4,7 @@
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
 #include "library/graphics/d3d9/RzGraphicsApi_D3D11.h"
+#include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
 
 namespace RuZiv {
 
@@ -27,9 +28,10 @@ struct D3D11StateObjects {
 };
 D3D11StateObjects g_StateObjects = {};
 
+// Through the call layer's release of that kind, so the live counts balance.
 template <typename Interface>
-void ReleaseAndClear(Interface*& object) {
-  if (object != nullptr) object->Release();
+void ReleaseAndClear(Interface*& object, win32::ULONG (*release)(Interface*)) {
+  if (object != nullptr) release(object);
   object = nullptr;
 }
 
@@ -120,7 +122,8 @@ void StartBatch(D3D11StateCache& cache) {
   cache.batchStart = cache.batchWrite = nullptr;
   d3d11::D3D11_MAPPED_SUBRESOURCE mapped{};
   if (g_D3D11DrawVertexBuffer == nullptr ||
-      win32::FAILED(g_D3D11DeviceContext->Map(g_D3D11DrawVertexBuffer, 0, d3d11::D3D11_MAP_WRITE_DISCARD, 0, &mapped)))
+      win32::FAILED(GraphicsApi_ID3D11DeviceContext_Map(g_D3D11DrawVertexBuffer, 0, d3d11::D3D11_MAP_WRITE_DISCARD, 0,
+                                                       &mapped)))
     return;
   cache.batchStart = cache.batchWrite = static_cast<unsigned char*>(mapped.pData);
 }
@@ -131,21 +134,21 @@ int Graphics_D3D11_DrawVertexBuffer_Create() {
   if (g_D3D11Device == nullptr) return -1;
   const d3d11::D3D11_BUFFER_DESC desc = {kDrawVertexBufferBytes, d3d11::D3D11_USAGE_DYNAMIC,
                                          d3d11::D3D11_BIND_VERTEX_BUFFER, d3d11::D3D11_CPU_ACCESS_WRITE, 0, 0};
-  return win32::FAILED(g_D3D11Device->CreateBuffer(&desc, nullptr, &g_D3D11DrawVertexBuffer)) ? -1 : 0;
+  return win32::FAILED(GraphicsApi_ID3D11Device_CreateBuffer(&desc, nullptr, &g_D3D11DrawVertexBuffer)) ? -1 : 0;
 }
 
 void Graphics_D3D11_DrawVertexBuffer_Release() {
   if (g_D3D11DrawVertexBuffer != nullptr && g_D3D11StateCache.batchStart != nullptr)
-    g_D3D11DeviceContext->Unmap(g_D3D11DrawVertexBuffer, 0);
+    GraphicsApi_ID3D11DeviceContext_Unmap_ASync(g_D3D11DrawVertexBuffer, 0, 0);
   g_D3D11StateCache.batchStart = g_D3D11StateCache.batchWrite = nullptr;
-  ReleaseAndClear(g_D3D11DrawVertexBuffer);
+  ReleaseAndClear(g_D3D11DrawVertexBuffer, GraphicsApi_ID3D11Buffer_Release);
 }
 
 void Graphics_D3D11_StateCache_Release() {
-  ReleaseAndClear(g_StateObjects.rasterizer);
-  ReleaseAndClear(g_StateObjects.depthStencil);
-  ReleaseAndClear(g_StateObjects.blend);
-  for (auto*& sampler : g_StateObjects.samplers) ReleaseAndClear(sampler);
+  ReleaseAndClear(g_StateObjects.rasterizer, GraphicsApi_ID3D11RasterizerState_Release);
+  ReleaseAndClear(g_StateObjects.depthStencil, GraphicsApi_ID3D11DepthStencilState_Release);
+  ReleaseAndClear(g_StateObjects.blend, GraphicsApi_ID3D11BlendState_Release);
+  for (auto*& sampler : g_StateObjects.samplers) ReleaseAndClear(sampler, GraphicsApi_ID3D11SamplerState_Release);
 }
 
 int Graphics_D3D11_InitDefaultState() {
@@ -185,24 +188,23 @@ int Graphics_D3D11_ReapplyDeviceState() {
   const D3D11StateCache& cache = g_D3D11StateCache;
   Graphics_D3D11_StateCache_Release();
   D3D11StateObjects& objects = g_StateObjects;
-  g_D3D11Device->CreateRasterizerState(&cache.rasterizer, &objects.rasterizer);
-  g_D3D11Device->CreateDepthStencilState(&cache.depthStencil, &objects.depthStencil);
-  g_D3D11Device->CreateBlendState(&cache.blend, &objects.blend);
-  for (int i = 0; i < 16; ++i) g_D3D11Device->CreateSamplerState(&cache.samplers[i], &objects.samplers[i]);
-  d3d11::ID3D11DeviceContext* context = g_D3D11DeviceContext;
+  GraphicsApi_ID3D11Device_CreateRasterizerState(&cache.rasterizer, &objects.rasterizer);
+  GraphicsApi_ID3D11Device_CreateDepthStencilState(&cache.depthStencil, &objects.depthStencil);
+  GraphicsApi_ID3D11Device_CreateBlendState(&cache.blend, &objects.blend);
+  for (int i = 0; i < 16; ++i) GraphicsApi_ID3D11Device_CreateSamplerState(&cache.samplers[i], &objects.samplers[i]);
   const float noBlendFactor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-  context->RSSetState(objects.rasterizer);
-  context->OMSetDepthStencilState(objects.depthStencil, 0);
-  context->OMSetBlendState(objects.blend, noBlendFactor, kAllSamples);
-  context->PSSetSamplers(0, 16, objects.samplers);
-  context->RSSetViewports(1, &cache.viewport);
+  GraphicsApi_ID3D11DeviceContext_RSSetState(objects.rasterizer);
+  GraphicsApi_ID3D11DeviceContext_OMSetDepthStencilState(objects.depthStencil, 0);
+  GraphicsApi_ID3D11DeviceContext_OMSetBlendState(objects.blend, noBlendFactor, kAllSamples);
+  GraphicsApi_ID3D11DeviceContext_PSSetSamplers(0, 16, objects.samplers);
+  GraphicsApi_ID3D11DeviceContext_RSSetViewports(1, &cache.viewport);
   d3d11::ID3D11RenderTargetView* const targets[1] = {cache.renderTarget0};
-  context->OMSetRenderTargets(1, targets, cache.depthView);
-  context->IASetPrimitiveTopology(cache.topology);
-  context->IASetInputLayout(cache.inputLayout);
-  context->VSSetShader(cache.vertexShader, nullptr, 0);
+  GraphicsApi_ID3D11DeviceContext_OMSetRenderTargets(1, targets, cache.depthView);
+  GraphicsApi_ID3D11DeviceContext_IASetPrimitiveTopology(cache.topology);
+  GraphicsApi_ID3D11DeviceContext_IASetInputLayout(cache.inputLayout);
+  GraphicsApi_ID3D11DeviceContext_VSSetShader(cache.vertexShader, nullptr, 0);
   d3d11::ID3D11ShaderResourceView* const textures[2] = {cache.drawTexture, cache.blendTexture};
-  context->PSSetShaderResources(0, 2, textures);
+  GraphicsApi_ID3D11DeviceContext_PSSetShaderResources(0, 2, textures);
   return 0;
 }
 
