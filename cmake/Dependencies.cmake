@@ -31,6 +31,10 @@ project_require_pkg(VORBISCODEC vorbis libvorbis-dev)
 project_require_pkg(OPUS opus libopus-dev)
 project_require_pkg(MP3LAME lame libmp3lame-dev)
 project_require_pkg(SDL2 sdl2 libsdl2-dev)
+# The OpenGL core under the Direct3D stand-ins: every GL and EGL function
+# through libepoxy; contexts without a window system from EGL.
+project_require_pkg(EPOXY epoxy libepoxy-dev)
+project_require_pkg(EGL egl libegl-dev)
 # The dialogs of the user32 stand-in.
 project_require_pkg(GTK3 gtk+-3.0 libgtk-3-dev)
 # The platform's sound converters: MP3 through libmpg123, everything Media

@@ -1,15 +1,20 @@
 #include "platform/directx/availability.h"
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
 
 namespace directx {
 namespace {
 
-std::atomic<bool> g_direct3d11{false};
-std::atomic<bool> g_direct3d9{false};
-std::atomic<bool> g_directDraw{true};
+// -1: the normal run's answer; 0 or 1: set by a test.
+std::atomic<int> g_direct3d11{-1};
+std::atomic<int> g_direct3d9{-1};
+std::atomic<int> g_directDraw{-1};
 
-std::atomic<bool>& FlagOf(Interface which) {
+std::atomic<int>& FlagOf(Interface which) {
   switch (which) {
     case Interface::Direct3D11:
       return g_direct3d11;
@@ -21,16 +26,52 @@ std::atomic<bool>& FlagOf(Interface which) {
   return g_directDraw;
 }
 
+bool NormalRunAnswer(Interface which) {
+  switch (which) {
+    case Interface::Direct3D11:
+      return ChosenDrawingPath() == DrawingPath::Hardware;
+    case Interface::Direct3D9:
+      return false;
+    case Interface::DirectDraw:
+      break;
+  }
+  return true;
+}
+
 }  // namespace
 
-void SetAvailable(Interface which, bool available) { FlagOf(which) = available; }
+void SetAvailable(Interface which, bool available) { FlagOf(which) = available ? 1 : 0; }
 
-bool IsAvailable(Interface which) { return FlagOf(which); }
+bool IsAvailable(Interface which) {
+  const int set = FlagOf(which);
+  return set < 0 ? NormalRunAnswer(which) : set == 1;
+}
 
 void RestoreAvailability() {
-  g_direct3d11 = false;
-  g_direct3d9 = false;
-  g_directDraw = true;
+  for (const Interface which : {Interface::Direct3D11, Interface::Direct3D9, Interface::DirectDraw}) FlagOf(which) = -1;
+}
+
+DrawingPath ChosenDrawingPath() {
+  const char* value = std::getenv(kDrawingPathVariable);
+  const std::string chosen = value != nullptr ? value : "";
+  if (chosen == "hardware") return DrawingPath::Hardware;
+  if (!chosen.empty() && chosen != "software") {
+    static std::once_flag reported;
+    std::call_once(reported, [&chosen] {
+      std::fprintf(stderr, "%s=%s names no drawing path (software or hardware): drawing in software\n",
+                   kDrawingPathVariable, chosen.c_str());
+    });
+  }
+  return DrawingPath::Software;
+}
+
+std::string WhyUnavailable(Interface which) {
+  if (IsAvailable(which)) return "";
+  if (FlagOf(which) >= 0) return "switched off";
+  if (which == Interface::Direct3D11) {
+    return std::string("software drawing chosen (") + kDrawingPathVariable + " is not \"hardware\")";
+  }
+  return "not offered on this system";
 }
 
 }  // namespace directx

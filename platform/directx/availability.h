@@ -1,13 +1,25 @@
 #pragma once
-// Whether each DirectX stand-in offers a device.
+// Whether each DirectX stand-in offers a device, and which drawing path a
+// normal run takes.
 //
-// Linux has no Direct3D, so in a normal run Direct3D 11 and Direct3D 9
-// report themselves unavailable (D3D11CreateDevice fails with
-// DXGI_ERROR_UNSUPPORTED, Direct3DCreate9 returns null) and the program
-// takes its software path. DirectDraw is available: it only serves the
-// vertical-blank wait, which runs on the platform clock at the display's
-// refresh rate. Tests switch each interface on or off; switched on, the
-// Direct3D stand-ins are recording devices (see d3d11.h, d3d9.h).
+// The drawing path is chosen outside the program, by the environment
+// variable RUZIV_DRAWING, so that every run (a player's, a test's, an
+// end-to-end scenario's) says which one it takes:
+// - "software", or unset: Direct3D 11 and Direct3D 9 report themselves
+//   unavailable (D3D11CreateDevice fails with DXGI_ERROR_UNSUPPORTED,
+//   Direct3DCreate9 returns null) and the program takes its software path;
+// - "hardware": Direct3D 11 is available and draws with OpenGL. Where no
+//   OpenGL context can be made, D3D11CreateDevice still fails and the
+//   program falls back to software, its log saying why.
+// Software is the default while the layer's Direct3D 11 back end is not
+// whole: switched on, the sample game would not draw its screens.
+//
+// DirectDraw is available: it only serves the vertical-blank wait, which
+// runs on the platform clock at the display's refresh rate. Tests switch
+// each interface on or off; switched on, the Direct3D stand-ins are
+// recording devices (see d3d11.h, d3d9.h).
+
+#include <string>
 
 namespace directx {
 
@@ -15,7 +27,20 @@ enum class Interface { Direct3D11, Direct3D9, DirectDraw };
 
 void SetAvailable(Interface which, bool available);
 bool IsAvailable(Interface which);
-// Back to the normal run's answers.
+// Back to the normal run's answers (the drawing path chosen then).
 void RestoreAvailability();
+
+enum class DrawingPath { Software, Hardware };
+inline constexpr char kDrawingPathVariable[] = "RUZIV_DRAWING";
+// The path RUZIV_DRAWING names; software when it is unset, empty or
+// names no path (such a value is also reported once on the standard error
+// stream).
+DrawingPath ChosenDrawingPath();
+
+// Why an interface offers no device, in one line, for the program's log:
+// the drawing path that leaves it off, or a test's switch. Empty while it
+// is available (Direct3D 11 may still fail to make a device then: see
+// d3d11::LastDeviceFailure).
+std::string WhyUnavailable(Interface which);
 
 }  // namespace directx

@@ -48,18 +48,7 @@ class DirectDraw final : public win32::ComObject<IDirectDraw7, IID_IDirectDraw7>
   HRESULT WaitForVerticalBlank(DWORD flags, void*) override {
     if (!initialized_) return DDERR_NOTINITIALIZED;
     if (flags != DDWAITVB_BLOCKBEGIN) return DDERR_INVALIDPARAMS;
-    const std::int64_t period = RefreshPeriodNanoseconds();
-    const std::int64_t blank = (NowNanoseconds() / period + 1) * period;
-    // Sleep until about a millisecond is left (a sleep may overrun), then
-    // yield up to the blank itself. A clock that a yield does not move (a
-    // test's fake clock) is slept on in whole milliseconds instead.
-    for (std::int64_t now = NowNanoseconds(); now < blank;) {
-      const std::int64_t wholeMs = (blank - now) / kNanosecondsPerMillisecond;
-      win32::Sleep(static_cast<DWORD>(wholeMs > 1 ? wholeMs - 1 : 0));
-      const std::int64_t after = NowNanoseconds();
-      if (after == now) win32::Sleep(1);
-      now = NowNanoseconds();
-    }
+    WaitForNextVerticalBlank();
     return win32::S_OK;
   }
 
@@ -68,6 +57,21 @@ class DirectDraw final : public win32::ComObject<IDirectDraw7, IID_IDirectDraw7>
 };
 
 }  // namespace
+
+void WaitForNextVerticalBlank() {
+  const std::int64_t period = RefreshPeriodNanoseconds();
+  const std::int64_t blank = (NowNanoseconds() / period + 1) * period;
+  // Sleep until about a millisecond is left (a sleep may overrun), then
+  // yield up to the blank itself. A clock that a yield does not move (a
+  // test's fake clock) is slept on in whole milliseconds instead.
+  for (std::int64_t now = NowNanoseconds(); now < blank;) {
+    const std::int64_t wholeMs = (blank - now) / kNanosecondsPerMillisecond;
+    win32::Sleep(static_cast<DWORD>(wholeMs > 1 ? wholeMs - 1 : 0));
+    const std::int64_t after = NowNanoseconds();
+    if (after == now) win32::Sleep(1);
+    now = NowNanoseconds();
+  }
+}
 
 void SetVerticalBlankRate(int hertz) { g_blankRate = hertz; }
 

@@ -37,6 +37,9 @@ class IDirectDraw7 : public win32::IUnknown {
   ~IDirectDraw7() = default;
 };
 
+// Blocks until the next blank; DirectDraw's wait and DXGI's outputs share it.
+void WaitForNextVerticalBlank();
+
 // Tests: blanks at `hertz` instead of the display's rate (0: the display's).
 void SetVerticalBlankRate(int hertz);
 

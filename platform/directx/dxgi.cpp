@@ -1,29 +1,47 @@
 #include "platform/directx/dxgi.h"
 
-#include "platform/directx/call_log.h"
+#include <mutex>
+#include <string>
+
+#include "platform/directx/dxgi_objects.h"
+#include "platform/opengl/context.h"
 
 namespace dxgi {
 namespace {
 
-inline constexpr win32::IID IID_IDXGISwapChain = {
-    0x310D36A0, 0xD2E7, 0x4C0A, {0xAA, 0x04, 0x6A, 0x9D, 0x23, 0xB8, 0x88, 0x6A}};
+// The renderer's name, from a context made for the asking and let go again
+// (the adapter is described before any device exists); asked once.
+std::string RendererName() {
+  static std::once_flag asked;
+  static std::string name;
+  std::call_once(asked, [] {
+    std::string whyNot;
+    const std::shared_ptr<opengl::Context> context = opengl::CreateDeviceContext(&whyNot);
+    name = context != nullptr ? context->Renderer() : "";
+    if (name.empty()) name = "no OpenGL renderer (" + whyNot + ")";
+  });
+  return name;
+}
 
-class SwapChain final : public win32::ComObject<IDXGISwapChain, IID_IDXGISwapChain> {
+class Adapter final : public win32::ComObject<IDXGIAdapter, IID_IDXGIAdapter> {
  public:
-  explicit SwapChain(const DXGI_SWAP_CHAIN_DESC& desc) { record_.desc = desc; }
-  HRESULT Present(UINT syncInterval, UINT flags) override {
-    directx::AppendToCallLog(record_.presents, PresentCall{syncInterval, flags, result_});
-    return result_;
+  HRESULT EnumOutputs(UINT index, IDXGIOutput** output) override {
+    if (output == nullptr) return win32::E_INVALIDARG;
+    *output = detail::NewOutput(index);
+    return *output != nullptr ? win32::S_OK : DXGI_ERROR_NOT_FOUND;
   }
-  const SwapChainRecord& record() const { return record_; }
-  void set_result(HRESULT result) { result_ = result; }
-
- private:
-  SwapChainRecord record_;
-  HRESULT result_ = win32::S_OK;
+  HRESULT GetDesc(DXGI_ADAPTER_DESC* desc) override {
+    if (desc == nullptr) return win32::E_INVALIDARG;
+    *desc = DXGI_ADAPTER_DESC{};
+    const std::string name = RendererName();
+    // GL_RENDERER is ASCII in every driver seen; anything else becomes '?'.
+    for (std::size_t i = 0; i < name.size() && i + 1 < std::size(desc->Description); ++i) {
+      const auto byte = static_cast<unsigned char>(name[i]);
+      desc->Description[i] = byte < 0x80 ? byte : u'?';
+    }
+    return win32::S_OK;
+  }
 };
-
-class Adapter final : public win32::ComObject<IDXGIAdapter, IID_IDXGIAdapter> {};
 
 class Factory final : public win32::ComObject<IDXGIFactory1, IID_IDXGIFactory1> {
  public:
@@ -46,9 +64,9 @@ class Factory final : public win32::ComObject<IDXGIFactory1, IID_IDXGIFactory1> 
     if (chain == nullptr) return win32::E_INVALIDARG;
     *chain = nullptr;
     if (device == nullptr || desc == nullptr) return win32::E_INVALIDARG;
-    *chain = new SwapChain(*desc);
-    return win32::S_OK;
+    return detail::NewSwapChain(device, *desc, chain);
   }
+  HRESULT MakeWindowAssociation(win32::HWND, UINT) override { return win32::S_OK; }
 };
 
 HRESULT CreateFactory(const win32::IID& iid, void** factory) {
@@ -64,14 +82,5 @@ HRESULT CreateFactory(const win32::IID& iid, void** factory) {
 HRESULT CreateDXGIFactory(const win32::IID& iid, void** factory) { return CreateFactory(iid, factory); }
 
 HRESULT CreateDXGIFactory1(const win32::IID& iid, void** factory) { return CreateFactory(iid, factory); }
-
-SwapChainRecord RecordOf(IDXGISwapChain* chain) {
-  if (chain == nullptr) return {};
-  return static_cast<SwapChain*>(chain)->record();
-}
-
-void SetPresentResult(IDXGISwapChain* chain, HRESULT result) {
-  if (chain != nullptr) static_cast<SwapChain*>(chain)->set_result(result);
-}
 
 }  // namespace dxgi

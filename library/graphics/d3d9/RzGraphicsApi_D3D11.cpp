@@ -1,7 +1,10 @@
 #include "library/graphics/d3d9/RzGraphicsApi_D3D11.h"
 
+#include <string>
+
 #include "library/core/log/RzLog.h"
 #include "library/core/window/RzWindow.h"
+#include "platform/directx/availability.h"
 #include "platform/win32/modules/modules.h"
 
 namespace RuZiv {
@@ -141,8 +144,17 @@ int GraphicsApi_D3D11_CreateDevice() {
   Log_Add(u"ID3D11Device オブジェクトを取得します.... ");
   if (create(g_DXGIAdapter, d3d11::D3D_DRIVER_TYPE_UNKNOWN, nullptr, d3d11::D3D11_CREATE_DEVICE_SINGLETHREADED,
              levels, 2, d3d11::D3D11_SDK_VERSION, &g_D3D11Device, &g_D3D11FeatureLevel,
-             &g_D3D11DeviceContext) != 0)
-    return FailDevice();
+             &g_D3D11DeviceContext) != 0) {
+    FailDevice();
+    // The platform knows why it made no device (the software path chosen,
+    // no OpenGL context on this machine); the log says it, since the
+    // program goes on drawing in software without a word otherwise.
+    const std::string why = directx::IsAvailable(directx::Interface::Direct3D11)
+                                ? "no OpenGL context: " + d3d11::LastDeviceFailure()
+                                : directx::WhyUnavailable(directx::Interface::Direct3D11);
+    Log_Printf(u"Direct3D 11 が使えない理由：%S", why.c_str());
+    return -1;
+  }
   Log_Add(u"成功\n");
   Log_Add(u"IDXGIDevice1 を取得します.... ");
   void* dxgiDevice = nullptr;

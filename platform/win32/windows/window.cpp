@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/directx/availability.h"
 #include "platform/imm/imm.h"
 #include "platform/win32/system/codepage.h"
 #include "platform/win32/windows/messages.h"
 #include "platform/win32/windows/monitors.h"
+#include "platform/win32/windows/native_window.h"
 #include "platform/win32/windows/sdl_video.h"
 #include "platform/win32/threads/threads.h"
 #include "platform/win32/windows/window_registry.h"
@@ -119,6 +121,19 @@ HICON ApplicationIcon() {
   return reinterpret_cast<HICON>(&token);
 }
 
+// While Direct3D 11 is available its device may present into the window
+// through OpenGL, which needs an OpenGL-capable window from the start;
+// SDL drivers without OpenGL (the dummy one) make it without.
+SDL_Window* CreateNativeWindow(const char* title, const RECT& client, Uint32 flags) {
+  const int width = std::max<LONG>(1, client.right - client.left);
+  const int height = std::max<LONG>(1, client.bottom - client.top);
+  if (directx::IsAvailable(directx::Interface::Direct3D11)) {
+    SDL_Window* native = SDL_CreateWindow(title, client.left, client.top, width, height, flags | SDL_WINDOW_OPENGL);
+    if (native != nullptr) return native;
+  }
+  return SDL_CreateWindow(title, client.left, client.top, width, height, flags);
+}
+
 }  // namespace
 
 ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
@@ -208,9 +223,7 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowNam
     if ((style & WS_THICKFRAME) != 0) flags |= SDL_WINDOW_RESIZABLE;
     if ((exStyle & WS_EX_TOPMOST) != 0) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     if ((exStyle & WS_EX_TOOLWINDOW) != 0) flags |= SDL_WINDOW_SKIP_TASKBAR;
-    record->native = SDL_CreateWindow(Utf8FromCp932(windowName).c_str(), client.left, client.top,
-                                      std::max<LONG>(1, client.right - client.left),
-                                      std::max<LONG>(1, client.bottom - client.top), flags);
+    record->native = CreateNativeWindow(Utf8FromCp932(windowName).c_str(), client, flags);
     if (record->native == nullptr) {
       SetLastError(ERROR_NOT_ENOUGH_MEMORY);
       return nullptr;
@@ -499,6 +512,42 @@ bool DescribeNativeWindow(HWND window, NativeWindowView* view) {
   view->mouseWidth = mouse != nullptr ? mouse->w : 0;
   view->mouseHeight = mouse != nullptr ? mouse->h : 0;
   return true;
+}
+
+SDL_Window* NativeWindowOf(HWND window) {
+  std::lock_guard lock(sdl::Mutex());
+  const WindowRecord* record = FindRecord(window);
+  return record != nullptr ? record->native : nullptr;
+}
+
+bool IsOpenGlWindow(HWND window) {
+  std::lock_guard lock(sdl::Mutex());
+  const WindowRecord* record = FindRecord(window);
+  return record != nullptr && record->native != nullptr && (SDL_GetWindowFlags(record->native) & SDL_WINDOW_OPENGL) != 0;
+}
+
+bool SetHeldFullScreen(HWND window, bool fullScreen) {
+  std::lock_guard lock(sdl::Mutex());
+  WindowRecord* record = FindRecord(window);
+  if (record == nullptr || record->native == nullptr) return false;
+  if (record->heldFullScreen == fullScreen) return true;
+  record->heldFullScreen = fullScreen;
+  if (!fullScreen) {
+    if (SDL_SetWindowFullscreen(record->native, 0) != 0) return false;
+    window_detail::SyncNative(*record);
+    return true;
+  }
+  if (SDL_SetWindowFullscreen(record->native, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    record->heldFullScreen = false;
+    return false;
+  }
+  return true;
+}
+
+bool IsHeldFullScreen(HWND window) {
+  std::lock_guard lock(sdl::Mutex());
+  const WindowRecord* record = FindRecord(window);
+  return record != nullptr && record->heldFullScreen;
 }
 
 }  // namespace win32

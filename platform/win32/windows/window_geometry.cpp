@@ -93,6 +93,11 @@ void SyncNative(WindowRecord& record) {
   if (onTop != ((flags & SDL_WINDOW_ALWAYS_ON_TOP) != 0))
     SDL_SetWindowAlwaysOnTop(native, onTop ? SDL_TRUE : SDL_FALSE);
 
+  if (record.heldFullScreen) {
+    if ((flags & SDL_WINDOW_FULLSCREEN) == 0) SDL_SetWindowFullscreen(native, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    ApplyCursorClip(record);
+    return;
+  }
   // A full-screen window's place and size are the display mode's.
   const bool fullScreen = CoversChangedDisplay(record);
   if (!fullScreen) {

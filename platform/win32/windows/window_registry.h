@@ -84,6 +84,9 @@ struct WindowRecord {
   // Maximised by the desktop rather than by ShowWindow.
   bool nativeMaximised = false;
   bool destroying = false;
+  // Held in full screen at the desktop's mode by a swap chain
+  // (native_window.h); its rectangle is not applied meanwhile.
+  bool heldFullScreen = false;
   WindowCanvas canvas;
 };
 

@@ -99,6 +99,21 @@ TEST_F(HardwareSettingsTest, MissingDirect3D11LibraryFallsThroughToo) {
   EXPECT_TRUE(LogHas(u"d3d11.dll の読み込み.... 失敗"));
 }
 
+// A run that falls back to software says once, right after the failed
+// device, why Direct3D 11 made none (here: switched off; a machine without
+// an OpenGL context is the end-to-end fallback's case).
+TEST_F(HardwareSettingsTest, TheLogSaysWhyDirect3D11MadeNoDevice) {
+  directx::SetAvailable(directx::Interface::Direct3D11, false);
+  ASSERT_EQ(Graphics_Hardware_Start(), 0);
+  EXPECT_EQ(g_GraphicsHardware.activeApi, kGraphicsApiSoftware);
+  const std::u16string log = Log();
+  const std::size_t failed = log.find(kD3D11Fails);
+  ASSERT_NE(failed, std::u16string::npos);
+  const std::u16string line = u"Direct3D 11 が使えない理由：switched off\n";
+  EXPECT_EQ(log.find(line), failed + kD3D11Fails.size() + 1);
+  EXPECT_EQ(log.find(u"が使えない理由"), log.rfind(u"が使えない理由"));
+}
+
 TEST_F(HardwareSettingsTest, SelectApiSetsTheFlagsOfEachChoice) {
   struct Case {
     int api;

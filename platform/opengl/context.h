@@ -1,0 +1,36 @@
+#pragma once
+// The OpenGL context a device draws in, and the choice of where it comes
+// from.
+
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace opengl {
+
+// One OpenGL 3.3 core context; every GL object of a device lives in it.
+class Context {
+ public:
+  virtual ~Context() = default;
+  // Current on the context's own surface (a hidden SDL window, or none/pbuffer for EGL).
+  virtual bool MakeCurrent() = 0;
+  // Current on a game window, for presenting; false where the context can't draw to windows (EGL).
+  virtual bool MakeCurrentOn(SDL_Window* window) = 0;
+  virtual std::string Renderer() const = 0;  // GL_RENDERER, e.g. "llvmpipe (LLVM 15.0.6, 256 bits)"
+};
+
+// The device's context: SDL's (CreateSdlContext) where SDL's video is up with
+// a real display driver, else EGL without a window system (Mesa surfaceless,
+// else pbuffer). Null with *whyNot filled (one line) when neither.
+std::shared_ptr<Context> CreateDeviceContext(std::string* whyNot);
+
+// Makes `context` current on this thread unless it already is (the last
+// context this thread made current through here). Every GL call of a device
+// goes behind this, so devices with contexts of their own can be mixed.
+bool UseContext(Context& context);
+// Forgets which context this thread has current, after code that switched
+// contexts or surfaces by itself (presenting on a window).
+void ForgetCurrentContext();
+
+}  // namespace opengl

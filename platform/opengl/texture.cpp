@@ -1,0 +1,121 @@
+#include "platform/opengl/texture.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "platform/opengl/bc_decode.h"
+
+namespace opengl {
+namespace {
+
+// Copies rows to a tightly packed block when the pitch is not a whole number
+// of pixels (OpenGL's row length counts pixels).
+const void* Packed(const void* data, std::size_t rowPitch, std::size_t rowBytes, unsigned rows,
+                   std::vector<std::uint8_t>* scratch) {
+  if (rowPitch == rowBytes) return data;
+  scratch->resize(rowBytes * rows);
+  for (unsigned y = 0; y < rows; ++y) {
+    std::memcpy(scratch->data() + y * rowBytes, static_cast<const std::uint8_t*>(data) + y * rowPitch, rowBytes);
+  }
+  return scratch->data();
+}
+
+}  // namespace
+
+Texture::Texture(PixelFormat format, unsigned width, unsigned height, unsigned levels)
+    : format_(format),
+      width_(width),
+      height_(height),
+      levels_(levels),
+      decoded_(InfoOf(format).compressed && !UploadsCompressed()) {
+  const FormatInfo& info = InfoOf(format);
+  glGenTextures(1, &name_);
+  glActiveTexture(kScratchTextureUnit);
+  glBindTexture(GL_TEXTURE_2D, name_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  for (unsigned level = 0; level < levels; ++level) {
+    const auto w = static_cast<GLsizei>(Width(level));
+    const auto h = static_cast<GLsizei>(Height(level));
+    if (decoded_) {
+      glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    } else if (info.compressed) {
+      std::vector<std::uint8_t> zero(RowBytes(format, Width(level)) * RowCount(format, Height(level)));
+      glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), info.internalFormat, w, h, 0,
+                             static_cast<GLsizei>(zero.size()), zero.data());
+    } else {
+      glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), static_cast<GLint>(info.internalFormat), w, h, 0,
+                   info.format, info.type, nullptr);
+    }
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels - 1));
+  glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, info.swizzle);
+}
+
+Texture::~Texture() { glDeleteTextures(1, &name_); }
+
+unsigned Texture::Width(unsigned level) const { return std::max(1u, width_ >> level); }
+unsigned Texture::Height(unsigned level) const { return std::max(1u, height_ >> level); }
+
+void Texture::Write(unsigned level, unsigned x, unsigned y, unsigned width, unsigned height, const void* data,
+                    std::size_t rowPitch) {
+  const FormatInfo& info = InfoOf(format_);
+  std::vector<std::uint8_t> scratch;
+  glActiveTexture(kScratchTextureUnit);
+  glBindTexture(GL_TEXTURE_2D, name_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  const auto glLevel = static_cast<GLint>(level);
+  if (info.compressed) {
+    const std::size_t rowBytes = RowBytes(format_, width);
+    const unsigned rows = RowCount(format_, height);
+    if (decoded_) {
+      scratch.resize(static_cast<std::size_t>(width) * height * 4);
+      DecodeBlocks(format_, static_cast<const std::uint8_t*>(data), rowPitch, width, height, scratch.data());
+      glTexSubImage2D(GL_TEXTURE_2D, glLevel, static_cast<GLint>(x), static_cast<GLint>(y),
+                      static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA, GL_UNSIGNED_BYTE,
+                      scratch.data());
+      return;
+    }
+    const void* packed = Packed(data, rowPitch, rowBytes, rows, &scratch);
+    glCompressedTexSubImage2D(GL_TEXTURE_2D, glLevel, static_cast<GLint>(x), static_cast<GLint>(y),
+                              static_cast<GLsizei>(width), static_cast<GLsizei>(height), info.internalFormat,
+                              static_cast<GLsizei>(rowBytes * rows), packed);
+    return;
+  }
+  const void* source = data;
+  if (rowPitch % info.bytes == 0) {
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(rowPitch / info.bytes));
+  } else {
+    source = Packed(data, rowPitch, RowBytes(format_, width), height, &scratch);
+  }
+  glTexSubImage2D(GL_TEXTURE_2D, glLevel, static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLsizei>(width),
+                  static_cast<GLsizei>(height), info.format, info.type, source);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+}
+
+bool Texture::Read(unsigned level, void* data, std::size_t rowPitch) const {
+  const FormatInfo& info = InfoOf(format_);
+  if (decoded_) return false;
+  const std::size_t rowBytes = RowBytes(format_, Width(level));
+  const unsigned rows = RowCount(format_, Height(level));
+  std::vector<std::uint8_t> scratch(rowBytes * rows);
+  glActiveTexture(kScratchTextureUnit);
+  glBindTexture(GL_TEXTURE_2D, name_);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  if (info.compressed) {
+    glGetCompressedTexImage(GL_TEXTURE_2D, static_cast<GLint>(level), scratch.data());
+  } else {
+    glGetTexImage(GL_TEXTURE_2D, static_cast<GLint>(level), info.format, info.type, scratch.data());
+  }
+  for (unsigned y = 0; y < rows; ++y) {
+    std::memcpy(static_cast<std::uint8_t*>(data) + y * rowPitch, scratch.data() + y * rowBytes, rowBytes);
+  }
+  return true;
+}
+
+}  // namespace opengl
