@@ -66,6 +66,13 @@ bool ImmediateContext::PrepareDraw(GlScope& scope) {
     return false;
   }
   glUseProgram(program->name());
+  const D3D11_VIEWPORT& v = bound_.viewports[0];
+  const bool lines = bound_.topology == D3D11_PRIMITIVE_TOPOLOGY_LINELIST ||
+                     bound_.topology == D3D11_PRIMITIVE_TOPOLOGY_LINESTRIP;
+  // A 64th of a pixel right and down (Direct3D's clip space has y up).
+  constexpr float kNudgePixels = 1.0f / 64;
+  program->SetLineNudge(lines && v.Width > 0 ? 2 * kNudgePixels / v.Width : 0,
+                        lines && v.Height > 0 ? -2 * kNudgePixels / v.Height : 0);
 
   opengl::Attachment colours[8];
   for (UINT i = 0; i < bound_.renderTargetCount; ++i) {
@@ -82,7 +89,6 @@ bool ImmediateContext::PrepareDraw(GlScope& scope) {
   state.Apply(BlendOf(DescOf<D3D11_BLEND_DESC>(bound_.blend), bound_.blendFactor));
   state.Apply(RasterOf(DescOf<D3D11_RASTERIZER_DESC>(bound_.rasterizer)));
   state.Apply(DepthStencilOf(DescOf<D3D11_DEPTH_STENCIL_DESC>(bound_.depthStencil), bound_.stencilRef));
-  const D3D11_VIEWPORT& v = bound_.viewports[0];
   state.ApplyViewport({v.TopLeftX, v.TopLeftY, v.Width, v.Height, v.MinDepth, v.MaxDepth});
   // With the scissor test on and no rectangle set, Direct3D draws nothing.
   const D3D11_RECT scissor = bound_.scissors.empty() ? D3D11_RECT{0, 0, 0, 0} : bound_.scissors[0];

@@ -35,8 +35,10 @@ std::string WithClipSpaceFlip(const std::string& source) {
   const std::size_t main = FindMain(renamed);
   if (main != std::string::npos) renamed.replace(main, 4, "device_vertex_main");
   renamed +=
-      "\nvoid main() {\n"
+      "\nuniform vec2 device_line_nudge;\n"
+      "void main() {\n"
       "  device_vertex_main();\n"
+      "  gl_Position.xy += device_line_nudge * gl_Position.w;\n"
       "  gl_Position.y = -gl_Position.y;\n"
       "  gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;\n"
       "}\n";
@@ -98,6 +100,7 @@ Program::Program(const Shader& vertex, const Shader& pixel) {
     const GLuint pixelBlock = glGetUniformBlockIndex(name_, ("ps_cb" + n).c_str());
     if (pixelBlock != GL_INVALID_INDEX) glUniformBlockBinding(name_, pixelBlock, kPixelBlockBase + slot);
   }
+  lineNudge_ = glGetUniformLocation(name_, "device_line_nudge");
   glUseProgram(name_);
   for (GLint slot = 0; slot < kSlotCount; ++slot) {
     const std::string n = std::to_string(slot);
@@ -109,6 +112,12 @@ Program::Program(const Shader& vertex, const Shader& pixel) {
 }
 
 Program::~Program() { glDeleteProgram(name_); }
+
+void Program::SetLineNudge(float x, float y) {
+  if (lineNudge_ >= 0 && (x != nudge_[0] || y != nudge_[1])) glUniform2f(lineNudge_, x, y);
+  nudge_[0] = x;
+  nudge_[1] = y;
+}
 
 GLint Program::InputLocation(const std::string& name) const { return glGetAttribLocation(name_, name.c_str()); }
 

@@ -14,7 +14,7 @@
 // - the vertex shader writes gl_Position in Direct3D's clip space (y up,
 //   depth 0 to w); the device flips y and maps depth for OpenGL, since it
 //   keeps images with their top row first. Shaders do not name anything
-//   `device_vertex_main`.
+//   `device_vertex_main` or `device_line_nudge`.
 
 #include <epoxy/gl.h>
 
@@ -59,12 +59,21 @@ class Program {
   GLuint name() const { return name_; }
   // The location of a vertex input, -1 when the shader has none by that name.
   GLint InputLocation(const std::string& name) const;
+  // Moves every vertex by (x, y) in clip space (times w), while the
+  // program is in use. Lines between pixel centres run along the corners
+  // of the pixels' diamonds, where rasterisers differ about which pixels a
+  // line takes; a nudge of a small fraction of a pixel puts them inside,
+  // so that every line lights its start pixel and not its end, as
+  // Direct3D's diamond-exit rule has it.
+  void SetLineNudge(float x, float y);
   // Unique in the process, unlike OpenGL's names, which come back.
   unsigned long long serial() const { return serial_; }
 
  private:
   GLuint name_ = 0;
   unsigned long long serial_;
+  GLint lineNudge_ = -1;
+  float nudge_[2] = {0, 0};
   bool ok_ = false;
   std::string log_;
 };
