@@ -242,6 +242,8 @@ TEST_F(DefaultStateTest, Direct3D11FilterCodesReachEverySampler) {
   const int codes[3] = {0, 0x15, 0x55};
   for (int filter : {1, 2, 0}) {
     EXPECT_EQ(Graphics_Hardware_SetFilter(filter), 0);
+    // Sampler objects are made and bound before the next draw.
+    EXPECT_EQ(Graphics_D3D11_StateCache_ApplyChanges(), 0);
     const d3d11::ContextRecord sent = d3d11::RecordOf(g_D3D11DeviceContext);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(sent.samplers[i].Filter, codes[filter]) << filter;
   }
