@@ -165,7 +165,11 @@ int Graphics_D3D11_StateCache_ApplySamplers() {
                   cache.samplerOwned[slot], GraphicsApi_ID3D11Device_CreateSamplerState,
                   u"ID3D11SamplerState の作成に失敗しました　箇所１\n",
                   u"ID3D11SamplerState の作成に失敗しました　箇所２\n");
-    if (cache.sampler[slot] == nullptr) return -1;
+    if (cache.sampler[slot] == nullptr) {
+      // The slots after it are still to be made at the next apply.
+      cache.samplerAnyChanged = 1;
+      return -1;
+    }
   }
   SendSamplerRun(runStart, kD3D11SamplerSlots);
   return 0;

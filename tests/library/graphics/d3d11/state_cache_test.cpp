@@ -369,6 +369,56 @@ TEST_F(StateCacheTest, RasterizerAndDepthStatesComeFromTheirTableEntry) {
   }
 }
 
+// A state object the device cannot make: the place is logged, the apply
+// answers -1 and the slot is left without an object.
+TEST_F(StateCacheTest, AStateObjectThatCannotBeMadeIsLoggedWithItsPlace) {
+  struct Failure {
+    const char* name;
+    std::function<void()> change;
+    std::function<int()> apply;
+    std::function<bool()> leftEmpty;
+    std::u16string line;
+  };
+  const Failure failures[] = {
+      {"table sampler", [] { Graphics_D3D11_StateCache_SetTextureAddress(2, 0); },
+       Graphics_D3D11_StateCache_ApplySamplers, [] { return g_D3D11StateCache.sampler[0] == nullptr; },
+       u"ID3D11SamplerState の作成に失敗しました　箇所２\n"},
+      {"own sampler", [] { Graphics_D3D11_StateCache_SetMaxAnisotropy(8, 1); },
+       Graphics_D3D11_StateCache_ApplySamplers, [] { return g_D3D11StateCache.sampler[1] == nullptr; },
+       u"ID3D11SamplerState の作成に失敗しました　箇所１\n"},
+      {"table rasterizer", [] { Graphics_D3D11_StateCache_SetCullMode(2); },
+       Graphics_D3D11_StateCache_ApplyRasterizer, [] { return g_D3D11StateCache.rasterizer == nullptr; },
+       u"ID3D11RasterizerState の作成に失敗しました　箇所２\n"},
+      {"own rasterizer", [] { Graphics_D3D11_StateCache_SetDepthBias(5); },
+       Graphics_D3D11_StateCache_ApplyRasterizer, [] { return g_D3D11StateCache.rasterizer == nullptr; },
+       u"ID3D11RasterizerState の作成に失敗しました　箇所１\n"},
+      {"table depth-stencil", [] { Graphics_D3D11_StateCache_SetDepthFunc(2); },
+       Graphics_D3D11_StateCache_ApplyDepthStencil, [] { return g_D3D11StateCache.depthStencil == nullptr; },
+       u"ID3D11DepthStencilState の作成に失敗しました　箇所２\n"},
+      {"own depth-stencil",
+       [] {
+         g_D3D11StateCache.depthStencilDesc.StencilEnable = 1;
+         g_D3D11StateCache.depthStencilChanged = 1;
+       },
+       Graphics_D3D11_StateCache_ApplyDepthStencil, [] { return g_D3D11StateCache.depthStencil == nullptr; },
+       u"ID3D11DepthStencilState の作成に失敗しました　箇所１\n"},
+      {"table blend", [] { Graphics_D3D11_StateCache_SetBlendMode(9, 0); }, Graphics_D3D11_StateCache_ApplyBlend,
+       [] { return g_D3D11StateCache.blend == nullptr; }, u"ID3D11BlendState の作成に失敗しました　箇所２\n"},
+      {"own blend", [] { Graphics_D3D11_StateCache_SetBlendMode(-1, 0); }, Graphics_D3D11_StateCache_ApplyBlend,
+       [] { return g_D3D11StateCache.blend == nullptr; }, u"ID3D11BlendState の作成に失敗しました　箇所１\n"},
+  };
+  d3d11::SetDeviceRemoved(g_D3D11Device, win32::E_FAIL);
+  for (const Failure& failure : failures) {
+    SCOPED_TRACE(failure.name);
+    Log_ClearMemoryText();
+    failure.change();
+    EXPECT_EQ(failure.apply(), -1);
+    EXPECT_TRUE(failure.leftEmpty());
+    EXPECT_EQ(Log(), failure.line);
+  }
+  g_D3D11StateCache.depthStencilDesc.StencilEnable = 0;
+}
+
 // After a present the whole record goes out again, even onto a context
 // that forgot everything.
 TEST_F(StateCacheTest, TheWholeRecordGoesOutAgainAfterAPresent) {
