@@ -4,7 +4,7 @@
 #include <functional>
 #include <utility>
 
-#include "game/interpreter/text/window_owners.h"
+#include "game/shell/state/window_owners.h"
 #include "game/messages/message_lookup.h"
 #include "game/scene/current_map.h"
 #include "game/shell/errors/error_report.h"

@@ -5,7 +5,6 @@
 #include "game/data/database/database_file.h"
 #include "game/data/database/name_index.h"
 #include "game/data/variables/save_version.h"
-#include "game/interpreter/precompile/common_event_precompiler.h"
 #include "game/pictures/graphic_cache.h"
 #include "game/pictures/picture_list.h"
 #include "game/pictures/picture_reload.h"
@@ -51,10 +50,7 @@ void ResetRunningGameForLoad() {
   g_Hero = Hero();
   ClearPictureList(g_PictureList, true);
   g_VariableDatabase = Database(DatabaseKind::Variable);
-  if (g_TestPlay != 0) {
-    ReloadCommonEventsForTestPlay();
-    PrecompileCommonEvents();
-  }
+  if (g_TestPlay != 0) ReloadAndPrecompileCommonEventsForTestPlay();
   g_SystemState.frameSkipLevel = g_GameIni.FrameSkip;
   SetFrameSkipLevel(g_SystemState.frameSkipLevel);
   g_SoundManager.ClearSoundPlayLists();

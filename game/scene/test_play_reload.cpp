@@ -28,6 +28,11 @@ void ReloadCommonEventsForTestPlay() {
   IndexCommonEventNames(g_CommonEvents);
 }
 
+void ReloadAndPrecompileCommonEventsForTestPlay() {
+  ReloadCommonEventsForTestPlay();
+  PrecompileCommonEvents();
+}
+
 void ReloadDataForTestPlay() {
   RuZiv::CallTrace_Record("ReloadDataForTestPlay");
   CurrentMap& map = g_CurrentMap;

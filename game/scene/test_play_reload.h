@@ -13,3 +13,5 @@ void ReloadDataForTestPlay();
 // has) and indexes their names again, forgetting the call-by-name lookups
 // made before. The caller pre-compiles them again.
 void ReloadCommonEventsForTestPlay();
+// The same, pre-compiling them again at once (a load during a test play).
+void ReloadAndPrecompileCommonEventsForTestPlay();

@@ -468,7 +468,8 @@ class ID3D11Device : public win32::IUnknown {
                                          ID3D11RenderTargetView** view) = 0;
   virtual HRESULT CreateDepthStencilView(ID3D11Resource* resource, const D3D11_DEPTH_STENCIL_VIEW_DESC* desc,
                                          ID3D11DepthStencilView** view) = 0;
-  virtual HRESULT CreateShaderResourceView(ID3D11Resource* resource, const D3D11_SHADER_RESOURCE_VIEW_DESC* desc,
+  virtual HRESULT CreateShaderResourceView(ID3D11Resource* resource,
+                                           const D3D11_SHADER_RESOURCE_VIEW_DESC* desc,
                                            ID3D11ShaderResourceView** view) = 0;
   // The code is GLSL source text; a shader that does not compile fails with
   // E_FAIL and the driver's message (LastShaderMessage in d3d11_gl.h).
@@ -477,8 +478,9 @@ class ID3D11Device : public win32::IUnknown {
   virtual HRESULT CreatePixelShader(const void* code, SIZE_T length, ID3D11ClassLinkage* linkage,
                                     ID3D11PixelShader** shader) = 0;
   // Per-vertex elements in the formats of CheckFormatSupport's vertex rows.
-  virtual HRESULT CreateInputLayout(const D3D11_INPUT_ELEMENT_DESC* elements, UINT count, const void* shaderCode,
-                                    SIZE_T shaderLength, ID3D11InputLayout** layout) = 0;
+  virtual HRESULT CreateInputLayout(const D3D11_INPUT_ELEMENT_DESC* elements, UINT count,
+                                    const void* shaderCode, SIZE_T shaderLength,
+                                    ID3D11InputLayout** layout) = 0;
   virtual HRESULT CheckFormatSupport(dxgi::DXGI_FORMAT format, UINT* support) = 0;
   virtual HRESULT CheckMultisampleQualityLevels(dxgi::DXGI_FORMAT format, UINT sampleCount, UINT* levels) = 0;
   // S_OK, or why the device was removed (a test's SetDeviceRemoved).
@@ -508,8 +510,8 @@ class ID3D11DeviceContext : public win32::IUnknown {
                                   ID3D11DepthStencilView* depthView) = 0;
   virtual void IASetPrimitiveTopology(int topology) = 0;
   virtual void IASetInputLayout(ID3D11InputLayout* layout) = 0;
-  virtual void IASetVertexBuffers(UINT startSlot, UINT count, ID3D11Buffer* const* buffers, const UINT* strides,
-                                  const UINT* offsets) = 0;
+  virtual void IASetVertexBuffers(UINT startSlot, UINT count, ID3D11Buffer* const* buffers,
+                                  const UINT* strides, const UINT* offsets) = 0;
   virtual void IASetIndexBuffer(ID3D11Buffer* buffer, dxgi::DXGI_FORMAT format, UINT offset) = 0;
   virtual void VSSetShader(ID3D11VertexShader* shader, ID3D11ClassInstance* const* instances, UINT count) = 0;
   virtual void PSSetShader(ID3D11PixelShader* shader, ID3D11ClassInstance* const* instances, UINT count) = 0;
@@ -521,7 +523,8 @@ class ID3D11DeviceContext : public win32::IUnknown {
   virtual void DrawIndexed(UINT indexCount, UINT startIndex, INT baseVertex) = 0;
   // Clears the whole view, whatever the scissor and write masks.
   virtual void ClearRenderTargetView(ID3D11RenderTargetView* view, const float colour[4]) = 0;
-  virtual void ClearDepthStencilView(ID3D11DepthStencilView* view, UINT flags, float depth, UINT8 stencil) = 0;
+  virtual void ClearDepthStencilView(ID3D11DepthStencilView* view, UINT flags, float depth,
+                                     UINT8 stencil) = 0;
   // Dynamic buffers with WRITE_DISCARD or WRITE_NO_OVERWRITE, dynamic
   // textures with WRITE_DISCARD, staging resources with READ, WRITE or
   // READ_WRITE (as their CPU access allows). Texture rows come top first.
@@ -530,14 +533,16 @@ class ID3D11DeviceContext : public win32::IUnknown {
   virtual void Unmap(ID3D11Resource* resource, UINT subresource) = 0;
   // Texture uploads are recorded (RecordOf). For buffers the box's left and
   // right give the bytes.
-  virtual void UpdateSubresource(ID3D11Resource* resource, UINT subresource, const D3D11_BOX* box, const void* data,
-                                 UINT rowPitch, UINT depthPitch) = 0;
+  virtual void UpdateSubresource(ID3D11Resource* resource, UINT subresource, const D3D11_BOX* box,
+                                 const void* data, UINT rowPitch, UINT depthPitch) = 0;
   virtual void CopyResource(ID3D11Resource* destination, ID3D11Resource* source) = 0;
-  virtual void CopySubresourceRegion(ID3D11Resource* destination, UINT destinationSubresource, UINT x, UINT y, UINT z,
-                                     ID3D11Resource* source, UINT sourceSubresource, const D3D11_BOX* box) = 0;
+  virtual void CopySubresourceRegion(ID3D11Resource* destination, UINT destinationSubresource, UINT x, UINT y,
+                                     UINT z, ID3D11Resource* source, UINT sourceSubresource,
+                                     const D3D11_BOX* box) = 0;
   // One sample is stored, so this is a copy.
-  virtual void ResolveSubresource(ID3D11Resource* destination, UINT destinationSubresource, ID3D11Resource* source,
-                                  UINT sourceSubresource, dxgi::DXGI_FORMAT format) = 0;
+  virtual void ResolveSubresource(ID3D11Resource* destination, UINT destinationSubresource,
+                                  ID3D11Resource* source, UINT sourceSubresource,
+                                  dxgi::DXGI_FORMAT format) = 0;
   virtual void GenerateMips(ID3D11ShaderResourceView* view) = 0;
   // Unbinds everything.
   virtual void ClearState() = 0;

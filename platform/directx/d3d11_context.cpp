@@ -9,7 +9,8 @@ namespace {
 
 template <typename Interface>
 void SetSlots(ComRef<Interface>* slots, UINT slotCount, UINT start, UINT count, Interface* const* objects) {
-  for (UINT i = 0; i < count && start + i < slotCount; ++i) slots[start + i].Reset(objects != nullptr ? objects[i] : nullptr);
+  for (UINT i = 0; i < count && start + i < slotCount; ++i)
+    slots[start + i].Reset(objects != nullptr ? objects[i] : nullptr);
 }
 
 }  // namespace
@@ -49,8 +50,8 @@ void ImmediateContext::OMSetRenderTargets(UINT count, ID3D11RenderTargetView* co
   bound_.depthView.Reset(depthView);
 }
 
-void ImmediateContext::IASetVertexBuffers(UINT start, UINT count, ID3D11Buffer* const* buffers, const UINT* strides,
-                                          const UINT* offsets) {
+void ImmediateContext::IASetVertexBuffers(UINT start, UINT count, ID3D11Buffer* const* buffers,
+                                          const UINT* strides, const UINT* offsets) {
   for (UINT i = 0; i < count && start + i < 16; ++i) {
     bound_.vertexBuffers[start + i].Reset(buffers != nullptr ? buffers[i] : nullptr);
     bound_.strides[start + i] = strides != nullptr ? strides[i] : 0;

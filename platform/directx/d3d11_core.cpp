@@ -60,16 +60,18 @@ Texture2D* AsTexture(ID3D11Resource* resource) {
   if (resource == nullptr) return nullptr;
   int dimension = 0;
   resource->GetType(&dimension);
-  return dimension == D3D11_RESOURCE_DIMENSION_TEXTURE2D ? static_cast<Texture2D*>(static_cast<ID3D11Texture2D*>(resource))
-                                                         : nullptr;
+  return dimension == D3D11_RESOURCE_DIMENSION_TEXTURE2D
+             ? static_cast<Texture2D*>(static_cast<ID3D11Texture2D*>(resource))
+             : nullptr;
 }
 
 Buffer* AsBuffer(ID3D11Resource* resource) {
   if (resource == nullptr) return nullptr;
   int dimension = 0;
   resource->GetType(&dimension);
-  return dimension == D3D11_RESOURCE_DIMENSION_BUFFER ? static_cast<Buffer*>(static_cast<ID3D11Buffer*>(resource))
-                                                      : nullptr;
+  return dimension == D3D11_RESOURCE_DIMENSION_BUFFER
+             ? static_cast<Buffer*>(static_cast<ID3D11Buffer*>(resource))
+             : nullptr;
 }
 
 }  // namespace d3d11::detail

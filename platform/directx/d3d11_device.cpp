@@ -70,7 +70,8 @@ HRESULT Device::CreateRasterizerState(const D3D11_RASTERIZER_DESC* desc, ID3D11R
   return MakeState(*core_, desc, state);
 }
 
-HRESULT Device::CreateDepthStencilState(const D3D11_DEPTH_STENCIL_DESC* desc, ID3D11DepthStencilState** state) {
+HRESULT Device::CreateDepthStencilState(const D3D11_DEPTH_STENCIL_DESC* desc,
+                                        ID3D11DepthStencilState** state) {
   return MakeState(*core_, desc, state);
 }
 
@@ -88,7 +89,8 @@ HRESULT Device::CreateSamplerState(const D3D11_SAMPLER_DESC* desc, ID3D11Sampler
 HRESULT Device::CreateTexture2D(const D3D11_TEXTURE2D_DESC* desc, const D3D11_SUBRESOURCE_DATA* initialData,
                                 ID3D11Texture2D** texture) {
   if (const HRESULT result = Begin(texture, *core_); result != win32::S_OK) return result;
-  if (desc == nullptr || desc->Width == 0 || desc->Height == 0 || desc->Width > D3D11_REQ_TEXTURE2D_U_OR_V_DIMENSION ||
+  if (desc == nullptr || desc->Width == 0 || desc->Height == 0 ||
+      desc->Width > D3D11_REQ_TEXTURE2D_U_OR_V_DIMENSION ||
       desc->Height > D3D11_REQ_TEXTURE2D_U_OR_V_DIMENSION || desc->ArraySize > 1 || !TextureAllowed(*desc) ||
       !SampleCountAllowed(desc->Format, desc->SampleDesc.Count) ||
       (desc->SampleDesc.Count > 1 && desc->MipLevels != 1)) {
@@ -108,11 +110,12 @@ HRESULT Device::CreateRenderTargetView(ID3D11Resource* resource, const D3D11_REN
                                        ID3D11RenderTargetView** view) {
   if (const HRESULT result = Begin(view, *core_); result != win32::S_OK) return result;
   Texture2D* texture = AsTexture(resource);
-  if (texture == nullptr || (texture->desc().BindFlags & D3D11_BIND_RENDER_TARGET) == 0) return win32::E_INVALIDARG;
-  D3D11_RENDER_TARGET_VIEW_DESC whole{texture->desc().Format,
-                                      texture->desc().SampleDesc.Count > 1 ? D3D11_RTV_DIMENSION_TEXTURE2DMS
-                                                                           : D3D11_RTV_DIMENSION_TEXTURE2D,
-                                      {0}};
+  if (texture == nullptr || (texture->desc().BindFlags & D3D11_BIND_RENDER_TARGET) == 0)
+    return win32::E_INVALIDARG;
+  D3D11_RENDER_TARGET_VIEW_DESC whole{
+      texture->desc().Format,
+      texture->desc().SampleDesc.Count > 1 ? D3D11_RTV_DIMENSION_TEXTURE2DMS : D3D11_RTV_DIMENSION_TEXTURE2D,
+      {0}};
   const D3D11_RENDER_TARGET_VIEW_DESC& used = desc != nullptr ? *desc : whole;
   const UINT level = used.ViewDimension == D3D11_RTV_DIMENSION_TEXTURE2D ? used.Texture2D.MipSlice : 0;
   if (level >= texture->desc().MipLevels) return win32::E_INVALIDARG;
@@ -124,12 +127,13 @@ HRESULT Device::CreateDepthStencilView(ID3D11Resource* resource, const D3D11_DEP
                                        ID3D11DepthStencilView** view) {
   if (const HRESULT result = Begin(view, *core_); result != win32::S_OK) return result;
   Texture2D* texture = AsTexture(resource);
-  if (texture == nullptr || (texture->desc().BindFlags & D3D11_BIND_DEPTH_STENCIL) == 0) return win32::E_INVALIDARG;
-  D3D11_DEPTH_STENCIL_VIEW_DESC whole{texture->desc().Format,
-                                      texture->desc().SampleDesc.Count > 1 ? D3D11_DSV_DIMENSION_TEXTURE2DMS
-                                                                           : D3D11_DSV_DIMENSION_TEXTURE2D,
-                                      0,
-                                      {0}};
+  if (texture == nullptr || (texture->desc().BindFlags & D3D11_BIND_DEPTH_STENCIL) == 0)
+    return win32::E_INVALIDARG;
+  D3D11_DEPTH_STENCIL_VIEW_DESC whole{
+      texture->desc().Format,
+      texture->desc().SampleDesc.Count > 1 ? D3D11_DSV_DIMENSION_TEXTURE2DMS : D3D11_DSV_DIMENSION_TEXTURE2D,
+      0,
+      {0}};
   const D3D11_DEPTH_STENCIL_VIEW_DESC& used = desc != nullptr ? *desc : whole;
   const UINT level = used.ViewDimension == D3D11_DSV_DIMENSION_TEXTURE2D ? used.Texture2D.MipSlice : 0;
   if (level >= texture->desc().MipLevels) return win32::E_INVALIDARG;
@@ -137,17 +141,18 @@ HRESULT Device::CreateDepthStencilView(ID3D11Resource* resource, const D3D11_DEP
   return win32::S_OK;
 }
 
-HRESULT Device::CreateShaderResourceView(ID3D11Resource* resource, const D3D11_SHADER_RESOURCE_VIEW_DESC* desc,
+HRESULT Device::CreateShaderResourceView(ID3D11Resource* resource,
+                                         const D3D11_SHADER_RESOURCE_VIEW_DESC* desc,
                                          ID3D11ShaderResourceView** view) {
   if (const HRESULT result = Begin(view, *core_); result != win32::S_OK) return result;
   Texture2D* texture = AsTexture(resource);
   if (texture == nullptr || (texture->desc().BindFlags & D3D11_BIND_SHADER_RESOURCE) == 0) {
     return win32::E_INVALIDARG;
   }
-  D3D11_SHADER_RESOURCE_VIEW_DESC whole{texture->desc().Format,
-                                        texture->desc().SampleDesc.Count > 1 ? D3D11_SRV_DIMENSION_TEXTURE2DMS
-                                                                             : D3D11_SRV_DIMENSION_TEXTURE2D,
-                                        {0, texture->desc().MipLevels}};
+  D3D11_SHADER_RESOURCE_VIEW_DESC whole{
+      texture->desc().Format,
+      texture->desc().SampleDesc.Count > 1 ? D3D11_SRV_DIMENSION_TEXTURE2DMS : D3D11_SRV_DIMENSION_TEXTURE2D,
+      {0, texture->desc().MipLevels}};
   *view = new ShaderResourceView(texture, desc != nullptr ? *desc : whole, 0);
   return win32::S_OK;
 }
@@ -157,12 +162,14 @@ HRESULT Device::CreateVertexShader(const void* code, SIZE_T length, ID3D11ClassL
   if (const HRESULT result = Begin(shader, *core_); result != win32::S_OK) return result;
   if (code == nullptr || length == 0) return win32::E_INVALIDARG;
   std::unique_ptr<opengl::Shader> compiled;
-  if (const HRESULT result = Compile(GL_VERTEX_SHADER, code, length, &compiled); result != win32::S_OK) return result;
+  if (const HRESULT result = Compile(GL_VERTEX_SHADER, code, length, &compiled); result != win32::S_OK)
+    return result;
   *shader = new VertexShader(core_, std::move(compiled));
   return win32::S_OK;
 }
 
-HRESULT Device::CreatePixelShader(const void* code, SIZE_T length, ID3D11ClassLinkage*, ID3D11PixelShader** shader) {
+HRESULT Device::CreatePixelShader(const void* code, SIZE_T length, ID3D11ClassLinkage*,
+                                  ID3D11PixelShader** shader) {
   if (const HRESULT result = Begin(shader, *core_); result != win32::S_OK) return result;
   if (code == nullptr || length == 0) return win32::E_INVALIDARG;
   std::unique_ptr<opengl::Shader> compiled;
@@ -173,7 +180,8 @@ HRESULT Device::CreatePixelShader(const void* code, SIZE_T length, ID3D11ClassLi
   return win32::S_OK;
 }
 
-HRESULT Device::Compile(GLenum stage, const void* code, SIZE_T length, std::unique_ptr<opengl::Shader>* compiled) {
+HRESULT Device::Compile(GLenum stage, const void* code, SIZE_T length,
+                        std::unique_ptr<opengl::Shader>* compiled) {
   if (!core_->drawing()) return win32::S_OK;
   GlScope scope(*core_);
   if (!scope) return win32::E_FAIL;
@@ -197,9 +205,11 @@ HRESULT Device::CreateInputLayout(const D3D11_INPUT_ELEMENT_DESC* elements, UINT
         !VertexFormatOf(e.Format, &vertex)) {
       return win32::E_INVALIDARG;
     }
-    const UINT offset = e.AlignedByteOffset == D3D11_APPEND_ALIGNED_ELEMENT ? next[e.InputSlot] : e.AlignedByteOffset;
+    const UINT offset =
+        e.AlignedByteOffset == D3D11_APPEND_ALIGNED_ELEMENT ? next[e.InputSlot] : e.AlignedByteOffset;
     next[e.InputSlot] = offset + vertex.bytes;
-    made.push_back({std::string(e.SemanticName) + std::to_string(e.SemanticIndex), e.Format, e.InputSlot, offset});
+    made.push_back(
+        {std::string(e.SemanticName) + std::to_string(e.SemanticIndex), e.Format, e.InputSlot, offset});
   }
   *layout = new InputLayout(std::move(made));
   return win32::S_OK;
@@ -219,9 +229,10 @@ HRESULT Device::CheckMultisampleQualityLevels(dxgi::DXGI_FORMAT format, UINT sam
 
 }  // namespace detail
 
-HRESULT D3D11CreateDevice(dxgi::IDXGIAdapter*, int, win32::HMODULE, UINT, const D3D_FEATURE_LEVEL* featureLevels,
-                          UINT featureLevelCount, UINT sdkVersion, ID3D11Device** device,
-                          D3D_FEATURE_LEVEL* featureLevel, ID3D11DeviceContext** context) {
+HRESULT D3D11CreateDevice(dxgi::IDXGIAdapter*, int, win32::HMODULE, UINT,
+                          const D3D_FEATURE_LEVEL* featureLevels, UINT featureLevelCount, UINT sdkVersion,
+                          ID3D11Device** device, D3D_FEATURE_LEVEL* featureLevel,
+                          ID3D11DeviceContext** context) {
   if (device != nullptr) *device = nullptr;
   if (context != nullptr) *context = nullptr;
   if (sdkVersion != D3D11_SDK_VERSION) return win32::E_INVALIDARG;

@@ -58,7 +58,8 @@ bool ImmediateContext::PrepareDraw(GlScope& scope) {
   if (!scope || core_->removed() != win32::S_OK || bound_.viewports.empty()) return false;
   auto* vertex = static_cast<VertexShader*>(bound_.vertexShader.get());
   auto* pixel = static_cast<PixelShader*>(bound_.pixelShader.get());
-  if (vertex == nullptr || pixel == nullptr || vertex->shader() == nullptr || pixel->shader() == nullptr) return false;
+  if (vertex == nullptr || pixel == nullptr || vertex->shader() == nullptr || pixel->shader() == nullptr)
+    return false;
   std::string log;
   opengl::Program* program = core_->programs().Get(*vertex->shader(), *pixel->shader(), &log);
   if (program == nullptr) {
@@ -114,7 +115,8 @@ void ImmediateContext::BindTextures() {
   for (GLuint i = 0; i < 16; ++i) {
     for (const bool pixel : {true, false}) {
       const GLuint unit = pixel ? i : opengl::kVertexTextureBase + i;
-      ID3D11ShaderResourceView* view = pixel ? bound_.pixelResources[i].get() : bound_.vertexResources[i].get();
+      ID3D11ShaderResourceView* view =
+          pixel ? bound_.pixelResources[i].get() : bound_.vertexResources[i].get();
       ID3D11SamplerState* sampler = pixel ? bound_.pixelSamplers[i].get() : bound_.vertexSamplers[i].get();
       const GLuint texture = NameOf(view);
       const GLuint samplerName =
@@ -147,7 +149,8 @@ void ImmediateContext::BindVertexInput(const opengl::Program& program) {
       glBindBuffer(GL_ARRAY_BUFFER, buffer);
       const std::uintptr_t offset = bound_.offsets[element.slot] + element.offset;
       glVertexAttribPointer(static_cast<GLuint>(location), format.size, format.type, format.normalized,
-                            static_cast<GLsizei>(bound_.strides[element.slot]), reinterpret_cast<const void*>(offset));
+                            static_cast<GLsizei>(bound_.strides[element.slot]),
+                            reinterpret_cast<const void*>(offset));
       enabled |= 1u << location;
     }
   }
@@ -195,13 +198,14 @@ void ImmediateContext::ClearRenderTargetView(ID3D11RenderTargetView* view, const
   core_->state().Forget();
 }
 
-void ImmediateContext::ClearDepthStencilView(ID3D11DepthStencilView* view, UINT flags, float depth, UINT8 stencil) {
+void ImmediateContext::ClearDepthStencilView(ID3D11DepthStencilView* view, UINT flags, float depth,
+                                             UINT8 stencil) {
   GlScope scope(*core_);
   if (!scope || view == nullptr || core_->removed() != win32::S_OK) return;
   auto* target = static_cast<DepthStencilView*>(view);
   const bool hasStencil = opengl::InfoOf(target->texture()->format()).stencil;
-  core_->scratchTarget().Bind(GL_DRAW_FRAMEBUFFER, nullptr, 0, AttachmentOf(target->texture(), target->level()),
-                              hasStencil);
+  core_->scratchTarget().Bind(GL_DRAW_FRAMEBUFFER, nullptr, 0,
+                              AttachmentOf(target->texture(), target->level()), hasStencil);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glStencilMask(0xFF);

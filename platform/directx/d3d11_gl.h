@@ -10,7 +10,7 @@
 
 namespace d3d11 {
 
-unsigned GlTextureName(ID3D11Texture2D* texture);  // the GL texture object (0 if none)
+unsigned GlTextureName(ID3D11Texture2D* texture);                  // the GL texture object (0 if none)
 std::shared_ptr<opengl::Context> ContextOf(ID3D11Device* device);  // null for a device without a context
 // The driver's message about the device's last shader that failed to
 // compile or link (empty when none has).

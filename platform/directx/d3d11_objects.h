@@ -186,7 +186,9 @@ class Texture2D final : public win32::ComObject<ID3D11Texture2D, IID_ID3D11Devic
 template <typename Interface, typename Desc>
 class View final : public win32::ComObject<Interface, IID_ID3D11DeviceChild> {
  public:
-  View(Texture2D* texture, const Desc& desc, unsigned level) : desc_(desc), level_(level) { texture_.Reset(texture); }
+  View(Texture2D* texture, const Desc& desc, unsigned level) : desc_(desc), level_(level) {
+    texture_.Reset(texture);
+  }
   void GetResource(ID3D11Resource** resource) override {
     texture_.get()->AddRef();
     *resource = texture_.get();
@@ -209,7 +211,8 @@ using ShaderResourceView = View<ID3D11ShaderResourceView, D3D11_SHADER_RESOURCE_
 template <typename Interface>
 class ShaderObject final : public win32::ComObject<Interface, IID_ID3D11DeviceChild> {
  public:
-  ShaderObject(CorePtr core, std::unique_ptr<opengl::Shader> shader) : core_(std::move(core)), shader_(std::move(shader)) {}
+  ShaderObject(CorePtr core, std::unique_ptr<opengl::Shader> shader)
+      : core_(std::move(core)), shader_(std::move(shader)) {}
   ~ShaderObject() override {
     if (!shader_) return;
     GlScope scope(*core_);
@@ -254,7 +257,8 @@ class Device final : public win32::ComObject<ID3D11Device, IID_ID3D11Device> {
   HRESULT CreateBuffer(const D3D11_BUFFER_DESC* desc, const D3D11_SUBRESOURCE_DATA* initialData,
                        ID3D11Buffer** buffer) override;
   HRESULT CreateRasterizerState(const D3D11_RASTERIZER_DESC* desc, ID3D11RasterizerState** state) override;
-  HRESULT CreateDepthStencilState(const D3D11_DEPTH_STENCIL_DESC* desc, ID3D11DepthStencilState** state) override;
+  HRESULT CreateDepthStencilState(const D3D11_DEPTH_STENCIL_DESC* desc,
+                                  ID3D11DepthStencilState** state) override;
   HRESULT CreateBlendState(const D3D11_BLEND_DESC* desc, ID3D11BlendState** state) override;
   HRESULT CreateSamplerState(const D3D11_SAMPLER_DESC* desc, ID3D11SamplerState** state) override;
   HRESULT CreateTexture2D(const D3D11_TEXTURE2D_DESC* desc, const D3D11_SUBRESOURCE_DATA* initialData,

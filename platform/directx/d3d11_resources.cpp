@@ -87,7 +87,8 @@ HRESULT Texture2D::Init(const D3D11_SUBRESOURCE_DATA* initialData) {
     gl_ = std::make_unique<opengl::Texture>(format_, desc_.Width, desc_.Height, desc_.MipLevels);
   } else {
     memory_.resize(desc_.MipLevels);
-    for (unsigned level = 0; level < desc_.MipLevels; ++level) memory_[level].assign(RowBytes(level) * Rows(level), 0);
+    for (unsigned level = 0; level < desc_.MipLevels; ++level)
+      memory_[level].assign(RowBytes(level) * Rows(level), 0);
   }
   if (initialData == nullptr) return win32::S_OK;
   for (unsigned level = 0; level < desc_.MipLevels; ++level) {
@@ -98,8 +99,8 @@ HRESULT Texture2D::Init(const D3D11_SUBRESOURCE_DATA* initialData) {
   return win32::S_OK;
 }
 
-void Texture2D::Write(unsigned level, unsigned x, unsigned y, unsigned width, unsigned height, const void* data,
-                      std::size_t rowPitch) {
+void Texture2D::Write(unsigned level, unsigned x, unsigned y, unsigned width, unsigned height,
+                      const void* data, std::size_t rowPitch) {
   if (level >= desc_.MipLevels || x >= Width(level) || y >= Height(level) || width > Width(level) - x ||
       height > Height(level) - y || width == 0 || height == 0) {
     return;

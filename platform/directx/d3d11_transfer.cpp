@@ -25,7 +25,7 @@ bool MapAllowed(UINT cpuAccess, int usage, int mapType) {
       return usage == D3D11_USAGE_STAGING && (cpuAccess & D3D11_CPU_ACCESS_WRITE) != 0;
     case D3D11_MAP_READ_WRITE:
       return usage == D3D11_USAGE_STAGING && (cpuAccess & (D3D11_CPU_ACCESS_READ | D3D11_CPU_ACCESS_WRITE)) ==
-                                                  (D3D11_CPU_ACCESS_READ | D3D11_CPU_ACCESS_WRITE);
+                                                 (D3D11_CPU_ACCESS_READ | D3D11_CPU_ACCESS_WRITE);
     default:
       return false;
   }
@@ -64,8 +64,10 @@ HRESULT ImmediateContext::Map(ID3D11Resource* resource, UINT subresource, int ma
     mapped->RowPitch = desc.ByteWidth;
     mapped->DepthPitch = desc.ByteWidth;
   } else if (Texture2D* texture = AsTexture(resource)) {
-    if (!MapAllowed(texture->desc().CPUAccessFlags, texture->desc().Usage, mapType)) return win32::E_INVALIDARG;
-    if (const HRESULT result = texture->Map(subresource, mapType, mapped); result != win32::S_OK) return result;
+    if (!MapAllowed(texture->desc().CPUAccessFlags, texture->desc().Usage, mapType))
+      return win32::E_INVALIDARG;
+    if (const HRESULT result = texture->Map(subresource, mapType, mapped); result != win32::S_OK)
+      return result;
   } else {
     return win32::E_INVALIDARG;
   }
@@ -118,7 +120,8 @@ void ImmediateContext::CopyTextureRegion(Texture2D* destination, unsigned destin
   UINT left = box != nullptr ? box->left : 0;
   UINT top = box != nullptr ? box->top : 0;
   UINT right = std::min(box != nullptr ? box->right : source->Width(sourceLevel), source->Width(sourceLevel));
-  UINT bottom = std::min(box != nullptr ? box->bottom : source->Height(sourceLevel), source->Height(sourceLevel));
+  UINT bottom =
+      std::min(box != nullptr ? box->bottom : source->Height(sourceLevel), source->Height(sourceLevel));
   if (left >= right || top >= bottom || x >= destination->Width(destinationLevel) ||
       y >= destination->Height(destinationLevel)) {
     return;
@@ -134,7 +137,8 @@ void ImmediateContext::CopyTextureRegion(Texture2D* destination, unsigned destin
       glCopyImageSubData(source->gl()->name(), GL_TEXTURE_2D, static_cast<GLint>(sourceLevel),
                          static_cast<GLint>(left), static_cast<GLint>(top), 0, destination->gl()->name(),
                          GL_TEXTURE_2D, static_cast<GLint>(destinationLevel), static_cast<GLint>(x),
-                         static_cast<GLint>(y), 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 1);
+                         static_cast<GLint>(y), 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height),
+                         1);
       return;
     }
     const opengl::FormatInfo& info = opengl::InfoOf(source->format());
@@ -151,8 +155,8 @@ void ImmediateContext::CopyTextureRegion(Texture2D* destination, unsigned destin
     glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
-    const GLbitfield mask = info.depth ? (GL_DEPTH_BUFFER_BIT | (info.stencil ? GL_STENCIL_BUFFER_BIT : 0))
-                                       : GL_COLOR_BUFFER_BIT;
+    const GLbitfield mask =
+        info.depth ? (GL_DEPTH_BUFFER_BIT | (info.stencil ? GL_STENCIL_BUFFER_BIT : 0)) : GL_COLOR_BUFFER_BIT;
     glBlitFramebuffer(static_cast<GLint>(left), static_cast<GLint>(top), static_cast<GLint>(right),
                       static_cast<GLint>(bottom), static_cast<GLint>(x), static_cast<GLint>(y),
                       static_cast<GLint>(x + width), static_cast<GLint>(y + height), mask, GL_NEAREST);
@@ -169,8 +173,8 @@ void ImmediateContext::CopyTextureRegion(Texture2D* destination, unsigned destin
                      rows.data() + (top / block) * pitch + (left / block) * info.bytes, pitch);
 }
 
-void ImmediateContext::CopySubresourceRegion(ID3D11Resource* destination, UINT destinationSubresource, UINT x, UINT y,
-                                             UINT, ID3D11Resource* source, UINT sourceSubresource,
+void ImmediateContext::CopySubresourceRegion(ID3D11Resource* destination, UINT destinationSubresource, UINT x,
+                                             UINT y, UINT, ID3D11Resource* source, UINT sourceSubresource,
                                              const D3D11_BOX* box) {
   if (core_->removed() != win32::S_OK) return;
   Buffer* toBuffer = AsBuffer(destination);

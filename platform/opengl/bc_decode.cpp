@@ -36,7 +36,8 @@ void DecodeColours(const std::uint8_t* block, bool threeColourMode, Rgba out[16]
     palette[2] = {Mix(a.r, b.r, 1, 1, 2), Mix(a.g, b.g, 1, 1, 2), Mix(a.b, b.b, 1, 1, 2), 255};
     palette[3] = {0, 0, 0, 0};
   }
-  std::uint32_t indices = block[4] | (block[5] << 8) | (block[6] << 16) | (static_cast<std::uint32_t>(block[7]) << 24);
+  std::uint32_t indices =
+      block[4] | (block[5] << 8) | (block[6] << 16) | (static_cast<std::uint32_t>(block[7]) << 24);
   for (int i = 0; i < 16; ++i, indices >>= 2) out[i] = palette[indices & 3];
 }
 

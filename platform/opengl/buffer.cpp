@@ -14,7 +14,8 @@ Buffer::Buffer(std::size_t size, const void* data, bool dynamic) : size_(size) {
   }
   glGenBuffers(1, &name_);
   glBindBuffer(GL_COPY_WRITE_BUFFER, name_);
-  glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(size), data, dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+  glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(size), data,
+               dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
 }
 
 Buffer::~Buffer() { glDeleteBuffers(1, &name_); }

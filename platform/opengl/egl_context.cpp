@@ -101,13 +101,20 @@ std::shared_ptr<Context> CreateEglContext(std::string* whyNot) {
                                      egl.surfaceless ? 0 : EGL_PBUFFER_BIT, EGL_NONE};
   EGLConfig config = nullptr;
   EGLint configCount = 0;
-  if (eglChooseConfig(egl.display, configAttributes, &config, 1, &configCount) != EGL_TRUE || configCount == 0) {
+  if (eglChooseConfig(egl.display, configAttributes, &config, 1, &configCount) != EGL_TRUE ||
+      configCount == 0) {
     return fail("EGL has no OpenGL configuration");
   }
-  const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
-                                      EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+  const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION,
+                                      3,
+                                      EGL_CONTEXT_MINOR_VERSION,
+                                      3,
+                                      EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                                      EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                                      EGL_NONE};
   EGLContext context = eglCreateContext(egl.display, config, EGL_NO_CONTEXT, contextAttributes);
-  if (context == EGL_NO_CONTEXT) return fail("EGL gives no OpenGL 3.3 core context (" + Hex(eglGetError()) + ")");
+  if (context == EGL_NO_CONTEXT)
+    return fail("EGL gives no OpenGL 3.3 core context (" + Hex(eglGetError()) + ")");
   EGLSurface surface = EGL_NO_SURFACE;
   if (!egl.surfaceless) {
     const EGLint pbufferAttributes[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};

@@ -6,7 +6,8 @@ Framebuffer::Framebuffer() { glGenFramebuffers(1, &name_); }
 
 Framebuffer::~Framebuffer() { glDeleteFramebuffers(1, &name_); }
 
-void Framebuffer::Bind(GLenum target, const Attachment* colours, unsigned count, Attachment depth, bool stencil) {
+void Framebuffer::Bind(GLenum target, const Attachment* colours, unsigned count, Attachment depth,
+                       bool stencil) {
   glBindFramebuffer(target, name_);
   GLenum drawBuffers[8];
   for (unsigned i = 0; i < 8; ++i) {

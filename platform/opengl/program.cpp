@@ -119,7 +119,9 @@ void Program::SetLineNudge(float x, float y) {
   nudge_[1] = y;
 }
 
-GLint Program::InputLocation(const std::string& name) const { return glGetAttribLocation(name_, name.c_str()); }
+GLint Program::InputLocation(const std::string& name) const {
+  return glGetAttribLocation(name_, name.c_str());
+}
 
 Program* ProgramCache::Get(const Shader& vertex, const Shader& pixel, std::string* log) {
   auto& slot = programs_[{&vertex, &pixel}];

@@ -81,8 +81,8 @@ void StateCache::ApplyViewport(const Viewport& viewport) {
   if (HasFloatViewports()) {
     glViewportIndexedf(0, viewport.x, viewport.y, viewport.width, viewport.height);
   } else {
-    glViewport(static_cast<GLint>(viewport.x), static_cast<GLint>(viewport.y), static_cast<GLsizei>(viewport.width),
-               static_cast<GLsizei>(viewport.height));
+    glViewport(static_cast<GLint>(viewport.x), static_cast<GLint>(viewport.y),
+               static_cast<GLsizei>(viewport.width), static_cast<GLsizei>(viewport.height));
   }
   glDepthRange(viewport.minDepth, viewport.maxDepth);
   viewport_ = viewport;

@@ -17,7 +17,8 @@ const void* Packed(const void* data, std::size_t rowPitch, std::size_t rowBytes,
   if (rowPitch == rowBytes) return data;
   scratch->resize(rowBytes * rows);
   for (unsigned y = 0; y < rows; ++y) {
-    std::memcpy(scratch->data() + y * rowBytes, static_cast<const std::uint8_t*>(data) + y * rowPitch, rowBytes);
+    std::memcpy(scratch->data() + y * rowBytes, static_cast<const std::uint8_t*>(data) + y * rowPitch,
+                rowBytes);
   }
   return scratch->data();
 }
@@ -40,7 +41,8 @@ Texture::Texture(PixelFormat format, unsigned width, unsigned height, unsigned l
     const auto w = static_cast<GLsizei>(Width(level));
     const auto h = static_cast<GLsizei>(Height(level));
     if (decoded_) {
-      glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+      glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   nullptr);
     } else if (info.compressed) {
       std::vector<std::uint8_t> zero(RowBytes(format, Width(level)) * RowCount(format, Height(level)));
       glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), info.internalFormat, w, h, 0,
@@ -92,8 +94,8 @@ void Texture::Write(unsigned level, unsigned x, unsigned y, unsigned width, unsi
   } else {
     source = Packed(data, rowPitch, RowBytes(format_, width), height, &scratch);
   }
-  glTexSubImage2D(GL_TEXTURE_2D, glLevel, static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLsizei>(width),
-                  static_cast<GLsizei>(height), info.format, info.type, source);
+  glTexSubImage2D(GL_TEXTURE_2D, glLevel, static_cast<GLint>(x), static_cast<GLint>(y),
+                  static_cast<GLsizei>(width), static_cast<GLsizei>(height), info.format, info.type, source);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 

@@ -7,7 +7,10 @@
 # scripts/update-endtoend-golden.sh and look at them before checking in.
 # A scenario that sets HEARD_AGAIN="A-B:C-D" has the game's sound written
 # too, and the sound of frames A-B must not be silent and must be heard
-# before in frames C-D (compare_heard).
+# before in frames C-D (compare_heard). One that sets GOLDEN="OTHER" is
+# compared with golden/OTHER/ (the same play on another path must give the
+# same frames), and one that sets LOGGED must have that text in the game's
+# log (a UTF-8 file).
 #
 #   check_sample_game.sh GAME COMPARE_CAPTURE COMPARE_HEARD SAMPLE_GAME NAME
 set -euo pipefail
@@ -18,13 +21,15 @@ compare_heard=$3
 sample=$4
 name=$5
 scenario="$here/scenarios/$name.sh"
-golden="$here/golden/$name"
+GOLDEN=""
+LOGGED=""
 SCROLLS_ALONG=""
 NEAR_FRAMES=""
 NEAR_WITHIN=0
 HEARD_AGAIN=""
 # shellcheck disable=SC1090  # one of the scenarios
 source "$scenario"
+golden="$here/golden/${GOLDEN:-$name}"
 captures=$(mktemp -d)
 trap 'rm -rf "$captures"' EXIT
 
@@ -63,6 +68,10 @@ for axis in $SCROLLS_ALONG; do
   fi
 done
 if [ -n "$HEARD_AGAIN" ] && ! "$compare_heard" "$sound" "$HEARD_AGAIN"; then
+  failed=1
+fi
+if [ -n "$LOGGED" ] && ! grep -qF "$LOGGED" "$captures/Log.txt" 2>/dev/null; then
+  echo "The game's log does not say: $LOGGED" >&2
   failed=1
 fi
 exit $failed

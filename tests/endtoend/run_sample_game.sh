@@ -1,8 +1,7 @@
 #!/bin/bash
 # Plays the sample game as a scenario file (scenarios/*.sh) says, in a copy
 # of its folder, with no window system (SDL's dummy video and audio
-# drivers; the graphics take the software path), and leaves the captured
-# frames in CAPTURE_FOLDER:
+# drivers), and leaves the captured frames in CAPTURE_FOLDER:
 #
 #   run_sample_game.sh GAME SAMPLE_GAME CAPTURE_FOLDER SCENARIO_FILE [SOUND_FILE]
 #
@@ -12,12 +11,21 @@
 # A scenario that sets VARIANT plays the sample game with the files of
 # variants/VARIANT laid over it.
 #
+# The drawing path is always chosen: software, unless the scenario sets
+# DRAWING="hardware". OPENGL="none" hides EGL's vendors as well, so that no
+# OpenGL context can be made at all (the dummy video driver has none). A
+# scenario that sets LOGGED gets the game's log (Log.txt, written in a test
+# play) into CAPTURE_FOLDER.
+#
 # Fails when the game does not end by itself after the last frame within
 # the time limit (it hangs), ends with an error, or a capture, the
 # recorded values or the sound file are missing.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 VARIANT=""
+DRAWING="software"
+OPENGL=""
+LOGGED=""
 # shellcheck disable=SC1090  # the scenario is an argument
 source "$4"
 game=$(realpath "$1")
@@ -31,7 +39,8 @@ cp -r "$sample" "$work/game"
 if [ -n "$VARIANT" ]; then cp -r "$here/variants/$VARIANT/." "$work/game"; fi
 rm -f "$captures"/frame-*.png "$captures/$RECORDED"
 
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy RUZIV_DRAWING=$DRAWING
+if [ "$OPENGL" = "none" ]; then export __EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent; fi
 export RUZIV_AUTOMATION_FRAMES=$FRAMES RUZIV_AUTOMATION_KEYS=$KEYS
 export RUZIV_AUTOMATION_CAPTURES=$CAPTURES RUZIV_AUTOMATION_CAPTURE_FOLDER=$captures
 sound=${5:-}
@@ -46,6 +55,7 @@ if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
   echo "The game did not end within $TIME_LIMIT s of its start: it hangs." >&2
   exit 1
 fi
+if [ -n "$LOGGED" ] && [ -f "$work/game/Log.txt" ]; then cp "$work/game/Log.txt" "$captures/Log.txt"; fi
 if [ "$status" -ne 0 ]; then
   echo "The game ended with exit code $status." >&2
   [ -f "$work/game/Game_ErrorLog.txt" ] && iconv -f CP932 -t UTF-8 "$work/game/Game_ErrorLog.txt" >&2

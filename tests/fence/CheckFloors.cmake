@@ -3,15 +3,10 @@
 # file belongs to the room of the longest folder of the table that holds
 # it, and so does an included path. A room includes only rooms on its own
 # floor or below: the ground never reaches up to the rooms that stand on
-# it (it goes through the hooks they install instead).
+# it (it goes through the hooks they install instead). There are no
+# exceptions.
 #
-# Upward includes not yet turned into hooks may stand in a second table of
-# "<file> <included path>" lines: those are let through, and a line whose
-# include is gone fails the check, so the table only ever shrinks.
-#
-#   cmake -DROOT=<source root> -DFLOORS=<table> [-DKNOWN=<table>] -P CheckFloors.cmake
-
-cmake_policy(SET CMP0057 NEW)
+#   cmake -DROOT=<source root> -DFLOORS=<table> -P CheckFloors.cmake
 
 if(NOT ROOT)
   message(FATAL_ERROR "ROOT is not set")
@@ -30,19 +25,6 @@ foreach(entry IN LISTS table)
   list(APPEND rooms "${CMAKE_MATCH_1}")
   set(floor_of_${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
 endforeach()
-
-set(known "")
-if(KNOWN)
-  file(STRINGS "${KNOWN}" known_lines REGEX "^[^#]")
-  foreach(entry IN LISTS known_lines)
-    string(REGEX MATCH "^([^ \t]+)[ \t]+([^ \t]+)[ \t]*$" matched "${entry}")
-    if(NOT matched)
-      message(FATAL_ERROR "Not a \"<file> <included path>\" line in ${KNOWN}: ${entry}")
-    endif()
-    list(APPEND known "${CMAKE_MATCH_1} ${CMAKE_MATCH_2}")
-  endforeach()
-endif()
-set(known_seen "")
 
 # The room of a path: the longest table folder that holds it, or nothing.
 function(room_of path out)
@@ -80,22 +62,11 @@ foreach(area library game platform)
       string(REGEX MATCH "${pattern}" included "${line}")
       room_of("${CMAKE_MATCH_1}" target)
       if(NOT target STREQUAL "" AND floor_of_${target} GREATER floor_of_${room})
-        set(pair "${shown} ${CMAKE_MATCH_1}")
-        if(pair IN_LIST known)
-          list(APPEND known_seen "${pair}")
-          continue()
-        endif()
         string(APPEND violations
           "  ${shown}: ${line}  (${room}, floor ${floor_of_${room}}, includes ${target}, floor ${floor_of_${target}})\n")
       endif()
     endforeach()
   endforeach()
-endforeach()
-
-foreach(pair IN LISTS known)
-  if(NOT pair IN_LIST known_seen)
-    string(APPEND violations "  ${pair}: listed as a known upward include, but no longer there (take it off the list)\n")
-  endif()
 endforeach()
 
 if(violations)

@@ -56,7 +56,8 @@ const std::vector<std::pair<float, float>>& Places() {
     std::mt19937 random(97);
     std::uniform_int_distribution<int> x(-16, 624);
     std::uniform_int_distribution<int> y(-16, 464);
-    for (int i = 0; i < kQuads; ++i) made.emplace_back(static_cast<float>(x(random)), static_cast<float>(y(random)));
+    for (int i = 0; i < kQuads; ++i)
+      made.emplace_back(static_cast<float>(x(random)), static_cast<float>(y(random)));
     return made;
   }();
   return places;
@@ -68,7 +69,8 @@ std::vector<std::uint32_t> SpriteTexels() {
   for (int y = 0; y < kSide; ++y) {
     for (int x = 0; x < kSide; ++x) {
       const bool border = x < 2 || y < 2 || x >= kSide - 2 || y >= kSide - 2;
-      texels.push_back(border ? 0 : 0xFF000000u | (0x204080u + static_cast<std::uint32_t>(x * 5 << 16 | y * 7)));
+      texels.push_back(border ? 0
+                              : 0xFF000000u | (0x204080u + static_cast<std::uint32_t>(x * 5 << 16 | y * 7)));
     }
   }
   return texels;
@@ -93,20 +95,36 @@ const StandIn& TheStandIn() {
   // Available only while the device is made, so that the layer's start in
   // QuadsSoftwarePath keeps to its software path.
   directx::SetAvailable(directx::Interface::Direct3D11, true);
-  const HRESULT created = D3D11CreateDevice(nullptr, 0, nullptr, 0, nullptr, 0, D3D11_SDK_VERSION, &s.device, nullptr,
-                                         &s.context);
+  const HRESULT created = D3D11CreateDevice(nullptr, 0, nullptr, 0, nullptr, 0, D3D11_SDK_VERSION, &s.device,
+                                            nullptr, &s.context);
   directx::RestoreAvailability();
   if (created != 0) return s;
-  const D3D11_TEXTURE2D_DESC targetDesc{kWidth, kHeight, 1, 1, dxgi::DXGI_FORMAT_B8G8R8A8_UNORM, {1, 0},
-                                        D3D11_USAGE_DEFAULT, D3D11_BIND_RENDER_TARGET, 0, 0};
+  const D3D11_TEXTURE2D_DESC targetDesc{kWidth,
+                                        kHeight,
+                                        1,
+                                        1,
+                                        dxgi::DXGI_FORMAT_B8G8R8A8_UNORM,
+                                        {1, 0},
+                                        D3D11_USAGE_DEFAULT,
+                                        D3D11_BIND_RENDER_TARGET,
+                                        0,
+                                        0};
   s.device->CreateTexture2D(&targetDesc, nullptr, &s.target);
   s.device->CreateRenderTargetView(s.target, nullptr, &s.view);
-  const D3D11_TEXTURE2D_DESC stagingDesc{1, 1, 1, 1, dxgi::DXGI_FORMAT_B8G8R8A8_UNORM, {1, 0}, D3D11_USAGE_STAGING,
-                                         0, D3D11_CPU_ACCESS_READ, 0};
+  const D3D11_TEXTURE2D_DESC stagingDesc{
+      1, 1, 1, 1, dxgi::DXGI_FORMAT_B8G8R8A8_UNORM, {1, 0}, D3D11_USAGE_STAGING, 0, D3D11_CPU_ACCESS_READ, 0};
   s.device->CreateTexture2D(&stagingDesc, nullptr, &s.staging);
   const std::vector<std::uint32_t> texels = SpriteTexels();
-  const D3D11_TEXTURE2D_DESC spriteDesc{kSide, kSide, 1, 1, dxgi::DXGI_FORMAT_B8G8R8A8_UNORM, {1, 0},
-                                        D3D11_USAGE_IMMUTABLE, D3D11_BIND_SHADER_RESOURCE, 0, 0};
+  const D3D11_TEXTURE2D_DESC spriteDesc{kSide,
+                                        kSide,
+                                        1,
+                                        1,
+                                        dxgi::DXGI_FORMAT_B8G8R8A8_UNORM,
+                                        {1, 0},
+                                        D3D11_USAGE_IMMUTABLE,
+                                        D3D11_BIND_SHADER_RESOURCE,
+                                        0,
+                                        0};
   const D3D11_SUBRESOURCE_DATA spriteData{texels.data(), kSide * 4, 0};
   ID3D11Texture2D* sprite = nullptr;
   s.device->CreateTexture2D(&spriteDesc, &spriteData, &sprite);
@@ -120,13 +138,15 @@ const StandIn& TheStandIn() {
                               &pixelShader);
   const D3D11_INPUT_ELEMENT_DESC elements[] = {
       {"POSITION", 0, dxgi::DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
-      {"TEXCOORD", 0, dxgi::DXGI_FORMAT_R32G32_FLOAT, 0, D3D11_APPEND_ALIGNED_ELEMENT, D3D11_INPUT_PER_VERTEX_DATA, 0},
-      {"COLOR", 0, dxgi::DXGI_FORMAT_B8G8R8A8_UNORM, 0, D3D11_APPEND_ALIGNED_ELEMENT, D3D11_INPUT_PER_VERTEX_DATA, 0},
+      {"TEXCOORD", 0, dxgi::DXGI_FORMAT_R32G32_FLOAT, 0, D3D11_APPEND_ALIGNED_ELEMENT,
+       D3D11_INPUT_PER_VERTEX_DATA, 0},
+      {"COLOR", 0, dxgi::DXGI_FORMAT_B8G8R8A8_UNORM, 0, D3D11_APPEND_ALIGNED_ELEMENT,
+       D3D11_INPUT_PER_VERTEX_DATA, 0},
   };
   ID3D11InputLayout* layout = nullptr;
   s.device->CreateInputLayout(elements, 3, nullptr, 0, &layout);
-  const D3D11_BUFFER_DESC vertexDesc{kBufferBytes, D3D11_USAGE_DYNAMIC, D3D11_BIND_VERTEX_BUFFER,
-                                     D3D11_CPU_ACCESS_WRITE, 0, 0};
+  const D3D11_BUFFER_DESC vertexDesc{
+      kBufferBytes, D3D11_USAGE_DYNAMIC, D3D11_BIND_VERTEX_BUFFER, D3D11_CPU_ACCESS_WRITE, 0, 0};
   s.device->CreateBuffer(&vertexDesc, nullptr, &s.vertices);
   const float screen[4] = {kWidth, kHeight, 0, 0};
   const D3D11_BUFFER_DESC screenDesc{16, D3D11_USAGE_IMMUTABLE, D3D11_BIND_CONSTANT_BUFFER, 0, 0, 0};
@@ -134,14 +154,26 @@ const StandIn& TheStandIn() {
   ID3D11Buffer* constants = nullptr;
   s.device->CreateBuffer(&screenDesc, &screenData, &constants);
   D3D11_BLEND_DESC blendDesc{};
-  blendDesc.RenderTarget[0] = {1, D3D11_BLEND_SRC_ALPHA, D3D11_BLEND_INV_SRC_ALPHA, D3D11_BLEND_OP_ADD,
-                               D3D11_BLEND_ONE, D3D11_BLEND_INV_SRC_ALPHA, D3D11_BLEND_OP_ADD,
+  blendDesc.RenderTarget[0] = {1,
+                               D3D11_BLEND_SRC_ALPHA,
+                               D3D11_BLEND_INV_SRC_ALPHA,
+                               D3D11_BLEND_OP_ADD,
+                               D3D11_BLEND_ONE,
+                               D3D11_BLEND_INV_SRC_ALPHA,
+                               D3D11_BLEND_OP_ADD,
                                D3D11_COLOR_WRITE_ENABLE_ALL};
   ID3D11BlendState* blend = nullptr;
   s.device->CreateBlendState(&blendDesc, &blend);
-  const D3D11_SAMPLER_DESC samplerDesc{D3D11_FILTER_MIN_MAG_MIP_POINT, D3D11_TEXTURE_ADDRESS_CLAMP,
-                                       D3D11_TEXTURE_ADDRESS_CLAMP, D3D11_TEXTURE_ADDRESS_CLAMP, 0, 1,
-                                       D3D11_COMPARISON_NEVER, {0, 0, 0, 0}, 0, 0};
+  const D3D11_SAMPLER_DESC samplerDesc{D3D11_FILTER_MIN_MAG_MIP_POINT,
+                                       D3D11_TEXTURE_ADDRESS_CLAMP,
+                                       D3D11_TEXTURE_ADDRESS_CLAMP,
+                                       D3D11_TEXTURE_ADDRESS_CLAMP,
+                                       0,
+                                       1,
+                                       D3D11_COMPARISON_NEVER,
+                                       {0, 0, 0, 0},
+                                       0,
+                                       0};
   ID3D11SamplerState* sampler = nullptr;
   s.device->CreateSamplerState(&samplerDesc, &sampler);
   const D3D11_VIEWPORT viewport{0, 0, kWidth, kHeight, 0, 1};
@@ -247,7 +279,8 @@ void QuadsSoftwarePath(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    for (const auto& [x, y] : Places()) Graphics_Graph_DrawAt(static_cast<int>(x), static_cast<int>(y), sprite, 1);
+    for (const auto& [x, y] : Places())
+      Graphics_Graph_DrawAt(static_cast<int>(x), static_cast<int>(y), sprite, 1);
   }
   state.SetItemsProcessed(state.iterations() * kQuads);
 }

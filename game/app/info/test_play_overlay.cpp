@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/data/database/database.h"
+#include "game/interpreter/event_interpreter.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
 #include "game/pictures/picture_image_cache.h"

@@ -6,6 +6,7 @@
 
 #include "game/data/database/database.h"
 #include "game/data/variables/variable_store.h"
+#include "game/interpreter/event_interpreter.h"
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
 #include "game/app/lists/test_play_list_drawing.h"

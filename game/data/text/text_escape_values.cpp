@@ -8,10 +8,10 @@
 #include "game/data/text/text_bytes.h"
 #include "game/data/text/text_escape_parts.h"
 #include "game/data/text/text_escapes.h"
+#include "game/data/variables/live_game_hooks.h"
 #include "game/data/variables/variable_access_support.h"
 #include "game/data/variables/variable_store.h"
 #include "game/messages/message_lookup.h"
-#include "game/pictures/picture_list.h"
 #include "game/shell/errors/error_report.h"
 #include "game/shell/errors/event_position.h"
 
@@ -94,7 +94,7 @@ std::string ValueEscapeText(TextEscapeToken token, std::int32_t n, const TextEsc
     case kEscapeSystemString:
       return StringText(kSystemStringBase + n);
     case kEscapePictureText:
-      return GetPictureText(n);
+      return g_LiveGameHooks.pictures.pictureText(n);
     default:
       if (token >= kEscapeSpareVariable1 && token <= kEscapeSpareVariable9) {
         const std::int64_t set = token - kEscapeVariable;
@@ -136,13 +136,4 @@ bool ExpandDatabaseEscape(std::string& text, std::size_t pos, TextEscapeToken to
   }
   text.replace(pos, close + 1 - pos, replacement);
   return expandAgain;
-}
-
-std::string GetPictureText(std::int32_t number) {
-  const PictureList& list = g_PictureList;
-  const std::size_t index = list.FindPictureIndex(number);
-  if (index >= list.records.size() || list.records[index].number != number) return "<<NotFound>>";
-  const PictureRecord& picture = list.records[index];
-  // The text its show command gave, which the renderer takes up next.
-  return picture.isString ? picture.textBlock.requestedText : picture.fileName;
 }

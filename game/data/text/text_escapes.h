@@ -30,7 +30,6 @@ std::string ExpandTextEscapes(std::string text, std::int32_t eventId, std::int32
 // gives the text back as it is, unless it wraps it or takes a first line.
 bool HasTextEscapes(std::string_view text);
 
-// What "\pic[n]" becomes: the text of string picture `number`, the name of
-// the file that picture `number` shows otherwise, "<<NotFound>>" when no
-// picture has that number.
-std::string GetPictureText(std::int32_t number);
+// What "\pic[n]" becomes when no picture has the number; the pictures give
+// the others (their GetPictureText, through live_game_hooks.h).
+inline constexpr char kPictureNotFoundText[] = "<<NotFound>>";

@@ -1,28 +1,27 @@
 // The string accessors of the variable IDs: GetStringVar and SetStringVar.
 
+#include <optional>
 #include <string>
 #include <utility>
 
-#include "game/data/variables/character_fields.h"
 #include "game/data/database/database.h"
 #include "game/data/variables/element_or_null.h"
+#include "game/data/variables/live_game_hooks.h"
 #include "game/data/variables/variable_access_support.h"
 #include "game/data/variables/variable_store.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
-#include "game/scene/map_character.h"
 
 namespace {
 
 using R = VariableIdRange;
 
-// The character whose graphic file a field-9 ID names; null for the other
-// fields and for a member or map event that does not exist.
-MapCharacter* GraphicFileCharacter(R range, std::int32_t id) {
+// The map event or party member whose graphic file a field-9 ID names; none
+// for the other fields.
+std::optional<std::int32_t> GraphicFileCharacter(R range, std::int32_t id) {
   const CharacterFieldAddress address = range == R::PartyField ? DecodePartyField(id) : DecodeEventField(id);
-  if (address.field != CharacterField::GraphicFile) return nullptr;
-  return range == R::PartyField ? FindPartyFieldCharacter(address.character)
-                                : FindEventFieldCharacter(address.character);
+  if (address.field != CharacterField::GraphicFile) return std::nullopt;
+  return address.character;
 }
 
 }  // namespace
@@ -57,8 +56,9 @@ std::string VariableStore::GetStringVar(std::int32_t id, Database* database) {
     case R::PartyField:
     case R::EventField: {
       // A missing character reads as the error text, as do the other fields.
-      const MapCharacter* character = GraphicFileCharacter(range, id);
-      return character != nullptr ? character->graphicFileName : kNoStringValue;
+      const std::optional<std::int32_t> character = GraphicFileCharacter(range, id);
+      const std::string* name = character ? g_LiveGameHooks.scene.characterGraphic(range, *character) : nullptr;
+      return name != nullptr ? *name : kNoStringValue;
     }
     default:
       return kNoStringValue;
@@ -113,9 +113,8 @@ void VariableStore::SetStringVar(std::int32_t id, std::string text, Database* da
     }
     case R::PartyField:
     case R::EventField:
-      if (MapCharacter* character = GraphicFileCharacter(range, id)) {
-        character->ChooseCharacterGraphicMode(std::move(text));
-        g_CharacterGraphicsDirty = 1;
+      if (const std::optional<std::int32_t> character = GraphicFileCharacter(range, id)) {
+        g_LiveGameHooks.scene.chooseCharacterGraphic(range, *character, std::move(text), true);
       }
       return;
     default:

@@ -1,15 +1,15 @@
 // System strings: texts of the running engine, by number.
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <utility>
 
+#include "game/data/variables/live_game_hooks.h"
 #include "game/data/variables/variable_store.h"
-#include "game/scene/current_map.h"
-#include "game/scene/hero.h"
 #include "game/shell/system/clipboard_text.h"
-#include "game/shell/errors/event_position.h"
 #include "game/shell/files/game_ini.h"
+#include "game/shell/state/interpreter_hooks.h"
 #include "game/shell/state/key_assignment.h"
 #include "game/shell/state/run_state.h"
 #include "game/shell/state/startup_globals.h"
@@ -40,12 +40,11 @@ std::string NormaliseGraphicName(std::string name) {
   return ReplaceUntilGone(std::move(name), "//", "/");
 }
 
-// The hero (10) or party member n - 10 (11-15) that system string n names.
-MapCharacter* CharacterOfString(std::int32_t number) {
-  if (number == kHeroGraphicString) return &g_Hero;
-  const std::int32_t member = number - kHeroGraphicString;
-  if (member < 1 || static_cast<std::size_t>(member) > g_Hero.partyMembers.size()) return nullptr;
-  return &g_Hero.partyMembers[static_cast<std::size_t>(member - 1)];
+// The party member whose graphic file system string n names: the hero (0)
+// for 10, member n - 10 for 11-15; none below 10.
+std::optional<std::int32_t> MemberOfString(std::int32_t number) {
+  if (number < kHeroGraphicString) return std::nullopt;
+  return number - kHeroGraphicString;
 }
 
 std::string ReadClipboard() {
@@ -105,7 +104,7 @@ std::string VariableStore::GetSystemString(std::int32_t number) {
     case 54:
       return LastErrorFirstLine();
     case 55:
-      return FormatEventCallChain(g_RunState.g_CurrentInterpreter, false);
+      return g_InterpreterHooks.callChain(g_RunState.g_CurrentInterpreter, false);
     case 57:
       return ReadClipboard();
     default:
@@ -114,7 +113,10 @@ std::string VariableStore::GetSystemString(std::int32_t number) {
   if (number >= kFirstChoiceString && number < kFirstChoiceString + 10) {
     return g_RunState.workStrings[static_cast<std::size_t>(number - kFirstChoiceString)];
   }
-  if (MapCharacter* character = CharacterOfString(number)) return character->graphicFileName;
+  if (const std::optional<std::int32_t> member = MemberOfString(number)) {
+    const std::string* name = g_LiveGameHooks.scene.characterGraphic(VariableIdRange::PartyField, *member);
+    if (name != nullptr) return *name;
+  }
   return {};
 }
 
@@ -147,7 +149,8 @@ void VariableStore::SetSystemString(std::int32_t number, std::string text) {
     default:
       break;
   }
-  if (MapCharacter* character = CharacterOfString(number)) {
-    character->ChooseCharacterGraphicMode(NormaliseGraphicName(std::move(text)));
+  if (const std::optional<std::int32_t> member = MemberOfString(number)) {
+    g_LiveGameHooks.scene.chooseCharacterGraphic(VariableIdRange::PartyField, *member,
+                                                 NormaliseGraphicName(std::move(text)), false);
   }
 }

@@ -11,16 +11,16 @@
 
 #include "game/data/files/game_info.h"
 #include "game/data/variables/element_or_null.h"
+#include "game/data/variables/live_game_hooks.h"
 #include "game/data/variables/system_variable_actions.h"
 #include "game/data/variables/system_variable_fields.h"
 #include "game/data/variables/variable_store.h"
-#include "game/pictures/text/text_resources.h"
-#include "game/scene/hero.h"
 #include "game/shell/errors/error_report.h"
 #include "game/shell/errors/event_position.h"
 #include "game/shell/internet/internet_task.h"
 #include "game/shell/state/frame_skip.h"
 #include "game/shell/state/game_random.h"
+#include "game/shell/state/interpreter_hooks.h"
 #include "game/shell/state/key_assignment.h"
 #include "game/shell/state/run_state.h"
 #include "game/shell/state/startup_globals.h"
@@ -87,7 +87,7 @@ void WriteOverlayPosition(std::int32_t value) {
 }
 
 void WriteFontThickness(SystemState& state, std::int32_t value) {
-  if (value != state.fontThickness) g_TextResources.ResetFontCache();
+  if (value != state.fontThickness) g_LiveGameHooks.pictures.resetFontCache();
   state.fontThickness = std::clamp(value, 1, kHighestFontThickness);
 }
 
@@ -104,13 +104,13 @@ std::optional<std::int32_t> ReadSpecial(SystemState& state, std::int32_t number)
     case 12:
       return g_RunState.messageWindowValue;
     case 13:
-      return g_MainInterpreter.IsInterpreterRunning() ? 1 : 0;
+      return g_InterpreterHooks.mainInterpreterRunning() ? 1 : 0;
     case 20:
       return g_RunState.choiceCursor;
     case 33:
       return state.frameSkipLevel;
     case 35:
-      return g_Hero.UpdateBetweenTilesFlag() ? 1 : 0;
+      return g_LiveGameHooks.scene.updateHeroBetweenTiles() ? 1 : 0;
     case 43:
       return g_InternetTask.visibleReceived;
     case 44:

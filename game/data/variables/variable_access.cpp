@@ -3,13 +3,12 @@
 #include <string>
 
 #include "game/data/database/database.h"
-#include "game/data/variables/character_fields.h"
 #include "game/data/variables/element_or_null.h"
+#include "game/data/variables/live_game_hooks.h"
 #include "game/data/variables/variable_access_support.h"
 #include "game/data/variables/variable_store.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
-#include "game/scene/map_character.h"
 #include "game/shell/errors/error_report.h"
 #include "game/shell/errors/event_position.h"
 #include "game/shell/state/game_random.h"
@@ -105,14 +104,13 @@ std::int32_t VariableStore::GetVar(std::int32_t id, Database* database) {
     case R::SystemVar:
       return GetSystemVariable(DecodeSystemVar(id));
     case R::EventField: {
-      const CharacterFieldAddress address = DecodeEventField(id);
-      const MapCharacter* character = FindEventFieldCharacter(address.character);
-      return character != nullptr ? ReadCharacterField(*character, address.field) : 0;
+      std::int32_t value = 0;
+      g_LiveGameHooks.scene.readCharacterField(range, DecodeEventField(id), &value);
+      return value;
     }
     case R::PartyField: {
-      const CharacterFieldAddress address = DecodePartyField(id);
-      const MapCharacter* character = FindPartyFieldCharacter(address.character);
-      return character != nullptr ? ReadCharacterField(*character, address.field) : -1;
+      std::int32_t value = 0;
+      return g_LiveGameHooks.scene.readCharacterField(range, DecodePartyField(id), &value) ? value : -1;
     }
     case R::UserDbCell:
     case R::VariableDbCell:
@@ -159,9 +157,7 @@ void VariableStore::SetVar(std::int32_t id, std::int32_t value, Database* databa
       return;
     case R::PartyField: {
       const CharacterFieldAddress address = DecodePartyField(id);
-      MapCharacter* character = FindPartyFieldCharacter(address.character);
-      if (character == nullptr) return;
-      WriteCharacterField(*character, address.field, value);
+      if (!g_LiveGameHooks.scene.writeCharacterField(range, address, value)) return;
       // The hero's and the members' shadows are settings of the system state
       // too, which put them back on the characters every frame.
       if (address.field != CharacterField::ShadowNumber || systemState == nullptr) return;
@@ -173,13 +169,9 @@ void VariableStore::SetVar(std::int32_t id, std::int32_t value, Database* databa
       }
       return;
     }
-    case R::EventField: {
-      const CharacterFieldAddress address = DecodeEventField(id);
-      if (MapCharacter* character = FindEventFieldCharacter(address.character)) {
-        WriteCharacterField(*character, address.field, value);
-      }
+    case R::EventField:
+      g_LiveGameHooks.scene.writeCharacterField(range, DecodeEventField(id), value);
       return;
-    }
     case R::UserDbCell:
     case R::VariableDbCell:
     case R::SystemDbCell: {

@@ -3,15 +3,16 @@
 #include <utility>
 
 #include "game/data/database/database.h"
+#include "game/data/variables/live_game_hooks.h"
 #include "game/data/variables/variable_store.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
-#include "game/scene/current_map.h"
 #include "game/shell/errors/error_report.h"
 #include "game/shell/errors/event_position.h"
 
 std::int32_t TakeMapNumber(VariableStore& store) {
-  const std::int32_t mapNumber = store.oneShotMapNumber >= 0 ? store.oneShotMapNumber : g_CurrentMap.mapId;
+  const std::int32_t mapNumber = store.oneShotMapNumber >= 0 ? store.oneShotMapNumber
+                                                            : g_LiveGameHooks.scene.currentMapId();
   store.oneShotMapNumber = -1;
   return mapNumber;
 }

@@ -8,7 +8,7 @@
 #include "game/interpreter/command_args.h"
 #include "game/data/commands/command_codes.h"
 #include "game/interpreter/command_handlers.h"
-#include "game/interpreter/text/window_owners.h"
+#include "game/shell/state/window_owners.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
 #include "game/pictures/text/text_block.h"

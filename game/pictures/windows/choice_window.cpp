@@ -5,7 +5,7 @@
 
 #include "game/data/files/game_info.h"
 #include "game/data/variables/variable_store.h"
-#include "game/interpreter/text/window_owners.h"
+#include "game/shell/state/window_owners.h"
 #include "game/messages/message_lookup.h"
 #include "game/pictures/graphic_cache.h"
 #include "game/pictures/text/text_renderer.h"

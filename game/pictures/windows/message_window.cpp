@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/data/variables/variable_store.h"
-#include "game/interpreter/text/window_owners.h"
+#include "game/shell/state/window_owners.h"
 #include "game/pictures/graphic_cache.h"
 #include "game/pictures/text/text_renderer.h"
 #include "game/pictures/windows/window_images.h"

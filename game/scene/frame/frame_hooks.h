@@ -12,3 +12,14 @@ struct MapFrameHooks {
 };
 
 extern MapFrameHooks g_MapFrameHooks;
+
+// The live load an event asked for, which the frame applies once its
+// interpreters have run. The save room fills this in while the program
+// starts (a static initialiser that game_save's link options keep in every
+// program linking it); empty, no load is ever pending.
+struct FrameLoadHooks {
+  bool (*hasPendingLoad)() = nullptr;
+  void (*applyPendingLoad)() = nullptr;
+};
+
+extern FrameLoadHooks g_FrameLoadHooks;

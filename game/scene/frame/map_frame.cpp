@@ -10,7 +10,6 @@
 #include "game/pictures/graphic_cache.h"
 #include "game/pictures/picture_drawing.h"
 #include "game/pictures/picture_update.h"
-#include "game/save/game_state.h"
 #include "game/scene/current_map.h"
 #include "game/scene/drawing/map_renderer.h"
 #include "game/scene/effects/screen_transition.h"
@@ -155,9 +154,9 @@ void UpdateMapFrame(MapScene& scene) {
   StepParallelCommonEvents(g_CurrentMap.parallelCommonEvents);
   // A load asked for by an event is applied here, where no interpreter runs
   // any more; it sets the restart, so the frame ends below.
-  if (g_SaveStore.HasPendingLoad()) {
+  if (g_FrameLoadHooks.hasPendingLoad != nullptr && g_FrameLoadHooks.hasPendingLoad()) {
     Note("ApplyPendingLoad");
-    g_SaveStore.ApplyPendingLoad();
+    g_FrameLoadHooks.applyPendingLoad();
   }
   if (g_StopEventsThisFrame != 0 || g_RunState.g_TitleRestart != 0 || g_RunState.SceneState == kQuitState)
     return;

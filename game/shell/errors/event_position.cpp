@@ -1,8 +1,8 @@
 #include "game/shell/errors/event_position.h"
 
-#include "game/interpreter/event_interpreter.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
+#include "game/shell/state/interpreter_hooks.h"
 #include "game/shell/state/run_state.h"
 
 std::int32_t g_RunningMapEvent = -1;
@@ -19,14 +19,6 @@ std::string PositionText(std::int32_t mapEvent, std::int32_t commonEvent, std::i
   return text;
 }
 
-std::string CallChainEntry(const EventInterpreter& interpreter) {
-  std::string entry;
-  if (interpreter.mapEvent != -1) entry += "Ev" + std::to_string(interpreter.mapEvent) + " ";
-  if (interpreter.commonEvent != -1) entry += "Common" + std::to_string(interpreter.commonEvent);
-  const std::int32_t line = interpreter.children.empty() ? interpreter.line : interpreter.line - 1;
-  return entry + " line" + std::to_string(line);
-}
-
 std::string WithoutLineBreaks(std::string text) {
   for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) {
     text.erase(at, 2);
@@ -39,30 +31,12 @@ std::string WithoutLineBreaks(std::string text) {
 std::string GetEventPositionText() {
   const EventInterpreter* current = g_RunState.g_CurrentInterpreter;
   if (current == nullptr) return PositionText(g_RunningMapEvent, g_RunningCommonEvent, g_RunningLine);
-  std::string text = PositionText(current->mapEvent, current->commonEvent, current->line);
-  if (current->caller != nullptr) {
-    text += "       <=[ " + WithoutLineBreaks(FormatEventCallChain(current->caller, true)) + " ]";
+  const InterpreterPosition position = g_InterpreterHooks.positionOf(*current);
+  std::string text = PositionText(position.mapEvent, position.commonEvent, position.line);
+  if (position.caller != nullptr) {
+    text += "       <=[ " + WithoutLineBreaks(g_InterpreterHooks.callChain(position.caller, true)) + " ]";
   }
   return text;
-}
-
-std::string FormatEventCallChain(const EventInterpreter* interpreter, bool upward) {
-  if (interpreter == nullptr) return "";
-  std::string chain;
-  if (upward) {
-    for (const EventInterpreter* link = interpreter; link != nullptr; link = link->caller) {
-      if (link != interpreter) chain += " <- \r\n";
-      chain += CallChainEntry(*link);
-    }
-    return chain;
-  }
-  const EventInterpreter* link = interpreter;
-  while (link->caller != nullptr) link = link->caller;
-  for (;; link = &link->children.front()) {
-    if (!chain.empty()) chain += " -> \r\n";
-    chain += CallChainEntry(*link);
-    if (link->children.empty()) return chain;
-  }
 }
 
 std::string RunningPositionTag() {

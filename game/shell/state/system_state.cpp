@@ -5,7 +5,7 @@
 #include "game/shell/state/startup_globals.h"
 
 SystemState g_SystemState;
-EventInterpreter& g_MainInterpreter = g_SystemState.mainInterpreter;
+EventInterpreter& g_MainInterpreter = *g_SystemState.mainInterpreter;
 
 namespace {
 
@@ -20,10 +20,7 @@ std::int16_t TileMultiple(double factor) { return static_cast<std::int16_t>(g_Ti
 
 }  // namespace
 
-SystemState::SystemState() {
-  mainInterpreter.main = 1;
-  InitSystemStateLayout(*this);
-}
+SystemState::SystemState() { InitSystemStateLayout(*this); }
 
 void InitSystemStateLayout(SystemState& state) {
   const std::int32_t width = g_ScreenZoom != 0 ? g_ScreenWidth / g_ScreenZoom : g_ScreenWidth;

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "game/interpreter/event_interpreter.h"
+#include "game/shell/state/main_interpreter_holder.h"
+
+class EventInterpreter;
 
 // The columns of SystemState::chipLists.
 enum ChipListColumn : std::size_t {
@@ -36,7 +38,8 @@ struct SystemState {
   float speedFactor = 1.0f;
   // Runs reserved common events, map events started by touch or key and
   // automatic common events (g_MainInterpreter is this one of g_SystemState).
-  EventInterpreter mainInterpreter;
+  // Copied and assigned as a member held by value would be.
+  MainInterpreterHolder mainInterpreter;
   std::array<std::uint8_t, 3> reservedFlags{};
   // Play time: whole seconds, a value kept beside them, and milliseconds
   // since the last whole second (advanced by the frame timing).

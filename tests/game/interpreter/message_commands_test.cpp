@@ -10,7 +10,7 @@
 #include "game/interpreter/debug_watches.h"
 #include "game/interpreter/event_interpreter.h"
 #include "game/interpreter/variables/relative_variables.h"
-#include "game/interpreter/text/window_owners.h"
+#include "game/shell/state/window_owners.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
 #include "game/pictures/text/text_block.h"

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "game/data/variables/variable_store.h"
+#include "game/interpreter/event_interpreter.h"
 #include "game/shell/state/system_state.h"
 #include "library/input/RzInputString.h"
 
@@ -15,7 +16,7 @@ class GameStateTest : public ::testing::Test {
  protected:
   void TearDown() override {
     g_SaveStore = SaveStore();
-    g_SystemState.mainInterpreter.inputString = 0;
+    g_SystemState.mainInterpreter->inputString = 0;
   }
 };
 
@@ -71,10 +72,10 @@ TEST_F(GameStateTest, ClearingTheStoreKeepsTheLoadingPath) {
 // (the store cleared, an entry replaced) would delete it under the game.
 TEST_F(GameStateTest, DestroyingASnapshotLeavesTheRunningTextInputOpen) {
   const std::int32_t handle = RuZiv::InputString_Make(100, 1, 0, 0, 0, 0);
-  g_SystemState.mainInterpreter.inputString = handle;
+  g_SystemState.mainInterpreter->inputString = handle;
   {
     GameState& entry = g_SaveStore.TakeSnapshot("Save/SaveData02.sav");
-    EXPECT_EQ(entry.system.mainInterpreter.inputString, 0);
+    EXPECT_EQ(entry.system.mainInterpreter->inputString, 0);
     GameState copy = entry;
     GameState replaced;
     replaced = entry;
@@ -83,7 +84,7 @@ TEST_F(GameStateTest, DestroyingASnapshotLeavesTheRunningTextInputOpen) {
   g_SaveStore.ClearSaveStore();
   g_SaveStore = SaveStore();
   EXPECT_EQ(RuZiv::InputString_GetState(handle), 0) << "the running input was deleted";
-  EXPECT_EQ(g_SystemState.mainInterpreter.inputString, handle);
+  EXPECT_EQ(g_SystemState.mainInterpreter->inputString, handle);
   RuZiv::InputString_Delete(handle);
 }
 

@@ -2,8 +2,10 @@
 // profile taking some away), removal, shaders that do not compile, and the
 // recording devices tests can still ask for.
 
+#include <ostream>
 #include "platform/directx/availability.h"
 #include "platform/directx/d3d11_gl.h"
+
 #include "tests/platform/directx/d3d11_fixture.h"
 
 namespace d3d11_test {
@@ -32,7 +34,8 @@ const SupportCase kSupport[] = {
     {dxgi::DXGI_FORMAT_B5G6R5_UNORM, D3D11_FORMAT_SUPPORT_TEXTURE2D | D3D11_FORMAT_SUPPORT_RENDER_TARGET},
     {dxgi::DXGI_FORMAT_B5G5R5A1_UNORM, D3D11_FORMAT_SUPPORT_TEXTURE2D},
     {dxgi::DXGI_FORMAT_B4G4R4A4_UNORM, D3D11_FORMAT_SUPPORT_TEXTURE2D},
-    {dxgi::DXGI_FORMAT_R16G16B16A16_FLOAT, D3D11_FORMAT_SUPPORT_TEXTURE2D | D3D11_FORMAT_SUPPORT_RENDER_TARGET},
+    {dxgi::DXGI_FORMAT_R16G16B16A16_FLOAT,
+     D3D11_FORMAT_SUPPORT_TEXTURE2D | D3D11_FORMAT_SUPPORT_RENDER_TARGET},
     {dxgi::DXGI_FORMAT_R32_FLOAT, D3D11_FORMAT_SUPPORT_TEXTURE2D | D3D11_FORMAT_SUPPORT_RENDER_TARGET},
     {dxgi::DXGI_FORMAT_A8_UNORM, D3D11_FORMAT_SUPPORT_TEXTURE2D},
     {dxgi::DXGI_FORMAT_BC1_UNORM, D3D11_FORMAT_SUPPORT_TEXTURE2D},
@@ -63,6 +66,7 @@ struct TakenCase {
   UINT bind;
   bool created;
 };
+void PrintTo(const TakenCase& c, std::ostream* os) { *os << c.name; }
 
 class TakenFormat : public D3D11Drawing, public ::testing::WithParamInterface<TakenCase> {};
 
@@ -88,14 +92,15 @@ const TakenCase kTaken[] = {
      D3D11_BIND_RENDER_TARGET, false},
     {"NoDepthStencil", dxgi::DXGI_FORMAT_D24_UNORM_S8_UINT, D3D11_FORMAT_SUPPORT_DEPTH_STENCIL,
      D3D11_BIND_DEPTH_STENCIL, false},
-    {"NoBlockCompression", dxgi::DXGI_FORMAT_BC1_UNORM, D3D11_FORMAT_SUPPORT_TEXTURE2D, D3D11_BIND_SHADER_RESOURCE,
-     false},
+    {"NoBlockCompression", dxgi::DXGI_FORMAT_BC1_UNORM, D3D11_FORMAT_SUPPORT_TEXTURE2D,
+     D3D11_BIND_SHADER_RESOURCE, false},
 };
 INSTANTIATE_TEST_SUITE_P(Profiles, TakenFormat, ::testing::ValuesIn(kTaken),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(D3D11Drawing, RemovedDeviceReportsItFromCreationAndMap) {
-  const D3D11_BUFFER_DESC desc{64, D3D11_USAGE_DYNAMIC, D3D11_BIND_VERTEX_BUFFER, D3D11_CPU_ACCESS_WRITE, 0, 0};
+  const D3D11_BUFFER_DESC desc{64, D3D11_USAGE_DYNAMIC, D3D11_BIND_VERTEX_BUFFER, D3D11_CPU_ACCESS_WRITE, 0,
+                               0};
   ID3D11Buffer* buffer = nullptr;
   ASSERT_EQ(device_->CreateBuffer(&desc, nullptr, &buffer), 0);
   Keep(buffer);
@@ -113,7 +118,8 @@ TEST_F(D3D11Drawing, RemovedDeviceReportsItFromCreationAndMap) {
 }
 
 TEST_F(D3D11Drawing, ShaderThatDoesNotCompileFailsWithTheDriversMessage) {
-  constexpr char kBroken[] = "#version 330 core\nout vec4 SV_Target0;\nvoid main() { SV_Target0 = no_such_name; }\n";
+  constexpr char kBroken[] =
+      "#version 330 core\nout vec4 SV_Target0;\nvoid main() { SV_Target0 = no_such_name; }\n";
   ID3D11PixelShader* shader = nullptr;
   EXPECT_EQ(device_->CreatePixelShader(kBroken, sizeof kBroken - 1, nullptr, &shader), win32::E_FAIL);
   EXPECT_EQ(shader, nullptr);
@@ -127,11 +133,14 @@ TEST(D3D11RecordingDevice, KeepsMemoryWithoutAContext) {
   UseRecordingDevices(true);
   ID3D11Device* device = nullptr;
   ID3D11DeviceContext* context = nullptr;
-  ASSERT_EQ(D3D11CreateDevice(nullptr, 0, nullptr, 0, nullptr, 0, D3D11_SDK_VERSION, &device, nullptr, &context), 0);
+  ASSERT_EQ(
+      D3D11CreateDevice(nullptr, 0, nullptr, 0, nullptr, 0, D3D11_SDK_VERSION, &device, nullptr, &context),
+      0);
   EXPECT_EQ(ContextOf(device), nullptr);
   const std::uint32_t texels[4] = {1, 2, 3, 4};
-  const D3D11_TEXTURE2D_DESC desc{2, 2, 1, 1, dxgi::DXGI_FORMAT_B8G8R8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT,
-                                  D3D11_BIND_SHADER_RESOURCE, 0, 0};
+  const D3D11_TEXTURE2D_DESC desc{
+      2, 2, 1, 1, dxgi::DXGI_FORMAT_B8G8R8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE,
+      0, 0};
   const D3D11_SUBRESOURCE_DATA data{texels, 8, 0};
   ID3D11Texture2D* texture = nullptr;
   ASSERT_EQ(device->CreateTexture2D(&desc, &data, &texture), 0);

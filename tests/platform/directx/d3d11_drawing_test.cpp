@@ -7,6 +7,8 @@
 #include <cmath>
 #include <functional>
 
+#include <ostream>
+
 #include "tests/platform/directx/d3d11_fixture.h"
 
 namespace d3d11_test {
@@ -32,7 +34,8 @@ std::vector<std::uint32_t> Image(UINT width, UINT height, std::uint32_t backgrou
                                  const std::function<std::uint32_t(int x, int y, std::uint32_t old)>& pixel) {
   std::vector<std::uint32_t> image(static_cast<std::size_t>(width) * height, background);
   for (UINT y = 0; y < height; ++y) {
-    for (UINT x = 0; x < width; ++x) image[y * width + x] = pixel(static_cast<int>(x), static_cast<int>(y), background);
+    for (UINT x = 0; x < width; ++x)
+      image[y * width + x] = pixel(static_cast<int>(x), static_cast<int>(y), background);
   }
   return image;
 }
@@ -102,7 +105,7 @@ std::uint32_t Blended(const D3D11_RENDER_TARGET_BLEND_DESC& blend, std::uint32_t
       const double sf = Factor(alpha ? blend.SrcBlendAlpha : blend.SrcBlend, s, d, c);
       const double df = Factor(alpha ? blend.DestBlendAlpha : blend.DestBlend, s, d, c);
       value = op == D3D11_BLEND_OP_MIN || op == D3D11_BLEND_OP_MAX ? Operate(op, s[c], d[c])
-                                                                    : Operate(op, s[c] * sf, d[c] * df);
+                                                                   : Operate(op, s[c] * sf, d[c] * df);
     }
     // Write mask bits: red 1, green 2, blue 4, alpha 8.
     out[c] = (blend.RenderTargetWriteMask >> c & 1) != 0 ? Unorm(value) : Channel(dest, shifts[c]);
@@ -114,6 +117,7 @@ struct BlendCase {
   const char* name;
   D3D11_RENDER_TARGET_BLEND_DESC blend;
 };
+void PrintTo(const BlendCase& c, std::ostream* os) { *os << c.name; }
 
 class BlendedQuad : public D3D11Drawing, public ::testing::WithParamInterface<BlendCase> {};
 
@@ -150,20 +154,20 @@ const BlendCase kBlendCases[] = {
      {1, D3D11_BLEND_SRC_ALPHA, D3D11_BLEND_INV_SRC_ALPHA, D3D11_BLEND_OP_ADD, D3D11_BLEND_ONE,
       D3D11_BLEND_INV_SRC_ALPHA, D3D11_BLEND_OP_ADD, kAll}},
     {"Additive",
-     {1, D3D11_BLEND_ONE, D3D11_BLEND_ONE, D3D11_BLEND_OP_ADD, D3D11_BLEND_ZERO, D3D11_BLEND_ONE, D3D11_BLEND_OP_ADD,
-      kAll}},
-    {"ReverseSubtract",
-     {1, D3D11_BLEND_SRC_ALPHA, D3D11_BLEND_ONE, D3D11_BLEND_OP_REV_SUBTRACT, D3D11_BLEND_ONE, D3D11_BLEND_ZERO,
+     {1, D3D11_BLEND_ONE, D3D11_BLEND_ONE, D3D11_BLEND_OP_ADD, D3D11_BLEND_ZERO, D3D11_BLEND_ONE,
       D3D11_BLEND_OP_ADD, kAll}},
+    {"ReverseSubtract",
+     {1, D3D11_BLEND_SRC_ALPHA, D3D11_BLEND_ONE, D3D11_BLEND_OP_REV_SUBTRACT, D3D11_BLEND_ONE,
+      D3D11_BLEND_ZERO, D3D11_BLEND_OP_ADD, kAll}},
     {"MultiplyByDestination",
      {1, D3D11_BLEND_DEST_COLOR, D3D11_BLEND_ZERO, D3D11_BLEND_OP_ADD, D3D11_BLEND_ONE, D3D11_BLEND_ZERO,
       D3D11_BLEND_OP_ADD, kAll}},
     {"MinimumAndMaximum",
-     {1, D3D11_BLEND_ONE, D3D11_BLEND_ONE, D3D11_BLEND_OP_MIN, D3D11_BLEND_ONE, D3D11_BLEND_ONE, D3D11_BLEND_OP_MAX,
-      kAll}},
+     {1, D3D11_BLEND_ONE, D3D11_BLEND_ONE, D3D11_BLEND_OP_MIN, D3D11_BLEND_ONE, D3D11_BLEND_ONE,
+      D3D11_BLEND_OP_MAX, kAll}},
     {"WriteMaskRedAndAlphaUnblended",
-     {0, D3D11_BLEND_ONE, D3D11_BLEND_ZERO, D3D11_BLEND_OP_ADD, D3D11_BLEND_ONE, D3D11_BLEND_ZERO, D3D11_BLEND_OP_ADD,
-      D3D11_COLOR_WRITE_ENABLE_RED | D3D11_COLOR_WRITE_ENABLE_ALPHA}},
+     {0, D3D11_BLEND_ONE, D3D11_BLEND_ZERO, D3D11_BLEND_OP_ADD, D3D11_BLEND_ONE, D3D11_BLEND_ZERO,
+      D3D11_BLEND_OP_ADD, D3D11_COLOR_WRITE_ENABLE_RED | D3D11_COLOR_WRITE_ENABLE_ALPHA}},
 };
 INSTANTIATE_TEST_SUITE_P(Blends, BlendedQuad, ::testing::ValuesIn(kBlendCases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -206,6 +210,7 @@ struct AddressCase {
   // texels), or -1 for the border colour.
   int (*texel)(int i);
 };
+void PrintTo(const AddressCase& c, std::ostream* os) { *os << c.name; }
 
 int Wrap(int i) { return ((i % 2) + 2) % 2; }
 int Mirror(int i) {
@@ -238,38 +243,54 @@ TEST_P(AddressedStretch, TexelsOutsideTheTextureFollowTheAddressMode) {
 }
 
 const AddressCase kAddressCases[] = {
-    {"Wrap", D3D11_TEXTURE_ADDRESS_WRAP, Wrap},        {"Mirror", D3D11_TEXTURE_ADDRESS_MIRROR, Mirror},
-    {"Clamp", D3D11_TEXTURE_ADDRESS_CLAMP, Clamp},     {"Border", D3D11_TEXTURE_ADDRESS_BORDER, Border},
+    {"Wrap", D3D11_TEXTURE_ADDRESS_WRAP, Wrap},
+    {"Mirror", D3D11_TEXTURE_ADDRESS_MIRROR, Mirror},
+    {"Clamp", D3D11_TEXTURE_ADDRESS_CLAMP, Clamp},
+    {"Border", D3D11_TEXTURE_ADDRESS_BORDER, Border},
     {"MirrorOnce", D3D11_TEXTURE_ADDRESS_MIRROR_ONCE, MirrorOnce},
 };
 INSTANTIATE_TEST_SUITE_P(Modes, AddressedStretch, ::testing::ValuesIn(kAddressCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Lines between pixel centres light the start pixel and every pixel up to
-// the end pixel, which stays dark (the diamond-exit rule).
-TEST_F(D3D11Drawing, LineListDrawsTheStartPixelAndNotTheEnd) {
-  struct Line {
-    int x0, y0, x1, y1;
-  };
-  const Line lines[] = {{1, 1, 6, 1}, {6, 3, 1, 3}, {0, 2, 0, 7}, {7, 6, 7, 0}, {2, 4, 5, 7}};
+struct Point {
+  int x, y;
+};
+
+// The pixels a line from centre to centre lights by the diamond-exit rule:
+// the start pixel and every one up to the end pixel, not the end.
+void Light(std::vector<std::uint32_t>* image, Point from, Point to) {
+  const int steps = std::max(std::abs(to.x - from.x), std::abs(to.y - from.y));
+  for (int i = 0; i < steps; ++i) {
+    (*image)[(from.y + (to.y - from.y) * i / steps) * 8 + from.x + (to.x - from.x) * i / steps] = kGreen;
+  }
+}
+
+Vertex CentreOf(Point p) { return {p.x + 0.5f, p.y + 0.5f, 0, 0, 0, kGreen}; }
+
+// Lines in every direction, one at a time, then a strip whose inner
+// vertices start the next segment.
+TEST_F(D3D11Drawing, LinesLightTheStartPixelAndNotTheEnd) {
+  const Point lines[][2] = {{{1, 1}, {6, 1}}, {{6, 3}, {1, 3}}, {{0, 2}, {0, 7}},
+                            {{7, 6}, {7, 0}}, {{2, 4}, {5, 7}}, {{6, 7}, {3, 4}}};
   d3d11::ID3D11Texture2D* target = Target(8, 8);
   ASSERT_NE(target, nullptr);
-  for (const Line& line : lines) {
-    SCOPED_TRACE(testing::Message() << "from " << line.x0 << "," << line.y0 << " to " << line.x1 << "," << line.y1);
+  UseTexture(false);
+  for (const auto& line : lines) {
+    SCOPED_TRACE(testing::Message() << "from " << line[0].x << "," << line[0].y << " to " << line[1].x << ","
+                                    << line[1].y);
     Clear(kBlack);
-    const Vertex a{line.x0 + 0.5f, line.y0 + 0.5f, 0, 0, 0, kGreen};
-    const Vertex b{line.x1 + 0.5f, line.y1 + 0.5f, 0, 0, 0, kGreen};
-    UseTexture(false);
-    Draw({a, b}, D3D11_PRIMITIVE_TOPOLOGY_LINELIST);
+    Draw({CentreOf(line[0]), CentreOf(line[1])}, D3D11_PRIMITIVE_TOPOLOGY_LINELIST);
     std::vector<std::uint32_t> expected(64, kBlack);
-    const int steps = std::max(std::abs(line.x1 - line.x0), std::abs(line.y1 - line.y0));
-    for (int i = 0; i < steps; ++i) {
-      const int x = line.x0 + (line.x1 - line.x0) * i / steps;
-      const int y = line.y0 + (line.y1 - line.y0) * i / steps;
-      expected[y * 8 + x] = kGreen;
-    }
+    Light(&expected, line[0], line[1]);
     EXPECT_TRUE(SameImage(ReadBack(target), expected, 8));
   }
+  const Point strip[] = {{1, 6}, {5, 6}, {5, 2}, {1, 2}};
+  Clear(kBlack);
+  Draw({CentreOf(strip[0]), CentreOf(strip[1]), CentreOf(strip[2]), CentreOf(strip[3])},
+       D3D11_PRIMITIVE_TOPOLOGY_LINESTRIP);
+  std::vector<std::uint32_t> expected(64, kBlack);
+  for (int i = 0; i < 3; ++i) Light(&expected, strip[i], strip[i + 1]);
+  EXPECT_TRUE(SameImage(ReadBack(target), expected, 8));
 }
 
 // A full-screen quad drawn with the scissor test on covers only the
@@ -285,10 +306,11 @@ TEST_F(D3D11Drawing, ScissorCutsDrawsButNotClears) {
   context_->RSSetScissorRects(1, &scissor);
   UseTexture(false);
   Draw(Quad(0, 0, 8, 6, 0, kRed));
-  EXPECT_TRUE(SameImage(ReadBack(target), Image(8, 6, kBlue, [&](int x, int y, std::uint32_t old) {
-                          return x >= 2 && x < 5 && y >= 1 && y < 4 ? kRed : old;
-                        }),
-                        8));
+  EXPECT_TRUE(SameImage(
+      ReadBack(target),
+      Image(8, 6, kBlue,
+            [&](int x, int y, std::uint32_t old) { return x >= 2 && x < 5 && y >= 1 && y < 4 ? kRed : old; }),
+      8));
   D3D11_BLEND_DESC redOnly{};
   redOnly.RenderTarget[0].RenderTargetWriteMask = D3D11_COLOR_WRITE_ENABLE_RED;
   Blend(redOnly);
@@ -302,6 +324,7 @@ struct DepthCase {
   int function;
   bool firstWrites;
 };
+void PrintTo(const DepthCase& c, std::ostream* os) { *os << c.name; }
 
 class DepthTestedPair : public D3D11Drawing, public ::testing::WithParamInterface<DepthCase> {};
 
@@ -342,12 +365,14 @@ TEST_P(DepthTestedPair, SecondQuadPassesWhereTheComparisonSays) {
         return true;
     }
   };
-  EXPECT_TRUE(SameImage(ReadBack(target), Image(8, 4, kBlack, [&](int x, int, std::uint32_t) {
-                          const bool first = x < 5;
-                          const double stored = first && c.firstWrites ? 0.25 : 1.0;
-                          if (x >= 3 && passes(0.75, stored)) return kRed;
-                          return first ? kGreen : kBlack;
-                        }),
+  EXPECT_TRUE(SameImage(ReadBack(target),
+                        Image(8, 4, kBlack,
+                              [&](int x, int, std::uint32_t) {
+                                const bool first = x < 5;
+                                const double stored = first && c.firstWrites ? 0.25 : 1.0;
+                                if (x >= 3 && passes(0.75, stored)) return kRed;
+                                return first ? kGreen : kBlack;
+                              }),
                         8));
 }
 
@@ -382,8 +407,8 @@ TEST_F(D3D11Drawing, CullingFollowsTheWindingOnTheScreen) {
         Rasterizer({D3D11_FILL_SOLID, cull, frontCounterClockwise, 0, 0, 0, 1, 0, 0, 0});
       }
       for (const bool isClockwise : {true, false}) {
-        SCOPED_TRACE(testing::Message() << "cull " << cull << " front ccw " << frontCounterClockwise << " clockwise "
-                                        << isClockwise);
+        SCOPED_TRACE(testing::Message() << "cull " << cull << " front ccw " << frontCounterClockwise
+                                        << " clockwise " << isClockwise);
         Clear(kBlack);
         Draw(isClockwise ? clockwise : counterClockwise);
         const bool front = isClockwise != (frontCounterClockwise != 0);
@@ -392,10 +417,11 @@ TEST_F(D3D11Drawing, CullingFollowsTheWindingOnTheScreen) {
                            (mode == D3D11_CULL_FRONT && !front);
         // The triangle covers the centres with x + y < 4 (those on the
         // diagonal edge lie on a bottom-right edge: not drawn).
-        EXPECT_TRUE(SameImage(ReadBack(target), Image(4, 4, kBlack, [&](int x, int y, std::uint32_t old) {
-                                return drawn && x + y + 1 < 4 ? kGreen : old;
-                              }),
-                              4));
+        EXPECT_TRUE(SameImage(
+            ReadBack(target),
+            Image(4, 4, kBlack,
+                  [&](int x, int y, std::uint32_t old) { return drawn && x + y + 1 < 4 ? kGreen : old; }),
+            4));
       }
     }
   }

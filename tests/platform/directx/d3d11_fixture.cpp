@@ -10,8 +10,8 @@
 
 namespace d3d11_test {
 
-std::vector<Vertex> Quad(float left, float top, float right, float bottom, float z, std::uint32_t colour, float u0,
-                         float v0, float u1, float v1) {
+std::vector<Vertex> Quad(float left, float top, float right, float bottom, float z, std::uint32_t colour,
+                         float u0, float v0, float u1, float v1) {
   const Vertex a{left, top, z, u0, v0, colour};
   const Vertex b{right, top, z, u1, v0, colour};
   const Vertex c{left, bottom, z, u0, v1, colour};
@@ -32,7 +32,8 @@ void D3D11Drawing::SetUp() {
   Keep(vertexShader);
   ASSERT_EQ(device_->CreatePixelShader(kPlainShader, sizeof kPlainShader - 1, nullptr, &plainShader_), 0);
   Keep(plainShader_);
-  ASSERT_EQ(device_->CreatePixelShader(kTexturedShader, sizeof kTexturedShader - 1, nullptr, &texturedShader_), 0);
+  ASSERT_EQ(
+      device_->CreatePixelShader(kTexturedShader, sizeof kTexturedShader - 1, nullptr, &texturedShader_), 0);
   Keep(texturedShader_);
   const d3d11::D3D11_INPUT_ELEMENT_DESC elements[] = {
       {"POSITION", 0, dxgi::DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, d3d11::D3D11_INPUT_PER_VERTEX_DATA, 0},
@@ -44,12 +45,13 @@ void D3D11Drawing::SetUp() {
   d3d11::ID3D11InputLayout* layout = nullptr;
   ASSERT_EQ(device_->CreateInputLayout(elements, 3, kVertexShader, sizeof kVertexShader - 1, &layout), 0);
   Keep(layout);
-  const d3d11::D3D11_BUFFER_DESC vertexDesc{65536, d3d11::D3D11_USAGE_DYNAMIC, d3d11::D3D11_BIND_VERTEX_BUFFER,
-                                            d3d11::D3D11_CPU_ACCESS_WRITE, 0, 0};
+  const d3d11::D3D11_BUFFER_DESC vertexDesc{
+      65536, d3d11::D3D11_USAGE_DYNAMIC, d3d11::D3D11_BIND_VERTEX_BUFFER, d3d11::D3D11_CPU_ACCESS_WRITE, 0,
+      0};
   ASSERT_EQ(device_->CreateBuffer(&vertexDesc, nullptr, &vertices_), 0);
   Keep(vertices_);
-  const d3d11::D3D11_BUFFER_DESC screenDesc{16, d3d11::D3D11_USAGE_DEFAULT, d3d11::D3D11_BIND_CONSTANT_BUFFER, 0, 0,
-                                            0};
+  const d3d11::D3D11_BUFFER_DESC screenDesc{
+      16, d3d11::D3D11_USAGE_DEFAULT, d3d11::D3D11_BIND_CONSTANT_BUFFER, 0, 0, 0};
   ASSERT_EQ(device_->CreateBuffer(&screenDesc, nullptr, &screen_), 0);
   Keep(screen_);
   context_->VSSetShader(vertexShader, nullptr, 0);
@@ -72,8 +74,16 @@ void D3D11Drawing::TearDown() {
 }
 
 d3d11::ID3D11Texture2D* D3D11Drawing::Target(UINT width, UINT height, dxgi::DXGI_FORMAT format) {
-  const d3d11::D3D11_TEXTURE2D_DESC desc{width, height, 1, 1, format, {1, 0}, d3d11::D3D11_USAGE_DEFAULT,
-                                         d3d11::D3D11_BIND_RENDER_TARGET | d3d11::D3D11_BIND_SHADER_RESOURCE, 0, 0};
+  const d3d11::D3D11_TEXTURE2D_DESC desc{width,
+                                         height,
+                                         1,
+                                         1,
+                                         format,
+                                         {1, 0},
+                                         d3d11::D3D11_USAGE_DEFAULT,
+                                         d3d11::D3D11_BIND_RENDER_TARGET | d3d11::D3D11_BIND_SHADER_RESOURCE,
+                                         0,
+                                         0};
   d3d11::ID3D11Texture2D* texture = nullptr;
   EXPECT_EQ(device_->CreateTexture2D(&desc, nullptr, &texture), 0);
   if (texture == nullptr) return nullptr;
@@ -91,8 +101,9 @@ d3d11::ID3D11Texture2D* D3D11Drawing::Target(UINT width, UINT height, dxgi::DXGI
 }
 
 d3d11::ID3D11DepthStencilView* D3D11Drawing::DepthBuffer(dxgi::DXGI_FORMAT format) {
-  const d3d11::D3D11_TEXTURE2D_DESC desc{width_, height_, 1, 1, format, {1, 0}, d3d11::D3D11_USAGE_DEFAULT,
-                                         d3d11::D3D11_BIND_DEPTH_STENCIL, 0, 0};
+  const d3d11::D3D11_TEXTURE2D_DESC desc{
+      width_, height_, 1, 1, format, {1, 0}, d3d11::D3D11_USAGE_DEFAULT, d3d11::D3D11_BIND_DEPTH_STENCIL,
+      0,      0};
   d3d11::ID3D11Texture2D* texture = nullptr;
   EXPECT_EQ(device_->CreateTexture2D(&desc, nullptr, &texture), 0);
   if (texture == nullptr) return nullptr;
@@ -106,8 +117,16 @@ d3d11::ID3D11DepthStencilView* D3D11Drawing::DepthBuffer(dxgi::DXGI_FORMAT forma
 
 d3d11::ID3D11ShaderResourceView* D3D11Drawing::Texture(UINT width, UINT height,
                                                        const std::vector<std::uint32_t>& texels) {
-  const d3d11::D3D11_TEXTURE2D_DESC desc{width, height, 1, 1, dxgi::DXGI_FORMAT_B8G8R8A8_UNORM, {1, 0},
-                                         d3d11::D3D11_USAGE_IMMUTABLE, d3d11::D3D11_BIND_SHADER_RESOURCE, 0, 0};
+  const d3d11::D3D11_TEXTURE2D_DESC desc{width,
+                                         height,
+                                         1,
+                                         1,
+                                         dxgi::DXGI_FORMAT_B8G8R8A8_UNORM,
+                                         {1, 0},
+                                         d3d11::D3D11_USAGE_IMMUTABLE,
+                                         d3d11::D3D11_BIND_SHADER_RESOURCE,
+                                         0,
+                                         0};
   const d3d11::D3D11_SUBRESOURCE_DATA data{texels.data(), width * 4, 0};
   d3d11::ID3D11Texture2D* texture = nullptr;
   EXPECT_EQ(device_->CreateTexture2D(&desc, &data, &texture), 0);
@@ -121,8 +140,8 @@ d3d11::ID3D11ShaderResourceView* D3D11Drawing::Texture(UINT width, UINT height,
 }
 
 void D3D11Drawing::Sampler(int filter, int address, const float border[4]) {
-  d3d11::D3D11_SAMPLER_DESC desc{filter, address, address, address, 0, 1, d3d11::D3D11_COMPARISON_NEVER,
-                                 {0, 0, 0, 0}, 0, 1000};
+  d3d11::D3D11_SAMPLER_DESC desc{filter,       address, address, address, 0, 1, d3d11::D3D11_COMPARISON_NEVER,
+                                 {0, 0, 0, 0}, 0,       1000};
   if (border != nullptr) std::memcpy(desc.BorderColor, border, sizeof desc.BorderColor);
   d3d11::ID3D11SamplerState* sampler = nullptr;
   ASSERT_EQ(device_->CreateSamplerState(&desc, &sampler), 0);
@@ -165,8 +184,8 @@ void D3D11Drawing::Draw(const std::vector<Vertex>& vertices, int topology) {
 }
 
 void D3D11Drawing::Clear(std::uint32_t colour) {
-  const float rgba[4] = {Channel(colour, 16) / 255.0f, Channel(colour, 8) / 255.0f, Channel(colour, 0) / 255.0f,
-                         Channel(colour, 24) / 255.0f};
+  const float rgba[4] = {Channel(colour, 16) / 255.0f, Channel(colour, 8) / 255.0f,
+                         Channel(colour, 0) / 255.0f, Channel(colour, 24) / 255.0f};
   context_->ClearRenderTargetView(targetView_, rgba);
 }
 
@@ -186,8 +205,8 @@ std::vector<std::uint32_t> D3D11Drawing::ReadBack(d3d11::ID3D11Texture2D* textur
   EXPECT_EQ(context_->Map(staging, 0, d3d11::D3D11_MAP_READ, 0, &mapped), 0);
   if (mapped.pData != nullptr) {
     for (UINT y = 0; y < desc.Height; ++y) {
-      std::memcpy(pixels.data() + y * desc.Width, static_cast<const std::uint8_t*>(mapped.pData) + y * mapped.RowPitch,
-                  desc.Width * 4);
+      std::memcpy(pixels.data() + y * desc.Width,
+                  static_cast<const std::uint8_t*>(mapped.pData) + y * mapped.RowPitch, desc.Width * 4);
     }
     context_->Unmap(staging, 0);
   }
@@ -204,8 +223,8 @@ std::vector<std::uint32_t> D3D11Drawing::ReadBack(d3d11::ID3D11Texture2D* textur
     for (const int shift : {0, 8, 16, 24}) {
       if (std::abs(Channel(actual[i], shift) - Channel(expected[i], shift)) <= tolerance) continue;
       char text[96];
-      std::snprintf(text, sizeof text, "pixel (%zu, %zu) is %08X, expected %08X", i % width, i / width, actual[i],
-                    expected[i]);
+      std::snprintf(text, sizeof text, "pixel (%zu, %zu) is %08X, expected %08X", i % width, i / width,
+                    actual[i], expected[i]);
       return ::testing::AssertionFailure() << text;
     }
   }

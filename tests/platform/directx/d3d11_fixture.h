@@ -26,7 +26,8 @@ struct Vertex {
 // A quad of two triangles over [left, right) x [top, bottom) with the
 // texture's corners at its corners.
 std::vector<Vertex> Quad(float left, float top, float right, float bottom, float z = 0.0f,
-                         std::uint32_t colour = 0xFFFFFFFFu, float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1);
+                         std::uint32_t colour = 0xFFFFFFFFu, float u0 = 0, float v0 = 0, float u1 = 1,
+                         float v1 = 1);
 
 template <typename T>
 struct Released {
@@ -42,7 +43,8 @@ class D3D11Drawing : public ::testing::Test {
 
   // A render target of the size (bound with its viewport), its view and
   // whatever else the fixture keeps until the end of the test.
-  d3d11::ID3D11Texture2D* Target(UINT width, UINT height, dxgi::DXGI_FORMAT format = dxgi::DXGI_FORMAT_B8G8R8A8_UNORM);
+  d3d11::ID3D11Texture2D* Target(UINT width, UINT height,
+                                 dxgi::DXGI_FORMAT format = dxgi::DXGI_FORMAT_B8G8R8A8_UNORM);
   d3d11::ID3D11RenderTargetView* targetView() const { return targetView_; }
   // A depth buffer of the target's size, bound with the target.
   d3d11::ID3D11DepthStencilView* DepthBuffer(dxgi::DXGI_FORMAT format);
@@ -85,6 +87,7 @@ inline int Channel(std::uint32_t pixel, int shift) { return static_cast<int>(pix
 
 // Pixel-for-pixel comparison; each channel may differ by `tolerance`.
 ::testing::AssertionResult SameImage(const std::vector<std::uint32_t>& actual,
-                                     const std::vector<std::uint32_t>& expected, UINT width, int tolerance = 0);
+                                     const std::vector<std::uint32_t>& expected, UINT width,
+                                     int tolerance = 0);
 
 }  // namespace d3d11_test

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstring>
 
+#include <ostream>
 #include "platform/directx/d3d11_gl.h"
 #include "platform/opengl/formats.h"
+
 #include "tests/platform/directx/d3d11_fixture.h"
 
 namespace d3d11_test {
@@ -90,12 +92,14 @@ struct FormatCase {
   std::vector<std::uint8_t> texel;
   std::uint32_t sampled;
 };
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 
 class SampledFormat : public D3D11Drawing, public ::testing::WithParamInterface<FormatCase> {};
 
 TEST_P(SampledFormat, ReadsAsTheFormatDefines) {
   const FormatCase& c = GetParam();
-  const D3D11_TEXTURE2D_DESC desc = TextureDesc(1, 1, c.format, D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE);
+  const D3D11_TEXTURE2D_DESC desc =
+      TextureDesc(1, 1, c.format, D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE);
   const D3D11_SUBRESOURCE_DATA data{c.texel.data(), static_cast<UINT>(c.texel.size()), 0};
   ID3D11Texture2D* texture = nullptr;
   ASSERT_EQ(device_->CreateTexture2D(&desc, &data, &texture), 0);
@@ -128,7 +132,10 @@ const FormatCase kFormatCases[] = {
     // 0xF0A5: alpha 15, red 0, green 10, blue 5 (each times 17).
     {"B4G4R4A4", dxgi::DXGI_FORMAT_B4G4R4A4_UNORM, {0xA5, 0xF0}, 0xFF00AA55u},
     // Halves 1.0, 0.5, 0, 1.0.
-    {"R16G16B16A16Float", dxgi::DXGI_FORMAT_R16G16B16A16_FLOAT, {0, 0x3C, 0, 0x38, 0, 0, 0, 0x3C}, 0xFFFF8000u},
+    {"R16G16B16A16Float",
+     dxgi::DXGI_FORMAT_R16G16B16A16_FLOAT,
+     {0, 0x3C, 0, 0x38, 0, 0, 0, 0x3C},
+     0xFFFF8000u},
     // 0.25f.
     {"R32Float", dxgi::DXGI_FORMAT_R32_FLOAT, {0, 0, 0x80, 0x3E}, 0xFF400000u},
     {"R16G16", dxgi::DXGI_FORMAT_R16G16_UNORM, {0xFF, 0xFF, 0x00, 0x80}, 0xFFFF8000u},
@@ -145,6 +152,7 @@ struct BlockCase {
   std::vector<std::uint8_t> alphaBlock;  // before the colour block (BC2, BC3)
   int (*alpha)(int index);               // alpha of texel `index` (0-15)
 };
+void PrintTo(const BlockCase& c, std::ostream* os) { *os << c.name; }
 
 int Opaque(int) { return 255; }
 // BC2: four bits a texel, times 17; the block gives texel i the value i.
@@ -170,7 +178,8 @@ std::vector<std::uint8_t> InterpolatedAlphaBlock() {
   return block;
 }
 
-class SampledBlock : public D3D11Drawing, public ::testing::WithParamInterface<std::tuple<BlockCase, bool>> {};
+class SampledBlock : public D3D11Drawing,
+                     public ::testing::WithParamInterface<std::tuple<BlockCase, bool>> {};
 
 TEST_P(SampledBlock, DecodesAsTheFormatDefines) {
   const BlockCase& c = std::get<0>(GetParam());
@@ -179,7 +188,8 @@ TEST_P(SampledBlock, DecodesAsTheFormatDefines) {
   std::vector<std::uint8_t> block = c.alphaBlock;
   const std::vector<std::uint8_t> colours = ColourBlock();
   block.insert(block.end(), colours.begin(), colours.end());
-  const D3D11_TEXTURE2D_DESC desc = TextureDesc(4, 4, c.format, D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE);
+  const D3D11_TEXTURE2D_DESC desc =
+      TextureDesc(4, 4, c.format, D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE);
   const D3D11_SUBRESOURCE_DATA data{block.data(), static_cast<UINT>(block.size()), 0};
   ID3D11Texture2D* texture = nullptr;
   ASSERT_EQ(device_->CreateTexture2D(&desc, &data, &texture), 0);
@@ -211,7 +221,8 @@ const BlockCase kBlockCases[] = {
     {"BC2", dxgi::DXGI_FORMAT_BC2_UNORM, {0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE}, ExplicitAlpha},
     {"BC3", dxgi::DXGI_FORMAT_BC3_UNORM, InterpolatedAlphaBlock(), InterpolatedAlpha},
 };
-INSTANTIATE_TEST_SUITE_P(Blocks, SampledBlock, ::testing::Combine(::testing::ValuesIn(kBlockCases), ::testing::Bool()),
+INSTANTIATE_TEST_SUITE_P(Blocks, SampledBlock,
+                         ::testing::Combine(::testing::ValuesIn(kBlockCases), ::testing::Bool()),
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param).name) +
                                   (std::get<1>(info.param) ? "Native" : "DecodedOnUpload");
@@ -220,16 +231,17 @@ INSTANTIATE_TEST_SUITE_P(Blocks, SampledBlock, ::testing::Combine(::testing::Val
 // A 4 x 4 texture with three levels drawn onto one pixel: the level of
 // detail is log2(4) = 2, so a point mip filter takes the last level.
 TEST_F(D3D11Drawing, MipLevelsUploadReadBackAndSample) {
-  std::vector<std::uint32_t> levels[3] = {std::vector<std::uint32_t>(16, 0xFFFF0000u),
-                                          std::vector<std::uint32_t>(4, 0xFF00FF00u), {0xFF0000FFu}};
-  const D3D11_SUBRESOURCE_DATA data[3] = {{levels[0].data(), 16, 0}, {levels[1].data(), 8, 0}, {levels[2].data(), 4, 0}};
-  const D3D11_TEXTURE2D_DESC desc =
-      TextureDesc(4, 4, dxgi::DXGI_FORMAT_B8G8R8A8_UNORM, D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE, 0, 3);
+  std::vector<std::uint32_t> levels[3] = {
+      std::vector<std::uint32_t>(16, 0xFFFF0000u), std::vector<std::uint32_t>(4, 0xFF00FF00u), {0xFF0000FFu}};
+  const D3D11_SUBRESOURCE_DATA data[3] = {
+      {levels[0].data(), 16, 0}, {levels[1].data(), 8, 0}, {levels[2].data(), 4, 0}};
+  const D3D11_TEXTURE2D_DESC desc = TextureDesc(4, 4, dxgi::DXGI_FORMAT_B8G8R8A8_UNORM, D3D11_USAGE_DEFAULT,
+                                                D3D11_BIND_SHADER_RESOURCE, 0, 3);
   ID3D11Texture2D* texture = nullptr;
   ASSERT_EQ(device_->CreateTexture2D(&desc, data, &texture), 0);
   Keep(texture);
-  D3D11_TEXTURE2D_DESC stagingDesc = TextureDesc(4, 4, dxgi::DXGI_FORMAT_B8G8R8A8_UNORM, D3D11_USAGE_STAGING, 0,
-                                                 D3D11_CPU_ACCESS_READ, 3);
+  D3D11_TEXTURE2D_DESC stagingDesc =
+      TextureDesc(4, 4, dxgi::DXGI_FORMAT_B8G8R8A8_UNORM, D3D11_USAGE_STAGING, 0, D3D11_CPU_ACCESS_READ, 3);
   ID3D11Texture2D* staging = nullptr;
   ASSERT_EQ(device_->CreateTexture2D(&stagingDesc, nullptr, &staging), 0);
   Keep(staging);
@@ -266,7 +278,8 @@ TEST_F(D3D11Drawing, DynamicBuffersAppendAndIndexedDrawsReadThem) {
   ASSERT_NE(target, nullptr);
   Clear(kBlack);
   UseTexture(false);
-  const D3D11_BUFFER_DESC desc{4096, D3D11_USAGE_DYNAMIC, D3D11_BIND_VERTEX_BUFFER, D3D11_CPU_ACCESS_WRITE, 0, 0};
+  const D3D11_BUFFER_DESC desc{4096, D3D11_USAGE_DYNAMIC, D3D11_BIND_VERTEX_BUFFER, D3D11_CPU_ACCESS_WRITE, 0,
+                               0};
   ID3D11Buffer* buffer = nullptr;
   ASSERT_EQ(device_->CreateBuffer(&desc, nullptr, &buffer), 0);
   Keep(buffer);
@@ -319,9 +332,11 @@ out vec4 SV_Target0;
 void main() { SV_Target0 = tint; }
 )";
   ID3D11PixelShader* shader = nullptr;
-  ASSERT_EQ(device_->CreatePixelShader(kTint, sizeof kTint - 1, nullptr, &shader), 0) << LastShaderMessage(device_);
+  ASSERT_EQ(device_->CreatePixelShader(kTint, sizeof kTint - 1, nullptr, &shader), 0)
+      << LastShaderMessage(device_);
   Keep(shader);
-  const D3D11_BUFFER_DESC desc{32, D3D11_USAGE_DYNAMIC, D3D11_BIND_CONSTANT_BUFFER, D3D11_CPU_ACCESS_WRITE, 0, 0};
+  const D3D11_BUFFER_DESC desc{32, D3D11_USAGE_DYNAMIC, D3D11_BIND_CONSTANT_BUFFER, D3D11_CPU_ACCESS_WRITE, 0,
+                               0};
   ID3D11Buffer* constants = nullptr;
   ASSERT_EQ(device_->CreateBuffer(&desc, nullptr, &constants), 0);
   Keep(constants);

@@ -13,6 +13,7 @@
 #include "platform/directx/availability.h"
 #include "platform/directx/d3d11.h"
 #include "platform/directx/dxgi.h"
+#include "platform/opengl/sdl_context.h"
 #include "platform/win32/windows/display_settings.h"
 #include "platform/win32/windows/monitors.h"
 #include "platform/win32/windows/native_window.h"
@@ -148,6 +149,10 @@ TEST_F(DxgiTest, TheAdapterIsNamedAfterARendererOrWhyThereIsNone) {
 
 TEST_F(DxgiTest, ASwapChainTakesTheClientSizeForZeroAndKeepsItsDescription) {
   dxgi_test::TestWindow window("DxgiSize", 320, 200);
+  // Direct3D 11 is on, but the dummy driver has no OpenGL: the window is
+  // made without.
+  ASSERT_NE(window.handle(), nullptr);
+  EXPECT_FALSE(win32::IsOpenGlWindow(window.handle()));
   Released<dxgi::IDXGISwapChain> chain;
   dxgi::DXGI_SWAP_CHAIN_DESC asked = ScreenDesc(window.handle(), 0, 0);
   ASSERT_EQ(factory_->CreateSwapChain(device_.object, &asked, &chain.object), win32::S_OK);
@@ -262,6 +267,29 @@ TEST_F(DxgiTest, PresentsAreRecordedWithTheirAnswers) {
   EXPECT_EQ(presents[2].flags, dxgi::DXGI_PRESENT_TEST);
   EXPECT_EQ(factory_->MakeWindowAssociation(window.handle(), dxgi::DXGI_MWA_NO_WINDOW_CHANGES | dxgi::DXGI_MWA_NO_ALT_ENTER),
             win32::S_OK);
+}
+
+// The device-removal switch reaches the swap chain: Present answers
+// DXGI_ERROR_DEVICE_REMOVED, which the back end's present takes as a
+// failure.
+TEST_F(DxgiTest, ARemovedDeviceIsReportedByPresent) {
+  dxgi_test::TestWindow window("DxgiRemoved", 320, 200);
+  Released<dxgi::IDXGISwapChain> chain;
+  dxgi::DXGI_SWAP_CHAIN_DESC asked = ScreenDesc(window.handle(), 320, 200);
+  ASSERT_EQ(factory_->CreateSwapChain(device_.object, &asked, &chain.object), win32::S_OK);
+  ASSERT_EQ(chain->Present(0, 0), win32::S_OK);
+  d3d11::SetDeviceRemoved(device_.object, dxgi::DXGI_ERROR_DEVICE_REMOVED);
+  EXPECT_EQ(chain->Present(0, 0), dxgi::DXGI_ERROR_DEVICE_REMOVED);
+  EXPECT_EQ(chain->Present(1, dxgi::DXGI_PRESENT_TEST), dxgi::DXGI_ERROR_DEVICE_REMOVED);
+  EXPECT_EQ(dxgi::RecordOf(chain.object).presents.back().result, dxgi::DXGI_ERROR_DEVICE_REMOVED);
+}
+
+// SDL's context needs a display: on the dummy driver it is refused with a
+// reason, and the device's context comes from EGL instead.
+TEST_F(DxgiTest, TheSdlContextIsRefusedOnTheDummyDriver) {
+  std::string whyNot;
+  EXPECT_EQ(opengl::CreateSdlContext(&whyNot), nullptr);
+  EXPECT_NE(whyNot.find("dummy"), std::string::npos) << whyNot;
 }
 
 }  // namespace

@@ -166,6 +166,10 @@ class SwapChainOnScreenTest : public ::testing::Test {
     context->ClearState();
   }
 
+  // Draws the quad into a swap chain's buffer of `format`, presents it and
+  // compares the window with the read-back.
+  void PresentQuad(dxgi::DXGI_FORMAT format);
+
   // The buffer's pixels through a staging copy, as 0x00RRGGBB rows top down.
   static std::vector<std::uint32_t> ReadBack(d3d11::ID3D11Device* device, d3d11::ID3D11DeviceContext* context,
                                              d3d11::ID3D11Texture2D* source) {
@@ -182,8 +186,11 @@ class SwapChainOnScreenTest : public ::testing::Test {
     if (context->Map(staging.object, 0, d3d11::D3D11_MAP_READ, 0, &mapped) != win32::S_OK) return pixels;
     for (int y = 0; y < kHeight; ++y) {
       const auto* row = static_cast<const std::uint8_t*>(mapped.pData) + static_cast<std::size_t>(y) * mapped.RowPitch;
-      for (int x = 0; x < kWidth; ++x)
-        pixels.push_back(static_cast<std::uint32_t>(row[x * 4] << 16 | row[x * 4 + 1] << 8 | row[x * 4 + 2]));
+      for (int x = 0; x < kWidth; ++x) {
+        const std::uint8_t* pixel = row + x * 4;
+        const bool bgra = desc.Format == dxgi::DXGI_FORMAT_B8G8R8A8_UNORM;
+        pixels.push_back(static_cast<std::uint32_t>(pixel[bgra ? 2 : 0] << 16 | pixel[1] << 8 | pixel[bgra ? 0 : 2]));
+      }
     }
     context->Unmap(staging.object, 0);
     return pixels;
@@ -193,7 +200,16 @@ class SwapChainOnScreenTest : public ::testing::Test {
   test_support::ScopedEnvironment driver_{"SDL_VIDEODRIVER", "x11"};
 };
 
+// Both buffer formats the back end gives its swap chains.
 TEST_F(SwapChainOnScreenTest, TheWindowShowsWhatTheDeviceReadsBack) {
+  for (const dxgi::DXGI_FORMAT format : {dxgi::DXGI_FORMAT_R8G8B8A8_UNORM, dxgi::DXGI_FORMAT_B8G8R8A8_UNORM}) {
+    SCOPED_TRACE(format);
+    PresentQuad(format);
+    if (HasFatalFailure()) return;
+  }
+}
+
+void SwapChainOnScreenTest::PresentQuad(dxgi::DXGI_FORMAT format) {
   directx::SetAvailable(directx::Interface::Direct3D11, true);
   dxgi_test::TestWindow window("QuadWindow", kWidth, kHeight);
   ASSERT_TRUE(win32::IsOpenGlWindow(window.handle()));
@@ -212,7 +228,7 @@ TEST_F(SwapChainOnScreenTest, TheWindowShowsWhatTheDeviceReadsBack) {
   ASSERT_EQ(dxgi::CreateDXGIFactory1(dxgi::IID_IDXGIFactory1, &made), win32::S_OK);
   Released<dxgi::IDXGIFactory> factory{static_cast<dxgi::IDXGIFactory*>(made)};
   dxgi::DXGI_SWAP_CHAIN_DESC desc{};
-  desc.BufferDesc = {kWidth, kHeight, 60, 1, dxgi::DXGI_FORMAT_R8G8B8A8_UNORM, 0, 0};
+  desc.BufferDesc = {kWidth, kHeight, 60, 1, format, 0, 0};
   desc.SampleDesc = {1, 0};
   desc.BufferUsage = dxgi::DXGI_USAGE_SHADER_INPUT | dxgi::DXGI_USAGE_RENDER_TARGET_OUTPUT;
   desc.BufferCount = 2;

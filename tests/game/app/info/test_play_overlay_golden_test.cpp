@@ -18,6 +18,7 @@
 
 #include "game/data/database/database.h"
 #include "game/data/commands/event_command.h"
+#include "game/interpreter/event_interpreter.h"
 #include "game/messages/message_lookup.h"
 #include "game/pictures/picture_image_cache.h"
 #include "game/pictures/picture_list.h"

@@ -16,6 +16,7 @@
 
 #include "game/data/database/database.h"
 #include "game/data/variables/variable_store.h"
+#include "game/interpreter/event_interpreter.h"
 #include "game/messages/message_lookup.h"
 #include "game/pictures/picture_list.h"
 #include "game/shell/state/game_input.h"

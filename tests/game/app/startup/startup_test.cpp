@@ -17,6 +17,7 @@
 #include "game/data/common_events/common_event.h"
 #include "game/data/database/database.h"
 #include "game/data/variables/variable_store.h"
+#include "game/interpreter/event_interpreter.h"
 #include "game/messages/format_text.h"
 #include "game/messages/message_lookup.h"
 #include "game/pictures/graphic_cache.h"
@@ -173,7 +174,7 @@ TEST_F(StartupTest, ReturningToTheTitleKeepsTheGlobalsAndTheirLinks) {
     g_VariableStore.intVarSets[0].assign(kNormalVariableCount, 7);
     TitleSection(GameDatPath(), false);
     EXPECT_EQ(&g_MainInterpreter, mainInterpreter);
-    EXPECT_EQ(&g_SystemState.mainInterpreter, mainInterpreter);
+    EXPECT_EQ(&*g_SystemState.mainInterpreter, mainInterpreter);
     EXPECT_EQ(&g_CommonEvents, commonEvents);
     EXPECT_EQ(g_VariableStore.systemState, systemState);
     EXPECT_TRUE(g_VariableStore.stringVars.empty());

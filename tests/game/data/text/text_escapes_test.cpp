@@ -15,6 +15,7 @@
 #include "game/data/text/text_control_codes.h"
 #include "game/data/variables/variable_store.h"
 #include "game/pictures/picture_list.h"
+#include "game/pictures/picture_text.h"
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
 #include "tests/game/data/variables/variable_world.h"

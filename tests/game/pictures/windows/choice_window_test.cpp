@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/interpreter/event_interpreter.h"
-#include "game/interpreter/text/window_owners.h"
+#include "game/shell/state/window_owners.h"
 #include "game/pictures/windows/scene_windows.h"
 #include "tests/game/pictures/windows/window_fixture.h"
 

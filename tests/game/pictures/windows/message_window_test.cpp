@@ -4,7 +4,7 @@
 
 #include "game/data/text/text_control_codes.h"
 #include "game/interpreter/event_interpreter.h"
-#include "game/interpreter/text/window_owners.h"
+#include "game/shell/state/window_owners.h"
 #include "tests/game/pictures/windows/window_fixture.h"
 
 namespace {

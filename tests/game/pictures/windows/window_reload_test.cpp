@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/interpreter/event_interpreter.h"
-#include "game/interpreter/text/window_owners.h"
+#include "game/shell/state/window_owners.h"
 #include "game/pictures/windows/scene_windows.h"
 #include "game/scene/scene_graphics_reload.h"
 #include "library/graphics/RzGraphicsGraph.h"

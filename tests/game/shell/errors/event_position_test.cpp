@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/interpreter/call_chain_text.h"
 #include "game/interpreter/event_interpreter.h"
 #include "game/messages/message_lookup.h"
 #include "game/shell/state/run_state.h"

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/data/files/game_info.h"
+#include "game/interpreter/event_interpreter.h"
 #include "game/shell/files/game_ini.h"
 #include "game/shell/state/frame_skip.h"
 #include "game/shell/state/run_state.h"
@@ -165,8 +166,8 @@ INSTANTIATE_TEST_SUITE_P(Tiles, TileDefaultsTest,
 TEST_F(StateTest, ASystemStateStartsWithItsDefaults) {
   g_GameIni.FrameSkip = 0;
   const SystemState state;
-  EXPECT_EQ(state.mainInterpreter.main, 1);
-  EXPECT_EQ(state.mainInterpreter.depth, 0);
+  EXPECT_EQ(state.mainInterpreter->main, 1);
+  EXPECT_EQ(state.mainInterpreter->depth, 0);
   EXPECT_FLOAT_EQ(state.speedFactor, 1.0f);
   EXPECT_EQ(state.currentBgm, -1);
   EXPECT_EQ(state.currentBgs, -1);

@@ -154,6 +154,15 @@ TEST_F(D3D11PresentTest, AnOccludedWindowIsNoFailureButARemovedDeviceIs) {
   EXPECT_EQ(Presents().size(), 2u);
 }
 
+// The device's own removal, not an answer set on the swap chain.
+TEST_F(D3D11PresentTest, ARemovedDeviceFailsThePresent) {
+  g_GraphicsScreen.noVSyncWait = 1;
+  ASSERT_EQ(Graphics_Hardware_Present(), 0);
+  d3d11::SetDeviceRemoved(g_D3D11Device, dxgi::DXGI_ERROR_DEVICE_REMOVED);
+  EXPECT_EQ(Graphics_Hardware_Present(), -1);
+  EXPECT_EQ(Presents().back().result, dxgi::DXGI_ERROR_DEVICE_REMOVED);
+}
+
 TEST_F(D3D11PresentTest, TheDeviceStateIsSentAgainAfterThePresent) {
   g_GraphicsScreen.noVSyncWait = 1;
   g_D3D11DeviceContext->RSSetState(nullptr);

@@ -1,6 +1,6 @@
-#include "game/interpreter/text/window_owners.h"
+#include "game/shell/state/window_owners.h"
 
-#include "game/interpreter/event_interpreter.h"
+#include "game/shell/state/interpreter_hooks.h"
 #include "game/shell/state/run_state.h"
 
 void SetMessageOwner(std::int32_t active, EventInterpreter* owner) {
@@ -19,14 +19,12 @@ void DeliverChoiceResult(std::int32_t result) {
   // The indent of damaged data keeps its level as an unsigned byte, as the
   // case labels read it.
   const auto level = static_cast<std::uint8_t>(g_RunState.choiceOwnerIndent);
-  if (level >= owner->branchLevelsUsed) owner->branchLevelsUsed = static_cast<std::uint16_t>(level + 1);
-  owner->branchResult[level] = result;
-  owner->messageWait = 0;
+  g_InterpreterHooks.takeChoiceResult(*owner, level, result);
 }
 
 void ClearMessageOwnerWait() {
   if (g_RunState.messageActive == 1 && g_RunState.messageOwner != nullptr)
-    g_RunState.messageOwner->messageWait = 0;
+    g_InterpreterHooks.endWindowWait(*g_RunState.messageOwner);
 }
 
 void MoveWindowOwnerships(const EventInterpreter* from, EventInterpreter* to) {

@@ -1,4 +1,4 @@
-#include "game/data/variables/character_fields.h"
+#include "game/scene/characters/character_fields.h"
 
 #include <algorithm>
 

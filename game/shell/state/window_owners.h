@@ -2,7 +2,9 @@
 // Who waits for the message and choice windows: the interpreter that opened a
 // message waits until the message window releases it, and the one that asked
 // a choice receives the chosen number in the branch result of its choice's
-// indent. The run state names them; the windows call these when they close.
+// indent. The run state names them; the windows call these when they close,
+// and what they do to the waiting interpreter goes through
+// interpreter_hooks.h.
 
 #include <cstdint>
 
