@@ -1,6 +1,8 @@
 // The Direct3D 11 back end makes and lets go of its device objects through
-// the call layer: while it runs, its vertex buffer and state objects are
-// live in the counts, and after its end the counts are back where they were.
+// the call layer: while it runs, its vertex buffer, the seven standard
+// constant buffers and the state objects of the default state (one sampler
+// table entry shared by every slot) are live in the counts, and after its
+// end the counts are back where they were.
 
 #include <gtest/gtest.h>
 
@@ -32,11 +34,11 @@ TEST_F(BackEndCountsTest, TheBackEndsObjectsAreCountedWhileItRunsAndBalanceAtIts
   ASSERT_EQ(Graphics_Hardware_Start(), 0);
   ASSERT_EQ(g_GraphicsHardware.activeApi, kGraphicsApiD3D11);
   ASSERT_EQ(Graphics_Hardware_SetDefaultState(), 0);
-  EXPECT_EQ(live(Kind::Buffer), 1);
+  EXPECT_EQ(live(Kind::Buffer), 1 + 7);
   EXPECT_EQ(live(Kind::RasterizerState), 1);
   EXPECT_EQ(live(Kind::DepthStencilState), 1);
   EXPECT_EQ(live(Kind::BlendState), 1);
-  EXPECT_EQ(live(Kind::SamplerState), 16);
+  EXPECT_EQ(live(Kind::SamplerState), 1);
   EXPECT_EQ(Graphics_Hardware_Terminate(), 0);
   EXPECT_EQ(Counts(), before);
 }
