@@ -245,6 +245,18 @@ struct D3D11_TEXTURE2D_DESC {
   UINT MiscFlags;
 };
 
+struct D3D11_TEXTURE3D_DESC {
+  UINT Width;
+  UINT Height;
+  UINT Depth;
+  UINT MipLevels;
+  dxgi::DXGI_FORMAT Format;
+  int Usage;
+  UINT BindFlags;
+  UINT CPUAccessFlags;
+  UINT MiscFlags;
+};
+
 // Right, bottom and back are exclusive.
 struct D3D11_BOX {
   UINT left;
@@ -363,6 +375,14 @@ class ID3D11Texture2D : public ID3D11Resource {
   ~ID3D11Texture2D() = default;
 };
 
+class ID3D11Texture3D : public ID3D11Resource {
+ public:
+  virtual void GetDesc(D3D11_TEXTURE3D_DESC* desc) = 0;
+
+ protected:
+  ~ID3D11Texture3D() = default;
+};
+
 // A view of one resource; GetResource adds a reference.
 class ID3D11View : public win32::IUnknown {
  public:
@@ -404,6 +424,24 @@ class ID3D11VertexShader : public win32::IUnknown {
 class ID3D11PixelShader : public win32::IUnknown {
  protected:
   ~ID3D11PixelShader() = default;
+};
+// Stages the stand-in does not draw with: the layer only unbinds them, and
+// makes no such shader (creation answers E_NOTIMPL).
+class ID3D11GeometryShader : public win32::IUnknown {
+ protected:
+  ~ID3D11GeometryShader() = default;
+};
+class ID3D11HullShader : public win32::IUnknown {
+ protected:
+  ~ID3D11HullShader() = default;
+};
+class ID3D11DomainShader : public win32::IUnknown {
+ protected:
+  ~ID3D11DomainShader() = default;
+};
+class ID3D11ComputeShader : public win32::IUnknown {
+ protected:
+  ~ID3D11ComputeShader() = default;
 };
 class ID3D11ClassInstance;
 class ID3D11ClassLinkage;
@@ -449,6 +487,11 @@ class ID3D11Device : public win32::IUnknown {
   virtual HRESULT GetDeviceRemovedReason() = 0;
   virtual D3D_FEATURE_LEVEL GetFeatureLevel() = 0;
   virtual void GetImmediateContext(ID3D11DeviceContext** context) = 0;
+  // No volume textures and no geometry stage: both answer E_NOTIMPL.
+  virtual HRESULT CreateTexture3D(const D3D11_TEXTURE3D_DESC* desc, const D3D11_SUBRESOURCE_DATA* initialData,
+                                  ID3D11Texture3D** texture) = 0;
+  virtual HRESULT CreateGeometryShader(const void* code, SIZE_T length, ID3D11ClassLinkage* linkage,
+                                       ID3D11GeometryShader** shader) = 0;
 
  protected:
   ~ID3D11Device() = default;
@@ -504,6 +547,12 @@ class ID3D11DeviceContext : public win32::IUnknown {
   // Unbinds everything.
   virtual void ClearState() = 0;
   virtual void Flush() = 0;
+  // Stages without shaders here (see ID3D11GeometryShader): only null can
+  // have been made, so these bind nothing.
+  virtual void GSSetShader(ID3D11GeometryShader* shader, ID3D11ClassInstance* const* instances, UINT count) = 0;
+  virtual void HSSetShader(ID3D11HullShader* shader, ID3D11ClassInstance* const* instances, UINT count) = 0;
+  virtual void DSSetShader(ID3D11DomainShader* shader, ID3D11ClassInstance* const* instances, UINT count) = 0;
+  virtual void CSSetShader(ID3D11ComputeShader* shader, ID3D11ClassInstance* const* instances, UINT count) = 0;
 
  protected:
   ~ID3D11DeviceContext() = default;

@@ -280,6 +280,16 @@ class Device final : public win32::ComObject<ID3D11Device, IID_ID3D11Device> {
   HRESULT GetDeviceRemovedReason() override { return core_->removed(); }
   D3D_FEATURE_LEVEL GetFeatureLevel() override { return level_; }
   void GetImmediateContext(ID3D11DeviceContext** context) override;
+  HRESULT CreateTexture3D(const D3D11_TEXTURE3D_DESC*, const D3D11_SUBRESOURCE_DATA*,
+                          ID3D11Texture3D** texture) override {
+    if (texture != nullptr) *texture = nullptr;
+    return win32::E_NOTIMPL;
+  }
+  HRESULT CreateGeometryShader(const void*, SIZE_T, ID3D11ClassLinkage*,
+                               ID3D11GeometryShader** shader) override {
+    if (shader != nullptr) *shader = nullptr;
+    return win32::E_NOTIMPL;
+  }
 
   const CorePtr& core() const { return core_; }
   ImmediateContext* context() const { return context_; }
@@ -367,6 +377,10 @@ class ImmediateContext final : public win32::ComObject<ID3D11DeviceContext, IID_
   void GenerateMips(ID3D11ShaderResourceView* view) override;
   void ClearState() override;
   void Flush() override;
+  void GSSetShader(ID3D11GeometryShader*, ID3D11ClassInstance* const*, UINT) override {}
+  void HSSetShader(ID3D11HullShader*, ID3D11ClassInstance* const*, UINT) override {}
+  void DSSetShader(ID3D11DomainShader*, ID3D11ClassInstance* const*, UINT) override {}
+  void CSSetShader(ID3D11ComputeShader*, ID3D11ClassInstance* const*, UINT) override {}
 
   ContextRecord Record() const;
 

@@ -216,6 +216,55 @@ class IDXGIFactory1 : public IDXGIFactory {
   ~IDXGIFactory1() = default;
 };
 
+// The later swap-chain description of factory 2 (the stand-in exports no
+// CreateDXGIFactory2, so only the shapes are here).
+struct DXGI_SWAP_CHAIN_DESC1 {
+  UINT Width;
+  UINT Height;
+  DXGI_FORMAT Format;
+  win32::BOOL Stereo;
+  DXGI_SAMPLE_DESC SampleDesc;
+  UINT BufferUsage;
+  UINT BufferCount;
+  int Scaling;
+  int SwapEffect;
+  int AlphaMode;
+  UINT Flags;
+};
+
+struct DXGI_SWAP_CHAIN_FULLSCREEN_DESC {
+  UINT RefreshNumerator;
+  UINT RefreshDenominator;
+  int ScanlineOrdering;
+  int Scaling;
+  win32::BOOL Windowed;
+};
+
+class IDXGISwapChain1 : public IDXGISwapChain {
+ protected:
+  ~IDXGISwapChain1() = default;
+};
+
+class IDXGIFactory2 : public IDXGIFactory1 {
+ public:
+  virtual HRESULT CreateSwapChainForHwnd(win32::IUnknown* device, win32::HWND window, const DXGI_SWAP_CHAIN_DESC1* desc,
+                                         const DXGI_SWAP_CHAIN_FULLSCREEN_DESC* fullScreenDesc,
+                                         IDXGIOutput* restrictToOutput, IDXGISwapChain1** chain) = 0;
+
+ protected:
+  ~IDXGIFactory2() = default;
+};
+
+// What a Direct3D 11 device offers of DXGI, as far as the layer asks it.
+class IDXGIDevice1 : public win32::IUnknown {
+ public:
+  virtual HRESULT SetMaximumFrameLatency(UINT maxLatency) = 0;
+  virtual HRESULT GetMaximumFrameLatency(UINT* maxLatency) = 0;
+
+ protected:
+  ~IDXGIDevice1() = default;
+};
+
 // Answer IID_IDXGIFactory and IID_IDXGIFactory1; E_NOINTERFACE otherwise.
 HRESULT CreateDXGIFactory(const win32::IID& iid, void** factory);
 HRESULT CreateDXGIFactory1(const win32::IID& iid, void** factory);

@@ -24,8 +24,6 @@ int Graphics_D3D11_ChangeScreenMode(int sizeGiven, int width, int height, int co
 // or when the window is hidden), -1 without a device or when the present
 // fails (a removed device).
 int Graphics_D3D11_Present();
-// Non-zero while the device exists.
-int GraphicsApi_ID3D11Device_IsValid();
 
 // The layer's default device state. 0.
 int Graphics_D3D11_InitDefaultState();

@@ -94,6 +94,4 @@ int Graphics_D3D11_ChangeScreenMode(int sizeGiven, int width, int height, int co
   return 0;
 }
 
-int GraphicsApi_ID3D11Device_IsValid() { return g_D3D11Device != nullptr ? 1 : 0; }
-
 }  // namespace RuZiv

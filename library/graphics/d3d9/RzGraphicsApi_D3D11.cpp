@@ -4,14 +4,12 @@
 
 #include "library/core/log/RzLog.h"
 #include "library/core/window/RzWindow.h"
+#include "library/graphics/dxcalls/RzGraphicsApi_DXGICalls.h"
 #include "platform/directx/availability.h"
 #include "platform/win32/modules/modules.h"
 
 namespace RuZiv {
 
-dxgi::IDXGIFactory* g_DXGIFactory = nullptr;
-d3d11::ID3D11Device* g_D3D11Device = nullptr;
-d3d11::ID3D11DeviceContext* g_D3D11DeviceContext = nullptr;
 d3d11::D3D_FEATURE_LEVEL g_D3D11FeatureLevel = 0;
 dxgi::IDXGISwapChain* g_D3D11SwapChain = nullptr;
 
@@ -24,7 +22,7 @@ win32::HMODULE g_D3D11Module = nullptr;
 win32::HMODULE g_DXGIModule = nullptr;
 dxgi::IDXGIAdapter* g_DXGIAdapter = nullptr;
 // The device's IDXGIDevice1 when it offers one.
-win32::IUnknown* g_DXGIDevice1 = nullptr;
+dxgi::IDXGIDevice1* g_DXGIDevice1 = nullptr;
 
 template <typename Interface>
 void ReleaseAndClear(Interface*& object) {
@@ -50,25 +48,29 @@ void FreeModule(const char16_t* logText, win32::HMODULE& module) {
   module = nullptr;
 }
 
-// One way of making the factory: look the function up, call it.
+// One way of making the factory: look the function up, call it. The made
+// factory becomes the one in use, and is returned for its view; null when
+// a factory existed already or this way failed.
 template <typename Call>
-void TryFactory(const char16_t* lookupText, const char* functionName, const char16_t* createText, Call call) {
-  if (g_DXGIFactory != nullptr) return;
+void* TryFactory(const char16_t* lookupText, const char* functionName, const char16_t* createText,
+                 Call call) {
+  if (g_DXGIFactory != nullptr) return nullptr;
   Log_Add(lookupText);
   win32::FARPROC function = win32::GetProcAddress(g_DXGIModule, functionName);
   if (function == nullptr) {
     Log_Add(u"失敗\n");
-    return;
+    return nullptr;
   }
   Log_Add(u"成功\n");
   Log_Add(createText);
   void* factory = nullptr;
   if (win32::FAILED(call(function, &factory))) {
     Log_Add(u"失敗\n");
-    return;
+    return nullptr;
   }
   Log_Add(u"成功\n");
   g_DXGIFactory = static_cast<dxgi::IDXGIFactory*>(factory);
+  return factory;
 }
 
 int FailDevice() {
@@ -108,16 +110,18 @@ int GraphicsApi_FreeDXGI() {
 }
 
 int GraphicsApi_CreateDXGIFactory() {
-  ReleaseAndClear(g_DXGIFactory);
+  GraphicsApi_IDXGIFactory_Release();
   if (g_DXGIModule == nullptr) return -1;
-  TryFactory(u"API CreateDXGIFactory2 のアドレスを取得します.... ", "CreateDXGIFactory2",
-             u"IDXGIFactory2 を作成します.... ", [](win32::FARPROC function, void** factory) {
-               return reinterpret_cast<CreateFactory2Fn>(function)(0, dxgi::IID_IDXGIFactory2, factory);
-             });
-  TryFactory(u"API CreateDXGIFactory1 のアドレスを取得します.... ", "CreateDXGIFactory1",
-             u"IDXGIFactory1 を作成します.... ", [](win32::FARPROC function, void** factory) {
-               return reinterpret_cast<CreateFactoryFn>(function)(dxgi::IID_IDXGIFactory1, factory);
-             });
+  g_DXGIFactory2 = static_cast<dxgi::IDXGIFactory2*>(
+      TryFactory(u"API CreateDXGIFactory2 のアドレスを取得します.... ", "CreateDXGIFactory2",
+                 u"IDXGIFactory2 を作成します.... ", [](win32::FARPROC function, void** factory) {
+                   return reinterpret_cast<CreateFactory2Fn>(function)(0, dxgi::IID_IDXGIFactory2, factory);
+                 }));
+  g_DXGIFactory1 = static_cast<dxgi::IDXGIFactory1*>(
+      TryFactory(u"API CreateDXGIFactory1 のアドレスを取得します.... ", "CreateDXGIFactory1",
+                 u"IDXGIFactory1 を作成します.... ", [](win32::FARPROC function, void** factory) {
+                   return reinterpret_cast<CreateFactoryFn>(function)(dxgi::IID_IDXGIFactory1, factory);
+                 }));
   TryFactory(u"API CreateDXGIFactory のアドレスを取得します.... ", "CreateDXGIFactory",
              u"IDXGIFactory を作成します.... ", [](win32::FARPROC function, void** factory) {
                return reinterpret_cast<CreateFactoryFn>(function)(dxgi::IID_IDXGIFactory, factory);
@@ -137,14 +141,16 @@ int GraphicsApi_D3D11_CreateDevice() {
   }
   Log_Add(u"成功\n");
   Log_Add(u"IDXGIAdapter を取得します.... ");
-  if (g_DXGIFactory == nullptr || win32::FAILED(g_DXGIFactory->EnumAdapters(0, &g_DXGIAdapter))) return FailDevice();
+  if (GraphicsApi_IDXGIFactory_IsValid() == 0 ||
+      win32::FAILED(GraphicsApi_IDXGIFactory_EnumAdapters(0, &g_DXGIAdapter)))
+    return FailDevice();
   Log_Add(u"成功\n");
   Log_Add(u"Direct3D 11 FeatureLevel 11_0 以上を対象とします\n");
   const d3d11::D3D_FEATURE_LEVEL levels[] = {d3d11::D3D_FEATURE_LEVEL_11_1, d3d11::D3D_FEATURE_LEVEL_11_0};
   Log_Add(u"ID3D11Device オブジェクトを取得します.... ");
-  if (create(g_DXGIAdapter, d3d11::D3D_DRIVER_TYPE_UNKNOWN, nullptr, d3d11::D3D11_CREATE_DEVICE_SINGLETHREADED,
-             levels, 2, d3d11::D3D11_SDK_VERSION, &g_D3D11Device, &g_D3D11FeatureLevel,
-             &g_D3D11DeviceContext) != 0) {
+  if (create(g_DXGIAdapter, d3d11::D3D_DRIVER_TYPE_UNKNOWN, nullptr,
+             d3d11::D3D11_CREATE_DEVICE_SINGLETHREADED, levels, 2, d3d11::D3D11_SDK_VERSION, &g_D3D11Device,
+             &g_D3D11FeatureLevel, &g_D3D11DeviceContext) != 0) {
     FailDevice();
     // The platform knows why it made no device (the software path chosen,
     // no OpenGL context on this machine); the log says it, since the
@@ -162,10 +168,11 @@ int GraphicsApi_D3D11_CreateDevice() {
     Log_Add(u"失敗\n");
     return 0;
   }
-  // No stand-in device offers IDXGIDevice1 yet; its frame-latency call
-  // comes with the swap chains.
-  g_DXGIDevice1 = static_cast<win32::IUnknown*>(dxgiDevice);
+  g_DXGIDevice1 = static_cast<dxgi::IDXGIDevice1*>(dxgiDevice);
   Log_Add(u"成功\n");
+  // One frame queued at most, so a present waits for the frame before.
+  g_DXGIDevice1->SetMaximumFrameLatency(1);
+  Log_Add(u"IDXGIDevice1->SetMaximunFrameLatency( 1 ); を実行しました\n");
   return 0;
 }
 
@@ -179,7 +186,7 @@ int GraphicsApi_D3D11_ReleaseDevice() {
   ReleaseAndClear(g_DXGIDevice1);
   ReleaseAndClear(g_D3D11Device);
   ReleaseAndClear(g_DXGIAdapter);
-  ReleaseAndClear(g_DXGIFactory);
+  GraphicsApi_IDXGIFactory_Release();
   return 0;
 }
 

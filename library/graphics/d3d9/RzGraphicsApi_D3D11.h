@@ -4,14 +4,11 @@
 // build time, so a system without Direct3D 11 starts and the front end
 // falls back to Direct3D 9.
 
-#include "platform/directx/d3d11.h"
-#include "platform/directx/dxgi.h"
+#include "library/graphics/dxcalls/RzGraphicsApi_Globals.h"
 
 namespace RuZiv {
 
-extern dxgi::IDXGIFactory* g_DXGIFactory;
-extern d3d11::ID3D11Device* g_D3D11Device;
-extern d3d11::ID3D11DeviceContext* g_D3D11DeviceContext;
+// The feature level the device was made with.
 extern d3d11::D3D_FEATURE_LEVEL g_D3D11FeatureLevel;
 // The window's swap chain, made with the device's screen buffers (not
 // built yet: null until then; released before the device).

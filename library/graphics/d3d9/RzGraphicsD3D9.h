@@ -3,12 +3,10 @@
 
 #include "library/graphics/RzGraphicsHardwareOps_List.h"
 #include "library/graphics/RzGraphicsRecords.h"
-#include "platform/directx/d3d9.h"
+#include "library/graphics/dxcalls/RzGraphicsApi_Globals.h"
 
 namespace RuZiv {
 
-extern d3d9::IDirect3D9* g_D3D9Object;
-extern d3d9::IDirect3DDevice9* g_D3D9Device;
 // The device's back buffer 0.
 extern d3d9::IDirect3DSurface9* g_D3D9BackBuffer;
 // 1 = the Direct3D 9 device is made without the 9Ex interfaces.
@@ -38,7 +36,6 @@ int Graphics_D3D9_ChangeScreenMode(int sizeGiven, int width, int height, int col
 // Presents swap chain 0 into the window (nothing while it is minimised):
 // 0, or -1 without a device or when the present fails (a lost device).
 int Graphics_D3D9_Present();
-int GraphicsApi_IDirect3DDevice9_IsValid();
 int GraphicsApi_IDirect3DDevice9_SetDialogBoxMode(int flag);
 // Ends an open scene. 0.
 int Graphics_D3D9_EndScene();

@@ -19,8 +19,6 @@
 
 namespace RuZiv {
 
-d3d9::IDirect3D9* g_D3D9Object = nullptr;
-d3d9::IDirect3DDevice9* g_D3D9Device = nullptr;
 d3d9::IDirect3DSurface9* g_D3D9BackBuffer = nullptr;
 int g_Direct3D9ExDisabled = 0;
 int g_Direct3D9ExInUse = 0;
@@ -186,8 +184,6 @@ int Graphics_D3D9_ChangeScreenMode(int sizeGiven, int width, int height, int col
   Graphics_Restore_Run();
   return 0;
 }
-
-int GraphicsApi_IDirect3DDevice9_IsValid() { return g_D3D9Device != nullptr ? 1 : 0; }
 
 int GraphicsApi_IDirect3DDevice9_SetDialogBoxMode(int flag) {
   return g_D3D9Device != nullptr ? g_D3D9Device->SetDialogBoxMode(flag) : -1;
