@@ -18,17 +18,6 @@ int Graphics_D3D11_UpdateDrawColor() { return NotBuilt(__func__); }
 int Graphics_D3D11_SetRgbConstant(int, int, int) { return NotBuilt(__func__); }
 int Graphics_D3D11_SetBlendGraph(GraphHandleData*, int, const int*) { return NotBuilt(__func__); }
 int Graphics_D3D11_SupportedShaderModel() { return NotBuilt(__func__); }
-int Graphics_D3D11_SetWorldMatrix(const Matrix4F*) { return NotBuilt(__func__); }
-int Graphics_D3D11_SetViewMatrix(const Matrix4F*) { return NotBuilt(__func__); }
-int Graphics_D3D11_SetProjectionMatrix(int) { return NotBuilt(__func__); }
-int Graphics_D3D11_SwitchFog(int) { return NotBuilt(__func__); }
-int Graphics_D3D11_ApplyFogEnable() { return NotBuilt(__func__); }
-int Graphics_D3D11_SetFogKind(int) { return NotBuilt(__func__); }
-int Graphics_D3D11_SetFogRgb(unsigned int) { return NotBuilt(__func__); }
-int Graphics_D3D11_SetFogRange(float, float) { return NotBuilt(__func__); }
-int Graphics_D3D11_SetLighting(int) { return NotBuilt(__func__); }
-int Graphics_D3D11_SetLight(int, const LightRecord*) { return NotBuilt(__func__); }
-int Graphics_D3D11_EnableLight(int, int) { return NotBuilt(__func__); }
 int Graphics_D3D11_SetDrawTarget(const DrawTargetSwitch*) { return NotBuilt(__func__); }
 int Graphics_D3D11_SetRenderTarget(int, int, int, int) { return NotBuilt(__func__); }
 int Graphics_D3D11_RefreshTargetTextureFlag() { return NotBuilt(__func__); }
@@ -77,7 +66,6 @@ int Graphics_D3D11_DrawOvalThin(int, int, int, int, unsigned int, int, int, int)
 int Graphics_D3D11_DrawCircle(int, int, int, unsigned int, int) { return NotBuilt(__func__); }
 int Graphics_D3D11_DrawOval(int, int, int, int, unsigned int, int) { return NotBuilt(__func__); }
 int Graphics_D3D11_FlushBatch(int, int) { return NotBuilt(__func__); }
-int Graphics_D3D11_SetTextureAddressTransform(int, const Matrix4F*) { return NotBuilt(__func__); }
 int Graphics_D3D11_ReleaseConstantBuffer(ConstantBufferEntry*) { return NotBuilt(__func__); }
 
 }  // namespace RuZiv

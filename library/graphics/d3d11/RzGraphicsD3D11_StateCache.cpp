@@ -1,41 +1,83 @@
+// The record itself and the setters of the descriptions that become state
+// objects later (samplers, rasterizer, depth-stencil, blend).
+
 #include "library/graphics/d3d11/RzGraphicsD3D11_StateCache.h"
 
-#include "library/graphics/RzGraphicsScreen.h"
-#include "library/graphics/RzGraphicsState.h"
+#include <initializer_list>
+
+#include "library/graphics/RzGraphicsHardwareOps.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
-#include "library/graphics/d3d9/RzGraphicsApi_D3D11.h"
+#include "library/graphics/d3d11/RzGraphicsD3D11_StateCache_Setter.h"
+#include "library/graphics/dxcalls/RzGraphicsApi_Globals.h"
+#include "library/model/RzModel.h"
 
 namespace RuZiv {
 
 D3D11StateCache g_D3D11StateCache = {};
-d3d11::ID3D11Buffer* g_D3D11DrawVertexBuffer = nullptr;
+int g_D3D11StateForceSet = 0;
+int g_D3D11DrawSettingChanged = 0;
+
+bool StateCache_HasDevice() { return GraphicsApi_ID3D11Device_IsValid() != 0; }
+
+bool StateCache_Unchanged(bool equalsRecord) { return equalsRecord && g_D3D11StateForceSet == 0; }
+
+void StateCache_FlushPending() {
+  Graphics_Hardware_FlushBatch(0);
+  Model_FlushPendingDraw();
+}
 
 namespace {
 
-constexpr unsigned int kDrawVertexBufferBytes = 64 * 1024;
-constexpr unsigned int kMaxAnisotropy = 16;
-constexpr float kFloatMax = 3.402823466e38f;
-constexpr unsigned int kAllSamples = 0xFFFFFFFFu;
-constexpr unsigned int kWhite = 0xFFFFFFFFu;
+D3D11StateCache& Cache() { return g_D3D11StateCache; }
 
-// The state objects made from the cached descriptions at the last re-send.
-struct D3D11StateObjects {
-  d3d11::ID3D11RasterizerState* rasterizer;
-  d3d11::ID3D11DepthStencilState* depthStencil;
-  d3d11::ID3D11BlendState* blend;
-  d3d11::ID3D11SamplerState* samplers[16];
+// The slots a setter acts on: all for a negative slot, else the one.
+struct SlotRange {
+  int first;
+  int end;
 };
-D3D11StateObjects g_StateObjects = {};
+SlotRange SlotsOf(int slot) { return slot < 0 ? SlotRange{0, kD3D11SamplerSlots} : SlotRange{slot, slot + 1}; }
 
-template <typename Interface>
-void ReleaseAndClear(Interface*& object) {
-  if (object != nullptr) object->Release();
-  object = nullptr;
+void MarkSampler(int slot) {
+  Cache().samplerChanged[slot] = 1;
+  Cache().samplerAnyChanged = 1;
 }
 
-// Filter codes of the front end's filter values 0, 1 and 2; -1 otherwise.
-int FilterCode(int filter) {
-  switch (filter) {
+// One address coordinate of a sampler description.
+using AddressField = int d3d11::D3D11_SAMPLER_DESC::*;
+
+// Sets the listed coordinates of the slot(s) to `mode`. Slot above 15
+// gives -1.
+int SetAddressFields(int mode, int slot, std::initializer_list<AddressField> fields) {
+  if (!StateCache_HasDevice() || slot >= kD3D11SamplerSlots) return -1;
+  const SlotRange slots = SlotsOf(slot);
+  bool equal = true;
+  for (int i = slots.first; i < slots.end; ++i)
+    for (AddressField field : fields) equal = equal && Cache().samplerDesc[i].*field == mode;
+  if (StateCache_Unchanged(equal)) return 0;
+  StateCache_FlushPending();
+  for (int i = slots.first; i < slots.end; ++i) {
+    for (AddressField field : fields) Cache().samplerDesc[i].*field = mode;
+    MarkSampler(i);
+  }
+  g_D3D11DrawSettingChanged = 1;
+  return 0;
+}
+
+// A field of the rasterizer or depth-stencil description, set with the
+// setter pattern and marked for the next apply.
+template <typename Desc, typename Field>
+int SetDescField(Desc& desc, Field Desc::*field, Field value, int& changed) {
+  if (!StateCache_HasDevice()) return -1;
+  if (StateCache_Unchanged(desc.*field == value)) return 0;
+  StateCache_FlushPending();
+  desc.*field = value;
+  changed = 1;
+  g_D3D11DrawSettingChanged = 1;
+  return 0;
+}
+
+int FilterCodeOfKind(int kind) {
+  switch (kind) {
     case 0:
       return d3d11::D3D11_FILTER_MIN_MAG_MIP_POINT;
     case 1:
@@ -47,182 +89,143 @@ int FilterCode(int filter) {
   }
 }
 
-void FillDefaultDescriptions(D3D11StateCache& cache) {
-  cache.rasterizer = {d3d11::D3D11_FILL_SOLID, d3d11::D3D11_CULL_NONE, 0, 0, 0.0f, 0.0f, 1, 0, 1, 0};
-  const d3d11::D3D11_DEPTH_STENCILOP_DESC keep = {d3d11::D3D11_STENCIL_OP_KEEP, d3d11::D3D11_STENCIL_OP_KEEP,
-                                                  d3d11::D3D11_STENCIL_OP_KEEP, d3d11::D3D11_COMPARISON_ALWAYS};
-  cache.depthStencil = {0, d3d11::D3D11_DEPTH_WRITE_MASK_ZERO, d3d11::D3D11_COMPARISON_LESS_EQUAL, 0, 0xFF, 0xFF,
-                        keep, keep};
-  cache.blend.AlphaToCoverageEnable = 0;
-  cache.blend.IndependentBlendEnable = 0;
-  for (auto& target : cache.blend.RenderTarget) {
-    target = {0,
-              d3d11::D3D11_BLEND_ONE,
-              d3d11::D3D11_BLEND_ZERO,
-              d3d11::D3D11_BLEND_OP_ADD,
-              d3d11::D3D11_BLEND_ONE,
-              d3d11::D3D11_BLEND_ZERO,
-              d3d11::D3D11_BLEND_OP_ADD,
-              d3d11::D3D11_COLOR_WRITE_ENABLE_ALL};
-  }
-  for (auto& sampler : cache.samplers) {
-    sampler = {d3d11::D3D11_FILTER_MIN_MAG_MIP_POINT,
-               d3d11::D3D11_TEXTURE_ADDRESS_CLAMP,
-               d3d11::D3D11_TEXTURE_ADDRESS_CLAMP,
-               d3d11::D3D11_TEXTURE_ADDRESS_CLAMP,
-               0.0f,
-               kMaxAnisotropy,
-               d3d11::D3D11_COMPARISON_ALWAYS,
-               {0.0f, 0.0f, 0.0f, 0.0f},
-               -kFloatMax,
-               kFloatMax};
-  }
-}
-
-void SetSamplerFilter(D3D11StateCache& cache, int filterCode) {
-  for (auto& sampler : cache.samplers) sampler.Filter = filterCode;
-}
-
-void SetMaxAnisotropy(D3D11StateCache& cache, unsigned int anisotropy) {
-  for (auto& sampler : cache.samplers) sampler.MaxAnisotropy = anisotropy;
-}
-
-void SetIdentityTextureTransform(D3D11StateCache& cache) {
-  cache.textureTransformOn = 0;
-  for (int i = 0; i < 16; ++i) cache.textureTransform[i] = i % 5 == 0 ? 1.0f : 0.0f;
-}
-
-void SetDefaultMaterial(D3D11StateCache& cache) {
-  cache.material = {{0.8f, 0.8f, 0.8f, 1.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, {0.8f, 0.8f, 0.8f, 0.0f},
-                    {0.0f, 0.0f, 0.0f, 0.0f}, 20.0f};
-  for (float& factor : cache.materialFactors) factor = 1.0f;
-}
-
-void SetDefaultFog(D3D11StateCache& cache) {
-  cache.fogEnable = 0;
-  cache.fogColour = 0;
-  cache.fogMode = 0;
-  cache.fogStart = 0.0f;
-  cache.fogEnd = 1.0f;
-  cache.fogDensity = 1.0f;
-}
-
-void SetScreenViewport(D3D11StateCache& cache) {
-  int width = 0;
-  int height = 0;
-  Graphics_Screen_GetEffectiveSize(&width, &height);
-  cache.viewport = {0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, 1.0f};
-}
-
-// The 2D vertex batch starts empty in a freshly discarded buffer.
-void StartBatch(D3D11StateCache& cache) {
-  cache.batchVertexCount = 0;
-  cache.batchStart = cache.batchWrite = nullptr;
-  d3d11::D3D11_MAPPED_SUBRESOURCE mapped{};
-  if (g_D3D11DrawVertexBuffer == nullptr ||
-      win32::FAILED(g_D3D11DeviceContext->Map(g_D3D11DrawVertexBuffer, 0, d3d11::D3D11_MAP_WRITE_DISCARD, 0, &mapped)))
-    return;
-  cache.batchStart = cache.batchWrite = static_cast<unsigned char*>(mapped.pData);
-}
-
 }  // namespace
 
-int Graphics_D3D11_DrawVertexBuffer_Create() {
-  if (g_D3D11Device == nullptr) return -1;
-  const d3d11::D3D11_BUFFER_DESC desc = {kDrawVertexBufferBytes, d3d11::D3D11_USAGE_DYNAMIC,
-                                         d3d11::D3D11_BIND_VERTEX_BUFFER, d3d11::D3D11_CPU_ACCESS_WRITE, 0, 0};
-  return win32::FAILED(g_D3D11Device->CreateBuffer(&desc, nullptr, &g_D3D11DrawVertexBuffer)) ? -1 : 0;
-}
-
-void Graphics_D3D11_DrawVertexBuffer_Release() {
-  if (g_D3D11DrawVertexBuffer != nullptr && g_D3D11StateCache.batchStart != nullptr)
-    g_D3D11DeviceContext->Unmap(g_D3D11DrawVertexBuffer, 0);
-  g_D3D11StateCache.batchStart = g_D3D11StateCache.batchWrite = nullptr;
-  ReleaseAndClear(g_D3D11DrawVertexBuffer);
-}
-
-void Graphics_D3D11_StateCache_Release() {
-  ReleaseAndClear(g_StateObjects.rasterizer);
-  ReleaseAndClear(g_StateObjects.depthStencil);
-  ReleaseAndClear(g_StateObjects.blend);
-  for (auto*& sampler : g_StateObjects.samplers) ReleaseAndClear(sampler);
-}
-
-int Graphics_D3D11_InitDefaultState() {
-  D3D11StateCache& cache = g_D3D11StateCache;
-  cache.forceSet = 1;
-  FillDefaultDescriptions(cache);
-  Graphics_State_ClampUnsetAddressModes();
-  cache.filter = 0;
-  SetSamplerFilter(cache, FilterCode(0));
-  SetMaxAnisotropy(cache, kMaxAnisotropy);
-  SetIdentityTextureTransform(cache);
-  SetDefaultMaterial(cache);
-  SetDefaultFog(cache);
-  for (float& component : cache.globalAmbient) component = 0.0f;
-  SetScreenViewport(cache);
-  for (float& constant : cache.pixelConstants) constant = 0.0f;
-  // The screen's buffer and depth view come with the swap chain; until
-  // then slot 0 is unbound.
-  cache.renderTarget0 = nullptr;
-  cache.depthView = nullptr;
-  cache.spare[0] = cache.spare[1] = 0;
-  cache.topology = d3d11::D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST;
-  cache.inputLayout = nullptr;
-  cache.vertexShader = nullptr;
-  cache.blendTexture = nullptr;
-  cache.drawTexture = nullptr;
-  cache.blendAlphaFlags[0] = cache.blendAlphaFlags[1] = 0;
-  cache.forceSet = 0;
-  Graphics_D3D11_ReapplyDeviceState();
-  cache.drawColour = kWhite;
-  StartBatch(cache);
+int Graphics_D3D11_StateCache_SetSampleFilter(int filter, int slot) {
+  if (!StateCache_HasDevice()) return -1;
+  D3D11StateCache& cache = Cache();
+  if (slot >= kD3D11SamplerSlots) return 0;
+  if (slot < 0) {
+    if (filter == FilterCodeOfKind(0) || filter == FilterCodeOfKind(1) || filter == FilterCodeOfKind(2))
+      cache.drawFilterKind = -1;
+    bool equal = true;
+    for (const auto& desc : cache.samplerDesc) equal = equal && desc.Filter == filter;
+    if (StateCache_Unchanged(equal)) return 0;
+    StateCache_FlushPending();
+    for (int i = 0; i < kD3D11SamplerSlots; ++i) {
+      if (cache.samplerDesc[i].Filter == filter && g_D3D11StateForceSet == 0) continue;
+      cache.samplerDesc[i].Filter = filter;
+      MarkSampler(i);
+    }
+  } else {
+    if (StateCache_Unchanged(cache.samplerDesc[slot].Filter == filter)) return 0;
+    StateCache_FlushPending();
+    cache.drawFilterKind = -1;
+    cache.samplerDesc[slot].Filter = filter;
+    MarkSampler(slot);
+  }
+  g_D3D11DrawSettingChanged = 1;
   return 0;
 }
 
-int Graphics_D3D11_ReapplyDeviceState() {
-  if (g_D3D11Device == nullptr || g_D3D11DeviceContext == nullptr) return -1;
-  const D3D11StateCache& cache = g_D3D11StateCache;
-  Graphics_D3D11_StateCache_Release();
-  D3D11StateObjects& objects = g_StateObjects;
-  g_D3D11Device->CreateRasterizerState(&cache.rasterizer, &objects.rasterizer);
-  g_D3D11Device->CreateDepthStencilState(&cache.depthStencil, &objects.depthStencil);
-  g_D3D11Device->CreateBlendState(&cache.blend, &objects.blend);
-  for (int i = 0; i < 16; ++i) g_D3D11Device->CreateSamplerState(&cache.samplers[i], &objects.samplers[i]);
-  d3d11::ID3D11DeviceContext* context = g_D3D11DeviceContext;
-  const float noBlendFactor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-  context->RSSetState(objects.rasterizer);
-  context->OMSetDepthStencilState(objects.depthStencil, 0);
-  context->OMSetBlendState(objects.blend, noBlendFactor, kAllSamples);
-  context->PSSetSamplers(0, 16, objects.samplers);
-  context->RSSetViewports(1, &cache.viewport);
-  d3d11::ID3D11RenderTargetView* const targets[1] = {cache.renderTarget0};
-  context->OMSetRenderTargets(1, targets, cache.depthView);
-  context->IASetPrimitiveTopology(cache.topology);
-  context->IASetInputLayout(cache.inputLayout);
-  context->VSSetShader(cache.vertexShader, nullptr, 0);
-  d3d11::ID3D11ShaderResourceView* const textures[2] = {cache.drawTexture, cache.blendTexture};
-  context->PSSetShaderResources(0, 2, textures);
+int Graphics_D3D11_StateCache_SetTextureAddress(int mode, int slot) {
+  using S = d3d11::D3D11_SAMPLER_DESC;
+  return SetAddressFields(mode, slot, {&S::AddressU, &S::AddressV, &S::AddressW});
+}
+
+int Graphics_D3D11_StateCache_SetTextureAddressU(int mode, int slot) {
+  if (slot < -1) return -1;
+  return SetAddressFields(mode, slot, {&d3d11::D3D11_SAMPLER_DESC::AddressU});
+}
+
+int Graphics_D3D11_StateCache_SetTextureAddressV(int mode, int slot) {
+  if (slot < -1) return -1;
+  return SetAddressFields(mode, slot, {&d3d11::D3D11_SAMPLER_DESC::AddressV});
+}
+
+int Graphics_D3D11_StateCache_SetTextureAddressW(int mode, int slot) {
+  if (slot < -1) return -1;
+  return SetAddressFields(mode, slot, {&d3d11::D3D11_SAMPLER_DESC::AddressW});
+}
+
+int Graphics_D3D11_StateCache_SetTextureAddressUVW(int modeU, int modeV, int modeW, int slot) {
+  if (Graphics_D3D11_StateCache_SetTextureAddressU(modeU, slot) < 0) return -1;
+  if (Graphics_D3D11_StateCache_SetTextureAddressV(modeV, slot) < 0) return -1;
+  if (Graphics_D3D11_StateCache_SetTextureAddressW(modeW, slot) < 0) return -1;
   return 0;
 }
 
-int Graphics_D3D11_RestoreDeviceState() {
-  if (g_D3D11Device == nullptr) return -1;
-  g_D3D11StateCache.forceSet = 1;
-  Graphics_D3D11_ReapplyDeviceState();
-  g_D3D11StateCache.forceSet = 0;
+int Graphics_D3D11_StateCache_SetMaxAnisotropy(int value, int slot) {
+  if (!StateCache_HasDevice()) return -1;
+  D3D11StateCache& cache = Cache();
+  const unsigned int anisotropy = static_cast<unsigned int>(value < 1 ? 1 : value > 16 ? 16 : value);
+  if (slot >= kD3D11SamplerSlots) return 0;
+  if (slot < 0) {
+    bool everySlotHasIt = true;
+    for (const auto& desc : cache.samplerDesc) everySlotHasIt = everySlotHasIt && desc.MaxAnisotropy == anisotropy;
+    if (StateCache_Unchanged(cache.maxAnisotropy == static_cast<int>(anisotropy) || everySlotHasIt)) return 0;
+    StateCache_FlushPending();
+    cache.maxAnisotropy = static_cast<int>(anisotropy);
+    for (int i = 0; i < kD3D11SamplerSlots; ++i) {
+      cache.samplerDesc[i].MaxAnisotropy = anisotropy;
+      MarkSampler(i);
+    }
+  } else {
+    if (StateCache_Unchanged(cache.samplerDesc[slot].MaxAnisotropy == anisotropy)) return 0;
+    StateCache_FlushPending();
+    cache.maxAnisotropy = -1;
+    cache.samplerDesc[slot].MaxAnisotropy = anisotropy;
+    MarkSampler(slot);
+  }
+  g_D3D11DrawSettingChanged = 1;
   return 0;
 }
 
-int Graphics_D3D11_SetFilter(int filter) {
-  const int code = FilterCode(filter);
-  if (code < 0) return -1;
-  D3D11StateCache& cache = g_D3D11StateCache;
-  if (cache.filter == filter && cache.forceSet == 0) return 0;
-  cache.filter = filter;
-  SetSamplerFilter(cache, code);
-  if (g_D3D11Device == nullptr) return 0;
-  return Graphics_D3D11_ReapplyDeviceState() < 0 ? -1 : 0;
+int Graphics_D3D11_SetFilter(int kind) {
+  const int code = FilterCodeOfKind(kind);
+  if (code < 0 || !StateCache_HasDevice()) return -1;
+  D3D11StateCache& cache = Cache();
+  if (StateCache_Unchanged(cache.drawFilterKind == kind)) return 0;
+  Graphics_D3D11_StateCache_SetSampleFilter(code, -1);
+  cache.drawFilterKind = kind;
+  return 0;
+}
+
+int Graphics_D3D11_StateCache_SetDepthEnable(int on) {
+  D3D11StateCache& cache = Cache();
+  return SetDescField(cache.depthStencilDesc, &d3d11::D3D11_DEPTH_STENCIL_DESC::DepthEnable, on,
+                      cache.depthStencilChanged);
+}
+
+int Graphics_D3D11_StateCache_SetDepthWriteEnable(int on) {
+  D3D11StateCache& cache = Cache();
+  const int mask = on != 0 ? d3d11::D3D11_DEPTH_WRITE_MASK_ALL : d3d11::D3D11_DEPTH_WRITE_MASK_ZERO;
+  return SetDescField(cache.depthStencilDesc, &d3d11::D3D11_DEPTH_STENCIL_DESC::DepthWriteMask, mask,
+                      cache.depthStencilChanged);
+}
+
+int Graphics_D3D11_StateCache_SetDepthFunc(int comparison) {
+  D3D11StateCache& cache = Cache();
+  return SetDescField(cache.depthStencilDesc, &d3d11::D3D11_DEPTH_STENCIL_DESC::DepthFunc, comparison,
+                      cache.depthStencilChanged);
+}
+
+int Graphics_D3D11_StateCache_SetDepthBias(int bias) {
+  D3D11StateCache& cache = Cache();
+  return SetDescField(cache.rasterizerDesc, &d3d11::D3D11_RASTERIZER_DESC::DepthBias, bias, cache.rasterizerChanged);
+}
+
+int Graphics_D3D11_StateCache_SetFillMode(int mode) {
+  D3D11StateCache& cache = Cache();
+  return SetDescField(cache.rasterizerDesc, &d3d11::D3D11_RASTERIZER_DESC::FillMode, mode, cache.rasterizerChanged);
+}
+
+int Graphics_D3D11_StateCache_SetCullMode(int mode) {
+  D3D11StateCache& cache = Cache();
+  const int cull = mode == 1 ? d3d11::D3D11_CULL_BACK : mode == 2 ? d3d11::D3D11_CULL_FRONT : d3d11::D3D11_CULL_NONE;
+  return SetDescField(cache.rasterizerDesc, &d3d11::D3D11_RASTERIZER_DESC::CullMode, cull, cache.rasterizerChanged);
+}
+
+int Graphics_D3D11_StateCache_SetBlendMode(int mode, int keepDestAlpha) {
+  if (!StateCache_HasDevice()) return -1;
+  D3D11StateCache& cache = Cache();
+  if (StateCache_Unchanged(cache.blendMode == mode && cache.blendKeepDestAlpha == keepDestAlpha)) return 0;
+  StateCache_FlushPending();
+  cache.blendMode = mode;
+  cache.blendKeepDestAlpha = keepDestAlpha;
+  cache.blendChanged = 1;
+  g_D3D11DrawSettingChanged = 1;
+  return 0;
 }
 
 }  // namespace RuZiv

@@ -108,7 +108,8 @@ TEST_F(DefaultStateTest, Direct3D11DeviceReceivesTheDefaultTable) {
   EXPECT_EQ(v.Height, 480.0f);
   EXPECT_EQ(v.MinDepth, 0.0f);
   EXPECT_EQ(v.MaxDepth, 1.0f);
-  EXPECT_EQ(sent.renderTargetCount, 1u);
+  // All eight target slots go out together.
+  EXPECT_EQ(sent.renderTargetCount, 8u);
   EXPECT_EQ(sent.topology, 4);  // triangle list
   EXPECT_EQ(sent.inputLayout, nullptr);
   EXPECT_EQ(sent.vertexShader, nullptr);
@@ -121,12 +122,12 @@ TEST_F(DefaultStateTest, Direct3D11DeviceReceivesTheDefaultTable) {
   EXPECT_EQ(sent.lastMapped, g_D3D11DrawVertexBuffer);
 
   const D3D11StateCache& cache = g_D3D11StateCache;
-  EXPECT_EQ(cache.forceSet, 0);
-  EXPECT_EQ(cache.drawColour, 0xFFFFFFFFu);
-  EXPECT_NE(cache.batchStart, nullptr);
-  EXPECT_EQ(cache.batchWrite, cache.batchStart);
+  EXPECT_EQ(g_D3D11StateForceSet, 0);
+  EXPECT_EQ(g_D3D11DrawBatch.drawColour, 0xFFFFFFFFu);
+  EXPECT_NE(g_D3D11DrawBatch.start, nullptr);
+  EXPECT_EQ(g_D3D11DrawBatch.write, g_D3D11DrawBatch.start);
   EXPECT_EQ(cache.textureTransformOn, 0);
-  for (int i = 0; i < 16; ++i) EXPECT_EQ(cache.textureTransform[i], i % 5 == 0 ? 1.0f : 0.0f) << i;
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(cache.textureTransform.m[i], i % 5 == 0 ? 1.0f : 0.0f) << i;
   const float diffuse[4] = {0.8f, 0.8f, 0.8f, 1.0f};
   const float specular[4] = {0.8f, 0.8f, 0.8f, 0.0f};
   for (int i = 0; i < 4; ++i) {
@@ -137,13 +138,13 @@ TEST_F(DefaultStateTest, Direct3D11DeviceReceivesTheDefaultTable) {
     EXPECT_EQ(cache.globalAmbient[i], 0.0f);
   }
   EXPECT_EQ(cache.material.power, 20.0f);
-  EXPECT_EQ(cache.fogEnable, 0);
+  EXPECT_EQ(cache.fogOn, 0);
   EXPECT_EQ(cache.fogColour, 0u);
-  EXPECT_EQ(cache.fogMode, 0);
+  EXPECT_EQ(cache.fogKind, 0);
   EXPECT_EQ(cache.fogStart, 0.0f);
   EXPECT_EQ(cache.fogEnd, 1.0f);
   EXPECT_EQ(cache.fogDensity, 1.0f);
-  EXPECT_EQ(cache.filter, 0);
+  EXPECT_EQ(cache.drawFilterKind, 0);
   ExpectAddressModesClampedExceptTheSetOne();
 }
 
@@ -241,6 +242,8 @@ TEST_F(DefaultStateTest, Direct3D11FilterCodesReachEverySampler) {
   const int codes[3] = {0, 0x15, 0x55};
   for (int filter : {1, 2, 0}) {
     EXPECT_EQ(Graphics_Hardware_SetFilter(filter), 0);
+    // Sampler objects are made and bound before the next draw.
+    EXPECT_EQ(Graphics_D3D11_StateCache_ApplyChanges(), 0);
     const d3d11::ContextRecord sent = d3d11::RecordOf(g_D3D11DeviceContext);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(sent.samplers[i].Filter, codes[filter]) << filter;
   }

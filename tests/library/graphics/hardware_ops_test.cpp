@@ -7,6 +7,8 @@
 #include <string>
 
 #include "library/graphics/RzGraphicsHardwareOps.h"
+#include "library/graphics/d3d11/RzGraphicsD3D11_StateCache.h"
+#include "library/graphics/d3d11/RzGraphicsD3D11_StateCache_Buffers.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "platform/directx/d3d9.h"
 #include "tests/library/graphics/graphics_fixture.h"
@@ -22,7 +24,13 @@ struct Route {
   // The back-end operation reached; "" when the API answers by itself.
   const char* d3d11;
   const char* d3d9;
+  // For Direct3D 11 operations that are built (and so leave no trace):
+  // whether the call reached the state cache.
+  std::function<bool()> d3d11Reached = nullptr;
 };
+
+// A world matrix whose transposed rows are told apart from the identity.
+const Matrix4F kWorld = {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}};
 
 const Route kRoutes[] = {
     {"SetRgbConstant", [] { return Graphics_Hardware_SetRgbConstant(1, 2, 3); }, "Graphics_D3D11_SetRgbConstant",
@@ -31,14 +39,27 @@ const Route kRoutes[] = {
      "Graphics_D3D9_FlushBatch"},
     {"CheckReadable", [] { return Graphics_Hardware_CheckReadable(0, nullptr); }, "",
      "Graphics_D3D9_CheckReadable"},
-    {"ApplyWorldMatrix", [] { return Graphics_Hardware_ApplyWorldMatrix(nullptr); }, "Graphics_D3D11_SetWorldMatrix",
-     "Graphics_D3D9_SetWorldMatrix"},
-    {"ApplyProjection", [] { return Graphics_Hardware_ApplyProjection(0); }, "Graphics_D3D11_SetProjectionMatrix",
-     "Graphics_D3D9_SetProjectionMatrix"},
-    {"SetTextureTransform", [] { return Graphics_Hardware_SetTextureTransform(1, nullptr, 0); },
-     "Graphics_D3D11_SetTextureAddressTransform", "Graphics_D3D9_SetTextureAddressTransform"},
-    {"SwitchLighting", [] { return Graphics_Hardware_SwitchLighting(1); }, "Graphics_D3D11_SetLighting",
-     "Graphics_D3D9_SetLighting"},
+    {"ApplyWorldMatrix", [] { return Graphics_Hardware_ApplyWorldMatrix(&kWorld); }, "",
+     "Graphics_D3D9_SetWorldMatrix",
+     [] { return Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBBase, d3d11_cb::kWorldMatrix + 4) == 5.0f; }},
+    {"ApplyProjection",
+     [] {
+       g_D3D11CBBase->dirty = 0;
+       return Graphics_Hardware_ApplyProjection(0);
+     },
+     "", "Graphics_D3D9_SetProjectionMatrix", [] { return g_D3D11CBBase->dirty == 1; }},
+    {"SetTextureTransform",
+     [] {
+       g_D3D11StateCache.textureTransformOn = 0;
+       return Graphics_Hardware_SetTextureTransform(1, nullptr, 0);
+     },
+     "", "Graphics_D3D9_SetTextureAddressTransform", [] { return g_D3D11StateCache.textureTransformOn == 1; }},
+    {"SwitchLighting",
+     [] {
+       g_D3D11StateCache.lightingOn = 0;
+       return Graphics_Hardware_SwitchLighting(1);
+     },
+     "", "Graphics_D3D9_SetLighting", [] { return g_D3D11StateCache.lightingOn == 1; }},
     {"VertexBufferUpload", [] { return Graphics_Hardware_VertexBufferUpload(nullptr, 0, nullptr, 0); },
      "Graphics_D3D11_BufferSetData", "Graphics_D3D9_VertexBufferSetData"},
     {"IndexBufferUpload", [] { return Graphics_Hardware_IndexBufferUpload(nullptr, 0, nullptr, 0); },
@@ -76,7 +97,13 @@ class HardwareRouteTest : public GraphicsTest {
       CallTrace_Clear();
       const int result = route.call();
       const std::string expected = direct3d11 ? route.d3d11 : route.d3d9;
-      if (expected.empty()) {
+      if (direct3d11 && route.d3d11Reached) {
+        // A state change may draw the waiting batch first; nothing else
+        // unbuilt is reached.
+        for (const std::string& call : CallTrace_Get()) EXPECT_EQ(call, "Graphics_D3D11_FlushBatch") << route.operation;
+        EXPECT_EQ(result, 0) << route.operation;
+        EXPECT_TRUE(route.d3d11Reached()) << route.operation;
+      } else if (expected.empty()) {
         EXPECT_TRUE(CallTrace_Get().empty()) << route.operation;
         EXPECT_EQ(result, 0) << route.operation;
       } else {

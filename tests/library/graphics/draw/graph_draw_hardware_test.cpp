@@ -16,6 +16,7 @@
 #include "library/graphics/draw/RzBlendGraph.h"
 #include "library/graphics/draw/RzGraphDraw.h"
 #include "platform/directx/availability.h"
+#include "tests/library/graphics/d3d11/projection_probe.h"
 #include "tests/library/graphics/graph/graph_fixture.h"
 
 namespace graphics_test {
@@ -105,10 +106,16 @@ TEST_F(HardwareDrawTest, ConsecutiveDrawsSwitchTo2DOnce) {
   const ObjectHandle graph = PatternGraph(24, 16);
   g_GraphicsState.transform2DActive = 0;
   CallTrace_Clear();
+  MarkProjection();
   ASSERT_EQ(Graphics_Graph_DrawAt(3, 4, graph, 1), 0);
+  // The switch sent the draw area's projection, and the second draw did
+  // not send it again.
+  EXPECT_TRUE(ProjectionIsTheDrawArea2D());
+  MarkProjection();
   ASSERT_EQ(Graphics_Graph_DrawStretched(3, 4, 50, 60, graph, 1), 0);
-  const std::vector<std::string> expected = {"Graphics_D3D11_FlushBatch", "Graphics_D3D11_SetProjectionMatrix",
-                                             "Graphics_D3D11_DrawGraphAt", "Graphics_D3D11_DrawGraphStretched"};
+  EXPECT_TRUE(ProjectionStillMarked());
+  const std::vector<std::string> expected = {"Graphics_D3D11_FlushBatch", "Graphics_D3D11_DrawGraphAt",
+                                             "Graphics_D3D11_DrawGraphStretched"};
   EXPECT_EQ(CallTrace_Get(), expected);
   EXPECT_EQ(g_GraphicsState.transform2DActive, 1);
 }

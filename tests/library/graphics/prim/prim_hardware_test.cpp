@@ -11,6 +11,7 @@
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/prim/RzGraphicsPrimitives.h"
 #include "platform/directx/availability.h"
+#include "tests/library/graphics/d3d11/projection_probe.h"
 #include "tests/library/graphics/graphics_fixture.h"
 
 namespace graphics_test {
@@ -83,13 +84,16 @@ TEST_F(PrimHardwareTest, OddThickLineOnAnAxisIsTheFillBoxCentredOnIt) {
 
 TEST_F(PrimHardwareTest, TheFirstDrawSwitchesTheDeviceTo2DOnce) {
   g_GraphicsState.transform2DActive = 0;
+  MarkProjection();
   EXPECT_EQ(Graphics_Prim_Line(1, 2, 30, 40, 0u, 1), 0);
-  EXPECT_EQ(BackEndCalls(), (std::vector<std::string>{"Graphics_D3D11_FlushBatch", "Graphics_D3D11_SetProjectionMatrix",
-                                                      "Graphics_D3D11_DrawLine"}));
+  EXPECT_EQ(BackEndCalls(), (std::vector<std::string>{"Graphics_D3D11_FlushBatch", "Graphics_D3D11_DrawLine"}));
+  EXPECT_TRUE(ProjectionIsTheDrawArea2D());
   EXPECT_EQ(g_GraphicsState.transform2DActive, 1);
   CallTrace_Clear();
+  MarkProjection();
   EXPECT_EQ(Graphics_Prim_Circle(50, 50, 10, 0u, 1, 1), 0);
   EXPECT_EQ(BackEndCalls(), std::vector<std::string>{"Graphics_D3D11_DrawCircleThin"});
+  EXPECT_TRUE(ProjectionStillMarked());
 }
 
 TEST_F(PrimHardwareTest, SubtractionWithoutBlendOperationsIsDrawnInThreePasses) {
