@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "library/graphics/RzGraphicsHardware.h"
+#include "library/graphics/d3d11/RzGraphicsD3D11_Device.h"
 #include "platform/directx/availability.h"
 #include "platform/directx/d3d11.h"
 #include "platform/win32/system/codepage.h"
@@ -17,8 +18,15 @@ namespace graphics_test {
 
 class D3D11StartTest : public GraphicsTest {
  protected:
-  D3D11StartTest() { directx::SetAvailable(directx::Interface::Direct3D11, true); }
-  ~D3D11StartTest() override { d3d11::RestoreDeviceSwitches(); }
+  // The adapters are enumerated once per run: each test sees a first run.
+  D3D11StartTest() : savedEnumerated_(RuZiv::g_D3D11AdapterTable.enumerated) {
+    directx::SetAvailable(directx::Interface::Direct3D11, true);
+    RuZiv::g_D3D11AdapterTable.enumerated = 0;
+  }
+  ~D3D11StartTest() override {
+    d3d11::RestoreDeviceSwitches();
+    RuZiv::g_D3D11AdapterTable.enumerated = savedEnumerated_;
+  }
 
   void Start() {
     ASSERT_EQ(RuZiv::Graphics_Hardware_Start(), 0);
@@ -36,6 +44,11 @@ class D3D11StartTest : public GraphicsTest {
                                nullptr);
     return bytes;
   }
+
+ private:
+  int savedEnumerated_;
+
+ protected:
 
   // Each line must follow the one before in the log.
   static void ExpectInOrder(const std::vector<std::string>& lines) {
