@@ -6,6 +6,7 @@
 #include "platform/directx/call_log.h"
 #include "platform/directx/com_ref.h"
 #include "platform/win32/windows/gdi.h"
+#include "platform/win32/windows/monitors.h"
 
 namespace d3d9 {
 namespace {
@@ -17,7 +18,40 @@ inline constexpr win32::IID IID_IDirect3DDevice9 = {
 inline constexpr win32::IID IID_IDirect3DSurface9 = {
     0x0CFBAF3A, 0x9FF6, 0x429A, {0x99, 0xB3, 0xA2, 0x79, 0x6A, 0xF8, 0xB8, 0x9B}};
 
-class Surface final : public win32::ComObject<IDirect3DSurface9, IID_IDirect3DSurface9> {};
+// A surface without memory of its own (the back buffer, a texture's level):
+// it describes itself but cannot be locked.
+class Surface final : public win32::ComObject<IDirect3DSurface9, IID_IDirect3DSurface9> {
+ public:
+  explicit Surface(const D3DSURFACE_DESC& desc = {}) : desc_(desc) {}
+  HRESULT GetDesc(D3DSURFACE_DESC* desc) override {
+    if (desc == nullptr) return D3DERR_INVALIDCALL;
+    *desc = desc_;
+    return win32::S_OK;
+  }
+  HRESULT LockRect(D3DLOCKED_RECT*, const win32::RECT*, DWORD) override { return D3DERR_INVALIDCALL; }
+  HRESULT UnlockRect() override { return D3DERR_INVALIDCALL; }
+
+ private:
+  D3DSURFACE_DESC desc_;
+};
+
+inline constexpr win32::IID IID_IDirect3DSwapChain9 = {
+    0x794950F2, 0xADFC, 0x458A, {0x90, 0x5E, 0x10, 0xA1, 0x0B, 0x0B, 0x50, 0x3B}};
+
+class SwapChain final : public win32::ComObject<IDirect3DSwapChain9, IID_IDirect3DSwapChain9> {};
+
+// What the recording device and the Direct3D object report they can do.
+D3DCAPS9 StandInCaps() {
+  D3DCAPS9 caps{};
+  caps.DeviceType = D3DDEVTYPE_HAL;
+  caps.MaxTextureWidth = kStandInMaxTextureSize;
+  caps.MaxTextureHeight = kStandInMaxTextureSize;
+  caps.MaxTextureBlendStages = 8;
+  caps.MaxSimultaneousTextures = 8;
+  caps.MaxStreams = 1;
+  caps.NumSimultaneousRTs = 1;
+  return caps;
+}
 
 inline constexpr win32::IID IID_IDirect3DTexture9 = {
     0x85C31227, 0x3DE5, 0x4F00, {0x9B, 0x3A, 0xF1, 0x1A, 0xC3, 0x8C, 0x18, 0xB5}};
@@ -90,6 +124,18 @@ class Texture final : public win32::ComObject<IDirect3DTexture9, IID_IDirect3DTe
     locked_ = false;
     return win32::S_OK;
   }
+  HRESULT GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) override {
+    if (surface == nullptr) return D3DERR_INVALIDCALL;
+    *surface = nullptr;
+    if (level != 0) return D3DERR_INVALIDCALL;
+    D3DSURFACE_DESC desc{};
+    desc.Format = format_;
+    desc.Pool = pool_;
+    desc.Width = width_;
+    desc.Height = height_;
+    *surface = new Surface(desc);
+    return win32::S_OK;
+  }
   // Copies the areas locked since the last update into `to`.
   void CopyDirtyTo(Texture* to) {
     const int bytes = BytesPerPixel(format_);
@@ -121,6 +167,20 @@ class Texture final : public win32::ComObject<IDirect3DTexture9, IID_IDirect3DTe
   bool locked_ = false;
 };
 
+template <typename T>
+HRESULT NotMade(T** object) {
+  if (object == nullptr) return D3DERR_INVALIDCALL;
+  *object = nullptr;
+  return D3DERR_NOTAVAILABLE;
+}
+
+template <typename T>
+HRESULT NotFound(T** object) {
+  if (object == nullptr) return D3DERR_INVALIDCALL;
+  *object = nullptr;
+  return D3DERR_NOTFOUND;
+}
+
 class Device final : public win32::ComObject<IDirect3DDevice9, IID_IDirect3DDevice9> {
  public:
   Device(const D3DPRESENT_PARAMETERS& parameters, DWORD behaviourFlags) {
@@ -131,6 +191,9 @@ class Device final : public win32::ComObject<IDirect3DDevice9, IID_IDirect3DDevi
     backBuffer->Release();
     record_.backBuffer = backBuffer;
     SetRenderTarget(0, backBuffer);
+    auto* chain = new SwapChain;
+    swapChain_.Reset(chain);
+    chain->Release();
   }
 
   HRESULT CreateTexture(UINT width, UINT height, UINT, DWORD, int format, int pool, IDirect3DTexture9** texture,
@@ -144,7 +207,7 @@ class Device final : public win32::ComObject<IDirect3DDevice9, IID_IDirect3DDevi
     *texture = new Texture(width, height, format, pool, &record_.textureLocks);
     return win32::S_OK;
   }
-  HRESULT UpdateTexture(IDirect3DTexture9* source, IDirect3DTexture9* destination) override {
+  HRESULT UpdateTexture(IDirect3DBaseTexture9* source, IDirect3DBaseTexture9* destination) override {
     if (source == nullptr || destination == nullptr) return D3DERR_INVALIDCALL;
     auto* from = static_cast<Texture*>(source);
     auto* to = static_cast<Texture*>(destination);
@@ -229,6 +292,80 @@ class Device final : public win32::ComObject<IDirect3DDevice9, IID_IDirect3DDevi
     return call.result;
   }
 
+  HRESULT GetDeviceCaps(D3DCAPS9* caps) override {
+    if (caps == nullptr) return D3DERR_INVALIDCALL;
+    *caps = StandInCaps();
+    return win32::S_OK;
+  }
+  HRESULT GetSwapChain(UINT index, IDirect3DSwapChain9** chain) override {
+    if (chain == nullptr || index != 0) return D3DERR_INVALIDCALL;
+    *chain = swapChain_.get();
+    (*chain)->AddRef();
+    return win32::S_OK;
+  }
+
+  HRESULT CreateVolumeTexture(UINT, UINT, UINT, UINT, DWORD, int, int, IDirect3DVolumeTexture9** texture,
+                              void*) override {
+    return NotMade(texture);
+  }
+  HRESULT CreateCubeTexture(UINT, UINT, DWORD, int, int, IDirect3DCubeTexture9** texture, void*) override {
+    return NotMade(texture);
+  }
+  HRESULT CreateVertexBuffer(UINT, DWORD, DWORD, int, IDirect3DVertexBuffer9** buffer, void*) override {
+    return NotMade(buffer);
+  }
+  HRESULT CreateIndexBuffer(UINT, DWORD, int, int, IDirect3DIndexBuffer9** buffer, void*) override {
+    return NotMade(buffer);
+  }
+  HRESULT CreateRenderTarget(UINT, UINT, int, int, DWORD, BOOL, IDirect3DSurface9** surface, void*) override {
+    return NotMade(surface);
+  }
+  HRESULT CreateDepthStencilSurface(UINT, UINT, int, int, DWORD, BOOL, IDirect3DSurface9** surface, void*) override {
+    return NotMade(surface);
+  }
+  HRESULT CreateOffscreenPlainSurface(UINT, UINT, int, int, IDirect3DSurface9** surface, void*) override {
+    return NotMade(surface);
+  }
+  HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9*, IDirect3DVertexDeclaration9** declaration) override {
+    return NotMade(declaration);
+  }
+  HRESULT CreateVertexShader(const DWORD*, IDirect3DVertexShader9** shader) override { return NotMade(shader); }
+  HRESULT CreatePixelShader(const DWORD*, IDirect3DPixelShader9** shader) override { return NotMade(shader); }
+  HRESULT UpdateSurface(IDirect3DSurface9*, const win32::RECT*, IDirect3DSurface9*, const win32::POINT*) override {
+    return D3DERR_INVALIDCALL;
+  }
+  HRESULT GetRenderTargetData(IDirect3DSurface9*, IDirect3DSurface9*) override { return D3DERR_INVALIDCALL; }
+  HRESULT StretchRect(IDirect3DSurface9*, const win32::RECT*, IDirect3DSurface9*, const win32::RECT*, int) override {
+    return win32::S_OK;
+  }
+  HRESULT ColorFill(IDirect3DSurface9*, const win32::RECT*, D3DCOLOR) override { return win32::S_OK; }
+  HRESULT SetDepthStencilSurface(IDirect3DSurface9*) override { return win32::S_OK; }
+  HRESULT GetDepthStencilSurface(IDirect3DSurface9** surface) override { return NotFound(surface); }
+  HRESULT Clear(DWORD, const D3DRECT*, DWORD, D3DCOLOR, float, DWORD) override { return win32::S_OK; }
+  HRESULT SetTransform(int, const D3DMATRIX*) override { return win32::S_OK; }
+  HRESULT SetLight(DWORD, const D3DLIGHT9*) override { return win32::S_OK; }
+  HRESULT LightEnable(DWORD, BOOL) override { return win32::S_OK; }
+  HRESULT SetTexture(DWORD, IDirect3DBaseTexture9*) override { return win32::S_OK; }
+  HRESULT SetTextureStageState(DWORD, DWORD, DWORD) override { return win32::S_OK; }
+  HRESULT SetScissorRect(const win32::RECT*) override { return win32::S_OK; }
+  HRESULT DrawIndexedPrimitive(int, int, UINT, UINT, UINT, UINT) override { return win32::S_OK; }
+  HRESULT DrawPrimitiveUP(int, UINT, const void*, UINT) override { return win32::S_OK; }
+  HRESULT DrawIndexedPrimitiveUP(int, UINT, UINT, UINT, const void*, int, const void*, UINT) override {
+    return win32::S_OK;
+  }
+  HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9*) override { return win32::S_OK; }
+  HRESULT SetFVF(DWORD) override { return win32::S_OK; }
+  HRESULT SetVertexShader(IDirect3DVertexShader9*) override { return win32::S_OK; }
+  HRESULT SetVertexShaderConstantF(UINT, const float*, UINT) override { return win32::S_OK; }
+  HRESULT SetVertexShaderConstantI(UINT, const int*, UINT) override { return win32::S_OK; }
+  HRESULT SetVertexShaderConstantB(UINT, const BOOL*, UINT) override { return win32::S_OK; }
+  HRESULT SetStreamSource(UINT, IDirect3DVertexBuffer9*, UINT, UINT) override { return win32::S_OK; }
+  HRESULT SetIndices(IDirect3DIndexBuffer9*) override { return win32::S_OK; }
+  HRESULT SetPixelShader(IDirect3DPixelShader9*) override { return win32::S_OK; }
+  HRESULT SetPixelShaderConstantF(UINT, const float*, UINT) override { return win32::S_OK; }
+  HRESULT SetPixelShaderConstantI(UINT, const int*, UINT) override { return win32::S_OK; }
+  HRESULT SetPixelShaderConstantB(UINT, const BOOL*, UINT) override { return win32::S_OK; }
+
   const DeviceRecord& record() const { return record_; }
   void set_lost(bool lost) { lost_ = lost; }
 
@@ -236,6 +373,7 @@ class Device final : public win32::ComObject<IDirect3DDevice9, IID_IDirect3DDevi
   DeviceRecord record_;
   directx::ComRef<IDirect3DSurface9> backBuffer_;
   directx::ComRef<IDirect3DSurface9> renderTarget0_;
+  directx::ComRef<IDirect3DSwapChain9> swapChain_;
   bool lost_ = false;
 };
 
@@ -258,6 +396,37 @@ class Direct3D final : public win32::ComObject<IDirect3D9, IID_IDirect3D9> {
     if (adapter != 0 || deviceType != D3DDEVTYPE_HAL) return D3DERR_INVALIDCALL;
     if (!directx::IsAvailable(directx::Interface::Direct3D9)) return D3DERR_NOTAVAILABLE;
     *device = new Device(*parameters, behaviourFlags);
+    return win32::S_OK;
+  }
+  HRESULT GetAdapterIdentifier(UINT adapter, DWORD, D3DADAPTER_IDENTIFIER9* identifier) override {
+    if (adapter != 0 || identifier == nullptr) return D3DERR_INVALIDCALL;
+    *identifier = {};
+    std::strcpy(identifier->Driver, "stand-in");
+    std::strcpy(identifier->Description, "Direct3D 9 recording device");
+    std::strcpy(identifier->DeviceName, "\\\\.\\DISPLAY1");
+    return win32::S_OK;
+  }
+  HRESULT CheckDeviceFormat(UINT adapter, int, int, DWORD, int, int checkFormat) override {
+    if (adapter != 0) return D3DERR_INVALIDCALL;
+    return BytesPerPixel(checkFormat) != 0 ? win32::S_OK : D3DERR_NOTAVAILABLE;
+  }
+  HRESULT CheckDepthStencilMatch(UINT adapter, int, int, int, int) override {
+    return adapter == 0 ? win32::S_OK : D3DERR_INVALIDCALL;
+  }
+  HRESULT GetDeviceCaps(UINT adapter, int, D3DCAPS9* caps) override {
+    if (adapter != 0 || caps == nullptr) return D3DERR_INVALIDCALL;
+    *caps = StandInCaps();
+    return win32::S_OK;
+  }
+  win32::HMONITOR GetAdapterMonitor(UINT adapter) override {
+    if (adapter != 0) return nullptr;
+    return win32::MonitorFromPoint(win32::POINT{0, 0}, win32::MONITOR_DEFAULTTOPRIMARY);
+  }
+  HRESULT CheckDeviceMultiSampleType(UINT adapter, int, int, BOOL, int multiSampleType,
+                                     DWORD* qualityLevels) override {
+    if (adapter != 0) return D3DERR_INVALIDCALL;
+    if (multiSampleType != D3DMULTISAMPLE_NONE) return D3DERR_NOTAVAILABLE;
+    if (qualityLevels != nullptr) *qualityLevels = 1;
     return win32::S_OK;
   }
 };

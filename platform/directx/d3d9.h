@@ -29,6 +29,11 @@ inline constexpr UINT D3D_SDK_VERSION = 32;
 inline constexpr HRESULT D3DERR_DEVICELOST = win32::MakeHresult(0x88760868u);
 inline constexpr HRESULT D3DERR_NOTAVAILABLE = win32::MakeHresult(0x8876086Au);
 inline constexpr HRESULT D3DERR_INVALIDCALL = win32::MakeHresult(0x8876086Cu);
+inline constexpr HRESULT D3DERR_NOTFOUND = win32::MakeHresult(0x88760866u);
+
+using D3DCOLOR = DWORD;
+inline constexpr int D3DFMT_D16 = 80;
+inline constexpr int D3DMULTISAMPLE_NONE = 0;
 
 inline constexpr int D3DDEVTYPE_HAL = 1;
 inline constexpr DWORD D3DCREATE_SOFTWARE_VERTEXPROCESSING = 0x20;
@@ -138,24 +143,183 @@ struct D3DVIEWPORT9 {
   float MaxZ;
 };
 
-class IDirect3DSurface9 : public win32::IUnknown {
- protected:
-  ~IDirect3DSurface9() = default;
-};
-
 struct D3DLOCKED_RECT {
   int Pitch;
   void* pBits;
 };
 
-class IDirect3DTexture9 : public win32::IUnknown {
+struct D3DSURFACE_DESC {
+  int Format;
+  int Type;
+  DWORD Usage;
+  int Pool;
+  int MultiSampleType;
+  DWORD MultiSampleQuality;
+  UINT Width;
+  UINT Height;
+};
+
+struct D3DRECT {
+  int x1;
+  int y1;
+  int x2;
+  int y2;
+};
+
+struct D3DMATRIX {
+  float m[4][4];
+};
+
+struct D3DVECTOR {
+  float x;
+  float y;
+  float z;
+};
+
+struct D3DLIGHT9 {
+  int Type;
+  D3DCOLORVALUE Diffuse;
+  D3DCOLORVALUE Specular;
+  D3DCOLORVALUE Ambient;
+  D3DVECTOR Position;
+  D3DVECTOR Direction;
+  float Range;
+  float Falloff;
+  float Attenuation0;
+  float Attenuation1;
+  float Attenuation2;
+  float Theta;
+  float Phi;
+};
+
+struct D3DVERTEXELEMENT9 {
+  std::uint16_t Stream;
+  std::uint16_t Offset;
+  std::uint8_t Type;
+  std::uint8_t Method;
+  std::uint8_t Usage;
+  std::uint8_t UsageIndex;
+};
+
+// The capability fields the layer reads so far.
+struct D3DCAPS9 {
+  int DeviceType;
+  UINT AdapterOrdinal;
+  DWORD Caps;
+  DWORD Caps2;
+  DWORD Caps3;
+  DWORD PresentationIntervals;
+  DWORD DevCaps;
+  DWORD PrimitiveMiscCaps;
+  DWORD RasterCaps;
+  DWORD TextureCaps;
+  DWORD TextureFilterCaps;
+  DWORD TextureAddressCaps;
+  DWORD MaxTextureWidth;
+  DWORD MaxTextureHeight;
+  DWORD MaxTextureBlendStages;
+  DWORD MaxSimultaneousTextures;
+  DWORD MaxActiveLights;
+  DWORD MaxPrimitiveCount;
+  DWORD MaxVertexIndex;
+  DWORD MaxStreams;
+  DWORD VertexShaderVersion;
+  DWORD MaxVertexShaderConst;
+  DWORD PixelShaderVersion;
+  DWORD NumSimultaneousRTs;
+};
+
+struct D3DADAPTER_IDENTIFIER9 {
+  char Driver[512];
+  char Description[512];
+  char DeviceName[32];
+  win32::LARGE_INTEGER DriverVersion;
+  DWORD VendorId;
+  DWORD DeviceId;
+  DWORD SubSysId;
+  DWORD Revision;
+  win32::GUID DeviceIdentifier;
+  DWORD WHQLLevel;
+};
+
+class IDirect3DSurface9 : public win32::IUnknown {
+ public:
+  virtual HRESULT GetDesc(D3DSURFACE_DESC* desc) = 0;
+  virtual HRESULT LockRect(D3DLOCKED_RECT* locked, const win32::RECT* rect, DWORD flags) = 0;
+  virtual HRESULT UnlockRect() = 0;
+
+ protected:
+  ~IDirect3DSurface9() = default;
+};
+
+// What every kind of texture is to SetTexture and UpdateTexture.
+class IDirect3DBaseTexture9 : public win32::IUnknown {
+ protected:
+  ~IDirect3DBaseTexture9() = default;
+};
+
+class IDirect3DTexture9 : public IDirect3DBaseTexture9 {
  public:
   // Managed and system-memory textures, level 0 only; null rect = all.
   virtual HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const win32::RECT* rect, DWORD flags) = 0;
   virtual HRESULT UnlockRect(UINT level) = 0;
+  // Level 0 as a surface (of the texture's size and format, not lockable).
+  virtual HRESULT GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) = 0;
 
  protected:
   ~IDirect3DTexture9() = default;
+};
+
+// The kinds below the stand-in never makes (their creation answers
+// D3DERR_NOTAVAILABLE); they are here for the layer's calls.
+class IDirect3DCubeTexture9 : public IDirect3DBaseTexture9 {
+ public:
+  virtual HRESULT GetCubeMapSurface(int face, UINT level, IDirect3DSurface9** surface) = 0;
+  virtual HRESULT LockRect(int face, UINT level, D3DLOCKED_RECT* locked, const win32::RECT* rect, DWORD flags) = 0;
+  virtual HRESULT UnlockRect(int face, UINT level) = 0;
+
+ protected:
+  ~IDirect3DCubeTexture9() = default;
+};
+
+class IDirect3DVolumeTexture9 : public IDirect3DBaseTexture9 {
+ protected:
+  ~IDirect3DVolumeTexture9() = default;
+};
+
+class IDirect3DVertexBuffer9 : public win32::IUnknown {
+ public:
+  virtual HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) = 0;
+  virtual HRESULT Unlock() = 0;
+
+ protected:
+  ~IDirect3DVertexBuffer9() = default;
+};
+
+class IDirect3DIndexBuffer9 : public win32::IUnknown {
+ public:
+  virtual HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) = 0;
+  virtual HRESULT Unlock() = 0;
+
+ protected:
+  ~IDirect3DIndexBuffer9() = default;
+};
+
+class IDirect3DVertexDeclaration9 : public win32::IUnknown {
+ protected:
+  ~IDirect3DVertexDeclaration9() = default;
+};
+class IDirect3DVertexShader9 : public win32::IUnknown {
+ protected:
+  ~IDirect3DVertexShader9() = default;
+};
+class IDirect3DPixelShader9 : public win32::IUnknown {
+ protected:
+  ~IDirect3DPixelShader9() = default;
+};
+class IDirect3DSwapChain9 : public win32::IUnknown {
+ protected:
+  ~IDirect3DSwapChain9() = default;
 };
 
 class IDirect3DDevice9 : public win32::IUnknown {
@@ -165,7 +329,7 @@ class IDirect3DDevice9 : public win32::IUnknown {
                                 IDirect3DTexture9** texture, void* sharedHandle) = 0;
   // The areas of a system-memory texture locked since its last update
   // into a default-pool one of the same size and format (top level).
-  virtual HRESULT UpdateTexture(IDirect3DTexture9* source, IDirect3DTexture9* destination) = 0;
+  virtual HRESULT UpdateTexture(IDirect3DBaseTexture9* source, IDirect3DBaseTexture9* destination) = 0;
   // S_OK, or D3DERR_DEVICELOST after SetDeviceLost.
   virtual HRESULT TestCooperativeLevel() = 0;
   virtual HRESULT GetBackBuffer(UINT swapChain, UINT index, int type, IDirect3DSurface9** surface) = 0;
@@ -186,6 +350,66 @@ class IDirect3DDevice9 : public win32::IUnknown {
   virtual HRESULT Present(const win32::RECT* source, const win32::RECT* destination, win32::HWND window,
                           const void* dirtyRegion) = 0;
 
+  // Capabilities: textures up to kStandInMaxTextureSize, no shaders.
+  virtual HRESULT GetDeviceCaps(D3DCAPS9* caps) = 0;
+  // Swap chain 0 only.
+  virtual HRESULT GetSwapChain(UINT index, IDirect3DSwapChain9** chain) = 0;
+
+  // What the recording device does not make answers D3DERR_NOTAVAILABLE.
+  virtual HRESULT CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage, int format,
+                                      int pool, IDirect3DVolumeTexture9** texture, void* sharedHandle) = 0;
+  virtual HRESULT CreateCubeTexture(UINT edge, UINT levels, DWORD usage, int format, int pool,
+                                    IDirect3DCubeTexture9** texture, void* sharedHandle) = 0;
+  virtual HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, int pool, IDirect3DVertexBuffer9** buffer,
+                                     void* sharedHandle) = 0;
+  virtual HRESULT CreateIndexBuffer(UINT length, DWORD usage, int format, int pool, IDirect3DIndexBuffer9** buffer,
+                                    void* sharedHandle) = 0;
+  virtual HRESULT CreateRenderTarget(UINT width, UINT height, int format, int multiSample, DWORD quality,
+                                     BOOL lockable, IDirect3DSurface9** surface, void* sharedHandle) = 0;
+  virtual HRESULT CreateDepthStencilSurface(UINT width, UINT height, int format, int multiSample, DWORD quality,
+                                            BOOL discard, IDirect3DSurface9** surface, void* sharedHandle) = 0;
+  virtual HRESULT UpdateSurface(IDirect3DSurface9* source, const win32::RECT* sourceRect,
+                                IDirect3DSurface9* destination, const win32::POINT* destinationPoint) = 0;
+  virtual HRESULT GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destination) = 0;
+  virtual HRESULT StretchRect(IDirect3DSurface9* source, const win32::RECT* sourceRect,
+                              IDirect3DSurface9* destination, const win32::RECT* destinationRect, int filter) = 0;
+  virtual HRESULT ColorFill(IDirect3DSurface9* surface, const win32::RECT* rect, D3DCOLOR colour) = 0;
+  virtual HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, int format, int pool,
+                                              IDirect3DSurface9** surface, void* sharedHandle) = 0;
+  virtual HRESULT SetDepthStencilSurface(IDirect3DSurface9* surface) = 0;
+  // D3DERR_NOTFOUND: the recording device has no depth buffer.
+  virtual HRESULT GetDepthStencilSurface(IDirect3DSurface9** surface) = 0;
+  // The calls below are accepted (S_OK) and not kept.
+  virtual HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z, DWORD stencil) = 0;
+  virtual HRESULT SetTransform(int state, const D3DMATRIX* matrix) = 0;
+  virtual HRESULT SetLight(DWORD index, const D3DLIGHT9* light) = 0;
+  virtual HRESULT LightEnable(DWORD index, BOOL enable) = 0;
+  virtual HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) = 0;
+  virtual HRESULT SetTextureStageState(DWORD stage, DWORD type, DWORD value) = 0;
+  virtual HRESULT SetScissorRect(const win32::RECT* rect) = 0;
+  virtual HRESULT DrawIndexedPrimitive(int type, int baseVertex, UINT minVertex, UINT vertexCount, UINT startIndex,
+                                       UINT primitiveCount) = 0;
+  virtual HRESULT DrawPrimitiveUP(int type, UINT primitiveCount, const void* vertices, UINT stride) = 0;
+  virtual HRESULT DrawIndexedPrimitiveUP(int type, UINT minVertex, UINT vertexCount, UINT primitiveCount,
+                                         const void* indices, int indexFormat, const void* vertices,
+                                         UINT stride) = 0;
+  virtual HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
+                                          IDirect3DVertexDeclaration9** declaration) = 0;
+  virtual HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) = 0;
+  virtual HRESULT SetFVF(DWORD fvf) = 0;
+  virtual HRESULT CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) = 0;
+  virtual HRESULT SetVertexShader(IDirect3DVertexShader9* shader) = 0;
+  virtual HRESULT SetVertexShaderConstantF(UINT start, const float* data, UINT count) = 0;
+  virtual HRESULT SetVertexShaderConstantI(UINT start, const int* data, UINT count) = 0;
+  virtual HRESULT SetVertexShaderConstantB(UINT start, const BOOL* data, UINT count) = 0;
+  virtual HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) = 0;
+  virtual HRESULT SetIndices(IDirect3DIndexBuffer9* buffer) = 0;
+  virtual HRESULT CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader) = 0;
+  virtual HRESULT SetPixelShader(IDirect3DPixelShader9* shader) = 0;
+  virtual HRESULT SetPixelShaderConstantF(UINT start, const float* data, UINT count) = 0;
+  virtual HRESULT SetPixelShaderConstantI(UINT start, const int* data, UINT count) = 0;
+  virtual HRESULT SetPixelShaderConstantB(UINT start, const BOOL* data, UINT count) = 0;
+
  protected:
   ~IDirect3DDevice9() = default;
 };
@@ -196,6 +420,20 @@ class IDirect3D9 : public win32::IUnknown {
   virtual HRESULT GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) = 0;
   virtual HRESULT CreateDevice(UINT adapter, int deviceType, win32::HWND focusWindow, DWORD behaviourFlags,
                                D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice9** device) = 0;
+  // Adapter 0 only: the description names the stand-in.
+  virtual HRESULT GetAdapterIdentifier(UINT adapter, DWORD flags, D3DADAPTER_IDENTIFIER9* identifier) = 0;
+  // The texture formats of the list above, as textures; D3DERR_NOTAVAILABLE
+  // for others.
+  virtual HRESULT CheckDeviceFormat(UINT adapter, int deviceType, int adapterFormat, DWORD usage, int resourceType,
+                                    int checkFormat) = 0;
+  virtual HRESULT CheckDepthStencilMatch(UINT adapter, int deviceType, int adapterFormat, int renderTargetFormat,
+                                         int depthStencilFormat) = 0;
+  virtual HRESULT GetDeviceCaps(UINT adapter, int deviceType, D3DCAPS9* caps) = 0;
+  // The primary display's monitor.
+  virtual win32::HMONITOR GetAdapterMonitor(UINT adapter) = 0;
+  // No multisampling: only D3DMULTISAMPLE_NONE is taken (1 quality level).
+  virtual HRESULT CheckDeviceMultiSampleType(UINT adapter, int deviceType, int format, BOOL windowed,
+                                             int multiSampleType, DWORD* qualityLevels) = 0;
 
  protected:
   ~IDirect3D9() = default;

@@ -10,6 +10,7 @@
 
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
 #include "library/graphics/d3d9/RzGraphicsApi_D3D11.h"
+#include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
 #include "library/graphics/graph/RzGraphCreate.h"
 #include "library/graphics/graph/RzGraphFormat.h"
 #include "library/graphics/graph/RzGraphUpload.h"
@@ -62,7 +63,7 @@ int CreateTileTexture(const GraphOriginalImage* original, GraphTextureTile* tile
   desc.Usage = d3d11::D3D11_USAGE_DEFAULT;
   desc.BindFlags = d3d11::D3D11_BIND_SHADER_RESOURCE | (r.drawable != 0 ? d3d11::D3D11_BIND_RENDER_TARGET : 0);
   desc.MiscFlags = r.cubeMap != 0 ? kMiscTextureCube : 0;
-  return g_D3D11Device->CreateTexture2D(&desc, nullptr, &BlockOf(tile)->texture) < 0 ? -1 : 0;
+  return GraphicsApi_ID3D11Device_CreateTexture2D(&desc, nullptr, &BlockOf(tile)->texture) < 0 ? -1 : 0;
 }
 
 // Converts the piece into the texture's pixels and uploads it.
@@ -76,7 +77,7 @@ int UploadPiece(const GraphImageTransfer* t, GraphTextureTile* tile, const win32
   if (Graphics_GraphUpload_Convert(t, format, inSource, pixels.data(), pitch) < 0) return -1;
   const d3d11::D3D11_BOX box{static_cast<d3d11::UINT>(inTile.left),  static_cast<d3d11::UINT>(inTile.top),    0,
                              static_cast<d3d11::UINT>(inTile.right), static_cast<d3d11::UINT>(inTile.bottom), 1};
-  g_D3D11DeviceContext->UpdateSubresource(BlockOf(tile)->texture, 0, &box, pixels.data(),
+  GraphicsApi_ID3D11DeviceContext_UpdateSubresource(BlockOf(tile)->texture, 0, &box, pixels.data(),
                                           static_cast<d3d11::UINT>(pitch), 0);
   return 0;
 }
@@ -102,7 +103,7 @@ int Graphics_D3D11_ReleaseTexture(GraphOriginalImage* original) {
   GraphTextureTile* tiles = Graph_Tiles(original);
   for (int i = 0; i < original->store.hardware.tileCount; ++i) {
     D3D11TileBlock* block = BlockOf(&tiles[i]);
-    if (block->texture != nullptr) block->texture->Release();
+    if (block->texture != nullptr) GraphicsApi_ID3D11Texture2D_Release(block->texture);
     block->texture = nullptr;
   }
   return 0;

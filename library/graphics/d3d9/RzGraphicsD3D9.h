@@ -3,7 +3,7 @@
 
 #include "library/graphics/RzGraphicsHardwareOps_List.h"
 #include "library/graphics/RzGraphicsRecords.h"
-#include "library/graphics/dxcalls/RzGraphicsApi_Globals.h"
+#include "library/graphics/dxcalls/RzGraphicsApi_D3D9Calls.h"
 
 namespace RuZiv {
 
@@ -36,7 +36,6 @@ int Graphics_D3D9_ChangeScreenMode(int sizeGiven, int width, int height, int col
 // Presents swap chain 0 into the window (nothing while it is minimised):
 // 0, or -1 without a device or when the present fails (a lost device).
 int Graphics_D3D9_Present();
-int GraphicsApi_IDirect3DDevice9_SetDialogBoxMode(int flag);
 // Ends an open scene. 0.
 int Graphics_D3D9_EndScene();
 // With a device: ends an open scene and re-applies the display mode when

@@ -59,13 +59,13 @@ void PrepareBatchArrays(D3D9StateCache& cache) {
 void SendSamplerState(DWORD sampler, DWORD type, DWORD value) {
   const int slot = Graphics_D3D9_SamplerSlot(sampler);
   g_D3D9StateCache.samplerStates[slot][type] = value;
-  g_D3D9Device->SetSamplerState(sampler, type, value);
+  GraphicsApi_IDirect3DDevice9_SetSamplerState(sampler, type, value);
 }
 
 void SendRenderState(DWORD state, DWORD value) {
   g_D3D9StateCache.renderStates[state] = value;
   g_D3D9StateCache.renderStateSet[state] = true;
-  g_D3D9Device->SetRenderState(state, value);
+  GraphicsApi_IDirect3DDevice9_SetRenderState(state, value);
 }
 
 // Magnification, minification and mip filter of a filter mode; false for a
@@ -139,7 +139,7 @@ void SendDefaultRenderStates() {
 }
 
 void ResetCaches(D3D9StateCache& cache) {
-  g_D3D9Device->GetMaterial(&cache.material);
+  GraphicsApi_IDirect3DDevice9_GetMaterial(&cache.material);
   for (bool& enabled : cache.lightEnabled) enabled = false;
   for (D3D9TextureStageEntry& stage : cache.textureStages) stage = {nullptr, 0};
   cache.fogStart = 0.0f;
@@ -167,7 +167,7 @@ int Graphics_D3D9_SamplerSlot(DWORD sampler) {
 }
 
 int Graphics_D3D9_InitDefaultState() {
-  if (g_D3D9Device == nullptr) return -1;
+  if (GraphicsApi_IDirect3DDevice9_IsValid() == 0) return -1;
   D3D9StateCache& cache = g_D3D9StateCache;
   PrepareBatchArrays(cache);
   Graphics_State_ClampUnsetAddressModes();
@@ -176,16 +176,17 @@ int Graphics_D3D9_InitDefaultState() {
   SendDefaultRenderStates();
   ResetCaches(cache);
   Graphics_D3D9_ReapplyDeviceState();
-  if (g_D3D9Object != nullptr && g_D3D9SceneBegun == 0 && win32::SUCCEEDED(g_D3D9Device->BeginScene()))
+  if (GraphicsApi_IDirect3D9_IsValid() != 0 && g_D3D9SceneBegun == 0 &&
+      win32::SUCCEEDED(GraphicsApi_IDirect3DDevice9_BeginScene()))
     g_D3D9SceneBegun = 1;
   return 0;
 }
 
 int Graphics_D3D9_ReapplyDeviceState() {
-  if (g_D3D9Device == nullptr) return -1;
+  if (GraphicsApi_IDirect3DDevice9_IsValid() == 0) return -1;
   const D3D9StateCache& cache = g_D3D9StateCache;
   for (DWORD state = 0; state < kD3D9RenderStates; ++state) {
-    if (cache.renderStateSet[state]) g_D3D9Device->SetRenderState(state, cache.renderStates[state]);
+    if (cache.renderStateSet[state]) GraphicsApi_IDirect3DDevice9_SetRenderState(state, cache.renderStates[state]);
   }
   for (int slot = 0; slot < kD3D9SamplerSlots; ++slot) {
     if (!cache.samplerSet[slot]) continue;
@@ -193,19 +194,19 @@ int Graphics_D3D9_ReapplyDeviceState() {
                                                 : kFirstVertexSampler + static_cast<DWORD>(slot - kPixelSamplers);
     for (DWORD type = d3d9::D3DSAMP_ADDRESSU; type <= d3d9::D3DSAMP_MIPFILTER; ++type) {
       if (type == 4) continue;  // the border colour is never set
-      g_D3D9Device->SetSamplerState(sampler, type, cache.samplerStates[slot][type]);
+      GraphicsApi_IDirect3DDevice9_SetSamplerState(sampler, type, cache.samplerStates[slot][type]);
     }
   }
-  g_D3D9Device->SetMaterial(&cache.material);
-  g_D3D9Device->SetViewport(&cache.viewport);
-  if (cache.renderTarget0 != nullptr) g_D3D9Device->SetRenderTarget(0, cache.renderTarget0);
+  GraphicsApi_IDirect3DDevice9_SetMaterial(&cache.material);
+  GraphicsApi_IDirect3DDevice9_SetViewport(&cache.viewport);
+  if (cache.renderTarget0 != nullptr) GraphicsApi_IDirect3DDevice9_SetRenderTarget(0, cache.renderTarget0);
   return 0;
 }
 
 int Graphics_D3D9_RestoreDeviceState() { return Graphics_D3D9_ReapplyDeviceState(); }
 
 int Graphics_D3D9_SetFilter(int filter) {
-  if (g_D3D9Device == nullptr) return -1;
+  if (GraphicsApi_IDirect3DDevice9_IsValid() == 0) return -1;
   D3D9StateCache& cache = g_D3D9StateCache;
   if (cache.filterMode == filter) return 0;
   cache.filterMode = filter;

@@ -56,7 +56,7 @@ int CreateTileTexture(const GraphOriginalImage* original, GraphTextureTile* tile
   const bool managed = r.drawable == 0 && r.managed != 0 && g_Direct3D9ExInUse == 0;
   D3D9TileBlock* block = BlockOf(tile);
   block->pool = managed ? d3d9::D3DPOOL_MANAGED : d3d9::D3DPOOL_DEFAULT;
-  return g_D3D9Device->CreateTexture(static_cast<d3d9::UINT>(tile->textureWidth),
+  return GraphicsApi_IDirect3DDevice9_CreateTexture(static_cast<d3d9::UINT>(tile->textureWidth),
                                      static_cast<d3d9::UINT>(tile->textureHeight), r.mipLevels > 0 ? r.mipLevels : 1,
                                      r.drawable != 0 ? d3d9::D3DUSAGE_RENDERTARGET : 0, FormatOf(original),
                                      static_cast<int>(block->pool), &block->texture, nullptr) < 0
@@ -68,12 +68,12 @@ int CreateTileTexture(const GraphOriginalImage* original, GraphTextureTile* tile
 int WriteLocked(const GraphImageTransfer* t, d3d9::IDirect3DTexture9* texture, const win32::RECT& inTile,
                 const win32::RECT& inSource) {
   d3d9::D3DLOCKED_RECT locked{};
-  if (texture->LockRect(0, &locked, &inTile, 0) < 0) return -1;
+  if (GraphicsApi_IDirect3DTexture9_LockRect_ASync(texture, 0, &locked, &inTile, 0, 0) < 0) return -1;
   const ColorFormat* format =
       Graphics_ColorFormat_Standard(Graphics_PixelFormat_Stored(t->graph->original->pixelFormat));
   const int result =
       Graphics_GraphUpload_Convert(t, format, inSource, static_cast<std::uint8_t*>(locked.pBits), locked.Pitch);
-  texture->UnlockRect(0);
+  GraphicsApi_IDirect3DTexture9_UnlockRect_ASync(texture, 0, 0);
   return result;
 }
 
@@ -83,14 +83,14 @@ int UploadPiece(const GraphImageTransfer* t, GraphTextureTile* tile, const win32
   if (block->texture == nullptr) return -1;
   if (block->pool == d3d9::D3DPOOL_MANAGED) return WriteLocked(t, block->texture, inTile, inSource);
   d3d9::IDirect3DTexture9* staging = nullptr;
-  if (g_D3D9Device->CreateTexture(static_cast<d3d9::UINT>(tile->textureWidth),
+  if (GraphicsApi_IDirect3DDevice9_CreateTexture(static_cast<d3d9::UINT>(tile->textureWidth),
                                   static_cast<d3d9::UINT>(tile->textureHeight), 1, 0, FormatOf(t->graph->original),
                                   d3d9::D3DPOOL_SYSTEMMEM, &staging, nullptr) < 0) {
     return -1;
   }
   int result = WriteLocked(t, staging, inTile, inSource);
-  if (result == 0 && g_D3D9Device->UpdateTexture(staging, block->texture) < 0) result = -1;
-  staging->Release();
+  if (result == 0 && GraphicsApi_IDirect3DDevice9_UpdateTexture(staging, block->texture) < 0) result = -1;
+  GraphicsApi_IUnknown_Release(staging);
   return result;
 }
 
@@ -115,7 +115,7 @@ int Graphics_D3D9_ReleaseTexture(GraphOriginalImage* original) {
   GraphTextureTile* tiles = Graph_Tiles(original);
   for (int i = 0; i < original->store.hardware.tileCount; ++i) {
     D3D9TileBlock* block = BlockOf(&tiles[i]);
-    if (block->texture != nullptr) block->texture->Release();
+    if (block->texture != nullptr) GraphicsApi_IUnknown_Release(block->texture);
     block->texture = nullptr;
   }
   return 0;

@@ -15,7 +15,7 @@ extern d3d9::IDirect3D9* g_D3D9Object;
 extern d3d9::IDirect3D9Ex* g_D3D9ObjectEx;
 extern d3d9::IDirect3DDevice9* g_D3D9Device;
 // The device's swap chain 0, when the device holds it.
-extern win32::IUnknown* g_D3D9SwapChain0;
+extern d3d9::IDirect3DSwapChain9* g_D3D9SwapChain0;
 
 extern d3d11::ID3D11Device* g_D3D11Device;
 extern d3d11::ID3D11DeviceContext* g_D3D11DeviceContext;
