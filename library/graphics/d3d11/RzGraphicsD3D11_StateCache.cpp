@@ -35,7 +35,9 @@ struct SlotRange {
   int first;
   int end;
 };
-SlotRange SlotsOf(int slot) { return slot < 0 ? SlotRange{0, kD3D11SamplerSlots} : SlotRange{slot, slot + 1}; }
+SlotRange SlotsOf(int slot) {
+  return slot < 0 ? SlotRange{0, kD3D11SamplerSlots} : SlotRange{slot, slot + 1};
+}
 
 void MarkSampler(int slot) {
   Cache().samplerChanged[slot] = 1;
@@ -152,7 +154,8 @@ int Graphics_D3D11_StateCache_SetMaxAnisotropy(int value, int slot) {
   if (slot >= kD3D11SamplerSlots) return 0;
   if (slot < 0) {
     bool everySlotHasIt = true;
-    for (const auto& desc : cache.samplerDesc) everySlotHasIt = everySlotHasIt && desc.MaxAnisotropy == anisotropy;
+    for (const auto& desc : cache.samplerDesc)
+      everySlotHasIt = everySlotHasIt && desc.MaxAnisotropy == anisotropy;
     if (StateCache_Unchanged(cache.maxAnisotropy == static_cast<int>(anisotropy) || everySlotHasIt)) return 0;
     StateCache_FlushPending();
     cache.maxAnisotropy = static_cast<int>(anisotropy);
@@ -202,18 +205,23 @@ int Graphics_D3D11_StateCache_SetDepthFunc(int comparison) {
 
 int Graphics_D3D11_StateCache_SetDepthBias(int bias) {
   D3D11StateCache& cache = Cache();
-  return SetDescField(cache.rasterizerDesc, &d3d11::D3D11_RASTERIZER_DESC::DepthBias, bias, cache.rasterizerChanged);
+  return SetDescField(cache.rasterizerDesc, &d3d11::D3D11_RASTERIZER_DESC::DepthBias, bias,
+                      cache.rasterizerChanged);
 }
 
 int Graphics_D3D11_StateCache_SetFillMode(int mode) {
   D3D11StateCache& cache = Cache();
-  return SetDescField(cache.rasterizerDesc, &d3d11::D3D11_RASTERIZER_DESC::FillMode, mode, cache.rasterizerChanged);
+  return SetDescField(cache.rasterizerDesc, &d3d11::D3D11_RASTERIZER_DESC::FillMode, mode,
+                      cache.rasterizerChanged);
 }
 
 int Graphics_D3D11_StateCache_SetCullMode(int mode) {
   D3D11StateCache& cache = Cache();
-  const int cull = mode == 1 ? d3d11::D3D11_CULL_BACK : mode == 2 ? d3d11::D3D11_CULL_FRONT : d3d11::D3D11_CULL_NONE;
-  return SetDescField(cache.rasterizerDesc, &d3d11::D3D11_RASTERIZER_DESC::CullMode, cull, cache.rasterizerChanged);
+  const int cull = mode == 1   ? d3d11::D3D11_CULL_BACK
+                   : mode == 2 ? d3d11::D3D11_CULL_FRONT
+                               : d3d11::D3D11_CULL_NONE;
+  return SetDescField(cache.rasterizerDesc, &d3d11::D3D11_RASTERIZER_DESC::CullMode, cull,
+                      cache.rasterizerChanged);
 }
 
 int Graphics_D3D11_StateCache_SetBlendMode(int mode, int keepDestAlpha) {

@@ -222,8 +222,8 @@ int Graphics_D3D11_StateCache_SetPSShaderResources(int first, int count,
                                                    d3d11::ID3D11ShaderResourceView* const* views);
 // Slot 0-7 (others -1); flushes. Slot 0 with a texture also sets the
 // viewport to the view's mip level when that is smaller than the texture.
-int Graphics_D3D11_StateCache_SetRenderTarget(d3d11::ID3D11Texture2D* texture, d3d11::ID3D11RenderTargetView* view,
-                                              int slot);
+int Graphics_D3D11_StateCache_SetRenderTarget(d3d11::ID3D11Texture2D* texture,
+                                              d3d11::ID3D11RenderTargetView* view, int slot);
 int Graphics_D3D11_StateCache_SetDepthStencilBuffer(d3d11::ID3D11Texture2D* texture,
                                                     d3d11::ID3D11DepthStencilView* view);
 // Sends the 8 targets and the depth view, but only when every bound one
@@ -271,7 +271,8 @@ int Graphics_D3D11_StateCache_SetModelVertexScalar(float value);
 
 // The swap chain tells the cache its buffer (null when it goes); the
 // default state makes it render target 0.
-void Graphics_D3D11_StateCache_SetMainBuffer(d3d11::ID3D11Texture2D* texture, d3d11::ID3D11RenderTargetView* view);
+void Graphics_D3D11_StateCache_SetMainBuffer(d3d11::ID3D11Texture2D* texture,
+                                             d3d11::ID3D11RenderTargetView* view);
 
 // Sends everything recorded again (after a present and at start-up).
 int Graphics_D3D11_ReapplyDeviceState();

@@ -22,8 +22,12 @@ void Unmap() {
 
 int Graphics_D3D11_DrawVertexBuffer_Create() {
   if (!GraphicsApi_ID3D11Device_IsValid()) return -1;
-  const d3d11::D3D11_BUFFER_DESC desc = {kDrawVertexBufferBytes, d3d11::D3D11_USAGE_DYNAMIC,
-                                         d3d11::D3D11_BIND_VERTEX_BUFFER, d3d11::D3D11_CPU_ACCESS_WRITE, 0, 0};
+  const d3d11::D3D11_BUFFER_DESC desc = {kDrawVertexBufferBytes,
+                                         d3d11::D3D11_USAGE_DYNAMIC,
+                                         d3d11::D3D11_BIND_VERTEX_BUFFER,
+                                         d3d11::D3D11_CPU_ACCESS_WRITE,
+                                         0,
+                                         0};
   if (GraphicsApi_ID3D11Device_CreateBuffer(&desc, nullptr, &g_D3D11DrawVertexBuffer) != win32::S_OK) {
     g_D3D11DrawVertexBuffer = nullptr;
     return -1;
@@ -44,8 +48,8 @@ void Graphics_D3D11_DrawBatch_Reset() {
   g_D3D11DrawBatch.drawColour = kWhite;
   d3d11::D3D11_MAPPED_SUBRESOURCE mapped{};
   if (g_D3D11DrawVertexBuffer == nullptr ||
-      GraphicsApi_ID3D11DeviceContext_Map(g_D3D11DrawVertexBuffer, 0, d3d11::D3D11_MAP_WRITE_DISCARD, 0, &mapped) !=
-          win32::S_OK)
+      GraphicsApi_ID3D11DeviceContext_Map(g_D3D11DrawVertexBuffer, 0, d3d11::D3D11_MAP_WRITE_DISCARD, 0,
+                                          &mapped) != win32::S_OK)
     return;
   g_D3D11DrawBatch.start = g_D3D11DrawBatch.write = static_cast<unsigned char*>(mapped.pData);
 }

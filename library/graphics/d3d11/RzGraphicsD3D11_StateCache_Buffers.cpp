@@ -26,8 +26,8 @@ StandardBuffer<80> g_PixelBase;
 StandardBuffer<96> g_ShadowMap;
 StandardBuffer<1280> g_Filter;
 
-D3D11ConstBufferInfo* const kStandardBuffers[] = {&g_Common.info,    &g_Base.info,      &g_TexTransform.info,
-                                                  &g_Model.info,     &g_PixelBase.info, &g_ShadowMap.info,
+D3D11ConstBufferInfo* const kStandardBuffers[] = {&g_Common.info, &g_Base.info,      &g_TexTransform.info,
+                                                  &g_Model.info,  &g_PixelBase.info, &g_ShadowMap.info,
                                                   &g_Filter.info};
 
 bool InBounds(const D3D11ConstBufferInfo* info, int offset, int bytes) {
@@ -44,7 +44,8 @@ D3D11ConstBufferInfo* const g_D3D11CBPixelBase = &g_PixelBase.info;
 D3D11ConstBufferInfo* const g_D3D11CBShadowMap = &g_ShadowMap.info;
 D3D11ConstBufferInfo* const g_D3D11CBFilter = &g_Filter.info;
 
-void Graphics_D3D11_ConstBuffer_WriteFloats(D3D11ConstBufferInfo* info, int offset, const float* values, int count) {
+void Graphics_D3D11_ConstBuffer_WriteFloats(D3D11ConstBufferInfo* info, int offset, const float* values,
+                                            int count) {
   const int bytes = count * static_cast<int>(sizeof(float));
   if (!InBounds(info, offset, bytes)) return;
   std::memcpy(info->memory + offset, values, static_cast<std::size_t>(bytes));
@@ -72,8 +73,12 @@ int Graphics_D3D11_ConstBuffer_ReadInt(const D3D11ConstBufferInfo* info, int off
 int Graphics_D3D11_ConstBufferInfo_Upload(D3D11ConstBufferInfo* info) {
   if (info == nullptr || !GraphicsApi_ID3D11Device_IsValid()) return -1;
   if (info->buffer == nullptr) {
-    const d3d11::D3D11_BUFFER_DESC desc = {static_cast<win32::UINT>(info->size), d3d11::D3D11_USAGE_DEFAULT,
-                                           d3d11::D3D11_BIND_CONSTANT_BUFFER, 0, 0, 0};
+    const d3d11::D3D11_BUFFER_DESC desc = {static_cast<win32::UINT>(info->size),
+                                           d3d11::D3D11_USAGE_DEFAULT,
+                                           d3d11::D3D11_BIND_CONSTANT_BUFFER,
+                                           0,
+                                           0,
+                                           0};
     if (GraphicsApi_ID3D11Device_CreateBuffer(&desc, nullptr, &info->buffer) != win32::S_OK) {
       info->buffer = nullptr;
       return -1;

@@ -77,7 +77,8 @@ inline constexpr int k2DConstantsEnd = 64;
 }  // namespace d3d11_cb
 
 // Copies `count` floats (or ints) into the memory copy and marks it dirty.
-void Graphics_D3D11_ConstBuffer_WriteFloats(D3D11ConstBufferInfo* info, int offset, const float* values, int count);
+void Graphics_D3D11_ConstBuffer_WriteFloats(D3D11ConstBufferInfo* info, int offset, const float* values,
+                                            int count);
 void Graphics_D3D11_ConstBuffer_WriteInt(D3D11ConstBufferInfo* info, int offset, int value);
 float Graphics_D3D11_ConstBuffer_ReadFloat(const D3D11ConstBufferInfo* info, int offset);
 int Graphics_D3D11_ConstBuffer_ReadInt(const D3D11ConstBufferInfo* info, int offset);

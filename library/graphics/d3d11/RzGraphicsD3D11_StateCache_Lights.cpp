@@ -37,11 +37,15 @@ void WriteLightPlacement(int index) {
   float direction[3];
   Transform(Cache().viewMatrix, light.position, true, position);
   Transform(Cache().viewMatrix, light.direction, false, direction);
-  Graphics_D3D11_ConstBuffer_WriteFloats(g_D3D11CBCommon, LightOffset(index, cb::kLightPosition), position, 3);
-  Graphics_D3D11_ConstBuffer_WriteFloats(g_D3D11CBCommon, LightOffset(index, cb::kLightDirection), direction, 3);
+  Graphics_D3D11_ConstBuffer_WriteFloats(g_D3D11CBCommon, LightOffset(index, cb::kLightPosition), position,
+                                         3);
+  Graphics_D3D11_ConstBuffer_WriteFloats(g_D3D11CBCommon, LightOffset(index, cb::kLightDirection), direction,
+                                         3);
 }
 
-void WriteFloat(int offset, float value) { Graphics_D3D11_ConstBuffer_WriteFloats(g_D3D11CBCommon, offset, &value, 1); }
+void WriteFloat(int offset, float value) {
+  Graphics_D3D11_ConstBuffer_WriteFloats(g_D3D11CBCommon, offset, &value, 1);
+}
 
 void WriteLightBlock(int index) {
   const LightRecord& light = Cache().lights[index];
@@ -49,8 +53,10 @@ void WriteLightBlock(int index) {
   WriteLightPlacement(index);
   WriteFloat(LightOffset(index, cb::kLightRangeSquared), light.range * light.range);
   WriteFloat(LightOffset(index, cb::kLightFalloff), light.falloff);
-  Graphics_D3D11_ConstBuffer_WriteFloats(g_D3D11CBCommon, LightOffset(index, cb::kLightDiffuse), light.diffuse, 3);
-  Graphics_D3D11_ConstBuffer_WriteFloats(g_D3D11CBCommon, LightOffset(index, cb::kLightSpecular), light.specular, 3);
+  Graphics_D3D11_ConstBuffer_WriteFloats(g_D3D11CBCommon, LightOffset(index, cb::kLightDiffuse),
+                                         light.diffuse, 3);
+  Graphics_D3D11_ConstBuffer_WriteFloats(g_D3D11CBCommon, LightOffset(index, cb::kLightSpecular),
+                                         light.specular, 3);
   const float cosInner = std::cos(light.theta / 2.0f);
   const float cosOuter = std::cos(light.phi / 2.0f);
   const float difference = cosInner - cosOuter;
@@ -58,7 +64,8 @@ void WriteLightBlock(int index) {
   WriteFloat(LightOffset(index, cb::kLightSpotFactor),
              std::fabs(difference) < 1e-7f ? kHardSpotFactor : 1.0f / difference);
   const float attenuation[3] = {light.attenuation0, light.attenuation1, light.attenuation2};
-  Graphics_D3D11_ConstBuffer_WriteFloats(g_D3D11CBCommon, LightOffset(index, cb::kLightAttenuation), attenuation, 3);
+  Graphics_D3D11_ConstBuffer_WriteFloats(g_D3D11CBCommon, LightOffset(index, cb::kLightAttenuation),
+                                         attenuation, 3);
 }
 
 }  // namespace
@@ -114,7 +121,8 @@ int Graphics_D3D11_StateCache_SetMaterial(const MaterialSettings* material) {
 int Graphics_D3D11_StateCache_SetAmbient(const float colour[4]) {
   if (!StateCache_HasDevice() || colour == nullptr) return -1;
   D3D11StateCache& cache = Cache();
-  if (StateCache_Unchanged(std::memcmp(cache.globalAmbient, colour, sizeof cache.globalAmbient) == 0)) return 0;
+  if (StateCache_Unchanged(std::memcmp(cache.globalAmbient, colour, sizeof cache.globalAmbient) == 0))
+    return 0;
   StateCache_FlushPending();
   std::memcpy(cache.globalAmbient, colour, sizeof cache.globalAmbient);
   Graphics_D3D11_StateCache_RefreshLightColors();
@@ -129,7 +137,8 @@ int Graphics_D3D11_StateCache_RefreshLightColors() {
     if (!cache.lightEnabled[index]) continue;
     float ambient[4];
     for (int c = 0; c < 4; ++c) ambient[c] = cache.lights[index].ambient[c] * material.ambient[c];
-    Graphics_D3D11_ConstBuffer_WriteFloats(g_D3D11CBCommon, LightOffset(index, cb::kLightAmbient), ambient, 4);
+    Graphics_D3D11_ConstBuffer_WriteFloats(g_D3D11CBCommon, LightOffset(index, cb::kLightAmbient), ambient,
+                                           4);
   }
   float term[4];
   for (int c = 0; c < 4; ++c) term[c] = cache.globalAmbient[c] * material.ambient[c] + material.emissive[c];

@@ -48,8 +48,8 @@ int AnisotropyNumber(UINT anisotropy) {
 int SamplerEntry(const D3D11_SAMPLER_DESC& d) {
   const int filter = d.Filter >= 0 && d.Filter < 256 ? Cache().filterNumber[d.Filter] : -1;
   const int anisotropy = AnisotropyNumber(d.MaxAnisotropy);
-  const bool common = filter >= 0 && anisotropy >= 0 && IsTableAddress(d.AddressU) && IsTableAddress(d.AddressV) &&
-                      IsTableAddress(d.AddressW) && d.MipLODBias == 0.0f &&
+  const bool common = filter >= 0 && anisotropy >= 0 && IsTableAddress(d.AddressU) &&
+                      IsTableAddress(d.AddressV) && IsTableAddress(d.AddressW) && d.MipLODBias == 0.0f &&
                       d.ComparisonFunc == D3D11_COMPARISON_ALWAYS && d.BorderColor[0] == 0.0f &&
                       d.BorderColor[1] == 0.0f && d.BorderColor[2] == 0.0f && d.BorderColor[3] == 0.0f &&
                       d.MinLOD == -FLT_MAX && d.MaxLOD == FLT_MAX;
@@ -61,9 +61,9 @@ bool IsSwitch(int value) { return value == 0 || value == 1; }
 
 int RasterizerEntry(const D3D11_RASTERIZER_DESC& d) {
   const bool common = d.FrontCounterClockwise == 0 && d.DepthBias == 0 && d.DepthBiasClamp == 0.0f &&
-                      d.SlopeScaledDepthBias == 0.0f && d.ScissorEnable == 0 && d.AntialiasedLineEnable == 0 &&
-                      d.FillMode >= 0 && d.FillMode < 4 && d.CullMode >= 0 && d.CullMode < 4 &&
-                      IsSwitch(d.DepthClipEnable) && IsSwitch(d.MultisampleEnable);
+                      d.SlopeScaledDepthBias == 0.0f && d.ScissorEnable == 0 &&
+                      d.AntialiasedLineEnable == 0 && d.FillMode >= 0 && d.FillMode < 4 && d.CullMode >= 0 &&
+                      d.CullMode < 4 && IsSwitch(d.DepthClipEnable) && IsSwitch(d.MultisampleEnable);
   if (!common) return -1;
   return d.FillMode * 4 + d.CullMode * 16 + d.DepthClipEnable * 2 + d.MultisampleEnable;
 }
@@ -86,8 +86,8 @@ int DepthStencilEntry(const D3D11_DEPTH_STENCIL_DESC& d) {
 // use) or, for an uncommon description, one of its own. Logs the failure
 // with the place it happened and answers null.
 template <typename Object, typename Desc, typename Create>
-Object* ObjectFor(const Desc& desc, int entry, Object** table, int& owned, Create create, const char16_t* ownedFailure,
-                  const char16_t* tableFailure) {
+Object* ObjectFor(const Desc& desc, int entry, Object** table, int& owned, Create create,
+                  const char16_t* ownedFailure, const char16_t* tableFailure) {
   owned = 0;
   if (entry >= 0) {
     if (table[entry] == nullptr && create(&desc, &table[entry]) != win32::S_OK) {
@@ -163,8 +163,13 @@ int Graphics_D3D11_StateCache_ApplySamplers() {
     cache.sampler[slot] =
         ObjectFor(cache.samplerDesc[slot], SamplerEntry(cache.samplerDesc[slot]), cache.samplerTable,
                   cache.samplerOwned[slot], GraphicsApi_ID3D11Device_CreateSamplerState,
-                  u"ID3D11SamplerState の作成に失敗しました　箇所１\n", u"ID3D11SamplerState の作成に失敗しました　箇所２\n");
-    if (cache.sampler[slot] == nullptr) return -1;
+                  u"ID3D11SamplerState の作成に失敗しました　箇所１\n",
+                  u"ID3D11SamplerState の作成に失敗しました　箇所２\n");
+    if (cache.sampler[slot] == nullptr) {
+      // The slots after it are still to be made at the next apply.
+      cache.samplerAnyChanged = 1;
+      return -1;
+    }
   }
   SendSamplerRun(runStart, kD3D11SamplerSlots);
   return 0;
@@ -175,10 +180,11 @@ int Graphics_D3D11_StateCache_ApplyRasterizer() {
   if (!cache.rasterizerChanged && g_D3D11StateForceSet == 0) return 0;
   cache.rasterizerChanged = 0;
   ReleaseOwned(cache.rasterizer, cache.rasterizerOwned, GraphicsApi_ID3D11RasterizerState_Release);
-  cache.rasterizer = ObjectFor(cache.rasterizerDesc, RasterizerEntry(cache.rasterizerDesc), cache.rasterizerTable,
-                               cache.rasterizerOwned, GraphicsApi_ID3D11Device_CreateRasterizerState,
-                               u"ID3D11RasterizerState の作成に失敗しました　箇所１\n",
-                               u"ID3D11RasterizerState の作成に失敗しました　箇所２\n");
+  cache.rasterizer =
+      ObjectFor(cache.rasterizerDesc, RasterizerEntry(cache.rasterizerDesc), cache.rasterizerTable,
+                cache.rasterizerOwned, GraphicsApi_ID3D11Device_CreateRasterizerState,
+                u"ID3D11RasterizerState の作成に失敗しました　箇所１\n",
+                u"ID3D11RasterizerState の作成に失敗しました　箇所２\n");
   if (cache.rasterizer == nullptr) return -1;
   GraphicsApi_ID3D11DeviceContext_RSSetState(cache.rasterizer);
   return 0;
@@ -208,9 +214,10 @@ int Graphics_D3D11_StateCache_ApplyBlend() {
   const bool tableMode = cache.blendMode >= 0 && cache.blendMode < kD3D11BlendModeCount;
   const int keep = cache.blendKeepDestAlpha != 0 ? 1 : 0;
   const D3D11_BLEND_DESC desc = tableMode ? TableBlendDesc(cache.blendMode, keep) : cache.blendDesc;
-  cache.blend = ObjectFor(desc, tableMode ? cache.blendMode * 2 + keep : -1, cache.blendTable, cache.blendOwned,
-                          GraphicsApi_ID3D11Device_CreateBlendState, u"ID3D11BlendState の作成に失敗しました　箇所１\n",
-                          u"ID3D11BlendState の作成に失敗しました　箇所２\n");
+  cache.blend =
+      ObjectFor(desc, tableMode ? cache.blendMode * 2 + keep : -1, cache.blendTable, cache.blendOwned,
+                GraphicsApi_ID3D11Device_CreateBlendState, u"ID3D11BlendState の作成に失敗しました　箇所１\n",
+                u"ID3D11BlendState の作成に失敗しました　箇所２\n");
   if (cache.blend == nullptr) return -1;
   const float noFactor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   GraphicsApi_ID3D11DeviceContext_OMSetBlendState(cache.blend, noFactor, 0xFFFFFFFFu);

@@ -23,7 +23,8 @@ using ConstantBufferSend = void (*)(UINT, UINT, ID3D11Buffer* const*);
 int SetConstantBuffers(ID3D11Buffer** recorded, int first, int count, ID3D11Buffer* const* buffers,
                        ConstantBufferSend send) {
   if (!StateCache_HasDevice()) return -1;
-  if (first < 0 || count < 0 || first + count > kD3D11ConstantBufferSlots || (count > 0 && buffers == nullptr))
+  if (first < 0 || count < 0 || first + count > kD3D11ConstantBufferSlots ||
+      (count > 0 && buffers == nullptr))
     return -1;
   if (StateCache_Unchanged(std::equal(buffers, buffers + count, recorded + first))) return 0;
   std::copy(buffers, buffers + count, recorded + first);
@@ -38,7 +39,8 @@ UINT MipSide(UINT side, UINT level) { return level >= 32 ? 1u : std::max(1u, sid
 UINT MipSliceOf(ID3D11RenderTargetView* view) {
   D3D11_RENDER_TARGET_VIEW_DESC desc{};
   view->GetDesc(&desc);
-  return desc.ViewDimension == D3D11_RTV_DIMENSION_TEXTURE2D || desc.ViewDimension == kRtvDimensionTexture2DArray
+  return desc.ViewDimension == D3D11_RTV_DIMENSION_TEXTURE2D ||
+                 desc.ViewDimension == kRtvDimensionTexture2DArray
              ? desc.Texture2D.MipSlice
              : 0u;
 }
@@ -112,7 +114,9 @@ int Graphics_D3D11_StateCache_SetGeometryShader(ID3D11GeometryShader* shader) {
   return 0;
 }
 
-int Graphics_D3D11_StateCache_ResetGeometryShader() { return Graphics_D3D11_StateCache_SetGeometryShader(nullptr); }
+int Graphics_D3D11_StateCache_ResetGeometryShader() {
+  return Graphics_D3D11_StateCache_SetGeometryShader(nullptr);
+}
 
 int Graphics_D3D11_StateCache_SetVertexBuffer(ID3D11Buffer* buffer, unsigned int stride) {
   if (!StateCache_HasDevice()) return -1;
@@ -149,7 +153,8 @@ int Graphics_D3D11_StateCache_SetPSConstantBuffers(int first, int count, ID3D11B
                             GraphicsApi_ID3D11DeviceContext_PSSetConstantBuffers);
 }
 
-int Graphics_D3D11_StateCache_SetPSShaderResources(int first, int count, ID3D11ShaderResourceView* const* views) {
+int Graphics_D3D11_StateCache_SetPSShaderResources(int first, int count,
+                                                   ID3D11ShaderResourceView* const* views) {
   if (!StateCache_HasDevice()) return -1;
   if (first < 0 || count < 0 || first + count > kD3D11ShaderResourceSlots || (count > 0 && views == nullptr))
     return -1;
@@ -171,7 +176,8 @@ int Graphics_D3D11_StateCache_SetPSShaderResources(int first, int count, ID3D11S
   return 0;
 }
 
-int Graphics_D3D11_StateCache_SetRenderTarget(ID3D11Texture2D* texture, ID3D11RenderTargetView* view, int slot) {
+int Graphics_D3D11_StateCache_SetRenderTarget(ID3D11Texture2D* texture, ID3D11RenderTargetView* view,
+                                              int slot) {
   if (!StateCache_HasDevice() || slot < 0 || slot >= kD3D11TargetSlots) return -1;
   D3D11StateCache& cache = Cache();
   if (StateCache_Unchanged(cache.targetTexture[slot] == texture && cache.targetView[slot] == view)) return 0;
@@ -187,7 +193,8 @@ int Graphics_D3D11_StateCache_SetRenderTarget(ID3D11Texture2D* texture, ID3D11Re
     const UINT width = MipSide(desc.Width, mip);
     const UINT height = MipSide(desc.Height, mip);
     if (width != desc.Width || height != desc.Height)
-      Graphics_D3D11_StateCache_SetViewportRect(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
+      Graphics_D3D11_StateCache_SetViewportRect(0.0f, 0.0f, static_cast<float>(width),
+                                                static_cast<float>(height));
   }
   g_D3D11DrawSettingChanged = 1;
   return 0;

@@ -24,24 +24,31 @@ D3D11StateCache& Cache() { return g_D3D11StateCache; }
 int CullArgument(int cull) { return cull == D3D11_CULL_BACK ? 1 : cull == D3D11_CULL_FRONT ? 2 : 0; }
 
 void BindStandardConstantBuffers() {
-  ID3D11Buffer* const vertex[4] = {g_D3D11CBCommon->buffer, g_D3D11CBBase->buffer, g_D3D11CBTexTransform->buffer,
-                                   g_D3D11CBModel->buffer};
-  ID3D11Buffer* const pixel[4] = {g_D3D11CBCommon->buffer, g_D3D11CBPixelBase->buffer, g_D3D11CBShadowMap->buffer,
-                                  g_D3D11CBFilter->buffer};
+  ID3D11Buffer* const vertex[4] = {g_D3D11CBCommon->buffer, g_D3D11CBBase->buffer,
+                                   g_D3D11CBTexTransform->buffer, g_D3D11CBModel->buffer};
+  ID3D11Buffer* const pixel[4] = {g_D3D11CBCommon->buffer, g_D3D11CBPixelBase->buffer,
+                                  g_D3D11CBShadowMap->buffer, g_D3D11CBFilter->buffer};
   Graphics_D3D11_StateCache_SetVSConstantBuffers(0, 4, vertex);
   Graphics_D3D11_StateCache_SetPSConstantBuffers(0, 4, pixel);
 }
 
 void SetDefaultDescriptions(D3D11StateCache& cache) {
   cache.rasterizerDesc = {D3D11_FILL_SOLID, D3D11_CULL_NONE, 0, 0, 0.0f, 0.0f, 1, 0, 1, 0};
-  const D3D11_DEPTH_STENCILOP_DESC keep = {D3D11_STENCIL_OP_KEEP, D3D11_STENCIL_OP_KEEP, D3D11_STENCIL_OP_KEEP,
-                                           D3D11_COMPARISON_ALWAYS};
-  cache.depthStencilDesc = {0, D3D11_DEPTH_WRITE_MASK_ZERO, D3D11_COMPARISON_LESS_EQUAL, 0, 0xFF, 0xFF, keep, keep};
+  const D3D11_DEPTH_STENCILOP_DESC keep = {D3D11_STENCIL_OP_KEEP, D3D11_STENCIL_OP_KEEP,
+                                           D3D11_STENCIL_OP_KEEP, D3D11_COMPARISON_ALWAYS};
+  cache.depthStencilDesc = {
+      0, D3D11_DEPTH_WRITE_MASK_ZERO, D3D11_COMPARISON_LESS_EQUAL, 0, 0xFF, 0xFF, keep, keep};
   cache.blendDesc.AlphaToCoverageEnable = 0;
   cache.blendDesc.IndependentBlendEnable = 0;
   for (D3D11_RENDER_TARGET_BLEND_DESC& target : cache.blendDesc.RenderTarget)
-    target = {0, D3D11_BLEND_ONE, D3D11_BLEND_ZERO, D3D11_BLEND_OP_ADD, D3D11_BLEND_ONE, D3D11_BLEND_ZERO,
-              D3D11_BLEND_OP_ADD, D3D11_COLOR_WRITE_ENABLE_ALL};
+    target = {0,
+              D3D11_BLEND_ONE,
+              D3D11_BLEND_ZERO,
+              D3D11_BLEND_OP_ADD,
+              D3D11_BLEND_ONE,
+              D3D11_BLEND_ZERO,
+              D3D11_BLEND_OP_ADD,
+              D3D11_COLOR_WRITE_ENABLE_ALL};
   for (int slot = 0; slot < kD3D11SamplerSlots; ++slot) {
     cache.samplerDesc[slot] = {D3D11_FILTER_MIN_MAG_MIP_POINT,
                                D3D11_TEXTURE_ADDRESS_CLAMP,
@@ -82,7 +89,8 @@ void SetDefaultShading(D3D11StateCache& cache) {
   int width = 0;
   int height = 0;
   Graphics_Screen_GetEffectiveSize(&width, &height);
-  const D3D11_VIEWPORT screen = {0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, 1.0f};
+  const D3D11_VIEWPORT screen = {0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height),
+                                 0.0f, 1.0f};
   Graphics_D3D11_StateCache_SetViewport(&screen);
 }
 

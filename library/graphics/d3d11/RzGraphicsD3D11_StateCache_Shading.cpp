@@ -105,11 +105,13 @@ int Graphics_D3D11_StateCache_SetSpecularEnable(int on) {
 }
 
 int Graphics_D3D11_StateCache_SetUseVertexDiffuseColor(int on) {
-  return SetRecorded(Cache().useVertexDiffuse, on, true, [](int v) { WriteBaseSwitch(cb::kUseVertexDiffuse, v); });
+  return SetRecorded(Cache().useVertexDiffuse, on, true,
+                     [](int v) { WriteBaseSwitch(cb::kUseVertexDiffuse, v); });
 }
 
 int Graphics_D3D11_StateCache_SetUseVertexSpecularColor(int on) {
-  return SetRecorded(Cache().useVertexSpecular, on, true, [](int v) { WriteBaseSwitch(cb::kUseVertexSpecular, v); });
+  return SetRecorded(Cache().useVertexSpecular, on, true,
+                     [](int v) { WriteBaseSwitch(cb::kUseVertexSpecular, v); });
 }
 
 int Graphics_D3D11_SetTextureAddressTransform(int on, const Matrix4* matrix) {
@@ -153,8 +155,8 @@ int Graphics_D3D11_SetFogRgb(unsigned int colour) {
   StateCache_FlushPending();
   cache.fogColour = colour;
   const float rgb1[4] = {static_cast<float>((colour >> 16) & 0xFF) / 255.0f,
-                         static_cast<float>((colour >> 8) & 0xFF) / 255.0f, static_cast<float>(colour & 0xFF) / 255.0f,
-                         1.0f};
+                         static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
+                         static_cast<float>(colour & 0xFF) / 255.0f, 1.0f};
   Graphics_D3D11_ConstBuffer_WriteFloats(g_D3D11CBCommon, cb::kFogColour, rgb1, 4);
   g_D3D11DrawSettingChanged = 1;
   return 0;
@@ -180,11 +182,14 @@ int Graphics_D3D11_StateCache_RefreshFogParam() {
   return 0;
 }
 
-int Graphics_D3D11_SetFogRange(float start, float end) { return Graphics_D3D11_StateCache_SetFogRange(start, end); }
+int Graphics_D3D11_SetFogRange(float start, float end) {
+  return Graphics_D3D11_StateCache_SetFogRange(start, end);
+}
 
 int Graphics_D3D11_StateCache_SetAlphaTestMode(int mode) {
-  return SetRecorded(Cache().alphaTestMode, mode, false,
-                     [](int v) { Graphics_D3D11_ConstBuffer_WriteInt(g_D3D11CBPixelBase, cb::kAlphaTestMode, v); });
+  return SetRecorded(Cache().alphaTestMode, mode, false, [](int v) {
+    Graphics_D3D11_ConstBuffer_WriteInt(g_D3D11CBPixelBase, cb::kAlphaTestMode, v);
+  });
 }
 
 int Graphics_D3D11_StateCache_SetAlphaTestRef(int ref) {
@@ -198,7 +203,8 @@ int Graphics_D3D11_StateCache_SetFactorColor(const float colour[4]) {
   if (!StateCache_HasDevice() || colour == nullptr) return -1;
   bool equal = true;
   for (int c = 0; c < 4; ++c)
-    equal = equal && Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBPixelBase, cb::kFactorColour + 4 * c) == colour[c];
+    equal = equal &&
+            Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBPixelBase, cb::kFactorColour + 4 * c) == colour[c];
   if (StateCache_Unchanged(equal)) return 0;
   StateCache_FlushPending();
   Graphics_D3D11_ConstBuffer_WriteFloats(g_D3D11CBPixelBase, cb::kFactorColour, colour, 4);
@@ -217,7 +223,8 @@ int Graphics_D3D11_StateCache_SetModelPixelFlag(int on) {
 
 int Graphics_D3D11_StateCache_SetModelVertexScalar(float value) {
   if (!StateCache_HasDevice()) return -1;
-  if (StateCache_Unchanged(Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBBase, cb::kModelScalar) == value)) return 0;
+  if (StateCache_Unchanged(Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBBase, cb::kModelScalar) == value))
+    return 0;
   StateCache_FlushPending();
   const float four[4] = {value, value, value, value};
   Graphics_D3D11_ConstBuffer_WriteFloats(g_D3D11CBBase, cb::kModelScalar, four, 4);

@@ -129,7 +129,9 @@ class CountingContext final : public d3d11::ID3D11DeviceContext {
                      d3d11::D3D11_MAPPED_SUBRESOURCE* mapped) override {
     return inner_->Map(resource, subresource, type, flags, mapped);
   }
-  void Unmap(d3d11::ID3D11Resource* resource, UINT subresource) override { inner_->Unmap(resource, subresource); }
+  void Unmap(d3d11::ID3D11Resource* resource, UINT subresource) override {
+    inner_->Unmap(resource, subresource);
+  }
   void UpdateSubresource(d3d11::ID3D11Resource* resource, UINT subresource, const d3d11::D3D11_BOX* box,
                          const void* data, UINT rowPitch, UINT depthPitch) override {
     Note("UpdateSubresource");
@@ -138,13 +140,15 @@ class CountingContext final : public d3d11::ID3D11DeviceContext {
   void CopyResource(d3d11::ID3D11Resource* destination, d3d11::ID3D11Resource* source) override {
     inner_->CopyResource(destination, source);
   }
-  void CopySubresourceRegion(d3d11::ID3D11Resource* destination, UINT destinationSubresource, UINT x, UINT y, UINT z,
-                             d3d11::ID3D11Resource* source, UINT sourceSubresource,
+  void CopySubresourceRegion(d3d11::ID3D11Resource* destination, UINT destinationSubresource, UINT x, UINT y,
+                             UINT z, d3d11::ID3D11Resource* source, UINT sourceSubresource,
                              const d3d11::D3D11_BOX* box) override {
-    inner_->CopySubresourceRegion(destination, destinationSubresource, x, y, z, source, sourceSubresource, box);
+    inner_->CopySubresourceRegion(destination, destinationSubresource, x, y, z, source, sourceSubresource,
+                                  box);
   }
   void ResolveSubresource(d3d11::ID3D11Resource* destination, UINT destinationSubresource,
-                          d3d11::ID3D11Resource* source, UINT sourceSubresource, dxgi::DXGI_FORMAT format) override {
+                          d3d11::ID3D11Resource* source, UINT sourceSubresource,
+                          dxgi::DXGI_FORMAT format) override {
     inner_->ResolveSubresource(destination, destinationSubresource, source, sourceSubresource, format);
   }
   void GenerateMips(d3d11::ID3D11ShaderResourceView* view) override { inner_->GenerateMips(view); }

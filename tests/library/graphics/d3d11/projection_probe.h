@@ -16,8 +16,8 @@ inline bool ProjectionIsTheDrawArea2D() {
   const RuZiv::Matrix4& m = RuZiv::g_GraphicsState.viewport2DInverseF;
   for (int column = 0; column < 4; ++column)
     for (int row = 0; row < 4; ++row)
-      if (RuZiv::Graphics_D3D11_ConstBuffer_ReadFloat(RuZiv::g_D3D11CBBase,
-                                                      RuZiv::d3d11_cb::kProjectionMatrix + 16 * column + 4 * row) !=
+      if (RuZiv::Graphics_D3D11_ConstBuffer_ReadFloat(
+              RuZiv::g_D3D11CBBase, RuZiv::d3d11_cb::kProjectionMatrix + 16 * column + 4 * row) !=
           m.m[row * 4 + column])
         return false;
   return true;
@@ -29,8 +29,8 @@ inline void MarkProjection() {
 }
 
 inline bool ProjectionStillMarked() {
-  return RuZiv::Graphics_D3D11_ConstBuffer_ReadFloat(RuZiv::g_D3D11CBBase, RuZiv::d3d11_cb::kProjectionMatrix) ==
-         kProjectionMark;
+  return RuZiv::Graphics_D3D11_ConstBuffer_ReadFloat(RuZiv::g_D3D11CBBase,
+                                                     RuZiv::d3d11_cb::kProjectionMatrix) == kProjectionMark;
 }
 
 }  // namespace graphics_test

@@ -56,10 +56,19 @@ class StateCacheTest : public GraphicsTest {
     return n;
   }
 
-  d3d11::ID3D11Texture2D* Target(unsigned int width, unsigned int height, d3d11::ID3D11RenderTargetView** view) {
-    const d3d11::D3D11_TEXTURE2D_DESC desc = {width, height, 1, 1, dxgi::DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0},
-                                              d3d11::D3D11_USAGE_DEFAULT,
-                                              d3d11::D3D11_BIND_RENDER_TARGET | d3d11::D3D11_BIND_SHADER_RESOURCE, 0, 0};
+  d3d11::ID3D11Texture2D* Target(unsigned int width, unsigned int height,
+                                 d3d11::ID3D11RenderTargetView** view) {
+    const d3d11::D3D11_TEXTURE2D_DESC desc = {
+        width,
+        height,
+        1,
+        1,
+        dxgi::DXGI_FORMAT_R8G8B8A8_UNORM,
+        {1, 0},
+        d3d11::D3D11_USAGE_DEFAULT,
+        d3d11::D3D11_BIND_RENDER_TARGET | d3d11::D3D11_BIND_SHADER_RESOURCE,
+        0,
+        0};
     d3d11::ID3D11Texture2D* texture = nullptr;
     EXPECT_EQ(GraphicsApi_ID3D11Device_CreateTexture2D(&desc, nullptr, &texture), win32::S_OK);
     EXPECT_EQ(GraphicsApi_ID3D11Device_CreateRenderTargetView(texture, nullptr, view), win32::S_OK);
@@ -94,21 +103,26 @@ struct Setting {
 const Setting kSettings[] = {
     {"depth function", [] { return Graphics_D3D11_StateCache_SetDepthFunc(d3d11::D3D11_COMPARISON_LESS); },
      "OMSetDepthStencilState", true},
-    {"depth enable", [] { return Graphics_D3D11_StateCache_SetDepthEnable(1); }, "OMSetDepthStencilState", true},
-    {"depth write", [] { return Graphics_D3D11_StateCache_SetDepthWriteEnable(1); }, "OMSetDepthStencilState", true},
-    {"cull mode", [] { return Graphics_D3D11_StateCache_SetCullMode(1); }, "RSSetState", true},
-    {"fill mode", [] { return Graphics_D3D11_StateCache_SetFillMode(d3d11::D3D11_FILL_WIREFRAME); }, "RSSetState",
+    {"depth enable", [] { return Graphics_D3D11_StateCache_SetDepthEnable(1); }, "OMSetDepthStencilState",
      true},
+    {"depth write", [] { return Graphics_D3D11_StateCache_SetDepthWriteEnable(1); }, "OMSetDepthStencilState",
+     true},
+    {"cull mode", [] { return Graphics_D3D11_StateCache_SetCullMode(1); }, "RSSetState", true},
+    {"fill mode", [] { return Graphics_D3D11_StateCache_SetFillMode(d3d11::D3D11_FILL_WIREFRAME); },
+     "RSSetState", true},
     {"depth bias", [] { return Graphics_D3D11_StateCache_SetDepthBias(3); }, "RSSetState", true},
     {"blend mode", [] { return Graphics_D3D11_StateCache_SetBlendMode(2, 0); }, "OMSetBlendState", true},
     {"draw filter", [] { return Graphics_D3D11_SetFilter(1); }, "PSSetSamplers", true},
-    {"address of one slot", [] { return Graphics_D3D11_StateCache_SetTextureAddress(1, 3); }, "PSSetSamplers", true},
+    {"address of one slot", [] { return Graphics_D3D11_StateCache_SetTextureAddress(1, 3); }, "PSSetSamplers",
+     true},
     {"anisotropy", [] { return Graphics_D3D11_StateCache_SetMaxAnisotropy(2, -1); }, "PSSetSamplers", true},
-    {"topology", [] { return Graphics_D3D11_StateCache_SetPrimitiveTopology(5); }, "IASetPrimitiveTopology", false},
+    {"topology", [] { return Graphics_D3D11_StateCache_SetPrimitiveTopology(5); }, "IASetPrimitiveTopology",
+     false},
     {"viewport", [] { return Graphics_D3D11_StateCache_SetViewportRect(1.0f, 2.0f, 300.0f, 200.0f); },
      "RSSetViewports", true},
     {"fog colour", [] { return Graphics_D3D11_SetFogRgb(0x204060u); }, "UpdateSubresource", true},
-    {"material", [] {
+    {"material",
+     [] {
        const MaterialSettings material = {{1, 0, 0, 1}, {0.5f, 0.5f, 0.5f, 1}, {}, {}, 4.0f};
        return Graphics_D3D11_StateCache_SetMaterial(&material);
      },
@@ -173,8 +187,8 @@ TEST_F(StateCacheTest, ChangedSamplerSlotsGoOutAsRuns) {
 TEST_F(StateCacheTest, ChangedShaderResourcesGoOutAsOneRange) {
   d3d11::ID3D11RenderTargetView* view = nullptr;
   d3d11::ID3D11Texture2D* texture = Target(8, 8, &view);
-  const d3d11::D3D11_SHADER_RESOURCE_VIEW_DESC desc = {dxgi::DXGI_FORMAT_R8G8B8A8_UNORM,
-                                                       d3d11::D3D11_SRV_DIMENSION_TEXTURE2D, {0, 1}};
+  const d3d11::D3D11_SHADER_RESOURCE_VIEW_DESC desc = {
+      dxgi::DXGI_FORMAT_R8G8B8A8_UNORM, d3d11::D3D11_SRV_DIMENSION_TEXTURE2D, {0, 1}};
   d3d11::ID3D11ShaderResourceView* a = nullptr;
   d3d11::ID3D11ShaderResourceView* b = nullptr;
   ASSERT_EQ(GraphicsApi_ID3D11Device_CreateShaderResourceView(texture, &desc, &a), win32::S_OK);
@@ -185,7 +199,8 @@ TEST_F(StateCacheTest, ChangedShaderResourcesGoOutAsOneRange) {
   d3d11::ID3D11ShaderResourceView* const second[5] = {a, nullptr, b, nullptr, b};
   ASSERT_EQ(Graphics_D3D11_StateCache_SetPSShaderResources(0, 5, second), 0);
   ASSERT_EQ(Graphics_D3D11_StateCache_SetPSShaderResources(0, 5, second), 0);
-  EXPECT_EQ(Device().calls(), (std::vector<std::string>{"PSSetShaderResources 0+1", "PSSetShaderResources 2+3"}));
+  EXPECT_EQ(Device().calls(),
+            (std::vector<std::string>{"PSSetShaderResources 0+1", "PSSetShaderResources 2+3"}));
   EXPECT_EQ(Record().shaderResources[4], b);
   d3d11::ID3D11ShaderResourceView* const none[5] = {};
   ASSERT_EQ(Graphics_D3D11_StateCache_SetPSShaderResources(0, 5, none), 0);
@@ -206,16 +221,16 @@ struct BlendRow {
   int autoAlphaTest;
 };
 const BlendRow kBlendRows[32] = {
-    {0, 0, 2, 1, 1, 2, 1, 1, 1},  {0, 1, 5, 6, 1, 5, 6, 1, 1},  {0, 1, 5, 2, 1, 5, 2, 1, 1},
-    {0, 1, 10, 1, 1, 8, 1, 1, 1}, {0, 1, 1, 3, 1, 1, 5, 1, 0},  {0, 1, 5, 2, 1, 5, 2, 1, 1},
-    {0, 0, 2, 1, 1, 2, 1, 1, 1},  {0, 0, 2, 1, 1, 2, 1, 1, 1},  {0, 1, 1, 2, 1, 1, 2, 1, 0},
-    {0, 1, 10, 1, 1, 8, 1, 1, 0}, {2, 1, 5, 6, 1, 5, 6, 1, 1},  {1, 1, 1, 3, 1, 1, 5, 1, 1},
-    {3, 1, 5, 6, 1, 5, 6, 1, 1},  {3, 1, 5, 2, 1, 5, 2, 1, 1},  {0, 1, 2, 1, 1, 2, 1, 1, 0},
-    {0, 1, 2, 6, 1, 2, 6, 1, 0},  {0, 1, 5, 2, 3, 5, 2, 3, 1},  {4, 1, 2, 6, 1, 2, 6, 1, 1},
-    {4, 1, 2, 2, 1, 2, 2, 1, 1},  {4, 1, 2, 2, 3, 2, 2, 3, 1},  {5, 1, 2, 6, 1, 2, 6, 1, 1},
-    {6, 1, 2, 6, 1, 2, 6, 1, 1},  {6, 1, 2, 2, 1, 2, 2, 1, 1},  {0, 1, 1, 1, 1, 1, 1, 1, 0},
-    {0, 1, 2, 6, 1, 2, 6, 1, 0},  {0, 1, 2, 2, 1, 1, 2, 1, 0},  {0, 1, 9, 6, 1, 1, 2, 1, 0},
-    {0, 1, 1, 4, 1, 1, 6, 1, 0},  {0, 1, 5, 6, 1, 2, 6, 1, 0},  {0, 1, 5, 2, 1, 2, 2, 1, 0},
+    {0, 0, 2, 1, 1, 2, 1, 1, 1},  {0, 1, 5, 6, 1, 5, 6, 1, 1}, {0, 1, 5, 2, 1, 5, 2, 1, 1},
+    {0, 1, 10, 1, 1, 8, 1, 1, 1}, {0, 1, 1, 3, 1, 1, 5, 1, 0}, {0, 1, 5, 2, 1, 5, 2, 1, 1},
+    {0, 0, 2, 1, 1, 2, 1, 1, 1},  {0, 0, 2, 1, 1, 2, 1, 1, 1}, {0, 1, 1, 2, 1, 1, 2, 1, 0},
+    {0, 1, 10, 1, 1, 8, 1, 1, 0}, {2, 1, 5, 6, 1, 5, 6, 1, 1}, {1, 1, 1, 3, 1, 1, 5, 1, 1},
+    {3, 1, 5, 6, 1, 5, 6, 1, 1},  {3, 1, 5, 2, 1, 5, 2, 1, 1}, {0, 1, 2, 1, 1, 2, 1, 1, 0},
+    {0, 1, 2, 6, 1, 2, 6, 1, 0},  {0, 1, 5, 2, 3, 5, 2, 3, 1}, {4, 1, 2, 6, 1, 2, 6, 1, 1},
+    {4, 1, 2, 2, 1, 2, 2, 1, 1},  {4, 1, 2, 2, 3, 2, 2, 3, 1}, {5, 1, 2, 6, 1, 2, 6, 1, 1},
+    {6, 1, 2, 6, 1, 2, 6, 1, 1},  {6, 1, 2, 2, 1, 2, 2, 1, 1}, {0, 1, 1, 1, 1, 1, 1, 1, 0},
+    {0, 1, 2, 6, 1, 2, 6, 1, 0},  {0, 1, 2, 2, 1, 1, 2, 1, 0}, {0, 1, 9, 6, 1, 1, 2, 1, 0},
+    {0, 1, 1, 4, 1, 1, 6, 1, 0},  {0, 1, 5, 6, 1, 2, 6, 1, 0}, {0, 1, 5, 2, 1, 2, 2, 1, 0},
     {0, 1, 9, 6, 1, 6, 6, 1, 0},  {0, 1, 2, 4, 1, 4, 4, 1, 0},
 };
 
@@ -261,8 +276,11 @@ TEST_F(StateCacheTest, CommonSamplersComeFromTheirTableEntry) {
     int anisotropy;
     int anisotropyNumber;
   };
-  const Row rows[] = {{0x15, 7, 3, 3, 3, 16, 2}, {0xD5, 17, 5, 5, 5, 16, 2}, {0x55, 8, 1, 2, 3, 2, 1},
-                      {0x0, 0, 1, 1, 1, 1, 0},   {0x94, 15, 4, 2, 1, 1, 0}};
+  const Row rows[] = {{0x15, 7, 3, 3, 3, 16, 2},
+                      {0xD5, 17, 5, 5, 5, 16, 2},
+                      {0x55, 8, 1, 2, 3, 2, 1},
+                      {0x0, 0, 1, 1, 1, 1, 0},
+                      {0x94, 15, 4, 2, 1, 1, 0}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.filter);
     ASSERT_EQ(Graphics_D3D11_StateCache_SetSampleFilter(row.filter, 5), 0);
@@ -354,6 +372,56 @@ TEST_F(StateCacheTest, RasterizerAndDepthStatesComeFromTheirTableEntry) {
   }
 }
 
+// A state object the device cannot make: the place is logged, the apply
+// answers -1 and the slot is left without an object.
+TEST_F(StateCacheTest, AStateObjectThatCannotBeMadeIsLoggedWithItsPlace) {
+  struct Failure {
+    const char* name;
+    std::function<void()> change;
+    std::function<int()> apply;
+    std::function<bool()> leftEmpty;
+    std::u16string line;
+  };
+  const Failure failures[] = {
+      {"table sampler", [] { Graphics_D3D11_StateCache_SetTextureAddress(2, 0); },
+       Graphics_D3D11_StateCache_ApplySamplers, [] { return g_D3D11StateCache.sampler[0] == nullptr; },
+       u"ID3D11SamplerState の作成に失敗しました　箇所２\n"},
+      {"own sampler", [] { Graphics_D3D11_StateCache_SetMaxAnisotropy(8, 1); },
+       Graphics_D3D11_StateCache_ApplySamplers, [] { return g_D3D11StateCache.sampler[1] == nullptr; },
+       u"ID3D11SamplerState の作成に失敗しました　箇所１\n"},
+      {"table rasterizer", [] { Graphics_D3D11_StateCache_SetCullMode(2); },
+       Graphics_D3D11_StateCache_ApplyRasterizer, [] { return g_D3D11StateCache.rasterizer == nullptr; },
+       u"ID3D11RasterizerState の作成に失敗しました　箇所２\n"},
+      {"own rasterizer", [] { Graphics_D3D11_StateCache_SetDepthBias(5); },
+       Graphics_D3D11_StateCache_ApplyRasterizer, [] { return g_D3D11StateCache.rasterizer == nullptr; },
+       u"ID3D11RasterizerState の作成に失敗しました　箇所１\n"},
+      {"table depth-stencil", [] { Graphics_D3D11_StateCache_SetDepthFunc(2); },
+       Graphics_D3D11_StateCache_ApplyDepthStencil, [] { return g_D3D11StateCache.depthStencil == nullptr; },
+       u"ID3D11DepthStencilState の作成に失敗しました　箇所２\n"},
+      {"own depth-stencil",
+       [] {
+         g_D3D11StateCache.depthStencilDesc.StencilEnable = 1;
+         g_D3D11StateCache.depthStencilChanged = 1;
+       },
+       Graphics_D3D11_StateCache_ApplyDepthStencil, [] { return g_D3D11StateCache.depthStencil == nullptr; },
+       u"ID3D11DepthStencilState の作成に失敗しました　箇所１\n"},
+      {"table blend", [] { Graphics_D3D11_StateCache_SetBlendMode(9, 0); }, Graphics_D3D11_StateCache_ApplyBlend,
+       [] { return g_D3D11StateCache.blend == nullptr; }, u"ID3D11BlendState の作成に失敗しました　箇所２\n"},
+      {"own blend", [] { Graphics_D3D11_StateCache_SetBlendMode(-1, 0); }, Graphics_D3D11_StateCache_ApplyBlend,
+       [] { return g_D3D11StateCache.blend == nullptr; }, u"ID3D11BlendState の作成に失敗しました　箇所１\n"},
+  };
+  d3d11::SetDeviceRemoved(g_D3D11Device, win32::E_FAIL);
+  for (const Failure& failure : failures) {
+    SCOPED_TRACE(failure.name);
+    Log_ClearMemoryText();
+    failure.change();
+    EXPECT_EQ(failure.apply(), -1);
+    EXPECT_TRUE(failure.leftEmpty());
+    EXPECT_EQ(Log(), failure.line);
+  }
+  g_D3D11StateCache.depthStencilDesc.StencilEnable = 0;
+}
+
 // After a present the whole record goes out again, even onto a context
 // that forgot everything.
 TEST_F(StateCacheTest, TheWholeRecordGoesOutAgainAfterAPresent) {
@@ -410,8 +478,8 @@ TEST_F(StateCacheTest, ANewDeviceGetsTheDefaultStateAndFreshObjects) {
   ASSERT_EQ(Graphics_D3D11_StateCache_SetBlendMode(3, 0), 0);
   ASSERT_EQ(Graphics_D3D11_StateCache_ApplyChanges(), 0);
   counting_.reset();
-  const auto kinds = {D3D11ObjectKind::SamplerState, D3D11ObjectKind::BlendState, D3D11ObjectKind::RasterizerState,
-                      D3D11ObjectKind::DepthStencilState};
+  const auto kinds = {D3D11ObjectKind::SamplerState, D3D11ObjectKind::BlendState,
+                      D3D11ObjectKind::RasterizerState, D3D11ObjectKind::DepthStencilState};
   ASSERT_EQ(Graphics_D3D11_ReleaseDeviceObjects(), 0);
   for (D3D11ObjectKind kind : kinds)
     EXPECT_EQ(g_D3D11ObjectCount[static_cast<int>(kind)], baseline_[static_cast<int>(kind)]);
@@ -483,7 +551,8 @@ TEST_F(StateCacheTest, TheHighestEnabledLightFollowsSwitchingOff) {
 // and light ambient x material ambient; the material power never falls
 // below 1e-11.
 TEST_F(StateCacheTest, LightsAndMaterialLandInTheCommonBuffer) {
-  const MaterialSettings material = {{1, 1, 1, 1}, {0.5f, 0.5f, 0.5f, 0.5f}, {}, {0.1f, 0.2f, 0.3f, 0.4f}, 0.0f};
+  const MaterialSettings material = {
+      {1, 1, 1, 1}, {0.5f, 0.5f, 0.5f, 0.5f}, {}, {0.1f, 0.2f, 0.3f, 0.4f}, 0.0f};
   ASSERT_EQ(Graphics_D3D11_StateCache_SetMaterial(&material), 0);
   EXPECT_EQ(Common(d3d11_cb::kMaterialPower), 1e-11f);
   const float globalAmbient[4] = {1.0f, 0.5f, 0.0f, 1.0f};
@@ -527,8 +596,9 @@ TEST_F(StateCacheTest, MatricesAreWrittenTransposed) {
   ASSERT_EQ(Graphics_D3D11_SetWorldMatrix(&world), 0);
   for (int column = 0; column < 3; ++column)
     for (int r = 0; r < 4; ++r)
-      EXPECT_EQ(Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBBase, d3d11_cb::kWorldMatrix + 16 * column + 4 * r),
-                world.m[r * 4 + column]);
+      EXPECT_EQ(
+          Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBBase, d3d11_cb::kWorldMatrix + 16 * column + 4 * r),
+          world.m[r * 4 + column]);
   ASSERT_EQ(Graphics_D3D11_SetTextureAddressTransform(1, &world), 0);
   for (int column = 0; column < 2; ++column)
     for (int r = 0; r < 4; ++r)
@@ -536,8 +606,10 @@ TEST_F(StateCacheTest, MatricesAreWrittenTransposed) {
                                                      d3d11_cb::kTextureTransform + 16 * column + 4 * r),
                 world.m[r * 4 + column]);
   ASSERT_EQ(Graphics_D3D11_SetTextureAddressTransform(0, nullptr), 0);
-  EXPECT_EQ(Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBTexTransform, d3d11_cb::kTextureTransform + 4), 0.0f);
-  EXPECT_EQ(Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBTexTransform, d3d11_cb::kTextureTransform + 20), 1.0f);
+  EXPECT_EQ(Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBTexTransform, d3d11_cb::kTextureTransform + 4),
+            0.0f);
+  EXPECT_EQ(Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBTexTransform, d3d11_cb::kTextureTransform + 20),
+            1.0f);
 }
 
 TEST_F(StateCacheTest, FogRangeGivesTheShaderItsFactors) {
