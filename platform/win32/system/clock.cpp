@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <ctime>
+#include <thread>
 
 namespace win32 {
 namespace {
@@ -49,23 +50,46 @@ union LastingSystemClock {
 
 constinit LastingSystemClock g_systemClock;
 std::atomic<ClockSource*> g_source{&g_systemClock.clock};
+// Calls into a replaced clock that may still be running. A test's clock
+// lives on its stack and other threads (a reading thread winding down) may
+// be asking it the time just as the test ends; the replacement waits for
+// them, so the old clock is never used after it is gone.
+std::atomic<int> g_callsInReplacedClock{0};
 
-ClockSource& source() { return *g_source.load(std::memory_order_acquire); }
+// Runs `call` on the current clock, counted while that clock is not the
+// system one (which is never destroyed, so a long sleep on it holds up no
+// replacement).
+template <typename Call>
+auto WithSource(Call call) {
+  g_callsInReplacedClock.fetch_add(1);
+  ClockSource* const current = g_source.load();
+  if (current == &g_systemClock.clock) {
+    g_callsInReplacedClock.fetch_sub(1);
+    return call(*current);
+  }
+  struct Leave {
+    ~Leave() { g_callsInReplacedClock.fetch_sub(1); }
+  } leave;
+  return call(*current);
+}
 
 }  // namespace
 
 void SetClockSource(ClockSource* replacement) {
-  g_source.store(replacement != nullptr ? replacement : &g_systemClock.clock, std::memory_order_release);
+  g_source.store(replacement != nullptr ? replacement : &g_systemClock.clock);
+  while (g_callsInReplacedClock.load() != 0) {
+    std::this_thread::yield();
+  }
 }
 
-DWORD GetTickCount() { return static_cast<DWORD>(source().MonotonicNanoseconds() / 1'000'000); }
+DWORD GetTickCount() { return static_cast<DWORD>(WithSource([](ClockSource& c) { return c.MonotonicNanoseconds(); }) / 1'000'000); }
 
-DWORD GetCoarseTickCount() { return static_cast<DWORD>(source().CoarseMonotonicNanoseconds() / 1'000'000); }
+DWORD GetCoarseTickCount() { return static_cast<DWORD>(WithSource([](ClockSource& c) { return c.CoarseMonotonicNanoseconds(); }) / 1'000'000); }
 
 DWORD timeGetTime() { return GetTickCount(); }
 
 BOOL QueryPerformanceCounter(LARGE_INTEGER* count) {
-  count->QuadPart = source().MonotonicNanoseconds() / 100;
+  count->QuadPart = WithSource([](ClockSource& c) { return c.MonotonicNanoseconds(); }) / 100;
   return TRUE;
 }
 
@@ -74,7 +98,7 @@ BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
   return TRUE;
 }
 
-void GetLocalTime(SYSTEMTIME* time) { *time = source().LocalTime(); }
+void GetLocalTime(SYSTEMTIME* time) { *time = WithSource([](ClockSource& c) { return c.LocalTime(); }); }
 
 SYSTEMTIME SystemTimeFromCalendar(const std::tm& time, WORD milliseconds) {
   SYSTEMTIME result{};
@@ -89,6 +113,8 @@ SYSTEMTIME SystemTimeFromCalendar(const std::tm& time, WORD milliseconds) {
   return result;
 }
 
-void Sleep(DWORD milliseconds) { source().Sleep(milliseconds); }
+void Sleep(DWORD milliseconds) {
+  WithSource([milliseconds](ClockSource& c) { c.Sleep(milliseconds); });
+}
 
 }  // namespace win32
