@@ -1,8 +1,6 @@
 // The Direct3D 11 back end makes and lets go of its device objects through
-// the call layer: while it runs, its vertex buffer, the seven standard
-// constant buffers and the state objects of the default state (one sampler
-// table entry shared by every slot) are live in the counts, and after its
-// end the counts are back where they were.
+// the call layer: while it runs, its vertex buffer and state objects are
+// live in the counts, and after its end the counts are back where they were.
 
 #include <gtest/gtest.h>
 
@@ -34,11 +32,15 @@ TEST_F(BackEndCountsTest, TheBackEndsObjectsAreCountedWhileItRunsAndBalanceAtIts
   ASSERT_EQ(Graphics_Hardware_Start(), 0);
   ASSERT_EQ(g_GraphicsHardware.activeApi, kGraphicsApiD3D11);
   ASSERT_EQ(Graphics_Hardware_SetDefaultState(), 0);
-  EXPECT_EQ(live(Kind::Buffer), 1 + 7);
-  EXPECT_EQ(live(Kind::RasterizerState), 1);
-  EXPECT_EQ(live(Kind::DepthStencilState), 1);
-  EXPECT_EQ(live(Kind::BlendState), 1);
-  EXPECT_EQ(live(Kind::SamplerState), 1);
+  // The 2D vertex buffer and the seven standard constant buffers; the
+  // default state's objects (one sampler from the fixed table serves all
+  // 16 slots) and the transfer pass's rasterizer, depth-stencil state, two
+  // blend states and three samplers.
+  EXPECT_EQ(live(Kind::Buffer), 8);
+  EXPECT_EQ(live(Kind::RasterizerState), 1 + 1);
+  EXPECT_EQ(live(Kind::DepthStencilState), 1 + 1);
+  EXPECT_EQ(live(Kind::BlendState), 1 + 2);
+  EXPECT_EQ(live(Kind::SamplerState), 1 + 3);
   EXPECT_EQ(Graphics_Hardware_Terminate(), 0);
   EXPECT_EQ(Counts(), before);
 }
