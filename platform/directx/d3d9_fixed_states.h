@@ -5,11 +5,10 @@
 // and blend factors. Only values; the device and the program generator
 // (d3d9_fixed_function.h) give them meaning.
 
-#include "platform/win32/windows/window_types.h"
+#include "platform/directx/d3d9.h"
 
 namespace d3d9 {
 
-using win32::DWORD;
 
 // Texture-stage states (IDirect3DDevice9::SetTextureStageState).
 inline constexpr DWORD D3DTSS_COLOROP = 1;
