@@ -38,7 +38,8 @@ FixedFunctionKey DeviceState::Key() const {
   state.renderStates = renderStates;
   state.stageStates = stages;
   for (unsigned i = 0; i < kFixedFunctionStageCount; ++i) state.stageHasTexture[i] = textures[i] != nullptr;
-  state.fvf = kVertexFvf;
+  state.fvf = fvf;
+  state.enabledLightTypes = enabledLights;
   return MakeFixedFunctionKey(state);
 }
 
@@ -97,6 +98,24 @@ opengl::Texture* FixedFunctionDrawing::Texture(unsigned width, unsigned height,
 }
 
 bool FixedFunctionDrawing::Draw(const DeviceState& state, const std::vector<Vertex>& vertices) {
+  return DrawWith(state, vertices.data(), sizeof(Vertex), vertices.size(),
+                  {{"POSITION0", 4, GL_FLOAT, GL_FALSE, offsetof(Vertex, x)},
+                   {"COLOR0", GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(Vertex, diffuse)},
+                   {"COLOR1", GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(Vertex, specular)},
+                   {"TEXCOORD0", 2, GL_FLOAT, GL_FALSE, offsetof(Vertex, u0)},
+                   {"TEXCOORD1", 2, GL_FLOAT, GL_FALSE, offsetof(Vertex, u1)}});
+}
+
+bool FixedFunctionDrawing::Draw(const DeviceState& state, const std::vector<LitVertex>& vertices) {
+  return DrawWith(state, vertices.data(), sizeof(LitVertex), vertices.size(),
+                  {{"POSITION0", 3, GL_FLOAT, GL_FALSE, offsetof(LitVertex, x)},
+                   {"NORMAL0", 3, GL_FLOAT, GL_FALSE, offsetof(LitVertex, nx)},
+                   {"COLOR0", GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(LitVertex, diffuse)},
+                   {"TEXCOORD0", 2, GL_FLOAT, GL_FALSE, offsetof(LitVertex, u)}});
+}
+
+bool FixedFunctionDrawing::DrawWith(const DeviceState& state, const void* vertexData, std::size_t stride,
+                                    std::size_t count, const std::vector<Input>& inputs) {
   const FixedFunctionKey key = state.Key();
   std::string log;
   opengl::Program* program = programs_->Get(key, &log);
@@ -134,23 +153,17 @@ bool FixedFunctionDrawing::Draw(const DeviceState& state, const std::vector<Vert
 
   glBindVertexArray(vertexArray_);
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
-               GL_STREAM_DRAW);
-  const auto input = [&](const char* name, GLint size, GLenum type, GLboolean normalised, std::size_t offset) {
-    const GLint location = program->InputLocation(name);
-    if (location < 0) return;
-    glEnableVertexAttribArray(static_cast<GLuint>(location));
-    glVertexAttribPointer(static_cast<GLuint>(location), size, type, normalised, sizeof(Vertex),
-                          reinterpret_cast<const void*>(offset));
-  };
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * stride), vertexData, GL_STREAM_DRAW);
   for (GLuint i = 0; i < 16; ++i) glDisableVertexAttribArray(i);
-  input("POSITION0", 4, GL_FLOAT, GL_FALSE, offsetof(Vertex, x));
-  input("COLOR0", GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(Vertex, diffuse));
-  input("COLOR1", GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(Vertex, specular));
-  input("TEXCOORD0", 2, GL_FLOAT, GL_FALSE, offsetof(Vertex, u0));
-  input("TEXCOORD1", 2, GL_FLOAT, GL_FALSE, offsetof(Vertex, u1));
+  for (const Input& input : inputs) {
+    const GLint location = program->InputLocation(input.name);
+    if (location < 0) continue;
+    glEnableVertexAttribArray(static_cast<GLuint>(location));
+    glVertexAttribPointer(static_cast<GLuint>(location), input.size, input.type, input.normalised,
+                          static_cast<GLsizei>(stride), reinterpret_cast<const void*>(input.offset));
+  }
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));
   return glGetError() == GL_NO_ERROR;
 }
 

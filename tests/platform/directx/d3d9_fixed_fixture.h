@@ -25,6 +25,15 @@ struct Vertex {
 };
 inline constexpr d3d9::DWORD kVertexFvf = 0x2C4;  // XYZRHW | DIFFUSE | SPECULAR | TEX2
 
+// A vertex to transform and light: position, normal, diffuse, one coordinate pair.
+struct LitVertex {
+  float x, y, z;
+  float nx, ny, nz;
+  std::uint32_t diffuse;
+  float u, v;
+};
+inline constexpr d3d9::DWORD kLitVertexFvf = 0x152;  // XYZ | NORMAL | DIFFUSE | TEX1
+
 // The device's state as plain arrays, with Direct3D 9's defaults.
 struct DeviceState {
   DeviceState();
@@ -32,6 +41,8 @@ struct DeviceState {
   std::array<std::array<d3d9::DWORD, d3d9::kTextureStageStateCount>, d3d9::kFixedFunctionStageCount> stages{};
   std::array<opengl::Texture*, d3d9::kFixedFunctionStageCount> textures{};
   d3d9::FixedFunctionKey Key() const;
+  d3d9::DWORD fvf = kVertexFvf;
+  std::vector<int> enabledLights;  // D3DLIGHT_* kinds
 };
 
 class FixedFunctionDrawing : public ::testing::Test {
@@ -46,6 +57,7 @@ class FixedFunctionDrawing : public ::testing::Test {
   // Draws a triangle list with the program of `state`; false (with a
   // failure) when it does not build.
   bool Draw(const DeviceState& state, const std::vector<Vertex>& vertices);
+  bool Draw(const DeviceState& state, const std::vector<LitVertex>& vertices);
   std::vector<std::uint32_t> ReadBack();
 
   d3d9::FixedFunctionVertexConstants vertexConstants_{};
@@ -54,6 +66,15 @@ class FixedFunctionDrawing : public ::testing::Test {
   unsigned width_ = 0, height_ = 0;
 
  private:
+  struct Input {
+    const char* name;
+    GLint size;
+    GLenum type;
+    GLboolean normalised;
+    std::size_t offset;
+  };
+  bool DrawWith(const DeviceState& state, const void* vertices, std::size_t stride, std::size_t count,
+                const std::vector<Input>& inputs);
   std::shared_ptr<opengl::Context> context_;
   std::unique_ptr<d3d9::FixedFunctionProgramCache> programs_;
   std::unique_ptr<opengl::Texture> target_;

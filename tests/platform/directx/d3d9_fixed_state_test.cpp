@@ -199,6 +199,79 @@ TEST_F(FixedFunctionDrawing, FogMixesTowardTheFogColour) {
   }
 }
 
+void Identity(float m[16]) {
+  for (int i = 0; i < 16; ++i) m[i] = i % 5 == 0 ? 1.0f : 0.0f;
+}
+
+// A transformed quad lit by a directional light: emissive, ambient
+// (global and the light's) times the material's ambient, diffuse by N.L
+// times the vertex colour, specular by the half vector; drawn over the
+// pixels whose integer centres it covers.
+TEST_F(FixedFunctionDrawing, TransformedQuadIsLitAndCoversIntegerCentres) {
+  const unsigned side = 8;
+  const std::uint32_t background = 0xFF000000u, vertexColour = 0x80C08040u;
+  Target(side, side, std::vector<std::uint32_t>(side * side, background));
+  Identity(vertexConstants_.world);
+  Identity(vertexConstants_.view);
+  Identity(vertexConstants_.projection);
+  const float emissive[4] = {0.1f, 0, 0, 0}, matAmbient[4] = {0.5f, 0.5f, 0.5f, 1}, matSpecular[4] = {1, 1, 1, 1},
+              globalAmbient[4] = {0.1f, 0.2f, 0.3f, 1}, power = 10;
+  std::copy(emissive, emissive + 4, vertexConstants_.materialEmissive);
+  std::copy(matAmbient, matAmbient + 4, vertexConstants_.materialAmbient);
+  std::copy(matSpecular, matSpecular + 4, vertexConstants_.materialSpecular);
+  std::copy(globalAmbient, globalAmbient + 4, vertexConstants_.ambient);
+  vertexConstants_.materialPower[0] = power;
+  FixedFunctionLight& light = vertexConstants_.lights[0];
+  const float diffuse[4] = {1, 0.5f, 0.25f, 1}, ambient[4] = {0.2f, 0.2f, 0.2f, 1}, specular[4] = {0.3f, 0.3f, 0.3f, 1};
+  const float direction[3] = {0.6f, 0, 0.8f};  // away from the viewer, tilted
+  std::copy(diffuse, diffuse + 4, light.diffuse);
+  std::copy(ambient, ambient + 4, light.ambient);
+  std::copy(specular, specular + 4, light.specular);
+  std::copy(direction, direction + 3, light.direction);
+
+  DeviceState state;
+  state.fvf = kLitVertexFvf;
+  state.enabledLights = {D3DLIGHT_DIRECTIONAL};
+  state.renderStates[D3DRS_SPECULARENABLE] = 1;
+  state.stages[0][D3DTSS_COLOROP] = D3DTOP_SELECTARG1;
+  state.stages[0][D3DTSS_COLORARG1] = D3DTA_DIFFUSE;
+  state.stages[0][D3DTSS_ALPHAARG1] = D3DTA_DIFFUSE;
+
+  // Pixels 2-5 each way: the quad's edges on the pixels' edges, half a
+  // pixel before their integer centres, in clip space.
+  const auto clipX = [&](float screen) { return screen / side * 2 - 1; };
+  const auto clipY = [&](float screen) { return 1 - screen / side * 2; };
+  const float l = clipX(1.5f), r = clipX(5.5f), t = clipY(1.5f), b = clipY(5.5f);
+  const LitVertex tl{l, t, 0.5f, 0, 0, -1, vertexColour, 0, 0}, tr{r, t, 0.5f, 0, 0, -1, vertexColour, 1, 0},
+      bl{l, b, 0.5f, 0, 0, -1, vertexColour, 0, 1}, br{r, b, 0.5f, 0, 0, -1, vertexColour, 1, 1};
+  ASSERT_TRUE(Draw(state, std::vector<LitVertex>{tl, tr, bl, bl, tr, br}));
+
+  // Worked out: N = (0, 0, -1), L = -direction, the viewer along -z.
+  const float nDotL = 0.8f;
+  const float hx = -0.6f, hz = -0.8f - 1.0f, hLength = std::sqrt(hx * hx + hz * hz);
+  const float nDotH = -hz / hLength;
+  const Rgba vc = FromColor(vertexColour);
+  Rgba want{};
+  for (int ch = 0; ch < 3; ++ch) {
+    const float lit = emissive[ch] + matAmbient[ch] * (globalAmbient[ch] + ambient[ch]) + vc[ch] * diffuse[ch] * nDotL;
+    want[ch] = std::min(lit, 1.0f) + matSpecular[ch] * specular[ch] * std::pow(nDotH, power);
+  }
+  want[3] = vc[3];
+  const std::uint32_t lit = ToColor(want);
+  const std::vector<std::uint32_t> got = ReadBack();
+  for (unsigned y = 0; y < side; ++y) {
+    for (unsigned x = 0; x < side; ++x) {
+      const bool inside = x >= 2 && x <= 5 && y >= 2 && y <= 5;
+      const std::uint32_t expected = inside ? lit : background;
+      const std::uint32_t pixel = got[y * side + x];
+      for (int shift = 0; shift < 32; shift += 8) {
+        EXPECT_NEAR(static_cast<int>((pixel >> shift) & 0xFF), static_cast<int>((expected >> shift) & 0xFF), 1)
+            << "pixel (" << x << ", " << y << ")";
+      }
+    }
+  }
+}
+
 TEST_F(FixedFunctionDrawing, EqualKeysShareOneProgram) {
   Target(2, 2, std::vector<std::uint32_t>(4, 0));
   opengl::Texture* texture = Texture(1, 1, {0xFFFFFFFFu});
