@@ -36,7 +36,7 @@ layout(std140) uniform vs_cb0 {
   vec4 lights[42];
   vec4 materialDiffuse;
   vec4 materialSpecular;
-} common;
+} lighting;
 
 out vec4 v_diffuse;
 out vec4 v_specular;
@@ -49,7 +49,7 @@ void main() {
   vec4 inView = vec4(dot(inWorld, base.view[0]), dot(inWorld, base.view[1]), dot(inWorld, base.view[2]), 1.0);
   gl_Position = vec4(dot(inView, base.projection[0]), dot(inView, base.projection[1]),
                      dot(inView, base.projection[2]), dot(inView, base.projection[3]));
-  v_diffuse = base.switches.x != 0.0 ? COLOR0 : common.materialDiffuse;
+  v_diffuse = base.switches.x != 0.0 ? COLOR0 : lighting.materialDiffuse;
   v_specular = vec4(0.0);
   v_drawUV = vec2(0.0);
   v_blendUV = vec2(0.0);
@@ -57,7 +57,7 @@ void main() {
   v_drawUV = TEXCOORD0;
 #endif
 #if FORM >= 5
-  v_specular = base.switches.y != 0.0 ? COLOR1 : common.materialSpecular;
+  v_specular = base.switches.y != 0.0 ? COLOR1 : lighting.materialSpecular;
   v_blendUV = TEXCOORD1;
 #endif
 }
