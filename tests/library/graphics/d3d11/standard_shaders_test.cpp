@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -278,6 +279,42 @@ class StandardShadersTest : public BackEndDevice {
     return ReadBack(target_);
   }
 
+  // A quad over the whole target in the transfer form, sampling the view
+  // at texel centres, drawn with the shaders into the cleared target.
+  std::vector<Bytes> DrawTransfer(d3d11::ID3D11VertexShader* vertexShader, d3d11::ID3D11PixelShader* pixelShader,
+                                  int coordinates, d3d11::ID3D11ShaderResourceView* view) {
+    const int stride = coordinates == 8 ? kD3D11Transfer8VertexStride : kD3D11TransferVertexStride;
+    const float corners[4][4] = {{-1, 1, 0, 0}, {1, 1, 1, 0}, {-1, -1, 0, 1}, {1, -1, 1, 1}};
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(4 * stride), 0);
+    for (int v = 0; v < 4; ++v)
+      for (int f = 0; f < 4; ++f) Put(&bytes, static_cast<std::size_t>(v * stride + 4 * f), corners[v][f]);
+    d3d11::D3D11_MAPPED_SUBRESOURCE mapped{};
+    d3d11::ID3D11Buffer* buffer = g_D3D11CommonVertexBuffer.buffer;
+    EXPECT_EQ(GraphicsApi_ID3D11DeviceContext_Map(buffer, 0, d3d11::D3D11_MAP_WRITE_DISCARD, 0, &mapped),
+              win32::S_OK);
+    std::memcpy(mapped.pData, bytes.data(), bytes.size());
+    GraphicsApi_ID3D11DeviceContext_Unmap_ASync(buffer, 0, 0);
+    const float clear[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+    GraphicsApi_ID3D11DeviceContext_ClearRenderTargetView(targetView_, clear);
+    GraphicsApi_ID3D11DeviceContext_OMSetRenderTargets(1, &targetView_, nullptr);
+    const d3d11::D3D11_VIEWPORT viewport = {0, 0, kPixels, 1, 0, 1};
+    GraphicsApi_ID3D11DeviceContext_RSSetViewports(1, &viewport);
+    GraphicsApi_ID3D11DeviceContext_IASetPrimitiveTopology(d3d11::D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP);
+    GraphicsApi_ID3D11DeviceContext_IASetInputLayout(coordinates == 8 ? g_D3D11InputLayoutTransfer8
+                                                                      : g_D3D11InputLayoutTransfer);
+    const win32::UINT stride32 = static_cast<win32::UINT>(stride), offset = 0;
+    GraphicsApi_ID3D11DeviceContext_IASetVertexBuffers(0, 1, &buffer, &stride32, &offset);
+    GraphicsApi_ID3D11DeviceContext_VSSetShader(vertexShader, nullptr, 0);
+    GraphicsApi_ID3D11DeviceContext_PSSetShader(pixelShader, nullptr, 0);
+    GraphicsApi_ID3D11DeviceContext_PSSetSamplers(0, 1, &sampler_);
+    GraphicsApi_ID3D11DeviceContext_PSSetShaderResources(0, 1, &view);
+    g_D3D11CBFilter->dirty = 1;
+    EXPECT_EQ(Graphics_D3D11_ConstBufferInfo_Upload(g_D3D11CBFilter), 0);
+    GraphicsApi_ID3D11DeviceContext_PSSetConstantBuffers(3, 1, &g_D3D11CBFilter->buffer);
+    GraphicsApi_ID3D11DeviceContext_Draw(4, 0);
+    return ReadBack(target_);
+  }
+
   std::vector<Bytes> ReadBack(d3d11::ID3D11Texture2D* texture) {
     GraphicsApi_ID3D11DeviceContext_CopyResource(staging_, texture);
     d3d11::D3D11_MAPPED_SUBRESOURCE mapped{};
@@ -392,37 +429,77 @@ TEST_F(StandardShadersTest, TransferShadersCopyTheSourceTexels) {
   const std::vector<Bytes> source = {{1, 2, 3, 4}, {250, 128, 0, 255}, {0, 0, 0, 0}, {77, 88, 99, 111}};
   d3d11::ID3D11ShaderResourceView* view = View(source);
   for (int coordinates : {2, 8}) {
-    const int stride = coordinates == 8 ? kD3D11Transfer8VertexStride : kD3D11TransferVertexStride;
-    // Clip-space corners of the whole target, texture corners; a strip.
-    const float corners[4][4] = {{-1, 1, 0, 0}, {1, 1, 1, 0}, {-1, -1, 0, 1}, {1, -1, 1, 1}};
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(4 * stride), 0);
-    for (int v = 0; v < 4; ++v) {
-      for (int f = 0; f < 4; ++f) Put(&bytes, static_cast<std::size_t>(v * stride + 4 * f), corners[v][f]);
-    }
-    d3d11::D3D11_MAPPED_SUBRESOURCE mapped{};
-    d3d11::ID3D11Buffer* buffer = g_D3D11CommonVertexBuffer.buffer;
-    ASSERT_EQ(GraphicsApi_ID3D11DeviceContext_Map(buffer, 0, d3d11::D3D11_MAP_WRITE_DISCARD, 0, &mapped), win32::S_OK);
-    std::memcpy(mapped.pData, bytes.data(), bytes.size());
-    GraphicsApi_ID3D11DeviceContext_Unmap_ASync(buffer, 0, 0);
-    GraphicsApi_ID3D11DeviceContext_OMSetRenderTargets(1, &targetView_, nullptr);
-    const d3d11::D3D11_VIEWPORT viewport = {0, 0, kPixels, 1, 0, 1};
-    GraphicsApi_ID3D11DeviceContext_RSSetViewports(1, &viewport);
-    GraphicsApi_ID3D11DeviceContext_IASetPrimitiveTopology(d3d11::D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP);
-    GraphicsApi_ID3D11DeviceContext_IASetInputLayout(coordinates == 8 ? g_D3D11InputLayoutTransfer8
-                                                                      : g_D3D11InputLayoutTransfer);
-    const win32::UINT stride32 = static_cast<win32::UINT>(stride), offset = 0;
-    GraphicsApi_ID3D11DeviceContext_IASetVertexBuffers(0, 1, &buffer, &stride32, &offset);
-    GraphicsApi_ID3D11DeviceContext_VSSetShader(
-        coordinates == 8 ? g_D3D11VertexShaderTransfer8 : g_D3D11VertexShaderTransfer, nullptr, 0);
-    GraphicsApi_ID3D11DeviceContext_PSSetShader(g_D3D11PixelShaderTransfer, nullptr, 0);
-    GraphicsApi_ID3D11DeviceContext_PSSetSamplers(0, 1, &sampler_);
-    GraphicsApi_ID3D11DeviceContext_PSSetShaderResources(0, 1, &view);
-    const float clear[4] = {0.5f, 0.5f, 0.5f, 0.5f};
-    GraphicsApi_ID3D11DeviceContext_ClearRenderTargetView(targetView_, clear);
-    GraphicsApi_ID3D11DeviceContext_Draw(4, 0);
-    const std::vector<Bytes> pixels = ReadBack(target_);
+    const std::vector<Bytes> pixels =
+        DrawTransfer(coordinates == 8 ? g_D3D11VertexShaderTransfer8 : g_D3D11VertexShaderTransfer,
+                     g_D3D11PixelShaderTransfer, coordinates, view);
     for (int pixel = 0; pixel < kPixels; ++pixel)
       EXPECT_TRUE(Near(pixels, pixel, FromBytes(source[static_cast<std::size_t>(pixel)]))) << coordinates;
+  }
+}
+
+// The filter archive's shaders, each drawn once over four texels against
+// its filter's colour worked out here.
+TEST_F(StandardShadersTest, FilterArchiveShadersDrawTheirFilters) {
+  const std::vector<Bytes> straight = {{200, 100, 50, 255}, {10, 250, 128, 200}, {90, 30, 60, 120}, {0, 0, 0, 0}};
+  // Premultiplied: no channel above alpha; the third unpremultiplies to
+  // whole bytes (102, 51, 204).
+  const std::vector<Bytes> premultiplied = {{200, 100, 50, 255}, {10, 150, 128, 200}, {68, 34, 136, 170}, {0, 0, 0, 0}};
+  const Colour luma{0.299, 0.587, 0.114, 0};
+  auto lumaOf = [&](Colour c) { return c.r * luma.r + c.g * luma.g + c.b * luma.b; };
+  auto unpremultiplied = [](Colour c) {
+    return c.a > 0 ? Colour{std::min(1.0, c.r / c.a), std::min(1.0, c.g / c.a), std::min(1.0, c.b / c.a), c.a}
+                   : Colour{0, 0, 0, c.a};
+  };
+  auto premultiply = [](Colour c) { return Colour{c.r * c.a, c.g * c.a, c.b * c.a, c.a}; };
+  const double cb = 0.1, cr = -0.2;
+  const Colour low{0.1, 0.2, 0.3, 0.4}, high{0.9, 0.8, 0.7, 0.6}, fresh{1.0, 0.0, 0.5, 1.0};
+  const struct {
+    const char* name;
+    bool pma;
+    std::vector<Colour> constants;
+    std::function<Colour(Colour)> filter;  // on the texel as stored
+  } members[] = {
+      {"Mono.pso", false, {luma, {1.402 * cr, -0.34414 * cb - 0.71414 * cr, 1.772 * cb, 0}},
+       [&](Colour c) {
+         const double y = lumaOf(c);
+         return Colour{Clamp01(y + 1.402 * cr), Clamp01(y - 0.34414 * cb - 0.71414 * cr), Clamp01(y + 1.772 * cb), c.a};
+       }},
+      {"Invert.pso", false, {}, [](Colour c) { return Colour{1 - c.r, 1 - c.g, 1 - c.b, c.a}; }},
+      {"Invert_PMA.pso", true, {},
+       [&](Colour c) {
+         const Colour u = unpremultiplied(c);
+         return premultiply({1 - u.r, 1 - u.g, 1 - u.b, c.a});
+       }},
+      {"TwoColor.pso", false, {{luma.r, luma.g, luma.b, 0.4}, low, high},
+       [&](Colour c) { return lumaOf(c) < 0.4 ? low : high; }},
+      {"TwoColor_PMA.pso", true, {{luma.r, luma.g, luma.b, 0.4}, low, high},
+       [&](Colour c) { return premultiply(lumaOf(unpremultiplied(c)) < 0.4 ? low : high); }},
+      {"Replacement.pso", false, {FromBytes(straight[2]), fresh},
+       [&](Colour c) { return c.r == FromBytes(straight[2]).r && c.a == FromBytes(straight[2]).a ? fresh : c; }},
+      {"Replacement_PMA.pso", true, {FromBytes({102, 51, 204, 170}), fresh},
+       [&](Colour c) { return c.a == 170 / 255.0 ? premultiply(fresh) : c; }},
+      {"PremultipliedAlpha.pso", false, {}, [&](Colour c) { return premultiply(c); }},
+      {"InterpolatedAlpha.pso", true, {}, [&](Colour c) { return unpremultiplied(c); }},
+  };
+  for (const auto& member : members) {
+    std::uint64_t position = 0, size = 0;
+    ASSERT_EQ(RzaReader_GetMemberImage(&g_D3D11FilterShaderArchive, member.name, &position, &size), 0) << member.name;
+    d3d11::ID3D11PixelShader* shader = nullptr;
+    ASSERT_EQ(GraphicsApi_ID3D11Device_CreatePixelShader(RzaReader_GetImage(&g_D3D11FilterShaderArchive) + position,
+                                                        size, nullptr, &shader),
+              win32::S_OK)
+        << member.name << ": " << d3d11::LastShaderMessage(g_D3D11Device);
+    for (std::size_t i = 0; i < member.constants.size(); ++i) {
+      const Colour& c = member.constants[i];
+      const float registers[4] = {static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b),
+                                  static_cast<float>(c.a)};
+      Graphics_D3D11_ConstBuffer_WriteFloats(g_D3D11CBFilter, static_cast<int>(16 * i), registers, 4);
+    }
+    const std::vector<Bytes>& source = member.pma ? premultiplied : straight;
+    const std::vector<Bytes> pixels = DrawTransfer(g_D3D11VertexShaderTransfer, shader, 2, View(source));
+    for (int i = 0; i < kPixels; ++i)
+      EXPECT_TRUE(Near(pixels, i, member.filter(FromBytes(source[static_cast<std::size_t>(i)])))) << member.name;
+    GraphicsApi_ID3D11PixelShader_Release(shader);
   }
 }
 
@@ -526,26 +603,9 @@ TEST_F(StandardShadersTest, ShaderHandlesComeBackAfterADeviceReset) {
 
   // It draws: each texel inverted.
   const std::vector<Bytes> source = {{1, 2, 3, 4}, {250, 128, 0, 255}, {0, 0, 0, 0}, {77, 88, 99, 111}};
-  d3d11::ID3D11ShaderResourceView* view = View(source);
-  const float corners[4][6] = {{-1, 1, 0, 0, 0, 0}, {1, 1, 1, 0, 0, 0}, {-1, -1, 0, 1, 0, 0}, {1, -1, 1, 1, 0, 0}};
-  d3d11::D3D11_MAPPED_SUBRESOURCE mapped{};
-  d3d11::ID3D11Buffer* buffer = g_D3D11CommonVertexBuffer.buffer;
-  ASSERT_EQ(GraphicsApi_ID3D11DeviceContext_Map(buffer, 0, d3d11::D3D11_MAP_WRITE_DISCARD, 0, &mapped), win32::S_OK);
-  std::memcpy(mapped.pData, corners, sizeof corners);
-  GraphicsApi_ID3D11DeviceContext_Unmap_ASync(buffer, 0, 0);
-  GraphicsApi_ID3D11DeviceContext_OMSetRenderTargets(1, &targetView_, nullptr);
-  const d3d11::D3D11_VIEWPORT viewport = {0, 0, kPixels, 1, 0, 1};
-  GraphicsApi_ID3D11DeviceContext_RSSetViewports(1, &viewport);
-  GraphicsApi_ID3D11DeviceContext_IASetPrimitiveTopology(d3d11::D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP);
-  GraphicsApi_ID3D11DeviceContext_IASetInputLayout(g_D3D11InputLayoutTransfer);
-  const win32::UINT stride = kD3D11TransferVertexStride, offset = 0;
-  GraphicsApi_ID3D11DeviceContext_IASetVertexBuffers(0, 1, &buffer, &stride, &offset);
-  GraphicsApi_ID3D11DeviceContext_VSSetShader(static_cast<d3d11::ID3D11VertexShader*>(vertexEntry->deviceShader), nullptr, 0);
-  GraphicsApi_ID3D11DeviceContext_PSSetShader(static_cast<d3d11::ID3D11PixelShader*>(pixelEntry->deviceShader), nullptr, 0);
-  GraphicsApi_ID3D11DeviceContext_PSSetSamplers(0, 1, &sampler_);
-  GraphicsApi_ID3D11DeviceContext_PSSetShaderResources(0, 1, &view);
-  GraphicsApi_ID3D11DeviceContext_Draw(4, 0);
-  const std::vector<Bytes> pixels = ReadBack(target_);
+  const std::vector<Bytes> pixels =
+      DrawTransfer(static_cast<d3d11::ID3D11VertexShader*>(vertexEntry->deviceShader),
+                   static_cast<d3d11::ID3D11PixelShader*>(pixelEntry->deviceShader), 2, View(source));
   for (int i = 0; i < kPixels; ++i) {
     const Bytes s = source[static_cast<std::size_t>(i)];
     EXPECT_TRUE(Near(pixels, i, FromBytes({255 - s.r, 255 - s.g, 255 - s.b, s.a})));
