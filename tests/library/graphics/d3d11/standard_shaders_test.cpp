@@ -8,15 +8,19 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "library/core/handles/RzHandle.h"
+#include "library/core/threads/RzASyncLoad.h"
+#include "library/core/threads/RzThread.h"
 #include "library/graphics/RzGraphicsHandleTypes.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11_ShaderHandles.h"
@@ -544,77 +548,165 @@ TEST_F(StandardShadersTest, ModelLayoutsWithoutSkinningAreMade) {
   }
 }
 
-// A pixel shader handle keeps its code: after the device is made anew its
-// object is made again and draws as before.
-TEST_F(StandardShadersTest, ShaderHandlesComeBackAfterADeviceReset) {
-  ASSERT_EQ(HandleType_Register(kHandleType_Shader, sizeof(ShaderHandleEntry), 16, nullptr, &Graphics_Shader_OnDelete,
-                                u"Shader"),
-            0);
-  const ObjectHandle pixel = Handle_Create(kHandleType_Shader, 0, -1);
-  const ObjectHandle vertex = Handle_Create(kHandleType_Shader, 0, -1);
-  auto* pixelEntry = reinterpret_cast<ShaderHandleEntry*>(Handle_Lookup(pixel));
-  auto* vertexEntry = reinterpret_cast<ShaderHandleEntry*>(Handle_Lookup(vertex));
-  ASSERT_NE(pixelEntry, nullptr);
-  // The inverting filter's shader, from the archive, as a user's code.
-  std::uint64_t position = 0, size = 0;
-  ASSERT_EQ(RzaReader_GetMemberImage(&g_D3D11FilterShaderArchive, "Invert.pso", &position, &size), 0);
-  const std::string code(reinterpret_cast<const char*>(RzaReader_GetImage(&g_D3D11FilterShaderArchive) + position), size);
-  ASSERT_EQ(Graphics_D3D11_CreateShader(code.data(), static_cast<int>(code.size()), kShaderKindPixel, pixelEntry, 0, 0), 0);
-  const D3D11ShaderCode& vertexCode = g_D3D11BaseShaderCode[kD3D11BaseCodeTransferVertex];
-  ASSERT_EQ(Graphics_D3D11_CreateShader(vertexCode.code, vertexCode.size, kShaderKindVertex, vertexEntry, 0, 0), 0);
-  EXPECT_EQ(pixelEntry->codeSize, static_cast<int>(code.size()));
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(pixelEntry->code), code.size()), code);
-  // Refused: bad code, an entry that is no live handle.
-  static const char kBroken[] = "#version 330 core\nvoid main( {\n";
-  Log_ClearMemoryText();
-  EXPECT_EQ(Graphics_D3D11_CreateShader(kBroken, sizeof kBroken - 1, kShaderKindPixel, vertexEntry, 0, 0), -1);
-  EXPECT_TRUE(LogHas(u"ピクセルシェーダーの作成に失敗しました\n"));
-  EXPECT_EQ(vertexEntry->kind, kShaderKindVertex);  // left as it was
-  ShaderHandleEntry stray{};
-  EXPECT_EQ(Graphics_D3D11_CreateShader(code.data(), static_cast<int>(code.size()), kShaderKindPixel, &stray, 0, 0), -1);
-
-  // The handle setters check the kind.
-  EXPECT_EQ(Graphics_D3D11_Shader_SetPixelShaderHandle(vertex), -1);
-  EXPECT_EQ(Graphics_D3D11_Shader_SetVertexShaderHandle(pixel), -1);
-  EXPECT_EQ(Graphics_D3D11_Shader_SetPixelShaderHandle(-1), -1);
-  EXPECT_EQ(Graphics_D3D11_Shader_SetPixelShaderHandle(pixel), 0);
-  EXPECT_EQ(g_D3D11StateCache.pixelShader, pixelEntry->deviceShader);
-  EXPECT_EQ(g_D3D11StateCache.pixelShaderStandard, 0);
-
-  // The reset: objects released with the old device, made on the new one.
-  g_D3D11StateCache = D3D11StateCache{};
-  ASSERT_EQ(Graphics_D3D11_ShaderHandles_ReleaseObjects(), 0);
-  EXPECT_EQ(pixelEntry->deviceShader, nullptr);
-  for (d3d11::ID3D11ShaderResourceView* view : views_) GraphicsApi_ID3D11ShaderResourceView_Release(view);
-  for (d3d11::ID3D11Texture2D* texture : textures_) GraphicsApi_ID3D11Texture2D_Release(texture);
-  views_.clear();
-  textures_.clear();
-  GraphicsApi_ID3D11RenderTargetView_Release(targetView_);
-  GraphicsApi_ID3D11Texture2D_Release(staging_);
-  GraphicsApi_ID3D11SamplerState_Release(sampler_);
-  targetView_ = nullptr;
-  staging_ = nullptr;
-  sampler_ = nullptr;
-  ReleaseBackEnd();
-  ReleaseDevice();
-  SetUp();  // the back end's shaders and this test's objects again
-  ASSERT_EQ(Graphics_D3D11_ShaderHandles_CreateObjects(), 0);
-  ASSERT_NE(pixelEntry->deviceShader, nullptr);
-
-  // It draws: each texel inverted.
-  const std::vector<Bytes> source = {{1, 2, 3, 4}, {250, 128, 0, 255}, {0, 0, 0, 0}, {77, 88, 99, 111}};
-  const std::vector<Bytes> pixels =
-      DrawTransfer(static_cast<d3d11::ID3D11VertexShader*>(vertexEntry->deviceShader),
-                   static_cast<d3d11::ID3D11PixelShader*>(pixelEntry->deviceShader), 2, View(source));
-  for (int i = 0; i < kPixels; ++i) {
-    const Bytes s = source[static_cast<std::size_t>(i)];
-    EXPECT_TRUE(Near(pixels, i, FromBytes({255 - s.r, 255 - s.g, 255 - s.b, s.a})));
+// Shader handles of the user's code: one pixel shader (the inverting
+// filter's code from the archive, as a user would hand it over) and the
+// transfer vertex shader.
+class ShaderHandlesTest : public StandardShadersTest {
+ protected:
+  void SetUp() override {
+    StandardShadersTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_EQ(HandleType_Register(kHandleType_Shader, sizeof(ShaderHandleEntry), 16, nullptr,
+                                  &Graphics_Shader_OnDelete, u"Shader"),
+              0);
+    registered_ = true;
+    pixel_ = Handle_Create(kHandleType_Shader, 0, -1);
+    vertex_ = Handle_Create(kHandleType_Shader, 0, -1);
+    std::uint64_t position = 0, size = 0;
+    ASSERT_EQ(RzaReader_GetMemberImage(&g_D3D11FilterShaderArchive, "Invert.pso", &position, &size), 0);
+    code_.assign(reinterpret_cast<const char*>(RzaReader_GetImage(&g_D3D11FilterShaderArchive) + position), size);
+  }
+  void TearDown() override {
+    if (registered_) {
+      for (ObjectHandle handle : {pixel_, vertex_})
+        if (ShaderHandleEntry* entry = Entry(handle)) Graphics_D3D11_ReleaseShader(entry);
+      HandleType_Unregister(kHandleType_Shader);  // frees the kept code
+    }
+    StandardShadersTest::TearDown();
   }
 
-  Graphics_D3D11_ReleaseShader(pixelEntry);
-  Graphics_D3D11_ReleaseShader(vertexEntry);
-  EXPECT_EQ(pixelEntry->deviceShader, nullptr);
-  HandleType_Unregister(kHandleType_Shader);  // frees the kept code
+  static ShaderHandleEntry* Entry(ObjectHandle handle) {
+    return reinterpret_cast<ShaderHandleEntry*>(Handle_Lookup(handle));
+  }
+
+ public:
+  int MakePixel(int loadingThread) {
+    return Graphics_D3D11_CreateShader(code_.data(), static_cast<int>(code_.size()), kShaderKindPixel, Entry(pixel_),
+                                       loadingThread, 0);
+  }
+ protected:
+  static int MakeVertex() {
+    const D3D11ShaderCode& code = g_D3D11BaseShaderCode[kD3D11BaseCodeTransferVertex];
+    return Graphics_D3D11_CreateShader(code.code, code.size, kShaderKindVertex, nullptr, 0, 0);
+  }
+
+  // A screen-mode change as the back end goes through it: the handles'
+  // objects go with the old device, the new device gets the back end's
+  // objects and then the handles' again.
+  void ResetDevice() {
+    g_D3D11StateCache = D3D11StateCache{};
+    ASSERT_EQ(Graphics_D3D11_ShaderHandles_ReleaseObjects(), 0);
+    EXPECT_EQ(Entry(pixel_)->deviceShader, nullptr);
+    EXPECT_EQ(Entry(vertex_)->deviceShader, nullptr);
+    for (d3d11::ID3D11ShaderResourceView* view : views_) GraphicsApi_ID3D11ShaderResourceView_Release(view);
+    for (d3d11::ID3D11Texture2D* texture : textures_) GraphicsApi_ID3D11Texture2D_Release(texture);
+    views_.clear();
+    textures_.clear();
+    GraphicsApi_ID3D11RenderTargetView_Release(targetView_);
+    GraphicsApi_ID3D11Texture2D_Release(staging_);
+    GraphicsApi_ID3D11SamplerState_Release(sampler_);
+    targetView_ = nullptr;
+    staging_ = nullptr;
+    sampler_ = nullptr;
+    ReleaseBackEnd();
+    ReleaseDevice();
+    StandardShadersTest::SetUp();
+    ASSERT_EQ(Graphics_D3D11_ShaderHandles_CreateObjects(), 0);
+  }
+
+  // The two handles' shaders draw every texel inverted.
+  void ExpectInverts() {
+    const std::vector<Bytes> source = {{1, 2, 3, 4}, {250, 128, 0, 255}, {0, 0, 0, 0}, {77, 88, 99, 111}};
+    ASSERT_NE(Entry(pixel_)->deviceShader, nullptr);
+    ASSERT_NE(Entry(vertex_)->deviceShader, nullptr);
+    const std::vector<Bytes> pixels =
+        DrawTransfer(static_cast<d3d11::ID3D11VertexShader*>(Entry(vertex_)->deviceShader),
+                     static_cast<d3d11::ID3D11PixelShader*>(Entry(pixel_)->deviceShader), 2, View(source));
+    for (int i = 0; i < kPixels; ++i) {
+      const Bytes s = source[static_cast<std::size_t>(i)];
+      EXPECT_TRUE(Near(pixels, i, FromBytes({255 - s.r, 255 - s.g, 255 - s.b, s.a})));
+    }
+  }
+
+  bool registered_ = false;
+  ObjectHandle pixel_ = -1;
+  ObjectHandle vertex_ = -1;
+  std::string code_;
+};
+
+TEST_F(ShaderHandlesTest, HandlesKeepTheirCodeAndBindByKind) {
+  ASSERT_EQ(MakePixel(0), 0);
+  const D3D11ShaderCode& vertexCode = g_D3D11BaseShaderCode[kD3D11BaseCodeTransferVertex];
+  ASSERT_EQ(Graphics_D3D11_CreateShader(vertexCode.code, vertexCode.size, kShaderKindVertex, Entry(vertex_), 0, 0), 0);
+  EXPECT_EQ(Entry(pixel_)->kind, kShaderKindPixel);
+  EXPECT_EQ(Entry(pixel_)->codeSize, static_cast<int>(code_.size()));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(Entry(pixel_)->code), code_.size()), code_);
+  ExpectInverts();
+
+  // Refused: code the device rejects (the handle keeps what it had), an
+  // entry that is no live handle, a kind there is no such shader of.
+  static const char kBroken[] = "#version 330 core\nvoid main( {\n";
+  Log_ClearMemoryText();
+  EXPECT_EQ(Graphics_D3D11_CreateShader(kBroken, sizeof kBroken - 1, kShaderKindPixel, Entry(vertex_), 0, 0), -1);
+  EXPECT_TRUE(LogHas(u"ピクセルシェーダーの作成に失敗しました\n"));
+  EXPECT_EQ(Entry(vertex_)->kind, kShaderKindVertex);
+  EXPECT_EQ(Entry(vertex_)->codeSize, vertexCode.size);
+  ShaderHandleEntry stray{};
+  EXPECT_EQ(Graphics_D3D11_CreateShader(code_.data(), static_cast<int>(code_.size()), kShaderKindPixel, &stray, 0, 0),
+            -1);
+  EXPECT_EQ(MakeVertex(), -1);
+  Log_ClearMemoryText();
+  EXPECT_EQ(Graphics_D3D11_CreateShader(code_.data(), static_cast<int>(code_.size()), kShaderKindGeometry,
+                                        Entry(pixel_), 0, 0),
+            -1);
+  EXPECT_TRUE(LogHas(u"ジオメトリシェーダーの作成に失敗しました\n"));
+
+  // The setters check the kind and bind through the state cache as a
+  // shader of the user's.
+  EXPECT_EQ(Graphics_D3D11_Shader_SetPixelShaderHandle(vertex_), -1);
+  EXPECT_EQ(Graphics_D3D11_Shader_SetVertexShaderHandle(pixel_), -1);
+  EXPECT_EQ(Graphics_D3D11_Shader_SetGeometryShaderHandle(pixel_), -1);
+  EXPECT_EQ(Graphics_D3D11_Shader_SetPixelShaderHandle(-1), -1);
+  EXPECT_EQ(Graphics_D3D11_Shader_SetPixelShaderHandle(pixel_ + 1), -1);
+  EXPECT_EQ(Graphics_D3D11_Shader_SetPixelShaderHandle(pixel_), 0);
+  EXPECT_EQ(g_D3D11StateCache.pixelShader, Entry(pixel_)->deviceShader);
+  EXPECT_EQ(g_D3D11StateCache.pixelShaderStandard, 0);
+  EXPECT_EQ(Graphics_D3D11_Shader_SetVertexShaderHandle(vertex_), 0);
+  EXPECT_EQ(g_D3D11StateCache.vertexShader, Entry(vertex_)->deviceShader);
+}
+
+// Made on the main thread or on a loading thread (whose device call the
+// main thread makes), a handle's shader is made again from its kept code
+// after a screen-mode change.
+TEST_F(ShaderHandlesTest, HandlesComeBackAfterADeviceReset) {
+  const D3D11ShaderCode& vertexCode = g_D3D11BaseShaderCode[kD3D11BaseCodeTransferVertex];
+  ASSERT_EQ(Graphics_D3D11_CreateShader(vertexCode.code, vertexCode.size, kShaderKindVertex, Entry(vertex_), 0, 0), 0);
+  for (int loadingThread : {0, 1}) {
+    if (loadingThread == 0) {
+      ASSERT_EQ(MakePixel(0), 0);
+    } else {
+      static std::atomic<int> result{1};
+      static ShaderHandlesTest* test = nullptr;
+      result = 1;
+      test = this;
+      AsyncJob_SetThreadCount(1);
+      ASSERT_EQ(AsyncJob_Start(SysThread_GetCurrentId()), 0);
+      ASSERT_EQ(AsyncJob_StartThreads(8), 0);
+      AsyncJob* job = AsyncJob_AllocWithParams(0);
+      job->callback = [](AsyncJob*) { result = test->MakePixel(1); };
+      ASSERT_GE(AsyncJob_Add(job), 0);
+      for (int i = 0; i < 10000 && (result == 1 || AsyncJob_GetCount() != 0); ++i) {
+        AsyncJob_ServiceMainThread();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      AsyncJob_StopThreads();
+      AsyncJob_Stop();
+      ASSERT_EQ(result, 0);
+    }
+    ResetDevice();
+    ExpectInverts();
+    Graphics_D3D11_ReleaseShader(Entry(pixel_));
+  }
 }
 
 }  // namespace
