@@ -41,10 +41,15 @@ int Setup(const BufferKind& kind, int minimumSize) {
   D3D11CommonBuffer& common = *kind.common;
   if (common.buffer != nullptr && common.size >= minimumSize) return 0;
   Release(kind);
-  const long long wanted = (static_cast<long long>(minimumSize > 0 ? minimumSize : 0) + kHeadroom + 15) / 16 * 16;
+  const long long wanted =
+      (static_cast<long long>(minimumSize > 0 ? minimumSize : 0) + kHeadroom + 15) / 16 * 16;
   const int size = static_cast<int>(wanted);
-  const d3d11::D3D11_BUFFER_DESC desc = {static_cast<win32::UINT>(size), d3d11::D3D11_USAGE_DYNAMIC, kind.bind,
-                                         d3d11::D3D11_CPU_ACCESS_WRITE, 0, 0};
+  const d3d11::D3D11_BUFFER_DESC desc = {static_cast<win32::UINT>(size),
+                                         d3d11::D3D11_USAGE_DYNAMIC,
+                                         kind.bind,
+                                         d3d11::D3D11_CPU_ACCESS_WRITE,
+                                         0,
+                                         0};
   if (wanted > 0x7FFFFFF0LL ||
       GraphicsApi_ID3D11Device_CreateBuffer(&desc, nullptr, &common.buffer) != win32::S_OK) {
     common.buffer = nullptr;

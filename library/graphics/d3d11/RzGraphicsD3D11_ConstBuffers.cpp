@@ -75,8 +75,12 @@ void Unbind(d3d11::ID3D11Buffer* buffer) {
 }  // namespace
 
 int Graphics_D3D11_ConstBufferInfo_MakeBuffer(D3D11ConstBufferInfo* info, int loadingThread) {
-  const d3d11::D3D11_BUFFER_DESC desc = {static_cast<win32::UINT>(info->size), d3d11::D3D11_USAGE_DEFAULT,
-                                         d3d11::D3D11_BIND_CONSTANT_BUFFER, 0, 0, 0};
+  const d3d11::D3D11_BUFFER_DESC desc = {static_cast<win32::UINT>(info->size),
+                                         d3d11::D3D11_USAGE_DEFAULT,
+                                         d3d11::D3D11_BIND_CONSTANT_BUFFER,
+                                         0,
+                                         0,
+                                         0};
   d3d11::ID3D11Buffer* buffer = nullptr;
   if (GraphicsApi_ID3D11Device_CreateBuffer_ASync(&desc, nullptr, &buffer, loadingThread) != win32::S_OK) {
     Log_Add(u"定数バッファ用の ID3D11Buffer の作成に失敗しました\n");
@@ -103,8 +107,8 @@ D3D11ConstBufferInfo* Graphics_D3D11_ConstBufferInfo_Create(int size, int loadin
     Log_Add(u"定数バッファのサイズは１６の倍数である必要があります\n");
     return nullptr;
   }
-  void* memory = Memory_AllocZeroed(sizeof(D3D11ConstBufferInfo) + static_cast<std::size_t>(size), __FILE__,
-                                    __LINE__);
+  void* memory =
+      Memory_AllocZeroed(sizeof(D3D11ConstBufferInfo) + static_cast<std::size_t>(size), __FILE__, __LINE__);
   if (memory == nullptr) {
     Log_Add(u"定数バッファ情報を格納するメモリ領域の確保に失敗しました\n");
     return nullptr;

@@ -31,15 +31,31 @@ Element E(const char* semantic, unsigned index, dxgi::DXGI_FORMAT format, unsign
 const Element kStandard[kD3D11StandardInputLayouts][10] = {
     {E("POSITION", 0, kFloat4, 0), E("COLOR", 0, kColour, 16), {}},
     {E("POSITION", 0, kFloat4, 0), E("COLOR", 0, kColour, 16), E("TEXCOORD", 0, kFloat2, 20), {}},
-    {E("POSITION", 0, kFloat4, 0), E("COLOR", 0, kColour, 16), E("COLOR", 1, kColour, 20),
-     E("TEXCOORD", 0, kFloat2, 24), E("TEXCOORD", 1, kFloat2, 32), {}},
+    {E("POSITION", 0, kFloat4, 0),
+     E("COLOR", 0, kColour, 16),
+     E("COLOR", 1, kColour, 20),
+     E("TEXCOORD", 0, kFloat2, 24),
+     E("TEXCOORD", 1, kFloat2, 32),
+     {}},
     {E("POSITION", 0, kFloat3, 0), E("COLOR", 0, kColour, 12), {}},
     {E("POSITION", 0, kFloat3, 0), E("COLOR", 0, kColour, 12), E("TEXCOORD", 0, kFloat2, 16), {}},
-    {E("POSITION", 0, kFloat3, 0), E("NORMAL", 0, kFloat3, 12), E("COLOR", 0, kColour, 24),
-     E("COLOR", 1, kColour, 28), E("TEXCOORD", 0, kFloat2, 32), E("TEXCOORD", 1, kFloat2, 40), {}},
-    {E("POSITION", 0, kFloat3, 0), E("POSITION", 1, kFloat4, 12), E("NORMAL", 0, kFloat3, 28),
-     E("TANGENT", 0, kFloat3, 40), E("BINORMAL", 0, kFloat3, 52), E("COLOR", 0, kColour, 64),
-     E("COLOR", 1, kColour, 68), E("TEXCOORD", 0, kFloat2, 72), E("TEXCOORD", 1, kFloat2, 80), {}},
+    {E("POSITION", 0, kFloat3, 0),
+     E("NORMAL", 0, kFloat3, 12),
+     E("COLOR", 0, kColour, 24),
+     E("COLOR", 1, kColour, 28),
+     E("TEXCOORD", 0, kFloat2, 32),
+     E("TEXCOORD", 1, kFloat2, 40),
+     {}},
+    {E("POSITION", 0, kFloat3, 0),
+     E("POSITION", 1, kFloat4, 12),
+     E("NORMAL", 0, kFloat3, 28),
+     E("TANGENT", 0, kFloat3, 40),
+     E("BINORMAL", 0, kFloat3, 52),
+     E("COLOR", 0, kColour, 64),
+     E("COLOR", 1, kColour, 68),
+     E("TEXCOORD", 0, kFloat2, 72),
+     E("TEXCOORD", 1, kFloat2, 80),
+     {}},
 };
 
 // The device takes blue, green, red, alpha colours.
@@ -49,9 +65,9 @@ Element InDeviceOrder(Element element) {
 }
 
 int Make(const Element* elements, int count, const D3D11ShaderCode& code, d3d11::ID3D11InputLayout** layout) {
-  if (code.code == nullptr ||
-      GraphicsApi_ID3D11Device_CreateInputLayout(elements, static_cast<win32::UINT>(count), code.code,
-                                                 static_cast<d3d11::SIZE_T>(code.size), layout) != win32::S_OK) {
+  if (code.code == nullptr || GraphicsApi_ID3D11Device_CreateInputLayout(
+                                  elements, static_cast<win32::UINT>(count), code.code,
+                                  static_cast<d3d11::SIZE_T>(code.size), layout) != win32::S_OK) {
     *layout = nullptr;
     return -1;
   }
@@ -71,16 +87,16 @@ void Release(d3d11::ID3D11InputLayout** layout) {
 int Graphics_D3D11_InputLayout_StandardElements(int layout, Element* elements) {
   if (layout < 0 || layout >= kD3D11StandardInputLayouts) return 0;
   int count = 0;
-  for (const Element* e = kStandard[layout]; e->SemanticName != nullptr; ++e) elements[count++] = InDeviceOrder(*e);
+  for (const Element* e = kStandard[layout]; e->SemanticName != nullptr; ++e)
+    elements[count++] = InDeviceOrder(*e);
   return count;
 }
 
 int Graphics_D3D11_InputLayout_TransferElements(int coordinates, Element* elements) {
-  static const char* const kNoName = "TEXCOORD";
   elements[0] = E("POSITION", 0, kFloat2, 0);
   const int count = coordinates == 8 ? 8 : 2;
   for (int i = 0; i < count; ++i)
-    elements[1 + i] = E(kNoName, static_cast<unsigned>(i), kFloat2, 8 + 8 * static_cast<unsigned>(i));
+    elements[1 + i] = E("TEXCOORD", static_cast<unsigned>(i), kFloat2, 8 + 8 * static_cast<unsigned>(i));
   return 1 + count;
 }
 
@@ -122,14 +138,14 @@ int Graphics_D3D11_InputLayout_Base_Create() {
     }
   }
   int count = Graphics_D3D11_InputLayout_TransferElements(2, elements);
-  if (Make(elements, count, g_D3D11BaseShaderCode[kD3D11BaseCodeTransferVertex], &g_D3D11InputLayoutTransfer) !=
-      0) {
+  if (Make(elements, count, g_D3D11BaseShaderCode[kD3D11BaseCodeTransferVertex],
+           &g_D3D11InputLayoutTransfer) != 0) {
     Log_Add(u"単純転送用の ID3D11InputLayout の作成に失敗\n");
     return -1;
   }
   count = Graphics_D3D11_InputLayout_TransferElements(8, elements);
-  if (Make(elements, count, g_D3D11BaseShaderCode[kD3D11BaseCodeTransferVertex8], &g_D3D11InputLayoutTransfer8) !=
-      0) {
+  if (Make(elements, count, g_D3D11BaseShaderCode[kD3D11BaseCodeTransferVertex8],
+           &g_D3D11InputLayoutTransfer8) != 0) {
     Log_Add(u"テクスチャ座標8個の単純転送用の ID3D11InputLayout の作成に失敗\n");
     return -1;
   }
@@ -153,7 +169,8 @@ int Graphics_D3D11_InputLayout_Model_Create(int tangentSpace, int skinning) {
   if (Graphics_D3D11_ShaderCode_ExpandModel() == 0) return -1;
   const D3D11ShaderCode& code = g_D3D11ModelShaderCode[form];
   if (g_D3D11ModelVertexShaders[form] == nullptr &&
-      (code.code == nullptr || Graphics_D3D11_VertexShaderArray_Create(&code, &g_D3D11ModelVertexShaders[form], 1) != 0)) {
+      (code.code == nullptr ||
+       Graphics_D3D11_VertexShaderArray_Create(&code, &g_D3D11ModelVertexShaders[form], 1) != 0)) {
     Log_Add(u"Graphics_D3D11_InputLayout_Model_Create で頂点シェーダーの作成に失敗しました\n");
     return -1;
   }

@@ -16,7 +16,8 @@ namespace {
 // the value kept. Numbers the map (base-4 digits, first kind lowest) and
 // lists the kept values per number.
 template <int Length, int Count>
-void Number(int kinds, const int* stored, std::int16_t* map, int mapSize, std::uint8_t (&list)[Count][Length]) {
+void Number(int kinds, const int* stored, std::int16_t* map, int mapSize,
+            std::uint8_t (&list)[Count][Length]) {
   std::fill(map, map + mapSize, static_cast<std::int16_t>(-1));
   int sequence[Length] = {};
   int number = 0;

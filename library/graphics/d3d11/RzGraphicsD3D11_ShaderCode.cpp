@@ -82,8 +82,8 @@ int Graphics_D3D11_ShaderCode_ExpandBase() {
   if (expanded) {
     g_D3D11FilterShaderArchive = RzaReader{};
     // In place, with the default key.
-    if (RzaReader_OpenMemory(&g_D3D11FilterShaderArchive, g_FilterArchive.expanded, g_FilterArchive.expandedSize,
-                             0, 0, nullptr, nullptr) == 0) {
+    if (RzaReader_OpenMemory(&g_D3D11FilterShaderArchive, g_FilterArchive.expanded,
+                             g_FilterArchive.expandedSize, 0, 0, nullptr, nullptr) == 0) {
       g_BaseExpanded = 1;
       return 1;
     }

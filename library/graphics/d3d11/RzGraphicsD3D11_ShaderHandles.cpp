@@ -38,7 +38,8 @@ void* MakeObject(const void* code, int size, int kind, int loadingThread) {
     }
     case kShaderKindGeometry: {
       d3d11::ID3D11GeometryShader* made = nullptr;
-      result = GraphicsApi_ID3D11Device_CreateGeometryShader_ASync(code, length, nullptr, &made, loadingThread);
+      result =
+          GraphicsApi_ID3D11Device_CreateGeometryShader_ASync(code, length, nullptr, &made, loadingThread);
       object = made;
       break;
     }
@@ -58,7 +59,8 @@ void ReleaseObject(ShaderHandleEntry* shader) {
       GraphicsApi_ID3D11PixelShader_Release(static_cast<d3d11::ID3D11PixelShader*>(shader->deviceShader));
       break;
     case kShaderKindGeometry:
-      GraphicsApi_ID3D11GeometryShader_Release(static_cast<d3d11::ID3D11GeometryShader*>(shader->deviceShader));
+      GraphicsApi_ID3D11GeometryShader_Release(
+          static_cast<d3d11::ID3D11GeometryShader*>(shader->deviceShader));
       break;
     default:
       break;
@@ -112,8 +114,10 @@ int Graphics_D3D11_CreateShader(const void* code, int size, int kind, ShaderHand
   }
   if (loadingThread == 0) Handle_WaitAsync(shader->header.handle);
   void* object = code != nullptr && size > 0 ? MakeObject(code, size, kind, loadingThread) : nullptr;
-  auto* kept = object != nullptr ? static_cast<unsigned char*>(Memory_Alloc(static_cast<std::size_t>(size), __FILE__, __LINE__))
-                                 : nullptr;
+  auto* kept =
+      object != nullptr
+          ? static_cast<unsigned char*>(Memory_Alloc(static_cast<std::size_t>(size), __FILE__, __LINE__))
+          : nullptr;
   if (kept == nullptr) {
     if (object == nullptr) Log_Add(FailureText(kind));
     ShaderHandleEntry failed{};
@@ -149,7 +153,8 @@ int Graphics_D3D11_Shader_SetVertexShaderHandle(ObjectHandle handle) {
 int Graphics_D3D11_Shader_SetGeometryShaderHandle(ObjectHandle handle) {
   ShaderHandleEntry* shader = ShaderOfKind(handle, kShaderKindGeometry);
   if (shader == nullptr) return -1;
-  Graphics_D3D11_StateCache_SetGeometryShader(static_cast<d3d11::ID3D11GeometryShader*>(shader->deviceShader));
+  Graphics_D3D11_StateCache_SetGeometryShader(
+      static_cast<d3d11::ID3D11GeometryShader*>(shader->deviceShader));
   return 0;
 }
 

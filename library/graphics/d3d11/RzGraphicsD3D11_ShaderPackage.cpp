@@ -19,7 +19,8 @@ bool D3D11PackedBlock_Expand(D3D11PackedBlock* block) {
   const std::size_t lzSize = static_cast<std::size_t>(block->lzSize);
   const std::int64_t size = Lz_Decode(block->text, lzSize, nullptr, 0);
   if (size < 0) return false;
-  auto* memory = static_cast<unsigned char*>(Memory_Alloc(static_cast<std::size_t>(size), __FILE__, __LINE__));
+  auto* memory =
+      static_cast<unsigned char*>(Memory_Alloc(static_cast<std::size_t>(size), __FILE__, __LINE__));
   if (memory == nullptr) return false;
   if (Lz_Decode(block->text, lzSize, memory, static_cast<std::size_t>(size)) != size) {
     Memory_Free(memory);

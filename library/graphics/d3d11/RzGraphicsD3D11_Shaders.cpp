@@ -49,7 +49,8 @@ struct StandardSet {
   const char16_t* failure;
 };
 
-const char16_t kPlainMaskFailure[] = u"マスク処理用のピクセルシェーダーオブジェクト No.%d の作成に失敗しました\n";
+const char16_t kPlainMaskFailure[] =
+    u"マスク処理用のピクセルシェーダーオブジェクト No.%d の作成に失敗しました\n";
 const char16_t kInvertedMaskFailure[] =
     u"反転効果マスク処理用のピクセルシェーダーオブジェクト No.%d の作成に失敗しました\n";
 
@@ -57,9 +58,11 @@ const StandardSet kStandardSets[] = {
     {true, g_D3D11VertexShaderSimple, kD3D11BaseCodeSimpleVertex, kD3D11SimpleVertexShaderCount,
      u"標準描画用の複雑な処理を行わない頂点シェーダーオブジェクト No.%d の作成に失敗しました\n"},
     {false, g_D3D11PixelShaderNoTex2D, kD3D11BaseCodeNoTex2D, kD3D11PixelShaderNoTex2DCount,
-     u"固定機能パイプライン互換のピクセルシェーダーオブジェクト( テクスチャなし ) No.%d の作成に失敗しました\n"},
+     u"固定機能パイプライン互換のピクセルシェーダーオブジェクト( テクスチャなし ) No.%d "
+     u"の作成に失敗しました\n"},
     {false, g_D3D11PixelShaderTex2D, kD3D11BaseCodeTex2D, kD3D11PixelShaderTex2DCount,
-     u"固定機能パイプライン互換のピクセルシェーダーオブジェクト( テクスチャあり ) No.%d の作成に失敗しました\n"},
+     u"固定機能パイプライン互換のピクセルシェーダーオブジェクト( テクスチャあり ) No.%d "
+     u"の作成に失敗しました\n"},
     {false, &g_D3D11PixelShaderMask, kD3D11BaseCodeMask, 1, kPlainMaskFailure},
     {false, &g_D3D11PixelShaderMaskInverted, kD3D11BaseCodeMaskInverted, 1, kInvertedMaskFailure},
     {false, g_D3D11PixelShaderMask2, kD3D11BaseCodeMask2, kD3D11MaskShaderKindCount, kPlainMaskFailure},

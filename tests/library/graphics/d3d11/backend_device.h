@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include "library/core/log/RzLog.h"
+#include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11_CommonBuffers.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11_ConstBuffers.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11_InputLayouts.h"
@@ -25,6 +30,7 @@ class BackEndDevice : public ::testing::Test {
   explicit BackEndDevice(bool drawing) : drawing_(drawing) {}
 
   void SetUp() override {
+    if (!saved_) Save();
     RuZiv::Log_ClearMemoryText();
     directx::SetAvailable(directx::Interface::Direct3D11, true);
     d3d11::UseRecordingDevices(!drawing_);
@@ -36,7 +42,7 @@ class BackEndDevice : public ::testing::Test {
   void TearDown() override {
     ReleaseBackEnd();
     ReleaseDevice();
-    RuZiv::g_D3D11StateCache = RuZiv::D3D11StateCache{};
+    Restore();
     d3d11::RestoreDeviceSwitches();
     directx::RestoreAvailability();
   }
@@ -81,7 +87,39 @@ class BackEndDevice : public ::testing::Test {
   }
 
  private:
+  // The back end's globals the tests change: the state cache's record,
+  // the standard constant buffers' memory copies, the feature level and the
+  // front end's shaders-available flag.
+  void Save() {
+    saved_ = true;
+    cache_ = std::make_unique<RuZiv::D3D11StateCache>(RuZiv::g_D3D11StateCache);
+    for (int i = 0; i < RuZiv::kD3D11StandardConstBufferCount; ++i) {
+      const RuZiv::D3D11ConstBufferInfo* info = RuZiv::g_D3D11StandardConstBuffers[i];
+      memories_[i].assign(info->memory, info->memory + info->size);
+      dirty_[i] = info->dirty;
+    }
+    featureLevel_ = RuZiv::g_D3D11FeatureLevel;
+    shadersAvailable_ = RuZiv::g_GraphicsState.shadersAvailable;
+  }
+  void Restore() {
+    if (!saved_) return;
+    RuZiv::g_D3D11StateCache = *cache_;
+    for (int i = 0; i < RuZiv::kD3D11StandardConstBufferCount; ++i) {
+      RuZiv::D3D11ConstBufferInfo* info = RuZiv::g_D3D11StandardConstBuffers[i];
+      std::copy(memories_[i].begin(), memories_[i].end(), info->memory);
+      info->dirty = dirty_[i];
+    }
+    RuZiv::g_D3D11FeatureLevel = featureLevel_;
+    RuZiv::g_GraphicsState.shadersAvailable = shadersAvailable_;
+  }
+
   bool drawing_;
+  bool saved_ = false;
+  std::unique_ptr<RuZiv::D3D11StateCache> cache_;
+  std::vector<unsigned char> memories_[RuZiv::kD3D11StandardConstBufferCount];
+  int dirty_[RuZiv::kD3D11StandardConstBufferCount] = {};
+  d3d11::D3D_FEATURE_LEVEL featureLevel_ = 0;
+  int shadersAvailable_ = 0;
   dxcalls_test::DxGlobalsGuard guard_;
 };
 

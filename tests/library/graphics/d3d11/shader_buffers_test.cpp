@@ -156,8 +156,8 @@ TEST_F(ShaderBuffersTest, GeneralBuffersGrowWithHeadroomAndNeverShrink) {
       int request;
       int size;
       bool remade;
-    } steps[] = {{100, 16496, true}, {16000, 16496, false}, {16496, 16496, false},
-                 {16497, 32896, true}, {20001, 32896, false}, {40001, 56400, true}, {0, 56400, false}};
+    } steps[] = {{100, 16496, true},    {16000, 16496, false}, {16496, 16496, false}, {16497, 32896, true},
+                 {20001, 32896, false}, {40001, 56400, true},  {0, 56400, false}};
     for (const auto& step : steps) {
       d3d11::ID3D11Buffer* old = kind.common->buffer;
       ASSERT_EQ(kind.setup(step.request), 0) << kind.what << " " << step.request;

@@ -116,13 +116,13 @@ TEST_F(ShaderPackagesTest, SlotsCarryTheirShadersNumbers) {
 }
 
 TEST_F(ShaderPackagesTest, ArchiveMembersAreFoundByName) {
-  for (const char* name : {"Mono.pso", "Invert.pso", "Invert_PMA.pso", "TwoColor.pso", "TwoColor_PMA.pso",
-                           "Replacement.pso", "Replacement_PMA.pso", "PremultipliedAlpha.pso",
-                           "InterpolatedAlpha.pso"}) {
+  for (const char* name :
+       {"Mono.pso", "Invert.pso", "Invert_PMA.pso", "TwoColor.pso", "TwoColor_PMA.pso", "Replacement.pso",
+        "Replacement_PMA.pso", "PremultipliedAlpha.pso", "InterpolatedAlpha.pso"}) {
     std::uint64_t position = 0, size = 0;
     ASSERT_EQ(RzaReader_GetMemberImage(&g_D3D11FilterShaderArchive, name, &position, &size), 0) << name;
-    const std::string text(reinterpret_cast<const char*>(RzaReader_GetImage(&g_D3D11FilterShaderArchive) + position),
-                           size);
+    const std::string text(
+        reinterpret_cast<const char*>(RzaReader_GetImage(&g_D3D11FilterShaderArchive) + position), size);
     EXPECT_EQ(text.rfind("#version 330 core\n", 0), 0u) << name;
   }
   std::uint64_t position = 0, size = 0;

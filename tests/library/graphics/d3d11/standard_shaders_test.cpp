@@ -113,7 +113,9 @@ std::optional<Colour> Reference(bool textured, int shader, int pixel, const Draw
       each([&](double v, double, double) { return v * tint.a; });
       break;
     case 5:  // premultiplied inverse
-      each([&](double, double t, double d) { return group < 0 ? (1 - d) * tint.a : (texel.a - t) * d * tint.a; });
+      each([&](double, double t, double d) {
+        return group < 0 ? (1 - d) * tint.a : (texel.a - t) * d * tint.a;
+      });
       break;
     case 6:  // premultiplied, four times as bright
       each([&](double v, double, double) { return std::min(1.0, v * tint.a * 4); });
@@ -128,14 +130,29 @@ std::optional<Colour> Reference(bool textured, int shader, int pixel, const Draw
   const int mode = anyAlphaTest ? in.alphaTestMode : 5;
   bool passes = true;
   switch (mode) {
-    case 1: passes = false; break;
-    case 2: passes = value < ref; break;
-    case 3: passes = value == ref; break;
-    case 4: passes = value <= ref; break;
-    case 5: passes = value > ref; break;
-    case 6: passes = value != ref; break;
-    case 7: passes = value >= ref; break;
-    default: break;
+    case 1:
+      passes = false;
+      break;
+    case 2:
+      passes = value < ref;
+      break;
+    case 3:
+      passes = value == ref;
+      break;
+    case 4:
+      passes = value <= ref;
+      break;
+    case 5:
+      passes = value > ref;
+      break;
+    case 6:
+      passes = value != ref;
+      break;
+    case 7:
+      passes = value >= ref;
+      break;
+    default:
+      break;
   }
   if (!passes) return std::nullopt;
   return Colour{Clamp01(c.r), Clamp01(c.g), Clamp01(c.b), Clamp01(c.a)};
@@ -163,8 +180,16 @@ class StandardShadersTest : public BackEndDevice {
     ASSERT_EQ(Graphics_D3D11_CommonVertexBuffer_Setup(6 * kPixels * 40), 0);
     target_ = Texture(std::vector<Bytes>(kPixels, Bytes{0, 0, 0, 0}), true);
     ASSERT_EQ(GraphicsApi_ID3D11Device_CreateRenderTargetView(target_, nullptr, &targetView_), win32::S_OK);
-    const d3d11::D3D11_TEXTURE2D_DESC staging = {kPixels, 1, 1, 1, dxgi::DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0},
-                                                 d3d11::D3D11_USAGE_STAGING, 0, d3d11::D3D11_CPU_ACCESS_READ, 0};
+    const d3d11::D3D11_TEXTURE2D_DESC staging = {kPixels,
+                                                 1,
+                                                 1,
+                                                 1,
+                                                 dxgi::DXGI_FORMAT_R8G8B8A8_UNORM,
+                                                 {1, 0},
+                                                 d3d11::D3D11_USAGE_STAGING,
+                                                 0,
+                                                 d3d11::D3D11_CPU_ACCESS_READ,
+                                                 0};
     ASSERT_EQ(GraphicsApi_ID3D11Device_CreateTexture2D(&staging, nullptr, &staging_), win32::S_OK);
     d3d11::D3D11_SAMPLER_DESC point{};
     point.Filter = d3d11::D3D11_FILTER_MIN_MAG_MIP_POINT;
@@ -189,8 +214,16 @@ class StandardShadersTest : public BackEndDevice {
       bytes.insert(bytes.end(), {static_cast<std::uint8_t>(t.r), static_cast<std::uint8_t>(t.g),
                                  static_cast<std::uint8_t>(t.b), static_cast<std::uint8_t>(t.a)});
     const d3d11::D3D11_TEXTURE2D_DESC desc = {
-        kPixels, 1, 1, 1, dxgi::DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, d3d11::D3D11_USAGE_DEFAULT,
-        d3d11::D3D11_BIND_SHADER_RESOURCE | (target ? d3d11::D3D11_BIND_RENDER_TARGET : 0u), 0, 0};
+        kPixels,
+        1,
+        1,
+        1,
+        dxgi::DXGI_FORMAT_R8G8B8A8_UNORM,
+        {1, 0},
+        d3d11::D3D11_USAGE_DEFAULT,
+        d3d11::D3D11_BIND_SHADER_RESOURCE | (target ? d3d11::D3D11_BIND_RENDER_TARGET : 0u),
+        0,
+        0};
     const d3d11::D3D11_SUBRESOURCE_DATA data = {bytes.data(), 4 * kPixels, 0};
     d3d11::ID3D11Texture2D* texture = nullptr;
     EXPECT_EQ(GraphicsApi_ID3D11Device_CreateTexture2D(&desc, &data, &texture), win32::S_OK);
@@ -199,7 +232,8 @@ class StandardShadersTest : public BackEndDevice {
   }
   d3d11::ID3D11ShaderResourceView* View(const std::vector<Bytes>& texels) {
     d3d11::ID3D11ShaderResourceView* view = nullptr;
-    EXPECT_EQ(GraphicsApi_ID3D11Device_CreateShaderResourceView(Texture(texels), nullptr, &view), win32::S_OK);
+    EXPECT_EQ(GraphicsApi_ID3D11Device_CreateShaderResourceView(Texture(texels), nullptr, &view),
+              win32::S_OK);
     views_.push_back(view);
     return view;
   }
@@ -251,7 +285,8 @@ class StandardShadersTest : public BackEndDevice {
 
   // Draws the vertices with the pixel shader into the cleared target
   // (blending off) and reads the pixels back as R, G, B, A bytes.
-  std::vector<Bytes> Draw(int form, d3d11::ID3D11PixelShader* shader, const std::vector<std::uint8_t>& vertices,
+  std::vector<Bytes> Draw(int form, d3d11::ID3D11PixelShader* shader,
+                          const std::vector<std::uint8_t>& vertices,
                           d3d11::ID3D11ShaderResourceView* const* views, int viewCount) {
     d3d11::D3D11_MAPPED_SUBRESOURCE mapped{};
     d3d11::ID3D11Buffer* buffer = g_D3D11CommonVertexBuffer.buffer;
@@ -273,7 +308,8 @@ class StandardShadersTest : public BackEndDevice {
     GraphicsApi_ID3D11DeviceContext_PSSetShader(shader, nullptr, 0);
     d3d11::ID3D11SamplerState* const samplers[2] = {sampler_, sampler_};
     GraphicsApi_ID3D11DeviceContext_PSSetSamplers(0, 2, samplers);
-    if (viewCount > 0) GraphicsApi_ID3D11DeviceContext_PSSetShaderResources(0, static_cast<win32::UINT>(viewCount), views);
+    if (viewCount > 0)
+      GraphicsApi_ID3D11DeviceContext_PSSetShaderResources(0, static_cast<win32::UINT>(viewCount), views);
     g_D3D11CBBase->dirty = g_D3D11CBPixelBase->dirty = 1;
     EXPECT_EQ(Graphics_D3D11_ConstBufferInfo_Upload(g_D3D11CBBase), 0);
     EXPECT_EQ(Graphics_D3D11_ConstBufferInfo_Upload(g_D3D11CBPixelBase), 0);
@@ -285,8 +321,9 @@ class StandardShadersTest : public BackEndDevice {
 
   // A quad over the whole target in the transfer form, sampling the view
   // at texel centres, drawn with the shaders into the cleared target.
-  std::vector<Bytes> DrawTransfer(d3d11::ID3D11VertexShader* vertexShader, d3d11::ID3D11PixelShader* pixelShader,
-                                  int coordinates, d3d11::ID3D11ShaderResourceView* view) {
+  std::vector<Bytes> DrawTransfer(d3d11::ID3D11VertexShader* vertexShader,
+                                  d3d11::ID3D11PixelShader* pixelShader, int coordinates,
+                                  d3d11::ID3D11ShaderResourceView* view) {
     const int stride = coordinates == 8 ? kD3D11Transfer8VertexStride : kD3D11TransferVertexStride;
     const float corners[4][4] = {{-1, 1, 0, 0}, {1, 1, 1, 0}, {-1, -1, 0, 1}, {1, -1, 1, 1}};
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(4 * stride), 0);
@@ -328,7 +365,8 @@ class StandardShadersTest : public BackEndDevice {
       return pixels;
     }
     const auto* bytes = static_cast<const std::uint8_t*>(mapped.pData);
-    for (int i = 0; i < kPixels; ++i) pixels.push_back({bytes[4 * i], bytes[4 * i + 1], bytes[4 * i + 2], bytes[4 * i + 3]});
+    for (int i = 0; i < kPixels; ++i)
+      pixels.push_back({bytes[4 * i], bytes[4 * i + 1], bytes[4 * i + 2], bytes[4 * i + 3]});
     GraphicsApi_ID3D11DeviceContext_Unmap_ASync(staging_, 0, 0);
     return pixels;
   }
@@ -341,7 +379,8 @@ class StandardShadersTest : public BackEndDevice {
   std::vector<d3d11::ID3D11ShaderResourceView*> views_;
 };
 
-::testing::AssertionResult Near(const std::vector<Bytes>& actual, int pixel, const std::optional<Colour>& expected) {
+::testing::AssertionResult Near(const std::vector<Bytes>& actual, int pixel,
+                                const std::optional<Colour>& expected) {
   const Bytes a = actual[static_cast<std::size_t>(pixel)];
   const Bytes e = expected ? Bytes{static_cast<int>(std::lround(expected->r * 255)),
                                    static_cast<int>(std::lround(expected->g * 255)),
@@ -365,8 +404,10 @@ DrawInputs InputsFor(bool textured, int shader) {
   const Bytes texels[kPixels] = {{200, 100, 50, 255}, {10, 250, 128, 34}, {255, 0, 90, 32}, {60, 60, 200, 0}};
   const Bytes blend[kPixels] = {{255, 9, 9, 0}, {128, 9, 9, 0}, {255, 9, 9, 255}, {64, 9, 9, 128}};
   // Untextured draws take their alpha from the vertex colour alone.
-  const Bytes tintTextured[kPixels] = {{255, 255, 255, 255}, {128, 200, 64, 128}, {255, 128, 0, 128}, {90, 180, 255, 128}};
-  const Bytes tintPlain[kPixels] = {{255, 255, 255, 255}, {128, 200, 64, 16}, {255, 128, 0, 17}, {90, 180, 255, 0}};
+  const Bytes tintTextured[kPixels] = {
+      {255, 255, 255, 255}, {128, 200, 64, 128}, {255, 128, 0, 128}, {90, 180, 255, 128}};
+  const Bytes tintPlain[kPixels] = {
+      {255, 255, 255, 255}, {128, 200, 64, 16}, {255, 128, 0, 17}, {90, 180, 255, 0}};
   for (int i = 0; i < kPixels; ++i) {
     in.texel[i] = texels[i];
     in.blendTexel[i] = blend[i];
@@ -414,7 +455,10 @@ TEST_F(StandardShadersTest, EveryTwoDimensionalPixelShaderDrawsWhatItMust) {
       if (group >= 1) views[1] = View(blend);
       d3d11::ID3D11PixelShader* object =
           set.textured ? g_D3D11PixelShaderTex2D[shader] : g_D3D11PixelShaderNoTex2D[shader];
-      const std::vector<Bytes> pixels = Draw(form, object, Vertices(form, in), views, group < 0 ? 0 : group == 0 ? 1 : 2);
+      const std::vector<Bytes> pixels = Draw(form, object, Vertices(form, in), views,
+                                             group < 0    ? 0
+                                             : group == 0 ? 1
+                                                          : 2);
       ASSERT_EQ(pixels.size(), static_cast<std::size_t>(kPixels)) << d3d11::LastShaderMessage(g_D3D11Device);
       for (int pixel = 0; pixel < kPixels; ++pixel) {
         bool ambiguous = false;
@@ -444,10 +488,12 @@ TEST_F(StandardShadersTest, TransferShadersCopyTheSourceTexels) {
 // The filter archive's shaders, each drawn once over four texels against
 // its filter's colour worked out here.
 TEST_F(StandardShadersTest, FilterArchiveShadersDrawTheirFilters) {
-  const std::vector<Bytes> straight = {{200, 100, 50, 255}, {10, 250, 128, 200}, {90, 30, 60, 120}, {0, 0, 0, 0}};
+  const std::vector<Bytes> straight = {
+      {200, 100, 50, 255}, {10, 250, 128, 200}, {90, 30, 60, 120}, {0, 0, 0, 0}};
   // Premultiplied: no channel above alpha; the third unpremultiplies to
   // whole bytes (102, 51, 204).
-  const std::vector<Bytes> premultiplied = {{200, 100, 50, 255}, {10, 150, 128, 200}, {68, 34, 136, 170}, {0, 0, 0, 0}};
+  const std::vector<Bytes> premultiplied = {
+      {200, 100, 50, 255}, {10, 150, 128, 200}, {68, 34, 136, 170}, {0, 0, 0, 0}};
   const Colour luma{0.299, 0.587, 0.114, 0};
   auto lumaOf = [&](Colour c) { return c.r * luma.r + c.g * luma.g + c.b * luma.b; };
   auto unpremultiplied = [](Colour c) {
@@ -463,34 +509,55 @@ TEST_F(StandardShadersTest, FilterArchiveShadersDrawTheirFilters) {
     std::vector<Colour> constants;
     std::function<Colour(Colour)> filter;  // on the texel as stored
   } members[] = {
-      {"Mono.pso", false, {luma, {1.402 * cr, -0.34414 * cb - 0.71414 * cr, 1.772 * cb, 0}},
+      {"Mono.pso",
+       false,
+       {luma, {1.402 * cr, -0.34414 * cb - 0.71414 * cr, 1.772 * cb, 0}},
        [&](Colour c) {
          const double y = lumaOf(c);
-         return Colour{Clamp01(y + 1.402 * cr), Clamp01(y - 0.34414 * cb - 0.71414 * cr), Clamp01(y + 1.772 * cb), c.a};
+         return Colour{Clamp01(y + 1.402 * cr), Clamp01(y - 0.34414 * cb - 0.71414 * cr),
+                       Clamp01(y + 1.772 * cb), c.a};
        }},
-      {"Invert.pso", false, {}, [](Colour c) { return Colour{1 - c.r, 1 - c.g, 1 - c.b, c.a}; }},
-      {"Invert_PMA.pso", true, {},
+      {"Invert.pso",
+       false,
+       {},
+       [](Colour c) {
+         return Colour{1 - c.r, 1 - c.g, 1 - c.b, c.a};
+       }},
+      {"Invert_PMA.pso",
+       true,
+       {},
        [&](Colour c) {
          const Colour u = unpremultiplied(c);
          return premultiply({1 - u.r, 1 - u.g, 1 - u.b, c.a});
        }},
-      {"TwoColor.pso", false, {{luma.r, luma.g, luma.b, 0.4}, low, high},
+      {"TwoColor.pso",
+       false,
+       {{luma.r, luma.g, luma.b, 0.4}, low, high},
        [&](Colour c) { return lumaOf(c) < 0.4 ? low : high; }},
-      {"TwoColor_PMA.pso", true, {{luma.r, luma.g, luma.b, 0.4}, low, high},
+      {"TwoColor_PMA.pso",
+       true,
+       {{luma.r, luma.g, luma.b, 0.4}, low, high},
        [&](Colour c) { return premultiply(lumaOf(unpremultiplied(c)) < 0.4 ? low : high); }},
-      {"Replacement.pso", false, {FromBytes(straight[2]), fresh},
-       [&](Colour c) { return c.r == FromBytes(straight[2]).r && c.a == FromBytes(straight[2]).a ? fresh : c; }},
-      {"Replacement_PMA.pso", true, {FromBytes({102, 51, 204, 170}), fresh},
+      {"Replacement.pso",
+       false,
+       {FromBytes(straight[2]), fresh},
+       [&](Colour c) {
+         return c.r == FromBytes(straight[2]).r && c.a == FromBytes(straight[2]).a ? fresh : c;
+       }},
+      {"Replacement_PMA.pso",
+       true,
+       {FromBytes({102, 51, 204, 170}), fresh},
        [&](Colour c) { return c.a == 170 / 255.0 ? premultiply(fresh) : c; }},
       {"PremultipliedAlpha.pso", false, {}, [&](Colour c) { return premultiply(c); }},
       {"InterpolatedAlpha.pso", true, {}, [&](Colour c) { return unpremultiplied(c); }},
   };
   for (const auto& member : members) {
     std::uint64_t position = 0, size = 0;
-    ASSERT_EQ(RzaReader_GetMemberImage(&g_D3D11FilterShaderArchive, member.name, &position, &size), 0) << member.name;
+    ASSERT_EQ(RzaReader_GetMemberImage(&g_D3D11FilterShaderArchive, member.name, &position, &size), 0)
+        << member.name;
     d3d11::ID3D11PixelShader* shader = nullptr;
-    ASSERT_EQ(GraphicsApi_ID3D11Device_CreatePixelShader(RzaReader_GetImage(&g_D3D11FilterShaderArchive) + position,
-                                                        size, nullptr, &shader),
+    ASSERT_EQ(GraphicsApi_ID3D11Device_CreatePixelShader(
+                  RzaReader_GetImage(&g_D3D11FilterShaderArchive) + position, size, nullptr, &shader),
               win32::S_OK)
         << member.name << ": " << d3d11::LastShaderMessage(g_D3D11Device);
     for (std::size_t i = 0; i < member.constants.size(); ++i) {
@@ -502,7 +569,8 @@ TEST_F(StandardShadersTest, FilterArchiveShadersDrawTheirFilters) {
     const std::vector<Bytes>& source = member.pma ? premultiplied : straight;
     const std::vector<Bytes> pixels = DrawTransfer(g_D3D11VertexShaderTransfer, shader, 2, View(source));
     for (int i = 0; i < kPixels; ++i)
-      EXPECT_TRUE(Near(pixels, i, member.filter(FromBytes(source[static_cast<std::size_t>(i)])))) << member.name;
+      EXPECT_TRUE(Near(pixels, i, member.filter(FromBytes(source[static_cast<std::size_t>(i)]))))
+          << member.name;
     GraphicsApi_ID3D11PixelShader_Release(shader);
   }
 }
@@ -514,7 +582,9 @@ TEST_F(StandardShadersTest, StartStopsAtTheFirstShaderTheDeviceRefuses) {
   g_D3D11BaseShaderCode[kD3D11BaseCodeTex2D + 2] = {kBroken, static_cast<int>(sizeof kBroken - 1)};
   Log_ClearMemoryText();
   EXPECT_EQ(Graphics_D3D11_Shader_CreateAll(), -1);
-  EXPECT_TRUE(LogHas(u"固定機能パイプライン互換のピクセルシェーダーオブジェクト( テクスチャあり ) No.2 の作成に失敗しました\n"));
+  EXPECT_TRUE(
+      LogHas(u"固定機能パイプライン互換のピクセルシェーダーオブジェクト( テクスチャあり ) No.2 "
+             u"の作成に失敗しました\n"));
   EXPECT_FALSE(LogHas(u"成功\n"));
   EXPECT_NE(g_D3D11PixelShaderTex2D[1], nullptr);
   EXPECT_EQ(g_D3D11PixelShaderTex2D[2], nullptr);
@@ -564,7 +634,8 @@ class ShaderHandlesTest : public StandardShadersTest {
     vertex_ = Handle_Create(kHandleType_Shader, 0, -1);
     std::uint64_t position = 0, size = 0;
     ASSERT_EQ(RzaReader_GetMemberImage(&g_D3D11FilterShaderArchive, "Invert.pso", &position, &size), 0);
-    code_.assign(reinterpret_cast<const char*>(RzaReader_GetImage(&g_D3D11FilterShaderArchive) + position), size);
+    code_.assign(reinterpret_cast<const char*>(RzaReader_GetImage(&g_D3D11FilterShaderArchive) + position),
+                 size);
   }
   void TearDown() override {
     if (registered_) {
@@ -581,9 +652,10 @@ class ShaderHandlesTest : public StandardShadersTest {
 
  public:
   int MakePixel(int loadingThread) {
-    return Graphics_D3D11_CreateShader(code_.data(), static_cast<int>(code_.size()), kShaderKindPixel, Entry(pixel_),
-                                       loadingThread, 0);
+    return Graphics_D3D11_CreateShader(code_.data(), static_cast<int>(code_.size()), kShaderKindPixel,
+                                       Entry(pixel_), loadingThread, 0);
   }
+
  protected:
   static int MakeVertex() {
     const D3D11ShaderCode& code = g_D3D11BaseShaderCode[kD3D11BaseCodeTransferVertex];
@@ -637,7 +709,9 @@ class ShaderHandlesTest : public StandardShadersTest {
 TEST_F(ShaderHandlesTest, HandlesKeepTheirCodeAndBindByKind) {
   ASSERT_EQ(MakePixel(0), 0);
   const D3D11ShaderCode& vertexCode = g_D3D11BaseShaderCode[kD3D11BaseCodeTransferVertex];
-  ASSERT_EQ(Graphics_D3D11_CreateShader(vertexCode.code, vertexCode.size, kShaderKindVertex, Entry(vertex_), 0, 0), 0);
+  ASSERT_EQ(
+      Graphics_D3D11_CreateShader(vertexCode.code, vertexCode.size, kShaderKindVertex, Entry(vertex_), 0, 0),
+      0);
   EXPECT_EQ(Entry(pixel_)->kind, kShaderKindPixel);
   EXPECT_EQ(Entry(pixel_)->codeSize, static_cast<int>(code_.size()));
   EXPECT_EQ(std::string(reinterpret_cast<char*>(Entry(pixel_)->code), code_.size()), code_);
@@ -647,12 +721,14 @@ TEST_F(ShaderHandlesTest, HandlesKeepTheirCodeAndBindByKind) {
   // entry that is no live handle, a kind there is no such shader of.
   static const char kBroken[] = "#version 330 core\nvoid main( {\n";
   Log_ClearMemoryText();
-  EXPECT_EQ(Graphics_D3D11_CreateShader(kBroken, sizeof kBroken - 1, kShaderKindPixel, Entry(vertex_), 0, 0), -1);
+  EXPECT_EQ(Graphics_D3D11_CreateShader(kBroken, sizeof kBroken - 1, kShaderKindPixel, Entry(vertex_), 0, 0),
+            -1);
   EXPECT_TRUE(LogHas(u"ピクセルシェーダーの作成に失敗しました\n"));
   EXPECT_EQ(Entry(vertex_)->kind, kShaderKindVertex);
   EXPECT_EQ(Entry(vertex_)->codeSize, vertexCode.size);
   ShaderHandleEntry stray{};
-  EXPECT_EQ(Graphics_D3D11_CreateShader(code_.data(), static_cast<int>(code_.size()), kShaderKindPixel, &stray, 0, 0),
+  EXPECT_EQ(Graphics_D3D11_CreateShader(code_.data(), static_cast<int>(code_.size()), kShaderKindPixel,
+                                        &stray, 0, 0),
             -1);
   EXPECT_EQ(MakeVertex(), -1);
   Log_ClearMemoryText();
@@ -680,7 +756,9 @@ TEST_F(ShaderHandlesTest, HandlesKeepTheirCodeAndBindByKind) {
 // after a screen-mode change.
 TEST_F(ShaderHandlesTest, HandlesComeBackAfterADeviceReset) {
   const D3D11ShaderCode& vertexCode = g_D3D11BaseShaderCode[kD3D11BaseCodeTransferVertex];
-  ASSERT_EQ(Graphics_D3D11_CreateShader(vertexCode.code, vertexCode.size, kShaderKindVertex, Entry(vertex_), 0, 0), 0);
+  ASSERT_EQ(
+      Graphics_D3D11_CreateShader(vertexCode.code, vertexCode.size, kShaderKindVertex, Entry(vertex_), 0, 0),
+      0);
   for (int loadingThread : {0, 1}) {
     if (loadingThread == 0) {
       ASSERT_EQ(MakePixel(0), 0);
