@@ -3,18 +3,34 @@
 // shaders, shader constant buffers, vertex and index buffers and shadow
 // maps. Registered at its start, emptied and unregistered at its end.
 //
-// Shaders, buffers and shadow maps are not made yet: their entries hold
-// only the handle header, and their callbacks have nothing to release.
+// Buffers and shadow maps are not made yet: their entries hold only the
+// handle header, and their callbacks have nothing to release.
 
 #include "library/core/handles/RzHandle.h"
 
 namespace RuZiv {
 
+struct D3D11ConstBufferInfo;
+
+inline constexpr int kShaderKindVertex = 0;
+inline constexpr int kShaderKindPixel = 1;
+inline constexpr int kShaderKindGeometry = 2;
+
+// A shader made from the caller's compiled code. The code is kept, so the
+// back end can make the device object again after a device reset.
 struct ShaderHandleEntry {
   HandleEntryHeader header;
+  int kind;
+  // The back end's shader object of that kind (null while there is none).
+  void* deviceShader;
+  // The kept code (Memory_Alloc), freed with the entry.
+  unsigned char* code;
+  int codeSize;
 };
 struct ConstantBufferEntry {
   HandleEntryHeader header;
+  // The Direct3D 11 back end's record, deleted with the entry.
+  D3D11ConstBufferInfo* d3d11Buffer;
 };
 struct BufferHandleEntry {
   HandleEntryHeader header;

@@ -15,9 +15,7 @@ int NotBuilt(const char* name) { return g_D3D11Device == nullptr ? -1 : CallTrac
 }  // namespace
 
 int Graphics_D3D11_UpdateDrawColor() { return NotBuilt(__func__); }
-int Graphics_D3D11_SetRgbConstant(int, int, int) { return NotBuilt(__func__); }
 int Graphics_D3D11_SetBlendGraph(GraphHandleData*, int, const int*) { return NotBuilt(__func__); }
-int Graphics_D3D11_SupportedShaderModel() { return NotBuilt(__func__); }
 int Graphics_D3D11_SetDrawTarget(const DrawTargetSwitch*) { return NotBuilt(__func__); }
 int Graphics_D3D11_SetRenderTarget(int, int, int, int) { return NotBuilt(__func__); }
 int Graphics_D3D11_RefreshTargetTextureFlag() { return NotBuilt(__func__); }
@@ -31,7 +29,6 @@ int Graphics_D3D11_CopyGraphRect(const GraphRectCopy*) { return NotBuilt(__func_
 int Graphics_D3D11_BufferSetData(BufferHandleEntry*, int, const void*, int) { return NotBuilt(__func__); }
 int Graphics_D3D11_ReleaseBuffer(BufferHandleEntry*) { return NotBuilt(__func__); }
 int Graphics_D3D11_CreateShader(const ShaderCreation*) { return NotBuilt(__func__); }
-int Graphics_D3D11_ReleaseShader(ShaderHandleEntry*) { return NotBuilt(__func__); }
 int Graphics_D3D11_ReleaseShadowMap(ShadowMapEntry*) { return NotBuilt(__func__); }
 int Graphics_D3D11_UpdateShadowMapSlots() { return NotBuilt(__func__); }
 int Graphics_D3D11_RefreshShadowMapParam() { return NotBuilt(__func__); }
@@ -65,6 +62,5 @@ int Graphics_D3D11_DrawOvalThin(int, int, int, int, unsigned int, int, int, int)
 int Graphics_D3D11_DrawCircle(int, int, int, unsigned int, int) { return NotBuilt(__func__); }
 int Graphics_D3D11_DrawOval(int, int, int, int, unsigned int, int) { return NotBuilt(__func__); }
 int Graphics_D3D11_FlushBatch(int, int) { return NotBuilt(__func__); }
-int Graphics_D3D11_ReleaseConstantBuffer(ConstantBufferEntry*) { return NotBuilt(__func__); }
 
 }  // namespace RuZiv
