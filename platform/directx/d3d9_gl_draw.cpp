@@ -1,0 +1,543 @@
+// The drawing device's draws: Direct3D 9's render, sampler and stage state
+// put into OpenGL, the vertex streams bound, and the draw.
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/directx/d3d9_gl_device.h"
+
+namespace d3d9::gl {
+namespace {
+
+GLenum ModeOf(int type) {
+  switch (type) {
+    case D3DPT_POINTLIST:
+      return GL_POINTS;
+    case D3DPT_LINELIST:
+      return GL_LINES;
+    case D3DPT_LINESTRIP:
+      return GL_LINE_STRIP;
+    case D3DPT_TRIANGLELIST:
+      return GL_TRIANGLES;
+    case D3DPT_TRIANGLESTRIP:
+      return GL_TRIANGLE_STRIP;
+    case D3DPT_TRIANGLEFAN:
+      return GL_TRIANGLE_FAN;
+    default:
+      return GL_NONE;
+  }
+}
+
+UINT VerticesOf(int type, UINT primitives) {
+  switch (type) {
+    case D3DPT_POINTLIST:
+      return primitives;
+    case D3DPT_LINELIST:
+      return primitives * 2;
+    case D3DPT_LINESTRIP:
+      return primitives + 1;
+    case D3DPT_TRIANGLELIST:
+      return primitives * 3;
+    case D3DPT_TRIANGLESTRIP:
+    case D3DPT_TRIANGLEFAN:
+      return primitives + 2;
+    default:
+      return 0;
+  }
+}
+
+GLenum BlendFactorOf(DWORD blend) {
+  switch (blend) {
+    case D3DBLEND_ZERO:
+      return GL_ZERO;
+    case D3DBLEND_SRCCOLOR:
+      return GL_SRC_COLOR;
+    case D3DBLEND_INVSRCCOLOR:
+      return GL_ONE_MINUS_SRC_COLOR;
+    case D3DBLEND_SRCALPHA:
+      return GL_SRC_ALPHA;
+    case D3DBLEND_INVSRCALPHA:
+      return GL_ONE_MINUS_SRC_ALPHA;
+    case D3DBLEND_DESTALPHA:
+      return GL_DST_ALPHA;
+    case D3DBLEND_INVDESTALPHA:
+      return GL_ONE_MINUS_DST_ALPHA;
+    case D3DBLEND_DESTCOLOR:
+      return GL_DST_COLOR;
+    case D3DBLEND_INVDESTCOLOR:
+      return GL_ONE_MINUS_DST_COLOR;
+    case D3DBLEND_SRCALPHASAT:
+      return GL_SRC_ALPHA_SATURATE;
+    case D3DBLEND_BLENDFACTOR:
+      return GL_CONSTANT_COLOR;
+    case D3DBLEND_INVBLENDFACTOR:
+      return GL_ONE_MINUS_CONSTANT_COLOR;
+    default:
+      return GL_ONE;
+  }
+}
+
+GLenum BlendOpOf(DWORD op) {
+  switch (op) {
+    case D3DBLENDOP_SUBTRACT:
+      return GL_FUNC_SUBTRACT;
+    case D3DBLENDOP_REVSUBTRACT:
+      return GL_FUNC_REVERSE_SUBTRACT;
+    case D3DBLENDOP_MIN:
+      return GL_MIN;
+    case D3DBLENDOP_MAX:
+      return GL_MAX;
+    default:
+      return GL_FUNC_ADD;
+  }
+}
+
+// The source and destination factors; the "both" forms set the pair.
+void FactorsOf(DWORD source, DWORD destination, GLenum* s, GLenum* d) {
+  if (source == D3DBLEND_BOTHSRCALPHA) {
+    *s = GL_SRC_ALPHA;
+    *d = GL_ONE_MINUS_SRC_ALPHA;
+  } else if (source == D3DBLEND_BOTHINVSRCALPHA) {
+    *s = GL_ONE_MINUS_SRC_ALPHA;
+    *d = GL_SRC_ALPHA;
+  } else {
+    *s = BlendFactorOf(source);
+    *d = BlendFactorOf(destination);
+  }
+}
+
+GLenum CompareOf(DWORD func) {
+  switch (func) {
+    case D3DCMP_NEVER:
+      return GL_NEVER;
+    case D3DCMP_LESS:
+      return GL_LESS;
+    case D3DCMP_EQUAL:
+      return GL_EQUAL;
+    case D3DCMP_LESSEQUAL:
+      return GL_LEQUAL;
+    case D3DCMP_GREATER:
+      return GL_GREATER;
+    case D3DCMP_NOTEQUAL:
+      return GL_NOTEQUAL;
+    case D3DCMP_GREATEREQUAL:
+      return GL_GEQUAL;
+    default:
+      return GL_ALWAYS;
+  }
+}
+
+GLenum StencilOpOf(DWORD op) {
+  switch (op) {
+    case D3DSTENCILOP_ZERO:
+      return GL_ZERO;
+    case D3DSTENCILOP_REPLACE:
+      return GL_REPLACE;
+    case D3DSTENCILOP_INCRSAT:
+      return GL_INCR;
+    case D3DSTENCILOP_DECRSAT:
+      return GL_DECR;
+    case D3DSTENCILOP_INVERT:
+      return GL_INVERT;
+    case D3DSTENCILOP_INCR:
+      return GL_INCR_WRAP;
+    case D3DSTENCILOP_DECR:
+      return GL_DECR_WRAP;
+    default:
+      return GL_KEEP;
+  }
+}
+
+GLint AddressOf(DWORD mode) {
+  switch (mode) {
+    case D3DTADDRESS_MIRROR:
+      return GL_MIRRORED_REPEAT;
+    case D3DTADDRESS_CLAMP:
+      return GL_CLAMP_TO_EDGE;
+    case D3DTADDRESS_BORDER:
+      return GL_CLAMP_TO_BORDER;
+    case D3DTADDRESS_MIRRORONCE:
+      return epoxy_has_gl_extension("GL_ARB_texture_mirror_clamp_to_edge") ? GL_MIRROR_CLAMP_TO_EDGE
+                                                                           : GL_MIRRORED_REPEAT;
+    default:
+      return GL_REPEAT;
+  }
+}
+
+struct VertexFormat {
+  GLint size;
+  GLenum type;
+  GLboolean normalized;
+};
+
+bool VertexFormatOf(int type, VertexFormat* format) {
+  switch (type) {
+    case D3DDECLTYPE_FLOAT1:
+    case D3DDECLTYPE_FLOAT2:
+    case D3DDECLTYPE_FLOAT3:
+    case D3DDECLTYPE_FLOAT4:
+      *format = {type - D3DDECLTYPE_FLOAT1 + 1, GL_FLOAT, GL_FALSE};
+      return true;
+    case D3DDECLTYPE_D3DCOLOR:
+      // B, G, R, A in memory: OpenGL's BGRA size takes them in that order.
+      *format = {GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE};
+      return true;
+    case D3DDECLTYPE_UBYTE4:
+      *format = {4, GL_UNSIGNED_BYTE, GL_FALSE};
+      return true;
+    case D3DDECLTYPE_UBYTE4N:
+      *format = {4, GL_UNSIGNED_BYTE, GL_TRUE};
+      return true;
+    case D3DDECLTYPE_SHORT2:
+    case D3DDECLTYPE_SHORT4:
+      *format = {type == D3DDECLTYPE_SHORT2 ? 2 : 4, GL_SHORT, GL_FALSE};
+      return true;
+    case D3DDECLTYPE_SHORT2N:
+    case D3DDECLTYPE_SHORT4N:
+      *format = {type == D3DDECLTYPE_SHORT2N ? 2 : 4, GL_SHORT, GL_TRUE};
+      return true;
+    case D3DDECLTYPE_USHORT2N:
+    case D3DDECLTYPE_USHORT4N:
+      *format = {type == D3DDECLTYPE_USHORT2N ? 2 : 4, GL_UNSIGNED_SHORT, GL_TRUE};
+      return true;
+    case D3DDECLTYPE_FLOAT16_2:
+    case D3DDECLTYPE_FLOAT16_4:
+      *format = {type == D3DDECLTYPE_FLOAT16_2 ? 2 : 4, GL_HALF_FLOAT, GL_FALSE};
+      return true;
+    default:
+      return false;
+  }
+}
+
+float Float(DWORD bits) {
+  float value = 0;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+void ColourOf(DWORD colour, float out[4]) {
+  out[0] = ((colour >> 16) & 0xFF) / 255.0f;
+  out[1] = ((colour >> 8) & 0xFF) / 255.0f;
+  out[2] = (colour & 0xFF) / 255.0f;
+  out[3] = (colour >> 24) / 255.0f;
+}
+
+}  // namespace
+
+std::vector<Element> Device::CurrentElements() const {
+  if (declaration_.get() != nullptr) return static_cast<VertexDeclaration*>(declaration_.get())->elements();
+  return fvfElements_;
+}
+
+void Device::ApplyStates() {
+  const DWORD* r = state_.render;
+  opengl::BlendState blend;
+  opengl::BlendTarget& t = blend.targets[0];
+  t.enable = r[D3DRS_ALPHABLENDENABLE] != 0;
+  FactorsOf(r[D3DRS_SRCBLEND], r[D3DRS_DESTBLEND], &t.sourceColour, &t.destColour);
+  t.colourOp = BlendOpOf(r[D3DRS_BLENDOP]);
+  if (r[D3DRS_SEPARATEALPHABLENDENABLE] != 0) {
+    FactorsOf(r[D3DRS_SRCBLENDALPHA], r[D3DRS_DESTBLENDALPHA], &t.sourceAlpha, &t.destAlpha);
+    t.alphaOp = BlendOpOf(r[D3DRS_BLENDOPALPHA]);
+  } else {
+    // Alpha blends with the colour's factors and operation.
+    t.sourceAlpha = t.sourceColour;
+    t.destAlpha = t.destColour;
+    t.alphaOp = t.colourOp;
+  }
+  const DWORD mask = r[D3DRS_COLORWRITEENABLE];
+  for (int i = 0; i < 8; ++i) {
+    blend.targets[i].enable = t.enable;
+    blend.targets[i].sourceColour = t.sourceColour;
+    blend.targets[i].destColour = t.destColour;
+    blend.targets[i].colourOp = t.colourOp;
+    blend.targets[i].sourceAlpha = t.sourceAlpha;
+    blend.targets[i].destAlpha = t.destAlpha;
+    blend.targets[i].alphaOp = t.alphaOp;
+    for (int c = 0; c < 4; ++c) blend.targets[i].write[c] = (mask >> c & 1) != 0;
+  }
+  ColourOf(r[D3DRS_BLENDFACTOR], blend.factor);
+
+  opengl::RasterState raster;
+  raster.polygonMode = r[D3DRS_FILLMODE] == D3DFILL_POINT       ? GL_POINT
+                       : r[D3DRS_FILLMODE] == D3DFILL_WIREFRAME ? GL_LINE
+                                                                : GL_FILL;
+  // Images are drawn upside down in OpenGL's terms, which turns windings
+  // round: Direct3D's clockwise is OpenGL's counter-clockwise.
+  raster.frontFace = GL_CCW;
+  raster.cull = r[D3DRS_CULLMODE] != D3DCULL_NONE;
+  raster.cullFace = r[D3DRS_CULLMODE] == D3DCULL_CW ? GL_FRONT : GL_BACK;
+  raster.scissor = r[D3DRS_SCISSORTESTENABLE] != 0;
+
+  opengl::DepthStencilState depth;
+  Surface* depthSurface = DepthSurface();
+  const bool hasDepth = depthSurface != nullptr;
+  depth.depthTest = hasDepth && r[D3DRS_ZENABLE] != 0;
+  depth.depthWrite = hasDepth && r[D3DRS_ZWRITEENABLE] != 0;
+  depth.depthFunc = CompareOf(r[D3DRS_ZFUNC]);
+  depth.stencilTest = hasDepth && r[D3DRS_STENCILENABLE] != 0;
+  depth.readMask = r[D3DRS_STENCILMASK] & 0xFF;
+  depth.writeMask = r[D3DRS_STENCILWRITEMASK] & 0xFF;
+  depth.reference = static_cast<GLint>(r[D3DRS_STENCILREF] & 0xFF);
+  depth.front = {CompareOf(r[D3DRS_STENCILFUNC]), StencilOpOf(r[D3DRS_STENCILFAIL]),
+                 StencilOpOf(r[D3DRS_STENCILZFAIL]), StencilOpOf(r[D3DRS_STENCILPASS])};
+  depth.back = depth.front;
+
+  opengl::StateCache& cache = shared_->core->state();
+  cache.Apply(blend);
+  cache.Apply(raster);
+  cache.Apply(depth);
+  const D3DVIEWPORT9& v = state_.viewport;
+  cache.ApplyViewport({static_cast<float>(v.X), static_cast<float>(v.Y), static_cast<float>(v.Width),
+                       static_cast<float>(v.Height), v.MinZ, v.MaxZ});
+  cache.ApplyScissor({state_.scissor.left, state_.scissor.top, state_.scissor.right, state_.scissor.bottom});
+}
+
+GLuint Device::SamplerFor(int sampler) {
+  const DWORD* s = state_.sampler[sampler];
+  std::vector<DWORD> key(s, s + 14);
+  GLuint& name = samplers_[key];
+  if (name != 0) return name;
+  glGenSamplers(1, &name);
+  glSamplerParameteri(name, GL_TEXTURE_WRAP_S, AddressOf(s[D3DSAMP_ADDRESSU]));
+  glSamplerParameteri(name, GL_TEXTURE_WRAP_T, AddressOf(s[D3DSAMP_ADDRESSV]));
+  glSamplerParameteri(name, GL_TEXTURE_WRAP_R, AddressOf(s[D3DSAMP_ADDRESSW]));
+  float border[4];
+  ColourOf(s[D3DSAMP_BORDERCOLOR], border);
+  glSamplerParameterfv(name, GL_TEXTURE_BORDER_COLOR, border);
+  const bool linearMag = s[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR;
+  const bool linearMin = s[D3DSAMP_MINFILTER] >= D3DTEXF_LINEAR;
+  glSamplerParameteri(name, GL_TEXTURE_MAG_FILTER, linearMag ? GL_LINEAR : GL_NEAREST);
+  GLint min = linearMin ? GL_LINEAR : GL_NEAREST;
+  if (s[D3DSAMP_MIPFILTER] == D3DTEXF_POINT) min = linearMin ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+  if (s[D3DSAMP_MIPFILTER] >= D3DTEXF_LINEAR) min = linearMin ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+  glSamplerParameteri(name, GL_TEXTURE_MIN_FILTER, min);
+  glSamplerParameterf(name, GL_TEXTURE_MIN_LOD, static_cast<float>(s[D3DSAMP_MAXMIPLEVEL]));
+  glSamplerParameterf(name, GL_TEXTURE_LOD_BIAS, Float(s[D3DSAMP_MIPMAPLODBIAS]));
+  return name;
+}
+
+void Device::BindTextures() {
+  for (int i = 0; i < kSamplers; ++i) {
+    const GLuint unit = i < 16 ? static_cast<GLuint>(i) : opengl::kVertexTextureBase + (i - 16);
+    auto* texture = static_cast<Texture*>(static_cast<IDirect3DTexture9*>(textures_[i].get()));
+    const GLuint name = texture != nullptr && texture->store().gl() != nullptr ? texture->store().gl()->name() : 0;
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glBindSampler(unit, name != 0 ? SamplerFor(i) : 0);
+  }
+}
+
+GLuint Device::ProgramFor(const std::vector<Element>& elements, bool* fixed) {
+  std::string log;
+  const bool shaders = vertexShader_.get() != nullptr && pixelShader_.get() != nullptr &&
+                       CapsOf(profile_).VertexShaderVersion != 0;
+  *fixed = !shaders;
+  if (shaders) {
+    opengl::Program* program =
+        shared_->core->programs().Get(static_cast<VertexShader*>(vertexShader_.get())->shader(),
+                                      static_cast<PixelShader*>(pixelShader_.get())->shader(), &log);
+    if (program == nullptr) {
+      shared_->core->set_shaderMessage(log);
+      return 0;
+    }
+    return program->name();
+  }
+  bool bound[kStages];
+  for (int i = 0; i < kStages; ++i) bound[i] = textures_[i].get() != nullptr;
+  const FixedProgramKey key = FixedFunctionSource(state_, elements, bound);
+  auto& shaders2 = fixedShaders_[key];
+  if (!shaders2.first) {
+    shaders2.first = std::make_unique<opengl::Shader>(GL_VERTEX_SHADER, key.vertex);
+    shaders2.second = std::make_unique<opengl::Shader>(GL_FRAGMENT_SHADER, key.pixel);
+  }
+  opengl::Program* program = shared_->core->programs().Get(*shaders2.first, *shaders2.second, &log);
+  if (program == nullptr) {
+    shared_->core->set_shaderMessage(log + shaders2.first->log() + shaders2.second->log());
+    return 0;
+  }
+  return program->name();
+}
+
+void Device::BindVertexInput(GLuint program, const std::vector<Element>& elements, GLuint upBuffer, UINT upStride,
+                             GLint baseVertex) {
+  glBindVertexArray(shared_->core->vertexArray());
+  GLuint enabled = 0;
+  for (const Element& element : elements) {
+    const GLint location = glGetAttribLocation(program, InputName(element.usage, element.usageIndex).c_str());
+    VertexFormat format{};
+    if (location < 0 || location >= 32 || !VertexFormatOf(element.type, &format)) continue;
+    GLuint buffer = upBuffer;
+    UINT stride = upStride;
+    std::uintptr_t offset = element.offset;
+    if (upBuffer == 0) {
+      auto* vertices = static_cast<VertexBuffer*>(streams_[element.stream].get());
+      if (vertices == nullptr) continue;
+      buffer = vertices->name();
+      stride = streamStrides_[element.stream];
+      offset += streamOffsets_[element.stream];
+    } else if (element.stream != 0) {
+      continue;
+    } else {
+      offset += upVertexOffset_;
+    }
+    offset += static_cast<std::uintptr_t>(static_cast<std::intptr_t>(baseVertex) * stride);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glVertexAttribPointer(static_cast<GLuint>(location), format.size, format.type, format.normalized,
+                          static_cast<GLsizei>(stride), reinterpret_cast<const void*>(offset));
+    enabled |= 1u << location;
+  }
+  for (GLuint location = 0; location < 32; ++location) {
+    const GLuint bit = 1u << location;
+    if ((enabled & bit) != 0 && (enabledAttributes_ & bit) == 0) glEnableVertexAttribArray(location);
+    if ((enabled & bit) == 0 && (enabledAttributes_ & bit) != 0) glDisableVertexAttribArray(location);
+  }
+  enabledAttributes_ = enabled;
+}
+
+bool Device::PrepareDraw(GlScope& scope, GLuint upBuffer, UINT upStride, GLint baseVertex) {
+  if (!scope || !Drawing()) return false;
+  const std::vector<Element> elements = CurrentElements();
+  if (elements.empty()) return false;
+  bool fixed = false;
+  const GLuint program = ProgramFor(elements, &fixed);
+  if (program == 0) return false;
+  glUseProgram(program);
+
+  opengl::Attachment colours[4];
+  unsigned count = 0;
+  for (unsigned i = 0; i < 4; ++i) {
+    if (targets_[i].get() != nullptr) {
+      colours[i] = static_cast<Surface*>(targets_[i].get())->Attachment();
+      count = i + 1;
+    }
+  }
+  Surface* depthSurface = DepthSurface();
+  const bool stencil =
+      depthSurface != nullptr && opengl::InfoOf(MappingOf(depthSurface->store().format()).format).stencil;
+  shared_->core->drawTarget().Bind(GL_DRAW_FRAMEBUFFER, colours, count,
+                                   depthSurface != nullptr ? depthSurface->Attachment() : opengl::Attachment{},
+                                   stencil);
+  ApplyStates();
+  BindTextures();
+
+  // Direct3D 9 samples a pixel at its integer position, OpenGL half a
+  // pixel further on: everything moves half a pixel right and down (in
+  // clip space, where y is up). Lines go a 64th of a pixel further, into
+  // the pixels' diamonds.
+  const D3DVIEWPORT9& v = state_.viewport;
+  const float width = v.Width > 0 ? static_cast<float>(v.Width) : 1;
+  const float height = v.Height > 0 ? static_cast<float>(v.Height) : 1;
+  const GLint nudge = glGetUniformLocation(program, "device_line_nudge");
+  if (nudge >= 0) {
+    GLint mode = 0;
+    (void)mode;
+    glUniform2f(nudge, 1.0f / width, -1.0f / height);
+  }
+  if (fixed) {
+    SetFixedFunctionUniforms(program, state_, width, height);
+  } else {
+    const GLint vc = glGetUniformLocation(program, "vs_c");
+    if (vc >= 0) glUniform4fv(vc, kVertexConstants, &state_.vertexConstants[0][0]);
+    const GLint pc = glGetUniformLocation(program, "ps_c");
+    if (pc >= 0) glUniform4fv(pc, kPixelConstants, &state_.pixelConstants[0][0]);
+    const GLint vi = glGetUniformLocation(program, "vs_i");
+    if (vi >= 0) glUniform4iv(vi, 16, &state_.vertexIntegers[0][0]);
+    const GLint pi = glGetUniformLocation(program, "ps_i");
+    if (pi >= 0) glUniform4iv(pi, 16, &state_.pixelIntegers[0][0]);
+    const GLint vb = glGetUniformLocation(program, "vs_b");
+    if (vb >= 0) glUniform1iv(vb, 16, state_.vertexBooleans);
+    const GLint pb = glGetUniformLocation(program, "ps_b");
+    if (pb >= 0) glUniform1iv(pb, 16, state_.pixelBooleans);
+  }
+  BindVertexInput(program, elements, upBuffer, upStride, baseVertex);
+  return true;
+}
+
+std::size_t Device::Stream(std::unique_ptr<opengl::Buffer>* buffer, const void* data, std::size_t size) {
+  std::size_t& offset = buffer == &upVertices_ ? upVertexOffset_ : upIndexOffset_;
+  constexpr std::size_t kStreamBytes = 1 << 20;
+  if (!*buffer || (*buffer)->size() < size) {
+    *buffer = std::make_unique<opengl::Buffer>(std::max(kStreamBytes, size), nullptr, true);
+    offset = 0;
+  } else if (offset + size > (*buffer)->size()) {
+    // Full: a fresh store, while pending draws keep reading the old one.
+    (*buffer)->MapForWriting(true);
+    (*buffer)->Unmap();
+    offset = 0;
+  }
+  const std::size_t at = offset;
+  (*buffer)->Write(at, data, size);
+  // Vertex offsets stay a multiple of 16, whatever the strides.
+  offset = (at + size + 15) / 16 * 16;
+  return at;
+}
+
+HRESULT Device::DrawPrimitive(int type, UINT startVertex, UINT primitiveCount) {
+  const GLenum mode = ModeOf(type);
+  if (mode == GL_NONE) return D3DERR_INVALIDCALL;
+  GlScope scope(*shared_->core);
+  if (primitiveCount == 0 || !PrepareDraw(scope, 0, 0, 0)) return win32::S_OK;
+  glDrawArrays(mode, static_cast<GLint>(startVertex), static_cast<GLsizei>(VerticesOf(type, primitiveCount)));
+  return win32::S_OK;
+}
+
+HRESULT Device::DrawIndexedPrimitive(int type, int baseVertex, UINT, UINT, UINT startIndex, UINT primitiveCount) {
+  const GLenum mode = ModeOf(type);
+  auto* indices = static_cast<IndexBuffer*>(indices_.get());
+  if (mode == GL_NONE || indices == nullptr) return D3DERR_INVALIDCALL;
+  GlScope scope(*shared_->core);
+  if (primitiveCount == 0 || !PrepareDraw(scope, 0, 0, 0)) return win32::S_OK;
+  const bool wide = indices->indexFormat() == D3DFMT_INDEX32;
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->name());
+  glDrawElementsBaseVertex(mode, static_cast<GLsizei>(VerticesOf(type, primitiveCount)),
+                           wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                           reinterpret_cast<const void*>(static_cast<std::uintptr_t>(startIndex) * (wide ? 4 : 2)),
+                           baseVertex);
+  return win32::S_OK;
+}
+
+HRESULT Device::DrawPrimitiveUP(int type, UINT primitiveCount, const void* vertices, UINT stride) {
+  const GLenum mode = ModeOf(type);
+  if (mode == GL_NONE || vertices == nullptr || stride == 0) return D3DERR_INVALIDCALL;
+  // As on Windows, stream 0 is unset afterwards.
+  streams_[0].Reset(nullptr);
+  GlScope scope(*shared_->core);
+  const UINT count = VerticesOf(type, primitiveCount);
+  if (count == 0 || !scope || !Drawing()) return win32::S_OK;
+  const std::size_t at = Stream(&upVertices_, vertices, static_cast<std::size_t>(count) * stride);
+  const std::size_t saved = upVertexOffset_;
+  upVertexOffset_ = at;
+  const bool ready = PrepareDraw(scope, upVertices_->name(), stride, 0);
+  upVertexOffset_ = saved;
+  if (ready) glDrawArrays(mode, 0, static_cast<GLsizei>(count));
+  return win32::S_OK;
+}
+
+HRESULT Device::DrawIndexedPrimitiveUP(int type, UINT minVertex, UINT vertexCount, UINT primitiveCount,
+                                       const void* indices, int indexFormat, const void* vertices, UINT stride) {
+  const GLenum mode = ModeOf(type);
+  if (mode == GL_NONE || vertices == nullptr || indices == nullptr || stride == 0 ||
+      (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32)) {
+    return D3DERR_INVALIDCALL;
+  }
+  streams_[0].Reset(nullptr);
+  indices_.Reset(nullptr);
+  GlScope scope(*shared_->core);
+  const UINT count = VerticesOf(type, primitiveCount);
+  if (count == 0 || !scope || !Drawing()) return win32::S_OK;
+  const bool wide = indexFormat == D3DFMT_INDEX32;
+  const std::size_t vertexAt = Stream(&upVertices_, vertices, static_cast<std::size_t>(minVertex + vertexCount) * stride);
+  const std::size_t indexAt = Stream(&upIndices_, indices, static_cast<std::size_t>(count) * (wide ? 4 : 2));
+  const std::size_t saved = upVertexOffset_;
+  upVertexOffset_ = vertexAt;
+  const bool ready = PrepareDraw(scope, upVertices_->name(), stride, 0);
+  upVertexOffset_ = saved;
+  if (!ready) return win32::S_OK;
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, upIndices_->name());
+  glDrawElements(mode, static_cast<GLsizei>(count), wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                 reinterpret_cast<const void*>(indexAt));
+  return win32::S_OK;
+}
+
+}  // namespace d3d9::gl
