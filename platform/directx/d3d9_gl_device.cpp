@@ -101,6 +101,7 @@ void SetDefaults(DrawState* s, bool depthBuffer) {
     t[D3DTSS_TEXCOORDINDEX] = static_cast<DWORD>(i);
   }
   s->world = s->view = s->projection = Identity();
+  for (D3DMATRIX& m : s->textureTransforms) m = Identity();
   s->material.Diffuse = {1, 1, 1, 1};
   s->material.Ambient = {1, 1, 1, 1};
 }
@@ -133,11 +134,9 @@ Device::~Device() {
   {
     GlScope scope(*shared_->core);
     if (scope) {
-      for (auto& [key, shaders] : fixedShaders_) {
-        shared_->core->programs().Forget(*shaders.first);
-        shared_->core->programs().Forget(*shaders.second);
-      }
-      fixedShaders_.clear();
+      fixedPrograms_.reset();
+      fixedVertexBlock_.reset();
+      fixedPixelBlock_.reset();
       for (auto& [key, name] : samplers_) glDeleteSamplers(1, &name);
       upVertices_.reset();
       upIndices_.reset();
@@ -469,7 +468,7 @@ HRESULT Device::SetSamplerState(DWORD sampler, DWORD type, DWORD value) {
 }
 
 HRESULT Device::SetTextureStageState(DWORD stage, DWORD type, DWORD value) {
-  if (stage >= kStages || type >= 33) return D3DERR_INVALIDCALL;
+  if (stage >= kStages || type >= kTextureStageStateCount) return D3DERR_INVALIDCALL;
   state_.stage[stage][type] = value;
   return win32::S_OK;
 }
@@ -486,6 +485,7 @@ HRESULT Device::SetTransform(int state, const D3DMATRIX* matrix) {
   if (state == D3DTS_WORLD) state_.world = *matrix;
   if (state == D3DTS_VIEW) state_.view = *matrix;
   if (state == D3DTS_PROJECTION) state_.projection = *matrix;
+  if (state >= D3DTS_TEXTURE0 && state < D3DTS_TEXTURE0 + kStages) state_.textureTransforms[state - D3DTS_TEXTURE0] = *matrix;
   return win32::S_OK;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/directx/d3d9_fixed_function.h"
 #include "platform/directx/d3d9_gl_objects.h"
 
 namespace d3d9::gl {
@@ -13,7 +14,7 @@ namespace d3d9::gl {
 inline constexpr win32::IID IID_IDirect3DDevice9 = {
     0xD0223B96, 0xBF7A, 0x43FD, {0x92, 0xBD, 0xA4, 0x3B, 0x0D, 0x82, 0xB9, 0xEB}};
 
-inline constexpr int kStages = 8;
+inline constexpr int kStages = static_cast<int>(kFixedFunctionStageCount);
 inline constexpr int kSamplers = 16 + 4;  // the pixel samplers, then the vertex ones
 inline constexpr int kVertexConstants = 256;
 inline constexpr int kPixelConstants = 224;
@@ -22,8 +23,9 @@ inline constexpr int kPixelConstants = 224;
 struct DrawState {
   DWORD render[256] = {};
   DWORD sampler[kSamplers][14] = {};
-  DWORD stage[kStages][33] = {};
+  DWORD stage[kStages][kTextureStageStateCount] = {};
   D3DMATRIX world{}, view{}, projection{};
+  D3DMATRIX textureTransforms[kStages]{};
   D3DVIEWPORT9 viewport{};
   win32::RECT scissor{};
   float clipPlanes[6][4] = {};
@@ -38,20 +40,6 @@ struct DrawState {
   BOOL pixelBooleans[16] = {};
 };
 void SetDefaults(DrawState* state, bool depthBuffer);
-
-// The pixel-stage and vertex-stage GLSL the fixed-function pipeline draws
-// with, for the state of a draw (fixed_pipeline.cpp).
-struct FixedProgramKey {
-  std::string vertex;
-  std::string pixel;
-  bool operator<(const FixedProgramKey& other) const {
-    return vertex != other.vertex ? vertex < other.vertex : pixel < other.pixel;
-  }
-};
-FixedProgramKey FixedFunctionSource(const DrawState& state, const std::vector<Element>& elements,
-                                    const bool texturesBound[kStages]);
-// Sets the fixed-function uniforms of `program` from the state.
-void SetFixedFunctionUniforms(GLuint program, const DrawState& state, float viewportWidth, float viewportHeight);
 
 class Device final : public win32::ComObject<IDirect3DDevice9, IID_IDirect3DDevice9> {
  public:
@@ -144,13 +132,15 @@ class Device final : public win32::ComObject<IDirect3DDevice9, IID_IDirect3DDevi
   // Sets the pipeline up for a draw from the bound streams; false when
   // nothing can be drawn. `upStride`: a draw from the caller's memory,
   // whose vertices are in stream 0 of the streaming buffer.
-  bool PrepareDraw(GlScope& scope, GLuint upBuffer, UINT upStride, GLint baseVertex);
+  bool PrepareDraw(GlScope& scope, GLuint upBuffer, UINT upStride, GLint baseVertex, bool lines);
   GLuint ProgramFor(const std::vector<Element>& elements, bool* fixed);
+  // Fills and binds the fixed-function pipeline's uniform blocks.
+  void SetFixedFunctionConstants();
   void BindTextures();
   void ApplyStates();
   GLuint SamplerFor(int sampler);
   void BindVertexInput(GLuint program, const std::vector<Element>& elements, GLuint upBuffer, UINT upStride,
-                       GLint baseVertex);
+                       GLint baseVertex, bool fixed);
   std::vector<Element> CurrentElements() const;
   // Copies the caller's bytes into the streaming buffer; its offset there.
   std::size_t Stream(std::unique_ptr<opengl::Buffer>* buffer, const void* data, std::size_t size);
@@ -184,8 +174,9 @@ class Device final : public win32::ComObject<IDirect3DDevice9, IID_IDirect3DDevi
   ComRef<IDirect3DPixelShader9> pixelShader_;
 
   // The pipeline's own GL objects.
-  std::map<FixedProgramKey, std::pair<std::unique_ptr<opengl::Shader>, std::unique_ptr<opengl::Shader>>>
-      fixedShaders_;
+  std::unique_ptr<FixedFunctionProgramCache> fixedPrograms_;
+  std::unique_ptr<opengl::Buffer> fixedVertexBlock_;
+  std::unique_ptr<opengl::Buffer> fixedPixelBlock_;
   std::map<std::vector<DWORD>, GLuint> samplers_;
   std::unique_ptr<opengl::Buffer> upVertices_;
   std::unique_ptr<opengl::Buffer> upIndices_;

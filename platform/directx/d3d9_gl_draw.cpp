@@ -2,8 +2,11 @@
 // put into OpenGL, the vertex streams bound, and the draw.
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <span>
 
+#include "platform/directx/d3d9_blend.h"
 #include "platform/directx/d3d9_gl_device.h"
 
 namespace d3d9::gl {
@@ -28,6 +31,8 @@ GLenum ModeOf(int type) {
   }
 }
 
+bool IsLines(int type) { return type == D3DPT_LINELIST || type == D3DPT_LINESTRIP; }
+
 UINT VerticesOf(int type, UINT primitives) {
   switch (type) {
     case D3DPT_POINTLIST:
@@ -46,63 +51,15 @@ UINT VerticesOf(int type, UINT primitives) {
   }
 }
 
-GLenum BlendFactorOf(DWORD blend) {
-  switch (blend) {
-    case D3DBLEND_ZERO:
-      return GL_ZERO;
-    case D3DBLEND_SRCCOLOR:
-      return GL_SRC_COLOR;
-    case D3DBLEND_INVSRCCOLOR:
-      return GL_ONE_MINUS_SRC_COLOR;
-    case D3DBLEND_SRCALPHA:
-      return GL_SRC_ALPHA;
-    case D3DBLEND_INVSRCALPHA:
-      return GL_ONE_MINUS_SRC_ALPHA;
-    case D3DBLEND_DESTALPHA:
-      return GL_DST_ALPHA;
-    case D3DBLEND_INVDESTALPHA:
-      return GL_ONE_MINUS_DST_ALPHA;
-    case D3DBLEND_DESTCOLOR:
-      return GL_DST_COLOR;
-    case D3DBLEND_INVDESTCOLOR:
-      return GL_ONE_MINUS_DST_COLOR;
-    case D3DBLEND_SRCALPHASAT:
-      return GL_SRC_ALPHA_SATURATE;
-    case D3DBLEND_BLENDFACTOR:
-      return GL_CONSTANT_COLOR;
-    case D3DBLEND_INVBLENDFACTOR:
-      return GL_ONE_MINUS_CONSTANT_COLOR;
-    default:
-      return GL_ONE;
-  }
-}
-
-GLenum BlendOpOf(DWORD op) {
-  switch (op) {
-    case D3DBLENDOP_SUBTRACT:
-      return GL_FUNC_SUBTRACT;
-    case D3DBLENDOP_REVSUBTRACT:
-      return GL_FUNC_REVERSE_SUBTRACT;
-    case D3DBLENDOP_MIN:
-      return GL_MIN;
-    case D3DBLENDOP_MAX:
-      return GL_MAX;
-    default:
-      return GL_FUNC_ADD;
-  }
-}
-
-// The source and destination factors; the "both" forms set the pair.
-void FactorsOf(DWORD source, DWORD destination, GLenum* s, GLenum* d) {
+// BlendTargetOf's factors, with the two forms that set both factors at
+// once from the source factor.
+void ApplyBothForms(DWORD source, GLenum* s, GLenum* d) {
   if (source == D3DBLEND_BOTHSRCALPHA) {
     *s = GL_SRC_ALPHA;
     *d = GL_ONE_MINUS_SRC_ALPHA;
   } else if (source == D3DBLEND_BOTHINVSRCALPHA) {
     *s = GL_ONE_MINUS_SRC_ALPHA;
     *d = GL_SRC_ALPHA;
-  } else {
-    *s = BlendFactorOf(source);
-    *d = BlendFactorOf(destination);
   }
 }
 
@@ -222,7 +179,88 @@ void ColourOf(DWORD colour, float out[4]) {
   out[3] = (colour >> 24) / 255.0f;
 }
 
+// The FVF bits a layout stands for, as the fixed-function generator reads
+// its vertex format.
+DWORD FvfOf(const std::vector<Element>& elements) {
+  DWORD fvf = 0;
+  int coordinates = 0;
+  for (const Element& e : elements) {
+    if (e.usage == D3DDECLUSAGE_POSITIONT) fvf |= D3DFVF_XYZRHW;
+    if (e.usage == D3DDECLUSAGE_POSITION && e.usageIndex == 0) fvf |= D3DFVF_XYZ;
+    if (e.usage == D3DDECLUSAGE_NORMAL && e.usageIndex == 0) fvf |= D3DFVF_NORMAL;
+    if (e.usage == D3DDECLUSAGE_COLOR && e.usageIndex == 0) fvf |= D3DFVF_DIFFUSE;
+    if (e.usage == D3DDECLUSAGE_COLOR && e.usageIndex == 1) fvf |= D3DFVF_SPECULAR;
+    if (e.usage == D3DDECLUSAGE_TEXCOORD) coordinates = std::max(coordinates, e.usageIndex + 1);
+  }
+  return fvf | static_cast<DWORD>(std::min(coordinates, 8)) << D3DFVF_TEXCOUNT_SHIFT;
+}
+
+void MatrixInto(const D3DMATRIX& m, float out[16]) { std::memcpy(out, &m.m[0][0], 16 * sizeof(float)); }
+
+void ColourInto(const D3DCOLORVALUE& c, float out[4]) {
+  out[0] = c.r;
+  out[1] = c.g;
+  out[2] = c.b;
+  out[3] = c.a;
+}
+
 }  // namespace
+
+void Device::SetFixedFunctionConstants() {
+  FixedFunctionVertexConstants v{};
+  MatrixInto(state_.world, v.world);
+  MatrixInto(state_.view, v.view);
+  MatrixInto(state_.projection, v.projection);
+  for (int i = 0; i < kStages; ++i) MatrixInto(state_.textureTransforms[i], v.texture[i]);
+  const D3DVIEWPORT9& port = state_.viewport;
+  v.viewport[0] = static_cast<float>(port.X);
+  v.viewport[1] = static_cast<float>(port.Y);
+  v.viewport[2] = static_cast<float>(port.Width);
+  v.viewport[3] = static_cast<float>(port.Height);
+  v.depthRange[0] = port.MinZ;
+  v.depthRange[1] = port.MaxZ;
+  ColourInto(state_.material.Diffuse, v.materialDiffuse);
+  ColourInto(state_.material.Ambient, v.materialAmbient);
+  ColourInto(state_.material.Specular, v.materialSpecular);
+  ColourInto(state_.material.Emissive, v.materialEmissive);
+  v.materialPower[0] = state_.material.Power;
+  ColorToFloats(state_.render[D3DRS_AMBIENT], v.ambient);
+  v.fog[0] = Float(state_.render[D3DRS_FOGSTART]);
+  v.fog[1] = Float(state_.render[D3DRS_FOGEND]);
+  v.fog[2] = Float(state_.render[D3DRS_FOGDENSITY]);
+  unsigned count = 0;
+  for (const auto& [index, on] : state_.lightsOn) {
+    const auto found = state_.lights.find(index);
+    if (!on || found == state_.lights.end() || count >= kMaxFixedFunctionLights) continue;
+    const D3DLIGHT9& l = found->second;
+    FixedFunctionLight& out = v.lights[count++];
+    ColourInto(l.Diffuse, out.diffuse);
+    ColourInto(l.Specular, out.specular);
+    ColourInto(l.Ambient, out.ambient);
+    const float position[4] = {l.Position.x, l.Position.y, l.Position.z, l.Range};
+    const float direction[4] = {l.Direction.x, l.Direction.y, l.Direction.z, l.Falloff};
+    const float attenuation[4] = {l.Attenuation0, l.Attenuation1, l.Attenuation2, 0};
+    const float spot[4] = {std::cos(l.Theta / 2), std::cos(l.Phi / 2), 0, 0};
+    std::copy_n(position, 4, out.position);
+    std::copy_n(direction, 4, out.direction);
+    std::copy_n(attenuation, 4, out.attenuation);
+    std::copy_n(spot, 4, out.spot);
+  }
+  FixedFunctionPixelConstants p{};
+  ColorToFloats(state_.render[D3DRS_TEXTUREFACTOR], p.textureFactor);
+  ColorToFloats(state_.render[D3DRS_FOGCOLOR], p.fogColor);
+  p.fog[0] = v.fog[0];
+  p.fog[1] = v.fog[1];
+  p.fog[2] = v.fog[2];
+  p.alphaReference[0] = static_cast<float>(state_.render[D3DRS_ALPHAREF] & 0xFF);
+  for (int i = 0; i < kStages; ++i) ColorToFloats(state_.stage[i][D3DTSS_CONSTANT], p.stageConstant[i]);
+  if (!fixedVertexBlock_) fixedVertexBlock_ = std::make_unique<opengl::Buffer>(sizeof v, nullptr, true);
+  if (!fixedPixelBlock_) fixedPixelBlock_ = std::make_unique<opengl::Buffer>(sizeof p, nullptr, true);
+  fixedVertexBlock_->Write(0, &v, sizeof v);
+  fixedPixelBlock_->Write(0, &p, sizeof p);
+  glBindBufferBase(GL_UNIFORM_BUFFER, kFixedFunctionBlockSlot, fixedVertexBlock_->name());
+  glBindBufferBase(GL_UNIFORM_BUFFER, opengl::kPixelBlockBase + kFixedFunctionBlockSlot, fixedPixelBlock_->name());
+}
 
 std::vector<Element> Device::CurrentElements() const {
   if (declaration_.get() != nullptr) return static_cast<VertexDeclaration*>(declaration_.get())->elements();
@@ -232,19 +270,10 @@ std::vector<Element> Device::CurrentElements() const {
 void Device::ApplyStates() {
   const DWORD* r = state_.render;
   opengl::BlendState blend;
-  opengl::BlendTarget& t = blend.targets[0];
-  t.enable = r[D3DRS_ALPHABLENDENABLE] != 0;
-  FactorsOf(r[D3DRS_SRCBLEND], r[D3DRS_DESTBLEND], &t.sourceColour, &t.destColour);
-  t.colourOp = BlendOpOf(r[D3DRS_BLENDOP]);
-  if (r[D3DRS_SEPARATEALPHABLENDENABLE] != 0) {
-    FactorsOf(r[D3DRS_SRCBLENDALPHA], r[D3DRS_DESTBLENDALPHA], &t.sourceAlpha, &t.destAlpha);
-    t.alphaOp = BlendOpOf(r[D3DRS_BLENDOPALPHA]);
-  } else {
-    // Alpha blends with the colour's factors and operation.
-    t.sourceAlpha = t.sourceColour;
-    t.destAlpha = t.destColour;
-    t.alphaOp = t.colourOp;
-  }
+  opengl::BlendTarget t = BlendTargetOf(std::span<const DWORD>(state_.render));
+  ApplyBothForms(r[D3DRS_SRCBLEND], &t.sourceColour, &t.destColour);
+  ApplyBothForms(r[D3DRS_SEPARATEALPHABLENDENABLE] != 0 ? r[D3DRS_SRCBLENDALPHA] : r[D3DRS_SRCBLEND],
+                 &t.sourceAlpha, &t.destAlpha);
   const DWORD mask = r[D3DRS_COLORWRITEENABLE];
   for (int i = 0; i < 8; ++i) {
     blend.targets[i].enable = t.enable;
@@ -343,28 +372,38 @@ GLuint Device::ProgramFor(const std::vector<Element>& elements, bool* fixed) {
     }
     return program->name();
   }
-  bool bound[kStages];
-  for (int i = 0; i < kStages; ++i) bound[i] = textures_[i].get() != nullptr;
-  const FixedProgramKey key = FixedFunctionSource(state_, elements, bound);
-  auto& shaders2 = fixedShaders_[key];
-  if (!shaders2.first) {
-    shaders2.first = std::make_unique<opengl::Shader>(GL_VERTEX_SHADER, key.vertex);
-    shaders2.second = std::make_unique<opengl::Shader>(GL_FRAGMENT_SHADER, key.pixel);
+  FixedFunctionState fixedState;
+  fixedState.renderStates = std::span<const DWORD>(state_.render);
+  for (int i = 0; i < kStages; ++i) {
+    std::copy(std::begin(state_.stage[i]), std::end(state_.stage[i]), fixedState.stageStates[i].begin());
+    fixedState.stageHasTexture[i] = textures_[i].get() != nullptr;
   }
-  opengl::Program* program = shared_->core->programs().Get(*shaders2.first, *shaders2.second, &log);
+  std::vector<int> lightTypes;
+  for (const auto& [index, on] : state_.lightsOn) {
+    const auto light = state_.lights.find(index);
+    if (on && light != state_.lights.end() && lightTypes.size() < kMaxFixedFunctionLights)
+      lightTypes.push_back(light->second.Type);
+  }
+  fixedState.enabledLightTypes = lightTypes;
+  fixedState.fvf = FvfOf(elements);
+  if (!fixedPrograms_) fixedPrograms_ = std::make_unique<FixedFunctionProgramCache>();
+  opengl::Program* program = fixedPrograms_->Get(MakeFixedFunctionKey(fixedState), &log);
   if (program == nullptr) {
-    shared_->core->set_shaderMessage(log + shaders2.first->log() + shaders2.second->log());
+    shared_->core->set_shaderMessage(log);
     return 0;
   }
   return program->name();
 }
 
 void Device::BindVertexInput(GLuint program, const std::vector<Element>& elements, GLuint upBuffer, UINT upStride,
-                             GLint baseVertex) {
+                             GLint baseVertex, bool fixed) {
   glBindVertexArray(shared_->core->vertexArray());
   GLuint enabled = 0;
   for (const Element& element : elements) {
-    const GLint location = glGetAttribLocation(program, InputName(element.usage, element.usageIndex).c_str());
+    // The fixed-function code takes a pre-transformed position under the
+    // plain position's name.
+    const int usage = fixed && element.usage == D3DDECLUSAGE_POSITIONT ? D3DDECLUSAGE_POSITION : element.usage;
+    const GLint location = glGetAttribLocation(program, InputName(usage, element.usageIndex).c_str());
     VertexFormat format{};
     if (location < 0 || location >= 32 || !VertexFormatOf(element.type, &format)) continue;
     GLuint buffer = upBuffer;
@@ -395,7 +434,7 @@ void Device::BindVertexInput(GLuint program, const std::vector<Element>& element
   enabledAttributes_ = enabled;
 }
 
-bool Device::PrepareDraw(GlScope& scope, GLuint upBuffer, UINT upStride, GLint baseVertex) {
+bool Device::PrepareDraw(GlScope& scope, GLuint upBuffer, UINT upStride, GLint baseVertex, bool lines) {
   if (!scope || !Drawing()) return false;
   const std::vector<Element> elements = CurrentElements();
   if (elements.empty()) return false;
@@ -422,20 +461,18 @@ bool Device::PrepareDraw(GlScope& scope, GLuint upBuffer, UINT upStride, GLint b
   BindTextures();
 
   // Direct3D 9 samples a pixel at its integer position, OpenGL half a
-  // pixel further on: everything moves half a pixel right and down (in
-  // clip space, where y is up). Lines go a 64th of a pixel further, into
-  // the pixels' diamonds.
+  // pixel further on: a shader's output moves half a pixel right and down
+  // (in clip space, where y is up); the fixed-function code moves its
+  // positions itself. Lines go a 64th of a pixel further, into the
+  // pixels' diamonds.
   const D3DVIEWPORT9& v = state_.viewport;
   const float width = v.Width > 0 ? static_cast<float>(v.Width) : 1;
   const float height = v.Height > 0 ? static_cast<float>(v.Height) : 1;
+  const float pixels = (fixed ? 0.0f : 0.5f) + (lines ? 1.0f / 64 : 0.0f);
   const GLint nudge = glGetUniformLocation(program, "device_line_nudge");
-  if (nudge >= 0) {
-    GLint mode = 0;
-    (void)mode;
-    glUniform2f(nudge, 1.0f / width, -1.0f / height);
-  }
+  if (nudge >= 0) glUniform2f(nudge, 2 * pixels / width, -2 * pixels / height);
   if (fixed) {
-    SetFixedFunctionUniforms(program, state_, width, height);
+    SetFixedFunctionConstants();
   } else {
     const GLint vc = glGetUniformLocation(program, "vs_c");
     if (vc >= 0) glUniform4fv(vc, kVertexConstants, &state_.vertexConstants[0][0]);
@@ -450,7 +487,7 @@ bool Device::PrepareDraw(GlScope& scope, GLuint upBuffer, UINT upStride, GLint b
     const GLint pb = glGetUniformLocation(program, "ps_b");
     if (pb >= 0) glUniform1iv(pb, 16, state_.pixelBooleans);
   }
-  BindVertexInput(program, elements, upBuffer, upStride, baseVertex);
+  BindVertexInput(program, elements, upBuffer, upStride, baseVertex, fixed);
   return true;
 }
 
@@ -477,7 +514,7 @@ HRESULT Device::DrawPrimitive(int type, UINT startVertex, UINT primitiveCount) {
   const GLenum mode = ModeOf(type);
   if (mode == GL_NONE) return D3DERR_INVALIDCALL;
   GlScope scope(*shared_->core);
-  if (primitiveCount == 0 || !PrepareDraw(scope, 0, 0, 0)) return win32::S_OK;
+  if (primitiveCount == 0 || !PrepareDraw(scope, 0, 0, 0, IsLines(type))) return win32::S_OK;
   glDrawArrays(mode, static_cast<GLint>(startVertex), static_cast<GLsizei>(VerticesOf(type, primitiveCount)));
   return win32::S_OK;
 }
@@ -487,7 +524,7 @@ HRESULT Device::DrawIndexedPrimitive(int type, int baseVertex, UINT, UINT, UINT 
   auto* indices = static_cast<IndexBuffer*>(indices_.get());
   if (mode == GL_NONE || indices == nullptr) return D3DERR_INVALIDCALL;
   GlScope scope(*shared_->core);
-  if (primitiveCount == 0 || !PrepareDraw(scope, 0, 0, 0)) return win32::S_OK;
+  if (primitiveCount == 0 || !PrepareDraw(scope, 0, 0, 0, IsLines(type))) return win32::S_OK;
   const bool wide = indices->indexFormat() == D3DFMT_INDEX32;
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->name());
   glDrawElementsBaseVertex(mode, static_cast<GLsizei>(VerticesOf(type, primitiveCount)),
@@ -508,7 +545,7 @@ HRESULT Device::DrawPrimitiveUP(int type, UINT primitiveCount, const void* verti
   const std::size_t at = Stream(&upVertices_, vertices, static_cast<std::size_t>(count) * stride);
   const std::size_t saved = upVertexOffset_;
   upVertexOffset_ = at;
-  const bool ready = PrepareDraw(scope, upVertices_->name(), stride, 0);
+  const bool ready = PrepareDraw(scope, upVertices_->name(), stride, 0, IsLines(type));
   upVertexOffset_ = saved;
   if (ready) glDrawArrays(mode, 0, static_cast<GLsizei>(count));
   return win32::S_OK;
@@ -531,7 +568,7 @@ HRESULT Device::DrawIndexedPrimitiveUP(int type, UINT minVertex, UINT vertexCoun
   const std::size_t indexAt = Stream(&upIndices_, indices, static_cast<std::size_t>(count) * (wide ? 4 : 2));
   const std::size_t saved = upVertexOffset_;
   upVertexOffset_ = vertexAt;
-  const bool ready = PrepareDraw(scope, upVertices_->name(), stride, 0);
+  const bool ready = PrepareDraw(scope, upVertices_->name(), stride, 0, IsLines(type));
   upVertexOffset_ = saved;
   if (!ready) return win32::S_OK;
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, upIndices_->name());

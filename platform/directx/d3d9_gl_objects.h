@@ -17,6 +17,7 @@
 #include "platform/directx/com_ref.h"
 #include "platform/directx/d3d11_objects.h"
 #include "platform/directx/d3d9.h"
+#include "platform/directx/d3d9_fixed_states.h"
 
 namespace d3d9::gl {
 
