@@ -567,10 +567,7 @@ const std::uint8_t* TextureMemory(IDirect3DTexture9* texture, int* pitch, int* p
     gl::Store& store = drawing->store();
     if (pitch != nullptr) *pitch = store.Pitch(0);
     if (pool != nullptr) *pool = store.pool();
-    if (!store.HasMemory()) return nullptr;
-    // Default-pool memory follows what was drawn.
-    if (store.pool() == D3DPOOL_DEFAULT) store.ReadBack(0);
-    return store.Memory(0).data();
+    return store.LevelForTests(0);
   }
   auto* recorded = static_cast<Texture*>(texture);
   if (pitch != nullptr) *pitch = recorded->pitch();

@@ -686,7 +686,8 @@ struct DeviceRecord {
   DWORD behaviourFlags = 0;
 };
 DeviceRecord RecordOf(IDirect3DDevice9* device);
-// The top level of a recording device's texture, its pitch and its pool.
+// The top level of a texture, its pitch and its pool (a drawing device's
+// as it is now, read back from OpenGL where it lives there).
 const std::uint8_t* TextureMemory(IDirect3DTexture9* texture, int* pitch, int* pool = nullptr);
 // Makes a device lost (or not). A recording device's TestCooperativeLevel
 // answers D3DERR_DEVICELOST while it is lost and S_OK after. A drawing

@@ -81,6 +81,9 @@ class Store {
   // into OpenGL.
   void ReadBack(UINT level);
   void Upload(UINT level, const win32::RECT& area);
+  // A level as it is now, for tests: memory, or OpenGL's pixels read back
+  // (null where neither can be had).
+  const std::uint8_t* LevelForTests(UINT level);
   // The areas locked since the last UpdateTexture (system memory).
   std::vector<win32::RECT>& dirty() { return dirty_; }
 
@@ -100,6 +103,7 @@ class Store {
   DWORD lockFlags_ = 0;
   win32::RECT lockedArea_{};
   std::vector<win32::RECT> dirty_;
+  std::vector<std::uint8_t> readBack_;
 };
 using StorePtr = std::shared_ptr<Store>;
 

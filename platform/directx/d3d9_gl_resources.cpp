@@ -244,6 +244,21 @@ void Store::Upload(UINT level, const win32::RECT& area) {
              memory_[level].data() + offset, pitch);
 }
 
+const std::uint8_t* Store::LevelForTests(UINT level) {
+  if (level >= levels_) return nullptr;
+  if (!memory_.empty()) {
+    if (pool_ == D3DPOOL_DEFAULT) ReadBack(level);
+    return memory_[level].data();
+  }
+  if (!gl_) return nullptr;
+  GlScope scope(*shared_->core);
+  if (!scope) return nullptr;
+  readBack_.resize(static_cast<std::size_t>(Pitch(level)) *
+                   opengl::RowCount(MappingOf(format_).format, Height(level)));
+  if (!gl_->Read(level, readBack_.data(), static_cast<std::size_t>(Pitch(level)))) return nullptr;
+  return readBack_.data();
+}
+
 HRESULT Surface::GetDesc(D3DSURFACE_DESC* desc) {
   if (desc == nullptr) return D3DERR_INVALIDCALL;
   *desc = store_->Desc(level_, D3DRTYPE_SURFACE);
