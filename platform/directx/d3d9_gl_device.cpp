@@ -179,6 +179,10 @@ bool Device::MakeSwapChain() {
 }
 
 void Device::ResetState() {
+  ++stateSerial_;
+  ++constantsSerial_;
+  lastVertexConstants_.clear();
+  lastPixelConstants_.clear();
   SetDefaults(&state_, autoDepth_.get() != nullptr);
   for (auto& target : targets_) target.Reset(nullptr);
   targets_[0].Reset(backBuffer_.get());
@@ -454,6 +458,7 @@ HRESULT Device::GetMaterial(D3DMATERIAL9* material) {
 }
 
 HRESULT Device::SetRenderState(DWORD state, DWORD value) {
+  ++stateSerial_;
   if (state >= std::size(state_.render)) return D3DERR_INVALIDCALL;
   state_.render[state] = value;
   return win32::S_OK;
@@ -468,12 +473,14 @@ HRESULT Device::SetSamplerState(DWORD sampler, DWORD type, DWORD value) {
 }
 
 HRESULT Device::SetTextureStageState(DWORD stage, DWORD type, DWORD value) {
+  ++stateSerial_;
   if (stage >= kStages || type >= kTextureStageStateCount) return D3DERR_INVALIDCALL;
   state_.stage[stage][type] = value;
   return win32::S_OK;
 }
 
 HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
+  ++stateSerial_;
   const DWORD index = stage < 16 ? stage : stage - D3DVERTEXTEXTURESAMPLER0 + 16;
   if (stage >= 16 && (stage < D3DVERTEXTEXTURESAMPLER0 || index >= kSamplers)) return D3DERR_INVALIDCALL;
   textures_[index].Reset(texture);
@@ -490,12 +497,14 @@ HRESULT Device::SetTransform(int state, const D3DMATRIX* matrix) {
 }
 
 HRESULT Device::SetLight(DWORD index, const D3DLIGHT9* light) {
+  ++stateSerial_;
   if (light == nullptr) return D3DERR_INVALIDCALL;
   state_.lights[index] = *light;
   return win32::S_OK;
 }
 
 HRESULT Device::LightEnable(DWORD index, BOOL enable) {
+  ++stateSerial_;
   state_.lightsOn[index] = enable != 0;
   return win32::S_OK;
 }
@@ -525,11 +534,13 @@ HRESULT Device::EndScene() {
 }
 
 HRESULT Device::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) {
+  ++stateSerial_;
   declaration_.Reset(declaration);
   return win32::S_OK;
 }
 
 HRESULT Device::SetFVF(DWORD fvf) {
+  ++stateSerial_;
   fvf_ = fvf;
   fvfElements_ = ElementsOfFvf(fvf, nullptr);
   // Setting an FVF code takes the place of a declaration.
@@ -565,21 +576,27 @@ HRESULT CopyBooleans(BOOL (&registers)[16], UINT start, const BOOL* data, UINT c
 }  // namespace
 
 HRESULT Device::SetVertexShaderConstantF(UINT start, const float* data, UINT count) {
+  ++constantsSerial_;
   return CopyRegisters(state_.vertexConstants, start, data, count);
 }
 HRESULT Device::SetVertexShaderConstantI(UINT start, const int* data, UINT count) {
+  ++constantsSerial_;
   return CopyRegisters(state_.vertexIntegers, start, data, count);
 }
 HRESULT Device::SetVertexShaderConstantB(UINT start, const BOOL* data, UINT count) {
+  ++constantsSerial_;
   return CopyBooleans(state_.vertexBooleans, start, data, count);
 }
 HRESULT Device::SetPixelShaderConstantF(UINT start, const float* data, UINT count) {
+  ++constantsSerial_;
   return CopyRegisters(state_.pixelConstants, start, data, count);
 }
 HRESULT Device::SetPixelShaderConstantI(UINT start, const int* data, UINT count) {
+  ++constantsSerial_;
   return CopyRegisters(state_.pixelIntegers, start, data, count);
 }
 HRESULT Device::SetPixelShaderConstantB(UINT start, const BOOL* data, UINT count) {
+  ++constantsSerial_;
   return CopyBooleans(state_.pixelBooleans, start, data, count);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The drawing Direct3D 9 device. Internal to platform/directx.
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -133,14 +134,22 @@ class Device final : public win32::ComObject<IDirect3DDevice9, IID_IDirect3DDevi
   // nothing can be drawn. `upStride`: a draw from the caller's memory,
   // whose vertices are in stream 0 of the streaming buffer.
   bool PrepareDraw(GlScope& scope, GLuint upBuffer, UINT upStride, GLint baseVertex, bool lines);
-  GLuint ProgramFor(const std::vector<Element>& elements, bool* fixed);
+  // The program of a draw: the shaders', or the fixed-function one.
+  opengl::Program* ProgramFor(const std::vector<Element>& elements, bool* fixed);
+  // Where a program's uniforms are and what they were last set to.
+  struct ProgramUniforms {
+    GLint nudge = -1, vc = -1, pc = -1, vi = -1, pi = -1, vb = -1, pb = -1;
+    float nudgeValue[2] = {0, 0};
+    unsigned long long constantsSerial = 0;
+  };
+  ProgramUniforms& UniformsOf(const opengl::Program& program);
   // Fills and binds the fixed-function pipeline's uniform blocks.
   void SetFixedFunctionConstants();
   void BindTextures();
   void ApplyStates();
   GLuint SamplerFor(int sampler);
-  void BindVertexInput(GLuint program, const std::vector<Element>& elements, GLuint upBuffer, UINT upStride,
-                       GLint baseVertex, bool fixed);
+  void BindVertexInput(const opengl::Program& program, const std::vector<Element>& elements, GLuint upBuffer,
+                       UINT upStride, GLint baseVertex, bool fixed);
   std::vector<Element> CurrentElements() const;
   // Copies the caller's bytes into the streaming buffer; its offset there.
   std::size_t Stream(std::unique_ptr<opengl::Buffer>* buffer, const void* data, std::size_t size);
@@ -177,7 +186,24 @@ class Device final : public win32::ComObject<IDirect3DDevice9, IID_IDirect3DDevi
   std::unique_ptr<FixedFunctionProgramCache> fixedPrograms_;
   std::unique_ptr<opengl::Buffer> fixedVertexBlock_;
   std::unique_ptr<opengl::Buffer> fixedPixelBlock_;
-  std::map<std::vector<DWORD>, GLuint> samplers_;
+  using SamplerKey = std::array<DWORD, 14>;
+  std::map<SamplerKey, GLuint> samplers_;
+  // What each unit has bound, so that draws bind only changes.
+  GLuint boundTextures_[kSamplers] = {};
+  GLuint boundSamplers_[kSamplers] = {};
+  unsigned long long deletionsSeen_ = ~0ull;
+  // Bumped by every change the fixed-function program depends on.
+  unsigned long long stateSerial_ = 1;
+  unsigned long long fixedProgramSerial_ = 0;
+  opengl::Program* fixedProgram_ = nullptr;
+  unsigned long long locationsProgram_ = 0;
+  std::map<unsigned long long, ProgramUniforms> uniforms_;
+  // Bumped by every shader-constant change.
+  unsigned long long constantsSerial_ = 1;
+  std::vector<Element> locationsElements_;
+  std::vector<GLint> locations_;
+  std::vector<std::uint8_t> lastVertexConstants_;
+  std::vector<std::uint8_t> lastPixelConstants_;
   std::unique_ptr<opengl::Buffer> upVertices_;
   std::unique_ptr<opengl::Buffer> upIndices_;
   std::size_t upVertexOffset_ = 0;

@@ -256,10 +256,34 @@ void Device::SetFixedFunctionConstants() {
   for (int i = 0; i < kStages; ++i) ColorToFloats(state_.stage[i][D3DTSS_CONSTANT], p.stageConstant[i]);
   if (!fixedVertexBlock_) fixedVertexBlock_ = std::make_unique<opengl::Buffer>(sizeof v, nullptr, true);
   if (!fixedPixelBlock_) fixedPixelBlock_ = std::make_unique<opengl::Buffer>(sizeof p, nullptr, true);
-  fixedVertexBlock_->Write(0, &v, sizeof v);
-  fixedPixelBlock_->Write(0, &p, sizeof p);
+  // Most draws change none of it.
+  static_assert(sizeof v % 4 == 0 && sizeof p % 4 == 0);
+  if (lastVertexConstants_.size() != sizeof v || std::memcmp(lastVertexConstants_.data(), &v, sizeof v) != 0) {
+    fixedVertexBlock_->Write(0, &v, sizeof v);
+    lastVertexConstants_.assign(reinterpret_cast<const std::uint8_t*>(&v), reinterpret_cast<const std::uint8_t*>(&v) + sizeof v);
+  }
+  if (lastPixelConstants_.size() != sizeof p || std::memcmp(lastPixelConstants_.data(), &p, sizeof p) != 0) {
+    fixedPixelBlock_->Write(0, &p, sizeof p);
+    lastPixelConstants_.assign(reinterpret_cast<const std::uint8_t*>(&p), reinterpret_cast<const std::uint8_t*>(&p) + sizeof p);
+  }
   glBindBufferBase(GL_UNIFORM_BUFFER, kFixedFunctionBlockSlot, fixedVertexBlock_->name());
   glBindBufferBase(GL_UNIFORM_BUFFER, opengl::kPixelBlockBase + kFixedFunctionBlockSlot, fixedPixelBlock_->name());
+}
+
+Device::ProgramUniforms& Device::UniformsOf(const opengl::Program& linked) {
+  // Serial numbers, not GL names, tell programs apart: names come back.
+  auto found = uniforms_.find(linked.serial());
+  if (found != uniforms_.end()) return found->second;
+  const GLuint program = linked.name();
+  ProgramUniforms u;
+  u.nudge = glGetUniformLocation(program, "device_line_nudge");
+  u.vc = glGetUniformLocation(program, "vs_c");
+  u.pc = glGetUniformLocation(program, "ps_c");
+  u.vi = glGetUniformLocation(program, "vs_i");
+  u.pi = glGetUniformLocation(program, "ps_i");
+  u.vb = glGetUniformLocation(program, "vs_b");
+  u.pb = glGetUniformLocation(program, "ps_b");
+  return uniforms_.emplace(linked.serial(), u).first->second;
 }
 
 std::vector<Element> Device::CurrentElements() const {
@@ -324,7 +348,8 @@ void Device::ApplyStates() {
 
 GLuint Device::SamplerFor(int sampler) {
   const DWORD* s = state_.sampler[sampler];
-  std::vector<DWORD> key(s, s + 14);
+  SamplerKey key;
+  std::copy_n(s, key.size(), key.begin());
   GLuint& name = samplers_[key];
   if (name != 0) return name;
   glGenSamplers(1, &name);
@@ -347,17 +372,31 @@ GLuint Device::SamplerFor(int sampler) {
 }
 
 void Device::BindTextures() {
+  // A deleted texture leaves its units, and its name may come back for a
+  // new one: what the units hold is then bound again.
+  if (shared_->core->deletions() != deletionsSeen_) {
+    deletionsSeen_ = shared_->core->deletions();
+    std::fill(std::begin(boundTextures_), std::end(boundTextures_), ~0u);
+    std::fill(std::begin(boundSamplers_), std::end(boundSamplers_), ~0u);
+  }
   for (int i = 0; i < kSamplers; ++i) {
     const GLuint unit = i < 16 ? static_cast<GLuint>(i) : opengl::kVertexTextureBase + (i - 16);
     auto* texture = static_cast<Texture*>(static_cast<IDirect3DTexture9*>(textures_[i].get()));
     const GLuint name = texture != nullptr && texture->store().gl() != nullptr ? texture->store().gl()->name() : 0;
-    glActiveTexture(GL_TEXTURE0 + unit);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glBindSampler(unit, name != 0 ? SamplerFor(i) : 0);
+    const GLuint sampler = name != 0 ? SamplerFor(i) : 0;
+    if (boundTextures_[i] != name) {
+      glActiveTexture(GL_TEXTURE0 + unit);
+      glBindTexture(GL_TEXTURE_2D, name);
+      boundTextures_[i] = name;
+    }
+    if (boundSamplers_[i] != sampler) {
+      glBindSampler(unit, sampler);
+      boundSamplers_[i] = sampler;
+    }
   }
 }
 
-GLuint Device::ProgramFor(const std::vector<Element>& elements, bool* fixed) {
+opengl::Program* Device::ProgramFor(const std::vector<Element>& elements, bool* fixed) {
   std::string log;
   const bool shaders = vertexShader_.get() != nullptr && pixelShader_.get() != nullptr &&
                        CapsOf(profile_).VertexShaderVersion != 0;
@@ -366,12 +405,10 @@ GLuint Device::ProgramFor(const std::vector<Element>& elements, bool* fixed) {
     opengl::Program* program =
         shared_->core->programs().Get(static_cast<VertexShader*>(vertexShader_.get())->shader(),
                                       static_cast<PixelShader*>(pixelShader_.get())->shader(), &log);
-    if (program == nullptr) {
-      shared_->core->set_shaderMessage(log);
-      return 0;
-    }
-    return program->name();
+    if (program == nullptr) shared_->core->set_shaderMessage(log);
+    return program;
   }
+  if (fixedProgramSerial_ == stateSerial_ && fixedProgram_ != nullptr) return fixedProgram_;
   FixedFunctionState fixedState;
   fixedState.renderStates = std::span<const DWORD>(state_.render);
   for (int i = 0; i < kStages; ++i) {
@@ -390,20 +427,35 @@ GLuint Device::ProgramFor(const std::vector<Element>& elements, bool* fixed) {
   opengl::Program* program = fixedPrograms_->Get(MakeFixedFunctionKey(fixedState), &log);
   if (program == nullptr) {
     shared_->core->set_shaderMessage(log);
-    return 0;
+    return nullptr;
   }
-  return program->name();
+  fixedProgram_ = program;
+  fixedProgramSerial_ = stateSerial_;
+  return fixedProgram_;
 }
 
-void Device::BindVertexInput(GLuint program, const std::vector<Element>& elements, GLuint upBuffer, UINT upStride,
-                             GLint baseVertex, bool fixed) {
+void Device::BindVertexInput(const opengl::Program& program, const std::vector<Element>& elements, GLuint upBuffer,
+                             UINT upStride, GLint baseVertex, bool fixed) {
   glBindVertexArray(shared_->core->vertexArray());
+  if (program.serial() != locationsProgram_ || elements.size() != locations_.size() ||
+      !std::equal(elements.begin(), elements.end(), locationsElements_.begin(), locationsElements_.end(),
+                  [](const Element& a, const Element& b) {
+                    return a.usage == b.usage && a.usageIndex == b.usageIndex;
+                  })) {
+    locations_.clear();
+    for (const Element& element : elements) {
+      // The fixed-function code takes a pre-transformed position under the
+      // plain position's name.
+      const int usage = fixed && element.usage == D3DDECLUSAGE_POSITIONT ? D3DDECLUSAGE_POSITION : element.usage;
+      locations_.push_back(program.InputLocation(InputName(usage, element.usageIndex)));
+    }
+    locationsProgram_ = program.serial();
+    locationsElements_ = elements;
+  }
   GLuint enabled = 0;
-  for (const Element& element : elements) {
-    // The fixed-function code takes a pre-transformed position under the
-    // plain position's name.
-    const int usage = fixed && element.usage == D3DDECLUSAGE_POSITIONT ? D3DDECLUSAGE_POSITION : element.usage;
-    const GLint location = glGetAttribLocation(program, InputName(usage, element.usageIndex).c_str());
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    const Element& element = elements[i];
+    const GLint location = locations_[i];
     VertexFormat format{};
     if (location < 0 || location >= 32 || !VertexFormatOf(element.type, &format)) continue;
     GLuint buffer = upBuffer;
@@ -439,8 +491,9 @@ bool Device::PrepareDraw(GlScope& scope, GLuint upBuffer, UINT upStride, GLint b
   const std::vector<Element> elements = CurrentElements();
   if (elements.empty()) return false;
   bool fixed = false;
-  const GLuint program = ProgramFor(elements, &fixed);
-  if (program == 0) return false;
+  opengl::Program* linked = ProgramFor(elements, &fixed);
+  if (linked == nullptr) return false;
+  const GLuint program = linked->name();
   glUseProgram(program);
 
   opengl::Attachment colours[4];
@@ -469,42 +522,45 @@ bool Device::PrepareDraw(GlScope& scope, GLuint upBuffer, UINT upStride, GLint b
   const float width = v.Width > 0 ? static_cast<float>(v.Width) : 1;
   const float height = v.Height > 0 ? static_cast<float>(v.Height) : 1;
   const float pixels = (fixed ? 0.0f : 0.5f) + (lines ? 1.0f / 64 : 0.0f);
-  const GLint nudge = glGetUniformLocation(program, "device_line_nudge");
-  if (nudge >= 0) glUniform2f(nudge, 2 * pixels / width, -2 * pixels / height);
+  // Uniforms are set only when they change: a changed uniform costs the
+  // driver a copy of the program's constants at the next draw.
+  ProgramUniforms& u = UniformsOf(*linked);
+  const float nudge[2] = {2 * pixels / width, -2 * pixels / height};
+  if (u.nudge >= 0 && (nudge[0] != u.nudgeValue[0] || nudge[1] != u.nudgeValue[1])) {
+    glUniform2f(u.nudge, nudge[0], nudge[1]);
+    u.nudgeValue[0] = nudge[0];
+    u.nudgeValue[1] = nudge[1];
+  }
   if (fixed) {
     SetFixedFunctionConstants();
-  } else {
-    const GLint vc = glGetUniformLocation(program, "vs_c");
-    if (vc >= 0) glUniform4fv(vc, kVertexConstants, &state_.vertexConstants[0][0]);
-    const GLint pc = glGetUniformLocation(program, "ps_c");
-    if (pc >= 0) glUniform4fv(pc, kPixelConstants, &state_.pixelConstants[0][0]);
-    const GLint vi = glGetUniformLocation(program, "vs_i");
-    if (vi >= 0) glUniform4iv(vi, 16, &state_.vertexIntegers[0][0]);
-    const GLint pi = glGetUniformLocation(program, "ps_i");
-    if (pi >= 0) glUniform4iv(pi, 16, &state_.pixelIntegers[0][0]);
-    const GLint vb = glGetUniformLocation(program, "vs_b");
-    if (vb >= 0) glUniform1iv(vb, 16, state_.vertexBooleans);
-    const GLint pb = glGetUniformLocation(program, "ps_b");
-    if (pb >= 0) glUniform1iv(pb, 16, state_.pixelBooleans);
+  } else if (u.constantsSerial != constantsSerial_) {
+    u.constantsSerial = constantsSerial_;
+    if (u.vc >= 0) glUniform4fv(u.vc, kVertexConstants, &state_.vertexConstants[0][0]);
+    if (u.pc >= 0) glUniform4fv(u.pc, kPixelConstants, &state_.pixelConstants[0][0]);
+    if (u.vi >= 0) glUniform4iv(u.vi, 16, &state_.vertexIntegers[0][0]);
+    if (u.pi >= 0) glUniform4iv(u.pi, 16, &state_.pixelIntegers[0][0]);
+    if (u.vb >= 0) glUniform1iv(u.vb, 16, state_.vertexBooleans);
+    if (u.pb >= 0) glUniform1iv(u.pb, 16, state_.pixelBooleans);
   }
-  BindVertexInput(program, elements, upBuffer, upStride, baseVertex, fixed);
+  BindVertexInput(*linked, elements, upBuffer, upStride, baseVertex, fixed);
   return true;
 }
 
 std::size_t Device::Stream(std::unique_ptr<opengl::Buffer>* buffer, const void* data, std::size_t size) {
   std::size_t& offset = buffer == &upVertices_ ? upVertexOffset_ : upIndexOffset_;
-  constexpr std::size_t kStreamBytes = 1 << 20;
+  constexpr std::size_t kStreamBytes = 64 * 1024;
   if (!*buffer || (*buffer)->size() < size) {
     *buffer = std::make_unique<opengl::Buffer>(std::max(kStreamBytes, size), nullptr, true);
     offset = 0;
-  } else if (offset + size > (*buffer)->size()) {
-    // Full: a fresh store, while pending draws keep reading the old one.
-    (*buffer)->MapForWriting(true);
-    (*buffer)->Unmap();
-    offset = 0;
   }
+  // Appended where no pending draw reads, without waiting for them; a full
+  // buffer gets fresh storage while pending draws keep reading the old.
+  const bool full = offset + size > (*buffer)->size();
+  if (full) offset = 0;
   const std::size_t at = offset;
-  (*buffer)->Write(at, data, size);
+  void* mapped = (*buffer)->MapForWriting(full);
+  std::memcpy(static_cast<std::uint8_t*>(mapped) + at, data, size);
+  (*buffer)->Unmap();
   // Vertex offsets stay a multiple of 16, whatever the strides.
   offset = (at + size + 15) / 16 * 16;
   return at;
