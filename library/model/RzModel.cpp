@@ -8,15 +8,9 @@ int Model_InitializeSystem() { return CallTrace_Record("Model_InitializeSystem")
 
 int Model_TerminateSystem() { return CallTrace_Record("Model_TerminateSystem"); }
 
-int Live2D_InitializeSystem() { return CallTrace_Record("Live2D_InitializeSystem"); }
-
-int Live2D_TerminateSystem() { return CallTrace_Record("Live2D_TerminateSystem"); }
-
 int Model_DeleteAll() { return 0; }
 
 int Model_DeleteAllBases() { return 0; }
-
-int Live2D_DeleteAll() { return 0; }
 
 int Model_FlushPendingDraw() { return 0; }
 
