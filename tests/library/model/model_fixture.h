@@ -60,6 +60,8 @@ class ModelLayerTest : public ::testing::Test {
   RuZiv::ObjectHandle MakeModel(RuZiv::ObjectHandle base);
   static RuZiv::ModelHandleData* Model(RuZiv::ObjectHandle handle);
   static RuZiv::ModelBaseHandleData* Base(RuZiv::ObjectHandle handle);
+
+ public:
   // The calls noted since the last look, and forgets them.
   static std::vector<std::string> TakeCalls();
 
