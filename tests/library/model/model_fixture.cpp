@@ -67,6 +67,7 @@ ObjectHandle ModelLayerTest::MakeBase(const BaseSpec& spec) {
   base->triangleListCount = meshes;
   base->triangleLists = carver.Take<ModelBaseTriangleList>(meshes);
   base->shapeCount = spec.shapeCount;
+  base->shapes = carver.Take<ModelBaseShape>(spec.shapeCount);
   base->rigidBodyCount = spec.rigidBodyCount;
   base->jointCount = spec.jointCount;
   for (int f = 0; f < frames; ++f) {
