@@ -120,16 +120,16 @@ TEST_F(ModelLayerTest, TheRenderersEndTheirOwnDataOnly) {
 }
 
 TEST_F(ModelLayerTest, BuffersAreBuiltOnceAndABaseHandsOnToItsModels) {
-  BaseSpec spec;
-  spec.frames = {FrameSpec{}, FrameSpec{0}};
-  spec.frames[1].shapeCount = 1;
-  spec.shapeCount = 1;
-  spec.meshes = {MeshSpec{0}, MeshSpec{1}};
-  spec.meshes[1].hasShapes = 1;
-  const ObjectHandle base = MakeBase(spec);
+  BaseLayout layout;
+  layout.frames = {FrameLayout{}, FrameLayout{0}};
+  layout.frames[1].shapeCount = 1;
+  layout.shapeCount = 1;
+  layout.meshes = {MeshLayout{0}, MeshLayout{1}};
+  layout.meshes[1].hasShapes = 1;
+  const ObjectHandle base = MakeBase(layout);
   const ObjectHandle first = MakeModel(base);
   const ObjectHandle second = MakeModel(base);
-  const ObjectHandle unbuilt = MakeBase(BaseSpec{});
+  const ObjectHandle unbuilt = MakeBase(BaseLayout{});
   TakeCalls();
 
   EXPECT_EQ(Model_RestoreDeviceObjects(0), 0);
@@ -169,7 +169,7 @@ TEST_F(ModelLayerTest, BuffersAreBuiltOnceAndABaseHandsOnToItsModels) {
 }
 
 TEST_F(ModelLayerTest, ModelOperationsRefuseWhileTheLayerIsDown) {
-  const ObjectHandle model = MakeModel(MakeBase(BaseSpec{}));
+  const ObjectHandle model = MakeModel(MakeBase(BaseLayout{}));
   g_ModelSystem.initialised = 0;
   EXPECT_EQ(Model_Hardware_CreateModelBuffers(model, 0), -1);
   EXPECT_EQ(Model_Hardware_UpdateShapes(model), -1);

@@ -75,7 +75,7 @@ TEST_F(ModelDrawTest, WithNothingPendingTheFlushCallsNothing) {
 }
 
 TEST_F(ModelDrawTest, AModelWithoutMeshesStillBeginsEndsAndRestoresTheConstant) {
-  const ObjectHandle model = MakeModel(MakeBase(BaseSpec{}));
+  const ObjectHandle model = MakeModel(MakeBase(BaseLayout{}));
   Graphics_DrawState_SetRgbConstant(10, 20, 30);
   Draw(model);
   EXPECT_TRUE(MeshesDrawn().empty());
@@ -90,13 +90,13 @@ TEST_F(ModelDrawTest, AModelWithoutMeshesStillBeginsEndsAndRestoresTheConstant) 
 }
 
 TEST_F(ModelDrawTest, SortingByMaterialKeepsTheOrderOfArrivalWithinAMaterial) {
-  BaseSpec spec;
-  spec.materialCount = 3;
-  spec.sortByMaterial = 1;
-  spec.frames = {FrameSpec{}, FrameSpec{0}};
-  for (auto& frame : spec.frames) frame.noViewTest = 1;
-  spec.meshes = {MeshSpec{0, 2}, MeshSpec{0, 0}, MeshSpec{1, 2}, MeshSpec{1, 1}};
-  const ObjectHandle model = MakeModel(MakeBase(spec));
+  BaseLayout layout;
+  layout.materialCount = 3;
+  layout.sortByMaterial = 1;
+  layout.frames = {FrameLayout{}, FrameLayout{0}};
+  for (auto& frame : layout.frames) frame.noViewTest = 1;
+  layout.meshes = {MeshLayout{0, 2}, MeshLayout{0, 0}, MeshLayout{1, 2}, MeshLayout{1, 1}};
+  const ObjectHandle model = MakeModel(MakeBase(layout));
   MakeSemiTransparent(Model(model)->meshes[2]);  // still sorted with the others
   Draw(model);
   EXPECT_EQ(MeshesDrawn(), Drawn({1, 3, 0, 2}));
@@ -110,11 +110,11 @@ TEST_F(ModelDrawTest, SortingByMaterialKeepsTheOrderOfArrivalWithinAMaterial) {
 }
 
 TEST_F(ModelDrawTest, OpaqueMeshesComeFirstThenTheTwoSemiTransparentLists) {
-  BaseSpec spec;
-  spec.frames[0].noViewTest = 1;
-  spec.meshes = {MeshSpec{}, MeshSpec{}, MeshSpec{}, MeshSpec{}, MeshSpec{}};
-  spec.meshes[1].listChoice = 1;
-  const ObjectHandle model = MakeModel(MakeBase(spec));
+  BaseLayout layout;
+  layout.frames[0].noViewTest = 1;
+  layout.meshes = {MeshLayout{}, MeshLayout{}, MeshLayout{}, MeshLayout{}, MeshLayout{}};
+  layout.meshes[1].listChoice = 1;
+  const ObjectHandle model = MakeModel(MakeBase(layout));
   ModelHandleData* m = Model(model);
   MakeSemiTransparent(m->meshes[1]);  // third list
   MakeSemiTransparent(m->meshes[2]);  // second list
@@ -134,19 +134,19 @@ TEST_F(ModelDrawTest, OpaqueMeshesComeFirstThenTheTwoSemiTransparentLists) {
 }
 
 TEST_F(ModelDrawTest, AFrameWhollyBehindOneViewPlaneIsSkipped) {
-  BaseSpec spec;
+  BaseLayout layout;
   // Frame 0 behind the eye, frame 1 across the near plane, frame 2 beyond
   // the far plane, frame 3 off to the right.
-  spec.frames.resize(4);
+  layout.frames.resize(4);
   const float boxes[4][6] = {{-1, -1, -10, 1, 1, -5}, {-1, -1, -1, 1, 1, 5}, {-1, -1, 150, 1, 1, 200},
                              {300, -1, 10, 400, 1, 20}};
   for (int f = 0; f < 4; ++f)
     for (int i = 0; i < 3; ++i) {
-      spec.frames[static_cast<std::size_t>(f)].boundsMin[i] = boxes[f][i];
-      spec.frames[static_cast<std::size_t>(f)].boundsMax[i] = boxes[f][3 + i];
+      layout.frames[static_cast<std::size_t>(f)].boundsMin[i] = boxes[f][i];
+      layout.frames[static_cast<std::size_t>(f)].boundsMax[i] = boxes[f][3 + i];
     }
-  spec.meshes = {MeshSpec{0}, MeshSpec{1}, MeshSpec{2}, MeshSpec{3}};
-  const ObjectHandle base = MakeBase(spec);
+  layout.meshes = {MeshLayout{0}, MeshLayout{1}, MeshLayout{2}, MeshLayout{3}};
+  const ObjectHandle base = MakeBase(layout);
   const ObjectHandle model = MakeModel(base);
   Draw(model);
   EXPECT_EQ(MeshesDrawn(), Drawn({1}));
@@ -210,12 +210,12 @@ ModelDrawSettings Settings(bool visible, float opacity, float scaleBase) {
 }
 
 TEST_F(ModelDrawTest, SettingsFlowFromTheModelThroughFramesToMeshes) {
-  BaseSpec spec;
+  BaseLayout layout;
   // 0 -> 1 -> 2, and 3 a second top-level frame.
-  spec.frames = {FrameSpec{}, FrameSpec{0}, FrameSpec{1}, FrameSpec{}};
-  for (auto& frame : spec.frames) frame.noViewTest = 1;
-  spec.meshes = {MeshSpec{0}, MeshSpec{1}, MeshSpec{2}, MeshSpec{3}};
-  const ObjectHandle handle = MakeModel(MakeBase(spec));
+  layout.frames = {FrameLayout{}, FrameLayout{0}, FrameLayout{1}, FrameLayout{}};
+  for (auto& frame : layout.frames) frame.noViewTest = 1;
+  layout.meshes = {MeshLayout{0}, MeshLayout{1}, MeshLayout{2}, MeshLayout{3}};
+  const ObjectHandle handle = MakeModel(MakeBase(layout));
   ModelHandleData* model = Model(handle);
   model->settings = Settings(true, 0.5f, 0);
   model->frames[0].own = Settings(true, 0.8f, 0.5f);
@@ -255,10 +255,10 @@ TEST_F(ModelDrawTest, SettingsFlowFromTheModelThroughFramesToMeshes) {
 }
 
 TEST_F(ModelDrawTest, AMeshIsOpaqueOnlyWhenEveryConditionHolds) {
-  BaseSpec spec;
-  spec.textureCount = 1;
-  spec.meshes = {MeshSpec{}};
-  const ObjectHandle handle = MakeModel(MakeBase(spec));
+  BaseLayout layout;
+  layout.textureCount = 1;
+  layout.meshes = {MeshLayout{}};
+  const ObjectHandle handle = MakeModel(MakeBase(layout));
   ModelHandleData* model = Model(handle);
   ModelMesh& mesh = model->meshes[0];
   ModelMaterial& material = *mesh.material;

@@ -45,53 +45,53 @@ std::vector<std::string> ModelLayerTest::TakeCalls() {
   return calls;
 }
 
-ObjectHandle ModelLayerTest::MakeBase(const BaseSpec& spec) {
+ObjectHandle ModelLayerTest::MakeBase(const BaseLayout& layout) {
   const ObjectHandle handle = Handle_Create(kHandleType_ModelBase, 0, -1);
   EXPECT_GE(handle, 0);
   ModelBaseHandleData* base = Base(handle);
-  const int frames = static_cast<int>(spec.frames.size());
-  const int meshes = static_cast<int>(spec.meshes.size());
-  BlockCarver carver(4096 + 256 * static_cast<std::size_t>(frames + meshes + spec.textureCount));
+  const int frames = static_cast<int>(layout.frames.size());
+  const int meshes = static_cast<int>(layout.meshes.size());
+  BlockCarver carver(4096 + 256 * static_cast<std::size_t>(frames + meshes + layout.textureCount));
   base->dataBlock = carver.block();
   base->referenceCount = 1;
-  base->copyDrawMode = spec.copyDrawMode;
-  base->sortByMaterial = spec.sortByMaterial;
+  base->copyDrawMode = layout.copyDrawMode;
+  base->sortByMaterial = layout.sortByMaterial;
   base->frameCount = frames;
   base->frames = carver.Take<ModelBaseFrame>(frames);
-  base->materialCount = spec.materialCount;
-  base->materials = carver.Take<ModelBaseMaterial>(spec.materialCount);
-  base->textureCount = spec.textureCount;
-  base->textures = carver.Take<ModelBaseTexture>(spec.textureCount);
+  base->materialCount = layout.materialCount;
+  base->materials = carver.Take<ModelBaseMaterial>(layout.materialCount);
+  base->textureCount = layout.textureCount;
+  base->textures = carver.Take<ModelBaseTexture>(layout.textureCount);
   base->meshCount = meshes;
   base->meshes = carver.Take<ModelBaseMesh>(meshes);
   base->triangleListCount = meshes;
   base->triangleLists = carver.Take<ModelBaseTriangleList>(meshes);
-  base->shapeCount = spec.shapeCount;
-  base->shapes = carver.Take<ModelBaseShape>(spec.shapeCount);
-  base->rigidBodyCount = spec.rigidBodyCount;
-  base->jointCount = spec.jointCount;
+  base->shapeCount = layout.shapeCount;
+  base->shapes = carver.Take<ModelBaseShape>(layout.shapeCount);
+  base->rigidBodyCount = layout.rigidBodyCount;
+  base->jointCount = layout.jointCount;
   for (int f = 0; f < frames; ++f) {
     ModelBaseFrame& frame = base->frames[f];
-    std::memcpy(frame.boundsMin, spec.frames[f].boundsMin, sizeof frame.boundsMin);
-    std::memcpy(frame.boundsMax, spec.frames[f].boundsMax, sizeof frame.boundsMax);
-    frame.noViewTest = spec.frames[f].noViewTest;
-    frame.shapeCount = spec.frames[f].shapeCount;
+    std::memcpy(frame.boundsMin, layout.frames[f].boundsMin, sizeof frame.boundsMin);
+    std::memcpy(frame.boundsMax, layout.frames[f].boundsMax, sizeof frame.boundsMax);
+    frame.noViewTest = layout.frames[f].noViewTest;
+    frame.shapeCount = layout.frames[f].shapeCount;
     frame.firstMesh = meshes;
     for (int m = meshes - 1; m >= 0; --m)
-      if (spec.meshes[m].frame == f) frame.firstMesh = m;
-    for (const MeshSpec& mesh : spec.meshes) frame.meshCount += mesh.frame == f ? 1 : 0;
+      if (layout.meshes[m].frame == f) frame.firstMesh = m;
+    for (const MeshLayout& mesh : layout.meshes) frame.meshCount += mesh.frame == f ? 1 : 0;
   }
   for (int m = 0; m < meshes; ++m) {
     ModelBaseMesh& mesh = base->meshes[m];
-    mesh.frameIndex = spec.meshes[m].frame;
-    mesh.materialIndex = spec.meshes[m].material;
+    mesh.frameIndex = layout.meshes[m].frame;
+    mesh.materialIndex = layout.meshes[m].material;
     mesh.firstTriangleList = m;
     mesh.triangleListCount = 1;
-    mesh.listChoice = spec.meshes[m].listChoice;
-    mesh.hasShapes = spec.meshes[m].hasShapes;
+    mesh.listChoice = layout.meshes[m].listChoice;
+    mesh.hasShapes = layout.meshes[m].hasShapes;
   }
-  for (int t = 0; t < spec.textureCount; ++t) base->textures[t].graph = -1;
-  specs_[handle] = spec;
+  for (int t = 0; t < layout.textureCount; ++t) base->textures[t].graph = -1;
+  layouts_[handle] = layout;
   return handle;
 }
 
@@ -159,12 +159,12 @@ ObjectHandle ModelLayerTest::MakeModel(ObjectHandle baseHandle) {
   }
   // Children in order; a frame's mask covers itself, its meshes and every
   // frame below it (parents come before their children).
-  const std::vector<FrameSpec>& specFrames = specs_.at(baseHandle).frames;
+  const std::vector<FrameLayout>& layoutFrames = layouts_.at(baseHandle).frames;
   for (int f = 0; f < frames; ++f) {
     masks[f].single = 1u << (1 + f);
     for (int m = 0; m < base->frames[f].meshCount; ++m)
       masks[f].single |= 1u << (1 + frames + base->frames[f].firstMesh + m);
-    const int parent = specFrames[f].parent;
+    const int parent = layoutFrames[f].parent;
     if (parent < 0) {
       // Top-level frames are siblings of the first.
       if (f > 0) {
@@ -181,7 +181,7 @@ ObjectHandle ModelLayerTest::MakeModel(ObjectHandle baseHandle) {
     *link = &frame;
   }
   for (int f = frames - 1; f >= 0; --f)
-    if (specFrames[f].parent >= 0) masks[specFrames[f].parent].single |= masks[f].single;
+    if (layoutFrames[f].parent >= 0) masks[layoutFrames[f].parent].single |= masks[f].single;
   // Everything starts changed, so the first draw computes every setting.
   model->changeWords[0] = ~0u;
   return handle;

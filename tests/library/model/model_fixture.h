@@ -19,7 +19,7 @@
 
 namespace model_test {
 
-struct FrameSpec {
+struct FrameLayout {
   int parent = -1;
   float boundsMin[3] = {-1, -1, -1};
   float boundsMax[3] = {1, 1, 1};
@@ -28,7 +28,7 @@ struct FrameSpec {
 };
 
 // Meshes are listed frame by frame.
-struct MeshSpec {
+struct MeshLayout {
   int frame = 0;
   int material = 0;
   int blendMode = 1;
@@ -37,9 +37,9 @@ struct MeshSpec {
   std::uint8_t hasShapes = 0;
 };
 
-struct BaseSpec {
-  std::vector<FrameSpec> frames = {FrameSpec{}};
-  std::vector<MeshSpec> meshes;
+struct BaseLayout {
+  std::vector<FrameLayout> frames = {FrameLayout{}};
+  std::vector<MeshLayout> meshes;
   int materialCount = 1;
   int textureCount = 0;
   int sortByMaterial = 0;
@@ -55,7 +55,7 @@ class ModelLayerTest : public ::testing::Test {
   ~ModelLayerTest() override;
 
   // A base with a reference count of 1 (its own handle).
-  RuZiv::ObjectHandle MakeBase(const BaseSpec& spec);
+  RuZiv::ObjectHandle MakeBase(const BaseLayout& layout);
   // A model of the base; it holds one more reference on the base.
   RuZiv::ObjectHandle MakeModel(RuZiv::ObjectHandle base);
   static RuZiv::ModelHandleData* Model(RuZiv::ObjectHandle handle);
@@ -66,7 +66,7 @@ class ModelLayerTest : public ::testing::Test {
   static std::vector<std::string> TakeCalls();
 
  private:
-  std::map<RuZiv::ObjectHandle, BaseSpec> specs_;
+  std::map<RuZiv::ObjectHandle, BaseLayout> layouts_;
   int savedHardwareUsed_;
   int savedApi_;
   std::int32_t blocksBefore_;

@@ -61,9 +61,9 @@ TEST_F(ModelLayerTest, BothTypesAreRegisteredAndEmptyTablesCallNothing) {
 }
 
 TEST_F(ModelLayerTest, ABaseLivesWhileReferencesRemain) {
-  BaseSpec spec;
-  spec.meshes = {MeshSpec{}};
-  const ObjectHandle base = MakeBase(spec);
+  BaseLayout layout;
+  layout.meshes = {MeshLayout{}};
+  const ObjectHandle base = MakeBase(layout);
   const ObjectHandle first = MakeModel(base);
   const ObjectHandle second = MakeModel(base);
   ASSERT_EQ(Base(base)->referenceCount, 3);
@@ -86,9 +86,9 @@ TEST_F(ModelLayerTest, ABaseLivesWhileReferencesRemain) {
 }
 
 TEST_F(ModelLayerTest, DeletingAllBasesFreesEveryBaseWhateverItsCount) {
-  BaseSpec spec;
-  const ObjectHandle a = MakeBase(spec);
-  const ObjectHandle b = MakeBase(spec);
+  BaseLayout layout;
+  const ObjectHandle a = MakeBase(layout);
+  const ObjectHandle b = MakeBase(layout);
   Base(a)->referenceCount = 3;
   Base(b)->referenceCount = 2;
   EXPECT_EQ(Model_DeleteAllBases(), 0);
@@ -134,14 +134,14 @@ T* LayerBlock() {
 }
 
 TEST_F(ModelLayerTest, AModelGivesBackEverythingItOwns) {
-  BaseSpec spec;
-  spec.frames = {FrameSpec{}, FrameSpec{0}};
-  spec.frames[1].shapeCount = 1;
-  spec.meshes = {MeshSpec{0}, MeshSpec{1}};
-  spec.rigidBodyCount = 2;
-  spec.jointCount = 1;
-  spec.textureCount = 1;
-  const ObjectHandle base = MakeBase(spec);
+  BaseLayout layout;
+  layout.frames = {FrameLayout{}, FrameLayout{0}};
+  layout.frames[1].shapeCount = 1;
+  layout.meshes = {MeshLayout{0}, MeshLayout{1}};
+  layout.rigidBodyCount = 2;
+  layout.jointCount = 1;
+  layout.textureCount = 1;
+  const ObjectHandle base = MakeBase(layout);
   const ObjectHandle handle = MakeModel(base);
   ModelHandleData* model = Model(handle);
 
@@ -198,11 +198,11 @@ TEST_F(ModelLayerTest, AModelGivesBackEverythingItOwns) {
 }
 
 TEST_F(ModelLayerTest, DetachingAnAnimationMarksItsFramesAndShapes) {
-  BaseSpec spec;
-  spec.frames = {FrameSpec{}, FrameSpec{0}, FrameSpec{}};
-  spec.frames[2].shapeCount = 2;
-  spec.meshes = {MeshSpec{0}};
-  const ObjectHandle base = MakeBase(spec);
+  BaseLayout layout;
+  layout.frames = {FrameLayout{}, FrameLayout{0}, FrameLayout{}};
+  layout.frames[2].shapeCount = 2;
+  layout.meshes = {MeshLayout{0}};
+  const ObjectHandle base = MakeBase(layout);
   const ObjectHandle handle = MakeModel(base);
   ModelHandleData* model = Model(handle);
   model->changeWords[0] = 0;
@@ -237,10 +237,10 @@ TEST_F(ModelLayerTest, DetachingAnAnimationMarksItsFramesAndShapes) {
 }
 
 TEST_F(ModelLayerTest, TablesAreSelectedByFrameAndMeshIndices) {
-  BaseSpec spec;
-  spec.frames = {FrameSpec{}, FrameSpec{0}};
-  spec.meshes = {MeshSpec{0}, MeshSpec{1}, MeshSpec{1}};
-  const ObjectHandle handle = MakeModel(MakeBase(spec));
+  BaseLayout layout;
+  layout.frames = {FrameLayout{}, FrameLayout{0}};
+  layout.meshes = {MeshLayout{0}, MeshLayout{1}, MeshLayout{1}};
+  const ObjectHandle handle = MakeModel(MakeBase(layout));
   ModelHandleData* model = Model(handle);
   struct Case {
     int frame, a, b, mesh, result;
