@@ -57,10 +57,7 @@ int Graphics_D3D11_DrawTriangle(int, int, int, int, int, int, unsigned int, int)
 int Graphics_D3D11_DrawQuad(float, float, float, float, float, float, float, float, unsigned int, int) {
   return NotBuilt(__func__);
 }
-int Graphics_D3D11_DrawCircleThin(int, int, int, unsigned int, int, int, int) { return NotBuilt(__func__); }
 int Graphics_D3D11_DrawOvalThin(int, int, int, int, unsigned int, int, int, int) { return NotBuilt(__func__); }
-int Graphics_D3D11_DrawCircle(int, int, int, unsigned int, int) { return NotBuilt(__func__); }
-int Graphics_D3D11_DrawOval(int, int, int, int, unsigned int, int) { return NotBuilt(__func__); }
 int Graphics_D3D11_FlushBatch(int, int) { return NotBuilt(__func__); }
 
 }  // namespace RuZiv
