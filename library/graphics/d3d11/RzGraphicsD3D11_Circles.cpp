@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "library/core/system/RzCallTrace.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11_SpanDraw.h"
 #include "library/graphics/prim/RzGraphicsSpanTable.h"
@@ -114,9 +115,17 @@ int DrawRing(std::uint32_t colour, int thickness, const auto& fillTable) {
   return draw.Finish();
 }
 
+// The operation goes into the call record once it has run, so the
+// dispatch can be followed to it.
+int Traced(const char* name, int result) {
+  CallTrace_Record(name);
+  return result;
+}
+
 }  // namespace
 
 int Graphics_D3D11_DrawCircleThin(int x, int y, int radius, unsigned int colour, int fill, int, int) {
+  return Traced(__func__, [&] {
   D3D11SpanDraw draw;
   if (draw.Begin(colour) != 0) return -1;
   if (fill != 0) {
@@ -127,17 +136,19 @@ int Graphics_D3D11_DrawCircleThin(int x, int y, int radius, unsigned int colour,
     CircleOutline(draw, x, y, radius);
   }
   return draw.Finish();
+  }());
 }
 
 int Graphics_D3D11_DrawCircle(int x, int y, int radius, unsigned int colour, int thickness) {
-  return DrawRing(colour, thickness,
-                  [&](ShapeEdgeRow* table) { return Graphics_Span_CircleEdges(x, y, radius, thickness, table); });
+  return Traced(__func__, DrawRing(colour, thickness, [&](ShapeEdgeRow* table) {
+                  return Graphics_Span_CircleEdges(x, y, radius, thickness, table);
+                }));
 }
 
 int Graphics_D3D11_DrawOval(int x, int y, int radiusX, int radiusY, unsigned int colour, int thickness) {
-  return DrawRing(colour, thickness, [&](ShapeEdgeRow* table) {
-    return Graphics_Span_OvalEdges(x, y, radiusX, radiusY, thickness, table);
-  });
+  return Traced(__func__, DrawRing(colour, thickness, [&](ShapeEdgeRow* table) {
+                  return Graphics_Span_OvalEdges(x, y, radiusX, radiusY, thickness, table);
+                }));
 }
 
 }  // namespace RuZiv

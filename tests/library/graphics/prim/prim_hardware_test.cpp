@@ -92,7 +92,10 @@ TEST_F(PrimHardwareTest, TheFirstDrawSwitchesTheDeviceTo2DOnce) {
   CallTrace_Clear();
   MarkProjection();
   EXPECT_EQ(Graphics_Prim_Circle(50, 50, 10, 0u, 1, 1), 0);
-  EXPECT_EQ(BackEndCalls(), std::vector<std::string>{"Graphics_D3D11_DrawCircleThin"});
+  // The circle empties the batch itself before it draws directly; the
+  // switch to 2D adds no second flush.
+  EXPECT_EQ(BackEndCalls(),
+            (std::vector<std::string>{"Graphics_D3D11_FlushBatch", "Graphics_D3D11_DrawCircleThin"}));
   EXPECT_TRUE(ProjectionStillMarked());
 }
 
