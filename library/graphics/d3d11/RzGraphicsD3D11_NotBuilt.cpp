@@ -14,7 +14,6 @@ int NotBuilt(const char* name) { return g_D3D11Device == nullptr ? -1 : CallTrac
 
 }  // namespace
 
-int Graphics_D3D11_UpdateDrawColor() { return NotBuilt(__func__); }
 int Graphics_D3D11_SetBlendGraph(GraphHandleData*, int, const int*) { return NotBuilt(__func__); }
 int Graphics_D3D11_SetDrawTarget(const DrawTargetSwitch*) { return NotBuilt(__func__); }
 int Graphics_D3D11_SetRenderTarget(int, int, int, int) { return NotBuilt(__func__); }
@@ -61,6 +60,5 @@ int Graphics_D3D11_DrawCircleThin(int, int, int, unsigned int, int, int, int) { 
 int Graphics_D3D11_DrawOvalThin(int, int, int, int, unsigned int, int, int, int) { return NotBuilt(__func__); }
 int Graphics_D3D11_DrawCircle(int, int, int, unsigned int, int) { return NotBuilt(__func__); }
 int Graphics_D3D11_DrawOval(int, int, int, int, unsigned int, int) { return NotBuilt(__func__); }
-int Graphics_D3D11_FlushBatch(int, int) { return NotBuilt(__func__); }
 
 }  // namespace RuZiv
