@@ -6,6 +6,7 @@
 // the values it would hold (vertex colours used, specular off, no culling,
 // anisotropy 1), so each still puts the cache where a 2D draw needs it.
 
+#include "library/core/system/RzCallTrace.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11_Draw2DSettings.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11_StateCache.h"
@@ -44,12 +45,16 @@ void ApplyMaterial() {
   Graphics_D3D11_StateCache_SetMaterial(&g.material);
 }
 
-void ApplyVertexColours(int flags) {
+void ApplyVertexColours() {
   D3D11StateCache& cache = g_D3D11StateCache;
   const int diffuse = kFrontVertexDiffuseSwitch == 0 ? 1 : 0;
   const int specularColour = kFrontVertexSpecularSwitch == 0 ? 1 : 0;
   if (cache.useVertexDiffuse != diffuse) Graphics_D3D11_StateCache_SetUseVertexDiffuseColor(diffuse);
   if (cache.useVertexSpecular != specularColour) Graphics_D3D11_StateCache_SetUseVertexSpecularColor(specularColour);
+}
+
+void ApplySpecular(int flags) {
+  D3D11StateCache& cache = g_D3D11StateCache;
   const int specular = kFrontSpecularSwitch == 0 && Has(flags, f::kSpecular) ? 1 : 0;
   if (cache.specularOn != specular) Graphics_D3D11_StateCache_SetSpecularEnable(specular);
 }
@@ -76,10 +81,14 @@ void ApplyDepth(int flags) {
   }
 }
 
-void ApplyFillAndFog(int flags) {
+void ApplyFillMode() {
+  const GraphicsState& g = g_GraphicsState;
+  if (g_D3D11StateCache.rasterizerDesc.FillMode != g.fillMode) Graphics_D3D11_StateCache_SetFillMode(g.fillMode);
+}
+
+void ApplyFog(int flags) {
   const GraphicsState& g = g_GraphicsState;
   D3D11StateCache& cache = g_D3D11StateCache;
-  if (cache.rasterizerDesc.FillMode != g.fillMode) Graphics_D3D11_StateCache_SetFillMode(g.fillMode);
   const int fog = Has(flags, f::kFog) ? g.fog.on : 0;
   if (cache.fogOn != fog) Graphics_D3D11_SwitchFog(fog);
 }
@@ -156,21 +165,44 @@ void ApplyAddressing(int flags) {
   }
 }
 
+// The steps in their order; the order matters (the 2D shader choice reads
+// the depth test the step before it set). Tests read the order back from
+// the call trace.
+void Step(const char* name) {
+  if (CallTrace_IsRecording()) CallTrace_Record(name);
+}
+
 }  // namespace
 
 void Graphics_D3D11_ApplyDrawSettings(int flags) {
   if (!StateCache_HasDevice()) return;
   g_D3D11DrawSettingChanged = 0;
   g_GraphicsState.stateChanged = 0;
+  Step("draw settings: lighting");
   ApplyLighting(flags);
+  Step("draw settings: material");
   ApplyMaterial();
-  ApplyVertexColours(flags);
+  Step("draw settings: vertex colours");
+  ApplyVertexColours();
+  Step("draw settings: specular");
+  ApplySpecular(flags);
+  Step("draw settings: depth");
   ApplyDepth(flags);
-  ApplyFillAndFog(flags);
+  Step("draw settings: fill mode");
+  ApplyFillMode();
+  Step("draw settings: fog");
+  ApplyFog(flags);
+  Step("draw settings: 2D blend and shader");
   if (!Has(flags, f::kNo2DTransfer)) Apply2D(flags);
+  Step("draw settings: filter");
   ApplySampling();
+  Step("draw settings: culling");
   ApplyCulling(flags);
+  // The front end sends its texture transform itself when it changes.
+  Step("draw settings: texture transform");
+  Step("draw settings: addressing");
   ApplyAddressing(flags);
+  Step("draw settings: flags");
   g_D3D11Draw2DSettings.lastDrawFlags = flags;
 }
 
