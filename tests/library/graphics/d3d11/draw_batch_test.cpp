@@ -17,7 +17,9 @@
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11_Draw2DSettings.h"
+#include "library/graphics/d3d11/RzGraphicsD3D11_Shaders.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11_StateCache.h"
+#include "library/graphics/d3d11/RzGraphicsD3D11_StateCache_Buffers.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
 #include "platform/directx/availability.h"
 #include "platform/directx/d3d11.h"
@@ -366,6 +368,73 @@ TEST_F(DrawBatchTest, TheHandOverPutsEachStepsValueIntoTheCache) {
     EXPECT_EQ(static_cast<int>(cache.samplerDesc[slot].AddressV), 3) << slot;
   }
   g = saved;
+}
+
+TEST_F(DrawBatchTest, TheShaderSetupChoosesBlendAlphaTestFactorAndShader) {
+  d3d11::ID3D11Texture2D* drawTexture = Texture();
+  d3d11::ID3D11Texture2D* blendTexture = Texture();
+  struct Row {
+    const char* name;
+    int blendMode, alphaTest, alphaChannel;
+    // Draw texture, blend texture (kind, P, R); -1: none.
+    bool textured;
+    int blendKind, p, r;
+    // Expected: blend state, alpha test (mode, ref; -1 is off), factor
+    // colour (-9: left as it was), batch texture mode and skip flag.
+    int blend;
+    int alphaMode, alphaRef;
+    float factor[4];
+    int textureMode, skip;
+    // Shader group (-1: untextured) and the blend mode whose shader kind it has.
+    int group, kindOf;
+  };
+  const Row rows[] = {
+      {"untextured", 0, 0, 0, false, -1, 0, 0, 0, 5, -1, {-9, -9, -9, -9}, 0, 0, -1, 0},
+      // Modes 1 and 16 blend and test alpha by themselves (reference 0).
+      {"alpha channel", 0, 0, 1, true, -1, 0, 0, 1, 5, 0, {-9, -9, -9, -9}, 1, 0, 0, 1},
+      {"transparent colour", 0, 1, 0, true, -1, 0, 0, 0, 5, 16, {-9, -9, -9, -9}, 1, 0, 0, 0},
+      {"subtract", 3, 0, 0, true, -1, 0, 0, 16, 5, 0, {-9, -9, -9, -9}, 1, 0, 0, 16},
+      {"cross-fade", 0, 1, 0, true, 0, 100, 0, 1, 5, 0, {1, 1, 1, 100 / 255.0f}, 2, 0, 1, 1},
+      {"border reached", 0, 0, 0, true, 1, 255, 1, 0, 7, 255, {0, 0, 1, 0}, 2, 1, 2, 1},
+      {"hard border", 0, 0, 0, true, 1, 40, 1, 0, 7, 40, {0, 0, 1, 0}, 2, 0, 2, 1},
+      {"hard border at 0", 0, 0, 1, true, 1, 0, 1, 0, 7, 1, {0, 0, 1, 0}, 2, 0, 2, 1},
+      // t = 128 x 768 / 255 = 385; a = -(255 - 383 x 255 / 512) = -(255 - 190).
+      {"soft border", 0, 0, 0, true, 1, 128, 100, 1, 5, -1, {0, 0, 2, -65 / 255.0f}, 2, 0, 2, 1},
+      // t = 20 x 1280 / 255 = 100; a = (256 - 100) x 64 / 256 = 39.
+      {"narrow soft border", 0, 0, 0, true, 1, 20, 10, 1, 5, -1, {0, 0, 4, 39 / 255.0f}, 2, 0, 2, 1},
+  };
+  D3D11Draw2DSettings& s = g_D3D11Draw2DSettings;
+  const D3D11StateCache& cache = g_D3D11StateCache;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Graphics_D3D11_StateCache_SetAlphaTest2D(-1, 0);
+    Graphics_D3D11_StateCache_SetBlendMode2D(row.blendMode, row.alphaTest, row.alphaChannel);
+    Graphics_D3D11_StateCache_SetDrawTexture(row.textured ? drawTexture : nullptr, nullptr);
+    Graphics_D3D11_StateCache_SetBlendTexture(row.blendKind >= 0 ? blendTexture : nullptr, nullptr, 4, 4);
+    const int params[2] = {row.p, row.r};
+    if (row.blendKind >= 0) Graphics_D3D11_StateCache_SetBlendTextureParam(row.blendKind, params);
+    const float marker[4] = {-9, -9, -9, -9};
+    Graphics_D3D11_StateCache_SetFactorColor(marker);
+    ASSERT_EQ(Graphics_D3D11_Shader_Normal2DDraw_Setup(), 0);
+    EXPECT_EQ(cache.blendMode, row.blend);
+    EXPECT_EQ(cache.alphaTestMode, row.alphaMode);
+    EXPECT_EQ(cache.alphaTestRef, row.alphaRef);
+    for (int c = 0; c < 4; ++c)
+      EXPECT_FLOAT_EQ(Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBPixelBase, 4 * c), row.factor[c]) << c;
+    EXPECT_EQ(g_D3D11DrawBatch.textureMode, row.textureMode);
+    EXPECT_EQ(g_D3D11DrawBatch.skip, row.skip);
+    const int kind = g_D3D11BlendModeTable[row.kindOf].pixelShaderKind;
+    const int alphaKind = row.alphaMode != 5 ? 1 : 0;
+    const int opaque = row.alphaTest == 0 && row.alphaChannel == 0 ? 1 : 0;  // depth test off
+    d3d11::ID3D11PixelShader* expected =
+        row.group < 0 ? g_D3D11PixelShaderNoTex2D[kind * 2 + alphaKind]
+                      : g_D3D11PixelShaderTex2D[row.group * 56 + kind * 8 + opaque * 2 + alphaKind];
+    EXPECT_EQ(cache.pixelShader, expected);
+    EXPECT_EQ(cache.pixelShaderStandard, 1);
+    EXPECT_EQ(s.shaderChoiceDirty, 0);
+    EXPECT_EQ(s.textureChanged, 0);
+  }
+  g_D3D11DrawBatch.skip = 0;
 }
 
 }  // namespace
