@@ -14,7 +14,6 @@ int NotBuilt(const char* name) { return g_D3D11Device == nullptr ? -1 : CallTrac
 
 }  // namespace
 
-int Graphics_D3D11_SetBlendGraph(GraphHandleData*, int, const int*) { return NotBuilt(__func__); }
 int Graphics_D3D11_SetDrawTarget(const DrawTargetSwitch*) { return NotBuilt(__func__); }
 int Graphics_D3D11_SetRenderTarget(int, int, int, int) { return NotBuilt(__func__); }
 int Graphics_D3D11_RefreshTargetTextureFlag() { return NotBuilt(__func__); }
@@ -32,21 +31,6 @@ int Graphics_D3D11_ReleaseShadowMap(ShadowMapEntry*) { return NotBuilt(__func__)
 int Graphics_D3D11_UpdateShadowMapSlots() { return NotBuilt(__func__); }
 int Graphics_D3D11_RefreshShadowMapParam() { return NotBuilt(__func__); }
 int Graphics_D3D11_ResetShadowMapState() { return NotBuilt(__func__); }
-int Graphics_D3D11_DrawGraphAt(int, int, float, float, GraphHandleData*, GraphHandleData*, int, int) {
-  return NotBuilt(__func__);
-}
-int Graphics_D3D11_DrawGraphStretched(int, int, int, int, float, float, float, float, GraphHandleData*,
-                                      GraphHandleData*, int, int) {
-  return NotBuilt(__func__);
-}
-int Graphics_D3D11_DrawGraphRotated(int, int, float, float, double, double, GraphHandleData*, GraphHandleData*, int,
-                                    int, int, int) {
-  return NotBuilt(__func__);
-}
-int Graphics_D3D11_DrawGraphQuad(float, float, float, float, float, float, float, float, GraphHandleData*,
-                                 GraphHandleData*, int, int) {
-  return NotBuilt(__func__);
-}
 int Graphics_D3D11_DrawPrimitives(const void*, GraphHandleData*, GraphHandleData*) { return NotBuilt(__func__); }
 int Graphics_D3D11_DrawPolygonIndexed(const IndexedPolygonDraw*) { return NotBuilt(__func__); }
 int Graphics_D3D11_FillBox(int, int, int, int, unsigned int) { return NotBuilt(__func__); }
