@@ -24,10 +24,12 @@
 #include "library/graphics/d3d11/RzGraphicsD3D11_GraphDraw.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11_StateCache.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
+#include "library/image/memimg/RzMemImg.h"
 #include "platform/directx/availability.h"
 #include "platform/directx/d3d11.h"
 #include "tests/library/graphics/d3d11/d3d11_picture.h"
 #include "tests/library/graphics/graphics_fixture.h"
+#include "tests/library/image/rasteriser/blit_reference.h"
 
 namespace graphics_test {
 namespace {
@@ -241,7 +243,12 @@ Tally Compare(const Picture& drawn, int width, int height, const win32::RECT& ar
   return t;
 }
 
+// beyondAtBorders < 0: not looked at.
 void Report(const char* name, const Tally& t) {
+  if (t.beyondAtBorders < 0) {
+    std::printf("| %-28s | %5d | %3d | %3d |\n", name, t.equal, t.near, t.beyond);
+    return;
+  }
   std::printf("| %-28s | %5d | %3d | %3d (%d on a texel or outline border) |\n", name, t.equal, t.near, t.beyond,
               t.beyondAtBorders);
 }
@@ -388,6 +395,122 @@ TEST_F(GraphDrawGlTest, EachDrawMatchesTheTexelsItsGeometryMapsToEveryPixel) {
     Report(c.name, t);
     EXPECT_LE(t.beyond, c.beyondAllowed);
     EXPECT_LE(t.beyond - t.beyondAtBorders, c.offBorderAllowed);
+  }
+}
+
+// A 32-bit memory image, released with the object.
+struct SoftImage {
+  MEMIMG image{};
+  SoftImage(int width, int height) {
+    MemImgCreate(&image, width, height, -1, 0, kMemImgKind32, 0, 0, 0, nullptr);
+  }
+  ~SoftImage() { MemImgRelease(&image); }
+  std::uint32_t& At(int x, int y) {
+    return *reinterpret_cast<std::uint32_t*>(image.pixels + static_cast<std::ptrdiff_t>(y) * image.shared->pitch +
+                                             x * 4);
+  }
+};
+
+struct SoftCase {
+  const char* name;
+  int width, height;
+  win32::RECT area;
+  std::function<int(GraphHandleData*)> draw;
+  std::function<void(MEMIMG* screen, const MEMIMG* graph)> software;
+  // The software image lies this many pixels right and down of the
+  // hardware one: compared after moving it back.
+  int shiftX, shiftY;
+  int beyondAllowed;
+};
+
+// The same draws through the software path's reference models of its
+// blits (the models the software path's own tests hold it to). The axis-
+// parallel draws agree pixel for pixel. The software rotation puts a
+// quarter turn one pixel further right (and, for odd sizes, down) than the
+// hardware's rotation about the graph's centre at the position; moved back
+// by that pixel the pictures agree. At other angles the two differ in most
+// pixels of the graph (the row records how many): the software path turns
+// about another point, which these tests only measure.
+TEST_F(GraphDrawGlTest, EachDrawMatchesTheSoftwarePathDrawingTheSameCall) {
+  const win32::RECT whole{0, 0, kTargetWidth, kTargetHeight};
+  constexpr float kRight = 1.5707963267948966f;
+  const std::vector<SoftCase> cases = {
+      {"at a position", 24, 16, whole,
+       [](GraphHandleData* g) { return Graphics_D3D11_DrawGraphAt(10, 20, 10, 20, g, nullptr, 0, 1); },
+       [](MEMIMG* e, const MEMIMG* s) { blit_reference::Blit(e, s, 10, 20, 0, nullptr); }, 0, 0, 0},
+      {"at a position, clamped", 24, 16, win32::RECT{6, 4, 90, 70},
+       [](GraphHandleData* g) { return Graphics_D3D11_DrawGraphAt(-5, 60, -5, 60, g, nullptr, 0, 1); },
+       [](MEMIMG* e, const MEMIMG* s) { blit_reference::Blit(e, s, -5, 60, 0, nullptr); }, 0, 0, 0},
+      {"stretched and mirrored", 24, 16, whole,
+       [](GraphHandleData* g) {
+         return Graphics_D3D11_DrawGraphStretched(60, 10, 12, 42, 60, 10, 12, 42, g, nullptr, 0, 1);
+       },
+       [](MEMIMG* e, const MEMIMG* s) { blit_reference::StretchBlit(e, s, 60, 10, 12, 42, 0, nullptr); }, 0, 0, 0},
+      {"stretched by 3, clamped", 24, 16, win32::RECT{20, 16, 96, 80},
+       [](GraphHandleData* g) {
+         return Graphics_D3D11_DrawGraphStretched(4, 8, 76, 56, 4, 8, 76, 56, g, nullptr, 0, 1);
+       },
+       [](MEMIMG* e, const MEMIMG* s) { blit_reference::StretchBlit(e, s, 4, 8, 76, 56, 0, nullptr); }, 0, 0, 0},
+      {"rotated 90, even size", 24, 16, whole,
+       [](GraphHandleData* g) {
+         return Graphics_D3D11_DrawGraphRotated(40, 40, 40, 40, 1.0, 1.5707963267948966, g, nullptr, 0, 0, 0, 0);
+       },
+       [=](MEMIMG* e, const MEMIMG* s) { blit_reference::RotateBlit(e, s, 40, 40, kRight, 1, 1, 0, 0, 0, nullptr); },
+       1, 0, 0},
+      {"rotated 90, odd size", 23, 15, whole,
+       [](GraphHandleData* g) {
+         return Graphics_D3D11_DrawGraphRotated(40, 40, 40, 40, 1.0, 1.5707963267948966, g, nullptr, 0, 0, 0, 0);
+       },
+       [=](MEMIMG* e, const MEMIMG* s) { blit_reference::RotateBlit(e, s, 40, 40, kRight, 1, 1, 0, 0, 0, nullptr); },
+       1, 1, 0},
+      {"rotated 0.7, scaled 1.5", 24, 16, whole,
+       [](GraphHandleData* g) {
+         return Graphics_D3D11_DrawGraphRotated(50, 40, 50, 40, 1.5, 0.7, g, nullptr, 0, 0, 0, 0);
+       },
+       [](MEMIMG* e, const MEMIMG* s) { blit_reference::RotateBlit(e, s, 50, 40, 0.7f, 1.5f, 1.5f, 0, 0, 0, nullptr); },
+       0, 0, 460},
+  };
+  std::printf("| draw (against the software path) | equal | within 2 | beyond |\n");
+  for (const SoftCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearTarget();
+    SetDrawArea(c.area.left, c.area.top, c.area.right, c.area.bottom);
+    HandMadeGraph graph;
+    MakeGraph(graph, c.width, c.height, 32, 16);
+    ASSERT_EQ(c.draw(&graph.entry), 0);
+    const Picture drawn = Drawn();
+    ASSERT_EQ(drawn.width, kTargetWidth);
+
+    SoftImage screen(kTargetWidth, kTargetHeight);
+    SoftImage source(c.width, c.height);
+    for (int y = 0; y < kTargetHeight; ++y)
+      for (int x = 0; x < kTargetWidth; ++x) screen.At(x, y) = kBackground;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) source.At(x, y) = PatternRgb(x, y);
+    const MemImgDrawState saved = g_MemImgDrawState;
+    MemImgSetClipRect(&c.area);
+    MemImgSetBlend(0, 255);
+    MemImgSetTint(0xFFFFFF);
+    c.software(&screen.image, &source.image);
+    g_MemImgDrawState = saved;
+
+    Tally t;
+    t.beyondAtBorders = -1;
+    for (int y = c.shiftY; y < kTargetHeight; ++y) {
+      for (int x = c.shiftX; x < kTargetWidth; ++x) {
+        const std::uint32_t expected = screen.At(x, y) & 0xFFFFFF;
+        const std::uint32_t got = drawn.At(x - c.shiftX, y - c.shiftY);
+        int worst = 0;
+        for (int shift = 0; shift < 24; shift += 8)
+          worst = std::max(worst, std::abs(static_cast<int>((got >> shift) & 0xFF) -
+                                           static_cast<int>((expected >> shift) & 0xFF)));
+        if (worst == 0) ++t.equal;
+        else if (worst <= 2) ++t.near;
+        else ++t.beyond;
+      }
+    }
+    Report(c.name, t);
+    EXPECT_LE(t.beyond, c.beyondAllowed);
   }
 }
 
