@@ -28,6 +28,7 @@
 #include "platform/directx/availability.h"
 #include "platform/directx/d3d11.h"
 #include "tests/library/graphics/d3d11/d3d11_picture.h"
+#include "tests/library/graphics/d3d11/hand_made_graph.h"
 #include "tests/library/graphics/graphics_fixture.h"
 #include "tests/library/image/rasteriser/blit_reference.h"
 
@@ -39,17 +40,6 @@ using namespace RuZiv;
 constexpr int kTargetWidth = 96;
 constexpr int kTargetHeight = 80;
 constexpr std::uint32_t kBackground = 0x203040;
-
-// A graph of one tile whose texture is wider than the graph, as tiles are
-// when their side is rounded up.
-struct HandMadeGraph {
-  int width = 0;
-  int height = 0;
-  int textureWidth = 0;
-  int textureHeight = 0;
-  std::vector<unsigned char> original;
-  GraphHandleData entry{};
-};
 
 class GraphDrawGlTest : public GraphicsTest {
  protected:
@@ -134,57 +124,6 @@ class GraphDrawGlTest : public GraphicsTest {
     g_D3D11DeviceContext->ClearRenderTargetView(targetView_, background);
   }
 
-  // A width x height graph in one tile of a textureWidth x textureHeight
-  // texture holding the pattern; the tile's record as the texture code
-  // fills it (multisample texture, texture, view).
-  void MakeGraph(HandMadeGraph& graph, int width, int height, int textureWidth, int textureHeight) {
-    graph.width = width;
-    graph.height = height;
-    graph.textureWidth = textureWidth;
-    graph.textureHeight = textureHeight;
-    graph.original.assign(Graph_OriginalSize(1), 0);
-    auto* original = reinterpret_cast<GraphOriginalImage*>(graph.original.data());
-    original->referenceCount = 1;
-    original->width = width;
-    original->height = height;
-    original->request.hardware = 1;
-    original->store.hardware.tileCount = 1;
-    GraphTextureTile* tile = Graph_Tiles(original);
-    tile->backEnd = Graph_TileBackEnds(original);
-    tile->usedWidth = width;
-    tile->usedHeight = height;
-    tile->textureWidth = textureWidth;
-    tile->textureHeight = textureHeight;
-    d3d11::ID3D11Texture2D* texture = Texture(textureWidth, textureHeight, d3d11::D3D11_BIND_SHADER_RESOURCE);
-    WritePattern(texture);
-    d3d11::ID3D11ShaderResourceView* view = nullptr;
-    ASSERT_EQ(GraphicsApi_ID3D11Device_CreateShaderResourceView(texture, nullptr, &view), win32::S_OK);
-    views_.push_back(view);
-    auto* objects = reinterpret_cast<D3D11TileObjects*>(tile->backEnd);
-    objects->texture = texture;
-    objects->resourceView = view;
-
-    GraphHandleData& e = graph.entry;
-    e.original = original;
-    e.width = width;
-    e.height = height;
-    e.widthF = static_cast<float>(width);
-    e.heightF = static_cast<float>(height);
-    e.image.hardware.drawTileCount = 1;
-    GraphDrawTile& d = e.image.hardware.drawTiles[0];
-    d.width = width;
-    d.height = height;
-    d.widthF = e.widthF;
-    d.heightF = e.heightF;
-    const float u = static_cast<float>(width) / static_cast<float>(textureWidth);
-    const float v = static_cast<float>(height) / static_cast<float>(textureHeight);
-    d.vertices[0] = {0, 0, 0, 0};
-    d.vertices[1] = {e.widthF, 0, u, 0};
-    d.vertices[2] = {0, e.heightF, 0, v};
-    d.vertices[3] = {e.widthF, e.heightF, u, v};
-    d.tile = tile;
-  }
-
   Picture Drawn() {
     Graphics_D3D11_FlushBatch(0, 0);
     return ReadBack(target_);
@@ -264,6 +203,9 @@ struct DrawCase {
   // or outline border.
   int beyondAllowed;
   int offBorderAllowed;
+  // Tiles side by side, each tileWidth columns (the last one the rest).
+  int tiles = 1;
+  int tileWidth = 0;
 };
 
 // The inverse of p = origin + gx * ex + gy * ey.
@@ -380,6 +322,22 @@ TEST_F(GraphDrawGlTest, EachDrawMatchesTheTexelsItsGeometryMapsToEveryPixel) {
          return Graphics_D3D11_DrawGraphQuad(10, 10, 60, 12, 22, 70, 48, 66, g, nullptr, 0, 0);
        },
        Bilinear(trapezium, 24, 16), 80, 10},
+      {"two tiles at a position", 24, 16, 16, 16, whole,
+       [](GraphHandleData* g) { return Graphics_D3D11_DrawGraphAt(10, 20, 10, 20, g, nullptr, 0, 1); },
+       Affine(10, 20, 1, 0, 0, 1), 0, 0, 2, 16},
+      {"two tiles stretched, clamped", 24, 16, 16, 16, win32::RECT{20, 16, 96, 80},
+       [](GraphHandleData* g) {
+         return Graphics_D3D11_DrawGraphStretched(4, 8, 76, 56, 4, 8, 76, 56, g, nullptr, 0, 1);
+       },
+       Affine(4, 8, 3, 0, 0, 3), 0, 0, 2, 16},
+      {"two tiles rotated 90", 24, 16, 16, 16, whole,
+       [](GraphHandleData* g) {
+         return Graphics_D3D11_DrawGraphRotated(40, 40, 40, 40, 1.0, kPi / 2, g, nullptr, 0, 0, 0, 0);
+       },
+       Rotation(40, 40, 12, 8, 1.0, kPi / 2), 0, 0, 2, 16},
+      {"two tiles on four corners", 24, 16, 16, 16, whole,
+       [](GraphHandleData* g) { return Graphics_D3D11_DrawGraphQuad(10, 10, 58, 18, 18, 42, 66, 50, g, nullptr, 0, 0); },
+       Affine(10, 10, 2, 8.0 / 24, 8.0 / 16, 2), 100, 0, 2, 16},
   };
   std::printf("| draw | equal | within 2 | beyond |\n");
   for (const DrawCase& c : cases) {
@@ -387,8 +345,8 @@ TEST_F(GraphDrawGlTest, EachDrawMatchesTheTexelsItsGeometryMapsToEveryPixel) {
     ClearTarget();
     SetDrawArea(c.area.left, c.area.top, c.area.right, c.area.bottom);
     HandMadeGraph graph;
-    MakeGraph(graph, c.width, c.height, c.textureWidth, c.textureHeight);
-    ASSERT_EQ(c.draw(&graph.entry), 0);
+    graph.Make(c.width, c.height, c.textureWidth, c.textureHeight, c.tiles, c.tileWidth);
+    ASSERT_EQ(c.draw(graph.get()), 0);
     const Picture drawn = Drawn();
     ASSERT_EQ(drawn.width, kTargetWidth);
     const Tally t = Compare(drawn, c.width, c.height, c.area, c.map);
@@ -476,8 +434,8 @@ TEST_F(GraphDrawGlTest, EachDrawMatchesTheSoftwarePathDrawingTheSameCall) {
     ClearTarget();
     SetDrawArea(c.area.left, c.area.top, c.area.right, c.area.bottom);
     HandMadeGraph graph;
-    MakeGraph(graph, c.width, c.height, 32, 16);
-    ASSERT_EQ(c.draw(&graph.entry), 0);
+    graph.Make(c.width, c.height, 32, 16);
+    ASSERT_EQ(c.draw(graph.get()), 0);
     const Picture drawn = Drawn();
     ASSERT_EQ(drawn.width, kTargetWidth);
 
