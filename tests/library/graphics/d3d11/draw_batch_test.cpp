@@ -24,6 +24,7 @@
 #include "platform/directx/availability.h"
 #include "platform/directx/d3d11.h"
 #include "tests/library/graphics/d3d11/counting_context.h"
+#include "tests/library/graphics/d3d11/hand_made_graph.h"
 #include "tests/library/graphics/graphics_fixture.h"
 
 namespace graphics_test {
@@ -435,6 +436,136 @@ TEST_F(DrawBatchTest, TheShaderSetupChoosesBlendAlphaTestFactorAndShader) {
     EXPECT_EQ(s.textureChanged, 0);
   }
   g_D3D11DrawBatch.skip = 0;
+}
+
+// The graph draws' vertices as they stand in the batch.
+class GraphBatchTest : public DrawBatchTest {
+ protected:
+  void SetUp() override {
+    DrawBatchTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    GraphicsState& g = g_GraphicsState;
+    g.drawArea = win32::RECT{0, 0, 640, 480};
+    g.drawAreaF[0] = 0, g.drawAreaF[1] = 0, g.drawAreaF[2] = 640, g.drawAreaF[3] = 480;
+    g.tint[0] = g.tint[1] = g.tint[2] = 255;
+    g.blendGraph = -1;
+    Graphics_D3D11_UpdateDrawColor();
+  }
+  static const Vertex2D* Vertices() { return reinterpret_cast<const Vertex2D*>(g_D3D11DrawBatch.start); }
+};
+
+TEST_F(GraphBatchTest, AGraphAtAWholePositionMapsTexelCentresOntoPixelCentres) {
+  HandMadeGraph graph;
+  graph.Make(32, 32, 64, 32);
+  ASSERT_EQ(Graphics_D3D11_DrawGraphAt(10, 20, 10, 20, graph.get(), nullptr, 0, 1), 0);
+  ASSERT_EQ(g_D3D11DrawBatch.vertexCount, 6);
+  struct Corner {
+    float x, y, u, v;
+  };
+  // Top-left, top-right, bottom-left, bottom-right, bottom-left, top-right.
+  const Corner expected[6] = {{10, 20, 0, 0}, {42, 20, 0.5f, 0}, {10, 52, 0, 1},
+                              {42, 52, 0.5f, 1}, {10, 52, 0, 1}, {42, 20, 0.5f, 0}};
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    const Vertex2D& v = Vertices()[i];
+    EXPECT_EQ(v.x, expected[i].x);
+    EXPECT_EQ(v.y, expected[i].y);
+    EXPECT_EQ(v.u, expected[i].u);
+    EXPECT_EQ(v.v, expected[i].v);
+    EXPECT_EQ(v.rhw, 1.0f);
+    EXPECT_EQ(v.z, g_GraphicsState.depth2D);
+    EXPECT_EQ(v.colour, 0xFFFFFFFFu);
+  }
+  EXPECT_EQ(g_D3D11DrawBatch.textureMode, kD3D11BatchOneTexture);
+  EXPECT_EQ(g_D3D11DrawBatch.topology, kTriangles);
+}
+
+TEST_F(GraphBatchTest, ATintChangeBetweenTwoGraphsStaysInOneDraw) {
+  HandMadeGraph graph;
+  graph.Make(32, 32, 32, 32);
+  ASSERT_EQ(Graphics_D3D11_DrawGraphAt(10, 20, 10, 20, graph.get(), nullptr, 0, 1), 0);
+  g_GraphicsState.tint[2] = 0x80;  // red
+  ASSERT_EQ(Graphics_D3D11_UpdateDrawColor(), 0);
+  Device().Clear();
+  ASSERT_EQ(Graphics_D3D11_DrawGraphAt(50, 20, 50, 20, graph.get(), nullptr, 0, 1), 0);
+  ASSERT_EQ(g_D3D11DrawBatch.vertexCount, 12);
+  EXPECT_EQ(Vertices()[0].colour, 0xFFFFFFFFu);
+  EXPECT_EQ(Vertices()[6].colour, 0xFF80FFFFu);
+  ASSERT_EQ(Graphics_D3D11_FlushBatch(0, 0), 0);
+  EXPECT_EQ(BatchCalls(), (std::vector<std::string>{"Unmap", "Draw 12", "Map 4"}));
+}
+
+TEST_F(GraphBatchTest, AGraphTouchingTheAreaAddsNothingAndOneReachingInIsClamped) {
+  GraphicsState& g = g_GraphicsState;
+  g.drawArea.left = 20;
+  g.drawAreaF[0] = 20;
+  HandMadeGraph graph;
+  graph.Make(32, 32, 64, 32);
+  ASSERT_EQ(Graphics_D3D11_DrawGraphAt(-12, 40, -12, 40, graph.get(), nullptr, 0, 1), 0);
+  EXPECT_EQ(g_D3D11DrawBatch.vertexCount, 0);
+  ASSERT_EQ(Graphics_D3D11_DrawGraphAt(-11, 40, -11, 40, graph.get(), nullptr, 0, 1), 0);
+  ASSERT_EQ(g_D3D11DrawBatch.vertexCount, 6);
+  const Vertex2D* v = Vertices();
+  // The left corners sit on the area's edge with u moved by 31 texels.
+  EXPECT_EQ(v[0].x, 20.0f);
+  EXPECT_FLOAT_EQ(v[0].u, 31.0f / 64.0f);
+  EXPECT_EQ(v[2].x, 20.0f);
+  EXPECT_EQ(v[1].x, 21.0f);
+  EXPECT_FLOAT_EQ(v[1].u, 0.5f);
+}
+
+TEST_F(GraphBatchTest, EachTileOfAGraphIsOneQuadAndATextureChangeOneDraw) {
+  HandMadeGraph graph;
+  graph.Make(48, 16, 32, 16, 2, 32);
+  ASSERT_EQ(Graphics_D3D11_DrawGraphAt(0, 0, 0, 0, graph.get(), nullptr, 0, 1), 0);
+  ASSERT_EQ(Graphics_D3D11_FlushBatch(0, 0), 0);
+  EXPECT_EQ(Device().Count("Draw 6"), 2);
+  EXPECT_EQ(Draws(), 2);
+  EXPECT_EQ(g_D3D11Draw2DSettings.drawTexture, graph.Texture(1));
+}
+
+TEST_F(GraphBatchTest, StretchedDrawsRefuseEmptyRectanglesAndRotationsAZeroScale) {
+  HandMadeGraph graph;
+  graph.Make(50, 25, 64, 32);
+  EXPECT_EQ(Graphics_D3D11_DrawGraphStretched(10, 0, 10, 50, 10, 0, 10, 50, graph.get(), nullptr, 0, 1), -1);
+  EXPECT_EQ(Graphics_D3D11_DrawGraphRotated(10, 10, 10, 10, 0.0, 1.0, graph.get(), nullptr, 0, 0, 0, 0), -1);
+  // From (100, 0) to (0, 50): mirrored and twice the size.
+  ASSERT_EQ(Graphics_D3D11_DrawGraphStretched(100, 0, 0, 50, 100, 0, 0, 50, graph.get(), nullptr, 0, 1), 0);
+  const Vertex2D* v = Vertices();
+  EXPECT_EQ(v[0].x, 100.0f);
+  EXPECT_EQ(v[1].x, 0.0f);
+  EXPECT_EQ(v[2].y, 50.0f);
+  EXPECT_EQ(v[0].u, 0.0f);
+}
+
+TEST_F(GraphBatchTest, NearestPointRotationSnapsWholeCornersByHalfAPixel) {
+  // 31 x 16 turned a quarter at (x + 0.3, y + 0.3): position (x + 0.5,
+  // y + 0.5), centre (15.5, 8); the top-left corner lands on (x + 8.5,
+  // y - 15), whole in y and level with the bottom-left one, so every y
+  // moves up by half a pixel while the x (ending in .5) stay.
+  HandMadeGraph graph;
+  graph.Make(31, 16, 32, 16);
+  g_GraphicsState.drawMode = 0;
+  ASSERT_EQ(Graphics_D3D11_DrawGraphRotated(40, 30, 40.3f, 30.3f, 1.0, 1.5707963267948966, graph.get(), nullptr, 0,
+                                            0, 0, 0),
+            0);
+  const Vertex2D* v = Vertices();
+  EXPECT_NEAR(v[0].x, 48.5f, 1e-4);
+  EXPECT_NEAR(v[0].y, 14.5f, 1e-4);
+  EXPECT_NEAR(v[2].y, 14.5f, 1e-4);  // bottom-left
+  EXPECT_NEAR(v[1].y, 45.5f, 1e-4);  // top-right: (x + 8.5, y + 16) less a half
+}
+
+TEST_F(GraphBatchTest, AFourCornerDrawOfATrapeziumIsAGridAndOfARectangleOneInsetQuad) {
+  HandMadeGraph graph;
+  graph.Make(32, 32, 32, 32);
+  ASSERT_EQ(Graphics_D3D11_DrawGraphQuad(10, 10, 42, 10, 10, 42, 42, 42, graph.get(), nullptr, 0, 0), 0);
+  ASSERT_EQ(g_D3D11DrawBatch.vertexCount, 6);
+  EXPECT_FLOAT_EQ(Vertices()[0].u, 0.0625f / 32);
+  EXPECT_FLOAT_EQ(Vertices()[3].v, 1 - 0.0625f / 32);
+  Graphics_D3D11_FlushBatch(0, 0);
+  ASSERT_EQ(Graphics_D3D11_DrawGraphQuad(10, 10, 42, 10, 0, 42, 52, 42, graph.get(), nullptr, 0, 0), 0);
+  EXPECT_EQ(g_D3D11DrawBatch.vertexCount, 7 * 7 * 6);
 }
 
 }  // namespace
