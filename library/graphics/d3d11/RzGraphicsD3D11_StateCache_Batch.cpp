@@ -118,8 +118,9 @@ int Graphics_D3D11_Batch_Capacity(int layout) {
 }
 
 int Graphics_D3D11_FlushBatch(int nextKind, int loaderThread) {
-  // Tests count the flushes through the call trace (one flag test otherwise).
-  CallTrace_Record(__func__);
+  // Tests count the flushes on a device through the call trace (one flag
+  // test otherwise).
+  if (GraphicsApi_ID3D11Device_IsValid()) CallTrace_Record(__func__);
   if (loaderThread != 0) {
     FlushRequest request{};
     request.callback = Graphics_D3D11_FlushBatchRequest;
