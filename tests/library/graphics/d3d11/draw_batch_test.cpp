@@ -438,6 +438,22 @@ TEST_F(DrawBatchTest, TheShaderSetupChoosesBlendAlphaTestFactorAndShader) {
   g_D3D11DrawBatch.skip = 0;
 }
 
+TEST_F(DrawBatchTest, TheReSendAfterAPresentChoosesThe2DStateAgain) {
+  ASSERT_EQ(Graphics_D3D11_StateCache_SetBlendMode2D(3, 0, 0), 0);
+  ASSERT_EQ(Graphics_D3D11_Shader_Normal2DDraw_Setup(), 0);
+  ASSERT_EQ(g_D3D11StateCache.blendMode, 16);
+  // Something else (a filter, a model) left its own blend and shader.
+  ASSERT_EQ(Graphics_D3D11_StateCache_SetBlendMode(2, 0), 0);
+  ASSERT_EQ(Graphics_D3D11_StateCache_SetPixelShader(nullptr, 0), 0);
+  g_GraphicsState.blendMode = 3;
+  ASSERT_EQ(Graphics_Hardware_ReapplyDeviceState(), 0);
+  EXPECT_EQ(g_D3D11StateCache.blendMode, 16);
+  EXPECT_NE(g_D3D11StateCache.pixelShader, nullptr);
+  EXPECT_EQ(g_D3D11StateCache.pixelShaderStandard, 1);
+  EXPECT_EQ(g_D3D11StateForceSet, 0);
+  EXPECT_EQ(g_D3D11Draw2DSettings.lastDrawFlags, 0);
+}
+
 // The graph draws' vertices as they stand in the batch.
 class GraphBatchTest : public DrawBatchTest {
  protected:
