@@ -17,6 +17,9 @@
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11_Draw2DSettings.h"
+#include "library/core/log/RzLog.h"
+#include "library/graphics/d3d11/RzGraphicsD3D11_InputLayouts.h"
+#include "library/graphics/d3d11/RzGraphicsD3D11_ShaderCode.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11_Shaders.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11_StateCache.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11_StateCache_Buffers.h"
@@ -50,15 +53,20 @@ class DrawBatchTest : public GraphicsTest {
   }
   void TearDown() override {
     g_D3D11StateForceSet = 0;
-    counting_.reset();
-    for (d3d11::ID3D11Texture2D* texture : textures_) GraphicsApi_ID3D11Texture2D_Release(texture);
-    Graphics_Hardware_Terminate();
+    EndHardware();
     d3d11::RestoreDeviceSwitches();
     g_D3D11DrawBatch = savedBatch_;
     g_D3D11Draw2DSettings = savedSettings_;
   }
 
   CountingContext& Device() { return *counting_; }
+  // Ends the back end with the device's own context back in place.
+  void EndHardware() {
+    counting_.reset();
+    for (d3d11::ID3D11Texture2D* texture : textures_) GraphicsApi_ID3D11Texture2D_Release(texture);
+    textures_.clear();
+    Graphics_Hardware_Terminate();
+  }
   // The device calls of the batch alone (draws and maps), in order.
   std::vector<std::string> BatchCalls() const {
     std::vector<std::string> out;
@@ -436,6 +444,31 @@ TEST_F(DrawBatchTest, TheShaderSetupChoosesBlendAlphaTestFactorAndShader) {
     EXPECT_EQ(s.textureChanged, 0);
   }
   g_D3D11DrawBatch.skip = 0;
+}
+
+TEST_F(DrawBatchTest, StartUpMakesTheBatchShadersBuffersAndLayoutsAndTheEndFreesThem) {
+  ASSERT_NE(g_D3D11DrawVertexBuffer, nullptr);
+  for (int layout = 0; layout < kD3D11StandardInputLayouts; ++layout) {
+    EXPECT_NE(g_D3D11InputLayoutBase[layout], nullptr) << layout;
+    EXPECT_NE(g_D3D11VertexShaderSimple[layout], nullptr) << layout;
+  }
+  EXPECT_NE(g_D3D11PixelShaderNoTex2D[0], nullptr);
+  EXPECT_NE(g_D3D11PixelShaderTex2D[kD3D11PixelShaderTex2DCount - 1], nullptr);
+  EXPECT_NE(g_D3D11CBPixelBase->buffer, nullptr);
+  const std::u16string log = Log_GetMemoryText();
+  const std::size_t batch = log.find(u"標準描画用の頂点バッファの作成.... 成功\n");
+  const std::size_t buffers = log.find(u"各種シェーダー用定数バッファの作成.... ");
+  const std::size_t layouts = log.find(u"各種 ID3D11InputLayout の作成.... ");
+  ASSERT_NE(batch, std::u16string::npos);
+  ASSERT_NE(buffers, std::u16string::npos);
+  ASSERT_NE(layouts, std::u16string::npos);
+  EXPECT_LT(batch, buffers);
+  EXPECT_LT(buffers, layouts);
+  EndHardware();
+  EXPECT_EQ(g_D3D11DrawVertexBuffer, nullptr);
+  EXPECT_EQ(g_D3D11InputLayoutBase[0], nullptr);
+  EXPECT_EQ(g_D3D11PixelShaderNoTex2D[0], nullptr);
+  EXPECT_EQ(Graphics_D3D11_ShaderCode_BaseExpanded(), 0);
 }
 
 TEST_F(DrawBatchTest, TheReSendAfterAPresentChoosesThe2DStateAgain) {
