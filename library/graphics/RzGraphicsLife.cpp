@@ -162,8 +162,4 @@ void Graphics_FrontScreenTimerProc(win32::HWND window, win32::UINT, win32::UINT_
   g_WinApi.SetTimer(window, kFrontScreenTimerId, kFrontScreenTimerMs, &Graphics_FrontScreenTimerProc);
 }
 
-int Graphics_D3D11_SetFullscreenState(int /*fullscreen*/) {
-  return CallTrace_Record("Graphics_D3D11_SetFullscreenState");
-}
-
 }  // namespace RuZiv

@@ -44,8 +44,8 @@ int Graphics_FrontScreenTimer_Start();
 // again; otherwise it stays stopped.
 void Graphics_FrontScreenTimerProc(win32::HWND window, win32::UINT message, win32::UINT_PTR id, win32::DWORD time);
 
-// Direct3D 11's full-screen switch around activation (recorded until that
-// back end has a swap chain).
+// Direct3D 11's full-screen switch around activation: the main swap chain
+// full screen (1) or windowed (0).
 int Graphics_D3D11_SetFullscreenState(int fullscreen);
 
 }  // namespace RuZiv

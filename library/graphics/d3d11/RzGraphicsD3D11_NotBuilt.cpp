@@ -24,7 +24,6 @@ int Graphics_D3D11_RefreshTargetTextureFlag() { return NotBuilt(__func__); }
 int Graphics_D3D11_ApplyTargetDepth() { return NotBuilt(__func__); }
 int Graphics_D3D11_ApplyDrawArea() { return NotBuilt(__func__); }
 int Graphics_D3D11_ClearDrawTarget(const win32::RECT*) { return NotBuilt(__func__); }
-int Graphics_D3D11_PrepareFullScreenBuffer() { return NotBuilt(__func__); }
 int Graphics_D3D11_LockTarget(const TargetLockRequest*) { return NotBuilt(__func__); }
 int Graphics_D3D11_UnlockTarget() { return NotBuilt(__func__); }
 unsigned int Graphics_D3D11_GetPixel(int, int) { return static_cast<unsigned int>(NotBuilt(__func__)); }

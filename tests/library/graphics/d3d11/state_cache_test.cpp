@@ -35,6 +35,9 @@ class StateCacheTest : public GraphicsTest {
     d3d11::UseRecordingDevices(true);
     for (int kind = 0; kind < kD3D11ObjectKindCount; ++kind) baseline_[kind] = g_D3D11ObjectCount[kind];
     ASSERT_EQ(Graphics_Hardware_Start(), 0);
+    // The tests bind targets of their own sizes: the start-up's screen-sized
+    // depth buffer would keep them from the device.
+    ASSERT_EQ(Graphics_D3D11_StateCache_SetDepthStencilBuffer(nullptr, nullptr), 0);
     ASSERT_EQ(Graphics_Hardware_SetDefaultState(), 0);
     ASSERT_EQ(Graphics_D3D11_StateCache_ApplyChanges(), 0);
     counting_ = std::make_unique<CountingContext>();

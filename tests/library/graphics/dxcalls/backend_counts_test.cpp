@@ -34,11 +34,15 @@ TEST_F(BackEndCountsTest, TheBackEndsObjectsAreCountedWhileItRunsAndBalanceAtIts
   ASSERT_EQ(Graphics_Hardware_Start(), 0);
   ASSERT_EQ(g_GraphicsHardware.activeApi, kGraphicsApiD3D11);
   ASSERT_EQ(Graphics_Hardware_SetDefaultState(), 0);
-  EXPECT_EQ(live(Kind::Buffer), 1 + 7);
-  EXPECT_EQ(live(Kind::RasterizerState), 1);
-  EXPECT_EQ(live(Kind::DepthStencilState), 1);
-  EXPECT_EQ(live(Kind::BlendState), 1);
-  EXPECT_EQ(live(Kind::SamplerState), 1);
+  // The 2D vertex buffer and the seven standard constant buffers; the
+  // default state's objects (one sampler from the fixed table serves all
+  // 16 slots) and the transfer pass's rasterizer, depth-stencil state, two
+  // blend states and three samplers.
+  EXPECT_EQ(live(Kind::Buffer), 8);
+  EXPECT_EQ(live(Kind::RasterizerState), 1 + 1);
+  EXPECT_EQ(live(Kind::DepthStencilState), 1 + 1);
+  EXPECT_EQ(live(Kind::BlendState), 1 + 2);
+  EXPECT_EQ(live(Kind::SamplerState), 1 + 3);
   EXPECT_EQ(Graphics_Hardware_Terminate(), 0);
   EXPECT_EQ(Counts(), before);
 }

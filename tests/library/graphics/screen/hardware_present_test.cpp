@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
+#include "library/graphics/d3d11/RzGraphicsD3D11_SwapChainWindow.h"
 #include "library/graphics/d3d9/RzGraphicsApi_D3D11.h"
 #include "library/graphics/screen/RzGraphicsPresent.h"
 #include "platform/directx/d3d11.h"
@@ -120,16 +121,13 @@ class D3D11PresentTest : public GraphicsTest {
     directx::SetAvailable(directx::Interface::Direct3D11, true);
     EXPECT_EQ(Graphics_Hardware_Start(), 0);
     EXPECT_EQ(g_GraphicsHardware.activeApi, kGraphicsApiD3D11);
-    // The swap chain the device's screen buffers will make.
-    dxgi::DXGI_SWAP_CHAIN_DESC desc{};
-    desc.BufferDesc = {640, 480, 60, 1, dxgi::DXGI_FORMAT_B8G8R8A8_UNORM};
-    desc.SampleDesc = {1, 0};
-    desc.BufferCount = 1;
-    desc.OutputWindow = Window_GetPresentWindow();
-    desc.Windowed = 1;
-    EXPECT_EQ(g_DXGIFactory->CreateSwapChain(g_D3D11Device, &desc, &g_D3D11SwapChain), win32::S_OK);
   }
-  static std::vector<dxgi::PresentCall> Presents() { return dxgi::RecordOf(g_D3D11SwapChain).presents; }
+  // The main window's swap chain, made by the start-up.
+  static dxgi::IDXGISwapChain* MainChain() {
+    D3D11SwapChainWindow* main = Graphics_D3D11_MainSwapChainWindow();
+    return main != nullptr ? main->chain : nullptr;
+  }
+  static std::vector<dxgi::PresentCall> Presents() { return dxgi::RecordOf(MainChain()).presents; }
 };
 
 TEST_F(D3D11PresentTest, TheSwapChainWaitsForTheRetraceUnlessTheWaitIsOff) {
@@ -147,9 +145,9 @@ TEST_F(D3D11PresentTest, TheSwapChainWaitsForTheRetraceUnlessTheWaitIsOff) {
 
 TEST_F(D3D11PresentTest, AnOccludedWindowIsNoFailureButARemovedDeviceIs) {
   g_GraphicsScreen.noVSyncWait = 1;
-  dxgi::SetPresentResult(g_D3D11SwapChain, dxgi::DXGI_STATUS_OCCLUDED);
+  dxgi::SetPresentResult(MainChain(), dxgi::DXGI_STATUS_OCCLUDED);
   EXPECT_EQ(Graphics_Hardware_Present(), 0);
-  dxgi::SetPresentResult(g_D3D11SwapChain, dxgi::DXGI_ERROR_DEVICE_REMOVED);
+  dxgi::SetPresentResult(MainChain(), dxgi::DXGI_ERROR_DEVICE_REMOVED);
   EXPECT_EQ(Graphics_Hardware_Present(), -1);
   EXPECT_EQ(Presents().size(), 2u);
 }
@@ -172,8 +170,7 @@ TEST_F(D3D11PresentTest, TheDeviceStateIsSentAgainAfterThePresent) {
 }
 
 TEST_F(D3D11PresentTest, WithoutASwapChainNothingIsShownAndWithoutADeviceItFails) {
-  g_D3D11SwapChain->Release();
-  g_D3D11SwapChain = nullptr;
+  ASSERT_EQ(Graphics_D3D11_SwapChainWindow_Remove(Window_GetPresentWindow(), 0), 0);
   EXPECT_EQ(Graphics_Hardware_Present(), 0);
   d3d11::ID3D11Device* device = g_D3D11Device;
   g_D3D11Device = nullptr;

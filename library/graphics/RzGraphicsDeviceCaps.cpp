@@ -1,0 +1,7 @@
+#include "library/graphics/RzGraphicsDeviceCaps.h"
+
+namespace RuZiv {
+
+GraphicsDeviceCaps g_GraphicsDeviceCaps = {};
+
+}  // namespace RuZiv
