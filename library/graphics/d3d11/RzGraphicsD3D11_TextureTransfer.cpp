@@ -36,6 +36,9 @@ constexpr int kBc3 = 77;
 constexpr int kBc7 = 98;
 constexpr int kBc7Srgb = 99;
 
+// BC1-BC5 and BC6-BC7 with their typeless and sRGB forms.
+bool IsBlockTexture(int format) { return (format >= 70 && format <= 84) || (format >= 94 && format <= 99); }
+
 int Faces(const GraphOriginalImage* original) { return original->request.cubeMap != 0 ? 6 : 1; }
 
 bool IsBlockKind(int kind) { return kind >= 1 && kind <= 7; }
@@ -158,11 +161,12 @@ int Graphics_D3D11_BltBmpOrBaseImageToGraph3_NoMipMapBlt(const D3D11TileTransfer
   if (data->texture == nullptr) return -1;
   const int async = LoadingThread();
   const d3d11::D3D11_BOX box = BoxOf(p->inTile);
-  if (p->asBlocks != 0) {
+  if (p->asBlocks != 0 || IsBlockTexture(Graphics_D3D11_FormatOf(original))) {
+    // Blocks go only whole, and only into blocks of their own format.
     const BaseImage* image = t->image;
     const int pitch = p->tile->textureWidth * image->format.colorBits / 2;
     for (int face = 0; face < Faces(original); ++face) {
-      if (!WholeTexture(p->tile, p->inTile)) {
+      if (p->asBlocks == 0 || !WholeTexture(p->tile, p->inTile)) {
         Log_Add(kBlockMismatch);
         continue;
       }
@@ -200,7 +204,8 @@ int Graphics_D3D11_BltBmpOrBaseImageToGraph3_MipMapBlt(const D3D11TileTransfer* 
   const BaseImage* image = t->image;
   const bool block = IsBlockKind(image->format.kind);
 
-  if (WholeTexture(p->tile, p->inTile) && image->mipCount >= levels) {
+  if (WholeTexture(p->tile, p->inTile) && image->mipCount >= levels &&
+      block == IsBlockTexture(Graphics_D3D11_FormatOf(original))) {
     for (int face = 0; face < Faces(original); ++face) {
       for (int level = 0; level < levels; ++level) {
         const int w = std::max(1, p->tile->textureWidth >> level);
@@ -216,7 +221,7 @@ int Graphics_D3D11_BltBmpOrBaseImageToGraph3_MipMapBlt(const D3D11TileTransfer* 
     }
     return 0;
   }
-  if (block) {
+  if (block || IsBlockTexture(Graphics_D3D11_FormatOf(original))) {
     Log_Add(kBlockMismatch);
     return 0;
   }
