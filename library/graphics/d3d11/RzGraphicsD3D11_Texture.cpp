@@ -92,7 +92,7 @@ int CreateTargetViews(const GraphOriginalImage* original, GraphTextureTile* tile
         desc.ViewDimension = kRtvTexture2DArray;
         desc.Texture2D.MipSlice = static_cast<d3d11::UINT>(mip);
       } else {
-        desc.ViewDimension = (samples > 1 ? kRtvTexture2DMs : kRtvTexture2D);
+        desc.ViewDimension = samples > 1 ? kRtvTexture2DMs : kRtvTexture2D;
         desc.Texture2D.MipSlice = static_cast<d3d11::UINT>(mip);
       }
       if (GraphicsApi_ID3D11Device_CreateRenderTargetView_ASync(drawn, &desc, view, async) != kOk) {
@@ -157,7 +157,7 @@ int CreateOwnDepth(const GraphOriginalImage* original, GraphTextureTile* tile, d
   for (int mip = 0; mip < mips; ++mip) {
     d3d11::D3D11_DEPTH_STENCIL_VIEW_DESC view{};
     view.Format = static_cast<dxgi::DXGI_FORMAT>(g_D3D11DepthFormatTable.depthStencilView[row]);
-    view.ViewDimension = (samples > 1 ? kDsvTexture2DMs : kDsvTexture2D);
+    view.ViewDimension = samples > 1 ? kDsvTexture2DMs : kDsvTexture2D;
     view.Texture2D.MipSlice = static_cast<d3d11::UINT>(mip);
     if (GraphicsApi_ID3D11Device_CreateDepthStencilView_ASync(data->depthTexture, &view, &data->depthViews[mip], async) !=
         kOk) {
@@ -172,8 +172,7 @@ int CreateResourceViews(const GraphOriginalImage* original, GraphTextureTile* ti
   if (data->resourceView == nullptr) {
     d3d11::D3D11_SHADER_RESOURCE_VIEW_DESC desc{};
     desc.Format = static_cast<dxgi::DXGI_FORMAT>(format);
-    desc.ViewDimension =
-        (original->request.cubeMap != 0 ? kSrvTextureCube : kSrvTexture2D);
+    desc.ViewDimension = original->request.cubeMap != 0 ? kSrvTextureCube : kSrvTexture2D;
     desc.Texture2D.MostDetailedMip = 0;
     desc.Texture2D.MipLevels = static_cast<d3d11::UINT>(Graphics_D3D11_MipLevelsOf(original));
     if (GraphicsApi_ID3D11Device_CreateShaderResourceView_ASync(data->texture, &desc, &data->resourceView, async) != kOk) {
@@ -186,7 +185,7 @@ int CreateResourceViews(const GraphOriginalImage* original, GraphTextureTile* ti
       g_D3D11DepthFormatTable.texture[row] != kD16Unorm) {
     d3d11::D3D11_SHADER_RESOURCE_VIEW_DESC desc{};
     desc.Format = static_cast<dxgi::DXGI_FORMAT>(g_D3D11DepthFormatTable.view[row]);
-    desc.ViewDimension = (kSrvTexture2D);
+    desc.ViewDimension = kSrvTexture2D;
     desc.Texture2D.MipLevels = static_cast<d3d11::UINT>(Graphics_D3D11_MipLevelsOf(original));
     // Drawing works without it: only reading the depth as a texture needs it.
     GraphicsApi_ID3D11Device_CreateShaderResourceView_ASync(data->depthTexture, &desc, &data->depthResourceView, async);

@@ -13,12 +13,16 @@
 #include <vector>
 
 #include "library/core/handles/RzHandle.h"
+#include "library/core/system/RzSystem.h"
+#include "library/graphics/RzGraphicsDrawState.h"
 #include "library/graphics/RzGraphicsDrawTarget.h"
 #include "library/graphics/RzGraphicsGraph.h"
 #include "library/graphics/RzGraphicsHandleTypes.h"
 #include "library/graphics/RzGraphicsHardwareOps.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11_ColorData.h"
+#include "library/graphics/d3d11/RzGraphicsD3D11_SimpleTransfer.h"
+#include "library/graphics/draw/RzGraphDraw.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11_Device.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11_StateCache.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11_StateCache_Buffers.h"
@@ -38,7 +42,7 @@ using namespace RuZiv;
 class D3D11TargetTest : public D3D11StartTest {
  protected:
   void StartFrontEnd(int width = 256, int height = 256) {
-    BaseImage_Initialize();
+    if (!baseImageStarted_) BaseImage_Initialize();
     baseImageStarted_ = true;
     Graphics_Screen_SetSize(width, height);
     g_GraphicsScreen.colorBits = 32;
@@ -58,10 +62,11 @@ class D3D11TargetTest : public D3D11StartTest {
     int floatChannels = 0;
     int channels = 0;
     int channelBits = 0;
+    bool alpha = true;
   };
   static ObjectHandle RenderTarget(int width, int height, TargetOptions options) {
     GraphCreateParams params;
-    Graphics_GraphCreateParams_InitRenderTarget(&params, 32, 1);
+    Graphics_GraphCreateParams_InitRenderTarget(&params, 32, options.alpha ? 1 : 0);
     params.depthBuffer = options.ownDepth ? 1 : 0;
     params.multisampleCount = options.samples;
     params.drawableFloat = options.floatChannels;
@@ -70,9 +75,9 @@ class D3D11TargetTest : public D3D11StartTest {
     return Graphics_Graph_MakeEmpty(&params, width, height, 0, 0, 0, 0, 0);
   }
   static ObjectHandle RenderTarget(int width, int height) { return RenderTarget(width, height, TargetOptions{}); }
-  static ObjectHandle Image(int width, int height) {
+  static ObjectHandle Image(int width, int height, int alpha = 1) {
     GraphCreateParams params;
-    Graphics_GraphCreateParams_Init(&params, 32, 1, 0);
+    Graphics_GraphCreateParams_Init(&params, 32, alpha, 0);
     return Graphics_Graph_MakeEmpty(&params, width, height, 0, 0, 0, 0, 0);
   }
   static D3D11TextureData* Data(ObjectHandle graph) {
@@ -440,6 +445,82 @@ TEST_F(D3D11TargetTest, ImagesAndTargetsComeBackAfterAModeChange) {
   // Still a target to draw into.
   ASSERT_EQ(Graphics_DrawTarget_Set(target), 0);
   EXPECT_EQ(g_D3D11StateCache.targetView[0], after->targetViews[0]);
+}
+
+// A graph drawn one to one into a render target: on the device with the
+// plain copy draw of the transfer pass (nearest texel, no blending), in
+// software with the graph draw; the same pixels either way.
+TEST_F(D3D11TargetTest, AGraphDrawnIntoARenderTargetMatchesTheSoftwareDrawing) {
+  constexpr int kWidth = 12;
+  constexpr int kHeight = 9;
+  constexpr int kTarget = 32;
+  constexpr int kX = 7;
+  constexpr int kY = 11;
+  auto makeGraph = [] {
+    BaseImage pattern{};
+    EXPECT_EQ(BaseImage_CreateARGB8(kWidth, kHeight, &pattern), 0);
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const std::uint32_t c = 0xFF000000u | static_cast<std::uint32_t>(x * 21) << 16 |
+                                static_cast<std::uint32_t>(y * 28) << 8 | static_cast<std::uint32_t>(x * y * 3);
+        std::memcpy(pattern.pixels + y * pattern.pitch + x * 4, &c, 4);
+      }
+    }
+    // Opaque: an image with alpha is blended, with rounding of its own.
+    const ObjectHandle graph = Image(kWidth, kHeight, 0);
+    EXPECT_EQ(Graphics_Graph_TransferBaseImage(&pattern, nullptr, 0, 0, graph, 0, 0), 0);
+    BaseImage_Release(&pattern);
+    return graph;
+  };
+  auto rgb = [](std::vector<std::uint32_t> pixels) {
+    for (std::uint32_t& p : pixels) p &= 0xFFFFFFu;
+    return pixels;
+  };
+
+  // Software.
+  directx::SetAvailable(directx::Interface::Direct3D11, false);
+  BaseImage_Initialize();
+  g_GraphicsScreen.colorBits = 32;
+  ASSERT_EQ(Graphics_Initialize(), 0);
+  ASSERT_EQ(g_GraphicsHardware.activeApi, kGraphicsApiSoftware);
+  const ObjectHandle softGraph = makeGraph();
+  TargetOptions opaque;
+  opaque.alpha = false;
+  const ObjectHandle softTarget = RenderTarget(kTarget, kTarget, opaque);
+  ASSERT_EQ(Graphics_Graph_Clear(softTarget, 30, 40, 50, 255, 0), 0);
+  ASSERT_EQ(Graphics_DrawTarget_Set(softTarget), 0);
+  // Drawing runs while the program does (the fixture puts the flag back).
+  g_SystemWin.started = 1;
+  Graphics_DrawState_SetBlend(kBlendNone, 255);
+  ASSERT_EQ(Graphics_Graph_DrawAt(kX, kY, softGraph, 0), 0);
+  g_SystemWin.started = 0;
+  const std::vector<std::uint32_t> software = rgb(Pixels(softTarget, kTarget, kTarget));
+  ASSERT_EQ(software.size(), static_cast<std::size_t>(kTarget * kTarget));
+  Graphics_Terminate();
+  BaseImage_Terminate();
+
+  // Direct3D 11.
+  directx::SetAvailable(directx::Interface::Direct3D11, true);
+  StartFrontEnd();
+  const ObjectHandle graph = makeGraph();
+  const ObjectHandle target = RenderTarget(kTarget, kTarget, opaque);
+  ASSERT_EQ(Graphics_Graph_Clear(target, 30, 40, 50, 255, 0), 0);
+  D3D11TextureData* from = Data(graph);
+  D3D11TextureData* to = Data(target);
+  const win32::RECT destination{kX, kY, kX + kWidth, kY + kHeight};
+  ASSERT_EQ(Graphics_D3D11_StretchTextureRect(from->texture, from->resourceView, nullptr, to->texture,
+                                              to->targetViews[0], &destination, 0, 0, nullptr, nullptr, nullptr,
+                                              nullptr, nullptr, nullptr, 0, nullptr, 0),
+            0);
+  const std::vector<std::uint32_t> device = rgb(Pixels(target, kTarget, kTarget));
+  ASSERT_EQ(device.size(), software.size());
+  int differing = 0;
+  for (std::size_t i = 0; i < device.size(); ++i) differing += device[i] != software[i] ? 1 : 0;
+  EXPECT_EQ(differing, 0);
+  // And the drawing is there: the graph's first and last pixels.
+  EXPECT_EQ(device[static_cast<std::size_t>(kY) * kTarget + kX], 0x000000u);
+  EXPECT_EQ(device[static_cast<std::size_t>(kY + kHeight - 1) * kTarget + kX + kWidth - 1],
+            static_cast<std::uint32_t>((kWidth - 1) * 21 << 16 | (kHeight - 1) * 28 << 8 | (kWidth - 1) * (kHeight - 1) * 3));
 }
 
 }  // namespace
