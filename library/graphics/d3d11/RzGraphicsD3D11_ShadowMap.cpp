@@ -168,7 +168,10 @@ int Graphics_D3D11_ResetShadowMapState() {
 }
 
 int Graphics_D3D11_BufferSetData(BufferHandleEntry* buffer, int first, const void* data, int count) {
-  if (g_D3D11Device == nullptr || buffer == nullptr || buffer->buffer == nullptr) return -1;
+  if (g_D3D11Device == nullptr || buffer == nullptr) return -1;
+  // A handle whose buffer could not be made after a reset has nothing to
+  // write into.
+  if (buffer->buffer == nullptr) return 0;
   const d3d11::D3D11_BOX box{static_cast<d3d11::UINT>(first * buffer->elementSize), 0, 0,
                              static_cast<d3d11::UINT>((first + count) * buffer->elementSize), 1, 1};
   GraphicsApi_ID3D11DeviceContext_UpdateSubresource_ASync(buffer->buffer, 0, &box, data, 0, 0, 0);

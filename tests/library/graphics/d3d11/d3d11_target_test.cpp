@@ -523,5 +523,56 @@ TEST_F(D3D11TargetTest, AGraphDrawnIntoARenderTargetMatchesTheSoftwareDrawing) {
             static_cast<std::uint32_t>((kWidth - 1) * 21 << 16 | (kHeight - 1) * 28 << 8 | (kWidth - 1) * (kHeight - 1) * 3));
 }
 
+// The screen as the draw target is read through the same lock: the sub
+// back buffer or the swap chain's buffer, as drawing sees it.
+TEST_F(D3D11TargetTest, TheScreenIsReadBackThroughTheLock) {
+  StartFrontEnd(64, 48);
+  ASSERT_EQ(Graphics_DrawTarget_Set(kDrawTargetBackScreen), 0);
+  SetBackground(12, 34, 56, 255);
+  ASSERT_EQ(Graphics_D3D11_ClearDrawTarget(nullptr), 0);
+  EXPECT_EQ(static_cast<unsigned int>(Graphics_Screen_GetPixel(63, 47)), 0xFF0C2238u);
+  EXPECT_EQ(Pixels(-1, 64, 48), std::vector<std::uint32_t>(64 * 48, 0xFF0C2238u));
+  EXPECT_EQ(g_D3D11Readback.staging, nullptr);
+}
+
+// A buffer handle's elements first .. first + count are written, the
+// others stay; a record without a device buffer is left alone.
+TEST_F(D3D11TargetTest, ABufferUploadWritesItsElementsOnly) {
+  StartFrontEnd();
+  BufferHandleEntry entry{};
+  entry.elementSize = 8;
+  std::vector<std::uint8_t> initial(64, 0xEE);
+  d3d11::D3D11_BUFFER_DESC desc{};
+  desc.ByteWidth = 64;
+  desc.Usage = d3d11::D3D11_USAGE_DEFAULT;
+  desc.BindFlags = 1;
+  const d3d11::D3D11_SUBRESOURCE_DATA data{initial.data(), 0, 0};
+  ASSERT_EQ(GraphicsApi_ID3D11Device_CreateBuffer(&desc, &data, &entry.buffer), 0);
+  std::vector<std::uint8_t> elements(24);
+  for (std::size_t i = 0; i < elements.size(); ++i) elements[i] = static_cast<std::uint8_t>(i + 1);
+  ASSERT_EQ(Graphics_Hardware_VertexBufferUpload(&entry, 2, elements.data(), 3), 0);
+
+  d3d11::D3D11_BUFFER_DESC stagingDesc = desc;
+  stagingDesc.Usage = d3d11::D3D11_USAGE_STAGING;
+  stagingDesc.BindFlags = 0;
+  stagingDesc.CPUAccessFlags = d3d11::D3D11_CPU_ACCESS_READ;
+  d3d11::ID3D11Buffer* staging = nullptr;
+  ASSERT_EQ(GraphicsApi_ID3D11Device_CreateBuffer(&stagingDesc, nullptr, &staging), 0);
+  GraphicsApi_ID3D11DeviceContext_CopyResource(staging, entry.buffer);
+  d3d11::D3D11_MAPPED_SUBRESOURCE mapped{};
+  ASSERT_EQ(GraphicsApi_ID3D11DeviceContext_Map(staging, 0, d3d11::D3D11_MAP_READ, 0, &mapped), 0);
+  const auto* bytes = static_cast<const std::uint8_t*>(mapped.pData);
+  for (int i = 0; i < 64; ++i) {
+    const bool written = i >= 16 && i < 40;
+    EXPECT_EQ(bytes[i], written ? static_cast<std::uint8_t>(i - 16 + 1) : 0xEE) << i;
+  }
+  GraphicsApi_ID3D11DeviceContext_Unmap_ASync(staging, 0, 0);
+  GraphicsApi_ID3D11Buffer_Release(staging);
+
+  ASSERT_EQ(Graphics_Hardware_ReleaseBuffer(&entry), 0);
+  EXPECT_EQ(entry.buffer, nullptr);
+  EXPECT_EQ(Graphics_Hardware_IndexBufferUpload(&entry, 0, elements.data(), 1), 0);
+}
+
 }  // namespace
 }  // namespace graphics_test

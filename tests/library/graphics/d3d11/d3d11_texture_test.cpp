@@ -19,6 +19,7 @@
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11_ColorData.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11_Device.h"
+#include "library/graphics/d3d11/RzGraphicsD3D11_StateCache.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11_Texture.h"
 #include "library/graphics/graph/RzGraphCreate.h"
 #include "tests/library/graphics/d3d11/d3d11_image_record.h"
@@ -413,6 +414,40 @@ TEST_F(D3D11TextureTest, AFormatWithoutTextureFormatIsRefusedWithItsLine) {
   ImageRecord software(19, 8, 8, false);
   software.original()->request.hardware = 0;
   EXPECT_EQ(Graphics_D3D11_CreateTexture(software.original(), nullptr), 0);
+}
+
+// A texture released while bound as a shader resource leaves no slot
+// pointing at it; other slots keep theirs.
+TEST_F(D3D11TextureTest, ReleasingATextureUnbindsItFromEverySlot) {
+  ImageRecord bound(9, 4, 4, false);
+  ImageRecord other(9, 4, 4, false);
+  ASSERT_EQ(Graphics_D3D11_CreateTexture(bound.original(), nullptr), 0);
+  ASSERT_EQ(Graphics_D3D11_CreateTexture(other.original(), nullptr), 0);
+  d3d11::ID3D11ShaderResourceView* const views[3] = {bound.data()->resourceView, other.data()->resourceView,
+                                                     bound.data()->resourceView};
+  ASSERT_EQ(Graphics_D3D11_StateCache_SetPSShaderResources(0, 3, views), 0);
+  ASSERT_EQ(Graphics_D3D11_StateCache_SetPSShaderResources(100, 1, views), 0);
+  ASSERT_EQ(Graphics_D3D11_ReleaseTexture(bound.original()), 0);
+  EXPECT_EQ(g_D3D11StateCache.psResources[0], nullptr);
+  EXPECT_EQ(g_D3D11StateCache.psResources[1], other.data()->resourceView);
+  EXPECT_EQ(g_D3D11StateCache.psResources[2], nullptr);
+  EXPECT_EQ(g_D3D11StateCache.psResources[100], nullptr);
+  EXPECT_EQ(d3d11::RecordOf(g_D3D11DeviceContext).shaderResources[0], nullptr);
+  Graphics_D3D11_ReleaseTexture(other.original());
+}
+
+// The shared transfer memory only grows, and goes with the full release.
+TEST_F(D3D11TextureTest, TheSharedTransferMemoryOnlyGrows) {
+  ASSERT_EQ(Graphics_D3D11_Texture_SetupCommonBuffer(4096), 0);
+  std::uint8_t* first = Graphics_D3D11_Texture_CommonBuffer();
+  ASSERT_NE(first, nullptr);
+  ASSERT_EQ(Graphics_D3D11_Texture_SetupCommonBuffer(100), 0);
+  EXPECT_EQ(Graphics_D3D11_Texture_CommonBuffer(), first);
+  ASSERT_EQ(Graphics_D3D11_Texture_SetupCommonBuffer(1 << 20), 0);
+  first = Graphics_D3D11_Texture_CommonBuffer();
+  std::memset(first, 0xA5, 1 << 20);
+  Graphics_Hardware_Terminate();
+  EXPECT_EQ(Graphics_D3D11_Texture_CommonBuffer(), nullptr);
 }
 
 }  // namespace
