@@ -259,8 +259,12 @@ int Graphics_D3D11_BltBmpOrBaseImageToGraph3_MipMapBlt(const D3D11TileTransfer* 
       std::uint8_t* next = current == buffer ? buffer + half : buffer;
       const int nextW = std::max(1, w / 2);
       const int nextH = std::max(1, h / 2);
-      BaseImage_MakeMipLevel(format, next, nextW * format->bytesPerPixel, current, w * format->bytesPerPixel, 0, 0, 0,
-                             0, w, h);
+      // Halving works on even sides (or 1): a level that cannot be made
+      // is not sent, nor any below it.
+      if (BaseImage_MakeMipLevel(format, next, nextW * format->bytesPerPixel, current, w * format->bytesPerPixel, 0,
+                                 0, 0, 0, w, h) < 0) {
+        break;
+      }
       current = next;
       w = nextW;
       h = nextH;
