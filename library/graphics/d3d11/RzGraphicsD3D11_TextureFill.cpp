@@ -2,13 +2,13 @@
 // through its views and copied into by the transfer pass; another image
 // gets the copied pixels through the front end's read and write.
 
-#include "library/core/threads/RzASyncLoad.h"
 #include "library/graphics/RzGraphicsDrawTarget.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11_SimpleTransfer.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11_Texture.h"
 #include "library/graphics/d3d9/RzGraphicsApi_D3D11.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
+#include "library/graphics/dxcalls/RzGraphicsApi_MainThreadCall.h"
 #include "library/graphics/graph/RzGraphCreate.h"
 #include "library/graphics/screen/RzGraphicsCapture.h"
 
@@ -26,7 +26,7 @@ int Graphics_D3D11_ClearGraph(GraphHandleData* graph, int red, int green, int bl
   GraphOriginalImage* original = graph->original;
   if (original->request.drawable == 0) return kNotARenderTarget;
   const int async = Graphics_D3D11_OnLoadingThread();
-  Graphics_D3D11_FlushBatch(-1, async);
+  GraphicsApi_CallAsync<&Graphics_D3D11_FlushBatch, int, int>(async != 0, -1, 0);
   const float colour[4] = {red / 255.0f, green / 255.0f, blue / 255.0f, alpha / 255.0f};
   GraphTextureTile* tiles = Graph_Tiles(original);
   for (int i = 0; i < original->store.hardware.tileCount; ++i) {

@@ -11,12 +11,12 @@
 
 #include "library/core/log/RzLog.h"
 #include "library/core/memory/RzMemory.h"
-#include "library/core/threads/RzASyncLoad.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11_ColorData.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11_Texture.h"
 #include "library/graphics/d3d9/RzGraphicsApi_D3D11.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
+#include "library/graphics/dxcalls/RzGraphicsApi_MainThreadCall.h"
 #include "library/graphics/graph/RzGraphCreate.h"
 #include "library/graphics/graph/RzGraphUpload.h"
 
@@ -275,7 +275,9 @@ int Graphics_D3D11_BltBmpOrBaseImageToGraph3_MipMapBlt(const D3D11TileTransfer* 
 
 int Graphics_D3D11_BltBmpOrBaseImageToGraph3(const GraphImageTransfer* t) {
   if (g_D3D11Device == nullptr) return -1;
-  Graphics_D3D11_FlushBatch(-1, t->noWait);
+  // What is waiting to be drawn may read the texture: it goes first, on
+  // the main thread where the batch lives.
+  GraphicsApi_CallAsync<&Graphics_D3D11_FlushBatch, int, int>(LoadingThread() != 0, -1, 0);
   if (t->source.right <= t->source.left || t->source.bottom <= t->source.top) return 0;
   if (t->graph == nullptr || t->graph->original == nullptr) return -1;
   const int asBlocks = t->image != nullptr && SentAsBlocks(t->image->format.kind) ? 1 : 0;
