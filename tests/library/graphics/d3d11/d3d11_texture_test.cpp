@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "library/core/memory/RzMemory.h"
 #include "library/graphics/RzGraphicsDeviceCaps.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11_ColorData.h"
@@ -441,13 +442,17 @@ TEST_F(D3D11TextureTest, TheSharedTransferMemoryOnlyGrows) {
   ASSERT_EQ(Graphics_D3D11_Texture_SetupCommonBuffer(4096), 0);
   std::uint8_t* first = Graphics_D3D11_Texture_CommonBuffer();
   ASSERT_NE(first, nullptr);
+  const std::uint32_t heldAt4096 = Memory_GetTotalSize();
   ASSERT_EQ(Graphics_D3D11_Texture_SetupCommonBuffer(100), 0);
   EXPECT_EQ(Graphics_D3D11_Texture_CommonBuffer(), first);
+  EXPECT_EQ(Memory_GetTotalSize(), heldAt4096);
   ASSERT_EQ(Graphics_D3D11_Texture_SetupCommonBuffer(1 << 20), 0);
-  first = Graphics_D3D11_Texture_CommonBuffer();
-  std::memset(first, 0xA5, 1 << 20);
+  EXPECT_GE(Memory_GetTotalSize(), heldAt4096 - 4096 + (1u << 20));
+  std::memset(Graphics_D3D11_Texture_CommonBuffer(), 0xA5, 1 << 20);
+  const std::uint32_t heldAtOneMiB = Memory_GetTotalSize();
   Graphics_Hardware_Terminate();
   EXPECT_EQ(Graphics_D3D11_Texture_CommonBuffer(), nullptr);
+  EXPECT_LE(Memory_GetTotalSize(), heldAtOneMiB - (1u << 20));
 }
 
 }  // namespace
