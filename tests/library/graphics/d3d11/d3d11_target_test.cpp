@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -572,6 +573,40 @@ TEST_F(D3D11TargetTest, ABufferUploadWritesItsElementsOnly) {
   ASSERT_EQ(Graphics_Hardware_ReleaseBuffer(&entry), 0);
   EXPECT_EQ(entry.buffer, nullptr);
   EXPECT_EQ(Graphics_Hardware_IndexBufferUpload(&entry, 0, elements.data(), 1), 0);
+}
+
+// The target-has-alpha flag: only an image with an alpha channel alone in
+// slot 0; each change marks the draw settings for the next draw.
+TEST_F(D3D11TargetTest, TheTargetHasAlphaOnlyForAnAlphaImageAloneInSlotZero) {
+  StartFrontEnd();
+  TargetOptions opaque;
+  opaque.alpha = false;
+  const ObjectHandle withAlpha = RenderTarget(8, 8);
+  const ObjectHandle without = RenderTarget(8, 8, opaque);
+  const ObjectHandle second = RenderTarget(8, 8);
+  struct Step {
+    const char* name;
+    std::function<void()> select;
+    int expected;
+  };
+  const Step steps[] = {
+      {"image with alpha", [&] { Graphics_DrawTarget_Set(withAlpha); }, 1},
+      {"a second slot in use", [&] { Graphics_DrawTarget_SetMulti(1, second, 0, 0); }, 0},
+      {"the second slot empty again", [&] { Graphics_DrawTarget_SetMulti(1, 0, 0, 0); }, 1},
+      {"image without alpha", [&] { Graphics_DrawTarget_Set(without); }, 0},
+      {"the screen", [&] { Graphics_DrawTarget_Set(kDrawTargetBackScreen); }, 0},
+  };
+  int previous = g_GraphicsState.targetHasAlpha;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    g_D3D11DrawSettingChanged = 0;
+    step.select();
+    EXPECT_EQ(g_GraphicsState.targetHasAlpha, step.expected);
+    if (step.expected != previous) {
+      EXPECT_EQ(g_D3D11DrawSettingChanged, 1);
+    }
+    previous = step.expected;
+  }
 }
 
 }  // namespace
