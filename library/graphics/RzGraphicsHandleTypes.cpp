@@ -1,5 +1,6 @@
 #include "library/graphics/RzGraphicsHandleTypes.h"
 
+#include "library/core/memory/RzMemory.h"
 #include "library/graphics/RzGraphicsGraph.h"
 #include "library/graphics/RzGraphicsHardwareOps.h"
 
@@ -58,9 +59,20 @@ void Graphics_HandleTypes_Unregister() {
 }
 
 int Graphics_Shader_OnCreate(HandleEntryHeader* /*entry*/) { return 0; }
-int Graphics_Shader_OnDelete(HandleEntryHeader* /*entry*/) { return 0; }
+int Graphics_Shader_OnDelete(HandleEntryHeader* entry) {
+  auto* shader = reinterpret_cast<ShaderHandleEntry*>(entry);
+  if (shader->deviceShader != nullptr) Graphics_Hardware_ReleaseShader(shader);
+  Memory_Free(shader->code);
+  shader->code = nullptr;
+  shader->codeSize = 0;
+  return 0;
+}
 int Graphics_ConstantBuffer_OnCreate(HandleEntryHeader* /*entry*/) { return 0; }
-int Graphics_ConstantBuffer_OnDelete(HandleEntryHeader* /*entry*/) { return 0; }
+int Graphics_ConstantBuffer_OnDelete(HandleEntryHeader* entry) {
+  auto* buffer = reinterpret_cast<ConstantBufferEntry*>(entry);
+  if (buffer->d3d11Buffer != nullptr) Graphics_Hardware_ReleaseConstantBuffer(buffer);
+  return 0;
+}
 int Graphics_Buffer_OnCreate(HandleEntryHeader* /*entry*/) { return 0; }
 int Graphics_Buffer_OnDelete(HandleEntryHeader* entry) {
   Graphics_Hardware_ReleaseBuffer(reinterpret_cast<BufferHandleEntry*>(entry));

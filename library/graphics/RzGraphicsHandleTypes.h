@@ -3,9 +3,9 @@
 // shaders, shader constant buffers, vertex and index buffers and shadow
 // maps. Registered at its start, emptied and unregistered at its end.
 //
-// Shaders are not made yet: their entries hold only the handle header.
-// Nothing in the system creates buffers or shadow maps either, but their
-// records carry what the hardware back end keeps for them.
+// A shader keeps its code for the device reset. Nothing in the system
+// creates buffers or shadow maps, but their records carry what the
+// hardware back end keeps for them.
 
 #include "library/core/handles/RzHandle.h"
 
@@ -19,11 +19,27 @@ class ID3D11Texture2D;
 
 namespace RuZiv {
 
+struct D3D11ConstBufferInfo;
+
+inline constexpr int kShaderKindVertex = 0;
+inline constexpr int kShaderKindPixel = 1;
+inline constexpr int kShaderKindGeometry = 2;
+
+// A shader made from the caller's compiled code. The code is kept, so the
+// back end can make the device object again after a device reset.
 struct ShaderHandleEntry {
   HandleEntryHeader header;
+  int kind;
+  // The back end's shader object of that kind (null while there is none).
+  void* deviceShader;
+  // The kept code (Memory_Alloc), freed with the entry.
+  unsigned char* code;
+  int codeSize;
 };
 struct ConstantBufferEntry {
   HandleEntryHeader header;
+  // The Direct3D 11 back end's record, deleted with the entry.
+  D3D11ConstBufferInfo* d3d11Buffer;
 };
 struct BufferHandleEntry {
   HandleEntryHeader header;

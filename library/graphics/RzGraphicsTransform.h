@@ -32,6 +32,10 @@ int Graphics_Transform_SetViewportMatrixD(const Matrix4D* matrix);
 int Graphics_Camera_UpdateProjection();
 int Graphics_Camera_SetViewCenter(double x, double y);
 int Graphics_Camera_SetEyeTarget(const Vector3D* eye, const Vector3D* target, const Vector3D* up);
+// 1 when the eight world-space corners of a box all lie outside one plane
+// of the view volume of the current view and projection (so nothing of the
+// box can show), else 0.
+int Graphics_Camera_CheckBoxInView(const Vector3 corners[8]);
 // The camera reset for the current target's size.
 int Graphics_DrawTarget_ApplyCamera(ObjectHandle previousTarget);
 

@@ -29,9 +29,8 @@ std::atomic<int>& FlagOf(Interface which) {
 bool NormalRunAnswer(Interface which) {
   switch (which) {
     case Interface::Direct3D11:
-      return ChosenDrawingPath() == DrawingPath::Hardware;
     case Interface::Direct3D9:
-      return false;
+      return ChosenDrawingPath() == DrawingPath::Hardware;
     case Interface::DirectDraw:
       break;
   }
@@ -68,7 +67,7 @@ DrawingPath ChosenDrawingPath() {
 std::string WhyUnavailable(Interface which) {
   if (IsAvailable(which)) return "";
   if (FlagOf(which) >= 0) return "switched off";
-  if (which == Interface::Direct3D11) {
+  if (which == Interface::Direct3D11 || which == Interface::Direct3D9) {
     return std::string("software drawing chosen (") + kDrawingPathVariable + " is not \"hardware\")";
   }
   return "not offered on this system";

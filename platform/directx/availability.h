@@ -8,16 +8,16 @@
 // - "software", or unset: Direct3D 11 and Direct3D 9 report themselves
 //   unavailable (D3D11CreateDevice fails with DXGI_ERROR_UNSUPPORTED,
 //   Direct3DCreate9 returns null) and the program takes its software path;
-// - "hardware": Direct3D 11 is available and draws with OpenGL. Where no
-//   OpenGL context can be made, D3D11CreateDevice still fails and the
-//   program falls back to software, its log saying why.
+// - "hardware": Direct3D 11 and Direct3D 9 are available and draw with
+//   OpenGL. Where no OpenGL context can be made, their device creation
+//   still fails and the program falls back to software, its log saying why.
 // Software is the default while the layer's Direct3D 11 back end is not
 // whole: switched on, the sample game would not draw its screens.
 //
 // DirectDraw is available: it only serves the vertical-blank wait, which
 // runs on the platform clock at the display's refresh rate. Tests switch
-// each interface on or off; switched on, the Direct3D stand-ins are
-// recording devices (see d3d11.h, d3d9.h).
+// each interface on or off; switched on, the Direct3D stand-ins draw with
+// OpenGL unless the test asks for recording devices (see d3d11.h, d3d9.h).
 
 #include <string>
 

@@ -1,10 +1,17 @@
 #include "platform/directx/d3d9.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <mutex>
+#include <tuple>
 
 #include "platform/directx/availability.h"
 #include "platform/directx/call_log.h"
 #include "platform/directx/com_ref.h"
+#include "platform/directx/d3d9_gl_device.h"
+#include "platform/opengl/context.h"
+#include "platform/win32/windows/display_settings.h"
 #include "platform/win32/windows/gdi.h"
 #include "platform/win32/windows/monitors.h"
 
@@ -377,8 +384,70 @@ class Device final : public win32::ComObject<IDirect3DDevice9, IID_IDirect3DDevi
   bool lost_ = false;
 };
 
-class Direct3D final : public win32::ComObject<IDirect3D9, IID_IDirect3D9> {
+inline constexpr win32::IID IID_IDirect3D9Ex = {
+    0x02177241, 0x69FC, 0x400C, {0x8F, 0xF1, 0x93, 0xA4, 0x4D, 0xF6, 0x86, 0x1D}};
+
+std::atomic<bool> g_recordingDevices{false};
+std::atomic<CapsProfile> g_capsProfile{CapsProfile::Current};
+std::mutex g_failureMutex;
+std::string g_lastFailure;
+
+void SetLastFailure(std::string why) {
+  std::lock_guard<std::mutex> lock(g_failureMutex);
+  g_lastFailure = std::move(why);
+}
+
+// A display's modes in one of the two screen formats, each size and rate
+// once, smallest first.
+std::vector<D3DDISPLAYMODE> ModesOf(UINT adapter, int format) {
+  std::vector<D3DDISPLAYMODE> modes;
+  if (format != D3DFMT_X8R8G8B8 && format != D3DFMT_R5G6B5) return modes;
+  const std::string device = "\\\\.\\DISPLAY" + std::to_string(adapter + 1);
+  win32::DEVMODEA mode{};
+  mode.dmSize = sizeof mode;
+  for (win32::DWORD i = 0; win32::EnumDisplaySettingsA(device.c_str(), i, &mode) != 0; ++i) {
+    const bool wide = mode.dmBitsPerPel >= 24;
+    if (wide != (format == D3DFMT_X8R8G8B8)) continue;
+    modes.push_back({mode.dmPelsWidth, mode.dmPelsHeight, mode.dmDisplayFrequency, format});
+  }
+  const auto key = [](const D3DDISPLAYMODE& m) { return std::tie(m.Width, m.Height, m.RefreshRate); };
+  std::sort(modes.begin(), modes.end(), [&key](const auto& a, const auto& b) { return key(a) < key(b); });
+  modes.erase(std::unique(modes.begin(), modes.end(), [&key](const auto& a, const auto& b) { return key(a) == key(b); }),
+              modes.end());
+  return modes;
+}
+
+UINT DisplayCount() {
+  UINT count = 0;
+  win32::DISPLAY_DEVICEA device{};
+  device.cb = sizeof device;
+  while (win32::EnumDisplayDevicesA(nullptr, count, &device, 0) != 0) ++count;
+  return std::max(count, 1u);
+}
+
+class Direct3D final : public win32::ComObject<IDirect3D9Ex, IID_IDirect3D9Ex> {
  public:
+  HRESULT QueryInterface(const win32::IID& iid, void** object) override {
+    if (object != nullptr && iid == IID_IDirect3D9) {
+      *object = static_cast<IDirect3D9*>(this);
+      AddRef();
+      return win32::S_OK;
+    }
+    return ComObject::QueryInterface(iid, object);
+  }
+  UINT GetAdapterCount() override { return g_recordingDevices ? 1 : DisplayCount(); }
+  UINT GetAdapterModeCount(UINT adapter, int format) override {
+    if (g_recordingDevices || adapter >= GetAdapterCount()) return 0;
+    return static_cast<UINT>(ModesOf(adapter, format).size());
+  }
+  HRESULT EnumAdapterModes(UINT adapter, int format, UINT index, D3DDISPLAYMODE* mode) override {
+    if (g_recordingDevices) return D3DERR_NOTAVAILABLE;
+    if (mode == nullptr || adapter >= GetAdapterCount()) return D3DERR_INVALIDCALL;
+    const std::vector<D3DDISPLAYMODE> modes = ModesOf(adapter, format);
+    if (index >= modes.size()) return D3DERR_INVALIDCALL;
+    *mode = modes[index];
+    return win32::S_OK;
+  }
   HRESULT GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) override {
     if (adapter != 0 || mode == nullptr) return D3DERR_INVALIDCALL;
     win32::HDC screen = win32::GetDC(nullptr);
@@ -389,33 +458,56 @@ class Direct3D final : public win32::ComObject<IDirect3D9, IID_IDirect3D9> {
     win32::ReleaseDC(nullptr, screen);
     return win32::S_OK;
   }
-  HRESULT CreateDevice(UINT adapter, int deviceType, win32::HWND, DWORD behaviourFlags,
+  HRESULT CreateDevice(UINT adapter, int deviceType, win32::HWND focusWindow, DWORD behaviourFlags,
                        D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice9** device) override {
     if (device == nullptr || parameters == nullptr) return D3DERR_INVALIDCALL;
     *device = nullptr;
     if (adapter != 0 || deviceType != D3DDEVTYPE_HAL) return D3DERR_INVALIDCALL;
     if (!directx::IsAvailable(directx::Interface::Direct3D9)) return D3DERR_NOTAVAILABLE;
-    *device = new Device(*parameters, behaviourFlags);
+    if (g_recordingDevices) {
+      *device = new Device(*parameters, behaviourFlags);
+      return win32::S_OK;
+    }
+    std::string whyNot;
+    std::shared_ptr<opengl::Context> context = opengl::CreateDeviceContext(&whyNot);
+    if (context == nullptr) {
+      SetLastFailure(whyNot);
+      return D3DERR_NOTAVAILABLE;
+    }
+    auto core = std::make_shared<d3d11::detail::DeviceCore>(std::move(context));
+    auto* made = new gl::Device(std::move(core), *parameters, focusWindow, behaviourFlags, g_capsProfile);
+    if (!made->MakeSwapChain()) {
+      made->Release();
+      SetLastFailure("the swap chain's buffers could not be made");
+      return D3DERR_NOTAVAILABLE;
+    }
+    SetLastFailure("");
+    *device = made;
     return win32::S_OK;
   }
   HRESULT GetAdapterIdentifier(UINT adapter, DWORD, D3DADAPTER_IDENTIFIER9* identifier) override {
     if (adapter != 0 || identifier == nullptr) return D3DERR_INVALIDCALL;
     *identifier = {};
     std::strcpy(identifier->Driver, "stand-in");
-    std::strcpy(identifier->Description, "Direct3D 9 recording device");
+    std::strcpy(identifier->Description,
+                g_recordingDevices ? "Direct3D 9 recording device" : "Direct3D 9 on OpenGL");
     std::strcpy(identifier->DeviceName, "\\\\.\\DISPLAY1");
     return win32::S_OK;
   }
-  HRESULT CheckDeviceFormat(UINT adapter, int, int, DWORD, int, int checkFormat) override {
+  HRESULT CheckDeviceFormat(UINT adapter, int, int, DWORD usage, int, int checkFormat) override {
     if (adapter != 0) return D3DERR_INVALIDCALL;
-    return BytesPerPixel(checkFormat) != 0 ? win32::S_OK : D3DERR_NOTAVAILABLE;
+    if (g_recordingDevices) return BytesPerPixel(checkFormat) != 0 ? win32::S_OK : D3DERR_NOTAVAILABLE;
+    if ((usage & D3DUSAGE_DEPTHSTENCIL) != 0)
+      return gl::IsDepthFormat(checkFormat) ? win32::S_OK : D3DERR_NOTAVAILABLE;
+    if (gl::IsDepthFormat(checkFormat)) return D3DERR_NOTAVAILABLE;
+    return gl::MappingOf(checkFormat).format != opengl::PixelFormat::Unknown ? win32::S_OK : D3DERR_NOTAVAILABLE;
   }
   HRESULT CheckDepthStencilMatch(UINT adapter, int, int, int, int) override {
     return adapter == 0 ? win32::S_OK : D3DERR_INVALIDCALL;
   }
   HRESULT GetDeviceCaps(UINT adapter, int, D3DCAPS9* caps) override {
     if (adapter != 0 || caps == nullptr) return D3DERR_INVALIDCALL;
-    *caps = StandInCaps();
+    *caps = g_recordingDevices ? StandInCaps() : CapsOf(g_capsProfile);
     return win32::S_OK;
   }
   win32::HMONITOR GetAdapterMonitor(UINT adapter) override {
@@ -438,21 +530,45 @@ IDirect3D9* Direct3DCreate9(UINT sdkVersion) {
   return new Direct3D;
 }
 
-HRESULT Direct3DCreate9Ex(UINT, IDirect3D9Ex** object) {
-  if (object != nullptr) *object = nullptr;
-  return D3DERR_NOTAVAILABLE;
+HRESULT Direct3DCreate9Ex(UINT sdkVersion, IDirect3D9Ex** object) {
+  if (object == nullptr) return D3DERR_INVALIDCALL;
+  *object = nullptr;
+  if (sdkVersion != D3D_SDK_VERSION || !directx::IsAvailable(directx::Interface::Direct3D9))
+    return D3DERR_NOTAVAILABLE;
+  *object = new Direct3D;
+  return win32::S_OK;
+}
+
+void UseRecordingDevices(bool recording) { g_recordingDevices = recording; }
+void SetCapsProfile(CapsProfile profile) { g_capsProfile = profile; }
+
+void RestoreDeviceSwitches() {
+  g_recordingDevices = false;
+  g_capsProfile = CapsProfile::Current;
+}
+
+std::string LastDeviceFailure() {
+  std::lock_guard<std::mutex> lock(g_failureMutex);
+  return g_lastFailure;
 }
 
 DeviceRecord RecordOf(IDirect3DDevice9* device) {
-  if (device == nullptr) return {};
-  return static_cast<Device*>(device)->record();
+  auto* recording = dynamic_cast<Device*>(device);
+  return recording != nullptr ? recording->record() : DeviceRecord{};
 }
 
 void SetDeviceLost(IDirect3DDevice9* device, bool lost) {
-  if (device != nullptr) static_cast<Device*>(device)->set_lost(lost);
+  if (auto* recording = dynamic_cast<Device*>(device)) recording->set_lost(lost);
+  if (auto* drawing = dynamic_cast<gl::Device*>(device)) drawing->set_lost(lost);
 }
 
 const std::uint8_t* TextureMemory(IDirect3DTexture9* texture, int* pitch, int* pool) {
+  if (auto* drawing = dynamic_cast<gl::Texture*>(texture)) {
+    gl::Store& store = drawing->store();
+    if (pitch != nullptr) *pitch = store.Pitch(0);
+    if (pool != nullptr) *pool = store.pool();
+    return store.LevelForTests(0);
+  }
   auto* recorded = static_cast<Texture*>(texture);
   if (pitch != nullptr) *pitch = recorded->pitch();
   if (pool != nullptr) *pool = recorded->pool();

@@ -4,14 +4,17 @@
 // render-target state, the present of swap chain 0, and textures (top level in real memory; managed and
 // system-memory ones lock, default-pool ones are filled by UpdateTexture).
 //
-// The stand-in has no 9Ex: Direct3DCreate9Ex always answers
-// D3DERR_NOTAVAILABLE. While Direct3D 9 is unavailable (the normal run,
-// availability.h) Direct3DCreate9 returns null. Available, it makes a
-// recording device that keeps every value sent to it, and the order of the
-// render-state and sampler-state calls, for RecordOf.
+// While Direct3D 9 is unavailable (availability.h) Direct3DCreate9 returns
+// null and Direct3DCreate9Ex answers D3DERR_NOTAVAILABLE. Available, both
+// make an object whose devices draw with an OpenGL context of their own
+// (d3d9_gl.h); tests may ask for recording devices instead
+// (UseRecordingDevices), which keep every value sent to them, and the order
+// of the render-state and sampler-state calls, for RecordOf, and draw
+// nothing.
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -30,9 +33,23 @@ inline constexpr HRESULT D3DERR_DEVICELOST = win32::MakeHresult(0x88760868u);
 inline constexpr HRESULT D3DERR_NOTAVAILABLE = win32::MakeHresult(0x8876086Au);
 inline constexpr HRESULT D3DERR_INVALIDCALL = win32::MakeHresult(0x8876086Cu);
 inline constexpr HRESULT D3DERR_NOTFOUND = win32::MakeHresult(0x88760866u);
+inline constexpr HRESULT D3DERR_DEVICENOTRESET = win32::MakeHresult(0x88760869u);
+inline constexpr HRESULT D3DERR_WASSTILLDRAWING = win32::MakeHresult(0x8876021Cu);
 
 using D3DCOLOR = DWORD;
+inline constexpr int D3DFMT_UNKNOWN = 0;
 inline constexpr int D3DFMT_D16 = 80;
+inline constexpr int D3DFMT_D32 = 71;
+inline constexpr int D3DFMT_D24S8 = 75;
+inline constexpr int D3DFMT_D24X8 = 77;
+inline constexpr int D3DFMT_A8 = 28;
+inline constexpr int D3DFMT_INDEX16 = 101;
+inline constexpr int D3DFMT_INDEX32 = 102;
+inline constexpr int D3DFMT_DXT1 = 0x31545844;  // the four characters "DXT1", first in the lowest byte
+inline constexpr int D3DFMT_DXT2 = 0x32545844;
+inline constexpr int D3DFMT_DXT3 = 0x33545844;
+inline constexpr int D3DFMT_DXT4 = 0x34545844;
+inline constexpr int D3DFMT_DXT5 = 0x35545844;
 inline constexpr int D3DMULTISAMPLE_NONE = 0;
 
 inline constexpr int D3DDEVTYPE_HAL = 1;
@@ -57,7 +74,73 @@ inline constexpr int D3DFMT_A32B32G32R32F = 116;
 inline constexpr int D3DPOOL_DEFAULT = 0;
 inline constexpr int D3DPOOL_MANAGED = 1;
 inline constexpr int D3DPOOL_SYSTEMMEM = 2;
+inline constexpr int D3DPOOL_SCRATCH = 3;
 inline constexpr DWORD D3DUSAGE_RENDERTARGET = 0x1;
+inline constexpr DWORD D3DUSAGE_DEPTHSTENCIL = 0x2;
+inline constexpr DWORD D3DUSAGE_WRITEONLY = 0x8;
+inline constexpr DWORD D3DUSAGE_DYNAMIC = 0x200;
+inline constexpr DWORD D3DUSAGE_AUTOGENMIPMAP = 0x400;
+inline constexpr int D3DRTYPE_SURFACE = 1;
+inline constexpr int D3DRTYPE_TEXTURE = 3;
+inline constexpr int D3DRTYPE_VERTEXBUFFER = 6;
+inline constexpr int D3DRTYPE_INDEXBUFFER = 7;
+// Lock flags.
+inline constexpr DWORD D3DLOCK_READONLY = 0x10;
+inline constexpr DWORD D3DLOCK_NOSYSLOCK = 0x800;
+inline constexpr DWORD D3DLOCK_NOOVERWRITE = 0x1000;
+inline constexpr DWORD D3DLOCK_DISCARD = 0x2000;
+// Clear flags.
+inline constexpr DWORD D3DCLEAR_TARGET = 0x1;
+inline constexpr DWORD D3DCLEAR_ZBUFFER = 0x2;
+inline constexpr DWORD D3DCLEAR_STENCIL = 0x4;
+// Primitive types.
+inline constexpr int D3DPT_POINTLIST = 1;
+inline constexpr int D3DPT_LINELIST = 2;
+inline constexpr int D3DPT_LINESTRIP = 3;
+inline constexpr int D3DPT_TRIANGLELIST = 4;
+inline constexpr int D3DPT_TRIANGLESTRIP = 5;
+inline constexpr int D3DPT_TRIANGLEFAN = 6;
+// Flexible vertex format bits (the rest are in d3d9_fixed_states.h, with
+// the fixed-function pipeline's render states, stage states and blend values).
+inline constexpr DWORD D3DFVF_XYZB1 = 0x6;
+inline constexpr DWORD D3DFVF_XYZB5 = 0xE;
+inline constexpr DWORD D3DFVF_XYZW = 0x4002;
+inline constexpr DWORD D3DFVF_TEX1 = 0x100;
+inline constexpr DWORD D3DFVF_TEX2 = 0x200;
+// Vertex declaration types, methods and usages.
+inline constexpr int D3DDECLTYPE_FLOAT1 = 0;
+inline constexpr int D3DDECLTYPE_FLOAT2 = 1;
+inline constexpr int D3DDECLTYPE_FLOAT3 = 2;
+inline constexpr int D3DDECLTYPE_FLOAT4 = 3;
+inline constexpr int D3DDECLTYPE_D3DCOLOR = 4;
+inline constexpr int D3DDECLTYPE_UBYTE4 = 5;
+inline constexpr int D3DDECLTYPE_SHORT2 = 6;
+inline constexpr int D3DDECLTYPE_SHORT4 = 7;
+inline constexpr int D3DDECLTYPE_UBYTE4N = 8;
+inline constexpr int D3DDECLTYPE_SHORT2N = 9;
+inline constexpr int D3DDECLTYPE_SHORT4N = 10;
+inline constexpr int D3DDECLTYPE_USHORT2N = 11;
+inline constexpr int D3DDECLTYPE_USHORT4N = 12;
+inline constexpr int D3DDECLTYPE_FLOAT16_2 = 15;
+inline constexpr int D3DDECLTYPE_FLOAT16_4 = 16;
+inline constexpr int D3DDECLTYPE_UNUSED = 17;
+inline constexpr int D3DDECLMETHOD_DEFAULT = 0;
+inline constexpr int D3DDECLUSAGE_POSITION = 0;
+inline constexpr int D3DDECLUSAGE_BLENDWEIGHT = 1;
+inline constexpr int D3DDECLUSAGE_BLENDINDICES = 2;
+inline constexpr int D3DDECLUSAGE_NORMAL = 3;
+inline constexpr int D3DDECLUSAGE_PSIZE = 4;
+inline constexpr int D3DDECLUSAGE_TEXCOORD = 5;
+inline constexpr int D3DDECLUSAGE_TANGENT = 6;
+inline constexpr int D3DDECLUSAGE_BINORMAL = 7;
+inline constexpr int D3DDECLUSAGE_POSITIONT = 9;
+inline constexpr int D3DDECLUSAGE_COLOR = 10;
+inline constexpr int D3DDECLUSAGE_FOG = 11;
+// Transform states (D3DTS_WORLDMATRIX(n) is 256 + n).
+inline constexpr int D3DTS_VIEW = 2;
+inline constexpr int D3DTS_PROJECTION = 3;
+inline constexpr int D3DTS_TEXTURE0 = 16;
+inline constexpr int D3DTS_WORLD = 256;
 // The stand-in's largest texture side (a common Direct3D 9 limit).
 inline constexpr UINT kStandInMaxTextureSize = 4096;
 inline constexpr int D3DSWAPEFFECT_DISCARD = 1;
@@ -78,10 +161,19 @@ inline constexpr DWORD D3DTEXF_NONE = 0;
 inline constexpr DWORD D3DTEXF_POINT = 1;
 inline constexpr DWORD D3DTEXF_LINEAR = 2;
 inline constexpr DWORD D3DTEXF_ANISOTROPIC = 3;
+inline constexpr DWORD D3DSAMP_BORDERCOLOR = 4;
+inline constexpr DWORD D3DSAMP_MIPMAPLODBIAS = 8;
+inline constexpr DWORD D3DSAMP_MAXMIPLEVEL = 9;
+inline constexpr DWORD D3DSAMP_MAXANISOTROPY = 10;
+inline constexpr DWORD D3DTADDRESS_WRAP = 1;
+inline constexpr DWORD D3DTADDRESS_MIRROR = 2;
 inline constexpr DWORD D3DTADDRESS_CLAMP = 3;
+inline constexpr DWORD D3DTADDRESS_BORDER = 4;
+inline constexpr DWORD D3DTADDRESS_MIRRORONCE = 5;
 inline constexpr DWORD D3DVERTEXTEXTURESAMPLER0 = 257;
 
 // Render states.
+inline constexpr DWORD D3DRS_FILLMODE = 8;
 inline constexpr DWORD D3DRS_SHADEMODE = 9;
 inline constexpr DWORD D3DRS_CULLMODE = 22;
 inline constexpr DWORD D3DRS_DITHERENABLE = 26;
@@ -90,7 +182,37 @@ inline constexpr DWORD D3DRS_SPECULARENABLE = 29;
 inline constexpr DWORD D3DRS_FOGCOLOR = 34;
 inline constexpr DWORD D3DRS_FOGSTART = 36;
 inline constexpr DWORD D3DRS_FOGEND = 37;
+inline constexpr DWORD D3DRS_STENCILENABLE = 52;
+inline constexpr DWORD D3DRS_STENCILFAIL = 53;
+inline constexpr DWORD D3DRS_STENCILZFAIL = 54;
+inline constexpr DWORD D3DRS_STENCILPASS = 55;
+inline constexpr DWORD D3DRS_STENCILFUNC = 56;
+inline constexpr DWORD D3DRS_STENCILREF = 57;
+inline constexpr DWORD D3DRS_STENCILMASK = 58;
+inline constexpr DWORD D3DRS_STENCILWRITEMASK = 59;
+inline constexpr DWORD D3DRS_CLIPPING = 136;
 inline constexpr DWORD D3DRS_LIGHTING = 137;
+inline constexpr DWORD D3DRS_CLIPPLANEENABLE = 152;
+inline constexpr DWORD D3DRS_COLORWRITEENABLE = 168;
+inline constexpr DWORD D3DRS_SCISSORTESTENABLE = 174;
+inline constexpr DWORD D3DRS_BLENDFACTOR = 193;
+// Their values.
+inline constexpr DWORD D3DFILL_POINT = 1;
+inline constexpr DWORD D3DFILL_WIREFRAME = 2;
+inline constexpr DWORD D3DFILL_SOLID = 3;
+inline constexpr DWORD D3DCULL_NONE = 1;
+inline constexpr DWORD D3DCULL_CW = 2;
+inline constexpr DWORD D3DCULL_CCW = 3;
+inline constexpr DWORD D3DBLEND_BOTHSRCALPHA = 12;
+inline constexpr DWORD D3DBLEND_BOTHINVSRCALPHA = 13;
+inline constexpr DWORD D3DSTENCILOP_KEEP = 1;
+inline constexpr DWORD D3DSTENCILOP_ZERO = 2;
+inline constexpr DWORD D3DSTENCILOP_REPLACE = 3;
+inline constexpr DWORD D3DSTENCILOP_INCRSAT = 4;
+inline constexpr DWORD D3DSTENCILOP_DECRSAT = 5;
+inline constexpr DWORD D3DSTENCILOP_INVERT = 6;
+inline constexpr DWORD D3DSTENCILOP_INCR = 7;
+inline constexpr DWORD D3DSTENCILOP_DECR = 8;
 inline constexpr DWORD D3DRS_FOGVERTEXMODE = 140;
 inline constexpr DWORD D3DRS_NORMALIZENORMALS = 143;
 inline constexpr DWORD D3DRS_AMBIENTMATERIALSOURCE = 147;
@@ -201,6 +323,29 @@ struct D3DVERTEXELEMENT9 {
   std::uint8_t UsageIndex;
 };
 
+// Capability bits the drawing device reports.
+inline constexpr DWORD D3DCAPS2_DYNAMICTEXTURES = 0x20000000;
+inline constexpr DWORD D3DDEVCAPS_HWTRANSFORMANDLIGHT = 0x10000;
+inline constexpr DWORD D3DPMISCCAPS_COLORWRITEENABLE = 0x80;
+inline constexpr DWORD D3DPMISCCAPS_BLENDOP = 0x800;
+inline constexpr DWORD D3DPMISCCAPS_SEPARATEALPHABLEND = 0x20000;
+inline constexpr DWORD D3DPRASTERCAPS_SCISSORTEST = 0x1000000;
+inline constexpr DWORD D3DPTEXTURECAPS_ALPHA = 0x4;
+inline constexpr DWORD D3DPTEXTURECAPS_MIPMAP = 0x4000;
+inline constexpr DWORD D3DPTFILTERCAPS_MINFPOINT = 0x100;
+inline constexpr DWORD D3DPTFILTERCAPS_MINFLINEAR = 0x200;
+inline constexpr DWORD D3DPTFILTERCAPS_MIPFPOINT = 0x10000;
+inline constexpr DWORD D3DPTFILTERCAPS_MIPFLINEAR = 0x20000;
+inline constexpr DWORD D3DPTFILTERCAPS_MAGFPOINT = 0x1000000;
+inline constexpr DWORD D3DPTFILTERCAPS_MAGFLINEAR = 0x2000000;
+inline constexpr DWORD D3DPTADDRESSCAPS_WRAP = 0x1;
+inline constexpr DWORD D3DPTADDRESSCAPS_MIRROR = 0x2;
+inline constexpr DWORD D3DPTADDRESSCAPS_CLAMP = 0x4;
+inline constexpr DWORD D3DPTADDRESSCAPS_BORDER = 0x8;
+inline constexpr DWORD D3DPTADDRESSCAPS_MIRRORONCE = 0x20;
+constexpr DWORD D3DVS_VERSION(DWORD major, DWORD minor) { return 0xFFFE0000u | major << 8 | minor; }
+constexpr DWORD D3DPS_VERSION(DWORD major, DWORD minor) { return 0xFFFF0000u | major << 8 | minor; }
+
 // The capability fields the layer reads so far.
 struct D3DCAPS9 {
   int DeviceType;
@@ -265,6 +410,14 @@ class IDirect3DTexture9 : public IDirect3DBaseTexture9 {
   virtual HRESULT UnlockRect(UINT level) = 0;
   // Level 0 as a surface (of the texture's size and format, not lockable).
   virtual HRESULT GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) = 0;
+  // The drawing device's textures have every level they were made with;
+  // other textures answer D3DERR_NOTAVAILABLE.
+  virtual HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
+    (void)level;
+    (void)desc;
+    return D3DERR_NOTAVAILABLE;
+  }
+  virtual DWORD GetLevelCount() { return 1; }
 
  protected:
   ~IDirect3DTexture9() = default;
@@ -410,6 +563,34 @@ class IDirect3DDevice9 : public win32::IUnknown {
   virtual HRESULT SetPixelShaderConstantI(UINT start, const int* data, UINT count) = 0;
   virtual HRESULT SetPixelShaderConstantB(UINT start, const BOOL* data, UINT count) = 0;
 
+  // What only the drawing device does; a device that does not draw
+  // answers D3DERR_NOTAVAILABLE.
+  // Makes the swap chain anew with these parameters. Refused
+  // (D3DERR_INVALIDCALL) while a default-pool resource made by the
+  // caller is still alive; D3DERR_DEVICELOST while the loss lasts.
+  virtual HRESULT Reset(D3DPRESENT_PARAMETERS* parameters) {
+    (void)parameters;
+    return D3DERR_NOTAVAILABLE;
+  }
+  virtual HRESULT DrawPrimitive(int type, UINT startVertex, UINT primitiveCount) {
+    (void)type;
+    (void)startVertex;
+    (void)primitiveCount;
+    return D3DERR_NOTAVAILABLE;
+  }
+  virtual HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** surface) {
+    if (surface != nullptr) *surface = nullptr;
+    (void)index;
+    return D3DERR_NOTAVAILABLE;
+  }
+  // A user clip plane: a, b, c, d of a x + b y + c z + d w >= 0, in
+  // world space for the fixed-function pipeline, clip space for shaders.
+  virtual HRESULT SetClipPlane(DWORD index, const float* plane) {
+    (void)index;
+    (void)plane;
+    return D3DERR_NOTAVAILABLE;
+  }
+
  protected:
   ~IDirect3DDevice9() = default;
 };
@@ -434,6 +615,22 @@ class IDirect3D9 : public win32::IUnknown {
   // No multisampling: only D3DMULTISAMPLE_NONE is taken (1 quality level).
   virtual HRESULT CheckDeviceMultiSampleType(UINT adapter, int deviceType, int format, BOOL windowed,
                                              int multiSampleType, DWORD* qualityLevels) = 0;
+  // The adapters are SDL's displays; their modes SDL's, in X8R8G8B8
+  // (32-bit modes) and R5G6B5 (16-bit ones). An object that does not draw
+  // has one adapter without a mode list.
+  virtual UINT GetAdapterCount() { return 1; }
+  virtual UINT GetAdapterModeCount(UINT adapter, int format) {
+    (void)adapter;
+    (void)format;
+    return 0;
+  }
+  virtual HRESULT EnumAdapterModes(UINT adapter, int format, UINT mode, D3DDISPLAYMODE* displayMode) {
+    (void)adapter;
+    (void)format;
+    (void)mode;
+    (void)displayMode;
+    return D3DERR_NOTAVAILABLE;
+  }
 
  protected:
   ~IDirect3D9() = default;
@@ -489,9 +686,38 @@ struct DeviceRecord {
   DWORD behaviourFlags = 0;
 };
 DeviceRecord RecordOf(IDirect3DDevice9* device);
-// The top level of a recording device's texture, its pitch and its pool.
+// The top level of a texture, its pitch and its pool (a drawing device's
+// as it is now, read back from OpenGL where it lives there).
 const std::uint8_t* TextureMemory(IDirect3DTexture9* texture, int* pitch, int* pool = nullptr);
-// Makes TestCooperativeLevel report the device lost (or not).
+// Makes a device lost (or not). A recording device's TestCooperativeLevel
+// answers D3DERR_DEVICELOST while it is lost and S_OK after. A drawing
+// device's answers D3DERR_DEVICELOST while it is lost, then
+// D3DERR_DEVICENOTRESET until a Reset; its draws and presents do nothing
+// in between.
 void SetDeviceLost(IDirect3DDevice9* device, bool lost);
+
+// Tests: Direct3DCreate9 and Direct3DCreate9Ex make recording devices
+// (no context, nothing drawn) instead of drawing ones.
+void UseRecordingDevices(bool recording);
+// What the drawing device says it can do: today's card, or an old one
+// without programmable shaders (its draws take the fixed-function path,
+// and shader creation is refused).
+enum class CapsProfile { Current, FixedFunctionOnly };
+void SetCapsProfile(CapsProfile profile);
+D3DCAPS9 CapsOf(CapsProfile profile);
+// Back to drawing devices with the current profile.
+void RestoreDeviceSwitches();
+// Why the last device creation failed (one line), empty after a success.
+std::string LastDeviceFailure();
+
+// The lives of drawing devices and of what they make in the default pool,
+// in order, across all devices of the process: "CreateDevice",
+// "ReleaseDevice", "Reset", "CreateTexture", "ReleaseTexture",
+// "CreateRenderTarget", "CreateDepthStencilSurface", "ReleaseSurface",
+// "CreateVertexBuffer", "ReleaseVertexBuffer", "CreateIndexBuffer",
+// "ReleaseIndexBuffer" (default pool only; managed and system-memory
+// resources survive a reset and are not listed). Tests read and clear it.
+std::vector<std::string> DeviceLifeLog();
+void ClearDeviceLifeLog();
 
 }  // namespace d3d9

@@ -7,6 +7,13 @@
 //                            NO_OVERWRITE, as a back end drawing sprites
 //                            of different textures would;
 //   QuadsStandInBatched:     the same quads in one Draw per filled buffer;
+//   QuadsDirect3D9DrawPrimitiveUP: through the Direct3D 9 stand-in on
+//                            OpenGL, one DrawPrimitiveUP per quad (a strip of
+//                            the back end's textured 2D vertices) with the
+//                            fixed-function pipeline, as the back end draws
+//                            when every sprite has its own texture;
+//   QuadsDirect3D9Batched:   the same in one DrawPrimitiveUP per 2,340
+//                            vertices, the back end's batch;
 //   QuadsSoftwarePath:       the same sprites through the layer's software
 //                            graph draw (Graphics_Graph_DrawAt, alpha 160,
 //                            transparent border).
@@ -31,6 +38,8 @@
 #include "library/graphics/draw/RzGraphDraw.h"
 #include "platform/directx/availability.h"
 #include "platform/directx/d3d11.h"
+#include "platform/directx/d3d9.h"
+#include "platform/directx/d3d9_fixed_states.h"
 #include "platform/win32/modules/com.h"
 #include "tests/platform/directx/d3d11_test_shaders.h"
 
@@ -260,6 +269,125 @@ BENCHMARK(QuadsStandInOneDrawEach)->Unit(benchmark::kMillisecond);
 
 void QuadsStandInBatched(benchmark::State& state) { StandInFrames(state, true); }
 BENCHMARK(QuadsStandInBatched)->Unit(benchmark::kMillisecond);
+
+// The Direct3D 9 device with its target, the sprite texture and an alpha
+// blend set; null members when no context could be made.
+struct StandIn9 {
+  d3d9::IDirect3DDevice9* device = nullptr;
+  d3d9::IDirect3DSurface9* target = nullptr;
+  d3d9::IDirect3DSurface9* corner = nullptr;
+  d3d9::IDirect3DSurface9* cornerMemory = nullptr;
+};
+
+struct Vertex9 {
+  float x, y, z, rhw;
+  std::uint32_t diffuse;
+  float u, v;
+};
+
+const StandIn9& TheStandIn9() {
+  static StandIn9 s;
+  static bool made = false;
+  if (made) return s;
+  made = true;
+  using namespace d3d9;
+  directx::SetAvailable(directx::Interface::Direct3D9, true);
+  IDirect3D9* object = Direct3DCreate9(D3D_SDK_VERSION);
+  D3DPRESENT_PARAMETERS parameters{};
+  parameters.BackBufferWidth = kWidth;
+  parameters.BackBufferHeight = kHeight;
+  parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
+  parameters.BackBufferCount = 1;
+  parameters.Windowed = 1;
+  const HRESULT created =
+      object != nullptr ? object->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &parameters, &s.device) : -1;
+  directx::RestoreAvailability();
+  if (object != nullptr) object->Release();
+  if (created != 0) return s;
+  s.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &s.target);
+  s.device->CreateRenderTarget(1, 1, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, 0, 0, &s.corner, nullptr);
+  s.device->CreateOffscreenPlainSurface(1, 1, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &s.cornerMemory, nullptr);
+  IDirect3DTexture9* sprite = nullptr;
+  s.device->CreateTexture(kSide, kSide, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &sprite, nullptr);
+  const std::vector<std::uint32_t> texels = SpriteTexels();
+  D3DLOCKED_RECT locked{};
+  sprite->LockRect(0, &locked, nullptr, 0);
+  for (int y = 0; y < kSide; ++y)
+    std::memcpy(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch, texels.data() + y * kSide, kSide * 4);
+  sprite->UnlockRect(0);
+  s.device->SetTexture(0, sprite);
+  sprite->Release();  // the device holds it
+  s.device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+  s.device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+  s.device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+  s.device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+  s.device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  s.device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  s.device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+  s.device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+  s.device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+  s.device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+  return s;
+}
+
+// A sprite's corners at the back end's half-pixel offset.
+void QuadVertices9(float x, float y, Vertex9* out, bool list) {
+  const std::uint32_t colour = 0xA0FFFFFFu;  // alpha 160
+  const Vertex9 a{x - 0.5f, y - 0.5f, 0, 1, colour, 0, 0};
+  const Vertex9 b{x + kSide - 0.5f, y - 0.5f, 0, 1, colour, 1, 0};
+  const Vertex9 c{x - 0.5f, y + kSide - 0.5f, 0, 1, colour, 0, 1};
+  const Vertex9 d{x + kSide - 0.5f, y + kSide - 0.5f, 0, 1, colour, 1, 1};
+  if (list) {
+    const Vertex9 quad[6] = {a, b, c, c, b, d};
+    std::memcpy(out, quad, sizeof quad);
+  } else {
+    const Vertex9 strip[4] = {a, b, c, d};
+    std::memcpy(out, strip, sizeof strip);
+  }
+}
+
+void DrawFrame9(const StandIn9& s, bool batched) {
+  using namespace d3d9;
+  s.device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1, 0);
+  constexpr std::size_t kBatchVertices = 2340;
+  static std::vector<Vertex9> vertices(kBatchVertices);
+  std::size_t used = 0;
+  for (const auto& [x, y] : Places()) {
+    if (!batched) {
+      QuadVertices9(x, y, vertices.data(), false);
+      s.device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, vertices.data(), sizeof(Vertex9));
+      continue;
+    }
+    if (used + 6 > kBatchVertices) {
+      s.device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(used / 3), vertices.data(), sizeof(Vertex9));
+      used = 0;
+    }
+    QuadVertices9(x, y, vertices.data() + used, true);
+    used += 6;
+  }
+  if (used > 0)
+    s.device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(used / 3), vertices.data(), sizeof(Vertex9));
+  // One pixel copied out waits for the drawing to finish.
+  const win32::RECT pixel{0, 0, 1, 1};
+  s.device->StretchRect(s.target, &pixel, s.corner, nullptr, D3DTEXF_POINT);
+  s.device->GetRenderTargetData(s.corner, s.cornerMemory);
+}
+
+void Direct3D9Frames(benchmark::State& state, bool batched) {
+  const StandIn9& s = TheStandIn9();
+  if (s.device == nullptr) {
+    state.SkipWithError(("no OpenGL context: " + d3d9::LastDeviceFailure()).c_str());
+    return;
+  }
+  for (auto _ : state) DrawFrame9(s, batched);
+  state.SetItemsProcessed(state.iterations() * kQuads);
+}
+
+void QuadsDirect3D9DrawPrimitiveUP(benchmark::State& state) { Direct3D9Frames(state, false); }
+BENCHMARK(QuadsDirect3D9DrawPrimitiveUP)->Unit(benchmark::kMillisecond);
+
+void QuadsDirect3D9Batched(benchmark::State& state) { Direct3D9Frames(state, true); }
+BENCHMARK(QuadsDirect3D9Batched)->Unit(benchmark::kMillisecond);
 
 void QuadsSoftwarePath(benchmark::State& state) {
   using namespace RuZiv;

@@ -4,12 +4,27 @@
 #include "game/data/variables/variable_store.h"
 #include "game/shell/state/system_state.h"
 
+namespace {
+
+// A list's or a slot's index as the byte offset ListRun adds: a negative
+// index read unsigned, so that it lies beyond any list.
+std::int64_t ListOffset(std::int32_t list) {
+  return static_cast<std::int64_t>(std::uint64_t{static_cast<std::uint32_t>(list)} *
+                                   sizeof(std::vector<std::int32_t>));
+}
+std::int64_t SlotOffset(std::int32_t slot) {
+  return static_cast<std::int64_t>(std::uint64_t{static_cast<std::uint32_t>(slot)} * sizeof(std::int32_t));
+}
+
+}  // namespace
+
 IntSlotRef IntSlotRef::IntVarSlot(VariableStore& store, std::int32_t set, std::int32_t index) {
-  return IntSlotRef(Kind::VariableList, &store.intVarSets, nullptr, set, index, 0);
+  return IntSlotRef(Kind::VariableList, &store.intVarSets, nullptr, ListOffset(set), SlotOffset(index), 0);
 }
 
 IntSlotRef IntSlotRef::CommonSelfIntSlot(VariableStore& store, std::int32_t commonEvent, std::int32_t slot) {
-  return IntSlotRef(Kind::VariableList, &store.commonSelfInts, nullptr, commonEvent, slot, 0);
+  return IntSlotRef(Kind::VariableList, &store.commonSelfInts, nullptr, ListOffset(commonEvent), SlotOffset(slot),
+                    0);
 }
 
 IntSlotRef IntSlotRef::DbCellSlot(Database& database, std::int32_t type, std::int32_t data,
@@ -27,7 +42,10 @@ IntSlotRef IntSlotRef::SystemStateFieldForRead(VariableStore& store, std::int32_
 }
 
 std::int32_t* IntSlotRef::OtherAddress() const {
-  if (kind_ == Kind::DbCell) return static_cast<Database*>(owner_)->DbGetIntPointer(a_, b_, c_);
+  if (kind_ == Kind::DbCell) {
+    return static_cast<Database*>(owner_)->DbGetIntPointer(static_cast<std::int32_t>(a_), static_cast<std::int32_t>(b_),
+                                                           c_);
+  }
   if (kind_ != Kind::SystemStateField) return nullptr;
   SystemState* const state = *static_cast<SystemState* const*>(owner_);
   if (state == nullptr) return nullptr;

@@ -66,40 +66,44 @@ class IntSlotRef {
  private:
   enum class Kind : std::uint8_t { None, VariableList, DbCell, SystemStateField };
 
-  IntSlotRef(Kind kind, std::vector<std::vector<std::int32_t>>* lists, void* owner, std::int32_t a,
-             std::int32_t b, std::int32_t c)
-      : kind_(kind), lists_(lists), owner_(owner), a_(a), b_(b), c_(c) {}
+  IntSlotRef(Kind kind, std::vector<std::vector<std::int32_t>>* lists, void* owner, std::int64_t a,
+             std::int64_t b, std::int32_t c)
+      : kind_(kind), c_(c), lists_(lists), owner_(owner), a_(a), b_(b) {}
 
   // A database cell's or a system state field's address: out of line, so
   // that the store's slots are found with the least code.
   std::int32_t* OtherAddress() const;
 
   [[gnu::always_inline]] std::int32_t* ListRun(std::uint32_t count) const {
-    // Unsigned indexes refuse negative ones in the same compare; the outer
-    // list is measured in bytes, which spares a division by its element size.
-    const auto list = static_cast<std::uint32_t>(a_);
-    const auto entry = static_cast<std::uint32_t>(b_);
-    const std::vector<std::int32_t>* lists = lists_->data();
-    const auto listBytes =
-        reinterpret_cast<std::uintptr_t>(lists + lists_->size()) - reinterpret_cast<std::uintptr_t>(lists);
-    if (std::size_t{list} * sizeof(std::vector<std::int32_t>) >= listBytes) return nullptr;
-    const std::vector<std::int32_t>& slots = lists[list];
+    // Byte offsets added to each list's start and held against its end: one
+    // compare per level, no scaling of an index and no division of a length.
+    // The offsets stay far below the address space's end (at most 2^32 times
+    // an element's size), so the sums can't wrap, and an offset of an index
+    // that was negative lies beyond any list.
+    const std::vector<std::int32_t>* const lists = lists_->data();
+    const std::uintptr_t list = reinterpret_cast<std::uintptr_t>(lists) + static_cast<std::uintptr_t>(a_);
+    if (list >= reinterpret_cast<std::uintptr_t>(lists + lists_->size())) return nullptr;
+    const auto& slots = *reinterpret_cast<const std::vector<std::int32_t>*>(list);
+    const auto first = reinterpret_cast<std::uintptr_t>(slots.data()) + static_cast<std::uintptr_t>(b_);
+    const auto end = reinterpret_cast<std::uintptr_t>(slots.data() + slots.size());
     // Written so that a count of 1 compiles to get()'s one compare.
-    return std::size_t{entry} + (count - 1) < slots.size() ? const_cast<std::int32_t*>(slots.data()) + entry
-                                                           : nullptr;
+    return first + std::uintptr_t{count - 1} * sizeof(std::int32_t) < end ? reinterpret_cast<std::int32_t*>(first)
+                                                                          : nullptr;
   }
 
   Kind kind_ = Kind::None;
+  // A cell's item.
+  std::int32_t c_ = 0;
   // The store's list of integer lists that holds the slot (its integer sets
   // or its common events' self variables).
   std::vector<std::vector<std::int32_t>>* lists_ = nullptr;
   // The database of a cell; the store's pointer to its system state.
   void* owner_ = nullptr;
-  // The slot's indexes: the list and the entry in it; type, data and item;
-  // the field's byte offset and whether it is the live state's.
-  std::int32_t a_ = 0;
-  std::int32_t b_ = 0;
-  std::int32_t c_ = 0;
+  // Where the slot is: the byte offsets of its list among the lists and of
+  // the slot in its list; a cell's type and data; the field's byte offset
+  // and whether it is the live state's.
+  std::int64_t a_ = 0;
+  std::int64_t b_ = 0;
 };
 
 // The pre-compiled forms ran measurably slower when a command's pointer

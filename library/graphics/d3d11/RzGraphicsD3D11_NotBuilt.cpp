@@ -15,11 +15,8 @@ int NotBuilt(const char* name) { return g_D3D11Device == nullptr ? -1 : CallTrac
 }  // namespace
 
 int Graphics_D3D11_UpdateDrawColor() { return NotBuilt(__func__); }
-int Graphics_D3D11_SetRgbConstant(int, int, int) { return NotBuilt(__func__); }
 int Graphics_D3D11_SetBlendGraph(GraphHandleData*, int, const int*) { return NotBuilt(__func__); }
-int Graphics_D3D11_SupportedShaderModel() { return NotBuilt(__func__); }
 int Graphics_D3D11_CreateShader(const ShaderCreation*) { return NotBuilt(__func__); }
-int Graphics_D3D11_ReleaseShader(ShaderHandleEntry*) { return NotBuilt(__func__); }
 int Graphics_D3D11_DrawGraphAt(int, int, float, float, GraphHandleData*, GraphHandleData*, int, int) {
   return NotBuilt(__func__);
 }
@@ -49,6 +46,5 @@ int Graphics_D3D11_DrawOvalThin(int, int, int, int, unsigned int, int, int, int)
 int Graphics_D3D11_DrawCircle(int, int, int, unsigned int, int) { return NotBuilt(__func__); }
 int Graphics_D3D11_DrawOval(int, int, int, int, unsigned int, int) { return NotBuilt(__func__); }
 int Graphics_D3D11_FlushBatch(int, int) { return NotBuilt(__func__); }
-int Graphics_D3D11_ReleaseConstantBuffer(ConstantBufferEntry*) { return NotBuilt(__func__); }
 
 }  // namespace RuZiv

@@ -1,5 +1,7 @@
 #include "library/graphics/d3d11/RzGraphicsD3D11_StateCache_Buffers.h"
 
+#include "library/graphics/d3d11/RzGraphicsD3D11_ConstBuffers.h"
+
 #include <cstring>
 
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
@@ -43,6 +45,9 @@ D3D11ConstBufferInfo* const g_D3D11CBModel = &g_Model.info;
 D3D11ConstBufferInfo* const g_D3D11CBPixelBase = &g_PixelBase.info;
 D3D11ConstBufferInfo* const g_D3D11CBShadowMap = &g_ShadowMap.info;
 D3D11ConstBufferInfo* const g_D3D11CBFilter = &g_Filter.info;
+D3D11ConstBufferInfo* const g_D3D11StandardConstBuffers[kD3D11StandardConstBufferCount] = {
+    &g_Common.info, &g_Base.info, &g_TexTransform.info, &g_Model.info,
+    &g_PixelBase.info, &g_ShadowMap.info, &g_Filter.info};
 
 void Graphics_D3D11_ConstBuffer_WriteFloats(D3D11ConstBufferInfo* info, int offset, const float* values,
                                             int count) {
@@ -72,18 +77,8 @@ int Graphics_D3D11_ConstBuffer_ReadInt(const D3D11ConstBufferInfo* info, int off
 
 int Graphics_D3D11_ConstBufferInfo_Upload(D3D11ConstBufferInfo* info) {
   if (info == nullptr || !GraphicsApi_ID3D11Device_IsValid()) return -1;
-  if (info->buffer == nullptr) {
-    const d3d11::D3D11_BUFFER_DESC desc = {static_cast<win32::UINT>(info->size),
-                                           d3d11::D3D11_USAGE_DEFAULT,
-                                           d3d11::D3D11_BIND_CONSTANT_BUFFER,
-                                           0,
-                                           0,
-                                           0};
-    if (GraphicsApi_ID3D11Device_CreateBuffer(&desc, nullptr, &info->buffer) != win32::S_OK) {
-      info->buffer = nullptr;
-      return -1;
-    }
-  }
+  if (info->dirty == 0) return 0;
+  if (info->buffer == nullptr && Graphics_D3D11_ConstBufferInfo_MakeBuffer(info, 0) != 0) return -1;
   GraphicsApi_ID3D11DeviceContext_UpdateSubresource(info->buffer, 0, nullptr, info->memory, 0, 0);
   info->dirty = 0;
   return 0;
@@ -101,10 +96,7 @@ void Graphics_D3D11_ConstantBuffers_MarkAllDirty() {
 }
 
 int Graphics_D3D11_ConstantBuffers_Release() {
-  for (D3D11ConstBufferInfo* info : kStandardBuffers) {
-    if (info->buffer != nullptr) GraphicsApi_ID3D11Buffer_Release(info->buffer);
-    info->buffer = nullptr;
-  }
+  for (D3D11ConstBufferInfo* info : kStandardBuffers) Graphics_D3D11_ConstBufferInfo_ReleaseBuffer(info);
   return 0;
 }
 

@@ -74,6 +74,8 @@ inline constexpr int kAlphaTestMode = 32;
 // The 2D drawing's switch, variant floats and opaque switch.
 inline constexpr int k2DConstantsStart = 36;
 inline constexpr int k2DConstantsEnd = 64;
+// The front end's RGB constant: r, g, b / 255 and 0.
+inline constexpr int kRgbConstant = 64;
 }  // namespace d3d11_cb
 
 // Copies `count` floats (or ints) into the memory copy and marks it dirty.
@@ -83,14 +85,21 @@ void Graphics_D3D11_ConstBuffer_WriteInt(D3D11ConstBufferInfo* info, int offset,
 float Graphics_D3D11_ConstBuffer_ReadFloat(const D3D11ConstBufferInfo* info, int offset);
 int Graphics_D3D11_ConstBuffer_ReadInt(const D3D11ConstBufferInfo* info, int offset);
 
-// Sends the memory copy whole (making the device buffer first when there
-// is none) and clears the dirty flag. 0, or -1 without a device or when
-// the buffer cannot be made.
+// When the copy is dirty: sends it whole (making the device buffer first
+// when there is none) and clears the dirty flag. 0, or -1 without a device
+// or when the buffer cannot be made.
 int Graphics_D3D11_ConstBufferInfo_Upload(D3D11ConstBufferInfo* info);
 // Uploads every dirty standard buffer. 0, or -1 when one failed.
 int Graphics_D3D11_ConstantBuffers_UploadDirty();
 void Graphics_D3D11_ConstantBuffers_MarkAllDirty();
 // Releases the device buffers; the memory copies stay.
 int Graphics_D3D11_ConstantBuffers_Release();
+
+// The record's device buffer (default usage, constant-buffer binding),
+// linked into the list of buffers; `loadingThread` hands the device call
+// to the main thread. 0, or -1 (logged) when the device refuses it.
+int Graphics_D3D11_ConstBufferInfo_MakeBuffer(D3D11ConstBufferInfo* info, int loadingThread);
+// Releases the device buffer (if any) and takes the record off the list.
+void Graphics_D3D11_ConstBufferInfo_ReleaseBuffer(D3D11ConstBufferInfo* info);
 
 }  // namespace RuZiv

@@ -10,6 +10,7 @@
 #include "library/graphics/d3d11/RzGraphicsD3D11_StateCache_Buffers.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11_StateCache_Setter.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
+#include "library/graphics/filter/RzImageFilterShaderHandles.h"
 
 namespace RuZiv {
 
@@ -203,6 +204,7 @@ int Graphics_D3D11_RestoreDeviceState() { return Graphics_D3D11_ReapplyFullState
 
 int Graphics_D3D11_SetDefaultState() {
   if (!StateCache_HasDevice()) return -1;
+  ImageFilter_ResetShaderHandles();
   D3D11StateCache& cache = Cache();
   g_D3D11StateForceSet = 1;
   SetDefaultDescriptions(cache);

@@ -5,6 +5,7 @@
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
+#include "library/graphics/filter/RzImageFilterShaderHandles.h"
 
 namespace RuZiv {
 
@@ -168,6 +169,7 @@ int Graphics_D3D9_SamplerSlot(DWORD sampler) {
 
 int Graphics_D3D9_InitDefaultState() {
   if (GraphicsApi_IDirect3DDevice9_IsValid() == 0) return -1;
+  ImageFilter_ResetShaderHandles();
   D3D9StateCache& cache = g_D3D9StateCache;
   PrepareBatchArrays(cache);
   Graphics_State_ClampUnsetAddressModes();

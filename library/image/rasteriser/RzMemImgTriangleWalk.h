@@ -41,9 +41,10 @@ struct TexturedWalk {
 
   // The pixels whose source position u + i x one lies in [0, uLimit),
   // drawn as one row of consecutive texels; the same pixels and texels the
-  // per-pixel bounds test lets through.
+  // per-pixel bounds test lets through. Inlined into Run, its one caller:
+  // a call per row costs the quads' frame a few per cent.
   template <class Rule>
-  static void DrawRun(const TriangleArgs& a, std::uint8_t* dst, std::uint32_t u, std::uint32_t v, std::int32_t n,
+  [[gnu::always_inline]] static void DrawRun(const TriangleArgs& a, std::uint8_t* dst, std::uint32_t u, std::uint32_t v, std::int32_t n,
                       std::uint32_t uLimit, std::uint32_t vLimit) {
     if (v >= vLimit) return;
     // Within the limits u + i x one never passes 2^32, so the unsigned

@@ -25,6 +25,7 @@ struct Registry {
   std::mutex mutex;
   std::map<std::string, std::unique_ptr<Module>, std::less<>> modules;
   bool filled = false;
+  void (*lookupObserver)(const char* procName) = nullptr;
 };
 
 Registry& registry() {
@@ -102,6 +103,13 @@ HMODULE LoadLibraryA(const char* fileName) {
   return &module;
 }
 
+HMODULE LoadLibraryW(const WCHAR* fileName) {
+  if (fileName == nullptr) return LoadLibraryA(nullptr);
+  std::string narrow;
+  for (const WCHAR* unit = fileName; *unit != 0; ++unit) narrow += *unit < 0x80 ? static_cast<char>(*unit) : '\x7F';
+  return LoadLibraryA(narrow.c_str());
+}
+
 HMODULE GetModuleHandleA(const char* moduleName) {
   static int program;
   if (moduleName == nullptr) return &program;
@@ -136,6 +144,7 @@ FARPROC GetProcAddress(HMODULE handle, const char* procName) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
+  if (r.lookupObserver != nullptr && procName != nullptr) r.lookupObserver(procName);
   auto it = procName != nullptr ? module->exports.find(std::string_view(procName)) : module->exports.end();
   if (it == module->exports.end()) {
     SetLastError(ERROR_PROC_NOT_FOUND);
@@ -168,6 +177,12 @@ void RestoreModuleExports() {
   Registry& r = registry();
   std::lock_guard lock(r.mutex);
   FillFromBuiltIns(r);
+}
+
+void ObserveProcLookups(void (*observer)(const char* procName)) {
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  r.lookupObserver = observer;
 }
 
 }  // namespace win32

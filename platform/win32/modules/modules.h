@@ -25,6 +25,9 @@ inline constexpr DWORD ERROR_DLL_INIT_FAILED = 1114;
 // stand-in whose Linux backing is not there); the first load runs that
 // start-up and the last FreeLibrary its end.
 HMODULE LoadLibraryA(const char* fileName);
+// The same for a UTF-16 name. Module names are ASCII; a unit outside ASCII
+// matches no module.
+HMODULE LoadLibraryW(const WCHAR* fileName);
 // Null names the running program, whose handle is its instance; a name
 // finds a module that is loaded now (without adding a reference). Null with
 // ERROR_MOD_NOT_FOUND otherwise.
@@ -50,5 +53,8 @@ void SetModuleExport(const char* fileName, const char* procName, FARPROC address
 void RemoveModule(const char* fileName);
 // Back to the built-in tables (loaded modules stay loaded).
 void RestoreModuleExports();
+// For tests: the observer hears the name of every later GetProcAddress on a
+// loaded module, found or not, in call order; null stops it.
+void ObserveProcLookups(void (*observer)(const char* procName));
 
 }  // namespace win32

@@ -121,13 +121,13 @@ HICON ApplicationIcon() {
   return reinterpret_cast<HICON>(&token);
 }
 
-// While Direct3D 11 is available its device may present into the window
-// through OpenGL, which needs an OpenGL-capable window from the start;
-// SDL drivers without OpenGL (the dummy one) make it without.
+// While Direct3D 11 or Direct3D 9 is available its device may present into
+// the window through OpenGL, which needs an OpenGL-capable window from the
+// start; SDL drivers without OpenGL (the dummy one) make it without.
 SDL_Window* CreateNativeWindow(const char* title, const RECT& client, Uint32 flags) {
   const int width = std::max<LONG>(1, client.right - client.left);
   const int height = std::max<LONG>(1, client.bottom - client.top);
-  if (directx::IsAvailable(directx::Interface::Direct3D11)) {
+  if (directx::IsAvailable(directx::Interface::Direct3D11) || directx::IsAvailable(directx::Interface::Direct3D9)) {
     SDL_Window* native = SDL_CreateWindow(title, client.left, client.top, width, height, flags | SDL_WINDOW_OPENGL);
     if (native != nullptr) return native;
   }

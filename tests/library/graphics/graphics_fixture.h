@@ -2,7 +2,9 @@
 // What every graphics test starts from: SDL's dummy video driver (the
 // displays and modes the tests expect, whether or not the program runs
 // under ctest, which sets it too), a windowed layer that has not started,
-// Direct3D reporting no device (the normal run), the default settings, an
+// Direct3D reporting no device (the normal run; switched on, Direct3D 9
+// makes recording devices, which keep what the back end sends), the
+// default settings, an
 // empty display table and a fresh log; all of it restored afterwards, and
 // a graphics system a test started is ended.
 
@@ -23,6 +25,7 @@
 #include "library/graphics/d3d9/RzGraphicsApi_DirectDraw.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "platform/directx/availability.h"
+#include "platform/directx/d3d9.h"
 #include "platform/win32/modules/com.h"
 #include "platform/win32/modules/modules.h"
 #include "tests/support/call_recording.h"
@@ -38,6 +41,7 @@ class GraphicsTest : public ::testing::Test {
     win32::CoInitializeEx(nullptr, win32::COINIT_APARTMENTTHREADED);
     RuZiv::g_WindowState.windowMode = 1;
     RuZiv::g_SystemWin.started = 0;
+    d3d9::UseRecordingDevices(true);
     ResetGraphics();
     RuZiv::Log_ClearMemoryText();
     RuZiv::CallTrace_Clear();
@@ -48,6 +52,7 @@ class GraphicsTest : public ::testing::Test {
     RuZiv::GraphicsApi_DirectDraw_Release();
     ResetGraphics();
     directx::RestoreAvailability();
+    d3d9::RestoreDeviceSwitches();
     win32::RestoreModuleExports();
     RuZiv::WinApi_UnbindAll();
     RuZiv::CallTrace_Clear();

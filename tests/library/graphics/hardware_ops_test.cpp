@@ -10,10 +10,11 @@
 #include "library/graphics/RzGraphicsHandleTypes.h"
 #include "library/graphics/RzGraphicsHardwareOps.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
-#include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
+#include "library/graphics/d3d11/RzGraphicsD3D11_ConstBuffers.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11_StateCache.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11_StateCache_Buffers.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
+#include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
 #include "platform/directx/d3d9.h"
 #include "tests/library/graphics/graphics_fixture.h"
 
@@ -58,8 +59,15 @@ int UploadThroughEntry(int (*upload)(BufferHandleEntry*, int, const void*, int))
 }
 
 const Route kRoutes[] = {
-    {"SetRgbConstant", [] { return Graphics_Hardware_SetRgbConstant(1, 2, 3); }, "Graphics_D3D11_SetRgbConstant",
-     "Graphics_D3D9_SetColorScale3D"},
+    {"SetRgbConstant", [] { return Graphics_Hardware_SetRgbConstant(1, 2, 3); }, "",
+     "Graphics_D3D9_SetColorScale3D",
+     [] {
+       return Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBPixelBase, d3d11_cb::kRgbConstant) == 1 / 255.0f &&
+              Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBPixelBase, d3d11_cb::kRgbConstant + 4) == 2 / 255.0f &&
+              Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBPixelBase, d3d11_cb::kRgbConstant + 8) == 3 / 255.0f &&
+              Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBPixelBase, d3d11_cb::kRgbConstant + 12) == 0.0f &&
+              g_D3D11CBPixelBase->dirty == 1;
+     }},
     {"FlushBatch", [] { return Graphics_Hardware_FlushBatch(1); }, "Graphics_D3D11_FlushBatch",
      "Graphics_D3D9_FlushBatch"},
     {"CheckReadable", [] { return Graphics_Hardware_CheckReadable(0, nullptr); }, "",
@@ -142,9 +150,16 @@ class HardwareRouteTest : public GraphicsTest {
 TEST_F(HardwareRouteTest, Direct3D11RowsReachTheirOperations) {
   Start(directx::Interface::Direct3D11);
   ExpectRoutes(true);
-  CallTrace_Clear();
+  // The constant buffer's record is deleted.
+  const int records = g_D3D11ConstBufferCount;
+  ConstantBufferEntry entry{};
+  entry.d3d11Buffer = Graphics_D3D11_ConstBufferInfo_Create(32, 0);
+  ASSERT_NE(entry.d3d11Buffer, nullptr);
+  EXPECT_EQ(g_D3D11ConstBufferCount, records + 1);
+  EXPECT_EQ(Graphics_Hardware_ReleaseConstantBuffer(&entry), 0);
+  EXPECT_EQ(entry.d3d11Buffer, nullptr);
+  EXPECT_EQ(g_D3D11ConstBufferCount, records);
   EXPECT_EQ(Graphics_Hardware_ReleaseConstantBuffer(nullptr), 0);
-  EXPECT_EQ(CallTrace_Get(), std::vector<std::string>{"Graphics_D3D11_ReleaseConstantBuffer"});
 }
 
 TEST_F(HardwareRouteTest, Direct3D9RowsReachTheirOperations) {

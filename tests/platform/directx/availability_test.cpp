@@ -34,8 +34,8 @@ TEST_F(AvailabilityTest, TheEnvironmentChoosesThePathAndSoftwareIsTheDefault) {
     EXPECT_EQ(directx::ChosenDrawingPath(), c.path);
     const bool hardware = c.path == DrawingPath::Hardware;
     EXPECT_EQ(directx::IsAvailable(Interface::Direct3D11), hardware);
-    // Direct3D 9 has no device on either path; DirectDraw is always there.
-    EXPECT_FALSE(directx::IsAvailable(Interface::Direct3D9));
+    // Direct3D 9 draws on the hardware path too; DirectDraw is always there.
+    EXPECT_EQ(directx::IsAvailable(Interface::Direct3D9), hardware);
     EXPECT_TRUE(directx::IsAvailable(Interface::DirectDraw));
     EXPECT_EQ(directx::WhyUnavailable(Interface::Direct3D11).empty(), hardware);
   }
@@ -63,9 +63,10 @@ TEST_F(AvailabilityTest, ASwitchOverridesTheChoiceUntilRestored) {
 TEST_F(AvailabilityTest, TheReasonNamesThePathOrTheSwitch) {
   drawing_.Set("software");
   EXPECT_NE(directx::WhyUnavailable(Interface::Direct3D11).find("RUZIV_DRAWING"), std::string::npos);
+  EXPECT_NE(directx::WhyUnavailable(Interface::Direct3D9).find("RUZIV_DRAWING"), std::string::npos);
   drawing_.Set("hardware");
   EXPECT_EQ(directx::WhyUnavailable(Interface::Direct3D11), "");
-  EXPECT_EQ(directx::WhyUnavailable(Interface::Direct3D9), "not offered on this system");
+  EXPECT_EQ(directx::WhyUnavailable(Interface::Direct3D9), "");
   directx::SetAvailable(Interface::Direct3D11, false);
   EXPECT_EQ(directx::WhyUnavailable(Interface::Direct3D11), "switched off");
 }

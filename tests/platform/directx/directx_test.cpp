@@ -19,13 +19,19 @@
 
 namespace {
 
+inline constexpr win32::IID IID_IDirect3D9ForTest = {
+    0x81BDCBCA, 0x64D4, 0x426D, {0xAE, 0x8D, 0xAD, 0x01, 0x47, 0xF4, 0x27, 0x5C}};
+
 class DirectXTest : public ::testing::Test {
  protected:
+  // The Direct3D 9 devices here are the recording ones.
+  DirectXTest() { d3d9::UseRecordingDevices(true); }
   ~DirectXTest() override {
     for (d3d9::IDirect3DTexture9* texture : textures_) texture->Release();
     if (device9_ != nullptr) device9_->Release();
     if (object9_ != nullptr) object9_->Release();
     directx::RestoreAvailability();
+    d3d9::RestoreDeviceSwitches();
     ddraw::SetVerticalBlankRate(0);
   }
 
@@ -177,12 +183,20 @@ TEST_F(DirectXTest, DxgiHasOneAdapterAndNoFactory2) {
   factory->Release();
 }
 
-TEST_F(DirectXTest, Direct3D9HasNoObjectInANormalRunAndNever9Ex) {
+TEST_F(DirectXTest, Direct3D9And9ExHaveObjectsOnlyWhileAvailable) {
+  directx::SetAvailable(directx::Interface::Direct3D9, false);
   EXPECT_EQ(d3d9::Direct3DCreate9(d3d9::D3D_SDK_VERSION), nullptr);
-  directx::SetAvailable(directx::Interface::Direct3D9, true);
   d3d9::IDirect3D9Ex* objectEx = nullptr;
   EXPECT_EQ(d3d9::Direct3DCreate9Ex(d3d9::D3D_SDK_VERSION, &objectEx), d3d9::D3DERR_NOTAVAILABLE);
   EXPECT_EQ(objectEx, nullptr);
+  directx::SetAvailable(directx::Interface::Direct3D9, true);
+  ASSERT_EQ(d3d9::Direct3DCreate9Ex(d3d9::D3D_SDK_VERSION, &objectEx), 0);
+  ASSERT_NE(objectEx, nullptr);
+  d3d9::IDirect3D9* plain = nullptr;
+  EXPECT_EQ(objectEx->QueryInterface(IID_IDirect3D9ForTest, reinterpret_cast<void**>(&plain)), 0);
+  EXPECT_EQ(plain, objectEx);
+  if (plain != nullptr) plain->Release();
+  objectEx->Release();
 }
 
 TEST_F(DirectXTest, Direct3D9RecordingDeviceKeepsStatesAndScene) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <vector>
 
 #include "game/data/database/database.h"
@@ -218,6 +219,36 @@ TEST_F(VariableSlotsTest, AStoreSlotReferenceFollowsTheStoreThroughReplacementAn
   EXPECT_EQ(variable.get(), nullptr);
   store.commonSelfInts.resize(2);
   EXPECT_EQ(selfVariable.get(), nullptr);
+}
+
+// A store slot reference and runs of slots from it, at every edge of the
+// lists and with indexes of either sign, against the lookup written out by
+// index: the list exists, and the slot and the count - 1 after it lie in it.
+TEST(IntSlotRef, StoreSlotsAndRunsAreFoundExactlyInsideTheirLists) {
+  VariableStore store;
+  store.intVarSets = {std::vector<std::int32_t>(5), {}, std::vector<std::int32_t>(1)};
+  const auto expected = [&](std::int32_t set, std::int32_t index, std::uint32_t count) -> std::int32_t* {
+    if (set < 0 || set >= static_cast<std::int32_t>(store.intVarSets.size()) || index < 0) return nullptr;
+    std::vector<std::int32_t>& slots = store.intVarSets[static_cast<std::size_t>(set)];
+    if (std::int64_t{index} + count > static_cast<std::int64_t>(slots.size())) return nullptr;
+    return slots.data() + index;
+  };
+  const std::int32_t sets[] = {INT_MIN, -1, 0, 1, 2, 3, 4, INT_MAX};
+  const std::int32_t indexes[] = {INT_MIN, -2, -1, 0, 1, 3, 4, 5, 6, INT_MAX - 1, INT_MAX};
+  const std::uint32_t counts[] = {1, 2, 5, 6};
+  for (const std::int32_t set : sets) {
+    for (const std::int32_t index : indexes) {
+      const IntSlotRef ref = IntSlotRef::IntVarSlot(store, set, index);
+      EXPECT_EQ(ref.get(), expected(set, index, 1)) << "set " << set << ", index " << index;
+      for (const std::uint32_t count : counts) {
+        EXPECT_EQ(ref.GetRun(count), expected(set, index, count))
+            << "set " << set << ", index " << index << ", count " << count;
+      }
+    }
+  }
+  // No sets at all.
+  store.intVarSets.clear();
+  EXPECT_EQ(IntSlotRef::IntVarSlot(store, 0, 0).get(), nullptr);
 }
 
 TEST(IntSlotRef, ARefToNothingIsEmpty) {

@@ -17,6 +17,7 @@
 #include "library/graphics/d3d11/RzGraphicsD3D11_StateCache.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11_StateCache_Buffers.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
+#include "library/graphics/filter/RzImageFilterShaderHandles.h"
 #include "platform/directx/availability.h"
 #include "platform/directx/d3d11.h"
 #include "tests/library/graphics/d3d11/counting_context.h"
@@ -493,6 +494,16 @@ TEST_F(StateCacheTest, ANewDeviceGetsTheDefaultStateAndFreshObjects) {
   EXPECT_EQ(g_D3D11StateCache.blend, g_D3D11StateCache.blendTable[0]);
   for (int slot = 0; slot < 16; ++slot) EXPECT_TRUE(sent.hasSampler[slot]);
   counting_ = std::make_unique<CountingContext>();
+}
+
+TEST_F(StateCacheTest, TheDefaultStateMakesTheFiltersMakeTheirShadersAgain) {
+  for (int i = 0; i < kImageFilterShaderCount; ++i) g_ImageFilterShaderHandles[static_cast<std::size_t>(i)] = i;
+  ASSERT_EQ(Graphics_Hardware_SetDefaultState(), 0);
+  int made = 0;
+  for (ObjectHandle handle : g_ImageFilterShaderHandles) made += handle >= 0 ? 1 : 0;
+  EXPECT_EQ(made, 0);
+  EXPECT_EQ(g_ImageFilterShaderHandles.front(), -1);
+  EXPECT_EQ(g_ImageFilterShaderHandles.back(), -1);
 }
 
 TEST_F(StateCacheTest, TargetsOfDifferentSizesAreNotSent) {

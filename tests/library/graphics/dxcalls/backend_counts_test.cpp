@@ -1,8 +1,6 @@
 // The Direct3D 11 back end makes and lets go of its device objects through
-// the call layer: while it runs, its vertex buffer, the seven standard
-// constant buffers and the state objects of the default state (one sampler
-// table entry shared by every slot) are live in the counts, and after its
-// end the counts are back where they were.
+// the call layer: while it runs, its vertex buffer and state objects are
+// live in the counts, and after its end the counts are back where they were.
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -43,12 +44,15 @@ struct Device {
   int selectApi;
   GraphicsHardwareApi active;
   void (*lose)();
+  // The Direct3D 9 device that draws with OpenGL instead of a recording one.
+  bool drawing9 = false;
 };
 
 const Device kDevices[] = {
     {"Direct3D11", directx::Interface::Direct3D11, 3, kGraphicsApiD3D11, &ChangeScreenMode},
     {"Direct3D9", directx::Interface::Direct3D9, 1, kGraphicsApiD3D9, &ChangeScreenMode},
     {"Direct3D9Lost", directx::Interface::Direct3D9, 1, kGraphicsApiD3D9, &LoseDevice9},
+    {"Direct3D9LostOnOpenGL", directx::Interface::Direct3D9, 1, kGraphicsApiD3D9, &LoseDevice9, true},
 };
 
 // The top level of a tile's texture on whichever recording device runs.
@@ -105,6 +109,7 @@ class DeviceResetTest : public GraphicsTest, public ::testing::WithParamInterfac
       : folder_(std::filesystem::temp_directory_path() /
                 ("graph_device_reset_test_" + std::to_string(::getpid()))) {
     BaseImage_Initialize();
+    if (GetParam().drawing9) d3d9::UseRecordingDevices(false);
     directx::SetAvailable(GetParam().available, true);
     Graphics_Hardware_SelectApi(GetParam().selectApi);
     g_GraphicsScreen.colorBits = 32;
@@ -193,7 +198,22 @@ TEST_P(DeviceResetTest, EveryKindOfGraphShowsTheSameTexelsAfterTheReset) {
 
   g_watched = &graphs;
   Graphics_Restore_SetHandler(reinterpret_cast<void*>(&WatchingRestoreHandler));
+  d3d9::ClearDeviceLifeLog();
   GetParam().lose();
+  if (GetParam().drawing9) {
+    // Every texture of the lost device went before it, and the new one's
+    // came after it: none outlives its device.
+    const std::vector<std::string> life = d3d9::DeviceLifeLog();
+    const auto released = std::find(life.begin(), life.end(), "ReleaseDevice");
+    const auto created = std::find(life.begin(), life.end(), "CreateDevice");
+    ASSERT_NE(released, life.end());
+    ASSERT_NE(created, life.end());
+    EXPECT_LT(released, created);
+    EXPECT_GT(std::count(life.begin(), released, "ReleaseTexture"), 0);
+    EXPECT_EQ(std::count(released, life.end(), "ReleaseTexture"), 0);
+    EXPECT_EQ(std::count(life.begin(), created, "CreateTexture"), 0);
+    EXPECT_GE(std::count(created, life.end(), "CreateTexture"), 1);
+  }
 
   // The restore ran once the new device had its textures.
   ASSERT_EQ(g_seenBlank.size(), graphs.size());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/win32/system/clock.h"
 #include "platform/win32/threads/threads.h"
 
@@ -41,6 +43,27 @@ TEST_F(ModulesTest, NamesAreMatchedAsWindowsDoes) {
   EXPECT_NE(win32::GetProcAddress(lower, "CoInitializeEx"), nullptr);
   EXPECT_EQ(win32::GetProcAddress(lower, "coinitializeex"), nullptr);
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(win32::FreeLibrary(lower));
+}
+
+TEST_F(ModulesTest, WideNamesFindTheSameModulesAndLookupsCanBeObserved) {
+  HMODULE narrow = win32::LoadLibraryA("ole32.dll");
+  HMODULE wide = win32::LoadLibraryW(u"OLE32.dll");
+  ASSERT_NE(narrow, nullptr);
+  EXPECT_EQ(wide, narrow);
+  // A non-ASCII unit cannot fold onto an ASCII name.
+  EXPECT_EQ(win32::LoadLibraryW(u"ol\u00E932.dll"), nullptr);
+  EXPECT_EQ(win32::GetLastError(), win32::ERROR_MOD_NOT_FOUND);
+
+  static std::string heard;
+  heard.clear();
+  win32::ObserveProcLookups([](const char* name) { heard += std::string(name) + ";"; });
+  win32::GetProcAddress(wide, "CoInitializeEx");
+  win32::GetProcAddress(wide, "NoSuchExport");
+  win32::ObserveProcLookups(nullptr);
+  win32::GetProcAddress(wide, "CoUninitialize");
+  EXPECT_EQ(heard, "CoInitializeEx;NoSuchExport;");
+  EXPECT_TRUE(win32::FreeLibrary(wide));
+  EXPECT_TRUE(win32::FreeLibrary(narrow));
 }
 
 TEST_F(ModulesTest, MissingModulesAndFunctionsAreReportedAsOnWindows) {

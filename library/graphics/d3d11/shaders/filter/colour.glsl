@@ -1,0 +1,58 @@
+#version 330 core
+// Image filters that change each pixel by its own colour. FILTER picks the
+// filter; with PMA 1 the image is premultiplied: the filter works on the
+// unpremultiplied colour and premultiplies its result again. cN is the
+// N-th register of the filter constants.
+//   INVERT       every colour channel inverted; alpha kept
+//   MONO         the luma (weights c0) plus the fixed chroma offsets c1
+//   TWO_COLOR    c1 where the luma (weights c0.rgb) is below c0.a, else c2;
+//                all four channels replaced
+//   REPLACEMENT  a pixel equal to c0 in all four 8-bit channels becomes c1
+//   PREMULTIPLY  colour times alpha
+//   INTERPOLATE  colour divided by alpha (0 where alpha is 0)
+#define INVERT 1
+#define MONO 2
+#define TWO_COLOR 3
+#define REPLACEMENT 4
+#define PREMULTIPLY 5
+#define INTERPOLATE 6
+#ifndef PMA
+#define PMA 0
+#endif
+
+in vec2 v_drawUV;
+uniform sampler2D t0;
+out vec4 SV_Target0;
+
+layout(std140) uniform ps_cb3 {
+  vec4 c[80];
+} constants;
+
+vec3 Unpremultiplied(vec4 s) { return s.a > 0.0 ? min(s.rgb / s.a, vec3(1.0)) : vec3(0.0); }
+vec4 Premultiplied(vec4 s) { return vec4(s.rgb * s.a, s.a); }
+
+void main() {
+  vec4 s = texture(t0, v_drawUV);
+  vec4 straight = PMA != 0 ? vec4(Unpremultiplied(s), s.a) : s;
+  vec4 result = s;
+#if FILTER == INVERT
+  result = vec4(vec3(1.0) - straight.rgb, s.a);
+#elif FILTER == MONO
+  float luma = dot(straight.rgb, constants.c[0].rgb);
+  result = vec4(clamp(vec3(luma) + constants.c[1].xyz, 0.0, 1.0), s.a);
+#elif FILTER == TWO_COLOR
+  result = dot(straight.rgb, constants.c[0].rgb) < constants.c[0].a ? constants.c[1] : constants.c[2];
+#elif FILTER == REPLACEMENT
+  bool same = all(equal(ivec4(floor(straight * 255.0 + 0.5)), ivec4(floor(constants.c[0] * 255.0 + 0.5))));
+  // Other pixels stay exactly as they were.
+  result = same ? (PMA != 0 ? Premultiplied(constants.c[1]) : constants.c[1]) : s;
+#elif FILTER == PREMULTIPLY
+  result = vec4(s.rgb * s.a, s.a);
+#elif FILTER == INTERPOLATE
+  result = vec4(Unpremultiplied(s), s.a);
+#endif
+#if PMA && FILTER != REPLACEMENT
+  result = Premultiplied(result);
+#endif
+  SV_Target0 = result;
+}

@@ -1,0 +1,69 @@
+#version 330 core
+// The model renderer's first vertex shader of each vertex form: the
+// position (blended by up to eight bones with SKINNING 1 or 2) through the
+// world, view and projection matrices; colours and the two coordinates
+// passed on. TANGENT 1 adds the tangent-space inputs.
+in vec3 POSITION0;
+in vec3 NORMAL0;
+in vec4 COLOR0;
+in vec4 COLOR1;
+in vec4 TEXCOORD0;
+in vec4 TEXCOORD1;
+#if TANGENT
+in vec3 TANGENT0;
+in vec3 BINORMAL0;
+#endif
+#if SKINNING >= 1
+in uvec4 BLENDINDICES0;
+in vec4 BLENDWEIGHT0;
+#endif
+#if SKINNING >= 2
+in uvec4 BLENDINDICES1;
+in vec4 BLENDWEIGHT1;
+#endif
+
+layout(std140) uniform vs_cb1 {
+  vec4 viewportMatrix[4];
+  vec4 projection[4];
+  vec4 view[3];
+  vec4 world[3];
+  vec4 modelScalar;
+  vec4 switches;
+} base;
+
+#if SKINNING >= 1
+// Bone matrices of three columns each.
+layout(std140) uniform vs_cb3 {
+  vec4 bones[162];
+} model;
+
+vec3 ByBone(vec4 p, uint bone) {
+  int at = int(bone) * 3;
+  return vec3(dot(p, model.bones[at]), dot(p, model.bones[at + 1]), dot(p, model.bones[at + 2]));
+}
+#endif
+
+out vec4 v_diffuse;
+out vec4 v_specular;
+out vec2 v_drawUV;
+out vec2 v_blendUV;
+
+void main() {
+  vec4 p = vec4(POSITION0, 1.0);
+#if SKINNING >= 1
+  vec3 blended = vec3(0.0);
+  for (int i = 0; i < 4; ++i) blended += ByBone(p, BLENDINDICES0[i]) * BLENDWEIGHT0[i];
+#if SKINNING >= 2
+  for (int i = 0; i < 4; ++i) blended += ByBone(p, BLENDINDICES1[i]) * BLENDWEIGHT1[i];
+#endif
+  p = vec4(blended, 1.0);
+#endif
+  vec4 inWorld = vec4(dot(p, base.world[0]), dot(p, base.world[1]), dot(p, base.world[2]), 1.0);
+  vec4 inView = vec4(dot(inWorld, base.view[0]), dot(inWorld, base.view[1]), dot(inWorld, base.view[2]), 1.0);
+  gl_Position = vec4(dot(inView, base.projection[0]), dot(inView, base.projection[1]),
+                     dot(inView, base.projection[2]), dot(inView, base.projection[3]));
+  v_diffuse = COLOR0;
+  v_specular = COLOR1;
+  v_drawUV = TEXCOORD0.xy;
+  v_blendUV = TEXCOORD1.xy;
+}

@@ -1,0 +1,310 @@
+#pragma once
+// The records of the two model handle types. A "ModelBase" holds the shared
+// data of a loaded model and is reference counted; a "Model" is one
+// drawable instance of a base with its own frame matrices, draw settings,
+// textures, animations, physics objects and device data. Nothing in this
+// program loads a model, so the tables are only ever filled by tests; the
+// fields are those the release order, the draw path and the renderers read.
+
+#include <cstdint>
+
+#include "library/core/handles/RzHandle.h"
+
+namespace RuZiv {
+
+struct ModelHandleData;
+struct ModelFrame;
+struct ModelMesh;
+struct ModelTriangleList;
+
+// Three rows of four floats used with column vectors; the translation is
+// column 3.
+struct Matrix3x4 {
+  float m[3][4];
+};
+
+// A buffer or text that the record may or may not own (an owned one is
+// freed with the layer's allocator on release).
+struct ModelOwnedBuffer {
+  std::int32_t owned;
+  void* data;
+};
+
+// One block of a chain; the chain is freed block by block.
+struct ModelExtraBlock {
+  ModelExtraBlock* next;
+};
+
+// A table whose header links a chain of blocks.
+struct ModelChainedTable {
+  ModelExtraBlock* firstBlock;
+};
+
+// A derived vertex table with its in-use byte.
+struct ModelDerivedTable {
+  std::uint8_t inUse;
+  void* table;
+};
+
+// ---- The base ---------------------------------------------------------------
+
+struct ModelBaseFrame {
+  std::int32_t firstMesh;  // index into the base's meshes
+  std::int32_t meshCount;
+  float boundsMin[3];
+  float boundsMax[3];
+  std::int32_t noViewTest;
+  std::int32_t shapeCount;
+  ModelOwnedBuffer buffer;
+};
+
+struct ModelBaseMaterial {
+  std::int32_t reserved;
+};
+
+struct ModelBaseTexture {
+  ModelOwnedBuffer namePairs[3][2];
+  ModelOwnedBuffer names[2];
+  std::int32_t hasAlpha;
+  ObjectHandle graph;
+  std::int32_t userOverride;
+  std::int32_t userOverrideHasAlpha;
+};
+
+struct ModelBaseMesh {
+  std::int32_t frameIndex;
+  std::int32_t materialIndex;
+  std::int32_t firstTriangleList;
+  std::int32_t triangleListCount;
+  std::int32_t usesVertexDiffuse;
+  std::int32_t vertexAlpha;
+  std::uint8_t hasShapes;
+  // 0: a semi-transparent mesh joins the second list, else the third.
+  std::uint8_t listChoice;
+  ModelOwnedBuffer buffer;
+};
+
+struct ModelBaseShape {
+  ModelOwnedBuffer name;
+};
+
+// The renderers' data of one triangle list, per API.
+struct ModelBaseTriangleList {
+  std::int16_t vertexType;  // 0-3
+  ModelOwnedBuffer vertices;
+  ModelOwnedBuffer indices;
+  void* d3d9SystemVertices;
+  void* d3d9ExpandedPositions;
+  void* d3d11SystemVertices;
+};
+
+struct ModelNamedRecord {
+  ModelOwnedBuffer names[2];
+};
+
+struct ModelBaseHandleData {
+  HandleEntryHeader header;
+  // The single allocation of the base's tables; freed last.
+  void* dataBlock;
+  std::int32_t modelCount;
+  ModelHandleData* lastModel;
+  ModelHandleData* firstModel;
+  std::int32_t copyDrawMode;
+  std::int32_t sortByMaterial;
+  std::int32_t referenceCount;
+  std::int32_t frameCount;
+  ModelBaseFrame* frames;
+  std::int32_t materialCount;
+  ModelBaseMaterial* materials;
+  std::int32_t textureCount;
+  ModelBaseTexture* textures;
+  std::int32_t texturesOwned;
+  std::int32_t meshCount;
+  ModelBaseMesh* meshes;
+  std::int32_t shapeCount;
+  ModelBaseShape* shapes;
+  std::int32_t rigidBodyCount;
+  std::int32_t jointCount;
+  std::int32_t triangleListCount;
+  ModelBaseTriangleList* triangleLists;
+  void* auxiliaryBuffer;
+  std::int32_t namedRecordCount;
+  ModelNamedRecord* namedRecords;
+  // Set while the device buffers exist; the flag given when they were built.
+  std::int32_t deviceBuffersBuilt;
+  std::int32_t deviceBuffersFlag;
+  ModelExtraBlock* extraBlocks;
+};
+
+// ---- The model --------------------------------------------------------------
+
+// Visibility, colour scale (four RGBA factors) and opacity: a node's own,
+// and the effective values computed down from the model.
+struct ModelDrawSettings {
+  std::uint8_t visible;
+  std::uint8_t hasColourScale;
+  float colourScale[16];
+  float opacity;
+};
+
+// A node's change mask: a single word, or several words from the node's
+// word on. The mask covers the node's own bit and the bits of everything
+// below it.
+struct ModelChangeMask {
+  std::uint32_t single;
+  const std::uint32_t* words;  // null: single-word
+  std::int32_t wordCount;
+};
+
+struct ModelFrame {
+  ModelHandleData* model;
+  ModelBaseFrame* base;
+  ModelFrame* parent;
+  ModelFrame* firstChild;
+  ModelFrame* nextSibling;
+  Matrix3x4 world;
+  ModelDerivedTable vertexTables[4];
+  ModelChainedTable* chained;
+  ModelMesh* firstMesh;
+  std::uint8_t shapeDirty;
+  ModelChangeMask* changeMask;
+  std::uint32_t* changeWords;
+  ModelDrawSettings own;
+  ModelDrawSettings effective;
+};
+
+struct ModelMaterial {
+  ModelBaseMaterial* base;
+  float colour[4];
+  std::int32_t diffuseTextureCount;
+  std::int32_t diffuseTexture;
+  float outlineWidths[2];
+  std::int32_t blendMode;
+  std::int32_t blendParam;
+};
+
+struct ModelMesh {
+  ModelFrame* frame;
+  ModelBaseMesh* base;
+  ModelMaterial* material;
+  ModelChangeMask* changeMask;
+  std::uint32_t* changeWords;
+  ModelDrawSettings own;
+  ModelDrawSettings effective;
+  std::uint8_t semiTransparentKnown;
+  std::uint8_t semiTransparent;
+  ModelTriangleList* firstTriangleList;
+  // -1: the material's.
+  std::int32_t blendModeOverride;
+  std::int32_t blendParamOverride;
+  ModelDerivedTable vertexTables[2];
+  ModelChainedTable* chained;
+};
+
+struct ModelTexture {
+  ModelBaseTexture* base;
+  std::int32_t loaded;
+  ModelOwnedBuffer names[6];
+  ObjectHandle graph;
+  std::int32_t hasAlpha;
+  std::int32_t overrideSet;
+  ObjectHandle overrideGraph;
+  std::int32_t overrideHasAlpha;
+};
+
+// The renderers' per-model data of one triangle list.
+struct ModelTriangleList {
+  void* deviceBuffer;
+  void* systemCopy;
+};
+
+// An attached animation: the frames it moves, as indices into the model's
+// frames (-1 for a frame this model does not have).
+struct ModelAnimation {
+  std::int32_t frameEntryCount;
+  std::int32_t* frameEntries;
+};
+
+struct ModelAnimSlot {
+  std::uint8_t inUse;
+  ModelAnimation* animation;
+};
+
+struct ModelBlendRecord {
+  std::uint8_t inUse;
+  float weight;
+};
+
+// What the physics library gives a model: every object is ended through its
+// own virtual destructor.
+class ModelPhysicsObject {
+ public:
+  virtual ~ModelPhysicsObject() = default;
+};
+// A collision object; a rigid body also has a motion state.
+class ModelCollisionObject : public ModelPhysicsObject {
+ public:
+  virtual ModelPhysicsObject* MotionState() { return nullptr; }
+};
+class ModelDynamicsWorld : public ModelPhysicsObject {
+ public:
+  virtual int ConstraintCount() = 0;
+  virtual ModelPhysicsObject* Constraint(int index) = 0;
+  virtual void RemoveConstraint(ModelPhysicsObject* constraint) = 0;
+  virtual int CollisionObjectCount() = 0;
+  virtual ModelCollisionObject* CollisionObject(int index) = 0;
+  virtual void RemoveCollisionObject(ModelCollisionObject* object) = 0;
+};
+
+struct ModelRigidBodyRecord {
+  std::int32_t notOwning;
+  ModelPhysicsObject* object;
+};
+struct ModelJointRecord {
+  std::int32_t notOwning;
+  ModelPhysicsObject* joint;
+};
+// Six objects; the fifth is the dynamics world.
+struct ModelPhysicsWorldRecord {
+  ModelPhysicsObject* objects[4];
+  ModelDynamicsWorld* world;
+  ModelPhysicsObject* sixth;
+};
+
+struct ModelHandleData {
+  HandleEntryHeader header;
+  // The single allocation of the model's tables; freed last, always.
+  void* dataBlock;
+  ModelHandleData* previous;
+  ModelHandleData* next;
+  ObjectHandle baseHandle;
+  ModelBaseHandleData* base;
+  std::uint32_t* changeWords;
+  std::int32_t changeWordBytes;
+  ModelFrame* frames;
+  std::uint8_t shapesDirty;
+  ModelRigidBodyRecord* rigidBodies;
+  ModelJointRecord* joints;
+  ModelTriangleList* triangleLists;
+  ModelMesh* meshes;
+  ModelTexture* textures;
+  std::int32_t texturesOwned;
+  ModelDerivedTable vertexTables[4];
+  ModelChainedTable* chained;
+  std::int32_t attachedAnimationCount;
+  std::int32_t animSlotCount;
+  ModelAnimSlot* animSlots;
+  // frame count x slot count, frame by frame.
+  ModelBlendRecord* blendRecords;
+  ModelDrawSettings settings;
+  std::uint8_t pixelShaderFlag;
+  std::int32_t depthEnable;
+  std::int32_t depthWrite;
+  std::int32_t depthFunction;
+  std::int32_t depthBias;
+  std::uint8_t wireframe;
+  std::int32_t maxAnisotropy;
+  ModelPhysicsWorldRecord physicsWorld;
+};
+
+}  // namespace RuZiv

@@ -1,0 +1,55 @@
+// The Direct3D 11 model renderer's bodies of the back-end operations. Only
+// its base ending is empty.
+#include "library/core/memory/RzMemory.h"
+#include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/d3d11/RzGraphicsD3D11_StateCache.h"
+#include "library/model/RzModelHardware.h"
+#include "library/model/RzModelRendererContract.h"
+#include "library/model/RzModelRendererD3D11.h"
+
+namespace RuZiv {
+
+ModelD3D11WorkBuffer g_ModelD3D11WorkBuffer{};
+
+namespace {
+
+constexpr char kPrefix[] = "MDL_D3D11_";
+
+int Terminate() {
+  Memory_Free(g_ModelD3D11WorkBuffer.data);
+  g_ModelD3D11WorkBuffer.data = nullptr;
+  g_ModelD3D11WorkBuffer.size = 0;
+  return 0;
+}
+
+int EmptyBase(ModelBaseHandleData*) { return 0; }
+
+int ReleaseBaseData(ModelBaseTriangleList* list) {
+  Memory_Free(list->d3d11SystemVertices);
+  list->d3d11SystemVertices = nullptr;
+  return 0;
+}
+
+int CreateBaseBuffers(ObjectHandle base, int flag, int async) {
+  return ModelRenderer_CreateBaseBuffers(kPrefix, base, flag, async);
+}
+int CreateModelBuffers(ObjectHandle model, int async) { return ModelRenderer_CreateModelBuffers(kPrefix, model, async); }
+int ReleaseBaseBuffers(ObjectHandle base) { return ModelRenderer_ReleaseBaseBuffers(kPrefix, base); }
+int ReleaseModelBuffers(ObjectHandle model) { return ModelRenderer_ReleaseModelBuffers(kPrefix, model); }
+int UpdateShapes(ObjectHandle model) { return ModelRenderer_UpdateShapes(kPrefix, model); }
+int DrawBegin(ModelHandleData* model) { return ModelRenderer_DrawBegin(kPrefix, model); }
+void DrawMesh(ModelMesh* mesh, int list) { ModelRenderer_DrawMesh(kPrefix, mesh, list); }
+
+// The front end's own world matrix is in force again after a model.
+int DrawEnd() {
+  Graphics_D3D11_SetWorldMatrix(&g_GraphicsState.worldF);
+  return ModelRenderer_NoteStep(kPrefix, "RestoreWorld");
+}
+
+}  // namespace
+
+const ModelRendererBodies kModelRendererD3D11 = {
+    Terminate,           EmptyBase,    ReleaseBaseData, CreateBaseBuffers, CreateModelBuffers, ReleaseBaseBuffers,
+    ReleaseModelBuffers, UpdateShapes, DrawBegin,       DrawEnd,           DrawMesh};
+
+}  // namespace RuZiv
