@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdarg>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -198,6 +199,48 @@ std::vector<DeviceCase> ToneCases(const Pixels& gradient) {
 
 // The software graph system for the CPU filters, and a drawing device
 // for the shaders.
+int Blend(ObjectHandle source, ObjectHandle blend, ObjectHandle dest, int parameter, int kind, ...) {
+  std::va_list selectors;
+  va_start(selectors, kind);
+  const int result =
+      ImageFilter_Run(1, source, blend, dest, parameter, kind, 0, 0, kWidth, kHeight, 0, 0, 0, 0, 0, 0, 0, 0, selectors);
+  va_end(selectors);
+  return result;
+}
+
+// The kernel the CPU Gauss builds for a width and power (hundredths).
+std::vector<float> GaussWeights(int width, int powerHundredths) {
+  const float power = static_cast<float>(powerHundredths / 100.0);
+  const float variance = power < 1e-10f ? 1e-10f : power;
+  std::vector<float> weights(16, 0.0f);
+  float total = 0;
+  for (int j = 0; j < width / 2; ++j) {
+    weights[static_cast<std::size_t>(j)] = static_cast<float>(std::exp(-0.5 * j * j / variance));
+    total += j == 0 ? weights[0] : 2 * weights[static_cast<std::size_t>(j)];
+  }
+  for (int j = 0; j < width / 2; ++j) weights[static_cast<std::size_t>(j)] /= total;
+  return weights;
+}
+
+std::vector<DeviceCase> BlendCases(const Pixels& blend) {
+  std::vector<DeviceCase> cases;
+  for (int kind = 0; kind <= 33; ++kind) {
+    if (kind == 1 || kind == 18) continue;
+    for (const int parameter : {255, 140}) {
+      cases.push_back({"Blend " + D3D11Filter_BlendFile(kind) + " " + std::to_string(parameter), kind >= 17,
+                       [=](ObjectHandle s, ObjectHandle d, ObjectHandle extra) {
+                         return Blend(s, extra, d, parameter, kind);
+                       },
+                       D3D11Filter_BlendFile(kind),
+                       [=](D3D11FilterConstants* c) {
+                         D3D11Filter_BlendConstants(static_cast<float>(parameter / 255.0), c);
+                       },
+                       false, blend});
+    }
+  }
+  return cases;
+}
+
 class FilterDeviceTest : public GraphTest {
  protected:
   void SetUp() override {
@@ -252,12 +295,27 @@ class FilterDeviceTest : public GraphTest {
         ADD_FAILURE() << c.name << ": nothing drawn";
         continue;
       }
-      const Agreement a = Compare(cpu, device, source.width, source.height);
-      std::printf("%-44s %7.1f%% %7.1f%% %6d\n", c.name.c_str(), 100 * a.equal, 100 * a.withinOne, a.worst);
-      EXPECT_LE(a.worst, 1) << c.name << " first: source " << testing::PrintToString(source.at(0, 0)) << " cpu "
-                            << testing::PrintToString(cpu.at(0, 0)) << " device "
-                            << testing::PrintToString(device.at(0, 0));
+      ExpectNear(c.name, cpu, device, source.width, source.height);
     }
+  }
+
+  // One row of the table; at most one step apart in every channel.
+  static void ExpectNear(const std::string& name, const Pixels& cpu, const Pixels& device, int width, int height) {
+    const Agreement a = Compare(cpu, device, width, height);
+    std::printf("%-44s %7.1f%% %7.1f%% %6d\n", name.c_str(), 100 * a.equal, 100 * a.withinOne, a.worst);
+    EXPECT_LE(a.worst, 1) << name;
+  }
+
+  // Draws with the shader and constants from one surface into another.
+  void Pass(const Surface& from, const Surface& to, const win32::RECT* toRect, d3d11::ID3D11PixelShader* shader,
+            const D3D11FilterConstants& constants, bool bilinear, const Surface* second = nullptr) {
+    UploadFilterConstants(constants);
+    EXPECT_EQ(Graphics_D3D11_StretchTextureRect(from.texture, from.view, nullptr, to.texture, to.target, toRect,
+                                                bilinear ? 1 : 0, 0, nullptr, shader,
+                                                second != nullptr ? second->texture : nullptr,
+                                                second != nullptr ? second->view : nullptr, nullptr, nullptr, 0,
+                                                nullptr, 0),
+              0);
   }
 
   DeviceHolder device_;
@@ -266,6 +324,124 @@ class FilterDeviceTest : public GraphTest {
 
 TEST_F(FilterDeviceTest, ToneFiltersGiveTheCpuPixels) {
   ExpectAgreement(ToneCases(RandomPixels(256, 1, 7)), RandomPixels(kWidth, kHeight, 11));
+}
+
+}  // namespace
+}  // namespace graphics_test
+
+namespace graphics_test {
+namespace {
+
+TEST_F(FilterDeviceTest, BlendsGiveTheCpuPixels) {
+  ExpectAgreement(BlendCases(RandomPixels(kWidth, kHeight, 5)), RandomPixels(kWidth, kHeight, 13));
+}
+
+}  // namespace
+}  // namespace graphics_test
+
+namespace graphics_test {
+namespace {
+
+// Across into a work texture, then down into the target, as the back
+// end's two passes do; the image fills its texture, so both read the
+// edge texel beyond it as the CPU repeats the edge pixel.
+TEST_F(FilterDeviceTest, GaussInTwoPassesGivesTheCpuPixels) {
+  const Pixels source = RandomPixels(kWidth, kHeight, 17);
+  std::printf("%-44s %8s %8s %6s\n", "kind", "equal", "<=1", "worst");
+  for (const int width : {8, 16, 32}) {
+    for (const int power : {100, 400, 2500}) {
+      Pixels cpu;
+      {
+        CpuFilters software;
+        const ObjectHandle to = GraphOf(SolidPixels(kWidth, kHeight, Bgra{0, 0, 0, 0}));
+        ASSERT_EQ(ImageFilter_ApplyTo(GraphOf(source), to, 1, width, power), 0);
+        cpu = ReadPixels(to);
+      }
+      const Surface from = surfaces_->Make(source);
+      const Surface work = surfaces_->Make(SolidPixels(kWidth, kHeight, Bgra{0, 0, 0, 0}));
+      const Surface to = surfaces_->Make(SolidPixels(kWidth, kHeight, Bgra{0, 0, 0, 0}));
+      d3d11::ID3D11PixelShader* shader = surfaces_->Shader(D3D11Filter_GaussFile(width));
+      ASSERT_NE(shader, nullptr);
+      const std::vector<float> weights = GaussWeights(width, power);
+      for (int pass = 0; pass < 2; ++pass) {
+        D3D11FilterConstants constants{};
+        D3D11Filter_GaussConstants(weights.data(), pass, kWidth, kHeight, &constants);
+        Pass(pass == 0 ? from : work, pass == 0 ? work : to, nullptr, shader, constants, true);
+      }
+      ExpectNear("Gauss " + std::to_string(width) + " power " + std::to_string(power), cpu, surfaces_->Read(to),
+                 kWidth, kHeight);
+    }
+  }
+}
+
+TEST_F(FilterDeviceTest, DownScaleGivesTheCpuPixels) {
+  const Pixels source = RandomPixels(kWidth, kHeight, 19);
+  std::printf("%-44s %8s %8s %6s\n", "kind", "equal", "<=1", "worst");
+  for (const int divisor : {2, 4, 8}) {
+    Pixels cpu;
+    {
+      CpuFilters software;
+      const ObjectHandle to = GraphOf(SolidPixels(kWidth, kHeight, Bgra{0, 0, 0, 0}));
+      ASSERT_EQ(ImageFilter_ApplyTo(GraphOf(source), to, 2, divisor), 0);
+      cpu = ReadPixels(to);
+    }
+    const Surface from = surfaces_->Make(source);
+    const Surface to = surfaces_->Make(SolidPixels(kWidth, kHeight, Bgra{0, 0, 0, 0}));
+    d3d11::ID3D11PixelShader* shader = surfaces_->Shader(D3D11Filter_DownScaleFile(divisor));
+    ASSERT_NE(shader, nullptr);
+    D3D11FilterConstants constants{};
+    D3D11Filter_DownScaleConstants(divisor, kWidth, kHeight, &constants);
+    const win32::RECT shrunk = {0, 0, kWidth / divisor, kHeight / divisor};
+    Pass(from, to, &shrunk, shader, constants, true);
+    // The whole target: the rest stays as it was on both paths.
+    ExpectNear("DownScale " + std::to_string(divisor), cpu, surfaces_->Read(to), kWidth, kHeight);
+  }
+}
+
+// Every way the mix picks its shader: the precompiled table (straight or
+// with the images exchanged), the files of one channel copied to all three
+// and of the colour kept in order, and the generic shader.
+TEST_F(FilterDeviceTest, ChannelMixesGiveTheCpuPixels) {
+  const Pixels source = RandomPixels(kWidth, kHeight, 23);
+  const Pixels blend = RandomPixels(kWidth, kHeight, 29);
+  const int selections[][4] = {{0, 1, 2, 3}, {2, 1, 0, 3}, {3, 3, 0, 1}, {4, 5, 6, 7}, {7, 6, 5, 4},
+                               {0, 0, 0, 7}, {6, 6, 6, 1}, {4, 5, 6, 3}, {0, 1, 2, 5}, {8, 0, 0, 0},
+                               {7, 2, 4, 1}, {1, 5, 12, 3}};
+  std::printf("%-44s %8s %8s %6s\n", "kind", "equal", "<=1", "worst");
+  for (int pma = 0; pma < 2; ++pma) {
+    for (const auto& s : selections) {
+      Pixels cpu;
+      {
+        CpuFilters software;
+        const ObjectHandle to = GraphOf(SolidPixels(kWidth, kHeight, Bgra{0, 0, 0, 0}));
+        ASSERT_EQ(Blend(GraphOf(source), GraphOf(blend), to, 255, pma != 0 ? 18 : 1, s[0], s[1], s[2], s[3]), 0);
+        cpu = ReadPixels(to);
+      }
+      const D3D11RGBAMixChoice choice = D3D11Filter_ChooseRGBAMix(s[0], s[1], s[2], s[3], pma);
+      d3d11::ID3D11PixelShader* shader = nullptr;
+      std::string name = choice.file;
+      if (choice.source == D3D11RGBAMixChoice::kTable) {
+        const D3D11ShaderCode& code = g_D3D11RGBAMixShaderTable[choice.tableIndex];
+        ASSERT_EQ(GraphicsApi_ID3D11Device_CreatePixelShader(code.code, static_cast<std::size_t>(code.size), nullptr,
+                                                             &shader),
+                  win32::S_OK);
+        name = "table " + std::to_string(choice.tableIndex);
+      } else {
+        shader = surfaces_->Shader(choice.file);
+      }
+      ASSERT_NE(shader, nullptr);
+      const Surface a = surfaces_->Make(choice.exchange ? blend : source);
+      const Surface b = surfaces_->Make(choice.exchange ? source : blend);
+      const Surface to = surfaces_->Make(SolidPixels(kWidth, kHeight, Bgra{0, 0, 0, 0}));
+      D3D11FilterConstants constants{};
+      D3D11Filter_RGBAMixConstants(choice.select, &constants);
+      Pass(a, to, nullptr, shader, constants, false, &b);
+      ExpectNear("RGBAMix " + std::to_string(s[0]) + std::to_string(s[1]) + std::to_string(s[2]) +
+                     std::to_string(s[3]) + (pma != 0 ? " PMA " : " ") + name,
+                 cpu, surfaces_->Read(to), kWidth, kHeight);
+      if (choice.source == D3D11RGBAMixChoice::kTable) GraphicsApi_ID3D11PixelShader_Release(shader);
+    }
+  }
 }
 
 }  // namespace
