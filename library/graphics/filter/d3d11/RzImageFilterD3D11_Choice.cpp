@@ -59,6 +59,22 @@ void D3D11Filter_GaussConstants(const float* weights, int passIndex, int texW, i
   WriteTaps(taps, 16, 4, texW, texH, out);
 }
 
+bool D3D11Filter_GaussEdgeFill(const int* sourceRect, int destX, int destY, int textureHeight, int* fromRow,
+                               int* toRect) {
+  const int w = sourceRect[2] - sourceRect[0];
+  const int h = sourceRect[3] - sourceRect[1];
+  if (destY + h == textureHeight) return false;
+  fromRow[0] = sourceRect[0];
+  fromRow[1] = sourceRect[3] - 1;
+  fromRow[2] = sourceRect[2];
+  fromRow[3] = sourceRect[3];
+  toRect[0] = destX;
+  toRect[1] = destY + h;
+  toRect[2] = destX + w;
+  toRect[3] = textureHeight;
+  return true;
+}
+
 std::string D3D11Filter_DownScaleFile(int divisor) {
   return divisor == 4 ? "DownScaleX4.pso" : divisor == 8 ? "DownScaleX8.pso" : "DownScaleX2.pso";
 }

@@ -446,3 +446,43 @@ TEST_F(FilterDeviceTest, ChannelMixesGiveTheCpuPixels) {
 
 }  // namespace
 }  // namespace graphics_test
+
+namespace graphics_test {
+namespace {
+
+// A 100 x 60 rectangle blurred across into a 128 x 64 work texture, then
+// the edge fill: rows 60-63 hold the source's row 59, nothing right of
+// the area changes.
+TEST_F(FilterDeviceTest, GaussEdgeFillRepeatsTheLastSourceRow) {
+  const Pixels source = RandomPixels(128, 64, 31);
+  const Surface from = surfaces_->Make(source);
+  const Surface work = surfaces_->Make(SolidPixels(128, 64, Bgra{0, 0, 0, 0}));
+  d3d11::ID3D11PixelShader* shader = surfaces_->Shader(D3D11Filter_GaussFile(8));
+  ASSERT_NE(shader, nullptr);
+  D3D11FilterConstants constants{};
+  D3D11Filter_GaussConstants(GaussWeights(8, 300).data(), 0, 128, 64, &constants);
+  const int rect[4] = {0, 0, 100, 60};
+  const win32::RECT area = {0, 0, 100, 60};
+  UploadFilterConstants(constants);
+  ASSERT_EQ(Graphics_D3D11_StretchTextureRect(from.texture, from.view, &area, work.texture, work.target, &area, 1, 0,
+                                              nullptr, shader, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0),
+            0);
+  int row[4];
+  int fill[4];
+  ASSERT_TRUE(D3D11Filter_GaussEdgeFill(rect, 0, 0, 64, row, fill));
+  const win32::RECT fromRow = {row[0], row[1], row[2], row[3]};
+  const win32::RECT toRows = {fill[0], fill[1], fill[2], fill[3]};
+  ASSERT_EQ(Graphics_D3D11_StretchTextureRect(from.texture, from.view, &fromRow, work.texture, work.target, &toRows, 0,
+                                              0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0),
+            0);
+  const Pixels out = surfaces_->Read(work);
+  for (int y = 60; y < 64; ++y) {
+    for (int x = 0; x < 128; ++x) {
+      const Bgra want = x < 100 ? source.at(x, 59) : Bgra{0, 0, 0, 0};
+      ASSERT_EQ(out.at(x, y), want) << x << ", " << y;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace graphics_test
