@@ -251,6 +251,8 @@ class FilterDeviceTest : public GraphTest {
   }
   void TearDown() override {
     surfaces_.reset();
+    // The transfer pass's objects, made by the first draw.
+    if (g_D3D11Device != nullptr) Graphics_D3D11_SimpleTransfer_ReleaseStates();
     device_.Stop();
   }
 
