@@ -53,6 +53,7 @@ D3DCAPS9 StandInCaps() {
   caps.DeviceType = D3DDEVTYPE_HAL;
   caps.MaxTextureWidth = kStandInMaxTextureSize;
   caps.MaxTextureHeight = kStandInMaxTextureSize;
+  caps.MaxAnisotropy = 16;
   caps.MaxTextureBlendStages = 8;
   caps.MaxSimultaneousTextures = 8;
   caps.MaxStreams = 1;

@@ -362,6 +362,7 @@ struct D3DCAPS9 {
   DWORD TextureAddressCaps;
   DWORD MaxTextureWidth;
   DWORD MaxTextureHeight;
+  DWORD MaxAnisotropy;
   DWORD MaxTextureBlendStages;
   DWORD MaxSimultaneousTextures;
   DWORD MaxActiveLights;

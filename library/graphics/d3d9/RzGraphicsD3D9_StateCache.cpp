@@ -29,6 +29,23 @@ void D3D9StateCache_FlushPending() {
   Model_FlushPendingDraw();
 }
 
+bool D3D9StateCache_FiltersOf(int mode, d3d9::DWORD filters[3]) {
+  switch (mode) {
+    case 0:
+      filters[0] = filters[1] = filters[2] = d3d9::D3DTEXF_POINT;
+      return true;
+    case 1:
+      filters[0] = filters[1] = filters[2] = d3d9::D3DTEXF_LINEAR;
+      return true;
+    case 2:
+      filters[0] = filters[1] = d3d9::D3DTEXF_ANISOTROPIC;
+      filters[2] = d3d9::D3DTEXF_LINEAR;
+      return true;
+    default:
+      return false;
+  }
+}
+
 int D3D9StateCache_Result(win32::HRESULT result) { return win32::SUCCEEDED(result) ? 0 : -1; }
 
 }  // namespace RuZiv

@@ -41,6 +41,9 @@ struct D3D9StateCache {
   int depthEnable;
   int depthWriteEnable;
   int depthFunc;
+  // The maximum anisotropy last given to all samplers at once; -1 once a
+  // single sampler got its own.
+  int maxAnisotropyAll;
   // Every sampler state sent, per sampler slot and state type.
   d3d9::DWORD samplerStates[kD3D9SamplerSlots][kD3D9SamplerStateTypes];
   bool samplerSet[kD3D9SamplerSlots];
@@ -99,6 +102,10 @@ int Graphics_D3D9_StateCache_SetTextureAddressW(int mode, int sampler);
 int Graphics_D3D9_StateCache_SetTextureAddress(int mode, int sampler);
 // The W setter's result.
 int Graphics_D3D9_StateCache_SetTextureAddressUVW(int u, int v, int w, int sampler);
+// Clamped to 1 .. the device's maximum; one sampler (0-15, no flush), or
+// samplers 0-3 for a negative sampler (skipped when they all got this
+// value last). 0.
+int Graphics_D3D9_StateCache_SetMaxAnisotropy(int value, int sampler);
 // One filter (16 mag, 17 min, 18 mip) of one sampler, sent when the
 // sampler holds another; the filter mode becomes "set one by one". 0.
 int Graphics_D3D9_StateCache_SetSampleFilter(int sampler, int kind, int value);

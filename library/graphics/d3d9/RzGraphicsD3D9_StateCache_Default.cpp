@@ -74,12 +74,7 @@ void SendFilters(DWORD sampler, int mode) {
   const DWORD* cached = g_D3D9StateCache.samplerStates[slot];
   DWORD filters[3] = {cached[d3d9::D3DSAMP_MAGFILTER], cached[d3d9::D3DSAMP_MINFILTER],
                       cached[d3d9::D3DSAMP_MIPFILTER]};
-  if (mode == 0) filters[0] = filters[1] = filters[2] = d3d9::D3DTEXF_POINT;
-  if (mode == 1) filters[0] = filters[1] = filters[2] = d3d9::D3DTEXF_LINEAR;
-  if (mode == 2) {
-    filters[0] = filters[1] = d3d9::D3DTEXF_ANISOTROPIC;
-    filters[2] = d3d9::D3DTEXF_LINEAR;
-  }
+  D3D9StateCache_FiltersOf(mode, filters);
   SendSamplerState(sampler, d3d9::D3DSAMP_MAGFILTER, filters[0]);
   SendSamplerState(sampler, d3d9::D3DSAMP_MINFILTER, filters[1]);
   SendSamplerState(sampler, d3d9::D3DSAMP_MIPFILTER, filters[2]);
@@ -93,6 +88,7 @@ void SendPixelSamplers(const D3D9StateCache& cache) {
     SendSamplerState(sampler, d3d9::D3DSAMP_ADDRESSV, static_cast<DWORD>(modes[1]));
     SendSamplerState(sampler, d3d9::D3DSAMP_ADDRESSW, static_cast<DWORD>(modes[2]));
     SendFilters(sampler, cache.filterMode);
+    g_D3D9StateCache.samplerStates[stage][d3d9::D3DSAMP_MAXANISOTROPY] = 1;
   }
 }
 
@@ -147,6 +143,7 @@ void ResetCaches(D3D9StateCache& cache) {
   cache.fillMode = kFillSolid;
   cache.cullMode = 0;
   cache.specularEnable = 1;
+  cache.maxAnisotropyAll = 1;
   int width = 0;
   int height = 0;
   Graphics_Screen_GetEffectiveSize(&width, &height);

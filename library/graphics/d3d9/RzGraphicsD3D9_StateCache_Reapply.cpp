@@ -89,6 +89,7 @@ int Graphics_D3D9_ApplyCachedState() {
   Graphics_D3D9_StateCache_SetCullMode(cache.cullMode);
   if (cache.filterMode >= 0 && cache.filterMode <= 2) Graphics_D3D9_SetFilter(cache.filterMode);
   Graphics_D3D9_StateCache_SetShadeMode(cache.shadeMode);
+  if (cache.maxAnisotropyAll > 0) Graphics_D3D9_StateCache_SetMaxAnisotropy(cache.maxAnisotropyAll, -1);
   for (int sampler = 0; sampler < kReappliedSamplers; ++sampler) {
     const DWORD* states = cache.samplerStates[sampler];
     Graphics_D3D9_StateCache_SetTextureAddressU(static_cast<int>(states[d3d9::D3DSAMP_ADDRESSU]), sampler);

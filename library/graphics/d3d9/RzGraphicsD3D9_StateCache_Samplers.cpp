@@ -1,6 +1,8 @@
 // The sampler setters of the Direct3D 9 state cache: texture addressing of
 // one sampler or all 16, the filter mode, and single filters.
 
+#include <algorithm>
+
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9_StateCache.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9_StateCache_Setter.h"
@@ -60,23 +62,6 @@ int SetAddress(const DWORD* types, int typeCount, int mode, int sampler) {
   return result;
 }
 
-bool FiltersOf(int mode, DWORD filters[3]) {
-  switch (mode) {
-    case 0:
-      filters[0] = filters[1] = filters[2] = d3d9::D3DTEXF_POINT;
-      return true;
-    case 1:
-      filters[0] = filters[1] = filters[2] = d3d9::D3DTEXF_LINEAR;
-      return true;
-    case 2:
-      filters[0] = filters[1] = d3d9::D3DTEXF_ANISOTROPIC;
-      filters[2] = d3d9::D3DTEXF_LINEAR;
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 int Graphics_D3D9_StateCache_SetTextureAddressU(int mode, int sampler) {
@@ -97,6 +82,32 @@ int Graphics_D3D9_StateCache_SetTextureAddressUVW(int u, int v, int w, int sampl
   return Graphics_D3D9_StateCache_SetTextureAddressW(w, sampler);
 }
 
+// The samplers a setting for all of them reaches.
+constexpr int kAnisotropySamplers = 4;
+
+int Graphics_D3D9_StateCache_SetMaxAnisotropy(int value, int sampler) {
+  if (!D3D9StateCache_HasDevice() || sampler >= kD3D9PixelSamplers) return 0;
+  d3d9::D3DCAPS9 caps = {};
+  GraphicsApi_IDirect3DDevice9_GetDeviceCaps(&caps);
+  const int most = std::max(1, static_cast<int>(caps.MaxAnisotropy));
+  value = std::clamp(value, 1, most);
+  const auto deviceValue = static_cast<DWORD>(value);
+  D3D9StateCache& cache = g_D3D9StateCache;
+  if (sampler >= 0) {
+    if (!D3D9StateCache_Unchanged(Cached(sampler, d3d9::D3DSAMP_MAXANISOTROPY) == deviceValue))
+      Send(sampler, d3d9::D3DSAMP_MAXANISOTROPY, deviceValue);
+    cache.maxAnisotropyAll = -1;
+    return 0;
+  }
+  if (D3D9StateCache_Unchanged(cache.maxAnisotropyAll == value)) return 0;
+  D3D9StateCache_FlushPending();
+  for (int s = 0; s < kAnisotropySamplers; ++s)
+    if (!D3D9StateCache_Unchanged(Cached(s, d3d9::D3DSAMP_MAXANISOTROPY) == deviceValue))
+      Send(s, d3d9::D3DSAMP_MAXANISOTROPY, deviceValue);
+  cache.maxAnisotropyAll = value;
+  return 0;
+}
+
 // Filters set one by one never flush and never follow the force flag: the
 // filter mode 3 they leave makes the next mode setting send again.
 int Graphics_D3D9_StateCache_SetSampleFilter(int sampler, int kind, int value) {
@@ -112,7 +123,7 @@ int Graphics_D3D9_StateCache_SetSampleFilter(int sampler, int kind, int value) {
 int Graphics_D3D9_SetFilter(int filter) {
   if (!D3D9StateCache_HasDevice()) return -1;
   DWORD filters[3] = {};
-  if (!FiltersOf(filter, filters)) return -1;
+  if (!D3D9StateCache_FiltersOf(filter, filters)) return -1;
   D3D9StateCache& cache = g_D3D9StateCache;
   if (D3D9StateCache_Unchanged(cache.filterMode == filter)) return 0;
   D3D9StateCache_FlushPending();

@@ -132,6 +132,41 @@ TEST_F(D3D9StateCacheTest, AddressModesOfOneSamplerOrAllAreSentOnlyWhereTheyChan
   EXPECT_EQ(Sent().stateCalls.size(), all + 1 + 3);
 }
 
+TEST_F(D3D9StateCacheTest, AnisotropyIsClampedToTheDeviceAndSentWhereItDiffers) {
+  constexpr DWORD kMaxAnisotropy = 10;
+  // The recording device allows 16.
+  struct Case {
+    const char* name;
+    int value;
+    int sampler;
+    int newCalls;
+    DWORD deviceValue;
+  } const cases[] = {
+      {"below 1 is 1, which the sampler holds", -1, 0, 0, 1},
+      {"one sampler", 4, 0, 1, 4},
+      {"the same again", 4, 0, 0, 4},
+      {"above the maximum", 100, 0, 1, 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int calls = SamplerCalls(kMaxAnisotropy);
+    EXPECT_EQ(Graphics_D3D9_StateCache_SetMaxAnisotropy(c.value, c.sampler), 0);
+    EXPECT_EQ(SamplerCalls(kMaxAnisotropy), calls + c.newCalls);
+    if (c.newCalls > 0) {
+      EXPECT_EQ(Sent().samplerStates.at({static_cast<DWORD>(c.sampler), kMaxAnisotropy}), c.deviceValue);
+    }
+  }
+  // All samplers: the first four, each only where it differs (sampler 0
+  // holds 16 already).
+  const int calls = SamplerCalls(kMaxAnisotropy);
+  EXPECT_EQ(Graphics_D3D9_StateCache_SetMaxAnisotropy(16, -1), 0);
+  EXPECT_EQ(SamplerCalls(kMaxAnisotropy), calls + 3);
+  for (DWORD sampler = 1; sampler < 4; ++sampler) EXPECT_EQ(Sent().samplerStates.at({sampler, kMaxAnisotropy}), 16u);
+  EXPECT_EQ(Sent().samplerStates.count({4, kMaxAnisotropy}), 0u);
+  EXPECT_EQ(Graphics_D3D9_StateCache_SetMaxAnisotropy(16, -1), 0);
+  EXPECT_EQ(SamplerCalls(kMaxAnisotropy), calls + 3);
+}
+
 TEST_F(D3D9StateCacheTest, ViewportScissorAndSceneAreSentOnce) {
   ASSERT_EQ(Graphics_D3D9_BeginScene(), 0);
   EXPECT_EQ(Graphics_D3D9_BeginScene(), 0);
