@@ -366,9 +366,13 @@ class Device final : public win32::ComObject<IDirect3DDevice9, IID_IDirect3DDevi
   HRESULT DrawIndexedPrimitiveUP(int, UINT, UINT, UINT, const void*, int, const void*, UINT) override {
     return win32::S_OK;
   }
-  HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9*) override { return win32::S_OK; }
-  HRESULT SetFVF(DWORD) override { return win32::S_OK; }
-  HRESULT SetVertexShader(IDirect3DVertexShader9*) override { return win32::S_OK; }
+  HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) override {
+    return KeepPipeline("SetVertexDeclaration", declaration, 0);
+  }
+  HRESULT SetFVF(DWORD fvf) override { return KeepPipeline("SetFVF", nullptr, fvf); }
+  HRESULT SetVertexShader(IDirect3DVertexShader9* shader) override {
+    return KeepPipeline("SetVertexShader", shader, 0);
+  }
   HRESULT SetVertexShaderConstantF(UINT start, const float* data, UINT count) override {
     return KeepConstants(0, start, data, count);
   }
@@ -378,9 +382,11 @@ class Device final : public win32::ComObject<IDirect3DDevice9, IID_IDirect3DDevi
   HRESULT SetVertexShaderConstantB(UINT start, const BOOL* data, UINT count) override {
     return KeepConstants(2, start, data, count);
   }
-  HRESULT SetStreamSource(UINT, IDirect3DVertexBuffer9*, UINT, UINT) override { return win32::S_OK; }
-  HRESULT SetIndices(IDirect3DIndexBuffer9*) override { return win32::S_OK; }
-  HRESULT SetPixelShader(IDirect3DPixelShader9*) override { return win32::S_OK; }
+  HRESULT SetStreamSource(UINT, IDirect3DVertexBuffer9* buffer, UINT, UINT stride) override {
+    return KeepPipeline("SetStreamSource", buffer, stride);
+  }
+  HRESULT SetIndices(IDirect3DIndexBuffer9* buffer) override { return KeepPipeline("SetIndices", buffer, 0); }
+  HRESULT SetPixelShader(IDirect3DPixelShader9* shader) override { return KeepPipeline("SetPixelShader", shader, 0); }
   HRESULT SetPixelShaderConstantF(UINT start, const float* data, UINT count) override {
     return KeepConstants(3, start, data, count);
   }
@@ -395,6 +401,10 @@ class Device final : public win32::ComObject<IDirect3DDevice9, IID_IDirect3DDevi
   void set_lost(bool lost) { lost_ = lost; }
 
  private:
+  HRESULT KeepPipeline(const char* method, const void* object, DWORD value) {
+    directx::AppendToCallLog(record_.pipelineCalls, PipelineCall{method, object, value});
+    return win32::S_OK;
+  }
   // Keeps the registers of one constant call; a range past the file's end
   // is refused as the device refuses it.
   HRESULT KeepConstants(int file, UINT start, const void* data, UINT count) {

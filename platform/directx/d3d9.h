@@ -673,6 +673,15 @@ inline constexpr int kConstantFiles = 6;
 inline constexpr UINT kConstantRegisters[kConstantFiles] = {256, 16, 16, 224, 16, 16};
 inline constexpr UINT kConstantRegisterBytes[kConstantFiles] = {16, 16, 4, 16, 16, 4};
 
+// One call that binds a piece of the pipeline: "SetVertexDeclaration",
+// "SetFVF", "SetVertexShader", "SetPixelShader", "SetStreamSource" (value:
+// the stride) or "SetIndices", with the object bound (null to unbind).
+struct PipelineCall {
+  std::string method;
+  const void* object = nullptr;
+  DWORD value = 0;
+};
+
 // What a recording device was sent.
 struct DeviceRecord {
   std::vector<TextureLock> textureLocks;
@@ -696,6 +705,7 @@ struct DeviceRecord {
   // constant call in order.
   std::vector<std::uint8_t> constants[kConstantFiles];
   std::vector<ConstantCall> constantCalls;
+  std::vector<PipelineCall> pipelineCalls;
   int beginScenes = 0;
   int endScenes = 0;
   bool sceneOpen = false;

@@ -10,7 +10,9 @@ namespace {
 
 using Range = D3D9ConstantRange;
 
-Range MakeRange(int start, int end) { return {static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(end)}; }
+Range MakeRange(int start, int end) {
+  return {static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(end)};
+}
 
 // Rebuilds the list with [start, end) merged in: every range that overlaps
 // or touches it becomes part of it, the others keep their place.

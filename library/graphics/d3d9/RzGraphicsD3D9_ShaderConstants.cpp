@@ -36,7 +36,8 @@ void SendToDevice(int file, int start, const std::uint8_t* values, int count) {
       GraphicsApi_IDirect3DDevice9_SetVertexShaderConstantI(first, reinterpret_cast<const int*>(values), n);
       break;
     case 2:
-      GraphicsApi_IDirect3DDevice9_SetVertexShaderConstantB(first, reinterpret_cast<const win32::BOOL*>(values), n);
+      GraphicsApi_IDirect3DDevice9_SetVertexShaderConstantB(first,
+                                                            reinterpret_cast<const win32::BOOL*>(values), n);
       break;
     case 3:
       GraphicsApi_IDirect3DDevice9_SetPixelShaderConstantF(first, reinterpret_cast<const float*>(values), n);
@@ -45,14 +46,16 @@ void SendToDevice(int file, int start, const std::uint8_t* values, int count) {
       GraphicsApi_IDirect3DDevice9_SetPixelShaderConstantI(first, reinterpret_cast<const int*>(values), n);
       break;
     default:
-      GraphicsApi_IDirect3DDevice9_SetPixelShaderConstantB(first, reinterpret_cast<const win32::BOOL*>(values), n);
+      GraphicsApi_IDirect3DDevice9_SetPixelShaderConstantB(first,
+                                                           reinterpret_cast<const win32::BOOL*>(values), n);
       break;
   }
 }
 
 // The values the device should hold for [start, start + count): each
 // register's owner's data, zeros where there is no owner.
-void GatherOwnersValues(const D3D9ShaderConstantCache& cache, int file, int start, int count, std::uint8_t* values) {
+void GatherOwnersValues(const D3D9ShaderConstantCache& cache, int file, int start, int count,
+                        std::uint8_t* values) {
   const int size = kD3D9ConstantRegisterSize[file];
   for (int i = 0; i < count; ++i) {
     const int reg = start + i;
@@ -65,7 +68,8 @@ void GatherOwnersValues(const D3D9ShaderConstantCache& cache, int file, int star
   }
 }
 
-void CopyToDeviceImage(D3D9ShaderConstantCache& cache, int file, int start, const std::uint8_t* values, int count) {
+void CopyToDeviceImage(D3D9ShaderConstantCache& cache, int file, int start, const std::uint8_t* values,
+                       int count) {
   const int size = kD3D9ConstantRegisterSize[file];
   std::memcpy(cache.deviceImage[file].data + start * size, values, static_cast<std::size_t>(count * size));
 }
@@ -166,7 +170,8 @@ int Graphics_D3D9_ShaderConstant_Set(D3D9ShaderConstantCache* cache, int file, i
   return 0;
 }
 
-int Graphics_D3D9_ShaderConstant_Reset(D3D9ShaderConstantCache* cache, int file, int area, int start, int count) {
+int Graphics_D3D9_ShaderConstant_Reset(D3D9ShaderConstantCache* cache, int file, int area, int start,
+                                       int count) {
   if (!ValidRange(file, start, count) || !ValidArea(area)) return -1;
   Graphics_D3D9_ShaderConstant_MarkRange(&cache->blocks[file][area], 0, start, count);
   bool movedDown = false;

@@ -71,7 +71,8 @@ int Graphics_D3D9_ShaderConstant_Set(D3D9ShaderConstantCache* cache, int file, i
                                      const void* data, int count, int mark);
 // Gives registers of an area back; each register the area owned passes to
 // the nearest lower area that has set it. 0; -1 outside the cache.
-int Graphics_D3D9_ShaderConstant_Reset(D3D9ShaderConstantCache* cache, int file, int area, int start, int count);
+int Graphics_D3D9_ShaderConstant_Reset(D3D9ShaderConstantCache* cache, int file, int area, int start,
+                                       int count);
 // Sends registers to the device (when shaders are in use) and to the
 // device image; without data, rebuilt from each register's owner (zeros
 // for none). 0, -1 without a device; other files do nothing.

@@ -41,6 +41,18 @@ struct D3D9StateCache {
   int depthEnable;
   int depthWriteEnable;
   int depthFunc;
+  // What the device draws with: a vertex format or a declaration, the
+  // shaders (each with its "one of the library's own" flag), stream 0 and
+  // the index buffer.
+  d3d9::DWORD fvf;
+  d3d9::IDirect3DVertexDeclaration9* vertexDeclaration;
+  d3d9::IDirect3DVertexShader9* vertexShader;
+  int vertexShaderStandard;
+  d3d9::IDirect3DPixelShader9* pixelShader;
+  int pixelShaderStandard;
+  d3d9::IDirect3DVertexBuffer9* vertexBuffer;
+  int vertexStride;
+  d3d9::IDirect3DIndexBuffer9* indexBuffer;
   // The maximum anisotropy last given to all samplers at once; -1 once a
   // single sampler got its own.
   int maxAnisotropyAll;
@@ -109,6 +121,23 @@ int Graphics_D3D9_StateCache_SetMaxAnisotropy(int value, int sampler);
 // One filter (16 mag, 17 min, 18 mip) of one sampler, sent when the
 // sampler holds another; the filter mode becomes "set one by one". 0.
 int Graphics_D3D9_StateCache_SetSampleFilter(int sampler, int kind, int value);
+
+// ---- Declarations, shaders and buffers ---------------------------------------------
+// -1 without a device, else 0.
+
+// No flush; the vertex-format cache becomes 0 when it is sent.
+int Graphics_D3D9_StateCache_SetVertexDeclaration(d3d9::IDirect3DVertexDeclaration9* declaration);
+// Clears the declaration first, then sends the format when it changes.
+int Graphics_D3D9_StateCache_SetFVF(d3d9::DWORD fvf);
+int Graphics_D3D9_StateCache_SetVertexShader(d3d9::IDirect3DVertexShader9* shader, int standard);
+// Unbinds the vertex shader and declaration (only what is bound), except
+// a library shader while keepStandard is given.
+int Graphics_D3D9_StateCache_ResetVertexShader(int keepStandard);
+int Graphics_D3D9_StateCache_SetPixelShader(d3d9::IDirect3DPixelShader9* shader, int standard);
+int Graphics_D3D9_StateCache_ResetPixelShader(int keepStandard);
+// No flush; a null buffer is only remembered.
+int Graphics_D3D9_StateCache_SetVertexBuffer(d3d9::IDirect3DVertexBuffer9* buffer, int stride);
+int Graphics_D3D9_StateCache_SetIndexBuffer(d3d9::IDirect3DIndexBuffer9* buffer);
 
 // ---- Viewport, scissor, targets, scene -------------------------------------------
 

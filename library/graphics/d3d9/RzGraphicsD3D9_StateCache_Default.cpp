@@ -37,7 +37,8 @@ constexpr int kWideVertexSecondColour = 20;
 unsigned char g_BatchVertices20[3225 * 20];
 unsigned char g_BatchVertices28[2340 * 28];
 unsigned char g_BatchVertices40[1638 * 40];
-unsigned char* const kBatchArrays[kD3D9VertexKinds] = {g_BatchVertices20, g_BatchVertices28, g_BatchVertices40};
+unsigned char* const kBatchArrays[kD3D9VertexKinds] = {g_BatchVertices20, g_BatchVertices28,
+                                                       g_BatchVertices40};
 
 void StoreFloat(unsigned char* at, float value) { std::memcpy(at, &value, sizeof value); }
 

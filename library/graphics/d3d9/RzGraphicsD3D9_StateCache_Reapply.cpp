@@ -22,16 +22,17 @@ constexpr int kReappliedSamplers = 8;
 
 void SendFixedRenderStates(const D3D9StateCache& cache) {
   for (DWORD state = 0; state < 256; ++state)
-    if (cache.fixedRenderStateSet[state]) GraphicsApi_IDirect3DDevice9_SetRenderState(state, cache.fixedRenderStates[state]);
+    if (cache.fixedRenderStateSet[state])
+      GraphicsApi_IDirect3DDevice9_SetRenderState(state, cache.fixedRenderStates[state]);
 }
 
 // Every sampler state the cache has sent (addressing and filters).
 void SendSamplerStates(const D3D9StateCache& cache) {
   for (int slot = 0; slot < kD3D9SamplerSlots; ++slot) {
     if (!cache.samplerSet[slot]) continue;
-    const DWORD sampler = slot < kD3D9PixelSamplers
-                              ? static_cast<DWORD>(slot)
-                              : d3d9::D3DVERTEXTEXTURESAMPLER0 + static_cast<DWORD>(slot - kD3D9PixelSamplers);
+    const DWORD sampler = slot < kD3D9PixelSamplers ? static_cast<DWORD>(slot)
+                                                    : d3d9::D3DVERTEXTEXTURESAMPLER0 +
+                                                          static_cast<DWORD>(slot - kD3D9PixelSamplers);
     for (DWORD type = d3d9::D3DSAMP_ADDRESSU; type <= d3d9::D3DSAMP_MIPFILTER; ++type) {
       if (type == d3d9::D3DSAMP_BORDERCOLOR) continue;  // never set
       GraphicsApi_IDirect3DDevice9_SetSamplerState(sampler, type, cache.samplerStates[slot][type]);
@@ -55,7 +56,8 @@ int Graphics_D3D9_ReapplyDeviceState() {
   g_D3D9StateForceSet = 1;
   g_D3D9DrawSettingChanged = 1;
   SendFixedRenderStates(cache);
-  if (cache.renderTargets[0] != nullptr) GraphicsApi_IDirect3DDevice9_SetRenderTarget(0, cache.renderTargets[0]);
+  if (cache.renderTargets[0] != nullptr)
+    GraphicsApi_IDirect3DDevice9_SetRenderTarget(0, cache.renderTargets[0]);
   const d3d9::D3DVIEWPORT9 viewport = cache.viewport;
   Graphics_D3D9_StateCache_SetViewport(&viewport);
   if (cache.scissorSet) {
@@ -63,6 +65,12 @@ int Graphics_D3D9_ReapplyDeviceState() {
     Graphics_D3D9_StateCache_SetScissorRect(&scissor);
   }
   SendSamplerStates(cache);
+  // Shaders and buffers may belong to a device that is gone: the 2D
+  // drawing binds what it needs again.
+  Graphics_D3D9_StateCache_ResetVertexShader(0);
+  Graphics_D3D9_StateCache_ResetPixelShader(0);
+  Graphics_D3D9_StateCache_SetVertexBuffer(nullptr, 0);
+  Graphics_D3D9_StateCache_SetIndexBuffer(nullptr);
   if (cache.filterMode >= 0 && cache.filterMode <= 2) Graphics_D3D9_SetFilter(cache.filterMode);
   SendDepthAndRaster(cache);
   Graphics_D3D9_StateCache_SetCullMode(cache.cullMode);

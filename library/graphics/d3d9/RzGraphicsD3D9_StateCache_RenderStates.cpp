@@ -29,11 +29,13 @@ struct RenderStateSetter {
 };
 
 constexpr RenderStateSetter kDepthEnable = {&D3D9StateCache::depthEnable, kZEnable, -1, false, false};
-constexpr RenderStateSetter kDepthWrite = {&D3D9StateCache::depthWriteEnable, kZWriteEnable, -1, false, false};
+constexpr RenderStateSetter kDepthWrite = {&D3D9StateCache::depthWriteEnable, kZWriteEnable, -1, false,
+                                           false};
 constexpr RenderStateSetter kDepthFunc = {&D3D9StateCache::depthFunc, kZFunc, -1, false, false};
 constexpr RenderStateSetter kDepthBiasSetter = {&D3D9StateCache::depthBias, kDepthBias, -1, false, false};
 constexpr RenderStateSetter kFill = {&D3D9StateCache::fillMode, d3d9::D3DRS_FILLMODE, -1, false, false};
-constexpr RenderStateSetter kSpecular = {&D3D9StateCache::specularEnable, d3d9::D3DRS_SPECULARENABLE, 0, true, false};
+constexpr RenderStateSetter kSpecular = {&D3D9StateCache::specularEnable, d3d9::D3DRS_SPECULARENABLE, 0, true,
+                                         false};
 constexpr RenderStateSetter kCull = {&D3D9StateCache::cullMode, d3d9::D3DRS_CULLMODE, 0, false, false};
 constexpr RenderStateSetter kShade = {&D3D9StateCache::shadeMode, d3d9::D3DRS_SHADEMODE, 0, true, true};
 
@@ -64,12 +66,16 @@ DWORD DeviceCullMode(int mode) {
 int Graphics_D3D9_StateCache_SetDepthEnable(int value) {
   return SetRenderStateValue(kDepthEnable, value, value == 1 ? 1u : 0u);
 }
-int Graphics_D3D9_StateCache_SetDepthWriteEnable(int value) { return SetPlainRenderState(kDepthWrite, value); }
+int Graphics_D3D9_StateCache_SetDepthWriteEnable(int value) {
+  return SetPlainRenderState(kDepthWrite, value);
+}
 int Graphics_D3D9_StateCache_SetDepthFunc(int value) { return SetPlainRenderState(kDepthFunc, value); }
 int Graphics_D3D9_StateCache_SetDepthBias(int value) { return SetPlainRenderState(kDepthBiasSetter, value); }
 int Graphics_D3D9_StateCache_SetFillMode(int value) { return SetPlainRenderState(kFill, value); }
 int Graphics_D3D9_StateCache_SetSpecularEnable(int value) { return SetPlainRenderState(kSpecular, value); }
 int Graphics_D3D9_StateCache_SetShadeMode(int value) { return SetPlainRenderState(kShade, value); }
-int Graphics_D3D9_StateCache_SetCullMode(int mode) { return SetRenderStateValue(kCull, mode, DeviceCullMode(mode)); }
+int Graphics_D3D9_StateCache_SetCullMode(int mode) {
+  return SetRenderStateValue(kCull, mode, DeviceCullMode(mode));
+}
 
 }  // namespace RuZiv

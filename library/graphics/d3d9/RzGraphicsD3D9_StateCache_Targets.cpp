@@ -38,8 +38,11 @@ int Graphics_D3D9_StateCache_SetViewport(const d3d9::D3DVIEWPORT9* viewport) {
 }
 
 int Graphics_D3D9_StateCache_SetViewportRect(int x1, int y1, int x2, int y2) {
-  const d3d9::D3DVIEWPORT9 viewport = {static_cast<d3d9::DWORD>(x1), static_cast<d3d9::DWORD>(y1),
-                                       static_cast<d3d9::DWORD>(x2 - x1), static_cast<d3d9::DWORD>(y2 - y1), 0.0f,
+  const d3d9::D3DVIEWPORT9 viewport = {static_cast<d3d9::DWORD>(x1),
+                                       static_cast<d3d9::DWORD>(y1),
+                                       static_cast<d3d9::DWORD>(x2 - x1),
+                                       static_cast<d3d9::DWORD>(y2 - y1),
+                                       0.0f,
                                        1.0f};
   return Graphics_D3D9_StateCache_SetViewport(&viewport);
 }
@@ -65,8 +68,10 @@ int Graphics_D3D9_StateCache_SetRenderTarget(d3d9::IDirect3DSurface9* surface, i
   cache.renderTargets[slot] = surface;
   g_D3D9DrawSettingChanged = 1;
   d3d9::D3DSURFACE_DESC desc = {};
-  if (slot == 0 && surface != nullptr && win32::SUCCEEDED(GraphicsApi_IDirect3DSurface9_GetDesc(surface, &desc)))
-    Graphics_D3D9_StateCache_SetViewportRect(0, 0, static_cast<int>(desc.Width), static_cast<int>(desc.Height));
+  if (slot == 0 && surface != nullptr &&
+      win32::SUCCEEDED(GraphicsApi_IDirect3DSurface9_GetDesc(surface, &desc)))
+    Graphics_D3D9_StateCache_SetViewportRect(0, 0, static_cast<int>(desc.Width),
+                                             static_cast<int>(desc.Height));
   return 0;
 }
 

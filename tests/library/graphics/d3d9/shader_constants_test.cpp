@@ -99,7 +99,8 @@ class RegisterModel {
     if (!movedDown) return;
     for (int reg = start; reg < start + count; ++reg) {
       const int owner = owner_[file][reg];
-      Send(file, reg, owner == kNone ? Register(static_cast<std::size_t>(kSize[file]), 0) : value_[file][owner][reg]);
+      Send(file, reg,
+           owner == kNone ? Register(static_cast<std::size_t>(kSize[file]), 0) : value_[file][owner][reg]);
     }
   }
 
@@ -136,7 +137,9 @@ class ShaderConstantTest : public GraphicsTest {
   ~ShaderConstantTest() override { g_D3D9ProgrammableShadersInUse = savedShadersInUse_; }
 
   // The register as the recording device holds it.
-  static Register DeviceRegister(int file, int reg) { return RegisterOf(d3d9::RecordOf(g_D3D9Device), file, reg); }
+  static Register DeviceRegister(int file, int reg) {
+    return RegisterOf(d3d9::RecordOf(g_D3D9Device), file, reg);
+  }
   static Register RegisterOf(const d3d9::DeviceRecord& sent, int file, int reg) {
     const std::vector<std::uint8_t>& bytes = sent.constants[file];
     if (bytes.empty()) return Register(static_cast<std::size_t>(kSize[file]), 0);
@@ -155,7 +158,9 @@ class ShaderConstantTest : public GraphicsTest {
     return Graphics_D3D9_ShaderConstant_Set(cache_.get(), file, area, start, bytes.data(),
                                             static_cast<int>(values.size()), mark);
   }
-  static Register Filled(int file, std::uint8_t byte) { return Register(static_cast<std::size_t>(kSize[file]), byte); }
+  static Register Filled(int file, std::uint8_t byte) {
+    return Register(static_cast<std::size_t>(kSize[file]), byte);
+  }
 
   std::unique_ptr<D3D9ShaderConstantCache> cache_;
   int savedShadersInUse_ = 0;
@@ -177,7 +182,8 @@ TEST_F(ShaderConstantTest, RandomSequencesKeepTheDeviceAtTheHighestActiveOwner) 
     // a device that matches the fresh model.
     for (int file = 0; file < kFiles; ++file) {
       const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(kRegisters[file] * kSize[file]), 0);
-      ASSERT_EQ(Graphics_D3D9_ShaderConstant_Upload(kRegisters[file], zeros.data(), cache_.get(), file, 0), 0);
+      ASSERT_EQ(Graphics_D3D9_ShaderConstant_Upload(kRegisters[file], zeros.data(), cache_.get(), file, 0),
+                0);
     }
     for (int step = 0; step < 400; ++step) {
       const int file = pick(0, kFiles - 1);
@@ -190,7 +196,8 @@ TEST_F(ShaderConstantTest, RandomSequencesKeepTheDeviceAtTheHighestActiveOwner) 
       const std::size_t callsBefore = ConstantCalls();
       if (action < 4) {
         std::vector<Register> values;
-        for (int i = 0; i < count; ++i) values.push_back(Filled(file, static_cast<std::uint8_t>(pick(1, 255))));
+        for (int i = 0; i < count; ++i)
+          values.push_back(Filled(file, static_cast<std::uint8_t>(pick(1, 255))));
         const int mark = pick(0, 3) == 0 ? 0 : 1;
         ASSERT_EQ(Set(file, area, start, values, mark), 0);
         model.Set(file, area, start, values, mark != 0);
@@ -212,8 +219,10 @@ TEST_F(ShaderConstantTest, RandomSequencesKeepTheDeviceAtTheHighestActiveOwner) 
       const d3d9::DeviceRecord sent = d3d9::RecordOf(g_D3D9Device);
       for (int f = 0; f < kFiles; ++f) {
         for (int reg = 0; reg < kRegisters[f]; ++reg) {
-          ASSERT_EQ(RegisterOf(sent, f, reg), model.Device(f, reg)) << "step " << step << " file " << f << " reg " << reg;
-          ASSERT_EQ(ImageRegister(f, reg), model.Image(f, reg)) << "step " << step << " file " << f << " reg " << reg;
+          ASSERT_EQ(RegisterOf(sent, f, reg), model.Device(f, reg))
+              << "step " << step << " file " << f << " reg " << reg;
+          ASSERT_EQ(ImageRegister(f, reg), model.Image(f, reg))
+              << "step " << step << " file " << f << " reg " << reg;
           const int owner = cache_->owner[f][reg] == kD3D9ConstantNoOwner ? kNone : cache_->owner[f][reg];
           ASSERT_EQ(owner, model.Owner(f, reg)) << "step " << step << " file " << f << " reg " << reg;
         }
@@ -287,13 +296,16 @@ TEST_F(ShaderConstantTest, ABadRangeOrNoDeviceIsRefusedWithoutHarm) {
     const char* name;
     int file, area, start, count;
   } const cases[] = {
-      {"file 6", 6, 0, 0, 1},          {"negative file", -1, 0, 0, 1}, {"area 4", 1, 4, 0, 1},
-      {"past the last register", 1, 0, 15, 2}, {"negative start", 1, 0, -1, 1}, {"negative count", 1, 0, 0, -1},
+      {"file 6", 6, 0, 0, 1},          {"negative file", -1, 0, 0, 1},
+      {"area 4", 1, 4, 0, 1},          {"past the last register", 1, 0, 15, 2},
+      {"negative start", 1, 0, -1, 1}, {"negative count", 1, 0, 0, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::uint8_t> bytes(64, 0x40);
-    EXPECT_EQ(Graphics_D3D9_ShaderConstant_Set(cache_.get(), c.file, c.area, c.start, bytes.data(), c.count, 1), -1);
+    EXPECT_EQ(
+        Graphics_D3D9_ShaderConstant_Set(cache_.get(), c.file, c.area, c.start, bytes.data(), c.count, 1),
+        -1);
     EXPECT_EQ(Graphics_D3D9_ShaderConstant_Reset(cache_.get(), c.file, c.area, c.start, c.count), -1);
   }
   EXPECT_EQ(cache_->blocks[1][0].rangeCount, 0);

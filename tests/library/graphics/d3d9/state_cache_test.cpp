@@ -161,10 +161,66 @@ TEST_F(D3D9StateCacheTest, AnisotropyIsClampedToTheDeviceAndSentWhereItDiffers) 
   const int calls = SamplerCalls(kMaxAnisotropy);
   EXPECT_EQ(Graphics_D3D9_StateCache_SetMaxAnisotropy(16, -1), 0);
   EXPECT_EQ(SamplerCalls(kMaxAnisotropy), calls + 3);
-  for (DWORD sampler = 1; sampler < 4; ++sampler) EXPECT_EQ(Sent().samplerStates.at({sampler, kMaxAnisotropy}), 16u);
+  for (DWORD sampler = 1; sampler < 4; ++sampler)
+    EXPECT_EQ(Sent().samplerStates.at({sampler, kMaxAnisotropy}), 16u);
   EXPECT_EQ(Sent().samplerStates.count({4, kMaxAnisotropy}), 0u);
   EXPECT_EQ(Graphics_D3D9_StateCache_SetMaxAnisotropy(16, -1), 0);
   EXPECT_EQ(SamplerCalls(kMaxAnisotropy), calls + 3);
+}
+
+// Stand-ins for device objects: only their addresses are compared.
+alignas(16) unsigned char g_objects[4][64];
+auto* const kShader = reinterpret_cast<d3d9::IDirect3DVertexShader9*>(g_objects[0]);
+auto* const kPixelShader = reinterpret_cast<d3d9::IDirect3DPixelShader9*>(g_objects[1]);
+auto* const kDeclaration = reinterpret_cast<d3d9::IDirect3DVertexDeclaration9*>(g_objects[2]);
+auto* const kBuffer = reinterpret_cast<d3d9::IDirect3DVertexBuffer9*>(g_objects[3]);
+
+TEST_F(D3D9StateCacheTest, ShadersDeclarationsAndBuffersAreBoundOncePerChange) {
+  using Calls = std::vector<std::string>;
+  struct Step {
+    const char* name;
+    int (*run)();
+    Calls sent;
+  } const steps[] = {
+      {"vertex shader",
+       [] { return Graphics_D3D9_StateCache_SetVertexShader(kShader, 1); },
+       {"SetVertexShader"}},
+      {"the same shader", [] { return Graphics_D3D9_StateCache_SetVertexShader(kShader, 1); }, {}},
+      {"a library shader is kept", [] { return Graphics_D3D9_StateCache_ResetVertexShader(1); }, {}},
+      {"declaration",
+       [] { return Graphics_D3D9_StateCache_SetVertexDeclaration(kDeclaration); },
+       {"SetVertexDeclaration"}},
+      {"a format clears the declaration",
+       [] { return Graphics_D3D9_StateCache_SetFVF(0x44); },
+       {"SetVertexDeclaration null", "SetFVF null"}},
+      {"the same format", [] { return Graphics_D3D9_StateCache_SetFVF(0x44); }, {}},
+      {"reset unbinds only the shader",
+       [] { return Graphics_D3D9_StateCache_ResetVertexShader(0); },
+       {"SetVertexShader null"}},
+      {"nothing left to reset", [] { return Graphics_D3D9_StateCache_ResetVertexShader(0); }, {}},
+      {"pixel shader",
+       [] { return Graphics_D3D9_StateCache_SetPixelShader(kPixelShader, 0); },
+       {"SetPixelShader"}},
+      {"pixel reset", [] { return Graphics_D3D9_StateCache_ResetPixelShader(1); }, {"SetPixelShader null"}},
+      {"vertex buffer",
+       [] { return Graphics_D3D9_StateCache_SetVertexBuffer(kBuffer, 20); },
+       {"SetStreamSource"}},
+      {"the same buffer", [] { return Graphics_D3D9_StateCache_SetVertexBuffer(kBuffer, 20); }, {}},
+      {"no buffer is only remembered",
+       [] { return Graphics_D3D9_StateCache_SetVertexBuffer(nullptr, 0); },
+       {}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    const std::size_t before = Sent().pipelineCalls.size();
+    EXPECT_EQ(step.run(), 0);
+    const auto calls = Sent().pipelineCalls;
+    Calls sent;
+    for (std::size_t i = before; i < calls.size(); ++i)
+      sent.push_back(calls[i].method + (calls[i].object == nullptr ? " null" : ""));
+    EXPECT_EQ(sent, step.sent);
+  }
+  EXPECT_EQ(g_D3D9StateCache.vertexBuffer, nullptr);
 }
 
 TEST_F(D3D9StateCacheTest, ViewportScissorAndSceneAreSentOnce) {
@@ -222,7 +278,8 @@ TEST_F(D3D9StateCacheTest, TheCachedStateAndConstantsReachANewDevice) {
   EXPECT_EQ(g_D3D9StateForceSet, 0);
 
   const d3d9::DeviceRecord sent = Sent();
-  const std::pair<DWORD, DWORD> renderStates[] = {{14, 1}, {23, 2}, {195, 5}, {8, 2}, {22, 2}, {7, 1}, {29, 1}, {9, 1}};
+  const std::pair<DWORD, DWORD> renderStates[] = {{14, 1}, {23, 2}, {195, 5}, {8, 2},
+                                                  {22, 2}, {7, 1},  {29, 1},  {9, 1}};
   for (const auto& [state, value] : renderStates) EXPECT_EQ(sent.renderStates.at(state), value) << state;
   EXPECT_EQ(sent.samplerStates.at({4, 1}), 1u);
   EXPECT_EQ(sent.samplerStates.at({3, 1}), 3u);
