@@ -17,7 +17,7 @@ int Graphics_D3D11_SetBlendGraph(GraphHandleData* graph, int kind, const int* pa
   if (!StateCache_HasDevice()) return -1;
   if (graph != nullptr && graph->original != nullptr && graph->image.hardware.drawTileCount > 0) {
     const GraphDrawTile& first = graph->image.hardware.drawTiles[0];
-    const D3D11TileObjects* objects = Graphics_D3D11_TileObjectsOf(first.tile);
+    const D3D11TextureData* objects = Graphics_D3D11_TileTextureData(first.tile);
     if (objects == nullptr) return -1;
     Graphics_D3D11_StateCache_SetBlendTexture(objects->texture, objects->resourceView, first.tile->textureWidth,
                                               first.tile->textureHeight);

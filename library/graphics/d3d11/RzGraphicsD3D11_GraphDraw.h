@@ -1,24 +1,17 @@
 #pragma once
-// What the graph draws share: the objects of a texture tile, the draw
-// flags of a graph, the start of a draw, the binding of a tile's textures
-// and the writing of one tile quad into the batch.
+// What the graph draws share: the draw flags of a graph, the start of a
+// draw, the binding of a tile's textures and the writing of one tile quad
+// into the batch.
 
+#include "library/graphics/d3d11/RzGraphicsD3D11_Texture.h"
 #include "library/graphics/graph/RzGraphRecord.h"
 #include "platform/directx/d3d11.h"
 
 namespace RuZiv {
 
-// The first fields of a tile's back-end block (the texture record), in
-// their fixed order.
-struct D3D11TileObjects {
-  d3d11::ID3D11Texture2D* multisampleTexture;
-  d3d11::ID3D11Texture2D* texture;
-  d3d11::ID3D11ShaderResourceView* resourceView;
-};
-static_assert(sizeof(D3D11TileObjects) <= sizeof(GraphTileBackEnd));
-
-inline const D3D11TileObjects* Graphics_D3D11_TileObjectsOf(const GraphTextureTile* tile) {
-  return tile == nullptr ? nullptr : reinterpret_cast<const D3D11TileObjects*>(tile->backEnd);
+// The texture record of a tile, or null for none.
+inline D3D11TextureData* Graphics_D3D11_TileTextureData(GraphTextureTile* tile) {
+  return tile != nullptr && tile->backEnd != nullptr ? Graphics_D3D11_TextureDataOf(tile) : nullptr;
 }
 
 // One corner of a tile quad: where it is drawn, its texture coordinates,

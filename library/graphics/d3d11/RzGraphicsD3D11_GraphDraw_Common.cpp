@@ -21,12 +21,12 @@ int BlendTileIndex(const GraphHandleData* graph, const GraphHandleData* blend, i
 }
 
 d3d11::ID3D11Texture2D* TextureOf(const GraphDrawTile* tile) {
-  const D3D11TileObjects* objects = Graphics_D3D11_TileObjectsOf(tile->tile);
+  const D3D11TextureData* objects = Graphics_D3D11_TileTextureData(tile->tile);
   return objects != nullptr ? objects->texture : nullptr;
 }
 
 d3d11::ID3D11ShaderResourceView* ViewOf(const GraphDrawTile* tile) {
-  const D3D11TileObjects* objects = Graphics_D3D11_TileObjectsOf(tile->tile);
+  const D3D11TextureData* objects = Graphics_D3D11_TileTextureData(tile->tile);
   return objects != nullptr ? objects->resourceView : nullptr;
 }
 

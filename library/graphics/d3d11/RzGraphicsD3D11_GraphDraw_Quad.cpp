@@ -82,7 +82,7 @@ void FillGrid(const Point p[4], const GraphDrawTile* tile) {
 
 void Graphics_D3D11_DrawGraphQuadSubdivided(float x1, float y1, float x2, float y2, float x3, float y3, float x4,
                                             float y4, GraphDrawTile* tile, int simpleOnly) {
-  const D3D11TileObjects* objects = Graphics_D3D11_TileObjectsOf(tile->tile);
+  const D3D11TextureData* objects = Graphics_D3D11_TileTextureData(tile->tile);
   d3d11::ID3D11Texture2D* texture = objects != nullptr ? objects->texture : nullptr;
   if (g_D3D11Draw2DSettings.drawTexture != texture)
     Graphics_D3D11_StateCache_SetDrawTexture(texture, objects != nullptr ? objects->resourceView : nullptr);

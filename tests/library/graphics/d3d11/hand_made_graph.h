@@ -55,7 +55,7 @@ class HandMadeGraph {
       tile->usedHeight = height;
       tile->textureWidth = textureWidth;
       tile->textureHeight = textureHeight;
-      auto* objects = reinterpret_cast<RuZiv::D3D11TileObjects*>(tile->backEnd);
+      auto* objects = reinterpret_cast<RuZiv::D3D11TextureData*>(tile->backEnd);
       objects->texture = PatternTexture(x0, textureWidth, textureHeight);
       ASSERT_EQ(RuZiv::GraphicsApi_ID3D11Device_CreateShaderResourceView(objects->texture, nullptr,
                                                                         &objects->resourceView),
@@ -84,7 +84,7 @@ class HandMadeGraph {
 
   RuZiv::GraphHandleData* get() { return &entry_; }
   d3d11::ID3D11Texture2D* Texture(int tile) {
-    return reinterpret_cast<RuZiv::D3D11TileObjects*>(entry_.image.hardware.drawTiles[tile].tile->backEnd)->texture;
+    return reinterpret_cast<RuZiv::D3D11TextureData*>(entry_.image.hardware.drawTiles[tile].tile->backEnd)->texture;
   }
 
  private:
