@@ -215,7 +215,16 @@ int Graphics_D3D11_DrawSettingsNeeded(int flags) {
 
 int Graphics_D3D11_Draw2D_Begin(d3d11::ID3D11Texture2D* texture, d3d11::ID3D11ShaderResourceView* view, int flags) {
   if (!StateCache_HasDevice()) return -1;
-  if (g_D3D11Draw2DSettings.drawTexture != texture) Graphics_D3D11_StateCache_SetDrawTexture(texture, view);
+  D3D11Draw2DSettings& s = g_D3D11Draw2DSettings;
+  if (s.drawTexture != texture) Graphics_D3D11_StateCache_SetDrawTexture(texture, view);
+  // Render-target changes and transfers unbind views from the pixel shader
+  // behind the 2D settings' back: the setup binds them again.
+  const D3D11StateCache& cache = g_D3D11StateCache;
+  if (s.drawTexture != nullptr &&
+      (cache.psResources[0] != s.drawView || (s.blendTexture != nullptr && cache.psResources[1] != s.blendView))) {
+    s.textureChanged = 1;
+    g_D3D11DrawSettingChanged = 1;
+  }
   if (Graphics_D3D11_DrawSettingsNeeded(flags) != 0) Graphics_D3D11_ApplyDrawSettings(flags);
   return 0;
 }
