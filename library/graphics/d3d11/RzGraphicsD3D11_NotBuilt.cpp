@@ -14,24 +14,7 @@ int NotBuilt(const char* name) { return g_D3D11Device == nullptr ? -1 : CallTrac
 
 }  // namespace
 
-int Graphics_D3D11_UpdateDrawColor() { return NotBuilt(__func__); }
-int Graphics_D3D11_SetBlendGraph(GraphHandleData*, int, const int*) { return NotBuilt(__func__); }
 int Graphics_D3D11_CreateShader(const ShaderCreation*) { return NotBuilt(__func__); }
-int Graphics_D3D11_DrawGraphAt(int, int, float, float, GraphHandleData*, GraphHandleData*, int, int) {
-  return NotBuilt(__func__);
-}
-int Graphics_D3D11_DrawGraphStretched(int, int, int, int, float, float, float, float, GraphHandleData*,
-                                      GraphHandleData*, int, int) {
-  return NotBuilt(__func__);
-}
-int Graphics_D3D11_DrawGraphRotated(int, int, float, float, double, double, GraphHandleData*, GraphHandleData*, int,
-                                    int, int, int) {
-  return NotBuilt(__func__);
-}
-int Graphics_D3D11_DrawGraphQuad(float, float, float, float, float, float, float, float, GraphHandleData*,
-                                 GraphHandleData*, int, int) {
-  return NotBuilt(__func__);
-}
 int Graphics_D3D11_DrawPrimitives(const void*, GraphHandleData*, GraphHandleData*) { return NotBuilt(__func__); }
 int Graphics_D3D11_DrawPolygonIndexed(const IndexedPolygonDraw*) { return NotBuilt(__func__); }
 int Graphics_D3D11_FillBox(int, int, int, int, unsigned int) { return NotBuilt(__func__); }
@@ -45,6 +28,5 @@ int Graphics_D3D11_DrawCircleThin(int, int, int, unsigned int, int, int, int) { 
 int Graphics_D3D11_DrawOvalThin(int, int, int, int, unsigned int, int, int, int) { return NotBuilt(__func__); }
 int Graphics_D3D11_DrawCircle(int, int, int, unsigned int, int) { return NotBuilt(__func__); }
 int Graphics_D3D11_DrawOval(int, int, int, int, unsigned int, int) { return NotBuilt(__func__); }
-int Graphics_D3D11_FlushBatch(int, int) { return NotBuilt(__func__); }
 
 }  // namespace RuZiv

@@ -12,7 +12,9 @@
 #include "library/graphics/graph/RzGraphRestore.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11_Device.h"
+#include "library/graphics/d3d11/RzGraphicsD3D11_ShaderHandles.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11_SwapChainWindow.h"
+#include "library/model/RzModelSystem.h"
 
 namespace RuZiv {
 
@@ -30,6 +32,8 @@ int Graphics_D3D11_ChangeScreenMode(int sizeGiven, int width, int height, int co
   g_GraphicsScreen.scaleModeActive = g_GraphicsScreen.scaleModeRequested;
   Graphics_D3D11_Initialize();
   Graphics_Graph_RecreateDeviceTextures();
+  Graphics_D3D11_ShaderHandles_CreateObjects();
+  Model_RestoreDeviceObjects(0);
   const int main = g_D3D11Screen.mainSwapChainWindow;
   if (Window_IsWindowed() == 0 && g_GraphicsScreen.scaleModeActive == kScaleModeIntegerMultiple) {
     Graphics_D3D11_SwapChainWindow_Recreate(main);

@@ -8,7 +8,13 @@
 #include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/graph/RzGraphRestore.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
+#include "library/graphics/d3d11/RzGraphicsD3D11_CommonBuffers.h"
+#include "library/graphics/d3d11/RzGraphicsD3D11_ConstBuffers.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11_Device.h"
+#include "library/graphics/d3d11/RzGraphicsD3D11_InputLayouts.h"
+#include "library/graphics/d3d11/RzGraphicsD3D11_ShaderCode.h"
+#include "library/graphics/d3d11/RzGraphicsD3D11_ShaderHandles.h"
+#include "library/graphics/d3d11/RzGraphicsD3D11_Shaders.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11_MaxBrightness.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11_SimpleTransfer.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11_StateCache.h"
@@ -18,6 +24,7 @@
 #include "library/graphics/d3d9/RzGraphicsApi_D3D11.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_DXGICalls.h"
+#include "library/model/RzModelSystem.h"
 
 namespace RuZiv {
 
@@ -25,7 +32,13 @@ int Graphics_D3D11_ReleaseAllObjects() {
   Graphics_D3D11_SimpleTransfer_ReleaseStates();
   Graphics_D3D11_Texture_ReleaseCommonBuffer();
   Graphics_D3D11_StateCache_Release();
+  Graphics_D3D11_CommonVertexBuffer_Release();
+  Graphics_D3D11_CommonIndexBuffer_Release();
   Graphics_D3D11_DrawVertexBuffer_Release();
+  Graphics_D3D11_InputLayout_Base_Release();
+  Graphics_D3D11_InputLayout_Model_Release();
+  Graphics_D3D11_Shader_ReleaseAll();
+  Graphics_D3D11_ConstantBuffers_Release();
   D3D11SwapChainWindow* main = Graphics_D3D11_MainSwapChainWindow();
   if (g_D3D11Screen.fullScreenState != 0) {
     g_D3D11Screen.fullScreenState = 0;
@@ -47,7 +60,9 @@ int Graphics_D3D11_ReleaseAllObjects() {
 
 int Graphics_D3D11_Initialize() {
   if (GraphicsApi_LoadD3D11() != 0 || GraphicsApi_LoadDXGI() != 0) return -1;
-  const bool made = Graphics_D3D11_Device_Create() == 0 && Graphics_D3D11_DrawVertexBuffer_Create() == 0;
+  const bool made = Graphics_D3D11_Device_Create() == 0 && Graphics_D3D11_DrawVertexBuffer_Create() == 0 &&
+                    Graphics_D3D11_Shader_CreateAll() == 0 && Graphics_D3D11_ConstantBuffers_Create() == 0 &&
+                    Graphics_D3D11_InputLayout_Base_Create() == 0;
   if (made) {
     // A missing volume texture only costs the effects that use it.
     Graphics_D3D11_RGBToMaxBrightnessVolumeTexture_Create();
@@ -73,6 +88,9 @@ int Graphics_D3D11_FinishStart() {
 
 int Graphics_D3D11_Terminate() {
   Graphics_D3D11_ReleaseAllObjects();
+  Graphics_D3D11_ShaderCode_ReleaseBase();
+  Graphics_D3D11_ShaderCode_ReleaseNormal3D();
+  Graphics_D3D11_ShaderCode_ReleaseModel();
   g_GraphicsHardware.hardwareUsed = 0;
   return 0;
 }
@@ -80,6 +98,8 @@ int Graphics_D3D11_Terminate() {
 int Graphics_D3D11_ReleaseDeviceObjects() {
   if (GraphicsApi_ID3D11Device_IsValid() == 0) return -1;
   Graphics_Graph_ReleaseDeviceTextures();
+  Graphics_D3D11_ShaderHandles_ReleaseObjects();
+  Model_ReleaseDeviceObjects();
   Graphics_D3D11_ReleaseAllObjects();
   return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/d3d11/RzGraphicsD3D11_Draw2DSettings.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11_StateCache.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11_StateCache_Batch.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11_StateCache_Buffers.h"
@@ -165,8 +166,11 @@ int Graphics_D3D11_ReapplyDeviceState() {
   g_D3D11DrawSettingChanged = 1;
   Graphics_D3D11_SwitchFog(cache.fogOn);
   Graphics_D3D11_StateCache_SetViewport(&cache.viewport);
+  const D3D11Draw2DSettings& draw2D = g_D3D11Draw2DSettings;
+  Graphics_D3D11_StateCache_SetDrawTexture(draw2D.drawTexture, draw2D.drawView);
   Graphics_D3D11_StateCache_ApplyAll();
   Graphics_D3D11_SetFilter(cache.drawFilterKind);
+  Graphics_D3D11_Shader_Normal2DDraw_Setup();
   Graphics_D3D11_StateCache_SetDepthEnable(cache.depthStencilDesc.DepthEnable);
   Graphics_D3D11_StateCache_SetDepthWriteEnable(cache.depthStencilDesc.DepthWriteMask);
   Graphics_D3D11_StateCache_SetDepthFunc(cache.depthStencilDesc.DepthFunc);
@@ -197,6 +201,11 @@ int Graphics_D3D11_ReapplyDeviceState() {
 int Graphics_D3D11_ReapplyFullState() {
   if (!StateCache_HasDevice()) return -1;
   Graphics_D3D11_ReapplyDeviceState();
+  const D3D11Draw2DSettings& draw2D = g_D3D11Draw2DSettings;
+  g_D3D11StateForceSet = 1;
+  Graphics_D3D11_StateCache_SetBlendMode2D(draw2D.blendMode, draw2D.alphaTest, draw2D.alphaChannel);
+  Graphics_D3D11_ApplyDrawSettings(0);
+  g_D3D11StateForceSet = 0;
   return 0;
 }
 
@@ -215,6 +224,9 @@ int Graphics_D3D11_SetDefaultState() {
                                          (cb::k2DConstantsEnd - cb::k2DConstantsStart) / 4);
   Graphics_D3D11_StateCache_SetRenderTarget(cache.mainBufferTexture, cache.mainBufferView, 0);
   Graphics_D3D11_StateCache_SetBlendMode(0, 0);
+  // No draw or blend texture: the next 2D draw binds its own.
+  Graphics_D3D11_StateCache_SetDrawTexture(nullptr, nullptr);
+  Graphics_D3D11_StateCache_SetBlendTexture(nullptr, nullptr, 0, 0);
   Graphics_D3D11_StateCache_SetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
   g_D3D11StateForceSet = 0;
   Graphics_D3D11_ReapplyDeviceState();
