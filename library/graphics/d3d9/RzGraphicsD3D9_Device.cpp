@@ -14,6 +14,7 @@
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d9/RzGraphicsApi_DirectDraw.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
+#include "library/graphics/d3d9/RzGraphicsD3D9_DeviceInfo.h"
 #include "library/graphics/graph/RzGraphRestore.h"
 
 namespace RuZiv {
@@ -25,19 +26,42 @@ int g_D3D9SceneBegun = 0;
 
 namespace {
 
+void ReleaseDepthBuffer() {
+  D3D9DeviceInfo& info = g_D3D9DeviceInfo;
+  if (info.depthSurface != nullptr) GraphicsApi_IUnknown_Release(info.depthSurface);
+  info.depthSurface = nullptr;
+}
+
+void ReleaseBackBuffer() {
+  if (g_D3D9BackBuffer != nullptr) GraphicsApi_IUnknown_Release(g_D3D9BackBuffer);
+  g_D3D9BackBuffer = nullptr;
+}
+
 void ReleaseDevice() {
   WinApi_EnsureBound();
   if (g_GraphicsScreen.displayModeChanged != 0) {
     g_WinApi.ChangeDisplaySettingsA(nullptr, 0);
     g_GraphicsScreen.displayModeChanged = 0;
   }
-  if (g_D3D9BackBuffer != nullptr) GraphicsApi_IUnknown_Release(g_D3D9BackBuffer);
-  g_D3D9BackBuffer = nullptr;
+  ReleaseDepthBuffer();
+  ReleaseBackBuffer();
+  GraphicsApi_IDirect3DDevice9_Release();
+  g_D3D9SceneBegun = 0;
+  GraphicsApi_IDirect3D9_Release();
+  GraphicsApi_DirectDraw_Release();
+  GraphicsApi_FreeD3D9();
+}
+
+// What a failed start leaves: nothing.
+int FailStart() {
+  ReleaseDepthBuffer();
+  ReleaseBackBuffer();
   GraphicsApi_IDirect3DDevice9_Release();
   g_D3D9SceneBegun = 0;
   GraphicsApi_IDirect3D9_Release();
   GraphicsApi_FreeD3D9();
   GraphicsApi_DirectDraw_Release();
+  return -1;
 }
 
 }  // namespace
@@ -52,15 +76,16 @@ int Graphics_D3D9_SelectVariant(int allowEx) {
 
 int Graphics_D3D9_Initialize() {
   g_GraphicsHardware.hardwareUsed = 0;
-  if (GraphicsApi_LoadD3D9() != 0 || GraphicsApi_DirectDraw_Create() != 0 ||
-      GraphicsApi_Direct3D9_Create() != 0 || GraphicsApi_Direct3DDevice9_Create() != 0) {
-    ReleaseDevice();
-    return -1;
+  if (GraphicsApi_LoadD3D9() != 0 || GraphicsApi_DirectDraw_Create() != 0) return FailStart();
+  int formats = -2;
+  // A 9Ex device that cannot be made leaves 9Ex off: the next round makes
+  // a plain Direct3D 9 object.
+  while (formats == -2) {
+    if (GraphicsApi_Direct3D9_Create() != 0) return FailStart();
+    formats = Graphics_D3D9_CreateDeviceAndFormats();
   }
+  if (formats != 0 || Graphics_D3D9_DepthBuffer_Create() != 0) return FailStart();
   g_GraphicsHardware.hardwareUsed = 1;
-  // Until the device's capabilities are read every device counts as one
-  // with blend operations.
-  g_GraphicsState.blendOperationsSupported = 1;
   return 0;
 }
 
