@@ -5,6 +5,7 @@
 // draws with.
 
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D9Calls.h"
+#include "library/image/formats/RzColorFormat.h"
 
 namespace RuZiv {
 
@@ -55,6 +56,9 @@ int Graphics_D3D9_CheckDepthFormat(int adapter, int deviceType, int depthFormat,
 // The Z buffer of the screen size rounded up to powers of two, 16 bits,
 // made and set on the device. 0 or -1.
 int Graphics_D3D9_DepthBuffer_Create();
+// The colour layout of a format the back end reads or writes pixels in;
+// null for the others (A8, the block and the depth formats).
+const ColorFormat* Graphics_D3D9_GetColorDataFromD3DFormat(int format);
 // The D3DFMT_ name of a format, null for one without a name here.
 const char16_t* Graphics_D3D9_FormatName(int format);
 

@@ -251,5 +251,68 @@ TEST_F(D3D9StartTest, WithoutARequiredFormatTheStartFailsAndLeavesNothing) {
   EXPECT_EQ(g_D3D9DeviceInfo.depthSurface, nullptr);
 }
 
+// ---- Colour layouts of the formats ------------------------------------------------
+
+struct LayoutCase {
+  int format;
+  int bytesPerPixel;
+  // Mask formats: red, green, blue, alpha.
+  std::uint32_t masks[4];
+  // Channel formats: channels, bits each, float.
+  int channels, bits, isFloat;
+};
+
+TEST(D3D9ColorDataTest, DescribesEachFormatsPixelsAndNothingElse) {
+  // Written from the formats' definitions: D3DFMT_ names spell the channels
+  // from the most significant bit down.
+  const LayoutCase cases[] = {
+      {20, 3, {0xFF0000, 0xFF00, 0xFF, 0}, 0, 0, 0},
+      {21, 4, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, 0, 0, 0},
+      {22, 4, {0xFF0000, 0xFF00, 0xFF, 0}, 0, 0, 0},
+      {23, 2, {0x1Fu << 11, 0x3Fu << 5, 0x1F, 0}, 0, 0, 0},
+      {24, 2, {0x1Fu << 10, 0x1Fu << 5, 0x1F, 0}, 0, 0, 0},
+      {25, 2, {0x1Fu << 10, 0x1Fu << 5, 0x1F, 1u << 15}, 0, 0, 0},
+      {26, 2, {0xFu << 8, 0xFu << 4, 0xF, 0xFu << 12}, 0, 0, 0},
+      {27, 1, {0x7u << 5, 0x7u << 2, 0x3, 0}, 0, 0, 0},
+      {29, 2, {0x7u << 5, 0x7u << 2, 0x3, 0xFFu << 8}, 0, 0, 0},
+      {30, 2, {0xFu << 8, 0xFu << 4, 0xF, 0}, 0, 0, 0},
+      {31, 4, {0x3FF, 0x3FFu << 10, 0x3FFu << 20, 0x3u << 30}, 0, 0, 0},
+      {32, 4, {0xFF, 0xFFu << 8, 0xFFu << 16, 0xFFu << 24}, 0, 0, 0},
+      {33, 4, {0xFF, 0xFFu << 8, 0xFFu << 16, 0}, 0, 0, 0},
+      {35, 4, {0x3FFu << 20, 0x3FFu << 10, 0x3FF, 0x3u << 30}, 0, 0, 0},
+      {34, 4, {}, 2, 16, 0},
+      {36, 8, {}, 4, 16, 0},
+      {50, 1, {}, 1, 8, 0},
+      {51, 2, {}, 2, 8, 0},
+      {60, 2, {}, 2, 8, 0},
+      {81, 2, {}, 1, 16, 0},
+      {111, 2, {}, 1, 16, 1},
+      {112, 4, {}, 2, 16, 1},
+      {113, 8, {}, 4, 16, 1},
+      {114, 4, {}, 1, 32, 1},
+      {115, 8, {}, 2, 32, 1},
+      {116, 16, {}, 4, 32, 1},
+  };
+  for (const LayoutCase& c : cases) {
+    SCOPED_TRACE(c.format);
+    const ColorFormat* layout = Graphics_D3D9_GetColorDataFromD3DFormat(c.format);
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(layout->bytesPerPixel, c.bytesPerPixel);
+    EXPECT_EQ(layout->channelCount, c.channels);
+    if (c.channels != 0) {
+      EXPECT_EQ(layout->bitsPerChannel, c.bits);
+      EXPECT_EQ(layout->isFloat, c.isFloat);
+    } else {
+      EXPECT_EQ(layout->colorBits, c.bytesPerPixel * 8);
+      EXPECT_EQ((std::vector<std::uint32_t>{layout->redMask, layout->greenMask, layout->blueMask, layout->alphaMask}),
+                std::vector<std::uint32_t>(c.masks, c.masks + 4));
+    }
+  }
+  // One description serves both two-channel 8-bit formats.
+  EXPECT_EQ(Graphics_D3D9_GetColorDataFromD3DFormat(51), Graphics_D3D9_GetColorDataFromD3DFormat(60));
+  for (const int none : {28, 0x31545844, 80, 77, 0})
+    EXPECT_EQ(Graphics_D3D9_GetColorDataFromD3DFormat(none), nullptr) << none;
+}
+
 }  // namespace
 }  // namespace graphics_test
