@@ -45,6 +45,10 @@ extern int g_D3D9TextureFormatTable[kD3D9TextureFormatCount];
 // After the device exists: reads the caps and the adapter, chooses and
 // logs every format. 0, or -1 when a required texture format is missing.
 int Graphics_D3D9_SetupFormats();
+// Times reading a square of the back buffer by lock and through a render
+// target, and keeps the faster way in backBufferReadByLock (0 when either
+// fails), with its log lines.
+void Graphics_D3D9_ChooseBackBufferRead();
 // Makes the device (with its fallbacks of colour depth and screen size),
 // then Graphics_D3D9_SetupFormats. -2 when the 9Ex device could not be
 // made: the caller starts again with a plain Direct3D 9 object.

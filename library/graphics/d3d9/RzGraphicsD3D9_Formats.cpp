@@ -353,6 +353,7 @@ int Graphics_D3D9_SetupFormats() {
 
   LogVertexTextureFetch();
   LogLimits();
+  Graphics_D3D9_ChooseBackBufferRead();
   return 0;
 }
 

@@ -88,6 +88,9 @@ std::vector<std::string> LinesAfterTheObject(const std::string& deviceLine) {
       "ハードウェア頂点シェーダーバージョンコード：300\n",
       "エミュレーション頂点シェーダーバージョンコード：エミュレーション無し\n",
       "ピクセルシェーダーバージョンコード：300\n",
+      "バックバッファロック転送の時間:",
+      "一時的な描画可能バッファを使用した転送の時間:",
+      "バックバッファロックを使用",
       "Ｚバッファを作成します.... 成功\n",
   };
 }
@@ -131,6 +134,21 @@ TEST_P(D3D9StartLogTest, LogsItsStepsInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, D3D9StartLogTest, ::testing::ValuesIn(kStartCases), CaseName<StartCase>);
+
+TEST_F(D3D9StartTest, KeepsTheFasterWayOfReadingTheBackBuffer) {
+  Start(2);
+  const bool byLock = CountInLog("バックバッファロックを使用します\n") == 1;
+  EXPECT_EQ(byLock ? 0 : 1, CountInLog("バックバッファロックを使用しません\n"));
+  EXPECT_EQ(g_D3D9DeviceInfo.backBufferReadByLock, byLock ? 1 : 0);
+}
+
+TEST_F(D3D9StartTest, ADeviceWhoseBackBufferCannotBeReadKeepsTheLockOff) {
+  // The recording device makes no system-memory surfaces.
+  d3d9::UseRecordingDevices(true);
+  Start(2);
+  EXPECT_EQ(CountInLog("バックバッファはロックできません\n"), 1);
+  EXPECT_EQ(g_D3D9DeviceInfo.backBufferReadByLock, 0);
+}
 
 TEST_F(D3D9StartTest, AFailed9ExDeviceFallsBackToPlainDirect3D9ForTheRestOfTheRun) {
   d3d9::FailExDevices(true);
