@@ -93,6 +93,10 @@ int Graphics_D3D9_Start() { return Graphics_D3D9_Initialize() == 0 ? 0 : -1; }
 
 int Graphics_D3D9_FinishStart() {
   Graphics_D3D9_ReapplyDeviceState();
+  // Span ends at pixel centres; the calibration against a drawn circle
+  // comes with this back end's circle drawer.
+  g_D3D9DeviceInfo.circleSpanStartOffset = -0.5f;
+  g_D3D9DeviceInfo.circleSpanEndOffset = -0.5f;
   return 0;
 }
 

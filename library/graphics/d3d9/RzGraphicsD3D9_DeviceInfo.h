@@ -20,6 +20,10 @@ struct D3D9DeviceInfo {
   int temporaryRegisterSupported;
   // 0: the front end emulates subtraction.
   int blendOperationSupported;
+  // Added to the x of the left and the right end of every span the
+  // one-pixel circle and oval drawers build.
+  float circleSpanStartOffset;
+  float circleSpanEndOffset;
   // 1: read the back buffer by locking it rather than through a render target.
   int backBufferReadByLock;
   int backBufferFormat;

@@ -135,6 +135,14 @@ TEST_P(D3D9StartLogTest, LogsItsStepsInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Variants, D3D9StartLogTest, ::testing::ValuesIn(kStartCases), CaseName<StartCase>);
 
+TEST_F(D3D9StartTest, TheFinishedStartPutsTheCircleSpansOnPixelCentres) {
+  Start(2);
+  g_D3D9DeviceInfo.circleSpanStartOffset = g_D3D9DeviceInfo.circleSpanEndOffset = 0.0f;
+  ASSERT_EQ(Graphics_Hardware_FinishStart(), 0);
+  EXPECT_EQ(g_D3D9DeviceInfo.circleSpanStartOffset, -0.5f);
+  EXPECT_EQ(g_D3D9DeviceInfo.circleSpanEndOffset, -0.5f);
+}
+
 TEST_F(D3D9StartTest, KeepsTheFasterWayOfReadingTheBackBuffer) {
   Start(2);
   const bool byLock = CountInLog("バックバッファロックを使用します\n") == 1;
