@@ -10,6 +10,7 @@
 #include "platform/directx/call_log.h"
 #include "platform/directx/com_ref.h"
 #include "platform/directx/d3d9_gl_device.h"
+#include "platform/directx/d3d9_swap_chain.h"
 #include "platform/opengl/context.h"
 #include "platform/win32/windows/display_settings.h"
 #include "platform/win32/windows/gdi.h"
@@ -42,10 +43,6 @@ class Surface final : public win32::ComObject<IDirect3DSurface9, IID_IDirect3DSu
   D3DSURFACE_DESC desc_;
 };
 
-inline constexpr win32::IID IID_IDirect3DSwapChain9 = {
-    0x794950F2, 0xADFC, 0x458A, {0x90, 0x5E, 0x10, 0xA1, 0x0B, 0x0B, 0x50, 0x3B}};
-
-class SwapChain final : public win32::ComObject<IDirect3DSwapChain9, IID_IDirect3DSwapChain9> {};
 
 // What the recording device and the Direct3D object report they can do.
 D3DCAPS9 StandInCaps() {
@@ -203,10 +200,11 @@ class Device final : public win32::ComObject<IDirect3DDevice9Ex, IID_IDirect3DDe
     backBuffer->Release();
     record_.backBuffer = backBuffer;
     SetRenderTarget(0, backBuffer);
-    auto* chain = new SwapChain;
+    auto* chain = new DeviceSwapChain(this);
     swapChain_.Reset(chain);
     chain->Release();
   }
+  ~Device() override { static_cast<DeviceSwapChain*>(swapChain_.get())->Detach(); }
 
   HRESULT CreateTexture(UINT width, UINT height, UINT, DWORD, int format, int pool, IDirect3DTexture9** texture,
                         void*) override {

@@ -486,6 +486,18 @@ class IDirect3DPixelShader9 : public win32::IUnknown {
   ~IDirect3DPixelShader9() = default;
 };
 class IDirect3DSwapChain9 : public win32::IUnknown {
+ public:
+  // The device's Present, through the chain.
+  virtual HRESULT Present(const win32::RECT* source, const win32::RECT* destination, win32::HWND window,
+                          const void* dirtyRegion, DWORD flags) {
+    (void)source;
+    (void)destination;
+    (void)window;
+    (void)dirtyRegion;
+    (void)flags;
+    return D3DERR_NOTAVAILABLE;
+  }
+
  protected:
   ~IDirect3DSwapChain9() = default;
 };

@@ -138,6 +138,8 @@ INSTANTIATE_TEST_SUITE_P(Variants, D3D9StartLogTest, ::testing::ValuesIn(kStartC
 TEST_F(D3D9StartTest, TheFinishedStartPutsTheCircleSpansOnPixelCentres) {
   Start(2);
   g_D3D9DeviceInfo.circleSpanStartOffset = g_D3D9DeviceInfo.circleSpanEndOffset = 0.0f;
+  // The front end's order: the default state, then the finish.
+  ASSERT_EQ(Graphics_Hardware_SetDefaultState(), 0);
   ASSERT_EQ(Graphics_Hardware_FinishStart(), 0);
   EXPECT_EQ(g_D3D9DeviceInfo.circleSpanStartOffset, -0.5f);
   EXPECT_EQ(g_D3D9DeviceInfo.circleSpanEndOffset, -0.5f);
