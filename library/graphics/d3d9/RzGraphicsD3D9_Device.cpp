@@ -7,6 +7,7 @@
 #include "library/core/system/RzSystem.h"
 #include "library/core/winapi/RzWinApi.h"
 #include "library/core/window/RzWindow.h"
+#include "library/graphics/RzGraphicsDeviceCaps.h"
 #include "library/graphics/RzGraphicsGraph.h"
 #include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsLife.h"
@@ -16,6 +17,7 @@
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9_DeviceInfo.h"
 #include "library/graphics/graph/RzGraphRestore.h"
+#include "library/image/memimg/RzMemImg.h"
 
 namespace RuZiv {
 
@@ -54,14 +56,27 @@ void ReleaseDevice() {
 
 // What a failed start leaves: nothing.
 int FailStart() {
-  ReleaseDepthBuffer();
-  ReleaseBackBuffer();
-  GraphicsApi_IDirect3DDevice9_Release();
-  g_D3D9SceneBegun = 0;
-  GraphicsApi_IDirect3D9_Release();
-  GraphicsApi_FreeD3D9();
-  GraphicsApi_DirectDraw_Release();
+  ReleaseDevice();
   return -1;
+}
+
+// What each further attempt changes before it tries again: a 32-bit
+// screen, then two sizes every adapter shows.
+void PrepareAttempt(int attempt) {
+  switch (attempt) {
+    case 1:
+      g_GraphicsScreen.colorBits = 32;
+      MemImgSetDefaultBits(1);
+      break;
+    case 2:
+      Graphics_Screen_SetSize(800, 600);
+      break;
+    case 3:
+      Graphics_Screen_SetSize(1024, 768);
+      break;
+    default:
+      break;
+  }
 }
 
 }  // namespace
@@ -72,6 +87,25 @@ int Graphics_D3D9_SelectVariant(int allowEx) {
   Graphics_Hardware_AllowD3D11(0);
   g_Direct3D9ExDisabled = allowEx == 0 ? 1 : 0;
   return 0;
+}
+
+int Graphics_D3D9_CreateDeviceAndFormats() {
+  WinApi_EnsureBound();
+  if (GraphicsApi_IDirect3D9_IsValid() == 0) return -1;
+  ReleaseBackBuffer();
+  GraphicsApi_IDirect3DDevice9_Release();
+  g_D3D9SceneBegun = 0;
+  // This device never multisamples.
+  g_GraphicsDeviceCaps.screenMultisampleCount = 0;
+  g_GraphicsDeviceCaps.screenMultisampleQuality = 0;
+  int made = -1;
+  for (int attempt = 0; attempt < 4 && made != 0; ++attempt) {
+    PrepareAttempt(attempt);
+    made = GraphicsApi_Direct3DDevice9_Create();
+    if (made == -2) return -2;
+  }
+  if (made != 0) return -1;
+  return Graphics_D3D9_SetupFormats();
 }
 
 int Graphics_D3D9_Initialize() {

@@ -5,12 +5,14 @@
 #include <initializer_list>
 
 #include "library/core/log/RzLog.h"
+#include "library/core/window/RzWindow.h"
 #include "library/graphics/RzGraphicsDeviceCaps.h"
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d9/RzGraphicsApi_DirectDraw.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9_DeviceInfo.h"
+#include "platform/win32/windows/monitors.h"
 
 namespace RuZiv {
 
@@ -234,6 +236,15 @@ void CopyCaps() {
   front.maxVertexIndex = static_cast<int>(caps.MaxVertexIndex);
 }
 
+// Full screen: the desktop rectangle of the display the adapter shows on.
+void StoreMonitorRect() {
+  if (Window_IsWindowed() != 0) return;
+  win32::MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (win32::GetMonitorInfoA(GraphicsApi_IDirect3D9_GetAdapterMonitor(Adapter()), &monitor) != 0)
+    g_GraphicsDeviceCaps.fullScreenDisplayRect = monitor.rcMonitor;
+}
+
 void LogAdapter() {
   D3DADAPTER_IDENTIFIER9 identifier{};
   GraphicsApi_IDirect3D9_GetAdapterIdentifier(0, 0, &identifier);
@@ -317,6 +328,7 @@ int Graphics_D3D9_SetupFormats() {
   g_D3D9BackBuffer = nullptr;
   GraphicsApi_IDirect3DDevice9_GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &g_D3D9BackBuffer);
   Log_Add(u"成功\n");
+  StoreMonitorRect();
   CopyCaps();
   LogAdapter();
   LogBackBufferFormat();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "library/core/system/RzClock.h"
+#include "library/graphics/RzGraphicsDeviceCaps.h"
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9_DeviceInfo.h"
 #include "platform/win32/windows/gdi.h"
@@ -144,6 +145,9 @@ TEST_F(D3D9DeviceChangeTest, AFullScreenStartFollowsTheColourDepth) {
     const int* table = g_D3D9TextureFormatTable;
     EXPECT_EQ((std::vector<int>{table[0], table[2], table[4], table[49], table[50]}), c.followingEntries);
     ExpectLinesInOrder({"画面解像度を 1024 x 768  リフレッシュレートを 60Hz に変更します\n"});
+    const win32::RECT monitor = g_GraphicsDeviceCaps.fullScreenDisplayRect;
+    EXPECT_EQ((std::vector<int>{monitor.left, monitor.top, monitor.right, monitor.bottom}),
+              (std::vector<int>{0, 0, 1024, 768}));
     Graphics_Terminate();
     Graphics_Hardware_Terminate();
     ResetGraphics();

@@ -1,13 +1,10 @@
-// The device with its fallbacks, and the Z buffer the back end draws with.
+// The Z buffer the back end draws with: 16 bits, its sides the powers of
+// two that hold the screen.
 
 #include "library/core/log/RzLog.h"
-#include "library/core/winapi/RzWinApi.h"
-#include "library/graphics/RzGraphicsDeviceCaps.h"
 #include "library/graphics/RzGraphicsScreen.h"
-#include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9_DeviceInfo.h"
-#include "library/image/memimg/RzMemImg.h"
 
 namespace RuZiv {
 
@@ -19,46 +16,7 @@ int SmallestPowerOfTwoNotBelow(int value) {
   return power;
 }
 
-// What each further attempt changes before it tries again: a 32-bit
-// screen, then two sizes every adapter shows.
-void PrepareAttempt(int attempt) {
-  switch (attempt) {
-    case 1:
-      g_GraphicsScreen.colorBits = 32;
-      MemImgSetDefaultBits(1);
-      break;
-    case 2:
-      Graphics_Screen_SetSize(800, 600);
-      break;
-    case 3:
-      Graphics_Screen_SetSize(1024, 768);
-      break;
-    default:
-      break;
-  }
-}
-
 }  // namespace
-
-int Graphics_D3D9_CreateDeviceAndFormats() {
-  WinApi_EnsureBound();
-  if (GraphicsApi_IDirect3D9_IsValid() == 0) return -1;
-  if (g_D3D9BackBuffer != nullptr) GraphicsApi_IUnknown_Release(g_D3D9BackBuffer);
-  g_D3D9BackBuffer = nullptr;
-  GraphicsApi_IDirect3DDevice9_Release();
-  g_D3D9SceneBegun = 0;
-  // This device never multisamples.
-  g_GraphicsDeviceCaps.screenMultisampleCount = 0;
-  g_GraphicsDeviceCaps.screenMultisampleQuality = 0;
-  int made = -1;
-  for (int attempt = 0; attempt < 4 && made != 0; ++attempt) {
-    PrepareAttempt(attempt);
-    made = GraphicsApi_Direct3DDevice9_Create();
-    if (made == -2) return -2;
-  }
-  if (made != 0) return -1;
-  return Graphics_D3D9_SetupFormats();
-}
 
 int Graphics_D3D9_DepthBuffer_Create() {
   if (GraphicsApi_IDirect3DDevice9_IsValid() == 0) return -1;
