@@ -14,6 +14,7 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   libpixman-1-dev
+  libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri  # the OpenGL core: GL through libepoxy, EGL, Mesa's llvmpipe
   xvfb xauth x11-apps  # the on-screen tests: a virtual X display (xvfb-run) and xwd
   libdeflate-dev  # the archive decoding benchmark's reference only
   libgtk-3-dev  # the dialogs of the user32 stand-in

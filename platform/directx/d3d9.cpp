@@ -50,6 +50,7 @@ D3DCAPS9 StandInCaps() {
   caps.DeviceType = D3DDEVTYPE_HAL;
   caps.MaxTextureWidth = kStandInMaxTextureSize;
   caps.MaxTextureHeight = kStandInMaxTextureSize;
+  caps.MaxAnisotropy = 16;
   caps.MaxTextureBlendStages = 8;
   caps.MaxSimultaneousTextures = 8;
   caps.MaxStreams = 1;
@@ -366,29 +367,68 @@ class Device final : public win32::ComObject<IDirect3DDevice9Ex, IID_IDirect3DDe
   HRESULT LightEnable(DWORD, BOOL) override { return win32::S_OK; }
   HRESULT SetTexture(DWORD, IDirect3DBaseTexture9*) override { return win32::S_OK; }
   HRESULT SetTextureStageState(DWORD, DWORD, DWORD) override { return win32::S_OK; }
-  HRESULT SetScissorRect(const win32::RECT*) override { return win32::S_OK; }
+  HRESULT SetScissorRect(const win32::RECT* rect) override {
+    if (rect == nullptr) return D3DERR_INVALIDCALL;
+    record_.scissorRect = *rect;
+    ++record_.scissorSets;
+    return win32::S_OK;
+  }
   HRESULT DrawIndexedPrimitive(int, int, UINT, UINT, UINT, UINT) override { return win32::S_OK; }
   HRESULT DrawPrimitiveUP(int, UINT, const void*, UINT) override { return win32::S_OK; }
   HRESULT DrawIndexedPrimitiveUP(int, UINT, UINT, UINT, const void*, int, const void*, UINT) override {
     return win32::S_OK;
   }
-  HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9*) override { return win32::S_OK; }
-  HRESULT SetFVF(DWORD) override { return win32::S_OK; }
-  HRESULT SetVertexShader(IDirect3DVertexShader9*) override { return win32::S_OK; }
-  HRESULT SetVertexShaderConstantF(UINT, const float*, UINT) override { return win32::S_OK; }
-  HRESULT SetVertexShaderConstantI(UINT, const int*, UINT) override { return win32::S_OK; }
-  HRESULT SetVertexShaderConstantB(UINT, const BOOL*, UINT) override { return win32::S_OK; }
-  HRESULT SetStreamSource(UINT, IDirect3DVertexBuffer9*, UINT, UINT) override { return win32::S_OK; }
-  HRESULT SetIndices(IDirect3DIndexBuffer9*) override { return win32::S_OK; }
-  HRESULT SetPixelShader(IDirect3DPixelShader9*) override { return win32::S_OK; }
-  HRESULT SetPixelShaderConstantF(UINT, const float*, UINT) override { return win32::S_OK; }
-  HRESULT SetPixelShaderConstantI(UINT, const int*, UINT) override { return win32::S_OK; }
-  HRESULT SetPixelShaderConstantB(UINT, const BOOL*, UINT) override { return win32::S_OK; }
+  HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) override {
+    return KeepPipeline("SetVertexDeclaration", declaration, 0);
+  }
+  HRESULT SetFVF(DWORD fvf) override { return KeepPipeline("SetFVF", nullptr, fvf); }
+  HRESULT SetVertexShader(IDirect3DVertexShader9* shader) override {
+    return KeepPipeline("SetVertexShader", shader, 0);
+  }
+  HRESULT SetVertexShaderConstantF(UINT start, const float* data, UINT count) override {
+    return KeepConstants(0, start, data, count);
+  }
+  HRESULT SetVertexShaderConstantI(UINT start, const int* data, UINT count) override {
+    return KeepConstants(1, start, data, count);
+  }
+  HRESULT SetVertexShaderConstantB(UINT start, const BOOL* data, UINT count) override {
+    return KeepConstants(2, start, data, count);
+  }
+  HRESULT SetStreamSource(UINT, IDirect3DVertexBuffer9* buffer, UINT, UINT stride) override {
+    return KeepPipeline("SetStreamSource", buffer, stride);
+  }
+  HRESULT SetIndices(IDirect3DIndexBuffer9* buffer) override { return KeepPipeline("SetIndices", buffer, 0); }
+  HRESULT SetPixelShader(IDirect3DPixelShader9* shader) override { return KeepPipeline("SetPixelShader", shader, 0); }
+  HRESULT SetPixelShaderConstantF(UINT start, const float* data, UINT count) override {
+    return KeepConstants(3, start, data, count);
+  }
+  HRESULT SetPixelShaderConstantI(UINT start, const int* data, UINT count) override {
+    return KeepConstants(4, start, data, count);
+  }
+  HRESULT SetPixelShaderConstantB(UINT start, const BOOL* data, UINT count) override {
+    return KeepConstants(5, start, data, count);
+  }
 
   const DeviceRecord& record() const { return record_; }
   void set_lost(bool lost) { lost_ = lost; }
 
  private:
+  HRESULT KeepPipeline(const char* method, const void* object, DWORD value) {
+    directx::AppendToCallLog(record_.pipelineCalls, PipelineCall{method, object, value});
+    return win32::S_OK;
+  }
+  // Keeps the registers of one constant call; a range past the file's end
+  // is refused as the device refuses it.
+  HRESULT KeepConstants(int file, UINT start, const void* data, UINT count) {
+    if (data == nullptr || start > kConstantRegisters[file] || count > kConstantRegisters[file] - start)
+      return D3DERR_INVALIDCALL;
+    std::vector<std::uint8_t>& registers = record_.constants[file];
+    if (registers.empty()) registers.assign(kConstantRegisters[file] * kConstantRegisterBytes[file], 0);
+    std::memcpy(registers.data() + start * kConstantRegisterBytes[file], data, count * kConstantRegisterBytes[file]);
+    directx::AppendToCallLog(record_.constantCalls, ConstantCall{file, start, count});
+    return win32::S_OK;
+  }
+
   DeviceRecord record_;
   directx::ComRef<IDirect3DSurface9> backBuffer_;
   directx::ComRef<IDirect3DSurface9> renderTarget0_;

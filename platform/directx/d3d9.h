@@ -377,6 +377,7 @@ struct D3DCAPS9 {
   DWORD TextureAddressCaps;
   DWORD MaxTextureWidth;
   DWORD MaxTextureHeight;
+  DWORD MaxAnisotropy;
   DWORD MaxTextureBlendStages;
   DWORD MaxSimultaneousTextures;
   DWORD MaxActiveLights;
@@ -707,6 +708,27 @@ struct PresentCall {
   HRESULT result = 0;
 };
 
+// One Set...ShaderConstant call: file 0-2 vertex float, integer, boolean;
+// 3-5 pixel float, integer, boolean.
+struct ConstantCall {
+  int file = 0;
+  UINT start = 0;
+  UINT count = 0;
+};
+inline constexpr int kConstantFiles = 6;
+// Registers of each constant file and the bytes of one register.
+inline constexpr UINT kConstantRegisters[kConstantFiles] = {256, 16, 16, 224, 16, 16};
+inline constexpr UINT kConstantRegisterBytes[kConstantFiles] = {16, 16, 4, 16, 16, 4};
+
+// One call that binds a piece of the pipeline: "SetVertexDeclaration",
+// "SetFVF", "SetVertexShader", "SetPixelShader", "SetStreamSource" (value:
+// the stride) or "SetIndices", with the object bound (null to unbind).
+struct PipelineCall {
+  std::string method;
+  const void* object = nullptr;
+  DWORD value = 0;
+};
+
 // What a recording device was sent.
 struct DeviceRecord {
   std::vector<TextureLock> textureLocks;
@@ -723,6 +745,14 @@ struct DeviceRecord {
   int viewportSets = 0;
   const void* renderTarget0 = nullptr;
   const void* backBuffer = nullptr;
+  win32::RECT scissorRect{};
+  int scissorSets = 0;
+  // The shader-constant register files as the device holds them (bytes;
+  // a file stays empty, meaning all zero, until its first call) and every
+  // constant call in order.
+  std::vector<std::uint8_t> constants[kConstantFiles];
+  std::vector<ConstantCall> constantCalls;
+  std::vector<PipelineCall> pipelineCalls;
   int beginScenes = 0;
   int endScenes = 0;
   bool sceneOpen = false;

@@ -16,23 +16,7 @@ int NotBuilt(const char* name) { return g_D3D11Device == nullptr ? -1 : CallTrac
 
 int Graphics_D3D11_UpdateDrawColor() { return NotBuilt(__func__); }
 int Graphics_D3D11_SetBlendGraph(GraphHandleData*, int, const int*) { return NotBuilt(__func__); }
-int Graphics_D3D11_SetDrawTarget(const DrawTargetSwitch*) { return NotBuilt(__func__); }
-int Graphics_D3D11_SetRenderTarget(int, int, int, int) { return NotBuilt(__func__); }
-int Graphics_D3D11_RefreshTargetTextureFlag() { return NotBuilt(__func__); }
-int Graphics_D3D11_ApplyTargetDepth() { return NotBuilt(__func__); }
-int Graphics_D3D11_ApplyDrawArea() { return NotBuilt(__func__); }
-int Graphics_D3D11_ClearDrawTarget(const win32::RECT*) { return NotBuilt(__func__); }
-int Graphics_D3D11_LockTarget(const TargetLockRequest*) { return NotBuilt(__func__); }
-int Graphics_D3D11_UnlockTarget() { return NotBuilt(__func__); }
-unsigned int Graphics_D3D11_GetPixel(int, int) { return static_cast<unsigned int>(NotBuilt(__func__)); }
-int Graphics_D3D11_CopyGraphRect(const GraphRectCopy*) { return NotBuilt(__func__); }
-int Graphics_D3D11_BufferSetData(BufferHandleEntry*, int, const void*, int) { return NotBuilt(__func__); }
-int Graphics_D3D11_ReleaseBuffer(BufferHandleEntry*) { return NotBuilt(__func__); }
 int Graphics_D3D11_CreateShader(const ShaderCreation*) { return NotBuilt(__func__); }
-int Graphics_D3D11_ReleaseShadowMap(ShadowMapEntry*) { return NotBuilt(__func__); }
-int Graphics_D3D11_UpdateShadowMapSlots() { return NotBuilt(__func__); }
-int Graphics_D3D11_RefreshShadowMapParam() { return NotBuilt(__func__); }
-int Graphics_D3D11_ResetShadowMapState() { return NotBuilt(__func__); }
 int Graphics_D3D11_DrawGraphAt(int, int, float, float, GraphHandleData*, GraphHandleData*, int, int) {
   return NotBuilt(__func__);
 }

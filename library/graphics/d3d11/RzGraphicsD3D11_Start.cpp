@@ -14,6 +14,7 @@
 #include "library/graphics/d3d11/RzGraphicsD3D11_StateCache.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11_SubBackBuffer.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11_SwapChainWindow.h"
+#include "library/graphics/d3d11/RzGraphicsD3D11_Texture.h"
 #include "library/graphics/d3d9/RzGraphicsApi_D3D11.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_DXGICalls.h"
@@ -22,6 +23,7 @@ namespace RuZiv {
 
 int Graphics_D3D11_ReleaseAllObjects() {
   Graphics_D3D11_SimpleTransfer_ReleaseStates();
+  Graphics_D3D11_Texture_ReleaseCommonBuffer();
   Graphics_D3D11_StateCache_Release();
   Graphics_D3D11_DrawVertexBuffer_Release();
   D3D11SwapChainWindow* main = Graphics_D3D11_MainSwapChainWindow();

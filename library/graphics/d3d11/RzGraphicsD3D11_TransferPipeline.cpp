@@ -14,6 +14,9 @@ D3D11TransferPipeline g_D3D11TransferPipeline = {};
 
 namespace {
 
+// Both vertex shaders also hand the first two coordinates on under the
+// names the filter archive's pixel shaders read (those of the standard
+// transfer shaders), so that a filter shader drawn through the pass links.
 const char kQuadVertexShader[] =
     "#version 330 core\n"
     "in vec2 POSITION0;\n"
@@ -21,7 +24,12 @@ const char kQuadVertexShader[] =
     "in vec2 TEXCOORD1;\n"
     "out vec2 uv0;\n"
     "out vec2 uv1;\n"
-    "void main() { uv0 = TEXCOORD0; uv1 = TEXCOORD1; gl_Position = vec4(POSITION0, 0.0, 1.0); }\n";
+    "out vec2 v_drawUV;\n"
+    "out vec2 v_blendUV;\n"
+    "void main() {\n"
+    "  uv0 = TEXCOORD0; uv1 = TEXCOORD1; v_drawUV = TEXCOORD0; v_blendUV = TEXCOORD1;\n"
+    "  gl_Position = vec4(POSITION0, 0.0, 1.0);\n"
+    "}\n";
 
 const char kGivenVertexShader[] =
     "#version 330 core\n"
@@ -42,8 +50,11 @@ const char kGivenVertexShader[] =
     "out vec2 uv5;\n"
     "out vec2 uv6;\n"
     "out vec2 uv7;\n"
+    "out vec2 v_drawUV;\n"
+    "out vec2 v_blendUV;\n"
     "void main() {\n"
     "  uv0 = TEXCOORD0; uv1 = TEXCOORD1; uv2 = TEXCOORD2; uv3 = TEXCOORD3;\n"
+    "  v_drawUV = TEXCOORD0; v_blendUV = TEXCOORD1;\n"
     "  uv4 = TEXCOORD4; uv5 = TEXCOORD5; uv6 = TEXCOORD6; uv7 = TEXCOORD7;\n"
     "  gl_Position = vec4(POSITION0, 0.0, 1.0);\n"
     "}\n";

@@ -51,8 +51,12 @@ int Graphics_D3D9_MemorySurface_ReleaseUnused();
 
 // The layer's default device state. 0.
 int Graphics_D3D9_InitDefaultState();
-// Sends every cached state to the device. 0, -1 without a device.
+// Sends every cached state to the device, the shader constants the device
+// held included. 0, -1 without a device.
 int Graphics_D3D9_ReapplyDeviceState();
+// After a new device was made: the cached state again, the viewport and
+// scissor rectangle from the front end's draw area. 0, -1 without a device.
+int Graphics_D3D9_ApplyCachedState();
 
 // ---- The operations of the dispatch -------------------------------------------
 

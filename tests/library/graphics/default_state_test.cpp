@@ -227,16 +227,22 @@ TEST_F(DefaultStateTest, Direct3D9DeviceReceivesTheDefaultTable) {
   ExpectAddressModesClampedExceptTheSetOne();
 }
 
-TEST_F(DefaultStateTest, Direct3D9FirstFilterSettingAlwaysReachesTheDevice) {
+TEST_F(DefaultStateTest, Direct3D9FirstFilterSettingSendsWhatTheSamplersLack) {
   StartWith(directx::Interface::Direct3D9);
-  const std::size_t before = d3d9::RecordOf(g_D3D9Device).stateCalls.size();
-  // Point filtering is already on the device, but the cache holds 3.
+  auto calls = [] { return d3d9::RecordOf(g_D3D9Device).stateCalls.size(); };
+  // Point filtering is already on the device while the cache holds no
+  // filter mode: the first setting is not skipped, but sends only what a
+  // sampler lacks, here the one filter set on its own.
+  const std::size_t before = calls();
+  EXPECT_EQ(Graphics_D3D9_StateCache_SetSampleFilter(5, 16, 2), 0);
+  EXPECT_EQ(calls() - before, 1u);
   EXPECT_EQ(Graphics_Hardware_SetFilter(0), 0);
-  const std::size_t afterFirst = d3d9::RecordOf(g_D3D9Device).stateCalls.size();
-  EXPECT_EQ(afterFirst - before, 16u * 3u);
+  EXPECT_EQ(calls() - before, 2u);
+  EXPECT_EQ(d3d9::RecordOf(g_D3D9Device).samplerStates.at({5, 5}), 1u);
   EXPECT_EQ(Graphics_Hardware_SetFilter(0), 0);
-  EXPECT_EQ(d3d9::RecordOf(g_D3D9Device).stateCalls.size(), afterFirst);
+  EXPECT_EQ(calls() - before, 2u);
   EXPECT_EQ(Graphics_Hardware_SetFilter(2), 0);
+  EXPECT_EQ(calls() - before, 2u + 16u * 3u);
   const d3d9::DeviceRecord sent = d3d9::RecordOf(g_D3D9Device);
   EXPECT_EQ(sent.samplerStates.at({15, 5}), 3u);
   EXPECT_EQ(sent.samplerStates.at({15, 6}), 3u);
