@@ -12,6 +12,7 @@
 #include "library/graphics/d3d9/RzGraphicsApi_DirectDraw.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9_DeviceInfo.h"
+#include "library/graphics/d3d9/RzGraphicsD3D9_StateCache.h"
 #include "platform/win32/windows/monitors.h"
 
 namespace RuZiv {
@@ -324,12 +325,22 @@ int Graphics_D3D9_CheckDepthFormat(int adapter, int deviceType, int depthFormat,
 
 int Graphics_D3D9_SetupFormats() {
   GraphicsApi_DirectDraw_MeasureRefreshPeriod();
+  // The new device holds nothing the cache last bound.
+  D3D9StateCache& cache = g_D3D9StateCache;
+  cache.vertexShader = nullptr;
+  cache.vertexDeclaration = nullptr;
+  cache.pixelShader = nullptr;
+  cache.fvf = 0;
+  cache.indexBuffer = nullptr;
+  cache.vertexBuffer = nullptr;
+  cache.vertexStride = 0;
   if (g_D3D9BackBuffer != nullptr) GraphicsApi_IUnknown_Release(g_D3D9BackBuffer);
   g_D3D9BackBuffer = nullptr;
   GraphicsApi_IDirect3DDevice9_GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &g_D3D9BackBuffer);
   Log_Add(u"成功\n");
   StoreMonitorRect();
   CopyCaps();
+  g_D3D9DrawSettingChanged = 1;
   LogAdapter();
   LogBackBufferFormat();
   ChooseDepthFormats();

@@ -14,6 +14,7 @@
 #include "library/graphics/RzGraphicsDeviceCaps.h"
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9_DeviceInfo.h"
+#include "library/graphics/d3d9/RzGraphicsD3D9_StateCache.h"
 #include "platform/win32/windows/gdi.h"
 #include "tests/library/graphics/graphics_fixture.h"
 #include "tests/library/graphics/log_lines.h"
@@ -96,12 +97,20 @@ TEST_F(D3D9DeviceChangeTest, ALostDeviceIsReplacedWhenTheWindowIsActivatedAndDra
 
 TEST_F(D3D9DeviceChangeTest, AScreenModeChangeMakesTheDeviceAndZBufferOfTheNewSize) {
   Start();
+  // What the old device was drawing with.
+  g_D3D9StateCache.fvf = 0x144;
+  g_D3D9StateCache.vertexStride = 28;
+  g_D3D9DrawSettingChanged = 0;
   d3d9::ClearDeviceLifeLog();
   // The back end's part of the front end's mode change.
   ASSERT_EQ(Graphics_Hardware_ChangeScreenMode(1, 800, 600, 32, 0), 0);
   const std::vector<std::string> life = d3d9::DeviceLifeLog();
   EXPECT_EQ(std::count(life.begin(), life.end(), std::string("ReleaseDevice")), 1);
   EXPECT_EQ(std::count(life.begin(), life.end(), std::string("CreateDevice")), 1);
+  // The new device is drawn with from a clean pipeline.
+  EXPECT_EQ(g_D3D9StateCache.fvf, 0u);
+  EXPECT_EQ(g_D3D9StateCache.vertexStride, 0);
+  EXPECT_EQ(g_D3D9DrawSettingChanged, 1);
   ASSERT_NE(g_D3D9Device, nullptr);
   const d3d9::D3DSURFACE_DESC back = DescOf(g_D3D9BackBuffer);
   EXPECT_EQ(back.Width, 800u);
