@@ -97,20 +97,12 @@ TEST_F(D3D9DeviceChangeTest, ALostDeviceIsReplacedWhenTheWindowIsActivatedAndDra
 
 TEST_F(D3D9DeviceChangeTest, AScreenModeChangeMakesTheDeviceAndZBufferOfTheNewSize) {
   Start();
-  // What the old device was drawing with.
-  g_D3D9StateCache.fvf = 0x144;
-  g_D3D9StateCache.vertexStride = 28;
-  g_D3D9DrawSettingChanged = 0;
   d3d9::ClearDeviceLifeLog();
   // The back end's part of the front end's mode change.
   ASSERT_EQ(Graphics_Hardware_ChangeScreenMode(1, 800, 600, 32, 0), 0);
   const std::vector<std::string> life = d3d9::DeviceLifeLog();
   EXPECT_EQ(std::count(life.begin(), life.end(), std::string("ReleaseDevice")), 1);
   EXPECT_EQ(std::count(life.begin(), life.end(), std::string("CreateDevice")), 1);
-  // The new device is drawn with from a clean pipeline.
-  EXPECT_EQ(g_D3D9StateCache.fvf, 0u);
-  EXPECT_EQ(g_D3D9StateCache.vertexStride, 0);
-  EXPECT_EQ(g_D3D9DrawSettingChanged, 1);
   ASSERT_NE(g_D3D9Device, nullptr);
   const d3d9::D3DSURFACE_DESC back = DescOf(g_D3D9BackBuffer);
   EXPECT_EQ(back.Width, 800u);
@@ -122,6 +114,20 @@ TEST_F(D3D9DeviceChangeTest, AScreenModeChangeMakesTheDeviceAndZBufferOfTheNewSi
   EXPECT_EQ(depth.Width, 1024u);
   EXPECT_EQ(depth.Format, d3d9::D3DFMT_D16);
   EXPECT_EQ(ClearAndReadBack(0x00102030u), 0x102030u);
+}
+
+TEST_F(D3D9DeviceChangeTest, ANewDeviceStartsFromACleanPipeline) {
+  Start();
+  Graphics_D3D9_ReleaseDeviceObjects();
+  Graphics_D3D9_Terminate();
+  // What the old device was drawing with.
+  g_D3D9StateCache.fvf = 0x144;
+  g_D3D9StateCache.vertexStride = 28;
+  g_D3D9DrawSettingChanged = 0;
+  ASSERT_EQ(Graphics_D3D9_Initialize(), 0);
+  EXPECT_EQ(g_D3D9StateCache.fvf, 0u);
+  EXPECT_EQ(g_D3D9StateCache.vertexStride, 0);
+  EXPECT_EQ(g_D3D9DrawSettingChanged, 1);
 }
 
 // A full-screen start at each colour depth on the dummy display, whose
