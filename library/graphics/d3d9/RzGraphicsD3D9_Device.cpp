@@ -7,6 +7,7 @@
 #include "library/core/system/RzSystem.h"
 #include "library/core/winapi/RzWinApi.h"
 #include "library/core/window/RzWindow.h"
+#include "library/graphics/RzGraphicsDeviceCaps.h"
 #include "library/graphics/RzGraphicsGraph.h"
 #include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsLife.h"
@@ -14,7 +15,9 @@
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d9/RzGraphicsApi_DirectDraw.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
+#include "library/graphics/d3d9/RzGraphicsD3D9_DeviceInfo.h"
 #include "library/graphics/graph/RzGraphRestore.h"
+#include "library/image/memimg/RzMemImg.h"
 
 namespace RuZiv {
 
@@ -25,19 +28,55 @@ int g_D3D9SceneBegun = 0;
 
 namespace {
 
+void ReleaseDepthBuffer() {
+  D3D9DeviceInfo& info = g_D3D9DeviceInfo;
+  if (info.depthSurface != nullptr) GraphicsApi_IUnknown_Release(info.depthSurface);
+  info.depthSurface = nullptr;
+}
+
+void ReleaseBackBuffer() {
+  if (g_D3D9BackBuffer != nullptr) GraphicsApi_IUnknown_Release(g_D3D9BackBuffer);
+  g_D3D9BackBuffer = nullptr;
+}
+
 void ReleaseDevice() {
   WinApi_EnsureBound();
   if (g_GraphicsScreen.displayModeChanged != 0) {
     g_WinApi.ChangeDisplaySettingsA(nullptr, 0);
     g_GraphicsScreen.displayModeChanged = 0;
   }
-  if (g_D3D9BackBuffer != nullptr) GraphicsApi_IUnknown_Release(g_D3D9BackBuffer);
-  g_D3D9BackBuffer = nullptr;
+  ReleaseDepthBuffer();
+  ReleaseBackBuffer();
   GraphicsApi_IDirect3DDevice9_Release();
   g_D3D9SceneBegun = 0;
   GraphicsApi_IDirect3D9_Release();
-  GraphicsApi_FreeD3D9();
   GraphicsApi_DirectDraw_Release();
+  GraphicsApi_FreeD3D9();
+}
+
+// What a failed start leaves: nothing.
+int FailStart() {
+  ReleaseDevice();
+  return -1;
+}
+
+// What each further attempt changes before it tries again: a 32-bit
+// screen, then two sizes every adapter shows.
+void PrepareAttempt(int attempt) {
+  switch (attempt) {
+    case 1:
+      g_GraphicsScreen.colorBits = 32;
+      MemImgSetDefaultBits(1);
+      break;
+    case 2:
+      Graphics_Screen_SetSize(800, 600);
+      break;
+    case 3:
+      Graphics_Screen_SetSize(1024, 768);
+      break;
+    default:
+      break;
+  }
 }
 
 }  // namespace
@@ -50,17 +89,37 @@ int Graphics_D3D9_SelectVariant(int allowEx) {
   return 0;
 }
 
+int Graphics_D3D9_CreateDeviceAndFormats() {
+  WinApi_EnsureBound();
+  if (GraphicsApi_IDirect3D9_IsValid() == 0) return -1;
+  ReleaseBackBuffer();
+  GraphicsApi_IDirect3DDevice9_Release();
+  g_D3D9SceneBegun = 0;
+  // This device never multisamples.
+  g_GraphicsDeviceCaps.screenMultisampleCount = 0;
+  g_GraphicsDeviceCaps.screenMultisampleQuality = 0;
+  int made = -1;
+  for (int attempt = 0; attempt < 4 && made != 0; ++attempt) {
+    PrepareAttempt(attempt);
+    made = GraphicsApi_Direct3DDevice9_Create();
+    if (made == -2) return -2;
+  }
+  if (made != 0) return -1;
+  return Graphics_D3D9_SetupFormats();
+}
+
 int Graphics_D3D9_Initialize() {
   g_GraphicsHardware.hardwareUsed = 0;
-  if (GraphicsApi_LoadD3D9() != 0 || GraphicsApi_DirectDraw_Create() != 0 ||
-      GraphicsApi_Direct3D9_Create() != 0 || GraphicsApi_Direct3DDevice9_Create() != 0) {
-    ReleaseDevice();
-    return -1;
+  if (GraphicsApi_LoadD3D9() != 0 || GraphicsApi_DirectDraw_Create() != 0) return FailStart();
+  int formats = -2;
+  // A 9Ex device that cannot be made leaves 9Ex off: the next round makes
+  // a plain Direct3D 9 object.
+  while (formats == -2) {
+    if (GraphicsApi_Direct3D9_Create() != 0) return FailStart();
+    formats = Graphics_D3D9_CreateDeviceAndFormats();
   }
+  if (formats != 0 || Graphics_D3D9_DepthBuffer_Create() != 0) return FailStart();
   g_GraphicsHardware.hardwareUsed = 1;
-  // Until the device's capabilities are read every device counts as one
-  // with blend operations.
-  g_GraphicsState.blendOperationsSupported = 1;
   return 0;
 }
 
@@ -68,6 +127,10 @@ int Graphics_D3D9_Start() { return Graphics_D3D9_Initialize() == 0 ? 0 : -1; }
 
 int Graphics_D3D9_FinishStart() {
   Graphics_D3D9_ReapplyDeviceState();
+  // Span ends at pixel centres; the calibration against a drawn circle
+  // comes with this back end's circle drawer.
+  g_D3D9DeviceInfo.circleSpanStartOffset = -0.5f;
+  g_D3D9DeviceInfo.circleSpanEndOffset = -0.5f;
   return 0;
 }
 

@@ -49,8 +49,7 @@ win32::RECT WindowDestination(int screenWidth, int screenHeight) {
 }  // namespace
 
 int Graphics_D3D9_Present() {
-  d3d9::IDirect3DDevice9* device = g_D3D9Device;
-  if (device == nullptr) return -1;
+  if (g_D3D9Device == nullptr) return -1;
   const WindowState& w = g_WindowState;
   const GraphicsScreenState& s = g_GraphicsScreen;
   int screenWidth = 0;
@@ -75,9 +74,11 @@ int Graphics_D3D9_Present() {
     if (w.runInBackground != 0 && s.noVSyncWait == 0) GraphicsApi_DirectDraw_WaitVSync();
     return 0;
   }
-  const win32::HWND window = Window_GetPresentWindow();
-  const win32::HRESULT result = w.windowMode != 0 ? device->Present(&source, &destination, window, nullptr)
-                                                  : device->Present(nullptr, nullptr, window, nullptr);
+  d3d9::IDirect3DSwapChain9* chain = g_D3D9SwapChain0;
+  if (chain == nullptr) return -1;
+  const win32::HRESULT result = w.windowMode != 0
+                                    ? chain->Present(&source, &destination, Window_GetPresentWindow(), nullptr, 0)
+                                    : chain->Present(nullptr, nullptr, nullptr, nullptr, 0);
   return win32::FAILED(result) ? -1 : 0;
 }
 

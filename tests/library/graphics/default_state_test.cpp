@@ -179,9 +179,15 @@ TEST_F(DefaultStateTest, Direct3D9DeviceReceivesTheDefaultTable) {
   const std::vector<std::vector<DWORD>> table = {
       {0, 22, 1},  {0, 137, 1}, {0, 9, 1},  {0, 26, 0},  {0, 29, 1},  {0, 147, 0},
       {0, 143, 1}, {0, 28, 0},  {0, 140, 0}, {0, 34, 0}, {0, 36, FloatBits(0.0f)}, {0, 37, FloatBits(1.0f)}};
+  // Before them, the device's creation switched the Z buffer on for its
+  // first clears.
+  ASSERT_FALSE(sent.stateCalls.empty());
+  EXPECT_EQ(sent.stateCalls.front(), (std::vector<DWORD>{0, 7, 1}));
   std::vector<std::vector<DWORD>> firstRenderStates;
-  for (const auto& call : sent.stateCalls)
+  for (std::size_t i = 1; i < sent.stateCalls.size(); ++i) {
+    const auto& call = sent.stateCalls[i];
     if (call[0] == 0 && firstRenderStates.size() < table.size()) firstRenderStates.push_back(call);
+  }
   EXPECT_EQ(firstRenderStates, table);
   for (const auto& row : table) EXPECT_EQ(sent.renderStates.at(row[1]), row[2]) << row[1];
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -273,7 +274,8 @@ TEST_F(D3D9StateCacheTest, TheCachedStateAndConstantsReachANewDevice) {
   g_D3D9BackBuffer = nullptr;
   GraphicsApi_IDirect3DDevice9_Release();
   ASSERT_EQ(GraphicsApi_Direct3DDevice9_Create(), 0);
-  ASSERT_TRUE(Sent().renderStates.empty());
+  // Only the Z enable its creation sets for the first clears.
+  ASSERT_EQ(Sent().renderStates, (std::map<DWORD, DWORD>{{7, 1}}));
   ASSERT_EQ(Graphics_D3D9_ApplyCachedState(), 0);
   EXPECT_EQ(g_D3D9StateForceSet, 0);
 
