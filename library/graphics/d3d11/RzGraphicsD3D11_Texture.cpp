@@ -12,6 +12,7 @@
 #include "library/graphics/RzGraphicsDeviceCaps.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11_Device.h"
+#include "library/graphics/d3d11/RzGraphicsD3D11_Draw2DSettings.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11_StateCache.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11_Texture.h"
 #include "library/graphics/d3d9/RzGraphicsApi_D3D11.h"
@@ -319,6 +320,17 @@ int Graphics_D3D11_UnbindTexture(d3d11::ID3D11ShaderResourceView* view) {
     }
     d3d11::ID3D11ShaderResourceView* none = nullptr;
     Graphics_D3D11_StateCache_SetPSShaderResources(slot, 1, &none);
+  }
+  // The 2D draw settings name the texture they sample by its view; a
+  // re-send after a present would bind it again once it is gone.
+  D3D11Draw2DSettings& settings = g_D3D11Draw2DSettings;
+  if (settings.drawView == view) {
+    settings.drawView = nullptr;
+    settings.drawTexture = nullptr;
+  }
+  if (settings.blendView == view) {
+    settings.blendView = nullptr;
+    settings.blendTexture = nullptr;
   }
   GraphicsApi_ID3D11ShaderResourceView_Release(view);
   return 0;
