@@ -98,13 +98,24 @@ int Graphics_D3D9_CreateDeviceAndFormats() {
   // This device never multisamples.
   g_GraphicsDeviceCaps.screenMultisampleCount = 0;
   g_GraphicsDeviceCaps.screenMultisampleQuality = 0;
+  // The attempts change the screen's size and depth; a later attempt that
+  // succeeds keeps them, but when none does the next path (the software
+  // screens) must get the screen the game asked for.
+  const int askedWidth = g_GraphicsScreen.width;
+  const int askedHeight = g_GraphicsScreen.height;
+  const int askedColorBits = g_GraphicsScreen.colorBits;
   int made = -1;
   for (int attempt = 0; attempt < 4 && made != 0; ++attempt) {
     PrepareAttempt(attempt);
     made = GraphicsApi_Direct3DDevice9_Create();
     if (made == -2) return -2;
   }
-  if (made != 0) return -1;
+  if (made != 0) {
+    Graphics_Screen_SetSize(askedWidth, askedHeight);
+    g_GraphicsScreen.colorBits = askedColorBits;
+    MemImgSetDefaultBits(askedColorBits == 32 ? 1 : 0);
+    return -1;
+  }
   return Graphics_D3D9_SetupFormats();
 }
 
