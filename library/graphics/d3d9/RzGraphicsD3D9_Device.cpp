@@ -15,6 +15,7 @@
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d9/RzGraphicsApi_DirectDraw.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
+#include "library/graphics/d3d9/RzGraphicsD3D9_ShaderConstants.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9_DeviceInfo.h"
 #include "library/graphics/graph/RzGraphRestore.h"
 #include "library/image/memimg/RzMemImg.h"
@@ -134,7 +135,14 @@ int Graphics_D3D9_Initialize() {
   return 0;
 }
 
-int Graphics_D3D9_Start() { return Graphics_D3D9_Initialize() == 0 ? 0 : -1; }
+int Graphics_D3D9_Start() {
+  if (Graphics_D3D9_Initialize() != 0) return -1;
+  // A fresh device holds no shader constants: the cache starts empty with
+  // only the base area in use.
+  Graphics_D3D9_ShaderConstant_Initialize(&g_D3D9ShaderConstantCache);
+  Graphics_D3D9_ShaderConstant_SetUseArea(&g_D3D9ShaderConstantCache, 1);
+  return 0;
+}
 
 int Graphics_D3D9_FinishStart() {
   Graphics_D3D9_ReapplyDeviceState();

@@ -17,6 +17,7 @@
 #include "library/core/system/RzClock.h"
 #include "library/graphics/RzGraphicsDeviceCaps.h"
 #include "library/graphics/RzGraphicsScreen.h"
+#include "library/graphics/d3d9/RzGraphicsD3D9_ShaderConstants.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9_DeviceInfo.h"
 #include "platform/win32/windows/gdi.h"
 #include "tests/library/graphics/graphics_fixture.h"
@@ -143,6 +144,19 @@ TEST_F(D3D9StartTest, TheFinishedStartPutsTheCircleSpansOnPixelCentres) {
   ASSERT_EQ(Graphics_Hardware_FinishStart(), 0);
   EXPECT_EQ(g_D3D9DeviceInfo.circleSpanStartOffset, -0.5f);
   EXPECT_EQ(g_D3D9DeviceInfo.circleSpanEndOffset, -0.5f);
+}
+
+TEST_F(D3D9StartTest, AStartedDeviceBeginsWithEmptyShaderConstantsAndOnlyTheBaseArea) {
+  // What an earlier device left in the cache must not be taken for what
+  // the new one holds.
+  g_D3D9ShaderConstantCache.activeMask = 0xF;
+  g_D3D9ShaderConstantCache.areaActive[2] = 1;
+  g_D3D9ShaderConstantCache.owner[0][5] = 2;
+  Start(2);
+  EXPECT_EQ(g_D3D9ShaderConstantCache.activeMask, 1u);
+  EXPECT_EQ(g_D3D9ShaderConstantCache.areaActive[0], 1);
+  EXPECT_EQ(g_D3D9ShaderConstantCache.areaActive[2], 0);
+  EXPECT_EQ(g_D3D9ShaderConstantCache.owner[0][5], kD3D9ConstantNoOwner);
 }
 
 TEST_F(D3D9StartTest, KeepsTheFasterWayOfReadingTheBackBuffer) {
