@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "library/graphics/d3d11/RzGraphicsD3D11_Texture.h"
+#include "library/graphics/d3d11/texture/RzGraphicsD3D11_Texture.h"
 #include "library/font/cache/RzFontCache.h"
 #include "library/font/cache/RzFontCacheGraph.h"
 #include "library/font/glyphs/RzFontGlyphPixels.h"

@@ -1,7 +1,7 @@
 // The library's colour descriptor of the DXGI formats the back end reads
 // and writes pixels in; built on first use and kept for the run.
 
-#include "library/graphics/d3d11/RzGraphicsD3D11_ColorData.h"
+#include "library/graphics/d3d11/device/RzGraphicsD3D11_ColorData.h"
 
 namespace RuZiv {
 

@@ -4,8 +4,8 @@
 #include "library/core/log/RzLog.h"
 #include "library/graphics/RzGraphicsDeviceCaps.h"
 #include "library/graphics/RzGraphicsScreen.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_Device.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_StateCache.h"
+#include "library/graphics/d3d11/device/RzGraphicsD3D11_Device.h"
+#include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
 
 namespace RuZiv {

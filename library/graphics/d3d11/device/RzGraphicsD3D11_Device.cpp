@@ -10,10 +10,10 @@
 #include "library/graphics/RzGraphicsDisplay.h"
 #include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsState.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_ColorData.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_Device.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_StateCache.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_SwapChainWindow.h"
+#include "library/graphics/d3d11/device/RzGraphicsD3D11_ColorData.h"
+#include "library/graphics/d3d11/device/RzGraphicsD3D11_Device.h"
+#include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
+#include "library/graphics/d3d11/present/RzGraphicsD3D11_SwapChainWindow.h"
 #include "library/graphics/d3d9/RzGraphicsApi_D3D11.h"
 
 namespace RuZiv {

@@ -1,4 +1,4 @@
-#include "library/graphics/d3d11/RzGraphicsD3D11_MaxBrightness.h"
+#include "library/graphics/d3d11/device/RzGraphicsD3D11_MaxBrightness.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "library/core/log/RzLog.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_Device.h"
+#include "library/graphics/d3d11/device/RzGraphicsD3D11_Device.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
 
 namespace RuZiv {

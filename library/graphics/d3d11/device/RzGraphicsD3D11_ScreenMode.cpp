@@ -11,9 +11,9 @@
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/graph/RzGraphRestore.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_Device.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_ShaderHandles.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_SwapChainWindow.h"
+#include "library/graphics/d3d11/device/RzGraphicsD3D11_Device.h"
+#include "library/graphics/d3d11/program/RzGraphicsD3D11_ShaderHandles.h"
+#include "library/graphics/d3d11/present/RzGraphicsD3D11_SwapChainWindow.h"
 #include "library/model/RzModelSystem.h"
 
 namespace RuZiv {

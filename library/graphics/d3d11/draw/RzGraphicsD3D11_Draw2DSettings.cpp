@@ -1,10 +1,10 @@
 // The setters of the 2D draw settings.
 
-#include "library/graphics/d3d11/RzGraphicsD3D11_Draw2DSettings.h"
+#include "library/graphics/d3d11/draw/RzGraphicsD3D11_Draw2DSettings.h"
 
-#include "library/graphics/d3d11/RzGraphicsD3D11_StateCache.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_StateCache_Buffers.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_StateCache_Setter.h"
+#include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
+#include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache_Buffers.h"
+#include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache_Setter.h"
 
 namespace RuZiv {
 

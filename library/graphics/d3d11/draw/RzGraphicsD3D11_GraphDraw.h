@@ -3,7 +3,7 @@
 // draw, the binding of a tile's textures and the writing of one tile quad
 // into the batch.
 
-#include "library/graphics/d3d11/RzGraphicsD3D11_Texture.h"
+#include "library/graphics/d3d11/texture/RzGraphicsD3D11_Texture.h"
 #include "library/graphics/graph/RzGraphRecord.h"
 #include "platform/directx/d3d11.h"
 

@@ -1,9 +1,9 @@
 // The common steps of the graph draws.
 
 #include "library/graphics/RzGraphicsState.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_Draw2DSettings.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_GraphDraw.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_StateCache_Batch.h"
+#include "library/graphics/d3d11/draw/RzGraphicsD3D11_Draw2DSettings.h"
+#include "library/graphics/d3d11/draw/RzGraphicsD3D11_GraphDraw.h"
+#include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache_Batch.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
 
 namespace RuZiv {

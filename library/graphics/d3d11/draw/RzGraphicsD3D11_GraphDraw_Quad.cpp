@@ -7,9 +7,9 @@
 #include "library/core/system/RzCallTrace.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_Draw2DSettings.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_GraphDraw.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_StateCache_Batch.h"
+#include "library/graphics/d3d11/draw/RzGraphicsD3D11_Draw2DSettings.h"
+#include "library/graphics/d3d11/draw/RzGraphicsD3D11_GraphDraw.h"
+#include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache_Batch.h"
 
 namespace RuZiv {
 

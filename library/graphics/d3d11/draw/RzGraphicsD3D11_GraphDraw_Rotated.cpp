@@ -7,7 +7,7 @@
 #include "library/core/system/RzCallTrace.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_GraphDraw.h"
+#include "library/graphics/d3d11/draw/RzGraphicsD3D11_GraphDraw.h"
 
 namespace RuZiv {
 

@@ -3,7 +3,7 @@
 #include <cfloat>
 
 #include "library/core/log/RzLog.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_SimpleTransfer.h"
+#include "library/graphics/d3d11/draw/RzGraphicsD3D11_SimpleTransfer.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
 
 namespace RuZiv {

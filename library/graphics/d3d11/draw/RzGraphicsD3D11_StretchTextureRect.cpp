@@ -6,9 +6,9 @@
 
 #include "library/graphics/RzGraphicsDrawState.h"
 #include "library/graphics/RzGraphicsState.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_SimpleTransfer.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_StateCache.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_TransferPipeline.h"
+#include "library/graphics/d3d11/draw/RzGraphicsD3D11_SimpleTransfer.h"
+#include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
+#include "library/graphics/d3d11/draw/RzGraphicsD3D11_TransferPipeline.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
 
 namespace RuZiv {

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "library/graphics/d3d11/RzGraphicsD3D11_SimpleTransfer.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_TransferPipeline.h"
+#include "library/graphics/d3d11/draw/RzGraphicsD3D11_SimpleTransfer.h"
+#include "library/graphics/d3d11/draw/RzGraphicsD3D11_TransferPipeline.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
 
 namespace RuZiv {

@@ -1,4 +1,4 @@
-#include "library/graphics/d3d11/RzGraphicsD3D11_PresentRects.h"
+#include "library/graphics/d3d11/present/RzGraphicsD3D11_PresentRects.h"
 
 #include "library/core/window/RzWindow.h"
 #include "library/graphics/RzGraphicsDeviceCaps.h"

@@ -1,4 +1,4 @@
-#include "library/graphics/d3d11/RzGraphicsD3D11_SubBackBuffer.h"
+#include "library/graphics/d3d11/present/RzGraphicsD3D11_SubBackBuffer.h"
 
 #include <algorithm>
 
@@ -7,10 +7,10 @@
 #include "library/graphics/RzGraphicsDeviceCaps.h"
 #include "library/graphics/RzGraphicsDrawState.h"
 #include "library/graphics/RzGraphicsScreen.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_Device.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_SimpleTransfer.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_StateCache.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_SwapChainWindow.h"
+#include "library/graphics/d3d11/device/RzGraphicsD3D11_Device.h"
+#include "library/graphics/d3d11/draw/RzGraphicsD3D11_SimpleTransfer.h"
+#include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
+#include "library/graphics/d3d11/present/RzGraphicsD3D11_SwapChainWindow.h"
 #include "library/graphics/d3d9/RzGraphicsApi_D3D11.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
 

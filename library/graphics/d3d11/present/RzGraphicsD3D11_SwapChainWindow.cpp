@@ -1,7 +1,7 @@
 // The swap-chain window table: adding and removing windows, their buffers
 // and views, resizing and re-making a chain, the full-screen switch.
 
-#include "library/graphics/d3d11/RzGraphicsD3D11_SwapChainWindow.h"
+#include "library/graphics/d3d11/present/RzGraphicsD3D11_SwapChainWindow.h"
 
 #include "library/core/log/RzLog.h"
 #include "library/core/system/RzCallTrace.h"
@@ -9,8 +9,8 @@
 #include "library/graphics/RzGraphicsDeviceCaps.h"
 #include "library/graphics/RzGraphicsDisplay.h"
 #include "library/graphics/RzGraphicsScreen.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_Device.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_StateCache.h"
+#include "library/graphics/d3d11/device/RzGraphicsD3D11_Device.h"
+#include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
 #include "library/graphics/d3d9/RzGraphicsApi_D3D11.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_DXGICalls.h"

@@ -1,7 +1,7 @@
-#include "library/graphics/d3d11/RzGraphicsD3D11_CommonBuffers.h"
+#include "library/graphics/d3d11/program/RzGraphicsD3D11_CommonBuffers.h"
 
 #include "library/core/log/RzLog.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_StateCache.h"
+#include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
 
 namespace RuZiv {

@@ -1,4 +1,4 @@
-#include "library/graphics/d3d11/RzGraphicsD3D11_ConstBuffers.h"
+#include "library/graphics/d3d11/program/RzGraphicsD3D11_ConstBuffers.h"
 
 #include <cstring>
 
@@ -7,8 +7,8 @@
 #include "library/core/threads/RzThread.h"
 #include "library/graphics/RzGraphicsHandleTypes.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_StateCache.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_StateCache_Setter.h"
+#include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
+#include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache_Setter.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
 
 namespace RuZiv {

@@ -4,7 +4,7 @@
 // the seven standard records, and binding records to pixel-shader slots.
 // Every record with a device buffer is on one list and counted.
 
-#include "library/graphics/d3d11/RzGraphicsD3D11_StateCache_Buffers.h"
+#include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache_Buffers.h"
 
 namespace RuZiv {
 

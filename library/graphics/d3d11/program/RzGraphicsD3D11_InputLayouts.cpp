@@ -1,9 +1,9 @@
-#include "library/graphics/d3d11/RzGraphicsD3D11_InputLayouts.h"
+#include "library/graphics/d3d11/program/RzGraphicsD3D11_InputLayouts.h"
 
 #include "library/core/log/RzLog.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_ShaderCode.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_Shaders.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_StateCache.h"
+#include "library/graphics/d3d11/program/RzGraphicsD3D11_ShaderCode.h"
+#include "library/graphics/d3d11/program/RzGraphicsD3D11_Shaders.h"
+#include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
 
 namespace RuZiv {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "library/graphics/d3d11/RzGraphicsD3D11_ShaderPackage.h"
+#include "library/graphics/d3d11/program/RzGraphicsD3D11_ShaderPackage.h"
 
 namespace RuZiv {
 

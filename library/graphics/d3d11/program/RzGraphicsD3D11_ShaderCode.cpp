@@ -1,9 +1,9 @@
-#include "library/graphics/d3d11/RzGraphicsD3D11_ShaderCode.h"
+#include "library/graphics/d3d11/program/RzGraphicsD3D11_ShaderCode.h"
 
 #include <cstring>
 
 #include "library/core/threads/RzThread.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_ShaderPackage.h"
+#include "library/graphics/d3d11/program/RzGraphicsD3D11_ShaderPackage.h"
 #include "shader_packages/D3D11BasicShaders.h"
 #include "shader_packages/D3D11ModelShaders.h"
 #include "shader_packages/D3D11Normal3DShaders.h"

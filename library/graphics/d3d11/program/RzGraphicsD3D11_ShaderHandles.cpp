@@ -1,10 +1,10 @@
-#include "library/graphics/d3d11/RzGraphicsD3D11_ShaderHandles.h"
+#include "library/graphics/d3d11/program/RzGraphicsD3D11_ShaderHandles.h"
 
 #include <cstring>
 
 #include "library/core/log/RzLog.h"
 #include "library/core/memory/RzMemory.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_StateCache.h"
+#include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
 
 namespace RuZiv {

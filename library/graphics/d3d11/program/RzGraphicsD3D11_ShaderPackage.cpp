@@ -1,4 +1,4 @@
-#include "library/graphics/d3d11/RzGraphicsD3D11_ShaderPackage.h"
+#include "library/graphics/d3d11/program/RzGraphicsD3D11_ShaderPackage.h"
 
 #include <cstring>
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "library/graphics/d3d11/RzGraphicsD3D11_ShaderCode.h"
+#include "library/graphics/d3d11/program/RzGraphicsD3D11_ShaderCode.h"
 
 namespace RuZiv {
 

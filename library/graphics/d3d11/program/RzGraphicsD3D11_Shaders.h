@@ -3,7 +3,7 @@
 // package at start-up, the per-variant slots of non-model 3D drawing made
 // on demand, and the choice of 3D shaders.
 
-#include "library/graphics/d3d11/RzGraphicsD3D11_ShaderCode.h"
+#include "library/graphics/d3d11/program/RzGraphicsD3D11_ShaderCode.h"
 #include "platform/directx/d3d11.h"
 
 namespace RuZiv {

@@ -1,13 +1,13 @@
 // The record itself and the setters of the descriptions that become state
 // objects later (samplers, rasterizer, depth-stencil, blend).
 
-#include "library/graphics/d3d11/RzGraphicsD3D11_StateCache.h"
+#include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
 
 #include <initializer_list>
 
 #include "library/graphics/RzGraphicsHardwareOps.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_StateCache_Setter.h"
+#include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache_Setter.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_Globals.h"
 #include "library/model/RzModel.h"
 

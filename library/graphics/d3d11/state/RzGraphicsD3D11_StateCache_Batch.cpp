@@ -1,4 +1,4 @@
-#include "library/graphics/d3d11/RzGraphicsD3D11_StateCache_Batch.h"
+#include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache_Batch.h"
 
 #include "library/core/log/RzLog.h"
 #include "library/core/system/RzCallTrace.h"
@@ -6,9 +6,9 @@
 #include "library/core/threads/RzASyncLoad.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_InputLayouts.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_Shaders.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_StateCache.h"
+#include "library/graphics/d3d11/program/RzGraphicsD3D11_InputLayouts.h"
+#include "library/graphics/d3d11/program/RzGraphicsD3D11_Shaders.h"
+#include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
 #include "library/model/RzModel.h"
 

@@ -1,6 +1,6 @@
 // The blend modes as render-target blends.
 
-#include "library/graphics/d3d11/RzGraphicsD3D11_StateCache.h"
+#include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
 
 namespace RuZiv {
 

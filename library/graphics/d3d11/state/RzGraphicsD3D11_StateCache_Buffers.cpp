@@ -1,6 +1,6 @@
-#include "library/graphics/d3d11/RzGraphicsD3D11_StateCache_Buffers.h"
+#include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache_Buffers.h"
 
-#include "library/graphics/d3d11/RzGraphicsD3D11_ConstBuffers.h"
+#include "library/graphics/d3d11/program/RzGraphicsD3D11_ConstBuffers.h"
 
 #include <cstring>
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "library/graphics/d3d11/RzGraphicsD3D11_StateCache.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_StateCache_Buffers.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_StateCache_Setter.h"
+#include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
+#include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache_Buffers.h"
+#include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache_Setter.h"
 
 namespace RuZiv {
 

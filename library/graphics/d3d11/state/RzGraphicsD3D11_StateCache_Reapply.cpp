@@ -5,11 +5,11 @@
 
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/RzGraphicsState.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_Draw2DSettings.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_StateCache.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_StateCache_Batch.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_StateCache_Buffers.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_StateCache_Setter.h"
+#include "library/graphics/d3d11/draw/RzGraphicsD3D11_Draw2DSettings.h"
+#include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
+#include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache_Batch.h"
+#include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache_Buffers.h"
+#include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache_Setter.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
 #include "library/graphics/filter/RzImageFilterShaderHandles.h"
 

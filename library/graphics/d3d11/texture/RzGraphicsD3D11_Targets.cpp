@@ -5,7 +5,7 @@
 // draw area. A multisampled image is resolved into its texture whenever it
 // stops being a target, so that drawing it shows what was drawn.
 
-#include "library/graphics/d3d11/RzGraphicsD3D11_Targets.h"
+#include "library/graphics/d3d11/texture/RzGraphicsD3D11_Targets.h"
 
 #include "library/graphics/RzGraphicsDrawTarget.h"
 #include "library/graphics/RzGraphicsGraph.h"
@@ -13,10 +13,10 @@
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_Device.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_StateCache.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_SwapChainWindow.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_Texture.h"
+#include "library/graphics/d3d11/device/RzGraphicsD3D11_Device.h"
+#include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
+#include "library/graphics/d3d11/present/RzGraphicsD3D11_SwapChainWindow.h"
+#include "library/graphics/d3d11/texture/RzGraphicsD3D11_Texture.h"
 #include "library/graphics/d3d9/RzGraphicsApi_D3D11.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
 #include "library/graphics/screen/RzGraphicsCapture.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "library/graphics/d3d11/RzGraphicsD3D11_Texture.h"
+#include "library/graphics/d3d11/texture/RzGraphicsD3D11_Texture.h"
 #include "library/graphics/graph/RzGraphRecord.h"
 
 namespace graphics_test {

@@ -10,7 +10,7 @@
 #include "library/graphics/graph/RzGraphLoad.h"
 #include "library/graphics/screen/RzGraphicsCapture.h"
 #include "library/graphics/RzGraphicsDrawTarget.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_Texture.h"
+#include "library/graphics/d3d11/texture/RzGraphicsD3D11_Texture.h"
 #include "platform/directx/d3d11.h"
 #include "tests/library/graphics/graph/graph_fixture.h"
 

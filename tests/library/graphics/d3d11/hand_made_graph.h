@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "library/graphics/d3d11/RzGraphicsD3D11_GraphDraw.h"
+#include "library/graphics/d3d11/draw/RzGraphicsD3D11_GraphDraw.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
 #include "library/graphics/graph/RzGraphRecord.h"
 #include "tests/library/graphics/d3d11/d3d11_picture.h"

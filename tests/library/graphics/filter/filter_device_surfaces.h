@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "library/file/archive/RzArchive_Reader.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_ConstBuffers.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_ShaderCode.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_SimpleTransfer.h"
+#include "library/graphics/d3d11/program/RzGraphicsD3D11_ConstBuffers.h"
+#include "library/graphics/d3d11/program/RzGraphicsD3D11_ShaderCode.h"
+#include "library/graphics/d3d11/draw/RzGraphicsD3D11_SimpleTransfer.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
 #include "library/graphics/filter/d3d11/RzImageFilterD3D11_Choice.h"
 #include "platform/directx/d3d11_gl.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "library/graphics/d3d11/RzGraphicsD3D11_Texture.h"
+#include "library/graphics/d3d11/texture/RzGraphicsD3D11_Texture.h"
 #include "library/graphics/graph/RzGraphLoad.h"
 #include "library/graphics/graph/RzGraphRestore.h"
 #include "library/movie/RzMovie.h"

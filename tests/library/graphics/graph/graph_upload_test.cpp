@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "library/graphics/d3d11/RzGraphicsD3D11_Texture.h"
+#include "library/graphics/d3d11/texture/RzGraphicsD3D11_Texture.h"
 #include "library/core/memory/RzMemory.h"
 #include "library/graphics/d3d9/RzGraphicsApi_D3D11.h"
 #include "library/graphics/graph/RzGraphFormat.h"
