@@ -26,7 +26,7 @@
 #include "library/graphics/d3d11/program/RzGraphicsD3D11_ShaderCode.h"
 #include "library/graphics/d3d11/program/RzGraphicsD3D11_Shaders.h"
 #include "library/graphics/d3d11/draw/RzGraphicsD3D11_SimpleTransfer.h"
-#include "library/graphics/d3d9/RzGraphicsApi_D3D11.h"
+#include "library/graphics/dxcalls/RzGraphicsApi_D3D11.h"
 #include "library/graphics/filter/RzImageFilter.h"
 #include "library/graphics/filter/d3d11/RzImageFilterD3D11_Choice.h"
 #include "library/graphics/graph/RzGraphCreate.h"

@@ -4,7 +4,7 @@
 
 #include "library/core/system/RzCallTrace.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
-#include "library/graphics/d3d9/RzGraphicsApi_D3D11.h"
+#include "library/graphics/dxcalls/RzGraphicsApi_D3D11.h"
 
 namespace RuZiv {
 

@@ -7,7 +7,7 @@
 #include "library/core/winapi/RzWinApi.h"
 #include "library/graphics/RzGraphicsDeviceCaps.h"
 #include "library/graphics/RzGraphicsDisplay.h"
-#include "library/graphics/d3d9/RzGraphicsD3D9_DeviceInfo.h"
+#include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
 #include "library/image/memimg/RzMemImg.h"
 #include "library/core/window/RzWindow.h"
 #include "library/graphics/RzGraphicsScreen.h"

@@ -23,7 +23,7 @@
 #include "library/graphics/RzGraphicsLife.h"
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/RzGraphicsState.h"
-#include "library/graphics/d3d9/RzGraphicsApi_D3D11.h"
+#include "library/graphics/dxcalls/RzGraphicsApi_D3D11.h"
 #include "library/graphics/graph/RzGraphTiling.h"
 #include "platform/directx/availability.h"
 #include "platform/directx/d3d11.h"

@@ -3,7 +3,7 @@
 
 #include "library/core/log/RzLog.h"
 #include "library/graphics/d3d11/device/RzGraphicsD3D11_Device.h"
-#include "library/graphics/d3d9/RzGraphicsApi_D3D11.h"
+#include "library/graphics/dxcalls/RzGraphicsApi_D3D11.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_DXGICalls.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_DXGIObjectCalls.h"
 

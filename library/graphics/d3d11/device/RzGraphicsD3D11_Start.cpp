@@ -21,7 +21,7 @@
 #include "library/graphics/d3d11/present/RzGraphicsD3D11_SubBackBuffer.h"
 #include "library/graphics/d3d11/present/RzGraphicsD3D11_SwapChainWindow.h"
 #include "library/graphics/d3d11/texture/RzGraphicsD3D11_Texture.h"
-#include "library/graphics/d3d9/RzGraphicsApi_D3D11.h"
+#include "library/graphics/dxcalls/RzGraphicsApi_D3D11.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_DXGICalls.h"
 #include "library/model/RzModelSystem.h"

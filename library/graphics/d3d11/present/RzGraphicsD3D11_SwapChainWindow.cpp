@@ -11,7 +11,7 @@
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/d3d11/device/RzGraphicsD3D11_Device.h"
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
-#include "library/graphics/d3d9/RzGraphicsApi_D3D11.h"
+#include "library/graphics/dxcalls/RzGraphicsApi_D3D11.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_DXGICalls.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_DXGIObjectCalls.h"

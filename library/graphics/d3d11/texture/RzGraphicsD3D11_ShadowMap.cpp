@@ -14,7 +14,7 @@
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache_Buffers.h"
 #include "library/graphics/d3d11/texture/RzGraphicsD3D11_Targets.h"
 #include "library/graphics/d3d11/texture/RzGraphicsD3D11_Texture.h"
-#include "library/graphics/d3d9/RzGraphicsApi_D3D11.h"
+#include "library/graphics/dxcalls/RzGraphicsApi_D3D11.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
 
 namespace RuZiv {

@@ -13,7 +13,7 @@
 #include <random>
 #include <vector>
 
-#include "library/graphics/d3d9/RzGraphicsD3D9_ShaderConstants.h"
+#include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
 #include "tests/library/graphics/graphics_fixture.h"
 
 namespace graphics_test {

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "library/graphics/RzGraphicsHardwareOps.h"
-#include "library/graphics/d3d9/RzGraphicsD3D9_ShaderConstants.h"
-#include "library/graphics/d3d9/RzGraphicsD3D9_StateCache.h"
+#include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
+#include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
 #include "tests/library/graphics/graphics_fixture.h"
 
 namespace graphics_test {

@@ -8,7 +8,7 @@
 
 #include "library/graphics/d3d11/texture/RzGraphicsD3D11_Texture.h"
 #include "library/core/memory/RzMemory.h"
-#include "library/graphics/d3d9/RzGraphicsApi_D3D11.h"
+#include "library/graphics/dxcalls/RzGraphicsApi_D3D11.h"
 #include "library/graphics/graph/RzGraphFormat.h"
 #include "library/graphics/graph/RzGraphTiling.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"

@@ -13,7 +13,7 @@
 
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
 #include "library/graphics/d3d11/present/RzGraphicsD3D11_SwapChainWindow.h"
-#include "library/graphics/d3d9/RzGraphicsApi_D3D11.h"
+#include "library/graphics/dxcalls/RzGraphicsApi_D3D11.h"
 #include "library/graphics/screen/RzGraphicsPresent.h"
 #include "platform/directx/d3d11.h"
 #include "platform/directx/d3d9.h"

@@ -1,4 +1,4 @@
-#include "library/graphics/d3d9/RzGraphicsApi_DirectDraw.h"
+#include "library/graphics/dxcalls/RzGraphicsApi_DirectDraw.h"
 
 #include "library/core/system/RzClock.h"
 #include "library/core/log/RzLog.h"

@@ -1,7 +1,7 @@
 // Setting, giving back and switching the areas of the shader-constant
 // cache, and uploading registers to the device.
 
-#include "library/graphics/d3d9/RzGraphicsD3D9_ShaderConstants.h"
+#include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
 
 #include <cstring>
 

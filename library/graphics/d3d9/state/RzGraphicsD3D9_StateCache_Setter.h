@@ -2,7 +2,7 @@
 // The steps every Direct3D 9 state setter shares, for the state cache's own
 // files.
 
-#include "library/graphics/d3d9/RzGraphicsD3D9_StateCache.h"
+#include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
 
 namespace RuZiv {
 

@@ -2,7 +2,7 @@
 // reads and writes pixels in; all built together on first use and kept
 // for the run.
 
-#include "library/graphics/d3d9/RzGraphicsD3D9_DeviceInfo.h"
+#include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
 
 namespace RuZiv {
 

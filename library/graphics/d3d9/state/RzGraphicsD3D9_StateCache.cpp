@@ -1,9 +1,9 @@
 // The Direct3D 9 state cache's record and the steps its setters share.
 
-#include "library/graphics/d3d9/RzGraphicsD3D9_StateCache.h"
+#include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
 
 #include "library/graphics/RzGraphicsHardwareOps.h"
-#include "library/graphics/d3d9/RzGraphicsD3D9_StateCache_Setter.h"
+#include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache_Setter.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D9Calls.h"
 #include "library/model/RzModel.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "library/graphics/d3d9/RzGraphicsD3D9_ShaderConstants.h"
+#include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
 
 namespace RuZiv {
 

@@ -6,9 +6,9 @@
 
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
-#include "library/graphics/d3d9/RzGraphicsD3D9_ShaderConstants.h"
-#include "library/graphics/d3d9/RzGraphicsD3D9_StateCache.h"
-#include "library/graphics/d3d9/RzGraphicsD3D9_StateCache_Setter.h"
+#include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
+#include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
+#include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache_Setter.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D9Calls.h"
 
 namespace RuZiv {

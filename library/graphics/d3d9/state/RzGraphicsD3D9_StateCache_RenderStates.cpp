@@ -2,8 +2,8 @@
 // specular, shading and culling. Each skips a value the cache holds,
 // flushes what was batched under the old value and sends the new one.
 
-#include "library/graphics/d3d9/RzGraphicsD3D9_StateCache.h"
-#include "library/graphics/d3d9/RzGraphicsD3D9_StateCache_Setter.h"
+#include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
+#include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache_Setter.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D9Calls.h"
 
 namespace RuZiv {

@@ -1,8 +1,8 @@
 // The pipeline setters of the Direct3D 9 state cache: vertex format or
 // declaration, shaders and the buffers the device draws from.
 
-#include "library/graphics/d3d9/RzGraphicsD3D9_StateCache.h"
-#include "library/graphics/d3d9/RzGraphicsD3D9_StateCache_Setter.h"
+#include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
+#include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache_Setter.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D9Calls.h"
 
 namespace RuZiv {

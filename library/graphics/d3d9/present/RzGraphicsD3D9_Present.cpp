@@ -9,7 +9,7 @@
 #include "library/graphics/RzGraphicsDrawState.h"
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/RzGraphicsState.h"
-#include "library/graphics/d3d9/RzGraphicsApi_DirectDraw.h"
+#include "library/graphics/dxcalls/RzGraphicsApi_DirectDraw.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 
 namespace RuZiv {

@@ -9,10 +9,10 @@
 #include "library/graphics/RzGraphicsDeviceCaps.h"
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/RzGraphicsState.h"
-#include "library/graphics/d3d9/RzGraphicsApi_DirectDraw.h"
+#include "library/graphics/dxcalls/RzGraphicsApi_DirectDraw.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
-#include "library/graphics/d3d9/RzGraphicsD3D9_DeviceInfo.h"
-#include "library/graphics/d3d9/RzGraphicsD3D9_StateCache.h"
+#include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
+#include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
 #include "platform/win32/windows/monitors.h"
 
 namespace RuZiv {

@@ -9,7 +9,7 @@
 #include "library/core/system/RzClock.h"
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
-#include "library/graphics/d3d9/RzGraphicsD3D9_DeviceInfo.h"
+#include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
 
 namespace RuZiv {
 

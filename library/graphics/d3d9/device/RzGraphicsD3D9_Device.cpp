@@ -13,10 +13,10 @@
 #include "library/graphics/RzGraphicsLife.h"
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/RzGraphicsState.h"
-#include "library/graphics/d3d9/RzGraphicsApi_DirectDraw.h"
+#include "library/graphics/dxcalls/RzGraphicsApi_DirectDraw.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
-#include "library/graphics/d3d9/RzGraphicsD3D9_ShaderConstants.h"
-#include "library/graphics/d3d9/RzGraphicsD3D9_DeviceInfo.h"
+#include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
+#include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
 #include "library/graphics/graph/RzGraphRestore.h"
 #include "library/image/memimg/RzMemImg.h"
 
