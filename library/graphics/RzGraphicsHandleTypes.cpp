@@ -74,8 +74,20 @@ int Graphics_ConstantBuffer_OnDelete(HandleEntryHeader* entry) {
   return 0;
 }
 int Graphics_Buffer_OnCreate(HandleEntryHeader* /*entry*/) { return 0; }
-int Graphics_Buffer_OnDelete(HandleEntryHeader* /*entry*/) { return 0; }
+int Graphics_Buffer_OnDelete(HandleEntryHeader* entry) {
+  Graphics_Hardware_ReleaseBuffer(reinterpret_cast<BufferHandleEntry*>(entry));
+  return 0;
+}
+ShadowMapEntry* Graphics_ShadowMap_Lookup(ObjectHandle handle) {
+  if (handle <= 0 || (handle & kHandleTypeMask) >> kHandleTypeShift != kHandleType_ShadowMap) return nullptr;
+  if (Handle_WaitAsync(handle) < 0) return nullptr;
+  return reinterpret_cast<ShadowMapEntry*>(Handle_Lookup(handle));
+}
+
 int Graphics_ShadowMap_OnCreate(HandleEntryHeader* /*entry*/) { return 0; }
-int Graphics_ShadowMap_OnDelete(HandleEntryHeader* /*entry*/) { return 0; }
+int Graphics_ShadowMap_OnDelete(HandleEntryHeader* entry) {
+  Graphics_Hardware_ReleaseShadowMap(reinterpret_cast<ShadowMapEntry*>(entry));
+  return 0;
+}
 
 }  // namespace RuZiv

@@ -3,10 +3,19 @@
 // shaders, shader constant buffers, vertex and index buffers and shadow
 // maps. Registered at its start, emptied and unregistered at its end.
 //
-// Buffers and shadow maps are not made yet: their entries hold only the
-// handle header, and their callbacks have nothing to release.
+// A shader keeps its code for the device reset. Nothing in the system
+// creates buffers or shadow maps, but their records carry what the
+// hardware back end keeps for them.
 
 #include "library/core/handles/RzHandle.h"
+
+namespace d3d11 {
+class ID3D11Buffer;
+class ID3D11DepthStencilView;
+class ID3D11RenderTargetView;
+class ID3D11ShaderResourceView;
+class ID3D11Texture2D;
+}  // namespace d3d11
 
 namespace RuZiv {
 
@@ -34,10 +43,33 @@ struct ConstantBufferEntry {
 };
 struct BufferHandleEntry {
   HandleEntryHeader header;
+  int elementSize;
+  d3d11::ID3D11Buffer* buffer;
 };
 struct ShadowMapEntry {
   HandleEntryHeader header;
+  // The depth values are kept as 16-bit floats, else as 16-bit integers.
+  int floatFlag;
+  // The GraphPixelFormat the back end chose for the depth values.
+  int pixelFormat;
+  // 0, 1, 2: 16-, 24- or 32-bit depth buffer.
+  int depthFormatIndex;
+  int width;
+  int height;
+  // Row-major.
+  float viewProjection[4][4];
+  // Depth bias factors: 0.002 and 0.0007 as made.
+  float firstFactor;
+  float secondFactor;
+  d3d11::ID3D11Texture2D* texture;
+  d3d11::ID3D11ShaderResourceView* resourceView;
+  d3d11::ID3D11RenderTargetView* targetView;
+  d3d11::ID3D11Texture2D* depthTexture;
+  d3d11::ID3D11DepthStencilView* depthView;
 };
+
+// The entry of a live shadow-map handle, or null (waits for its pending job).
+ShadowMapEntry* Graphics_ShadowMap_Lookup(ObjectHandle handle);
 
 // Registers the six types in their fixed order. 0, or -1 when one could
 // not be registered (those registered stay).

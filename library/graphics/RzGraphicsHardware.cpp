@@ -9,7 +9,7 @@
 #include "library/graphics/RzGraphicsDisplay.h"
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
-#include "library/graphics/d3d9/RzGraphicsApi_DirectDraw.h"
+#include "library/graphics/dxcalls/RzGraphicsApi_DirectDraw.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 
 namespace RuZiv {

@@ -17,6 +17,8 @@ inline constexpr int kTextureStageCount = 16;
 // Direct3D numbering: 1 wrap, 2 mirror, 3 clamp, 4 border; 0 unset.
 inline constexpr int kTextureAddressClamp = 3;
 inline constexpr int kDrawTargetSlots = 8;
+inline constexpr int kShadowMapSlots = 3;
+inline constexpr int kActiveLightLimit = 8;
 
 // Draw targets that are no graph: the back screen (the game draws here),
 // the front screen, and two codes accepted without a handle check.
@@ -229,6 +231,14 @@ struct GraphicsState {
   MaterialSettings material;
   int lightsChanged;
   ObjectHandle defaultLight;
+  // The shadow maps 3D drawing reads (none is made in this system: 0).
+  ObjectHandle shadowMapSlots[kShadowMapSlots];
+  // The lights in use and, per light and shadow-map slot, 1 when the light
+  // casts shadows into that slot.
+  int activeLightCount;
+  int lightCastsShadow[kActiveLightLimit][kShadowMapSlots];
+  // 1 when the draw target is an image with an alpha channel.
+  int targetHasAlpha;
   // Set by every change the back ends must send.
   int stateChanged;
 };

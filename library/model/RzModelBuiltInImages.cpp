@@ -37,7 +37,7 @@ constexpr std::array<std::uint8_t, Size> MakeTga(int width, int height, int bits
   put8(0);   // ID length
   put8(0);   // no colour map
   put8(10);  // run-length coded true colour
-  for (int i = 0; i < 5; ++i) put8(0);  // colour map specification
+  for (int i = 0; i < 5; ++i) put8(0);  // no colour map: its first entry, length and entry size
   put16(0);  // x origin
   put16(0);  // y origin
   put16(width);

@@ -2,7 +2,7 @@
 // its base ending is empty.
 #include "library/core/memory/RzMemory.h"
 #include "library/graphics/RzGraphicsState.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_StateCache.h"
+#include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
 #include "library/model/RzModelHardware.h"
 #include "library/model/RzModelRendererContract.h"
 #include "library/model/RzModelRendererD3D11.h"

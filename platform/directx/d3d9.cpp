@@ -10,6 +10,7 @@
 #include "platform/directx/call_log.h"
 #include "platform/directx/com_ref.h"
 #include "platform/directx/d3d9_gl_device.h"
+#include "platform/directx/d3d9_swap_chain.h"
 #include "platform/opengl/context.h"
 #include "platform/win32/windows/display_settings.h"
 #include "platform/win32/windows/gdi.h"
@@ -42,10 +43,6 @@ class Surface final : public win32::ComObject<IDirect3DSurface9, IID_IDirect3DSu
   D3DSURFACE_DESC desc_;
 };
 
-inline constexpr win32::IID IID_IDirect3DSwapChain9 = {
-    0x794950F2, 0xADFC, 0x458A, {0x90, 0x5E, 0x10, 0xA1, 0x0B, 0x0B, 0x50, 0x3B}};
-
-class SwapChain final : public win32::ComObject<IDirect3DSwapChain9, IID_IDirect3DSwapChain9> {};
 
 // What the recording device and the Direct3D object report they can do.
 D3DCAPS9 StandInCaps() {
@@ -53,6 +50,7 @@ D3DCAPS9 StandInCaps() {
   caps.DeviceType = D3DDEVTYPE_HAL;
   caps.MaxTextureWidth = kStandInMaxTextureSize;
   caps.MaxTextureHeight = kStandInMaxTextureSize;
+  caps.MaxAnisotropy = 16;
   caps.MaxTextureBlendStages = 8;
   caps.MaxSimultaneousTextures = 8;
   caps.MaxStreams = 1;
@@ -188,20 +186,26 @@ HRESULT NotFound(T** object) {
   return D3DERR_NOTFOUND;
 }
 
-class Device final : public win32::ComObject<IDirect3DDevice9, IID_IDirect3DDevice9> {
+class Device final : public win32::ComObject<IDirect3DDevice9Ex, IID_IDirect3DDevice9> {
  public:
   Device(const D3DPRESENT_PARAMETERS& parameters, DWORD behaviourFlags) {
     record_.parameters = parameters;
     record_.behaviourFlags = behaviourFlags;
-    auto* backBuffer = new Surface;
+    D3DSURFACE_DESC backBufferDesc{};
+    backBufferDesc.Format = parameters.BackBufferFormat;
+    backBufferDesc.Usage = D3DUSAGE_RENDERTARGET;
+    backBufferDesc.Width = parameters.BackBufferWidth;
+    backBufferDesc.Height = parameters.BackBufferHeight;
+    auto* backBuffer = new Surface(backBufferDesc);
     backBuffer_.Reset(backBuffer);
     backBuffer->Release();
     record_.backBuffer = backBuffer;
     SetRenderTarget(0, backBuffer);
-    auto* chain = new SwapChain;
+    auto* chain = new DeviceSwapChain(this);
     swapChain_.Reset(chain);
     chain->Release();
   }
+  ~Device() override { static_cast<DeviceSwapChain*>(swapChain_.get())->Detach(); }
 
   HRESULT CreateTexture(UINT width, UINT height, UINT, DWORD, int format, int pool, IDirect3DTexture9** texture,
                         void*) override {
@@ -327,8 +331,17 @@ class Device final : public win32::ComObject<IDirect3DDevice9, IID_IDirect3DDevi
   HRESULT CreateRenderTarget(UINT, UINT, int, int, DWORD, BOOL, IDirect3DSurface9** surface, void*) override {
     return NotMade(surface);
   }
-  HRESULT CreateDepthStencilSurface(UINT, UINT, int, int, DWORD, BOOL, IDirect3DSurface9** surface, void*) override {
-    return NotMade(surface);
+  // A Z buffer that describes itself; the device keeps no depth of its own.
+  HRESULT CreateDepthStencilSurface(UINT width, UINT height, int format, int, DWORD, BOOL,
+                                    IDirect3DSurface9** surface, void*) override {
+    if (surface == nullptr) return D3DERR_INVALIDCALL;
+    D3DSURFACE_DESC desc{};
+    desc.Format = format;
+    desc.Usage = D3DUSAGE_DEPTHSTENCIL;
+    desc.Width = width;
+    desc.Height = height;
+    *surface = new Surface(desc);
+    return win32::S_OK;
   }
   HRESULT CreateOffscreenPlainSurface(UINT, UINT, int, int, IDirect3DSurface9** surface, void*) override {
     return NotMade(surface);
@@ -354,29 +367,68 @@ class Device final : public win32::ComObject<IDirect3DDevice9, IID_IDirect3DDevi
   HRESULT LightEnable(DWORD, BOOL) override { return win32::S_OK; }
   HRESULT SetTexture(DWORD, IDirect3DBaseTexture9*) override { return win32::S_OK; }
   HRESULT SetTextureStageState(DWORD, DWORD, DWORD) override { return win32::S_OK; }
-  HRESULT SetScissorRect(const win32::RECT*) override { return win32::S_OK; }
+  HRESULT SetScissorRect(const win32::RECT* rect) override {
+    if (rect == nullptr) return D3DERR_INVALIDCALL;
+    record_.scissorRect = *rect;
+    ++record_.scissorSets;
+    return win32::S_OK;
+  }
   HRESULT DrawIndexedPrimitive(int, int, UINT, UINT, UINT, UINT) override { return win32::S_OK; }
   HRESULT DrawPrimitiveUP(int, UINT, const void*, UINT) override { return win32::S_OK; }
   HRESULT DrawIndexedPrimitiveUP(int, UINT, UINT, UINT, const void*, int, const void*, UINT) override {
     return win32::S_OK;
   }
-  HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9*) override { return win32::S_OK; }
-  HRESULT SetFVF(DWORD) override { return win32::S_OK; }
-  HRESULT SetVertexShader(IDirect3DVertexShader9*) override { return win32::S_OK; }
-  HRESULT SetVertexShaderConstantF(UINT, const float*, UINT) override { return win32::S_OK; }
-  HRESULT SetVertexShaderConstantI(UINT, const int*, UINT) override { return win32::S_OK; }
-  HRESULT SetVertexShaderConstantB(UINT, const BOOL*, UINT) override { return win32::S_OK; }
-  HRESULT SetStreamSource(UINT, IDirect3DVertexBuffer9*, UINT, UINT) override { return win32::S_OK; }
-  HRESULT SetIndices(IDirect3DIndexBuffer9*) override { return win32::S_OK; }
-  HRESULT SetPixelShader(IDirect3DPixelShader9*) override { return win32::S_OK; }
-  HRESULT SetPixelShaderConstantF(UINT, const float*, UINT) override { return win32::S_OK; }
-  HRESULT SetPixelShaderConstantI(UINT, const int*, UINT) override { return win32::S_OK; }
-  HRESULT SetPixelShaderConstantB(UINT, const BOOL*, UINT) override { return win32::S_OK; }
+  HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) override {
+    return KeepPipeline("SetVertexDeclaration", declaration, 0);
+  }
+  HRESULT SetFVF(DWORD fvf) override { return KeepPipeline("SetFVF", nullptr, fvf); }
+  HRESULT SetVertexShader(IDirect3DVertexShader9* shader) override {
+    return KeepPipeline("SetVertexShader", shader, 0);
+  }
+  HRESULT SetVertexShaderConstantF(UINT start, const float* data, UINT count) override {
+    return KeepConstants(0, start, data, count);
+  }
+  HRESULT SetVertexShaderConstantI(UINT start, const int* data, UINT count) override {
+    return KeepConstants(1, start, data, count);
+  }
+  HRESULT SetVertexShaderConstantB(UINT start, const BOOL* data, UINT count) override {
+    return KeepConstants(2, start, data, count);
+  }
+  HRESULT SetStreamSource(UINT, IDirect3DVertexBuffer9* buffer, UINT, UINT stride) override {
+    return KeepPipeline("SetStreamSource", buffer, stride);
+  }
+  HRESULT SetIndices(IDirect3DIndexBuffer9* buffer) override { return KeepPipeline("SetIndices", buffer, 0); }
+  HRESULT SetPixelShader(IDirect3DPixelShader9* shader) override { return KeepPipeline("SetPixelShader", shader, 0); }
+  HRESULT SetPixelShaderConstantF(UINT start, const float* data, UINT count) override {
+    return KeepConstants(3, start, data, count);
+  }
+  HRESULT SetPixelShaderConstantI(UINT start, const int* data, UINT count) override {
+    return KeepConstants(4, start, data, count);
+  }
+  HRESULT SetPixelShaderConstantB(UINT start, const BOOL* data, UINT count) override {
+    return KeepConstants(5, start, data, count);
+  }
 
   const DeviceRecord& record() const { return record_; }
   void set_lost(bool lost) { lost_ = lost; }
 
  private:
+  HRESULT KeepPipeline(const char* method, const void* object, DWORD value) {
+    directx::AppendToCallLog(record_.pipelineCalls, PipelineCall{method, object, value});
+    return win32::S_OK;
+  }
+  // Keeps the registers of one constant call; a range past the file's end
+  // is refused as the device refuses it.
+  HRESULT KeepConstants(int file, UINT start, const void* data, UINT count) {
+    if (data == nullptr || start > kConstantRegisters[file] || count > kConstantRegisters[file] - start)
+      return D3DERR_INVALIDCALL;
+    std::vector<std::uint8_t>& registers = record_.constants[file];
+    if (registers.empty()) registers.assign(kConstantRegisters[file] * kConstantRegisterBytes[file], 0);
+    std::memcpy(registers.data() + start * kConstantRegisterBytes[file], data, count * kConstantRegisterBytes[file]);
+    directx::AppendToCallLog(record_.constantCalls, ConstantCall{file, start, count});
+    return win32::S_OK;
+  }
+
   DeviceRecord record_;
   directx::ComRef<IDirect3DSurface9> backBuffer_;
   directx::ComRef<IDirect3DSurface9> renderTarget0_;
@@ -389,6 +441,9 @@ inline constexpr win32::IID IID_IDirect3D9Ex = {
 
 std::atomic<bool> g_recordingDevices{false};
 std::atomic<CapsProfile> g_capsProfile{CapsProfile::Current};
+std::atomic<bool> g_failExDevices{false};
+std::mutex g_takenAwayMutex;
+std::vector<int> g_takenAwayFormats;
 std::mutex g_failureMutex;
 std::string g_lastFailure;
 
@@ -423,6 +478,11 @@ UINT DisplayCount() {
   device.cb = sizeof device;
   while (win32::EnumDisplayDevicesA(nullptr, count, &device, 0) != 0) ++count;
   return std::max(count, 1u);
+}
+
+bool IsTakenAway(int format) {
+  std::lock_guard<std::mutex> lock(g_takenAwayMutex);
+  return std::find(g_takenAwayFormats.begin(), g_takenAwayFormats.end(), format) != g_takenAwayFormats.end();
 }
 
 class Direct3D final : public win32::ComObject<IDirect3D9Ex, IID_IDirect3D9Ex> {
@@ -485,6 +545,18 @@ class Direct3D final : public win32::ComObject<IDirect3D9Ex, IID_IDirect3D9Ex> {
     *device = made;
     return win32::S_OK;
   }
+  HRESULT CreateDeviceEx(UINT adapter, int deviceType, win32::HWND focusWindow, DWORD behaviourFlags,
+                         D3DPRESENT_PARAMETERS* parameters, D3DDISPLAYMODEEX* fullScreenMode,
+                         IDirect3DDevice9Ex** device) override {
+    if (device == nullptr) return D3DERR_INVALIDCALL;
+    *device = nullptr;
+    if (parameters != nullptr && (parameters->Windowed != 0) != (fullScreenMode == nullptr)) return D3DERR_INVALIDCALL;
+    if (g_failExDevices) return D3DERR_NOTAVAILABLE;
+    IDirect3DDevice9* made = nullptr;
+    const HRESULT result = CreateDevice(adapter, deviceType, focusWindow, behaviourFlags, parameters, &made);
+    *device = static_cast<IDirect3DDevice9Ex*>(made);
+    return result;
+  }
   HRESULT GetAdapterIdentifier(UINT adapter, DWORD, D3DADAPTER_IDENTIFIER9* identifier) override {
     if (adapter != 0 || identifier == nullptr) return D3DERR_INVALIDCALL;
     *identifier = {};
@@ -496,6 +568,7 @@ class Direct3D final : public win32::ComObject<IDirect3D9Ex, IID_IDirect3D9Ex> {
   }
   HRESULT CheckDeviceFormat(UINT adapter, int, int, DWORD usage, int, int checkFormat) override {
     if (adapter != 0) return D3DERR_INVALIDCALL;
+    if (IsTakenAway(checkFormat)) return D3DERR_NOTAVAILABLE;
     if (g_recordingDevices) return BytesPerPixel(checkFormat) != 0 ? win32::S_OK : D3DERR_NOTAVAILABLE;
     if ((usage & D3DUSAGE_DEPTHSTENCIL) != 0)
       return gl::IsDepthFormat(checkFormat) ? win32::S_OK : D3DERR_NOTAVAILABLE;
@@ -542,7 +615,19 @@ HRESULT Direct3DCreate9Ex(UINT sdkVersion, IDirect3D9Ex** object) {
 void UseRecordingDevices(bool recording) { g_recordingDevices = recording; }
 void SetCapsProfile(CapsProfile profile) { g_capsProfile = profile; }
 
+void TakeAwayFormat(int format) {
+  std::lock_guard<std::mutex> lock(g_takenAwayMutex);
+  g_takenAwayFormats.push_back(format);
+}
+
+void FailExDevices(bool fail) { g_failExDevices = fail; }
+
 void RestoreDeviceSwitches() {
+  {
+    std::lock_guard<std::mutex> lock(g_takenAwayMutex);
+    g_takenAwayFormats.clear();
+  }
+  g_failExDevices = false;
   g_recordingDevices = false;
   g_capsProfile = CapsProfile::Current;
 }

@@ -58,6 +58,7 @@ inline constexpr DWORD D3DCREATE_MIXED_VERTEXPROCESSING = 0x80;
 inline constexpr int D3DFMT_A8R8G8B8 = 21;
 inline constexpr int D3DFMT_X8R8G8B8 = 22;
 inline constexpr int D3DFMT_R5G6B5 = 23;
+inline constexpr int D3DFMT_X1R5G5B5 = 24;
 inline constexpr int D3DFMT_A1R5G5B5 = 25;
 inline constexpr int D3DFMT_A4R4G4B4 = 26;
 inline constexpr int D3DFMT_G16R16 = 34;
@@ -80,6 +81,7 @@ inline constexpr DWORD D3DUSAGE_DEPTHSTENCIL = 0x2;
 inline constexpr DWORD D3DUSAGE_WRITEONLY = 0x8;
 inline constexpr DWORD D3DUSAGE_DYNAMIC = 0x200;
 inline constexpr DWORD D3DUSAGE_AUTOGENMIPMAP = 0x400;
+inline constexpr DWORD D3DUSAGE_QUERY_VERTEXTEXTURE = 0x100000;
 inline constexpr int D3DRTYPE_SURFACE = 1;
 inline constexpr int D3DRTYPE_TEXTURE = 3;
 inline constexpr int D3DRTYPE_VERTEXBUFFER = 6;
@@ -224,6 +226,18 @@ struct D3DDISPLAYMODE {
   int Format;
 };
 
+inline constexpr int D3DSCANLINEORDERING_PROGRESSIVE = 1;
+
+// The full-screen mode a 9Ex device is made in.
+struct D3DDISPLAYMODEEX {
+  UINT Size;
+  UINT Width;
+  UINT Height;
+  UINT RefreshRate;
+  int Format;
+  int ScanLineOrdering;
+};
+
 struct D3DPRESENT_PARAMETERS {
   UINT BackBufferWidth;
   UINT BackBufferHeight;
@@ -327,6 +341,7 @@ struct D3DVERTEXELEMENT9 {
 inline constexpr DWORD D3DCAPS2_DYNAMICTEXTURES = 0x20000000;
 inline constexpr DWORD D3DDEVCAPS_HWTRANSFORMANDLIGHT = 0x10000;
 inline constexpr DWORD D3DPMISCCAPS_COLORWRITEENABLE = 0x80;
+inline constexpr DWORD D3DPMISCCAPS_TSSARGTEMP = 0x400;
 inline constexpr DWORD D3DPMISCCAPS_BLENDOP = 0x800;
 inline constexpr DWORD D3DPMISCCAPS_SEPARATEALPHABLEND = 0x20000;
 inline constexpr DWORD D3DPRASTERCAPS_SCISSORTEST = 0x1000000;
@@ -362,6 +377,7 @@ struct D3DCAPS9 {
   DWORD TextureAddressCaps;
   DWORD MaxTextureWidth;
   DWORD MaxTextureHeight;
+  DWORD MaxAnisotropy;
   DWORD MaxTextureBlendStages;
   DWORD MaxSimultaneousTextures;
   DWORD MaxActiveLights;
@@ -471,6 +487,18 @@ class IDirect3DPixelShader9 : public win32::IUnknown {
   ~IDirect3DPixelShader9() = default;
 };
 class IDirect3DSwapChain9 : public win32::IUnknown {
+ public:
+  // The device's Present, through the chain.
+  virtual HRESULT Present(const win32::RECT* source, const win32::RECT* destination, win32::HWND window,
+                          const void* dirtyRegion, DWORD flags) {
+    (void)source;
+    (void)destination;
+    (void)window;
+    (void)dirtyRegion;
+    (void)flags;
+    return D3DERR_NOTAVAILABLE;
+  }
+
  protected:
   ~IDirect3DSwapChain9() = default;
 };
@@ -530,7 +558,8 @@ class IDirect3DDevice9 : public win32::IUnknown {
   virtual HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, int format, int pool,
                                               IDirect3DSurface9** surface, void* sharedHandle) = 0;
   virtual HRESULT SetDepthStencilSurface(IDirect3DSurface9* surface) = 0;
-  // D3DERR_NOTFOUND: the recording device has no depth buffer.
+  // D3DERR_NOTFOUND: the recording device keeps no depth buffer (the ones
+  // it makes only describe themselves).
   virtual HRESULT GetDepthStencilSurface(IDirect3DSurface9** surface) = 0;
   // The calls below are accepted (S_OK) and not kept.
   virtual HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z, DWORD stencil) = 0;
@@ -595,6 +624,18 @@ class IDirect3DDevice9 : public win32::IUnknown {
   ~IDirect3DDevice9() = default;
 };
 
+// The 9Ex device: the same device, with the frame latency of its present.
+class IDirect3DDevice9Ex : public IDirect3DDevice9 {
+ public:
+  virtual HRESULT SetMaximumFrameLatency(UINT maxLatency) {
+    (void)maxLatency;
+    return win32::S_OK;
+  }
+
+ protected:
+  ~IDirect3DDevice9Ex() = default;
+};
+
 class IDirect3D9 : public win32::IUnknown {
  public:
   // The primary display's desktop mode (adapter 0 only).
@@ -637,6 +678,13 @@ class IDirect3D9 : public win32::IUnknown {
 };
 
 class IDirect3D9Ex : public IDirect3D9 {
+ public:
+  // CreateDevice for a 9Ex device; `fullScreenMode` is null for a window.
+  // D3DERR_NOTAVAILABLE while FailExDevices is on.
+  virtual HRESULT CreateDeviceEx(UINT adapter, int deviceType, win32::HWND focusWindow, DWORD behaviourFlags,
+                                 D3DPRESENT_PARAMETERS* parameters, D3DDISPLAYMODEEX* fullScreenMode,
+                                 IDirect3DDevice9Ex** device) = 0;
+
  protected:
   ~IDirect3D9Ex() = default;
 };
@@ -660,6 +708,27 @@ struct PresentCall {
   HRESULT result = 0;
 };
 
+// One Set...ShaderConstant call: file 0-2 vertex float, integer, boolean;
+// 3-5 pixel float, integer, boolean.
+struct ConstantCall {
+  int file = 0;
+  UINT start = 0;
+  UINT count = 0;
+};
+inline constexpr int kConstantFiles = 6;
+// Registers of each constant file and the bytes of one register.
+inline constexpr UINT kConstantRegisters[kConstantFiles] = {256, 16, 16, 224, 16, 16};
+inline constexpr UINT kConstantRegisterBytes[kConstantFiles] = {16, 16, 4, 16, 16, 4};
+
+// One call that binds a piece of the pipeline: "SetVertexDeclaration",
+// "SetFVF", "SetVertexShader", "SetPixelShader", "SetStreamSource" (value:
+// the stride) or "SetIndices", with the object bound (null to unbind).
+struct PipelineCall {
+  std::string method;
+  const void* object = nullptr;
+  DWORD value = 0;
+};
+
 // What a recording device was sent.
 struct DeviceRecord {
   std::vector<TextureLock> textureLocks;
@@ -676,6 +745,14 @@ struct DeviceRecord {
   int viewportSets = 0;
   const void* renderTarget0 = nullptr;
   const void* backBuffer = nullptr;
+  win32::RECT scissorRect{};
+  int scissorSets = 0;
+  // The shader-constant register files as the device holds them (bytes;
+  // a file stays empty, meaning all zero, until its first call) and every
+  // constant call in order.
+  std::vector<std::uint8_t> constants[kConstantFiles];
+  std::vector<ConstantCall> constantCalls;
+  std::vector<PipelineCall> pipelineCalls;
   int beginScenes = 0;
   int endScenes = 0;
   bool sceneOpen = false;
@@ -705,7 +782,13 @@ void UseRecordingDevices(bool recording);
 enum class CapsProfile { Current, FixedFunctionOnly };
 void SetCapsProfile(CapsProfile profile);
 D3DCAPS9 CapsOf(CapsProfile profile);
-// Back to drawing devices with the current profile.
+// Tests: CheckDeviceFormat answers D3DERR_NOTAVAILABLE for `format` (any
+// usage), as an adapter that lacks it would.
+void TakeAwayFormat(int format);
+// Tests: CreateDeviceEx fails, as on a system whose driver has no 9Ex.
+void FailExDevices(bool fail);
+// Back to drawing devices with the current profile, every format offered
+// and 9Ex devices made.
 void RestoreDeviceSwitches();
 // Why the last device creation failed (one line), empty after a success.
 std::string LastDeviceFailure();

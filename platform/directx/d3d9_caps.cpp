@@ -20,6 +20,7 @@ D3DCAPS9 CapsOf(CapsProfile profile) {
   caps.MaxPrimitiveCount = 0xFFFFF;
   caps.MaxVertexIndex = 0xFFFFFF;
   caps.MaxActiveLights = 8;
+  caps.MaxAnisotropy = 1;
   if (profile == CapsProfile::FixedFunctionOnly) {
     // A card of the fixed-function days: two textures a pass, no shaders,
     // one target, no separate alpha blend.
@@ -33,6 +34,7 @@ D3DCAPS9 CapsOf(CapsProfile profile) {
   // Sizes every OpenGL 3.3 driver the stand-in meets offers.
   caps.PrimitiveMiscCaps |= D3DPMISCCAPS_SEPARATEALPHABLEND;
   caps.MaxTextureWidth = caps.MaxTextureHeight = 8192;
+  caps.MaxAnisotropy = 16;
   caps.MaxTextureBlendStages = 8;
   caps.MaxSimultaneousTextures = 8;
   caps.MaxStreams = 16;

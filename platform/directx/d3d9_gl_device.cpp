@@ -8,16 +8,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/directx/d3d9_swap_chain.h"
 #include "platform/win32/windows/native_window.h"
 #include "platform/win32/windows/window.h"
 
 namespace d3d9::gl {
 namespace {
-
-inline constexpr win32::IID IID_IDirect3DSwapChain9 = {
-    0x794950F2, 0xADFC, 0x458A, {0x90, 0x5E, 0x10, 0xA1, 0x0B, 0x0B, 0x50, 0x3B}};
-
-class SwapChain final : public win32::ComObject<IDirect3DSwapChain9, IID_IDirect3DSwapChain9> {};
 
 DWORD FloatBits(float value) {
   DWORD bits = 0;
@@ -114,13 +110,14 @@ Device::Device(CorePtr core, const D3DPRESENT_PARAMETERS& parameters, win32::HWN
       behaviourFlags_(behaviourFlags),
       profile_(profile) {
   shared_->core = std::move(core);
-  auto* chain = new SwapChain;
+  auto* chain = new DeviceSwapChain(this);
   swapChain_.Reset(chain);
   chain->Release();
   NoteLife("CreateDevice");
 }
 
 Device::~Device() {
+  static_cast<DeviceSwapChain*>(swapChain_.get())->Detach();
   for (auto& target : targets_) target.Reset(nullptr);
   depth_.Reset(nullptr);
   backBuffer_.Reset(nullptr);

@@ -42,7 +42,7 @@ struct DrawState {
 };
 void SetDefaults(DrawState* state, bool depthBuffer);
 
-class Device final : public win32::ComObject<IDirect3DDevice9, IID_IDirect3DDevice9> {
+class Device final : public win32::ComObject<IDirect3DDevice9Ex, IID_IDirect3DDevice9> {
  public:
   Device(CorePtr core, const D3DPRESENT_PARAMETERS& parameters, win32::HWND focusWindow, DWORD behaviourFlags,
          CapsProfile profile);

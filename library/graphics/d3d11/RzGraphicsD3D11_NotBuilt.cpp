@@ -4,7 +4,7 @@
 
 #include "library/core/system/RzCallTrace.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
-#include "library/graphics/d3d9/RzGraphicsApi_D3D11.h"
+#include "library/graphics/dxcalls/RzGraphicsApi_D3D11.h"
 
 namespace RuZiv {
 
@@ -14,40 +14,7 @@ int NotBuilt(const char* name) { return g_D3D11Device == nullptr ? -1 : CallTrac
 
 }  // namespace
 
-int Graphics_D3D11_UpdateDrawColor() { return NotBuilt(__func__); }
-int Graphics_D3D11_SetBlendGraph(GraphHandleData*, int, const int*) { return NotBuilt(__func__); }
-int Graphics_D3D11_SetDrawTarget(const DrawTargetSwitch*) { return NotBuilt(__func__); }
-int Graphics_D3D11_SetRenderTarget(int, int, int, int) { return NotBuilt(__func__); }
-int Graphics_D3D11_RefreshTargetTextureFlag() { return NotBuilt(__func__); }
-int Graphics_D3D11_ApplyTargetDepth() { return NotBuilt(__func__); }
-int Graphics_D3D11_ApplyDrawArea() { return NotBuilt(__func__); }
-int Graphics_D3D11_ClearDrawTarget(const win32::RECT*) { return NotBuilt(__func__); }
-int Graphics_D3D11_LockTarget(const TargetLockRequest*) { return NotBuilt(__func__); }
-int Graphics_D3D11_UnlockTarget() { return NotBuilt(__func__); }
-unsigned int Graphics_D3D11_GetPixel(int, int) { return static_cast<unsigned int>(NotBuilt(__func__)); }
-int Graphics_D3D11_CopyGraphRect(const GraphRectCopy*) { return NotBuilt(__func__); }
-int Graphics_D3D11_BufferSetData(BufferHandleEntry*, int, const void*, int) { return NotBuilt(__func__); }
-int Graphics_D3D11_ReleaseBuffer(BufferHandleEntry*) { return NotBuilt(__func__); }
 int Graphics_D3D11_CreateShader(const ShaderCreation*) { return NotBuilt(__func__); }
-int Graphics_D3D11_ReleaseShadowMap(ShadowMapEntry*) { return NotBuilt(__func__); }
-int Graphics_D3D11_UpdateShadowMapSlots() { return NotBuilt(__func__); }
-int Graphics_D3D11_RefreshShadowMapParam() { return NotBuilt(__func__); }
-int Graphics_D3D11_ResetShadowMapState() { return NotBuilt(__func__); }
-int Graphics_D3D11_DrawGraphAt(int, int, float, float, GraphHandleData*, GraphHandleData*, int, int) {
-  return NotBuilt(__func__);
-}
-int Graphics_D3D11_DrawGraphStretched(int, int, int, int, float, float, float, float, GraphHandleData*,
-                                      GraphHandleData*, int, int) {
-  return NotBuilt(__func__);
-}
-int Graphics_D3D11_DrawGraphRotated(int, int, float, float, double, double, GraphHandleData*, GraphHandleData*, int,
-                                    int, int, int) {
-  return NotBuilt(__func__);
-}
-int Graphics_D3D11_DrawGraphQuad(float, float, float, float, float, float, float, float, GraphHandleData*,
-                                 GraphHandleData*, int, int) {
-  return NotBuilt(__func__);
-}
 int Graphics_D3D11_DrawPrimitives(const void*, GraphHandleData*, GraphHandleData*) { return NotBuilt(__func__); }
 int Graphics_D3D11_DrawPolygonIndexed(const IndexedPolygonDraw*) { return NotBuilt(__func__); }
 int Graphics_D3D11_FillBox(int, int, int, int, unsigned int) { return NotBuilt(__func__); }
@@ -58,6 +25,5 @@ int Graphics_D3D11_DrawQuad(float, float, float, float, float, float, float, flo
   return NotBuilt(__func__);
 }
 int Graphics_D3D11_DrawOvalThin(int, int, int, int, unsigned int, int, int, int) { return NotBuilt(__func__); }
-int Graphics_D3D11_FlushBatch(int, int) { return NotBuilt(__func__); }
 
 }  // namespace RuZiv

@@ -21,12 +21,15 @@ extern int g_D3D9SceneBegun;
 // Before start-up: choose Direct3D 9 (9Ex allowed when the flag is not 0).
 // -1 once the layer has started.
 int Graphics_D3D9_SelectVariant(int allowEx);
-// Loads Direct3D 9, makes the DirectDraw object, the Direct3D object and
-// the device, and sets the hardware-in-use flag; -1 (with everything
-// released) when a step fails.
+// Loads Direct3D 9, makes the DirectDraw object, the Direct3D object (9Ex
+// unless switched off; once a 9Ex device cannot be made, plain Direct3D 9
+// for the rest of the run), the device with its formats and the Z buffer,
+// and sets the hardware-in-use flag; -1 (with everything released) when a
+// step fails.
 int Graphics_D3D9_Start();
 int Graphics_D3D9_Initialize();
-// Re-sends every cached state. 0.
+// Re-sends every cached state and puts the circle spans' ends on pixel
+// centres. 0.
 int Graphics_D3D9_FinishStart();
 // Releases the device, the Direct3D object, the library and the DirectDraw
 // object (restoring the desktop's display mode when it was changed). 0.
@@ -48,8 +51,12 @@ int Graphics_D3D9_MemorySurface_ReleaseUnused();
 
 // The layer's default device state. 0.
 int Graphics_D3D9_InitDefaultState();
-// Sends every cached state to the device. 0, -1 without a device.
+// Sends every cached state to the device, the shader constants the device
+// held included. 0, -1 without a device.
 int Graphics_D3D9_ReapplyDeviceState();
+// After a new device was made: the cached state again, the viewport and
+// scissor rectangle from the front end's draw area. 0, -1 without a device.
+int Graphics_D3D9_ApplyCachedState();
 
 // ---- The operations of the dispatch -------------------------------------------
 

@@ -37,8 +37,11 @@ int GraphicsApi_FreeD3D9();
 // Makes the Direct3D object: 9Ex unless g_Direct3D9ExDisabled, else plain
 // Direct3D 9. 0 or -1, each step logged.
 int GraphicsApi_Direct3D9_Create();
-// Makes the device for the window (or the chosen full-screen mode) with its
-// back buffer 0 in g_D3D9BackBuffer. 0 or -1.
+// One attempt at the device for the window (or the chosen full-screen
+// mode): mixed vertex processing when the adapter has shader model 2, else
+// (and after a failure) software; a 9Ex device through a 9Ex object. Its
+// buffers are cleared to the background and swap chain 0 is kept. 0, -1, or
+// -2 when the 9Ex device could not be made (9Ex is then switched off).
 int GraphicsApi_Direct3DDevice9_Create();
 // 1 when the device reports itself lost (any answer but success), else 0.
 int GraphicsApi_IDirect3DDevice9_TestCooperativeLevel();

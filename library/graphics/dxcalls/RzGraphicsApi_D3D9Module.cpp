@@ -47,6 +47,7 @@ int GraphicsApi_IDirect3DDevice9_Release() {
     Log_Add(u"Direct3DDevice9 の解放 2\n");
     g_D3D9Device->Release();
     g_D3D9Device = nullptr;
+    g_D3D9DeviceEx = nullptr;
   }
   return 0;
 }

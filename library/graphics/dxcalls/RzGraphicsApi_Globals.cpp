@@ -6,6 +6,7 @@ d3d9::IDirect3D9* g_D3D9Object = nullptr;
 d3d9::IDirect3D9Ex* g_D3D9ObjectEx = nullptr;
 d3d9::IDirect3DDevice9* g_D3D9Device = nullptr;
 d3d9::IDirect3DSwapChain9* g_D3D9SwapChain0 = nullptr;
+d3d9::IDirect3DDevice9Ex* g_D3D9DeviceEx = nullptr;
 d3d11::ID3D11Device* g_D3D11Device = nullptr;
 d3d11::ID3D11DeviceContext* g_D3D11DeviceContext = nullptr;
 dxgi::IDXGIFactory* g_DXGIFactory = nullptr;

@@ -14,6 +14,8 @@ extern d3d9::IDirect3D9* g_D3D9Object;
 // The same object seen as 9Ex when it was made as one, else null.
 extern d3d9::IDirect3D9Ex* g_D3D9ObjectEx;
 extern d3d9::IDirect3DDevice9* g_D3D9Device;
+// The same device seen as 9Ex when CreateDeviceEx made it, else null.
+extern d3d9::IDirect3DDevice9Ex* g_D3D9DeviceEx;
 // The device's swap chain 0, when the device holds it.
 extern d3d9::IDirect3DSwapChain9* g_D3D9SwapChain0;
 

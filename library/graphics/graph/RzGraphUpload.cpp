@@ -14,6 +14,11 @@ bool Inside(const win32::RECT& r, const BaseImage* image) {
 }
 
 bool PlainImage(const BaseImage* image) { return image != nullptr && image->pixels != nullptr && image->format.kind == 0; }
+// A back end may take block-compressed pixels as they are when its texture
+// has their format; it was asked before (CheckBlockCompressedConvert).
+bool WritableImage(const BaseImage* image) {
+  return image != nullptr && image->pixels != nullptr && image->format.kind <= 7;
+}
 
 }  // namespace
 
@@ -21,7 +26,7 @@ int Graphics_GraphUpload_ForEachPiece(const GraphImageTransfer* t, const GraphUp
   const GraphHandleData* graph = t->graph;
   GraphOriginalImage* original = graph->original;
   const BaseImage* image = t->image;
-  if (!PlainImage(image)) return -1;
+  if (!WritableImage(image)) return -1;
   const BaseImage* alpha = t->alphaImage;
   if (alpha != nullptr && (!PlainImage(alpha) || alpha->width != image->width || alpha->height != image->height)) {
     return -1;

@@ -8,7 +8,7 @@
 #include "library/graphics/RzGraphicsDisplay.h"
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/RzGraphicsState.h"
-#include "library/graphics/d3d9/RzGraphicsApi_DirectDraw.h"
+#include "library/graphics/dxcalls/RzGraphicsApi_DirectDraw.h"
 #include "library/graphics/screen/RzGraphicsPresent.h"
 #include "library/image/memimg/RzMemImg.h"
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "library/graphics/d3d11/texture/RzGraphicsD3D11_Texture.h"
 #include "library/font/cache/RzFontCache.h"
 #include "library/font/cache/RzFontCacheGraph.h"
 #include "library/font/glyphs/RzFontGlyphPixels.h"
@@ -22,7 +23,7 @@
 #include "library/graphics/RzGraphicsLife.h"
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/RzGraphicsState.h"
-#include "library/graphics/d3d9/RzGraphicsApi_D3D11.h"
+#include "library/graphics/dxcalls/RzGraphicsApi_D3D11.h"
 #include "library/graphics/graph/RzGraphTiling.h"
 #include "platform/directx/availability.h"
 #include "platform/directx/d3d11.h"
@@ -76,7 +77,7 @@ class RecordingDevice {
     RuZiv::GraphHandleData* entry = RuZiv::Graphics_Graph_Lookup(graph);
     if (entry == nullptr || entry->original == nullptr) return nullptr;
     RuZiv::GraphTextureTile& tile = RuZiv::Graph_Tiles(entry->original)[0];
-    return *reinterpret_cast<d3d11::ID3D11Texture2D**>(tile.backEnd);
+    return RuZiv::Graphics_D3D11_TextureDataOf(&tile)->texture;
   }
 
  private:

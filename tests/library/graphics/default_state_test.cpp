@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "library/graphics/RzGraphicsHardwareOps.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_StateCache.h"
-#include "library/graphics/d3d9/RzGraphicsApi_D3D11.h"
-#include "library/graphics/d3d9/RzGraphicsD3D9_StateCache.h"
+#include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
+#include "library/graphics/dxcalls/RzGraphicsApi_D3D11.h"
+#include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
 #include "platform/directx/d3d11.h"
 #include "platform/directx/d3d9.h"
 #include "tests/library/graphics/graphics_fixture.h"
@@ -179,9 +179,15 @@ TEST_F(DefaultStateTest, Direct3D9DeviceReceivesTheDefaultTable) {
   const std::vector<std::vector<DWORD>> table = {
       {0, 22, 1},  {0, 137, 1}, {0, 9, 1},  {0, 26, 0},  {0, 29, 1},  {0, 147, 0},
       {0, 143, 1}, {0, 28, 0},  {0, 140, 0}, {0, 34, 0}, {0, 36, FloatBits(0.0f)}, {0, 37, FloatBits(1.0f)}};
+  // Before them, the device's creation switched the Z buffer on for its
+  // first clears.
+  ASSERT_FALSE(sent.stateCalls.empty());
+  EXPECT_EQ(sent.stateCalls.front(), (std::vector<DWORD>{0, 7, 1}));
   std::vector<std::vector<DWORD>> firstRenderStates;
-  for (const auto& call : sent.stateCalls)
+  for (std::size_t i = 1; i < sent.stateCalls.size(); ++i) {
+    const auto& call = sent.stateCalls[i];
     if (call[0] == 0 && firstRenderStates.size() < table.size()) firstRenderStates.push_back(call);
+  }
   EXPECT_EQ(firstRenderStates, table);
   for (const auto& row : table) EXPECT_EQ(sent.renderStates.at(row[1]), row[2]) << row[1];
 
@@ -221,16 +227,22 @@ TEST_F(DefaultStateTest, Direct3D9DeviceReceivesTheDefaultTable) {
   ExpectAddressModesClampedExceptTheSetOne();
 }
 
-TEST_F(DefaultStateTest, Direct3D9FirstFilterSettingAlwaysReachesTheDevice) {
+TEST_F(DefaultStateTest, Direct3D9FirstFilterSettingSendsWhatTheSamplersLack) {
   StartWith(directx::Interface::Direct3D9);
-  const std::size_t before = d3d9::RecordOf(g_D3D9Device).stateCalls.size();
-  // Point filtering is already on the device, but the cache holds 3.
+  auto calls = [] { return d3d9::RecordOf(g_D3D9Device).stateCalls.size(); };
+  // Point filtering is already on the device while the cache holds no
+  // filter mode: the first setting is not skipped, but sends only what a
+  // sampler lacks, here the one filter set on its own.
+  const std::size_t before = calls();
+  EXPECT_EQ(Graphics_D3D9_StateCache_SetSampleFilter(5, 16, 2), 0);
+  EXPECT_EQ(calls() - before, 1u);
   EXPECT_EQ(Graphics_Hardware_SetFilter(0), 0);
-  const std::size_t afterFirst = d3d9::RecordOf(g_D3D9Device).stateCalls.size();
-  EXPECT_EQ(afterFirst - before, 16u * 3u);
+  EXPECT_EQ(calls() - before, 2u);
+  EXPECT_EQ(d3d9::RecordOf(g_D3D9Device).samplerStates.at({5, 5}), 1u);
   EXPECT_EQ(Graphics_Hardware_SetFilter(0), 0);
-  EXPECT_EQ(d3d9::RecordOf(g_D3D9Device).stateCalls.size(), afterFirst);
+  EXPECT_EQ(calls() - before, 2u);
   EXPECT_EQ(Graphics_Hardware_SetFilter(2), 0);
+  EXPECT_EQ(calls() - before, 2u + 16u * 3u);
   const d3d9::DeviceRecord sent = d3d9::RecordOf(g_D3D9Device);
   EXPECT_EQ(sent.samplerStates.at({15, 5}), 3u);
   EXPECT_EQ(sent.samplerStates.at({15, 6}), 3u);

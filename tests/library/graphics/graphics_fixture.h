@@ -22,7 +22,7 @@
 #include "library/graphics/RzGraphicsLife.h"
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/RzGraphicsState.h"
-#include "library/graphics/d3d9/RzGraphicsApi_DirectDraw.h"
+#include "library/graphics/dxcalls/RzGraphicsApi_DirectDraw.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "platform/directx/availability.h"
 #include "platform/directx/d3d9.h"

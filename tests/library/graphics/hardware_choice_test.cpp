@@ -33,6 +33,7 @@ const std::u16string kD3D11Made = u"ID3D11Device オブジェクトを取得し�
 const std::u16string kD3D9ExTried = u"IDirect3D9Ex オブジェクトを取得します.... ";
 const std::u16string kD3D9Fails = u"IDirect3D9 オブジェクトを取得します.... IDirect3D9 オブジェクトの取得に失敗しました";
 const std::u16string kD3D9Made = u"IDirect3DDevice9 オブジェクトを取得します.... ソフトウエア頂点演算を使用します";
+const std::u16string kD3D9ExMade = u"IDirect3DDevice9Ex オブジェクトを取得します.... ソフトウエア頂点演算を使用します";
 const std::u16string kDirectDrawMade = u"DirectDraw オブジェクトの取得を行います....  成功";
 
 void NoSettings() {}
@@ -52,7 +53,7 @@ const ChoiceCase kChoiceCases[] = {
      {kD3D11Made, kD3D9Made}},
     {"Direct3D 11 first", true, true, &NoSettings, kGraphicsApiD3D11, {kD3D11Tried, kD3D11Made}, {kD3D9ExTried}},
     {"Direct3D 9 when 11 fails", false, true, &NoSettings, kGraphicsApiD3D9,
-     {kD3D11Fails, kD3D9ExTried + u"成功", kD3D9Made},
+     {kD3D11Fails, kD3D9ExTried + u"成功", kD3D9ExMade},
      {u"IDirect3D9 "}},
     {"old DirectX setting skips 11 and 9Ex", true, true, &OldDirectX, kGraphicsApiD3D9, {kD3D9Made},
      {kD3D11Tried, kD3D9ExTried}},

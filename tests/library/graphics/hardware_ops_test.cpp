@@ -3,15 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
 #include "library/graphics/RzGraphicsHandleTypes.h"
 #include "library/graphics/RzGraphicsHardwareOps.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_ConstBuffers.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_StateCache.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_StateCache_Buffers.h"
+#include "library/graphics/d3d11/RzGraphicsD3D11.h"
+#include "library/graphics/d3d11/program/RzGraphicsD3D11_ConstBuffers.h"
+#include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
+#include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache_Buffers.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
+#include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
 #include "platform/directx/d3d9.h"
 #include "tests/library/graphics/graphics_fixture.h"
 
@@ -33,6 +36,27 @@ struct Route {
 
 // A world matrix whose transposed rows are told apart from the identity.
 const Matrix4F kWorld = {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}};
+
+// A buffer handle's upload: on Direct3D 11 into a device buffer made for
+// it (and released through the back end); elsewhere with an empty record.
+bool g_UploadReachedBuffer = false;
+int UploadThroughEntry(int (*upload)(BufferHandleEntry*, int, const void*, int)) {
+  BufferHandleEntry entry{};
+  entry.elementSize = 4;
+  g_UploadReachedBuffer = false;
+  if (g_GraphicsHardware.activeApi != kGraphicsApiD3D11) return upload(&entry, 0, nullptr, 0);
+  d3d11::D3D11_BUFFER_DESC desc{};
+  desc.ByteWidth = 16;
+  desc.Usage = d3d11::D3D11_USAGE_DEFAULT;
+  desc.BindFlags = 1;
+  if (GraphicsApi_ID3D11Device_CreateBuffer(&desc, nullptr, &entry.buffer) != 0) return -1;
+  const std::uint32_t values[2] = {0x11223344u, 0x55667788u};
+  const int result = upload(&entry, 1, values, 2);
+  g_UploadReachedBuffer = result == 0;
+  Graphics_D3D11_ReleaseBuffer(&entry);
+  g_UploadReachedBuffer = g_UploadReachedBuffer && entry.buffer == nullptr;
+  return result;
+}
 
 const Route kRoutes[] = {
     {"SetRgbConstant", [] { return Graphics_Hardware_SetRgbConstant(1, 2, 3); }, "",
@@ -69,10 +93,10 @@ const Route kRoutes[] = {
        return Graphics_Hardware_SwitchLighting(1);
      },
      "", "Graphics_D3D9_SetLighting", [] { return g_D3D11StateCache.lightingOn == 1; }},
-    {"VertexBufferUpload", [] { return Graphics_Hardware_VertexBufferUpload(nullptr, 0, nullptr, 0); },
-     "Graphics_D3D11_BufferSetData", "Graphics_D3D9_VertexBufferSetData"},
-    {"IndexBufferUpload", [] { return Graphics_Hardware_IndexBufferUpload(nullptr, 0, nullptr, 0); },
-     "Graphics_D3D11_BufferSetData", "Graphics_D3D9_IndexBufferSetData"},
+    {"VertexBufferUpload", [] { return UploadThroughEntry(&Graphics_Hardware_VertexBufferUpload); }, "",
+     "Graphics_D3D9_VertexBufferSetData", [] { return g_UploadReachedBuffer; }},
+    {"IndexBufferUpload", [] { return UploadThroughEntry(&Graphics_Hardware_IndexBufferUpload); }, "",
+     "Graphics_D3D9_IndexBufferSetData", [] { return g_UploadReachedBuffer; }},
     {"UpdateMovieSurface", [] { return Graphics_Hardware_UpdateMovieSurface(nullptr, nullptr); }, "",
      "Graphics_D3D9_UpdateMovieSurface"},
     {"ReleaseGraphCaches", [] { return Graphics_Hardware_ReleaseGraphCaches(); }, "",

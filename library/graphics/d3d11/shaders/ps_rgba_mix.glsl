@@ -1,10 +1,9 @@
 #version 330 core
 // The precompiled channel mixes of the image filters: each output channel
 // is one channel (0 red, 1 green, 2 blue, 3 alpha) of the source image.
-// INDEX = PMA + 2 x (64 x R + 16 x G + 4 x B + A). With PMA the source is
-// premultiplied: its colour is divided by its alpha before the mix and the
-// result multiplied by the new alpha.
-#define PMA (INDEX % 2)
+// INDEX = PMA + 2 x (64 x R + 16 x G + 4 x B + A). The mix only moves
+// bytes, as the CPU mix does whatever the image's alpha form, so the PMA
+// forms are the same program.
 #define SELECT_R ((INDEX / 128) % 4)
 #define SELECT_G ((INDEX / 32) % 4)
 #define SELECT_B ((INDEX / 8) % 4)
@@ -16,12 +15,5 @@ out vec4 SV_Target0;
 
 void main() {
   vec4 s = texture(t0, v_drawUV);
-#if PMA
-  s.rgb = s.a > 0.0 ? s.rgb / s.a : vec3(0.0);
-#endif
-  vec4 mixed = vec4(s[SELECT_R], s[SELECT_G], s[SELECT_B], s[SELECT_A]);
-#if PMA
-  mixed.rgb *= mixed.a;
-#endif
-  SV_Target0 = mixed;
+  SV_Target0 = vec4(s[SELECT_R], s[SELECT_G], s[SELECT_B], s[SELECT_A]);
 }

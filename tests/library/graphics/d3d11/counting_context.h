@@ -114,7 +114,11 @@ class CountingContext final : public d3d11::ID3D11DeviceContext {
     Note("VSSetShaderResources", first, count);
     inner_->VSSetShaderResources(first, count, views);
   }
-  void Draw(UINT vertexCount, UINT startVertex) override { inner_->Draw(vertexCount, startVertex); }
+  // "Draw 12": the vertex count.
+  void Draw(UINT vertexCount, UINT startVertex) override {
+    calls_.push_back("Draw " + std::to_string(vertexCount));
+    inner_->Draw(vertexCount, startVertex);
+  }
   void DrawIndexed(UINT indexCount, UINT startIndex, d3d11::INT baseVertex) override {
     inner_->DrawIndexed(indexCount, startIndex, baseVertex);
   }
@@ -127,9 +131,12 @@ class CountingContext final : public d3d11::ID3D11DeviceContext {
   }
   win32::HRESULT Map(d3d11::ID3D11Resource* resource, UINT subresource, int type, UINT flags,
                      d3d11::D3D11_MAPPED_SUBRESOURCE* mapped) override {
+    // "Map 4": the map type.
+    calls_.push_back("Map " + std::to_string(type));
     return inner_->Map(resource, subresource, type, flags, mapped);
   }
   void Unmap(d3d11::ID3D11Resource* resource, UINT subresource) override {
+    Note("Unmap");
     inner_->Unmap(resource, subresource);
   }
   void UpdateSubresource(d3d11::ID3D11Resource* resource, UINT subresource, const d3d11::D3D11_BOX* box,

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "library/graphics/d3d9/RzGraphicsApi_D3D11.h"
+#include "library/graphics/dxcalls/RzGraphicsApi_D3D11.h"
 #include "platform/directx/d3d11.h"
 
 namespace graphics_test {

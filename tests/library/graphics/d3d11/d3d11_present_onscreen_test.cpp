@@ -14,8 +14,8 @@
 
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_Device.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_SwapChainWindow.h"
+#include "library/graphics/d3d11/device/RzGraphicsD3D11_Device.h"
+#include "library/graphics/d3d11/present/RzGraphicsD3D11_SwapChainWindow.h"
 #include "platform/win32/windows/native_window.h"
 #include "platform/win32/windows/window.h"
 #include "tests/library/graphics/d3d11/d3d11_picture.h"

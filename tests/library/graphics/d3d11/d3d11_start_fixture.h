@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "library/graphics/RzGraphicsHardware.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_Device.h"
+#include "library/graphics/d3d11/device/RzGraphicsD3D11_Device.h"
 #include "platform/directx/availability.h"
 #include "platform/directx/d3d11.h"
-#include "platform/win32/system/codepage.h"
 #include "tests/library/graphics/graphics_fixture.h"
+#include "tests/library/graphics/log_lines.h"
 
 namespace graphics_test {
 
@@ -34,16 +34,7 @@ class D3D11StartTest : public GraphicsTest {
   }
 
   // The log as code page 932 bytes.
-  static std::string LogBytes() {
-    const std::u16string text = Log();
-    if (text.empty()) return {};
-    const int size = win32::WideCharToMultiByte(932, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                                nullptr, nullptr);
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    win32::WideCharToMultiByte(932, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr,
-                               nullptr);
-    return bytes;
-  }
+  static std::string LogBytes() { return graphics_test::LogBytes(); }
 
  private:
   int savedEnumerated_;
@@ -51,15 +42,7 @@ class D3D11StartTest : public GraphicsTest {
  protected:
 
   // Each line must follow the one before in the log.
-  static void ExpectInOrder(const std::vector<std::string>& lines) {
-    const std::string log = LogBytes();
-    std::size_t at = 0;
-    for (const std::string& line : lines) {
-      const std::size_t found = log.find(line, at);
-      ASSERT_NE(found, std::string::npos) << "missing, or out of order: line " << (&line - lines.data());
-      at = found + line.size();
-    }
-  }
+  static void ExpectInOrder(const std::vector<std::string>& lines) { ExpectLinesInOrder(lines); }
 };
 
 }  // namespace graphics_test

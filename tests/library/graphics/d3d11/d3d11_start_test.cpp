@@ -12,10 +12,10 @@
 
 #include "library/graphics/RzGraphicsDeviceCaps.h"
 #include "library/graphics/RzGraphicsState.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_ColorData.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_Device.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_MaxBrightness.h"
-#include "library/graphics/d3d9/RzGraphicsApi_D3D11.h"
+#include "library/graphics/d3d11/device/RzGraphicsD3D11_ColorData.h"
+#include "library/graphics/d3d11/device/RzGraphicsD3D11_Device.h"
+#include "library/graphics/d3d11/device/RzGraphicsD3D11_MaxBrightness.h"
+#include "library/graphics/dxcalls/RzGraphicsApi_D3D11.h"
 #include "tests/library/graphics/d3d11/d3d11_start_fixture.h"
 
 namespace graphics_test {

@@ -4,7 +4,7 @@
 // mark in it) whether it was sent again.
 
 #include "library/graphics/RzGraphicsState.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_StateCache_Buffers.h"
+#include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache_Buffers.h"
 
 namespace graphics_test {
 

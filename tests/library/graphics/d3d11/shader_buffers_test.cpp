@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "library/graphics/d3d11/RzGraphicsD3D11_CommonBuffers.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_ConstBuffers.h"
+#include "library/graphics/d3d11/program/RzGraphicsD3D11_CommonBuffers.h"
+#include "library/graphics/d3d11/program/RzGraphicsD3D11_ConstBuffers.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
 #include "tests/library/graphics/d3d11/backend_device.h"
 #include "tests/library/graphics/d3d11/counting_context.h"

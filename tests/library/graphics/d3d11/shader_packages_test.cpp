@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "library/graphics/d3d11/RzGraphicsD3D11_ShaderCode.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_ShaderPackage.h"
+#include "library/graphics/d3d11/program/RzGraphicsD3D11_ShaderCode.h"
+#include "library/graphics/d3d11/program/RzGraphicsD3D11_ShaderPackage.h"
 
 namespace graphics_test {
 namespace {

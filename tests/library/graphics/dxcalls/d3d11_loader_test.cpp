@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "library/core/log/RzLog.h"
-#include "library/graphics/d3d9/RzGraphicsApi_D3D11.h"
+#include "library/graphics/dxcalls/RzGraphicsApi_D3D11.h"
 #include "platform/directx/availability.h"
 #include "platform/win32/modules/modules.h"
 #include "tests/library/graphics/dxcalls/answering_fakes.h"

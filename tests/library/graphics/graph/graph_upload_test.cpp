@@ -6,8 +6,9 @@
 #include <cstring>
 #include <vector>
 
+#include "library/graphics/d3d11/texture/RzGraphicsD3D11_Texture.h"
 #include "library/core/memory/RzMemory.h"
-#include "library/graphics/d3d9/RzGraphicsApi_D3D11.h"
+#include "library/graphics/dxcalls/RzGraphicsApi_D3D11.h"
 #include "library/graphics/graph/RzGraphFormat.h"
 #include "library/graphics/graph/RzGraphTiling.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
@@ -42,7 +43,7 @@ class GraphUploadTest : public GraphicsTest {
   }
   static d3d11::ID3D11Texture2D* TextureOf(ObjectHandle graph, int tile) {
     GraphTextureTile& t = Graph_Tiles(Graphics_Graph_Lookup(graph)->original)[tile];
-    return *reinterpret_cast<d3d11::ID3D11Texture2D**>(t.backEnd);
+    return Graphics_D3D11_TextureDataOf(&t)->texture;
   }
   // The colour (low 24 bits) of a texel of a 32-bit texture.
   static std::uint32_t Texel(d3d11::ID3D11Texture2D* texture, int x, int y) {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
-#include "library/graphics/d3d11/RzGraphicsD3D11_SwapChainWindow.h"
-#include "library/graphics/d3d9/RzGraphicsApi_D3D11.h"
+#include "library/graphics/d3d11/present/RzGraphicsD3D11_SwapChainWindow.h"
+#include "library/graphics/dxcalls/RzGraphicsApi_D3D11.h"
 #include "library/graphics/screen/RzGraphicsPresent.h"
 #include "platform/directx/d3d11.h"
 #include "platform/directx/d3d9.h"
@@ -76,36 +76,40 @@ TEST_F(D3D9PresentTest, TheEmulatedSmallScreenShowsItsQuarterAtTwiceTheScale) {
   g_WindowState.windowMode = 1;
   g_WindowState.scaleX = g_WindowState.scaleY = 1.5;
   g_GraphicsScreen.emulate320x240 = 1;
+  const std::size_t before = Presents().size();
   ASSERT_EQ(Graphics_Hardware_Present(), 0);
-  ASSERT_EQ(Presents().size(), 1u);
-  EXPECT_EQ(AsList(Presents()[0].source), (std::vector<int>{0, 0, 320, 240}));
-  EXPECT_EQ(AsList(Presents()[0].destination), (std::vector<int>{0, 0, 960, 720}));
+  ASSERT_EQ(Presents().size(), before + 1);
+  EXPECT_EQ(AsList(Presents().back().source), (std::vector<int>{0, 0, 320, 240}));
+  EXPECT_EQ(AsList(Presents().back().destination), (std::vector<int>{0, 0, 960, 720}));
 }
 
 TEST_F(D3D9PresentTest, FullScreenPresentsTheWholeSwapChainWithoutRectangles) {
   g_WindowState.windowMode = 0;
+  const std::size_t before = Presents().size();
   ASSERT_EQ(Graphics_Hardware_Present(), 0);
-  ASSERT_EQ(Presents().size(), 1u);
-  EXPECT_FALSE(Presents()[0].hasSource);
-  EXPECT_FALSE(Presents()[0].hasDestination);
+  ASSERT_EQ(Presents().size(), before + 1);
+  EXPECT_FALSE(Presents().back().hasSource);
+  EXPECT_FALSE(Presents().back().hasDestination);
 }
 
 TEST_F(D3D9PresentTest, AMinimisedWindowIsNotPresentedButTheSceneIsEnded) {
   g_WindowState.minimised = 1;
+  const std::size_t before = Presents().size();
   ASSERT_EQ(g_D3D9Device->BeginScene(), win32::S_OK);
   g_D3D9SceneBegun = 1;
   EXPECT_EQ(Graphics_Hardware_Present(), 0);
   const d3d9::DeviceRecord record = d3d9::RecordOf(g_D3D9Device);
-  EXPECT_TRUE(record.presents.empty());
+  EXPECT_EQ(record.presents.size(), before);
   EXPECT_EQ(record.endScenes, 1);
   EXPECT_FALSE(record.sceneOpen);
 }
 
 TEST_F(D3D9PresentTest, ALostDeviceFailsThePresentAndNoDeviceIsAFailureToo) {
   d3d9::SetDeviceLost(g_D3D9Device, true);
+  const std::size_t before = Presents().size();
   EXPECT_EQ(Graphics_Hardware_Present(), -1);
-  ASSERT_EQ(Presents().size(), 1u);
-  EXPECT_EQ(Presents()[0].result, d3d9::D3DERR_DEVICELOST);
+  ASSERT_EQ(Presents().size(), before + 1);
+  EXPECT_EQ(Presents().back().result, d3d9::D3DERR_DEVICELOST);
   d3d9::SetDeviceLost(g_D3D9Device, false);
   EXPECT_EQ(Graphics_Hardware_Present(), 0);
 

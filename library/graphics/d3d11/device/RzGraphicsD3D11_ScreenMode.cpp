@@ -1,0 +1,55 @@
+// The screen-mode change: everything released, the screen's new size
+// stored, the back end started again with every handle's device objects,
+// and the main swap chain fitted to the new mode.
+
+#include "library/core/system/RzCallTrace.h"
+#include "library/core/window/RzWindow.h"
+#include "library/graphics/RzGraphicsDrawTarget.h"
+#include "library/graphics/RzGraphicsGraph.h"
+#include "library/graphics/RzGraphicsHardware.h"
+#include "library/graphics/RzGraphicsScreen.h"
+#include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/graph/RzGraphRestore.h"
+#include "library/graphics/d3d11/RzGraphicsD3D11.h"
+#include "library/graphics/d3d11/device/RzGraphicsD3D11_Device.h"
+#include "library/graphics/d3d11/program/RzGraphicsD3D11_ShaderHandles.h"
+#include "library/graphics/d3d11/present/RzGraphicsD3D11_SwapChainWindow.h"
+#include "library/model/RzModelSystem.h"
+
+namespace RuZiv {
+
+int Graphics_D3D11_ChangeScreenMode(int sizeGiven, int width, int height, int colorBits, int refreshRate) {
+  // The activation and mode-change orders are checked through the call trace.
+  CallTrace_Record(__func__);
+  const bool terminating = g_GraphicsState.terminating != 0;
+  if (!terminating) Graphics_Hardware_ReleaseDeviceObjects();
+  if (sizeGiven == 1) {
+    Graphics_Screen_SetSize(width, height);
+    g_GraphicsScreen.colorBits = colorBits;
+    g_GraphicsScreen.refreshRate = refreshRate;
+  }
+  if (terminating) return 0;
+  g_GraphicsScreen.scaleModeActive = g_GraphicsScreen.scaleModeRequested;
+  Graphics_D3D11_Initialize();
+  Graphics_Graph_RecreateDeviceTextures();
+  Graphics_D3D11_ShaderHandles_CreateObjects();
+  Model_RestoreDeviceObjects(0);
+  const int main = g_D3D11Screen.mainSwapChainWindow;
+  if (Window_IsWindowed() == 0 && g_GraphicsScreen.scaleModeActive == kScaleModeIntegerMultiple) {
+    Graphics_D3D11_SwapChainWindow_Recreate(main);
+  } else if (width > 0 && height > 0) {
+    // A re-application of the same mode gives no size: the chain made by
+    // the start-up has it already.
+    Graphics_D3D11_SwapChainWindow_ResizeBuffer(main, width, height);
+  }
+  int screenWidth = 0;
+  int screenHeight = 0;
+  Graphics_Screen_GetEffectiveSize(&screenWidth, &screenHeight);
+  Graphics_D3D11_InitDefaultState();
+  Graphics_DrawArea_Apply(0, 0, screenWidth, screenHeight);
+  Graphics_Graph_DeleteMarkedOnReset();
+  Graphics_Restore_Run();
+  return GraphicsApi_ID3D11Device_IsValid() != 0 ? 0 : -1;
+}
+
+}  // namespace RuZiv

@@ -1,0 +1,43 @@
+#version 330 core
+// The blur and the shrink, read through bilinear sampling so that one tap
+// averages two (or four) neighbouring texels. Results are cut down to the
+// 8-bit step below, as the CPU filters' integer sums are.
+//   GAUSS      TAPS weights in c0-c3 (weight i in register i / 4, lane i % 4)
+//              and TAPS offsets in c4-c11, two per register (x, y, x, y);
+//              tap 0 is the centre, every other tap is read on both sides
+//   DOWNSCALE  TAPS offsets from c0, two per register; the average of the
+//              taps
+#define GAUSS 1
+#define DOWNSCALE 2
+
+in vec2 v_drawUV;
+uniform sampler2D t0;
+out vec4 SV_Target0;
+
+layout(std140) uniform ps_cb3 {
+  vec4 c[80];
+} constants;
+
+vec2 Offset(int first, int tap) {
+  vec4 pair = constants.c[first + tap / 2];
+  return (tap % 2) == 0 ? pair.xy : pair.zw;
+}
+
+// The sum's 8-bit step at or below it (a hair of slack for the sampling's
+// rounding).
+vec4 Truncated(vec4 sum) { return floor(sum * 255.0 + 0.002) / 255.0; }
+
+void main() {
+#if FILTER == GAUSS
+  vec4 sum = texture(t0, v_drawUV) * constants.c[0].x;
+  for (int i = 1; i < TAPS; ++i) {
+    vec2 offset = Offset(4, i);
+    sum += (texture(t0, v_drawUV + offset) + texture(t0, v_drawUV - offset)) * constants.c[i / 4][i % 4];
+  }
+  SV_Target0 = Truncated(sum);
+#elif FILTER == DOWNSCALE
+  vec4 sum = vec4(0.0);
+  for (int i = 0; i < TAPS; ++i) sum += texture(t0, v_drawUV + Offset(0, i));
+  SV_Target0 = Truncated(sum / float(TAPS));
+#endif
+}

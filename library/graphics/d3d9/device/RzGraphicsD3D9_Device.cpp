@@ -1,0 +1,211 @@
+// The Direct3D 9 back end's start and end, the device reset of a
+// screen-mode change (also after a lost device), and the device-level calls
+// the window makes (activation, dialog-box mode).
+
+#include "library/core/log/RzLog.h"
+#include "library/core/system/RzCallTrace.h"
+#include "library/core/system/RzSystem.h"
+#include "library/core/winapi/RzWinApi.h"
+#include "library/core/window/RzWindow.h"
+#include "library/graphics/RzGraphicsDeviceCaps.h"
+#include "library/graphics/RzGraphicsGraph.h"
+#include "library/graphics/RzGraphicsHardware.h"
+#include "library/graphics/RzGraphicsLife.h"
+#include "library/graphics/RzGraphicsScreen.h"
+#include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/dxcalls/RzGraphicsApi_DirectDraw.h"
+#include "library/graphics/d3d9/RzGraphicsD3D9.h"
+#include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
+#include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
+#include "library/graphics/graph/RzGraphRestore.h"
+#include "library/image/memimg/RzMemImg.h"
+
+namespace RuZiv {
+
+d3d9::IDirect3DSurface9* g_D3D9BackBuffer = nullptr;
+int g_Direct3D9ExDisabled = 0;
+int g_Direct3D9ExInUse = 0;
+int g_D3D9SceneBegun = 0;
+
+namespace {
+
+void ReleaseDepthBuffer() {
+  D3D9DeviceInfo& info = g_D3D9DeviceInfo;
+  if (info.depthSurface != nullptr) GraphicsApi_IUnknown_Release(info.depthSurface);
+  info.depthSurface = nullptr;
+}
+
+void ReleaseBackBuffer() {
+  if (g_D3D9BackBuffer != nullptr) GraphicsApi_IUnknown_Release(g_D3D9BackBuffer);
+  g_D3D9BackBuffer = nullptr;
+}
+
+void ReleaseDevice() {
+  WinApi_EnsureBound();
+  if (g_GraphicsScreen.displayModeChanged != 0) {
+    g_WinApi.ChangeDisplaySettingsA(nullptr, 0);
+    g_GraphicsScreen.displayModeChanged = 0;
+  }
+  ReleaseDepthBuffer();
+  ReleaseBackBuffer();
+  GraphicsApi_IDirect3DDevice9_Release();
+  g_D3D9SceneBegun = 0;
+  GraphicsApi_IDirect3D9_Release();
+  GraphicsApi_DirectDraw_Release();
+  GraphicsApi_FreeD3D9();
+}
+
+// What a failed start leaves: nothing.
+int FailStart() {
+  ReleaseDevice();
+  return -1;
+}
+
+// What each further attempt changes before it tries again: a 32-bit
+// screen, then two sizes every adapter shows.
+void PrepareAttempt(int attempt) {
+  switch (attempt) {
+    case 1:
+      g_GraphicsScreen.colorBits = 32;
+      MemImgSetDefaultBits(1);
+      break;
+    case 2:
+      Graphics_Screen_SetSize(800, 600);
+      break;
+    case 3:
+      Graphics_Screen_SetSize(1024, 768);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+int Graphics_D3D9_SelectVariant(int allowEx) {
+  if (g_SystemWin.started != 0) return -1;
+  Graphics_Hardware_SetHardwareAllowed(1);
+  Graphics_Hardware_AllowD3D11(0);
+  g_Direct3D9ExDisabled = allowEx == 0 ? 1 : 0;
+  return 0;
+}
+
+int Graphics_D3D9_CreateDeviceAndFormats() {
+  WinApi_EnsureBound();
+  if (GraphicsApi_IDirect3D9_IsValid() == 0) return -1;
+  ReleaseBackBuffer();
+  GraphicsApi_IDirect3DDevice9_Release();
+  g_D3D9SceneBegun = 0;
+  // This device never multisamples.
+  g_GraphicsDeviceCaps.screenMultisampleCount = 0;
+  g_GraphicsDeviceCaps.screenMultisampleQuality = 0;
+  // The attempts change the screen's size and depth; a later attempt that
+  // succeeds keeps them, but when none does the next path (the software
+  // screens) must get the screen the game asked for.
+  const int askedWidth = g_GraphicsScreen.width;
+  const int askedHeight = g_GraphicsScreen.height;
+  const int askedColorBits = g_GraphicsScreen.colorBits;
+  int made = -1;
+  for (int attempt = 0; attempt < 4 && made != 0; ++attempt) {
+    PrepareAttempt(attempt);
+    made = GraphicsApi_Direct3DDevice9_Create();
+    if (made == -2) return -2;
+  }
+  if (made != 0) {
+    Graphics_Screen_SetSize(askedWidth, askedHeight);
+    g_GraphicsScreen.colorBits = askedColorBits;
+    MemImgSetDefaultBits(askedColorBits == 32 ? 1 : 0);
+    return -1;
+  }
+  return Graphics_D3D9_SetupFormats();
+}
+
+int Graphics_D3D9_Initialize() {
+  g_GraphicsHardware.hardwareUsed = 0;
+  if (GraphicsApi_LoadD3D9() != 0 || GraphicsApi_DirectDraw_Create() != 0) return FailStart();
+  int formats = -2;
+  // A 9Ex device that cannot be made leaves 9Ex off: the next round makes
+  // a plain Direct3D 9 object.
+  while (formats == -2) {
+    if (GraphicsApi_Direct3D9_Create() != 0) return FailStart();
+    formats = Graphics_D3D9_CreateDeviceAndFormats();
+  }
+  if (formats != 0 || Graphics_D3D9_DepthBuffer_Create() != 0) return FailStart();
+  g_GraphicsHardware.hardwareUsed = 1;
+  return 0;
+}
+
+int Graphics_D3D9_Start() {
+  if (Graphics_D3D9_Initialize() != 0) return -1;
+  // A fresh device holds no shader constants: the cache starts empty with
+  // only the base area in use.
+  Graphics_D3D9_ShaderConstant_Initialize(&g_D3D9ShaderConstantCache);
+  Graphics_D3D9_ShaderConstant_SetUseArea(&g_D3D9ShaderConstantCache, 1);
+  return 0;
+}
+
+int Graphics_D3D9_FinishStart() {
+  Graphics_D3D9_ReapplyDeviceState();
+  // Span ends at pixel centres; the calibration against a drawn circle
+  // comes with this back end's circle drawer.
+  g_D3D9DeviceInfo.circleSpanStartOffset = -0.5f;
+  g_D3D9DeviceInfo.circleSpanEndOffset = -0.5f;
+  return 0;
+}
+
+int Graphics_D3D9_Terminate() {
+  ReleaseDevice();
+  g_GraphicsHardware.hardwareUsed = 0;
+  return 0;
+}
+
+int Graphics_D3D9_ReleaseDeviceObjects() {
+  if (g_D3D9Device == nullptr) return -1;
+  Graphics_D3D9_EndScene();
+  Graphics_Graph_ReleaseDeviceTextures();
+  return 0;
+}
+
+// A new device with blank textures and the default state; the graphs
+// marked for it are dropped and the others get their pixels back from
+// their kept sources.
+int Graphics_D3D9_ChangeScreenMode(int sizeGiven, int width, int height, int colorBits, int refreshRate) {
+  // The activation and mode-change orders are checked through the call trace.
+  CallTrace_Record(__func__);
+  Graphics_Hardware_ReleaseDeviceObjects();
+  ReleaseDevice();
+  if (sizeGiven == 1) {
+    Graphics_Screen_SetSize(width, height);
+    g_GraphicsScreen.colorBits = colorBits;
+    g_GraphicsScreen.refreshRate = refreshRate;
+  }
+  if (Graphics_D3D9_Initialize() != 0) return -1;
+  Graphics_Graph_RecreateDeviceTextures();
+  Graphics_D3D9_InitDefaultState();
+  Graphics_Graph_DeleteMarkedOnReset();
+  Graphics_Restore_Run();
+  return 0;
+}
+
+int Graphics_D3D9_EndScene() {
+  if (GraphicsApi_IDirect3DDevice9_IsValid() != 0 && g_D3D9SceneBegun != 0)
+    GraphicsApi_IDirect3DDevice9_EndScene();
+  g_D3D9SceneBegun = 0;
+  return 0;
+}
+
+int Graphics_D3D9_OnActivate() {
+  if (g_D3D9Device == nullptr) return 0;
+  Graphics_D3D9_EndScene();
+  if (GraphicsApi_IDirect3DDevice9_TestCooperativeLevel() != 0) Graphics_Screen_Refresh();
+  return 0;
+}
+
+int Graphics_D3D9_SetDialogBoxMode(int flag) {
+  if (g_D3D9Device == nullptr) return 0;
+  Graphics_D3D9_EndScene();
+  GraphicsApi_IDirect3DDevice9_SetDialogBoxMode(flag);
+  return 0;
+}
+
+}  // namespace RuZiv

@@ -1,0 +1,115 @@
+// The Direct3D 9 back end's present in a window on a virtual X server:
+// what the server shows (xwd's dump) is the back buffer read back, pixel
+// for pixel, and the read-back is the pattern filled in.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "library/graphics/RzGraphicsScreen.h"
+#include "library/graphics/d3d9/RzGraphicsD3D9.h"
+#include "platform/win32/windows/native_window.h"
+#include "tests/library/graphics/graphics_fixture.h"
+#include "tests/platform/directx/test_window.h"
+#include "tests/platform/directx/window_capture.h"
+#include "tests/support/scoped_environment.h"
+
+namespace graphics_test {
+namespace {
+
+using namespace RuZiv;
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+constexpr int kBlock = 8;
+
+// The colour of the block holding (x, y): 0x00RRGGBB.
+std::uint32_t PatternRgb(int x, int y) {
+  const std::uint32_t bx = static_cast<std::uint32_t>(x / kBlock);
+  const std::uint32_t by = static_cast<std::uint32_t>(y / kBlock);
+  return ((bx * 32u) << 16) | ((by * 40u) << 8) | ((bx + by) % 2 == 0 ? 0xF0u : 0x10u);
+}
+
+// The back buffer as 0x00RRGGBB, top row first, read through system memory.
+std::vector<std::uint32_t> ReadBackBuffer() {
+  std::vector<std::uint32_t> pixels;
+  d3d9::IDirect3DSurface9* copy = nullptr;
+  if (GraphicsApi_IDirect3DDevice9_CreateOffscreenPlainSurface(kWidth, kHeight, d3d9::D3DFMT_X8R8G8B8,
+                                                               d3d9::D3DPOOL_SYSTEMMEM, &copy, nullptr) != win32::S_OK)
+    return pixels;
+  d3d9::D3DLOCKED_RECT locked{};
+  if (GraphicsApi_IDirect3DDevice9_GetRenderTargetData(g_D3D9BackBuffer, copy) == win32::S_OK &&
+      GraphicsApi_IDirect3DSurface9_LockRect(copy, &locked, nullptr, d3d9::D3DLOCK_READONLY) == win32::S_OK) {
+    for (int y = 0; y < kHeight; ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(locked.pBits) +
+                                                               static_cast<std::ptrdiff_t>(y) * locked.Pitch);
+      for (int x = 0; x < kWidth; ++x) pixels.push_back(row[x] & 0xFFFFFFu);
+    }
+    GraphicsApi_IDirect3DSurface9_UnlockRect(copy);
+  }
+  GraphicsApi_IUnknown_Release(copy);
+  return pixels;
+}
+
+class D3D9PresentOnScreenTest : public GraphicsTest {
+ protected:
+  void SetUp() override {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display: run through xvfb-run";
+    d3d9::UseRecordingDevices(false);
+    directx::SetAvailable(directx::Interface::Direct3D11, false);
+    directx::SetAvailable(directx::Interface::Direct3D9, true);
+  }
+
+ private:
+  // SDL takes its video driver when video first starts in the process:
+  // after the fixture's dummy, before the window.
+  test_support::ScopedEnvironment driver_{"SDL_VIDEODRIVER", "x11"};
+};
+
+TEST_F(D3D9PresentOnScreenTest, TheWindowShowsTheBackBuffer) {
+  dxgi_test::TestWindow window("D3D9PresentWindow", kWidth, kHeight);
+  if (std::string(SDL_GetCurrentVideoDriver()) != "x11") GTEST_SKIP() << "SDL's video is not on X11";
+  g_WindowState.mainWindow = window.handle();
+  g_WindowState.windowMode = 1;
+  g_WindowState.scaleX = g_WindowState.scaleY = 1.0;
+  Graphics_Screen_SetSize(kWidth, kHeight);
+  g_GraphicsScreen.noVSyncWait = 1;
+  ASSERT_EQ(Graphics_Hardware_SelectApi(2), 0);
+  ASSERT_EQ(Graphics_Hardware_Start(), 0);
+  ASSERT_EQ(g_GraphicsHardware.activeApi, kGraphicsApiD3D9) << d3d9::LastDeviceFailure();
+
+  for (int y = 0; y < kHeight; y += kBlock) {
+    for (int x = 0; x < kWidth; x += kBlock) {
+      const win32::RECT block{x, y, x + kBlock, y + kBlock};
+      ASSERT_EQ(GraphicsApi_IDirect3DDevice9_ColorFill(g_D3D9BackBuffer, &block, PatternRgb(x, y)), win32::S_OK);
+    }
+  }
+  const std::vector<std::uint32_t> readBack = ReadBackBuffer();
+  ASSERT_EQ(readBack.size(), static_cast<std::size_t>(kWidth * kHeight));
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) ASSERT_EQ(readBack[y * kWidth + x], PatternRgb(x, y)) << x << "," << y;
+  ASSERT_EQ(Graphics_D3D9_Present(), 0);
+
+  dxgi_test::Capture shown;
+  ASSERT_TRUE(dxgi_test::CaptureWindow(win32::NativeWindowOf(window.handle()), &shown));
+  ASSERT_EQ(shown.width, kWidth);
+  ASSERT_EQ(shown.height, kHeight);
+  int differing = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      if (shown.At(x, y) != readBack[y * kWidth + x] && ++differing <= 5)
+        ADD_FAILURE() << "at " << x << "," << y << std::hex << " shown " << shown.At(x, y) << " read back "
+                      << readBack[y * kWidth + x];
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  Graphics_Hardware_Terminate();
+}
+
+}  // namespace
+}  // namespace graphics_test
