@@ -12,6 +12,10 @@
 namespace d3d11::detail {
 namespace {
 
+// GL_POINTS is 0, the value of GL_NONE: an unknown topology needs a value
+// of its own.
+constexpr GLenum kNoMode = ~GLenum{0};
+
 GLenum ModeOf(int topology) {
   switch (topology) {
     case D3D11_PRIMITIVE_TOPOLOGY_POINTLIST:
@@ -25,7 +29,7 @@ GLenum ModeOf(int topology) {
     case D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP:
       return GL_TRIANGLE_STRIP;
     default:
-      return GL_NONE;
+      return kNoMode;
   }
 }
 
@@ -165,7 +169,7 @@ void ImmediateContext::BindVertexInput(const opengl::Program& program) {
 void ImmediateContext::Draw(UINT vertexCount, UINT startVertex) {
   GlScope scope(*core_);
   const GLenum mode = ModeOf(bound_.topology);
-  if (mode == GL_NONE || vertexCount == 0 || !PrepareDraw(scope)) return;
+  if (mode == kNoMode || vertexCount == 0 || !PrepareDraw(scope)) return;
   glDrawArrays(mode, static_cast<GLint>(startVertex), static_cast<GLsizei>(vertexCount));
 }
 
@@ -174,7 +178,7 @@ void ImmediateContext::DrawIndexed(UINT indexCount, UINT startIndex, INT baseVer
   const GLenum mode = ModeOf(bound_.topology);
   const GLuint indices = NameOf(bound_.indexBuffer.get());
   const bool wide = bound_.indexFormat == dxgi::DXGI_FORMAT_R32_UINT;
-  if (mode == GL_NONE || indexCount == 0 || indices == 0 ||
+  if (mode == kNoMode || indexCount == 0 || indices == 0 ||
       (!wide && bound_.indexFormat != dxgi::DXGI_FORMAT_R16_UINT) || !PrepareDraw(scope)) {
     return;
   }

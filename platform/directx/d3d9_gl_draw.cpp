@@ -12,6 +12,10 @@
 namespace d3d9::gl {
 namespace {
 
+// GL_POINTS is 0, the value of GL_NONE: an unknown topology needs a value
+// of its own.
+constexpr GLenum kNoMode = ~GLenum{0};
+
 GLenum ModeOf(int type) {
   switch (type) {
     case D3DPT_POINTLIST:
@@ -27,7 +31,7 @@ GLenum ModeOf(int type) {
     case D3DPT_TRIANGLEFAN:
       return GL_TRIANGLE_FAN;
     default:
-      return GL_NONE;
+      return kNoMode;
   }
 }
 
@@ -568,7 +572,7 @@ std::size_t Device::Stream(std::unique_ptr<opengl::Buffer>* buffer, const void* 
 
 HRESULT Device::DrawPrimitive(int type, UINT startVertex, UINT primitiveCount) {
   const GLenum mode = ModeOf(type);
-  if (mode == GL_NONE) return D3DERR_INVALIDCALL;
+  if (mode == kNoMode) return D3DERR_INVALIDCALL;
   GlScope scope(*shared_->core);
   if (primitiveCount == 0 || !PrepareDraw(scope, 0, 0, 0, IsLines(type))) return win32::S_OK;
   glDrawArrays(mode, static_cast<GLint>(startVertex), static_cast<GLsizei>(VerticesOf(type, primitiveCount)));
@@ -578,7 +582,7 @@ HRESULT Device::DrawPrimitive(int type, UINT startVertex, UINT primitiveCount) {
 HRESULT Device::DrawIndexedPrimitive(int type, int baseVertex, UINT, UINT, UINT startIndex, UINT primitiveCount) {
   const GLenum mode = ModeOf(type);
   auto* indices = static_cast<IndexBuffer*>(indices_.get());
-  if (mode == GL_NONE || indices == nullptr) return D3DERR_INVALIDCALL;
+  if (mode == kNoMode || indices == nullptr) return D3DERR_INVALIDCALL;
   GlScope scope(*shared_->core);
   if (primitiveCount == 0 || !PrepareDraw(scope, 0, 0, 0, IsLines(type))) return win32::S_OK;
   const bool wide = indices->indexFormat() == D3DFMT_INDEX32;
@@ -592,7 +596,7 @@ HRESULT Device::DrawIndexedPrimitive(int type, int baseVertex, UINT, UINT, UINT 
 
 HRESULT Device::DrawPrimitiveUP(int type, UINT primitiveCount, const void* vertices, UINT stride) {
   const GLenum mode = ModeOf(type);
-  if (mode == GL_NONE || vertices == nullptr || stride == 0) return D3DERR_INVALIDCALL;
+  if (mode == kNoMode || vertices == nullptr || stride == 0) return D3DERR_INVALIDCALL;
   // As on Windows, stream 0 is unset afterwards.
   streams_[0].Reset(nullptr);
   GlScope scope(*shared_->core);
@@ -610,7 +614,7 @@ HRESULT Device::DrawPrimitiveUP(int type, UINT primitiveCount, const void* verti
 HRESULT Device::DrawIndexedPrimitiveUP(int type, UINT minVertex, UINT vertexCount, UINT primitiveCount,
                                        const void* indices, int indexFormat, const void* vertices, UINT stride) {
   const GLenum mode = ModeOf(type);
-  if (mode == GL_NONE || vertices == nullptr || indices == nullptr || stride == 0 ||
+  if (mode == kNoMode || vertices == nullptr || indices == nullptr || stride == 0 ||
       (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32)) {
     return D3DERR_INVALIDCALL;
   }

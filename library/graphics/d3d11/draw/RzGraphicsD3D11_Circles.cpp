@@ -1,97 +1,76 @@
-// Circles on this back end: the one-pixel circle stepped on the CPU (one
-// span per row when filled, points for the outline) and the thick circle
-// and oval outlines drawn from the front end's span table.
+// Circles and ovals on this back end: the one-pixel shapes stepped on the
+// CPU as the software rasteriser steps them (one span per row when filled,
+// points for the outline), and the thick circle and oval outlines drawn
+// from the front end's span table.
 
+#include <cstdlib>
 #include <cstring>
 
+#include "library/core/log/RzLog.h"
 #include "library/core/system/RzCallTrace.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
 #include "library/graphics/d3d11/draw/RzGraphicsD3D11_SpanDraw.h"
 #include "library/graphics/prim/RzGraphicsSpanTable.h"
 #include "library/graphics/prim/RzGraphicsWorkBuffer.h"
+#include "library/image/rasteriser/RzMemImgShapeWalk.h"
 
 namespace RuZiv {
 
 namespace {
 
-// Spans of one-pixel shapes sit a little lower than those of rings, as
-// the rasteriser's line rule needs to keep each row's own pixels.
+// Spans of one-pixel shapes sit a little lower than those of rings; either
+// way the rasteriser's line rule keeps each row's own pixels.
 constexpr float kThinSpanY = 0.2f;
 constexpr float kRingSpanY = 0.1f;
 
-// One span per row: the first span a row receives is the one drawn, so a
-// filled shape blends each pixel once.
-class RowSpans {
+// The plotter of the shared circle and oval walks: a filled shape's rows
+// each take the first span that reaches them, so every pixel blends once;
+// an outline's points go out as they come.
+class SpanPlotter {
  public:
-  explicit RowSpans(D3D11SpanDraw& draw) : draw_(draw) {}
-  int Reserve() {
+  explicit SpanPlotter(const D3D11SpanDraw& draw) : draw_(draw) {}
+  // The row flags of a filled shape, one byte per row up to the draw
+  // area's bottom, cleared. -1 when the memory cannot be had.
+  int ReserveRows() {
     const int rows = static_cast<int>(draw_.Area().bottom);
     if (rows <= 0) return 0;
-    if (Graphics_WorkBuffer_Reserve(kWorkBufferSpans, rows) < 0) return -1;
+    if (Graphics_WorkBuffer_Reserve(kWorkBufferSpans, rows) < 0) {
+      Log_Add(u"メモリの確保に失敗しました in G_D3D_DrawCircle\n");
+      return -1;
+    }
     done_ = static_cast<unsigned char*>(g_WorkBuffers[kWorkBufferSpans].data);
     std::memset(done_, 0, static_cast<std::size_t>(rows));
     return 0;
   }
-  void Emit(int row, int left, int right) {
+  void Span(std::int64_t row, std::int64_t left, std::int64_t right) const {
     const win32::RECT& a = draw_.Area();
     if (done_ == nullptr || row < a.top || row >= a.bottom || row < 0) return;
     if (right < a.left || left >= a.right || done_[row] != 0) return;
     draw_.AddSpan(left, right, row, kThinSpanY);
     done_[row] = 1;
   }
+  void Point(std::int64_t x, std::int64_t y) const { draw_.AddPoint(x, y); }
 
  private:
-  D3D11SpanDraw& draw_;
+  const D3D11SpanDraw& draw_;
   unsigned char* done_ = nullptr;
 };
 
-void FilledCircle(RowSpans& rows, int cx, int cy, int r) {
-  rows.Emit(cy, cx - r, cx + r);
-  int x = 0;
-  int y = r;
-  int d = 3 - 2 * r;
-  while (x <= y) {
-    rows.Emit(cy + x, cx - y, cx + y);
-    rows.Emit(cy - x, cx - y, cx + y);
-    if (d < 0) {
-      d += 4 * x + 6;
-    } else {
-      rows.Emit(cy + y, cx - x, cx + x);
-      rows.Emit(cy - y, cx - x, cx + x);
-      d += 4 * (x - y) + 10;
-      --y;
-    }
-    ++x;
-  }
-}
-
-// Each pixel of the outline once: the axis and diagonal positions have
-// fewer than eight distinct mirror images.
-void CircleOutline(D3D11SpanDraw& draw, int cx, int cy, int r) {
-  int x = 0;
-  int y = r;
-  int d = 3 - 2 * r;
-  while (x <= y) {
-    const int px[8] = {cx + x, cx - x, cx + x, cx - x, cx + y, cx - y, cx + y, cx - y};
-    const int py[8] = {cy + y, cy + y, cy - y, cy - y, cy + x, cy + x, cy - x, cy - x};
-    for (int i = 0; i < 8; ++i) {
-      bool seen = false;
-      for (int j = 0; j < i; ++j) seen = seen || (px[j] == px[i] && py[j] == py[i]);
-      if (!seen) draw.AddPoint(px[i], py[i]);
-    }
-    if (d < 0) {
-      d += 4 * x + 6;
-    } else {
-      d += 4 * (x - y) + 10;
-      --y;
-    }
-    ++x;
-  }
+// The one-pixel circle or oval `walk` plots, filled or as its outline.
+template <class Walk>
+int DrawThin(std::uint32_t colour, int fill, Walk walk) {
+  D3D11SpanDraw draw;
+  if (draw.Begin(colour) != 0) return -1;
+  SpanPlotter plot(draw);
+  if (fill != 0 && plot.ReserveRows() != 0) return -1;
+  walk(plot, fill != 0);
+  return draw.Finish();
 }
 
 // The ring's rows as at most two spans each: around the hole when the row
 // has inner edges, else straight across.
-int DrawRing(std::uint32_t colour, int thickness, const auto& fillTable) {
+template <class FillTable>
+int DrawRing(std::uint32_t colour, int thickness, FillTable fillTable) {
   if (thickness < 2) return -1;
   D3D11SpanDraw draw;
   if (draw.Begin(colour) != 0) return -1;
@@ -125,18 +104,16 @@ int Traced(const char* name, int result) {
 }  // namespace
 
 int Graphics_D3D11_DrawCircleThin(int x, int y, int radius, unsigned int colour, int fill, int, int) {
-  return Traced(__func__, [&] {
-  D3D11SpanDraw draw;
-  if (draw.Begin(colour) != 0) return -1;
-  if (fill != 0) {
-    RowSpans rows(draw);
-    if (rows.Reserve() != 0) return -1;
-    FilledCircle(rows, x, y, radius);
-  } else {
-    CircleOutline(draw, x, y, radius);
-  }
-  return draw.Finish();
-  }());
+  return Traced(__func__, DrawThin(colour, fill, [&](const SpanPlotter& plot, bool filled) {
+                  MemImg_WalkCircle(plot, x, y, radius, filled);
+                }));
+}
+
+int Graphics_D3D11_DrawOvalThin(int x, int y, int radiusX, int radiusY, unsigned int colour, int fill, int, int) {
+  if (radiusX == 0 || radiusY == 0) return Traced(__func__, -1);
+  return Traced(__func__, DrawThin(colour, fill, [&](const SpanPlotter& plot, bool filled) {
+                  MemImg_WalkOval(plot, x, y, std::llabs(radiusX), std::llabs(radiusY), filled);
+                }));
 }
 
 int Graphics_D3D11_DrawCircle(int x, int y, int radius, unsigned int colour, int thickness) {

@@ -5,8 +5,8 @@
 
 #include "library/graphics/RzGraphicsHardwareOps.h"
 #include "library/graphics/d3d11/draw/RzGraphicsD3D11_DirectDraw.h"
-#include "library/graphics/d3d11/program/RzGraphicsD3D11_Shaders.h"
-#include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
+#include "library/graphics/d3d11/draw/RzGraphicsD3D11_Draw2DSettings.h"
+#include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache_Batch.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
 #include "library/graphics/prim/RzGraphicsWorkBuffer.h"
 #include "library/image/formats/RzColorFormat.h"
@@ -20,6 +20,8 @@ constexpr int kVertexBytes = 20;
 constexpr int kVerticesPerDraw = 2000;
 constexpr int kTopologyPoints = 1;
 constexpr int kTopologyLines = 2;
+// Just right of and below a pixel's edge: the rasteriser's line and point
+// rules then cover the pixels meant, and only those.
 constexpr float kEdgeOffset = 0.1f;
 
 std::uint32_t Scale(std::uint32_t drawColour, int shift, int component) {
@@ -35,27 +37,14 @@ std::uint32_t Graphics_D3D11_ShapeColour(std::uint32_t screenColour) {
   return (draw & 0xFF000000u) | Scale(draw, 16, r) | Scale(draw, 8, g) | Scale(draw, 0, b);
 }
 
-void Graphics_D3D11_BeginUntexturedDraw() {
-  // Until the batch's settings transfer takes this over: the blend of the
-  // front end's mode and the matching untextured pixel shader, no culling
-  // and no depth test, as a 2D shape is drawn.
-  const int mode = g_GraphicsState.blendMode == 3 ? 16 : g_GraphicsState.blendMode;
-  const int kind = g_D3D11BlendModeTable[mode & 31].pixelShaderKind;
-  Graphics_D3D11_StateCache_SetBlendMode(mode & 31, 0);
-  Graphics_D3D11_StateCache_SetCullMode(0);
-  Graphics_D3D11_StateCache_SetDepthEnable(0);
-  Graphics_D3D11_StateCache_SetAlphaTestRef(-1);
-  Graphics_D3D11_StateCache_SetAlphaTestMode(5);
-  if (g_D3D11StateCache.pixelShader != g_D3D11PixelShaderNoTex2D[kind * 2])
-    Graphics_D3D11_StateCache_SetPixelShader(g_D3D11PixelShaderNoTex2D[kind * 2], 1);
-}
+int Graphics_D3D11_Shape_Begin() { return Graphics_D3D11_Draw2D_Begin(nullptr, nullptr, draw_flags::kShape); }
 
 int D3D11SpanDraw::Begin(std::uint32_t screenColour) {
   Graphics_Hardware_FlushBatch(0);
   Model_FlushPendingDraw();
   if (GraphicsApi_ID3D11Device_IsValid() == 0) return -1;
   if (Graphics_WorkBuffer_Reserve(kWorkBufferVertices, kVerticesPerDraw * kVertexBytes) < 0) return -1;
-  Graphics_D3D11_BeginUntexturedDraw();
+  if (Graphics_D3D11_Shape_Begin() != 0) return -1;
   area_ = g_GraphicsState.drawArea;
   depth_ = g_GraphicsState.depth2D;
   colour_ = Graphics_D3D11_ShapeColour(screenColour);
@@ -64,37 +53,33 @@ int D3D11SpanDraw::Begin(std::uint32_t screenColour) {
   return 0;
 }
 
-void D3D11SpanDraw::AddSpan(int left, int right, int row, float yOffset) {
-  left = std::max(left, static_cast<int>(area_.left));
-  right = std::min(right, static_cast<int>(area_.right) - 1);
+void D3D11SpanDraw::AddSpan(std::int64_t left, std::int64_t right, std::int64_t row, float yOffset) const {
+  left = std::max<std::int64_t>(left, area_.left);
+  right = std::min<std::int64_t>(right, area_.right - 1);
+  if (left > right) return;
   const float y = static_cast<float>(row) + yOffset;
   Add(static_cast<float>(left) + kEdgeOffset, y, kTopologyLines);
   Add(static_cast<float>(right + 1) + kEdgeOffset, y, kTopologyLines);
 }
 
-void D3D11SpanDraw::AddPoint(int x, int y) {
+void D3D11SpanDraw::AddPoint(std::int64_t x, std::int64_t y) const {
   if (x < area_.left || x >= area_.right || y < area_.top || y >= area_.bottom) return;
   Add(static_cast<float>(x) + kEdgeOffset, static_cast<float>(y) + kEdgeOffset, kTopologyPoints);
 }
 
-void D3D11SpanDraw::Add(float x, float y, int topology) {
+void D3D11SpanDraw::Add(float x, float y, int topology) const {
   topology_ = topology;
-  const float rhw = 1.0f;
-  unsigned char* v = vertices_ + count_ * kVertexBytes;
-  std::memcpy(v, &x, 4);
-  std::memcpy(v + 4, &y, 4);
-  std::memcpy(v + 8, &depth_, 4);
-  std::memcpy(v + 12, &rhw, 4);
-  std::memcpy(v + 16, &colour_, 4);
+  const Vertex2DNoTex vertex{x, y, depth_, 1.0f, colour_};
+  std::memcpy(vertices_ + count_ * kVertexBytes, &vertex, kVertexBytes);
   if (++count_ == kVerticesPerDraw) Draw();
 }
 
-void D3D11SpanDraw::Draw() {
+void D3D11SpanDraw::Draw() const {
   Graphics_D3D11_DrawVerticesDirect(0, topology_, vertices_, count_, 1);
   count_ = 0;
 }
 
-int D3D11SpanDraw::Finish() {
+int D3D11SpanDraw::Finish() const {
   if (count_ > 0) Draw();
   return 0;
 }

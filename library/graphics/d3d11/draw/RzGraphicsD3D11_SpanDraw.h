@@ -17,32 +17,35 @@ class D3D11SpanDraw {
   // vertex colour from `screenColour`. -1 without device or memory.
   int Begin(std::uint32_t screenColour);
   // Pixels left to right inclusive on `row`, cut to the draw area; the
-  // vertices sit at the given offsets from the pixel edges.
-  void AddSpan(int left, int right, int row, float yOffset);
+  // line's ends sit 0.1 right of the pixel edges, `yOffset` below the
+  // row's top.
+  void AddSpan(std::int64_t left, std::int64_t right, std::int64_t row, float yOffset) const;
   // One pixel as a point, when inside the draw area.
-  void AddPoint(int x, int y);
+  void AddPoint(std::int64_t x, std::int64_t y) const;
   // Draws what was collected. 0.
-  int Finish();
+  int Finish() const;
 
   const win32::RECT& Area() const { return area_; }
 
  private:
-  void Add(float x, float y, int topology);
-  void Draw();
+  void Add(float x, float y, int topology) const;
+  void Draw() const;
 
   win32::RECT area_{};
   float depth_ = 0.0f;
   std::uint32_t colour_ = 0;
   unsigned char* vertices_ = nullptr;
-  int count_ = 0;
-  int topology_ = 0;
+  // The walks hand their plotter over as const.
+  mutable int count_ = 0;
+  mutable int topology_ = 0;
 };
 
 // The packed vertex colour of a shape: the batch's draw colour with each
 // colour byte scaled by the matching component of `screenColour`.
 std::uint32_t Graphics_D3D11_ShapeColour(std::uint32_t screenColour);
 
-// The untextured 2D draw state of a shape (draw flags 0x20).
-void Graphics_D3D11_BeginUntexturedDraw();
+// The start of every untextured shape: clears the draw texture and hands
+// the draw state over for draw flags 0x20 when needed. -1 without device.
+int Graphics_D3D11_Shape_Begin();
 
 }  // namespace RuZiv

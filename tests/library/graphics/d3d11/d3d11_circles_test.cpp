@@ -130,9 +130,7 @@ struct CircleCase {
 // Opaque and half-transparent, inside the screen and cut by a draw area:
 // filled circles are one span per row, so under a blend each pixel is
 // blended once and matches the software path exactly.
-// Not passing yet: the hardware side draws nothing in this fixture (the 2D
-// projection is not in place without the batch's settings transfer).
-TEST_F(D3D11CirclesTest, DISABLED_CirclesAndRingsMatchTheSoftwarePath) {
+TEST_F(D3D11CirclesTest, CirclesAndRingsMatchTheSoftwarePath) {
   StartDrawing();
   const std::uint32_t c = 0xC08040;
   const CircleCase cases[] = {
