@@ -140,8 +140,15 @@ class HardwareRouteTest : public GraphicsTest {
         EXPECT_TRUE(CallTrace_Get().empty()) << route.operation;
         EXPECT_EQ(result, 0) << route.operation;
       } else {
-        ASSERT_EQ(CallTrace_Get().size(), 1u) << route.operation;
-        EXPECT_EQ(CallTrace_Get()[0], expected) << route.operation;
+        const std::vector<std::string>& calls = CallTrace_Get();
+        ASSERT_FALSE(calls.empty()) << route.operation;
+        EXPECT_EQ(calls.back(), expected) << route.operation;
+        // Built Direct3D 11 draws flush the batch and hand the draw state
+        // over on their way; nothing else comes before them.
+        for (std::size_t i = 0; i + 1 < calls.size(); ++i) {
+          const bool onTheWay = calls[i] == "Graphics_D3D11_FlushBatch" || calls[i].rfind("draw settings: ", 0) == 0;
+          EXPECT_TRUE(direct3d11 && onTheWay) << route.operation << ": " << calls[i];
+        }
       }
     }
   }
