@@ -13,8 +13,8 @@ out vec4 SV_Target0;
 void main() {
   vec4 drawn = texture(t0, ff_tex0.xy) * ff_diffuse;
   vec4 mask = texture(t1, ff_tex1.xy);
-#if defined(CHANNEL)
-  float weight = CHANNEL == 0 ? mask.a : mask[CHANNEL - 1];
+#if defined(CHANNEL) && CHANNEL > 0
+  float weight = mask[CHANNEL - 1];
 #else
   float weight = mask.a;
 #endif

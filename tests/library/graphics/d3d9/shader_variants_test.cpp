@@ -48,7 +48,9 @@ TEST(D3D9ShaderVariantsTest, LightKindSequencesAreNumberedInNestedLoopOrder) {
                         {2, 0, 0, 4, 4}, {2, 2, 2, 9, 9},  {3, 0, 0, 10, -1}, {3, 3, 3, 19, -1}};
   for (const Case& c : cases) {
     EXPECT_EQ(t.three[(c.k1 * 4 + c.k2) * 4 + c.k3], c.three) << c.k1 << c.k2 << c.k3;
-    if (c.pixel >= 0) EXPECT_EQ(t.threePixel[(c.k1 * 3 + c.k2) * 3 + c.k3], c.pixel) << c.k1 << c.k2 << c.k3;
+    if (c.pixel >= 0) {
+      EXPECT_EQ(t.threePixel[(c.k1 * 3 + c.k2) * 3 + c.k3], c.pixel) << c.k1 << c.k2 << c.k3;
+    }
   }
   // The pixel records keep a spot light (kind 2) as 3.
   EXPECT_EQ(t.threePixelKinds[9][0], 3);
@@ -74,7 +76,9 @@ void ExpectProgram(const D3D9StageProgram& program, std::initializer_list<StageT
                          got.alphaArg2, got.resultToTemp),
               std::tuple(s.index, s.colorOp, s.colorArg1, s.colorArg2, s.alphaOp, s.alphaArg1, s.alphaArg2, 0))
         << "stage " << i;
-    if (i > 0) EXPECT_EQ(got.texture, nullptr);
+    if (i > 0) {
+      EXPECT_EQ(got.texture, nullptr);
+    }
     ++i;
   }
   const D3D9TextureStage& end = program.stages[i];

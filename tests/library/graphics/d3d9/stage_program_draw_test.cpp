@@ -21,6 +21,7 @@
 #include "platform/directx/availability.h"
 #include "platform/directx/d3d9_fixed_states.h"
 #include "tests/library/graphics/graphics_fixture.h"
+#include "tests/library/graphics/log_lines.h"
 
 namespace graphics_test {
 namespace {
@@ -145,7 +146,7 @@ class StageProgramDrawTest : public GraphicsTest {
     ASSERT_EQ(Graphics_Hardware_Start(), 0);
     ASSERT_EQ(g_GraphicsHardware.activeApi, kGraphicsApiD3D9) << d3d9::LastDeviceFailure();
     ASSERT_EQ(Graphics_D3D9_Shader_CreateBase(), 1);
-    ASSERT_EQ(g_D3D9ProgrammableShadersInUse, 1) << d3d9::LastDeviceFailure();
+    ASSERT_EQ(g_D3D9ProgrammableShadersInUse, 1) << LogBytes();
     ASSERT_EQ(GraphicsApi_IDirect3DDevice9_CreateRenderTarget(kSide, kSide, D3DFMT_A8R8G8B8, 0, 0, 0, &target_,
                                                               nullptr),
               win32::S_OK);
