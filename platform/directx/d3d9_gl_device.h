@@ -140,8 +140,9 @@ class Device final : public win32::ComObject<IDirect3DDevice9Ex, IID_IDirect3DDe
   FixedFunctionKey FixedFunctionKeyOf(const std::vector<Element>& elements, bool vertexStageOnly) const;
   // Where a program's uniforms are and what they were last set to.
   struct ProgramUniforms {
-    GLint nudge = -1, vc = -1, pc = -1, vi = -1, pi = -1, vb = -1, pb = -1;
+    GLint nudge = -1, vc = -1, pc = -1, vi = -1, pi = -1, vb = -1, pb = -1, alphaTest = -1;
     float nudgeValue[2] = {0, 0};
+    float alphaTestValue[2] = {0, 0};
     unsigned long long constantsSerial = 0;
   };
   ProgramUniforms& UniformsOf(const opengl::Program& program);

@@ -8,6 +8,7 @@
 
 #include "platform/directx/d3d9_blend.h"
 #include "platform/directx/d3d9_gl_device.h"
+#include "platform/directx/d3d9_shader_alpha_test.h"
 
 namespace d3d9::gl {
 namespace {
@@ -283,6 +284,7 @@ Device::ProgramUniforms& Device::UniformsOf(const opengl::Program& linked) {
   u.pi = glGetUniformLocation(program, "ps_i");
   u.vb = glGetUniformLocation(program, "vs_b");
   u.pb = glGetUniformLocation(program, "ps_b");
+  u.alphaTest = glGetUniformLocation(program, kAlphaTestUniform);
   return uniforms_.emplace(linked.serial(), u).first->second;
 }
 
@@ -550,6 +552,15 @@ bool Device::PrepareDraw(GlScope& scope, GLuint upBuffer, UINT upStride, GLint b
     u.nudgeValue[1] = nudge[1];
   }
   if (fixed) SetFixedFunctionConstants();
+  if (u.alphaTest >= 0) {
+    float alphaTest[2];
+    AlphaTestUniformValue(state_.render, alphaTest);
+    if (alphaTest[0] != u.alphaTestValue[0] || alphaTest[1] != u.alphaTestValue[1]) {
+      glUniform2f(u.alphaTest, alphaTest[0], alphaTest[1]);
+      u.alphaTestValue[0] = alphaTest[0];
+      u.alphaTestValue[1] = alphaTest[1];
+    }
+  }
   if (kind != ProgramKind::kFixedFunction && u.constantsSerial != constantsSerial_) {
     u.constantsSerial = constantsSerial_;
     if (u.vc >= 0) glUniform4fv(u.vc, kVertexConstants, &state_.vertexConstants[0][0]);
