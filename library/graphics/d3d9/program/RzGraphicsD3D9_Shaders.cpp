@@ -6,6 +6,7 @@
 
 #include "library/core/log/RzLog.h"
 #include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
+#include "library/graphics/d3d9/program/RzGraphicsD3D9_ModelDeclarations.h"
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderCode.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
@@ -154,6 +155,7 @@ const StandardDeclaration kStandardDeclarations[kD3D9StandardDeclarations] = {
 
 void ReleaseDeclarations() {
   for (auto*& declaration : g_D3D9StandardShaders.declarations) ReleaseObject(&declaration);
+  Graphics_D3D9_ModelDeclarations_Release();
 }
 
 }  // namespace
@@ -212,6 +214,7 @@ int Graphics_D3D9_Shader_CreateAll() {
     elements[d.count] = {0xFF, 0, D3DDECLTYPE_UNUSED, 0, 0, 0};
     GraphicsApi_IDirect3DDevice9_CreateVertexDeclaration(elements, &g_D3D9StandardShaders.declarations[i]);
   }
+  Graphics_D3D9_ModelDeclarations_Create();
   return 0;
 }
 

@@ -19,6 +19,7 @@
 #include "library/graphics/RzGraphicsDeviceCaps.h"
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
+#include "library/graphics/d3d9/program/RzGraphicsD3D9_ModelDeclarations.h"
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderCode.h"
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_Shaders.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
@@ -219,6 +220,9 @@ TEST_F(D3D9StartTest, AStartWithShadersMakesTheStandardShadersDeclarationsAndBas
   const D3D9StandardShaders& s = g_D3D9StandardShaders;
   EXPECT_NE(s.base2DVertex, nullptr);
   for (int i = 0; i < kD3D9StandardDeclarations; ++i) EXPECT_NE(s.declarations[i], nullptr) << i;
+  for (const auto& tangent : g_D3D9ModelDeclarations)
+    for (const auto& skinning : tangent)
+      for (const auto* declaration : skinning) EXPECT_NE(declaration, nullptr);
   EXPECT_NE(Graphics_D3D9_UntexturedPixelShader(6, 0), nullptr);
   EXPECT_NE(Graphics_D3D9_TexturedPixelShader(3, 6, 1, 0, 0), nullptr);
   EXPECT_NE(s.maskBlend, nullptr);
@@ -243,6 +247,7 @@ TEST_F(D3D9StartTest, TheEndReleasesTheShadersAndThePackage) {
   const D3D9StandardShaders& s = g_D3D9StandardShaders;
   EXPECT_EQ(s.base2DVertex, nullptr);
   EXPECT_EQ(s.declarations[0], nullptr);
+  EXPECT_EQ(g_D3D9ModelDeclarations[1][2][8], nullptr);
   EXPECT_EQ(Graphics_D3D9_TexturedPixelShader(0, 0, 0, 0, 0), nullptr);
   EXPECT_EQ(s.maskBlend, nullptr);
 }

@@ -8,8 +8,11 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
+#include "library/graphics/d3d9/program/RzGraphicsD3D9_ModelDeclarations.h"
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderCode.h"
+#include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderVariant.h"
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_StagePrograms.h"
 #include "platform/directx/d3d9_fixed_states.h"
 
@@ -178,6 +181,96 @@ TEST(D3D9ShaderVariantsTest, ProgramIndicesCoverTheTableOnce) {
   EXPECT_EQ(seen.size(), static_cast<std::size_t>(kD3D9StagePrograms));
   EXPECT_EQ(*seen.rbegin(), kD3D9StagePrograms - 1);
   EXPECT_EQ(D3D9StageProgramIndex(1, 2, 1, 0, 2), ((1 * 4 + 2) * 2 + 1) * 2 * 3 + 2);
+}
+
+
+// The selection's numbers worked out by hand from the light sequences'
+// running numbers (three kinds (3, 1, 0) is sequence 11, pixel kinds
+// (2, 1, 0) is 5, six kinds (3, 1, 0, 0, 0, 0) is 29; (2, 2, 1) is 8,
+// pixel (1, 1, 1) is 3, (2, 2, 1, 1, 0, 0) is 15).
+TEST(D3D9ShaderVariantsTest, TheSelectionCombinesLightsFogAndShadows) {
+  Graphics_D3D9_LightVariants_Build();
+  struct Case {
+    D3D9ShaderVariantInputs in;
+    D3D9ShaderVariantSelection expected;
+  };
+  const Case cases[] = {
+      {{{0, 0, 0, 0, 0, 0}, 0, 0, 0}, {0, 0, 0, 0, 0}},
+      // Shadow read, fog mode 3: group 1.
+      {{{3, 1, 0, 0, 0, 0}, 1, 0, 3}, {(11 + (3 + 1 * 24) * 20) * 2, (5 + 9600) * 2, 3 + 24, (29 + 40320) * 2, 0}},
+      // Shadow maps drawn: group 4; a fourth light is on.
+      {{{2, 2, 1, 1, 0, 0}, 0, 1, 0}, {(8 + 4 * 24 * 20) * 2, (3 + 4 * 9600) * 2, 0, 15 * 2, 1}},
+  };
+  for (const Case& c : cases) {
+    const D3D9ShaderVariantSelection got = Graphics_D3D9_ShaderVariantOf(c.in);
+    SCOPED_TRACE(std::to_string(c.in.lightKinds[0]) + std::to_string(c.in.lightKinds[1]) +
+                 std::to_string(c.in.lightKinds[2]));
+    EXPECT_EQ(got.vertexVariant, c.expected.vertexVariant);
+    EXPECT_EQ(got.pixelVariant, c.expected.pixelVariant);
+    EXPECT_EQ(got.fogShadow, c.expected.fogShadow);
+    EXPECT_EQ(got.sixLight, c.expected.sixLight);
+    EXPECT_EQ(got.moreThanThreeLights, c.expected.moreThanThreeLights);
+  }
+}
+
+// Model vertex layouts as (offset, type, usage, usage index), written out
+// for each skinning with and without tangent space; the extra coordinate
+// sets follow at 16-byte steps from `setsAt`.
+TEST(D3D9ShaderVariantsTest, ModelDeclarationsLayOutTheirElements) {
+  using namespace d3d9;
+  using Element = std::tuple<int, int, int, int>;
+  constexpr int kF3 = D3DDECLTYPE_FLOAT3, kF4 = D3DDECLTYPE_FLOAT4, kU4 = D3DDECLTYPE_UBYTE4,
+                kCol = D3DDECLTYPE_D3DCOLOR;
+  constexpr int kPos = D3DDECLUSAGE_POSITION, kNrm = D3DDECLUSAGE_NORMAL, kClr = D3DDECLUSAGE_COLOR,
+                kTan = D3DDECLUSAGE_TANGENT, kBin = D3DDECLUSAGE_BINORMAL, kIdx = D3DDECLUSAGE_BLENDINDICES,
+                kWgt = D3DDECLUSAGE_BLENDWEIGHT;
+  struct Layout {
+    int tangent, skinning;
+    std::vector<Element> elements;
+    int setsAt;
+  };
+  const Layout layouts[] = {
+      {0, 0, {{0, kF3, kPos, 0}, {12, kF3, kNrm, 0}, {24, kCol, kClr, 0}, {28, kCol, kClr, 1}}, 32},
+      {0, 1,
+       {{0, kF3, kPos, 0}, {12, kU4, kIdx, 0}, {16, kF4, kWgt, 0}, {32, kF3, kNrm, 0}, {44, kCol, kClr, 0},
+        {48, kCol, kClr, 1}},
+       52},
+      {0, 2,
+       {{0, kF3, kPos, 0}, {12, kU4, kIdx, 0}, {16, kU4, kIdx, 1}, {20, kF4, kWgt, 0}, {36, kF4, kWgt, 1},
+        {52, kF3, kNrm, 0}, {64, kCol, kClr, 0}, {68, kCol, kClr, 1}},
+       72},
+      {1, 0,
+       {{0, kF3, kPos, 0}, {12, kF3, kTan, 0}, {24, kF3, kBin, 0}, {36, kF3, kNrm, 0}, {48, kCol, kClr, 0},
+        {52, kCol, kClr, 1}},
+       56},
+      {1, 1,
+       {{0, kF3, kPos, 0}, {12, kU4, kIdx, 0}, {16, kF4, kWgt, 0}, {32, kF3, kTan, 0}, {44, kF3, kBin, 0},
+        {56, kF3, kNrm, 0}, {68, kCol, kClr, 0}, {72, kCol, kClr, 1}},
+       76},
+      {1, 2,
+       {{0, kF3, kPos, 0}, {12, kU4, kIdx, 0}, {16, kU4, kIdx, 1}, {20, kF4, kWgt, 0}, {36, kF4, kWgt, 1},
+        {52, kF3, kTan, 0}, {64, kF3, kBin, 0}, {76, kF3, kNrm, 0}, {88, kCol, kClr, 0}, {92, kCol, kClr, 1}},
+       96},
+  };
+  for (const Layout& layout : layouts) {
+    for (int sets = 0; sets < kD3D9ModelExtraSets; ++sets) {
+      SCOPED_TRACE("tangent " + std::to_string(layout.tangent) + " skinning " + std::to_string(layout.skinning) +
+                   " sets " + std::to_string(sets));
+      std::vector<Element> expected = layout.elements;
+      for (int i = 0; i < sets; ++i) expected.emplace_back(layout.setsAt + 16 * i, kF4, D3DDECLUSAGE_TEXCOORD, i);
+      D3DVERTEXELEMENT9 made[kD3D9ModelDeclarationElements];
+      const int count = Graphics_D3D9_ModelDeclarationElements(layout.tangent, layout.skinning, sets, made);
+      ASSERT_EQ(count, static_cast<int>(expected.size()));
+      std::vector<Element> got;
+      for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(made[i].Stream, 0);
+        got.emplace_back(made[i].Offset, made[i].Type, made[i].Usage, made[i].UsageIndex);
+      }
+      EXPECT_EQ(got, expected);
+      EXPECT_EQ(made[count].Stream, 0xFF);
+      EXPECT_EQ(made[count].Type, D3DDECLTYPE_UNUSED);
+    }
+  }
 }
 
 }  // namespace
