@@ -8,6 +8,7 @@
 
 #include "platform/directx/d3d9_blend.h"
 #include "platform/directx/d3d9_gl_device.h"
+#include "platform/directx/d3d9_shader_alpha_test.h"
 
 namespace d3d9::gl {
 namespace {
@@ -287,6 +288,7 @@ Device::ProgramUniforms& Device::UniformsOf(const opengl::Program& linked) {
   u.pi = glGetUniformLocation(program, "ps_i");
   u.vb = glGetUniformLocation(program, "vs_b");
   u.pb = glGetUniformLocation(program, "ps_b");
+  u.alphaTest = glGetUniformLocation(program, kAlphaTestUniform);
   return uniforms_.emplace(linked.serial(), u).first->second;
 }
 
@@ -400,19 +402,7 @@ void Device::BindTextures() {
   }
 }
 
-opengl::Program* Device::ProgramFor(const std::vector<Element>& elements, bool* fixed) {
-  std::string log;
-  const bool shaders = vertexShader_.get() != nullptr && pixelShader_.get() != nullptr &&
-                       CapsOf(profile_).VertexShaderVersion != 0;
-  *fixed = !shaders;
-  if (shaders) {
-    opengl::Program* program =
-        shared_->core->programs().Get(static_cast<VertexShader*>(vertexShader_.get())->shader(),
-                                      static_cast<PixelShader*>(pixelShader_.get())->shader(), &log);
-    if (program == nullptr) shared_->core->set_shaderMessage(log);
-    return program;
-  }
-  if (fixedProgramSerial_ == stateSerial_ && fixedProgram_ != nullptr) return fixedProgram_;
+FixedFunctionKey Device::FixedFunctionKeyOf(const std::vector<Element>& elements, bool vertexStageOnly) const {
   FixedFunctionState fixedState;
   fixedState.renderStates = std::span<const DWORD>(state_.render);
   for (int i = 0; i < kStages; ++i) {
@@ -427,8 +417,35 @@ opengl::Program* Device::ProgramFor(const std::vector<Element>& elements, bool* 
   }
   fixedState.enabledLightTypes = lightTypes;
   fixedState.fvf = FvfOf(elements);
+  return vertexStageOnly ? MakeFixedFunctionVertexKey(fixedState) : MakeFixedFunctionKey(fixedState);
+}
+
+opengl::Program* Device::ProgramFor(const std::vector<Element>& elements, ProgramKind* kind) {
+  std::string log;
+  const bool shaderModel = CapsOf(profile_).VertexShaderVersion != 0;
+  auto* pixelShader = static_cast<PixelShader*>(pixelShader_.get());
+  if (shaderModel && pixelShader != nullptr && vertexShader_.get() != nullptr) {
+    *kind = ProgramKind::kShaders;
+    opengl::Program* program =
+        shared_->core->programs().Get(static_cast<VertexShader*>(vertexShader_.get())->shader(),
+                                      pixelShader->shader(), &log);
+    if (program == nullptr) shared_->core->set_shaderMessage(log);
+    return program;
+  }
   if (!fixedPrograms_) fixedPrograms_ = std::make_unique<FixedFunctionProgramCache>();
-  opengl::Program* program = fixedPrograms_->Get(MakeFixedFunctionKey(fixedState), &log);
+  if (shaderModel && pixelShader != nullptr) {
+    // As on Windows, a pixel shader alone is fed by the fixed-function
+    // vertex stage.
+    *kind = ProgramKind::kPixelShaderOnly;
+    const opengl::Shader* vertex = fixedPrograms_->VertexStage(FixedFunctionKeyOf(elements, true), &log);
+    opengl::Program* program =
+        vertex != nullptr ? shared_->core->programs().Get(*vertex, pixelShader->shader(), &log) : nullptr;
+    if (program == nullptr) shared_->core->set_shaderMessage(log);
+    return program;
+  }
+  *kind = ProgramKind::kFixedFunction;
+  if (fixedProgramSerial_ == stateSerial_ && fixedProgram_ != nullptr) return fixedProgram_;
+  opengl::Program* program = fixedPrograms_->Get(FixedFunctionKeyOf(elements, false), &log);
   if (program == nullptr) {
     shared_->core->set_shaderMessage(log);
     return nullptr;
@@ -494,8 +511,11 @@ bool Device::PrepareDraw(GlScope& scope, GLuint upBuffer, UINT upStride, GLint b
   if (!scope || !Drawing()) return false;
   const std::vector<Element> elements = CurrentElements();
   if (elements.empty()) return false;
-  bool fixed = false;
-  opengl::Program* linked = ProgramFor(elements, &fixed);
+  ProgramKind kind = ProgramKind::kFixedFunction;
+  opengl::Program* linked = ProgramFor(elements, &kind);
+  // The fixed-function vertex stage places its own positions and reads
+  // the pre-transformed one under the plain position's name.
+  const bool fixed = kind != ProgramKind::kShaders;
   if (linked == nullptr) return false;
   const GLuint program = linked->name();
   glUseProgram(program);
@@ -535,9 +555,17 @@ bool Device::PrepareDraw(GlScope& scope, GLuint upBuffer, UINT upStride, GLint b
     u.nudgeValue[0] = nudge[0];
     u.nudgeValue[1] = nudge[1];
   }
-  if (fixed) {
-    SetFixedFunctionConstants();
-  } else if (u.constantsSerial != constantsSerial_) {
+  if (fixed) SetFixedFunctionConstants();
+  if (u.alphaTest >= 0) {
+    float alphaTest[2];
+    AlphaTestUniformValue(state_.render, alphaTest);
+    if (alphaTest[0] != u.alphaTestValue[0] || alphaTest[1] != u.alphaTestValue[1]) {
+      glUniform2f(u.alphaTest, alphaTest[0], alphaTest[1]);
+      u.alphaTestValue[0] = alphaTest[0];
+      u.alphaTestValue[1] = alphaTest[1];
+    }
+  }
+  if (kind != ProgramKind::kFixedFunction && u.constantsSerial != constantsSerial_) {
     u.constantsSerial = constantsSerial_;
     if (u.vc >= 0) glUniform4fv(u.vc, kVertexConstants, &state_.vertexConstants[0][0]);
     if (u.pc >= 0) glUniform4fv(u.pc, kPixelConstants, &state_.pixelConstants[0][0]);

@@ -15,8 +15,10 @@
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_DirectDraw.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
-#include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
 #include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
+#include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderCode.h"
+#include "library/graphics/d3d9/program/RzGraphicsD3D9_Shaders.h"
+#include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
 #include "library/graphics/graph/RzGraphRestore.h"
 #include "library/image/memimg/RzMemImg.h"
 
@@ -42,6 +44,10 @@ void ReleaseBackBuffer() {
 
 void ReleaseDevice() {
   WinApi_EnsureBound();
+  // Shader objects and declarations belong to the device; the expanded
+  // package outlives it (a new device makes its shaders from it again).
+  Graphics_D3D9_Shader_ReleaseAll();
+  Graphics_D3D9_Shader_ReleaseBase();
   if (g_GraphicsScreen.displayModeChanged != 0) {
     g_WinApi.ChangeDisplaySettingsA(nullptr, 0);
     g_GraphicsScreen.displayModeChanged = 0;
@@ -131,15 +137,21 @@ int Graphics_D3D9_Initialize() {
     formats = Graphics_D3D9_CreateDeviceAndFormats();
   }
   if (formats != 0 || Graphics_D3D9_DepthBuffer_Create() != 0) return FailStart();
+  // Without programmable shaders every draw takes the texture-stage
+  // programs; the declarations serve only the shaders.
+  Graphics_D3D9_Shader_CreateBase();
+  if (g_D3D9ProgrammableShadersInUse != 0) Graphics_D3D9_Shader_CreateAll();
   g_GraphicsHardware.hardwareUsed = 1;
   return 0;
 }
 
 int Graphics_D3D9_Start() {
-  if (Graphics_D3D9_Initialize() != 0) return -1;
   // A fresh device holds no shader constants: the cache starts empty with
-  // only the base area in use.
+  // only the base area in use. It is emptied before the device is made so
+  // that the base constants the shader decision stores survive, and the
+  // base area is switched on after, which sends them.
   Graphics_D3D9_ShaderConstant_Initialize(&g_D3D9ShaderConstantCache);
+  if (Graphics_D3D9_Initialize() != 0) return -1;
   Graphics_D3D9_ShaderConstant_SetUseArea(&g_D3D9ShaderConstantCache, 1);
   return 0;
 }
@@ -155,6 +167,7 @@ int Graphics_D3D9_FinishStart() {
 
 int Graphics_D3D9_Terminate() {
   ReleaseDevice();
+  Graphics_D3D9_ShaderCode_ReleaseBase();
   g_GraphicsHardware.hardwareUsed = 0;
   return 0;
 }
