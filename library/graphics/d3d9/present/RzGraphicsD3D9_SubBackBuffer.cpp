@@ -101,6 +101,9 @@ void DrawTextureQuad(const D3D9DeviceInfo& info, const win32::RECT& source, cons
   const d3d9::DWORD minFilter = cache.samplerStates[0][d3d9::D3DSAMP_MINFILTER];
 
   Graphics_D3D9_StateCache_SetRenderTarget(g_D3D9BackBuffer, 0);
+  // The Z buffer fits the screen, not the larger back buffer, and would cut
+  // the copy to its own size; the copy needs no depth.
+  GraphicsApi_IDirect3DDevice9_SetDepthStencilSurface(nullptr);
   for (int slot = 1; slot < kD3D9RenderTargets; ++slot) Graphics_D3D9_StateCache_SetRenderTarget(nullptr, slot);
   Graphics_D3D9_BeginScene();
   const d3d9::DWORD filter = g_GraphicsScreen.scaleFilter == 1 ? d3d9::D3DTEXF_POINT : d3d9::D3DTEXF_LINEAR;
@@ -131,6 +134,7 @@ void DrawTextureQuad(const D3D9DeviceInfo& info, const win32::RECT& source, cons
   Graphics_D3D9_EndScene();
 
   for (int slot = 0; slot < kD3D9RenderTargets; ++slot) Graphics_D3D9_StateCache_SetRenderTarget(targets[slot], slot);
+  GraphicsApi_IDirect3DDevice9_SetDepthStencilSurface(info.depthSurface);
   GraphicsApi_IDirect3DDevice9_SetSamplerState(0, d3d9::D3DSAMP_MAGFILTER, magFilter);
   GraphicsApi_IDirect3DDevice9_SetSamplerState(0, d3d9::D3DSAMP_MINFILTER, minFilter);
   Graphics_D3D9_StateCache_SetDepthEnable(depthEnable);
