@@ -48,8 +48,10 @@ int Graphics_D3D9_CreateAllHandleObjects();
 // is 1 (else the input devices restart), with every handle's objects, the
 // cached state and the game's images restored. 0.
 int Graphics_D3D9_ChangeScreenMode(int sizeGiven, int width, int height, int colorBits, int refreshRate);
-// Presents swap chain 0 into the window (nothing while it is minimised):
-// 0, or -1 without a device or when the present fails (a lost device).
+// Full screen, draws the frame from the sub back buffer (made here when
+// missing) onto the back buffer; then presents swap chain 0 into the
+// window (nothing while it is minimised): 0, or -1 without a device, when
+// the copy fails or when the present fails (a lost device).
 int Graphics_D3D9_Present();
 // Ends an open scene. 0.
 int Graphics_D3D9_EndScene();
@@ -79,7 +81,8 @@ RZ_HARDWARE_OPS(RZ_DECLARE_D3D9_OP)
 int Graphics_D3D9_FlushBatch(int flag);
 int Graphics_D3D9_CheckReadable(int unused, GraphHandleData* graph);
 int Graphics_D3D9_SetTextureAddressTransform(int on, const Matrix4F* matrix, int third);
-// 1 when the new draw target is the front screen.
+// 1 when the new draw target is the front screen: starts the timer that
+// keeps showing it. 0.
 int Graphics_D3D9_OnScreenSelect(int frontScreen);
 int Graphics_D3D9_UpdateMovieSurface(MovieHandleData* movie, GraphHandleData* graph);
 int Graphics_D3D9_ReleaseGraphCaches();

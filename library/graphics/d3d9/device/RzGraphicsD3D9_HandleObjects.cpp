@@ -35,10 +35,12 @@ void CreateShaderObject(ShaderHandleEntry* shader) {
   const auto* code = reinterpret_cast<const win32::DWORD*>(shader->code);
   if (shader->kind == kShaderKindVertex) {
     d3d9::IDirect3DVertexShader9* made = nullptr;
-    if (GraphicsApi_IDirect3DDevice9_CreateVertexShader(code, &made) == win32::S_OK) shader->deviceShader = made;
+    if (GraphicsApi_IDirect3DDevice9_CreateVertexShader(code, &made) == win32::S_OK)
+      shader->deviceShader = made;
   } else if (shader->kind == kShaderKindPixel) {
     d3d9::IDirect3DPixelShader9* made = nullptr;
-    if (GraphicsApi_IDirect3DDevice9_CreatePixelShader(code, &made) == win32::S_OK) shader->deviceShader = made;
+    if (GraphicsApi_IDirect3DDevice9_CreatePixelShader(code, &made) == win32::S_OK)
+      shader->deviceShader = made;
   }
 }
 
@@ -66,8 +68,8 @@ int Graphics_D3D9_ReleaseAllHandleObjects() {
 
 int Graphics_D3D9_CreateAllHandleObjects() {
   Graphics_Graph_RecreateDeviceTextures();
-  ForEachSettledEntry<ShadowMapEntry>(kHandleType_ShadowMap,
-                                      [](ShadowMapEntry* map) { Graphics_D3D9_ShadowMap_CreateTexture(map, 0); });
+  ForEachSettledEntry<ShadowMapEntry>(
+      kHandleType_ShadowMap, [](ShadowMapEntry* map) { Graphics_D3D9_ShadowMap_CreateTexture(map, 0); });
   // (Vertex and index buffers keep no data of their own for this device
   // and nothing in the program makes them: there is none to make again.)
   ForEachSettledEntry<ShaderHandleEntry>(kHandleType_Shader, CreateShaderObject);

@@ -44,9 +44,9 @@ struct SavedView {
 
 SavedView SaveView() {
   const GraphicsState& g = g_GraphicsState;
-  return {g.view,        g.projection,       g.viewport,  g.projectionKind, g.nearZ,
-          g.farZ,        g.aspectFactor,     g.fieldOfView, g.orthographicSize, g.userProjection,
-          g.cameraEye,   g.cameraTarget,     g.cameraUp,  g.cameraSet,      {g.viewCentre[0], g.viewCentre[1]}};
+  return {g.view,      g.projection,   g.viewport,    g.projectionKind,   g.nearZ,
+          g.farZ,      g.aspectFactor, g.fieldOfView, g.orthographicSize, g.userProjection,
+          g.cameraEye, g.cameraTarget, g.cameraUp,    g.cameraSet,        {g.viewCentre[0], g.viewCentre[1]}};
 }
 
 void RestoreView(const SavedView& saved) {

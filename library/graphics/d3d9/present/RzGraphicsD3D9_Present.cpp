@@ -9,14 +9,14 @@
 #include "library/core/log/RzLog.h"
 #include "library/core/window/RzWindow.h"
 #include "library/graphics/RzGraphicsDeviceCaps.h"
-#include "library/graphics/RzGraphicsHardwareOps.h"
 #include "library/graphics/RzGraphicsDrawState.h"
+#include "library/graphics/RzGraphicsHardwareOps.h"
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/RzGraphicsState.h"
-#include "library/graphics/dxcalls/RzGraphicsApi_DirectDraw.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
 #include "library/graphics/d3d9/present/RzGraphicsD3D9_SubBackBuffer.h"
+#include "library/graphics/dxcalls/RzGraphicsApi_DirectDraw.h"
 #include "library/model/RzModel.h"
 
 namespace RuZiv {
@@ -83,7 +83,8 @@ int Graphics_D3D9_Present() {
   const WindowState& w = g_WindowState;
   const GraphicsScreenState& s = g_GraphicsScreen;
   const bool windowed = w.windowMode != 0;
-  if (!windowed && (s.scaleModeActive != kScaleModeIntegerMultiple || g_GraphicsDeviceCaps.presentAreaSet != 0))
+  if (!windowed &&
+      (s.scaleModeActive != kScaleModeIntegerMultiple || g_GraphicsDeviceCaps.presentAreaSet != 0))
     Graphics_D3D9_SubBackBuffer_Setup();
   int screenWidth = 0;
   int screenHeight = 0;
@@ -111,9 +112,9 @@ int Graphics_D3D9_Present() {
   }
   d3d9::IDirect3DSwapChain9* chain = g_D3D9SwapChain0;
   if (chain == nullptr) return -1;
-  const win32::HRESULT result = windowed
-                                    ? chain->Present(&source, &destination, Window_GetPresentWindow(), nullptr, 0)
-                                    : chain->Present(nullptr, nullptr, nullptr, nullptr, 0);
+  const win32::HRESULT result =
+      windowed ? chain->Present(&source, &destination, Window_GetPresentWindow(), nullptr, 0)
+               : chain->Present(nullptr, nullptr, nullptr, nullptr, 0);
   return win32::FAILED(result) ? -1 : 0;
 }
 

@@ -12,18 +12,17 @@
 #include "library/core/window/RzWindow.h"
 #include "library/graphics/RzGraphicsDeviceCaps.h"
 #include "library/graphics/RzGraphicsDrawState.h"
+#include "library/graphics/RzGraphicsHardwareOps.h"
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
-#include "library/graphics/RzGraphicsHardwareOps.h"
 #include "library/model/RzModel.h"
 #include "platform/directx/d3d9_fixed_states.h"
 
 namespace RuZiv {
 
 namespace {
-
 
 int NextPowerOfTwo(int value) {
   int side = 1;
@@ -50,8 +49,8 @@ int CreateBuffer(D3D9DeviceInfo& info, int screenWidth, int screenHeight) {
     return 0;
   }
   info.subTexture = nullptr;
-  Log_Printf(u"サブバックバッファ用テクスチャの作成に失敗しました  Format:%d  SizeX:%d  SizeY:%d \n", info.subFormat,
-             info.subWidth, info.subHeight);
+  Log_Printf(u"サブバックバッファ用テクスチャの作成に失敗しました  Format:%d  SizeX:%d  SizeY:%d \n",
+             info.subFormat, info.subWidth, info.subHeight);
   info.subWidth = screenWidth;
   info.subHeight = screenHeight;
   if (win32::FAILED(GraphicsApi_IDirect3DDevice9_CreateRenderTarget(
@@ -104,7 +103,8 @@ void DrawTextureQuad(const D3D9DeviceInfo& info, const win32::RECT& source, cons
   // The Z buffer fits the screen, not the larger back buffer, and would cut
   // the copy to its own size; the copy needs no depth.
   GraphicsApi_IDirect3DDevice9_SetDepthStencilSurface(nullptr);
-  for (int slot = 1; slot < kD3D9RenderTargets; ++slot) Graphics_D3D9_StateCache_SetRenderTarget(nullptr, slot);
+  for (int slot = 1; slot < kD3D9RenderTargets; ++slot)
+    Graphics_D3D9_StateCache_SetRenderTarget(nullptr, slot);
   Graphics_D3D9_BeginScene();
   const d3d9::DWORD filter = g_GraphicsScreen.scaleFilter == 1 ? d3d9::D3DTEXF_POINT : d3d9::D3DTEXF_LINEAR;
   GraphicsApi_IDirect3DDevice9_SetSamplerState(0, d3d9::D3DSAMP_MAGFILTER, filter);
@@ -133,7 +133,8 @@ void DrawTextureQuad(const D3D9DeviceInfo& info, const win32::RECT& source, cons
   GraphicsApi_IDirect3DDevice9_DrawPrimitiveUP(d3d9::D3DPT_TRIANGLESTRIP, 2, quad, sizeof(CopyVertex));
   Graphics_D3D9_EndScene();
 
-  for (int slot = 0; slot < kD3D9RenderTargets; ++slot) Graphics_D3D9_StateCache_SetRenderTarget(targets[slot], slot);
+  for (int slot = 0; slot < kD3D9RenderTargets; ++slot)
+    Graphics_D3D9_StateCache_SetRenderTarget(targets[slot], slot);
   GraphicsApi_IDirect3DDevice9_SetDepthStencilSurface(info.depthSurface);
   GraphicsApi_IDirect3DDevice9_SetSamplerState(0, d3d9::D3DSAMP_MAGFILTER, magFilter);
   GraphicsApi_IDirect3DDevice9_SetSamplerState(0, d3d9::D3DSAMP_MINFILTER, minFilter);
@@ -159,7 +160,8 @@ int Graphics_D3D9_SubBackBuffer_Setup() {
 
   // What was drawn so far moves over; the back buffer waits, black, for
   // the first finished frame.
-  GraphicsApi_IDirect3DDevice9_StretchRect(g_D3D9BackBuffer, nullptr, info.subSurface, nullptr, d3d9::D3DTEXF_NONE);
+  GraphicsApi_IDirect3DDevice9_StretchRect(g_D3D9BackBuffer, nullptr, info.subSurface, nullptr,
+                                           d3d9::D3DTEXF_NONE);
   GraphicsApi_IDirect3DDevice9_ColorFill(g_D3D9BackBuffer, nullptr, 0xFF000000u);
 
   g_D3D9StateForceSet = 1;
@@ -188,9 +190,11 @@ int Graphics_D3D9_SubBackBuffer_CopyToBackBuffer(const win32::RECT* source) {
   Graphics_Window_UpdateMapping();
   const win32::RECT destination = g_GraphicsScreen.mapping;
   if (info.subTexture == nullptr) {
-    const bool point = g_GraphicsScreen.scaleFilter == 1 || (info.caps.StretchRectFilterCaps & d3d9::D3DPTFILTERCAPS_MAGFLINEAR) == 0;
-    const win32::HRESULT copied = GraphicsApi_IDirect3DDevice9_StretchRect(
-        info.subSurface, source, g_D3D9BackBuffer, &destination, point ? d3d9::D3DTEXF_POINT : d3d9::D3DTEXF_LINEAR);
+    const bool point = g_GraphicsScreen.scaleFilter == 1 ||
+                       (info.caps.StretchRectFilterCaps & d3d9::D3DPTFILTERCAPS_MAGFLINEAR) == 0;
+    const win32::HRESULT copied =
+        GraphicsApi_IDirect3DDevice9_StretchRect(info.subSurface, source, g_D3D9BackBuffer, &destination,
+                                                 point ? d3d9::D3DTEXF_POINT : d3d9::D3DTEXF_LINEAR);
     if (win32::FAILED(copied)) {
       Log_Printf(u"Direct3DDevice9 StretchRect 失敗 箇所３ 戻り値 0x%08x", static_cast<unsigned>(copied));
       return -1;

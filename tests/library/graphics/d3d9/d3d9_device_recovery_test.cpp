@@ -49,7 +49,8 @@ int NotingRestoreHandler() {
 // through system memory: whether the device draws.
 std::uint32_t ClearAndReadBack(std::uint32_t colour) {
   EXPECT_EQ(GraphicsApi_IDirect3DDevice9_SetRenderTarget(0, g_D3D9BackBuffer), win32::S_OK);
-  EXPECT_EQ(GraphicsApi_IDirect3DDevice9_Clear(0, nullptr, d3d9::D3DCLEAR_TARGET, colour, 1.0f, 0), win32::S_OK);
+  EXPECT_EQ(GraphicsApi_IDirect3DDevice9_Clear(0, nullptr, d3d9::D3DCLEAR_TARGET, colour, 1.0f, 0),
+            win32::S_OK);
   d3d9::D3DSURFACE_DESC desc{};
   EXPECT_EQ(GraphicsApi_IDirect3DSurface9_GetDesc(g_D3D9BackBuffer, &desc), win32::S_OK);
   d3d9::IDirect3DSurface9* copy = nullptr;
@@ -70,7 +71,8 @@ std::uint32_t ClearAndReadBack(std::uint32_t colour) {
 }
 
 long IndexOf(const std::vector<std::string>& record, const std::string& entry, std::size_t from = 0) {
-  const auto at = std::find(record.begin() + static_cast<long>(std::min(from, record.size())), record.end(), entry);
+  const auto at =
+      std::find(record.begin() + static_cast<long>(std::min(from, record.size())), record.end(), entry);
   return at == record.end() ? -1 : static_cast<long>(at - record.begin());
 }
 

@@ -43,15 +43,15 @@ std::uint32_t PatternRgb(int x, int y) {
 std::vector<std::uint32_t> ReadBackBuffer() {
   std::vector<std::uint32_t> pixels;
   d3d9::IDirect3DSurface9* copy = nullptr;
-  if (GraphicsApi_IDirect3DDevice9_CreateOffscreenPlainSurface(kWidth, kHeight, d3d9::D3DFMT_X8R8G8B8,
-                                                               d3d9::D3DPOOL_SYSTEMMEM, &copy, nullptr) != win32::S_OK)
+  if (GraphicsApi_IDirect3DDevice9_CreateOffscreenPlainSurface(
+          kWidth, kHeight, d3d9::D3DFMT_X8R8G8B8, d3d9::D3DPOOL_SYSTEMMEM, &copy, nullptr) != win32::S_OK)
     return pixels;
   d3d9::D3DLOCKED_RECT locked{};
   if (GraphicsApi_IDirect3DDevice9_GetRenderTargetData(g_D3D9BackBuffer, copy) == win32::S_OK &&
       GraphicsApi_IDirect3DSurface9_LockRect(copy, &locked, nullptr, d3d9::D3DLOCK_READONLY) == win32::S_OK) {
     for (int y = 0; y < kHeight; ++y) {
-      const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(locked.pBits) +
-                                                               static_cast<std::ptrdiff_t>(y) * locked.Pitch);
+      const auto* row = reinterpret_cast<const std::uint32_t*>(
+          static_cast<const std::uint8_t*>(locked.pBits) + static_cast<std::ptrdiff_t>(y) * locked.Pitch);
       for (int x = 0; x < kWidth; ++x) pixels.push_back(row[x] & 0xFFFFFFu);
     }
     GraphicsApi_IDirect3DSurface9_UnlockRect(copy);
@@ -82,7 +82,8 @@ struct FrameSource {
   bool subBackBuffer;
 };
 
-class D3D9PresentOnScreenCase : public D3D9PresentOnScreenTest, public ::testing::WithParamInterface<FrameSource> {};
+class D3D9PresentOnScreenCase : public D3D9PresentOnScreenTest,
+                                public ::testing::WithParamInterface<FrameSource> {};
 
 TEST_P(D3D9PresentOnScreenCase, TheWindowShowsTheBackBuffer) {
   dxgi_test::TestWindow window("D3D9PresentWindow", kWidth, kHeight);

@@ -41,8 +41,8 @@ Pixels Read(d3d9::IDirect3DSurface9* surface) {
   d3d9::D3DSURFACE_DESC desc{};
   if (GraphicsApi_IDirect3DSurface9_GetDesc(surface, &desc) != win32::S_OK) return pixels;
   d3d9::IDirect3DSurface9* copy = nullptr;
-  if (GraphicsApi_IDirect3DDevice9_CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format,
-                                                               d3d9::D3DPOOL_SYSTEMMEM, &copy, nullptr) != win32::S_OK)
+  if (GraphicsApi_IDirect3DDevice9_CreateOffscreenPlainSurface(
+          desc.Width, desc.Height, desc.Format, d3d9::D3DPOOL_SYSTEMMEM, &copy, nullptr) != win32::S_OK)
     return pixels;
   d3d9::D3DLOCKED_RECT locked{};
   if (GraphicsApi_IDirect3DDevice9_GetRenderTargetData(surface, copy) == win32::S_OK &&
@@ -50,8 +50,8 @@ Pixels Read(d3d9::IDirect3DSurface9* surface) {
     pixels.width = static_cast<int>(desc.Width);
     pixels.height = static_cast<int>(desc.Height);
     for (int y = 0; y < pixels.height; ++y) {
-      const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(locked.pBits) +
-                                                               static_cast<std::ptrdiff_t>(y) * locked.Pitch);
+      const auto* row = reinterpret_cast<const std::uint32_t*>(
+          static_cast<const std::uint8_t*>(locked.pBits) + static_cast<std::ptrdiff_t>(y) * locked.Pitch);
       for (int x = 0; x < pixels.width; ++x) pixels.rgb.push_back(row[x] & 0xFFFFFFu);
     }
     GraphicsApi_IDirect3DSurface9_UnlockRect(copy);
@@ -177,7 +177,8 @@ TEST_F(D3D9SubBackBufferTest, TheSetUpCarriesTheBackBufferOverAndBlacksItOut) {
   for (int y = 0; y < 48; ++y) {
     for (int x = 0; x < 64; ++x) {
       const win32::RECT block{x * blockWidth, y * blockHeight, (x + 1) * blockWidth, (y + 1) * blockHeight};
-      ASSERT_EQ(GraphicsApi_IDirect3DDevice9_ColorFill(g_D3D9BackBuffer, &block, PixelRgb(x, y)), win32::S_OK);
+      ASSERT_EQ(GraphicsApi_IDirect3DDevice9_ColorFill(g_D3D9BackBuffer, &block, PixelRgb(x, y)),
+                win32::S_OK);
     }
   }
   ASSERT_EQ(Graphics_D3D9_SubBackBuffer_Setup(), 0);
@@ -256,8 +257,8 @@ TEST_F(D3D9SubBackBufferTest, TheSurfaceCopyFiltersByScaleFilterAndTheDevicesStr
     Start(kWidth, kHeight, false);
     D3D9DeviceInfo& info = g_D3D9DeviceInfo;
     ASSERT_EQ(GraphicsApi_IDirect3DDevice9_CreateRenderTarget(kWidth, kHeight, info.backBufferFormat,
-                                                              d3d9::D3DMULTISAMPLE_NONE, 0, 0, &info.subSurface,
-                                                              nullptr),
+                                                              d3d9::D3DMULTISAMPLE_NONE, 0, 0,
+                                                              &info.subSurface, nullptr),
               win32::S_OK);
     info.subTexture = nullptr;
     info.subWidth = kWidth;
@@ -291,8 +292,8 @@ TEST_F(D3D9SubBackBufferTest, TheSurfaceCopyFiltersByScaleFilterAndTheDevicesStr
 TEST_F(D3D9SubBackBufferTest, AFailedSurfaceCopyIsLogged) {
   Start(16, 12, false);
   D3D9DeviceInfo& info = g_D3D9DeviceInfo;
-  ASSERT_EQ(GraphicsApi_IDirect3DDevice9_CreateRenderTarget(16, 12, info.backBufferFormat, d3d9::D3DMULTISAMPLE_NONE,
-                                                            0, 0, &info.subSurface, nullptr),
+  ASSERT_EQ(GraphicsApi_IDirect3DDevice9_CreateRenderTarget(
+                16, 12, info.backBufferFormat, d3d9::D3DMULTISAMPLE_NONE, 0, 0, &info.subSurface, nullptr),
             win32::S_OK);
   info.subWidth = 16;
   info.subHeight = 12;
