@@ -10,12 +10,15 @@
 //   REPLACEMENT  a pixel equal to c0 in all four 8-bit channels becomes c1
 //   PREMULTIPLY  colour times alpha
 //   INTERPOLATE  colour divided by alpha (0 where alpha is 0)
+//   FLOAT_SCALE  every channel times c0 plus c1, clamped to the target's
+//                range
 #define INVERT 1
 #define MONO 2
 #define TWO_COLOR 3
 #define REPLACEMENT 4
 #define PREMULTIPLY 5
 #define INTERPOLATE 6
+#define FLOAT_SCALE 7
 #ifndef PMA
 #define PMA 0
 #endif
@@ -50,6 +53,8 @@ void main() {
   result = vec4(s.rgb * s.a, s.a);
 #elif FILTER == INTERPOLATE
   result = vec4(Unpremultiplied(s), s.a);
+#elif FILTER == FLOAT_SCALE
+  result = s * constants.c[0] + constants.c[1];
 #endif
 #if PMA && FILTER != REPLACEMENT
   result = Premultiplied(result);
