@@ -60,6 +60,20 @@ void Gather(GraphHandleData* graph, const D3D11FilterSurface& work) {
   }
 }
 
+// A work texture standing in for a destination that cannot be drawn into
+// first takes the destination's pixels where the pass draws, so that the
+// pixels a shader leaves alone (a clip without fill discards them) keep
+// what the destination holds once the result is copied over, as on the
+// CPU path.
+void TakeDestinationPixels(const ImageFilterRun* run, ObjectHandle work) {
+  const int divisor = run->scaleDivisor > 1 ? run->scaleDivisor : 1;
+  const int x = run->destPos[0];
+  const int y = run->destPos[1];
+  const int w = (run->sourceRect[2] - run->sourceRect[0]) / divisor;
+  const int h = (run->sourceRect[3] - run->sourceRect[1]) / divisor;
+  Graphics_Graph_CopyGraphRect(run->destination, 0, 0, x, y, x + w, y + h, x, y, work);
+}
+
 }  // namespace
 
 bool ImageFilter_D3D11_Resolve(ObjectHandle handle, D3D11FilterSurface* out) {
@@ -144,6 +158,7 @@ int ImageFilter_D3D11_GetWorkTarget(ImageFilterRun* run, ObjectHandle* source, O
   if (choice.targetSlot >= 0) {
     *target = ImageFilter_D3D11_GetWorkTexture(width, height, floatFlag, choice.targetSlot);
     if (*target < 0) return -1;
+    if (choice.targetSlot == 1) TakeDestinationPixels(run, *target);
   }
   if (choice.gatherSlot >= 0) {
     const ObjectHandle gathered = ImageFilter_D3D11_GetWorkTexture(

@@ -39,6 +39,8 @@ struct RunCase {
   std::string name;
   std::vector<Pixels> inputs;
   std::function<int(const std::vector<ObjectHandle>& graphs, ObjectHandle destination)> request;
+  // The request rewrites its source in place: that is what is compared.
+  bool inPlace = false;
 };
 
 int Blend(ObjectHandle source, ObjectHandle blend, ObjectHandle dest, int parameter, int kind, ...) {
@@ -134,6 +136,16 @@ std::vector<RunCase> FilterCases() {
                    [](const std::vector<ObjectHandle>& g, ObjectHandle d) {
                      return ImageFilter_ApplyRectTo(g[0], d, 0, 0, kWidth / 2, kHeight, 0, 0, 16, g[1]);
                    }});
+  // In place: the device draws through a work texture and copies back; a
+  // shrink leaves transparent black beside its result.
+  const auto inPlace = [&](std::string name, std::function<int(ObjectHandle)> call) {
+    cases.push_back({std::move(name) + " in place", {straight},
+                     [call](const std::vector<ObjectHandle>& g, ObjectHandle) { return call(g[0]); }, true});
+  };
+  inPlace("Invert", [](ObjectHandle g) { return ImageFilter_Apply(g, 6); });
+  inPlace("Gauss 16 power 400", [](ObjectHandle g) { return ImageFilter_Apply(g, 1, 16, 400); });
+  inPlace("BrightClip 2 fill 0", [](ObjectHandle g) { return ImageFilter_Apply(g, 3, 2, 120, 0); });
+  inPlace("DownScale 4", [](ObjectHandle g) { return ImageFilter_Apply(g, 2, 4); });
   return cases;
 }
 
@@ -180,7 +192,7 @@ class FilterDeviceRunTest : public FilterSystemTest {
       const ObjectHandle destination =
           PlainGraphOf(SolidPixels(c.inputs[0].width, c.inputs[0].height, Bgra{0, 0, 0, 0}));
       EXPECT_EQ(c.request(graphs, destination), 0) << c.name << (onDevice ? " on the device" : " on the CPU");
-      results.push_back(ReadGraph(destination));
+      results.push_back(ReadGraph(c.inPlace ? graphs[0] : destination));
       for (const ObjectHandle g : graphs) Graphics_Graph_Delete(g);
       Graphics_Graph_Delete(destination);
     }
