@@ -13,7 +13,15 @@
 #define BICUBIC 1
 #define LANCZOS3 2
 
-in vec2 v_coords[8];
+// The transfer pass hands the eight coordinate pairs on as uv0-uv7.
+in vec2 uv0;
+in vec2 uv1;
+in vec2 uv2;
+in vec2 uv3;
+in vec2 uv4;
+in vec2 uv5;
+in vec2 uv6;
+in vec2 uv7;
 uniform sampler2D t0;
 out vec4 SV_Target0;
 
@@ -38,6 +46,7 @@ float Lanczos(float x) {
 }
 
 void main() {
+  vec2 v_coords[8] = vec2[8](uv0, uv1, uv2, uv3, uv4, uv5, uv6, uv7);
   vec2 size = constants.c[0].xy;
   float step = constants.c[0].z;
 #if FILTER == BICUBIC
