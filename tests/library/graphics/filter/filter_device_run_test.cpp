@@ -41,6 +41,8 @@ struct RunCase {
   std::function<int(const std::vector<ObjectHandle>& graphs, ObjectHandle destination)> request;
   // The request rewrites its source in place: that is what is compared.
   bool inPlace = false;
+  // Only the rows above this one must agree within one step (-1: all).
+  int rowsWithinOne = -1;
 };
 
 int Blend(ObjectHandle source, ObjectHandle blend, ObjectHandle dest, int parameter, int kind, ...) {
@@ -78,6 +80,15 @@ std::vector<RunCase> FilterCases() {
              [=](ObjectHandle s, ObjectHandle d) { return ImageFilter_ApplyTo(s, d, 1, width, power); });
     }
   }
+  // A graph whose texture is taller than it: below the drawn rows the pass
+  // down reads the edge fill, which repeats the source's last row as it
+  // was before the pass across, where the CPU repeats the blurred row.
+  // The rows whose kernel reaches past the bottom (the last 14) may differ.
+  cases.push_back({"Gauss 16 power 400 on 100x60", {RandomPixels(100, 60, 67)},
+                   [](const std::vector<ObjectHandle>& g, ObjectHandle d) {
+                     return ImageFilter_ApplyTo(g[0], d, 1, 16, 400);
+                   },
+                   false, 60 - 14});
   for (const int scale : {2, 4, 8}) {
     filter("DownScale " + std::to_string(scale), false,
            [=](ObjectHandle s, ObjectHandle d) { return ImageFilter_ApplyTo(s, d, 2, scale); });
@@ -179,6 +190,12 @@ std::vector<RunCase> BlendCases() {
   return cases;
 }
 
+Pixels TopRows(const Pixels& p, int rows) {
+  Pixels top{p.width, rows, {}};
+  top.data.assign(p.data.begin(), p.data.begin() + std::min<std::ptrdiff_t>(rows * p.width, p.data.size()));
+  return top;
+}
+
 class FilterDeviceRunTest : public FilterSystemTest {
  protected:
   // Each case on one path: the graphs made, the request run, the
@@ -210,7 +227,15 @@ class FilterDeviceRunTest : public FilterSystemTest {
     for (std::size_t i = 0; i < cases.size(); ++i) {
       const Agreement a = Compare(cpu[i], device[i]);
       std::printf("%-44s %7.1f%% %7.1f%% %6d\n", cases[i].name.c_str(), 100 * a.equal, 100 * a.withinOne, a.worst);
-      EXPECT_LE(a.worst, 1) << cases[i].name;
+      const int rows = cases[i].rowsWithinOne;
+      if (rows < 0) {
+        EXPECT_LE(a.worst, 1) << cases[i].name;
+        continue;
+      }
+      const Agreement top = Compare(TopRows(cpu[i], rows), TopRows(device[i], rows));
+      std::printf("%-44s %7.1f%% %7.1f%% %6d\n", ("  its first " + std::to_string(rows) + " rows").c_str(),
+                  100 * top.equal, 100 * top.withinOne, top.worst);
+      EXPECT_LE(top.worst, 1) << cases[i].name;
     }
   }
 };
