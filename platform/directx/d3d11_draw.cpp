@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "platform/directx/d3d11_formats.h"
+#include "platform/directx/call_log.h"
 #include "platform/directx/d3d11_objects.h"
 #include "platform/directx/d3d11_states.h"
 
@@ -167,6 +168,12 @@ void ImmediateContext::BindVertexInput(const opengl::Program& program) {
 }
 
 void ImmediateContext::Draw(UINT vertexCount, UINT startVertex) {
+  DrawCall call;
+  call.renderTarget = bound_.renderTargets[0].get();
+  for (int i = 0; i < 3; ++i) call.shaderResources[i] = bound_.pixelResources[i].get();
+  call.pixelShader = bound_.pixelShader.get();
+  call.vertexCount = vertexCount;
+  directx::AppendToCallLog(draws_, call);
   GlScope scope(*core_);
   const GLenum mode = ModeOf(bound_.topology);
   if (mode == kNoMode || vertexCount == 0 || !PrepareDraw(scope)) return;
