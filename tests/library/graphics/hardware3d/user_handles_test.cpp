@@ -353,6 +353,84 @@ TEST_F(UserHandlesTest, AShadowMapsViewFramesItsAreaSeenFromTheLight) {
   }
 }
 
+// The end of drawing into a shadow map puts back the draw target, fog,
+// camera and projection it saved, once.
+TEST_F(UserHandlesTest, EndingShadowMapDrawingPutsBackTheSavedDraw) {
+  StartFrontEnd();
+  const ObjectHandle handle = MakeShadowMap(16, 16);
+  ShadowMapEntry* map = Graphics_ShadowMap_Lookup(handle, 0);
+  ASSERT_NE(map, nullptr);
+  GraphicsState& g = g_GraphicsState;
+  EXPECT_EQ(Graphics_ShadowMap_ApplyAll(), -1);  // no map being drawn into
+
+  ShadowMapSavedDraw& saved = map->saved;
+  saved.drawTargets[0] = kDrawTargetBackScreen;
+  for (int slot = 1; slot < 8; ++slot) saved.drawTargets[slot] = -1;
+  saved.fogOn = 1;
+  const double eye[3] = {1, 2, -300};
+  const double target[3] = {1, 2, 0};
+  const double up[3] = {0, 1, 0};
+  for (int i = 0; i < 3; ++i) {
+    saved.cameraEye[i] = eye[i];
+    saved.cameraTarget[i] = target[i];
+    saved.cameraUp[i] = up[i];
+  }
+  for (int i = 0; i < 16; ++i) {
+    saved.view[i] = i % 5 == 0 ? 1.0 : 0.0;
+    saved.userProjection[i] = i % 5 == 0 ? 2.0 : 0.0;
+  }
+  saved.view[12] = 7.0;
+  saved.viewCentre[0] = 32;
+  saved.viewCentre[1] = 24;
+  saved.projectionKind = kProjectionUser;
+  saved.nearZ = 3;
+  saved.farZ = 900;
+  saved.aspectFactor = 1.5;
+  saved.fieldOfView = 0.5;
+  saved.orthographicSize = 77;
+
+  struct Case {
+    const char* name;
+    int drawing;
+    int setupActive;
+    bool mapLive;
+    int result;
+  };
+  const Case refusals[] = {
+      {"the map's set-up is not active", 1, 0, true, -1},
+      {"the map is gone", 1, 1, false, -1},
+  };
+  for (const Case& c : refusals) {
+    SCOPED_TRACE(c.name);
+    g.shadowMapDrawing = c.drawing;
+    g.shadowMapDrawn = c.mapLive ? handle : handle + (1 << kHandleCheckShift);
+    map->drawSetupActive = c.setupActive;
+    EXPECT_EQ(Graphics_ShadowMap_ApplyAll(), c.result);
+  }
+  EXPECT_EQ(g.shadowMapDrawing, 0);  // a gone map ends the drawing
+
+  g.drawTargets[0] = handle;
+  g.shadowMapDrawing = 1;
+  g.shadowMapDrawn = handle;
+  map->drawSetupActive = 1;
+  g.fog.on = 0;
+  ASSERT_EQ(Graphics_ShadowMap_ApplyAll(), 0);
+  EXPECT_EQ(g.shadowMapDrawing, 0);
+  EXPECT_EQ(map->drawSetupActive, 0);
+  EXPECT_EQ(g.drawTargets[0], kDrawTargetBackScreen);
+  EXPECT_EQ(g.fog.on, 1);
+  EXPECT_EQ(g.cameraEye.z, -300.0);
+  EXPECT_EQ(g.cameraTarget.y, 2.0);
+  EXPECT_EQ(g.view.m[12], 7.0);
+  EXPECT_EQ(g.viewCentre[0], 32.0);
+  EXPECT_EQ(g.projectionKind, kProjectionUser);
+  EXPECT_EQ(g.nearZ, 3.0);
+  EXPECT_EQ(g.farZ, 900.0);
+  EXPECT_EQ(g.orthographicSize, 77.0);
+  EXPECT_EQ(g.projection.m[0], 2.0);
+  EXPECT_EQ(Graphics_ShadowMap_ApplyAll(), -1);  // once
+}
+
 // Deleting a map empties every shadow-map slot that held it, lowers the
 // count, sends the empty slots' matrices and constants, releases its
 // objects and tells whoever asked to be told.
