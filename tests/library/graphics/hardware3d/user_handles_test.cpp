@@ -20,6 +20,8 @@
 #include "library/graphics/graph/RzGraphParams.h"
 #include "library/graphics/hardware3d/RzGraphicsUserBuffer.h"
 #include "library/graphics/hardware3d/RzGraphicsUserShader.h"
+#include "library/graphics/d3d11/program/RzGraphicsD3D11_ConstBuffers.h"
+#include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache_Buffers.h"
 #include "tests/library/graphics/hardware3d/user_handles_fixture.h"
 
@@ -179,6 +181,37 @@ TEST_F(UserHandlesTest, TextureSlotsTakeGraphsAndShadowMapsOnly) {
     for (int slot = 0; slot < kUserShaderTextureSlots; ++slot) {
       EXPECT_EQ(g_GraphicsState.userShaderTextures[slot], expected[static_cast<std::size_t>(slot)]) << slot;
     }
+  }
+}
+
+// A constant-buffer handle holds the back end's record; deleting the
+// handle releases the device buffer and unbinds it from the slots that
+// held it.
+TEST_F(UserHandlesTest, AConstantBufferHandleTakesItsDeviceBufferAlongWhenDeleted) {
+  StartFrontEnd();
+  struct Case {
+    const char* name;
+    int size;
+    bool made;
+  };
+  const Case cases[] = {{"48 bytes", 48, true}, {"40 bytes, no multiple of 16", 40, false}, {"none", 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ObjectHandle handle = Handle_Create(kHandleType_ShaderConstantBuffer, 0, -1);
+    ASSERT_GT(handle, 0);
+    auto* entry = reinterpret_cast<ConstantBufferEntry*>(Handle_Lookup(handle));
+    const int before = LiveObjects();
+    entry->d3d11Buffer = Graphics_D3D11_ConstBufferInfo_Create(c.size, 0);
+    EXPECT_EQ(entry->d3d11Buffer != nullptr, c.made);
+    EXPECT_EQ(LiveObjects(), before + (c.made ? 1 : 0));
+    d3d11::ID3D11Buffer* device = c.made ? entry->d3d11Buffer->buffer : nullptr;
+    if (c.made) {
+      ASSERT_EQ(Graphics_D3D11_ConstBufferInfo_SetPS(5, 1, &entry->d3d11Buffer), 0);
+      EXPECT_EQ(g_D3D11StateCache.psConstantBuffers[5], device);
+    }
+    ASSERT_EQ(Handle_Delete(handle), 0);
+    EXPECT_EQ(LiveObjects(), before);
+    EXPECT_EQ(g_D3D11StateCache.psConstantBuffers[5], nullptr);
   }
 }
 
