@@ -14,7 +14,6 @@ int NotBuilt(const char* name) { return g_D3D11Device == nullptr ? -1 : CallTrac
 
 }  // namespace
 
-int Graphics_D3D11_CreateShader(const ShaderCreation*) { return NotBuilt(__func__); }
 int Graphics_D3D11_DrawPolygonIndexed(const IndexedPolygonDraw*) { return NotBuilt(__func__); }
 
 }  // namespace RuZiv
