@@ -5,9 +5,11 @@
 // (c * t) >> 8 and adds through its packed carry-guard sum; the device
 // blends in floats with the blend table's factors, tints with c * t / 255,
 // and its back buffer keeps an alpha channel that the blends write too.
-// These rules are why a frame of a game differs between the two paths by a
-// little everywhere something is blended, and by three levels where an
-// additive pass follows an alpha pass.
+// Text goes through a glyph cache of 64 coverage levels in a texture on the
+// device and of 16 in memory on the software path. These rules are why a
+// frame of a game differs between the two paths by a little everywhere
+// something is blended, and by more where an additive pass follows an
+// alpha pass or where text is drawn.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "library/core/system/RzSystem.h"
+#include "library/font/RzFont.h"
 #include "library/graphics/RzGraphicsDrawState.h"
 #include "library/graphics/RzGraphicsDrawTarget.h"
 #include "library/graphics/RzGraphicsGraph.h"
@@ -253,6 +256,56 @@ TEST_F(ScreenBlendPathsTest, AnAdditivePassOverAnAlphaPassFollowsEachPathsOwnAri
   // packed sum's guard bits add up to more than two levels.
   EXPECT_GT(Worst(soft, dev), 2);
   EXPECT_EQ(worstBetween, Worst(soft, dev));
+}
+
+// White text of an 8 x 8 supersampled font over a dark ground. The device's
+// texture cache holds alpha 4 (v - 1) for a coverage of v = 1 to 64 out of
+// 64; the memory cache holds v / 4 - 1 (nothing below 4), drawn at alpha
+// 16 times that. Each device pixel therefore names the coverage, from which
+// the software pixel follows; full coverage gives alpha 252 against 240.
+TEST_F(ScreenBlendPathsTest, TextCoverageIsSixtyFourLevelsOnTheDeviceAndSixteenInMemory) {
+  const auto draw = [] {
+    FillBackground();
+    const FontCreateSettings settings{0, 0};
+    const int font = Font_CreateHandleFromFace(&settings, u"IPAGothic", 24, 4, 34, 0, 0, 0, -1, 0);
+    ASSERT_GE(font, 0);
+    EXPECT_EQ(Font_DrawStringWide(4, 6, u"Sa\u25A0", -1, ColorFormat_ScreenColor(255, 255, 255), font, 0, 0), 0);
+    Font_DeleteHandle(font);
+  };
+  const ScreenResult software = Draw(false, draw);
+  const ScreenResult device = Draw(true, draw);
+  ASSERT_EQ(software.pixels.size(), static_cast<std::size_t>(kWidth * kHeight));
+  ASSERT_EQ(device.pixels.size(), software.pixels.size());
+  // Red: 33 under white, a step of 3.48 per device level.
+  const int d = kBackground[0];
+  int covered = 0, full = 0, beyondModel = 0, unexplained = 0;
+  std::string first;
+  for (std::size_t i = 0; i < device.pixels.size(); ++i) {
+    const int hw = device.pixels[i].c[0];
+    const int sw = software.pixels[i].c[0];
+    if (hw == d) {
+      if (sw != d) ++unexplained;
+      continue;
+    }
+    const int level = static_cast<int>(std::lround((hw - d) * 255.0 / (4.0 * (255 - d)))) + 1;
+    if (level < 1 || level > 64 || std::abs(Unorm(Level(d) + (1 - Level(d)) * 4 * (level - 1) / 255.0) - hw) > 1) {
+      ++unexplained;
+      continue;
+    }
+    ++covered;
+    if (level == 64) ++full;
+    const int stored = level / 4 - 1;
+    const int expected = stored <= 0 ? d : SoftAlpha(d, 255, 16 * stored);
+    if (std::abs(sw - expected) > 1 && ++beyondModel == 1)
+      first = "pixel " + std::to_string(i) + ": level " + std::to_string(level) + ", software " + std::to_string(sw) +
+              ", model " + std::to_string(expected);
+  }
+  EXPECT_GT(covered, 100);
+  EXPECT_GT(full, 20);
+  EXPECT_EQ(unexplained, 0);
+  EXPECT_EQ(beyondModel, 0) << first;
+  EXPECT_EQ(Unorm(Level(d) + (1 - Level(d)) * 252 / 255.0), 252);
+  EXPECT_EQ(SoftAlpha(d, 255, 240), 241);
 }
 
 }  // namespace
