@@ -25,11 +25,18 @@
 //   5  premultiplied inverse: alpha minus colour, then as kind 4
 //   6  premultiplied, four times as bright
 //
+// With THREE_D (the 3D package) the vertex's specular colour is added to
+// the shaded colour and the fog colour mixed in by the vertex's fog factor
+// (1 keeps the colour), before the alpha test.
+//
 // Alpha test of the final alpha, in 0-255 steps against the reference:
 // alpha-test kind 0 passes above the reference (how "off" is sent: the
 // reference -1); kind 1 compares with the mode of the pixel constants
 // (1 never, 2 less, 3 equal, 4 less or equal, 5 greater, 6 not equal,
 // 7 greater or equal, anything else always).
+#ifndef THREE_D
+#define THREE_D 0
+#endif
 #if TEXTURED
 #define GROUP (SHADER / 56)
 #define KIND ((SHADER % 56) / 8)
@@ -44,6 +51,15 @@
 #define ANY_ALPHA_TEST (SHADER % 2)
 
 in vec4 v_diffuse;
+#if THREE_D
+in vec4 v_specular;
+in float v_fog;
+layout(std140) uniform ps_cb0 {
+  vec4 rows[47];
+  // The fog colour, r, g, b and 1.
+  vec4 fogColour;
+} common;
+#endif
 #if GROUP >= 0
 in vec2 v_drawUV;
 uniform sampler2D t0;
@@ -146,6 +162,10 @@ bool AlphaPasses(float alpha) {
 
 void main() {
   vec4 c = Shade(v_diffuse);
+#if THREE_D
+  c.rgb = min(c.rgb + v_specular.rgb, vec3(1.0));
+  c.rgb = mix(common.fogColour.rgb, c.rgb, v_fog);
+#endif
   if (!AlphaPasses(c.a)) discard;
   SV_Target0 = c;
 }
