@@ -58,7 +58,7 @@ layout(std140) uniform ps_cb0 {
   vec4 rows[47];
   // The fog colour, r, g, b and 1.
   vec4 fogColour;
-} common;
+} shared;
 #endif
 #if GROUP >= 0
 in vec2 v_drawUV;
@@ -164,7 +164,7 @@ void main() {
   vec4 c = Shade(v_diffuse);
 #if THREE_D
   c.rgb = min(c.rgb + v_specular.rgb, vec3(1.0));
-  c.rgb = mix(common.fogColour.rgb, c.rgb, v_fog);
+  c.rgb = mix(shared.fogColour.rgb, c.rgb, v_fog);
 #endif
   if (!AlphaPasses(c.a)) discard;
   SV_Target0 = c;

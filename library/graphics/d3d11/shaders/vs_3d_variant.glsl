@@ -38,7 +38,7 @@ layout(std140) uniform vs_cb0 {
   // end / (end - start), -1 / (end - start), density, e.
   vec4 fogParam;
   vec4 fogColour;
-} common;
+} shared;
 
 out vec4 v_diffuse;
 out vec4 v_specular;
@@ -53,7 +53,7 @@ const int kCombos[60] = int[60](0, 0, 0, 1, 0, 0, 1, 1, 0, 1, 1, 1, 2, 0, 0, 2, 
 
 vec4 Row(int light, int row) {
   // Row 0 of light 0 is the kind block declared on its own.
-  return common.lightRows[light * 7 + row - 1];
+  return shared.lightRows[light * 7 + row - 1];
 }
 
 void AddLight(int light, int kind, vec3 p, vec3 n, inout vec3 diffuse, inout vec3 ambient, inout vec3 specular) {
@@ -84,7 +84,7 @@ void AddLight(int light, int kind, vec3 p, vec3 n, inout vec3 diffuse, inout vec
   diffuse += strength * max(dot(n, toLight), 0.0) * diffuseRow.rgb;
   if (base.switches.z != 0.0) {
     vec3 halfway = normalize(toLight - normalize(p));
-    specular += strength * pow(max(dot(n, halfway), 0.0), common.materialPower.x) * specularRow.rgb;
+    specular += strength * pow(max(dot(n, halfway), 0.0), shared.materialPower.x) * specularRow.rgb;
   }
 }
 #endif
@@ -96,8 +96,8 @@ void main() {
   vec4 p = vec4(inView, 1.0);
   gl_Position = vec4(dot(p, base.projection[0]), dot(p, base.projection[1]), dot(p, base.projection[2]),
                      dot(p, base.projection[3]));
-  vec4 diffuseColour = base.switches.x != 0.0 ? COLOR0 : common.materialDiffuse;
-  vec4 specularColour = base.switches.y != 0.0 ? COLOR1 : common.materialSpecular;
+  vec4 diffuseColour = base.switches.x != 0.0 ? COLOR0 : shared.materialDiffuse;
+  vec4 specularColour = base.switches.y != 0.0 ? COLOR1 : shared.materialSpecular;
 #if LIGHTING
   vec3 normalInWorld = vec3(dot(NORMAL0, base.world[0].xyz), dot(NORMAL0, base.world[1].xyz), dot(NORMAL0, base.world[2].xyz));
   vec3 n = normalize(vec3(dot(normalInWorld, base.view[0].xyz), dot(normalInWorld, base.view[1].xyz),
@@ -109,7 +109,7 @@ void main() {
     int kind = kCombos[COMBO * 3 + i];
     if (kind != 0) AddLight(i, kind, inView, n, diffuse, ambient, specular);
   }
-  v_diffuse = vec4(clamp(common.ambientTerm.rgb + ambient + diffuse * diffuseColour.rgb, 0.0, 1.0), diffuseColour.a);
+  v_diffuse = vec4(clamp(shared.ambientTerm.rgb + ambient + diffuse * diffuseColour.rgb, 0.0, 1.0), diffuseColour.a);
   v_specular = vec4(clamp(specular * specularColour.rgb, 0.0, 1.0), 0.0);
 #else
   v_diffuse = diffuseColour;
@@ -120,11 +120,11 @@ void main() {
   v_blendUV = TEXCOORD1;
   float depth = inView.z;
 #if FOG == 1
-  v_fog = pow(common.fogParam.w, -depth * common.fogParam.z);
+  v_fog = pow(shared.fogParam.w, -depth * shared.fogParam.z);
 #elif FOG == 2
-  v_fog = pow(common.fogParam.w, -(depth * common.fogParam.z) * (depth * common.fogParam.z));
+  v_fog = pow(shared.fogParam.w, -(depth * shared.fogParam.z) * (depth * shared.fogParam.z));
 #elif FOG == 3
-  v_fog = common.fogParam.x + depth * common.fogParam.y;
+  v_fog = shared.fogParam.x + depth * shared.fogParam.y;
 #else
   v_fog = 1.0;
 #endif

@@ -1,0 +1,363 @@
+// Non-model 3D drawing on Direct3D 11: which shader pair the 3D choice
+// takes for each blend kind, alpha test, fog mode and light set, and a lit,
+// fogged triangle drawn on the OpenGL device (llvmpipe) through that choice
+// under the camera a new draw target gets, against colours worked out here
+// from the lighting and fog formulas.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "library/graphics/RzGraphicsDrawTarget.h"
+#include "library/graphics/RzGraphicsHardwareOps.h"
+#include "library/graphics/RzGraphicsLights.h"
+#include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/RzGraphicsTransform.h"
+#include "library/graphics/d3d11/RzGraphicsD3D11.h"
+#include "library/graphics/d3d11/draw/RzGraphicsD3D11_Draw2DSettings.h"
+#include "library/graphics/d3d11/draw/RzGraphicsD3D11_Normal3DVariants.h"
+#include "library/graphics/d3d11/program/RzGraphicsD3D11_CommonBuffers.h"
+#include "library/graphics/d3d11/program/RzGraphicsD3D11_ConstBuffers.h"
+#include "library/graphics/d3d11/program/RzGraphicsD3D11_InputLayouts.h"
+#include "library/graphics/d3d11/program/RzGraphicsD3D11_ShaderCode.h"
+#include "library/graphics/d3d11/program/RzGraphicsD3D11_Shaders.h"
+#include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
+#include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache_Buffers.h"
+#include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
+#include "platform/directx/availability.h"
+#include "platform/directx/d3d11.h"
+#include "platform/directx/d3d11_gl.h"
+#include "tests/library/graphics/d3d11/d3d11_picture.h"
+#include "tests/library/graphics/graphics_fixture.h"
+
+namespace graphics_test {
+namespace {
+
+using namespace RuZiv;
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+
+class Normal3DTest : public GraphicsTest {
+ protected:
+  void Start(bool drawing) {
+    savedSettings_ = g_D3D11Draw2DSettings;
+    g_D3D11Draw2DSettings = D3D11Draw2DSettings{};
+    directx::SetAvailable(directx::Interface::Direct3D11, true);
+    d3d11::UseRecordingDevices(!drawing);
+    if (Graphics_Hardware_Start() != 0 || g_GraphicsHardware.activeApi != kGraphicsApiD3D11)
+      GTEST_SKIP() << "no Direct3D 11 device: " << d3d11::LastDeviceFailure();
+    ASSERT_EQ(Graphics_Hardware_SetDefaultState(), 0);
+    started_ = true;
+  }
+  void TearDown() override {
+    if (started_) {
+      if (targetView_ != nullptr) targetView_->Release();
+      if (target_ != nullptr) target_->Release();
+      Graphics_Light_FreeTable();
+      Graphics_Hardware_Terminate();
+      g_D3D11Draw2DSettings = savedSettings_;
+    }
+    d3d11::RestoreDeviceSwitches();
+  }
+
+  // The state cache's lights: the kinds given take slots 0, 1, ... in turn.
+  static void Lights(std::vector<int> kinds) {
+    for (int slot = 0; slot < kD3D11LightCount; ++slot) {
+      LightRecord light{};
+      light.kind = slot < static_cast<int>(kinds.size()) ? kinds[slot] : 1;
+      light.range = 100;
+      light.attenuation0 = 1;
+      Graphics_D3D11_SetLight(slot, &light);
+      Graphics_D3D11_EnableLight(slot, slot < static_cast<int>(kinds.size()) ? 1 : 0);
+    }
+  }
+
+  bool started_ = false;
+  D3D11Draw2DSettings savedSettings_{};
+  d3d11::ID3D11Texture2D* target_ = nullptr;
+  d3d11::ID3D11RenderTargetView* targetView_ = nullptr;
+};
+
+// The number of a three-light combination in the package's map: every
+// non-increasing sequence of kinds 0-3 counted with the first kind
+// outermost.
+int CombinationNumber(int a, int b, int c) {
+  int number = 0;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j <= i; ++j)
+      for (int k = 0; k <= j; ++k) {
+        if (i == a && j == b && k == c) return number;
+        ++number;
+      }
+  return -1;
+}
+
+TEST_F(Normal3DTest, TheChoiceFollowsBlendKindAlphaTestFogAndTheLightsInUse) {
+  Start(false);
+  if (IsSkipped()) return;
+  struct Case {
+    const char* name;
+    int blendMode;
+    int alphaRef, alphaMode;
+    int fogOn, fogKind;
+    int lighting;
+    std::vector<int> lights;
+    int vertexSlot, pixelSlot;
+  };
+  // Blend mode 2 (add) has pixel-shader kind 0 and mode 4 (multiply) kind
+  // 0 too; the kinds are taken from the blend table below.
+  const int kindAdd = g_D3D11BlendModeTable[2].pixelShaderKind;
+  const int kindSubtract = g_D3D11BlendModeTable[16].pixelShaderKind;
+  const Case cases[] = {
+      {"unlit, no fog", 0, -1, 5, 0, 3, 0, {}, 0, 2528},
+      {"fog switched on but unlit", 0, -1, 5, 1, 3, 0, {}, 3, 2528},
+      {"exponential fog", 0, -1, 5, 1, 1, 0, {}, 1, 2528},
+      {"alpha test with a comparison of its own", 0, 10, 3, 0, 3, 0, {}, 0, 2529},
+      {"greater-than alpha test is the plain kind", 0, 10, 5, 0, 3, 0, {}, 0, 2528},
+      {"added", 2, -1, 5, 0, 3, 0, {}, 0, 2528 + kindAdd * 2},
+      {"subtracted reads row 16", 3, -1, 5, 0, 3, 0, {}, 0, 2528 + kindSubtract * 2},
+      {"lit by the default light", 0, -1, 5, 0, 3, 1, {3}, 14 + CombinationNumber(3, 0, 0) * 8, 2528},
+      {"lit and fogged", 0, -1, 5, 1, 3, 1, {3, 2, 1}, 14 + CombinationNumber(3, 2, 1) * 8 + 3, 2528},
+      {"lights out of order are sorted", 0, -1, 5, 0, 3, 1, {1, 3}, 14 + CombinationNumber(3, 1, 0) * 8, 2528},
+      {"beyond three lights the first three count", 0, -1, 5, 0, 3, 1, {3, 3, 2, 2, 1},
+       14 + CombinationNumber(3, 3, 2) * 8, 2528},
+      {"lit without lights", 0, -1, 5, 0, 3, 1, {}, 14, 2528},
+  };
+  for (const Case& c : cases) {
+    g_D3D11Draw2DSettings.blendMode = c.blendMode;
+    Graphics_D3D11_StateCache_SetAlphaTestRef(c.alphaRef);
+    Graphics_D3D11_StateCache_SetAlphaTestMode(c.alphaMode);
+    Graphics_D3D11_SetFogKind(c.fogKind);
+    Graphics_D3D11_SwitchFog(c.fogOn);
+    Graphics_D3D11_SetLighting(c.lighting);
+    Lights(c.lights);
+    const D3D11Normal3DChoice choice = Graphics_D3D11_Normal3D_Choose();
+    EXPECT_EQ(choice.vertexSlot, c.vertexSlot) << c.name;
+    EXPECT_EQ(choice.pixelSlot, c.pixelSlot) << c.name;
+    // Every reachable slot holds code and becomes a bound shader pair.
+    ASSERT_EQ(Graphics_D3D11_Shader_Normal3DDraw_Setup(), 1) << c.name;
+    EXPECT_EQ(g_D3D11StateCache.vertexShader, g_D3D11Normal3DVertexShaders[c.vertexSlot]) << c.name;
+    EXPECT_EQ(g_D3D11StateCache.pixelShader, g_D3D11Normal3DPixelShaders[c.pixelSlot - kD3D11Normal3DVertexSlots])
+        << c.name;
+    EXPECT_EQ(g_D3D11StateCache.vertexShaderStandard, 0) << c.name;
+  }
+}
+
+TEST_F(Normal3DTest, EveryReachableVariantIsMadeByTheDevice) {
+  Start(true);
+  if (IsSkipped()) return;
+  ASSERT_EQ(Graphics_D3D11_ShaderCode_ExpandNormal3D(), 1);
+  int made = 0;
+  for (int slot = 0; slot < kD3D11Normal3DCodeCount; ++slot) {
+    const D3D11ShaderCode& code = g_D3D11Normal3DShaderCode[slot];
+    if (code.size == 0) continue;
+    if (slot < kD3D11Normal3DVertexSlots) {
+      d3d11::ID3D11VertexShader* shader = nullptr;
+      ASSERT_EQ(GraphicsApi_ID3D11Device_CreateVertexShader(code.code, static_cast<d3d11::SIZE_T>(code.size), nullptr,
+                                                            &shader),
+                win32::S_OK)
+          << "slot " << slot << ": " << d3d11::LastShaderMessage(g_D3D11Device);
+      shader->Release();
+    } else {
+      d3d11::ID3D11PixelShader* shader = nullptr;
+      ASSERT_EQ(GraphicsApi_ID3D11Device_CreatePixelShader(code.code, static_cast<d3d11::SIZE_T>(code.size), nullptr,
+                                                           &shader),
+                win32::S_OK)
+          << "slot " << slot << ": " << d3d11::LastShaderMessage(g_D3D11Device);
+      shader->Release();
+    }
+    ++made;
+  }
+  EXPECT_EQ(made, 154);
+}
+
+// ---- The drawn triangle -------------------------------------------------
+
+struct Vec {
+  double x, y, z;
+};
+Vec Sub(Vec a, Vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+double Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vec Cross(Vec a, Vec b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+Vec Scale(Vec a, double s) { return {a.x * s, a.y * s, a.z * s}; }
+Vec Normalise(Vec a) { return Scale(a, 1.0 / std::sqrt(Dot(a, a))); }
+
+void PutFloat(std::vector<std::uint8_t>& bytes, std::size_t at, float value) { std::memcpy(&bytes[at], &value, 4); }
+
+TEST_F(Normal3DTest, ALitFoggedTriangleShowsTheLightAndFogFormulas) {
+  Start(true);
+  if (IsSkipped()) return;
+  GraphicsState& g = g_GraphicsState;
+  // The render target, and the camera a new 64 x 48 target gets.
+  const d3d11::D3D11_TEXTURE2D_DESC desc = {kWidth, kHeight, 1, 1, dxgi::DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0},
+                                            d3d11::D3D11_USAGE_DEFAULT,
+                                            d3d11::D3D11_BIND_RENDER_TARGET | d3d11::D3D11_BIND_SHADER_RESOURCE, 0, 0};
+  ASSERT_EQ(GraphicsApi_ID3D11Device_CreateTexture2D(&desc, nullptr, &target_), win32::S_OK);
+  ASSERT_EQ(GraphicsApi_ID3D11Device_CreateRenderTargetView(target_, nullptr, &targetView_), win32::S_OK);
+  ASSERT_EQ(Graphics_D3D11_StateCache_SetDepthStencilBuffer(nullptr, nullptr), 0);
+  ASSERT_EQ(Graphics_D3D11_StateCache_SetRenderTarget(target_, targetView_, 0), 0);
+  g.drawTargets[0] = kDrawTargetStoredSize;
+  g.targetWidth = kWidth;
+  g.targetHeight = kHeight;
+  g.viewCentreScale = 1.0f;
+  ASSERT_EQ(Graphics_DrawTarget_ApplyCamera(kDrawTargetStoredSize), 0);
+  // The world turns the triangle 30 degrees about z and moves it.
+  const double angle = 30 * 3.14159265358979323846 / 180;
+  const double c = std::cos(angle), s = std::sin(angle);
+  const Vec move{30, 20, 10};
+  Matrix4D world{};
+  ModelMath_Mat4IdentityD(&world);
+  world.m[0] = c, world.m[1] = s, world.m[4] = -s, world.m[5] = c;
+  world.m[12] = move.x, world.m[13] = move.y, world.m[14] = move.z;
+  ASSERT_EQ(Graphics_Transform_SetWorldMatrixD(&world), 0);
+  const auto toWorld = [&](Vec p) { return Vec{p.x * c - p.y * s + move.x, p.x * s + p.y * c + move.y, p.z + move.z}; };
+
+  // One directional light, lighting and linear fog through the front end.
+  const Vec lightDirection{0.3, -0.5, 1.0};
+  const ObjectHandle light = Graphics_Light_CreateDefault(0.3f, -0.5f, 1.0f);
+  FrontLight* record = Graphics_Light_Lookup(light);
+  ASSERT_NE(record, nullptr);
+  const float lightDiffuse[3] = {0.9f, 0.7f, 0.5f};
+  const float lightAmbient[3] = {0.2f, 0.3f, 0.1f};
+  for (int i = 0; i < 3; ++i) {
+    record->parameters.diffuse[i] = lightDiffuse[i];
+    record->parameters.ambient[i] = lightAmbient[i];
+  }
+  ASSERT_EQ(Graphics_DrawState_SwitchLighting(1), 0);
+  ASSERT_EQ(Graphics_Light_ApplyAll(), 0);
+  const float fogStart = 40.0f, fogEnd = 160.0f;
+  const std::uint32_t fogColour = 0x4080C0;
+  Graphics_Hardware_SetFogKind(3);
+  Graphics_Hardware_SetFogRgb(fogColour);
+  ASSERT_EQ(Graphics_DrawState_SetFogRange(fogStart, fogEnd), 0);
+  ASSERT_EQ(Graphics_DrawState_SwitchFog(1), 0);
+  const MaterialSettings material = {{0.8f, 0.8f, 0.8f, 1.0f}, {0.5f, 0.5f, 0.5f, 1.0f}, {0, 0, 0, 0}, {0.05f, 0.0f, 0.1f, 0.0f}, 20.0f};
+  ASSERT_EQ(Graphics_D3D11_StateCache_SetMaterial(&material), 0);
+  const float globalAmbient[4] = {0.1f, 0.1f, 0.1f, 0.0f};
+  ASSERT_EQ(Graphics_D3D11_StateCache_SetAmbient(globalAmbient), 0);
+  Graphics_D3D11_StateCache_SetUseVertexDiffuseColor(1);
+  Graphics_D3D11_StateCache_SetSpecularEnable(0);
+  Graphics_D3D11_StateCache_SetBlendMode(0, 0);
+  Graphics_D3D11_StateCache_SetCullMode(0);
+  Graphics_D3D11_StateCache_SetDepthEnable(0);
+  Graphics_D3D11_StateCache_SetAlphaTestRef(-1);
+  Graphics_D3D11_StateCache_SetAlphaTestMode(5);
+  ASSERT_EQ(Graphics_Hardware_Begin3D(0), 0);
+
+  // A triangle tilted away from the camera, so the fog changes across it.
+  const Vec corners[3] = {{-40, -30, -10}, {42, -18, 25}, {-8, 36, 60}};
+  const std::uint8_t vertexColour[4] = {200, 150, 100, 255};  // r, g, b, a
+  // The normal faces the camera (and the light).
+  const Vec normal = Normalise(Cross(Sub(corners[2], corners[0]), Sub(corners[1], corners[0])));
+  std::vector<std::uint8_t> vertices(3 * 48, 0);
+  for (int v = 0; v < 3; ++v) {
+    const std::size_t at = static_cast<std::size_t>(v) * 48;
+    PutFloat(vertices, at, static_cast<float>(corners[v].x));
+    PutFloat(vertices, at + 4, static_cast<float>(corners[v].y));
+    PutFloat(vertices, at + 8, static_cast<float>(corners[v].z));
+    PutFloat(vertices, at + 12, static_cast<float>(normal.x));
+    PutFloat(vertices, at + 16, static_cast<float>(normal.y));
+    PutFloat(vertices, at + 20, static_cast<float>(normal.z));
+    // Colours are blue, green, red, alpha bytes.
+    vertices[at + 24] = vertexColour[2], vertices[at + 25] = vertexColour[1];
+    vertices[at + 26] = vertexColour[0], vertices[at + 27] = vertexColour[3];
+  }
+
+  ASSERT_EQ(Graphics_D3D11_Shader_Normal3DDraw_Setup(), 1);
+  ASSERT_EQ(Graphics_D3D11_CommonVertexBuffer_Setup(static_cast<int>(vertices.size())), 0);
+  d3d11::ID3D11Buffer* buffer = g_D3D11CommonVertexBuffer.buffer;
+  d3d11::D3D11_MAPPED_SUBRESOURCE mapped{};
+  ASSERT_EQ(GraphicsApi_ID3D11DeviceContext_Map(buffer, 0, d3d11::D3D11_MAP_WRITE_DISCARD, 0, &mapped), win32::S_OK);
+  std::memcpy(mapped.pData, vertices.data(), vertices.size());
+  GraphicsApi_ID3D11DeviceContext_Unmap_ASync(buffer, 0, 0);
+  const float clear[4] = {0, 0, 0, 0};
+  GraphicsApi_ID3D11DeviceContext_ClearRenderTargetView(targetView_, clear);
+  Graphics_D3D11_StateCache_SetInputLayout(g_D3D11InputLayoutBase[5]);
+  Graphics_D3D11_StateCache_SetVertexBuffer(buffer, 48);
+  Graphics_D3D11_StateCache_SetPrimitiveTopology(d3d11::D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+  d3d11::ID3D11Buffer* vertexBuffers[2] = {g_D3D11CBCommon->buffer, g_D3D11CBBase->buffer};
+  d3d11::ID3D11Buffer* pixelBuffers[2] = {g_D3D11CBCommon->buffer, g_D3D11CBPixelBase->buffer};
+  Graphics_D3D11_StateCache_SetVSConstantBuffers(0, 2, vertexBuffers);
+  Graphics_D3D11_StateCache_SetPSConstantBuffers(0, 2, pixelBuffers);
+  ASSERT_EQ(Graphics_D3D11_StateCache_ApplyChanges(), 0);
+  ASSERT_EQ(Graphics_D3D11_ConstantBuffers_UploadDirty(), 0);
+  GraphicsApi_ID3D11DeviceContext_Draw(3, 0);
+  const Picture drawn = ReadBack(target_);
+  ASSERT_EQ(drawn.width, kWidth);
+
+  // The reference: the eye D in front of the target's centre looking along
+  // +z, the plane z = 0 shown at one pixel per unit with y up. Each pixel
+  // centre's ray meets the triangle's plane at view depth t.
+  const double distance = (kHeight / 2) / 0.57735026;
+  const Vec eye{kWidth / 2.0, kHeight / 2.0, -distance};
+  Vec world3[3];
+  for (int v = 0; v < 3; ++v) world3[v] = toWorld(corners[v]);
+  const Vec worldNormal = Normalise(Cross(Sub(world3[2], world3[0]), Sub(world3[1], world3[0])));
+  const Vec toLight = Scale(Normalise(lightDirection), -1);
+  const double lambert = std::max(0.0, Dot(worldNormal, toLight));
+  double lit[3];
+  for (int ch = 0; ch < 3; ++ch) {
+    const double ambientTerm = globalAmbient[ch] * material.ambient[ch] + material.emissive[ch];
+    lit[ch] = std::min(1.0, ambientTerm + lightAmbient[ch] * material.ambient[ch] +
+                                 lambert * lightDiffuse[ch] * vertexColour[ch] / 255.0);
+  }
+  const double fogRgb[3] = {((fogColour >> 16) & 0xFF) / 255.0, ((fogColour >> 8) & 0xFF) / 255.0,
+                            (fogColour & 0xFF) / 255.0};
+  // Screen positions of the corners, for the inside test.
+  double sx[3], sy[3];
+  for (int v = 0; v < 3; ++v) {
+    const Vec view = Sub(world3[v], eye);
+    sx[v] = kWidth / 2.0 + view.x * distance / view.z;
+    sy[v] = kHeight / 2.0 - view.y * distance / view.z;
+  }
+  const auto edge = [&](int a, int b, double x, double y) {
+    const double ex = sx[b] - sx[a], ey = sy[b] - sy[a];
+    return ((x - sx[a]) * ey - (y - sy[a]) * ex) / std::sqrt(ex * ex + ey * ey);
+  };
+  const double orientation = edge(0, 1, sx[2], sy[2]) > 0 ? 1 : -1;
+  int inside = 0, outside = 0, worst = 0;
+  double leastFog = 1, mostFog = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const double px = x + 0.5, py = y + 0.5;
+      const double d0 = edge(0, 1, px, py) * orientation, d1 = edge(1, 2, px, py) * orientation,
+                   d2 = edge(2, 0, px, py) * orientation;
+      const std::uint32_t got = drawn.At(x, y);
+      if (std::min({d0, d1, d2}) < -1) {
+        ++outside;
+        EXPECT_EQ(got, 0u) << x << "," << y;
+        continue;
+      }
+      if (std::min({d0, d1, d2}) < 1) continue;
+      ++inside;
+      const Vec ray{(px - kWidth / 2.0) / distance, -(py - kHeight / 2.0) / distance, 1.0};
+      const double depth = Dot(worldNormal, Sub(world3[0], eye)) / Dot(worldNormal, ray);
+      const double fog = std::clamp((fogEnd - depth) / (fogEnd - fogStart), 0.0, 1.0);
+      leastFog = std::min(leastFog, fog);
+      mostFog = std::max(mostFog, fog);
+      const int gotChannels[3] = {static_cast<int>((got >> 16) & 0xFF), static_cast<int>((got >> 8) & 0xFF),
+                                  static_cast<int>(got & 0xFF)};
+      for (int ch = 0; ch < 3; ++ch) {
+        const int want = static_cast<int>(std::lround((fog * lit[ch] + (1 - fog) * fogRgb[ch]) * 255));
+        worst = std::max(worst, std::abs(gotChannels[ch] - want));
+        EXPECT_NEAR(gotChannels[ch], want, 1) << x << "," << y << " channel " << ch << " fog " << fog;
+      }
+    }
+  }
+  // The light falls on the triangle, which covers a good part of the target
+  // with a fog factor that changes across it.
+  EXPECT_GT(lambert, 0.5);
+  EXPECT_GT(inside, 600);
+  EXPECT_GT(outside, 300);
+  EXPECT_GT(mostFog - leastFog, 0.3);
+  RecordProperty("worst", worst);
+}
+
+}  // namespace
+}  // namespace graphics_test
