@@ -96,7 +96,7 @@ ObjectHandle Graphics_Light_Create() {
   const int index = FreeSlot();
   if (index < 0) return -1;
   auto* light = static_cast<FrontLight*>(Memory_AllocZeroed(sizeof(FrontLight), __FILE__, __LINE__));
-  if (light == nullptr) return Log_AddShiftJis("ライト用のメモリの確保に失敗しました");
+  if (light == nullptr) return Log_Add(u"ライト用のメモリの確保に失敗しました");
   light->parameters = DefaultParameters();
   light->appliedSlot = -1;
   light->check = t.nextCheck;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,10 @@ Matrix4D Product(const Matrix4D& a, const Matrix4D& b) {
 }
 
 enum class Device { kSoftware, kDirect3D11, kDirect3D9 };
+
+void PrintTo(Device device, std::ostream* out) {
+  *out << (device == Device::kDirect3D11 ? "Direct3D 11" : device == Device::kDirect3D9 ? "Direct3D 9" : "software");
+}
 
 // Started at 640 x 480 with the game's back screen selected.
 class CameraLightsTest : public GraphicsTest {

@@ -33,16 +33,41 @@ int BlendRow(const D3D11Draw2DSettings& s) {
 
 }  // namespace
 
-int Graphics_D3D11_Normal3D_LightCombination() {
+namespace {
+
+// The kinds of the enabled lights, 0 after the last: the maps number
+// non-increasing sequences (directional, spot, point).
+void EnabledKinds(int kinds[kD3D11LightCount]) {
   const D3D11StateCache& cache = g_D3D11StateCache;
-  int kinds[kD3D11LightCount] = {};
   int used = 0;
-  for (int i = 0; i < kD3D11LightCount; ++i)
+  for (int i = 0; i < kD3D11LightCount; ++i) {
+    kinds[i] = 0;
     if (cache.lightEnabled[i] != 0 && cache.lights[i].kind >= 1 && cache.lights[i].kind <= 3)
       kinds[used++] = cache.lights[i].kind;
-  // The maps number non-increasing sequences: directional, spot, point.
+  }
   std::sort(kinds, kinds + used, std::greater<int>());
-  return g_D3D11LightVariants.threeMap[kinds[0] + 4 * kinds[1] + 16 * kinds[2]];
+}
+
+int MapIndex(const int* kinds, int count) {
+  int index = 0;
+  for (int i = count - 1; i >= 0; --i) index = index * 4 + kinds[i];
+  return index;
+}
+
+bool HasCode(int slot) { return g_D3D11Normal3DShaderCode[slot].size != 0; }
+
+}  // namespace
+
+int Graphics_D3D11_Normal3D_SixLightCombination() {
+  int kinds[kD3D11LightCount];
+  EnabledKinds(kinds);
+  return g_D3D11LightVariants.sixMap[MapIndex(kinds, 6)];
+}
+
+int Graphics_D3D11_Normal3D_ThreeLightCombination() {
+  int kinds[kD3D11LightCount];
+  EnabledKinds(kinds);
+  return g_D3D11LightVariants.threeMap[MapIndex(kinds, 3)];
 }
 
 D3D11Normal3DChoice Graphics_D3D11_Normal3D_Choose() {
@@ -55,10 +80,18 @@ D3D11Normal3DChoice Graphics_D3D11_Normal3D_Choose() {
   int fog = cache.fogOn != 0 ? cache.fogKind : 0;
   if (fog < 0 || fog >= kFogModes) fog = 0;
   D3D11Normal3DChoice choice{};
+  const bool textured = s.drawTexture != nullptr;
+  if (cache.lightingOn != 0 && g_GraphicsState.lights.appliedCount > 3) {
+    // Lit per pixel when the package holds the pair.
+    choice.vertexSlot = kD3D11Normal3DSixLightVertex + fog;
+    choice.pixelSlot = kD3D11Normal3DSixLightPixel + Graphics_D3D11_Normal3D_SixLightCombination() * 28 +
+                       (textured ? 14 : 0) + kind * 2 + alphaKind;
+    if (HasCode(choice.vertexSlot) && HasCode(choice.pixelSlot)) return choice;
+  }
   choice.vertexSlot = cache.lightingOn != 0
-                          ? kD3D11Normal3DLitVertex + Graphics_D3D11_Normal3D_LightCombination() * 8 + fog
+                          ? kD3D11Normal3DLitVertex + Graphics_D3D11_Normal3D_ThreeLightCombination() * 8 + fog
                           : kD3D11Normal3DUnlitVertex + fog;
-  if (s.drawTexture == nullptr) {
+  if (!textured) {
     choice.pixelSlot = kD3D11Normal3DPlainPixel + kind * 2 + alphaKind;
   } else {
     const int variant = s.shaderVariant != 0 ? 1 : 0;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -66,8 +67,10 @@ class Normal3DTest : public GraphicsTest {
     d3d11::RestoreDeviceSwitches();
   }
 
-  // The state cache's lights: the kinds given take slots 0, 1, ... in turn.
+  // The state cache's lights: the kinds given take slots 0, 1, ... in turn,
+  // and the front end counts them in use.
   static void Lights(std::vector<int> kinds) {
+    g_GraphicsState.lights.appliedCount = static_cast<int>(kinds.size());
     for (int slot = 0; slot < kD3D11LightCount; ++slot) {
       LightRecord light{};
       light.kind = slot < static_cast<int>(kinds.size()) ? kinds[slot] : 1;
@@ -84,19 +87,29 @@ class Normal3DTest : public GraphicsTest {
   d3d11::ID3D11RenderTargetView* targetView_ = nullptr;
 };
 
-// The number of a three-light combination in the package's map: every
-// non-increasing sequence of kinds 0-3 counted with the first kind
-// outermost.
-int CombinationNumber(int a, int b, int c) {
-  int number = 0;
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j <= i; ++j)
-      for (int k = 0; k <= j; ++k) {
-        if (i == a && j == b && k == c) return number;
-        ++number;
-      }
-  return -1;
+// The number of a combination of light kinds in the package's maps: every
+// non-increasing sequence of kinds 0-3 of its length, counted with the
+// first kind outermost.
+void Count(std::vector<int>& sequence, std::size_t length, const std::vector<int>& wanted, int* number, int* found) {
+  if (sequence.size() == length) {
+    if (sequence == wanted) *found = *number;
+    ++*number;
+    return;
+  }
+  const int top = sequence.empty() ? 3 : sequence.back();
+  for (int kind = 0; kind <= top; ++kind) {
+    sequence.push_back(kind);
+    Count(sequence, length, wanted, number, found);
+    sequence.pop_back();
+  }
 }
+int CombinationNumber(std::vector<int> kinds) {
+  std::vector<int> sequence;
+  int number = 0, found = -1;
+  Count(sequence, kinds.size(), kinds, &number, &found);
+  return found;
+}
+int CombinationNumber(int a, int b, int c) { return CombinationNumber({a, b, c}); }
 
 TEST_F(Normal3DTest, TheChoiceFollowsBlendKindAlphaTestFogAndTheLightsInUse) {
   Start(false);
@@ -125,10 +138,14 @@ TEST_F(Normal3DTest, TheChoiceFollowsBlendKindAlphaTestFogAndTheLightsInUse) {
       {"lit by the default light", 0, -1, 5, 0, 3, 1, {3}, 14 + CombinationNumber(3, 0, 0) * 8, 2528},
       {"lit and fogged", 0, -1, 5, 1, 3, 1, {3, 2, 1}, 14 + CombinationNumber(3, 2, 1) * 8 + 3, 2528},
       {"lights out of order are sorted", 0, -1, 5, 0, 3, 1, {1, 3}, 14 + CombinationNumber(3, 1, 0) * 8, 2528},
-      {"beyond three lights the first three count", 0, -1, 5, 0, 3, 1, {3, 3, 2, 2, 1},
-       14 + CombinationNumber(3, 3, 2) * 8, 2528},
+      {"more than three lights are lit per pixel", 0, -1, 5, 1, 3, 1, {1, 3, 2, 3, 1},
+       10 + 3, 174 + CombinationNumber({3, 3, 2, 1, 1, 0}) * 28},
+      {"per pixel with its own alpha test", 0, 10, 3, 0, 3, 1, {3, 3, 3, 3, 3, 3},
+       10, 174 + CombinationNumber({3, 3, 3, 3, 3, 3}) * 28 + 1},
+      {"four lights, unlit", 0, -1, 5, 0, 3, 0, {3, 3, 3, 3}, 0, 2528},
       {"lit without lights", 0, -1, 5, 0, 3, 1, {}, 14, 2528},
   };
+  ASSERT_EQ(Graphics_D3D11_ShaderCode_ExpandNormal3D(), 1);
   for (const Case& c : cases) {
     g_D3D11Draw2DSettings.blendMode = c.blendMode;
     Graphics_D3D11_StateCache_SetAlphaTestRef(c.alphaRef);
@@ -174,7 +191,9 @@ TEST_F(Normal3DTest, EveryReachableVariantIsMadeByTheDevice) {
     }
     ++made;
   }
-  EXPECT_EQ(made, 154);
+  // Unlit, three- and six-light vertex shaders by fog mode (4 + 20 x 4 +
+  // 4); six-light pixel shaders (84 x 28) and the plain ones (14 + 56).
+  EXPECT_EQ(made, 2510);
 }
 
 // ---- The drawn triangle -------------------------------------------------
@@ -182,6 +201,7 @@ TEST_F(Normal3DTest, EveryReachableVariantIsMadeByTheDevice) {
 struct Vec {
   double x, y, z;
 };
+Vec Add(Vec a, Vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 Vec Sub(Vec a, Vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 double Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 Vec Cross(Vec a, Vec b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
@@ -190,9 +210,74 @@ Vec Normalise(Vec a) { return Scale(a, 1.0 / std::sqrt(Dot(a, a))); }
 
 void PutFloat(std::vector<std::uint8_t>& bytes, std::size_t at, float value) { std::memcpy(&bytes[at], &value, 4); }
 
-TEST_F(Normal3DTest, ALitFoggedTriangleShowsTheLightAndFogFormulas) {
+// A light as the test gives it, in world space.
+struct TestLight {
+  int kind;
+  Vec colour;  // diffuse
+  Vec ambient;
+  Vec position;
+  Vec direction;
+  double range, attenuation0, attenuation1, theta, phi, falloff;
+};
+
+struct Material {
+  Vec ambient;
+  Vec emissive;
+};
+
+// Fixed-function lighting of a point with the normal (both in world space;
+// the camera turns nothing): the material's ambient times the global and
+// every light's ambient, plus the diffuse colour times each light's
+// diffuse by the cosine to the normal; point and spot lights end at their
+// range and weaken with 1 / (a0 + a1 d), spot lights fade from the inner
+// to the outer cone by the falloff power. Clamped to 0-1.
+Vec LitColour(Vec point, Vec normal, Vec diffuseColour, const std::vector<TestLight>& lights, const Material& m,
+              Vec globalAmbient) {
+  Vec ambient{globalAmbient.x * m.ambient.x + m.emissive.x, globalAmbient.y * m.ambient.y + m.emissive.y,
+              globalAmbient.z * m.ambient.z + m.emissive.z};
+  Vec diffuse{0, 0, 0};
+  for (const TestLight& l : lights) {
+    Vec toLight{};
+    double strength = 1;
+    if (l.kind == 3) {
+      toLight = Scale(Normalise(l.direction), -1);
+    } else {
+      const Vec offset = Sub(l.position, point);
+      const double d = std::sqrt(Dot(offset, offset));
+      if (d > l.range) continue;
+      toLight = Scale(offset, 1 / d);
+      strength = 1 / (l.attenuation0 + l.attenuation1 * d);
+      if (l.kind == 2) {
+        const double rho = Dot(Scale(toLight, -1), Normalise(l.direction));
+        const double inner = std::cos(l.theta / 2), outer = std::cos(l.phi / 2);
+        strength *= rho > inner ? 1.0 : rho <= outer ? 0.0 : std::pow((rho - outer) / (inner - outer), l.falloff);
+      }
+    }
+    ambient = Add(ambient, Scale(Vec{l.ambient.x * m.ambient.x, l.ambient.y * m.ambient.y, l.ambient.z * m.ambient.z},
+                                 strength));
+    diffuse = Add(diffuse, Scale(l.colour, strength * std::max(0.0, Dot(normal, toLight))));
+  }
+  const auto clamp = [](double v) { return std::clamp(v, 0.0, 1.0); };
+  return {clamp(ambient.x + diffuse.x * diffuseColour.x), clamp(ambient.y + diffuse.y * diffuseColour.y),
+          clamp(ambient.z + diffuse.z * diffuseColour.z)};
+}
+
+struct TriangleCase {
+  const char* name;
+  std::vector<TestLight> lights;
+  // Up to three lights are lit at the corners and the colours blended
+  // across; more are lit at every pixel.
+  bool perPixel;
+};
+
+void PrintTo(const TriangleCase& c, std::ostream* out) { *out << c.name; }
+
+class Normal3DTriangleTest : public Normal3DTest, public ::testing::WithParamInterface<TriangleCase> {};
+
+TEST_P(Normal3DTriangleTest, ALitFoggedTriangleShowsTheLightAndFogFormulas) {
   Start(true);
   if (IsSkipped()) return;
+  const TriangleCase& test = GetParam();
   GraphicsState& g = g_GraphicsState;
   // The render target, and the camera a new 64 x 48 target gets.
   const d3d11::D3D11_TEXTURE2D_DESC desc = {kWidth, kHeight, 1, 1, dxgi::DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0},
@@ -218,16 +303,27 @@ TEST_F(Normal3DTest, ALitFoggedTriangleShowsTheLightAndFogFormulas) {
   ASSERT_EQ(Graphics_Transform_SetWorldMatrixD(&world), 0);
   const auto toWorld = [&](Vec p) { return Vec{p.x * c - p.y * s + move.x, p.x * s + p.y * c + move.y, p.z + move.z}; };
 
-  // One directional light, lighting and linear fog through the front end.
-  const Vec lightDirection{0.3, -0.5, 1.0};
-  const ObjectHandle light = Graphics_Light_CreateDefault(0.3f, -0.5f, 1.0f);
-  FrontLight* record = Graphics_Light_Lookup(light);
-  ASSERT_NE(record, nullptr);
-  const float lightDiffuse[3] = {0.9f, 0.7f, 0.5f};
-  const float lightAmbient[3] = {0.2f, 0.3f, 0.1f};
-  for (int i = 0; i < 3; ++i) {
-    record->parameters.diffuse[i] = lightDiffuse[i];
-    record->parameters.ambient[i] = lightAmbient[i];
+  // The lights, lighting and linear fog through the front end.
+  Graphics_Light_FreeTable();
+  for (const TestLight& l : test.lights) {
+    FrontLight* record = Graphics_Light_Lookup(Graphics_Light_Create());
+    ASSERT_NE(record, nullptr);
+    LightRecord& p = record->parameters;
+    p.kind = l.kind;
+    const float colour[3] = {static_cast<float>(l.colour.x), static_cast<float>(l.colour.y), static_cast<float>(l.colour.z)};
+    const float ambient[3] = {static_cast<float>(l.ambient.x), static_cast<float>(l.ambient.y), static_cast<float>(l.ambient.z)};
+    for (int i = 0; i < 3; ++i) p.diffuse[i] = colour[i], p.ambient[i] = ambient[i], p.specular[i] = 0;
+    p.position[0] = static_cast<float>(l.position.x), p.position[1] = static_cast<float>(l.position.y);
+    p.position[2] = static_cast<float>(l.position.z);
+    p.direction[0] = static_cast<float>(l.direction.x), p.direction[1] = static_cast<float>(l.direction.y);
+    p.direction[2] = static_cast<float>(l.direction.z);
+    p.range = static_cast<float>(l.range);
+    p.attenuation0 = static_cast<float>(l.attenuation0);
+    p.attenuation1 = static_cast<float>(l.attenuation1);
+    p.attenuation2 = 0;
+    p.theta = static_cast<float>(l.theta);
+    p.phi = static_cast<float>(l.phi);
+    p.falloff = static_cast<float>(l.falloff);
   }
   ASSERT_EQ(Graphics_DrawState_SwitchLighting(1), 0);
   ASSERT_EQ(Graphics_Light_ApplyAll(), 0);
@@ -237,10 +333,12 @@ TEST_F(Normal3DTest, ALitFoggedTriangleShowsTheLightAndFogFormulas) {
   Graphics_Hardware_SetFogRgb(fogColour);
   ASSERT_EQ(Graphics_DrawState_SetFogRange(fogStart, fogEnd), 0);
   ASSERT_EQ(Graphics_DrawState_SwitchFog(1), 0);
-  const MaterialSettings material = {{0.8f, 0.8f, 0.8f, 1.0f}, {0.5f, 0.5f, 0.5f, 1.0f}, {0, 0, 0, 0}, {0.05f, 0.0f, 0.1f, 0.0f}, 20.0f};
-  ASSERT_EQ(Graphics_D3D11_StateCache_SetMaterial(&material), 0);
-  const float globalAmbient[4] = {0.1f, 0.1f, 0.1f, 0.0f};
-  ASSERT_EQ(Graphics_D3D11_StateCache_SetAmbient(globalAmbient), 0);
+  const Material material{{0.5, 0.5, 0.5}, {0.05, 0.0, 0.1}};
+  const MaterialSettings settings = {{0.8f, 0.8f, 0.8f, 1.0f}, {0.5f, 0.5f, 0.5f, 1.0f}, {0, 0, 0, 0}, {0.05f, 0.0f, 0.1f, 0.0f}, 20.0f};
+  ASSERT_EQ(Graphics_D3D11_StateCache_SetMaterial(&settings), 0);
+  const Vec globalAmbient{0.1, 0.1, 0.1};
+  const float globalAmbientF[4] = {0.1f, 0.1f, 0.1f, 0.0f};
+  ASSERT_EQ(Graphics_D3D11_StateCache_SetAmbient(globalAmbientF), 0);
   Graphics_D3D11_StateCache_SetUseVertexDiffuseColor(1);
   Graphics_D3D11_StateCache_SetSpecularEnable(0);
   Graphics_D3D11_StateCache_SetBlendMode(0, 0);
@@ -253,7 +351,7 @@ TEST_F(Normal3DTest, ALitFoggedTriangleShowsTheLightAndFogFormulas) {
   // A triangle tilted away from the camera, so the fog changes across it.
   const Vec corners[3] = {{-40, -30, -10}, {42, -18, 25}, {-8, 36, 60}};
   const std::uint8_t vertexColour[4] = {200, 150, 100, 255};  // r, g, b, a
-  // The normal faces the camera (and the light).
+  // The normal faces the camera.
   const Vec normal = Normalise(Cross(Sub(corners[2], corners[0]), Sub(corners[1], corners[0])));
   std::vector<std::uint8_t> vertices(3 * 48, 0);
   for (int v = 0; v < 3; ++v) {
@@ -270,6 +368,8 @@ TEST_F(Normal3DTest, ALitFoggedTriangleShowsTheLightAndFogFormulas) {
   }
 
   ASSERT_EQ(Graphics_D3D11_Shader_Normal3DDraw_Setup(), 1);
+  const D3D11Normal3DChoice choice = Graphics_D3D11_Normal3D_Choose();
+  EXPECT_EQ(choice.vertexSlot == kD3D11Normal3DSixLightVertex + 3, test.perPixel);
   ASSERT_EQ(Graphics_D3D11_CommonVertexBuffer_Setup(static_cast<int>(vertices.size())), 0);
   d3d11::ID3D11Buffer* buffer = g_D3D11CommonVertexBuffer.buffer;
   d3d11::D3D11_MAPPED_SUBRESOURCE mapped{};
@@ -299,16 +399,11 @@ TEST_F(Normal3DTest, ALitFoggedTriangleShowsTheLightAndFogFormulas) {
   Vec world3[3];
   for (int v = 0; v < 3; ++v) world3[v] = toWorld(corners[v]);
   const Vec worldNormal = Normalise(Cross(Sub(world3[2], world3[0]), Sub(world3[1], world3[0])));
-  const Vec toLight = Scale(Normalise(lightDirection), -1);
-  const double lambert = std::max(0.0, Dot(worldNormal, toLight));
-  double lit[3];
-  for (int ch = 0; ch < 3; ++ch) {
-    const double ambientTerm = globalAmbient[ch] * material.ambient[ch] + material.emissive[ch];
-    lit[ch] = std::min(1.0, ambientTerm + lightAmbient[ch] * material.ambient[ch] +
-                                 lambert * lightDiffuse[ch] * vertexColour[ch] / 255.0);
-  }
-  const double fogRgb[3] = {((fogColour >> 16) & 0xFF) / 255.0, ((fogColour >> 8) & 0xFF) / 255.0,
-                            (fogColour & 0xFF) / 255.0};
+  const Vec diffuseColour{vertexColour[0] / 255.0, vertexColour[1] / 255.0, vertexColour[2] / 255.0};
+  Vec cornerColours[3];
+  for (int v = 0; v < 3; ++v)
+    cornerColours[v] = LitColour(world3[v], worldNormal, diffuseColour, test.lights, material, globalAmbient);
+  const Vec fogRgb{((fogColour >> 16) & 0xFF) / 255.0, ((fogColour >> 8) & 0xFF) / 255.0, (fogColour & 0xFF) / 255.0};
   // Screen positions of the corners, for the inside test.
   double sx[3], sy[3];
   for (int v = 0; v < 3; ++v) {
@@ -321,8 +416,10 @@ TEST_F(Normal3DTest, ALitFoggedTriangleShowsTheLightAndFogFormulas) {
     return ((x - sx[a]) * ey - (y - sy[a]) * ex) / std::sqrt(ex * ex + ey * ey);
   };
   const double orientation = edge(0, 1, sx[2], sy[2]) > 0 ? 1 : -1;
+  const double area = Dot(Cross(Sub(world3[1], world3[0]), Sub(world3[2], world3[0])), Scale(worldNormal, -1));
   int inside = 0, outside = 0, worst = 0;
   double leastFog = 1, mostFog = 0;
+  Vec darkest{1, 1, 1}, brightest{0, 0, 0};
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
       const double px = x + 0.5, py = y + 0.5;
@@ -338,26 +435,71 @@ TEST_F(Normal3DTest, ALitFoggedTriangleShowsTheLightAndFogFormulas) {
       ++inside;
       const Vec ray{(px - kWidth / 2.0) / distance, -(py - kHeight / 2.0) / distance, 1.0};
       const double depth = Dot(worldNormal, Sub(world3[0], eye)) / Dot(worldNormal, ray);
+      const Vec point = Add(eye, Scale(ray, depth));
       const double fog = std::clamp((fogEnd - depth) / (fogEnd - fogStart), 0.0, 1.0);
       leastFog = std::min(leastFog, fog);
       mostFog = std::max(mostFog, fog);
+      Vec lit{};
+      if (test.perPixel) {
+        lit = LitColour(point, worldNormal, diffuseColour, test.lights, material, globalAmbient);
+      } else {
+        // The corners' colours by the point's share of each (the weights
+        // perspective-correct interpolation gives).
+        for (int v = 0; v < 3; ++v) {
+          const double weight =
+              Dot(Cross(Sub(world3[(v + 1) % 3], point), Sub(world3[(v + 2) % 3], point)), Scale(worldNormal, -1)) / area;
+          lit = Add(lit, Scale(cornerColours[v], weight));
+        }
+      }
+      darkest = {std::min(darkest.x, lit.x), std::min(darkest.y, lit.y), std::min(darkest.z, lit.z)};
+      brightest = {std::max(brightest.x, lit.x), std::max(brightest.y, lit.y), std::max(brightest.z, lit.z)};
+      const double want[3] = {fog * lit.x + (1 - fog) * fogRgb.x, fog * lit.y + (1 - fog) * fogRgb.y,
+                              fog * lit.z + (1 - fog) * fogRgb.z};
       const int gotChannels[3] = {static_cast<int>((got >> 16) & 0xFF), static_cast<int>((got >> 8) & 0xFF),
                                   static_cast<int>(got & 0xFF)};
       for (int ch = 0; ch < 3; ++ch) {
-        const int want = static_cast<int>(std::lround((fog * lit[ch] + (1 - fog) * fogRgb[ch]) * 255));
-        worst = std::max(worst, std::abs(gotChannels[ch] - want));
-        EXPECT_NEAR(gotChannels[ch], want, 1) << x << "," << y << " channel " << ch << " fog " << fog;
+        const int wantByte = static_cast<int>(std::lround(want[ch] * 255));
+        worst = std::max(worst, std::abs(gotChannels[ch] - wantByte));
+        EXPECT_NEAR(gotChannels[ch], wantByte, 1) << x << "," << y << " channel " << ch << " fog " << fog;
       }
     }
   }
-  // The light falls on the triangle, which covers a good part of the target
-  // with a fog factor that changes across it.
-  EXPECT_GT(lambert, 0.5);
+  // The triangle covers a good part of the target, lit well above its
+  // ambient, with a fog factor that changes across it.
   EXPECT_GT(inside, 600);
   EXPECT_GT(outside, 300);
   EXPECT_GT(mostFog - leastFog, 0.3);
+  // Lit well above the ambient, nowhere cut off at white, and (but for the
+  // one directional light) changing across the triangle.
+  EXPECT_GT(brightest.x, 0.4);
+  EXPECT_LT(std::max({brightest.x, brightest.y, brightest.z}), 0.98);
+  if (test.lights.size() > 1) {
+    EXPECT_GT(brightest.z - darkest.z, 0.05);
+  }
   RecordProperty("worst", worst);
+  RecordProperty("litRange", std::to_string(darkest.x) + ".." + std::to_string(brightest.x) + " " +
+                                 std::to_string(darkest.y) + ".." + std::to_string(brightest.y) + " " +
+                                 std::to_string(darkest.z) + ".." + std::to_string(brightest.z));
 }
+
+constexpr double kPi = 3.14159265358979323846;
+const TestLight kSun = {3, {0.4, 0.35, 0.3}, {0.2, 0.3, 0.1}, {0, 0, 0}, {0.3, -0.5, 1.0}, 0, 0, 0, 0, 0, 1};
+// In front of the triangle, weakening across it.
+const TestLight kLamp = {1, {0.15, 0.2, 0.5}, {0.1, 0, 0.2}, {10, 10, -5}, {0, 0, 0}, 200, 0.1, 0.05, 0, 0, 1};
+// Its cone's edge crosses the triangle.
+const TestLight kSpot = {2, {0.4, 0.1, 0.2}, {0, 0.1, 0}, {40, 10, -30}, {-0.3, 0.2, 1}, 200, 0.5, 0.004, kPi / 8,
+                         kPi / 3, 2};
+const TestLight kDimSun = {3, {0.05, 0.1, 0.05}, {0.05, 0, 0}, {0, 0, 0}, {-0.5, 0.5, 1}, 0, 0, 0, 0, 0, 1};
+// Reaching only part of the triangle.
+const TestLight kFarLamp = {1, {0.3, 0.3, 0.3}, {0, 0, 0}, {60, 60, 0}, {0, 0, 0}, 45, 1, 0, 0, 0, 1};
+
+INSTANTIATE_TEST_SUITE_P(
+    Lights, Normal3DTriangleTest,
+    ::testing::Values(TriangleCase{"OneDirectional", {kSun}, false},
+                      TriangleCase{"DirectionalAndPointAtTheCorners", {kSun, kLamp}, false},
+                      TriangleCase{"ThreeKindsAtTheCorners", {kLamp, kSpot, kSun}, false},
+                      TriangleCase{"FivePerPixel", {kLamp, kSpot, kSun, kDimSun, kFarLamp}, true}),
+    [](const ::testing::TestParamInfo<TriangleCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace graphics_test
