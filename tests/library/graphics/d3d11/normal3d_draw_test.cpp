@@ -55,9 +55,11 @@ class Normal3DTest : public GraphicsTest {
       GTEST_SKIP() << "no Direct3D 11 device: " << d3d11::LastDeviceFailure();
     ASSERT_EQ(Graphics_Hardware_SetDefaultState(), 0);
     started_ = true;
+    SwitchOffCachedLights();
   }
   void TearDown() override {
     if (started_) {
+      SwitchOffCachedLights();
       if (targetView_ != nullptr) targetView_->Release();
       if (target_ != nullptr) target_->Release();
       Graphics_Light_FreeTable();
@@ -65,6 +67,12 @@ class Normal3DTest : public GraphicsTest {
       g_D3D11Draw2DSettings = savedSettings_;
     }
     d3d11::RestoreDeviceSwitches();
+  }
+
+  // The default state leaves the state cache's light switches as an
+  // earlier device had them.
+  static void SwitchOffCachedLights() {
+    for (int slot = 0; slot < kD3D11LightCount; ++slot) Graphics_D3D11_EnableLight(slot, 0);
   }
 
   // The state cache's lights: the kinds given take slots 0, 1, ... in turn,
