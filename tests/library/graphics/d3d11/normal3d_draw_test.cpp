@@ -276,7 +276,22 @@ struct TriangleCase {
   // Up to three lights are lit at the corners and the colours blended
   // across; more are lit at every pixel.
   bool perPixel;
+  // 1 exponential, 2 squared exponential (with the density), 3 linear.
+  int fogKind = 3;
+  float fogDensity = 0;
 };
+
+// The fog factor at a view depth (1 keeps the colour, 0 is all fog).
+double FogFactor(int kind, double depth, double start, double end, double density) {
+  switch (kind) {
+    case 1:
+      return std::exp(-depth * density);
+    case 2:
+      return std::exp(-(depth * density) * (depth * density));
+    default:
+      return std::clamp((end - depth) / (end - start), 0.0, 1.0);
+  }
+}
 
 void PrintTo(const TriangleCase& c, std::ostream* out) { *out << c.name; }
 
@@ -337,9 +352,11 @@ TEST_P(Normal3DTriangleTest, ALitFoggedTriangleShowsTheLightAndFogFormulas) {
   ASSERT_EQ(Graphics_Light_ApplyAll(), 0);
   const float fogStart = 40.0f, fogEnd = 160.0f;
   const std::uint32_t fogColour = 0x4080C0;
-  Graphics_Hardware_SetFogKind(3);
+  Graphics_Hardware_SetFogKind(test.fogKind);
   Graphics_Hardware_SetFogRgb(fogColour);
   ASSERT_EQ(Graphics_DrawState_SetFogRange(fogStart, fogEnd), 0);
+  g_D3D11StateCache.fogDensity = test.fogDensity;
+  Graphics_D3D11_StateCache_RefreshFogParam();
   ASSERT_EQ(Graphics_DrawState_SwitchFog(1), 0);
   const Material material{{0.5, 0.5, 0.5}, {0.05, 0.0, 0.1}};
   const MaterialSettings settings = {{0.8f, 0.8f, 0.8f, 1.0f}, {0.5f, 0.5f, 0.5f, 1.0f}, {0, 0, 0, 0}, {0.05f, 0.0f, 0.1f, 0.0f}, 20.0f};
@@ -377,7 +394,9 @@ TEST_P(Normal3DTriangleTest, ALitFoggedTriangleShowsTheLightAndFogFormulas) {
 
   ASSERT_EQ(Graphics_D3D11_Shader_Normal3DDraw_Setup(), 1);
   const D3D11Normal3DChoice choice = Graphics_D3D11_Normal3D_Choose();
-  EXPECT_EQ(choice.vertexSlot == kD3D11Normal3DSixLightVertex + 3, test.perPixel);
+  EXPECT_EQ((choice.vertexSlot - (test.perPixel ? kD3D11Normal3DSixLightVertex : kD3D11Normal3DLitVertex)) % 8,
+            test.fogKind);
+  EXPECT_EQ(choice.vertexSlot == kD3D11Normal3DSixLightVertex + test.fogKind, test.perPixel);
   ASSERT_EQ(Graphics_D3D11_CommonVertexBuffer_Setup(static_cast<int>(vertices.size())), 0);
   d3d11::ID3D11Buffer* buffer = g_D3D11CommonVertexBuffer.buffer;
   d3d11::D3D11_MAPPED_SUBRESOURCE mapped{};
@@ -444,21 +463,20 @@ TEST_P(Normal3DTriangleTest, ALitFoggedTriangleShowsTheLightAndFogFormulas) {
       const Vec ray{(px - kWidth / 2.0) / distance, -(py - kHeight / 2.0) / distance, 1.0};
       const double depth = Dot(worldNormal, Sub(world3[0], eye)) / Dot(worldNormal, ray);
       const Vec point = Add(eye, Scale(ray, depth));
-      const double fog = std::clamp((fogEnd - depth) / (fogEnd - fogStart), 0.0, 1.0);
+      // What the corners give is blended by the point's share of each (the
+      // weights perspective-correct interpolation gives): the fog factor
+      // always, the light's colour when it is worked at the corners.
+      double fog = 0;
+      Vec lit{};
+      for (int v = 0; v < 3; ++v) {
+        const double weight =
+            Dot(Cross(Sub(world3[(v + 1) % 3], point), Sub(world3[(v + 2) % 3], point)), Scale(worldNormal, -1)) / area;
+        fog += weight * FogFactor(test.fogKind, world3[v].z - eye.z, fogStart, fogEnd, test.fogDensity);
+        lit = Add(lit, Scale(cornerColours[v], weight));
+      }
+      if (test.perPixel) lit = LitColour(point, worldNormal, diffuseColour, test.lights, material, globalAmbient);
       leastFog = std::min(leastFog, fog);
       mostFog = std::max(mostFog, fog);
-      Vec lit{};
-      if (test.perPixel) {
-        lit = LitColour(point, worldNormal, diffuseColour, test.lights, material, globalAmbient);
-      } else {
-        // The corners' colours by the point's share of each (the weights
-        // perspective-correct interpolation gives).
-        for (int v = 0; v < 3; ++v) {
-          const double weight =
-              Dot(Cross(Sub(world3[(v + 1) % 3], point), Sub(world3[(v + 2) % 3], point)), Scale(worldNormal, -1)) / area;
-          lit = Add(lit, Scale(cornerColours[v], weight));
-        }
-      }
       darkest = {std::min(darkest.x, lit.x), std::min(darkest.y, lit.y), std::min(darkest.z, lit.z)};
       brightest = {std::max(brightest.x, lit.x), std::max(brightest.y, lit.y), std::max(brightest.z, lit.z)};
       const double want[3] = {fog * lit.x + (1 - fog) * fogRgb.x, fog * lit.y + (1 - fog) * fogRgb.y,
@@ -506,7 +524,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TriangleCase{"OneDirectional", {kSun}, false},
                       TriangleCase{"DirectionalAndPointAtTheCorners", {kSun, kLamp}, false},
                       TriangleCase{"ThreeKindsAtTheCorners", {kLamp, kSpot, kSun}, false},
-                      TriangleCase{"FivePerPixel", {kLamp, kSpot, kSun, kDimSun, kFarLamp}, true}),
+                      TriangleCase{"FivePerPixel", {kLamp, kSpot, kSun, kDimSun, kFarLamp}, true},
+                      TriangleCase{"ExponentialFog", {kSun, kLamp}, false, 1, 0.012f},
+                      TriangleCase{"SquaredExponentialFog", {kSun, kLamp}, false, 2, 0.011f},
+                      TriangleCase{"ExponentialFogPerPixel", {kLamp, kSpot, kSun, kDimSun}, true, 2, 0.011f}),
     [](const ::testing::TestParamInfo<TriangleCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
