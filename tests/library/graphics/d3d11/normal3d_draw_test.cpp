@@ -525,7 +525,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TriangleCase{"DirectionalAndPointAtTheCorners", {kSun, kLamp}, false},
                       TriangleCase{"ThreeKindsAtTheCorners", {kLamp, kSpot, kSun}, false},
                       TriangleCase{"FivePerPixel", {kLamp, kSpot, kSun, kDimSun, kFarLamp}, true},
-                      TriangleCase{"ExponentialFog", {kSun, kLamp}, false, 1, 0.012f},
+                      TriangleCase{"ExponentialFog", {kSun, kLamp}, false, 1, 0.02f},
                       TriangleCase{"SquaredExponentialFog", {kSun, kLamp}, false, 2, 0.011f},
                       TriangleCase{"ExponentialFogPerPixel", {kLamp, kSpot, kSun, kDimSun}, true, 2, 0.011f}),
     [](const ::testing::TestParamInfo<TriangleCase>& info) { return std::string(info.param.name); });
