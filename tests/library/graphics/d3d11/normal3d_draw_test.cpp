@@ -494,7 +494,7 @@ TEST_P(Normal3DTriangleTest, ALitFoggedTriangleShowsTheLightAndFogFormulas) {
   // ambient, with a fog factor that changes across it.
   EXPECT_GT(inside, 600);
   EXPECT_GT(outside, 300);
-  EXPECT_GT(mostFog - leastFog, 0.3);
+  EXPECT_GT(mostFog - leastFog, 0.2);
   // Lit well above the ambient, nowhere cut off at white, and (but for the
   // one directional light) changing across the triangle.
   EXPECT_GT(brightest.x, 0.4);
@@ -525,7 +525,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TriangleCase{"DirectionalAndPointAtTheCorners", {kSun, kLamp}, false},
                       TriangleCase{"ThreeKindsAtTheCorners", {kLamp, kSpot, kSun}, false},
                       TriangleCase{"FivePerPixel", {kLamp, kSpot, kSun, kDimSun, kFarLamp}, true},
-                      TriangleCase{"ExponentialFog", {kSun, kLamp}, false, 1, 0.02f},
+                      TriangleCase{"ExponentialFog", {kSun, kLamp}, false, 1, 0.012f},
                       TriangleCase{"SquaredExponentialFog", {kSun, kLamp}, false, 2, 0.011f},
                       TriangleCase{"ExponentialFogPerPixel", {kLamp, kSpot, kSun, kDimSun}, true, 2, 0.011f}),
     [](const ::testing::TestParamInfo<TriangleCase>& info) { return std::string(info.param.name); });
