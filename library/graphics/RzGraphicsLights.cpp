@@ -169,6 +169,7 @@ int Graphics_Light_ApplyAll() {
   // Slots the previous hand-over used and this one did not are switched off.
   for (int unused = slot; unused < t.appliedCount; ++unused) Graphics_Hardware_EnableLight(unused, 0);
   t.appliedCount = slot;
+  g.activeLightCount = slot;
   g.lightsChanged = 0;
   g.lightsForced = 0;
   g.stateChanged = 1;

@@ -310,6 +310,7 @@ TEST_F(CameraLightsTest, LightsTakeDeviceSlotsDirectionalThenSpotThenPoint) {
   EXPECT_EQ(cache.lightingOn, 1);
   EXPECT_EQ(g_GraphicsState.lights.applied[0], IndexOf(directional));
   EXPECT_EQ(g_GraphicsState.lights.appliedCount, 4);
+  EXPECT_EQ(g_GraphicsState.activeLightCount, 4);
 
   // The directional light goes: everything moves up a slot, the last slot
   // is switched off.
