@@ -12,7 +12,8 @@
 # variants/VARIANT laid over it.
 #
 # The drawing path is always chosen: software, unless the scenario sets
-# DRAWING="hardware". OPENGL="none" hides EGL's vendors as well, so that no
+# DRAWING="hardware" or ENDTOEND_BACK_END chooses a hardware back end for
+# every scenario (back_end.sh). OPENGL="none" hides EGL's vendors as well, so that no
 # OpenGL context can be made at all (the dummy video driver has none). A
 # scenario that sets LOGGED gets the game's log (Log.txt, written in a test
 # play) into CAPTURE_FOLDER.
@@ -28,6 +29,8 @@ OPENGL=""
 LOGGED=""
 # shellcheck disable=SC1090  # the scenario is an argument
 source "$4"
+# shellcheck disable=SC1091  # beside this file
+source "$here/back_end.sh"
 game=$(realpath "$1")
 sample=$(realpath "$2")
 mkdir -p "$3"
