@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "library/core/numeric/RzMath.h"
 #include "library/core/system/RzSystem.h"
 #include "library/graphics/RzGraphicsDrawState.h"
 #include "library/graphics/RzGraphicsDrawTarget.h"
@@ -72,6 +73,14 @@ class GraphDrawPathsTest : public D3D11StartTest {
     return out;
   }
 
+  // The pattern's texel (x, y) as 0x00RRGGBB, as PatternGraph makes it.
+  static std::uint32_t PatternTexel(int x, int y) {
+    return static_cast<std::uint32_t>(x * 10) << 16 | static_cast<std::uint32_t>(y * 15) << 8 |
+           static_cast<std::uint32_t>((x * 7 + y * 11) & 0xFF);
+  }
+  // The colour each case clears the target to.
+  static constexpr std::uint32_t kBackground = 30u << 16 | 40u << 8 | 50u;
+
  private:
   static ObjectHandle PatternGraph() {
     BaseImage pattern{};
@@ -113,11 +122,12 @@ TEST_F(GraphDrawPathsTest, EachDrawOnDirect3D11MatchesTheSoftwarePath) {
       {"across the left and bottom edges", [](ObjectHandle g) { return Graphics_Graph_DrawAt(-7, 88, g, 0); }, 0},
       {"stretched and mirrored", [](ObjectHandle g) { return Graphics_Graph_DrawStretched(60, 10, 12, 42, g, 0); }, 0},
       {"turned both ways", [](ObjectHandle g) { return Graphics_Graph_DrawTurned(30, 20, g, 0, 1, 1); }, 0},
-      // Not settled between the paths: the software rotation turns about a
-      // point one pixel right of where the hardware turns the graph's centre
-      // (moved back by that pixel a quarter turn agrees everywhere, see the
-      // graph draw test on the OpenGL device), so nearly every pixel of a
-      // turned graph differs. The rows record how many.
+      // The two paths turn about different points, each as its own rules
+      // say (QuarterTurnFollowsEachPathsOwnRule below): the software
+      // rasteriser samples the source at the pixels' integer corners, the
+      // device at the pixels' centres, so a software turn goes about a
+      // point half a pixel right of and below the graph's centre, and nearly
+      // every pixel of a turned graph differs. The rows record how many.
       {"rotated a quarter", [](ObjectHandle g) { return Graphics_Graph_DrawRotated(40, 40, 1.0, 1.5707963, g, 0, 0, 0); },
        420},
       {"rotated 0.7, scaled 1.5",
@@ -145,6 +155,62 @@ TEST_F(GraphDrawPathsTest, EachDrawOnDirect3D11MatchesTheSoftwarePath) {
     std::printf("| %-40s | %5d | %3d | %4d |\n", cases[i].name, equal, near, beyond);
     EXPECT_LE(beyond, cases[i].beyondAllowed);
   }
+}
+
+// A quarter turn of the 24 x 16 pattern about (40, 40) on each path, against
+// a per-pixel model of that path's own rule:
+// - software (the rotated blit): the destination pixel's integer corner
+//   (px, py), turned back about the centre (x, y) with the sine and cosine
+//   of the angle in 14.18 fixed point, lands on the source position
+//   (W / 2, H / 2) + turned offset, whose whole part is the texel;
+// - Direct3D 11 (nearest point, whole position, even size): the quad turns
+//   about (x, y) with the graph's centre (W / 2, H / 2) on it, and each
+//   pixel's centre (px + 0.5, py + 0.5) samples the texel it falls in.
+// Both models hold exactly; the software picture is the device's moved one
+// pixel right (the half-pixel difference of the turning point, turned).
+TEST_F(GraphDrawPathsTest, QuarterTurnFollowsEachPathsOwnRule) {
+  constexpr int kCentre = 40;
+  constexpr float kAngle = 1.5707963f;
+  const std::vector<PathCase> cases = {
+      {"rotated a quarter",
+       [](ObjectHandle g) { return Graphics_Graph_DrawRotated(kCentre, kCentre, 1.0, kAngle, g, 0, 0, 0); }, 0}};
+  const auto software = DrawAll(false, cases);
+  const auto device = DrawAll(true, cases);
+  ASSERT_EQ(software.size(), 1u);
+  ASSERT_EQ(device.size(), 1u);
+
+  float sine = 0, cosine = 0, backSine = 0, backCosine = 0;
+  Math_SinCosF(kAngle, &sine, &cosine);
+  Math_SinCosF(-kAngle, &backSine, &backCosine);
+  const auto fixed = [](float v) { return static_cast<std::int64_t>(v * 262144.0f); };
+  const std::int64_t cn = fixed(backCosine), sn = fixed(backSine);
+  std::vector<std::uint32_t> softwareModel, deviceModel;
+  for (int py = 0; py < kTarget; ++py)
+    for (int px = 0; px < kTarget; ++px) {
+      const std::int64_t u = (px - kCentre) * cn - (py - kCentre) * sn + (kWidth / 2) * 262144;
+      const std::int64_t v = (py - kCentre) * cn + (px - kCentre) * sn + (kHeight / 2) * 262144;
+      const bool inside = u >= 0 && v >= 0 && u < kWidth * 262144 && v < kHeight * 262144;
+      softwareModel.push_back(inside ? PatternTexel(static_cast<int>(u / 262144), static_cast<int>(v / 262144))
+                                     : kBackground);
+      // The device: turn the pixel's centre back by the angle about (x, y).
+      const double dx = px + 0.5 - kCentre, dy = py + 0.5 - kCentre;
+      const double tx = dx * cosine + dy * sine + kWidth / 2.0;
+      const double ty = -dx * sine + dy * cosine + kHeight / 2.0;
+      const bool covered = tx >= 0 && ty >= 0 && tx < kWidth && ty < kHeight;
+      deviceModel.push_back(covered ? PatternTexel(static_cast<int>(tx), static_cast<int>(ty)) : kBackground);
+    }
+  const auto differing = [](const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    int count = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) count += a[i] != b[i] ? 1 : 0;
+    return count;
+  };
+  EXPECT_EQ(differing(software[0], softwareModel), 0) << "software against the rotated blit's rule";
+  EXPECT_EQ(differing(device[0], deviceModel), 0) << "Direct3D 11 against the graph draw's rule";
+  // The device's picture moved one pixel right is the software's.
+  std::vector<std::uint32_t> moved(device[0].size(), kBackground);
+  for (int y = 0; y < kTarget; ++y)
+    for (int x = 1; x < kTarget; ++x) moved[y * kTarget + x] = device[0][y * kTarget + x - 1];
+  EXPECT_EQ(differing(moved, software[0]), 0);
 }
 
 }  // namespace
