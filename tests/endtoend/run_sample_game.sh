@@ -44,6 +44,15 @@ rm -f "$captures"/frame-*.png "$captures/$RECORDED"
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy RUZIV_DRAWING=$DRAWING
 if [ "$OPENGL" = "none" ]; then export __EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent; fi
+# On the hardware path the OpenGL driver, loaded at run time, has blocks of
+# dynamic thread-local storage whose bounds the leak check at the game's end
+# (a sanitised build) now and then takes wrongly and reads from a small
+# address: the check itself crashes and the game ends with code 1. So the
+# check leaves dynamic thread-local storage out of its roots there; the rest
+# of it stays.
+if [ "$DRAWING" = "hardware" ]; then
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_tls_get_addr=0"
+fi
 export RUZIV_AUTOMATION_FRAMES=$FRAMES RUZIV_AUTOMATION_KEYS=$KEYS
 export RUZIV_AUTOMATION_CAPTURES=$CAPTURES RUZIV_AUTOMATION_CAPTURE_FOLDER=$captures
 sound=${5:-}
