@@ -4,7 +4,8 @@
 # the same frame (tests/endtoend/golden/NAME/) and prints a Markdown table of
 # the shares of pixels equal and within 2 per colour channel, then the
 # frames below the end-to-end check's floor (ENDTOEND_PATHS_FLOOR, 90 per
-# cent within 2) with the floor their floors.txt gives them.
+# cent within 2) with the floor their floors.txt gives them, and the frames
+# whose lower floor in floors.txt is no longer needed.
 #
 #   compare-endtoend-paths.sh [BACK_END]      (d3d11 by default)
 #
@@ -22,6 +23,7 @@ fi
 echo "| scenario | frame | equal | within 2 | beyond 2 (pixels) |"
 echo "|---|---|---:|---:|---:|"
 below=()
+unneeded=()
 for folder in "tests/endtoend/golden-$back_end"/*/; do
   name=$(basename "$folder")
   for picture in "$folder"frame-*.png; do
@@ -37,10 +39,12 @@ for folder in "tests/endtoend/golden-$back_end"/*/; do
       continue
     fi
     echo "| $name | $frame | $equal % | $within % | $beyond |"
+    floor=""
+    if [ -f "$folder/floors.txt" ]; then floor=$(awk -v frame="$frame" '$1 == frame { print $2 }' "$folder/floors.txt"); fi
     if awk -v w="$within" -v f="$default_floor" 'BEGIN { exit !(w < f) }'; then
-      floor=""
-      if [ -f "$folder/floors.txt" ]; then floor=$(awk -v frame="$frame" '$1 == frame { print $2 }' "$folder/floors.txt"); fi
       below+=("$name frame $frame: $within % within 2 (its floor: ${floor:-$default_floor} %)")
+    elif [ -n "$floor" ]; then
+      unneeded+=("$name frame $frame: $within % within 2 (its floor: $floor %)")
     fi
   done
 done
@@ -50,4 +54,9 @@ if [ ${#below[@]} -eq 0 ]; then
 else
   echo "Frames below $default_floor % within 2:"
   for entry in "${below[@]}"; do echo "- $entry"; done
+fi
+if [ ${#unneeded[@]} -gt 0 ]; then
+  echo
+  echo "Lower floors no longer needed (take their lines out of floors.txt):"
+  for entry in "${unneeded[@]}"; do echo "- $entry"; done
 fi

@@ -11,7 +11,10 @@
 # that choose their own drawing path are left out, the recorded values stay
 # with the software path's pictures, and the comparison of every new picture
 # with the software path's (scripts/compare-endtoend-paths.sh) is written to
-# build/checked/endtoend-d3d11-against-software.md and shown.
+# build/checked/endtoend-d3d11-against-software.md and shown: it names the
+# frames below the check's floor and the lower floors in floors.txt that are
+# no longer needed. The pictures keep the back buffer's alpha channel (0
+# where only the clear reached): look at them over black, not white.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 back_end="software"
