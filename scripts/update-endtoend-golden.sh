@@ -13,8 +13,9 @@
 # with the software path's (scripts/compare-endtoend-paths.sh) is written to
 # build/checked/endtoend-d3d11-against-software.md and shown: it names the
 # frames below the check's floor and the lower floors in floors.txt that are
-# no longer needed. The pictures keep the back buffer's alpha channel (0
-# where only the clear reached): look at them over black, not white.
+# no longer needed. The pictures keep the back buffer's alpha channel,
+# below 255 where blended draws wrote it; the checks read only the colours,
+# but a viewer that shows them over white makes those pixels look lighter.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 back_end="software"
