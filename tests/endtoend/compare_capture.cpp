@@ -38,8 +38,10 @@ struct Picture {
   std::vector<std::uint32_t> pixels;
 };
 
+// The colours as the window shows them: a hardware back buffer's capture
+// keeps the alpha its blended draws wrote, which the screen does not show.
 bool Load(const char* path, Picture* picture) {
-  if (test_support::ReadPngPixels(path, &picture->width, &picture->height, &picture->pixels)) return true;
+  if (test_support::ReadPngColours(path, &picture->width, &picture->height, &picture->pixels)) return true;
   std::fprintf(stderr, "%s cannot be read as a PNG file\n", path);
   return false;
 }
