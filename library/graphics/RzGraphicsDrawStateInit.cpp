@@ -24,9 +24,10 @@ constexpr int kDefaultFogKind = 3;
 constexpr int kWhiteFog = -1;
 constexpr float kDefaultFogEnd = 1500.0f;
 
-// Everything but the life of the graphics system, the requested draw area
-// and the texture address modes the game may have set before start-up
-// goes back to zero.
+// Everything but the life of the graphics system (what the back end's
+// start found, its shaders among it), the requested draw area and the
+// texture address modes the game may have set before start-up goes back to
+// zero.
 void ZeroDrawState() {
   GraphicsState& g = g_GraphicsState;
   GraphicsState kept{};
@@ -35,6 +36,7 @@ void ZeroDrawState() {
   kept.blendOperationsSupported = g.blendOperationsSupported;
   kept.drawTargetCount = g.drawTargetCount;
   kept.capsFlag = g.capsFlag;
+  kept.shadersAvailable = g.shadersAvailable;
   kept.frameDrawCalls = g.frameDrawCalls;
   kept.lastFrameDrawCalls = g.lastFrameDrawCalls;
   std::copy(std::begin(g.softScreens), std::end(g.softScreens), kept.softScreens);

@@ -1,6 +1,5 @@
 #include "library/graphics/RzGraphicsHandleTypes.h"
 
-#include "library/core/memory/RzMemory.h"
 #include "library/graphics/RzGraphicsGraph.h"
 #include "library/graphics/RzGraphicsHardwareOps.h"
 
@@ -56,38 +55,6 @@ void Graphics_HandleTypes_DeleteAll() {
 
 void Graphics_HandleTypes_Unregister() {
   for (int type : kUnregisterOrder) HandleType_Unregister(type);
-}
-
-int Graphics_Shader_OnCreate(HandleEntryHeader* /*entry*/) { return 0; }
-int Graphics_Shader_OnDelete(HandleEntryHeader* entry) {
-  auto* shader = reinterpret_cast<ShaderHandleEntry*>(entry);
-  if (shader->deviceShader != nullptr) Graphics_Hardware_ReleaseShader(shader);
-  Memory_Free(shader->code);
-  shader->code = nullptr;
-  shader->codeSize = 0;
-  return 0;
-}
-int Graphics_ConstantBuffer_OnCreate(HandleEntryHeader* /*entry*/) { return 0; }
-int Graphics_ConstantBuffer_OnDelete(HandleEntryHeader* entry) {
-  auto* buffer = reinterpret_cast<ConstantBufferEntry*>(entry);
-  if (buffer->d3d11Buffer != nullptr) Graphics_Hardware_ReleaseConstantBuffer(buffer);
-  return 0;
-}
-int Graphics_Buffer_OnCreate(HandleEntryHeader* /*entry*/) { return 0; }
-int Graphics_Buffer_OnDelete(HandleEntryHeader* entry) {
-  Graphics_Hardware_ReleaseBuffer(reinterpret_cast<BufferHandleEntry*>(entry));
-  return 0;
-}
-ShadowMapEntry* Graphics_ShadowMap_Lookup(ObjectHandle handle) {
-  if (handle <= 0 || (handle & kHandleTypeMask) >> kHandleTypeShift != kHandleType_ShadowMap) return nullptr;
-  if (Handle_WaitAsync(handle) < 0) return nullptr;
-  return reinterpret_cast<ShadowMapEntry*>(Handle_Lookup(handle));
-}
-
-int Graphics_ShadowMap_OnCreate(HandleEntryHeader* /*entry*/) { return 0; }
-int Graphics_ShadowMap_OnDelete(HandleEntryHeader* entry) {
-  Graphics_Hardware_ReleaseShadowMap(reinterpret_cast<ShadowMapEntry*>(entry));
-  return 0;
 }
 
 }  // namespace RuZiv

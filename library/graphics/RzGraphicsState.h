@@ -18,6 +18,7 @@ inline constexpr int kTextureStageCount = 16;
 inline constexpr int kTextureAddressClamp = 3;
 inline constexpr int kDrawTargetSlots = 8;
 inline constexpr int kShadowMapSlots = 3;
+inline constexpr int kUserShaderTextureSlots = 16;
 inline constexpr int kActiveLightLimit = 8;
 
 // Draw targets that are no graph: the back screen (the game draws here),
@@ -177,6 +178,11 @@ struct GraphicsState {
   // Sent beside the blend state; the back ends give it its meaning.
   int blend2Mode;
   int blend2Param;
+  // User shaders: the textures bound for them (graph or shadow-map
+  // handles, 0 none) and the vertex and pixel shader chosen (0 none).
+  ObjectHandle userShaderTextures[kUserShaderTextureSlots];
+  ObjectHandle userVertexShader;
+  ObjectHandle userPixelShader;
   int shadowMapsInUse;
   int nextTargetIsShadowMap;
   int shadowMapDrawing;

@@ -1,6 +1,7 @@
 // The Direct3D 9 model renderer's bodies of the back-end operations. Its
 // ending, base ending and draw ending are empty.
 #include "library/core/memory/RzMemory.h"
+#include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
 #include "library/model/RzModelHardware.h"
 #include "library/model/RzModelRendererContract.h"
 
@@ -22,7 +23,16 @@ int ReleaseBaseData(ModelBaseTriangleList* list) {
   return 0;
 }
 
+// The renderer draws from device buffers only on a device made for mixed
+// vertex processing or one with vertex shader 2.0; any other draws every
+// list through the fixed-function path from system memory.
+bool DeviceCapable() {
+  const D3D9DeviceInfo& info = g_D3D9DeviceInfo;
+  return info.mixedVertexProcessing != 0 || info.vertexShader20 != 0;
+}
+
 int CreateBaseBuffers(ObjectHandle base, int flag, int async) {
+  if (!DeviceCapable()) return 0;
   return ModelRenderer_CreateBaseBuffers(kPrefix, base, flag, async);
 }
 int CreateModelBuffers(ObjectHandle model, int async) { return ModelRenderer_CreateModelBuffers(kPrefix, model, async); }

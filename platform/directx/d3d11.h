@@ -579,6 +579,14 @@ struct TextureUpload {
   D3D11_BOX box{};
 };
 
+// One Draw call: what it drew into and read from (the views' addresses).
+struct DrawCall {
+  const void* renderTarget = nullptr;
+  const void* shaderResources[3] = {};
+  const void* pixelShader = nullptr;
+  UINT vertexCount = 0;
+};
+
 // What a recording context has bound, with the state objects' descriptions
 // copied out ("has" is false while nothing or null is bound).
 struct ContextRecord {
@@ -604,6 +612,8 @@ struct ContextRecord {
   const void* lastMapped = nullptr;
   bool mapped = false;
   std::vector<TextureUpload> uploads;
+  // The latest Draw calls (not indexed draws), oldest first.
+  std::vector<DrawCall> draws;
 };
 ContextRecord RecordOf(ID3D11DeviceContext* context);
 // The top level of a texture and its row pitch (4x4 blocks count as one

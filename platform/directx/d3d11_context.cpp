@@ -140,6 +140,7 @@ ContextRecord ImmediateContext::Record() const {
   record.lastMapped = lastMapped_;
   record.mapped = mapped_;
   record.uploads = uploads_;
+  record.draws = draws_;
   return record;
 }
 

@@ -6,11 +6,16 @@
 #include <iterator>
 
 #include "platform/directx/d3d11_formats.h"
+#include "platform/directx/call_log.h"
 #include "platform/directx/d3d11_objects.h"
 #include "platform/directx/d3d11_states.h"
 
 namespace d3d11::detail {
 namespace {
+
+// GL_POINTS is 0, the value of GL_NONE: an unknown topology needs a value
+// of its own.
+constexpr GLenum kNoMode = ~GLenum{0};
 
 GLenum ModeOf(int topology) {
   switch (topology) {
@@ -25,7 +30,7 @@ GLenum ModeOf(int topology) {
     case D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP:
       return GL_TRIANGLE_STRIP;
     default:
-      return GL_NONE;
+      return kNoMode;
   }
 }
 
@@ -163,9 +168,15 @@ void ImmediateContext::BindVertexInput(const opengl::Program& program) {
 }
 
 void ImmediateContext::Draw(UINT vertexCount, UINT startVertex) {
+  DrawCall call;
+  call.renderTarget = bound_.renderTargets[0].get();
+  for (int i = 0; i < 3; ++i) call.shaderResources[i] = bound_.pixelResources[i].get();
+  call.pixelShader = bound_.pixelShader.get();
+  call.vertexCount = vertexCount;
+  directx::AppendToCallLog(draws_, call);
   GlScope scope(*core_);
   const GLenum mode = ModeOf(bound_.topology);
-  if (mode == GL_NONE || vertexCount == 0 || !PrepareDraw(scope)) return;
+  if (mode == kNoMode || vertexCount == 0 || !PrepareDraw(scope)) return;
   glDrawArrays(mode, static_cast<GLint>(startVertex), static_cast<GLsizei>(vertexCount));
 }
 
@@ -174,7 +185,7 @@ void ImmediateContext::DrawIndexed(UINT indexCount, UINT startIndex, INT baseVer
   const GLenum mode = ModeOf(bound_.topology);
   const GLuint indices = NameOf(bound_.indexBuffer.get());
   const bool wide = bound_.indexFormat == dxgi::DXGI_FORMAT_R32_UINT;
-  if (mode == GL_NONE || indexCount == 0 || indices == 0 ||
+  if (mode == kNoMode || indexCount == 0 || indices == 0 ||
       (!wide && bound_.indexFormat != dxgi::DXGI_FORMAT_R16_UINT) || !PrepareDraw(scope)) {
     return;
   }

@@ -399,6 +399,7 @@ class ImmediateContext final : public win32::ComObject<ID3D11DeviceContext, IID_
   const void* lastMapped_ = nullptr;
   bool mapped_ = false;
   std::vector<TextureUpload> uploads_;
+  std::vector<DrawCall> draws_;
   GLuint enabledAttributes_ = 0;
   // What each texture unit has bound, so that draws only bind changes.
   GLuint boundTextures_[32] = {};

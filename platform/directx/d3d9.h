@@ -388,6 +388,8 @@ struct D3DCAPS9 {
   DWORD MaxVertexShaderConst;
   DWORD PixelShaderVersion;
   DWORD NumSimultaneousRTs;
+  // The filters StretchRect can scale with (D3DPTFILTERCAPS_ values).
+  DWORD StretchRectFilterCaps;
 };
 
 struct D3DADAPTER_IDENTIFIER9 {

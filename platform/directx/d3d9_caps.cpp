@@ -21,9 +21,10 @@ D3DCAPS9 CapsOf(CapsProfile profile) {
   caps.MaxVertexIndex = 0xFFFFFF;
   caps.MaxActiveLights = 8;
   caps.MaxAnisotropy = 1;
+  caps.StretchRectFilterCaps = D3DPTFILTERCAPS_MINFPOINT | D3DPTFILTERCAPS_MAGFPOINT;
   if (profile == CapsProfile::FixedFunctionOnly) {
     // A card of the fixed-function days: two textures a pass, no shaders,
-    // one target, no separate alpha blend.
+    // one target, no separate alpha blend, no filtered stretch.
     caps.MaxTextureWidth = caps.MaxTextureHeight = 2048;
     caps.MaxTextureBlendStages = 2;
     caps.MaxSimultaneousTextures = 2;
@@ -35,6 +36,7 @@ D3DCAPS9 CapsOf(CapsProfile profile) {
   caps.PrimitiveMiscCaps |= D3DPMISCCAPS_SEPARATEALPHABLEND;
   caps.MaxTextureWidth = caps.MaxTextureHeight = 8192;
   caps.MaxAnisotropy = 16;
+  caps.StretchRectFilterCaps |= D3DPTFILTERCAPS_MINFLINEAR | D3DPTFILTERCAPS_MAGFLINEAR;
   caps.MaxTextureBlendStages = 8;
   caps.MaxSimultaneousTextures = 8;
   caps.MaxStreams = 16;

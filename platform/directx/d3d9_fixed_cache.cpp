@@ -35,6 +35,16 @@ opengl::Program* FixedFunctionProgramCache::Get(const FixedFunctionKey& key, std
   return &entry->program;
 }
 
+const opengl::Shader* FixedFunctionProgramCache::VertexStage(const FixedFunctionKey& key, std::string* log) {
+  auto& shader = vertexStages_[key];
+  if (!shader) shader = std::make_unique<opengl::Shader>(GL_VERTEX_SHADER, fixed_glsl::VertexSource(key));
+  if (!shader->ok()) {
+    if (log != nullptr) *log = shader->log();
+    return nullptr;
+  }
+  return shader.get();
+}
+
 std::size_t FixedFunctionProgramCache::size() const { return entries_.size(); }
 
 }  // namespace d3d9

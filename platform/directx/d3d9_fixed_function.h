@@ -121,6 +121,10 @@ struct FixedFunctionState {
 };
 
 FixedFunctionKey MakeFixedFunctionKey(const FixedFunctionState& state);
+// The key of the vertex stage alone, for a pixel shader drawn without a
+// vertex shader: what the vertex code needs, with every stage's
+// coordinates handed on (ff_tex0..7, from each stage's coordinate index).
+FixedFunctionKey MakeFixedFunctionVertexKey(const FixedFunctionState& state);
 
 // The fields the vertex format contributes, from FVF bits.
 void SetVertexFormat(FixedFunctionKey& key, DWORD fvf);
@@ -184,10 +188,13 @@ class FixedFunctionProgramCache {
 
   // Null when the driver refuses the program; *log then says why.
   opengl::Program* Get(const FixedFunctionKey& key, std::string* log);
+  // The vertex stage of a vertex key alone, to link with a pixel shader.
+  const opengl::Shader* VertexStage(const FixedFunctionKey& key, std::string* log);
   std::size_t size() const;
 
  private:
   struct Entry;
+  std::unordered_map<FixedFunctionKey, std::unique_ptr<opengl::Shader>, FixedFunctionKeyHash> vertexStages_;
   std::unordered_map<FixedFunctionKey, std::unique_ptr<Entry>, FixedFunctionKeyHash> entries_;
 };
 

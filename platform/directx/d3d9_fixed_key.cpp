@@ -126,4 +126,29 @@ void ColorToFloats(DWORD color, float out[4]) {
   out[3] = static_cast<float>((color >> 24) & 0xFF) / 255.0f;
 }
 
+FixedFunctionKey MakeFixedFunctionVertexKey(const FixedFunctionState& state) {
+  FixedFunctionKey full = MakeFixedFunctionKey(state);
+  FixedFunctionKey key;
+  SetVertexFormat(key, state.fvf);
+  for (unsigned i = 0; i < kFixedFunctionStageCount; ++i) {
+    const auto& s = state.stageStates[i];
+    key.stages[i].texCoordIndex = static_cast<std::uint8_t>(s[D3DTSS_TEXCOORDINDEX] & 0x7);
+    key.stages[i].transformCount = key.preTransformed ? 0 : TransformCount(s[D3DTSS_TEXTURETRANSFORMFLAGS]);
+  }
+  key.stageCount = kFixedFunctionStageCount;
+  key.flatShading = full.flatShading;
+  key.fogVertexMode = full.fogVertexMode;
+  key.lighting = full.lighting;
+  key.localViewer = full.localViewer;
+  key.normalizeNormals = full.normalizeNormals;
+  key.diffuseSource = full.diffuseSource;
+  key.specularSource = full.specularSource;
+  key.ambientSource = full.ambientSource;
+  key.emissiveSource = full.emissiveSource;
+  key.lightCount = full.lightCount;
+  key.lightTypes = full.lightTypes;
+  key.specularEnable = full.specularEnable;
+  return key;
+}
+
 }  // namespace d3d9

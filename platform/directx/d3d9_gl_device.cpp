@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/directx/d3d9_shader_alpha_test.h"
 #include "platform/directx/d3d9_swap_chain.h"
 #include "platform/win32/windows/native_window.h"
 #include "platform/win32/windows/window.h"
@@ -370,7 +371,8 @@ HRESULT Device::CreatePixelShader(const DWORD* function, IDirect3DPixelShader9**
   if (CapsOf(profile_).PixelShaderVersion == 0) return D3DERR_INVALIDCALL;
   GlScope scope(*shared_->core);
   if (!scope) return D3DERR_NOTAVAILABLE;
-  auto compiled = std::make_unique<opengl::Shader>(GL_FRAGMENT_SHADER, reinterpret_cast<const char*>(function));
+  auto compiled = std::make_unique<opengl::Shader>(
+      GL_FRAGMENT_SHADER, PixelShaderWithAlphaTest(reinterpret_cast<const char*>(function)).c_str());
   if (!compiled->ok()) {
     shared_->core->set_shaderMessage(compiled->log());
     return D3DERR_INVALIDCALL;

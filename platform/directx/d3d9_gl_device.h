@@ -135,11 +135,14 @@ class Device final : public win32::ComObject<IDirect3DDevice9Ex, IID_IDirect3DDe
   // whose vertices are in stream 0 of the streaming buffer.
   bool PrepareDraw(GlScope& scope, GLuint upBuffer, UINT upStride, GLint baseVertex, bool lines);
   // The program of a draw: the shaders', or the fixed-function one.
-  opengl::Program* ProgramFor(const std::vector<Element>& elements, bool* fixed);
+  enum class ProgramKind { kShaders, kPixelShaderOnly, kFixedFunction };
+  opengl::Program* ProgramFor(const std::vector<Element>& elements, ProgramKind* kind);
+  FixedFunctionKey FixedFunctionKeyOf(const std::vector<Element>& elements, bool vertexStageOnly) const;
   // Where a program's uniforms are and what they were last set to.
   struct ProgramUniforms {
-    GLint nudge = -1, vc = -1, pc = -1, vi = -1, pi = -1, vb = -1, pb = -1;
+    GLint nudge = -1, vc = -1, pc = -1, vi = -1, pi = -1, vb = -1, pb = -1, alphaTest = -1;
     float nudgeValue[2] = {0, 0};
+    float alphaTestValue[2] = {0, 0};
     unsigned long long constantsSerial = 0;
   };
   ProgramUniforms& UniformsOf(const opengl::Program& program);

@@ -8,9 +8,14 @@
 
 #include "platform/directx/d3d9_blend.h"
 #include "platform/directx/d3d9_gl_device.h"
+#include "platform/directx/d3d9_shader_alpha_test.h"
 
 namespace d3d9::gl {
 namespace {
+
+// GL_POINTS is 0, the value of GL_NONE: an unknown topology needs a value
+// of its own.
+constexpr GLenum kNoMode = ~GLenum{0};
 
 GLenum ModeOf(int type) {
   switch (type) {
@@ -27,7 +32,7 @@ GLenum ModeOf(int type) {
     case D3DPT_TRIANGLEFAN:
       return GL_TRIANGLE_FAN;
     default:
-      return GL_NONE;
+      return kNoMode;
   }
 }
 
@@ -283,6 +288,7 @@ Device::ProgramUniforms& Device::UniformsOf(const opengl::Program& linked) {
   u.pi = glGetUniformLocation(program, "ps_i");
   u.vb = glGetUniformLocation(program, "vs_b");
   u.pb = glGetUniformLocation(program, "ps_b");
+  u.alphaTest = glGetUniformLocation(program, kAlphaTestUniform);
   return uniforms_.emplace(linked.serial(), u).first->second;
 }
 
@@ -396,19 +402,7 @@ void Device::BindTextures() {
   }
 }
 
-opengl::Program* Device::ProgramFor(const std::vector<Element>& elements, bool* fixed) {
-  std::string log;
-  const bool shaders = vertexShader_.get() != nullptr && pixelShader_.get() != nullptr &&
-                       CapsOf(profile_).VertexShaderVersion != 0;
-  *fixed = !shaders;
-  if (shaders) {
-    opengl::Program* program =
-        shared_->core->programs().Get(static_cast<VertexShader*>(vertexShader_.get())->shader(),
-                                      static_cast<PixelShader*>(pixelShader_.get())->shader(), &log);
-    if (program == nullptr) shared_->core->set_shaderMessage(log);
-    return program;
-  }
-  if (fixedProgramSerial_ == stateSerial_ && fixedProgram_ != nullptr) return fixedProgram_;
+FixedFunctionKey Device::FixedFunctionKeyOf(const std::vector<Element>& elements, bool vertexStageOnly) const {
   FixedFunctionState fixedState;
   fixedState.renderStates = std::span<const DWORD>(state_.render);
   for (int i = 0; i < kStages; ++i) {
@@ -423,8 +417,35 @@ opengl::Program* Device::ProgramFor(const std::vector<Element>& elements, bool* 
   }
   fixedState.enabledLightTypes = lightTypes;
   fixedState.fvf = FvfOf(elements);
+  return vertexStageOnly ? MakeFixedFunctionVertexKey(fixedState) : MakeFixedFunctionKey(fixedState);
+}
+
+opengl::Program* Device::ProgramFor(const std::vector<Element>& elements, ProgramKind* kind) {
+  std::string log;
+  const bool shaderModel = CapsOf(profile_).VertexShaderVersion != 0;
+  auto* pixelShader = static_cast<PixelShader*>(pixelShader_.get());
+  if (shaderModel && pixelShader != nullptr && vertexShader_.get() != nullptr) {
+    *kind = ProgramKind::kShaders;
+    opengl::Program* program =
+        shared_->core->programs().Get(static_cast<VertexShader*>(vertexShader_.get())->shader(),
+                                      pixelShader->shader(), &log);
+    if (program == nullptr) shared_->core->set_shaderMessage(log);
+    return program;
+  }
   if (!fixedPrograms_) fixedPrograms_ = std::make_unique<FixedFunctionProgramCache>();
-  opengl::Program* program = fixedPrograms_->Get(MakeFixedFunctionKey(fixedState), &log);
+  if (shaderModel && pixelShader != nullptr) {
+    // As on Windows, a pixel shader alone is fed by the fixed-function
+    // vertex stage.
+    *kind = ProgramKind::kPixelShaderOnly;
+    const opengl::Shader* vertex = fixedPrograms_->VertexStage(FixedFunctionKeyOf(elements, true), &log);
+    opengl::Program* program =
+        vertex != nullptr ? shared_->core->programs().Get(*vertex, pixelShader->shader(), &log) : nullptr;
+    if (program == nullptr) shared_->core->set_shaderMessage(log);
+    return program;
+  }
+  *kind = ProgramKind::kFixedFunction;
+  if (fixedProgramSerial_ == stateSerial_ && fixedProgram_ != nullptr) return fixedProgram_;
+  opengl::Program* program = fixedPrograms_->Get(FixedFunctionKeyOf(elements, false), &log);
   if (program == nullptr) {
     shared_->core->set_shaderMessage(log);
     return nullptr;
@@ -490,8 +511,11 @@ bool Device::PrepareDraw(GlScope& scope, GLuint upBuffer, UINT upStride, GLint b
   if (!scope || !Drawing()) return false;
   const std::vector<Element> elements = CurrentElements();
   if (elements.empty()) return false;
-  bool fixed = false;
-  opengl::Program* linked = ProgramFor(elements, &fixed);
+  ProgramKind kind = ProgramKind::kFixedFunction;
+  opengl::Program* linked = ProgramFor(elements, &kind);
+  // The fixed-function vertex stage places its own positions and reads
+  // the pre-transformed one under the plain position's name.
+  const bool fixed = kind != ProgramKind::kShaders;
   if (linked == nullptr) return false;
   const GLuint program = linked->name();
   glUseProgram(program);
@@ -531,9 +555,17 @@ bool Device::PrepareDraw(GlScope& scope, GLuint upBuffer, UINT upStride, GLint b
     u.nudgeValue[0] = nudge[0];
     u.nudgeValue[1] = nudge[1];
   }
-  if (fixed) {
-    SetFixedFunctionConstants();
-  } else if (u.constantsSerial != constantsSerial_) {
+  if (fixed) SetFixedFunctionConstants();
+  if (u.alphaTest >= 0) {
+    float alphaTest[2];
+    AlphaTestUniformValue(state_.render, alphaTest);
+    if (alphaTest[0] != u.alphaTestValue[0] || alphaTest[1] != u.alphaTestValue[1]) {
+      glUniform2f(u.alphaTest, alphaTest[0], alphaTest[1]);
+      u.alphaTestValue[0] = alphaTest[0];
+      u.alphaTestValue[1] = alphaTest[1];
+    }
+  }
+  if (kind != ProgramKind::kFixedFunction && u.constantsSerial != constantsSerial_) {
     u.constantsSerial = constantsSerial_;
     if (u.vc >= 0) glUniform4fv(u.vc, kVertexConstants, &state_.vertexConstants[0][0]);
     if (u.pc >= 0) glUniform4fv(u.pc, kPixelConstants, &state_.pixelConstants[0][0]);
@@ -568,7 +600,7 @@ std::size_t Device::Stream(std::unique_ptr<opengl::Buffer>* buffer, const void* 
 
 HRESULT Device::DrawPrimitive(int type, UINT startVertex, UINT primitiveCount) {
   const GLenum mode = ModeOf(type);
-  if (mode == GL_NONE) return D3DERR_INVALIDCALL;
+  if (mode == kNoMode) return D3DERR_INVALIDCALL;
   GlScope scope(*shared_->core);
   if (primitiveCount == 0 || !PrepareDraw(scope, 0, 0, 0, IsLines(type))) return win32::S_OK;
   glDrawArrays(mode, static_cast<GLint>(startVertex), static_cast<GLsizei>(VerticesOf(type, primitiveCount)));
@@ -578,7 +610,7 @@ HRESULT Device::DrawPrimitive(int type, UINT startVertex, UINT primitiveCount) {
 HRESULT Device::DrawIndexedPrimitive(int type, int baseVertex, UINT, UINT, UINT startIndex, UINT primitiveCount) {
   const GLenum mode = ModeOf(type);
   auto* indices = static_cast<IndexBuffer*>(indices_.get());
-  if (mode == GL_NONE || indices == nullptr) return D3DERR_INVALIDCALL;
+  if (mode == kNoMode || indices == nullptr) return D3DERR_INVALIDCALL;
   GlScope scope(*shared_->core);
   if (primitiveCount == 0 || !PrepareDraw(scope, 0, 0, 0, IsLines(type))) return win32::S_OK;
   const bool wide = indices->indexFormat() == D3DFMT_INDEX32;
@@ -592,7 +624,7 @@ HRESULT Device::DrawIndexedPrimitive(int type, int baseVertex, UINT, UINT, UINT 
 
 HRESULT Device::DrawPrimitiveUP(int type, UINT primitiveCount, const void* vertices, UINT stride) {
   const GLenum mode = ModeOf(type);
-  if (mode == GL_NONE || vertices == nullptr || stride == 0) return D3DERR_INVALIDCALL;
+  if (mode == kNoMode || vertices == nullptr || stride == 0) return D3DERR_INVALIDCALL;
   // As on Windows, stream 0 is unset afterwards.
   streams_[0].Reset(nullptr);
   GlScope scope(*shared_->core);
@@ -610,7 +642,7 @@ HRESULT Device::DrawPrimitiveUP(int type, UINT primitiveCount, const void* verti
 HRESULT Device::DrawIndexedPrimitiveUP(int type, UINT minVertex, UINT vertexCount, UINT primitiveCount,
                                        const void* indices, int indexFormat, const void* vertices, UINT stride) {
   const GLenum mode = ModeOf(type);
-  if (mode == GL_NONE || vertices == nullptr || indices == nullptr || stride == 0 ||
+  if (mode == kNoMode || vertices == nullptr || indices == nullptr || stride == 0 ||
       (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32)) {
     return D3DERR_INVALIDCALL;
   }

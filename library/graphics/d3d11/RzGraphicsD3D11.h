@@ -17,7 +17,17 @@ int Graphics_D3D11_Initialize();
 int Graphics_D3D11_FinishStart();
 // Releases every object and frees the libraries. 0.
 int Graphics_D3D11_Terminate();
+// Before a reset or mode change: the mask screen, every handle's device
+// objects, then everything (the full release).
 int Graphics_D3D11_ReleaseDeviceObjects();
+// The device objects of graphs, shadow maps, vertex and index buffers and
+// shaders: released (with the state cache's record of bound objects), and
+// made again on a new device. 0.
+int Graphics_D3D11_ReleaseAllHandleObjects();
+int Graphics_D3D11_CreateAllHandleObjects();
+// A default-usage buffer of the handle's capacity x element size bytes
+// with that binding. 0; -1 when the device refuses it.
+int Graphics_D3D11_Buffer_CreateObject(BufferHandleEntry* buffer, unsigned int bind);
 int Graphics_D3D11_ChangeScreenMode(int sizeGiven, int width, int height, int colorBits, int refreshRate);
 // Presents the swap chain (at the next vertical blank unless the wait is
 // off) and sends the device state again: 0 (also without a swap chain,

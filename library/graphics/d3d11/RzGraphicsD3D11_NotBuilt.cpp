@@ -14,19 +14,6 @@ int NotBuilt(const char* name) { return g_D3D11Device == nullptr ? -1 : CallTrac
 
 }  // namespace
 
-int Graphics_D3D11_CreateShader(const ShaderCreation*) { return NotBuilt(__func__); }
-int Graphics_D3D11_DrawPrimitives(const void*, GraphHandleData*, GraphHandleData*) { return NotBuilt(__func__); }
 int Graphics_D3D11_DrawPolygonIndexed(const IndexedPolygonDraw*) { return NotBuilt(__func__); }
-int Graphics_D3D11_FillBox(int, int, int, int, unsigned int) { return NotBuilt(__func__); }
-int Graphics_D3D11_BoxOutline(int, int, int, int, unsigned int) { return NotBuilt(__func__); }
-int Graphics_D3D11_DrawLine(int, int, int, int, unsigned int) { return NotBuilt(__func__); }
-int Graphics_D3D11_DrawTriangle(int, int, int, int, int, int, unsigned int, int) { return NotBuilt(__func__); }
-int Graphics_D3D11_DrawQuad(float, float, float, float, float, float, float, float, unsigned int, int) {
-  return NotBuilt(__func__);
-}
-int Graphics_D3D11_DrawCircleThin(int, int, int, unsigned int, int, int, int) { return NotBuilt(__func__); }
-int Graphics_D3D11_DrawOvalThin(int, int, int, int, unsigned int, int, int, int) { return NotBuilt(__func__); }
-int Graphics_D3D11_DrawCircle(int, int, int, unsigned int, int) { return NotBuilt(__func__); }
-int Graphics_D3D11_DrawOval(int, int, int, int, unsigned int, int) { return NotBuilt(__func__); }
 
 }  // namespace RuZiv

@@ -34,10 +34,24 @@ int Graphics_D3D9_FinishStart();
 // Releases the device, the Direct3D object, the library and the DirectDraw
 // object (restoring the desktop's display mode when it was changed). 0.
 int Graphics_D3D9_Terminate();
+// Before the device goes: the mask screen, every handle's device objects,
+// then the device itself (Graphics_D3D9_ReleaseDevice). 0.
 int Graphics_D3D9_ReleaseDeviceObjects();
+// Every graph's textures, shadow map, buffer and shader object, and the
+// transfer tables' memory textures and surfaces, each handle's pending
+// jobs waited for first. 0.
+int Graphics_D3D9_ReleaseAllHandleObjects();
+// On a new device: the graphs' textures (blank), the shadow maps' textures
+// and the shaders from their kept code. 0.
+int Graphics_D3D9_CreateAllHandleObjects();
+// The device thrown away and made again, in the new size when `sizeGiven`
+// is 1 (else the input devices restart), with every handle's objects, the
+// cached state and the game's images restored. 0.
 int Graphics_D3D9_ChangeScreenMode(int sizeGiven, int width, int height, int colorBits, int refreshRate);
-// Presents swap chain 0 into the window (nothing while it is minimised):
-// 0, or -1 without a device or when the present fails (a lost device).
+// Full screen, draws the frame from the sub back buffer (made here when
+// missing) onto the back buffer; then presents swap chain 0 into the
+// window (nothing while it is minimised): 0, or -1 without a device, when
+// the copy fails or when the present fails (a lost device).
 int Graphics_D3D9_Present();
 // Ends an open scene. 0.
 int Graphics_D3D9_EndScene();
@@ -67,10 +81,12 @@ RZ_HARDWARE_OPS(RZ_DECLARE_D3D9_OP)
 int Graphics_D3D9_FlushBatch(int flag);
 int Graphics_D3D9_CheckReadable(int unused, GraphHandleData* graph);
 int Graphics_D3D9_SetTextureAddressTransform(int on, const Matrix4F* matrix, int third);
-// 1 when the new draw target is the front screen.
+// 1 when the new draw target is the front screen: starts the timer that
+// keeps showing it. 0.
 int Graphics_D3D9_OnScreenSelect(int frontScreen);
 int Graphics_D3D9_UpdateMovieSurface(MovieHandleData* movie, GraphHandleData* graph);
 int Graphics_D3D9_ReleaseGraphCaches();
 int Graphics_D3D9_ApplyShadowMaps();
+int Graphics_D3D9_ShadowMap_CreateTexture(ShadowMapEntry* map, int fromLoadingThread);
 
 }  // namespace RuZiv

@@ -36,7 +36,6 @@ int Graphics_D3D9_RefreshTargetTextureFlag() { return NotBuilt(__func__); }
 int Graphics_D3D9_ApplyTargetDepth() { return NotBuilt(__func__); }
 int Graphics_D3D9_ApplyDrawArea() { return NotBuilt(__func__); }
 int Graphics_D3D9_ClearDrawTarget(const win32::RECT*) { return NotBuilt(__func__); }
-int Graphics_D3D9_PrepareFullScreenBuffer() { return NotBuilt(__func__); }
 int Graphics_D3D9_LockTarget(const TargetLockRequest*) { return NotBuilt(__func__); }
 int Graphics_D3D9_UnlockTarget() { return NotBuilt(__func__); }
 unsigned int Graphics_D3D9_GetPixel(int, int) { return static_cast<unsigned int>(NotBuilt(__func__)); }
@@ -47,6 +46,7 @@ int Graphics_D3D9_ReleaseBuffer(BufferHandleEntry*) { return NotBuilt(__func__);
 int Graphics_D3D9_CreateShader(const ShaderCreation*) { return NotBuilt(__func__); }
 int Graphics_D3D9_ReleaseShader(ShaderHandleEntry*) { return NotBuilt(__func__); }
 int Graphics_D3D9_ReleaseShadowMap(ShadowMapEntry*) { return NotBuilt(__func__); }
+int Graphics_D3D9_ShadowMap_CreateTexture(ShadowMapEntry*, int) { return NotBuilt(__func__); }
 int Graphics_D3D9_UpdateShadowMapSlots() { return NotBuilt(__func__); }
 int Graphics_D3D9_RefreshShadowMapParam() { return NotBuilt(__func__); }
 int Graphics_D3D9_ResetShadowMapState() { return NotBuilt(__func__); }
@@ -81,7 +81,6 @@ int Graphics_D3D9_DrawOval(int, int, int, int, unsigned int, int) { return NotBu
 int Graphics_D3D9_FlushBatch(int) { return NotBuilt(__func__); }
 int Graphics_D3D9_CheckReadable(int, GraphHandleData*) { return NotBuilt(__func__); }
 int Graphics_D3D9_SetTextureAddressTransform(int, const Matrix4F*, int) { return NotBuilt(__func__); }
-int Graphics_D3D9_OnScreenSelect(int) { return NotBuilt(__func__); }
 int Graphics_D3D9_UpdateMovieSurface(MovieHandleData*, GraphHandleData*) { return NotBuilt(__func__); }
 int Graphics_D3D9_ReleaseGraphCaches() { return NotBuilt(__func__); }
 int Graphics_D3D9_ApplyShadowMaps() { return NotBuilt(__func__); }

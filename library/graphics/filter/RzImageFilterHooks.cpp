@@ -1,11 +1,12 @@
-// The run hooks the runner calls whatever the API, and the colour filters'
-// hardware hooks. The device back ends' filter passes are not built yet:
-// their hooks answer 0 and do nothing, and their pass rules are the
-// software one's until the back ends bring their own.
+// The run hooks the runner calls whatever the API, and the kinds'
+// hardware hooks, which hand over to the active back end's passes. The
+// Direct3D 9 passes are not built yet: with that API the hooks answer 0
+// and do nothing, and its pass rules are the software one's.
 
 #include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/filter/RzImageFilter.h"
 #include "library/graphics/filter/RzImageFilterKinds.h"
+#include "library/graphics/filter/d3d11/RzImageFilterD3D11.h"
 #include "library/graphics/graph/RzGraphCreate.h"
 
 namespace RuZiv {
@@ -28,7 +29,8 @@ int ImageFilter_Hardware_Begin(ImageFilterRun* run, const ImageFilterParams* /*p
   return 0;
 }
 
-int ImageFilter_Hardware_GetWorkTarget(ImageFilterRun* run, ObjectHandle* /*current*/, ObjectHandle* work) {
+int ImageFilter_Hardware_GetWorkTarget(ImageFilterRun* run, ObjectHandle* current, ObjectHandle* work) {
+  if (g_GraphicsHardware.activeApi == kGraphicsApiD3D11) return ImageFilter_D3D11_GetWorkTarget(run, current, work);
   *work = run->destination;
   return 0;
 }
@@ -51,21 +53,81 @@ int ImageFilter_Hardware_CopyResult(ImageFilterRun* run, ObjectHandle work, int 
   return 0;
 }
 
-int ImageFilter_Hardware_Mono(ImageFilterRun*, float, float) { return 0; }
-int ImageFilter_Hardware_BrightClip(ImageFilterRun*, int, float, int, const float*, int) { return 0; }
-int ImageFilter_Hardware_BrightnessScale(ImageFilterRun*, int, int, int) { return 0; }
-int ImageFilter_Hardware_Hsb(ImageFilterRun*, int, float, float, float, int) { return 0; }
-int ImageFilter_Hardware_Invert(ImageFilterRun*, int) { return 0; }
-int ImageFilter_Hardware_Level(ImageFilterRun*, float, float, float, float, float, int) { return 0; }
-int ImageFilter_Hardware_TwoColor(ImageFilterRun*, float, const float*, const float*, int) { return 0; }
-int ImageFilter_Hardware_GradientMap(ImageFilterRun*, ObjectHandle, int, int) { return 0; }
-int ImageFilter_Hardware_Replacement(ImageFilterRun*, std::uint32_t, std::uint32_t, int) { return 0; }
-int ImageFilter_Hardware_PremultipliedAlpha(ImageFilterRun*) { return 0; }
-int ImageFilter_Hardware_InterpolatedAlpha(ImageFilterRun*) { return 0; }
-int ImageFilter_Hardware_Gauss(ImageFilterRun*, int, float, const float*) { return 0; }
-int ImageFilter_Hardware_DownScale(ImageFilterRun*, int) { return 0; }
-int ImageFilter_Hardware_Y2uvToRgb(ImageFilterRun*, ObjectHandle) { return 0; }
-int ImageFilter_Hardware_BlendBasic(ImageFilterRun*, int) { return 0; }
-int ImageFilter_Hardware_BlendRGBAMix(ImageFilterRun*, int, int, int, int, int) { return 0; }
+namespace {
+
+bool OnD3D11() { return g_GraphicsHardware.activeApi == kGraphicsApiD3D11; }
+
+}  // namespace
+
+// Each hook hands its arguments to the active back end's kind; the
+// Direct3D 9 passes are not built, so with that API they do nothing.
+int ImageFilter_Hardware_Mono(ImageFilterRun* run, float cb, float cr) {
+  return OnD3D11() ? ImageFilter_D3D11_Mono(run, cb, cr) : 0;
+}
+int ImageFilter_Hardware_BrightClip(ImageFilterRun* run, int cmpType, float clipBright, int useFill,
+                                    const float* fillColor, int pma) {
+  return OnD3D11() ? ImageFilter_D3D11_BrightClip(run, cmpType, clipBright, useFill, fillColor, pma) : 0;
+}
+int ImageFilter_Hardware_BrightnessScale(ImageFilterRun* run, int minBright, int maxBright, int pma) {
+  return OnD3D11() ? ImageFilter_D3D11_BrightnessScale(run, minBright, maxBright, pma) : 0;
+}
+int ImageFilter_Hardware_Hsb(ImageFilterRun* run, int hueType, float hueSixths, float saturation, float bright,
+                             int pma) {
+  return OnD3D11() ? ImageFilter_D3D11_Hsb(run, hueType, hueSixths, saturation, bright, pma) : 0;
+}
+int ImageFilter_Hardware_Invert(ImageFilterRun* run, int pma) {
+  return OnD3D11() ? ImageFilter_D3D11_Invert(run, pma) : 0;
+}
+int ImageFilter_Hardware_Level(ImageFilterRun* run, float min, float max, float gamma, float afterMin,
+                               float afterMax, int pma) {
+  return OnD3D11() ? ImageFilter_D3D11_Level(run, min, max, gamma, afterMin, afterMax, pma) : 0;
+}
+int ImageFilter_Hardware_TwoColor(ImageFilterRun* run, float threshold, const float* lowColor,
+                                  const float* highColor, int pma) {
+  return OnD3D11() ? ImageFilter_D3D11_TwoColor(run, threshold, lowColor, highColor, pma) : 0;
+}
+int ImageFilter_Hardware_GradientMap(ImageFilterRun* run, ObjectHandle gradientGraph, int reverse, int pma) {
+  return OnD3D11() ? ImageFilter_D3D11_GradientMap(run, gradientGraph, reverse, pma) : 0;
+}
+int ImageFilter_Hardware_Replacement(ImageFilterRun* run, std::uint32_t target, std::uint32_t replacement,
+                                     int pma) {
+  return OnD3D11() ? ImageFilter_D3D11_Replacement(run, target, replacement, pma) : 0;
+}
+int ImageFilter_Hardware_PremultipliedAlpha(ImageFilterRun* run) {
+  return OnD3D11() ? ImageFilter_D3D11_PremultipliedAlpha(run) : 0;
+}
+int ImageFilter_Hardware_InterpolatedAlpha(ImageFilterRun* run) {
+  return OnD3D11() ? ImageFilter_D3D11_InterpolatedAlpha(run) : 0;
+}
+int ImageFilter_Hardware_Gauss(ImageFilterRun* run, int kernelWidth, float power, const float* weights) {
+  return OnD3D11() ? ImageFilter_D3D11_Gauss(run, kernelWidth, power, weights) : 0;
+}
+int ImageFilter_Hardware_DownScale(ImageFilterRun* run, int divisor) {
+  return OnD3D11() ? ImageFilter_D3D11_DownScale(run, divisor) : 0;
+}
+int ImageFilter_Hardware_Y2uvToRgb(ImageFilterRun* run, ObjectHandle uvGraph) {
+  return OnD3D11() ? ImageFilter_D3D11_Y2uvToRgb(run, uvGraph) : 0;
+}
+int ImageFilter_Hardware_Bicubic(ImageFilterRun* run, int destWidth, int destHeight) {
+  return OnD3D11() ? ImageFilter_D3D11_Bicubic(run, destWidth, destHeight) : 0;
+}
+int ImageFilter_Hardware_Lanczos3(ImageFilterRun* run, int destWidth, int destHeight) {
+  return OnD3D11() ? ImageFilter_D3D11_Lanczos3(run, destWidth, destHeight) : 0;
+}
+int ImageFilter_Hardware_SSAO(ImageFilterRun* run, ObjectHandle depthGraph, float v0, float v1, float v2, float v3,
+                              int occlusionColor, float power, ObjectHandle secondGraph) {
+  return OnD3D11() ? ImageFilter_D3D11_SSAO(run, depthGraph, v0, v1, v2, v3, occlusionColor, power, secondGraph)
+                   : 0;
+}
+int ImageFilter_Hardware_FloatColorScale(ImageFilterRun* run, const float* scaleA, const float* scaleB) {
+  return OnD3D11() ? ImageFilter_D3D11_FloatColorScale(run, scaleA, scaleB) : 0;
+}
+int ImageFilter_Hardware_BlendBasic(ImageFilterRun* run, int pma) {
+  return OnD3D11() ? ImageFilter_D3D11_BlendBasic(run, pma) : 0;
+}
+int ImageFilter_Hardware_BlendRGBAMix(ImageFilterRun* run, int selectR, int selectG, int selectB, int selectA,
+                                     int pma) {
+  return OnD3D11() ? ImageFilter_D3D11_BlendRGBAMix(run, selectR, selectG, selectB, selectA, pma) : 0;
+}
 
 }  // namespace RuZiv

@@ -49,11 +49,12 @@ int ImageBlend_Basic(ImageFilterRun* run, int pma);
 // selectors 0-3 the source's R, G, B, A and 4-7 the blend's.
 int ImageBlend_RGBAMix(ImageFilterRun* run, int selectR, int selectG, int selectB, int selectA, int pma);
 
-// Device only: without shaders they do nothing.
+// Device only (kinds 17-20): without shaders they do nothing.
 int ImageFilter_DeviceOnly(ImageFilterRun* run, const ImageFilterParams* params);
 
-// The hardware hooks of the CPU kinds. The device back ends' filter passes
-// are not built: with either API they answer 0 and do nothing.
+// The hardware hooks: each forwards to the active back end's kind. The
+// Direct3D 9 passes are not built: with that API they answer 0 and do
+// nothing.
 int ImageFilter_Hardware_Mono(ImageFilterRun* run, float cb, float cr);
 int ImageFilter_Hardware_BrightClip(ImageFilterRun* run, int cmpType, float clipBright, int useFill,
                                     const float* fillColor, int pma);
@@ -72,6 +73,11 @@ int ImageFilter_Hardware_InterpolatedAlpha(ImageFilterRun* run);
 int ImageFilter_Hardware_Gauss(ImageFilterRun* run, int kernelWidth, float power, const float* weights);
 int ImageFilter_Hardware_DownScale(ImageFilterRun* run, int divisor);
 int ImageFilter_Hardware_Y2uvToRgb(ImageFilterRun* run, ObjectHandle uvGraph);
+int ImageFilter_Hardware_Bicubic(ImageFilterRun* run, int destWidth, int destHeight);
+int ImageFilter_Hardware_Lanczos3(ImageFilterRun* run, int destWidth, int destHeight);
+int ImageFilter_Hardware_SSAO(ImageFilterRun* run, ObjectHandle depthGraph, float v0, float v1, float v2, float v3,
+                              int occlusionColor, float power, ObjectHandle secondGraph);
+int ImageFilter_Hardware_FloatColorScale(ImageFilterRun* run, const float* scaleA, const float* scaleB);
 int ImageFilter_Hardware_BlendBasic(ImageFilterRun* run, int pma);
 int ImageFilter_Hardware_BlendRGBAMix(ImageFilterRun* run, int selectR, int selectG, int selectB, int selectA,
                                      int pma);

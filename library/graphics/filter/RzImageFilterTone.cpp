@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "library/graphics/filter/RzImageFilterGammaGraph.h"
 #include "library/graphics/filter/RzImageFilterKinds.h"
 #include "library/graphics/filter/RzImageFilter_Pixels.h"
 
@@ -144,6 +145,7 @@ int ImageFilter_Level(ImageFilterRun* run, float min, float max, float gamma, fl
   mn = std::min(mn, mx);
   amn = std::min(amn, amx);
   if (FilterOnDevice()) {
+    ImageFilter_UpdateLevelGammaGraph(gamma);
     ImageFilter_Hardware_Level(run, mn, mx, gamma, amn, amx, pma);
     return 0;
   }

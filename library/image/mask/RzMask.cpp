@@ -65,6 +65,8 @@ int Mask_CreateScreen(int createFlag, int /*width*/, int /*height*/) {
 }
 
 int Mask_ReleaseScreen() {
+  // The device reset's order is checked through the call trace.
+  CallTrace_Record("Mask_ReleaseScreen");
   Memory_Free(g_MaskState.maskBuffer);
   g_MaskState.maskBuffer = nullptr;
   g_MaskState.screenWidth = 0;
@@ -78,6 +80,7 @@ int Mask_ReleaseScreen() {
 }
 
 int Mask_Recreate() {
+  CallTrace_Record("Mask_Recreate");
   if (g_MaskState.initialised == 0) return -1;
   int width = 0;
   int height = 0;

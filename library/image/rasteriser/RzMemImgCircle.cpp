@@ -1,14 +1,11 @@
-// The circle: one octant stepped with Bresenham's decision value (3 - 2r
-// at the start) and mirrored into the other seven. Filled, it draws
-// horizontal spans, each row once; as an outline it plots the mirrored
-// points without removing coincident ones, so the centre of radius 0 is
-// blended four times and, where the stepping meets cx = cy, the four
-// diagonal points twice.
+// The circle (stepping in RzMemImgShapeWalk.h): filled as horizontal
+// spans, each row once, or as its outline's points.
 
 #include <cstdint>
 
 #include "library/image/rasteriser/RzMemImgShapeRule.h"
 #include "library/image/rasteriser/RzMemImgShapeSpans.h"
+#include "library/image/rasteriser/RzMemImgShapeWalk.h"
 #include "library/image/rasteriser/RzMemImgShapes.h"
 
 namespace RuZiv {
@@ -26,39 +23,7 @@ struct CircleWalk {
   template <class Rule>
   static void Run(const CircleArgs& a) {
     const MemImgShapePlotter<Rule> plot(a.destination, *a.setup, a.rowFlags);
-    const std::int64_t x = a.x, y = a.y;
-    std::int64_t cx = 0, cy = a.r, d = 3 - 2 * a.r;
-    while (cy >= cx) {
-      if (a.rowFlags != nullptr) {
-        plot.Span(y + cx, x - cy, x + cy);
-        plot.Span(y - cx, x - cy, x + cy);
-        if (d >= 0) {
-          plot.Span(y + cy, x - cx, x + cx);
-          plot.Span(y - cy, x - cx, x + cx);
-        }
-      } else if (cx == 0) {
-        plot.Point(x - a.r, y);
-        plot.Point(x + a.r, y);
-        plot.Point(x, y + a.r);
-        plot.Point(x, y - a.r);
-      } else {
-        plot.Point(x - cy, y + cx);
-        plot.Point(x + cy, y + cx);
-        plot.Point(x - cy, y - cx);
-        plot.Point(x + cy, y - cx);
-        plot.Point(x - cx, y + cy);
-        plot.Point(x + cx, y + cy);
-        plot.Point(x - cx, y - cy);
-        plot.Point(x + cx, y - cy);
-      }
-      if (d >= 0) {
-        d += 4 * (cx - cy) + 10;
-        --cy;
-      } else {
-        d += 4 * cx + 6;
-      }
-      ++cx;
-    }
+    MemImg_WalkCircle(plot, a.x, a.y, a.r, a.rowFlags != nullptr);
   }
 };
 

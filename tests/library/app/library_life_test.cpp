@@ -75,6 +75,8 @@ const std::vector<std::string> kShutdownCalls = {"SoftImage_DeleteAll",
                                                  "Sound_EndMusicFilePlayback",
                                                  "Model_TerminateSystem",
                                                  "Graphics_Terminate",
+                                                 // The graphics end frees the mask screen.
+                                                 "Mask_ReleaseScreen",
                                                  "SoftImage_Terminate",
                                                  "Movie_TerminateSystem",
                                                  "Input_End",

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -112,10 +114,11 @@ const Route kRoutes[] = {
      "Graphics_D3D9_DrawCircle"},
     {"DrawOvalThick", [] { return Graphics_Hardware_DrawOvalThick(5, 5, 3, 2, 0u, 2); }, "Graphics_D3D11_DrawOval",
      "Graphics_D3D9_DrawOval"},
+    // Both back ends start the front screen's timer for the front screen
+    // only (Direct3D 9 from its own operation).
     {"OnScreenSelect front screen", [] { return Graphics_Hardware_OnScreenSelect(-4); },
-     "Graphics_FrontScreenTimer_Start", "Graphics_D3D9_OnScreenSelect"},
-    {"OnScreenSelect other target", [] { return Graphics_Hardware_OnScreenSelect(-2); }, "",
-     "Graphics_D3D9_OnScreenSelect"},
+     "Graphics_FrontScreenTimer_Start", "Graphics_FrontScreenTimer_Start"},
+    {"OnScreenSelect other target", [] { return Graphics_Hardware_OnScreenSelect(-2); }, "", ""},
 };
 
 class HardwareRouteTest : public GraphicsTest {
@@ -140,8 +143,15 @@ class HardwareRouteTest : public GraphicsTest {
         EXPECT_TRUE(CallTrace_Get().empty()) << route.operation;
         EXPECT_EQ(result, 0) << route.operation;
       } else {
-        ASSERT_EQ(CallTrace_Get().size(), 1u) << route.operation;
-        EXPECT_EQ(CallTrace_Get()[0], expected) << route.operation;
+        const std::vector<std::string>& calls = CallTrace_Get();
+        ASSERT_FALSE(calls.empty()) << route.operation;
+        EXPECT_EQ(calls.back(), expected) << route.operation;
+        // Built Direct3D 11 draws flush the batch and hand the draw state
+        // over on their way; nothing else comes before them.
+        for (std::size_t i = 0; i + 1 < calls.size(); ++i) {
+          const bool onTheWay = calls[i] == "Graphics_D3D11_FlushBatch" || calls[i].rfind("draw settings: ", 0) == 0;
+          EXPECT_TRUE(direct3d11 && onTheWay) << route.operation << ": " << calls[i];
+        }
       }
     }
   }
@@ -214,9 +224,16 @@ TEST_F(HardwareRouteTest, ActivationRefreshesTheScreenOnlyWhenTheDeviceWasLost) 
   d3d9::SetDeviceLost(g_D3D9Device, true);
   CallTrace_Clear();
   EXPECT_EQ(Graphics_Hardware_OnActivate(), 0);
-  // The refresh re-applies the current mode through the back end.
-  EXPECT_EQ(CallTrace_Get(),
+  // The refresh re-applies the current mode through the back end, which
+  // (keeping the size) restarts the input devices.
+  const std::vector<std::string> calls = CallTrace_Get();
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ((std::vector<std::string>{calls[0], calls[1]}),
             (std::vector<std::string>{"Graphics_Hardware_OnActivate", "Graphics_D3D9_ChangeScreenMode"}));
+  const auto end = std::find(calls.begin(), calls.end(), "Input_End");
+  ASSERT_NE(end, calls.end());
+  ASSERT_NE(end + 1, calls.end());
+  EXPECT_EQ(*(end + 1), "Input_Start");
 }
 
 TEST_F(HardwareRouteTest, PumpSweepsOnlyTheDirect3D9Caches) {

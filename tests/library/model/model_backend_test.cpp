@@ -10,6 +10,7 @@
 
 #include "library/core/memory/RzMemory.h"
 #include "library/graphics/RzGraphicsHardware.h"
+#include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
 #include "library/model/RzModelDraw.h"
 #include "library/model/RzModelHardware.h"
 #include "library/model/RzModelRendererD3D11.h"
@@ -72,6 +73,9 @@ TEST_F(ModelLayerTest, EachApiReachesItsOwnRendererAndTheEmptyBodiesDoNothing) {
            "MDL_D3D11_ReleaseModelBuffers", "MDL_D3D11_UpdateShapes", "MDL_D3D11_DrawBegin",
            "MDL_D3D11_RestoreWorld"}},
   };
+  // A Direct3D 9 device that can draw models from device buffers.
+  const D3D9DeviceInfo savedInfo = g_D3D9DeviceInfo;
+  g_D3D9DeviceInfo.vertexShader20 = 1;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.api);
     g_GraphicsHardware.activeApi = c.api;
@@ -88,6 +92,41 @@ TEST_F(ModelLayerTest, EachApiReachesItsOwnRendererAndTheEmptyBodiesDoNothing) {
     EXPECT_EQ(Model_Hardware_DrawEnd(), 0);
     EXPECT_EQ(BackEndCalls(), c.calls);
   }
+  g_D3D9DeviceInfo = savedInfo;
+}
+
+// Direct3D 9 builds device buffers only on a device made for mixed vertex
+// processing or with vertex shader 2.0; on any other the build returns at
+// once, before it even looks at the handle, and the base stays unbuilt
+// (its lists are drawn from system memory).
+TEST_F(ModelLayerTest, Direct3D9BuildsNoBuffersOnADeviceThatCannotDrawFromThem) {
+  const D3D9DeviceInfo savedInfo = g_D3D9DeviceInfo;
+  g_GraphicsHardware.activeApi = 1;
+  const ObjectHandle base = MakeBase(BaseLayout{});
+  struct Case {
+    const char* device;
+    int mixedVertexProcessing;
+    int vertexShader20;
+    bool built;
+  } cases[] = {
+      {"neither", 0, 0, false},
+      {"mixed vertex processing", 1, 0, true},
+      {"vertex shader 2.0", 0, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.device);
+    g_D3D9DeviceInfo.mixedVertexProcessing = c.mixedVertexProcessing;
+    g_D3D9DeviceInfo.vertexShader20 = c.vertexShader20;
+    Base(base)->deviceBuffersBuilt = 0;
+    TakeCalls();
+    EXPECT_EQ(Model_RestoreDeviceObjects(0), 0);
+    EXPECT_EQ(Base(base)->deviceBuffersBuilt, c.built ? 1 : 0);
+    EXPECT_EQ(BackEndCalls(), c.built ? std::vector<std::string>{"MDL_D3D9_CreateBaseBuffers"}
+                                      : std::vector<std::string>{});
+    // Not even a handle of nothing is refused on such a device.
+    EXPECT_EQ(Model_Hardware_CreateBaseBuffers(-1, 1, 0), c.built ? -1 : 0);
+  }
+  g_D3D9DeviceInfo = savedInfo;
 }
 
 TEST_F(ModelLayerTest, TheRenderersEndTheirOwnDataOnly) {

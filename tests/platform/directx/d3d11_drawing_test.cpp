@@ -293,6 +293,21 @@ TEST_F(D3D11Drawing, LinesLightTheStartPixelAndNotTheEnd) {
   EXPECT_TRUE(SameImage(ReadBack(target), expected, 8));
 }
 
+// A point list lights the one pixel each point lies in, whether the point
+// sits on the pixel's centre or just inside its top-left corner.
+TEST_F(D3D11Drawing, PointsLightThePixelTheyLieIn) {
+  d3d11::ID3D11Texture2D* target = Target(8, 8);
+  ASSERT_NE(target, nullptr);
+  UseTexture(false);
+  Clear(kBlack);
+  const Point points[] = {{0, 0}, {3, 2}, {7, 7}, {5, 6}};
+  Draw({CentreOf(points[0]), CentreOf(points[1]), {7.1f, 7.1f, 0, 0, 0, kGreen}, {5.1f, 6.1f, 0, 0, 0, kGreen}},
+       D3D11_PRIMITIVE_TOPOLOGY_POINTLIST);
+  std::vector<std::uint32_t> expected(64, kBlack);
+  for (const Point& p : points) expected[p.y * 8 + p.x] = kGreen;
+  EXPECT_TRUE(SameImage(ReadBack(target), expected, 8));
+}
+
 // A full-screen quad drawn with the scissor test on covers only the
 // rectangle; a clear covers the whole view whatever the scissor and the
 // write mask.

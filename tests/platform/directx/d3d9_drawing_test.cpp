@@ -274,7 +274,28 @@ TEST_F(D3D9Blending, EachRowBlendsAsTheFormulaSays) {
   }
 }
 
-// The alpha test compares the pixel's alpha byte with D3DRS_ALPHAREF.
+// The diffuse colour through shaders: the pixel shader alone takes it
+// from the fixed-function vertex stage, the vertex shader from the
+// pre-transformed vertex (c0 = (2 / width, -2 / height, -1, 1)).
+const char kDiffusePixelShader[] =
+    "#version 330 core\n"
+    "in vec4 ff_diffuse;\n"
+    "out vec4 SV_Target0;\n"
+    "void main() { SV_Target0 = ff_diffuse; }\n";
+const char kPreTransformedVertexShader[] =
+    "#version 330 core\n"
+    "uniform vec4 vs_c[256];\n"
+    "in vec4 POSITIONT0;\n"
+    "in vec4 COLOR0;\n"
+    "out vec4 ff_diffuse;\n"
+    "void main() {\n"
+    "  gl_Position = vec4(POSITIONT0.x * vs_c[0].x + vs_c[0].z, POSITIONT0.y * vs_c[0].y + vs_c[0].w, 0.0, 1.0);\n"
+    "  ff_diffuse = COLOR0;\n"
+    "}\n";
+
+// The alpha test compares the pixel's alpha byte with D3DRS_ALPHAREF,
+// whether the colour comes from the texture stages or from a pixel shader
+// (Direct3D 9 tests after the pixel shader).
 TEST_F(D3D9Blending, TheAlphaTestKeepsThePixelsItsComparisonPasses) {
   struct Row {
     std::uint32_t alpha;
@@ -291,22 +312,49 @@ TEST_F(D3D9Blending, TheAlphaTestKeepsThePixelsItsComparisonPasses) {
       {0x40, 0x40, D3DCMP_LESSEQUAL, true},    {0x41, 0x40, D3DCMP_LESSEQUAL, false},
   };
   constexpr std::uint32_t kBackground = 0xFF000000u;
+  IDirect3DPixelShader9* pixelShader = nullptr;
+  IDirect3DVertexShader9* vertexShader = nullptr;
+  ASSERT_EQ(device_->CreatePixelShader(reinterpret_cast<const DWORD*>(kDiffusePixelShader), &pixelShader), 0);
+  Keep(pixelShader);
+  ASSERT_EQ(device_->CreateVertexShader(reinterpret_cast<const DWORD*>(kPreTransformedVertexShader), &vertexShader),
+            0);
+  Keep(vertexShader);
+  const float toClip[4] = {2.0f / kWidth, -2.0f / kHeight, -1, 1};
+  ASSERT_EQ(device_->SetVertexShaderConstantF(0, toClip, 1), 0);
   device_->SetTexture(0, nullptr);
   device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
   device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
   device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
   device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
-  device_->SetRenderState(D3DRS_ALPHATESTENABLE, 1);
-  for (const Row& row : rows) {
-    SCOPED_TRACE(std::to_string(row.alpha) + " against " + std::to_string(row.reference) + " by " +
-                 std::to_string(row.func));
-    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, kBackground, 1, 0), 0);
-    device_->SetRenderState(D3DRS_ALPHAREF, row.reference);
-    device_->SetRenderState(D3DRS_ALPHAFUNC, row.func);
-    const std::uint32_t colour = row.alpha << 24 | 0x00FF8040u;
-    DrawStrip(Strip(-0.5f, -0.5f, 7.5f, 7.5f, colour));
-    EXPECT_EQ(ReadBackBuffer()[0], row.drawn ? colour : kBackground);
+  const struct Path {
+    const char* name;
+    IDirect3DVertexShader9* vertex;
+    IDirect3DPixelShader9* pixel;
+  } paths[] = {{"texture stages", nullptr, nullptr},
+               {"pixel shader alone", nullptr, pixelShader},
+               {"vertex and pixel shader", vertexShader, pixelShader}};
+  for (const Path& path : paths) {
+    device_->SetVertexShader(path.vertex);
+    device_->SetPixelShader(path.pixel);
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(path.name) + ": " + std::to_string(row.alpha) + " against " +
+                   std::to_string(row.reference) + " by " + std::to_string(row.func));
+      ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, kBackground, 1, 0), 0);
+      device_->SetRenderState(D3DRS_ALPHATESTENABLE, 1);
+      device_->SetRenderState(D3DRS_ALPHAREF, row.reference);
+      device_->SetRenderState(D3DRS_ALPHAFUNC, row.func);
+      const std::uint32_t colour = row.alpha << 24 | 0x00FF8040u;
+      DrawStrip(Strip(-0.5f, -0.5f, 7.5f, 7.5f, colour));
+      EXPECT_EQ(ReadBackBuffer()[0], row.drawn ? colour : kBackground);
+      // Switched off, every pixel is drawn whatever the comparison.
+      ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, kBackground, 1, 0), 0);
+      device_->SetRenderState(D3DRS_ALPHATESTENABLE, 0);
+      DrawStrip(Strip(-0.5f, -0.5f, 7.5f, 7.5f, colour));
+      EXPECT_EQ(ReadBackBuffer()[0], colour);
+    }
   }
+  device_->SetVertexShader(nullptr);
+  device_->SetPixelShader(nullptr);
 }
 
 // Texture coordinates outside 0..1 on a 4 x 1 texture, sampled at each

@@ -1,6 +1,8 @@
 // The screen-mode change: everything released, the screen's new size
-// stored, the back end started again with every handle's device objects,
-// and the main swap chain fitted to the new mode.
+// stored (or, for a change of the window itself, the input devices
+// started again), the back end started again with every handle's device
+// objects and the mask screen, and the main swap chain fitted to the new
+// mode.
 
 #include "library/core/system/RzCallTrace.h"
 #include "library/core/window/RzWindow.h"
@@ -12,8 +14,9 @@
 #include "library/graphics/graph/RzGraphRestore.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
 #include "library/graphics/d3d11/device/RzGraphicsD3D11_Device.h"
-#include "library/graphics/d3d11/program/RzGraphicsD3D11_ShaderHandles.h"
 #include "library/graphics/d3d11/present/RzGraphicsD3D11_SwapChainWindow.h"
+#include "library/image/mask/RzMask.h"
+#include "library/input/RzInputLife.h"
 #include "library/model/RzModelSystem.h"
 
 namespace RuZiv {
@@ -27,13 +30,17 @@ int Graphics_D3D11_ChangeScreenMode(int sizeGiven, int width, int height, int co
     Graphics_Screen_SetSize(width, height);
     g_GraphicsScreen.colorBits = colorBits;
     g_GraphicsScreen.refreshRate = refreshRate;
+  } else {
+    // The input devices are bound to the window the new mode may replace.
+    Input_End();
+    Input_Start();
   }
   if (terminating) return 0;
   g_GraphicsScreen.scaleModeActive = g_GraphicsScreen.scaleModeRequested;
   Graphics_D3D11_Initialize();
-  Graphics_Graph_RecreateDeviceTextures();
-  Graphics_D3D11_ShaderHandles_CreateObjects();
+  Graphics_D3D11_CreateAllHandleObjects();
   Model_RestoreDeviceObjects(0);
+  Mask_Recreate();
   const int main = g_D3D11Screen.mainSwapChainWindow;
   if (Window_IsWindowed() == 0 && g_GraphicsScreen.scaleModeActive == kScaleModeIntegerMultiple) {
     Graphics_D3D11_SwapChainWindow_Recreate(main);

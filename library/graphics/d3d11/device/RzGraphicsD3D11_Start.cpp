@@ -24,6 +24,7 @@
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_DXGICalls.h"
+#include "library/image/mask/RzMask.h"
 #include "library/model/RzModelSystem.h"
 
 namespace RuZiv {
@@ -97,8 +98,8 @@ int Graphics_D3D11_Terminate() {
 
 int Graphics_D3D11_ReleaseDeviceObjects() {
   if (GraphicsApi_ID3D11Device_IsValid() == 0) return -1;
-  Graphics_Graph_ReleaseDeviceTextures();
-  Graphics_D3D11_ShaderHandles_ReleaseObjects();
+  Mask_ReleaseScreen();
+  Graphics_D3D11_ReleaseAllHandleObjects();
   Model_ReleaseDeviceObjects();
   Graphics_D3D11_ReleaseAllObjects();
   return 0;

@@ -7,6 +7,7 @@
 #include "library/core/system/RzCallTrace.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
+#include "library/graphics/d3d11/draw/RzGraphicsD3D11_DirectDraw.h"
 #include "library/graphics/d3d11/draw/RzGraphicsD3D11_Draw2DSettings.h"
 #include "library/graphics/d3d11/draw/RzGraphicsD3D11_GraphDraw.h"
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache_Batch.h"
@@ -33,24 +34,6 @@ const int* TriangleOrder(const Point p[4]) {
 bool IsParallelogram(const Point p[4]) {
   return std::fabs((p[1].x - p[0].x) - (p[3].x - p[2].x)) < 1 && std::fabs((p[1].y - p[0].y) - (p[3].y - p[2].y)) < 1 &&
          std::fabs((p[2].x - p[0].x) - (p[3].x - p[1].x)) < 1 && std::fabs((p[2].y - p[0].y) - (p[3].y - p[1].y)) < 1;
-}
-
-// The grid's rows and columns as triangles in the batch.
-void DrawGrid() {
-  constexpr int kCells = kGridSide - 1;
-  constexpr int kVertices = kCells * kCells * 6;
-  unsigned char* out = Graphics_D3D11_Batch_Reserve(kVertices, d3d11::D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
-  if (out == nullptr) return;
-  auto* v = reinterpret_cast<Vertex2D*>(out);
-  int n = 0;
-  for (int r = 0; r < kCells; ++r) {
-    for (int c = 0; c < kCells; ++c) {
-      const int a = r * kGridSide + c;
-      const int corners[6] = {a, a + 1, a + kGridSide, a + kGridSide + 1, a + kGridSide, a + 1};
-      for (int k : corners) v[n++] = g_GridBuffer[k];
-    }
-  }
-  Graphics_D3D11_Batch_Commit(kVertices);
 }
 
 void FillGrid(const Point p[4], const GraphDrawTile* tile) {
@@ -90,7 +73,7 @@ void Graphics_D3D11_DrawGraphQuadSubdivided(float x1, float y1, float x2, float 
   const Point p[4] = {{x1, y1}, {x2, y2}, {x3, y3}, {x4, y4}};
   if (!IsParallelogram(p) && simpleOnly == 0) {
     FillGrid(p, tile);
-    DrawGrid();
+    Graphics_D3D11_DrawGridDirect(kGridSide, kGridSide, g_GridBuffer);
     return;
   }
   // Texture rectangle inset by 1/16 texel so the edges never sample the

@@ -138,6 +138,12 @@ int Graphics_D3D11_CreateShader(const void* code, int size, int kind, ShaderHand
   return 0;
 }
 
+int Graphics_D3D11_CreateShader(const ShaderCreation* creation) {
+  if (creation == nullptr) return -1;
+  return Graphics_D3D11_CreateShader(creation->code, creation->size, creation->kind, creation->shader,
+                                     creation->loadingThread, creation->freeCode);
+}
+
 int Graphics_D3D11_ReleaseShader(ShaderHandleEntry* shader) {
   if (shader != nullptr) ReleaseObject(shader);
   return 0;

@@ -202,6 +202,9 @@ void Graphics_D3D11_StateCache_ReleaseBlends();
 // All four, the standard constant buffers' device objects, and the record
 // of bound objects.
 void Graphics_D3D11_StateCache_Release();
+// Only the record of bound objects (shaders, buffers, views, targets,
+// depth, layout), for when the objects behind them are released.
+void Graphics_D3D11_StateCache_ForgetBindings();
 
 // ---- pipeline: sent at once, no flush unless said ---------------------------
 

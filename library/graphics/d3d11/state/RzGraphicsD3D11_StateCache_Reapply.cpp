@@ -135,6 +135,10 @@ void Graphics_D3D11_StateCache_Release() {
   Graphics_D3D11_StateCache_ReleaseDepthStencils();
   Graphics_D3D11_StateCache_ReleaseBlends();
   Graphics_D3D11_ConstantBuffers_Release();
+  Graphics_D3D11_StateCache_ForgetBindings();
+}
+
+void Graphics_D3D11_StateCache_ForgetBindings() {
   // The device's objects go with it: nothing recorded stays bound.
   D3D11StateCache& cache = Cache();
   cache.inputLayout = nullptr;

@@ -1,6 +1,5 @@
-// The Direct3D 9 back end's start and end, the device reset of a
-// screen-mode change (also after a lost device), and the device-level calls
-// the window makes (activation, dialog-box mode).
+// The Direct3D 9 back end's start and end, and the device-level calls the
+// window makes (activation, front-screen drawing, dialog-box mode).
 
 #include "library/core/log/RzLog.h"
 #include "library/core/system/RzCallTrace.h"
@@ -15,8 +14,12 @@
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_DirectDraw.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
-#include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
 #include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
+#include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderCode.h"
+#include "library/graphics/d3d9/program/RzGraphicsD3D9_Shaders.h"
+#include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
+#include "library/graphics/d3d9/present/RzGraphicsD3D9_SubBackBuffer.h"
+#include "library/model/RzModelSystem.h"
 #include "library/graphics/graph/RzGraphRestore.h"
 #include "library/image/memimg/RzMemImg.h"
 
@@ -40,24 +43,9 @@ void ReleaseBackBuffer() {
   g_D3D9BackBuffer = nullptr;
 }
 
-void ReleaseDevice() {
-  WinApi_EnsureBound();
-  if (g_GraphicsScreen.displayModeChanged != 0) {
-    g_WinApi.ChangeDisplaySettingsA(nullptr, 0);
-    g_GraphicsScreen.displayModeChanged = 0;
-  }
-  ReleaseDepthBuffer();
-  ReleaseBackBuffer();
-  GraphicsApi_IDirect3DDevice9_Release();
-  g_D3D9SceneBegun = 0;
-  GraphicsApi_IDirect3D9_Release();
-  GraphicsApi_DirectDraw_Release();
-  GraphicsApi_FreeD3D9();
-}
-
 // What a failed start leaves: nothing.
 int FailStart() {
-  ReleaseDevice();
+  Graphics_D3D9_ReleaseDevice();
   return -1;
 }
 
@@ -81,6 +69,29 @@ void PrepareAttempt(int attempt) {
 }
 
 }  // namespace
+
+int Graphics_D3D9_ReleaseDevice() {
+  WinApi_EnsureBound();
+  // The models' buffers live in the device's default pool.
+  Model_ReleaseDeviceObjects();
+  // Shader objects and declarations belong to the device; the expanded
+  // package outlives it (a new device makes its shaders from it again).
+  Graphics_D3D9_Shader_ReleaseAll();
+  Graphics_D3D9_Shader_ReleaseBase();
+  if (g_GraphicsScreen.displayModeChanged != 0) {
+    g_WinApi.ChangeDisplaySettingsA(nullptr, 0);
+    g_GraphicsScreen.displayModeChanged = 0;
+  }
+  ReleaseDepthBuffer();
+  Graphics_D3D9_SubBackBuffer_Release();
+  ReleaseBackBuffer();
+  GraphicsApi_IDirect3DDevice9_Release();
+  g_D3D9SceneBegun = 0;
+  GraphicsApi_IDirect3D9_Release();
+  GraphicsApi_DirectDraw_Release();
+  GraphicsApi_FreeD3D9();
+  return 0;
+}
 
 int Graphics_D3D9_SelectVariant(int allowEx) {
   if (g_SystemWin.started != 0) return -1;
@@ -131,15 +142,21 @@ int Graphics_D3D9_Initialize() {
     formats = Graphics_D3D9_CreateDeviceAndFormats();
   }
   if (formats != 0 || Graphics_D3D9_DepthBuffer_Create() != 0) return FailStart();
+  // Without programmable shaders every draw takes the texture-stage
+  // programs; the declarations serve only the shaders.
+  Graphics_D3D9_Shader_CreateBase();
+  if (g_D3D9ProgrammableShadersInUse != 0) Graphics_D3D9_Shader_CreateAll();
   g_GraphicsHardware.hardwareUsed = 1;
   return 0;
 }
 
 int Graphics_D3D9_Start() {
-  if (Graphics_D3D9_Initialize() != 0) return -1;
   // A fresh device holds no shader constants: the cache starts empty with
-  // only the base area in use.
+  // only the base area in use. It is emptied before the device is made so
+  // that the base constants the shader decision stores survive, and the
+  // base area is switched on after, which sends them.
   Graphics_D3D9_ShaderConstant_Initialize(&g_D3D9ShaderConstantCache);
+  if (Graphics_D3D9_Initialize() != 0) return -1;
   Graphics_D3D9_ShaderConstant_SetUseArea(&g_D3D9ShaderConstantCache, 1);
   return 0;
 }
@@ -154,36 +171,9 @@ int Graphics_D3D9_FinishStart() {
 }
 
 int Graphics_D3D9_Terminate() {
-  ReleaseDevice();
+  Graphics_D3D9_ReleaseDevice();
+  Graphics_D3D9_ShaderCode_ReleaseBase();
   g_GraphicsHardware.hardwareUsed = 0;
-  return 0;
-}
-
-int Graphics_D3D9_ReleaseDeviceObjects() {
-  if (g_D3D9Device == nullptr) return -1;
-  Graphics_D3D9_EndScene();
-  Graphics_Graph_ReleaseDeviceTextures();
-  return 0;
-}
-
-// A new device with blank textures and the default state; the graphs
-// marked for it are dropped and the others get their pixels back from
-// their kept sources.
-int Graphics_D3D9_ChangeScreenMode(int sizeGiven, int width, int height, int colorBits, int refreshRate) {
-  // The activation and mode-change orders are checked through the call trace.
-  CallTrace_Record(__func__);
-  Graphics_Hardware_ReleaseDeviceObjects();
-  ReleaseDevice();
-  if (sizeGiven == 1) {
-    Graphics_Screen_SetSize(width, height);
-    g_GraphicsScreen.colorBits = colorBits;
-    g_GraphicsScreen.refreshRate = refreshRate;
-  }
-  if (Graphics_D3D9_Initialize() != 0) return -1;
-  Graphics_Graph_RecreateDeviceTextures();
-  Graphics_D3D9_InitDefaultState();
-  Graphics_Graph_DeleteMarkedOnReset();
-  Graphics_Restore_Run();
   return 0;
 }
 
@@ -198,6 +188,13 @@ int Graphics_D3D9_OnActivate() {
   if (g_D3D9Device == nullptr) return 0;
   Graphics_D3D9_EndScene();
   if (GraphicsApi_IDirect3DDevice9_TestCooperativeLevel() != 0) Graphics_Screen_Refresh();
+  return 0;
+}
+
+int Graphics_D3D9_OnScreenSelect(int frontScreen) {
+  // While the front screen is drawn on, a timer keeps showing it; when
+  // another target is chosen the running timer stops itself.
+  if (frontScreen != 0) Graphics_FrontScreenTimer_Start();
   return 0;
 }
 

@@ -41,6 +41,15 @@ struct D3D9DeviceInfo {
   int pixelShader20;
   int vertexShader30;
   int pixelShader30;
+  // The sub back buffer: full screen, the frame is drawn here and copied
+  // onto the back buffer at present time. The texture is null when the
+  // buffer is a plain render-target surface; the surface is non-null
+  // while the buffer exists.
+  int subWidth;
+  int subHeight;
+  d3d9::IDirect3DTexture9* subTexture;
+  d3d9::IDirect3DSurface9* subSurface;
+  int subFormat;
 };
 
 extern D3D9DeviceInfo g_D3D9DeviceInfo;
@@ -64,6 +73,10 @@ int Graphics_D3D9_CheckDepthFormat(int adapter, int deviceType, int depthFormat,
 // The Z buffer of the screen size rounded up to powers of two, 16 bits,
 // made and set on the device. 0 or -1.
 int Graphics_D3D9_DepthBuffer_Create();
+// Releases everything of the device, the Direct3D object, the library and
+// the DirectDraw object; the models' device objects go first. 0.
+int Graphics_D3D9_ReleaseDevice();
+
 // The colour layout of a format the back end reads or writes pixels in;
 // null for the others (A8, the block and the depth formats).
 const ColorFormat* Graphics_D3D9_GetColorDataFromD3DFormat(int format);

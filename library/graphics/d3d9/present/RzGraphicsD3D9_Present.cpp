@@ -1,16 +1,23 @@
-// The Direct3D 9 present: swap chain 0 shown in the window. Windowed, the
-// screen goes into the window scaled by the window's size scale (centred
-// while the window is maximised); full screen, the swap chain is shown
-// whole. A minimised window shows nothing.
+// The Direct3D 9 present: the finished frame (from the sub back buffer,
+// where there is one) on the back buffer, then swap chain 0 shown in the
+// window. Windowed, the screen goes into the window scaled by the window's
+// size scale (centred while the window is maximised); full screen, the
+// swap chain is shown whole. A minimised window shows nothing.
 
 #include <cstdlib>
 
+#include "library/core/log/RzLog.h"
 #include "library/core/window/RzWindow.h"
+#include "library/graphics/RzGraphicsDeviceCaps.h"
 #include "library/graphics/RzGraphicsDrawState.h"
+#include "library/graphics/RzGraphicsHardwareOps.h"
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/RzGraphicsState.h"
-#include "library/graphics/dxcalls/RzGraphicsApi_DirectDraw.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
+#include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
+#include "library/graphics/d3d9/present/RzGraphicsD3D9_SubBackBuffer.h"
+#include "library/graphics/dxcalls/RzGraphicsApi_DirectDraw.h"
+#include "library/model/RzModel.h"
 
 namespace RuZiv {
 
@@ -46,28 +53,57 @@ win32::RECT WindowDestination(int screenWidth, int screenHeight) {
   return destination;
 }
 
+// The screen's rectangle of the sub back buffer onto the back buffer:
+// windowed and in scale mode 1 copied whole by the device, in the other
+// full-screen modes scaled into the screen's place. 0, or -1 (logged).
+int CopySubBackBuffer(bool windowed, const win32::RECT& source) {
+  const int mode = g_GraphicsScreen.scaleModeActive;
+  if (!windowed && mode != kScaleModeIntegerMultiple) {
+    if (mode != kScaleModeDisplayResolution && mode != kScaleModeLargestMode) return 0;
+    if (Graphics_D3D9_SubBackBuffer_CopyToBackBuffer(&source) == 0) return 0;
+    Log_Printf(u"サブバックバッファの内容をバックバッファへ転送する処理が失敗しました");
+    return -1;
+  }
+  const int filter = g_GraphicsDeviceCaps.presentAreaSet != 0 ? d3d9::D3DTEXF_POINT : d3d9::D3DTEXF_NONE;
+  const win32::HRESULT copied = GraphicsApi_IDirect3DDevice9_StretchRect(g_D3D9DeviceInfo.subSurface, &source,
+                                                                         g_D3D9BackBuffer, nullptr, filter);
+  if (!win32::FAILED(copied)) return 0;
+  Log_Printf(windowed ? u"Direct3DDevice9 StretchRect 失敗 箇所１ 戻り値 0x%08x"
+                      : u"Direct3DDevice9 StretchRect 失敗 箇所２ 戻り値 0x%08x",
+             static_cast<unsigned>(copied));
+  return -1;
+}
+
 }  // namespace
 
 int Graphics_D3D9_Present() {
   if (g_D3D9Device == nullptr) return -1;
+  // (The main window is never layered and keeps no picture of its own for
+  // while it is inactive: every frame goes out through the swap chain.)
   const WindowState& w = g_WindowState;
   const GraphicsScreenState& s = g_GraphicsScreen;
+  const bool windowed = w.windowMode != 0;
+  if (!windowed &&
+      (s.scaleModeActive != kScaleModeIntegerMultiple || g_GraphicsDeviceCaps.presentAreaSet != 0))
+    Graphics_D3D9_SubBackBuffer_Setup();
   int screenWidth = 0;
   int screenHeight = 0;
   Graphics_Screen_GetEffectiveSize(&screenWidth, &screenHeight);
   win32::RECT source{0, 0, screenWidth, screenHeight};
-  win32::RECT destination = w.windowMode != 0 ? WindowDestination(screenWidth, screenHeight) : source;
+  win32::RECT destination = windowed ? WindowDestination(screenWidth, screenHeight) : source;
 
-  Graphics_Hardware_FlushAll();
+  Graphics_Hardware_FlushBatch(0);
+  Model_FlushPendingDraw();
   Graphics_D3D9_EndScene();
 
-  if (w.windowMode != 0 && s.emulate320x240 != 0) {
+  if (windowed && s.emulate320x240 != 0) {
     double scaleX = 1.0;
     double scaleY = 1.0;
     Window_GetSizeScale(&scaleX, &scaleY);
     source = {0, 0, 320, 240};
     destination = {0, 0, static_cast<int>(scaleX * 640), static_cast<int>(scaleY * 480)};
   }
+  if (g_D3D9DeviceInfo.subSurface != nullptr && CopySubBackBuffer(windowed, source) != 0) return -1;
   if (w.minimised != 0) {
     // Nothing is shown; a program running in the background still keeps
     // the pace of the retrace.
@@ -76,9 +112,9 @@ int Graphics_D3D9_Present() {
   }
   d3d9::IDirect3DSwapChain9* chain = g_D3D9SwapChain0;
   if (chain == nullptr) return -1;
-  const win32::HRESULT result = w.windowMode != 0
-                                    ? chain->Present(&source, &destination, Window_GetPresentWindow(), nullptr, 0)
-                                    : chain->Present(nullptr, nullptr, nullptr, nullptr, 0);
+  const win32::HRESULT result =
+      windowed ? chain->Present(&source, &destination, Window_GetPresentWindow(), nullptr, 0)
+               : chain->Present(nullptr, nullptr, nullptr, nullptr, 0);
   return win32::FAILED(result) ? -1 : 0;
 }
 

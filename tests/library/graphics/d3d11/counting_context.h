@@ -119,7 +119,9 @@ class CountingContext final : public d3d11::ID3D11DeviceContext {
     calls_.push_back("Draw " + std::to_string(vertexCount));
     inner_->Draw(vertexCount, startVertex);
   }
+  // "DrawIndexed 124": the index count.
   void DrawIndexed(UINT indexCount, UINT startIndex, d3d11::INT baseVertex) override {
+    calls_.push_back("DrawIndexed " + std::to_string(indexCount));
     inner_->DrawIndexed(indexCount, startIndex, baseVertex);
   }
   void ClearRenderTargetView(d3d11::ID3D11RenderTargetView* view, const float colour[4]) override {

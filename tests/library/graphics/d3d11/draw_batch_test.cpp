@@ -16,6 +16,7 @@
 #include "library/graphics/RzGraphicsHardwareOps.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
+#include "library/graphics/d3d11/draw/RzGraphicsD3D11_DirectDraw.h"
 #include "library/graphics/d3d11/draw/RzGraphicsD3D11_Draw2DSettings.h"
 #include "library/core/log/RzLog.h"
 #include "library/graphics/d3d11/program/RzGraphicsD3D11_InputLayouts.h"
@@ -613,8 +614,40 @@ TEST_F(GraphBatchTest, AFourCornerDrawOfATrapeziumIsAGridAndOfARectangleOneInset
   EXPECT_FLOAT_EQ(Vertices()[0].u, 0.0625f / 32);
   EXPECT_FLOAT_EQ(Vertices()[3].v, 1 - 0.0625f / 32);
   Graphics_D3D11_FlushBatch(0, 0);
+  Device().Clear();
   ASSERT_EQ(Graphics_D3D11_DrawGraphQuad(10, 10, 42, 10, 0, 42, 52, 42, graph.get(), nullptr, 0, 0), 0);
-  EXPECT_EQ(g_D3D11DrawBatch.vertexCount, 7 * 7 * 6);
+  // The grid bypasses the batch: one indexed strip of its 8 x 8 vertices.
+  EXPECT_EQ(g_D3D11DrawBatch.vertexCount, 0);
+  EXPECT_EQ(BatchCalls(), (std::vector<std::string>{"Map 4", "Unmap", "Map 4", "Unmap", "DrawIndexed 124"}));
+}
+
+// Triangle strips of neighbouring row pairs joined by repeated indices, at
+// most 1000 indices a draw: counts worked out by hand from the packing
+// (each pair 2 x columns indices, a join before every pair but the first of
+// a draw, the last index repeated after every pair but the last).
+TEST_F(DrawBatchTest, TheGridDrawPacksRowPairsIntoIndexedStripsOfAtMostAThousandIndices) {
+  struct GridCase {
+    int columns, rows;
+    std::vector<std::string> draws;
+  };
+  const GridCase cases[] = {
+      {2, 2, {"DrawIndexed 4"}},
+      {8, 8, {"DrawIndexed 124"}},
+      // Pairs of 200: 201, 403, 605, 807; the fifth would pass 798, so a draw.
+      {100, 10, {"DrawIndexed 807", "DrawIndexed 807", "DrawIndexed 200"}},
+  };
+  for (const GridCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows));
+    const std::vector<Vertex2D> vertices(static_cast<std::size_t>(c.columns * c.rows), Vertex2D{});
+    Device().Clear();
+    ASSERT_EQ(Graphics_D3D11_DrawGridDirect(c.columns, c.rows, vertices.data()), 0);
+    std::vector<std::string> draws;
+    for (const std::string& call : BatchCalls())
+      if (call.rfind("Draw", 0) == 0) draws.push_back(call);
+    EXPECT_EQ(draws, c.draws);
+  }
+  EXPECT_EQ(Graphics_D3D11_DrawGridDirect(1, 8, nullptr), -1);
+  EXPECT_EQ(Graphics_D3D11_DrawGridDirect(8, 1, nullptr), -1);
 }
 
 }  // namespace

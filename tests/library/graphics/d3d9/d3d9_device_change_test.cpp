@@ -14,6 +14,8 @@
 #include "library/graphics/RzGraphicsDeviceCaps.h"
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
+#include "library/graphics/d3d9/program/RzGraphicsD3D9_Shaders.h"
+#include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
 #include "platform/win32/windows/gdi.h"
 #include "tests/library/graphics/graphics_fixture.h"
@@ -114,6 +116,19 @@ TEST_F(D3D9DeviceChangeTest, AScreenModeChangeMakesTheDeviceAndZBufferOfTheNewSi
   EXPECT_EQ(depth.Width, 1024u);
   EXPECT_EQ(depth.Format, d3d9::D3DFMT_D16);
   EXPECT_EQ(ClearAndReadBack(0x00102030u), 0x102030u);
+}
+
+// The shaders belong to the device: taken off and released with the old
+// one, made again for the new one from the package, which stays expanded.
+TEST_F(D3D9DeviceChangeTest, AScreenModeChangeMakesTheShadersAgainForTheNewDevice) {
+  Start();
+  ASSERT_EQ(g_D3D9ProgrammableShadersInUse, 1);
+  ASSERT_EQ(Graphics_Hardware_ChangeScreenMode(1, 800, 600, 32, 0), 0);
+  EXPECT_EQ(CountInLog("プログラマブルシェーダーを使用します\n"), 2);
+  EXPECT_EQ(g_D3D9ProgrammableShadersInUse, 1);
+  EXPECT_NE(g_D3D9StandardShaders.base2DVertex, nullptr);
+  EXPECT_NE(g_D3D9StandardShaders.declarations[11], nullptr);
+  EXPECT_NE(Graphics_D3D9_UntexturedPixelShader(0, 0), nullptr);
 }
 
 TEST_F(D3D9DeviceChangeTest, ANewDeviceStartsFromACleanPipeline) {

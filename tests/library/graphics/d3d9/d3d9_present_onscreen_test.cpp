@@ -1,6 +1,8 @@
 // The Direct3D 9 back end's present in a window on a virtual X server:
 // what the server shows (xwd's dump) is the back buffer read back, pixel
-// for pixel, and the read-back is the pattern filled in.
+// for pixel, and the read-back is the pattern filled in, whether it was
+// filled into the back buffer or into the sub back buffer the present
+// copies from.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,8 @@
 
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
+#include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
+#include "library/graphics/d3d9/present/RzGraphicsD3D9_SubBackBuffer.h"
 #include "platform/win32/windows/native_window.h"
 #include "tests/library/graphics/graphics_fixture.h"
 #include "tests/platform/directx/test_window.h"
@@ -39,15 +43,15 @@ std::uint32_t PatternRgb(int x, int y) {
 std::vector<std::uint32_t> ReadBackBuffer() {
   std::vector<std::uint32_t> pixels;
   d3d9::IDirect3DSurface9* copy = nullptr;
-  if (GraphicsApi_IDirect3DDevice9_CreateOffscreenPlainSurface(kWidth, kHeight, d3d9::D3DFMT_X8R8G8B8,
-                                                               d3d9::D3DPOOL_SYSTEMMEM, &copy, nullptr) != win32::S_OK)
+  if (GraphicsApi_IDirect3DDevice9_CreateOffscreenPlainSurface(
+          kWidth, kHeight, d3d9::D3DFMT_X8R8G8B8, d3d9::D3DPOOL_SYSTEMMEM, &copy, nullptr) != win32::S_OK)
     return pixels;
   d3d9::D3DLOCKED_RECT locked{};
   if (GraphicsApi_IDirect3DDevice9_GetRenderTargetData(g_D3D9BackBuffer, copy) == win32::S_OK &&
       GraphicsApi_IDirect3DSurface9_LockRect(copy, &locked, nullptr, d3d9::D3DLOCK_READONLY) == win32::S_OK) {
     for (int y = 0; y < kHeight; ++y) {
-      const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(locked.pBits) +
-                                                               static_cast<std::ptrdiff_t>(y) * locked.Pitch);
+      const auto* row = reinterpret_cast<const std::uint32_t*>(
+          static_cast<const std::uint8_t*>(locked.pBits) + static_cast<std::ptrdiff_t>(y) * locked.Pitch);
       for (int x = 0; x < kWidth; ++x) pixels.push_back(row[x] & 0xFFFFFFu);
     }
     GraphicsApi_IDirect3DSurface9_UnlockRect(copy);
@@ -71,7 +75,17 @@ class D3D9PresentOnScreenTest : public GraphicsTest {
   test_support::ScopedEnvironment driver_{"SDL_VIDEODRIVER", "x11"};
 };
 
-TEST_F(D3D9PresentOnScreenTest, TheWindowShowsTheBackBuffer) {
+// The two ways a frame reaches the back buffer: drawn there, or drawn into
+// the sub back buffer and copied over by the present.
+struct FrameSource {
+  const char* name;
+  bool subBackBuffer;
+};
+
+class D3D9PresentOnScreenCase : public D3D9PresentOnScreenTest,
+                                public ::testing::WithParamInterface<FrameSource> {};
+
+TEST_P(D3D9PresentOnScreenCase, TheWindowShowsTheBackBuffer) {
   dxgi_test::TestWindow window("D3D9PresentWindow", kWidth, kHeight);
   if (std::string(SDL_GetCurrentVideoDriver()) != "x11") GTEST_SKIP() << "SDL's video is not on X11";
   g_WindowState.mainWindow = window.handle();
@@ -83,17 +97,22 @@ TEST_F(D3D9PresentOnScreenTest, TheWindowShowsTheBackBuffer) {
   ASSERT_EQ(Graphics_Hardware_Start(), 0);
   ASSERT_EQ(g_GraphicsHardware.activeApi, kGraphicsApiD3D9) << d3d9::LastDeviceFailure();
 
+  d3d9::IDirect3DSurface9* drawnOn = g_D3D9BackBuffer;
+  if (GetParam().subBackBuffer) {
+    ASSERT_EQ(Graphics_D3D9_SubBackBuffer_Setup(), 0);
+    drawnOn = g_D3D9DeviceInfo.subSurface;
+  }
   for (int y = 0; y < kHeight; y += kBlock) {
     for (int x = 0; x < kWidth; x += kBlock) {
       const win32::RECT block{x, y, x + kBlock, y + kBlock};
-      ASSERT_EQ(GraphicsApi_IDirect3DDevice9_ColorFill(g_D3D9BackBuffer, &block, PatternRgb(x, y)), win32::S_OK);
+      ASSERT_EQ(GraphicsApi_IDirect3DDevice9_ColorFill(drawnOn, &block, PatternRgb(x, y)), win32::S_OK);
     }
   }
+  ASSERT_EQ(Graphics_D3D9_Present(), 0);
   const std::vector<std::uint32_t> readBack = ReadBackBuffer();
   ASSERT_EQ(readBack.size(), static_cast<std::size_t>(kWidth * kHeight));
   for (int y = 0; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x) ASSERT_EQ(readBack[y * kWidth + x], PatternRgb(x, y)) << x << "," << y;
-  ASSERT_EQ(Graphics_D3D9_Present(), 0);
 
   dxgi_test::Capture shown;
   ASSERT_TRUE(dxgi_test::CaptureWindow(win32::NativeWindowOf(window.handle()), &shown));
@@ -110,6 +129,11 @@ TEST_F(D3D9PresentOnScreenTest, TheWindowShowsTheBackBuffer) {
   EXPECT_EQ(differing, 0);
   Graphics_Hardware_Terminate();
 }
+
+INSTANTIATE_TEST_SUITE_P(Frames, D3D9PresentOnScreenCase,
+                         ::testing::Values(FrameSource{"DrawnOnTheBackBuffer", false},
+                                           FrameSource{"CopiedFromTheSubBackBuffer", true}),
+                         [](const ::testing::TestParamInfo<FrameSource>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace graphics_test

@@ -10,6 +10,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,8 +18,11 @@
 #include "library/core/system/RzClock.h"
 #include "library/graphics/RzGraphicsDeviceCaps.h"
 #include "library/graphics/RzGraphicsScreen.h"
-#include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
 #include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
+#include "library/graphics/d3d9/program/RzGraphicsD3D9_ModelDeclarations.h"
+#include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderCode.h"
+#include "library/graphics/d3d9/program/RzGraphicsD3D9_Shaders.h"
+#include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
 #include "platform/win32/windows/gdi.h"
 #include "tests/library/graphics/graphics_fixture.h"
 #include "tests/library/graphics/log_lines.h"
@@ -93,6 +97,7 @@ std::vector<std::string> LinesAfterTheObject(const std::string& deviceLine) {
       "一時的な描画可能バッファを使用した転送の時間:",
       "バックバッファロックを使用",
       "Ｚバッファを作成します.... 成功\n",
+      "プログラマブルシェーダーを使用します\n",
   };
 }
 
@@ -194,6 +199,57 @@ TEST_F(D3D9StartTest, AnAdapterWithoutShaderModelTwoGetsSoftwareVertexProcessing
                       "エミュレーション頂点シェーダーバージョンコード：0\n"});
   EXPECT_EQ(g_D3D9DeviceInfo.mixedVertexProcessing, 0);
   EXPECT_EQ(g_D3D9DeviceInfo.vertexShader20, 0);
+  // Every draw then takes the texture-stage programs.
+  ExpectLinesInOrder({"Ｚバッファを作成します.... 成功\n", "プログラマブルシェーダーを使用しません\n"});
+  EXPECT_EQ(g_D3D9ProgrammableShadersInUse, 0);
+  EXPECT_EQ(g_D3D9StandardShaders.base2DVertex, nullptr);
+  EXPECT_EQ(g_D3D9StandardShaders.declarations[0], nullptr);
+}
+
+// Reads the four floats of register 0 of a register file from what the
+// constant cache says the device holds.
+std::vector<float> RegisterZero(int file) {
+  std::vector<float> values(4);
+  std::memcpy(values.data(), g_D3D9ShaderConstantCache.deviceImage[file].data, 4 * sizeof(float));
+  return values;
+}
+
+TEST_F(D3D9StartTest, AStartWithShadersMakesTheStandardShadersDeclarationsAndBaseConstants) {
+  Start(2);
+  ASSERT_EQ(g_D3D9ProgrammableShadersInUse, 1) << LogBytes();
+  const D3D9StandardShaders& s = g_D3D9StandardShaders;
+  EXPECT_NE(s.base2DVertex, nullptr);
+  for (int i = 0; i < kD3D9StandardDeclarations; ++i) EXPECT_NE(s.declarations[i], nullptr) << i;
+  for (const auto& tangent : g_D3D9ModelDeclarations)
+    for (const auto& skinning : tangent)
+      for (const auto* declaration : skinning) EXPECT_NE(declaration, nullptr);
+  EXPECT_NE(Graphics_D3D9_UntexturedPixelShader(6, 0), nullptr);
+  EXPECT_NE(Graphics_D3D9_TexturedPixelShader(3, 6, 1, 0, 0), nullptr);
+  EXPECT_NE(s.maskBlend, nullptr);
+  for (int channel = 0; channel < 4; ++channel) {
+    EXPECT_NE(s.maskChannel[channel], nullptr) << channel;
+    EXPECT_NE(s.maskChannelReverse[channel], nullptr) << channel;
+  }
+  // The base constants reach the device although the cache is emptied at
+  // every start.
+  EXPECT_EQ(RegisterZero(0), (std::vector<float>{0, 1, 0, 0}));
+  EXPECT_EQ(RegisterZero(3), (std::vector<float>{0, 0.5f, 1, 2}));
+  EXPECT_EQ(g_D3D9ShaderConstantCache.owner[0][0], 0);
+  EXPECT_EQ(g_D3D9ShaderConstantCache.owner[3][0], 0);
+}
+
+TEST_F(D3D9StartTest, TheEndReleasesTheShadersAndThePackage) {
+  Start(2);
+  std::uint64_t size = 0;
+  ASSERT_NE(Graphics_D3D9_ShaderCode_FindBase("Base2DVertexShader.vso", &size), nullptr);
+  ASSERT_EQ(Graphics_D3D9_Terminate(), 0);
+  EXPECT_EQ(Graphics_D3D9_ShaderCode_FindBase("Base2DVertexShader.vso", &size), nullptr);
+  const D3D9StandardShaders& s = g_D3D9StandardShaders;
+  EXPECT_EQ(s.base2DVertex, nullptr);
+  EXPECT_EQ(s.declarations[0], nullptr);
+  EXPECT_EQ(g_D3D9ModelDeclarations[1][2][8], nullptr);
+  EXPECT_EQ(Graphics_D3D9_TexturedPixelShader(0, 0, 0, 0, 0), nullptr);
+  EXPECT_EQ(s.maskBlend, nullptr);
 }
 
 // ---- The format table --------------------------------------------------------

@@ -238,8 +238,10 @@ TEST_F(ShaderConstantTest, AreasMeetAsTheirPrioritySays) {
   const Register a1Later = Filled(vf, 0x22);
 
   // Set on an inactive area: nothing reaches the device or the owners.
+  // (The start has sent the back end's own base constants already.)
+  const std::size_t atStart = ConstantCalls();
   ASSERT_EQ(Set(vf, 1, 4, {a1, a1}, 1), 0);
-  EXPECT_EQ(ConstantCalls(), 0u);
+  EXPECT_EQ(ConstantCalls(), atStart);
   EXPECT_EQ(cache_->owner[vf][4], kD3D9ConstantNoOwner);
 
   // Area 0 goes first; activating area 1 then sends exactly its registers.

@@ -38,6 +38,15 @@ class PrimHardwareTest : public GraphicsTest {
     }
     return calls;
   }
+  // The back end's calls without its batch flushes: the shapes go into the
+  // batch, whose state changes flush it as they come.
+  static std::vector<std::string> BackEndDraws() {
+    std::vector<std::string> draws;
+    for (const std::string& call : BackEndCalls()) {
+      if (call != "Graphics_D3D11_FlushBatch") draws.push_back(call);
+    }
+    return draws;
+  }
   static int Count(const std::vector<std::string>& calls, const std::string& name) {
     int n = 0;
     for (const std::string& call : calls) n += call == name ? 1 : 0;
@@ -86,13 +95,19 @@ TEST_F(PrimHardwareTest, TheFirstDrawSwitchesTheDeviceTo2DOnce) {
   g_GraphicsState.transform2DActive = 0;
   MarkProjection();
   EXPECT_EQ(Graphics_Prim_Line(1, 2, 30, 40, 0u, 1), 0);
-  EXPECT_EQ(BackEndCalls(), (std::vector<std::string>{"Graphics_D3D11_FlushBatch", "Graphics_D3D11_DrawLine"}));
+  // The switch flushes first; the line's own state changes may flush again.
+  ASSERT_FALSE(BackEndCalls().empty());
+  EXPECT_EQ(BackEndCalls().front(), "Graphics_D3D11_FlushBatch");
+  EXPECT_EQ(BackEndDraws(), std::vector<std::string>{"Graphics_D3D11_DrawLine"});
   EXPECT_TRUE(ProjectionIsTheDrawArea2D());
   EXPECT_EQ(g_GraphicsState.transform2DActive, 1);
   CallTrace_Clear();
   MarkProjection();
   EXPECT_EQ(Graphics_Prim_Circle(50, 50, 10, 0u, 1, 1), 0);
-  EXPECT_EQ(BackEndCalls(), std::vector<std::string>{"Graphics_D3D11_DrawCircleThin"});
+  // The circle empties the batch itself before it draws directly; the
+  // switch to 2D adds no second flush.
+  EXPECT_EQ(BackEndCalls(),
+            (std::vector<std::string>{"Graphics_D3D11_FlushBatch", "Graphics_D3D11_DrawCircleThin"}));
   EXPECT_TRUE(ProjectionStillMarked());
 }
 
@@ -139,7 +154,7 @@ TEST_F(PrimHardwareTest, AThickLineIsNeitherMaskedNorEmulated) {
   ASSERT_EQ(Graphics_DrawState_SetBlend(kBlendSubtract, 77), 0);
   CallTrace_Clear();
   EXPECT_EQ(Graphics_Prim_Line(10, 10, 40, 50, 0u, 4), 0);
-  EXPECT_EQ(BackEndCalls(), std::vector<std::string>{"Graphics_D3D11_DrawQuad"});
+  EXPECT_EQ(BackEndDraws(), std::vector<std::string>{"Graphics_D3D11_DrawQuad"});
 }
 
 TEST(PrimBeforeStartTest, ShapesBeforeTheGraphicsStartDrawNothing) {

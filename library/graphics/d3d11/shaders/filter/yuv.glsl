@@ -1,0 +1,49 @@
+#version 330 core
+// Movie frames from luminance and chroma to RGB, in the same 15-bit fixed
+// point as the CPU conversion (factors 1.772, 0.344, 0.714 and 1.402 in
+// units of 1/32768; sums cut down to whole steps and clamped to 0-255).
+// Y is each luminance texel's first byte (blue).
+//   CHROMA 1  U and V are the first two bytes (blue, green) of texture 1
+//             at this texel's coordinate times c0.xy (the chroma image's
+//             share of its texture over the luminance image's)
+//   CHROMA 2  U and V are this texel's own second and third bytes (green,
+//             red): one image carries all three planes
+//   ALPHA 1   alpha is the red value computed from the luminance c0.z to
+//             the right (half the source texture's image share) with the
+//             same chroma; else 255
+in vec2 v_drawUV;
+uniform sampler2D t0;
+uniform sampler2D t1;
+out vec4 SV_Target0;
+
+layout(std140) uniform ps_cb3 {
+  vec4 c[80];
+} constants;
+
+ivec4 Bytes(vec4 texel) { return ivec4(floor(texel * 255.0 + 0.5)); }
+
+float Step(int sum) { return float(clamp(sum >> 15, 0, 255)) / 255.0; }
+
+void main() {
+  ivec4 luma = Bytes(texture(t0, v_drawUV));
+#if CHROMA == 1
+  ivec4 chroma = Bytes(texture(t1, v_drawUV * constants.c[0].xy));
+  int u = chroma.b - 128;
+  int v = chroma.g - 128;
+#else
+  int u = luma.g - 128;
+  int v = luma.r - 128;
+#endif
+  int y = luma.b * 32768;
+  // A negative sum is clamped to 0 before the shift, as on the CPU.
+  float blue = Step(max(y + u * 58064, 0));
+  float green = Step(max(y - u * 11272 - v * 23396, 0));
+  float red = Step(max(y + v * 45940, 0));
+#if ALPHA
+  int alphaLuma = Bytes(texture(t0, v_drawUV + vec2(constants.c[0].z, 0.0))).b;
+  float alpha = Step(max(alphaLuma * 32768 + v * 45940, 0));
+#else
+  float alpha = 1.0;
+#endif
+  SV_Target0 = vec4(red, green, blue, alpha);
+}

@@ -1,0 +1,248 @@
+// Whole filter and blend requests through the runner: once with the
+// graphics system on the software path (the CPU kinds) and once on the
+// Direct3D 11 back end drawing on OpenGL (llvmpipe), the same source
+// pixels and parameters each time; per kind the share of equal pixels,
+// the share within one step per channel and the worst difference. The
+// destination is a plain (not drawable) graph, so every device request
+// draws into a work texture and the runner copies the result over.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "library/graphics/RzGraphicsGraph.h"
+#include "library/graphics/RzGraphicsHardware.h"
+#include "library/graphics/RzGraphicsLife.h"
+#include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/filter/RzImageFilter.h"
+#include "library/graphics/filter/d3d11/RzImageFilterD3D11_Choice.h"
+#include "platform/directx/availability.h"
+#include "platform/directx/d3d11.h"
+#include "tests/library/graphics/filter/filter_device_pixels.h"
+
+namespace graphics_test {
+namespace {
+
+using namespace RuZiv;
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 32;
+
+// One request: the graphs it reads are made from `inputs` (the first is
+// the source), the destination is a blank graph of the first's size.
+struct RunCase {
+  std::string name;
+  std::vector<Pixels> inputs;
+  std::function<int(const std::vector<ObjectHandle>& graphs, ObjectHandle destination)> request;
+  // The request rewrites its source in place: that is what is compared.
+  bool inPlace = false;
+  // Only the rows above this one must agree within one step (-1: all).
+  int rowsWithinOne = -1;
+};
+
+int Blend(ObjectHandle source, ObjectHandle blend, ObjectHandle dest, int parameter, int kind, ...) {
+  std::va_list selectors;
+  va_start(selectors, kind);
+  const int result =
+      ImageFilter_Run(1, source, blend, dest, parameter, kind, 0, 0, kWidth, kHeight, 0, 0, 0, 0, 0, 0, 0, 0, selectors);
+  va_end(selectors);
+  return result;
+}
+
+// Every pixel equal to `colour` at every third place, so that the
+// replacement finds something to replace.
+Pixels WithColourEvery3(Pixels p, Bgra colour) {
+  for (std::size_t i = 0; i < p.data.size(); i += 3) p.data[i] = colour;
+  return p;
+}
+
+std::vector<RunCase> FilterCases() {
+  const Pixels straight = RandomPixels(kWidth, kHeight, 41);
+  const Pixels premultiplied = PremultipliedPixels(straight);
+  const Pixels gradient = RandomPixels(256, 1, 43);
+  std::vector<RunCase> cases;
+  const auto filter = [&](std::string name, bool pma, std::function<int(ObjectHandle, ObjectHandle)> call) {
+    cases.push_back({std::move(name), {pma ? premultiplied : straight},
+                     [call](const std::vector<ObjectHandle>& g, ObjectHandle d) { return call(g[0], d); }});
+  };
+  for (const auto& [cb, cr] : {std::pair{0, 0}, std::pair{60, -40}, std::pair{-127, 127}}) {
+    filter("Mono " + std::to_string(cb) + " " + std::to_string(cr), false,
+           [cb, cr](ObjectHandle s, ObjectHandle d) { return ImageFilter_ApplyTo(s, d, 0, cb, cr); });
+  }
+  for (const int width : {8, 16, 32}) {
+    for (const int power : {100, 900}) {
+      filter("Gauss " + std::to_string(width) + " power " + std::to_string(power), false,
+             [=](ObjectHandle s, ObjectHandle d) { return ImageFilter_ApplyTo(s, d, 1, width, power); });
+    }
+  }
+  // A graph whose texture is taller than it: below the drawn rows the pass
+  // down reads the edge fill, which repeats the source's last row as it
+  // was before the pass across, where the CPU repeats the blurred row.
+  // The rows whose kernel reaches past the bottom (the last 14) may differ.
+  cases.push_back({"Gauss 16 power 400 on 100x60", {RandomPixels(100, 60, 67)},
+                   [](const std::vector<ObjectHandle>& g, ObjectHandle d) {
+                     return ImageFilter_ApplyTo(g[0], d, 1, 16, 400);
+                   },
+                   false, 60 - 14});
+  for (const int scale : {2, 4, 8}) {
+    filter("DownScale " + std::to_string(scale), false,
+           [=](ObjectHandle s, ObjectHandle d) { return ImageFilter_ApplyTo(s, d, 2, scale); });
+  }
+  filter("Invert", false, [](ObjectHandle s, ObjectHandle d) { return ImageFilter_ApplyTo(s, d, 6); });
+  filter("Invert PMA", true, [](ObjectHandle s, ObjectHandle d) { return ImageFilter_ApplyTo(s, d, 24); });
+  filter("PremultipliedAlpha", false, [](ObjectHandle s, ObjectHandle d) { return ImageFilter_ApplyTo(s, d, 11); });
+  filter("InterpolatedAlpha", true, [](ObjectHandle s, ObjectHandle d) { return ImageFilter_ApplyTo(s, d, 12); });
+  for (int pma = 0; pma < 2; ++pma) {
+    const std::string suffix = pma != 0 ? " PMA" : "";
+    for (const int cmpType : {2, 5}) {
+      for (const int useFill : {0, 1}) {
+        filter("BrightClip " + std::to_string(cmpType) + " fill " + std::to_string(useFill) + suffix, pma != 0,
+               [=](ObjectHandle s, ObjectHandle d) {
+                 return ImageFilter_ApplyTo(s, d, pma != 0 ? 21 : 3, cmpType, 120, useFill, 0x00FF8040, 200);
+               });
+      }
+    }
+    filter("BrightnessScale 30-220" + suffix, pma != 0,
+           [=](ObjectHandle s, ObjectHandle d) { return ImageFilter_ApplyTo(s, d, pma != 0 ? 22 : 4, 30, 220); });
+    for (const int hueType : {0, 1}) {
+      filter("Hsb type " + std::to_string(hueType) + suffix, pma != 0, [=](ObjectHandle s, ObjectHandle d) {
+        return ImageFilter_ApplyTo(s, d, pma != 0 ? 23 : 5, hueType, 60, 40, -30);
+      });
+    }
+    filter("Level 20-230 gamma 150" + suffix, pma != 0, [=](ObjectHandle s, ObjectHandle d) {
+      return ImageFilter_ApplyTo(s, d, pma != 0 ? 25 : 7, 20, 230, 150, 10, 240);
+    });
+    filter("TwoColor 128" + suffix, pma != 0, [=](ObjectHandle s, ObjectHandle d) {
+      return ImageFilter_ApplyTo(s, d, pma != 0 ? 26 : 8, 128, 0x00102030, 40, 0x00F0E0D0, 220);
+    });
+    for (const int reverse : {0, 1}) {
+      cases.push_back({"GradientMap reverse " + std::to_string(reverse) + suffix,
+                       {pma != 0 ? premultiplied : straight, gradient},
+                       [=](const std::vector<ObjectHandle>& g, ObjectHandle d) {
+                         return ImageFilter_ApplyTo(g[0], d, pma != 0 ? 27 : 9, g[1], reverse);
+                       }});
+    }
+    const Bgra target{30, 20, 10, 255};
+    cases.push_back({"Replacement" + suffix, {WithColourEvery3(pma != 0 ? premultiplied : straight, target)},
+                     [=](const std::vector<ObjectHandle>& g, ObjectHandle d) {
+                       return ImageFilter_ApplyTo(g[0], d, pma != 0 ? 28 : 10, 10, 20, 30, 255, 200, 100, 50, 128);
+                     }});
+  }
+  // Movie frames: chroma at the full size and at half the size across and
+  // down; the alpha form over the left half of a twice-as-wide source.
+  for (const auto& [uvWidth, uvHeight] : {std::pair{kWidth, kHeight}, std::pair{kWidth / 2, kHeight / 2}}) {
+    cases.push_back({"Y2uv1ToRgb chroma " + std::to_string(uvWidth) + "x" + std::to_string(uvHeight),
+                     {straight, RandomPixels(uvWidth, uvHeight, 47)},
+                     [](const std::vector<ObjectHandle>& g, ObjectHandle d) {
+                       return ImageFilter_ApplyTo(g[0], d, 14, g[1]);
+                     }});
+  }
+  cases.push_back({"Y2uv1ToRgb_RRA chroma 32x32",
+                   {straight, RandomPixels(kWidth / 2, kHeight, 53)},
+                   [](const std::vector<ObjectHandle>& g, ObjectHandle d) {
+                     return ImageFilter_ApplyRectTo(g[0], d, 0, 0, kWidth / 2, kHeight, 0, 0, 16, g[1]);
+                   }});
+  // In place: the device draws through a work texture and copies back; a
+  // shrink leaves transparent black beside its result.
+  const auto inPlace = [&](std::string name, std::function<int(ObjectHandle)> call) {
+    cases.push_back({std::move(name) + " in place", {straight},
+                     [call](const std::vector<ObjectHandle>& g, ObjectHandle) { return call(g[0]); }, true});
+  };
+  inPlace("Invert", [](ObjectHandle g) { return ImageFilter_Apply(g, 6); });
+  inPlace("Gauss 16 power 400", [](ObjectHandle g) { return ImageFilter_Apply(g, 1, 16, 400); });
+  inPlace("BrightClip 2 fill 0", [](ObjectHandle g) { return ImageFilter_Apply(g, 3, 2, 120, 0); });
+  inPlace("DownScale 4", [](ObjectHandle g) { return ImageFilter_Apply(g, 2, 4); });
+  return cases;
+}
+
+std::vector<RunCase> BlendCases() {
+  const Pixels source = RandomPixels(kWidth, kHeight, 59);
+  const Pixels blend = RandomPixels(kWidth, kHeight, 61);
+  std::vector<RunCase> cases;
+  for (int kind = 0; kind <= 33; ++kind) {
+    if (kind == 1 || kind == 18) continue;
+    for (const int parameter : {255, 140}) {
+      const bool pma = kind >= 17;
+      cases.push_back({"Blend " + D3D11Filter_BlendFile(kind) + " " + std::to_string(parameter),
+                       {pma ? PremultipliedPixels(source) : source, pma ? PremultipliedPixels(blend) : blend},
+                       [=](const std::vector<ObjectHandle>& g, ObjectHandle d) {
+                         return Blend(g[0], g[1], d, parameter, kind);
+                       }});
+    }
+  }
+  const int selections[][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 0, 0, 7}, {4, 5, 6, 3}, {0, 1, 2, 5}, {8, 0, 0, 0},
+                               {7, 2, 4, 1}};
+  for (int pma = 0; pma < 2; ++pma) {
+    for (const auto& s : selections) {
+      cases.push_back({"RGBAMix " + std::to_string(s[0]) + std::to_string(s[1]) + std::to_string(s[2]) +
+                           std::to_string(s[3]) + (pma != 0 ? " PMA" : ""),
+                       {source, blend},
+                       [=](const std::vector<ObjectHandle>& g, ObjectHandle d) {
+                         return Blend(g[0], g[1], d, 255, pma != 0 ? 18 : 1, s[0], s[1], s[2], s[3]);
+                       }});
+    }
+  }
+  return cases;
+}
+
+Pixels TopRows(const Pixels& p, int rows) {
+  Pixels top{p.width, rows, {}};
+  top.data.assign(p.data.begin(), p.data.begin() + std::min<std::ptrdiff_t>(rows * p.width, p.data.size()));
+  return top;
+}
+
+class FilterDeviceRunTest : public FilterSystemTest {
+ protected:
+  // Each case on one path: the graphs made, the request run, the
+  // destination read back.
+  std::vector<Pixels> RunAll(const std::vector<RunCase>& cases, bool onDevice) {
+    std::vector<Pixels> results;
+    if (!StartSystem(onDevice)) return results;
+    for (const RunCase& c : cases) {
+      std::vector<ObjectHandle> graphs;
+      for (const Pixels& p : c.inputs) graphs.push_back(PlainGraphOf(p));
+      const ObjectHandle destination =
+          PlainGraphOf(SolidPixels(c.inputs[0].width, c.inputs[0].height, Bgra{0, 0, 0, 0}));
+      EXPECT_EQ(c.request(graphs, destination), 0) << c.name << (onDevice ? " on the device" : " on the CPU");
+      results.push_back(ReadGraph(c.inPlace ? graphs[0] : destination));
+      for (const ObjectHandle g : graphs) Graphics_Graph_Delete(g);
+      Graphics_Graph_Delete(destination);
+    }
+    StopSystem();
+    return results;
+  }
+
+  void ExpectAgreement(const std::vector<RunCase>& cases) {
+    const std::vector<Pixels> cpu = RunAll(cases, false);
+    const std::vector<Pixels> device = RunAll(cases, true);
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_EQ(cpu.size(), cases.size());
+    ASSERT_EQ(device.size(), cases.size());
+    std::printf("%-44s %8s %8s %6s\n", "kind", "equal", "<=1", "worst");
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      const Agreement a = Compare(cpu[i], device[i]);
+      std::printf("%-44s %7.1f%% %7.1f%% %6d\n", cases[i].name.c_str(), 100 * a.equal, 100 * a.withinOne, a.worst);
+      const int rows = cases[i].rowsWithinOne;
+      if (rows < 0) {
+        EXPECT_LE(a.worst, 1) << cases[i].name;
+        continue;
+      }
+      const Agreement top = Compare(TopRows(cpu[i], rows), TopRows(device[i], rows));
+      std::printf("%-44s %7.1f%% %7.1f%% %6d\n", ("  its first " + std::to_string(rows) + " rows").c_str(),
+                  100 * top.equal, 100 * top.withinOne, top.worst);
+      EXPECT_LE(top.worst, 1) << cases[i].name;
+    }
+  }
+};
+
+TEST_F(FilterDeviceRunTest, FiltersOnTheDeviceGiveTheCpuPixels) { ExpectAgreement(FilterCases()); }
+
+TEST_F(FilterDeviceRunTest, BlendsOnTheDeviceGiveTheCpuPixels) { ExpectAgreement(BlendCases()); }
+
+}  // namespace
+}  // namespace graphics_test

@@ -1,0 +1,114 @@
+#pragma once
+// The graphics system started on the OpenGL Direct3D 11 device, with
+// makers for the handle types no game path creates (buffers and shadow
+// maps are made the way their records say, as a caller of the layer
+// would), and a read-back of a buffer's device contents.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "library/core/handles/RzHandle.h"
+#include "library/core/memory/RzMemory.h"
+#include "library/graphics/RzGraphicsHandleTypes.h"
+#include "library/graphics/RzGraphicsLife.h"
+#include "library/graphics/RzGraphicsScreen.h"
+#include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/d3d11/RzGraphicsD3D11.h"
+#include "library/graphics/d3d11/program/RzGraphicsD3D11_ShaderCode.h"
+#include "library/graphics/d3d11/texture/RzGraphicsD3D11_Targets.h"
+#include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
+#include "library/graphics/hardware3d/RzGraphicsShadowMap.h"
+#include "library/image/base/RzBaseImage.h"
+#include "tests/library/graphics/d3d11/d3d11_start_fixture.h"
+
+namespace graphics_test {
+
+class UserHandlesTest : public D3D11StartTest {
+ protected:
+  void StartFrontEnd(int width = 64, int height = 48) {
+    RuZiv::BaseImage_Initialize();
+    baseImageStarted_ = true;
+    RuZiv::Graphics_Screen_SetSize(width, height);
+    RuZiv::g_GraphicsScreen.colorBits = 32;
+    RuZiv::g_GraphicsScreen.noVSyncWait = 1;
+    ASSERT_EQ(RuZiv::Graphics_Initialize(), 0);
+    ASSERT_EQ(RuZiv::g_GraphicsHardware.activeApi, RuZiv::kGraphicsApiD3D11) << d3d11::LastDeviceFailure();
+    RuZiv::g_GraphicsState.shadersAvailable = 1;
+  }
+  void TearDown() override {
+    RuZiv::Graphics_Terminate();
+    if (baseImageStarted_) RuZiv::BaseImage_Terminate();
+  }
+
+  static const RuZiv::D3D11ShaderCode& TransferVertexCode() {
+    return RuZiv::g_D3D11BaseShaderCode[RuZiv::kD3D11BaseCodeTransferVertex];
+  }
+  static const RuZiv::D3D11ShaderCode& TransferPixelCode() {
+    return RuZiv::g_D3D11BaseShaderCode[RuZiv::kD3D11BaseCodeTransferPixel];
+  }
+
+  // A buffer handle of `capacity` elements whose bytes are `fill`, with
+  // its device buffer.
+  static RuZiv::ObjectHandle MakeBuffer(int type, int elementSize, int capacity, std::uint8_t fill) {
+    const RuZiv::ObjectHandle handle = RuZiv::Handle_Create(type, 0, -1);
+    auto* entry = reinterpret_cast<RuZiv::BufferHandleEntry*>(RuZiv::Handle_Lookup(handle));
+    if (entry == nullptr) return -1;
+    entry->elementSize = elementSize;
+    entry->capacity = capacity;
+    const auto bytes = static_cast<std::size_t>(elementSize) * static_cast<std::size_t>(capacity);
+    entry->contents = static_cast<unsigned char*>(RuZiv::Memory_Alloc(bytes, __FILE__, __LINE__));
+    std::memset(entry->contents, fill, bytes);
+    const unsigned bind = type == RuZiv::kHandleType_VertexBuffer ? d3d11::D3D11_BIND_VERTEX_BUFFER
+                                                                  : d3d11::D3D11_BIND_INDEX_BUFFER;
+    if (RuZiv::Graphics_D3D11_Buffer_CreateObject(entry, bind) < 0) return -1;
+    RuZiv::Graphics_D3D11_BufferSetData(entry, 0, entry->contents, capacity);
+    return handle;
+  }
+
+  // Device objects made and not yet released, of every kind.
+  static int LiveObjects() {
+    int sum = 0;
+    for (const std::int32_t count : RuZiv::g_D3D11ObjectCount) sum += count;
+    return sum;
+  }
+
+  static RuZiv::ObjectHandle MakeShadowMap(int width, int height) {
+    const RuZiv::ObjectHandle handle = RuZiv::Handle_Create(RuZiv::kHandleType_ShadowMap, 0, -1);
+    RuZiv::ShadowMapEntry* map = RuZiv::Graphics_ShadowMap_Lookup(handle, 0);
+    if (map == nullptr) return -1;
+    map->floatFlag = 1;
+    map->width = width;
+    map->height = height;
+    return RuZiv::Graphics_D3D11_ShadowMap_CreateTexture(map, 0) == 0 ? handle : -1;
+  }
+
+  // The bytes the device holds for the buffer (empty without one).
+  static std::vector<std::uint8_t> DeviceBytes(const RuZiv::BufferHandleEntry* entry) {
+    std::vector<std::uint8_t> out;
+    if (entry->buffer == nullptr) return out;
+    d3d11::D3D11_BUFFER_DESC desc{};
+    entry->buffer->GetDesc(&desc);
+    desc.Usage = d3d11::D3D11_USAGE_STAGING;
+    desc.BindFlags = 0;
+    desc.CPUAccessFlags = d3d11::D3D11_CPU_ACCESS_READ;
+    d3d11::ID3D11Buffer* staging = nullptr;
+    if (RuZiv::GraphicsApi_ID3D11Device_CreateBuffer(&desc, nullptr, &staging) != 0) return out;
+    RuZiv::GraphicsApi_ID3D11DeviceContext_CopyResource(staging, entry->buffer);
+    d3d11::D3D11_MAPPED_SUBRESOURCE mapped{};
+    if (RuZiv::GraphicsApi_ID3D11DeviceContext_Map(staging, 0, d3d11::D3D11_MAP_READ, 0, &mapped) == 0) {
+      const auto* bytes = static_cast<const std::uint8_t*>(mapped.pData);
+      out.assign(bytes, bytes + desc.ByteWidth);
+      RuZiv::GraphicsApi_ID3D11DeviceContext_Unmap_ASync(staging, 0, 0);
+    }
+    RuZiv::GraphicsApi_ID3D11Buffer_Release(staging);
+    return out;
+  }
+
+ private:
+  bool baseImageStarted_ = false;
+};
+
+}  // namespace graphics_test
