@@ -189,10 +189,10 @@ TEST_F(ScreenBlendPathsTest, AlphaStripsFollowEachPathsOwnBlendAndTheDeviceKeeps
   // The paths part by a level here and there, never by more than two.
   EXPECT_GT(differ, 0);
   EXPECT_EQ(beyondTwo, 0);
-  // The screen save writes what the read-back holds: RGB from the software
-  // screen, RGB and the blended alpha from the device's back buffer.
+  // The device's back buffer keeps the blended alpha (checked above), but
+  // the window never shows it: both paths save the screen as opaque RGB.
   EXPECT_EQ(software.pngColourType, 2);
-  EXPECT_EQ(device.pngColourType, 6);
+  EXPECT_EQ(device.pngColourType, 2);
 }
 
 // A filled oval tinted and blended at alpha 140, then drawn again additively
