@@ -41,17 +41,16 @@ struct Border {
   int range;
 };
 
-// Integer division truncating toward zero, as the weight rules are written.
-int Div(int a, int b) { return a / b; }
-
+// Both rules divide integers truncating toward zero, as C++ does.
+//
 // The software path: entry v of the blend-weight ramp, from its formula
 // (r = range + 1, c = position x (65536 / r + 256) / 256, entry v = v x 256 /
 // r + 256 - c, at most 255, and at least 0 when c is 256 or more), then the
 // copy with one weight factor of white over black: 255 x w / 256.
 int SoftwareWeight(Border b, int v) {
   const int r = b.range + 1;
-  const int c = Div(b.position * (Div(65536, r) + 256), 256);
-  int w = std::min(Div(v * 256, r) + 256 - c, 255);
+  const int c = b.position * (65536 / r + 256) / 256;
+  int w = std::min(v * 256 / r + 256 - c, 255);
   if (c >= 256) w = std::max(w, 0);
   return w;
 }
@@ -67,8 +66,8 @@ int DeviceWeight(Border b, int v) {
   int span = 512, nearEnd = 255, steepness = 1;
   if (b.range <= 64) span = 1280, nearEnd = 64, steepness = 4;
   else if (b.range <= 128) span = 768, nearEnd = 128, steepness = 2;
-  const int t = Div(b.position * span, 255);
-  const int a = t <= 256 ? Div((256 - t) * nearEnd, 256) : -(255 - Div((span - t) * 255, span - 256));
+  const int t = b.position * span / 255;
+  const int a = t <= 256 ? (256 - t) * nearEnd / 256 : -(255 - (span - t) * 255 / (span - 256));
   return std::clamp((v + a) * steepness, 0, 255);
 }
 
