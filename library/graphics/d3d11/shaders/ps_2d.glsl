@@ -9,7 +9,11 @@
 //   1  cross-fade: the blend texel and the drawn texel mixed by the factor
 //      colour's alpha (1 is the drawn texel alone);
 //   2  border ramp: the alpha is weighted by the blend texel's brightness
-//      (red) times the factor colour's blue plus its alpha, limited to 0-1;
+//      (red) plus the factor colour's alpha (the border's offset), times
+//      its blue (the ramp's steepness, 1, 2 or 4), limited to 0-1: as the
+//      offset goes from 1 / steepness down to -1 the border sweeps the
+//      whole range of rule values, every texel fully drawn at the start
+//      and none at the end;
 //   3  weight: the alpha is weighted by the blend texel's brightness.
 // Opaque: the images' own alpha counts as 1 (they have none). Variant:
 // the drawn colour is moved toward white by the three variant constants.
@@ -129,7 +133,7 @@ vec4 Texel() {
 #endif
   drawn = mix(blend, drawn, pixel.factorColour.a);
 #elif GROUP == 2
-  float weight = texture(t1, v_blendUV).r * pixel.factorColour.b + pixel.factorColour.a;
+  float weight = (texture(t1, v_blendUV).r + pixel.factorColour.a) * pixel.factorColour.b;
   drawn.a *= clamp(weight, 0.0, 1.0);
 #elif GROUP == 3
   drawn.a *= texture(t1, v_blendUV).r;

@@ -88,7 +88,7 @@ std::optional<Colour> Reference(bool textured, int shader, int pixel, const Draw
       if (opaque) faded.a = 1;
       texel = Mix(faded, texel, in.factor[3]);
     } else if (group == 2) {
-      texel.a *= Clamp01(blend.r * in.factor[2] + in.factor[3]);
+      texel.a *= Clamp01((blend.r + in.factor[3]) * in.factor[2]);
     } else if (group == 3) {
       texel.a *= blend.r;
     }
