@@ -7,9 +7,14 @@
 #include "game/app/startup/command_line.h"
 #include "game/app/startup/run_game.h"
 #include "game/shell/startup/shutdown.h"
+#include "platform/directx/availability.h"
 #include "platform/win32/modules/modules.h"
 
 int main(int argc, char** argv) {
+  // A game gets Direct3D where it was made for, so the player draws with its
+  // hardware back ends unless RUZIV_DRAWING says "software" (or no OpenGL
+  // context can be made, which its log then says).
+  directx::SetDefaultDrawingPath(directx::DrawingPath::Hardware);
   const std::vector<std::string> words = CommandLineWordsFromArguments(argc, argv);
   ShutdownGame(RunGame(win32::GetModuleHandleA(nullptr), words));
 }

@@ -13,6 +13,8 @@ namespace {
 std::atomic<int> g_direct3d11{-1};
 std::atomic<int> g_direct3d9{-1};
 std::atomic<int> g_directDraw{-1};
+// The path of a run that does not name one.
+std::atomic<DrawingPath> g_defaultDrawingPath{DrawingPath::Software};
 
 std::atomic<int>& FlagOf(Interface which) {
   switch (which) {
@@ -50,9 +52,12 @@ void RestoreAvailability() {
   for (const Interface which : {Interface::Direct3D11, Interface::Direct3D9, Interface::DirectDraw}) FlagOf(which) = -1;
 }
 
+void SetDefaultDrawingPath(DrawingPath path) { g_defaultDrawingPath = path; }
+
 DrawingPath ChosenDrawingPath() {
   const char* value = std::getenv(kDrawingPathVariable);
   const std::string chosen = value != nullptr ? value : "";
+  if (chosen.empty()) return g_defaultDrawingPath;
   if (chosen == "hardware") return DrawingPath::Hardware;
   if (!chosen.empty() && chosen != "software") {
     static std::once_flag reported;
@@ -68,7 +73,7 @@ std::string WhyUnavailable(Interface which) {
   if (IsAvailable(which)) return "";
   if (FlagOf(which) >= 0) return "switched off";
   if (which == Interface::Direct3D11 || which == Interface::Direct3D9) {
-    return std::string("software drawing chosen (") + kDrawingPathVariable + " is not \"hardware\")";
+    return std::string("software drawing chosen (") + kDrawingPathVariable + " is \"software\" or this program's default)";
   }
   return "not offered on this system";
 }

@@ -4,15 +4,17 @@
 //
 // The drawing path is chosen outside the program, by the environment
 // variable RUZIV_DRAWING, so that every run (a player's, a test's, an
-// end-to-end scenario's) says which one it takes:
-// - "software", or unset: Direct3D 11 and Direct3D 9 report themselves
-//   unavailable (D3D11CreateDevice fails with DXGI_ERROR_UNSUPPORTED,
-//   Direct3DCreate9 returns null) and the program takes its software path;
+// end-to-end scenario's) can say which one it takes:
+// - "software": Direct3D 11 and Direct3D 9 report themselves unavailable
+//   (D3D11CreateDevice fails with DXGI_ERROR_UNSUPPORTED, Direct3DCreate9
+//   returns null) and the program takes its software path;
 // - "hardware": Direct3D 11 and Direct3D 9 are available and draw with
 //   OpenGL. Where no OpenGL context can be made, their device creation
 //   still fails and the program falls back to software, its log saying why.
-// Software is the default while the layer's Direct3D 11 back end is not
-// whole: switched on, the sample game would not draw its screens.
+// Unset or empty, the program's own default holds: software, unless the
+// program asked for another (the player asks for hardware, as a game gets
+// Direct3D on the system it was made for; tests and tools keep software
+// unless they say).
 //
 // DirectDraw is available: it only serves the vertical-blank wait, which
 // runs on the platform clock at the display's refresh rate. Tests switch
@@ -32,10 +34,13 @@ void RestoreAvailability();
 
 enum class DrawingPath { Software, Hardware };
 inline constexpr char kDrawingPathVariable[] = "RUZIV_DRAWING";
-// The path RUZIV_DRAWING names; software when it is unset, empty or
-// names no path (such a value is also reported once on the standard error
-// stream).
+// The path RUZIV_DRAWING names; the program's default when it is unset or
+// empty, software when it names no path (such a value is also reported
+// once on the standard error stream).
 DrawingPath ChosenDrawingPath();
+// The path taken when RUZIV_DRAWING is unset or empty (software until a
+// program asks for another, before anything opens a device).
+void SetDefaultDrawingPath(DrawingPath path);
 
 // Why an interface offers no device, in one line, for the program's log:
 // the drawing path that leaves it off, or a test's switch. Empty while it
