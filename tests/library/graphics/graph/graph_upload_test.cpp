@@ -223,7 +223,9 @@ TEST_F(GraphUploadD3D9Test, ManagedTexturesAreWrittenByLockingEachTile) {
     EXPECT_EQ(pool, d3d9::D3DPOOL_MANAGED);
     EXPECT_EQ(locks[i].texture, TextureOf(graph, i));
     EXPECT_EQ(locks[i].rect.right, widths[i]);
-    EXPECT_EQ(locks[i].rect.bottom, 50);
+    // The 50 rows of the image part and the row below it, which repeats
+    // the last one (the texture is 64 high).
+    EXPECT_EQ(locks[i].rect.bottom, 51);
     for (int y = 0; y < 50; ++y) {
       for (int x = 0; x < widths[i]; ++x) ASSERT_EQ(Texel(TextureOf(graph, i), x, y), PatternColour(x0 + x, y));
     }
