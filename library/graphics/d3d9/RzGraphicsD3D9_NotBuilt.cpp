@@ -13,9 +13,7 @@ int NotBuilt(const char* name) { return g_D3D9Device == nullptr ? -1 : CallTrace
 
 }  // namespace
 
-int Graphics_D3D9_UpdateDrawColor() { return NotBuilt(__func__); }
 int Graphics_D3D9_SetColorScale3D(int, int, int) { return NotBuilt(__func__); }
-int Graphics_D3D9_SetBlendGraph(GraphHandleData*, int, const int*) { return NotBuilt(__func__); }
 int Graphics_D3D9_SupportedShaderModel() { return NotBuilt(__func__); }
 int Graphics_D3D9_SetWorldMatrix(const Matrix4F*) { return NotBuilt(__func__); }
 int Graphics_D3D9_SetViewMatrix(const Matrix4F*) { return NotBuilt(__func__); }
@@ -75,7 +73,6 @@ int Graphics_D3D9_DrawCircleThin(int, int, int, unsigned int, int, int, int) { r
 int Graphics_D3D9_DrawOvalThin(int, int, int, int, unsigned int, int, int, int) { return NotBuilt(__func__); }
 int Graphics_D3D9_DrawCircle(int, int, int, unsigned int, int) { return NotBuilt(__func__); }
 int Graphics_D3D9_DrawOval(int, int, int, int, unsigned int, int) { return NotBuilt(__func__); }
-int Graphics_D3D9_FlushBatch(int) { return NotBuilt(__func__); }
 int Graphics_D3D9_CheckReadable(int, GraphHandleData*) { return NotBuilt(__func__); }
 int Graphics_D3D9_SetTextureAddressTransform(int, const Matrix4F*, int) { return NotBuilt(__func__); }
 int Graphics_D3D9_OnScreenSelect(int) { return NotBuilt(__func__); }
