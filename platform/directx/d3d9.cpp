@@ -407,8 +407,14 @@ class Device final : public win32::ComObject<IDirect3DDevice9Ex, IID_IDirect3DDe
   HRESULT SetTransform(int, const D3DMATRIX*) override { return win32::S_OK; }
   HRESULT SetLight(DWORD, const D3DLIGHT9*) override { return win32::S_OK; }
   HRESULT LightEnable(DWORD, BOOL) override { return win32::S_OK; }
-  HRESULT SetTexture(DWORD, IDirect3DBaseTexture9*) override { return win32::S_OK; }
-  HRESULT SetTextureStageState(DWORD, DWORD, DWORD) override { return win32::S_OK; }
+  HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) override {
+    directx::AppendToCallLog(record_.textureCalls, std::pair<DWORD, const void*>(stage, texture));
+    return win32::S_OK;
+  }
+  HRESULT SetTextureStageState(DWORD stage, DWORD type, DWORD value) override {
+    directx::AppendToCallLog(record_.stageStateCalls, std::vector<DWORD>{stage, type, value});
+    return win32::S_OK;
+  }
   HRESULT SetScissorRect(const win32::RECT* rect) override {
     if (rect == nullptr) return D3DERR_INVALIDCALL;
     record_.scissorRect = *rect;
@@ -416,7 +422,10 @@ class Device final : public win32::ComObject<IDirect3DDevice9Ex, IID_IDirect3DDe
     return win32::S_OK;
   }
   HRESULT DrawIndexedPrimitive(int, int, UINT, UINT, UINT, UINT) override { return win32::S_OK; }
-  HRESULT DrawPrimitiveUP(int, UINT, const void*, UINT) override { return win32::S_OK; }
+  HRESULT DrawPrimitiveUP(int type, UINT primitiveCount, const void* vertices, UINT stride) override {
+    directx::AppendToCallLog(record_.draws, DrawCall{type, primitiveCount, vertices, stride});
+    return KeepPipeline("DrawPrimitiveUP", vertices, primitiveCount);
+  }
   HRESULT DrawIndexedPrimitiveUP(int, UINT, UINT, UINT, const void*, int, const void*, UINT) override {
     return win32::S_OK;
   }
