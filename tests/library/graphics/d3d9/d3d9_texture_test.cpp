@@ -338,6 +338,26 @@ TEST_F(D3D9TextureTest, TheSeventeenthBusyRequestOfAKeyFails) {
   EXPECT_EQ(Graphics_D3D9_MemoryTexture_Get(0, 8, 8, 1, format, 0), -1);
 }
 
+// A full table makes room by releasing the idle entry used least (the last
+// of equals); with every entry busy a new key gets nothing.
+TEST_F(D3D9TextureTest, AFullPoolReplacesItsLeastUsedIdleEntry) {
+  Start();
+  const int format = d3d9::D3DFMT_A8R8G8B8;
+  for (int i = 0; i < kD3D9MemoryPoolSize; ++i) ASSERT_EQ(Graphics_D3D9_MemorySurface_Get(i + 1, 1, format, 0), i);
+  ASSERT_EQ(g_D3D9MemorySurfaces.validCount, kD3D9MemoryPoolSize);
+  EXPECT_EQ(Graphics_D3D9_MemorySurface_Get(1, 2, format, 0), -1) << "all busy";
+  for (int i = 0; i < kD3D9MemoryPoolSize; ++i) Graphics_D3D9_MemorySurface_Unuse(i, 0);
+  // The last slot is used once more: slot 2046 is the last least used.
+  ASSERT_EQ(Graphics_D3D9_MemorySurface_Get(kD3D9MemoryPoolSize, 1, format, 0), kD3D9MemoryPoolSize - 1);
+  Graphics_D3D9_MemorySurface_Unuse(kD3D9MemoryPoolSize - 1, 0);
+  EXPECT_EQ(Graphics_D3D9_MemorySurface_Get(1, 2, format, 0), kD3D9MemoryPoolSize - 2);
+  const D3D9MemorySurface& replaced = g_D3D9MemorySurfaces.entries[kD3D9MemoryPoolSize - 2];
+  EXPECT_EQ(replaced.width, 1);
+  EXPECT_EQ(replaced.height, 2);
+  EXPECT_EQ(replaced.useCount, 1u);
+  EXPECT_EQ(g_D3D9MemorySurfaces.validCount, kD3D9MemoryPoolSize);
+}
+
 // Given back at t, an entry goes at t + 2000 ms, not at t + 1999 ms; a busy
 // one never goes by age.
 TEST_F(D3D9TextureTest, AnEntryGivenBackIsReleasedTwoSecondsLater) {
