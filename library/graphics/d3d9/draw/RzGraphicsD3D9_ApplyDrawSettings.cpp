@@ -49,7 +49,7 @@ void SendOwnRenderState(d3d9::DWORD state, d3d9::DWORD value) {
   g_D3D9DrawSettingChanged = 1;
 }
 
-bool ShadersUsable() { return g_GraphicsState.shadersAvailable != 0; }
+bool ShadersUsable() { return Graphics_D3D9_StandardShadersUsable(); }
 
 void ResetUserShaders(int flags) {
   if (Has(flags, f::kKeepUserShader)) return;

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "library/graphics/RzGraphicsRecords.h"
+#include "library/graphics/d3d9/program/RzGraphicsD3D9_StagePrograms.h"
 #include "platform/directx/d3d9.h"
 
 namespace RuZiv {
@@ -67,23 +68,7 @@ struct D3D9DrawSetting2D {
 
 extern D3D9DrawSetting2D g_D3D9DrawSetting2D;
 
-// One texture stage of a draw-state record or stage program; -1 leaves a
-// value as the device has it.
-struct D3D9TextureStage {
-  // A texture, or with the handles flag a graph or shadow-map handle; in a
-  // stage program entry 0 holds the stage count.
-  const void* texture;
-  int textureCoordIndex;
-  int resultToTemp;
-  std::int16_t alphaArg1;
-  std::int16_t alphaArg2;
-  std::int16_t alphaOp;
-  std::int16_t colorArg1;
-  std::int16_t colorArg2;
-  std::int16_t colorOp;
-};
-
-inline constexpr int kD3D9TextureStages = 16;
+inline constexpr int kD3D9TextureStages = kD3D9StageProgramStages;
 
 struct D3D9DrawStateRecord {
   int alphaTestEnable;
@@ -108,6 +93,9 @@ struct D3D9DrawStateRecord {
 extern D3D9DrawStateRecord g_D3D9DrawStateCurrent;
 // 1 while the current pixel shader is one of the standard 2D ones.
 extern int g_D3D9StandardPixelShaderSet;
+// 1 when 2D draws may take the standard pixel shaders: the device took the
+// standard shaders at start-up.
+bool Graphics_D3D9_StandardShadersUsable();
 
 // ---- Setters: 0, or -1 without a device --------------------------------------
 

@@ -63,12 +63,14 @@ void SendHeader(const D3D9DrawStateRecord& r, bool shaderPath) {
   SendBlend(&D3D9DrawStateRecord::sourceBlendAlpha, d3d9::D3DRS_SRCBLENDALPHA, r.sourceBlendAlpha);
   SendBlend(&D3D9DrawStateRecord::destinationBlendAlpha, d3d9::D3DRS_DESTBLENDALPHA, r.destinationBlendAlpha);
   SendBlend(&D3D9DrawStateRecord::blendOperationAlpha, d3d9::D3DRS_BLENDOPALPHA, r.blendOperationAlpha);
-  // The shaders read the factor from a constant, blue, green, red, alpha.
+  // The shaders read the factor from a constant, blue, green, red, alpha;
+  // forced, it goes again like every other value (the constant image may
+  // have been started afresh).
   const float factor[4] = {static_cast<float>(r.textureFactor & 0xFF) / 255.0f,
                            static_cast<float>((r.textureFactor >> 8) & 0xFF) / 255.0f,
                            static_cast<float>((r.textureFactor >> 16) & 0xFF) / 255.0f,
                            static_cast<float>(r.textureFactor >> 24) / 255.0f};
-  if (std::memcmp(factor, g_TextureFactorConstant, sizeof factor) != 0) {
+  if (Forced() || std::memcmp(factor, g_TextureFactorConstant, sizeof factor) != 0) {
     std::memcpy(g_TextureFactorConstant, factor, sizeof factor);
     Graphics_D3D9_ShaderConstant_Set(&g_D3D9ShaderConstantCache, kPixelFloatFile, 0, kTextureFactorRegister, factor, 1,
                                      0);
@@ -135,7 +137,7 @@ void SendStages(const D3D9DrawStateRecord& r, int keepOps, bool shaderPath, d3d9
     if (Forced() && i >= count) {
       Graphics_D3D9_DrawState_BindTexture(i, nullptr);
       if (i < limit && !shaderPath) {
-        SendStageInt(&D3D9TextureStage::textureCoordIndex, i, d3d9::D3DTSS_TEXCOORDINDEX, 0, 0);
+        SendStageInt(&D3D9TextureStage::texCoordIndex, i, d3d9::D3DTSS_TEXCOORDINDEX, 0, 0);
         const D3D9TextureStage defaults{nullptr, 0, 0, 0, 0, static_cast<std::int16_t>(d3d9::D3DTOP_DISABLE), 0, 0,
                                         static_cast<std::int16_t>(d3d9::D3DTOP_DISABLE)};
         if (keepOps == 0) SendOps(i, defaults);
@@ -144,9 +146,9 @@ void SendStages(const D3D9DrawStateRecord& r, int keepOps, bool shaderPath, d3d9
     }
     const D3D9TextureStage& st = r.stages[i];
     SendTexture(i, st.texture);
-    if (!shaderPath && st.textureCoordIndex != -1 && i < limit)
-      SendStageInt(&D3D9TextureStage::textureCoordIndex, i, d3d9::D3DTSS_TEXCOORDINDEX, st.textureCoordIndex,
-                   static_cast<DWORD>(st.textureCoordIndex));
+    if (!shaderPath && st.texCoordIndex != -1 && i < limit)
+      SendStageInt(&D3D9TextureStage::texCoordIndex, i, d3d9::D3DTSS_TEXCOORDINDEX, st.texCoordIndex,
+                   static_cast<DWORD>(st.texCoordIndex));
     if (keepOps == 0 && !shaderPath && i < count && i < limit) SendOps(i, st);
   }
 }

@@ -9,10 +9,13 @@
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
-#include "library/graphics/d3d9/draw/RzGraphicsD3D9_DrawPrograms.h"
 #include "library/graphics/d3d9/draw/RzGraphicsD3D9_DrawSettings.h"
 #include "library/graphics/d3d9/draw/RzGraphicsD3D9_DrawStateSend.h"
 #include "library/graphics/d3d9/draw/RzGraphicsD3D9_VertexBatch.h"
+#include "library/graphics/d3d9/program/RzGraphicsD3D9_BlendModeTable.h"
+#include "library/graphics/d3d9/program/RzGraphicsD3D9_Shaders.h"
+#include "library/graphics/d3d9/program/RzGraphicsD3D9_StagePrograms.h"
+#include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache_Setter.h"
 #include "library/graphics/d3d9/texture/RzGraphicsD3D9_Texture.h"
@@ -31,7 +34,6 @@ using d3d9::DWORD;
 // A value the device may hold anything in: the next setup sends it.
 constexpr int kUnknown = -0x7FFF;
 constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
-constexpr int kAlphaModeNone = 0, kAlphaModeChannel = 1, kAlphaModeTest = 2;
 
 unsigned g_CachedStageCount = 0;
 
@@ -68,10 +70,10 @@ void BindTexturesOnly() {
 
 int ChooseRow() {
   const D3D9DrawSetting2D& s = Settings();
-  int row = s.blendMode;
-  if (row == 3 && g_D3D9DeviceInfo.blendOperationSupported != 0) return 16;
+  int row = s.blendMode >= 0 && s.blendMode < kD3D9BlendModeRows ? s.blendMode : 0;
+  if (row == 3 && g_D3D9DeviceInfo.blendOperationSupported != 0) return kD3D9BlendRowReverseSubtract;
   if (row != 0) return row;
-  if (g_GraphicsState.targetHasAlpha != 0) row = 14;
+  if (g_GraphicsState.targetHasAlpha != 0) row = kD3D9BlendRowCopy;
   if (s.drawTexture != nullptr) {
     const bool eitherAlpha = s.alphaChannel == 1 || s.alphaTest == 1;
     if ((s.blendTexture == nullptr && s.alphaChannel == 1) ||
@@ -89,9 +91,10 @@ void AlphaTest(D3D9DrawStateRecord* r, int enable, int reference, int function) 
   r->alphaFunction = function;
 }
 
-void CopyProgram(D3D9DrawStateRecord* r, const D3D9TextureStage* program) {
-  std::memcpy(r->stages, program, sizeof r->stages);
-  r->stageCount = static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(program[0].texture));
+void CopyProgram(D3D9DrawStateRecord* r, const D3D9StageProgram& program) {
+  static_assert(sizeof r->stages == sizeof program.stages);
+  std::memcpy(r->stages, program.stages, sizeof r->stages);
+  r->stageCount = static_cast<unsigned>(Graphics_D3D9_StageProgramCount(program));
   for (D3D9TextureStage& stage : r->stages) stage.texture = nullptr;
 }
 
@@ -108,14 +111,16 @@ void SetupUntextured(D3D9DrawStateRecord* r, const D3D9BlendModeRow& row, int ro
   D3D9VertexBatch& batch = g_D3D9VertexBatch;
   batch.skip = 0;
   if (shaderPath) {
-    *shader = Graphics_D3D9_UntexturedPixelShader(row.stageKind);
+    *shader = Graphics_D3D9_UntexturedPixelShader(row.stageKind, 0);
     r->stageCount = 0;
+  } else if (rowIndex == 3) {
+    // Only reached without device blend operations: the stages subtract.
+    CopyProgram(r, Graphics_D3D9_UntexturedSubtractProgram());
   } else {
-    unsigned count = 0;
-    bool white = false;
-    CopyProgram(r, Graphics_D3D9_UntexturedProgram(rowIndex, &count, &white));
-    r->stageCount = count;
-    if (white) r->stages[0].texture = TextureOfGraph(Graphics_Graph_WhiteTexture());
+    CopyProgram(r, Graphics_D3D9_UntexturedStageProgram(row.stageKind));
+    // The times-four kinds multiply by a texture: the white one.
+    if (row.stageKind == kD3D9StageTimesFour || row.stageKind == kD3D9StageTimesFourPremultiplied)
+      r->stages[0].texture = TextureOfGraph(Graphics_Graph_WhiteTexture());
   }
   r->alphaTestEnable = 0;
   r->alphaReference = g_D3D9DrawStateCurrent.alphaReference;
@@ -126,21 +131,22 @@ void SetupUntextured(D3D9DrawStateRecord* r, const D3D9BlendModeRow& row, int ro
 void SetupTextured(D3D9DrawStateRecord* r, const D3D9BlendModeRow& row, bool shaderPath,
                    d3d9::IDirect3DPixelShader9** shader) {
   const D3D9DrawSetting2D& s = Settings();
-  const int m = s.alphaChannel != 0                                           ? kAlphaModeChannel
-                : (s.alphaTest != 0 || g_D3D9StateCache.depthEnable == 1) ? kAlphaModeTest
-                                                                            : kAlphaModeNone;
+  const int m = s.alphaChannel != 0                                           ? kD3D9AlphaChannel
+                : (s.alphaTest != 0 || g_D3D9StateCache.depthEnable == 1) ? kD3D9AlphaTest
+                                                                            : kD3D9AlphaNone;
   g_D3D9VertexBatch.skip = 0;
   Graphics_D3D9_VertexBatch_UseKind(1);
   if (shaderPath) {
     r->stageCount = 1;
-    *shader = Graphics_D3D9_TexturedPixelShader(0, row.stageKind * 4 + s.ignoreTextureColor * 2 + 1);
+    *shader = Graphics_D3D9_TexturedPixelShader(kD3D9BlendTextureNone, row.stageKind, s.ignoreTextureColor, m, 0);
   } else {
-    CopyProgram(r, Graphics_D3D9_StageProgram(row.stageKind, 0, s.useDiffuseColor, s.useDiffuseAlpha, m));
+    CopyProgram(r, Graphics_D3D9_StageProgram(row.stageKind, kD3D9BlendTextureNone, s.useDiffuseColor != 0,
+                                              s.useDiffuseAlpha != 0, m));
     if (s.ignoreTextureColor != 0) IgnoreColourWithoutBlend(r);
   }
   if (s.alphaTest != 0) {
     AlphaTest(r, 1, 16, d3d9::D3DCMP_GREATER);
-  } else if (row.alphaBlendEnable != 0 && row.alphaTestOnBlend != 0) {
+  } else if (row.blending != 0 && row.alphaTestOnBlend != 0) {
     AlphaTest(r, 1, 0, d3d9::D3DCMP_GREATER);
   } else {
     AlphaTest(r, 0, 0, 0);
@@ -173,16 +179,16 @@ void WipeFactor(D3D9DrawStateRecord* r, int position, int range) {
 
 void SetupBlendTextured(D3D9DrawStateRecord* r, const D3D9BlendModeRow& row) {
   const D3D9DrawSetting2D& s = Settings();
-  const int m = s.alphaChannel != 0 ? kAlphaModeChannel : s.alphaTest != 0 ? kAlphaModeTest : kAlphaModeNone;
+  const int m = s.alphaChannel != 0 ? kD3D9AlphaChannel : s.alphaTest != 0 ? kD3D9AlphaTest : kD3D9AlphaNone;
   Graphics_D3D9_VertexBatch_UseKind(2);
-  CopyProgram(r, Graphics_D3D9_StageProgram(row.stageKind, 1 + s.blendTextureType, s.useDiffuseColor,
-                                            s.useDiffuseAlpha, m));
+  CopyProgram(r, Graphics_D3D9_StageProgram(row.stageKind, kD3D9BlendTextureCrossFade + s.blendTextureType,
+                                            s.useDiffuseColor != 0, s.useDiffuseAlpha != 0, m));
   const bool eitherAlpha = s.alphaChannel != 0 || s.alphaTest != 0;
   const auto arg = [](int v) { return static_cast<std::int16_t>(v); };
   switch (s.blendTextureType) {
     case 0:
       g_D3D9VertexBatch.skip = 0;
-      AlphaTest(r, eitherAlpha || row.alphaBlendEnable != 0 ? 1 : 0, 0, d3d9::D3DCMP_GREATER);
+      AlphaTest(r, eitherAlpha || row.blending != 0 ? 1 : 0, 0, d3d9::D3DCMP_GREATER);
       r->textureFactor = static_cast<std::uint32_t>(s.type0Factor & 0xFF) << 24 | 0x00FFFFFFu;
       r->stages[0].texture = s.blendTexture;
       r->stages[1].texture = s.drawTexture;
@@ -226,7 +232,7 @@ void SetupBlendTextured(D3D9DrawStateRecord* r, const D3D9BlendModeRow& row) {
     }
     default:
       g_D3D9VertexBatch.skip = 0;
-      AlphaTest(r, row.alphaBlendEnable != 0 ? 1 : 0, 0, d3d9::D3DCMP_GREATER);
+      AlphaTest(r, row.blending != 0 ? 1 : 0, 0, d3d9::D3DCMP_GREATER);
       r->stages[0].texture = s.drawTexture;
       r->stages[1].texture = s.blendTexture;
       if (s.ignoreTextureColor != 0) r->stages[0].colorArg1 = arg(d3d9::D3DTA_DIFFUSE);
@@ -235,6 +241,8 @@ void SetupBlendTextured(D3D9DrawStateRecord* r, const D3D9BlendModeRow& row) {
 }
 
 }  // namespace
+
+bool Graphics_D3D9_StandardShadersUsable() { return g_D3D9ProgrammableShadersInUse != 0; }
 
 void Graphics_D3D9_DrawState_ResetCache() {
   D3D9DrawStateRecord& c = g_D3D9DrawStateCurrent;
@@ -259,7 +267,7 @@ void Graphics_D3D9_DrawState_ResetCache() {
 int Graphics_D3D9_DrawState_Setup(const D3D9DrawStateRecord* record, int keepOps, int handles, int allowShader) {
   if (!D3D9StateCache_HasDevice()) return -1;
   D3D9DrawSetting2D& s = Settings();
-  bool shaderPath = g_GraphicsState.shadersAvailable != 0 && allowShader != 0 && s.blendTexture == nullptr;
+  bool shaderPath = Graphics_D3D9_StandardShadersUsable() && allowShader != 0 && s.blendTexture == nullptr;
   D3D9DrawStateRecord r{};
   r.separateAlphaBlendEnable = 0;
   r.sourceBlendAlpha = r.destinationBlendAlpha = r.blendOperationAlpha = -1;
@@ -287,15 +295,15 @@ int Graphics_D3D9_DrawState_Setup(const D3D9DrawStateRecord* record, int keepOps
     s.settingDirty = 0;
     s.textureDirty = 0;
     const int rowIndex = ChooseRow();
-    const D3D9BlendModeRow& row = Graphics_D3D9_BlendModeRow(rowIndex);
-    r.sourceBlend = row.sourceBlend;
-    r.destinationBlend = row.destinationBlend;
-    r.blendOperation = row.blendOperation;
-    r.sourceBlendAlpha = row.sourceBlendAlpha;
-    r.destinationBlendAlpha = row.destinationBlendAlpha;
-    r.blendOperationAlpha = row.blendOperationAlpha;
-    r.alphaBlendEnable = row.alphaBlendEnable;
-    r.separateAlphaBlendEnable = row.separateAlphaBlendEnable;
+    const D3D9BlendModeRow& row = g_D3D9BlendModeTable[rowIndex];
+    r.sourceBlend = row.source;
+    r.destinationBlend = row.destination;
+    r.blendOperation = row.operation;
+    r.sourceBlendAlpha = row.sourceAlpha;
+    r.destinationBlendAlpha = row.destinationAlpha;
+    r.blendOperationAlpha = row.alphaOperation;
+    r.alphaBlendEnable = row.blending;
+    r.separateAlphaBlendEnable = row.separateAlpha;
     r.textureFactor = kWhite;
     if (s.drawTexture == nullptr) {
       SetupUntextured(&r, row, rowIndex, shaderPath, &shader);

@@ -36,7 +36,7 @@ int Graphics_D3D9_Reapply2DBaseState() {
   for (int stage = 0; stage < 4; ++stage) {
     GraphicsApi_IDirect3DDevice9_SetTextureStageState(static_cast<DWORD>(stage), d3d9::D3DTSS_TEXCOORDINDEX,
                                                       static_cast<DWORD>(coordIndex[stage]));
-    g_D3D9DrawStateCurrent.stages[stage].textureCoordIndex = coordIndex[stage];
+    g_D3D9DrawStateCurrent.stages[stage].texCoordIndex = coordIndex[stage];
     if (g_D3D9DeviceInfo.temporaryRegisterSupported != 0) {
       GraphicsApi_IDirect3DDevice9_SetTextureStageState(static_cast<DWORD>(stage), d3d9::D3DTSS_RESULTARG,
                                                         d3d9::D3DTA_CURRENT);
