@@ -131,14 +131,15 @@ void SetupUntextured(D3D9DrawStateRecord* r, const D3D9BlendModeRow& row, int ro
 void SetupTextured(D3D9DrawStateRecord* r, const D3D9BlendModeRow& row, bool shaderPath,
                    d3d9::IDirect3DPixelShader9** shader) {
   const D3D9DrawSetting2D& s = Settings();
-  const int m = s.alphaChannel != 0                                           ? kD3D9AlphaChannel
+  const int m = s.alphaChannel != 0                                       ? kD3D9AlphaChannel
                 : (s.alphaTest != 0 || g_D3D9StateCache.depthEnable == 1) ? kD3D9AlphaTest
-                                                                            : kD3D9AlphaNone;
+                                                                          : kD3D9AlphaNone;
   g_D3D9VertexBatch.skip = 0;
   Graphics_D3D9_VertexBatch_UseKind(1);
   if (shaderPath) {
     r->stageCount = 1;
-    *shader = Graphics_D3D9_TexturedPixelShader(kD3D9BlendTextureNone, row.stageKind, s.ignoreTextureColor, m, 0);
+    *shader =
+        Graphics_D3D9_TexturedPixelShader(kD3D9BlendTextureNone, row.stageKind, s.ignoreTextureColor, m, 0);
   } else {
     CopyProgram(r, Graphics_D3D9_StageProgram(row.stageKind, kD3D9BlendTextureNone, s.useDiffuseColor != 0,
                                               s.useDiffuseAlpha != 0, m));

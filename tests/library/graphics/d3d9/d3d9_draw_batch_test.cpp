@@ -22,6 +22,7 @@
 #include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
 #include "library/graphics/d3d9/draw/RzGraphicsD3D9_DrawSettings.h"
 #include "library/graphics/d3d9/draw/RzGraphicsD3D9_VertexBatch.h"
+#include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
 #include "platform/directx/d3d9_fixed_states.h"
 #include "tests/library/graphics/graphics_fixture.h"
@@ -351,7 +352,9 @@ TEST_F(D3D9DrawBatchTest, BlendMode3UsesReverseSubtractOnADeviceWithBlendOperati
 // the border position without blending; at position 255 nothing is drawn.
 // A blend texture keeps the fixed-function path even with shaders.
 TEST_F(D3D9DrawBatchTest, AHardWipeTestsAlphaAndAtTheEndDrawsNothing) {
-  g_GraphicsState.shadersAvailable = 1;
+  const int shadersBefore = g_D3D9ProgrammableShadersInUse;
+  g_D3D9ProgrammableShadersInUse = 1;
+  ASSERT_TRUE(Graphics_D3D9_StandardShadersUsable());
   for (const int range : {0, 1}) {
     SCOPED_TRACE(range);
     const int params[2] = {90, range};
@@ -375,7 +378,7 @@ TEST_F(D3D9DrawBatchTest, AHardWipeTestsAlphaAndAtTheEndDrawsNothing) {
   Graphics_D3D9_FlushBatch(0);
   EXPECT_EQ(Draws(), before);
   EXPECT_EQ(g_D3D9VertexBatch.vertexCount, 0);
-  g_GraphicsState.shadersAvailable = 0;
+  g_D3D9ProgrammableShadersInUse = shadersBefore;
 }
 
 // The draw texture goes to stage 0 (and vertex sampler 0); a blend texture
