@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -56,10 +57,12 @@ std::uint32_t Texel(int x, int y) {
 // The source colour of an alpha-channel image drawn with the tint and the
 // blend parameter, by the blend mode's colour function; then the mode's
 // blend onto the destination. Only the colour is compared (the back
-// buffer keeps no alpha).
+// buffer keeps no alpha). An untextured shape of these modes is drawn as
+// an image of white opaque texels would be.
 struct ModeCase {
   const char* name;
   int blendMode;
+  bool textured;
 };
 
 Rgba Expected(int blendMode, Rgba t, Rgba d, Rgba dst) {
@@ -150,14 +153,17 @@ class D3D9DrawPathsTest : public GraphicsTest {
   // Clears the back buffer, draws the image over its top left square the
   // way a graph draw does (settings, then vertices into the batch, then
   // the flush) and reads the square back as 0x00RRGGBB.
-  std::vector<std::uint32_t> DrawImage(int blendMode) {
+  std::vector<std::uint32_t> DrawImage(int blendMode, bool textured) {
     GraphicsApi_IDirect3DDevice9_Clear(0, nullptr, d3d9::D3DCLEAR_TARGET, kDestination, 1.0f, 0);
     g_GraphicsState.blendMode = blendMode;
     g_GraphicsState.stateChanged = 1;
-    Graphics_D3D9_StateCache_SetDrawTexture(texture_);
-    const int flags = f::kTextured | f::kTransparent | f::kPixelAligned | f::kImageAlphaChannel;
+    Graphics_D3D9_StateCache_SetDrawTexture(textured ? texture_ : nullptr);
+    const int flags = textured ? f::kTextured | f::kTransparent | f::kPixelAligned | f::kImageAlphaChannel
+                               : f::kUseVertexColor;
     if (Graphics_D3D9_DrawSettingsNeeded(flags) != 0) Graphics_D3D9_ApplyDrawSettings(flags);
-    EXPECT_EQ(g_D3D9VertexBatch.vertexKind, 1);
+    EXPECT_EQ(g_D3D9VertexBatch.vertexKind, textured ? 1 : 0);
+    // The untextured vertex is the textured one without its coordinates.
+    const std::size_t stride = textured ? sizeof(Vertex) : offsetof(Vertex, u);
     const std::uint32_t diffuse = Graphics_D3D9_GetDiffuseColor();
     const float e = kSide - 0.5f;
     const Vertex quad[6] = {{-0.5f, -0.5f, 0, 1, diffuse, 0, 0}, {e, -0.5f, 0, 1, diffuse, 1, 0},
@@ -167,7 +173,10 @@ class D3D9DrawPathsTest : public GraphicsTest {
     unsigned char* at = Graphics_D3D9_VertexBatch_Reserve(0, d3d9::D3DPT_TRIANGLELIST, 6);
     EXPECT_NE(at, nullptr);
     if (at == nullptr) return {};
-    std::memcpy(at, quad, sizeof quad);
+    for (const Vertex& vertex : quad) {
+      std::memcpy(at, &vertex, stride);
+      at += stride;
+    }
     Graphics_D3D9_VertexBatch_Commit(6);
     EXPECT_EQ(Graphics_D3D9_FlushBatch(0), 0);
     Graphics_D3D9_EndScene();
@@ -201,8 +210,14 @@ class D3D9DrawPathsTest : public GraphicsTest {
 };
 
 TEST_F(D3D9DrawPathsTest, AHalfAlphaImageDrawsAlikeWithTheStandardShaderAndTheStages) {
-  const ModeCase modes[] = {
-      {"alpha", 1}, {"inverted", 10}, {"multiply", 11}, {"four times", 12}, {"premultiplied", 17}};
+  const ModeCase modes[] = {{"alpha", 1, true},
+                            {"inverted", 10, true},
+                            {"multiply", 11, true},
+                            {"four times", 12, true},
+                            {"premultiplied", 17, true},
+                            {"shape, alpha", 1, false},
+                            {"shape, multiply", 11, false},
+                            {"shape, four times", 12, false}};
   std::vector<std::uint32_t> byProfile[2][std::size(modes)];
   const d3d9::CapsProfile profiles[2] = {d3d9::CapsProfile::Current, d3d9::CapsProfile::FixedFunctionOnly};
   for (int p = 0; p < 2; ++p) {
@@ -212,7 +227,7 @@ TEST_F(D3D9DrawPathsTest, AHalfAlphaImageDrawsAlikeWithTheStandardShaderAndTheSt
     ASSERT_EQ(Graphics_D3D9_StandardShadersUsable(), p == 0);
     for (std::size_t m = 0; m < std::size(modes); ++m) {
       SCOPED_TRACE(modes[m].name);
-      byProfile[p][m] = DrawImage(modes[m].blendMode);
+      byProfile[p][m] = DrawImage(modes[m].blendMode, modes[m].textured);
       // The shader device draws with a standard pixel shader and no stages;
       // the old card with the stages and no pixel shader.
       EXPECT_EQ(g_D3D9StandardPixelShaderSet, p == 0 ? 1 : 0);
@@ -232,7 +247,8 @@ TEST_F(D3D9DrawPathsTest, AHalfAlphaImageDrawsAlikeWithTheStandardShaderAndTheSt
     for (int y = 0; y < kSide; ++y) {
       for (int x = 0; x < kSide; ++x) {
         const std::uint32_t expected =
-            ToRgb(Expected(modes[m].blendMode, FromArgb(Texel(x, y)), diffuse, FromArgb(kDestination)));
+            ToRgb(Expected(modes[m].blendMode, FromArgb(modes[m].textured ? Texel(x, y) : 0xFFFFFFFFu),
+                           diffuse, FromArgb(kDestination)));
         const std::uint32_t shaded = byProfile[0][m][y * kSide + x];
         const std::uint32_t staged = byProfile[1][m][y * kSide + x];
         const bool bad[3] = {Difference(shaded, expected) > 1, Difference(staged, expected) > 1,
