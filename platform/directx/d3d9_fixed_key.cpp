@@ -136,7 +136,10 @@ FixedFunctionKey MakeFixedFunctionVertexKey(const FixedFunctionState& state) {
     key.stages[i].transformCount = key.preTransformed ? 0 : TransformCount(s[D3DTSS_TEXTURETRANSFORMFLAGS]);
   }
   key.stageCount = kFixedFunctionStageCount;
-  key.flatShading = full.flatShading;
+  // The pixel shader's inputs are declared without a qualifier and GLSL
+  // links only when both sides agree: the stage feeding a pixel shader
+  // interpolates, whatever the shade mode.
+  key.flatShading = false;
   key.fogVertexMode = full.fogVertexMode;
   key.lighting = full.lighting;
   key.localViewer = full.localViewer;

@@ -357,6 +357,29 @@ TEST_F(D3D9Blending, TheAlphaTestKeepsThePixelsItsComparisonPasses) {
   device_->SetPixelShader(nullptr);
 }
 
+// A pixel shader alone is fed by the fixed-function vertex stage in
+// either shade mode (the 2D draws ask for flat shading).
+TEST_F(D3D9Blending, APixelShaderAloneDrawsInBothShadeModes) {
+  IDirect3DPixelShader9* pixelShader = nullptr;
+  ASSERT_EQ(device_->CreatePixelShader(reinterpret_cast<const DWORD*>(kDiffusePixelShader), &pixelShader), 0);
+  Keep(pixelShader);
+  constexpr std::uint32_t kBackground = 0xFF000000u;
+  constexpr std::uint32_t kColour = 0xFF2080C0u;
+  device_->SetTexture(0, nullptr);
+  device_->SetRenderState(D3DRS_ALPHATESTENABLE, 0);
+  device_->SetVertexShader(nullptr);
+  device_->SetPixelShader(pixelShader);
+  for (const DWORD mode : {DWORD{D3DSHADE_FLAT}, DWORD{D3DSHADE_GOURAUD}}) {
+    SCOPED_TRACE(mode == D3DSHADE_FLAT ? "flat" : "gouraud");
+    device_->SetRenderState(D3DRS_SHADEMODE, mode);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, kBackground, 1, 0), 0);
+    DrawStrip(Strip(-0.5f, -0.5f, 7.5f, 7.5f, kColour));
+    EXPECT_EQ(ReadBackBuffer()[0], kColour);
+  }
+  device_->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_GOURAUD);
+  device_->SetPixelShader(nullptr);
+}
+
 // Texture coordinates outside 0..1 on a 4 x 1 texture, sampled at each
 // pixel's centre: u = (x + 0.5) / 4 - 1 for x of 0..11 runs from -1 to 2.
 TEST_F(D3D9Blending, AddressingModesPlaceTexelsOutsideTheTexture) {

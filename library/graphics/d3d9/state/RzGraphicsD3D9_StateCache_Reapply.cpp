@@ -6,6 +6,7 @@
 
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
+#include "library/graphics/d3d9/draw/RzGraphicsD3D9_DrawSettings.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache_Setter.h"
@@ -71,7 +72,13 @@ int Graphics_D3D9_ReapplyDeviceState() {
   Graphics_D3D9_StateCache_ResetPixelShader(0);
   Graphics_D3D9_StateCache_SetVertexBuffer(nullptr, 0);
   Graphics_D3D9_StateCache_SetIndexBuffer(nullptr);
+  // The 2D drawing's base state and its blend and stage state, both ways
+  // (fixed-function stages, then the standard pixel shader where usable).
+  Graphics_D3D9_StateCache_SetDrawTexture(g_D3D9DrawSetting2D.drawTexture);
+  Graphics_D3D9_Reapply2DBaseState();
   if (cache.filterMode >= 0 && cache.filterMode <= 2) Graphics_D3D9_SetFilter(cache.filterMode);
+  Graphics_D3D9_DrawState_Setup(nullptr, 0, 1, 0);
+  Graphics_D3D9_DrawState_Setup(nullptr, 0, 1, 1);
   SendDepthAndRaster(cache);
   Graphics_D3D9_StateCache_SetCullMode(cache.cullMode);
   Graphics_D3D9_StateCache_SetShadeMode(cache.shadeMode);

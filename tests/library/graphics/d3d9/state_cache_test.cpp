@@ -294,6 +294,12 @@ TEST_F(D3D9StateCacheTest, TheCachedStateAndConstantsReachANewDevice) {
   ASSERT_EQ(sent.constants[3].size(), 224u * 16u);
   std::vector<std::uint8_t> expected(224 * 16, 0);
   std::memcpy(expected.data() + 222 * 16, registers, sizeof registers);
+  // The 2D base state's constant 0 and the 2D draw's texture factor
+  // (white, blue green red alpha) in register 5 go with them.
+  const float base[4] = {0.0f, 0.5f, 1.0f, 2.0f};
+  const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  std::memcpy(expected.data(), base, sizeof base);
+  std::memcpy(expected.data() + 5 * 16, white, sizeof white);
   EXPECT_EQ(sent.constants[3], expected);
   // Nothing was flushed: the state was forced.
   EXPECT_EQ(Flushes(), 7);
