@@ -148,6 +148,30 @@ TEST_F(FilterDeviceTargetTest, AResultBeyondTheSourcesSizeArrivesWhole) {
   EXPECT_EQ(a.worst, 0) << 100 * a.equal << "% equal";
 }
 
+// A blur placed away from its source rectangle: the second pass reads the
+// first pass's result where that pass put it (at the destination
+// position), so the placed blur equals the one drawn in place. The placed
+// one runs first, on fresh work textures.
+TEST_F(FilterDeviceTargetTest, APlacedBlurReadsItsFirstPassWhereItWasDrawn) {
+  if (!started_) return;
+  const ObjectHandle source = PlainGraphOf(RandomPixels(64, 32, 3));
+  const ObjectHandle placed = DrawableGraph(64, 32);
+  const ObjectHandle inPlace = DrawableGraph(64, 32);
+  ASSERT_EQ(ImageFilter_ApplyRectTo(source, placed, 0, 0, 32, 32, 32, 0, 1, 8, 4.0), 0);
+  ASSERT_EQ(ImageFilter_ApplyRectTo(source, inPlace, 0, 0, 32, 32, 0, 0, 1, 8, 4.0), 0);
+  const Pixels got = ReadGraph(placed);
+  const Pixels want = ReadGraph(inPlace);
+  Pixels gotPart{32, 32, {}};
+  Pixels wantPart{32, 32, {}};
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      gotPart.data.push_back(got.at(x + 32, y));
+      wantPart.data.push_back(want.at(x, y));
+    }
+  }
+  EXPECT_EQ(Compare(wantPart, gotPart).worst, 0);
+}
+
 TEST_F(FilterDeviceTargetTest, TheBlurGoesThroughSlotZero) {
   if (!started_) return;
   const ObjectHandle a = PlainGraphOf(RandomPixels(64, 32, 7));
