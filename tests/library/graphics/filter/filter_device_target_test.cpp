@@ -157,8 +157,8 @@ TEST_F(FilterDeviceTargetTest, APlacedBlurReadsItsFirstPassWhereItWasDrawn) {
   const ObjectHandle source = PlainGraphOf(RandomPixels(64, 32, 3));
   const ObjectHandle placed = DrawableGraph(64, 32);
   const ObjectHandle inPlace = DrawableGraph(64, 32);
-  ASSERT_EQ(ImageFilter_ApplyRectTo(source, placed, 0, 0, 32, 32, 32, 0, 1, 8, 4.0), 0);
-  ASSERT_EQ(ImageFilter_ApplyRectTo(source, inPlace, 0, 0, 32, 32, 0, 0, 1, 8, 4.0), 0);
+  ASSERT_EQ(ImageFilter_ApplyRectTo(source, placed, 0, 0, 32, 32, 32, 0, 1, 8, 400), 0);
+  ASSERT_EQ(ImageFilter_ApplyRectTo(source, inPlace, 0, 0, 32, 32, 0, 0, 1, 8, 400), 0);
   const Pixels got = ReadGraph(placed);
   const Pixels want = ReadGraph(inPlace);
   Pixels gotPart{32, 32, {}};
