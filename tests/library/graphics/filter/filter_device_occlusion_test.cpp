@@ -219,9 +219,12 @@ void DrawSlabs(ObjectHandle graph, const std::vector<Slab>& slabs) {
     const float right = static_cast<float>(s.x2) / kWidth * 2 - 1;
     const float top = 1 - static_cast<float>(s.y1) / kHeight * 2;
     const float bottom = 1 - static_cast<float>(s.y2) / kHeight * 2;
-    const float colour[4] = {s.colour.r / 255.0f, s.colour.g / 255.0f, s.colour.b / 255.0f, s.colour.a / 255.0f};
-    const float corners[6][2] = {{left, top}, {right, top}, {left, bottom}, {left, bottom}, {right, top}, {right, bottom}};
-    for (const auto& corner : corners) vertices.insert(vertices.end(), {corner[0], corner[1], z, colour[0], colour[1], colour[2], colour[3]});
+    const float colour[4] = {s.colour.r / 255.0f, s.colour.g / 255.0f, s.colour.b / 255.0f,
+                             s.colour.a / 255.0f};
+    const float corners[6][2] = {{left, top},    {right, top}, {left, bottom},
+                                 {left, bottom}, {right, top}, {right, bottom}};
+    for (const auto& corner : corners)
+      vertices.insert(vertices.end(), {corner[0], corner[1], z, colour[0], colour[1], colour[2], colour[3]});
   }
   d3d11::ID3D11VertexShader* vs = nullptr;
   d3d11::ID3D11PixelShader* ps = nullptr;
@@ -235,9 +238,14 @@ void DrawSlabs(ObjectHandle graph, const std::vector<Slab>& slabs) {
       {"POSITION", 0, dxgi::DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, d3d11::D3D11_INPUT_PER_VERTEX_DATA, 0},
       {"COLOR", 0, dxgi::DXGI_FORMAT_R32G32B32A32_FLOAT, 0, 12, d3d11::D3D11_INPUT_PER_VERTEX_DATA, 0},
   };
-  EXPECT_EQ(device->CreateInputLayout(elements, 2, kSlabVertexShader, sizeof kSlabVertexShader - 1, &layout), 0);
+  EXPECT_EQ(device->CreateInputLayout(elements, 2, kSlabVertexShader, sizeof kSlabVertexShader - 1, &layout),
+            0);
   const d3d11::D3D11_BUFFER_DESC bufferDesc{static_cast<d3d11::UINT>(vertices.size() * sizeof(float)),
-                                            d3d11::D3D11_USAGE_DEFAULT, d3d11::D3D11_BIND_VERTEX_BUFFER, 0, 0, 0};
+                                            d3d11::D3D11_USAGE_DEFAULT,
+                                            d3d11::D3D11_BIND_VERTEX_BUFFER,
+                                            0,
+                                            0,
+                                            0};
   const d3d11::D3D11_SUBRESOURCE_DATA initial{vertices.data(), 0, 0};
   EXPECT_EQ(device->CreateBuffer(&bufferDesc, &initial, &buffer), 0);
   d3d11::D3D11_DEPTH_STENCIL_DESC depthDesc{};
@@ -334,7 +342,8 @@ class FilterDeviceOcclusionTest : public FilterSystemTest {
               0);
     // The kernel the first pass was given stays in the filter buffer.
     std::vector<float> kernel;
-    for (int i = 0; i < 4 * 64; ++i) kernel.push_back(Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBFilter, 160 + 4 * i));
+    for (int i = 0; i < 4 * 64; ++i)
+      kernel.push_back(Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBFilter, 160 + 4 * i));
     const float first[4][4] = {{-0.079099f, 0.057714f, 0.020306f, 1},
                                {-0.026312f, 0.096703f, 0.000505f, 1},
                                {0.071966f, -0.070681f, 0.001288f, 1},
