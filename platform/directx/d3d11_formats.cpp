@@ -15,6 +15,9 @@ constexpr UINT kDrawable = kSampled | D3D11_FORMAT_SUPPORT_RENDER_TARGET | D3D11
                            D3D11_FORMAT_SUPPORT_MULTISAMPLE_RESOLVE;
 constexpr UINT kDepth = D3D11_FORMAT_SUPPORT_TEXTURE2D | D3D11_FORMAT_SUPPORT_DEPTH_STENCIL |
                         D3D11_FORMAT_SUPPORT_MULTISAMPLE_RENDERTARGET;
+// Typeless depth families: textures that take a depth view and a colour
+// view; multisampled ones too.
+constexpr UINT kTypelessDepth = D3D11_FORMAT_SUPPORT_TEXTURE2D | D3D11_FORMAT_SUPPORT_MULTISAMPLE_RENDERTARGET;
 constexpr UINT kVertex = D3D11_FORMAT_SUPPORT_BUFFER | D3D11_FORMAT_SUPPORT_IA_VERTEX_BUFFER;
 constexpr UINT kIndex = D3D11_FORMAT_SUPPORT_BUFFER | D3D11_FORMAT_SUPPORT_IA_INDEX_BUFFER;
 
@@ -23,6 +26,9 @@ struct Row {
   PixelFormat stored;       // as a colour texture (or the depth format)
   PixelFormat storedDepth;  // when bound as depth-stencil
   UINT support;
+  // For a typeless format: the depth format its depth-stencil view takes,
+  // whose support decides whether it may be bound as depth-stencil.
+  dxgi::DXGI_FORMAT depthAs = dxgi::DXGI_FORMAT_UNKNOWN;
 };
 
 // Every format the device knows. A8 is not drawable: OpenGL keeps it in a
@@ -37,17 +43,18 @@ constexpr Row kRows[] = {
     {dxgi::DXGI_FORMAT_R16G16_FLOAT, PixelFormat::Rg16F, PixelFormat::Unknown, kDrawable | kVertex},
     {dxgi::DXGI_FORMAT_R16G16_UNORM, PixelFormat::Rg16, PixelFormat::Unknown, kDrawable},
     {dxgi::DXGI_FORMAT_R32_TYPELESS, PixelFormat::R32F, PixelFormat::Depth32F,
-     D3D11_FORMAT_SUPPORT_TEXTURE2D},
+     kTypelessDepth, dxgi::DXGI_FORMAT_D32_FLOAT},
     {dxgi::DXGI_FORMAT_D32_FLOAT, PixelFormat::Depth32F, PixelFormat::Depth32F, kDepth},
     {dxgi::DXGI_FORMAT_R32_FLOAT, PixelFormat::R32F, PixelFormat::Unknown, kDrawable | kVertex},
     {dxgi::DXGI_FORMAT_R32_UINT, PixelFormat::Unknown, PixelFormat::Unknown, kIndex},
     {dxgi::DXGI_FORMAT_R24G8_TYPELESS, PixelFormat::Depth24Stencil8, PixelFormat::Depth24Stencil8,
-     D3D11_FORMAT_SUPPORT_TEXTURE2D},
+     kTypelessDepth, dxgi::DXGI_FORMAT_D24_UNORM_S8_UINT},
     {dxgi::DXGI_FORMAT_D24_UNORM_S8_UINT, PixelFormat::Depth24Stencil8, PixelFormat::Depth24Stencil8, kDepth},
     {dxgi::DXGI_FORMAT_R24_UNORM_X8_TYPELESS, PixelFormat::Unknown, PixelFormat::Unknown,
      D3D11_FORMAT_SUPPORT_TEXTURE2D | D3D11_FORMAT_SUPPORT_SHADER_SAMPLE},
     {dxgi::DXGI_FORMAT_R8G8_UNORM, PixelFormat::Rg8, PixelFormat::Unknown, kDrawable},
-    {dxgi::DXGI_FORMAT_R16_TYPELESS, PixelFormat::R16, PixelFormat::Depth16, D3D11_FORMAT_SUPPORT_TEXTURE2D},
+    {dxgi::DXGI_FORMAT_R16_TYPELESS, PixelFormat::R16, PixelFormat::Depth16, kTypelessDepth,
+     dxgi::DXGI_FORMAT_D16_UNORM},
     {dxgi::DXGI_FORMAT_R16_FLOAT, PixelFormat::R16F, PixelFormat::Unknown, kDrawable},
     {dxgi::DXGI_FORMAT_D16_UNORM, PixelFormat::Depth16, PixelFormat::Depth16, kDepth},
     {dxgi::DXGI_FORMAT_R16_UNORM, PixelFormat::R16, PixelFormat::Unknown, kDrawable},
@@ -96,8 +103,17 @@ UINT FormatSupport(dxgi::DXGI_FORMAT format) {
 bool TextureAllowed(const D3D11_TEXTURE2D_DESC& desc) {
   UINT needed = D3D11_FORMAT_SUPPORT_TEXTURE2D;
   if ((desc.BindFlags & D3D11_BIND_RENDER_TARGET) != 0) needed |= D3D11_FORMAT_SUPPORT_RENDER_TARGET;
-  if ((desc.BindFlags & D3D11_BIND_DEPTH_STENCIL) != 0) needed |= D3D11_FORMAT_SUPPORT_DEPTH_STENCIL;
   if (desc.SampleDesc.Count > 1) needed |= D3D11_FORMAT_SUPPORT_MULTISAMPLE_RENDERTARGET;
+  if ((desc.BindFlags & D3D11_BIND_DEPTH_STENCIL) != 0) {
+    // A typeless depth texture (one that is also read as a texture) reports
+    // no depth-stencil use of its own: the depth format of its view does.
+    const Row* row = RowOf(desc.Format);
+    const dxgi::DXGI_FORMAT depth =
+        row != nullptr && row->depthAs != dxgi::DXGI_FORMAT_UNKNOWN ? row->depthAs : desc.Format;
+    const UINT depthNeeded = (needed & ~D3D11_FORMAT_SUPPORT_TEXTURE2D) | D3D11_FORMAT_SUPPORT_DEPTH_STENCIL;
+    if ((FormatSupport(depth) & depthNeeded) != depthNeeded) return false;
+    needed = D3D11_FORMAT_SUPPORT_TEXTURE2D;
+  }
   return (FormatSupport(desc.Format) & needed) == needed &&
          TextureFormatOf(desc.Format, desc.BindFlags) != PixelFormat::Unknown;
 }

@@ -401,6 +401,79 @@ const DepthCase kDepthCases[] = {
 INSTANTIATE_TEST_SUITE_P(Functions, DepthTestedPair, ::testing::ValuesIn(kDepthCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct ReadableDepthCase {
+  const char* name;
+  dxgi::DXGI_FORMAT texture;  // typeless, so that both views can be made
+  dxgi::DXGI_FORMAT depthView;
+  dxgi::DXGI_FORMAT resourceView;
+};
+void PrintTo(const ReadableDepthCase& c, std::ostream* os) { *os << c.name; }
+
+class ReadableDepth : public D3D11Drawing, public ::testing::WithParamInterface<ReadableDepthCase> {};
+
+// A depth texture of a typeless format, bound both as depth-stencil and as
+// shader resource: drawn into through its depth view (a quad at depth 0.25
+// over x 0-5 on a buffer cleared to 1), then read as a texture through its
+// resource view, whose red channel is the stored depth.
+TEST_P(ReadableDepth, TypelessDepthIsDrawnThenSampled) {
+  const ReadableDepthCase& c = GetParam();
+  d3d11::ID3D11Texture2D* target = Target(8, 4);
+  ASSERT_NE(target, nullptr);
+  const D3D11_TEXTURE2D_DESC desc{8, 4, 1, 1, c.texture, {1, 0}, D3D11_USAGE_DEFAULT,
+                                  D3D11_BIND_DEPTH_STENCIL | D3D11_BIND_SHADER_RESOURCE, 0, 0};
+  ID3D11Texture2D* depth = nullptr;
+  ASSERT_EQ(device_->CreateTexture2D(&desc, nullptr, &depth), 0);
+  Keep(depth);
+  D3D11_DEPTH_STENCIL_VIEW_DESC dsv{};
+  dsv.Format = c.depthView;
+  dsv.ViewDimension = D3D11_DSV_DIMENSION_TEXTURE2D;
+  ID3D11DepthStencilView* depthView = nullptr;
+  ASSERT_EQ(device_->CreateDepthStencilView(depth, &dsv, &depthView), 0);
+  Keep(depthView);
+  D3D11_SHADER_RESOURCE_VIEW_DESC srv{};
+  srv.Format = c.resourceView;
+  srv.ViewDimension = D3D11_SRV_DIMENSION_TEXTURE2D;
+  srv.Texture2D.MipLevels = 1;
+  ID3D11ShaderResourceView* resourceView = nullptr;
+  ASSERT_EQ(device_->CreateShaderResourceView(depth, &srv, &resourceView), 0);
+  Keep(resourceView);
+
+  ID3D11RenderTargetView* colour = targetView();
+  context_->OMSetRenderTargets(1, &colour, depthView);
+  context_->ClearDepthStencilView(depthView, D3D11_CLEAR_DEPTH, 1.0f, 0);
+  D3D11_DEPTH_STENCIL_DESC test{};
+  test.DepthEnable = 1;
+  test.DepthWriteMask = D3D11_DEPTH_WRITE_MASK_ALL;
+  test.DepthFunc = D3D11_COMPARISON_LESS;
+  DepthStencil(test);
+  UseTexture(false);
+  Draw(Quad(0, 0, 5, 4, 0.25f, kGreen));
+
+  context_->OMSetRenderTargets(1, &colour, nullptr);
+  test.DepthEnable = 0;
+  DepthStencil(test);
+  context_->PSSetShaderResources(0, 1, &resourceView);
+  Sampler(D3D11_FILTER_MIN_MAG_MIP_POINT, D3D11_TEXTURE_ADDRESS_CLAMP);
+  UseTexture(true);
+  Clear(kBlack);
+  Draw(Quad(0, 0, 8, 4));
+  const std::vector<std::uint32_t> got = ReadBack(target);
+  ASSERT_EQ(got.size(), 32u);
+  for (int i = 0; i < 32; ++i) {
+    const int want = i % 8 < 5 ? Unorm(0.25) : 255;
+    EXPECT_NEAR(Channel(got[static_cast<std::size_t>(i)], 16), want, 1) << "pixel " << i;
+  }
+}
+
+const ReadableDepthCase kReadableDepthCases[] = {
+    {"Depth24", dxgi::DXGI_FORMAT_R24G8_TYPELESS, dxgi::DXGI_FORMAT_D24_UNORM_S8_UINT,
+     dxgi::DXGI_FORMAT_R24_UNORM_X8_TYPELESS},
+    {"Depth32Float", dxgi::DXGI_FORMAT_R32_TYPELESS, dxgi::DXGI_FORMAT_D32_FLOAT, dxgi::DXGI_FORMAT_R32_FLOAT},
+    {"Depth16", dxgi::DXGI_FORMAT_R16_TYPELESS, dxgi::DXGI_FORMAT_D16_UNORM, dxgi::DXGI_FORMAT_R16_UNORM},
+};
+INSTANTIATE_TEST_SUITE_P(Formats, ReadableDepth, ::testing::ValuesIn(kReadableDepthCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Direct3D's front face is clockwise on the screen unless
 // FrontCounterClockwise; the images are kept upside down in OpenGL, which
 // must not turn that round. A null state culls back faces.

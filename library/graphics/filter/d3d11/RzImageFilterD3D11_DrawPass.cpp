@@ -60,9 +60,13 @@ int ImageFilter_D3D11_DrawPass(const ImageFilterRun* run, ObjectHandle shader, i
   if (pixelShader == nullptr) return -1;
 
   const int* r = run->sourceRect;
-  const win32::RECT sourceRect{r[0], r[1], r[2], r[3]};
   const int w = r[2] - r[0];
   const int h = r[3] - r[1];
+  // After the first pass the source is the previous pass's target, which
+  // holds that pass's result at the destination position.
+  const int fromX = run->passIndex > 0 ? run->destPos[0] : r[0];
+  const int fromY = run->passIndex > 0 ? run->destPos[1] : r[1];
+  const win32::RECT sourceRect{fromX, fromY, fromX + w, fromY + h};
   const int shrunkW = divisor > 1 ? w / divisor : w;
   const int shrunkH = divisor > 1 ? h / divisor : h;
   const win32::RECT targetRect{run->destPos[0], run->destPos[1], run->destPos[0] + shrunkW,

@@ -74,6 +74,18 @@ void TakeDestinationPixels(const ImageFilterRun* run, ObjectHandle work) {
   Graphics_Graph_CopyGraphRect(run->destination, 0, 0, x, y, x + w, y + h, x, y, work);
 }
 
+// The result lands at the destination position, and the runner copies it
+// from there: a work texture standing in for the destination reaches past
+// the result's far corner even where that lies beyond the source's size
+// (a small source filtered into a larger plain graph at an offset).
+void CoverResult(const ImageFilterRun* run, unsigned* width, unsigned* height) {
+  const int divisor = run->scaleDivisor > 1 ? run->scaleDivisor : 1;
+  const int right = run->destPos[0] + (run->sourceRect[2] - run->sourceRect[0]) / divisor;
+  const int bottom = run->destPos[1] + (run->sourceRect[3] - run->sourceRect[1]) / divisor;
+  if (right > 0 && static_cast<unsigned>(right) > *width) *width = static_cast<unsigned>(right);
+  if (bottom > 0 && static_cast<unsigned>(bottom) > *height) *height = static_cast<unsigned>(bottom);
+}
+
 }  // namespace
 
 bool ImageFilter_D3D11_Resolve(ObjectHandle handle, D3D11FilterSurface* out) {
@@ -156,6 +168,7 @@ int ImageFilter_D3D11_GetWorkTarget(ImageFilterRun* run, ObjectHandle* source, O
   }
   *target = run->destination;
   if (choice.targetSlot >= 0) {
+    CoverResult(run, &width, &height);
     *target = ImageFilter_D3D11_GetWorkTexture(width, height, floatFlag, choice.targetSlot);
     if (*target < 0) return -1;
     if (choice.targetSlot == 1) TakeDestinationPixels(run, *target);

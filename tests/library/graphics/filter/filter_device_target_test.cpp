@@ -122,6 +122,56 @@ TEST_F(FilterDeviceTargetTest, OnePassKindsDrawIntoTheDestinationOrSlotOne) {
             (std::vector<Pass>{{"A", "W1 64x32", true}}));
 }
 
+// A small source filtered into a larger plain graph at a position where
+// the result reaches past the source's own size: the work texture standing
+// in for the destination covers the result's far corner, so all of it
+// arrives, and the rest of the destination keeps its pixels.
+TEST_F(FilterDeviceTargetTest, AResultBeyondTheSourcesSizeArrivesWhole) {
+  if (!started_) return;
+  const ObjectHandle source = PlainGraphOf(RandomPixels(32, 32, 7));
+  const Pixels before = RandomPixels(128, 64, 9);
+  const ObjectHandle destination = PlainGraphOf(before);
+  Name(source, "S");
+  Name(destination, "D");
+  // The colour scale with nothing kept of the source: a solid colour.
+  const double fill[4] = {0.2, 0.4, 0.6, 1.0};
+  const std::vector<Pass> passes = FilterPasses(PassesOf([&] {
+    return ImageFilter_ApplyRectTo(source, destination, 0, 0, 32, 32, 80, 20, 20, 0.0, 0.0, 0.0, 0.0, fill[0],
+                                   fill[1], fill[2], fill[3]);
+  }));
+  EXPECT_EQ(passes, (std::vector<Pass>{{"S", "W1 128x64", true}}));
+  Pixels want = before;
+  for (int y = 20; y < 52; ++y) {
+    for (int x = 80; x < 112; ++x) want.at(x, y) = Bgra{153, 102, 51, 255};
+  }
+  const Agreement a = Compare(want, ReadGraph(destination));
+  EXPECT_EQ(a.worst, 0) << 100 * a.equal << "% equal";
+}
+
+// A blur placed away from its source rectangle: the second pass reads the
+// first pass's result where that pass put it (at the destination
+// position), so the placed blur equals the one drawn in place. The placed
+// one runs first, on fresh work textures.
+TEST_F(FilterDeviceTargetTest, APlacedBlurReadsItsFirstPassWhereItWasDrawn) {
+  if (!started_) return;
+  const ObjectHandle source = PlainGraphOf(RandomPixels(64, 32, 3));
+  const ObjectHandle placed = DrawableGraph(64, 32);
+  const ObjectHandle inPlace = DrawableGraph(64, 32);
+  ASSERT_EQ(ImageFilter_ApplyRectTo(source, placed, 0, 0, 32, 32, 32, 0, 1, 8, 400), 0);
+  ASSERT_EQ(ImageFilter_ApplyRectTo(source, inPlace, 0, 0, 32, 32, 0, 0, 1, 8, 400), 0);
+  const Pixels got = ReadGraph(placed);
+  const Pixels want = ReadGraph(inPlace);
+  Pixels gotPart{32, 32, {}};
+  Pixels wantPart{32, 32, {}};
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      gotPart.data.push_back(got.at(x + 32, y));
+      wantPart.data.push_back(want.at(x, y));
+    }
+  }
+  EXPECT_EQ(Compare(wantPart, gotPart).worst, 0);
+}
+
 TEST_F(FilterDeviceTargetTest, TheBlurGoesThroughSlotZero) {
   if (!started_) return;
   const ObjectHandle a = PlainGraphOf(RandomPixels(64, 32, 7));

@@ -24,7 +24,8 @@ layout(std140) uniform ps_cb3 {
 } constants;
 
 mat4 Matrix(int first) {
-  // The registers hold the columns.
+  // The registers hold the columns, so a row vector times it is the
+  // row-vector product the matrices are made for.
   return mat4(constants.c[first], constants.c[first + 1], constants.c[first + 2], constants.c[first + 3]);
 }
 
@@ -32,7 +33,7 @@ mat4 Matrix(int first) {
 // The view-space point seen at uv with that depth.
 vec3 ViewPoint(vec2 uv, float depth) {
   vec4 clip = vec4(uv.x * 2.0 - 1.0, 1.0 - uv.y * 2.0, depth, 1.0);
-  vec4 view = Matrix(6) * clip;
+  vec4 view = clip * Matrix(6);
   return view.xyz / view.w;
 }
 #endif
@@ -52,7 +53,7 @@ void main() {
   for (int i = 0; i < 64; ++i) {
     vec3 k = constants.c[10 + i].xyz;
     vec3 point = centre + vec3(turn * k.xy, -k.z) * radius;
-    vec4 clip = projection * vec4(point, 1.0);
+    vec4 clip = vec4(point, 1.0) * projection;
     vec2 uv = vec2(clip.x / clip.w * 0.5 + 0.5, 0.5 - clip.y / clip.w * 0.5);
     vec3 seen = ViewPoint(uv, texture(t1, uv).r);
     float near = abs(centre.z - seen.z) < range ? 1.0 : 0.0;
