@@ -731,6 +731,15 @@ struct PipelineCall {
   DWORD value = 0;
 };
 
+// One DrawPrimitiveUP of a recording device (also in the pipeline calls as
+// "DrawPrimitiveUP" with the vertices and the primitive count).
+struct DrawCall {
+  int type = 0;
+  UINT primitiveCount = 0;
+  const void* vertices = nullptr;
+  UINT stride = 0;
+};
+
 // What a recording device was sent.
 struct DeviceRecord {
   std::vector<TextureLock> textureLocks;
@@ -755,6 +764,11 @@ struct DeviceRecord {
   std::vector<std::uint8_t> constants[kConstantFiles];
   std::vector<ConstantCall> constantCalls;
   std::vector<PipelineCall> pipelineCalls;
+  std::vector<DrawCall> draws;
+  // Every SetTextureStageState (stage, type, value) and SetTexture (stage or
+  // vertex sampler, texture) in call order.
+  std::vector<std::vector<DWORD>> stageStateCalls;
+  std::vector<std::pair<DWORD, const void*>> textureCalls;
   int beginScenes = 0;
   int endScenes = 0;
   bool sceneOpen = false;

@@ -6,6 +6,8 @@
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
+#include "library/graphics/d3d9/draw/RzGraphicsD3D9_DrawSettings.h"
+#include "library/graphics/d3d9/draw/RzGraphicsD3D9_VertexBatch.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache_Setter.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D9Calls.h"
@@ -24,24 +26,6 @@ constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
 constexpr int kDepthLessEqual = 4;
 constexpr int kFillSolid = 3;
 
-struct VertexKind {
-  int count;
-  int size;
-};
-constexpr VertexKind kVertexKinds[kD3D9VertexKinds] = {{3225, 20}, {2340, 28}, {1638, 40}};
-// Offsets inside a vertex: z, rhw and the 40-byte kind's fixed second colour.
-constexpr int kVertexZ = 8;
-constexpr int kVertexRhw = 12;
-constexpr int kWideVertexSecondColour = 20;
-
-unsigned char g_BatchVertices20[3225 * 20];
-unsigned char g_BatchVertices28[2340 * 28];
-unsigned char g_BatchVertices40[1638 * 40];
-unsigned char* const kBatchArrays[kD3D9VertexKinds] = {g_BatchVertices20, g_BatchVertices28,
-                                                       g_BatchVertices40};
-
-void StoreFloat(unsigned char* at, float value) { std::memcpy(at, &value, sizeof value); }
-
 DWORD FloatBits(float value) {
   DWORD bits = 0;
   std::memcpy(&bits, &value, sizeof bits);
@@ -49,16 +33,9 @@ DWORD FloatBits(float value) {
 }
 
 void PrepareBatchArrays(D3D9StateCache& cache) {
-  for (int kind = 0; kind < kD3D9VertexKinds; ++kind) {
-    unsigned char* vertices = kBatchArrays[kind];
-    for (int i = 0; i < kVertexKinds[kind].count; ++i) {
-      unsigned char* vertex = vertices + i * kVertexKinds[kind].size;
-      StoreFloat(vertex + kVertexZ, 0.0f);
-      StoreFloat(vertex + kVertexRhw, 1.0f);
-      if (kind == 2) std::memset(vertex + kWideVertexSecondColour, 0xFF, 4);
-    }
-    cache.vertexKindStart[kind] = vertices;
-  }
+  Graphics_D3D9_VertexBatch_Prepare();
+  for (int kind = 0; kind < kD3D9VertexKinds; ++kind)
+    cache.vertexKindStart[kind] = Graphics_D3D9_VertexBatch_Area(0, kind);
 }
 
 void SendSamplerState(DWORD sampler, DWORD type, DWORD value) {
@@ -155,6 +132,7 @@ void ResetCaches(D3D9StateCache& cache) {
   cache.filterMode = kFilterModeUnset;
   cache.drawColour = kWhite;
   cache.batchOpen = 0;
+  Graphics_D3D9_DrawState_ResetCache();
   g_D3D9DrawSettingChanged = 1;
 }
 

@@ -3,6 +3,7 @@
 
 #include "library/core/log/RzLog.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
+#include "library/graphics/d3d9/draw/RzGraphicsD3D9_DrawSettings.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache_Setter.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D9Calls.h"
@@ -78,6 +79,8 @@ int Graphics_D3D9_StateCache_SetRenderTarget(d3d9::IDirect3DSurface9* surface, i
 int Graphics_D3D9_BeginScene() {
   if (GraphicsApi_IDirect3D9_IsValid() == 0 || g_D3D9SceneBegun != 0) return 0;
   if (win32::SUCCEEDED(GraphicsApi_IDirect3DDevice9_BeginScene())) g_D3D9SceneBegun = 1;
+  // The first draw of a scene hands the whole draw state over again.
+  g_D3D9DrawSetting2D.lastDrawFlags = 0;
   return 0;
 }
 

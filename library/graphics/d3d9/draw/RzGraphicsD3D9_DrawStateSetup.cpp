@@ -1,0 +1,532 @@
+// The blend and texture-stage state of the next draw: built from the 2D
+// settings through the blend-mode table and the stage programs (or a
+// standard 2D pixel shader), or taken from an outside renderer's record,
+// then sent to the device value by value where it differs from what the
+// device holds.
+
+#include <cstdint>
+#include <cstring>
+
+#include "library/graphics/RzGraphicsGraph.h"
+#include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/d3d9/RzGraphicsD3D9.h"
+#include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
+#include "library/graphics/d3d9/draw/RzGraphicsD3D9_DrawPrograms.h"
+#include "library/graphics/d3d9/draw/RzGraphicsD3D9_DrawSettings.h"
+#include "library/graphics/d3d9/draw/RzGraphicsD3D9_VertexBatch.h"
+#include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
+#include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
+#include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache_Setter.h"
+#include "library/graphics/d3d9/texture/RzGraphicsD3D9_Texture.h"
+#include "library/graphics/graph/RzGraphCreate.h"
+#include "platform/directx/d3d9_fixed_states.h"
+
+namespace RuZiv {
+
+D3D9DrawStateRecord g_D3D9DrawStateCurrent = {};
+int g_D3D9StandardPixelShaderSet = 0;
+
+namespace {
+
+using d3d9::DWORD;
+
+// A value the device may hold anything in: the next setup sends it.
+constexpr int kUnknown = -0x7FFF;
+constexpr int kPixelFloatFile = 3;
+constexpr int kTextureFactorRegister = 5;
+constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
+constexpr int kAlphaModeNone = 0, kAlphaModeChannel = 1, kAlphaModeTest = 2;
+
+unsigned g_CachedStageCount = 0;
+float g_TextureFactorConstant[4] = {-1, -1, -1, -1};
+
+D3D9DrawSetting2D& Settings() { return g_D3D9DrawSetting2D; }
+bool Forced() { return g_D3D9StateForceSet != 0; }
+
+const void* TextureOfGraph(ObjectHandle handle) {
+  const D3D9TextureData* data = Graphics_D3D9_FirstTileOf(Graphics_Graph_Lookup(handle));
+  return data != nullptr ? data->texture : nullptr;
+}
+
+void BindTexture(int stage, const void* texture) {
+  auto* t = static_cast<d3d9::IDirect3DBaseTexture9*>(const_cast<void*>(texture));
+  GraphicsApi_IDirect3DDevice9_SetTexture(static_cast<DWORD>(stage), t);
+  if (stage < 4) GraphicsApi_IDirect3DDevice9_SetTexture(d3d9::D3DVERTEXTEXTURESAMPLER0 + static_cast<DWORD>(stage), t);
+  g_D3D9DrawStateCurrent.stages[stage].texture = texture;
+  g_D3D9StateCache.textureStages[stage].texture = texture;
+}
+
+// Only the textures changed: bound where the program of the settings
+// expects them.
+void BindTexturesOnly() {
+  const D3D9DrawSetting2D& s = Settings();
+  if (s.blendTexture == nullptr) {
+    BindTexture(0, s.drawTexture);
+    return;
+  }
+  switch (s.blendTextureType) {
+    case 0:
+      BindTexture(0, s.blendTexture);
+      BindTexture(1, s.drawTexture);
+      BindTexture(3, s.drawTexture);
+      break;
+    case 1:
+      BindTexture(0, s.blendTexture);
+      BindTexture(s.alphaChannel == 1 ? 2 : 1, s.drawTexture);
+      break;
+    default:
+      BindTexture(0, s.drawTexture);
+      BindTexture(1, s.blendTexture);
+      break;
+  }
+}
+
+int ChooseRow() {
+  const D3D9DrawSetting2D& s = Settings();
+  int row = s.blendMode;
+  if (row == 3 && g_D3D9DeviceInfo.blendOperationSupported != 0) return 16;
+  if (row != 0) return row;
+  if (g_GraphicsState.targetHasAlpha != 0) row = 14;
+  if (s.drawTexture != nullptr) {
+    const bool eitherAlpha = s.alphaChannel == 1 || s.alphaTest == 1;
+    if ((s.blendTexture == nullptr && s.alphaChannel == 1) ||
+        (s.blendTexture != nullptr && s.blendTextureType != 1 && eitherAlpha) ||
+        (s.blendTexture != nullptr && s.blendTextureType == 1))
+      row = 1;
+  }
+  return row;
+}
+
+void AlphaTest(D3D9DrawStateRecord* r, int enable, int reference, int function) {
+  r->alphaTestEnable = enable;
+  if (enable == 0) return;
+  r->alphaReference = reference;
+  r->alphaFunction = function;
+}
+
+void CopyProgram(D3D9DrawStateRecord* r, const D3D9TextureStage* program) {
+  std::memcpy(r->stages, program, sizeof r->stages);
+  r->stageCount = static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(program[0].texture));
+  for (D3D9TextureStage& stage : r->stages) stage.texture = nullptr;
+}
+
+// Ignore-texture-colour in a program without blend texture: the texture's
+// colour is replaced by the texture factor's.
+void IgnoreColourWithoutBlend(D3D9DrawStateRecord* r) {
+  std::int16_t& arg = r->stages[0].colorArg1;
+  if ((arg & d3d9::D3DTA_SELECTMASK) == d3d9::D3DTA_TEXTURE)
+    arg = static_cast<std::int16_t>((arg & ~d3d9::D3DTA_SELECTMASK) | d3d9::D3DTA_TFACTOR);
+}
+
+void SetupUntextured(D3D9DrawStateRecord* r, const D3D9BlendModeRow& row, int rowIndex, bool shaderPath,
+                     d3d9::IDirect3DPixelShader9** shader) {
+  D3D9VertexBatch& batch = g_D3D9VertexBatch;
+  batch.skip = 0;
+  if (shaderPath) {
+    *shader = Graphics_D3D9_UntexturedPixelShader(row.stageKind);
+    r->stageCount = 0;
+  } else {
+    unsigned count = 0;
+    bool white = false;
+    CopyProgram(r, Graphics_D3D9_UntexturedProgram(rowIndex, &count, &white));
+    r->stageCount = count;
+    if (white) r->stages[0].texture = TextureOfGraph(Graphics_Graph_WhiteTexture());
+  }
+  r->alphaTestEnable = 0;
+  r->alphaReference = g_D3D9DrawStateCurrent.alphaReference;
+  r->alphaFunction = g_D3D9DrawStateCurrent.alphaFunction;
+  Graphics_D3D9_VertexBatch_UseKind(0);
+}
+
+void SetupTextured(D3D9DrawStateRecord* r, const D3D9BlendModeRow& row, bool shaderPath,
+                   d3d9::IDirect3DPixelShader9** shader) {
+  const D3D9DrawSetting2D& s = Settings();
+  const int m = s.alphaChannel != 0                                           ? kAlphaModeChannel
+                : (s.alphaTest != 0 || g_D3D9StateCache.depthEnable == 1) ? kAlphaModeTest
+                                                                            : kAlphaModeNone;
+  g_D3D9VertexBatch.skip = 0;
+  Graphics_D3D9_VertexBatch_UseKind(1);
+  if (shaderPath) {
+    r->stageCount = 1;
+    *shader = Graphics_D3D9_TexturedPixelShader(0, row.stageKind * 4 + s.ignoreTextureColor * 2 + 1);
+  } else {
+    CopyProgram(r, Graphics_D3D9_StageProgram(row.stageKind, 0, s.useDiffuseColor, s.useDiffuseAlpha, m));
+    if (s.ignoreTextureColor != 0) IgnoreColourWithoutBlend(r);
+  }
+  if (s.alphaTest != 0) {
+    AlphaTest(r, 1, 16, d3d9::D3DCMP_GREATER);
+  } else if (row.alphaBlendEnable != 0 && row.alphaTestOnBlend != 0) {
+    AlphaTest(r, 1, 0, d3d9::D3DCMP_GREATER);
+  } else {
+    AlphaTest(r, 0, 0, 0);
+  }
+  r->stages[0].texture = s.drawTexture;
+}
+
+// The wipe's texture factor and stage-0/1 alpha operations for a soft
+// border of `range` at `position`.
+void WipeFactor(D3D9DrawStateRecord* r, int position, int range) {
+  struct Band {
+    int span, threshold, shift, multiplier, modulate;
+  };
+  const Band band = range <= 64    ? Band{1280, 1024, 10, 64, d3d9::D3DTOP_MODULATE4X}
+                    : range <= 128 ? Band{768, 512, 9, 128, d3d9::D3DTOP_MODULATE2X}
+                                   : Band{512, 256, 8, 255, d3d9::D3DTOP_MODULATE};
+  const int v = -(position * band.span / 255);
+  const int w = v + band.span;
+  int t = 0;
+  if (w < band.threshold) {
+    t = 255 - ((w * 255) >> band.shift);
+    r->stages[0].alphaOp = d3d9::D3DTOP_SUBTRACT;
+  } else {
+    t = ((v + 256) * band.multiplier) >> 8;
+    r->stages[0].alphaOp = d3d9::D3DTOP_ADD;
+  }
+  r->stages[1].alphaOp = static_cast<std::int16_t>(band.modulate);
+  r->textureFactor = static_cast<std::uint32_t>(t & 0xFF) << 24 | 0x00FFFFFFu;
+}
+
+void SetupBlendTextured(D3D9DrawStateRecord* r, const D3D9BlendModeRow& row) {
+  const D3D9DrawSetting2D& s = Settings();
+  const int m = s.alphaChannel != 0 ? kAlphaModeChannel : s.alphaTest != 0 ? kAlphaModeTest : kAlphaModeNone;
+  Graphics_D3D9_VertexBatch_UseKind(2);
+  CopyProgram(r, Graphics_D3D9_StageProgram(row.stageKind, 1 + s.blendTextureType, s.useDiffuseColor,
+                                            s.useDiffuseAlpha, m));
+  const bool eitherAlpha = s.alphaChannel != 0 || s.alphaTest != 0;
+  const auto arg = [](int v) { return static_cast<std::int16_t>(v); };
+  switch (s.blendTextureType) {
+    case 0:
+      g_D3D9VertexBatch.skip = 0;
+      AlphaTest(r, eitherAlpha || row.alphaBlendEnable != 0 ? 1 : 0, 0, d3d9::D3DCMP_GREATER);
+      r->textureFactor = static_cast<std::uint32_t>(s.type0Factor & 0xFF) << 24 | 0x00FFFFFFu;
+      r->stages[0].texture = s.blendTexture;
+      r->stages[1].texture = s.drawTexture;
+      r->stages[3].texture = s.drawTexture;
+      if (s.ignoreTextureColor != 0) {
+        r->stages[0].colorOp = arg(d3d9::D3DTOP_SELECTARG1);
+        r->stages[0].colorArg1 = arg(d3d9::D3DTA_DIFFUSE);
+        for (unsigned i = 1; i < 3 && (i < 2 || r->stageCount == 3); ++i) {
+          r->stages[i].colorOp = arg(d3d9::D3DTOP_SELECTARG1);
+          r->stages[i].colorArg1 = arg(d3d9::D3DTA_CURRENT);
+        }
+      }
+      break;
+    case 1: {
+      g_D3D9VertexBatch.skip = s.type1BorderPosition == 255 ? 1 : 0;
+      const int drawStage = s.alphaChannel != 0 ? 2 : 1;
+      r->stages[0].texture = s.blendTexture;
+      r->stages[drawStage].texture = s.drawTexture;
+      if (s.type1BorderRange < 2) {
+        const int reference = s.type1BorderPosition == 0 && eitherAlpha ? 1 : s.type1BorderPosition;
+        AlphaTest(r, 1, reference, d3d9::D3DCMP_GREATEREQUAL);
+        r->alphaBlendEnable = 0;
+        r->textureFactor = 0x00FFFFFFu;
+      } else {
+        AlphaTest(r, 0, 0, 0);
+        r->alphaBlendEnable = 1;
+        WipeFactor(r, s.type1BorderPosition, s.type1BorderRange);
+      }
+      if (s.ignoreTextureColor != 0) {
+        D3D9TextureStage& st = r->stages[drawStage];
+        if ((st.colorArg1 & d3d9::D3DTA_SELECTMASK) == d3d9::D3DTA_TEXTURE) {
+          if (st.colorOp == d3d9::D3DTOP_SELECTARG1) {
+            st.colorArg1 = arg((st.colorArg1 & ~d3d9::D3DTA_SELECTMASK) | d3d9::D3DTA_CURRENT);
+          } else if (st.colorOp == d3d9::D3DTOP_MODULATE || st.colorOp == d3d9::D3DTOP_MODULATE2X ||
+                     st.colorOp == d3d9::D3DTOP_MODULATE4X) {
+            st.colorOp = arg(d3d9::D3DTOP_SELECTARG2);
+          }
+        }
+      }
+      break;
+    }
+    default:
+      g_D3D9VertexBatch.skip = 0;
+      AlphaTest(r, row.alphaBlendEnable != 0 ? 1 : 0, 0, d3d9::D3DCMP_GREATER);
+      r->stages[0].texture = s.drawTexture;
+      r->stages[1].texture = s.blendTexture;
+      if (s.ignoreTextureColor != 0) r->stages[0].colorArg1 = arg(d3d9::D3DTA_DIFFUSE);
+      break;
+  }
+}
+
+// ---- Sending ---------------------------------------------------------------------
+
+void SendRenderState(int D3D9DrawStateRecord::*field, DWORD state, int value) {
+  int& cached = g_D3D9DrawStateCurrent.*field;
+  if (!Forced() && cached == value) return;
+  GraphicsApi_IDirect3DDevice9_SetRenderState(state, static_cast<DWORD>(value));
+  cached = value;
+}
+
+// A blend factor or operation of -1 leaves the device value; while forced
+// the cached one (when it is a real value) goes again.
+void SendBlend(int D3D9DrawStateRecord::*field, DWORD state, int value) {
+  int& cached = g_D3D9DrawStateCurrent.*field;
+  if (value == -1) {
+    if (Forced() && cached > 1) GraphicsApi_IDirect3DDevice9_SetRenderState(state, static_cast<DWORD>(cached));
+    return;
+  }
+  SendRenderState(field, state, value);
+}
+
+void SendHeader(const D3D9DrawStateRecord& r, bool shaderPath) {
+  SendRenderState(&D3D9DrawStateRecord::alphaFunction, d3d9::D3DRS_ALPHAFUNC, r.alphaFunction);
+  SendRenderState(&D3D9DrawStateRecord::alphaReference, d3d9::D3DRS_ALPHAREF, r.alphaReference);
+  SendRenderState(&D3D9DrawStateRecord::alphaTestEnable, d3d9::D3DRS_ALPHATESTENABLE, r.alphaTestEnable);
+  SendRenderState(&D3D9DrawStateRecord::alphaBlendEnable, d3d9::D3DRS_ALPHABLENDENABLE, r.alphaBlendEnable);
+  if (!shaderPath) {
+    std::uint32_t& cached = g_D3D9DrawStateCurrent.textureFactor;
+    if (Forced() || cached != r.textureFactor) {
+      GraphicsApi_IDirect3DDevice9_SetRenderState(d3d9::D3DRS_TEXTUREFACTOR, r.textureFactor);
+      cached = r.textureFactor;
+    }
+  }
+  SendRenderState(&D3D9DrawStateRecord::separateAlphaBlendEnable, d3d9::D3DRS_SEPARATEALPHABLENDENABLE,
+                  r.separateAlphaBlendEnable);
+  SendBlend(&D3D9DrawStateRecord::sourceBlend, d3d9::D3DRS_SRCBLEND, r.sourceBlend);
+  SendBlend(&D3D9DrawStateRecord::destinationBlend, d3d9::D3DRS_DESTBLEND, r.destinationBlend);
+  SendBlend(&D3D9DrawStateRecord::blendOperation, d3d9::D3DRS_BLENDOP, r.blendOperation);
+  SendBlend(&D3D9DrawStateRecord::sourceBlendAlpha, d3d9::D3DRS_SRCBLENDALPHA, r.sourceBlendAlpha);
+  SendBlend(&D3D9DrawStateRecord::destinationBlendAlpha, d3d9::D3DRS_DESTBLENDALPHA, r.destinationBlendAlpha);
+  SendBlend(&D3D9DrawStateRecord::blendOperationAlpha, d3d9::D3DRS_BLENDOPALPHA, r.blendOperationAlpha);
+  // The shaders read the factor from a constant, blue, green, red, alpha.
+  const float factor[4] = {static_cast<float>(r.textureFactor & 0xFF) / 255.0f,
+                           static_cast<float>((r.textureFactor >> 8) & 0xFF) / 255.0f,
+                           static_cast<float>((r.textureFactor >> 16) & 0xFF) / 255.0f,
+                           static_cast<float>(r.textureFactor >> 24) / 255.0f};
+  if (std::memcmp(factor, g_TextureFactorConstant, sizeof factor) != 0) {
+    std::memcpy(g_TextureFactorConstant, factor, sizeof factor);
+    Graphics_D3D9_ShaderConstant_Set(&g_D3D9ShaderConstantCache, kPixelFloatFile, 0, kTextureFactorRegister, factor, 1,
+                                     0);
+  }
+}
+
+void SendStageState(std::int16_t D3D9TextureStage::*field, int stage, DWORD type, int value) {
+  if (value == -1) return;
+  std::int16_t& cached = g_D3D9DrawStateCurrent.stages[stage].*field;
+  if (!Forced() && cached == value) return;
+  GraphicsApi_IDirect3DDevice9_SetTextureStageState(static_cast<DWORD>(stage), type, static_cast<DWORD>(value));
+  cached = static_cast<std::int16_t>(value);
+}
+
+void SendStageInt(int D3D9TextureStage::*field, int stage, DWORD type, int value, DWORD deviceValue) {
+  int& cached = g_D3D9DrawStateCurrent.stages[stage].*field;
+  if (!Forced() && cached == value) return;
+  GraphicsApi_IDirect3DDevice9_SetTextureStageState(static_cast<DWORD>(stage), type, deviceValue);
+  cached = value;
+}
+
+void SendTexture(int stage, const void* texture) {
+  if (!Forced() && g_D3D9DrawStateCurrent.stages[stage].texture == texture) return;
+  BindTexture(stage, texture);
+}
+
+void SendOps(int i, const D3D9TextureStage& st) {
+  if (g_D3D9DeviceInfo.temporaryRegisterSupported != 0 && st.resultToTemp != -1)
+    SendStageInt(&D3D9TextureStage::resultToTemp, i, d3d9::D3DTSS_RESULTARG, st.resultToTemp,
+                 st.resultToTemp != 0 ? d3d9::D3DTA_TEMP : d3d9::D3DTA_CURRENT);
+  SendStageState(&D3D9TextureStage::alphaOp, i, d3d9::D3DTSS_ALPHAOP, st.alphaOp);
+  SendStageState(&D3D9TextureStage::alphaArg1, i, d3d9::D3DTSS_ALPHAARG1, st.alphaArg1);
+  SendStageState(&D3D9TextureStage::alphaArg2, i, d3d9::D3DTSS_ALPHAARG2, st.alphaArg2);
+  SendStageState(&D3D9TextureStage::colorOp, i, d3d9::D3DTSS_COLOROP, st.colorOp);
+  SendStageState(&D3D9TextureStage::colorArg1, i, d3d9::D3DTSS_COLORARG1, st.colorArg1);
+  SendStageState(&D3D9TextureStage::colorArg2, i, d3d9::D3DTSS_COLORARG2, st.colorArg2);
+}
+
+void SendStages(const D3D9DrawStateRecord& r, int keepOps, bool shaderPath, d3d9::IDirect3DPixelShader9* shader,
+                bool shadowMaps) {
+  const int limit = static_cast<int>(g_D3D9DeviceInfo.textureBlendStages);
+  const int count = static_cast<int>(r.stageCount);
+  if (keepOps == 0) {
+    if (shaderPath) {
+      if (Forced() || g_D3D9StateCache.pixelShader != shader) Graphics_D3D9_StateCache_SetPixelShader(shader, 1);
+      g_D3D9StandardPixelShaderSet = 1;
+    } else if (g_D3D9StateCache.pixelShader != nullptr || g_D3D9StandardPixelShaderSet != 0) {
+      Graphics_D3D9_StateCache_SetPixelShader(nullptr, 0);
+      g_D3D9StandardPixelShaderSet = 0;
+      g_D3D9DrawSettingChanged = 1;
+    }
+  }
+  // Past the program (or stage 2 without shadow maps) the walk ends after
+  // the first disabled stage.
+  const int stopAt = shadowMaps ? count : 2;
+  for (int i = 0; i < kD3D9TextureStages; ++i) {
+    if (!Forced() && i >= stopAt && i > 0 && keepOps == 0 &&
+        (shaderPath || g_D3D9DrawStateCurrent.stages[i - 1].alphaOp == d3d9::D3DTOP_DISABLE)) {
+      for (int rest = i; rest < kD3D9TextureStages; ++rest) {
+        if (g_D3D9DrawStateCurrent.stages[rest].texture != nullptr || rest < 4) BindTexture(rest, nullptr);
+      }
+      return;
+    }
+    if (Forced() && i >= count) {
+      BindTexture(i, nullptr);
+      if (i < limit && !shaderPath) {
+        SendStageInt(&D3D9TextureStage::textureCoordIndex, i, d3d9::D3DTSS_TEXCOORDINDEX, 0, 0);
+        const D3D9TextureStage defaults{nullptr, 0, 0, 0, 0, static_cast<std::int16_t>(d3d9::D3DTOP_DISABLE), 0, 0,
+                                        static_cast<std::int16_t>(d3d9::D3DTOP_DISABLE)};
+        if (keepOps == 0) SendOps(i, defaults);
+      }
+      continue;
+    }
+    const D3D9TextureStage& st = r.stages[i];
+    SendTexture(i, st.texture);
+    if (!shaderPath && st.textureCoordIndex != -1 && i < limit)
+      SendStageInt(&D3D9TextureStage::textureCoordIndex, i, d3d9::D3DTSS_TEXCOORDINDEX, st.textureCoordIndex,
+                   static_cast<DWORD>(st.textureCoordIndex));
+    if (keepOps == 0 && !shaderPath && i < count && i < limit) SendOps(i, st);
+  }
+}
+
+}  // namespace
+
+void Graphics_D3D9_DrawState_ResetCache() {
+  D3D9DrawStateRecord& c = g_D3D9DrawStateCurrent;
+  c.alphaTestEnable = c.alphaReference = c.alphaFunction = c.alphaBlendEnable = c.separateAlphaBlendEnable = kUnknown;
+  c.textureFactor = 0;
+  c.sourceBlend = c.destinationBlend = c.blendOperation = kUnknown;
+  c.sourceBlendAlpha = c.destinationBlendAlpha = c.blendOperationAlpha = kUnknown;
+  c.stageCount = 0;
+  for (D3D9TextureStage& st : c.stages) {
+    st = D3D9TextureStage{nullptr, kUnknown, kUnknown, kUnknown, kUnknown, kUnknown, kUnknown, kUnknown, kUnknown};
+  }
+  g_CachedStageCount = 0;
+  for (float& v : g_TextureFactorConstant) v = -1;
+  g_D3D9StandardPixelShaderSet = 0;
+  D3D9DrawSetting2D& s = Settings();
+  s = D3D9DrawSetting2D{};
+  s.alphaTestFunction = -1;
+  s.settingDirty = 1;
+  s.textureDirty = 1;
+}
+
+int Graphics_D3D9_DrawState_Setup(const D3D9DrawStateRecord* record, int keepOps, int handles, int allowShader) {
+  if (!D3D9StateCache_HasDevice()) return -1;
+  D3D9DrawSetting2D& s = Settings();
+  bool shaderPath = g_GraphicsState.shadersAvailable != 0 && allowShader != 0 && s.blendTexture == nullptr;
+  D3D9DrawStateRecord r{};
+  r.separateAlphaBlendEnable = 0;
+  r.sourceBlendAlpha = r.destinationBlendAlpha = r.blendOperationAlpha = -1;
+  d3d9::IDirect3DPixelShader9* shader = nullptr;
+
+  if (record != nullptr) {
+    std::memcpy(&r, record, sizeof r);
+    for (unsigned i = 0; i < kD3D9TextureStages; ++i) {
+      const void* texture = record->stages[i].texture;
+      if (handles != 0 && texture != nullptr) {
+        // Shadow maps have no Direct3D 9 objects yet: only graphs bind.
+        texture = TextureOfGraph(static_cast<ObjectHandle>(reinterpret_cast<std::intptr_t>(texture)));
+      }
+      r.stages[i].texture = texture;
+    }
+  } else {
+    if (!Forced() && s.settingDirty == 0) {
+      if (s.textureDirty == 0) return -1;
+      BindTexturesOnly();
+      g_D3D9DrawSettingChanged = 1;
+      s.textureDirty = 0;
+      return 0;
+    }
+    g_D3D9DrawSettingChanged = 1;
+    s.settingDirty = 0;
+    s.textureDirty = 0;
+    const int rowIndex = ChooseRow();
+    const D3D9BlendModeRow& row = Graphics_D3D9_BlendModeRow(rowIndex);
+    r.sourceBlend = row.sourceBlend;
+    r.destinationBlend = row.destinationBlend;
+    r.blendOperation = row.blendOperation;
+    r.sourceBlendAlpha = row.sourceBlendAlpha;
+    r.destinationBlendAlpha = row.destinationBlendAlpha;
+    r.blendOperationAlpha = row.blendOperationAlpha;
+    r.alphaBlendEnable = row.alphaBlendEnable;
+    r.separateAlphaBlendEnable = row.separateAlphaBlendEnable;
+    r.textureFactor = kWhite;
+    if (s.drawTexture == nullptr) {
+      SetupUntextured(&r, row, rowIndex, shaderPath, &shader);
+    } else if (s.blendTexture == nullptr) {
+      SetupTextured(&r, row, shaderPath, &shader);
+    } else {
+      shaderPath = false;
+      SetupBlendTextured(&r, row);
+    }
+  }
+
+  // The common tail.
+  if (r.stageCount != g_CachedStageCount) {
+    g_CachedStageCount = r.stageCount;
+    const int saved = g_D3D9StateForceSet;
+    const int filter = g_D3D9StateCache.filterMode;
+    const int anisotropy = g_D3D9StateCache.maxAnisotropyAll;
+    g_D3D9StateForceSet = 1;
+    if (filter >= 0 && filter <= 2) Graphics_D3D9_SetFilter(filter);
+    if (anisotropy > 0) Graphics_D3D9_StateCache_SetMaxAnisotropy(anisotropy, -1);
+    g_D3D9StateForceSet = saved;
+  }
+  if (r.stageCount < kD3D9TextureStages) ++r.stageCount;
+  if (record == nullptr && s.alphaTestFunction != -1) AlphaTest(&r, 1, s.alphaTestReference, s.alphaTestFunction);
+  if (record == nullptr && s.keepTargetAlpha != 0) {
+    r.separateAlphaBlendEnable = 1;
+    r.sourceBlendAlpha = d3d9::D3DBLEND_ZERO;
+    r.destinationBlendAlpha = d3d9::D3DBLEND_ONE;
+    r.blendOperationAlpha = d3d9::D3DBLENDOP_ADD;
+  }
+
+  SendHeader(r, shaderPath);
+  SendStages(r, keepOps, shaderPath, shader, false);
+  return 0;
+}
+
+int Graphics_D3D9_DrawState_SetupExternal(const D3D9DrawStateRecord* record, int keepOps, int handles,
+                                          int allowShader) {
+  D3D9StateCache_FlushPending();
+  Graphics_D3D9_DrawState_Setup(record, keepOps, handles, allowShader);
+  D3D9DrawSetting2D& s = Settings();
+  s.settingDirty = 1;
+  s.textureDirty = 1;
+  g_D3D9DrawSettingChanged = 1;
+  return 0;
+}
+
+int Graphics_D3D9_Reapply2DBaseState() {
+  if (!D3D9StateCache_HasDevice()) return -1;
+  D3D9StateCache_FlushPending();
+  D3D9StateCache& cache = g_D3D9StateCache;
+  for (DWORD sampler = 0; sampler < 4; ++sampler) {
+    GraphicsApi_IDirect3DDevice9_SetSamplerState(sampler, d3d9::D3DSAMP_ADDRESSU,
+                                                 cache.samplerStates[sampler][d3d9::D3DSAMP_ADDRESSU]);
+    GraphicsApi_IDirect3DDevice9_SetSamplerState(sampler, d3d9::D3DSAMP_ADDRESSV,
+                                                 cache.samplerStates[sampler][d3d9::D3DSAMP_ADDRESSV]);
+  }
+  const int coordIndex[4] = {0, 1, 1, 0};
+  for (int stage = 0; stage < 4; ++stage) {
+    GraphicsApi_IDirect3DDevice9_SetTextureStageState(static_cast<DWORD>(stage), d3d9::D3DTSS_TEXCOORDINDEX,
+                                                      static_cast<DWORD>(coordIndex[stage]));
+    g_D3D9DrawStateCurrent.stages[stage].textureCoordIndex = coordIndex[stage];
+    if (g_D3D9DeviceInfo.temporaryRegisterSupported != 0) {
+      GraphicsApi_IDirect3DDevice9_SetTextureStageState(static_cast<DWORD>(stage), d3d9::D3DTSS_RESULTARG,
+                                                        d3d9::D3DTA_CURRENT);
+      g_D3D9DrawStateCurrent.stages[stage].resultToTemp = 0;
+    }
+  }
+  GraphicsApi_IDirect3DDevice9_SetRenderState(d3d9::D3DRS_SHADEMODE, static_cast<DWORD>(cache.shadeMode));
+  GraphicsApi_IDirect3DDevice9_SetRenderState(d3d9::D3DRS_LIGHTING, static_cast<DWORD>(cache.lighting));
+  GraphicsApi_IDirect3DDevice9_SetRenderState(d3d9::D3DRS_CULLMODE, d3d9::D3DCULL_NONE);
+  GraphicsApi_IDirect3DDevice9_SetRenderState(d3d9::D3DRS_DITHERENABLE, 0);
+  const float vertexBase[4] = {0, 1, 0, 0};
+  const float pixelBase[4] = {0, 0.5f, 1, 2};
+  Graphics_D3D9_ShaderConstant_Set(&g_D3D9ShaderConstantCache, 0, 0, 0, vertexBase, 1, 0);
+  Graphics_D3D9_ShaderConstant_Set(&g_D3D9ShaderConstantCache, kPixelFloatFile, 0, 0, pixelBase, 1, 0);
+  Graphics_D3D9_StateCache_ResetVertexShader(0);
+  if (cache.pixelShader != nullptr || Forced()) {
+    Graphics_D3D9_StateCache_SetPixelShader(nullptr, 0);
+    g_D3D9StandardPixelShaderSet = 0;
+    g_D3D9DrawSettingChanged = 1;
+  }
+  if (cache.vertexBuffer != nullptr || Forced()) {
+    cache.vertexBuffer = nullptr;
+    cache.vertexStride = 0;
+  }
+  if (cache.indexBuffer != nullptr || Forced()) cache.indexBuffer = nullptr;
+  return 0;
+}
+
+}  // namespace RuZiv
