@@ -110,7 +110,7 @@ const D3D9BlendModeRow& Graphics_D3D9_BlendModeRow(int row) {
   return kRows[row >= 0 && row < kD3D9BlendModeRows ? row : 0];
 }
 
-const D3D9TextureStage* Graphics_D3D9_StageProgram(int kind, int b, int d, int a, int m) {
+const D3D9TextureStage* Graphics_D3D9_DrawStageProgram(int kind, int b, int d, int a, int m) {
   static Program programs[7][4][2][2][3];
   static bool made = false;
   if (!made) {

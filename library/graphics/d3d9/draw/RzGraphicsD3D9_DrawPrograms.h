@@ -27,7 +27,7 @@ const D3D9BlendModeRow& Graphics_D3D9_BlendModeRow(int row);
 // The stage program for (stage kind, blend-texture case b 0-3, use-diffuse-
 // colour, use-diffuse-alpha, alpha mode m 0-2): 16 stages, stage 0's
 // texture field holding the stage count.
-const D3D9TextureStage* Graphics_D3D9_StageProgram(int kind, int b, int d, int a, int m);
+const D3D9TextureStage* Graphics_D3D9_DrawStageProgram(int kind, int b, int d, int a, int m);
 // The program of an untextured draw with a blend-table row (16 stages);
 // `count` gets its stage count, `whiteTexture` whether stage 0 samples the
 // front end's white texture.

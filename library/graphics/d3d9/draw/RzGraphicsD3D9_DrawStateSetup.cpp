@@ -150,7 +150,7 @@ void SetupTextured(D3D9DrawStateRecord* r, const D3D9BlendModeRow& row, bool sha
     r->stageCount = 1;
     *shader = Graphics_D3D9_TexturedPixelShader(0, row.stageKind * 4 + s.ignoreTextureColor * 2 + 1);
   } else {
-    CopyProgram(r, Graphics_D3D9_StageProgram(row.stageKind, 0, s.useDiffuseColor, s.useDiffuseAlpha, m));
+    CopyProgram(r, Graphics_D3D9_DrawStageProgram(row.stageKind, 0, s.useDiffuseColor, s.useDiffuseAlpha, m));
     if (s.ignoreTextureColor != 0) IgnoreColourWithoutBlend(r);
   }
   if (s.alphaTest != 0) {
@@ -190,7 +190,7 @@ void SetupBlendTextured(D3D9DrawStateRecord* r, const D3D9BlendModeRow& row) {
   const D3D9DrawSetting2D& s = Settings();
   const int m = s.alphaChannel != 0 ? kAlphaModeChannel : s.alphaTest != 0 ? kAlphaModeTest : kAlphaModeNone;
   Graphics_D3D9_VertexBatch_UseKind(2);
-  CopyProgram(r, Graphics_D3D9_StageProgram(row.stageKind, 1 + s.blendTextureType, s.useDiffuseColor,
+  CopyProgram(r, Graphics_D3D9_DrawStageProgram(row.stageKind, 1 + s.blendTextureType, s.useDiffuseColor,
                                             s.useDiffuseAlpha, m));
   const bool eitherAlpha = s.alphaChannel != 0 || s.alphaTest != 0;
   const auto arg = [](int v) { return static_cast<std::int16_t>(v); };

@@ -1,0 +1,283 @@
+// The same front-end draw calls on the software path and on the Direct3D 9
+// back end (the OpenGL device, llvmpipe, no window): the software path
+// draws into an opaque render-target graph read through the front end's
+// lock, the device into its back buffer read through a system-memory
+// copy. Every case is drawn opaque and at half alpha and reports its
+// pixels equal / within 2 per channel / beyond; each allowance beyond is
+// explained at its row.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "library/core/system/RzSystem.h"
+#include "library/graphics/RzGraphicsDrawState.h"
+#include "library/graphics/RzGraphicsDrawTarget.h"
+#include "library/graphics/RzGraphicsGraph.h"
+#include "library/graphics/RzGraphicsHardware.h"
+#include "library/graphics/RzGraphicsHardwareOps.h"
+#include "library/graphics/RzGraphicsScreen.h"
+#include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/d3d9/RzGraphicsD3D9.h"
+#include "library/graphics/draw/RzGraphDraw.h"
+#include "library/graphics/graph/RzGraphCreate.h"
+#include "library/graphics/graph/RzGraphParams.h"
+#include "library/graphics/prim/RzGraphicsPrimSoft.h"
+#include "library/graphics/prim/RzGraphicsPrim_Prologue.h"
+#include "library/graphics/prim/RzGraphicsPrimitives.h"
+#include "library/graphics/screen/RzGraphicsCapture.h"
+#include "library/image/base/RzBaseImage.h"
+#include "library/image/formats/RzColorFormat.h"
+#include "platform/directx/availability.h"
+#include "tests/library/graphics/draw_paths_compare.h"
+#include "tests/library/graphics/graphics_fixture.h"
+
+namespace graphics_test {
+namespace {
+
+using namespace RuZiv;
+
+constexpr int kTarget = 96;
+constexpr int kGraphWidth = 24;
+constexpr int kGraphHeight = 16;
+constexpr int kBackground[3] = {30, 40, 50};
+
+struct DrawCase {
+  const char* name;
+  std::function<int(ObjectHandle)> draw;
+  // Pixels allowed beyond 2 per channel, opaque and at half alpha.
+  int beyondOpaque;
+  int beyondHalf;
+};
+
+struct Blend {
+  const char* name;
+  int mode;
+  int param;
+};
+const Blend kBlends[] = {{"opaque", kBlendNone, 255}, {"half alpha", kBlendAlpha, 128}};
+
+// The back buffer as 0x00RRGGBB, top row first.
+Picture ReadBackBuffer() {
+  Picture pixels;
+  d3d9::IDirect3DSurface9* copy = nullptr;
+  if (GraphicsApi_IDirect3DDevice9_CreateOffscreenPlainSurface(kTarget, kTarget, d3d9::D3DFMT_X8R8G8B8,
+                                                               d3d9::D3DPOOL_SYSTEMMEM, &copy, nullptr) != win32::S_OK)
+    return pixels;
+  d3d9::D3DLOCKED_RECT locked{};
+  if (GraphicsApi_IDirect3DDevice9_GetRenderTargetData(g_D3D9BackBuffer, copy) == win32::S_OK &&
+      GraphicsApi_IDirect3DSurface9_LockRect(copy, &locked, nullptr, d3d9::D3DLOCK_READONLY) == win32::S_OK) {
+    for (int y = 0; y < kTarget; ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(locked.pBits) +
+                                                               static_cast<std::ptrdiff_t>(y) * locked.Pitch);
+      for (int x = 0; x < kTarget; ++x) pixels.push_back(row[x] & 0xFFFFFFu);
+    }
+    GraphicsApi_IDirect3DSurface9_UnlockRect(copy);
+  }
+  GraphicsApi_IUnknown_Release(copy);
+  return pixels;
+}
+
+class D3D9DrawPathsTest : public GraphicsTest {
+ protected:
+  D3D9DrawPathsTest() { d3d9::UseRecordingDevices(false); }
+  ~D3D9DrawPathsTest() override {
+    directx::SetAvailable(directx::Interface::Direct3D11, true);
+    directx::SetAvailable(directx::Interface::Direct3D9, true);
+  }
+
+  // The pictures of every case under every blend on one path.
+  std::vector<Picture> DrawAll(bool hardware, const std::vector<DrawCase>& cases) {
+    std::vector<Picture> out;
+    directx::SetAvailable(directx::Interface::Direct3D11, false);
+    directx::SetAvailable(directx::Interface::Direct3D9, hardware);
+    BaseImage_Initialize();
+    Graphics_Screen_SetSize(kTarget, kTarget);
+    g_GraphicsScreen.colorBits = 32;
+    g_GraphicsScreen.noVSyncWait = 1;
+    EXPECT_EQ(Graphics_Initialize(), 0);
+    EXPECT_EQ(g_GraphicsHardware.activeApi, hardware ? kGraphicsApiD3D9 : kGraphicsApiSoftware);
+    const ObjectHandle graph = MakePatternGraph(kGraphWidth, kGraphHeight);
+    ObjectHandle target = 0;
+    if (!hardware) {
+      GraphCreateParams params;
+      Graphics_GraphCreateParams_InitRenderTarget(&params, 32, 0);
+      target = Graphics_Graph_MakeEmpty(&params, kTarget, kTarget, 0, 0, 0, 0, 0);
+    }
+    for (const Blend& blend : kBlends) {
+      for (const DrawCase& c : cases) {
+        if (hardware) {
+          Graphics_Hardware_FlushBatch(0);
+          GraphicsApi_IDirect3DDevice9_Clear(0, nullptr, d3d9::D3DCLEAR_TARGET,
+                                             0xFF000000u | kBackground[0] << 16 | kBackground[1] << 8 | kBackground[2],
+                                             1.0f, 0);
+        } else {
+          EXPECT_EQ(Graphics_Graph_Clear(target, kBackground[0], kBackground[1], kBackground[2], 255, 0), 0);
+          EXPECT_EQ(Graphics_DrawTarget_Set(target), 0);
+        }
+        g_SystemWin.started = 1;
+        Graphics_DrawState_SetBlend(blend.mode, blend.param);
+        EXPECT_EQ(c.draw(graph), 0) << c.name << ", " << blend.name;
+        Graphics_DrawState_SetBlend(kBlendNone, 255);
+        Graphics_DrawArea_Apply(0, 0, kTarget, kTarget);
+        g_SystemWin.started = 0;
+        if (hardware) {
+          Graphics_Hardware_FlushBatch(0);
+          out.push_back(ReadBackBuffer());
+        } else {
+          out.push_back(SoftwarePixels(target));
+        }
+      }
+    }
+    Graphics_Terminate();
+    BaseImage_Terminate();
+    return out;
+  }
+
+  void CompareWithSoftware(const std::vector<DrawCase>& cases) {
+    const std::vector<Picture> software = DrawAll(false, cases);
+    const std::vector<Picture> device = DrawAll(true, cases);
+    ASSERT_EQ(software.size(), cases.size() * std::size(kBlends));
+    ASSERT_EQ(device.size(), software.size());
+    PrintDifferenceHeader("draw (front end, software / Direct3D 9)");
+    for (std::size_t b = 0; b < std::size(kBlends); ++b) {
+      for (std::size_t i = 0; i < cases.size(); ++i) {
+        const std::size_t k = b * cases.size() + i;
+        SCOPED_TRACE(std::string(cases[i].name) + ", " + kBlends[b].name);
+        ASSERT_EQ(software[k].size(), static_cast<std::size_t>(kTarget * kTarget));
+        ASSERT_EQ(device[k].size(), software[k].size());
+        const PathDifference d = ComparePictures(software[k], device[k], kTarget);
+        PrintDifferenceRow(cases[i].name, kBlends[b].name, d);
+        EXPECT_LE(d.beyond, b == 0 ? cases[i].beyondOpaque : cases[i].beyondHalf);
+      }
+    }
+  }
+
+ private:
+  static Picture SoftwarePixels(ObjectHandle target) {
+    Picture out;
+    const win32::RECT rect{0, 0, kTarget, kTarget};
+    BaseImage image{};
+    if (Graphics_DrawTarget_LockRead(&rect, &image, target, 0, 0, 0, 0) < 0) return out;
+    for (int y = 0; y < kTarget; ++y)
+      for (int x = 0; x < kTarget; ++x) {
+        int r = 0, g = 0, b = 0;
+        BaseImage_GetPixel(&image, x, y, &r, &g, &b, nullptr);
+        out.push_back(static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 |
+                      static_cast<std::uint32_t>(b));
+      }
+    Graphics_DrawTarget_Unlock();
+    return out;
+  }
+};
+
+std::uint32_t Colour() { return ColorFormat_ScreenColor(200, 120, 60); }
+
+// A shape with no front-end call of its own, through the front end's
+// primitive frame on either path.
+int Both(const win32::RECT& rect, const std::function<int()>& hardware, const std::function<int()>& software) {
+  if (!Prim_Enter()) return 0;
+  return Prim_Draw(rect, hardware, software);
+}
+
+TEST_F(D3D9DrawPathsTest, EachShapeMatchesTheSoftwarePath) {
+  CompareWithSoftware({
+      {"filled box", [](ObjectHandle) { return Graphics_Prim_FillBox(10, 12, 60, 40, Colour()); }, 0, 0},
+      {"filled box, corners swapped", [](ObjectHandle) { return Graphics_Prim_FillBox(60, 40, 10, 12, Colour()); }, 0,
+       0},
+      {"filled box across the edges", [](ObjectHandle) { return Graphics_Prim_FillBox(-5, 80, 120, 130, Colour()); },
+       0, 0},
+      {"filled box in a draw area",
+       [](ObjectHandle) {
+         Graphics_DrawArea_Apply(20, 20, 50, 44);
+         return Graphics_Prim_FillBox(0, 0, 90, 90, Colour());
+       },
+       0, 0},
+      {"box outline", [](ObjectHandle) { return Graphics_Prim_BoxOutline(10, 12, 60, 40, Colour()); }, 0, 0},
+      // Unless both axes run forward this back end takes the second corner
+      // as the top-left and the first as the bottom-right (so the box with
+      // both swapped is the box above); the software outline draws its
+      // edges on the corners as given, the right edge on x2 - 1 = 9.
+      {"box outline, both corners swapped",
+       [](ObjectHandle) { return Graphics_Prim_BoxOutline(60, 40, 10, 12, Colour()); }, 312, 312},
+      // The same rule turns (60, 12)-(10, 40) into top-left (10, 40) and
+      // bottom-right (60, 12): bars between rows 40 and 12 that the
+      // software's outline does not draw.
+      {"box outline, one axis reversed",
+       [](ObjectHandle) { return Graphics_Prim_BoxOutline(60, 12, 10, 40, Colour()); }, 302, 302},
+      {"line, horizontal", [](ObjectHandle) { return Graphics_Prim_Line(5, 30, 80, 30, Colour(), 1); }, 0, 0},
+      {"line, horizontal backwards", [](ObjectHandle) { return Graphics_Prim_Line(80, 31, 5, 31, Colour(), 1); }, 0,
+       0},
+      {"line, vertical", [](ObjectHandle) { return Graphics_Prim_Line(40, 5, 40, 90, Colour(), 1); }, 0, 0},
+      {"line, vertical upwards", [](ObjectHandle) { return Graphics_Prim_Line(41, 90, 41, 5, Colour(), 1); }, 0, 0},
+      {"line, slanted", [](ObjectHandle) { return Graphics_Prim_Line(5, 10, 90, 70, Colour(), 1); }, 0, 0},
+      {"line, steep backwards", [](ObjectHandle) { return Graphics_Prim_Line(60, 90, 30, 4, Colour(), 1); }, 0, 0},
+      // Triangles and quads go to the device at their whole-pixel corners
+      // with no offset: the device fills the pixels whose centres (on whole
+      // numbers) lie inside by its top-left rule, the software stepping
+      // takes every pixel an edge touches, so along the slanted edges and
+      // on the right and bottom ones a pixel differs; interiors agree.
+      {"triangle, filled", [](ObjectHandle) { return Graphics_Prim_Triangle(10, 10, 80, 30, 30, 85, Colour(), 1); },
+       85, 85},
+      {"triangle, outline", [](ObjectHandle) { return Graphics_Prim_Triangle(10, 10, 80, 30, 30, 85, Colour(), 0); },
+       0, 0},
+      {"quad, filled (thick line)", [](ObjectHandle) { return Graphics_Prim_Line(10, 10, 80, 60, Colour(), 6); }, 49,
+       49},
+      {"quad, outline",
+       [](ObjectHandle) {
+         return Both(
+             win32::RECT{8, 6, 88, 80},
+             [] { return Graphics_Hardware_DrawQuad(10, 8, 80, 20, 70, 75, 15, 60, Colour(), 0); },
+             [] { return Graphics_Soft_DrawQuad(10, 8, 80, 20, 70, 75, 15, 60, Colour(), 0); });
+       },
+       // The strip's lines end on the corners themselves; the line rule
+       // and the software stepping leave a different end pixel twice.
+       2, 2},
+      {"quad, filled, corners clockwise",
+       [](ObjectHandle) {
+         return Both(
+             win32::RECT{8, 6, 88, 80},
+             [] { return Graphics_Hardware_DrawQuad(10, 8, 80, 20, 70, 75, 15, 60, Colour(), 1); },
+             [] { return Graphics_Soft_DrawQuad(10, 8, 80, 20, 70, 75, 15, 60, Colour(), 1); });
+       },
+       67, 67},
+  });
+}
+
+TEST_F(D3D9DrawPathsTest, EachCircleAndOvalMatchesTheSoftwarePath) {
+  CompareWithSoftware({
+      {"circle, filled", [](ObjectHandle) { return Graphics_Prim_Circle(45, 40, 20, Colour(), 1, 1); }, 0, 0},
+      {"circle, filled, radius 0", [](ObjectHandle) { return Graphics_Prim_Circle(7, 9, 0, Colour(), 1, 1); }, 0, 0},
+      {"circle, filled, past the edges",
+       [](ObjectHandle) { return Graphics_Prim_Circle(20, 80, 60, Colour(), 1, 1); }, 0, 0},
+      {"circle, filled, in a draw area",
+       [](ObjectHandle) {
+         Graphics_DrawArea_Apply(20, 15, 70, 60);
+         return Graphics_Prim_Circle(45, 40, 30, Colour(), 1, 1);
+       },
+       0, 0},
+      {"circle, outline", [](ObjectHandle) { return Graphics_Prim_Circle(45, 40, 30, Colour(), 0, 1); }, 0, 0},
+      {"circle, outline past the edges",
+       [](ObjectHandle) { return Graphics_Prim_Circle(90, 5, 30, Colour(), 0, 1); }, 0, 0},
+      {"oval, filled wide", [](ObjectHandle) { return Graphics_Prim_Oval(48, 40, 40, 17, Colour(), 1, 1); }, 0, 0},
+      {"oval, filled tall", [](ObjectHandle) { return Graphics_Prim_Oval(48, 48, 13, 44, Colour(), 1, 1); }, 0, 0},
+      {"oval, filled 8 x 1", [](ObjectHandle) { return Graphics_Prim_Oval(30, 30, 8, 1, Colour(), 1, 1); }, 0, 0},
+      {"oval, filled 2 x 4", [](ObjectHandle) { return Graphics_Prim_Oval(30, 30, 2, 4, Colour(), 1, 1); }, 0, 0},
+      {"oval, outline wide", [](ObjectHandle) { return Graphics_Prim_Oval(48, 40, 40, 17, Colour(), 0, 1); }, 0, 0},
+      {"oval, outline tall", [](ObjectHandle) { return Graphics_Prim_Oval(48, 48, 13, 44, Colour(), 0, 1); }, 0, 0},
+      {"circle, thickness 5", [](ObjectHandle) { return Graphics_Prim_Circle(45, 40, 25, Colour(), 0, 5); }, 0, 0},
+      {"circle, thickness 40 (solid)", [](ObjectHandle) { return Graphics_Prim_Circle(40, 40, 12, Colour(), 0, 40); },
+       0, 0},
+      {"circle, thickness 4 past the edges",
+       [](ObjectHandle) { return Graphics_Prim_Circle(10, 90, 50, Colour(), 0, 4); }, 0, 0},
+      {"oval, thickness 3", [](ObjectHandle) { return Graphics_Prim_Oval(48, 40, 42, 20, Colour(), 0, 3); }, 0, 0},
+      {"oval, thickness 6 tall", [](ObjectHandle) { return Graphics_Prim_Oval(48, 48, 15, 40, Colour(), 0, 6); }, 0,
+       0},
+  });
+}
+
+}  // namespace
+}  // namespace graphics_test
