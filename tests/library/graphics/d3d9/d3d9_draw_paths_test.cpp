@@ -279,5 +279,57 @@ TEST_F(D3D9DrawPathsTest, EachCircleAndOvalMatchesTheSoftwarePath) {
   });
 }
 
+TEST_F(D3D9DrawPathsTest, EachGraphDrawMatchesTheSoftwarePath) {
+  CompareWithSoftware({
+      {"at a position", [](ObjectHandle g) { return Graphics_Graph_DrawAt(10, 20, g, 0); }, 0, 0},
+      {"at a float position", [](ObjectHandle g) { return Graphics_Graph_DrawAtF(10.0f, 20.0f, g, 0); }, 0, 0},
+      {"on the draw area's left edge",
+       [](ObjectHandle g) {
+         Graphics_DrawArea_Apply(20, 10, 80, 80);
+         return Graphics_Graph_DrawAt(20, 30, g, 0);
+       },
+       0, 0},
+      {"one pixel left of the draw area",
+       [](ObjectHandle g) {
+         Graphics_DrawArea_Apply(20, 10, 80, 80);
+         return Graphics_Graph_DrawAt(19, 30, g, 0);
+       },
+       0, 0},
+      {"across the left and bottom edges", [](ObjectHandle g) { return Graphics_Graph_DrawAt(-7, 88, g, 0); }, 0, 0},
+      {"wholly outside", [](ObjectHandle g) { return Graphics_Graph_DrawAt(-30, 10, g, 0); }, 0, 0},
+      {"stretched", [](ObjectHandle g) { return Graphics_Graph_DrawStretched(12, 10, 60, 42, g, 0); }, 0, 0},
+      {"stretched and mirrored", [](ObjectHandle g) { return Graphics_Graph_DrawStretched(60, 10, 12, 42, g, 0); },
+       0, 0},
+      {"stretched across the edges",
+       [](ObjectHandle g) { return Graphics_Graph_DrawStretched(-20, 70, 52, 102, g, 0); }, 0, 0},
+      {"turned both ways", [](ObjectHandle g) { return Graphics_Graph_DrawTurned(30, 20, g, 0, 1, 1); }, 0, 0},
+      {"rotated by nothing", [](ObjectHandle g) { return Graphics_Graph_DrawRotated(40, 40, 1.0, 0.0, g, 0, 0, 0); },
+       0, 0},
+      // Not settled between the paths, as on Direct3D 11: the software
+      // rotation turns about a point one pixel right of the graph's centre
+      // that the device turns about, so a turned graph's pixels differ.
+      {"rotated a quarter", [](ObjectHandle g) { return Graphics_Graph_DrawRotated(40, 40, 1.0, 1.5707963, g, 0, 0, 0); },
+       408, 408},
+      {"rotated 0.7, scaled 1.5",
+       [](ObjectHandle g) { return Graphics_Graph_DrawRotated(50, 40, 1.5, 0.7, g, 0, 0, 0); }, 444, 444},
+      // The quad list and the corner draws take the front end's corners as
+      // they are, without the half pixel the other graph draws move by: the
+      // device's pixel centres (whole numbers) then fall on texel edges, so
+      // nearest sampling takes a neighbouring texel in a row or column of
+      // the list's quads and along the slanted edges of the corner draws
+      // the device's fill rule keeps other edge pixels than the software's
+      // triangles.
+      {"vertex list (graph on a float rectangle)",
+       [](ObjectHandle g) { return Graphics_Graph_DrawRectF(12.0f, 20.0f, 2, 3, 16, 10, g, 0, 0, 0); }, 160, 160},
+      {"corners on a parallelogram",
+       [](ObjectHandle g) { return Graphics_Graph_DrawCorners(20, 10, 60, 20, 50, 60, 10, 50, g, 0); }, 139, 139},
+      // The device maps a quad that is no parallelogram through an 8 x 8
+      // grid (close to the bilinear map); the software path maps it as two
+      // affine triangles, so texels land up to a column apart inside it.
+      {"corners on a trapezium",
+       [](ObjectHandle g) { return Graphics_Graph_DrawCorners(20, 10, 60, 10, 85, 70, 5, 70, g, 0); }, 2696, 2696},
+  });
+}
+
 }  // namespace
 }  // namespace graphics_test
