@@ -22,6 +22,7 @@
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
+#include "library/graphics/draw/RzBlendGraph.h"
 #include "library/graphics/draw/RzGraphDraw.h"
 #include "library/graphics/graph/RzGraphCreate.h"
 #include "library/graphics/graph/RzGraphParams.h"
@@ -328,6 +329,47 @@ TEST_F(D3D9DrawPathsTest, EachGraphDrawMatchesTheSoftwarePath) {
       // affine triangles, so texels land up to a column apart inside it.
       {"corners on a trapezium",
        [](ObjectHandle g) { return Graphics_Graph_DrawCorners(20, 10, 60, 10, 85, 70, 5, 70, g, 0); }, 2696, 2696},
+  });
+}
+
+// Graphs of other sizes and the blend graph, each made in the case.
+TEST_F(D3D9DrawPathsTest, RotatedSmallGraphsAndBlendGraphDrawsMatchTheSoftwarePath) {
+  const auto rotated = [](int width, int height, double angle) {
+    return [=](ObjectHandle) {
+      return Graphics_Graph_DrawRotated(40, 40, 1.0, angle, MakePatternGraph(width, height), 0, 0, 0);
+    };
+  };
+  CompareWithSoftware({
+      {"3 x 3 about its centre", rotated(3, 3, 0.0), 0, 0},
+      {"4 x 4 about its centre", rotated(4, 4, 0.0), 0, 0},
+      // One odd and one even side at scale 1: the origin stays on the
+      // whole position and the even side's half size is half a pixel less,
+      // which places its texel centres half a pixel past the both-even
+      // case; the device takes the next pixel centre, so the graph lies one
+      // row lower than the software draws it (all 20 pixels and one more
+      // row of 5).
+      {"5 x 4 about its centre", rotated(5, 4, 0.0), 25, 25},
+      {"3 x 3 a half turn", rotated(3, 3, 3.14159265), 0, 0},
+      {"cross-fade through a blend graph",
+       [](ObjectHandle g) {
+         const ObjectHandle rule = MakePatternGraph(kGraphWidth, kGraphHeight);
+         EXPECT_EQ(Graphics_BlendGraph_SetVar(rule, 0, 128), 0);
+         const int result = Graphics_Graph_DrawAt(10, 20, g, 0);
+         Graphics_BlendGraph_Set(0, 0, nullptr);
+         return result;
+       },
+       // Not settled between the paths: the software path weights by the
+       // blend graph's image alone and keeps no cross-fade value, the
+       // device cross-fades by the value, so the whole graph differs.
+       384, 242},
+      {"wipe through a blend graph",
+       [](ObjectHandle g) {
+         return Graphics_Graph_DrawWithBlendGraph(10, 20, g, 0, MakePatternGraph(kGraphWidth, kGraphHeight), 128, 64);
+       },
+       // Not settled between the paths: the software weight ramp of the
+       // border and the device's wipe program round the border's edge
+       // differently; the rows record how many pixels differ.
+       200, 242},
   });
 }
 
