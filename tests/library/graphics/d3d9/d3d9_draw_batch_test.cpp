@@ -8,11 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "library/core/threads/RzASyncLoad.h"
+#include "library/core/threads/RzThread.h"
 #include "library/graphics/RzGraphicsHardwareOps.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
@@ -396,6 +399,42 @@ TEST_F(D3D9DrawBatchTest, TexturesAreBoundWhereTheProgramReadsThem) {
   EXPECT_EQ(boundAt(0), blendTexture_);
   EXPECT_EQ(boundAt(1), texture_);
   EXPECT_EQ(RenderState(d3d9::D3DRS_TEXTUREFACTOR), (100u << 24) | 0x00FFFFFFu);
+}
+
+std::atomic<bool> g_flushDone{false};
+std::atomic<int> g_flushResult{-2};
+void FlushesFromALoadingThread(AsyncJob*) {
+  g_flushResult = Graphics_D3D9_FlushBatch(1);
+  g_flushDone = true;
+}
+
+// A loading thread's flush waits for the main thread, which draws the
+// batch; the loading thread gets the result.
+TEST_F(D3D9DrawBatchTest, AFlushFromALoadingThreadIsDrawnOnTheMainThread) {
+  Draw(0);
+  const std::size_t before = Draws();
+  AsyncJob_SetThreadCount(1);
+  ASSERT_EQ(AsyncJob_Start(SysThread_GetCurrentId()), 0);
+  ASSERT_EQ(AsyncJob_StartThreads(8), 0);
+  g_flushDone = false;
+  AsyncJob* job = AsyncJob_AllocWithParams(0);
+  job->callback = FlushesFromALoadingThread;
+  ASSERT_GE(AsyncJob_Add(job), 0);
+  for (int i = 0; i < 5000 && AsyncJob_GetQueuedRequestCount() == 0; ++i)
+    SysThread_Sleep(1);
+  EXPECT_EQ(AsyncJob_GetQueuedRequestCount(), 1);
+  EXPECT_EQ(Draws(), before) << "drawn before the main thread served the request";
+  EXPECT_FALSE(g_flushDone.load());
+  for (int i = 0; i < 5000 && (!g_flushDone.load() || AsyncJob_GetCount() != 0); ++i) {
+    AsyncJob_ServiceMainThread();
+    SysThread_Sleep(1);
+  }
+  AsyncJob_StopThreads();
+  AsyncJob_Stop();
+  EXPECT_TRUE(g_flushDone.load());
+  EXPECT_EQ(g_flushResult.load(), 0);
+  EXPECT_EQ(Draws(), before + 1);
+  EXPECT_EQ(g_D3D9VertexBatch.vertexCount, 0);
 }
 
 }  // namespace

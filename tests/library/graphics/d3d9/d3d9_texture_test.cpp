@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <set>
@@ -21,6 +22,7 @@
 #include "library/graphics/d3d9/texture/RzGraphicsD3D9_Texture.h"
 #include "library/graphics/graph/RzGraphCreate.h"
 #include "tests/library/graphics/graphics_fixture.h"
+#include "tests/library/graphics/log_lines.h"
 #include "tests/support/fake_clock.h"
 
 namespace graphics_test {
@@ -33,7 +35,7 @@ using namespace RuZiv;
 class D3D9ImageRecord {
  public:
   D3D9ImageRecord(int pixelFormat, int width, int height, bool renderTarget, bool managed, int textureWidth = 0,
-                  int textureHeight = 0)
+                  int textureHeight = 0, int mipLevels = 1)
       : memory_(Graph_OriginalSize(1) / sizeof(std::uint64_t) + 1, 0) {
     original_ = reinterpret_cast<GraphOriginalImage*>(memory_.data());
     original_->referenceCount = 1;
@@ -41,11 +43,11 @@ class D3D9ImageRecord {
     original_->request.hardware = 1;
     original_->request.drawable = renderTarget ? 1 : 0;
     original_->request.managed = managed ? 1 : 0;
-    original_->request.mipLevels = 1;
+    original_->request.mipLevels = static_cast<std::uint8_t>(mipLevels);
     original_->width = width;
     original_->height = height;
     original_->movie = -1;
-    original_->store.hardware.mipLevels = 1;
+    original_->store.hardware.mipLevels = mipLevels;
     original_->store.hardware.tileCount = 1;
     GraphTextureTile& tile = Graph_Tiles(original_)[0];
     tile.backEnd = Graph_TileBackEnds(original_);
@@ -126,36 +128,42 @@ bool SamePixel(const std::uint8_t* got, const std::uint8_t* expected, const Colo
   return ((a ^ b) & MeaningfulBits(f)) == 0;
 }
 
-// Level 0 of a tile's texture as bytes, `pitch` apart: a managed texture
-// locked, any other copied out through system memory.
-std::vector<std::uint8_t> ReadBack(D3D9ImageRecord* record, int* pitch) {
+// A level of a tile's texture as bytes, `pitch` apart (rows of blocks for a
+// block format): a managed texture locked, any other copied out through
+// system memory.
+std::vector<std::uint8_t> ReadBack(D3D9ImageRecord* record, int* pitch, int level = 0) {
   std::vector<std::uint8_t> out;
-  const int width = record->tile()->textureWidth;
-  const int height = record->tile()->textureHeight;
+  const int width = std::max(1, record->tile()->textureWidth >> level);
+  const int height = std::max(1, record->tile()->textureHeight >> level);
   const int format = Graphics_D3D9_FormatOf(record->original());
+  const int rows = format >= d3d9::D3DFMT_DXT1 && format <= d3d9::D3DFMT_DXT5 ? (height + 3) / 4 : height;
   d3d9::D3DLOCKED_RECT locked{};
   d3d9::IDirect3DSurface9* copy = nullptr;
+  d3d9::IDirect3DSurface9* levelSurface = nullptr;
   auto* texture = Graphics_D3D9_PlainTexture(record->data());
   if (Graphics_D3D9_IsManaged(record->original())) {
-    if (GraphicsApi_IDirect3DTexture9_LockRect_ASync(texture, 0, &locked, nullptr, d3d9::D3DLOCK_READONLY, 0) < 0)
+    if (GraphicsApi_IDirect3DTexture9_LockRect_ASync(texture, level, &locked, nullptr, d3d9::D3DLOCK_READONLY, 0) < 0)
       return out;
   } else {
-    if (GraphicsApi_IDirect3DDevice9_CreateOffscreenPlainSurface(width, height, format, d3d9::D3DPOOL_SYSTEMMEM,
+    if (GraphicsApi_IDirect3DTexture9_GetSurfaceLevel(texture, level, &levelSurface) < 0 ||
+        GraphicsApi_IDirect3DDevice9_CreateOffscreenPlainSurface(width, height, format, d3d9::D3DPOOL_SYSTEMMEM,
                                                                  &copy, nullptr) < 0 ||
-        GraphicsApi_IDirect3DDevice9_GetRenderTargetData(record->data()->surfaces[0], copy) < 0 ||
+        GraphicsApi_IDirect3DDevice9_GetRenderTargetData(levelSurface, copy) < 0 ||
         GraphicsApi_IDirect3DSurface9_LockRect(copy, &locked, nullptr, d3d9::D3DLOCK_READONLY) < 0) {
       if (copy != nullptr) GraphicsApi_IUnknown_Release(copy);
+      if (levelSurface != nullptr) GraphicsApi_IUnknown_Release(levelSurface);
       return out;
     }
   }
   *pitch = locked.Pitch;
   const auto* bits = static_cast<const std::uint8_t*>(locked.pBits);
-  out.assign(bits, bits + static_cast<std::size_t>(locked.Pitch) * height);
+  out.assign(bits, bits + static_cast<std::size_t>(locked.Pitch) * rows);
   if (copy != nullptr) {
     GraphicsApi_IDirect3DSurface9_UnlockRect(copy);
     GraphicsApi_IUnknown_Release(copy);
+    GraphicsApi_IUnknown_Release(levelSurface);
   } else {
-    GraphicsApi_IDirect3DTexture9_UnlockRect_ASync(texture, 0, 0);
+    GraphicsApi_IDirect3DTexture9_UnlockRect_ASync(texture, level, 0);
   }
   return out;
 }
@@ -330,6 +338,26 @@ TEST_F(D3D9TextureTest, TheSeventeenthBusyRequestOfAKeyFails) {
   EXPECT_EQ(Graphics_D3D9_MemoryTexture_Get(0, 8, 8, 1, format, 0), -1);
 }
 
+// A full table makes room by releasing the idle entry used least (the last
+// of equals); with every entry busy a new key gets nothing.
+TEST_F(D3D9TextureTest, AFullPoolReplacesItsLeastUsedIdleEntry) {
+  Start();
+  const int format = d3d9::D3DFMT_A8R8G8B8;
+  for (int i = 0; i < kD3D9MemoryPoolSize; ++i) ASSERT_EQ(Graphics_D3D9_MemorySurface_Get(i + 1, 1, format, 0), i);
+  ASSERT_EQ(g_D3D9MemorySurfaces.validCount, kD3D9MemoryPoolSize);
+  EXPECT_EQ(Graphics_D3D9_MemorySurface_Get(1, 2, format, 0), -1) << "all busy";
+  for (int i = 0; i < kD3D9MemoryPoolSize; ++i) Graphics_D3D9_MemorySurface_Unuse(i, 0);
+  // The last slot is used once more: slot 2046 is the last least used.
+  ASSERT_EQ(Graphics_D3D9_MemorySurface_Get(kD3D9MemoryPoolSize, 1, format, 0), kD3D9MemoryPoolSize - 1);
+  Graphics_D3D9_MemorySurface_Unuse(kD3D9MemoryPoolSize - 1, 0);
+  EXPECT_EQ(Graphics_D3D9_MemorySurface_Get(1, 2, format, 0), kD3D9MemoryPoolSize - 2);
+  const D3D9MemorySurface& replaced = g_D3D9MemorySurfaces.entries[kD3D9MemoryPoolSize - 2];
+  EXPECT_EQ(replaced.width, 1);
+  EXPECT_EQ(replaced.height, 2);
+  EXPECT_EQ(replaced.useCount, 1u);
+  EXPECT_EQ(g_D3D9MemorySurfaces.validCount, kD3D9MemoryPoolSize);
+}
+
 // Given back at t, an entry goes at t + 2000 ms, not at t + 1999 ms; a busy
 // one never goes by age.
 TEST_F(D3D9TextureTest, AnEntryGivenBackIsReleasedTwoSecondsLater) {
@@ -381,6 +409,104 @@ TEST_F(D3D9TextureTest, AManagedTextureKeepsItsPixelsAcrossALostDevice) {
   back = ReadBack(&record, &pitch);
   ASSERT_FALSE(back.empty());
   EXPECT_EQ(WrongPixels(back, pitch, picture, {0, 0, 12, 6}, 0, 0), 0);
+}
+
+// Further mip levels are the 2x2 averages (each channel rounded down) of
+// the level above, computed here pixel by pixel; they reach the texture
+// through a memory texture (default pool) or a lock per level (managed).
+TEST_F(D3D9TextureTest, MipLevelsAreTheAveragesOfTheLevelAbove) {
+  Start();
+  const int index = 9;
+  const int format = g_D3D9TextureFormatTable[index];
+  ASSERT_EQ(format, d3d9::D3DFMT_A8R8G8B8);
+  const ColorFormat& colours = *Graphics_D3D9_GetColorDataFromD3DFormat(format);
+  constexpr int kSize = 8;
+  constexpr int kLevels = 4;
+  for (const bool managed : {false, true}) {
+    SCOPED_TRACE(managed ? "managed" : "default pool");
+    D3D9ImageRecord record(index, kSize, kSize, false, managed, 0, 0, kLevels);
+    ASSERT_EQ(Graphics_D3D9_CreateTexture(record.original(), nullptr), 0);
+    Picture picture = MakePicture(colours, kSize, kSize, 21u);
+    const BaseImage image = picture.image();
+    const GraphImageTransfer t = TransferOf(&record, &image, {0, 0, kSize, kSize}, 0, 0);
+    ASSERT_EQ(Graphics_D3D9_BltBmpOrBaseImageToGraph3(&t), 0);
+    std::vector<std::uint32_t> expected(picture.bytes.size() / 4);
+    std::memcpy(expected.data(), picture.bytes.data(), picture.bytes.size());
+    int size = kSize;
+    for (int level = 0; level < kLevels; ++level) {
+      SCOPED_TRACE("level " + std::to_string(level));
+      int pitch = 0;
+      const std::vector<std::uint8_t> back = ReadBack(&record, &pitch, level);
+      ASSERT_FALSE(back.empty());
+      int wrong = 0;
+      for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+          std::uint32_t got = 0;
+          std::memcpy(&got, &back[static_cast<std::size_t>(y) * pitch + x * 4], 4);
+          wrong += got == expected[static_cast<std::size_t>(y) * size + x] ? 0 : 1;
+        }
+      }
+      EXPECT_EQ(wrong, 0);
+      const int next = std::max(1, size / 2);
+      std::vector<std::uint32_t> smaller(static_cast<std::size_t>(next) * next);
+      for (int y = 0; y < next; ++y) {
+        for (int x = 0; x < next; ++x) {
+          std::uint32_t value = 0;
+          for (int shift = 0; shift < 32; shift += 8) {
+            std::uint32_t sum = 0;
+            for (int dy = 0; dy < 2; ++dy) {
+              for (int dx = 0; dx < 2; ++dx)
+                sum += (expected[static_cast<std::size_t>(2 * y + dy) * size + 2 * x + dx] >> shift) & 0xFF;
+            }
+            value |= (sum / 4) << shift;
+          }
+          smaller[static_cast<std::size_t>(y) * next + x] = value;
+        }
+      }
+      expected = smaller;
+      size = next;
+    }
+  }
+}
+
+// A block-compressed source whose format the texture has goes in as it is;
+// a plain image sent into a block texture is refused with the log line and
+// leaves the texture as it was.
+TEST_F(D3D9TextureTest, BlocksGoInAsTheyAreAndPlainPixelsNeverIntoABlockTexture) {
+  Start();
+  const int index = 12;
+  ASSERT_EQ(g_D3D9TextureFormatTable[index], d3d9::D3DFMT_DXT1);
+  constexpr int kSize = 8;
+  D3D9ImageRecord record(index, kSize, kSize, false, true);
+  ASSERT_EQ(Graphics_D3D9_CreateTexture(record.original(), nullptr), 0);
+  // DXT1: 8 bytes per 4x4 block, 4 blocks.
+  std::vector<std::uint8_t> blocks(32);
+  std::uint32_t state = 5;
+  for (std::uint8_t& b : blocks) b = static_cast<std::uint8_t>(NextRandom(&state));
+  BaseImage compressed{};
+  compressed.format.kind = kColorKindDxt1;
+  compressed.format.colorBits = 4;
+  compressed.width = kSize;
+  compressed.height = kSize;
+  compressed.pitch = 16;
+  compressed.pixels = blocks.data();
+  const GraphImageTransfer whole = TransferOf(&record, &compressed, {0, 0, kSize, kSize}, 0, 0);
+  ASSERT_EQ(Graphics_D3D9_BltBmpOrBaseImageToGraph3(&whole), 0);
+  int pitch = 0;
+  std::vector<std::uint8_t> back = ReadBack(&record, &pitch);
+  ASSERT_EQ(back.size(), static_cast<std::size_t>(pitch) * 2);
+  for (int row = 0; row < 2; ++row) {
+    EXPECT_EQ(std::memcmp(&back[static_cast<std::size_t>(row) * pitch], &blocks[static_cast<std::size_t>(row) * 16], 16), 0)
+        << "block row " << row;
+  }
+
+  const int before = CountInLog("DXTフォーマットのテクスチャに標準形式のイメージを転送することはできません");
+  Picture picture = MakePicture(*Graphics_D3D9_GetColorDataFromD3DFormat(d3d9::D3DFMT_A8R8G8B8), kSize, kSize, 9u);
+  const BaseImage plain = picture.image();
+  const GraphImageTransfer refused = TransferOf(&record, &plain, {0, 0, kSize, kSize}, 0, 0);
+  EXPECT_EQ(Graphics_D3D9_BltBmpOrBaseImageToGraph3(&refused), 0);
+  EXPECT_EQ(CountInLog("DXTフォーマットのテクスチャに標準形式のイメージを転送することはできません"), before + 1);
+  EXPECT_EQ(ReadBack(&record, &pitch), back);
 }
 
 // A 9Ex device has no managed pool: the request is dropped and the image
