@@ -45,34 +45,7 @@ int Graphics_D3D9_ShadowMap_CreateTexture(ShadowMapEntry*, int) { return NotBuil
 int Graphics_D3D9_UpdateShadowMapSlots() { return NotBuilt(__func__); }
 int Graphics_D3D9_RefreshShadowMapParam() { return NotBuilt(__func__); }
 int Graphics_D3D9_ResetShadowMapState() { return NotBuilt(__func__); }
-int Graphics_D3D9_DrawGraphAt(int, int, float, float, GraphHandleData*, GraphHandleData*, int, int) {
-  return NotBuilt(__func__);
-}
-int Graphics_D3D9_DrawGraphStretched(int, int, int, int, float, float, float, float, GraphHandleData*,
-                                     GraphHandleData*, int, int) {
-  return NotBuilt(__func__);
-}
-int Graphics_D3D9_DrawGraphRotated(int, int, float, float, double, double, GraphHandleData*, GraphHandleData*, int,
-                                   int, int, int) {
-  return NotBuilt(__func__);
-}
-int Graphics_D3D9_DrawGraphQuad(float, float, float, float, float, float, float, float, GraphHandleData*,
-                                GraphHandleData*, int, int) {
-  return NotBuilt(__func__);
-}
-int Graphics_D3D9_DrawPrimitives(const void*, GraphHandleData*, GraphHandleData*) { return NotBuilt(__func__); }
 int Graphics_D3D9_DrawPolygonIndexed(const IndexedPolygonDraw*) { return NotBuilt(__func__); }
-int Graphics_D3D9_FillBox(int, int, int, int, unsigned int) { return NotBuilt(__func__); }
-int Graphics_D3D9_BoxOutline(int, int, int, int, unsigned int) { return NotBuilt(__func__); }
-int Graphics_D3D9_DrawLine(int, int, int, int, unsigned int) { return NotBuilt(__func__); }
-int Graphics_D3D9_DrawTriangle(int, int, int, int, int, int, unsigned int, int) { return NotBuilt(__func__); }
-int Graphics_D3D9_DrawQuad(float, float, float, float, float, float, float, float, unsigned int, int) {
-  return NotBuilt(__func__);
-}
-int Graphics_D3D9_DrawCircleThin(int, int, int, unsigned int, int, int, int) { return NotBuilt(__func__); }
-int Graphics_D3D9_DrawOvalThin(int, int, int, int, unsigned int, int, int, int) { return NotBuilt(__func__); }
-int Graphics_D3D9_DrawCircle(int, int, int, unsigned int, int) { return NotBuilt(__func__); }
-int Graphics_D3D9_DrawOval(int, int, int, int, unsigned int, int) { return NotBuilt(__func__); }
 int Graphics_D3D9_CheckReadable(int, GraphHandleData*) { return NotBuilt(__func__); }
 int Graphics_D3D9_SetTextureAddressTransform(int, const Matrix4F*, int) { return NotBuilt(__func__); }
 int Graphics_D3D9_UpdateMovieSurface(MovieHandleData*, GraphHandleData*) { return NotBuilt(__func__); }

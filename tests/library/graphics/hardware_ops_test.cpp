@@ -146,11 +146,12 @@ class HardwareRouteTest : public GraphicsTest {
         const std::vector<std::string>& calls = CallTrace_Get();
         ASSERT_FALSE(calls.empty()) << route.operation;
         EXPECT_EQ(calls.back(), expected) << route.operation;
-        // Built Direct3D 11 draws flush the batch and hand the draw state
+        // Built draws flush their back end's batch and hand the draw state
         // over on their way; nothing else comes before them.
+        const std::string flush = direct3d11 ? "Graphics_D3D11_FlushBatch" : "Graphics_D3D9_FlushBatch";
         for (std::size_t i = 0; i + 1 < calls.size(); ++i) {
-          const bool onTheWay = calls[i] == "Graphics_D3D11_FlushBatch" || calls[i].rfind("draw settings: ", 0) == 0;
-          EXPECT_TRUE(direct3d11 && onTheWay) << route.operation << ": " << calls[i];
+          const bool onTheWay = calls[i] == flush || calls[i].rfind("draw settings: ", 0) == 0;
+          EXPECT_TRUE(onTheWay) << route.operation << ": " << calls[i];
         }
       }
     }

@@ -37,6 +37,7 @@
 #include "library/image/base/RzBaseImage.h"
 #include "library/image/formats/RzColorFormat.h"
 #include "tests/library/graphics/d3d11/d3d11_start_fixture.h"
+#include "tests/library/graphics/draw_paths_compare.h"
 
 namespace graphics_test {
 namespace {
@@ -64,8 +65,6 @@ struct Blend {
   int param;
 };
 const Blend kBlends[] = {{"opaque", kBlendNone, 255}, {"half alpha", kBlendAlpha, 128}};
-
-using Picture = std::vector<std::uint32_t>;
 
 class ShapeDrawPathsTest : public D3D11StartTest {
  protected:
@@ -118,31 +117,8 @@ class ShapeDrawPathsTest : public D3D11StartTest {
     return out;
   }
 
-  static int WorstChannel(std::uint32_t a, std::uint32_t b) {
-    int worst = 0;
-    for (int shift = 0; shift < 24; shift += 8)
-      worst = std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
-    return worst;
-  }
-
  private:
-  static ObjectHandle PatternGraph() {
-    BaseImage pattern{};
-    EXPECT_EQ(BaseImage_CreateARGB8(kGraphWidth, kGraphHeight, &pattern), 0);
-    for (int y = 0; y < kGraphHeight; ++y)
-      for (int x = 0; x < kGraphWidth; ++x) {
-        const std::uint32_t c = 0xFF000000u | static_cast<std::uint32_t>(x * 10) << 16 |
-                                static_cast<std::uint32_t>(y * 15) << 8 |
-                                static_cast<std::uint32_t>((x * 7 + y * 11) & 0xFF);
-        std::memcpy(pattern.pixels + y * pattern.pitch + x * 4, &c, 4);
-      }
-    GraphCreateParams params;
-    Graphics_GraphCreateParams_Init(&params, 32, 0, 0);
-    const ObjectHandle graph = Graphics_Graph_MakeEmpty(&params, kGraphWidth, kGraphHeight, 0, 0, 0, 0, 0);
-    EXPECT_EQ(Graphics_Graph_TransferBaseImage(&pattern, nullptr, 0, 0, graph, 0, 0), 0);
-    BaseImage_Release(&pattern);
-    return graph;
-  }
+  static ObjectHandle PatternGraph() { return MakePatternGraph(kGraphWidth, kGraphHeight); }
 };
 
 std::uint32_t Colour() { return ColorFormat_ScreenColor(200, 120, 60); }
@@ -264,32 +240,16 @@ TEST_F(ShapeDrawPathsTest, EachShapeOnDirect3D11MatchesTheSoftwarePath) {
   const std::vector<Picture> device = DrawAll(true, cases);
   ASSERT_EQ(software.size(), cases.size() * std::size(kBlends));
   ASSERT_EQ(device.size(), software.size());
-  std::printf("| shape (front end, software / Direct3D 11) | blend | equal | within 2 | beyond | first beyond |\n");
+  PrintDifferenceHeader("shape (front end, software / Direct3D 11)");
   for (std::size_t b = 0; b < std::size(kBlends); ++b) {
     for (std::size_t i = 0; i < cases.size(); ++i) {
       const std::size_t k = b * cases.size() + i;
       SCOPED_TRACE(std::string(cases[i].name) + ", " + kBlends[b].name);
       ASSERT_EQ(software[k].size(), static_cast<std::size_t>(kTarget * kTarget));
       ASSERT_EQ(device[k].size(), software[k].size());
-      int equal = 0, near = 0, beyond = 0;
-      std::string first;
-      for (std::size_t p = 0; p < device[k].size(); ++p) {
-        const int worst = WorstChannel(device[k][p], software[k][p]);
-        if (worst == 0) {
-          ++equal;
-        } else if (worst <= 2) {
-          ++near;
-        } else if (++beyond == 1) {
-          char text[96];
-          std::snprintf(text, sizeof text, "(%d,%d) %06X/%06X", static_cast<int>(p % kTarget),
-                        static_cast<int>(p / kTarget), static_cast<unsigned>(software[k][p]),
-                        static_cast<unsigned>(device[k][p]));
-          first = text;
-        }
-      }
-      std::printf("| %-40s | %-10s | %5d | %3d | %4d | %s |\n", cases[i].name, kBlends[b].name, equal, near, beyond,
-                  first.c_str());
-      EXPECT_LE(beyond, b == 0 ? cases[i].beyondOpaque : cases[i].beyondHalf);
+      const PathDifference d = ComparePictures(software[k], device[k], kTarget);
+      PrintDifferenceRow(cases[i].name, kBlends[b].name, d);
+      EXPECT_LE(d.beyond, b == 0 ? cases[i].beyondOpaque : cases[i].beyondHalf);
     }
   }
 }

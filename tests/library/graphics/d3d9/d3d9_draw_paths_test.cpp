@@ -1,271 +1,376 @@
-// A textured 2D draw through the Direct3D 9 draw settings and vertex batch
-// on the OpenGL device (llvmpipe, no window), once on a device that takes
-// shaders (the standard 2D pixel shader draws) and once on the old-card
-// profile (the texture-stage programs draw). Each blend mode's pixels are
-// checked against its blend worked out here in floats, and the two devices
-// against each other.
+// The same front-end draw calls on the software path and on the Direct3D 9
+// back end (the OpenGL device, llvmpipe, no window): the software path
+// draws into an opaque render-target graph read through the front end's
+// lock, the device into its back buffer read through a system-memory
+// copy. Every case is drawn opaque and at half alpha and reports its
+// pixels equal / within 2 per channel / beyond; each allowance beyond is
+// explained at its row.
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
-#include <cstddef>
 #include <cstdint>
-#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "library/core/system/RzSystem.h"
+#include "library/graphics/RzGraphicsDrawState.h"
+#include "library/graphics/RzGraphicsDrawTarget.h"
+#include "library/graphics/RzGraphicsGraph.h"
+#include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsHardwareOps.h"
+#include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
-#include "library/graphics/d3d9/draw/RzGraphicsD3D9_DrawSettings.h"
-#include "library/graphics/d3d9/draw/RzGraphicsD3D9_VertexBatch.h"
-#include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
-#include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
-#include "platform/directx/d3d9_fixed_states.h"
+#include "library/graphics/draw/RzBlendGraph.h"
+#include "library/graphics/draw/RzGraphDraw.h"
+#include "library/graphics/graph/RzGraphCreate.h"
+#include "library/graphics/graph/RzGraphParams.h"
+#include "library/graphics/prim/RzGraphicsPrimSoft.h"
+#include "library/graphics/prim/RzGraphicsPrim_Prologue.h"
+#include "library/graphics/prim/RzGraphicsPrimitives.h"
+#include "library/graphics/screen/RzGraphicsCapture.h"
+#include "library/image/base/RzBaseImage.h"
+#include "library/image/formats/RzColorFormat.h"
+#include "platform/directx/availability.h"
+#include "tests/library/graphics/draw_paths_compare.h"
 #include "tests/library/graphics/graphics_fixture.h"
 
 namespace graphics_test {
 namespace {
 
 using namespace RuZiv;
-namespace f = d3d9_draw_flags;
 
-constexpr int kSide = 16;
-constexpr std::uint32_t kDestination = 0x00406080u;
-constexpr int kBlendParam = 160;
-// The tint as the front end keeps it: blue, green, red.
-constexpr std::uint8_t kTint[3] = {96, 200, 255};
+constexpr int kTarget = 96;
+constexpr int kGraphWidth = 24;
+constexpr int kGraphHeight = 16;
+constexpr int kBackground[3] = {30, 40, 50};
 
-struct Rgba {
-  float r, g, b, a;
-};
-
-Rgba FromArgb(std::uint32_t c) {
-  return {((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, (c & 0xFF) / 255.0f, (c >> 24) / 255.0f};
-}
-
-// Half alpha over the left half; on the right it runs down the rows.
-std::uint32_t Texel(int x, int y) {
-  const std::uint32_t a = x < kSide / 2 ? 128u : static_cast<std::uint32_t>(64 + y * 8);
-  const std::uint32_t r = static_cast<std::uint32_t>(x * 16 + 8);
-  const std::uint32_t g = static_cast<std::uint32_t>(255 - y * 15);
-  const std::uint32_t b = static_cast<std::uint32_t>((x * 7 + y * 13) * 5 % 256);
-  return a << 24 | r << 16 | g << 8 | b;
-}
-
-// The source colour of an alpha-channel image drawn with the tint and the
-// blend parameter, by the blend mode's colour function; then the mode's
-// blend onto the destination. Only the colour is compared (the back
-// buffer keeps no alpha). An untextured shape of these modes is drawn as
-// an image of white opaque texels would be.
-struct ModeCase {
+struct DrawCase {
   const char* name;
-  int blendMode;
-  bool textured;
+  std::function<int(ObjectHandle)> draw;
+  // Pixels allowed beyond 2 per channel, opaque and at half alpha.
+  int beyondOpaque;
+  int beyondHalf;
 };
 
-Rgba Expected(int blendMode, Rgba t, Rgba d, Rgba dst) {
-  const auto clamp01 = [](float v) { return std::clamp(v, 0.0f, 1.0f); };
-  Rgba s{t.r * d.r, t.g * d.g, t.b * d.b, t.a * d.a};
-  switch (blendMode) {
-    case 1:  // alpha
-      break;
-    case 10:  // inverted colour, alpha
-      s = {(1 - t.r) * d.r, (1 - t.g) * d.g, (1 - t.b) * d.b, s.a};
-      break;
-    case 11:  // multiply, toward the white texture factor where the image is clear
-      s = {s.r * s.a + (1 - s.a), s.g * s.a + (1 - s.a), s.b * s.a + (1 - s.a), s.a};
-      return {dst.r * s.r, dst.g * s.g, dst.b * s.b, 0};
-    case 12:  // four times, alpha
-      s = {clamp01(4 * t.r * d.r), clamp01(4 * t.g * d.g), clamp01(4 * t.b * d.b), s.a};
-      break;
-    case 17:  // premultiplied by the tint's alpha, then over
-      return {clamp01(s.r * d.a + dst.r * (1 - s.a)), clamp01(s.g * d.a + dst.g * (1 - s.a)),
-              clamp01(s.b * d.a + dst.b * (1 - s.a)), 0};
-    default:
-      ADD_FAILURE() << "mode " << blendMode;
+struct Blend {
+  const char* name;
+  int mode;
+  int param;
+};
+const Blend kBlends[] = {{"opaque", kBlendNone, 255}, {"half alpha", kBlendAlpha, 128}};
+
+// The back buffer as 0x00RRGGBB, top row first.
+Picture ReadBackBuffer() {
+  Picture pixels;
+  d3d9::IDirect3DSurface9* copy = nullptr;
+  if (GraphicsApi_IDirect3DDevice9_CreateOffscreenPlainSurface(kTarget, kTarget, d3d9::D3DFMT_X8R8G8B8,
+                                                               d3d9::D3DPOOL_SYSTEMMEM, &copy, nullptr) != win32::S_OK)
+    return pixels;
+  d3d9::D3DLOCKED_RECT locked{};
+  if (GraphicsApi_IDirect3DDevice9_GetRenderTargetData(g_D3D9BackBuffer, copy) == win32::S_OK &&
+      GraphicsApi_IDirect3DSurface9_LockRect(copy, &locked, nullptr, d3d9::D3DLOCK_READONLY) == win32::S_OK) {
+    for (int y = 0; y < kTarget; ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(locked.pBits) +
+                                                               static_cast<std::ptrdiff_t>(y) * locked.Pitch);
+      for (int x = 0; x < kTarget; ++x) pixels.push_back(row[x] & 0xFFFFFFu);
+    }
+    GraphicsApi_IDirect3DSurface9_UnlockRect(copy);
   }
-  return {s.r * s.a + dst.r * (1 - s.a), s.g * s.a + dst.g * (1 - s.a), s.b * s.a + dst.b * (1 - s.a), 0};
+  GraphicsApi_IUnknown_Release(copy);
+  return pixels;
 }
-
-std::uint32_t ToRgb(Rgba c) {
-  const auto byte = [](float v) {
-    return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
-  };
-  return byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
-}
-
-int Difference(std::uint32_t a, std::uint32_t b) {
-  int most = 0;
-  for (int shift = 0; shift < 24; shift += 8)
-    most = std::max(most,
-                    std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
-  return most;
-}
-
-// The textured 2D vertex of the batch.
-struct Vertex {
-  float x, y, z, rhw;
-  std::uint32_t diffuse;
-  float u, v;
-};
 
 class D3D9DrawPathsTest : public GraphicsTest {
  protected:
-  D3D9DrawPathsTest() {
-    d3d9::UseRecordingDevices(false);
-    directx::SetAvailable(directx::Interface::Direct3D11, false);
+  D3D9DrawPathsTest() { d3d9::UseRecordingDevices(false); }
+  ~D3D9DrawPathsTest() override {
+    directx::SetAvailable(directx::Interface::Direct3D11, true);
     directx::SetAvailable(directx::Interface::Direct3D9, true);
   }
-  ~D3D9DrawPathsTest() override { d3d9::SetCapsProfile(d3d9::CapsProfile::Current); }
 
-  void Start(d3d9::CapsProfile profile) {
-    d3d9::SetCapsProfile(profile);
-    ASSERT_EQ(Graphics_Hardware_SelectApi(2), 0);
-    ASSERT_EQ(Graphics_Hardware_Start(), 0);
-    ASSERT_EQ(g_GraphicsHardware.activeApi, kGraphicsApiD3D9) << d3d9::LastDeviceFailure();
-    ASSERT_EQ(Graphics_Hardware_SetDefaultState(), 0);
-    ASSERT_EQ(GraphicsApi_IDirect3DDevice9_CreateTexture(kSide, kSide, 1, 0, d3d9::D3DFMT_A8R8G8B8,
-                                                         d3d9::D3DPOOL_MANAGED, &texture_, nullptr),
-              win32::S_OK);
-    d3d9::D3DLOCKED_RECT locked{};
-    ASSERT_EQ(texture_->LockRect(0, &locked, nullptr, 0), win32::S_OK);
-    for (int y = 0; y < kSide; ++y)
-      for (int x = 0; x < kSide; ++x)
-        reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch)[x] =
-            Texel(x, y);
-    texture_->UnlockRect(0);
-    for (int c = 0; c < 3; ++c) g_GraphicsState.tint[c] = kTint[c];
-    g_GraphicsState.blendParam = kBlendParam;
-  }
-
-  void End() {
-    Graphics_D3D9_StateCache_SetDrawTexture(nullptr);
-    if (texture_ != nullptr) GraphicsApi_IUnknown_Release(texture_);
-    texture_ = nullptr;
-    Graphics_Terminate();
-    Graphics_Hardware_Terminate();
-    ResetGraphics();
-    d3d9::SetCapsProfile(d3d9::CapsProfile::Current);
-  }
-
-  // Clears the back buffer, draws the image over its top left square the
-  // way a graph draw does (settings, then vertices into the batch, then
-  // the flush) and reads the square back as 0x00RRGGBB.
-  std::vector<std::uint32_t> DrawImage(int blendMode, bool textured) {
-    GraphicsApi_IDirect3DDevice9_Clear(0, nullptr, d3d9::D3DCLEAR_TARGET, kDestination, 1.0f, 0);
-    g_GraphicsState.blendMode = blendMode;
-    g_GraphicsState.stateChanged = 1;
-    Graphics_D3D9_StateCache_SetDrawTexture(textured ? texture_ : nullptr);
-    const int flags = textured ? f::kTextured | f::kTransparent | f::kPixelAligned | f::kImageAlphaChannel
-                               : f::kUseVertexColor;
-    if (Graphics_D3D9_DrawSettingsNeeded(flags) != 0) Graphics_D3D9_ApplyDrawSettings(flags);
-    EXPECT_EQ(g_D3D9VertexBatch.vertexKind, textured ? 1 : 0);
-    // The untextured vertex is the textured one without its coordinates.
-    const std::size_t stride = textured ? sizeof(Vertex) : offsetof(Vertex, u);
-    const std::uint32_t diffuse = Graphics_D3D9_GetDiffuseColor();
-    const float e = kSide - 0.5f;
-    const Vertex quad[6] = {{-0.5f, -0.5f, 0, 1, diffuse, 0, 0}, {e, -0.5f, 0, 1, diffuse, 1, 0},
-                            {-0.5f, e, 0, 1, diffuse, 0, 1},     {e, -0.5f, 0, 1, diffuse, 1, 0},
-                            {e, e, 0, 1, diffuse, 1, 1},         {-0.5f, e, 0, 1, diffuse, 0, 1}};
-    static_assert(sizeof(Vertex) == 28);
-    unsigned char* at = Graphics_D3D9_VertexBatch_Reserve(0, d3d9::D3DPT_TRIANGLELIST, 6);
-    EXPECT_NE(at, nullptr);
-    if (at == nullptr) return {};
-    for (const Vertex& vertex : quad) {
-      std::memcpy(at, &vertex, stride);
-      at += stride;
+  // The pictures of every case under every blend on one path.
+  std::vector<Picture> DrawAll(bool hardware, const std::vector<DrawCase>& cases) {
+    std::vector<Picture> out;
+    directx::SetAvailable(directx::Interface::Direct3D11, false);
+    directx::SetAvailable(directx::Interface::Direct3D9, hardware);
+    BaseImage_Initialize();
+    Graphics_Screen_SetSize(kTarget, kTarget);
+    g_GraphicsScreen.colorBits = 32;
+    g_GraphicsScreen.noVSyncWait = 1;
+    EXPECT_EQ(Graphics_Initialize(), 0);
+    EXPECT_EQ(g_GraphicsHardware.activeApi, hardware ? kGraphicsApiD3D9 : kGraphicsApiSoftware);
+    const ObjectHandle graph = MakePatternGraph(kGraphWidth, kGraphHeight);
+    ObjectHandle target = 0;
+    if (!hardware) {
+      GraphCreateParams params;
+      Graphics_GraphCreateParams_InitRenderTarget(&params, 32, 0);
+      target = Graphics_Graph_MakeEmpty(&params, kTarget, kTarget, 0, 0, 0, 0, 0);
     }
-    Graphics_D3D9_VertexBatch_Commit(6);
-    EXPECT_EQ(Graphics_D3D9_FlushBatch(0), 0);
-    Graphics_D3D9_EndScene();
-    return ReadSquare();
-  }
-
-  static std::vector<std::uint32_t> ReadSquare() {
-    std::vector<std::uint32_t> pixels;
-    d3d9::D3DSURFACE_DESC desc{};
-    if (GraphicsApi_IDirect3DSurface9_GetDesc(g_D3D9BackBuffer, &desc) != win32::S_OK) return pixels;
-    d3d9::IDirect3DSurface9* copy = nullptr;
-    if (GraphicsApi_IDirect3DDevice9_CreateOffscreenPlainSurface(
-            desc.Width, desc.Height, desc.Format, d3d9::D3DPOOL_SYSTEMMEM, &copy, nullptr) != win32::S_OK)
-      return pixels;
-    d3d9::D3DLOCKED_RECT locked{};
-    if (GraphicsApi_IDirect3DDevice9_GetRenderTargetData(g_D3D9BackBuffer, copy) == win32::S_OK &&
-        GraphicsApi_IDirect3DSurface9_LockRect(copy, &locked, nullptr, d3d9::D3DLOCK_READONLY) ==
-            win32::S_OK) {
-      for (int y = 0; y < kSide; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(
-            static_cast<const std::uint8_t*>(locked.pBits) + static_cast<std::ptrdiff_t>(y) * locked.Pitch);
-        for (int x = 0; x < kSide; ++x) pixels.push_back(row[x] & 0xFFFFFFu);
-      }
-      GraphicsApi_IDirect3DSurface9_UnlockRect(copy);
-    }
-    GraphicsApi_IUnknown_Release(copy);
-    return pixels;
-  }
-
-  d3d9::IDirect3DTexture9* texture_ = nullptr;
-};
-
-TEST_F(D3D9DrawPathsTest, AHalfAlphaImageDrawsAlikeWithTheStandardShaderAndTheStages) {
-  const ModeCase modes[] = {{"alpha", 1, true},
-                            {"inverted", 10, true},
-                            {"multiply", 11, true},
-                            {"four times", 12, true},
-                            {"premultiplied", 17, true},
-                            {"shape, alpha", 1, false},
-                            {"shape, multiply", 11, false},
-                            {"shape, four times", 12, false}};
-  std::vector<std::uint32_t> byProfile[2][std::size(modes)];
-  const d3d9::CapsProfile profiles[2] = {d3d9::CapsProfile::Current, d3d9::CapsProfile::FixedFunctionOnly};
-  for (int p = 0; p < 2; ++p) {
-    SCOPED_TRACE(p == 0 ? "shader device" : "old card");
-    Start(profiles[p]);
-    if (HasFatalFailure()) return;
-    ASSERT_EQ(Graphics_D3D9_StandardShadersUsable(), p == 0);
-    for (std::size_t m = 0; m < std::size(modes); ++m) {
-      SCOPED_TRACE(modes[m].name);
-      byProfile[p][m] = DrawImage(modes[m].blendMode, modes[m].textured);
-      // The shader device draws with a standard pixel shader and no stages;
-      // the old card with the stages and no pixel shader.
-      EXPECT_EQ(g_D3D9StandardPixelShaderSet, p == 0 ? 1 : 0);
-      EXPECT_EQ(g_D3D9StateCache.pixelShader != nullptr, p == 0);
-    }
-    End();
-  }
-
-  const Rgba diffuse =
-      FromArgb(static_cast<std::uint32_t>(kBlendParam) << 24 | kTint[2] << 16 | kTint[1] << 8 | kTint[0]);
-  for (std::size_t m = 0; m < std::size(modes); ++m) {
-    SCOPED_TRACE(modes[m].name);
-    ASSERT_EQ(byProfile[0][m].size(), static_cast<std::size_t>(kSide * kSide));
-    ASSERT_EQ(byProfile[1][m].size(), static_cast<std::size_t>(kSide * kSide));
-    int off[3] = {0, 0, 0};
-    std::string first;
-    for (int y = 0; y < kSide; ++y) {
-      for (int x = 0; x < kSide; ++x) {
-        const std::uint32_t expected =
-            ToRgb(Expected(modes[m].blendMode, FromArgb(modes[m].textured ? Texel(x, y) : 0xFFFFFFFFu),
-                           diffuse, FromArgb(kDestination)));
-        const std::uint32_t shaded = byProfile[0][m][y * kSide + x];
-        const std::uint32_t staged = byProfile[1][m][y * kSide + x];
-        const bool bad[3] = {Difference(shaded, expected) > 1, Difference(staged, expected) > 1,
-                             Difference(shaded, staged) > 1};
-        for (int i = 0; i < 3; ++i) off[i] += bad[i] ? 1 : 0;
-        if (first.empty() && (bad[0] || bad[1] || bad[2])) {
-          char text[96];
-          std::snprintf(text, sizeof text, "(%d,%d) expected %06X shader %06X stages %06X", x, y, expected,
-                        shaded, staged);
-          first = text;
+    for (const Blend& blend : kBlends) {
+      for (const DrawCase& c : cases) {
+        if (hardware) {
+          Graphics_Hardware_FlushBatch(0);
+          GraphicsApi_IDirect3DDevice9_Clear(0, nullptr, d3d9::D3DCLEAR_TARGET,
+                                             0xFF000000u | kBackground[0] << 16 | kBackground[1] << 8 | kBackground[2],
+                                             1.0f, 0);
+        } else {
+          EXPECT_EQ(Graphics_Graph_Clear(target, kBackground[0], kBackground[1], kBackground[2], 255, 0), 0);
+          EXPECT_EQ(Graphics_DrawTarget_Set(target), 0);
+        }
+        g_SystemWin.started = 1;
+        Graphics_DrawState_SetBlend(blend.mode, blend.param);
+        EXPECT_EQ(c.draw(graph), 0) << c.name << ", " << blend.name;
+        Graphics_DrawState_SetBlend(kBlendNone, 255);
+        Graphics_DrawArea_Apply(0, 0, kTarget, kTarget);
+        g_SystemWin.started = 0;
+        if (hardware) {
+          Graphics_Hardware_FlushBatch(0);
+          out.push_back(ReadBackBuffer());
+        } else {
+          out.push_back(SoftwarePixels(target));
         }
       }
     }
-    EXPECT_EQ(off[0], 0) << "shader: " << first;
-    EXPECT_EQ(off[1], 0) << "stages: " << first;
-    EXPECT_EQ(off[2], 0) << "shader against stages: " << first;
+    Graphics_Terminate();
+    BaseImage_Terminate();
+    return out;
   }
+
+  void CompareWithSoftware(const std::vector<DrawCase>& cases) {
+    const std::vector<Picture> software = DrawAll(false, cases);
+    const std::vector<Picture> device = DrawAll(true, cases);
+    ASSERT_EQ(software.size(), cases.size() * std::size(kBlends));
+    ASSERT_EQ(device.size(), software.size());
+    PrintDifferenceHeader("draw (front end, software / Direct3D 9)");
+    for (std::size_t b = 0; b < std::size(kBlends); ++b) {
+      for (std::size_t i = 0; i < cases.size(); ++i) {
+        const std::size_t k = b * cases.size() + i;
+        SCOPED_TRACE(std::string(cases[i].name) + ", " + kBlends[b].name);
+        ASSERT_EQ(software[k].size(), static_cast<std::size_t>(kTarget * kTarget));
+        ASSERT_EQ(device[k].size(), software[k].size());
+        const PathDifference d = ComparePictures(software[k], device[k], kTarget);
+        PrintDifferenceRow(cases[i].name, kBlends[b].name, d);
+        EXPECT_LE(d.beyond, b == 0 ? cases[i].beyondOpaque : cases[i].beyondHalf);
+      }
+    }
+  }
+
+ private:
+  static Picture SoftwarePixels(ObjectHandle target) {
+    Picture out;
+    const win32::RECT rect{0, 0, kTarget, kTarget};
+    BaseImage image{};
+    if (Graphics_DrawTarget_LockRead(&rect, &image, target, 0, 0, 0, 0) < 0) return out;
+    for (int y = 0; y < kTarget; ++y)
+      for (int x = 0; x < kTarget; ++x) {
+        int r = 0, g = 0, b = 0;
+        BaseImage_GetPixel(&image, x, y, &r, &g, &b, nullptr);
+        out.push_back(static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 |
+                      static_cast<std::uint32_t>(b));
+      }
+    Graphics_DrawTarget_Unlock();
+    return out;
+  }
+};
+
+std::uint32_t Colour() { return ColorFormat_ScreenColor(200, 120, 60); }
+
+// A shape with no front-end call of its own, through the front end's
+// primitive frame on either path.
+int Both(const win32::RECT& rect, const std::function<int()>& hardware, const std::function<int()>& software) {
+  if (!Prim_Enter()) return 0;
+  return Prim_Draw(rect, hardware, software);
+}
+
+TEST_F(D3D9DrawPathsTest, EachShapeMatchesTheSoftwarePath) {
+  CompareWithSoftware({
+      {"filled box", [](ObjectHandle) { return Graphics_Prim_FillBox(10, 12, 60, 40, Colour()); }, 0, 0},
+      {"filled box, corners swapped", [](ObjectHandle) { return Graphics_Prim_FillBox(60, 40, 10, 12, Colour()); }, 0,
+       0},
+      {"filled box across the edges", [](ObjectHandle) { return Graphics_Prim_FillBox(-5, 80, 120, 130, Colour()); },
+       0, 0},
+      {"filled box in a draw area",
+       [](ObjectHandle) {
+         Graphics_DrawArea_Apply(20, 20, 50, 44);
+         return Graphics_Prim_FillBox(0, 0, 90, 90, Colour());
+       },
+       0, 0},
+      {"box outline", [](ObjectHandle) { return Graphics_Prim_BoxOutline(10, 12, 60, 40, Colour()); }, 0, 0},
+      // Unless both axes run forward this back end takes the second corner
+      // as the top-left and the first as the bottom-right (so the box with
+      // both swapped is the box above); the software outline draws its
+      // edges on the corners as given, the right edge on x2 - 1 = 9.
+      {"box outline, both corners swapped",
+       [](ObjectHandle) { return Graphics_Prim_BoxOutline(60, 40, 10, 12, Colour()); }, 312, 312},
+      // The same rule turns (60, 12)-(10, 40) into top-left (10, 40) and
+      // bottom-right (60, 12): bars between rows 40 and 12 that the
+      // software's outline does not draw.
+      {"box outline, one axis reversed",
+       [](ObjectHandle) { return Graphics_Prim_BoxOutline(60, 12, 10, 40, Colour()); }, 302, 302},
+      {"line, horizontal", [](ObjectHandle) { return Graphics_Prim_Line(5, 30, 80, 30, Colour(), 1); }, 0, 0},
+      {"line, horizontal backwards", [](ObjectHandle) { return Graphics_Prim_Line(80, 31, 5, 31, Colour(), 1); }, 0,
+       0},
+      {"line, vertical", [](ObjectHandle) { return Graphics_Prim_Line(40, 5, 40, 90, Colour(), 1); }, 0, 0},
+      {"line, vertical upwards", [](ObjectHandle) { return Graphics_Prim_Line(41, 90, 41, 5, Colour(), 1); }, 0, 0},
+      {"line, slanted", [](ObjectHandle) { return Graphics_Prim_Line(5, 10, 90, 70, Colour(), 1); }, 0, 0},
+      {"line, steep backwards", [](ObjectHandle) { return Graphics_Prim_Line(60, 90, 30, 4, Colour(), 1); }, 0, 0},
+      // Triangles and quads go to the device at their whole-pixel corners
+      // with no offset: the device fills the pixels whose centres (on whole
+      // numbers) lie inside by its top-left rule, the software stepping
+      // takes every pixel an edge touches, so along the slanted edges and
+      // on the right and bottom ones a pixel differs; interiors agree.
+      {"triangle, filled", [](ObjectHandle) { return Graphics_Prim_Triangle(10, 10, 80, 30, 30, 85, Colour(), 1); },
+       85, 85},
+      {"triangle, outline", [](ObjectHandle) { return Graphics_Prim_Triangle(10, 10, 80, 30, 30, 85, Colour(), 0); },
+       0, 0},
+      {"quad, filled (thick line)", [](ObjectHandle) { return Graphics_Prim_Line(10, 10, 80, 60, Colour(), 6); }, 49,
+       49},
+      {"quad, outline",
+       [](ObjectHandle) {
+         return Both(
+             win32::RECT{8, 6, 88, 80},
+             [] { return Graphics_Hardware_DrawQuad(10, 8, 80, 20, 70, 75, 15, 60, Colour(), 0); },
+             [] { return Graphics_Soft_DrawQuad(10, 8, 80, 20, 70, 75, 15, 60, Colour(), 0); });
+       },
+       // The strip's lines end on the corners themselves; the line rule
+       // and the software stepping leave a different end pixel twice.
+       2, 2},
+      {"quad, filled, corners clockwise",
+       [](ObjectHandle) {
+         return Both(
+             win32::RECT{8, 6, 88, 80},
+             [] { return Graphics_Hardware_DrawQuad(10, 8, 80, 20, 70, 75, 15, 60, Colour(), 1); },
+             [] { return Graphics_Soft_DrawQuad(10, 8, 80, 20, 70, 75, 15, 60, Colour(), 1); });
+       },
+       67, 67},
+  });
+}
+
+TEST_F(D3D9DrawPathsTest, EachCircleAndOvalMatchesTheSoftwarePath) {
+  CompareWithSoftware({
+      {"circle, filled", [](ObjectHandle) { return Graphics_Prim_Circle(45, 40, 20, Colour(), 1, 1); }, 0, 0},
+      {"circle, filled, radius 0", [](ObjectHandle) { return Graphics_Prim_Circle(7, 9, 0, Colour(), 1, 1); }, 0, 0},
+      {"circle, filled, past the edges",
+       [](ObjectHandle) { return Graphics_Prim_Circle(20, 80, 60, Colour(), 1, 1); }, 0, 0},
+      {"circle, filled, in a draw area",
+       [](ObjectHandle) {
+         Graphics_DrawArea_Apply(20, 15, 70, 60);
+         return Graphics_Prim_Circle(45, 40, 30, Colour(), 1, 1);
+       },
+       0, 0},
+      {"circle, outline", [](ObjectHandle) { return Graphics_Prim_Circle(45, 40, 30, Colour(), 0, 1); }, 0, 0},
+      {"circle, outline past the edges",
+       [](ObjectHandle) { return Graphics_Prim_Circle(90, 5, 30, Colour(), 0, 1); }, 0, 0},
+      {"oval, filled wide", [](ObjectHandle) { return Graphics_Prim_Oval(48, 40, 40, 17, Colour(), 1, 1); }, 0, 0},
+      {"oval, filled tall", [](ObjectHandle) { return Graphics_Prim_Oval(48, 48, 13, 44, Colour(), 1, 1); }, 0, 0},
+      {"oval, filled 8 x 1", [](ObjectHandle) { return Graphics_Prim_Oval(30, 30, 8, 1, Colour(), 1, 1); }, 0, 0},
+      {"oval, filled 2 x 4", [](ObjectHandle) { return Graphics_Prim_Oval(30, 30, 2, 4, Colour(), 1, 1); }, 0, 0},
+      {"oval, outline wide", [](ObjectHandle) { return Graphics_Prim_Oval(48, 40, 40, 17, Colour(), 0, 1); }, 0, 0},
+      {"oval, outline tall", [](ObjectHandle) { return Graphics_Prim_Oval(48, 48, 13, 44, Colour(), 0, 1); }, 0, 0},
+      {"circle, thickness 5", [](ObjectHandle) { return Graphics_Prim_Circle(45, 40, 25, Colour(), 0, 5); }, 0, 0},
+      {"circle, thickness 40 (solid)", [](ObjectHandle) { return Graphics_Prim_Circle(40, 40, 12, Colour(), 0, 40); },
+       0, 0},
+      {"circle, thickness 4 past the edges",
+       [](ObjectHandle) { return Graphics_Prim_Circle(10, 90, 50, Colour(), 0, 4); }, 0, 0},
+      {"oval, thickness 3", [](ObjectHandle) { return Graphics_Prim_Oval(48, 40, 42, 20, Colour(), 0, 3); }, 0, 0},
+      {"oval, thickness 6 tall", [](ObjectHandle) { return Graphics_Prim_Oval(48, 48, 15, 40, Colour(), 0, 6); }, 0,
+       0},
+  });
+}
+
+TEST_F(D3D9DrawPathsTest, EachGraphDrawMatchesTheSoftwarePath) {
+  CompareWithSoftware({
+      {"at a position", [](ObjectHandle g) { return Graphics_Graph_DrawAt(10, 20, g, 0); }, 0, 0},
+      {"at a float position", [](ObjectHandle g) { return Graphics_Graph_DrawAtF(10.0f, 20.0f, g, 0); }, 0, 0},
+      {"on the draw area's left edge",
+       [](ObjectHandle g) {
+         Graphics_DrawArea_Apply(20, 10, 80, 80);
+         return Graphics_Graph_DrawAt(20, 30, g, 0);
+       },
+       0, 0},
+      {"one pixel left of the draw area",
+       [](ObjectHandle g) {
+         Graphics_DrawArea_Apply(20, 10, 80, 80);
+         return Graphics_Graph_DrawAt(19, 30, g, 0);
+       },
+       0, 0},
+      {"across the left and bottom edges", [](ObjectHandle g) { return Graphics_Graph_DrawAt(-7, 88, g, 0); }, 0, 0},
+      {"wholly outside", [](ObjectHandle g) { return Graphics_Graph_DrawAt(-30, 10, g, 0); }, 0, 0},
+      {"stretched", [](ObjectHandle g) { return Graphics_Graph_DrawStretched(12, 10, 60, 42, g, 0); }, 0, 0},
+      {"stretched and mirrored", [](ObjectHandle g) { return Graphics_Graph_DrawStretched(60, 10, 12, 42, g, 0); },
+       0, 0},
+      {"stretched across the edges",
+       [](ObjectHandle g) { return Graphics_Graph_DrawStretched(-20, 70, 52, 102, g, 0); }, 0, 0},
+      {"turned both ways", [](ObjectHandle g) { return Graphics_Graph_DrawTurned(30, 20, g, 0, 1, 1); }, 0, 0},
+      {"rotated by nothing", [](ObjectHandle g) { return Graphics_Graph_DrawRotated(40, 40, 1.0, 0.0, g, 0, 0, 0); },
+       0, 0},
+      // Not settled between the paths, as on Direct3D 11: the software
+      // rotation turns about a point one pixel right of the graph's centre
+      // that the device turns about, so a turned graph's pixels differ.
+      {"rotated a quarter", [](ObjectHandle g) { return Graphics_Graph_DrawRotated(40, 40, 1.0, 1.5707963, g, 0, 0, 0); },
+       408, 408},
+      {"rotated 0.7, scaled 1.5",
+       [](ObjectHandle g) { return Graphics_Graph_DrawRotated(50, 40, 1.5, 0.7, g, 0, 0, 0); }, 444, 444},
+      // The quad list and the corner draws take the front end's corners as
+      // they are, without the half pixel the other graph draws move by: the
+      // device's pixel centres (whole numbers) then fall on texel edges, so
+      // nearest sampling takes a neighbouring texel in a row or column of
+      // the list's quads and along the slanted edges of the corner draws
+      // the device's fill rule keeps other edge pixels than the software's
+      // triangles.
+      {"vertex list (graph on a float rectangle)",
+       [](ObjectHandle g) { return Graphics_Graph_DrawRectF(12.0f, 20.0f, 2, 3, 16, 10, g, 0, 0, 0); }, 160, 160},
+      {"corners on a parallelogram",
+       [](ObjectHandle g) { return Graphics_Graph_DrawCorners(20, 10, 60, 20, 50, 60, 10, 50, g, 0); }, 139, 139},
+      // The device maps a quad that is no parallelogram through an 8 x 8
+      // grid (close to the bilinear map); the software path maps it as two
+      // affine triangles, so texels land up to a column apart inside it.
+      {"corners on a trapezium",
+       [](ObjectHandle g) { return Graphics_Graph_DrawCorners(20, 10, 60, 10, 85, 70, 5, 70, g, 0); }, 2696, 2696},
+  });
+}
+
+// Graphs of other sizes and the blend graph, each made in the case.
+TEST_F(D3D9DrawPathsTest, RotatedSmallGraphsAndBlendGraphDrawsMatchTheSoftwarePath) {
+  const auto rotated = [](int width, int height, double angle) {
+    return [=](ObjectHandle) {
+      return Graphics_Graph_DrawRotated(40, 40, 1.0, angle, MakePatternGraph(width, height), 0, 0, 0);
+    };
+  };
+  CompareWithSoftware({
+      {"3 x 3 about its centre", rotated(3, 3, 0.0), 0, 0},
+      {"4 x 4 about its centre", rotated(4, 4, 0.0), 0, 0},
+      // One odd and one even side at scale 1: the origin stays on the
+      // whole position and the even side's half size is half a pixel less,
+      // which places its texel centres half a pixel past the both-even
+      // case; the device takes the next pixel centre, so the graph lies one
+      // row lower than the software draws it (all 20 pixels and one more
+      // row of 5).
+      {"5 x 4 about its centre", rotated(5, 4, 0.0), 25, 25},
+      {"3 x 3 a half turn", rotated(3, 3, 3.14159265), 0, 0},
+      {"cross-fade through a blend graph",
+       [](ObjectHandle g) {
+         const ObjectHandle rule = MakePatternGraph(kGraphWidth, kGraphHeight);
+         EXPECT_EQ(Graphics_BlendGraph_SetVar(rule, 0, 128), 0);
+         const int result = Graphics_Graph_DrawAt(10, 20, g, 0);
+         Graphics_BlendGraph_Set(0, 0, nullptr);
+         return result;
+       },
+       // Not settled between the paths: the software path weights by the
+       // blend graph's image alone and keeps no cross-fade value, the
+       // device cross-fades by the value, so the whole graph differs.
+       384, 242},
+      {"wipe through a blend graph",
+       [](ObjectHandle g) {
+         return Graphics_Graph_DrawWithBlendGraph(10, 20, g, 0, MakePatternGraph(kGraphWidth, kGraphHeight), 128, 64);
+       },
+       // Not settled between the paths: the software weight ramp of the
+       // border and the device's wipe program round the border's edge
+       // differently; the rows record how many pixels differ.
+       200, 242},
+  });
 }
 
 }  // namespace
