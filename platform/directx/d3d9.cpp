@@ -27,10 +27,44 @@ inline constexpr win32::IID IID_IDirect3DSurface9 = {
     0x0CFBAF3A, 0x9FF6, 0x429A, {0x99, 0xB3, 0xA2, 0x79, 0x6A, 0xF8, 0xB8, 0x9B}};
 
 // A surface without memory of its own (the back buffer, a texture's level):
-// it describes itself but cannot be locked.
+// it describes itself but cannot be locked. A texture's level keeps its
+// texture alive and can be filled with a colour (ColorFill).
 class Surface final : public win32::ComObject<IDirect3DSurface9, IID_IDirect3DSurface9> {
  public:
   explicit Surface(const D3DSURFACE_DESC& desc = {}) : desc_(desc) {}
+  Surface(const D3DSURFACE_DESC& desc, win32::IUnknown* owner, std::uint8_t* memory, int pitch, int bytes)
+      : desc_(desc), owner_(owner), memory_(memory), pitch_(pitch), bytes_(bytes) {
+    owner_->AddRef();
+  }
+  ~Surface() override {
+    if (owner_ != nullptr) owner_->Release();
+  }
+  Surface(const Surface&) = delete;
+  Surface& operator=(const Surface&) = delete;
+  // Fills the area with the colour in the level's own pixel layout (four-
+  // and two-byte A8R8G8B8-like and 16-bit formats); false without memory.
+  bool Fill(const win32::RECT* rect, D3DCOLOR colour) {
+    if (memory_ == nullptr) return false;
+    win32::RECT area{0, 0, static_cast<int>(desc_.Width), static_cast<int>(desc_.Height)};
+    if (rect != nullptr) area = *rect;
+    if (area.left < 0 || area.top < 0 || area.right > static_cast<int>(desc_.Width) ||
+        area.bottom > static_cast<int>(desc_.Height))
+      return false;
+    std::uint32_t value = colour;
+    if (bytes_ == 2) {
+      const std::uint32_t r = (colour >> 16) & 0xFF, g = (colour >> 8) & 0xFF, b = colour & 0xFF;
+      value = desc_.Format == D3DFMT_R5G6B5 ? (r >> 3) << 11 | (g >> 2) << 5 | (b >> 3)
+                                            : (colour >> 31) << 15 | (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3);
+    } else if (bytes_ != 4) {
+      return false;
+    }
+    for (int y = area.top; y < area.bottom; ++y) {
+      for (int x = area.left; x < area.right; ++x)
+        std::memcpy(memory_ + static_cast<std::size_t>(y) * pitch_ + static_cast<std::size_t>(x) * bytes_, &value,
+                    static_cast<std::size_t>(bytes_));
+    }
+    return true;
+  }
   HRESULT GetDesc(D3DSURFACE_DESC* desc) override {
     if (desc == nullptr) return D3DERR_INVALIDCALL;
     *desc = desc_;
@@ -41,6 +75,10 @@ class Surface final : public win32::ComObject<IDirect3DSurface9, IID_IDirect3DSu
 
  private:
   D3DSURFACE_DESC desc_;
+  win32::IUnknown* owner_ = nullptr;
+  std::uint8_t* memory_ = nullptr;
+  int pitch_ = 0;
+  int bytes_ = 0;
 };
 
 
@@ -138,7 +176,7 @@ class Texture final : public win32::ComObject<IDirect3DTexture9, IID_IDirect3DTe
     desc.Pool = pool_;
     desc.Width = width_;
     desc.Height = height_;
-    *surface = new Surface(desc);
+    *surface = new Surface(desc, this, memory_.data(), pitch_, BytesPerPixel(format_));
     return win32::S_OK;
   }
   // Copies the areas locked since the last update into `to`.
@@ -358,7 +396,11 @@ class Device final : public win32::ComObject<IDirect3DDevice9Ex, IID_IDirect3DDe
   HRESULT StretchRect(IDirect3DSurface9*, const win32::RECT*, IDirect3DSurface9*, const win32::RECT*, int) override {
     return win32::S_OK;
   }
-  HRESULT ColorFill(IDirect3DSurface9*, const win32::RECT*, D3DCOLOR) override { return win32::S_OK; }
+  HRESULT ColorFill(IDirect3DSurface9* surface, const win32::RECT* rect, D3DCOLOR colour) override {
+    if (surface == nullptr) return D3DERR_INVALIDCALL;
+    static_cast<Surface*>(surface)->Fill(rect, colour);
+    return win32::S_OK;
+  }
   HRESULT SetDepthStencilSurface(IDirect3DSurface9*) override { return win32::S_OK; }
   HRESULT GetDepthStencilSurface(IDirect3DSurface9** surface) override { return NotFound(surface); }
   HRESULT Clear(DWORD, const D3DRECT*, DWORD, D3DCOLOR, float, DWORD) override { return win32::S_OK; }

@@ -245,8 +245,11 @@ HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
       pool < D3DPOOL_DEFAULT || pool > D3DPOOL_SCRATCH || MappingOf(format).format == opengl::PixelFormat::Unknown) {
     return D3DERR_INVALIDCALL;
   }
-  if ((usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL | D3DUSAGE_DYNAMIC)) != 0 && pool != D3DPOOL_DEFAULT)
+  // Drawable textures live only in the default pool; dynamic ones anywhere
+  // but the managed pool (system-memory staging textures are dynamic).
+  if ((usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)) != 0 && pool != D3DPOOL_DEFAULT)
     return D3DERR_INVALIDCALL;
+  if ((usage & D3DUSAGE_DYNAMIC) != 0 && pool == D3DPOOL_MANAGED) return D3DERR_INVALIDCALL;
   UINT most = 1;
   while ((std::max(width, height) >> most) != 0) ++most;
   if (levels == 0 || levels > most) levels = levels == 0 ? most : most;

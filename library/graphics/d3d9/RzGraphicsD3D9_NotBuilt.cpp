@@ -13,8 +13,6 @@ int NotBuilt(const char* name) { return g_D3D9Device == nullptr ? -1 : CallTrace
 
 }  // namespace
 
-int Graphics_D3D9_MemoryTexture_ReleaseUnused() { return NotBuilt(__func__); }
-int Graphics_D3D9_MemorySurface_ReleaseUnused() { return NotBuilt(__func__); }
 int Graphics_D3D9_UpdateDrawColor() { return NotBuilt(__func__); }
 int Graphics_D3D9_SetColorScale3D(int, int, int) { return NotBuilt(__func__); }
 int Graphics_D3D9_SetBlendGraph(GraphHandleData*, int, const int*) { return NotBuilt(__func__); }
@@ -39,7 +37,6 @@ int Graphics_D3D9_ClearDrawTarget(const win32::RECT*) { return NotBuilt(__func__
 int Graphics_D3D9_LockTarget(const TargetLockRequest*) { return NotBuilt(__func__); }
 int Graphics_D3D9_UnlockTarget() { return NotBuilt(__func__); }
 unsigned int Graphics_D3D9_GetPixel(int, int) { return static_cast<unsigned int>(NotBuilt(__func__)); }
-int Graphics_D3D9_CopyGraphRect(const GraphRectCopy*) { return NotBuilt(__func__); }
 int Graphics_D3D9_VertexBufferSetData(BufferHandleEntry*, int, const void*, int) { return NotBuilt(__func__); }
 int Graphics_D3D9_IndexBufferSetData(BufferHandleEntry*, int, const void*, int) { return NotBuilt(__func__); }
 int Graphics_D3D9_ReleaseBuffer(BufferHandleEntry*) { return NotBuilt(__func__); }
@@ -82,7 +79,6 @@ int Graphics_D3D9_FlushBatch(int) { return NotBuilt(__func__); }
 int Graphics_D3D9_CheckReadable(int, GraphHandleData*) { return NotBuilt(__func__); }
 int Graphics_D3D9_SetTextureAddressTransform(int, const Matrix4F*, int) { return NotBuilt(__func__); }
 int Graphics_D3D9_UpdateMovieSurface(MovieHandleData*, GraphHandleData*) { return NotBuilt(__func__); }
-int Graphics_D3D9_ReleaseGraphCaches() { return NotBuilt(__func__); }
 int Graphics_D3D9_ApplyShadowMaps() { return NotBuilt(__func__); }
 
 }  // namespace RuZiv

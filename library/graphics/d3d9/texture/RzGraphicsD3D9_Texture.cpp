@@ -1,144 +1,191 @@
-// The Direct3D 9 back end's graph textures: one texture per texture tile
-// of an original image. Managed textures are written by locking them;
-// default-pool ones (drawable graphs, and every graph on a 9Ex device)
-// through a system-memory texture and UpdateTexture.
-//
-// Palette and block-compressed graphs are kept as A8R8G8B8 textures: their
-// pixels arrive converted (block-compressed sources are always expanded).
+// The Direct3D 9 objects of graph textures: per tile a texture (a cube map
+// when asked) with its level-0 surface or six face surfaces, and for a
+// multisampled render target a multisampled surface and depth surface of
+// its own. Managed images are kept by the runtime across a lost device;
+// everything else (render targets, and every image on a 9Ex device) is in
+// the default pool and goes before a reset.
 
-#include <cstdint>
-#include <cstring>
-
+#include "library/core/log/RzLog.h"
+#include "library/core/threads/RzASyncLoad.h"
+#include "library/graphics/RzGraphicsDeviceCaps.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
-#include "library/graphics/graph/RzGraphCreate.h"
-#include "library/graphics/graph/RzGraphFormat.h"
-#include "library/graphics/graph/RzGraphUpload.h"
-#include "platform/directx/d3d9.h"
+#include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
+#include "library/graphics/d3d9/texture/RzGraphicsD3D9_Texture.h"
 
 namespace RuZiv {
 
 namespace {
 
-// What the back end keeps in each tile's block.
-struct D3D9TileBlock {
-  d3d9::IDirect3DTexture9* texture;
-  std::uintptr_t pool;
-};
-static_assert(sizeof(D3D9TileBlock) <= sizeof(GraphTileBackEnd));
+int Fail(const char16_t* message) {
+  Log_Add(message);
+  return -1;
+}
 
-D3D9TileBlock* BlockOf(GraphTextureTile* tile) { return reinterpret_cast<D3D9TileBlock*>(tile->backEnd); }
+void Release(win32::IUnknown*& object, int async) {
+  if (object != nullptr) GraphicsApi_IUnknown_Release_ASync(object, async);
+  object = nullptr;
+}
+template <typename T>
+void Release(T*& object, int async) {
+  win32::IUnknown* unknown = object;
+  Release(unknown, async);
+  object = nullptr;
+}
 
-int D3D9Format(int storedFormat) {
-  switch (storedFormat) {
-    case 6: return d3d9::D3DFMT_R5G6B5;
-    case 7: return d3d9::D3DFMT_X8R8G8B8;
-    case 8: return d3d9::D3DFMT_A4R4G4B4;
-    case 10: return d3d9::D3DFMT_A1R5G5B5;
-    case 24: return d3d9::D3DFMT_A16B16G16R16;
-    case 25: return d3d9::D3DFMT_A16B16G16R16F;
-    case 26: return d3d9::D3DFMT_A32B32G32R32F;
-    case 27: return d3d9::D3DFMT_L8;
-    case 28: return d3d9::D3DFMT_L16;
-    case 29: return d3d9::D3DFMT_R16F;
-    case 30: return d3d9::D3DFMT_R32F;
-    case 31: return d3d9::D3DFMT_A8L8;
-    case 32: return d3d9::D3DFMT_G16R16;
-    case 33: return d3d9::D3DFMT_G16R16F;
-    case 34: return d3d9::D3DFMT_G32R32F;
-    default: return d3d9::D3DFMT_A8R8G8B8;
+bool WantsOwnDepth(const GraphOriginalImage* original, int samples) {
+  const int screenSamples = g_GraphicsDeviceCaps.screenMultisampleCount;
+  return original->hasDepthBuffer != 0 || (samples != 0 && screenSamples == 0) || (samples == 0 && screenSamples != 0);
+}
+
+int DepthFormatOf(const GraphOriginalImage* original) {
+  switch (original->depthBufferKind) {
+    case 1: return g_D3D9DeviceInfo.depthFormat24;
+    case 2: return g_D3D9DeviceInfo.depthFormat32;
+    default: return g_D3D9DeviceInfo.depthFormat16;
   }
 }
 
-int FormatOf(const GraphOriginalImage* original) { return D3D9Format(Graphics_PixelFormat_Stored(original->pixelFormat)); }
-
-int CreateTileTexture(const GraphOriginalImage* original, GraphTextureTile* tile) {
-  const GraphTextureRequest& r = original->request;
-  const bool managed = r.drawable == 0 && r.managed != 0 && g_Direct3D9ExInUse == 0;
-  D3D9TileBlock* block = BlockOf(tile);
-  block->pool = managed ? d3d9::D3DPOOL_MANAGED : d3d9::D3DPOOL_DEFAULT;
-  return GraphicsApi_IDirect3DDevice9_CreateTexture(static_cast<d3d9::UINT>(tile->textureWidth),
-                                     static_cast<d3d9::UINT>(tile->textureHeight), r.mipLevels > 0 ? r.mipLevels : 1,
-                                     r.drawable != 0 ? d3d9::D3DUSAGE_RENDERTARGET : 0, FormatOf(original),
-                                     static_cast<int>(block->pool), &block->texture, nullptr) < 0
-             ? -1
-             : 0;
-}
-
-// Converts the piece into the locked rectangle of `texture`.
-int WriteLocked(const GraphImageTransfer* t, d3d9::IDirect3DTexture9* texture, const win32::RECT& inTile,
-                const win32::RECT& inSource) {
-  d3d9::D3DLOCKED_RECT locked{};
-  if (GraphicsApi_IDirect3DTexture9_LockRect_ASync(texture, 0, &locked, &inTile, 0, 0) < 0) return -1;
-  const ColorFormat* format =
-      Graphics_ColorFormat_Standard(Graphics_PixelFormat_Stored(t->graph->original->pixelFormat));
-  const int result =
-      Graphics_GraphUpload_Convert(t, format, inSource, static_cast<std::uint8_t*>(locked.pBits), locked.Pitch);
-  GraphicsApi_IDirect3DTexture9_UnlockRect_ASync(texture, 0, 0);
-  return result;
-}
-
-int UploadPiece(const GraphImageTransfer* t, GraphTextureTile* tile, const win32::RECT& inTile,
-                const win32::RECT& inSource) {
-  D3D9TileBlock* block = BlockOf(tile);
-  if (block->texture == nullptr) return -1;
-  if (block->pool == d3d9::D3DPOOL_MANAGED) return WriteLocked(t, block->texture, inTile, inSource);
-  d3d9::IDirect3DTexture9* staging = nullptr;
-  if (GraphicsApi_IDirect3DDevice9_CreateTexture(static_cast<d3d9::UINT>(tile->textureWidth),
-                                  static_cast<d3d9::UINT>(tile->textureHeight), 1, 0, FormatOf(t->graph->original),
-                                  d3d9::D3DPOOL_SYSTEMMEM, &staging, nullptr) < 0) {
-    return -1;
+int CreateMultisampleSurfaces(const GraphOriginalImage* original, GraphTextureTile* tile, int format, int async) {
+  D3D9TextureData* data = Graphics_D3D9_TextureDataOf(tile);
+  int samples = original->request.multisampleCount;
+  win32::DWORD quality = original->request.multisampleQuality;
+  if (samples != 0) GraphicsApi_IDirect3D9_FindMultisampleQuality_ASync(format, &samples, &quality, 0, async);
+  if (samples != 0 && data->multisampleSurface == nullptr) {
+    if (GraphicsApi_IDirect3DDevice9_CreateRenderTarget_ASync(
+            static_cast<win32::UINT>(tile->textureWidth), static_cast<win32::UINT>(tile->textureHeight), format,
+            samples, quality, win32::FALSE, &data->multisampleSurface, nullptr, async) < 0) {
+      data->multisampleSurface = nullptr;
+      return Fail(u"書き込み専用サーフェスの作成に失敗しました\n");
+    }
   }
-  int result = WriteLocked(t, staging, inTile, inSource);
-  if (result == 0 && GraphicsApi_IDirect3DDevice9_UpdateTexture(staging, block->texture) < 0) result = -1;
-  GraphicsApi_IUnknown_Release(staging);
-  return result;
+  Release(data->multisampleDepthSurface, async);
+  if (!WantsOwnDepth(original, samples)) return 0;
+  if (GraphicsApi_IDirect3DDevice9_CreateDepthStencilSurface_ASync(
+          static_cast<win32::UINT>(tile->textureWidth), static_cast<win32::UINT>(tile->textureHeight),
+          DepthFormatOf(original), samples, quality, win32::FALSE, &data->multisampleDepthSurface, nullptr, async) < 0) {
+    data->multisampleDepthSurface = nullptr;
+    return Fail(u"書き込み専用マルチサンプル深度サーフェスの作成に失敗しました\n");
+  }
+  return 0;
 }
 
-}  // namespace
+int CreateTextureObject(const GraphOriginalImage* original, GraphTextureTile* tile, int format, int async) {
+  D3D9TextureData* data = Graphics_D3D9_TextureDataOf(tile);
+  if (data->texture != nullptr) return 0;
+  const int pool = Graphics_D3D9_IsManaged(original) ? d3d9::D3DPOOL_MANAGED : d3d9::D3DPOOL_DEFAULT;
+  const win32::DWORD usage = original->request.drawable != 0 ? d3d9::D3DUSAGE_RENDERTARGET : 0;
+  const win32::UINT levels = static_cast<win32::UINT>(Graphics_D3D9_MipLevelsOf(original));
+  if (original->request.cubeMap != 0) {
+    d3d9::IDirect3DCubeTexture9* cube = nullptr;
+    if (GraphicsApi_IDirect3DDevice9_CreateCubeTexture_ASync(static_cast<win32::UINT>(tile->textureWidth), levels,
+                                                             usage, format, pool, &cube, nullptr, async) < 0) {
+      return Fail(u"キューブマップテクスチャの作成に失敗しました\n");
+    }
+    data->texture = cube;
+    return 0;
+  }
+  d3d9::IDirect3DTexture9* plain = nullptr;
+  if (GraphicsApi_IDirect3DDevice9_CreateTexture_ASync(static_cast<win32::UINT>(tile->textureWidth),
+                                                       static_cast<win32::UINT>(tile->textureHeight), levels, usage,
+                                                       format, pool, &plain, nullptr, async) < 0) {
+    return Fail(u"テクスチャの作成に失敗しました\n");
+  }
+  data->texture = plain;
+  return 0;
+}
 
-int Graphics_D3D9_CreateTexture(GraphOriginalImage* original, const BaseImage* /*initialImage*/) {
-  if (g_D3D9Device == nullptr || original == nullptr) return -1;
-  GraphTextureTile* tiles = Graph_Tiles(original);
-  for (int i = 0; i < original->store.hardware.tileCount; ++i) {
-    if (CreateTileTexture(original, &tiles[i]) < 0) {
-      Graphics_D3D9_ReleaseTexture(original);
-      return -1;
+int FetchSurfaces(const GraphOriginalImage* original, GraphTextureTile* tile, int async) {
+  D3D9TextureData* data = Graphics_D3D9_TextureDataOf(tile);
+  if (original->request.cubeMap == 0) {
+    if (data->surfaces[0] != nullptr) return 0;
+    if (GraphicsApi_IDirect3DTexture9_GetSurfaceLevel_ASync(Graphics_D3D9_PlainTexture(data), 0, &data->surfaces[0],
+                                                            async) < 0) {
+      data->surfaces[0] = nullptr;
+      return Fail(u"テクスチャのサーフェスアドレスの取得に失敗しました\n");
+    }
+    return 0;
+  }
+  auto* cube = static_cast<d3d9::IDirect3DCubeTexture9*>(data->texture);
+  for (int face = 0; face < kD3D9CubeFaces; ++face) {
+    if (data->surfaces[face] != nullptr) continue;
+    if (GraphicsApi_IDirect3DCubeTexture9_GetCubeMapSurface_ASync(cube, face, 0, &data->surfaces[face], async) < 0) {
+      data->surfaces[face] = nullptr;
+      return Fail(u"キューブテクスチャのサーフェスアドレスの取得に失敗しました\n");
     }
   }
   return 0;
 }
 
-// Textures outlive the device's end here: they are released whenever their
-// graph goes.
-int Graphics_D3D9_ReleaseTexture(GraphOriginalImage* original) {
-  if (original == nullptr) return 0;
-  GraphTextureTile* tiles = Graph_Tiles(original);
-  for (int i = 0; i < original->store.hardware.tileCount; ++i) {
-    D3D9TileBlock* block = BlockOf(&tiles[i]);
-    if (block->texture != nullptr) GraphicsApi_IUnknown_Release(block->texture);
-    block->texture = nullptr;
+int CreateTile(GraphOriginalImage* original, GraphTextureTile* tile, int format, int async) {
+  const bool renderTarget = original->request.drawable != 0;
+  if (renderTarget && original->request.cubeMap == 0 && CreateMultisampleSurfaces(original, tile, format, async) < 0)
+    return -1;
+  if (CreateTextureObject(original, tile, format, async) < 0) return -1;
+  if (FetchSurfaces(original, tile, async) < 0) return -1;
+  if (!renderTarget) return 0;
+  // A new drawable image starts transparent black, as a cleared screen.
+  D3D9TextureData* data = Graphics_D3D9_TextureDataOf(tile);
+  for (d3d9::IDirect3DSurface9* surface : data->surfaces) {
+    if (surface != nullptr) GraphicsApi_IDirect3DDevice9_ColorFill_ASync(surface, nullptr, 0, async);
   }
   return 0;
 }
 
-int Graphics_D3D9_BltBmpOrBaseImageToGraph3(const GraphImageTransfer* t) {
-  if (g_D3D9Device == nullptr) return -1;
-  return Graphics_GraphUpload_ForEachPiece(
-      t, [t](GraphTextureTile* tile, const win32::RECT& inTile, const win32::RECT& inSource) {
-        return UploadPiece(t, tile, inTile, inSource);
-      });
+}  // namespace
+
+int Graphics_D3D9_OnLoadingThread() {
+  return AsyncJob_GetRunningJobIndex() >= 0 && AsyncJob_IsMainThread() == 0 ? 1 : 0;
 }
 
-int Graphics_D3D9_CheckBlockCompressedConvert(GraphOriginalImage* /*original*/, const BaseImage* /*source*/,
-                                              int* mustDecompress, int sourceBlockType, int* /*secondValue*/) {
-  if (g_D3D9Device == nullptr) return -1;
-  if (mustDecompress != nullptr) *mustDecompress = sourceBlockType >= 1 && sourceBlockType <= 7 ? 1 : 0;
+D3D9TextureData* Graphics_D3D9_FirstTileOf(const GraphHandleData* graph) {
+  if (graph == nullptr || graph->original == nullptr || graph->original->request.hardware == 0 ||
+      graph->original->store.hardware.tileCount < 1) {
+    return nullptr;
+  }
+  return Graphics_D3D9_TextureDataOf(&Graph_Tiles(graph->original)[0]);
+}
+
+int Graphics_D3D9_FormatOf(const GraphOriginalImage* original) {
+  const int index = original->pixelFormat;
+  return index >= 0 && index < kD3D9TextureFormatCount ? g_D3D9TextureFormatTable[index] : 0;
+}
+
+int Graphics_D3D9_MipLevelsOf(const GraphOriginalImage* original) {
+  return original->store.hardware.mipLevels > 0 ? original->store.hardware.mipLevels : 1;
+}
+
+bool Graphics_D3D9_IsManaged(const GraphOriginalImage* original) {
+  return original->request.managed != 0 && original->request.drawable == 0 && g_Direct3D9ExInUse == 0;
+}
+
+int Graphics_D3D9_CreateTexture(GraphOriginalImage* original, const BaseImage* /*reserved*/) {
+  if (g_D3D9Device == nullptr || original == nullptr) return -1;
+  if (original->request.hardware == 0) return 0;
+  const int format = Graphics_D3D9_FormatOf(original);
+  if (format == 0) return Fail(u"指定のフォーマットで作成できるテクスチャフォーマットがありませんでした\n");
+  // A 9Ex device has no managed pool.
+  if (g_Direct3D9ExInUse != 0) original->request.managed = 0;
+  const int async = Graphics_D3D9_OnLoadingThread();
+  GraphTextureTile* tiles = Graph_Tiles(original);
+  for (int i = 0; i < original->store.hardware.tileCount; ++i) {
+    if (CreateTile(original, &tiles[i], format, async) < 0) return -1;
+  }
   return 0;
 }
 
-// No colour fill of textures yet: the front end writes the colour instead.
-int Graphics_D3D9_ClearGraph(GraphHandleData* /*graph*/, int, int, int, int, int) {
-  return g_D3D9Device == nullptr ? -1 : 2;
+// The records stay with the image: a reset device makes their objects
+// again into the same places.
+int Graphics_D3D9_ReleaseTexture(GraphOriginalImage* original) {
+  if (original == nullptr || original->request.hardware == 0) return 0;
+  GraphTextureTile* tiles = Graph_Tiles(original);
+  for (int i = 0; i < original->store.hardware.tileCount; ++i) {
+    D3D9TextureData* data = Graphics_D3D9_TextureDataOf(&tiles[i]);
+    for (d3d9::IDirect3DSurface9*& surface : data->surfaces) Release(surface, 0);
+    Release(data->multisampleSurface, 0);
+    Release(data->multisampleDepthSurface, 0);
+    Release(data->texture, 0);
+  }
+  return 0;
 }
 
 }  // namespace RuZiv

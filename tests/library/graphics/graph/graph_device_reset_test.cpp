@@ -167,10 +167,10 @@ TEST_P(DeviceResetTest, EveryKindOfGraphShowsTheSameTexelsAfterTheReset) {
   for (ObjectHandle part : parts) kinds.push_back({"divided part", part});
   const ObjectHandle target = Graphics_Graph_MakeEmpty(&targetParams, 12, 6, 0, 0, 0, 0, 0);
   ASSERT_EQ(Graphics_Graph_Clear(target, 10, 20, 30, 255, 0), 0);
-  // Direct3D 11 clears a render target on the device and keeps no copy of
-  // the colour: after a reset the target is as new, cleared to transparent
-  // black (the back end's own reset test shows it on a drawing device).
-  if (GetParam().active != kGraphicsApiD3D11) kinds.push_back({"cleared draw target", target});
+  // Both back ends clear a render target on the device and keep no copy of
+  // the colour: after a reset the target is as new, transparent black
+  // (checked after the reset below).
+  const std::uint64_t clearedTarget = TexelHash(target);
   const ObjectHandle fromBitmap = Graphics_Graph_MakeBlank(4, 4, 0);
   gdi::HBITMAP bitmap = PatternBitmap(9, 3);
   ColorFormat bitmapFormat;
@@ -228,6 +228,13 @@ TEST_P(DeviceResetTest, EveryKindOfGraphShowsTheSameTexelsAfterTheReset) {
       EXPECT_EQ(g_seenBlank[i], before[i]);
     }
     EXPECT_EQ(TexelHash(kinds[i].graph), before[i]);
+  }
+  {
+    SCOPED_TRACE("cleared draw target");
+    std::uint64_t transparentBlack = 1469598103934665603ull;
+    for (int i = 0; i < 12 * 6; ++i) transparentBlack = transparentBlack * 1099511628211ull;
+    EXPECT_NE(clearedTarget, transparentBlack);
+    EXPECT_EQ(TexelHash(target), transparentBlack);
   }
   // Dropped at the reset, made again on its next use.
   EXPECT_EQ(Graphics_Graph_IsValid(white), 0);

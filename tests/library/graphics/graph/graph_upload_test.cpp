@@ -223,7 +223,9 @@ TEST_F(GraphUploadD3D9Test, ManagedTexturesAreWrittenByLockingEachTile) {
     EXPECT_EQ(pool, d3d9::D3DPOOL_MANAGED);
     EXPECT_EQ(locks[i].texture, TextureOf(graph, i));
     EXPECT_EQ(locks[i].rect.right, widths[i]);
-    EXPECT_EQ(locks[i].rect.bottom, 50);
+    // The 50 rows of the image part and the row below it, which repeats
+    // the last one (the texture is 64 high).
+    EXPECT_EQ(locks[i].rect.bottom, 51);
     for (int y = 0; y < 50; ++y) {
       for (int x = 0; x < widths[i]; ++x) ASSERT_EQ(Texel(TextureOf(graph, i), x, y), PatternColour(x0 + x, y));
     }
@@ -241,13 +243,15 @@ TEST_F(GraphUploadD3D9Test, DrawableTexturesAreFilledThroughSystemMemory) {
   d3d9::TextureMemory(TextureOf(graph, 0), nullptr, &pool);
   EXPECT_EQ(pool, d3d9::D3DPOOL_DEFAULT);
   ASSERT_EQ(Graphics_Graph_Clear(graph, 0, 0, 255, 255, 0), 0);
+  // The clear is a colour fill on the device; the rectangle goes through a
+  // system-memory texture (this device makes no system-memory surfaces).
   ASSERT_EQ(Graphics_Graph_FillRect(graph, 2, 3, 4, 5, 255, 0, 0, 255), 0);
   const d3d9::DeviceRecord record = Record();
-  ASSERT_EQ(record.textureUpdates.size(), 2u);
-  EXPECT_EQ(record.textureUpdates[1].second, TextureOf(graph, 0));
-  ASSERT_EQ(record.textureLocks.size(), 2u);
-  EXPECT_EQ(record.textureLocks[1].rect.left, 2);
-  EXPECT_EQ(record.textureLocks[1].rect.bottom, 8);
+  ASSERT_EQ(record.textureUpdates.size(), 1u);
+  EXPECT_EQ(record.textureUpdates[0].second, TextureOf(graph, 0));
+  ASSERT_EQ(record.textureLocks.size(), 1u);
+  EXPECT_EQ(record.textureLocks[0].rect.left, 2);
+  EXPECT_EQ(record.textureLocks[0].rect.bottom, 8);
   for (int y = 0; y < 32; ++y) {
     for (int x = 0; x < 32; ++x) {
       const bool inside = x >= 2 && x < 6 && y >= 3 && y < 8;
