@@ -16,27 +16,17 @@ int NotBuilt(const char* name) { return g_D3D9Device == nullptr ? -1 : CallTrace
 int Graphics_D3D9_UpdateDrawColor() { return NotBuilt(__func__); }
 int Graphics_D3D9_SetColorScale3D(int, int, int) { return NotBuilt(__func__); }
 int Graphics_D3D9_SetBlendGraph(GraphHandleData*, int, const int*) { return NotBuilt(__func__); }
-int Graphics_D3D9_SupportedShaderModel() { return NotBuilt(__func__); }
 int Graphics_D3D9_SetWorldMatrix(const Matrix4F*) { return NotBuilt(__func__); }
 int Graphics_D3D9_SetViewMatrix(const Matrix4F*) { return NotBuilt(__func__); }
 int Graphics_D3D9_SetProjectionMatrix(int) { return NotBuilt(__func__); }
 int Graphics_D3D9_SwitchFog(int) { return NotBuilt(__func__); }
-int Graphics_D3D9_ApplyFogEnable() { return NotBuilt(__func__); }
 int Graphics_D3D9_SetFogKind(int) { return NotBuilt(__func__); }
 int Graphics_D3D9_SetFogRgb(unsigned int) { return NotBuilt(__func__); }
 int Graphics_D3D9_SetFogRange(float, float) { return NotBuilt(__func__); }
 int Graphics_D3D9_SetLighting(int) { return NotBuilt(__func__); }
 int Graphics_D3D9_SetLight(int, const LightRecord*) { return NotBuilt(__func__); }
 int Graphics_D3D9_EnableLight(int, int) { return NotBuilt(__func__); }
-int Graphics_D3D9_SetDrawTarget(const DrawTargetSwitch*) { return NotBuilt(__func__); }
-int Graphics_D3D9_SetRenderTarget(int, int, int, int) { return NotBuilt(__func__); }
 int Graphics_D3D9_RefreshTargetTextureFlag() { return NotBuilt(__func__); }
-int Graphics_D3D9_ApplyTargetDepth() { return NotBuilt(__func__); }
-int Graphics_D3D9_ApplyDrawArea() { return NotBuilt(__func__); }
-int Graphics_D3D9_ClearDrawTarget(const win32::RECT*) { return NotBuilt(__func__); }
-int Graphics_D3D9_LockTarget(const TargetLockRequest*) { return NotBuilt(__func__); }
-int Graphics_D3D9_UnlockTarget() { return NotBuilt(__func__); }
-unsigned int Graphics_D3D9_GetPixel(int, int) { return static_cast<unsigned int>(NotBuilt(__func__)); }
 int Graphics_D3D9_VertexBufferSetData(BufferHandleEntry*, int, const void*, int) { return NotBuilt(__func__); }
 int Graphics_D3D9_IndexBufferSetData(BufferHandleEntry*, int, const void*, int) { return NotBuilt(__func__); }
 int Graphics_D3D9_ReleaseBuffer(BufferHandleEntry*) { return NotBuilt(__func__); }
@@ -76,7 +66,7 @@ int Graphics_D3D9_DrawOvalThin(int, int, int, int, unsigned int, int, int, int) 
 int Graphics_D3D9_DrawCircle(int, int, int, unsigned int, int) { return NotBuilt(__func__); }
 int Graphics_D3D9_DrawOval(int, int, int, int, unsigned int, int) { return NotBuilt(__func__); }
 int Graphics_D3D9_FlushBatch(int) { return NotBuilt(__func__); }
-int Graphics_D3D9_CheckReadable(int, GraphHandleData*) { return NotBuilt(__func__); }
+int Graphics_D3D9_StateCache_SetDrawTexture(d3d9::IDirect3DTexture9*) { return NotBuilt(__func__); }
 int Graphics_D3D9_SetTextureAddressTransform(int, const Matrix4F*, int) { return NotBuilt(__func__); }
 int Graphics_D3D9_UpdateMovieSurface(MovieHandleData*, GraphHandleData*) { return NotBuilt(__func__); }
 int Graphics_D3D9_ApplyShadowMaps() { return NotBuilt(__func__); }
