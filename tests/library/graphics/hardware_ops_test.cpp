@@ -332,6 +332,9 @@ class Direct3D9DispatchTest : public GraphicsTest {
 };
 
 TEST_F(Direct3D9DispatchTest, EveryOperationReachesItsDirect3D9Answer) {
+  // The state cache outlives the device: what the rows change is put back.
+  const int savedFilter = g_D3D9StateCache.filterMode;
+  const int savedFog = g_D3D9StateCache.fogEnable;
   const ObjectHandle target = RenderTarget(8, 8);
   const ObjectHandle other = RenderTarget(8, 8);
   ASSERT_GT(target, 0);
@@ -607,6 +610,11 @@ TEST_F(Direct3D9DispatchTest, EveryOperationReachesItsDirect3D9Answer) {
     EXPECT_EQ(calls.back(), answer.trace);
   }
   Graphics_D3D9_SubBackBuffer_Release();
+  // Point filtering back in every sampler's cached filters, as the
+  // default state found them.
+  Graphics_D3D9_SetFilter(0);
+  g_D3D9StateCache.filterMode = savedFilter;
+  g_D3D9StateCache.fogEnable = savedFog;
   for (const char* operation : kListedOperations) EXPECT_EQ(answered.count(operation), 1u) << operation;
   for (const char* operation : kHandWrittenOperations) EXPECT_EQ(answered.count(operation), 1u) << operation;
 }
