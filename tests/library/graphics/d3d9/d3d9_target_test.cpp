@@ -377,6 +377,63 @@ TEST_F(D3D9TargetTest, ExtraTargetsAreBoundClearedAndEmptied) {
   g_D3D9ProgrammableShadersInUse = 1;
 }
 
+// A graph drawn through a multisampled surface keeps what was drawn in its
+// texture once it stops being a target, in slot 0 and in an extra slot.
+// (The OpenGL device makes no multisampled surfaces: a plain render-target
+// surface stands in for one, which the copy treats the same.)
+TEST_F(D3D9TargetTest, AMultisampledGraphIsResolvedWhenItStopsBeingATarget) {
+  g_GraphicsState.drawTargetCount = 4;
+  const ObjectHandle first = RenderTarget(8, 8);
+  const ObjectHandle second = RenderTarget(8, 8);
+  ASSERT_EQ(Graphics_DrawTarget_Set(first), 0);
+  D3D9TextureData* data[2] = {Graphics_D3D9_FirstTileOf(Graphics_Graph_Lookup(first)),
+                              Graphics_D3D9_FirstTileOf(Graphics_Graph_Lookup(second))};
+  for (D3D9TextureData* d : data) {
+    ASSERT_EQ(GraphicsApi_IDirect3DDevice9_CreateRenderTarget(8, 8, d3d9::D3DFMT_A8R8G8B8, d3d9::D3DMULTISAMPLE_NONE,
+                                                              0, win32::FALSE, &d->multisampleSurface, nullptr),
+              0);
+  }
+  // The texture surfaces start black.
+  SetBackground(0, 0, 0);
+  ASSERT_EQ(Graphics_Hardware_ClearGraph(Graphics_Graph_Lookup(first), 0, 0, 0, 255, 0), 0);
+  ASSERT_EQ(Graphics_Hardware_ClearGraph(Graphics_Graph_Lookup(second), 0, 0, 0, 255, 0), 0);
+  ASSERT_EQ(Graphics_DrawTarget_Set(kDrawTargetBackScreen), 0);
+  ASSERT_EQ(Graphics_DrawTarget_Set(first), 0);
+  EXPECT_EQ(g_D3D9StateCache.renderTargets[0], data[0]->multisampleSurface);
+  ASSERT_EQ(Graphics_DrawTarget_SetMulti(1, second, 0, 0), 0);
+  EXPECT_EQ(g_D3D9StateCache.renderTargets[1], data[1]->multisampleSurface);
+  SetBackground(0x70, 0x60, 0x50);
+  ASSERT_EQ(Graphics_Hardware_ClearDrawTarget(nullptr), 0);
+
+  // What the texture surfaces hold, read with the multisampled surfaces
+  // out of the way.
+  auto textures = [&] {
+    d3d9::IDirect3DSurface9* kept[2] = {data[0]->multisampleSurface, data[1]->multisampleSurface};
+    data[0]->multisampleSurface = data[1]->multisampleSurface = nullptr;
+    std::vector<std::uint32_t> out = Read(first, 8, 8);
+    const std::vector<std::uint32_t> other = Read(second, 8, 8);
+    out.insert(out.end(), other.begin(), other.end());
+    data[0]->multisampleSurface = kept[0];
+    data[1]->multisampleSurface = kept[1];
+    return out;
+  };
+  const std::vector<std::uint32_t> black = Filled(8, 8, 0u);
+  const std::vector<std::uint32_t> drawn = Filled(8, 8, 0x706050u);
+  auto both = [](std::vector<std::uint32_t> a, const std::vector<std::uint32_t>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  EXPECT_EQ(textures(), both(black, black));
+  ASSERT_EQ(Graphics_DrawTarget_SetMulti(1, 0, 0, 0), 0);
+  EXPECT_EQ(textures(), both(black, drawn));
+  ASSERT_EQ(Graphics_DrawTarget_Set(kDrawTargetBackScreen), 0);
+  EXPECT_EQ(textures(), both(drawn, drawn));
+  for (D3D9TextureData* d : data) {
+    GraphicsApi_IUnknown_Release(d->multisampleSurface);
+    d->multisampleSurface = nullptr;
+  }
+}
+
 // The draw area is the viewport and the scissor rectangle; an empty area
 // is refused and changes nothing.
 TEST_F(D3D9TargetTest, TheDrawAreaIsTheViewportAndScissorRectangle) {
