@@ -22,8 +22,9 @@ constexpr win32::DWORD kShaderVersion30 = 0x300;
 // The adapter the user chose, else the first one.
 win32::UINT ChosenAdapter() {
   const DisplayTable& table = g_DisplayTable;
-  return table.userSelection >= 0 && table.userSelection < table.count ? static_cast<win32::UINT>(table.userSelection)
-                                                                         : 0;
+  return table.userSelection >= 0 && table.userSelection < table.count
+             ? static_cast<win32::UINT>(table.userSelection)
+             : 0;
 }
 
 }  // namespace

@@ -258,7 +258,6 @@ TEST_F(HardwareRouteTest, PumpSweepsOnlyTheDirect3D9Caches) {
                                                        "Graphics_D3D9_MemorySurface_ReleaseUnused"}));
 }
 
-
 // ---- Direct3D 9: every operation of the set ---------------------------------------
 
 // One front-end operation with Direct3D 9 active. `trace`: the back-end
@@ -275,9 +274,9 @@ struct D3D9Answer {
 };
 
 // The front-end operations whose dispatch is written out by hand.
-const char* const kHandWrittenOperations[] = {"FlushBatch",         "CheckReadable",    "SetTextureTransform",
-                                              "OnScreenSelect",     "UpdateMovieSurface", "ReleaseGraphCaches",
-                                              "ApplyShadowMaps",    "ReleaseConstantBuffer"};
+const char* const kHandWrittenOperations[] = {
+    "FlushBatch",         "CheckReadable",      "SetTextureTransform", "OnScreenSelect",
+    "UpdateMovieSurface", "ReleaseGraphCaches", "ApplyShadowMaps",     "ReleaseConstantBuffer"};
 #define RZ_OPERATION_NAME(result, name, d3d11, d3d9, params, args) #name,
 const char* const kListedOperations[] = {RZ_HARDWARE_OPS(RZ_OPERATION_NAME)};
 #undef RZ_OPERATION_NAME
@@ -318,7 +317,8 @@ class Direct3D9DispatchTest : public GraphicsTest {
     int r = 0, g = 0, b = 0;
     BaseImage_GetPixel(&image, 0, 0, &r, &g, &b, nullptr);
     Graphics_DrawTarget_Unlock();
-    return static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 | static_cast<std::uint32_t>(b);
+    return static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 |
+           static_cast<std::uint32_t>(b);
   }
   static d3d9::IDirect3DSurface9* SurfaceOf(ObjectHandle graph) {
     return Graphics_D3D9_FirstTileOf(Graphics_Graph_Lookup(graph))->surfaces[0];
@@ -342,7 +342,8 @@ TEST_F(Direct3D9DispatchTest, EveryOperationReachesItsDirect3D9Answer) {
   GraphHandleData* targetGraph = Graphics_Graph_Lookup(target);
   GraphCreateParams plainParams;
   Graphics_GraphCreateParams_Init(&plainParams, 32, 1, 0);
-  GraphHandleData* plainGraph = Graphics_Graph_Lookup(Graphics_Graph_MakeEmpty(&plainParams, 4, 4, 0, 0, 0, 0, 0));
+  GraphHandleData* plainGraph =
+      Graphics_Graph_Lookup(Graphics_Graph_MakeEmpty(&plainParams, 4, 4, 0, 0, 0, 0, 0));
   ASSERT_NE(plainGraph, nullptr);
   BufferHandleEntry buffer{};
   buffer.elementSize = 4;
@@ -363,83 +364,140 @@ TEST_F(Direct3D9DispatchTest, EveryOperationReachesItsDirect3D9Answer) {
   };
   const std::vector<D3D9Answer> answers = {
       // Back-end operations not built yet.
-      traced("UpdateDrawColor", [] { return Graphics_Hardware_UpdateDrawColor(); }, "Graphics_D3D9_UpdateDrawColor"),
-      traced("SetRgbConstant", [] { return Graphics_Hardware_SetRgbConstant(1, 2, 3); },
-             "Graphics_D3D9_SetColorScale3D"),
-      traced("SetBlendGraph", [] { return Graphics_Hardware_SetBlendGraph(nullptr, 0, nullptr); },
-             "Graphics_D3D9_SetBlendGraph"),
-      traced("SetWorldMatrix", [] { return Graphics_Hardware_SetWorldMatrix(&kWorld); }, "Graphics_D3D9_SetWorldMatrix"),
-      traced("ApplyWorldMatrix", [] { return Graphics_Hardware_ApplyWorldMatrix(&kWorld); },
-             "Graphics_D3D9_SetWorldMatrix"),
-      traced("SetViewMatrix", [] { return Graphics_Hardware_SetViewMatrix(&kWorld); }, "Graphics_D3D9_SetViewMatrix"),
-      traced("ApplyViewMatrix", [] { return Graphics_Hardware_ApplyViewMatrix(&kWorld); },
-             "Graphics_D3D9_SetViewMatrix"),
-      traced("ApplyProjection", [] { return Graphics_Hardware_ApplyProjection(0); },
-             "Graphics_D3D9_SetProjectionMatrix"),
-      traced("SwitchFog", [] { return Graphics_Hardware_SwitchFog(1); }, "Graphics_D3D9_SwitchFog"),
-      traced("SetFogKind", [] { return Graphics_Hardware_SetFogKind(3); }, "Graphics_D3D9_SetFogKind"),
-      traced("SetFogRgb", [] { return Graphics_Hardware_SetFogRgb(0x102030u); }, "Graphics_D3D9_SetFogRgb"),
-      traced("SetFogRange", [] { return Graphics_Hardware_SetFogRange(1.0f, 2.0f); }, "Graphics_D3D9_SetFogRange"),
-      traced("SwitchLighting", [] { return Graphics_Hardware_SwitchLighting(1); }, "Graphics_D3D9_SetLighting"),
-      traced("SetLight", [] { return Graphics_Hardware_SetLight(0, nullptr); }, "Graphics_D3D9_SetLight"),
-      traced("EnableLight", [] { return Graphics_Hardware_EnableLight(0, 1); }, "Graphics_D3D9_EnableLight"),
-      traced("RefreshTargetTextureFlag", [] { return Graphics_Hardware_RefreshTargetTextureFlag(); },
-             "Graphics_D3D9_RefreshTargetTextureFlag"),
-      traced("VertexBufferUpload", [&] { return Graphics_Hardware_VertexBufferUpload(&buffer, 0, nullptr, 0); },
-             "Graphics_D3D9_VertexBufferSetData"),
-      traced("IndexBufferUpload", [&] { return Graphics_Hardware_IndexBufferUpload(&buffer, 0, nullptr, 0); },
-             "Graphics_D3D9_IndexBufferSetData"),
-      traced("ReleaseBuffer", [&] { return Graphics_Hardware_ReleaseBuffer(&buffer); }, "Graphics_D3D9_ReleaseBuffer"),
-      traced("CreateShader", [] { return Graphics_Hardware_CreateShader(nullptr); }, "Graphics_D3D9_CreateShader"),
-      traced("ReleaseShader", [] { return Graphics_Hardware_ReleaseShader(nullptr); }, "Graphics_D3D9_ReleaseShader"),
-      traced("ReleaseShadowMap", [] { return Graphics_Hardware_ReleaseShadowMap(nullptr); },
-             "Graphics_D3D9_ReleaseShadowMap"),
-      traced("UpdateShadowMapSlots", [] { return Graphics_Hardware_UpdateShadowMapSlots(); },
-             "Graphics_D3D9_UpdateShadowMapSlots"),
-      traced("RefreshShadowMapParam", [] { return Graphics_Hardware_RefreshShadowMapParam(); },
-             "Graphics_D3D9_RefreshShadowMapParam"),
-      traced("ResetShadowMapState", [] { return Graphics_Hardware_ResetShadowMapState(); },
-             "Graphics_D3D9_ResetShadowMapState"),
-      traced("ApplyShadowMaps", [] { return Graphics_Hardware_ApplyShadowMaps(); }, "Graphics_D3D9_ApplyShadowMaps"),
-      traced("SetTextureTransform", [] { return Graphics_Hardware_SetTextureTransform(1, nullptr, 0); },
-             "Graphics_D3D9_SetTextureAddressTransform"),
-      traced("UpdateMovieSurface", [] { return Graphics_Hardware_UpdateMovieSurface(nullptr, nullptr); },
-             "Graphics_D3D9_UpdateMovieSurface"),
-      traced("FlushBatch", [] { return Graphics_Hardware_FlushBatch(0); }, "Graphics_D3D9_FlushBatch"),
-      traced("DrawGraphAt", [] { return Graphics_Hardware_DrawGraphAt(0, 0, 0, 0, nullptr, nullptr, 0, 0); },
-             "Graphics_D3D9_DrawGraphAt"),
-      traced("DrawGraphStretched",
-             [] { return Graphics_Hardware_DrawGraphStretched(0, 0, 1, 1, 0, 0, 1, 1, nullptr, nullptr, 0, 0); },
-             "Graphics_D3D9_DrawGraphStretched"),
-      traced("DrawGraphRotated",
-             [] { return Graphics_Hardware_DrawGraphRotated(0, 0, 0, 0, 1.0, 0.0, nullptr, nullptr, 0, 0, 0, 0); },
-             "Graphics_D3D9_DrawGraphRotated"),
-      traced("DrawGraphQuad",
-             [] { return Graphics_Hardware_DrawGraphQuad(0, 0, 1, 0, 1, 1, 0, 1, nullptr, nullptr, 0, 0); },
-             "Graphics_D3D9_DrawGraphQuad"),
-      traced("DrawVertexList", [] { return Graphics_Hardware_DrawVertexList(nullptr, nullptr, nullptr); },
-             "Graphics_D3D9_DrawPrimitives"),
-      traced("DrawPolygonIndexed", [] { return Graphics_Hardware_DrawPolygonIndexed(nullptr); },
-             "Graphics_D3D9_DrawPolygonIndexed"),
-      traced("FillBox", [] { return Graphics_Hardware_FillBox(0, 0, 2, 2, 0u); }, "Graphics_D3D9_FillBox"),
-      traced("BoxOutline", [] { return Graphics_Hardware_BoxOutline(0, 0, 2, 2, 0u); }, "Graphics_D3D9_BoxOutline"),
-      traced("DrawLine", [] { return Graphics_Hardware_DrawLine(0, 0, 2, 2, 0u); }, "Graphics_D3D9_DrawLine"),
-      traced("DrawTriangle", [] { return Graphics_Hardware_DrawTriangle(0, 0, 2, 0, 0, 2, 0u, 1); },
-             "Graphics_D3D9_DrawTriangle"),
-      traced("DrawQuad", [] { return Graphics_Hardware_DrawQuad(0, 0, 1, 0, 1, 1, 0, 1, 0u, 1); },
-             "Graphics_D3D9_DrawQuad"),
-      traced("DrawCircle", [] { return Graphics_Hardware_DrawCircle(5, 5, 3, 0u, 1, 0, 0); },
-             "Graphics_D3D9_DrawCircleThin"),
-      traced("DrawOval", [] { return Graphics_Hardware_DrawOval(5, 5, 3, 2, 0u, 0, 0, 0); },
-             "Graphics_D3D9_DrawOvalThin"),
-      traced("DrawCircleThick", [] { return Graphics_Hardware_DrawCircleThick(5, 5, 3, 0u, 2); },
-             "Graphics_D3D9_DrawCircle"),
-      traced("DrawOvalThick", [] { return Graphics_Hardware_DrawOvalThick(5, 5, 3, 2, 0u, 2); },
-             "Graphics_D3D9_DrawOval"),
-      traced("ReleaseGraphCaches", [] { return Graphics_Hardware_ReleaseGraphCaches(); },
-             "Graphics_D3D9_ReleaseGraphCaches"),
-      traced("OnScreenSelect", [] { return Graphics_Hardware_OnScreenSelect(kDrawTargetFrontScreen); },
-             "Graphics_FrontScreenTimer_Start"),
+      traced(
+          "UpdateDrawColor", [] { return Graphics_Hardware_UpdateDrawColor(); },
+          "Graphics_D3D9_UpdateDrawColor"),
+      traced(
+          "SetRgbConstant", [] { return Graphics_Hardware_SetRgbConstant(1, 2, 3); },
+          "Graphics_D3D9_SetColorScale3D"),
+      traced(
+          "SetBlendGraph", [] { return Graphics_Hardware_SetBlendGraph(nullptr, 0, nullptr); },
+          "Graphics_D3D9_SetBlendGraph"),
+      traced(
+          "SetWorldMatrix", [] { return Graphics_Hardware_SetWorldMatrix(&kWorld); },
+          "Graphics_D3D9_SetWorldMatrix"),
+      traced(
+          "ApplyWorldMatrix", [] { return Graphics_Hardware_ApplyWorldMatrix(&kWorld); },
+          "Graphics_D3D9_SetWorldMatrix"),
+      traced(
+          "SetViewMatrix", [] { return Graphics_Hardware_SetViewMatrix(&kWorld); },
+          "Graphics_D3D9_SetViewMatrix"),
+      traced(
+          "ApplyViewMatrix", [] { return Graphics_Hardware_ApplyViewMatrix(&kWorld); },
+          "Graphics_D3D9_SetViewMatrix"),
+      traced(
+          "ApplyProjection", [] { return Graphics_Hardware_ApplyProjection(0); },
+          "Graphics_D3D9_SetProjectionMatrix"),
+      traced(
+          "SwitchFog", [] { return Graphics_Hardware_SwitchFog(1); }, "Graphics_D3D9_SwitchFog"),
+      traced(
+          "SetFogKind", [] { return Graphics_Hardware_SetFogKind(3); }, "Graphics_D3D9_SetFogKind"),
+      traced(
+          "SetFogRgb", [] { return Graphics_Hardware_SetFogRgb(0x102030u); }, "Graphics_D3D9_SetFogRgb"),
+      traced(
+          "SetFogRange", [] { return Graphics_Hardware_SetFogRange(1.0f, 2.0f); },
+          "Graphics_D3D9_SetFogRange"),
+      traced(
+          "SwitchLighting", [] { return Graphics_Hardware_SwitchLighting(1); }, "Graphics_D3D9_SetLighting"),
+      traced(
+          "SetLight", [] { return Graphics_Hardware_SetLight(0, nullptr); }, "Graphics_D3D9_SetLight"),
+      traced(
+          "EnableLight", [] { return Graphics_Hardware_EnableLight(0, 1); }, "Graphics_D3D9_EnableLight"),
+      traced(
+          "RefreshTargetTextureFlag", [] { return Graphics_Hardware_RefreshTargetTextureFlag(); },
+          "Graphics_D3D9_RefreshTargetTextureFlag"),
+      traced(
+          "VertexBufferUpload", [&] { return Graphics_Hardware_VertexBufferUpload(&buffer, 0, nullptr, 0); },
+          "Graphics_D3D9_VertexBufferSetData"),
+      traced(
+          "IndexBufferUpload", [&] { return Graphics_Hardware_IndexBufferUpload(&buffer, 0, nullptr, 0); },
+          "Graphics_D3D9_IndexBufferSetData"),
+      traced(
+          "ReleaseBuffer", [&] { return Graphics_Hardware_ReleaseBuffer(&buffer); },
+          "Graphics_D3D9_ReleaseBuffer"),
+      traced(
+          "CreateShader", [] { return Graphics_Hardware_CreateShader(nullptr); },
+          "Graphics_D3D9_CreateShader"),
+      traced(
+          "ReleaseShader", [] { return Graphics_Hardware_ReleaseShader(nullptr); },
+          "Graphics_D3D9_ReleaseShader"),
+      traced(
+          "ReleaseShadowMap", [] { return Graphics_Hardware_ReleaseShadowMap(nullptr); },
+          "Graphics_D3D9_ReleaseShadowMap"),
+      traced(
+          "UpdateShadowMapSlots", [] { return Graphics_Hardware_UpdateShadowMapSlots(); },
+          "Graphics_D3D9_UpdateShadowMapSlots"),
+      traced(
+          "RefreshShadowMapParam", [] { return Graphics_Hardware_RefreshShadowMapParam(); },
+          "Graphics_D3D9_RefreshShadowMapParam"),
+      traced(
+          "ResetShadowMapState", [] { return Graphics_Hardware_ResetShadowMapState(); },
+          "Graphics_D3D9_ResetShadowMapState"),
+      traced(
+          "ApplyShadowMaps", [] { return Graphics_Hardware_ApplyShadowMaps(); },
+          "Graphics_D3D9_ApplyShadowMaps"),
+      traced(
+          "SetTextureTransform", [] { return Graphics_Hardware_SetTextureTransform(1, nullptr, 0); },
+          "Graphics_D3D9_SetTextureAddressTransform"),
+      traced(
+          "UpdateMovieSurface", [] { return Graphics_Hardware_UpdateMovieSurface(nullptr, nullptr); },
+          "Graphics_D3D9_UpdateMovieSurface"),
+      traced(
+          "FlushBatch", [] { return Graphics_Hardware_FlushBatch(0); }, "Graphics_D3D9_FlushBatch"),
+      traced(
+          "DrawGraphAt", [] { return Graphics_Hardware_DrawGraphAt(0, 0, 0, 0, nullptr, nullptr, 0, 0); },
+          "Graphics_D3D9_DrawGraphAt"),
+      traced(
+          "DrawGraphStretched",
+          [] { return Graphics_Hardware_DrawGraphStretched(0, 0, 1, 1, 0, 0, 1, 1, nullptr, nullptr, 0, 0); },
+          "Graphics_D3D9_DrawGraphStretched"),
+      traced(
+          "DrawGraphRotated",
+          [] {
+            return Graphics_Hardware_DrawGraphRotated(0, 0, 0, 0, 1.0, 0.0, nullptr, nullptr, 0, 0, 0, 0);
+          },
+          "Graphics_D3D9_DrawGraphRotated"),
+      traced(
+          "DrawGraphQuad",
+          [] { return Graphics_Hardware_DrawGraphQuad(0, 0, 1, 0, 1, 1, 0, 1, nullptr, nullptr, 0, 0); },
+          "Graphics_D3D9_DrawGraphQuad"),
+      traced(
+          "DrawVertexList", [] { return Graphics_Hardware_DrawVertexList(nullptr, nullptr, nullptr); },
+          "Graphics_D3D9_DrawPrimitives"),
+      traced(
+          "DrawPolygonIndexed", [] { return Graphics_Hardware_DrawPolygonIndexed(nullptr); },
+          "Graphics_D3D9_DrawPolygonIndexed"),
+      traced(
+          "FillBox", [] { return Graphics_Hardware_FillBox(0, 0, 2, 2, 0u); }, "Graphics_D3D9_FillBox"),
+      traced(
+          "BoxOutline", [] { return Graphics_Hardware_BoxOutline(0, 0, 2, 2, 0u); },
+          "Graphics_D3D9_BoxOutline"),
+      traced(
+          "DrawLine", [] { return Graphics_Hardware_DrawLine(0, 0, 2, 2, 0u); }, "Graphics_D3D9_DrawLine"),
+      traced(
+          "DrawTriangle", [] { return Graphics_Hardware_DrawTriangle(0, 0, 2, 0, 0, 2, 0u, 1); },
+          "Graphics_D3D9_DrawTriangle"),
+      traced(
+          "DrawQuad", [] { return Graphics_Hardware_DrawQuad(0, 0, 1, 0, 1, 1, 0, 1, 0u, 1); },
+          "Graphics_D3D9_DrawQuad"),
+      traced(
+          "DrawCircle", [] { return Graphics_Hardware_DrawCircle(5, 5, 3, 0u, 1, 0, 0); },
+          "Graphics_D3D9_DrawCircleThin"),
+      traced(
+          "DrawOval", [] { return Graphics_Hardware_DrawOval(5, 5, 3, 2, 0u, 0, 0, 0); },
+          "Graphics_D3D9_DrawOvalThin"),
+      traced(
+          "DrawCircleThick", [] { return Graphics_Hardware_DrawCircleThick(5, 5, 3, 0u, 2); },
+          "Graphics_D3D9_DrawCircle"),
+      traced(
+          "DrawOvalThick", [] { return Graphics_Hardware_DrawOvalThick(5, 5, 3, 2, 0u, 2); },
+          "Graphics_D3D9_DrawOval"),
+      traced(
+          "ReleaseGraphCaches", [] { return Graphics_Hardware_ReleaseGraphCaches(); },
+          "Graphics_D3D9_ReleaseGraphCaches"),
+      traced(
+          "OnScreenSelect", [] { return Graphics_Hardware_OnScreenSelect(kDrawTargetFrontScreen); },
+          "Graphics_FrontScreenTimer_Start"),
       // The fog switch goes to the device again only when it differs.
       {"ApplyFogEnable", "switch differs",
        [] {
@@ -455,9 +513,10 @@ TEST_F(Direct3D9DispatchTest, EveryOperationReachesItsDirect3D9Answer) {
          return Graphics_Hardware_ApplyFogEnable();
        },
        ""},
-      {"OnScreenSelect", "another target", [] { return Graphics_Hardware_OnScreenSelect(kDrawTargetBackScreen); }, ""},
-      {"ReleaseConstantBuffer", "none on Direct3D 9", [] { return Graphics_Hardware_ReleaseConstantBuffer(nullptr); },
-       "", nullptr, -1},
+      {"OnScreenSelect", "another target",
+       [] { return Graphics_Hardware_OnScreenSelect(kDrawTargetBackScreen); }, ""},
+      {"ReleaseConstantBuffer", "none on Direct3D 9",
+       [] { return Graphics_Hardware_ReleaseConstantBuffer(nullptr); }, "", nullptr, -1},
       // Built operations.
       {"ReapplyDeviceState", "",
        [&] {
@@ -481,8 +540,8 @@ TEST_F(Direct3D9DispatchTest, EveryOperationReachesItsDirect3D9Answer) {
        nullptr, [] { return g_D3D9StateCache.filterMode == 1; }},
       {"SetFilter", "refused filter: still 0", [] { return Graphics_Hardware_SetFilter(99); }, nullptr,
        [] { return g_D3D9StateCache.filterMode == 1; }},
-      {"SupportedShaderModel", "vertex and pixel shaders 3.0", [] { return Graphics_Hardware_SupportedShaderModel(); },
-       nullptr, [] { return true; }, 300},
+      {"SupportedShaderModel", "vertex and pixel shaders 3.0",
+       [] { return Graphics_Hardware_SupportedShaderModel(); }, nullptr, [] { return true; }, 300},
       {"SupportedShaderModel", "programmable shaders off",
        [] {
          g_D3D9ProgrammableShadersInUse = 0;
@@ -529,8 +588,8 @@ TEST_F(Direct3D9DispatchTest, EveryOperationReachesItsDirect3D9Answer) {
          return Graphics_Hardware_ClearDrawTarget(nullptr);
        },
        nullptr, [] { return Graphics_D3D9_GetPixel(40, 40) == 0xFF336699u; }},
-      {"GetPixel", "", [] { return static_cast<int>(Graphics_Hardware_GetPixel(1, 1)); }, nullptr, [] { return true; },
-       static_cast<int>(0xFF336699u)},
+      {"GetPixel", "", [] { return static_cast<int>(Graphics_Hardware_GetPixel(1, 1)); }, nullptr,
+       [] { return true; }, static_cast<int>(0xFF336699u)},
       {"LockTarget", "",
        [&] {
          const TargetLockRequest request{{0, 0, 2, 2}, &locked, kDrawTargetBackScreen, nullptr, 0, 0, {1, 0}};
@@ -545,10 +604,10 @@ TEST_F(Direct3D9DispatchTest, EveryOperationReachesItsDirect3D9Answer) {
        [] { return g_D3D9TargetLock.memorySurface == nullptr && g_D3D9TargetLock.directSurface == nullptr; }},
       {"ReleaseTexture", "", [&] { return Graphics_Hardware_ReleaseTexture(targetGraph->original); }, nullptr,
        [&] { return Graphics_D3D9_FirstTileOf(targetGraph)->texture == nullptr; }},
-      {"CreateTexture", "", [&] { return Graphics_Hardware_CreateTexture(targetGraph->original, nullptr); }, nullptr,
-       [&] { return Graphics_D3D9_FirstTileOf(targetGraph)->texture != nullptr; }},
-      {"ClearGraph", "", [&] { return Graphics_Hardware_ClearGraph(targetGraph, 10, 20, 30, 255, 0); }, nullptr,
-       [&] { return PixelOf(target, 5, 5) == 0x0A141Eu; }},
+      {"CreateTexture", "", [&] { return Graphics_Hardware_CreateTexture(targetGraph->original, nullptr); },
+       nullptr, [&] { return Graphics_D3D9_FirstTileOf(targetGraph)->texture != nullptr; }},
+      {"ClearGraph", "", [&] { return Graphics_Hardware_ClearGraph(targetGraph, 10, 20, 30, 255, 0); },
+       nullptr, [&] { return PixelOf(target, 5, 5) == 0x0A141Eu; }},
       {"BltBmpOrBaseImageToGraph3", "",
        [&] {
          GraphImageTransfer transfer{};

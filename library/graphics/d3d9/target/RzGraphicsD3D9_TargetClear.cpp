@@ -21,7 +21,8 @@ void SetViewportToDrawArea() {
 
 d3d9::D3DCOLOR BackgroundColour() {
   const int* c = g_GraphicsScreen.clearColor;
-  return static_cast<d3d9::D3DCOLOR>((c[3] & 0xFF) << 24 | (c[0] & 0xFF) << 16 | (c[1] & 0xFF) << 8 | (c[2] & 0xFF));
+  return static_cast<d3d9::D3DCOLOR>((c[3] & 0xFF) << 24 | (c[0] & 0xFF) << 16 | (c[1] & 0xFF) << 8 |
+                                     (c[2] & 0xFF));
 }
 
 }  // namespace

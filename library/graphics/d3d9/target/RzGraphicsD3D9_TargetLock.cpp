@@ -47,7 +47,8 @@ bool SourceOf(const TargetLockRequest& request, LockSource* source) {
       textureIndex >= original->store.hardware.tileCount) {
     return false;
   }
-  const D3D9TextureData* data = Graphics_D3D9_TextureDataOf(&Graph_Tiles(request.graph->original)[textureIndex]);
+  const D3D9TextureData* data =
+      Graphics_D3D9_TextureDataOf(&Graph_Tiles(request.graph->original)[textureIndex]);
   source->surface = Graphics_D3D9_GraphTargetSurface(data, request.surfaceIndex);
   source->format = Graphics_D3D9_FormatOf(original);
   return source->surface != nullptr;
@@ -62,9 +63,9 @@ int LockThroughMemorySurface(const LockSource& source, const win32::RECT& rect, 
   const int width = rect.right - rect.left;
   const int height = rect.bottom - rect.top;
   d3d9::IDirect3DSurface9* drawable = nullptr;
-  if (GraphicsApi_IDirect3DDevice9_CreateRenderTarget(static_cast<win32::UINT>(width), static_cast<win32::UINT>(height),
-                                                      source.format, d3d9::D3DMULTISAMPLE_NONE, 0, win32::FALSE,
-                                                      &drawable, nullptr) < 0) {
+  if (GraphicsApi_IDirect3DDevice9_CreateRenderTarget(
+          static_cast<win32::UINT>(width), static_cast<win32::UINT>(height), source.format,
+          d3d9::D3DMULTISAMPLE_NONE, 0, win32::FALSE, &drawable, nullptr) < 0) {
     Log_Add(u"バックバッファロック用描画可能サーフェスの作成に失敗しました\n");
     return -1;
   }
@@ -76,7 +77,8 @@ int LockThroughMemorySurface(const LockSource& source, const win32::RECT& rect, 
   }
   d3d9::IDirect3DSurface9* memory = g_D3D9MemorySurfaces.entries[index].surface;
   const win32::RECT whole{0, 0, width, height};
-  if (GraphicsApi_IDirect3DDevice9_StretchRect(source.surface, &rect, drawable, &whole, d3d9::D3DTEXF_NONE) < 0) {
+  if (GraphicsApi_IDirect3DDevice9_StretchRect(source.surface, &rect, drawable, &whole, d3d9::D3DTEXF_NONE) <
+      0) {
     Release(drawable);
     Graphics_D3D9_MemorySurface_Unuse(index, 0);
     return -1;
@@ -197,8 +199,8 @@ unsigned int Graphics_D3D9_GetPixel(int x, int y) {
   ReadPixel(image, &red, &green, &blue);
   Graphics_DrawTarget_Unlock();
   // The pixel's own alpha is not returned.
-  return 0xFF000000u | static_cast<unsigned int>(red & 0xFF) << 16 | static_cast<unsigned int>(green & 0xFF) << 8 |
-         static_cast<unsigned int>(blue & 0xFF);
+  return 0xFF000000u | static_cast<unsigned int>(red & 0xFF) << 16 |
+         static_cast<unsigned int>(green & 0xFF) << 8 | static_cast<unsigned int>(blue & 0xFF);
 }
 
 }  // namespace RuZiv

@@ -61,10 +61,12 @@ d3d9::IDirect3DSurface9* DepthSurfaceForTarget() {
   const GraphHandleData* depthGraph = Graphics_Graph_Lookup(Graphics_DrawTarget_GetDepthGraph());
   const D3D9DeviceInfo& info = g_D3D9DeviceInfo;
   if (target == nullptr) {
-    if (depthGraph != nullptr && AtLeast(depthGraph, g.targetWidth, g.targetHeight)) return OwnDepthSurface(depthGraph);
+    if (depthGraph != nullptr && AtLeast(depthGraph, g.targetWidth, g.targetHeight))
+      return OwnDepthSurface(depthGraph);
     return info.depthSurface;
   }
-  if (depthGraph != nullptr && AtLeast(depthGraph, target->width, target->height)) return OwnDepthSurface(depthGraph);
+  if (depthGraph != nullptr && AtLeast(depthGraph, target->width, target->height))
+    return OwnDepthSurface(depthGraph);
   if (d3d9::IDirect3DSurface9* own = OwnDepthSurface(target); own != nullptr) return own;
   // A target larger than the Z buffer has no depth buffer at all.
   if (target->width <= info.depthWidth && target->height <= info.depthHeight) return info.depthSurface;
@@ -105,7 +107,8 @@ int Graphics_D3D9_SetDrawTarget(const DrawTargetSwitch* change) {
     surface = Graphics_D3D9_ScreenSurface();
   }
   Graphics_D3D9_StateCache_SetRenderTarget(surface, 0);
-  g_SlotGraph[0] = SlotGraph{change->newGraph != nullptr ? change->target : 0, g_GraphicsState.surfaceIndex[0]};
+  g_SlotGraph[0] =
+      SlotGraph{change->newGraph != nullptr ? change->target : 0, g_GraphicsState.surfaceIndex[0]};
   Graphics_DrawTarget_ApplyDepth();
   return 0;
 }

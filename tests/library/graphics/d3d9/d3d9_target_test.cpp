@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "library/core/handles/RzHandle.h"
@@ -32,6 +33,7 @@
 #include "library/image/base/RzBaseImage.h"
 #include "platform/directx/d3d9_fixed_states.h"
 #include "tests/library/graphics/graphics_fixture.h"
+#include "tests/library/graphics/log_lines.h"
 #include "tests/support/fake_clock.h"
 
 namespace graphics_test {
@@ -108,12 +110,13 @@ class D3D9TargetTest : public GraphicsTest {
     return std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, rgb);
   }
   // What a clear of `rect` with `inside` leaves over `outside`.
-  static std::vector<std::uint32_t> ClearedRect(int width, int height, const win32::RECT& rect, std::uint32_t inside,
-                                                std::uint32_t outside) {
+  static std::vector<std::uint32_t> ClearedRect(int width, int height, const win32::RECT& rect,
+                                                std::uint32_t inside, std::uint32_t outside) {
     std::vector<std::uint32_t> out;
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x)
-        out.push_back(x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom ? inside : outside);
+        out.push_back(x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom ? inside
+                                                                                           : outside);
     return out;
   }
   static d3d9::IDirect3DSurface9* BoundDepthSurface() {
@@ -194,6 +197,37 @@ TEST_F(D3D9TargetTest, AMemorySurfaceLockIsGivenBackAndAgesOut) {
   EXPECT_EQ(g_D3D9MemorySurfaces.entries[index].valid, 0);
 }
 
+// While the pool holds 16 busy surfaces of the rectangle's size and
+// format, a read waits, pumping messages; when the pump reports the end it
+// gives up with its message, releases its drawable surface and leaves no
+// lock open. A surface given back lets the next read through.
+TEST_F(D3D9TargetTest, AReadWaitingForAMemorySurfaceGivesUpAtTheEnd) {
+  g_D3D9DeviceInfo.backBufferReadByLock = 0;
+  const int format = g_D3D9DeviceInfo.backBufferFormat;
+  std::vector<int> taken;
+  for (int i = 0; i < 16; ++i) taken.push_back(Graphics_D3D9_MemorySurface_Get(4, 4, format, 0));
+  for (const int index : taken) ASSERT_GE(index, 0);
+  g_WindowState.quit = 1;
+  Log_ClearMemoryText();
+  d3d9::ClearDeviceLifeLog();
+  const win32::RECT rect{0, 0, 4, 4};
+  BaseImage image{};
+  EXPECT_EQ(Graphics_DrawTarget_LockRead(&rect, &image, -1, -1, -1, 1, 0), -1);
+  EXPECT_NE(LogBytes().find("バックバッファロック用システムメモリサーフェスの作成に失敗しました\n"),
+            std::string::npos);
+  EXPECT_EQ(d3d9::DeviceLifeLog(), (std::vector<std::string>{"CreateRenderTarget", "ReleaseSurface"}));
+  EXPECT_EQ(g_D3D9TargetLock.memorySurfaceIndex, -1);
+  EXPECT_EQ(g_D3D9TargetLock.memorySurface, nullptr);
+  EXPECT_EQ(g_GraphicsState.targetLocked, 0);
+
+  g_WindowState.quit = 0;
+  Graphics_D3D9_MemorySurface_Unuse(taken[5], 0);
+  ASSERT_EQ(Graphics_DrawTarget_LockRead(&rect, &image, -1, -1, -1, 1, 0), 0);
+  EXPECT_EQ(g_D3D9TargetLock.memorySurfaceIndex, taken[5]);
+  Graphics_DrawTarget_Unlock();
+  for (const int index : taken) Graphics_D3D9_MemorySurface_Unuse(index, 0);
+}
+
 // While the sub back buffer exists the screen target is it: the clear and
 // the read-back go there, and the back buffer keeps what it had.
 TEST_F(D3D9TargetTest, TheSubBackBufferIsTheScreenWhileItExists) {
@@ -225,7 +259,8 @@ TEST_F(D3D9TargetTest, ARenderTargetGraphIsClearedAndReadBack) {
   const ObjectHandle graph = RenderTarget(20, 12);
   ASSERT_GT(graph, 0);
   ASSERT_EQ(Graphics_DrawTarget_Set(graph), 0);
-  EXPECT_EQ(g_D3D9StateCache.renderTargets[0], Graphics_D3D9_FirstTileOf(Graphics_Graph_Lookup(graph))->surfaces[0]);
+  EXPECT_EQ(g_D3D9StateCache.renderTargets[0],
+            Graphics_D3D9_FirstTileOf(Graphics_Graph_Lookup(graph))->surfaces[0]);
   SetBackground(0x40, 0x50, 0x60);
   EXPECT_EQ(Graphics_Hardware_ClearDrawTarget(nullptr), 0);
   const win32::RECT part{5, 2, 9, 7};
@@ -274,7 +309,8 @@ TEST_F(D3D9TargetTest, TheDepthSurfaceThatFitsTheTargetIsBound) {
       {"its own depth surface", withOwn, kDefaultDepthGraph, OwnDepthOf(withOwn)},
       {"depth graph as large as the target", square256, depth256, OwnDepthOf(depth256)},
       {"depth graph narrower than the target", wider257, depth256, zBuffer},
-      {"the screen with a depth graph at least its size", kDrawTargetBackScreen, depth256, OwnDepthOf(depth256)},
+      {"the screen with a depth graph at least its size", kDrawTargetBackScreen, depth256,
+       OwnDepthOf(depth256)},
       {"the screen with a depth graph smaller than it", kDrawTargetBackScreen, depth32, zBuffer},
       {"the screen", kDrawTargetBackScreen, kDefaultDepthGraph, zBuffer},
   };
@@ -315,8 +351,8 @@ TEST_F(D3D9TargetTest, TheClearSetsTheDepthToTheFarValue) {
   const std::uint32_t white = 0xFFFFFFFFu;
   const float w = kScreenWidth;
   const float h = kScreenHeight;
-  const Vertex quad[4] = {{0, 0, 0.5f, 1, white}, {w, 0, 0.5f, 1, white}, {0, h, 0.5f, 1, white},
-                          {w, h, 0.5f, 1, white}};
+  const Vertex quad[4] = {
+      {0, 0, 0.5f, 1, white}, {w, 0, 0.5f, 1, white}, {0, h, 0.5f, 1, white}, {w, h, 0.5f, 1, white}};
   Graphics_D3D9_StateCache_SetViewportRect(0, 0, kScreenWidth, kScreenHeight);
   GraphicsApi_IDirect3DDevice9_SetRenderState(d3d9::D3DRS_ZENABLE, 1);
   GraphicsApi_IDirect3DDevice9_SetRenderState(d3d9::D3DRS_ZFUNC, d3d9::D3DCMP_LESS);
@@ -337,7 +373,8 @@ TEST_F(D3D9TargetTest, TheClearSetsTheDepthToTheFarValue) {
   g_D3D9StateForceSet = 1;
   Graphics_D3D9_ReapplyDeviceState();
   g_D3D9StateForceSet = 0;
-  EXPECT_EQ(Read(-1, kScreenWidth, kScreenHeight), ClearedRect(kScreenWidth, kScreenHeight, part, 0xFFFFFFu, 0u));
+  EXPECT_EQ(Read(-1, kScreenWidth, kScreenHeight),
+            ClearedRect(kScreenWidth, kScreenHeight, part, 0xFFFFFFu, 0u));
 }
 
 // Extra targets beside slot 0 (programmable shaders only): a render-target
@@ -350,7 +387,8 @@ TEST_F(D3D9TargetTest, ExtraTargetsAreBoundClearedAndEmptied) {
   const ObjectHandle second = RenderTarget(16, 16);
   ASSERT_EQ(Graphics_DrawTarget_Set(first), 0);
   ASSERT_EQ(Graphics_DrawTarget_SetMulti(1, second, 0, 0), 0);
-  d3d9::IDirect3DSurface9* secondSurface = Graphics_D3D9_FirstTileOf(Graphics_Graph_Lookup(second))->surfaces[0];
+  d3d9::IDirect3DSurface9* secondSurface =
+      Graphics_D3D9_FirstTileOf(Graphics_Graph_Lookup(second))->surfaces[0];
   EXPECT_EQ(g_D3D9StateCache.renderTargets[1], secondSurface);
   SetBackground(0x12, 0x34, 0x56);
   EXPECT_EQ(Graphics_Hardware_ClearDrawTarget(nullptr), 0);
@@ -389,8 +427,9 @@ TEST_F(D3D9TargetTest, AMultisampledGraphIsResolvedWhenItStopsBeingATarget) {
   D3D9TextureData* data[2] = {Graphics_D3D9_FirstTileOf(Graphics_Graph_Lookup(first)),
                               Graphics_D3D9_FirstTileOf(Graphics_Graph_Lookup(second))};
   for (D3D9TextureData* d : data) {
-    ASSERT_EQ(GraphicsApi_IDirect3DDevice9_CreateRenderTarget(8, 8, d3d9::D3DFMT_A8R8G8B8, d3d9::D3DMULTISAMPLE_NONE,
-                                                              0, win32::FALSE, &d->multisampleSurface, nullptr),
+    ASSERT_EQ(GraphicsApi_IDirect3DDevice9_CreateRenderTarget(8, 8, d3d9::D3DFMT_A8R8G8B8,
+                                                              d3d9::D3DMULTISAMPLE_NONE, 0, win32::FALSE,
+                                                              &d->multisampleSurface, nullptr),
               0);
   }
   // The texture surfaces start black.
