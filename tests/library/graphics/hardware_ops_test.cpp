@@ -542,6 +542,14 @@ TEST_F(Direct3D9DispatchTest, EveryOperationReachesItsDirect3D9Answer) {
        [] { return g_D3D9StateCache.filterMode == 1; }},
       {"SupportedShaderModel", "vertex and pixel shaders 3.0",
        [] { return Graphics_Hardware_SupportedShaderModel(); }, nullptr, [] { return true; }, 300},
+      {"SupportedShaderModel", "vertex shaders 3.0, pixel shaders 2.0",
+       [] {
+         d3d9::ReportPixelShaderVersion(d3d9::D3DPS_VERSION(2, 0));
+         const int model = Graphics_Hardware_SupportedShaderModel();
+         d3d9::ReportPixelShaderVersion(0);
+         return model;
+       },
+       nullptr, [] { return true; }, 200},
       {"SupportedShaderModel", "programmable shaders off",
        [] {
          g_D3D9ProgrammableShadersInUse = 0;
