@@ -159,6 +159,9 @@ TEST_F(D3D9TargetTest, TheScreenIsClearedWhollyOrInTheRectangleAndReadBackEither
     const win32::RECT corner{38, 28, 42, 32};
     BaseImage image{};
     ASSERT_EQ(Graphics_DrawTarget_LockRead(&corner, &image, -1, -1, -1, 1, 0), 0);
+    // Locked in place only when the start-up chose that.
+    EXPECT_EQ(g_D3D9TargetLock.directSurface != nullptr, readByLock == 1);
+    EXPECT_EQ(g_D3D9TargetLock.memorySurface != nullptr, readByLock == 0);
     EXPECT_EQ(image.width, 4);
     EXPECT_EQ(image.height, 4);
     EXPECT_EQ(RgbOf(image), (std::vector<std::uint32_t>{0xFF1000, 0xFF1000, 0x2080C0, 0x2080C0,  //
@@ -413,6 +416,23 @@ TEST_F(D3D9TargetTest, ExtraTargetsAreBoundClearedAndEmptied) {
   g_D3D9ProgrammableShadersInUse = 0;
   EXPECT_EQ(Graphics_Hardware_SetRenderTarget(1, second, 0, 0), -1);
   g_D3D9ProgrammableShadersInUse = 1;
+}
+
+// A pixel of a format that is neither 16 nor 32 bits wide reads as black
+// (alpha 255): the screen described as 24-bit R8G8B8 while its bytes are
+// locked in place.
+TEST_F(D3D9TargetTest, OnePixelOfATwentyFourBitFormatIsBlack) {
+  constexpr int kFormatR8G8B8 = 20;  // D3DFMT_R8G8B8
+  ASSERT_NE(Graphics_D3D9_GetColorDataFromD3DFormat(kFormatR8G8B8), nullptr);
+  ASSERT_EQ(Graphics_D3D9_GetColorDataFromD3DFormat(kFormatR8G8B8)->bytesPerPixel, 3);
+  SetBackground(0xC0, 0xB0, 0xA0);
+  ASSERT_EQ(Graphics_Hardware_ClearDrawTarget(nullptr), 0);
+  g_D3D9DeviceInfo.backBufferReadByLock = 1;
+  EXPECT_EQ(Graphics_Screen_GetPixel(2, 2), static_cast<int>(0xFFC0B0A0u));
+  const int format = g_D3D9DeviceInfo.backBufferFormat;
+  g_D3D9DeviceInfo.backBufferFormat = kFormatR8G8B8;
+  EXPECT_EQ(Graphics_Screen_GetPixel(2, 2), static_cast<int>(0xFF000000u));
+  g_D3D9DeviceInfo.backBufferFormat = format;
 }
 
 // A graph drawn through a multisampled surface keeps what was drawn in its
