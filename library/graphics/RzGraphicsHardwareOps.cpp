@@ -34,7 +34,7 @@ int Graphics_Hardware_FlushBatch(int flag) {
 
 int Graphics_Hardware_CheckReadable(int unused, GraphHandleData* graph) {
   if (g_GraphicsHardware.activeApi != kGraphicsApiD3D9) return 0;
-  return Graphics_D3D9_CheckReadable(unused, graph);
+  return Graphics_D3D9_CheckDepthGraph(unused, graph);
 }
 
 int Graphics_Hardware_SetTextureTransform(int on, const Matrix4F* matrix, int third) {
@@ -42,15 +42,18 @@ int Graphics_Hardware_SetTextureTransform(int on, const Matrix4F* matrix, int th
     case kGraphicsApiD3D11:
       return Graphics_D3D11_SetTextureAddressTransform(on, matrix);
     case kGraphicsApiD3D9:
-      return Graphics_D3D9_SetTextureAddressTransform(on, matrix, third);
+      Graphics_D3D9_SetTextureAddressTransform(on, matrix, third);
+      return 0;
     default:
       return 0;
   }
 }
 
 int Graphics_Hardware_OnScreenSelect(int target) {
-  if (g_GraphicsHardware.activeApi == kGraphicsApiD3D9)
-    return Graphics_D3D9_OnScreenSelect(target == kDrawTargetFrontScreen ? 1 : 0);
+  if (g_GraphicsHardware.activeApi == kGraphicsApiD3D9) {
+    Graphics_D3D9_OnScreenSelect(target == kDrawTargetFrontScreen ? 1 : 0);
+    return 0;
+  }
   if (target == kDrawTargetFrontScreen) Graphics_FrontScreenTimer_Start();
   return 0;
 }

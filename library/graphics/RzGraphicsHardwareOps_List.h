@@ -17,29 +17,29 @@
 #define RZ_HARDWARE_OPS(OP)                                                                                    \
   /* state and capabilities */                                                                                \
   OP(int, ReapplyDeviceState, Graphics_D3D11_RestoreDeviceState, Graphics_D3D9_RestoreDeviceState, (), ())     \
-  OP(int, SetFilter, Graphics_D3D11_SetFilter, Graphics_D3D9_SetFilter, (int filter), (filter))                 \
+  OP(int, SetFilter, Graphics_D3D11_SetFilter, Graphics_D3D9_Entry_SetFilter, (int filter), (filter))           \
   OP(int, UpdateDrawColor, Graphics_D3D11_UpdateDrawColor, Graphics_D3D9_UpdateDrawColor, (), ())              \
   OP(int, SetRgbConstant, Graphics_D3D11_SetRgbConstant, Graphics_D3D9_SetColorScale3D,                        \
      (int red, int green, int blue), (red, green, blue))                                                        \
   OP(int, SetBlendGraph, Graphics_D3D11_SetBlendGraph, Graphics_D3D9_SetBlendGraph,                            \
      (GraphHandleData * blendGraph, int kind, const int* parameters), (blendGraph, kind, parameters))            \
-  OP(int, SupportedShaderModel, Graphics_D3D11_SupportedShaderModel, Graphics_D3D9_SupportedShaderModel, (),   \
-     ())                                                                                                        \
+  OP(int, SupportedShaderModel, Graphics_D3D11_SupportedShaderModel, Graphics_D3D9_GetSupportedShaderModel,     \
+     (), ())                                                                                                        \
   /* transforms, fog and lights */                                                                            \
   OP(int, SetWorldMatrix, Graphics_D3D11_SetWorldMatrix, Graphics_D3D9_SetWorldMatrix,                         \
      (const Matrix4F* matrix), (matrix))                                                                        \
   OP(int, ApplyWorldMatrix, Graphics_D3D11_SetWorldMatrix, Graphics_D3D9_SetWorldMatrix,                       \
      (const Matrix4F* matrix), (matrix))                                                                        \
-  OP(int, SetViewMatrix, Graphics_D3D11_SetViewMatrix, Graphics_D3D9_SetViewMatrix, (const Matrix4F* matrix),  \
-     (matrix))                                                                                                  \
+  OP(int, SetViewMatrix, Graphics_D3D11_SetViewMatrix, Graphics_D3D9_Entry_SetViewMatrix,                       \
+     (const Matrix4F* matrix), (matrix))                                                                        \
   OP(int, ApplyViewMatrix, Graphics_D3D11_SetViewMatrix, Graphics_D3D9_SetViewMatrix,                          \
      (const Matrix4F* matrix), (matrix))                                                                        \
   OP(int, ApplyProjection, Graphics_D3D11_SetProjectionMatrix, Graphics_D3D9_SetProjectionMatrix,              \
      (int ignored), (ignored))                                                                                  \
-  OP(int, SwitchFog, Graphics_D3D11_SwitchFog, Graphics_D3D9_SwitchFog, (int on), (on))                         \
+  OP(int, SwitchFog, Graphics_D3D11_SwitchFog, Graphics_D3D9_Entry_SwitchFog, (int on), (on))                   \
   OP(int, ApplyFogEnable, Graphics_D3D11_ApplyFogEnable, Graphics_D3D9_ApplyFogEnable, (), ())                 \
-  OP(int, SetFogKind, Graphics_D3D11_SetFogKind, Graphics_D3D9_SetFogKind, (int mode), (mode))                  \
-  OP(int, SetFogRgb, Graphics_D3D11_SetFogRgb, Graphics_D3D9_SetFogRgb, (unsigned int colour), (colour))        \
+  OP(int, SetFogKind, Graphics_D3D11_SetFogKind, Graphics_D3D9_Entry_SetFogKind, (int mode), (mode))            \
+  OP(int, SetFogRgb, Graphics_D3D11_SetFogRgb, Graphics_D3D9_Entry_SetFogRgb, (unsigned int colour), (colour))  \
   OP(int, SetFogRange, Graphics_D3D11_SetFogRange, Graphics_D3D9_SetFogRange, (float start, float end),        \
      (start, end))                                                                                              \
   OP(int, SwitchLighting, Graphics_D3D11_SetLighting, Graphics_D3D9_SetLighting, (int on), (on))                \

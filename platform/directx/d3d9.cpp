@@ -492,6 +492,7 @@ inline constexpr win32::IID IID_IDirect3D9Ex = {
 
 std::atomic<bool> g_recordingDevices{false};
 std::atomic<CapsProfile> g_capsProfile{CapsProfile::Current};
+std::atomic<DWORD> g_reportedPixelShaderVersion{0};
 std::atomic<bool> g_failExDevices{false};
 std::mutex g_takenAwayMutex;
 std::vector<int> g_takenAwayFormats;
@@ -632,6 +633,7 @@ class Direct3D final : public win32::ComObject<IDirect3D9Ex, IID_IDirect3D9Ex> {
   HRESULT GetDeviceCaps(UINT adapter, int, D3DCAPS9* caps) override {
     if (adapter != 0 || caps == nullptr) return D3DERR_INVALIDCALL;
     *caps = g_recordingDevices ? StandInCaps() : CapsOf(g_capsProfile);
+    if (g_reportedPixelShaderVersion != 0) caps->PixelShaderVersion = g_reportedPixelShaderVersion;
     return win32::S_OK;
   }
   win32::HMONITOR GetAdapterMonitor(UINT adapter) override {
@@ -665,6 +667,7 @@ HRESULT Direct3DCreate9Ex(UINT sdkVersion, IDirect3D9Ex** object) {
 
 void UseRecordingDevices(bool recording) { g_recordingDevices = recording; }
 void SetCapsProfile(CapsProfile profile) { g_capsProfile = profile; }
+void ReportPixelShaderVersion(DWORD version) { g_reportedPixelShaderVersion = version; }
 
 void TakeAwayFormat(int format) {
   std::lock_guard<std::mutex> lock(g_takenAwayMutex);
@@ -681,6 +684,7 @@ void RestoreDeviceSwitches() {
   g_failExDevices = false;
   g_recordingDevices = false;
   g_capsProfile = CapsProfile::Current;
+  g_reportedPixelShaderVersion = 0;
 }
 
 std::string LastDeviceFailure() {

@@ -798,6 +798,10 @@ void UseRecordingDevices(bool recording);
 enum class CapsProfile { Current, FixedFunctionOnly };
 void SetCapsProfile(CapsProfile profile);
 D3DCAPS9 CapsOf(CapsProfile profile);
+// Tests: the adapter's caps (IDirect3D9::GetDeviceCaps) report this
+// pixel-shader version, as a card of an older shader model would; the
+// device still draws with its profile. 0: the profile's own.
+void ReportPixelShaderVersion(DWORD version);
 // Tests: CheckDeviceFormat answers D3DERR_NOTAVAILABLE for `format` (any
 // usage), as an adapter that lacks it would.
 void TakeAwayFormat(int format);

@@ -79,7 +79,12 @@ RZ_HARDWARE_OPS(RZ_DECLARE_D3D9_OP)
 #undef RZ_DECLARE_D3D9_OP
 
 int Graphics_D3D9_FlushBatch(int flag);
-int Graphics_D3D9_CheckReadable(int unused, GraphHandleData* graph);
+// The texture the next 2D draws read; null forgets it, so that the next 2D
+// draw binds its texture again.
+int Graphics_D3D9_StateCache_SetDrawTexture(d3d9::IDirect3DTexture9* texture);
+// Whether a graph may serve as the depth-buffer graph: 0 for none (a null
+// record) or a render target with a depth surface of its own, else -1.
+int Graphics_D3D9_CheckDepthGraph(int unused, GraphHandleData* graph);
 int Graphics_D3D9_SetTextureAddressTransform(int on, const Matrix4F* matrix, int third);
 // 1 when the new draw target is the front screen: starts the timer that
 // keeps showing it. 0.
@@ -88,5 +93,17 @@ int Graphics_D3D9_UpdateMovieSurface(MovieHandleData* movie, GraphHandleData* gr
 int Graphics_D3D9_ReleaseGraphCaches();
 int Graphics_D3D9_ApplyShadowMaps();
 int Graphics_D3D9_ShadowMap_CreateTexture(ShadowMapEntry* map, int fromLoadingThread);
+
+// The operations some dispatchers reach through an entry that passes the
+// value on and answers 0 whatever the operation returned.
+int Graphics_D3D9_SetFilter(int filter);
+int Graphics_D3D9_SwitchFog(int on);
+int Graphics_D3D9_SetFogKind(int mode);
+int Graphics_D3D9_SetFogRgb(unsigned int colour);
+int Graphics_D3D9_Entry_SetFilter(int filter);
+int Graphics_D3D9_Entry_SetViewMatrix(const Matrix4F* matrix);
+int Graphics_D3D9_Entry_SwitchFog(int on);
+int Graphics_D3D9_Entry_SetFogKind(int mode);
+int Graphics_D3D9_Entry_SetFogRgb(unsigned int colour);
 
 }  // namespace RuZiv

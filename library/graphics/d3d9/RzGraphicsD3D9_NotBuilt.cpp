@@ -19,22 +19,13 @@ int Graphics_D3D9_SetWorldMatrix(const Matrix4F*) { return NotBuilt(__func__); }
 int Graphics_D3D9_SetViewMatrix(const Matrix4F*) { return NotBuilt(__func__); }
 int Graphics_D3D9_SetProjectionMatrix(int) { return NotBuilt(__func__); }
 int Graphics_D3D9_SwitchFog(int) { return NotBuilt(__func__); }
-int Graphics_D3D9_ApplyFogEnable() { return NotBuilt(__func__); }
 int Graphics_D3D9_SetFogKind(int) { return NotBuilt(__func__); }
 int Graphics_D3D9_SetFogRgb(unsigned int) { return NotBuilt(__func__); }
 int Graphics_D3D9_SetFogRange(float, float) { return NotBuilt(__func__); }
 int Graphics_D3D9_SetLighting(int) { return NotBuilt(__func__); }
 int Graphics_D3D9_SetLight(int, const LightRecord*) { return NotBuilt(__func__); }
 int Graphics_D3D9_EnableLight(int, int) { return NotBuilt(__func__); }
-int Graphics_D3D9_SetDrawTarget(const DrawTargetSwitch*) { return NotBuilt(__func__); }
-int Graphics_D3D9_SetRenderTarget(int, int, int, int) { return NotBuilt(__func__); }
 int Graphics_D3D9_RefreshTargetTextureFlag() { return NotBuilt(__func__); }
-int Graphics_D3D9_ApplyTargetDepth() { return NotBuilt(__func__); }
-int Graphics_D3D9_ApplyDrawArea() { return NotBuilt(__func__); }
-int Graphics_D3D9_ClearDrawTarget(const win32::RECT*) { return NotBuilt(__func__); }
-int Graphics_D3D9_LockTarget(const TargetLockRequest*) { return NotBuilt(__func__); }
-int Graphics_D3D9_UnlockTarget() { return NotBuilt(__func__); }
-unsigned int Graphics_D3D9_GetPixel(int, int) { return static_cast<unsigned int>(NotBuilt(__func__)); }
 int Graphics_D3D9_VertexBufferSetData(BufferHandleEntry*, int, const void*, int) { return NotBuilt(__func__); }
 int Graphics_D3D9_IndexBufferSetData(BufferHandleEntry*, int, const void*, int) { return NotBuilt(__func__); }
 int Graphics_D3D9_ReleaseBuffer(BufferHandleEntry*) { return NotBuilt(__func__); }

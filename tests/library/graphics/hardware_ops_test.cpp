@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "library/graphics/RzGraphicsHandleTypes.h"
 #include "library/graphics/RzGraphicsHardwareOps.h"
@@ -16,6 +18,21 @@
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache_Buffers.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
+#include "library/graphics/RzGraphicsDrawTarget.h"
+#include "library/graphics/RzGraphicsGraph.h"
+#include "library/graphics/RzGraphicsScreen.h"
+#include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
+#include "library/graphics/d3d9/draw/RzGraphicsD3D9_VertexBatch.h"
+#include "library/graphics/d3d9/present/RzGraphicsD3D9_SubBackBuffer.h"
+#include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
+#include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
+#include "library/graphics/d3d9/target/RzGraphicsD3D9_Targets.h"
+#include "library/graphics/d3d9/texture/RzGraphicsD3D9_Texture.h"
+#include "library/graphics/graph/RzGraphCreate.h"
+#include "library/graphics/graph/RzGraphParams.h"
+#include "library/graphics/screen/RzGraphicsCapture.h"
+#include "library/image/base/RzBaseImage.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
 #include "platform/directx/d3d9.h"
 #include "tests/library/graphics/graphics_fixture.h"
@@ -72,8 +89,6 @@ const Route kRoutes[] = {
      }},
     {"FlushBatch", [] { return Graphics_Hardware_FlushBatch(1); }, "Graphics_D3D11_FlushBatch",
      "Graphics_D3D9_FlushBatch"},
-    {"CheckReadable", [] { return Graphics_Hardware_CheckReadable(0, nullptr); }, "",
-     "Graphics_D3D9_CheckReadable"},
     {"ApplyWorldMatrix", [] { return Graphics_Hardware_ApplyWorldMatrix(&kWorld); }, "",
      "Graphics_D3D9_SetWorldMatrix",
      [] { return Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBBase, d3d11_cb::kWorldMatrix + 4) == 5.0f; }},
@@ -243,6 +258,433 @@ TEST_F(HardwareRouteTest, PumpSweepsOnlyTheDirect3D9Caches) {
   Graphics_Hardware_PumpPending();
   EXPECT_EQ(CallTrace_Get(), (std::vector<std::string>{"Graphics_D3D9_MemoryTexture_ReleaseUnused",
                                                        "Graphics_D3D9_MemorySurface_ReleaseUnused"}));
+}
+
+// ---- Direct3D 9: every operation of the set ---------------------------------------
+
+// One front-end operation with Direct3D 9 active. `trace`: the back-end
+// operation not built yet that it reaches, found last in the call trace
+// ("" when nothing may be reached at all); null for a built operation,
+// whose effect `ran` looks for.
+struct D3D9Answer {
+  const char* operation;
+  const char* note;
+  std::function<int()> call;
+  const char* trace;
+  std::function<bool()> ran = nullptr;
+  int result = 0;
+};
+
+// The front-end operations whose dispatch is written out by hand.
+const char* const kHandWrittenOperations[] = {
+    "FlushBatch",         "CheckReadable",      "SetTextureTransform", "OnScreenSelect",
+    "UpdateMovieSurface", "ReleaseGraphCaches", "ApplyShadowMaps",     "ReleaseConstantBuffer"};
+#define RZ_OPERATION_NAME(result, name, d3d11, d3d9, params, args) #name,
+const char* const kListedOperations[] = {RZ_HARDWARE_OPS(RZ_OPERATION_NAME)};
+#undef RZ_OPERATION_NAME
+
+constexpr int kScreenWidth = 64;
+constexpr int kScreenHeight = 48;
+
+// The Direct3D 9 back end on the OpenGL device (llvmpipe) under the
+// started front end, so that built operations show what they did.
+class Direct3D9DispatchTest : public GraphicsTest {
+ protected:
+  Direct3D9DispatchTest() {
+    BaseImage_Initialize();
+    d3d9::UseRecordingDevices(false);
+    directx::SetAvailable(directx::Interface::Direct3D11, false);
+    directx::SetAvailable(directx::Interface::Direct3D9, true);
+    Graphics_Hardware_SelectApi(1);
+    Graphics_Screen_SetSize(kScreenWidth, kScreenHeight);
+    g_GraphicsScreen.colorBits = 32;
+    g_GraphicsScreen.noVSyncWait = 1;
+    EXPECT_EQ(Graphics_Initialize(), 0);
+    EXPECT_EQ(g_GraphicsHardware.activeApi, kGraphicsApiD3D9) << d3d9::LastDeviceFailure();
+  }
+  ~Direct3D9DispatchTest() override {
+    Graphics_Terminate();
+    BaseImage_Terminate();
+  }
+  static ObjectHandle RenderTarget(int width, int height) {
+    GraphCreateParams params;
+    Graphics_GraphCreateParams_InitRenderTarget(&params, 32, 1);
+    return Graphics_Graph_MakeEmpty(&params, width, height, 0, 0, 0, 0, 0);
+  }
+  // 0x00RRGGBB of one pixel of a graph, read through the front end.
+  static std::uint32_t PixelOf(ObjectHandle graph, int x, int y) {
+    const win32::RECT rect{x, y, x + 1, y + 1};
+    BaseImage image{};
+    if (Graphics_DrawTarget_LockRead(&rect, &image, graph, 0, 0, 1, 0) < 0) return 0xFFFFFFFFu;
+    int r = 0, g = 0, b = 0;
+    BaseImage_GetPixel(&image, 0, 0, &r, &g, &b, nullptr);
+    Graphics_DrawTarget_Unlock();
+    return static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 |
+           static_cast<std::uint32_t>(b);
+  }
+  static d3d9::IDirect3DSurface9* SurfaceOf(ObjectHandle graph) {
+    return Graphics_D3D9_FirstTileOf(Graphics_Graph_Lookup(graph))->surfaces[0];
+  }
+  static d3d9::IDirect3DSurface9* BoundDepthSurface() {
+    d3d9::IDirect3DSurface9* surface = nullptr;
+    if (GraphicsApi_IDirect3DDevice9_GetDepthStencilSurface(&surface) < 0) return nullptr;
+    GraphicsApi_IUnknown_Release(surface);
+    return surface;
+  }
+};
+
+TEST_F(Direct3D9DispatchTest, EveryOperationReachesItsDirect3D9Answer) {
+  // The state cache outlives the device: what the rows change is put back.
+  const int savedFilter = g_D3D9StateCache.filterMode;
+  const int savedFog = g_D3D9StateCache.fogEnable;
+  const ObjectHandle target = RenderTarget(8, 8);
+  const ObjectHandle other = RenderTarget(8, 8);
+  ASSERT_GT(target, 0);
+  ASSERT_GT(other, 0);
+  GraphHandleData* targetGraph = Graphics_Graph_Lookup(target);
+  GraphCreateParams plainParams;
+  Graphics_GraphCreateParams_Init(&plainParams, 32, 1, 0);
+  GraphHandleData* plainGraph =
+      Graphics_Graph_Lookup(Graphics_Graph_MakeEmpty(&plainParams, 4, 4, 0, 0, 0, 0, 0));
+  ASSERT_NE(plainGraph, nullptr);
+  BufferHandleEntry buffer{};
+  buffer.elementSize = 4;
+  BaseImage image{};
+  image.format = *Graphics_D3D9_GetColorDataFromD3DFormat(d3d9::D3DFMT_A8R8G8B8);
+  std::uint32_t green = 0xFF00FF00u;
+  image.width = 1;
+  image.height = 1;
+  image.pitch = 4;
+  image.pixels = reinterpret_cast<std::uint8_t*>(&green);
+  BaseImage locked{};
+  int mustConvert = 0;
+  int alphaConvert = 0;
+  d3d9::D3DMATERIAL9 material{};
+
+  auto traced = [](const char* operation, std::function<int()> call, const char* trace) {
+    return D3D9Answer{operation, "", std::move(call), trace};
+  };
+  const std::vector<D3D9Answer> answers = {
+      // Back-end operations not built yet.
+      traced(
+          "SetRgbConstant", [] { return Graphics_Hardware_SetRgbConstant(1, 2, 3); },
+          "Graphics_D3D9_SetColorScale3D"),
+      traced(
+          "SetBlendGraph", [] { return Graphics_Hardware_SetBlendGraph(nullptr, 0, nullptr); },
+          "Graphics_D3D9_SetBlendGraph"),
+      traced(
+          "SetWorldMatrix", [] { return Graphics_Hardware_SetWorldMatrix(&kWorld); },
+          "Graphics_D3D9_SetWorldMatrix"),
+      traced(
+          "ApplyWorldMatrix", [] { return Graphics_Hardware_ApplyWorldMatrix(&kWorld); },
+          "Graphics_D3D9_SetWorldMatrix"),
+      traced(
+          "SetViewMatrix", [] { return Graphics_Hardware_SetViewMatrix(&kWorld); },
+          "Graphics_D3D9_SetViewMatrix"),
+      traced(
+          "ApplyViewMatrix", [] { return Graphics_Hardware_ApplyViewMatrix(&kWorld); },
+          "Graphics_D3D9_SetViewMatrix"),
+      traced(
+          "ApplyProjection", [] { return Graphics_Hardware_ApplyProjection(0); },
+          "Graphics_D3D9_SetProjectionMatrix"),
+      traced(
+          "SwitchFog", [] { return Graphics_Hardware_SwitchFog(1); }, "Graphics_D3D9_SwitchFog"),
+      traced(
+          "SetFogKind", [] { return Graphics_Hardware_SetFogKind(3); }, "Graphics_D3D9_SetFogKind"),
+      traced(
+          "SetFogRgb", [] { return Graphics_Hardware_SetFogRgb(0x102030u); }, "Graphics_D3D9_SetFogRgb"),
+      traced(
+          "SetFogRange", [] { return Graphics_Hardware_SetFogRange(1.0f, 2.0f); },
+          "Graphics_D3D9_SetFogRange"),
+      traced(
+          "SwitchLighting", [] { return Graphics_Hardware_SwitchLighting(1); }, "Graphics_D3D9_SetLighting"),
+      traced(
+          "SetLight", [] { return Graphics_Hardware_SetLight(0, nullptr); }, "Graphics_D3D9_SetLight"),
+      traced(
+          "EnableLight", [] { return Graphics_Hardware_EnableLight(0, 1); }, "Graphics_D3D9_EnableLight"),
+      traced(
+          "RefreshTargetTextureFlag", [] { return Graphics_Hardware_RefreshTargetTextureFlag(); },
+          "Graphics_D3D9_RefreshTargetTextureFlag"),
+      traced(
+          "VertexBufferUpload", [&] { return Graphics_Hardware_VertexBufferUpload(&buffer, 0, nullptr, 0); },
+          "Graphics_D3D9_VertexBufferSetData"),
+      traced(
+          "IndexBufferUpload", [&] { return Graphics_Hardware_IndexBufferUpload(&buffer, 0, nullptr, 0); },
+          "Graphics_D3D9_IndexBufferSetData"),
+      traced(
+          "ReleaseBuffer", [&] { return Graphics_Hardware_ReleaseBuffer(&buffer); },
+          "Graphics_D3D9_ReleaseBuffer"),
+      traced(
+          "CreateShader", [] { return Graphics_Hardware_CreateShader(nullptr); },
+          "Graphics_D3D9_CreateShader"),
+      traced(
+          "ReleaseShader", [] { return Graphics_Hardware_ReleaseShader(nullptr); },
+          "Graphics_D3D9_ReleaseShader"),
+      traced(
+          "ReleaseShadowMap", [] { return Graphics_Hardware_ReleaseShadowMap(nullptr); },
+          "Graphics_D3D9_ReleaseShadowMap"),
+      traced(
+          "UpdateShadowMapSlots", [] { return Graphics_Hardware_UpdateShadowMapSlots(); },
+          "Graphics_D3D9_UpdateShadowMapSlots"),
+      traced(
+          "RefreshShadowMapParam", [] { return Graphics_Hardware_RefreshShadowMapParam(); },
+          "Graphics_D3D9_RefreshShadowMapParam"),
+      traced(
+          "ResetShadowMapState", [] { return Graphics_Hardware_ResetShadowMapState(); },
+          "Graphics_D3D9_ResetShadowMapState"),
+      traced(
+          "ApplyShadowMaps", [] { return Graphics_Hardware_ApplyShadowMaps(); },
+          "Graphics_D3D9_ApplyShadowMaps"),
+      traced(
+          "SetTextureTransform", [] { return Graphics_Hardware_SetTextureTransform(1, nullptr, 0); },
+          "Graphics_D3D9_SetTextureAddressTransform"),
+      traced(
+          "UpdateMovieSurface", [] { return Graphics_Hardware_UpdateMovieSurface(nullptr, nullptr); },
+          "Graphics_D3D9_UpdateMovieSurface"),
+      traced(
+          "FlushBatch", [] { return Graphics_Hardware_FlushBatch(0); }, "Graphics_D3D9_FlushBatch"),
+      // The graph draws are built: their pixels are compared with the
+      // software path's in d3d9_draw_paths_test; here, a draw without a
+      // graph reaches its body and is refused.
+      {"DrawGraphAt", "without a graph",
+       [] { return Graphics_Hardware_DrawGraphAt(0, 0, 0, 0, nullptr, nullptr, 0, 0); }, "Graphics_D3D9_DrawGraphAt", nullptr, -1},
+      {"DrawGraphStretched", "without a graph",
+       [] { return Graphics_Hardware_DrawGraphStretched(0, 0, 1, 1, 0, 0, 1, 1, nullptr, nullptr, 0, 0); }, "Graphics_D3D9_DrawGraphStretched", nullptr, -1},
+      {"DrawGraphRotated", "without a graph",
+       [] { return Graphics_Hardware_DrawGraphRotated(0, 0, 0, 0, 1.0, 0.0, nullptr, nullptr, 0, 0, 0, 0); }, "Graphics_D3D9_DrawGraphRotated", nullptr, -1},
+      {"DrawGraphQuad", "without a graph",
+       [] { return Graphics_Hardware_DrawGraphQuad(0, 0, 1, 0, 1, 1, 0, 1, nullptr, nullptr, 0, 0); }, "Graphics_D3D9_DrawGraphQuad", nullptr, -1},
+      {"DrawVertexList", "without a graph",
+       [] { return Graphics_Hardware_DrawVertexList(nullptr, nullptr, nullptr); }, "Graphics_D3D9_DrawPrimitives", nullptr, -1},
+      {"UpdateDrawColor", "the batch takes the draw state's colour",
+       [] {
+         g_D3D9VertexBatch.drawColour = 0x12345678u;
+         return Graphics_Hardware_UpdateDrawColor();
+       },
+       nullptr, [] { return g_D3D9VertexBatch.drawColour == Graphics_D3D9_GetDiffuseColor(); }},
+      traced(
+          "DrawPolygonIndexed", [] { return Graphics_Hardware_DrawPolygonIndexed(nullptr); },
+          "Graphics_D3D9_DrawPolygonIndexed"),
+      traced(
+          "FillBox", [] { return Graphics_Hardware_FillBox(0, 0, 2, 2, 0u); }, "Graphics_D3D9_FillBox"),
+      traced(
+          "BoxOutline", [] { return Graphics_Hardware_BoxOutline(0, 0, 2, 2, 0u); },
+          "Graphics_D3D9_BoxOutline"),
+      traced(
+          "DrawLine", [] { return Graphics_Hardware_DrawLine(0, 0, 2, 2, 0u); }, "Graphics_D3D9_DrawLine"),
+      traced(
+          "DrawTriangle", [] { return Graphics_Hardware_DrawTriangle(0, 0, 2, 0, 0, 2, 0u, 1); },
+          "Graphics_D3D9_DrawTriangle"),
+      traced(
+          "DrawQuad", [] { return Graphics_Hardware_DrawQuad(0, 0, 1, 0, 1, 1, 0, 1, 0u, 1); },
+          "Graphics_D3D9_DrawQuad"),
+      traced(
+          "DrawCircle", [] { return Graphics_Hardware_DrawCircle(5, 5, 3, 0u, 1, 0, 0); },
+          "Graphics_D3D9_DrawCircleThin"),
+      traced(
+          "DrawOval", [] { return Graphics_Hardware_DrawOval(5, 5, 3, 2, 0u, 0, 0, 0); },
+          "Graphics_D3D9_DrawOvalThin"),
+      traced(
+          "DrawCircleThick", [] { return Graphics_Hardware_DrawCircleThick(5, 5, 3, 0u, 2); },
+          "Graphics_D3D9_DrawCircle"),
+      traced(
+          "DrawOvalThick", [] { return Graphics_Hardware_DrawOvalThick(5, 5, 3, 2, 0u, 2); },
+          "Graphics_D3D9_DrawOval"),
+      traced(
+          "ReleaseGraphCaches", [] { return Graphics_Hardware_ReleaseGraphCaches(); },
+          "Graphics_D3D9_ReleaseGraphCaches"),
+      traced(
+          "OnScreenSelect", [] { return Graphics_Hardware_OnScreenSelect(kDrawTargetFrontScreen); },
+          "Graphics_FrontScreenTimer_Start"),
+      // The fog switch goes to the device again only when it differs.
+      {"ApplyFogEnable", "switch differs",
+       [] {
+         g_GraphicsState.fog.on = 1;
+         g_D3D9StateCache.fogEnable = 0;
+         return Graphics_Hardware_ApplyFogEnable();
+       },
+       "Graphics_D3D9_SwitchFog"},
+      {"ApplyFogEnable", "switch equal",
+       [] {
+         g_GraphicsState.fog.on = 1;
+         g_D3D9StateCache.fogEnable = 1;
+         return Graphics_Hardware_ApplyFogEnable();
+       },
+       ""},
+      {"OnScreenSelect", "another target",
+       [] { return Graphics_Hardware_OnScreenSelect(kDrawTargetBackScreen); }, ""},
+      {"ReleaseConstantBuffer", "none on Direct3D 9",
+       [] { return Graphics_Hardware_ReleaseConstantBuffer(nullptr); }, "", nullptr, -1},
+      // Built operations.
+      {"ReapplyDeviceState", "",
+       [&] {
+         material = g_D3D9StateCache.material;
+         d3d9::D3DMATERIAL9 changed = material;
+         changed.Power = material.Power + 3.0f;
+         GraphicsApi_IDirect3DDevice9_SetMaterial(&changed);
+         return Graphics_Hardware_ReapplyDeviceState();
+       },
+       nullptr,
+       [&] {
+         d3d9::D3DMATERIAL9 now{};
+         GraphicsApi_IDirect3DDevice9_GetMaterial(&now);
+         return now.Power == material.Power;
+       }},
+      {"SetFilter", "",
+       [] {
+         Graphics_D3D9_SetFilter(0);
+         return Graphics_Hardware_SetFilter(1);
+       },
+       nullptr, [] { return g_D3D9StateCache.filterMode == 1; }},
+      {"SetFilter", "refused filter: still 0", [] { return Graphics_Hardware_SetFilter(99); }, nullptr,
+       [] { return g_D3D9StateCache.filterMode == 1; }},
+      {"SupportedShaderModel", "vertex and pixel shaders 3.0",
+       [] { return Graphics_Hardware_SupportedShaderModel(); }, nullptr, [] { return true; }, 300},
+      {"SupportedShaderModel", "vertex shaders 3.0, pixel shaders 2.0",
+       [] {
+         d3d9::ReportPixelShaderVersion(d3d9::D3DPS_VERSION(2, 0));
+         const int model = Graphics_Hardware_SupportedShaderModel();
+         d3d9::ReportPixelShaderVersion(0);
+         return model;
+       },
+       nullptr, [] { return true; }, 200},
+      {"SupportedShaderModel", "programmable shaders off",
+       [] {
+         g_D3D9ProgrammableShadersInUse = 0;
+         const int model = Graphics_Hardware_SupportedShaderModel();
+         g_D3D9ProgrammableShadersInUse = 1;
+         return model;
+       },
+       nullptr, [] { return true; }, 0},
+      {"SetDrawTarget", "the screen",
+       [&] {
+         Graphics_D3D9_StateCache_SetRenderTarget(SurfaceOf(other), 0);
+         g_GraphicsState.drawTargets[0] = kDrawTargetBackScreen;
+         const DrawTargetSwitch change{kDrawTargetBackScreen, 0, 0, nullptr, nullptr, nullptr, nullptr};
+         return Graphics_Hardware_SetDrawTarget(&change);
+       },
+       nullptr, [] { return g_D3D9StateCache.renderTargets[0] == g_D3D9BackBuffer; }},
+      {"SetRenderTarget", "a render-target graph in slot 1",
+       [&] { return Graphics_Hardware_SetRenderTarget(1, target, 0, 0); }, nullptr,
+       [&] { return g_D3D9StateCache.renderTargets[1] == SurfaceOf(target); }},
+      {"SetRenderTarget", "slot 1 emptied",
+       [&] {
+         g_GraphicsState.drawTargets[1] = 0;
+         return Graphics_Hardware_SetRenderTarget(1, 0, 0, 0);
+       },
+       nullptr, [] { return g_D3D9StateCache.renderTargets[1] == nullptr; }},
+      {"ApplyTargetDepth", "",
+       [] {
+         GraphicsApi_IDirect3DDevice9_SetDepthStencilSurface(nullptr);
+         return Graphics_Hardware_ApplyTargetDepth();
+       },
+       nullptr, [] { return BoundDepthSurface() == g_D3D9DeviceInfo.depthSurface; }},
+      {"CheckReadable", "a graph that is no render target",
+       [&] { return Graphics_Hardware_CheckReadable(0, plainGraph); }, nullptr, [] { return true; }, -1},
+      {"ApplyDrawArea", "",
+       [] {
+         g_GraphicsState.drawArea = {3, 4, 20, 30};
+         return Graphics_Hardware_ApplyDrawArea();
+       },
+       nullptr, [] { return g_D3D9StateCache.viewport.X == 3 && g_D3D9StateCache.scissor.right == 20; }},
+      {"ClearDrawTarget", "",
+       [] {
+         const int colour[4] = {0x33, 0x66, 0x99, 0xFF};
+         for (int c = 0; c < 4; ++c) g_GraphicsScreen.clearColor[c] = colour[c];
+         return Graphics_Hardware_ClearDrawTarget(nullptr);
+       },
+       nullptr, [] { return Graphics_D3D9_GetPixel(40, 40) == 0xFF336699u; }},
+      {"GetPixel", "", [] { return static_cast<int>(Graphics_Hardware_GetPixel(1, 1)); }, nullptr,
+       [] { return true; }, static_cast<int>(0xFF336699u)},
+      {"LockTarget", "",
+       [&] {
+         const TargetLockRequest request{{0, 0, 2, 2}, &locked, kDrawTargetBackScreen, nullptr, 0, 0, {1, 0}};
+         return Graphics_Hardware_LockTarget(&request);
+       },
+       nullptr,
+       [&] {
+         return locked.width == 2 && locked.pixels != nullptr &&
+                (g_D3D9TargetLock.memorySurface != nullptr || g_D3D9TargetLock.directSurface != nullptr);
+       }},
+      {"UnlockTarget", "", [] { return Graphics_Hardware_UnlockTarget(); }, nullptr,
+       [] { return g_D3D9TargetLock.memorySurface == nullptr && g_D3D9TargetLock.directSurface == nullptr; }},
+      {"ReleaseTexture", "", [&] { return Graphics_Hardware_ReleaseTexture(targetGraph->original); }, nullptr,
+       [&] { return Graphics_D3D9_FirstTileOf(targetGraph)->texture == nullptr; }},
+      {"CreateTexture", "", [&] { return Graphics_Hardware_CreateTexture(targetGraph->original, nullptr); },
+       nullptr, [&] { return Graphics_D3D9_FirstTileOf(targetGraph)->texture != nullptr; }},
+      {"ClearGraph", "", [&] { return Graphics_Hardware_ClearGraph(targetGraph, 10, 20, 30, 255, 0); },
+       nullptr, [&] { return PixelOf(target, 5, 5) == 0x0A141Eu; }},
+      {"BltBmpOrBaseImageToGraph3", "",
+       [&] {
+         GraphImageTransfer transfer{};
+         transfer.source = {0, 0, 1, 1};
+         transfer.destX = 2;
+         transfer.destY = 3;
+         transfer.handle = target;
+         transfer.graph = targetGraph;
+         transfer.image = &image;
+         return Graphics_Hardware_BltBmpOrBaseImageToGraph3(&transfer);
+       },
+       nullptr, [&] { return PixelOf(target, 2, 3) == 0x00FF00u && PixelOf(target, 3, 3) == 0x0A141Eu; }},
+      {"CopyGraphRect", "",
+       [&] {
+         GraphRectCopy copy{};
+         copy.source = targetGraph;
+         copy.sourceHandle = target;
+         copy.rect = {2, 3, 4, 5};
+         copy.destination = Graphics_Graph_Lookup(other);
+         copy.destX = 0;
+         copy.destY = 0;
+         return Graphics_Hardware_CopyGraphRect(&copy);
+       },
+       nullptr, [&] { return PixelOf(other, 0, 0) == 0x00FF00u && PixelOf(other, 1, 1) == 0x0A141Eu; }},
+      {"CheckBlockCompressedConvert", "a block image into a render target",
+       [&] {
+         return Graphics_Hardware_CheckBlockCompressedConvert(targetGraph->original, nullptr, &mustConvert, 1,
+                                                              &alphaConvert);
+       },
+       nullptr, [&] { return mustConvert == 1; }},
+      // Full screen, the frame is drawn into the sub back buffer.
+      {"PrepareFullScreenBuffer", "",
+       [] {
+         g_WindowState.windowMode = 0;
+         const int result = Graphics_Hardware_PrepareFullScreenBuffer();
+         g_WindowState.windowMode = 1;
+         return result;
+       },
+       nullptr, [] { return g_D3D9DeviceInfo.subSurface != nullptr; }},
+  };
+
+  std::set<std::string> answered;
+  for (const D3D9Answer& answer : answers) {
+    SCOPED_TRACE(std::string(answer.operation) + " " + answer.note);
+    answered.insert(answer.operation);
+    CallTrace_Clear();
+    const int result = answer.call();
+    EXPECT_EQ(result, answer.result);
+    if (answer.trace == nullptr) {
+      EXPECT_TRUE(answer.ran());
+      continue;
+    }
+    const std::vector<std::string> calls = CallTrace_Get();
+    if (*answer.trace == '\0') {
+      EXPECT_TRUE(calls.empty()) << calls.front();
+      continue;
+    }
+    if (calls.empty()) {
+      ADD_FAILURE() << "nothing reached the call record";
+      continue;
+    }
+    EXPECT_EQ(calls.back(), answer.trace);
+  }
+  Graphics_D3D9_SubBackBuffer_Release();
+  // Point filtering back in every sampler's cached filters, as the
+  // default state found them.
+  Graphics_D3D9_SetFilter(0);
+  g_D3D9StateCache.filterMode = savedFilter;
+  g_D3D9StateCache.fogEnable = savedFog;
+  for (const char* operation : kListedOperations) EXPECT_EQ(answered.count(operation), 1u) << operation;
+  for (const char* operation : kHandWrittenOperations) EXPECT_EQ(answered.count(operation), 1u) << operation;
 }
 
 }  // namespace

@@ -70,6 +70,8 @@ struct D3D9StateCache {
   // normals, material source, fog): kept so a reset device gets them back.
   d3d9::DWORD fixedRenderStates[256];
   bool fixedRenderStateSet[256];
+  // The fog switch last sent (Graphics_D3D9_SwitchFog).
+  int fogEnable;
   float fogStart;
   float fogEnd;
   std::uint32_t drawColour;

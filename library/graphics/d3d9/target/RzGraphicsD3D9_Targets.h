@@ -1,0 +1,37 @@
+#pragma once
+// The Direct3D 9 draw targets: the surface render target 0 and the extra
+// slots hold, the depth surface that goes with them, the clear, and the
+// one read-back lock that can be open at a time.
+
+#include "library/graphics/dxcalls/RzGraphicsApi_D3D9Calls.h"
+
+namespace RuZiv {
+
+struct GraphHandleData;
+struct D3D9TextureData;
+
+// The open read-back lock: either a system-memory copy taken from the
+// memory-surface pool, or the screen's surface locked in place.
+struct D3D9TargetLock {
+  d3d9::IDirect3DSurface9* memorySurface;
+  // Its pool entry; -1 when none.
+  int memorySurfaceIndex;
+  d3d9::IDirect3DSurface9* directSurface;
+};
+extern D3D9TargetLock g_D3D9TargetLock;
+
+// What every target change, clear and read-back starts with: the 2D batch
+// and a pending model draw are drawn, and an open scene is ended (the
+// device may not switch targets or copy surfaces inside a scene).
+void Graphics_D3D9_Target_Begin();
+
+// The screen's surface drawing goes to: the sub back buffer while it
+// exists, else the back buffer.
+d3d9::IDirect3DSurface9* Graphics_D3D9_ScreenSurface();
+
+// The surface a graph is drawn into: its multisampled surface when it has
+// one, else its texture surface `surfaceIndex` (0, or a cube face). Null
+// for a graph without textures or an index outside the faces.
+d3d9::IDirect3DSurface9* Graphics_D3D9_GraphTargetSurface(const D3D9TextureData* data, int surfaceIndex);
+
+}  // namespace RuZiv
