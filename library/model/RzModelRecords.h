@@ -16,6 +16,54 @@ struct ModelHandleData;
 struct ModelFrame;
 struct ModelMesh;
 struct ModelTriangleList;
+struct ModelBufferChunk;
+
+// A frame's normal record: normal, tangent and binormal.
+struct ModelBaseNormalRecord {
+  float normal[3];
+  float tangent[3];
+  float binormal[3];
+};
+
+// A mesh's vertex record (records are the mesh's record size apart).
+struct ModelBaseVertexRecord {
+  std::int32_t positionIndex;  // into the frame's positions
+  std::int32_t normalIndex;    // into the frame's normal records
+  std::uint8_t diffuse[4];     // blue, green, red, alpha
+  std::uint8_t specular[4];
+  std::uint32_t reserved;
+  float uv[2][2];  // sets 0 and 1
+};
+
+// The position records of a triangle list, one per list vertex, by the
+// list's vertex type (0 rigid, 1 four bones, 2 eight bones); free-bone
+// lists (type 3) have records of the list's own stride: position, normal,
+// then (bone as int32, weight as float) pairs ended by bone -1.
+struct ModelPositionRigid {
+  float position[3];
+  float reserved;
+};
+struct ModelPositionSkin4 {
+  float weights[4];
+  float position[3];
+  float reserved;
+  std::uint8_t bones[4];
+  std::uint8_t padding[12];
+};
+struct ModelPositionSkin8 {
+  float weights[8];
+  float reserved[4];
+  std::uint8_t bones[4];
+  float position[3];
+  std::uint8_t bones2[4];
+  std::uint8_t padding[12];
+};
+
+// A run of 16-bit indices.
+struct ModelIndexGroup {
+  std::uint16_t count;
+  const std::uint16_t* indices;
+};
 
 // Three rows of four floats used with column vectors; the translation is
 // column 3.
@@ -56,10 +104,19 @@ struct ModelBaseFrame {
   std::int32_t noViewTest;
   std::int32_t shapeCount;
   ModelOwnedBuffer buffer;
+  // Positions (each record starts with 3 floats) and normal records.
+  const void* positions;
+  std::int32_t positionRecordSize;
+  const ModelBaseNormalRecord* normals;
+  std::int32_t boneCount;
 };
 
 struct ModelBaseMaterial {
   std::int32_t reserved;
+  // 0 standard, 1 and 2 toon, 3-8 special.
+  std::int32_t type;
+  std::int32_t normalMapCount;
+  std::int32_t normalMapTexture;
 };
 
 struct ModelBaseTexture {
@@ -82,6 +139,12 @@ struct ModelBaseMesh {
   // 0: a semi-transparent mesh joins the second list, else the third.
   std::uint8_t listChoice;
   ModelOwnedBuffer buffer;
+  std::int32_t texCoordSetCount;
+  std::int32_t vertexRecordSize;
+  const void* vertexRecords;
+  std::int32_t usesVertexSpecular;
+  // 0 none, 1 back faces, 2 front faces.
+  std::uint8_t cull;
 };
 
 struct ModelBaseShape {
@@ -96,6 +159,24 @@ struct ModelBaseTriangleList {
   void* d3d9SystemVertices;
   void* d3d9ExpandedPositions;
   void* d3d11SystemVertices;
+  // The geometry the renderers read.
+  ModelBaseMesh* mesh;
+  std::int16_t positionStride;  // free-bone lists
+  std::int32_t vertexCount;
+  std::int32_t boneCount;
+  const std::int32_t* boneTable;  // into the frame's bone-matrix table
+  std::int32_t maxBonesPerVertex;
+  const std::uint32_t* vertexIndices;  // into the mesh's vertex records
+  const void* positions;  // rounded up to 16 bytes before use
+  ModelIndexGroup mainIndices;
+  ModelIndexGroup outlineIndices;
+  std::int32_t repeatCount;  // copy-draw mode
+  // Where the Direct3D 11 renderer placed the list.
+  ModelBufferChunk* chunk;
+  std::int32_t baseVertex;
+  std::int32_t startIndex;
+  std::int32_t outlineStartIndex;
+  std::uint8_t skinnedThisDraw;
 };
 
 struct ModelNamedRecord {
@@ -134,6 +215,15 @@ struct ModelBaseHandleData {
   std::int32_t deviceBuffersBuilt;
   std::int32_t deviceBuffersFlag;
   ModelExtraBlock* extraBlocks;
+  // The buffer chunks by group (skin class x 2 + tangent frame) x 9 +
+  // texture-coordinate set count.
+  std::int32_t chunkCounts[54];
+  ModelBufferChunk* firstChunks[54];
+  ModelBufferChunk* lastChunks[54];
+  std::int32_t totalChunkCount;
+  // Copy-draw mode: matrices per copy and the first rigid frame's slot.
+  std::int32_t matricesPerCopy;
+  std::int32_t firstRigidCopySlot;
 };
 
 // ---- The model --------------------------------------------------------------

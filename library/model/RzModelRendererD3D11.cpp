@@ -1,11 +1,12 @@
 // The Direct3D 11 model renderer's bodies of the back-end operations. Only
-// its base ending is empty.
+// its base ending is empty; the buffers are built in d3d11/.
 #include "library/core/memory/RzMemory.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
 #include "library/model/RzModelHardware.h"
 #include "library/model/RzModelRendererContract.h"
 #include "library/model/RzModelRendererD3D11.h"
+#include "library/model/d3d11/RzModelD3D11_Buffers.h"
 
 namespace RuZiv {
 
@@ -30,12 +31,23 @@ int ReleaseBaseData(ModelBaseTriangleList* list) {
   return 0;
 }
 
+// Each body notes itself in the call record, then does its device work.
 int CreateBaseBuffers(ObjectHandle base, int flag, int async) {
-  return ModelRenderer_CreateBaseBuffers(kPrefix, base, flag, async);
+  ModelRenderer_NoteStep(kPrefix, "CreateBaseBuffers");
+  return MDL_D3D11_CreateBaseBuffers(base, flag, async);
 }
-int CreateModelBuffers(ObjectHandle model, int async) { return ModelRenderer_CreateModelBuffers(kPrefix, model, async); }
-int ReleaseBaseBuffers(ObjectHandle base) { return ModelRenderer_ReleaseBaseBuffers(kPrefix, base); }
-int ReleaseModelBuffers(ObjectHandle model) { return ModelRenderer_ReleaseModelBuffers(kPrefix, model); }
+int CreateModelBuffers(ObjectHandle model, int async) {
+  ModelRenderer_NoteStep(kPrefix, "CreateModelBuffers");
+  return MDL_D3D11_CreateModelBuffers(model, async);
+}
+int ReleaseBaseBuffers(ObjectHandle base) {
+  ModelRenderer_NoteStep(kPrefix, "ReleaseBaseBuffers");
+  return MDL_D3D11_ReleaseBaseBuffers(base);
+}
+int ReleaseModelBuffers(ObjectHandle model) {
+  ModelRenderer_NoteStep(kPrefix, "ReleaseModelBuffers");
+  return MDL_D3D11_ReleaseModelBuffers(model);
+}
 int UpdateShapes(ObjectHandle model) { return ModelRenderer_UpdateShapes(kPrefix, model); }
 int DrawBegin(ModelHandleData* model) { return ModelRenderer_DrawBegin(kPrefix, model); }
 void DrawMesh(ModelMesh* mesh, int list) { ModelRenderer_DrawMesh(kPrefix, mesh, list); }
