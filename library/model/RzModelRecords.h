@@ -261,6 +261,10 @@ struct ModelFrame {
   std::uint32_t* changeWords;
   ModelDrawSettings own;
   ModelDrawSettings effective;
+  // One pointer per bone of the frame, into the model's skin matrices.
+  Matrix3x4** boneMatrices;
+  std::int32_t textureTransformOn;
+  float textureTransform[16];
 };
 
 struct ModelMaterial {
@@ -271,6 +275,30 @@ struct ModelMaterial {
   float outlineWidths[2];
   std::int32_t blendMode;
   std::int32_t blendParam;
+  // What the renderers read besides (value-initialised, so the short
+  // initialiser lists of the layer's own code stay whole).
+  // Lighting material (RGBA each) and power; the global ambient colour.
+  float diffuse[4]{};
+  float ambient[4]{};
+  float specular[4]{};
+  float emissive[4]{};
+  float power{};
+  float globalAmbient[4]{};
+  std::int32_t secondDiffuseTexture{};
+  std::int32_t secondTextureBlend{};
+  std::int32_t specularMapCount{};
+  std::int32_t specularMapTexture{};
+  std::int32_t diffuseGradationTexture{};
+  std::int32_t diffuseGradationBlend{};
+  std::int32_t specularGradationTexture{};
+  std::int32_t specularGradationBlend{};
+  std::int32_t sphereMapTexture{};
+  std::int32_t sphereMapMode{};
+  float outlineColour[4]{};
+  std::int32_t alphaTestEnable{};
+  std::int32_t alphaTestComparison{};
+  std::int32_t alphaTestRef{};
+  std::int32_t rgbConstant[3]{};
 };
 
 struct ModelMesh {
@@ -395,6 +423,15 @@ struct ModelHandleData {
   std::uint8_t wireframe;
   std::int32_t maxAnisotropy;
   ModelPhysicsWorldRecord physicsWorld;
+  // Set when the model's colours are premultiplied by alpha.
+  std::uint8_t premultipliedAlpha;
+  std::int32_t skipMainPass;
+  std::int32_t outlineOff;
+  // Copy-draw mode: copy count x the base's matrices per copy.
+  const Matrix3x4* copyMatrices;
+  std::int32_t copyCount;
+  // The skin matrices the frames' bone tables point into.
+  Matrix3x4* skinMatrices;
 };
 
 }  // namespace RuZiv

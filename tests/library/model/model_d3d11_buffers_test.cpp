@@ -20,7 +20,7 @@
 #include "platform/directx/d3d11.h"
 #include "tests/library/graphics/dxcalls/dx_globals_guard.h"
 #include "tests/library/model/model_d3d11_hand_model.h"
-#include "tests/library/model/model_fixture.h"
+#include "tests/library/model/model_d3d11_device_fixture.h"
 
 namespace model_test {
 namespace {
@@ -83,42 +83,10 @@ std::vector<std::uint8_t> Layout(const ReferenceVertex& v) {
   return out;
 }
 
-// ---- a recording device where the renderer's calls find it ----
+// ---- buffer contents through a staging copy ----
 
-class ModelD3D11Buffers : public ModelLayerTest {
+class ModelD3D11Buffers : public ModelD3D11DeviceTest {
  protected:
-  void SetUp() override {
-    directx::SetAvailable(directx::Interface::Direct3D11, true);
-    d3d11::UseRecordingDevices(true);
-    const d3d11::D3D_FEATURE_LEVEL level = d3d11::D3D_FEATURE_LEVEL_11_0;
-    ASSERT_EQ(d3d11::D3D11CreateDevice(nullptr, 0, nullptr, 0, &level, 1, d3d11::D3D11_SDK_VERSION, &g_D3D11Device,
-                                       nullptr, &g_D3D11DeviceContext),
-              win32::S_OK);
-    buffersBefore_ = g_D3D11ObjectCount[static_cast<int>(D3D11ObjectKind::Buffer)];
-  }
-  void TearDown() override {
-    Model_DeleteAll();
-    Model_DeleteAllBases();
-    EXPECT_EQ(LiveBuffers(), 0) << "buffers left alive";
-    Memory_Free(g_ModelD3D11WorkBuffer.data);
-    g_ModelD3D11WorkBuffer = {};
-    g_D3D11DeviceContext->Release();
-    g_D3D11Device->Release();
-    d3d11::RestoreDeviceSwitches();
-    directx::RestoreAvailability();
-  }
-  int LiveBuffers() const { return g_D3D11ObjectCount[static_cast<int>(D3D11ObjectKind::Buffer)] - buffersBefore_; }
-
-  ObjectHandle MakeHandBase(int copyDrawMode = 0) {
-    BaseLayout layout;
-    layout.meshes = {MeshLayout{0, 0}, MeshLayout{0, 1}, MeshLayout{0, 0}};
-    layout.materialCount = 2;
-    layout.copyDrawMode = copyDrawMode;
-    const ObjectHandle base = MakeBase(layout);
-    geometry_.Attach(Base(base));
-    return base;
-  }
-
   static std::vector<std::uint8_t> Contents(d3d11::ID3D11Buffer* buffer) {
     d3d11::D3D11_BUFFER_DESC desc{};
     buffer->GetDesc(&desc);
@@ -142,10 +110,6 @@ class ModelD3D11Buffers : public ModelLayerTest {
     std::memcpy(out.data(), bytes.data(), out.size() * 2);
     return out;
   }
-
-  HandModelGeometry geometry_;
-  dxcalls_test::DxGlobalsGuard guard_;
-  int buffersBefore_ = 0;
 };
 
 TEST_F(ModelD3D11Buffers, EachSkinClassGetsItsChunkOfTheRightSizesAndVertices) {
