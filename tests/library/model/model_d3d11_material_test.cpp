@@ -148,15 +148,17 @@ TEST_F(ModelD3D11Material, ColourScaleSpecularAndTheAlphaCutOff) {
 
   // A diffuse alpha of 1e-7 or less (after the scale) draws nothing and
   // sets nothing.
-  mesh_->effective.hasColourScale = 1;
   for (float& f : mesh_->effective.colourScale) f = 1.0f;
-  mesh_->effective.colourScale[3] = 1e-7f / m.diffuse[3];
+  m.diffuse[3] = 1e-7f;
   g_D3D11StateCache.specularOn = 7;
   g_GraphicsState.materialChanged = 0;
   EXPECT_FALSE(MDL_D3D11_SetupMaterial(mesh_));
   EXPECT_EQ(g_D3D11StateCache.specularOn, 7);
   EXPECT_EQ(g_GraphicsState.materialChanged, 0);
-  mesh_->effective.colourScale[3] = 2e-7f / m.diffuse[3];
+  m.diffuse[3] = 1.0f;
+  mesh_->effective.colourScale[3] = 0.0f;
+  EXPECT_FALSE(MDL_D3D11_SetupMaterial(mesh_));
+  mesh_->effective.colourScale[3] = 2e-7f;
   EXPECT_TRUE(MDL_D3D11_SetupMaterial(mesh_));
 }
 
