@@ -156,6 +156,7 @@ TEST_F(ModelD3D11Material, ColourScaleSpecularAndTheAlphaCutOff) {
   EXPECT_EQ(g_D3D11StateCache.specularOn, 7);
   EXPECT_EQ(g_GraphicsState.materialChanged, 0);
   m.diffuse[3] = 1.0f;
+  mesh_->effective.hasColourScale = 1;
   mesh_->effective.colourScale[3] = 0.0f;
   EXPECT_FALSE(MDL_D3D11_SetupMaterial(mesh_));
   mesh_->effective.colourScale[3] = 2e-7f;
