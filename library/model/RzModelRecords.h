@@ -328,6 +328,14 @@ struct ModelTexture {
   std::int32_t overrideSet;
   ObjectHandle overrideGraph;
   std::int32_t overrideHasAlpha;
+  // Sampling (value-initialised, as for the material): address modes
+  // (Direct3D numbers), coordinate scale, filter 0 nearest, 1 linear,
+  // 2 anisotropic.
+  std::int32_t addressU{};
+  std::int32_t addressV{};
+  float scaleU{1.0f};
+  float scaleV{1.0f};
+  std::int32_t filterMode{};
 };
 
 // The renderers' per-model data of one triangle list.

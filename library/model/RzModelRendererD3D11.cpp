@@ -1,12 +1,14 @@
 // The Direct3D 11 model renderer's bodies of the back-end operations. Only
 // its base ending is empty; the buffers are built in d3d11/.
 #include "library/core/memory/RzMemory.h"
+#include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
 #include "library/model/RzModelHardware.h"
 #include "library/model/RzModelRendererContract.h"
 #include "library/model/RzModelRendererD3D11.h"
 #include "library/model/d3d11/RzModelD3D11_Buffers.h"
+#include "library/model/d3d11/RzModelD3D11_Draw.h"
 
 namespace RuZiv {
 
@@ -49,12 +51,19 @@ int ReleaseModelBuffers(ObjectHandle model) {
   return MDL_D3D11_ReleaseModelBuffers(model);
 }
 int UpdateShapes(ObjectHandle model) { return ModelRenderer_UpdateShapes(kPrefix, model); }
-int DrawBegin(ModelHandleData* model) { return ModelRenderer_DrawBegin(kPrefix, model); }
-void DrawMesh(ModelMesh* mesh, int list) { ModelRenderer_DrawMesh(kPrefix, mesh, list); }
+int DrawBegin(ModelHandleData* model) {
+  ModelRenderer_DrawBegin(kPrefix, model);
+  if (model == nullptr || Graphics_Hardware_DeviceExists() == 0) return 0;
+  return MDL_D3D11_DrawBegin(model);
+}
+void DrawMesh(ModelMesh* mesh, int list) {
+  ModelRenderer_DrawMesh(kPrefix, mesh, list);
+  if (mesh != nullptr) MDL_D3D11_DrawMesh(mesh, list);
+}
 
 // The front end's own world matrix is in force again after a model.
 int DrawEnd() {
-  Graphics_D3D11_SetWorldMatrix(&g_GraphicsState.worldF);
+  MDL_D3D11_DrawEnd();
   return ModelRenderer_NoteStep(kPrefix, "RestoreWorld");
 }
 

@@ -74,7 +74,8 @@ TEST_F(ShaderPackagesTest, TablesHoldTheirCountsOfCodeInHeaderOrder) {
       {"channel mixes", g_D3D11RGBAMixShaderTable, 512, 512},
       // Only the variants written so far.
       {"3D", g_D3D11Normal3DShaderCode, 2822, 2},
-      {"model", g_D3D11ModelShaderCode, 2476, 6},
+      // The six vertex forms and the nineteen families (slots 6 and 7 empty).
+      {"model", g_D3D11ModelShaderCode, 2476, 6 + 2468},
   };
   for (const auto& table : tables) {
     EXPECT_EQ(Filled(table.table, table.count), table.filled) << table.what;
