@@ -49,6 +49,8 @@ class ModelD3D11DeviceTest : public ModelLayerTest {
     EXPECT_EQ(LiveBuffers(), 0) << "buffers left alive";
     RuZiv::Memory_Free(RuZiv::g_ModelD3D11WorkBuffer.data);
     RuZiv::g_ModelD3D11WorkBuffer = {};
+    // The state objects the draws made, before the record is put back.
+    RuZiv::Graphics_D3D11_StateCache_Release();
     RuZiv::g_D3D11DeviceContext->Release();
     RuZiv::g_D3D11Device->Release();
     d3d11::RestoreDeviceSwitches();
