@@ -38,13 +38,13 @@ HandModelGeometry::HandModelGeometry() : positions{}, normals{}, vertices{}, ver
     for (int a = 0; a < 3; ++a) skin4[i].position[a] = corners[i][a] + 0.5f;
     for (int w = 0; w < 4; ++w) {
       skin4[i].weights[w] = 0.1f * static_cast<float>(w + 1);
-      skin4[i].bones[w] = static_cast<std::uint8_t>(w + i);
+      skin4[i].bones[w] = static_cast<std::uint8_t>((w + i) % 4);  // the list has 4 bones
     }
     for (int a = 0; a < 3; ++a) skin8[i].position[a] = corners[i][a] - 0.5f;
     for (int w = 0; w < 8; ++w) skin8[i].weights[w] = 0.05f * static_cast<float>(w + 1);
     for (int w = 0; w < 4; ++w) {
       skin8[i].bones[w] = static_cast<std::uint8_t>(w);
-      skin8[i].bones2[w] = static_cast<std::uint8_t>(4 + w + i);
+      skin8[i].bones2[w] = static_cast<std::uint8_t>(4 + (w + i) % 4);
     }
   }
 }

@@ -9,7 +9,7 @@
 uniform sampler2D t0;
 
 layout(std140) uniform ps_cb0 {
-  vec4 common[48];
+  vec4 values[48];
 } lights;
 
 layout(std140) uniform ps_cb1 {
@@ -28,7 +28,7 @@ out vec4 SV_Target0;
 
 void main() {
   // The material's diffuse colour sits at byte 672 of the common buffer.
-  vec4 colour = texture(t0, v_drawUV) * lights.common[42] * v_diffuse;
+  vec4 colour = texture(t0, v_drawUV) * lights.values[42] * v_diffuse;
   colour.a *= pixel.factor.a;
 #if (VARIANT % 2) == 1
   if (colour.a < pixel.modelSwitchAndReference.y) discard;

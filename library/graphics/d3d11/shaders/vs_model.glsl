@@ -1,6 +1,7 @@
 #version 330 core
-// The model renderer's vertex shaders: the position (blended by up to
-// eight bones with SKINNING 1 or 2) through the world, view and projection
+// The model renderer's vertex shaders: the position through the world
+// matrix (or, with SKINNING 1 or 2, blended by up to eight bone matrices,
+// which place it in the world themselves), then the view and projection
 // matrices; colours and the two coordinates passed on. TANGENT 1 adds the
 // tangent-space inputs.
 //
@@ -59,13 +60,15 @@ layout(std140) uniform vs_cb1 {
 } base;
 
 #if SKINNING >= 1
-// Bone matrices of three columns each.
+// Bone matrices of three rows each; they place the vertex in the world.
 layout(std140) uniform vs_cb3 {
   vec4 bones[162];
 } model;
 
-vec3 ByBone(vec4 p, uint bone) {
-  int at = int(bone) * 3;
+// A vertex carries each bone as the first of its three rows (the bone's
+// number times 3).
+vec3 ByBone(vec4 p, uint row) {
+  int at = int(row);
   return vec3(dot(p, model.bones[at]), dot(p, model.bones[at + 1]), dot(p, model.bones[at + 2]));
 }
 #endif
@@ -86,9 +89,10 @@ void main() {
 #if SKINNING >= 2
   for (int i = 0; i < 4; ++i) blended += ByBone(p, BLENDINDICES1[i]) * BLENDWEIGHT1[i];
 #endif
-  p = vec4(blended, 1.0);
-#endif
+  vec4 inWorld = vec4(blended, 1.0);
+#else
   vec4 inWorld = vec4(dot(p, base.world[0]), dot(p, base.world[1]), dot(p, base.world[2]), 1.0);
+#endif
   vec4 inView = vec4(dot(inWorld, base.view[0]), dot(inWorld, base.view[1]), dot(inWorld, base.view[2]), 1.0);
   gl_Position = vec4(dot(inView, base.projection[0]), dot(inView, base.projection[1]),
                      dot(inView, base.projection[2]), dot(inView, base.projection[3]));
