@@ -11,15 +11,19 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "library/graphics/RzGraphicsGraph.h"
 #include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/d3d11/program/RzGraphicsD3D11_ShaderCode.h"
+#include "library/graphics/d3d11/program/RzGraphicsD3D11_Shaders.h"
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
 #include "library/model/RzModel.h"
 #include "library/model/RzModelHardware.h"
+#include "library/model/d3d11/RzModelD3D11_ShaderNumbering.h"
 #include "platform/directx/availability.h"
 #include "platform/directx/d3d11.h"
 #include "tests/library/graphics/d3d11/d3d11_picture.h"
@@ -256,6 +260,29 @@ TEST_F(ModelD3D11Pixels, ASkinnedTriangleIsPlacedByItsBlendedBones) {
               kWidth * kHeight, tally.equal, tally.near, tally.beyond);
   EXPECT_GT(covered, 100);
   EXPECT_EQ(tally.beyond, 0);
+}
+
+// Every family's first and last variant is a program the device takes:
+// the package's GLSL for each stage compiles on the OpenGL device.
+TEST_F(ModelD3D11Pixels, EveryFamilysFirstAndLastVariantIsMade) {
+  ASSERT_EQ(Graphics_D3D11_ShaderCode_ExpandModel(), 1);
+  for (int f = 0; f < kModelShaderFamilyCount; ++f) {
+    const ModelShaderFamilyInfo& info = ModelShader_Family(static_cast<ModelShaderFamily>(f));
+    for (const int index : {0, info.entries - 1}) {
+      SCOPED_TRACE(std::string(info.name) + " " + std::to_string(index));
+      const D3D11ShaderCode& code = g_D3D11ModelShaderCode[info.firstSlot + index];
+      ASSERT_NE(code.code, nullptr);
+      if (info.vertex) {
+        d3d11::ID3D11VertexShader* shader = nullptr;
+        ASSERT_EQ(Graphics_D3D11_VertexShaderArray_Create(&code, &shader, 1), 0);
+        GraphicsApi_ID3D11VertexShader_Release(shader);
+      } else {
+        d3d11::ID3D11PixelShader* shader = nullptr;
+        ASSERT_EQ(Graphics_D3D11_PixelShaderArray_Create(&code, &shader, 1), 0);
+        GraphicsApi_ID3D11PixelShader_Release(shader);
+      }
+    }
+  }
 }
 
 }  // namespace
