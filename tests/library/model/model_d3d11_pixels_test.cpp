@@ -23,7 +23,9 @@
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
 #include "library/model/RzModel.h"
 #include "library/model/RzModelHardware.h"
+#include "library/model/RzModelDefaultTextures.h"
 #include "library/model/d3d11/RzModelD3D11_ShaderNumbering.h"
+#include "library/model/d3d11/RzModelD3D11_Textures.h"
 #include "platform/directx/availability.h"
 #include "platform/directx/d3d11.h"
 #include "tests/library/graphics/d3d11/d3d11_picture.h"
@@ -283,6 +285,78 @@ TEST_F(ModelD3D11Pixels, EveryFamilysFirstAndLastVariantIsMade) {
       }
     }
   }
+}
+
+// The eleven texture slots of a mesh and the coordinate transform: white
+// stands in for a missing diffuse or specular map, the toon ramps for a
+// missing gradation, empty slots stay null; a coordinate scale counts only
+// beyond 0.0001.
+TEST_F(ModelD3D11Pixels, TextureSlotsAndTheCoordinateScale) {
+  BaseLayout layout;
+  layout.meshes = {MeshLayout{0, 0}};
+  layout.textureCount = 1;
+  const ObjectHandle base = builder_->MakeBase(layout);
+  ModelHandleData* model = ModelBuilder::Model(builder_->MakeModel(base));
+  ModelMesh& mesh = model->meshes[0];
+  ModelMaterial& material = *mesh.material;
+  ModelBaseMaterial& baseMaterial = ModelBuilder::Base(base)->materials[0];
+  d3d11::ID3D11ShaderResourceView* white = MDL_D3D11_GetWhiteTextureView();
+  ASSERT_NE(white, nullptr);
+  d3d11::ID3D11ShaderResourceView* steps = MDL_D3D11_GetGraphTextureView(Model_GetDefaultTexture(-1));
+  d3d11::ID3D11ShaderResourceView* smooth = MDL_D3D11_GetGraphTextureView(Model_GetDefaultTexture(-2));
+  ASSERT_NE(steps, nullptr);
+  ASSERT_NE(smooth, nullptr);
+  using Views = std::vector<d3d11::ID3D11ShaderResourceView*>;
+  auto slots = [] { return Views(g_D3D11StateCache.psResources, g_D3D11StateCache.psResources + 11); };
+  const Views none(11, nullptr);
+
+  struct Case {
+    const char* name;
+    int type, diffuseGradation, specularGradation;
+    Views expected;
+  } cases[] = {
+      {"standard", 0, -1, -2, {white, nullptr, white, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
+      {"toon type 1", 1, -1, -2, {white, nullptr, white, steps, smooth, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
+      {"toon type 2", 2, -1, -1, {white, nullptr, white, white, steps, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    baseMaterial.type = c.type;
+    material.diffuseGradationTexture = c.diffuseGradation;
+    material.specularGradationTexture = c.specularGradation;
+    material.sphereMapTexture = -1;
+    Graphics_D3D11_StateCache_SetPSShaderResources(0, 11, none.data());
+    MDL_D3D11_SetupTextures(&mesh);
+    EXPECT_EQ(slots(), c.expected);
+  }
+
+  // The diffuse texture's scale: 1.00005 is no scale, 1.0002 is.
+  material.diffuseTextureCount = 1;
+  material.diffuseTexture = 0;
+  struct Scale {
+    float u, v;
+    int on;
+  } scales[] = {{1.00005f, 1.0f, 0}, {1.0002f, 1.0f, 1}, {1.0f, 0.5f, 1}};
+  for (const Scale& sc : scales) {
+    SCOPED_TRACE(sc.u);
+    model->textures[0].scaleU = sc.u;
+    model->textures[0].scaleV = sc.v;
+    MDL_D3D11_SetupTextures(&mesh);
+    EXPECT_EQ(g_D3D11StateCache.textureTransformOn, sc.on);
+    if (sc.on) {
+      EXPECT_EQ(g_D3D11StateCache.textureTransform.m[0], sc.u);
+      EXPECT_EQ(g_D3D11StateCache.textureTransform.m[5], sc.v);
+      EXPECT_EQ(g_D3D11StateCache.textureTransform.m[10], 1.0f);
+    }
+  }
+  // The frame's own transform, scaled.
+  ModelFrame& frame = model->frames[0];
+  frame.textureTransformOn = 1;
+  for (int i = 0; i < 16; ++i) frame.textureTransform[i] = static_cast<float>(i + 1);
+  MDL_D3D11_SetupTextures(&mesh);
+  EXPECT_EQ(g_D3D11StateCache.textureTransform.m[0], 1.0f);
+  EXPECT_EQ(g_D3D11StateCache.textureTransform.m[5], 6.0f * 0.5f);
+  EXPECT_EQ(g_D3D11StateCache.textureTransform.m[7], 8.0f);
 }
 
 }  // namespace
