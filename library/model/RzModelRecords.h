@@ -59,6 +59,27 @@ struct ModelPositionSkin8 {
   std::uint8_t padding[12];
 };
 
+// One vertex's change under a shape: position and normal deltas.
+struct ModelShapeDelta {
+  std::int32_t vertex;  // the mesh's vertex record
+  float position[3];
+  float normal[3];
+};
+// The deltas a shape gives one base mesh.
+struct ModelShapeMeshEntry {
+  std::int32_t mesh;  // base mesh index
+  std::int32_t deltaCount;
+  const ModelShapeDelta* deltas;
+};
+// A frame's shape (morph target): 0 its weight plus the animations', 1
+// its weight alone, any other mode weight 0.
+struct ModelFrameShape {
+  std::int32_t weightMode;
+  float weight;
+  std::int32_t meshEntryCount;
+  const ModelShapeMeshEntry* meshEntries;
+};
+
 // A run of 16-bit indices.
 struct ModelIndexGroup {
   std::uint16_t count;
@@ -109,6 +130,7 @@ struct ModelBaseFrame {
   std::int32_t positionRecordSize;
   const ModelBaseNormalRecord* normals;
   std::int32_t boneCount;
+  const ModelFrameShape* shapes;  // shapeCount of them
 };
 
 struct ModelBaseMaterial {
@@ -142,6 +164,7 @@ struct ModelBaseMesh {
   std::int32_t texCoordSetCount;
   std::int32_t vertexRecordSize;
   const void* vertexRecords;
+  std::int32_t vertexRecordCount;
   std::int32_t usesVertexSpecular;
   // 0 none, 1 back faces, 2 front faces.
   std::uint8_t cull;
@@ -317,6 +340,8 @@ struct ModelMesh {
   std::int32_t blendParamOverride;
   ModelDerivedTable vertexTables[2];
   ModelChainedTable* chained;
+  // Position and normal per base-mesh vertex record, deformed by shapes.
+  float* workingVertices;
 };
 
 struct ModelTexture {
@@ -354,11 +379,15 @@ struct ModelAnimation {
 struct ModelAnimSlot {
   std::uint8_t inUse;
   ModelAnimation* animation;
+  // Set: the slot's animation leaves the shapes alone.
+  std::uint8_t shapesOff{};
 };
 
 struct ModelBlendRecord {
   std::uint8_t inUse;
   float weight;
+  // The animation's weight of each of the frame's shapes, or null.
+  const float* shapeWeights{};
 };
 
 // What the physics library gives a model: every object is ended through its
@@ -433,6 +462,8 @@ struct ModelHandleData {
   ModelPhysicsWorldRecord physicsWorld;
   // Set when the model's colours are premultiplied by alpha.
   std::uint8_t premultipliedAlpha;
+  // Set: shapes are not applied (the meshes keep their rest form).
+  std::uint8_t shapesOff;
   std::int32_t skipMainPass;
   std::int32_t outlineOff;
   // Copy-draw mode: copy count x the base's matrices per copy.

@@ -9,6 +9,7 @@
 #include "library/model/RzModelRendererD3D11.h"
 #include "library/model/d3d11/RzModelD3D11_Buffers.h"
 #include "library/model/d3d11/RzModelD3D11_Draw.h"
+#include "library/model/d3d11/RzModelD3D11_Shapes.h"
 
 namespace RuZiv {
 
@@ -50,7 +51,10 @@ int ReleaseModelBuffers(ObjectHandle model) {
   ModelRenderer_NoteStep(kPrefix, "ReleaseModelBuffers");
   return MDL_D3D11_ReleaseModelBuffers(model);
 }
-int UpdateShapes(ObjectHandle model) { return ModelRenderer_UpdateShapes(kPrefix, model); }
+int UpdateShapes(ObjectHandle model) {
+  ModelRenderer_NoteStep(kPrefix, "UpdateShapes");
+  return MDL_D3D11_UpdateShapes(model);
+}
 int DrawBegin(ModelHandleData* model) {
   ModelRenderer_DrawBegin(kPrefix, model);
   if (model == nullptr || Graphics_Hardware_DeviceExists() == 0) return 0;

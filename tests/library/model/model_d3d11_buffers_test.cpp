@@ -322,6 +322,77 @@ TEST_F(ModelD3D11Buffers, ShapeBuffersAreTheModelsOwnAndGoWithTheBase) {
   EXPECT_EQ(Model(model)->triangleLists[0].deviceBuffer, nullptr);
 }
 
+// A shape moves record 2 of the quad's mesh by (2, 0, 0) x its weight; the
+// model's own vertex buffer of the list then holds the frame's positions
+// of its records, moved, with everything else as the chunk has it.
+TEST_F(ModelD3D11Buffers, ShapesRewriteTheListsOwnVerticesByTheirWeights) {
+  const ObjectHandle handle = MakeHandBase();
+  ModelBaseHandleData* base = Base(handle);
+  const ModelShapeDelta delta{2, {2.0f, 0, 0}, {0, 0, 0}};
+  const ModelShapeMeshEntry entry{0, 1, &delta};
+  ModelFrameShape shape{1, 0.5f, 1, &entry};
+  base->frames[0].shapeCount = 1;
+  base->frames[0].shapes = &shape;
+  base->meshes[0].hasShapes = 1;
+  base->meshes[0].vertexRecordCount = 4;
+  const ObjectHandle modelHandle = MakeModel(handle);
+  ModelHandleData* model = Model(modelHandle);
+  float working[4 * 6] = {};
+  model->meshes[0].workingVertices = working;
+  float shapeWeights[1] = {0.5f};
+  ModelAnimSlot slot{1, nullptr};
+  ModelBlendRecord blend{1, 0.5f, shapeWeights};
+  model->animSlotCount = 1;
+  model->animSlots = &slot;
+  model->blendRecords = &blend;
+  ASSERT_EQ(Model_Hardware_CreateBaseBuffers(handle, 1, 0), 0);
+  auto* buffer = static_cast<d3d11::ID3D11Buffer*>(model->triangleLists[0].deviceBuffer);
+  ASSERT_NE(buffer, nullptr);
+
+  struct Row {
+    const char* name;
+    int mode;
+    float weight;
+    std::uint8_t shapesOff;
+    float moved;  // x added to record 2's position
+  } rows[] = {{"alone, half", 1, 0.5f, 0, 1.0f},
+              {"below the smallest weight", 1, 5e-8f, 0, 0.0f},
+              {"unknown mode", 3, 0.5f, 0, 0.0f},
+              {"with the animation's weight", 0, 0.25f, 0, 2.0f * (0.25f + 0.5f * 0.5f)},
+              {"shapes off", 1, 0.5f, 1, 0.0f}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    shape.weightMode = row.mode;
+    shape.weight = row.weight;
+    model->shapesOff = row.shapesOff;
+    model->shapesDirty = 1;
+    model->frames[0].shapeDirty = 1;
+    ASSERT_EQ(Model_Hardware_UpdateShapes(modelHandle), 0);
+    EXPECT_EQ(model->shapesDirty, 0);
+    EXPECT_EQ(model->frames[0].shapeDirty, 0);
+    const std::vector<std::uint8_t> vertices = Contents(buffer);
+    ASSERT_EQ(vertices.size(), 4u * 64u);
+    for (int i = 0; i < 4; ++i) {
+      const int record = static_cast<int>(geometry_.vertexIndices[0][i]);
+      const float* rest = geometry_.positions[geometry_.vertices[0][record].positionIndex];
+      const float expected[3] = {rest[0] + (record == 2 ? row.moved : 0.0f), rest[1], rest[2]};
+      float position[3];
+      std::memcpy(position, vertices.data() + i * 64, sizeof position);
+      for (int a = 0; a < 3; ++a) EXPECT_FLOAT_EQ(position[a], expected[a]) << "vertex " << i << " axis " << a;
+      // The rest of the vertex is the list's own.
+      const std::vector<std::uint8_t> chunk = Contents(base->triangleLists[0].chunk->vertexBuffer);
+      EXPECT_EQ(std::memcmp(vertices.data() + i * 64 + 12, chunk.data() + i * 64 + 12, 52), 0);
+    }
+  }
+  // Nothing changed since: no rewrite.
+  EXPECT_EQ(Model_Hardware_UpdateShapes(modelHandle), 0);
+  // The test's own slot and working vertices are not the model's to free.
+  model->animSlotCount = 0;
+  model->animSlots = nullptr;
+  model->blendRecords = nullptr;
+  model->meshes[0].workingVertices = nullptr;
+}
+
 TEST_F(ModelD3D11Buffers, AFailedBuildReleasesEverythingAndStaysUnbuilt) {
   const ObjectHandle handle = MakeHandBase();
   ModelBaseHandleData* base = Base(handle);
