@@ -322,13 +322,14 @@ TEST_F(ModelD3D11Buffers, ShapeBuffersAreTheModelsOwnAndGoWithTheBase) {
   EXPECT_EQ(Model(model)->triangleLists[0].deviceBuffer, nullptr);
 }
 
-// A shape moves record 2 of the quad's mesh by (2, 0, 0) x its weight; the
+// A shape moves record 2 of the quad's mesh by (4e6, 0, 0) x its weight
+// (large, so that even a weight below the cut-off would show); the
 // model's own vertex buffer of the list then holds the frame's positions
 // of its records, moved, with everything else as the chunk has it.
 TEST_F(ModelD3D11Buffers, ShapesRewriteTheListsOwnVerticesByTheirWeights) {
   const ObjectHandle handle = MakeHandBase();
   ModelBaseHandleData* base = Base(handle);
-  const ModelShapeDelta delta{2, {2.0f, 0, 0}, {0, 0, 0}};
+  const ModelShapeDelta delta{2, {4e6f, 0, 0}, {0, 0, 0}};
   const ModelShapeMeshEntry entry{0, 1, &delta};
   ModelFrameShape shape{1, 0.5f, 1, &entry};
   base->frames[0].shapeCount = 1;
@@ -355,10 +356,10 @@ TEST_F(ModelD3D11Buffers, ShapesRewriteTheListsOwnVerticesByTheirWeights) {
     float weight;
     std::uint8_t shapesOff;
     float moved;  // x added to record 2's position
-  } rows[] = {{"alone, half", 1, 0.5f, 0, 1.0f},
+  } rows[] = {{"alone, half", 1, 0.5f, 0, 2e6f},
               {"below the smallest weight", 1, 5e-8f, 0, 0.0f},
               {"unknown mode", 3, 0.5f, 0, 0.0f},
-              {"with the animation's weight", 0, 0.25f, 0, 2.0f * (0.25f + 0.5f * 0.5f)},
+              {"with the animation's weight", 0, 0.25f, 0, 4e6f * (0.25f + 0.5f * 0.5f)},
               {"shapes off", 1, 0.5f, 1, 0.0f}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
