@@ -18,6 +18,7 @@
 #include "library/model/RzModelHardware.h"
 #include "library/model/d3d11/RzModelD3D11_Buffers.h"
 #include "library/model/d3d11/RzModelD3D11_Draw.h"
+#include "library/model/d3d11/RzModelD3D11_ShaderSetup.h"
 #include "tests/library/graphics/d3d11/counting_context.h"
 #include "tests/library/model/model_d3d11_device_fixture.h"
 
@@ -210,6 +211,68 @@ TEST_F(ModelD3D11Draw, TheOutlineIsNeverThinnerOnScreenThanItsMinimum) {
     material.outlineWidths[1] = c.minimum;
     EXPECT_NEAR(ModelD3D11_OutlineWidth(&frame, &material), c.expected, c.expected * 1e-5);
   }
+}
+
+// The variant keys read from the material and the back end's lights and
+// fog, and the alpha-test reference the set-up leaves.
+TEST_F(ModelD3D11Draw, ShaderKeysComeFromTheMaterialLightsAndFog) {
+  ModelHandleData* model = MakeDrawnModel();
+  ModelMesh& mesh = model->meshes[1];  // material 1: a normal map
+  ModelMaterial& m = *mesh.material;
+  D3D11StateCache& cache = g_D3D11StateCache;
+  const int types[6] = {3, 2, 1, 1, 0, 0};
+  for (int slot = 0; slot < 6; ++slot) {
+    cache.lights[slot].kind = types[slot];
+    cache.lightEnabled[slot] = types[slot] != 0 ? 1 : 0;
+  }
+  cache.fogOn = 1;
+  cache.fogKind = 3;
+  m.diffuseTextureCount = 2;
+  m.secondTextureBlend = 2;
+  m.diffuseGradationBlend = 2;
+  m.specularGradationBlend = 1;
+  m.sphereMapTexture = 0;
+  m.sphereMapMode = 1;
+  m.alphaTestEnable = 1;
+  m.alphaTestComparison = 5;
+  m.alphaTestRef = 77;
+  ModelShaderKeys k = ModelD3D11_ShaderKeys(&mesh, 3);
+  EXPECT_EQ(k.vc, 0);  // free bones: class 0
+  EXPECT_EQ(k.t, 1);
+  EXPECT_EQ(k.f, 3);
+  EXPECT_EQ(k.at, 0);  // "greater" is the plain shaders' own test
+  EXPECT_EQ(k.b2, 3);
+  EXPECT_EQ(k.d2, 1);
+  EXPECT_EQ(k.s1, 1);
+  EXPECT_EQ(k.sp, 2);
+  EXPECT_EQ(k.n, 4);
+  EXPECT_EQ(k.keyB, 14);  // types (3, 2, 1)
+  EXPECT_EQ(k.keyA, 6);   // classes (2, 1, 1)
+  m.alphaTestComparison = 4;
+  m.sphereMapMode = 2;
+  m.diffuseTextureCount = 1;
+  cache.fogOn = 0;
+  cache.lights[1].kind = 1;
+  cache.lights[2].kind = 3;  // (3, 1, 3) does not fall: key 0
+  k = ModelD3D11_ShaderKeys(&mesh, 2);
+  EXPECT_EQ(k.vc, 2);
+  EXPECT_EQ(k.f, 0);
+  EXPECT_EQ(k.at, 1);
+  EXPECT_EQ(k.b2, 0);
+  EXPECT_EQ(k.sp, 1);
+  EXPECT_EQ(k.keyB, 0);
+  EXPECT_EQ(k.keyA, 0);
+  m.sphereMapTexture = -1;
+  EXPECT_EQ(ModelD3D11_ShaderKeys(&mesh, 1).sp, 0);
+
+  // The set-up leaves the material's reference, or -1 without the test.
+  ASSERT_EQ(MDL_D3D11_ShaderSetup(&mesh, 1, 0), 1);
+  EXPECT_EQ(cache.alphaTestRef, 77);
+  m.alphaTestEnable = 0;
+  ASSERT_EQ(MDL_D3D11_ShaderSetup(&mesh, 1, 0), 1);
+  EXPECT_EQ(cache.alphaTestRef, -1);
+  EXPECT_EQ(cache.inputLayout, g_D3D11InputLayoutModel[1][1]);
+  EXPECT_NE(cache.inputLayout, nullptr);
 }
 
 }  // namespace
