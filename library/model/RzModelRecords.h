@@ -16,6 +16,75 @@ struct ModelHandleData;
 struct ModelFrame;
 struct ModelMesh;
 struct ModelTriangleList;
+struct ModelBufferChunk;
+
+// A frame's normal record: normal, tangent and binormal.
+struct ModelBaseNormalRecord {
+  float normal[3];
+  float tangent[3];
+  float binormal[3];
+};
+
+// A mesh's vertex record (records are the mesh's record size apart).
+struct ModelBaseVertexRecord {
+  std::int32_t positionIndex;  // into the frame's positions
+  std::int32_t normalIndex;    // into the frame's normal records
+  std::uint8_t diffuse[4];     // blue, green, red, alpha
+  std::uint8_t specular[4];
+  std::uint32_t reserved;
+  float uv[2][2];  // sets 0 and 1
+};
+
+// The position records of a triangle list, one per list vertex, by the
+// list's vertex type (0 rigid, 1 four bones, 2 eight bones); free-bone
+// lists (type 3) have records of the list's own stride: position, normal,
+// then (bone as int32, weight as float) pairs ended by bone -1.
+struct ModelPositionRigid {
+  float position[3];
+  float reserved;
+};
+struct ModelPositionSkin4 {
+  float weights[4];
+  float position[3];
+  float reserved;
+  std::uint8_t bones[4];
+  std::uint8_t padding[12];
+};
+struct ModelPositionSkin8 {
+  float weights[8];
+  float reserved[4];
+  std::uint8_t bones[4];
+  float position[3];
+  std::uint8_t bones2[4];
+  std::uint8_t padding[12];
+};
+
+// One vertex's change under a shape: position and normal deltas.
+struct ModelShapeDelta {
+  std::int32_t vertex;  // the mesh's vertex record
+  float position[3];
+  float normal[3];
+};
+// The deltas a shape gives one base mesh.
+struct ModelShapeMeshEntry {
+  std::int32_t mesh;  // base mesh index
+  std::int32_t deltaCount;
+  const ModelShapeDelta* deltas;
+};
+// A frame's shape (morph target): 0 its weight plus the animations', 1
+// its weight alone, any other mode weight 0.
+struct ModelFrameShape {
+  std::int32_t weightMode;
+  float weight;
+  std::int32_t meshEntryCount;
+  const ModelShapeMeshEntry* meshEntries;
+};
+
+// A run of 16-bit indices.
+struct ModelIndexGroup {
+  std::uint16_t count;
+  const std::uint16_t* indices;
+};
 
 // Three rows of four floats used with column vectors; the translation is
 // column 3.
@@ -56,10 +125,20 @@ struct ModelBaseFrame {
   std::int32_t noViewTest;
   std::int32_t shapeCount;
   ModelOwnedBuffer buffer;
+  // Positions (each record starts with 3 floats) and normal records.
+  const void* positions;
+  std::int32_t positionRecordSize;
+  const ModelBaseNormalRecord* normals;
+  std::int32_t boneCount;
+  const ModelFrameShape* shapes;  // shapeCount of them
 };
 
 struct ModelBaseMaterial {
   std::int32_t reserved;
+  // 0 standard, 1 and 2 toon, 3-8 special.
+  std::int32_t type;
+  std::int32_t normalMapCount;
+  std::int32_t normalMapTexture;
 };
 
 struct ModelBaseTexture {
@@ -82,6 +161,13 @@ struct ModelBaseMesh {
   // 0: a semi-transparent mesh joins the second list, else the third.
   std::uint8_t listChoice;
   ModelOwnedBuffer buffer;
+  std::int32_t texCoordSetCount;
+  std::int32_t vertexRecordSize;
+  const void* vertexRecords;
+  std::int32_t vertexRecordCount;
+  std::int32_t usesVertexSpecular;
+  // 0 none, 1 back faces, 2 front faces.
+  std::uint8_t cull;
 };
 
 struct ModelBaseShape {
@@ -96,6 +182,24 @@ struct ModelBaseTriangleList {
   void* d3d9SystemVertices;
   void* d3d9ExpandedPositions;
   void* d3d11SystemVertices;
+  // The geometry the renderers read.
+  ModelBaseMesh* mesh;
+  std::int16_t positionStride;  // free-bone lists
+  std::int32_t vertexCount;
+  std::int32_t boneCount;
+  const std::int32_t* boneTable;  // into the frame's bone-matrix table
+  std::int32_t maxBonesPerVertex;
+  const std::uint32_t* vertexIndices;  // into the mesh's vertex records
+  const void* positions;  // rounded up to 16 bytes before use
+  ModelIndexGroup mainIndices;
+  ModelIndexGroup outlineIndices;
+  std::int32_t repeatCount;  // copy-draw mode
+  // Where the Direct3D 11 renderer placed the list.
+  ModelBufferChunk* chunk;
+  std::int32_t baseVertex;
+  std::int32_t startIndex;
+  std::int32_t outlineStartIndex;
+  std::uint8_t skinnedThisDraw;
 };
 
 struct ModelNamedRecord {
@@ -134,6 +238,15 @@ struct ModelBaseHandleData {
   std::int32_t deviceBuffersBuilt;
   std::int32_t deviceBuffersFlag;
   ModelExtraBlock* extraBlocks;
+  // The buffer chunks by group (skin class x 2 + tangent frame) x 9 +
+  // texture-coordinate set count.
+  std::int32_t chunkCounts[54];
+  ModelBufferChunk* firstChunks[54];
+  ModelBufferChunk* lastChunks[54];
+  std::int32_t totalChunkCount;
+  // Copy-draw mode: matrices per copy and the first rigid frame's slot.
+  std::int32_t matricesPerCopy;
+  std::int32_t firstRigidCopySlot;
 };
 
 // ---- The model --------------------------------------------------------------
@@ -171,6 +284,10 @@ struct ModelFrame {
   std::uint32_t* changeWords;
   ModelDrawSettings own;
   ModelDrawSettings effective;
+  // One pointer per bone of the frame, into the model's skin matrices.
+  Matrix3x4** boneMatrices;
+  std::int32_t textureTransformOn;
+  float textureTransform[16];
 };
 
 struct ModelMaterial {
@@ -181,6 +298,30 @@ struct ModelMaterial {
   float outlineWidths[2];
   std::int32_t blendMode;
   std::int32_t blendParam;
+  // What the renderers read besides (value-initialised, so the short
+  // initialiser lists of the layer's own code stay whole).
+  // Lighting material (RGBA each) and power; the global ambient colour.
+  float diffuse[4]{};
+  float ambient[4]{};
+  float specular[4]{};
+  float emissive[4]{};
+  float power{};
+  float globalAmbient[4]{};
+  std::int32_t secondDiffuseTexture{};
+  std::int32_t secondTextureBlend{};
+  std::int32_t specularMapCount{};
+  std::int32_t specularMapTexture{};
+  std::int32_t diffuseGradationTexture{};
+  std::int32_t diffuseGradationBlend{};
+  std::int32_t specularGradationTexture{};
+  std::int32_t specularGradationBlend{};
+  std::int32_t sphereMapTexture{};
+  std::int32_t sphereMapMode{};
+  float outlineColour[4]{};
+  std::int32_t alphaTestEnable{};
+  std::int32_t alphaTestComparison{};
+  std::int32_t alphaTestRef{};
+  std::int32_t rgbConstant[3]{};
 };
 
 struct ModelMesh {
@@ -199,6 +340,8 @@ struct ModelMesh {
   std::int32_t blendParamOverride;
   ModelDerivedTable vertexTables[2];
   ModelChainedTable* chained;
+  // Position and normal per base-mesh vertex record, deformed by shapes.
+  float* workingVertices;
 };
 
 struct ModelTexture {
@@ -210,6 +353,14 @@ struct ModelTexture {
   std::int32_t overrideSet;
   ObjectHandle overrideGraph;
   std::int32_t overrideHasAlpha;
+  // Sampling (value-initialised, as for the material): address modes
+  // (Direct3D numbers), coordinate scale, filter 0 nearest, 1 linear,
+  // 2 anisotropic.
+  std::int32_t addressU{};
+  std::int32_t addressV{};
+  float scaleU{1.0f};
+  float scaleV{1.0f};
+  std::int32_t filterMode{};
 };
 
 // The renderers' per-model data of one triangle list.
@@ -228,11 +379,15 @@ struct ModelAnimation {
 struct ModelAnimSlot {
   std::uint8_t inUse;
   ModelAnimation* animation;
+  // Set: the slot's animation leaves the shapes alone.
+  std::uint8_t shapesOff{};
 };
 
 struct ModelBlendRecord {
   std::uint8_t inUse;
   float weight;
+  // The animation's weight of each of the frame's shapes, or null.
+  const float* shapeWeights{};
 };
 
 // What the physics library gives a model: every object is ended through its
@@ -305,6 +460,17 @@ struct ModelHandleData {
   std::uint8_t wireframe;
   std::int32_t maxAnisotropy;
   ModelPhysicsWorldRecord physicsWorld;
+  // Set when the model's colours are premultiplied by alpha.
+  std::uint8_t premultipliedAlpha;
+  // Set: shapes are not applied (the meshes keep their rest form).
+  std::uint8_t shapesOff;
+  std::int32_t skipMainPass;
+  std::int32_t outlineOff;
+  // Copy-draw mode: copy count x the base's matrices per copy.
+  const Matrix3x4* copyMatrices;
+  std::int32_t copyCount;
+  // The skin matrices the frames' bone tables point into.
+  Matrix3x4* skinMatrices;
 };
 
 }  // namespace RuZiv

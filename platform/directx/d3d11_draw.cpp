@@ -153,9 +153,14 @@ void ImmediateContext::BindVertexInput(const opengl::Program& program) {
       if (location < 0 || location >= 32 || buffer == 0 || !VertexFormatOf(element.format, &format)) continue;
       glBindBuffer(GL_ARRAY_BUFFER, buffer);
       const std::uintptr_t offset = bound_.offsets[element.slot] + element.offset;
-      glVertexAttribPointer(static_cast<GLuint>(location), format.size, format.type, format.normalized,
-                            static_cast<GLsizei>(bound_.strides[element.slot]),
-                            reinterpret_cast<const void*>(offset));
+      const auto stride = static_cast<GLsizei>(bound_.strides[element.slot]);
+      if (format.integer) {
+        glVertexAttribIPointer(static_cast<GLuint>(location), format.size, format.type, stride,
+                               reinterpret_cast<const void*>(offset));
+      } else {
+        glVertexAttribPointer(static_cast<GLuint>(location), format.size, format.type, format.normalized, stride,
+                              reinterpret_cast<const void*>(offset));
+      }
       enabled |= 1u << location;
     }
   }

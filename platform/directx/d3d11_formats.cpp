@@ -46,7 +46,10 @@ constexpr Row kRows[] = {
      kTypelessDepth, dxgi::DXGI_FORMAT_D32_FLOAT},
     {dxgi::DXGI_FORMAT_D32_FLOAT, PixelFormat::Depth32F, PixelFormat::Depth32F, kDepth},
     {dxgi::DXGI_FORMAT_R32_FLOAT, PixelFormat::R32F, PixelFormat::Unknown, kDrawable | kVertex},
-    {dxgi::DXGI_FORMAT_R32_UINT, PixelFormat::Unknown, PixelFormat::Unknown, kIndex},
+    {dxgi::DXGI_FORMAT_R32_UINT, PixelFormat::Unknown, PixelFormat::Unknown, kIndex | kVertex},
+    {dxgi::DXGI_FORMAT_R32G32B32A32_UINT, PixelFormat::Unknown, PixelFormat::Unknown, kVertex},
+    {dxgi::DXGI_FORMAT_R16G16B16A16_UINT, PixelFormat::Unknown, PixelFormat::Unknown, kVertex},
+    {dxgi::DXGI_FORMAT_R8G8B8A8_UINT, PixelFormat::Unknown, PixelFormat::Unknown, kVertex},
     {dxgi::DXGI_FORMAT_R24G8_TYPELESS, PixelFormat::Depth24Stencil8, PixelFormat::Depth24Stencil8,
      kTypelessDepth, dxgi::DXGI_FORMAT_D24_UNORM_S8_UINT},
     {dxgi::DXGI_FORMAT_D24_UNORM_S8_UINT, PixelFormat::Depth24Stencil8, PixelFormat::Depth24Stencil8, kDepth},
@@ -144,6 +147,19 @@ bool VertexFormatOf(dxgi::DXGI_FORMAT format, VertexFormat* vertex) {
       return true;
     case dxgi::DXGI_FORMAT_B8G8R8A8_UNORM:
       *vertex = {GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 4};
+      return true;
+    // Integer elements reach the shader as whole numbers (uvec inputs).
+    case dxgi::DXGI_FORMAT_R8G8B8A8_UINT:
+      *vertex = {4, GL_UNSIGNED_BYTE, GL_FALSE, 4, true};
+      return true;
+    case dxgi::DXGI_FORMAT_R16G16B16A16_UINT:
+      *vertex = {4, GL_UNSIGNED_SHORT, GL_FALSE, 8, true};
+      return true;
+    case dxgi::DXGI_FORMAT_R32G32B32A32_UINT:
+      *vertex = {4, GL_UNSIGNED_INT, GL_FALSE, 16, true};
+      return true;
+    case dxgi::DXGI_FORMAT_R32_UINT:
+      *vertex = {1, GL_UNSIGNED_INT, GL_FALSE, 4, true};
       return true;
     default:
       return false;

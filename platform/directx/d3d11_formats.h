@@ -26,6 +26,7 @@ struct VertexFormat {
   GLenum type = 0;
   GLboolean normalized = GL_FALSE;
   UINT bytes = 0;
+  bool integer = false;  // read with glVertexAttribIPointer, never converted to float
 };
 // False for formats vertices cannot have.
 bool VertexFormatOf(dxgi::DXGI_FORMAT format, VertexFormat* vertex);

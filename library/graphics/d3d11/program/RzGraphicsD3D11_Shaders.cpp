@@ -3,6 +3,7 @@
 #include "library/core/log/RzLog.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
+#include "library/graphics/d3d11/program/RzGraphicsD3D11_ModelShaders.h"
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
@@ -151,6 +152,7 @@ int Graphics_D3D11_Shader_ReleaseAll() {
   Release(g_D3D11Normal3DVertexShaders, kD3D11Normal3DVertexSlots);
   Release(g_D3D11Normal3DPixelShaders, kD3D11Normal3DPixelSlots);
   Release(g_D3D11ModelVertexShaders, kD3D11ModelVertexForms);
+  Graphics_D3D11_ModelShaders_Release();
   return 0;
 }
 

@@ -1,8 +1,36 @@
 #version 330 core
-// The model renderer's first vertex shader of each vertex form: the
-// position (blended by up to eight bones with SKINNING 1 or 2) through the
-// world, view and projection matrices; colours and the two coordinates
-// passed on. TANGENT 1 adds the tangent-space inputs.
+// The model renderer's vertex shaders: the position through the world
+// matrix (or, with SKINNING 1 or 2, blended by up to eight bone matrices,
+// which place it in the world themselves), then the view and projection
+// matrices; colours and the two coordinates passed on. TANGENT 1 adds the
+// tangent-space inputs.
+//
+// Without FAMILY: the first vertex shader of each vertex form (TANGENT and
+// SKINNING given). With FAMILY, VARIANT is the index within the family and
+// holds the tangent frame t and skin class vc:
+//   1 lit, first pair     f + 4 (t + 2 (vc + 3 sh))
+//   2 lit, second pair    keyB + 20 (f + 4 (t + 2 (vc + 3 sh)))
+//   3 unlit               f + 4 (t + 2 vc)
+//   4 shadow map          t + 2 vc
+//   5 outline             f + 4 (t + 2 vc)
+//   6 outline, shadow map t + 2 vc
+// The outline families push every vertex out along its normal by the
+// model scalar (the outline width).
+#ifdef FAMILY
+#if FAMILY == 1 || FAMILY == 3 || FAMILY == 5
+#define TANGENT ((VARIANT / 4) % 2)
+#define SKINNING ((VARIANT / 8) % 3)
+#elif FAMILY == 2
+#define TANGENT ((VARIANT / 80) % 2)
+#define SKINNING ((VARIANT / 160) % 3)
+#else
+#define TANGENT (VARIANT % 2)
+#define SKINNING (VARIANT / 2)
+#endif
+#define OUTLINE (FAMILY == 5 || FAMILY == 6)
+#else
+#define OUTLINE 0
+#endif
 in vec3 POSITION0;
 in vec3 NORMAL0;
 in vec4 COLOR0;
@@ -32,13 +60,15 @@ layout(std140) uniform vs_cb1 {
 } base;
 
 #if SKINNING >= 1
-// Bone matrices of three columns each.
+// Bone matrices of three rows each; they place the vertex in the world.
 layout(std140) uniform vs_cb3 {
   vec4 bones[162];
 } model;
 
-vec3 ByBone(vec4 p, uint bone) {
-  int at = int(bone) * 3;
+// A vertex carries each bone as the first of its three rows (the bone's
+// number times 3).
+vec3 ByBone(vec4 p, uint row) {
+  int at = int(row);
   return vec3(dot(p, model.bones[at]), dot(p, model.bones[at + 1]), dot(p, model.bones[at + 2]));
 }
 #endif
@@ -50,20 +80,25 @@ out vec2 v_blendUV;
 
 void main() {
   vec4 p = vec4(POSITION0, 1.0);
+#if OUTLINE
+  p.xyz += NORMAL0 * base.modelScalar.x;
+#endif
 #if SKINNING >= 1
   vec3 blended = vec3(0.0);
   for (int i = 0; i < 4; ++i) blended += ByBone(p, BLENDINDICES0[i]) * BLENDWEIGHT0[i];
 #if SKINNING >= 2
   for (int i = 0; i < 4; ++i) blended += ByBone(p, BLENDINDICES1[i]) * BLENDWEIGHT1[i];
 #endif
-  p = vec4(blended, 1.0);
-#endif
+  vec4 inWorld = vec4(blended, 1.0);
+#else
   vec4 inWorld = vec4(dot(p, base.world[0]), dot(p, base.world[1]), dot(p, base.world[2]), 1.0);
+#endif
   vec4 inView = vec4(dot(inWorld, base.view[0]), dot(inWorld, base.view[1]), dot(inWorld, base.view[2]), 1.0);
   gl_Position = vec4(dot(inView, base.projection[0]), dot(inView, base.projection[1]),
                      dot(inView, base.projection[2]), dot(inView, base.projection[3]));
-  v_diffuse = COLOR0;
-  v_specular = COLOR1;
+  // The vertex colours count only while their switches are on.
+  v_diffuse = base.switches.x > 0.5 ? COLOR0 : vec4(1.0);
+  v_specular = base.switches.y > 0.5 ? COLOR1 : vec4(0.0);
   v_drawUV = TEXCOORD0.xy;
   v_blendUV = TEXCOORD1.xy;
 }

@@ -77,7 +77,8 @@ TEST_F(ShaderPackagesTest, TablesHoldTheirCountsOfCodeInHeaderOrder) {
       // shaders (84 x 28), pixel shaders without texture (14) and with one
       // texture (56).
       {"3D", g_D3D11Normal3DShaderCode, 2822, 2510},
-      {"model", g_D3D11ModelShaderCode, 2476, 6},
+      // The six vertex forms and the nineteen families (slots 6 and 7 empty).
+      {"model", g_D3D11ModelShaderCode, 2476, 6 + 2468},
   };
   for (const auto& table : tables) {
     EXPECT_EQ(Filled(table.table, table.count), table.filled) << table.what;

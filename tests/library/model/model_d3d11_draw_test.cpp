@@ -1,0 +1,279 @@
+// Drawing the hand-built model on a Direct3D 11 recording device, read
+// from the calls that reach the device context: one indexed draw per
+// triangle list and pass with the list's index range, copies drawn in
+// batches of the repeat count, the one-list filter, the outline pass only
+// for toon materials outside shadow maps, the matrices in the constant
+// buffers, and the outline width held to its on-screen minimum.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "library/graphics/d3d11/program/RzGraphicsD3D11_InputLayouts.h"
+#include "library/graphics/d3d11/program/RzGraphicsD3D11_ShaderCode.h"
+#include "library/graphics/d3d11/program/RzGraphicsD3D11_Shaders.h"
+#include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache_Buffers.h"
+#include "library/model/RzModelHardware.h"
+#include "library/model/d3d11/RzModelD3D11_Buffers.h"
+#include "library/model/d3d11/RzModelD3D11_Draw.h"
+#include "library/model/d3d11/RzModelD3D11_ShaderSetup.h"
+#include "tests/library/graphics/d3d11/counting_context.h"
+#include "tests/library/model/model_d3d11_device_fixture.h"
+
+namespace model_test {
+namespace {
+
+using namespace RuZiv;
+
+Matrix3x4 Numbered(float first) {
+  Matrix3x4 m{};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c) m.m[r][c] = first + static_cast<float>(4 * r + c);
+  return m;
+}
+
+class ModelD3D11Draw : public ModelD3D11DeviceTest {
+ protected:
+  void SetUp() override {
+    ModelD3D11DeviceTest::SetUp();
+    context_ = std::make_unique<graphics_test::CountingContext>();
+    ASSERT_EQ(Graphics_D3D11_ConstantBuffers_Create(), 0);
+  }
+  void TearDown() override {
+    Graphics_D3D11_InputLayout_Model_Release();
+    Graphics_D3D11_Shader_ReleaseAll();
+    Graphics_D3D11_ConstantBuffers_Release();
+    Graphics_D3D11_ShaderCode_ReleaseModel();
+    context_.reset();
+    ModelD3D11DeviceTest::TearDown();
+  }
+
+  // A built base and one model: frame 0's bones point at skin matrices
+  // numbered 100, 200, ... so a matrix in the buffer tells where it came from.
+  ModelHandleData* MakeDrawnModel(int copyDrawMode = 0) {
+    const ObjectHandle base = MakeHandBase(copyDrawMode);
+    const ObjectHandle handle = MakeModel(base);
+    EXPECT_EQ(Model_Hardware_CreateBaseBuffers(base, 1, 0), 0);
+    ModelHandleData* model = Model(handle);
+    for (int b = 0; b < 8; ++b) {
+      skin_[b] = Numbered(100.0f * static_cast<float>(b + 1));
+      bones_[b] = &skin_[b];
+    }
+    model->skinMatrices = skin_;
+    model->frames[0].boneMatrices = bones_;
+    model->frames[0].world = Numbered(1.0f);
+    for (int m = 0; m < 3; ++m) {
+      ModelMaterial& material = *model->meshes[m].material;
+      for (float& c : material.diffuse) c = 1.0f;
+    }
+    return model;
+  }
+  std::vector<std::string> Draws() {
+    std::vector<std::string> draws;
+    for (const std::string& call : context_->calls())
+      if (call.rfind("DrawIndexed", 0) == 0) draws.push_back(call);
+    context_->Clear();
+    return draws;
+  }
+  static Matrix3x4 SkinningSlot(int slot) {
+    Matrix3x4 m;
+    std::memcpy(m.m, g_D3D11CBModel->memory + slot * 48, 48);
+    return m;
+  }
+  static bool Same(const Matrix3x4& a, const Matrix3x4& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+  // In front of the device's context while the test runs.
+  std::unique_ptr<graphics_test::CountingContext> context_;
+  Matrix3x4 skin_[8];
+  Matrix3x4* bones_[8];
+};
+
+TEST_F(ModelD3D11Draw, OneIndexedDrawPerListWithItsMatrices) {
+  ModelHandleData* model = MakeDrawnModel();
+  context_->Clear();
+  ASSERT_EQ(Model_Hardware_DrawBegin(model), 0);
+  Model_Hardware_DrawMesh(&model->meshes[0], -1);
+  EXPECT_EQ(Draws(), std::vector<std::string>{"DrawIndexed 6"});
+  Matrix3x4 world;
+  std::memcpy(world.m, g_D3D11CBBase->memory + d3d11_cb::kWorldMatrix, 48);
+  EXPECT_TRUE(Same(world, model->frames[0].world));
+  EXPECT_EQ(g_D3D11StateCache.vertexBuffer, model->base->triangleLists[0].chunk->vertexBuffer);
+  EXPECT_EQ(g_D3D11StateCache.vertexStride, 64u);
+  EXPECT_EQ(g_D3D11StateCache.indexFormat, dxgi::DXGI_FORMAT_R16_UINT);
+
+  // The four-bone list: its bone table's matrices in slots 0-3.
+  Model_Hardware_DrawMesh(&model->meshes[1], -1);
+  EXPECT_EQ(Draws(), std::vector<std::string>{"DrawIndexed 3"});
+  for (int j = 0; j < 4; ++j) EXPECT_TRUE(Same(SkinningSlot(j), skin_[j])) << j;
+  // The eight-bone list: eight.
+  Model_Hardware_DrawMesh(&model->meshes[2], -1);
+  EXPECT_EQ(Draws(), std::vector<std::string>{"DrawIndexed 3"});
+  for (int j = 0; j < 8; ++j) EXPECT_TRUE(Same(SkinningSlot(j), skin_[j])) << j;
+  EXPECT_EQ(Model_Hardware_DrawEnd(), 0);
+  // A list the filter leaves out is not drawn.
+  Model_Hardware_DrawMesh(&model->meshes[2], 1);
+  EXPECT_TRUE(Draws().empty());
+  Model_Hardware_DrawMesh(&model->meshes[2], 0);
+  EXPECT_EQ(Draws(), std::vector<std::string>{"DrawIndexed 3"});
+}
+
+TEST_F(ModelD3D11Draw, CopiesAreDrawnInBatchesOfTheRepeatCount) {
+  ModelHandleData* model = MakeDrawnModel(1);
+  ModelBaseHandleData* base = model->base;
+  // Built again with repeat count 4 on the rigid list.
+  ASSERT_EQ(Model_Hardware_ReleaseBaseBuffers(model->baseHandle), 0);
+  base->triangleLists[0].repeatCount = 4;
+  ASSERT_EQ(Model_Hardware_CreateBaseBuffers(model->baseHandle, 1, 0), 0);
+  base->matricesPerCopy = 2;
+  base->firstRigidCopySlot = 1;
+  std::vector<Matrix3x4> copies(20);
+  for (int i = 0; i < 20; ++i) copies[static_cast<std::size_t>(i)] = Numbered(1000.0f * static_cast<float>(i));
+  model->copyMatrices = copies.data();
+  model->copyCount = 10;
+  context_->Clear();
+  Model_Hardware_DrawMesh(&model->meshes[0], -1);
+  EXPECT_EQ(Draws(), (std::vector<std::string>{"DrawIndexed 24", "DrawIndexed 24", "DrawIndexed 12"}));
+  // The last batch held copies 8 and 9: each copy's matrix of frame 0 is
+  // its slot 1 + 0.
+  EXPECT_TRUE(Same(SkinningSlot(0), copies[8 * 2 + 1]));
+  EXPECT_TRUE(Same(SkinningSlot(1), copies[9 * 2 + 1]));
+}
+
+TEST_F(ModelD3D11Draw, OnlyToonMaterialsOutsideShadowMapsGetTheOutlinePass) {
+  ModelHandleData* model = MakeDrawnModel();
+  ModelMesh& quad = model->meshes[0];
+  quad.material->outlineWidths[0] = 0.01f;
+  struct Case {
+    const char* name;
+    int type;
+    int shadowMapDrawing;
+    int outlineOff;
+    float widths[2];
+    std::vector<std::string> draws;
+  } cases[] = {
+      {"standard", 0, 0, 0, {0.01f, 0}, {"DrawIndexed 6"}},
+      {"toon 1", 1, 0, 0, {0.01f, 0}, {"DrawIndexed 6", "DrawIndexed 3"}},
+      {"toon 2, only a minimum width", 2, 0, 0, {0, 2.0f}, {"DrawIndexed 6", "DrawIndexed 3"}},
+      {"toon 1 without widths", 1, 0, 0, {1e-6f, 1e-6f}, {"DrawIndexed 6"}},
+      {"toon 1 into a shadow map", 1, 1, 0, {0.01f, 0}, {"DrawIndexed 6"}},
+      {"toon 1, outline off", 1, 0, 1, {0.01f, 0}, {"DrawIndexed 6"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    model->base->materials[0].type = c.type;
+    g_GraphicsState.shadowMapDrawing = c.shadowMapDrawing;
+    model->outlineOff = c.outlineOff;
+    quad.material->outlineWidths[0] = c.widths[0];
+    quad.material->outlineWidths[1] = c.widths[1];
+    context_->Clear();
+    Model_Hardware_DrawMesh(&quad, -1);
+    EXPECT_EQ(Draws(), c.draws);
+  }
+  g_GraphicsState.shadowMapDrawing = 0;
+  // Skipping the main pass leaves the outline alone.
+  model->base->materials[0].type = 1;
+  model->outlineOff = 0;
+  model->skipMainPass = 1;
+  quad.material->outlineWidths[0] = 0.01f;
+  Model_Hardware_DrawMesh(&quad, -1);
+  EXPECT_EQ(Draws(), std::vector<std::string>{"DrawIndexed 3"});
+}
+
+TEST_F(ModelD3D11Draw, TheOutlineIsNeverThinnerOnScreenThanItsMinimum) {
+  ModelHandleData* model = MakeDrawnModel();
+  ModelFrame& frame = model->frames[0];
+  frame.world = Matrix3x4{};
+  // View and projection identity; the viewport scales x by `pixels` per unit.
+  auto identity = [](Matrix4D* m) {
+    *m = Matrix4D{};
+    for (int i = 0; i < 4; ++i) m->m[5 * i] = 1.0;
+  };
+  ModelMaterial material{};
+  struct Case {
+    float width, minimum;
+    double pixelsPerUnit;
+    float expected;
+  } cases[] = {
+      {0.01f, 0.0f, 50.0, 0.01f * 1.125f / 0.5f},  // spans 0.5 pixels: raised to 1.125
+      {0.01f, 0.0f, 200.0, 0.01f},                 // spans 2 pixels: kept
+      {0.01f, 3.0f, 200.0, 0.01f * 3.0f / 2.0f},   // the second width is the minimum
+      {0.01f, 0.0f, 1e-7, 0.01f * 10000000.0f},    // no span at all
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pixelsPerUnit);
+    identity(&g_GraphicsState.view);
+    identity(&g_GraphicsState.projection);
+    identity(&g_GraphicsState.viewport);
+    g_GraphicsState.viewport.m[0] = c.pixelsPerUnit;
+    material.outlineWidths[0] = c.width;
+    material.outlineWidths[1] = c.minimum;
+    EXPECT_NEAR(ModelD3D11_OutlineWidth(&frame, &material), c.expected, c.expected * 1e-5);
+  }
+}
+
+// The variant keys read from the material and the back end's lights and
+// fog, and the alpha-test reference the set-up leaves.
+TEST_F(ModelD3D11Draw, ShaderKeysComeFromTheMaterialLightsAndFog) {
+  ModelHandleData* model = MakeDrawnModel();
+  ModelMesh& mesh = model->meshes[1];  // material 1: a normal map
+  ModelMaterial& m = *mesh.material;
+  D3D11StateCache& cache = g_D3D11StateCache;
+  const int types[6] = {3, 2, 1, 1, 0, 0};
+  for (int slot = 0; slot < 6; ++slot) {
+    cache.lights[slot].kind = types[slot];
+    cache.lightEnabled[slot] = types[slot] != 0 ? 1 : 0;
+  }
+  cache.fogOn = 1;
+  cache.fogKind = 3;
+  m.diffuseTextureCount = 2;
+  m.secondTextureBlend = 2;
+  m.diffuseGradationBlend = 2;
+  m.specularGradationBlend = 1;
+  m.sphereMapTexture = 0;
+  m.sphereMapMode = 1;
+  m.alphaTestEnable = 1;
+  m.alphaTestComparison = 5;
+  m.alphaTestRef = 77;
+  ModelShaderKeys k = ModelD3D11_ShaderKeys(&mesh, 3);
+  EXPECT_EQ(k.vc, 0);  // free bones: class 0
+  EXPECT_EQ(k.t, 1);
+  EXPECT_EQ(k.f, 3);
+  EXPECT_EQ(k.at, 0);  // "greater" is the plain shaders' own test
+  EXPECT_EQ(k.b2, 3);
+  EXPECT_EQ(k.d2, 1);
+  EXPECT_EQ(k.s1, 1);
+  EXPECT_EQ(k.sp, 2);
+  EXPECT_EQ(k.n, 4);
+  EXPECT_EQ(k.keyB, 14);  // types (3, 2, 1)
+  EXPECT_EQ(k.keyA, 6);   // classes (2, 1, 1)
+  m.alphaTestComparison = 4;
+  m.sphereMapMode = 2;
+  m.diffuseTextureCount = 1;
+  cache.fogOn = 0;
+  cache.lights[1].kind = 1;
+  cache.lights[2].kind = 3;  // (3, 1, 3) does not fall: key 0
+  k = ModelD3D11_ShaderKeys(&mesh, 2);
+  EXPECT_EQ(k.vc, 2);
+  EXPECT_EQ(k.f, 0);
+  EXPECT_EQ(k.at, 1);
+  EXPECT_EQ(k.b2, 0);
+  EXPECT_EQ(k.sp, 1);
+  EXPECT_EQ(k.keyB, 0);
+  EXPECT_EQ(k.keyA, 0);
+  m.sphereMapTexture = -1;
+  EXPECT_EQ(ModelD3D11_ShaderKeys(&mesh, 1).sp, 0);
+
+  // The set-up leaves the material's reference, or -1 without the test.
+  ASSERT_EQ(MDL_D3D11_ShaderSetup(&mesh, 1, 0), 1);
+  EXPECT_EQ(cache.alphaTestRef, 77);
+  m.alphaTestEnable = 0;
+  ASSERT_EQ(MDL_D3D11_ShaderSetup(&mesh, 1, 0), 1);
+  EXPECT_EQ(cache.alphaTestRef, -1);
+  EXPECT_EQ(cache.inputLayout, g_D3D11InputLayoutModel[1][1]);
+  EXPECT_NE(cache.inputLayout, nullptr);
+}
+
+}  // namespace
+}  // namespace model_test

@@ -1,0 +1,39 @@
+#pragma once
+// A small model base built by hand for the Direct3D 11 model renderer's
+// tests: one frame holding four positions and normal records, and three
+// meshes of one triangle list each over them — a rigid quad (two
+// coordinate sets, a main and an outline index group; material 0), a
+// four-bone skinned triangle on a material with a normal map (one set;
+// material 1) and an eight-bone skinned triangle without coordinates
+// (material 0). The geometry lives in this object; the base's records
+// point into it.
+
+#include <cstdint>
+#include <vector>
+
+#include "library/model/RzModelRecords.h"
+
+namespace model_test {
+
+struct HandModelGeometry {
+  // Frame data.
+  float positions[4][4];  // records of 16 bytes, position first
+  RuZiv::ModelBaseNormalRecord normals[4];
+  // Mesh vertex records, one table per mesh.
+  RuZiv::ModelBaseVertexRecord vertices[3][4];
+  std::uint32_t vertexIndices[3][4];
+  alignas(16) RuZiv::ModelPositionRigid rigid[4];
+  alignas(16) RuZiv::ModelPositionSkin4 skin4[3];
+  alignas(16) RuZiv::ModelPositionSkin8 skin8[3];
+  std::uint16_t quadIndices[6] = {0, 1, 2, 0, 2, 3};
+  std::uint16_t quadOutline[3] = {0, 1, 2};
+  std::uint16_t triangleIndices[3] = {0, 1, 2};
+  std::int32_t boneTable[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+
+  HandModelGeometry();
+  // Points the base's frame 0, meshes 0-2, materials and lists at the
+  // geometry. The base must have been made with HandModelLayout().
+  void Attach(RuZiv::ModelBaseHandleData* base);
+};
+
+}  // namespace model_test
