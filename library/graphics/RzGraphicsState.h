@@ -235,6 +235,9 @@ struct GraphicsState {
   int lightingOff;
   int materialChanged;
   MaterialSettings material;
+  // Four more material floats the model renderer fills per material; the
+  // back ends hand them to the 3D shaders beside the power.
+  float materialExtra[4];
   int lightsChanged;
   ObjectHandle defaultLight;
   // The shadow maps 3D drawing reads (none is made in this system: 0).

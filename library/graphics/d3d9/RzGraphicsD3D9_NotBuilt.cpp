@@ -16,23 +16,11 @@ int NotBuilt(const char* name) { return g_D3D9Device == nullptr ? -1 : CallTrace
 int Graphics_D3D9_MemoryTexture_ReleaseUnused() { return NotBuilt(__func__); }
 int Graphics_D3D9_MemorySurface_ReleaseUnused() { return NotBuilt(__func__); }
 int Graphics_D3D9_UpdateDrawColor() { return NotBuilt(__func__); }
-int Graphics_D3D9_SetColorScale3D(int, int, int) { return NotBuilt(__func__); }
 int Graphics_D3D9_SetBlendGraph(GraphHandleData*, int, const int*) { return NotBuilt(__func__); }
 int Graphics_D3D9_SupportedShaderModel() { return NotBuilt(__func__); }
-int Graphics_D3D9_SetWorldMatrix(const Matrix4F*) { return NotBuilt(__func__); }
-int Graphics_D3D9_SetViewMatrix(const Matrix4F*) { return NotBuilt(__func__); }
-int Graphics_D3D9_SetProjectionMatrix(int) { return NotBuilt(__func__); }
-int Graphics_D3D9_SwitchFog(int) { return NotBuilt(__func__); }
-int Graphics_D3D9_ApplyFogEnable() { return NotBuilt(__func__); }
-int Graphics_D3D9_SetFogKind(int) { return NotBuilt(__func__); }
-int Graphics_D3D9_SetFogRgb(unsigned int) { return NotBuilt(__func__); }
-int Graphics_D3D9_SetFogRange(float, float) { return NotBuilt(__func__); }
 int Graphics_D3D9_SetLighting(int) { return NotBuilt(__func__); }
-int Graphics_D3D9_SetLight(int, const LightRecord*) { return NotBuilt(__func__); }
-int Graphics_D3D9_EnableLight(int, int) { return NotBuilt(__func__); }
 int Graphics_D3D9_SetDrawTarget(const DrawTargetSwitch*) { return NotBuilt(__func__); }
 int Graphics_D3D9_SetRenderTarget(int, int, int, int) { return NotBuilt(__func__); }
-int Graphics_D3D9_RefreshTargetTextureFlag() { return NotBuilt(__func__); }
 int Graphics_D3D9_ApplyTargetDepth() { return NotBuilt(__func__); }
 int Graphics_D3D9_ApplyDrawArea() { return NotBuilt(__func__); }
 int Graphics_D3D9_ClearDrawTarget(const win32::RECT*) { return NotBuilt(__func__); }
@@ -47,9 +35,6 @@ int Graphics_D3D9_CreateShader(const ShaderCreation*) { return NotBuilt(__func__
 int Graphics_D3D9_ReleaseShader(ShaderHandleEntry*) { return NotBuilt(__func__); }
 int Graphics_D3D9_ReleaseShadowMap(ShadowMapEntry*) { return NotBuilt(__func__); }
 int Graphics_D3D9_ShadowMap_CreateTexture(ShadowMapEntry*, int) { return NotBuilt(__func__); }
-int Graphics_D3D9_UpdateShadowMapSlots() { return NotBuilt(__func__); }
-int Graphics_D3D9_RefreshShadowMapParam() { return NotBuilt(__func__); }
-int Graphics_D3D9_ResetShadowMapState() { return NotBuilt(__func__); }
 int Graphics_D3D9_DrawGraphAt(int, int, float, float, GraphHandleData*, GraphHandleData*, int, int) {
   return NotBuilt(__func__);
 }
@@ -83,6 +68,5 @@ int Graphics_D3D9_CheckReadable(int, GraphHandleData*) { return NotBuilt(__func_
 int Graphics_D3D9_SetTextureAddressTransform(int, const Matrix4F*, int) { return NotBuilt(__func__); }
 int Graphics_D3D9_UpdateMovieSurface(MovieHandleData*, GraphHandleData*) { return NotBuilt(__func__); }
 int Graphics_D3D9_ReleaseGraphCaches() { return NotBuilt(__func__); }
-int Graphics_D3D9_ApplyShadowMaps() { return NotBuilt(__func__); }
 
 }  // namespace RuZiv

@@ -23,6 +23,8 @@ constexpr int kFilterModeUnset = 3;
 constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
 constexpr int kDepthLessEqual = 4;
 constexpr int kFillSolid = 3;
+// The vertex-colour source flags before their first setting.
+constexpr int kSourceNotSent = 255;
 
 struct VertexKind {
   int count;
@@ -132,6 +134,12 @@ void SendDefaultRenderStates() {
 void ResetCaches(D3D9StateCache& cache) {
   GraphicsApi_IDirect3DDevice9_GetMaterial(&cache.material);
   for (bool& enabled : cache.lightEnabled) enabled = false;
+  cache.highestLight = 0;
+  cache.fogEnable = 0;
+  cache.fogKind = 0;
+  cache.fogColour = 0;
+  cache.useVertexDiffuse = kSourceNotSent;
+  cache.useVertexSpecular = kSourceNotSent;
   for (D3D9TextureStageEntry& stage : cache.textureStages) stage = {nullptr, 0};
   cache.fogStart = 0.0f;
   cache.fogEnd = 1.0f;
