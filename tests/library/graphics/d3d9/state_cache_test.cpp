@@ -294,7 +294,13 @@ TEST_F(D3D9StateCacheTest, TheCachedStateAndConstantsReachANewDevice) {
   ASSERT_EQ(sent.constants[3].size(), 224u * 16u);
   std::vector<std::uint8_t> expected(224 * 16, 0);
   std::memcpy(expected.data() + 222 * 16, registers, sizeof registers);
-  EXPECT_EQ(sent.constants[3], expected);
+  // The 3D state is sent again too: the fog colour register of black fog
+  // and the view-space positions of lights 0-5 (at the origin) are
+  // (0, 0, 0, 1); the rest of the 3D registers are zero for this state.
+  const float point[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  for (int r : {8, 32, 39, 46, 53, 60, 67}) std::memcpy(expected.data() + r * 16, point, sizeof point);
+  for (int r = 0; r < 224; ++r)
+    EXPECT_EQ(std::memcmp(sent.constants[3].data() + r * 16, expected.data() + r * 16, 16), 0) << "register " << r;
   // Nothing was flushed: the state was forced.
   EXPECT_EQ(Flushes(), 7);
 }
