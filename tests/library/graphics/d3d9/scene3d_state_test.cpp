@@ -11,6 +11,7 @@
 
 #include "library/graphics/RzGraphicsHardwareOps.h"
 #include "library/graphics/RzGraphicsLightRecord.h"
+#include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderCode.h"
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderVariant.h"
 #include "library/graphics/d3d9/scene3d/RzGraphicsD3D9_Scene3D.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
@@ -322,6 +323,7 @@ TEST_F(D3D9Scene3DTest, ColourScaleAndEmptyShadowSlots) {
 }
 
 TEST_F(D3D9Scene3DTest, TheShaderVariantTakesTheKindsOfTheLightsThatAreOn) {
+  Graphics_D3D9_LightVariants_Build();
   LightRecord spot = Light(d3d9::D3DLIGHT_SPOT);
   Graphics_D3D9_SetLight(0, &spot);
   Graphics_D3D9_EnableLight(0, 1);
