@@ -17,6 +17,11 @@ class ID3D11ShaderResourceView;
 class ID3D11Texture2D;
 }  // namespace d3d11
 
+namespace d3d9 {
+class IDirect3DSurface9;
+class IDirect3DTexture9;
+}  // namespace d3d9
+
 namespace RuZiv {
 
 struct D3D11ConstBufferInfo;
@@ -129,6 +134,11 @@ struct ShadowMapEntry {
   d3d11::ID3D11RenderTargetView* targetView;
   d3d11::ID3D11Texture2D* depthTexture;
   d3d11::ID3D11DepthStencilView* depthView;
+  // On Direct3D 9: the render-target texture, its level 0 and the depth
+  // surface drawn with.
+  d3d9::IDirect3DTexture9* d3d9Texture;
+  d3d9::IDirect3DSurface9* d3d9Surface;
+  d3d9::IDirect3DSurface9* d3d9DepthSurface;
 };
 
 // The entry of a live shadow-map handle, or null (waits for its pending job).

@@ -33,8 +33,6 @@ int Graphics_D3D9_IndexBufferSetData(BufferHandleEntry*, int, const void*, int) 
 int Graphics_D3D9_ReleaseBuffer(BufferHandleEntry*) { return NotBuilt(__func__); }
 int Graphics_D3D9_CreateShader(const ShaderCreation*) { return NotBuilt(__func__); }
 int Graphics_D3D9_ReleaseShader(ShaderHandleEntry*) { return NotBuilt(__func__); }
-int Graphics_D3D9_ReleaseShadowMap(ShadowMapEntry*) { return NotBuilt(__func__); }
-int Graphics_D3D9_ShadowMap_CreateTexture(ShadowMapEntry*, int) { return NotBuilt(__func__); }
 int Graphics_D3D9_DrawGraphAt(int, int, float, float, GraphHandleData*, GraphHandleData*, int, int) {
   return NotBuilt(__func__);
 }

@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "library/graphics/RzGraphicsHardwareOps.h"
+#include "library/graphics/RzGraphicsHandleTypes.h"
 #include "library/graphics/RzGraphicsLightRecord.h"
+#include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
+#include "library/graphics/hardware3d/RzGraphicsShadowMap.h"
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderCode.h"
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderVariant.h"
 #include "library/graphics/d3d9/scene3d/RzGraphicsD3D9_Scene3D.h"
@@ -333,6 +336,107 @@ TEST_F(D3D9Scene3DTest, TheShaderVariantTakesTheKindsOfTheLightsThatAreOn) {
   EXPECT_EQ(g_D3D9ShaderVariant.vertexVariant, want.vertexVariant);
   EXPECT_EQ(g_D3D9ShaderVariant.pixelVariant, want.pixelVariant);
   EXPECT_NE(want.vertexVariant, Graphics_D3D9_ShaderVariantOf(D3D9ShaderVariantInputs{}).vertexVariant);
+}
+
+}  // namespace
+}  // namespace graphics_test
+
+namespace graphics_test {
+namespace {
+
+using namespace RuZiv;
+
+// Shadow maps on the drawing device: the objects behind a map, and the
+// slot constants read from a live map.
+class D3D9ShadowMapTest : public GraphicsTest {
+ protected:
+  D3D9ShadowMapTest() {
+    d3d9::UseRecordingDevices(false);
+    directx::SetAvailable(directx::Interface::Direct3D11, false);
+    directx::SetAvailable(directx::Interface::Direct3D9, true);
+  }
+  ~D3D9ShadowMapTest() override {
+    g_GraphicsState.shadowMapSlots[1] = 0;
+    Graphics_HandleTypes_DeleteAll();
+    Graphics_HandleTypes_Unregister();
+    g_D3D9ProgrammableShadersInUse = 0;
+  }
+  void SetUp() override {
+    ASSERT_EQ(Graphics_Hardware_SelectApi(2), 0);
+    ASSERT_EQ(Graphics_Hardware_Start(), 0);
+    ASSERT_EQ(g_GraphicsHardware.activeApi, kGraphicsApiD3D9) << d3d9::LastDeviceFailure();
+    ASSERT_EQ(Graphics_Hardware_SetDefaultState(), 0);
+    ASSERT_EQ(Graphics_HandleTypes_Register(), 0);
+    g_D3D9ProgrammableShadersInUse = 1;
+  }
+  static std::vector<float> Reg(int file, int r) {
+    std::vector<float> out(4, 0.0f);
+    const auto& image = g_D3D9ShaderConstantCache.deviceImage[file].data;
+    std::memcpy(out.data(), image + r * 16, 16);
+    return out;
+  }
+};
+
+TEST_F(D3D9ShadowMapTest, AMapGetsItsTextureSurfacesAndFillsTheSlotConstants) {
+  const ObjectHandle handle = Handle_Create(kHandleType_ShadowMap, 0, -1);
+  ASSERT_GT(handle, 0);
+  ShadowMapEntry* map = Graphics_ShadowMap_Lookup(handle, 0);
+  ASSERT_NE(map, nullptr);
+  map->floatFlag = 1;
+  map->width = 32;
+  map->height = 16;
+  map->firstFactor = 0.002f;
+  map->secondFactor = 0.0007f;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) map->viewProjection[r][c] = static_cast<float>(r * 4 + c + 1);
+  ASSERT_EQ(Graphics_D3D9_ShadowMap_CreateTexture(map, 0), 0);
+  EXPECT_EQ(map->pixelFormat, 43);
+  ASSERT_NE(map->d3d9Texture, nullptr);
+  ASSERT_NE(map->d3d9Surface, nullptr);
+  ASSERT_NE(map->d3d9DepthSurface, nullptr);
+  d3d9::D3DSURFACE_DESC desc{};
+  ASSERT_EQ(map->d3d9Surface->GetDesc(&desc), win32::S_OK);
+  EXPECT_EQ(desc.Format, g_D3D9TextureFormatTable[43]);
+  EXPECT_EQ(desc.Width, 32u);
+  EXPECT_EQ(desc.Height, 16u);
+  EXPECT_EQ(desc.Usage & d3d9::D3DUSAGE_RENDERTARGET, d3d9::D3DUSAGE_RENDERTARGET);
+  ASSERT_EQ(map->d3d9DepthSurface->GetDesc(&desc), win32::S_OK);
+  EXPECT_EQ(desc.Format, g_D3D9DeviceInfo.depthFormat16);
+  EXPECT_EQ(desc.Width, 32u);
+
+  // Slot 1 holds it; of two lights in use the second casts no shadow there.
+  g_GraphicsState.shadowMapSlots[1] = handle;
+  g_GraphicsState.activeLightCount = 2;
+  g_GraphicsState.lightCastsShadow[0][1] = 1;
+  g_GraphicsState.lightCastsShadow[1][1] = 0;
+  Graphics_D3D9_UpdateShadowMapSlots();
+  Graphics_D3D9_RefreshShadowMapParam();
+  for (int k = 0; k < 4; ++k) {
+    // Register 48 + k is column k of the map's matrix.
+    const std::vector<float> column{static_cast<float>(k + 1), static_cast<float>(k + 5), static_cast<float>(k + 9),
+                                    static_cast<float>(k + 13)};
+    EXPECT_EQ(Reg(0, 48 + k), column) << k;
+    EXPECT_EQ(Reg(0, 44 + k), std::vector<float>({0, 0, 0, -1})) << k;
+  }
+  std::vector<float> cells;
+  for (int r = 18; r < 22; ++r)
+    for (float v : Reg(3, r)) cells.push_back(v);
+  EXPECT_EQ(cells, std::vector<float>({1, 0, 1, 1, 1, 0.002f, 0.0007f, 1, 0, 1, 1, 0, 1, 1, 1, 0}));
+
+  ASSERT_EQ(Graphics_D3D9_ReleaseShadowMap(map), 0);
+  EXPECT_EQ(map->d3d9Texture, nullptr);
+  EXPECT_EQ(map->d3d9Surface, nullptr);
+  EXPECT_EQ(map->d3d9DepthSurface, nullptr);
+
+  // A device without the map's format refuses it with its line.
+  const int saved = g_D3D9TextureFormatTable[42];
+  g_D3D9TextureFormatTable[42] = 0;
+  map->floatFlag = 0;
+  EXPECT_EQ(Graphics_D3D9_ShadowMap_CreateTexture(map, 0), -1);
+  g_D3D9TextureFormatTable[42] = saved;
+  EXPECT_NE(Log().find(u"シャドウマップデータ用のフォーマットで作成できるテクスチャフォーマットがありませんでした\n"),
+            std::u16string::npos);
+  EXPECT_EQ(map->d3d9Texture, nullptr);
 }
 
 }  // namespace
