@@ -6,6 +6,8 @@
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
+#include "library/graphics/d3d9/present/RzGraphicsD3D9_SubBackBuffer.h"
+#include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache_Setter.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D9Calls.h"
@@ -158,7 +160,7 @@ void ResetCaches(D3D9StateCache& cache) {
   Graphics_Screen_GetEffectiveSize(&width, &height);
   cache.viewport = {0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0.0f, 1.0f};
   for (d3d9::IDirect3DSurface9*& target : cache.renderTargets) target = nullptr;
-  cache.renderTargets[0] = g_D3D9BackBuffer;
+  cache.renderTargets[0] = Graphics_D3D9_ScreenSurface();
   cache.scissorSet = false;
   cache.filterMode = kFilterModeUnset;
   cache.drawColour = kWhite;

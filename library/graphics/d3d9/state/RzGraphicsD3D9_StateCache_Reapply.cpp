@@ -7,6 +7,8 @@
 #include "library/graphics/RzGraphicsLightRecord.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
+#include "library/graphics/d3d9/present/RzGraphicsD3D9_SubBackBuffer.h"
+#include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
 #include "library/graphics/d3d9/scene3d/RzGraphicsD3D9_Scene3D.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
@@ -128,9 +130,9 @@ int Graphics_D3D9_ApplyCachedState() {
   if (!D3D9StateCache_HasDevice()) return -1;
   D3D9StateCache& cache = g_D3D9StateCache;
   // The surfaces the cache names belonged to the old device; a new one
-  // draws into its own back buffer.
+  // draws into its own screen surface.
   for (d3d9::IDirect3DSurface9*& target : cache.renderTargets) target = nullptr;
-  cache.renderTargets[0] = g_D3D9BackBuffer;
+  cache.renderTargets[0] = Graphics_D3D9_ScreenSurface();
   GraphicsApi_IDirect3DDevice9_SetRenderState(d3d9::D3DRS_DITHERENABLE, 0);
   g_D3D9StateForceSet = 1;
   g_D3D9DrawSettingChanged = 1;
