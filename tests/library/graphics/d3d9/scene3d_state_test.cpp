@@ -11,7 +11,9 @@
 
 #include "library/graphics/RzGraphicsHardwareOps.h"
 #include "library/graphics/RzGraphicsHandleTypes.h"
+#include "library/graphics/RzGraphicsGraph.h"
 #include "library/graphics/RzGraphicsLightRecord.h"
+#include "library/graphics/graph/RzGraphRecord.h"
 #include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
 #include "library/graphics/hardware3d/RzGraphicsShadowMap.h"
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderCode.h"
@@ -323,6 +325,54 @@ TEST_F(D3D9Scene3DTest, ColourScaleAndEmptyShadowSlots) {
   for (int r = 18; r < 22; ++r)
     for (float v : Reg(kPixelFloats, r)) cells.push_back(v);
   EXPECT_EQ(cells, std::vector<float>({1, 0, 1, 1, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1, 1, 0}));
+}
+
+// The draw-target-alpha flag: only a hardware image with an alpha channel
+// alone in slot 0; each change marks the draw settings and the front end.
+TEST_F(D3D9Scene3DTest, TheTargetHasAlphaOnlyForAnAlphaImageAloneInSlotZero) {
+  ASSERT_EQ(Graphics_HandleTypes_Register(), 0);
+  GraphOriginalImage withAlpha{};
+  withAlpha.request.alphaChannel = 1;
+  withAlpha.request.hardware = 1;
+  GraphOriginalImage opaque = withAlpha;
+  opaque.request.alphaChannel = 0;
+  const auto graphOf = [](GraphOriginalImage* image) {
+    const ObjectHandle handle = Handle_Create(kHandleType_Graph, 0, -1);
+    Graphics_Graph_Lookup(handle, 1)->original = image;
+    return handle;
+  };
+  const ObjectHandle alphaGraph = graphOf(&withAlpha);
+  const ObjectHandle opaqueGraph = graphOf(&opaque);
+  GraphicsState& g = g_GraphicsState;
+  struct Step {
+    const char* name;
+    ObjectHandle target0;
+    ObjectHandle target1;
+    int expected;
+  } const steps[] = {
+      {"image with alpha", alphaGraph, 0, 1},
+      {"a second slot in use", alphaGraph, opaqueGraph, 0},
+      {"the second slot empty again", alphaGraph, 0, 1},
+      {"image without alpha", opaqueGraph, 0, 0},
+      {"the back screen", kDrawTargetBackScreen, 0, 0},
+      {"a handle that is gone", alphaGraph + (1 << kHandleCheckShift), 0, 0},
+  };
+  int previous = g.targetHasAlpha;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    g.drawTargets[0] = step.target0;
+    g.drawTargets[1] = step.target1;
+    g_D3D9DrawSettingChanged = 0;
+    g.stateChanged = 0;
+    EXPECT_EQ(Graphics_D3D9_RefreshTargetTextureFlag(), 0);
+    EXPECT_EQ(g.targetHasAlpha, step.expected);
+    EXPECT_EQ(g_D3D9DrawSettingChanged, step.expected != previous ? 1 : 0);
+    EXPECT_EQ(g.stateChanged, step.expected != previous ? 1 : 0);
+    previous = step.expected;
+  }
+  for (ObjectHandle handle : {alphaGraph, opaqueGraph}) Graphics_Graph_Lookup(handle, 1)->original = nullptr;
+  Graphics_HandleTypes_DeleteAll();
+  Graphics_HandleTypes_Unregister();
 }
 
 TEST_F(D3D9Scene3DTest, TheShaderVariantTakesTheKindsOfTheLightsThatAreOn) {
