@@ -128,8 +128,10 @@ void SendDefaultRenderStates() {
   SendFixedRenderState(d3d9::D3DRS_FOGCOLOR, 0);
   SendFixedRenderState(d3d9::D3DRS_FOGSTART, FloatBits(0.0f));
   SendFixedRenderState(d3d9::D3DRS_FOGEND, FloatBits(1.0f));
-  // Culling, shading and specular belong to their setters from here on.
-  for (DWORD state : {d3d9::D3DRS_CULLMODE, d3d9::D3DRS_SHADEMODE, d3d9::D3DRS_SPECULARENABLE})
+  // Culling, shading, specular and fog belong to their setters from here
+  // on: a re-sent default must not undo what they set since.
+  for (DWORD state : {d3d9::D3DRS_CULLMODE, d3d9::D3DRS_SHADEMODE, d3d9::D3DRS_SPECULARENABLE, d3d9::D3DRS_FOGENABLE,
+                      d3d9::D3DRS_FOGVERTEXMODE, d3d9::D3DRS_FOGCOLOR, d3d9::D3DRS_FOGSTART, d3d9::D3DRS_FOGEND})
     g_D3D9StateCache.fixedRenderStateSet[state] = false;
 }
 

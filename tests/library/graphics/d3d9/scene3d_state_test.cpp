@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -325,6 +327,55 @@ TEST_F(D3D9Scene3DTest, ColourScaleAndEmptyShadowSlots) {
   for (int r = 18; r < 22; ++r)
     for (float v : Reg(kPixelFloats, r)) cells.push_back(v);
   EXPECT_EQ(cells, std::vector<float>({1, 0, 1, 1, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1, 1, 0}));
+}
+
+// A new device (screen-mode change) gets the whole 3D state again through
+// the setters, forced: fog, transforms, material, ambient and the lights in
+// use with their switches, without a flush.
+TEST_F(D3D9Scene3DTest, ANewDeviceGetsThe3DStateBack) {
+  Graphics_D3D9_SwitchFog(1);
+  Graphics_D3D9_SetFogKind(3);
+  Graphics_D3D9_SetFogRgb(0x00123456u);
+  Graphics_D3D9_SetFogRange(5, 50);
+  d3d9::D3DMATERIAL9 material{};
+  material.Diffuse = {0.5f, 0.25f, 0.125f, 1};
+  Graphics_D3D9_StateCache_SetMaterial(&material);
+  Graphics_D3D9_StateCache_SetAmbient(0xFF102030u);
+  LightRecord lamp = Light(d3d9::D3DLIGHT_POINT);
+  Graphics_D3D9_SetLight(3, &lamp);
+  Graphics_D3D9_EnableLight(3, 1);
+  Graphics_D3D9_SetLight(1, &lamp);  // set but off: not sent again
+  g_GraphicsState.worldF = TurnAndMove();
+
+  GraphicsApi_IUnknown_Release(g_D3D9BackBuffer);
+  g_D3D9BackBuffer = nullptr;
+  GraphicsApi_IDirect3DDevice9_Release();
+  ASSERT_EQ(GraphicsApi_Direct3DDevice9_Create(), 0);
+  CallTrace_SetRecording(true);
+  CallTrace_Clear();
+  ASSERT_EQ(Graphics_D3D9_ApplyCachedState(), 0);
+  const std::vector<std::string> calls = CallTrace_Get();
+  CallTrace_SetRecording(false);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), std::string("Graphics_D3D9_FlushBatch")), 0);
+
+  const d3d9::DeviceRecord sent = Sent();
+  const std::pair<d3d9::DWORD, d3d9::DWORD> states[] = {
+      {d3d9::D3DRS_FOGENABLE, 1}, {d3d9::D3DRS_FOGVERTEXMODE, 3}, {d3d9::D3DRS_FOGCOLOR, 0x00123456u},
+      {d3d9::D3DRS_FOGSTART, std::bit_cast<d3d9::DWORD>(5.0f)}, {d3d9::D3DRS_FOGEND, std::bit_cast<d3d9::DWORD>(50.0f)},
+      {d3d9::D3DRS_AMBIENT, 0xFF102030u}};
+  for (const auto& [state, value] : states) {
+    ASSERT_EQ(sent.renderStates.count(state), 1u) << state;
+    EXPECT_EQ(sent.renderStates.at(state), value) << state;
+  }
+  EXPECT_FLOAT_EQ(sent.material.Diffuse.g, 0.25f);
+  ASSERT_EQ(sent.transforms.count(d3d9::D3DTS_WORLD), 1u);
+  EXPECT_FLOAT_EQ(sent.transforms.at(d3d9::D3DTS_WORLD).m[3][0], 10.0f);
+  EXPECT_EQ(sent.transforms.count(d3d9::D3DTS_VIEW), 1u);
+  EXPECT_EQ(sent.transforms.count(d3d9::D3DTS_PROJECTION), 1u);
+  ASSERT_EQ(sent.lights.count(3), 1u);
+  EXPECT_EQ(sent.lights.at(3).Type, d3d9::D3DLIGHT_POINT);
+  EXPECT_EQ(sent.lightEnables.at(3), 1);
+  EXPECT_EQ(sent.lights.count(1), 0u);
 }
 
 // The draw-target-alpha flag: only a hardware image with an alpha channel
