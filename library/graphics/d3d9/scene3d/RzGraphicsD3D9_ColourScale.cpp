@@ -14,8 +14,8 @@ namespace RuZiv {
 namespace {
 
 bool IsScreenCode(ObjectHandle handle) {
-  return handle == kDrawTargetBackScreen || handle == kDrawTargetAccepted3 || handle == kDrawTargetFrontScreen ||
-         handle == kDrawTargetAccepted16;
+  return handle == kDrawTargetBackScreen || handle == kDrawTargetAccepted3 ||
+         handle == kDrawTargetFrontScreen || handle == kDrawTargetAccepted16;
 }
 
 bool TargetIsGraphWithAlpha(const GraphicsState& g) {

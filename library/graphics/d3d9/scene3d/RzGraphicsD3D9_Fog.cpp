@@ -62,8 +62,9 @@ int Graphics_D3D9_SetFogKind(int kind) {
   if (D3D9StateCache_Unchanged(cache.fogKind == kind)) return 0;
   D3D9StateCache_FlushPending();
   if (g_D3D9ProgrammableShadersInUse != 0) {
-    const bool kinds[4] = {kind == static_cast<int>(d3d9::D3DFOG_LINEAR), kind == static_cast<int>(d3d9::D3DFOG_EXP),
-                           kind == static_cast<int>(d3d9::D3DFOG_EXP2), kind != static_cast<int>(d3d9::D3DFOG_NONE)};
+    const bool kinds[4] = {
+        kind == static_cast<int>(d3d9::D3DFOG_LINEAR), kind == static_cast<int>(d3d9::D3DFOG_EXP),
+        kind == static_cast<int>(d3d9::D3DFOG_EXP2), kind != static_cast<int>(d3d9::D3DFOG_NONE)};
     for (int i = 0; i < 4; ++i) D3D9Scene3D_WriteVertexBool(kD3D9VsBoolFogLinear + i, kinds[i]);
   }
   cache.fogKind = kind;

@@ -20,8 +20,8 @@ constexpr d3d9::DWORD kSecondVertexColour = 2;
 
 void WriteVertexColourSources() {
   const D3D9StateCache& cache = g_D3D9StateCache;
-  const float sources[4] = {cache.useVertexDiffuse != 0 ? 1.0f : 0.0f, cache.useVertexSpecular != 0 ? 1.0f : 0.0f,
-                            0.0f, 0.0f};
+  const float sources[4] = {cache.useVertexDiffuse != 0 ? 1.0f : 0.0f,
+                            cache.useVertexSpecular != 0 ? 1.0f : 0.0f, 0.0f, 0.0f};
   D3D9Scene3D_WriteVertexFloats(kD3D9VsVertexColourSources, sources, 1);
 }
 
@@ -51,7 +51,8 @@ int Graphics_D3D9_StateCache_SetMaterial(const d3d9::D3DMATERIAL9* material) {
   std::memcpy(cache.materialExtra, extra, sizeof(cache.materialExtra));
   const d3d9::D3DCOLORVALUE& d = material->Diffuse;
   const d3d9::D3DCOLORVALUE& s = material->Specular;
-  const float registers[12] = {d.r, d.g, d.b, d.a, s.r, s.g, s.b, s.a, material->Power, extra[0], extra[1], extra[2]};
+  const float registers[12] = {d.r,      d.g,      d.b,     d.a, s.r, s.g, s.b, s.a, material->Power,
+                               extra[0], extra[1], extra[2]};
   D3D9Scene3D_WriteVertexFloats(kD3D9VsMaterial, registers, 3);
   D3D9Scene3D_WritePixelFloats(kD3D9PsMaterial, registers, 3);
   Graphics_D3D9_RefreshLightColors();
@@ -71,7 +72,8 @@ int Graphics_D3D9_StateCache_SetAmbient(unsigned int colour) {
 }
 
 int Graphics_D3D9_StateCache_SetUseVertexDiffuseColor(int flag) {
-  return SetSource(&D3D9StateCache::useVertexDiffuse, flag, d3d9::D3DRS_DIFFUSEMATERIALSOURCE, kFirstVertexColour);
+  return SetSource(&D3D9StateCache::useVertexDiffuse, flag, d3d9::D3DRS_DIFFUSEMATERIALSOURCE,
+                   kFirstVertexColour);
 }
 
 int Graphics_D3D9_StateCache_SetUseVertexSpecularColor(int flag) {

@@ -56,7 +56,8 @@ int Graphics_D3D9_RefreshShadowMapParam() {
     cell[0] = map != nullptr ? map->firstFactor : 1.0f;
     cell[1] = map != nullptr ? map->secondFactor : 0.0f;
     for (int light = 0; light < kShadowLights; ++light)
-      cell[2 + light] = map != nullptr && light < lights && g.lightCastsShadow[light][slot] == 0 ? 0.0f : 1.0f;
+      cell[2 + light] =
+          map != nullptr && light < lights && g.lightCastsShadow[light][slot] == 0 ? 0.0f : 1.0f;
   }
   cells[15] = 0.0f;
   D3D9Scene3D_WritePixelFloats(kD3D9PsShadowParameters, cells, 4);

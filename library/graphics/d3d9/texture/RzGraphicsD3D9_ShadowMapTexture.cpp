@@ -40,8 +40,8 @@ int Graphics_D3D9_ShadowMap_CreateTexture(ShadowMapEntry* map, int fromLoadingTh
   const auto height = static_cast<win32::UINT>(map->height);
   if (map->d3d9DepthSurface == nullptr &&
       GraphicsApi_IDirect3DDevice9_CreateDepthStencilSurface_ASync(
-          width, height, g_D3D9DeviceInfo.depthFormat16, d3d9::D3DMULTISAMPLE_NONE, 0, 0, &map->d3d9DepthSurface,
-          nullptr, fromLoadingThread) != win32::S_OK) {
+          width, height, g_D3D9DeviceInfo.depthFormat16, d3d9::D3DMULTISAMPLE_NONE, 0, 0,
+          &map->d3d9DepthSurface, nullptr, fromLoadingThread) != win32::S_OK) {
     map->d3d9DepthSurface = nullptr;
     Log_Add(u"シャドウマップ用深度サーフェスの作成に失敗しました\n");
     return -1;

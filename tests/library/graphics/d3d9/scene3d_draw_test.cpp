@@ -91,9 +91,8 @@ struct Vertex {
 };
 
 // Screen pixels in x and y (integer centres), depth 0-100 in z.
-constexpr std::array<Vertex, 3> kTriangle = {{{2, 2, 10, 0, 0, -1},
-                                              {29, 5, 60, 0.6f, 0, -0.8f},
-                                              {5, 29, 95, 0, -0.6f, -0.8f}}};
+constexpr std::array<Vertex, 3> kTriangle = {
+    {{2, 2, 10, 0, 0, -1}, {29, 5, 60, 0.6f, 0, -0.8f}, {5, 29, 95, 0, -0.6f, -0.8f}}};
 
 struct Scene {
   d3d9::D3DMATERIAL9 material;
@@ -151,8 +150,9 @@ Colour LitVertex(const Scene& s, const Vertex& v) {
     double l[3];
     double strength = 1.0;
     if (light->kind == D3DLIGHT_DIRECTIONAL) {
-      const double dl = std::sqrt(light->direction[0] * light->direction[0] + light->direction[1] * light->direction[1] +
-                                  light->direction[2] * light->direction[2]);
+      const double dl =
+          std::sqrt(light->direction[0] * light->direction[0] + light->direction[1] * light->direction[1] +
+                    light->direction[2] * light->direction[2]);
       for (int c = 0; c < 3; ++c) l[c] = -light->direction[c] / dl;
     } else {
       const double d[3] = {light->position[0] - v.x, light->position[1] - v.y, light->position[2] - v.z};
@@ -227,7 +227,8 @@ std::uint32_t Expected(const Scene& s, int x, int y) {
 int ChannelDifference(std::uint32_t a, std::uint32_t b) {
   int most = 0;
   for (int shift = 0; shift < 24; shift += 8)
-    most = std::max(most, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+    most = std::max(most,
+                    std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
   return most;
 }
 
@@ -255,11 +256,11 @@ class D3D9LitTriangleTest : public GraphicsTest, public ::testing::WithParamInte
     ASSERT_EQ(Graphics_Hardware_SetDefaultState(), 0);
     Graphics_D3D9_Shader_CreateBase();
     ASSERT_EQ(g_D3D9ProgrammableShadersInUse, Shaders() ? 1 : 0);
-    ASSERT_EQ(GraphicsApi_IDirect3DDevice9_CreateRenderTarget(kSide, kSide, D3DFMT_A8R8G8B8, 0, 0, 0, &target_,
-                                                              nullptr),
+    ASSERT_EQ(GraphicsApi_IDirect3DDevice9_CreateRenderTarget(kSide, kSide, D3DFMT_A8R8G8B8, 0, 0, 0,
+                                                              &target_, nullptr),
               win32::S_OK);
-    ASSERT_EQ(GraphicsApi_IDirect3DDevice9_CreateOffscreenPlainSurface(kSide, kSide, D3DFMT_A8R8G8B8,
-                                                                       D3DPOOL_SYSTEMMEM, &readBack_, nullptr),
+    ASSERT_EQ(GraphicsApi_IDirect3DDevice9_CreateOffscreenPlainSurface(
+                  kSide, kSide, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &readBack_, nullptr),
               win32::S_OK);
     ASSERT_EQ(Graphics_D3D9_StateCache_SetRenderTarget(target_, 0), 0);
     Graphics_D3D9_StateCache_SetDepthEnable(0);
@@ -327,8 +328,9 @@ class D3D9LitTriangleTest : public GraphicsTest, public ::testing::WithParamInte
     GraphicsApi_IDirect3DDevice9_SetVertexShader(vertexShader_);
     GraphicsApi_IDirect3DDevice9_SetPixelShader(pixelShader_);
     GraphicsApi_IDirect3DDevice9_BeginScene();
-    EXPECT_EQ(GraphicsApi_IDirect3DDevice9_DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, kTriangle.data(), sizeof(Vertex)),
-              win32::S_OK);
+    EXPECT_EQ(
+        GraphicsApi_IDirect3DDevice9_DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, kTriangle.data(), sizeof(Vertex)),
+        win32::S_OK);
     GraphicsApi_IDirect3DDevice9_EndScene();
     std::vector<std::uint32_t> pixels(kSide * kSide);
     EXPECT_EQ(GraphicsApi_IDirect3DDevice9_GetRenderTargetData(target_, readBack_), win32::S_OK);

@@ -11,18 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "library/graphics/RzGraphicsHardwareOps.h"
-#include "library/graphics/RzGraphicsHandleTypes.h"
 #include "library/graphics/RzGraphicsGraph.h"
+#include "library/graphics/RzGraphicsHandleTypes.h"
+#include "library/graphics/RzGraphicsHardwareOps.h"
 #include "library/graphics/RzGraphicsLightRecord.h"
-#include "library/graphics/graph/RzGraphRecord.h"
 #include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
-#include "library/graphics/hardware3d/RzGraphicsShadowMap.h"
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderCode.h"
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderVariant.h"
 #include "library/graphics/d3d9/scene3d/RzGraphicsD3D9_Scene3D.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
+#include "library/graphics/graph/RzGraphRecord.h"
+#include "library/graphics/hardware3d/RzGraphicsShadowMap.h"
 #include "platform/directx/d3d9_fixed_states.h"
 #include "tests/library/graphics/graphics_fixture.h"
 
@@ -66,7 +66,8 @@ class D3D9Scene3DTest : public GraphicsTest {
   static void ExpectReg(int file, int r, std::vector<float> want, const char* what) {
     const std::vector<float> got = Reg(file, r);
     for (int i = 0; i < 4; ++i)
-      EXPECT_NEAR(got[i], want[i], 1e-5f * std::max(1.0f, std::fabs(want[i]))) << what << " register " << r << "." << i;
+      EXPECT_NEAR(got[i], want[i], 1e-5f * std::max(1.0f, std::fabs(want[i])))
+          << what << " register " << r << "." << i;
   }
 
   static LightRecord Light(int kind) {
@@ -97,9 +98,9 @@ class D3D9Scene3DTest : public GraphicsTest {
 // A view that turns a quarter about y and moves by (10, 20, 30).
 Matrix4 TurnAndMove() {
   Matrix4 m{};
-  m.m[2] = -1;   // x -> -z
-  m.m[5] = 1;    // y -> y
-  m.m[8] = 1;    // z -> x
+  m.m[2] = -1;  // x -> -z
+  m.m[5] = 1;   // y -> y
+  m.m[8] = 1;   // z -> x
   m.m[15] = 1;
   m.m[12] = 10;
   m.m[13] = 20;
@@ -114,10 +115,12 @@ TEST_F(D3D9Scene3DTest, TransformsReachTheDeviceAndTheirColumnsTheShaderRegister
   ASSERT_EQ(sent.transforms.count(d3d9::D3DTS_WORLD), 1u);
   EXPECT_EQ(std::memcmp(&sent.transforms.at(d3d9::D3DTS_WORLD), &m, sizeof(m)), 0);
   // Register k of the world block is column k.
-  for (int k = 0; k < 4; ++k) ExpectReg(kVertexFloats, 94 + k, {m.m[k], m.m[4 + k], m.m[8 + k], m.m[12 + k]}, "world");
+  for (int k = 0; k < 4; ++k)
+    ExpectReg(kVertexFloats, 94 + k, {m.m[k], m.m[4 + k], m.m[8 + k], m.m[12 + k]}, "world");
   g_GraphicsState.viewF = m;
   EXPECT_EQ(Graphics_D3D9_SetViewMatrix(&m), 0);
-  for (int k = 0; k < 4; ++k) ExpectReg(kVertexFloats, 6 + k, {m.m[k], m.m[4 + k], m.m[8 + k], m.m[12 + k]}, "view");
+  for (int k = 0; k < 4; ++k)
+    ExpectReg(kVertexFloats, 6 + k, {m.m[k], m.m[4 + k], m.m[8 + k], m.m[12 + k]}, "view");
   ASSERT_EQ(Sent().transforms.count(d3d9::D3DTS_VIEW), 1u);
 
   // The projection: the front end's projection x viewport x the draw
@@ -267,7 +270,8 @@ TEST_F(D3D9Scene3DTest, MaterialAmbientAndSourcesSkipRepeatsAndFillTheirRegister
   EXPECT_EQ(Sent().renderStates.at(d3d9::D3DRS_AMBIENT), 0x80FF4000u);
   const float half = 0.5f;
   ExpectReg(kVertexFloats, 1, {1.0f * half + 0.25f, 64 / 255.0f * half, 0, 128 / 255.0f}, "ambient term");
-  ExpectReg(kPixelFloats, 1, {1.0f * half + 0.25f, 64 / 255.0f * half, 0, 128 / 255.0f}, "pixel ambient term");
+  ExpectReg(kPixelFloats, 1, {1.0f * half + 0.25f, 64 / 255.0f * half, 0, 128 / 255.0f},
+            "pixel ambient term");
 
   EXPECT_EQ(Graphics_D3D9_StateCache_SetUseVertexDiffuseColor(1), 0);
   EXPECT_EQ(Sent().renderStates.at(d3d9::D3DRS_DIFFUSEMATERIALSOURCE), 1u);
@@ -291,7 +295,8 @@ TEST_F(D3D9Scene3DTest, FogStatesBooleansAndTheLinearFogRegister) {
     SCOPED_TRACE(k.kind);
     EXPECT_EQ(Graphics_D3D9_SetFogKind(k.kind), 0);
     EXPECT_EQ(Sent().renderStates.at(d3d9::D3DRS_FOGVERTEXMODE), static_cast<d3d9::DWORD>(k.kind));
-    EXPECT_EQ(std::vector<int>({Bool(0), Bool(1), Bool(2), Bool(3)}), std::vector<int>({k.b0, k.b1, k.b2, k.b3}));
+    EXPECT_EQ(std::vector<int>({Bool(0), Bool(1), Bool(2), Bool(3)}),
+              std::vector<int>({k.b0, k.b1, k.b2, k.b3}));
   }
   EXPECT_EQ(Graphics_D3D9_SetFogRgb(0x00FF8000u), 0);
   EXPECT_EQ(Sent().renderStates.at(d3d9::D3DRS_FOGCOLOR), 0x00FF8000u);
@@ -360,8 +365,11 @@ TEST_F(D3D9Scene3DTest, ANewDeviceGetsThe3DStateBack) {
 
   const d3d9::DeviceRecord sent = Sent();
   const std::pair<d3d9::DWORD, d3d9::DWORD> states[] = {
-      {d3d9::D3DRS_FOGENABLE, 1}, {d3d9::D3DRS_FOGVERTEXMODE, 3}, {d3d9::D3DRS_FOGCOLOR, 0x00123456u},
-      {d3d9::D3DRS_FOGSTART, std::bit_cast<d3d9::DWORD>(5.0f)}, {d3d9::D3DRS_FOGEND, std::bit_cast<d3d9::DWORD>(50.0f)},
+      {d3d9::D3DRS_FOGENABLE, 1},
+      {d3d9::D3DRS_FOGVERTEXMODE, 3},
+      {d3d9::D3DRS_FOGCOLOR, 0x00123456u},
+      {d3d9::D3DRS_FOGSTART, std::bit_cast<d3d9::DWORD>(5.0f)},
+      {d3d9::D3DRS_FOGEND, std::bit_cast<d3d9::DWORD>(50.0f)},
       {d3d9::D3DRS_AMBIENT, 0xFF102030u}};
   for (const auto& [state, value] : states) {
     ASSERT_EQ(sent.renderStates.count(state), 1u) << state;
@@ -514,8 +522,8 @@ TEST_F(D3D9ShadowMapTest, AMapGetsItsTextureSurfacesAndFillsTheSlotConstants) {
   Graphics_D3D9_RefreshShadowMapParam();
   for (int k = 0; k < 4; ++k) {
     // Register 48 + k is column k of the map's matrix.
-    const std::vector<float> column{static_cast<float>(k + 1), static_cast<float>(k + 5), static_cast<float>(k + 9),
-                                    static_cast<float>(k + 13)};
+    const std::vector<float> column{static_cast<float>(k + 1), static_cast<float>(k + 5),
+                                    static_cast<float>(k + 9), static_cast<float>(k + 13)};
     EXPECT_EQ(Reg(0, 48 + k), column) << k;
     EXPECT_EQ(Reg(0, 44 + k), std::vector<float>({0, 0, 0, -1})) << k;
   }
@@ -535,8 +543,10 @@ TEST_F(D3D9ShadowMapTest, AMapGetsItsTextureSurfacesAndFillsTheSlotConstants) {
   map->floatFlag = 0;
   EXPECT_EQ(Graphics_D3D9_ShadowMap_CreateTexture(map, 0), -1);
   g_D3D9TextureFormatTable[42] = saved;
-  EXPECT_NE(Log().find(u"シャドウマップデータ用のフォーマットで作成できるテクスチャフォーマットがありませんでした\n"),
-            std::u16string::npos);
+  EXPECT_NE(
+      Log().find(
+          u"シャドウマップデータ用のフォーマットで作成できるテクスチャフォーマットがありませんでした\n"),
+      std::u16string::npos);
   EXPECT_EQ(map->d3d9Texture, nullptr);
 }
 
