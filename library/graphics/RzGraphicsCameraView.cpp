@@ -1,30 +1,53 @@
-// Whether a box can show: its corners in clip space against the six planes
-// of the view volume (-w <= x, y <= w, 0 <= z <= w).
+// Points through the camera and back, and whether a box can show.
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/RzGraphicsTransform.h"
 
 namespace RuZiv {
 
-int Graphics_Camera_CheckBoxInView(const Vector3 corners[8]) {
-  Matrix4D viewProjection{};
-  ModelMath_Mat4MultiplyD(&viewProjection, &g_GraphicsState.view, &g_GraphicsState.projection);
-  // Per plane, how many corners lie outside it.
-  int outside[6] = {};
-  for (int i = 0; i < 8; ++i) {
-    const Vector3D point{corners[i].x, corners[i].y, corners[i].z};
-    Vector3D clip{};
-    double w = 0;
-    ModelMath_Vec4TransformD(&clip, &w, &point, 1, &viewProjection);
-    outside[0] += clip.x < -w;
-    outside[1] += clip.x > w;
-    outside[2] += clip.y < -w;
-    outside[3] += clip.y > w;
-    outside[4] += clip.z < 0;
-    outside[5] += clip.z > w;
-  }
-  for (int count : outside)
-    if (count == 8) return 1;
+namespace {
+
+void Divided(Vector3D* out, const Vector3D& point, const Matrix4D& m) {
+  Vector3D v{};
+  double w = 0;
+  ModelMath_Vec4TransformD(&v, &w, &point, 1.0, &m);
+  *out = {v.x / w, v.y / w, v.z / w};
+}
+
+}  // namespace
+
+int Graphics_Camera_ProjectPoint(Vector3D* out, const Vector3D* point) {
+  Graphics_Transform_Update();
+  Divided(out, *point, g_GraphicsState.worldViewProjectionViewport);
   return 0;
+}
+
+int Graphics_Camera_UnprojectPoint(Vector3D* out, const Vector3D* point) {
+  GraphicsState& g = g_GraphicsState;
+  if (g.inverseBuilt == 0) {
+    if (ModelMath_Mat4InverseD(&g.inverseProduct, &g.worldViewProjectionViewport) != 0) {
+      *out = {-1, -1, -1};
+      return 0;
+    }
+    ModelMath_Mat4DoubleToFloat(&g.inverseProductF, &g.inverseProduct);
+    g.inverseBuilt = 1;
+  }
+  Divided(out, *point, g.inverseProduct);
+  return 0;
+}
+
+int Graphics_Camera_CheckBoxInView(const Vector3 corners[8]) {
+  Graphics_Transform_Update();
+  const PlaneD* planes = g_GraphicsState.frustumPlanes;
+  int behindAll = 0x3F;
+  for (int i = 0; i < 8; ++i) {
+    int behind = 0;
+    for (int p = 0; p < 6; ++p) {
+      const double value = planes[p].a * corners[i].x + planes[p].b * corners[i].y + planes[p].c * corners[i].z + planes[p].d;
+      if (value < 0) behind |= 1 << p;
+    }
+    behindAll &= behind;
+  }
+  return behindAll != 0 ? 1 : 0;
 }
 
 }  // namespace RuZiv

@@ -53,7 +53,7 @@ void ZeroDrawState() {
 void DefaultCamera() {
   GraphicsState& g = g_GraphicsState;
   for (Matrix4D* m : {&g.world, &g.view, &g.projection, &g.viewport, &g.userProjection}) ModelMath_Mat4IdentityD(m);
-  for (Matrix4* m : {&g.worldF, &g.viewF, &g.projectionF, &g.viewportF}) ModelMath_Mat4Identity(m);
+  for (Matrix4* m : {&g.worldF, &g.viewF, &g.projectionF, &g.viewportF, &g.textureMatrix}) ModelMath_Mat4Identity(m);
   g.projectionKind = kProjectionPerspective;
   g.nearZ = kDefaultNear;
   g.farZ = kDefaultFar;
@@ -105,6 +105,8 @@ void RestoreProjection(const DrawStateSaveBlock& block) {
 
 int Graphics_DrawState_Init() {
   GraphicsState& g = g_GraphicsState;
+  // Lights of an earlier start that was not ended are not leaked.
+  Graphics_Light_FreeTable();
   ZeroDrawState();
   // The software rasteriser keeps its own copy of the blend: without this,
   // graphics started again after a run that blended would blend every

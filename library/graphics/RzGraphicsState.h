@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "library/core/handles/RzHandle.h"
+#include "library/graphics/RzGraphicsLightRecord.h"
 #include "library/image/memimg/RzMemImg.h"
 #include "library/model/RzModelMath.h"
 #include "platform/win32/windows/window_types.h"
@@ -122,6 +123,33 @@ struct GraphTextureCaps {
   int palette4Bit;
 };
 
+inline constexpr int kLightTableSize = 4096;
+inline constexpr int kAppliedLightListSize = 256;
+
+// A light of the front end's table: the parameters handed to the back
+// ends and where they went last.
+struct FrontLight {
+  int check;
+  ObjectHandle handle;
+  LightRecord parameters;
+  // The device slot it was last sent to, -1 before.
+  int appliedSlot;
+  int enabled;
+  int changed;
+};
+
+struct FrontLightTable {
+  FrontLight* entries[kLightTableSize];
+  int count;
+  // One past the highest index in use.
+  int end;
+  int nextCheck;
+  // Table indexes of the first lights given device slots, in slot order,
+  // and how many slots were given last time.
+  int applied[kAppliedLightListSize];
+  int appliedCount;
+};
+
 struct GraphicsState {
   // ---- Life and back end ----
   // 1 between a successful Graphics_Initialize and Graphics_Terminate.
@@ -206,6 +234,12 @@ struct GraphicsState {
   float viewCentreScale;
   // 1 once the 2D projection was sent.
   int transform2DActive;
+  // 1 once Graphics_Hardware_Begin3D sent world, view, projection and
+  // texture transform; each setter that sends its own matrix says so in
+  // its own field.
+  int transforms3DSent;
+  int worldSent;
+  int viewSent;
   int projectionSent;
   int viewportSent;
   Matrix4D world;
@@ -227,10 +261,33 @@ struct GraphicsState {
   Matrix4 viewport2DInverseF;
   Matrix4D viewport;
   Matrix4 viewportF;
+  // The products of the transforms, rebuilt by Graphics_Transform_Update
+  // while productsUpToDate is 0.
+  int productsUpToDate;
+  Matrix4D worldViewProjectionViewport;
+  Matrix4 worldViewProjectionViewportF;
+  int inverseBuilt;
+  Matrix4D inverseProduct;
+  Matrix4 inverseProductF;
+  Matrix4D worldView;
+  Matrix4D viewProjectionViewport;
+  // The view's upper 3x3 transposed (the camera's rotation).
+  Matrix4D viewRotation;
+  Matrix4 viewRotationF;
+  // The draw area's corners unprojected at depth 0 (near) and 1 (far) in
+  // the order top-left, top-right, bottom-right, bottom-left; then the view
+  // volume's planes: left, right, top, bottom, near, far.
+  Vector3D frustumCorners[8];
+  PlaneD frustumPlanes[6];
+  int textureTransformOn;
+  Matrix4 textureMatrix;
   Vector3D cameraEye;
   Vector3D cameraTarget;
   Vector3D cameraUp;
   int cameraSet;
+  // Horizontal angle, vertical angle, twist.
+  double cameraAngles[3];
+  Matrix4D cameraView;
   double viewCentre[2];
   int lightingOff;
   int materialChanged;
@@ -238,7 +295,9 @@ struct GraphicsState {
   // Four more material floats the model renderer fills per material; the
   // back ends hand them to the 3D shaders beside the power.
   float materialExtra[4];
+  FrontLightTable lights;
   int lightsChanged;
+  int lightsForced;
   ObjectHandle defaultLight;
   // The shadow maps 3D drawing reads (none is made in this system: 0).
   ObjectHandle shadowMapSlots[kShadowMapSlots];

@@ -12,6 +12,14 @@
 # same frames), and one that sets LOGGED must have that text in the game's
 # log (a UTF-8 file).
 #
+# With ENDTOEND_BACK_END="d3d11" (back_end.sh) the game draws on Direct3D 11,
+# its frames are compared with golden-d3d11/NAME/, and each is also set
+# beside the software path's picture of the same frame in golden/NAME/: the
+# shares of pixels equal and within 2 per channel are printed, and a frame
+# with fewer than ENDTOEND_PATHS_FLOOR per cent (default 90) within 2 fails,
+# unless golden-d3d11/NAME/floors.txt gives that frame a lower floor (lines
+# "FRAME PER_CENT REASON").
+#
 #   check_sample_game.sh GAME COMPARE_CAPTURE COMPARE_HEARD SAMPLE_GAME NAME
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -27,9 +35,12 @@ SCROLLS_ALONG=""
 NEAR_FRAMES=""
 NEAR_WITHIN=0
 HEARD_AGAIN=""
+golden_root="golden"
 # shellcheck disable=SC1090  # one of the scenarios
 source "$scenario"
-golden="$here/golden/${GOLDEN:-$name}"
+# shellcheck disable=SC1091  # beside this file
+source "$here/back_end.sh"
+golden="$here/$golden_root/${GOLDEN:-$name}"
 captures=$(mktemp -d)
 trap 'rm -rf "$captures"' EXIT
 
@@ -40,15 +51,16 @@ failed=0
 for frame in ${CAPTURES//,/ }; do
   file=$(printf 'frame-%05d.png' "$frame")
   if [ ! -f "$golden/$file" ]; then
-    echo "golden/$name/$file is missing." >&2
+    echo "$golden_root/${GOLDEN:-$name}/$file is missing." >&2
     failed=1
   elif ! "$compare" "$captures/$file" "$golden/$file"; then
     failed=1
   fi
 done
-# The values the game recorded (the view's scroll, the hero's place).
-if ! diff -u "$golden/$RECORDED" "$captures/$RECORDED" >&2; then
-  echo "The recorded values differ from golden/$name/$RECORDED." >&2
+# The values the game recorded (the view's scroll, the hero's place): the
+# same on every back end, so only the software path's pictures keep them.
+if ! diff -u "$here/golden/${GOLDEN:-$name}/$RECORDED" "$captures/$RECORDED" >&2; then
+  echo "The recorded values differ from golden/${GOLDEN:-$name}/$RECORDED." >&2
   failed=1
 fi
 # Frames that must stay close to another captured frame of the same run:
@@ -69,6 +81,18 @@ for axis in $SCROLLS_ALONG; do
 done
 if [ -n "$HEARD_AGAIN" ] && ! "$compare_heard" "$sound" "$HEARD_AGAIN"; then
   failed=1
+fi
+# The same frames on the software path: close, though rarely equal.
+if [ "$golden_root" != "golden" ]; then
+  for frame in ${CAPTURES//,/ }; do
+    file=$(printf 'frame-%05d.png' "$frame")
+    floor=""
+    if [ -f "$golden/floors.txt" ]; then floor=$(awk -v frame="$frame" '$1 == frame { print $2 }' "$golden/floors.txt"); fi
+    if ! "$compare" --share "${floor:-${ENDTOEND_PATHS_FLOOR:-90}}" "$captures/$file" \
+        "$here/golden/${GOLDEN:-$name}/$file" | sed "s|^$captures/|$name/|"; then
+      failed=1
+    fi
+  done
 fi
 if [ -n "$LOGGED" ] && ! grep -qF "$LOGGED" "$captures/Log.txt" 2>/dev/null; then
   echo "The game's log does not say: $LOGGED" >&2

@@ -9,6 +9,14 @@
 //
 //   compare_capture --within N CAPTURE REFERENCE
 //
+// or, with --share FLOOR, with the same frame drawn on another drawing path,
+// whose pixels may differ a little everywhere: prints one line with the
+// share of pixels equal and within 2 per colour channel, and fails when the
+// share within 2 is below FLOOR per cent (a path that drew nothing, or drew
+// it in the wrong place):
+//
+//   compare_capture --share FLOOR CAPTURE OTHER_PATHS_GOLDEN
+//
 // Exit code 0 when they are equal (or close enough); 1 when they differ,
 // with what differs on stderr (a black frame is named as such); 2 when a
 // file cannot be read or the arguments are wrong.
@@ -30,8 +38,10 @@ struct Picture {
   std::vector<std::uint32_t> pixels;
 };
 
+// The colours as the window shows them: a hardware back buffer's capture
+// keeps the alpha its blended draws wrote, which the screen does not show.
 bool Load(const char* path, Picture* picture) {
-  if (test_support::ReadPngPixels(path, &picture->width, &picture->height, &picture->pixels)) return true;
+  if (test_support::ReadPngColours(path, &picture->width, &picture->height, &picture->pixels)) return true;
   std::fprintf(stderr, "%s cannot be read as a PNG file\n", path);
   return false;
 }
@@ -51,22 +61,58 @@ int ChannelDistance(std::uint32_t a, std::uint32_t b) {
   return largest;
 }
 
+// Shares of the pixels equal and within 2 per channel, as one line of a
+// report; 1 when the share within 2 is below the floor (or the sizes differ).
+int ReportShares(const char* capturePath, const Picture& capture, const Picture& other, double floor) {
+  if (capture.width != other.width || capture.height != other.height) {
+    std::printf("%s: %d x %d, the other path's %d x %d\n", capturePath, capture.width, capture.height,
+                other.width, other.height);
+    return 1;
+  }
+  std::size_t equal = 0;
+  std::size_t near = 0;
+  for (std::size_t at = 0; at < capture.pixels.size(); ++at) {
+    const int distance = ChannelDistance(capture.pixels[at], other.pixels[at]);
+    if (distance == 0) ++equal;
+    if (distance <= 2) ++near;
+  }
+  const double count = static_cast<double>(capture.pixels.size());
+  const double equalShare = count > 0 ? 100.0 * static_cast<double>(equal) / count : 100.0;
+  const double nearShare = count > 0 ? 100.0 * static_cast<double>(near) / count : 100.0;
+  std::printf("%s: %.1f %% equal, %.1f %% within 2 (%zu of %zu pixels beyond)\n", capturePath, equalShare, nearShare,
+              capture.pixels.size() - near, capture.pixels.size());
+  if (nearShare >= floor) return 0;
+  std::printf("%s: fewer than %.1f %% of its pixels are within 2 of the other path's\n", capturePath, floor);
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int within = 0;
+  double floor = -1.0;
   if (argc == 5 && std::string(argv[1]) == "--within") {
     within = std::atoi(argv[2]);
     argv += 2;
     argc -= 2;
+  } else if (argc == 5 && std::string(argv[1]) == "--share") {
+    char* end = nullptr;
+    floor = std::strtod(argv[2], &end);
+    if (end == argv[2] || *end != '\0' || floor < 0.0 || floor > 100.0) {
+      std::fprintf(stderr, "the floor must be a share from 0 to 100, not %s\n", argv[2]);
+      return 2;
+    }
+    argv += 2;
+    argc -= 2;
   }
   if (argc != 3) {
-    std::fprintf(stderr, "usage: %s [--within N] CAPTURE GOLDEN\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--within N | --share FLOOR] CAPTURE GOLDEN\n", argv[0]);
     return 2;
   }
   Picture capture;
   Picture golden;
   if (!Load(argv[1], &capture) || !Load(argv[2], &golden)) return 2;
+  if (floor >= 0.0) return ReportShares(argv[1], capture, golden, floor);
   if (AllBlack(capture) && !AllBlack(golden)) {
     std::fprintf(stderr, "%s is black where %s is not\n", argv[1], argv[2]);
     return 1;

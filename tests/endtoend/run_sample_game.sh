@@ -12,7 +12,8 @@
 # variants/VARIANT laid over it.
 #
 # The drawing path is always chosen: software, unless the scenario sets
-# DRAWING="hardware". OPENGL="none" hides EGL's vendors as well, so that no
+# DRAWING="hardware" or ENDTOEND_BACK_END chooses a hardware back end for
+# every scenario (back_end.sh). OPENGL="none" hides EGL's vendors as well, so that no
 # OpenGL context can be made at all (the dummy video driver has none). A
 # scenario that sets LOGGED gets the game's log (Log.txt, written in a test
 # play) into CAPTURE_FOLDER.
@@ -28,6 +29,8 @@ OPENGL=""
 LOGGED=""
 # shellcheck disable=SC1090  # the scenario is an argument
 source "$4"
+# shellcheck disable=SC1091  # beside this file
+source "$here/back_end.sh"
 game=$(realpath "$1")
 sample=$(realpath "$2")
 mkdir -p "$3"
@@ -41,6 +44,15 @@ rm -f "$captures"/frame-*.png "$captures/$RECORDED"
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy RUZIV_DRAWING=$DRAWING
 if [ "$OPENGL" = "none" ]; then export __EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent; fi
+# On the hardware path the OpenGL driver, loaded at run time, has blocks of
+# dynamic thread-local storage whose bounds the leak check at the game's end
+# (a sanitised build) now and then takes wrongly and reads from a small
+# address: the check itself crashes and the game ends with code 1. So the
+# check leaves dynamic thread-local storage out of its roots there; the rest
+# of it stays.
+if [ "$DRAWING" = "hardware" ]; then
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_tls_get_addr=0"
+fi
 export RUZIV_AUTOMATION_FRAMES=$FRAMES RUZIV_AUTOMATION_KEYS=$KEYS
 export RUZIV_AUTOMATION_CAPTURES=$CAPTURES RUZIV_AUTOMATION_CAPTURE_FOLDER=$captures
 sound=${5:-}

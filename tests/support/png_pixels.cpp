@@ -19,6 +19,23 @@ bool ReadPngPixels(const std::string& path, int* width, int* height, std::vector
   return true;
 }
 
+bool ReadPngColours(const std::string& path, int* width, int* height, std::vector<std::uint32_t>* pixels) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return false;
+  // 8-bit RGBA out of an 8-bit file keeps every channel as stored.
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) == 0) return false;
+  *width = static_cast<int>(image.width);
+  *height = static_cast<int>(image.height);
+  pixels->clear();
+  for (std::size_t i = 0; i + 3 < rgba.size(); i += 4)
+    pixels->push_back(static_cast<std::uint32_t>(rgba[i]) << 16 | static_cast<std::uint32_t>(rgba[i + 1]) << 8 |
+                      rgba[i + 2]);
+  return true;
+}
+
 bool WritePngPixels(const std::string& path, int width, int height, const std::vector<std::uint32_t>& pixels) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;

@@ -25,6 +25,47 @@ std::size_t VersionLineEnd(const std::string& text) {
   return std::string::npos;
 }
 
+constexpr int kIncludeDepth = 8;
+
+// The file name of a `#include "name"` line, or empty for any other line.
+std::string_view IncludedName(std::string_view line) {
+  const std::size_t first = line.find_first_not_of(" \t");
+  if (first == std::string_view::npos || !line.substr(first).starts_with("#include")) return {};
+  const std::size_t open = line.find('"', first);
+  const std::size_t close = open == std::string_view::npos ? open : line.find('"', open + 1);
+  if (close == std::string_view::npos) return {};
+  return line.substr(open + 1, close - open - 1);
+}
+
+// The text with every `#include "name"` line replaced by the named file's
+// text (its own includes expanded in turn).
+bool ExpandIncludes(const std::string& text, const SourceReader& read, int depth, std::string* out,
+                    std::string* error) {
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t newline = text.find('\n', start);
+    const std::size_t next = newline == std::string::npos ? text.size() : newline + 1;
+    const std::string_view line = std::string_view(text).substr(start, next - start);
+    start = next;
+    const std::string name(IncludedName(line));
+    if (name.empty()) {
+      out->append(line);
+      continue;
+    }
+    if (depth >= kIncludeDepth) {
+      *error = "includes nest deeper than " + std::to_string(kIncludeDepth) + " at " + name;
+      return false;
+    }
+    const std::optional<std::string> included = read(name);
+    if (!included) {
+      *error = "the included " + name + " cannot be read";
+      return false;
+    }
+    if (!ExpandIncludes(*included, read, depth + 1, out, error)) return false;
+    if (!out->empty() && out->back() != '\n') out->push_back('\n');
+  }
+  return true;
+}
+
 bool CodeOf(const ShaderSource& source, const SourceReader& read, std::string* code, std::string* error) {
   const std::string where = "line " + std::to_string(source.line) + ": " + source.file;
   const std::optional<std::string> file = read(source.file);
@@ -33,7 +74,9 @@ bool CodeOf(const ShaderSource& source, const SourceReader& read, std::string* c
     return false;
   }
   std::string message;
-  if (!ShaderText(*file, source.defines, code, &message)) {
+  std::string expanded;
+  if (!ExpandIncludes(*file, read, 0, &expanded, &message) ||
+      !ShaderText(expanded, source.defines, code, &message)) {
     *error = where + ": " + message;
     return false;
   }

@@ -25,9 +25,12 @@ using SourceReader = std::function<std::optional<std::string>(const std::string&
 bool ShaderText(const std::string& file, const std::vector<ShaderDefine>& defines, std::string* text,
                 std::string* error);
 
-// The expanded bytes of every block, in manifest order. False with *error
-// (naming the manifest line) when a file cannot be read, has no #version
-// line, is empty, or is too long for a 16-bit size.
+// The expanded bytes of every block, in manifest order. A line
+// `#include "name"` in a file is replaced by the named file (found like the
+// manifest's files; includes nest up to 8 deep), so code several shaders
+// share is written once. False with *error (naming the manifest line) when a
+// file or an included file cannot be read, has no #version line, is empty,
+// or is too long for a 16-bit size.
 bool BuildPackageBlocks(const PackageManifest& manifest, const SourceReader& read,
                         std::vector<RuZiv::PackBytes>* blocks, std::string* error);
 

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "library/graphics/RzGraphicsDrawState.h"
 #include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/RzGraphicsTransform.h"
 #include "library/model/RzModelDraw.h"
 #include "library/model/RzModelMath.h"
 #include "tests/library/model/model_fixture.h"
@@ -47,14 +49,31 @@ class ModelDrawTest : public ModelLayerTest {
  protected:
   ModelDrawTest() : savedState_(g_GraphicsState) {
     // Looking along +z from the origin; depth 1 to 100.
-    ModelMath_Mat4IdentityD(&g_GraphicsState.view);
-    ModelMath_Mat4PerspectiveD(&g_GraphicsState.projection, 1.0, 1, 100, 1);
-    g_GraphicsState.shadowMapDrawing = 0;
+    // The view volume is built from the transforms' product over a 100 x
+    // 100 draw area.
+    GraphicsState& g = g_GraphicsState;
+    ModelMath_Mat4IdentityD(&g.world);
+    ModelMath_Mat4IdentityD(&g.view);
+    ModelMath_Mat4PerspectiveD(&g.projection, 1.0, 1, 100, 1);
+    ModelMath_Mat4ViewportD(&g.viewport, 50, 50, 100, 100);
+    g.drawAreaEmpty = 0;
+    g.drawAreaF[0] = g.drawAreaF[1] = 0;
+    g.drawAreaF[2] = g.drawAreaF[3] = 100;
+    g.productsUpToDate = 0;
+    Graphics_Transform_Update();
+    g.shadowMapDrawing = 0;
   }
   ~ModelDrawTest() override {
-    g_GraphicsState.view = savedState_.view;
-    g_GraphicsState.projection = savedState_.projection;
-    g_GraphicsState.shadowMapDrawing = savedState_.shadowMapDrawing;
+    GraphicsState& g = g_GraphicsState;
+    g.world = savedState_.world;
+    g.view = savedState_.view;
+    g.projection = savedState_.projection;
+    g.viewport = savedState_.viewport;
+    g.drawAreaEmpty = savedState_.drawAreaEmpty;
+    std::copy(savedState_.drawAreaF, savedState_.drawAreaF + 4, g.drawAreaF);
+    g.productsUpToDate = 0;
+    Graphics_Transform_Update();
+    g.shadowMapDrawing = savedState_.shadowMapDrawing;
   }
   // Draws the model at once, as a flush of it pending would.
   void Draw(ObjectHandle model) {

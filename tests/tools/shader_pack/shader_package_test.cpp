@@ -86,6 +86,24 @@ TEST_F(PackageBlocksTest, RefusesFilesThatCannotBeCode) {
   }
 }
 
+TEST_F(PackageBlocksTest, IncludedFilesAreWrittenInPlaceOfTheirLine) {
+  files_ = {{"main.glsl", "#version 330 core\n#include \"a.glsl\"\nvoid main() { A(); }\n"},
+            {"a.glsl", "  #include \"b.glsl\"\nvoid A() { B(); }"},
+            {"b.glsl", "void B() {}\n"},
+            {"loop.glsl", "#version 330 core\n#include \"self.glsl\"\n"},
+            {"self.glsl", "#include \"self.glsl\"\n"},
+            {"missing.glsl", "#version 330 core\n#include \"absent.glsl\"\n"}};
+  std::string error;
+  ASSERT_TRUE(Build("table 1\ncode 0 main.glsl X=1\n", &error)) << error;
+  const std::string code = "#version 330 core\n#define X 1\nvoid B() {}\nvoid A() { B(); }\nvoid main() { A(); }\n";
+  ASSERT_EQ(blocks_[0].size(), 2u + code.size());
+  EXPECT_EQ(std::string(blocks_[0].begin() + 2, blocks_[0].end()), code);
+  EXPECT_FALSE(Build("table 1\ncode 0 missing.glsl\n", &error));
+  EXPECT_EQ(error, "line 2: missing.glsl: the included absent.glsl cannot be read");
+  EXPECT_FALSE(Build("table 1\ncode 0 loop.glsl\n", &error));
+  EXPECT_EQ(error, "line 2: loop.glsl: includes nest deeper than 8 at self.glsl");
+}
+
 TEST_F(PackageBlocksTest, TheLongestCodeFillsItsSixteenBitSize) {
   const std::string version = "#version 330 core\n";
   const std::string code = version + std::string(65535 - version.size(), ' ');

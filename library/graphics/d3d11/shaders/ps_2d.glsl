@@ -25,12 +25,32 @@
 //   5  premultiplied inverse: alpha minus colour, then as kind 4
 //   6  premultiplied, four times as bright
 //
+// With THREE_D (the 3D package) the vertex's specular colour is added to
+// the shaded colour and the fog colour mixed in by the vertex's fog factor
+// (1 keeps the colour), before the alpha test. With SIX_LIGHTS as well the
+// vertex colour is lit here, per pixel, by up to six lights: SHADER =
+// light combination x 28 + textured x 14 + kind x 2 + alpha-test kind; a
+// textured one draws one texture and takes opaque and variant from the
+// pixel constants.
+//
 // Alpha test of the final alpha, in 0-255 steps against the reference:
 // alpha-test kind 0 passes above the reference (how "off" is sent: the
 // reference -1); kind 1 compares with the mode of the pixel constants
 // (1 never, 2 less, 3 equal, 4 less or equal, 5 greater, 6 not equal,
 // 7 greater or equal, anything else always).
-#if TEXTURED
+#ifndef THREE_D
+#define THREE_D 0
+#endif
+#ifndef SIX_LIGHTS
+#define SIX_LIGHTS 0
+#endif
+#if SIX_LIGHTS
+#define LIGHT_COMBO (SHADER / 28)
+#define GROUP ((SHADER % 28) / 14 - 1)
+#define KIND ((SHADER % 14) / 2)
+#define VARIANT 0
+#define OPAQUE 0
+#elif TEXTURED
 #define GROUP (SHADER / 56)
 #define KIND ((SHADER % 56) / 8)
 #define VARIANT ((SHADER % 8) / 4)
@@ -44,6 +64,26 @@
 #define ANY_ALPHA_TEST (SHADER % 2)
 
 in vec4 v_diffuse;
+#if THREE_D
+in vec4 v_specular;
+in float v_fog;
+layout(std140) uniform ps_cb0 {
+  vec4 lightRows[42];
+  vec4 materialDiffuse;
+  vec4 materialSpecular;
+  vec4 ambientTerm;
+  vec4 materialPower;
+  vec4 fogParam;
+  // The fog colour, r, g, b and 1.
+  vec4 fogColour;
+} shared;
+#endif
+#if SIX_LIGHTS
+in vec3 v_viewPosition;
+in vec3 v_viewNormal;
+vec4 LightRow(int light, int row) { return shared.lightRows[light * 7 + row]; }
+#include "lighting.glsl"
+#endif
 #if GROUP >= 0
 in vec2 v_drawUV;
 uniform sampler2D t0;
@@ -76,6 +116,10 @@ vec4 Texel() {
   drawn.a = 1.0;
 #endif
 #if VARIANT
+  drawn.rgb = mix(drawn.rgb, vec3(1.0), pixel.variantSwitch);
+#endif
+#if SIX_LIGHTS
+  if (pixel.opaque3D != 0.0) drawn.a = 1.0;
   drawn.rgb = mix(drawn.rgb, vec3(1.0), pixel.variantSwitch);
 #endif
 #if GROUP == 1
@@ -145,7 +189,28 @@ bool AlphaPasses(float alpha) {
 }
 
 void main() {
-  vec4 c = Shade(v_diffuse);
+#if SIX_LIGHTS
+  // v_diffuse and v_specular are the colour sources; the lights' sums
+  // scale them as the three-light vertex shaders do per vertex.
+  vec3 n = normalize(v_viewNormal);
+  Lighting lit = Lighting(vec3(0.0), vec3(0.0), vec3(0.0));
+  for (int i = 0; i < 6; ++i) {
+    int kind = kSixLightKinds[LIGHT_COMBO * 6 + i];
+    if (kind != 0) AddLight(i, kind, v_viewPosition, n, shared.materialPower.x, v_specular != vec4(0.0), lit);
+  }
+  vec4 tint = vec4(clamp(shared.ambientTerm.rgb + lit.ambient + lit.diffuse * v_diffuse.rgb, 0.0, 1.0), v_diffuse.a);
+  vec3 specular = clamp(lit.specular * v_specular.rgb, 0.0, 1.0);
+#elif THREE_D
+  vec4 tint = v_diffuse;
+  vec3 specular = v_specular.rgb;
+#else
+  vec4 tint = v_diffuse;
+#endif
+  vec4 c = Shade(tint);
+#if THREE_D
+  c.rgb = min(c.rgb + specular, vec3(1.0));
+  c.rgb = mix(shared.fogColour.rgb, c.rgb, v_fog);
+#endif
   if (!AlphaPasses(c.a)) discard;
   SV_Target0 = c;
 }

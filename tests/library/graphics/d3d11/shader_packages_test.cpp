@@ -72,8 +72,11 @@ TEST_F(ShaderPackagesTest, TablesHoldTheirCountsOfCodeInHeaderOrder) {
       // Every standard shader has code.
       {"basic", g_D3D11BaseShaderCode, 258, 258},
       {"channel mixes", g_D3D11RGBAMixShaderTable, 512, 512},
-      // Only the variants written so far.
-      {"3D", g_D3D11Normal3DShaderCode, 2822, 2},
+      // The 3D variants a draw can reach: unlit, three-light and six-light
+      // vertex shaders by fog mode (4 + 20 x 4 + 4), six-light pixel
+      // shaders (84 x 28), pixel shaders without texture (14) and with one
+      // texture (56).
+      {"3D", g_D3D11Normal3DShaderCode, 2822, 2510},
       {"model", g_D3D11ModelShaderCode, 2476, 6},
   };
   for (const auto& table : tables) {

@@ -1,0 +1,80 @@
+// Fixed-function lighting of one point, in view space (the eye at the
+// origin), shared by the 3D vertex shaders (per vertex, up to three lights)
+// and the six-light pixel shaders (per pixel). The stage defines
+// LightRow(light, row) first: each light is seven rows of the common
+// constant buffer (kind; position and range squared; direction and falloff;
+// diffuse and the outer cone's half-angle cosine; specular and the spot
+// factor; ambient times the material's; attenuation 0, 1, 2).
+//
+// The light kinds of a variant come from its combination number: every
+// non-increasing sequence of kinds (0 none, 1 point, 2 spot, 3
+// directional), numbered with the first kind outermost.
+const int kThreeLightKinds[60] = int[60](
+    0, 0, 0, 1, 0, 0, 1, 1, 0, 1, 1, 1, 2, 0, 0, 2, 1, 0,
+    2, 1, 1, 2, 2, 0, 2, 2, 1, 2, 2, 2, 3, 0, 0, 3, 1, 0,
+    3, 1, 1, 3, 2, 0, 3, 2, 1, 3, 2, 2, 3, 3, 0, 3, 3, 1,
+    3, 3, 2, 3, 3, 3);
+const int kSixLightKinds[504] = int[504](
+    0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 1, 1, 1, 0, 0, 0,
+    1, 1, 1, 1, 0, 0, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 2, 0, 0, 0, 0, 0,
+    2, 1, 0, 0, 0, 0, 2, 1, 1, 0, 0, 0, 2, 1, 1, 1, 0, 0, 2, 1, 1, 1, 1, 0,
+    2, 1, 1, 1, 1, 1, 2, 2, 0, 0, 0, 0, 2, 2, 1, 0, 0, 0, 2, 2, 1, 1, 0, 0,
+    2, 2, 1, 1, 1, 0, 2, 2, 1, 1, 1, 1, 2, 2, 2, 0, 0, 0, 2, 2, 2, 1, 0, 0,
+    2, 2, 2, 1, 1, 0, 2, 2, 2, 1, 1, 1, 2, 2, 2, 2, 0, 0, 2, 2, 2, 2, 1, 0,
+    2, 2, 2, 2, 1, 1, 2, 2, 2, 2, 2, 0, 2, 2, 2, 2, 2, 1, 2, 2, 2, 2, 2, 2,
+    3, 0, 0, 0, 0, 0, 3, 1, 0, 0, 0, 0, 3, 1, 1, 0, 0, 0, 3, 1, 1, 1, 0, 0,
+    3, 1, 1, 1, 1, 0, 3, 1, 1, 1, 1, 1, 3, 2, 0, 0, 0, 0, 3, 2, 1, 0, 0, 0,
+    3, 2, 1, 1, 0, 0, 3, 2, 1, 1, 1, 0, 3, 2, 1, 1, 1, 1, 3, 2, 2, 0, 0, 0,
+    3, 2, 2, 1, 0, 0, 3, 2, 2, 1, 1, 0, 3, 2, 2, 1, 1, 1, 3, 2, 2, 2, 0, 0,
+    3, 2, 2, 2, 1, 0, 3, 2, 2, 2, 1, 1, 3, 2, 2, 2, 2, 0, 3, 2, 2, 2, 2, 1,
+    3, 2, 2, 2, 2, 2, 3, 3, 0, 0, 0, 0, 3, 3, 1, 0, 0, 0, 3, 3, 1, 1, 0, 0,
+    3, 3, 1, 1, 1, 0, 3, 3, 1, 1, 1, 1, 3, 3, 2, 0, 0, 0, 3, 3, 2, 1, 0, 0,
+    3, 3, 2, 1, 1, 0, 3, 3, 2, 1, 1, 1, 3, 3, 2, 2, 0, 0, 3, 3, 2, 2, 1, 0,
+    3, 3, 2, 2, 1, 1, 3, 3, 2, 2, 2, 0, 3, 3, 2, 2, 2, 1, 3, 3, 2, 2, 2, 2,
+    3, 3, 3, 0, 0, 0, 3, 3, 3, 1, 0, 0, 3, 3, 3, 1, 1, 0, 3, 3, 3, 1, 1, 1,
+    3, 3, 3, 2, 0, 0, 3, 3, 3, 2, 1, 0, 3, 3, 3, 2, 1, 1, 3, 3, 3, 2, 2, 0,
+    3, 3, 3, 2, 2, 1, 3, 3, 3, 2, 2, 2, 3, 3, 3, 3, 0, 0, 3, 3, 3, 3, 1, 0,
+    3, 3, 3, 3, 1, 1, 3, 3, 3, 3, 2, 0, 3, 3, 3, 3, 2, 1, 3, 3, 3, 3, 2, 2,
+    3, 3, 3, 3, 3, 0, 3, 3, 3, 3, 3, 1, 3, 3, 3, 3, 3, 2, 3, 3, 3, 3, 3, 3);
+
+struct Lighting {
+  vec3 diffuse;
+  vec3 ambient;
+  vec3 specular;
+};
+
+// Adds one light's share: diffuse by the angle to the normal, ambient, and
+// specular by the half-way vector when asked for; point and spot lights end
+// at their range and weaken with distance, spot lights fade from the inner
+// to the outer cone.
+void AddLight(int light, int kind, vec3 p, vec3 n, float power, bool specular, inout Lighting lit) {
+  vec4 placement = LightRow(light, 1);
+  vec4 pointing = LightRow(light, 2);
+  vec4 diffuseRow = LightRow(light, 3);
+  vec4 specularRow = LightRow(light, 4);
+  vec3 toLight;
+  float strength = 1.0;
+  if (kind == 3) {
+    toLight = -normalize(pointing.xyz);
+  } else {
+    vec3 offset = placement.xyz - p;
+    float distanceSquared = dot(offset, offset);
+    if (distanceSquared > placement.w) return;
+    float d = sqrt(distanceSquared);
+    toLight = offset / d;
+    vec4 attenuation = LightRow(light, 6);
+    strength = 1.0 / (attenuation.x + attenuation.y * d + attenuation.z * distanceSquared);
+    if (kind == 2) {
+      float rho = dot(-toLight, normalize(pointing.xyz));
+      float cosHalfOuter = diffuseRow.w;
+      float cone = clamp((rho - cosHalfOuter) * specularRow.w, 0.0, 1.0);
+      strength *= rho <= cosHalfOuter ? 0.0 : pow(cone, pointing.w);
+    }
+  }
+  lit.ambient += strength * LightRow(light, 5).rgb;
+  lit.diffuse += strength * max(dot(n, toLight), 0.0) * diffuseRow.rgb;
+  if (specular) {
+    vec3 halfway = normalize(toLight - normalize(p));
+    lit.specular += strength * pow(max(dot(n, halfway), 0.0), power) * specularRow.rgb;
+  }
+}

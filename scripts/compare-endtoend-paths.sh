@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Sets every end-to-end picture of a hardware back end
+# (tests/endtoend/golden-BACK_END/NAME/) beside the software path's picture of
+# the same frame (tests/endtoend/golden/NAME/) and prints a Markdown table of
+# the shares of pixels equal and within 2 per colour channel, then the
+# frames below the end-to-end check's floor (ENDTOEND_PATHS_FLOOR, 90 per
+# cent within 2) with the floor their floors.txt gives them, and the frames
+# whose lower floor in floors.txt is no longer needed.
+#
+#   compare-endtoend-paths.sh [BACK_END]      (d3d11 by default)
+#
+# Uses build/checked's compare_capture (scripts/update-endtoend-golden.sh
+# builds it).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+back_end=${1:-d3d11}
+compare=build/checked/tests/endtoend/compare_capture
+default_floor=${ENDTOEND_PATHS_FLOOR:-90}
+if [ ! -x "$compare" ]; then
+  echo "$compare is not built: cmake --build --preset checked --target compare_capture" >&2
+  exit 2
+fi
+echo "| scenario | frame | equal | within 2 | beyond 2 (pixels) |"
+echo "|---|---|---:|---:|---:|"
+below=()
+unneeded=()
+for folder in "tests/endtoend/golden-$back_end"/*/; do
+  name=$(basename "$folder")
+  for picture in "$folder"frame-*.png; do
+    [ -f "$picture" ] || continue
+    file=$(basename "$picture")
+    frame=$((10#$(echo "$file" | tr -dc 0-9)))
+    # "NAME: E % equal, W % within 2 (B of N pixels beyond)"
+    line=$("$compare" --share 0 "$picture" "tests/endtoend/golden/$name/$file") || true
+    read -r equal within beyond <<<"$(echo "$line" |
+      sed -n 's/.*: \([0-9.]*\) % equal, \([0-9.]*\) % within 2 (\([0-9]*\) of .*/\1 \2 \3/p')"
+    if [ -z "${within:-}" ]; then
+      echo "| $name | $frame | $line | | |"
+      continue
+    fi
+    echo "| $name | $frame | $equal % | $within % | $beyond |"
+    floor=""
+    if [ -f "$folder/floors.txt" ]; then floor=$(awk -v frame="$frame" '$1 == frame { print $2 }' "$folder/floors.txt"); fi
+    if awk -v w="$within" -v f="$default_floor" 'BEGIN { exit !(w < f) }'; then
+      below+=("$name frame $frame: $within % within 2 (its floor: ${floor:-$default_floor} %)")
+    elif [ -n "$floor" ]; then
+      unneeded+=("$name frame $frame: $within % within 2 (its floor: $floor %)")
+    fi
+  done
+done
+echo
+if [ ${#below[@]} -eq 0 ]; then
+  echo "Every frame has at least $default_floor % of its pixels within 2 of the software path's."
+else
+  echo "Frames below $default_floor % within 2:"
+  for entry in "${below[@]}"; do echo "- $entry"; done
+fi
+if [ ${#unneeded[@]} -gt 0 ]; then
+  echo
+  echo "Lower floors no longer needed (take their lines out of floors.txt):"
+  for entry in "${unneeded[@]}"; do echo "- $entry"; done
+fi
