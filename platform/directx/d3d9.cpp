@@ -365,6 +365,7 @@ class Device final : public win32::ComObject<IDirect3DDevice9Ex, IID_IDirect3DDe
   HRESULT SetTransform(int state, const D3DMATRIX* matrix) override {
     if (matrix == nullptr) return D3DERR_INVALIDCALL;
     record_.transforms[state] = *matrix;
+    directx::AppendToCallLog(record_.transformCalls, state);
     return win32::S_OK;
   }
   HRESULT SetLight(DWORD index, const D3DLIGHT9* light) override {

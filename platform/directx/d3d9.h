@@ -746,6 +746,8 @@ struct DeviceRecord {
   // The last matrix per transform state, the last light per index, the
   // last switch per light, and how many SetLight/LightEnable calls came.
   std::map<int, D3DMATRIX> transforms;
+  // The transform state of every SetTransform, in order.
+  std::vector<int> transformCalls;
   std::map<DWORD, D3DLIGHT9> lights;
   std::map<DWORD, BOOL> lightEnables;
   int lightSets = 0;
