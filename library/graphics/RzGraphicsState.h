@@ -292,6 +292,9 @@ struct GraphicsState {
   int lightingOff;
   int materialChanged;
   MaterialSettings material;
+  // Four more material floats the model renderer fills per material; the
+  // back ends hand them to the 3D shaders beside the power.
+  float materialExtra[4];
   FrontLightTable lights;
   int lightsChanged;
   int lightsForced;

@@ -404,9 +404,23 @@ class Device final : public win32::ComObject<IDirect3DDevice9Ex, IID_IDirect3DDe
   HRESULT SetDepthStencilSurface(IDirect3DSurface9*) override { return win32::S_OK; }
   HRESULT GetDepthStencilSurface(IDirect3DSurface9** surface) override { return NotFound(surface); }
   HRESULT Clear(DWORD, const D3DRECT*, DWORD, D3DCOLOR, float, DWORD) override { return win32::S_OK; }
-  HRESULT SetTransform(int, const D3DMATRIX*) override { return win32::S_OK; }
-  HRESULT SetLight(DWORD, const D3DLIGHT9*) override { return win32::S_OK; }
-  HRESULT LightEnable(DWORD, BOOL) override { return win32::S_OK; }
+  HRESULT SetTransform(int state, const D3DMATRIX* matrix) override {
+    if (matrix == nullptr) return D3DERR_INVALIDCALL;
+    record_.transforms[state] = *matrix;
+    directx::AppendToCallLog(record_.transformCalls, state);
+    return win32::S_OK;
+  }
+  HRESULT SetLight(DWORD index, const D3DLIGHT9* light) override {
+    if (light == nullptr) return D3DERR_INVALIDCALL;
+    record_.lights[index] = *light;
+    ++record_.lightSets;
+    return win32::S_OK;
+  }
+  HRESULT LightEnable(DWORD index, BOOL enable) override {
+    record_.lightEnables[index] = enable;
+    ++record_.lightEnableCalls;
+    return win32::S_OK;
+  }
   HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) override {
     directx::AppendToCallLog(record_.textureCalls, std::pair<DWORD, const void*>(stage, texture));
     return win32::S_OK;

@@ -752,6 +752,15 @@ struct DeviceRecord {
   std::vector<std::vector<DWORD>> stateCalls;
   D3DMATERIAL9 material{};
   int materialSets = 0;
+  // The last matrix per transform state, the last light per index, the
+  // last switch per light, and how many SetLight/LightEnable calls came.
+  std::map<int, D3DMATRIX> transforms;
+  // The transform state of every SetTransform, in order.
+  std::vector<int> transformCalls;
+  std::map<DWORD, D3DLIGHT9> lights;
+  std::map<DWORD, BOOL> lightEnables;
+  int lightSets = 0;
+  int lightEnableCalls = 0;
   D3DVIEWPORT9 viewport{};
   int viewportSets = 0;
   const void* renderTarget0 = nullptr;

@@ -13,33 +13,16 @@ int NotBuilt(const char* name) { return g_D3D9Device == nullptr ? -1 : CallTrace
 
 }  // namespace
 
-int Graphics_D3D9_SetColorScale3D(int, int, int) { return NotBuilt(__func__); }
 int Graphics_D3D9_SupportedShaderModel() { return NotBuilt(__func__); }
-int Graphics_D3D9_SetWorldMatrix(const Matrix4F*) { return NotBuilt(__func__); }
-int Graphics_D3D9_SetViewMatrix(const Matrix4F*) { return NotBuilt(__func__); }
-int Graphics_D3D9_SetProjectionMatrix(int) { return NotBuilt(__func__); }
-int Graphics_D3D9_SwitchFog(int) { return NotBuilt(__func__); }
-int Graphics_D3D9_SetFogKind(int) { return NotBuilt(__func__); }
-int Graphics_D3D9_SetFogRgb(unsigned int) { return NotBuilt(__func__); }
-int Graphics_D3D9_SetFogRange(float, float) { return NotBuilt(__func__); }
 int Graphics_D3D9_SetLighting(int) { return NotBuilt(__func__); }
-int Graphics_D3D9_SetLight(int, const LightRecord*) { return NotBuilt(__func__); }
-int Graphics_D3D9_EnableLight(int, int) { return NotBuilt(__func__); }
-int Graphics_D3D9_RefreshTargetTextureFlag() { return NotBuilt(__func__); }
 int Graphics_D3D9_VertexBufferSetData(BufferHandleEntry*, int, const void*, int) { return NotBuilt(__func__); }
 int Graphics_D3D9_IndexBufferSetData(BufferHandleEntry*, int, const void*, int) { return NotBuilt(__func__); }
 int Graphics_D3D9_ReleaseBuffer(BufferHandleEntry*) { return NotBuilt(__func__); }
 int Graphics_D3D9_CreateShader(const ShaderCreation*) { return NotBuilt(__func__); }
 int Graphics_D3D9_ReleaseShader(ShaderHandleEntry*) { return NotBuilt(__func__); }
-int Graphics_D3D9_ReleaseShadowMap(ShadowMapEntry*) { return NotBuilt(__func__); }
-int Graphics_D3D9_ShadowMap_CreateTexture(ShadowMapEntry*, int) { return NotBuilt(__func__); }
-int Graphics_D3D9_UpdateShadowMapSlots() { return NotBuilt(__func__); }
-int Graphics_D3D9_RefreshShadowMapParam() { return NotBuilt(__func__); }
-int Graphics_D3D9_ResetShadowMapState() { return NotBuilt(__func__); }
 int Graphics_D3D9_DrawPolygonIndexed(const IndexedPolygonDraw*) { return NotBuilt(__func__); }
 int Graphics_D3D9_CheckReadable(int, GraphHandleData*) { return NotBuilt(__func__); }
 int Graphics_D3D9_SetTextureAddressTransform(int, const Matrix4F*, int) { return NotBuilt(__func__); }
 int Graphics_D3D9_UpdateMovieSurface(MovieHandleData*, GraphHandleData*) { return NotBuilt(__func__); }
-int Graphics_D3D9_ApplyShadowMaps() { return NotBuilt(__func__); }
 
 }  // namespace RuZiv

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -21,8 +23,11 @@
 #include "library/graphics/RzGraphicsTransform.h"
 #include "library/graphics/d3d11/draw/RzGraphicsD3D11_Draw2DSettings.h"
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
+#include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
 #include "platform/directx/availability.h"
 #include "platform/directx/d3d11.h"
+#include "platform/directx/d3d9.h"
+#include "platform/directx/d3d9_fixed_states.h"
 #include "tests/library/graphics/graphics_fixture.h"
 
 namespace graphics_test {
@@ -50,6 +55,30 @@ Matrix4D Product(const Matrix4D& a, const Matrix4D& b) {
     for (int c = 0; c < 4; ++c)
       for (int k = 0; k < 4; ++k) out.m[4 * r + c] += a.m[4 * r + k] * b.m[4 * k + c];
   return out;
+}
+
+// What the Direct3D 9 (recording) device was sent.
+d3d9::DeviceRecord D3D9Sent() { return d3d9::RecordOf(g_D3D9Device); }
+int D3D9RenderStateCalls(d3d9::DWORD state) {
+  const auto calls = D3D9Sent().stateCalls;
+  return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](const std::vector<d3d9::DWORD>& call) {
+    return call[0] == 0 && call[1] == state;
+  }));
+}
+int D3D9TransformCalls(int state) {
+  const auto calls = D3D9Sent().transformCalls;
+  return static_cast<int>(std::count(calls.begin(), calls.end(), state));
+}
+// Pixel register 21 of the 3D shaders' constants: the last four shadow-map
+// parameter cells, (1, 1, 1, 0) with no map in any slot.
+void MarkShadowParameters() {
+  const float mark[4] = {7, 7, 7, 7};
+  Graphics_D3D9_ShaderConstant_Set(&g_D3D9ShaderConstantCache, 3, 0, 21, mark, 1, 1);
+}
+bool ShadowParametersWritten() {
+  float cells[4];
+  std::memcpy(cells, g_D3D9ShaderConstantCache.deviceImage[3].data + 21 * 16, sizeof cells);
+  return cells[0] == 1 && cells[1] == 1 && cells[2] == 1 && cells[3] == 0;
 }
 
 enum class Device { kSoftware, kDirect3D11, kDirect3D9 };
@@ -342,26 +371,35 @@ TEST_F(CameraLightsTest, OnlyChangedOrMovedLightsAreSentAgain) {
   Graphics_Light_Create();
   Graphics_Light_Create();
   CallTrace_Clear();
+  MarkShadowParameters();
+  int lights = D3D9Sent().lightSets;
+  int switches = D3D9Sent().lightEnableCalls;
   ASSERT_EQ(Graphics_Light_ApplyAll(), 0);
   EXPECT_EQ(Count("Graphics_D3D9_SetLighting"), 1);
-  EXPECT_EQ(Count("Graphics_D3D9_SetLight"), 3);
-  EXPECT_EQ(Count("Graphics_D3D9_EnableLight"), 3);
-  EXPECT_EQ(Count("Graphics_D3D9_RefreshShadowMapParam"), 1);
+  EXPECT_EQ(D3D9Sent().lightSets - lights, 3);
+  EXPECT_EQ(D3D9Sent().lightEnableCalls - switches, 3);
+  EXPECT_TRUE(ShadowParametersWritten());
   // Nothing changed: only the lighting switch goes out.
   CallTrace_Clear();
+  lights = D3D9Sent().lightSets;
+  switches = D3D9Sent().lightEnableCalls;
   ASSERT_EQ(Graphics_Light_ApplyAll(), 0);
   EXPECT_EQ(CallTrace_Get(), std::vector<std::string>{"Graphics_D3D9_SetLighting"});
+  EXPECT_EQ(D3D9Sent().lightSets, lights);
+  EXPECT_EQ(D3D9Sent().lightEnableCalls, switches);
   // Forced: every light again.
   g_GraphicsState.lightsForced = 1;
-  CallTrace_Clear();
+  lights = D3D9Sent().lightSets;
   ASSERT_EQ(Graphics_Light_ApplyAll(), 0);
-  EXPECT_EQ(Count("Graphics_D3D9_SetLight"), 3);
+  EXPECT_EQ(D3D9Sent().lightSets - lights, 3);
   // The first goes: two move up a slot, the third slot is switched off.
   ASSERT_EQ(Graphics_Light_Delete(a), 0);
-  CallTrace_Clear();
+  lights = D3D9Sent().lightSets;
+  switches = D3D9Sent().lightEnableCalls;
   ASSERT_EQ(Graphics_Light_ApplyAll(), 0);
-  EXPECT_EQ(Count("Graphics_D3D9_SetLight"), 2);
-  EXPECT_EQ(Count("Graphics_D3D9_EnableLight"), 3);
+  EXPECT_EQ(D3D9Sent().lightSets - lights, 2);
+  EXPECT_EQ(D3D9Sent().lightEnableCalls - switches, 3);
+  EXPECT_EQ(D3D9Sent().lightEnables.at(2), 0);
 }
 
 class CameraLightsSwitchTest : public CameraLightsTest, public ::testing::WithParamInterface<Device> {};
@@ -370,12 +408,14 @@ TEST_P(CameraLightsSwitchTest, FogAndLightingSwitchesReachTheBackEndOnlyWhenThey
   Start(GetParam());
   const bool d3d11 = GetParam() == Device::kDirect3D11;
   const std::string flush = d3d11 ? "Graphics_D3D11_FlushBatch" : "Graphics_D3D9_FlushBatch";
+  const int fogSwitches = d3d11 ? 0 : D3D9RenderStateCalls(d3d9::D3DRS_FOGENABLE);
   ASSERT_EQ(Graphics_DrawState_SwitchFog(1), 0);
   EXPECT_EQ(g_GraphicsState.fog.on, 1);
   if (d3d11) {
     EXPECT_EQ(g_D3D11StateCache.fogOn, 1);
   } else {
-    EXPECT_EQ(Count("Graphics_D3D9_SwitchFog"), 1);
+    EXPECT_EQ(D3D9RenderStateCalls(d3d9::D3DRS_FOGENABLE) - fogSwitches, 1);
+    EXPECT_EQ(D3D9Sent().renderStates.at(d3d9::D3DRS_FOGENABLE), 1u);
   }
   // The waiting batch is drawn before the change (the back end's setter
   // may look again).
@@ -389,11 +429,16 @@ TEST_P(CameraLightsSwitchTest, FogAndLightingSwitchesReachTheBackEndOnlyWhenThey
     EXPECT_EQ(g_D3D11StateCache.fogStart, 100.0f);
     EXPECT_EQ(g_D3D11StateCache.fogEnd, 600.0f);
   } else {
-    EXPECT_EQ(Count("Graphics_D3D9_SetFogRange"), 1);
+    EXPECT_EQ(D3D9Sent().renderStates.at(d3d9::D3DRS_FOGSTART), std::bit_cast<d3d9::DWORD>(100.0f));
+    EXPECT_EQ(D3D9Sent().renderStates.at(d3d9::D3DRS_FOGEND), std::bit_cast<d3d9::DWORD>(600.0f));
   }
   CallTrace_Clear();
+  const std::size_t stateCalls = GetParam() == Device::kDirect3D9 ? D3D9Sent().stateCalls.size() : 0;
   ASSERT_EQ(Graphics_DrawState_SetFogRange(100.0f, 600.0f), 0);
   EXPECT_TRUE(CallTrace_Get().empty());
+  if (GetParam() == Device::kDirect3D9) {
+    EXPECT_EQ(D3D9Sent().stateCalls.size(), stateCalls);
+  }
 
   ASSERT_EQ(Graphics_DrawState_SwitchLighting(0), 0);
   EXPECT_EQ(g_GraphicsState.lightingOff, 1);
@@ -447,20 +492,26 @@ TEST_F(CameraLightsTest, Begin3DSendsWhatIsMissingOnce) {
   g.viewSent = 0;
   g.projectionSent = 0;
   CallTrace_Clear();
+  const int worlds = D3D9TransformCalls(d3d9::D3DTS_WORLD);
+  const int views = D3D9TransformCalls(d3d9::D3DTS_VIEW);
+  const int projections = D3D9TransformCalls(d3d9::D3DTS_PROJECTION);
   ASSERT_EQ(Graphics_Hardware_Begin3D(0), 0);
-  EXPECT_EQ(Count("Graphics_D3D9_SetWorldMatrix"), 1);
-  EXPECT_EQ(Count("Graphics_D3D9_SetViewMatrix"), 1);
-  EXPECT_EQ(Count("Graphics_D3D9_SetProjectionMatrix"), 1);
+  EXPECT_EQ(D3D9TransformCalls(d3d9::D3DTS_WORLD) - worlds, 1);
+  EXPECT_EQ(D3D9TransformCalls(d3d9::D3DTS_VIEW) - views, 1);
+  EXPECT_EQ(D3D9TransformCalls(d3d9::D3DTS_PROJECTION) - projections, 1);
   EXPECT_EQ(Count("Graphics_D3D9_SetTextureAddressTransform"), 1);
   EXPECT_EQ(g.transforms3DSent, 1);
   CallTrace_Clear();
+  const std::size_t transforms = D3D9Sent().transformCalls.size();
   ASSERT_EQ(Graphics_Hardware_Begin3D(0), 0);
   EXPECT_TRUE(CallTrace_Get().empty());
+  EXPECT_EQ(D3D9Sent().transformCalls.size(), transforms);
   // Skipping the world leaves the 3D transforms unsent.
   Graphics_Transform_SendWorldMatrix(&world);
   CallTrace_Clear();
+  const int worldsBefore = D3D9TransformCalls(d3d9::D3DTS_WORLD);
   ASSERT_EQ(Graphics_Hardware_Begin3D(1), 0);
-  EXPECT_EQ(Count("Graphics_D3D9_SetWorldMatrix"), 0);
+  EXPECT_EQ(D3D9TransformCalls(d3d9::D3DTS_WORLD), worldsBefore);
   EXPECT_EQ(g.transforms3DSent, 0);
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <set>
 #include <string>
@@ -25,6 +26,7 @@
 #include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
 #include "library/graphics/d3d9/draw/RzGraphicsD3D9_VertexBatch.h"
 #include "library/graphics/d3d9/present/RzGraphicsD3D9_SubBackBuffer.h"
+#include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderVariant.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
 #include "library/graphics/d3d9/target/RzGraphicsD3D9_Targets.h"
@@ -51,7 +53,16 @@ struct Route {
   // For Direct3D 11 operations that are built (and so leave no trace):
   // whether the call reached the state cache.
   std::function<bool()> d3d11Reached = nullptr;
+  // The same for built Direct3D 9 operations.
+  std::function<bool()> d3d9Reached = nullptr;
 };
+
+// Register r of the Direct3D 9 device image of a float file.
+float D3D9Register(int file, int r, int component) {
+  float value = 0;
+  std::memcpy(&value, g_D3D9ShaderConstantCache.deviceImage[file].data + r * 16 + component * 4, 4);
+  return value;
+}
 
 // A world matrix whose transposed rows are told apart from the identity.
 const Matrix4F kWorld = {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}};
@@ -78,7 +89,15 @@ int UploadThroughEntry(int (*upload)(BufferHandleEntry*, int, const void*, int))
 }
 
 const Route kRoutes[] = {
-    {"SetRgbConstant", [] { return Graphics_Hardware_SetRgbConstant(1, 2, 3); }, "",
+    {"SetRgbConstant",
+     [] {
+       // The floats the front end keeps beside the bytes (Direct3D 9 reads them).
+       g_GraphicsState.rgbConstantF[0] = 0.25f;
+       g_GraphicsState.rgbConstantF[1] = 0.5f;
+       g_GraphicsState.rgbConstantF[2] = 0.75f;
+       return Graphics_Hardware_SetRgbConstant(1, 2, 3);
+     },
+     "",
      "Graphics_D3D9_SetColorScale3D",
      [] {
        return Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBPixelBase, d3d11_cb::kRgbConstant) == 1 / 255.0f &&
@@ -86,18 +105,28 @@ const Route kRoutes[] = {
               Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBPixelBase, d3d11_cb::kRgbConstant + 8) == 3 / 255.0f &&
               Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBPixelBase, d3d11_cb::kRgbConstant + 12) == 0.0f &&
               g_D3D11CBPixelBase->dirty == 1;
+     },
+     // The colour scale register holds (0, r, g, b) of the front end's floats.
+     [] {
+       return D3D9Register(3, 22, 0) == 0.0f && D3D9Register(3, 22, 1) == 0.25f && D3D9Register(3, 22, 2) == 0.5f &&
+              D3D9Register(3, 22, 3) == 0.75f;
      }},
     {"FlushBatch", [] { return Graphics_Hardware_FlushBatch(1); }, "Graphics_D3D11_FlushBatch",
      "Graphics_D3D9_FlushBatch"},
     {"ApplyWorldMatrix", [] { return Graphics_Hardware_ApplyWorldMatrix(&kWorld); }, "",
      "Graphics_D3D9_SetWorldMatrix",
-     [] { return Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBBase, d3d11_cb::kWorldMatrix + 4) == 5.0f; }},
+     [] { return Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBBase, d3d11_cb::kWorldMatrix + 4) == 5.0f; },
+     [] {
+       return D3D9Register(0, 95, 0) == 2.0f && D3D9Register(0, 95, 1) == 6.0f &&
+              d3d9::RecordOf(g_D3D9Device).transforms.count(d3d9::D3DTS_WORLD) == 1;
+     }},
     {"ApplyProjection",
      [] {
        g_D3D11CBBase->dirty = 0;
        return Graphics_Hardware_ApplyProjection(0);
      },
-     "", "Graphics_D3D9_SetProjectionMatrix", [] { return g_D3D11CBBase->dirty == 1; }},
+     "", "Graphics_D3D9_SetProjectionMatrix", [] { return g_D3D11CBBase->dirty == 1; },
+     [] { return d3d9::RecordOf(g_D3D9Device).transforms.count(d3d9::D3DTS_PROJECTION) == 1; }},
     {"SetTextureTransform",
      [] {
        g_D3D11StateCache.textureTransformOn = 0;
@@ -118,7 +147,16 @@ const Route kRoutes[] = {
      "Graphics_D3D9_UpdateMovieSurface"},
     {"ReleaseGraphCaches", [] { return Graphics_Hardware_ReleaseGraphCaches(); }, "",
      "Graphics_D3D9_ReleaseGraphCaches"},
-    {"ApplyShadowMaps", [] { return Graphics_Hardware_ApplyShadowMaps(); }, "", "Graphics_D3D9_ApplyShadowMaps"},
+    {"ApplyShadowMaps",
+     [] {
+       // The variant choice runs only while shaders are in use.
+       g_D3D9ProgrammableShadersInUse = 1;
+       g_D3D9ShaderVariant.fogShadow = -1;
+       const int result = Graphics_Hardware_ApplyShadowMaps();
+       g_D3D9ProgrammableShadersInUse = 0;
+       return result;
+     },
+     "", "Graphics_D3D9_ApplyShadowMaps", nullptr, [] { return g_D3D9ShaderVariant.fogShadow == 0; }},
     {"DrawVertexList", [] { return Graphics_Hardware_DrawVertexList(nullptr, nullptr, nullptr); },
      "Graphics_D3D11_DrawPrimitives", "Graphics_D3D9_DrawPrimitives"},
     {"DrawCircle", [] { return Graphics_Hardware_DrawCircle(5, 5, 3, 0u, 1, 0, 0); }, "Graphics_D3D11_DrawCircleThin",
@@ -148,12 +186,14 @@ class HardwareRouteTest : public GraphicsTest {
       CallTrace_Clear();
       const int result = route.call();
       const std::string expected = direct3d11 ? route.d3d11 : route.d3d9;
-      if (direct3d11 && route.d3d11Reached) {
+      const std::function<bool()>& reached = direct3d11 ? route.d3d11Reached : route.d3d9Reached;
+      if (reached) {
         // A state change may draw the waiting batch first; nothing else
         // unbuilt is reached.
-        for (const std::string& call : CallTrace_Get()) EXPECT_EQ(call, "Graphics_D3D11_FlushBatch") << route.operation;
+        const std::string flush = direct3d11 ? "Graphics_D3D11_FlushBatch" : "Graphics_D3D9_FlushBatch";
+        for (const std::string& call : CallTrace_Get()) EXPECT_EQ(call, flush) << route.operation;
         EXPECT_EQ(result, 0) << route.operation;
-        EXPECT_TRUE(route.d3d11Reached()) << route.operation;
+        EXPECT_TRUE(reached()) << route.operation;
       } else if (expected.empty()) {
         EXPECT_TRUE(CallTrace_Get().empty()) << route.operation;
         EXPECT_EQ(result, 0) << route.operation;

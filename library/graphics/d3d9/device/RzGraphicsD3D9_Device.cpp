@@ -145,7 +145,12 @@ int Graphics_D3D9_Initialize() {
   // Without programmable shaders every draw takes the texture-stage
   // programs; the declarations serve only the shaders.
   Graphics_D3D9_Shader_CreateBase();
-  if (g_D3D9ProgrammableShadersInUse != 0) Graphics_D3D9_Shader_CreateAll();
+  if (g_D3D9ProgrammableShadersInUse != 0) {
+    Graphics_D3D9_Shader_CreateAll();
+    // Full-screen frames are drawn into the sub back buffer from the start.
+    // (The maximum-brightness volume texture has no stand-in: skipped.)
+    if (g_WindowState.windowMode == 0) Graphics_D3D9_SubBackBuffer_Setup();
+  }
   g_GraphicsHardware.hardwareUsed = 1;
   return 0;
 }

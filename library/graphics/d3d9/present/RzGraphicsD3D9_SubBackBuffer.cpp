@@ -172,6 +172,10 @@ int Graphics_D3D9_SubBackBuffer_Setup() {
   return 0;
 }
 
+d3d9::IDirect3DSurface9* Graphics_D3D9_ScreenSurface() {
+  return g_D3D9DeviceInfo.subSurface != nullptr ? g_D3D9DeviceInfo.subSurface : g_D3D9BackBuffer;
+}
+
 void Graphics_D3D9_SubBackBuffer_Release() {
   D3D9DeviceInfo& info = g_D3D9DeviceInfo;
   if (info.subSurface != nullptr) GraphicsApi_IUnknown_Release(info.subSurface);

@@ -1,6 +1,7 @@
 #pragma once
 // The sub back buffer of full-screen drawing (fields in D3D9DeviceInfo).
 
+#include "platform/directx/d3d9.h"
 #include "platform/win32/windows/window_types.h"
 
 namespace RuZiv {
@@ -10,6 +11,9 @@ namespace RuZiv {
 // becomes render target 0 with a viewport of its size. 0, or -1 without a
 // device or when neither a texture nor a surface could be made (logged).
 int Graphics_D3D9_SubBackBuffer_Setup();
+// What screen drawing goes into: the sub back buffer while it exists,
+// else the back buffer.
+d3d9::IDirect3DSurface9* Graphics_D3D9_ScreenSurface();
 // Releases its surface and texture.
 void Graphics_D3D9_SubBackBuffer_Release();
 // Copies `source` of the sub back buffer onto the front end's mapping

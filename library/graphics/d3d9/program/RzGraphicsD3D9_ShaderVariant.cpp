@@ -45,16 +45,20 @@ D3D9ShaderVariantSelection Graphics_D3D9_ShaderVariantOf(const D3D9ShaderVariant
 
 void Graphics_D3D9_RefreshShaderVariantIndex() {
   if (g_D3D9ProgrammableShadersInUse == 0) return;
+  const D3D9StateCache& cache = g_D3D9StateCache;
   D3D9ShaderVariantInputs in{};
-  int lightsBeyondThree = 0;
-  if (g_D3D9StateCache.lighting != 0) {
-    for (int i = 3; i < 6; ++i) lightsBeyondThree |= g_D3D9StateCache.lightEnabled[i] ? 1 : 0;
+  if (cache.lighting != 0) {
+    for (int i = 0; i < 6; ++i) in.lightKinds[i] = cache.lightEnabled[i] ? cache.lights[i].Type : 0;
   }
   for (ObjectHandle slot : g_GraphicsState.shadowMapSlots) in.shadow |= slot > 0 ? 1 : 0;
   in.shadowDrawing = g_GraphicsState.shadowMapDrawing != 0 ? 1 : 0;
-  const bool fog = g_D3D9StateCache.fixedRenderStates[d3d9::D3DRS_FOGENABLE] != 0;
-  in.fog = fog ? static_cast<int>(g_D3D9StateCache.fixedRenderStates[d3d9::D3DRS_FOGVERTEXMODE]) : 0;
+  in.fog = cache.fogEnable != 0 ? cache.fogKind : 0;
   g_D3D9ShaderVariant = Graphics_D3D9_ShaderVariantOf(in);
+  // A light beyond the third counts even when its kind is none of the
+  // table's.
+  int lightsBeyondThree = 0;
+  if (cache.lighting != 0)
+    for (int i = 3; i < 6; ++i) lightsBeyondThree |= cache.lightEnabled[i] ? 1 : 0;
   g_D3D9ShaderVariant.moreThanThreeLights = lightsBeyondThree;
 }
 

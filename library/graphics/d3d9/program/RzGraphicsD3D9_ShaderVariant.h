@@ -26,10 +26,9 @@ struct D3D9ShaderVariantInputs {
 // Reads the light-kind tables (built with the shader package).
 D3D9ShaderVariantSelection Graphics_D3D9_ShaderVariantOf(const D3D9ShaderVariantInputs& inputs);
 
-// Recomputes g_D3D9ShaderVariant from the device state, only while
-// programmable shaders are used. The kinds of the lights are not kept
-// yet: a light that is on counts as kind 0 in the light tables (it still
-// counts for moreThanThreeLights).
+// Recomputes g_D3D9ShaderVariant from the device state (the kinds of
+// lights 0-5 while lighting is on, the fog switch and kind, the shadow-map
+// slots), only while programmable shaders are used.
 void Graphics_D3D9_RefreshShaderVariantIndex();
 
 }  // namespace RuZiv

@@ -16,7 +16,7 @@ inline constexpr int kD3D9PixelSamplers = 16;
 inline constexpr int kD3D9SamplerSlots = 20;
 inline constexpr int kD3D9SamplerStateTypes = 14;
 inline constexpr int kD3D9RenderTargets = 8;
-inline constexpr int kD3D9Lights = 8;
+inline constexpr int kD3D9Lights = 256;
 // Vertex kinds of the 2D batch: 20-byte (x, y, z, rhw, colour), 28-byte and
 // 40-byte vertices.
 inline constexpr int kD3D9VertexKinds = 3;
@@ -64,7 +64,23 @@ struct D3D9StateCache {
   d3d9::D3DVIEWPORT9 viewport;
   d3d9::IDirect3DSurface9* renderTargets[kD3D9RenderTargets];
   d3d9::D3DMATERIAL9 material;
+  // The front end's four extra material floats, as last sent.
+  float materialExtra[4];
+  // Global ambient colour, 0-1 per channel: red, green, blue, alpha.
+  float ambient[4];
   bool lightEnabled[kD3D9Lights];
+  d3d9::D3DLIGHT9 lights[kD3D9Lights];
+  // The highest light index switched on (0 when none is).
+  int highestLight;
+  // 1 = the vertex colour stands for the material's; 255 = not sent yet.
+  int useVertexDiffuse;
+  int useVertexSpecular;
+  int fogEnable;
+  // A D3DFOGMODE.
+  int fogKind;
+  // 0x00RRGGBB.
+  unsigned int fogColour;
+  float fogDensity;
   D3D9TextureStageEntry textureStages[16];
   // Render states sent by the default state that no setter owns (dither,
   // normals, material source, fog): kept so a reset device gets them back.

@@ -8,6 +8,8 @@
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "library/graphics/d3d9/draw/RzGraphicsD3D9_DrawSettings.h"
 #include "library/graphics/d3d9/draw/RzGraphicsD3D9_VertexBatch.h"
+#include "library/graphics/d3d9/present/RzGraphicsD3D9_SubBackBuffer.h"
+#include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache_Setter.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D9Calls.h"
@@ -25,6 +27,8 @@ constexpr int kFilterModeUnset = 3;
 constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
 constexpr int kDepthLessEqual = 4;
 constexpr int kFillSolid = 3;
+// The vertex-colour source flags before their first setting.
+constexpr int kSourceNotSent = 255;
 
 DWORD FloatBits(float value) {
   DWORD bits = 0;
@@ -101,14 +105,22 @@ void SendDefaultRenderStates() {
   SendFixedRenderState(d3d9::D3DRS_FOGCOLOR, 0);
   SendFixedRenderState(d3d9::D3DRS_FOGSTART, FloatBits(0.0f));
   SendFixedRenderState(d3d9::D3DRS_FOGEND, FloatBits(1.0f));
-  // Culling, shading and specular belong to their setters from here on.
-  for (DWORD state : {d3d9::D3DRS_CULLMODE, d3d9::D3DRS_SHADEMODE, d3d9::D3DRS_SPECULARENABLE})
+  // Culling, shading, specular and fog belong to their setters from here
+  // on: a re-sent default must not undo what they set since.
+  for (DWORD state : {d3d9::D3DRS_CULLMODE, d3d9::D3DRS_SHADEMODE, d3d9::D3DRS_SPECULARENABLE, d3d9::D3DRS_FOGENABLE,
+                      d3d9::D3DRS_FOGVERTEXMODE, d3d9::D3DRS_FOGCOLOR, d3d9::D3DRS_FOGSTART, d3d9::D3DRS_FOGEND})
     g_D3D9StateCache.fixedRenderStateSet[state] = false;
 }
 
 void ResetCaches(D3D9StateCache& cache) {
   GraphicsApi_IDirect3DDevice9_GetMaterial(&cache.material);
   for (bool& enabled : cache.lightEnabled) enabled = false;
+  cache.highestLight = 0;
+  cache.fogEnable = 0;
+  cache.fogKind = 0;
+  cache.fogColour = 0;
+  cache.useVertexDiffuse = kSourceNotSent;
+  cache.useVertexSpecular = kSourceNotSent;
   for (D3D9TextureStageEntry& stage : cache.textureStages) stage = {nullptr, 0};
   cache.fogStart = 0.0f;
   cache.fogEnd = 1.0f;
@@ -127,7 +139,7 @@ void ResetCaches(D3D9StateCache& cache) {
   Graphics_Screen_GetEffectiveSize(&width, &height);
   cache.viewport = {0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0.0f, 1.0f};
   for (d3d9::IDirect3DSurface9*& target : cache.renderTargets) target = nullptr;
-  cache.renderTargets[0] = g_D3D9BackBuffer;
+  cache.renderTargets[0] = Graphics_D3D9_ScreenSurface();
   cache.scissorSet = false;
   cache.filterMode = kFilterModeUnset;
   cache.drawColour = kWhite;

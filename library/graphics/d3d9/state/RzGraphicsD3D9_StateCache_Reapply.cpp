@@ -4,9 +4,13 @@
 // setters with the force flag on, so unchanged values are sent too and
 // nothing is flushed.
 
+#include "library/graphics/RzGraphicsLightRecord.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "library/graphics/d3d9/draw/RzGraphicsD3D9_DrawSettings.h"
+#include "library/graphics/d3d9/present/RzGraphicsD3D9_SubBackBuffer.h"
+#include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
+#include "library/graphics/d3d9/scene3d/RzGraphicsD3D9_Scene3D.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache_Setter.h"
@@ -49,6 +53,44 @@ void SendDepthAndRaster(const D3D9StateCache& cache) {
   Graphics_D3D9_StateCache_SetFillMode(cache.fillMode);
 }
 
+// What the draw-setting transfer sends per draw: the fog switch, the
+// material and the vertex-colour sources (those never sent stay unsent).
+void SendDrawMaterial(const D3D9StateCache& cache) {
+  Graphics_D3D9_SwitchFog(cache.fogEnable);
+  const d3d9::D3DMATERIAL9 material = cache.material;
+  Graphics_D3D9_StateCache_SetMaterial(&material);
+  if (cache.useVertexDiffuse != 255) Graphics_D3D9_StateCache_SetUseVertexDiffuseColor(cache.useVertexDiffuse);
+  if (cache.useVertexSpecular != 255) Graphics_D3D9_StateCache_SetUseVertexSpecularColor(cache.useVertexSpecular);
+}
+
+// The whole 3D state for a new device: fog, transforms, material, ambient
+// and every light in use with its switch.
+void SendScene3D(const D3D9StateCache& cache) {
+  Graphics_D3D9_SetFogKind(cache.fogKind);
+  Graphics_D3D9_SetFogRgb(cache.fogColour);
+  Graphics_D3D9_StateCache_SetFogRange(cache.fogStart, cache.fogEnd);
+  Graphics_D3D9_StateCache_SetFogDensity(cache.fogDensity);
+  Graphics_D3D9_SetWorldMatrix(&g_GraphicsState.worldF);
+  Graphics_D3D9_SetViewMatrix(&g_GraphicsState.viewF);
+  Graphics_D3D9_SetProjectionMatrix(0);
+  const float* a = cache.ambient;
+  const auto byte = [](float v) { return static_cast<unsigned int>(v * 255.0f + 0.5f) & 0xFFu; };
+  Graphics_D3D9_StateCache_SetAmbient(byte(a[3]) << 24 | byte(a[0]) << 16 | byte(a[1]) << 8 | byte(a[2]));
+  for (int i = 0; i <= cache.highestLight; ++i) {
+    if (!cache.lightEnabled[i]) continue;
+    const d3d9::D3DLIGHT9& l = cache.lights[i];
+    LightRecord record{l.Type,
+                       {l.Diffuse.r, l.Diffuse.g, l.Diffuse.b, l.Diffuse.a},
+                       {l.Specular.r, l.Specular.g, l.Specular.b, l.Specular.a},
+                       {l.Ambient.r, l.Ambient.g, l.Ambient.b, l.Ambient.a},
+                       {l.Position.x, l.Position.y, l.Position.z},
+                       {l.Direction.x, l.Direction.y, l.Direction.z},
+                       l.Range, l.Falloff, l.Attenuation0, l.Attenuation1, l.Attenuation2, l.Theta, l.Phi};
+    Graphics_D3D9_SetLight(i, &record);
+    Graphics_D3D9_EnableLight(i, 1);
+  }
+}
+
 }  // namespace
 
 int Graphics_D3D9_ReapplyDeviceState() {
@@ -82,7 +124,7 @@ int Graphics_D3D9_ReapplyDeviceState() {
   SendDepthAndRaster(cache);
   Graphics_D3D9_StateCache_SetCullMode(cache.cullMode);
   Graphics_D3D9_StateCache_SetShadeMode(cache.shadeMode);
-  GraphicsApi_IDirect3DDevice9_SetMaterial(&cache.material);
+  SendDrawMaterial(cache);
   Graphics_D3D9_StateCache_SetSpecularEnable(cache.specularEnable);
   Graphics_D3D9_ShaderConstant_SendDeviceImage(&g_D3D9ShaderConstantCache);
   g_D3D9StateForceSet = 0;
@@ -95,9 +137,9 @@ int Graphics_D3D9_ApplyCachedState() {
   if (!D3D9StateCache_HasDevice()) return -1;
   D3D9StateCache& cache = g_D3D9StateCache;
   // The surfaces the cache names belonged to the old device; a new one
-  // draws into its own back buffer.
+  // draws into its own screen surface.
   for (d3d9::IDirect3DSurface9*& target : cache.renderTargets) target = nullptr;
-  cache.renderTargets[0] = g_D3D9BackBuffer;
+  cache.renderTargets[0] = Graphics_D3D9_ScreenSurface();
   GraphicsApi_IDirect3DDevice9_SetRenderState(d3d9::D3DRS_DITHERENABLE, 0);
   g_D3D9StateForceSet = 1;
   g_D3D9DrawSettingChanged = 1;
@@ -112,7 +154,7 @@ int Graphics_D3D9_ApplyCachedState() {
     Graphics_D3D9_StateCache_SetTextureAddressW(static_cast<int>(states[d3d9::D3DSAMP_ADDRESSW]), sampler);
   }
   SendDepthAndRaster(cache);
-  GraphicsApi_IDirect3DDevice9_SetMaterial(&cache.material);
+  SendScene3D(cache);
   Graphics_D3D9_StateCache_SetSpecularEnable(cache.specularEnable);
   const win32::RECT& area = g_GraphicsState.drawArea;
   Graphics_D3D9_StateCache_SetViewportRect(area.left, area.top, area.right, area.bottom);

@@ -95,13 +95,21 @@ class D3D9SubBackBufferTest : public GraphicsTest {
   ~D3D9SubBackBufferTest() override { g_GraphicsDeviceCaps = savedCaps_; }
 
   // A started device for a `width` x `height` screen, windowed or not.
-  void Start(int width, int height, bool windowed) {
+  // A full-screen start makes its sub back buffer; the cases that look at
+  // how one is made start from a device drawing into its back buffer
+  // (`withStartsOwn` false), as after a switch from a window.
+  void Start(int width, int height, bool windowed, bool withStartsOwn = false) {
     g_WindowState.windowMode = windowed ? 1 : 0;
     Graphics_Screen_SetSize(width, height);
     g_GraphicsScreen.colorBits = 32;
     ASSERT_EQ(Graphics_Hardware_SelectApi(2), 0);
     ASSERT_EQ(Graphics_Hardware_Start(), 0);
     ASSERT_EQ(g_GraphicsHardware.activeApi, kGraphicsApiD3D9) << d3d9::LastDeviceFailure();
+    if (withStartsOwn || g_D3D9DeviceInfo.subSurface == nullptr) return;
+    g_D3D9StateForceSet = 1;
+    Graphics_D3D9_StateCache_SetRenderTarget(g_D3D9BackBuffer, 0);
+    g_D3D9StateForceSet = 0;
+    Graphics_D3D9_SubBackBuffer_Release();
   }
 
   // Back to no graphics, so that the next case starts a device of its own.
@@ -157,6 +165,46 @@ TEST_F(D3D9SubBackBufferTest, ThePresentMakesOneOnlyInFullScreenWhereTheScaleMod
       EXPECT_EQ(g_D3D9StateCache.renderTargets[0], g_D3D9DeviceInfo.subSurface);
       EXPECT_EQ(g_D3D9DeviceInfo.subWidth, 64);
       EXPECT_EQ(g_D3D9DeviceInfo.subHeight, 48);
+    }
+    End();
+  }
+}
+
+// A full-screen start with shaders draws into a sub back buffer of the
+// screen's size from the first frame on, also after the default state and
+// the re-sent state; a window, or a card without shaders, makes none.
+TEST_F(D3D9SubBackBufferTest, AFullScreenStartWithShadersMakesItAtOnce) {
+  struct Case {
+    const char* name;
+    bool windowed;
+    bool shaders;
+    bool made;
+  } const cases[] = {
+      {"windowed", true, true, false},
+      {"full screen", false, true, true},
+      {"full screen without shaders", false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.shaders) d3d9::SetCapsProfile(d3d9::CapsProfile::FixedFunctionOnly);
+    Start(40, 30, c.windowed, true);
+    ASSERT_EQ(g_D3D9DeviceInfo.subSurface != nullptr, c.made);
+    ASSERT_EQ(Graphics_Hardware_SetDefaultState(), 0);
+    ASSERT_EQ(Graphics_D3D9_FinishStart(), 0);
+    if (c.made) {
+      EXPECT_EQ(g_D3D9DeviceInfo.subWidth, 40);
+      EXPECT_EQ(g_D3D9DeviceInfo.subHeight, 30);
+      EXPECT_EQ(g_D3D9StateCache.renderTargets[0], g_D3D9DeviceInfo.subSurface);
+      // A clear of render target 0 lands in the sub back buffer.
+      ASSERT_EQ(GraphicsApi_IDirect3DDevice9_Clear(0, nullptr, d3d9::D3DCLEAR_TARGET, 0xFF00FF00u, 1.0f, 0),
+                win32::S_OK);
+      const Pixels sub = Read(g_D3D9DeviceInfo.subSurface);
+      ASSERT_EQ(sub.width, 40);
+      EXPECT_EQ(CountDifferences(sub, {0, 0, 40, 30}, [](int, int) { return 0x00FF00u; }), 0);
+      const Pixels back = Read(g_D3D9BackBuffer);
+      EXPECT_EQ(CountDifferences(back, {0, 0, back.width, back.height}, [](int, int) { return 0u; }), 0);
+    } else {
+      EXPECT_EQ(g_D3D9StateCache.renderTargets[0], g_D3D9BackBuffer);
     }
     End();
   }

@@ -300,7 +300,13 @@ TEST_F(D3D9StateCacheTest, TheCachedStateAndConstantsReachANewDevice) {
   const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   std::memcpy(expected.data(), base, sizeof base);
   std::memcpy(expected.data() + 5 * 16, white, sizeof white);
-  EXPECT_EQ(sent.constants[3], expected);
+  // The 3D state is sent again too: the fog colour register of black fog
+  // and the view-space positions of lights 0-5 (at the origin) are
+  // (0, 0, 0, 1); the rest of the 3D registers are zero for this state.
+  const float point[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  for (int r : {8, 32, 39, 46, 53, 60, 67}) std::memcpy(expected.data() + r * 16, point, sizeof point);
+  for (int r = 0; r < 224; ++r)
+    EXPECT_EQ(std::memcmp(sent.constants[3].data() + r * 16, expected.data() + r * 16, 16), 0) << "register " << r;
   // Nothing was flushed: the state was forced.
   EXPECT_EQ(Flushes(), 7);
 }
