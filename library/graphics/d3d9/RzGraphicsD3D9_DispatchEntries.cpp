@@ -54,13 +54,6 @@ int Graphics_D3D9_Entry_SetFogRgb(unsigned int colour) {
   return 0;
 }
 
-// Only a switch that differs from the cached one reaches the device.
-int Graphics_D3D9_ApplyFogEnable() {
-  const int wanted = g_GraphicsState.fog.on;
-  if (wanted != g_D3D9StateCache.fogEnable) Graphics_D3D9_SwitchFog(wanted);
-  return 0;
-}
-
 // 0 (none), 200 or 300: the lower of the vertex and pixel shader versions,
 // as far as the library tells them apart.
 int Graphics_D3D9_GetSupportedShaderModel() {

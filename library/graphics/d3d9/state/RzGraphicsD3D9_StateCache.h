@@ -75,7 +75,6 @@ struct D3D9StateCache {
   // 1 = the vertex colour stands for the material's; 255 = not sent yet.
   int useVertexDiffuse;
   int useVertexSpecular;
-  int fogEnable;
   // A D3DFOGMODE.
   int fogKind;
   // 0x00RRGGBB.

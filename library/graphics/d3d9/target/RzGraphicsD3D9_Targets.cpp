@@ -80,10 +80,6 @@ void Graphics_D3D9_Target_Begin() {
   Graphics_D3D9_EndScene();
 }
 
-d3d9::IDirect3DSurface9* Graphics_D3D9_ScreenSurface() {
-  return g_D3D9DeviceInfo.subSurface != nullptr ? g_D3D9DeviceInfo.subSurface : g_D3D9BackBuffer;
-}
-
 d3d9::IDirect3DSurface9* Graphics_D3D9_GraphTargetSurface(const D3D9TextureData* data, int surfaceIndex) {
   if (data == nullptr) return nullptr;
   if (data->multisampleSurface != nullptr) return data->multisampleSurface;

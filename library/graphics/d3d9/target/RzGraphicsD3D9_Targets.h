@@ -3,6 +3,8 @@
 // slots hold, the depth surface that goes with them, the clear, and the
 // one read-back lock that can be open at a time.
 
+// Graphics_D3D9_ScreenSurface, the screen's surface drawing goes to.
+#include "library/graphics/d3d9/present/RzGraphicsD3D9_SubBackBuffer.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D9Calls.h"
 
 namespace RuZiv {
@@ -25,9 +27,6 @@ extern D3D9TargetLock g_D3D9TargetLock;
 // device may not switch targets or copy surfaces inside a scene).
 void Graphics_D3D9_Target_Begin();
 
-// The screen's surface drawing goes to: the sub back buffer while it
-// exists, else the back buffer.
-d3d9::IDirect3DSurface9* Graphics_D3D9_ScreenSurface();
 
 // The surface a graph is drawn into: its multisampled surface when it has
 // one, else its texture surface `surfaceIndex` (0, or a cube face). Null
