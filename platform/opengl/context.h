@@ -17,6 +17,9 @@ class Context {
   virtual bool MakeCurrent() = 0;
   // Current on a game window, for presenting; false where the context can't draw to windows (EGL).
   virtual bool MakeCurrentOn(SDL_Window* window) = 0;
+  // Still current on this thread: destroying the window it was current on
+  // (the game's window at the end) leaves the thread without a context.
+  virtual bool IsCurrent() const = 0;
   virtual std::string Renderer() const = 0;  // GL_RENDERER, e.g. "llvmpipe (LLVM 15.0.6, 256 bits)"
 };
 
@@ -26,7 +29,7 @@ class Context {
 std::shared_ptr<Context> CreateDeviceContext(std::string* whyNot);
 
 // Makes `context` current on this thread unless it already is (the last
-// context this thread made current through here). Every GL call of a device
+// context this thread made current through here, and still current). Every GL call of a device
 // goes behind this, so devices with contexts of their own can be mixed.
 bool UseContext(Context& context);
 // Forgets which context this thread has current, after code that switched

@@ -77,6 +77,7 @@ class EglContext final : public Context {
   }
   bool MakeCurrent() override { return eglMakeCurrent(display_, surface_, surface_, context_) == EGL_TRUE; }
   bool MakeCurrentOn(SDL_Window*) override { return false; }
+  bool IsCurrent() const override { return eglGetCurrentContext() == context_; }
   std::string Renderer() const override { return renderer_; }
   void set_renderer(std::string renderer) { renderer_ = std::move(renderer); }
 

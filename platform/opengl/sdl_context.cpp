@@ -33,6 +33,9 @@ class SdlContext final : public Context {
     if (window == nullptr || (SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL) == 0) return false;
     return SDL_GL_MakeCurrent(window, context_) == 0;
   }
+  bool IsCurrent() const override {
+    return SDL_GL_GetCurrentContext() == context_ && SDL_GL_GetCurrentWindow() != nullptr;
+  }
   std::string Renderer() const override { return renderer_; }
 
  private:

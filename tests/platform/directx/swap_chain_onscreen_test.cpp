@@ -209,6 +209,50 @@ TEST_F(SwapChainOnScreenTest, TheWindowShowsWhatTheDeviceReadsBack) {
   }
 }
 
+// At the program's end SDL's video may be shut down before the graphics
+// layer releases its last objects, which leaves the thread with no OpenGL
+// context current behind the device's back. The releases after it must see
+// that and find their context again (or skip their OpenGL call) rather than
+// call OpenGL with none current, which aborts the program.
+TEST_F(SwapChainOnScreenTest, ObjectsReleasedAfterTheContextWasTakenAwayStillReachIt) {
+  directx::SetAvailable(directx::Interface::Direct3D11, true);
+  Released<d3d11::ID3D11Device> device;
+  Released<d3d11::ID3D11DeviceContext> context;
+  const d3d11::D3D_FEATURE_LEVEL level = d3d11::D3D_FEATURE_LEVEL_11_0;
+  ASSERT_EQ(d3d11::D3D11CreateDevice(nullptr, 0, nullptr, 0, &level, 1, d3d11::D3D11_SDK_VERSION, &device, nullptr,
+                                     &context),
+            win32::S_OK)
+      << d3d11::LastDeviceFailure();
+  d3d11::D3D11_SAMPLER_DESC samplerDesc{};
+  samplerDesc.Filter = d3d11::D3D11_FILTER_MIN_MAG_MIP_POINT;
+  samplerDesc.AddressU = samplerDesc.AddressV = samplerDesc.AddressW = d3d11::D3D11_TEXTURE_ADDRESS_CLAMP;
+  d3d11::ID3D11SamplerState* sampler = nullptr;
+  ASSERT_EQ(device->CreateSamplerState(&samplerDesc, &sampler), win32::S_OK);
+  // What shutting SDL's video down (or destroying the window the context was
+  // current on) does to this thread.
+  SDL_GL_MakeCurrent(nullptr, nullptr);
+  // Would abort inside OpenGL's dispatch before the context check.
+  sampler->Release();
+  // And the device still draws: a cleared texture reads back its colour.
+  d3d11::D3D11_TEXTURE2D_DESC textureDesc{};
+  textureDesc.Width = kWidth;
+  textureDesc.Height = kHeight;
+  textureDesc.MipLevels = 1;
+  textureDesc.ArraySize = 1;
+  textureDesc.Format = dxgi::DXGI_FORMAT_R8G8B8A8_UNORM;
+  textureDesc.SampleDesc = {1, 0};
+  textureDesc.BindFlags = d3d11::D3D11_BIND_RENDER_TARGET;
+  Released<d3d11::ID3D11Texture2D> texture;
+  ASSERT_EQ(device->CreateTexture2D(&textureDesc, nullptr, &texture), win32::S_OK);
+  Released<d3d11::ID3D11RenderTargetView> target;
+  ASSERT_EQ(device->CreateRenderTargetView(texture.object, nullptr, &target), win32::S_OK);
+  const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+  context->ClearRenderTargetView(target.object, green);
+  const std::vector<std::uint32_t> readBack = ReadBack(device.object, context.object, texture.object);
+  ASSERT_FALSE(readBack.empty());
+  EXPECT_EQ(readBack[0], 0x00FF00u);
+}
+
 void SwapChainOnScreenTest::PresentQuad(dxgi::DXGI_FORMAT format) {
   directx::SetAvailable(directx::Interface::Direct3D11, true);
   dxgi_test::TestWindow window("QuadWindow", kWidth, kHeight);
