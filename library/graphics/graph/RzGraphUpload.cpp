@@ -67,10 +67,12 @@ int Graphics_GraphUpload_Convert(const GraphImageTransfer* t, const ColorFormat*
   const BaseImage* image = t->image;
   const BaseImage* alpha = t->alphaImage;
   const ImageRect rect{inSource.left, inSource.top, inSource.right, inSource.bottom};
+  // A blend graph's weight is read as the texel's alpha by the fixed-function
+  // wipe and mask programs: the rule image's red (its brightness) goes there.
   return BaseImage_ConvertRect(pixels, pitch, format, image->pixels, image->pitch, &image->format,
                                alpha != nullptr ? alpha->pixels : nullptr, alpha != nullptr ? alpha->pitch : 0,
                                alpha != nullptr ? &alpha->format : nullptr, 0, 0, &rect, t->keying,
-                               t->graph->original->transparentColor, 0, 0, 0) < 0
+                               t->graph->original->transparentColor, 0, t->blendGraph != 0 ? 1 : 0, 0) < 0
              ? -1
              : 0;
 }

@@ -32,8 +32,9 @@ inline int WorstChannel(std::uint32_t a, std::uint32_t b) {
 }
 
 // An opaque graph whose every texel differs from its neighbours: red runs
-// across, green down, blue along both.
-inline RuZiv::ObjectHandle MakePatternGraph(int width, int height) {
+// across, green down, blue along both. As a blend graph (`blendGraph`) its
+// rule value is the red: x times 10.
+inline RuZiv::ObjectHandle MakePatternGraph(int width, int height, bool blendGraph = false) {
   using namespace RuZiv;
   BaseImage pattern{};
   EXPECT_EQ(BaseImage_CreateARGB8(width, height, &pattern), 0);
@@ -46,6 +47,7 @@ inline RuZiv::ObjectHandle MakePatternGraph(int width, int height) {
     }
   GraphCreateParams params;
   Graphics_GraphCreateParams_Init(&params, 32, 0, 0);
+  params.blendGraph = blendGraph ? 1 : 0;
   const ObjectHandle graph = Graphics_Graph_MakeEmpty(&params, width, height, 0, 0, 0, 0, 0);
   EXPECT_EQ(Graphics_Graph_TransferBaseImage(&pattern, nullptr, 0, 0, graph, 0, 0), 0);
   BaseImage_Release(&pattern);

@@ -352,24 +352,33 @@ TEST_F(D3D9DrawPathsTest, RotatedSmallGraphsAndBlendGraphDrawsMatchTheSoftwarePa
       {"3 x 3 a half turn", rotated(3, 3, 3.14159265), 0, 0},
       {"cross-fade through a blend graph",
        [](ObjectHandle g) {
-         const ObjectHandle rule = MakePatternGraph(kGraphWidth, kGraphHeight);
+         const ObjectHandle rule = MakePatternGraph(kGraphWidth, kGraphHeight, true);
          EXPECT_EQ(Graphics_BlendGraph_SetVar(rule, 0, 128), 0);
          const int result = Graphics_Graph_DrawAt(10, 20, g, 0);
          Graphics_BlendGraph_Set(0, 0, nullptr);
          return result;
        },
-       // Not settled between the paths: the software path weights by the
-       // blend graph's image alone and keeps no cross-fade value, the
-       // device cross-fades by the value, so the whole graph differs.
-       384, 242},
+       // Never the same rule on the two paths, so the whole graph may
+       // differ: the software path keeps no cross-fade value and weighs each
+       // texel by the border ramp the last border setting built (none yet,
+       // or the wipe's of the opaque round), the device mixes the rule
+       // texture with the drawn one by the value (the rule is the drawn
+       // pattern, so opaque it draws the graph whole).
+       384, 384},
       {"wipe through a blend graph",
        [](ObjectHandle g) {
-         return Graphics_Graph_DrawWithBlendGraph(10, 20, g, 0, MakePatternGraph(kGraphWidth, kGraphHeight), 128, 64);
+         const ObjectHandle rule = MakePatternGraph(kGraphWidth, kGraphHeight, true);
+         return Graphics_Graph_DrawWithBlendGraph(10, 20, g, 0, rule, 128, 64);
        },
-       // Not settled between the paths: the software weight ramp of the
-       // border and the device's wipe program round the border's edge
-       // differently; the rows record how many pixels differ.
-       200, 242},
+       // Rule values x 10 across, border 128, range 64. Opaque: the software
+       // ramp rises 256 / 65 per rule value, the device's 4 per value, both
+       // from about 96, so at rule values 100-160 the weights are 2-5 apart
+       // (of 256): the 7 pixels whose colour is far from the background's.
+       // Half alpha: the device's wipe program multiplies the diffuse alpha
+       // inside its times-four modulate, so past the ramp's middle the
+       // weight keeps rising to whole where the software path stays at half:
+       // the 7 columns of rule values 170-230, 112 pixels.
+       7, 112},
   });
 }
 
