@@ -12,31 +12,34 @@
 #include <string>
 #include <vector>
 
+#include "library/graphics/RzGraphicsDrawTarget.h"
+#include "library/graphics/RzGraphicsGraph.h"
 #include "library/graphics/RzGraphicsHandleTypes.h"
 #include "library/graphics/RzGraphicsHardwareOps.h"
+#include "library/graphics/RzGraphicsLightRecord.h"
+#include "library/graphics/RzGraphicsScreen.h"
+#include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
 #include "library/graphics/d3d11/program/RzGraphicsD3D11_ConstBuffers.h"
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache_Buffers.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
-#include "library/graphics/RzGraphicsDrawTarget.h"
-#include "library/graphics/RzGraphicsGraph.h"
-#include "library/graphics/RzGraphicsScreen.h"
-#include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
 #include "library/graphics/d3d9/draw/RzGraphicsD3D9_VertexBatch.h"
 #include "library/graphics/d3d9/present/RzGraphicsD3D9_SubBackBuffer.h"
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderVariant.h"
+#include "library/graphics/d3d9/scene3d/RzGraphicsD3D9_Scene3D.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
 #include "library/graphics/d3d9/target/RzGraphicsD3D9_Targets.h"
 #include "library/graphics/d3d9/texture/RzGraphicsD3D9_Texture.h"
+#include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
 #include "library/graphics/graph/RzGraphCreate.h"
 #include "library/graphics/graph/RzGraphParams.h"
 #include "library/graphics/screen/RzGraphicsCapture.h"
 #include "library/image/base/RzBaseImage.h"
-#include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
 #include "platform/directx/d3d9.h"
+#include "platform/directx/d3d9_fixed_states.h"
 #include "tests/library/graphics/graphics_fixture.h"
 
 namespace graphics_test {
@@ -64,8 +67,32 @@ float D3D9Register(int file, int r, int component) {
   return value;
 }
 
+// Boolean register r of the Direct3D 9 device image's vertex file.
+int D3D9VertexBool(int r) {
+  int value = 0;
+  std::memcpy(&value, g_D3D9ShaderConstantCache.deviceImage[2].data + r * 4, 4);
+  return value;
+}
+
+// Whether the four vertex registers from `start` hold the columns of a
+// row-major matrix, as the shaders read it.
+bool D3D9VertexRegistersHoldColumns(int start, const Matrix4F& matrix) {
+  for (int column = 0; column < 4; ++column)
+    for (int row = 0; row < 4; ++row)
+      if (D3D9Register(0, start + column, row) != matrix.m[row * 4 + column]) return false;
+  return true;
+}
+
+// A matrix whose elements count up from `first`: any two made with
+// different starts differ everywhere, and none is symmetric.
+constexpr Matrix4F Counting(float first, float step = 1.0f) {
+  Matrix4F matrix{};
+  for (int i = 0; i < 16; ++i) matrix.m[i] = first + step * static_cast<float>(i);
+  return matrix;
+}
+
 // A world matrix whose transposed rows are told apart from the identity.
-const Matrix4F kWorld = {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}};
+const Matrix4F kWorld = Counting(1.0f);
 
 // A buffer handle's upload: on Direct3D 11 into a device buffer made for
 // it (and released through the back end); elsewhere with an empty record.
@@ -323,6 +350,16 @@ const char* const kHandWrittenOperations[] = {
 const char* const kListedOperations[] = {RZ_HARDWARE_OPS(RZ_OPERATION_NAME)};
 #undef RZ_OPERATION_NAME
 
+// Matrices told apart from each other and from kWorld in every element.
+const Matrix4F kAppliedWorld = Counting(101.0f);
+const Matrix4F kView = Counting(201.0f);
+const Matrix4F kAppliedView = Counting(301.0f);
+const Matrix4F kProjection = Counting(0.5f, 0.5f);
+
+// The fog part of the 3D shader variant with no shadow map in a slot: the
+// fog kind while fog is on, else 0.
+int FogVariant() { return g_D3D9StateCache.fogEnable != 0 ? g_D3D9StateCache.fogKind : 0; }
+
 constexpr int kScreenWidth = 64;
 constexpr int kScreenHeight = 48;
 
@@ -375,8 +412,7 @@ class Direct3D9DispatchTest : public GraphicsTest {
 
 TEST_F(Direct3D9DispatchTest, EveryOperationReachesItsDirect3D9Answer) {
   // The state cache outlives the device: what the rows change is put back.
-  const int savedFilter = g_D3D9StateCache.filterMode;
-  const int savedFog = g_D3D9StateCache.fogEnable;
+  const D3D9StateCache saved = g_D3D9StateCache;
   const ObjectHandle target = RenderTarget(8, 8);
   const ObjectHandle other = RenderTarget(8, 8);
   ASSERT_GT(target, 0);
@@ -400,51 +436,209 @@ TEST_F(Direct3D9DispatchTest, EveryOperationReachesItsDirect3D9Answer) {
   int mustConvert = 0;
   int alphaConvert = 0;
   d3d9::D3DMATERIAL9 material{};
+  LightRecord light{};
+  light.kind = d3d9::D3DLIGHT_POINT;
+  const float lightDiffuse[4] = {0.375f, 0.25f, 0.125f, 1.0f};
+  std::copy(lightDiffuse, lightDiffuse + 4, light.diffuse);
+  light.position[2] = 5.0f;
+  light.range = 40.0f;
+  light.attenuation0 = 1.0f;
+  ShadowMapEntry shadowMap{};
+  shadowMap.width = 8;
+  shadowMap.height = 8;
 
   auto traced = [](const char* operation, std::function<int()> call, const char* trace) {
     return D3D9Answer{operation, "", std::move(call), trace};
   };
   const std::vector<D3D9Answer> answers = {
+      // The 3D state: each setter leaves its value in the state cache and
+      // in the shader registers the device holds. Where the value may be
+      // there already, the row first puts something else in its place.
+      {"SetRgbConstant", "the colour scale holds (0, r, g, b) of the front end's floats",
+       [] {
+         g_GraphicsState.rgbConstantF[0] = 0.125f;
+         g_GraphicsState.rgbConstantF[1] = 0.375f;
+         g_GraphicsState.rgbConstantF[2] = 0.625f;
+         return Graphics_Hardware_SetRgbConstant(32, 96, 160);
+       },
+       nullptr,
+       [] {
+         return D3D9Register(3, kD3D9PsColourScale, 0) == 0.0f &&
+                D3D9Register(3, kD3D9PsColourScale, 1) == 0.125f &&
+                D3D9Register(3, kD3D9PsColourScale, 2) == 0.375f &&
+                D3D9Register(3, kD3D9PsColourScale, 3) == 0.625f;
+       }},
+      {"SetWorldMatrix", "", [] { return Graphics_Hardware_SetWorldMatrix(&kWorld); }, nullptr,
+       [] { return D3D9VertexRegistersHoldColumns(kD3D9VsWorld, kWorld); }},
+      {"ApplyWorldMatrix", "", [] { return Graphics_Hardware_ApplyWorldMatrix(&kAppliedWorld); }, nullptr,
+       [] { return D3D9VertexRegistersHoldColumns(kD3D9VsWorld, kAppliedWorld); }},
+      {"SetViewMatrix", "", [] { return Graphics_Hardware_SetViewMatrix(&kView); }, nullptr,
+       [] { return D3D9VertexRegistersHoldColumns(kD3D9VsView, kView); }},
+      {"ApplyViewMatrix", "", [] { return Graphics_Hardware_ApplyViewMatrix(&kAppliedView); }, nullptr,
+       [] { return D3D9VertexRegistersHoldColumns(kD3D9VsView, kAppliedView); }},
+      {"ApplyProjection", "2D: the draw area's matrix alone",
+       [] {
+         g_GraphicsState.transform2DActive = 1;
+         for (int i = 0; i < 16; ++i) g_GraphicsState.viewport2DInverse.m[i] = kProjection.m[i];
+         return Graphics_Hardware_ApplyProjection(0);
+       },
+       nullptr, [] { return D3D9VertexRegistersHoldColumns(kD3D9VsProjection, kProjection); }},
+      {"SwitchFog", "",
+       [] {
+         g_D3D9StateCache.fogEnable = 0;
+         D3D9Scene3D_WriteVertexBool(kD3D9VsBoolFogOn, false);
+         return Graphics_Hardware_SwitchFog(1);
+       },
+       nullptr, [] { return g_D3D9StateCache.fogEnable == 1 && D3D9VertexBool(kD3D9VsBoolFogOn) == 1; }},
+      {"SetFogKind", "linear",
+       [] {
+         g_D3D9StateCache.fogKind = 0;
+         return Graphics_Hardware_SetFogKind(static_cast<int>(d3d9::D3DFOG_LINEAR));
+       },
+       nullptr,
+       [] {
+         // The shaders' kind switches: linear, exponential, squared, any.
+         return g_D3D9StateCache.fogKind == static_cast<int>(d3d9::D3DFOG_LINEAR) &&
+                D3D9VertexBool(kD3D9VsBoolFogLinear) == 1 && D3D9VertexBool(kD3D9VsBoolFogLinear + 1) == 0 &&
+                D3D9VertexBool(kD3D9VsBoolFogLinear + 2) == 0 &&
+                D3D9VertexBool(kD3D9VsBoolFogLinear + 3) == 1;
+       }},
+      {"SetFogRgb", "",
+       [] {
+         g_D3D9StateCache.fogColour = 0;
+         return Graphics_Hardware_SetFogRgb(0x336699u);
+       },
+       nullptr,
+       [] {
+         return g_D3D9StateCache.fogColour == 0x336699u &&
+                D3D9Register(3, kD3D9PsFogColour, 0) == 0x33 / 255.0f &&
+                D3D9Register(3, kD3D9PsFogColour, 1) == 0x66 / 255.0f &&
+                D3D9Register(3, kD3D9PsFogColour, 2) == 0x99 / 255.0f &&
+                D3D9Register(3, kD3D9PsFogColour, 3) == 1.0f;
+       }},
+      {"SetFogRange", "linear fog is end / (end - start) - distance / (end - start)",
+       [] {
+         g_D3D9StateCache.fogStart = 0.0f;
+         g_D3D9StateCache.fogEnd = 0.0f;
+         return Graphics_Hardware_SetFogRange(2.0f, 6.0f);
+       },
+       nullptr,
+       [] {
+         return g_D3D9StateCache.fogStart == 2.0f && g_D3D9StateCache.fogEnd == 6.0f &&
+                D3D9Register(0, kD3D9VsFog, 0) == 1.5f && D3D9Register(0, kD3D9VsFog, 1) == -0.25f;
+       }},
+      // The fog switch goes to the device again only when it differs.
+      {"ApplyFogEnable", "switch differs",
+       [] {
+         g_GraphicsState.fog.on = 1;
+         g_D3D9StateCache.fogEnable = 0;
+         D3D9Scene3D_WriteVertexBool(kD3D9VsBoolFogOn, false);
+         return Graphics_Hardware_ApplyFogEnable();
+       },
+       nullptr, [] { return g_D3D9StateCache.fogEnable == 1 && D3D9VertexBool(kD3D9VsBoolFogOn) == 1; }},
+      {"ApplyFogEnable", "switch equal",
+       [] {
+         g_GraphicsState.fog.on = 1;
+         g_D3D9StateCache.fogEnable = 1;
+         return Graphics_Hardware_ApplyFogEnable();
+       },
+       ""},
+      {"SetLight", "a point light in slot 0",
+       [&] {
+         g_D3D9StateCache.lights[0] = d3d9::D3DLIGHT9{};
+         return Graphics_Hardware_SetLight(0, &light);
+       },
+       nullptr,
+       [&] {
+         // Its diffuse colour in the light's vertex block (third register)
+         // and as the pixel shaders' first light colour.
+         const d3d9::D3DLIGHT9& kept = g_D3D9StateCache.lights[0];
+         bool placed = kept.Type == d3d9::D3DLIGHT_POINT && kept.Diffuse.r == light.diffuse[0] &&
+                       kept.Range == light.range;
+         for (int c = 0; c < 4; ++c)
+           placed = placed && D3D9Register(0, kD3D9VsLightBlock + 2, c) == light.diffuse[c] &&
+                    D3D9Register(3, kD3D9PsLightColours, c) == light.diffuse[c];
+         return placed;
+       }},
+      {"EnableLight", "",
+       [] {
+         g_D3D9StateCache.lightEnabled[0] = false;
+         D3D9Scene3D_WriteVertexBool(kD3D9VsBoolLight, false);
+         return Graphics_Hardware_EnableLight(0, 1);
+       },
+       nullptr, [] { return g_D3D9StateCache.lightEnabled[0] && D3D9VertexBool(kD3D9VsBoolLight) == 1; }},
+      {"RefreshTargetTextureFlag", "a render-target graph with alpha as the draw target",
+       [&] {
+         GraphicsState& g = g_GraphicsState;
+         const ObjectHandle drawTarget = g.drawTargets[0];
+         g.drawTargets[0] = target;
+         g.targetHasAlpha = 0;
+         const int result = Graphics_Hardware_RefreshTargetTextureFlag();
+         g.drawTargets[0] = drawTarget;
+         return result;
+       },
+       nullptr, [] { return g_GraphicsState.targetHasAlpha == 1; }},
+      {"ReleaseShadowMap", "",
+       [&] {
+         if (Graphics_D3D9_ShadowMap_CreateTexture(&shadowMap, 0) != 0 || shadowMap.d3d9Texture == nullptr ||
+             shadowMap.d3d9Surface == nullptr || shadowMap.d3d9DepthSurface == nullptr)
+           return -1;
+         return Graphics_Hardware_ReleaseShadowMap(&shadowMap);
+       },
+       nullptr,
+       [&] {
+         return shadowMap.d3d9Texture == nullptr && shadowMap.d3d9Surface == nullptr &&
+                shadowMap.d3d9DepthSurface == nullptr;
+       }},
+      {"UpdateShadowMapSlots", "no map in any slot",
+       [] {
+         const float zeros[4 * 4 * kShadowMapSlots] = {};
+         D3D9Scene3D_WriteVertexFloats(kD3D9VsShadowMatrix, zeros, 4 * kShadowMapSlots);
+         return Graphics_Hardware_UpdateShadowMapSlots();
+       },
+       nullptr,
+       [] {
+         // Every position lands behind an empty slot's map: w = -1.
+         for (int r = kD3D9VsShadowMatrix; r < kD3D9VsShadowMatrix + 4 * kShadowMapSlots; ++r)
+           if (D3D9Register(0, r, 0) != 0.0f || D3D9Register(0, r, 1) != 0.0f ||
+               D3D9Register(0, r, 2) != 0.0f || D3D9Register(0, r, 3) != -1.0f)
+             return false;
+         return true;
+       }},
+      {"RefreshShadowMapParam", "no map in any slot",
+       [] {
+         const float zeros[16] = {};
+         D3D9Scene3D_WritePixelFloats(kD3D9PsShadowParameters, zeros, 4);
+         return Graphics_Hardware_RefreshShadowMapParam();
+       },
+       nullptr,
+       [] {
+         // Per slot: depth factors 1 and 0, and no light casting into it.
+         const float expected[16] = {1, 0, 1, 1, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1, 1, 0};
+         for (int i = 0; i < 16; ++i)
+           if (D3D9Register(3, kD3D9PsShadowParameters + i / 4, i % 4) != expected[i]) return false;
+         return true;
+       }},
+      {"ResetShadowMapState", "",
+       [] {
+         g_D3D9DrawSettingChanged = 0;
+         g_D3D9ShaderVariant.fogShadow = -1;
+         return Graphics_Hardware_ResetShadowMapState();
+       },
+       nullptr,
+       [] { return g_D3D9DrawSettingChanged == 1 && g_D3D9ShaderVariant.fogShadow == FogVariant(); }},
+      {"ApplyShadowMaps", "",
+       [] {
+         g_D3D9ShaderVariant.fogShadow = -1;
+         return Graphics_Hardware_ApplyShadowMaps();
+       },
+       nullptr, [] { return g_D3D9ShaderVariant.fogShadow == FogVariant(); }},
       // Back-end operations not built yet.
-      traced(
-          "SetRgbConstant", [] { return Graphics_Hardware_SetRgbConstant(1, 2, 3); },
-          "Graphics_D3D9_SetColorScale3D"),
       traced(
           "SetBlendGraph", [] { return Graphics_Hardware_SetBlendGraph(nullptr, 0, nullptr); },
           "Graphics_D3D9_SetBlendGraph"),
       traced(
-          "SetWorldMatrix", [] { return Graphics_Hardware_SetWorldMatrix(&kWorld); },
-          "Graphics_D3D9_SetWorldMatrix"),
-      traced(
-          "ApplyWorldMatrix", [] { return Graphics_Hardware_ApplyWorldMatrix(&kWorld); },
-          "Graphics_D3D9_SetWorldMatrix"),
-      traced(
-          "SetViewMatrix", [] { return Graphics_Hardware_SetViewMatrix(&kWorld); },
-          "Graphics_D3D9_SetViewMatrix"),
-      traced(
-          "ApplyViewMatrix", [] { return Graphics_Hardware_ApplyViewMatrix(&kWorld); },
-          "Graphics_D3D9_SetViewMatrix"),
-      traced(
-          "ApplyProjection", [] { return Graphics_Hardware_ApplyProjection(0); },
-          "Graphics_D3D9_SetProjectionMatrix"),
-      traced(
-          "SwitchFog", [] { return Graphics_Hardware_SwitchFog(1); }, "Graphics_D3D9_SwitchFog"),
-      traced(
-          "SetFogKind", [] { return Graphics_Hardware_SetFogKind(3); }, "Graphics_D3D9_SetFogKind"),
-      traced(
-          "SetFogRgb", [] { return Graphics_Hardware_SetFogRgb(0x102030u); }, "Graphics_D3D9_SetFogRgb"),
-      traced(
-          "SetFogRange", [] { return Graphics_Hardware_SetFogRange(1.0f, 2.0f); },
-          "Graphics_D3D9_SetFogRange"),
-      traced(
           "SwitchLighting", [] { return Graphics_Hardware_SwitchLighting(1); }, "Graphics_D3D9_SetLighting"),
-      traced(
-          "SetLight", [] { return Graphics_Hardware_SetLight(0, nullptr); }, "Graphics_D3D9_SetLight"),
-      traced(
-          "EnableLight", [] { return Graphics_Hardware_EnableLight(0, 1); }, "Graphics_D3D9_EnableLight"),
-      traced(
-          "RefreshTargetTextureFlag", [] { return Graphics_Hardware_RefreshTargetTextureFlag(); },
-          "Graphics_D3D9_RefreshTargetTextureFlag"),
       traced(
           "VertexBufferUpload", [&] { return Graphics_Hardware_VertexBufferUpload(&buffer, 0, nullptr, 0); },
           "Graphics_D3D9_VertexBufferSetData"),
@@ -461,21 +655,6 @@ TEST_F(Direct3D9DispatchTest, EveryOperationReachesItsDirect3D9Answer) {
           "ReleaseShader", [] { return Graphics_Hardware_ReleaseShader(nullptr); },
           "Graphics_D3D9_ReleaseShader"),
       traced(
-          "ReleaseShadowMap", [] { return Graphics_Hardware_ReleaseShadowMap(nullptr); },
-          "Graphics_D3D9_ReleaseShadowMap"),
-      traced(
-          "UpdateShadowMapSlots", [] { return Graphics_Hardware_UpdateShadowMapSlots(); },
-          "Graphics_D3D9_UpdateShadowMapSlots"),
-      traced(
-          "RefreshShadowMapParam", [] { return Graphics_Hardware_RefreshShadowMapParam(); },
-          "Graphics_D3D9_RefreshShadowMapParam"),
-      traced(
-          "ResetShadowMapState", [] { return Graphics_Hardware_ResetShadowMapState(); },
-          "Graphics_D3D9_ResetShadowMapState"),
-      traced(
-          "ApplyShadowMaps", [] { return Graphics_Hardware_ApplyShadowMaps(); },
-          "Graphics_D3D9_ApplyShadowMaps"),
-      traced(
           "SetTextureTransform", [] { return Graphics_Hardware_SetTextureTransform(1, nullptr, 0); },
           "Graphics_D3D9_SetTextureAddressTransform"),
       traced(
@@ -487,15 +666,20 @@ TEST_F(Direct3D9DispatchTest, EveryOperationReachesItsDirect3D9Answer) {
       // software path's in d3d9_draw_paths_test; here, a draw without a
       // graph reaches its body and is refused.
       {"DrawGraphAt", "without a graph",
-       [] { return Graphics_Hardware_DrawGraphAt(0, 0, 0, 0, nullptr, nullptr, 0, 0); }, "Graphics_D3D9_DrawGraphAt", nullptr, -1},
+       [] { return Graphics_Hardware_DrawGraphAt(0, 0, 0, 0, nullptr, nullptr, 0, 0); },
+       "Graphics_D3D9_DrawGraphAt", nullptr, -1},
       {"DrawGraphStretched", "without a graph",
-       [] { return Graphics_Hardware_DrawGraphStretched(0, 0, 1, 1, 0, 0, 1, 1, nullptr, nullptr, 0, 0); }, "Graphics_D3D9_DrawGraphStretched", nullptr, -1},
+       [] { return Graphics_Hardware_DrawGraphStretched(0, 0, 1, 1, 0, 0, 1, 1, nullptr, nullptr, 0, 0); },
+       "Graphics_D3D9_DrawGraphStretched", nullptr, -1},
       {"DrawGraphRotated", "without a graph",
-       [] { return Graphics_Hardware_DrawGraphRotated(0, 0, 0, 0, 1.0, 0.0, nullptr, nullptr, 0, 0, 0, 0); }, "Graphics_D3D9_DrawGraphRotated", nullptr, -1},
+       [] { return Graphics_Hardware_DrawGraphRotated(0, 0, 0, 0, 1.0, 0.0, nullptr, nullptr, 0, 0, 0, 0); },
+       "Graphics_D3D9_DrawGraphRotated", nullptr, -1},
       {"DrawGraphQuad", "without a graph",
-       [] { return Graphics_Hardware_DrawGraphQuad(0, 0, 1, 0, 1, 1, 0, 1, nullptr, nullptr, 0, 0); }, "Graphics_D3D9_DrawGraphQuad", nullptr, -1},
+       [] { return Graphics_Hardware_DrawGraphQuad(0, 0, 1, 0, 1, 1, 0, 1, nullptr, nullptr, 0, 0); },
+       "Graphics_D3D9_DrawGraphQuad", nullptr, -1},
       {"DrawVertexList", "without a graph",
-       [] { return Graphics_Hardware_DrawVertexList(nullptr, nullptr, nullptr); }, "Graphics_D3D9_DrawPrimitives", nullptr, -1},
+       [] { return Graphics_Hardware_DrawVertexList(nullptr, nullptr, nullptr); },
+       "Graphics_D3D9_DrawPrimitives", nullptr, -1},
       {"UpdateDrawColor", "the batch takes the draw state's colour",
        [] {
          g_D3D9VertexBatch.drawColour = 0x12345678u;
@@ -536,21 +720,6 @@ TEST_F(Direct3D9DispatchTest, EveryOperationReachesItsDirect3D9Answer) {
       traced(
           "OnScreenSelect", [] { return Graphics_Hardware_OnScreenSelect(kDrawTargetFrontScreen); },
           "Graphics_FrontScreenTimer_Start"),
-      // The fog switch goes to the device again only when it differs.
-      {"ApplyFogEnable", "switch differs",
-       [] {
-         g_GraphicsState.fog.on = 1;
-         g_D3D9StateCache.fogEnable = 0;
-         return Graphics_Hardware_ApplyFogEnable();
-       },
-       "Graphics_D3D9_SwitchFog"},
-      {"ApplyFogEnable", "switch equal",
-       [] {
-         g_GraphicsState.fog.on = 1;
-         g_D3D9StateCache.fogEnable = 1;
-         return Graphics_Hardware_ApplyFogEnable();
-       },
-       ""},
       {"OnScreenSelect", "another target",
        [] { return Graphics_Hardware_OnScreenSelect(kDrawTargetBackScreen); }, ""},
       {"ReleaseConstantBuffer", "none on Direct3D 9",
@@ -721,8 +890,15 @@ TEST_F(Direct3D9DispatchTest, EveryOperationReachesItsDirect3D9Answer) {
   // Point filtering back in every sampler's cached filters, as the
   // default state found them.
   Graphics_D3D9_SetFilter(0);
-  g_D3D9StateCache.filterMode = savedFilter;
-  g_D3D9StateCache.fogEnable = savedFog;
+  g_D3D9StateCache.filterMode = saved.filterMode;
+  g_D3D9StateCache.fogEnable = saved.fogEnable;
+  g_D3D9StateCache.fogKind = saved.fogKind;
+  g_D3D9StateCache.fogColour = saved.fogColour;
+  g_D3D9StateCache.fogStart = saved.fogStart;
+  g_D3D9StateCache.fogEnd = saved.fogEnd;
+  g_D3D9StateCache.lights[0] = saved.lights[0];
+  g_D3D9StateCache.lightEnabled[0] = saved.lightEnabled[0];
+  g_D3D9StateCache.highestLight = saved.highestLight;
   for (const char* operation : kListedOperations) EXPECT_EQ(answered.count(operation), 1u) << operation;
   for (const char* operation : kHandWrittenOperations) EXPECT_EQ(answered.count(operation), 1u) << operation;
 }
