@@ -47,7 +47,12 @@ function(project_test_shards name)
     set(shards ${ARG_SHARDS})
   endif()
   # SDL's dummy drivers: no window and no sound device is opened.
-  set(environment "SDL_VIDEODRIVER=dummy" "SDL_AUDIODRIVER=dummy")
+  # The OpenGL driver the hardware tests load at run time keeps blocks of
+  # dynamic thread-local storage whose bounds the sanitizer's leak check at
+  # exit now and then takes wrongly, crashing the check itself after every
+  # case passed: the check leaves that storage out of its roots (the rest of
+  # it stays).
+  set(environment "SDL_VIDEODRIVER=dummy" "SDL_AUDIODRIVER=dummy" "ASAN_OPTIONS=intercept_tls_get_addr=0")
   # A shard's own limit only catches a hang outside every case; a case
   # that hangs ends its shard after 300 s.
   set(properties TIMEOUT 1800)
