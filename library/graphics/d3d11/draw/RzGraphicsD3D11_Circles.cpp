@@ -57,45 +57,37 @@ int DrawRing(std::uint32_t colour, int thickness, FillTable fillTable) {
   if (draw.Begin(colour) != 0) return -1;
   const win32::RECT& area = draw.Area();
   if (area.bottom <= 0) return 0;
-  const int walked = Graphics_Span_ForEachRingSpan(area, fillTable, [&](int left, int right, int row) {
-    draw.AddSpan(left, right, row, kRingSpanY);
-  });
+  const int walked = Graphics_Span_ForEachRingSpan(
+      area, fillTable, [&](int left, int right, int row) { draw.AddSpan(left, right, row, kRingSpanY); });
   if (walked < 0) return -1;
   return draw.Finish();
-}
-
-// The operation goes into the call record once it has run, so the
-// dispatch can be followed to it.
-int Traced(const char* name, int result) {
-  CallTrace_Record(name);
-  return result;
 }
 
 }  // namespace
 
 int Graphics_D3D11_DrawCircleThin(int x, int y, int radius, unsigned int colour, int fill, int, int) {
-  return Traced(__func__, DrawThin(colour, fill, [&](const SpanPlotter& plot, bool filled) {
-                  MemImg_WalkCircle(plot, x, y, radius, filled);
-                }));
+  return CallTrace_RecordRan(__func__, DrawThin(colour, fill, [&](const SpanPlotter& plot, bool filled) {
+                               MemImg_WalkCircle(plot, x, y, radius, filled);
+                             }));
 }
 
 int Graphics_D3D11_DrawOvalThin(int x, int y, int radiusX, int radiusY, unsigned int colour, int fill, int, int) {
-  if (radiusX == 0 || radiusY == 0) return Traced(__func__, -1);
-  return Traced(__func__, DrawThin(colour, fill, [&](const SpanPlotter& plot, bool filled) {
-                  MemImg_WalkOval(plot, x, y, std::llabs(radiusX), std::llabs(radiusY), filled);
-                }));
+  if (radiusX == 0 || radiusY == 0) return CallTrace_RecordRan(__func__, -1);
+  return CallTrace_RecordRan(__func__, DrawThin(colour, fill, [&](const SpanPlotter& plot, bool filled) {
+                               MemImg_WalkOval(plot, x, y, std::llabs(radiusX), std::llabs(radiusY), filled);
+                             }));
 }
 
 int Graphics_D3D11_DrawCircle(int x, int y, int radius, unsigned int colour, int thickness) {
-  return Traced(__func__, DrawRing(colour, thickness, [&](ShapeEdgeRow* table) {
-                  return Graphics_Span_CircleEdges(x, y, radius, thickness, table);
-                }));
+  return CallTrace_RecordRan(__func__, DrawRing(colour, thickness, [&](ShapeEdgeRow* table) {
+                               return Graphics_Span_CircleEdges(x, y, radius, thickness, table);
+                             }));
 }
 
 int Graphics_D3D11_DrawOval(int x, int y, int radiusX, int radiusY, unsigned int colour, int thickness) {
-  return Traced(__func__, DrawRing(colour, thickness, [&](ShapeEdgeRow* table) {
-                  return Graphics_Span_OvalEdges(x, y, radiusX, radiusY, thickness, table);
-                }));
+  return CallTrace_RecordRan(__func__, DrawRing(colour, thickness, [&](ShapeEdgeRow* table) {
+                               return Graphics_Span_OvalEdges(x, y, radiusX, radiusY, thickness, table);
+                             }));
 }
 
 }  // namespace RuZiv

@@ -36,11 +36,10 @@ class Plotter {
   void Span(std::int64_t row, std::int64_t left, std::int64_t right) const {
     if (!rows_.Take(area_, row, left, right)) return;
     const float y = static_cast<float>(row);
-    out_.Add(static_cast<float>(std::max<std::int64_t>(left, area_.left)) + g_D3D9DeviceInfo.circleSpanStartOffset,
-             y);
-    out_.Add(static_cast<float>(std::min<std::int64_t>(right, area_.right - 1) + 1) +
-                 g_D3D9DeviceInfo.circleSpanEndOffset,
-             y);
+    out_.Add(static_cast<float>(std::max<std::int64_t>(left, area_.left)) + g_D3D9DeviceInfo.circleSpanStartOffset, y);
+    out_.Add(
+        static_cast<float>(std::min<std::int64_t>(right, area_.right - 1) + 1) + g_D3D9DeviceInfo.circleSpanEndOffset,
+        y);
   }
   void Point(std::int64_t x, std::int64_t y) const {
     if (x < area_.left || x >= area_.right || y < area_.top || y >= area_.bottom) return;
@@ -83,36 +82,31 @@ int DrawRing(std::uint32_t colour, int thickness, FillTable fillTable) {
   return out.Finish();
 }
 
-int Traced(const char* name, int result) {
-  CallTrace_Record(name);
-  return result;
-}
-
 }  // namespace
 
 int Graphics_D3D9_DrawCircleThin(int x, int y, int radius, unsigned int colour, int fill, int, int) {
-  return Traced(__func__, DrawThin(colour, fill, [&](const Plotter& plot, bool filled) {
-                  MemImg_WalkCircle(plot, x, y, radius, filled);
-                }));
+  return CallTrace_RecordRan(__func__, DrawThin(colour, fill, [&](const Plotter& plot, bool filled) {
+                               MemImg_WalkCircle(plot, x, y, radius, filled);
+                             }));
 }
 
 int Graphics_D3D9_DrawOvalThin(int x, int y, int radiusX, int radiusY, unsigned int colour, int fill, int, int) {
-  if (g_D3D9Device == nullptr || radiusX == 0 || radiusY == 0) return Traced(__func__, -1);
-  return Traced(__func__, DrawThin(colour, fill, [&](const Plotter& plot, bool filled) {
-                  MemImg_WalkOval(plot, x, y, std::llabs(radiusX), std::llabs(radiusY), filled);
-                }));
+  if (g_D3D9Device == nullptr || radiusX == 0 || radiusY == 0) return CallTrace_RecordRan(__func__, -1);
+  return CallTrace_RecordRan(__func__, DrawThin(colour, fill, [&](const Plotter& plot, bool filled) {
+                               MemImg_WalkOval(plot, x, y, std::llabs(radiusX), std::llabs(radiusY), filled);
+                             }));
 }
 
 int Graphics_D3D9_DrawCircle(int x, int y, int radius, unsigned int colour, int thickness) {
-  return Traced(__func__, DrawRing(colour, thickness, [&](ShapeEdgeRow* table) {
-                  return Graphics_Span_CircleEdges(x, y, radius, thickness, table);
-                }));
+  return CallTrace_RecordRan(__func__, DrawRing(colour, thickness, [&](ShapeEdgeRow* table) {
+                               return Graphics_Span_CircleEdges(x, y, radius, thickness, table);
+                             }));
 }
 
 int Graphics_D3D9_DrawOval(int x, int y, int radiusX, int radiusY, unsigned int colour, int thickness) {
-  return Traced(__func__, DrawRing(colour, thickness, [&](ShapeEdgeRow* table) {
-                  return Graphics_Span_OvalEdges(x, y, radiusX, radiusY, thickness, table);
-                }));
+  return CallTrace_RecordRan(__func__, DrawRing(colour, thickness, [&](ShapeEdgeRow* table) {
+                               return Graphics_Span_OvalEdges(x, y, radiusX, radiusY, thickness, table);
+                             }));
 }
 
 }  // namespace RuZiv
