@@ -20,6 +20,12 @@ bool CallTrace_IsRecording();
 // Notes the name while recording is on. Returns what the module's body returns: 0, or the result set for this
 // name by CallTrace_SetResult.
 int CallTrace_Record(const char* name);
+// Notes `name` once an operation has run and passes on the `result` it
+// computed itself, so a dispatch can be followed to it.
+inline int CallTrace_RecordRan(const char* name, int result) {
+  CallTrace_Record(name);
+  return result;
+}
 // Makes every later call recorded under `name` return `result` (tests use
 // it to fail a module); CallTrace_Clear forgets it.
 void CallTrace_SetResult(const char* name, int result);

@@ -11,6 +11,7 @@
 #include "library/graphics/d3d11/draw/RzGraphicsD3D11_Draw2DSettings.h"
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache_Setter.h"
+#include "library/graphics/draw/RzGraphDrawAlpha.h"
 
 namespace RuZiv {
 
@@ -24,7 +25,6 @@ constexpr int kFrontSpecularSwitch = 0;
 constexpr int kFrontCullMode = 0;
 constexpr int kFrontMaxAnisotropy = 1;
 constexpr int kClamp = 3;
-constexpr int kBilinear = 1;
 
 bool Has(int flags, int bit) { return (flags & bit) != 0; }
 
@@ -93,20 +93,10 @@ void ApplyFog(int flags) {
   if (cache.fogOn != fog) Graphics_D3D11_SwitchFog(fog);
 }
 
-// The alpha flags of a graph drawn with transparency: bilinear sampling at
-// fractional positions and every blend but none and 8 need the alpha
-// channel's soft edge, else the image's own flags.
 void AlphaFlags(int flags, int* alphaChannel, int* alphaTest) {
-  *alphaChannel = *alphaTest = 0;
-  if (!Has(flags, f::kGraph) || !Has(flags, f::kTransparent)) return;
-  if (!Has(flags, f::kAlphaChannel) && !Has(flags, f::kAlphaTest)) return;
-  const GraphicsState& g = g_GraphicsState;
-  if ((g.blendMode != 0 && g.blendMode != 8) || (!Has(flags, f::kIntegerCoordinates) && g.drawMode == kBilinear)) {
-    *alphaChannel = 1;
-    return;
-  }
-  *alphaChannel = Has(flags, f::kAlphaChannel) ? 1 : 0;
-  *alphaTest = Has(flags, f::kAlphaTest) ? 1 : 0;
+  Graphics_GraphDraw_AlphaFlags({Has(flags, f::kGraph), Has(flags, f::kTransparent), Has(flags, f::kAlphaChannel),
+                                 Has(flags, f::kAlphaTest), Has(flags, f::kIntegerCoordinates)},
+                                alphaChannel, alphaTest);
 }
 
 void Apply2D(int flags) {

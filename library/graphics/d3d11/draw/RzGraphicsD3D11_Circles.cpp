@@ -4,14 +4,11 @@
 // from the front end's span table.
 
 #include <cstdlib>
-#include <cstring>
 
-#include "library/core/log/RzLog.h"
 #include "library/core/system/RzCallTrace.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
 #include "library/graphics/d3d11/draw/RzGraphicsD3D11_SpanDraw.h"
-#include "library/graphics/prim/RzGraphicsSpanTable.h"
-#include "library/graphics/prim/RzGraphicsWorkBuffer.h"
+#include "library/graphics/prim/RzGraphicsSpanRows.h"
 #include "library/image/rasteriser/RzMemImgShapeWalk.h"
 
 namespace RuZiv {
@@ -29,31 +26,15 @@ constexpr float kRingSpanY = 0.1f;
 class SpanPlotter {
  public:
   explicit SpanPlotter(const D3D11SpanDraw& draw) : draw_(draw) {}
-  // The row flags of a filled shape, one byte per row up to the draw
-  // area's bottom, cleared. -1 when the memory cannot be had.
-  int ReserveRows() {
-    const int rows = static_cast<int>(draw_.Area().bottom);
-    if (rows <= 0) return 0;
-    if (Graphics_WorkBuffer_Reserve(kWorkBufferSpans, rows) < 0) {
-      Log_Add(u"メモリの確保に失敗しました in G_D3D_DrawCircle\n");
-      return -1;
-    }
-    done_ = static_cast<unsigned char*>(g_WorkBuffers[kWorkBufferSpans].data);
-    std::memset(done_, 0, static_cast<std::size_t>(rows));
-    return 0;
-  }
+  int ReserveRows() { return rows_.Reserve(draw_.Area()); }
   void Span(std::int64_t row, std::int64_t left, std::int64_t right) const {
-    const win32::RECT& a = draw_.Area();
-    if (done_ == nullptr || row < a.top || row >= a.bottom || row < 0) return;
-    if (right < a.left || left >= a.right || done_[row] != 0) return;
-    draw_.AddSpan(left, right, row, kThinSpanY);
-    done_[row] = 1;
+    if (rows_.Take(draw_.Area(), row, left, right)) draw_.AddSpan(left, right, row, kThinSpanY);
   }
   void Point(std::int64_t x, std::int64_t y) const { draw_.AddPoint(x, y); }
 
  private:
   const D3D11SpanDraw& draw_;
-  unsigned char* done_ = nullptr;
+  FilledSpanRows rows_;
 };
 
 // The one-pixel circle or oval `walk` plots, filled or as its outline.
@@ -76,56 +57,37 @@ int DrawRing(std::uint32_t colour, int thickness, FillTable fillTable) {
   if (draw.Begin(colour) != 0) return -1;
   const win32::RECT& area = draw.Area();
   if (area.bottom <= 0) return 0;
-  const int bytes = static_cast<int>(area.bottom) * static_cast<int>(sizeof(ShapeEdgeRow));
-  if (Graphics_WorkBuffer_Reserve(kWorkBufferSpans, bytes) < 0) return -1;
-  auto* table = static_cast<ShapeEdgeRow*>(g_WorkBuffers[kWorkBufferSpans].data);
-  std::memset(table, 0, static_cast<std::size_t>(bytes));
-  if (fillTable(table) < 0) return -1;
-  for (int row = area.top < 0 ? 0 : static_cast<int>(area.top); row < area.bottom; ++row) {
-    const ShapeEdgeRow& r = table[row];
-    if (r.flags == 0) continue;
-    if ((r.flags & (kSpanInnerLeft | kSpanInnerRight)) != 0 && r.innerLeft < r.innerRight) {
-      draw.AddSpan(r.outerLeft, r.innerLeft, row, kRingSpanY);
-      draw.AddSpan(r.innerRight, r.outerRight, row, kRingSpanY);
-    } else {
-      draw.AddSpan(r.outerLeft, r.outerRight, row, kRingSpanY);
-    }
-  }
+  const int walked = Graphics_Span_ForEachRingSpan(
+      area, fillTable, [&](int left, int right, int row) { draw.AddSpan(left, right, row, kRingSpanY); });
+  if (walked < 0) return -1;
   return draw.Finish();
-}
-
-// The operation goes into the call record once it has run, so the
-// dispatch can be followed to it.
-int Traced(const char* name, int result) {
-  CallTrace_Record(name);
-  return result;
 }
 
 }  // namespace
 
 int Graphics_D3D11_DrawCircleThin(int x, int y, int radius, unsigned int colour, int fill, int, int) {
-  return Traced(__func__, DrawThin(colour, fill, [&](const SpanPlotter& plot, bool filled) {
-                  MemImg_WalkCircle(plot, x, y, radius, filled);
-                }));
+  return CallTrace_RecordRan(__func__, DrawThin(colour, fill, [&](const SpanPlotter& plot, bool filled) {
+                               MemImg_WalkCircle(plot, x, y, radius, filled);
+                             }));
 }
 
 int Graphics_D3D11_DrawOvalThin(int x, int y, int radiusX, int radiusY, unsigned int colour, int fill, int, int) {
-  if (radiusX == 0 || radiusY == 0) return Traced(__func__, -1);
-  return Traced(__func__, DrawThin(colour, fill, [&](const SpanPlotter& plot, bool filled) {
-                  MemImg_WalkOval(plot, x, y, std::llabs(radiusX), std::llabs(radiusY), filled);
-                }));
+  if (radiusX == 0 || radiusY == 0) return CallTrace_RecordRan(__func__, -1);
+  return CallTrace_RecordRan(__func__, DrawThin(colour, fill, [&](const SpanPlotter& plot, bool filled) {
+                               MemImg_WalkOval(plot, x, y, std::llabs(radiusX), std::llabs(radiusY), filled);
+                             }));
 }
 
 int Graphics_D3D11_DrawCircle(int x, int y, int radius, unsigned int colour, int thickness) {
-  return Traced(__func__, DrawRing(colour, thickness, [&](ShapeEdgeRow* table) {
-                  return Graphics_Span_CircleEdges(x, y, radius, thickness, table);
-                }));
+  return CallTrace_RecordRan(__func__, DrawRing(colour, thickness, [&](ShapeEdgeRow* table) {
+                               return Graphics_Span_CircleEdges(x, y, radius, thickness, table);
+                             }));
 }
 
 int Graphics_D3D11_DrawOval(int x, int y, int radiusX, int radiusY, unsigned int colour, int thickness) {
-  return Traced(__func__, DrawRing(colour, thickness, [&](ShapeEdgeRow* table) {
-                  return Graphics_Span_OvalEdges(x, y, radiusX, radiusY, thickness, table);
-                }));
+  return CallTrace_RecordRan(__func__, DrawRing(colour, thickness, [&](ShapeEdgeRow* table) {
+                               return Graphics_Span_OvalEdges(x, y, radiusX, radiusY, thickness, table);
+                             }));
 }
 
 }  // namespace RuZiv

@@ -4,6 +4,7 @@
 // into the batch.
 
 #include "library/graphics/d3d11/texture/RzGraphicsD3D11_Texture.h"
+#include "library/graphics/draw/RzGraphQuad.h"
 #include "library/graphics/graph/RzGraphRecord.h"
 #include "platform/directx/d3d11.h"
 
@@ -13,14 +14,6 @@ namespace RuZiv {
 inline D3D11TextureData* Graphics_D3D11_TileTextureData(GraphTextureTile* tile) {
   return tile != nullptr && tile->backEnd != nullptr ? Graphics_D3D11_TextureDataOf(tile) : nullptr;
 }
-
-// One corner of a tile quad: where it is drawn, its texture coordinates,
-// and where it lies in the drawn graph (which places the blend graph).
-struct GraphQuadCorner {
-  float x, y;
-  float u, v;
-  float graphX, graphY;
-};
 
 // Transparency, graph draw and the image's alpha-channel and alpha-test bits.
 int Graphics_D3D11_GraphDrawFlags(const GraphHandleData* graph, int transparent);
@@ -37,18 +30,12 @@ void Graphics_D3D11_GraphDraw_TileCorners(const GraphHandleData* graph, int inde
 // blend tile while the batch draws with a blend texture.
 void Graphics_D3D11_GraphDraw_WriteQuad(const GraphHandleData* graph, const GraphHandleData* blend, int index,
                                         const GraphQuadCorner corners[4], const int order[6]);
-inline constexpr int kGraphQuadOrder[6] = {0, 1, 2, 3, 2, 1};
+// The same quad split along its other diagonal.
 inline constexpr int kGraphQuadOrderSwapped[6] = {0, 2, 1, 3, 1, 2};
-
-// Clamps each corner into the float draw area, moving its texture
-// coordinates by the clamped distance over (scale x texture size).
-void Graphics_D3D11_GraphDraw_ClampCorners(GraphQuadCorner corners[4], float scaleX, float scaleY, float textureWidth,
-                                           float textureHeight);
 
 void Graphics_D3D11_DrawGraphQuadSubdivided(float x1, float y1, float x2, float y2, float x3, float y3, float x4,
                                             float y4, GraphDrawTile* tile, int simpleOnly);
 int Graphics_D3D11_DrawGraphQuadInt(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4,
-                                    GraphHandleData* graph, GraphHandleData* blend, int transparent,
-                                    int integerFlag);
+                                    GraphHandleData* graph, GraphHandleData* blend, int transparent, int integerFlag);
 
 }  // namespace RuZiv

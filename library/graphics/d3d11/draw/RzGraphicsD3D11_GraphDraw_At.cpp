@@ -14,16 +14,6 @@ namespace RuZiv {
 
 namespace {
 
-enum class Placement { Inside, Outside, Across };
-
-// Against the integer draw area; right and bottom are exclusive.
-Placement Classify(int left, int top, int right, int bottom) {
-  const win32::RECT& area = g_GraphicsState.drawArea;
-  if (left >= area.left && top >= area.top && right <= area.right && bottom <= area.bottom) return Placement::Inside;
-  if (right <= area.left || bottom <= area.top || top >= area.bottom || left >= area.right) return Placement::Outside;
-  return Placement::Across;
-}
-
 // Every tile with its corners placed by `place`, clamped when needed.
 template <typename Place>
 void DrawTiles(GraphHandleData* graph, GraphHandleData* blend, bool clamp, float scaleX, float scaleY, Place place) {
@@ -35,8 +25,7 @@ void DrawTiles(GraphHandleData* graph, GraphHandleData* blend, bool clamp, float
     for (GraphQuadCorner& c : corners) place(c);
     if (clamp) {
       const GraphTextureTile* tile = graph->image.hardware.drawTiles[i].tile;
-      Graphics_D3D11_GraphDraw_ClampCorners(corners, scaleX, scaleY, static_cast<float>(tile->textureWidth),
-                                            static_cast<float>(tile->textureHeight));
+      Graphics_GraphQuad_ClampCorners(corners, g_GraphicsState.drawAreaF, scaleX, scaleY, tile);
     }
     Graphics_D3D11_GraphDraw_WriteQuad(graph, blend, i, corners, kGraphQuadOrder);
   }
@@ -52,9 +41,9 @@ int Graphics_D3D11_DrawGraphAt(int x, int y, float xf, float yf, GraphHandleData
   const int flags =
       Graphics_D3D11_GraphDrawFlags(graph, transparent) | (integerFlag != 0 ? draw_flags::kIntegerCoordinates : 0);
   if (Graphics_D3D11_GraphDraw_Begin(graph, blend, flags) != 0) return -1;
-  const Placement placement = Classify(x, y, x + graph->width, y + graph->height);
-  if (placement == Placement::Outside) return 0;
-  DrawTiles(graph, blend, placement == Placement::Across, 1.0f, 1.0f, [&](GraphQuadCorner& c) {
+  const GraphPlacement placement = Graphics_GraphQuad_Place(x, y, x + graph->width, y + graph->height);
+  if (placement == GraphPlacement::Outside) return 0;
+  DrawTiles(graph, blend, placement == GraphPlacement::Across, 1.0f, 1.0f, [&](GraphQuadCorner& c) {
     c.x += xf;
     c.y += yf;
   });
@@ -76,9 +65,9 @@ int Graphics_D3D11_DrawGraphStretched(int x1, int y1, int x2, int y2, float x1f,
   const float sy = (y2f - y1f) / graph->heightF;
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
-  const Placement placement = Classify(x1, y1, x2, y2);
-  if (placement == Placement::Outside) return 0;
-  DrawTiles(graph, blend, placement == Placement::Across, sx, sy, [&](GraphQuadCorner& c) {
+  const GraphPlacement placement = Graphics_GraphQuad_Place(x1, y1, x2, y2);
+  if (placement == GraphPlacement::Outside) return 0;
+  DrawTiles(graph, blend, placement == GraphPlacement::Across, sx, sy, [&](GraphQuadCorner& c) {
     c.x = x1f + c.x * sx;
     c.y = y1f + c.y * sy;
   });

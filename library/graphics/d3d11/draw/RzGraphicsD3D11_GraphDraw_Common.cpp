@@ -101,24 +101,4 @@ void Graphics_D3D11_GraphDraw_WriteQuad(const GraphHandleData* graph, const Grap
   Graphics_D3D11_Batch_Commit(6);
 }
 
-void Graphics_D3D11_GraphDraw_ClampCorners(GraphQuadCorner corners[4], float scaleX, float scaleY, float textureWidth,
-                                           float textureHeight) {
-  const float* area = g_GraphicsState.drawAreaF;
-  for (int i = 0; i < 4; ++i) {
-    GraphQuadCorner& c = corners[i];
-    float dx = 0.0f;
-    if (c.x < area[0]) dx = area[0] - c.x;
-    else if (c.x > area[2]) dx = area[2] - c.x;
-    c.x += dx;
-    c.u += dx / (scaleX * textureWidth);
-    c.graphX += dx / scaleX;
-    float dy = 0.0f;
-    if (c.y < area[1]) dy = area[1] - c.y;
-    else if (c.y > area[3]) dy = area[3] - c.y;
-    c.y += dy;
-    c.v += dy / (scaleY * textureHeight);
-    c.graphY += dy / scaleY;
-  }
-}
-
 }  // namespace RuZiv

@@ -55,13 +55,6 @@ void Order(int& a, int& b) {
   if (a > b) std::swap(a, b);
 }
 
-// The operation goes into the call record once it has run, so the
-// dispatch can be followed to it.
-int Traced(const char* name, int result) {
-  CallTrace_Record(name);
-  return result;
-}
-
 int FillBox(int x1, int y1, int x2, int y2, unsigned int screenColour) {
   if (!GraphicsApi_ID3D11Device_IsValid()) return -1;
   Order(x1, x2);
@@ -128,8 +121,7 @@ int DrawTriangle(int x1, int y1, int x2, int y2, int x3, int y3, unsigned int sc
     Append(edges, 6, kLines, colour);
     return 0;
   }
-  const long long c =
-      static_cast<long long>(x2 - x1) * (y3 - y1) - static_cast<long long>(x3 - x1) * (y2 - y1);
+  const long long c = static_cast<long long>(x2 - x1) * (y3 - y1) - static_cast<long long>(x3 - x1) * (y2 - y1);
   const bool swap = (kFrontCullMode == 1 && c <= 0) || (kFrontCullMode == 2 && c >= 0);
   const Point corners[3] = {p1, swap ? p3 : p2, swap ? p2 : p3};
   Append(corners, 3, kTriangles, colour);
@@ -156,25 +148,25 @@ int DrawQuad(const Point p[4], unsigned int screenColour, int fill) {
 }  // namespace
 
 int Graphics_D3D11_FillBox(int x1, int y1, int x2, int y2, unsigned int colour) {
-  return Traced(__func__, FillBox(x1, y1, x2, y2, colour));
+  return CallTrace_RecordRan(__func__, FillBox(x1, y1, x2, y2, colour));
 }
 
 int Graphics_D3D11_BoxOutline(int x1, int y1, int x2, int y2, unsigned int colour) {
-  return Traced(__func__, BoxOutline(x1, y1, x2, y2, colour));
+  return CallTrace_RecordRan(__func__, BoxOutline(x1, y1, x2, y2, colour));
 }
 
 int Graphics_D3D11_DrawLine(int x1, int y1, int x2, int y2, unsigned int colour) {
-  return Traced(__func__, DrawLine(x1, y1, x2, y2, colour));
+  return CallTrace_RecordRan(__func__, DrawLine(x1, y1, x2, y2, colour));
 }
 
 int Graphics_D3D11_DrawTriangle(int x1, int y1, int x2, int y2, int x3, int y3, unsigned int colour, int fill) {
-  return Traced(__func__, DrawTriangle(x1, y1, x2, y2, x3, y3, colour, fill));
+  return CallTrace_RecordRan(__func__, DrawTriangle(x1, y1, x2, y2, x3, y3, colour, fill));
 }
 
 int Graphics_D3D11_DrawQuad(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
                             unsigned int colour, int fill) {
   const Point p[4] = {{x1, y1}, {x2, y2}, {x3, y3}, {x4, y4}};
-  return Traced(__func__, DrawQuad(p, colour, fill));
+  return CallTrace_RecordRan(__func__, DrawQuad(p, colour, fill));
 }
 
 }  // namespace RuZiv

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "library/graphics/RzGraphicsLightSequences.h"
 #include "library/graphics/d3d11/program/RzGraphicsD3D11_ShaderPackage.h"
 
 namespace RuZiv {
@@ -19,21 +20,12 @@ template <int Length, int Count>
 void Number(int kinds, const int* stored, std::int16_t* map, int mapSize,
             std::uint8_t (&list)[Count][Length]) {
   std::fill(map, map + mapSize, static_cast<std::int16_t>(-1));
-  int sequence[Length] = {};
-  int number = 0;
-  // An odometer over non-increasing sequences: the last kind turns fastest.
-  for (;;) {
+  Graphics_LightSequences_Walk<Length>(kinds, [&](const int (&sequence)[Length], int number) {
     int index = 0;
     for (int i = Length - 1; i >= 0; --i) index = index * 4 + stored[sequence[i]];
     map[index] = static_cast<std::int16_t>(number);
     for (int i = 0; i < Length; ++i) list[number][i] = static_cast<std::uint8_t>(stored[sequence[i]]);
-    ++number;
-    int i = Length - 1;
-    while (i >= 0 && sequence[i] == (i == 0 ? kinds - 1 : sequence[i - 1])) --i;
-    if (i < 0) break;
-    ++sequence[i];
-    for (int j = i + 1; j < Length; ++j) sequence[j] = 0;
-  }
+  });
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "library/graphics/d3d9/draw/RzGraphicsD3D9_DrawSettings.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache_Setter.h"
+#include "library/graphics/draw/RzGraphDrawAlpha.h"
 #include "platform/directx/d3d9_fixed_states.h"
 
 namespace RuZiv {
@@ -33,7 +34,6 @@ constexpr int kFrontIgnoreTextureColor = 0;
 constexpr int kFrontKeepTargetAlpha = 0;
 constexpr int kFrontAlphaTestFunction = -1;
 constexpr int kFrontAlphaTestReference = 0;
-constexpr int kLinear = 1;
 constexpr int kClamp = d3d9::D3DTADDRESS_CLAMP;
 
 bool Has(int flags, int bit) { return (flags & bit) != 0; }
@@ -106,20 +106,10 @@ void ApplyFillAndFog(int flags) {
   SendOwnRenderState(d3d9::D3DRS_FOGENABLE, Has(flags, f::kFog) && g.fog.on != 0 ? 1u : 0u);
 }
 
-// The image's alpha flags as the draw uses them: blend modes other than
-// none and 8, and bilinear sampling off the pixel grid, need the alpha
-// channel's soft edge.
 void AlphaFlags(int flags, int* alphaChannel, int* alphaTest) {
-  *alphaChannel = *alphaTest = 0;
-  if (!Has(flags, f::kTextured) || !Has(flags, f::kTransparent)) return;
-  if (!Has(flags, f::kImageAlphaChannel) && !Has(flags, f::kImageAlphaTest)) return;
-  const GraphicsState& g = g_GraphicsState;
-  if ((g.blendMode != 0 && g.blendMode != 8) || (!Has(flags, f::kPixelAligned) && g.drawMode == kLinear)) {
-    *alphaChannel = 1;
-    return;
-  }
-  *alphaChannel = Has(flags, f::kImageAlphaChannel) ? 1 : 0;
-  *alphaTest = Has(flags, f::kImageAlphaTest) ? 1 : 0;
+  Graphics_GraphDraw_AlphaFlags({Has(flags, f::kTextured), Has(flags, f::kTransparent), Has(flags, f::kImageAlphaChannel),
+                                 Has(flags, f::kImageAlphaTest), Has(flags, f::kPixelAligned)},
+                                alphaChannel, alphaTest);
 }
 
 void Transfer2D(int flags) {

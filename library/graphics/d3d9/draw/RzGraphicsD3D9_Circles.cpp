@@ -12,16 +12,13 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
-#include "library/core/log/RzLog.h"
 #include "library/core/system/RzCallTrace.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
 #include "library/graphics/d3d9/draw/RzGraphicsD3D9_ShapeDraw.h"
-#include "library/graphics/prim/RzGraphicsSpanTable.h"
-#include "library/graphics/prim/RzGraphicsWorkBuffer.h"
+#include "library/graphics/prim/RzGraphicsSpanRows.h"
 #include "library/image/rasteriser/RzMemImgShapeWalk.h"
 
 namespace RuZiv {
@@ -35,29 +32,14 @@ class Plotter {
  public:
   explicit Plotter(D3D9DirectVertices& out) : out_(out), area_(g_GraphicsState.drawArea) {}
 
-  // The row marks of a filled shape, one byte per row down to the draw
-  // area's bottom, cleared. -1 when the memory cannot be had.
-  int ReserveRows() {
-    const int rows = static_cast<int>(area_.bottom);
-    if (rows <= 0) return 0;
-    if (Graphics_WorkBuffer_Reserve(kWorkBufferSpans, rows) < 0) {
-      Log_Add(u"メモリの確保に失敗しました in G_D3D_DrawCircle\n");
-      return -1;
-    }
-    marks_ = static_cast<unsigned char*>(g_WorkBuffers[kWorkBufferSpans].data);
-    std::memset(marks_, 0, static_cast<std::size_t>(rows));
-    return 0;
-  }
+  int ReserveRows() { return rows_.Reserve(area_); }
   void Span(std::int64_t row, std::int64_t left, std::int64_t right) const {
-    if (marks_ == nullptr || row < area_.top || row >= area_.bottom || row < 0) return;
-    if (right < area_.left || left >= area_.right || marks_[row] != 0) return;
-    marks_[row] = 1;
+    if (!rows_.Take(area_, row, left, right)) return;
     const float y = static_cast<float>(row);
-    out_.Add(static_cast<float>(std::max<std::int64_t>(left, area_.left)) + g_D3D9DeviceInfo.circleSpanStartOffset,
-             y);
-    out_.Add(static_cast<float>(std::min<std::int64_t>(right, area_.right - 1) + 1) +
-                 g_D3D9DeviceInfo.circleSpanEndOffset,
-             y);
+    out_.Add(static_cast<float>(std::max<std::int64_t>(left, area_.left)) + g_D3D9DeviceInfo.circleSpanStartOffset, y);
+    out_.Add(
+        static_cast<float>(std::min<std::int64_t>(right, area_.right - 1) + 1) + g_D3D9DeviceInfo.circleSpanEndOffset,
+        y);
   }
   void Point(std::int64_t x, std::int64_t y) const {
     if (x < area_.left || x >= area_.right || y < area_.top || y >= area_.bottom) return;
@@ -67,7 +49,7 @@ class Plotter {
  private:
   D3D9DirectVertices& out_;
   const win32::RECT area_;
-  unsigned char* marks_ = nullptr;
+  FilledSpanRows rows_;
 };
 
 template <class Walk>
@@ -89,11 +71,6 @@ int DrawRing(std::uint32_t colour, int thickness, FillTable fillTable) {
   if (out.Begin(colour, d3d9::D3DPT_LINELIST) != 0) return -1;
   const win32::RECT area = g_GraphicsState.drawArea;
   if (area.bottom <= 0) return 0;
-  const int bytes = static_cast<int>(area.bottom) * static_cast<int>(sizeof(ShapeEdgeRow));
-  if (Graphics_WorkBuffer_Reserve(kWorkBufferSpans, bytes) < 0) return -1;
-  auto* table = static_cast<ShapeEdgeRow*>(g_WorkBuffers[kWorkBufferSpans].data);
-  std::memset(table, 0, static_cast<std::size_t>(bytes));
-  if (fillTable(table) < 0) return -1;
   const auto span = [&](int a, int b, int row) {
     a = std::max<int>(a, area.left);
     b = std::min<int>(b, area.right - 1);
@@ -101,49 +78,35 @@ int DrawRing(std::uint32_t colour, int thickness, FillTable fillTable) {
     out.Add(static_cast<float>(a), static_cast<float>(row));
     out.Add(static_cast<float>(b + 1), static_cast<float>(row));
   };
-  for (int row = std::max<int>(area.top, 0); row < area.bottom; ++row) {
-    const ShapeEdgeRow& r = table[row];
-    if (r.flags == 0) continue;
-    if ((r.flags & (kSpanInnerLeft | kSpanInnerRight)) != 0 && r.innerLeft < r.innerRight) {
-      span(r.outerLeft, r.innerLeft, row);
-      span(r.innerRight, r.outerRight, row);
-    } else {
-      span(r.outerLeft, r.outerRight, row);
-    }
-  }
+  if (Graphics_Span_ForEachRingSpan(area, fillTable, span) < 0) return -1;
   return out.Finish();
-}
-
-int Traced(const char* name, int result) {
-  CallTrace_Record(name);
-  return result;
 }
 
 }  // namespace
 
 int Graphics_D3D9_DrawCircleThin(int x, int y, int radius, unsigned int colour, int fill, int, int) {
-  return Traced(__func__, DrawThin(colour, fill, [&](const Plotter& plot, bool filled) {
-                  MemImg_WalkCircle(plot, x, y, radius, filled);
-                }));
+  return CallTrace_RecordRan(__func__, DrawThin(colour, fill, [&](const Plotter& plot, bool filled) {
+                               MemImg_WalkCircle(plot, x, y, radius, filled);
+                             }));
 }
 
 int Graphics_D3D9_DrawOvalThin(int x, int y, int radiusX, int radiusY, unsigned int colour, int fill, int, int) {
-  if (g_D3D9Device == nullptr || radiusX == 0 || radiusY == 0) return Traced(__func__, -1);
-  return Traced(__func__, DrawThin(colour, fill, [&](const Plotter& plot, bool filled) {
-                  MemImg_WalkOval(plot, x, y, std::llabs(radiusX), std::llabs(radiusY), filled);
-                }));
+  if (g_D3D9Device == nullptr || radiusX == 0 || radiusY == 0) return CallTrace_RecordRan(__func__, -1);
+  return CallTrace_RecordRan(__func__, DrawThin(colour, fill, [&](const Plotter& plot, bool filled) {
+                               MemImg_WalkOval(plot, x, y, std::llabs(radiusX), std::llabs(radiusY), filled);
+                             }));
 }
 
 int Graphics_D3D9_DrawCircle(int x, int y, int radius, unsigned int colour, int thickness) {
-  return Traced(__func__, DrawRing(colour, thickness, [&](ShapeEdgeRow* table) {
-                  return Graphics_Span_CircleEdges(x, y, radius, thickness, table);
-                }));
+  return CallTrace_RecordRan(__func__, DrawRing(colour, thickness, [&](ShapeEdgeRow* table) {
+                               return Graphics_Span_CircleEdges(x, y, radius, thickness, table);
+                             }));
 }
 
 int Graphics_D3D9_DrawOval(int x, int y, int radiusX, int radiusY, unsigned int colour, int thickness) {
-  return Traced(__func__, DrawRing(colour, thickness, [&](ShapeEdgeRow* table) {
-                  return Graphics_Span_OvalEdges(x, y, radiusX, radiusY, thickness, table);
-                }));
+  return CallTrace_RecordRan(__func__, DrawRing(colour, thickness, [&](ShapeEdgeRow* table) {
+                               return Graphics_Span_OvalEdges(x, y, radiusX, radiusY, thickness, table);
+                             }));
 }
 
 }  // namespace RuZiv

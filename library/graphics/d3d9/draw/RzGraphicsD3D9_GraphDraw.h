@@ -3,21 +3,11 @@
 // start of a draw, the binding of each tile's textures, and the writing of
 // one tile quad into the 2D batch as textured or blend-textured vertices.
 
+#include "library/graphics/draw/RzGraphQuad.h"
 #include "library/graphics/graph/RzGraphRecord.h"
 #include "platform/directx/d3d9.h"
 
 namespace RuZiv {
-
-// One corner of a tile quad: where it is drawn, its texture coordinates,
-// and where it lies in the drawn graph (which places the blend graph).
-struct D3D9GraphCorner {
-  float x, y;
-  float u, v;
-  float graphX, graphY;
-};
-
-// Top-left, top-right, bottom-left, bottom-right, bottom-left, top-right.
-inline constexpr int kD3D9QuadOrder[6] = {0, 1, 2, 3, 2, 1};
 
 d3d9::IDirect3DTexture9* Graphics_D3D9_TileTexture(const GraphDrawTile* tile);
 // Transparent as asked, Textured, and the image's alpha-channel and
@@ -33,16 +23,10 @@ bool Graphics_D3D9_GraphDraw_CanWrite();
 // Makes tile `index`'s textures current before its quad: the later tiles'
 // textures, and with a blend texture the paired blend tile.
 void Graphics_D3D9_GraphDraw_BindTile(GraphHandleData* graph, GraphHandleData* blend, int index);
-void Graphics_D3D9_GraphDraw_TileCorners(const GraphHandleData* graph, int index, D3D9GraphCorner corners[4]);
+void Graphics_D3D9_GraphDraw_TileCorners(const GraphHandleData* graph, int index, GraphQuadCorner corners[4]);
 // Six vertices from `corners` in `order`, the draw colour in every one.
 void Graphics_D3D9_GraphDraw_WriteQuad(const GraphHandleData* graph, const GraphHandleData* blend, int index,
-                                       const D3D9GraphCorner corners[4], const int order[6]);
-// Clamps each corner into the rectangle `area` (left, top, right, bottom),
-// moving its texture coordinates by the clamped distance over (scale x
-// texture size) so the visible part keeps its texel alignment.
-void Graphics_D3D9_GraphDraw_ClampCorners(D3D9GraphCorner corners[4], const float area[4], float scaleX,
-                                          float scaleY, const GraphTextureTile* tile);
-
+                                       const GraphQuadCorner corners[4], const int order[6]);
 // The quad draw's parts: one tile on four corners (one quad, or an 8 x 8
 // grid unless `noSubdivision`), a grid of textured vertices as indexed
 // strips, and the quad as two affine triangles while a blend-weight graph

@@ -16,17 +16,7 @@ namespace RuZiv {
 
 namespace {
 
-enum class Placement { Inside, Outside, Across };
-
 constexpr float kPixelCentre = 0.5f;
-
-// Against the integer draw area; right and bottom are exclusive.
-Placement Classify(int left, int top, int right, int bottom) {
-  const win32::RECT& area = g_GraphicsState.drawArea;
-  if (left >= area.left && top >= area.top && right <= area.right && bottom <= area.bottom) return Placement::Inside;
-  if (right <= area.left || bottom <= area.top || top >= area.bottom || left >= area.right) return Placement::Outside;
-  return Placement::Across;
-}
 
 // Every tile with its corners placed by `place`, clamped into `area` when
 // the graph lies across the draw area's edge.
@@ -36,13 +26,12 @@ void DrawTiles(GraphHandleData* graph, GraphHandleData* blend, const float* clam
   const int tiles = graph->image.hardware.drawTileCount;
   for (int i = 0; i < tiles; ++i) {
     Graphics_D3D9_GraphDraw_BindTile(graph, blend, i);
-    D3D9GraphCorner corners[4];
+    GraphQuadCorner corners[4];
     Graphics_D3D9_GraphDraw_TileCorners(graph, i, corners);
-    for (D3D9GraphCorner& c : corners) place(c);
+    for (GraphQuadCorner& c : corners) place(c);
     if (clampArea != nullptr)
-      Graphics_D3D9_GraphDraw_ClampCorners(corners, clampArea, scaleX, scaleY,
-                                           graph->image.hardware.drawTiles[i].tile);
-    Graphics_D3D9_GraphDraw_WriteQuad(graph, blend, i, corners, kD3D9QuadOrder);
+      Graphics_GraphQuad_ClampCorners(corners, clampArea, scaleX, scaleY, graph->image.hardware.drawTiles[i].tile);
+    Graphics_D3D9_GraphDraw_WriteQuad(graph, blend, i, corners, kGraphQuadOrder);
   }
 }
 
@@ -55,12 +44,12 @@ int Graphics_D3D9_DrawGraphAt(int x, int y, float xf, float yf, GraphHandleData*
   const int flags =
       Graphics_D3D9_GraphDrawFlags(graph, transparent) | (pixelAligned != 0 ? d3d9_draw_flags::kPixelAligned : 0);
   if (Graphics_D3D9_GraphDraw_Begin(graph, blend, flags) != 0) return -1;
-  const Placement placement = Classify(x, y, x + graph->width, y + graph->height);
-  if (placement == Placement::Outside || !Graphics_D3D9_GraphDraw_CanWrite()) return 0;
+  const GraphPlacement placement = Graphics_GraphQuad_Place(x, y, x + graph->width, y + graph->height);
+  if (placement == GraphPlacement::Outside || !Graphics_D3D9_GraphDraw_CanWrite()) return 0;
   const float left = xf - kPixelCentre;
   const float top = yf - kPixelCentre;
-  DrawTiles(graph, blend, placement == Placement::Across ? g_GraphicsState.drawAreaF : nullptr, 1.0f, 1.0f,
-            [&](D3D9GraphCorner& c) {
+  DrawTiles(graph, blend, placement == GraphPlacement::Across ? g_GraphicsState.drawAreaF : nullptr, 1.0f, 1.0f,
+            [&](GraphQuadCorner& c) {
               c.x += left;
               c.y += top;
             });
@@ -81,13 +70,13 @@ int Graphics_D3D9_DrawGraphStretched(int x1, int y1, int x2, int y2, float x1f, 
   const float sy = (y2f - y1f) / graph->heightF;
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
-  const Placement placement = Classify(x1, y1, x2, y2);
-  if (placement == Placement::Outside || !Graphics_D3D9_GraphDraw_CanWrite()) return 0;
+  const GraphPlacement placement = Graphics_GraphQuad_Place(x1, y1, x2, y2);
+  if (placement == GraphPlacement::Outside || !Graphics_D3D9_GraphDraw_CanWrite()) return 0;
   const float* a = g_GraphicsState.drawAreaF;
   const float shiftedArea[4] = {a[0] - kPixelCentre, a[1] - kPixelCentre, a[2] - kPixelCentre, a[3] - kPixelCentre};
   const float left = x1f - kPixelCentre;
   const float top = y1f - kPixelCentre;
-  DrawTiles(graph, blend, placement == Placement::Across ? shiftedArea : nullptr, sx, sy, [&](D3D9GraphCorner& c) {
+  DrawTiles(graph, blend, placement == GraphPlacement::Across ? shiftedArea : nullptr, sx, sy, [&](GraphQuadCorner& c) {
     c.x = left + c.x * sx;
     c.y = top + c.y * sy;
   });

@@ -78,16 +78,16 @@ void Graphics_D3D9_GraphDraw_BindTile(GraphHandleData* graph, GraphHandleData* b
   Graphics_D3D9_DrawState_Setup(nullptr, 0, 1, 1);
 }
 
-void Graphics_D3D9_GraphDraw_TileCorners(const GraphHandleData* graph, int index, D3D9GraphCorner corners[4]) {
+void Graphics_D3D9_GraphDraw_TileCorners(const GraphHandleData* graph, int index, GraphQuadCorner corners[4]) {
   const GraphDrawTile* tile = DrawTile(graph, index);
   for (int c = 0; c < 4; ++c) {
     const GraphDrawVertex& v = tile->vertices[c];
-    corners[c] = D3D9GraphCorner{v.x, v.y, v.u, v.v, v.x, v.y};
+    corners[c] = GraphQuadCorner{v.x, v.y, v.u, v.v, v.x, v.y};
   }
 }
 
 void Graphics_D3D9_GraphDraw_WriteQuad(const GraphHandleData* graph, const GraphHandleData* blend, int index,
-                                       const D3D9GraphCorner corners[4], const int order[6]) {
+                                       const GraphQuadCorner corners[4], const int order[6]) {
   if (!Graphics_D3D9_GraphDraw_CanWrite()) return;
   unsigned char* out = Graphics_D3D9_VertexBatch_Reserve(0, d3d9::D3DPT_TRIANGLELIST, 6);
   if (out == nullptr) return;
@@ -102,39 +102,18 @@ void Graphics_D3D9_GraphDraw_WriteQuad(const GraphHandleData* graph, const Graph
     const float bh = b != nullptr ? static_cast<float>(b->tile->textureHeight) : 1.0f;
     auto* v = reinterpret_cast<D3D9Vertex2DBlendTextured*>(out);
     for (int i = 0; i < 6; ++i) {
-      const D3D9GraphCorner& c = corners[order[i]];
-      v[i] = D3D9Vertex2DBlendTextured{c.x,        c.y, z, 1.0f, colour, 0xFFFFFFFFu, (c.graphX - bx0) / bw,
-                                       (c.graphY - by0) / bh, c.u, c.v};
+      const GraphQuadCorner& c = corners[order[i]];
+      v[i] = D3D9Vertex2DBlendTextured{
+          c.x, c.y, z, 1.0f, colour, 0xFFFFFFFFu, (c.graphX - bx0) / bw, (c.graphY - by0) / bh, c.u, c.v};
     }
   } else {
     auto* v = reinterpret_cast<D3D9Vertex2DTextured*>(out);
     for (int i = 0; i < 6; ++i) {
-      const D3D9GraphCorner& c = corners[order[i]];
+      const GraphQuadCorner& c = corners[order[i]];
       v[i] = D3D9Vertex2DTextured{c.x, c.y, z, 1.0f, colour, c.u, c.v};
     }
   }
   Graphics_D3D9_VertexBatch_Commit(6);
-}
-
-void Graphics_D3D9_GraphDraw_ClampCorners(D3D9GraphCorner corners[4], const float area[4], float scaleX,
-                                          float scaleY, const GraphTextureTile* tile) {
-  const float textureWidth = static_cast<float>(tile->textureWidth);
-  const float textureHeight = static_cast<float>(tile->textureHeight);
-  for (int i = 0; i < 4; ++i) {
-    D3D9GraphCorner& c = corners[i];
-    float dx = 0.0f;
-    if (c.x < area[0]) dx = area[0] - c.x;
-    else if (c.x > area[2]) dx = area[2] - c.x;
-    c.x += dx;
-    c.u += dx / (scaleX * textureWidth);
-    c.graphX += dx / scaleX;
-    float dy = 0.0f;
-    if (c.y < area[1]) dy = area[1] - c.y;
-    else if (c.y > area[3]) dy = area[3] - c.y;
-    c.y += dy;
-    c.v += dy / (scaleY * textureHeight);
-    c.graphY += dy / scaleY;
-  }
 }
 
 }  // namespace RuZiv

@@ -70,7 +70,7 @@ void DrawTileOnQuad(const Corner p[4], const GraphDrawTile* tile, int noSubdivis
     const float v[4] = {c[0].v + dv, c[1].v + dv, c[2].v - dv, c[3].v - dv};
     auto* w = reinterpret_cast<D3D9Vertex2DTextured*>(out);
     for (int i = 0; i < 6; ++i) {
-      const int k = kD3D9QuadOrder[i];
+      const int k = kGraphQuadOrder[i];
       w[i] = D3D9Vertex2DTextured{p[k].x, p[k].y, z, 1.0f, colour, u[k], v[k]};
     }
     Graphics_D3D9_VertexBatch_Commit(6);
@@ -91,6 +91,21 @@ void DrawTileOnQuad(const Corner p[4], const GraphDrawTile* tile, int noSubdivis
     }
   }
   Graphics_D3D9_DrawVertexGrid(kGridSide, g_GridVertices, kGridSide);
+}
+
+// Every tile of `graph` with its corners placed bilinearly inside the
+// quad `p`.
+void DrawTilesOnQuad(const GraphHandleData* graph, const Corner p[4]) {
+  for (int t = 0; t < graph->image.hardware.drawTileCount; ++t) {
+    const GraphDrawTile& tile = graph->image.hardware.drawTiles[t];
+    Corner placed[4];
+    for (int k = 0; k < 4; ++k) {
+      const float fx = tile.vertices[k].x / graph->widthF;
+      const float fy = tile.vertices[k].y / graph->heightF;
+      placed[k] = Lerp(Lerp(p[0], p[2], fy), Lerp(p[1], p[3], fy), fx);
+    }
+    DrawTileOnQuad(placed, &tile, 0);
+  }
 }
 
 void DrawIndexed(int columns, int rows, const void* vertices, const std::uint16_t* indices, int count) {
@@ -149,25 +164,13 @@ int Graphics_D3D9_DrawGraphQuad(float x1, float y1, float x2, float y2, float x3
     return Graphics_D3D9_DrawGraphQuadAffine(i(x1), i(y1), i(x2), i(y2), i(x3), i(y3), i(x4), i(y4), graph, blend,
                                              transparent, pixelAligned);
   }
-  if (Graphics_D3D9_GraphDraw_Begin(graph, nullptr, Graphics_D3D9_GraphDrawFlags(graph, transparent)) != 0)
-    return -1;
+  if (Graphics_D3D9_GraphDraw_Begin(graph, nullptr, Graphics_D3D9_GraphDrawFlags(graph, transparent)) != 0) return -1;
   const Corner p[4] = {{x1, y1}, {x2, y2}, {x3, y3}, {x4, y4}};
-  const int tiles = graph->image.hardware.drawTileCount;
-  if (tiles == 1) {
+  if (graph->image.hardware.drawTileCount == 1) {
     DrawTileOnQuad(p, &graph->image.hardware.drawTiles[0], 0);
     return 0;
   }
-  // Each tile's corners placed bilinearly inside the quad.
-  for (int t = 0; t < tiles; ++t) {
-    const GraphDrawTile& tile = graph->image.hardware.drawTiles[t];
-    Corner placed[4];
-    for (int k = 0; k < 4; ++k) {
-      const float fx = tile.vertices[k].x / graph->widthF;
-      const float fy = tile.vertices[k].y / graph->heightF;
-      placed[k] = Lerp(Lerp(p[0], p[2], fy), Lerp(p[1], p[3], fy), fx);
-    }
-    DrawTileOnQuad(placed, &tile, 0);
-  }
+  DrawTilesOnQuad(graph, p);
   return 0;
 }
 
@@ -181,18 +184,8 @@ int Graphics_D3D9_DrawGraphQuadAffine(int x1, int y1, int x2, int y2, int x3, in
   const Corner p[4] = {{x1 - 0.5f, y1 - 0.5f}, {x2 - 0.5f, y2 - 0.5f}, {x3 - 0.5f, y3 - 0.5f}, {x4 - 0.5f, y4 - 0.5f}};
   if (g_D3D9Device == nullptr || graph == nullptr) return -1;
   if (blend == nullptr) {
-    if (Graphics_D3D9_GraphDraw_Begin(graph, nullptr, Graphics_D3D9_GraphDrawFlags(graph, transparent)) != 0)
-      return -1;
-    for (int t = 0; t < graph->image.hardware.drawTileCount; ++t) {
-      const GraphDrawTile& tile = graph->image.hardware.drawTiles[t];
-      Corner placed[4];
-      for (int k = 0; k < 4; ++k) {
-        const float fx = tile.vertices[k].x / graph->widthF;
-        const float fy = tile.vertices[k].y / graph->heightF;
-        placed[k] = Lerp(Lerp(p[0], p[2], fy), Lerp(p[1], p[3], fy), fx);
-      }
-      DrawTileOnQuad(placed, &tile, 0);
-    }
+    if (Graphics_D3D9_GraphDraw_Begin(graph, nullptr, Graphics_D3D9_GraphDrawFlags(graph, transparent)) != 0) return -1;
+    DrawTilesOnQuad(graph, p);
     return 0;
   }
   Graphics_Hardware_FlushBatch(0);
@@ -206,7 +199,7 @@ int Graphics_D3D9_DrawGraphQuadAffine(int x1, int y1, int x2, int y2, int x3, in
   for (int t = 0; t < graph->image.hardware.drawTileCount; ++t) {
     Graphics_D3D9_GraphDraw_BindTile(graph, blend, t);
     const GraphDrawTile& tile = graph->image.hardware.drawTiles[t];
-    D3D9GraphCorner c[4];
+    GraphQuadCorner c[4];
     Graphics_D3D9_GraphDraw_TileCorners(graph, t, c);
     for (int k = 0; k < 4; ++k) {
       const float gx = c[k].graphX, gy = c[k].graphY;

@@ -63,8 +63,8 @@ bool Whole(float value) {
 
 // A tile whose top-left corner lies on a whole pixel line along an
 // axis-parallel edge moves half a pixel back on that axis.
-void Snap(D3D9GraphCorner c[4]) {
-  const D3D9GraphCorner tl = c[0];
+void Snap(GraphQuadCorner c[4]) {
+  const GraphQuadCorner tl = c[0];
   if ((std::fabs(tl.x - c[2].x) < 0.01f || std::fabs(tl.x - c[1].x) < 0.01f) && Whole(tl.x))
     for (int i = 0; i < 4; ++i) c[i].x -= 0.5f;
   if ((std::fabs(tl.y - c[2].y) < 0.01f || std::fabs(tl.y - c[1].y) < 0.01f) && Whole(tl.y))
@@ -73,9 +73,8 @@ void Snap(D3D9GraphCorner c[4]) {
 
 }  // namespace
 
-int Graphics_D3D9_DrawGraphRotated(int x, int y, float cx, float cy, double scale, double angle,
-                                   GraphHandleData* graph, GraphHandleData* blend, int transparent, int turnX,
-                                   int turnY, int pixelAligned) {
+int Graphics_D3D9_DrawGraphRotated(int x, int y, float cx, float cy, double scale, double angle, GraphHandleData* graph,
+                                   GraphHandleData* blend, int transparent, int turnX, int turnY, int pixelAligned) {
   CallTrace_Record(__func__);
   if (g_D3D9Device == nullptr || graph == nullptr || scale == 0.0) return -1;
   if (Graphics_D3D9_GraphDraw_Begin(graph, blend, Graphics_D3D9_GraphDrawFlags(graph, transparent)) != 0) return -1;
@@ -89,16 +88,16 @@ int Graphics_D3D9_DrawGraphRotated(int x, int y, float cx, float cy, double scal
   const int tiles = graph->image.hardware.drawTileCount;
   for (int i = 0; i < tiles; ++i) {
     Graphics_D3D9_GraphDraw_BindTile(graph, blend, i);
-    D3D9GraphCorner c[4];
+    GraphQuadCorner c[4];
     Graphics_D3D9_GraphDraw_TileCorners(graph, i, c);
-    for (D3D9GraphCorner& k : c) {
+    for (GraphQuadCorner& k : c) {
       const float a = (k.graphX - p.hw) * sx;
       const float b = (k.graphY - p.hh) * sy;
       k.x = rotated ? p.x0 + a * cosine - b * sine : p.x0 + a;
       k.y = rotated ? p.y0 + a * sine + b * cosine : p.y0 + b;
     }
     if (rotated && p.snap) Snap(c);
-    Graphics_D3D9_GraphDraw_WriteQuad(graph, blend, i, c, kD3D9QuadOrder);
+    Graphics_D3D9_GraphDraw_WriteQuad(graph, blend, i, c, kGraphQuadOrder);
   }
   return 0;
 }

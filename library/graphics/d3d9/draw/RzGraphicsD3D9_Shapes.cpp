@@ -136,28 +136,22 @@ int DrawQuad(const Point p[4], std::uint32_t screenColour, int fill) {
   return out.Finish();
 }
 
-// The dispatch is followed to the operation through the call record.
-int Traced(const char* name, int result) {
-  CallTrace_Record(name);
-  return result;
-}
-
 }  // namespace
 
 int Graphics_D3D9_FillBox(int x1, int y1, int x2, int y2, unsigned int colour) {
-  return Traced(__func__, FillBox(x1, y1, x2, y2, colour));
+  return CallTrace_RecordRan(__func__, FillBox(x1, y1, x2, y2, colour));
 }
 
 int Graphics_D3D9_BoxOutline(int x1, int y1, int x2, int y2, unsigned int colour) {
-  return Traced(__func__, BoxOutline(x1, y1, x2, y2, colour));
+  return CallTrace_RecordRan(__func__, BoxOutline(x1, y1, x2, y2, colour));
 }
 
 int Graphics_D3D9_DrawLine(int x1, int y1, int x2, int y2, unsigned int colour) {
-  return Traced(__func__, DrawLine(x1, y1, x2, y2, colour));
+  return CallTrace_RecordRan(__func__, DrawLine(x1, y1, x2, y2, colour));
 }
 
 int Graphics_D3D9_DrawTriangle(int x1, int y1, int x2, int y2, int x3, int y3, unsigned int colour, int fill) {
-  return Traced(__func__, DrawTriangle(x1, y1, x2, y2, x3, y3, colour, fill));
+  return CallTrace_RecordRan(__func__, DrawTriangle(x1, y1, x2, y2, x3, y3, colour, fill));
 }
 
 int Graphics_D3D9_DrawQuad(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
@@ -165,7 +159,7 @@ int Graphics_D3D9_DrawQuad(float x1, float y1, float x2, float y2, float x3, flo
   // The front end gives the corners clockwise: top-left, top-right,
   // bottom-right, bottom-left.
   const Point p[4] = {{x1, y1}, {x2, y2}, {x3, y3}, {x4, y4}};
-  return Traced(__func__, DrawQuad(p, colour, fill));
+  return CallTrace_RecordRan(__func__, DrawQuad(p, colour, fill));
 }
 
 }  // namespace RuZiv

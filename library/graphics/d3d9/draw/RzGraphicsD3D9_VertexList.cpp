@@ -19,15 +19,15 @@ int DrawVertexList(const GraphVertexList* list, GraphHandleData* graph, GraphHan
   if (!Graphics_D3D9_GraphDraw_CanWrite()) return 0;
   Graphics_D3D9_GraphDraw_BindTile(graph, blend, 0);
   // The blend graph is placed by the graph's tile corners, not the quad's.
-  D3D9GraphCorner tileCorners[4];
+  GraphQuadCorner tileCorners[4];
   Graphics_D3D9_GraphDraw_TileCorners(graph, 0, tileCorners);
   for (int q = 0; q < list->quadCount; ++q) {
-    D3D9GraphCorner corners[4];
+    GraphQuadCorner corners[4];
     for (int k = 0; k < 4; ++k) {
       const GraphDrawVertex& c = list->vertices[4 * q + k];
-      corners[k] = D3D9GraphCorner{c.x, c.y, c.u, c.v, tileCorners[k].graphX, tileCorners[k].graphY};
+      corners[k] = GraphQuadCorner{c.x, c.y, c.u, c.v, tileCorners[k].graphX, tileCorners[k].graphY};
     }
-    Graphics_D3D9_GraphDraw_WriteQuad(graph, blend, 0, corners, kD3D9QuadOrder);
+    Graphics_D3D9_GraphDraw_WriteQuad(graph, blend, 0, corners, kGraphQuadOrder);
   }
   return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "library/graphics/RzGraphicsLightSequences.h"
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderCode.h"
 
 namespace RuZiv {
@@ -18,21 +19,12 @@ namespace {
 template <int Length, int Count>
 void Number(int kinds, const int* stored, std::uint16_t* index, int indexSize, std::uint8_t (&records)[Count][Length]) {
   std::fill(index, index + indexSize, std::uint16_t{0});
-  int sequence[Length] = {};
-  int number = 0;
-  // An odometer over non-increasing sequences: the last kind turns fastest.
-  for (;;) {
+  Graphics_LightSequences_Walk<Length>(kinds, [&](const int (&sequence)[Length], int number) {
     int at = 0;
     for (int i = 0; i < Length; ++i) at = at * kinds + sequence[i];
     index[at] = static_cast<std::uint16_t>(number);
     for (int i = 0; i < Length; ++i) records[number][i] = static_cast<std::uint8_t>(stored[sequence[i]]);
-    ++number;
-    int i = Length - 1;
-    while (i >= 0 && sequence[i] == (i == 0 ? kinds - 1 : sequence[i - 1])) --i;
-    if (i < 0) break;
-    ++sequence[i];
-    for (int j = i + 1; j < Length; ++j) sequence[j] = 0;
-  }
+  });
 }
 
 }  // namespace
