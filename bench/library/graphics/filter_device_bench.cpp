@@ -32,7 +32,7 @@
 #include "library/graphics/graph/RzGraphParams.h"
 #include "library/graphics/screen/RzGraphicsCapture.h"
 #include "platform/directx/availability.h"
-#include "platform/directx/d3d11_gl.h"
+#include "platform/directx/d3d11/d3d11_gl.h"
 #include "platform/win32/modules/com.h"
 
 namespace {

@@ -37,9 +37,9 @@
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/draw/RzGraphDraw.h"
 #include "platform/directx/availability.h"
-#include "platform/directx/d3d11.h"
-#include "platform/directx/d3d9.h"
-#include "platform/directx/d3d9_fixed_states.h"
+#include "platform/directx/d3d11/d3d11.h"
+#include "platform/directx/d3d9/d3d9.h"
+#include "platform/directx/d3d9/d3d9_fixed_states.h"
 #include "platform/win32/modules/com.h"
 #include "tests/platform/directx/d3d11_test_shaders.h"
 

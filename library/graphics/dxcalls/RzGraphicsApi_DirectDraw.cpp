@@ -6,7 +6,7 @@
 #include "library/core/winapi/RzWinApi.h"
 #include "library/core/window/RzWindow.h"
 #include "library/graphics/RzGraphicsHardware.h"
-#include "platform/directx/ddraw.h"
+#include "platform/directx/ddraw/ddraw.h"
 
 namespace RuZiv {
 

@@ -4,9 +4,9 @@
 // calls read them without testing for null, so callers ask the validity
 // functions first.
 
-#include "platform/directx/d3d11.h"
-#include "platform/directx/d3d9.h"
-#include "platform/directx/dxgi.h"
+#include "platform/directx/d3d11/d3d11.h"
+#include "platform/directx/d3d9/d3d9.h"
+#include "platform/directx/dxgi/dxgi.h"
 
 namespace RuZiv {
 

@@ -9,7 +9,7 @@
 
 #include "library/core/handles/RzHandle.h"
 #include "library/model/RzModelRecords.h"
-#include "platform/directx/d3d11.h"
+#include "platform/directx/d3d11/d3d11.h"
 
 namespace RuZiv {
 

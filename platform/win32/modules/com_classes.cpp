@@ -1,7 +1,7 @@
 #include "platform/win32/modules/com_classes.h"
 
 #include "platform/dinput/dinput.h"
-#include "platform/directx/ddraw.h"
+#include "platform/directx/ddraw/ddraw.h"
 #include "platform/dshow/dshow.h"
 #include "platform/dsound/dsound.h"
 #include "platform/wmi/wbem.h"

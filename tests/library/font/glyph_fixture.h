@@ -26,7 +26,7 @@
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11.h"
 #include "library/graphics/graph/RzGraphTiling.h"
 #include "platform/directx/availability.h"
-#include "platform/directx/d3d11.h"
+#include "platform/directx/d3d11/d3d11.h"
 #include "platform/gdi/fonts.h"
 
 namespace font_test {

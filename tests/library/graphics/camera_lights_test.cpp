@@ -25,9 +25,9 @@
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
 #include "platform/directx/availability.h"
-#include "platform/directx/d3d11.h"
-#include "platform/directx/d3d9.h"
-#include "platform/directx/d3d9_fixed_states.h"
+#include "platform/directx/d3d11/d3d11.h"
+#include "platform/directx/d3d9/d3d9.h"
+#include "platform/directx/d3d9/d3d9_fixed_states.h"
 #include "tests/library/graphics/graphics_fixture.h"
 
 namespace graphics_test {

@@ -11,8 +11,8 @@
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
-#include "platform/directx/d3d11.h"
-#include "platform/directx/d3d9.h"
+#include "platform/directx/d3d11/d3d11.h"
+#include "platform/directx/d3d9/d3d9.h"
 #include "tests/library/graphics/graphics_fixture.h"
 
 namespace graphics_test {

@@ -25,7 +25,7 @@
 #include "library/graphics/dxcalls/RzGraphicsApi_DirectDraw.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "platform/directx/availability.h"
-#include "platform/directx/d3d9.h"
+#include "platform/directx/d3d9/d3d9.h"
 #include "platform/win32/modules/com.h"
 #include "platform/win32/modules/modules.h"
 #include "tests/support/call_recording.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/directx/ddraw.h"
+#include "platform/directx/ddraw/ddraw.h"
 #include "platform/win32/system/clock.h"
 #include "platform/win32/windows/gdi.h"
 #include "tests/library/graphics/graphics_fixture.h"

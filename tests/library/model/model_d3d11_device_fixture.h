@@ -19,7 +19,7 @@
 #include "library/model/RzModel.h"
 #include "library/model/RzModelRendererD3D11.h"
 #include "platform/directx/availability.h"
-#include "platform/directx/d3d11.h"
+#include "platform/directx/d3d11/d3d11.h"
 #include "tests/library/graphics/dxcalls/dx_globals_guard.h"
 #include "tests/library/model/model_d3d11_hand_model.h"
 #include "tests/library/model/model_fixture.h"

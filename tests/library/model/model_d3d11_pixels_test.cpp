@@ -27,7 +27,7 @@
 #include "library/model/d3d11/RzModelD3D11_ShaderNumbering.h"
 #include "library/model/d3d11/RzModelD3D11_Textures.h"
 #include "platform/directx/availability.h"
-#include "platform/directx/d3d11.h"
+#include "platform/directx/d3d11/d3d11.h"
 #include "tests/library/graphics/d3d11/d3d11_picture.h"
 #include "tests/library/graphics/graph/graph_fixture.h"
 #include "tests/library/model/model_d3d11_hand_model.h"

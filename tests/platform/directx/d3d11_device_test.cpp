@@ -4,7 +4,7 @@
 
 #include <ostream>
 #include "platform/directx/availability.h"
-#include "platform/directx/d3d11_gl.h"
+#include "platform/directx/d3d11/d3d11_gl.h"
 
 #include "tests/platform/directx/d3d11_fixture.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/directx/availability.h"
-#include "platform/directx/d3d11_gl.h"
+#include "platform/directx/d3d11/d3d11_gl.h"
 #include "platform/opengl/formats.h"
 #include "tests/platform/directx/d3d11_test_shaders.h"
 

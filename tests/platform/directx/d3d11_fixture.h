@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/directx/d3d11.h"
+#include "platform/directx/d3d11/d3d11.h"
 
 namespace d3d11_test {
 

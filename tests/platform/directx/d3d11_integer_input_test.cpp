@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/directx/d3d11_gl.h"
+#include "platform/directx/d3d11/d3d11_gl.h"
 #include "tests/platform/directx/d3d11_fixture.h"
 
 namespace d3d11_test {

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include <ostream>
-#include "platform/directx/d3d11_gl.h"
+#include "platform/directx/d3d11/d3d11_gl.h"
 #include "platform/opengl/formats.h"
 
 #include "tests/platform/directx/d3d11_fixture.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/directx/d3d9_blend.h"
+#include "platform/directx/d3d9/d3d9_blend.h"
 
 namespace d3d9_test {
 

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/directx/d3d9_fixed_function.h"
+#include "platform/directx/d3d9/d3d9_fixed_function.h"
 #include "platform/opengl/context.h"
 #include "platform/opengl/texture.h"
 

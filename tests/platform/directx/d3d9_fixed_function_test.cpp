@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/directx/d3d9_blend.h"
+#include "platform/directx/d3d9/d3d9_blend.h"
 #include "tests/platform/directx/d3d9_fixed_fixture.h"
 #include "tests/platform/directx/d3d9_stage_programs.h"
 

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/directx/d3d9.h"
-#include "platform/directx/d3d9_fixed_states.h"
+#include "platform/directx/d3d9/d3d9.h"
+#include "platform/directx/d3d9/d3d9_fixed_states.h"
 
 namespace d3d9_test {
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/directx/availability.h"
-#include "platform/directx/d3d9.h"
-#include "platform/directx/d3d9_fixed_states.h"
+#include "platform/directx/d3d9/d3d9.h"
+#include "platform/directx/d3d9/d3d9_fixed_states.h"
 #include "platform/win32/windows/display_settings.h"
 #include "platform/win32/windows/native_window.h"
 #include "tests/platform/directx/test_window.h"

@@ -1,6 +1,6 @@
 #include "tests/platform/directx/d3d9_stage_programs.h"
 
-#include "platform/directx/d3d9_fixed_states.h"
+#include "platform/directx/d3d9/d3d9_fixed_states.h"
 
 namespace d3d9_test {
 namespace {

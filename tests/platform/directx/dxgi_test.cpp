@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/directx/availability.h"
-#include "platform/directx/d3d11.h"
-#include "platform/directx/dxgi.h"
+#include "platform/directx/d3d11/d3d11.h"
+#include "platform/directx/dxgi/dxgi.h"
 #include "platform/opengl/sdl_context.h"
 #include "platform/win32/windows/display_settings.h"
 #include "platform/win32/windows/monitors.h"

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/directx/availability.h"
-#include "platform/directx/d3d11.h"
+#include "platform/directx/d3d11/d3d11.h"
 #include "tests/support/fresh_test_process.h"
 
 namespace {

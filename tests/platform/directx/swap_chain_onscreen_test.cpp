@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "platform/directx/availability.h"
-#include "platform/directx/d3d11.h"
-#include "platform/directx/d3d11_gl.h"
-#include "platform/directx/dxgi.h"
-#include "platform/directx/dxgi_formats.h"
+#include "platform/directx/d3d11/d3d11.h"
+#include "platform/directx/d3d11/d3d11_gl.h"
+#include "platform/directx/dxgi/dxgi.h"
+#include "platform/directx/dxgi/dxgi_formats.h"
 #include "platform/win32/windows/display_settings.h"
 #include "platform/win32/windows/native_window.h"
 #include "tests/platform/directx/test_window.h"

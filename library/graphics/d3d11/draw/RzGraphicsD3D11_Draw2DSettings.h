@@ -9,7 +9,7 @@
 // While g_D3D11StateForceSet is 1 the comparison is skipped; the texture
 // and blend-texture setters then store without drawing.
 
-#include "platform/directx/d3d11.h"
+#include "platform/directx/d3d11/d3d11.h"
 
 namespace RuZiv {
 

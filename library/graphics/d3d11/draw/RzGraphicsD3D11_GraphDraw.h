@@ -6,7 +6,7 @@
 #include "library/graphics/d3d11/texture/RzGraphicsD3D11_Texture.h"
 #include "library/graphics/draw/RzGraphQuad.h"
 #include "library/graphics/graph/RzGraphRecord.h"
-#include "platform/directx/d3d11.h"
+#include "platform/directx/d3d11/d3d11.h"
 
 namespace RuZiv {
 

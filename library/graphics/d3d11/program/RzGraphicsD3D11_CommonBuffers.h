@@ -3,7 +3,7 @@
 // and the transfer pass fill with discard mapping. They grow with 16 KiB of
 // headroom and are never shrunk.
 
-#include "platform/directx/d3d11.h"
+#include "platform/directx/d3d11/d3d11.h"
 
 namespace RuZiv {
 

@@ -5,7 +5,7 @@
 // 8 weights). Vertex colours are four bytes in blue, green, red, alpha
 // order on this back end.
 
-#include "platform/directx/d3d11.h"
+#include "platform/directx/d3d11/d3d11.h"
 
 namespace RuZiv {
 

@@ -4,7 +4,7 @@
 // released with every other shader object.
 
 #include "library/graphics/d3d11/program/RzGraphicsD3D11_ShaderCode.h"
-#include "platform/directx/d3d11.h"
+#include "platform/directx/d3d11/d3d11.h"
 
 namespace RuZiv {
 

@@ -4,7 +4,7 @@
 // on demand, and the choice of 3D shaders.
 
 #include "library/graphics/d3d11/program/RzGraphicsD3D11_ShaderCode.h"
-#include "platform/directx/d3d11.h"
+#include "platform/directx/d3d11/d3d11.h"
 
 namespace RuZiv {
 

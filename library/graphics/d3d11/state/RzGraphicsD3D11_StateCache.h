@@ -18,7 +18,7 @@
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache_Batch.h"
 #include "library/model/RzModelMath.h"
-#include "platform/directx/d3d11.h"
+#include "platform/directx/d3d11/d3d11.h"
 
 namespace RuZiv {
 

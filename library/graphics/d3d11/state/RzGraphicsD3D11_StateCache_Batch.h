@@ -4,7 +4,7 @@
 // and the batch goes out as one Draw when something that changes its look
 // changes, when its topology or vertex layout changes, or when it is full.
 
-#include "platform/directx/d3d11.h"
+#include "platform/directx/d3d11/d3d11.h"
 
 namespace RuZiv {
 

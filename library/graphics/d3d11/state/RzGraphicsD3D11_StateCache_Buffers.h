@@ -6,7 +6,7 @@
 // the memory copies live for the whole run, so the state survives a
 // device reset and goes out again with the next re-send.
 
-#include "platform/directx/d3d11.h"
+#include "platform/directx/d3d11/d3d11.h"
 
 namespace RuZiv {
 

@@ -12,7 +12,7 @@
 
 #include "library/graphics/RzGraphicsRecords.h"
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_StagePrograms.h"
-#include "platform/directx/d3d9.h"
+#include "platform/directx/d3d9/d3d9.h"
 
 namespace RuZiv {
 

@@ -4,7 +4,7 @@
 // state is forced), every value sent kept in g_D3D9DrawStateCurrent.
 
 #include "library/graphics/d3d9/draw/RzGraphicsD3D9_DrawSettings.h"
-#include "platform/directx/d3d9.h"
+#include "platform/directx/d3d9/d3d9.h"
 
 namespace RuZiv {
 

@@ -5,7 +5,7 @@
 
 #include "library/graphics/draw/RzGraphQuad.h"
 #include "library/graphics/graph/RzGraphRecord.h"
-#include "platform/directx/d3d9.h"
+#include "platform/directx/d3d9/d3d9.h"
 
 namespace RuZiv {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/directx/d3d9.h"
+#include "platform/directx/d3d9/d3d9.h"
 
 namespace RuZiv {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The sub back buffer of full-screen drawing (fields in D3D9DeviceInfo).
 
-#include "platform/directx/d3d9.h"
+#include "platform/directx/d3d9/d3d9.h"
 #include "platform/win32/windows/window_types.h"
 
 namespace RuZiv {

@@ -1,7 +1,7 @@
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_BlendModeTable.h"
 
-#include "platform/directx/d3d9.h"
-#include "platform/directx/d3d9_fixed_states.h"
+#include "platform/directx/d3d9/d3d9.h"
+#include "platform/directx/d3d9/d3d9_fixed_states.h"
 
 namespace RuZiv {
 namespace {

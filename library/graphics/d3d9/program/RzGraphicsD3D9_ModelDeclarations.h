@@ -3,7 +3,7 @@
 // (four or eight weights), optional tangent space, normal, two colours and
 // up to eight extra four-float coordinate sets.
 
-#include "platform/directx/d3d9.h"
+#include "platform/directx/d3d9/d3d9.h"
 
 namespace RuZiv {
 

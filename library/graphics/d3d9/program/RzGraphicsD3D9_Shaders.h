@@ -4,7 +4,7 @@
 // for the texture-stage programs, the mask shaders, and the standard
 // vertex declarations.
 
-#include "platform/directx/d3d9.h"
+#include "platform/directx/d3d9/d3d9.h"
 
 namespace RuZiv {
 

@@ -12,7 +12,7 @@
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache_Setter.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D9Calls.h"
-#include "platform/directx/d3d9_fixed_states.h"
+#include "platform/directx/d3d9/d3d9_fixed_states.h"
 
 namespace RuZiv {
 

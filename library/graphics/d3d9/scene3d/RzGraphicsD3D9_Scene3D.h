@@ -19,7 +19,7 @@
 // (attenuation 2, cos(phi / 2), 1 / (cos(theta / 2) - cos(phi / 2)), 0).
 
 #include "library/graphics/RzGraphicsRecords.h"
-#include "platform/directx/d3d9.h"
+#include "platform/directx/d3d9/d3d9.h"
 
 namespace RuZiv {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/directx/d3d9.h"
+#include "platform/directx/d3d9/d3d9.h"
 #include "platform/win32/windows/window_types.h"
 
 namespace RuZiv {

@@ -7,7 +7,7 @@
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D9Calls.h"
-#include "platform/directx/d3d9.h"
+#include "platform/directx/d3d9/d3d9.h"
 
 namespace RuZiv {
 

@@ -9,7 +9,7 @@
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D9Calls.h"
 #include "library/graphics/graph/RzGraphRecord.h"
 #include "library/image/base/RzBaseImage.h"
-#include "platform/directx/d3d9.h"
+#include "platform/directx/d3d9/d3d9.h"
 
 namespace RuZiv {
 

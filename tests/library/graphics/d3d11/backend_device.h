@@ -20,7 +20,7 @@
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11.h"
 #include "platform/directx/availability.h"
-#include "platform/directx/d3d11.h"
+#include "platform/directx/d3d11/d3d11.h"
 #include "tests/library/graphics/dxcalls/dx_globals_guard.h"
 
 namespace graphics_test {

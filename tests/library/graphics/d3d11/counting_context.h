@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "library/graphics/dxcalls/RzGraphicsApi_Globals.h"
-#include "platform/directx/d3d11.h"
+#include "platform/directx/d3d11/d3d11.h"
 
 namespace graphics_test {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11.h"
-#include "platform/directx/d3d11.h"
+#include "platform/directx/d3d11/d3d11.h"
 
 namespace graphics_test {
 

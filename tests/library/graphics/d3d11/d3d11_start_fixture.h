@@ -10,7 +10,7 @@
 #include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/d3d11/device/RzGraphicsD3D11_Device.h"
 #include "platform/directx/availability.h"
-#include "platform/directx/d3d11.h"
+#include "platform/directx/d3d11/d3d11.h"
 #include "tests/library/graphics/graphics_fixture.h"
 #include "tests/library/graphics/log_lines.h"
 

@@ -11,7 +11,7 @@
 #include "library/graphics/screen/RzGraphicsCapture.h"
 #include "library/graphics/RzGraphicsDrawTarget.h"
 #include "library/graphics/d3d11/texture/RzGraphicsD3D11_Texture.h"
-#include "platform/directx/d3d11.h"
+#include "platform/directx/d3d11/d3d11.h"
 #include "tests/library/graphics/graph/graph_fixture.h"
 
 namespace graphics_test {

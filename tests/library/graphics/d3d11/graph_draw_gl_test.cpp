@@ -26,7 +26,7 @@
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
 #include "library/image/memimg/RzMemImg.h"
 #include "platform/directx/availability.h"
-#include "platform/directx/d3d11.h"
+#include "platform/directx/d3d11/d3d11.h"
 #include "tests/library/graphics/d3d11/d3d11_picture.h"
 #include "tests/library/graphics/d3d11/hand_made_graph.h"
 #include "tests/library/graphics/graphics_fixture.h"

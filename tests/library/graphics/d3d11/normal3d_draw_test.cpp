@@ -31,8 +31,8 @@
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache_Buffers.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
 #include "platform/directx/availability.h"
-#include "platform/directx/d3d11.h"
-#include "platform/directx/d3d11_gl.h"
+#include "platform/directx/d3d11/d3d11.h"
+#include "platform/directx/d3d11/d3d11_gl.h"
 #include "tests/library/graphics/d3d11/d3d11_picture.h"
 #include "tests/library/graphics/graphics_fixture.h"
 

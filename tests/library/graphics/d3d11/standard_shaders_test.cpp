@@ -25,7 +25,7 @@
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d11/program/RzGraphicsD3D11_ShaderHandles.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
-#include "platform/directx/d3d11_gl.h"
+#include "platform/directx/d3d11/d3d11_gl.h"
 #include "tests/library/graphics/d3d11/backend_device.h"
 
 namespace graphics_test {

@@ -19,7 +19,7 @@
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
 #include "library/graphics/filter/RzImageFilterShaderHandles.h"
 #include "platform/directx/availability.h"
-#include "platform/directx/d3d11.h"
+#include "platform/directx/d3d11/d3d11.h"
 #include "tests/library/graphics/d3d11/counting_context.h"
 #include "tests/library/graphics/graphics_fixture.h"
 #include "tests/support/call_recording.h"

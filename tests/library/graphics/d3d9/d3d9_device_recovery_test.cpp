@@ -26,7 +26,7 @@
 #include "library/image/base/RzBaseImage.h"
 #include "library/image/memimg/RzMemImg.h"
 #include "library/model/RzModelSystem.h"
-#include "platform/directx/d3d9_fixed_states.h"
+#include "platform/directx/d3d9/d3d9_fixed_states.h"
 #include "tests/library/graphics/graphics_fixture.h"
 
 namespace graphics_test {

@@ -31,7 +31,7 @@
 #include "library/graphics/graph/RzGraphParams.h"
 #include "library/graphics/screen/RzGraphicsCapture.h"
 #include "library/image/base/RzBaseImage.h"
-#include "platform/directx/d3d9_fixed_states.h"
+#include "platform/directx/d3d9/d3d9_fixed_states.h"
 #include "tests/library/graphics/graphics_fixture.h"
 #include "tests/library/graphics/log_lines.h"
 #include "tests/support/fake_clock.h"

@@ -23,7 +23,7 @@
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
 #include "library/graphics/graph/RzGraphRecord.h"
 #include "library/graphics/hardware3d/RzGraphicsShadowMap.h"
-#include "platform/directx/d3d9_fixed_states.h"
+#include "platform/directx/d3d9/d3d9_fixed_states.h"
 #include "tests/library/graphics/graphics_fixture.h"
 
 namespace graphics_test {

@@ -14,7 +14,7 @@
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderCode.h"
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderVariant.h"
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_StagePrograms.h"
-#include "platform/directx/d3d9_fixed_states.h"
+#include "platform/directx/d3d9/d3d9_fixed_states.h"
 
 namespace graphics_test {
 namespace {

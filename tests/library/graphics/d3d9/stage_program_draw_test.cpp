@@ -19,7 +19,7 @@
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D9Calls.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_Globals.h"
 #include "platform/directx/availability.h"
-#include "platform/directx/d3d9_fixed_states.h"
+#include "platform/directx/d3d9/d3d9_fixed_states.h"
 #include "tests/library/graphics/graphics_fixture.h"
 #include "tests/library/graphics/log_lines.h"
 

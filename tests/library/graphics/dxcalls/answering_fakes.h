@@ -11,8 +11,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/directx/d3d11.h"
-#include "platform/directx/dxgi.h"
+#include "platform/directx/d3d11/d3d11.h"
+#include "platform/directx/dxgi/dxgi.h"
 
 namespace dxcalls_test {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/directx/d3d9.h"
+#include "platform/directx/d3d9/d3d9.h"
 #include "tests/library/graphics/dxcalls/answering_fakes.h"
 
 namespace dxcalls_test {

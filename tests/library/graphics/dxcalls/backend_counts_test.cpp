@@ -8,7 +8,7 @@
 #include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
 #include "platform/directx/availability.h"
-#include "platform/directx/d3d11.h"
+#include "platform/directx/d3d11/d3d11.h"
 #include "tests/library/graphics/dxcalls/dx_globals_guard.h"
 #include "tests/library/graphics/graphics_fixture.h"
 

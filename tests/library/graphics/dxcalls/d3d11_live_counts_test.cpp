@@ -13,7 +13,7 @@
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_DXGICalls.h"
 #include "platform/directx/availability.h"
-#include "platform/directx/d3d11.h"
+#include "platform/directx/d3d11/d3d11.h"
 #include "tests/library/graphics/dxcalls/dx_globals_guard.h"
 #include "tests/library/graphics/dxcalls/log_bytes.h"
 #include "tests/platform/directx/d3d11_test_shaders.h"

@@ -23,7 +23,7 @@
 #include "library/graphics/graph/RzGraphCreate.h"
 #include "library/graphics/graph/RzGraphParams.h"
 #include "library/image/formats/RzColorFormat.h"
-#include "platform/directx/d3d11.h"
+#include "platform/directx/d3d11/d3d11.h"
 #include "tests/library/graphics/filter/filter_device_pixels.h"
 
 namespace graphics_test {

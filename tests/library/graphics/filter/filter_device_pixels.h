@@ -19,7 +19,7 @@
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/filter/RzImageFilter.h"
 #include "platform/directx/availability.h"
-#include "platform/directx/d3d11.h"
+#include "platform/directx/d3d11/d3d11.h"
 #include "tests/library/graphics/filter/filter_fixture.h"
 #include "tests/library/graphics/log_lines.h"
 

@@ -22,7 +22,7 @@
 #include "library/graphics/filter/RzImageFilter.h"
 #include "library/graphics/filter/d3d11/RzImageFilterD3D11_Choice.h"
 #include "platform/directx/availability.h"
-#include "platform/directx/d3d11.h"
+#include "platform/directx/d3d11/d3d11.h"
 #include "tests/library/graphics/filter/filter_device_pixels.h"
 
 namespace graphics_test {

@@ -15,7 +15,7 @@
 #include "library/graphics/d3d11/draw/RzGraphicsD3D11_SimpleTransfer.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
 #include "library/graphics/filter/d3d11/RzImageFilterD3D11_Choice.h"
-#include "platform/directx/d3d11_gl.h"
+#include "platform/directx/d3d11/d3d11_gl.h"
 #include "tests/library/graphics/filter/filter_fixture.h"
 
 namespace graphics_test {

@@ -12,8 +12,8 @@
 #include "library/graphics/graph/RzGraphFormat.h"
 #include "library/graphics/graph/RzGraphTiling.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
-#include "platform/directx/d3d11.h"
-#include "platform/directx/d3d9.h"
+#include "platform/directx/d3d11/d3d11.h"
+#include "platform/directx/d3d9/d3d9.h"
 #include "tests/library/graphics/graph/graph_fixture.h"
 
 namespace graphics_test {

@@ -15,9 +15,9 @@
 #include "library/graphics/d3d11/present/RzGraphicsD3D11_SwapChainWindow.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11.h"
 #include "library/graphics/screen/RzGraphicsPresent.h"
-#include "platform/directx/d3d11.h"
-#include "platform/directx/d3d9.h"
-#include "platform/directx/dxgi.h"
+#include "platform/directx/d3d11/d3d11.h"
+#include "platform/directx/d3d9/d3d9.h"
+#include "platform/directx/dxgi/dxgi.h"
 #include "tests/library/graphics/graphics_fixture.h"
 
 namespace graphics_test {

@@ -1,0 +1,23 @@
+#pragma once
+// The two halves of a generated fixed-function program and the names they
+// share (the varyings between them).
+
+#include <cstdint>
+#include <string>
+
+#include "platform/directx/d3d9/d3d9_fixed_function.h"
+
+namespace d3d9::fixed_glsl {
+
+std::string VertexSource(const FixedFunctionKey& key);
+std::string PixelSource(const FixedFunctionKey& key);
+
+// Whether stage `stage` reads its texture (an argument, or an operation
+// that blends by the texture's alpha).
+bool StageReadsTexture(const FixedFunctionStage& stage);
+
+// Direct3D's fog factor (1 = no fog) of `mode` at `distance`, with
+// `params` a vec4 of start, end and density.
+std::string FogFactorExpression(std::uint8_t mode, const char* distance, const char* params);
+
+}  // namespace d3d9::fixed_glsl

@@ -1,0 +1,220 @@
+#pragma once
+// The objects behind the drawing Direct3D 9 device. Internal to
+// platform/directx.
+//
+// A drawing device shares the Direct3D 11 device's core (the OpenGL
+// context, the program cache, the state cache and the framebuffers): both
+// put Direct3D's conventions onto the same OpenGL objects. Every resource
+// holds the device's shared part, so that its GL objects are deleted in the
+// right context whenever it goes.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/directx/com_ref.h"
+#include "platform/directx/d3d11/d3d11_objects.h"
+#include "platform/directx/d3d9/d3d9.h"
+#include "platform/directx/d3d9/d3d9_fixed_states.h"
+
+namespace d3d9::gl {
+
+using CorePtr = std::shared_ptr<d3d11::detail::DeviceCore>;
+using d3d11::detail::GlScope;
+using directx::ComRef;
+
+// What every object of one device shares.
+struct Shared {
+  CorePtr core;
+  // Default-pool resources the caller made and still holds: Reset is
+  // refused while there are any.
+  std::atomic<int> defaultResources{0};
+};
+using SharedPtr = std::shared_ptr<Shared>;
+
+// Notes a life event in the process-wide log (DeviceLifeLog).
+void NoteLife(const char* event);
+
+// How a Direct3D 9 format is kept: the OpenGL core's format, and for the
+// luminance formats the swizzle that spreads the one channel.
+struct FormatMapping {
+  opengl::PixelFormat format = opengl::PixelFormat::Unknown;
+  bool luminance = false;
+  bool luminanceAlpha = false;
+};
+FormatMapping MappingOf(int format);
+bool IsDepthFormat(int format);
+
+// The pixels of a texture's levels or of one surface: in OpenGL, in
+// memory, or both, by pool and usage.
+//  - system memory and scratch: memory only;
+//  - managed: memory, sent to OpenGL at each unlock;
+//  - default: OpenGL; a dynamic texture or a lockable surface also keeps
+//    memory, read back at a lock and sent at the unlock.
+class Store {
+ public:
+  Store(SharedPtr shared, int format, UINT width, UINT height, UINT levels, int pool, DWORD usage, bool lockable,
+        const char* kind);
+  ~Store();
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+  bool ok() const { return ok_; }
+
+  int format() const { return format_; }
+  int pool() const { return pool_; }
+  DWORD usage() const { return usage_; }
+  UINT levels() const { return levels_; }
+  UINT Width(UINT level) const;
+  UINT Height(UINT level) const;
+  int Pitch(UINT level) const;
+  D3DSURFACE_DESC Desc(UINT level, int type) const;
+  opengl::Texture* gl() const { return gl_.get(); }
+  bool HasMemory() const { return !memory_.empty(); }
+  std::vector<std::uint8_t>& Memory(UINT level) { return memory_[level]; }
+  const SharedPtr& shared() const { return shared_; }
+
+  HRESULT Lock(UINT level, const win32::RECT* rect, DWORD flags, D3DLOCKED_RECT* locked);
+  HRESULT Unlock(UINT level);
+  // OpenGL's pixels of `level` into memory, and memory's rows of `area`
+  // into OpenGL.
+  void ReadBack(UINT level);
+  void Upload(UINT level, const win32::RECT& area);
+  // A level as it is now, for tests: memory, or OpenGL's pixels read back
+  // (null where neither can be had).
+  const std::uint8_t* LevelForTests(UINT level);
+  // The areas locked since the last UpdateTexture (system memory).
+  std::vector<win32::RECT>& dirty() { return dirty_; }
+
+ private:
+  SharedPtr shared_;
+  int format_;
+  UINT width_;
+  UINT height_;
+  UINT levels_;
+  int pool_;
+  DWORD usage_;
+  const char* kind_;
+  bool ok_ = false;
+  std::unique_ptr<opengl::Texture> gl_;
+  std::vector<std::vector<std::uint8_t>> memory_;
+  int lockedLevel_ = -1;
+  DWORD lockFlags_ = 0;
+  win32::RECT lockedArea_{};
+  std::vector<win32::RECT> dirty_;
+  std::vector<std::uint8_t> readBack_;
+};
+using StorePtr = std::shared_ptr<Store>;
+
+inline constexpr win32::IID IID_IDirect3DSurface9 = {
+    0x0CFBAF3A, 0x9FF6, 0x429A, {0x99, 0xB3, 0xA2, 0x79, 0x6A, 0xF8, 0xB8, 0x9B}};
+inline constexpr win32::IID IID_IDirect3DTexture9 = {
+    0x85C31227, 0x3DE5, 0x4F00, {0x9B, 0x3A, 0xF1, 0x1A, 0xC3, 0x8C, 0x18, 0xB5}};
+inline constexpr win32::IID IID_IDirect3DResource9 = {
+    0x05EEC05D, 0x8F7D, 0x4362, {0xB9, 0x99, 0xD1, 0xBA, 0xF3, 0x57, 0xC7, 0x04}};
+
+// One level of a store: a texture's level or a surface of its own.
+class Surface final : public win32::ComObject<IDirect3DSurface9, IID_IDirect3DSurface9> {
+ public:
+  Surface(StorePtr store, UINT level, bool ownsStore) : store_(std::move(store)), level_(level), owns_(ownsStore) {}
+  HRESULT GetDesc(D3DSURFACE_DESC* desc) override;
+  HRESULT LockRect(D3DLOCKED_RECT* locked, const win32::RECT* rect, DWORD flags) override;
+  HRESULT UnlockRect() override { return store_->Unlock(level_); }
+  Store& store() const { return *store_; }
+  UINT level() const { return level_; }
+  opengl::Attachment Attachment() const;
+
+ private:
+  StorePtr store_;
+  UINT level_;
+  bool owns_;
+};
+
+class Texture final : public win32::ComObject<IDirect3DTexture9, IID_IDirect3DTexture9> {
+ public:
+  explicit Texture(StorePtr store) : store_(std::move(store)) {}
+  HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const win32::RECT* rect, DWORD flags) override;
+  HRESULT UnlockRect(UINT level) override { return store_->Unlock(level); }
+  HRESULT GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) override;
+  HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override;
+  DWORD GetLevelCount() override { return store_->levels(); }
+  Store& store() const { return *store_; }
+
+ private:
+  StorePtr store_;
+};
+
+// Vertex and index buffers: memory, sent to OpenGL at each unlock.
+template <typename Interface>
+class BufferObject final : public win32::ComObject<Interface, IID_IDirect3DResource9> {
+ public:
+  BufferObject(SharedPtr shared, UINT length, int pool, int indexFormat, const char* kind);
+  ~BufferObject() override;
+  bool ok() const { return gl_ != nullptr; }
+  HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override;
+  HRESULT Unlock() override;
+  GLuint name() const;
+  int indexFormat() const { return indexFormat_; }
+
+ private:
+  SharedPtr shared_;
+  int pool_;
+  int indexFormat_;
+  const char* kind_;
+  std::vector<std::uint8_t> memory_;
+  std::unique_ptr<opengl::Buffer> gl_;
+  bool locked_ = false;
+  DWORD lockFlags_ = 0;
+  UINT lockOffset_ = 0;
+  UINT lockSize_ = 0;
+};
+using VertexBuffer = BufferObject<IDirect3DVertexBuffer9>;
+using IndexBuffer = BufferObject<IDirect3DIndexBuffer9>;
+
+// One vertex element, as declared or as an FVF code gives it.
+struct Element {
+  UINT stream;
+  UINT offset;
+  int type;
+  int usage;
+  int usageIndex;
+};
+// The elements an FVF code stands for (empty for a code without a
+// position), and the stride of its vertices.
+std::vector<Element> ElementsOfFvf(DWORD fvf, UINT* stride);
+// The vertex input a shader names for an element: usage and index, as
+// "POSITION0", "COLOR1", "TEXCOORD3".
+std::string InputName(int usage, int usageIndex);
+
+class VertexDeclaration final : public win32::ComObject<IDirect3DVertexDeclaration9, IID_IDirect3DResource9> {
+ public:
+  explicit VertexDeclaration(std::vector<Element> elements) : elements_(std::move(elements)) {}
+  const std::vector<Element>& elements() const { return elements_; }
+
+ private:
+  std::vector<Element> elements_;
+};
+
+// A shader object: GLSL compiled in the device's context.
+template <typename Interface>
+class ShaderObject final : public win32::ComObject<Interface, IID_IDirect3DResource9> {
+ public:
+  ShaderObject(SharedPtr shared, std::unique_ptr<opengl::Shader> shader)
+      : shared_(std::move(shared)), shader_(std::move(shader)) {}
+  ~ShaderObject() override {
+    GlScope scope(*shared_->core);
+    if (!scope) return;
+    shared_->core->programs().Forget(*shader_);
+    shader_.reset();
+  }
+  const opengl::Shader& shader() const { return *shader_; }
+
+ private:
+  SharedPtr shared_;
+  std::unique_ptr<opengl::Shader> shader_;
+};
+using VertexShader = ShaderObject<IDirect3DVertexShader9>;
+using PixelShader = ShaderObject<IDirect3DPixelShader9>;
+
+}  // namespace d3d9::gl
