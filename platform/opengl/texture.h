@@ -1,7 +1,11 @@
 #pragma once
-// A 2D texture with its mip levels. Row 0 of every level is the image's top
-// row (Direct3D's order): the devices draw upside down in OpenGL's terms so
-// that rows never need flipping on the way in or out.
+// A 2D texture with its mip levels, a cube of six such faces, or a
+// multisampled 2D image. Row 0 of every level is the image's top row
+// (Direct3D's order): the devices draw upside down in OpenGL's terms so
+// that rows never need flipping on the way in or out. A cube's faces are
+// in Direct3D's order (+x, -x, +y, -y, +z, -z), which is OpenGL's too, and
+// each face keeps its top row first as Direct3D's faces do, so a direction
+// samples the same texel on both.
 
 #include <epoxy/gl.h>
 
@@ -14,32 +18,48 @@ namespace opengl {
 // The texture unit uploads and reads bind to, which draws never use.
 inline constexpr GLenum kScratchTextureUnit = GL_TEXTURE0 + 47;
 
+enum class TextureShape { Plain, Cube, Multisample };
+
 class Texture {
  public:
-  // Needs a current context; levels >= 1.
-  Texture(PixelFormat format, unsigned width, unsigned height, unsigned levels);
+  // Needs a current context; levels >= 1. A cube's faces are width x
+  // width; a multisampled image has one level and `samples` samples a pixel
+  // (at least; the driver may give more), and is neither written nor read
+  // here: it is drawn to and resolved.
+  Texture(PixelFormat format, unsigned width, unsigned height, unsigned levels,
+          TextureShape shape = TextureShape::Plain, unsigned samples = 0);
   ~Texture();
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
 
   GLuint name() const { return name_; }
   PixelFormat format() const { return format_; }
+  TextureShape shape() const { return shape_; }
+  unsigned faces() const { return shape_ == TextureShape::Cube ? 6 : 1; }
+  // What it binds to: GL_TEXTURE_2D, GL_TEXTURE_CUBE_MAP or
+  // GL_TEXTURE_2D_MULTISAMPLE.
+  GLenum target() const;
+  // The image of one face, for uploads and attachments.
+  GLenum ImageTarget(unsigned face) const;
   unsigned levels() const { return levels_; }
   unsigned Width(unsigned level) const;
   unsigned Height(unsigned level) const;
   // Block-compressed data is kept decoded (the driver lacks S3TC).
   bool decoded() const { return decoded_; }
 
-  // Writes a box of `level`: rows (of blocks, for compressed formats) from
-  // the top, `rowPitch` bytes apart. Compressed boxes start on a block.
+  // Writes a box of `level` (of `face`): rows (of blocks, for compressed
+  // formats) from the top, `rowPitch` bytes apart. Compressed boxes start
+  // on a block.
   void Write(unsigned level, unsigned x, unsigned y, unsigned width, unsigned height, const void* data,
-             std::size_t rowPitch);
-  // Reads `level` whole in the layout Write takes. False where the data
-  // cannot be given back in that layout (kept decoded).
-  bool Read(unsigned level, void* data, std::size_t rowPitch) const;
+             std::size_t rowPitch, unsigned face = 0);
+  // Reads `level` (of `face`) whole in the layout Write takes. False where
+  // the data cannot be given back in that layout (kept decoded,
+  // multisampled).
+  bool Read(unsigned level, void* data, std::size_t rowPitch, unsigned face = 0) const;
 
  private:
   PixelFormat format_;
+  TextureShape shape_;
   unsigned width_;
   unsigned height_;
   unsigned levels_;

@@ -441,8 +441,8 @@ class IDirect3DTexture9 : public IDirect3DBaseTexture9 {
   ~IDirect3DTexture9() = default;
 };
 
-// The kinds below the stand-in never makes (their creation answers
-// D3DERR_NOTAVAILABLE); they are here for the layer's calls.
+// Six faces (D3DCUBEMAP_FACE_POSITIVE_X = 0 to NEGATIVE_Z = 5) of the same
+// levels; the drawing device makes them, the recording one does not.
 class IDirect3DCubeTexture9 : public IDirect3DBaseTexture9 {
  public:
   virtual HRESULT GetCubeMapSurface(int face, UINT level, IDirect3DSurface9** surface) = 0;
@@ -453,6 +453,8 @@ class IDirect3DCubeTexture9 : public IDirect3DBaseTexture9 {
   ~IDirect3DCubeTexture9() = default;
 };
 
+// Not made by either device (creation answers D3DERR_NOTAVAILABLE); here
+// for the layer's calls.
 class IDirect3DVolumeTexture9 : public IDirect3DBaseTexture9 {
  protected:
   ~IDirect3DVolumeTexture9() = default;
@@ -655,7 +657,9 @@ class IDirect3D9 : public win32::IUnknown {
   virtual HRESULT GetDeviceCaps(UINT adapter, int deviceType, D3DCAPS9* caps) = 0;
   // The primary display's monitor.
   virtual win32::HMONITOR GetAdapterMonitor(UINT adapter) = 0;
-  // No multisampling: only D3DMULTISAMPLE_NONE is taken (1 quality level).
+  // D3DMULTISAMPLE_NONE and, for the drawing device's formats,
+  // OffersMultisampleType's types (1 quality level each); the recording
+  // device takes only D3DMULTISAMPLE_NONE.
   virtual HRESULT CheckDeviceMultiSampleType(UINT adapter, int deviceType, int format, BOOL windowed,
                                              int multiSampleType, DWORD* qualityLevels) = 0;
   // The adapters are SDL's displays; their modes SDL's, in X8R8G8B8
@@ -807,6 +811,10 @@ void UseRecordingDevices(bool recording);
 enum class CapsProfile { Current, FixedFunctionOnly };
 void SetCapsProfile(CapsProfile profile);
 D3DCAPS9 CapsOf(CapsProfile profile);
+// The multisample types the drawing device makes surfaces of: 2 and 4
+// samples a pixel (what every OpenGL 3.3 driver offers), one quality level
+// each.
+bool OffersMultisampleType(int type);
 // Tests: the adapter's caps (IDirect3D9::GetDeviceCaps) report this
 // pixel-shader version, as a card of an older shader model would; the
 // device still draws with its profile. 0: the profile's own.

@@ -47,4 +47,6 @@ D3DCAPS9 CapsOf(CapsProfile profile) {
   return caps;
 }
 
+bool OffersMultisampleType(int type) { return type == 2 || type == 4; }
+
 }  // namespace d3d9

@@ -71,7 +71,8 @@ class Device final : public win32::ComObject<IDirect3DDevice9Ex, IID_IDirect3DDe
   HRESULT GetSwapChain(UINT index, IDirect3DSwapChain9** chain) override;
   HRESULT CreateVolumeTexture(UINT, UINT, UINT, UINT, DWORD, int, int, IDirect3DVolumeTexture9** texture,
                               void*) override;
-  HRESULT CreateCubeTexture(UINT, UINT, DWORD, int, int, IDirect3DCubeTexture9** texture, void*) override;
+  HRESULT CreateCubeTexture(UINT edge, UINT levels, DWORD usage, int format, int pool,
+                            IDirect3DCubeTexture9** texture, void* sharedHandle) override;
   HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, int pool, IDirect3DVertexBuffer9** buffer,
                              void* sharedHandle) override;
   HRESULT CreateIndexBuffer(UINT length, DWORD usage, int format, int pool, IDirect3DIndexBuffer9** buffer,
@@ -130,6 +131,9 @@ class Device final : public win32::ComObject<IDirect3DDevice9Ex, IID_IDirect3DDe
   enum class Loss { None, Lost, NotReset };
 
   bool Drawing() const { return loss_ == Loss::None; }
+  UINT TextureLevels(UINT width, UINT height, UINT levels, DWORD usage, int format, int pool) const;
+  HRESULT CreateDrawableSurface(UINT width, UINT height, int format, int multiSample, BOOL lockable, bool depth,
+                                IDirect3DSurface9** surface);
   // Sets the pipeline up for a draw from the bound streams; false when
   // nothing can be drawn. `upStride`: a draw from the caller's memory,
   // whose vertices are in stream 0 of the streaming buffer.
@@ -175,6 +179,7 @@ class Device final : public win32::ComObject<IDirect3DDevice9Ex, IID_IDirect3DDe
 
   DrawState state_;
   ComRef<IDirect3DBaseTexture9> textures_[kSamplers];
+  Store* textureStores_[kSamplers] = {};
   ComRef<IDirect3DVertexBuffer9> streams_[kStreams];
   UINT streamOffsets_[kStreams] = {};
   UINT streamStrides_[kStreams] = {};
@@ -193,6 +198,7 @@ class Device final : public win32::ComObject<IDirect3DDevice9Ex, IID_IDirect3DDe
   std::map<SamplerKey, GLuint> samplers_;
   // What each unit has bound, so that draws bind only changes.
   GLuint boundTextures_[kSamplers] = {};
+  GLenum boundTargets_[kSamplers] = {};
   GLuint boundSamplers_[kSamplers] = {};
   unsigned long long deletionsSeen_ = ~0ull;
   // Bumped by every change the fixed-function program depends on.

@@ -383,17 +383,26 @@ void Device::BindTextures() {
   if (shared_->core->deletions() != deletionsSeen_) {
     deletionsSeen_ = shared_->core->deletions();
     std::fill(std::begin(boundTextures_), std::end(boundTextures_), ~0u);
+    std::fill(std::begin(boundTargets_), std::end(boundTargets_), GLenum{0});
     std::fill(std::begin(boundSamplers_), std::end(boundSamplers_), ~0u);
   }
   for (int i = 0; i < kSamplers; ++i) {
     const GLuint unit = i < 16 ? static_cast<GLuint>(i) : opengl::kVertexTextureBase + (i - 16);
-    auto* texture = static_cast<Texture*>(static_cast<IDirect3DTexture9*>(textures_[i].get()));
-    const GLuint name = texture != nullptr && texture->store().gl() != nullptr ? texture->store().gl()->name() : 0;
+    const opengl::Texture* texture = textureStores_[i] != nullptr ? textureStores_[i]->gl() : nullptr;
+    const GLuint name = texture != nullptr ? texture->name() : 0;
+    // A unit holds one texture: the shape that was bound before leaves it
+    // (a 2D sampler reads a unit with a cube only as having no texture).
+    const GLenum target = texture != nullptr ? texture->target() : GL_TEXTURE_2D;
     const GLuint sampler = name != 0 ? SamplerFor(i) : 0;
-    if (boundTextures_[i] != name) {
+    if (boundTextures_[i] != name || boundTargets_[i] != target) {
       glActiveTexture(GL_TEXTURE0 + unit);
-      glBindTexture(GL_TEXTURE_2D, name);
+      if (boundTargets_[i] != target) {
+        for (const GLenum other : {GLenum{GL_TEXTURE_2D}, GLenum{GL_TEXTURE_CUBE_MAP}})
+          if (other != target) glBindTexture(other, 0);
+      }
+      glBindTexture(target, name);
       boundTextures_[i] = name;
+      boundTargets_[i] = target;
     }
     if (boundSamplers_[i] != sampler) {
       glBindSampler(unit, sampler);
