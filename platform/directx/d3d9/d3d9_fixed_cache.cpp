@@ -45,6 +45,17 @@ const opengl::Shader* FixedFunctionProgramCache::VertexStage(const FixedFunction
   return shader.get();
 }
 
+const opengl::Shader* FixedFunctionProgramCache::PixelStage(const FixedFunctionKey& key,
+                                                             const VertexShaderFeeds& feeds, std::string* log) {
+  auto& shader = pixelStages_[feeds.Text()][key];
+  if (!shader) shader = std::make_unique<opengl::Shader>(GL_FRAGMENT_SHADER, fixed_glsl::PixelSource(key, &feeds));
+  if (!shader->ok()) {
+    if (log != nullptr) *log = shader->log();
+    return nullptr;
+  }
+  return shader.get();
+}
+
 std::size_t FixedFunctionProgramCache::size() const { return entries_.size(); }
 
 }  // namespace d3d9

@@ -381,12 +381,13 @@ HRESULT Device::CreateVertexShader(const DWORD* function, IDirect3DVertexShader9
   GlScope scope(*shared_->core);
   if (!scope) return D3DERR_NOTAVAILABLE;
   // The code is GLSL text, ended by a zero byte.
-  auto compiled = std::make_unique<opengl::Shader>(GL_VERTEX_SHADER, reinterpret_cast<const char*>(function));
+  const char* source = reinterpret_cast<const char*>(function);
+  auto compiled = std::make_unique<opengl::Shader>(GL_VERTEX_SHADER, source);
   if (!compiled->ok()) {
     shared_->core->set_shaderMessage(compiled->log());
     return D3DERR_INVALIDCALL;
   }
-  *shader = new VertexShader(shared_, std::move(compiled));
+  *shader = new VertexShader(shared_, std::move(compiled), FeedsOf(source));
   return win32::S_OK;
 }
 

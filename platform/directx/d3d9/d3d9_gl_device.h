@@ -139,9 +139,10 @@ class Device final : public win32::ComObject<IDirect3DDevice9Ex, IID_IDirect3DDe
   // whose vertices are in stream 0 of the streaming buffer.
   bool PrepareDraw(GlScope& scope, GLuint upBuffer, UINT upStride, GLint baseVertex, bool lines);
   // The program of a draw: the shaders', or the fixed-function one.
-  enum class ProgramKind { kShaders, kPixelShaderOnly, kFixedFunction };
+  enum class ProgramKind { kShaders, kPixelShaderOnly, kVertexShaderOnly, kFixedFunction };
   opengl::Program* ProgramFor(const std::vector<Element>& elements, ProgramKind* kind);
-  FixedFunctionKey FixedFunctionKeyOf(const std::vector<Element>& elements, bool vertexStageOnly) const;
+  enum class FixedPart { kWhole, kVertexStage, kPixelStage };
+  FixedFunctionKey FixedFunctionKeyOf(const std::vector<Element>& elements, FixedPart part) const;
   // Where a program's uniforms are and what they were last set to.
   struct ProgramUniforms {
     GLint nudge = -1, vc = -1, pc = -1, vi = -1, pi = -1, vb = -1, pb = -1, alphaTest = -1;

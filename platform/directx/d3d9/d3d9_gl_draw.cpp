@@ -411,7 +411,7 @@ void Device::BindTextures() {
   }
 }
 
-FixedFunctionKey Device::FixedFunctionKeyOf(const std::vector<Element>& elements, bool vertexStageOnly) const {
+FixedFunctionKey Device::FixedFunctionKeyOf(const std::vector<Element>& elements, FixedPart part) const {
   FixedFunctionState fixedState;
   fixedState.renderStates = std::span<const DWORD>(state_.render);
   for (int i = 0; i < kStages; ++i) {
@@ -426,7 +426,15 @@ FixedFunctionKey Device::FixedFunctionKeyOf(const std::vector<Element>& elements
   }
   fixedState.enabledLightTypes = lightTypes;
   fixedState.fvf = FvfOf(elements);
-  return vertexStageOnly ? MakeFixedFunctionVertexKey(fixedState) : MakeFixedFunctionKey(fixedState);
+  switch (part) {
+    case FixedPart::kVertexStage:
+      return MakeFixedFunctionVertexKey(fixedState);
+    case FixedPart::kPixelStage:
+      return MakeFixedFunctionPixelKey(fixedState);
+    case FixedPart::kWhole:
+      break;
+  }
+  return MakeFixedFunctionKey(fixedState);
 }
 
 opengl::Program* Device::ProgramFor(const std::vector<Element>& elements, ProgramKind* kind) {
@@ -446,15 +454,27 @@ opengl::Program* Device::ProgramFor(const std::vector<Element>& elements, Progra
     // As on Windows, a pixel shader alone is fed by the fixed-function
     // vertex stage.
     *kind = ProgramKind::kPixelShaderOnly;
-    const opengl::Shader* vertex = fixedPrograms_->VertexStage(FixedFunctionKeyOf(elements, true), &log);
+    const opengl::Shader* vertex =
+        fixedPrograms_->VertexStage(FixedFunctionKeyOf(elements, FixedPart::kVertexStage), &log);
     opengl::Program* program =
         vertex != nullptr ? shared_->core->programs().Get(*vertex, pixelShader->shader(), &log) : nullptr;
     if (program == nullptr) shared_->core->set_shaderMessage(log);
     return program;
   }
+  if (shaderModel && vertexShader_.get() != nullptr) {
+    // And a vertex shader alone feeds the fixed-function pixel stage.
+    *kind = ProgramKind::kVertexShaderOnly;
+    const auto* vertexShader = static_cast<VertexShader*>(vertexShader_.get());
+    const opengl::Shader* pixel = fixedPrograms_->PixelStage(FixedFunctionKeyOf(elements, FixedPart::kPixelStage),
+                                                             vertexShader->feeds(), &log);
+    opengl::Program* program =
+        pixel != nullptr ? shared_->core->programs().Get(vertexShader->shader(), *pixel, &log) : nullptr;
+    if (program == nullptr) shared_->core->set_shaderMessage(log);
+    return program;
+  }
   *kind = ProgramKind::kFixedFunction;
   if (fixedProgramSerial_ == stateSerial_ && fixedProgram_ != nullptr) return fixedProgram_;
-  opengl::Program* program = fixedPrograms_->Get(FixedFunctionKeyOf(elements, false), &log);
+  opengl::Program* program = fixedPrograms_->Get(FixedFunctionKeyOf(elements, FixedPart::kWhole), &log);
   if (program == nullptr) {
     shared_->core->set_shaderMessage(log);
     return nullptr;
@@ -524,7 +544,8 @@ bool Device::PrepareDraw(GlScope& scope, GLuint upBuffer, UINT upStride, GLint b
   opengl::Program* linked = ProgramFor(elements, &kind);
   // The fixed-function vertex stage places its own positions and reads
   // the pre-transformed one under the plain position's name.
-  const bool fixed = kind != ProgramKind::kShaders;
+  const bool fixed = kind == ProgramKind::kPixelShaderOnly || kind == ProgramKind::kFixedFunction;
+  const bool fixedStages = kind != ProgramKind::kShaders;
   if (linked == nullptr) return false;
   const GLuint program = linked->name();
   glUseProgram(program);
@@ -564,7 +585,7 @@ bool Device::PrepareDraw(GlScope& scope, GLuint upBuffer, UINT upStride, GLint b
     u.nudgeValue[0] = nudge[0];
     u.nudgeValue[1] = nudge[1];
   }
-  if (fixed) SetFixedFunctionConstants();
+  if (fixedStages) SetFixedFunctionConstants();
   if (u.alphaTest >= 0) {
     float alphaTest[2];
     AlphaTestUniformValue(state_.render, alphaTest);

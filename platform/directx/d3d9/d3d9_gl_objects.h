@@ -18,6 +18,7 @@
 #include "platform/directx/d3d11/d3d11_objects.h"
 #include "platform/directx/d3d9/d3d9.h"
 #include "platform/directx/d3d9/d3d9_fixed_states.h"
+#include "platform/directx/d3d9/d3d9_vertex_shader_feeds.h"
 
 namespace d3d9::gl {
 
@@ -228,12 +229,13 @@ class VertexDeclaration final : public win32::ComObject<IDirect3DVertexDeclarati
   std::vector<Element> elements_;
 };
 
-// A shader object: GLSL compiled in the device's context.
+// A shader object: GLSL compiled in the device's context; a vertex shader
+// also knows what it hands a fixed-function pixel stage.
 template <typename Interface>
 class ShaderObject final : public win32::ComObject<Interface, IID_IDirect3DResource9> {
  public:
-  ShaderObject(SharedPtr shared, std::unique_ptr<opengl::Shader> shader)
-      : shared_(std::move(shared)), shader_(std::move(shader)) {}
+  ShaderObject(SharedPtr shared, std::unique_ptr<opengl::Shader> shader, VertexShaderFeeds feeds = {})
+      : shared_(std::move(shared)), shader_(std::move(shader)), feeds_(feeds) {}
   ~ShaderObject() override {
     GlScope scope(*shared_->core);
     if (!scope) return;
@@ -241,10 +243,12 @@ class ShaderObject final : public win32::ComObject<Interface, IID_IDirect3DResou
     shader_.reset();
   }
   const opengl::Shader& shader() const { return *shader_; }
+  const VertexShaderFeeds& feeds() const { return feeds_; }
 
  private:
   SharedPtr shared_;
   std::unique_ptr<opengl::Shader> shader_;
+  VertexShaderFeeds feeds_;
 };
 using VertexShader = ShaderObject<IDirect3DVertexShader9>;
 using PixelShader = ShaderObject<IDirect3DPixelShader9>;
