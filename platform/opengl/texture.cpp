@@ -26,11 +26,12 @@ const void* Packed(const void* data, std::size_t rowPitch, std::size_t rowBytes,
 }  // namespace
 
 Texture::Texture(PixelFormat format, unsigned width, unsigned height, unsigned levels, TextureShape shape,
-                 unsigned samples)
+                 unsigned samples, unsigned depth)
     : format_(format),
       shape_(shape),
       width_(width),
       height_(shape == TextureShape::Cube ? width : height),
+      depth_(shape == TextureShape::Volume ? std::max(depth, 1u) : 1),
       levels_(shape == TextureShape::Multisample ? 1 : levels),
       decoded_(InfoOf(format).compressed && !UploadsCompressed()) {
   const FormatInfo& info = InfoOf(format);
@@ -45,7 +46,14 @@ Texture::Texture(PixelFormat format, unsigned width, unsigned height, unsigned l
   }
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  for (unsigned face = 0; face < faces(); ++face) {
+  if (shape == TextureShape::Volume) {
+    for (unsigned level = 0; level < levels_; ++level) {
+      glTexImage3D(GL_TEXTURE_3D, static_cast<GLint>(level), static_cast<GLint>(info.internalFormat),
+                   static_cast<GLsizei>(Width(level)), static_cast<GLsizei>(Height(level)),
+                   static_cast<GLsizei>(Depth(level)), 0, info.format, info.type, nullptr);
+    }
+  }
+  for (unsigned face = 0; face < faces() && shape != TextureShape::Volume; ++face) {
     const GLenum image = ImageTarget(face);
     for (unsigned level = 0; level < levels_; ++level) {
       const auto w = static_cast<GLsizei>(Width(level));
@@ -71,11 +79,14 @@ Texture::~Texture() { glDeleteTextures(1, &name_); }
 
 unsigned Texture::Width(unsigned level) const { return std::max(1u, width_ >> level); }
 unsigned Texture::Height(unsigned level) const { return std::max(1u, height_ >> level); }
+unsigned Texture::Depth(unsigned level) const { return std::max(1u, depth_ >> level); }
 
 GLenum Texture::target() const {
   switch (shape_) {
     case TextureShape::Cube:
       return GL_TEXTURE_CUBE_MAP;
+    case TextureShape::Volume:
+      return GL_TEXTURE_3D;
     case TextureShape::Multisample:
       return GL_TEXTURE_2D_MULTISAMPLE;
     case TextureShape::Plain:
@@ -90,7 +101,7 @@ GLenum Texture::ImageTarget(unsigned face) const {
 
 void Texture::Write(unsigned level, unsigned x, unsigned y, unsigned width, unsigned height, const void* data,
                     std::size_t rowPitch, unsigned face) {
-  if (shape_ == TextureShape::Multisample) return;
+  if (shape_ == TextureShape::Multisample || shape_ == TextureShape::Volume) return;
   const FormatInfo& info = InfoOf(format_);
   const GLenum image = ImageTarget(face);
   std::vector<std::uint8_t> scratch;
@@ -132,7 +143,7 @@ bool Texture::Read(unsigned level, void* data, std::size_t rowPitch, unsigned fa
   if (decoded_ || shape_ == TextureShape::Multisample) return false;
   const GLenum image = ImageTarget(face);
   const std::size_t rowBytes = RowBytes(format_, Width(level));
-  const unsigned rows = RowCount(format_, Height(level));
+  const unsigned rows = RowCount(format_, Height(level)) * Depth(level);
   std::vector<std::uint8_t> scratch(rowBytes * rows);
   glActiveTexture(kScratchTextureUnit);
   glBindTexture(target(), name_);
@@ -147,6 +158,25 @@ bool Texture::Read(unsigned level, void* data, std::size_t rowPitch, unsigned fa
     std::memcpy(static_cast<std::uint8_t*>(data) + y * rowPitch, scratch.data() + y * rowBytes, rowBytes);
   }
   return true;
+}
+
+void Texture::WriteBox(unsigned level, unsigned x, unsigned y, unsigned z, unsigned width, unsigned height,
+                       unsigned depth, const void* data, std::size_t rowPitch, std::size_t slicePitch) {
+  const FormatInfo& info = InfoOf(format_);
+  if (shape_ != TextureShape::Volume || info.compressed || rowPitch % info.bytes != 0 ||
+      slicePitch % rowPitch != 0) {
+    return;
+  }
+  glActiveTexture(kScratchTextureUnit);
+  glBindTexture(GL_TEXTURE_3D, name_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(rowPitch / info.bytes));
+  glPixelStorei(GL_UNPACK_IMAGE_HEIGHT, static_cast<GLint>(slicePitch / rowPitch));
+  glTexSubImage3D(GL_TEXTURE_3D, static_cast<GLint>(level), static_cast<GLint>(x), static_cast<GLint>(y),
+                  static_cast<GLint>(z), static_cast<GLsizei>(width), static_cast<GLsizei>(height),
+                  static_cast<GLsizei>(depth), info.format, info.type, data);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glPixelStorei(GL_UNPACK_IMAGE_HEIGHT, 0);
 }
 
 }  // namespace opengl

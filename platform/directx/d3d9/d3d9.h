@@ -346,6 +346,8 @@ inline constexpr DWORD D3DPMISCCAPS_BLENDOP = 0x800;
 inline constexpr DWORD D3DPMISCCAPS_SEPARATEALPHABLEND = 0x20000;
 inline constexpr DWORD D3DPRASTERCAPS_SCISSORTEST = 0x1000000;
 inline constexpr DWORD D3DPTEXTURECAPS_ALPHA = 0x4;
+inline constexpr DWORD D3DPTEXTURECAPS_CUBEMAP = 0x800;
+inline constexpr DWORD D3DPTEXTURECAPS_VOLUMEMAP = 0x2000;
 inline constexpr DWORD D3DPTEXTURECAPS_MIPMAP = 0x4000;
 inline constexpr DWORD D3DPTFILTERCAPS_MINFPOINT = 0x100;
 inline constexpr DWORD D3DPTFILTERCAPS_MINFLINEAR = 0x200;
@@ -390,6 +392,7 @@ struct D3DCAPS9 {
   DWORD NumSimultaneousRTs;
   // The filters StretchRect can scale with (D3DPTFILTERCAPS_ values).
   DWORD StretchRectFilterCaps;
+  DWORD MaxVolumeExtent;
 };
 
 struct D3DADAPTER_IDENTIFIER9 {
@@ -453,9 +456,26 @@ class IDirect3DCubeTexture9 : public IDirect3DBaseTexture9 {
   ~IDirect3DCubeTexture9() = default;
 };
 
-// Not made by either device (creation answers D3DERR_NOTAVAILABLE); here
-// for the layer's calls.
+// A box of texels: right, bottom and back exclusive.
+struct D3DBOX {
+  UINT Left, Top, Right, Bottom, Front, Back;
+};
+struct D3DLOCKED_BOX {
+  int RowPitch;
+  int SlicePitch;
+  void* pBits;
+};
+
+// Slices of the same levels, sampled by three coordinates; the drawing
+// device makes them (managed and system-memory ones lock), the recording
+// one does not.
 class IDirect3DVolumeTexture9 : public IDirect3DBaseTexture9 {
+ public:
+  // Null box = the whole level.
+  virtual HRESULT LockBox(UINT level, D3DLOCKED_BOX* locked, const D3DBOX* box, DWORD flags) = 0;
+  virtual HRESULT UnlockBox(UINT level) = 0;
+  virtual DWORD GetLevelCount() = 0;
+
  protected:
   ~IDirect3DVolumeTexture9() = default;
 };

@@ -28,13 +28,6 @@ D3DMATRIX Identity() {
   return m;
 }
 
-template <typename T>
-HRESULT NotMade(T** object) {
-  if (object == nullptr) return D3DERR_INVALIDCALL;
-  *object = nullptr;
-  return D3DERR_NOTAVAILABLE;
-}
-
 Surface* AsSurface(IDirect3DSurface9* surface) { return static_cast<Surface*>(surface); }
 
 // The whole of a surface, or the rectangle given when it lies inside.
@@ -124,7 +117,7 @@ Device::~Device() {
   backBuffer_.Reset(nullptr);
   autoDepth_.Reset(nullptr);
   for (auto& texture : textures_) texture.Reset(nullptr);
-  std::fill(std::begin(textureStores_), std::end(textureStores_), nullptr);
+  std::fill(std::begin(textureGl_), std::end(textureGl_), nullptr);
   for (auto& stream : streams_) stream.Reset(nullptr);
   indices_.Reset(nullptr);
   declaration_.Reset(nullptr);
@@ -190,7 +183,7 @@ void Device::ResetState() {
   state_.scissor = {0, 0, static_cast<int>(parameters_.BackBufferWidth),
                     static_cast<int>(parameters_.BackBufferHeight)};
   for (auto& texture : textures_) texture.Reset(nullptr);
-  std::fill(std::begin(textureStores_), std::end(textureStores_), nullptr);
+  std::fill(std::begin(textureGl_), std::end(textureGl_), nullptr);
   for (auto& stream : streams_) stream.Reset(nullptr);
   indices_.Reset(nullptr);
   declaration_.Reset(nullptr);
@@ -353,9 +346,28 @@ HRESULT Device::CreateIndexBuffer(UINT length, DWORD, int format, int pool, IDir
   return win32::S_OK;
 }
 
-HRESULT Device::CreateVolumeTexture(UINT, UINT, UINT, UINT, DWORD, int, int, IDirect3DVolumeTexture9** texture,
-                                    void*) {
-  return NotMade(texture);
+HRESULT Device::CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage, int format,
+                                    int pool, IDirect3DVolumeTexture9** texture, void*) {
+  if (texture == nullptr) return D3DERR_INVALIDCALL;
+  *texture = nullptr;
+  const UINT extent = CapsOf(profile_).MaxVolumeExtent;
+  // Volumes are not drawn into.
+  if (depth == 0 || depth > extent || width > extent || height > extent ||
+      (usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)) != 0) {
+    return D3DERR_INVALIDCALL;
+  }
+  // The level chain runs down the longest side.
+  const UINT longest = std::max({width, height, depth});
+  levels = width == 0 || height == 0 ? 0 : TextureLevels(longest, longest, levels, usage, format, pool);
+  if (levels == 0 || IsDepthFormat(format) || opengl::InfoOf(MappingOf(format).format).compressed)
+    return D3DERR_INVALIDCALL;
+  auto* made = new VolumeTexture(shared_, format, width, height, depth, levels, pool);
+  if (!made->ok()) {
+    made->Release();
+    return D3DERR_NOTAVAILABLE;
+  }
+  *texture = made;
+  return win32::S_OK;
 }
 
 HRESULT Device::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
@@ -509,7 +521,7 @@ HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
   const DWORD index = stage < 16 ? stage : stage - D3DVERTEXTEXTURESAMPLER0 + 16;
   if (stage >= 16 && (stage < D3DVERTEXTEXTURESAMPLER0 || index >= kSamplers)) return D3DERR_INVALIDCALL;
   textures_[index].Reset(texture);
-  textureStores_[index] = texture != nullptr ? StoreOf(texture) : nullptr;
+  textureGl_[index] = GlTextureOf(texture);
   return win32::S_OK;
 }
 
@@ -643,6 +655,10 @@ HRESULT Device::SetIndices(IDirect3DIndexBuffer9* buffer) {
 
 HRESULT Device::UpdateTexture(IDirect3DBaseTexture9* source, IDirect3DBaseTexture9* destination) {
   if (source == nullptr || destination == nullptr) return D3DERR_INVALIDCALL;
+  auto* fromVolume = dynamic_cast<VolumeTexture*>(source);
+  auto* toVolume = dynamic_cast<VolumeTexture*>(destination);
+  if (fromVolume != nullptr || toVolume != nullptr)
+    return fromVolume != nullptr && toVolume != nullptr ? fromVolume->UpdateInto(*toVolume) : D3DERR_INVALIDCALL;
   Store* fromStore = StoreOf(source);
   Store* toStore = StoreOf(destination);
   if (fromStore == nullptr || toStore == nullptr) return D3DERR_INVALIDCALL;

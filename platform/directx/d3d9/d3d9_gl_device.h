@@ -69,8 +69,8 @@ class Device final : public win32::ComObject<IDirect3DDevice9Ex, IID_IDirect3DDe
                   const void* dirtyRegion) override;
   HRESULT GetDeviceCaps(D3DCAPS9* caps) override;
   HRESULT GetSwapChain(UINT index, IDirect3DSwapChain9** chain) override;
-  HRESULT CreateVolumeTexture(UINT, UINT, UINT, UINT, DWORD, int, int, IDirect3DVolumeTexture9** texture,
-                              void*) override;
+  HRESULT CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage, int format, int pool,
+                              IDirect3DVolumeTexture9** texture, void* sharedHandle) override;
   HRESULT CreateCubeTexture(UINT edge, UINT levels, DWORD usage, int format, int pool,
                             IDirect3DCubeTexture9** texture, void* sharedHandle) override;
   HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, int pool, IDirect3DVertexBuffer9** buffer,
@@ -180,7 +180,7 @@ class Device final : public win32::ComObject<IDirect3DDevice9Ex, IID_IDirect3DDe
 
   DrawState state_;
   ComRef<IDirect3DBaseTexture9> textures_[kSamplers];
-  Store* textureStores_[kSamplers] = {};
+  const opengl::Texture* textureGl_[kSamplers] = {};
   ComRef<IDirect3DVertexBuffer9> streams_[kStreams];
   UINT streamOffsets_[kStreams] = {};
   UINT streamStrides_[kStreams] = {};

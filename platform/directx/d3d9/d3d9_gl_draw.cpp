@@ -388,16 +388,17 @@ void Device::BindTextures() {
   }
   for (int i = 0; i < kSamplers; ++i) {
     const GLuint unit = i < 16 ? static_cast<GLuint>(i) : opengl::kVertexTextureBase + (i - 16);
-    const opengl::Texture* texture = textureStores_[i] != nullptr ? textureStores_[i]->gl() : nullptr;
+    const opengl::Texture* texture = textureGl_[i];
     const GLuint name = texture != nullptr ? texture->name() : 0;
     // A unit holds one texture: the shape that was bound before leaves it
-    // (a 2D sampler reads a unit with a cube only as having no texture).
+    // (a 2D sampler reads a unit with a cube or a volume only as having no
+    // texture).
     const GLenum target = texture != nullptr ? texture->target() : GL_TEXTURE_2D;
     const GLuint sampler = name != 0 ? SamplerFor(i) : 0;
     if (boundTextures_[i] != name || boundTargets_[i] != target) {
       glActiveTexture(GL_TEXTURE0 + unit);
       if (boundTargets_[i] != target) {
-        for (const GLenum other : {GLenum{GL_TEXTURE_2D}, GLenum{GL_TEXTURE_CUBE_MAP}})
+        for (const GLenum other : {GLenum{GL_TEXTURE_2D}, GLenum{GL_TEXTURE_CUBE_MAP}, GLenum{GL_TEXTURE_3D}})
           if (other != target) glBindTexture(other, 0);
       }
       glBindTexture(target, name);

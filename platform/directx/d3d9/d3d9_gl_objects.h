@@ -123,6 +123,8 @@ inline constexpr win32::IID IID_IDirect3DTexture9 = {
     0x85C31227, 0x3DE5, 0x4F00, {0x9B, 0x3A, 0xF1, 0x1A, 0xC3, 0x8C, 0x18, 0xB5}};
 inline constexpr win32::IID IID_IDirect3DCubeTexture9 = {
     0xFFF32F81, 0xD953, 0x473A, {0x92, 0x23, 0x93, 0xD6, 0x52, 0xAB, 0xA9, 0x3F}};
+inline constexpr win32::IID IID_IDirect3DVolumeTexture9 = {
+    0x2518526C, 0xE789, 0x4111, {0xA7, 0xB9, 0x47, 0xEF, 0x32, 0x8D, 0x13, 0xE6}};
 inline constexpr win32::IID IID_IDirect3DResource9 = {
     0x05EEC05D, 0x8F7D, 0x4362, {0xB9, 0x99, 0xD1, 0xBA, 0xF3, 0x57, 0xC7, 0x04}};
 
@@ -174,9 +176,54 @@ class CubeTexture final : public win32::ComObject<IDirect3DCubeTexture9, IID_IDi
   StorePtr store_;
 };
 
-// The store behind a texture of any kind the drawing device makes (null
-// for anything else).
+// The store behind a plain or cube texture of the drawing device (null for
+// anything else).
 Store* StoreOf(IDirect3DBaseTexture9* texture);
+
+// Slices of the same levels, kept by pool as a store keeps a texture's
+// levels: system memory in memory, managed in memory sent to OpenGL at
+// each unlock, default in OpenGL only (filled by UpdateTexture). Block
+// compressed and depth formats are not taken.
+class VolumeTexture final : public win32::ComObject<IDirect3DVolumeTexture9, IID_IDirect3DVolumeTexture9> {
+ public:
+  VolumeTexture(SharedPtr shared, int format, UINT width, UINT height, UINT depth, UINT levels, int pool);
+  ~VolumeTexture() override;
+  VolumeTexture(const VolumeTexture&) = delete;
+  VolumeTexture& operator=(const VolumeTexture&) = delete;
+  bool ok() const { return ok_; }
+
+  HRESULT LockBox(UINT level, D3DLOCKED_BOX* locked, const D3DBOX* box, DWORD flags) override;
+  HRESULT UnlockBox(UINT level) override;
+  DWORD GetLevelCount() override { return levels_; }
+
+  int format() const { return format_; }
+  int pool() const { return pool_; }
+  UINT Width(UINT level) const;
+  UINT Height(UINT level) const;
+  UINT Depth(UINT level) const;
+  int RowPitch(UINT level) const;
+  int SlicePitch(UINT level) const { return RowPitch(level) * static_cast<int>(Height(level)); }
+  opengl::Texture* gl() const { return gl_.get(); }
+  // Every level of this (system-memory) volume into `to`'s OpenGL texture.
+  HRESULT UpdateInto(VolumeTexture& to);
+
+ private:
+  void Upload(UINT level);
+
+  SharedPtr shared_;
+  int format_;
+  UINT width_, height_, depth_, levels_;
+  int pool_;
+  bool ok_ = false;
+  std::unique_ptr<opengl::Texture> gl_;
+  std::vector<std::vector<std::uint8_t>> memory_;
+  int lockedLevel_ = -1;
+  DWORD lockFlags_ = 0;
+};
+
+// The OpenGL texture behind any texture of the drawing device (null for
+// none, or one kept only in memory).
+const opengl::Texture* GlTextureOf(IDirect3DBaseTexture9* texture);
 
 // Vertex and index buffers: memory, sent to OpenGL at each unlock.
 template <typename Interface>

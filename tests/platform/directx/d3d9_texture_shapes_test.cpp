@@ -1,7 +1,9 @@
-// The Direct3D 9 stand-in's cube textures and multisampled surfaces, drawn
-// headless: a direction samples the texel Direct3D's face table gives it,
-// whichever way the faces were filled; a multisampled target resolves to
-// partly covered pixels along edges that run through pixel centres.
+// The Direct3D 9 stand-in's cube and volume textures and multisampled
+// surfaces, drawn headless: a direction samples the texel Direct3D's face
+// table gives it, whichever way the faces were filled; three coordinates
+// sample the texel of their slice, row and column; a multisampled target
+// resolves to partly covered pixels along edges that run through pixel
+// centres.
 
 #include <cstdint>
 #include <cstring>
@@ -210,6 +212,139 @@ TEST_F(D3D9Cube, FacesAndLevelsAreCheckedAtEveryCall) {
   ASSERT_EQ(device_->CreateTexture(kEdge, kEdge, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &plain, nullptr), 0);
   Keep(plain);
   EXPECT_EQ(device_->UpdateTexture(memory, plain), D3DERR_INVALIDCALL);
+}
+
+// Pixel (px, py) of a 16 x 4 target samples texel (px % 4, py) of slice
+// px / 4 at its centre, through sampler 6 (where the model renderer binds
+// its volume).
+const char kVolumeSampleShader[] =
+    "#version 330 core\n"
+    "uniform sampler3D t6;\n"
+    "in vec2 pixel;\n"
+    "out vec4 SV_Target0;\n"
+    "void main() {\n"
+    "  int px = int(floor(pixel.x + 0.5));\n"
+    "  int py = int(floor(pixel.y + 0.5));\n"
+    "  SV_Target0 = texture(t6, (vec3(px % 4, py, px / 4) + 0.5) / 4.0);\n"
+    "}\n";
+
+std::uint32_t VolumeTexel(UINT x, UINT y, UINT z) { return 0xFF000000u | (x * 60 + 5) << 16 | (y * 60 + 5) << 8 | (z * 60 + 5); }
+
+// Writes `texel(x, y, z)` into the box of a locked level.
+template <typename Texel>
+void FillBox(const D3DLOCKED_BOX& locked, const D3DBOX& box, Texel texel) {
+  for (UINT z = box.Front; z < box.Back; ++z) {
+    for (UINT y = box.Top; y < box.Bottom; ++y) {
+      auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) +
+                                                   static_cast<std::size_t>(z - box.Front) * locked.SlicePitch +
+                                                   static_cast<std::size_t>(y - box.Top) * locked.RowPitch);
+      for (UINT x = box.Left; x < box.Right; ++x) row[x - box.Left] = texel(x, y, z);
+    }
+  }
+}
+
+class D3D9Volume : public D3D9Drawing {
+ protected:
+  std::vector<std::uint32_t> SampleEveryTexel(IDirect3DVolumeTexture9* volume) {
+    IDirect3DSurface9* target = nullptr;
+    EXPECT_EQ(device_->CreateRenderTarget(16, kEdge, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, 0, &target, nullptr), 0);
+    if (target == nullptr) return {};
+    Keep(target);
+    IDirect3DVertexShader9* vertexShader = nullptr;
+    IDirect3DPixelShader9* pixelShader = nullptr;
+    EXPECT_EQ(device_->CreateVertexShader(reinterpret_cast<const DWORD*>(kDirectionVertexShader), &vertexShader), 0);
+    EXPECT_EQ(device_->CreatePixelShader(reinterpret_cast<const DWORD*>(kVolumeSampleShader), &pixelShader), 0);
+    if (vertexShader == nullptr || pixelShader == nullptr) return {};
+    Keep(vertexShader);
+    Keep(pixelShader);
+    const float toClip[4] = {2.0f / 16, -2.0f / kEdge, -1, 1};
+    device_->SetVertexShaderConstantF(0, toClip, 1);
+    IDirect3DVertexDeclaration9* declaration = nullptr;
+    const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                                          {0xFF, 0, D3DDECLTYPE_UNUSED, 0, 0, 0}};
+    EXPECT_EQ(device_->CreateVertexDeclaration(elements, &declaration), 0);
+    Keep(declaration);
+    device_->SetRenderTarget(0, target);
+    device_->SetRenderState(d3d9::D3DRS_ZENABLE, 0);
+    device_->SetVertexDeclaration(declaration);
+    device_->SetVertexShader(vertexShader);
+    device_->SetPixelShader(pixelShader);
+    device_->SetTexture(6, volume);
+    for (DWORD type : {D3DSAMP_MAGFILTER, D3DSAMP_MINFILTER}) device_->SetSamplerState(6, type, D3DTEXF_POINT);
+    EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1, 0), 0);
+    const PositionVertex strip[] = {{-0.5f, -0.5f, 0}, {15.5f, -0.5f, 0}, {-0.5f, kEdge - 0.5f, 0}, {15.5f, kEdge - 0.5f, 0}};
+    EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof(PositionVertex)), 0);
+    device_->SetVertexShader(nullptr);
+    device_->SetPixelShader(nullptr);
+    device_->SetTexture(6, nullptr);
+    return ReadBack(target);
+  }
+
+  // The 16 x 4 image of `texel` over the 4 x 4 x 4 volume.
+  template <typename Texel>
+  static std::vector<std::uint32_t> Unfolded(Texel texel) {
+    std::vector<std::uint32_t> image;
+    for (UINT y = 0; y < kEdge; ++y)
+      for (UINT px = 0; px < 16; ++px) image.push_back(texel(px % 4, y, px / 4));
+    return image;
+  }
+};
+
+// Filled as the back end fills its brightness volume (X8R8G8B8, a
+// system-memory volume locked whole, then UpdateTexture into the default
+// pool), and through a managed volume locked in two boxes: every texel
+// lands at its column, row and slice.
+TEST_F(D3D9Volume, ThreeCoordinatesSampleTheTexelOfTheirSliceRowAndColumn) {
+  IDirect3DVolumeTexture9* memory = nullptr;
+  IDirect3DVolumeTexture9* onCard = nullptr;
+  ASSERT_EQ(device_->CreateVolumeTexture(kEdge, kEdge, kEdge, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &memory,
+                                         nullptr),
+            0);
+  Keep(memory);
+  ASSERT_EQ(device_->CreateVolumeTexture(kEdge, kEdge, kEdge, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &onCard,
+                                         nullptr),
+            0);
+  Keep(onCard);
+  D3DLOCKED_BOX locked{};
+  ASSERT_EQ(memory->LockBox(0, &locked, nullptr, 0), 0);
+  EXPECT_EQ(locked.RowPitch, 16);
+  EXPECT_EQ(locked.SlicePitch, 64);
+  // X8: the fourth byte is left at zero and reads as opaque.
+  FillBox(locked, D3DBOX{0, 0, kEdge, kEdge, 0, kEdge},
+          [](UINT x, UINT y, UINT z) { return VolumeTexel(x, y, z) & 0x00FFFFFFu; });
+  ASSERT_EQ(memory->UnlockBox(0), 0);
+  EXPECT_EQ(onCard->LockBox(0, &locked, nullptr, 0), D3DERR_INVALIDCALL);  // default pool: not locked
+  ASSERT_EQ(device_->UpdateTexture(memory, onCard), 0);
+  {
+    SCOPED_TRACE("updated from system memory");
+    EXPECT_TRUE(SameImage(SampleEveryTexel(onCard), Unfolded(VolumeTexel), 16));
+  }
+
+  IDirect3DVolumeTexture9* managed = nullptr;
+  ASSERT_EQ(device_->CreateVolumeTexture(kEdge, kEdge, kEdge, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &managed,
+                                         nullptr),
+            0);
+  Keep(managed);
+  const D3DBOX inner{1, 1, 3, 3, 1, 4};
+  const auto inside = [&](UINT x, UINT y, UINT z) {
+    return x >= inner.Left && x < inner.Right && y >= inner.Top && y < inner.Bottom && z >= inner.Front &&
+           z < inner.Back;
+  };
+  const auto texel = [&](UINT x, UINT y, UINT z) { return inside(x, y, z) ? 0x80FF00FFu : VolumeTexel(x, y, z); };
+  ASSERT_EQ(managed->LockBox(0, &locked, nullptr, 0), 0);
+  FillBox(locked, D3DBOX{0, 0, kEdge, kEdge, 0, kEdge}, VolumeTexel);
+  ASSERT_EQ(managed->UnlockBox(0), 0);
+  ASSERT_EQ(managed->LockBox(0, &locked, &inner, 0), 0);
+  FillBox(locked, inner, texel);
+  ASSERT_EQ(managed->UnlockBox(0), 0);
+  {
+    SCOPED_TRACE("managed, locked in boxes");
+    EXPECT_TRUE(SameImage(SampleEveryTexel(managed), Unfolded(texel), 16));
+  }
+  const D3DBOX outside{0, 0, 5, 1, 0, 1};
+  EXPECT_EQ(managed->LockBox(0, &locked, &outside, 0), D3DERR_INVALIDCALL);
+  EXPECT_EQ(managed->LockBox(1, &locked, nullptr, 0), D3DERR_INVALIDCALL);  // one level only
+  EXPECT_EQ(device_->UpdateTexture(managed, onCard), D3DERR_INVALIDCALL);
 }
 
 using D3D9Multisample = D3D9Drawing;
