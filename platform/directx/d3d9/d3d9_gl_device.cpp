@@ -173,6 +173,7 @@ bool Device::MakeSwapChain() {
 void Device::ResetState() {
   ++stateSerial_;
   ++constantsSerial_;
+  ++clipPlanesSerial_;
   lastVertexConstants_.clear();
   lastPixelConstants_.clear();
   SetDefaults(&state_, autoDepth_.get() != nullptr);
@@ -394,7 +395,7 @@ HRESULT Device::CreateVertexShader(const DWORD* function, IDirect3DVertexShader9
   if (!scope) return D3DERR_NOTAVAILABLE;
   // The code is GLSL text, ended by a zero byte.
   const char* source = reinterpret_cast<const char*>(function);
-  auto compiled = std::make_unique<opengl::Shader>(GL_VERTEX_SHADER, source);
+  auto compiled = std::make_unique<opengl::Shader>(GL_VERTEX_SHADER, source, opengl::ClipPlanes::User);
   if (!compiled->ok()) {
     shared_->core->set_shaderMessage(compiled->log());
     return D3DERR_INVALIDCALL;
@@ -550,6 +551,7 @@ HRESULT Device::LightEnable(DWORD index, BOOL enable) {
 HRESULT Device::SetClipPlane(DWORD index, const float* plane) {
   if (plane == nullptr || index >= 6) return D3DERR_INVALIDCALL;
   std::copy_n(plane, 4, state_.clipPlanes[index]);
+  ++clipPlanesSerial_;
   return win32::S_OK;
 }
 

@@ -145,7 +145,8 @@ class Device final : public win32::ComObject<IDirect3DDevice9Ex, IID_IDirect3DDe
   FixedFunctionKey FixedFunctionKeyOf(const std::vector<Element>& elements, FixedPart part) const;
   // Where a program's uniforms are and what they were last set to.
   struct ProgramUniforms {
-    GLint nudge = -1, vc = -1, pc = -1, vi = -1, pi = -1, vb = -1, pb = -1, alphaTest = -1;
+    GLint nudge = -1, vc = -1, pc = -1, vi = -1, pi = -1, vb = -1, pb = -1, alphaTest = -1, clipPlanes = -1;
+    unsigned long long clipPlanesSerial = 0;
     float nudgeValue[2] = {0, 0};
     float alphaTestValue[2] = {0, 0};
     unsigned long long constantsSerial = 0;
@@ -154,6 +155,9 @@ class Device final : public win32::ComObject<IDirect3DDevice9Ex, IID_IDirect3DDe
   // Fills and binds the fixed-function pipeline's uniform blocks.
   void SetFixedFunctionConstants();
   void BindTextures();
+  // The user clip planes of a draw: the enabled ones switched on in
+  // OpenGL and their equations given to the program.
+  void ApplyClipPlanes(ProgramUniforms& uniforms, bool preTransformed);
   void ApplyStates();
   GLuint SamplerFor(int sampler);
   void BindVertexInput(const opengl::Program& program, const std::vector<Element>& elements, GLuint upBuffer,
@@ -210,6 +214,9 @@ class Device final : public win32::ComObject<IDirect3DDevice9Ex, IID_IDirect3DDe
   std::map<unsigned long long, ProgramUniforms> uniforms_;
   // Bumped by every shader-constant change.
   unsigned long long constantsSerial_ = 1;
+  // Bumped by every clip plane set; the distances OpenGL has switched on.
+  unsigned long long clipPlanesSerial_ = 1;
+  DWORD clipDistancesOn_ = 0;
   std::vector<Element> locationsElements_;
   std::vector<GLint> locations_;
   std::vector<std::uint8_t> lastVertexConstants_;

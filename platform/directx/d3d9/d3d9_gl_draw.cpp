@@ -289,6 +289,7 @@ Device::ProgramUniforms& Device::UniformsOf(const opengl::Program& linked) {
   u.vb = glGetUniformLocation(program, "vs_b");
   u.pb = glGetUniformLocation(program, "ps_b");
   u.alphaTest = glGetUniformLocation(program, kAlphaTestUniform);
+  u.clipPlanes = glGetUniformLocation(program, "device_clip_planes");
   return uniforms_.emplace(linked.serial(), u).first->second;
 }
 
@@ -409,6 +410,28 @@ void Device::BindTextures() {
       glBindSampler(unit, sampler);
       boundSamplers_[i] = sampler;
     }
+  }
+}
+
+void Device::ApplyClipPlanes(ProgramUniforms& u, bool preTransformed) {
+  // Direct3D leaves pre-transformed vertices to the screen's edges alone,
+  // and clips nothing with its clipping off.
+  DWORD on = state_.render[D3DRS_CLIPPLANEENABLE] & 0x3F;
+  if (preTransformed || state_.render[D3DRS_CLIPPING] == 0) on = 0;
+  for (DWORD i = 0; i < 6; ++i) {
+    const DWORD bit = 1u << i;
+    if ((on & bit) != (clipDistancesOn_ & bit)) {
+      if ((on & bit) != 0) {
+        glEnable(GL_CLIP_DISTANCE0 + i);
+      } else {
+        glDisable(GL_CLIP_DISTANCE0 + i);
+      }
+    }
+  }
+  clipDistancesOn_ = on;
+  if (on != 0 && u.clipPlanes >= 0 && u.clipPlanesSerial != clipPlanesSerial_) {
+    glUniform4fv(u.clipPlanes, 6, &state_.clipPlanes[0][0]);
+    u.clipPlanesSerial = clipPlanesSerial_;
   }
 }
 
@@ -605,6 +628,10 @@ bool Device::PrepareDraw(GlScope& scope, GLuint upBuffer, UINT upStride, GLint b
     if (u.vb >= 0) glUniform1iv(u.vb, 16, state_.vertexBooleans);
     if (u.pb >= 0) glUniform1iv(u.pb, 16, state_.pixelBooleans);
   }
+  const bool preTransformed =
+      fixed && std::any_of(elements.begin(), elements.end(),
+                           [](const Element& e) { return e.usage == D3DDECLUSAGE_POSITIONT; });
+  ApplyClipPlanes(u, preTransformed);
   BindVertexInput(*linked, elements, upBuffer, upStride, baseVertex, fixed);
   return true;
 }
