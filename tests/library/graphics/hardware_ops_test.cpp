@@ -38,6 +38,8 @@
 #include "library/graphics/graph/RzGraphParams.h"
 #include "library/graphics/screen/RzGraphicsCapture.h"
 #include "library/image/base/RzBaseImage.h"
+#include "library/movie/RzMovie.h"
+#include "library/movie/theora/RzTheoraDecoder.h"
 #include "platform/directx/d3d9/d3d9.h"
 #include "platform/directx/d3d9/d3d9_fixed_states.h"
 #include "tests/library/graphics/graphics_fixture.h"
@@ -65,6 +67,20 @@ float D3D9Register(int file, int r, int component) {
   float value = 0;
   std::memcpy(&value, g_D3D9ShaderConstantCache.deviceImage[file].data + r * 16 + component * 4, 4);
   return value;
+}
+
+// The 32-bit element `index` of a Direct3D 9 vertex or index buffer, read
+// by locking it; 0 without a buffer.
+template <typename Buffer>
+std::uint32_t D3D9BufferWord(Buffer* buffer, int index) {
+  void* data = nullptr;
+  std::uint32_t word = 0;
+  if (buffer == nullptr || GraphicsApi_IDirect3DVertexBuffer9_Lock(buffer, static_cast<win32::UINT>(index * 4), 4,
+                                                                   &data, d3d9::D3DLOCK_READONLY) < 0)
+    return 0;
+  std::memcpy(&word, data, 4);
+  GraphicsApi_IDirect3DVertexBuffer9_Unlock(buffer);
+  return word;
 }
 
 // Boolean register r of the Direct3D 9 device image's vertex file.
@@ -425,6 +441,18 @@ TEST_F(Direct3D9DispatchTest, EveryOperationReachesItsDirect3D9Answer) {
   ASSERT_NE(plainGraph, nullptr);
   BufferHandleEntry buffer{};
   buffer.elementSize = 4;
+  buffer.capacity = 4;
+  buffer.layout = kBufferLayoutIndex32;
+  // A movie whose decoder holds a frame surface of green.
+  d3d9::IDirect3DSurface9* movieFrame = nullptr;
+  ASSERT_EQ(GraphicsApi_IDirect3DDevice9_CreateOffscreenPlainSurface(8, 8, d3d9::D3DFMT_A8R8G8B8,
+                                                                     d3d9::D3DPOOL_DEFAULT, &movieFrame, nullptr),
+            win32::S_OK);
+  ASSERT_EQ(GraphicsApi_IDirect3DDevice9_ColorFill(movieFrame, nullptr, 0xFF00FF00u), win32::S_OK);
+  TheoraDecoder movieDecoder{};
+  MovieHandleData movie{};
+  movie.IsTheora = 1;
+  movie.Decoder = &movieDecoder;
   BaseImage image{};
   image.format = *Graphics_D3D9_GetColorDataFromD3DFormat(d3d9::D3DFMT_A8R8G8B8);
   std::uint32_t green = 0xFF00FF00u;
@@ -633,33 +661,53 @@ TEST_F(Direct3D9DispatchTest, EveryOperationReachesItsDirect3D9Answer) {
          return Graphics_Hardware_ApplyShadowMaps();
        },
        nullptr, [] { return g_D3D9ShaderVariant.fogShadow == FogVariant(); }},
+      {"SwitchLighting", "off",
+       [] {
+         g_D3D9StateCache.lighting = 1;
+         return Graphics_Hardware_SwitchLighting(0);
+       },
+       nullptr, [] { return g_D3D9StateCache.lighting == 0; }},
+      {"VertexBufferUpload", "one element at 1",
+       [&] {
+         if (Graphics_D3D9_Buffer_CreateObject(&buffer, kHandleType_VertexBuffer) < 0) return -1;
+         const std::uint32_t element = 0xA1B2C3D4u;
+         return Graphics_Hardware_VertexBufferUpload(&buffer, 1, &element, 1);
+       },
+       nullptr, [&] { return D3D9BufferWord(buffer.d3d9VertexBuffer, 1) == 0xA1B2C3D4u; }},
+      {"IndexBufferUpload", "one element at 2",
+       [&] {
+         if (Graphics_D3D9_Buffer_CreateObject(&buffer, kHandleType_IndexBuffer) < 0) return -1;
+         const std::uint32_t element = 0x01020304u;
+         return Graphics_Hardware_IndexBufferUpload(&buffer, 2, &element, 1);
+       },
+       nullptr, [&] { return D3D9BufferWord(buffer.d3d9IndexBuffer, 2) == 0x01020304u; }},
+      {"ReleaseBuffer", "", [&] { return Graphics_Hardware_ReleaseBuffer(&buffer); }, nullptr,
+       [&] { return buffer.d3d9VertexBuffer == nullptr && buffer.d3d9IndexBuffer == nullptr; }},
+      {"SetTextureTransform", "stages 0-3 at once",
+       [] { return Graphics_Hardware_SetTextureTransform(1, &kWorld, -1); }, nullptr,
+       [] {
+         for (int stage = 0; stage < 4; ++stage)
+           if (g_D3D9StateCache.textureTransformOn[stage] != 1 ||
+               std::memcmp(&g_D3D9StateCache.textureTransform[stage], &kWorld, sizeof kWorld) != 0)
+             return false;
+         return g_D3D9StateCache.textureTransformOn[4] == 0;
+       }},
+      {"UpdateMovieSurface", "a frame surface of green",
+       [&] {
+         movieDecoder.Surface = movieFrame;
+         return Graphics_Hardware_UpdateMovieSurface(&movie, targetGraph);
+       },
+       nullptr, [&] { return PixelOf(target, 0, 0) == 0x00FF00u && PixelOf(target, 7, 7) == 0x00FF00u; }},
       // Back-end operations not built yet.
       traced(
           "SetBlendGraph", [] { return Graphics_Hardware_SetBlendGraph(nullptr, 0, nullptr); },
           "Graphics_D3D9_SetBlendGraph"),
-      traced(
-          "SwitchLighting", [] { return Graphics_Hardware_SwitchLighting(1); }, "Graphics_D3D9_SetLighting"),
-      traced(
-          "VertexBufferUpload", [&] { return Graphics_Hardware_VertexBufferUpload(&buffer, 0, nullptr, 0); },
-          "Graphics_D3D9_VertexBufferSetData"),
-      traced(
-          "IndexBufferUpload", [&] { return Graphics_Hardware_IndexBufferUpload(&buffer, 0, nullptr, 0); },
-          "Graphics_D3D9_IndexBufferSetData"),
-      traced(
-          "ReleaseBuffer", [&] { return Graphics_Hardware_ReleaseBuffer(&buffer); },
-          "Graphics_D3D9_ReleaseBuffer"),
       traced(
           "CreateShader", [] { return Graphics_Hardware_CreateShader(nullptr); },
           "Graphics_D3D9_CreateShader"),
       traced(
           "ReleaseShader", [] { return Graphics_Hardware_ReleaseShader(nullptr); },
           "Graphics_D3D9_ReleaseShader"),
-      traced(
-          "SetTextureTransform", [] { return Graphics_Hardware_SetTextureTransform(1, nullptr, 0); },
-          "Graphics_D3D9_SetTextureAddressTransform"),
-      traced(
-          "UpdateMovieSurface", [] { return Graphics_Hardware_UpdateMovieSurface(nullptr, nullptr); },
-          "Graphics_D3D9_UpdateMovieSurface"),
       traced(
           "FlushBatch", [] { return Graphics_Hardware_FlushBatch(0); }, "Graphics_D3D9_FlushBatch"),
       // The graph draws are built: their pixels are compared with the
@@ -887,6 +935,7 @@ TEST_F(Direct3D9DispatchTest, EveryOperationReachesItsDirect3D9Answer) {
     EXPECT_EQ(calls.back(), answer.trace);
   }
   Graphics_D3D9_SubBackBuffer_Release();
+  GraphicsApi_IUnknown_Release(movieFrame);
   // Point filtering back in every sampler's cached filters, as the
   // default state found them.
   Graphics_D3D9_SetFilter(0);
@@ -899,6 +948,11 @@ TEST_F(Direct3D9DispatchTest, EveryOperationReachesItsDirect3D9Answer) {
   g_D3D9StateCache.lights[0] = saved.lights[0];
   g_D3D9StateCache.lightEnabled[0] = saved.lightEnabled[0];
   g_D3D9StateCache.highestLight = saved.highestLight;
+  g_D3D9StateCache.lighting = saved.lighting;
+  for (int stage = 0; stage < kD3D9TransformedStages; ++stage) {
+    g_D3D9StateCache.textureTransformOn[stage] = saved.textureTransformOn[stage];
+    g_D3D9StateCache.textureTransform[stage] = saved.textureTransform[stage];
+  }
   for (const char* operation : kListedOperations) EXPECT_EQ(answered.count(operation), 1u) << operation;
   for (const char* operation : kHandWrittenOperations) EXPECT_EQ(answered.count(operation), 1u) << operation;
 }
