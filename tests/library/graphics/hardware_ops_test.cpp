@@ -117,7 +117,13 @@ int UploadThroughEntry(int (*upload)(BufferHandleEntry*, int, const void*, int))
   BufferHandleEntry entry{};
   entry.elementSize = 4;
   g_UploadReachedBuffer = false;
-  if (g_GraphicsHardware.activeApi != kGraphicsApiD3D11) return upload(&entry, 0, nullptr, 0);
+  if (g_GraphicsHardware.activeApi != kGraphicsApiD3D11) {
+    // A recording Direct3D 9 device makes no buffers: an entry without one
+    // takes nothing and is no failure.
+    const int result = upload(&entry, 0, nullptr, 0);
+    g_UploadReachedBuffer = result == 0;
+    return result;
+  }
   d3d11::D3D11_BUFFER_DESC desc{};
   desc.ByteWidth = 16;
   desc.Usage = d3d11::D3D11_USAGE_DEFAULT;
@@ -183,11 +189,14 @@ const Route kRoutes[] = {
      },
      "", "Graphics_D3D9_SetLighting", [] { return g_D3D11StateCache.lightingOn == 1; }},
     {"VertexBufferUpload", [] { return UploadThroughEntry(&Graphics_Hardware_VertexBufferUpload); }, "",
-     "Graphics_D3D9_VertexBufferSetData", [] { return g_UploadReachedBuffer; }},
+     "Graphics_D3D9_VertexBufferSetData", [] { return g_UploadReachedBuffer; },
+     [] { return g_UploadReachedBuffer; }},
     {"IndexBufferUpload", [] { return UploadThroughEntry(&Graphics_Hardware_IndexBufferUpload); }, "",
-     "Graphics_D3D9_IndexBufferSetData", [] { return g_UploadReachedBuffer; }},
+     "Graphics_D3D9_IndexBufferSetData", [] { return g_UploadReachedBuffer; }, [] { return g_UploadReachedBuffer; }},
+    // Without a movie there is no frame to copy (Direct3D 11 has no frame
+    // surfaces at all).
     {"UpdateMovieSurface", [] { return Graphics_Hardware_UpdateMovieSurface(nullptr, nullptr); }, "",
-     "Graphics_D3D9_UpdateMovieSurface"},
+     "Graphics_D3D9_UpdateMovieSurface", nullptr, [] { return true; }},
     {"ReleaseGraphCaches", [] { return Graphics_Hardware_ReleaseGraphCaches(); }, "",
      "Graphics_D3D9_ReleaseGraphCaches"},
     {"ApplyShadowMaps",

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "library/core/system/RzCallTrace.h"
 #include "library/graphics/RzGraphicsLightRecord.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
@@ -179,8 +180,10 @@ int Graphics_D3D9_EnableLight(int index, int enable) {
 // The fixed-function lighting switch. No flush: the front end and the
 // model renderer switch it between their own draws. The shader variant
 // counts lights only while lighting is on, so it is chosen again first.
+// The call trace shows the front end's light set-up reaching the device.
 int Graphics_D3D9_SetLighting(int on) {
   if (!D3D9StateCache_HasDevice()) return 0;
+  CallTrace_Record(__func__);
   D3D9StateCache& cache = g_D3D9StateCache;
   if (D3D9StateCache_Unchanged(cache.lighting == on)) return 0;
   cache.lighting = on;

@@ -2,6 +2,7 @@
 // the fixed-function path and the transposed matrix for the shaders; and
 // the texture-coordinate transforms of the fixed-function stages.
 
+#include "library/core/system/RzCallTrace.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
@@ -74,10 +75,11 @@ int Graphics_D3D9_SetProjectionMatrix(int) {
   return 0;
 }
 
+namespace {
+
 // A null matrix keeps the one the stage holds. One stage at or beyond the
 // device's stages is left alone, as is switching off a stage that is off.
-int Graphics_D3D9_SetTextureAddressTransform(int on, const Matrix4F* matrix, int stage) {
-  if (!D3D9StateCache_HasDevice()) return 0;
+void SetTextureTransform(int on, const Matrix4F* matrix, int stage) {
   D3D9StateCache& cache = g_D3D9StateCache;
   const int turnOn = on != 0 ? 1 : 0;
   if (stage == -1) {
@@ -88,12 +90,12 @@ int Graphics_D3D9_SetTextureAddressTransform(int on, const Matrix4F* matrix, int
       if (turnOn != 0) SendTextureTransform(s, cache.textureTransform[s]);
       cache.textureTransformOn[s] = turnOn;
     }
-    return 0;
+    return;
   }
   if (stage < 0 || stage >= kD3D9TransformedStages ||
       static_cast<unsigned>(stage) >= g_D3D9DeviceInfo.textureBlendStages)
-    return 0;
-  if (turnOn == 0 && cache.textureTransformOn[stage] == 0 && g_D3D9StateForceSet == 0) return 0;
+    return;
+  if (turnOn == 0 && cache.textureTransformOn[stage] == 0 && g_D3D9StateForceSet == 0) return;
   D3D9StateCache_FlushPending();
   if (matrix != nullptr) cache.textureTransform[stage] = *AsDeviceMatrix(matrix);
   if (turnOn != 0) {
@@ -103,6 +105,15 @@ int Graphics_D3D9_SetTextureAddressTransform(int on, const Matrix4F* matrix, int
     SendTransformFlags(stage, d3d9::D3DTTFF_DISABLE);
   }
   cache.textureTransformOn[stage] = turnOn;
+}
+
+}  // namespace
+
+// The call trace shows the front end's 3D set-up reaching the device.
+int Graphics_D3D9_SetTextureAddressTransform(int on, const Matrix4F* matrix, int stage) {
+  if (!D3D9StateCache_HasDevice()) return 0;
+  SetTextureTransform(on, matrix, stage);
+  CallTrace_Record(__func__);
   return 0;
 }
 
