@@ -5,6 +5,7 @@
 #include "library/graphics/RzGraphicsDrawTarget.h"
 #include "library/graphics/RzGraphicsHardwareOps.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
+#include "library/graphics/d3d9/present/RzGraphicsD3D9_SubBackBuffer.h"
 #include "library/graphics/d3d9/texture/RzGraphicsD3D9_Texture.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_MainThreadCall.h"
 #include "library/graphics/graph/RzGraphCreate.h"
@@ -64,7 +65,8 @@ int Graphics_D3D9_CopyGraphRect(const GraphRectCopy* copy) {
     Graphics_DrawTarget_Unlock();
     return result < 0 ? -1 : 0;
   }
-  d3d9::IDirect3DSurface9* source = g_D3D9BackBuffer;
+  // The screen is the sub back buffer while there is one (full screen).
+  d3d9::IDirect3DSurface9* source = Graphics_D3D9_ScreenSurface();
   if (copy->source != nullptr) {
     D3D9TextureData* data = Graphics_D3D9_FirstTileOf(copy->source);
     const int index = copy->sourceSurface >= 0 && copy->sourceSurface < kD3D9CubeFaces ? copy->sourceSurface : 0;

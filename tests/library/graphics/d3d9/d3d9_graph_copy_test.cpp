@@ -1,8 +1,8 @@
 // Direct3D 9 operations that bring pixels into graphs or read graphs, with
 // the front end up on the OpenGL device (llvmpipe): a movie's frame surface
 // copied into its graph's texture; a rectangle of a graph or of the screen
-// copied into a graph that is not drawn into; which graphs can be read as
-// draw targets. And two switches of the fixed-function stages on a
+// (windowed and full screen) copied into a graph; which graphs can be read
+// as draw targets. And two switches of the fixed-function stages on a
 // recording device: lighting (with the shader variant chosen again) and
 // the texture-coordinate transforms.
 
@@ -49,7 +49,7 @@ std::uint32_t PatternAt(int x, int y, std::uint32_t seed) {
 }
 
 class D3D9GraphCopyTest : public GraphicsTest {
- protected:
+ public:
   explicit D3D9GraphCopyTest(bool drawing = true) {
     BaseImage_Initialize();
     d3d9::UseRecordingDevices(!drawing);
@@ -203,26 +203,60 @@ TEST_F(D3D9GraphCopyTest, AMovieFrameReachesItsGraphsTexturePixelForPixel) {
   GraphicsApi_IUnknown_Release(frame);
 }
 
-// A graph that is not drawn into takes a rectangle of a graph or of the
-// screen at its position: inside it the source's pixels, around it its
-// own, each pixel against a reference worked out here.
-TEST_F(D3D9GraphCopyTest, ACopyIntoAGraphNotDrawnIntoArrivesPixelForPixel) {
+// Copies `rect` of `from` to (destX, destY) of a new graph of the pattern
+// 90 and checks every pixel: inside the rectangle the source's, around it
+// the graph's own, as worked out here.
+void ExpectCopied(ObjectHandle from, const win32::RECT& rect, int destX, int destY, bool renderTarget,
+                  const std::function<std::uint32_t(int, int)>& sourceAt) {
   constexpr int kDestWidth = 12;
   constexpr int kDestHeight = 10;
-  const ObjectHandle source = MakeGraph(20, 16, true);
-  ASSERT_GT(source, 0);
-  Paint(source, 40u);
-  // The screen: one colour, a rectangle of another.
+  const ObjectHandle destination = D3D9GraphCopyTest::MakeGraph(kDestWidth, kDestHeight, renderTarget);
+  ASSERT_GT(destination, 0);
+  D3D9GraphCopyTest::Paint(destination, 90u);
+  ASSERT_EQ(Graphics_Graph_CopyGraphRect(from, 0, 0, rect.left, rect.top, rect.right, rect.bottom, destX, destY,
+                                         destination),
+            0);
+  int textureWidth = 0;
+  const std::vector<std::uint32_t> got = D3D9GraphCopyTest::TextureOf(destination, &textureWidth);
+  ASSERT_FALSE(got.empty());
+  int wrong = 0;
+  for (int y = 0; y < kDestHeight; ++y) {
+    for (int x = 0; x < kDestWidth; ++x) {
+      const int sx = x - destX + rect.left;
+      const int sy = y - destY + rect.top;
+      const bool copied = sx >= rect.left && sx < rect.right && sy >= rect.top && sy < rect.bottom;
+      const std::uint32_t want = copied ? sourceAt(sx, sy) : PatternAt(x, y, 90u);
+      if (got[static_cast<std::size_t>(y) * textureWidth + x] != want && ++wrong <= 3)
+        ADD_FAILURE() << "pixel (" << x << ", " << y << ")";
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  ASSERT_EQ(Handle_Delete(destination), 0);
+}
+
+// The screen cleared to one colour with a rectangle of another; its
+// colour at (x, y).
+std::function<std::uint32_t(int, int)> PaintScreen() {
   const int clear[4] = {0x20, 0x40, 0x60, 0xFF};
   for (int c = 0; c < 4; ++c) g_GraphicsScreen.clearColor[c] = clear[c];
-  ASSERT_EQ(Graphics_Hardware_ClearDrawTarget(nullptr), 0);
+  EXPECT_EQ(Graphics_Hardware_ClearDrawTarget(nullptr), 0);
   const win32::RECT square{10, 6, 14, 9};
-  ASSERT_EQ(GraphicsApi_IDirect3DDevice9_ColorFill(Graphics_D3D9_ScreenSurface(), &square, 0xFFC08010u),
+  EXPECT_EQ(GraphicsApi_IDirect3DDevice9_ColorFill(Graphics_D3D9_ScreenSurface(), &square, 0xFFC08010u),
             win32::S_OK);
-  auto screenAt = [&](int x, int y) {
+  return [square](int x, int y) {
     const bool inSquare = x >= square.left && x < square.right && y >= square.top && y < square.bottom;
     return inSquare ? 0xFFC08010u : 0xFF204060u;
   };
+}
+
+// A graph that is not drawn into takes a rectangle of a graph or of the
+// screen at its position.
+TEST_F(D3D9GraphCopyTest, ACopyIntoAGraphNotDrawnIntoArrivesPixelForPixel) {
+  const ObjectHandle source = MakeGraph(20, 16, true);
+  ASSERT_GT(source, 0);
+  Paint(source, 40u);
+  const auto graphAt = [](int x, int y) { return PatternAt(x, y, 40u); };
+  const auto screenAt = PaintScreen();
   struct Case {
     const char* name;
     ObjectHandle from;
@@ -231,36 +265,30 @@ TEST_F(D3D9GraphCopyTest, ACopyIntoAGraphNotDrawnIntoArrivesPixelForPixel) {
     std::function<std::uint32_t(int, int)> sourceAt;
   };
   const Case cases[] = {
-      {"from a render-target graph", source, {3, 2, 10, 8}, 4, 3, [](int x, int y) { return PatternAt(x, y, 40u); }},
-      {"from the whole of a graph's corner", source, {0, 0, 12, 10}, 0, 0,
-       [](int x, int y) { return PatternAt(x, y, 40u); }},
+      {"from a render-target graph", source, {3, 2, 10, 8}, 4, 3, graphAt},
+      {"from the whole of a graph's corner", source, {0, 0, 12, 10}, 0, 0, graphAt},
       {"from the screen", kDrawTargetBackScreen, {8, 5, 15, 10}, 2, 1, screenAt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const ObjectHandle destination = MakeGraph(kDestWidth, kDestHeight, false);
-    ASSERT_GT(destination, 0);
-    Paint(destination, 90u);
-    ASSERT_EQ(Graphics_Graph_CopyGraphRect(c.from, 0, 0, c.rect.left, c.rect.top, c.rect.right, c.rect.bottom,
-                                           c.destX, c.destY, destination),
-              0);
-    int textureWidth = 0;
-    const std::vector<std::uint32_t> got = TextureOf(destination, &textureWidth);
-    ASSERT_FALSE(got.empty());
-    int wrong = 0;
-    for (int y = 0; y < kDestHeight; ++y) {
-      for (int x = 0; x < kDestWidth; ++x) {
-        const int sx = x - c.destX + c.rect.left;
-        const int sy = y - c.destY + c.rect.top;
-        const bool copied = sx >= c.rect.left && sx < c.rect.right && sy >= c.rect.top && sy < c.rect.bottom;
-        const std::uint32_t want = copied ? c.sourceAt(sx, sy) : PatternAt(x, y, 90u);
-        if (got[static_cast<std::size_t>(y) * textureWidth + x] != want && ++wrong <= 3)
-          ADD_FAILURE() << "pixel (" << x << ", " << y << ")";
-      }
-    }
-    EXPECT_EQ(wrong, 0);
-    ASSERT_EQ(Handle_Delete(destination), 0);
+    ExpectCopied(c.from, c.rect, c.destX, c.destY, false, c.sourceAt);
   }
+}
+
+// Full screen, the frame is drawn into the sub back buffer: a copy of the
+// screen reads it from there (the back buffer gets the frame only at the
+// present), into either kind of graph.
+TEST_F(D3D9GraphCopyTest, ACopyOfTheScreenInFullScreenReadsTheSubBackBuffer) {
+  g_WindowState.windowMode = 0;
+  ASSERT_EQ(Graphics_Hardware_PrepareFullScreenBuffer(), 0);
+  g_WindowState.windowMode = 1;
+  ASSERT_NE(g_D3D9DeviceInfo.subSurface, nullptr);
+  const auto screenAt = PaintScreen();
+  for (const bool renderTarget : {true, false}) {
+    SCOPED_TRACE(renderTarget ? "into a render target" : "into a graph not drawn into");
+    ExpectCopied(kDrawTargetBackScreen, {8, 5, 15, 10}, 2, 1, renderTarget, screenAt);
+  }
+  Graphics_D3D9_SubBackBuffer_Release();
 }
 
 // Only a render target whose surface exists can be read as a draw target;
