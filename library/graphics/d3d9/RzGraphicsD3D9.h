@@ -38,8 +38,9 @@ int Graphics_D3D9_Terminate();
 // then the device itself (Graphics_D3D9_ReleaseDevice). 0.
 int Graphics_D3D9_ReleaseDeviceObjects();
 // Every graph's textures, shadow map, buffer and shader object, and the
-// transfer tables' memory textures and surfaces, each handle's pending
-// jobs waited for first. 0.
+// transfer tables' memory textures and surfaces (the entries a transfer
+// holds stay, without their object), each handle's pending jobs waited
+// for first. 0.
 int Graphics_D3D9_ReleaseAllHandleObjects();
 // On a new device: the memory textures and surfaces still handed out, the
 // graphs' textures (blank), the shadow maps' textures, the vertex and index

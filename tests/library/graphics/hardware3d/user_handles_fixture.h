@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <vector>
 
 #include "library/core/handles/RzHandle.h"
@@ -151,6 +152,8 @@ struct UserHandlesBackEnd {
   // finds no lost device that way).
   void (*loseDevice)();
 };
+
+inline void PrintTo(const UserHandlesBackEnd* backEnd, std::ostream* out) { *out << backEnd->name; }
 
 extern const UserHandlesBackEnd kUserHandlesOnD3D11;
 extern const UserHandlesBackEnd kUserHandlesOnD3D9;

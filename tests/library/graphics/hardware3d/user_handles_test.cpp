@@ -223,7 +223,8 @@ TEST_F(UserHandlesTest, AConstantBufferHandleTakesItsDeviceBufferAlongWhenDelete
 
 // An upload lands in the kept copy and the device buffer alike, element
 // for element, or (outside the capacity, for another type, a deleted
-// handle) changes nothing anywhere.
+// handle) changes nothing anywhere; the deleted handle took its device
+// buffer along.
 TEST_P(UserHandlesOnBothTest, BufferUploadsStayInsideTheirCapacity) {
   StartFrontEnd();
   constexpr int kElement = 4;
@@ -264,7 +265,10 @@ TEST_P(UserHandlesOnBothTest, BufferUploadsStayInsideTheirCapacity) {
       EXPECT_EQ(std::vector<std::uint8_t>(entry->contents, entry->contents + model.size()), model);
       EXPECT_EQ(DeviceBytes(handle), model);
     }
+    // Deleting the handle releases its device buffer.
+    const int live = backEnd().liveObjects();
     ASSERT_EQ(Handle_Delete(handle), 0);
+    EXPECT_EQ(backEnd().liveObjects(), live - 1);
     const std::uint8_t one[kElement] = {1, 2, 3, 4};
     EXPECT_EQ(upload(0, one, 1, handle), -1);
     ASSERT_EQ(Handle_Delete(other), 0);
