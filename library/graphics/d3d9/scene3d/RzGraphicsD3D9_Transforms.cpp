@@ -35,6 +35,36 @@ void SendTransformFlags(int stage, d3d9::DWORD flags) {
                                                     d3d9::D3DTSS_TEXTURETRANSFORMFLAGS, flags);
 }
 
+// A null matrix keeps the one the stage holds. One stage at or beyond the
+// device's stages is left alone, as is switching off a stage that is off.
+void SetTextureTransform(int on, const Matrix4F* matrix, int stage) {
+  D3D9StateCache& cache = g_D3D9StateCache;
+  const int turnOn = on != 0 ? 1 : 0;
+  if (stage == -1) {
+    D3D9StateCache_FlushPending();
+    for (int s = 0; s < kStagesSetTogether; ++s) {
+      if (matrix != nullptr) cache.textureTransform[s] = *AsDeviceMatrix(matrix);
+      SendTransformFlags(s, turnOn != 0 ? kTransformCount3 : d3d9::D3DTTFF_DISABLE);
+      if (turnOn != 0) SendTextureTransform(s, cache.textureTransform[s]);
+      cache.textureTransformOn[s] = turnOn;
+    }
+    return;
+  }
+  if (stage < 0 || stage >= kD3D9TransformedStages ||
+      static_cast<unsigned>(stage) >= g_D3D9DeviceInfo.textureBlendStages)
+    return;
+  if (turnOn == 0 && cache.textureTransformOn[stage] == 0 && g_D3D9StateForceSet == 0) return;
+  D3D9StateCache_FlushPending();
+  if (matrix != nullptr) cache.textureTransform[stage] = *AsDeviceMatrix(matrix);
+  if (turnOn != 0) {
+    if (cache.textureTransformOn[stage] == 0 || g_D3D9StateForceSet != 0) SendTransformFlags(stage, kTransformCount3);
+    SendTextureTransform(stage, cache.textureTransform[stage]);
+  } else {
+    SendTransformFlags(stage, d3d9::D3DTTFF_DISABLE);
+  }
+  cache.textureTransformOn[stage] = turnOn;
+}
+
 }  // namespace
 
 // The front end flushes before it changes the world, so no flush here.
@@ -74,40 +104,6 @@ int Graphics_D3D9_SetProjectionMatrix(int) {
   Graphics_D3D9_RefreshProjectionMatrix(1, 0);
   return 0;
 }
-
-namespace {
-
-// A null matrix keeps the one the stage holds. One stage at or beyond the
-// device's stages is left alone, as is switching off a stage that is off.
-void SetTextureTransform(int on, const Matrix4F* matrix, int stage) {
-  D3D9StateCache& cache = g_D3D9StateCache;
-  const int turnOn = on != 0 ? 1 : 0;
-  if (stage == -1) {
-    D3D9StateCache_FlushPending();
-    for (int s = 0; s < kStagesSetTogether; ++s) {
-      if (matrix != nullptr) cache.textureTransform[s] = *AsDeviceMatrix(matrix);
-      SendTransformFlags(s, turnOn != 0 ? kTransformCount3 : d3d9::D3DTTFF_DISABLE);
-      if (turnOn != 0) SendTextureTransform(s, cache.textureTransform[s]);
-      cache.textureTransformOn[s] = turnOn;
-    }
-    return;
-  }
-  if (stage < 0 || stage >= kD3D9TransformedStages ||
-      static_cast<unsigned>(stage) >= g_D3D9DeviceInfo.textureBlendStages)
-    return;
-  if (turnOn == 0 && cache.textureTransformOn[stage] == 0 && g_D3D9StateForceSet == 0) return;
-  D3D9StateCache_FlushPending();
-  if (matrix != nullptr) cache.textureTransform[stage] = *AsDeviceMatrix(matrix);
-  if (turnOn != 0) {
-    if (cache.textureTransformOn[stage] == 0 || g_D3D9StateForceSet != 0) SendTransformFlags(stage, kTransformCount3);
-    SendTextureTransform(stage, cache.textureTransform[stage]);
-  } else {
-    SendTransformFlags(stage, d3d9::D3DTTFF_DISABLE);
-  }
-  cache.textureTransformOn[stage] = turnOn;
-}
-
-}  // namespace
 
 // The call trace shows the front end's 3D set-up reaching the device.
 int Graphics_D3D9_SetTextureAddressTransform(int on, const Matrix4F* matrix, int stage) {
