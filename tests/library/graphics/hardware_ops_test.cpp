@@ -75,8 +75,9 @@ template <typename Buffer>
 std::uint32_t D3D9BufferWord(Buffer* buffer, int index) {
   void* data = nullptr;
   std::uint32_t word = 0;
-  if (buffer == nullptr || GraphicsApi_IDirect3DVertexBuffer9_Lock(buffer, static_cast<win32::UINT>(index * 4), 4,
-                                                                   &data, d3d9::D3DLOCK_READONLY) < 0)
+  if (buffer == nullptr ||
+      GraphicsApi_IDirect3DVertexBuffer9_Lock(buffer, static_cast<win32::UINT>(index * 4), 4, &data,
+                                              d3d9::D3DLOCK_READONLY) < 0)
     return 0;
   std::memcpy(&word, data, 4);
   GraphicsApi_IDirect3DVertexBuffer9_Unlock(buffer);
@@ -146,8 +147,7 @@ const Route kRoutes[] = {
        g_GraphicsState.rgbConstantF[2] = 0.75f;
        return Graphics_Hardware_SetRgbConstant(1, 2, 3);
      },
-     "",
-     "Graphics_D3D9_SetColorScale3D",
+     "", "Graphics_D3D9_SetColorScale3D",
      [] {
        return Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBPixelBase, d3d11_cb::kRgbConstant) == 1 / 255.0f &&
               Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBPixelBase, d3d11_cb::kRgbConstant + 4) == 2 / 255.0f &&
@@ -181,7 +181,8 @@ const Route kRoutes[] = {
        g_D3D11StateCache.textureTransformOn = 0;
        return Graphics_Hardware_SetTextureTransform(1, nullptr, 0);
      },
-     "", "Graphics_D3D9_SetTextureAddressTransform", [] { return g_D3D11StateCache.textureTransformOn == 1; }},
+     "", "Graphics_D3D9_SetTextureAddressTransform",
+     [] { return g_D3D11StateCache.textureTransformOn == 1; }},
     {"SwitchLighting",
      [] {
        g_D3D11StateCache.lightingOn = 0;
@@ -192,7 +193,8 @@ const Route kRoutes[] = {
      "Graphics_D3D9_VertexBufferSetData", [] { return g_UploadReachedBuffer; },
      [] { return g_UploadReachedBuffer; }},
     {"IndexBufferUpload", [] { return UploadThroughEntry(&Graphics_Hardware_IndexBufferUpload); }, "",
-     "Graphics_D3D9_IndexBufferSetData", [] { return g_UploadReachedBuffer; }, [] { return g_UploadReachedBuffer; }},
+     "Graphics_D3D9_IndexBufferSetData", [] { return g_UploadReachedBuffer; },
+     [] { return g_UploadReachedBuffer; }},
     // Without a movie there is no frame to copy (Direct3D 11 has no frame
     // surfaces at all).
     {"UpdateMovieSurface", [] { return Graphics_Hardware_UpdateMovieSurface(nullptr, nullptr); }, "",
@@ -211,14 +213,14 @@ const Route kRoutes[] = {
      "", "Graphics_D3D9_ApplyShadowMaps", nullptr, [] { return g_D3D9ShaderVariant.fogShadow == 0; }},
     {"DrawVertexList", [] { return Graphics_Hardware_DrawVertexList(nullptr, nullptr, nullptr); },
      "Graphics_D3D11_DrawPrimitives", "Graphics_D3D9_DrawPrimitives"},
-    {"DrawCircle", [] { return Graphics_Hardware_DrawCircle(5, 5, 3, 0u, 1, 0, 0); }, "Graphics_D3D11_DrawCircleThin",
-     "Graphics_D3D9_DrawCircleThin"},
-    {"DrawOval", [] { return Graphics_Hardware_DrawOval(5, 5, 3, 2, 0u, 0, 0, 0); }, "Graphics_D3D11_DrawOvalThin",
-     "Graphics_D3D9_DrawOvalThin"},
-    {"DrawCircleThick", [] { return Graphics_Hardware_DrawCircleThick(5, 5, 3, 0u, 2); }, "Graphics_D3D11_DrawCircle",
-     "Graphics_D3D9_DrawCircle"},
-    {"DrawOvalThick", [] { return Graphics_Hardware_DrawOvalThick(5, 5, 3, 2, 0u, 2); }, "Graphics_D3D11_DrawOval",
-     "Graphics_D3D9_DrawOval"},
+    {"DrawCircle", [] { return Graphics_Hardware_DrawCircle(5, 5, 3, 0u, 1, 0, 0); },
+     "Graphics_D3D11_DrawCircleThin", "Graphics_D3D9_DrawCircleThin"},
+    {"DrawOval", [] { return Graphics_Hardware_DrawOval(5, 5, 3, 2, 0u, 0, 0, 0); },
+     "Graphics_D3D11_DrawOvalThin", "Graphics_D3D9_DrawOvalThin"},
+    {"DrawCircleThick", [] { return Graphics_Hardware_DrawCircleThick(5, 5, 3, 0u, 2); },
+     "Graphics_D3D11_DrawCircle", "Graphics_D3D9_DrawCircle"},
+    {"DrawOvalThick", [] { return Graphics_Hardware_DrawOvalThick(5, 5, 3, 2, 0u, 2); },
+     "Graphics_D3D11_DrawOval", "Graphics_D3D9_DrawOval"},
     // Both back ends start the front screen's timer for the front screen
     // only (Direct3D 9 from its own operation).
     {"OnScreenSelect front screen", [] { return Graphics_Hardware_OnScreenSelect(-4); },
@@ -454,8 +456,8 @@ TEST_F(Direct3D9DispatchTest, EveryOperationReachesItsDirect3D9Answer) {
   buffer.layout = kBufferLayoutIndex32;
   // A movie whose decoder holds a frame surface of green.
   d3d9::IDirect3DSurface9* movieFrame = nullptr;
-  ASSERT_EQ(GraphicsApi_IDirect3DDevice9_CreateOffscreenPlainSurface(8, 8, d3d9::D3DFMT_A8R8G8B8,
-                                                                     d3d9::D3DPOOL_DEFAULT, &movieFrame, nullptr),
+  ASSERT_EQ(GraphicsApi_IDirect3DDevice9_CreateOffscreenPlainSurface(
+                8, 8, d3d9::D3DFMT_A8R8G8B8, d3d9::D3DPOOL_DEFAULT, &movieFrame, nullptr),
             win32::S_OK);
   ASSERT_EQ(GraphicsApi_IDirect3DDevice9_ColorFill(movieFrame, nullptr, 0xFF00FF00u), win32::S_OK);
   TheoraDecoder movieDecoder{};
@@ -814,6 +816,14 @@ TEST_F(Direct3D9DispatchTest, EveryOperationReachesItsDirect3D9Answer) {
          return model;
        },
        nullptr, [] { return true; }, 200},
+      {"SupportedShaderModel", "vertex and pixel shaders below 2.0",
+       [] {
+         d3d9::SetCapsProfile(d3d9::CapsProfile::FixedFunctionOnly);
+         const int model = Graphics_Hardware_SupportedShaderModel();
+         d3d9::SetCapsProfile(d3d9::CapsProfile::Current);
+         return model;
+       },
+       nullptr, [] { return true; }, 0},
       {"SupportedShaderModel", "programmable shaders off",
        [] {
          g_D3D9ProgrammableShadersInUse = 0;

@@ -57,7 +57,8 @@ void SetTextureTransform(int on, const Matrix4F* matrix, int stage) {
   D3D9StateCache_FlushPending();
   if (matrix != nullptr) cache.textureTransform[stage] = *AsDeviceMatrix(matrix);
   if (turnOn != 0) {
-    if (cache.textureTransformOn[stage] == 0 || g_D3D9StateForceSet != 0) SendTransformFlags(stage, kTransformCount3);
+    if (cache.textureTransformOn[stage] == 0 || g_D3D9StateForceSet != 0)
+      SendTransformFlags(stage, kTransformCount3);
     SendTextureTransform(stage, cache.textureTransform[stage]);
   } else {
     SendTransformFlags(stage, d3d9::D3DTTFF_DISABLE);

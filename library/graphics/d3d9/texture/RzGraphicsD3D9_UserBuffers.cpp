@@ -55,8 +55,8 @@ int Graphics_D3D9_Buffer_CreateObject(BufferHandleEntry* buffer, int handleType)
     if (buffer->d3d9VertexBuffer != nullptr) return 0;
     const win32::DWORD fvf = buffer->layout == kBufferLayoutFixed ? kFixedLayoutFvf : 0;
     if (GraphicsApi_IDirect3DDevice9_CreateVertexBuffer_ASync(length, d3d9::D3DUSAGE_WRITEONLY, fvf,
-                                                              d3d9::D3DPOOL_DEFAULT, &buffer->d3d9VertexBuffer,
-                                                              nullptr, 0) < 0) {
+                                                              d3d9::D3DPOOL_DEFAULT,
+                                                              &buffer->d3d9VertexBuffer, nullptr, 0) < 0) {
       buffer->d3d9VertexBuffer = nullptr;
       return -1;
     }

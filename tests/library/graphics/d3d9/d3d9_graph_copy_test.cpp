@@ -83,7 +83,8 @@ class D3D9GraphCopyTest : public GraphicsTest {
     ASSERT_NE(graph, nullptr);
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(graph->width) * graph->height);
     for (int y = 0; y < graph->height; ++y)
-      for (int x = 0; x < graph->width; ++x) pixels[static_cast<std::size_t>(y) * graph->width + x] = PatternAt(x, y, seed);
+      for (int x = 0; x < graph->width; ++x)
+        pixels[static_cast<std::size_t>(y) * graph->width + x] = PatternAt(x, y, seed);
     BaseImage image{};
     image.format = *Graphics_D3D9_GetColorDataFromD3DFormat(d3d9::D3DFMT_A8R8G8B8);
     image.width = graph->width;
@@ -114,10 +115,12 @@ class D3D9GraphCopyTest : public GraphicsTest {
     auto* texture = Graphics_D3D9_PlainTexture(data);
     const bool managed = Graphics_D3D9_IsManaged(graph->original);
     if (managed) {
-      if (GraphicsApi_IDirect3DTexture9_LockRect_ASync(texture, 0, &locked, nullptr, d3d9::D3DLOCK_READONLY, 0) < 0)
+      if (GraphicsApi_IDirect3DTexture9_LockRect_ASync(texture, 0, &locked, nullptr, d3d9::D3DLOCK_READONLY,
+                                                       0) < 0)
         return out;
-    } else if (GraphicsApi_IDirect3DDevice9_CreateOffscreenPlainSurface(tile.textureWidth, tile.textureHeight, format,
-                                                                        d3d9::D3DPOOL_SYSTEMMEM, &copy, nullptr) < 0 ||
+    } else if (GraphicsApi_IDirect3DDevice9_CreateOffscreenPlainSurface(tile.textureWidth, tile.textureHeight,
+                                                                        format, d3d9::D3DPOOL_SYSTEMMEM,
+                                                                        &copy, nullptr) < 0 ||
                GraphicsApi_IDirect3DDevice9_GetRenderTargetData(data->surfaces[0], copy) < 0 ||
                GraphicsApi_IDirect3DSurface9_LockRect(copy, &locked, nullptr, d3d9::D3DLOCK_READONLY) < 0) {
       if (copy != nullptr) GraphicsApi_IUnknown_Release(copy);
@@ -125,9 +128,10 @@ class D3D9GraphCopyTest : public GraphicsTest {
     }
     out.resize(static_cast<std::size_t>(tile.textureWidth) * tile.textureHeight);
     for (int y = 0; y < tile.textureHeight; ++y)
-      std::memcpy(&out[static_cast<std::size_t>(y) * tile.textureWidth],
-                  static_cast<const std::uint8_t*>(locked.pBits) + static_cast<std::ptrdiff_t>(y) * locked.Pitch,
-                  static_cast<std::size_t>(tile.textureWidth) * 4);
+      std::memcpy(
+          &out[static_cast<std::size_t>(y) * tile.textureWidth],
+          static_cast<const std::uint8_t*>(locked.pBits) + static_cast<std::ptrdiff_t>(y) * locked.Pitch,
+          static_cast<std::size_t>(tile.textureWidth) * 4);
     if (managed) {
       GraphicsApi_IDirect3DTexture9_UnlockRect_ASync(texture, 0, 0);
     } else {
@@ -151,8 +155,9 @@ d3d9::IDirect3DSurface9* MakeFrameSurface(int width, int height, std::uint32_t s
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x) {
         const std::uint32_t colour = PatternAt(x, y, seed);
-        std::memcpy(static_cast<std::uint8_t*>(locked.pBits) + static_cast<std::ptrdiff_t>(y) * locked.Pitch + x * 4,
-                    &colour, 4);
+        std::memcpy(
+            static_cast<std::uint8_t*>(locked.pBits) + static_cast<std::ptrdiff_t>(y) * locked.Pitch + x * 4,
+            &colour, 4);
       }
     GraphicsApi_IDirect3DSurface9_UnlockRect(memory);
   }
@@ -213,8 +218,8 @@ void ExpectCopied(ObjectHandle from, const win32::RECT& rect, int destX, int des
   const ObjectHandle destination = D3D9GraphCopyTest::MakeGraph(kDestWidth, kDestHeight, renderTarget);
   ASSERT_GT(destination, 0);
   D3D9GraphCopyTest::Paint(destination, 90u);
-  ASSERT_EQ(Graphics_Graph_CopyGraphRect(from, 0, 0, rect.left, rect.top, rect.right, rect.bottom, destX, destY,
-                                         destination),
+  ASSERT_EQ(Graphics_Graph_CopyGraphRect(from, 0, 0, rect.left, rect.top, rect.right, rect.bottom, destX,
+                                         destY, destination),
             0);
   int textureWidth = 0;
   const std::vector<std::uint32_t> got = D3D9GraphCopyTest::TextureOf(destination, &textureWidth);
@@ -335,7 +340,8 @@ class D3D9StageSwitchTest : public D3D9GraphCopyTest {
   static int TransformCalls(int stage, std::size_t from) {
     int count = 0;
     const auto calls = Record().transformCalls;
-    for (std::size_t i = from; i < calls.size(); ++i) count += calls[i] == d3d9::D3DTS_TEXTURE0 + stage ? 1 : 0;
+    for (std::size_t i = from; i < calls.size(); ++i)
+      count += calls[i] == d3d9::D3DTS_TEXTURE0 + stage ? 1 : 0;
     return count;
   }
 };
@@ -366,7 +372,7 @@ TEST_F(D3D9StageSwitchTest, TextureTransformsReachTheirStagesAndANewDevice) {
     const Matrix4F* matrix;
     int stage;
     std::vector<d3d9::DWORD> flags;  // flag values sent to `stage`
-    int transforms;                   // matrices sent to `stage`
+    int transforms;                  // matrices sent to `stage`
   };
   const Step steps[] = {
       {"stage 1 on", 1, &first, 1, {3}, 1},

@@ -457,7 +457,8 @@ TEST_F(D3D9TextureTest, MemoryTexturesAndSurfacesInUseSurviveADeviceChange) {
   const auto rowBytes = static_cast<std::size_t>(kWidth * colours.bytesPerPixel);
   auto* memoryTexture = static_cast<d3d9::IDirect3DTexture9*>(texture.texture);
   d3d9::D3DLOCKED_RECT locked{};
-  ASSERT_EQ(GraphicsApi_IDirect3DTexture9_LockRect_ASync(memoryTexture, 0, &locked, nullptr, 0, 0), win32::S_OK);
+  ASSERT_EQ(GraphicsApi_IDirect3DTexture9_LockRect_ASync(memoryTexture, 0, &locked, nullptr, 0, 0),
+            win32::S_OK);
   for (int y = 0; y < kHeight; ++y)
     std::memcpy(static_cast<std::uint8_t*>(locked.pBits) + static_cast<std::ptrdiff_t>(y) * locked.Pitch,
                 viaTexture.At(0, y), rowBytes);
@@ -472,10 +473,11 @@ TEST_F(D3D9TextureTest, MemoryTexturesAndSurfacesInUseSurviveADeviceChange) {
   D3D9ImageRecord second(index, kWidth, kHeight, false, false);
   ASSERT_EQ(Graphics_D3D9_CreateTexture(first.original(), nullptr), 0);
   ASSERT_EQ(Graphics_D3D9_CreateTexture(second.original(), nullptr), 0);
-  ASSERT_EQ(GraphicsApi_IDirect3DDevice9_UpdateTexture_ASync(texture.texture, first.data()->texture, 0), win32::S_OK);
+  ASSERT_EQ(GraphicsApi_IDirect3DDevice9_UpdateTexture_ASync(texture.texture, first.data()->texture, 0),
+            win32::S_OK);
   const win32::POINT origin{0, 0};
-  ASSERT_EQ(GraphicsApi_IDirect3DDevice9_UpdateSurface_ASync(surface.surface, nullptr, second.data()->surfaces[0],
-                                                             &origin, 0),
+  ASSERT_EQ(GraphicsApi_IDirect3DDevice9_UpdateSurface_ASync(surface.surface, nullptr,
+                                                             second.data()->surfaces[0], &origin, 0),
             win32::S_OK);
   int pitch = 0;
   std::vector<std::uint8_t> back = ReadBack(&first, &pitch);

@@ -24,8 +24,9 @@ using namespace RuZiv;
 void ChooseD3D11() { directx::SetAvailable(directx::Interface::Direct3D11, true); }
 
 int CreateD3D11Buffer(BufferHandleEntry* entry, int type) {
-  return Graphics_D3D11_Buffer_CreateObject(
-      entry, type == kHandleType_VertexBuffer ? d3d11::D3D11_BIND_VERTEX_BUFFER : d3d11::D3D11_BIND_INDEX_BUFFER);
+  return Graphics_D3D11_Buffer_CreateObject(entry, type == kHandleType_VertexBuffer
+                                                       ? d3d11::D3D11_BIND_VERTEX_BUFFER
+                                                       : d3d11::D3D11_BIND_INDEX_BUFFER);
 }
 std::vector<std::uint8_t> D3D11Bytes(const BufferHandleEntry* entry, int) { return D3D11BufferBytes(entry); }
 bool HasD3D11Buffer(const BufferHandleEntry* entry) { return entry->buffer != nullptr; }
@@ -45,14 +46,17 @@ void ExpectEmptyD3D11Slot(int slot) {
   for (int row = 0; row < 4; ++row) {
     for (int column = 0; column < 4; ++column) {
       const float want = column == 3 ? -1.0f : 0.0f;
-      EXPECT_EQ(Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBTexTransform, slot * 64 + (row * 4 + column) * 4),
-                want);
+      EXPECT_EQ(
+          Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBTexTransform, slot * 64 + (row * 4 + column) * 4),
+          want);
     }
   }
   EXPECT_EQ(Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBShadowMap, slot * 32), 1.0f);
   EXPECT_EQ(Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBShadowMap, slot * 32 + 4), 0.0f);
 }
-float D3D11FirstFactor(int slot) { return Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBShadowMap, slot * 32); }
+float D3D11FirstFactor(int slot) {
+  return Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBShadowMap, slot * 32);
+}
 
 // ---- Direct3D 9 -------------------------------------------------------------
 
@@ -63,15 +67,16 @@ void ChooseD3D9() {
   Graphics_Hardware_SelectApi(1);
 }
 
-int CreateD3D9Buffer(BufferHandleEntry* entry, int type) { return Graphics_D3D9_Buffer_CreateObject(entry, type); }
+int CreateD3D9Buffer(BufferHandleEntry* entry, int type) {
+  return Graphics_D3D9_Buffer_CreateObject(entry, type);
+}
 
 template <typename Buffer>
 std::vector<std::uint8_t> LockedBytes(Buffer* buffer, std::size_t size) {
   std::vector<std::uint8_t> out;
   void* data = nullptr;
-  if (buffer == nullptr ||
-      GraphicsApi_IDirect3DVertexBuffer9_Lock(buffer, 0, static_cast<win32::UINT>(size), &data,
-                                              d3d9::D3DLOCK_READONLY) < 0)
+  if (buffer == nullptr || GraphicsApi_IDirect3DVertexBuffer9_Lock(buffer, 0, static_cast<win32::UINT>(size),
+                                                                   &data, d3d9::D3DLOCK_READONLY) < 0)
     return out;
   const auto* bytes = static_cast<const std::uint8_t*>(data);
   out.assign(bytes, bytes + size);

@@ -183,7 +183,8 @@ class UserHandlesOnBackEnd : public GraphicsTest {
 
   // A buffer handle of `capacity` elements whose bytes are `fill`, with
   // its device buffer.
-  RuZiv::ObjectHandle MakeBuffer(int type, int elementSize, int capacity, std::uint8_t fill, int layout = 0) const {
+  RuZiv::ObjectHandle MakeBuffer(int type, int elementSize, int capacity, std::uint8_t fill,
+                                 int layout = 0) const {
     const RuZiv::ObjectHandle handle = RuZiv::Handle_Create(type, 0, -1);
     auto* entry = Buffer(handle);
     if (entry == nullptr) return -1;

@@ -21,13 +21,13 @@
 #include "library/core/threads/RzASyncLoad.h"
 #include "library/core/threads/RzThread.h"
 #include "library/graphics/RzGraphicsGraph.h"
+#include "library/graphics/d3d11/program/RzGraphicsD3D11_ConstBuffers.h"
+#include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
+#include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache_Buffers.h"
 #include "library/graphics/graph/RzGraphCreate.h"
 #include "library/graphics/graph/RzGraphParams.h"
 #include "library/graphics/hardware3d/RzGraphicsUserBuffer.h"
 #include "library/graphics/hardware3d/RzGraphicsUserShader.h"
-#include "library/graphics/d3d11/program/RzGraphicsD3D11_ConstBuffers.h"
-#include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
-#include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache_Buffers.h"
 #include "tests/library/graphics/hardware3d/user_handles_fixture.h"
 
 namespace graphics_test {
@@ -521,7 +521,8 @@ TEST_P(UserHandlesOnBothTest, BuffersAndShadowMapsAreMadeAgainOnANewDevice) {
   std::vector<std::uint8_t> vertexBytes(12 * 40);
   for (std::size_t i = 0; i < vertexBytes.size(); ++i) vertexBytes[i] = static_cast<std::uint8_t>(i * 7 + 3);
   std::vector<std::uint16_t> indexValues(30);
-  for (std::size_t i = 0; i < indexValues.size(); ++i) indexValues[i] = static_cast<std::uint16_t>(1000 + i * 31);
+  for (std::size_t i = 0; i < indexValues.size(); ++i)
+    indexValues[i] = static_cast<std::uint16_t>(1000 + i * 31);
   ASSERT_EQ(Graphics_VertexBuffer_Upload(0, vertexBytes.data(), 40, vertices), 0);
   ASSERT_EQ(Graphics_IndexBuffer_Upload(0, indexValues.data(), 30, indices), 0);
   std::vector<std::uint8_t> indexBytes(60);
@@ -555,7 +556,8 @@ TEST_P(UserHandlesOnBothTest, BuffersAndShadowMapsAreMadeAgainOnANewDevice) {
     ASSERT_NE(after, nullptr);
     EXPECT_TRUE(backEnd().shadowMapHasObjects(after));
     // The new buffer takes uploads as the old one did.
-    const std::uint8_t two[24] = {value, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, value};
+    const std::uint8_t two[24] = {value, 1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
+                                  12,    13, 14, 15, 16, 17, 18, 19, 20, 21, 22, value};
     ++value;
     ASSERT_EQ(Graphics_VertexBuffer_Upload(5, two, 2, vertices), 0);
     std::copy(two, two + 24, vertexBytes.begin() + 5 * 12);
@@ -583,7 +585,8 @@ TEST_F(D3D9UserBuffersTest, AnUploadTheDeviceCannotLockIsRefusedAndLogged) {
   };
   const Case cases[] = {
       {kHandleType_VertexBuffer, &Graphics_VertexBuffer_Upload, u"頂点バッファのロックに失敗しました\n"},
-      {kHandleType_IndexBuffer, &Graphics_IndexBuffer_Upload, u"インデックスバッファのロックに失敗しました\n"},
+      {kHandleType_IndexBuffer, &Graphics_IndexBuffer_Upload,
+       u"インデックスバッファのロックに失敗しました\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
