@@ -6,10 +6,15 @@
 #include <string>
 
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
+#include "library/graphics/RzGraphicsDrawTarget.h"
 #include "library/graphics/d3d11/program/RzGraphicsD3D11_ConstBuffers.h"
+#include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
+#include "library/graphics/d3d11/texture/RzGraphicsD3D11_Targets.h"
+#include "library/graphics/d3d11/texture/RzGraphicsD3D11_Texture.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "library/graphics/d3d9/scene3d/RzGraphicsD3D9_Scene3D.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
+#include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D9Calls.h"
 #include "tests/library/graphics/hardware3d/user_handles_fixture.h"
 
@@ -57,6 +62,31 @@ void ExpectEmptyD3D11Slot(int slot) {
 float D3D11FirstFactor(int slot) {
   return Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBShadowMap, slot * 32);
 }
+
+}  // namespace
+
+std::uint16_t DrawIntoD3D11ShadowMap(ObjectHandle handle, int red) {
+  ShadowMapEntry* map = Graphics_ShadowMap_Lookup(handle, 0);
+  if (map == nullptr || map->targetView == nullptr) return 0;
+  g_GraphicsState.drawTargets[0] = handle;
+  const DrawTargetSwitch change{handle, 0, 0, nullptr, nullptr, map, nullptr};
+  EXPECT_EQ(Graphics_D3D11_SetDrawTarget(&change), 0);
+  EXPECT_EQ(g_D3D11StateCache.targetView[0], map->targetView);
+  EXPECT_EQ(g_D3D11StateCache.depthView, map->depthView);
+  const int colour[4] = {red, 0, 0, 255};
+  for (int c = 0; c < 4; ++c) g_GraphicsScreen.clearColor[c] = colour[c];
+  EXPECT_EQ(Graphics_D3D11_ClearDrawTarget(nullptr), 0);
+  BaseImage back{};
+  std::uint16_t half = 0;
+  if (Graphics_D3D11_ReadbackTexture_Setup(map->texture, nullptr, 0, 0, nullptr, &back, &g_D3D11Readback) == 0) {
+    std::memcpy(&half, back.pixels, 2);
+    Graphics_D3D11_UnlockTarget();
+  }
+  g_GraphicsState.drawTargets[0] = kDrawTargetBackScreen;
+  return half;
+}
+
+namespace {
 
 // ---- Direct3D 9 -------------------------------------------------------------
 
@@ -124,6 +154,35 @@ void ExpectEmptyD3D9Slot(int slot) {
   EXPECT_EQ(D3D9ShadowCell(slot * kD3D9ShadowCellsPerSlot + 1), 0.0f);
 }
 float D3D9FirstFactor(int slot) { return D3D9ShadowCell(slot * kD3D9ShadowCellsPerSlot); }
+std::uint16_t DrawIntoD3D9ShadowMap(ObjectHandle handle, int red) {
+  ShadowMapEntry* map = Graphics_ShadowMap_Lookup(handle, 0);
+  if (map == nullptr || map->d3d9Surface == nullptr) return 0;
+  g_GraphicsState.drawTargets[0] = handle;
+  const DrawTargetSwitch change{handle, 0, 0, nullptr, nullptr, map, nullptr};
+  EXPECT_EQ(Graphics_D3D9_SetDrawTarget(&change), 0);
+  EXPECT_EQ(g_D3D9StateCache.renderTargets[0], map->d3d9Surface);
+  const int colour[4] = {red, 0, 0, 255};
+  for (int c = 0; c < 4; ++c) g_GraphicsScreen.clearColor[c] = colour[c];
+  EXPECT_EQ(Graphics_D3D9_ClearDrawTarget(nullptr), 0);
+  std::uint16_t half = 0;
+  d3d9::D3DSURFACE_DESC desc{};
+  d3d9::IDirect3DSurface9* copy = nullptr;
+  d3d9::D3DLOCKED_RECT locked{};
+  if (GraphicsApi_IDirect3DSurface9_GetDesc(map->d3d9Surface, &desc) == win32::S_OK &&
+      GraphicsApi_IDirect3DDevice9_CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format,
+                                                               d3d9::D3DPOOL_SYSTEMMEM, &copy, nullptr) == win32::S_OK &&
+      GraphicsApi_IDirect3DDevice9_GetRenderTargetData(map->d3d9Surface, copy) == win32::S_OK &&
+      GraphicsApi_IDirect3DSurface9_LockRect(copy, &locked, nullptr, d3d9::D3DLOCK_READONLY) == win32::S_OK) {
+    std::memcpy(&half, locked.pBits, 2);
+    GraphicsApi_IDirect3DSurface9_UnlockRect(copy);
+  }
+  if (copy != nullptr) GraphicsApi_IUnknown_Release(copy);
+  // The screen again, so that no released map stays bound.
+  g_GraphicsState.drawTargets[0] = kDrawTargetBackScreen;
+  const DrawTargetSwitch back{kDrawTargetBackScreen, 0, 0, nullptr, nullptr, nullptr, map};
+  EXPECT_EQ(Graphics_D3D9_SetDrawTarget(&back), 0);
+  return half;
+}
 void LoseD3D9Device() {
   d3d9::SetDeviceLost(g_D3D9Device, true);
   EXPECT_EQ(Graphics_Hardware_OnActivate(), 0);
@@ -143,6 +202,7 @@ const UserHandlesBackEnd kUserHandlesOnD3D11 = {"Direct3D11",
                                                 5,  // texture, its two views, depth texture and view
                                                 &ExpectEmptyD3D11Slot,
                                                 &D3D11FirstFactor,
+                                                &DrawIntoD3D11ShadowMap,
                                                 u"頂点バッファハンドル用の頂点バッファの作成に失敗しました\n",
                                                 nullptr};
 
@@ -158,6 +218,7 @@ const UserHandlesBackEnd kUserHandlesOnD3D9 = {"Direct3D9",
                                                2,  // texture and depth surface
                                                &ExpectEmptyD3D9Slot,
                                                &D3D9FirstFactor,
+                                               &DrawIntoD3D9ShadowMap,
                                                u"頂点バッファの作成に失敗しました\n",
                                                &LoseD3D9Device};
 

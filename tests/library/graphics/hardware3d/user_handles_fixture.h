@@ -146,6 +146,9 @@ struct UserHandlesBackEnd {
   void (*expectEmptyShadowSlot)(int slot);
   // The first depth factor the shaders read for a slot.
   float (*shadowSlotFirstFactor)(int slot);
+  // Clears the shadow map as the draw target to the background's red and
+  // reads its first depth value back as the 16-bit float's bits.
+  std::uint16_t (*drawIntoShadowMap)(RuZiv::ObjectHandle map, int red);
   // The log line of a vertex buffer the new device refuses.
   const char16_t* vertexBufferRefused;
   // Makes the device lost and brings the window back (null: the back end
@@ -156,6 +159,7 @@ struct UserHandlesBackEnd {
 inline void PrintTo(const UserHandlesBackEnd* backEnd, std::ostream* out) { *out << backEnd->name; }
 
 extern const UserHandlesBackEnd kUserHandlesOnD3D11;
+std::uint16_t DrawIntoD3D11ShadowMap(RuZiv::ObjectHandle map, int red);
 extern const UserHandlesBackEnd kUserHandlesOnD3D9;
 
 // The graphics system started on the OpenGL device through the given back

@@ -510,7 +510,7 @@ TEST_P(UserHandlesOnBothTest, ADeletedShadowMapLeavesItsSlots) {
 // A device made anew (a screen-mode change; a lost device where the back
 // end finds one when the window comes back) gets every buffer and shadow
 // map again: the buffers with the elements they kept, the maps with all
-// their objects. A buffer the device refuses (it has no elements) stays
+// their objects, drawn into as before. A buffer the device refuses (it has no elements) stays
 // without one and its handle stays valid; the refusal is logged.
 TEST_P(UserHandlesOnBothTest, BuffersAndShadowMapsAreMadeAgainOnANewDevice) {
   StartFrontEnd();
@@ -533,6 +533,7 @@ TEST_P(UserHandlesOnBothTest, BuffersAndShadowMapsAreMadeAgainOnANewDevice) {
   ASSERT_GT(map, 0);
   ASSERT_EQ(DeviceBytes(vertices), vertexBytes);
   ASSERT_EQ(DeviceBytes(indices), indexBytes);
+  ASSERT_EQ(backEnd().drawIntoShadowMap(map, 255), 0x3C00);  // 1.0
 
   struct Change {
     const char* name;
@@ -555,6 +556,9 @@ TEST_P(UserHandlesOnBothTest, BuffersAndShadowMapsAreMadeAgainOnANewDevice) {
     const ShadowMapEntry* after = Graphics_ShadowMap_Lookup(map, 0);
     ASSERT_NE(after, nullptr);
     EXPECT_TRUE(backEnd().shadowMapHasObjects(after));
+    // The map is drawn into on the new device as on the old.
+    EXPECT_EQ(backEnd().drawIntoShadowMap(map, 255), 0x3C00);
+    EXPECT_EQ(backEnd().drawIntoShadowMap(map, 0), 0x0000);
     // The new buffer takes uploads as the old one did.
     const std::uint8_t two[24] = {value, 1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
                                   12,    13, 14, 15, 16, 17, 18, 19, 20, 21, 22, value};
