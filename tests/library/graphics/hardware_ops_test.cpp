@@ -124,19 +124,21 @@ const Route kRoutes[] = {
        g_GraphicsState.rgbConstantF[2] = 0.75f;
        return Graphics_Hardware_SetRgbConstant(1, 2, 3);
      },
-     "",
-     "Graphics_D3D9_SetColorScale3D",
+     "", "Graphics_D3D9_SetColorScale3D",
      [] {
-       return Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBPixelBase, d3d11_cb::kRgbConstant) == 1 / 255.0f &&
-              Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBPixelBase, d3d11_cb::kRgbConstant + 4) == 2 / 255.0f &&
-              Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBPixelBase, d3d11_cb::kRgbConstant + 8) == 3 / 255.0f &&
+       return Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBPixelBase, d3d11_cb::kRgbConstant) ==
+                  1 / 255.0f &&
+              Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBPixelBase, d3d11_cb::kRgbConstant + 4) ==
+                  2 / 255.0f &&
+              Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBPixelBase, d3d11_cb::kRgbConstant + 8) ==
+                  3 / 255.0f &&
               Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBPixelBase, d3d11_cb::kRgbConstant + 12) == 0.0f &&
               g_D3D11CBPixelBase->dirty == 1;
      },
      // The colour scale register holds (0, r, g, b) of the front end's floats.
      [] {
-       return D3D9Register(3, 22, 0) == 0.0f && D3D9Register(3, 22, 1) == 0.25f && D3D9Register(3, 22, 2) == 0.5f &&
-              D3D9Register(3, 22, 3) == 0.75f;
+       return D3D9Register(3, 22, 0) == 0.0f && D3D9Register(3, 22, 1) == 0.25f &&
+              D3D9Register(3, 22, 2) == 0.5f && D3D9Register(3, 22, 3) == 0.75f;
      }},
     {"FlushBatch", [] { return Graphics_Hardware_FlushBatch(1); }, "Graphics_D3D11_FlushBatch",
      "Graphics_D3D9_FlushBatch"},
@@ -159,7 +161,8 @@ const Route kRoutes[] = {
        g_D3D11StateCache.textureTransformOn = 0;
        return Graphics_Hardware_SetTextureTransform(1, nullptr, 0);
      },
-     "", "Graphics_D3D9_SetTextureAddressTransform", [] { return g_D3D11StateCache.textureTransformOn == 1; }},
+     "", "Graphics_D3D9_SetTextureAddressTransform",
+     [] { return g_D3D11StateCache.textureTransformOn == 1; }},
     {"SwitchLighting",
      [] {
        g_D3D11StateCache.lightingOn = 0;
@@ -186,14 +189,14 @@ const Route kRoutes[] = {
      "", "Graphics_D3D9_ApplyShadowMaps", nullptr, [] { return g_D3D9ShaderVariant.fogShadow == 0; }},
     {"DrawVertexList", [] { return Graphics_Hardware_DrawVertexList(nullptr, nullptr, nullptr); },
      "Graphics_D3D11_DrawPrimitives", "Graphics_D3D9_DrawPrimitives"},
-    {"DrawCircle", [] { return Graphics_Hardware_DrawCircle(5, 5, 3, 0u, 1, 0, 0); }, "Graphics_D3D11_DrawCircleThin",
-     "Graphics_D3D9_DrawCircleThin"},
-    {"DrawOval", [] { return Graphics_Hardware_DrawOval(5, 5, 3, 2, 0u, 0, 0, 0); }, "Graphics_D3D11_DrawOvalThin",
-     "Graphics_D3D9_DrawOvalThin"},
-    {"DrawCircleThick", [] { return Graphics_Hardware_DrawCircleThick(5, 5, 3, 0u, 2); }, "Graphics_D3D11_DrawCircle",
-     "Graphics_D3D9_DrawCircle"},
-    {"DrawOvalThick", [] { return Graphics_Hardware_DrawOvalThick(5, 5, 3, 2, 0u, 2); }, "Graphics_D3D11_DrawOval",
-     "Graphics_D3D9_DrawOval"},
+    {"DrawCircle", [] { return Graphics_Hardware_DrawCircle(5, 5, 3, 0u, 1, 0, 0); },
+     "Graphics_D3D11_DrawCircleThin", "Graphics_D3D9_DrawCircleThin"},
+    {"DrawOval", [] { return Graphics_Hardware_DrawOval(5, 5, 3, 2, 0u, 0, 0, 0); },
+     "Graphics_D3D11_DrawOvalThin", "Graphics_D3D9_DrawOvalThin"},
+    {"DrawCircleThick", [] { return Graphics_Hardware_DrawCircleThick(5, 5, 3, 0u, 2); },
+     "Graphics_D3D11_DrawCircle", "Graphics_D3D9_DrawCircle"},
+    {"DrawOvalThick", [] { return Graphics_Hardware_DrawOvalThick(5, 5, 3, 2, 0u, 2); },
+     "Graphics_D3D11_DrawOval", "Graphics_D3D9_DrawOval"},
     // Both back ends start the front screen's timer for the front screen
     // only (Direct3D 9 from its own operation).
     {"OnScreenSelect front screen", [] { return Graphics_Hardware_OnScreenSelect(-4); },
@@ -446,6 +449,11 @@ TEST_F(Direct3D9DispatchTest, EveryOperationReachesItsDirect3D9Answer) {
   ShadowMapEntry shadowMap{};
   shadowMap.width = 8;
   shadowMap.height = 8;
+  static const char kPixelShaderCode[] =
+      "#version 330 core\nout vec4 SV_Target0;\nvoid main() { SV_Target0 = vec4(1.0); }\n";
+  const ObjectHandle shaderHandle = Handle_Create(kHandleType_Shader, 0, -1);
+  auto* shader = reinterpret_cast<ShaderHandleEntry*>(Handle_Lookup(shaderHandle));
+  ASSERT_NE(shader, nullptr);
 
   auto traced = [](const char* operation, std::function<int()> call, const char* trace) {
     return D3D9Answer{operation, "", std::move(call), trace};
@@ -633,6 +641,22 @@ TEST_F(Direct3D9DispatchTest, EveryOperationReachesItsDirect3D9Answer) {
          return Graphics_Hardware_ApplyShadowMaps();
        },
        nullptr, [] { return g_D3D9ShaderVariant.fogShadow == FogVariant(); }},
+      // User shaders: the device object made from the code, which the
+      // entry keeps for a new device; released, the entry keeps the code.
+      {"CreateShader", "a pixel shader's object and kept code",
+       [&] {
+         const ShaderCreation creation{kShaderKindPixel,        shader, kPixelShaderCode,
+                                       sizeof kPixelShaderCode, 0,      0};
+         return Graphics_Hardware_CreateShader(&creation);
+       },
+       nullptr,
+       [&] {
+         return shader->deviceShader != nullptr && shader->kind == kShaderKindPixel &&
+                shader->codeSize == static_cast<int>(sizeof kPixelShaderCode) &&
+                std::memcmp(shader->code, kPixelShaderCode, sizeof kPixelShaderCode) == 0;
+       }},
+      {"ReleaseShader", "", [&] { return Graphics_Hardware_ReleaseShader(shader); }, nullptr,
+       [&] { return shader->deviceShader == nullptr && shader->code != nullptr; }},
       // Back-end operations not built yet.
       traced(
           "SetBlendGraph", [] { return Graphics_Hardware_SetBlendGraph(nullptr, 0, nullptr); },
@@ -648,12 +672,6 @@ TEST_F(Direct3D9DispatchTest, EveryOperationReachesItsDirect3D9Answer) {
       traced(
           "ReleaseBuffer", [&] { return Graphics_Hardware_ReleaseBuffer(&buffer); },
           "Graphics_D3D9_ReleaseBuffer"),
-      traced(
-          "CreateShader", [] { return Graphics_Hardware_CreateShader(nullptr); },
-          "Graphics_D3D9_CreateShader"),
-      traced(
-          "ReleaseShader", [] { return Graphics_Hardware_ReleaseShader(nullptr); },
-          "Graphics_D3D9_ReleaseShader"),
       traced(
           "SetTextureTransform", [] { return Graphics_Hardware_SetTextureTransform(1, nullptr, 0); },
           "Graphics_D3D9_SetTextureAddressTransform"),

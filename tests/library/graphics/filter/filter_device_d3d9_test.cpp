@@ -17,8 +17,10 @@
 #include "library/graphics/RzGraphicsDrawState.h"
 #include "library/graphics/RzGraphicsGraph.h"
 #include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
 #include "library/graphics/filter/RzImageFilter.h"
+#include "library/graphics/filter/RzImageFilterShaderHandles.h"
 #include "library/graphics/filter/d3d9/RzImageFilterD3D9.h"
 #include "library/graphics/graph/RzGraphCreate.h"
 #include "library/graphics/graph/RzGraphParams.h"
@@ -190,6 +192,27 @@ TEST_F(FilterDeviceD3D9Test, ARunLeavesTheUserShadersTheirConstantsAndTheDrawSta
       for (int lane = 0; lane < 4; ++lane)
         EXPECT_EQ(DeviceRegister(reg, lane), own[reg][lane]) << r.name << " c" << reg;
   }
+}
+
+TEST_F(FilterDeviceD3D9Test, ShadersAreMadeAgainOnANewDevice) {
+  if (!started_) return;
+  const Pixels pixels = RandomPixels(kSide, kSide, 89);
+  const ObjectHandle before = PlainGraphOf(SolidPixels(kSide, kSide, Bgra{0, 0, 0, 0}));
+  ASSERT_EQ(ImageFilter_ApplyTo(PlainGraphOf(pixels), before, 6), 0);
+  const Pixels expected = ReadGraph(before);
+  // A shader of the caller's, from the same code.
+  const ObjectHandle own = ImageFilter_D3D9_LoadShader("Invert.pso", kShaderKindPixel);
+  ASSERT_GT(own, 0);
+  ASSERT_EQ(Graphics_D3D9_ChangeScreenMode(0, 0, 0, 32, 0), 0) << LogBytes();
+  ShaderHandleEntry* entry = Graphics_Shader_Lookup(own, 0);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_NE(entry->deviceShader, nullptr);
+  const ObjectHandle after = PlainGraphOf(SolidPixels(kSide, kSide, Bgra{0, 0, 0, 0}));
+  ASSERT_EQ(ImageFilter_ApplyTo(PlainGraphOf(pixels), after, 6), 0);
+  const Pixels result = ReadGraph(after);
+  EXPECT_EQ(Compare(expected, result).worst, 0);
+  // And it is the filter's result, not an untouched destination.
+  EXPECT_LT(Compare(result, SolidPixels(kSide, kSide, Bgra{0, 0, 0, 0})).equal, 0.5);
 }
 
 TEST_F(FilterDeviceD3D9Test, OcclusionAndFloatScaleDrawNothingAndSucceed) {
