@@ -187,7 +187,10 @@ TEST_F(FilterDeviceD3D9Test, ARunLeavesTheUserShadersTheirConstantsAndTheDrawSta
     EXPECT_EQ(g.blendMode, kBlendAdd) << r.name;
     EXPECT_EQ(g.blendParam, 100) << r.name;
     EXPECT_EQ(g.drawMode, 2) << r.name;
-    // Area 1's registers were given back: the device holds area 0's again.
+    // Area 1's registers were given back: with it active, the device
+    // holds area 0's values again.
+    EXPECT_EQ(g_D3D9ShaderConstantCache.blocks[3][1].rangeCount, 0) << r.name;
+    ASSERT_EQ(Graphics_D3D9_ShaderConstant_SetUseArea(&g_D3D9ShaderConstantCache, 3), 0);
     for (int reg = 0; reg < 2; ++reg)
       for (int lane = 0; lane < 4; ++lane)
         EXPECT_EQ(DeviceRegister(reg, lane), own[reg][lane]) << r.name << " c" << reg;
