@@ -738,7 +738,6 @@ TEST_F(Direct3D9DispatchTest, EveryOperationReachesItsDirect3D9Answer) {
           "SetBlendGraph", [] { return Graphics_Hardware_SetBlendGraph(nullptr, 0, nullptr); },
           "Graphics_D3D9_SetBlendGraph"),
       traced(
-      traced(
           "FlushBatch", [] { return Graphics_Hardware_FlushBatch(0); }, "Graphics_D3D9_FlushBatch"),
       // The graph draws are built: their pixels are compared with the
       // software path's in d3d9_draw_paths_test; here, a draw without a
