@@ -1,7 +1,10 @@
 // The render-state setters of the Direct3D 9 state cache: depth, fill,
-// specular, shading and culling. Each skips a value the cache holds,
-// flushes what was batched under the old value and sends the new one.
+// specular, shading, culling and the lighting switch. Each skips a value
+// the cache holds, flushes what was batched under the old value (all but
+// the lighting switch) and sends the new one.
 
+#include "library/core/system/RzCallTrace.h"
+#include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderVariant.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache_Setter.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D9Calls.h"
@@ -74,6 +77,20 @@ int Graphics_D3D9_StateCache_SetDepthBias(int value) { return SetPlainRenderStat
 int Graphics_D3D9_StateCache_SetFillMode(int value) { return SetPlainRenderState(kFill, value); }
 int Graphics_D3D9_StateCache_SetSpecularEnable(int value) { return SetPlainRenderState(kSpecular, value); }
 int Graphics_D3D9_StateCache_SetShadeMode(int value) { return SetPlainRenderState(kShade, value); }
+// The switch alone changes no batched vertex, so nothing is flushed; the
+// shader variant follows the lights that now count.
+int Graphics_D3D9_SetLighting(int value) {
+  // The front end's dispatch is checked through the call trace.
+  CallTrace_Record(__func__);
+  if (!D3D9StateCache_HasDevice()) return 0;
+  D3D9StateCache& cache = g_D3D9StateCache;
+  if (D3D9StateCache_Unchanged(cache.lighting == value)) return 0;
+  cache.lighting = value;
+  Graphics_D3D9_RefreshShaderVariantIndex();
+  g_D3D9DrawSettingChanged = 1;
+  return D3D9StateCache_Result(
+      GraphicsApi_IDirect3DDevice9_SetRenderState(d3d9::D3DRS_LIGHTING, static_cast<DWORD>(value)));
+}
 int Graphics_D3D9_StateCache_SetCullMode(int mode) {
   return SetRenderStateValue(kCull, mode, DeviceCullMode(mode));
 }
