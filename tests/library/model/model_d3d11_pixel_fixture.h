@@ -144,26 +144,34 @@ inline Tally Compare(const graphics_test::Picture& drawn, const std::vector<std:
   return t;
 }
 
-// The picture the reference expects: the background, and `colour` where a
-// pixel centre lies inside one of the triangles (index triples into `at`).
-inline std::vector<std::uint32_t> Expected(const std::vector<Point>& at, const std::uint16_t* indices, int triangles,
-                                    const float colour[3], int* covered) {
+// Paints `colour` over `picture` where a pixel centre lies inside one of the
+// triangles (index triples into `at`); the number of pixels painted.
+inline int Paint(std::vector<std::uint32_t>& picture, const std::vector<Point>& at, const std::uint16_t* indices,
+                 int triangles, const float colour[3]) {
   auto unorm = [](double v) { return static_cast<std::uint32_t>(std::floor(v * 255.0 + 0.5)); };
   const std::uint32_t rgb = unorm(colour[0]) << 16 | unorm(colour[1]) << 8 | unorm(colour[2]);
-  std::vector<std::uint32_t> expected(static_cast<std::size_t>(kWidth) * kHeight, kBackground);
-  *covered = 0;
+  int painted = 0;
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
       const Point centre{x + 0.5, y + 0.5};
       for (int t = 0; t < triangles; ++t) {
         if (Inside(at[indices[3 * t]], at[indices[3 * t + 1]], at[indices[3 * t + 2]], centre)) {
-          expected[static_cast<std::size_t>(y) * kWidth + x] = rgb;
-          ++*covered;
+          picture[static_cast<std::size_t>(y) * kWidth + x] = rgb;
+          ++painted;
           break;
         }
       }
     }
   }
+  return painted;
+}
+
+// The picture the reference expects: the background, and `colour` where a
+// pixel centre lies inside one of the triangles.
+inline std::vector<std::uint32_t> Expected(const std::vector<Point>& at, const std::uint16_t* indices, int triangles,
+                                           const float colour[3], int* covered) {
+  std::vector<std::uint32_t> expected(static_cast<std::size_t>(kWidth) * kHeight, kBackground);
+  *covered = Paint(expected, at, indices, triangles, colour);
   return expected;
 }
 
