@@ -170,6 +170,10 @@ class BlendPositionPathsTest : public D3D11StartTest, public ::testing::WithPara
 };
 
 int DrawAt(ObjectHandle white) { return Graphics_Graph_DrawAt(kAtX, kAtY, white, 0); }
+int DrawAsVertexList(ObjectHandle white) {
+  return Graphics_Graph_DrawRectF(static_cast<float>(kAtX), static_cast<float>(kAtY), 0, 0, kWhiteSide, kWhiteSide,
+                                  white, 0, 0, 0);
+}
 // Twice the size: 16 x 16 from (kAtX, kAtY).
 int DrawDoubled(ObjectHandle white) {
   return Graphics_Graph_DrawStretched(kAtX, kAtY, kAtX + 2 * kWhiteSide, kAtY + 2 * kWhiteSide, white, 0);
@@ -211,6 +215,10 @@ TEST_P(BlendPositionPathsTest, TheRuleLiesWhereThePositionModeSays) {
       // pixels), mode 1 the screen's pixels.
       {"stretched, mode 0", 0, 0, 0, DrawDoubled, GraphTexels(2 * kWhiteSide, 2, 0, 0), 0, 0},
       {"stretched, mode 1", 1, kAtX, kAtY, DrawDoubled, ScreenTexels(2 * kWhiteSide, kAtX, kAtY), 0, 0},
+      // The front end's vertex list (a float position): pinned to the
+      // screen the rule follows the quads' corners on both back ends.
+      {"vertex list, mode 1", 1, kAtX - 3, kAtY - 2, DrawAsVertexList,
+       ScreenTexels(kWhiteSide, kAtX - 3, kAtY - 2), 0, 0},
   });
 }
 
