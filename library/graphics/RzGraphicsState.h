@@ -203,6 +203,13 @@ struct GraphicsState {
   int blendGraphBorderPosition;
   int blendGraphBorderRange;
   int blendGraphScreen;
+  // Where the hardware back ends lay the blend graph: with position mode 1
+  // its top-left corner on the screen at (blendGraphX, blendGraphY); with
+  // any other mode its texel (blendGraphX, blendGraphY) on the drawn
+  // graph's top-left corner.
+  int blendGraphX;
+  int blendGraphY;
+  int blendGraphPositionMode;
   // Sent beside the blend state; the back ends give it its meaning.
   int blend2Mode;
   int blend2Param;

@@ -15,6 +15,20 @@ GraphPlacement Graphics_GraphQuad_Place(int left, int top, int right, int bottom
   return GraphPlacement::Across;
 }
 
+void Graphics_GraphQuad_BlendCoordinates(const GraphQuadCorner& corner, float tileX, float tileY, float width,
+                                         float height, float* u, float* v) {
+  const GraphicsState& g = g_GraphicsState;
+  const float x = static_cast<float>(g.blendGraphX);
+  const float y = static_cast<float>(g.blendGraphY);
+  if (g.blendGraphPositionMode == 1) {
+    *u = (corner.x - tileX - x) / width;
+    *v = (corner.y - tileY - y) / height;
+    return;
+  }
+  *u = (corner.graphX - tileX + x) / width;
+  *v = (corner.graphY - tileY + y) / height;
+}
+
 void Graphics_GraphQuad_ClampCorners(GraphQuadCorner corners[4], const float area[4], float scaleX,
                                      float scaleY, const GraphTextureTile* tile) {
   const float textureWidth = static_cast<float>(tile->textureWidth);

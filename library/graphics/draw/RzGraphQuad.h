@@ -25,6 +25,13 @@ enum class GraphPlacement { Inside, Outside, Across };
 // bottom exclusive) lies against the integer draw area.
 GraphPlacement Graphics_GraphQuad_Place(int left, int top, int right, int bottom);
 
+// The blend-graph coordinates of a corner whose blend tile has its
+// top-left corner at (tileX, tileY) in the blend graph and a texture of
+// width x height texels: measured from the drawn graph's corner, or from
+// the screen while the draw state's blend position mode is 1.
+void Graphics_GraphQuad_BlendCoordinates(const GraphQuadCorner& corner, float tileX, float tileY, float width,
+                                         float height, float* u, float* v);
+
 // Moves corners outside `area` (left, top, right, bottom) onto its edge,
 // shifting their texture and graph coordinates along by the same distance
 // at the draw's scale, so the part inside keeps its texels.

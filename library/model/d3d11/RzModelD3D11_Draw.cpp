@@ -6,7 +6,9 @@
 
 #include "library/graphics/RzGraphicsDrawState.h"
 #include "library/graphics/RzGraphicsHardware.h"
+#include "library/graphics/RzGraphicsLights.h"
 #include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/RzGraphicsTransform.h"
 #include "library/graphics/d3d11/draw/RzGraphicsD3D11_Draw2DSettings.h"
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache_Buffers.h"
@@ -154,17 +156,26 @@ float ModelD3D11_OutlineWidth(const ModelFrame* frame, const ModelMaterial* mate
 
 int MDL_D3D11_DrawBegin(ModelHandleData* model) {
   Graphics_Hardware_FlushAll();
+  // The front end's lights in the device's slots: the lit shader variants
+  // are chosen from them and read them.
+  Graphics_Light_ApplyAll();
   g_ModelSystem.worldIsIdentity = 0;
   Graphics_D3D11_StateCache_SetDepthEnable(model->depthEnable);
   Graphics_D3D11_StateCache_SetDepthWriteEnable(model->depthWrite);
   Graphics_D3D11_StateCache_SetDepthFunc(model->depthFunction);
   Graphics_D3D11_StateCache_SetDepthBias(model->depthBias);
+  Graphics_Hardware_ReapplyFogSwitch();
   for (int slot = 0; slot < 3; ++slot) Graphics_D3D11_StateCache_SetMaxAnisotropy(model->maxAnisotropy, slot);
   Graphics_D3D11_StateCache_SetFillMode(model->wireframe != 0 ? 2 : 3);
-  // The front end's next 3D draw sends its transforms again, and the next
-  // 2D draw everything it remembers.
-  g_GraphicsState.projectionSent = 0;
-  g_GraphicsState.stateChanged = 1;
+  // The view and projection the meshes are drawn with are the front
+  // end's; the front end's next 3D draw sends its transforms again (the
+  // meshes put their own world matrices in), and the next 2D draw
+  // everything it remembers.
+  GraphicsState& g = g_GraphicsState;
+  if (g.transforms3DSent == 0) Graphics_Hardware_Begin3D(0);
+  g.worldSent = 0;
+  g.transforms3DSent = 0;
+  g.stateChanged = 1;
   g_D3D11Draw2DSettings.shaderChoiceDirty = 1;
   g_D3D11Draw2DSettings.textureChanged = 1;
   g_D3D11DrawSettingChanged = 1;

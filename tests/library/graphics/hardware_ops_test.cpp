@@ -25,6 +25,7 @@
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache_Buffers.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
+#include "library/graphics/d3d9/draw/RzGraphicsD3D9_DrawSettings.h"
 #include "library/graphics/d3d9/draw/RzGraphicsD3D9_VertexBatch.h"
 #include "library/graphics/d3d9/present/RzGraphicsD3D9_SubBackBuffer.h"
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderVariant.h"
@@ -33,6 +34,7 @@
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
 #include "library/graphics/d3d9/target/RzGraphicsD3D9_Targets.h"
 #include "library/graphics/d3d9/texture/RzGraphicsD3D9_Texture.h"
+#include "library/graphics/draw/RzGraphPolygon.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
 #include "library/graphics/graph/RzGraphCreate.h"
 #include "library/graphics/graph/RzGraphParams.h"
@@ -733,10 +735,30 @@ TEST_F(Direct3D9DispatchTest, EveryOperationReachesItsDirect3D9Answer) {
        }},
       {"ReleaseShader", "", [&] { return Graphics_Hardware_ReleaseShader(shader); }, nullptr,
        [&] { return shader->deviceShader == nullptr && shader->code != nullptr; }},
-      // Back-end operations not built yet.
-      traced(
-          "SetBlendGraph", [] { return Graphics_Hardware_SetBlendGraph(nullptr, 0, nullptr); },
-          "Graphics_D3D9_SetBlendGraph"),
+      {"SetBlendGraph", "a graph's texture becomes the blend texture",
+       [&] {
+         const int border[2] = {128, 64};
+         return Graphics_Hardware_SetBlendGraph(plainGraph, 1, border);
+       },
+       nullptr,
+       [&] {
+         const D3D9DrawSetting2D& s = g_D3D9DrawSetting2D;
+         return s.blendTexture == Graphics_D3D9_PlainTexture(Graphics_D3D9_FirstTileOf(plainGraph)) &&
+                s.blendTextureWidth == 4.0f && s.blendTextureType == 1;
+       }},
+      {"SetBlendGraph", "none: the texture goes and the front end's handle with it",
+       [] {
+         g_GraphicsState.blendGraph = 7;
+         return Graphics_Hardware_SetBlendGraph(nullptr, 0, nullptr);
+       },
+       nullptr,
+       [] { return g_D3D9DrawSetting2D.blendTexture == nullptr && g_GraphicsState.blendGraph == -1; }},
+      {"SwitchLighting", "",
+       [] {
+         g_D3D9StateCache.lighting = 0;
+         return Graphics_Hardware_SwitchLighting(1);
+       },
+       nullptr, [] { return g_D3D9StateCache.lighting == 1; }},
       traced(
           "FlushBatch", [] { return Graphics_Hardware_FlushBatch(0); }, "Graphics_D3D9_FlushBatch"),
       // The graph draws are built: their pixels are compared with the
@@ -763,9 +785,17 @@ TEST_F(Direct3D9DispatchTest, EveryOperationReachesItsDirect3D9Answer) {
          return Graphics_Hardware_UpdateDrawColor();
        },
        nullptr, [] { return g_D3D9VertexBatch.drawColour == Graphics_D3D9_GetDiffuseColor(); }},
-      traced(
-          "DrawPolygonIndexed", [] { return Graphics_Hardware_DrawPolygonIndexed(nullptr); },
-          "Graphics_D3D9_DrawPolygonIndexed"),
+      {"DrawPolygonIndexed", "an untextured strip inside the draw area",
+       [] {
+         const std::uint32_t colour = 0xFF102030u;
+         const GraphPolygonVertex box[4] = {{10, 10, 0, 1, colour, 0, 0},
+                                            {14, 10, 0, 1, colour, 0, 0},
+                                            {10, 14, 0, 1, colour, 0, 0},
+                                            {14, 14, 0, 1, colour, 0, 0}};
+         const IndexedPolygonDraw draw{box, 4, kPolygonTriangleStrip, nullptr, 0};
+         return Graphics_Hardware_DrawPolygonIndexed(&draw);
+       },
+       nullptr, [] { return Graphics_D3D9_GetPixel(13, 13) == 0xFF102030u; }},
       traced(
           "FillBox", [] { return Graphics_Hardware_FillBox(0, 0, 2, 2, 0u); }, "Graphics_D3D9_FillBox"),
       traced(

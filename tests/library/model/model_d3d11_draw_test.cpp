@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "library/graphics/RzGraphicsLights.h"
+#include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d11/program/RzGraphicsD3D11_InputLayouts.h"
 #include "library/graphics/d3d11/program/RzGraphicsD3D11_ShaderCode.h"
 #include "library/graphics/d3d11/program/RzGraphicsD3D11_Shaders.h"
@@ -273,6 +275,43 @@ TEST_F(ModelD3D11Draw, ShaderKeysComeFromTheMaterialLightsAndFog) {
   EXPECT_EQ(cache.alphaTestRef, -1);
   EXPECT_EQ(cache.inputLayout, g_D3D11InputLayoutModel[1][1]);
   EXPECT_NE(cache.inputLayout, nullptr);
+}
+
+
+// The draw's start puts the front end's 3D state on the device: its lights
+// in the device's slots, its fog switch, its view (the 3D transforms switched
+// on), and leaves the world matrix and the 3D transforms to be sent again by
+// the front end's next 3D draw.
+TEST_F(ModelD3D11Draw, TheDrawsStartSendsTheFrontEndsLightsFogAndTransforms) {
+  ModelHandleData* model = MakeDrawnModel();
+  GraphicsState& g = g_GraphicsState;
+  D3D11StateCache& cache = g_D3D11StateCache;
+  const ObjectHandle light = Graphics_Light_Create();
+  ASSERT_GT(light, 0);
+  LightRecord& parameters = Graphics_Light_Lookup(light)->parameters;
+  parameters.kind = kLightKindDirectional;
+  parameters.direction[2] = 1.0f;
+  g.lightingOff = 0;
+  g.lightsForced = 1;
+  cache.lightEnabled[0] = 0;
+  cache.lightingOn = 0;
+  g.fog.on = 1;
+  cache.fogOn = 0;
+  for (int i = 0; i < 16; ++i) g.viewF.m[i] = 1.0f + static_cast<float>(i);
+  g.transforms3DSent = 0;
+  g.viewSent = 0;
+  g.worldSent = 1;
+
+  ASSERT_EQ(Model_Hardware_DrawBegin(model), 0);
+  EXPECT_EQ(cache.lightingOn, 1);
+  EXPECT_EQ(cache.lightEnabled[0], 1);
+  EXPECT_EQ(cache.lights[0].kind, kLightKindDirectional);
+  EXPECT_EQ(g.activeLightCount, 1);
+  EXPECT_EQ(cache.fogOn, 1);
+  EXPECT_EQ(std::memcmp(cache.viewMatrix.m, g.viewF.m, sizeof g.viewF.m), 0);
+  EXPECT_EQ(g.worldSent, 0);
+  EXPECT_EQ(g.transforms3DSent, 0);
+  EXPECT_EQ(Graphics_Light_Delete(light), 0);
 }
 
 }  // namespace

@@ -14,150 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "library/graphics/RzGraphicsGraph.h"
-#include "library/graphics/RzGraphicsHardware.h"
-#include "library/graphics/RzGraphicsState.h"
-#include "library/graphics/d3d11/program/RzGraphicsD3D11_ShaderCode.h"
-#include "library/graphics/d3d11/program/RzGraphicsD3D11_Shaders.h"
-#include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
-#include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
-#include "library/model/RzModel.h"
-#include "library/model/RzModelHardware.h"
-#include "library/model/RzModelDefaultTextures.h"
-#include "library/model/d3d11/RzModelD3D11_ShaderNumbering.h"
-#include "library/model/d3d11/RzModelD3D11_Textures.h"
-#include "platform/directx/availability.h"
-#include "platform/directx/d3d11/d3d11.h"
-#include "tests/library/graphics/d3d11/d3d11_picture.h"
-#include "tests/library/graphics/graph/graph_fixture.h"
-#include "tests/library/model/model_d3d11_hand_model.h"
-#include "tests/library/model/model_fixture.h"
+#include "tests/library/model/model_d3d11_pixel_fixture.h"
 
 namespace model_test {
 namespace {
 
 using namespace RuZiv;
-
-constexpr int kWidth = 96;
-constexpr int kHeight = 80;
-constexpr std::uint32_t kBackground = 0x203040;
-
-// The model layer's table builders, used from a graphics test.
-class ModelBuilder : public ModelLayerTest {
- public:
-  void TestBody() override {}
-  using ModelLayerTest::Base;
-  using ModelLayerTest::MakeBase;
-  using ModelLayerTest::MakeModel;
-  using ModelLayerTest::Model;
-};
-
-class ModelD3D11Pixels : public graphics_test::GraphTest {
- protected:
-  void SetUp() override {
-    // Made first: the layer's blocks are counted from here.
-    builder_ = std::make_unique<ModelBuilder>();
-    directx::SetAvailable(directx::Interface::Direct3D11, true);
-    d3d11::UseRecordingDevices(false);
-    if (Graphics_Hardware_Start() != 0 || g_GraphicsHardware.activeApi != kGraphicsApiD3D11)
-      GTEST_SKIP() << "no OpenGL context: " << d3d11::LastDeviceFailure();
-    ASSERT_EQ(Graphics_Hardware_SetDefaultState(), 0);
-    const d3d11::D3D11_TEXTURE2D_DESC desc = {kWidth, kHeight, 1, 1, dxgi::DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0},
-                                              d3d11::D3D11_USAGE_DEFAULT,
-                                              d3d11::D3D11_BIND_RENDER_TARGET | d3d11::D3D11_BIND_SHADER_RESOURCE,
-                                              0, 0};
-    ASSERT_EQ(GraphicsApi_ID3D11Device_CreateTexture2D(&desc, nullptr, &target_), win32::S_OK);
-    ASSERT_EQ(GraphicsApi_ID3D11Device_CreateRenderTargetView(target_, nullptr, &view_), win32::S_OK);
-    ASSERT_EQ(Graphics_D3D11_StateCache_SetDepthStencilBuffer(nullptr, nullptr), 0);
-    ASSERT_EQ(Graphics_D3D11_StateCache_SetRenderTarget(target_, view_, 0), 0);
-    ASSERT_EQ(Graphics_D3D11_StateCache_SetViewportRect(0, 0, kWidth, kHeight), 0);
-    // Pixels to device: x' = 2x / W - 1, y' = 1 - 2y / H; view identity.
-    Matrix4 projection{};
-    projection.m[0] = 2.0f / kWidth;
-    projection.m[5] = -2.0f / kHeight;
-    projection.m[10] = 1.0f;
-    projection.m[12] = -1.0f;
-    projection.m[13] = 1.0f;
-    projection.m[15] = 1.0f;
-    ASSERT_EQ(Graphics_D3D11_StateCache_SetProjectionMatrix(&projection), 0);
-    Matrix4 identity{};
-    for (int i = 0; i < 4; ++i) identity.m[5 * i] = 1.0f;
-    ASSERT_EQ(Graphics_D3D11_SetViewMatrix(&identity), 0);
-    Graphics_D3D11_SetLighting(0);
-    const float background[4] = {0x20 / 255.0f, 0x30 / 255.0f, 0x40 / 255.0f, 1.0f};
-    g_D3D11DeviceContext->ClearRenderTargetView(view_, background);
-  }
-  void TearDown() override {
-    if (builder_ != nullptr) {
-      Model_DeleteAll();
-      Model_DeleteAllBases();
-    }
-    if (view_ != nullptr) view_->Release();
-    if (target_ != nullptr) target_->Release();
-    view_ = nullptr;
-    target_ = nullptr;
-    Graphics_Graph_DeleteAll();
-    Graphics_Hardware_Terminate();
-    builder_.reset();
-    d3d11::RestoreDeviceSwitches();
-  }
-
-  std::unique_ptr<ModelBuilder> builder_;
-  HandModelGeometry geometry_;
-  d3d11::ID3D11Texture2D* target_ = nullptr;
-  d3d11::ID3D11RenderTargetView* view_ = nullptr;
-};
-
-struct Point {
-  double x, y;
-};
-
-// Twice the signed area of (a, b, p).
-double Edge(const Point& a, const Point& b, const Point& p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); }
-
-bool Inside(const Point& a, const Point& b, const Point& c, const Point& p) {
-  const double e0 = Edge(a, b, p), e1 = Edge(b, c, p), e2 = Edge(c, a, p);
-  return (e0 > 0 && e1 > 0 && e2 > 0) || (e0 < 0 && e1 < 0 && e2 < 0);
-}
-
-struct Tally {
-  int equal = 0, near = 0, beyond = 0;
-};
-
-Tally Compare(const graphics_test::Picture& drawn, const std::vector<std::uint32_t>& expected) {
-  Tally t;
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    int worst = 0;
-    for (int shift = 0; shift < 24; shift += 8)
-      worst = std::max(worst, std::abs(static_cast<int>(drawn.pixels[i] >> shift & 0xFF) -
-                                       static_cast<int>(expected[i] >> shift & 0xFF)));
-    (worst == 0 ? t.equal : worst <= 2 ? t.near : t.beyond) += 1;
-  }
-  return t;
-}
-
-// The picture the reference expects: the background, and `colour` where a
-// pixel centre lies inside one of the triangles (index triples into `at`).
-std::vector<std::uint32_t> Expected(const std::vector<Point>& at, const std::uint16_t* indices, int triangles,
-                                    const float colour[3], int* covered) {
-  auto unorm = [](double v) { return static_cast<std::uint32_t>(std::floor(v * 255.0 + 0.5)); };
-  const std::uint32_t rgb = unorm(colour[0]) << 16 | unorm(colour[1]) << 8 | unorm(colour[2]);
-  std::vector<std::uint32_t> expected(static_cast<std::size_t>(kWidth) * kHeight, kBackground);
-  *covered = 0;
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      const Point centre{x + 0.5, y + 0.5};
-      for (int t = 0; t < triangles; ++t) {
-        if (Inside(at[indices[3 * t]], at[indices[3 * t + 1]], at[indices[3 * t + 2]], centre)) {
-          expected[static_cast<std::size_t>(y) * kWidth + x] = rgb;
-          ++*covered;
-          break;
-        }
-      }
-    }
-  }
-  return expected;
-}
 
 TEST_F(ModelD3D11Pixels, AFlatShadedMeshCoversThePixelsOfItsTransformedTriangles) {
   BaseLayout layout;
@@ -180,7 +42,7 @@ TEST_F(ModelD3D11Pixels, AFlatShadedMeshCoversThePixelsOfItsTransformedTriangles
   const float world[3][4] = {{8.0f, -3.0f, 0, 48.37f}, {2.0f, 7.0f, 0, 40.21f}, {0, 0, 1.0f, 0}};
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 4; ++c) model->frames[0].world.m[r][c] = world[r][c];
-  ASSERT_EQ(Model_Hardware_DrawBegin(model), 0);
+  BeginDraw(model);
   Model_Hardware_DrawMesh(&quad, -1);
   Model_Hardware_DrawEnd();
   const graphics_test::Picture drawn = graphics_test::ReadBack(target_);
@@ -239,7 +101,7 @@ TEST_F(ModelD3D11Pixels, ASkinnedTriangleIsPlacedByItsBlendedBones) {
   }
   model->skinMatrices = bones;
   model->frames[0].boneMatrices = table;
-  ASSERT_EQ(Model_Hardware_DrawBegin(model), 0);
+  BeginDraw(model);
   Model_Hardware_DrawMesh(&mesh, -1);
   Model_Hardware_DrawEnd();
   const graphics_test::Picture drawn = graphics_test::ReadBack(target_);

@@ -88,8 +88,9 @@ void Graphics_D3D11_GraphDraw_WriteQuad(const GraphHandleData* graph, const Grap
     auto* v = reinterpret_cast<Vertex2DBlendTex*>(out);
     for (int i = 0; i < 6; ++i) {
       const GraphQuadCorner& c = corners[order[i]];
-      v[i] = Vertex2DBlendTex{c.x, c.y, z, 1.0f, batch.drawColour, 0, (c.graphX - bx0) / bw, (c.graphY - by0) / bh,
-                              c.u, c.v};
+      float bu = 0.0f, bv = 0.0f;
+      Graphics_GraphQuad_BlendCoordinates(c, bx0, by0, bw, bh, &bu, &bv);
+      v[i] = Vertex2DBlendTex{c.x, c.y, z, 1.0f, batch.drawColour, 0, bu, bv, c.u, c.v};
     }
   } else {
     auto* v = reinterpret_cast<Vertex2D*>(out);

@@ -33,7 +33,8 @@ void WriteQuad(const GraphDrawVertex* quad) {
 
 // The blend graph is placed by the two graphs' first tiles, corner by
 // corner, not by the quad: where both graphs have the same size every
-// corner reads the blend texture at 0.
+// corner reads the blend texture at 0. Pinned to the screen (blend
+// position mode 1) it is measured from the quad's corners instead.
 void WriteBlendQuad(const GraphDrawVertex* quad, const GraphHandleData* graph, const GraphHandleData* blend) {
   unsigned char* out = Graphics_D3D11_Batch_Reserve(6, d3d11::D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
   if (out == nullptr) return;
@@ -46,8 +47,13 @@ void WriteBlendQuad(const GraphDrawVertex* quad, const GraphHandleData* graph, c
   for (int i = 0; i < 6; ++i) {
     const int k = kGraphQuadOrder[i];
     const GraphDrawVertex& c = quad[k];
-    const float bu = (FirstTileCorner(graph, k).x - FirstTileCorner(blend, k).x) / bw;
-    const float bv = (FirstTileCorner(graph, k).y - FirstTileCorner(blend, k).y) / bh;
+    float bu = (FirstTileCorner(graph, k).x - FirstTileCorner(blend, k).x) / bw;
+    float bv = (FirstTileCorner(graph, k).y - FirstTileCorner(blend, k).y) / bh;
+    if (g_GraphicsState.blendGraphPositionMode == 1) {
+      const GraphQuadCorner corner{c.x, c.y, c.u, c.v, 0.0f, 0.0f};
+      Graphics_GraphQuad_BlendCoordinates(corner, FirstTileCorner(blend, 0).x, FirstTileCorner(blend, 0).y, bw, bh,
+                                          &bu, &bv);
+    }
     v[i] = Vertex2DBlendTex{c.x, c.y, z, 1.0f, colour, 0, bu, bv, c.u, c.v};
   }
   Graphics_D3D11_Batch_Commit(6);

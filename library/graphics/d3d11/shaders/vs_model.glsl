@@ -15,7 +15,8 @@
 //   5 outline             f + 4 (t + 2 vc)
 //   6 outline, shadow map t + 2 vc
 // The outline families push every vertex out along its normal by the
-// model scalar (the outline width).
+// model scalar (the outline width). The lit families hand the view-space
+// position and normal on: the pixel shaders light each pixel.
 #ifdef FAMILY
 #if FAMILY == 1 || FAMILY == 3 || FAMILY == 5
 #define TANGENT ((VARIANT / 4) % 2)
@@ -28,8 +29,10 @@
 #define SKINNING (VARIANT / 2)
 #endif
 #define OUTLINE (FAMILY == 5 || FAMILY == 6)
+#define LIT (FAMILY == 1 || FAMILY == 2)
 #else
 #define OUTLINE 0
+#define LIT 0
 #endif
 in vec3 POSITION0;
 in vec3 NORMAL0;
@@ -59,6 +62,18 @@ layout(std140) uniform vs_cb1 {
   vec4 switches;
 } base;
 
+#if LIT
+layout(std140) uniform vs_cb0 {
+  vec4 lightRows[42];
+  vec4 materialDiffuse;
+  vec4 materialSpecular;
+  vec4 ambientTerm;
+  vec4 materialPower;
+  vec4 fogParam;
+  vec4 fogColour;
+} shared;
+#endif
+
 #if SKINNING >= 1
 // Bone matrices of three rows each; they place the vertex in the world.
 layout(std140) uniform vs_cb3 {
@@ -77,28 +92,52 @@ out vec4 v_diffuse;
 out vec4 v_specular;
 out vec2 v_drawUV;
 out vec2 v_blendUV;
+#if LIT
+out vec3 v_viewPosition;
+out vec3 v_viewNormal;
+#endif
+
+vec3 ByRows(vec4 v, vec4 rows[3]) { return vec3(dot(v, rows[0]), dot(v, rows[1]), dot(v, rows[2])); }
 
 void main() {
   vec4 p = vec4(POSITION0, 1.0);
 #if OUTLINE
   p.xyz += NORMAL0 * base.modelScalar.x;
 #endif
+  vec4 normal = vec4(NORMAL0, 0.0);
 #if SKINNING >= 1
   vec3 blended = vec3(0.0);
-  for (int i = 0; i < 4; ++i) blended += ByBone(p, BLENDINDICES0[i]) * BLENDWEIGHT0[i];
+  vec3 blendedNormal = vec3(0.0);
+  for (int i = 0; i < 4; ++i) {
+    blended += ByBone(p, BLENDINDICES0[i]) * BLENDWEIGHT0[i];
+    blendedNormal += ByBone(normal, BLENDINDICES0[i]) * BLENDWEIGHT0[i];
+  }
 #if SKINNING >= 2
-  for (int i = 0; i < 4; ++i) blended += ByBone(p, BLENDINDICES1[i]) * BLENDWEIGHT1[i];
+  for (int i = 0; i < 4; ++i) {
+    blended += ByBone(p, BLENDINDICES1[i]) * BLENDWEIGHT1[i];
+    blendedNormal += ByBone(normal, BLENDINDICES1[i]) * BLENDWEIGHT1[i];
+  }
 #endif
   vec4 inWorld = vec4(blended, 1.0);
+  vec4 normalInWorld = vec4(blendedNormal, 0.0);
 #else
-  vec4 inWorld = vec4(dot(p, base.world[0]), dot(p, base.world[1]), dot(p, base.world[2]), 1.0);
+  vec4 inWorld = vec4(ByRows(p, base.world), 1.0);
+  vec4 normalInWorld = vec4(ByRows(normal, base.world), 0.0);
 #endif
   vec4 inView = vec4(dot(inWorld, base.view[0]), dot(inWorld, base.view[1]), dot(inWorld, base.view[2]), 1.0);
   gl_Position = vec4(dot(inView, base.projection[0]), dot(inView, base.projection[1]),
                      dot(inView, base.projection[2]), dot(inView, base.projection[3]));
   // The vertex colours count only while their switches are on.
   v_diffuse = base.switches.x > 0.5 ? COLOR0 : vec4(1.0);
+#if LIT
+  // The colour the lights' specular sum scales: the vertex's or the
+  // material's, none while specular is off.
+  v_specular = base.switches.z != 0.0 ? (base.switches.y > 0.5 ? COLOR1 : shared.materialSpecular) : vec4(0.0);
+  v_viewPosition = inView.xyz;
+  v_viewNormal = ByRows(normalInWorld, base.view);
+#else
   v_specular = base.switches.y > 0.5 ? COLOR1 : vec4(0.0);
+#endif
   v_drawUV = TEXCOORD0.xy;
   v_blendUV = TEXCOORD1.xy;
 }

@@ -118,6 +118,18 @@ int Graphics_D3D9_StateCache_SetBlendTexture(d3d9::IDirect3DTexture9* texture, i
   return 0;
 }
 
+void Graphics_D3D9_DropBlendTexture() {
+  D3D9DrawSetting2D& s = Settings();
+  if (g_D3D9StateForceSet == 0) {
+    if (s.blendTexture == nullptr) return;
+    D3D9StateCache_FlushPending();
+  }
+  s.textureDirty = 1;
+  g_D3D9DrawSettingChanged = 1;
+  if (s.blendTexture != nullptr) s.settingDirty = 1;
+  s.blendTexture = nullptr;
+}
+
 int Graphics_D3D9_SetBlendGraph(GraphHandleData* graph, int type, const int* params) {
   // The front end's dispatch is checked through the call trace.
   CallTrace_Record(__func__);
@@ -130,15 +142,7 @@ int Graphics_D3D9_SetBlendGraph(GraphHandleData* graph, int type, const int* par
     return 0;
   }
   g_GraphicsState.blendGraph = -1;
-  D3D9DrawSetting2D& s = Settings();
-  if (g_D3D9StateForceSet == 0) {
-    if (s.blendTexture == nullptr) return 0;
-    D3D9StateCache_FlushPending();
-  }
-  s.textureDirty = 1;
-  g_D3D9DrawSettingChanged = 1;
-  if (s.blendTexture != nullptr) s.settingDirty = 1;
-  s.blendTexture = nullptr;
+  Graphics_D3D9_DropBlendTexture();
   return 0;
 }
 

@@ -111,6 +111,10 @@ int Graphics_D3D9_StateCache_SetBlendTextureParam(int type, const int* params);
 int Graphics_D3D9_StateCache_SetDrawTexture(d3d9::IDirect3DTexture9* texture);
 // The size is kept when the texture is the same one.
 int Graphics_D3D9_StateCache_SetBlendTexture(d3d9::IDirect3DTexture9* texture, int width, int height);
+// Forgets the blend texture (drawing what was batched with it first) so
+// that the next draw is set up without it; the front end's blend graph
+// stays set and its next graph draw binds it again.
+void Graphics_D3D9_DropBlendTexture();
 
 // Hands the front end's draw state for a draw with `flags` to the state
 // cache, in the steps' order, and records the flags.

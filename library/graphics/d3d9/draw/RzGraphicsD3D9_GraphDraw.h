@@ -34,6 +34,12 @@ void Graphics_D3D9_GraphDraw_WriteQuad(const GraphHandleData* graph, const Graph
 int Graphics_D3D9_DrawTileOnQuad(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
                                  const GraphDrawTile* tile, int noSubdivision);
 int Graphics_D3D9_DrawVertexGrid(int columns, const void* vertices, int rows);
+// The caller's 28-byte 2D vertices drawn unchanged with DrawPrimitiveUP,
+// textured with tile `tile` of `graph` (none: untextured); the blend
+// texture is dropped first. With `settings3D` the draw takes fog and the 3D
+// depth settings. The two unnamed values are not read. -1 without a device.
+int Graphics_D3D9_DrawPolygon(const void* vertices, int vertexCount, int primitiveType, GraphHandleData* graph,
+                              int flags, int settings3D, int, int, int tile);
 int Graphics_D3D9_DrawGraphQuadAffine(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4,
                                       GraphHandleData* graph, GraphHandleData* blend, int transparent,
                                       int pixelAligned);

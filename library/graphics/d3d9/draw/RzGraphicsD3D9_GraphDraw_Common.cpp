@@ -94,7 +94,6 @@ void Graphics_D3D9_GraphDraw_WriteQuad(const GraphHandleData* graph, const Graph
   const float z = g_GraphicsState.depth2D;
   const std::uint32_t colour = g_D3D9VertexBatch.drawColour;
   if (g_D3D9VertexBatch.vertexKind == kBlendTexturedKind) {
-    // The blend graph is measured from the drawn graph's corner.
     const GraphDrawTile* b = HasTiles(blend) ? BlendTile(graph, blend, index) : nullptr;
     const float bx0 = b != nullptr ? b->vertices[0].x : 0.0f;
     const float by0 = b != nullptr ? b->vertices[0].y : 0.0f;
@@ -103,8 +102,9 @@ void Graphics_D3D9_GraphDraw_WriteQuad(const GraphHandleData* graph, const Graph
     auto* v = reinterpret_cast<D3D9Vertex2DBlendTextured*>(out);
     for (int i = 0; i < 6; ++i) {
       const GraphQuadCorner& c = corners[order[i]];
-      v[i] = D3D9Vertex2DBlendTextured{
-          c.x, c.y, z, 1.0f, colour, 0xFFFFFFFFu, (c.graphX - bx0) / bw, (c.graphY - by0) / bh, c.u, c.v};
+      float bu = 0.0f, bv = 0.0f;
+      Graphics_GraphQuad_BlendCoordinates(c, bx0, by0, bw, bh, &bu, &bv);
+      v[i] = D3D9Vertex2DBlendTextured{c.x, c.y, z, 1.0f, colour, 0xFFFFFFFFu, bu, bv, c.u, c.v};
     }
   } else {
     auto* v = reinterpret_cast<D3D9Vertex2DTextured*>(out);

@@ -1,7 +1,10 @@
 // The render-state setters of the Direct3D 9 state cache: depth, fill,
-// specular, shading and culling. Each skips a value the cache holds,
-// flushes what was batched under the old value and sends the new one.
+// specular, shading, culling and the lighting switch. Each skips a value
+// the cache holds, flushes what was batched under the old value (all but
+// the lighting switch) and sends the new one.
 
+#include "library/core/system/RzCallTrace.h"
+#include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderVariant.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache_Setter.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D9Calls.h"

@@ -1,0 +1,187 @@
+// Pictures of more than one draw of the hand-built model on the Direct3D
+// 11 renderer (the OpenGL device, llvmpipe), unlit, against references
+// painted here in drawing order: a toon mesh and its outline pass (the
+// outline group's triangle pushed out along the vertex normals by the
+// outline width, drawn only where its front is turned away, in the outline
+// colour over the mesh), and two meshes of the model in one image (the
+// rigid quad through its frame's world matrix, the four-bone triangle
+// through its blended bones over it). Each picture is reported as equal /
+// within 2 / beyond.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "library/graphics/RzGraphicsState.h"
+#include "tests/library/model/model_d3d11_pixel_fixture.h"
+
+namespace model_test {
+namespace {
+
+using namespace RuZiv;
+
+// Turned, sheared and moved off the pixel grid, so that no pixel centre
+// lies on an edge; the mirrored one turns the quad's back to the viewer.
+constexpr float kWorld[3][4] = {{8.0f, -3.0f, 0, 48.37f}, {2.0f, 7.0f, 0, 40.21f}, {0, 0, 1.0f, 0}};
+constexpr float kMirroredWorld[3][4] = {{-8.0f, -3.0f, 0, 48.37f}, {-2.0f, 7.0f, 0, 40.21f}, {0, 0, 1.0f, 0}};
+
+class ModelD3D11ScenePixels : public ModelD3D11Pixels {
+ protected:
+  void SetUp() override {
+    ModelD3D11Pixels::SetUp();
+    if (IsSkipped()) return;
+    BaseLayout layout;
+    layout.meshes = {MeshLayout{0, 0}, MeshLayout{0, 1}, MeshLayout{0, 0}};
+    layout.materialCount = 2;
+    const ObjectHandle base = builder_->MakeBase(layout);
+    geometry_.Attach(ModelBuilder::Base(base));
+    const ObjectHandle handle = builder_->MakeModel(base);
+    ASSERT_EQ(Model_Hardware_CreateBaseBuffers(base, 1, 0), 0);
+    model_ = ModelBuilder::Model(handle);
+    PlaceFrame(kWorld);
+  }
+
+  void PlaceFrame(const float (&world)[3][4]) {
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 4; ++c) model_->frames[0].world.m[r][c] = world_[r][c] = world[r][c];
+  }
+
+  // A model-space point through the frame's world rows to its pixel
+  // position (the view is the identity and the projection maps pixels).
+  Point ThroughWorld(const float p[3]) const {
+    double out[2];
+    for (int r = 0; r < 2; ++r)
+      out[r] = world_[r][0] * p[0] + world_[r][1] * p[1] + world_[r][2] * p[2] + world_[r][3];
+    return {out[0], out[1]};
+  }
+
+  // Mesh m drawn flat in `colour`: no vertex colours, opaque.
+  ModelMesh& Flat(int m, const float colour[4]) {
+    ModelMesh& mesh = model_->meshes[m];
+    for (int i = 0; i < 4; ++i) mesh.material->diffuse[i] = colour[i];
+    mesh.material->blendMode = 0;
+    mesh.base->usesVertexDiffuse = 0;
+    mesh.effective.opacity = 1.0f;
+    return mesh;
+  }
+
+  // The rigid quad's list vertices, at their positions moved along their
+  // normals by `push`, in pixels.
+  std::vector<Point> QuadOnScreen(float push) const {
+    std::vector<Point> at;
+    for (int i = 0; i < 4; ++i) {
+      const int record = static_cast<int>(geometry_.vertexIndices[0][i]);
+      const float* n = geometry_.normals[geometry_.vertices[0][record].normalIndex].normal;
+      const float* p = geometry_.rigid[i].position;
+      const float pushed[3] = {p[0] + push * n[0], p[1] + push * n[1], p[2] + push * n[2]};
+      at.push_back(ThroughWorld(pushed));
+    }
+    return at;
+  }
+
+  void Report(const char* what, const graphics_test::Picture& drawn, const std::vector<std::uint32_t>& expected) {
+    const Tally tally = Compare(drawn, expected);
+    std::printf("%s: %d equal, %d within 2, %d beyond\n", what, tally.equal, tally.near, tally.beyond);
+    EXPECT_EQ(tally.beyond, 0);
+  }
+
+  ModelHandleData* model_ = nullptr;
+  float world_[3][4] = {};
+};
+
+TEST_F(ModelD3D11ScenePixels, AToonMeshsOutlineIsItsPushedOutBackFaces) {
+  const float body[4] = {0.8f, 0.4f, 0.2f, 1.0f};
+  const float outline[4] = {0.1f, 0.9f, 0.3f, 1.0f};
+  ModelMesh& quad = Flat(0, body);
+  PlaceFrame(kMirroredWorld);
+  ModelMaterial& material = *quad.material;
+  ModelBuilder::Base(model_->baseHandle)->materials[0].type = 1;
+  std::copy(outline, outline + 4, material.outlineColour);
+  // Width 0.3 in model units; the on-screen minimum set below any span, so
+  // the width is kept: the front end's camera maps world units 1:1.
+  const float width = 0.3f;
+  material.outlineWidths[0] = width;
+  material.outlineWidths[1] = 1e-7f;
+  GraphicsState& g = g_GraphicsState;
+  for (Matrix4D* m : {&g.view, &g.projection, &g.viewport}) {
+    *m = Matrix4D{};
+    for (int i = 0; i < 4; ++i) m->m[5 * i] = 1.0;
+  }
+  BeginDraw(model_);
+  Model_Hardware_DrawMesh(&quad, -1);
+  Model_Hardware_DrawEnd();
+  const graphics_test::Picture drawn = graphics_test::ReadBack(target_);
+  ASSERT_EQ(drawn.width, kWidth);
+
+  std::vector<std::uint32_t> expected(static_cast<std::size_t>(kWidth) * kHeight, kBackground);
+  const int bodyPixels = Paint(expected, QuadOnScreen(0.0f), geometry_.quadIndices, 2, body);
+  // The outline group's triangle: culled when its front faces the viewer
+  // (clockwise on the screen, whose rows run down).
+  const std::vector<Point> pushed = QuadOnScreen(width);
+  const std::uint16_t* k = geometry_.quadOutline;
+  const bool frontFacing = Edge(pushed[k[0]], pushed[k[1]], pushed[k[2]]) > 0;
+  const int outlinePixels = frontFacing ? 0 : Paint(expected, pushed, k, 1, outline);
+  std::printf("toon quad %d pixels, outline triangle %d pixels (%s)\n", bodyPixels, outlinePixels,
+              frontFacing ? "front: culled" : "back: drawn");
+  EXPECT_GT(outlinePixels, 300) << "the case must show an outline";
+  Report("toon quad and its outline", drawn, expected);
+}
+
+TEST_F(ModelD3D11ScenePixels, TwoMeshesOfOneModelInOneImage) {
+  const float quadColour[4] = {0.8f, 0.4f, 0.2f, 1.0f};
+  const float triangleColour[4] = {0.2f, 0.6f, 0.9f, 1.0f};
+  ModelMesh& quad = Flat(0, quadColour);
+  ModelMesh& triangle = Flat(1, triangleColour);
+  // Bone b: a turn and scale of its own and a move to its own place,
+  // across the quad.
+  Matrix3x4 bones[8];
+  Matrix3x4* table[8];
+  for (int b = 0; b < 8; ++b) {
+    const double angle = 0.3 * b, scale = 9.0 + b;
+    bones[b] = Matrix3x4{};
+    bones[b].m[0][0] = static_cast<float>(scale * std::cos(angle));
+    bones[b].m[0][1] = static_cast<float>(-scale * std::sin(angle));
+    bones[b].m[1][0] = static_cast<float>(scale * std::sin(angle));
+    bones[b].m[1][1] = static_cast<float>(scale * std::cos(angle));
+    bones[b].m[2][2] = 1.0f;
+    bones[b].m[0][3] = 40.0f + 4.3f * static_cast<float>(b);
+    bones[b].m[1][3] = 35.0f + 2.1f * static_cast<float>(b);
+    table[b] = &bones[b];
+  }
+  model_->skinMatrices = bones;
+  model_->frames[0].boneMatrices = table;
+  BeginDraw(model_);
+  Model_Hardware_DrawMesh(&quad, -1);
+  Model_Hardware_DrawMesh(&triangle, -1);
+  Model_Hardware_DrawEnd();
+  const graphics_test::Picture drawn = graphics_test::ReadBack(target_);
+  ASSERT_EQ(drawn.width, kWidth);
+
+  std::vector<std::uint32_t> expected(static_cast<std::size_t>(kWidth) * kHeight, kBackground);
+  const int quadPixels = Paint(expected, QuadOnScreen(0.0f), geometry_.quadIndices, 2, quadColour);
+  std::vector<Point> skinned;
+  for (const ModelPositionSkin4& r : geometry_.skin4) {
+    double x = 0, y = 0;
+    for (int k = 0; k < 4; ++k) {
+      const Matrix3x4& m = bones[geometry_.boneTable[r.bones[k]]];
+      x += r.weights[k] * (m.m[0][0] * r.position[0] + m.m[0][1] * r.position[1] + m.m[0][2] * r.position[2] + m.m[0][3]);
+      y += r.weights[k] * (m.m[1][0] * r.position[0] + m.m[1][1] * r.position[1] + m.m[1][2] * r.position[2] + m.m[1][3]);
+    }
+    skinned.push_back({x, y});
+  }
+  const int trianglePixels = Paint(expected, skinned, geometry_.triangleIndices, 1, triangleColour);
+  // The quad's colour, 0.8, 0.4, 0.2 in bytes.
+  int quadLeft = 0;
+  for (std::uint32_t pixel : expected) quadLeft += pixel == 0xCC6633u ? 1 : 0;
+  std::printf("quad %d pixels, triangle %d pixels over it, %d of the quad's left showing\n", quadPixels,
+              trianglePixels, quadLeft);
+  EXPECT_GT(trianglePixels, 100);
+  EXPECT_LT(quadLeft, quadPixels) << "the triangle must lie partly over the quad";
+  EXPECT_GT(quadLeft, 100);
+  Report("quad and skinned triangle", drawn, expected);
+}
+
+}  // namespace
+}  // namespace model_test
