@@ -1,13 +1,11 @@
 // Which texture each Direct3D 11 filter pass reads and draws into, the
 // kept power-of-two work textures, and the handles resolved to textures.
 
-#include "library/core/log/RzLog.h"
 #include "library/graphics/RzGraphicsGraph.h"
 #include "library/graphics/d3d11/draw/RzGraphicsD3D11_SimpleTransfer.h"
 #include "library/graphics/d3d11/texture/RzGraphicsD3D11_Texture.h"
+#include "library/graphics/filter/RzImageFilterWorkTexture.h"
 #include "library/graphics/filter/d3d11/RzImageFilterD3D11_Internal.h"
-#include "library/graphics/graph/RzGraphCreate.h"
-#include "library/graphics/graph/RzGraphParams.h"
 
 namespace RuZiv {
 
@@ -36,12 +34,6 @@ bool ResolveGraph(GraphHandleData* graph, D3D11FilterSurface* out) {
   return true;
 }
 
-// One division lying at texture position (0, 0): read in place.
-bool IsPlainGraph(const GraphHandleData* graph) {
-  const GraphDrawTile& division = graph->image.hardware.drawTiles[0];
-  return graph->image.hardware.drawTileCount == 1 && division.texX == 0 && division.texY == 0;
-}
-
 // The graph's divisions copied into the work texture at their places in
 // the graph.
 void Gather(GraphHandleData* graph, const D3D11FilterSurface& work) {
@@ -58,32 +50,6 @@ void Gather(GraphHandleData* graph, const D3D11FilterSurface& work) {
     Graphics_D3D11_StretchTextureRect(data->texture, data->resourceView, &from, work.texture, work.target, &to, 0, 0,
                                       nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0);
   }
-}
-
-// A work texture standing in for a destination that cannot be drawn into
-// first takes the destination's pixels where the pass draws, so that the
-// pixels a shader leaves alone (a clip without fill discards them) keep
-// what the destination holds once the result is copied over, as on the
-// CPU path.
-void TakeDestinationPixels(const ImageFilterRun* run, ObjectHandle work) {
-  const int divisor = run->scaleDivisor > 1 ? run->scaleDivisor : 1;
-  const int x = run->destPos[0];
-  const int y = run->destPos[1];
-  const int w = (run->sourceRect[2] - run->sourceRect[0]) / divisor;
-  const int h = (run->sourceRect[3] - run->sourceRect[1]) / divisor;
-  Graphics_Graph_CopyGraphRect(run->destination, 0, 0, x, y, x + w, y + h, x, y, work);
-}
-
-// The result lands at the destination position, and the runner copies it
-// from there: a work texture standing in for the destination reaches past
-// the result's far corner even where that lies beyond the source's size
-// (a small source filtered into a larger plain graph at an offset).
-void CoverResult(const ImageFilterRun* run, unsigned* width, unsigned* height) {
-  const int divisor = run->scaleDivisor > 1 ? run->scaleDivisor : 1;
-  const int right = run->destPos[0] + (run->sourceRect[2] - run->sourceRect[0]) / divisor;
-  const int bottom = run->destPos[1] + (run->sourceRect[3] - run->sourceRect[1]) / divisor;
-  if (right > 0 && static_cast<unsigned>(right) > *width) *width = static_cast<unsigned>(right);
-  if (bottom > 0 && static_cast<unsigned>(bottom) > *height) *height = static_cast<unsigned>(bottom);
 }
 
 }  // namespace
@@ -121,18 +87,9 @@ ObjectHandle ImageFilter_D3D11_GetWorkTexture(unsigned width, unsigned height, i
   if (entry < 0) return -1;
   const int w = 1 << D3D11Filter_WorkSizeLog2(width);
   const int h = 1 << D3D11Filter_WorkSizeLog2(height);
-  ObjectHandle& kept = g_D3D11FilterWorkTextures[static_cast<std::size_t>(entry)];
-  if (kept != 0 && kept != -1 && Graphics_Graph_Lookup(kept) != nullptr) return kept;
-  GraphCreateParams params{};
-  Graphics_GraphCreateParams_InitRenderTarget(&params, 32, 1);
-  params.floatChannels = floatFlag;
-  kept = Graphics_Graph_MakeEmpty(&params, w, h, 0, 0, 0, 0, 0);
-  if (kept < 0) {
-    Log_Printf(u"作業用描画可能テクスチャの作成に失敗しました Size:%dx%d", w, h);
-    return -1;
-  }
-  Handle_SetDeleteNotify(kept, &kept);
-  return kept;
+  // Float work textures are the 16-bit float form.
+  return ImageFilter_KeptWorkTexture(&g_D3D11FilterWorkTextures[static_cast<std::size_t>(entry)], w, h, floatFlag,
+                                     16);
 }
 
 int ImageFilter_D3D11_GetWorkTarget(ImageFilterRun* run, ObjectHandle* source, ObjectHandle* target) {
@@ -145,7 +102,7 @@ int ImageFilter_D3D11_GetWorkTarget(ImageFilterRun* run, ObjectHandle* source, O
 
   D3D11WorkTargetFacts facts{};
   facts.sourceIsGraph = from.graph != nullptr;
-  facts.sourceIsPlainGraph = from.graph != nullptr && IsPlainGraph(from.graph);
+  facts.sourceIsPlainGraph = from.graph != nullptr && ImageFilter_IsPlainGraph(from.graph);
   facts.destinationIsScreen = toScreen;
   facts.destinationIsSource = run->destination == run->source;
   facts.destinationNotDrawable = to.graph != nullptr && to.graph->original->request.drawable == 0;
@@ -168,10 +125,10 @@ int ImageFilter_D3D11_GetWorkTarget(ImageFilterRun* run, ObjectHandle* source, O
   }
   *target = run->destination;
   if (choice.targetSlot >= 0) {
-    CoverResult(run, &width, &height);
+    ImageFilter_CoverResult(run, &width, &height);
     *target = ImageFilter_D3D11_GetWorkTexture(width, height, floatFlag, choice.targetSlot);
     if (*target < 0) return -1;
-    if (choice.targetSlot == 1) TakeDestinationPixels(run, *target);
+    if (choice.targetSlot == 1) ImageFilter_TakeDestinationPixels(run, *target);
   }
   if (choice.gatherSlot >= 0) {
     const ObjectHandle gathered = ImageFilter_D3D11_GetWorkTexture(

@@ -2,24 +2,17 @@
 // kept power-of-two work textures: the rule of the Direct3D 11 passes,
 // with work textures told apart by their float bit depth too.
 
-#include "library/core/log/RzLog.h"
 #include "library/graphics/RzGraphicsGraph.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d9/texture/RzGraphicsD3D9_Texture.h"
+#include "library/graphics/filter/RzImageFilterWorkTexture.h"
 #include "library/graphics/filter/d3d9/RzImageFilterD3D9_Internal.h"
-#include "library/graphics/graph/RzGraphCreate.h"
-#include "library/graphics/graph/RzGraphParams.h"
 
 namespace RuZiv {
 
 std::array<ObjectHandle, kD3D9WorkTextureCount> g_D3D9FilterWorkTextures{};
 
 namespace {
-
-bool IsPlainGraph(const GraphHandleData* graph) {
-  const GraphDrawTile& division = graph->image.hardware.drawTiles[0];
-  return graph->image.hardware.drawTileCount == 1 && division.texX == 0 && division.texY == 0;
-}
 
 // The graph's divisions drawn into the work texture at their places in
 // the graph.
@@ -41,28 +34,6 @@ void Gather(ObjectHandle graphHandle, const D3D9FilterSurface& work) {
     ImageFilter_D3D9_CopyRect(Graphics_D3D9_PlainTexture(data), textureWidth, textureHeight, from,
                               work.target, to);
   }
-}
-
-// A work texture standing in for a destination that cannot be drawn into
-// first takes the destination's pixels where the pass draws, so that the
-// pixels a shader leaves alone keep what the destination holds once the
-// result is copied over, as on the CPU path.
-void TakeDestinationPixels(const ImageFilterRun* run, ObjectHandle work) {
-  const int divisor = run->scaleDivisor > 1 ? run->scaleDivisor : 1;
-  const int x = run->destPos[0];
-  const int y = run->destPos[1];
-  const int w = (run->sourceRect[2] - run->sourceRect[0]) / divisor;
-  const int h = (run->sourceRect[3] - run->sourceRect[1]) / divisor;
-  Graphics_Graph_CopyGraphRect(run->destination, 0, 0, x, y, x + w, y + h, x, y, work);
-}
-
-// The work texture reaches past the result's far corner.
-void CoverResult(const ImageFilterRun* run, unsigned* width, unsigned* height) {
-  const int divisor = run->scaleDivisor > 1 ? run->scaleDivisor : 1;
-  const int right = run->destPos[0] + (run->sourceRect[2] - run->sourceRect[0]) / divisor;
-  const int bottom = run->destPos[1] + (run->sourceRect[3] - run->sourceRect[1]) / divisor;
-  if (right > 0 && static_cast<unsigned>(right) > *width) *width = static_cast<unsigned>(right);
-  if (bottom > 0 && static_cast<unsigned>(bottom) > *height) *height = static_cast<unsigned>(bottom);
 }
 
 // The rectangle's last column stretched over every column right of it.
@@ -97,22 +68,8 @@ ObjectHandle ImageFilter_D3D9_GetWorkTexture(unsigned width, unsigned height, in
   if (entry < 0) return -1;
   const int w = 1 << D3D11Filter_WorkSizeLog2(width);
   const int h = 1 << D3D11Filter_WorkSizeLog2(height);
-  ObjectHandle& kept = g_D3D9FilterWorkTextures[static_cast<std::size_t>(entry)];
-  if (kept != 0 && kept != -1 && Graphics_Graph_Lookup(kept) != nullptr) return kept;
-  GraphCreateParams params{};
-  Graphics_GraphCreateParams_InitRenderTarget(&params, 32, 1);
-  if (floatFlag != 0) {
-    params.drawableFloat = 1;
-    params.drawableChannelCount = 4;
-    params.channelBits = floatBits == 32 ? 32 : 16;
-  }
-  kept = Graphics_Graph_MakeEmpty(&params, w, h, 0, 0, 0, 0, 0);
-  if (kept < 0) {
-    Log_Printf(u"作業用描画可能テクスチャの作成に失敗しました Size:%dx%d", w, h);
-    return -1;
-  }
-  Handle_SetDeleteNotify(kept, &kept);
-  return kept;
+  return ImageFilter_KeptWorkTexture(&g_D3D9FilterWorkTextures[static_cast<std::size_t>(entry)], w, h, floatFlag,
+                                     floatBits);
 }
 
 int ImageFilter_D3D9_GetWorkTarget(ImageFilterRun* run, ObjectHandle* source, ObjectHandle* target) {
@@ -141,7 +98,7 @@ int ImageFilter_D3D9_GetWorkTarget(ImageFilterRun* run, ObjectHandle* source, Ob
   // a gathered copy whose columns beyond the edge repeat it.
   const bool blurAcross = run->isBlend == 0 && run->kind == kImageFilter_Gauss && run->passIndex == 0 &&
                           from.textureWidth > run->sourceRect[2];
-  facts.sourceIsPlainGraph = IsPlainGraph(from.graph) && !blurAcross;
+  facts.sourceIsPlainGraph = ImageFilter_IsPlainGraph(from.graph) && !blurAcross;
   facts.destinationIsScreen = toScreen;
   facts.destinationIsSource = run->destination == run->source;
   facts.destinationNotDrawable = to.graph != nullptr && to.graph->original->request.drawable == 0;
@@ -154,10 +111,10 @@ int ImageFilter_D3D9_GetWorkTarget(ImageFilterRun* run, ObjectHandle* source, Ob
   unsigned height = static_cast<unsigned>(choice.gatherSlot >= 0 ? from.graph->height : from.textureHeight);
   *target = run->destination;
   if (choice.targetSlot >= 0) {
-    CoverResult(run, &width, &height);
+    ImageFilter_CoverResult(run, &width, &height);
     *target = ImageFilter_D3D9_GetWorkTexture(width, height, floatFlag, floatBits, choice.targetSlot);
     if (*target < 0) return -1;
-    if (choice.targetSlot == 1 && floatFlag == to.floatFlag) TakeDestinationPixels(run, *target);
+    if (choice.targetSlot == 1 && floatFlag == to.floatFlag) ImageFilter_TakeDestinationPixels(run, *target);
   }
   if (choice.gatherSlot >= 0) {
     const ObjectHandle gathered = ImageFilter_D3D9_GetWorkTexture(

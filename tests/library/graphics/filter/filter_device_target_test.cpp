@@ -4,10 +4,13 @@
 // slot 1; the two-pass blur goes source -> slot 0 -> destination; the
 // three-pass kind destination-first; a graph lying inside a bigger
 // texture is first gathered into a work texture; work textures have
-// power-of-two sides and are made once and kept.
+// power-of-two sides and are made once and kept; a float destination's
+// work textures hold floats.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,6 +33,109 @@ ObjectHandle DrawableGraph(int width, int height) {
   GraphCreateParams params{};
   Graphics_GraphCreateParams_InitRenderTarget(&params, 32, 1);
   return Graphics_Graph_MakeEmpty(&params, width, height, 0, 0, 0, 0, 0);
+}
+
+// ---- Graphs of four 16-bit float channels ------------------------------------------
+
+// A half float from a non-negative value that it holds exactly.
+std::uint16_t HalfOf(float value) {
+  if (value == 0) return 0;
+  int exponent = 0;
+  const float mantissa = std::frexp(value, &exponent);  // value = mantissa * 2^exponent
+  const int stored = exponent - 1 + 15;
+  const int fraction = static_cast<int>(std::lround((2 * mantissa - 1) * 1024));
+  return static_cast<std::uint16_t>(stored << 10 | fraction);
+}
+
+float FloatOfHalf(std::uint16_t half) {
+  const int stored = half >> 10 & 31;
+  const int fraction = half & 1023;
+  const float magnitude = stored == 0 ? std::ldexp(static_cast<float>(fraction), -24)
+                                      : std::ldexp(static_cast<float>(1024 + fraction), stored - 25);
+  return (half & 0x8000) != 0 ? -magnitude : magnitude;
+}
+
+struct Rgba {
+  float r, g, b, a;
+};
+
+ObjectHandle FloatGraph(int width, int height) {
+  GraphCreateParams params{};
+  Graphics_GraphCreateParams_InitRenderTarget(&params, 32, 1);
+  params.drawableFloat = 1;
+  params.drawableChannelCount = 4;
+  params.channelBits = 16;
+  return Graphics_Graph_MakeEmpty(&params, width, height, 0, 0, 0, 0, 0);
+}
+
+dxgi::DXGI_FORMAT TextureFormatOf(ObjectHandle graph) {
+  D3D11FilterSurface s{};
+  if (!ImageFilter_D3D11_Resolve(graph, &s)) return dxgi::DXGI_FORMAT_UNKNOWN;
+  d3d11::D3D11_TEXTURE2D_DESC desc{};
+  GraphicsApi_ID3D11Texture2D_GetDesc(s.texture, &desc);
+  return desc.Format;
+}
+
+// Pixels row by row, width x height of the graph's texture.
+void WriteFloats(ObjectHandle graph, int width, const std::vector<Rgba>& pixels) {
+  D3D11FilterSurface s{};
+  ASSERT_TRUE(ImageFilter_D3D11_Resolve(graph, &s));
+  std::vector<std::uint16_t> halves;
+  for (const Rgba& p : pixels) halves.insert(halves.end(), {HalfOf(p.r), HalfOf(p.g), HalfOf(p.b), HalfOf(p.a)});
+  GraphicsApi_ID3D11DeviceContext_UpdateSubresource(s.texture, 0, nullptr, halves.data(),
+                                                    static_cast<win32::UINT>(8 * width), 0);
+}
+
+std::vector<Rgba> ReadFloats(ObjectHandle graph, int width, int height) {
+  std::vector<Rgba> out;
+  D3D11FilterSurface s{};
+  if (!ImageFilter_D3D11_Resolve(graph, &s)) {
+    ADD_FAILURE() << "no such graph";
+    return out;
+  }
+  const d3d11::D3D11_TEXTURE2D_DESC desc = {static_cast<d3d11::UINT>(width),
+                                            static_cast<d3d11::UINT>(height),
+                                            1,
+                                            1,
+                                            dxgi::DXGI_FORMAT_R16G16B16A16_FLOAT,
+                                            {1, 0},
+                                            d3d11::D3D11_USAGE_STAGING,
+                                            0,
+                                            d3d11::D3D11_CPU_ACCESS_READ,
+                                            0};
+  d3d11::ID3D11Texture2D* staging = nullptr;
+  EXPECT_EQ(GraphicsApi_ID3D11Device_CreateTexture2D(&desc, nullptr, &staging), win32::S_OK);
+  if (staging == nullptr) return out;
+  GraphicsApi_ID3D11DeviceContext_CopyResource(staging, s.texture);
+  d3d11::D3D11_MAPPED_SUBRESOURCE mapped{};
+  if (GraphicsApi_ID3D11DeviceContext_Map(staging, 0, d3d11::D3D11_MAP_READ, 0, &mapped) == win32::S_OK) {
+    for (int y = 0; y < height; ++y) {
+      const auto* row = reinterpret_cast<const std::uint16_t*>(static_cast<const std::uint8_t*>(mapped.pData) +
+                                                               y * mapped.RowPitch);
+      for (int x = 0; x < width; ++x) {
+        const std::uint16_t* p = row + 4 * x;
+        out.push_back(Rgba{FloatOfHalf(p[0]), FloatOfHalf(p[1]), FloatOfHalf(p[2]), FloatOfHalf(p[3])});
+      }
+    }
+    GraphicsApi_ID3D11DeviceContext_Unmap_ASync(staging, 0, 0);
+  } else {
+    ADD_FAILURE() << "read-back";
+  }
+  GraphicsApi_ID3D11Texture2D_Release(staging);
+  return out;
+}
+
+// The largest difference of any channel, beyond a half float's rounding
+// of the wanted value.
+float WorstMiss(const std::vector<Rgba>& want, const std::vector<Rgba>& got) {
+  if (want.size() != got.size()) return INFINITY;
+  float worst = 0;
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    const float w[4] = {want[i].r, want[i].g, want[i].b, want[i].a};
+    const float g[4] = {got[i].r, got[i].g, got[i].b, got[i].a};
+    for (int c = 0; c < 4; ++c) worst = std::fmax(worst, std::fabs(w[c] - g[c]) - std::fabs(w[c]) / 1024);
+  }
+  return worst;
 }
 
 // One draw as names: what it read at slot 0 and what it drew into, and
@@ -259,6 +365,47 @@ TEST_F(FilterDeviceTargetTest, WorkTexturesArePowersOfTwoMadeOnceAndKept) {
   const ObjectHandle again = ImageFilter_D3D11_GetWorkTexture(100, 60, 0, 0);
   EXPECT_GE(again, 0);
   EXPECT_NE(again, first);
+}
+
+// A float destination's work textures hold floats too (four 16-bit float
+// channels), so that a pass's intermediate keeps values past one and
+// finer than a byte: an 8-bit one would clamp and round them.
+TEST_F(FilterDeviceTargetTest, AFloatDestinationsWorkTexturesHoldFloats) {
+  if (!started_) return;
+  constexpr int kW = 64;
+  constexpr int kH = 32;
+  const ObjectHandle graph = FloatGraph(kW, kH);
+  ASSERT_GE(graph, 0);
+  ASSERT_EQ(TextureFormatOf(graph), dxgi::DXGI_FORMAT_R16G16B16A16_FLOAT);
+
+  // In place, through slot 1: every channel times a plus b, per pixel.
+  std::vector<Rgba> pixels;
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) pixels.push_back(Rgba{x / 64.0f, y / 32.0f, (x + y) / 128.0f, 1.0f});
+  }
+  WriteFloats(graph, kW, pixels);
+  const float a[4] = {3.0f, 0.75f, 2.5f, 1.0f};
+  const float b[4] = {0.5f, 0.0625f, 0.001953125f, 0.0f};
+  ASSERT_EQ(ImageFilter_Apply(graph, kImageFilter_FloatColorScale, double{a[0]}, double{a[1]}, double{a[2]},
+                              double{a[3]}, double{b[0]}, double{b[1]}, double{b[2]}, double{b[3]}),
+            0);
+  const ObjectHandle slot1 = ImageFilter_D3D11_GetWorkTexture(kW, kH, 1, 1);
+  EXPECT_EQ(TextureFormatOf(slot1), dxgi::DXGI_FORMAT_R16G16B16A16_FLOAT);
+  std::vector<Rgba> scaled;
+  for (const Rgba& p : pixels) {
+    scaled.push_back(Rgba{p.r * a[0] + b[0], p.g * a[1] + b[1], p.b * a[2] + b[2], p.a * a[3] + b[3]});
+  }
+  EXPECT_LE(WorstMiss(scaled, ReadFloats(graph, kW, kH)), 0.0005f);
+
+  // The two-pass blur of an even colour past one, into another float
+  // graph through slot 0, is that colour (to the blur's 8-bit steps).
+  const Rgba even{2.5f, 1.5f, 0.25f, 1.0f};
+  WriteFloats(graph, kW, std::vector<Rgba>(kW * kH, even));
+  const ObjectHandle blurred = FloatGraph(kW, kH);
+  ASSERT_EQ(ImageFilter_ApplyTo(graph, blurred, kImageFilter_Gauss, 8, 300), 0);
+  const ObjectHandle slot0 = ImageFilter_D3D11_GetWorkTexture(kW, kH, 1, 0);
+  EXPECT_EQ(TextureFormatOf(slot0), dxgi::DXGI_FORMAT_R16G16B16A16_FLOAT);
+  EXPECT_LE(WorstMiss(std::vector<Rgba>(kW * kH, even), ReadFloats(blurred, kW, kH)), 2.0f / 255);
 }
 
 }  // namespace
