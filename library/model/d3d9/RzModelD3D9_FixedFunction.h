@@ -32,13 +32,18 @@ int ModelD3D9_FixedStride(int sets);
 std::uint32_t ModelD3D9_FixedFvf(int sets);
 
 // True when the list has the image or it was made; false when the
-// allocation fails.
-bool MDL_D3D9_CreateFixedVertexImage(ModelBaseTriangleList* list);
-bool MDL_D3D9_CreateOutlineVertexImage(ModelBaseTriangleList* list);
+// allocation fails. The base is where the normals are (the frame's normal
+// records); a rigid list's positions and normals are written once here.
+bool MDL_D3D9_CreateFixedVertexImage(const ModelBaseHandleData* base, ModelBaseTriangleList* list);
+// A rigid list's records start as position + normal x `width`.
+bool MDL_D3D9_CreateOutlineVertexImage(const ModelBaseHandleData* base, ModelBaseTriangleList* list, float width);
 // Software toon lighting of the fixed image's vertices: colours and the
-// toon coordinate sets. `world` is the frame's matrix for rigid lists,
-// null for skinned lists (their image is in world space).
-void MDL_D3D9_LightFixedVertices(ModelBaseTriangleList* list, int normalise, const Matrix4* world);
+// toon coordinate sets, from the back end's lights and material. `world`
+// is the frame's matrix for rigid lists, null for skinned lists (their
+// image is in world space). The mesh gives the shading type, the sphere
+// map and the vertex-colour switches.
+void MDL_D3D9_LightFixedVertices(const ModelMesh* mesh, ModelBaseTriangleList* list, int normalise,
+                                 const Matrix4* world);
 // Scales (r, g, b) so that its largest component becomes 1; (1, 1, 1) for
 // black or grey.
 void MDL_D3D9_ScaleToMaxBrightness(float r, float g, float b, float* outR, float* outG, float* outB);
