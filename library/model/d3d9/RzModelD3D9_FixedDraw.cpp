@@ -132,6 +132,9 @@ bool MDL_D3D9_DrawFixedOutline(ModelMesh* mesh, int l, D3D9DrawStateRecord* stat
   ResetShaders();
   if (!MDL_D3D9_CreateFixedVertexImage(base, list)) return false;
   if (!MDL_D3D9_CreateOutlineVertexImage(base, list, mesh->material->outlineWidths[0])) return false;
+  // Skinned again rather than taken from the main pass: an outline-only
+  // model has no main pass to leave its skinned positions behind.
+  if (list->vertexType != 0) ModelD3D9_SkinIntoImage(frame, base, list, ShapedPositions(mesh, l));
   const float* c = mesh->material->outlineColour;
   const auto byte = [](float v) {
     const float scaled = v * 255.0f;

@@ -1,0 +1,300 @@
+// The hand-built model drawn through the Direct3D 9 renderer's
+// fixed-function path on the OpenGL device (llvmpipe) of a card without
+// shaders, against a reference worked out here from the path's math: the
+// rigid quad (material 0, unlit, one vertex colour) through the frame's
+// world matrix, and the outline of the four-bone triangle (material 1, a
+// toon material) whose positions are skinned by the blended bones and
+// pushed out along the skinned normals by the outline width, in the
+// outline colour. Pixel centres sit on whole coordinates, as on
+// Direct3D 9. The picture is reported as equal / within 2 per channel /
+// beyond.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "library/graphics/RzGraphicsGraph.h"
+#include "library/graphics/RzGraphicsHardware.h"
+#include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/d3d9/RzGraphicsD3D9.h"
+#include "library/graphics/d3d9/program/RzGraphicsD3D9_Shaders.h"
+#include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
+#include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
+#include "library/graphics/dxcalls/RzGraphicsApi_D3D9Calls.h"
+#include "library/model/RzModel.h"
+#include "library/model/RzModelSystem.h"
+#include "library/model/d3d9/RzModelD3D9_FixedFunction.h"
+#include "platform/directx/availability.h"
+#include "platform/directx/d3d9/d3d9_fixed_states.h"
+#include "tests/library/graphics/graph/graph_fixture.h"
+#include "tests/library/model/model_d3d11_hand_model.h"
+#include "tests/library/model/model_fixture.h"
+
+namespace model_test {
+namespace {
+
+using namespace RuZiv;
+using namespace d3d9;
+
+constexpr int kWidth = 96;
+constexpr int kHeight = 80;
+constexpr std::uint32_t kBackground = 0x203040;
+
+class ModelBuilder : public ModelLayerTest {
+ public:
+  ModelBuilder() : ModelLayerTest(kGraphicsApiD3D9) {}
+  void TestBody() override {}
+  using ModelLayerTest::Base;
+  using ModelLayerTest::MakeBase;
+  using ModelLayerTest::MakeModel;
+  using ModelLayerTest::Model;
+};
+
+class ModelD3D9FixedPixels : public graphics_test::GraphTest {
+ protected:
+  void SetUp() override {
+    builder_ = std::make_unique<ModelBuilder>();
+    d3d9::UseRecordingDevices(false);
+    directx::SetAvailable(directx::Interface::Direct3D11, false);
+    directx::SetAvailable(directx::Interface::Direct3D9, true);
+    d3d9::SetCapsProfile(d3d9::CapsProfile::FixedFunctionOnly);
+    ASSERT_EQ(Graphics_Hardware_SelectApi(2), 0);
+    if (Graphics_Hardware_Start() != 0 || g_GraphicsHardware.activeApi != kGraphicsApiD3D9)
+      GTEST_SKIP() << "no OpenGL context: " << d3d9::LastDeviceFailure();
+    ASSERT_EQ(Graphics_Hardware_SetDefaultState(), 0);
+    Graphics_D3D9_Shader_CreateBase();
+    ASSERT_EQ(g_D3D9ProgrammableShadersInUse, 0);
+    ASSERT_EQ(GraphicsApi_IDirect3DDevice9_CreateRenderTarget(kWidth, kHeight, D3DFMT_A8R8G8B8, 0, 0, 0, &target_,
+                                                              nullptr),
+              win32::S_OK);
+    ASSERT_EQ(GraphicsApi_IDirect3DDevice9_CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_A8R8G8B8,
+                                                                       D3DPOOL_SYSTEMMEM, &readBack_, nullptr),
+              win32::S_OK);
+    ASSERT_EQ(Graphics_D3D9_StateCache_SetRenderTarget(target_, 0), 0);
+    ASSERT_EQ(Graphics_D3D9_StateCache_SetViewportRect(0, 0, kWidth, kHeight), 0);
+    Graphics_D3D9_StateCache_SetDepthEnable(0);
+    Graphics_D3D9_StateCache_SetShadeMode(static_cast<int>(D3DSHADE_GOURAUD));
+    // Pixels to device: x' = 2x / W - 1, y' = 1 - 2y / H; view identity.
+    GraphicsState& g = g_GraphicsState;
+    Matrix4 identity{};
+    for (int i = 0; i < 4; ++i) identity.m[i * 5] = 1.0f;
+    g.viewF = identity;
+    ASSERT_EQ(Graphics_D3D9_SetViewMatrix(&identity), 0);
+    g.transform2DActive = 0;
+    g.projection = Matrix4D{};
+    g.projection.m[0] = 2.0 / kWidth;
+    g.projection.m[5] = -2.0 / kHeight;
+    g.projection.m[10] = 1.0 / 100.0;
+    g.projection.m[12] = -1.0;
+    g.projection.m[13] = 1.0;
+    g.projection.m[15] = 1.0;
+    g.viewport = g.viewport2DInverse = Matrix4D{};
+    for (int i = 0; i < 4; ++i) g.viewport.m[i * 5] = g.viewport2DInverse.m[i * 5] = 1.0;
+    ASSERT_EQ(Graphics_D3D9_SetProjectionMatrix(0), 0);
+    g.lightingOff = 1;
+    g_ModelSystem.worldIsIdentity = 0;
+    GraphicsApi_IDirect3DDevice9_Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u | kBackground, 1.0f, 0);
+    GraphicsApi_IDirect3DDevice9_BeginScene();
+  }
+  void TearDown() override {
+    if (builder_ != nullptr) {
+      Model_DeleteAll();
+      Model_DeleteAllBases();
+    }
+    if (target_ != nullptr) GraphicsApi_IUnknown_Release(target_);
+    if (readBack_ != nullptr) GraphicsApi_IUnknown_Release(readBack_);
+    target_ = readBack_ = nullptr;
+    Graphics_Graph_DeleteAll();
+    Graphics_D3D9_Shader_ReleaseAll();
+    Graphics_Hardware_Terminate();
+    builder_.reset();
+  }
+
+  std::vector<std::uint32_t> ReadBack() {
+    GraphicsApi_IDirect3DDevice9_EndScene();
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
+    EXPECT_EQ(GraphicsApi_IDirect3DDevice9_GetRenderTargetData(target_, readBack_), win32::S_OK);
+    D3DLOCKED_RECT locked{};
+    if (readBack_->LockRect(&locked, nullptr, D3DLOCK_READONLY) == win32::S_OK) {
+      for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+          pixels[static_cast<std::size_t>(y) * kWidth + x] = reinterpret_cast<const std::uint32_t*>(
+              static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch)[x] & 0xFFFFFFu;
+      readBack_->UnlockRect();
+    }
+    return pixels;
+  }
+
+  std::unique_ptr<ModelBuilder> builder_;
+  HandModelGeometry geometry_;
+  IDirect3DSurface9* target_ = nullptr;
+  IDirect3DSurface9* readBack_ = nullptr;
+};
+
+struct Point {
+  double x, y;
+};
+
+double Edge(const Point& a, const Point& b, const Point& p) {
+  return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+}
+
+bool Inside(const Point& a, const Point& b, const Point& c, const Point& p) {
+  const double e0 = Edge(a, b, p), e1 = Edge(b, c, p), e2 = Edge(c, a, p);
+  return (e0 > 0 && e1 > 0 && e2 > 0) || (e0 < 0 && e1 < 0 && e2 < 0);
+}
+
+// Paints `rgb` where a pixel centre lies inside one of the triangles.
+int Paint(std::vector<std::uint32_t>* picture, const std::vector<Point>& at, const std::uint16_t* indices,
+          int triangles, std::uint32_t rgb) {
+  int covered = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const Point centre{static_cast<double>(x), static_cast<double>(y)};
+      for (int t = 0; t < triangles; ++t) {
+        if (Inside(at[indices[3 * t]], at[indices[3 * t + 1]], at[indices[3 * t + 2]], centre)) {
+          (*picture)[static_cast<std::size_t>(y) * kWidth + x] = rgb;
+          ++covered;
+          break;
+        }
+      }
+    }
+  }
+  return covered;
+}
+
+struct Tally {
+  int equal = 0, near = 0, beyond = 0;
+};
+
+Tally Compare(const std::vector<std::uint32_t>& drawn, const std::vector<std::uint32_t>& expected) {
+  Tally t;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    int worst = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+      worst = std::max(worst, std::abs(static_cast<int>(drawn[i] >> shift & 0xFF) -
+                                       static_cast<int>(expected[i] >> shift & 0xFF)));
+    (worst == 0 ? t.equal : worst <= 2 ? t.near : t.beyond) += 1;
+  }
+  return t;
+}
+
+TEST_F(ModelD3D9FixedPixels, TheQuadAndTheSkinnedOutlineCoverTheirComputedTriangles) {
+  BaseLayout layout;
+  layout.meshes = {MeshLayout{0, 0}, MeshLayout{0, 1}, MeshLayout{0, 0}};
+  layout.materialCount = 2;
+  const ObjectHandle base = builder_->MakeBase(layout);
+  // One colour on every vertex of the quad: blue, green, red, alpha bytes.
+  const std::uint8_t quadColour[4] = {0x33, 0x99, 0xCC, 0xFF};
+  for (ModelBaseVertexRecord& r : geometry_.vertices[0]) std::copy(quadColour, quadColour + 4, r.diffuse);
+  geometry_.Attach(ModelBuilder::Base(base));
+  ModelHandleData* model = ModelBuilder::Model(builder_->MakeModel(base));
+
+  // The quad: turned, sheared and moved off the pixel grid.
+  const float world[3][4] = {{8.0f, -3.0f, 0, 38.37f}, {2.0f, 7.0f, 0, 30.21f}, {0, 0, 1.0f, 0}};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c) model->frames[0].world.m[r][c] = world[r][c];
+  ModelMesh& quad = model->meshes[0];
+  quad.base->usesVertexDiffuse = 1;
+  quad.effective.opacity = 1.0f;
+  quad.material->diffuse[3] = 1.0f;
+  quad.material->blendMode = 0;
+  quad.material->blendParam = 255;
+  quad.blendModeOverride = quad.blendParamOverride = -1;
+
+  // The skinned triangle's bones: a turn and scale of their own and a
+  // move to their own place.
+  Matrix3x4 bones[8];
+  Matrix3x4* table[8];
+  for (int b = 0; b < 8; ++b) {
+    const double angle = 0.3 * b, scale = 6.0 + b;
+    bones[b] = Matrix3x4{};
+    bones[b].m[0][0] = static_cast<float>(scale * std::cos(angle));
+    bones[b].m[0][1] = static_cast<float>(-scale * std::sin(angle));
+    bones[b].m[1][0] = static_cast<float>(scale * std::sin(angle));
+    bones[b].m[1][1] = static_cast<float>(scale * std::cos(angle));
+    bones[b].m[2][2] = 1.0f;
+    bones[b].m[0][3] = 62.0f + 1.3f * static_cast<float>(b);
+    bones[b].m[1][3] = 55.0f + 1.1f * static_cast<float>(b);
+    table[b] = &bones[b];
+  }
+  model->skinMatrices = bones;
+  model->frames[0].boneMatrices = table;
+  ModelMesh& toon = model->meshes[1];
+  toon.material->base->type = 1;
+  toon.material->diffuse[3] = 1.0f;
+  toon.material->blendMode = 0;
+  toon.material->blendParam = 255;
+  toon.blendModeOverride = toon.blendParamOverride = -1;
+  toon.effective.opacity = 1.0f;
+  const float outlineColour[4] = {0.9f, 0.1f, 0.5f, 1.0f};
+  std::copy(outlineColour, outlineColour + 4, toon.material->outlineColour);
+  toon.material->outlineWidths[0] = 0.4f;
+  // The outline draws the list's outline group: its one triangle, wound
+  // so that the front-face culling of the outline pass keeps it.
+  const std::uint16_t outlineIndices[3] = {0, 2, 1};
+  ModelBaseTriangleList& skinned = ModelBuilder::Base(base)->triangleLists[1];
+  skinned.outlineIndices = {3, outlineIndices};
+  const float width = 0.4f;
+
+  // Main pass of the quad, then the outline pass of the toon triangle, as
+  // the mesh draw runs them.
+  int indices[4] = {};
+  int specular = 0;
+  D3D9DrawStateRecord quadState{};
+  ASSERT_TRUE(MDL_D3D9_SetupMaterial(&indices[0], &indices[1], &indices[2], &indices[3], &quadState, &quad,
+                                     &specular));
+  ModelD3D9StageMarker marker = kModelD3D9StagesNotSet;
+  ASSERT_TRUE(MDL_D3D9_DrawFixedList(&quad, 0, &quadState, specular, &marker));
+  D3D9DrawStateRecord toonState{};
+  MDL_D3D9_SetupOutlineMaterial(&toonState, &toon, width);
+  marker = kModelD3D9StagesNotSet;
+  ASSERT_TRUE(MDL_D3D9_DrawFixedOutline(&toon, 0, &toonState, width, &marker));
+  const std::vector<std::uint32_t> drawn = ReadBack();
+
+  // The reference. Quad: the rigid records through the world rows.
+  std::vector<std::uint32_t> expected(static_cast<std::size_t>(kWidth) * kHeight, kBackground);
+  std::vector<Point> quadAt;
+  for (const ModelPositionRigid& p : geometry_.rigid) {
+    const double x = world[0][0] * p.position[0] + world[0][1] * p.position[1] + world[0][2] * p.position[2] + world[0][3];
+    const double y = world[1][0] * p.position[0] + world[1][1] * p.position[1] + world[1][2] * p.position[2] + world[1][3];
+    quadAt.push_back({x, y});
+  }
+  const int quadCovered = Paint(&expected, quadAt, geometry_.quadIndices, 2, 0xCC9933u);
+  // Outline: list vertex i is skin record i and mesh vertex record
+  // vertexIndices[1][i + 1], whose normal record gives the rest normal;
+  // position and normal through the weighted sum of the bones' matrices.
+  std::vector<Point> outlineAt;
+  for (int i = 0; i < 3; ++i) {
+    const ModelPositionSkin4& r = geometry_.skin4[i];
+    const ModelBaseVertexRecord& v = geometry_.vertices[1][geometry_.vertexIndices[1][i + 1]];
+    const float* n = geometry_.normals[v.normalIndex].normal;
+    double p[2] = {0, 0}, q[2] = {0, 0};
+    for (int k = 0; k < 4; ++k) {
+      const Matrix3x4& m = bones[geometry_.boneTable[r.bones[k]]];
+      for (int row = 0; row < 2; ++row) {
+        p[row] += r.weights[k] * (m.m[row][0] * r.position[0] + m.m[row][1] * r.position[1] +
+                                  m.m[row][2] * r.position[2] + m.m[row][3]);
+        q[row] += r.weights[k] * (m.m[row][0] * n[0] + m.m[row][1] * n[1] + m.m[row][2] * n[2]);
+      }
+    }
+    outlineAt.push_back({p[0] + q[0] * width, p[1] + q[1] * width});
+  }
+  const auto byte = [](float c) { return static_cast<std::uint32_t>(c * 255.0f); };
+  const std::uint32_t outlineRgb = byte(outlineColour[0]) << 16 | byte(outlineColour[1]) << 8 | byte(outlineColour[2]);
+  const int outlineCovered = Paint(&expected, outlineAt, outlineIndices, 1, outlineRgb);
+
+  const Tally tally = Compare(drawn, expected);
+  std::printf("fixed function: quad %d, outline %d pixels; %d equal, %d within 2, %d beyond\n", quadCovered,
+              outlineCovered, tally.equal, tally.near, tally.beyond);
+  EXPECT_GT(quadCovered, 300);
+  EXPECT_GT(outlineCovered, 60);
+  EXPECT_EQ(tally.beyond, 0);
+}
+
+}  // namespace
+}  // namespace model_test
