@@ -30,7 +30,9 @@ TEST(ModelD3D9Fixed, ScaleToMaxBrightness) {
     float in[3], out[3];
   } rows[] = {{{0.2f, 0.4f, 0.8f}, {0.25f, 0.5f, 1.0f}}, {{0.3f, 0.3f, 0.3f}, {1, 1, 1}},
               {{0, 0, 0}, {1, 1, 1}},                   {{0.000003f, 0, 0.000004f}, {1, 1, 1}},
-              {{1.5f, 3.0f, 0.0f}, {0.5f, 1.0f, 0.0f}}};
+              {{1.5f, 3.0f, 0.0f}, {0.5f, 1.0f, 0.0f}},
+              // Nearly grey (spread below 1e-5): white, not 0.99999.
+              {{0.5f, 0.500004f, 0.5f}, {1, 1, 1}}};
   for (const Row& row : rows) {
     float r = -1, g = -1, b = -1;
     MDL_D3D9_ScaleToMaxBrightness(row.in[0], row.in[1], row.in[2], &r, &g, &b);
@@ -492,9 +494,13 @@ TEST_F(ModelD3D9ToonLighting, ASpotWhoseConesMeetLightsOnlyAboveTheirCosine) {
   for (int v = 0; v < 3; ++v) std::memcpy(&intensity[v], image_ + 80 * v + 48, 4);
   EXPECT_GT(intensity[0], 0.5f);
   EXPECT_TRUE(std::isfinite(intensity[1]));
-  // At the cosine: 0 or the whole light, never a division by zero; the
-  // edge case is the rounding of acos, so only finiteness is asked there.
   EXPECT_EQ(intensity[2], 0.0f);
+  // Both half-angles 0: the vertex straight ahead sits exactly at the
+  // cosine (1) and gets nothing, without a division by zero.
+  spot.Theta = spot.Phi = 0.0f;
+  MDL_D3D9_LightFixedVertices(&mesh_, &list_, 0, nullptr);
+  std::memcpy(&intensity[0], image_ + 48, 4);
+  EXPECT_EQ(intensity[0], 0.0f);
 }
 
 }  // namespace
