@@ -1,26 +1,32 @@
-// The hand-built model drawn through the Direct3D 9 renderer's
-// fixed-function path on the OpenGL device (llvmpipe) of a card without
-// shaders, against a reference worked out here from the path's math: the
-// rigid quad (material 0, unlit, one vertex colour) through the frame's
-// world matrix, and the outline of the four-bone triangle (material 1, a
-// toon material) whose positions are skinned by the blended bones and
-// pushed out along the skinned normals by the outline width, in the
-// outline colour. Pixel centres sit on whole coordinates, as on
-// Direct3D 9. The picture is reported as equal / within 2 per channel /
-// beyond.
+// The hand-built model drawn through the Direct3D 9 renderer on the
+// OpenGL device (llvmpipe), against a reference worked out here from the
+// renderer's math: through the fixed-function path on a card without
+// shaders, the rigid quad (material 0, unlit, one vertex colour) through
+// the frame's world matrix and the outline of the four-bone triangle
+// (material 1, a toon material) whose positions are skinned by the
+// blended bones and pushed out along the skinned normals by the outline
+// width, in the outline colour; through the built-in shaders, the quad and
+// its outline. Pixel centres sit on whole coordinates, as on Direct3D 9.
+// Each picture is reported as equal / within 2 per channel / beyond.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "library/graphics/RzGraphicsGraph.h"
 #include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
+#include "library/graphics/d3d9/program/RzGraphicsD3D9_ModelDeclarations.h"
+#include "library/graphics/d3d9/program/RzGraphicsD3D9_ModelShaders.h"
+#include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderCode.h"
+#include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderVariant.h"
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_Shaders.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
@@ -54,20 +60,20 @@ class ModelBuilder : public ModelLayerTest {
   using ModelLayerTest::Model;
 };
 
-class ModelD3D9FixedPixels : public graphics_test::GraphTest {
+class ModelD3D9Pixels : public graphics_test::GraphTest {
  protected:
+  virtual bool Shaders() const = 0;
   void SetUp() override {
     builder_ = std::make_unique<ModelBuilder>();
     d3d9::UseRecordingDevices(false);
     directx::SetAvailable(directx::Interface::Direct3D11, false);
     directx::SetAvailable(directx::Interface::Direct3D9, true);
-    d3d9::SetCapsProfile(d3d9::CapsProfile::FixedFunctionOnly);
+    if (!Shaders()) d3d9::SetCapsProfile(d3d9::CapsProfile::FixedFunctionOnly);
     ASSERT_EQ(Graphics_Hardware_SelectApi(2), 0);
     if (Graphics_Hardware_Start() != 0 || g_GraphicsHardware.activeApi != kGraphicsApiD3D9)
       GTEST_SKIP() << "no OpenGL context: " << d3d9::LastDeviceFailure();
     ASSERT_EQ(Graphics_Hardware_SetDefaultState(), 0);
-    Graphics_D3D9_Shader_CreateBase();
-    ASSERT_EQ(g_D3D9ProgrammableShadersInUse, 0);
+    ASSERT_EQ(g_D3D9ProgrammableShadersInUse, Shaders() ? 1 : 0);
     ASSERT_EQ(GraphicsApi_IDirect3DDevice9_CreateRenderTarget(kWidth, kHeight, D3DFMT_A8R8G8B8, 0, 0, 0, &target_,
                                                               nullptr),
               win32::S_OK);
@@ -133,6 +139,16 @@ class ModelD3D9FixedPixels : public graphics_test::GraphTest {
   HandModelGeometry geometry_;
   IDirect3DSurface9* target_ = nullptr;
   IDirect3DSurface9* readBack_ = nullptr;
+};
+
+class ModelD3D9FixedPixels : public ModelD3D9Pixels {
+ protected:
+  bool Shaders() const override { return false; }
+};
+
+class ModelD3D9ShaderPixels : public ModelD3D9Pixels {
+ protected:
+  bool Shaders() const override { return true; }
 };
 
 struct Point {
@@ -293,6 +309,139 @@ TEST_F(ModelD3D9FixedPixels, TheQuadAndTheSkinnedOutlineCoverTheirComputedTriang
               outlineCovered, tally.equal, tally.near, tally.beyond);
   EXPECT_GT(quadCovered, 300);
   EXPECT_GT(outlineCovered, 60);
+  EXPECT_EQ(tally.beyond, 0);
+}
+
+// Every slot of the model code table that has code makes its shader on the
+// device; the hand-built model's variants have code.
+TEST_F(ModelD3D9ShaderPixels, EveryModelShaderOfTheTableCompiles) {
+  int vertex = 0, pixel = 0;
+  for (int slot = 0; slot < kD3D9ModelCodeSlots; ++slot) {
+    const D3D9ShaderCodeSlot& code = g_D3D9ModelShaderCode[slot];
+    if (code.code == nullptr) continue;
+    std::string text(reinterpret_cast<const char*>(code.code), static_cast<std::size_t>(code.size));
+    text.push_back('\0');
+    const auto* function = reinterpret_cast<const DWORD*>(text.data());
+    if (slot < kD3D9ModelPixelSlotBase) {
+      IDirect3DVertexShader9* shader = nullptr;
+      EXPECT_EQ(GraphicsApi_IDirect3DDevice9_CreateVertexShader(function, &shader), win32::S_OK) << "slot " << slot;
+      if (shader != nullptr) GraphicsApi_IUnknown_Release(shader);
+      ++vertex;
+    } else {
+      IDirect3DPixelShader9* shader = nullptr;
+      EXPECT_EQ(GraphicsApi_IDirect3DDevice9_CreatePixelShader(function, &shader), win32::S_OK) << "slot " << slot;
+      if (shader != nullptr) GraphicsApi_IUnknown_Release(shader);
+      ++pixel;
+    }
+  }
+  EXPECT_EQ(vertex, 48);
+  EXPECT_EQ(pixel, 16);
+  // Main and outline passes of rigid, four-bone and eight-bone lists, unlit
+  // and lit, with and without highlights; standard and both toon types.
+  for (int skin = 0; skin < 3; ++skin)
+    for (int pass : {0, 2})
+      for (int light : {0, 3})
+        for (int specular = 0; specular < 2; ++specular) {
+          const int v = specular + light * 2 + skin * 320 + pass * 3840;
+          EXPECT_GE(Graphics_D3D9_ModelVertexShaderSlot(v), 0) << v;
+          EXPECT_GE(Graphics_D3D9_ModelVertexShaderSlot(v + 160), 0) << v + 160;
+        }
+  for (int p : {0, 1, 1920, 1920 + 160 + 80 + 1, 2880 + 320, 2880 + 640 + 1}) {
+    EXPECT_GE(Graphics_D3D9_ModelPixelShaderSlot(p), kD3D9ModelPixelSlotBase) << p;
+  }
+  // No code: fog, the shadow-map pass, normal maps, second layers, type 5.
+  for (int v : {40, 3840}) EXPECT_EQ(Graphics_D3D9_ModelVertexShaderSlot(v), -1) << v;
+  for (int p : {20, 3840, 5 * 230400}) EXPECT_EQ(Graphics_D3D9_ModelPixelShaderSlot(p), -1) << p;
+}
+
+// The rigid quad and its outline through the built-in shaders, drawn from
+// a vertex image in the model layout (the layout of the declaration with
+// no skin, no tangent frame and n + 2 sets) with the world rows in
+// c94-c96, as the device path draws a list.
+TEST_F(ModelD3D9ShaderPixels, TheQuadAndItsOutlineCoverTheirComputedTriangles) {
+  BaseLayout layout;
+  layout.meshes = {MeshLayout{0, 0}, MeshLayout{0, 1}, MeshLayout{0, 0}};
+  layout.materialCount = 2;
+  const ObjectHandle base = builder_->MakeBase(layout);
+  const std::uint8_t quadColour[4] = {0x33, 0x99, 0xCC, 0xFF};
+  for (ModelBaseVertexRecord& r : geometry_.vertices[0]) std::copy(quadColour, quadColour + 4, r.diffuse);
+  geometry_.Attach(ModelBuilder::Base(base));
+  ModelHandleData* model = ModelBuilder::Model(builder_->MakeModel(base));
+  const float world[3][4] = {{8.0f, -3.0f, 0, 38.37f}, {2.0f, 7.0f, 0, 30.21f}, {0, 0, 1.0f, 0}};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c) model->frames[0].world.m[r][c] = world[r][c];
+  ModelMesh& quad = model->meshes[0];
+  quad.base->usesVertexDiffuse = 1;
+  quad.effective.opacity = 1.0f;
+  quad.material->diffuse[3] = 1.0f;
+  quad.material->blendMode = 0;
+  quad.material->blendParam = 255;
+  const float outlineColour[4] = {0.9f, 0.1f, 0.5f, 1.0f};
+  std::copy(outlineColour, outlineColour + 4, quad.material->outlineColour);
+  quad.blendModeOverride = quad.blendParamOverride = -1;
+  ModelBaseTriangleList& list = ModelBuilder::Base(base)->triangleLists[0];
+  const std::uint16_t outlineIndices[3] = {0, 2, 1};
+  list.outlineIndices = {3, outlineIndices};
+  const float width = 0.3f;
+
+  // As a model draw begins: constant areas 0 and 2 active; the 3D state's
+  // world registers in place.
+  Matrix4 identity{};
+  for (int i = 0; i < 4; ++i) identity.m[i * 5] = 1.0f;
+  ASSERT_EQ(Graphics_D3D9_SetWorldMatrix(&identity), 0);
+  ASSERT_EQ(Graphics_D3D9_ShaderConstant_SetUseArea(&g_D3D9ShaderConstantCache, 5), 0);
+  Graphics_D3D9_RefreshShaderVariantIndex();
+  int indices[4] = {g_D3D9ShaderVariant.vertexVariant, g_D3D9ShaderVariant.pixelVariant, 0, 0};
+  int specular = 0;
+  D3D9DrawStateRecord state{};
+  ASSERT_TRUE(MDL_D3D9_SetupMaterial(&indices[0], &indices[1], &indices[2], &indices[3], &state, &quad, &specular));
+  ASSERT_EQ(Graphics_D3D9_Model_SetupShader(indices[0], indices[2], indices[1], indices[3]), 1);
+  MDL_D3D9_SetupTextureStages(specular, &state, &quad, 1);
+  ASSERT_TRUE(MDL_D3D9_CreateFixedVertexImage(ModelBuilder::Base(base), &list));
+  const int sets = quad.base->texCoordSetCount;
+  ASSERT_EQ(Graphics_D3D9_StateCache_SetVertexDeclaration(g_D3D9ModelDeclarations[0][0][sets + 2]), 0);
+  ASSERT_EQ(Graphics_D3D9_ShaderConstant_Set(&g_D3D9ShaderConstantCache, 0, 0, 94, world, 3, 0), 0);
+  const auto draw = [&](const ModelIndexGroup& group) {
+    EXPECT_EQ(GraphicsApi_IDirect3DDevice9_DrawIndexedPrimitiveUP(
+                  D3DPT_TRIANGLELIST, 0, static_cast<win32::UINT>(list.vertexCount), group.count / 3u,
+                  group.indices, D3DFMT_INDEX16, list.d3d9SystemVertices,
+                  static_cast<win32::UINT>(list.d3d9SystemVertexStride)),
+              win32::S_OK);
+  };
+  draw(list.mainIndices);
+  // The outline pass: its vertex index and pixel index 0.
+  D3D9DrawStateRecord outlineState = state;
+  MDL_D3D9_SetupOutlineMaterial(&outlineState, &quad, width);
+  ASSERT_EQ(Graphics_D3D9_Model_SetupShader(192 * 40, 0, 0, 0), 1);
+  MDL_D3D9_SetupPlainTextureStages(&quad, &outlineState, 1);
+  draw(list.outlineIndices);
+  const std::vector<std::uint32_t> drawn = ReadBack();
+
+  std::vector<std::uint32_t> expected(static_cast<std::size_t>(kWidth) * kHeight, kBackground);
+  const auto place = [&](const float p[3]) {
+    return Point{world[0][0] * p[0] + world[0][1] * p[1] + world[0][2] * p[2] + world[0][3],
+                 world[1][0] * p[0] + world[1][1] * p[1] + world[1][2] * p[2] + world[1][3]};
+  };
+  std::vector<Point> quadAt, outlineAt;
+  for (int i = 0; i < 4; ++i) {
+    const float* p = geometry_.rigid[i].position;
+    quadAt.push_back(place(p));
+    // List vertex i reads mesh record vertexIndices[0][i], whose normal
+    // record is the rest normal.
+    const ModelBaseVertexRecord& v = geometry_.vertices[0][geometry_.vertexIndices[0][i]];
+    const float* n = geometry_.normals[v.normalIndex].normal;
+    const float pushed[3] = {p[0] + n[0] * width, p[1] + n[1] * width, p[2] + n[2] * width};
+    outlineAt.push_back(place(pushed));
+  }
+  const int quadCovered = Paint(&expected, quadAt, geometry_.quadIndices, 2, 0xCC9933u);
+  const auto byte = [](float c) { return static_cast<std::uint32_t>(std::lround(c * 255.0f)); };
+  const std::uint32_t outlineRgb = byte(outlineColour[0]) << 16 | byte(outlineColour[1]) << 8 | byte(outlineColour[2]);
+  const int outlineCovered = Paint(&expected, outlineAt, outlineIndices, 1, outlineRgb);
+  const Tally tally = Compare(drawn, expected);
+  std::printf("shaders: quad %d, outline %d pixels; %d equal, %d within 2, %d beyond\n", quadCovered, outlineCovered,
+              tally.equal, tally.near, tally.beyond);
+  EXPECT_GT(quadCovered, 300);
+  EXPECT_GT(outlineCovered, 100);
   EXPECT_EQ(tally.beyond, 0);
 }
 
