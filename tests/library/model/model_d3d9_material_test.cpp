@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "library/graphics/RzGraphicsState.h"
@@ -381,6 +383,91 @@ TEST_F(ModelD3D9Material, FixedFunctionFactorStageAndTheOutlineStages) {
   MDL_D3D9_SetupTextureStages(0, &r, mesh_, 0);
   ExpectStage(r, 1, kClosing, nullptr, 0);
   EXPECT_EQ(r.stageCount, 2u);
+}
+
+float Register(int file, int area, int r, int c) {
+  float v = 0;
+  std::memcpy(&v, g_D3D9ShaderConstantCache.blocks[file][area].data + r * 16 + c * 4, 4);
+  return v;
+}
+
+// The built-in shaders' slots of a toon type-1 material with every layer:
+// which texture each slot gets, the fallbacks, the outline constants and
+// the coordinate rows of a scaled diffuse texture.
+TEST_F(ModelD3D9Material, ShaderPathSlotsRowByRow) {
+  const auto savedConstants = std::make_unique<D3D9ShaderConstantCache>(g_D3D9ShaderConstantCache);
+  BaseLayout layout;
+  layout.meshes = {MeshLayout{0, 0}};
+  layout.textureCount = 6;
+  const ObjectHandle base = MakeBase(layout);
+  geometry_.Attach(Base(base));
+  ModelHandleData* model = Model(MakeModel(base));
+  ModelMesh& mesh = model->meshes[0];
+  mesh.effective.opacity = 1.0f;
+  mesh.blendModeOverride = mesh.blendParamOverride = -1;
+  for (int t = 0; t < 6; ++t) {
+    ModelTexture& texture = model->textures[t];
+    texture.overrideSet = 0;
+    texture.loaded = 1;
+    texture.graph = 0x7100 + t;
+    texture.scaleU = texture.scaleV = 1.0f;
+    texture.filterMode = 1;
+  }
+  // Diffuse texture 1, scaled 2 x 0.5.
+  model->textures[1].scaleU = 2.0f;
+  model->textures[1].scaleV = 0.5f;
+  ModelMaterial& m = *mesh.material;
+  m.base->type = 1;
+  m.diffuseTextureCount = 2;
+  m.diffuseTexture = 1;
+  m.secondDiffuseTexture = 4;
+  m.specularMapCount = 0;
+  m.diffuseGradationTexture = -1;
+  m.specularGradationTexture = 3;
+  m.sphereMapTexture = 5;  // loaded, but its graph is not there: white for mode 2
+  m.sphereMapMode = 2;
+  m.outlineWidths[0] = 0.25f;
+  const float outline[4] = {0.1f, 0.2f, 0.3f, 0.4f};
+  std::copy(outline, outline + 4, m.outlineColour);
+  m.base->normalMapCount = 1;
+  m.base->normalMapTexture = 2;
+  mesh.frame->textureTransformOn = 0;
+  for (int i = 0; i < 16; ++i) mesh.frame->textureTransform[i] = i % 5 == 0 ? 1.0f : 0.0f;
+
+  D3D9DrawStateRecord r{};
+  for (D3D9TextureStage& stage : r.stages) stage.texture = Graph(0x7FFF);
+  MDL_D3D9_SetupTextureStages(1, &r, &mesh, 1);
+  const ObjectHandle expected[12] = {0x7101, 0x7102, 0x7001, 0x7003, 0x7103, 0x7001, -1, 0x7104, -1, -1, -1, -1};
+  for (int slot = 0; slot < 12; ++slot)
+    EXPECT_EQ(r.stages[slot].texture, expected[slot] < 0 ? nullptr : Graph(expected[slot])) << "slot " << slot;
+  EXPECT_EQ(r.stageCount, 11u);
+  // c6 the outline colour, c7 1 / width (pixel file 3, area 2).
+  for (int c = 0; c < 4; ++c) {
+    EXPECT_EQ(Register(3, 2, 6, c), outline[c]);
+    EXPECT_EQ(Register(3, 2, 7, c), 4.0f);
+  }
+  // c88-c89: the matrix's first two columns with the scales on (0, 0) and
+  // (1, 1), read although its flag is off.
+  const float rows[8] = {2.0f, 0, 0, 0, 0, 0.5f, 0, 0};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(Register(0, 2, 88 + i / 4, i % 4), rows[i]) << i;
+  // Unscaled with the flag off: the identity rows whatever the matrix holds.
+  model->textures[1].scaleU = model->textures[1].scaleV = 1.00005f;
+  mesh.frame->textureTransform[0] = 9.0f;
+  MDL_D3D9_SetupTextureStages(1, &r, &mesh, 1);
+  const float identity[8] = {1, 0, 0, 0, 0, 1, 0, 0};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(Register(0, 2, 88 + i / 4, i % 4), identity[i]) << i;
+  // Toon type 2 without diffuse ramp: white in slot 3; sphere mode 1:
+  // black for the missing sphere graph.
+  m.base->type = 2;
+  m.sphereMapMode = 1;
+  MDL_D3D9_SetupTextureStages(1, &r, &mesh, 1);
+  EXPECT_EQ(r.stages[3].texture, Graph(0x7001));
+  EXPECT_EQ(r.stages[5].texture, Graph(0x7002));
+  // A standard material: no toon slots.
+  m.base->type = 0;
+  MDL_D3D9_SetupTextureStages(1, &r, &mesh, 1);
+  for (int slot : {2, 3, 4, 5}) EXPECT_EQ(r.stages[slot].texture, nullptr) << slot;
+  g_D3D9ShaderConstantCache = *savedConstants;
 }
 
 }  // namespace
