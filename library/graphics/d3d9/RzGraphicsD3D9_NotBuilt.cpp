@@ -21,7 +21,6 @@ int Graphics_D3D9_CreateShader(const ShaderCreation*) { return NotBuilt(__func__
 int Graphics_D3D9_ReleaseShader(ShaderHandleEntry*) { return NotBuilt(__func__); }
 int Graphics_D3D9_DrawPolygonIndexed(const IndexedPolygonDraw*) { return NotBuilt(__func__); }
 int Graphics_D3D9_CheckReadable(int, GraphHandleData*) { return NotBuilt(__func__); }
-int Graphics_D3D9_SetTextureAddressTransform(int, const Matrix4F*, int) { return NotBuilt(__func__); }
 int Graphics_D3D9_UpdateMovieSurface(MovieHandleData*, GraphHandleData*) { return NotBuilt(__func__); }
 
 }  // namespace RuZiv

@@ -658,9 +658,9 @@ TEST_F(Direct3D9DispatchTest, EveryOperationReachesItsDirect3D9Answer) {
       traced(
           "ReleaseShader", [] { return Graphics_Hardware_ReleaseShader(nullptr); },
           "Graphics_D3D9_ReleaseShader"),
-      traced(
-          "SetTextureTransform", [] { return Graphics_Hardware_SetTextureTransform(1, nullptr, 0); },
-          "Graphics_D3D9_SetTextureAddressTransform"),
+      {"SetTextureTransform", "all stages on",
+       [] { return Graphics_Hardware_SetTextureTransform(1, nullptr, -1); },
+       nullptr, [] { return Graphics_D3D9_TextureTransformOn(0) == 1 && Graphics_D3D9_TextureTransformOn(3) == 1; }},
       traced(
           "UpdateMovieSurface", [] { return Graphics_Hardware_UpdateMovieSurface(nullptr, nullptr); },
           "Graphics_D3D9_UpdateMovieSurface"),
