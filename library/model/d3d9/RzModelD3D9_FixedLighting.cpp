@@ -92,6 +92,8 @@ void MDL_D3D9_LightFixedVertices(const ModelMesh* mesh, ModelBaseTriangleList* l
   const D3D9StateCache& cache = g_D3D9StateCache;
   const d3d9::D3DMATERIAL9& material = cache.material;
   const int type = mesh->material->base->type;
+  // Only the toon materials are lit here; the others use the device's.
+  if (type != 1 && type != 2) return;
   const bool sphere = type == 2 && mesh->material->sphereMapTexture >= 0;
   const Matrix4& view = g_GraphicsState.viewF;
 

@@ -108,6 +108,16 @@ void ShaderDigits(ModelD3D9ShaderIndices* idx, const ModelMaterial* material, bo
   }
 }
 
+// The front end's lighting switch again after a material that turned the
+// fixed-function lighting off.
+void RestoreLighting() {
+  if (g_GraphicsState.lightingOff != 0) {
+    Graphics_D3D9_SetLighting(0);
+  } else {
+    Graphics_DrawState_SwitchLighting(1);
+  }
+}
+
 }  // namespace
 
 std::uint32_t ModelD3D9_TextureFactorOf(const ModelMesh* mesh) {
@@ -162,14 +172,6 @@ void ModelD3D9_SetBlend(D3D9DrawStateRecord* state, int mode, bool premultiplied
   }
 }
 
-void ModelD3D9_RestoreLighting() {
-  if (g_GraphicsState.lightingOff != 0) {
-    Graphics_D3D9_SetLighting(0);
-  } else {
-    Graphics_DrawState_SwitchLighting(1);
-  }
-}
-
 bool MDL_D3D9_SetupMaterial(int* vertexIndex, int* pixelIndex, int* perPixelVertexIndex, int* perPixelPixelIndex,
                             D3D9DrawStateRecord* state, ModelMesh* mesh, int* specularOut) {
   const ModelMaterial* material = mesh->material;
@@ -212,7 +214,7 @@ bool MDL_D3D9_SetupMaterial(int* vertexIndex, int* pixelIndex, int* perPixelVert
   if (base->type >= 1 && base->type <= 8) {
     Graphics_D3D9_SetLighting(0);
   } else {
-    ModelD3D9_RestoreLighting();
+    RestoreLighting();
   }
 
   ModelD3D9ShaderIndices indices{*vertexIndex, *pixelIndex, *perPixelVertexIndex, *perPixelPixelIndex};

@@ -41,8 +41,11 @@ ObjectHandle ModelD3D9_WhiteTexture();
 ObjectHandle ModelD3D9_BlackTexture();
 // Address U and V from the entry, W clamp, and the entry's filter.
 void ModelD3D9_SetSampling(int sampler, const ModelTexture* texture);
-// Clamp on all three axes with the entry's filter (linear without one).
+// Clamp on all three axes with the entry's filter (the sampler's filter
+// stays without an entry).
 void ModelD3D9_SetClampedSampling(int sampler, const ModelTexture* texture);
+// Clamp on all three axes, linear minification, magnification and mip.
+void ModelD3D9_SetLinearClampedSampling(int sampler);
 // Whether the diffuse layer-0 texture is scaled (either scale more than
 // 0.0001 away from 1).
 bool ModelD3D9_DiffuseScaled(const ModelMesh* mesh, float* scaleU, float* scaleV);

@@ -21,13 +21,15 @@ struct FilterRow {
 };
 // Point; linear; anisotropic with linear mip levels.
 constexpr FilterRow kFilters[3] = {{1, 1, 0}, {2, 2, 0}, {3, 2, 2}};
+constexpr FilterRow kAllLinear = {2, 2, 2};
 
-void SetFilter(int sampler, int mode) {
-  const FilterRow& row = kFilters[mode >= 0 && mode <= 2 ? mode : 1];
+void SetFilterRow(int sampler, const FilterRow& row) {
   Graphics_D3D9_StateCache_SetSampleFilter(sampler, kMinFilter, row.min);
   Graphics_D3D9_StateCache_SetSampleFilter(sampler, kMagFilter, row.mag);
   Graphics_D3D9_StateCache_SetSampleFilter(sampler, kMipFilter, row.mip);
 }
+
+void SetFilter(int sampler, int mode) { SetFilterRow(sampler, kFilters[mode >= 0 && mode <= 2 ? mode : 1]); }
 
 bool GraphExists(ObjectHandle handle) { return handle > 0 && Graphics_Graph_Lookup(handle) != nullptr; }
 
@@ -77,7 +79,12 @@ void ModelD3D9_SetSampling(int sampler, const ModelTexture* texture) {
 
 void ModelD3D9_SetClampedSampling(int sampler, const ModelTexture* texture) {
   Graphics_D3D9_StateCache_SetTextureAddressUVW(kClamp, kClamp, kClamp, sampler);
-  SetFilter(sampler, texture != nullptr ? texture->filterMode : 1);
+  if (texture != nullptr) SetFilter(sampler, texture->filterMode);
+}
+
+void ModelD3D9_SetLinearClampedSampling(int sampler) {
+  Graphics_D3D9_StateCache_SetTextureAddressUVW(kClamp, kClamp, kClamp, sampler);
+  SetFilterRow(sampler, kAllLinear);
 }
 
 bool ModelD3D9_DiffuseScaled(const ModelMesh* mesh, float* scaleU, float* scaleV) {

@@ -175,7 +175,7 @@ void ShaderPathStages(D3D9DrawStateRecord* state, const ModelMesh* mesh) {
       ShaderSlot(state, 5, ModelD3D9_SphereGraphOf(sphere, material->sphereMapMode), sphere);
     }
     // Slot 6 is the brightness lookup: linear, clamped.
-    ModelD3D9_SetClampedSampling(6, nullptr);
+    ModelD3D9_SetLinearClampedSampling(6);
   }
   if (material->diffuseTextureCount > 1) {
     const ModelTexture* layer = ModelD3D9_TextureAt(mesh, material->secondDiffuseTexture);
@@ -185,7 +185,7 @@ void ShaderPathStages(D3D9DrawStateRecord* state, const ModelMesh* mesh) {
     const ObjectHandle map = g_GraphicsState.shadowMapSlots[s];
     if (map <= 0) continue;
     state->stages[8 + s].texture = AsTexture(map);
-    ModelD3D9_SetClampedSampling(8 + s, nullptr);
+    ModelD3D9_SetLinearClampedSampling(8 + s);
   }
   if (IsToon(type)) {
     const float width = material->outlineWidths[0];
