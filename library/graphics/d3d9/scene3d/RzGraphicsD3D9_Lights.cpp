@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "library/core/system/RzCallTrace.h"
 #include "library/graphics/RzGraphicsLightRecord.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
@@ -177,9 +178,11 @@ int Graphics_D3D9_EnableLight(int index, int enable) {
 }
 
 // No flush: the model renderer switches lighting between its own draws.
-// The shader variants follow the switch before the device does.
+// The shader variants follow the switch before the device does. The call
+// is noted in the call record, where the tests count the switches.
 int Graphics_D3D9_SetLighting(int on) {
   if (!D3D9StateCache_HasDevice()) return 0;
+  CallTrace_Record(__func__);
   g_D3D9StateCache.lighting = on;
   Graphics_D3D9_RefreshShaderVariantIndex();
   return D3D9StateCache_Result(

@@ -1,6 +1,7 @@
 // World, view and projection on the Direct3D 9 device: the transform for
 // the fixed-function path and the transposed matrix for the shaders.
 
+#include "library/core/system/RzCallTrace.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
@@ -84,18 +85,21 @@ int Graphics_D3D9_SetProjectionMatrix(int) {
 }
 
 // Stage -1: all four stages; one stage: only below the device's stage
-// count, and nothing when it is off and stays off.
+// count, and nothing when it is off and stays off. A call that sends is
+// noted in the call record.
 int Graphics_D3D9_SetTextureAddressTransform(int on, const Matrix4F* matrix, int stage) {
   if (!D3D9StateCache_HasDevice()) return 0;
   const Matrix4 value = MatrixOrIdentity(matrix);
   if (stage < 0) {
     D3D9StateCache_FlushPending();
+    CallTrace_Record(__func__);
     for (int s = 0; s < kTransformStages; ++s) SendTextureTransform(s, on, value, true);
     return 0;
   }
   if (stage >= kTransformStages || stage >= static_cast<int>(g_D3D9DeviceInfo.textureBlendStages)) return 0;
   if (on == 0 && g_TextureTransformOn[stage] == 0) return 0;
   D3D9StateCache_FlushPending();
+  CallTrace_Record(__func__);
   // Switched on, the flags go only when the stage was off.
   SendTextureTransform(stage, on, value, on == 0 || g_TextureTransformOn[stage] == 0);
   return 0;
