@@ -33,6 +33,7 @@
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D9Calls.h"
 #include "library/model/RzModel.h"
+#include "library/model/RzModelDefaultTextures.h"
 #include "library/model/RzModelSystem.h"
 #include "library/model/d3d9/RzModelD3D9_FixedFunction.h"
 #include "platform/directx/availability.h"
@@ -623,6 +624,131 @@ TEST_P(ModelD3D9LitPixels, AStandardMaterialIsLitAsDirect3DLightsAVertex) {
   }
   std::printf("%s, lit quad: %d inside, %d outside; %d equal, %d within 2, %d beyond\n",
               Shaders() ? "shaders" : "fixed function", inside, outside, equal, near, beyond);
+  EXPECT_GT(inside, 500);
+  EXPECT_EQ(beyond, 0);
+}
+
+// A toon type-2 quad lit flat by one directional light whose cosine to
+// every normal is 0.375: the intensity selects the diffuse ramp (a texture
+// entry holding the four-step ramp, whose second step 0x55 spans
+// 0.25-0.5) through the toon coordinates, and the opaque ramp replaces the
+// colour beneath it; the highlight is black. Through each path, every
+// pixel well inside the quad is 0x555555. (Given as an entry: a negative
+// ramp index means the four-step ramp to the combiner stages but white to
+// the built-in shaders.)
+TEST_P(ModelD3D9LitPixels, AToonMaterialTakesItsRampAtTheLightsIntensity) {
+  BaseLayout layout;
+  layout.meshes = {MeshLayout{0, 0}, MeshLayout{0, 1}, MeshLayout{0, 0}};
+  layout.materialCount = 2;
+  layout.textureCount = 1;
+  const ObjectHandle base = builder_->MakeBase(layout);
+  for (ModelBaseNormalRecord& n : geometry_.normals) {
+    n.normal[0] = n.normal[1] = 0.0f;
+    n.normal[2] = -1.0f;
+  }
+  geometry_.Attach(ModelBuilder::Base(base));
+  ModelHandleData* model = ModelBuilder::Model(builder_->MakeModel(base));
+  const double scale = 10.0;
+  const float world[3][4] = {{0.9f, -0.3f, 0, 4.53f}, {0.3f, 0.9f, 0, 3.71f}, {0, 0, 1, 10.0f}};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c) model->frames[0].world.m[r][c] = world[r][c];
+  GraphicsState& g = g_GraphicsState;
+  g.projection.m[0] = 2.0 * scale / kWidth;
+  g.projection.m[5] = -2.0 * scale / kHeight;
+  ASSERT_EQ(Graphics_D3D9_SetProjectionMatrix(0), 0);
+  ModelMesh& quad = model->meshes[0];
+  ModelMaterial& m = *quad.material;
+  m.base->type = 2;
+  const float diffuse[4] = {0.8f, 0.6f, 0.4f, 1.0f};
+  std::copy(diffuse, diffuse + 4, m.diffuse);
+  ModelTexture& ramp = model->textures[0];
+  ramp.overrideSet = 0;
+  ramp.loaded = 1;
+  ramp.graph = Model_GetDefaultTexture(-1);
+  ASSERT_GT(ramp.graph, 0);
+  ramp.addressU = ramp.addressV = 3;
+  ramp.scaleU = ramp.scaleV = 1.0f;
+  ramp.filterMode = 1;
+  m.diffuseGradationTexture = 0;
+  m.sphereMapTexture = -1;
+  m.blendMode = 0;
+  m.blendParam = 255;
+  quad.base->usesVertexDiffuse = 0;
+  quad.base->usesVertexSpecular = 0;
+  quad.effective.opacity = 1.0f;
+  quad.blendModeOverride = quad.blendParamOverride = -1;
+  LightRecord sun{};
+  sun.kind = D3DLIGHT_DIRECTIONAL;
+  sun.diffuse[0] = sun.diffuse[1] = sun.diffuse[2] = sun.diffuse[3] = 1.0f;
+  sun.direction[1] = static_cast<float>(std::sqrt(1.0 - 0.375 * 0.375));
+  sun.direction[2] = 0.375f;
+  g.lightingOff = 0;
+  Graphics_D3D9_SetLighting(1);
+  ASSERT_EQ(Graphics_D3D9_SetLight(0, &sun), 0);
+  ASSERT_EQ(Graphics_D3D9_EnableLight(0, 1), 0);
+  Matrix4 identity{};
+  for (int i = 0; i < 4; ++i) identity.m[i * 5] = 1.0f;
+  ASSERT_EQ(Graphics_D3D9_SetWorldMatrix(&identity), 0);
+  ASSERT_EQ(Graphics_D3D9_ShaderConstant_SetUseArea(&g_D3D9ShaderConstantCache, 5), 0);
+  Graphics_D3D9_RefreshShaderVariantIndex();
+
+  ModelBaseTriangleList& list = ModelBuilder::Base(base)->triangleLists[0];
+  D3D9DrawStateRecord state{};
+  int specular = 0;
+  int indices[4] = {g_D3D9ShaderVariant.vertexVariant, g_D3D9ShaderVariant.pixelVariant, 0, 0};
+  if (!Shaders()) indices[0] = indices[1] = 0;
+  ASSERT_TRUE(MDL_D3D9_SetupMaterial(&indices[0], &indices[1], &indices[2], &indices[3], &state, &quad, &specular));
+  ASSERT_EQ(specular, 0);
+  if (Shaders()) {
+    // The toon material switched fixed-function lighting off; its shaders
+    // light from the variant's light combination.
+    ASSERT_EQ(Graphics_D3D9_Model_SetupShader(indices[0], indices[2], indices[1], indices[3]), 1);
+    MDL_D3D9_SetupTextureStages(specular, &state, &quad, 1);
+    ASSERT_TRUE(MDL_D3D9_CreateFixedVertexImage(ModelBuilder::Base(base), &list));
+    ASSERT_EQ(Graphics_D3D9_StateCache_SetVertexDeclaration(
+                  g_D3D9ModelDeclarations[0][0][quad.base->texCoordSetCount + 2]),
+              0);
+    ASSERT_EQ(Graphics_D3D9_ShaderConstant_Set(&g_D3D9ShaderConstantCache, 0, 0, 94, world, 3, 0), 0);
+    EXPECT_EQ(GraphicsApi_IDirect3DDevice9_DrawIndexedPrimitiveUP(
+                  D3DPT_TRIANGLELIST, 0, static_cast<win32::UINT>(list.vertexCount), list.mainIndices.count / 3u,
+                  list.mainIndices.indices, D3DFMT_INDEX16, list.d3d9SystemVertices,
+                  static_cast<win32::UINT>(list.d3d9SystemVertexStride)),
+              win32::S_OK);
+  } else {
+    ModelD3D9StageMarker marker = kModelD3D9StagesNotSet;
+    ASSERT_TRUE(MDL_D3D9_DrawFixedList(&quad, 0, &state, specular, &marker));
+  }
+  const std::vector<std::uint32_t> drawn = ReadBack();
+
+  std::vector<Point> at;
+  for (const ModelPositionRigid& p : geometry_.rigid) {
+    at.push_back({(world[0][0] * p.position[0] + world[0][1] * p.position[1] + world[0][3]) * scale,
+                  (world[1][0] * p.position[0] + world[1][1] * p.position[1] + world[1][3]) * scale});
+  }
+  int inside = 0, equal = 0, near = 0, beyond = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const Point centre{static_cast<double>(x), static_cast<double>(y)};
+      // Well inside: a pixel or more from the quad's outer edges.
+      bool in = true;
+      for (int k = 0; k < 4; ++k) {
+        const Point& a = at[k];
+        const Point& b = at[(k + 1) % 4];
+        const double distance = Edge(a, b, centre) / std::hypot(b.x - a.x, b.y - a.y);
+        const double sign = Edge(at[0], at[1], at[2]) > 0 ? 1.0 : -1.0;
+        if (distance * sign < 1.0) in = false;
+      }
+      if (!in) continue;
+      ++inside;
+      const std::uint32_t got = drawn[static_cast<std::size_t>(y) * kWidth + x];
+      int worst = 0;
+      for (int shift = 0; shift < 24; shift += 8)
+        worst = std::max(worst, std::abs(static_cast<int>(got >> shift & 0xFF) - 0x55));
+      (worst == 0 ? equal : worst <= 2 ? near : beyond) += 1;
+    }
+  }
+  std::printf("%s, toon quad: %d inside; %d equal, %d within 2, %d beyond\n", Shaders() ? "shaders" : "fixed function",
+              inside, equal, near, beyond);
   EXPECT_GT(inside, 500);
   EXPECT_EQ(beyond, 0);
 }
