@@ -201,14 +201,6 @@ TEST(ModelD3D9Fixed, FourBoneListsReadTheirBoneEntriesAndTheScaleTest) {
   EXPECT_EQ(ModelD3D9_BonesNeedNormalising(&frame, &loose.list), 1);
 }
 
-}  // namespace
-}  // namespace model_test
-
-namespace model_test {
-namespace {
-
-using namespace RuZiv;
-
 // The software toon lighting's inputs: the back end's lights and material
 // and the front end's view, put back afterwards.
 class ModelD3D9ToonLighting : public ::testing::Test {
