@@ -57,6 +57,7 @@ void ResetShaders() {
 }
 
 void Draw(const ModelIndexGroup& indices, int vertexCount, const void* image, int stride, std::uint32_t fvf) {
+  if (indices.indices == nullptr || indices.count < 3) return;
   Graphics_D3D9_StateCache_SetVertexShader(nullptr, 0);
   Graphics_D3D9_StateCache_SetPixelShader(nullptr, 0);
   Graphics_D3D9_StateCache_SetIndexBuffer(nullptr);

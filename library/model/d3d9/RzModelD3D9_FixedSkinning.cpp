@@ -17,14 +17,19 @@ struct Influences {
   float weights[8];
   int count = 0;
   void Add(const Matrix3x4* m, float w) {
+    if (m == nullptr) return;
     matrices[count] = m;
     weights[count] = w;
     ++count;
   }
 };
 
+// A bone entry outside the list's bone list, or a frame bone outside the
+// frame's table, names no matrix: its weight is dropped.
 const Matrix3x4* ListBone(const ModelFrame* frame, const ModelBaseTriangleList* list, int entry) {
-  return frame->boneMatrices[list->boneTable[entry]];
+  if (entry >= list->boneCount) return nullptr;
+  const int bone = list->boneTable[entry];
+  return bone >= 0 && bone < frame->base->boneCount ? frame->boneMatrices[bone] : nullptr;
 }
 
 Influences InfluencesOf(const ModelFrame* frame, const ModelBaseTriangleList* list, int i) {
@@ -44,7 +49,7 @@ Influences InfluencesOf(const ModelFrame* frame, const ModelBaseTriangleList* li
       float weight = 0.0f;
       std::memcpy(&bone, record + 24 + 8 * p, 4);
       std::memcpy(&weight, record + 28 + 8 * p, 4);
-      if (bone == -1) break;
+      if (bone < 0 || bone >= frame->base->boneCount) break;
       in.Add(frame->boneMatrices[bone], weight);
     }
   }
@@ -96,8 +101,10 @@ int ModelD3D9_BonesNeedNormalising(const ModelFrame* frame, const ModelBaseTrian
     return 0;
   }
   if (list->vertexType == 0) return 0;
-  for (int b = 0; b < list->boneCount; ++b)
-    if (ColumnScaled(*ListBone(frame, list, b))) return 1;
+  for (int b = 0; b < list->boneCount; ++b) {
+    const Matrix3x4* bone = ListBone(frame, list, b);
+    if (bone != nullptr && ColumnScaled(*bone)) return 1;
+  }
   return 0;
 }
 

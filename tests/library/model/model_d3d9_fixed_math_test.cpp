@@ -186,6 +186,16 @@ TEST(ModelD3D9Fixed, FourBoneListsReadTheirBoneEntriesAndTheScaleTest) {
   loose.At(0, gotP, gotN);
   for (int a = 0; a < 3; ++a) EXPECT_NEAR(gotP[a], want[a], 1e-5);
 
+  // A bone byte beyond the list's four entries names no matrix: its weight
+  // is dropped, nothing is read beyond the bone list.
+  records[0].bones[1] = 9;
+  ModelD3D9_SkinIntoImage(&frame, &base, &loose.list, nullptr);
+  double dropped[3] = {};
+  Apply(bones[3], p, 0.25, true, dropped);
+  loose.At(0, gotP, gotN);
+  for (int a = 0; a < 3; ++a) EXPECT_NEAR(gotP[a], dropped[a], 1e-5);
+  records[0].bones[1] = 0;
+
   // Lit with normalised normals when a bone the list uses scales: by 2
   // (squared column length 4) yes; by 1.0004 (squared 1.0008) no; bones
   // outside the list's entries do not count.
