@@ -7,7 +7,7 @@
 # cent within 2) with the floor their floors.txt gives them, and the frames
 # whose lower floor in floors.txt is no longer needed.
 #
-#   compare-endtoend-paths.sh [BACK_END]      (d3d11 by default)
+#   compare-endtoend-paths.sh [BACK_END]      (d3d11 by default, or d3d9)
 #
 # Uses build/checked's compare_capture (scripts/update-endtoend-golden.sh
 # builds it).

@@ -4,14 +4,16 @@
 # of the scenarios named, or of every scenario. Look at every new picture
 # before checking it in.
 #
-#   update-endtoend-golden.sh [--back-end d3d11] [NAME...]
+#   update-endtoend-golden.sh [--back-end d3d11|d3d9] [NAME...]
 #
 # With --back-end d3d11 the scenarios are played on Direct3D 11 (headless
-# EGL) and the pictures go to tests/endtoend/golden-d3d11/NAME; scenarios
+# EGL) and the pictures go to tests/endtoend/golden-d3d11/NAME, with
+# --back-end d3d9 on Direct3D 9 (chosen by the game's Game.ini) into
+# tests/endtoend/golden-d3d9/NAME; scenarios
 # that choose their own drawing path are left out, the recorded values stay
 # with the software path's pictures, and the comparison of every new picture
 # with the software path's (scripts/compare-endtoend-paths.sh) is written to
-# build/checked/endtoend-d3d11-against-software.md and shown: it names the
+# build/checked/endtoend-BACK_END-against-software.md and shown: it names the
 # frames below the check's floor and the lower floors in floors.txt that are
 # no longer needed. The pictures keep the back buffer's alpha channel,
 # below 255 where blended draws wrote it; the checks read only the colours,
@@ -25,8 +27,8 @@ if [ "${1:-}" = "--back-end" ]; then
 fi
 case "$back_end" in
   software) golden_root="tests/endtoend/golden" ;;
-  d3d11) golden_root="tests/endtoend/golden-d3d11" ;;
-  *) echo "The back end is software or d3d11, not $back_end." >&2; exit 2 ;;
+  d3d11 | d3d9) golden_root="tests/endtoend/golden-$back_end" ;;
+  *) echo "The back end is software, d3d11 or d3d9, not $back_end." >&2; exit 2 ;;
 esac
 cmake --preset checked >/dev/null
 cmake --build --preset checked --target Game compare_capture

@@ -18,8 +18,10 @@ class ID3D11Texture2D;
 }  // namespace d3d11
 
 namespace d3d9 {
+class IDirect3DIndexBuffer9;
 class IDirect3DSurface9;
 class IDirect3DTexture9;
+class IDirect3DVertexBuffer9;
 }  // namespace d3d9
 
 namespace RuZiv {
@@ -70,7 +72,19 @@ struct BufferHandleEntry {
   // capacity x elementSize bytes (Memory_Alloc), freed with the entry.
   unsigned char* contents;
   d3d11::ID3D11Buffer* buffer;
+  // The element layout: vertex buffers 0 = position, normal, two colours
+  // and two texture coordinates as a fixed vertex format, 1 = laid out by
+  // a declaration; index buffers 0 = 16-bit, 1 = 32-bit indices.
+  int layout;
+  // Direct3D 9's buffer, the one of the entry's type (null while there is
+  // none).
+  d3d9::IDirect3DVertexBuffer9* d3d9VertexBuffer;
+  d3d9::IDirect3DIndexBuffer9* d3d9IndexBuffer;
 };
+inline constexpr int kBufferLayoutFixed = 0;
+inline constexpr int kBufferLayoutDeclared = 1;
+inline constexpr int kBufferLayoutIndex16 = 0;
+inline constexpr int kBufferLayoutIndex32 = 1;
 // What a shadow map replaced while it is the draw target, put back when
 // its drawing ends.
 struct ShadowMapSavedDraw {

@@ -13,14 +13,14 @@ void Framebuffer::Bind(GLenum target, const Attachment* colours, unsigned count,
   for (unsigned i = 0; i < 8; ++i) {
     const Attachment wanted = i < count ? colours[i] : Attachment{};
     if (!(wanted == colours_[i])) {
-      glFramebufferTexture2D(target, GL_COLOR_ATTACHMENT0 + i, GL_TEXTURE_2D, wanted.texture, wanted.level);
+      glFramebufferTexture2D(target, GL_COLOR_ATTACHMENT0 + i, wanted.target, wanted.texture, wanted.level);
       colours_[i] = wanted;
     }
     drawBuffers[i] = wanted.texture != 0 ? GL_COLOR_ATTACHMENT0 + i : GL_NONE;
   }
   if (!(depth == depth_) || stencil != stencil_) {
     glFramebufferTexture2D(target, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
-    glFramebufferTexture2D(target, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D,
+    glFramebufferTexture2D(target, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT, depth.target,
                            depth.texture, depth.level);
     depth_ = depth;
     stencil_ = stencil;

@@ -8,6 +8,9 @@ namespace opengl {
 struct Attachment {
   GLuint texture = 0;
   GLint level = 0;
+  // The texture's image: GL_TEXTURE_2D, a cube face's target or
+  // GL_TEXTURE_2D_MULTISAMPLE (Texture::ImageTarget).
+  GLenum target = GL_TEXTURE_2D;
   bool operator==(const Attachment&) const = default;
 };
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cctype>
+#include <string>
 #include <vector>
 
 namespace opengl {
@@ -30,14 +31,33 @@ std::size_t FindMain(const std::string& source) {
   return std::string::npos;
 }
 
-std::string WithClipSpaceFlip(const std::string& source) {
+// After the #version line (or at the start without one).
+std::size_t AfterVersion(const std::string& source) {
+  const std::size_t version = source.find("#version");
+  if (version == std::string::npos) return 0;
+  const std::size_t end = source.find('\n', version);
+  return end == std::string::npos ? source.size() : end + 1;
+}
+
+std::string WithClipSpaceFlip(const std::string& source, ClipPlanes clipPlanes) {
   std::string renamed = source;
   const std::size_t main = FindMain(renamed);
   if (main != std::string::npos) renamed.replace(main, 4, "device_vertex_main");
+  const bool user = clipPlanes == ClipPlanes::User;
+  if (user) renamed.insert(AfterVersion(renamed), "vec4 device_clip_point;\nbool device_clip_given;\n");
+  renamed += "\nuniform vec2 device_line_nudge;\n";
+  if (user) renamed += "uniform vec4 device_clip_planes[6];\n";
+  renamed += "void main() {\n";
+  if (user) renamed += "  device_clip_given = false;\n";
+  renamed += "  device_vertex_main();\n";
+  if (user) {
+    renamed += "  vec4 clipPoint = device_clip_given ? device_clip_point : gl_Position;\n";
+    for (int i = 0; i < 6; ++i) {
+      const std::string n = std::to_string(i);
+      renamed += "  gl_ClipDistance[" + n + "] = dot(device_clip_planes[" + n + "], clipPoint);\n";
+    }
+  }
   renamed +=
-      "\nuniform vec2 device_line_nudge;\n"
-      "void main() {\n"
-      "  device_vertex_main();\n"
       "  gl_Position.xy += device_line_nudge * gl_Position.w;\n"
       "  gl_Position.y = -gl_Position.y;\n"
       "  gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;\n"
@@ -65,8 +85,8 @@ std::string ProgramLog(GLuint program) {
 
 }  // namespace
 
-Shader::Shader(GLenum stage, std::string source) {
-  if (stage == GL_VERTEX_SHADER) source = WithClipSpaceFlip(source);
+Shader::Shader(GLenum stage, std::string source, ClipPlanes clipPlanes) {
+  if (stage == GL_VERTEX_SHADER) source = WithClipSpaceFlip(source, clipPlanes);
   name_ = glCreateShader(stage);
   const char* text = source.c_str();
   const auto length = static_cast<GLint>(source.size());

@@ -14,7 +14,13 @@
 // - the vertex shader writes gl_Position in Direct3D's clip space (y up,
 //   depth 0 to w); the device flips y and maps depth for OpenGL, since it
 //   keeps images with their top row first. Shaders do not name anything
-//   `device_vertex_main` or `device_line_nudge`.
+//   with the prefix `device_`;
+// - a vertex shader made with user clip planes also writes
+//   gl_ClipDistance[0..5] = dot(device_clip_planes[i], point), the point
+//   being the shader's own clip-space position unless it set
+//   `device_clip_point` and `device_clip_given` (declared for it at the
+//   top: the fixed-function code measures world positions). The device
+//   switches the distances on (GL_CLIP_DISTANCEi) for the planes in use.
 
 #include <epoxy/gl.h>
 
@@ -29,10 +35,12 @@ inline constexpr int kSlotCount = 16;
 inline constexpr GLuint kPixelBlockBase = 16;
 inline constexpr GLint kVertexTextureBase = 16;
 
+enum class ClipPlanes { None, User };
+
 class Shader {
  public:
   // Compiles `source`; check ok(), and log() for the driver's message.
-  Shader(GLenum stage, std::string source);
+  Shader(GLenum stage, std::string source, ClipPlanes clipPlanes = ClipPlanes::None);
   ~Shader();
   Shader(const Shader&) = delete;
   Shader& operator=(const Shader&) = delete;

@@ -12,12 +12,13 @@
 # same frames), and one that sets LOGGED must have that text in the game's
 # log (a UTF-8 file).
 #
-# With ENDTOEND_BACK_END="d3d11" (back_end.sh) the game draws on Direct3D 11,
-# its frames are compared with golden-d3d11/NAME/, and each is also set
-# beside the software path's picture of the same frame in golden/NAME/: the
-# shares of pixels equal and within 2 per channel are printed, and a frame
-# with fewer than ENDTOEND_PATHS_FLOOR per cent (default 90) within 2 fails,
-# unless golden-d3d11/NAME/floors.txt gives that frame a lower floor (lines
+# With ENDTOEND_BACK_END="d3d11" or "d3d9" (back_end.sh) the game draws on
+# Direct3D 11 or Direct3D 9, its frames are compared with
+# golden-BACK_END/NAME/, and each is also set beside the software path's
+# picture of the same frame in golden/NAME/: the shares of pixels equal and
+# within 2 per channel are printed, and a frame with fewer than
+# ENDTOEND_PATHS_FLOOR per cent (default 90) within 2 fails, unless
+# golden-BACK_END/NAME/floors.txt gives that frame a lower floor (lines
 # "FRAME PER_CENT REASON").
 #
 #   check_sample_game.sh GAME COMPARE_CAPTURE COMPARE_HEARD SAMPLE_GAME NAME

@@ -13,7 +13,8 @@
 #
 # The drawing path is always chosen: software, unless the scenario sets
 # DRAWING="hardware" or ENDTOEND_BACK_END chooses a hardware back end for
-# every scenario (back_end.sh). OPENGL="none" hides EGL's vendors as well, so that no
+# every scenario (back_end.sh), which may also give the copy a Game.ini
+# (GAME_INI, its text; none by default). OPENGL="none" hides EGL's vendors as well, so that no
 # OpenGL context can be made at all (the dummy video driver has none). A
 # scenario that sets LOGGED gets the game's log (Log.txt, written in a test
 # play) into CAPTURE_FOLDER.
@@ -27,6 +28,7 @@ VARIANT=""
 DRAWING="software"
 OPENGL=""
 LOGGED=""
+GAME_INI=""
 # shellcheck disable=SC1090  # the scenario is an argument
 source "$4"
 # shellcheck disable=SC1091  # beside this file
@@ -40,6 +42,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -r "$sample" "$work/game"
 if [ -n "$VARIANT" ]; then cp -r "$here/variants/$VARIANT/." "$work/game"; fi
+if [ -n "$GAME_INI" ]; then printf '%s\n' "$GAME_INI" > "$work/game/Game.ini"; fi
 rm -f "$captures"/frame-*.png "$captures/$RECORDED"
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy RUZIV_DRAWING=$DRAWING

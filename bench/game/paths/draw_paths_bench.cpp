@@ -1,6 +1,7 @@
-// The same frames drawn on the software path and on Direct3D 11 (llvmpipe
-// through the OpenGL stand-in) in one run, each iteration ending when the
-// frame is in the back screen (a one-pixel read-back; no present):
+// The same frames drawn on the software path, on Direct3D 11 and on
+// Direct3D 9 (llvmpipe through the OpenGL stand-ins) in one run, each
+// iteration ending when the frame is in the back screen (a one-pixel
+// read-back; no present):
 //   TwoThousandSprites/<path>: 2,000 32 x 32 sprites with see-through borders,
 //     alpha-blended at 192, drawn at their places through the front end after
 //     a clear of the screen.
@@ -61,7 +62,17 @@ constexpr int kPictureSide = 64;
 // The system database's type holding the start position (map, x, y in tiles).
 constexpr std::int32_t kStartPositionType = 7;
 
-const char* PathName(DrawingPath path) { return path == DrawingPath::Software ? "software" : "direct3d11"; }
+const char* PathName(DrawingPath path) {
+  switch (path) {
+    case DrawingPath::Direct3D11:
+      return "direct3d11";
+    case DrawingPath::Direct3D9:
+      return "direct3d9";
+    case DrawingPath::Software:
+      break;
+  }
+  return "software";
+}
 
 bool Start(benchmark::State& state, DrawingPath path) {
   if (UseDrawingPath(path)) return true;
@@ -210,7 +221,7 @@ void FiveHundredPictures(benchmark::State& state, DrawingPath path) {
 }
 
 void RegisterAll() {
-  for (const DrawingPath path : {DrawingPath::Software, DrawingPath::Direct3D11}) {
+  for (const DrawingPath path : {DrawingPath::Software, DrawingPath::Direct3D11, DrawingPath::Direct3D9}) {
     const std::string name = PathName(path);
     benchmark::RegisterBenchmark(("TwoThousandSprites/" + name).c_str(), TwoThousandSprites, path)
         ->Unit(benchmark::kMicrosecond);

@@ -45,6 +45,18 @@ void MakeMainWindow() {
   g_WindowState.clientRect = {0, 0, kScreenWidth, kScreenHeight};
 }
 
+GraphicsHardwareApi ActiveApiOf(DrawingPath path) {
+  switch (path) {
+    case DrawingPath::Direct3D11:
+      return kGraphicsApiD3D11;
+    case DrawingPath::Direct3D9:
+      return kGraphicsApiD3D9;
+    case DrawingPath::Software:
+      break;
+  }
+  return kGraphicsApiSoftware;
+}
+
 }  // namespace
 
 bool UseDrawingPath(DrawingPath path) {
@@ -60,9 +72,10 @@ bool UseDrawingPath(DrawingPath path) {
     MakeMainWindow();
     BaseImage_Initialize();
   }
-  const bool hardware = path == DrawingPath::Direct3D11;
-  directx::SetAvailable(directx::Interface::Direct3D11, hardware);
-  directx::SetAvailable(directx::Interface::Direct3D9, false);
+  // Only the asked device is there, so the back end's choice (Direct3D 11,
+  // then Direct3D 9, then software) lands on it.
+  directx::SetAvailable(directx::Interface::Direct3D11, path == DrawingPath::Direct3D11);
+  directx::SetAvailable(directx::Interface::Direct3D9, path == DrawingPath::Direct3D9);
   Graphics_Screen_SetMode(kScreenWidth, kScreenHeight, 32, 0);
   g_GraphicsScreen.noVSyncWait = 1;
   if (Graphics_Initialize() != 0) return false;
@@ -70,7 +83,7 @@ bool UseDrawingPath(DrawingPath path) {
   g_Current = path;
   g_SystemWin.started = 1;
   Graphics_DrawTarget_Set(kDrawTargetBackScreen);
-  return g_GraphicsHardware.activeApi == (hardware ? kGraphicsApiD3D11 : kGraphicsApiSoftware);
+  return g_GraphicsHardware.activeApi == ActiveApiOf(path);
 }
 
 void FinishFrame() {

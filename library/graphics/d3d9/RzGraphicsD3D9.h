@@ -38,11 +38,14 @@ int Graphics_D3D9_Terminate();
 // then the device itself (Graphics_D3D9_ReleaseDevice). 0.
 int Graphics_D3D9_ReleaseDeviceObjects();
 // Every graph's textures, shadow map, buffer and shader object, and the
-// transfer tables' memory textures and surfaces, each handle's pending
-// jobs waited for first. 0.
+// transfer tables' memory textures and surfaces (the entries a transfer
+// holds stay, without their object), each handle's pending jobs waited
+// for first. 0.
 int Graphics_D3D9_ReleaseAllHandleObjects();
-// On a new device: the graphs' textures (blank), the shadow maps' textures
-// and the shaders from their kept code. 0.
+// On a new device: the memory textures and surfaces still handed out, the
+// graphs' textures (blank), the shadow maps' textures, the vertex and index
+// buffers (where the device processes vertices the programmable way) with
+// their kept elements, and the shaders from their kept code. 0.
 int Graphics_D3D9_CreateAllHandleObjects();
 // The device thrown away and made again, in the new size when `sizeGiven`
 // is 1 (else the input devices restart), with every handle's objects, the
@@ -85,6 +88,13 @@ int Graphics_D3D9_StateCache_SetDrawTexture(d3d9::IDirect3DTexture9* texture);
 // Whether a graph may serve as the depth-buffer graph: 0 for none (a null
 // record) or a render target with a depth surface of its own, else -1.
 int Graphics_D3D9_CheckDepthGraph(int unused, GraphHandleData* graph);
+// Whether a graph can be read as a draw target: 0 for none (a null record)
+// or a render target whose surface exists, else -1.
+int Graphics_D3D9_CheckReadable(int unused, GraphHandleData* graph);
+// 0 without a device or programmable shaders; else from the adapter's
+// caps: 0 when vertex and pixel shaders are both below 2.0, 300 when both
+// reach 3.0, 200 otherwise.
+int Graphics_D3D9_SupportedShaderModel();
 int Graphics_D3D9_SetTextureAddressTransform(int on, const Matrix4F* matrix, int third);
 // 1 when the new draw target is the front screen: starts the timer that
 // keeps showing it. 0.
@@ -93,6 +103,10 @@ int Graphics_D3D9_UpdateMovieSurface(MovieHandleData* movie, GraphHandleData* gr
 int Graphics_D3D9_ReleaseGraphCaches();
 int Graphics_D3D9_ApplyShadowMaps();
 int Graphics_D3D9_ShadowMap_CreateTexture(ShadowMapEntry* map, int fromLoadingThread);
+// The device buffer of a vertex or index buffer handle (`handleType`), of
+// its capacity and layout, empty; one already there is kept. 0, or -1 when
+// the device refuses it.
+int Graphics_D3D9_Buffer_CreateObject(BufferHandleEntry* buffer, int handleType);
 
 // The operations some dispatchers reach through an entry that passes the
 // value on and answers 0 whatever the operation returned.

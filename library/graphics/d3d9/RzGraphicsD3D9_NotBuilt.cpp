@@ -13,14 +13,8 @@ int NotBuilt(const char* name) { return g_D3D9Device == nullptr ? -1 : CallTrace
 
 }  // namespace
 
-int Graphics_D3D9_SupportedShaderModel() { return NotBuilt(__func__); }
-int Graphics_D3D9_VertexBufferSetData(BufferHandleEntry*, int, const void*, int) { return NotBuilt(__func__); }
-int Graphics_D3D9_IndexBufferSetData(BufferHandleEntry*, int, const void*, int) { return NotBuilt(__func__); }
-int Graphics_D3D9_ReleaseBuffer(BufferHandleEntry*) { return NotBuilt(__func__); }
 int Graphics_D3D9_CreateShader(const ShaderCreation*) { return NotBuilt(__func__); }
 int Graphics_D3D9_ReleaseShader(ShaderHandleEntry*) { return NotBuilt(__func__); }
 int Graphics_D3D9_DrawPolygonIndexed(const IndexedPolygonDraw*) { return NotBuilt(__func__); }
-int Graphics_D3D9_CheckReadable(int, GraphHandleData*) { return NotBuilt(__func__); }
-int Graphics_D3D9_UpdateMovieSurface(MovieHandleData*, GraphHandleData*) { return NotBuilt(__func__); }
 
 }  // namespace RuZiv

@@ -187,7 +187,9 @@ int Theora_GetYPlaneGraph(TheoraDecoder* decoder) { return decoder->YPlaneGraph;
 
 int Theora_GetUVPlaneGraph(TheoraDecoder* decoder) { return decoder->UVPlaneGraph; }
 
-void* Theora_GetSurface(TheoraDecoder*) { return nullptr; }
+// Nothing in the system fills the slot: frames reach graphs as images or
+// plane graphs unless a surface was placed there.
+void* Theora_GetSurface(TheoraDecoder* decoder) { return decoder != nullptr ? decoder->Surface : nullptr; }
 
 int Theora_InvalidateSurface(TheoraDecoder* decoder) {
   decoder->SurfaceLost = 1;

@@ -654,10 +654,12 @@ class Direct3D final : public win32::ComObject<IDirect3D9Ex, IID_IDirect3D9Ex> {
     if (adapter != 0) return nullptr;
     return win32::MonitorFromPoint(win32::POINT{0, 0}, win32::MONITOR_DEFAULTTOPRIMARY);
   }
-  HRESULT CheckDeviceMultiSampleType(UINT adapter, int, int, BOOL, int multiSampleType,
+  HRESULT CheckDeviceMultiSampleType(UINT adapter, int, int format, BOOL, int multiSampleType,
                                      DWORD* qualityLevels) override {
     if (adapter != 0) return D3DERR_INVALIDCALL;
-    if (multiSampleType != D3DMULTISAMPLE_NONE) return D3DERR_NOTAVAILABLE;
+    if (multiSampleType != D3DMULTISAMPLE_NONE &&
+        (g_recordingDevices || !OffersMultisampleType(multiSampleType) || gl::MappingOf(format).format == opengl::PixelFormat::Unknown))
+      return D3DERR_NOTAVAILABLE;
     if (qualityLevels != nullptr) *qualityLevels = 1;
     return win32::S_OK;
   }

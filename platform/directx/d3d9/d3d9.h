@@ -346,6 +346,8 @@ inline constexpr DWORD D3DPMISCCAPS_BLENDOP = 0x800;
 inline constexpr DWORD D3DPMISCCAPS_SEPARATEALPHABLEND = 0x20000;
 inline constexpr DWORD D3DPRASTERCAPS_SCISSORTEST = 0x1000000;
 inline constexpr DWORD D3DPTEXTURECAPS_ALPHA = 0x4;
+inline constexpr DWORD D3DPTEXTURECAPS_CUBEMAP = 0x800;
+inline constexpr DWORD D3DPTEXTURECAPS_VOLUMEMAP = 0x2000;
 inline constexpr DWORD D3DPTEXTURECAPS_MIPMAP = 0x4000;
 inline constexpr DWORD D3DPTFILTERCAPS_MINFPOINT = 0x100;
 inline constexpr DWORD D3DPTFILTERCAPS_MINFLINEAR = 0x200;
@@ -390,6 +392,7 @@ struct D3DCAPS9 {
   DWORD NumSimultaneousRTs;
   // The filters StretchRect can scale with (D3DPTFILTERCAPS_ values).
   DWORD StretchRectFilterCaps;
+  DWORD MaxVolumeExtent;
 };
 
 struct D3DADAPTER_IDENTIFIER9 {
@@ -441,8 +444,8 @@ class IDirect3DTexture9 : public IDirect3DBaseTexture9 {
   ~IDirect3DTexture9() = default;
 };
 
-// The kinds below the stand-in never makes (their creation answers
-// D3DERR_NOTAVAILABLE); they are here for the layer's calls.
+// Six faces (D3DCUBEMAP_FACE_POSITIVE_X = 0 to NEGATIVE_Z = 5) of the same
+// levels; the drawing device makes them, the recording one does not.
 class IDirect3DCubeTexture9 : public IDirect3DBaseTexture9 {
  public:
   virtual HRESULT GetCubeMapSurface(int face, UINT level, IDirect3DSurface9** surface) = 0;
@@ -453,7 +456,26 @@ class IDirect3DCubeTexture9 : public IDirect3DBaseTexture9 {
   ~IDirect3DCubeTexture9() = default;
 };
 
+// A box of texels: right, bottom and back exclusive.
+struct D3DBOX {
+  UINT Left, Top, Right, Bottom, Front, Back;
+};
+struct D3DLOCKED_BOX {
+  int RowPitch;
+  int SlicePitch;
+  void* pBits;
+};
+
+// Slices of the same levels, sampled by three coordinates; the drawing
+// device makes them (managed and system-memory ones lock), the recording
+// one does not.
 class IDirect3DVolumeTexture9 : public IDirect3DBaseTexture9 {
+ public:
+  // Null box = the whole level.
+  virtual HRESULT LockBox(UINT level, D3DLOCKED_BOX* locked, const D3DBOX* box, DWORD flags) = 0;
+  virtual HRESULT UnlockBox(UINT level) = 0;
+  virtual DWORD GetLevelCount() = 0;
+
  protected:
   ~IDirect3DVolumeTexture9() = default;
 };
@@ -655,7 +677,9 @@ class IDirect3D9 : public win32::IUnknown {
   virtual HRESULT GetDeviceCaps(UINT adapter, int deviceType, D3DCAPS9* caps) = 0;
   // The primary display's monitor.
   virtual win32::HMONITOR GetAdapterMonitor(UINT adapter) = 0;
-  // No multisampling: only D3DMULTISAMPLE_NONE is taken (1 quality level).
+  // D3DMULTISAMPLE_NONE and, for the drawing device's formats,
+  // OffersMultisampleType's types (1 quality level each); the recording
+  // device takes only D3DMULTISAMPLE_NONE.
   virtual HRESULT CheckDeviceMultiSampleType(UINT adapter, int deviceType, int format, BOOL windowed,
                                              int multiSampleType, DWORD* qualityLevels) = 0;
   // The adapters are SDL's displays; their modes SDL's, in X8R8G8B8
@@ -807,6 +831,10 @@ void UseRecordingDevices(bool recording);
 enum class CapsProfile { Current, FixedFunctionOnly };
 void SetCapsProfile(CapsProfile profile);
 D3DCAPS9 CapsOf(CapsProfile profile);
+// The multisample types the drawing device makes surfaces of: 2 and 4
+// samples a pixel (what every OpenGL 3.3 driver offers), one quality level
+// each.
+bool OffersMultisampleType(int type);
 // Tests: the adapter's caps (IDirect3D9::GetDeviceCaps) report this
 // pixel-shader version, as a card of an older shader model would; the
 // device still draws with its profile. 0: the profile's own.

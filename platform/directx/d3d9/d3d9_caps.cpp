@@ -12,7 +12,8 @@ D3DCAPS9 CapsOf(CapsProfile profile) {
   caps.DevCaps = D3DDEVCAPS_HWTRANSFORMANDLIGHT;
   caps.PrimitiveMiscCaps = D3DPMISCCAPS_COLORWRITEENABLE | D3DPMISCCAPS_BLENDOP;
   caps.RasterCaps = D3DPRASTERCAPS_SCISSORTEST;
-  caps.TextureCaps = D3DPTEXTURECAPS_ALPHA | D3DPTEXTURECAPS_MIPMAP;
+  caps.TextureCaps =
+      D3DPTEXTURECAPS_ALPHA | D3DPTEXTURECAPS_MIPMAP | D3DPTEXTURECAPS_CUBEMAP | D3DPTEXTURECAPS_VOLUMEMAP;
   caps.TextureFilterCaps = D3DPTFILTERCAPS_MINFPOINT | D3DPTFILTERCAPS_MINFLINEAR | D3DPTFILTERCAPS_MIPFPOINT |
                            D3DPTFILTERCAPS_MIPFLINEAR | D3DPTFILTERCAPS_MAGFPOINT | D3DPTFILTERCAPS_MAGFLINEAR;
   caps.TextureAddressCaps = D3DPTADDRESSCAPS_WRAP | D3DPTADDRESSCAPS_MIRROR | D3DPTADDRESSCAPS_CLAMP |
@@ -26,6 +27,7 @@ D3DCAPS9 CapsOf(CapsProfile profile) {
     // A card of the fixed-function days: two textures a pass, no shaders,
     // one target, no separate alpha blend, no filtered stretch.
     caps.MaxTextureWidth = caps.MaxTextureHeight = 2048;
+    caps.MaxVolumeExtent = 256;
     caps.MaxTextureBlendStages = 2;
     caps.MaxSimultaneousTextures = 2;
     caps.MaxStreams = 1;
@@ -35,6 +37,7 @@ D3DCAPS9 CapsOf(CapsProfile profile) {
   // Sizes every OpenGL 3.3 driver the stand-in meets offers.
   caps.PrimitiveMiscCaps |= D3DPMISCCAPS_SEPARATEALPHABLEND;
   caps.MaxTextureWidth = caps.MaxTextureHeight = 8192;
+  caps.MaxVolumeExtent = 2048;
   caps.MaxAnisotropy = 16;
   caps.StretchRectFilterCaps |= D3DPTFILTERCAPS_MINFLINEAR | D3DPTFILTERCAPS_MAGFLINEAR;
   caps.MaxTextureBlendStages = 8;
@@ -46,5 +49,7 @@ D3DCAPS9 CapsOf(CapsProfile profile) {
   caps.PixelShaderVersion = D3DPS_VERSION(3, 0);
   return caps;
 }
+
+bool OffersMultisampleType(int type) { return type == 2 || type == 4; }
 
 }  // namespace d3d9

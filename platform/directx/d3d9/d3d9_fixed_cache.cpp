@@ -10,7 +10,7 @@ GeneratedProgram FixedFunctionProgram(const FixedFunctionKey& key) {
 
 struct FixedFunctionProgramCache::Entry {
   explicit Entry(const GeneratedProgram& code)
-      : vertex(GL_VERTEX_SHADER, code.vertexSource),
+      : vertex(GL_VERTEX_SHADER, code.vertexSource, opengl::ClipPlanes::User),
         pixel(GL_FRAGMENT_SHADER, code.pixelSource),
         program(vertex, pixel) {}
   opengl::Shader vertex;
@@ -37,7 +37,19 @@ opengl::Program* FixedFunctionProgramCache::Get(const FixedFunctionKey& key, std
 
 const opengl::Shader* FixedFunctionProgramCache::VertexStage(const FixedFunctionKey& key, std::string* log) {
   auto& shader = vertexStages_[key];
-  if (!shader) shader = std::make_unique<opengl::Shader>(GL_VERTEX_SHADER, fixed_glsl::VertexSource(key));
+  if (!shader)
+    shader = std::make_unique<opengl::Shader>(GL_VERTEX_SHADER, fixed_glsl::VertexSource(key), opengl::ClipPlanes::User);
+  if (!shader->ok()) {
+    if (log != nullptr) *log = shader->log();
+    return nullptr;
+  }
+  return shader.get();
+}
+
+const opengl::Shader* FixedFunctionProgramCache::PixelStage(const FixedFunctionKey& key,
+                                                             const VertexShaderFeeds& feeds, std::string* log) {
+  auto& shader = pixelStages_[feeds.Text()][key];
+  if (!shader) shader = std::make_unique<opengl::Shader>(GL_FRAGMENT_SHADER, fixed_glsl::PixelSource(key, &feeds));
   if (!shader->ok()) {
     if (log != nullptr) *log = shader->log();
     return nullptr;

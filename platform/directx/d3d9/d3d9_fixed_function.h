@@ -47,6 +47,7 @@
 #include <unordered_map>
 
 #include "platform/directx/d3d9/d3d9_fixed_states.h"
+#include "platform/directx/d3d9/d3d9_vertex_shader_feeds.h"
 #include "platform/opengl/program.h"
 
 namespace d3d9 {
@@ -125,6 +126,10 @@ FixedFunctionKey MakeFixedFunctionKey(const FixedFunctionState& state);
 // vertex shader: what the vertex code needs, with every stage's
 // coordinates handed on (ff_tex0..7, from each stage's coordinate index).
 FixedFunctionKey MakeFixedFunctionVertexKey(const FixedFunctionState& state);
+// The key of the pixel stage alone, for a vertex shader drawn without a
+// pixel shader: the stages (stage i reads the shader's ff_texi), specular,
+// fog (the shader's ff_fog, or table fog) and the alpha test.
+FixedFunctionKey MakeFixedFunctionPixelKey(const FixedFunctionState& state);
 
 // The fields the vertex format contributes, from FVF bits.
 void SetVertexFormat(FixedFunctionKey& key, DWORD fvf);
@@ -190,11 +195,16 @@ class FixedFunctionProgramCache {
   opengl::Program* Get(const FixedFunctionKey& key, std::string* log);
   // The vertex stage of a vertex key alone, to link with a pixel shader.
   const opengl::Shader* VertexStage(const FixedFunctionKey& key, std::string* log);
+  // The pixel stage of a pixel key alone, fed by a vertex shader's outputs.
+  const opengl::Shader* PixelStage(const FixedFunctionKey& key, const VertexShaderFeeds& feeds, std::string* log);
   std::size_t size() const;
 
  private:
   struct Entry;
   std::unordered_map<FixedFunctionKey, std::unique_ptr<opengl::Shader>, FixedFunctionKeyHash> vertexStages_;
+  std::unordered_map<std::string, std::unordered_map<FixedFunctionKey, std::unique_ptr<opengl::Shader>,
+                                                     FixedFunctionKeyHash>>
+      pixelStages_;  // by the feeds' text
   std::unordered_map<FixedFunctionKey, std::unique_ptr<Entry>, FixedFunctionKeyHash> entries_;
 };
 

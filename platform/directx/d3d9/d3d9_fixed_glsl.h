@@ -6,11 +6,14 @@
 #include <string>
 
 #include "platform/directx/d3d9/d3d9_fixed_function.h"
+#include "platform/directx/d3d9/d3d9_vertex_shader_feeds.h"
 
 namespace d3d9::fixed_glsl {
 
 std::string VertexSource(const FixedFunctionKey& key);
-std::string PixelSource(const FixedFunctionKey& key);
+// `feeds`: the stage follows a vertex shader that writes these outputs
+// (null: the generated vertex stage, which writes them all).
+std::string PixelSource(const FixedFunctionKey& key, const VertexShaderFeeds* feeds = nullptr);
 
 // Whether stage `stage` reads its texture (an argument, or an operation
 // that blends by the texture's alpha).

@@ -154,4 +154,23 @@ FixedFunctionKey MakeFixedFunctionVertexKey(const FixedFunctionState& state) {
   return key;
 }
 
+FixedFunctionKey MakeFixedFunctionPixelKey(const FixedFunctionState& state) {
+  // The shader places its own positions: the vertex format is left out.
+  FixedFunctionState shaderFed = state;
+  shaderFed.fvf = D3DFVF_XYZ;
+  FixedFunctionKey full = MakeFixedFunctionKey(shaderFed);
+  FixedFunctionKey key;
+  key.stages = full.stages;
+  key.stageCount = full.stageCount;
+  // With a vertex shader, stage i reads the shader's coordinates i.
+  for (FixedFunctionStage& stage : key.stages) stage.texCoordIndex = 0;
+  key.specularEnable = full.specularEnable;
+  key.alphaTest = full.alphaTest;
+  key.alphaFunc = full.alphaFunc;
+  // Fog: the table's, else the shader's fog output.
+  key.fog = RenderState(state, D3DRS_FOGENABLE) != 0;
+  key.fogTableMode = full.fogTableMode;
+  return key;
+}
+
 }  // namespace d3d9

@@ -157,17 +157,52 @@ bool StageReadsTexture(const FixedFunctionStage& stage) {
           ReadsRegister(stage.alphaOp, stage.alphaArg0, stage.alphaArg1, stage.alphaArg2, D3DTA_TEXTURE));
 }
 
-std::string PixelSource(const FixedFunctionKey& key) {
+namespace {
+
+// The inputs from a vertex shader: what it writes, with its own
+// interpolation; the rest as a vertex without them reads. The fog
+// distance is the position's w.
+std::string ShaderFedInputs(const FixedFunctionKey& key, const VertexShaderFeeds& feeds) {
+  static const char* const kMissing[kVertexShaderFeedCount] = {
+      "vec4(1.0)", "vec4(0.0, 0.0, 0.0, 1.0)", "1.0", "vec4(0.0, 0.0, 0.0, 1.0)"};
+  std::string s;
+  for (int i = 0; i < kVertexShaderFeedCount; ++i) {
+    if (i >= 3 + key.stageCount) break;
+    const std::string name = kVertexShaderFeedNames[i];
+    const char* type = i == 2 ? "float" : "vec4";
+    switch (feeds.Of(i)) {
+      case Feed::None:
+        s += "#define " + name + " " + kMissing[i < 3 ? i : 3] + "\n";
+        break;
+      case Feed::Smooth:
+        s += "in " + std::string(type) + " " + name + ";\n";
+        break;
+      case Feed::Flat:
+        s += "flat in " + std::string(type) + " " + name + ";\n";
+        break;
+    }
+  }
+  s += "#define ff_depth (1.0 / gl_FragCoord.w)\n";
+  return s;
+}
+
+}  // namespace
+
+std::string PixelSource(const FixedFunctionKey& key, const VertexShaderFeeds* feeds) {
   const char* interpolation = key.flatShading ? "flat " : "";
   std::string s = "#version 330 core\n";
-  s += std::string(interpolation) + "in vec4 ff_diffuse;\n";
-  s += std::string(interpolation) + "in vec4 ff_specular;\n";
-  s += "in float ff_fog;\n";
-  s += "in float ff_depth;\n";
+  if (feeds != nullptr) {
+    s += ShaderFedInputs(key, *feeds);
+  } else {
+    s += std::string(interpolation) + "in vec4 ff_diffuse;\n";
+    s += std::string(interpolation) + "in vec4 ff_specular;\n";
+    s += "in float ff_fog;\n";
+    s += "in float ff_depth;\n";
+    for (unsigned i = 0; i < key.stageCount; ++i) s += "in vec4 ff_tex" + std::to_string(i) + ";\n";
+  }
   for (unsigned i = 0; i < key.stageCount; ++i) {
-    const std::string n = std::to_string(i);
-    s += "in vec4 ff_tex" + n + ";\n";
-    if (key.stages[i].hasTexture && StageReadsTexture(key.stages[i])) s += "uniform sampler2D t" + n + ";\n";
+    if (key.stages[i].hasTexture && StageReadsTexture(key.stages[i]))
+      s += "uniform sampler2D t" + std::to_string(i) + ";\n";
   }
   s += kPixelBlock;
   s += "out vec4 SV_Target0;\n";

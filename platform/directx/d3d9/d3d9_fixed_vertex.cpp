@@ -132,7 +132,11 @@ std::string VertexSource(const FixedFunctionKey& key) {
     s += "  gl_Position = vec4(ndc * w, z * w, w);\n";
     s += "  vec4 viewPosition = vec4(0.0, 0.0, POSITION0.z, 1.0);\n";
   } else {
-    s += "  vec4 viewPosition = ff_View * (ff_World * vec4(POSITION0.xyz, 1.0));\n";
+    // User clip planes are in world space for the fixed-function stage.
+    s += "  vec4 worldPosition = ff_World * vec4(POSITION0.xyz, 1.0);\n";
+    s += "  device_clip_point = worldPosition;\n";
+    s += "  device_clip_given = true;\n";
+    s += "  vec4 viewPosition = ff_View * worldPosition;\n";
     s += "  vec4 clip = ff_Projection * viewPosition;\n";
     s += "  clip.xy += vec2(1.0 / ff_Viewport.z, -1.0 / ff_Viewport.w) * clip.w;\n";
     s += "  gl_Position = clip;\n";

@@ -28,13 +28,6 @@ D3DMATRIX Identity() {
   return m;
 }
 
-template <typename T>
-HRESULT NotMade(T** object) {
-  if (object == nullptr) return D3DERR_INVALIDCALL;
-  *object = nullptr;
-  return D3DERR_NOTAVAILABLE;
-}
-
 Surface* AsSurface(IDirect3DSurface9* surface) { return static_cast<Surface*>(surface); }
 
 // The whole of a surface, or the rectangle given when it lies inside.
@@ -124,6 +117,7 @@ Device::~Device() {
   backBuffer_.Reset(nullptr);
   autoDepth_.Reset(nullptr);
   for (auto& texture : textures_) texture.Reset(nullptr);
+  std::fill(std::begin(textureGl_), std::end(textureGl_), nullptr);
   for (auto& stream : streams_) stream.Reset(nullptr);
   indices_.Reset(nullptr);
   declaration_.Reset(nullptr);
@@ -179,6 +173,7 @@ bool Device::MakeSwapChain() {
 void Device::ResetState() {
   ++stateSerial_;
   ++constantsSerial_;
+  ++clipPlanesSerial_;
   lastVertexConstants_.clear();
   lastPixelConstants_.clear();
   SetDefaults(&state_, autoDepth_.get() != nullptr);
@@ -189,6 +184,7 @@ void Device::ResetState() {
   state_.scissor = {0, 0, static_cast<int>(parameters_.BackBufferWidth),
                     static_cast<int>(parameters_.BackBufferHeight)};
   for (auto& texture : textures_) texture.Reset(nullptr);
+  std::fill(std::begin(textureGl_), std::end(textureGl_), nullptr);
   for (auto& stream : streams_) stream.Reset(nullptr);
   indices_.Reset(nullptr);
   declaration_.Reset(nullptr);
@@ -236,54 +232,78 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* parameters) {
   return win32::S_OK;
 }
 
+// The checks a texture of any shape makes, and its level count (0 for
+// none: the call is refused).
+UINT Device::TextureLevels(UINT width, UINT height, UINT levels, DWORD usage, int format, int pool) const {
+  const D3DCAPS9 caps = CapsOf(profile_);
+  if (width == 0 || height == 0 || width > caps.MaxTextureWidth || height > caps.MaxTextureHeight ||
+      pool < D3DPOOL_DEFAULT || pool > D3DPOOL_SCRATCH || MappingOf(format).format == opengl::PixelFormat::Unknown) {
+    return 0;
+  }
+  // Drawable textures live only in the default pool; dynamic ones anywhere
+  // but the managed pool (system-memory staging textures are dynamic).
+  if ((usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)) != 0 && pool != D3DPOOL_DEFAULT) return 0;
+  if ((usage & D3DUSAGE_DYNAMIC) != 0 && pool == D3DPOOL_MANAGED) return 0;
+  UINT most = 1;
+  while ((std::max(width, height) >> most) != 0) ++most;
+  if (levels == 0 || levels > most) levels = most;
+  if ((usage & D3DUSAGE_AUTOGENMIPMAP) != 0) levels = 1;
+  return levels;
+}
+
 HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, int format, int pool,
                               IDirect3DTexture9** texture, void*) {
   if (texture == nullptr) return D3DERR_INVALIDCALL;
   *texture = nullptr;
-  D3DCAPS9 caps = CapsOf(profile_);
-  if (width == 0 || height == 0 || width > caps.MaxTextureWidth || height > caps.MaxTextureHeight ||
-      pool < D3DPOOL_DEFAULT || pool > D3DPOOL_SCRATCH || MappingOf(format).format == opengl::PixelFormat::Unknown) {
-    return D3DERR_INVALIDCALL;
-  }
-  // Drawable textures live only in the default pool; dynamic ones anywhere
-  // but the managed pool (system-memory staging textures are dynamic).
-  if ((usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)) != 0 && pool != D3DPOOL_DEFAULT)
-    return D3DERR_INVALIDCALL;
-  if ((usage & D3DUSAGE_DYNAMIC) != 0 && pool == D3DPOOL_MANAGED) return D3DERR_INVALIDCALL;
-  UINT most = 1;
-  while ((std::max(width, height) >> most) != 0) ++most;
-  if (levels == 0 || levels > most) levels = levels == 0 ? most : most;
-  if ((usage & D3DUSAGE_AUTOGENMIPMAP) != 0) levels = 1;
+  levels = TextureLevels(width, height, levels, usage, format, pool);
+  if (levels == 0) return D3DERR_INVALIDCALL;
   auto store = std::make_shared<Store>(shared_, format, width, height, levels, pool, usage, false, "Texture");
   if (!store->ok()) return D3DERR_NOTAVAILABLE;
   *texture = new Texture(std::move(store));
   return win32::S_OK;
 }
 
-HRESULT Device::CreateRenderTarget(UINT width, UINT height, int format, int multiSample, DWORD, BOOL lockable,
-                                   IDirect3DSurface9** surface, void*) {
+HRESULT Device::CreateCubeTexture(UINT edge, UINT levels, DWORD usage, int format, int pool,
+                                  IDirect3DCubeTexture9** texture, void*) {
+  if (texture == nullptr) return D3DERR_INVALIDCALL;
+  *texture = nullptr;
+  levels = TextureLevels(edge, edge, levels, usage, format, pool);
+  if (levels == 0 || IsDepthFormat(format)) return D3DERR_INVALIDCALL;
+  auto store = std::make_shared<Store>(shared_, format, edge, edge, levels, pool, usage, false, "Texture",
+                                       opengl::TextureShape::Cube);
+  if (!store->ok()) return D3DERR_NOTAVAILABLE;
+  *texture = new CubeTexture(std::move(store));
+  return win32::S_OK;
+}
+
+// A drawable surface of its own: plain, or multisampled when asked for a
+// sample count the device offers.
+HRESULT Device::CreateDrawableSurface(UINT width, UINT height, int format, int multiSample, BOOL lockable,
+                                      bool depth, IDirect3DSurface9** surface) {
   if (surface == nullptr) return D3DERR_INVALIDCALL;
   *surface = nullptr;
-  if (width == 0 || height == 0 || multiSample != D3DMULTISAMPLE_NONE || IsDepthFormat(format))
+  const bool multisampled = multiSample != D3DMULTISAMPLE_NONE;
+  if (width == 0 || height == 0 || IsDepthFormat(format) != depth ||
+      (multisampled && (!OffersMultisampleType(multiSample) || lockable != 0))) {
     return D3DERR_INVALIDCALL;
-  auto store = std::make_shared<Store>(shared_, format, width, height, 1, D3DPOOL_DEFAULT, D3DUSAGE_RENDERTARGET,
-                                       lockable != 0, "RenderTarget");
+  }
+  auto store = std::make_shared<Store>(
+      shared_, format, width, height, 1, D3DPOOL_DEFAULT, depth ? D3DUSAGE_DEPTHSTENCIL : D3DUSAGE_RENDERTARGET,
+      lockable != 0, depth ? "DepthStencilSurface" : "RenderTarget",
+      multisampled ? opengl::TextureShape::Multisample : opengl::TextureShape::Plain, static_cast<UINT>(multiSample));
   if (!store->ok()) return D3DERR_NOTAVAILABLE;
   *surface = new Surface(std::move(store), 0, true);
   return win32::S_OK;
 }
 
+HRESULT Device::CreateRenderTarget(UINT width, UINT height, int format, int multiSample, DWORD, BOOL lockable,
+                                   IDirect3DSurface9** surface, void*) {
+  return CreateDrawableSurface(width, height, format, multiSample, lockable, false, surface);
+}
+
 HRESULT Device::CreateDepthStencilSurface(UINT width, UINT height, int format, int multiSample, DWORD, BOOL,
                                           IDirect3DSurface9** surface, void*) {
-  if (surface == nullptr) return D3DERR_INVALIDCALL;
-  *surface = nullptr;
-  if (width == 0 || height == 0 || multiSample != D3DMULTISAMPLE_NONE || !IsDepthFormat(format))
-    return D3DERR_INVALIDCALL;
-  auto store = std::make_shared<Store>(shared_, format, width, height, 1, D3DPOOL_DEFAULT, D3DUSAGE_DEPTHSTENCIL,
-                                       false, "DepthStencilSurface");
-  if (!store->ok()) return D3DERR_NOTAVAILABLE;
-  *surface = new Surface(std::move(store), 0, true);
-  return win32::S_OK;
+  return CreateDrawableSurface(width, height, format, multiSample, 0, true, surface);
 }
 
 HRESULT Device::CreateOffscreenPlainSurface(UINT width, UINT height, int format, int pool,
@@ -327,13 +347,28 @@ HRESULT Device::CreateIndexBuffer(UINT length, DWORD, int format, int pool, IDir
   return win32::S_OK;
 }
 
-HRESULT Device::CreateVolumeTexture(UINT, UINT, UINT, UINT, DWORD, int, int, IDirect3DVolumeTexture9** texture,
-                                    void*) {
-  return NotMade(texture);
-}
-
-HRESULT Device::CreateCubeTexture(UINT, UINT, DWORD, int, int, IDirect3DCubeTexture9** texture, void*) {
-  return NotMade(texture);
+HRESULT Device::CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage, int format,
+                                    int pool, IDirect3DVolumeTexture9** texture, void*) {
+  if (texture == nullptr) return D3DERR_INVALIDCALL;
+  *texture = nullptr;
+  const UINT extent = CapsOf(profile_).MaxVolumeExtent;
+  // Volumes are not drawn into.
+  if (depth == 0 || depth > extent || width > extent || height > extent ||
+      (usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)) != 0) {
+    return D3DERR_INVALIDCALL;
+  }
+  // The level chain runs down the longest side.
+  const UINT longest = std::max({width, height, depth});
+  levels = width == 0 || height == 0 ? 0 : TextureLevels(longest, longest, levels, usage, format, pool);
+  if (levels == 0 || IsDepthFormat(format) || opengl::InfoOf(MappingOf(format).format).compressed)
+    return D3DERR_INVALIDCALL;
+  auto* made = new VolumeTexture(shared_, format, width, height, depth, levels, pool);
+  if (!made->ok()) {
+    made->Release();
+    return D3DERR_NOTAVAILABLE;
+  }
+  *texture = made;
+  return win32::S_OK;
 }
 
 HRESULT Device::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
@@ -359,12 +394,13 @@ HRESULT Device::CreateVertexShader(const DWORD* function, IDirect3DVertexShader9
   GlScope scope(*shared_->core);
   if (!scope) return D3DERR_NOTAVAILABLE;
   // The code is GLSL text, ended by a zero byte.
-  auto compiled = std::make_unique<opengl::Shader>(GL_VERTEX_SHADER, reinterpret_cast<const char*>(function));
+  const char* source = reinterpret_cast<const char*>(function);
+  auto compiled = std::make_unique<opengl::Shader>(GL_VERTEX_SHADER, source, opengl::ClipPlanes::User);
   if (!compiled->ok()) {
     shared_->core->set_shaderMessage(compiled->log());
     return D3DERR_INVALIDCALL;
   }
-  *shader = new VertexShader(shared_, std::move(compiled));
+  *shader = new VertexShader(shared_, std::move(compiled), FeedsOf(source));
   return win32::S_OK;
 }
 
@@ -486,6 +522,7 @@ HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
   const DWORD index = stage < 16 ? stage : stage - D3DVERTEXTEXTURESAMPLER0 + 16;
   if (stage >= 16 && (stage < D3DVERTEXTEXTURESAMPLER0 || index >= kSamplers)) return D3DERR_INVALIDCALL;
   textures_[index].Reset(texture);
+  textureGl_[index] = GlTextureOf(texture);
   return win32::S_OK;
 }
 
@@ -514,6 +551,7 @@ HRESULT Device::LightEnable(DWORD index, BOOL enable) {
 HRESULT Device::SetClipPlane(DWORD index, const float* plane) {
   if (plane == nullptr || index >= 6) return D3DERR_INVALIDCALL;
   std::copy_n(plane, 4, state_.clipPlanes[index]);
+  ++clipPlanesSerial_;
   return win32::S_OK;
 }
 
@@ -619,25 +657,36 @@ HRESULT Device::SetIndices(IDirect3DIndexBuffer9* buffer) {
 
 HRESULT Device::UpdateTexture(IDirect3DBaseTexture9* source, IDirect3DBaseTexture9* destination) {
   if (source == nullptr || destination == nullptr) return D3DERR_INVALIDCALL;
-  Store& from = static_cast<Texture*>(static_cast<IDirect3DTexture9*>(source))->store();
-  Store& to = static_cast<Texture*>(static_cast<IDirect3DTexture9*>(destination))->store();
+  auto* fromVolume = dynamic_cast<VolumeTexture*>(source);
+  auto* toVolume = dynamic_cast<VolumeTexture*>(destination);
+  if (fromVolume != nullptr || toVolume != nullptr)
+    return fromVolume != nullptr && toVolume != nullptr ? fromVolume->UpdateInto(*toVolume) : D3DERR_INVALIDCALL;
+  Store* fromStore = StoreOf(source);
+  Store* toStore = StoreOf(destination);
+  if (fromStore == nullptr || toStore == nullptr) return D3DERR_INVALIDCALL;
+  Store& from = *fromStore;
+  Store& to = *toStore;
   if (from.pool() != D3DPOOL_SYSTEMMEM || to.pool() != D3DPOOL_DEFAULT || from.format() != to.format() ||
-      from.Width(0) != to.Width(0) || from.Height(0) != to.Height(0) || to.gl() == nullptr) {
+      from.faces() != to.faces() || from.Width(0) != to.Width(0) || from.Height(0) != to.Height(0) ||
+      to.gl() == nullptr) {
     return D3DERR_INVALIDCALL;
   }
   GlScope scope(*shared_->core);
   if (!scope) return D3DERR_INVALIDCALL;
   const int pitch = from.Pitch(0);
   const unsigned bytes = opengl::InfoOf(MappingOf(from.format()).format).bytes;
-  for (const win32::RECT& r : from.dirty()) {
-    const std::uint8_t* start = from.Memory(0).data() + static_cast<std::size_t>(r.top) * pitch +
-                                static_cast<std::size_t>(r.left) * bytes;
-    to.gl()->Write(0, r.left, r.top, r.right - r.left, r.bottom - r.top, start, pitch);
-  }
-  from.dirty().clear();
-  // The lower levels go whole.
-  for (UINT level = 1; level < std::min(from.levels(), to.levels()); ++level) {
-    to.gl()->Write(level, 0, 0, to.Width(level), to.Height(level), from.Memory(level).data(), from.Pitch(level));
+  for (UINT face = 0; face < from.faces(); ++face) {
+    for (const win32::RECT& r : from.dirty(face)) {
+      const std::uint8_t* start = from.Memory(0, face).data() + static_cast<std::size_t>(r.top) * pitch +
+                                  static_cast<std::size_t>(r.left) * bytes;
+      to.gl()->Write(0, r.left, r.top, r.right - r.left, r.bottom - r.top, start, pitch, face);
+    }
+    from.dirty(face).clear();
+    // The lower levels go whole.
+    for (UINT level = 1; level < std::min(from.levels(), to.levels()); ++level) {
+      to.gl()->Write(level, 0, 0, to.Width(level), to.Height(level), from.Memory(level, face).data(),
+                     from.Pitch(level), face);
+    }
   }
   return win32::S_OK;
 }
@@ -649,7 +698,7 @@ HRESULT Device::UpdateSurface(IDirect3DSurface9* source, const win32::RECT* sour
   Surface& to = *AsSurface(destination);
   win32::RECT area{};
   if (from.store().pool() != D3DPOOL_SYSTEMMEM || to.store().pool() != D3DPOOL_DEFAULT ||
-      from.store().format() != to.store().format() || to.store().gl() == nullptr ||
+      from.store().format() != to.store().format() || to.store().gl() == nullptr || to.store().samples() != 0 ||
       !AreaOf(from, sourceRect, &area)) {
     return D3DERR_INVALIDCALL;
   }
@@ -665,10 +714,10 @@ HRESULT Device::UpdateSurface(IDirect3DSurface9* source, const win32::RECT* sour
   if (!scope) return D3DERR_INVALIDCALL;
   const int pitch = from.store().Pitch(from.level());
   const unsigned bytes = opengl::InfoOf(MappingOf(from.store().format()).format).bytes;
-  const std::uint8_t* start = from.store().Memory(from.level()).data() +
+  const std::uint8_t* start = from.store().Memory(from.level(), from.face()).data() +
                               static_cast<std::size_t>(area.top) * pitch +
                               static_cast<std::size_t>(area.left) * bytes;
-  to.store().gl()->Write(to.level(), x, y, width, height, start, pitch);
+  to.store().gl()->Write(to.level(), x, y, width, height, start, pitch, to.face());
   return win32::S_OK;
 }
 
@@ -676,7 +725,8 @@ HRESULT Device::GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSu
   if (renderTarget == nullptr || destination == nullptr) return D3DERR_INVALIDCALL;
   Surface& from = *AsSurface(renderTarget);
   Surface& to = *AsSurface(destination);
-  if (from.store().gl() == nullptr || to.store().pool() != D3DPOOL_SYSTEMMEM ||
+  // A multisampled target is resolved by StretchRect first, as on Windows.
+  if (from.store().gl() == nullptr || from.store().samples() != 0 || to.store().pool() != D3DPOOL_SYSTEMMEM ||
       from.store().format() != to.store().format() ||
       from.store().Width(from.level()) != to.store().Width(to.level()) ||
       from.store().Height(from.level()) != to.store().Height(to.level())) {
@@ -685,8 +735,8 @@ HRESULT Device::GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSu
   if (!Drawing()) return D3DERR_DEVICELOST;
   GlScope scope(*shared_->core);
   if (!scope) return D3DERR_INVALIDCALL;
-  from.store().gl()->Read(from.level(), to.store().Memory(to.level()).data(),
-                          static_cast<std::size_t>(to.store().Pitch(to.level())));
+  from.store().gl()->Read(from.level(), to.store().Memory(to.level(), to.face()).data(),
+                          static_cast<std::size_t>(to.store().Pitch(to.level())), from.face());
   return win32::S_OK;
 }
 
@@ -697,32 +747,48 @@ HRESULT Device::StretchRect(IDirect3DSurface9* source, const win32::RECT* source
   Surface& to = *AsSurface(destination);
   win32::RECT a{};
   win32::RECT b{};
+  // A multisampled surface is a source to be resolved, never a destination.
   if (from.store().gl() == nullptr || to.store().gl() == nullptr || from.store().pool() != D3DPOOL_DEFAULT ||
       to.store().pool() != D3DPOOL_DEFAULT || !AreaOf(from, sourceRect, &a) || !AreaOf(to, destinationRect, &b) ||
-      (source == destination)) {
+      (source == destination) || to.store().samples() != 0) {
     return D3DERR_INVALIDCALL;
   }
+  const bool depth = IsDepthFormat(from.store().format());
+  const bool sameSize = a.right - a.left == b.right - b.left && a.bottom - a.top == b.bottom - b.top;
+  if (depth && from.store().samples() != 0 && !sameSize) return D3DERR_INVALIDCALL;
   if (!Drawing()) return win32::S_OK;
   GlScope scope(*shared_->core);
   if (!scope) return D3DERR_INVALIDCALL;
-  const bool depth = IsDepthFormat(from.store().format());
-  const opengl::Attachment fromAttachment = from.Attachment();
-  const opengl::Attachment toAttachment = to.Attachment();
   const bool stencil = depth && opengl::InfoOf(MappingOf(from.store().format()).format).stencil;
-  if (depth) {
-    shared_->core->scratchSource().Bind(GL_READ_FRAMEBUFFER, nullptr, 0, fromAttachment, stencil);
-    shared_->core->scratchTarget().Bind(GL_DRAW_FRAMEBUFFER, nullptr, 0, toAttachment, stencil);
-  } else {
-    shared_->core->scratchSource().Bind(GL_READ_FRAMEBUFFER, &fromAttachment, 1, {}, false);
-    shared_->core->scratchTarget().Bind(GL_DRAW_FRAMEBUFFER, &toAttachment, 1, {}, false);
-  }
+  const GLenum mask = depth ? GL_DEPTH_BUFFER_BIT | (stencil ? GL_STENCIL_BUFFER_BIT : 0) : GL_COLOR_BUFFER_BIT;
+  // Both keep their top row first, so rectangles go across unflipped.
+  const auto blit = [&](const opengl::Attachment& fromAttachment, const win32::RECT& r,
+                        const opengl::Attachment& toAttachment, const win32::RECT& s, GLenum glFilter) {
+    if (depth) {
+      shared_->core->scratchSource().Bind(GL_READ_FRAMEBUFFER, nullptr, 0, fromAttachment, stencil);
+      shared_->core->scratchTarget().Bind(GL_DRAW_FRAMEBUFFER, nullptr, 0, toAttachment, stencil);
+    } else {
+      shared_->core->scratchSource().Bind(GL_READ_FRAMEBUFFER, &fromAttachment, 1, {}, false);
+      shared_->core->scratchTarget().Bind(GL_DRAW_FRAMEBUFFER, &toAttachment, 1, {}, false);
+    }
+    glBlitFramebuffer(r.left, r.top, r.right, r.bottom, s.left, s.top, s.right, s.bottom, mask, glFilter);
+  };
   glDisable(GL_SCISSOR_TEST);
   glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  // Both keep their top row first, so rectangles go across unflipped.
-  const bool sameSize = a.right - a.left == b.right - b.left && a.bottom - a.top == b.bottom - b.top;
-  const GLenum mask = depth ? GL_DEPTH_BUFFER_BIT | (stencil ? GL_STENCIL_BUFFER_BIT : 0) : GL_COLOR_BUFFER_BIT;
-  glBlitFramebuffer(a.left, a.top, a.right, a.bottom, b.left, b.top, b.right, b.bottom, mask,
-                    depth || sameSize || filter != D3DTEXF_LINEAR ? GL_NEAREST : GL_LINEAR);
+  const GLenum stretchFilter = depth || sameSize || filter != D3DTEXF_LINEAR ? GL_NEAREST : GL_LINEAR;
+  if (from.store().samples() != 0 && !sameSize) {
+    // OpenGL resolves only at the same size: resolve the source rectangle,
+    // then stretch that.
+    opengl::Texture resolved(MappingOf(from.store().format()).format, static_cast<unsigned>(a.right - a.left),
+                             static_cast<unsigned>(a.bottom - a.top), 1);
+    const win32::RECT whole{0, 0, a.right - a.left, a.bottom - a.top};
+    const opengl::Attachment middle{resolved.name(), 0};
+    blit(from.Attachment(), a, middle, whole, GL_NEAREST);
+    blit(middle, whole, to.Attachment(), b, stretchFilter);
+    shared_->core->ForgetTexture(resolved.name());
+  } else {
+    blit(from.Attachment(), a, to.Attachment(), b, stretchFilter);
+  }
   shared_->core->state().Forget();
   return win32::S_OK;
 }

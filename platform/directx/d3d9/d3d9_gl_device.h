@@ -69,9 +69,10 @@ class Device final : public win32::ComObject<IDirect3DDevice9Ex, IID_IDirect3DDe
                   const void* dirtyRegion) override;
   HRESULT GetDeviceCaps(D3DCAPS9* caps) override;
   HRESULT GetSwapChain(UINT index, IDirect3DSwapChain9** chain) override;
-  HRESULT CreateVolumeTexture(UINT, UINT, UINT, UINT, DWORD, int, int, IDirect3DVolumeTexture9** texture,
-                              void*) override;
-  HRESULT CreateCubeTexture(UINT, UINT, DWORD, int, int, IDirect3DCubeTexture9** texture, void*) override;
+  HRESULT CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage, int format, int pool,
+                              IDirect3DVolumeTexture9** texture, void* sharedHandle) override;
+  HRESULT CreateCubeTexture(UINT edge, UINT levels, DWORD usage, int format, int pool,
+                            IDirect3DCubeTexture9** texture, void* sharedHandle) override;
   HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, int pool, IDirect3DVertexBuffer9** buffer,
                              void* sharedHandle) override;
   HRESULT CreateIndexBuffer(UINT length, DWORD usage, int format, int pool, IDirect3DIndexBuffer9** buffer,
@@ -130,17 +131,22 @@ class Device final : public win32::ComObject<IDirect3DDevice9Ex, IID_IDirect3DDe
   enum class Loss { None, Lost, NotReset };
 
   bool Drawing() const { return loss_ == Loss::None; }
+  UINT TextureLevels(UINT width, UINT height, UINT levels, DWORD usage, int format, int pool) const;
+  HRESULT CreateDrawableSurface(UINT width, UINT height, int format, int multiSample, BOOL lockable, bool depth,
+                                IDirect3DSurface9** surface);
   // Sets the pipeline up for a draw from the bound streams; false when
   // nothing can be drawn. `upStride`: a draw from the caller's memory,
   // whose vertices are in stream 0 of the streaming buffer.
   bool PrepareDraw(GlScope& scope, GLuint upBuffer, UINT upStride, GLint baseVertex, bool lines);
   // The program of a draw: the shaders', or the fixed-function one.
-  enum class ProgramKind { kShaders, kPixelShaderOnly, kFixedFunction };
+  enum class ProgramKind { kShaders, kPixelShaderOnly, kVertexShaderOnly, kFixedFunction };
   opengl::Program* ProgramFor(const std::vector<Element>& elements, ProgramKind* kind);
-  FixedFunctionKey FixedFunctionKeyOf(const std::vector<Element>& elements, bool vertexStageOnly) const;
+  enum class FixedPart { kWhole, kVertexStage, kPixelStage };
+  FixedFunctionKey FixedFunctionKeyOf(const std::vector<Element>& elements, FixedPart part) const;
   // Where a program's uniforms are and what they were last set to.
   struct ProgramUniforms {
-    GLint nudge = -1, vc = -1, pc = -1, vi = -1, pi = -1, vb = -1, pb = -1, alphaTest = -1;
+    GLint nudge = -1, vc = -1, pc = -1, vi = -1, pi = -1, vb = -1, pb = -1, alphaTest = -1, clipPlanes = -1;
+    unsigned long long clipPlanesSerial = 0;
     float nudgeValue[2] = {0, 0};
     float alphaTestValue[2] = {0, 0};
     unsigned long long constantsSerial = 0;
@@ -149,6 +155,9 @@ class Device final : public win32::ComObject<IDirect3DDevice9Ex, IID_IDirect3DDe
   // Fills and binds the fixed-function pipeline's uniform blocks.
   void SetFixedFunctionConstants();
   void BindTextures();
+  // The user clip planes of a draw: the enabled ones switched on in
+  // OpenGL and their equations given to the program.
+  void ApplyClipPlanes(ProgramUniforms& uniforms, bool preTransformed);
   void ApplyStates();
   GLuint SamplerFor(int sampler);
   void BindVertexInput(const opengl::Program& program, const std::vector<Element>& elements, GLuint upBuffer,
@@ -175,6 +184,7 @@ class Device final : public win32::ComObject<IDirect3DDevice9Ex, IID_IDirect3DDe
 
   DrawState state_;
   ComRef<IDirect3DBaseTexture9> textures_[kSamplers];
+  const opengl::Texture* textureGl_[kSamplers] = {};
   ComRef<IDirect3DVertexBuffer9> streams_[kStreams];
   UINT streamOffsets_[kStreams] = {};
   UINT streamStrides_[kStreams] = {};
@@ -193,6 +203,7 @@ class Device final : public win32::ComObject<IDirect3DDevice9Ex, IID_IDirect3DDe
   std::map<SamplerKey, GLuint> samplers_;
   // What each unit has bound, so that draws bind only changes.
   GLuint boundTextures_[kSamplers] = {};
+  GLenum boundTargets_[kSamplers] = {};
   GLuint boundSamplers_[kSamplers] = {};
   unsigned long long deletionsSeen_ = ~0ull;
   // Bumped by every change the fixed-function program depends on.
@@ -203,6 +214,9 @@ class Device final : public win32::ComObject<IDirect3DDevice9Ex, IID_IDirect3DDe
   std::map<unsigned long long, ProgramUniforms> uniforms_;
   // Bumped by every shader-constant change.
   unsigned long long constantsSerial_ = 1;
+  // Bumped by every clip plane set; the distances OpenGL has switched on.
+  unsigned long long clipPlanesSerial_ = 1;
+  DWORD clipDistancesOn_ = 0;
   std::vector<Element> locationsElements_;
   std::vector<GLint> locations_;
   std::vector<std::uint8_t> lastVertexConstants_;

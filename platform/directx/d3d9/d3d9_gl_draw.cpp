@@ -289,6 +289,7 @@ Device::ProgramUniforms& Device::UniformsOf(const opengl::Program& linked) {
   u.vb = glGetUniformLocation(program, "vs_b");
   u.pb = glGetUniformLocation(program, "ps_b");
   u.alphaTest = glGetUniformLocation(program, kAlphaTestUniform);
+  u.clipPlanes = glGetUniformLocation(program, "device_clip_planes");
   return uniforms_.emplace(linked.serial(), u).first->second;
 }
 
@@ -383,17 +384,27 @@ void Device::BindTextures() {
   if (shared_->core->deletions() != deletionsSeen_) {
     deletionsSeen_ = shared_->core->deletions();
     std::fill(std::begin(boundTextures_), std::end(boundTextures_), ~0u);
+    std::fill(std::begin(boundTargets_), std::end(boundTargets_), GLenum{0});
     std::fill(std::begin(boundSamplers_), std::end(boundSamplers_), ~0u);
   }
   for (int i = 0; i < kSamplers; ++i) {
     const GLuint unit = i < 16 ? static_cast<GLuint>(i) : opengl::kVertexTextureBase + (i - 16);
-    auto* texture = static_cast<Texture*>(static_cast<IDirect3DTexture9*>(textures_[i].get()));
-    const GLuint name = texture != nullptr && texture->store().gl() != nullptr ? texture->store().gl()->name() : 0;
+    const opengl::Texture* texture = textureGl_[i];
+    const GLuint name = texture != nullptr ? texture->name() : 0;
+    // A unit holds one texture: the shape that was bound before leaves it
+    // (a 2D sampler reads a unit with a cube or a volume only as having no
+    // texture).
+    const GLenum target = texture != nullptr ? texture->target() : GL_TEXTURE_2D;
     const GLuint sampler = name != 0 ? SamplerFor(i) : 0;
-    if (boundTextures_[i] != name) {
+    if (boundTextures_[i] != name || boundTargets_[i] != target) {
       glActiveTexture(GL_TEXTURE0 + unit);
-      glBindTexture(GL_TEXTURE_2D, name);
+      if (boundTargets_[i] != target) {
+        for (const GLenum other : {GLenum{GL_TEXTURE_2D}, GLenum{GL_TEXTURE_CUBE_MAP}, GLenum{GL_TEXTURE_3D}})
+          if (other != target) glBindTexture(other, 0);
+      }
+      glBindTexture(target, name);
       boundTextures_[i] = name;
+      boundTargets_[i] = target;
     }
     if (boundSamplers_[i] != sampler) {
       glBindSampler(unit, sampler);
@@ -402,7 +413,29 @@ void Device::BindTextures() {
   }
 }
 
-FixedFunctionKey Device::FixedFunctionKeyOf(const std::vector<Element>& elements, bool vertexStageOnly) const {
+void Device::ApplyClipPlanes(ProgramUniforms& u, bool preTransformed) {
+  // Direct3D leaves pre-transformed vertices to the screen's edges alone,
+  // and clips nothing with its clipping off.
+  DWORD on = state_.render[D3DRS_CLIPPLANEENABLE] & 0x3F;
+  if (preTransformed || state_.render[D3DRS_CLIPPING] == 0) on = 0;
+  for (DWORD i = 0; i < 6; ++i) {
+    const DWORD bit = 1u << i;
+    if ((on & bit) != (clipDistancesOn_ & bit)) {
+      if ((on & bit) != 0) {
+        glEnable(GL_CLIP_DISTANCE0 + i);
+      } else {
+        glDisable(GL_CLIP_DISTANCE0 + i);
+      }
+    }
+  }
+  clipDistancesOn_ = on;
+  if (on != 0 && u.clipPlanes >= 0 && u.clipPlanesSerial != clipPlanesSerial_) {
+    glUniform4fv(u.clipPlanes, 6, &state_.clipPlanes[0][0]);
+    u.clipPlanesSerial = clipPlanesSerial_;
+  }
+}
+
+FixedFunctionKey Device::FixedFunctionKeyOf(const std::vector<Element>& elements, FixedPart part) const {
   FixedFunctionState fixedState;
   fixedState.renderStates = std::span<const DWORD>(state_.render);
   for (int i = 0; i < kStages; ++i) {
@@ -417,7 +450,15 @@ FixedFunctionKey Device::FixedFunctionKeyOf(const std::vector<Element>& elements
   }
   fixedState.enabledLightTypes = lightTypes;
   fixedState.fvf = FvfOf(elements);
-  return vertexStageOnly ? MakeFixedFunctionVertexKey(fixedState) : MakeFixedFunctionKey(fixedState);
+  switch (part) {
+    case FixedPart::kVertexStage:
+      return MakeFixedFunctionVertexKey(fixedState);
+    case FixedPart::kPixelStage:
+      return MakeFixedFunctionPixelKey(fixedState);
+    case FixedPart::kWhole:
+      break;
+  }
+  return MakeFixedFunctionKey(fixedState);
 }
 
 opengl::Program* Device::ProgramFor(const std::vector<Element>& elements, ProgramKind* kind) {
@@ -437,15 +478,27 @@ opengl::Program* Device::ProgramFor(const std::vector<Element>& elements, Progra
     // As on Windows, a pixel shader alone is fed by the fixed-function
     // vertex stage.
     *kind = ProgramKind::kPixelShaderOnly;
-    const opengl::Shader* vertex = fixedPrograms_->VertexStage(FixedFunctionKeyOf(elements, true), &log);
+    const opengl::Shader* vertex =
+        fixedPrograms_->VertexStage(FixedFunctionKeyOf(elements, FixedPart::kVertexStage), &log);
     opengl::Program* program =
         vertex != nullptr ? shared_->core->programs().Get(*vertex, pixelShader->shader(), &log) : nullptr;
     if (program == nullptr) shared_->core->set_shaderMessage(log);
     return program;
   }
+  if (shaderModel && vertexShader_.get() != nullptr) {
+    // And a vertex shader alone feeds the fixed-function pixel stage.
+    *kind = ProgramKind::kVertexShaderOnly;
+    const auto* vertexShader = static_cast<VertexShader*>(vertexShader_.get());
+    const opengl::Shader* pixel = fixedPrograms_->PixelStage(FixedFunctionKeyOf(elements, FixedPart::kPixelStage),
+                                                             vertexShader->feeds(), &log);
+    opengl::Program* program =
+        pixel != nullptr ? shared_->core->programs().Get(vertexShader->shader(), *pixel, &log) : nullptr;
+    if (program == nullptr) shared_->core->set_shaderMessage(log);
+    return program;
+  }
   *kind = ProgramKind::kFixedFunction;
   if (fixedProgramSerial_ == stateSerial_ && fixedProgram_ != nullptr) return fixedProgram_;
-  opengl::Program* program = fixedPrograms_->Get(FixedFunctionKeyOf(elements, false), &log);
+  opengl::Program* program = fixedPrograms_->Get(FixedFunctionKeyOf(elements, FixedPart::kWhole), &log);
   if (program == nullptr) {
     shared_->core->set_shaderMessage(log);
     return nullptr;
@@ -515,7 +568,8 @@ bool Device::PrepareDraw(GlScope& scope, GLuint upBuffer, UINT upStride, GLint b
   opengl::Program* linked = ProgramFor(elements, &kind);
   // The fixed-function vertex stage places its own positions and reads
   // the pre-transformed one under the plain position's name.
-  const bool fixed = kind != ProgramKind::kShaders;
+  const bool fixed = kind == ProgramKind::kPixelShaderOnly || kind == ProgramKind::kFixedFunction;
+  const bool fixedStages = kind != ProgramKind::kShaders;
   if (linked == nullptr) return false;
   const GLuint program = linked->name();
   glUseProgram(program);
@@ -555,7 +609,7 @@ bool Device::PrepareDraw(GlScope& scope, GLuint upBuffer, UINT upStride, GLint b
     u.nudgeValue[0] = nudge[0];
     u.nudgeValue[1] = nudge[1];
   }
-  if (fixed) SetFixedFunctionConstants();
+  if (fixedStages) SetFixedFunctionConstants();
   if (u.alphaTest >= 0) {
     float alphaTest[2];
     AlphaTestUniformValue(state_.render, alphaTest);
@@ -574,6 +628,10 @@ bool Device::PrepareDraw(GlScope& scope, GLuint upBuffer, UINT upStride, GLint b
     if (u.vb >= 0) glUniform1iv(u.vb, 16, state_.vertexBooleans);
     if (u.pb >= 0) glUniform1iv(u.pb, 16, state_.pixelBooleans);
   }
+  const bool preTransformed =
+      fixed && std::any_of(elements.begin(), elements.end(),
+                           [](const Element& e) { return e.usage == D3DDECLUSAGE_POSITIONT; });
+  ApplyClipPlanes(u, preTransformed);
   BindVertexInput(*linked, elements, upBuffer, upStride, baseVertex, fixed);
   return true;
 }

@@ -106,7 +106,7 @@ bool KeepsGl(int pool) { return pool == D3DPOOL_DEFAULT || pool == D3DPOOL_MANAG
 }  // namespace
 
 Store::Store(SharedPtr shared, int format, UINT width, UINT height, UINT levels, int pool, DWORD usage,
-             bool lockable, const char* kind)
+             bool lockable, const char* kind, opengl::TextureShape shape, UINT samples)
     : shared_(std::move(shared)),
       format_(format),
       width_(width),
@@ -114,25 +114,31 @@ Store::Store(SharedPtr shared, int format, UINT width, UINT height, UINT levels,
       levels_(levels),
       pool_(pool),
       usage_(usage),
-      kind_(kind) {
+      kind_(kind),
+      shape_(shape),
+      samples_(shape == opengl::TextureShape::Multisample ? samples : 0) {
   const FormatMapping mapping = MappingOf(format);
   if (mapping.format == opengl::PixelFormat::Unknown || width == 0 || height == 0 || levels == 0) return;
+  const bool multisampled = shape == opengl::TextureShape::Multisample;
+  if (multisampled && (pool != D3DPOOL_DEFAULT || lockable || levels != 1)) return;
   if (KeepsMemory(pool, usage, lockable)) {
-    for (UINT level = 0; level < levels; ++level) {
-      memory_.emplace_back(opengl::RowBytes(mapping.format, Width(level)) *
-                           opengl::RowCount(mapping.format, Height(level)));
+    for (UINT face = 0; face < faces(); ++face) {
+      for (UINT level = 0; level < levels; ++level) {
+        memory_.emplace_back(opengl::RowBytes(mapping.format, Width(level)) *
+                             opengl::RowCount(mapping.format, Height(level)));
+      }
     }
   }
   if (KeepsGl(pool)) {
     GlScope scope(*shared_->core);
     if (!scope) return;
-    gl_ = std::make_unique<opengl::Texture>(mapping.format, width, height, levels);
+    gl_ = std::make_unique<opengl::Texture>(mapping.format, width, height, levels, shape, samples);
     if (mapping.luminance || mapping.luminanceAlpha) {
       // Luminance reads as grey; with alpha, its second channel is alpha.
       const GLint swizzle[4] = {GL_RED, GL_RED, GL_RED, mapping.luminanceAlpha ? GL_GREEN : GL_ONE};
       glActiveTexture(opengl::kScratchTextureUnit);
-      glBindTexture(GL_TEXTURE_2D, gl_->name());
-      glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+      glBindTexture(gl_->target(), gl_->name());
+      glTexParameteriv(gl_->target(), GL_TEXTURE_SWIZZLE_RGBA, swizzle);
     }
   }
   ok_ = true;
@@ -169,11 +175,13 @@ D3DSURFACE_DESC Store::Desc(UINT level, int type) const {
   desc.Pool = pool_;
   desc.Width = Width(level);
   desc.Height = Height(level);
+  desc.MultiSampleType = static_cast<int>(samples_);
   return desc;
 }
 
-HRESULT Store::Lock(UINT level, const win32::RECT* rect, DWORD flags, D3DLOCKED_RECT* locked) {
-  if (locked == nullptr || level >= levels_ || lockedLevel_ >= 0 || memory_.empty()) return D3DERR_INVALIDCALL;
+HRESULT Store::Lock(UINT level, const win32::RECT* rect, DWORD flags, D3DLOCKED_RECT* locked, UINT face) {
+  if (locked == nullptr || level >= levels_ || face >= faces() || lockedLevel_ >= 0 || memory_.empty())
+    return D3DERR_INVALIDCALL;
   const opengl::PixelFormat format = MappingOf(format_).format;
   const bool compressed = opengl::InfoOf(format).compressed;
   win32::RECT area{0, 0, static_cast<int>(Width(level)), static_cast<int>(Height(level))};
@@ -187,42 +195,45 @@ HRESULT Store::Lock(UINT level, const win32::RECT* rect, DWORD flags, D3DLOCKED_
   }
   // Default-pool memory follows what was drawn; a discarding lock does not
   // need the old pixels.
-  if (pool_ == D3DPOOL_DEFAULT && gl_ && (flags & D3DLOCK_DISCARD) == 0) ReadBack(level);
+  if (pool_ == D3DPOOL_DEFAULT && gl_ && (flags & D3DLOCK_DISCARD) == 0) ReadBack(level, face);
   const int pitch = Pitch(level);
   const std::size_t row = compressed ? static_cast<std::size_t>(area.top / 4) : static_cast<std::size_t>(area.top);
   const std::size_t column = compressed ? static_cast<std::size_t>(area.left / 4) * opengl::InfoOf(format).bytes
                                         : static_cast<std::size_t>(area.left) * opengl::InfoOf(format).bytes;
   locked->Pitch = pitch;
-  locked->pBits = memory_[level].data() + row * pitch + column;
+  locked->pBits = Memory(level, face).data() + row * pitch + column;
   lockedLevel_ = static_cast<int>(level);
+  lockedFace_ = face;
   lockFlags_ = flags;
   lockedArea_ = area;
   if (pool_ == D3DPOOL_SYSTEMMEM && level == 0 && (flags & D3DLOCK_READONLY) == 0) {
     constexpr std::size_t kMostDirtyAreas = 64;
-    if (dirty_.size() >= kMostDirtyAreas) {
-      dirty_.assign(1, win32::RECT{0, 0, static_cast<int>(width_), static_cast<int>(height_)});
+    std::vector<win32::RECT>& dirty = dirty_[face];
+    if (dirty.size() >= kMostDirtyAreas) {
+      dirty.assign(1, win32::RECT{0, 0, static_cast<int>(width_), static_cast<int>(height_)});
     } else {
-      dirty_.push_back(area);
+      dirty.push_back(area);
     }
   }
   return win32::S_OK;
 }
 
-HRESULT Store::Unlock(UINT level) {
-  if (lockedLevel_ < 0 || static_cast<UINT>(lockedLevel_) != level) return D3DERR_INVALIDCALL;
+HRESULT Store::Unlock(UINT level, UINT face) {
+  if (lockedLevel_ < 0 || static_cast<UINT>(lockedLevel_) != level || lockedFace_ != face)
+    return D3DERR_INVALIDCALL;
   lockedLevel_ = -1;
-  if (gl_ && (lockFlags_ & D3DLOCK_READONLY) == 0) Upload(level, lockedArea_);
+  if (gl_ && (lockFlags_ & D3DLOCK_READONLY) == 0) Upload(level, lockedArea_, face);
   return win32::S_OK;
 }
 
-void Store::ReadBack(UINT level) {
+void Store::ReadBack(UINT level, UINT face) {
   if (!gl_ || memory_.empty()) return;
   GlScope scope(*shared_->core);
   if (!scope) return;
-  gl_->Read(level, memory_[level].data(), static_cast<std::size_t>(Pitch(level)));
+  gl_->Read(level, Memory(level, face).data(), static_cast<std::size_t>(Pitch(level)), face);
 }
 
-void Store::Upload(UINT level, const win32::RECT& area) {
+void Store::Upload(UINT level, const win32::RECT& area, UINT face) {
   if (!gl_ || memory_.empty()) return;
   GlScope scope(*shared_->core);
   if (!scope) return;
@@ -235,27 +246,28 @@ void Store::Upload(UINT level, const win32::RECT& area) {
     const int left = area.left / 4 * 4;
     const std::size_t offset = static_cast<std::size_t>(top / 4) * pitch +
                                static_cast<std::size_t>(left / 4) * opengl::InfoOf(format).bytes;
-    gl_->Write(level, left, top, area.right - left, area.bottom - top, memory_[level].data() + offset, pitch);
+    gl_->Write(level, left, top, area.right - left, area.bottom - top, Memory(level, face).data() + offset, pitch,
+               face);
     return;
   }
   const std::size_t offset = static_cast<std::size_t>(area.top) * pitch +
                              static_cast<std::size_t>(area.left) * opengl::InfoOf(format).bytes;
   gl_->Write(level, area.left, area.top, area.right - area.left, area.bottom - area.top,
-             memory_[level].data() + offset, pitch);
+             Memory(level, face).data() + offset, pitch, face);
 }
 
-const std::uint8_t* Store::LevelForTests(UINT level) {
-  if (level >= levels_) return nullptr;
+const std::uint8_t* Store::LevelForTests(UINT level, UINT face) {
+  if (level >= levels_ || face >= faces()) return nullptr;
   if (!memory_.empty()) {
-    if (pool_ == D3DPOOL_DEFAULT) ReadBack(level);
-    return memory_[level].data();
+    if (pool_ == D3DPOOL_DEFAULT) ReadBack(level, face);
+    return Memory(level, face).data();
   }
   if (!gl_) return nullptr;
   GlScope scope(*shared_->core);
   if (!scope) return nullptr;
   readBack_.resize(static_cast<std::size_t>(Pitch(level)) *
                    opengl::RowCount(MappingOf(format_).format, Height(level)));
-  if (!gl_->Read(level, readBack_.data(), static_cast<std::size_t>(Pitch(level)))) return nullptr;
+  if (!gl_->Read(level, readBack_.data(), static_cast<std::size_t>(Pitch(level)), face)) return nullptr;
   return readBack_.data();
 }
 
@@ -266,12 +278,12 @@ HRESULT Surface::GetDesc(D3DSURFACE_DESC* desc) {
 }
 
 HRESULT Surface::LockRect(D3DLOCKED_RECT* locked, const win32::RECT* rect, DWORD flags) {
-  return store_->Lock(level_, rect, flags, locked);
+  return store_->Lock(level_, rect, flags, locked, face_);
 }
 
 opengl::Attachment Surface::Attachment() const {
   if (store_->gl() == nullptr) return {};
-  return {store_->gl()->name(), static_cast<GLint>(level_)};
+  return {store_->gl()->name(), static_cast<GLint>(level_), store_->gl()->ImageTarget(face_)};
 }
 
 HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* locked, const win32::RECT* rect, DWORD flags) {
@@ -290,6 +302,30 @@ HRESULT Texture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
   if (desc == nullptr || level >= store_->levels()) return D3DERR_INVALIDCALL;
   *desc = store_->Desc(level, D3DRTYPE_SURFACE);
   return win32::S_OK;
+}
+
+HRESULT CubeTexture::GetCubeMapSurface(int face, UINT level, IDirect3DSurface9** surface) {
+  if (surface == nullptr) return D3DERR_INVALIDCALL;
+  *surface = nullptr;
+  if (face < 0 || face >= 6 || level >= store_->levels()) return D3DERR_INVALIDCALL;
+  *surface = new Surface(store_, level, false, static_cast<UINT>(face));
+  return win32::S_OK;
+}
+
+HRESULT CubeTexture::LockRect(int face, UINT level, D3DLOCKED_RECT* locked, const win32::RECT* rect, DWORD flags) {
+  if (face < 0 || face >= 6) return D3DERR_INVALIDCALL;
+  return store_->Lock(level, rect, flags, locked, static_cast<UINT>(face));
+}
+
+HRESULT CubeTexture::UnlockRect(int face, UINT level) {
+  if (face < 0 || face >= 6) return D3DERR_INVALIDCALL;
+  return store_->Unlock(level, static_cast<UINT>(face));
+}
+
+Store* StoreOf(IDirect3DBaseTexture9* texture) {
+  if (auto* plain = dynamic_cast<Texture*>(texture)) return &plain->store();
+  if (auto* cube = dynamic_cast<CubeTexture*>(texture)) return &cube->store();
+  return nullptr;
 }
 
 template <typename Interface>

@@ -38,6 +38,8 @@
 #include "library/graphics/graph/RzGraphParams.h"
 #include "library/graphics/screen/RzGraphicsCapture.h"
 #include "library/image/base/RzBaseImage.h"
+#include "library/movie/RzMovie.h"
+#include "library/movie/theora/RzTheoraDecoder.h"
 #include "platform/directx/d3d9/d3d9.h"
 #include "platform/directx/d3d9/d3d9_fixed_states.h"
 #include "tests/library/graphics/graphics_fixture.h"
@@ -65,6 +67,21 @@ float D3D9Register(int file, int r, int component) {
   float value = 0;
   std::memcpy(&value, g_D3D9ShaderConstantCache.deviceImage[file].data + r * 16 + component * 4, 4);
   return value;
+}
+
+// The 32-bit element `index` of a Direct3D 9 vertex or index buffer, read
+// by locking it; 0 without a buffer.
+template <typename Buffer>
+std::uint32_t D3D9BufferWord(Buffer* buffer, int index) {
+  void* data = nullptr;
+  std::uint32_t word = 0;
+  if (buffer == nullptr ||
+      GraphicsApi_IDirect3DVertexBuffer9_Lock(buffer, static_cast<win32::UINT>(index * 4), 4, &data,
+                                              d3d9::D3DLOCK_READONLY) < 0)
+    return 0;
+  std::memcpy(&word, data, 4);
+  GraphicsApi_IDirect3DVertexBuffer9_Unlock(buffer);
+  return word;
 }
 
 // Boolean register r of the Direct3D 9 device image's vertex file.
@@ -101,7 +118,13 @@ int UploadThroughEntry(int (*upload)(BufferHandleEntry*, int, const void*, int))
   BufferHandleEntry entry{};
   entry.elementSize = 4;
   g_UploadReachedBuffer = false;
-  if (g_GraphicsHardware.activeApi != kGraphicsApiD3D11) return upload(&entry, 0, nullptr, 0);
+  if (g_GraphicsHardware.activeApi != kGraphicsApiD3D11) {
+    // A recording Direct3D 9 device makes no buffers: an entry without one
+    // takes nothing and is no failure.
+    const int result = upload(&entry, 0, nullptr, 0);
+    g_UploadReachedBuffer = result == 0;
+    return result;
+  }
   d3d11::D3D11_BUFFER_DESC desc{};
   desc.ByteWidth = 16;
   desc.Usage = d3d11::D3D11_USAGE_DEFAULT;
@@ -124,8 +147,7 @@ const Route kRoutes[] = {
        g_GraphicsState.rgbConstantF[2] = 0.75f;
        return Graphics_Hardware_SetRgbConstant(1, 2, 3);
      },
-     "",
-     "Graphics_D3D9_SetColorScale3D",
+     "", "Graphics_D3D9_SetColorScale3D",
      [] {
        return Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBPixelBase, d3d11_cb::kRgbConstant) == 1 / 255.0f &&
               Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBPixelBase, d3d11_cb::kRgbConstant + 4) == 2 / 255.0f &&
@@ -159,7 +181,8 @@ const Route kRoutes[] = {
        g_D3D11StateCache.textureTransformOn = 0;
        return Graphics_Hardware_SetTextureTransform(1, nullptr, 0);
      },
-     "", "Graphics_D3D9_SetTextureAddressTransform", [] { return g_D3D11StateCache.textureTransformOn == 1; }},
+     "", "Graphics_D3D9_SetTextureAddressTransform",
+     [] { return g_D3D11StateCache.textureTransformOn == 1; }},
     {"SwitchLighting",
      [] {
        g_D3D11StateCache.lightingOn = 0;
@@ -167,11 +190,15 @@ const Route kRoutes[] = {
      },
      "", "Graphics_D3D9_SetLighting", [] { return g_D3D11StateCache.lightingOn == 1; }},
     {"VertexBufferUpload", [] { return UploadThroughEntry(&Graphics_Hardware_VertexBufferUpload); }, "",
-     "Graphics_D3D9_VertexBufferSetData", [] { return g_UploadReachedBuffer; }},
+     "Graphics_D3D9_VertexBufferSetData", [] { return g_UploadReachedBuffer; },
+     [] { return g_UploadReachedBuffer; }},
     {"IndexBufferUpload", [] { return UploadThroughEntry(&Graphics_Hardware_IndexBufferUpload); }, "",
-     "Graphics_D3D9_IndexBufferSetData", [] { return g_UploadReachedBuffer; }},
+     "Graphics_D3D9_IndexBufferSetData", [] { return g_UploadReachedBuffer; },
+     [] { return g_UploadReachedBuffer; }},
+    // Without a movie there is no frame to copy (Direct3D 11 has no frame
+    // surfaces at all).
     {"UpdateMovieSurface", [] { return Graphics_Hardware_UpdateMovieSurface(nullptr, nullptr); }, "",
-     "Graphics_D3D9_UpdateMovieSurface"},
+     "Graphics_D3D9_UpdateMovieSurface", nullptr, [] { return true; }},
     {"ReleaseGraphCaches", [] { return Graphics_Hardware_ReleaseGraphCaches(); }, "",
      "Graphics_D3D9_ReleaseGraphCaches"},
     {"ApplyShadowMaps",
@@ -186,14 +213,14 @@ const Route kRoutes[] = {
      "", "Graphics_D3D9_ApplyShadowMaps", nullptr, [] { return g_D3D9ShaderVariant.fogShadow == 0; }},
     {"DrawVertexList", [] { return Graphics_Hardware_DrawVertexList(nullptr, nullptr, nullptr); },
      "Graphics_D3D11_DrawPrimitives", "Graphics_D3D9_DrawPrimitives"},
-    {"DrawCircle", [] { return Graphics_Hardware_DrawCircle(5, 5, 3, 0u, 1, 0, 0); }, "Graphics_D3D11_DrawCircleThin",
-     "Graphics_D3D9_DrawCircleThin"},
-    {"DrawOval", [] { return Graphics_Hardware_DrawOval(5, 5, 3, 2, 0u, 0, 0, 0); }, "Graphics_D3D11_DrawOvalThin",
-     "Graphics_D3D9_DrawOvalThin"},
-    {"DrawCircleThick", [] { return Graphics_Hardware_DrawCircleThick(5, 5, 3, 0u, 2); }, "Graphics_D3D11_DrawCircle",
-     "Graphics_D3D9_DrawCircle"},
-    {"DrawOvalThick", [] { return Graphics_Hardware_DrawOvalThick(5, 5, 3, 2, 0u, 2); }, "Graphics_D3D11_DrawOval",
-     "Graphics_D3D9_DrawOval"},
+    {"DrawCircle", [] { return Graphics_Hardware_DrawCircle(5, 5, 3, 0u, 1, 0, 0); },
+     "Graphics_D3D11_DrawCircleThin", "Graphics_D3D9_DrawCircleThin"},
+    {"DrawOval", [] { return Graphics_Hardware_DrawOval(5, 5, 3, 2, 0u, 0, 0, 0); },
+     "Graphics_D3D11_DrawOvalThin", "Graphics_D3D9_DrawOvalThin"},
+    {"DrawCircleThick", [] { return Graphics_Hardware_DrawCircleThick(5, 5, 3, 0u, 2); },
+     "Graphics_D3D11_DrawCircle", "Graphics_D3D9_DrawCircle"},
+    {"DrawOvalThick", [] { return Graphics_Hardware_DrawOvalThick(5, 5, 3, 2, 0u, 2); },
+     "Graphics_D3D11_DrawOval", "Graphics_D3D9_DrawOval"},
     // Both back ends start the front screen's timer for the front screen
     // only (Direct3D 9 from its own operation).
     {"OnScreenSelect front screen", [] { return Graphics_Hardware_OnScreenSelect(-4); },
@@ -425,6 +452,18 @@ TEST_F(Direct3D9DispatchTest, EveryOperationReachesItsDirect3D9Answer) {
   ASSERT_NE(plainGraph, nullptr);
   BufferHandleEntry buffer{};
   buffer.elementSize = 4;
+  buffer.capacity = 4;
+  buffer.layout = kBufferLayoutIndex32;
+  // A movie whose decoder holds a frame surface of green.
+  d3d9::IDirect3DSurface9* movieFrame = nullptr;
+  ASSERT_EQ(GraphicsApi_IDirect3DDevice9_CreateOffscreenPlainSurface(
+                8, 8, d3d9::D3DFMT_A8R8G8B8, d3d9::D3DPOOL_DEFAULT, &movieFrame, nullptr),
+            win32::S_OK);
+  ASSERT_EQ(GraphicsApi_IDirect3DDevice9_ColorFill(movieFrame, nullptr, 0xFF00FF00u), win32::S_OK);
+  TheoraDecoder movieDecoder{};
+  MovieHandleData movie{};
+  movie.IsTheora = 1;
+  movie.Decoder = &movieDecoder;
   BaseImage image{};
   image.format = *Graphics_D3D9_GetColorDataFromD3DFormat(d3d9::D3DFMT_A8R8G8B8);
   std::uint32_t green = 0xFF00FF00u;
@@ -633,37 +672,53 @@ TEST_F(Direct3D9DispatchTest, EveryOperationReachesItsDirect3D9Answer) {
          return Graphics_Hardware_ApplyShadowMaps();
        },
        nullptr, [] { return g_D3D9ShaderVariant.fogShadow == FogVariant(); }},
-      // Back-end operations not built yet.
-      traced(
-          "SetBlendGraph", [] { return Graphics_Hardware_SetBlendGraph(nullptr, 0, nullptr); },
-          "Graphics_D3D9_SetBlendGraph"),
       {"SwitchLighting", "off",
        [] {
          g_D3D9StateCache.lighting = 1;
          return Graphics_Hardware_SwitchLighting(0);
        },
        nullptr, [] { return g_D3D9StateCache.lighting == 0; }},
+      {"VertexBufferUpload", "one element at 1",
+       [&] {
+         if (Graphics_D3D9_Buffer_CreateObject(&buffer, kHandleType_VertexBuffer) < 0) return -1;
+         const std::uint32_t element = 0xA1B2C3D4u;
+         return Graphics_Hardware_VertexBufferUpload(&buffer, 1, &element, 1);
+       },
+       nullptr, [&] { return D3D9BufferWord(buffer.d3d9VertexBuffer, 1) == 0xA1B2C3D4u; }},
+      {"IndexBufferUpload", "one element at 2",
+       [&] {
+         if (Graphics_D3D9_Buffer_CreateObject(&buffer, kHandleType_IndexBuffer) < 0) return -1;
+         const std::uint32_t element = 0x01020304u;
+         return Graphics_Hardware_IndexBufferUpload(&buffer, 2, &element, 1);
+       },
+       nullptr, [&] { return D3D9BufferWord(buffer.d3d9IndexBuffer, 2) == 0x01020304u; }},
+      {"ReleaseBuffer", "", [&] { return Graphics_Hardware_ReleaseBuffer(&buffer); }, nullptr,
+       [&] { return buffer.d3d9VertexBuffer == nullptr && buffer.d3d9IndexBuffer == nullptr; }},
+      {"SetTextureTransform", "stages 0-3 at once",
+       [] { return Graphics_Hardware_SetTextureTransform(1, &kWorld, -1); }, nullptr,
+       [] {
+         for (int stage = 0; stage < 4; ++stage)
+           if (g_D3D9StateCache.textureTransformOn[stage] != 1 ||
+               std::memcmp(&g_D3D9StateCache.textureTransform[stage], &kWorld, sizeof kWorld) != 0)
+             return false;
+         return g_D3D9StateCache.textureTransformOn[4] == 0;
+       }},
+      {"UpdateMovieSurface", "a frame surface of green",
+       [&] {
+         movieDecoder.Surface = movieFrame;
+         return Graphics_Hardware_UpdateMovieSurface(&movie, targetGraph);
+       },
+       nullptr, [&] { return PixelOf(target, 0, 0) == 0x00FF00u && PixelOf(target, 7, 7) == 0x00FF00u; }},
+      // Back-end operations not built yet.
       traced(
-          "VertexBufferUpload", [&] { return Graphics_Hardware_VertexBufferUpload(&buffer, 0, nullptr, 0); },
-          "Graphics_D3D9_VertexBufferSetData"),
-      traced(
-          "IndexBufferUpload", [&] { return Graphics_Hardware_IndexBufferUpload(&buffer, 0, nullptr, 0); },
-          "Graphics_D3D9_IndexBufferSetData"),
-      traced(
-          "ReleaseBuffer", [&] { return Graphics_Hardware_ReleaseBuffer(&buffer); },
-          "Graphics_D3D9_ReleaseBuffer"),
+          "SetBlendGraph", [] { return Graphics_Hardware_SetBlendGraph(nullptr, 0, nullptr); },
+          "Graphics_D3D9_SetBlendGraph"),
       traced(
           "CreateShader", [] { return Graphics_Hardware_CreateShader(nullptr); },
           "Graphics_D3D9_CreateShader"),
       traced(
           "ReleaseShader", [] { return Graphics_Hardware_ReleaseShader(nullptr); },
           "Graphics_D3D9_ReleaseShader"),
-      {"SetTextureTransform", "all stages on",
-       [] { return Graphics_Hardware_SetTextureTransform(1, nullptr, -1); },
-       nullptr, [] { return Graphics_D3D9_TextureTransformOn(0) == 1 && Graphics_D3D9_TextureTransformOn(3) == 1; }},
-      traced(
-          "UpdateMovieSurface", [] { return Graphics_Hardware_UpdateMovieSurface(nullptr, nullptr); },
-          "Graphics_D3D9_UpdateMovieSurface"),
       traced(
           "FlushBatch", [] { return Graphics_Hardware_FlushBatch(0); }, "Graphics_D3D9_FlushBatch"),
       // The graph draws are built: their pixels are compared with the
@@ -761,6 +816,14 @@ TEST_F(Direct3D9DispatchTest, EveryOperationReachesItsDirect3D9Answer) {
          return model;
        },
        nullptr, [] { return true; }, 200},
+      {"SupportedShaderModel", "vertex and pixel shaders below 2.0",
+       [] {
+         d3d9::SetCapsProfile(d3d9::CapsProfile::FixedFunctionOnly);
+         const int model = Graphics_Hardware_SupportedShaderModel();
+         d3d9::SetCapsProfile(d3d9::CapsProfile::Current);
+         return model;
+       },
+       nullptr, [] { return true; }, 0},
       {"SupportedShaderModel", "programmable shaders off",
        [] {
          g_D3D9ProgrammableShadersInUse = 0;
@@ -891,6 +954,7 @@ TEST_F(Direct3D9DispatchTest, EveryOperationReachesItsDirect3D9Answer) {
     EXPECT_EQ(calls.back(), answer.trace);
   }
   Graphics_D3D9_SubBackBuffer_Release();
+  GraphicsApi_IUnknown_Release(movieFrame);
   // Point filtering back in every sampler's cached filters, as the
   // default state found them.
   Graphics_D3D9_SetFilter(0);
@@ -903,6 +967,11 @@ TEST_F(Direct3D9DispatchTest, EveryOperationReachesItsDirect3D9Answer) {
   g_D3D9StateCache.lights[0] = saved.lights[0];
   g_D3D9StateCache.lightEnabled[0] = saved.lightEnabled[0];
   g_D3D9StateCache.highestLight = saved.highestLight;
+  g_D3D9StateCache.lighting = saved.lighting;
+  for (int stage = 0; stage < kD3D9TransformedStages; ++stage) {
+    g_D3D9StateCache.textureTransformOn[stage] = saved.textureTransformOn[stage];
+    g_D3D9StateCache.textureTransform[stage] = saved.textureTransform[stage];
+  }
   for (const char* operation : kListedOperations) EXPECT_EQ(answered.count(operation), 1u) << operation;
   for (const char* operation : kHandWrittenOperations) EXPECT_EQ(answered.count(operation), 1u) << operation;
 }

@@ -2,11 +2,15 @@
 // (each handle's asynchronous jobs waited for first, so no loader thread
 // fills an object that is going) before the old device goes, and made
 // again on the new one. The graphs' pixels come back later, from the
-// restore run of the screen-mode change.
+// restore run of the screen-mode change; the buffers' elements from the
+// copy each handle keeps.
 
 #include "library/core/handles/RzHandle.h"
+#include "library/core/log/RzLog.h"
 #include "library/graphics/RzGraphicsHandleTypes.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
+#include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
+#include "library/graphics/d3d9/texture/RzGraphicsD3D9_Texture.h"
 #include "library/graphics/graph/RzGraphRestore.h"
 
 namespace RuZiv {
@@ -50,6 +54,29 @@ void ReleaseShaderObject(ShaderHandleEntry* shader) {
   shader->deviceShader = nullptr;
 }
 
+struct BufferKind {
+  int type;
+  int (*fill)(BufferHandleEntry*, int, const void*, int);
+  const char16_t* failure;
+};
+
+const BufferKind kVertexBuffers = {kHandleType_VertexBuffer, &Graphics_D3D9_VertexBufferSetData,
+                                   u"頂点バッファの作成に失敗しました\n"};
+const BufferKind kIndexBuffers = {kHandleType_IndexBuffer, &Graphics_D3D9_IndexBufferSetData,
+                                  u"インデックスバッファの作成に失敗しました\n"};
+
+// Each buffer of the kind made again and filled from its kept elements; one
+// the device refuses stays without (its handle stays valid).
+void CreateBuffers(const BufferKind& kind) {
+  ForEachSettledEntry<BufferHandleEntry>(kind.type, [&kind](BufferHandleEntry* buffer) {
+    if (Graphics_D3D9_Buffer_CreateObject(buffer, kind.type) < 0) {
+      Log_Add(kind.failure);
+      return;
+    }
+    if (buffer->contents != nullptr) kind.fill(buffer, 0, buffer->contents, buffer->capacity);
+  });
+}
+
 }  // namespace
 
 int Graphics_D3D9_ReleaseAllHandleObjects() {
@@ -61,17 +88,22 @@ int Graphics_D3D9_ReleaseAllHandleObjects() {
   ForEachSettledEntry<BufferHandleEntry>(kHandleType_VertexBuffer, Graphics_D3D9_ReleaseBuffer);
   ForEachSettledEntry<BufferHandleEntry>(kHandleType_IndexBuffer, Graphics_D3D9_ReleaseBuffer);
   ForEachSettledEntry<ShaderHandleEntry>(kHandleType_Shader, ReleaseShaderObject);
-  // Every memory texture and memory surface of the transfer tables.
-  Graphics_D3D9_ReleaseGraphCaches();
+  // The transfer tables' objects; the entries a transfer still holds keep
+  // their place and get a new object on the new device.
+  Graphics_D3D9_MemoryPools_ReleaseForDeviceChange();
   return 0;
 }
 
 int Graphics_D3D9_CreateAllHandleObjects() {
+  Graphics_D3D9_MemoryPools_CreateInUse();
   Graphics_Graph_RecreateDeviceTextures();
   ForEachSettledEntry<ShadowMapEntry>(
       kHandleType_ShadowMap, [](ShadowMapEntry* map) { Graphics_D3D9_ShadowMap_CreateTexture(map, 0); });
-  // (Vertex and index buffers keep no data of their own for this device
-  // and nothing in the program makes them: there is none to make again.)
+  // Buffers are drawn from only by vertex shaders or mixed processing.
+  if (g_D3D9DeviceInfo.mixedVertexProcessing != 0 || g_D3D9DeviceInfo.vertexShader20 != 0) {
+    CreateBuffers(kVertexBuffers);
+    CreateBuffers(kIndexBuffers);
+  }
   ForEachSettledEntry<ShaderHandleEntry>(kHandleType_Shader, CreateShaderObject);
   return 0;
 }

@@ -177,16 +177,19 @@ int Graphics_D3D9_EnableLight(int index, int enable) {
       GraphicsApi_IDirect3DDevice9_LightEnable(static_cast<win32::DWORD>(index), enable));
 }
 
-// No flush: the model renderer switches lighting between its own draws.
-// The shader variants follow the switch before the device does. The call
-// is noted in the call record, where the tests count the switches.
+// The fixed-function lighting switch. No flush: the front end and the
+// model renderer switch it between their own draws. The shader variant
+// counts lights only while lighting is on, so it is chosen again first.
+// The call trace shows the front end's light set-up reaching the device.
 int Graphics_D3D9_SetLighting(int on) {
   if (!D3D9StateCache_HasDevice()) return 0;
   CallTrace_Record(__func__);
-  g_D3D9StateCache.lighting = on;
+  D3D9StateCache& cache = g_D3D9StateCache;
+  if (D3D9StateCache_Unchanged(cache.lighting == on)) return 0;
+  cache.lighting = on;
   Graphics_D3D9_RefreshShaderVariantIndex();
   return D3D9StateCache_Result(
-      GraphicsApi_IDirect3DDevice9_SetRenderState(d3d9::D3DRS_LIGHTING, static_cast<win32::DWORD>(on)));
+      GraphicsApi_IDirect3DDevice9_SetRenderState(d3d9::D3DRS_LIGHTING, static_cast<d3d9::DWORD>(on)));
 }
 
 }  // namespace RuZiv

@@ -56,9 +56,6 @@ inline constexpr int kD3D9PixelShaderLights = 6;
 // when there is a device. Nothing when both flags are 0.
 void Graphics_D3D9_RefreshProjectionMatrix(int a, int b);
 
-// The texture-coordinate transform switch last sent for stage 0-3.
-int Graphics_D3D9_TextureTransformOn(int stage);
-
 // ---- Lights -------------------------------------------------------------------
 
 // For every enabled light up to the highest: its ambient times the

@@ -1,5 +1,6 @@
 // World, view and projection on the Direct3D 9 device: the transform for
-// the fixed-function path and the transposed matrix for the shaders.
+// the fixed-function path and the transposed matrix for the shaders; and
+// the texture-coordinate transforms of the fixed-function stages.
 
 #include "library/core/system/RzCallTrace.h"
 #include "library/graphics/RzGraphicsState.h"
@@ -8,8 +9,8 @@
 #include "library/graphics/d3d9/scene3d/RzGraphicsD3D9_Scene3D.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache_Setter.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D9Calls.h"
-#include "platform/directx/d3d9/d3d9_fixed_states.h"
 #include "library/model/RzModelMath.h"
+#include "platform/directx/d3d9/d3d9_fixed_states.h"
 
 namespace RuZiv {
 
@@ -20,28 +21,49 @@ const d3d9::D3DMATRIX* AsDeviceMatrix(const Matrix4* matrix) {
   return reinterpret_cast<const d3d9::D3DMATRIX*>(matrix);
 }
 
-// The texture-coordinate transform of stages 0-3 as last sent.
-constexpr int kTransformStages = 4;
+// Three transformed coordinates reach the texture stage.
 constexpr d3d9::DWORD kTransformCount3 = 3;
-constexpr d3d9::DWORD kTransformOff = 0;
-int g_TextureTransformOn[kTransformStages] = {};
-Matrix4 g_TextureTransform[kTransformStages] = {};
+// The stages one call with stage -1 sets.
+constexpr int kStagesSetTogether = 4;
 
-Matrix4 MatrixOrIdentity(const Matrix4* matrix) {
-  if (matrix != nullptr) return *matrix;
-  Matrix4 identity{};
-  for (int i = 0; i < 4; ++i) identity.m[i * 5] = 1.0f;
-  return identity;
+void SendTextureTransform(int stage, const d3d9::D3DMATRIX& matrix) {
+  GraphicsApi_IDirect3DDevice9_SetTransform(d3d9::D3DTS_TEXTURE0 + stage, &matrix);
 }
 
-void SendTextureTransform(int stage, int on, const Matrix4& matrix, bool flagsToo) {
-  const auto deviceStage = static_cast<d3d9::DWORD>(stage);
-  if (flagsToo)
-    GraphicsApi_IDirect3DDevice9_SetTextureStageState(deviceStage, d3d9::D3DTSS_TEXTURETRANSFORMFLAGS,
-                                                      on != 0 ? kTransformCount3 : kTransformOff);
-  if (on != 0) GraphicsApi_IDirect3DDevice9_SetTransform(d3d9::D3DTS_TEXTURE0 + stage, AsDeviceMatrix(&matrix));
-  g_TextureTransformOn[stage] = on != 0 ? 1 : 0;
-  g_TextureTransform[stage] = matrix;
+void SendTransformFlags(int stage, d3d9::DWORD flags) {
+  GraphicsApi_IDirect3DDevice9_SetTextureStageState(static_cast<d3d9::DWORD>(stage),
+                                                    d3d9::D3DTSS_TEXTURETRANSFORMFLAGS, flags);
+}
+
+// A null matrix keeps the one the stage holds. One stage at or beyond the
+// device's stages is left alone, as is switching off a stage that is off.
+void SetTextureTransform(int on, const Matrix4F* matrix, int stage) {
+  D3D9StateCache& cache = g_D3D9StateCache;
+  const int turnOn = on != 0 ? 1 : 0;
+  if (stage == -1) {
+    D3D9StateCache_FlushPending();
+    for (int s = 0; s < kStagesSetTogether; ++s) {
+      if (matrix != nullptr) cache.textureTransform[s] = *AsDeviceMatrix(matrix);
+      SendTransformFlags(s, turnOn != 0 ? kTransformCount3 : d3d9::D3DTTFF_DISABLE);
+      if (turnOn != 0) SendTextureTransform(s, cache.textureTransform[s]);
+      cache.textureTransformOn[s] = turnOn;
+    }
+    return;
+  }
+  if (stage < 0 || stage >= kD3D9TransformedStages ||
+      static_cast<unsigned>(stage) >= g_D3D9DeviceInfo.textureBlendStages)
+    return;
+  if (turnOn == 0 && cache.textureTransformOn[stage] == 0 && g_D3D9StateForceSet == 0) return;
+  D3D9StateCache_FlushPending();
+  if (matrix != nullptr) cache.textureTransform[stage] = *AsDeviceMatrix(matrix);
+  if (turnOn != 0) {
+    if (cache.textureTransformOn[stage] == 0 || g_D3D9StateForceSet != 0)
+      SendTransformFlags(stage, kTransformCount3);
+    SendTextureTransform(stage, cache.textureTransform[stage]);
+  } else {
+    SendTransformFlags(stage, d3d9::D3DTTFF_DISABLE);
+  }
+  cache.textureTransformOn[stage] = turnOn;
 }
 
 }  // namespace
@@ -84,29 +106,12 @@ int Graphics_D3D9_SetProjectionMatrix(int) {
   return 0;
 }
 
-// Stage -1: all four stages; one stage: only below the device's stage
-// count, and nothing when it is off and stays off. A call that sends is
-// noted in the call record.
+// The call trace shows the front end's 3D set-up reaching the device.
 int Graphics_D3D9_SetTextureAddressTransform(int on, const Matrix4F* matrix, int stage) {
   if (!D3D9StateCache_HasDevice()) return 0;
-  const Matrix4 value = MatrixOrIdentity(matrix);
-  if (stage < 0) {
-    D3D9StateCache_FlushPending();
-    CallTrace_Record(__func__);
-    for (int s = 0; s < kTransformStages; ++s) SendTextureTransform(s, on, value, true);
-    return 0;
-  }
-  if (stage >= kTransformStages || stage >= static_cast<int>(g_D3D9DeviceInfo.textureBlendStages)) return 0;
-  if (on == 0 && g_TextureTransformOn[stage] == 0) return 0;
-  D3D9StateCache_FlushPending();
+  SetTextureTransform(on, matrix, stage);
   CallTrace_Record(__func__);
-  // Switched on, the flags go only when the stage was off.
-  SendTextureTransform(stage, on, value, on == 0 || g_TextureTransformOn[stage] == 0);
   return 0;
-}
-
-int Graphics_D3D9_TextureTransformOn(int stage) {
-  return stage >= 0 && stage < kTransformStages ? g_TextureTransformOn[stage] : 0;
 }
 
 }  // namespace RuZiv

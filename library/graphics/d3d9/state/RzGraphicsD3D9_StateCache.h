@@ -17,6 +17,8 @@ inline constexpr int kD3D9SamplerSlots = 20;
 inline constexpr int kD3D9SamplerStateTypes = 14;
 inline constexpr int kD3D9RenderTargets = 8;
 inline constexpr int kD3D9Lights = 256;
+// Texture stages whose coordinate transform the cache keeps.
+inline constexpr int kD3D9TransformedStages = 8;
 // Vertex kinds of the 2D batch: 20-byte (x, y, z, rhw, colour), 28-byte and
 // 40-byte vertices.
 inline constexpr int kD3D9VertexKinds = 3;
@@ -81,6 +83,9 @@ struct D3D9StateCache {
   unsigned int fogColour;
   float fogDensity;
   D3D9TextureStageEntry textureStages[16];
+  // Per stage: texture coordinates transformed (1) or not, and the matrix.
+  int textureTransformOn[kD3D9TransformedStages];
+  d3d9::D3DMATRIX textureTransform[kD3D9TransformedStages];
   // Render states sent by the default state that no setter owns (dither,
   // normals, material source, fog): kept so a reset device gets them back.
   d3d9::DWORD fixedRenderStates[256];

@@ -122,6 +122,11 @@ void ResetCaches(D3D9StateCache& cache) {
   cache.useVertexDiffuse = kSourceNotSent;
   cache.useVertexSpecular = kSourceNotSent;
   for (D3D9TextureStageEntry& stage : cache.textureStages) stage = {nullptr, 0};
+  for (int stage = 0; stage < kD3D9TransformedStages; ++stage) {
+    cache.textureTransformOn[stage] = 0;
+    cache.textureTransform[stage] = {};
+    for (int i = 0; i < 4; ++i) cache.textureTransform[stage].m[i][i] = 1.0f;
+  }
   cache.fogStart = 0.0f;
   cache.fogEnd = 1.0f;
   cache.lighting = 1;

@@ -76,6 +76,7 @@ void SendScene3D(const D3D9StateCache& cache) {
   const float* a = cache.ambient;
   const auto byte = [](float v) { return static_cast<unsigned int>(v * 255.0f + 0.5f) & 0xFFu; };
   Graphics_D3D9_StateCache_SetAmbient(byte(a[3]) << 24 | byte(a[0]) << 16 | byte(a[1]) << 8 | byte(a[2]));
+  Graphics_D3D9_SetLighting(cache.lighting);
   for (int i = 0; i <= cache.highestLight; ++i) {
     if (!cache.lightEnabled[i]) continue;
     const d3d9::D3DLIGHT9& l = cache.lights[i];
@@ -152,6 +153,10 @@ int Graphics_D3D9_ApplyCachedState() {
     Graphics_D3D9_StateCache_SetTextureAddressU(static_cast<int>(states[d3d9::D3DSAMP_ADDRESSU]), sampler);
     Graphics_D3D9_StateCache_SetTextureAddressV(static_cast<int>(states[d3d9::D3DSAMP_ADDRESSV]), sampler);
     Graphics_D3D9_StateCache_SetTextureAddressW(static_cast<int>(states[d3d9::D3DSAMP_ADDRESSW]), sampler);
+  }
+  for (int stage = 0; stage < kD3D9TransformedStages; ++stage) {
+    const auto* matrix = reinterpret_cast<const Matrix4F*>(&cache.textureTransform[stage]);
+    Graphics_D3D9_SetTextureAddressTransform(cache.textureTransformOn[stage], matrix, stage);
   }
   SendDepthAndRaster(cache);
   SendScene3D(cache);

@@ -146,4 +146,13 @@ int Graphics_D3D9_CheckDepthGraph(int /*handle*/, GraphHandleData* graph) {
   return OwnDepthSurface(graph) != nullptr ? 0 : -1;
 }
 
+// Whether a graph can be read as a draw target: 0 for none (a null record)
+// or a render target whose surface exists, else -1.
+int Graphics_D3D9_CheckReadable(int /*unused*/, GraphHandleData* graph) {
+  if (graph == nullptr) return 0;
+  if (graph->original == nullptr || graph->original->request.drawable == 0) return -1;
+  const D3D9TextureData* data = Graphics_D3D9_FirstTileOf(graph);
+  return data != nullptr && data->surfaces[0] != nullptr ? 0 : -1;
+}
+
 }  // namespace RuZiv

@@ -84,6 +84,31 @@ void ReleaseAll(Table& table, int onlyUnused) {
   }
 }
 
+// Every object released; a busy entry keeps its key and its place for its
+// holder, an idle one leaves the table.
+template <typename Table>
+void ReleaseObjectsKeepingBusy(Table& table) {
+  for (int i = 0; i < kD3D9MemoryPoolSize; ++i) {
+    auto& e = table.entries[i];
+    if (e.valid == 0) continue;
+    if (e.busy == 0) {
+      ReleaseEntry(table, i);
+      continue;
+    }
+    if (ObjectOf(e) != nullptr) GraphicsApi_IUnknown_Release(ObjectOf(e));
+    ForgetObject(&e);
+  }
+}
+
+template <typename Table>
+void CreateBusyObjects(Table& table) {
+  for (int i = 0; i < kD3D9MemoryPoolSize; ++i) {
+    auto& e = table.entries[i];
+    if (e.valid == 0 || e.busy == 0 || ObjectOf(e) != nullptr) continue;
+    if (CreateObject(&e) < 0) ReleaseEntry(table, i);
+  }
+}
+
 template <typename Table, typename Key>
 int Get(Table& table, const Key& key) {
   g_LastRefusalBusy = false;
@@ -301,6 +326,18 @@ int Graphics_D3D9_MemorySurface_ReleaseUnused() {
   if (g_D3D9Device == nullptr) return -1;
   CallTrace_Record(__func__);
   return ReleaseUnused(g_D3D9MemorySurfaces);
+}
+
+int Graphics_D3D9_MemoryPools_ReleaseForDeviceChange() {
+  ReleaseObjectsKeepingBusy(g_D3D9MemoryTextures);
+  ReleaseObjectsKeepingBusy(g_D3D9MemorySurfaces);
+  return 0;
+}
+
+int Graphics_D3D9_MemoryPools_CreateInUse() {
+  CreateBusyObjects(g_D3D9MemoryTextures);
+  CreateBusyObjects(g_D3D9MemorySurfaces);
+  return 0;
 }
 
 int Graphics_D3D9_ReleaseGraphCaches() {

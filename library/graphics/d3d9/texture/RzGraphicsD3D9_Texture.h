@@ -107,6 +107,12 @@ int Graphics_D3D9_MemoryTexture_ReleaseAll(int onlyUnused);
 int Graphics_D3D9_MemorySurface_ReleaseAll(int onlyUnused);
 int Graphics_D3D9_MemoryTexture_Create(D3D9MemoryTexture* entry);
 int Graphics_D3D9_MemorySurface_Create(D3D9MemorySurface* entry);
+// Before the device goes: every object of both pools released; the entries
+// a transfer holds (busy) stay in the tables without an object. 0.
+int Graphics_D3D9_MemoryPools_ReleaseForDeviceChange();
+// On the new device: the held entries' objects made again (blank). An
+// entry whose object cannot be made leaves the table. 0.
+int Graphics_D3D9_MemoryPools_CreateInUse();
 
 // ---- Writing tiles ---------------------------------------------------------------
 

@@ -5,11 +5,14 @@
 #include "library/graphics/RzGraphicsDrawTarget.h"
 #include "library/graphics/RzGraphicsHardwareOps.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
+#include "library/graphics/d3d9/present/RzGraphicsD3D9_SubBackBuffer.h"
 #include "library/graphics/d3d9/texture/RzGraphicsD3D9_Texture.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_MainThreadCall.h"
 #include "library/graphics/graph/RzGraphCreate.h"
 #include "library/graphics/screen/RzGraphicsCapture.h"
 #include "library/model/RzModel.h"
+#include "library/movie/RzMovie.h"
+#include "library/movie/theora/RzTheoraDecoder.h"
 
 namespace RuZiv {
 
@@ -62,7 +65,8 @@ int Graphics_D3D9_CopyGraphRect(const GraphRectCopy* copy) {
     Graphics_DrawTarget_Unlock();
     return result < 0 ? -1 : 0;
   }
-  d3d9::IDirect3DSurface9* source = g_D3D9BackBuffer;
+  // The screen is the sub back buffer while there is one (full screen).
+  d3d9::IDirect3DSurface9* source = Graphics_D3D9_ScreenSurface();
   if (copy->source != nullptr) {
     D3D9TextureData* data = Graphics_D3D9_FirstTileOf(copy->source);
     const int index = copy->sourceSurface >= 0 && copy->sourceSurface < kD3D9CubeFaces ? copy->sourceSurface : 0;
@@ -81,6 +85,20 @@ int Graphics_D3D9_Texture_ResolveMSAA(D3D9TextureData* data, int level) {
   if (data == nullptr || data->multisampleSurface == nullptr || data->surfaces[level] == nullptr) return 0;
   GraphicsApi_IDirect3DDevice9_StretchRect(data->multisampleSurface, nullptr, data->surfaces[level], nullptr,
                                            d3d9::D3DTEXF_NONE);
+  return 0;
+}
+
+// The decoder's frame surface, where it has one, onto the first tile's
+// image part, unscaled.
+int Graphics_D3D9_UpdateMovieSurface(MovieHandleData* movie, GraphHandleData* graph) {
+  if (g_D3D9Device == nullptr) return -1;
+  if (movie == nullptr || movie->IsTheora == 0 || movie->Decoder == nullptr) return 0;
+  auto* frame = static_cast<d3d9::IDirect3DSurface9*>(Theora_GetSurface(movie->Decoder));
+  D3D9TextureData* data = Graphics_D3D9_FirstTileOf(graph);
+  if (frame == nullptr || data == nullptr || data->surfaces[0] == nullptr) return 0;
+  const GraphTextureTile& tile = Graph_Tiles(graph->original)[0];
+  const win32::RECT part{0, 0, tile.usedWidth, tile.usedHeight};
+  GraphicsApi_IDirect3DDevice9_StretchRect(frame, &part, data->surfaces[0], &part, d3d9::D3DTEXF_NONE);
   return 0;
 }
 

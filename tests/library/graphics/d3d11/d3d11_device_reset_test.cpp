@@ -36,28 +36,7 @@ using namespace RuZiv;
 
 class D3D11DeviceResetTest : public UserHandlesTest {
  protected:
-  // Clears the shadow map as the draw target to the background's red and
-  // reads its first depth value back as the 16-bit float's bits.
-  static std::uint16_t DrawIntoShadowMap(ObjectHandle handle, int red) {
-    ShadowMapEntry* map = Graphics_ShadowMap_Lookup(handle, 0);
-    if (map == nullptr || map->targetView == nullptr) return 0;
-    g_GraphicsState.drawTargets[0] = handle;
-    const DrawTargetSwitch change{handle, 0, 0, nullptr, nullptr, map, nullptr};
-    EXPECT_EQ(Graphics_D3D11_SetDrawTarget(&change), 0);
-    EXPECT_EQ(g_D3D11StateCache.targetView[0], map->targetView);
-    EXPECT_EQ(g_D3D11StateCache.depthView, map->depthView);
-    const int colour[4] = {red, 0, 0, 255};
-    for (int c = 0; c < 4; ++c) g_GraphicsScreen.clearColor[c] = colour[c];
-    EXPECT_EQ(Graphics_D3D11_ClearDrawTarget(nullptr), 0);
-    BaseImage back{};
-    std::uint16_t half = 0;
-    if (Graphics_D3D11_ReadbackTexture_Setup(map->texture, nullptr, 0, 0, nullptr, &back, &g_D3D11Readback) == 0) {
-      std::memcpy(&half, back.pixels, 2);
-      Graphics_D3D11_UnlockTarget();
-    }
-    g_GraphicsState.drawTargets[0] = kDrawTargetBackScreen;
-    return half;
-  }
+  static std::uint16_t DrawIntoShadowMap(ObjectHandle handle, int red) { return DrawIntoD3D11ShadowMap(handle, red); }
   static const BufferHandleEntry* Buffer(ObjectHandle handle) {
     return reinterpret_cast<const BufferHandleEntry*>(Handle_Lookup(handle));
   }

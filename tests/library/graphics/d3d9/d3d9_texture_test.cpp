@@ -3,8 +3,8 @@
 // way a transfer takes (a locked managed texture, a pooled memory texture,
 // a pooled memory surface, a render target's surface); the column and row
 // beyond an image part repeat its edge; the pools hand out, refuse and age
-// their objects by key; a managed texture keeps its pixels across a lost
-// device.
+// their objects by key, and keep the entries a transfer holds across a
+// device change; a managed texture keeps its pixels across a lost device.
 
 #include <gtest/gtest.h>
 
@@ -409,6 +409,89 @@ TEST_F(D3D9TextureTest, AManagedTextureKeepsItsPixelsAcrossALostDevice) {
   back = ReadBack(&record, &pitch);
   ASSERT_FALSE(back.empty());
   EXPECT_EQ(WrongPixels(back, pitch, picture, {0, 0, 12, 6}, 0, 0), 0);
+}
+
+// A transfer holds its memory texture and memory surface while the device
+// is replaced under it (a message pumped while it waits): it finds both
+// again afterwards, the same entries still handed out, each with an object
+// of the new device through which its pixels reach a graph's texture. The
+// idle entries are gone.
+TEST_F(D3D9TextureTest, MemoryTexturesAndSurfacesInUseSurviveADeviceChange) {
+  Start();
+  const int index = 9;
+  const int format = g_D3D9TextureFormatTable[index];
+  constexpr int kWidth = 16;
+  constexpr int kHeight = 8;
+  const int heldTexture = Graphics_D3D9_MemoryTexture_Get(0, kWidth, kHeight, 1, format, 0);
+  const int idleTexture = Graphics_D3D9_MemoryTexture_Get(0, kWidth, kHeight, 1, format, 0);
+  const int heldSurface = Graphics_D3D9_MemorySurface_Get(kWidth, kHeight, format, 0);
+  const int idleSurface = Graphics_D3D9_MemorySurface_Get(kWidth, kHeight, format, 0);
+  ASSERT_GE(heldTexture, 0);
+  ASSERT_GE(idleTexture, 0);
+  ASSERT_GE(heldSurface, 0);
+  ASSERT_GE(idleSurface, 0);
+  Graphics_D3D9_MemoryTexture_Unuse(idleTexture, 0);
+  Graphics_D3D9_MemorySurface_Unuse(idleSurface, 0);
+
+  d3d9::SetDeviceLost(g_D3D9Device, true);
+  ASSERT_EQ(Graphics_D3D9_OnActivate(), 0);
+
+  const D3D9MemoryTexture& texture = g_D3D9MemoryTextures.entries[heldTexture];
+  const D3D9MemorySurface& surface = g_D3D9MemorySurfaces.entries[heldSurface];
+  EXPECT_EQ(g_D3D9MemoryTextures.validCount, 1);
+  EXPECT_EQ(texture.valid, 1);
+  EXPECT_EQ(texture.busy, 1);
+  ASSERT_NE(texture.texture, nullptr);
+  EXPECT_EQ(g_D3D9MemoryTextures.entries[idleTexture].valid, 0);
+  EXPECT_EQ(g_D3D9MemorySurfaces.validCount, 1);
+  EXPECT_EQ(surface.valid, 1);
+  EXPECT_EQ(surface.busy, 1);
+  ASSERT_NE(surface.surface, nullptr);
+  EXPECT_EQ(g_D3D9MemorySurfaces.entries[idleSurface].valid, 0);
+
+  // The holder goes on: a picture through the memory texture into one
+  // graph, another through the memory surface into a second.
+  const ColorFormat& colours = *Graphics_D3D9_GetColorDataFromD3DFormat(format);
+  const Picture viaTexture = MakePicture(colours, kWidth, kHeight, 21u);
+  const Picture viaSurface = MakePicture(colours, kWidth, kHeight, 57u);
+  const auto rowBytes = static_cast<std::size_t>(kWidth * colours.bytesPerPixel);
+  auto* memoryTexture = static_cast<d3d9::IDirect3DTexture9*>(texture.texture);
+  d3d9::D3DLOCKED_RECT locked{};
+  ASSERT_EQ(GraphicsApi_IDirect3DTexture9_LockRect_ASync(memoryTexture, 0, &locked, nullptr, 0, 0),
+            win32::S_OK);
+  for (int y = 0; y < kHeight; ++y)
+    std::memcpy(static_cast<std::uint8_t*>(locked.pBits) + static_cast<std::ptrdiff_t>(y) * locked.Pitch,
+                viaTexture.At(0, y), rowBytes);
+  GraphicsApi_IDirect3DTexture9_UnlockRect_ASync(memoryTexture, 0, 0);
+  ASSERT_EQ(GraphicsApi_IDirect3DSurface9_LockRect(surface.surface, &locked, nullptr, 0), win32::S_OK);
+  for (int y = 0; y < kHeight; ++y)
+    std::memcpy(static_cast<std::uint8_t*>(locked.pBits) + static_cast<std::ptrdiff_t>(y) * locked.Pitch,
+                viaSurface.At(0, y), rowBytes);
+  GraphicsApi_IDirect3DSurface9_UnlockRect(surface.surface);
+
+  D3D9ImageRecord first(index, kWidth, kHeight, false, false);
+  D3D9ImageRecord second(index, kWidth, kHeight, false, false);
+  ASSERT_EQ(Graphics_D3D9_CreateTexture(first.original(), nullptr), 0);
+  ASSERT_EQ(Graphics_D3D9_CreateTexture(second.original(), nullptr), 0);
+  ASSERT_EQ(GraphicsApi_IDirect3DDevice9_UpdateTexture_ASync(texture.texture, first.data()->texture, 0),
+            win32::S_OK);
+  const win32::POINT origin{0, 0};
+  ASSERT_EQ(GraphicsApi_IDirect3DDevice9_UpdateSurface_ASync(surface.surface, nullptr,
+                                                             second.data()->surfaces[0], &origin, 0),
+            win32::S_OK);
+  int pitch = 0;
+  std::vector<std::uint8_t> back = ReadBack(&first, &pitch);
+  ASSERT_FALSE(back.empty());
+  EXPECT_EQ(WrongPixels(back, pitch, viaTexture, {0, 0, kWidth, kHeight}, 0, 0), 0);
+  back = ReadBack(&second, &pitch);
+  ASSERT_FALSE(back.empty());
+  EXPECT_EQ(WrongPixels(back, pitch, viaSurface, {0, 0, kWidth, kHeight}, 0, 0), 0);
+
+  // Given back, they age out as any other entry.
+  Graphics_D3D9_MemoryTexture_Unuse(heldTexture, 0);
+  Graphics_D3D9_MemorySurface_Unuse(heldSurface, 0);
+  EXPECT_EQ(texture.busy, 0);
+  EXPECT_EQ(surface.busy, 0);
 }
 
 // Further mip levels are the 2x2 averages (each channel rounded down) of

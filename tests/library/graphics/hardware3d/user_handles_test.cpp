@@ -1,28 +1,33 @@
 // The four hardware-only handle types of the front end, each through its
-// life on the OpenGL Direct3D 11 device: user shaders (made, chosen by
-// kind, forgotten when deleted), the sixteen texture slots of user
-// shaders, vertex and index buffer uploads inside their capacity, and
-// shadow maps (their light, their view set-up, their slots).
+// life: user shaders on the OpenGL Direct3D 11 device (made, chosen by
+// kind, forgotten when deleted); on both back ends the sixteen texture
+// slots of user shaders, vertex and index buffer uploads inside their
+// capacity, shadow maps (their light, their view set-up, their slots) and
+// buffers and maps made again on a new device.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "library/core/log/RzLog.h"
 #include "library/core/system/RzSystem.h"
 #include "library/core/threads/RzASyncLoad.h"
 #include "library/core/threads/RzThread.h"
 #include "library/graphics/RzGraphicsGraph.h"
+#include "library/graphics/d3d11/program/RzGraphicsD3D11_ConstBuffers.h"
+#include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
+#include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache_Buffers.h"
 #include "library/graphics/graph/RzGraphCreate.h"
 #include "library/graphics/graph/RzGraphParams.h"
 #include "library/graphics/hardware3d/RzGraphicsUserBuffer.h"
 #include "library/graphics/hardware3d/RzGraphicsUserShader.h"
-#include "library/graphics/d3d11/program/RzGraphicsD3D11_ConstBuffers.h"
-#include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
-#include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache_Buffers.h"
 #include "tests/library/graphics/hardware3d/user_handles_fixture.h"
 
 namespace graphics_test {
@@ -142,7 +147,7 @@ TEST_F(UserHandlesTest, AnAsynchronousShaderIsThereAfterTheLookupWaits) {
   AsyncJob_Stop();
 }
 
-TEST_F(UserHandlesTest, TextureSlotsTakeGraphsAndShadowMapsOnly) {
+TEST_P(UserHandlesOnBothTest, TextureSlotsTakeGraphsAndShadowMapsOnly) {
   StartFrontEnd();
   GraphCreateParams params;
   Graphics_GraphCreateParams_Init(&params, 32, 1, 0);
@@ -150,7 +155,8 @@ TEST_F(UserHandlesTest, TextureSlotsTakeGraphsAndShadowMapsOnly) {
   const ObjectHandle gone = Graphics_Graph_MakeEmpty(&params, 8, 8, 0, 0, 0, 0, 0);
   ASSERT_EQ(Handle_Delete(gone), 0);
   const ObjectHandle map = MakeShadowMap(8, 8);
-  const ObjectHandle shader = Graphics_Shader_CreatePixel(TransferPixelCode().code, TransferPixelCode().size);
+  // A live shader handle (whether the device made its shader is no matter).
+  const ObjectHandle shader = Handle_Create(kHandleType_Shader, 0, -1);
   ASSERT_GT(graph, 0);
   ASSERT_GT(map, 0);
   ASSERT_GT(shader, 0);
@@ -217,8 +223,9 @@ TEST_F(UserHandlesTest, AConstantBufferHandleTakesItsDeviceBufferAlongWhenDelete
 
 // An upload lands in the kept copy and the device buffer alike, element
 // for element, or (outside the capacity, for another type, a deleted
-// handle) changes nothing anywhere.
-TEST_F(UserHandlesTest, BufferUploadsStayInsideTheirCapacity) {
+// handle) changes nothing anywhere; the deleted handle took its device
+// buffer along.
+TEST_P(UserHandlesOnBothTest, BufferUploadsStayInsideTheirCapacity) {
   StartFrontEnd();
   constexpr int kElement = 4;
   constexpr int kCapacity = 100;
@@ -256,9 +263,12 @@ TEST_F(UserHandlesTest, BufferUploadsStayInsideTheirCapacity) {
       const auto* entry = reinterpret_cast<const BufferHandleEntry*>(Handle_Lookup(handle));
       ASSERT_NE(entry, nullptr);
       EXPECT_EQ(std::vector<std::uint8_t>(entry->contents, entry->contents + model.size()), model);
-      EXPECT_EQ(DeviceBytes(entry), model);
+      EXPECT_EQ(DeviceBytes(handle), model);
     }
+    // Deleting the handle releases its device buffer.
+    const int live = backEnd().liveObjects();
     ASSERT_EQ(Handle_Delete(handle), 0);
+    EXPECT_EQ(backEnd().liveObjects(), live - 1);
     const std::uint8_t one[kElement] = {1, 2, 3, 4};
     EXPECT_EQ(upload(0, one, 1, handle), -1);
     ASSERT_EQ(Handle_Delete(other), 0);
@@ -310,7 +320,7 @@ void ExpectRotation(const ShadowMapEntry* map, const Rotation& want) {
   }
 }
 
-TEST_F(UserHandlesTest, AShadowMapStartsLookingDownAndTurnsToItsLight) {
+TEST_P(UserHandlesOnBothTest, AShadowMapStartsLookingDownAndTurnsToItsLight) {
   StartFrontEnd();
   const ObjectHandle handle = MakeShadowMap(16, 16);
   ASSERT_GT(handle, 0);
@@ -341,7 +351,7 @@ TEST_F(UserHandlesTest, AShadowMapStartsLookingDownAndTurnsToItsLight) {
 // The view set-up frames the area's corners as the light sees them: every
 // corner lands inside x, y in [-1, 1] and z in [0, 1], and each of those
 // bounds is reached by some corner.
-TEST_F(UserHandlesTest, AShadowMapsViewFramesItsAreaSeenFromTheLight) {
+TEST_P(UserHandlesOnBothTest, AShadowMapsViewFramesItsAreaSeenFromTheLight) {
   StartFrontEnd();
   const ObjectHandle handle = MakeShadowMap(16, 16);
   ShadowMapEntry* map = Graphics_ShadowMap_Lookup(handle, 0);
@@ -388,7 +398,7 @@ TEST_F(UserHandlesTest, AShadowMapsViewFramesItsAreaSeenFromTheLight) {
 
 // The end of drawing into a shadow map puts back the draw target, fog,
 // camera and projection it saved, once.
-TEST_F(UserHandlesTest, EndingShadowMapDrawingPutsBackTheSavedDraw) {
+TEST_P(UserHandlesOnBothTest, EndingShadowMapDrawingPutsBackTheSavedDraw) {
   StartFrontEnd();
   const ObjectHandle handle = MakeShadowMap(16, 16);
   ShadowMapEntry* map = Graphics_ShadowMap_Lookup(handle, 0);
@@ -467,7 +477,7 @@ TEST_F(UserHandlesTest, EndingShadowMapDrawingPutsBackTheSavedDraw) {
 // Deleting a map empties every shadow-map slot that held it, lowers the
 // count, sends the empty slots' matrices and constants, releases its
 // objects and tells whoever asked to be told.
-TEST_F(UserHandlesTest, ADeletedShadowMapLeavesItsSlots) {
+TEST_P(UserHandlesOnBothTest, ADeletedShadowMapLeavesItsSlots) {
   StartFrontEnd();
   const ObjectHandle kept = MakeShadowMap(8, 8);
   const ObjectHandle deleted = MakeShadowMap(8, 8);
@@ -478,29 +488,159 @@ TEST_F(UserHandlesTest, ADeletedShadowMapLeavesItsSlots) {
   g.shadowMapSlots[1] = kept;
   g.shadowMapSlots[2] = deleted;
   g.shadowMapsInUse = 3;
-  Graphics_D3D11_UpdateShadowMapSlots();
+  Graphics_Hardware_UpdateShadowMapSlots();
+  Graphics_Hardware_RefreshShadowMapParam();
   int notified = 0;
   Graphics_ShadowMap_Lookup(deleted, 0)->deletedNotify = &notified;
-  const int liveBefore = LiveObjects();
+  const int liveBefore = backEnd().liveObjects();
   ASSERT_EQ(Handle_Delete(deleted), 0);
   EXPECT_EQ(notified, 1);
   EXPECT_EQ(g.shadowMapSlots[0], 0);
   EXPECT_EQ(g.shadowMapSlots[1], kept);
   EXPECT_EQ(g.shadowMapSlots[2], 0);
   EXPECT_EQ(g.shadowMapsInUse, 1);
-  EXPECT_EQ(LiveObjects(), liveBefore - 5);  // texture, its two views, depth texture and view
+  EXPECT_EQ(backEnd().liveObjects(), liveBefore - backEnd().shadowMapObjects);
   for (const int slot : {0, 2}) {
-    for (int row = 0; row < 4; ++row) {
-      for (int column = 0; column < 4; ++column) {
-        const float want = column == 3 ? -1.0f : 0.0f;
-        EXPECT_EQ(Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBTexTransform, slot * 64 + (row * 4 + column) * 4),
-                  want);
-      }
-    }
-    EXPECT_EQ(Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBShadowMap, slot * 32), 1.0f);
-    EXPECT_EQ(Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBShadowMap, slot * 32 + 4), 0.0f);
+    SCOPED_TRACE(slot);
+    backEnd().expectEmptyShadowSlot(slot);
   }
-  EXPECT_EQ(Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBShadowMap, 32), 0.002f);
+  EXPECT_EQ(backEnd().shadowSlotFirstFactor(1), 0.002f);
+}
+
+// A device made anew (a screen-mode change; a lost device where the back
+// end finds one when the window comes back) gets every buffer and shadow
+// map again: the buffers with the elements they kept, the maps with all
+// their objects, drawn into as before. A buffer the device refuses (it has no elements) stays
+// without one and its handle stays valid; the refusal is logged.
+TEST_P(UserHandlesOnBothTest, BuffersAndShadowMapsAreMadeAgainOnANewDevice) {
+  StartFrontEnd();
+  const ObjectHandle vertices = MakeBuffer(kHandleType_VertexBuffer, 12, 40, 0);
+  const ObjectHandle indices = MakeBuffer(kHandleType_IndexBuffer, 2, 30, 0, kBufferLayoutIndex16);
+  ASSERT_GT(vertices, 0);
+  ASSERT_GT(indices, 0);
+  std::vector<std::uint8_t> vertexBytes(12 * 40);
+  for (std::size_t i = 0; i < vertexBytes.size(); ++i) vertexBytes[i] = static_cast<std::uint8_t>(i * 7 + 3);
+  std::vector<std::uint16_t> indexValues(30);
+  for (std::size_t i = 0; i < indexValues.size(); ++i)
+    indexValues[i] = static_cast<std::uint16_t>(1000 + i * 31);
+  ASSERT_EQ(Graphics_VertexBuffer_Upload(0, vertexBytes.data(), 40, vertices), 0);
+  ASSERT_EQ(Graphics_IndexBuffer_Upload(0, indexValues.data(), 30, indices), 0);
+  std::vector<std::uint8_t> indexBytes(60);
+  std::memcpy(indexBytes.data(), indexValues.data(), 60);
+  const ObjectHandle empty = Handle_Create(kHandleType_VertexBuffer, 0, -1);
+  ASSERT_GT(empty, 0);
+  const ObjectHandle map = MakeShadowMap(32, 16);
+  ASSERT_GT(map, 0);
+  ASSERT_EQ(DeviceBytes(vertices), vertexBytes);
+  ASSERT_EQ(DeviceBytes(indices), indexBytes);
+  ASSERT_EQ(backEnd().drawIntoShadowMap(map, 255), 0x3C00);  // 1.0
+
+  struct Change {
+    const char* name;
+    std::function<void()> run;
+  };
+  std::vector<Change> changes = {
+      {"a screen-mode change", [] { ASSERT_EQ(Graphics_Hardware_ChangeScreenMode(1, 80, 60, 32, 0), 0); }}};
+  if (backEnd().loseDevice != nullptr) changes.push_back({"a lost device", backEnd().loseDevice});
+  std::uint8_t value = 200;
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    Log_ClearMemoryText();
+    change.run();
+    ASSERT_EQ(g_GraphicsHardware.activeApi, backEnd().api);
+    EXPECT_EQ(DeviceBytes(vertices), vertexBytes);
+    EXPECT_EQ(DeviceBytes(indices), indexBytes);
+    EXPECT_FALSE(backEnd().hasBufferObject(Buffer(empty)));
+    EXPECT_NE(Buffer(empty), nullptr);
+    EXPECT_TRUE(LogHas(backEnd().vertexBufferRefused));
+    const ShadowMapEntry* after = Graphics_ShadowMap_Lookup(map, 0);
+    ASSERT_NE(after, nullptr);
+    EXPECT_TRUE(backEnd().shadowMapHasObjects(after));
+    // The map is drawn into on the new device as on the old.
+    EXPECT_EQ(backEnd().drawIntoShadowMap(map, 255), 0x3C00);
+    EXPECT_EQ(backEnd().drawIntoShadowMap(map, 0), 0x0000);
+    // The new buffer takes uploads as the old one did.
+    const std::uint8_t two[24] = {value, 1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
+                                  12,    13, 14, 15, 16, 17, 18, 19, 20, 21, 22, value};
+    ++value;
+    ASSERT_EQ(Graphics_VertexBuffer_Upload(5, two, 2, vertices), 0);
+    std::copy(two, two + 24, vertexBytes.begin() + 5 * 12);
+    EXPECT_EQ(DeviceBytes(vertices), vertexBytes);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothBackEnds, UserHandlesOnBothTest,
+                         testing::Values(&kUserHandlesOnD3D11, &kUserHandlesOnD3D9),
+                         [](const testing::TestParamInfo<const UserHandlesBackEnd*>& info) {
+                           return std::string(info.param->name);
+                         });
+
+// Direct3D 9's own rules for the buffers' device objects.
+class D3D9UserBuffersTest : public UserHandlesOnBackEnd {};
+
+// A buffer the device will not lock takes no elements: the upload answers
+// -1 and says which kind of buffer refused.
+TEST_F(D3D9UserBuffersTest, AnUploadTheDeviceCannotLockIsRefusedAndLogged) {
+  StartOn(kUserHandlesOnD3D9);
+  struct Case {
+    int type;
+    int (*upload)(int, const void*, int, ObjectHandle);
+    const char16_t* logged;
+  };
+  const Case cases[] = {
+      {kHandleType_VertexBuffer, &Graphics_VertexBuffer_Upload, u"頂点バッファのロックに失敗しました\n"},
+      {kHandleType_IndexBuffer, &Graphics_IndexBuffer_Upload,
+       u"インデックスバッファのロックに失敗しました\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    Log_ClearMemoryText();
+    const ObjectHandle handle = MakeBuffer(c.type, 4, 8, 0x11, kBufferLayoutIndex32);
+    ASSERT_GT(handle, 0);
+    BufferHandleEntry* entry = Buffer(handle);
+    // Held locked by someone else: a second lock fails.
+    void* held = nullptr;
+    const bool vertex = c.type == kHandleType_VertexBuffer;
+    ASSERT_EQ(vertex ? GraphicsApi_IDirect3DVertexBuffer9_Lock(entry->d3d9VertexBuffer, 0, 0, &held, 0)
+                     : GraphicsApi_IDirect3DVertexBuffer9_Lock(entry->d3d9IndexBuffer, 0, 0, &held, 0),
+              win32::S_OK);
+    const std::uint8_t four[4] = {1, 2, 3, 4};
+    EXPECT_EQ(c.upload(2, four, 1, handle), -1);
+    EXPECT_TRUE(LogHas(c.logged));
+    if (vertex) {
+      GraphicsApi_IDirect3DVertexBuffer9_Unlock(entry->d3d9VertexBuffer);
+    } else {
+      GraphicsApi_IDirect3DVertexBuffer9_Unlock(entry->d3d9IndexBuffer);
+    }
+    // Once free, the same upload lands.
+    EXPECT_EQ(c.upload(2, four, 1, handle), 0);
+    std::vector<std::uint8_t> want(32, 0x11);
+    std::copy(four, four + 4, want.begin() + 8);
+    EXPECT_EQ(DeviceBytes(handle), want);
+    ASSERT_EQ(Handle_Delete(handle), 0);
+  }
+}
+
+// A device that runs vertex shaders below 2.0 draws nothing from the
+// buffers: after a mode change they are not made again (and nothing is
+// logged), while the maps are.
+TEST_F(D3D9UserBuffersTest, AFixedFunctionDeviceMakesNoBuffersAgain) {
+  d3d9::SetCapsProfile(d3d9::CapsProfile::FixedFunctionOnly);
+  StartOn(kUserHandlesOnD3D9);
+  const ObjectHandle vertices = MakeBuffer(kHandleType_VertexBuffer, 12, 4, 0x22);
+  const ObjectHandle map = MakeShadowMap(8, 8);
+  ASSERT_GT(vertices, 0);
+  ASSERT_GT(map, 0);
+  Log_ClearMemoryText();
+  ASSERT_EQ(Graphics_Hardware_ChangeScreenMode(1, 80, 60, 32, 0), 0);
+  EXPECT_FALSE(backEnd().hasBufferObject(Buffer(vertices)));
+  EXPECT_FALSE(LogHas(u"頂点バッファの作成に失敗しました\n"));
+  EXPECT_TRUE(backEnd().shadowMapHasObjects(Graphics_ShadowMap_Lookup(map, 0)));
+  // The elements stay kept; an upload goes to the kept copy alone.
+  const std::uint8_t one[12] = {};
+  EXPECT_EQ(Graphics_VertexBuffer_Upload(0, one, 1, vertices), 0);
+  EXPECT_EQ(Buffer(vertices)->contents[0], 0);
+  EXPECT_EQ(Buffer(vertices)->contents[12], 0x22);
 }
 
 }  // namespace
