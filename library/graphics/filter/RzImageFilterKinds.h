@@ -52,9 +52,7 @@ int ImageBlend_RGBAMix(ImageFilterRun* run, int selectR, int selectG, int select
 // Device only (kinds 17-20): without shaders they do nothing.
 int ImageFilter_DeviceOnly(ImageFilterRun* run, const ImageFilterParams* params);
 
-// The hardware hooks: each forwards to the active back end's kind. The
-// Direct3D 9 passes are not built: with that API they answer 0 and do
-// nothing.
+// The hardware hooks: each forwards to the active back end's kind.
 int ImageFilter_Hardware_Mono(ImageFilterRun* run, float cb, float cr);
 int ImageFilter_Hardware_BrightClip(ImageFilterRun* run, int cmpType, float clipBright, int useFill,
                                     const float* fillColor, int pma);

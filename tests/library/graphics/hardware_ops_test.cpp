@@ -149,16 +149,19 @@ const Route kRoutes[] = {
      },
      "", "Graphics_D3D9_SetColorScale3D",
      [] {
-       return Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBPixelBase, d3d11_cb::kRgbConstant) == 1 / 255.0f &&
-              Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBPixelBase, d3d11_cb::kRgbConstant + 4) == 2 / 255.0f &&
-              Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBPixelBase, d3d11_cb::kRgbConstant + 8) == 3 / 255.0f &&
+       return Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBPixelBase, d3d11_cb::kRgbConstant) ==
+                  1 / 255.0f &&
+              Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBPixelBase, d3d11_cb::kRgbConstant + 4) ==
+                  2 / 255.0f &&
+              Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBPixelBase, d3d11_cb::kRgbConstant + 8) ==
+                  3 / 255.0f &&
               Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBPixelBase, d3d11_cb::kRgbConstant + 12) == 0.0f &&
               g_D3D11CBPixelBase->dirty == 1;
      },
      // The colour scale register holds (0, r, g, b) of the front end's floats.
      [] {
-       return D3D9Register(3, 22, 0) == 0.0f && D3D9Register(3, 22, 1) == 0.25f && D3D9Register(3, 22, 2) == 0.5f &&
-              D3D9Register(3, 22, 3) == 0.75f;
+       return D3D9Register(3, 22, 0) == 0.0f && D3D9Register(3, 22, 1) == 0.25f &&
+              D3D9Register(3, 22, 2) == 0.5f && D3D9Register(3, 22, 3) == 0.75f;
      }},
     {"FlushBatch", [] { return Graphics_Hardware_FlushBatch(1); }, "Graphics_D3D11_FlushBatch",
      "Graphics_D3D9_FlushBatch"},
@@ -485,6 +488,11 @@ TEST_F(Direct3D9DispatchTest, EveryOperationReachesItsDirect3D9Answer) {
   ShadowMapEntry shadowMap{};
   shadowMap.width = 8;
   shadowMap.height = 8;
+  static const char kPixelShaderCode[] =
+      "#version 330 core\nout vec4 SV_Target0;\nvoid main() { SV_Target0 = vec4(1.0); }\n";
+  const ObjectHandle shaderHandle = Handle_Create(kHandleType_Shader, 0, -1);
+  auto* shader = reinterpret_cast<ShaderHandleEntry*>(Handle_Lookup(shaderHandle));
+  ASSERT_NE(shader, nullptr);
 
   auto traced = [](const char* operation, std::function<int()> call, const char* trace) {
     return D3D9Answer{operation, "", std::move(call), trace};
@@ -709,16 +717,26 @@ TEST_F(Direct3D9DispatchTest, EveryOperationReachesItsDirect3D9Answer) {
          return Graphics_Hardware_UpdateMovieSurface(&movie, targetGraph);
        },
        nullptr, [&] { return PixelOf(target, 0, 0) == 0x00FF00u && PixelOf(target, 7, 7) == 0x00FF00u; }},
+      // User shaders: the device object made from the code, which the
+      // entry keeps for a new device; released, the entry keeps the code.
+      {"CreateShader", "a pixel shader's object and kept code",
+       [&] {
+         const ShaderCreation creation{kShaderKindPixel,        shader, kPixelShaderCode,
+                                       sizeof kPixelShaderCode, 0,      0};
+         return Graphics_Hardware_CreateShader(&creation);
+       },
+       nullptr,
+       [&] {
+         return shader->deviceShader != nullptr && shader->kind == kShaderKindPixel &&
+                shader->codeSize == static_cast<int>(sizeof kPixelShaderCode) &&
+                std::memcmp(shader->code, kPixelShaderCode, sizeof kPixelShaderCode) == 0;
+       }},
+      {"ReleaseShader", "", [&] { return Graphics_Hardware_ReleaseShader(shader); }, nullptr,
+       [&] { return shader->deviceShader == nullptr && shader->code != nullptr; }},
       // Back-end operations not built yet.
       traced(
           "SetBlendGraph", [] { return Graphics_Hardware_SetBlendGraph(nullptr, 0, nullptr); },
           "Graphics_D3D9_SetBlendGraph"),
-      traced(
-          "CreateShader", [] { return Graphics_Hardware_CreateShader(nullptr); },
-          "Graphics_D3D9_CreateShader"),
-      traced(
-          "ReleaseShader", [] { return Graphics_Hardware_ReleaseShader(nullptr); },
-          "Graphics_D3D9_ReleaseShader"),
       traced(
           "FlushBatch", [] { return Graphics_Hardware_FlushBatch(0); }, "Graphics_D3D9_FlushBatch"),
       // The graph draws are built: their pixels are compared with the

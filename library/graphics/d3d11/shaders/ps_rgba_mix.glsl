@@ -9,9 +9,7 @@
 #define SELECT_B ((INDEX / 8) % 4)
 #define SELECT_A ((INDEX / 2) % 4)
 
-in vec2 v_drawUV;
-uniform sampler2D t0;
-out vec4 SV_Target0;
+#include "filter/io.glsl"
 
 void main() {
   vec4 s = texture(t0, v_drawUV);

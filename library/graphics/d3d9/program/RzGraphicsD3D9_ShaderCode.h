@@ -17,7 +17,14 @@ struct D3D9ShaderCodeSlot {
   int size;
 };
 
+inline constexpr int kD3D9RGBAMixCodeCount = 512;
+
 extern RzaReader g_D3D9BaseShaderArchive;
+// The image filters' pixel shaders by file name, and their precompiled
+// channel mixes (indexed as the Direct3D 11 table), open while the base
+// package is expanded.
+extern RzaReader g_D3D9FilterShaderArchive;
+extern D3D9ShaderCodeSlot g_D3D9RGBAMixShaderTable[kD3D9RGBAMixCodeCount];
 extern RzaReader g_D3D9SecondShaderArchive;
 extern D3D9ShaderCodeSlot g_D3D9ModelShaderCode[kD3D9ModelCodeSlots];
 
@@ -41,11 +48,12 @@ struct D3D9LightVariantTables {
 extern D3D9LightVariantTables g_D3D9LightVariants;
 void Graphics_D3D9_LightVariants_Build();
 
-// 1 when expanded (also when it already was), 0 when memory ran out or a
-// block is damaged (nothing then stays expanded).
+// The base package and the filters' package. 1 when expanded (also when it already was), 0 when memory ran
+// out or a block is damaged (nothing then stays expanded).
 int Graphics_D3D9_ShaderCode_ExpandBase();
 // Closes both archives and frees the blocks. 1.
 int Graphics_D3D9_ShaderCode_ReleaseBase();
+int Graphics_D3D9_ShaderCode_BaseExpanded();
 // A member of the base archive: its bytes inside the expanded package,
 // null (size 0) when it is not there.
 const unsigned char* Graphics_D3D9_ShaderCode_FindBase(const char* name, std::uint64_t* size);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "library/core/log/RzLog.h"
+#include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_ModelDeclarations.h"
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_ModelShaders.h"
@@ -82,8 +83,11 @@ bool MakeMaskShaders() {
   return true;
 }
 
+// The front end's shader flag follows, so that the image filters run on
+// the device exactly when the shaders are there.
 void NotUsed() {
   g_D3D9ProgrammableShadersInUse = 0;
+  g_GraphicsState.shadersAvailable = 0;
   Log_Add(u"プログラマブルシェーダーを使用しません\n");
 }
 
@@ -193,6 +197,7 @@ int Graphics_D3D9_Shader_CreateBase() {
   } else if (!MakeBaseShaders()) {
     NotUsed();
   } else {
+    g_GraphicsState.shadersAvailable = 1;
     Log_Add(u"プログラマブルシェーダーを使用します\n");
   }
   static const float kVertexBase[4] = {0, 1, 0, 0};

@@ -1,7 +1,8 @@
 #pragma once
-// For the filter tests that run whole requests on either drawing path: the
-// graphics system started on the software path or on the Direct3D 11 back
-// end drawing on OpenGL (skipped where no context can be made), graphs
+// For the filter tests that run whole requests on any drawing path: the
+// graphics system started on the software path, or on the Direct3D 11 or
+// Direct3D 9 back end drawing on OpenGL (skipped where no context can be
+// made), graphs
 // made from and read back into filter-test pixels on both paths, and the
 // agreement of two images.
 
@@ -13,13 +14,14 @@
 #include "library/graphics/RzGraphicsDrawTarget.h"
 #include "library/graphics/RzGraphicsGraph.h"
 #include "library/graphics/RzGraphicsHardware.h"
-#include "library/graphics/screen/RzGraphicsCapture.h"
 #include "library/graphics/RzGraphicsLife.h"
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/filter/RzImageFilter.h"
+#include "library/graphics/screen/RzGraphicsCapture.h"
 #include "platform/directx/availability.h"
 #include "platform/directx/d3d11/d3d11.h"
+#include "platform/directx/d3d9/d3d9.h"
 #include "tests/library/graphics/filter/filter_fixture.h"
 #include "tests/library/graphics/log_lines.h"
 
@@ -39,7 +41,8 @@ inline Agreement Compare(const Pixels& a, const Pixels& b) {
   for (std::size_t i = 0; i < a.data.size(); ++i) {
     const Bgra& p = a.data[i];
     const Bgra& q = b.data[i];
-    const int d = std::max({std::abs(p.b - q.b), std::abs(p.g - q.g), std::abs(p.r - q.r), std::abs(p.a - q.a)});
+    const int d =
+        std::max({std::abs(p.b - q.b), std::abs(p.g - q.g), std::abs(p.r - q.r), std::abs(p.a - q.a)});
     worst = std::max(worst, d);
     equal += d == 0;
     withinOne += d <= 1;
@@ -96,22 +99,29 @@ class FilterSystemTest : public GraphicsTest {
  protected:
   ~FilterSystemTest() override { StopSystem(); }
 
+  enum class Path { kSoftware, kDirect3D11, kDirect3D9 };
+
   // False (the test skipped) when the device path has no OpenGL context.
-  bool StartSystem(bool onDevice) {
-    directx::SetAvailable(directx::Interface::Direct3D11, onDevice);
+  bool StartSystem(bool onDevice) { return StartSystem(onDevice ? Path::kDirect3D11 : Path::kSoftware); }
+  bool StartSystem(Path path) {
+    directx::SetAvailable(directx::Interface::Direct3D11, path == Path::kDirect3D11);
+    directx::SetAvailable(directx::Interface::Direct3D9, path == Path::kDirect3D9);
     d3d11::UseRecordingDevices(false);
+    d3d9::UseRecordingDevices(false);
     RuZiv::BaseImage_Initialize();
     RuZiv::g_GraphicsScreen.colorBits = 32;
     started_ = true;
+    if (path == Path::kDirect3D9) RuZiv::Graphics_Hardware_SelectApi(2);
     if (RuZiv::Graphics_Initialize() != 0) {
       ADD_FAILURE() << "the graphics system did not start";
       return false;
     }
-    if (onDevice && RuZiv::g_GraphicsHardware.activeApi != RuZiv::kGraphicsApiD3D11) {
-      Skip();
+    const int api = path == Path::kDirect3D11 ? RuZiv::kGraphicsApiD3D11 : RuZiv::kGraphicsApiD3D9;
+    if (path != Path::kSoftware && RuZiv::g_GraphicsHardware.activeApi != api) {
+      Skip(path);
       return false;
     }
-    EXPECT_EQ(RuZiv::g_GraphicsState.shadersAvailable, onDevice ? 1 : 0) << LogBytes();
+    EXPECT_EQ(RuZiv::g_GraphicsState.shadersAvailable, path != Path::kSoftware ? 1 : 0) << LogBytes();
     return true;
   }
   void StopSystem() {
@@ -122,11 +132,15 @@ class FilterSystemTest : public GraphicsTest {
     RuZiv::BaseImage_Terminate();
     ResetGraphics();
     d3d11::RestoreDeviceSwitches();
+    d3d9::RestoreDeviceSwitches();
     directx::RestoreAvailability();
   }
 
  private:
-  static void Skip() { GTEST_SKIP() << "no OpenGL context: " << d3d11::LastDeviceFailure(); }
+  static void Skip(Path path) {
+    GTEST_SKIP() << "no OpenGL context: "
+                 << (path == Path::kDirect3D9 ? d3d9::LastDeviceFailure() : d3d11::LastDeviceFailure());
+  }
 
   bool started_ = false;
 };

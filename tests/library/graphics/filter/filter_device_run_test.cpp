@@ -1,10 +1,12 @@
-// Whole filter and blend requests through the runner: once with the
-// graphics system on the software path (the CPU kinds) and once on the
-// Direct3D 11 back end drawing on OpenGL (llvmpipe), the same source
-// pixels and parameters each time; per kind the share of equal pixels,
-// the share within one step per channel and the worst difference. The
-// destination is a plain (not drawable) graph, so every device request
-// draws into a work texture and the runner copies the result over.
+// Whole filter and blend requests through the runner: with the graphics
+// system on the software path (the CPU kinds), on the Direct3D 11 back end
+// and on the Direct3D 9 back end, both drawing on OpenGL (llvmpipe), the
+// same source pixels and parameters each time; per kind the share of
+// equal pixels, the share within one step per channel and the worst
+// difference of each device against the CPU, and of Direct3D 9 against
+// Direct3D 11. The destination is a plain (not drawable) graph, so every
+// device request draws into a work texture and the runner copies the
+// result over.
 
 #include <gtest/gtest.h>
 
@@ -48,8 +50,8 @@ struct RunCase {
 int Blend(ObjectHandle source, ObjectHandle blend, ObjectHandle dest, int parameter, int kind, ...) {
   std::va_list selectors;
   va_start(selectors, kind);
-  const int result =
-      ImageFilter_Run(1, source, blend, dest, parameter, kind, 0, 0, kWidth, kHeight, 0, 0, 0, 0, 0, 0, 0, 0, selectors);
+  const int result = ImageFilter_Run(1, source, blend, dest, parameter, kind, 0, 0, kWidth, kHeight, 0, 0, 0,
+                                     0, 0, 0, 0, 0, selectors);
   va_end(selectors);
   return result;
 }
@@ -67,7 +69,8 @@ std::vector<RunCase> FilterCases() {
   const Pixels gradient = RandomPixels(256, 1, 43);
   std::vector<RunCase> cases;
   const auto filter = [&](std::string name, bool pma, std::function<int(ObjectHandle, ObjectHandle)> call) {
-    cases.push_back({std::move(name), {pma ? premultiplied : straight},
+    cases.push_back({std::move(name),
+                     {pma ? premultiplied : straight},
                      [call](const std::vector<ObjectHandle>& g, ObjectHandle d) { return call(g[0], d); }});
   };
   for (const auto& [cb, cr] : {std::pair{0, 0}, std::pair{60, -40}, std::pair{-127, 127}}) {
@@ -84,31 +87,36 @@ std::vector<RunCase> FilterCases() {
   // down reads the edge fill, which repeats the source's last row as it
   // was before the pass across, where the CPU repeats the blurred row.
   // The rows whose kernel reaches past the bottom (the last 14) may differ.
-  cases.push_back({"Gauss 16 power 400 on 100x60", {RandomPixels(100, 60, 67)},
+  cases.push_back({"Gauss 16 power 400 on 100x60",
+                   {RandomPixels(100, 60, 67)},
                    [](const std::vector<ObjectHandle>& g, ObjectHandle d) {
                      return ImageFilter_ApplyTo(g[0], d, 1, 16, 400);
                    },
-                   false, 60 - 14});
+                   false,
+                   60 - 14});
   for (const int scale : {2, 4, 8}) {
     filter("DownScale " + std::to_string(scale), false,
            [=](ObjectHandle s, ObjectHandle d) { return ImageFilter_ApplyTo(s, d, 2, scale); });
   }
   filter("Invert", false, [](ObjectHandle s, ObjectHandle d) { return ImageFilter_ApplyTo(s, d, 6); });
   filter("Invert PMA", true, [](ObjectHandle s, ObjectHandle d) { return ImageFilter_ApplyTo(s, d, 24); });
-  filter("PremultipliedAlpha", false, [](ObjectHandle s, ObjectHandle d) { return ImageFilter_ApplyTo(s, d, 11); });
-  filter("InterpolatedAlpha", true, [](ObjectHandle s, ObjectHandle d) { return ImageFilter_ApplyTo(s, d, 12); });
+  filter("PremultipliedAlpha", false,
+         [](ObjectHandle s, ObjectHandle d) { return ImageFilter_ApplyTo(s, d, 11); });
+  filter("InterpolatedAlpha", true,
+         [](ObjectHandle s, ObjectHandle d) { return ImageFilter_ApplyTo(s, d, 12); });
   for (int pma = 0; pma < 2; ++pma) {
     const std::string suffix = pma != 0 ? " PMA" : "";
     for (const int cmpType : {2, 5}) {
       for (const int useFill : {0, 1}) {
-        filter("BrightClip " + std::to_string(cmpType) + " fill " + std::to_string(useFill) + suffix, pma != 0,
-               [=](ObjectHandle s, ObjectHandle d) {
+        filter("BrightClip " + std::to_string(cmpType) + " fill " + std::to_string(useFill) + suffix,
+               pma != 0, [=](ObjectHandle s, ObjectHandle d) {
                  return ImageFilter_ApplyTo(s, d, pma != 0 ? 21 : 3, cmpType, 120, useFill, 0x00FF8040, 200);
                });
       }
     }
-    filter("BrightnessScale 30-220" + suffix, pma != 0,
-           [=](ObjectHandle s, ObjectHandle d) { return ImageFilter_ApplyTo(s, d, pma != 0 ? 22 : 4, 30, 220); });
+    filter("BrightnessScale 30-220" + suffix, pma != 0, [=](ObjectHandle s, ObjectHandle d) {
+      return ImageFilter_ApplyTo(s, d, pma != 0 ? 22 : 4, 30, 220);
+    });
     for (const int hueType : {0, 1}) {
       filter("Hsb type " + std::to_string(hueType) + suffix, pma != 0, [=](ObjectHandle s, ObjectHandle d) {
         return ImageFilter_ApplyTo(s, d, pma != 0 ? 23 : 5, hueType, 60, 40, -30);
@@ -128,9 +136,11 @@ std::vector<RunCase> FilterCases() {
                        }});
     }
     const Bgra target{30, 20, 10, 255};
-    cases.push_back({"Replacement" + suffix, {WithColourEvery3(pma != 0 ? premultiplied : straight, target)},
+    cases.push_back({"Replacement" + suffix,
+                     {WithColourEvery3(pma != 0 ? premultiplied : straight, target)},
                      [=](const std::vector<ObjectHandle>& g, ObjectHandle d) {
-                       return ImageFilter_ApplyTo(g[0], d, pma != 0 ? 28 : 10, 10, 20, 30, 255, 200, 100, 50, 128);
+                       return ImageFilter_ApplyTo(g[0], d, pma != 0 ? 28 : 10, 10, 20, 30, 255, 200, 100, 50,
+                                                  128);
                      }});
   }
   // Movie frames: chroma at the full size and at half the size across and
@@ -150,8 +160,10 @@ std::vector<RunCase> FilterCases() {
   // In place: the device draws through a work texture and copies back; a
   // shrink leaves transparent black beside its result.
   const auto inPlace = [&](std::string name, std::function<int(ObjectHandle)> call) {
-    cases.push_back({std::move(name) + " in place", {straight},
-                     [call](const std::vector<ObjectHandle>& g, ObjectHandle) { return call(g[0]); }, true});
+    cases.push_back({std::move(name) + " in place",
+                     {straight},
+                     [call](const std::vector<ObjectHandle>& g, ObjectHandle) { return call(g[0]); },
+                     true});
   };
   inPlace("Invert", [](ObjectHandle g) { return ImageFilter_Apply(g, 6); });
   inPlace("Gauss 16 power 400", [](ObjectHandle g) { return ImageFilter_Apply(g, 1, 16, 400); });
@@ -175,8 +187,8 @@ std::vector<RunCase> BlendCases() {
                        }});
     }
   }
-  const int selections[][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 0, 0, 7}, {4, 5, 6, 3}, {0, 1, 2, 5}, {8, 0, 0, 0},
-                               {7, 2, 4, 1}};
+  const int selections[][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 0, 0, 7}, {4, 5, 6, 3},
+                               {0, 1, 2, 5}, {8, 0, 0, 0}, {7, 2, 4, 1}};
   for (int pma = 0; pma < 2; ++pma) {
     for (const auto& s : selections) {
       cases.push_back({"RGBAMix " + std::to_string(s[0]) + std::to_string(s[1]) + std::to_string(s[2]) +
@@ -200,15 +212,19 @@ class FilterDeviceRunTest : public FilterSystemTest {
  protected:
   // Each case on one path: the graphs made, the request run, the
   // destination read back.
-  std::vector<Pixels> RunAll(const std::vector<RunCase>& cases, bool onDevice) {
+  std::vector<Pixels> RunAll(const std::vector<RunCase>& cases, Path path) {
+    const bool onDevice = path != Path::kSoftware;
     std::vector<Pixels> results;
-    if (!StartSystem(onDevice)) return results;
+    if (!StartSystem(path)) return results;
     for (const RunCase& c : cases) {
       std::vector<ObjectHandle> graphs;
       for (const Pixels& p : c.inputs) graphs.push_back(PlainGraphOf(p));
       const ObjectHandle destination =
           PlainGraphOf(SolidPixels(c.inputs[0].width, c.inputs[0].height, Bgra{0, 0, 0, 0}));
-      EXPECT_EQ(c.request(graphs, destination), 0) << c.name << (onDevice ? " on the device" : " on the CPU");
+      EXPECT_EQ(c.request(graphs, destination), 0) << c.name
+                                                   << (!onDevice                  ? " on the CPU"
+                                                       : path == Path::kDirect3D9 ? " on Direct3D 9"
+                                                                                  : " on Direct3D 11");
       results.push_back(ReadGraph(c.inPlace ? graphs[0] : destination));
       for (const ObjectHandle g : graphs) Graphics_Graph_Delete(g);
       Graphics_Graph_Delete(destination);
@@ -217,25 +233,35 @@ class FilterDeviceRunTest : public FilterSystemTest {
     return results;
   }
 
+  // Within one step per channel, over the case's rows that must agree.
+  static Agreement Within(const RunCase& c, const Pixels& a, const Pixels& b) {
+    return c.rowsWithinOne < 0 ? Compare(a, b)
+                               : Compare(TopRows(a, c.rowsWithinOne), TopRows(b, c.rowsWithinOne));
+  }
+
   void ExpectAgreement(const std::vector<RunCase>& cases) {
-    const std::vector<Pixels> cpu = RunAll(cases, false);
-    const std::vector<Pixels> device = RunAll(cases, true);
+    const std::vector<Pixels> cpu = RunAll(cases, Path::kSoftware);
+    const std::vector<Pixels> d3d11 = RunAll(cases, Path::kDirect3D11);
+    if (IsSkipped() || HasFatalFailure()) return;
+    const std::vector<Pixels> d3d9 = RunAll(cases, Path::kDirect3D9);
     if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_EQ(cpu.size(), cases.size());
-    ASSERT_EQ(device.size(), cases.size());
-    std::printf("%-44s %8s %8s %6s\n", "kind", "equal", "<=1", "worst");
+    ASSERT_EQ(d3d11.size(), cases.size());
+    ASSERT_EQ(d3d9.size(), cases.size());
+    std::printf("%-44s %22s %22s %22s\n", "kind", "D3D11 - CPU", "D3D9 - CPU", "D3D9 - D3D11");
+    std::printf("%-44s %7s %7s %6s %7s %7s %6s %7s %7s %6s\n", "", "equal", "<=1", "worst", "equal", "<=1",
+                "worst", "equal", "<=1", "worst");
     for (std::size_t i = 0; i < cases.size(); ++i) {
-      const Agreement a = Compare(cpu[i], device[i]);
-      std::printf("%-44s %7.1f%% %7.1f%% %6d\n", cases[i].name.c_str(), 100 * a.equal, 100 * a.withinOne, a.worst);
-      const int rows = cases[i].rowsWithinOne;
-      if (rows < 0) {
-        EXPECT_LE(a.worst, 1) << cases[i].name;
-        continue;
-      }
-      const Agreement top = Compare(TopRows(cpu[i], rows), TopRows(device[i], rows));
-      std::printf("%-44s %7.1f%% %7.1f%% %6d\n", ("  its first " + std::to_string(rows) + " rows").c_str(),
-                  100 * top.equal, 100 * top.withinOne, top.worst);
-      EXPECT_LE(top.worst, 1) << cases[i].name;
+      const RunCase& c = cases[i];
+      const Agreement pairs[3] = {Within(c, cpu[i], d3d11[i]), Within(c, cpu[i], d3d9[i]),
+                                  Within(c, d3d11[i], d3d9[i])};
+      std::printf("%-44s", c.name.c_str());
+      for (const Agreement& a : pairs)
+        std::printf(" %6.1f%% %6.1f%% %6d", 100 * a.equal, 100 * a.withinOne, a.worst);
+      std::printf("\n");
+      EXPECT_LE(pairs[0].worst, 1) << c.name << ": Direct3D 11 against the CPU";
+      EXPECT_LE(pairs[1].worst, 1) << c.name << ": Direct3D 9 against the CPU";
+      EXPECT_LE(pairs[2].worst, 1) << c.name << ": Direct3D 9 against Direct3D 11";
     }
   }
 };

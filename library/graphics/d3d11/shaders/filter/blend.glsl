@@ -25,15 +25,7 @@
 #define PMA 0
 #endif
 
-in vec2 v_drawUV;
-in vec2 v_blendUV;
-uniform sampler2D t0;
-uniform sampler2D t1;
-out vec4 SV_Target0;
-
-layout(std140) uniform ps_cb3 {
-  vec4 c[80];
-} constants;
+#include "filter/io.glsl"
 
 ivec4 Bytes(vec4 s) { return ivec4(floor(s * 255.0 + 0.5)); }
 ivec4 Unpremultiplied(ivec4 v) {
@@ -114,7 +106,7 @@ void main() {
     s = Unpremultiplied(s);
     b = Unpremultiplied(b);
   }
-  ivec4 result = Blend(s, b, int(constants.c[0].x * 256.0));
+  ivec4 result = Blend(s, b, int(ps_c[0].x * 256.0));
   if (PMA != 0) result = Premultiplied(result);
   SV_Target0 = vec4(result) / 255.0;
 }

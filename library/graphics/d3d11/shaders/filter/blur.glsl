@@ -10,18 +10,22 @@
 #define GAUSS 1
 #define DOWNSCALE 2
 
-in vec2 v_drawUV;
-uniform sampler2D t0;
-out vec4 SV_Target0;
+#include "filter/io.glsl"
 
-layout(std140) uniform ps_cb3 {
-  vec4 c[80];
-} constants;
-
+#ifdef FILTER_D3D9
+// Direct3D 9 keeps one offset per register: the Gauss's weights move up
+// by one register (c0 holds the texture size) and its offsets start at c5.
+vec2 Offset(int first, int tap) { return ps_c[first + tap].xy; }
+float Weight(int i) { return ps_c[1 + i / 4][i % 4]; }
+const int kGaussOffsets = 5;
+#else
 vec2 Offset(int first, int tap) {
-  vec4 pair = constants.c[first + tap / 2];
+  vec4 pair = ps_c[first + tap / 2];
   return (tap % 2) == 0 ? pair.xy : pair.zw;
 }
+float Weight(int i) { return ps_c[i / 4][i % 4]; }
+const int kGaussOffsets = 4;
+#endif
 
 // The sum's 8-bit step at or below it (a hair of slack for the sampling's
 // rounding).
@@ -29,10 +33,10 @@ vec4 Truncated(vec4 sum) { return floor(sum * 255.0 + 0.002) / 255.0; }
 
 void main() {
 #if FILTER == GAUSS
-  vec4 sum = texture(t0, v_drawUV) * constants.c[0].x;
+  vec4 sum = texture(t0, v_drawUV) * Weight(0);
   for (int i = 1; i < TAPS; ++i) {
-    vec2 offset = Offset(4, i);
-    sum += (texture(t0, v_drawUV + offset) + texture(t0, v_drawUV - offset)) * constants.c[i / 4][i % 4];
+    vec2 offset = Offset(kGaussOffsets, i);
+    sum += (texture(t0, v_drawUV + offset) + texture(t0, v_drawUV - offset)) * Weight(i);
   }
   SV_Target0 = Truncated(sum);
 #elif FILTER == DOWNSCALE

@@ -26,13 +26,7 @@
 #define PMA 0
 #endif
 
-in vec2 v_drawUV;
-uniform sampler2D t0;
-out vec4 SV_Target0;
-
-layout(std140) uniform ps_cb3 {
-  vec4 c[80];
-} constants;
+#include "filter/io.glsl"
 
 vec3 Unpremultiplied(vec4 s) { return s.a > 0.0 ? min(s.rgb / s.a, vec3(1.0)) : vec3(0.0); }
 ivec4 Bytes(vec4 s) { return ivec4(floor(s * 255.0 + 0.5)); }
@@ -50,25 +44,25 @@ void main() {
 #if FILTER == INVERT
   result = vec4(vec3(1.0) - straight.rgb, s.a);
 #elif FILTER == MONO
-  float luma = dot(straight.rgb, constants.c[0].rgb);
-  result = vec4(clamp(vec3(luma) + constants.c[1].xyz, 0.0, 1.0), s.a);
+  float luma = dot(straight.rgb, ps_c[0].rgb);
+  result = vec4(clamp(vec3(luma) + ps_c[1].xyz, 0.0, 1.0), s.a);
 #elif FILTER == TWO_COLOR
   ivec4 bytes = PMA != 0 ? UnpremultipliedBytes(Bytes(s)) : Bytes(s);
-  int limit = int(constants.c[0].a * 255.0 * 4096.0 + 0.5);
-  ivec4 chosen = ColourBytes(Luma12(bytes.rgb) < limit ? constants.c[1] : constants.c[2]);
+  int limit = int(ps_c[0].a * 255.0 * 4096.0 + 0.5);
+  ivec4 chosen = ColourBytes(Luma12(bytes.rgb) < limit ? ps_c[1] : ps_c[2]);
   if (PMA != 0) chosen.rgb = chosen.rgb * chosen.a / 255;
   result = vec4(chosen) / 255.0;
 #elif FILTER == REPLACEMENT
-  bool same = all(equal(ivec4(floor(straight * 255.0 + 0.5)), ivec4(floor(constants.c[0] * 255.0 + 0.5))));
+  bool same = all(equal(ivec4(floor(straight * 255.0 + 0.5)), ivec4(floor(ps_c[0] * 255.0 + 0.5))));
   // Other pixels stay exactly as they were.
-  result = same ? (PMA != 0 ? Premultiplied(constants.c[1]) : constants.c[1]) : s;
+  result = same ? (PMA != 0 ? Premultiplied(ps_c[1]) : ps_c[1]) : s;
 #elif FILTER == PREMULTIPLY
   ivec4 bytes = Bytes(s);
   result = vec4(vec3(bytes.rgb * bytes.a / 256), float(bytes.a)) / 255.0;
 #elif FILTER == INTERPOLATE
   result = vec4(Unpremultiplied(s), s.a);
 #elif FILTER == FLOAT_SCALE
-  result = s * constants.c[0] + constants.c[1];
+  result = s * ps_c[0] + ps_c[1];
 #endif
 #if PMA && FILTER != REPLACEMENT && FILTER != TWO_COLOR
   result = Premultiplied(result);

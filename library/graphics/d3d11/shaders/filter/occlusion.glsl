@@ -13,20 +13,12 @@
 //           c0.x of the centre's (c1.xy = texture size)
 //   PASS 2  the picture (texture 1, colour) moved towards the occlusion
 //           colour c0.rgb by (1 - occlusion) x power (c1.x); alpha kept
-in vec2 v_drawUV;
-uniform sampler2D t0;
-uniform sampler2D t1;
-uniform sampler2D t2;
-out vec4 SV_Target0;
-
-layout(std140) uniform ps_cb3 {
-  vec4 c[80];
-} constants;
+#include "filter/io.glsl"
 
 mat4 Matrix(int first) {
   // The registers hold the columns, so a row vector times it is the
   // row-vector product the matrices are made for.
-  return mat4(constants.c[first], constants.c[first + 1], constants.c[first + 2], constants.c[first + 3]);
+  return mat4(ps_c[first], ps_c[first + 1], ps_c[first + 2], ps_c[first + 3]);
 }
 
 #if PASS == 0
@@ -40,18 +32,18 @@ vec3 ViewPoint(vec2 uv, float depth) {
 
 void main() {
 #if PASS == 0
-  float radius = constants.c[0].x;
-  float bias = constants.c[0].y;
-  float strength = constants.c[0].z;
-  float range = constants.c[0].w;
-  vec2 size = constants.c[1].zw;
+  float radius = ps_c[0].x;
+  float bias = ps_c[0].y;
+  float strength = ps_c[0].z;
+  float range = ps_c[0].w;
+  vec2 size = ps_c[1].zw;
   vec3 centre = ViewPoint(v_drawUV, texture(t1, v_drawUV).r);
   float angle = texture(t2, v_drawUV * size / 4.0).r * 6.2831853;
   mat2 turn = mat2(cos(angle), sin(angle), -sin(angle), cos(angle));
   mat4 projection = Matrix(2);
   float occluded = 0.0;
   for (int i = 0; i < 64; ++i) {
-    vec3 k = constants.c[10 + i].xyz;
+    vec3 k = ps_c[10 + i].xyz;
     vec3 point = centre + vec3(turn * k.xy, -k.z) * radius;
     vec4 clip = vec4(point, 1.0) * projection;
     vec2 uv = vec2(clip.x / clip.w * 0.5 + 0.5, 0.5 - clip.y / clip.w * 0.5);
@@ -62,14 +54,14 @@ void main() {
   float open = clamp(1.0 - strength * occluded / 64.0, 0.0, 1.0);
   SV_Target0 = vec4(open);
 #elif PASS == 1
-  vec2 texel = 1.0 / constants.c[1].xy;
+  vec2 texel = 1.0 / ps_c[1].xy;
   float depth = texture(t1, v_drawUV).r;
   float sum = 0.0;
   float count = 0.0;
   for (int y = -2; y < 2; ++y) {
     for (int x = -2; x < 2; ++x) {
       vec2 uv = v_drawUV + vec2(float(x), float(y)) * texel;
-      float near = abs(texture(t1, uv).r - depth) < constants.c[0].x ? 1.0 : 0.0;
+      float near = abs(texture(t1, uv).r - depth) < ps_c[0].x ? 1.0 : 0.0;
       sum += texture(t0, uv).r * near;
       count += near;
     }
@@ -78,7 +70,7 @@ void main() {
 #else
   float open = texture(t0, v_drawUV).r;
   vec4 picture = texture(t1, v_drawUV);
-  float amount = clamp((1.0 - open) * constants.c[1].x, 0.0, 1.0);
-  SV_Target0 = vec4(mix(picture.rgb, constants.c[0].rgb, amount), picture.a);
+  float amount = clamp((1.0 - open) * ps_c[1].x, 0.0, 1.0);
+  SV_Target0 = vec4(mix(picture.rgb, ps_c[0].rgb, amount), picture.a);
 #endif
 }

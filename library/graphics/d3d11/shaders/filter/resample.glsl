@@ -14,6 +14,7 @@
 #define LANCZOS3 2
 
 // The transfer pass hands the eight coordinate pairs on as uv0-uv7.
+#ifndef FILTER_D3D9
 in vec2 uv0;
 in vec2 uv1;
 in vec2 uv2;
@@ -22,12 +23,8 @@ in vec2 uv4;
 in vec2 uv5;
 in vec2 uv6;
 in vec2 uv7;
-uniform sampler2D t0;
-out vec4 SV_Target0;
-
-layout(std140) uniform ps_cb3 {
-  vec4 c[80];
-} constants;
+#endif
+#include "filter/io.glsl"
 
 const float PI = 3.14159265358979;
 
@@ -47,8 +44,12 @@ float Lanczos(float x) {
 
 void main() {
   vec2 v_coords[8] = vec2[8](uv0, uv1, uv2, uv3, uv4, uv5, uv6, uv7);
-  vec2 size = constants.c[0].xy;
-  float step = constants.c[0].z;
+  vec2 size = ps_c[0].xy;
+#ifdef FILTER_D3D9
+  float step = ps_c[1].x;
+#else
+  float step = ps_c[0].z;
+#endif
 #if FILTER == BICUBIC
   // The quad's own coordinate: pair 4 is it moved half a texel left and
   // one and a half up.

@@ -6,15 +6,14 @@
 // 0-3 the source's red, green, blue, alpha, 4-7 the blend's, anything
 // else 0. With SOURCE_R, SOURCE_G, SOURCE_B (0-3) the colour comes from
 // the source and BLEND_A (0-3) names the blend channel of alpha.
-in vec2 v_drawUV;
-in vec2 v_blendUV;
-uniform sampler2D t0;
-uniform sampler2D t1;
-out vec4 SV_Target0;
+#include "filter/io.glsl"
 
-layout(std140) uniform ps_cb3 {
-  vec4 c[80];
-} constants;
+#ifdef FILTER_D3D9
+// Direct3D 9 keeps the blend strength in c0 and the selectors in c1.
+#define kSelectors ps_c[1]
+#else
+#define kSelectors ps_c[0]
+#endif
 
 void main() {
   vec4 s = texture(t0, v_drawUV);
@@ -24,7 +23,7 @@ void main() {
 #else
   vec4 result = vec4(0.0);
   for (int i = 0; i < 4; ++i) {
-    int select = int(floor(constants.c[0][i]));
+    int select = int(floor(kSelectors[i]));
     if (select >= 0 && select < 4) {
       result[i] = s[select];
     } else if (select >= 4 && select < 8) {

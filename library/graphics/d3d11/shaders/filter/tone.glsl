@@ -10,7 +10,10 @@
 //                      leaves the target's pixel there
 //   BRIGHTNESS_SCALE   c0 = (min / 255, 255 / (max - min))
 //   HSB                c0 = (hue in sixths of the circle, saturation factor,
-//                      brightness); HUE_LOCK 1 sets every hue to c0.x
+//                      brightness); HUE_LOCK 1 sets every hue to c0.x.
+//                      HSB_PASS 1 writes the hue, saturation, channel sum
+//                      and alpha as whole numbers (into a float texture),
+//                      HSB_PASS 2 turns those back into the colour
 //   LEVEL              c0 = (min, 1 / (max - min), output min, output max),
 //                      c1.x = max, all 0-1; t1 the gamma curve, texel k of
 //                      its first row holding the curve's value at k
@@ -30,6 +33,9 @@
 #ifndef FILL
 #define FILL 0
 #endif
+#ifndef HSB_PASS
+#define HSB_PASS 0
+#endif
 #ifndef HUE_LOCK
 #define HUE_LOCK 0
 #endif
@@ -37,14 +43,7 @@
 #define REVERSE 0
 #endif
 
-in vec2 v_drawUV;
-uniform sampler2D t0;
-uniform sampler2D t1;
-out vec4 SV_Target0;
-
-layout(std140) uniform ps_cb3 {
-  vec4 c[80];
-} constants;
+#include "filter/io.glsl"
 
 ivec4 Bytes(vec4 s) { return ivec4(floor(s * 255.0 + 0.5)); }
 vec4 Unorm(ivec4 v) { return vec4(v) / 255.0; }
@@ -60,8 +59,8 @@ int TowardGrey(int x, int saturation) { return x + (((128 - x) * (256 - saturati
 
 #if FILTER == BRIGHTNESS_SCALE
 ivec3 BrightnessScale(ivec3 v) {
-  int minBright = int(floor(constants.c[0].x * 255.0 + 0.5));
-  int range = int(floor(255.0 / constants.c[0].y + 0.5));
+  int minBright = int(floor(ps_c[0].x * 255.0 + 0.5));
+  int range = int(floor(255.0 / ps_c[0].y + 0.5));
   int step = 1044480 / range;
   int mx = max(v.r, max(v.g, v.b));
   int mn = min(v.r, min(v.g, v.b));
@@ -94,11 +93,14 @@ ivec3 BrightnessScale(ivec3 v) {
 #endif
 
 #if FILTER == HSB
-ivec3 Hsb(ivec3 v) {
+// The first half: the brightened colour's hue (0-1535, shifted), its
+// saturation after the factor (0-256) and the sum of its largest and
+// smallest channel (0-510).
+ivec3 HsbOfColour(ivec3 v) {
   const int kHueSteps = 1536;
-  int hueShift = int(constants.c[0].x * 256.0);
-  int satMul = int(constants.c[0].y * 256.0) + 256;
-  int bright8 = int(constants.c[0].z * 256.0);
+  int hueShift = int(ps_c[0].x * 256.0);
+  int satMul = int(ps_c[0].y * 256.0) + 256;
+  int bright8 = int(ps_c[0].z * 256.0);
   for (int i = 0; i < 3; ++i) {
     v[i] = bright8 <= 0 ? (v[i] * (bright8 + 256)) >> 8 : v[i] + (((255 - v[i]) * bright8) >> 8);
   }
@@ -121,6 +123,14 @@ ivec3 Hsb(ivec3 v) {
 #endif
   int product = satMul * sat256;
   int ns = product < 65792 ? product >> 8 : 256;
+  return ivec3(h, ns, sum);
+}
+
+// The second half: the colour of a hue, saturation and channel sum.
+ivec3 ColourOfHsb(ivec3 hsb) {
+  int h = hsb.x;
+  int ns = hsb.y;
+  int sum = hsb.z;
   int t = h & 255;
   int sextant = h >> 8;
   ivec3 pure = sextant == 0 ? ivec3(255, t, 0)
@@ -136,14 +146,16 @@ ivec3 Hsb(ivec3 v) {
   }
   return result;
 }
+
+ivec3 Hsb(ivec3 v) { return ColourOfHsb(HsbOfColour(v)); }
 #endif
 
 #if FILTER == LEVEL
 ivec3 Level(ivec3 v) {
-  int lo = int(constants.c[0].x * 255.0);
-  int hi = int(constants.c[1].x * 255.0);
-  int outLo = int(constants.c[0].z * 255.0);
-  int outRange = int(constants.c[0].w * 255.0) - outLo;
+  int lo = int(ps_c[0].x * 255.0);
+  int hi = int(ps_c[1].x * 255.0);
+  int outLo = int(ps_c[0].z * 255.0);
+  int outRange = int(ps_c[0].w * 255.0) - outLo;
   int inRange = hi - lo;
   ivec3 result;
   for (int i = 0; i < 3; ++i) {
@@ -157,17 +169,24 @@ ivec3 Level(ivec3 v) {
 #endif
 
 void main() {
+#if FILTER == HSB && HSB_PASS == 2
+  // The halves' values as whole numbers in a float texture.
+  ivec4 hsb = ivec4(floor(texture(t0, v_drawUV) + 0.5));
+  ivec4 back = ivec4(ColourOfHsb(hsb.xyz), hsb.w);
+  SV_Target0 = Unorm(PMA != 0 ? Premultiplied(back) : back);
+  return;
+#endif
   ivec4 p = Bytes(texture(t0, v_drawUV));
   ivec4 straight = PMA != 0 ? Unpremultiplied(p) : p;
   ivec4 result = p;
 #if FILTER == BRIGHT_CLIP
-  int threshold = int(constants.c[0].x * 255.0 * 4096.0);
+  int threshold = int(ps_c[0].x * 255.0 * 4096.0);
   int luma = Luma12(straight.rgb);
   bool clipped = GREATER != 0 ? luma > threshold : luma < threshold;
   if (clipped) {
 #if FILL
-    ivec4 fill = ivec4(ByteOf(constants.c[2].r), ByteOf(constants.c[2].g), ByteOf(constants.c[2].b),
-                       ByteOf(constants.c[2].a));
+    ivec4 fill = ivec4(ByteOf(ps_c[2].r), ByteOf(ps_c[2].g), ByteOf(ps_c[2].b),
+                       ByteOf(ps_c[2].a));
     result = PMA != 0 ? Premultiplied(fill) : fill;
 #else
     discard;
@@ -181,6 +200,9 @@ void main() {
 #else
 #if FILTER == BRIGHTNESS_SCALE
   result = ivec4(BrightnessScale(straight.rgb), straight.a);
+#elif FILTER == HSB && HSB_PASS == 1
+  SV_Target0 = vec4(HsbOfColour(straight.rgb), straight.a);
+  return;
 #elif FILTER == HSB
   result = ivec4(Hsb(straight.rgb), straight.a);
 #elif FILTER == LEVEL

@@ -11,14 +11,7 @@
 //   ALPHA 1   alpha is the red value computed from the luminance c0.z to
 //             the right (half the source texture's image share) with the
 //             same chroma; else 255
-in vec2 v_drawUV;
-uniform sampler2D t0;
-uniform sampler2D t1;
-out vec4 SV_Target0;
-
-layout(std140) uniform ps_cb3 {
-  vec4 c[80];
-} constants;
+#include "filter/io.glsl"
 
 ivec4 Bytes(vec4 texel) { return ivec4(floor(texel * 255.0 + 0.5)); }
 
@@ -27,7 +20,7 @@ float Step(int sum) { return float(clamp(sum >> 15, 0, 255)) / 255.0; }
 void main() {
   ivec4 luma = Bytes(texture(t0, v_drawUV));
 #if CHROMA == 1
-  ivec4 chroma = Bytes(texture(t1, v_drawUV * constants.c[0].xy));
+  ivec4 chroma = Bytes(texture(t1, v_drawUV * ps_c[0].xy));
   int u = chroma.b - 128;
   int v = chroma.g - 128;
 #else
@@ -40,7 +33,7 @@ void main() {
   float green = Step(max(y - u * 11272 - v * 23396, 0));
   float red = Step(max(y + v * 45940, 0));
 #if ALPHA
-  int alphaLuma = Bytes(texture(t0, v_drawUV + vec2(constants.c[0].z, 0.0))).b;
+  int alphaLuma = Bytes(texture(t0, v_drawUV + vec2(ps_c[0].z, 0.0))).b;
   float alpha = Step(max(alphaLuma * 32768 + v * 45940, 0));
 #else
   float alpha = 1.0;

@@ -1,0 +1,186 @@
+// The Direct3D 9 kinds with constants or geometry of their own: the Gauss
+// in two passes with one tap per register and the edge fill after the
+// first, DownScale, the movie frames' conversion, and the resamplers on a
+// quad carrying their tap coordinates.
+
+#include "library/graphics/RzGraphicsGraph.h"
+#include "library/graphics/filter/d3d9/RzImageFilterD3D9_Internal.h"
+
+namespace RuZiv {
+
+namespace {
+
+constexpr int kNearest = 0;
+constexpr int kBilinear = 1;
+constexpr int kQuadFloats = 21;
+
+constexpr const char* kY2uvFiles[4] = {"Y2uv2ToRgb.pso", "Y2uv1ToRgb.pso", "Y2uv2ToRgb_RRA.pso",
+                                       "Y2uv1ToRgb_RRA.pso"};
+
+bool TextureSize(ObjectHandle handle, int* width, int* height) {
+  *width = 1;
+  *height = 1;
+  return Graphics_Graph_QueryTextureSize(handle, width, height) == 0 && *width > 0 && *height > 0;
+}
+
+// The image's share of its texture across and down.
+bool ImageShare(ObjectHandle graph, float* u, float* v) {
+  int w = 0;
+  int h = 0;
+  int tw = 0;
+  int th = 0;
+  if (Graphics_Graph_QuerySize(graph, &w, &h) < 0 || !TextureSize(graph, &tw, &th)) return false;
+  *u = static_cast<float>(w) / static_cast<float>(tw);
+  *v = static_cast<float>(h) / static_cast<float>(th);
+  return true;
+}
+
+// After the pass across, the source's last row of the rectangle stretched
+// over every target row below the drawn area, so that the pass down reads
+// an edge row there (as the Direct3D 11 pass does).
+void FillBelow(const ImageFilterRun* run) {
+  D3D9FilterSurface source{};
+  D3D9FilterSurface target{};
+  if (!ImageFilter_D3D9_Resolve(run->source, &source) || !ImageFilter_D3D9_Resolve(run->destination, &target))
+    return;
+  int row[4];
+  int fill[4];
+  if (!D3D11Filter_GaussEdgeFill(run->sourceRect, run->destPos[0], run->destPos[1], target.textureHeight, row,
+                                 fill))
+    return;
+  ImageFilter_D3D9_CopyRect(source.texture, source.textureWidth, source.textureHeight, row, target.target,
+                            fill);
+}
+
+// The Direct3D 11 resampling quad's corners over (0, 0)-(width, height),
+// each with base coordinates 0 or 1 moved by the per-pair offsets, at
+// Direct3D 9's pixel corners (-0.5).
+void ResampleQuad(int width, int height, int texW, int texH, const float (*offsets)[2], int pairs,
+                  float* out) {
+  const float du = 1.0f / static_cast<float>(texW);
+  const float dv = 1.0f / static_cast<float>(texH);
+  for (int corner = 0; corner < 4; ++corner) {
+    float* v = out + corner * kQuadFloats;
+    const int right = corner & 1;
+    const int bottom = corner >> 1;
+    v[0] = static_cast<float>(right * width) - 0.5f;
+    v[1] = static_cast<float>(bottom * height) - 0.5f;
+    v[2] = 0.0f;
+    v[3] = 1.0f;
+    v[4] = 0.0f;
+    for (int p = 0; p < 8; ++p) {
+      v[5 + 2 * p] = p < pairs ? static_cast<float>(right) + offsets[p][0] * du : 0.0f;
+      v[6 + 2 * p] = p < pairs ? static_cast<float>(bottom) + offsets[p][1] * dv : 0.0f;
+    }
+  }
+}
+
+int Resample(ImageFilterRun* run, const char* file, int destWidth, int destHeight, bool bicubic) {
+  if (!ImageFilter_D3D9_HasDevice()) return -1;
+  const ObjectHandle shader = ImageFilter_D3D9_FileShader(file);
+  if (shader < 0) return -1;
+  int texW = 1;
+  int texH = 1;
+  TextureSize(run->source, &texW, &texH);
+  const float w = static_cast<float>(texW);
+  const float h = static_cast<float>(texH);
+  D3D11FilterConstants c{};
+  c.Set(0, w, h, 0, 0);
+  c.Set(1, (bicubic ? 2.0f : 1.0f) / w, 0, 0, 0);
+  float offsets[8][2];
+  int pairs = 0;
+  if (bicubic) {
+    for (const float column : {-1.5f, -0.5f}) {
+      for (const float row : {-1.5f, -0.5f, 0.5f, 1.5f}) {
+        offsets[pairs][0] = column;
+        offsets[pairs++][1] = row;
+      }
+    }
+  } else {
+    for (const float row : {-2.5f, -1.5f, -0.5f, 0.5f, 1.5f, 2.5f}) {
+      offsets[pairs][0] = -0.5f;
+      offsets[pairs++][1] = row;
+    }
+  }
+  float vertices[4 * kQuadFloats];
+  ResampleQuad(destWidth, destHeight, texW, texH, offsets, pairs, vertices);
+  return ImageFilter_D3D9_KindCall(run, shader, &c, kNearest, 1, -2, 1, vertices);
+}
+
+}  // namespace
+
+int ImageFilter_D3D9_Gauss(ImageFilterRun* run, int kernelWidth, float /*power*/, const float* weights) {
+  if (!ImageFilter_D3D9_HasDevice()) return -1;
+  const ObjectHandle shader = ImageFilter_D3D9_FileShader(D3D11Filter_GaussFile(kernelWidth));
+  if (shader < 0) return -1;
+  int texW = 1;
+  int texH = 1;
+  TextureSize(run->source, &texW, &texH);
+  // c0 the texture size, c1-c4 the weights, c5-c20 one tap each.
+  D3D11FilterConstants c{};
+  c.Set(0, static_cast<float>(texW), static_cast<float>(texH), 0, 0);
+  for (int r = 0; r < 4; ++r)
+    c.Set(1 + r, weights[4 * r], weights[4 * r + 1], weights[4 * r + 2], weights[4 * r + 3]);
+  for (int i = 0; i < 16; ++i) {
+    const float k = i == 0 ? 0.0f : 2.0f * static_cast<float>(i) - 0.5f;
+    c.Set(5 + i, run->passIndex == 0 ? k / static_cast<float>(texW) : 0.0f,
+          run->passIndex == 1 ? k / static_cast<float>(texH) : 0.0f, 0, 0);
+  }
+  ImageFilter_D3D9_KindCall(run, shader, &c, kBilinear);
+  if (run->passIndex == 0) FillBelow(run);
+  return 0;
+}
+
+int ImageFilter_D3D9_DownScale(ImageFilterRun* run, int divisor) {
+  if (!ImageFilter_D3D9_HasDevice()) return -1;
+  const ObjectHandle shader = ImageFilter_D3D9_FileShader(D3D11Filter_DownScaleFile(divisor));
+  if (shader < 0) return -1;
+  D3D9FilterSurface source{};
+  if (!ImageFilter_D3D9_Resolve(run->source, &source)) return -1;
+  // One tap per register, (x / texW, y / texH), each where four texels
+  // meet so that one bilinear read averages a 2 x 2 block.
+  D3D11FilterConstants c{};
+  const int reach = divisor == 4 ? 1 : divisor == 8 ? 3 : 0;
+  int tap = 0;
+  if (divisor == 2 || reach > 0) {
+    for (int y = -reach; y <= reach; y += 2) {
+      for (int x = -reach; x <= reach; x += 2) {
+        c.Set(tap++, static_cast<float>(x) / static_cast<float>(source.textureWidth),
+              static_cast<float>(y) / static_cast<float>(source.textureHeight), 0, 0);
+      }
+    }
+  }
+  return ImageFilter_D3D9_KindCall(run, shader, &c, kBilinear, 1, -2, divisor);
+}
+
+int ImageFilter_D3D9_Y2uvToRgb(ImageFilterRun* run, ObjectHandle uvGraph) {
+  if (!ImageFilter_D3D9_HasDevice()) return -1;
+  const bool alphaHalf = run->kind == kImageFilter_Y2uv2ToRgb_RRA || run->kind == kImageFilter_Y2uv1ToRgb_RRA;
+  const ObjectHandle shader =
+      ImageFilter_D3D9_FileShader(kY2uvFiles[2 * (alphaHalf ? 1 : 0) + (uvGraph >= 0 ? 1 : 0)]);
+  if (shader < 0) return -1;
+  D3D11FilterConstants c{};
+  if (uvGraph >= 0 || alphaHalf) {
+    float yU = 0;
+    float yV = 0;
+    ImageShare(run->source, &yU, &yV);
+    float uvU = 0;
+    float uvV = 0;
+    if (uvGraph >= 0 && ImageShare(uvGraph, &uvU, &uvV)) {
+      c.Set(0, uvU / yU, uvV / yV, yU / 2, uvU / 2);
+    } else {
+      c.Set(0, 0, 0, yU / 2, 0);
+    }
+  }
+  return ImageFilter_D3D9_KindCall(run, shader, &c, kNearest, 2, uvGraph);
+}
+
+int ImageFilter_D3D9_Bicubic(ImageFilterRun* run, int destWidth, int destHeight) {
+  return Resample(run, "Bicubic.pso", destWidth, destHeight, true);
+}
+
+int ImageFilter_D3D9_Lanczos3(ImageFilterRun* run, int destWidth, int destHeight) {
+  return Resample(run, "Lanczos3.pso", destWidth, destHeight, false);
+}
+
+}  // namespace RuZiv

@@ -1,0 +1,263 @@
+// The draws of the Direct3D 9 filters: a kind call's frame around its
+// pass (the user-shader selection saved and given back, the constants in
+// area 1 of the constant cache and released after), the pass itself as a
+// pre-transformed triangle strip with the selected user pixel shader, and
+// the identity copy the gather and the edge fill draw with.
+
+#include <cstdint>
+#include <cstring>
+
+#include "library/graphics/RzGraphicsDrawState.h"
+#include "library/graphics/RzGraphicsGraph.h"
+#include "library/graphics/RzGraphicsHardwareOps.h"
+#include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/d3d9/RzGraphicsD3D9.h"
+#include "library/graphics/d3d9/draw/RzGraphicsD3D9_DrawStateSend.h"
+#include "library/graphics/d3d9/draw/RzGraphicsD3D9_UserShaderDraw.h"
+#include "library/graphics/d3d9/present/RzGraphicsD3D9_SubBackBuffer.h"
+#include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderCode.h"
+#include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
+#include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
+#include "library/graphics/d3d9/texture/RzGraphicsD3D9_Texture.h"
+#include "library/graphics/filter/RzImageFilterShaderHandles.h"
+#include "library/graphics/filter/d3d11/RzImageFilterD3D11_Internal.h"
+#include "library/graphics/filter/d3d9/RzImageFilterD3D9_Internal.h"
+#include "library/graphics/hardware3d/RzGraphicsUserShader.h"
+#include "library/model/RzModel.h"
+
+namespace RuZiv {
+
+namespace {
+
+constexpr int kPixelFloatFile = 3;
+constexpr int kFilterArea = 1;
+constexpr int kFilterNearest = 0;
+constexpr int kFilterBilinear = 1;
+// Positions with colour, specular and two coordinate sets (40 bytes), and
+// with colour and eight sets (84 bytes).
+constexpr d3d9::DWORD kPlainFormat = 0x004 | 0x040 | 0x080 | 0x200;
+constexpr d3d9::DWORD kQuadFormat = 0x004 | 0x040 | 0x800;
+constexpr int kPlainFloats = 10;
+constexpr int kQuadFloats = 21;
+constexpr int kTriangleStrip = 5;
+constexpr int kAddressClamp = 3;
+// The precompiled channel mix that copies R, G, B, A.
+constexpr int kIdentityMix = 2 * (64 * 0 + 16 * 1 + 4 * 2 + 3);
+
+void SetCorner(float* v, float x, float y) {
+  v[0] = x;
+  v[1] = y;
+  v[2] = 0.0f;
+  v[3] = 1.0f;
+}
+
+// The surface a pass draws into; null when the handle is neither.
+d3d9::IDirect3DSurface9* TargetOf(ObjectHandle destination) {
+  if (destination == kImageFilterScreen) return Graphics_D3D9_ScreenSurface();
+  D3D9FilterSurface target{};
+  if (!ImageFilter_D3D9_Resolve(destination, &target)) return nullptr;
+  return target.target;
+}
+
+void ResolveDrawn(ObjectHandle destination) {
+  if (destination == kImageFilterScreen || Graphics_Graph_HasAltSurfaceFlag(destination) == 0) return;
+  Graphics_D3D9_EndScene();
+  if (D3D9TextureData* data = Graphics_D3D9_FirstTileOf(Graphics_Graph_Lookup(destination)); data != nullptr)
+    Graphics_D3D9_Texture_ResolveMSAA(data, 0);
+}
+
+// The strip drawn with whatever the user-shader selection holds.
+// `texture`, when given, is bound at stage 0 in place of the user-shader
+// slot's graph.
+void Draw(d3d9::IDirect3DSurface9* target, const float* vertices, bool quad,
+          d3d9::IDirect3DTexture9* texture = nullptr) {
+  Graphics_Hardware_FlushBatch(0);
+  Model_FlushPendingDraw();
+  Graphics_D3D9_StateCache_SetRenderTarget(target, 0);
+  Graphics_D3D9_BeginScene();
+  Graphics_D3D9_SetupUserShaderDraw(0, 0, 1, 1);
+  if (texture != nullptr) Graphics_D3D9_DrawState_BindTexture(0, texture);
+  for (int sampler = 0; sampler < 2; ++sampler)
+    Graphics_D3D9_StateCache_SetTextureAddress(kAddressClamp, sampler);
+  Graphics_D3D9_StateCache_SetFVF(quad ? kQuadFormat : kPlainFormat);
+  GraphicsApi_IDirect3DDevice9_DrawPrimitiveUP(kTriangleStrip, 2, vertices,
+                                               (quad ? kQuadFloats : kPlainFloats) * sizeof(float));
+  ++g_GraphicsState.frameDrawCalls;
+}
+
+// The highest register written plus one.
+int WrittenCount(const D3D11FilterConstants& constants) {
+  int count = 0;
+  for (int r = 0; r < kD3D11FilterRegisterCount; ++r)
+    if (constants.written[r]) count = r + 1;
+  return count;
+}
+
+}  // namespace
+
+bool ImageFilter_D3D9_Resolve(ObjectHandle handle, D3D9FilterSurface* out) {
+  if ((handle & kHandleTypeMask) >> kHandleTypeShift != kHandleType_Graph) return false;
+  Handle_WaitAsync(handle);
+  GraphHandleData* graph = Graphics_Graph_Lookup(handle);
+  if (graph == nullptr || graph->original == nullptr || graph->image.hardware.drawTileCount < 1) return false;
+  const GraphDrawTile& division = Graph_DrawTiles(graph)[0];
+  if (division.tile == nullptr) return false;
+  const D3D9TextureData* data = Graphics_D3D9_TextureDataOf(division.tile);
+  if (data == nullptr || data->texture == nullptr) return false;
+  *out = D3D9FilterSurface{};
+  out->graph = graph;
+  out->texture = Graphics_D3D9_PlainTexture(data);
+  out->target = Graphics_Graph_HasAltSurfaceFlag(handle) != 0 && data->multisampleSurface != nullptr
+                    ? data->multisampleSurface
+                    : data->surfaces[0];
+  const GraphTextureRequest& request = graph->original->request;
+  out->floatFlag = request.floatChannels != 0 ? 1 : 0;
+  out->floatBits = request.channelBits == 32 ? 32 : 16;
+  out->texX = division.texX;
+  out->texY = division.texY;
+  out->width = division.width;
+  out->height = division.height;
+  Graphics_Graph_QueryTextureSize(handle, &out->textureWidth, &out->textureHeight);
+  return out->textureWidth > 0 && out->textureHeight > 0;
+}
+
+void ImageFilter_D3D9_SaveShaderSelection(FilterShaderSelection* selection, int textureCount) {
+  const GraphicsState& g = g_GraphicsState;
+  selection->vertexShader = g.userVertexShader;
+  selection->pixelShader = g.userPixelShader;
+  Graphics_D3D9_ShaderConstant_SetUseArea(&g_D3D9ShaderConstantCache, 3);
+  selection->textureCount = textureCount;
+  for (int i = 0; i < textureCount && i < 8; ++i) selection->textures[i] = g.userShaderTextures[i];
+}
+
+void ImageFilter_D3D9_RestoreShaderSelection(const FilterShaderSelection* selection) {
+  for (int i = 0; i < selection->textureCount && i < 8; ++i) {
+    Graphics_Shader_BindTexture(i, selection->textures[i] > 0 ? selection->textures[i] : -1);
+  }
+  Graphics_Shader_SelectVertex(selection->vertexShader);
+  Graphics_Shader_SelectPixel(selection->pixelShader);
+}
+
+int ImageFilter_D3D9_DrawPass(int divisor, const ImageFilterRun* run, const float* vertices) {
+  D3D9FilterSurface source{};
+  if (!ImageFilter_D3D9_Resolve(run->source, &source)) return -1;
+  d3d9::IDirect3DSurface9* target = TargetOf(run->destination);
+  if (target == nullptr) return -1;
+
+  const int* r = run->sourceRect;
+  const int w = r[2] - r[0];
+  const int h = r[3] - r[1];
+  // After the first pass the source is the previous pass's target, which
+  // holds that pass's result at the destination position.
+  const int fromX = run->passIndex > 0 ? run->destPos[0] : r[0];
+  const int fromY = run->passIndex > 0 ? run->destPos[1] : r[1];
+  float plain[4 * kPlainFloats] = {};
+  if (vertices == nullptr) {
+    const float x1 = static_cast<float>(run->destPos[0]) - 0.5f;
+    const float y1 = static_cast<float>(run->destPos[1]) - 0.5f;
+    const float x2 = x1 + static_cast<float>(divisor > 1 ? w / divisor : w);
+    const float y2 = y1 + static_cast<float>(divisor > 1 ? h / divisor : h);
+    const float tw = static_cast<float>(source.textureWidth);
+    const float th = static_cast<float>(source.textureHeight);
+    for (int corner = 0; corner < 4; ++corner) {
+      float* v = plain + corner * kPlainFloats;
+      const int right = corner & 1;
+      const int bottom = corner >> 1;
+      SetCorner(v, right != 0 ? x2 : x1, bottom != 0 ? y2 : y1);
+      v[6] = static_cast<float>(fromX + right * w) / tw;
+      v[7] = static_cast<float>(fromY + bottom * h) / th;
+    }
+  }
+  if (run->isBlend != 0) {
+    D3D9FilterSurface blend{};
+    if (!ImageFilter_D3D9_Resolve(run->blendSource, &blend)) return -1;
+    if (vertices == nullptr) {
+      const int tx = blend.texX;
+      const int ty = blend.texY;
+      int area[4] = {tx, ty, tx + blend.width, ty + blend.height};
+      if (run->useBlendPos != 0) {
+        area[0] = tx + run->blendPos[0];
+        area[1] = ty + run->blendPos[1];
+        area[2] = run->useBlendPos2 != 0 ? tx + run->blendPos2[0] : area[0] + w;
+        area[3] = run->useBlendPos2 != 0 ? ty + run->blendPos2[1] : area[1] + h;
+      }
+      for (int corner = 0; corner < 4; ++corner) {
+        float* v = plain + corner * kPlainFloats;
+        v[8] = static_cast<float>(area[(corner & 1) != 0 ? 2 : 0]) / static_cast<float>(blend.textureWidth);
+        v[9] = static_cast<float>(area[(corner >> 1) != 0 ? 3 : 1]) / static_cast<float>(blend.textureHeight);
+      }
+    }
+    Graphics_Shader_BindTexture(1, run->blendSource);
+  }
+  Graphics_Shader_BindTexture(0, run->source);
+  Draw(target, vertices != nullptr ? vertices : plain, vertices != nullptr);
+  ResolveDrawn(run->destination);
+  return 0;
+}
+
+int ImageFilter_D3D9_KindCall(ImageFilterRun* run, ObjectHandle shader, const D3D11FilterConstants* constants,
+                              int bilinear, int savedTextures, ObjectHandle extraTexture, int divisor,
+                              const float* vertices) {
+  Graphics_DrawState_SetFilter(bilinear != 0 ? kFilterBilinear : kFilterNearest);
+  FilterShaderSelection saved{};
+  ImageFilter_D3D9_SaveShaderSelection(&saved, savedTextures);
+  int count = 0;
+  if (constants != nullptr) {
+    count = WrittenCount(*constants);
+    float values[kD3D11FilterRegisterCount][4] = {};
+    std::memcpy(values, constants->c, sizeof(float) * 4 * static_cast<std::size_t>(count));
+    if (count > 0)
+      Graphics_D3D9_ShaderConstant_Set(&g_D3D9ShaderConstantCache, kPixelFloatFile, kFilterArea, 0, values,
+                                       count, 1);
+  }
+  Graphics_Shader_SelectPixel(shader);
+  if (extraTexture != -2) Graphics_Shader_BindTexture(1, extraTexture);
+  ImageFilter_D3D9_DrawPass(divisor, run, vertices);
+  ImageFilter_D3D9_RestoreShaderSelection(&saved);
+  if (count > 0)
+    Graphics_D3D9_ShaderConstant_Reset(&g_D3D9ShaderConstantCache, kPixelFloatFile, kFilterArea, 0, count);
+  Graphics_DrawState_SetFilter(kFilterBilinear);
+  return 0;
+}
+
+int ImageFilter_D3D9_OnePass(ImageFilterRun* run, const std::string& file,
+                             const D3D11FilterConstants* constants, int bilinear, int savedTextures,
+                             ObjectHandle extraTexture) {
+  if (!ImageFilter_D3D9_HasDevice()) return -1;
+  const ObjectHandle shader = ImageFilter_D3D9_FileShader(file);
+  if (shader < 0) return -1;
+  return ImageFilter_D3D9_KindCall(run, shader, constants, bilinear, savedTextures, extraTexture);
+}
+
+void ImageFilter_D3D9_CopyRect(d3d9::IDirect3DTexture9* texture, int textureWidth, int textureHeight,
+                               const int* from, d3d9::IDirect3DSurface9* target, const int* to) {
+  const int slot = ImageFilter_D3D11_MixTableSlot(kIdentityMix);
+  ObjectHandle& copy = g_ImageFilterShaderHandles[static_cast<std::size_t>(slot)];
+  if (copy < 0) {
+    const D3D9ShaderCodeSlot& code = g_D3D9RGBAMixShaderTable[kIdentityMix];
+    copy = ImageFilter_D3D9_MakeShader(code.code, code.size);
+    if (copy < 0) return;
+    Handle_SetDeleteNotify(copy, &copy);
+  }
+  FilterShaderSelection saved{};
+  ImageFilter_D3D9_SaveShaderSelection(&saved, 1);
+  Graphics_Shader_SelectPixel(copy);
+  const int filter = g_GraphicsState.drawMode;
+  Graphics_DrawState_SetFilter(kFilterNearest);
+  float v[4 * kPlainFloats] = {};
+  for (int corner = 0; corner < 4; ++corner) {
+    const int right = corner & 1;
+    const int bottom = corner >> 1;
+    SetCorner(v + corner * kPlainFloats, static_cast<float>(to[right != 0 ? 2 : 0]) - 0.5f,
+              static_cast<float>(to[bottom != 0 ? 3 : 1]) - 0.5f);
+    v[corner * kPlainFloats + 6] =
+        static_cast<float>(from[right != 0 ? 2 : 0]) / static_cast<float>(textureWidth);
+    v[corner * kPlainFloats + 7] =
+        static_cast<float>(from[bottom != 0 ? 3 : 1]) / static_cast<float>(textureHeight);
+  }
+  Draw(target, v, false, texture);
+  Graphics_DrawState_SetFilter(filter);
+  ImageFilter_D3D9_RestoreShaderSelection(&saved);
+}
+
+}  // namespace RuZiv
