@@ -24,7 +24,8 @@ namespace {
 // through each path: every pixel well inside the quad (a pixel or more from
 // its edges) against Direct3D's vertex lighting worked out here per vertex
 // in doubles and interpolated across each triangle; every pixel well
-// outside against the background.
+// outside against the background. On the device with shaders the list is
+// drawn through both paths and the two pictures compared as well.
 class ModelD3D9LitPixels : public ModelD3D9Pixels, public ::testing::WithParamInterface<bool> {
  protected:
   bool Shaders() const override { return GetParam(); }
@@ -101,6 +102,19 @@ TEST_P(ModelD3D9LitPixels, AStandardMaterialIsLitAsDirect3DLightsAVertex) {
     ASSERT_TRUE(MDL_D3D9_DrawFixedList(&quad, 0, &state, specular, &marker));
   }
   const std::vector<std::uint32_t> drawn = ReadBack();
+  if (Shaders()) {
+    // The same list through the same device's fixed-function pipeline, as
+    // a list whose shader variant is missing is drawn: the two pictures
+    // against each other.
+    GraphicsApi_IDirect3DDevice9_Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u | kBackground, 1.0f, 0);
+    GraphicsApi_IDirect3DDevice9_BeginScene();
+    ModelD3D9StageMarker marker = kModelD3D9StagesShaderPath;
+    ASSERT_TRUE(MDL_D3D9_DrawFixedList(&quad, 0, &state, specular, &marker));
+    const Tally between = Compare(drawn, ReadBack());
+    std::printf("lit quad, shaders against fixed function: %d equal, %d within 2, %d beyond\n", between.equal,
+                between.near, between.beyond);
+    EXPECT_EQ(between.beyond, 0);
+  }
 
   // Per list vertex: world position and normal (view identity), lit.
   struct Lit {
