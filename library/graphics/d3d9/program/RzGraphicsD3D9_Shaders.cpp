@@ -8,6 +8,7 @@
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_ModelDeclarations.h"
+#include "library/graphics/d3d9/program/RzGraphicsD3D9_ModelShaders.h"
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderCode.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
@@ -240,6 +241,7 @@ int Graphics_D3D9_Shader_ReleaseAll() {
   ReleaseObject(&s.maskBlend);
   for (auto*& shader : s.maskChannel) ReleaseObject(&shader);
   for (auto*& shader : s.maskChannelReverse) ReleaseObject(&shader);
+  Graphics_D3D9_ModelShaders_Release();
   return 0;
 }
 

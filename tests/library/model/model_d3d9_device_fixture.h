@@ -1,0 +1,228 @@
+#pragma once
+// The model layer on a Direct3D 9 device drawing on OpenGL (llvmpipe, no
+// window) into a 96 x 80 render target, with the hand-built model geometry
+// at hand: the view the identity, a projection from units to pixels, depth
+// test off, the background cleared. Shaders() picks the card: with
+// programmable shaders, or fixed function only. Pixel centres sit on whole
+// coordinates, as on Direct3D 9; the helpers paint reference pictures and
+// count pixels equal / within 2 per channel / beyond.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "library/graphics/RzGraphicsGraph.h"
+#include "library/graphics/RzGraphicsHardware.h"
+#include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/d3d9/RzGraphicsD3D9.h"
+#include "library/graphics/d3d9/program/RzGraphicsD3D9_ModelDeclarations.h"
+#include "library/graphics/d3d9/program/RzGraphicsD3D9_Shaders.h"
+#include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
+#include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
+#include "library/graphics/dxcalls/RzGraphicsApi_D3D9Calls.h"
+#include "library/model/RzModel.h"
+#include "library/model/RzModelSystem.h"
+#include "library/model/d3d9/RzModelD3D9_FixedFunction.h"
+#include "platform/directx/availability.h"
+#include "platform/directx/d3d9/d3d9_fixed_states.h"
+#include "tests/library/graphics/graph/graph_fixture.h"
+#include "tests/library/model/model_d3d11_hand_model.h"
+#include "tests/library/model/model_fixture.h"
+
+namespace model_test {
+namespace d3d9_pixels {
+
+using namespace RuZiv;
+using namespace d3d9;
+
+constexpr int kWidth = 96;
+constexpr int kHeight = 80;
+constexpr std::uint32_t kBackground = 0x203040;
+
+class ModelD3D9Builder : public ModelLayerTest {
+ public:
+  ModelD3D9Builder() : ModelLayerTest(kGraphicsApiD3D9) {}
+  void TestBody() override {}
+  using ModelLayerTest::Base;
+  using ModelLayerTest::MakeBase;
+  using ModelLayerTest::MakeModel;
+  using ModelLayerTest::Model;
+};
+
+class ModelD3D9Pixels : public graphics_test::GraphTest {
+ protected:
+  virtual bool Shaders() const = 0;
+  void SetUp() override {
+    builder_ = std::make_unique<ModelD3D9Builder>();
+    d3d9::UseRecordingDevices(false);
+    directx::SetAvailable(directx::Interface::Direct3D11, false);
+    directx::SetAvailable(directx::Interface::Direct3D9, true);
+    if (!Shaders()) d3d9::SetCapsProfile(d3d9::CapsProfile::FixedFunctionOnly);
+    ASSERT_EQ(Graphics_Hardware_SelectApi(2), 0);
+    if (Graphics_Hardware_Start() != 0 || g_GraphicsHardware.activeApi != kGraphicsApiD3D9)
+      GTEST_SKIP() << "no OpenGL context: " << d3d9::LastDeviceFailure();
+    ASSERT_EQ(Graphics_Hardware_SetDefaultState(), 0);
+    ASSERT_EQ(g_D3D9ProgrammableShadersInUse, Shaders() ? 1 : 0);
+    ASSERT_EQ(GraphicsApi_IDirect3DDevice9_CreateRenderTarget(kWidth, kHeight, D3DFMT_A8R8G8B8, 0, 0, 0, &target_,
+                                                              nullptr),
+              win32::S_OK);
+    ASSERT_EQ(GraphicsApi_IDirect3DDevice9_CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_A8R8G8B8,
+                                                                       D3DPOOL_SYSTEMMEM, &readBack_, nullptr),
+              win32::S_OK);
+    ASSERT_EQ(Graphics_D3D9_StateCache_SetRenderTarget(target_, 0), 0);
+    ASSERT_EQ(Graphics_D3D9_StateCache_SetViewportRect(0, 0, kWidth, kHeight), 0);
+    Graphics_D3D9_StateCache_SetDepthEnable(0);
+    Graphics_D3D9_StateCache_SetShadeMode(static_cast<int>(D3DSHADE_GOURAUD));
+    // Pixels to device: x' = 2x / W - 1, y' = 1 - 2y / H; view identity.
+    GraphicsState& g = g_GraphicsState;
+    Matrix4 identity{};
+    for (int i = 0; i < 4; ++i) identity.m[i * 5] = 1.0f;
+    g.viewF = identity;
+    ASSERT_EQ(Graphics_D3D9_SetViewMatrix(&identity), 0);
+    g.transform2DActive = 0;
+    g.projection = Matrix4D{};
+    g.projection.m[0] = 2.0 / kWidth;
+    g.projection.m[5] = -2.0 / kHeight;
+    g.projection.m[10] = 1.0 / 100.0;
+    g.projection.m[12] = -1.0;
+    g.projection.m[13] = 1.0;
+    g.projection.m[15] = 1.0;
+    g.viewport = g.viewport2DInverse = Matrix4D{};
+    for (int i = 0; i < 4; ++i) g.viewport.m[i * 5] = g.viewport2DInverse.m[i * 5] = 1.0;
+    ASSERT_EQ(Graphics_D3D9_SetProjectionMatrix(0), 0);
+    g.lightingOff = 1;
+    g_ModelSystem.worldIsIdentity = 0;
+    GraphicsApi_IDirect3DDevice9_Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u | kBackground, 1.0f, 0);
+    GraphicsApi_IDirect3DDevice9_BeginScene();
+  }
+  void TearDown() override {
+    if (builder_ != nullptr) {
+      Model_DeleteAll();
+      Model_DeleteAllBases();
+    }
+    if (target_ != nullptr) GraphicsApi_IUnknown_Release(target_);
+    if (readBack_ != nullptr) GraphicsApi_IUnknown_Release(readBack_);
+    target_ = readBack_ = nullptr;
+    Graphics_Graph_DeleteAll();
+    Graphics_D3D9_Shader_ReleaseAll();
+    Graphics_Hardware_Terminate();
+    builder_.reset();
+  }
+
+  std::vector<std::uint32_t> ReadBack() {
+    GraphicsApi_IDirect3DDevice9_EndScene();
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
+    EXPECT_EQ(GraphicsApi_IDirect3DDevice9_GetRenderTargetData(target_, readBack_), win32::S_OK);
+    D3DLOCKED_RECT locked{};
+    if (readBack_->LockRect(&locked, nullptr, D3DLOCK_READONLY) == win32::S_OK) {
+      for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+          pixels[static_cast<std::size_t>(y) * kWidth + x] = reinterpret_cast<const std::uint32_t*>(
+              static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch)[x] & 0xFFFFFFu;
+      readBack_->UnlockRect();
+    }
+    return pixels;
+  }
+
+
+  // The hand-built base (meshes 0 rigid quad, 1 four-bone triangle, 2
+  // eight-bone triangle) and a model of it.
+  RuZiv::ModelHandleData* MakeHandModel(int textureCount = 0) {
+    BaseLayout layout;
+    layout.meshes = {MeshLayout{0, 0}, MeshLayout{0, 1}, MeshLayout{0, 0}};
+    layout.materialCount = 2;
+    layout.textureCount = textureCount;
+    base_ = builder_->MakeBase(layout);
+    geometry_.Attach(ModelD3D9Builder::Base(base_));
+    return ModelD3D9Builder::Model(builder_->MakeModel(base_));
+  }
+  RuZiv::ModelBaseHandleData* HandBase() const { return ModelD3D9Builder::Base(base_); }
+
+  // As a model draw begins: constant areas 0 and 2 active; the 3D state's
+  // world registers in place.
+  static void BeginModelDraw() {
+    RuZiv::Matrix4 identity{};
+    for (int i = 0; i < 4; ++i) identity.m[i * 5] = 1.0f;
+    ASSERT_EQ(RuZiv::Graphics_D3D9_SetWorldMatrix(&identity), 0);
+    ASSERT_EQ(RuZiv::Graphics_D3D9_ShaderConstant_SetUseArea(&RuZiv::g_D3D9ShaderConstantCache, 5), 0);
+  }
+
+  // Draws one index group of a rigid list through the built-in shaders as
+  // the device path draws a list: from a vertex image in the model layout
+  // (the declaration with no skin, no tangent frame and n + 2 sets), the
+  // world rows in c94-c96. The shaders and stages are set by the caller.
+  void DrawThroughShaders(const RuZiv::ModelMesh& mesh, RuZiv::ModelBaseTriangleList* list,
+                          const RuZiv::ModelIndexGroup& group, const float world[3][4]) {
+    ASSERT_TRUE(RuZiv::MDL_D3D9_CreateFixedVertexImage(HandBase(), list));
+    ASSERT_EQ(RuZiv::Graphics_D3D9_StateCache_SetVertexDeclaration(
+                  RuZiv::g_D3D9ModelDeclarations[0][0][mesh.base->texCoordSetCount + 2]),
+              0);
+    ASSERT_EQ(RuZiv::Graphics_D3D9_ShaderConstant_Set(&RuZiv::g_D3D9ShaderConstantCache, 0, 0, 94, world, 3, 0), 0);
+    EXPECT_EQ(RuZiv::GraphicsApi_IDirect3DDevice9_DrawIndexedPrimitiveUP(
+                  d3d9::D3DPT_TRIANGLELIST, 0, static_cast<win32::UINT>(list->vertexCount), group.count / 3u,
+                  group.indices, d3d9::D3DFMT_INDEX16, list->d3d9SystemVertices,
+                  static_cast<win32::UINT>(list->d3d9SystemVertexStride)),
+              win32::S_OK);
+  }
+
+  std::unique_ptr<ModelD3D9Builder> builder_;
+  RuZiv::ObjectHandle base_ = -1;
+  HandModelGeometry geometry_;
+  IDirect3DSurface9* target_ = nullptr;
+  IDirect3DSurface9* readBack_ = nullptr;
+};
+
+struct Point {
+  double x, y;
+};
+
+inline double Edge(const Point& a, const Point& b, const Point& p) {
+  return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+}
+
+inline bool Inside(const Point& a, const Point& b, const Point& c, const Point& p) {
+  const double e0 = Edge(a, b, p), e1 = Edge(b, c, p), e2 = Edge(c, a, p);
+  return (e0 > 0 && e1 > 0 && e2 > 0) || (e0 < 0 && e1 < 0 && e2 < 0);
+}
+
+// Paints `rgb` where a pixel centre lies inside one of the triangles.
+inline int Paint(std::vector<std::uint32_t>* picture, const std::vector<Point>& at, const std::uint16_t* indices,
+          int triangles, std::uint32_t rgb) {
+  int covered = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const Point centre{static_cast<double>(x), static_cast<double>(y)};
+      for (int t = 0; t < triangles; ++t) {
+        if (Inside(at[indices[3 * t]], at[indices[3 * t + 1]], at[indices[3 * t + 2]], centre)) {
+          (*picture)[static_cast<std::size_t>(y) * kWidth + x] = rgb;
+          ++covered;
+          break;
+        }
+      }
+    }
+  }
+  return covered;
+}
+
+struct Tally {
+  int equal = 0, near = 0, beyond = 0;
+};
+
+inline Tally Compare(const std::vector<std::uint32_t>& drawn, const std::vector<std::uint32_t>& expected) {
+  Tally t;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    int worst = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+      worst = std::max(worst, std::abs(static_cast<int>(drawn[i] >> shift & 0xFF) -
+                                       static_cast<int>(expected[i] >> shift & 0xFF)));
+    (worst == 0 ? t.equal : worst <= 2 ? t.near : t.beyond) += 1;
+  }
+  return t;
+}
+
+}  // namespace d3d9_pixels
+}  // namespace model_test
