@@ -58,7 +58,8 @@ class IntSlotRef {
   // the variable store and the system state fields are found inline, so
   // that code which hands cells to a fuller routine makes no call.
   [[gnu::always_inline]] std::int32_t* GetUnlessCell() const {
-    if (kind_ == Kind::VariableList) return ListRun(1);
+    // The variables come first in the code laid out, as in get().
+    if (kind_ == Kind::VariableList) [[likely]] return ListRun(1);
     return kind_ == Kind::SystemStateField ? FieldAddress() : nullptr;
   }
 
