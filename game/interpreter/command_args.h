@@ -44,11 +44,30 @@ inline std::int32_t* SlotOf(const CachedPointer& pointer) {
   return pointer.kind == CachedPointer::Kind::kSlot ? pointer.slot.get() : nullptr;
 }
 
-// SlotOf for a slot of the variable store alone, found inline: null for
-// any other (a database cell, whose address is found out of line), so that
-// a form that hands those to its plain command makes no call.
+// SlotOf for a slot of the variable store or a system state field, found
+// inline: null for a database cell, whose address is found out of line, so
+// that a form that hands those to a fuller routine makes no call.
 [[gnu::always_inline]] inline std::int32_t* StoreSlotOf(const CachedPointer& pointer) {
-  return pointer.kind == CachedPointer::Kind::kSlot ? pointer.slot.GetRun(1) : nullptr;
+  return pointer.kind == CachedPointer::Kind::kSlot ? pointer.slot.GetUnlessCell() : nullptr;
+}
+
+// ReadOperand on the common way alone: the command's own argument or a slot
+// found inline (StoreSlotOf). False for a database cell, so that a form that
+// hands those to a fuller routine makes no call.
+// The kinds in the order of their frequency, constants first.
+[[gnu::always_inline]] inline bool ReadStoreOperand(const EventCommand& command, const CachedPointer& pointer,
+                                                    std::int32_t& value) {
+  if (pointer.kind == CachedPointer::Kind::kConstant) {
+    value = pointer.value;
+    return true;
+  }
+  if (const std::int32_t* slot = StoreSlotOf(pointer)) {
+    value = *slot;
+    return true;
+  }
+  if (pointer.kind != CachedPointer::Kind::kArgument) return false;
+  value = ArgAt(command, static_cast<std::size_t>(pointer.argument));
+  return true;
 }
 
 // Reads the value a pre-compiled command reads through `pointer`: its own

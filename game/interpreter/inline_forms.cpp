@@ -85,26 +85,6 @@ void RunFastDbOperationForm(EventInterpreter& interpreter, const EventCommand& c
   RunFastDbOperation(interpreter, command, kDirection);
 }
 
-// The conditions' reads on their common way: the command's own argument or
-// a slot of the variable store (StoreSlotOf). False for any other slot: the
-// condition then runs as code 111 does, which reads it, so that the common
-// way makes no call and needs no frame of its own. The kinds in the order
-// of their frequency, constants first.
-[[gnu::always_inline]] inline bool ReadVariableOperand(const EventCommand& command,
-                                                       const CachedPointer& pointer, std::int32_t& value) {
-  if (pointer.kind == CachedPointer::Kind::kConstant) {
-    value = pointer.value;
-    return true;
-  }
-  if (const std::int32_t* slot = StoreSlotOf(pointer)) {
-    value = *slot;
-    return true;
-  }
-  if (pointer.kind != CachedPointer::Kind::kArgument) return false;
-  value = ArgAt(command, static_cast<std::size_t>(pointer.argument));
-  return true;
-}
-
 // A number condition of one test with operator kOperator, as the
 // pre-compiler writes it: its left operand a slot, its right one a slot or
 // its own argument, its cache holding the case and else lines. Anything
@@ -118,7 +98,7 @@ void RunOneTestCondition(EventInterpreter& interpreter, const EventCommand& comm
   const std::int32_t* left = pointers.size() >= 2 ? StoreSlotOf(pointers[0]) : nullptr;
   std::int32_t right = 0;
   if (left == nullptr || cache.size() <= ConditionElseLineIndex(1) ||
-      !ReadVariableOperand(command, pointers[1], right)) {
+      !ReadStoreOperand(command, pointers[1], right)) {
     RunNumberCondition(interpreter, command);
     return;
   }
@@ -147,7 +127,7 @@ void RunConditionOfTests(EventInterpreter& interpreter, const EventCommand& comm
     const CachedPointer* test = &pointers[2 * static_cast<std::size_t>(k)];
     const std::int32_t* left = StoreSlotOf(test[0]);
     std::int32_t right = 0;
-    if (left == nullptr || !ReadVariableOperand(command, test[1], right)) {
+    if (left == nullptr || !ReadStoreOperand(command, test[1], right)) {
       RunNumberCondition(interpreter, command);
       return;
     }

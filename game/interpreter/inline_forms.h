@@ -22,6 +22,7 @@
 #include "game/interpreter/event_interpreter.h"
 #include "game/interpreter/variables/any_variable_operation.h"
 #include "game/interpreter/variables/relative_variables.h"
+#include "game/interpreter/variables/variable_arithmetic.h"
 
 // Every code from here up is a pre-compiled form (or unknown).
 inline constexpr std::int32_t kFirstInlineCode = 100000;
@@ -91,27 +92,14 @@ constexpr std::size_t InlineFormSlot(std::int32_t code) {
   return inline_form_table::SlotBy(inline_form_table::kMultiplier, code);
 }
 
-// x = P1 c P2, then the target op= x, with the plain command's range clamp;
-// the calculation 0 +, 1 -, 2 x, the assignment 0 =, 1 +=, 2 -=, 3 *=, 4 /=.
-// Division only comes with a non-zero constant x. A slot that is gone (its
-// set shrunk by a load, its data removed) makes the plain command run.
+// The fixed variable operation's work once its values are read: x = P1 c
+// P2, then the target op= x, with the plain command's range clamp; the
+// calculation 0 +, 1 -, 2 x, the assignment 0 =, 1 +=, 2 -=, 3 *=, 4 /=.
+// Division only comes with a non-zero constant x.
 template <std::int32_t kAssignment, std::int32_t kCalculation>
-[[gnu::always_inline]] inline void RunFixedVariableOperation(EventInterpreter& interpreter,
-                                                             const EventCommand& command) {
-  // The pre-compiler gives the form its three pointers: the list's size is
-  // checked once, and its place is kept, which the slot reads' calls would
-  // otherwise make the compiler read again.
-  const CompactList<CachedPointer>& pointers = command.pointers;
-  const CachedPointer* const operands = pointers.size() >= 3 ? pointers.data() : nullptr;
-  std::int32_t* target = operands != nullptr ? SlotOf(operands[0]) : nullptr;
-  std::int32_t first = 0;
-  std::int32_t second = 0;
-  if (target == nullptr || !ReadOperand(command, operands[1], first) ||
-      !ReadOperand(command, operands[2], second)) {
-    RunVariableOperationPlain(interpreter);
-    return;
-  }
-  const bool writesCell = operands[0].slot.IsDatabaseCell();
+[[gnu::always_inline]] inline void StoreFixedOperation(EventInterpreter& interpreter, std::int32_t* target,
+                                                       std::int32_t first, std::int32_t second,
+                                                       bool writesCell) {
   const std::int64_t calculated = kCalculation == 0   ? std::int64_t{first} + second
                                   : kCalculation == 1 ? std::int64_t{first} - second
                                                       : std::int64_t{first} * second;
@@ -126,12 +114,52 @@ template <std::int32_t kAssignment, std::int32_t kCalculation>
   } else if constexpr (kAssignment == 3) {
     *target = ClampToVariableRange(self * x);
   } else {
-    // Only the most negative number divided by -1 leaves the 32-bit range.
-    if (x != 0) *target = static_cast<std::int32_t>(static_cast<std::uint32_t>(self / x));
+    if (x != 0) *target = TruncatedQuotient(*target, x);
   }
   // As the plain command's relative write leaves it: the interpreter's map
   // pending after a database cell's write, none after any other.
   g_VariableStore.oneShotMapNumber = writesCell ? interpreter.startMap : -1;
+}
+
+// The fixed variable operation whatever its slots are: a database cell too,
+// found out of line. A slot that is gone (its set shrunk by a load, its data
+// removed) makes the plain command run.
+template <std::int32_t kAssignment, std::int32_t kCalculation>
+[[gnu::noinline]] void RunFixedVariableOperationOnAnySlots(EventInterpreter& interpreter,
+                                                           const EventCommand& command) {
+  const CompactList<CachedPointer>& pointers = command.pointers;
+  const CachedPointer* const operands = pointers.size() >= 3 ? pointers.data() : nullptr;
+  std::int32_t* target = operands != nullptr ? SlotOf(operands[0]) : nullptr;
+  std::int32_t first = 0;
+  std::int32_t second = 0;
+  if (target == nullptr || !ReadOperand(command, operands[1], first) ||
+      !ReadOperand(command, operands[2], second)) {
+    RunVariableOperationPlain(interpreter);
+    return;
+  }
+  StoreFixedOperation<kAssignment, kCalculation>(interpreter, target, first, second,
+                                                 operands[0].slot.IsDatabaseCell());
+}
+
+// The fixed variable operation as the pre-compiler gives it its three
+// pointers. Its common way (constants, and slots found inline) makes no
+// call, so that the routine needs no frame of its own: a database cell or a
+// slot that is gone goes to the routine above, which reads every kind.
+template <std::int32_t kAssignment, std::int32_t kCalculation>
+[[gnu::always_inline]] inline void RunFixedVariableOperation(EventInterpreter& interpreter,
+                                                             const EventCommand& command) {
+  // The list's size is checked once, and its place is kept.
+  const CompactList<CachedPointer>& pointers = command.pointers;
+  const CachedPointer* const operands = pointers.size() >= 3 ? pointers.data() : nullptr;
+  std::int32_t* target = operands != nullptr ? StoreSlotOf(operands[0]) : nullptr;
+  std::int32_t first = 0;
+  std::int32_t second = 0;
+  if (target == nullptr || !ReadStoreOperand(command, operands[1], first) ||
+      !ReadStoreOperand(command, operands[2], second)) {
+    RunFixedVariableOperationOnAnySlots<kAssignment, kCalculation>(interpreter, command);
+    return;
+  }
+  StoreFixedOperation<kAssignment, kCalculation>(interpreter, target, first, second, false);
 }
 
 // The routines by form number (EventCommand::form, numbered by NumberForms):

@@ -38,7 +38,9 @@ IntSlotRef IntSlotRef::SystemStateFieldForRead(VariableStore& store, std::int32_
       byteOffset % alignof(std::int32_t) != 0) {
     return {};
   }
-  return IntSlotRef(Kind::SystemStateField, nullptr, &store.systemState, byteOffset, live ? 1 : 0, 0);
+  const std::int64_t liveState =
+      live ? static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(&g_SystemState)) : 0;
+  return IntSlotRef(Kind::SystemStateField, nullptr, &store.systemState, byteOffset, liveState, 0);
 }
 
 std::int32_t* IntSlotRef::OtherAddress() const {
@@ -46,9 +48,5 @@ std::int32_t* IntSlotRef::OtherAddress() const {
     return static_cast<Database*>(owner_)->DbGetIntPointer(static_cast<std::int32_t>(a_), static_cast<std::int32_t>(b_),
                                                            c_);
   }
-  if (kind_ != Kind::SystemStateField) return nullptr;
-  SystemState* const state = *static_cast<SystemState* const*>(owner_);
-  if (state == nullptr) return nullptr;
-  char* const base = reinterpret_cast<char*>(b_ != 0 ? &g_SystemState : state);
-  return reinterpret_cast<std::int32_t*>(base + a_);
+  return kind_ == Kind::SystemStateField ? FieldAddress() : nullptr;
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 struct Database;
+struct SystemState;
 struct VariableStore;
 
 class IntSlotRef {
@@ -53,6 +54,15 @@ class IntSlotRef {
     return ListRun(1);
   }
 
+  // get() but for a database cell, which reads as null here: the slots of
+  // the variable store and the system state fields are found inline, so
+  // that code which hands cells to a fuller routine makes no call.
+  [[gnu::always_inline]] std::int32_t* GetUnlessCell() const {
+    // The variables come first in the code laid out, as in get().
+    if (kind_ == Kind::VariableList) [[likely]] return ListRun(1);
+    return kind_ == Kind::SystemStateField ? FieldAddress() : nullptr;
+  }
+
   // The slot's address when it and the `count - 1` slots after it in its
   // list all exist now (count at least 1), for code that walks a run of
   // slots side by side; valid as get()'s. Null otherwise, and for a
@@ -73,6 +83,16 @@ class IntSlotRef {
   // A database cell's or a system state field's address: out of line, so
   // that the store's slots are found with the least code.
   std::int32_t* OtherAddress() const;
+
+  // A system state field: in the state the store points to, or in the live
+  // state (its address kept in b_) while the store points to any.
+  [[gnu::always_inline]] std::int32_t* FieldAddress() const {
+    SystemState* const state = *static_cast<SystemState* const*>(owner_);
+    if (state == nullptr) return nullptr;
+    char* const base =
+        b_ != 0 ? reinterpret_cast<char*>(static_cast<std::uintptr_t>(b_)) : reinterpret_cast<char*>(state);
+    return reinterpret_cast<std::int32_t*>(base + a_);
+  }
 
   [[gnu::always_inline]] std::int32_t* ListRun(std::uint32_t count) const {
     // Byte offsets added to each list's start and held against its end: one
@@ -101,7 +121,7 @@ class IntSlotRef {
   void* owner_ = nullptr;
   // Where the slot is: the byte offsets of its list among the lists and of
   // the slot in its list; a cell's type and data; the field's byte offset
-  // and whether it is the live state's.
+  // and, for a field of the live state, that state's address (else 0).
   std::int64_t a_ = 0;
   std::int64_t b_ = 0;
 };

@@ -8,13 +8,13 @@
 namespace any_variable_form {
 
 // The operand of a shaped runner: a slot of the variable store or the
-// command's own argument, as the pre-compiler found it.
+// command's own argument, as the pre-compiler found it (a system state
+// field read as a variable's slot too).
 template <bool kSlot>
 [[gnu::always_inline]] inline bool ReadShapedOperand(const EventCommand& command,
                                                      const CachedPointer& pointer, std::int32_t& value) {
   if constexpr (kSlot) {
-    if (pointer.kind != CachedPointer::Kind::kSlot) return false;
-    const std::int32_t* slot = pointer.slot.get();
+    const std::int32_t* slot = StoreSlotOf(pointer);
     if (slot == nullptr) return false;
     value = *slot;
   } else {
@@ -27,8 +27,10 @@ template <bool kSlot>
 // An integer operation on a variable-store target with constant and slot
 // operands, its operators fixed: the same steps as RunAnyShape with every
 // test of an operator or a flag decided ahead. A command that is not of the
-// shape (only a hand-made cache can say so) and a slot that is gone take
-// RunAnyShape, which reads or refuses as before.
+// shape (only a hand-made cache can say so, as a database cell here) and a
+// slot that is gone take RunAnyShape, which reads or refuses as before; so
+// the routine finds its slots inline and, but for the operators that call
+// out, needs no frame of its own.
 template <std::int32_t kAssignment, std::int32_t kCalculation, bool kSlotA, bool kSlotB>
 void RunShaped(EventInterpreter& interpreter, const EventCommand& command) {
   // The lists' places are read once: the compiler can't tell that the slot
@@ -36,7 +38,7 @@ void RunShaped(EventInterpreter& interpreter, const EventCommand& command) {
   const CompactList<CachedPointer>& pointers = command.pointers;
   const CachedPointer* const operands = pointers.size() >= 3 ? pointers.data() : nullptr;
   const std::int32_t flags = CacheAt(command, 3);
-  std::int32_t* target = operands != nullptr ? SlotOf(operands[0]) : nullptr;
+  std::int32_t* target = operands != nullptr ? StoreSlotOf(operands[0]) : nullptr;
   std::int32_t a = 0;
   std::int32_t b = 0;
   if ((flags & ~kAnyFormClamp) != 0 || target == nullptr || WatchMayLogWrite() ||

@@ -30,13 +30,16 @@ std::int32_t AngleOf(std::int32_t a, std::int32_t b);
 double SineOf(double tenths);
 double CosineOf(double tenths);
 
-// Truncating quotient and remainder in 64 bits: only the most negative
-// number divided by -1 leaves the 32-bit range, and it wraps.
+// Truncating quotient and remainder: only the most negative number divided
+// by -1 leaves the 32-bit range, and its quotient wraps. A divisor of -1 is
+// worked out apart, so that every other one takes the processor's 32-bit
+// division, which is quicker than the 64-bit one and can't overflow then.
 inline std::int32_t TruncatedQuotient(std::int32_t dividend, std::int32_t divisor) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::int64_t>(dividend) / divisor));
+  if (divisor == -1) return static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(dividend));
+  return dividend / divisor;
 }
 inline std::int32_t TruncatedRemainder(std::int32_t dividend, std::int32_t divisor) {
-  return static_cast<std::int32_t>(static_cast<std::int64_t>(dividend) % divisor);
+  return divisor == -1 ? 0 : dividend % divisor;
 }
 
 // The integer operators are inline: every variable operation runs them, and

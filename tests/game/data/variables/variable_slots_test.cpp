@@ -240,6 +240,7 @@ TEST(IntSlotRef, StoreSlotsAndRunsAreFoundExactlyInsideTheirLists) {
     for (const std::int32_t index : indexes) {
       const IntSlotRef ref = IntSlotRef::IntVarSlot(store, set, index);
       EXPECT_EQ(ref.get(), expected(set, index, 1)) << "set " << set << ", index " << index;
+      EXPECT_EQ(ref.GetUnlessCell(), expected(set, index, 1)) << "set " << set << ", index " << index;
       for (const std::uint32_t count : counts) {
         EXPECT_EQ(ref.GetRun(count), expected(set, index, count))
             << "set " << set << ", index " << index << ", count " << count;
@@ -300,6 +301,7 @@ TEST(DatabaseCellLookupTest, FindsTheCellsTheDatabaseShapeDefines) {
         std::int32_t* const expected = reference(t, d, k);
         EXPECT_EQ(database.DbGetIntPointer(t, d, k), expected);
         EXPECT_EQ(IntSlotRef::DbCellSlot(database, t, d, k).get(), expected);
+        EXPECT_EQ(IntSlotRef::DbCellSlot(database, t, d, k).GetUnlessCell(), nullptr);
         found += expected != nullptr ? 1 : 0;
       }
     }
@@ -348,12 +350,17 @@ TEST_F(VariableSlotsTest, SystemVariableReferencesReadWhatTheStoreReads) {
   store.systemState = &snapshot;
   EXPECT_EQ(*layout.get(), 41);
   EXPECT_EQ(*live.get(), 44);
+  // The inline way to a field finds the same places.
+  EXPECT_EQ(layout.GetUnlessCell(), layout.get());
+  EXPECT_EQ(live.GetUnlessCell(), live.get());
   EXPECT_EQ(store.GetSystemVariable(10), 41);
   EXPECT_EQ(store.GetSystemVariable(21), 44);
   // A store without a state reads 0 its own way: the references give none.
   store.systemState = nullptr;
   EXPECT_EQ(layout.get(), nullptr);
   EXPECT_EQ(live.get(), nullptr);
+  EXPECT_EQ(layout.GetUnlessCell(), nullptr);
+  EXPECT_EQ(live.GetUnlessCell(), nullptr);
   store.systemState = storeState;
   g_SystemState = liveBefore;
   EXPECT_TRUE(recorder.reports().empty());

@@ -64,6 +64,14 @@ const std::vector<FormCase> kFormCases = {
     {"TheTargetsRemainderByZero", {{V0, "10"}}, 5, 0, 0, 0, "0", "0"},
     {"TheCalculationsDivisionByZeroGivesA", {}, 0, 3, 7, 0, "7", "7"},
     {"TheCalculationsRemainderByZero", {{V0, "3"}}, 0, 4, 7, 0, "0", "0"},
+    // The one quotient beyond 32 bits wraps; its remainder is 0. The divisor
+    // -1 as 0 - 1 takes the inline form of /=.
+    {"TheMostNegativeTargetOverMinusOne", {{V0, "-2147483648"}}, 4, 1, 0, 1, "-2147483648", "-2147483648"},
+    {"TheMostNegativeTargetsRemainderByMinusOne", {{V0, "-2147483648"}}, 5, 1, 0, 1, "0", "0"},
+    {"TheMostNegativeNumberOverMinusOne", {{V1, "-2147483648"}}, 0, 3, V1, -1, "-2147483648", "-2147483648"},
+    {"TheMostNegativeNumbersRemainderByMinusOne", {{V1, "-2147483648"}}, 0, 4, V1, -1, "0", "0"},
+    {"ANegativeQuotientTruncates", {{V0, "-7"}}, 4, 0, 2, 0, "-3", "-3"},
+    {"ANegativeRemainderKeepsTheDividendsSign", {{V0, "-7"}}, 5, 0, 2, 0, "-1", "-1"},
     {"SineOf300", {}, 10, 0, 300, 0, "499", "499"},
     {"RandomDrawsOnce", {}, 0, 6, 1, 1000, Drawn(1, 1, 1000), Drawn(1, 1, 1000)},
 };
