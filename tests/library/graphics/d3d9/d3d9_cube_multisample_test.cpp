@@ -283,8 +283,8 @@ TEST_F(D3D9CubeMultisampleTest, AMultisampledGraphShowsItsEdgesPartlyCoveredOnce
 
 // What a multisampled graph is given from outside, an image sent into it or
 // a clear with a colour, is what the graph shows, what reading it gives,
-// and what drawing on it afterwards starts from: a box drawn over it leaves
-// the rest in place when resolved.
+// and what drawing on it afterwards starts from: a rectangle cleared over
+// it leaves the rest in place when resolved.
 TEST_F(D3D9CubeMultisampleTest, WhatIsPutIntoAMultisampledGraphStaysUnderLaterDrawing) {
   constexpr int kSize = 16;
   Picture picture = MakePicture(kSize, kSize, 1, 23);
@@ -315,7 +315,10 @@ TEST_F(D3D9CubeMultisampleTest, WhatIsPutIntoAMultisampledGraphStaysUnderLaterDr
     EXPECT_EQ(Shown(graph, kSize, kSize), c.expected);
 
     ASSERT_EQ(Graphics_DrawTarget_Set(graph), 0);
-    ASSERT_EQ(Graphics_Prim_FillBox(4, 5, 12, 9, 0xFF2040A0u), 0);
+    // A clear of a rectangle: drawn shapes would blend their edges.
+    SetBackground(0x20, 0x40, 0xA0);
+    const win32::RECT box{4, 5, 12, 9};
+    ASSERT_EQ(Graphics_Hardware_ClearDrawTarget(&box), 0);
     std::vector<std::uint32_t> expected = c.expected;
     for (int y = 5; y < 9; ++y)
       for (int x = 4; x < 12; ++x) expected[y * kSize + x] = 0x2040A0u;
