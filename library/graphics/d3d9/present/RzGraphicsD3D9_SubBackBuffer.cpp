@@ -17,6 +17,7 @@
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
+#include "library/graphics/d3d9/texture/RzGraphicsD3D9_Texture.h"
 #include "library/model/RzModel.h"
 #include "platform/directx/d3d9/d3d9_fixed_states.h"
 
@@ -63,85 +64,13 @@ int CreateBuffer(D3D9DeviceInfo& info, int screenWidth, int screenHeight) {
   return 0;
 }
 
-// The device state of a plain opaque copy of `texture` through stage 0:
-// the texture's colour and alpha as they are, no blending, no alpha test.
-// The 2D drawing finds its settings changed and builds its own again.
-void ApplyOpaqueCopyState(d3d9::IDirect3DTexture9* texture) {
-  GraphicsApi_IDirect3DDevice9_SetTexture(0, texture);
-  g_D3D9StateCache.textureStages[0].texture = texture;
-  g_D3D9StateCache.textureStages[0].programmed = 0;
-  GraphicsApi_IDirect3DDevice9_SetTextureStageState(0, d3d9::D3DTSS_COLOROP, d3d9::D3DTOP_SELECTARG1);
-  GraphicsApi_IDirect3DDevice9_SetTextureStageState(0, d3d9::D3DTSS_COLORARG1, d3d9::D3DTA_TEXTURE);
-  GraphicsApi_IDirect3DDevice9_SetTextureStageState(0, d3d9::D3DTSS_ALPHAOP, d3d9::D3DTOP_SELECTARG1);
-  GraphicsApi_IDirect3DDevice9_SetTextureStageState(0, d3d9::D3DTSS_ALPHAARG1, d3d9::D3DTA_TEXTURE);
-  GraphicsApi_IDirect3DDevice9_SetTextureStageState(1, d3d9::D3DTSS_COLOROP, d3d9::D3DTOP_DISABLE);
-  GraphicsApi_IDirect3DDevice9_SetTextureStageState(1, d3d9::D3DTSS_ALPHAOP, d3d9::D3DTOP_DISABLE);
-  GraphicsApi_IDirect3DDevice9_SetRenderState(d3d9::D3DRS_ALPHABLENDENABLE, 0);
-  GraphicsApi_IDirect3DDevice9_SetRenderState(d3d9::D3DRS_ALPHATESTENABLE, 0);
-  g_D3D9DrawSettingChanged = 1;
-}
-
-struct CopyVertex {
-  float x, y, z, rhw;
-  std::uint32_t colour;
-  float u, v;
-};
-static_assert(sizeof(CopyVertex) == 28);
 
 // The sub back buffer texture drawn as one quad into `destination` of the
 // back buffer, the device's state put back afterwards.
 void DrawTextureQuad(const D3D9DeviceInfo& info, const win32::RECT& source, const win32::RECT& destination) {
-  D3D9StateCache& cache = g_D3D9StateCache;
-  const d3d9::D3DVIEWPORT9 viewport = cache.viewport;
-  d3d9::IDirect3DSurface9* targets[kD3D9RenderTargets];
-  for (int slot = 0; slot < kD3D9RenderTargets; ++slot) targets[slot] = cache.renderTargets[slot];
-  const int depthEnable = cache.depthEnable;
-  const d3d9::DWORD magFilter = cache.samplerStates[0][d3d9::D3DSAMP_MAGFILTER];
-  const d3d9::DWORD minFilter = cache.samplerStates[0][d3d9::D3DSAMP_MINFILTER];
-
-  Graphics_D3D9_StateCache_SetRenderTarget(g_D3D9BackBuffer, 0);
-  // The Z buffer fits the screen, not the larger back buffer, and would cut
-  // the copy to its own size; the copy needs no depth.
-  GraphicsApi_IDirect3DDevice9_SetDepthStencilSurface(nullptr);
-  for (int slot = 1; slot < kD3D9RenderTargets; ++slot)
-    Graphics_D3D9_StateCache_SetRenderTarget(nullptr, slot);
-  Graphics_D3D9_BeginScene();
   const d3d9::DWORD filter = g_GraphicsScreen.scaleFilter == 1 ? d3d9::D3DTEXF_POINT : d3d9::D3DTEXF_LINEAR;
-  GraphicsApi_IDirect3DDevice9_SetSamplerState(0, d3d9::D3DSAMP_MAGFILTER, filter);
-  GraphicsApi_IDirect3DDevice9_SetSamplerState(0, d3d9::D3DSAMP_MINFILTER, filter);
-  Graphics_D3D9_StateCache_SetDepthEnable(0);
-  Graphics_D3D9_StateCache_ResetVertexShader(0);
-  Graphics_D3D9_StateCache_ResetPixelShader(0);
-  Graphics_D3D9_StateCache_SetVertexBuffer(nullptr, 0);
-  Graphics_D3D9_StateCache_SetIndexBuffer(nullptr);
-  ApplyOpaqueCopyState(info.subTexture);
-
-  const auto edge = [](long value) { return static_cast<float>(value) - 0.5f; };
-  const float width = static_cast<float>(info.subWidth);
-  const float height = static_cast<float>(info.subHeight);
-  const float u0 = static_cast<float>(source.left) / width;
-  const float u1 = static_cast<float>(source.right) / width;
-  const float v0 = static_cast<float>(source.top) / height;
-  const float v1 = static_cast<float>(source.bottom) / height;
-  const CopyVertex quad[4] = {
-      {edge(destination.left), edge(destination.top), 0, 1, 0xFFFFFFFFu, u0, v0},
-      {edge(destination.right), edge(destination.top), 0, 1, 0xFFFFFFFFu, u1, v0},
-      {edge(destination.left), edge(destination.bottom), 0, 1, 0xFFFFFFFFu, u0, v1},
-      {edge(destination.right), edge(destination.bottom), 0, 1, 0xFFFFFFFFu, u1, v1},
-  };
-  Graphics_D3D9_StateCache_SetFVF(d3d9::D3DFVF_XYZRHW | d3d9::D3DFVF_DIFFUSE | d3d9::D3DFVF_TEX1);
-  GraphicsApi_IDirect3DDevice9_DrawPrimitiveUP(d3d9::D3DPT_TRIANGLESTRIP, 2, quad, sizeof(CopyVertex));
-  Graphics_D3D9_EndScene();
-
-  for (int slot = 0; slot < kD3D9RenderTargets; ++slot)
-    Graphics_D3D9_StateCache_SetRenderTarget(targets[slot], slot);
-  GraphicsApi_IDirect3DDevice9_SetDepthStencilSurface(info.depthSurface);
-  GraphicsApi_IDirect3DDevice9_SetSamplerState(0, d3d9::D3DSAMP_MAGFILTER, magFilter);
-  GraphicsApi_IDirect3DDevice9_SetSamplerState(0, d3d9::D3DSAMP_MINFILTER, minFilter);
-  Graphics_D3D9_StateCache_SetDepthEnable(depthEnable);
-  g_D3D9StateForceSet = 1;
-  Graphics_D3D9_StateCache_SetViewport(&viewport);
-  g_D3D9StateForceSet = 0;
+  Graphics_D3D9_DrawTextureCopy(
+      D3D9TextureCopy{info.subTexture, info.subWidth, info.subHeight, source, g_D3D9BackBuffer, destination, filter});
 }
 
 }  // namespace

@@ -128,6 +128,8 @@ int CreateTile(GraphOriginalImage* original, GraphTextureTile* tile, int format,
   for (d3d9::IDirect3DSurface9* surface : data->surfaces) {
     if (surface != nullptr) GraphicsApi_IDirect3DDevice9_ColorFill_ASync(surface, nullptr, 0, async);
   }
+  if (data->multisampleSurface != nullptr)
+    GraphicsApi_IDirect3DDevice9_ColorFill_ASync(data->multisampleSurface, nullptr, 0, async);
   return 0;
 }
 

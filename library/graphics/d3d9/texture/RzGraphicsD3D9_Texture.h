@@ -48,6 +48,21 @@ bool Graphics_D3D9_IsManaged(const GraphOriginalImage* original);
 // StretchRect from the multisampled surface to the surface of `level`. 0.
 int Graphics_D3D9_Texture_ResolveMSAA(D3D9TextureData* data, int level);
 
+// A texture's rectangle `from` drawn as one opaque quad onto `to` of
+// `destination` (which becomes render target 0 for the draw only), with
+// `filter` (a D3DTEXF value) for a scaled copy. The targets, depth
+// surface, viewport, scissor rectangle and filters are put back after.
+struct D3D9TextureCopy {
+  d3d9::IDirect3DBaseTexture9* texture;
+  int textureWidth;
+  int textureHeight;
+  win32::RECT from;
+  d3d9::IDirect3DSurface9* destination;
+  win32::RECT to;
+  d3d9::DWORD filter;
+};
+void Graphics_D3D9_DrawTextureCopy(const D3D9TextureCopy& copy);
+
 // ---- The memory pools --------------------------------------------------------
 
 inline constexpr int kD3D9MemoryPoolSize = 2048;

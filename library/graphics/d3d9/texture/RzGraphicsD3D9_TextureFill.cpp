@@ -46,6 +46,10 @@ int Graphics_D3D9_ClearGraph(GraphHandleData* graph, int red, int green, int blu
     for (d3d9::IDirect3DSurface9* surface : data->surfaces) {
       if (surface != nullptr) GraphicsApi_IDirect3DDevice9_ColorFill_ASync(surface, &used, colour, async);
     }
+    // What is drawn into the graph next lands on its multisampled surface,
+    // whose resolve would otherwise bring back what was there before.
+    if (data->multisampleSurface != nullptr)
+      GraphicsApi_IDirect3DDevice9_ColorFill_ASync(data->multisampleSurface, &used, colour, async);
   }
   return 0;
 }

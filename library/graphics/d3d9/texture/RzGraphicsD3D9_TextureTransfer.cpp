@@ -364,6 +364,11 @@ int TransferThroughMemoryTexture(const GraphImageTransfer* t, const ColorFormat*
       });
 }
 
+int DrawCopyOnMainThread(const D3D9TextureCopy* copy) {
+  Graphics_D3D9_DrawTextureCopy(*copy);
+  return 0;
+}
+
 // A render target: each face's rectangle converted once into a memory
 // surface, then copied onto every tile it reaches.
 int TransferToRenderTarget(const GraphImageTransfer* t, int async) {
@@ -416,9 +421,14 @@ int TransferToRenderTarget(const GraphImageTransfer* t, int async) {
               GraphicsApi_IDirect3DDevice9_UpdateSurface_ASync(faces[face], &from, data->surfaces[face], &at, async) < 0)
             return Fail(u"描画可能テクスチャへの画像の転送に失敗しました\n");
         }
-        if (data->multisampleSurface != nullptr &&
-            GraphicsApi_IDirect3DDevice9_UpdateSurface_ASync(faces[0], &from, data->multisampleSurface, &at, async) < 0)
-          return Fail(u"描画可能テクスチャへの画像の転送に失敗しました\n");
+        if (data->multisampleSurface != nullptr) {
+          // No copy call writes a multisampled surface: the rectangle just
+          // written into the texture is drawn into it, so that drawing on
+          // the graph later starts from the image and its resolve keeps it.
+          const D3D9TextureCopy copy{data->texture,           tile->textureWidth, tile->textureHeight, inTile,
+                                     data->multisampleSurface, inTile,            d3d9::D3DTEXF_POINT};
+          GraphicsApi_CallAsync<&DrawCopyOnMainThread>(async != 0, &copy);
+        }
         return 0;
       });
   releaseAll();
