@@ -24,15 +24,15 @@ namespace {
 
 namespace f = d3d9_draw_flags;
 
-// A bit the draw settings do not read; kept so that the flag word matches
-// the other caller-vertex draws'.
+// Read by no draw setting; carried in these arrays' flag word all the same,
+// where the last-flags comparison tells them from other draws.
 constexpr int kUnreadBit = 0x10;
 // A 2D array addresses its texture as the caller asks and keeps the rest of
 // the 2D state; any other array takes its colours per vertex, Gouraud
 // shading and the culling of the 3D draws.
 constexpr int kTwoDArrayFlags = f::kTextureAddress;
-constexpr int kOtherArrayFlags = f::kCulling | f::kTextureAddress | f::kUseVertexAlpha | f::kUseVertexColor |
-                                 f::kGouraud | kUnreadBit;
+constexpr int kOtherArrayFlags =
+    f::kCulling | f::kTextureAddress | f::kUseVertexAlpha | f::kUseVertexColor | f::kGouraud | kUnreadBit;
 constexpr int k3DSettingsFlags = f::kFog | f::kDepth3D;
 // The 2D textured vertex kind of the batch (28 bytes).
 constexpr int kTwoDTexturedType = 2;
@@ -41,6 +41,11 @@ constexpr int kQuadVertices = 6;
 d3d9::IDirect3DTexture9* ShadowMapTexture(ObjectHandle handle) {
   const ShadowMapEntry* map = Graphics_ShadowMap_Lookup(handle, 0);
   return map != nullptr ? map->d3d9Texture : nullptr;
+}
+
+d3d9::IDirect3DTexture9* DivisionTexture(GraphHandleData* graph, int tile) {
+  if (graph == nullptr || tile < 0 || tile >= graph->image.hardware.drawTileCount) return nullptr;
+  return Graphics_D3D9_TileTexture(&Graph_DrawTiles(graph)[tile]);
 }
 
 // Every six vertices (two triangles of a quad: top-left, top-right,
@@ -69,8 +74,8 @@ void CoverWithFirstDivision(GraphPolygonVertex* vertices, int count, const Graph
 }  // namespace
 
 int Graphics_D3D9_DrawVertexArrayWithGraph(GraphPolygonVertex* vertices, int vertexCount, int primitiveType,
-                                           ObjectHandle texture, int flags, int twoD, int settings3D, int turnX,
-                                           int turnY, int tile, int shadowMap) {
+                                           ObjectHandle texture, int flags, int twoD, int settings3D,
+                                           int turnX, int turnY, int tile, int shadowMap) {
   if (g_D3D9Device == nullptr || vertices == nullptr || vertexCount < 0) return -1;
   Graphics_Hardware_FlushBatch(0);
   Model_FlushPendingDraw();
@@ -84,11 +89,11 @@ int Graphics_D3D9_DrawVertexArrayWithGraph(GraphPolygonVertex* vertices, int ver
   if (shadowMap != 0) {
     drawTexture = ShadowMapTexture(texture);
     if (drawTexture != nullptr) flags |= f::kTextured;
-  } else if (texture > 0 && (graph = Graphics_Graph_Lookup(texture)) != nullptr) {
-    const int tiles = graph->image.hardware.drawTileCount;
-    drawTexture = tile >= 0 && tile < tiles ? Graphics_D3D9_TileTexture(&Graph_DrawTiles(graph)[tile]) : nullptr;
-    if (drawTexture != nullptr) flags |= Graphics_D3D9_GraphDrawFlags(graph, 0);
-    else graph = nullptr;
+  } else if (texture > 0) {
+    graph = Graphics_Graph_Lookup(texture);
+    drawTexture = DivisionTexture(graph, tile);
+    if (drawTexture == nullptr) graph = nullptr;
+    if (graph != nullptr) flags |= Graphics_D3D9_GraphDrawFlags(graph, 0);
   }
   // Without a texture the array is drawn untextured, not with the last
   // draw's texture.
@@ -98,8 +103,8 @@ int Graphics_D3D9_DrawVertexArrayWithGraph(GraphPolygonVertex* vertices, int ver
 
   Graphics_D3D9_SetVertexFormatForDraw(kTwoDTexturedType);
   GraphicsApi_IDirect3DDevice9_DrawPrimitiveUP(
-      primitiveType, static_cast<win32::UINT>(Graphics_D3D9_PrimitiveCount(primitiveType, vertexCount)), vertices,
-      sizeof(GraphPolygonVertex));
+      primitiveType, static_cast<win32::UINT>(Graphics_D3D9_PrimitiveCount(primitiveType, vertexCount)),
+      vertices, sizeof(GraphPolygonVertex));
   ++g_GraphicsState.frameDrawCalls;
   return 0;
 }

@@ -79,7 +79,9 @@ std::vector<GraphPolygonVertex> StripCorners(ObjectHandle graph) {
 std::vector<GraphPolygonVertex> AsList(const std::vector<GraphPolygonVertex>& s) {
   return {s[0], s[1], s[2], s[3], s[2], s[1]};
 }
-std::vector<GraphPolygonVertex> AsFan(const std::vector<GraphPolygonVertex>& s) { return {s[0], s[1], s[3], s[2]}; }
+std::vector<GraphPolygonVertex> AsFan(const std::vector<GraphPolygonVertex>& s) {
+  return {s[0], s[1], s[3], s[2]};
+}
 
 class D3D9VertexArrayPixelsTest : public D3D11StartTest {
  protected:
@@ -110,8 +112,8 @@ class D3D9VertexArrayPixelsTest : public D3D11StartTest {
   Picture Draw(std::vector<GraphPolygonVertex> v, int type, int twoD, int turnX, int turnY) {
     EXPECT_EQ(Graphics_Graph_Clear(target_, 30, 40, 50, 255, 0), 0);
     EXPECT_EQ(Graphics_DrawTarget_Set(target_), 0);
-    EXPECT_EQ(Graphics_D3D9_DrawVertexArrayWithGraph(v.data(), static_cast<int>(v.size()), type, graph_, 0, twoD, 0,
-                                                     turnX, turnY, 0, 0),
+    EXPECT_EQ(Graphics_D3D9_DrawVertexArrayWithGraph(v.data(), static_cast<int>(v.size()), type, graph_, 0,
+                                                     twoD, 0, turnX, turnY, 0, 0),
               0);
     Picture out;
     const win32::RECT rect{0, 0, kTarget, kTarget};
@@ -235,7 +237,8 @@ TEST_F(D3D9VertexArrayCallsTest, EachTypeDrawsItsPrimitiveCountOnceWith28ByteVer
     SCOPED_TRACE("type " + std::to_string(r.type));
     const std::size_t before = Sent().draws.size();
     const int drawCalls = g_GraphicsState.frameDrawCalls;
-    ASSERT_EQ(Graphics_D3D9_DrawVertexArrayWithGraph(v.data(), r.vertices, r.type, -1, 0, 0, 0, 0, 0, 0, 0), 0);
+    ASSERT_EQ(Graphics_D3D9_DrawVertexArrayWithGraph(v.data(), r.vertices, r.type, -1, 0, 0, 0, 0, 0, 0, 0),
+              0);
     const auto draws = Sent().draws;
     ASSERT_EQ(draws.size(), before + 1);
     EXPECT_EQ(draws.back().type, r.type);
@@ -252,15 +255,17 @@ TEST_F(D3D9VertexArrayCallsTest, AShadowMapGivesItsTextureAndAGoneOneNone) {
   const ObjectHandle map = MakeShadowMap();
   ASSERT_GT(map, 0);
   std::vector<GraphPolygonVertex> v(4, GraphPolygonVertex{0, 0, 0, 1, kWhite, 0, 0});
-  ASSERT_EQ(Graphics_D3D9_DrawVertexArrayWithGraph(v.data(), 4, kPolygonTriangleStrip, map, 0, 0, 0, 0, 0, 0, 1), 0);
+  ASSERT_EQ(
+      Graphics_D3D9_DrawVertexArrayWithGraph(v.data(), 4, kPolygonTriangleStrip, map, 0, 0, 0, 0, 0, 0, 1),
+      0);
   const void* mapTexture = Graphics_ShadowMap_Lookup(map, 0)->d3d9Texture;
   ASSERT_NE(mapTexture, nullptr);
   EXPECT_EQ(g_D3D9DrawSetting2D.drawTexture, mapTexture);
   EXPECT_EQ(StageZeroTexture(), mapTexture);
   EXPECT_NE(g_D3D9DrawSetting2D.lastDrawFlags & f::kTextured, 0);
 
-  ASSERT_EQ(Graphics_D3D9_DrawVertexArrayWithGraph(v.data(), 4, kPolygonTriangleStrip, map + 4096, 0, 0, 0, 0, 0, 0,
-                                                   1),
+  ASSERT_EQ(Graphics_D3D9_DrawVertexArrayWithGraph(v.data(), 4, kPolygonTriangleStrip, map + 4096, 0, 0, 0, 0,
+                                                   0, 0, 1),
             0);
   EXPECT_EQ(g_D3D9DrawSetting2D.drawTexture, nullptr);
   EXPECT_EQ(g_D3D9DrawSetting2D.lastDrawFlags & f::kTextured, 0);
@@ -280,8 +285,8 @@ TEST_F(D3D9VertexArrayCallsTest, TheFlagsFollowTheArraysKind) {
       {0, 1, 0x5078 | f::kFog | f::kDepth3D},
   };
   for (const auto& r : rows) {
-    ASSERT_EQ(Graphics_D3D9_DrawVertexArrayWithGraph(v.data(), 6, kPolygonTriangleList, -1, f::kTransparent, r.twoD,
-                                                     r.settings3D, 0, 0, 0, 0),
+    ASSERT_EQ(Graphics_D3D9_DrawVertexArrayWithGraph(v.data(), 6, kPolygonTriangleList, -1, f::kTransparent,
+                                                     r.twoD, r.settings3D, 0, 0, 0, 0),
               0);
     EXPECT_EQ(g_D3D9DrawSetting2D.lastDrawFlags, r.flags | f::kTransparent) << r.twoD << " " << r.settings3D;
   }
@@ -289,10 +294,13 @@ TEST_F(D3D9VertexArrayCallsTest, TheFlagsFollowTheArraysKind) {
 
 TEST_F(D3D9VertexArrayCallsTest, WithoutADeviceOrVerticesNothingIsDrawn) {
   std::vector<GraphPolygonVertex> v(4, GraphPolygonVertex{0, 0, 0, 1, kWhite, 0, 0});
-  EXPECT_EQ(Graphics_D3D9_DrawVertexArrayWithGraph(nullptr, 4, kPolygonTriangleStrip, -1, 0, 0, 0, 0, 0, 0, 0), -1);
+  EXPECT_EQ(
+      Graphics_D3D9_DrawVertexArrayWithGraph(nullptr, 4, kPolygonTriangleStrip, -1, 0, 0, 0, 0, 0, 0, 0), -1);
   Graphics_Terminate();
   ASSERT_EQ(g_D3D9Device, nullptr);
-  EXPECT_EQ(Graphics_D3D9_DrawVertexArrayWithGraph(v.data(), 4, kPolygonTriangleStrip, -1, 0, 0, 0, 0, 0, 0, 0), -1);
+  EXPECT_EQ(
+      Graphics_D3D9_DrawVertexArrayWithGraph(v.data(), 4, kPolygonTriangleStrip, -1, 0, 0, 0, 0, 0, 0, 0),
+      -1);
 }
 
 }  // namespace
