@@ -69,14 +69,14 @@ void ResetUserShaders(int flags) {
   }
 }
 
+// Through the 3D state's own switch, which also picks the shader variant
+// for the lights that now count; what is batched is drawn first.
 void ApplyLighting(int flags) {
   const GraphicsState& g = g_GraphicsState;
   const int on = Has(flags, f::kLighting) && g.lightingOff == 0 ? 1 : 0;
-  D3D9StateCache& cache = g_D3D9StateCache;
-  if (D3D9StateCache_Unchanged(cache.lighting == on)) return;
+  if (D3D9StateCache_Unchanged(g_D3D9StateCache.lighting == on)) return;
   D3D9StateCache_FlushPending();
-  cache.lighting = on;
-  GraphicsApi_IDirect3DDevice9_SetRenderState(d3d9::D3DRS_LIGHTING, static_cast<d3d9::DWORD>(on));
+  Graphics_D3D9_SetLighting(on);
   g_D3D9DrawSettingChanged = 1;
 }
 

@@ -3,6 +3,7 @@
 // start of a draw, the binding of each tile's textures, and the writing of
 // one tile quad into the 2D batch as textured or blend-textured vertices.
 
+#include "library/graphics/draw/RzGraphPolygon.h"
 #include "library/graphics/draw/RzGraphQuad.h"
 #include "library/graphics/graph/RzGraphRecord.h"
 #include "platform/directx/d3d9/d3d9.h"
@@ -40,6 +41,18 @@ int Graphics_D3D9_DrawVertexGrid(int columns, const void* vertices, int rows);
 // depth settings. The two unnamed values are not read. -1 without a device.
 int Graphics_D3D9_DrawPolygon(const void* vertices, int vertexCount, int primitiveType, GraphHandleData* graph,
                               int flags, int settings3D, int, int, int tile);
+// The caller's 28-byte vertices drawn with DrawPrimitiveUP and one texture:
+// with `shadowMap`, the depth texture of the shadow map `texture`; else
+// division `tile` of the graph `texture`; none when neither is live. The
+// blend texture is dropped first. A `twoD` array keeps the 2D state and,
+// with a graph, has the texture coordinates of every six vertices (a quad's
+// two triangles) set to the graph's first division, mirrored by `turnX` and
+// `turnY`; any other array takes per-vertex colours, Gouraud shading and
+// culling. `settings3D` adds fog and the 3D depth settings. -1 without a
+// device or vertices.
+int Graphics_D3D9_DrawVertexArrayWithGraph(GraphPolygonVertex* vertices, int vertexCount, int primitiveType,
+                                           ObjectHandle texture, int flags, int twoD, int settings3D, int turnX,
+                                           int turnY, int tile, int shadowMap);
 int Graphics_D3D9_DrawGraphQuadAffine(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4,
                                       GraphHandleData* graph, GraphHandleData* blend, int transparent,
                                       int pixelAligned);

@@ -48,8 +48,13 @@ void FillBelow(const ImageFilterRun* run) {
   if (!D3D11Filter_GaussEdgeFill(run->sourceRect, run->destPos[0], run->destPos[1], target.textureHeight, row,
                                  fill))
     return;
-  ImageFilter_D3D9_CopyRect(source.texture, source.textureWidth, source.textureHeight, row, target.target,
-                            fill);
+  // The row's texel centre in every vertex: one row, whatever the filter.
+  const float tw = static_cast<float>(source.textureWidth);
+  const float v = (static_cast<float>(row[1]) + 0.5f) / static_cast<float>(source.textureHeight);
+  const float uv[4] = {static_cast<float>(row[0]) / tw, v, static_cast<float>(row[2]) / tw, v};
+  const float to[4] = {static_cast<float>(fill[0]), static_cast<float>(fill[1]), static_cast<float>(fill[2]),
+                       static_cast<float>(fill[3])};
+  ImageFilter_D3D9_DrawDivisionRect(run->source, 0, uv, target.target, to);
 }
 
 // The Direct3D 11 resampling quad's corners over (0, 0)-(width, height),

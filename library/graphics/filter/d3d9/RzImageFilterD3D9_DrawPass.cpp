@@ -2,7 +2,7 @@
 // pass (the user-shader selection saved and given back, the constants in
 // area 1 of the constant cache and released after), the pass itself as a
 // pre-transformed triangle strip with the selected user pixel shader, and
-// the identity copy the gather and the edge fill draw with.
+// the plain rectangle draw the gather and the edge fills go through.
 
 #include <cstdint>
 #include <cstring>
@@ -12,10 +12,10 @@
 #include "library/graphics/RzGraphicsHardwareOps.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
-#include "library/graphics/d3d9/draw/RzGraphicsD3D9_DrawStateSend.h"
+#include "library/graphics/d3d9/draw/RzGraphicsD3D9_DrawSettings.h"
+#include "library/graphics/d3d9/draw/RzGraphicsD3D9_GraphDraw.h"
 #include "library/graphics/d3d9/draw/RzGraphicsD3D9_UserShaderDraw.h"
 #include "library/graphics/d3d9/present/RzGraphicsD3D9_SubBackBuffer.h"
-#include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderCode.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
 #include "library/graphics/d3d9/texture/RzGraphicsD3D9_Texture.h"
@@ -41,8 +41,8 @@ constexpr int kPlainFloats = 10;
 constexpr int kQuadFloats = 21;
 constexpr int kTriangleStrip = 5;
 constexpr int kAddressClamp = 3;
-// The precompiled channel mix that copies R, G, B, A.
-constexpr int kIdentityMix = 2 * (64 * 0 + 16 * 1 + 4 * 2 + 3);
+constexpr std::uint32_t kOpaqueWhite = 0xFFFFFFFFu;
+constexpr int kTransparentDraw = d3d9_draw_flags::kTransparent;
 
 void SetCorner(float* v, float x, float y) {
   v[0] = x;
@@ -67,16 +67,12 @@ void ResolveDrawn(ObjectHandle destination) {
 }
 
 // The strip drawn with whatever the user-shader selection holds.
-// `texture`, when given, is bound at stage 0 in place of the user-shader
-// slot's graph.
-void Draw(d3d9::IDirect3DSurface9* target, const float* vertices, bool quad,
-          d3d9::IDirect3DTexture9* texture = nullptr) {
+void Draw(d3d9::IDirect3DSurface9* target, const float* vertices, bool quad) {
   Graphics_Hardware_FlushBatch(0);
   Model_FlushPendingDraw();
   Graphics_D3D9_StateCache_SetRenderTarget(target, 0);
   Graphics_D3D9_BeginScene();
   Graphics_D3D9_SetupUserShaderDraw(0, 0, 1, 1);
-  if (texture != nullptr) Graphics_D3D9_DrawState_BindTexture(0, texture);
   for (int sampler = 0; sampler < 2; ++sampler)
     Graphics_D3D9_StateCache_SetTextureAddress(kAddressClamp, sampler);
   Graphics_D3D9_StateCache_SetFVF(quad ? kQuadFormat : kPlainFormat);
@@ -229,35 +225,22 @@ int ImageFilter_D3D9_OnePass(ImageFilterRun* run, const std::string& file,
   return ImageFilter_D3D9_KindCall(run, shader, constants, bilinear, savedTextures, extraTexture);
 }
 
-void ImageFilter_D3D9_CopyRect(d3d9::IDirect3DTexture9* texture, int textureWidth, int textureHeight,
-                               const int* from, d3d9::IDirect3DSurface9* target, const int* to) {
-  const int slot = ImageFilter_D3D11_MixTableSlot(kIdentityMix);
-  ObjectHandle& copy = g_ImageFilterShaderHandles[static_cast<std::size_t>(slot)];
-  if (copy < 0) {
-    const D3D9ShaderCodeSlot& code = g_D3D9RGBAMixShaderTable[kIdentityMix];
-    copy = ImageFilter_D3D9_MakeShader(code.code, code.size);
-    if (copy < 0) return;
-    Handle_SetDeleteNotify(copy, &copy);
-  }
-  FilterShaderSelection saved{};
-  ImageFilter_D3D9_SaveShaderSelection(&saved, 1);
-  Graphics_Shader_SelectPixel(copy);
-  const int filter = g_GraphicsState.drawMode;
-  Graphics_DrawState_SetFilter(kFilterNearest);
-  float v[4 * kPlainFloats] = {};
+void ImageFilter_D3D9_DrawDivisionRect(ObjectHandle graph, int division, const float* uv,
+                                       d3d9::IDirect3DSurface9* target, const float* to) {
+  GraphPolygonVertex corners[4];
   for (int corner = 0; corner < 4; ++corner) {
     const int right = corner & 1;
     const int bottom = corner >> 1;
-    SetCorner(v + corner * kPlainFloats, static_cast<float>(to[right != 0 ? 2 : 0]) - 0.5f,
-              static_cast<float>(to[bottom != 0 ? 3 : 1]) - 0.5f);
-    v[corner * kPlainFloats + 6] =
-        static_cast<float>(from[right != 0 ? 2 : 0]) / static_cast<float>(textureWidth);
-    v[corner * kPlainFloats + 7] =
-        static_cast<float>(from[bottom != 0 ? 3 : 1]) / static_cast<float>(textureHeight);
+    corners[corner] = GraphPolygonVertex{to[right != 0 ? 2 : 0] - 0.5f, to[bottom != 0 ? 3 : 1] - 0.5f, 0.0f, 1.0f,
+                                         kOpaqueWhite, uv[right != 0 ? 2 : 0], uv[bottom != 0 ? 3 : 1]};
   }
-  Draw(target, v, false, texture);
-  Graphics_DrawState_SetFilter(filter);
-  ImageFilter_D3D9_RestoreShaderSelection(&saved);
+  Graphics_Hardware_FlushBatch(0);
+  Model_FlushPendingDraw();
+  Graphics_D3D9_StateCache_SetRenderTarget(target, 0);
+  // Transparent: the texels' alpha is taken along (the run's copy blend
+  // writes it as it is).
+  Graphics_D3D9_DrawVertexArrayWithGraph(corners, 4, kTriangleStrip, graph, kTransparentDraw, 0, 0, 0, 0, division,
+                                         0);
 }
 
 }  // namespace RuZiv

@@ -57,10 +57,13 @@ int ImageFilter_D3D9_OnePass(ImageFilterRun* run, const std::string& file,
                              const D3D11FilterConstants* constants, int bilinear, int savedTextures = 1,
                              ObjectHandle extraTexture = -2);
 
-// The identity copy (the precompiled channel mix R, G, B, A) of `from` of
-// the texture (left, top, right, bottom in its texels) onto `to` of the target
-// surface; the work-target gather and the Gauss's edge fill draw with it.
-void ImageFilter_D3D9_CopyRect(d3d9::IDirect3DTexture9* texture, int textureWidth, int textureHeight,
-                               const int* from, d3d9::IDirect3DSurface9* target, const int* to);
+// The rectangle `uv` (left, top, right, bottom texture coordinates) of
+// division `division` of `graph` drawn onto the pixels `to` (left, top,
+// right, bottom) of the target surface, as the graph's texels are: through
+// the back end's vertex-array draw, with the filter run's plain draw state
+// (copy blend). A texture coordinate that stays at one texel's centre
+// stretches that texel's row or column.
+void ImageFilter_D3D9_DrawDivisionRect(ObjectHandle graph, int division, const float* uv,
+                                       d3d9::IDirect3DSurface9* target, const float* to);
 
 }  // namespace RuZiv

@@ -4,6 +4,7 @@
 
 #include "library/graphics/RzGraphicsGraph.h"
 #include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/d3d9/draw/RzGraphicsD3D9_GraphDraw.h"
 #include "library/graphics/d3d9/texture/RzGraphicsD3D9_Texture.h"
 #include "library/graphics/filter/RzImageFilterWorkTexture.h"
 #include "library/graphics/filter/d3d9/RzImageFilterD3D9_Internal.h"
@@ -15,35 +16,31 @@ std::array<ObjectHandle, kD3D9WorkTextureCount> g_D3D9FilterWorkTextures{};
 namespace {
 
 // The graph's divisions drawn into the work texture at their places in
-// the graph.
+// the graph, each from its stored corners.
 void Gather(ObjectHandle graphHandle, const D3D9FilterSurface& work) {
   GraphHandleData* graph = Graphics_Graph_Lookup(graphHandle);
-  int textureWidth = 0;
-  int textureHeight = 0;
-  if (Graphics_Graph_QueryTextureSize(graphHandle, &textureWidth, &textureHeight) < 0) return;
-  GraphDrawTile* divisions = Graph_DrawTiles(graph);
+  if (graph == nullptr) return;
+  const GraphDrawTile* divisions = Graph_DrawTiles(graph);
   for (int i = 0; i < graph->image.hardware.drawTileCount; ++i) {
-    const GraphDrawTile& division = divisions[i];
-    if (division.tile == nullptr) continue;
-    const D3D9TextureData* data = Graphics_D3D9_TextureDataOf(division.tile);
-    if (data == nullptr || data->texture == nullptr) continue;
-    const int from[4] = {division.texX, division.texY, division.texX + division.width,
-                         division.texY + division.height};
-    const int to[4] = {division.drawX, division.drawY, division.drawX + division.width,
-                       division.drawY + division.height};
-    ImageFilter_D3D9_CopyRect(Graphics_D3D9_PlainTexture(data), textureWidth, textureHeight, from,
-                              work.target, to);
+    if (Graphics_D3D9_TileTexture(&divisions[i]) == nullptr) continue;
+    const GraphDrawVertex* c = divisions[i].vertices;
+    const float uv[4] = {c[0].u, c[0].v, c[3].u, c[3].v};
+    const float to[4] = {c[0].x, c[0].y, c[3].x, c[3].y};
+    ImageFilter_D3D9_DrawDivisionRect(graphHandle, i, uv, work.target, to);
   }
 }
 
 // The rectangle's last column stretched over every column right of it.
 void RepeatRightEdge(const ImageFilterRun* run, const D3D9FilterSurface& source, const D3D9FilterSurface& work) {
   const int* r = run->sourceRect;
-  const int from[4] = {r[2] - 1, r[1], r[2], r[3]};
-  const int to[4] = {r[2], r[1], work.textureWidth, r[3]};
-  if (to[2] > to[0]) {
-    ImageFilter_D3D9_CopyRect(source.texture, source.textureWidth, source.textureHeight, from, work.target, to);
-  }
+  if (work.textureWidth <= r[2]) return;
+  const float tw = static_cast<float>(source.textureWidth);
+  const float th = static_cast<float>(source.textureHeight);
+  const float column = (static_cast<float>(r[2]) - 0.5f) / tw;
+  const float uv[4] = {column, static_cast<float>(r[1]) / th, column, static_cast<float>(r[3]) / th};
+  const float to[4] = {static_cast<float>(r[2]), static_cast<float>(r[1]), static_cast<float>(work.textureWidth),
+                       static_cast<float>(r[3])};
+  ImageFilter_D3D9_DrawDivisionRect(run->source, 0, uv, work.target, to);
 }
 
 bool IsHsb(int kind) { return kind == kImageFilter_Hsb || kind == kImageFilter_Hsb + 18; }

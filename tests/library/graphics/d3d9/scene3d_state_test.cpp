@@ -17,6 +17,7 @@
 #include "library/graphics/RzGraphicsLightRecord.h"
 #include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderCode.h"
+#include "library/graphics/d3d9/draw/RzGraphicsD3D9_DrawSettings.h"
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderVariant.h"
 #include "library/graphics/d3d9/scene3d/RzGraphicsD3D9_Scene3D.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
@@ -445,6 +446,32 @@ TEST_F(D3D9Scene3DTest, TheShaderVariantTakesTheKindsOfTheLightsThatAreOn) {
   EXPECT_EQ(g_D3D9ShaderVariant.vertexVariant, want.vertexVariant);
   EXPECT_EQ(g_D3D9ShaderVariant.pixelVariant, want.pixelVariant);
   EXPECT_NE(want.vertexVariant, Graphics_D3D9_ShaderVariantOf(D3D9ShaderVariantInputs{}).vertexVariant);
+}
+
+// The draw settings switch lighting with the draw's Lighting flag; the
+// variant follows: no lights count while it is off.
+TEST_F(D3D9Scene3DTest, TheDrawSettingsLightingSwitchChoosesTheVariantAgain) {
+  Graphics_D3D9_LightVariants_Build();
+  LightRecord spot = Light(d3d9::D3DLIGHT_SPOT);
+  Graphics_D3D9_SetLight(0, &spot);
+  Graphics_D3D9_EnableLight(0, 1);
+  D3D9ShaderVariantInputs lit{};
+  lit.lightKinds[0] = d3d9::D3DLIGHT_SPOT;
+  const D3D9ShaderVariantSelection withSpot = Graphics_D3D9_ShaderVariantOf(lit);
+  const D3D9ShaderVariantSelection unlit = Graphics_D3D9_ShaderVariantOf(D3D9ShaderVariantInputs{});
+  const struct {
+    int flags;
+    int lighting;
+    const D3D9ShaderVariantSelection* variant;
+  } steps[] = {{d3d9_draw_flags::kLighting, 1, &withSpot}, {0, 0, &unlit}, {d3d9_draw_flags::kLighting, 1, &withSpot}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE("flags " + std::to_string(step.flags));
+    Graphics_D3D9_ApplyDrawSettings(step.flags);
+    EXPECT_EQ(g_D3D9StateCache.lighting, step.lighting);
+    EXPECT_EQ(Sent().renderStates[d3d9::D3DRS_LIGHTING], static_cast<d3d9::DWORD>(step.lighting));
+    EXPECT_EQ(g_D3D9ShaderVariant.vertexVariant, step.variant->vertexVariant);
+    EXPECT_EQ(g_D3D9ShaderVariant.pixelVariant, step.variant->pixelVariant);
+  }
 }
 
 }  // namespace

@@ -149,6 +149,41 @@ TEST_F(FilterDeviceD3D9Test, AFilterOfAGraphOntoItselfDrawsIntoWorkSlotOne) {
   }
 }
 
+// A source of two divisions in textures of different sizes (32 and 8
+// texels across) is gathered into one work texture, each division by its
+// own texture coordinates, before the pass reads it: every pixel comes
+// out inverted.
+TEST_F(FilterDeviceD3D9Test, ASourceOfDivisionsInTexturesOfTwoSizesIsGatheredWhole) {
+  if (!started_) return;
+  constexpr int kWide = 40;
+  Pixels pixels = RandomPixels(kWide, kSide, 97);
+  for (Bgra& p : pixels.data) p.a = 255;
+  const int savedMax = g_GraphicsState.textureCaps.maxTextureSize;
+  g_GraphicsState.textureCaps.maxTextureSize = 32;
+  const ObjectHandle source = PlainGraphOf(pixels);
+  g_GraphicsState.textureCaps.maxTextureSize = savedMax;
+  GraphHandleData* graph = Graphics_Graph_Lookup(source);
+  ASSERT_NE(graph, nullptr);
+  ASSERT_EQ(graph->image.hardware.drawTileCount, 2);
+  const GraphDrawTile* divisions = Graph_DrawTiles(graph);
+  ASSERT_NE(divisions[0].tile->textureWidth, divisions[1].tile->textureWidth);
+
+  const ObjectHandle destination = PlainGraphOf(SolidPixels(kWide, kSide, Bgra{0, 0, 0, 0}));
+  ASSERT_EQ(ImageFilter_ApplyTo(source, destination, 6), 0) << LogBytes();
+  const Pixels result = ReadGraph(destination);
+  ASSERT_EQ(result.data.size(), pixels.data.size());
+  int wrong = 0;
+  for (std::size_t i = 0; i < pixels.data.size(); ++i) {
+    const Bgra& p = pixels.data[i];
+    const Bgra& q = result.data[i];
+    const bool inverted = q.r == 255 - p.r && q.g == 255 - p.g && q.b == 255 - p.b && q.a == 255;
+    if (!inverted && wrong++ == 0)
+      ADD_FAILURE() << "first at x " << i % kWide << ", y " << i / kWide << ": " << q.r << " " << q.g << " " << q.b
+                    << " " << q.a << " from " << p.r << " " << p.g << " " << p.b;
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(FilterDeviceD3D9Test, ARunLeavesTheUserShadersTheirConstantsAndTheDrawStateAsTheyWere) {
   if (!started_) return;
   const ObjectHandle source = PlainGraphOf(RandomPixels(kSide, kSide, 79));
