@@ -302,6 +302,10 @@ struct GraphicsState {
   // Four more material floats the model renderer fills per material; the
   // back ends hand them to the 3D shaders beside the power.
   float materialExtra[4];
+  // 1 keeps the vertex's diffuse (specular) colour from standing for the
+  // material's under lighting; 0, the default, lets it.
+  int vertexDiffuseNotMaterial;
+  int vertexSpecularNotMaterial;
   FrontLightTable lights;
   int lightsChanged;
   int lightsForced;

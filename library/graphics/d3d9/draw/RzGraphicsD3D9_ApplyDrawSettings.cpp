@@ -6,14 +6,14 @@
 // 2D alpha-test override, ignore-texture-colour, keep-target-alpha, the
 // always-use-parameter rule or text drawing, and sends its texture
 // transform itself; their steps use the values it would hold (specular
-// off, no culling, anisotropy 1, no override, all flags 0). Lights and the
-// material belong to the 3D state: the lighting step switches lighting
-// only.
+// off, no culling, anisotropy 1, no override, all flags 0).
 
 #include "library/core/system/RzCallTrace.h"
+#include "library/graphics/RzGraphicsLights.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "library/graphics/d3d9/draw/RzGraphicsD3D9_DrawSettings.h"
+#include "library/graphics/d3d9/scene3d/RzGraphicsD3D9_Scene3D.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache_Setter.h"
 #include "library/graphics/draw/RzGraphDrawAlpha.h"
@@ -71,13 +71,46 @@ void ResetUserShaders(int flags) {
 
 // Through the 3D state's own switch, which also picks the shader variant
 // for the lights that now count; what is batched is drawn first.
-void ApplyLighting(int flags) {
-  const GraphicsState& g = g_GraphicsState;
-  const int on = Has(flags, f::kLighting) && g.lightingOff == 0 ? 1 : 0;
+void SwitchDeviceLighting(int on) {
   if (D3D9StateCache_Unchanged(g_D3D9StateCache.lighting == on)) return;
   D3D9StateCache_FlushPending();
   Graphics_D3D9_SetLighting(on);
   g_D3D9DrawSettingChanged = 1;
+}
+
+d3d9::D3DCOLORVALUE ColourOf(const float rgba[4]) { return {rgba[0], rgba[1], rgba[2], rgba[3]}; }
+
+d3d9::D3DMATERIAL9 DeviceMaterialOf(const MaterialSettings& m) {
+  return {ColourOf(m.diffuse), ColourOf(m.ambient), ColourOf(m.specular), ColourOf(m.emissive), m.power};
+}
+
+// A lit draw gets the front end's lights (again only after they changed),
+// its material when it changed, and the vertex colours standing for the
+// material's unless the front end forbids it. An unlit draw, or one while
+// the front end has lighting off, switches device lighting off.
+void ApplyLighting(int flags) {
+  GraphicsState& g = g_GraphicsState;
+  if (!Has(flags, f::kLighting) || g.lightingOff != 0) {
+    SwitchDeviceLighting(0);
+    return;
+  }
+  if (g.lightsChanged != 0) {
+    // Sending the lights switches lighting on unflushed.
+    if (g_D3D9StateCache.lighting == 0) D3D9StateCache_FlushPending();
+    Graphics_Light_ApplyAll();
+  } else {
+    SwitchDeviceLighting(1);
+  }
+  if (g.materialChanged != 0) {
+    g.materialChanged = 0;
+    const d3d9::D3DMATERIAL9 material = DeviceMaterialOf(g.material);
+    Graphics_D3D9_StateCache_SetMaterial(&material);
+  }
+  const D3D9StateCache& cache = g_D3D9StateCache;
+  const int diffuse = g.vertexDiffuseNotMaterial == 0 ? 1 : 0;
+  const int specular = g.vertexSpecularNotMaterial == 0 ? 1 : 0;
+  if (cache.useVertexDiffuse != diffuse) Graphics_D3D9_StateCache_SetUseVertexDiffuseColor(diffuse);
+  if (cache.useVertexSpecular != specular) Graphics_D3D9_StateCache_SetUseVertexSpecularColor(specular);
 }
 
 void ApplySpecular(int flags) {
