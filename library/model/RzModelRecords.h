@@ -182,6 +182,8 @@ struct ModelBaseTriangleList {
   ModelOwnedBuffer indices;
   void* d3d9SystemVertices;
   void* d3d9ExpandedPositions;
+  // The fixed-function path's vertex image stride, (sets + 4) x 16.
+  std::int16_t d3d9SystemVertexStride;
   void* d3d11SystemVertices;
   // The geometry the renderers read.
   ModelBaseMesh* mesh;

@@ -14,7 +14,6 @@ int NotBuilt(const char* name) { return g_D3D9Device == nullptr ? -1 : CallTrace
 }  // namespace
 
 int Graphics_D3D9_SupportedShaderModel() { return NotBuilt(__func__); }
-int Graphics_D3D9_SetLighting(int) { return NotBuilt(__func__); }
 int Graphics_D3D9_VertexBufferSetData(BufferHandleEntry*, int, const void*, int) { return NotBuilt(__func__); }
 int Graphics_D3D9_IndexBufferSetData(BufferHandleEntry*, int, const void*, int) { return NotBuilt(__func__); }
 int Graphics_D3D9_ReleaseBuffer(BufferHandleEntry*) { return NotBuilt(__func__); }

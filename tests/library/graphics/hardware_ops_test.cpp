@@ -637,8 +637,12 @@ TEST_F(Direct3D9DispatchTest, EveryOperationReachesItsDirect3D9Answer) {
       traced(
           "SetBlendGraph", [] { return Graphics_Hardware_SetBlendGraph(nullptr, 0, nullptr); },
           "Graphics_D3D9_SetBlendGraph"),
-      traced(
-          "SwitchLighting", [] { return Graphics_Hardware_SwitchLighting(1); }, "Graphics_D3D9_SetLighting"),
+      {"SwitchLighting", "off",
+       [] {
+         g_D3D9StateCache.lighting = 1;
+         return Graphics_Hardware_SwitchLighting(0);
+       },
+       nullptr, [] { return g_D3D9StateCache.lighting == 0; }},
       traced(
           "VertexBufferUpload", [&] { return Graphics_Hardware_VertexBufferUpload(&buffer, 0, nullptr, 0); },
           "Graphics_D3D9_VertexBufferSetData"),

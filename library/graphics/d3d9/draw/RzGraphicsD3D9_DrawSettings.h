@@ -129,6 +129,9 @@ int Graphics_D3D9_DrawState_SetupExternal(const D3D9DrawStateRecord* record, int
 // shade, lighting, cull, dither, constants, shaders, streams). 0, -1
 // without a device.
 int Graphics_D3D9_Reapply2DBaseState();
+// Every stage's texture-coordinate index back to its own stage number
+// (the built-in shaders read set i at stage i). 0, -1 without a device.
+int Graphics_D3D9_StateCache_ResetTexCoordIndex();
 // Forgets what the setup sent (a new device, or the default state).
 void Graphics_D3D9_DrawState_ResetCache();
 

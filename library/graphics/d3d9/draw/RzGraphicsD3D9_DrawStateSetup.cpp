@@ -351,4 +351,17 @@ int Graphics_D3D9_DrawState_SetupExternal(const D3D9DrawStateRecord* record, int
   return 0;
 }
 
+int Graphics_D3D9_StateCache_ResetTexCoordIndex() {
+  if (!D3D9StateCache_HasDevice()) return -1;
+  const int limit = static_cast<int>(g_D3D9DeviceInfo.textureBlendStages);
+  for (int i = 0; i < kD3D9TextureStages && i < limit; ++i) {
+    int& cached = g_D3D9DrawStateCurrent.stages[i].texCoordIndex;
+    if (!Forced() && cached == i) continue;
+    GraphicsApi_IDirect3DDevice9_SetTextureStageState(static_cast<DWORD>(i), d3d9::D3DTSS_TEXCOORDINDEX,
+                                                      static_cast<DWORD>(i));
+    cached = i;
+  }
+  return 0;
+}
+
 }  // namespace RuZiv

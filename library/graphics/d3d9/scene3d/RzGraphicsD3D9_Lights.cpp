@@ -176,4 +176,14 @@ int Graphics_D3D9_EnableLight(int index, int enable) {
       GraphicsApi_IDirect3DDevice9_LightEnable(static_cast<win32::DWORD>(index), enable));
 }
 
+// No flush: the model renderer switches lighting between its own draws.
+// The shader variants follow the switch before the device does.
+int Graphics_D3D9_SetLighting(int on) {
+  if (!D3D9StateCache_HasDevice()) return 0;
+  g_D3D9StateCache.lighting = on;
+  Graphics_D3D9_RefreshShaderVariantIndex();
+  return D3D9StateCache_Result(
+      GraphicsApi_IDirect3DDevice9_SetRenderState(d3d9::D3DRS_LIGHTING, static_cast<win32::DWORD>(on)));
+}
+
 }  // namespace RuZiv
