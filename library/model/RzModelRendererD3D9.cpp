@@ -1,9 +1,11 @@
 // The Direct3D 9 model renderer's bodies of the back-end operations. Its
 // ending, base ending and draw ending are empty; the device work is in
 // d3d9/.
+#include "library/graphics/RzGraphicsHardware.h"
 #include "library/model/RzModelHardware.h"
 #include "library/model/RzModelRendererContract.h"
 #include "library/model/d3d9/RzModelD3D9_Buffers.h"
+#include "library/model/d3d9/RzModelD3D9_Draw.h"
 #include "library/model/d3d9/RzModelD3D9_Shapes.h"
 
 namespace RuZiv {
@@ -39,8 +41,15 @@ int UpdateShapes(ObjectHandle model) {
   ModelRenderer_NoteStep(kPrefix, "UpdateShapes");
   return MDL_D3D9_UpdateShapes(model);
 }
-int DrawBegin(ModelHandleData* model) { return ModelRenderer_DrawBegin(kPrefix, model); }
-void DrawMesh(ModelMesh* mesh, int list) { ModelRenderer_DrawMesh(kPrefix, mesh, list); }
+int DrawBegin(ModelHandleData* model) {
+  ModelRenderer_DrawBegin(kPrefix, model);
+  if (model == nullptr || Graphics_Hardware_DeviceExists() == 0) return 0;
+  return MDL_D3D9_DrawBegin(model);
+}
+void DrawMesh(ModelMesh* mesh, int list) {
+  ModelRenderer_DrawMesh(kPrefix, mesh, list);
+  if (mesh != nullptr) MDL_D3D9_DrawMesh(mesh, list);
+}
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include "library/core/system/RzCallTrace.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
+#include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderVariant.h"
 
 namespace RuZiv {
 
@@ -23,5 +24,10 @@ int Graphics_D3D9_DrawPolygonIndexed(const IndexedPolygonDraw*) { return NotBuil
 int Graphics_D3D9_CheckReadable(int, GraphHandleData*) { return NotBuilt(__func__); }
 int Graphics_D3D9_SetTextureAddressTransform(int, const Matrix4F*, int) { return NotBuilt(__func__); }
 int Graphics_D3D9_UpdateMovieSurface(MovieHandleData*, GraphHandleData*) { return NotBuilt(__func__); }
+// No built-in model shader yet: every model list takes the fixed-function
+// path (0) unless a test sets another answer.
+int Graphics_D3D9_Model_SetupShader(int, int, int, int) {
+  return g_D3D9Device == nullptr ? 0 : CallTrace_Record(__func__);
+}
 
 }  // namespace RuZiv

@@ -31,4 +31,11 @@ D3D9ShaderVariantSelection Graphics_D3D9_ShaderVariantOf(const D3D9ShaderVariant
 // slots), only while programmable shaders are used.
 void Graphics_D3D9_RefreshShaderVariantIndex();
 
+// Sets the built-in model vertex and pixel shaders of the four variant
+// indices (-1 = none). 1 when they are set; 0 without programmable shaders
+// or when a shader cannot be made (the model renderer then draws through
+// the fixed-function path).
+int Graphics_D3D9_Model_SetupShader(int vertexIndex, int perPixelVertexIndex, int pixelIndex,
+                                    int perPixelPixelIndex);
+
 }  // namespace RuZiv
