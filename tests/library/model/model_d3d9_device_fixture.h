@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
@@ -34,10 +35,13 @@ class ModelD3D9DeviceTest : public ModelLayerTest {
     constants_ = std::make_unique<RuZiv::D3D9ShaderConstantCache>(RuZiv::g_D3D9ShaderConstantCache);
     state_ = std::make_unique<RuZiv::GraphicsState>(RuZiv::g_GraphicsState);
     shadersInUse_ = RuZiv::g_D3D9ProgrammableShadersInUse;
+    sceneBegun_ = RuZiv::g_D3D9SceneBegun;
+    RuZiv::g_D3D9SceneBegun = 0;
     directx::SetAvailable(directx::Interface::Direct3D9, true);
     d3d9::UseRecordingDevices(true);
     object_ = d3d9::Direct3DCreate9(d3d9::D3D_SDK_VERSION);
     ASSERT_NE(object_, nullptr);
+    RuZiv::g_D3D9Object = object_;
     d3d9::D3DPRESENT_PARAMETERS parameters{};
     parameters.BackBufferWidth = 64;
     parameters.BackBufferHeight = 64;
@@ -62,6 +66,7 @@ class ModelD3D9DeviceTest : public ModelLayerTest {
     RuZiv::g_D3D9ShaderConstantCache = *constants_;
     RuZiv::g_GraphicsState = *state_;
     RuZiv::g_D3D9ProgrammableShadersInUse = shadersInUse_;
+    RuZiv::g_D3D9SceneBegun = sceneBegun_;
   }
   int LiveBuffers() const { return d3d9::RecordingBuffersAlive() - buffersBefore_; }
   static d3d9::DeviceRecord Sent() { return d3d9::RecordOf(RuZiv::g_D3D9Device); }
@@ -95,6 +100,7 @@ class ModelD3D9DeviceTest : public ModelLayerTest {
   d3d9::IDirect3D9* object_ = nullptr;
   int buffersBefore_ = 0;
   int shadersInUse_ = 0;
+  int sceneBegun_ = 0;
   std::unique_ptr<RuZiv::D3D9DeviceInfo> info_;
   std::unique_ptr<RuZiv::D3D9StateCache> cache_;
   std::unique_ptr<RuZiv::D3D9ShaderConstantCache> constants_;
