@@ -141,11 +141,13 @@ void ModelD3D9_WriteVertex(const ModelBaseHandleData* base, const ModelBaseTrian
   std::memcpy(to + at.diffuse, vertex.diffuse, 4);
   std::memcpy(to + at.specular, vertex.specular, 4);
   // Sets follow one another in the mesh vertex record; a mesh with one set
-  // repeats it as the second.
+  // repeats it as the second. A set the record is too short for reads 0, 0.
   const int ownSets = mesh.texCoordSetCount;
+  const auto* record = reinterpret_cast<const std::uint8_t*>(&vertex);
   for (int s = 0; s < sets; ++s) {
-    const float* uv = vertex.uv[0] + 2 * (ownSets == 1 ? 0 : s);
-    const float set[4] = {uv[0], uv[1], 1.0f, 1.0f};
+    const std::size_t from = offsetof(ModelBaseVertexRecord, uv) + 8 * static_cast<std::size_t>(ownSets == 1 ? 0 : s);
+    float set[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    if (from + 8 <= static_cast<std::size_t>(mesh.vertexRecordSize)) std::memcpy(set, record + from, 8);
     PutFloats(to + at.sets + 16 * s, set, 4);
   }
   const int written = at.sets + 16 * sets;

@@ -238,6 +238,29 @@ TEST_F(ModelD3D9Buffers, CopyDrawModeRepeatsVerticesAndIndicesPerCopy) {
   EXPECT_EQ(Indices(skinned.d3d9Chunk), (std::vector<std::uint16_t>{0, 1, 2, 3, 4, 5}));
 }
 
+// Sets a mesh names beyond what its vertex records hold are written as
+// (0, 0, 1, 1); those the records hold come from them.
+TEST_F(ModelD3D9Buffers, CoordinateSetsBeyondTheRecordReadNothingOfTheNext) {
+  const ObjectHandle handle = MakeHandBase();
+  ModelBaseHandleData* base = Base(handle);
+  base->meshes[0].texCoordSetCount = 4;
+  ASSERT_EQ(Model_Hardware_CreateBaseBuffers(handle, 1, 0), 0);
+  const ModelBaseTriangleList& quad = base->triangleLists[0];
+  EXPECT_EQ(base->d3d9ChunkCounts[4], 1);
+  ASSERT_EQ(quad.d3d9Chunk->vertexStride, 64 + 16 * 4);
+  for (int i = 0; i < 4; ++i) {
+    const ModelBaseVertexRecord& record = geometry_.vertices[0][3 - i];
+    const float sets[4][4] = {{record.uv[0][0], record.uv[0][1], 1, 1},
+                              {record.uv[1][0], record.uv[1][1], 1, 1},
+                              {0, 0, 1, 1},
+                              {0, 0, 1, 1}};
+    std::vector<std::uint8_t> want(64);
+    std::memcpy(want.data(), sets, 64);
+    EXPECT_EQ(Bytes(quad.d3d9Chunk->objects->vertexBuffer, static_cast<std::size_t>(i) * 128 + 32, 64, false), want)
+        << "vertex " << i;
+  }
+}
+
 TEST_F(ModelD3D9Buffers, PlacementSplitsAtTheChunkLimits) {
   // Counts only: placement reads no geometry.
   BaseLayout layout;
