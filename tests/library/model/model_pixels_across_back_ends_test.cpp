@@ -1,0 +1,301 @@
+// The hand-built quad drawn on llvmpipe through the whole model draw of
+// each back end — Direct3D 9 (device buffers built, the lists drawn from
+// their chunks through the model shaders) and Direct3D 11 — beside each
+// other and against a reference worked out here
+// from the renderer's math for a flat-shaded mesh: the rigid records
+// through the frame's world rows and a pixel projection, a pixel lit where
+// its centre lies inside one of the list's triangles. The two back ends
+// put pixel centres half a pixel apart (whole coordinates on Direct3D 9,
+// half coordinates on Direct3D 11), so their pictures may differ only
+// where the two references do.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "library/graphics/RzGraphicsGraph.h"
+#include "library/graphics/RzGraphicsHardware.h"
+#include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
+#include "library/graphics/d3d9/RzGraphicsD3D9.h"
+#include "library/graphics/d3d9/program/RzGraphicsD3D9_Shaders.h"
+#include "library/graphics/d3d9/program/RzGraphicsD3D9_ModelDeclarations.h"
+#include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderVariant.h"
+#include "library/graphics/d3d9/scene3d/RzGraphicsD3D9_Scene3D.h"
+#include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
+#include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
+#include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
+#include "library/graphics/dxcalls/RzGraphicsApi_D3D9Calls.h"
+#include "library/model/RzModel.h"
+#include "library/model/RzModelHardware.h"
+#include "library/model/RzModelSystem.h"
+#include "platform/directx/availability.h"
+#include "platform/directx/d3d11/d3d11.h"
+#include "platform/directx/d3d9/d3d9.h"
+#include "tests/library/graphics/d3d11/d3d11_picture.h"
+#include "tests/library/graphics/graph/graph_fixture.h"
+#include "tests/library/model/model_d3d11_hand_model.h"
+#include "tests/library/model/model_d3d9_device_fixture.h"
+#include "tests/library/model/model_fixture.h"
+
+namespace model_test {
+namespace d3d9_pixels {
+namespace {
+
+using namespace RuZiv;
+
+// The quad's colour, as material diffuse (Direct3D 11 draws it) and as
+// vertex colour bytes blue, green, red, alpha (the fixed path, unlit).
+constexpr float kDiffuse[4] = {0.8f, 0.4f, 0.2f, 1.0f};
+constexpr std::uint8_t kVertexColour[4] = {0x33, 0x66, 0xCC, 0xFF};
+constexpr std::uint32_t kRgb = 0xCC6633;
+// Turned, sheared and moved off the pixel grid.
+constexpr float kWorld[3][4] = {{8.0f, -3.0f, 0, 48.37f}, {2.0f, 7.0f, 0, 40.21f}, {0, 0, 1.0f, 0}};
+
+class ModelBuilder : public ModelLayerTest {
+ public:
+  explicit ModelBuilder(int api) : ModelLayerTest(api) {}
+  void TestBody() override {}
+  using ModelLayerTest::Base;
+  using ModelLayerTest::MakeBase;
+  using ModelLayerTest::MakeModel;
+  using ModelLayerTest::Model;
+};
+
+using Pixels = std::vector<std::uint32_t>;
+
+class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
+ protected:
+  void TearDown() override {
+    d3d9::RestoreDeviceSwitches();
+    d3d11::RestoreDeviceSwitches();
+    directx::RestoreAvailability();
+  }
+
+  // The quad's model in the builder's layer, its buffers built.
+  ModelMesh* MakeQuad(ModelBuilder& builder) {
+    BaseLayout layout;
+    layout.meshes = {MeshLayout{0, 0}, MeshLayout{0, 1}, MeshLayout{0, 0}};
+    layout.materialCount = 2;
+    const ObjectHandle base = builder.MakeBase(layout);
+    for (ModelBaseVertexRecord& r : geometry_.vertices[0]) std::copy(kVertexColour, kVertexColour + 4, r.diffuse);
+    geometry_.Attach(ModelBuilder::Base(base));
+    ModelHandleData* model = ModelBuilder::Model(builder.MakeModel(base));
+    EXPECT_EQ(Model_Hardware_CreateBaseBuffers(base, 1, 0), 0);
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 4; ++c) model->frames[0].world.m[r][c] = kWorld[r][c];
+    ModelMesh& quad = model->meshes[0];
+    std::copy(kDiffuse, kDiffuse + 4, quad.material->diffuse);
+    quad.material->blendMode = 0;
+    quad.material->blendParam = 255;
+    quad.material->sphereMapTexture = -1;
+    quad.blendModeOverride = quad.blendParamOverride = -1;
+    quad.effective.opacity = 1.0f;
+    return &quad;
+  }
+
+  static void Draw(ModelMesh* quad) {
+    ASSERT_EQ(Model_Hardware_DrawBegin(quad->frame->model), 0);
+    Model_Hardware_DrawMesh(quad, -1);
+    Model_Hardware_DrawEnd();
+  }
+
+  // Front-end transforms: world and view identity, pixels to device
+  // (x' = 2x / W - 1, y' = 1 - 2y / H).
+  static void PixelTransforms() {
+    GraphicsState& g = g_GraphicsState;
+    auto identity = [](Matrix4D* m) {
+      *m = Matrix4D{};
+      for (int i = 0; i < 4; ++i) m->m[5 * i] = 1.0;
+    };
+    identity(&g.world);
+    identity(&g.view);
+    identity(&g.viewport);
+    identity(&g.viewport2DInverse);
+    g.transform2DActive = 0;
+    g.projection = Matrix4D{};
+    g.projection.m[0] = 2.0 / kWidth;
+    g.projection.m[5] = -2.0 / kHeight;
+    g.projection.m[10] = 1.0 / 100.0;
+    g.projection.m[12] = -1.0;
+    g.projection.m[13] = 1.0;
+    g.projection.m[15] = 1.0;
+    for (int i = 0; i < 16; ++i) {
+      g.worldF.m[i] = static_cast<float>(g.world.m[i]);
+      g.viewF.m[i] = static_cast<float>(g.view.m[i]);
+      g.projectionF.m[i] = static_cast<float>(g.projection.m[i]);
+    }
+    g.productsUpToDate = 0;
+    // The model draw's start sends them all.
+    g.transforms3DSent = g.worldSent = g.viewSent = g.projectionSent = 0;
+    g.lightingOff = 1;
+  }
+
+  // Direct3D 9 on the drawing device; false without an OpenGL context.
+  bool DrawOnD3D9(Pixels* out) {
+    ModelBuilder builder(kGraphicsApiD3D9);
+    d3d9::UseRecordingDevices(false);
+    directx::SetAvailable(directx::Interface::Direct3D11, false);
+    directx::SetAvailable(directx::Interface::Direct3D9, true);
+    EXPECT_EQ(Graphics_Hardware_SelectApi(2), 0);
+    if (Graphics_Hardware_Start() != 0 || g_GraphicsHardware.activeApi != kGraphicsApiD3D9) {
+      Graphics_Hardware_Terminate();
+      return false;
+    }
+    EXPECT_EQ(Graphics_Hardware_SetDefaultState(), 0);
+    d3d9::IDirect3DSurface9* target = nullptr;
+    d3d9::IDirect3DSurface9* readBack = nullptr;
+    EXPECT_EQ(GraphicsApi_IDirect3DDevice9_CreateRenderTarget(kWidth, kHeight, d3d9::D3DFMT_A8R8G8B8, 0, 0, 0,
+                                                              &target, nullptr),
+              win32::S_OK);
+    EXPECT_EQ(GraphicsApi_IDirect3DDevice9_CreateOffscreenPlainSurface(kWidth, kHeight, d3d9::D3DFMT_A8R8G8B8,
+                                                                       d3d9::D3DPOOL_SYSTEMMEM, &readBack, nullptr),
+              win32::S_OK);
+    EXPECT_EQ(Graphics_D3D9_StateCache_SetRenderTarget(target, 0), 0);
+    EXPECT_EQ(Graphics_D3D9_StateCache_SetViewportRect(0, 0, kWidth, kHeight), 0);
+    PixelTransforms();
+    g_ModelSystem.worldIsIdentity = 0;
+    GraphicsApi_IDirect3DDevice9_Clear(0, nullptr, d3d9::D3DCLEAR_TARGET, 0xFF000000u | kBackground, 1.0f, 0);
+    Draw(MakeQuad(builder));
+    GraphicsApi_IDirect3DDevice9_EndScene();
+    g_D3D9SceneBegun = 0;
+    out->assign(static_cast<std::size_t>(kWidth) * kHeight, 0);
+    EXPECT_EQ(GraphicsApi_IDirect3DDevice9_GetRenderTargetData(target, readBack), win32::S_OK);
+    d3d9::D3DLOCKED_RECT locked{};
+    if (readBack->LockRect(&locked, nullptr, d3d9::D3DLOCK_READONLY) == win32::S_OK) {
+      for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+          (*out)[static_cast<std::size_t>(y) * kWidth + x] = reinterpret_cast<const std::uint32_t*>(
+              static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch)[x] & 0xFFFFFFu;
+      readBack->UnlockRect();
+    }
+    Model_DeleteAll();
+    Model_DeleteAllBases();
+    GraphicsApi_IUnknown_Release(target);
+    GraphicsApi_IUnknown_Release(readBack);
+    Graphics_Graph_DeleteAll();
+    Graphics_D3D9_Shader_ReleaseAll();
+    Graphics_Hardware_Terminate();
+    return true;
+  }
+
+  // Direct3D 11 on the drawing device; false without an OpenGL context.
+  bool DrawOnD3D11(Pixels* out) {
+    ModelBuilder builder(kGraphicsApiD3D11);
+    d3d11::UseRecordingDevices(false);
+    directx::SetAvailable(directx::Interface::Direct3D11, true);
+    EXPECT_EQ(Graphics_Hardware_SelectApi(3), 0);
+    if (Graphics_Hardware_Start() != 0 || g_GraphicsHardware.activeApi != kGraphicsApiD3D11) {
+      Graphics_Hardware_Terminate();
+      return false;
+    }
+    EXPECT_EQ(Graphics_Hardware_SetDefaultState(), 0);
+    const d3d11::D3D11_TEXTURE2D_DESC desc = {kWidth, kHeight, 1, 1, dxgi::DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0},
+                                              d3d11::D3D11_USAGE_DEFAULT,
+                                              d3d11::D3D11_BIND_RENDER_TARGET | d3d11::D3D11_BIND_SHADER_RESOURCE,
+                                              0, 0};
+    d3d11::ID3D11Texture2D* target = nullptr;
+    d3d11::ID3D11RenderTargetView* view = nullptr;
+    EXPECT_EQ(GraphicsApi_ID3D11Device_CreateTexture2D(&desc, nullptr, &target), win32::S_OK);
+    EXPECT_EQ(GraphicsApi_ID3D11Device_CreateRenderTargetView(target, nullptr, &view), win32::S_OK);
+    EXPECT_EQ(Graphics_D3D11_StateCache_SetDepthStencilBuffer(nullptr, nullptr), 0);
+    EXPECT_EQ(Graphics_D3D11_StateCache_SetRenderTarget(target, view, 0), 0);
+    EXPECT_EQ(Graphics_D3D11_StateCache_SetViewportRect(0, 0, kWidth, kHeight), 0);
+    PixelTransforms();
+    Matrix4 projection = g_GraphicsState.projectionF;
+    EXPECT_EQ(Graphics_D3D11_StateCache_SetProjectionMatrix(&projection), 0);
+    Matrix4 identity = g_GraphicsState.viewF;
+    EXPECT_EQ(Graphics_D3D11_SetViewMatrix(&identity), 0);
+    Graphics_D3D11_SetLighting(0);
+    const float background[4] = {0x20 / 255.0f, 0x30 / 255.0f, 0x40 / 255.0f, 1.0f};
+    g_D3D11DeviceContext->ClearRenderTargetView(view, background);
+    ModelMesh* quad = MakeQuad(builder);
+    quad->base->usesVertexDiffuse = 0;
+    Draw(quad);
+    *out = graphics_test::ReadBack(target).pixels;
+    Model_DeleteAll();
+    Model_DeleteAllBases();
+    view->Release();
+    target->Release();
+    Graphics_Graph_DeleteAll();
+    Graphics_Hardware_Terminate();
+    return true;
+  }
+
+  HandModelGeometry geometry_;
+};
+
+int Worst(std::uint32_t a, std::uint32_t b) {
+  int worst = 0;
+  for (int shift = 0; shift < 24; shift += 8)
+    worst = std::max(worst, std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)));
+  return worst;
+}
+
+// The quad as the reference sees it with pixel centres at (x + centre,
+// y + centre).
+Pixels Reference(const HandModelGeometry& geometry, double centre, int* covered) {
+  std::vector<Point> at;
+  for (const ModelPositionRigid& p : geometry.rigid) {
+    const double x = kWorld[0][0] * p.position[0] + kWorld[0][1] * p.position[1] + kWorld[0][2] * p.position[2] + kWorld[0][3];
+    const double y = kWorld[1][0] * p.position[0] + kWorld[1][1] * p.position[1] + kWorld[1][2] * p.position[2] + kWorld[1][3];
+    at.push_back({x, y});
+  }
+  Pixels picture(static_cast<std::size_t>(kWidth) * kHeight, kBackground);
+  *covered = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const Point p{x + centre, y + centre};
+      for (int t = 0; t < 2; ++t) {
+        const std::uint16_t* i = geometry.quadIndices + 3 * t;
+        if (Inside(at[i[0]], at[i[1]], at[i[2]], p)) {
+          picture[static_cast<std::size_t>(y) * kWidth + x] = kRgb;
+          ++*covered;
+          break;
+        }
+      }
+    }
+  }
+  return picture;
+}
+
+TEST_F(ModelPixelsAcrossBackEnds, TheQuadDrawsAlikeThroughBothBackEndsButForThePixelCentres) {
+  Pixels d3d9Picture, d3d11Picture;
+  if (!DrawOnD3D9(&d3d9Picture)) GTEST_SKIP() << "no OpenGL context: " << d3d9::LastDeviceFailure();
+  ASSERT_TRUE(DrawOnD3D11(&d3d11Picture)) << d3d11::LastDeviceFailure();
+  ASSERT_EQ(d3d9Picture.size(), d3d11Picture.size());
+
+  int covered9 = 0, covered11 = 0;
+  const Pixels reference9 = Reference(geometry_, 0.0, &covered9);
+  const Pixels reference11 = Reference(geometry_, 0.5, &covered11);
+  const Tally against9 = Compare(d3d9Picture, reference9);
+  const Tally against11 = Compare(d3d11Picture, reference11);
+  const Tally between = Compare(d3d9Picture, d3d11Picture);
+  std::printf("Direct3D 9 against its reference (%d covered): %d equal, %d within 2, %d beyond\n", covered9,
+              against9.equal, against9.near, against9.beyond);
+  std::printf("Direct3D 11 against its reference (%d covered): %d equal, %d within 2, %d beyond\n", covered11,
+              against11.equal, against11.near, against11.beyond);
+  std::printf("Direct3D 9 beside Direct3D 11: %d equal, %d within 2, %d beyond\n", between.equal, between.near,
+              between.beyond);
+  EXPECT_GT(covered9, 500);
+  EXPECT_EQ(against9.beyond, 0);
+  EXPECT_EQ(against11.beyond, 0);
+  // Every pixel the back ends disagree on is one the half-pixel shift of
+  // the centres moves across an edge.
+  int explained = 0, unexplained = 0;
+  for (std::size_t i = 0; i < d3d9Picture.size(); ++i) {
+    if (Worst(d3d9Picture[i], d3d11Picture[i]) <= 2) continue;
+    (reference9[i] != reference11[i] ? explained : unexplained) += 1;
+  }
+  std::printf("beyond: %d on the edges the centres move across, %d otherwise\n", explained, unexplained);
+  EXPECT_EQ(unexplained, 0);
+  EXPECT_EQ(explained, between.beyond);
+}
+
+}  // namespace
+}  // namespace d3d9_pixels
+}  // namespace model_test
