@@ -94,18 +94,44 @@ std::uint8_t* ModelD3D9_PositionRecords(const void* positions) {
 }
 
 const float* ModelD3D9_RecordPosition(const ModelBaseTriangleList& list, int i) {
-  const std::uint8_t* records = ModelD3D9_PositionRecords(list.positions);
+  return ModelD3D9_PositionIn(list, list.positions, i);
+}
+
+float* ModelD3D9_PositionIn(const ModelBaseTriangleList& list, void* records, int i) {
+  std::uint8_t* first = ModelD3D9_PositionRecords(records);
   switch (list.vertexType) {
     case 0:
-      return reinterpret_cast<const ModelPositionRigid*>(records)[i].position;
+      return reinterpret_cast<ModelPositionRigid*>(first)[i].position;
     case 1:
-      return reinterpret_cast<const ModelPositionSkin4*>(records)[i].position;
+      return reinterpret_cast<ModelPositionSkin4*>(first)[i].position;
     case 2:
-      return reinterpret_cast<const ModelPositionSkin8*>(records)[i].position;
+      return reinterpret_cast<ModelPositionSkin8*>(first)[i].position;
     default:
-      return reinterpret_cast<const float*>(records + static_cast<std::size_t>(i) *
-                                                          static_cast<std::size_t>(list.positionStride));
+      return reinterpret_cast<float*>(first + static_cast<std::size_t>(i) * static_cast<std::size_t>(list.positionStride));
   }
+}
+
+const float* ModelD3D9_PositionIn(const ModelBaseTriangleList& list, const void* records, int i) {
+  return ModelD3D9_PositionIn(list, const_cast<void*>(records), i);
+}
+
+std::size_t ModelD3D9_PositionCopyBytes(const ModelBaseTriangleList& list) {
+  std::size_t record = 0;
+  switch (list.vertexType) {
+    case 0:
+      record = sizeof(ModelPositionRigid);
+      break;
+    case 1:
+      record = sizeof(ModelPositionSkin4);
+      break;
+    case 2:
+      record = sizeof(ModelPositionSkin8);
+      break;
+    default:
+      record = static_cast<std::size_t>(list.positionStride);
+      break;
+  }
+  return 15 + record * static_cast<std::size_t>(list.vertexCount);
 }
 
 void ModelD3D9_WriteVertex(const ModelBaseHandleData* base, const ModelBaseTriangleList& list, int i,

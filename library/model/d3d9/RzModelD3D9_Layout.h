@@ -5,6 +5,7 @@
 // vertex in its group's layout. Bone numbers are stored times 3: the
 // register offset of the bone's matrix from the first matrix register.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "library/model/RzModelRecords.h"
@@ -43,6 +44,14 @@ void ModelD3D9_WriteVertex(const ModelBaseHandleData* base, const ModelBaseTrian
                            const float position[3], std::uint8_t* to);
 // The list's own position of vertex i.
 const float* ModelD3D9_RecordPosition(const ModelBaseTriangleList& list, int i);
+// Position records lie one per list vertex from their pointer rounded up
+// to 16 bytes, as far apart as the list's record kind is long (free-bone
+// lists: the list's own stride); a model's position copy of a shaped list
+// is laid out alike. Where vertex i's position lies in such a block, and
+// the bytes a copy of the list's records takes (with the room to align).
+float* ModelD3D9_PositionIn(const ModelBaseTriangleList& list, void* records, int i);
+const float* ModelD3D9_PositionIn(const ModelBaseTriangleList& list, const void* records, int i);
+std::size_t ModelD3D9_PositionCopyBytes(const ModelBaseTriangleList& list);
 
 // Raises the bone bytes of one vertex of the list by `add`: all four or
 // eight of a skinned list, the single one of a rigid copy-draw list.

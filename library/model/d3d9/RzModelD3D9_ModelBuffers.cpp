@@ -1,6 +1,8 @@
 // Each model's own dynamic vertex buffers: one per triangle list of a
 // mesh deformed by shapes, made when its base's buffers are built and
-// rewritten whole by the shape update.
+// rewritten whole by the shape update; released with the position copies
+// the shape update made for lists without one.
+#include "library/core/memory/RzMemory.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D9Calls.h"
 #include "library/model/RzModelSystem.h"
 #include "library/model/d3d9/RzModelD3D9_Buffers.h"
@@ -57,11 +59,21 @@ int MDL_D3D9_ReleaseModelBuffers(ObjectHandle handle) {
   ModelHandleData* model = ModelWithoutWait(handle);
   if (model == nullptr) return -1;
   if (model->base == nullptr) return 0;
+  bool copiesFreed = false;
   for (int l = 0; l < model->base->triangleListCount; ++l) {
     ModelTriangleList& list = model->triangleLists[l];
     if (list.deviceBuffer != nullptr)
       GraphicsApi_IUnknown_Release(static_cast<d3d9::IDirect3DVertexBuffer9*>(list.deviceBuffer));
     list.deviceBuffer = nullptr;
+    copiesFreed |= list.systemCopy != nullptr;
+    Memory_Free(list.systemCopy);
+    list.systemCopy = nullptr;
+  }
+  // The next shape update makes and fills the position copies again.
+  if (copiesFreed) {
+    model->shapesDirty = 1;
+    for (int f = 0; f < model->base->frameCount; ++f)
+      if (model->base->frames[f].shapeCount != 0) model->frames[f].shapeDirty = 1;
   }
   return 0;
 }

@@ -1,9 +1,9 @@
 #include "library/model/d3d9/RzModelD3D9_Shapes.h"
 
-#include <cstddef>
 #include <cstring>
 #include <vector>
 
+#include "library/core/memory/RzMemory.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D9Calls.h"
 #include "library/model/RzModelShapeWork.h"
 #include "library/model/RzModelSystem.h"
@@ -14,30 +14,15 @@ namespace RuZiv {
 
 namespace {
 
-// Bytes between the position records of a list's position copy.
-int PositionRecordBytes(const ModelBaseTriangleList& list) {
-  switch (list.vertexType) {
-    case 0:
-      return static_cast<int>(sizeof(ModelPositionRigid));
-    case 1:
-      return static_cast<int>(sizeof(ModelPositionSkin4));
-    case 2:
-      return static_cast<int>(sizeof(ModelPositionSkin8));
-    default:
-      return list.positionStride;
-  }
-}
-
-// Where the position sits within one record of the list.
-std::size_t PositionOffset(const ModelBaseTriangleList& list) {
-  switch (list.vertexType) {
-    case 1:
-      return offsetof(ModelPositionSkin4, position);
-    case 2:
-      return offsetof(ModelPositionSkin8, position);
-    default:
-      return 0;
-  }
+// The model's copy of the list's position records, made from them when
+// the list first needs one; null when memory ran out.
+void* PositionCopy(const ModelBaseTriangleList& list, ModelTriangleList& own) {
+  if (own.systemCopy != nullptr) return own.systemCopy;
+  const std::size_t bytes = ModelD3D9_PositionCopyBytes(list);
+  own.systemCopy = Memory_Alloc(bytes, __FILE__, __LINE__);
+  if (own.systemCopy == nullptr) return nullptr;
+  std::memcpy(ModelD3D9_PositionRecords(own.systemCopy), ModelD3D9_PositionRecords(list.positions), bytes - 15);
+  return own.systemCopy;
 }
 
 // Step 4 for one list of a shaped mesh.
@@ -56,12 +41,11 @@ void Upload(const ModelBaseHandleData* base, const ModelMesh& mesh, const ModelB
     GraphicsApi_IDirect3DVertexBuffer9_Unlock_ASync(buffer, 0);
     return;
   }
-  if (own.deviceBuffer != nullptr || own.systemCopy == nullptr) return;
-  std::uint8_t* records = ModelD3D9_PositionRecords(own.systemCopy);
-  const int bytes = PositionRecordBytes(list);
-  const std::size_t at = PositionOffset(list);
+  if (own.deviceBuffer != nullptr) return;
+  void* copy = PositionCopy(list, own);
+  if (copy == nullptr) return;
   for (int i = 0; i < list.vertexCount; ++i)
-    std::memcpy(records + static_cast<std::size_t>(i) * bytes + at, mesh.workingVertices + 6 * list.vertexIndices[i],
+    std::memcpy(ModelD3D9_PositionIn(list, copy, i), mesh.workingVertices + 6 * list.vertexIndices[i],
                 3 * sizeof(float));
 }
 

@@ -420,6 +420,82 @@ TEST_F(ModelD3D9Draw, NoShaderAndNoAlphaDrawNothingFromChunks) {
   EXPECT_TRUE(Pipeline(model->base).empty());
 }
 
+// A shape moves mesh vertex record 2 of the quad's and of the four-bone
+// triangle's mesh; drawn on a device without shaders (no model buffers)
+// both lists go the fixed way, and their vertex images carry the shaped
+// positions: the rigid one untransformed, the skinned one through its
+// bones (all the identity, so scaled by the vertex's weight sum).
+TEST_F(ModelD3D9Draw, AShapedMeshDrawnThroughTheFixedPathShowsItsShapes) {
+  TakeShadersAway();
+  const ObjectHandle handle = MakeHandBase();
+  ModelBaseHandleData* base = Base(handle);
+  const ModelShapeDelta delta{2, {3.0f, -2.0f, 1.0f}, {0, 0, 0}};
+  const ModelShapeMeshEntry entries[2] = {{0, 1, &delta}, {1, 1, &delta}};
+  ModelFrameShape shape{1, 0.5f, 2, entries};
+  base->frames[0].shapeCount = 1;
+  base->frames[0].shapes = &shape;
+  for (int m = 0; m < 2; ++m) {
+    base->meshes[m].hasShapes = 1;
+    base->meshes[m].vertexRecordCount = 4;
+  }
+  const ObjectHandle modelHandle = MakeModel(handle);
+  ModelHandleData* model = Model(modelHandle);
+  float working[2][4 * 6] = {};
+  struct Detach {
+    ModelHandleData* model;
+    ~Detach() {
+      for (int m = 0; m < 2; ++m) model->meshes[m].workingVertices = nullptr;
+    }
+  } detach{model};
+  for (int m = 0; m < 2; ++m) model->meshes[m].workingVertices = working[m];
+  for (int b = 0; b < 8; ++b) {
+    skin_[b] = Matrix3x4{};
+    for (int d = 0; d < 3; ++d) skin_[b].m[d][d] = 1.0f;
+    bones_[b] = &skin_[b];
+  }
+  model->frames[0].boneMatrices = bones_;
+  for (int m = 0; m < 2; ++m) {
+    ModelMesh& mesh = model->meshes[m];
+    for (float& c : mesh.material->diffuse) c = 1.0f;
+    mesh.material->blendParam = 255;
+    mesh.effective.opacity = 1.0f;
+    mesh.blendModeOverride = -1;
+    mesh.blendParamOverride = -1;
+  }
+  ASSERT_EQ(Model_Hardware_CreateBaseBuffers(handle, 1, 0), 0);
+  ASSERT_EQ(Model_Hardware_CreateModelBuffers(modelHandle, 0), 0);
+  ASSERT_EQ(model->triangleLists[0].deviceBuffer, nullptr);
+  model->shapesDirty = 1;
+  model->frames[0].shapeDirty = 1;
+  ASSERT_EQ(Model_Hardware_UpdateShapes(modelHandle), 0);
+  ASSERT_EQ(Model_Hardware_DrawBegin(model), 0);
+  for (int l = 0; l < 2; ++l) {
+    SCOPED_TRACE(l == 0 ? "rigid" : "four bones");
+    Model_Hardware_DrawMesh(&model->meshes[l], -1);
+    const ModelBaseTriangleList& list = base->triangleLists[l];
+    ASSERT_NE(list.d3d9SystemVertices, nullptr);
+    for (int i = 0; i < list.vertexCount; ++i) {
+      const int record = static_cast<int>(list.vertexIndices[i]);
+      const float* rest = geometry_.positions[geometry_.vertices[l][record].positionIndex];
+      float weights = 1.0f;
+      if (l == 1) {
+        weights = 0.0f;
+        for (float w : geometry_.skin4[i].weights) weights += w;
+      }
+      float drawn[3];
+      std::memcpy(drawn,
+                  static_cast<const std::uint8_t*>(list.d3d9SystemVertices) +
+                      static_cast<std::size_t>(i) * static_cast<std::size_t>(list.d3d9SystemVertexStride),
+                  sizeof drawn);
+      for (int a = 0; a < 3; ++a) {
+        const float shaped = rest[a] + (record == 2 ? 0.5f * delta.position[a] : 0.0f);
+        EXPECT_NEAR(drawn[a], shaped * weights, 1e-5f) << "vertex " << i << " axis " << a;
+      }
+    }
+  }
+  EXPECT_EQ(Model_Hardware_DrawEnd(), 0);
+}
+
 TEST_F(ModelD3D9Draw, DrawBeginSetsTheModelsStateAndMarksTheFrontEndsForResending) {
   ModelHandleData* model = MakeDrawnModel();
   model->depthEnable = 1;
