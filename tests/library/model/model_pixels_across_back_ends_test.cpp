@@ -1,13 +1,14 @@
-// The hand-built quad drawn on llvmpipe through the whole model draw of
+// The hand-built model drawn on llvmpipe through the whole model draw of
 // each back end — Direct3D 9 (device buffers built, the lists drawn from
-// their chunks through the model shaders) and Direct3D 11 — beside each
-// other and against a reference worked out here
-// from the renderer's math for a flat-shaded mesh: the rigid records
-// through the frame's world rows and a pixel projection, a pixel lit where
-// its centre lies inside one of the list's triangles. The two back ends
-// put pixel centres half a pixel apart (whole coordinates on Direct3D 9,
-// half coordinates on Direct3D 11), so their pictures may differ only
-// where the two references do.
+// their chunks through the model shaders, or through the fixed-function
+// path on a card without them) and Direct3D 11 — beside each other and
+// against a reference worked out here from the renderer's math for a
+// flat-shaded mesh: the rigid records through the frame's world rows, the
+// skinned records through their weighted bones, and a pixel projection; a
+// pixel painted where its centre lies inside one of the list's triangles.
+// The two back ends put pixel centres half a pixel apart (whole
+// coordinates on Direct3D 9, half coordinates on Direct3D 11), so their
+// pictures may differ only where the two references do.
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,27 @@ constexpr std::uint8_t kVertexColour[4] = {0x33, 0x66, 0xCC, 0xFF};
 constexpr std::uint32_t kRgb = 0xCC6633;
 // Turned, sheared and moved off the pixel grid.
 constexpr float kWorld[3][4] = {{8.0f, -3.0f, 0, 48.37f}, {2.0f, 7.0f, 0, 40.21f}, {0, 0, 1.0f, 0}};
+// With the skinned triangle beside it, the quad moves left.
+constexpr float kWorldBeside[3][4] = {{8.0f, -3.0f, 0, 28.37f}, {2.0f, 7.0f, 0, 30.21f}, {0, 0, 1.0f, 0}};
+// The four-bone triangle's colour, both ways.
+constexpr float kTriangleDiffuse[4] = {0.2f, 0.6f, 0.4f, 1.0f};
+constexpr std::uint8_t kTriangleVertexColour[4] = {0x66, 0x99, 0x33, 0xFF};
+constexpr std::uint32_t kTriangleRgb = 0x339966;
+
+// Bone b of the hand-built model: turned by 0.3 b, scaled by 12 + b / 2
+// and moved to (62 + 1.3 b, 46 + 1.1 b), each bone its own.
+Matrix3x4 HandBone(int b) {
+  const double angle = 0.3 * b, scale = 12.0 + 0.5 * b;
+  Matrix3x4 m{};
+  m.m[0][0] = static_cast<float>(scale * std::cos(angle));
+  m.m[0][1] = static_cast<float>(-scale * std::sin(angle));
+  m.m[1][0] = static_cast<float>(scale * std::sin(angle));
+  m.m[1][1] = static_cast<float>(scale * std::cos(angle));
+  m.m[2][2] = 1.0f;
+  m.m[0][3] = 62.0f + 1.3f * static_cast<float>(b);
+  m.m[1][3] = 46.0f + 1.1f * static_cast<float>(b);
+  return m;
+}
 
 class ModelBuilder : public ModelLayerTest {
  public:
@@ -76,31 +98,47 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
     directx::RestoreAvailability();
   }
 
-  // The quad's model in the builder's layer, its buffers built.
+  // The quad's model in the builder's layer, its buffers built; with
+  // `skinned` the four-bone triangle (material 1 without its normal map,
+  // for which no back end has a model shader) is drawn beside it.
   ModelMesh* MakeQuad(ModelBuilder& builder) {
     BaseLayout layout;
     layout.meshes = {MeshLayout{0, 0}, MeshLayout{0, 1}, MeshLayout{0, 0}};
     layout.materialCount = 2;
     const ObjectHandle base = builder.MakeBase(layout);
     for (ModelBaseVertexRecord& r : geometry_.vertices[0]) std::copy(kVertexColour, kVertexColour + 4, r.diffuse);
+    for (ModelBaseVertexRecord& r : geometry_.vertices[1])
+      std::copy(kTriangleVertexColour, kTriangleVertexColour + 4, r.diffuse);
     geometry_.Attach(ModelBuilder::Base(base));
+    if (skinned_) ModelBuilder::Base(base)->materials[1].normalMapCount = 0;
     ModelHandleData* model = ModelBuilder::Model(builder.MakeModel(base));
     EXPECT_EQ(Model_Hardware_CreateBaseBuffers(base, 1, 0), 0);
+    const float(&world)[3][4] = skinned_ ? kWorldBeside : kWorld;
     for (int r = 0; r < 3; ++r)
-      for (int c = 0; c < 4; ++c) model->frames[0].world.m[r][c] = kWorld[r][c];
-    ModelMesh& quad = model->meshes[0];
-    std::copy(kDiffuse, kDiffuse + 4, quad.material->diffuse);
-    quad.material->blendMode = 0;
-    quad.material->blendParam = 255;
-    quad.material->sphereMapTexture = -1;
-    quad.blendModeOverride = quad.blendParamOverride = -1;
-    quad.effective.opacity = 1.0f;
-    return &quad;
+      for (int c = 0; c < 4; ++c) model->frames[0].world.m[r][c] = world[r][c];
+    for (int b = 0; b < 8; ++b) {
+      bones_[b] = HandBone(b);
+      boneTable_[b] = &bones_[b];
+    }
+    model->skinMatrices = bones_;
+    model->frames[0].boneMatrices = boneTable_;
+    for (int m = 0; m < 2; ++m) {
+      ModelMesh& mesh = model->meshes[m];
+      const float* diffuse = m == 0 ? kDiffuse : kTriangleDiffuse;
+      std::copy(diffuse, diffuse + 4, mesh.material->diffuse);
+      mesh.material->blendMode = 0;
+      mesh.material->blendParam = 255;
+      mesh.material->sphereMapTexture = -1;
+      mesh.blendModeOverride = mesh.blendParamOverride = -1;
+      mesh.effective.opacity = 1.0f;
+    }
+    return &model->meshes[0];
   }
 
-  static void Draw(ModelMesh* quad) {
+  void Draw(ModelMesh* quad) const {
     ASSERT_EQ(Model_Hardware_DrawBegin(quad->frame->model), 0);
     Model_Hardware_DrawMesh(quad, -1);
+    if (skinned_) Model_Hardware_DrawMesh(quad + 1, -1);
     Model_Hardware_DrawEnd();
   }
 
@@ -135,10 +173,13 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
     g.lightingOff = 1;
   }
 
-  // Direct3D 9 on the drawing device; false without an OpenGL context.
-  bool DrawOnD3D9(Pixels* out) {
+  // Direct3D 9 on the drawing device, through the model shaders or (on a
+  // card without programmable shaders) the fixed-function path; false
+  // without an OpenGL context.
+  bool DrawOnD3D9(Pixels* out, bool shaders = true) {
     ModelBuilder builder(kGraphicsApiD3D9);
     d3d9::UseRecordingDevices(false);
+    d3d9::SetCapsProfile(shaders ? d3d9::CapsProfile::Current : d3d9::CapsProfile::FixedFunctionOnly);
     directx::SetAvailable(directx::Interface::Direct3D11, false);
     directx::SetAvailable(directx::Interface::Direct3D9, true);
     EXPECT_EQ(Graphics_Hardware_SelectApi(2), 0);
@@ -147,6 +188,7 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
       return false;
     }
     EXPECT_EQ(Graphics_Hardware_SetDefaultState(), 0);
+    EXPECT_EQ(g_D3D9ProgrammableShadersInUse, shaders ? 1 : 0);
     d3d9::IDirect3DSurface9* target = nullptr;
     d3d9::IDirect3DSurface9* readBack = nullptr;
     EXPECT_EQ(GraphicsApi_IDirect3DDevice9_CreateRenderTarget(kWidth, kHeight, d3d9::D3DFMT_A8R8G8B8, 0, 0, 0,
@@ -214,7 +256,8 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
     const float background[4] = {0x20 / 255.0f, 0x30 / 255.0f, 0x40 / 255.0f, 1.0f};
     g_D3D11DeviceContext->ClearRenderTargetView(view, background);
     ModelMesh* quad = MakeQuad(builder);
-    quad->base->usesVertexDiffuse = 0;
+    quad[0].base->usesVertexDiffuse = 0;
+    quad[1].base->usesVertexDiffuse = 0;
     Draw(quad);
     *out = graphics_test::ReadBack(target).pixels;
     Model_DeleteAll();
@@ -227,6 +270,9 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
   }
 
   HandModelGeometry geometry_;
+  bool skinned_ = false;
+  Matrix3x4 bones_[8];
+  Matrix3x4* boneTable_[8];
 };
 
 int Worst(std::uint32_t a, std::uint32_t b) {
@@ -236,30 +282,60 @@ int Worst(std::uint32_t a, std::uint32_t b) {
   return worst;
 }
 
-// The quad as the reference sees it with pixel centres at (x + centre,
-// y + centre).
-Pixels Reference(const HandModelGeometry& geometry, double centre, int* covered) {
-  std::vector<Point> at;
-  for (const ModelPositionRigid& p : geometry.rigid) {
-    const double x = kWorld[0][0] * p.position[0] + kWorld[0][1] * p.position[1] + kWorld[0][2] * p.position[2] + kWorld[0][3];
-    const double y = kWorld[1][0] * p.position[0] + kWorld[1][1] * p.position[1] + kWorld[1][2] * p.position[2] + kWorld[1][3];
-    at.push_back({x, y});
-  }
-  Pixels picture(static_cast<std::size_t>(kWidth) * kHeight, kBackground);
-  *covered = 0;
+// Paints `rgb` where a pixel centre (x + centre, y + centre) lies inside
+// one of the triangles; counts the pixels painted.
+int PaintAt(Pixels* picture, const std::vector<Point>& at, const std::uint16_t* indices, int triangles,
+            std::uint32_t rgb, double centre) {
+  int covered = 0;
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
       const Point p{x + centre, y + centre};
-      for (int t = 0; t < 2; ++t) {
-        const std::uint16_t* i = geometry.quadIndices + 3 * t;
+      for (int t = 0; t < triangles; ++t) {
+        const std::uint16_t* i = indices + 3 * t;
         if (Inside(at[i[0]], at[i[1]], at[i[2]], p)) {
-          picture[static_cast<std::size_t>(y) * kWidth + x] = kRgb;
-          ++*covered;
+          (*picture)[static_cast<std::size_t>(y) * kWidth + x] = rgb;
+          ++covered;
           break;
         }
       }
     }
   }
+  return covered;
+}
+
+// The quad as the reference sees it with pixel centres at (x + centre,
+// y + centre): its rigid records through the world rows.
+Pixels Reference(const HandModelGeometry& geometry, double centre, int* covered,
+                 const float (&world)[3][4] = kWorld) {
+  std::vector<Point> at;
+  for (const ModelPositionRigid& p : geometry.rigid) {
+    const double x = world[0][0] * p.position[0] + world[0][1] * p.position[1] + world[0][2] * p.position[2] + world[0][3];
+    const double y = world[1][0] * p.position[0] + world[1][1] * p.position[1] + world[1][2] * p.position[2] + world[1][3];
+    at.push_back({x, y});
+  }
+  Pixels picture(static_cast<std::size_t>(kWidth) * kHeight, kBackground);
+  *covered = PaintAt(&picture, at, geometry.quadIndices, 2, kRgb, centre);
+  return picture;
+}
+
+// The quad moved left and the four-bone triangle: each of its position
+// records through the weighted sum of its four bones' matrices (bone
+// entries through the list's bone table), the weights as the record holds
+// them.
+Pixels SkinnedReference(const HandModelGeometry& geometry, double centre, int* quadCovered, int* triangleCovered) {
+  Pixels picture = Reference(geometry, centre, quadCovered, kWorldBeside);
+  std::vector<Point> at;
+  for (const ModelPositionSkin4& r : geometry.skin4) {
+    double p[2] = {0, 0};
+    for (int k = 0; k < 4; ++k) {
+      const Matrix3x4 m = HandBone(geometry.boneTable[r.bones[k]]);
+      for (int row = 0; row < 2; ++row)
+        p[row] += static_cast<double>(r.weights[k]) * (m.m[row][0] * r.position[0] + m.m[row][1] * r.position[1] +
+                                                       m.m[row][2] * r.position[2] + m.m[row][3]);
+    }
+    at.push_back({p[0], p[1]});
+  }
+  *triangleCovered = PaintAt(&picture, at, geometry.triangleIndices, 1, kTriangleRgb, centre);
   return picture;
 }
 
@@ -294,6 +370,52 @@ TEST_F(ModelPixelsAcrossBackEnds, TheQuadDrawsAlikeThroughBothBackEndsButForTheP
   std::printf("beyond: %d on the edges the centres move across, %d otherwise\n", explained, unexplained);
   EXPECT_EQ(unexplained, 0);
   EXPECT_EQ(explained, between.beyond);
+}
+
+// The quad and the four-bone triangle through Direct3D 9's model shaders
+// (the triangle from its chunk, bone bytes stored x 3 and read by the
+// vertex shader as register offsets from c94), Direct3D 9's fixed-function
+// path (skinned on the CPU) and Direct3D 11, each against the reference of
+// its pixel centres and beside each other.
+TEST_F(ModelPixelsAcrossBackEnds, TheSkinnedTriangleLandsAlikeOnBothPathsAndBothBackEnds) {
+  skinned_ = true;
+  Pixels shaders, fixed, d3d11Picture;
+  if (!DrawOnD3D9(&shaders, true)) GTEST_SKIP() << "no OpenGL context: " << d3d9::LastDeviceFailure();
+  ASSERT_TRUE(DrawOnD3D9(&fixed, false)) << d3d9::LastDeviceFailure();
+  ASSERT_TRUE(DrawOnD3D11(&d3d11Picture)) << d3d11::LastDeviceFailure();
+
+  int quad9 = 0, triangle9 = 0, quad11 = 0, triangle11 = 0;
+  const Pixels reference9 = SkinnedReference(geometry_, 0.0, &quad9, &triangle9);
+  const Pixels reference11 = SkinnedReference(geometry_, 0.5, &quad11, &triangle11);
+  struct Row {
+    const char* name;
+    const Pixels& drawn;
+    const Pixels& reference;
+  } rows[] = {{"Direct3D 9 shaders", shaders, reference9},
+              {"Direct3D 9 fixed function", fixed, reference9},
+              {"Direct3D 11", d3d11Picture, reference11}};
+  std::printf("reference: quad %d, triangle %d pixels (centres on whole coordinates); %d, %d (on halves)\n", quad9,
+              triangle9, quad11, triangle11);
+  EXPECT_GT(triangle9, 100);
+  EXPECT_GT(quad9, 300);
+  for (const Row& row : rows) {
+    const Tally t = Compare(row.drawn, row.reference);
+    std::printf("%s against its reference: %d equal, %d within 2, %d beyond\n", row.name, t.equal, t.near, t.beyond);
+    EXPECT_EQ(t.beyond, 0) << row.name;
+  }
+  const Tally paths = Compare(shaders, fixed);
+  std::printf("Direct3D 9 shaders beside fixed function: %d equal, %d within 2, %d beyond\n", paths.equal, paths.near,
+              paths.beyond);
+  EXPECT_EQ(paths.beyond, 0);
+  for (const Row& row : {rows[0], rows[1]}) {
+    const Tally between = Compare(row.drawn, d3d11Picture);
+    int explained = 0;
+    for (std::size_t i = 0; i < d3d11Picture.size(); ++i)
+      if (Worst(row.drawn[i], d3d11Picture[i]) > 2 && reference9[i] != reference11[i]) ++explained;
+    std::printf("%s beside Direct3D 11: %d equal, %d within 2, %d beyond (%d on the edges the centres move across)\n",
+                row.name, between.equal, between.near, between.beyond, explained);
+    EXPECT_EQ(explained, between.beyond) << row.name;
+  }
 }
 
 }  // namespace
