@@ -100,7 +100,8 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
 
   // The quad's model in the builder's layer, its buffers built; with
   // `skinned` the four-bone triangle (material 1 without its normal map,
-  // for which no back end has a model shader) is drawn beside it.
+  // for which no back end has a model shader) and the eight-bone triangle
+  // are drawn beside it.
   ModelMesh* MakeQuad(ModelBuilder& builder) {
     BaseLayout layout;
     layout.meshes = {MeshLayout{0, 0}, MeshLayout{0, 1}, MeshLayout{0, 0}};
@@ -109,6 +110,7 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
     for (ModelBaseVertexRecord& r : geometry_.vertices[0]) std::copy(kVertexColour, kVertexColour + 4, r.diffuse);
     for (ModelBaseVertexRecord& r : geometry_.vertices[1])
       std::copy(kTriangleVertexColour, kTriangleVertexColour + 4, r.diffuse);
+    for (ModelBaseVertexRecord& r : geometry_.vertices[2]) std::copy(kVertexColour, kVertexColour + 4, r.diffuse);
     geometry_.Attach(ModelBuilder::Base(base));
     if (skinned_) ModelBuilder::Base(base)->materials[1].normalMapCount = 0;
     ModelHandleData* model = ModelBuilder::Model(builder.MakeModel(base));
@@ -122,9 +124,9 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
     }
     model->skinMatrices = bones_;
     model->frames[0].boneMatrices = boneTable_;
-    for (int m = 0; m < 2; ++m) {
+    for (int m = 0; m < 3; ++m) {
       ModelMesh& mesh = model->meshes[m];
-      const float* diffuse = m == 0 ? kDiffuse : kTriangleDiffuse;
+      const float* diffuse = m == 1 ? kTriangleDiffuse : kDiffuse;
       std::copy(diffuse, diffuse + 4, mesh.material->diffuse);
       mesh.material->blendMode = 0;
       mesh.material->blendParam = 255;
@@ -135,10 +137,26 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
     return &model->meshes[0];
   }
 
+  // The eight-bone triangle (material 0, the quad's colour) left of the
+  // four-bone one, over the quad's corner; its weights sum to 1, bones 4-7
+  // weighing most.
+  void PlaceEightBoneTriangle() {
+    for (ModelPositionSkin8& r : geometry_.skin8) {
+      for (int w = 0; w < 8; ++w)
+        r.weights[w] = w < 4 ? 0.025f * static_cast<float>(w + 1) : 0.15f + 0.025f * static_cast<float>(w - 4);
+      r.position[0] -= 1.0f;
+      r.position[1] += 2.5f;
+      r.position[2] += 1.0f;  // in front of the near plane
+    }
+  }
+
   void Draw(ModelMesh* quad) const {
     ASSERT_EQ(Model_Hardware_DrawBegin(quad->frame->model), 0);
     Model_Hardware_DrawMesh(quad, -1);
-    if (skinned_) Model_Hardware_DrawMesh(quad + 1, -1);
+    if (skinned_) {
+      Model_Hardware_DrawMesh(quad + 1, -1);
+      Model_Hardware_DrawMesh(quad + 2, -1);
+    }
     Model_Hardware_DrawEnd();
   }
 
@@ -258,6 +276,7 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
     ModelMesh* quad = MakeQuad(builder);
     quad[0].base->usesVertexDiffuse = 0;
     quad[1].base->usesVertexDiffuse = 0;
+    quad[2].base->usesVertexDiffuse = 0;
     Draw(quad);
     *out = graphics_test::ReadBack(target).pixels;
     Model_DeleteAll();
@@ -318,10 +337,10 @@ Pixels Reference(const HandModelGeometry& geometry, double centre, int* covered,
   return picture;
 }
 
-// The quad moved left and the four-bone triangle: each of its position
-// records through the weighted sum of its four bones' matrices (bone
-// entries through the list's bone table), the weights as the record holds
-// them.
+// The quad moved left, the four-bone triangle and then the eight-bone
+// one: each position record through the weighted sum of its bones'
+// matrices (bone entries through the list's bone table), the weights as
+// the record holds them.
 Pixels SkinnedReference(const HandModelGeometry& geometry, double centre, int* quadCovered, int* triangleCovered) {
   Pixels picture = Reference(geometry, centre, quadCovered, kWorldBeside);
   std::vector<Point> at;
@@ -336,6 +355,19 @@ Pixels SkinnedReference(const HandModelGeometry& geometry, double centre, int* q
     at.push_back({p[0], p[1]});
   }
   *triangleCovered = PaintAt(&picture, at, geometry.triangleIndices, 1, kTriangleRgb, centre);
+  // The eight-bone triangle, drawn after it.
+  at.clear();
+  for (const ModelPositionSkin8& r : geometry.skin8) {
+    double p[2] = {0, 0};
+    for (int k = 0; k < 8; ++k) {
+      const Matrix3x4 m = HandBone(geometry.boneTable[k < 4 ? r.bones[k] : r.bones2[k - 4]]);
+      for (int row = 0; row < 2; ++row)
+        p[row] += static_cast<double>(r.weights[k]) * (m.m[row][0] * r.position[0] + m.m[row][1] * r.position[1] +
+                                                       m.m[row][2] * r.position[2] + m.m[row][3]);
+    }
+    at.push_back({p[0], p[1]});
+  }
+  *triangleCovered += PaintAt(&picture, at, geometry.triangleIndices, 1, kRgb, centre);
   return picture;
 }
 
@@ -372,13 +404,14 @@ TEST_F(ModelPixelsAcrossBackEnds, TheQuadDrawsAlikeThroughBothBackEndsButForTheP
   EXPECT_EQ(explained, between.beyond);
 }
 
-// The quad and the four-bone triangle through Direct3D 9's model shaders
-// (the triangle from its chunk, bone bytes stored x 3 and read by the
-// vertex shader as register offsets from c94), Direct3D 9's fixed-function
+// The quad and the four- and eight-bone triangles through Direct3D 9's
+// model shaders (the triangles from their chunks, bone bytes stored x 3
+// and read by the vertex shader as register offsets from c94), Direct3D 9's fixed-function
 // path (skinned on the CPU) and Direct3D 11, each against the reference of
 // its pixel centres and beside each other.
 TEST_F(ModelPixelsAcrossBackEnds, TheSkinnedTriangleLandsAlikeOnBothPathsAndBothBackEnds) {
   skinned_ = true;
+  PlaceEightBoneTriangle();
   Pixels shaders, fixed, d3d11Picture;
   if (!DrawOnD3D9(&shaders, true)) GTEST_SKIP() << "no OpenGL context: " << d3d9::LastDeviceFailure();
   ASSERT_TRUE(DrawOnD3D9(&fixed, false)) << d3d9::LastDeviceFailure();
@@ -394,7 +427,7 @@ TEST_F(ModelPixelsAcrossBackEnds, TheSkinnedTriangleLandsAlikeOnBothPathsAndBoth
   } rows[] = {{"Direct3D 9 shaders", shaders, reference9},
               {"Direct3D 9 fixed function", fixed, reference9},
               {"Direct3D 11", d3d11Picture, reference11}};
-  std::printf("reference: quad %d, triangle %d pixels (centres on whole coordinates); %d, %d (on halves)\n", quad9,
+  std::printf("reference: quad %d, triangles %d pixels (centres on whole coordinates); %d, %d (on halves)\n", quad9,
               triangle9, quad11, triangle11);
   EXPECT_GT(triangle9, 100);
   EXPECT_GT(quad9, 300);
