@@ -409,7 +409,7 @@ TEST_F(ModelPixelsAcrossBackEnds, TheQuadDrawsAlikeThroughBothBackEndsButForTheP
 // and read by the vertex shader as register offsets from c94), Direct3D 9's fixed-function
 // path (skinned on the CPU) and Direct3D 11, each against the reference of
 // its pixel centres and beside each other.
-TEST_F(ModelPixelsAcrossBackEnds, TheSkinnedTriangleLandsAlikeOnBothPathsAndBothBackEnds) {
+TEST_F(ModelPixelsAcrossBackEnds, TheSkinnedTrianglesLandAlikeOnBothPathsAndBothBackEnds) {
   skinned_ = true;
   PlaceEightBoneTriangle();
   Pixels shaders, fixed, d3d11Picture;
