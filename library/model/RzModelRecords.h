@@ -17,6 +17,7 @@ struct ModelFrame;
 struct ModelMesh;
 struct ModelTriangleList;
 struct ModelBufferChunk;
+struct ModelD3D9BufferChunk;
 
 // A frame's normal record: normal, tangent and binormal.
 struct ModelBaseNormalRecord {
@@ -202,6 +203,11 @@ struct ModelBaseTriangleList {
   std::int32_t startIndex;
   std::int32_t outlineStartIndex;
   std::uint8_t skinnedThisDraw;
+  // Where the Direct3D 9 renderer placed the list (chunk null: nowhere).
+  ModelD3D9BufferChunk* d3d9Chunk;
+  std::int32_t d3d9FirstVertex;
+  std::int32_t d3d9FirstIndex;
+  std::int32_t d3d9FirstOutlineIndex;
 };
 
 struct ModelNamedRecord {
@@ -246,6 +252,11 @@ struct ModelBaseHandleData {
   ModelBufferChunk* firstChunks[54];
   ModelBufferChunk* lastChunks[54];
   std::int32_t totalChunkCount;
+  // The Direct3D 9 renderer's chunks, by the same grouping.
+  std::int32_t d3d9ChunkCounts[54];
+  ModelD3D9BufferChunk* d3d9FirstChunks[54];
+  ModelD3D9BufferChunk* d3d9CurrentChunks[54];
+  std::int32_t d3d9TotalChunkCount;
   // Copy-draw mode: matrices per copy and the first rigid frame's slot.
   std::int32_t matricesPerCopy;
   std::int32_t firstRigidCopySlot;

@@ -11,6 +11,7 @@
 #include "library/model/d3d9/RzModelD3D9_FixedFunction.h"
 #include "library/model/d3d9/RzModelD3D9_FixedParts.h"
 #include "library/model/d3d9/RzModelD3D9_FixedSkinning.h"
+#include "library/model/d3d9/RzModelD3D9_Layout.h"
 
 namespace RuZiv {
 
@@ -25,10 +26,11 @@ ModelBaseTriangleList* ListOf(const ModelMesh* mesh, int l) {
   return &mesh->frame->model->base->triangleLists[mesh->base->firstTriangleList + l];
 }
 
-// The shape-applied positions of the list, three floats a vertex, or null.
-const float* ShapedPositions(const ModelMesh* mesh, int l) {
+// The model's position copy of the list, holding the shape-applied
+// positions, or null.
+const void* PositionCopy(const ModelMesh* mesh, int l) {
   if (mesh->base->hasShapes == 0 || mesh->firstTriangleList == nullptr) return nullptr;
-  return static_cast<const float*>(mesh->firstTriangleList[l].systemCopy);
+  return mesh->firstTriangleList[l].systemCopy;
 }
 
 Matrix4 FrameMatrix(const ModelFrame* frame) {
@@ -70,10 +72,11 @@ void Draw(const ModelIndexGroup& indices, int vertexCount, const void* image, in
   ++g_GraphicsState.frameDrawCalls;
 }
 
-void CopyShapedPositions(ModelBaseTriangleList* list, const float* shaped) {
-  if (shaped == nullptr) return;
+void CopyShapedPositions(ModelBaseTriangleList* list, const void* copy) {
+  if (copy == nullptr) return;
   for (int i = 0; i < list->vertexCount; ++i)
-    std::memcpy(ModelD3D9_FixedVertex(list, i) + kModelD3D9FixedPositionOffset, shaped + 3 * i, 12);
+    std::memcpy(ModelD3D9_FixedVertex(list, i) + kModelD3D9FixedPositionOffset, ModelD3D9_PositionIn(*list, copy, i),
+                12);
 }
 
 }  // namespace
@@ -99,7 +102,7 @@ bool MDL_D3D9_DrawFixedList(ModelMesh* mesh, int l, D3D9DrawStateRecord* state, 
   if (!rigid) SendIdentityOnce();
   // Without its image the list is skipped; the next draw tries again.
   if (!MDL_D3D9_CreateFixedVertexImage(base, list)) return false;
-  const float* shaped = ShapedPositions(mesh, l);
+  const void* shaped = PositionCopy(mesh, l);
   if (rigid) {
     CopyShapedPositions(list, shaped);
     if (IsToon(mesh)) MDL_D3D9_LightFixedVertices(mesh, list, ModelD3D9_FrameNeedsNormalising(world), &world);
@@ -135,7 +138,7 @@ bool MDL_D3D9_DrawFixedOutline(ModelMesh* mesh, int l, D3D9DrawStateRecord* stat
   if (!MDL_D3D9_CreateOutlineVertexImage(base, list, mesh->material->outlineWidths[0])) return false;
   // Skinned again rather than taken from the main pass: an outline-only
   // model has no main pass to leave its skinned positions behind.
-  if (list->vertexType != 0) ModelD3D9_SkinIntoImage(frame, base, list, ShapedPositions(mesh, l));
+  if (list->vertexType != 0) ModelD3D9_SkinIntoImage(frame, base, list, PositionCopy(mesh, l));
   const float* c = mesh->material->outlineColour;
   const auto byte = [](float v) {
     const float scaled = v * 255.0f;

@@ -6,6 +6,7 @@
 #include "library/model/RzModelMath3x4.h"
 #include "library/model/d3d9/RzModelD3D9_FixedParts.h"
 #include "library/model/d3d9/RzModelD3D9_FixedSkinning.h"
+#include "library/model/d3d9/RzModelD3D9_Layout.h"
 
 namespace RuZiv {
 
@@ -67,11 +68,10 @@ bool ColumnScaled(const Matrix3x4& m) {
 }  // namespace
 
 void ModelD3D9_SkinIntoImage(const ModelFrame* frame, const ModelBaseHandleData* base, ModelBaseTriangleList* list,
-                             const float* shapedPositions) {
+                             const void* positionCopy) {
   for (int i = 0; i < list->vertexCount; ++i) {
     Vector3 position = ModelD3D9_RestPosition(list, i);
-    if (shapedPositions != nullptr)
-      position = {shapedPositions[3 * i], shapedPositions[3 * i + 1], shapedPositions[3 * i + 2]};
+    if (positionCopy != nullptr) std::memcpy(&position, ModelD3D9_PositionIn(*list, positionCopy, i), sizeof position);
     const Vector3 normal = ModelD3D9_RestNormal(base, list, i);
     const Influences in = InfluencesOf(frame, list, i);
     if (in.count == 0) continue;

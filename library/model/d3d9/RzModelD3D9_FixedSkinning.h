@@ -7,11 +7,11 @@
 
 namespace RuZiv {
 
-// Positions (the shaped ones when given, three floats a vertex) and
-// normals of a skinned or free-bone list, blended by the bone matrices.
-// Normals are not normalised.
+// Positions (from the model's position copy of the list when given, else
+// the list's own records) and normals of a skinned or free-bone list,
+// blended by the bone matrices. Normals are not normalised.
 void ModelD3D9_SkinIntoImage(const ModelFrame* frame, const ModelBaseHandleData* base, ModelBaseTriangleList* list,
-                             const float* shapedPositions);
+                             const void* positionCopy);
 // 1 when a bone matrix the list uses (every one of the frame's table for
 // a free-bone list) has a column of squared length outside
 // [0.999, 1.001].

@@ -10,6 +10,8 @@
 #include "platform/directx/call_log.h"
 #include "platform/directx/com_ref.h"
 #include "platform/directx/d3d9/d3d9_gl_device.h"
+#include "platform/directx/d3d9/d3d9_recording_buffers.h"
+#include "platform/directx/d3d9/d3d9_recording_shaders.h"
 #include "platform/directx/d3d9/d3d9_swap_chain.h"
 #include "platform/opengl/context.h"
 #include "platform/win32/windows/display_settings.h"
@@ -360,11 +362,13 @@ class Device final : public win32::ComObject<IDirect3DDevice9Ex, IID_IDirect3DDe
   HRESULT CreateCubeTexture(UINT, UINT, DWORD, int, int, IDirect3DCubeTexture9** texture, void*) override {
     return NotMade(texture);
   }
-  HRESULT CreateVertexBuffer(UINT, DWORD, DWORD, int, IDirect3DVertexBuffer9** buffer, void*) override {
-    return NotMade(buffer);
+  HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, int pool, IDirect3DVertexBuffer9** buffer,
+                             void*) override {
+    return recording::MakeVertexBuffer(length, usage, fvf, pool, &record_, buffer);
   }
-  HRESULT CreateIndexBuffer(UINT, DWORD, int, int, IDirect3DIndexBuffer9** buffer, void*) override {
-    return NotMade(buffer);
+  HRESULT CreateIndexBuffer(UINT length, DWORD usage, int format, int pool, IDirect3DIndexBuffer9** buffer,
+                            void*) override {
+    return recording::MakeIndexBuffer(length, usage, format, pool, &record_, buffer);
   }
   HRESULT CreateRenderTarget(UINT, UINT, int, int, DWORD, BOOL, IDirect3DSurface9** surface, void*) override {
     return NotMade(surface);
@@ -387,8 +391,12 @@ class Device final : public win32::ComObject<IDirect3DDevice9Ex, IID_IDirect3DDe
   HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9*, IDirect3DVertexDeclaration9** declaration) override {
     return NotMade(declaration);
   }
-  HRESULT CreateVertexShader(const DWORD*, IDirect3DVertexShader9** shader) override { return NotMade(shader); }
-  HRESULT CreatePixelShader(const DWORD*, IDirect3DPixelShader9** shader) override { return NotMade(shader); }
+  HRESULT CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) override {
+    return recording::MakeVertexShader(function, shader);
+  }
+  HRESULT CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader) override {
+    return recording::MakePixelShader(function, shader);
+  }
   HRESULT UpdateSurface(IDirect3DSurface9*, const win32::RECT*, IDirect3DSurface9*, const win32::POINT*) override {
     return D3DERR_INVALIDCALL;
   }
@@ -435,7 +443,12 @@ class Device final : public win32::ComObject<IDirect3DDevice9Ex, IID_IDirect3DDe
     ++record_.scissorSets;
     return win32::S_OK;
   }
-  HRESULT DrawIndexedPrimitive(int, int, UINT, UINT, UINT, UINT) override { return win32::S_OK; }
+  HRESULT DrawIndexedPrimitive(int type, int baseVertex, UINT minIndex, UINT vertexCount, UINT startIndex,
+                               UINT primitiveCount) override {
+    directx::AppendToCallLog(record_.indexedDraws,
+                             IndexedDrawCall{type, baseVertex, minIndex, vertexCount, startIndex, primitiveCount});
+    return KeepPipeline("DrawIndexedPrimitive", nullptr, primitiveCount);
+  }
   HRESULT DrawPrimitiveUP(int type, UINT primitiveCount, const void* vertices, UINT stride) override {
     directx::AppendToCallLog(record_.draws, DrawCall{type, primitiveCount, vertices, stride});
     return KeepPipeline("DrawPrimitiveUP", vertices, primitiveCount);
@@ -698,6 +711,8 @@ void RestoreDeviceSwitches() {
     g_takenAwayFormats.clear();
   }
   g_failExDevices = false;
+  FailBufferCreations(-1);
+  MakeRecordingShaders(false);
   g_recordingDevices = false;
   g_capsProfile = CapsProfile::Current;
   g_reportedPixelShaderVersion = 0;

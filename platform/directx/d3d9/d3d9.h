@@ -764,6 +764,35 @@ struct DrawCall {
   UINT stride = 0;
 };
 
+// One vertex (index false) or index buffer a recording device made, with
+// its creation arguments (format: the vertex format code, or the index
+// format).
+struct BufferCreation {
+  const void* buffer = nullptr;
+  bool index = false;
+  UINT length = 0;
+  DWORD usage = 0;
+  DWORD format = 0;
+  int pool = 0;
+};
+// One Lock of a recording device's buffer, as asked (size 0: the rest).
+struct BufferLock {
+  const void* buffer = nullptr;
+  UINT offset = 0;
+  UINT size = 0;
+  DWORD flags = 0;
+};
+// One DrawIndexedPrimitive of a recording device (also in the pipeline
+// calls as "DrawIndexedPrimitive" with the primitive count).
+struct IndexedDrawCall {
+  int type = 0;
+  int baseVertex = 0;
+  UINT minIndex = 0;
+  UINT vertexCount = 0;
+  UINT startIndex = 0;
+  UINT primitiveCount = 0;
+};
+
 // What a recording device was sent.
 struct DeviceRecord {
   std::vector<TextureLock> textureLocks;
@@ -798,6 +827,10 @@ struct DeviceRecord {
   std::vector<ConstantCall> constantCalls;
   std::vector<PipelineCall> pipelineCalls;
   std::vector<DrawCall> draws;
+  std::vector<IndexedDrawCall> indexedDraws;
+  std::vector<BufferCreation> bufferCreations;
+  std::vector<BufferLock> bufferLocks;
+  int bufferUnlocks = 0;
   // Every SetTextureStageState (stage, type, value) and SetTexture (stage or
   // vertex sampler, texture) in call order.
   std::vector<std::vector<DWORD>> stageStateCalls;
@@ -844,6 +877,21 @@ void ReportPixelShaderVersion(DWORD version);
 void TakeAwayFormat(int format);
 // Tests: CreateDeviceEx fails, as on a system whose driver has no 9Ex.
 void FailExDevices(bool fail);
+// A recording device's buffers hold what was written through their locks:
+// their bytes (null for a null buffer), and how many are alive in the
+// process. Tests: the next `afterSuccesses` buffer creations of recording
+// devices succeed and the rest fail (negative: none fails).
+const std::uint8_t* RecordingBufferMemory(const IDirect3DVertexBuffer9* buffer);
+const std::uint8_t* RecordingBufferMemory(const IDirect3DIndexBuffer9* buffer);
+int RecordingBuffersAlive();
+void FailBufferCreations(int afterSuccesses);
+// Tests: recording devices make vertex and pixel shaders (else they refuse
+// them, as a device without programmable shaders would). The code a
+// recording device's shader was made from (`pixel`: a pixel shader), and
+// how many such shaders are alive in the process.
+void MakeRecordingShaders(bool make);
+const std::string* RecordingShaderCode(const void* shader, bool pixel);
+int RecordingShadersAlive();
 // Back to drawing devices with the current profile, every format offered
 // and 9Ex devices made.
 void RestoreDeviceSwitches();

@@ -256,6 +256,38 @@ TEST_F(DirectXTest, Direct3D9TexturesLockByPoolAndUpdateOnlyWhatWasLocked) {
 
 // A game can run on a recording device for hours: its logs keep the latest
 // calls, not every call since it was made.
+// A recording device refuses shaders until a test asks for them; then its
+// shaders keep the code they were made from, and the switch goes back with
+// the others.
+TEST_F(DirectXTest, Direct3D9RecordingDeviceMakesShadersOnlyWhenAsked) {
+  d3d9::IDirect3DDevice9* device = WindowedDevice9();
+  ASSERT_NE(device, nullptr);
+  const char code[] = "void main() {}";
+  const auto* function = reinterpret_cast<const d3d9::DWORD*>(code);
+  d3d9::IDirect3DVertexShader9* vertex = nullptr;
+  d3d9::IDirect3DPixelShader9* pixel = nullptr;
+  EXPECT_EQ(device->CreateVertexShader(function, &vertex), d3d9::D3DERR_NOTAVAILABLE);
+  EXPECT_EQ(vertex, nullptr);
+  const int alive = d3d9::RecordingShadersAlive();
+  d3d9::MakeRecordingShaders(true);
+  d3d9::IDirect3DPixelShader9* none = nullptr;
+  EXPECT_EQ(device->CreatePixelShader(nullptr, &none), d3d9::D3DERR_INVALIDCALL);
+  EXPECT_EQ(none, nullptr);
+  ASSERT_EQ(device->CreateVertexShader(function, &vertex), 0);
+  ASSERT_EQ(device->CreatePixelShader(function, &pixel), 0);
+  EXPECT_EQ(d3d9::RecordingShadersAlive(), alive + 2);
+  ASSERT_NE(d3d9::RecordingShaderCode(vertex, false), nullptr);
+  EXPECT_EQ(*d3d9::RecordingShaderCode(vertex, false), code);
+  EXPECT_EQ(*d3d9::RecordingShaderCode(pixel, true), code);
+  EXPECT_EQ(d3d9::RecordingShaderCode(nullptr, true), nullptr);
+  vertex->Release();
+  pixel->Release();
+  EXPECT_EQ(d3d9::RecordingShadersAlive(), alive);
+  d3d9::RestoreDeviceSwitches();
+  d3d9::UseRecordingDevices(true);
+  EXPECT_EQ(device->CreateVertexShader(function, &vertex), d3d9::D3DERR_NOTAVAILABLE);
+}
+
 TEST_F(DirectXTest, RecordingLogsKeepTheLatestCallsWithinABound) {
   d3d9::IDirect3DDevice9* device = WindowedDevice9();
   ASSERT_NE(device, nullptr);

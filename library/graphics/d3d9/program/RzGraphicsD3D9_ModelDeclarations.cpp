@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D9Calls.h"
 
 namespace RuZiv {
@@ -65,6 +66,13 @@ void Graphics_D3D9_ModelDeclarations_Create() {
         Graphics_D3D9_ModelDeclarationElements(tangent, skin, sets, elements);
         GraphicsApi_IDirect3DDevice9_CreateVertexDeclaration(elements, &g_D3D9ModelDeclarations[tangent][skin][sets]);
       }
+}
+
+int Graphics_D3D9_StateCache_SetVertexDeclarationByType(int tangentSpace, int skinning, int extraSets) {
+  if (tangentSpace < 0 || tangentSpace > 1 || skinning < 0 || skinning >= kD3D9ModelSkinnings || extraSets < 0 ||
+      extraSets >= kD3D9ModelExtraSets)
+    return -1;
+  return Graphics_D3D9_StateCache_SetVertexDeclaration(g_D3D9ModelDeclarations[tangentSpace][skinning][extraSets]);
 }
 
 }  // namespace RuZiv

@@ -19,6 +19,10 @@ int Graphics_D3D9_ModelDeclarationElements(int tangentSpace, int skinning, int e
 // [tangent space][skinning][extra sets], made with the standard ones.
 extern d3d9::IDirect3DVertexDeclaration9* g_D3D9ModelDeclarations[2][kD3D9ModelSkinnings][kD3D9ModelExtraSets];
 void Graphics_D3D9_ModelDeclarations_Create();
+// Sets the declaration of (tangent frame 0/1, skin class 0-2, coordinate
+// sets 0-8) through the state cache. -1 without a device or for values
+// outside those ranges.
+int Graphics_D3D9_StateCache_SetVertexDeclarationByType(int tangentSpace, int skinning, int extraSets);
 void Graphics_D3D9_ModelDeclarations_Release();
 
 }  // namespace RuZiv

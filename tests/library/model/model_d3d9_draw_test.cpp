@@ -1,0 +1,567 @@
+// Drawing the hand-built model on a Direct3D 9 recording device, read from
+// what reaches the device: per list the declaration of its digits, its
+// chunk's buffers, its matrices from c94 and one indexed draw with its
+// index range; copies drawn in batches of the repeat count; the one-list
+// filter in both passes; the outline pass of toon meshes; lists without a
+// device form going through the fixed-function path in between; and the
+// state a model draw begins with. The recording device makes the back
+// end's model shaders as stand-ins that keep their code, so the slot of
+// the table each list set is known.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/d3d9/program/RzGraphicsD3D9_ModelDeclarations.h"
+#include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderCode.h"
+#include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
+#include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
+#include "library/model/RzModelHardware.h"
+#include "library/model/RzModelSystem.h"
+#include "library/model/d3d9/RzModelD3D9_Buffers.h"
+#include "library/model/d3d9/RzModelD3D9_Draw.h"
+#include "tests/library/model/model_d3d9_device_fixture.h"
+
+namespace model_test {
+namespace {
+
+using namespace RuZiv;
+
+Matrix3x4 Numbered(float first) {
+  Matrix3x4 m{};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c) m.m[r][c] = first + static_cast<float>(4 * r + c);
+  return m;
+}
+
+// One indexed draw as the device got it.
+struct Indexed {
+  int baseVertex;
+  unsigned vertexCount;
+  unsigned startIndex;
+  unsigned primitives;
+  bool operator==(const Indexed&) const = default;
+};
+
+class ModelD3D9Draw : public ModelD3D9DeviceTest {
+ protected:
+  void SetUp() override {
+    ModelD3D9DeviceTest::SetUp();
+    savedSystem_ = g_ModelSystem;
+    std::memcpy(savedDeclarations_, g_D3D9ModelDeclarations, sizeof savedDeclarations_);
+    // Declarations the recording device would not make: distinct stand-in
+    // addresses, so the one set tells its (tangent, skin, sets).
+    for (int t = 0; t < 2; ++t)
+      for (int s = 0; s < 3; ++s)
+        for (int n = 0; n < 9; ++n)
+          g_D3D9ModelDeclarations[t][s][n] = reinterpret_cast<d3d9::IDirect3DVertexDeclaration9*>(&marks_[t][s][n]);
+    // Stand-ins for the default textures, so that nothing is made.
+    g_ModelSystem.whiteTexture = 0x7001;
+    g_ModelSystem.blackTexture = 0x7002;
+    g_ModelSystem.stepRampTexture = 0x7003;
+    g_ModelSystem.greyRampTexture = 0x7004;
+    d3d9::MakeRecordingShaders(true);
+    expandedHere_ = Graphics_D3D9_ShaderCode_BaseExpanded() == 0;
+    ASSERT_EQ(Graphics_D3D9_ShaderCode_ExpandBase(), 1);
+  }
+  void TearDown() override {
+    std::memcpy(g_D3D9ModelDeclarations, savedDeclarations_, sizeof savedDeclarations_);
+    const std::int32_t worldIsIdentity = g_ModelSystem.worldIsIdentity;
+    ModelD3D9DeviceTest::TearDown();
+    if (expandedHere_) Graphics_D3D9_ShaderCode_ReleaseBase();
+    g_ModelSystem.whiteTexture = savedSystem_.whiteTexture;
+    g_ModelSystem.blackTexture = savedSystem_.blackTexture;
+    g_ModelSystem.stepRampTexture = savedSystem_.stepRampTexture;
+    g_ModelSystem.greyRampTexture = savedSystem_.greyRampTexture;
+    g_ModelSystem.worldIsIdentity = worldIsIdentity;
+  }
+
+  // The back end has no model shader for normal-mapped materials (their
+  // lists take the fixed-function path): material 1 loses its normal map
+  // so that the four-bone list draws from its chunk.
+  static void DropNormalMap(ModelBaseHandleData* base) { base->materials[1].normalMapCount = 0; }
+
+  // A built base and one model: frame 0's bones point at skin matrices
+  // numbered 100, 200, ... so a register tells where it came from.
+  ModelHandleData* MakeDrawnModel(int copyDrawMode = 0, bool normalMap = false) {
+    const ObjectHandle base = MakeHandBase(copyDrawMode);
+    if (!normalMap) DropNormalMap(Base(base));
+    const ObjectHandle handle = MakeModel(base);
+    EXPECT_EQ(Model_Hardware_CreateBaseBuffers(base, 1, 0), 0);
+    ModelHandleData* model = Model(handle);
+    for (int b = 0; b < 8; ++b) {
+      skin_[b] = Numbered(100.0f * static_cast<float>(b + 1));
+      bones_[b] = &skin_[b];
+    }
+    model->skinMatrices = skin_;
+    model->frames[0].boneMatrices = bones_;
+    model->frames[0].world = Numbered(1.0f);
+    for (int m = 0; m < 3; ++m) {
+      ModelMesh& mesh = model->meshes[m];
+      for (float& c : mesh.material->diffuse) c = 1.0f;
+      mesh.material->blendParam = 255;
+      mesh.material->sphereMapTexture = -1;
+      mesh.effective.opacity = 1.0f;
+      mesh.blendModeOverride = -1;
+      mesh.blendParamOverride = -1;
+    }
+    return model;
+  }
+  // A mesh of all three lists: rigid quad, four-bone and eight-bone triangle.
+  static void SpanAllLists(ModelMesh& mesh) { mesh.base->triangleListCount = 3; }
+
+  // The indexed draws since the last look.
+  std::vector<Indexed> Draws() {
+    const d3d9::DeviceRecord sent = Sent();
+    std::vector<Indexed> out;
+    for (std::size_t i = drawsSeen_; i < sent.indexedDraws.size(); ++i) {
+      const d3d9::IndexedDrawCall& d = sent.indexedDraws[i];
+      EXPECT_EQ(d.type, d3d9::D3DPT_TRIANGLELIST);
+      EXPECT_EQ(d.minIndex, 0u);
+      out.push_back({d.baseVertex, d.vertexCount, d.startIndex, d.primitiveCount});
+    }
+    drawsSeen_ = sent.indexedDraws.size();
+    return out;
+  }
+  // The pipeline calls since the last look, as "method object" with the
+  // stand-in declarations and the base's buffers named.
+  std::vector<std::string> Pipeline(const ModelBaseHandleData* base) {
+    const d3d9::DeviceRecord sent = Sent();
+    std::vector<std::string> out;
+    for (std::size_t i = pipelineSeen_; i < sent.pipelineCalls.size(); ++i) {
+      const d3d9::PipelineCall& call = sent.pipelineCalls[i];
+      std::string name = call.method;
+      if (call.method == "SetVertexDeclaration") name += " " + DeclarationName(call.object);
+      if (call.method == "SetStreamSource") name += " " + BufferName(base, call.object) + " " + std::to_string(call.value);
+      if (call.method == "SetIndices") name += " " + BufferName(base, call.object);
+      if (call.method == "SetFVF") name += " " + std::to_string(call.value);
+      // Shader sets are read through VertexSlotsSet().
+      if (call.method == "SetVertexShader") vertexSlots_.push_back(VertexSlotOf(call.object));
+      if (call.method == "SetVertexShader" || call.method == "SetPixelShader") continue;
+      out.push_back(name);
+    }
+    pipelineSeen_ = sent.pipelineCalls.size();
+    return out;
+  }
+  void Forget() {
+    Draws();
+    Pipeline(nullptr);
+  }
+  std::string DeclarationName(const void* object) const {
+    for (int t = 0; t < 2; ++t)
+      for (int s = 0; s < 3; ++s)
+        for (int n = 0; n < 9; ++n)
+          if (object == &marks_[t][s][n])
+            return "t" + std::to_string(t) + "s" + std::to_string(s) + "n" + std::to_string(n);
+    return object == nullptr ? "none" : "other";
+  }
+  static std::string BufferName(const ModelBaseHandleData* base, const void* object) {
+    if (object == nullptr) return "none";
+    for (int l = 0; base != nullptr && l < base->triangleListCount; ++l) {
+      const ModelD3D9BufferChunk* chunk = base->triangleLists[l].d3d9Chunk;
+      if (chunk == nullptr) continue;
+      if (object == chunk->objects->vertexBuffer) return "vb" + std::to_string(l);
+      if (object == chunk->objects->indexBuffer) return "ib" + std::to_string(l);
+    }
+    return "other";
+  }
+  // Vertex register r as the device holds it.
+  Matrix3x4 Registers(int first) const {
+    const d3d9::DeviceRecord sent = Sent();
+    Matrix3x4 m{};
+    if (sent.constants[0].size() >= static_cast<std::size_t>(first + 3) * 16)
+      std::memcpy(m.m, sent.constants[0].data() + first * 16, 48);
+    return m;
+  }
+  static bool Same(const Matrix3x4& a, const Matrix3x4& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+  // The model code table's slot of a vertex shader the device made; -1
+  // for any other.
+  static int VertexSlotOf(const void* shader) {
+    const std::string* code = d3d9::RecordingShaderCode(shader, false);
+    for (int slot = 0; code != nullptr && slot < kD3D9ModelPixelSlotBase; ++slot) {
+      const D3D9ShaderCodeSlot& table = g_D3D9ModelShaderCode[slot];
+      if (table.code != nullptr &&
+          *code == std::string(reinterpret_cast<const char*>(table.code), static_cast<std::size_t>(table.size)))
+        return slot;
+    }
+    return -1;
+  }
+  // The vertex shader slots set since the last look (read with the
+  // pipeline).
+  std::vector<int> VertexSlotsSet(const ModelBaseHandleData* base) {
+    Pipeline(base);
+    std::vector<int> out;
+    out.swap(vertexSlots_);
+    return out;
+  }
+  // Fog on: the vertex index gets a fog digit, for which the table holds
+  // no code.
+  static void FogOn(bool on) {
+    g_D3D9StateCache.fogEnable = on ? 1 : 0;
+    g_D3D9StateCache.fogKind = on ? 3 : 0;
+  }
+
+  Matrix3x4 skin_[8];
+  Matrix3x4* bones_[8];
+
+ private:
+  ModelSystemState savedSystem_{};
+  d3d9::IDirect3DVertexDeclaration9* savedDeclarations_[2][3][9]{};
+  char marks_[2][3][9]{};
+  std::size_t drawsSeen_ = 0;
+  std::size_t pipelineSeen_ = 0;
+  std::vector<int> vertexSlots_;
+  bool expandedHere_ = false;
+};
+
+TEST_F(ModelD3D9Draw, EachListIsOneIndexedDrawFromItsChunkWithItsMatrices) {
+  ModelHandleData* model = MakeDrawnModel();
+  const ModelBaseHandleData* base = model->base;
+  ASSERT_EQ(Model_Hardware_DrawBegin(model), 0);
+  Forget();
+  VertexSlotsSet(base);
+  const int callsBefore = g_GraphicsState.frameDrawCalls;
+
+  // The rigid quad: no bone digits; its chunk's fixed-format buffers.
+  Model_Hardware_DrawMesh(&model->meshes[0], -1);
+  EXPECT_EQ(Pipeline(base), (std::vector<std::string>{"SetVertexDeclaration t0s0n2", "SetStreamSource vb0 96",
+                                                       "SetIndices ib0", "DrawIndexedPrimitive"}));
+  EXPECT_EQ(Draws(), (std::vector<Indexed>{{0, 4, 0, 2}}));
+  EXPECT_TRUE(Same(Registers(94), model->frames[0].world));
+  // The shader of the table's slot for no skin and no tangent frame.
+  EXPECT_EQ(VertexSlotsSet(base), std::vector<int>{Graphics_D3D9_ModelVertexShaderSlot(0)});
+
+  // The four-bone triangle: skin digit 1 (+320); its bone table's
+  // matrices from c94.
+  Model_Hardware_DrawMesh(&model->meshes[1], -1);
+  EXPECT_EQ(Pipeline(base), (std::vector<std::string>{"SetVertexDeclaration t0s1n2", "SetStreamSource vb1 84",
+                                                       "SetIndices ib1", "DrawIndexedPrimitive"}));
+  EXPECT_EQ(Draws(), (std::vector<Indexed>{{0, 3, 0, 1}}));
+  for (int j = 0; j < 4; ++j) EXPECT_TRUE(Same(Registers(94 + 3 * j), skin_[j])) << j;
+  EXPECT_EQ(VertexSlotsSet(base), std::vector<int>{Graphics_D3D9_ModelVertexShaderSlot(320)});
+
+  // The eight-bone triangle: skin digit 2 (+640), eight matrices.
+  Model_Hardware_DrawMesh(&model->meshes[2], -1);
+  EXPECT_EQ(Pipeline(base), (std::vector<std::string>{"SetVertexDeclaration t0s2n2", "SetStreamSource vb2 72",
+                                                       "SetIndices ib2", "DrawIndexedPrimitive"}));
+  EXPECT_EQ(Draws(), (std::vector<Indexed>{{0, 3, 0, 1}}));
+  for (int j = 0; j < 8; ++j) EXPECT_TRUE(Same(Registers(94 + 3 * j), skin_[j])) << j;
+  EXPECT_EQ(VertexSlotsSet(base), std::vector<int>{Graphics_D3D9_ModelVertexShaderSlot(640)});
+  EXPECT_EQ(g_GraphicsState.frameDrawCalls - callsBefore, 3);
+  EXPECT_EQ(Model_Hardware_DrawEnd(), 0);
+}
+
+// A list placed after another in its chunk draws from its own first vertex
+// and index; a model's own shape buffer is drawn from vertex 0.
+TEST_F(ModelD3D9Draw, TheBaseVertexIsTheListsOwnOrZeroFromAShapeBuffer) {
+  const ObjectHandle baseHandle = MakeHandBase();
+  ModelBaseHandleData* base = Base(baseHandle);
+  // The eight-bone list moves into the four-bone list's group.
+  base->triangleLists[2].vertexType = 1;
+  base->meshes[2].materialIndex = 1;
+  base->meshes[2].texCoordSetCount = 1;
+  DropNormalMap(base);
+  base->frames[0].shapeCount = 1;
+  base->meshes[0].hasShapes = 1;
+  const ObjectHandle handle = MakeModel(baseHandle);
+  ASSERT_EQ(Model_Hardware_CreateBaseBuffers(baseHandle, 1, 0), 0);
+  ModelHandleData* model = Model(handle);
+  for (int b = 0; b < 8; ++b) bones_[b] = &skin_[b];
+  model->frames[0].boneMatrices = bones_;
+  for (int m = 0; m < 3; ++m) {
+    for (float& c : model->meshes[m].material->diffuse) c = 1.0f;
+    model->meshes[m].effective.opacity = 1.0f;
+    model->meshes[m].blendModeOverride = -1;
+    model->meshes[m].blendParamOverride = -1;
+  }
+  ASSERT_EQ(base->triangleLists[2].d3d9Chunk, base->triangleLists[1].d3d9Chunk);
+  Forget();
+  Model_Hardware_DrawMesh(&model->meshes[2], -1);
+  EXPECT_EQ(Draws(), (std::vector<Indexed>{{3, 3, 3, 1}}));
+  Forget();
+  Model_Hardware_DrawMesh(&model->meshes[0], -1);
+  EXPECT_EQ(Pipeline(base).at(1), "SetStreamSource other 96");
+  EXPECT_EQ(Draws(), (std::vector<Indexed>{{0, 4, 0, 2}}));
+}
+
+// Ten copies of a list repeated four times: calls of 4, 4 and 2 copies,
+// each with its copies' matrices block after block from c94.
+TEST_F(ModelD3D9Draw, CopiesAreDrawnInBatchesOfTheRepeatCount) {
+  ModelHandleData* model = MakeDrawnModel(1);
+  ModelBaseHandleData* base = model->base;
+  ASSERT_EQ(Model_Hardware_ReleaseBaseBuffers(model->baseHandle), 0);
+  base->triangleLists[0].repeatCount = 4;
+  base->triangleLists[1].repeatCount = 4;
+  ASSERT_EQ(Model_Hardware_CreateBaseBuffers(model->baseHandle, 1, 0), 0);
+  // Blocks of 9: the frame's rigid matrix at 8, the skin matrices at 0-7.
+  base->matricesPerCopy = 9;
+  base->firstRigidCopySlot = 8;
+  std::vector<Matrix3x4> copies(90);
+  for (int i = 0; i < 90; ++i) copies[static_cast<std::size_t>(i)] = Numbered(1000.0f * static_cast<float>(i));
+  model->copyMatrices = copies.data();
+  model->copyCount = 10;
+  ASSERT_EQ(Model_Hardware_DrawBegin(model), 0);
+  Forget();
+  Model_Hardware_DrawMesh(&model->meshes[0], -1);
+  // The rigid quad reads bones in copy-draw mode: skin digit 1.
+  EXPECT_EQ(Pipeline(base).at(0), "SetVertexDeclaration t0s1n2");
+  EXPECT_EQ(Draws(), (std::vector<Indexed>{{0, 16, 0, 8}, {0, 16, 0, 8}, {0, 8, 0, 4}}));
+  // The last call held copies 8 and 9.
+  EXPECT_TRUE(Same(Registers(94), copies[8 * 9 + 8]));
+  EXPECT_TRUE(Same(Registers(97), copies[9 * 9 + 8]));
+
+  // The four-bone list shares the rigid list's group (both read four
+  // bones) and follows it in the chunk: after its 4 x 4 vertices and its
+  // 6 x 4 main and 3 x 4 outline indices.
+  Model_Hardware_DrawMesh(&model->meshes[1], -1);
+  EXPECT_EQ(Draws(), (std::vector<Indexed>{{16, 12, 36, 4}, {16, 12, 36, 4}, {16, 6, 36, 2}}));
+  // Copy 8's four bones, then copy 9's.
+  for (int c = 0; c < 2; ++c)
+    for (int j = 0; j < 4; ++j)
+      EXPECT_TRUE(Same(Registers(94 + 3 * (4 * c + j)), copies[static_cast<std::size_t>((8 + c) * 9 + j)]))
+          << c << " " << j;
+}
+
+// A toon mesh of all three lists: the filter picks list 2 alone in both
+// passes, -1 takes all; only the quad has outline indices. The outline
+// pass draws its indices with one coordinate set and the outline digits.
+TEST_F(ModelD3D9Draw, TheListFilterHoldsInBothPassesAndOnlyOutlinedListsGetAnOutline) {
+  ModelHandleData* model = MakeDrawnModel();
+  ModelMesh& mesh = model->meshes[0];
+  SpanAllLists(mesh);
+  mesh.material->base->type = 1;
+  mesh.material->outlineWidths[0] = 0.01f;
+  Forget();
+  Model_Hardware_DrawMesh(&mesh, -1);
+  EXPECT_EQ(Draws(), (std::vector<Indexed>{{0, 4, 0, 2}, {0, 3, 0, 1}, {0, 3, 0, 1}, {0, 4, 6, 1}}));
+  const std::vector<std::string> pipeline = Pipeline(model->base);
+  EXPECT_EQ(pipeline.at(pipeline.size() - 4), "SetVertexDeclaration t0s0n1");
+
+  Model_Hardware_DrawMesh(&mesh, 2);
+  EXPECT_EQ(Draws(), (std::vector<Indexed>{{0, 3, 0, 1}}));
+  Model_Hardware_DrawMesh(&mesh, 0);
+  EXPECT_EQ(Draws(), (std::vector<Indexed>{{0, 4, 0, 2}, {0, 4, 6, 1}}));
+
+  // Outline only: the other meshes draw nothing at all.
+  model->skipMainPass = 1;
+  Model_Hardware_DrawMesh(&mesh, -1);
+  EXPECT_EQ(Draws(), (std::vector<Indexed>{{0, 4, 6, 1}}));
+  Model_Hardware_DrawMesh(&model->meshes[1], -1);
+  EXPECT_TRUE(Draws().empty());
+  model->skipMainPass = 0;
+
+  // No outline: switched off, a standard material, or into a shadow map.
+  model->outlineOff = 1;
+  Model_Hardware_DrawMesh(&mesh, 0);
+  EXPECT_EQ(Draws(), (std::vector<Indexed>{{0, 4, 0, 2}}));
+  model->outlineOff = 0;
+  // Into a shadow map the main pass finds no model shader (the table has
+  // no shadow-map pass) and goes the fixed way; no outline follows.
+  g_GraphicsState.shadowMapDrawing = 1;
+  Model_Hardware_DrawMesh(&mesh, 0);
+  EXPECT_TRUE(Draws().empty());
+  g_GraphicsState.shadowMapDrawing = 0;
+  // Widths both zero: no outline, but the lighting switch is put back.
+  mesh.material->outlineWidths[0] = 0.0f;
+  g_D3D9StateCache.lighting = 0;
+  g_GraphicsState.lightingOff = 0;
+  Model_Hardware_DrawMesh(&mesh, 0);
+  EXPECT_EQ(Draws(), (std::vector<Indexed>{{0, 4, 0, 2}}));
+  EXPECT_EQ(g_D3D9StateCache.lighting, 1);
+}
+
+// A list without a complete chunk goes through the fixed-function path
+// (DrawIndexedPrimitiveUP from its vertex image, after a fixed format);
+// the lists before and after it keep the device path.
+TEST_F(ModelD3D9Draw, AListWithoutADeviceFormTakesTheFixedFunctionPathAlone) {
+  ModelHandleData* model = MakeDrawnModel();
+  ModelMesh& mesh = model->meshes[0];
+  SpanAllLists(mesh);
+  ModelD3D9DeviceObjects& objects = *model->base->triangleLists[1].d3d9Chunk->objects;
+  d3d9::IDirect3DVertexBuffer9* held = objects.vertexBuffer;
+  objects.vertexBuffer = nullptr;
+  Forget();
+  Model_Hardware_DrawMesh(&mesh, -1);
+  objects.vertexBuffer = held;
+  EXPECT_EQ(Draws(), (std::vector<Indexed>{{0, 4, 0, 2}, {0, 3, 0, 1}}));
+  std::vector<std::string> drawsInOrder;
+  for (const std::string& call : Pipeline(model->base))
+    if (call.rfind("Draw", 0) == 0 || call.rfind("SetFVF", 0) == 0) drawsInOrder.push_back(call);
+  ASSERT_GE(drawsInOrder.size(), 3u);
+  EXPECT_EQ(drawsInOrder.front(), "DrawIndexedPrimitive");
+  EXPECT_EQ(drawsInOrder[1].rfind("SetFVF", 0), 0u);
+  EXPECT_EQ(drawsInOrder.back(), "DrawIndexedPrimitive");
+}
+
+// Without the back end's shader for a list (the table has no fogged
+// variant), every list goes the fixed way; an invisible mesh sends nothing
+// at all.
+TEST_F(ModelD3D9Draw, NoShaderAndNoAlphaDrawNothingFromChunks) {
+  ModelHandleData* model = MakeDrawnModel();
+  FogOn(true);
+  Forget();
+  Model_Hardware_DrawMesh(&model->meshes[1], -1);
+  EXPECT_TRUE(Draws().empty());
+  FogOn(false);
+  Model_Hardware_DrawMesh(&model->meshes[1], -1);
+  EXPECT_EQ(Draws().size(), 1u);
+  // Nor for a normal-mapped material.
+  ModelHandleData* mapped = MakeDrawnModel(0, true);
+  Forget();
+  Model_Hardware_DrawMesh(&mapped->meshes[1], -1);
+  EXPECT_TRUE(Draws().empty());
+  Forget();
+  model->meshes[0].material->diffuse[3] = 1e-7f;
+  Model_Hardware_DrawMesh(&model->meshes[0], -1);
+  EXPECT_TRUE(Draws().empty());
+  EXPECT_TRUE(Pipeline(model->base).empty());
+}
+
+// A shape moves mesh vertex record 2 of the quad's and of the four-bone
+// triangle's mesh; drawn on a device without shaders (no model buffers)
+// both lists go the fixed way, and their vertex images carry the shaped
+// positions: the rigid one untransformed, the skinned one through its
+// bones (all the identity, so scaled by the vertex's weight sum).
+TEST_F(ModelD3D9Draw, AShapedMeshDrawnThroughTheFixedPathShowsItsShapes) {
+  TakeShadersAway();
+  const ObjectHandle handle = MakeHandBase();
+  ModelBaseHandleData* base = Base(handle);
+  const ModelShapeDelta delta{2, {3.0f, -2.0f, 1.0f}, {0, 0, 0}};
+  const ModelShapeMeshEntry entries[2] = {{0, 1, &delta}, {1, 1, &delta}};
+  ModelFrameShape shape{1, 0.5f, 2, entries};
+  base->frames[0].shapeCount = 1;
+  base->frames[0].shapes = &shape;
+  for (int m = 0; m < 2; ++m) {
+    base->meshes[m].hasShapes = 1;
+    base->meshes[m].vertexRecordCount = 4;
+  }
+  const ObjectHandle modelHandle = MakeModel(handle);
+  ModelHandleData* model = Model(modelHandle);
+  float working[2][4 * 6] = {};
+  struct Detach {
+    ModelHandleData* model;
+    ~Detach() {
+      for (int m = 0; m < 2; ++m) model->meshes[m].workingVertices = nullptr;
+    }
+  } detach{model};
+  for (int m = 0; m < 2; ++m) model->meshes[m].workingVertices = working[m];
+  for (int b = 0; b < 8; ++b) {
+    skin_[b] = Matrix3x4{};
+    for (int d = 0; d < 3; ++d) skin_[b].m[d][d] = 1.0f;
+    bones_[b] = &skin_[b];
+  }
+  model->frames[0].boneMatrices = bones_;
+  for (int m = 0; m < 2; ++m) {
+    ModelMesh& mesh = model->meshes[m];
+    for (float& c : mesh.material->diffuse) c = 1.0f;
+    mesh.material->blendParam = 255;
+    mesh.effective.opacity = 1.0f;
+    mesh.blendModeOverride = -1;
+    mesh.blendParamOverride = -1;
+  }
+  ASSERT_EQ(Model_Hardware_CreateBaseBuffers(handle, 1, 0), 0);
+  ASSERT_EQ(Model_Hardware_CreateModelBuffers(modelHandle, 0), 0);
+  ASSERT_EQ(model->triangleLists[0].deviceBuffer, nullptr);
+  model->shapesDirty = 1;
+  model->frames[0].shapeDirty = 1;
+  ASSERT_EQ(Model_Hardware_UpdateShapes(modelHandle), 0);
+  ASSERT_EQ(Model_Hardware_DrawBegin(model), 0);
+  for (int l = 0; l < 2; ++l) {
+    SCOPED_TRACE(l == 0 ? "rigid" : "four bones");
+    Model_Hardware_DrawMesh(&model->meshes[l], -1);
+    const ModelBaseTriangleList& list = base->triangleLists[l];
+    ASSERT_NE(list.d3d9SystemVertices, nullptr);
+    for (int i = 0; i < list.vertexCount; ++i) {
+      const int record = static_cast<int>(list.vertexIndices[i]);
+      const float* rest = geometry_.positions[geometry_.vertices[l][record].positionIndex];
+      float weights = 1.0f;
+      if (l == 1) {
+        weights = 0.0f;
+        for (float w : geometry_.skin4[i].weights) weights += w;
+      }
+      float drawn[3];
+      std::memcpy(drawn,
+                  static_cast<const std::uint8_t*>(list.d3d9SystemVertices) +
+                      static_cast<std::size_t>(i) * static_cast<std::size_t>(list.d3d9SystemVertexStride),
+                  sizeof drawn);
+      for (int a = 0; a < 3; ++a) {
+        const float shaped = rest[a] + (record == 2 ? 0.5f * delta.position[a] : 0.0f);
+        EXPECT_NEAR(drawn[a], shaped * weights, 1e-5f) << "vertex " << i << " axis " << a;
+      }
+    }
+  }
+  EXPECT_EQ(Model_Hardware_DrawEnd(), 0);
+}
+
+TEST_F(ModelD3D9Draw, DrawBeginSetsTheModelsStateAndMarksTheFrontEndsForResending) {
+  ModelHandleData* model = MakeDrawnModel();
+  model->depthEnable = 1;
+  model->depthWrite = 0;
+  model->depthFunction = 4;
+  model->wireframe = 1;
+  model->premultipliedAlpha = 1;
+  g_GraphicsState.rgbConstantF[0] = 0.25f;
+  g_GraphicsState.rgbConstantF[1] = 0.5f;
+  g_GraphicsState.rgbConstantF[2] = 1.0f;
+  g_GraphicsState.transforms3DSent = 1;
+  g_GraphicsState.worldSent = 1;
+  g_ModelSystem.worldIsIdentity = 1;
+  g_D3D9StateCache.filterMode = 1;
+  ASSERT_EQ(Model_Hardware_DrawBegin(model), 0);
+  EXPECT_EQ(g_D3D9ShaderConstantCache.activeMask, 5u);
+  EXPECT_EQ(g_ModelSystem.worldIsIdentity, 0);
+  EXPECT_EQ(g_GraphicsState.transforms3DSent, 0);
+  EXPECT_EQ(g_GraphicsState.worldSent, 0);
+  EXPECT_EQ(g_D3D9StateCache.filterMode, 3);
+  EXPECT_EQ(g_D3D9StateCache.depthEnable, 1);
+  EXPECT_EQ(g_D3D9StateCache.depthWriteEnable, 0);
+  EXPECT_EQ(g_D3D9StateCache.depthFunc, 4);
+  EXPECT_EQ(g_D3D9StateCache.shadeMode, 2);
+  EXPECT_EQ(g_D3D9StateCache.fillMode, 2);
+  const d3d9::DeviceRecord sent = Sent();
+  ASSERT_GE(sent.constants[3].size(), 23u * 16u);
+  float flag[4];
+  std::memcpy(flag, sent.constants[3].data() + 22 * 16, 16);
+  EXPECT_EQ(flag[0], 1.0f);
+  EXPECT_EQ(flag[1], 0.25f);
+  EXPECT_EQ(flag[2], 0.5f);
+  EXPECT_EQ(flag[3], 1.0f);
+  EXPECT_EQ(sent.beginScenes, 1);
+}
+
+// Width 1 projecting to 0.5 pixel with dot width 2 becomes 4; with no dot
+// width the 1.125 default gives 2.25; a span of nothing multiplies by 1e7.
+TEST_F(ModelD3D9Draw, TheOutlineIsNeverThinnerOnScreenThanItsDotWidth) {
+  ModelFrame frame{};
+  ModelMaterial material{};
+  auto identity = [](Matrix4D* m) {
+    *m = Matrix4D{};
+    for (int i = 0; i < 4; ++i) m->m[5 * i] = 1.0;
+  };
+  struct Case {
+    float width, dot;
+    double pixelsPerUnit;
+    float expected;
+  } cases[] = {{1.0f, 2.0f, 0.5, 4.0f},
+               {1.0f, 0.0f, 0.5, 2.25f},
+               {1.0f, 0.0f, 2.0, 1.0f},
+               {0.01f, 0.0f, 1e-7, 0.01f * 10000000.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pixelsPerUnit);
+    identity(&g_GraphicsState.world);
+    identity(&g_GraphicsState.view);
+    identity(&g_GraphicsState.projection);
+    identity(&g_GraphicsState.viewport);
+    g_GraphicsState.viewport.m[0] = c.pixelsPerUnit;
+    g_GraphicsState.productsUpToDate = 0;
+    material.outlineWidths[0] = c.width;
+    material.outlineWidths[1] = c.dot;
+    EXPECT_NEAR(ModelD3D9_OutlineWidth(&frame, &material), c.expected, c.expected * 1e-5);
+  }
+}
+
+}  // namespace
+}  // namespace model_test
