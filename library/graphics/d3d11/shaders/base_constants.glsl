@@ -1,5 +1,8 @@
-// The vertex constants of 3D drawing (vs_cb1): the viewport, projection,
-// view and world matrices, the model scalar and the colour switches.
+// The vertex constants the 2D and 3D vertex shaders read (vs_cb1): the
+// viewport, projection, view and world matrices, the model scalar and the
+// colour switches.
+// Matrices are kept as their columns, one register each (a row vector
+// times the matrix is one dot product per register).
 layout(std140) uniform vs_cb1 {
   vec4 viewportMatrix[4];
   vec4 projection[4];
