@@ -24,6 +24,7 @@
 #include "library/graphics/screen/RzGraphicsCapture.h"
 #include "library/image/base/RzBaseImage.h"
 #include "platform/directx/availability.h"
+#include "tests/library/graphics/draw_paths_compare.h"
 
 namespace graphics_test {
 
@@ -70,40 +71,12 @@ inline int DeviceWeight(Border b, int v) {
 // `blend` is set.
 template <typename Level>
 RuZiv::ObjectHandle MakeGreyGraph(bool blend, Level level) {
-  using namespace RuZiv;
-  BaseImage image{};
-  EXPECT_EQ(BaseImage_CreateARGB8(kSide, kSide, &image), 0);
-  for (int y = 0; y < kSide; ++y)
-    for (int x = 0; x < kSide; ++x) {
-      const std::uint32_t v = level(x, y);
-      const std::uint32_t c = 0xFF000000u | v << 16 | v << 8 | v;
-      std::memcpy(image.pixels + y * image.pitch + x * 4, &c, 4);
-    }
-  GraphCreateParams params;
-  Graphics_GraphCreateParams_Init(&params, 32, 0, 0);
-  params.blendGraph = blend ? 1 : 0;
-  const ObjectHandle graph = Graphics_Graph_MakeEmpty(&params, kSide, kSide, 0, 0, 0, 0, 0);
+  const RuZiv::ObjectHandle graph = MakeGraphOf(kSide, kSide, blend, [&](int x, int y) {
+    const std::uint32_t v = level(x, y);
+    return 0xFF000000u | v << 16 | v << 8 | v;
+  });
   EXPECT_GT(graph, 0);
-  EXPECT_EQ(Graphics_Graph_TransferBaseImage(&image, nullptr, 0, 0, graph, 0, 0), 0);
-  BaseImage_Release(&image);
   return graph;
-}
-
-// The red byte of every pixel of a 16 x 16 target.
-inline std::vector<int> TargetReds(RuZiv::ObjectHandle target) {
-  using namespace RuZiv;
-  std::vector<int> out;
-  const win32::RECT rect{0, 0, kSide, kSide};
-  BaseImage image{};
-  if (Graphics_DrawTarget_LockRead(&rect, &image, target, 0, 0, 0, 0) < 0) return out;
-  for (int y = 0; y < kSide; ++y)
-    for (int x = 0; x < kSide; ++x) {
-      int r = 0, g = 0, b = 0;
-      BaseImage_GetPixel(&image, x, y, &r, &g, &b, nullptr);
-      out.push_back(r);
-    }
-  Graphics_DrawTarget_Unlock();
-  return out;
 }
 
 // The red bytes of each border's draw, rule value order, on the path `api`
@@ -111,12 +84,7 @@ inline std::vector<int> TargetReds(RuZiv::ObjectHandle target) {
 inline std::vector<std::vector<int>> DrawBorders(int api, const std::vector<Border>& borders) {
   using namespace RuZiv;
   std::vector<std::vector<int>> out;
-  directx::SetAvailable(directx::Interface::Direct3D11, api == kGraphicsApiD3D11);
-  directx::SetAvailable(directx::Interface::Direct3D9, api == kGraphicsApiD3D9);
-  BaseImage_Initialize();
-  Graphics_Screen_SetSize(256, 256);
-  g_GraphicsScreen.colorBits = 32;
-  g_GraphicsScreen.noVSyncWait = 1;
+  PrepareGraphicsStart(api);
   EXPECT_EQ(Graphics_Initialize(), 0);
   EXPECT_EQ(g_GraphicsHardware.activeApi, api);
   const ObjectHandle white = MakeGreyGraph(false, [](int, int) { return 255u; });
@@ -132,7 +100,7 @@ inline std::vector<std::vector<int>> DrawBorders(int api, const std::vector<Bord
     Graphics_DrawState_SetBlend(kBlendAlpha, 255);
     EXPECT_EQ(Graphics_Graph_DrawWithBlendGraph(0, 0, white, 0, rule, b.position, b.range), 0);
     g_SystemWin.started = 0;
-    out.push_back(TargetReds(target));
+    out.push_back(ReadTargetReds(target, kSide));
   }
   Graphics_DrawState_SetBlend(kBlendNone, 255);
   Graphics_Terminate();

@@ -31,6 +31,7 @@
 #include "platform/directx/availability.h"
 #include "tests/library/graphics/blend_graph_draws.h"
 #include "tests/library/graphics/d3d11/d3d11_start_fixture.h"
+#include "tests/library/graphics/draw_paths_compare.h"
 
 namespace graphics_test {
 namespace {
@@ -74,12 +75,7 @@ class BlendPositionPathsTest : public D3D11StartTest, public ::testing::WithPara
 
   void Check(const std::vector<PositionCase>& cases) {
     const GraphicsHardwareApi api = GetParam();
-    directx::SetAvailable(directx::Interface::Direct3D11, api == kGraphicsApiD3D11);
-    directx::SetAvailable(directx::Interface::Direct3D9, api == kGraphicsApiD3D9);
-    BaseImage_Initialize();
-    Graphics_Screen_SetSize(256, 256);
-    g_GraphicsScreen.colorBits = 32;
-    g_GraphicsScreen.noVSyncWait = 1;
+    PrepareGraphicsStart(api);
     ASSERT_EQ(Graphics_Initialize(), 0);
     ASSERT_EQ(g_GraphicsHardware.activeApi, api);
     const ObjectHandle white = WhiteGraph();
@@ -110,7 +106,7 @@ class BlendPositionPathsTest : public D3D11StartTest, public ::testing::WithPara
       g.blendGraphX = g.blendGraphY = 0;
       g_SystemWin.started = 0;
 
-      const std::vector<int> reds = Reds(target);
+      const std::vector<int> reds = ReadTargetReds(target, kCanvas);
       ASSERT_EQ(reds.size(), static_cast<std::size_t>(kCanvas * kCanvas));
       int equal = 0, near = 0, beyond = 0;
       std::string first;
@@ -139,33 +135,7 @@ class BlendPositionPathsTest : public D3D11StartTest, public ::testing::WithPara
 
  private:
   static ObjectHandle WhiteGraph() {
-    BaseImage image{};
-    EXPECT_EQ(BaseImage_CreateARGB8(kWhiteSide, kWhiteSide, &image), 0);
-    for (int y = 0; y < kWhiteSide; ++y)
-      for (int x = 0; x < kWhiteSide; ++x) {
-        const std::uint32_t c = 0xFFFFFFFFu;
-        std::memcpy(image.pixels + y * image.pitch + x * 4, &c, 4);
-      }
-    GraphCreateParams params;
-    Graphics_GraphCreateParams_Init(&params, 32, 0, 0);
-    const ObjectHandle graph = Graphics_Graph_MakeEmpty(&params, kWhiteSide, kWhiteSide, 0, 0, 0, 0, 0);
-    EXPECT_EQ(Graphics_Graph_TransferBaseImage(&image, nullptr, 0, 0, graph, 0, 0), 0);
-    BaseImage_Release(&image);
-    return graph;
-  }
-  static std::vector<int> Reds(ObjectHandle target) {
-    std::vector<int> out;
-    const win32::RECT rect{0, 0, kCanvas, kCanvas};
-    BaseImage image{};
-    if (Graphics_DrawTarget_LockRead(&rect, &image, target, 0, 0, 0, 0) < 0) return out;
-    for (int y = 0; y < kCanvas; ++y)
-      for (int x = 0; x < kCanvas; ++x) {
-        int r = 0, g = 0, b = 0;
-        BaseImage_GetPixel(&image, x, y, &r, &g, &b, nullptr);
-        out.push_back(r);
-      }
-    Graphics_DrawTarget_Unlock();
-    return out;
+    return MakeGraphOf(kWhiteSide, kWhiteSide, false, [](int, int) { return 0xFFFFFFFFu; });
   }
 };
 

@@ -44,6 +44,7 @@
 #include "library/movie/theora/RzTheoraDecoder.h"
 #include "platform/directx/d3d9/d3d9.h"
 #include "platform/directx/d3d9/d3d9_fixed_states.h"
+#include "tests/library/graphics/d3d9/d3d9_start_fixture.h"
 #include "tests/library/graphics/graphics_fixture.h"
 
 namespace graphics_test {
@@ -399,24 +400,9 @@ constexpr int kScreenHeight = 48;
 
 // The Direct3D 9 back end on the OpenGL device (llvmpipe) under the
 // started front end, so that built operations show what they did.
-class Direct3D9DispatchTest : public GraphicsTest {
+class Direct3D9DispatchTest : public D3D9StartedTest {
  protected:
-  Direct3D9DispatchTest() {
-    BaseImage_Initialize();
-    d3d9::UseRecordingDevices(false);
-    directx::SetAvailable(directx::Interface::Direct3D11, false);
-    directx::SetAvailable(directx::Interface::Direct3D9, true);
-    Graphics_Hardware_SelectApi(1);
-    Graphics_Screen_SetSize(kScreenWidth, kScreenHeight);
-    g_GraphicsScreen.colorBits = 32;
-    g_GraphicsScreen.noVSyncWait = 1;
-    EXPECT_EQ(Graphics_Initialize(), 0);
-    EXPECT_EQ(g_GraphicsHardware.activeApi, kGraphicsApiD3D9) << d3d9::LastDeviceFailure();
-  }
-  ~Direct3D9DispatchTest() override {
-    Graphics_Terminate();
-    BaseImage_Terminate();
-  }
+  Direct3D9DispatchTest() : D3D9StartedTest(kScreenWidth, kScreenHeight) {}
   static ObjectHandle RenderTarget(int width, int height) {
     GraphCreateParams params;
     Graphics_GraphCreateParams_InitRenderTarget(&params, 32, 1);

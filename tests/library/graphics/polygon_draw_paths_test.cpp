@@ -42,13 +42,6 @@ constexpr int kTarget = 96;
 constexpr int kGraphWidth = 24;
 constexpr int kGraphHeight = 16;
 
-struct Blend {
-  const char* name;
-  int mode;
-  int param;
-};
-const Blend kBlends[] = {{"opaque", kBlendNone, 255}, {"half alpha", kBlendAlpha, 128}};
-
 // One vertex layout of a box: corners top-left, top-right, bottom-left,
 // bottom-right (a strip), each at its whole pixel edge moved by `shift`,
 // with the graph's first tile's texture corners (none for no graph).
@@ -98,12 +91,7 @@ class PolygonDrawPathsTest : public D3D11StartTest, public ::testing::WithParamI
   // each case's own software calls.
   std::vector<Picture> DrawAll(GraphicsHardwareApi api, const std::vector<PolygonCase>& cases) {
     std::vector<Picture> out;
-    directx::SetAvailable(directx::Interface::Direct3D11, api == kGraphicsApiD3D11);
-    directx::SetAvailable(directx::Interface::Direct3D9, api == kGraphicsApiD3D9);
-    BaseImage_Initialize();
-    Graphics_Screen_SetSize(256, 256);
-    g_GraphicsScreen.colorBits = 32;
-    g_GraphicsScreen.noVSyncWait = 1;
+    PrepareGraphicsStart(api);
     EXPECT_EQ(Graphics_Initialize(), 0);
     EXPECT_EQ(g_GraphicsHardware.activeApi, api);
     const ObjectHandle graph = MakePatternGraph(kGraphWidth, kGraphHeight);
@@ -121,7 +109,7 @@ class PolygonDrawPathsTest : public D3D11StartTest, public ::testing::WithParamI
         Graphics_DrawState_SetBlend(kBlendNone, 255);
         Graphics_DrawState_SetTint(255, 255, 255);
         g_SystemWin.started = 0;
-        out.push_back(Pixels(target));
+        out.push_back(ReadTargetPicture(target, kTarget));
       }
     }
     Graphics_Terminate();
@@ -132,41 +120,16 @@ class PolygonDrawPathsTest : public D3D11StartTest, public ::testing::WithParamI
   void CompareWithSoftware(const std::vector<PolygonCase>& cases) {
     const std::vector<Picture> software = DrawAll(kGraphicsApiSoftware, cases);
     const std::vector<Picture> device = DrawAll(GetParam(), cases);
-    ASSERT_EQ(software.size(), cases.size() * std::size(kBlends));
-    ASSERT_EQ(device.size(), software.size());
     const bool d3d9 = GetParam() == kGraphicsApiD3D9;
-    PrintDifferenceHeader(d3d9 ? "polygon draw (software / Direct3D 9)" : "polygon draw (software / Direct3D 11)");
-    for (std::size_t b = 0; b < std::size(kBlends); ++b) {
-      for (std::size_t i = 0; i < cases.size(); ++i) {
-        const std::size_t k = b * cases.size() + i;
-        SCOPED_TRACE(std::string(cases[i].name) + ", " + kBlends[b].name);
-        ASSERT_EQ(software[k].size(), static_cast<std::size_t>(kTarget * kTarget));
-        ASSERT_EQ(device[k].size(), software[k].size());
-        const PathDifference d = ComparePictures(software[k], device[k], kTarget);
-        PrintDifferenceRow(cases[i].name, kBlends[b].name, d);
-        EXPECT_LE(d.beyond, d3d9 ? cases[i].beyondD3D9 : cases[i].beyondD3D11);
-        // Something was drawn: the cases cover at least a whole box.
-        EXPECT_GT(d.equal + d.near, kTarget * kTarget / 2);
-      }
-    }
+    CompareCasePictures(d3d9 ? "polygon draw (software / Direct3D 9)" : "polygon draw (software / Direct3D 11)", cases,
+                        software, device, kTarget, [&](std::size_t, std::size_t i, const PathDifference& d) {
+                          EXPECT_LE(d.beyond, d3d9 ? cases[i].beyondD3D9 : cases[i].beyondD3D11);
+                          // Something was drawn: the cases cover at least a whole box.
+                          EXPECT_GT(d.equal + d.near, kTarget * kTarget / 2);
+                        });
   }
 
  private:
-  static Picture Pixels(ObjectHandle target) {
-    Picture out;
-    const win32::RECT rect{0, 0, kTarget, kTarget};
-    BaseImage image{};
-    if (Graphics_DrawTarget_LockRead(&rect, &image, target, 0, 0, 0, 0) < 0) return out;
-    for (int y = 0; y < kTarget; ++y)
-      for (int x = 0; x < kTarget; ++x) {
-        int r = 0, g = 0, b = 0;
-        BaseImage_GetPixel(&image, x, y, &r, &g, &b, nullptr);
-        out.push_back(static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 |
-                      static_cast<std::uint32_t>(b));
-      }
-    Graphics_DrawTarget_Unlock();
-    return out;
-  }
 };
 
 int SoftBox(ObjectHandle) { return Graphics_Prim_FillBox(10, 12, 60, 40, Orange()); }

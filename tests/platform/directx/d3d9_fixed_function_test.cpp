@@ -12,6 +12,7 @@
 #include "platform/directx/d3d9/d3d9_blend.h"
 #include "tests/platform/directx/d3d9_fixed_fixture.h"
 #include "tests/platform/directx/d3d9_stage_programs.h"
+#include "tests/platform/directx/seeded_texels.h"
 
 namespace d3d9_test {
 namespace {
@@ -27,16 +28,9 @@ struct QuadColours {
 };
 constexpr QuadColours kQuads[2] = {{0x80C04020u, 0x40FF8000u}, {0xFF3399CCu, 0xC0123456u}};
 
+// Seeded texels with white and fully clear ones among them too.
 std::vector<std::uint32_t> Pattern(unsigned count, std::uint32_t seed) {
-  std::vector<std::uint32_t> texels(count);
-  std::uint32_t x = seed;
-  for (std::uint32_t& t : texels) {
-    x = x * 1664525u + 1013904223u;
-    t = x ^ (x >> 13);
-  }
-  // Fully transparent and fully opaque texels among them.
-  texels[0] &= 0x00FFFFFFu;
-  texels[1] |= 0xFF000000u;
+  std::vector<std::uint32_t> texels = SeededTexels(count, seed);
   texels[2] = 0xFFFFFFFFu;
   texels[3] = 0x00000000u;
   return texels;

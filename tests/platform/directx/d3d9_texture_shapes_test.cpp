@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,24 +79,26 @@ struct PositionVertex {
   float x, y, z;
 };
 
-class D3D9Cube : public D3D9Drawing {
+// Draws a quad over a `width` x 4 target, each pixel through the direction
+// vertex shader and `pixelShaderCode` sampling `texture` on `stage` (sampled as
+// `setSampling` sets), and reads the target back.
+class D3D9TextureSampling : public D3D9Drawing {
  protected:
-  // Every face sampled at every texel centre into a 24 x 4 target.
-  std::vector<std::uint32_t> SampleEveryTexel(IDirect3DCubeTexture9* cube) {
+  std::vector<std::uint32_t> SampleAcross(UINT width, const char* pixelShaderCode, DWORD stage,
+                                          IDirect3DBaseTexture9* texture, const std::function<void()>& setSampling) {
     IDirect3DSurface9* target = nullptr;
-    EXPECT_EQ(device_->CreateRenderTarget(kEdge * kFaces, kEdge, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, 0,
-                                          &target, nullptr),
+    EXPECT_EQ(device_->CreateRenderTarget(width, kEdge, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, 0, &target, nullptr),
               0);
     if (target == nullptr) return {};
     Keep(target);
     IDirect3DVertexShader9* vertexShader = nullptr;
     IDirect3DPixelShader9* pixelShader = nullptr;
     EXPECT_EQ(device_->CreateVertexShader(reinterpret_cast<const DWORD*>(kDirectionVertexShader), &vertexShader), 0);
-    EXPECT_EQ(device_->CreatePixelShader(reinterpret_cast<const DWORD*>(kCubeSampleShader), &pixelShader), 0);
+    EXPECT_EQ(device_->CreatePixelShader(reinterpret_cast<const DWORD*>(pixelShaderCode), &pixelShader), 0);
     if (vertexShader == nullptr || pixelShader == nullptr) return {};
     Keep(vertexShader);
     Keep(pixelShader);
-    const float toClip[4] = {2.0f / (kEdge * kFaces), -2.0f / kEdge, -1, 1};
+    const float toClip[4] = {2.0f / static_cast<float>(width), -2.0f / kEdge, -1, 1};
     device_->SetVertexShaderConstantF(0, toClip, 1);
     IDirect3DVertexDeclaration9* declaration = nullptr;
     const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
@@ -107,17 +110,25 @@ class D3D9Cube : public D3D9Drawing {
     device_->SetVertexDeclaration(declaration);
     device_->SetVertexShader(vertexShader);
     device_->SetPixelShader(pixelShader);
-    device_->SetTexture(0, cube);
-    PointSampling();
+    device_->SetTexture(stage, texture);
+    setSampling();
     EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1, 0), 0);
-    const float right = kEdge * kFaces - 0.5f;
+    const float right = static_cast<float>(width) - 0.5f;
     const float bottom = kEdge - 0.5f;
     const PositionVertex strip[] = {{-0.5f, -0.5f, 0}, {right, -0.5f, 0}, {-0.5f, bottom, 0}, {right, bottom, 0}};
     EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof(PositionVertex)), 0);
     device_->SetVertexShader(nullptr);
     device_->SetPixelShader(nullptr);
-    device_->SetTexture(0, nullptr);
+    device_->SetTexture(stage, nullptr);
     return ReadBack(target);
+  }
+};
+
+class D3D9Cube : public D3D9TextureSampling {
+ protected:
+  // Every face sampled at every texel centre into a 24 x 4 target.
+  std::vector<std::uint32_t> SampleEveryTexel(IDirect3DCubeTexture9* cube) {
+    return SampleAcross(kEdge * kFaces, kCubeSampleShader, 0, cube, [this] { PointSampling(); });
   }
 
   static std::vector<std::uint32_t> EveryTexel() {
@@ -243,41 +254,12 @@ void FillBox(const D3DLOCKED_BOX& locked, const D3DBOX& box, Texel texel) {
   }
 }
 
-class D3D9Volume : public D3D9Drawing {
+class D3D9Volume : public D3D9TextureSampling {
  protected:
   std::vector<std::uint32_t> SampleEveryTexel(IDirect3DVolumeTexture9* volume) {
-    IDirect3DSurface9* target = nullptr;
-    EXPECT_EQ(device_->CreateRenderTarget(16, kEdge, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, 0, &target, nullptr), 0);
-    if (target == nullptr) return {};
-    Keep(target);
-    IDirect3DVertexShader9* vertexShader = nullptr;
-    IDirect3DPixelShader9* pixelShader = nullptr;
-    EXPECT_EQ(device_->CreateVertexShader(reinterpret_cast<const DWORD*>(kDirectionVertexShader), &vertexShader), 0);
-    EXPECT_EQ(device_->CreatePixelShader(reinterpret_cast<const DWORD*>(kVolumeSampleShader), &pixelShader), 0);
-    if (vertexShader == nullptr || pixelShader == nullptr) return {};
-    Keep(vertexShader);
-    Keep(pixelShader);
-    const float toClip[4] = {2.0f / 16, -2.0f / kEdge, -1, 1};
-    device_->SetVertexShaderConstantF(0, toClip, 1);
-    IDirect3DVertexDeclaration9* declaration = nullptr;
-    const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
-                                          {0xFF, 0, D3DDECLTYPE_UNUSED, 0, 0, 0}};
-    EXPECT_EQ(device_->CreateVertexDeclaration(elements, &declaration), 0);
-    Keep(declaration);
-    device_->SetRenderTarget(0, target);
-    device_->SetRenderState(d3d9::D3DRS_ZENABLE, 0);
-    device_->SetVertexDeclaration(declaration);
-    device_->SetVertexShader(vertexShader);
-    device_->SetPixelShader(pixelShader);
-    device_->SetTexture(6, volume);
-    for (DWORD type : {D3DSAMP_MAGFILTER, D3DSAMP_MINFILTER}) device_->SetSamplerState(6, type, D3DTEXF_POINT);
-    EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1, 0), 0);
-    const PositionVertex strip[] = {{-0.5f, -0.5f, 0}, {15.5f, -0.5f, 0}, {-0.5f, kEdge - 0.5f, 0}, {15.5f, kEdge - 0.5f, 0}};
-    EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof(PositionVertex)), 0);
-    device_->SetVertexShader(nullptr);
-    device_->SetPixelShader(nullptr);
-    device_->SetTexture(6, nullptr);
-    return ReadBack(target);
+    return SampleAcross(16, kVolumeSampleShader, 6, volume, [this] {
+      for (DWORD type : {D3DSAMP_MAGFILTER, D3DSAMP_MINFILTER}) device_->SetSamplerState(6, type, D3DTEXF_POINT);
+    });
   }
 
   // The 16 x 4 image of `texel` over the 4 x 4 x 4 volume.

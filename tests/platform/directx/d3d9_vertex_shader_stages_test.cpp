@@ -11,6 +11,7 @@
 
 #include "tests/platform/directx/d3d9_fixture.h"
 #include "tests/platform/directx/d3d9_stage_reference.h"
+#include "tests/platform/directx/seeded_texels.h"
 
 namespace d3d9_test {
 namespace {
@@ -66,17 +67,7 @@ const char kCoordinatesOnlyShader[] =
     "  ff_tex0 = vec4(TEXCOORD0, 0.0, 1.0);\n"
     "}\n";
 
-std::vector<std::uint32_t> Texels(std::uint32_t seed) {
-  std::vector<std::uint32_t> texels(kSide * kSide);
-  std::uint32_t x = seed;
-  for (std::uint32_t& t : texels) {
-    x = x * 1664525u + 1013904223u;
-    t = x ^ (x >> 13);
-  }
-  texels[0] &= 0x00FFFFFFu;
-  texels[1] |= 0xFF000000u;
-  return texels;
-}
+std::vector<std::uint32_t> Texels(std::uint32_t seed) { return SeededTexels(kSide * kSide, seed); }
 
 StageEntry Stage(int colorOp, int colorArg1, int colorArg2, int alphaOp, int alphaArg1, int alphaArg2) {
   StageEntry s;

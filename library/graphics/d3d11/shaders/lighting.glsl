@@ -1,7 +1,7 @@
 // Fixed-function lighting of one point, in view space (the eye at the
 // origin), shared by the 3D vertex shaders (per vertex, up to three lights)
-// and the six-light pixel shaders (per pixel). The stage defines
-// LightRow(light, row) first: each light is seven rows of the common
+// and the six-light pixel shaders (per pixel). The stage includes
+// common_constants.glsl first: each light is seven rows of that common
 // constant buffer (kind; position and range squared; direction and falloff;
 // diffuse and the outer cone's half-angle cosine; specular and the spot
 // factor; ambient times the material's; attenuation 0, 1, 2).
@@ -9,6 +9,8 @@
 // The light kinds of a variant come from its combination number: every
 // non-increasing sequence of kinds (0 none, 1 point, 2 spot, 3
 // directional), numbered with the first kind outermost.
+vec4 LightRow(int light, int row) { return shared.lightRows[light * 7 + row]; }
+
 const int kThreeLightKinds[60] = int[60](
     0, 0, 0, 1, 0, 0, 1, 1, 0, 1, 1, 1, 2, 0, 0, 2, 1, 0,
     2, 1, 1, 2, 2, 0, 2, 2, 1, 2, 2, 2, 3, 0, 0, 3, 1, 0,

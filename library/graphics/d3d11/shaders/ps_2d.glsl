@@ -71,21 +71,12 @@ in vec4 v_diffuse;
 #if THREE_D
 in vec4 v_specular;
 in float v_fog;
-layout(std140) uniform ps_cb0 {
-  vec4 lightRows[42];
-  vec4 materialDiffuse;
-  vec4 materialSpecular;
-  vec4 ambientTerm;
-  vec4 materialPower;
-  vec4 fogParam;
-  // The fog colour, r, g, b and 1.
-  vec4 fogColour;
-} shared;
+#define COMMON_BLOCK ps_cb0
+#include "common_constants.glsl"
 #endif
 #if SIX_LIGHTS
 in vec3 v_viewPosition;
 in vec3 v_viewNormal;
-vec4 LightRow(int light, int row) { return shared.lightRows[light * 7 + row]; }
 #include "lighting.glsl"
 #endif
 #if GROUP >= 0

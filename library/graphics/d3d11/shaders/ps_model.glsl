@@ -24,15 +24,8 @@
 #endif
 uniform sampler2D t0;
 
-layout(std140) uniform ps_cb0 {
-  vec4 lightRows[42];
-  vec4 materialDiffuse;
-  vec4 materialSpecular;
-  vec4 ambientTerm;
-  vec4 materialPower;
-  vec4 fogParam;
-  vec4 fogColour;
-} shared;
+#define COMMON_BLOCK ps_cb0
+#include "common_constants.glsl"
 
 layout(std140) uniform ps_cb1 {
   vec4 factor;
@@ -53,7 +46,6 @@ in vec3 v_viewNormal;
 out vec4 SV_Target0;
 
 #if LIT
-vec4 LightRow(int light, int row) { return shared.lightRows[light * 7 + row]; }
 #include "lighting.glsl"
 
 // The light classes of slots 0-2 by the second pair's key (0 none, 1

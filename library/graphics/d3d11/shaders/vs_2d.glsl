@@ -17,16 +17,7 @@ in vec4 COLOR1;
 in vec2 TEXCOORD1;
 #endif
 
-// Matrices are kept as their columns, one register each (a row vector
-// times the matrix is one dot product per register).
-layout(std140) uniform vs_cb1 {
-  vec4 viewportMatrix[4];
-  vec4 projection[4];
-  vec4 view[3];
-  vec4 world[3];
-  vec4 modelScalar;
-  vec4 switches;
-} base;
+#include "base_constants.glsl"
 
 out vec4 v_diffuse;
 out vec4 v_specular;

@@ -22,15 +22,7 @@ in vec3 TANGENT0;
 in vec3 BINORMAL0;
 #endif
 
-layout(std140) uniform vs_cb1 {
-  vec4 viewportMatrix[4];
-  vec4 projection[4];
-  vec4 view[3];
-  vec4 world[3];
-  vec4 modelScalar;
-  // Vertex diffuse use, vertex specular use, specular switch.
-  vec4 switches;
-} base;
+#include "base_constants.glsl"
 
 layout(std140) uniform vs_cb0 {
   vec4 lights[42];

@@ -14,28 +14,10 @@ in vec4 COLOR1;
 in vec2 TEXCOORD0;
 in vec2 TEXCOORD1;
 
-layout(std140) uniform vs_cb1 {
-  vec4 viewportMatrix[4];
-  vec4 projection[4];
-  vec4 view[3];
-  vec4 world[3];
-  vec4 modelScalar;
-  // Vertex diffuse use, vertex specular use, specular switch.
-  vec4 switches;
-} base;
+#include "base_constants.glsl"
 
-layout(std140) uniform vs_cb0 {
-  vec4 lightRows[42];
-  vec4 materialDiffuse;
-  vec4 materialSpecular;
-  vec4 ambientTerm;
-  vec4 materialPower;
-  // end / (end - start), -1 / (end - start), density, e.
-  vec4 fogParam;
-  vec4 fogColour;
-} shared;
-
-vec4 LightRow(int light, int row) { return shared.lightRows[light * 7 + row]; }
+#define COMMON_BLOCK vs_cb0
+#include "common_constants.glsl"
 
 #include "lighting.glsl"
 

@@ -53,25 +53,11 @@ in uvec4 BLENDINDICES1;
 in vec4 BLENDWEIGHT1;
 #endif
 
-layout(std140) uniform vs_cb1 {
-  vec4 viewportMatrix[4];
-  vec4 projection[4];
-  vec4 view[3];
-  vec4 world[3];
-  vec4 modelScalar;
-  vec4 switches;
-} base;
+#include "base_constants.glsl"
 
 #if LIT
-layout(std140) uniform vs_cb0 {
-  vec4 lightRows[42];
-  vec4 materialDiffuse;
-  vec4 materialSpecular;
-  vec4 ambientTerm;
-  vec4 materialPower;
-  vec4 fogParam;
-  vec4 fogColour;
-} shared;
+#define COMMON_BLOCK vs_cb0
+#include "common_constants.glsl"
 #endif
 
 #if SKINNING >= 1

@@ -26,6 +26,7 @@
 #include "library/graphics/screen/RzGraphicsCapture.h"
 #include "library/image/base/RzBaseImage.h"
 #include "tests/library/graphics/d3d11/d3d11_start_fixture.h"
+#include "tests/library/graphics/draw_paths_compare.h"
 
 namespace graphics_test {
 namespace {
@@ -50,14 +51,10 @@ class GraphDrawPathsTest : public D3D11StartTest {
   std::vector<std::vector<std::uint32_t>> DrawAll(bool hardware, const std::vector<PathCase>& cases,
                                                   int width = kWidth, int height = kHeight) {
     std::vector<std::vector<std::uint32_t>> out;
-    directx::SetAvailable(directx::Interface::Direct3D11, hardware);
-    BaseImage_Initialize();
-    Graphics_Screen_SetSize(256, 256);
-    g_GraphicsScreen.colorBits = 32;
-    g_GraphicsScreen.noVSyncWait = 1;
+    PrepareGraphicsStart(hardware ? kGraphicsApiD3D11 : kGraphicsApiSoftware);
     EXPECT_EQ(Graphics_Initialize(), 0);
     EXPECT_EQ(g_GraphicsHardware.activeApi, hardware ? kGraphicsApiD3D11 : kGraphicsApiSoftware);
-    const ObjectHandle graph = PatternGraph(width, height);
+    const ObjectHandle graph = MakePatternGraph(width, height);
     GraphCreateParams params;
     Graphics_GraphCreateParams_InitRenderTarget(&params, 32, 0);
     const ObjectHandle target = Graphics_Graph_MakeEmpty(&params, kTarget, kTarget, 0, 0, 0, 0, 0);
@@ -68,14 +65,14 @@ class GraphDrawPathsTest : public D3D11StartTest {
       Graphics_DrawState_SetBlend(kBlendNone, 255);
       EXPECT_EQ(c.draw(graph), 0) << c.name;
       g_SystemWin.started = 0;
-      out.push_back(Pixels(target));
+      out.push_back(ReadTargetPicture(target, kTarget));
     }
     Graphics_Terminate();
     BaseImage_Terminate();
     return out;
   }
 
-  // The pattern's texel (x, y) as 0x00RRGGBB, as PatternGraph makes it (red
+  // The pattern's texel (x, y) as 0x00RRGGBB, as MakePatternGraph makes it (red
   // and green wrap past 255 in graphs wider than 25 or taller than 17).
   static std::uint32_t PatternTexel(int x, int y) {
     return (static_cast<std::uint32_t>(x * 10) & 0xFF) << 16 | (static_cast<std::uint32_t>(y * 15) & 0xFF) << 8 |
@@ -85,38 +82,6 @@ class GraphDrawPathsTest : public D3D11StartTest {
   static constexpr std::uint32_t kBackground = 30u << 16 | 40u << 8 | 50u;
 
  private:
-  static ObjectHandle PatternGraph(int width, int height) {
-    BaseImage pattern{};
-    EXPECT_EQ(BaseImage_CreateARGB8(width, height, &pattern), 0);
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) {
-        const std::uint32_t c = 0xFF000000u | static_cast<std::uint32_t>(x * 10) << 16 |
-                                static_cast<std::uint32_t>(y * 15) << 8 | static_cast<std::uint32_t>((x * 7 + y * 11) & 0xFF);
-        std::memcpy(pattern.pixels + y * pattern.pitch + x * 4, &c, 4);
-      }
-    GraphCreateParams params;
-    Graphics_GraphCreateParams_Init(&params, 32, 0, 0);
-    const ObjectHandle graph = Graphics_Graph_MakeEmpty(&params, width, height, 0, 0, 0, 0, 0);
-    EXPECT_EQ(Graphics_Graph_TransferBaseImage(&pattern, nullptr, 0, 0, graph, 0, 0), 0);
-    BaseImage_Release(&pattern);
-    return graph;
-  }
-  // 0x00RRGGBB of every pixel of the target.
-  static std::vector<std::uint32_t> Pixels(ObjectHandle target) {
-    std::vector<std::uint32_t> out;
-    const win32::RECT rect{0, 0, kTarget, kTarget};
-    BaseImage image{};
-    if (Graphics_DrawTarget_LockRead(&rect, &image, target, 0, 0, 0, 0) < 0) return out;
-    for (int y = 0; y < kTarget; ++y)
-      for (int x = 0; x < kTarget; ++x) {
-        int r = 0, g = 0, b = 0;
-        BaseImage_GetPixel(&image, x, y, &r, &g, &b, nullptr);
-        out.push_back(static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 |
-                      static_cast<std::uint32_t>(b));
-      }
-    Graphics_DrawTarget_Unlock();
-    return out;
-  }
 };
 
 TEST_F(GraphDrawPathsTest, EachDrawOnDirect3D11MatchesTheSoftwarePath) {

@@ -59,23 +59,12 @@ struct ShapeCase {
   int beyondHalf;
 };
 
-struct Blend {
-  const char* name;
-  int mode;
-  int param;
-};
-const Blend kBlends[] = {{"opaque", kBlendNone, 255}, {"half alpha", kBlendAlpha, 128}};
-
 class ShapeDrawPathsTest : public D3D11StartTest {
  protected:
   // The pictures of every case under every blend on the current path.
   std::vector<Picture> DrawAll(bool hardware, const std::vector<ShapeCase>& cases) {
     std::vector<Picture> out;
-    directx::SetAvailable(directx::Interface::Direct3D11, hardware);
-    BaseImage_Initialize();
-    Graphics_Screen_SetSize(256, 256);
-    g_GraphicsScreen.colorBits = 32;
-    g_GraphicsScreen.noVSyncWait = 1;
+    PrepareGraphicsStart(hardware ? kGraphicsApiD3D11 : kGraphicsApiSoftware);
     EXPECT_EQ(Graphics_Initialize(), 0);
     EXPECT_EQ(g_GraphicsHardware.activeApi, hardware ? kGraphicsApiD3D11 : kGraphicsApiSoftware);
     const ObjectHandle graph = PatternGraph();
@@ -92,7 +81,7 @@ class ShapeDrawPathsTest : public D3D11StartTest {
         Graphics_DrawState_SetBlend(kBlendNone, 255);
         Graphics_DrawArea_Apply(0, 0, kTarget, kTarget);
         g_SystemWin.started = 0;
-        out.push_back(Pixels(target));
+        out.push_back(ReadTargetPicture(target, kTarget));
       }
     }
     Graphics_Terminate();
@@ -100,22 +89,6 @@ class ShapeDrawPathsTest : public D3D11StartTest {
     return out;
   }
 
-  // 0x00RRGGBB of every pixel of the target.
-  static Picture Pixels(ObjectHandle target) {
-    Picture out;
-    const win32::RECT rect{0, 0, kTarget, kTarget};
-    BaseImage image{};
-    if (Graphics_DrawTarget_LockRead(&rect, &image, target, 0, 0, 0, 0) < 0) return out;
-    for (int y = 0; y < kTarget; ++y)
-      for (int x = 0; x < kTarget; ++x) {
-        int r = 0, g = 0, b = 0;
-        BaseImage_GetPixel(&image, x, y, &r, &g, &b, nullptr);
-        out.push_back(static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 |
-                      static_cast<std::uint32_t>(b));
-      }
-    Graphics_DrawTarget_Unlock();
-    return out;
-  }
 
  private:
   static ObjectHandle PatternGraph() { return MakePatternGraph(kGraphWidth, kGraphHeight); }
@@ -238,20 +211,10 @@ TEST_F(ShapeDrawPathsTest, EachShapeOnDirect3D11MatchesTheSoftwarePath) {
   const std::vector<ShapeCase>& cases = Cases();
   const std::vector<Picture> software = DrawAll(false, cases);
   const std::vector<Picture> device = DrawAll(true, cases);
-  ASSERT_EQ(software.size(), cases.size() * std::size(kBlends));
-  ASSERT_EQ(device.size(), software.size());
-  PrintDifferenceHeader("shape (front end, software / Direct3D 11)");
-  for (std::size_t b = 0; b < std::size(kBlends); ++b) {
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-      const std::size_t k = b * cases.size() + i;
-      SCOPED_TRACE(std::string(cases[i].name) + ", " + kBlends[b].name);
-      ASSERT_EQ(software[k].size(), static_cast<std::size_t>(kTarget * kTarget));
-      ASSERT_EQ(device[k].size(), software[k].size());
-      const PathDifference d = ComparePictures(software[k], device[k], kTarget);
-      PrintDifferenceRow(cases[i].name, kBlends[b].name, d);
-      EXPECT_LE(d.beyond, b == 0 ? cases[i].beyondOpaque : cases[i].beyondHalf);
-    }
-  }
+  CompareCasePictures("shape (front end, software / Direct3D 11)", cases, software, device, kTarget,
+                      [&](std::size_t b, std::size_t i, const PathDifference& d) {
+                        EXPECT_LE(d.beyond, b == 0 ? cases[i].beyondOpaque : cases[i].beyondHalf);
+                      });
 }
 
 // Filled circles and ovals at half alpha over a plain background: every

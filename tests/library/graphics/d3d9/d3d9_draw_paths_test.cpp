@@ -54,13 +54,6 @@ struct DrawCase {
   int beyondHalf;
 };
 
-struct Blend {
-  const char* name;
-  int mode;
-  int param;
-};
-const Blend kBlends[] = {{"opaque", kBlendNone, 255}, {"half alpha", kBlendAlpha, 128}};
-
 // The back buffer as 0x00RRGGBB, top row first.
 Picture ReadBackBuffer() {
   Picture pixels;
@@ -129,7 +122,7 @@ class D3D9DrawPathsTest : public GraphicsTest {
           Graphics_Hardware_FlushBatch(0);
           out.push_back(ReadBackBuffer());
         } else {
-          out.push_back(SoftwarePixels(target));
+          out.push_back(ReadTargetPicture(target, kTarget));
         }
       }
     }
@@ -141,38 +134,13 @@ class D3D9DrawPathsTest : public GraphicsTest {
   void CompareWithSoftware(const std::vector<DrawCase>& cases) {
     const std::vector<Picture> software = DrawAll(false, cases);
     const std::vector<Picture> device = DrawAll(true, cases);
-    ASSERT_EQ(software.size(), cases.size() * std::size(kBlends));
-    ASSERT_EQ(device.size(), software.size());
-    PrintDifferenceHeader("draw (front end, software / Direct3D 9)");
-    for (std::size_t b = 0; b < std::size(kBlends); ++b) {
-      for (std::size_t i = 0; i < cases.size(); ++i) {
-        const std::size_t k = b * cases.size() + i;
-        SCOPED_TRACE(std::string(cases[i].name) + ", " + kBlends[b].name);
-        ASSERT_EQ(software[k].size(), static_cast<std::size_t>(kTarget * kTarget));
-        ASSERT_EQ(device[k].size(), software[k].size());
-        const PathDifference d = ComparePictures(software[k], device[k], kTarget);
-        PrintDifferenceRow(cases[i].name, kBlends[b].name, d);
-        EXPECT_LE(d.beyond, b == 0 ? cases[i].beyondOpaque : cases[i].beyondHalf);
-      }
-    }
+    CompareCasePictures("draw (front end, software / Direct3D 9)", cases, software, device, kTarget,
+                        [&](std::size_t b, std::size_t i, const PathDifference& d) {
+                          EXPECT_LE(d.beyond, b == 0 ? cases[i].beyondOpaque : cases[i].beyondHalf);
+                        });
   }
 
  private:
-  static Picture SoftwarePixels(ObjectHandle target) {
-    Picture out;
-    const win32::RECT rect{0, 0, kTarget, kTarget};
-    BaseImage image{};
-    if (Graphics_DrawTarget_LockRead(&rect, &image, target, 0, 0, 0, 0) < 0) return out;
-    for (int y = 0; y < kTarget; ++y)
-      for (int x = 0; x < kTarget; ++x) {
-        int r = 0, g = 0, b = 0;
-        BaseImage_GetPixel(&image, x, y, &r, &g, &b, nullptr);
-        out.push_back(static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 |
-                      static_cast<std::uint32_t>(b));
-      }
-    Graphics_DrawTarget_Unlock();
-    return out;
-  }
 };
 
 std::uint32_t Colour() { return ColorFormat_ScreenColor(200, 120, 60); }

@@ -30,6 +30,7 @@
 #include "library/movie/RzMovie.h"
 #include "library/movie/theora/RzTheoraDecoder.h"
 #include "platform/directx/d3d9/d3d9_fixed_states.h"
+#include "tests/library/graphics/d3d9/d3d9_start_fixture.h"
 #include "tests/library/graphics/graphics_fixture.h"
 
 namespace graphics_test {
@@ -48,24 +49,9 @@ std::uint32_t PatternAt(int x, int y, std::uint32_t seed) {
   return 0xFF000000u | r << 16 | g << 8 | b;
 }
 
-class D3D9GraphCopyTest : public GraphicsTest {
+class D3D9GraphCopyTest : public D3D9StartedTest {
  public:
-  explicit D3D9GraphCopyTest(bool drawing = true) {
-    BaseImage_Initialize();
-    d3d9::UseRecordingDevices(!drawing);
-    directx::SetAvailable(directx::Interface::Direct3D11, false);
-    directx::SetAvailable(directx::Interface::Direct3D9, true);
-    Graphics_Hardware_SelectApi(1);
-    Graphics_Screen_SetSize(kScreenWidth, kScreenHeight);
-    g_GraphicsScreen.colorBits = 32;
-    g_GraphicsScreen.noVSyncWait = 1;
-    EXPECT_EQ(Graphics_Initialize(), 0);
-    EXPECT_EQ(g_GraphicsHardware.activeApi, kGraphicsApiD3D9) << d3d9::LastDeviceFailure();
-  }
-  ~D3D9GraphCopyTest() override {
-    Graphics_Terminate();
-    BaseImage_Terminate();
-  }
+  explicit D3D9GraphCopyTest(bool drawing = true) : D3D9StartedTest(kScreenWidth, kScreenHeight, drawing) {}
 
   static ObjectHandle MakeGraph(int width, int height, bool renderTarget) {
     GraphCreateParams params;

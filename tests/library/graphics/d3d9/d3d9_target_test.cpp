@@ -32,6 +32,7 @@
 #include "library/graphics/screen/RzGraphicsCapture.h"
 #include "library/image/base/RzBaseImage.h"
 #include "platform/directx/d3d9/d3d9_fixed_states.h"
+#include "tests/library/graphics/d3d9/d3d9_start_fixture.h"
 #include "tests/library/graphics/graphics_fixture.h"
 #include "tests/library/graphics/log_lines.h"
 #include "tests/support/fake_clock.h"
@@ -66,25 +67,13 @@ std::vector<std::uint32_t> RgbOf(const BaseImage& image) {
   return out;
 }
 
-class D3D9TargetTest : public GraphicsTest {
+class D3D9TargetTest : public D3D9StartedTest {
  protected:
-  D3D9TargetTest() {
-    BaseImage_Initialize();
-    d3d9::UseRecordingDevices(false);
-    directx::SetAvailable(directx::Interface::Direct3D11, false);
-    directx::SetAvailable(directx::Interface::Direct3D9, true);
-    Graphics_Hardware_SelectApi(1);
-    Graphics_Screen_SetSize(kScreenWidth, kScreenHeight);
-    g_GraphicsScreen.colorBits = 32;
-    g_GraphicsScreen.noVSyncWait = 1;
-    EXPECT_EQ(Graphics_Initialize(), 0);
-    EXPECT_EQ(g_GraphicsHardware.activeApi, kGraphicsApiD3D9) << d3d9::LastDeviceFailure();
+  D3D9TargetTest() : D3D9StartedTest(kScreenWidth, kScreenHeight) {
     savedReadByLock_ = g_D3D9DeviceInfo.backBufferReadByLock;
   }
   ~D3D9TargetTest() override {
     g_D3D9DeviceInfo.backBufferReadByLock = savedReadByLock_;
-    Graphics_Terminate();
-    BaseImage_Terminate();
   }
 
   static ObjectHandle RenderTarget(int width, int height, bool ownDepth = false) {

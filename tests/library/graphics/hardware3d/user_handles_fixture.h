@@ -24,6 +24,7 @@
 #include "library/graphics/d3d11/texture/RzGraphicsD3D11_Targets.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
 #include "library/graphics/hardware3d/RzGraphicsShadowMap.h"
+#include "library/graphics/hardware3d/RzGraphicsUserBuffer.h"
 #include "library/image/base/RzBaseImage.h"
 #include "tests/library/graphics/d3d11/d3d11_start_fixture.h"
 
@@ -49,6 +50,28 @@ inline std::vector<std::uint8_t> D3D11BufferBytes(const RuZiv::BufferHandleEntry
   }
   RuZiv::GraphicsApi_ID3D11Buffer_Release(staging);
   return out;
+}
+
+// Contents a buffer keeps across a new device, each element unlike its
+// neighbours: 40 vertices of 12 bytes and 30 16-bit indices, the indices
+// also as the bytes the device holds.
+struct BufferPatterns {
+  std::vector<std::uint8_t> vertexBytes;
+  std::vector<std::uint8_t> indexBytes;
+};
+
+// Uploads the patterns into a vertex buffer of 40 12-byte elements and an
+// index buffer of 30 16-bit ones.
+inline void UploadBufferPatterns(RuZiv::ObjectHandle vertices, RuZiv::ObjectHandle indices, BufferPatterns* out) {
+  using namespace RuZiv;
+  out->vertexBytes.assign(12 * 40, 0);
+  for (std::size_t i = 0; i < out->vertexBytes.size(); ++i) out->vertexBytes[i] = static_cast<std::uint8_t>(i * 7 + 3);
+  std::vector<std::uint16_t> indexValues(30);
+  for (std::size_t i = 0; i < indexValues.size(); ++i) indexValues[i] = static_cast<std::uint16_t>(1000 + i * 31);
+  ASSERT_EQ(Graphics_VertexBuffer_Upload(0, out->vertexBytes.data(), 40, vertices), 0);
+  ASSERT_EQ(Graphics_IndexBuffer_Upload(0, indexValues.data(), 30, indices), 0);
+  out->indexBytes.assign(60, 0);
+  std::memcpy(out->indexBytes.data(), indexValues.data(), 60);
 }
 
 class UserHandlesTest : public D3D11StartTest {

@@ -518,15 +518,10 @@ TEST_P(UserHandlesOnBothTest, BuffersAndShadowMapsAreMadeAgainOnANewDevice) {
   const ObjectHandle indices = MakeBuffer(kHandleType_IndexBuffer, 2, 30, 0, kBufferLayoutIndex16);
   ASSERT_GT(vertices, 0);
   ASSERT_GT(indices, 0);
-  std::vector<std::uint8_t> vertexBytes(12 * 40);
-  for (std::size_t i = 0; i < vertexBytes.size(); ++i) vertexBytes[i] = static_cast<std::uint8_t>(i * 7 + 3);
-  std::vector<std::uint16_t> indexValues(30);
-  for (std::size_t i = 0; i < indexValues.size(); ++i)
-    indexValues[i] = static_cast<std::uint16_t>(1000 + i * 31);
-  ASSERT_EQ(Graphics_VertexBuffer_Upload(0, vertexBytes.data(), 40, vertices), 0);
-  ASSERT_EQ(Graphics_IndexBuffer_Upload(0, indexValues.data(), 30, indices), 0);
-  std::vector<std::uint8_t> indexBytes(60);
-  std::memcpy(indexBytes.data(), indexValues.data(), 60);
+  BufferPatterns patterns;
+  ASSERT_NO_FATAL_FAILURE(UploadBufferPatterns(vertices, indices, &patterns));
+  std::vector<std::uint8_t>& vertexBytes = patterns.vertexBytes;
+  const std::vector<std::uint8_t>& indexBytes = patterns.indexBytes;
   const ObjectHandle empty = Handle_Create(kHandleType_VertexBuffer, 0, -1);
   ASSERT_GT(empty, 0);
   const ObjectHandle map = MakeShadowMap(32, 16);

@@ -1,0 +1,98 @@
+// Shader handles on the Direct3D 9 back end (the OpenGL device): the code a
+// made shader keeps, and what a refused creation logs and leaves.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "library/core/handles/RzHandle.h"
+#include "library/core/log/RzLog.h"
+#include "library/core/memory/RzMemory.h"
+#include "library/graphics/RzGraphicsHandleTypes.h"
+#include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderHandles.h"
+#include "tests/library/graphics/d3d9/d3d9_start_fixture.h"
+#include "tests/library/graphics/log_lines.h"
+
+namespace graphics_test {
+namespace {
+
+using namespace RuZiv;
+
+constexpr char kPixelCode[] = "#version 330 core\nout vec4 SV_Target0;\nvoid main() { SV_Target0 = vec4(1.0); }\n";
+constexpr char kBrokenCode[] = "#version 330 core\nthis is no shader\n";
+
+class D3D9ShaderHandlesTest : public D3D9StartedTest {
+ protected:
+  D3D9ShaderHandlesTest() : D3D9StartedTest(64, 48) {}
+
+  static ShaderHandleEntry* NewEntry() {
+    return reinterpret_cast<ShaderHandleEntry*>(Handle_Lookup(Handle_Create(kHandleType_Shader, 0, -1)));
+  }
+  static int Create(ShaderHandleEntry* shader, int kind, const char* code, int size, int freeCode = 0) {
+    const ShaderCreation creation{kind, shader, code, size, 0, freeCode};
+    return Graphics_D3D9_CreateShader(&creation);
+  }
+};
+
+TEST_F(D3D9ShaderHandlesTest, AMadeShaderKeepsACopyOfItsCodeAndItsKind) {
+  ShaderHandleEntry* shader = NewEntry();
+  ASSERT_NE(shader, nullptr);
+  // Given code the back end frees: the entry's copy must outlive it.
+  auto* given = static_cast<char*>(Memory_Alloc(sizeof kPixelCode, __FILE__, __LINE__));
+  std::memcpy(given, kPixelCode, sizeof kPixelCode);
+  ASSERT_EQ(Create(shader, kShaderKindPixel, given, sizeof kPixelCode, 1), 0);
+  EXPECT_NE(shader->deviceShader, nullptr);
+  EXPECT_EQ(shader->kind, kShaderKindPixel);
+  ASSERT_EQ(shader->codeSize, static_cast<int>(sizeof kPixelCode));
+  EXPECT_EQ(std::memcmp(shader->code, kPixelCode, sizeof kPixelCode), 0);
+  EXPECT_EQ(Graphics_D3D9_Shader_SetPixelShaderHandle(shader->header.handle), 0);
+  EXPECT_EQ(Graphics_D3D9_Shader_SetVertexShaderHandle(shader->header.handle), -1);
+  EXPECT_EQ(Graphics_D3D9_ReleaseShader(shader), 0);
+  EXPECT_EQ(shader->deviceShader, nullptr);
+}
+
+// Each refusal answers -1, logs its own line and leaves the entry as it was.
+TEST_F(D3D9ShaderHandlesTest, ARefusedCreationLogsWhyAndLeavesTheEntry) {
+  struct Case {
+    const char* name;
+    int kind;
+    const char* code;
+    int size;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"a geometry shader", kShaderKindGeometry, kPixelCode, sizeof kPixelCode,
+       "対応していないタイプのシェーダーを作成しようとしました\n"},
+      {"pixel code the device refuses", kShaderKindPixel, kBrokenCode, sizeof kBrokenCode,
+       "ピクセルシェーダーの作成に失敗しました\n"},
+      {"vertex code the device refuses", kShaderKindVertex, kBrokenCode, sizeof kBrokenCode,
+       "頂点シェーダーの作成に失敗しました\n"},
+      {"no code", kShaderKindVertex, nullptr, 0, "頂点シェーダーの作成に失敗しました\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShaderHandleEntry* shader = NewEntry();
+    ASSERT_NE(shader, nullptr);
+    ASSERT_EQ(Create(shader, kShaderKindPixel, kPixelCode, sizeof kPixelCode), 0);
+    void* const made = shader->deviceShader;
+    const unsigned char* const kept = shader->code;
+    Log_ClearMemoryText();
+    EXPECT_EQ(Create(shader, c.kind, c.code, c.size), -1);
+    EXPECT_EQ(CountInLog(c.line), 1);
+    EXPECT_EQ(shader->kind, kShaderKindPixel);
+    EXPECT_EQ(shader->deviceShader, made);
+    EXPECT_EQ(shader->code, kept);
+  }
+}
+
+TEST_F(D3D9ShaderHandlesTest, AnEntryOfNoLiveHandleIsRefused) {
+  ShaderHandleEntry stray{};
+  EXPECT_EQ(Create(&stray, kShaderKindPixel, kPixelCode, sizeof kPixelCode), -1);
+  EXPECT_EQ(stray.deviceShader, nullptr);
+  const ShaderCreation* none = nullptr;
+  EXPECT_EQ(Graphics_D3D9_CreateShader(none), -1);
+}
+
+}  // namespace
+}  // namespace graphics_test
