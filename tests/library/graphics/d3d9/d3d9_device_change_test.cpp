@@ -195,7 +195,11 @@ TEST_F(D3D9DeviceChangeTest, TheVerticalBlankWaitKeepsTheDisplaysRefreshPeriod) 
   win32::ReleaseDC(nullptr, screen);
   ASSERT_GT(rate, 0);
   const double period = 1e6 / rate;
-  // The start measured it already.
+  // The start measured it already, unless a busy machine woke the
+  // measurement more than its 1 ms tolerance late ten times in a row, which
+  // leaves the period unknown as it should; measure again then.
+  for (int attempt = 0; attempt < 5 && GraphicsApi_DirectDraw_RefreshPeriod() <= 0; ++attempt)
+    GraphicsApi_DirectDraw_MeasureRefreshPeriod();
   ASSERT_GT(GraphicsApi_DirectDraw_RefreshPeriod(), 0);
   EXPECT_NEAR(static_cast<double>(GraphicsApi_DirectDraw_RefreshPeriod()), period, period * 0.1);
   GraphicsApi_DirectDraw_WaitVSync();
