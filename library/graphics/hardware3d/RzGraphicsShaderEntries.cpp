@@ -62,4 +62,9 @@ void Graphics_ShaderEntry_ReleaseObject(ShaderHandleEntry* shader, const ShaderD
   shader->deviceShader = nullptr;
 }
 
+void Graphics_ShaderEntry_MakeObjectAgain(ShaderHandleEntry* shader, const ShaderDeviceCalls& calls) {
+  if (shader->deviceShader != nullptr || shader->code == nullptr || shader->codeSize <= 0) return;
+  shader->deviceShader = calls.make(shader->code, shader->codeSize, shader->kind, 0);
+}
+
 }  // namespace RuZiv

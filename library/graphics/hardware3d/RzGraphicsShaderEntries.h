@@ -36,5 +36,9 @@ ShaderHandleEntry* Graphics_ShaderEntry_OfKind(ObjectHandle handle, int kind);
 int Graphics_ShaderEntry_Create(const ShaderCreation& creation, const ShaderDeviceCalls& calls);
 // Releases the entry's device object, if any, and clears it.
 void Graphics_ShaderEntry_ReleaseObject(ShaderHandleEntry* shader, const ShaderDeviceCalls& calls);
+// Makes the device object again from the code the entry keeps (after a
+// device change); an entry that already has one or keeps no code is left
+// alone, and one whose code the new device refuses stays without.
+void Graphics_ShaderEntry_MakeObjectAgain(ShaderHandleEntry* shader, const ShaderDeviceCalls& calls);
 
 }  // namespace RuZiv

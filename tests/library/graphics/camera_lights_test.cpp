@@ -28,6 +28,7 @@
 #include "platform/directx/d3d11/d3d11.h"
 #include "platform/directx/d3d9/d3d9.h"
 #include "platform/directx/d3d9/d3d9_fixed_states.h"
+#include "tests/library/graphics/d3d9/d3d9_start_fixture.h"
 #include "tests/library/graphics/graphics_fixture.h"
 
 namespace graphics_test {
@@ -96,8 +97,7 @@ class CameraLightsTest : public GraphicsTest {
       directx::SetAvailable(directx::Interface::Direct3D11, true);
       d3d11::UseRecordingDevices(true);
     } else if (device == Device::kDirect3D9) {
-      directx::SetAvailable(directx::Interface::Direct3D9, true);
-      Graphics_Hardware_SelectApi(1);
+      SelectDirect3D9(/*drawing=*/false);
     } else {
       g_GraphicsHardware.hardwareAllowed = 0;
     }

@@ -1,10 +1,10 @@
 // Handing the front end's draw state over to the state cache before a 2D
 // draw, and the common start of every 2D draw.
 //
-// The front end keeps no switches for vertex colours, specular, culling or
-// anisotropy and sends its texture transform itself; their steps here use
-// the values it would hold (vertex colours used, specular off, no culling,
-// anisotropy 1), so each still puts the cache where a 2D draw needs it.
+// The front end keeps no switches for specular, culling or anisotropy and
+// sends its texture transform itself; their steps here use the values it
+// would hold (specular not switched off, no culling, anisotropy 1), so
+// each still puts the cache where a 2D draw needs it.
 
 #include "library/core/system/RzCallTrace.h"
 #include "library/graphics/RzGraphicsState.h"
@@ -19,8 +19,6 @@ namespace {
 
 namespace f = draw_flags;
 
-constexpr int kFrontVertexDiffuseSwitch = 0;
-constexpr int kFrontVertexSpecularSwitch = 0;
 constexpr int kFrontSpecularSwitch = 0;
 constexpr int kFrontCullMode = 0;
 constexpr int kFrontMaxAnisotropy = 1;
@@ -45,10 +43,12 @@ void ApplyMaterial() {
   Graphics_D3D11_StateCache_SetMaterial(&g.material);
 }
 
+// A vertex colour stands for the material's unless the front end forbids it.
 void ApplyVertexColours() {
+  const GraphicsState& g = g_GraphicsState;
   D3D11StateCache& cache = g_D3D11StateCache;
-  const int diffuse = kFrontVertexDiffuseSwitch == 0 ? 1 : 0;
-  const int specularColour = kFrontVertexSpecularSwitch == 0 ? 1 : 0;
+  const int diffuse = g.vertexDiffuseNotMaterial == 0 ? 1 : 0;
+  const int specularColour = g.vertexSpecularNotMaterial == 0 ? 1 : 0;
   if (cache.useVertexDiffuse != diffuse) Graphics_D3D11_StateCache_SetUseVertexDiffuseColor(diffuse);
   if (cache.useVertexSpecular != specularColour) Graphics_D3D11_StateCache_SetUseVertexSpecularColor(specularColour);
 }

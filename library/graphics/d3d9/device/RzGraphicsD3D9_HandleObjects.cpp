@@ -10,6 +10,7 @@
 #include "library/graphics/RzGraphicsHandleTypes.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
+#include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderHandles.h"
 #include "library/graphics/d3d9/texture/RzGraphicsD3D9_Texture.h"
 #include "library/graphics/graph/RzGraphRestore.h"
 
@@ -30,28 +31,6 @@ void ForEachSettledEntry(int type, Step step) {
     if (Handle_WaitAsync(handle) != 0 || Handle_Lookup(handle) != entry) continue;
     step(reinterpret_cast<Entry*>(entry));
   }
-}
-
-// A shader's device object from its kept code; left without one when the
-// device refuses it.
-void CreateShaderObject(ShaderHandleEntry* shader) {
-  if (shader->deviceShader != nullptr || shader->code == nullptr) return;
-  const auto* code = reinterpret_cast<const win32::DWORD*>(shader->code);
-  if (shader->kind == kShaderKindVertex) {
-    d3d9::IDirect3DVertexShader9* made = nullptr;
-    if (GraphicsApi_IDirect3DDevice9_CreateVertexShader(code, &made) == win32::S_OK)
-      shader->deviceShader = made;
-  } else if (shader->kind == kShaderKindPixel) {
-    d3d9::IDirect3DPixelShader9* made = nullptr;
-    if (GraphicsApi_IDirect3DDevice9_CreatePixelShader(code, &made) == win32::S_OK)
-      shader->deviceShader = made;
-  }
-}
-
-void ReleaseShaderObject(ShaderHandleEntry* shader) {
-  if (shader->deviceShader != nullptr)
-    GraphicsApi_IUnknown_Release(static_cast<win32::IUnknown*>(shader->deviceShader));
-  shader->deviceShader = nullptr;
 }
 
 struct BufferKind {
@@ -87,7 +66,7 @@ int Graphics_D3D9_ReleaseAllHandleObjects() {
   ForEachSettledEntry<ShadowMapEntry>(kHandleType_ShadowMap, Graphics_D3D9_ReleaseShadowMap);
   ForEachSettledEntry<BufferHandleEntry>(kHandleType_VertexBuffer, Graphics_D3D9_ReleaseBuffer);
   ForEachSettledEntry<BufferHandleEntry>(kHandleType_IndexBuffer, Graphics_D3D9_ReleaseBuffer);
-  ForEachSettledEntry<ShaderHandleEntry>(kHandleType_Shader, ReleaseShaderObject);
+  ForEachSettledEntry<ShaderHandleEntry>(kHandleType_Shader, Graphics_D3D9_ReleaseShader);
   // The transfer tables' objects; the entries a transfer still holds keep
   // their place and get a new object on the new device.
   Graphics_D3D9_MemoryPools_ReleaseForDeviceChange();
@@ -104,7 +83,7 @@ int Graphics_D3D9_CreateAllHandleObjects() {
     CreateBuffers(kVertexBuffers);
     CreateBuffers(kIndexBuffers);
   }
-  ForEachSettledEntry<ShaderHandleEntry>(kHandleType_Shader, CreateShaderObject);
+  ForEachSettledEntry<ShaderHandleEntry>(kHandleType_Shader, Graphics_D3D9_MakeShaderAgain);
   return 0;
 }
 

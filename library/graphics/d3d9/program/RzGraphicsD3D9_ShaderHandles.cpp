@@ -55,6 +55,10 @@ int Graphics_D3D9_ReleaseShader(ShaderHandleEntry* shader) {
   return 0;
 }
 
+void Graphics_D3D9_MakeShaderAgain(ShaderHandleEntry* shader) {
+  Graphics_ShaderEntry_MakeObjectAgain(shader, kDeviceCalls);
+}
+
 int Graphics_D3D9_Shader_SetVertexShaderHandle(ObjectHandle handle) {
   ShaderHandleEntry* shader = Graphics_ShaderEntry_OfKind(handle, kShaderKindVertex);
   if (shader == nullptr) return -1;

@@ -16,6 +16,9 @@ namespace RuZiv {
 int Graphics_D3D9_CreateShader(const ShaderCreation* creation);
 // Releases the entry's object. 0.
 int Graphics_D3D9_ReleaseShader(ShaderHandleEntry* shader);
+// Makes the entry's object again from its kept code on a new device; one
+// the device refuses stays without (its handle stays valid).
+void Graphics_D3D9_MakeShaderAgain(ShaderHandleEntry* shader);
 // Sets the handle's object through the state cache as a non-standard
 // shader. -1 for an invalid handle or one of another kind.
 int Graphics_D3D9_Shader_SetVertexShaderHandle(ObjectHandle handle);

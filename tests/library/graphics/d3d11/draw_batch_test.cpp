@@ -380,6 +380,30 @@ TEST_F(DrawBatchTest, TheHandOverPutsEachStepsValueIntoTheCache) {
   g = saved;
 }
 
+// The front end's two flags forbidding the vertex colours as material
+// source reach the cache and the 3D shaders' base constants (1.0 = the
+// vertex colour is used), each on its own.
+TEST_F(DrawBatchTest, TheHandOverUsesTheVertexColoursUnlessTheFrontEndForbidsThem) {
+  GraphicsState& g = g_GraphicsState;
+  const D3D11StateCache& cache = g_D3D11StateCache;
+  struct Row {
+    int diffuseNotMaterial, specularNotMaterial;
+    int useDiffuse, useSpecular;
+  };
+  const Row rows[] = {{1, 0, 0, 1}, {0, 1, 1, 0}, {1, 1, 0, 0}, {0, 0, 1, 1}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "diffuse forbidden " << row.diffuseNotMaterial << ", specular forbidden "
+                                    << row.specularNotMaterial);
+    g.vertexDiffuseNotMaterial = row.diffuseNotMaterial;
+    g.vertexSpecularNotMaterial = row.specularNotMaterial;
+    Graphics_D3D11_ApplyDrawSettings(draw_flags::kDepth3D | draw_flags::kLighting);
+    EXPECT_EQ(cache.useVertexDiffuse, row.useDiffuse);
+    EXPECT_EQ(cache.useVertexSpecular, row.useSpecular);
+    EXPECT_EQ(Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBBase, 240), static_cast<float>(row.useDiffuse));
+    EXPECT_EQ(Graphics_D3D11_ConstBuffer_ReadFloat(g_D3D11CBBase, 244), static_cast<float>(row.useSpecular));
+  }
+}
+
 TEST_F(DrawBatchTest, TheShaderSetupChoosesBlendAlphaTestFactorAndShader) {
   d3d11::ID3D11Texture2D* drawTexture = Texture();
   d3d11::ID3D11Texture2D* blendTexture = Texture();

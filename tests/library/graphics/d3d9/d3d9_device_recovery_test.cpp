@@ -27,6 +27,7 @@
 #include "library/image/memimg/RzMemImg.h"
 #include "library/model/RzModelSystem.h"
 #include "platform/directx/d3d9/d3d9_fixed_states.h"
+#include "tests/library/graphics/d3d9/d3d9_start_fixture.h"
 #include "tests/library/graphics/graphics_fixture.h"
 
 namespace graphics_test {
@@ -76,25 +77,15 @@ long IndexOf(const std::vector<std::string>& record, const std::string& entry, s
   return at == record.end() ? -1 : static_cast<long>(at - record.begin());
 }
 
-class D3D9DeviceRecoveryTest : public GraphicsTest {
+class D3D9DeviceRecoveryTest : public D3D9StartedTest {
  protected:
-  explicit D3D9DeviceRecoveryTest(bool drawing = true) {
-    BaseImage_Initialize();
-    d3d9::UseRecordingDevices(!drawing);
-    directx::SetAvailable(directx::Interface::Direct3D11, false);
-    directx::SetAvailable(directx::Interface::Direct3D9, true);
-    Graphics_Hardware_SelectApi(1);
-    g_GraphicsScreen.colorBits = 32;
-    EXPECT_EQ(Graphics_Initialize(), 0);
-    EXPECT_EQ(g_GraphicsHardware.activeApi, kGraphicsApiD3D9) << d3d9::LastDeviceFailure();
+  explicit D3D9DeviceRecoveryTest(bool drawing = true) : D3D9StartedTest(640, 480, drawing) {
     g_restoreRuns = 0;
     Graphics_Restore_SetHandler(reinterpret_cast<void*>(&NotingRestoreHandler));
   }
   ~D3D9DeviceRecoveryTest() override {
     Graphics_Restore_SetHandler(nullptr);
     Model_TerminateSystem();
-    Graphics_Terminate();
-    BaseImage_Terminate();
   }
 
   // A model base whose device buffers are built, as a loader leaves one.

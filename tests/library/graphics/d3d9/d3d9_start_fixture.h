@@ -15,15 +15,21 @@
 
 namespace graphics_test {
 
+// Makes Direct3D 9 the back end the next start chooses: the OpenGL device
+// when drawing, else the recording devices.
+inline void SelectDirect3D9(bool drawing) {
+  d3d9::UseRecordingDevices(!drawing);
+  directx::SetAvailable(directx::Interface::Direct3D11, false);
+  directx::SetAvailable(directx::Interface::Direct3D9, true);
+  RuZiv::Graphics_Hardware_SelectApi(1);
+}
+
 class D3D9StartedTest : public GraphicsTest {
  protected:
   D3D9StartedTest(int screenWidth, int screenHeight, bool drawing = true) {
     using namespace RuZiv;
     BaseImage_Initialize();
-    d3d9::UseRecordingDevices(!drawing);
-    directx::SetAvailable(directx::Interface::Direct3D11, false);
-    directx::SetAvailable(directx::Interface::Direct3D9, true);
-    Graphics_Hardware_SelectApi(1);
+    SelectDirect3D9(drawing);
     Graphics_Screen_SetSize(screenWidth, screenHeight);
     g_GraphicsScreen.colorBits = 32;
     g_GraphicsScreen.noVSyncWait = 1;

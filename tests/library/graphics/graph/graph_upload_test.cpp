@@ -14,6 +14,7 @@
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "platform/directx/d3d11/d3d11.h"
 #include "platform/directx/d3d9/d3d9.h"
+#include "tests/library/graphics/d3d9/d3d9_start_fixture.h"
 #include "tests/library/graphics/graph/graph_fixture.h"
 
 namespace graphics_test {
@@ -174,20 +175,10 @@ namespace {
 
 using namespace RuZiv;
 
-class GraphUploadD3D9Test : public GraphicsTest {
+// On the recording devices, which keep every lock.
+class GraphUploadD3D9Test : public D3D9StartedTest {
  protected:
-  GraphUploadD3D9Test() {
-    BaseImage_Initialize();
-    directx::SetAvailable(directx::Interface::Direct3D9, true);
-    Graphics_Hardware_SelectApi(1);
-    g_GraphicsScreen.colorBits = 32;
-    EXPECT_EQ(Graphics_Initialize(), 0);
-    EXPECT_EQ(g_GraphicsHardware.activeApi, kGraphicsApiD3D9);
-  }
-  ~GraphUploadD3D9Test() override {
-    Graphics_Terminate();
-    BaseImage_Terminate();
-  }
+  GraphUploadD3D9Test() : D3D9StartedTest(640, 480, /*drawing=*/false) {}
 
   static d3d9::IDirect3DTexture9* TextureOf(ObjectHandle graph, int tile) {
     GraphTextureTile& t = Graph_Tiles(Graphics_Graph_Lookup(graph)->original)[tile];

@@ -16,6 +16,7 @@
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D9Calls.h"
+#include "tests/library/graphics/d3d9/d3d9_start_fixture.h"
 #include "tests/library/graphics/hardware3d/user_handles_fixture.h"
 
 namespace graphics_test {
@@ -90,12 +91,7 @@ namespace {
 
 // ---- Direct3D 9 -------------------------------------------------------------
 
-void ChooseD3D9() {
-  d3d9::UseRecordingDevices(false);
-  directx::SetAvailable(directx::Interface::Direct3D11, false);
-  directx::SetAvailable(directx::Interface::Direct3D9, true);
-  Graphics_Hardware_SelectApi(1);
-}
+void ChooseD3D9() { SelectDirect3D9(/*drawing=*/true); }
 
 int CreateD3D9Buffer(BufferHandleEntry* entry, int type) {
   return Graphics_D3D9_Buffer_CreateObject(entry, type);
