@@ -40,8 +40,7 @@ TEST_F(ModelD3D11Pixels, AFlatShadedMeshCoversThePixelsOfItsTransformedTriangles
   // Turned, sheared and moved off the pixel grid, so that no pixel centre
   // lies on an edge.
   const float world[3][4] = {{8.0f, -3.0f, 0, 48.37f}, {2.0f, 7.0f, 0, 40.21f}, {0, 0, 1.0f, 0}};
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 4; ++c) model->frames[0].world.m[r][c] = world[r][c];
+  PlaceWorld(model, world);
   BeginDraw(model);
   Model_Hardware_DrawMesh(&quad, -1);
   Model_Hardware_DrawEnd();

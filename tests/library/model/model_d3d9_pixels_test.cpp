@@ -43,8 +43,7 @@ TEST_F(ModelD3D9FixedPixels, TheQuadAndTheSkinnedOutlineCoverTheirComputedTriang
 
   // The quad: turned, sheared and moved off the pixel grid.
   const float world[3][4] = {{8.0f, -3.0f, 0, 38.37f}, {2.0f, 7.0f, 0, 30.21f}, {0, 0, 1.0f, 0}};
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 4; ++c) model->frames[0].world.m[r][c] = world[r][c];
+  PlaceWorld(model, world);
   ModelMesh& quad = model->meshes[0];
   quad.base->usesVertexDiffuse = 1;
   quad.effective.opacity = 1.0f;
@@ -184,8 +183,7 @@ TEST_F(ModelD3D9ShaderPixels, TheQuadAndItsOutlineCoverTheirComputedTriangles) {
   for (ModelBaseVertexRecord& r : geometry_.vertices[0]) std::copy(quadColour, quadColour + 4, r.diffuse);
   ModelHandleData* model = MakeHandModel();
   const float world[3][4] = {{8.0f, -3.0f, 0, 38.37f}, {2.0f, 7.0f, 0, 30.21f}, {0, 0, 1.0f, 0}};
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 4; ++c) model->frames[0].world.m[r][c] = world[r][c];
+  PlaceWorld(model, world);
   ModelMesh& quad = model->meshes[0];
   quad.base->usesVertexDiffuse = 1;
   quad.effective.opacity = 1.0f;

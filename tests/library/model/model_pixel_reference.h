@@ -76,6 +76,12 @@ inline Tally Compare(const std::vector<std::uint32_t>& drawn, const std::vector<
   return t;
 }
 
+// The model's first frame placed by the world rows.
+inline void PlaceWorld(RuZiv::ModelHandleData* model, const float (&world)[3][4]) {
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c) model->frames[0].world.m[r][c] = world[r][c];
+}
+
 // A bone turned by `angle` in the picture's plane, scaled by `scale` and
 // moved to (x, y).
 inline RuZiv::Matrix3x4 TurnedBone(double angle, double scale, float x, float y) {

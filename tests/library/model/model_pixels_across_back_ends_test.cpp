@@ -107,8 +107,7 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
     ModelHandleData* model = ModelBuilder::Model(builder.MakeModel(base));
     EXPECT_EQ(Model_Hardware_CreateBaseBuffers(base, 1, 0), 0);
     const float(&world)[3][4] = skinned_ ? kWorldBeside : kWorld;
-    for (int r = 0; r < 3; ++r)
-      for (int c = 0; c < 4; ++c) model->frames[0].world.m[r][c] = world[r][c];
+    PlaceWorld(model, world);
     for (int b = 0; b < 8; ++b) {
       bones_[b] = HandBone(b);
       boneTable_[b] = &bones_[b];
