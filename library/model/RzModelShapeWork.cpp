@@ -2,6 +2,9 @@
 
 #include <cstddef>
 #include <cstring>
+#include <vector>
+
+#include "library/model/RzModelSystem.h"
 
 namespace RuZiv {
 
@@ -70,6 +73,37 @@ void Model_AccumulateShapes(ModelHandleData* model, int frameIndex) {
     const float rate = Model_ShapeRate(model, frameIndex, s);
     if (rate >= kSmallestRate) AddShape(model, frame.shapes[s], rate);
   }
+}
+
+int Model_UpdateShapes(ObjectHandle handle, ModelShapeListWriter writeList) {
+  if (!g_ModelSystem.initialised) return -1;
+  ModelHandleData* model = Model_LookupModel(handle);
+  if (model == nullptr) return -1;
+  if (model->shapesDirty == 0) return 0;
+  model->shapesDirty = 0;
+  const ModelBaseHandleData* base = model->base;
+  for (int m = 0; m < base->meshCount; ++m) {
+    ModelMesh& mesh = model->meshes[m];
+    if (base->meshes[m].hasShapes && mesh.frame->shapeDirty) Model_ResetShapeVertices(base, mesh);
+  }
+  std::vector<int> changed;
+  for (int f = 0; f < base->frameCount; ++f) {
+    ModelFrame& frame = model->frames[f];
+    if (base->frames[f].shapeCount == 0 || frame.shapeDirty == 0) continue;
+    frame.shapeDirty = 0;
+    changed.push_back(f);
+    if (model->shapesOff == 0) Model_AccumulateShapes(model, f);
+  }
+  for (const int f : changed) {
+    const ModelBaseFrame& frame = base->frames[f];
+    for (int m = frame.firstMesh; m < frame.firstMesh + frame.meshCount; ++m) {
+      const ModelBaseMesh& baseMesh = base->meshes[m];
+      if (!baseMesh.hasShapes || model->meshes[m].workingVertices == nullptr) continue;
+      for (int l = baseMesh.firstTriangleList; l < baseMesh.firstTriangleList + baseMesh.triangleListCount; ++l)
+        writeList(base, model->meshes[m], base->triangleLists[l], model->triangleLists[l]);
+    }
+  }
+  return 0;
 }
 
 }  // namespace RuZiv

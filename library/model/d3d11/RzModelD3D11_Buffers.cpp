@@ -4,6 +4,7 @@
 
 #include "library/core/memory/RzMemory.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
+#include "library/model/RzModelBaseBuffers.h"
 #include "library/model/RzModelHardware.h"
 #include "library/model/RzModelSystem.h"
 #include "library/model/d3d11/RzModelD3D11_ListVertices.h"
@@ -82,9 +83,9 @@ bool ModelD3D11_PlaceLists(ModelBaseHandleData* base) {
   ModelBufferChunk* current[kModelChunkGroups] = {};
   for (int l = 0; l < base->triangleListCount; ++l) {
     ModelBaseTriangleList& list = base->triangleLists[l];
-    const int skinClass = ModelD3D11_SkinClass(base, list);
+    const int skinClass = Model_ListSkinClass(base, list, 0);
     if (skinClass < 0) continue;
-    const int group = GroupOf(skinClass, ModelD3D11_HasTangentFrame(base, list));
+    const int group = GroupOf(skinClass, Model_ListHasTangentFrame(base, list));
     const int repeat = base->copyDrawMode != 0 ? list.repeatCount : 1;
     const int vertexNeed = list.vertexCount * repeat;
     const int mainNeed = list.mainIndices.count * repeat;
@@ -98,7 +99,7 @@ bool ModelD3D11_PlaceLists(ModelBaseHandleData* base) {
       chunk = NewChunk(base, group, chunk);
     }
     if (chunk == nullptr) return false;
-    chunk->vertexStride = MDL_D3D11_GetVertexStride(skinClass, ModelD3D11_HasTangentFrame(base, list));
+    chunk->vertexStride = MDL_D3D11_GetVertexStride(skinClass, Model_ListHasTangentFrame(base, list));
     list.chunk = chunk;
     list.baseVertex = chunk->vertexCount;
     list.startIndex = chunk->indexCount;
@@ -196,38 +197,7 @@ void UploadAll(ModelBaseHandleData* base, int async) {
   }
 }
 
-ModelHandleData* ModelWithoutWait(ObjectHandle handle) {
-  if (handle < 0 || ((handle & kHandleTypeMask) >> kHandleTypeShift) != kHandleType_Model) return nullptr;
-  return reinterpret_cast<ModelHandleData*>(Handle_Lookup(handle));
-}
-
-}  // namespace
-
-int ModelD3D11_SkinClass(const ModelBaseHandleData* base, const ModelBaseTriangleList& list) {
-  switch (list.vertexType) {
-    case 0:
-      return base->copyDrawMode != 0 ? 1 : 0;
-    case 1:
-      return 1;
-    case 2:
-      return 2;
-    case 3:
-      return 0;
-    default:
-      return -1;
-  }
-}
-
-int ModelD3D11_HasTangentFrame(const ModelBaseHandleData* base, const ModelBaseTriangleList& list) {
-  if (list.mesh == nullptr || list.mesh->materialIndex < 0 || list.mesh->materialIndex >= base->materialCount)
-    return 0;
-  return base->materials[list.mesh->materialIndex].normalMapCount != 0 ? 1 : 0;
-}
-
-int MDL_D3D11_CreateBaseBuffers(ObjectHandle handle, int storedFlag, int async) {
-  ModelBaseHandleData* base = Model_LookupBase(handle);
-  if (base == nullptr) return -1;
-  if (base->deviceBuffersBuilt) return 0;
+bool BuildChunks(ModelBaseHandleData* base, int storedFlag, int async) {
   base->deviceBuffersFlag = storedFlag;
   std::memset(base->chunkCounts, 0, sizeof base->chunkCounts);
   std::memset(base->firstChunks, 0, sizeof base->firstChunks);
@@ -235,31 +205,27 @@ int MDL_D3D11_CreateBaseBuffers(ObjectHandle handle, int storedFlag, int async) 
   base->totalChunkCount = 0;
   if (!ModelD3D11_PlaceLists(base) || !Create(base, async)) {
     ModelD3D11_ReleaseChunks(base, async);
-    return -1;
+    return false;
   }
   Fill(base);
   UploadAll(base, async);
-  base->deviceBuffersBuilt = 1;
-  for (ModelHandleData* model = base->firstModel; model != nullptr;) {
-    ModelHandleData* next = model->next;
-    if (model->header.asyncCount == 0) Model_Hardware_CreateModelBuffers(model->header.handle, async);
-    model = next;
-  }
-  return 0;
+  return true;
+}
+
+ModelHandleData* ModelWithoutWait(ObjectHandle handle) {
+  if (handle < 0 || ((handle & kHandleTypeMask) >> kHandleTypeShift) != kHandleType_Model) return nullptr;
+  return reinterpret_cast<ModelHandleData*>(Handle_Lookup(handle));
+}
+
+}  // namespace
+
+
+int MDL_D3D11_CreateBaseBuffers(ObjectHandle handle, int storedFlag, int async) {
+  return Model_CreateBaseBuffers(handle, storedFlag, async, BuildChunks);
 }
 
 int MDL_D3D11_ReleaseBaseBuffers(ObjectHandle handle) {
-  ModelBaseHandleData* base = Model_LookupBase(handle);
-  if (base == nullptr) return -1;
-  if (!base->deviceBuffersBuilt) return 0;
-  ModelD3D11_ReleaseChunks(base, 0);
-  base->deviceBuffersBuilt = 0;
-  for (ModelHandleData* model = base->firstModel; model != nullptr;) {
-    ModelHandleData* next = model->next;
-    if (model->header.asyncCount == 0) Model_Hardware_ReleaseModelBuffers(model->header.handle);
-    model = next;
-  }
-  return 0;
+  return Model_ReleaseBaseBuffers(handle, ModelD3D11_ReleaseChunks);
 }
 
 int MDL_D3D11_CreateModelBuffers(ObjectHandle handle, int async) {

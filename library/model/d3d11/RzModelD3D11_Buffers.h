@@ -31,10 +31,8 @@ inline constexpr int kModelChunkGroups = 54;
 inline constexpr int kModelChunkIndexLimit = 0xC0000;
 inline constexpr int kModelChunkVertexLimit = 0x60000;
 
-// The skin class the renderer gives a list of `type` (-1: not placed).
-int ModelD3D11_SkinClass(const ModelBaseHandleData* base, const ModelBaseTriangleList& list);
-// Whether the list's mesh's material has a normal map.
-int ModelD3D11_HasTangentFrame(const ModelBaseHandleData* base, const ModelBaseTriangleList& list);
+// Lists get their skin class and tangent frame from RzModelBaseBuffers.h,
+// free-bone lists skin class 0.
 
 // Building step 3: every list's chunk, base vertex and index starts; the
 // chunks are made but hold no buffers yet. False when memory ran out.

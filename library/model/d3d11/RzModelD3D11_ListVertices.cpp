@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "library/model/RzModelBaseBuffers.h"
 #include "library/model/d3d11/RzModelD3D11_Buffers.h"
 #include "library/model/d3d11/RzModelD3D11_Vertex.h"
 
@@ -30,7 +31,7 @@ VertexSources SourcesOf(const ModelBaseHandleData* base, const ModelBaseTriangle
 void Write(const ModelBaseHandleData* base, const ModelBaseTriangleList& list, int i, const float position[3],
            const ModelVertexBones& bones, std::uint8_t** cursor) {
   const VertexSources s = SourcesOf(base, list, i);
-  const bool tangent = ModelD3D11_HasTangentFrame(base, list) != 0;
+  const bool tangent = Model_ListHasTangentFrame(base, list) != 0;
   MDL_D3D11_WriteVertex(cursor, position, s.normal->normal, s.vertex->diffuse, s.vertex->specular, s.uv0, s.uv1,
                         tangent ? s.normal->tangent : nullptr, tangent ? s.normal->binormal : nullptr, bones);
 }

@@ -1,7 +1,6 @@
 #include "library/model/d3d11/RzModelD3D11_Shapes.h"
 
 #include <cstring>
-#include <vector>
 
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
 #include "library/model/RzModelRendererD3D11.h"
@@ -38,36 +37,6 @@ void Rewrite(const ModelBaseHandleData* base, const ModelMesh& mesh, const Model
 
 }  // namespace
 
-int MDL_D3D11_UpdateShapes(ObjectHandle handle) {
-  if (!g_ModelSystem.initialised) return -1;
-  ModelHandleData* model = Model_LookupModel(handle);
-  if (model == nullptr) return -1;
-  if (model->shapesDirty == 0) return 0;
-  model->shapesDirty = 0;
-  const ModelBaseHandleData* base = model->base;
-  for (int m = 0; m < base->meshCount; ++m) {
-    ModelMesh& mesh = model->meshes[m];
-    if (base->meshes[m].hasShapes && mesh.frame->shapeDirty) Model_ResetShapeVertices(base, mesh);
-  }
-  std::vector<int> handled;
-  for (int f = 0; f < base->frameCount; ++f) {
-    ModelFrame& frame = model->frames[f];
-    if (base->frames[f].shapeCount == 0 || frame.shapeDirty == 0) continue;
-    frame.shapeDirty = 0;
-    handled.push_back(f);
-    if (model->shapesOff == 0) Model_AccumulateShapes(model, f);
-  }
-  for (const int f : handled) {
-    const ModelBaseFrame& frame = base->frames[f];
-    for (int m = frame.firstMesh; m < frame.firstMesh + frame.meshCount; ++m) {
-      const ModelBaseMesh& baseMesh = base->meshes[m];
-      if (!baseMesh.hasShapes || model->meshes[m].workingVertices == nullptr) continue;
-      for (int l = 0; l < baseMesh.triangleListCount; ++l)
-        Rewrite(base, model->meshes[m], base->triangleLists[baseMesh.firstTriangleList + l],
-                model->triangleLists[baseMesh.firstTriangleList + l]);
-    }
-  }
-  return 0;
-}
+int MDL_D3D11_UpdateShapes(ObjectHandle handle) { return Model_UpdateShapes(handle, Rewrite); }
 
 }  // namespace RuZiv

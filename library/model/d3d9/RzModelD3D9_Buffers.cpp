@@ -7,6 +7,7 @@
 #include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D9Calls.h"
+#include "library/model/RzModelBaseBuffers.h"
 #include "library/model/RzModelHardware.h"
 #include "library/model/RzModelSystem.h"
 #include "library/model/d3d9/RzModelD3D9_Layout.h"
@@ -216,6 +217,16 @@ void Finish(ModelBaseHandleData* base, int async) {
   }
 }
 
+bool BuildChunks(ModelBaseHandleData* base, int, int async) {
+  if (!ModelD3D9_PlaceLists(base) || !CreateObjects(base, async)) {
+    ModelD3D9_DropChunks(base, async);
+    return false;
+  }
+  Fill(base);
+  Finish(base, async);
+  return true;
+}
+
 }  // namespace
 
 bool ModelD3D9_DeviceCapable() {
@@ -233,38 +244,13 @@ bool ModelD3D9_HasCompleteChunk(const ModelBaseTriangleList& list) {
          list.d3d9Chunk->objects->indexBuffer != nullptr;
 }
 
-int MDL_D3D9_CreateBaseBuffers(ObjectHandle handle, int, int async) {
+int MDL_D3D9_CreateBaseBuffers(ObjectHandle handle, int flag, int async) {
   if (!ModelD3D9_DeviceCapable()) return 0;
-  ModelBaseHandleData* base = Model_LookupBase(handle);
-  if (base == nullptr) return -1;
-  if (base->deviceBuffersBuilt) return 0;
-  if (!ModelD3D9_PlaceLists(base) || !CreateObjects(base, async)) {
-    ModelD3D9_DropChunks(base, async);
-    return -1;
-  }
-  Fill(base);
-  Finish(base, async);
-  base->deviceBuffersBuilt = 1;
-  for (ModelHandleData* model = base->firstModel; model != nullptr;) {
-    ModelHandleData* next = model->next;
-    if (model->header.asyncCount == 0) Model_Hardware_CreateModelBuffers(model->header.handle, async);
-    model = next;
-  }
-  return 0;
+  return Model_CreateBaseBuffers(handle, flag, async, BuildChunks);
 }
 
 int MDL_D3D9_ReleaseBaseBuffers(ObjectHandle handle) {
-  ModelBaseHandleData* base = Model_LookupBase(handle);
-  if (base == nullptr) return -1;
-  if (!base->deviceBuffersBuilt) return 0;
-  ModelD3D9_DropChunks(base, 0);
-  base->deviceBuffersBuilt = 0;
-  for (ModelHandleData* model = base->firstModel; model != nullptr;) {
-    ModelHandleData* next = model->next;
-    if (model->header.asyncCount == 0) Model_Hardware_ReleaseModelBuffers(model->header.handle);
-    model = next;
-  }
-  return 0;
+  return Model_ReleaseBaseBuffers(handle, ModelD3D9_DropChunks);
 }
 
 int MDL_D3D9_ReleaseBaseData(ModelBaseTriangleList* list) {

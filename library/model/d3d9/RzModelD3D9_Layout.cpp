@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "library/model/RzModelBaseBuffers.h"
+
 namespace RuZiv {
 
 namespace {
@@ -43,22 +45,11 @@ void PutBones(std::uint8_t* at, const std::uint8_t bones[4]) {
 }  // namespace
 
 int ModelD3D9_SkinClass(const ModelBaseHandleData* base, const ModelBaseTriangleList& list) {
-  switch (list.vertexType) {
-    case 0:
-      return base->copyDrawMode != 0 ? 1 : 0;
-    case 1:
-      return 1;
-    case 2:
-      return 2;
-    default:
-      return -1;
-  }
+  return Model_ListSkinClass(base, list, -1);
 }
 
 int ModelD3D9_TangentFrame(const ModelBaseHandleData* base, const ModelBaseTriangleList& list) {
-  if (list.mesh == nullptr || list.mesh->materialIndex < 0 || list.mesh->materialIndex >= base->materialCount)
-    return 0;
-  return base->materials[list.mesh->materialIndex].normalMapCount != 0 ? 1 : 0;
+  return Model_ListHasTangentFrame(base, list);
 }
 
 int ModelD3D9_SetCount(const ModelBaseTriangleList& list) {

@@ -31,16 +31,13 @@
 #include "tests/library/graphics/graph/graph_fixture.h"
 #include "tests/library/model/model_d3d11_hand_model.h"
 #include "tests/library/model/model_fixture.h"
+#include "tests/library/model/model_pixel_reference.h"
 
 namespace model_test {
 
 // The tests of the model renderer's pictures name the layer's types
 // unqualified.
 using namespace RuZiv;
-
-inline constexpr int kWidth = 96;
-inline constexpr int kHeight = 80;
-inline constexpr std::uint32_t kBackground = 0x203040;
 
 // The model layer's table builders, used from a graphics test.
 class ModelBuilder : public ModelLayerTest {
@@ -116,32 +113,8 @@ class ModelD3D11Pixels : public graphics_test::GraphTest {
   d3d11::ID3D11RenderTargetView* view_ = nullptr;
 };
 
-struct Point {
-  double x, y;
-};
-
-// Twice the signed area of (a, b, p).
-inline double Edge(const Point& a, const Point& b, const Point& p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); }
-
-inline bool Inside(const Point& a, const Point& b, const Point& c, const Point& p) {
-  const double e0 = Edge(a, b, p), e1 = Edge(b, c, p), e2 = Edge(c, a, p);
-  return (e0 > 0 && e1 > 0 && e2 > 0) || (e0 < 0 && e1 < 0 && e2 < 0);
-}
-
-struct Tally {
-  int equal = 0, near = 0, beyond = 0;
-};
-
 inline Tally Compare(const graphics_test::Picture& drawn, const std::vector<std::uint32_t>& expected) {
-  Tally t;
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    int worst = 0;
-    for (int shift = 0; shift < 24; shift += 8)
-      worst = std::max(worst, std::abs(static_cast<int>(drawn.pixels[i] >> shift & 0xFF) -
-                                       static_cast<int>(expected[i] >> shift & 0xFF)));
-    (worst == 0 ? t.equal : worst <= 2 ? t.near : t.beyond) += 1;
-  }
-  return t;
+  return Compare(drawn.pixels, expected);
 }
 
 // Paints `colour` over `picture` where a pixel centre lies inside one of the
@@ -150,20 +123,7 @@ inline int Paint(std::vector<std::uint32_t>& picture, const std::vector<Point>& 
                  int triangles, const float colour[3]) {
   auto unorm = [](double v) { return static_cast<std::uint32_t>(std::floor(v * 255.0 + 0.5)); };
   const std::uint32_t rgb = unorm(colour[0]) << 16 | unorm(colour[1]) << 8 | unorm(colour[2]);
-  int painted = 0;
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      const Point centre{x + 0.5, y + 0.5};
-      for (int t = 0; t < triangles; ++t) {
-        if (Inside(at[indices[3 * t]], at[indices[3 * t + 1]], at[indices[3 * t + 2]], centre)) {
-          picture[static_cast<std::size_t>(y) * kWidth + x] = rgb;
-          ++painted;
-          break;
-        }
-      }
-    }
-  }
-  return painted;
+  return PaintAt(&picture, at, indices, triangles, rgb, 0.5);
 }
 
 // The picture the reference expects: the background, and `colour` where a

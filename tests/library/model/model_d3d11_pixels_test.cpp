@@ -40,8 +40,7 @@ TEST_F(ModelD3D11Pixels, AFlatShadedMeshCoversThePixelsOfItsTransformedTriangles
   // Turned, sheared and moved off the pixel grid, so that no pixel centre
   // lies on an edge.
   const float world[3][4] = {{8.0f, -3.0f, 0, 48.37f}, {2.0f, 7.0f, 0, 40.21f}, {0, 0, 1.0f, 0}};
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 4; ++c) model->frames[0].world.m[r][c] = world[r][c];
+  PlaceWorld(model, world);
   BeginDraw(model);
   Model_Hardware_DrawMesh(&quad, -1);
   Model_Hardware_DrawEnd();
@@ -88,15 +87,7 @@ TEST_F(ModelD3D11Pixels, ASkinnedTriangleIsPlacedByItsBlendedBones) {
   Matrix3x4 bones[8];
   Matrix3x4* table[8];
   for (int b = 0; b < 8; ++b) {
-    const double angle = 0.3 * b, scale = 9.0 + b;
-    bones[b] = Matrix3x4{};
-    bones[b].m[0][0] = static_cast<float>(scale * std::cos(angle));
-    bones[b].m[0][1] = static_cast<float>(-scale * std::sin(angle));
-    bones[b].m[1][0] = static_cast<float>(scale * std::sin(angle));
-    bones[b].m[1][1] = static_cast<float>(scale * std::cos(angle));
-    bones[b].m[2][2] = 1.0f;
-    bones[b].m[0][3] = 30.0f + 4.3f * static_cast<float>(b);
-    bones[b].m[1][3] = 35.0f + 2.1f * static_cast<float>(b);
+    bones[b] = TurnedBone(0.3 * b, 9.0 + b, 30.0f + 4.3f * static_cast<float>(b), 35.0f + 2.1f * static_cast<float>(b));
     table[b] = &bones[b];
   }
   model->skinMatrices = bones;

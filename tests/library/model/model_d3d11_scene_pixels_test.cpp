@@ -139,15 +139,7 @@ TEST_F(ModelD3D11ScenePixels, TwoMeshesOfOneModelInOneImage) {
   Matrix3x4 bones[8];
   Matrix3x4* table[8];
   for (int b = 0; b < 8; ++b) {
-    const double angle = 0.3 * b, scale = 9.0 + b;
-    bones[b] = Matrix3x4{};
-    bones[b].m[0][0] = static_cast<float>(scale * std::cos(angle));
-    bones[b].m[0][1] = static_cast<float>(-scale * std::sin(angle));
-    bones[b].m[1][0] = static_cast<float>(scale * std::sin(angle));
-    bones[b].m[1][1] = static_cast<float>(scale * std::cos(angle));
-    bones[b].m[2][2] = 1.0f;
-    bones[b].m[0][3] = 40.0f + 4.3f * static_cast<float>(b);
-    bones[b].m[1][3] = 35.0f + 2.1f * static_cast<float>(b);
+    bones[b] = TurnedBone(0.3 * b, 9.0 + b, 40.0f + 4.3f * static_cast<float>(b), 35.0f + 2.1f * static_cast<float>(b));
     table[b] = &bones[b];
   }
   model_->skinMatrices = bones;

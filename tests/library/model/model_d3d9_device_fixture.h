@@ -38,6 +38,7 @@
 #include "library/model/d3d9/RzModelD3D9_FixedFunction.h"
 #include "platform/directx/availability.h"
 #include "platform/directx/d3d9/d3d9.h"
+#include "tests/library/model/model_pixel_reference.h"
 #include "platform/directx/d3d9/d3d9_fixed_states.h"
 #include "tests/library/graphics/dxcalls/dx_globals_guard.h"
 #include "tests/library/graphics/graph/graph_fixture.h"
@@ -134,10 +135,6 @@ namespace d3d9_pixels {
 
 using namespace RuZiv;
 using namespace d3d9;
-
-constexpr int kWidth = 96;
-constexpr int kHeight = 80;
-constexpr std::uint32_t kBackground = 0x203040;
 
 class ModelD3D9Builder : public ModelLayerTest {
  public:
@@ -272,52 +269,10 @@ class ModelD3D9Pixels : public graphics_test::GraphTest {
   IDirect3DSurface9* readBack_ = nullptr;
 };
 
-struct Point {
-  double x, y;
-};
-
-inline double Edge(const Point& a, const Point& b, const Point& p) {
-  return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
-}
-
-inline bool Inside(const Point& a, const Point& b, const Point& c, const Point& p) {
-  const double e0 = Edge(a, b, p), e1 = Edge(b, c, p), e2 = Edge(c, a, p);
-  return (e0 > 0 && e1 > 0 && e2 > 0) || (e0 < 0 && e1 < 0 && e2 < 0);
-}
-
 // Paints `rgb` where a pixel centre lies inside one of the triangles.
 inline int Paint(std::vector<std::uint32_t>* picture, const std::vector<Point>& at, const std::uint16_t* indices,
-          int triangles, std::uint32_t rgb) {
-  int covered = 0;
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      const Point centre{static_cast<double>(x), static_cast<double>(y)};
-      for (int t = 0; t < triangles; ++t) {
-        if (Inside(at[indices[3 * t]], at[indices[3 * t + 1]], at[indices[3 * t + 2]], centre)) {
-          (*picture)[static_cast<std::size_t>(y) * kWidth + x] = rgb;
-          ++covered;
-          break;
-        }
-      }
-    }
-  }
-  return covered;
-}
-
-struct Tally {
-  int equal = 0, near = 0, beyond = 0;
-};
-
-inline Tally Compare(const std::vector<std::uint32_t>& drawn, const std::vector<std::uint32_t>& expected) {
-  Tally t;
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    int worst = 0;
-    for (int shift = 0; shift < 24; shift += 8)
-      worst = std::max(worst, std::abs(static_cast<int>(drawn[i] >> shift & 0xFF) -
-                                       static_cast<int>(expected[i] >> shift & 0xFF)));
-    (worst == 0 ? t.equal : worst <= 2 ? t.near : t.beyond) += 1;
-  }
-  return t;
+                 int triangles, std::uint32_t rgb) {
+  return PaintAt(picture, at, indices, triangles, rgb, 0.0);
 }
 
 }  // namespace d3d9_pixels

@@ -28,6 +28,13 @@ namespace {
 // drawn through both paths and the two pictures compared as well.
 class ModelD3D9LitPixels : public ModelD3D9Pixels, public ::testing::WithParamInterface<bool> {
  protected:
+  // The projection maps units of `scale` pixels.
+  static void ProjectUnitsOf(double scale) {
+    GraphicsState& g = g_GraphicsState;
+    g.projection.m[0] = 2.0 * scale / kWidth;
+    g.projection.m[5] = -2.0 * scale / kHeight;
+    ASSERT_EQ(Graphics_D3D9_SetProjectionMatrix(0), 0);
+  }
   bool Shaders() const override { return GetParam(); }
 };
 
@@ -45,12 +52,8 @@ TEST_P(ModelD3D9LitPixels, AStandardMaterialIsLitAsDirect3DLightsAVertex) {
   const float world[3][4] = {{static_cast<float>(std::cos(turn)), static_cast<float>(-std::sin(turn)), 0, 4.53f},
                              {static_cast<float>(std::sin(turn)), static_cast<float>(std::cos(turn)), 0, 3.71f},
                              {0, 0, 1, 10.0f}};
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 4; ++c) model->frames[0].world.m[r][c] = world[r][c];
-  GraphicsState& g = g_GraphicsState;
-  g.projection.m[0] = 2.0 * scale / kWidth;
-  g.projection.m[5] = -2.0 * scale / kHeight;
-  ASSERT_EQ(Graphics_D3D9_SetProjectionMatrix(0), 0);
+  PlaceWorld(model, world);
+  ASSERT_NO_FATAL_FAILURE(ProjectUnitsOf(scale));
   ModelMesh& quad = model->meshes[0];
   ModelMaterial& m = *quad.material;
   const float diffuse[4] = {0.8f, 0.6f, 0.4f, 1.0f}, ambient[4] = {0.3f, 0.5f, 0.7f, 1.0f},
@@ -77,7 +80,7 @@ TEST_P(ModelD3D9LitPixels, AStandardMaterialIsLitAsDirect3DLightsAVertex) {
   lamp.range = 1000;
   lamp.attenuation0 = 0.6f;
   lamp.attenuation1 = 0.04f;
-  g.lightingOff = 0;
+  g_GraphicsState.lightingOff = 0;
   ASSERT_EQ(Graphics_D3D9_SetLight(0, &sun), 0);
   ASSERT_EQ(Graphics_D3D9_EnableLight(0, 1), 0);
   ASSERT_EQ(Graphics_D3D9_SetLight(1, &lamp), 0);
@@ -214,12 +217,8 @@ TEST_P(ModelD3D9LitPixels, AToonMaterialTakesItsRampAtTheLightsIntensity) {
   ModelHandleData* model = MakeHandModel(1);
   const double scale = 10.0;
   const float world[3][4] = {{0.9f, -0.3f, 0, 4.53f}, {0.3f, 0.9f, 0, 3.71f}, {0, 0, 1, 10.0f}};
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 4; ++c) model->frames[0].world.m[r][c] = world[r][c];
-  GraphicsState& g = g_GraphicsState;
-  g.projection.m[0] = 2.0 * scale / kWidth;
-  g.projection.m[5] = -2.0 * scale / kHeight;
-  ASSERT_EQ(Graphics_D3D9_SetProjectionMatrix(0), 0);
+  PlaceWorld(model, world);
+  ASSERT_NO_FATAL_FAILURE(ProjectUnitsOf(scale));
   ModelMesh& quad = model->meshes[0];
   ModelMaterial& m = *quad.material;
   m.base->type = 2;
@@ -246,7 +245,7 @@ TEST_P(ModelD3D9LitPixels, AToonMaterialTakesItsRampAtTheLightsIntensity) {
   sun.diffuse[0] = sun.diffuse[1] = sun.diffuse[2] = sun.diffuse[3] = 1.0f;
   sun.direction[1] = static_cast<float>(std::sqrt(1.0 - 0.375 * 0.375));
   sun.direction[2] = 0.375f;
-  g.lightingOff = 0;
+  g_GraphicsState.lightingOff = 0;
   Graphics_D3D9_SetLighting(1);
   ASSERT_EQ(Graphics_D3D9_SetLight(0, &sun), 0);
   ASSERT_EQ(Graphics_D3D9_EnableLight(0, 1), 0);

@@ -43,8 +43,7 @@ TEST_F(ModelD3D9FixedPixels, TheQuadAndTheSkinnedOutlineCoverTheirComputedTriang
 
   // The quad: turned, sheared and moved off the pixel grid.
   const float world[3][4] = {{8.0f, -3.0f, 0, 38.37f}, {2.0f, 7.0f, 0, 30.21f}, {0, 0, 1.0f, 0}};
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 4; ++c) model->frames[0].world.m[r][c] = world[r][c];
+  PlaceWorld(model, world);
   ModelMesh& quad = model->meshes[0];
   quad.base->usesVertexDiffuse = 1;
   quad.effective.opacity = 1.0f;
@@ -58,15 +57,7 @@ TEST_F(ModelD3D9FixedPixels, TheQuadAndTheSkinnedOutlineCoverTheirComputedTriang
   Matrix3x4 bones[8];
   Matrix3x4* table[8];
   for (int b = 0; b < 8; ++b) {
-    const double angle = 0.3 * b, scale = 6.0 + b;
-    bones[b] = Matrix3x4{};
-    bones[b].m[0][0] = static_cast<float>(scale * std::cos(angle));
-    bones[b].m[0][1] = static_cast<float>(-scale * std::sin(angle));
-    bones[b].m[1][0] = static_cast<float>(scale * std::sin(angle));
-    bones[b].m[1][1] = static_cast<float>(scale * std::cos(angle));
-    bones[b].m[2][2] = 1.0f;
-    bones[b].m[0][3] = 62.0f + 1.3f * static_cast<float>(b);
-    bones[b].m[1][3] = 55.0f + 1.1f * static_cast<float>(b);
+    bones[b] = TurnedBone(0.3 * b, 6.0 + b, 62.0f + 1.3f * static_cast<float>(b), 55.0f + 1.1f * static_cast<float>(b));
     table[b] = &bones[b];
   }
   model->skinMatrices = bones;
@@ -192,8 +183,7 @@ TEST_F(ModelD3D9ShaderPixels, TheQuadAndItsOutlineCoverTheirComputedTriangles) {
   for (ModelBaseVertexRecord& r : geometry_.vertices[0]) std::copy(quadColour, quadColour + 4, r.diffuse);
   ModelHandleData* model = MakeHandModel();
   const float world[3][4] = {{8.0f, -3.0f, 0, 38.37f}, {2.0f, 7.0f, 0, 30.21f}, {0, 0, 1.0f, 0}};
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 4; ++c) model->frames[0].world.m[r][c] = world[r][c];
+  PlaceWorld(model, world);
   ModelMesh& quad = model->meshes[0];
   quad.base->usesVertexDiffuse = 1;
   quad.effective.opacity = 1.0f;

@@ -66,16 +66,7 @@ constexpr std::uint32_t kTriangleRgb = 0x339966;
 // Bone b of the hand-built model: turned by 0.3 b, scaled by 12 + b / 2
 // and moved to (62 + 1.3 b, 46 + 1.1 b), each bone its own.
 Matrix3x4 HandBone(int b) {
-  const double angle = 0.3 * b, scale = 12.0 + 0.5 * b;
-  Matrix3x4 m{};
-  m.m[0][0] = static_cast<float>(scale * std::cos(angle));
-  m.m[0][1] = static_cast<float>(-scale * std::sin(angle));
-  m.m[1][0] = static_cast<float>(scale * std::sin(angle));
-  m.m[1][1] = static_cast<float>(scale * std::cos(angle));
-  m.m[2][2] = 1.0f;
-  m.m[0][3] = 62.0f + 1.3f * static_cast<float>(b);
-  m.m[1][3] = 46.0f + 1.1f * static_cast<float>(b);
-  return m;
+  return TurnedBone(0.3 * b, 12.0 + 0.5 * b, 62.0f + 1.3f * static_cast<float>(b), 46.0f + 1.1f * static_cast<float>(b));
 }
 
 class ModelBuilder : public ModelLayerTest {
@@ -116,8 +107,7 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
     ModelHandleData* model = ModelBuilder::Model(builder.MakeModel(base));
     EXPECT_EQ(Model_Hardware_CreateBaseBuffers(base, 1, 0), 0);
     const float(&world)[3][4] = skinned_ ? kWorldBeside : kWorld;
-    for (int r = 0; r < 3; ++r)
-      for (int c = 0; c < 4; ++c) model->frames[0].world.m[r][c] = world[r][c];
+    PlaceWorld(model, world);
     for (int b = 0; b < 8; ++b) {
       bones_[b] = HandBone(b);
       boneTable_[b] = &bones_[b];
@@ -293,34 +283,6 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
   Matrix3x4 bones_[8];
   Matrix3x4* boneTable_[8];
 };
-
-int Worst(std::uint32_t a, std::uint32_t b) {
-  int worst = 0;
-  for (int shift = 0; shift < 24; shift += 8)
-    worst = std::max(worst, std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)));
-  return worst;
-}
-
-// Paints `rgb` where a pixel centre (x + centre, y + centre) lies inside
-// one of the triangles; counts the pixels painted.
-int PaintAt(Pixels* picture, const std::vector<Point>& at, const std::uint16_t* indices, int triangles,
-            std::uint32_t rgb, double centre) {
-  int covered = 0;
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      const Point p{x + centre, y + centre};
-      for (int t = 0; t < triangles; ++t) {
-        const std::uint16_t* i = indices + 3 * t;
-        if (Inside(at[i[0]], at[i[1]], at[i[2]], p)) {
-          (*picture)[static_cast<std::size_t>(y) * kWidth + x] = rgb;
-          ++covered;
-          break;
-        }
-      }
-    }
-  }
-  return covered;
-}
 
 // The quad as the reference sees it with pixel centres at (x + centre,
 // y + centre): its rigid records through the world rows.

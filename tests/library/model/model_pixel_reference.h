@@ -1,0 +1,99 @@
+#pragma once
+// The pieces of the per-pixel references the model pictures are compared
+// with, the same on every back end: 96 x 80 pictures of 0xRRGGBB pixels on
+// one background, which pixel centres a transformed triangle covers, the
+// turned and scaled bones the skinned meshes are drawn with, and a
+// picture's pixels counted equal / within 2 per channel / beyond.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "library/model/RzModelRecords.h"
+
+namespace model_test {
+
+inline constexpr int kWidth = 96;
+inline constexpr int kHeight = 80;
+inline constexpr std::uint32_t kBackground = 0x203040;
+
+struct Point {
+  double x, y;
+};
+
+// Twice the signed area of (a, b, p).
+inline double Edge(const Point& a, const Point& b, const Point& p) {
+  return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+}
+
+inline bool Inside(const Point& a, const Point& b, const Point& c, const Point& p) {
+  const double e0 = Edge(a, b, p), e1 = Edge(b, c, p), e2 = Edge(c, a, p);
+  return (e0 > 0 && e1 > 0 && e2 > 0) || (e0 < 0 && e1 < 0 && e2 < 0);
+}
+
+// Paints `rgb` where a pixel centre (x + centre, y + centre) lies inside
+// one of the triangles (index triples into `at`); the number of pixels
+// painted.
+inline int PaintAt(std::vector<std::uint32_t>* picture, const std::vector<Point>& at, const std::uint16_t* indices,
+                   int triangles, std::uint32_t rgb, double centre) {
+  int covered = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const Point p{x + centre, y + centre};
+      for (int t = 0; t < triangles; ++t) {
+        const std::uint16_t* i = indices + 3 * t;
+        if (Inside(at[i[0]], at[i[1]], at[i[2]], p)) {
+          (*picture)[static_cast<std::size_t>(y) * kWidth + x] = rgb;
+          ++covered;
+          break;
+        }
+      }
+    }
+  }
+  return covered;
+}
+
+// The largest difference of one channel between two pixels.
+inline int Worst(std::uint32_t a, std::uint32_t b) {
+  int worst = 0;
+  for (int shift = 0; shift < 24; shift += 8)
+    worst = std::max(worst, std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)));
+  return worst;
+}
+
+struct Tally {
+  int equal = 0, near = 0, beyond = 0;
+};
+
+inline Tally Compare(const std::vector<std::uint32_t>& drawn, const std::vector<std::uint32_t>& expected) {
+  Tally t;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const int worst = Worst(drawn[i], expected[i]);
+    (worst == 0 ? t.equal : worst <= 2 ? t.near : t.beyond) += 1;
+  }
+  return t;
+}
+
+// The model's first frame placed by the world rows.
+inline void PlaceWorld(RuZiv::ModelHandleData* model, const float (&world)[3][4]) {
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c) model->frames[0].world.m[r][c] = world[r][c];
+}
+
+// A bone turned by `angle` in the picture's plane, scaled by `scale` and
+// moved to (x, y).
+inline RuZiv::Matrix3x4 TurnedBone(double angle, double scale, float x, float y) {
+  RuZiv::Matrix3x4 m{};
+  m.m[0][0] = static_cast<float>(scale * std::cos(angle));
+  m.m[0][1] = static_cast<float>(-scale * std::sin(angle));
+  m.m[1][0] = static_cast<float>(scale * std::sin(angle));
+  m.m[1][1] = static_cast<float>(scale * std::cos(angle));
+  m.m[2][2] = 1.0f;
+  m.m[0][3] = x;
+  m.m[1][3] = y;
+  return m;
+}
+
+}  // namespace model_test
