@@ -25,7 +25,7 @@ namespace {
 
 namespace f = d3d9_draw_flags;
 
-constexpr int kFrontSpecularOff = 1;
+constexpr int kFrontSpecularOff = 0;
 constexpr int kFrontCullMode = 0;
 constexpr int kFrontMaxAnisotropy = 1;
 constexpr int kFrontAlwaysUseParameter = 0;

@@ -191,6 +191,15 @@ TEST_F(D3D9DrawSettingsLightingTest, LightsAndMaterialGoOncePerChangeOverSeveral
 }
 
 // What is batched unlit is drawn before the lights switch lighting on.
+// The front end never sets its specular-off switch, so the draw's own
+// Specular flag decides, draw by draw.
+TEST_F(D3D9DrawSettingsLightingTest, SpecularFollowsTheDrawsFlag) {
+  Graphics_D3D9_ApplyDrawSettings(f::kLighting | f::kSpecular);
+  EXPECT_EQ(RenderState(d3d9::D3DRS_SPECULARENABLE), 1);
+  Graphics_D3D9_ApplyDrawSettings(f::kLighting);
+  EXPECT_EQ(RenderState(d3d9::D3DRS_SPECULARENABLE), 0);
+}
+
 TEST_F(D3D9DrawSettingsLightingTest, TheBatchIsDrawnBeforeLightingGoesOn) {
   for (const int lightsChanged : {0, 1}) {
     SCOPED_TRACE("lights changed " + std::to_string(lightsChanged));
