@@ -42,6 +42,17 @@ void ResultSize(const ImageFilterRun* run, int* width, int* height) {
 
 }  // namespace
 
+D3D11WorkTargetFacts ImageFilter_DestinationFacts(const ImageFilterRun* run, const GraphHandleData* destination) {
+  D3D11WorkTargetFacts facts{};
+  facts.destinationIsScreen = run->destination == kImageFilterScreen;
+  facts.destinationIsSource = run->destination == run->source;
+  facts.destinationNotDrawable = destination != nullptr && destination->original->request.drawable == 0;
+  facts.useWorkTarget = run->useWorkTarget;
+  facts.passIndex = run->passIndex;
+  facts.passCount = run->passCount;
+  return facts;
+}
+
 void ImageFilter_CoverResult(const ImageFilterRun* run, unsigned* width, unsigned* height) {
   int w = 0;
   int h = 0;

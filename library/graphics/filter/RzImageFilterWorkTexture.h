@@ -5,6 +5,7 @@
 
 #include "library/graphics/RzGraphicsHandleTypes.h"
 #include "library/graphics/filter/RzImageFilter.h"
+#include "library/graphics/filter/d3d11/RzImageFilterD3D11_Choice.h"
 
 namespace RuZiv {
 
@@ -16,6 +17,11 @@ ObjectHandle ImageFilter_KeptWorkTexture(ObjectHandle* kept, int width, int heig
 
 // One division lying at texture position (0, 0): a pass reads it in place.
 bool ImageFilter_IsPlainGraph(const GraphHandleData* graph);
+
+// What the pass's target decision reads of the run and its destination
+// (`destination` null for the screen or a graph that is not resolved); the
+// back end fills in what it knows of the source.
+D3D11WorkTargetFacts ImageFilter_DestinationFacts(const ImageFilterRun* run, const GraphHandleData* destination);
 
 // Widens the work texture's size so that it reaches the far corner of the
 // result, which lands at the destination position (also where that lies

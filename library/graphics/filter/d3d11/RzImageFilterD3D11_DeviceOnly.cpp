@@ -9,6 +9,7 @@
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d11/draw/RzGraphicsD3D11_SimpleTransfer.h"
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache_Buffers.h"
+#include "library/graphics/filter/RzImageFilterDeviceConstants.h"
 #include "library/graphics/filter/RzImageFilterKinds.h"
 #include "library/graphics/filter/d3d11/RzImageFilterD3D11_Internal.h"
 #include "library/graphics/graph/RzGraphCreate.h"
@@ -19,43 +20,7 @@ namespace RuZiv {
 
 namespace {
 
-constexpr const char* kY2uvFiles[4] = {"Y2uv2ToRgb.pso", "Y2uv1ToRgb.pso", "Y2uv2ToRgb_RRA.pso", "Y2uv1ToRgb_RRA.pso"};
-
-// The image's share of its texture across and down.
-bool ImageShare(ObjectHandle graph, float* u, float* v) {
-  int w = 0;
-  int h = 0;
-  int tw = 0;
-  int th = 0;
-  if (Graphics_Graph_QuerySize(graph, &w, &h) < 0 || Graphics_Graph_QueryTextureSize(graph, &tw, &th) < 0) {
-    return false;
-  }
-  *u = static_cast<float>(w) / static_cast<float>(tw);
-  *v = static_cast<float>(h) / static_cast<float>(th);
-  return true;
-}
-
-// Four corners covering the target's (0, 0)-(width, height), each with
-// base coordinates 0 or 1 moved by the per-pair offsets (in texels).
-void ResampleQuad(int width, int height, int texW, int texH, float z, const float (*offsets)[2], int pairs,
-                  float* out) {
-  const float du = 1.0f / static_cast<float>(texW);
-  const float dv = 1.0f / static_cast<float>(texH);
-  for (int corner = 0; corner < 4; ++corner) {
-    float* v = out + corner * kD3D11TransferGivenVertexFloats;
-    const int right = corner & 1;
-    const int bottom = corner >> 1;
-    v[0] = static_cast<float>(right * width);
-    v[1] = static_cast<float>(bottom * height);
-    v[2] = z;
-    v[3] = 1.0f;
-    v[4] = 0.0f;
-    for (int p = 0; p < 8; ++p) {
-      v[5 + 2 * p] = p < pairs ? static_cast<float>(right) + offsets[p][0] * du : 0.0f;
-      v[6 + 2 * p] = p < pairs ? static_cast<float>(bottom) + offsets[p][1] * dv : 0.0f;
-    }
-  }
-}
+static_assert(kD3D11TransferGivenVertexFloats == kImageFilterResampleVertexFloats);
 
 int Resample(ImageFilterRun* run, const char* file, int destWidth, int destHeight, bool bicubic) {
   if (!ImageFilter_D3D11_HasDevice()) return -1;
@@ -69,24 +34,8 @@ int Resample(ImageFilterRun* run, const char* file, int destWidth, int destHeigh
   D3D11FilterConstants c{};
   c.Set(0, w, h, (bicubic ? 2.0f : 1.0f) / w, 0);
   ImageFilter_D3D11_WriteConstants(c);
-  float offsets[8][2];
-  int pairs = 0;
-  if (bicubic) {
-    // Rows -1.5 to +1.5 texels, each from the first and second column.
-    for (const float column : {-1.5f, -0.5f}) {
-      for (const float row : {-1.5f, -0.5f, 0.5f, 1.5f}) {
-        offsets[pairs][0] = column;
-        offsets[pairs++][1] = row;
-      }
-    }
-  } else {
-    for (const float row : {-2.5f, -1.5f, -0.5f, 0.5f, 1.5f, 2.5f}) {
-      offsets[pairs][0] = -0.5f;
-      offsets[pairs++][1] = row;
-    }
-  }
   float vertices[4 * kD3D11TransferGivenVertexFloats];
-  ResampleQuad(destWidth, destHeight, texW, texH, bicubic ? 0.2f : 0.0f, offsets, pairs, vertices);
+  ImageFilter_ResampleQuad(bicubic, destWidth, destHeight, texW, texH, 0.0f, bicubic ? 0.2f : 0.0f, vertices);
   ImageFilter_D3D11_DrawPass(run, shader, 0, 1, -1, 0, vertices, -1, 0);
   return 0;
 }
@@ -142,23 +91,10 @@ void SetColumns(D3D11FilterConstants* c, int first, const Matrix4& m) {
 
 int ImageFilter_D3D11_Y2uvToRgb(ImageFilterRun* run, ObjectHandle uvGraph) {
   if (!ImageFilter_D3D11_HasDevice()) return -1;
-  const bool alphaHalf = run->kind == kImageFilter_Y2uv2ToRgb_RRA || run->kind == kImageFilter_Y2uv1ToRgb_RRA;
-  const ObjectHandle shader = ImageFilter_D3D11_FileShader(kY2uvFiles[2 * (alphaHalf ? 1 : 0) + (uvGraph >= 0 ? 1 : 0)]);
+  const ObjectHandle shader = ImageFilter_D3D11_FileShader(ImageFilter_Y2uvFile(run->kind, uvGraph >= 0));
   if (shader < 0) return -1;
-  if (uvGraph >= 0 || alphaHalf) {
-    float yU = 0;
-    float yV = 0;
-    ImageShare(run->source, &yU, &yV);
-    D3D11FilterConstants c{};
-    float uvU = 0;
-    float uvV = 0;
-    if (uvGraph >= 0 && ImageShare(uvGraph, &uvU, &uvV)) {
-      c.Set(0, uvU / yU, uvV / yV, yU / 2, uvU / 2);
-    } else {
-      c.Set(0, 0, 0, yU / 2, 0);
-    }
-    ImageFilter_D3D11_WriteConstants(c);
-  }
+  D3D11FilterConstants c{};
+  if (ImageFilter_Y2uvConstants(run, uvGraph, &c)) ImageFilter_D3D11_WriteConstants(c);
   ImageFilter_D3D11_DrawPass(run, shader, 0, 1, uvGraph, 0, nullptr, -1, 0);
   return 0;
 }

@@ -11,6 +11,8 @@
 
 namespace RuZiv {
 
+struct ImageFilterShaderSource;
+
 // A graph (its first division) or a shadow map as the draw pass sees it.
 struct D3D11FilterSurface {
   GraphHandleData* graph;
@@ -50,6 +52,8 @@ int ImageFilter_D3D11_MixInOrderFileSlot(int fileSlot);
 // the failure, so the next call tries again.
 ObjectHandle ImageFilter_D3D11_SlotShader(int slot, const std::string& file,
                                           const char16_t* failureFormat = nullptr);
+// The device calls the shared shader lookup makes on this back end.
+const ImageFilterShaderSource& ImageFilter_D3D11_ShaderSource();
 // A shader handle of `kind` made from the code, or -1.
 ObjectHandle ImageFilter_D3D11_MakeShader(const void* code, int size, int kind);
 // The file's own slot, loaded as above.

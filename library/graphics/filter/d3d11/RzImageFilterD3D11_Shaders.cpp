@@ -5,12 +5,12 @@
 #include <iterator>
 #include <string>
 
-#include "library/core/log/RzLog.h"
 #include "library/file/archive/RzArchive_Reader.h"
 #include "library/graphics/d3d11/program/RzGraphicsD3D11_ConstBuffers.h"
 #include "library/graphics/d3d11/program/RzGraphicsD3D11_ShaderCode.h"
 #include "library/graphics/d3d11/program/RzGraphicsD3D11_ShaderHandles.h"
 #include "library/graphics/filter/RzImageFilterShaderHandles.h"
+#include "library/graphics/filter/RzImageFilterShaderSource.h"
 #include "library/graphics/filter/d3d11/RzImageFilterD3D11_Internal.h"
 
 namespace RuZiv {
@@ -61,12 +61,21 @@ constexpr int kMixInOrderLow = 8;
 constexpr int kMixInOrderCount = 8;
 static_assert(kMixInOrderFirst + kMixInOrderCount <= kImageFilterShaderCount);
 
-// The name widened for the log; the names are plain ASCII.
-std::u16string Widened(const std::string& file) {
-  std::u16string wide;
-  for (std::size_t i = 0; i < file.size() && i < 64; ++i) wide.push_back(static_cast<unsigned char>(file[i]));
-  return wide;
+ObjectHandle LoadPixelShader(const char* file) { return ImageFilter_D3D11_LoadShader(file, kShaderKindPixel); }
+
+const void* MixTableCode(int tableIndex, int* size) {
+  if (Graphics_D3D11_ShaderCode_BaseExpanded() == 0) return nullptr;
+  const D3D11ShaderCode& code = g_D3D11RGBAMixShaderTable[tableIndex];
+  *size = code.size;
+  return code.code;
 }
+
+ObjectHandle MakePixelShader(const void* code, int size) {
+  return ImageFilter_D3D11_MakeShader(code, size, kShaderKindPixel);
+}
+
+constexpr ImageFilterShaderSource kSource{LoadPixelShader, ImageFilter_D3D11_FileSlot, MixTableCode,
+                                          MakePixelShader};
 
 }  // namespace
 
@@ -110,23 +119,13 @@ ObjectHandle ImageFilter_D3D11_MakeShader(const void* code, int size, int kind) 
   return handle;
 }
 
+const ImageFilterShaderSource& ImageFilter_D3D11_ShaderSource() { return kSource; }
+
 ObjectHandle ImageFilter_D3D11_SlotShader(int slot, const std::string& file, const char16_t* failureFormat) {
-  if (slot < 0 || slot >= kImageFilterShaderCount) return -1;
-  ObjectHandle& held = g_ImageFilterShaderHandles[static_cast<std::size_t>(slot)];
-  if (held >= 0) return held;
-  held = ImageFilter_D3D11_LoadShader(file.c_str(), kShaderKindPixel);
-  if (held < 0) {
-    Log_Printf(failureFormat != nullptr ? failureFormat : u"フィルター用シェーダーの作成に失敗しました %s",
-               Widened(file).c_str());
-    return -1;
-  }
-  Handle_SetDeleteNotify(held, &held);
-  return held;
+  return ImageFilter_SlotShader(kSource, slot, file, failureFormat);
 }
 
-ObjectHandle ImageFilter_D3D11_FileShader(const std::string& file) {
-  return ImageFilter_D3D11_SlotShader(ImageFilter_D3D11_FileSlot(file), file);
-}
+ObjectHandle ImageFilter_D3D11_FileShader(const std::string& file) { return ImageFilter_FileShader(kSource, file); }
 
 void ImageFilter_D3D11_WriteConstants(const D3D11FilterConstants& constants) {
   for (int r = 0; r < kD3D11FilterRegisterCount; ++r) {

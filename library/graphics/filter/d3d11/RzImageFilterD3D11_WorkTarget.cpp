@@ -100,15 +100,9 @@ int ImageFilter_D3D11_GetWorkTarget(ImageFilterRun* run, ObjectHandle* source, O
   if (!toScreen && !ImageFilter_D3D11_Resolve(run->destination, &to)) return -1;
   const int floatFlag = toScreen ? 0 : to.floatFlag;
 
-  D3D11WorkTargetFacts facts{};
+  D3D11WorkTargetFacts facts = ImageFilter_DestinationFacts(run, to.graph);
   facts.sourceIsGraph = from.graph != nullptr;
   facts.sourceIsPlainGraph = from.graph != nullptr && ImageFilter_IsPlainGraph(from.graph);
-  facts.destinationIsScreen = toScreen;
-  facts.destinationIsSource = run->destination == run->source;
-  facts.destinationNotDrawable = to.graph != nullptr && to.graph->original->request.drawable == 0;
-  facts.useWorkTarget = run->useWorkTarget;
-  facts.passIndex = run->passIndex;
-  facts.passCount = run->passCount;
   const D3D11WorkTargetChoice choice = D3D11Filter_ChooseWorkTarget(facts);
 
   unsigned width = 0;

@@ -4,6 +4,7 @@
 // quad carrying their tap coordinates.
 
 #include "library/graphics/RzGraphicsGraph.h"
+#include "library/graphics/filter/RzImageFilterDeviceConstants.h"
 #include "library/graphics/filter/d3d9/RzImageFilterD3D9_Internal.h"
 
 namespace RuZiv {
@@ -12,27 +13,11 @@ namespace {
 
 constexpr int kNearest = 0;
 constexpr int kBilinear = 1;
-constexpr int kQuadFloats = 21;
-
-constexpr const char* kY2uvFiles[4] = {"Y2uv2ToRgb.pso", "Y2uv1ToRgb.pso", "Y2uv2ToRgb_RRA.pso",
-                                       "Y2uv1ToRgb_RRA.pso"};
 
 bool TextureSize(ObjectHandle handle, int* width, int* height) {
   *width = 1;
   *height = 1;
   return Graphics_Graph_QueryTextureSize(handle, width, height) == 0 && *width > 0 && *height > 0;
-}
-
-// The image's share of its texture across and down.
-bool ImageShare(ObjectHandle graph, float* u, float* v) {
-  int w = 0;
-  int h = 0;
-  int tw = 0;
-  int th = 0;
-  if (Graphics_Graph_QuerySize(graph, &w, &h) < 0 || !TextureSize(graph, &tw, &th)) return false;
-  *u = static_cast<float>(w) / static_cast<float>(tw);
-  *v = static_cast<float>(h) / static_cast<float>(th);
-  return true;
 }
 
 // After the pass across, the source's last row of the rectangle stretched
@@ -57,29 +42,6 @@ void FillBelow(const ImageFilterRun* run) {
   ImageFilter_D3D9_DrawDivisionRect(run->source, 0, uv, target.target, to);
 }
 
-// The Direct3D 11 resampling quad's corners over (0, 0)-(width, height),
-// each with base coordinates 0 or 1 moved by the per-pair offsets, at
-// Direct3D 9's pixel corners (-0.5).
-void ResampleQuad(int width, int height, int texW, int texH, const float (*offsets)[2], int pairs,
-                  float* out) {
-  const float du = 1.0f / static_cast<float>(texW);
-  const float dv = 1.0f / static_cast<float>(texH);
-  for (int corner = 0; corner < 4; ++corner) {
-    float* v = out + corner * kQuadFloats;
-    const int right = corner & 1;
-    const int bottom = corner >> 1;
-    v[0] = static_cast<float>(right * width) - 0.5f;
-    v[1] = static_cast<float>(bottom * height) - 0.5f;
-    v[2] = 0.0f;
-    v[3] = 1.0f;
-    v[4] = 0.0f;
-    for (int p = 0; p < 8; ++p) {
-      v[5 + 2 * p] = p < pairs ? static_cast<float>(right) + offsets[p][0] * du : 0.0f;
-      v[6 + 2 * p] = p < pairs ? static_cast<float>(bottom) + offsets[p][1] * dv : 0.0f;
-    }
-  }
-}
-
 int Resample(ImageFilterRun* run, const char* file, int destWidth, int destHeight, bool bicubic) {
   if (!ImageFilter_D3D9_HasDevice()) return -1;
   const ObjectHandle shader = ImageFilter_D3D9_FileShader(file);
@@ -92,23 +54,9 @@ int Resample(ImageFilterRun* run, const char* file, int destWidth, int destHeigh
   D3D11FilterConstants c{};
   c.Set(0, w, h, 0, 0);
   c.Set(1, (bicubic ? 2.0f : 1.0f) / w, 0, 0, 0);
-  float offsets[8][2];
-  int pairs = 0;
-  if (bicubic) {
-    for (const float column : {-1.5f, -0.5f}) {
-      for (const float row : {-1.5f, -0.5f, 0.5f, 1.5f}) {
-        offsets[pairs][0] = column;
-        offsets[pairs++][1] = row;
-      }
-    }
-  } else {
-    for (const float row : {-2.5f, -1.5f, -0.5f, 0.5f, 1.5f, 2.5f}) {
-      offsets[pairs][0] = -0.5f;
-      offsets[pairs++][1] = row;
-    }
-  }
-  float vertices[4 * kQuadFloats];
-  ResampleQuad(destWidth, destHeight, texW, texH, offsets, pairs, vertices);
+  // Direct3D 9's pixel corners lie half a pixel up and left.
+  float vertices[4 * kImageFilterResampleVertexFloats];
+  ImageFilter_ResampleQuad(bicubic, destWidth, destHeight, texW, texH, -0.5f, 0.0f, vertices);
   return ImageFilter_D3D9_KindCall(run, shader, &c, kNearest, 1, -2, 1, vertices);
 }
 
@@ -160,23 +108,10 @@ int ImageFilter_D3D9_DownScale(ImageFilterRun* run, int divisor) {
 
 int ImageFilter_D3D9_Y2uvToRgb(ImageFilterRun* run, ObjectHandle uvGraph) {
   if (!ImageFilter_D3D9_HasDevice()) return -1;
-  const bool alphaHalf = run->kind == kImageFilter_Y2uv2ToRgb_RRA || run->kind == kImageFilter_Y2uv1ToRgb_RRA;
-  const ObjectHandle shader =
-      ImageFilter_D3D9_FileShader(kY2uvFiles[2 * (alphaHalf ? 1 : 0) + (uvGraph >= 0 ? 1 : 0)]);
+  const ObjectHandle shader = ImageFilter_D3D9_FileShader(ImageFilter_Y2uvFile(run->kind, uvGraph >= 0));
   if (shader < 0) return -1;
   D3D11FilterConstants c{};
-  if (uvGraph >= 0 || alphaHalf) {
-    float yU = 0;
-    float yV = 0;
-    ImageShare(run->source, &yU, &yV);
-    float uvU = 0;
-    float uvV = 0;
-    if (uvGraph >= 0 && ImageShare(uvGraph, &uvU, &uvV)) {
-      c.Set(0, uvU / yU, uvV / yV, yU / 2, uvU / 2);
-    } else {
-      c.Set(0, 0, 0, yU / 2, 0);
-    }
-  }
+  ImageFilter_Y2uvConstants(run, uvGraph, &c);
   return ImageFilter_D3D9_KindCall(run, shader, &c, kNearest, 2, uvGraph);
 }
 

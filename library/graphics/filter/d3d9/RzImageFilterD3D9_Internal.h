@@ -14,6 +14,8 @@ struct IDirect3DTexture9;
 
 namespace RuZiv {
 
+struct ImageFilterShaderSource;
+
 // A graph (its first division) as the passes see it.
 struct D3D9FilterSurface {
   GraphHandleData* graph;
@@ -41,6 +43,8 @@ ObjectHandle ImageFilter_D3D9_SlotShader(int slot, const std::string& file,
                                          const char16_t* failureFormat = nullptr);
 // The file's own slot in the handle block shared with Direct3D 11.
 ObjectHandle ImageFilter_D3D9_FileShader(const std::string& file);
+// The device calls the shared shader lookup makes on this back end.
+const ImageFilterShaderSource& ImageFilter_D3D9_ShaderSource();
 // A pixel shader made from code, or -1.
 ObjectHandle ImageFilter_D3D9_MakeShader(const void* code, int size);
 

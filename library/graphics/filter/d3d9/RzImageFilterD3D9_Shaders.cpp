@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "library/core/log/RzLog.h"
 #include "library/file/archive/RzArchive_Reader.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderCode.h"
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderHandles.h"
 #include "library/graphics/filter/RzImageFilterShaderHandles.h"
+#include "library/graphics/filter/RzImageFilterShaderSource.h"
 #include "library/graphics/filter/d3d11/RzImageFilterD3D11_Internal.h"
 #include "library/graphics/filter/d3d9/RzImageFilterD3D9_Internal.h"
 
@@ -31,11 +31,16 @@ int FileSlot(const std::string& file) {
   return slot < kOwnFirst ? slot : -1;
 }
 
-std::u16string Widened(const std::string& file) {
-  std::u16string wide;
-  for (std::size_t i = 0; i < file.size() && i < 64; ++i) wide.push_back(static_cast<unsigned char>(file[i]));
-  return wide;
+ObjectHandle LoadPixelShader(const char* file) { return ImageFilter_D3D9_LoadShader(file, kShaderKindPixel); }
+
+const void* MixTableCode(int tableIndex, int* size) {
+  if (Graphics_D3D9_ShaderCode_BaseExpanded() == 0) return nullptr;
+  const D3D9ShaderCodeSlot& code = g_D3D9RGBAMixShaderTable[tableIndex];
+  *size = code.size;
+  return code.code;
 }
+
+constexpr ImageFilterShaderSource kSource{LoadPixelShader, FileSlot, MixTableCode, ImageFilter_D3D9_MakeShader};
 
 }  // namespace
 
@@ -71,22 +76,12 @@ ObjectHandle ImageFilter_D3D9_LoadShader(const char* file, int kind) {
                                      static_cast<int>(size));
 }
 
+const ImageFilterShaderSource& ImageFilter_D3D9_ShaderSource() { return kSource; }
+
 ObjectHandle ImageFilter_D3D9_SlotShader(int slot, const std::string& file, const char16_t* failureFormat) {
-  if (slot < 0 || slot >= kImageFilterShaderCount) return -1;
-  ObjectHandle& held = g_ImageFilterShaderHandles[static_cast<std::size_t>(slot)];
-  if (held >= 0) return held;
-  held = ImageFilter_D3D9_LoadShader(file.c_str(), kShaderKindPixel);
-  if (held < 0) {
-    Log_Printf(failureFormat != nullptr ? failureFormat : u"フィルター用シェーダーの作成に失敗しました %s",
-               Widened(file).c_str());
-    return -1;
-  }
-  Handle_SetDeleteNotify(held, &held);
-  return held;
+  return ImageFilter_SlotShader(kSource, slot, file, failureFormat);
 }
 
-ObjectHandle ImageFilter_D3D9_FileShader(const std::string& file) {
-  return ImageFilter_D3D9_SlotShader(FileSlot(file), file);
-}
+ObjectHandle ImageFilter_D3D9_FileShader(const std::string& file) { return ImageFilter_FileShader(kSource, file); }
 
 }  // namespace RuZiv

@@ -88,7 +88,7 @@ int ImageFilter_D3D9_GetWorkTarget(ImageFilterRun* run, ObjectHandle* source, Ob
     floatBits = 32;
   }
 
-  D3D11WorkTargetFacts facts{};
+  D3D11WorkTargetFacts facts = ImageFilter_DestinationFacts(run, to.graph);
   facts.sourceIsGraph = true;
   // The blur across reads past the rectangle's right edge; a texture wider
   // than the image holds no repeated edge there, so the first pass reads
@@ -96,12 +96,6 @@ int ImageFilter_D3D9_GetWorkTarget(ImageFilterRun* run, ObjectHandle* source, Ob
   const bool blurAcross = run->isBlend == 0 && run->kind == kImageFilter_Gauss && run->passIndex == 0 &&
                           from.textureWidth > run->sourceRect[2];
   facts.sourceIsPlainGraph = ImageFilter_IsPlainGraph(from.graph) && !blurAcross;
-  facts.destinationIsScreen = toScreen;
-  facts.destinationIsSource = run->destination == run->source;
-  facts.destinationNotDrawable = to.graph != nullptr && to.graph->original->request.drawable == 0;
-  facts.useWorkTarget = run->useWorkTarget;
-  facts.passIndex = run->passIndex;
-  facts.passCount = run->passCount;
   const D3D11WorkTargetChoice choice = D3D11Filter_ChooseWorkTarget(facts);
 
   unsigned width = static_cast<unsigned>(choice.gatherSlot >= 0 ? from.graph->width : from.textureWidth);

@@ -29,6 +29,7 @@
 #include "library/graphics/prim/RzGraphicsPrimitives.h"
 #include "library/graphics/screen/RzGraphicsCapture.h"
 #include "library/image/base/RzBaseImage.h"
+#include "tests/library/graphics/d3d9/d3d9_pixel_helpers.h"
 #include "tests/library/graphics/graphics_fixture.h"
 
 namespace graphics_test {
@@ -39,26 +40,6 @@ using namespace RuZiv;
 constexpr int kScreenWidth = 64;
 constexpr int kScreenHeight = 48;
 constexpr int kFaces = 6;
-
-// 0x00RRGGBB of each pixel, decoded from the format's masks.
-std::vector<std::uint32_t> RgbOf(const BaseImage& image) {
-  std::vector<std::uint32_t> out;
-  const ColorFormat& f = image.format;
-  for (int y = 0; y < image.height; ++y) {
-    for (int x = 0; x < image.width; ++x) {
-      std::uint32_t pixel = 0;
-      std::memcpy(&pixel, image.pixels + static_cast<std::ptrdiff_t>(y) * image.pitch + x * f.bytesPerPixel,
-                  f.bytesPerPixel);
-      auto channel = [&](std::uint32_t mask) {
-        if (mask == 0) return 0u;
-        const int shift = __builtin_ctz(mask);
-        return ((pixel & mask) >> shift) * 255u / (mask >> shift);
-      };
-      out.push_back(channel(f.redMask) << 16 | channel(f.greenMask) << 8 | channel(f.blueMask));
-    }
-  }
-  return out;
-}
 
 // Opaque A8R8G8B8 pixels from a seed, `faces` pictures one after another.
 struct Picture {

@@ -33,6 +33,7 @@
 #include "library/image/base/RzBaseImage.h"
 #include "platform/directx/d3d9/d3d9_fixed_states.h"
 #include "tests/library/graphics/d3d9/d3d9_start_fixture.h"
+#include "tests/library/graphics/d3d9/d3d9_pixel_helpers.h"
 #include "tests/library/graphics/graphics_fixture.h"
 #include "tests/library/graphics/log_lines.h"
 #include "tests/support/fake_clock.h"
@@ -44,28 +45,6 @@ using namespace RuZiv;
 
 constexpr int kScreenWidth = 64;
 constexpr int kScreenHeight = 48;
-
-// 0x00RRGGBB of each pixel of an image, row by row, decoded from the
-// format's masks (independent of the back end's own pixel reading).
-std::vector<std::uint32_t> RgbOf(const BaseImage& image) {
-  std::vector<std::uint32_t> out;
-  const ColorFormat& f = image.format;
-  for (int y = 0; y < image.height; ++y) {
-    for (int x = 0; x < image.width; ++x) {
-      std::uint32_t pixel = 0;
-      std::memcpy(&pixel, image.pixels + static_cast<std::ptrdiff_t>(y) * image.pitch + x * f.bytesPerPixel,
-                  f.bytesPerPixel);
-      auto channel = [&](std::uint32_t mask) {
-        if (mask == 0) return 0u;
-        const int shift = __builtin_ctz(mask);
-        const std::uint32_t max = mask >> shift;
-        return ((pixel & mask) >> shift) * 255u / max;
-      };
-      out.push_back(channel(f.redMask) << 16 | channel(f.greenMask) << 8 | channel(f.blueMask));
-    }
-  }
-  return out;
-}
 
 class D3D9TargetTest : public D3D9StartedTest {
  protected:

@@ -115,19 +115,7 @@ class D3D9VertexArrayPixelsTest : public D3D11StartTest {
     EXPECT_EQ(Graphics_D3D9_DrawVertexArrayWithGraph(v.data(), static_cast<int>(v.size()), type, graph_, 0,
                                                      twoD, 0, turnX, turnY, 0, 0),
               0);
-    Picture out;
-    const win32::RECT rect{0, 0, kTarget, kTarget};
-    BaseImage image{};
-    if (Graphics_DrawTarget_LockRead(&rect, &image, target_, 0, 0, 0, 0) < 0) return out;
-    for (int y = 0; y < kTarget; ++y)
-      for (int x = 0; x < kTarget; ++x) {
-        int r = 0, g = 0, b = 0;
-        BaseImage_GetPixel(&image, x, y, &r, &g, &b, nullptr);
-        out.push_back(static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 |
-                      static_cast<std::uint32_t>(b));
-      }
-    Graphics_DrawTarget_Unlock();
-    return out;
+    return ReadTargetPicture(target_, kTarget);
   }
 
   static void ExpectPicture(const Picture& p, bool turnX, bool turnY) {

@@ -25,6 +25,7 @@
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D9Calls.h"
 #include "platform/directx/availability.h"
 #include "platform/directx/d3d9/d3d9_fixed_states.h"
+#include "tests/library/graphics/d3d9/d3d9_pixel_helpers.h"
 #include "tests/library/graphics/graphics_fixture.h"
 
 namespace graphics_test {
@@ -295,19 +296,8 @@ class D3D9LitTriangleTest : public GraphicsTest, public ::testing::WithParamInte
     for (int i = 0; i < 4; ++i) identity.m[i * 5] = 1.0f;
     g.viewF = identity;
     ASSERT_EQ(Graphics_D3D9_SetWorldMatrix(&identity), 0);
-    ASSERT_EQ(Graphics_D3D9_SetViewMatrix(&identity), 0);
     // Pixels and depth 0-100 to Direct3D's device coordinates.
-    g.transform2DActive = 0;
-    g.projection = Matrix4D{};
-    g.projection.m[0] = 2.0 / kSide;
-    g.projection.m[5] = -2.0 / kSide;
-    g.projection.m[10] = 1.0 / 100.0;
-    g.projection.m[12] = -1.0;
-    g.projection.m[13] = 1.0;
-    g.projection.m[15] = 1.0;
-    g.viewport = g.viewport2DInverse = Matrix4D{};
-    for (int i = 0; i < 4; ++i) g.viewport.m[i * 5] = g.viewport2DInverse.m[i * 5] = 1.0;
-    ASSERT_EQ(Graphics_D3D9_SetProjectionMatrix(0), 0);
+    ASSERT_EQ(SendPixelCamera(kSide, kSide), 0);
     ASSERT_EQ(Graphics_D3D9_StateCache_SetMaterial(&s.material), 0);
     ASSERT_EQ(Graphics_D3D9_StateCache_SetUseVertexDiffuseColor(0), 0);
     ASSERT_EQ(Graphics_D3D9_StateCache_SetUseVertexSpecularColor(0), 0);

@@ -1,0 +1,94 @@
+#include "library/graphics/filter/RzImageFilterDeviceConstants.h"
+
+#include "library/graphics/RzGraphicsGraph.h"
+#include "library/graphics/filter/RzImageFilterKinds.h"
+
+namespace RuZiv {
+
+namespace {
+
+constexpr const char* kY2uvFiles[4] = {"Y2uv2ToRgb.pso", "Y2uv1ToRgb.pso", "Y2uv2ToRgb_RRA.pso",
+                                       "Y2uv1ToRgb_RRA.pso"};
+
+bool IsAlphaHalf(int kind) { return kind == kImageFilter_Y2uv2ToRgb_RRA || kind == kImageFilter_Y2uv1ToRgb_RRA; }
+
+// The image's share of its texture across and down; false (nothing
+// written) when either size is unknown or empty.
+bool ImageShare(ObjectHandle graph, float* u, float* v) {
+  int w = 0;
+  int h = 0;
+  int tw = 0;
+  int th = 0;
+  if (Graphics_Graph_QuerySize(graph, &w, &h) < 0 || Graphics_Graph_QueryTextureSize(graph, &tw, &th) < 0 ||
+      tw <= 0 || th <= 0) {
+    return false;
+  }
+  *u = static_cast<float>(w) / static_cast<float>(tw);
+  *v = static_cast<float>(h) / static_cast<float>(th);
+  return true;
+}
+
+// The taps' offsets in texels; answers how many pairs.
+int ResampleOffsets(bool bicubic, float (*offsets)[2]) {
+  int pairs = 0;
+  if (bicubic) {
+    // Rows -1.5 to +1.5 texels, each from the first and second column.
+    for (const float column : {-1.5f, -0.5f}) {
+      for (const float row : {-1.5f, -0.5f, 0.5f, 1.5f}) {
+        offsets[pairs][0] = column;
+        offsets[pairs++][1] = row;
+      }
+    }
+  } else {
+    for (const float row : {-2.5f, -1.5f, -0.5f, 0.5f, 1.5f, 2.5f}) {
+      offsets[pairs][0] = -0.5f;
+      offsets[pairs++][1] = row;
+    }
+  }
+  return pairs;
+}
+
+}  // namespace
+
+const char* ImageFilter_Y2uvFile(int kind, bool withUvGraph) {
+  return kY2uvFiles[2 * (IsAlphaHalf(kind) ? 1 : 0) + (withUvGraph ? 1 : 0)];
+}
+
+bool ImageFilter_Y2uvConstants(const ImageFilterRun* run, ObjectHandle uvGraph, D3D11FilterConstants* out) {
+  if (uvGraph < 0 && !IsAlphaHalf(run->kind)) return false;
+  float yU = 0;
+  float yV = 0;
+  ImageShare(run->source, &yU, &yV);
+  float uvU = 0;
+  float uvV = 0;
+  if (uvGraph >= 0 && ImageShare(uvGraph, &uvU, &uvV)) {
+    out->Set(0, uvU / yU, uvV / yV, yU / 2, uvU / 2);
+  } else {
+    out->Set(0, 0, 0, yU / 2, 0);
+  }
+  return true;
+}
+
+void ImageFilter_ResampleQuad(bool bicubic, int width, int height, int texW, int texH, float cornerShift, float z,
+                              float* out) {
+  float offsets[8][2];
+  const int pairs = ResampleOffsets(bicubic, offsets);
+  const float du = 1.0f / static_cast<float>(texW);
+  const float dv = 1.0f / static_cast<float>(texH);
+  for (int corner = 0; corner < 4; ++corner) {
+    float* v = out + corner * kImageFilterResampleVertexFloats;
+    const int right = corner & 1;
+    const int bottom = corner >> 1;
+    v[0] = static_cast<float>(right * width) + cornerShift;
+    v[1] = static_cast<float>(bottom * height) + cornerShift;
+    v[2] = z;
+    v[3] = 1.0f;
+    v[4] = 0.0f;
+    for (int p = 0; p < 8; ++p) {
+      v[5 + 2 * p] = p < pairs ? static_cast<float>(right) + offsets[p][0] * du : 0.0f;
+      v[6 + 2 * p] = p < pairs ? static_cast<float>(bottom) + offsets[p][1] * dv : 0.0f;
+    }
+  }
+}
+
+}  // namespace RuZiv

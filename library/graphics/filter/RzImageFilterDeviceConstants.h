@@ -1,0 +1,34 @@
+#pragma once
+// What the Direct3D 11 and Direct3D 9 filter passes compute the same way
+// for the movie frames' conversion and the resamplers: the shader file, the
+// constant values and the tap quad. Each back end keeps its device calls
+// and where the values go.
+
+#include "library/graphics/filter/RzImageFilter.h"
+#include "library/graphics/filter/d3d11/RzImageFilterD3D11_Choice.h"
+
+namespace RuZiv {
+
+// The luminance/chroma conversion's file: with or without a separate
+// chroma graph, alpha from the half-size plane (the _RRA kinds) or not.
+const char* ImageFilter_Y2uvFile(int kind, bool withUvGraph);
+
+// Register 0 of the conversion: the chroma image's share of its texture
+// over the luminance image's (across, down), half the luminance image's
+// share across, half the chroma image's share across. Written only where
+// the shader reads it (a chroma graph or an alpha plane); answers whether
+// it was.
+bool ImageFilter_Y2uvConstants(const ImageFilterRun* run, ObjectHandle uvGraph, D3D11FilterConstants* out);
+
+// Floats per corner of the resampling quad: x, y, z, rhw, colour bits and
+// eight coordinate pairs.
+inline constexpr int kImageFilterResampleVertexFloats = 21;
+
+// The resampling quad over (0, 0)-(width, height), each corner moved by
+// `cornerShift` pixels at depth z, its coordinate pairs the base 0 or 1
+// moved by the resampler's taps: Bicubic's two columns of four rows,
+// Lanczos3's six rows, in texels of a texW x texH texture.
+void ImageFilter_ResampleQuad(bool bicubic, int width, int height, int texW, int texH, float cornerShift, float z,
+                              float* out);
+
+}  // namespace RuZiv

@@ -1,0 +1,62 @@
+#pragma once
+// What the Direct3D 9 drawing tests share: an image's pixels decoded from
+// its format's masks (independent of the back end's own pixel reading),
+// and the camera that puts 3D vertices on the target's pixels.
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/d3d9/RzGraphicsD3D9.h"
+#include "library/image/base/RzBaseImage.h"
+#include "library/model/RzModelMath.h"
+
+namespace graphics_test {
+
+// 0x00RRGGBB of each pixel of an image, row by row, each channel scaled
+// from its mask's width to 0-255.
+inline std::vector<std::uint32_t> RgbOf(const RuZiv::BaseImage& image) {
+  std::vector<std::uint32_t> out;
+  const RuZiv::ColorFormat& f = image.format;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      std::uint32_t pixel = 0;
+      std::memcpy(&pixel, image.pixels + static_cast<std::ptrdiff_t>(y) * image.pitch + x * f.bytesPerPixel,
+                  f.bytesPerPixel);
+      auto channel = [&](std::uint32_t mask) {
+        if (mask == 0) return 0u;
+        const int shift = __builtin_ctz(mask);
+        const std::uint32_t max = mask >> shift;
+        return ((pixel & mask) >> shift) * 255u / max;
+      };
+      out.push_back(channel(f.redMask) << 16 | channel(f.greenMask) << 8 | channel(f.blueMask));
+    }
+  }
+  return out;
+}
+
+// An identity view and a projection from pixels of a width x height target
+// and depth 0-100 to Direct3D's device coordinates (x' = 2x / W - 1,
+// y' = 1 - 2y / H), sent through the back end. 0, or the first failure.
+inline int SendPixelCamera(int width, int height) {
+  using namespace RuZiv;
+  GraphicsState& g = g_GraphicsState;
+  Matrix4 identity{};
+  for (int i = 0; i < 4; ++i) identity.m[i * 5] = 1.0f;
+  g.viewF = identity;
+  if (const int result = Graphics_D3D9_SetViewMatrix(&identity); result != 0) return result;
+  g.transform2DActive = 0;
+  g.projection = Matrix4D{};
+  g.projection.m[0] = 2.0 / width;
+  g.projection.m[5] = -2.0 / height;
+  g.projection.m[10] = 1.0 / 100.0;
+  g.projection.m[12] = -1.0;
+  g.projection.m[13] = 1.0;
+  g.projection.m[15] = 1.0;
+  g.viewport = g.viewport2DInverse = Matrix4D{};
+  for (int i = 0; i < 4; ++i) g.viewport.m[i * 5] = g.viewport2DInverse.m[i * 5] = 1.0;
+  return Graphics_D3D9_SetProjectionMatrix(0);
+}
+
+}  // namespace graphics_test
