@@ -69,11 +69,7 @@ class ModelD3D11DeviceTest : public ModelLayerTest {
   // The hand-built base: meshes 0 (rigid quad), 1 (four-bone triangle,
   // normal-mapped material 1) and 2 (eight-bone triangle).
   RuZiv::ObjectHandle MakeHandBase(int copyDrawMode = 0) {
-    BaseLayout layout;
-    layout.meshes = {MeshLayout{0, 0}, MeshLayout{0, 1}, MeshLayout{0, 0}};
-    layout.materialCount = 2;
-    layout.copyDrawMode = copyDrawMode;
-    const RuZiv::ObjectHandle base = MakeBase(layout);
+    const RuZiv::ObjectHandle base = MakeBase(HandModelLayout(copyDrawMode));
     geometry_.Attach(Base(base));
     return base;
   }

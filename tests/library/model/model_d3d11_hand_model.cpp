@@ -80,4 +80,13 @@ void HandModelGeometry::Attach(ModelBaseHandleData* base) {
   base->triangleLists[2].mainIndices = {3, triangleIndices};
 }
 
+BaseLayout HandModelLayout(int copyDrawMode, int textureCount) {
+  BaseLayout layout;
+  layout.meshes = {MeshLayout{0, 0}, MeshLayout{0, 1}, MeshLayout{0, 0}};
+  layout.materialCount = 2;
+  layout.copyDrawMode = copyDrawMode;
+  layout.textureCount = textureCount;
+  return layout;
+}
+
 }  // namespace model_test

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "library/model/RzModelRecords.h"
+#include "tests/library/model/model_fixture.h"
 
 namespace model_test {
 
@@ -35,5 +36,9 @@ struct HandModelGeometry {
   // geometry. The base must have been made with HandModelLayout().
   void Attach(RuZiv::ModelBaseHandleData* base);
 };
+
+// The layout the geometry fits: meshes 0 and 2 on material 0, mesh 1 on
+// material 1, all in frame 0.
+BaseLayout HandModelLayout(int copyDrawMode = 0, int textureCount = 0);
 
 }  // namespace model_test

@@ -162,14 +162,8 @@ TEST_F(ModelD3D11LitPixels, EachPixelIsLitByTheFrontEndsLights) {
         Placed(Light(kLightKindPoint, {0.2, 0.1, 0.3}, {0.1, 0, 0}, {0, 0, 0}), {40, 30, 0}, 1.0f, 0.01f, 0.0f,
                12.0f)}},
   };
-  BaseLayout layout;
-  layout.meshes = {MeshLayout{0, 0}, MeshLayout{0, 1}, MeshLayout{0, 0}};
-  layout.materialCount = 2;
-  const ObjectHandle base = builder_->MakeBase(layout);
-  geometry_.Attach(ModelBuilder::Base(base));
-  const ObjectHandle handle = builder_->MakeModel(base);
-  ASSERT_EQ(Model_Hardware_CreateBaseBuffers(base, 1, 0), 0);
-  ModelHandleData* model = ModelBuilder::Model(handle);
+  ModelHandleData* model = MakeHandModel();
+  ASSERT_FALSE(HasFailure());
   ModelMesh& quad = model->meshes[0];
   ModelMaterial& material = *quad.material;
   const float diffuse[4] = {0.7f, 0.6f, 0.8f, 1.0f}, ambient[4] = {0.3f, 0.4f, 0.5f, 1.0f},

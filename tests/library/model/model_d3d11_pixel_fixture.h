@@ -107,6 +107,15 @@ class ModelD3D11Pixels : public graphics_test::GraphTest {
     ASSERT_EQ(Model_Hardware_DrawBegin(model), 0);
   }
 
+  // A model of the hand-built base, the base's buffers built.
+  ModelHandleData* MakeHandModel() {
+    const ObjectHandle base = builder_->MakeBase(HandModelLayout());
+    geometry_.Attach(ModelBuilder::Base(base));
+    const ObjectHandle handle = builder_->MakeModel(base);
+    EXPECT_EQ(Model_Hardware_CreateBaseBuffers(base, 1, 0), 0);
+    return ModelBuilder::Model(handle);
+  }
+
   std::unique_ptr<ModelBuilder> builder_;
   HandModelGeometry geometry_;
   d3d11::ID3D11Texture2D* target_ = nullptr;

@@ -22,14 +22,8 @@ namespace {
 using namespace RuZiv;
 
 TEST_F(ModelD3D11Pixels, AFlatShadedMeshCoversThePixelsOfItsTransformedTriangles) {
-  BaseLayout layout;
-  layout.meshes = {MeshLayout{0, 0}, MeshLayout{0, 1}, MeshLayout{0, 0}};
-  layout.materialCount = 2;
-  const ObjectHandle base = builder_->MakeBase(layout);
-  geometry_.Attach(ModelBuilder::Base(base));
-  const ObjectHandle handle = builder_->MakeModel(base);
-  ASSERT_EQ(Model_Hardware_CreateBaseBuffers(base, 1, 0), 0);
-  ModelHandleData* model = ModelBuilder::Model(handle);
+  ModelHandleData* model = MakeHandModel();
+  ASSERT_FALSE(HasFailure());
   ModelMesh& quad = model->meshes[0];
   ModelMaterial& material = *quad.material;
   const float diffuse[4] = {0.8f, 0.4f, 0.2f, 1.0f};
@@ -68,14 +62,8 @@ TEST_F(ModelD3D11Pixels, AFlatShadedMeshCoversThePixelsOfItsTransformedTriangles
 // matrices applied to it (column vectors, translation in column 3), with
 // no world matrix after.
 TEST_F(ModelD3D11Pixels, ASkinnedTriangleIsPlacedByItsBlendedBones) {
-  BaseLayout layout;
-  layout.meshes = {MeshLayout{0, 0}, MeshLayout{0, 1}, MeshLayout{0, 0}};
-  layout.materialCount = 2;
-  const ObjectHandle base = builder_->MakeBase(layout);
-  geometry_.Attach(ModelBuilder::Base(base));
-  const ObjectHandle handle = builder_->MakeModel(base);
-  ASSERT_EQ(Model_Hardware_CreateBaseBuffers(base, 1, 0), 0);
-  ModelHandleData* model = ModelBuilder::Model(handle);
+  ModelHandleData* model = MakeHandModel();
+  ASSERT_FALSE(HasFailure());
   ModelMesh& mesh = model->meshes[1];
   ModelMaterial& material = *mesh.material;
   const float diffuse[4] = {0.2f, 0.6f, 0.9f, 1.0f};

@@ -32,14 +32,8 @@ class ModelD3D11ScenePixels : public ModelD3D11Pixels {
   void SetUp() override {
     ModelD3D11Pixels::SetUp();
     if (IsSkipped()) return;
-    BaseLayout layout;
-    layout.meshes = {MeshLayout{0, 0}, MeshLayout{0, 1}, MeshLayout{0, 0}};
-    layout.materialCount = 2;
-    const ObjectHandle base = builder_->MakeBase(layout);
-    geometry_.Attach(ModelBuilder::Base(base));
-    const ObjectHandle handle = builder_->MakeModel(base);
-    ASSERT_EQ(Model_Hardware_CreateBaseBuffers(base, 1, 0), 0);
-    model_ = ModelBuilder::Model(handle);
+    model_ = MakeHandModel();
+    ASSERT_FALSE(HasFailure());
     PlaceFrame(kWorld);
   }
 

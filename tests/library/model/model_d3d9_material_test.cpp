@@ -34,10 +34,7 @@ class ModelD3D9Material : public ModelLayerTest {
     saved_ = g_GraphicsState;
     savedSystem_ = g_ModelSystem;
     savedShaders_ = g_D3D9ProgrammableShadersInUse;
-    BaseLayout layout;
-    layout.meshes = {MeshLayout{0, 0}, MeshLayout{0, 1}, MeshLayout{0, 0}};
-    layout.materialCount = 2;
-    const ObjectHandle base = MakeBase(layout);
+    const ObjectHandle base = MakeBase(HandModelLayout());
     geometry_.Attach(Base(base));
     model_ = Model(MakeModel(base));
     mesh_ = &model_->meshes[0];
