@@ -41,4 +41,32 @@ struct HandModelGeometry {
 // material 1, all in frame 0.
 BaseLayout HandModelLayout(int copyDrawMode = 0, int textureCount = 0);
 
+// One shape on the quad's mesh (mesh 0 of the hand-built base): it moves
+// record 2 by (4e6, 0, 0) times its weight (large, so that even a weight
+// below the cut-off would show). Made on the base before its model; once
+// attached, the model's one animation slot blends the shape at 0.5. The
+// tables are the test's own and come off the model again, whatever way
+// the test ends.
+struct QuadShape {
+  explicit QuadShape(RuZiv::ModelBaseHandleData* base);
+  ~QuadShape();
+  QuadShape(const QuadShape&) = delete;
+  QuadShape& operator=(const QuadShape&) = delete;
+  void Attach(RuZiv::ModelHandleData* model);
+  // Where vertex `vertex` of the quad's list is with record 2 moved by
+  // `moved` on x.
+  static void ExpectedPosition(const HandModelGeometry& geometry, int vertex, float moved, float out[3]);
+
+  const RuZiv::ModelShapeDelta delta{2, {4e6f, 0, 0}, {0, 0, 0}};
+  const RuZiv::ModelShapeMeshEntry entry{0, 1, &delta};
+  RuZiv::ModelFrameShape shape{1, 0.5f, 1, &entry};
+  float working[4 * 6] = {};
+  // A position copy a test may give the list in place of its buffer.
+  alignas(16) RuZiv::ModelPositionRigid copy[5] = {};
+  float shapeWeights[1] = {0.5f};
+  RuZiv::ModelAnimSlot slot{1, nullptr};
+  RuZiv::ModelBlendRecord blend{1, 0.5f, shapeWeights};
+  RuZiv::ModelHandleData* model = nullptr;
+};
+
 }  // namespace model_test
