@@ -187,14 +187,7 @@ TEST_F(ModelD3D11LitPixels, EachPixelIsLitByTheFrontEndsLights) {
                               {0, 0, scale, 0}};
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 4; ++c) model->frames[0].world.m[r][c] = static_cast<float>(world[r][c]);
-  Matrix4 projection{};
-  projection.m[0] = 2.0f / kWidth;
-  projection.m[5] = -2.0f / kHeight;
-  projection.m[10] = 0.05f;
-  projection.m[12] = -1.0f;
-  projection.m[13] = 1.0f;
-  projection.m[15] = 1.0f;
-  ASSERT_EQ(Graphics_D3D11_StateCache_SetProjectionMatrix(&projection), 0);
+  ASSERT_EQ(SendPixelProjection(0.05f), 0);
 
   // The list's vertices in view space (the view is the identity), their
   // normals through the world rows, and where they land in pixels.

@@ -68,15 +68,8 @@ class ModelD3D11Pixels : public graphics_test::GraphTest {
     ASSERT_EQ(Graphics_D3D11_StateCache_SetDepthStencilBuffer(nullptr, nullptr), 0);
     ASSERT_EQ(Graphics_D3D11_StateCache_SetRenderTarget(target_, view_, 0), 0);
     ASSERT_EQ(Graphics_D3D11_StateCache_SetViewportRect(0, 0, kWidth, kHeight), 0);
-    // Pixels to device: x' = 2x / W - 1, y' = 1 - 2y / H; view identity.
-    Matrix4 projection{};
-    projection.m[0] = 2.0f / kWidth;
-    projection.m[5] = -2.0f / kHeight;
-    projection.m[10] = 1.0f;
-    projection.m[12] = -1.0f;
-    projection.m[13] = 1.0f;
-    projection.m[15] = 1.0f;
-    ASSERT_EQ(Graphics_D3D11_StateCache_SetProjectionMatrix(&projection), 0);
+    ASSERT_EQ(SendPixelProjection(1.0f), 0);
+    // The view is the identity.
     Matrix4 identity{};
     for (int i = 0; i < 4; ++i) identity.m[5 * i] = 1.0f;
     ASSERT_EQ(Graphics_D3D11_SetViewMatrix(&identity), 0);
@@ -98,6 +91,19 @@ class ModelD3D11Pixels : public graphics_test::GraphTest {
     Graphics_Hardware_Terminate();
     builder_.reset();
     d3d11::RestoreDeviceSwitches();
+  }
+
+  // Pixels to device: x' = 2x / W - 1, y' = 1 - 2y / H, depth z' = z x
+  // `depthScale`. 0, or the back end's failure.
+  static int SendPixelProjection(float depthScale) {
+    Matrix4 projection{};
+    projection.m[0] = 2.0f / kWidth;
+    projection.m[5] = -2.0f / kHeight;
+    projection.m[10] = depthScale;
+    projection.m[12] = -1.0f;
+    projection.m[13] = 1.0f;
+    projection.m[15] = 1.0f;
+    return Graphics_D3D11_StateCache_SetProjectionMatrix(&projection);
   }
 
   // The draw's start, with the view and projection placed above standing
