@@ -128,6 +128,25 @@ class ModelD3D11Pixels : public graphics_test::GraphTest {
   d3d11::ID3D11RenderTargetView* view_ = nullptr;
 };
 
+// Frame 0's eight bones fanned out from (x, 35): bone b turned by 0.3 b,
+// scaled by 9 + b and moved to (x + 4.3 b, 35 + 2.1 b). The matrices live
+// here; the model points at them.
+struct BoneFan {
+  BoneFan(ModelHandleData* model, float x) {
+    for (int b = 0; b < 8; ++b) {
+      bones[b] = TurnedBone(0.3 * b, 9.0 + b, x + 4.3f * static_cast<float>(b), 35.0f + 2.1f * static_cast<float>(b));
+      table[b] = &bones[b];
+    }
+    model->skinMatrices = bones;
+    model->frames[0].boneMatrices = table;
+  }
+  BoneFan(const BoneFan&) = delete;
+  BoneFan& operator=(const BoneFan&) = delete;
+
+  Matrix3x4 bones[8];
+  Matrix3x4* table[8];
+};
+
 inline Tally Compare(const graphics_test::Picture& drawn, const std::vector<std::uint32_t>& expected) {
   return Compare(drawn.pixels, expected);
 }
