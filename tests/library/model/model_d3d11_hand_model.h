@@ -41,6 +41,23 @@ struct HandModelGeometry {
 // material 1, all in frame 0.
 BaseLayout HandModelLayout(int copyDrawMode = 0, int textureCount = 0);
 
+// The layer's fixture with the hand-built geometry at hand.
+class HandModelLayerTest : public ModelLayerTest {
+ protected:
+  explicit HandModelLayerTest(int api = 2) : ModelLayerTest(api) {}
+
+  // The hand-built base: meshes 0 (rigid quad, two coordinate sets), 1
+  // (four-bone triangle, normal-mapped material 1, one set) and 2
+  // (eight-bone triangle, no sets).
+  RuZiv::ObjectHandle MakeHandBase(int copyDrawMode = 0) {
+    const RuZiv::ObjectHandle base = MakeBase(HandModelLayout(copyDrawMode));
+    geometry_.Attach(Base(base));
+    return base;
+  }
+
+  HandModelGeometry geometry_;
+};
+
 // One shape on the quad's mesh (mesh 0 of the hand-built base): it moves
 // record 2 by (4e6, 0, 0) times its weight (large, so that even a weight
 // below the cut-off would show). Made on the base before its model; once

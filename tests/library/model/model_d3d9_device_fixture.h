@@ -48,9 +48,9 @@
 
 namespace model_test {
 
-class ModelD3D9DeviceTest : public ModelLayerTest {
+class ModelD3D9DeviceTest : public HandModelLayerTest {
  protected:
-  ModelD3D9DeviceTest() : ModelLayerTest(1) {}
+  ModelD3D9DeviceTest() : HandModelLayerTest(1) {}
 
   void SetUp() override {
     info_ = std::make_unique<RuZiv::D3D9DeviceInfo>(RuZiv::g_D3D9DeviceInfo);
@@ -104,17 +104,6 @@ class ModelD3D9DeviceTest : public ModelLayerTest {
     RuZiv::g_D3D9DeviceInfo.pixelShader20 = 0;
     RuZiv::g_D3D9ProgrammableShadersInUse = 0;
   }
-
-  // The hand-built base: meshes 0 (rigid quad, two sets), 1 (four-bone
-  // triangle, normal-mapped material 1, one set) and 2 (eight-bone
-  // triangle, no sets).
-  RuZiv::ObjectHandle MakeHandBase(int copyDrawMode = 0) {
-    const RuZiv::ObjectHandle base = MakeBase(HandModelLayout(copyDrawMode));
-    geometry_.Attach(Base(base));
-    return base;
-  }
-
-  HandModelGeometry geometry_;
 
  private:
   dxcalls_test::DxGlobalsGuard guard_;
