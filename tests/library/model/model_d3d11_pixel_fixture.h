@@ -134,7 +134,8 @@ class ModelD3D11Pixels : public graphics_test::GraphTest {
 struct BoneFan {
   BoneFan(ModelHandleData* model, float x) {
     for (int b = 0; b < 8; ++b) {
-      bones[b] = TurnedBone(0.3 * b, 9.0 + b, x + 4.3f * static_cast<float>(b), 35.0f + 2.1f * static_cast<float>(b));
+      bones[b] = TurnedBone(0.3 * b, 9.0 + b, x + 4.3f * static_cast<float>(b),
+                            35.0f + 2.1f * static_cast<float>(b));
       table[b] = &bones[b];
     }
     model->skinMatrices = bones;

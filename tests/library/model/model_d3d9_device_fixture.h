@@ -38,13 +38,13 @@
 #include "library/model/d3d9/RzModelD3D9_FixedFunction.h"
 #include "platform/directx/availability.h"
 #include "platform/directx/d3d9/d3d9.h"
-#include "tests/library/model/model_pixel_reference.h"
 #include "platform/directx/d3d9/d3d9_fixed_states.h"
 #include "tests/library/graphics/d3d9/d3d9_pixel_helpers.h"
 #include "tests/library/graphics/dxcalls/dx_globals_guard.h"
 #include "tests/library/graphics/graph/graph_fixture.h"
 #include "tests/library/model/model_d3d11_hand_model.h"
 #include "tests/library/model/model_fixture.h"
+#include "tests/library/model/model_pixel_reference.h"
 
 namespace model_test {
 

@@ -89,7 +89,8 @@ inline bool Same(const RuZiv::Matrix3x4& a, const RuZiv::Matrix3x4& b) {
 
 // Frame 0's eight bones pointed at skin matrices numbered 100, 200, ...
 // (kept in `skin`, pointed at from `bones`), its world numbered 1.
-inline void NumberBones(RuZiv::ModelHandleData* model, RuZiv::Matrix3x4 (&skin)[8], RuZiv::Matrix3x4* (&bones)[8]) {
+inline void NumberBones(RuZiv::ModelHandleData* model, RuZiv::Matrix3x4 (&skin)[8],
+                        RuZiv::Matrix3x4* (&bones)[8]) {
   for (int b = 0; b < 8; ++b) {
     skin[b] = Numbered(100.0f * static_cast<float>(b + 1));
     bones[b] = &skin[b];
