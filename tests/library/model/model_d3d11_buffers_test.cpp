@@ -329,23 +329,11 @@ TEST_F(ModelD3D11Buffers, ShapeBuffersAreTheModelsOwnAndGoWithTheBase) {
 TEST_F(ModelD3D11Buffers, ShapesRewriteTheListsOwnVerticesByTheirWeights) {
   const ObjectHandle handle = MakeHandBase();
   ModelBaseHandleData* base = Base(handle);
-  const ModelShapeDelta delta{2, {4e6f, 0, 0}, {0, 0, 0}};
-  const ModelShapeMeshEntry entry{0, 1, &delta};
-  ModelFrameShape shape{1, 0.5f, 1, &entry};
-  base->frames[0].shapeCount = 1;
-  base->frames[0].shapes = &shape;
-  base->meshes[0].hasShapes = 1;
-  base->meshes[0].vertexRecordCount = 4;
+  QuadShape quadShape(base);
+  ModelFrameShape& shape = quadShape.shape;
   const ObjectHandle modelHandle = MakeModel(handle);
   ModelHandleData* model = Model(modelHandle);
-  float working[4 * 6] = {};
-  model->meshes[0].workingVertices = working;
-  float shapeWeights[1] = {0.5f};
-  ModelAnimSlot slot{1, nullptr};
-  ModelBlendRecord blend{1, 0.5f, shapeWeights};
-  model->animSlotCount = 1;
-  model->animSlots = &slot;
-  model->blendRecords = &blend;
+  quadShape.Attach(model);
   ASSERT_EQ(Model_Hardware_CreateBaseBuffers(handle, 1, 0), 0);
   auto* buffer = static_cast<d3d11::ID3D11Buffer*>(model->triangleLists[0].deviceBuffer);
   ASSERT_NE(buffer, nullptr);
@@ -374,9 +362,8 @@ TEST_F(ModelD3D11Buffers, ShapesRewriteTheListsOwnVerticesByTheirWeights) {
     const std::vector<std::uint8_t> vertices = Contents(buffer);
     ASSERT_EQ(vertices.size(), 4u * 64u);
     for (int i = 0; i < 4; ++i) {
-      const int record = static_cast<int>(geometry_.vertexIndices[0][i]);
-      const float* rest = geometry_.positions[geometry_.vertices[0][record].positionIndex];
-      const float expected[3] = {rest[0] + (record == 2 ? row.moved : 0.0f), rest[1], rest[2]};
+      float expected[3];
+      QuadShape::ExpectedPosition(geometry_, i, row.moved, expected);
       float position[3];
       std::memcpy(position, vertices.data() + i * 64, sizeof position);
       for (int a = 0; a < 3; ++a) EXPECT_FLOAT_EQ(position[a], expected[a]) << "vertex " << i << " axis " << a;
@@ -387,11 +374,6 @@ TEST_F(ModelD3D11Buffers, ShapesRewriteTheListsOwnVerticesByTheirWeights) {
   }
   // Nothing changed since: no rewrite.
   EXPECT_EQ(Model_Hardware_UpdateShapes(modelHandle), 0);
-  // The test's own slot and working vertices are not the model's to free.
-  model->animSlotCount = 0;
-  model->animSlots = nullptr;
-  model->blendRecords = nullptr;
-  model->meshes[0].workingVertices = nullptr;
 }
 
 TEST_F(ModelD3D11Buffers, AFailedBuildReleasesEverythingAndStaysUnbuilt) {

@@ -26,7 +26,7 @@
 
 namespace model_test {
 
-class ModelD3D11DeviceTest : public ModelLayerTest {
+class ModelD3D11DeviceTest : public HandModelLayerTest {
  protected:
   void SetUp() override {
     cache_ = std::make_unique<RuZiv::D3D11StateCache>(RuZiv::g_D3D11StateCache);
@@ -65,20 +65,6 @@ class ModelD3D11DeviceTest : public ModelLayerTest {
   int LiveBuffers() const {
     return RuZiv::g_D3D11ObjectCount[static_cast<int>(RuZiv::D3D11ObjectKind::Buffer)] - buffersBefore_;
   }
-
-  // The hand-built base: meshes 0 (rigid quad), 1 (four-bone triangle,
-  // normal-mapped material 1) and 2 (eight-bone triangle).
-  RuZiv::ObjectHandle MakeHandBase(int copyDrawMode = 0) {
-    BaseLayout layout;
-    layout.meshes = {MeshLayout{0, 0}, MeshLayout{0, 1}, MeshLayout{0, 0}};
-    layout.materialCount = 2;
-    layout.copyDrawMode = copyDrawMode;
-    const RuZiv::ObjectHandle base = MakeBase(layout);
-    geometry_.Attach(Base(base));
-    return base;
-  }
-
-  HandModelGeometry geometry_;
 
  private:
   dxcalls_test::DxGlobalsGuard guard_;

@@ -29,13 +29,6 @@ namespace {
 
 using namespace RuZiv;
 
-Matrix3x4 Numbered(float first) {
-  Matrix3x4 m{};
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 4; ++c) m.m[r][c] = first + static_cast<float>(4 * r + c);
-  return m;
-}
-
 class ModelD3D11Draw : public ModelD3D11DeviceTest {
  protected:
   void SetUp() override {
@@ -59,13 +52,7 @@ class ModelD3D11Draw : public ModelD3D11DeviceTest {
     const ObjectHandle handle = MakeModel(base);
     EXPECT_EQ(Model_Hardware_CreateBaseBuffers(base, 1, 0), 0);
     ModelHandleData* model = Model(handle);
-    for (int b = 0; b < 8; ++b) {
-      skin_[b] = Numbered(100.0f * static_cast<float>(b + 1));
-      bones_[b] = &skin_[b];
-    }
-    model->skinMatrices = skin_;
-    model->frames[0].boneMatrices = bones_;
-    model->frames[0].world = Numbered(1.0f);
+    NumberBones(model, skin_, bones_);
     for (int m = 0; m < 3; ++m) {
       ModelMaterial& material = *model->meshes[m].material;
       for (float& c : material.diffuse) c = 1.0f;
@@ -84,7 +71,6 @@ class ModelD3D11Draw : public ModelD3D11DeviceTest {
     std::memcpy(m.m, g_D3D11CBModel->memory + slot * 48, 48);
     return m;
   }
-  static bool Same(const Matrix3x4& a, const Matrix3x4& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
   // In front of the device's context while the test runs.
   std::unique_ptr<graphics_test::CountingContext> context_;

@@ -80,4 +80,45 @@ void HandModelGeometry::Attach(ModelBaseHandleData* base) {
   base->triangleLists[2].mainIndices = {3, triangleIndices};
 }
 
+BaseLayout HandModelLayout(int copyDrawMode, int textureCount) {
+  BaseLayout layout;
+  layout.meshes = {MeshLayout{0, 0}, MeshLayout{0, 1}, MeshLayout{0, 0}};
+  layout.materialCount = 2;
+  layout.copyDrawMode = copyDrawMode;
+  layout.textureCount = textureCount;
+  return layout;
+}
+
+QuadShape::QuadShape(ModelBaseHandleData* base) {
+  base->frames[0].shapeCount = 1;
+  base->frames[0].shapes = &shape;
+  base->meshes[0].hasShapes = 1;
+  base->meshes[0].vertexRecordCount = 4;
+}
+
+void QuadShape::Attach(ModelHandleData* shaped) {
+  model = shaped;
+  model->meshes[0].workingVertices = working;
+  model->animSlotCount = 1;
+  model->animSlots = &slot;
+  model->blendRecords = &blend;
+}
+
+QuadShape::~QuadShape() {
+  if (model == nullptr) return;
+  model->animSlotCount = 0;
+  model->animSlots = nullptr;
+  model->blendRecords = nullptr;
+  model->meshes[0].workingVertices = nullptr;
+  if (model->triangleLists[0].systemCopy == copy) model->triangleLists[0].systemCopy = nullptr;
+}
+
+void QuadShape::ExpectedPosition(const HandModelGeometry& geometry, int vertex, float moved, float out[3]) {
+  const int record = static_cast<int>(geometry.vertexIndices[0][vertex]);
+  const float* rest = geometry.positions[geometry.vertices[0][record].positionIndex];
+  out[0] = rest[0] + (record == 2 ? moved : 0.0f);
+  out[1] = rest[1];
+  out[2] = rest[2];
+}
+
 }  // namespace model_test

@@ -162,14 +162,8 @@ TEST_F(ModelD3D11LitPixels, EachPixelIsLitByTheFrontEndsLights) {
         Placed(Light(kLightKindPoint, {0.2, 0.1, 0.3}, {0.1, 0, 0}, {0, 0, 0}), {40, 30, 0}, 1.0f, 0.01f, 0.0f,
                12.0f)}},
   };
-  BaseLayout layout;
-  layout.meshes = {MeshLayout{0, 0}, MeshLayout{0, 1}, MeshLayout{0, 0}};
-  layout.materialCount = 2;
-  const ObjectHandle base = builder_->MakeBase(layout);
-  geometry_.Attach(ModelBuilder::Base(base));
-  const ObjectHandle handle = builder_->MakeModel(base);
-  ASSERT_EQ(Model_Hardware_CreateBaseBuffers(base, 1, 0), 0);
-  ModelHandleData* model = ModelBuilder::Model(handle);
+  ModelHandleData* model = MakeHandModel();
+  ASSERT_FALSE(HasFailure());
   ModelMesh& quad = model->meshes[0];
   ModelMaterial& material = *quad.material;
   const float diffuse[4] = {0.7f, 0.6f, 0.8f, 1.0f}, ambient[4] = {0.3f, 0.4f, 0.5f, 1.0f},
@@ -193,14 +187,7 @@ TEST_F(ModelD3D11LitPixels, EachPixelIsLitByTheFrontEndsLights) {
                               {0, 0, scale, 0}};
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 4; ++c) model->frames[0].world.m[r][c] = static_cast<float>(world[r][c]);
-  Matrix4 projection{};
-  projection.m[0] = 2.0f / kWidth;
-  projection.m[5] = -2.0f / kHeight;
-  projection.m[10] = 0.05f;
-  projection.m[12] = -1.0f;
-  projection.m[13] = 1.0f;
-  projection.m[15] = 1.0f;
-  ASSERT_EQ(Graphics_D3D11_StateCache_SetProjectionMatrix(&projection), 0);
+  ASSERT_EQ(SendPixelProjection(0.05f), 0);
 
   // The list's vertices in view space (the view is the identity), their
   // normals through the world rows, and where they land in pixels.

@@ -68,15 +68,8 @@ class ModelD3D11Pixels : public graphics_test::GraphTest {
     ASSERT_EQ(Graphics_D3D11_StateCache_SetDepthStencilBuffer(nullptr, nullptr), 0);
     ASSERT_EQ(Graphics_D3D11_StateCache_SetRenderTarget(target_, view_, 0), 0);
     ASSERT_EQ(Graphics_D3D11_StateCache_SetViewportRect(0, 0, kWidth, kHeight), 0);
-    // Pixels to device: x' = 2x / W - 1, y' = 1 - 2y / H; view identity.
-    Matrix4 projection{};
-    projection.m[0] = 2.0f / kWidth;
-    projection.m[5] = -2.0f / kHeight;
-    projection.m[10] = 1.0f;
-    projection.m[12] = -1.0f;
-    projection.m[13] = 1.0f;
-    projection.m[15] = 1.0f;
-    ASSERT_EQ(Graphics_D3D11_StateCache_SetProjectionMatrix(&projection), 0);
+    ASSERT_EQ(SendPixelProjection(1.0f), 0);
+    // The view is the identity.
     Matrix4 identity{};
     for (int i = 0; i < 4; ++i) identity.m[5 * i] = 1.0f;
     ASSERT_EQ(Graphics_D3D11_SetViewMatrix(&identity), 0);
@@ -100,6 +93,19 @@ class ModelD3D11Pixels : public graphics_test::GraphTest {
     d3d11::RestoreDeviceSwitches();
   }
 
+  // Pixels to device: x' = 2x / W - 1, y' = 1 - 2y / H, depth z' = z x
+  // `depthScale`. 0, or the back end's failure.
+  static int SendPixelProjection(float depthScale) {
+    Matrix4 projection{};
+    projection.m[0] = 2.0f / kWidth;
+    projection.m[5] = -2.0f / kHeight;
+    projection.m[10] = depthScale;
+    projection.m[12] = -1.0f;
+    projection.m[13] = 1.0f;
+    projection.m[15] = 1.0f;
+    return Graphics_D3D11_StateCache_SetProjectionMatrix(&projection);
+  }
+
   // The draw's start, with the view and projection placed above standing
   // for the front end's: they count as on the device already.
   static void BeginDraw(ModelHandleData* model) {
@@ -107,10 +113,39 @@ class ModelD3D11Pixels : public graphics_test::GraphTest {
     ASSERT_EQ(Model_Hardware_DrawBegin(model), 0);
   }
 
+  // A model of the hand-built base, the base's buffers built.
+  ModelHandleData* MakeHandModel() {
+    const ObjectHandle base = builder_->MakeBase(HandModelLayout());
+    geometry_.Attach(ModelBuilder::Base(base));
+    const ObjectHandle handle = builder_->MakeModel(base);
+    EXPECT_EQ(Model_Hardware_CreateBaseBuffers(base, 1, 0), 0);
+    return ModelBuilder::Model(handle);
+  }
+
   std::unique_ptr<ModelBuilder> builder_;
   HandModelGeometry geometry_;
   d3d11::ID3D11Texture2D* target_ = nullptr;
   d3d11::ID3D11RenderTargetView* view_ = nullptr;
+};
+
+// Frame 0's eight bones fanned out from (x, 35): bone b turned by 0.3 b,
+// scaled by 9 + b and moved to (x + 4.3 b, 35 + 2.1 b). The matrices live
+// here; the model points at them.
+struct BoneFan {
+  BoneFan(ModelHandleData* model, float x) {
+    for (int b = 0; b < 8; ++b) {
+      bones[b] = TurnedBone(0.3 * b, 9.0 + b, x + 4.3f * static_cast<float>(b),
+                            35.0f + 2.1f * static_cast<float>(b));
+      table[b] = &bones[b];
+    }
+    model->skinMatrices = bones;
+    model->frames[0].boneMatrices = table;
+  }
+  BoneFan(const BoneFan&) = delete;
+  BoneFan& operator=(const BoneFan&) = delete;
+
+  Matrix3x4 bones[8];
+  Matrix3x4* table[8];
 };
 
 inline Tally Compare(const graphics_test::Picture& drawn, const std::vector<std::uint32_t>& expected) {

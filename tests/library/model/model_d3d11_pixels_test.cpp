@@ -22,14 +22,8 @@ namespace {
 using namespace RuZiv;
 
 TEST_F(ModelD3D11Pixels, AFlatShadedMeshCoversThePixelsOfItsTransformedTriangles) {
-  BaseLayout layout;
-  layout.meshes = {MeshLayout{0, 0}, MeshLayout{0, 1}, MeshLayout{0, 0}};
-  layout.materialCount = 2;
-  const ObjectHandle base = builder_->MakeBase(layout);
-  geometry_.Attach(ModelBuilder::Base(base));
-  const ObjectHandle handle = builder_->MakeModel(base);
-  ASSERT_EQ(Model_Hardware_CreateBaseBuffers(base, 1, 0), 0);
-  ModelHandleData* model = ModelBuilder::Model(handle);
+  ModelHandleData* model = MakeHandModel();
+  ASSERT_FALSE(HasFailure());
   ModelMesh& quad = model->meshes[0];
   ModelMaterial& material = *quad.material;
   const float diffuse[4] = {0.8f, 0.4f, 0.2f, 1.0f};
@@ -68,14 +62,8 @@ TEST_F(ModelD3D11Pixels, AFlatShadedMeshCoversThePixelsOfItsTransformedTriangles
 // matrices applied to it (column vectors, translation in column 3), with
 // no world matrix after.
 TEST_F(ModelD3D11Pixels, ASkinnedTriangleIsPlacedByItsBlendedBones) {
-  BaseLayout layout;
-  layout.meshes = {MeshLayout{0, 0}, MeshLayout{0, 1}, MeshLayout{0, 0}};
-  layout.materialCount = 2;
-  const ObjectHandle base = builder_->MakeBase(layout);
-  geometry_.Attach(ModelBuilder::Base(base));
-  const ObjectHandle handle = builder_->MakeModel(base);
-  ASSERT_EQ(Model_Hardware_CreateBaseBuffers(base, 1, 0), 0);
-  ModelHandleData* model = ModelBuilder::Model(handle);
+  ModelHandleData* model = MakeHandModel();
+  ASSERT_FALSE(HasFailure());
   ModelMesh& mesh = model->meshes[1];
   ModelMaterial& material = *mesh.material;
   const float diffuse[4] = {0.2f, 0.6f, 0.9f, 1.0f};
@@ -84,30 +72,14 @@ TEST_F(ModelD3D11Pixels, ASkinnedTriangleIsPlacedByItsBlendedBones) {
   mesh.base->usesVertexDiffuse = 0;
   mesh.effective.opacity = 1.0f;
   // Bone b: a turn and scale of its own and a move to its own place.
-  Matrix3x4 bones[8];
-  Matrix3x4* table[8];
-  for (int b = 0; b < 8; ++b) {
-    bones[b] = TurnedBone(0.3 * b, 9.0 + b, 30.0f + 4.3f * static_cast<float>(b), 35.0f + 2.1f * static_cast<float>(b));
-    table[b] = &bones[b];
-  }
-  model->skinMatrices = bones;
-  model->frames[0].boneMatrices = table;
+  const BoneFan fan(model, 30.0f);
   BeginDraw(model);
   Model_Hardware_DrawMesh(&mesh, -1);
   Model_Hardware_DrawEnd();
   const graphics_test::Picture drawn = graphics_test::ReadBack(target_);
   ASSERT_EQ(drawn.width, kWidth);
 
-  std::vector<Point> at;
-  for (const ModelPositionSkin4& r : geometry_.skin4) {
-    double x = 0, y = 0;
-    for (int k = 0; k < 4; ++k) {
-      const Matrix3x4& m = bones[geometry_.boneTable[r.bones[k]]];
-      x += r.weights[k] * (m.m[0][0] * r.position[0] + m.m[0][1] * r.position[1] + m.m[0][2] * r.position[2] + m.m[0][3]);
-      y += r.weights[k] * (m.m[1][0] * r.position[0] + m.m[1][1] * r.position[1] + m.m[1][2] * r.position[2] + m.m[1][3]);
-    }
-    at.push_back({x, y});
-  }
+  const std::vector<Point> at = SkinnedOnScreen(geometry_.skin4, geometry_.boneTable, fan.bones);
   int covered = 0;
   const std::vector<std::uint32_t> expected = Expected(at, geometry_.triangleIndices, 1, diffuse, &covered);
   const Tally tally = Compare(drawn, expected);

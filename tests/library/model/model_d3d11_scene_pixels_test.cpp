@@ -32,14 +32,8 @@ class ModelD3D11ScenePixels : public ModelD3D11Pixels {
   void SetUp() override {
     ModelD3D11Pixels::SetUp();
     if (IsSkipped()) return;
-    BaseLayout layout;
-    layout.meshes = {MeshLayout{0, 0}, MeshLayout{0, 1}, MeshLayout{0, 0}};
-    layout.materialCount = 2;
-    const ObjectHandle base = builder_->MakeBase(layout);
-    geometry_.Attach(ModelBuilder::Base(base));
-    const ObjectHandle handle = builder_->MakeModel(base);
-    ASSERT_EQ(Model_Hardware_CreateBaseBuffers(base, 1, 0), 0);
-    model_ = ModelBuilder::Model(handle);
+    model_ = MakeHandModel();
+    ASSERT_FALSE(HasFailure());
     PlaceFrame(kWorld);
   }
 
@@ -136,14 +130,7 @@ TEST_F(ModelD3D11ScenePixels, TwoMeshesOfOneModelInOneImage) {
   ModelMesh& triangle = Flat(1, triangleColour);
   // Bone b: a turn and scale of its own and a move to its own place,
   // across the quad.
-  Matrix3x4 bones[8];
-  Matrix3x4* table[8];
-  for (int b = 0; b < 8; ++b) {
-    bones[b] = TurnedBone(0.3 * b, 9.0 + b, 40.0f + 4.3f * static_cast<float>(b), 35.0f + 2.1f * static_cast<float>(b));
-    table[b] = &bones[b];
-  }
-  model_->skinMatrices = bones;
-  model_->frames[0].boneMatrices = table;
+  const BoneFan fan(model_, 40.0f);
   BeginDraw(model_);
   Model_Hardware_DrawMesh(&quad, -1);
   Model_Hardware_DrawMesh(&triangle, -1);
@@ -153,16 +140,7 @@ TEST_F(ModelD3D11ScenePixels, TwoMeshesOfOneModelInOneImage) {
 
   std::vector<std::uint32_t> expected(static_cast<std::size_t>(kWidth) * kHeight, kBackground);
   const int quadPixels = Paint(expected, QuadOnScreen(0.0f), geometry_.quadIndices, 2, quadColour);
-  std::vector<Point> skinned;
-  for (const ModelPositionSkin4& r : geometry_.skin4) {
-    double x = 0, y = 0;
-    for (int k = 0; k < 4; ++k) {
-      const Matrix3x4& m = bones[geometry_.boneTable[r.bones[k]]];
-      x += r.weights[k] * (m.m[0][0] * r.position[0] + m.m[0][1] * r.position[1] + m.m[0][2] * r.position[2] + m.m[0][3]);
-      y += r.weights[k] * (m.m[1][0] * r.position[0] + m.m[1][1] * r.position[1] + m.m[1][2] * r.position[2] + m.m[1][3]);
-    }
-    skinned.push_back({x, y});
-  }
+  const std::vector<Point> skinned = SkinnedOnScreen(geometry_.skin4, geometry_.boneTable, fan.bones);
   const int trianglePixels = Paint(expected, skinned, geometry_.triangleIndices, 1, triangleColour);
   // The quad's colour, 0.8, 0.4, 0.2 in bytes.
   int quadLeft = 0;

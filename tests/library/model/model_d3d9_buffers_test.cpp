@@ -428,36 +428,12 @@ TEST_F(ModelD3D9Buffers, WithoutShadersOnlyRigidListsGetModelBuffers) {
 TEST_F(ModelD3D9Buffers, ShapesRewriteTheListsOwnVerticesByTheirRates) {
   const ObjectHandle handle = MakeHandBase();
   ModelBaseHandleData* base = Base(handle);
-  const ModelShapeDelta delta{2, {4e6f, 0, 0}, {0, 0, 0}};
-  const ModelShapeMeshEntry entry{0, 1, &delta};
-  ModelFrameShape shape{1, 0.5f, 1, &entry};
-  base->frames[0].shapeCount = 1;
-  base->frames[0].shapes = &shape;
-  base->meshes[0].hasShapes = 1;
-  base->meshes[0].vertexRecordCount = 4;
+  QuadShape quadShape(base);
+  ModelFrameShape& shape = quadShape.shape;
+  ModelPositionRigid* copy = quadShape.copy;
   const ObjectHandle modelHandle = MakeModel(handle);
   ModelHandleData* model = Model(modelHandle);
-  float working[4 * 6] = {};
-  model->meshes[0].workingVertices = working;
-  alignas(16) ModelPositionRigid copy[5] = {};
-  float shapeWeights[1] = {0.5f};
-  ModelAnimSlot slot{1, nullptr};
-  ModelBlendRecord blend{1, 0.5f, shapeWeights};
-  model->animSlotCount = 1;
-  model->animSlots = &slot;
-  model->blendRecords = &blend;
-  // The test's own slot, copy and working vertices are not the model's to
-  // free, whatever way the test ends.
-  struct Detach {
-    ModelHandleData* model;
-    ~Detach() {
-      model->animSlotCount = 0;
-      model->animSlots = nullptr;
-      model->blendRecords = nullptr;
-      model->meshes[0].workingVertices = nullptr;
-      model->triangleLists[0].systemCopy = nullptr;
-    }
-  } detach{model};
+  quadShape.Attach(model);
   ASSERT_EQ(Model_Hardware_CreateBaseBuffers(handle, 1, 0), 0);
   auto* buffer = static_cast<d3d9::IDirect3DVertexBuffer9*>(model->triangleLists[0].deviceBuffer);
   ASSERT_NE(buffer, nullptr);
@@ -500,9 +476,8 @@ TEST_F(ModelD3D9Buffers, ShapesRewriteTheListsOwnVerticesByTheirRates) {
         EXPECT_EQ(sent.bufferLocks.back().flags, kDiscard);
       }
       for (int i = 0; i < 4; ++i) {
-        const int record = static_cast<int>(geometry_.vertexIndices[0][i]);
-        const float* rest = geometry_.positions[geometry_.vertices[0][record].positionIndex];
-        const float expected[3] = {rest[0] + (record == 2 ? row.moved : 0.0f), rest[1], rest[2]};
+        float expected[3];
+        QuadShape::ExpectedPosition(geometry_, i, row.moved, expected);
         float position[3];
         if (ownBuffer) {
           std::memcpy(position, Bytes(buffer, static_cast<std::size_t>(i) * 96, 12, false).data(), 12);

@@ -38,18 +38,19 @@
 #include "library/model/d3d9/RzModelD3D9_FixedFunction.h"
 #include "platform/directx/availability.h"
 #include "platform/directx/d3d9/d3d9.h"
-#include "tests/library/model/model_pixel_reference.h"
 #include "platform/directx/d3d9/d3d9_fixed_states.h"
+#include "tests/library/graphics/d3d9/d3d9_pixel_helpers.h"
 #include "tests/library/graphics/dxcalls/dx_globals_guard.h"
 #include "tests/library/graphics/graph/graph_fixture.h"
 #include "tests/library/model/model_d3d11_hand_model.h"
 #include "tests/library/model/model_fixture.h"
+#include "tests/library/model/model_pixel_reference.h"
 
 namespace model_test {
 
-class ModelD3D9DeviceTest : public ModelLayerTest {
+class ModelD3D9DeviceTest : public HandModelLayerTest {
  protected:
-  ModelD3D9DeviceTest() : ModelLayerTest(1) {}
+  ModelD3D9DeviceTest() : HandModelLayerTest(1) {}
 
   void SetUp() override {
     info_ = std::make_unique<RuZiv::D3D9DeviceInfo>(RuZiv::g_D3D9DeviceInfo);
@@ -104,21 +105,6 @@ class ModelD3D9DeviceTest : public ModelLayerTest {
     RuZiv::g_D3D9ProgrammableShadersInUse = 0;
   }
 
-  // The hand-built base: meshes 0 (rigid quad, two sets), 1 (four-bone
-  // triangle, normal-mapped material 1, one set) and 2 (eight-bone
-  // triangle, no sets).
-  RuZiv::ObjectHandle MakeHandBase(int copyDrawMode = 0) {
-    BaseLayout layout;
-    layout.meshes = {MeshLayout{0, 0}, MeshLayout{0, 1}, MeshLayout{0, 0}};
-    layout.materialCount = 2;
-    layout.copyDrawMode = copyDrawMode;
-    const RuZiv::ObjectHandle base = MakeBase(layout);
-    geometry_.Attach(Base(base));
-    return base;
-  }
-
-  HandModelGeometry geometry_;
-
  private:
   dxcalls_test::DxGlobalsGuard guard_;
   d3d9::IDirect3D9* object_ = nullptr;
@@ -170,24 +156,8 @@ class ModelD3D9Pixels : public graphics_test::GraphTest {
     ASSERT_EQ(Graphics_D3D9_StateCache_SetViewportRect(0, 0, kWidth, kHeight), 0);
     Graphics_D3D9_StateCache_SetDepthEnable(0);
     Graphics_D3D9_StateCache_SetShadeMode(static_cast<int>(D3DSHADE_GOURAUD));
-    // Pixels to device: x' = 2x / W - 1, y' = 1 - 2y / H; view identity.
-    GraphicsState& g = g_GraphicsState;
-    Matrix4 identity{};
-    for (int i = 0; i < 4; ++i) identity.m[i * 5] = 1.0f;
-    g.viewF = identity;
-    ASSERT_EQ(Graphics_D3D9_SetViewMatrix(&identity), 0);
-    g.transform2DActive = 0;
-    g.projection = Matrix4D{};
-    g.projection.m[0] = 2.0 / kWidth;
-    g.projection.m[5] = -2.0 / kHeight;
-    g.projection.m[10] = 1.0 / 100.0;
-    g.projection.m[12] = -1.0;
-    g.projection.m[13] = 1.0;
-    g.projection.m[15] = 1.0;
-    g.viewport = g.viewport2DInverse = Matrix4D{};
-    for (int i = 0; i < 4; ++i) g.viewport.m[i * 5] = g.viewport2DInverse.m[i * 5] = 1.0;
-    ASSERT_EQ(Graphics_D3D9_SetProjectionMatrix(0), 0);
-    g.lightingOff = 1;
+    ASSERT_EQ(graphics_test::SendPixelCamera(kWidth, kHeight), 0);
+    g_GraphicsState.lightingOff = 1;
     g_ModelSystem.worldIsIdentity = 0;
     GraphicsApi_IDirect3DDevice9_Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u | kBackground, 1.0f, 0);
     GraphicsApi_IDirect3DDevice9_BeginScene();
@@ -225,11 +195,7 @@ class ModelD3D9Pixels : public graphics_test::GraphTest {
   // The hand-built base (meshes 0 rigid quad, 1 four-bone triangle, 2
   // eight-bone triangle) and a model of it.
   RuZiv::ModelHandleData* MakeHandModel(int textureCount = 0) {
-    BaseLayout layout;
-    layout.meshes = {MeshLayout{0, 0}, MeshLayout{0, 1}, MeshLayout{0, 0}};
-    layout.materialCount = 2;
-    layout.textureCount = textureCount;
-    base_ = builder_->MakeBase(layout);
+    base_ = builder_->MakeBase(HandModelLayout(0, textureCount));
     geometry_.Attach(ModelD3D9Builder::Base(base_));
     return ModelD3D9Builder::Model(builder_->MakeModel(base_));
   }

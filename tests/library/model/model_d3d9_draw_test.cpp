@@ -30,13 +30,6 @@ namespace {
 
 using namespace RuZiv;
 
-Matrix3x4 Numbered(float first) {
-  Matrix3x4 m{};
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 4; ++c) m.m[r][c] = first + static_cast<float>(4 * r + c);
-  return m;
-}
-
 // One indexed draw as the device got it.
 struct Indexed {
   int baseVertex;
@@ -92,13 +85,7 @@ class ModelD3D9Draw : public ModelD3D9DeviceTest {
     const ObjectHandle handle = MakeModel(base);
     EXPECT_EQ(Model_Hardware_CreateBaseBuffers(base, 1, 0), 0);
     ModelHandleData* model = Model(handle);
-    for (int b = 0; b < 8; ++b) {
-      skin_[b] = Numbered(100.0f * static_cast<float>(b + 1));
-      bones_[b] = &skin_[b];
-    }
-    model->skinMatrices = skin_;
-    model->frames[0].boneMatrices = bones_;
-    model->frames[0].world = Numbered(1.0f);
+    NumberBones(model, skin_, bones_);
     for (int m = 0; m < 3; ++m) {
       ModelMesh& mesh = model->meshes[m];
       for (float& c : mesh.material->diffuse) c = 1.0f;
@@ -176,7 +163,6 @@ class ModelD3D9Draw : public ModelD3D9DeviceTest {
       std::memcpy(m.m, sent.constants[0].data() + first * 16, 48);
     return m;
   }
-  static bool Same(const Matrix3x4& a, const Matrix3x4& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
   // The model code table's slot of a vertex shader the device made; -1
   // for any other.
   static int VertexSlotOf(const void* shader) {

@@ -28,18 +28,13 @@ using namespace d3d9;
 constexpr int kLeft = 99;  // a value no row writes: "left as it is"
 constexpr int kKeep = -1;  // the device keeps its value
 
-class ModelD3D9Material : public ModelLayerTest {
+class ModelD3D9Material : public HandModelLayerTest {
  protected:
   void SetUp() override {
     saved_ = g_GraphicsState;
     savedSystem_ = g_ModelSystem;
     savedShaders_ = g_D3D9ProgrammableShadersInUse;
-    BaseLayout layout;
-    layout.meshes = {MeshLayout{0, 0}, MeshLayout{0, 1}, MeshLayout{0, 0}};
-    layout.materialCount = 2;
-    const ObjectHandle base = MakeBase(layout);
-    geometry_.Attach(Base(base));
-    model_ = Model(MakeModel(base));
+    model_ = Model(MakeModel(MakeHandBase()));
     mesh_ = &model_->meshes[0];
     ModelMaterial& m = *mesh_->material;
     const float diffuse[4] = {0.5f, 0.25f, 1.0f, 0.75f};
@@ -77,7 +72,6 @@ class ModelD3D9Material : public ModelLayerTest {
   GraphicsState saved_;
   ModelSystemState savedSystem_;
   int savedShaders_ = 0;
-  HandModelGeometry geometry_;
   ModelHandleData* model_ = nullptr;
   ModelMesh* mesh_ = nullptr;
 };

@@ -25,32 +25,43 @@ namespace model_test {
 namespace d3d9_pixels {
 namespace {
 
-class ModelD3D9FixedPixels : public ModelD3D9Pixels {
+// The quad turned, sheared and moved off the pixel grid.
+constexpr float kQuadWorld[3][4] = {{8.0f, -3.0f, 0, 38.37f}, {2.0f, 7.0f, 0, 30.21f}, {0, 0, 1.0f, 0}};
+
+class ModelD3D9QuadPixels : public ModelD3D9Pixels {
+ protected:
+  // The hand model, its quad placed by kQuadWorld in one vertex colour
+  // (blue, green, red, alpha bytes), opaque and unblended.
+  ModelHandleData* MakeQuadModel() {
+    const std::uint8_t quadColour[4] = {0x33, 0x99, 0xCC, 0xFF};
+    for (ModelBaseVertexRecord& r : geometry_.vertices[0]) std::copy(quadColour, quadColour + 4, r.diffuse);
+    ModelHandleData* model = MakeHandModel();
+    PlaceWorld(model, kQuadWorld);
+    ModelMesh& quad = model->meshes[0];
+    quad.base->usesVertexDiffuse = 1;
+    quad.effective.opacity = 1.0f;
+    quad.material->diffuse[3] = 1.0f;
+    quad.material->blendMode = 0;
+    quad.material->blendParam = 255;
+    quad.blendModeOverride = quad.blendParamOverride = -1;
+    return model;
+  }
+};
+
+class ModelD3D9FixedPixels : public ModelD3D9QuadPixels {
  protected:
   bool Shaders() const override { return false; }
 };
 
-class ModelD3D9ShaderPixels : public ModelD3D9Pixels {
+class ModelD3D9ShaderPixels : public ModelD3D9QuadPixels {
  protected:
   bool Shaders() const override { return true; }
 };
 
 TEST_F(ModelD3D9FixedPixels, TheQuadAndTheSkinnedOutlineCoverTheirComputedTriangles) {
-  // One colour on every vertex of the quad: blue, green, red, alpha bytes.
-  const std::uint8_t quadColour[4] = {0x33, 0x99, 0xCC, 0xFF};
-  for (ModelBaseVertexRecord& r : geometry_.vertices[0]) std::copy(quadColour, quadColour + 4, r.diffuse);
-  ModelHandleData* model = MakeHandModel();
-
-  // The quad: turned, sheared and moved off the pixel grid.
-  const float world[3][4] = {{8.0f, -3.0f, 0, 38.37f}, {2.0f, 7.0f, 0, 30.21f}, {0, 0, 1.0f, 0}};
-  PlaceWorld(model, world);
+  ModelHandleData* model = MakeQuadModel();
+  const auto& world = kQuadWorld;
   ModelMesh& quad = model->meshes[0];
-  quad.base->usesVertexDiffuse = 1;
-  quad.effective.opacity = 1.0f;
-  quad.material->diffuse[3] = 1.0f;
-  quad.material->blendMode = 0;
-  quad.material->blendParam = 255;
-  quad.blendModeOverride = quad.blendParamOverride = -1;
 
   // The skinned triangle's bones: a turn and scale of their own and a
   // move to their own place.
@@ -179,20 +190,11 @@ TEST_F(ModelD3D9ShaderPixels, EveryModelShaderOfTheTableCompiles) {
 // The rigid quad and its outline through the built-in shaders, drawn as the
 // device path draws a list.
 TEST_F(ModelD3D9ShaderPixels, TheQuadAndItsOutlineCoverTheirComputedTriangles) {
-  const std::uint8_t quadColour[4] = {0x33, 0x99, 0xCC, 0xFF};
-  for (ModelBaseVertexRecord& r : geometry_.vertices[0]) std::copy(quadColour, quadColour + 4, r.diffuse);
-  ModelHandleData* model = MakeHandModel();
-  const float world[3][4] = {{8.0f, -3.0f, 0, 38.37f}, {2.0f, 7.0f, 0, 30.21f}, {0, 0, 1.0f, 0}};
-  PlaceWorld(model, world);
+  ModelHandleData* model = MakeQuadModel();
+  const auto& world = kQuadWorld;
   ModelMesh& quad = model->meshes[0];
-  quad.base->usesVertexDiffuse = 1;
-  quad.effective.opacity = 1.0f;
-  quad.material->diffuse[3] = 1.0f;
-  quad.material->blendMode = 0;
-  quad.material->blendParam = 255;
   const float outlineColour[4] = {0.9f, 0.1f, 0.5f, 1.0f};
   std::copy(outlineColour, outlineColour + 4, quad.material->outlineColour);
-  quad.blendModeOverride = quad.blendParamOverride = -1;
   ModelBaseTriangleList& list = HandBase()->triangleLists[0];
   const std::uint16_t outlineIndices[3] = {0, 2, 1};
   list.outlineIndices = {3, outlineIndices};

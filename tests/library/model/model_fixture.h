@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -72,6 +73,32 @@ class ModelLayerTest : public ::testing::Test {
   std::int32_t blocksBefore_;
   test_support::CallRecording recording_;
 };
+
+// A matrix whose twelve entries count up from `first`, row by row, so that
+// a copy of it tells where it came from.
+inline RuZiv::Matrix3x4 Numbered(float first) {
+  RuZiv::Matrix3x4 m{};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c) m.m[r][c] = first + static_cast<float>(4 * r + c);
+  return m;
+}
+
+inline bool Same(const RuZiv::Matrix3x4& a, const RuZiv::Matrix3x4& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Frame 0's eight bones pointed at skin matrices numbered 100, 200, ...
+// (kept in `skin`, pointed at from `bones`), its world numbered 1.
+inline void NumberBones(RuZiv::ModelHandleData* model, RuZiv::Matrix3x4 (&skin)[8],
+                        RuZiv::Matrix3x4* (&bones)[8]) {
+  for (int b = 0; b < 8; ++b) {
+    skin[b] = Numbered(100.0f * static_cast<float>(b + 1));
+    bones[b] = &skin[b];
+  }
+  model->skinMatrices = skin;
+  model->frames[0].boneMatrices = bones;
+  model->frames[0].world = Numbered(1.0f);
+}
 
 // One layer block holding the tables, carved in order.
 class BlockCarver {

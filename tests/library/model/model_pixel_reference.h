@@ -96,4 +96,25 @@ inline RuZiv::Matrix3x4 TurnedBone(double angle, double scale, float x, float y)
   return m;
 }
 
+// Where four-bone skin records land in the picture: each the weighted sum
+// of its bones' matrices applied to it (column vectors, translation in
+// column 3), no world matrix after; a record's bones index `boneTable`,
+// whose entries index `bones`.
+inline std::vector<Point> SkinnedOnScreen(const RuZiv::ModelPositionSkin4 (&records)[3],
+                                          const std::int32_t* boneTable, const RuZiv::Matrix3x4* bones) {
+  std::vector<Point> at;
+  for (const RuZiv::ModelPositionSkin4& r : records) {
+    double x = 0, y = 0;
+    for (int k = 0; k < 4; ++k) {
+      const RuZiv::Matrix3x4& m = bones[boneTable[r.bones[k]]];
+      x += r.weights[k] *
+           (m.m[0][0] * r.position[0] + m.m[0][1] * r.position[1] + m.m[0][2] * r.position[2] + m.m[0][3]);
+      y += r.weights[k] *
+           (m.m[1][0] * r.position[0] + m.m[1][1] * r.position[1] + m.m[1][2] * r.position[2] + m.m[1][3]);
+    }
+    at.push_back({x, y});
+  }
+  return at;
+}
+
 }  // namespace model_test

@@ -94,10 +94,7 @@ class ModelPixelsAcrossBackEnds : public graphics_test::GraphTest {
   // for which no back end has a model shader) and the eight-bone triangle
   // are drawn beside it.
   ModelMesh* MakeQuad(ModelBuilder& builder) {
-    BaseLayout layout;
-    layout.meshes = {MeshLayout{0, 0}, MeshLayout{0, 1}, MeshLayout{0, 0}};
-    layout.materialCount = 2;
-    const ObjectHandle base = builder.MakeBase(layout);
+    const ObjectHandle base = builder.MakeBase(HandModelLayout());
     for (ModelBaseVertexRecord& r : geometry_.vertices[0]) std::copy(kVertexColour, kVertexColour + 4, r.diffuse);
     for (ModelBaseVertexRecord& r : geometry_.vertices[1])
       std::copy(kTriangleVertexColour, kTriangleVertexColour + 4, r.diffuse);
