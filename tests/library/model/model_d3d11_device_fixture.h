@@ -21,7 +21,7 @@
 #include "platform/directx/availability.h"
 #include "platform/directx/d3d11/d3d11.h"
 #include "tests/library/graphics/dxcalls/dx_globals_guard.h"
-#include "tests/library/model/model_d3d11_hand_model.h"
+#include "tests/library/model/model_hand_model.h"
 #include "tests/library/model/model_fixture.h"
 
 namespace model_test {

@@ -29,7 +29,7 @@
 #include "platform/directx/d3d11/d3d11.h"
 #include "tests/library/graphics/d3d11/d3d11_picture.h"
 #include "tests/library/graphics/graph/graph_fixture.h"
-#include "tests/library/model/model_d3d11_hand_model.h"
+#include "tests/library/model/model_hand_model.h"
 #include "tests/library/model/model_fixture.h"
 #include "tests/library/model/model_pixel_reference.h"
 

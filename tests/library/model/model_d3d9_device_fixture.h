@@ -42,7 +42,7 @@
 #include "tests/library/graphics/d3d9/d3d9_pixel_helpers.h"
 #include "tests/library/graphics/dxcalls/dx_globals_guard.h"
 #include "tests/library/graphics/graph/graph_fixture.h"
-#include "tests/library/model/model_d3d11_hand_model.h"
+#include "tests/library/model/model_hand_model.h"
 #include "tests/library/model/model_fixture.h"
 #include "tests/library/model/model_pixel_reference.h"
 

@@ -16,7 +16,7 @@
 #include "library/model/RzModelSystem.h"
 #include "library/model/d3d9/RzModelD3D9_Material.h"
 #include "platform/directx/d3d9/d3d9_fixed_states.h"
-#include "tests/library/model/model_d3d11_hand_model.h"
+#include "tests/library/model/model_hand_model.h"
 #include "tests/library/model/model_fixture.h"
 
 namespace model_test {

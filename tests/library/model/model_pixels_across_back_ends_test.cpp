@@ -39,7 +39,7 @@
 #include "platform/directx/d3d9/d3d9.h"
 #include "tests/library/graphics/d3d11/d3d11_picture.h"
 #include "tests/library/graphics/graph/graph_fixture.h"
-#include "tests/library/model/model_d3d11_hand_model.h"
+#include "tests/library/model/model_hand_model.h"
 #include "tests/library/model/model_d3d9_device_fixture.h"
 #include "tests/library/model/model_fixture.h"
 

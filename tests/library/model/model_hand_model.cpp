@@ -1,4 +1,4 @@
-#include "tests/library/model/model_d3d11_hand_model.h"
+#include "tests/library/model/model_hand_model.h"
 
 namespace model_test {
 
