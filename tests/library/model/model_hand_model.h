@@ -1,6 +1,6 @@
 #pragma once
 // A small model base built by hand for both model renderers' tests:
-// tests: one frame holding four positions and normal records, and three
+// one frame holding four positions and normal records, and three
 // meshes of one triangle list each over them — a rigid quad (two
 // coordinate sets, a main and an outline index group; material 0), a
 // four-bone skinned triangle on a material with a normal map (one set;
