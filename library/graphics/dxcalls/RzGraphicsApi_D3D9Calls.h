@@ -235,6 +235,10 @@ win32::HRESULT GraphicsApi_IDirect3DSurface9_LockRect(IDirect3DSurface9* surface
                                                       d3d9::D3DLOCKED_RECT* locked, const win32::RECT* rect,
                                                       win32::DWORD flags);
 win32::HRESULT GraphicsApi_IDirect3DSurface9_UnlockRect(IDirect3DSurface9* surface);
+// Lock and Unlock of a level of a volume texture (a null box is the whole level).
+win32::HRESULT GraphicsApi_IDirect3DVolumeTexture9_LockBox(IDirect3DVolumeTexture9* texture, win32::UINT level,
+                                                         d3d9::D3DLOCKED_BOX* locked, win32::DWORD flags);
+win32::HRESULT GraphicsApi_IDirect3DVolumeTexture9_UnlockBox(IDirect3DVolumeTexture9* texture, win32::UINT level);
 // Lock and Unlock of a vertex or an index buffer.
 win32::HRESULT GraphicsApi_IDirect3DVertexBuffer9_Lock(IDirect3DVertexBuffer9* buffer, win32::UINT offset,
                                                        win32::UINT size, void** data, win32::DWORD flags);

@@ -25,6 +25,15 @@ win32::HRESULT GraphicsApi_IDirect3DSurface9_UnlockRect(IDirect3DSurface9* surfa
   return surface->UnlockRect();
 }
 
+win32::HRESULT GraphicsApi_IDirect3DVolumeTexture9_LockBox(IDirect3DVolumeTexture9* texture, win32::UINT level,
+                                                         d3d9::D3DLOCKED_BOX* locked, win32::DWORD flags) {
+  return texture->LockBox(level, locked, nullptr, flags);
+}
+
+win32::HRESULT GraphicsApi_IDirect3DVolumeTexture9_UnlockBox(IDirect3DVolumeTexture9* texture, win32::UINT level) {
+  return texture->UnlockBox(level);
+}
+
 win32::HRESULT GraphicsApi_IDirect3DVertexBuffer9_Lock(IDirect3DVertexBuffer9* buffer, win32::UINT offset,
                                                        win32::UINT size, void** data, win32::DWORD flags) {
   return buffer->Lock(offset, size, data, flags);

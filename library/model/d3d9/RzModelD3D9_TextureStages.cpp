@@ -197,8 +197,9 @@ void ShaderPathStages(D3D9DrawStateRecord* state, const ModelMesh* mesh) {
   }
   state->stageCount = kShaderSlots;
   Graphics_D3D9_DrawState_SetupExternal(state, 1, 1, 1);
-  // The brightness lookup of toon type 1 is a volume texture, which the
-  // device here cannot make: the type-1 pixel shaders compute it instead.
+  // The type-1 pixel shaders work out the full-brightness colour
+  // themselves, exactly, rather than through the back end's 128-step
+  // volume lookup, so slot 6 only keeps its sampling.
   Graphics_D3D9_StateCache_ResetTexCoordIndex();
 }
 

@@ -85,6 +85,7 @@ int Graphics_D3D9_ReleaseDevice() {
   ReleaseDepthBuffer();
   Graphics_D3D9_SubBackBuffer_Release();
   ReleaseBackBuffer();
+  Graphics_D3D9_RGBToMaxBrightnessVolumeTexture_Release();
   GraphicsApi_IDirect3DDevice9_Release();
   g_D3D9SceneBegun = 0;
   GraphicsApi_IDirect3D9_Release();
@@ -147,8 +148,9 @@ int Graphics_D3D9_Initialize() {
   Graphics_D3D9_Shader_CreateBase();
   if (g_D3D9ProgrammableShadersInUse != 0) {
     Graphics_D3D9_Shader_CreateAll();
+    // Only the shaders sample it; a failure leaves them without it.
+    Graphics_D3D9_RGBToMaxBrightnessVolumeTexture_Create();
     // Full-screen frames are drawn into the sub back buffer from the start.
-    // (The maximum-brightness volume texture has no stand-in: skipped.)
     if (g_WindowState.windowMode == 0) Graphics_D3D9_SubBackBuffer_Setup();
   }
   g_GraphicsHardware.hardwareUsed = 1;

@@ -50,6 +50,9 @@ struct D3D9DeviceInfo {
   d3d9::IDirect3DTexture9* subTexture;
   d3d9::IDirect3DSurface9* subSurface;
   int subFormat;
+  // Every colour (128 steps a channel) turned to its hue at full
+  // brightness, for the toon shaders; null until made.
+  d3d9::IDirect3DVolumeTexture9* maxBrightnessVolume;
 };
 
 extern D3D9DeviceInfo g_D3D9DeviceInfo;
@@ -73,6 +76,12 @@ int Graphics_D3D9_CheckDepthFormat(int adapter, int deviceType, int depthFormat,
 // The Z buffer of the screen size rounded up to powers of two, 16 bits,
 // made and set on the device. 0 or -1.
 int Graphics_D3D9_DepthBuffer_Create();
+// The maximum-brightness volume texture: 0, or -1 (logged, nothing kept)
+// without a device or when a creation or the lock fails.
+int Graphics_D3D9_RGBToMaxBrightnessVolumeTexture_Create();
+void Graphics_D3D9_RGBToMaxBrightnessVolumeTexture_Release();
+// Writes the lookup's 128 x 128 x 128 X8R8G8B8 texels into a locked box.
+void Graphics_D3D9_FillMaxBrightnessTexels(const d3d9::D3DLOCKED_BOX& box);
 // Releases everything of the device, the Direct3D object, the library and
 // the DirectDraw object; the models' device objects go first. 0.
 int Graphics_D3D9_ReleaseDevice();

@@ -236,6 +236,39 @@ TEST_F(D3D9StartTest, AStartWithShadersMakesTheStandardShadersDeclarationsAndBas
   EXPECT_EQ(RegisterZero(3), (std::vector<float>{0, 0.5f, 1, 2}));
   EXPECT_EQ(g_D3D9ShaderConstantCache.owner[0][0], 0);
   EXPECT_EQ(g_D3D9ShaderConstantCache.owner[3][0], 0);
+  // The toon shaders' brightness lookup, in the device's own pool.
+  ASSERT_NE(g_D3D9DeviceInfo.maxBrightnessVolume, nullptr);
+  d3d9::D3DLOCKED_BOX box{};
+  EXPECT_NE(g_D3D9DeviceInfo.maxBrightnessVolume->LockBox(0, &box, nullptr, 0), 0);
+}
+
+// The lookup's texels: the darkest corner white, every other colour at
+// 128 steps a channel turned to its hue at full brightness.
+TEST(D3D9MaxBrightnessTest, TheLookupHoldsEachColoursFullBrightnessHue) {
+  constexpr int kSide = 128;
+  std::vector<unsigned char> texels(static_cast<std::size_t>(kSide) * kSide * kSide * 4, 0);
+  const d3d9::D3DLOCKED_BOX box{kSide * 4, kSide * kSide * 4, texels.data()};
+  Graphics_D3D9_FillMaxBrightnessTexels(box);
+  // Blue, green, red, unused, as X8R8G8B8 lies in memory.
+  const auto texel = [&](int x, int y, int z) {
+    const unsigned char* t = texels.data() + (static_cast<std::size_t>(z) * kSide * kSide + y * kSide + x) * 4;
+    return std::vector<int>{t[2], t[1], t[0], t[3]};
+  };
+  struct Case {
+    int x, y, z;
+    std::vector<int> rgbx;
+  };
+  const Case cases[] = {
+      {0, 0, 0, {255, 255, 255, 255}},    // black: no hue
+      {7, 7, 7, {255, 255, 255, 255}},    // still the dark corner
+      {127, 0, 0, {255, 0, 0, 255}},      // red
+      {8, 0, 0, {255, 0, 0, 255}},        // a dark red, past the corner
+      {0, 64, 0, {0, 255, 0, 255}},       // green
+      {0, 0, 100, {0, 0, 255, 255}},      // blue
+      {64, 64, 0, {255, 255, 0, 255}},    // yellow
+      {100, 100, 100, {255, 255, 255, 255}},  // grey: white
+  };
+  for (const Case& c : cases) EXPECT_EQ(texel(c.x, c.y, c.z), c.rgbx) << c.x << ", " << c.y << ", " << c.z;
 }
 
 TEST_F(D3D9StartTest, TheEndReleasesTheShadersAndThePackage) {
@@ -250,6 +283,7 @@ TEST_F(D3D9StartTest, TheEndReleasesTheShadersAndThePackage) {
   EXPECT_EQ(g_D3D9ModelDeclarations[1][2][8], nullptr);
   EXPECT_EQ(Graphics_D3D9_TexturedPixelShader(0, 0, 0, 0, 0), nullptr);
   EXPECT_EQ(s.maskBlend, nullptr);
+  EXPECT_EQ(g_D3D9DeviceInfo.maxBrightnessVolume, nullptr);
 }
 
 // ---- The format table --------------------------------------------------------
