@@ -150,6 +150,20 @@ int Graphics_Transform_SetTextureMatrix(int on, const Matrix4* matrix, int stage
   return 0;
 }
 
+Matrix4 Graphics_Transform_DeviceProjection() {
+  const GraphicsState& g = g_GraphicsState;
+  Matrix4D product{};
+  if (g.transform2DActive != 0) {
+    product = g.viewport2DInverse;
+  } else {
+    ModelMath_Mat4MultiplyD(&product, &g.projection, &g.viewport);
+    ModelMath_Mat4MultiplyD(&product, &product, &g.viewport2DInverse);
+  }
+  Matrix4 projection{};
+  ModelMath_Mat4DoubleToFloat(&projection, &product);
+  return projection;
+}
+
 int Graphics_Transform_Update() {
   GraphicsState& g = g_GraphicsState;
   if (g.productsUpToDate != 0) return 0;

@@ -33,6 +33,9 @@ int Graphics_Transform_SendWorldMatrix(const Matrix4* matrix);
 int Graphics_Transform_SetTextureMatrix(int on, const Matrix4* matrix, int stage);
 // Rebuilds the products and the view volume when they are stale.
 int Graphics_Transform_Update();
+// The projection a back end hands its device: in 2D the inverse of the 2D
+// viewport alone, in 3D the game's projection and viewport first.
+Matrix4 Graphics_Transform_DeviceProjection();
 // Sends what a 3D draw needs and was not sent yet.
 int Graphics_Hardware_Begin3D(int skipWorld);
 

@@ -2,6 +2,8 @@
 
 #include "library/graphics/draw/RzGraphQuad.h"
 
+#include <cmath>
+
 #include "library/graphics/RzGraphicsState.h"
 
 namespace RuZiv {
@@ -13,6 +15,31 @@ GraphPlacement Graphics_GraphQuad_Place(int left, int top, int right, int bottom
   if (right <= area.left || bottom <= area.top || top >= area.bottom || left >= area.right)
     return GraphPlacement::Outside;
   return GraphPlacement::Across;
+}
+
+void Graphics_GraphQuad_TileCorners(const GraphHandleData* graph, int index, GraphQuadCorner corners[4]) {
+  const GraphDrawTile& tile = graph->image.hardware.drawTiles[index];
+  for (int c = 0; c < 4; ++c) {
+    const GraphDrawVertex& v = tile.vertices[c];
+    corners[c] = GraphQuadCorner{v.x, v.y, v.u, v.v, v.x, v.y};
+  }
+}
+
+namespace {
+
+bool Whole(float value) {
+  const float f = std::fabs(value - std::trunc(value));
+  return f < 0.001f || f > 0.999f;
+}
+
+}  // namespace
+
+void Graphics_GraphQuad_SnapToPixelLines(GraphQuadCorner c[4]) {
+  const GraphQuadCorner tl = c[0];
+  if ((std::fabs(tl.x - c[2].x) < 0.01f || std::fabs(tl.x - c[1].x) < 0.01f) && Whole(tl.x))
+    for (int i = 0; i < 4; ++i) c[i].x -= 0.5f;
+  if ((std::fabs(tl.y - c[2].y) < 0.01f || std::fabs(tl.y - c[1].y) < 0.01f) && Whole(tl.y))
+    for (int i = 0; i < 4; ++i) c[i].y -= 0.5f;
 }
 
 void Graphics_GraphQuad_BlendCoordinates(const GraphQuadCorner& corner, float tileX, float tileY, float width,

@@ -32,6 +32,15 @@ GraphPlacement Graphics_GraphQuad_Place(int left, int top, int right, int bottom
 void Graphics_GraphQuad_BlendCoordinates(const GraphQuadCorner& corner, float tileX, float tileY, float width,
                                          float height, float* u, float* v);
 
+// The four corners of the graph's draw tile `index` as its record holds
+// them.
+void Graphics_GraphQuad_TileCorners(const GraphHandleData* graph, int index, GraphQuadCorner corners[4]);
+
+// A quad whose top-left corner lies on a whole pixel line along an
+// axis-parallel edge moves half a pixel back on that axis, so
+// nearest-point sampling does not fall between texels.
+void Graphics_GraphQuad_SnapToPixelLines(GraphQuadCorner corners[4]);
+
 // Moves corners outside `area` (left, top, right, bottom) onto its edge,
 // shifting their texture and graph coordinates along by the same distance
 // at the draw's scale, so the part inside keeps its texels.

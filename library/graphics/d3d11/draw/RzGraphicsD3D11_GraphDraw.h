@@ -23,8 +23,6 @@ int Graphics_D3D11_GraphDraw_Begin(GraphHandleData* graph, GraphHandleData* blen
 // Binds tile `index` (and its paired blend tile) and runs the 2D shader
 // setup when the texture changed.
 void Graphics_D3D11_GraphDraw_BindTile(GraphHandleData* graph, GraphHandleData* blend, int index);
-// The four corners of tile `index` as the graph has them.
-void Graphics_D3D11_GraphDraw_TileCorners(const GraphHandleData* graph, int index, GraphQuadCorner corners[4]);
 // Writes the corners in `order` (six indices into `corners`) as one quad:
 // Vertex2D, or Vertex2DBlendTex with blend coordinates of tile `index`'s
 // blend tile while the batch draws with a blend texture.

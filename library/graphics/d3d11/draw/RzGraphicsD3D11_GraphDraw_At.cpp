@@ -21,7 +21,7 @@ void DrawTiles(GraphHandleData* graph, GraphHandleData* blend, bool clamp, float
   for (int i = 0; i < tiles; ++i) {
     if (i > 0 || blend != nullptr) Graphics_D3D11_GraphDraw_BindTile(graph, blend, i);
     GraphQuadCorner corners[4];
-    Graphics_D3D11_GraphDraw_TileCorners(graph, i, corners);
+    Graphics_GraphQuad_TileCorners(graph, i, corners);
     for (GraphQuadCorner& c : corners) place(c);
     if (clamp) {
       const GraphTextureTile* tile = graph->image.hardware.drawTiles[i].tile;

@@ -65,14 +65,6 @@ void Graphics_D3D11_GraphDraw_BindTile(GraphHandleData* graph, GraphHandleData* 
   if (g_D3D11Draw2DSettings.textureChanged != 0) Graphics_D3D11_Shader_Normal2DDraw_Setup();
 }
 
-void Graphics_D3D11_GraphDraw_TileCorners(const GraphHandleData* graph, int index, GraphQuadCorner corners[4]) {
-  const GraphDrawTile* tile = DrawTile(graph, index);
-  for (int c = 0; c < 4; ++c) {
-    const GraphDrawVertex& v = tile->vertices[c];
-    corners[c] = GraphQuadCorner{v.x, v.y, v.u, v.v, v.x, v.y};
-  }
-}
-
 void Graphics_D3D11_GraphDraw_WriteQuad(const GraphHandleData* graph, const GraphHandleData* blend, int index,
                                         const GraphQuadCorner corners[4], const int order[6]) {
   const D3D11DrawBatch& batch = g_D3D11DrawBatch;

@@ -147,7 +147,7 @@ int Graphics_D3D11_DrawGraphQuadInt(int x1, int y1, int x2, int y2, int x3, int 
   for (int i = 0; i < tiles; ++i) {
     Graphics_D3D11_GraphDraw_BindTile(graph, blend, i);
     GraphQuadCorner c[4];
-    Graphics_D3D11_GraphDraw_TileCorners(graph, i, c);
+    Graphics_GraphQuad_TileCorners(graph, i, c);
     Point mapped[4];
     for (int k = 0; k < 4; ++k) {
       const float gx = c[k].graphX;

@@ -72,21 +72,6 @@ void Offset(const Rotation& r, float gx, float gy, float* ox, float* oy) {
   *oy = dx * r.sine + dy * r.cosine;
 }
 
-bool Whole(float value) {
-  const float f = std::fabs(value - std::trunc(value));
-  return f < 0.001f || f > 0.999f;
-}
-
-// Corners on whole pixel lines along an axis-parallel edge move half a
-// pixel back, so nearest-point sampling does not fall between texels.
-void Snap(GraphQuadCorner c[4]) {
-  const GraphQuadCorner tl = c[0];
-  if ((std::fabs(tl.x - c[2].x) < 0.01f || std::fabs(tl.x - c[1].x) < 0.01f) && Whole(tl.x))
-    for (int i = 0; i < 4; ++i) c[i].x -= 0.5f;
-  if ((std::fabs(tl.y - c[2].y) < 0.01f || std::fabs(tl.y - c[1].y) < 0.01f) && Whole(tl.y))
-    for (int i = 0; i < 4; ++i) c[i].y -= 0.5f;
-}
-
 }  // namespace
 
 int Graphics_D3D11_DrawGraphRotated(int x, int y, float xf, float yf, double scale, double angle,
@@ -107,7 +92,7 @@ int Graphics_D3D11_DrawGraphRotated(int x, int y, float xf, float yf, double sca
   for (int i = 0; i < tiles; ++i) {
     if (i > 0 || blend != nullptr) Graphics_D3D11_GraphDraw_BindTile(graph, blend, i);
     GraphQuadCorner c[4];
-    Graphics_D3D11_GraphDraw_TileCorners(graph, i, c);
+    Graphics_GraphQuad_TileCorners(graph, i, c);
     float ox[4];
     float oy[4];
     for (int k = 0; k < 4; ++k) Offset(r, c[k].graphX, c[k].graphY, &ox[k], &oy[k]);
@@ -120,7 +105,7 @@ int Graphics_D3D11_DrawGraphRotated(int x, int y, float xf, float yf, double sca
       c[k].x = r.px + ox[k];
       c[k].y = r.py + oy[k];
     }
-    if (snap) Snap(c);
+    if (snap) Graphics_GraphQuad_SnapToPixelLines(c);
     Graphics_D3D11_GraphDraw_WriteQuad(graph, blend, i, c, kGraphQuadOrder);
   }
   return 0;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/RzGraphicsTransform.h"
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache_Buffers.h"
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache_Setter.h"
@@ -85,16 +86,7 @@ int Graphics_D3D11_StateCache_SetViewportMatrix(const Matrix4* matrix) {
 // matrix (pixels to the device's -1..1); in 3D the game's projection and
 // viewport come first.
 int Graphics_D3D11_RefreshProjectionMatrix() {
-  const GraphicsState& g = g_GraphicsState;
-  Matrix4D product{};
-  if (g.transform2DActive != 0) {
-    product = g.viewport2DInverse;
-  } else {
-    ModelMath_Mat4MultiplyD(&product, &g.projection, &g.viewport);
-    ModelMath_Mat4MultiplyD(&product, &product, &g.viewport2DInverse);
-  }
-  Matrix4 projection{};
-  ModelMath_Mat4DoubleToFloat(&projection, &product);
+  const Matrix4 projection = Graphics_Transform_DeviceProjection();
   return Graphics_D3D11_StateCache_SetProjectionMatrix(&projection);
 }
 

@@ -24,7 +24,6 @@ bool Graphics_D3D9_GraphDraw_CanWrite();
 // Makes tile `index`'s textures current before its quad: the later tiles'
 // textures, and with a blend texture the paired blend tile.
 void Graphics_D3D9_GraphDraw_BindTile(GraphHandleData* graph, GraphHandleData* blend, int index);
-void Graphics_D3D9_GraphDraw_TileCorners(const GraphHandleData* graph, int index, GraphQuadCorner corners[4]);
 // Six vertices from `corners` in `order`, the draw colour in every one.
 void Graphics_D3D9_GraphDraw_WriteQuad(const GraphHandleData* graph, const GraphHandleData* blend, int index,
                                        const GraphQuadCorner corners[4], const int order[6]);

@@ -27,7 +27,7 @@ void DrawTiles(GraphHandleData* graph, GraphHandleData* blend, const float* clam
   for (int i = 0; i < tiles; ++i) {
     Graphics_D3D9_GraphDraw_BindTile(graph, blend, i);
     GraphQuadCorner corners[4];
-    Graphics_D3D9_GraphDraw_TileCorners(graph, i, corners);
+    Graphics_GraphQuad_TileCorners(graph, i, corners);
     for (GraphQuadCorner& c : corners) place(c);
     if (clampArea != nullptr)
       Graphics_GraphQuad_ClampCorners(corners, clampArea, scaleX, scaleY, graph->image.hardware.drawTiles[i].tile);

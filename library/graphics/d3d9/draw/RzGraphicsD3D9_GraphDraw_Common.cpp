@@ -78,14 +78,6 @@ void Graphics_D3D9_GraphDraw_BindTile(GraphHandleData* graph, GraphHandleData* b
   Graphics_D3D9_DrawState_Setup(nullptr, 0, 1, 1);
 }
 
-void Graphics_D3D9_GraphDraw_TileCorners(const GraphHandleData* graph, int index, GraphQuadCorner corners[4]) {
-  const GraphDrawTile* tile = DrawTile(graph, index);
-  for (int c = 0; c < 4; ++c) {
-    const GraphDrawVertex& v = tile->vertices[c];
-    corners[c] = GraphQuadCorner{v.x, v.y, v.u, v.v, v.x, v.y};
-  }
-}
-
 void Graphics_D3D9_GraphDraw_WriteQuad(const GraphHandleData* graph, const GraphHandleData* blend, int index,
                                        const GraphQuadCorner corners[4], const int order[6]) {
   if (!Graphics_D3D9_GraphDraw_CanWrite()) return;

@@ -200,7 +200,7 @@ int Graphics_D3D9_DrawGraphQuadAffine(int x1, int y1, int x2, int y2, int x3, in
     Graphics_D3D9_GraphDraw_BindTile(graph, blend, t);
     const GraphDrawTile& tile = graph->image.hardware.drawTiles[t];
     GraphQuadCorner c[4];
-    Graphics_D3D9_GraphDraw_TileCorners(graph, t, c);
+    Graphics_GraphQuad_TileCorners(graph, t, c);
     for (int k = 0; k < 4; ++k) {
       const float gx = c[k].graphX, gy = c[k].graphY;
       // The upper-left triangle spans from the top-left corner, the other

@@ -56,21 +56,6 @@ Placing Place(int x, int y, float cx, float cy, double scale, const GraphHandleD
   return p;
 }
 
-bool Whole(float value) {
-  const float f = std::fabs(value - std::trunc(value));
-  return f < 0.001f || f > 0.999f;
-}
-
-// A tile whose top-left corner lies on a whole pixel line along an
-// axis-parallel edge moves half a pixel back on that axis.
-void Snap(GraphQuadCorner c[4]) {
-  const GraphQuadCorner tl = c[0];
-  if ((std::fabs(tl.x - c[2].x) < 0.01f || std::fabs(tl.x - c[1].x) < 0.01f) && Whole(tl.x))
-    for (int i = 0; i < 4; ++i) c[i].x -= 0.5f;
-  if ((std::fabs(tl.y - c[2].y) < 0.01f || std::fabs(tl.y - c[1].y) < 0.01f) && Whole(tl.y))
-    for (int i = 0; i < 4; ++i) c[i].y -= 0.5f;
-}
-
 }  // namespace
 
 int Graphics_D3D9_DrawGraphRotated(int x, int y, float cx, float cy, double scale, double angle, GraphHandleData* graph,
@@ -89,14 +74,14 @@ int Graphics_D3D9_DrawGraphRotated(int x, int y, float cx, float cy, double scal
   for (int i = 0; i < tiles; ++i) {
     Graphics_D3D9_GraphDraw_BindTile(graph, blend, i);
     GraphQuadCorner c[4];
-    Graphics_D3D9_GraphDraw_TileCorners(graph, i, c);
+    Graphics_GraphQuad_TileCorners(graph, i, c);
     for (GraphQuadCorner& k : c) {
       const float a = (k.graphX - p.hw) * sx;
       const float b = (k.graphY - p.hh) * sy;
       k.x = rotated ? p.x0 + a * cosine - b * sine : p.x0 + a;
       k.y = rotated ? p.y0 + a * sine + b * cosine : p.y0 + b;
     }
-    if (rotated && p.snap) Snap(c);
+    if (rotated && p.snap) Graphics_GraphQuad_SnapToPixelLines(c);
     Graphics_D3D9_GraphDraw_WriteQuad(graph, blend, i, c, kGraphQuadOrder);
   }
   return 0;

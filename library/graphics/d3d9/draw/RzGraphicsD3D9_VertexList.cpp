@@ -20,7 +20,7 @@ int DrawVertexList(const GraphVertexList* list, GraphHandleData* graph, GraphHan
   Graphics_D3D9_GraphDraw_BindTile(graph, blend, 0);
   // The blend graph is placed by the graph's tile corners, not the quad's.
   GraphQuadCorner tileCorners[4];
-  Graphics_D3D9_GraphDraw_TileCorners(graph, 0, tileCorners);
+  Graphics_GraphQuad_TileCorners(graph, 0, tileCorners);
   for (int q = 0; q < list->quadCount; ++q) {
     GraphQuadCorner corners[4];
     for (int k = 0; k < 4; ++k) {

@@ -4,12 +4,12 @@
 
 #include "library/core/system/RzCallTrace.h"
 #include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/RzGraphicsTransform.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
 #include "library/graphics/d3d9/scene3d/RzGraphicsD3D9_Scene3D.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache_Setter.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D9Calls.h"
-#include "library/model/RzModelMath.h"
 #include "platform/directx/d3d9/d3d9_fixed_states.h"
 
 namespace RuZiv {
@@ -86,17 +86,8 @@ int Graphics_D3D9_SetViewMatrix(const Matrix4F* matrix) {
 
 void Graphics_D3D9_RefreshProjectionMatrix(int a, int b) {
   if (a == 0 && b == 0) return;
-  const GraphicsState& g = g_GraphicsState;
-  Matrix4D product{};
-  if (g.transform2DActive != 0) {
-    product = g.viewport2DInverse;
-  } else {
-    ModelMath_Mat4MultiplyD(&product, &g.projection, &g.viewport);
-    ModelMath_Mat4MultiplyD(&product, &product, &g.viewport2DInverse);
-  }
   if (!D3D9StateCache_HasDevice()) return;
-  Matrix4 projection{};
-  ModelMath_Mat4DoubleToFloat(&projection, &product);
+  const Matrix4 projection = Graphics_Transform_DeviceProjection();
   GraphicsApi_IDirect3DDevice9_SetTransform(d3d9::D3DTS_PROJECTION, AsDeviceMatrix(&projection));
   D3D9Scene3D_WriteVertexMatrix(kD3D9VsProjection, projection.m);
 }
