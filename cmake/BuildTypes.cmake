@@ -1,24 +1,25 @@
 # "Checked": the tree the tests run in. Optimised a little so that the tests
 # stay quick, with address and undefined-behaviour checks that stop at the
-# first fault.
-set(_checked_flags "-O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined")
+# first fault. Line tables only (-g1): the sanitizers' reports and a
+# debugger's backtrace still name every function, file and line, while full
+# debug information (types and variables) made the tests' compile and the
+# tree several times larger.
+set(_checked_flags "-O1 -g1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined")
 set(CMAKE_C_FLAGS_CHECKED "${_checked_flags}" CACHE STRING "" FORCE)
 set(CMAKE_CXX_FLAGS_CHECKED "${_checked_flags}" CACHE STRING "" FORCE)
-# The test programs carry full debug information; compressing it at link
-# time keeps a checked tree about a third smaller on disk. lld, when
-# installed, links these large programs in well under half the processor
-# time of the default linker.
+# lld, when installed, links in well under half the processor time of the
+# default linker.
 find_program(PROJECT_LLD ld.lld)
 set(_sanitizer_linker "")
 if(PROJECT_LLD)
   set(_sanitizer_linker "-fuse-ld=lld ")
 endif()
-set(CMAKE_EXE_LINKER_FLAGS_CHECKED "${_sanitizer_linker}-fsanitize=address,undefined -Wl,--compress-debug-sections=zlib" CACHE STRING "" FORCE)
-set(CMAKE_SHARED_LINKER_FLAGS_CHECKED "${_sanitizer_linker}-fsanitize=address,undefined -Wl,--compress-debug-sections=zlib" CACHE STRING "" FORCE)
+set(CMAKE_EXE_LINKER_FLAGS_CHECKED "${_sanitizer_linker}-fsanitize=address,undefined" CACHE STRING "" FORCE)
+set(CMAKE_SHARED_LINKER_FLAGS_CHECKED "${_sanitizer_linker}-fsanitize=address,undefined" CACHE STRING "" FORCE)
 
 # "Tsan": the thread sanitizer, for the lock and thread tests (run by hand:
 # cmake --preset tsan && cmake --build --preset tsan && ctest --preset tsan).
-set(_tsan_flags "-O1 -g -fno-omit-frame-pointer -fsanitize=thread")
+set(_tsan_flags "-O1 -g1 -fno-omit-frame-pointer -fsanitize=thread")
 set(CMAKE_C_FLAGS_TSAN "${_tsan_flags}" CACHE STRING "" FORCE)
 set(CMAKE_CXX_FLAGS_TSAN "${_tsan_flags}" CACHE STRING "" FORCE)
 set(CMAKE_EXE_LINKER_FLAGS_TSAN "${_sanitizer_linker}-fsanitize=thread" CACHE STRING "" FORCE)

@@ -14,15 +14,51 @@ function(project_target_defaults target)
 endfunction()
 
 # project_library(NAME SOURCES... [DEPENDS targets...])
-# One static library per subsystem folder. Everything includes from the
-# project root: #include "platform/win32/files/files.h".
+# One library per subsystem folder. Everything includes from the project
+# root: #include "platform/win32/files/files.h". A static library, unless
+# PROJECT_SHARED_ROOMS links the libraries as shared ones
+# (cmake/SharedRooms.cmake): NAME is then the interface programs link, and
+# NAME_code compiles the sources (project_library_code names it).
 function(project_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  if(PROJECT_SHARED_ROOMS)
+    add_library(${name}_code OBJECT ${ARG_SOURCES})
+    project_target_defaults(${name}_code)
+    target_include_directories(${name}_code PUBLIC ${PROJECT_SOURCE_DIR})
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    set_property(TARGET ${name} PROPERTY PROJECT_LIBRARY_DEPENDS "${ARG_DEPENDS}")
+    set_property(GLOBAL APPEND PROPERTY PROJECT_LIBRARIES ${name})
+    return()
+  endif()
   add_library(${name} STATIC ${ARG_SOURCES})
   project_target_defaults(${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   if(ARG_DEPENDS)
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+  endif()
+endfunction()
+
+# project_library_code(NAME VARIABLE)
+# Sets VARIABLE to the target that compiles the sources of the project
+# library NAME: where its compile settings, private links and further
+# sources go.
+function(project_library_code name variable)
+  if(PROJECT_SHARED_ROOMS)
+    set(${variable} ${name}_code PARENT_SCOPE)
+  else()
+    set(${variable} ${name} PARENT_SCOPE)
+  endif()
+endfunction()
+
+# project_library_objects(NAME OBJECT_LIBRARY)
+# Adds the objects of OBJECT_LIBRARY (compiled with settings of its own) to
+# the project library NAME.
+function(project_library_objects name objects)
+  if(PROJECT_SHARED_ROOMS)
+    set_property(TARGET ${name} APPEND PROPERTY PROJECT_LIBRARY_OBJECTS ${objects})
+  else()
+    target_sources(${name} PRIVATE $<TARGET_OBJECTS:${objects}>)
   endif()
 endfunction()
 
@@ -88,11 +124,21 @@ endfunction()
 # tests, the test helpers and GoogleTest's main. Its files start with the
 # precompiled header made once for test_support (tests/support), whose
 # compile flags they share: parsing GoogleTest and the standard headers
-# took a good part of each test file's compile.
+# took a good part of each test file's compile. With PROJECT_UNITY_TESTS
+# the files are compiled a batch at a time: even with the precompiled
+# header, every test file paid about a second for instantiating and
+# compiling GoogleTest's templates again, more than most files' own code.
+# So a test file's names at namespace scope must not clash with those of
+# the other files of its program.
+option(PROJECT_UNITY_TESTS "Compile the test programs' files in batches" ON)
+set(PROJECT_UNITY_BATCH 8 CACHE STRING "How many test files are compiled together")
 function(project_test_program_defaults name)
   project_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARGN} test_support GTest::gmock GTest::gtest_main)
   target_precompile_headers(${name} REUSE_FROM test_support)
+  if(PROJECT_UNITY_TESTS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${PROJECT_UNITY_BATCH})
+  endif()
 endfunction()
 
 # project_test(NAME SOURCES... [DEPENDS targets...] [SHARDS n] [ISOLATE suites...])
