@@ -2,10 +2,7 @@
 // and the shutdown, on a game folder of the least data, with the library
 // on SDL's dummy drivers.
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "game/app/startup/run_game.h"
+#include "game/app/startup/title_section.h"
 #include "game/data/common_events/common_event.h"
 #include "game/data/database/database.h"
 #include "game/data/variables/variable_store.h"
@@ -26,9 +25,7 @@
 #include "game/shell/errors/startup_message_box.h"
 #include "game/shell/files/game_ini.h"
 #include "game/shell/internet/internet_task.h"
-#include "game/app/startup/run_game.h"
 #include "game/shell/startup/shutdown.h"
-#include "game/app/startup/title_section.h"
 #include "game/shell/state/run_state.h"
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
@@ -38,6 +35,7 @@
 #include "platform/win32/windows/messages.h"
 #include "platform/win32/windows/window_types.h"
 #include "tests/game/app/startup/game_folder_fixture.h"
+#include "tests/support/loopback_listeners.h"
 #include "tests/support/png_pixels.h"
 
 namespace startup_test {
@@ -237,33 +235,11 @@ TEST_F(StartupTest, ReturningToTheTitleLoadsCachedImagesAgain) {
   FreeAllGraphics();
 }
 
-// A server that takes the connection and never answers: a transfer to it
-// runs until it is stopped.
-class SilentServer {
- public:
-  SilentServer() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(socket_, reinterpret_cast<sockaddr*>(&address), length);
-    listen(socket_, 4);
-    getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-  }
-  ~SilentServer() { close(socket_); }
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/never.txt"; }
-
- private:
-  int socket_;
-  int port_ = 0;
-};
-
 TEST_F(StartupTest, ReturningToTheTitleStopsARunningTransfer) {
   WriteGame();
   ASSERT_EQ(StartGame(nullptr, {}), StartupResult::kReady);
   TitleSection(GameDatPath(), true);
-  SilentServer server;
+  test_support::SilentServer server;
   g_GameIni.Proxy = "NO";
   ASSERT_TRUE(StartDownload(g_InternetTask, server.Url(), "", false, 0, &g_MainInterpreter.transferWait,
                             false, "", false));

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -26,6 +24,7 @@
 #include "tests/game/support/report_recorder.h"
 #include "tests/support/deadline.h"
 #include "tests/support/local_http_server.h"
+#include "tests/support/loopback_listeners.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_dir.h"
 
@@ -36,37 +35,6 @@ using test_support::LocalHttpServer;
 
 constexpr std::int32_t kTextVariable = 3000000;
 constexpr std::int32_t kSystemVariable = 9000000;
-constexpr std::int64_t kMebibyte = 1 << 20;
-
-// A local port that takes no more connections: the one place of its queue
-// is taken and nobody accepts, so a new connection is never made.
-class FullListener {
- public:
-  FullListener() {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(listener_, 0) != 0 ||
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-      return;
-    filler_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (connect(filler_, reinterpret_cast<sockaddr*>(&address), length) == 0) port_ = ntohs(address.sin_port);
-  }
-  ~FullListener() {
-    close(filler_);
-    close(listener_);
-  }
-  FullListener(const FullListener&) = delete;
-  FullListener& operator=(const FullListener&) = delete;
-  int port() const { return port_; }
-
- private:
-  int listener_ = -1;
-  int filler_ = -1;
-  int port_ = 0;
-};
 
 class DownloadTest : public ::testing::Test {
  protected:
@@ -291,7 +259,7 @@ TEST_F(DownloadTest, AStopAfterTheWorkerFinishedKeepsTheResult) {
 TEST_F(DownloadTest, AServerThatSendsNothingBreaksTheTransferOff) {
   task.limits.connectSeconds = 1;
   task.limits.stallSeconds = 1;
-  const FullListener full;
+  const test_support::FullListener full;
   ASSERT_NE(full.port(), 0);
   // Not connected; connected and never answered.
   for (const std::string& url :

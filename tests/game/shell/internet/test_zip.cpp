@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr std::uint64_t kMebibyte = 1 << 20;
-
 // One MiB of zero bytes deflated and flushed so that the packer starts
 // afresh after it: the same bytes then stand for every further MiB.
 const std::string& PackedZeroMebibyte() {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+inline constexpr std::uint64_t kMebibyte = std::uint64_t{1} << 20;
+
 class TestZip {
  public:
   explicit TestZip(const std::string& path);

@@ -14,6 +14,13 @@
 
 namespace image_test {
 
+// Bytes of no format, from the tests' random generator.
+inline image_files::Bytes RandomBytes(std::size_t count) {
+  image_files::Bytes bytes(count);
+  for (auto& b : bytes) b = static_cast<std::uint8_t>(RandomBits(8));
+  return bytes;
+}
+
 // The decoder's result on the bytes; the image is the caller's to release.
 inline int DecodeWith(RuZiv::ImageDecoder decoder, const image_files::Bytes& bytes, RuZiv::BaseImage* image,
                       int headerOnly = 0) {

@@ -1,18 +1,9 @@
 // The JPEG and TIFF decoders against their libraries' own decodes.
 
-#include <tiffio.h>
-
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
-
+#include "tests/library/image/files/library_decodes.h"
 #include "tests/library/image/loading/decoder_test_support.h"
-
-// clang-format off
-#include <jpeglib.h>
-// clang-format on
 
 namespace image_test {
 namespace {
@@ -20,36 +11,11 @@ namespace {
 using namespace RuZiv;
 using image_files::Bytes;
 using image_files::Jpeg;
+using image_files::LibjpegDecode;
+using image_files::LibtiffDecodeArgb;
 using image_files::MakeJpeg;
 using image_files::MakeTiff;
 using image_files::Tiff;
-
-Bytes RandomBytes(std::size_t count) {
-  Bytes bytes(count);
-  for (auto& b : bytes) b = static_cast<std::uint8_t>(RandomBits(8));
-  return bytes;
-}
-
-// libjpeg's own decode, in the output colour space it picks (grey or RGB).
-Bytes LibjpegDecode(const Bytes& file, int* components) {
-  jpeg_decompress_struct info{};
-  jpeg_error_mgr error{};
-  info.err = jpeg_std_error(&error);
-  jpeg_create_decompress(&info);
-  jpeg_mem_src(&info, file.data(), file.size());
-  jpeg_read_header(&info, 1);
-  jpeg_start_decompress(&info);
-  *components = info.output_components;
-  const std::size_t stride = std::size_t{info.output_width} * info.output_components;
-  Bytes out(stride * info.output_height);
-  while (info.output_scanline < info.output_height) {
-    JSAMPROW row = out.data() + info.output_scanline * stride;
-    jpeg_read_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_decompress(&info);
-  jpeg_destroy_decompress(&info);
-  return out;
-}
 
 TEST(JpegDecoder, GreyAndColourEqualLibjpegsOwnDecode) {
   for (int components : {1, 3}) {
@@ -99,24 +65,6 @@ TEST(JpegDecoder, AFileWithoutDataIsRefused) {
   EXPECT_EQ(DecodeWith(BaseImage_LoadJpeg, Bytes{0xFE, 0xD8}, image.get()), -1);
 }
 
-// libtiff's own whole-image decode, top row first, as 0xAABBGGRR words.
-std::vector<std::uint32_t> LibtiffDecode(const Bytes& file, int width, int height) {
-  char name[] = "/tmp/tiff_reference_XXXXXX";
-  const int fd = mkstemp(name);
-  EXPECT_GE(fd, 0);
-  EXPECT_EQ(write(fd, file.data(), file.size()), static_cast<ssize_t>(file.size()));
-  close(fd);
-  TIFF* tiff = TIFFOpen(name, "r");
-  std::vector<std::uint32_t> raster(static_cast<std::size_t>(width) * height);
-  EXPECT_EQ(
-      TIFFReadRGBAImageOriented(tiff, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
-                                raster.data(), ORIENTATION_TOPLEFT, 0),
-      1);
-  TIFFClose(tiff);
-  std::remove(name);
-  return raster;
-}
-
 TEST(TiffDecoder, StripsAndTilesEqualLibtiffsOwnDecode) {
   struct Case {
     int width, height, tileSize;
@@ -130,15 +78,14 @@ TEST(TiffDecoder, StripsAndTilesEqualLibtiffsOwnDecode) {
                                     << c.rowsPerStrip);
     const Bytes file = MakeTiff({c.width, c.height, RandomBytes(std::size_t{4} * c.width * c.height),
                                  c.tileSize, c.rowsPerStrip, c.bigEndian});
-    const std::vector<std::uint32_t> reference = LibtiffDecode(file, c.width, c.height);
+    const std::vector<std::uint32_t> reference = LibtiffDecodeArgb(file, c.width, c.height);
     OwnedImage image;
     ASSERT_EQ(DecodeWith(BaseImage_LoadTiff, file, image.get()), 0);
     EXPECT_EQ(image->pitch, c.width * 4);
     for (int y = 0; y < c.height; ++y) {
       for (int x = 0; x < c.width; ++x) {
-        const std::uint32_t w = reference[static_cast<std::size_t>(y) * c.width + x];
-        const std::uint32_t argb = TIFFGetA(w) << 24 | TIFFGetR(w) << 16 | TIFFGetG(w) << 8 | TIFFGetB(w);
-        ASSERT_EQ(StoredPixel(image.get(), x, y), argb) << x << "," << y;
+        ASSERT_EQ(StoredPixel(image.get(), x, y), reference[static_cast<std::size_t>(y) * c.width + x])
+            << x << "," << y;
       }
     }
   }

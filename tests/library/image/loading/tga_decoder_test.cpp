@@ -13,12 +13,6 @@ using image_files::Bytes;
 using image_files::MakeTga;
 using image_files::Tga;
 
-Bytes RandomBytes(std::size_t count) {
-  Bytes bytes(count);
-  for (auto& b : bytes) b = static_cast<std::uint8_t>(RandomBits(8));
-  return bytes;
-}
-
 // A picture stored bottom-up (descriptor 0), its pixels' expected values
 // from the stored bytes: row r of the file is image row height-1-r.
 TEST(TgaDecoder, EveryTypeAndDepthGivesTheStoredPixels) {
