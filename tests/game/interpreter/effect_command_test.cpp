@@ -24,14 +24,12 @@ namespace interpreter_test {
 namespace {
 
 // Kinds of the command word's bits 0-3.
-constexpr std::int32_t kPictures = 0;
-constexpr std::int32_t kCharacter = 1;
-constexpr std::int32_t kMap = 2;
-constexpr std::int32_t kV3 = 2000003;
-constexpr std::int32_t kV4 = 2000004;
+constexpr std::int32_t kPicturesKind = 0;
+constexpr std::int32_t kCharacterKind = 1;
+constexpr std::int32_t kMapKind = 2;
 constexpr std::int32_t kUnflashed = -1;
 
-constexpr std::int32_t Word(std::int32_t kind, std::int32_t type) { return kind | (type << 4); }
+constexpr std::int32_t EffectWord(std::int32_t kind, std::int32_t type) { return kind | (type << 4); }
 
 class EffectCommandTest : public InterpreterTest {
  protected:
@@ -109,7 +107,7 @@ TEST_P(EffectTargetTest, TheFlashReachesTheNamedCharacterOnly) {
   const TargetCase& c = GetParam();
   g_VariableStore.SetVar(kV0, -4);
   MarkFlashes();
-  Run({Word(kCharacter, 0), 20, c.target, 0, 150, -150, 0}, c.mapEvent);
+  Run({EffectWord(kCharacterKind, 0), 20, c.target, 0, 150, -150, 0}, c.mapEvent);
   EXPECT_EQ(Flashing(), c.flashing);
 }
 
@@ -129,42 +127,42 @@ TEST_F(EffectCommandTest, CharacterEffectsStoreTheirValues) {
   // Every parameter read through a variable once.
   g_VariableStore.SetVar(kV0, 12);
   g_VariableStore.SetVar(kV1, 150);
-  Run({Word(kCharacter, 0), kV0, -2, 0, kV1, -150, 0});
+  Run({EffectWord(kCharacterKind, 0), kV0, -2, 0, kV1, -150, 0});
   // Each colour argument clamped to -100..100, then 100 added per channel.
   EXPECT_EQ(g_Hero.flashColour, 200 * 65536 + 0 * 256 + 100);
   EXPECT_EQ(g_Hero.flashTotal, 12);
   EXPECT_EQ(g_Hero.flashRemaining, 12);
 
-  Run({Word(kCharacter, 1), 10, -2, 0, 3, 4, 6});
+  Run({EffectWord(kCharacterKind, 1), 10, -2, 0, 3, 4, 6});
   EXPECT_EQ((std::vector<std::int32_t>{g_Hero.shakeAmplitudeX, g_Hero.shakeAmplitudeY, g_Hero.shakeCount,
                                        g_Hero.shakePeriod, g_Hero.shakePhase}),
             (std::vector<std::int32_t>{3, 4, 6, 10, 20}));
 
-  Run({Word(kCharacter, 2), 16, -2, 0, 50, -20, 100});
+  Run({EffectWord(kCharacterKind, 2), 16, -2, 0, 50, -20, 100});
   EXPECT_EQ((std::vector<std::int32_t>{g_Hero.colourEffectColour, g_Hero.colourEffectMode,
                                        g_Hero.colourEffectPeriod}),
             (std::vector<std::int32_t>{150 * 65536 + 80 * 256 + 200, 0, 16}));
-  Run({Word(kCharacter, 3), 9, -2, 0, -101, 0, 7});
+  Run({EffectWord(kCharacterKind, 3), 9, -2, 0, -101, 0, 7});
   EXPECT_EQ((std::vector<std::int32_t>{g_Hero.colourEffectColour, g_Hero.colourEffectMode,
                                        g_Hero.colourEffectPeriod}),
             (std::vector<std::int32_t>{0 * 65536 + 100 * 256 + 107, 1, 9}));
 
   // Type 4 shifts the opacity (the fifth argument) over the frames.
-  Run({Word(kCharacter, 4), 8, -2, 0, -160, 0, 0});
+  Run({EffectWord(kCharacterKind, 4), 8, -2, 0, -160, 0, 0});
   EXPECT_EQ((std::vector<std::int32_t>{g_Hero.opacityShiftTarget, g_Hero.opacityShiftStart,
                                        g_Hero.opacityShiftRemaining, g_Hero.opacityShiftTotal}),
             (std::vector<std::int32_t>{-160, 0, 8, 8}));
   // Given again halfway, the shift starts from where it stands.
   for (int frame = 0; frame < 4; ++frame) g_Hero.UpdateCharacterMotion();
   EXPECT_EQ(g_Hero.CurrentOpacityShift(), -160 + 160 * 4 / 8);
-  Run({Word(kCharacter, 4), 2, -2, 0, 40, 0, 0});
+  Run({EffectWord(kCharacterKind, 4), 2, -2, 0, 40, 0, 0});
   EXPECT_EQ(g_Hero.opacityShiftStart, -80);
   EXPECT_EQ(g_Hero.opacityShiftTarget, 40);
 
   // Types past the last do nothing.
   const MapCharacter before = g_Hero;
-  Run({Word(kCharacter, 5), 8, -2, 0, 150, 150, 150});
-  Run({Word(kCharacter, 15), 8, -2, 0, 150, 150, 150});
+  Run({EffectWord(kCharacterKind, 5), 8, -2, 0, 150, 150, 150});
+  Run({EffectWord(kCharacterKind, 15), 8, -2, 0, 150, 150, 150});
   EXPECT_EQ(g_Hero.flashColour, before.flashColour);
   EXPECT_EQ(g_Hero.colourEffectColour, before.colourEffectColour);
   EXPECT_EQ(g_Hero.opacityShiftTarget, before.opacityShiftTarget);
@@ -173,16 +171,16 @@ TEST_F(EffectCommandTest, CharacterEffectsStoreTheirValues) {
 
 TEST_F(EffectCommandTest, TheMapZoomStartsFromTheCommandsValues) {
   g_VariableStore.SetVar(kV3, 240);
-  Run({Word(kMap, 0), 30, 0, 0, 320, kV3, 200});
+  Run({EffectWord(kMapKind, 0), 30, 0, 0, 320, kV3, 200});
   const MapZoomState& zoom = g_CurrentMap.zoom;
   EXPECT_EQ(
       (std::vector<std::int32_t>{zoom.centreXTarget, zoom.centreYTarget, zoom.zoomTarget, zoom.totalFrames,
                                  zoom.remainingFrames, zoom.centreXStart, zoom.centreYStart}),
       (std::vector<std::int32_t>{320, 240, 200, 30, 30, 320, 240}));
-  Run({Word(kMap, 1), 30, 0, 0, 0, 0, 50});
+  Run({EffectWord(kMapKind, 1), 30, 0, 0, 0, 0, 50});
   EXPECT_EQ(g_CurrentMap.zoom.zoomTarget, 200);
   // Kinds past the map do nothing either.
-  Run({Word(3, 0), 30, 0, 0, 0, 0, 50});
+  Run({EffectWord(3, 0), 30, 0, 0, 0, 0, 50});
   EXPECT_EQ(g_CurrentMap.zoom.zoomTarget, 200);
 }
 
@@ -193,12 +191,12 @@ TEST_F(EffectCommandTest, APictureEffectCoversTheRangeEitherWayRound) {
   g_FrameStep = 2;
   // Effect 17 (the pulse) needs the eight bits of the type; the range comes
   // as 7 down to 2, the duration from a variable and halved at frame step 2.
-  Run({Word(kPictures, 17), kV4, kV3, 2, 200, -200, 0});
+  Run({EffectWord(kPicturesKind, 17), kV4, kV3, 2, 200, -200, 0});
   EXPECT_EQ(PicturesWhere([](const PictureRecord& r) { return r.pulseTotal == 4; }),
             (std::vector<std::int32_t>{2, 5, 7}));
   EXPECT_EQ(g_PictureList.records[1].pulseColour, 200 * 65536 + 0 * 256 + 100);
   // The copy effect reads its source from the first parameter.
-  Run({Word(kPictures, 15), 0, 10, 11, 8, 0, 0});
+  Run({EffectWord(kPicturesKind, 15), 0, 10, 11, 8, 0, 0});
   EXPECT_EQ(PicturesWhere([](const PictureRecord& r) { return r.number >= 10 && !r.erased; }),
             (std::vector<std::int32_t>{10, 11}));
 }
@@ -207,18 +205,18 @@ TEST_F(EffectCommandTest, WatchedPicturesOfTheRangeAreLoggedWhileTheWindowIsOpen
   AddPictures({3});
   g_WatchedPictures = {1, 3, 5, 9};
   g_DebugLogText.clear();
-  Run({Word(kPictures, 0), 5, 5, 2, 0, 0, 0});
+  Run({EffectWord(kPicturesKind, 0), 5, 5, 2, 0, 0, 0});
   EXPECT_EQ(g_DebugLogText, "");  // the window is closed
 
   g_DebugWindowOpen = 1;
-  Run({Word(kPictures, 0), 5, 5, 2, 0, 0, 0});
+  Run({EffectWord(kPicturesKind, 0), 5, 5, 2, 0, 0, 0});
   EXPECT_EQ(g_DebugLogText,
             "# PictureWatch=> 3 <Effect>\r\n     -->[MapEv12/0行]\r\n"
             "# PictureWatch=> 5 <Effect>\r\n     -->[MapEv12/0行]\r\n");
   // Character and map effects are not picture commands.
   g_DebugLogText.clear();
-  Run({Word(kCharacter, 0), 5, 3, 0, 0, 0, 0});
-  Run({Word(kMap, 0), 5, 3, 0, 0, 0, 100});
+  Run({EffectWord(kCharacterKind, 0), 5, 3, 0, 0, 0, 0});
+  Run({EffectWord(kMapKind, 0), 5, 3, 0, 0, 0, 100});
   EXPECT_EQ(g_DebugLogText, "");
 }
 

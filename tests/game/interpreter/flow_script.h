@@ -13,11 +13,6 @@
 
 namespace interpreter_test {
 
-// Normal variables 0-2 of the small game.
-inline constexpr std::int32_t kV0 = 2000000;
-inline constexpr std::int32_t kV1 = 2000001;
-inline constexpr std::int32_t kV2 = 2000002;
-
 // Condition operators.
 inline constexpr std::int32_t kGreater = 0;
 inline constexpr std::int32_t kAtLeast = 1;

@@ -39,6 +39,11 @@ EventCommand Command(std::int32_t code, std::vector<std::int32_t> arguments) {
   return command;
 }
 
+EventCommand WithStrings(EventCommand command, std::vector<std::string> strings) {
+  command.strings = std::move(strings);
+  return command;
+}
+
 CommandList ListOf(std::initializer_list<EventCommand> commands) {
   CommandList list(commands);
   list.push_back(Command(CmdEndOfList));

@@ -19,8 +19,24 @@
 
 namespace interpreter_test {
 
+// Absolute IDs in the small game: normal variables 0-4, string variables
+// 0-3, the running common event's self variable 0 and 3, and HP (type 0,
+// item 0) of user-database data 1.
+inline constexpr std::int32_t kV0 = 2000000;
+inline constexpr std::int32_t kV1 = 2000001;
+inline constexpr std::int32_t kV2 = 2000002;
+inline constexpr std::int32_t kV3 = 2000003;
+inline constexpr std::int32_t kV4 = 2000004;
+inline constexpr std::int32_t kS0 = 3000000;
+inline constexpr std::int32_t kS1 = 3000001;
+inline constexpr std::int32_t kThisCommonSelf = 1600000;
+inline constexpr std::int32_t kThisSelf3 = 1600003;
+inline constexpr std::int32_t kUserHpOfData1 = 1000000100;
+
 // A command with this code and these arguments after the code.
 EventCommand Command(std::int32_t code, std::vector<std::int32_t> arguments = {});
+// The command with these strings.
+EventCommand WithStrings(EventCommand command, std::vector<std::string> strings);
 // The commands, then the list end.
 CommandList ListOf(std::initializer_list<EventCommand> commands);
 // `count` comments (commands that do nothing and go on), then the list end.

@@ -23,7 +23,7 @@
 namespace interpreter_test {
 namespace {
 
-constexpr std::int32_t kRange = 1 << 24;
+constexpr std::int32_t kPictureRange = 1 << 24;
 constexpr std::int32_t kOnMap = 1 << 25;
 constexpr std::int32_t kCorners = 1 << 26;
 constexpr std::int32_t kTileEdges = 1 << 27;
@@ -33,9 +33,9 @@ constexpr std::int32_t kNameVariable = 15000106;
 
 // The command word: operation, content kind, blend, anchor, relative, zoom
 // mode, and the flag bits.
-constexpr std::int32_t Word(std::int32_t operation, std::int32_t kind = 0, std::int32_t blend = 0,
-                            std::int32_t anchor = 0, std::int32_t relative = 0, std::int32_t zoomMode = 0,
-                            std::int32_t flags = 0) {
+constexpr std::int32_t PictureWord(std::int32_t operation, std::int32_t kind = 0, std::int32_t blend = 0,
+                                   std::int32_t anchor = 0, std::int32_t relative = 0,
+                                   std::int32_t zoomMode = 0, std::int32_t flags = 0) {
   return operation | kind << 4 | blend << 8 | anchor << 12 | relative << 16 | zoomMode << 20 | flags;
 }
 
@@ -57,7 +57,7 @@ std::string Corners(const std::array<std::int32_t, 8>& c) {
 }
 
 // What the request asks of the pictures, in one line.
-std::string Describe(const PictureCommandRequest& r) {
+std::string DescribeRequest(const PictureCommandRequest& r) {
   std::ostringstream out;
   out << "op " << r.operation << " pictures " << r.first << ".." << r.last;
   if (r.operation == kPictureShowOp) {
@@ -99,7 +99,7 @@ class PictureCommandTest : public InterpreterTest {
 
   std::string Read(const EventCommand& command) {
     EventInterpreter interpreter;
-    return Describe(ReadPictureCommand(interpreter, command));
+    return DescribeRequest(ReadPictureCommand(interpreter, command));
   }
 
   void Run(const EventCommand& command) {
@@ -142,46 +142,49 @@ TEST_F(PictureCommandTest, ShowArguments) {
   const Case cases[] = {
       // The shortest form: neutral colour, no delay. (A colour argument that
       // is there is taken as it stands, 0 included.)
-      {Picture(13, ShowValues(Word(0, 0, 2, 1)), "a.png"),
+      {Picture(13, ShowValues(PictureWord(0, 0, 2, 1)), "a.png"),
        "op 0 pictures 5..5 kind 0 name a.png" + common +
            " blend 2 frames 20 zoom 150/150 angle 900 anchor 1 colour 6579300 delay 0"},
       // The colour as it stands, the delay, a range end in either order.
-      {Picture(16, ShowValues(Word(0, 0, 0, 0, 1, 0, kRange), Arg{13, 0x507896}, Arg{14, 7}, Arg{15, 1}),
+      {Picture(16,
+               ShowValues(PictureWord(0, 0, 0, 0, 1, 0, kPictureRange), Arg{13, 0x507896}, Arg{14, 7},
+                          Arg{15, 1}),
                "a.png"),
        "op 0 pictures 1..5 kind 0 name a.png" + common +
            " blend 0 frames 20 zoom 150/150 angle 900 anchor 0 colour 5273750 delay 7 relative"},
       // A range flag without the end argument: one picture.
-      {Picture(15, ShowValues(Word(0, 0, 0, 0, 0, 0, kRange), Arg{13, 0x646464}, Arg{14, 3}), "a.png"),
+      {Picture(15, ShowValues(PictureWord(0, 0, 0, 0, 0, 0, kPictureRange), Arg{13, 0x646464}, Arg{14, 3}),
+               "a.png"),
        "op 0 pictures 5..5 kind 0 name a.png" + common +
            " blend 0 frames 20 zoom 150/150 angle 900 anchor 0 colour 6579300 delay 3"},
       // Values through variables; the map and tile-edge flags on the blend.
-      {Picture(13, ShowValues(Word(0, 3, 1, 4, 2, 0, kOnMap), Arg{8, kV0}), "<SQUARE>"),
+      {Picture(13, ShowValues(PictureWord(0, 3, 1, 4, 2, 0, kOnMap), Arg{8, kV0}), "<SQUARE>"),
        "op 0 pictures 5..5 kind 3 name <SQUARE> cells 2x3 at 42,11 pattern 4 opacity 200"
        " blend 257 frames 20 zoom 150/150 angle 900 anchor 4 colour 6579300 delay 0 sized"},
-      {Picture(13, ShowValues(Word(0, 3, 1, 0, 0, 0, kOnMap | kTileEdges)), "win.png"),
+      {Picture(13, ShowValues(PictureWord(0, 3, 1, 0, 0, 0, kOnMap | kTileEdges)), "win.png"),
        "op 0 pictures 5..5 kind 3 name win.png" + common +
            " blend 513 frames 20 zoom 150/150 angle 900 anchor 0 colour 6579300 delay 0 sized"},
       // The name from a string variable: in one line for an image file,
       // as it is for a window image.
-      {Picture(13, ShowValues(Word(0, 1), Arg{12, kNameVariable})),
+      {Picture(13, ShowValues(PictureWord(0, 1), Arg{12, kNameVariable})),
        "op 0 pictures 5..5 kind 1 name two\\nlines" + common +
            " blend 0 frames 20 zoom 150/150 angle 900 anchor 0 colour 6579300 delay 0"},
-      {Picture(13, ShowValues(Word(0, 4), Arg{12, kNameVariable})),
+      {Picture(13, ShowValues(PictureWord(0, 4), Arg{12, kNameVariable})),
        "op 0 pictures 5..5 kind 4 name two\nlines" + common +
            " blend 0 frames 20 zoom 150/150 angle 900 anchor 0 colour 6579300 delay 0 sized"},
       // A text: its escapes expanded; it has no cells and takes no corners.
-      {Picture(13, ShowValues(Word(0, 2, 0, 0, 0, 0, kCorners)), "v=\\v[0]"),
+      {Picture(13, ShowValues(PictureWord(0, 2, 0, 0, 0, 0, kCorners)), "v=\\v[0]"),
        "op 0 pictures 5..5 kind 2 name v=42 cells 1x1 at 10,11 pattern 4 opacity 200"
        " blend 0 frames 20 zoom 150/150 angle 900 anchor 0 colour 6579300 delay 0"},
       // Four corners from 8, 9 and 20-25; zooms and angle kept.
       {Picture(26,
-               ShowValues(Word(0, 0, 0, 0, 0, 0, kCorners), Arg{20, 21}, Arg{21, 22}, Arg{22, 23},
+               ShowValues(PictureWord(0, 0, 0, 0, 0, 0, kCorners), Arg{20, 21}, Arg{21, 22}, Arg{22, 23},
                           Arg{23, 24}, Arg{24, 25}, Arg{25, 26}),
                "a.png"),
        "op 0 pictures 5..5 kind 0 corners 10,11,21,22,23,24,25,26 name a.png cells 2x3 at 0,0 pattern 4 "
        "opacity 200 blend 0 frames 20 zoom -1000000/-1000000 angle -1000000 anchor 0 colour 0 delay 0"},
       // Kinds 5-15 show nothing but are read as far as the range.
-      {Picture(13, ShowValues(Word(0, 5))),
+      {Picture(13, ShowValues(PictureWord(0, 5))),
        "op 0 pictures 5..5 kind 5 name  cells 1x1 at 0,0 pattern 1 opacity 255 blend 0 frames 0"
        " zoom 150/150 angle 0 anchor 0 colour 6579300 delay 0"},
   };
@@ -204,12 +207,12 @@ TEST_F(PictureCommandTest, ZoomModesAndColourFromArguments) {
                         {5, "zoom 100/100"},
                         {15, "zoom 100/100"}};
   for (const Case& c : cases) {
-    const std::string read = Read(Picture(20, {{1, Word(1, 0, 0, 0, 0, c.mode)}, {10, 50}, {19, 70}}));
+    const std::string read = Read(Picture(20, {{1, PictureWord(1, 0, 0, 0, 0, c.mode)}, {10, 50}, {19, 70}}));
     EXPECT_NE(read.find(c.zooms), std::string::npos) << c.mode << ": " << read;
   }
   // Red -5 -> 0, green 250 -> 200, blue 100: (0 << 16) + (200 << 8) + 100.
   const std::string read =
-      Read(Picture(19, {{1, Word(1)}, {13, kColourFromArguments}, {16, kV0}, {17, kV1}, {18, kV2}}));
+      Read(Picture(19, {{1, PictureWord(1)}, {13, kColourFromArguments}, {16, kV0}, {17, kV1}, {18, kV2}}));
   EXPECT_NE(read.find("colour 51300 "), std::string::npos) << read;
 }
 
@@ -220,23 +223,23 @@ TEST_F(PictureCommandTest, MoveEraseAndDropArguments) {
   };
   const Case cases[] = {
       // A move takes the bare blend bits; the map flag is the show's.
-      {Picture(16, ShowValues(Word(1, 0, 3, 2, 1, 0, kOnMap | kRange), Arg{14, 4}, Arg{15, 9})),
+      {Picture(16, ShowValues(PictureWord(1, 0, 3, 2, 1, 0, kOnMap | kPictureRange), Arg{14, 4}, Arg{15, 9})),
        "op 1 pictures 5..9 at 10,11 pattern 4 opacity 200 blend 3 frames 20 zoom 150/150 angle 900 "
        "colour 0 delay 4 relative"},
-      {Picture(26, ShowValues(Word(1, 0, 0, 0, 0, 0, kCorners), Arg{20, 21}, Arg{21, 22}, Arg{22, 23},
+      {Picture(26, ShowValues(PictureWord(1, 0, 0, 0, 0, 0, kCorners), Arg{20, 21}, Arg{21, 22}, Arg{22, 23},
                               Arg{23, 24}, Arg{24, 25}, Arg{25, 26})),
        "op 1 pictures 5..5 corners 10,11,21,22,23,24,25,26 at 0,0 pattern 4 opacity 200 blend 0 frames 20 "
        "zoom -1000000/-1000000 angle -1000000 colour 0 delay 0"},
       // Erase: frames in 3, delay in 4, range end in 6.
-      {Picture(4, {{1, Word(2, 0, 0, 0, 0, 0, kRange)}, {2, 5}, {3, 30}}),
+      {Picture(4, {{1, PictureWord(2, 0, 0, 0, 0, 0, kPictureRange)}, {2, 5}, {3, 30}}),
        "op 2 pictures 5..5 frames 30 delay 0"},
-      {Picture(7, {{1, Word(2, 0, 0, 0, 0, 0, kRange)}, {2, 5}, {3, 30}, {4, 12}, {6, 2}}),
+      {Picture(7, {{1, PictureWord(2, 0, 0, 0, 0, 0, kPictureRange)}, {2, 5}, {3, 30}, {4, 12}, {6, 2}}),
        "op 2 pictures 2..5 frames 30 delay 12"},
       // Drop: range end in 3.
-      {Picture(4, {{1, Word(3, 0, 0, 0, 0, 0, kRange)}, {2, 5}, {3, 8}}), "op 3 pictures 5..8"},
-      {Picture(4, {{1, Word(3)}, {2, 5}, {3, 8}}), "op 3 pictures 5..5"},
+      {Picture(4, {{1, PictureWord(3, 0, 0, 0, 0, 0, kPictureRange)}, {2, 5}, {3, 8}}), "op 3 pictures 5..8"},
+      {Picture(4, {{1, PictureWord(3)}, {2, 5}, {3, 8}}), "op 3 pictures 5..5"},
       // Operations 4-15 do nothing.
-      {Picture(16, ShowValues(Word(7))), "op 7 pictures 0..0"},
+      {Picture(16, ShowValues(PictureWord(7))), "op 7 pictures 0..0"},
   };
   for (const Case& c : cases) EXPECT_EQ(Read(c.command), c.expected);
 }
@@ -246,7 +249,14 @@ TEST_F(PictureCommandTest, ARunShowsARangeAndTheWatchLogsIt) {
   g_DebugLogText.clear();
   g_WatchedPictures = {0, 2, 9};
   // Shapes need no file; 3..1 shows 1, 2 and 3.
-  Run(Picture(16, {{1, Word(0, 3, 0, 0, 0, 0, kRange)}, {2, 3}, {4, 8}, {5, 8}, {7, 255}, {10, 100}, {15, 1}},
+  Run(Picture(16,
+              {{1, PictureWord(0, 3, 0, 0, 0, 0, kPictureRange)},
+               {2, 3},
+               {4, 8},
+               {5, 8},
+               {7, 255},
+               {10, 100},
+               {15, 1}},
               "<CIRCLE>"));
   ASSERT_EQ(g_PictureList.records.size(), 3u);
   for (std::size_t i = 0; i < 3; ++i) {
@@ -260,7 +270,7 @@ TEST_F(PictureCommandTest, ARunShowsARangeAndTheWatchLogsIt) {
   EXPECT_EQ(g_DebugLogText,
             FormatText(LookupMessage("# PictureWatch=> %d <%s>"), 2, "New") + "\r\n    " + position);
   g_DebugLogText.clear();
-  Run(Picture(7, {{1, Word(2, 0, 0, 0, 0, 0, kRange)}, {2, 9}, {3, 0}, {6, 0}}));
+  Run(Picture(7, {{1, PictureWord(2, 0, 0, 0, 0, 0, kPictureRange)}, {2, 9}, {3, 0}, {6, 0}}));
   EXPECT_EQ(g_DebugLogText,
             FormatText(LookupMessage("# PictureWatch=> %d <%s>"), 0, "Delete") + "\r\n    " + position +
                 FormatText(LookupMessage("# PictureWatch=> %d <%s>"), 2, "Delete") + "\r\n    " + position +
@@ -269,7 +279,7 @@ TEST_F(PictureCommandTest, ARunShowsARangeAndTheWatchLogsIt) {
   // Without the debug window nothing is logged.
   g_DebugWindowOpen = 0;
   g_DebugLogText.clear();
-  Run(Picture(4, {{1, Word(3)}, {2, 2}}));
+  Run(Picture(4, {{1, PictureWord(3)}, {2, 2}}));
   EXPECT_TRUE(g_DebugLogText.empty());
 }
 

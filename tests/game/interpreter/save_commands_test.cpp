@@ -22,9 +22,6 @@
 namespace interpreter_test {
 namespace {
 
-constexpr std::int32_t kS0 = 3000000;
-constexpr std::int32_t kS1 = 3000001;
-
 class SaveCommandTest : public InterpreterTest {
  protected:
   SaveCommandTest() {

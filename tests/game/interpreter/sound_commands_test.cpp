@@ -24,8 +24,8 @@ using game_test_support::SetSoundEntry;
 using Trace = std::vector<std::string>;
 
 // The command word: operation, kind, entry, form.
-constexpr std::int32_t Word(std::int32_t operation, std::int32_t kind, std::int32_t entry,
-                            std::int32_t form) {
+constexpr std::int32_t SoundWord(std::int32_t operation, std::int32_t kind, std::int32_t entry,
+                                 std::int32_t form) {
   return operation | (kind << 4) | (entry << 8) | (form << 24);
 }
 
@@ -65,53 +65,53 @@ class SoundCommandTest : public InterpreterTest {
 };
 
 TEST_F(SoundCommandTest, PlayAndFadeOutBgmByEntryInTheWord) {
-  EXPECT_EQ(Run({Sound({Word(0, 0, 3, 0), 60})}),
+  EXPECT_EQ(Run({Sound({SoundWord(0, 0, 3, 0), 60})}),
             (Trace{"LoadIgnoreLoop 0", "LoadDataType 2", "Load 3 -1 101", "LoopPointMs 0 101",
                    "Frequency -1 101", "Volume 0 101", "Play 101 3 1"}));
   EXPECT_EQ(g_SoundManager.BgmFadeLength, 61);
   EXPECT_EQ(g_SystemState.currentBgm, 3);
   // Entry -1 from a variable stops it over 30 frames.
   g_VariableStore.SetVar(kV0, -1);
-  EXPECT_EQ(Run({Sound({Word(0, 0, 0, 1), 30, kV0})}), Trace{});
+  EXPECT_EQ(Run({Sound({SoundWord(0, 0, 0, 1), 30, kV0})}), Trace{});
   EXPECT_EQ(g_SystemState.currentBgm, -1);
   EXPECT_EQ(g_SoundManager.OldBgm, 101);
   EXPECT_EQ(g_SoundManager.BgmFadeLeft, 31);
 }
 
 TEST_F(SoundCommandTest, TheStartPositionComesFromTheFifthArgument) {
-  Run({Sound({Word(0, 0, 3, 0), 0})});
+  Run({Sound({SoundWord(0, 0, 3, 0), 0})});
   g_VariableStore.SetVar(kV1, 1200);
-  EXPECT_EQ(Run({Sound({Word(0, 0, 3, 0), 0, 0, kV1})}),
+  EXPECT_EQ(Run({Sound({SoundWord(0, 0, 3, 0), 0, 0, kV1})}),
             (Trace{"Stop 101 0", "PositionMs 1200 101", "Play 101 3 0"}));
 }
 
 TEST_F(SoundCommandTest, ReleaseOfEntryMinusOneFromAVariableDoesNothing) {
-  Run({Sound({Word(1, 2, 1, 0), 0})});  // preload SE 1
+  Run({Sound({SoundWord(1, 2, 1, 0), 0})});  // preload SE 1
   ASSERT_EQ(g_SoundManager.EntrySounds[kSoundSe][1], 101);
   g_VariableStore.SetVar(kV0, -1);
-  EXPECT_EQ(Run({Sound({Word(2, 2, 0, 1), 0, kV0})}), Trace{});
+  EXPECT_EQ(Run({Sound({SoundWord(2, 2, 0, 1), 0, kV0})}), Trace{});
   g_VariableStore.SetVar(kV0, 1);
-  EXPECT_EQ(Run({Sound({Word(2, 2, 0, 1), 0, kV0})}), (Trace{"Stop 101 0", "Delete 101"}));
+  EXPECT_EQ(Run({Sound({SoundWord(2, 2, 0, 1), 0, kV0})}), (Trace{"Stop 101 0", "Delete 101"}));
   EXPECT_EQ(g_SoundManager.EntrySounds[kSoundSe][1], 0);
 }
 
 TEST_F(SoundCommandTest, ReleaseAllUnusedKeepsThePlayingBgm) {
-  Run({Sound({Word(0, 0, 3, 0), 0}), Sound({Word(1, 2, 1, 0), 0})});
+  Run({Sound({SoundWord(0, 0, 3, 0), 0}), Sound({SoundWord(1, 2, 1, 0), 0})});
   sound_.SetPlaying(101, 1);
-  EXPECT_EQ(Run({Sound({Word(3, 0, 0, 0), 0})}), Trace{"Delete 102"});
+  EXPECT_EQ(Run({Sound({SoundWord(3, 0, 0, 0), 0})}), Trace{"Delete 102"});
 }
 
 TEST_F(SoundCommandTest, ByFileNameWithVolumeTempoAndLoopStart) {
   // Volume and tempo from variables, the loop start a constant.
   g_VariableStore.SetVar(kV0, 80);
   g_VariableStore.SetVar(kV2, 120);
-  EXPECT_EQ(Run({Sound({Word(0, 0, 0, 2), 10, 0, 0, kV0, kV2, 1500}, "BGM/named.ogg")}),
+  EXPECT_EQ(Run({Sound({SoundWord(0, 0, 0, 2), 10, 0, 0, kV0, kV2, 1500}, "BGM/named.ogg")}),
             (Trace{"LoadIgnoreLoop 0", "LoadDataType 2", "MidiDelete 11", "Load 3 -1 101",
                    "LoopPointMs 1500 101", "Frequency 26460 101", "Volume 0 101", "Play 101 3 1"}));
   EXPECT_EQ(g_SoundManager.BgmVolume, 80);
   EXPECT_EQ(g_SystemState.bgmName, "BGM/named.ogg");
   // The same name again: only volume and tempo change, over the new fade.
-  EXPECT_EQ(Run({Sound({Word(0, 0, 0, 2), 4, 0, 0, 50, 0, 0}, "BGM/named.ogg")}),
+  EXPECT_EQ(Run({Sound({SoundWord(0, 0, 0, 2), 4, 0, 0, 50, 0, 0}, "BGM/named.ogg")}),
             Trace{"Frequency 22050 101"});
   EXPECT_EQ(g_SoundManager.BgmVolume, 50);
   EXPECT_EQ(g_SoundManager.BgmFadeLength, 5);
@@ -120,7 +120,7 @@ TEST_F(SoundCommandTest, ByFileNameWithVolumeTempoAndLoopStart) {
 TEST_F(SoundCommandTest, ASoundEffectByFileNameWithZeroVolumeAndTempoPlaysAtOneHundred) {
   // Six arguments after the code: no option, so the instance is tagged -1
   // and plays a copy of the spare entry's sound.
-  EXPECT_EQ(Run({Sound({Word(0, 2, 0, 2), 0, 0, 0, 0, 0}, "SE/named.wav")}),
+  EXPECT_EQ(Run({Sound({SoundWord(0, 2, 0, 2), 0, 0, 0, 0, 0}, "SE/named.wav")}),
             (Trace{"LoadIgnoreLoop 1", "LoadDataType 0", "Load 3 -1 101", "Duplicate 101 1 102",
                    "Volume 250 102", "Frequency 22050 102"}));
   EXPECT_EQ(g_SoundManager.SeInstances.tags, std::vector<std::int32_t>{-1});
@@ -129,17 +129,17 @@ TEST_F(SoundCommandTest, ASoundEffectByFileNameWithZeroVolumeAndTempoPlaysAtOneH
 }
 
 TEST_F(SoundCommandTest, TheOptionOfASoundEffectIsItsTag) {
-  Run({Sound({Word(0, 2, 1, 0), 0, 0, 0, 0, 0, 4}), Sound({Word(0, 2, 1, 0), 0, 0, 0, 0, 0, 4})});
+  Run({Sound({SoundWord(0, 2, 1, 0), 0, 0, 0, 0, 0, 4}), Sound({SoundWord(0, 2, 1, 0), 0, 0, 0, 0, 0, 4})});
   EXPECT_EQ(g_SoundManager.SeInstances.tags, (std::vector<std::int32_t>{4, 4}));
   EXPECT_EQ(g_SoundManager.SeInstances.handles, (std::vector<std::int32_t>{102, 103}));
   // Entry -1 with the same tag and no delay stops both at once.
-  EXPECT_EQ(Run({Sound({Word(0, 2, 0, 1), 0, -1, 0, 0, 0, 4})}),
+  EXPECT_EQ(Run({Sound({SoundWord(0, 2, 0, 1), 0, -1, 0, 0, 0, 4})}),
             (Trace{"Stop 102 0", "Delete 102", "Stop 103 0", "Delete 103"}));
 }
 
 TEST_F(SoundCommandTest, InitializeStopsMusicAndResetsTheManager) {
-  Run({Sound({Word(0, 0, 3, 0), 0})});
-  EXPECT_EQ(Run({Sound({Word(0, 0, 0, 2), 0}, "INITIALIZE")}), (Trace{"Delete 101", "DeleteAll"}));
+  Run({Sound({SoundWord(0, 0, 3, 0), 0})});
+  EXPECT_EQ(Run({Sound({SoundWord(0, 0, 0, 2), 0}, "INITIALIZE")}), (Trace{"Delete 101", "DeleteAll"}));
   EXPECT_EQ(g_SystemState.currentBgm, -1);
   EXPECT_EQ(g_SoundManager.Bgm, 0);
 }

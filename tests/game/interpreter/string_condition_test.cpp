@@ -13,9 +13,6 @@
 namespace interpreter_test {
 namespace {
 
-constexpr std::int32_t kS0 = 3000000;
-constexpr std::int32_t kS1 = 3000001;
-
 // A test word: left string variable, right side from a variable (or
 // strings[i]), operator.
 std::int32_t TestWord(std::int32_t left, bool rightFromVariable, std::int32_t op) {

@@ -26,11 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-EventCommand WithStrings(EventCommand command, std::vector<std::string> strings) {
-  command.strings = std::move(strings);
-  return command;
-}
-
 EventCommand System(std::int32_t sub, const std::string& text) {
   return WithStrings(Command(CmdSystem, {sub}), {text});
 }

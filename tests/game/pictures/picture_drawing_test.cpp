@@ -24,11 +24,8 @@
 
 namespace {
 
+using picture_test::Pattern;
 using picture_test::PictureTest;
-
-std::uint32_t Pattern(int x, int y) {
-  return static_cast<std::uint32_t>((x * 20) << 16 | (y * 30) << 8 | 0x40);
-}
 
 class PictureDrawingTest : public PictureTest {
  protected:

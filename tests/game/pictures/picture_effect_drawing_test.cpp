@@ -22,6 +22,7 @@
 
 namespace {
 
+using picture_test::Pattern;
 using picture_test::PictureTest;
 using window_test::kScreenHeight;
 using window_test::kScreenWidth;
@@ -29,10 +30,6 @@ using window_test::kScreenWidth;
 // Where every picture of these tests stands, top-left anchored.
 constexpr int kLeft = 100;
 constexpr int kTop = 80;
-
-std::uint32_t Pattern(int x, int y) {
-  return static_cast<std::uint32_t>((x * 20 + 30) << 16 | (y * 30 + 20) << 8 | 0x40);
-}
 
 constexpr std::uint32_t kSolid = 0x30C050;
 

@@ -18,6 +18,12 @@
 
 namespace picture_test {
 
+// The picture file the tests show: every pixel of it a different colour, so
+// that a pixel out of place shows.
+inline std::uint32_t Pattern(int x, int y) {
+  return static_cast<std::uint32_t>((x * 20 + 30) << 16 | (y * 30 + 20) << 8 | 0x40);
+}
+
 class PictureTest : public window_test::WindowTest {
  protected:
   PictureTest()

@@ -18,13 +18,10 @@
 
 namespace {
 
+using picture_test::Pattern;
 using picture_test::PictureTest;
 using window_test::kScreenHeight;
 using window_test::kScreenWidth;
-
-std::uint32_t Pattern(int x, int y) {
-  return static_cast<std::uint32_t>((x * 20 + 30) << 16 | (y * 30 + 20) << 8 | 0x40);
-}
 
 // A 15 x 10 map of 32-pixel tiles: 480 x 320 pixels on the 640 x 480
 // screen, so both margins are (screen - map) / 2 = 80.

@@ -62,7 +62,7 @@ Bytes Written(const Hero& hero) {
   return save.bytes();
 }
 
-Bytes Reference(const MapCharacter& character, std::int16_t version = kSaveFormatVersion) {
+Bytes ReferenceCharacter(const MapCharacter& character, std::int16_t version = kSaveFormatVersion) {
   ByteBuilder bytes;
   AppendCharacter(bytes, character, version);
   return bytes.bytes();
@@ -80,12 +80,12 @@ void PutInt32(Bytes& bytes, std::size_t at, std::int32_t value) {
 
 TEST_F(CharacterStateSaveTest, TheRecordIsTheLayoutOfItsFieldTable) {
   const MapCharacter sample = SampleCharacter(3);
-  EXPECT_EQ(Written(sample), Reference(sample));
+  EXPECT_EQ(Written(sample), ReferenceCharacter(sample));
 
   // A character without a graphic writes its name as the count 1 and one
   // zero byte.
   const Bytes fresh = Written(MapCharacter());
-  ASSERT_EQ(fresh, Reference(MapCharacter()));
+  ASSERT_EQ(fresh, ReferenceCharacter(MapCharacter()));
   EXPECT_EQ(Bytes(fresh.begin() + kNameCountAt, fresh.begin() + kNameCountAt + 3), (Bytes{1, 0, 0}));
 }
 
@@ -189,13 +189,13 @@ TEST_F(CharacterStateSaveTest, ANameLongerThanItsAreaIsRefused) {
     MapCharacter named;
     named.graphicFileName = std::string(length, 'n');
     DataBuffer save;
-    save.Assign(Reference(named));
+    save.Assign(ReferenceCharacter(named));
     MapCharacter read;
     EXPECT_EQ(ReadCharacterFromSave(read, save), length == 255);
     EXPECT_EQ(save.damaged(), length != 255);
 
     const Bytes cut = Written(named);
-    ASSERT_EQ(cut.size(), Reference(MapCharacter()).size() + 255);
+    ASSERT_EQ(cut.size(), ReferenceCharacter(MapCharacter()).size() + 255);
     EXPECT_EQ(Bytes(cut.begin() + kNameCountAt, cut.begin() + kNameCountAt + 2), (Bytes{0x00, 0x01}));
   }
 }

@@ -155,7 +155,7 @@ Bytes ReferenceBlock(const CurrentMap& map, std::int16_t version, bool layers = 
   return b.bytes();
 }
 
-Bytes Written(const CurrentMap& map, bool layers = true) {
+Bytes WrittenMap(const CurrentMap& map, bool layers = true) {
   DataWriter save;
   WriteMapToSave(map, layers, save);
   return save.bytes();
@@ -163,7 +163,7 @@ Bytes Written(const CurrentMap& map, bool layers = true) {
 
 // Reads `bytes` as the save of version `version` into `map`, as a load
 // does: the map reset first.
-bool Read(CurrentMap& map, bool live, const Bytes& bytes, DataBuffer& save) {
+bool ReadMap(CurrentMap& map, bool live, const Bytes& bytes, DataBuffer& save) {
   ResetCurrentMap(map);
   save.Assign(bytes);
   return ReadMapFromSave(map, live, save);
@@ -172,19 +172,19 @@ bool Read(CurrentMap& map, bool live, const Bytes& bytes, DataBuffer& save) {
 TEST_F(MapStateSaveTest, TheBlockIsTheLayoutOfItsFieldTable) {
   CurrentMap map = SampleMap();
   map.extraValues = {-4, 9};
-  EXPECT_EQ(Written(map), ReferenceBlock(map, kSaveFormatVersion));
+  EXPECT_EQ(WrittenMap(map), ReferenceBlock(map, kSaveFormatVersion));
   // The do-not-save-tiles switch: -1 in place of the layers.
-  EXPECT_EQ(Written(map, false), ReferenceBlock(map, kSaveFormatVersion, false));
+  EXPECT_EQ(WrittenMap(map, false), ReferenceBlock(map, kSaveFormatVersion, false));
 }
 
 TEST_F(MapStateSaveTest, ASnapshotReadsTheBlockBackWithoutTouchingAFile) {
   const CurrentMap sample = SampleMap();
-  const Bytes bytes = Written(sample);
+  const Bytes bytes = WrittenMap(sample);
   CurrentMap snapshot;
   DataBuffer save;
-  ASSERT_TRUE(Read(snapshot, false, bytes, save));
+  ASSERT_TRUE(ReadMap(snapshot, false, bytes, save));
   EXPECT_EQ(save.remaining(), 0);
-  EXPECT_EQ(Written(snapshot), bytes);
+  EXPECT_EQ(WrittenMap(snapshot), bytes);
   EXPECT_EQ(snapshot.mapData.layers, sample.mapData.layers);
   EXPECT_EQ(snapshot.mapEvents.size(), 2u);
   EXPECT_EQ(snapshot.zoom.zoom, 125);
@@ -197,7 +197,7 @@ TEST_F(MapStateSaveTest, ASnapshotReadsTheBlockBackWithoutTouchingAFile) {
 TEST_F(MapStateSaveTest, ALiveLoadLoadsTheSavedMapAndLaysTheSaveOverIt) {
   const CurrentMap sample = SampleMap();
   DataBuffer save;
-  ASSERT_TRUE(Read(g_CurrentMap, true, Written(sample), save));
+  ASSERT_TRUE(ReadMap(g_CurrentMap, true, WrittenMap(sample), save));
   ASSERT_EQ(g_RunState.SceneState, 1);
   const CurrentMap& map = g_CurrentMap;
   // From the map file and its tile set.
@@ -211,7 +211,7 @@ TEST_F(MapStateSaveTest, ALiveLoadLoadsTheSavedMapAndLaysTheSaveOverIt) {
   ASSERT_EQ(map.mapEvents.size(), 2u);
   EXPECT_EQ(map.mapEvents[1].x, sample.mapEvents[1].x);
   EXPECT_EQ(map.mapEvents[1].drawnX, sample.mapEvents[1].x * 16 * 2);
-  EXPECT_EQ(Written(map), Written(sample));
+  EXPECT_EQ(WrittenMap(map), WrittenMap(sample));
   EXPECT_TRUE(world.recorder.reports().empty());
   EXPECT_EQ(g_RunState.mapRestored, 0);
 }
@@ -241,7 +241,7 @@ TEST_F(MapStateSaveTest, AVersion110SaveKeepsWhatTheMapLoadSetForTheLaterFields)
   ASSERT_FALSE(g_CurrentMap.mapEvents.empty());
   const MapEvent loaded = g_CurrentMap.mapEvents[0];
   DataBuffer save;
-  ASSERT_TRUE(Read(g_CurrentMap, true, b.bytes(), save));
+  ASSERT_TRUE(ReadMap(g_CurrentMap, true, b.bytes(), save));
   EXPECT_EQ(save.remaining(), 0);
   const CurrentMap& map = g_CurrentMap;
   EXPECT_EQ(map.scrollY, 128);
@@ -285,7 +285,7 @@ TEST_F(MapStateSaveTest, AVersion99SaveHoldsNoLayersAndPassabilityBytes) {
   const Bytes bytes = b.bytes();
 
   DataBuffer save;
-  ASSERT_TRUE(Read(g_CurrentMap, true, bytes, save));
+  ASSERT_TRUE(ReadMap(g_CurrentMap, true, bytes, save));
   EXPECT_EQ(save.remaining(), 0);
   EXPECT_EQ(g_CurrentMap.mapData.header.width, 3);
   EXPECT_EQ(g_CurrentMap.mapData.layers[0].at(2, 1), kFileChip);
@@ -297,7 +297,7 @@ TEST_F(MapStateSaveTest, AVersion99SaveHoldsNoLayersAndPassabilityBytes) {
   CurrentMap snapshot;
   snapshot.mapData.header.tileSet = 9;
   snapshot.passability = {0x7F000001, 0x00345602};
-  ASSERT_TRUE(Read(snapshot, false, bytes, save));
+  ASSERT_TRUE(ReadMap(snapshot, false, bytes, save));
   EXPECT_EQ(snapshot.passability, (std::vector<std::int32_t>{0x7F0000AA, 0x003456BB, 0xCC}));
 }
 
@@ -305,11 +305,11 @@ TEST_F(MapStateSaveTest, MoreSavedEventsThanTheMapNowHasAreAddedWithOneWarning) 
   CurrentMap sample = SampleMap();
   sample.mapEvents.resize(4);
   WriteMapFile(2);
-  const Bytes bytes = Written(sample);
+  const Bytes bytes = WrittenMap(sample);
   DataBuffer save;
-  ASSERT_TRUE(Read(g_CurrentMap, true, bytes, save));
+  ASSERT_TRUE(ReadMap(g_CurrentMap, true, bytes, save));
   EXPECT_EQ(g_CurrentMap.mapEvents.size(), 4u);
-  EXPECT_EQ(Written(g_CurrentMap), bytes);
+  EXPECT_EQ(WrittenMap(g_CurrentMap), bytes);
   ASSERT_EQ(world.recorder.reports().size(), 1u);
   EXPECT_EQ(
       world.recorder.reports()[0],
@@ -320,12 +320,12 @@ TEST_F(MapStateSaveTest, MoreSavedEventsThanTheMapNowHasAreAddedWithOneWarning) 
   // A map with more events keeps the ones the save does not hold.
   world.recorder.ClearReports();
   WriteMapFile(6);
-  ASSERT_TRUE(Read(g_CurrentMap, true, bytes, save));
+  ASSERT_TRUE(ReadMap(g_CurrentMap, true, bytes, save));
   EXPECT_EQ(g_CurrentMap.mapEvents.size(), 6u);
   EXPECT_EQ(g_CurrentMap.mapEvents[5].id, 5);
   // A snapshot is not the map being shown: no warning.
   CurrentMap snapshot;
-  ASSERT_TRUE(Read(snapshot, false, bytes, save));
+  ASSERT_TRUE(ReadMap(snapshot, false, bytes, save));
   EXPECT_EQ(snapshot.mapEvents.size(), 4u);
   EXPECT_TRUE(world.recorder.reports().empty());
 }
@@ -335,20 +335,20 @@ TEST_F(MapStateSaveTest, MoreSavedEventsThanTheMapNowHasAreAddedWithOneWarning) 
 TEST_F(MapStateSaveTest, LayersLeftOutAreReadFromTheMapFileOnceAfterTheLoad) {
   const CurrentMap sample = SampleMap();
   DataBuffer save;
-  ASSERT_TRUE(Read(g_CurrentMap, true, Written(sample, false), save));
+  ASSERT_TRUE(ReadMap(g_CurrentMap, true, WrittenMap(sample, false), save));
   EXPECT_EQ(g_RunState.mapRestored, 1);
   EXPECT_EQ(g_CurrentMap.mapData.layers[0].at(1, 1), kNoChip);
   ReloadTileLayersAfterLoad();
   EXPECT_EQ(g_CurrentMap.mapData.layers[0].at(1, 1), kFileChip);
   EXPECT_EQ(g_RunState.mapRestored, 0);
 
-  ASSERT_TRUE(Read(g_CurrentMap, true, Written(sample), save));
+  ASSERT_TRUE(ReadMap(g_CurrentMap, true, WrittenMap(sample), save));
   ReloadTileLayersAfterLoad();
   EXPECT_EQ(g_CurrentMap.mapData.layers, sample.mapData.layers);
 
   // A snapshot read raises nothing: the map shown is not the snapshot's.
   CurrentMap snapshot;
-  ASSERT_TRUE(Read(snapshot, false, Written(sample, false), save));
+  ASSERT_TRUE(ReadMap(snapshot, false, WrittenMap(sample, false), save));
   EXPECT_EQ(g_RunState.mapRestored, 0);
   EXPECT_EQ(snapshot.mapData.layers[2], MapLayer(3, 2));
 }
@@ -371,11 +371,11 @@ TEST_F(MapStateSaveTest, DamagedCountsAndLengthsAreRefused) {
   tiny.mapData.header.width = 1;
   tiny.mapData.header.height = 1;
   ResetMapLayers(tiny.mapData, true, 0, 0);
-  const Bytes withLayers = Written(tiny);
+  const Bytes withLayers = WrittenMap(tiny);
   ASSERT_EQ(withLayers.size(), kExtraValuesAt + 4);
   ASSERT_EQ(kLayersAt + 3 * 4, kBaseNameAt);
   // Without layers everything after them moves 8 bytes forward.
-  const Bytes withoutLayers = Written(tiny, false);
+  const Bytes withoutLayers = WrittenMap(tiny, false);
 
   struct Case {
     const char* name;
@@ -412,7 +412,7 @@ TEST_F(MapStateSaveTest, DamagedCountsAndLengthsAreRefused) {
       bytes[at + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(c.value) >> (8 * i));
     CurrentMap snapshot;
     DataBuffer save;
-    EXPECT_FALSE(Read(snapshot, false, bytes, save));
+    EXPECT_FALSE(ReadMap(snapshot, false, bytes, save));
     EXPECT_TRUE(save.damaged());
   }
 }
@@ -427,19 +427,19 @@ TEST_F(MapStateSaveTest, AnImageNameLongerThanItsAreaIsRefused) {
       (autotile ? map.autoTileImageNames[14] : map.baseTileImageName) = std::string(length, 'i');
       CurrentMap snapshot;
       DataBuffer save;
-      EXPECT_EQ(Read(snapshot, false, ReferenceBlock(map, kSaveFormatVersion), save), length == 255);
+      EXPECT_EQ(ReadMap(snapshot, false, ReferenceBlock(map, kSaveFormatVersion), save), length == 255);
       EXPECT_EQ(save.damaged(), length != 255);
     }
   }
 }
 
 TEST_F(MapStateSaveTest, ABlockCutShortAnywhereIsRefused) {
-  const Bytes whole = Written(SampleMap());
+  const Bytes whole = WrittenMap(SampleMap());
   for (std::size_t size = 0; size < whole.size(); ++size) {
     CurrentMap snapshot;
     DataBuffer save;
-    EXPECT_FALSE(
-        Read(snapshot, false, Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size)), save))
+    EXPECT_FALSE(ReadMap(snapshot, false,
+                         Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size)), save))
         << size;
     EXPECT_TRUE(save.damaged()) << size;
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/data/variables/save_version.h"
+#include "tests/game/save/saved_colour_codes.h"
 #include "tests/support/byte_builder.h"
 
 namespace {
@@ -18,10 +19,8 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using test_support::ByteBuilder;
 
-// A colour code as saves before version 125 store it (head, code, three
-// parameter bytes) and as it is now (head, length, code, parameters).
-const std::string kOldCode("\x01\x02\x0E\x0F\x32", 5);
-const std::string kCurrentCode("\x01\x06\x02\x0E\x0F\x32", 6);
+using save_test::kCurrentCode;
+using save_test::kOldCode;
 
 class PictureListSaveTest : public ::testing::Test {
  protected:
@@ -33,7 +32,7 @@ class PictureListSaveTest : public ::testing::Test {
 };
 
 // A record whose every saved field differs from a fresh record's.
-PictureRecord Sample(std::int32_t number, bool isString) {
+PictureRecord SamplePicture(std::int32_t number, bool isString) {
   PictureRecord p;
   std::int32_t next = number * 1000;
   const auto value = [&next] { return next++; };
@@ -140,7 +139,8 @@ PictureRecord Sample(std::int32_t number, bool isString) {
 std::int32_t Cut(double value) { return static_cast<std::int32_t>(value); }
 
 // The record as a save of `version` holds it, from the field table.
-void Reference(ByteBuilder& b, const PictureRecord& p, std::int16_t version, const std::string& text) {
+void AppendReferencePicture(ByteBuilder& b, const PictureRecord& p, std::int16_t version,
+                            const std::string& text) {
   const auto shortText = [&b](const std::string& t) {
     b.I16(static_cast<std::int16_t>(t.size() + 1)).Raw(t).U8(0);
   };
@@ -205,31 +205,31 @@ Bytes ReferenceList(const std::vector<PictureRecord>& records, std::int16_t vers
                     const std::string& codes) {
   ByteBuilder b;
   b.I16(static_cast<std::int16_t>(records.size()));
-  for (const PictureRecord& p : records) Reference(b, p, version, "text" + codes);
+  for (const PictureRecord& p : records) AppendReferencePicture(b, p, version, "text" + codes);
   return b.bytes();
 }
 
-Bytes Written(const PictureList& pictures) {
+Bytes WrittenPictures(const PictureList& pictures) {
   DataWriter save;
   WritePictureList(pictures, save);
   return save.bytes();
 }
 
-bool Read(PictureList& pictures, const Bytes& bytes, DataBuffer& buffer) {
+bool ReadPictures(PictureList& pictures, const Bytes& bytes, DataBuffer& buffer) {
   buffer.Assign(bytes);
   return ReadPictureList(pictures, buffer);
 }
 
 TEST_F(PictureListSaveTest, WritesEveryRecordFieldByField) {
   PictureList pictures;
-  pictures.records = {Sample(-2, false), Sample(5, true)};
+  pictures.records = {SamplePicture(-2, false), SamplePicture(5, true)};
   pictures.records[0].erased = true;
-  EXPECT_EQ(Written(pictures), ReferenceList(pictures.records, kSaveFormatVersion, kCurrentCode));
+  EXPECT_EQ(WrittenPictures(pictures), ReferenceList(pictures.records, kSaveFormatVersion, kCurrentCode));
 }
 
 TEST_F(PictureListSaveTest, RoundTripsTheCurrentLayout) {
   PictureList saved;
-  saved.records = {Sample(-2, false), Sample(1, true), Sample(70, false)};
+  saved.records = {SamplePicture(-2, false), SamplePicture(1, true), SamplePicture(70, false)};
   for (PictureRecord& p : saved.records) {
     p.targetX = static_cast<std::int32_t>(p.targetX);
     p.targetY = static_cast<std::int32_t>(p.targetY);
@@ -238,13 +238,13 @@ TEST_F(PictureListSaveTest, RoundTripsTheCurrentLayout) {
     for (double& v : p.cornerY) v = static_cast<std::int32_t>(v);
   }
   g_SaveVersion = kSaveFormatVersion;
-  const Bytes bytes = Written(saved);
+  const Bytes bytes = WrittenPictures(saved);
   PictureList loaded;
   DataBuffer buffer;
-  ASSERT_TRUE(Read(loaded, bytes, buffer));
+  ASSERT_TRUE(ReadPictures(loaded, bytes, buffer));
   EXPECT_EQ(buffer.remaining(), 0);
   ASSERT_EQ(loaded.records.size(), 3u);
-  EXPECT_EQ(Written(loaded), bytes);
+  EXPECT_EQ(WrittenPictures(loaded), bytes);
   for (std::size_t i = 0; i < 3; ++i) {
     const PictureRecord& p = loaded.records[i];
     EXPECT_EQ(p.targetX, saved.records[i].targetX);
@@ -263,34 +263,35 @@ TEST_F(PictureListSaveTest, RoundTripsTheCurrentLayout) {
 
 TEST_F(PictureListSaveTest, ErasedPicturesAndImagePicturesWithoutAFileAreDropped) {
   PictureList saved;
-  saved.records = {Sample(1, false), Sample(2, false), Sample(3, true), Sample(4, false)};
+  saved.records = {SamplePicture(1, false), SamplePicture(2, false), SamplePicture(3, true),
+                   SamplePicture(4, false)};
   saved.records[0].erased = true;
   saved.records[1].fileName = "";
   saved.records[2].erased = false;
   g_SaveVersion = kSaveFormatVersion;
   PictureList loaded;
   DataBuffer buffer;
-  ASSERT_TRUE(Read(loaded, Written(saved), buffer));
+  ASSERT_TRUE(ReadPictures(loaded, WrittenPictures(saved), buffer));
   ASSERT_EQ(loaded.records.size(), 2u);
   EXPECT_EQ(loaded.records[0].number, 3);
   EXPECT_EQ(loaded.records[1].number, 4);
 }
 
-struct VersionCase {
+struct PictureListVersionCase {
   std::int16_t version;
 };
 
 class PictureListVersionTest : public PictureListSaveTest,
-                               public ::testing::WithParamInterface<VersionCase> {};
+                               public ::testing::WithParamInterface<PictureListVersionCase> {};
 
 TEST_P(PictureListVersionTest, ReadsTheLayoutOfItsVersion) {
   const std::int16_t version = GetParam().version;
-  const std::vector<PictureRecord> saved = {Sample(1, true), Sample(8, false)};
+  const std::vector<PictureRecord> saved = {SamplePicture(1, true), SamplePicture(8, false)};
   const std::string codes = version < 125 ? kOldCode : kCurrentCode;
   g_SaveVersion = version;
   PictureList loaded;
   DataBuffer buffer;
-  ASSERT_TRUE(Read(loaded, ReferenceList(saved, version, codes), buffer));
+  ASSERT_TRUE(ReadPictures(loaded, ReferenceList(saved, version, codes), buffer));
   EXPECT_EQ(buffer.remaining(), 0);
   ASSERT_EQ(loaded.records.size(), 2u);
   const PictureRecord fresh;
@@ -308,49 +309,51 @@ TEST_P(PictureListVersionTest, ReadsTheLayoutOfItsVersion) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, PictureListVersionTest,
-                         ::testing::Values(VersionCase{104}, VersionCase{117}, VersionCase{124},
-                                           VersionCase{125}, VersionCase{134}, VersionCase{135},
-                                           VersionCase{136}),
+                         ::testing::Values(PictureListVersionCase{104}, PictureListVersionCase{117},
+                                           PictureListVersionCase{124}, PictureListVersionCase{125},
+                                           PictureListVersionCase{134}, PictureListVersionCase{135},
+                                           PictureListVersionCase{136}),
                          [](const auto& info) { return "Version" + std::to_string(info.param.version); });
 
 TEST_F(PictureListSaveTest, ANegativeCountEndsTheBlockWithoutAnOverrun) {
   PictureList pictures;
-  pictures.records = {Sample(1, false)};
+  pictures.records = {SamplePicture(1, false)};
   const Bytes bytes = ByteBuilder().I16(-1).Fill(4000, 0x41).bytes();
   DataBuffer buffer;
-  EXPECT_FALSE(Read(pictures, bytes, buffer));
+  EXPECT_FALSE(ReadPictures(pictures, bytes, buffer));
   EXPECT_FALSE(buffer.damaged());
   EXPECT_EQ(buffer.position(), 2);
   ASSERT_EQ(pictures.records.size(), 1u);
   EXPECT_EQ(pictures.records[0].number, 1);
 }
 
-struct Damage {
+struct PictureListDamage {
   const char* name;
   Bytes bytes;
 };
 
-class PictureListDamageTest : public PictureListSaveTest, public ::testing::WithParamInterface<Damage> {};
+class PictureListDamageTest : public PictureListSaveTest,
+                              public ::testing::WithParamInterface<PictureListDamage> {};
 
 TEST_P(PictureListDamageTest, IsRefusedWithTheListUntouched) {
   g_SaveVersion = kSaveFormatVersion;
   PictureList pictures;
-  pictures.records = {Sample(1, false)};
-  const Bytes before = Written(pictures);
+  pictures.records = {SamplePicture(1, false)};
+  const Bytes before = WrittenPictures(pictures);
   DataBuffer buffer;
-  EXPECT_FALSE(Read(pictures, GetParam().bytes, buffer));
+  EXPECT_FALSE(ReadPictures(pictures, GetParam().bytes, buffer));
   EXPECT_TRUE(buffer.damaged());
   EXPECT_LE(buffer.position(), buffer.size());
-  EXPECT_EQ(Written(pictures), before);
+  EXPECT_EQ(WrittenPictures(pictures), before);
 }
 
 Bytes TwoRecords(std::int32_t first, std::int32_t second) {
-  return ReferenceList({Sample(first, false), Sample(second, false)}, kSaveFormatVersion, "");
+  return ReferenceList({SamplePicture(first, false), SamplePicture(second, false)}, kSaveFormatVersion, "");
 }
 
 Bytes WithFileNameCount(std::int16_t count) {
   // The file name's count follows the six leading fields of the first record.
-  Bytes bytes = ReferenceList({Sample(1, false)}, kSaveFormatVersion, "");
+  Bytes bytes = ReferenceList({SamplePicture(1, false)}, kSaveFormatVersion, "");
   bytes[2 + 10] = static_cast<std::uint8_t>(count);
   bytes[2 + 11] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(count) >> 8);
   return bytes;
@@ -363,17 +366,17 @@ Bytes CutShort() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, PictureListDamageTest,
-                         ::testing::Values(Damage{"CountCutShort", {5}},
-                                           Damage{"MoreRecordsThanTheDataHolds",
-                                                  ByteBuilder().I16(32767).Fill(100, 0).bytes()},
-                                           Damage{"LastRecordCutShort", CutShort()},
-                                           Damage{"FileNameNegative", WithFileNameCount(-3)},
-                                           Damage{"FileNamePastTheEnd", WithFileNameCount(32000)},
-                                           Damage{"NumbersOutOfOrder", TwoRecords(5, 4)}),
+                         ::testing::Values(PictureListDamage{"CountCutShort", {5}},
+                                           PictureListDamage{"MoreRecordsThanTheDataHolds",
+                                                             ByteBuilder().I16(32767).Fill(100, 0).bytes()},
+                                           PictureListDamage{"LastRecordCutShort", CutShort()},
+                                           PictureListDamage{"FileNameNegative", WithFileNameCount(-3)},
+                                           PictureListDamage{"FileNamePastTheEnd", WithFileNameCount(32000)},
+                                           PictureListDamage{"NumbersOutOfOrder", TwoRecords(5, 4)}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PictureListSaveTest, MarkPictureFileUsedFinishesAnErase) {
-  PictureRecord p = Sample(3, false);
+  PictureRecord p = SamplePicture(3, false);
   p.empty = false;
   p.imageHandle = 77;
   p.previousImageHandle = 78;

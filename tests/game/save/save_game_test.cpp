@@ -33,7 +33,7 @@ using save_test::ReferenceRand;
 using save_test::Unscrambled;
 using SaveGameTest = save_test::SaveFileTest;
 
-std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> BytesOf(const std::string& text) { return {text.begin(), text.end()}; }
 
 // The whole file a save of `plainFromMarker` (bytes 20 to the end before
 // scrambling) seeded with `time` must give.
@@ -105,7 +105,7 @@ TEST_F(SaveGameTest, TheFileIsTheFormatsLayoutScrambledWithTheClocksSeeds) {
   plain.push_back(0x19);
 
   const std::vector<std::uint8_t> expected = ReferenceSaveFile(static_cast<std::uint32_t>(now), plain);
-  EXPECT_EQ(Bytes(File("Save/SaveData07.sav")), expected);
+  EXPECT_EQ(BytesOf(File("Save/SaveData07.sav")), expected);
   EXPECT_EQ(g_SystemState.saveSlot, 7);
   EXPECT_EQ(g_SaveStore.knownGood.at(path), 1);
   EXPECT_TRUE(recorder.reports().empty());

@@ -14,6 +14,7 @@
 #include "game/data/variables/save_version.h"
 #include "game/shell/state/run_state.h"
 #include "game/sound/sound_manager.h"
+#include "tests/game/save/saved_colour_codes.h"
 #include "tests/support/byte_builder.h"
 
 namespace {
@@ -21,10 +22,8 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using test_support::ByteBuilder;
 
-// A colour code as saves before version 125 store it (head, code, three
-// parameter bytes) and as it is now (head, length, code, parameters).
-const std::string kOldCode("\x01\x02\x0E\x0F\x32", 5);
-const std::string kCurrentCode("\x01\x06\x02\x0E\x0F\x32", 6);
+using save_test::kCurrentCode;
+using save_test::kOldCode;
 
 class SystemStateSaveTest : public ::testing::Test {
  protected:
@@ -45,7 +44,7 @@ class SystemStateSaveTest : public ::testing::Test {
 };
 
 // A state whose block fields all differ from a fresh state's.
-SystemState Sample() {
+SystemState SampleSystemState() {
   SystemState s;
   std::int32_t next = 1000;
   const auto value = [&next] { return next++; };
@@ -126,8 +125,8 @@ SystemState Sample() {
 
 // The block of `s` as a save of `version` holds it, field by field from
 // the block's table; `bgm` and `bgs` as they are to stand in the file.
-Bytes Reference(const SystemState& s, std::int16_t version, std::int32_t bgm, std::int32_t bgs,
-                const std::string& oldCodes = "") {
+Bytes ReferenceSystemState(const SystemState& s, std::int16_t version, std::int32_t bgm, std::int32_t bgs,
+                           const std::string& oldCodes = "") {
   ByteBuilder b;
   const auto shortText = [&b](const std::string& text) {
     b.I16(static_cast<std::int16_t>(text.size() + 1)).Raw(text).U8(0);
@@ -194,14 +193,14 @@ Bytes Reference(const SystemState& s, std::int16_t version, std::int32_t bgm, st
 }
 
 TEST_F(SystemStateSaveTest, WritesTheCurrentLayoutFieldByField) {
-  SystemState s = Sample();
+  SystemState s = SampleSystemState();
   s.speedFactor = 0.5f;
   s.frameSkipLevel = 1;
-  EXPECT_EQ(Written(s), Reference(s, kSaveFormatVersion, 7, 8));
+  EXPECT_EQ(Written(s), ReferenceSystemState(s, kSaveFormatVersion, 7, 8));
 }
 
 TEST_F(SystemStateSaveTest, RoundTripsTheCurrentLayout) {
-  const SystemState saved = Sample();
+  const SystemState saved = SampleSystemState();
   g_SaveVersion = kSaveFormatVersion;
   const Bytes bytes = Written(saved);
   DataBuffer buffer;
@@ -228,12 +227,13 @@ TEST_F(SystemStateSaveTest, SoundsFromTheSpareEntriesAreSavedAsPlayedByName) {
   };
   for (const Case c : {Case{19, 9, 19, 9}, Case{20, 10, -3, -3}, Case{29, 19, -3, -3}, Case{-1, -1, -1, -1},
                        Case{-3, -3, -3, -3}}) {
-    SystemState s = Sample();
+    SystemState s = SampleSystemState();
     s.speedFactor = 0.5f;
     s.frameSkipLevel = 1;
     s.currentBgm = c.bgm;
     s.currentBgs = c.bgs;
-    EXPECT_EQ(Written(s), Reference(s, kSaveFormatVersion, c.savedBgm, c.savedBgs)) << c.bgm << " " << c.bgs;
+    EXPECT_EQ(Written(s), ReferenceSystemState(s, kSaveFormatVersion, c.savedBgm, c.savedBgs))
+        << c.bgm << " " << c.bgs;
   }
 }
 
@@ -255,33 +255,34 @@ TEST_F(SystemStateSaveTest, TheSpareEntriesAreTheSoundManagers) {
     std::int32_t savedBgs;
   };
   for (const Case c : {Case{3, 0, 3, 0}, Case{-1, -1, -1, -1}, Case{4, 1, -3, -3}}) {
-    SystemState s = Sample();
+    SystemState s = SampleSystemState();
     s.speedFactor = 0.5f;
     s.frameSkipLevel = 1;
     s.currentBgm = c.bgm;
     s.currentBgs = c.bgs;
     DataWriter save;
     WriteSystemState(s, save);
-    EXPECT_EQ(save.bytes(), Reference(s, kSaveFormatVersion, c.savedBgm, c.savedBgs)) << c.bgm << " " << c.bgs;
+    EXPECT_EQ(save.bytes(), ReferenceSystemState(s, kSaveFormatVersion, c.savedBgm, c.savedBgs))
+        << c.bgm << " " << c.bgs;
   }
   g_SystemDatabase = systemBefore;
   g_RunState = runBefore;
 }
 
-struct VersionCase {
+struct SystemStateVersionCase {
   std::int16_t version;
   bool upgradesCodes;
 };
 
 class SystemStateVersionTest : public SystemStateSaveTest,
-                               public ::testing::WithParamInterface<VersionCase> {};
+                               public ::testing::WithParamInterface<SystemStateVersionCase> {};
 
 TEST_P(SystemStateVersionTest, ReadsTheLayoutOfItsVersion) {
-  const VersionCase& c = GetParam();
-  SystemState saved = Sample();
+  const SystemStateVersionCase& c = GetParam();
+  SystemState saved = SampleSystemState();
   // Saves before the current codes keep texts in the old form.
   const std::string stored = c.upgradesCodes ? kOldCode : kCurrentCode;
-  const Bytes bytes = Reference(saved, c.version, 7, 8, stored);
+  const Bytes bytes = ReferenceSystemState(saved, c.version, 7, 8, stored);
   g_SaveVersion = c.version;
   DataBuffer buffer;
   buffer.Assign(bytes);
@@ -308,15 +309,17 @@ TEST_P(SystemStateVersionTest, ReadsTheLayoutOfItsVersion) {
 // 96 holds the obsolete word, 97 does not; 124 upgrades old control codes,
 // 125 takes texts as stored; 135 lacks only the last flag.
 INSTANTIATE_TEST_SUITE_P(Versions, SystemStateVersionTest,
-                         ::testing::Values(VersionCase{109, true}, VersionCase{124, true},
-                                           VersionCase{125, false}, VersionCase{135, false},
-                                           VersionCase{136, false}),
+                         ::testing::Values(SystemStateVersionCase{109, true},
+                                           SystemStateVersionCase{124, true},
+                                           SystemStateVersionCase{125, false},
+                                           SystemStateVersionCase{135, false},
+                                           SystemStateVersionCase{136, false}),
                          [](const auto& info) { return "Version" + std::to_string(info.param.version); });
 
 TEST_F(SystemStateSaveTest, ASaveUpToVersion96HoldsAnObsoleteWordThatIsSkipped) {
   for (const std::int16_t version : {96, 97}) {
-    SystemState saved = Sample();
-    const Bytes bytes = Reference(saved, version, 7, 8);
+    SystemState saved = SampleSystemState();
+    const Bytes bytes = ReferenceSystemState(saved, version, 7, 8);
     g_SaveVersion = version;
     DataBuffer buffer;
     buffer.Assign(bytes);
@@ -330,7 +333,7 @@ TEST_F(SystemStateSaveTest, ASaveUpToVersion96HoldsAnObsoleteWordThatIsSkipped) 
 }
 
 TEST_F(SystemStateSaveTest, SavedListsGrowTheStatesListsAndNeverShortenThem) {
-  SystemState saved = Sample();
+  SystemState saved = SampleSystemState();
   saved.partyList = {"a", "b"};
   saved.partyShadowNumbers = {7, 8};
   g_SaveVersion = kSaveFormatVersion;
@@ -343,7 +346,7 @@ TEST_F(SystemStateSaveTest, SavedListsGrowTheStatesListsAndNeverShortenThem) {
   EXPECT_EQ(loaded.partyShadowNumbers, (std::vector<std::int32_t>{7, 8, -1, -1, -1}));
 }
 
-struct Damage {
+struct SystemStateDamage {
   const char* name;
   // Bytes replaced from `at` in the written block, then bytes cut off its end.
   std::size_t at;
@@ -351,14 +354,15 @@ struct Damage {
   std::size_t cutOff;
 };
 
-class SystemStateDamageTest : public SystemStateSaveTest, public ::testing::WithParamInterface<Damage> {};
+class SystemStateDamageTest : public SystemStateSaveTest,
+                              public ::testing::WithParamInterface<SystemStateDamage> {};
 
 // The offsets of the sample's variable fields in the current layout.
 constexpr std::size_t kPartyCountAt = 183;
 
 TEST_P(SystemStateDamageTest, IsRefusedWithTheStateUntouched) {
-  const Damage& c = GetParam();
-  SystemState saved = Sample();
+  const SystemStateDamage& c = GetParam();
+  SystemState saved = SampleSystemState();
   saved.partyList = {"hero.png"};
   Bytes bytes = Written(saved);
   ASSERT_EQ(bytes[kPartyCountAt], 1) << "the party list's count moved";
@@ -382,16 +386,18 @@ TEST_P(SystemStateDamageTest, IsRefusedWithTheStateUntouched) {
 INSTANTIATE_TEST_SUITE_P(
     Blocks, SystemStateDamageTest,
     ::testing::Values(
-        Damage{"CutInTheLastField", 0, {}, 1}, Damage{"CutInTheFirstField", 0, {}, 2000},
-        Damage{"PartyCountNegative", kPartyCountAt, ByteBuilder().I32(-1).bytes(), 0},
-        Damage{"PartyCountWithoutBound", kPartyCountAt, ByteBuilder().I32(0x7FFFFFF0).bytes(), 0},
-        Damage{"PartyNameNegative", kPartyCountAt + 4, ByteBuilder().I32(-9).bytes(), 0},
-        Damage{"PartyNameLongerThanItsField", kPartyCountAt + 4, ByteBuilder().I32(600).bytes(), 0},
-        Damage{"ShadowCountNegative", kPartyCountAt + 17, ByteBuilder().I32(-2).bytes(), 0}),
+        SystemStateDamage{"CutInTheLastField", 0, {}, 1},
+        SystemStateDamage{"CutInTheFirstField", 0, {}, 2000},
+        SystemStateDamage{"PartyCountNegative", kPartyCountAt, ByteBuilder().I32(-1).bytes(), 0},
+        SystemStateDamage{"PartyCountWithoutBound", kPartyCountAt, ByteBuilder().I32(0x7FFFFFF0).bytes(), 0},
+        SystemStateDamage{"PartyNameNegative", kPartyCountAt + 4, ByteBuilder().I32(-9).bytes(), 0},
+        SystemStateDamage{"PartyNameLongerThanItsField", kPartyCountAt + 4, ByteBuilder().I32(600).bytes(),
+                          0},
+        SystemStateDamage{"ShadowCountNegative", kPartyCountAt + 17, ByteBuilder().I32(-2).bytes(), 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SystemStateSaveTest, TextsLongerThanTheirFieldsAreRefusedAndNeverWritten) {
-  SystemState saved = Sample();
+  SystemState saved = SampleSystemState();
   saved.bgmName = std::string(5000, 'n');
   saved.partyList = {std::string(700, 'p')};
   g_SaveVersion = kSaveFormatVersion;
@@ -404,13 +410,13 @@ TEST_F(SystemStateSaveTest, TextsLongerThanTheirFieldsAreRefusedAndNeverWritten)
   EXPECT_EQ(loaded.partyList.front(), std::string(kLongestPartyGraphicName, 'p'));
 
   // Stored names one byte longer than their fields allow.
-  SystemState longBgm = Sample();
+  SystemState longBgm = SampleSystemState();
   longBgm.bgmName = std::string(kLongestSystemStateText + 1, 'n');
-  SystemState longGraphic = Sample();
+  SystemState longGraphic = SampleSystemState();
   longGraphic.partyList = {std::string(kLongestPartyGraphicName + 1, 'p')};
   for (const SystemState* damaged : {&longBgm, &longGraphic}) {
     DataBuffer refused;
-    refused.Assign(Reference(*damaged, kSaveFormatVersion, 7, 8));
+    refused.Assign(ReferenceSystemState(*damaged, kSaveFormatVersion, 7, 8));
     SystemState target;
     EXPECT_FALSE(ReadSystemState(target, refused));
     EXPECT_TRUE(refused.damaged());

@@ -29,7 +29,7 @@ void AppendInt32(Bytes& bytes, std::int32_t value) {
   for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<std::uint8_t>(u >> shift));
 }
 
-Bytes Written(Database& database) {
+Bytes WrittenDatabase(Database& database) {
   DataWriter save;
   WriteVariableDatabase(database, save);
   return save.bytes();
@@ -37,7 +37,7 @@ Bytes Written(Database& database) {
 
 TEST(VariableDatabaseBlockTest, ADatabaseWithoutTypesIsTheMarkerAndACountOfZero) {
   Database database(DatabaseKind::Variable);
-  EXPECT_EQ(Written(database), (Bytes{0x6F, 0x00, 0x00, 0x00, 0x00}));
+  EXPECT_EQ(WrittenDatabase(database), (Bytes{0x6F, 0x00, 0x00, 0x00, 0x00}));
 }
 
 // Item codes 1000, 2000, 1001: each entry holds the two numbers, then the
@@ -78,7 +78,7 @@ TEST(VariableDatabaseBlockTest, EachEntryHoldsItsNumbersThenItsTextsAndShortEntr
   WriteVariableDatabase(database, measure);
   EXPECT_EQ(database.types[0].data[1].numbers, (std::vector<std::int32_t>{7, 0}));
   EXPECT_EQ(database.types[0].data[1].strings.size(), 1u);
-  EXPECT_EQ(Written(database), expected);
+  EXPECT_EQ(WrittenDatabase(database), expected);
   EXPECT_EQ(measure.position(), static_cast<std::int64_t>(expected.size()));
   EXPECT_EQ(database.types[0].formatMarker, -2);
 }
@@ -101,7 +101,7 @@ TEST(VariableDatabaseBlockTest, TheBlockReadsBackThroughTheDatabasesReader) {
     type.data[d].strings = {"text " + std::to_string(d)};
   }
   database.types = {type, DatabaseType()};
-  const Bytes bytes = Written(database);
+  const Bytes bytes = WrittenDatabase(database);
 
   DataBuffer save;
   save.Assign(bytes);
@@ -115,7 +115,7 @@ TEST(VariableDatabaseBlockTest, TheBlockReadsBackThroughTheDatabasesReader) {
     EXPECT_EQ(read.types[0].data[d].numbers, type.data[d].numbers);
     EXPECT_EQ(read.types[0].data[d].strings, type.data[d].strings);
   }
-  EXPECT_EQ(Written(read), bytes);
+  EXPECT_EQ(WrittenDatabase(read), bytes);
 
   // Cut anywhere, the block is refused.
   for (std::size_t length = 0; length < bytes.size(); ++length) {

@@ -9,6 +9,9 @@
 
 namespace midi_test {
 
+// The MIDI list item the tests add their files as.
+inline constexpr std::int32_t kItem = 1;
+
 struct TempoStep {
   double startMs;
   std::uint32_t microsecondsPerQuarter;

@@ -21,8 +21,6 @@
 namespace midi_test {
 namespace {
 
-constexpr std::int32_t kItem = 1;
-
 class MidiLibraryTest : public ::testing::Test {
  protected:
   MidiLibraryTest() { ReleaseMidiBridge(); }

@@ -25,7 +25,6 @@ namespace {
 
 // One game frame of output: the game changes the MIDI volume once a frame.
 constexpr std::uint32_t kSlice = kRate / 60;
-constexpr std::int32_t kItem = 1;
 constexpr std::int32_t kLoopedBgm = 1;
 
 class MidiRenderTest : public sound_test::SoundSystemTest {

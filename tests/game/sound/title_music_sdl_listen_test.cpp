@@ -128,7 +128,7 @@ std::vector<double> LeftChannel(const std::string& raw, int blockAlign, bool isF
   return left;
 }
 
-double Correlation(const std::vector<double>& heard, std::size_t a, std::size_t b, std::size_t count) {
+double CorrelationAt(const std::vector<double>& heard, std::size_t a, std::size_t b, std::size_t count) {
   double ab = 0;
   double aa = 0;
   double bb = 0;
@@ -147,7 +147,7 @@ double BestCorrelation(const std::vector<double>& heard, std::size_t a, std::siz
   double best = -1;
   for (std::size_t shift = 0; shift <= 2 * search; ++shift) {
     if (b + shift < search) continue;
-    best = std::max(best, Correlation(heard, a, b + shift - search, count));
+    best = std::max(best, CorrelationAt(heard, a, b + shift - search, count));
   }
   return best;
 }

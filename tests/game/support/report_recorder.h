@@ -43,4 +43,7 @@ class ReportRecorder : public ErrorReportScreen {
   std::vector<std::string> reports_;
 };
 
+// The position line of a report made while no event runs.
+inline const std::string kNoEventPosition = "処理地点:【行 0 】";
+
 }  // namespace game_test_support

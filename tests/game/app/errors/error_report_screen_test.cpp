@@ -12,21 +12,22 @@
 #include <string>
 #include <vector>
 
-#include "game/data/files/game_info.h"
 #include "game/app/startup/run_game.h"
+#include "game/data/files/game_info.h"
 #include "game/shell/state/game_input.h"
 #include "game/shell/state/run_state.h"
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
 #include "library/font/RzFont.h"
+#include "tests/game/app/screen_size.h"
 #include "tests/game/app/startup/game_folder_fixture.h"
 #include "tests/library/font/draw/software_fixture.h"
 #include "tests/support/png_pixels.h"
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
+using app_test::kScreenHeight;
+using app_test::kScreenWidth;
 constexpr std::uint32_t kBackground = 0x406080;
 
 int Red(std::uint32_t pixel) { return static_cast<int>((pixel >> 16) & 0xFF); }
@@ -39,11 +40,11 @@ int Blend(int band, int under) { return under + (band - under) * 240 / 255; }
 
 class ErrorReportScreenTest : public font_test::SoftwareTextTest {
  protected:
-  ErrorReportScreenTest() : SoftwareTextTest(kWidth, kHeight) {
-    g_ScreenWidth = kWidth;
-    g_ScreenHeight = kHeight;
+  ErrorReportScreenTest() : SoftwareTextTest(kScreenWidth, kScreenHeight) {
+    g_ScreenWidth = kScreenWidth;
+    g_ScreenHeight = kScreenHeight;
     g_ScreenZoom = 1;
-    g_GameInfo.shortValues[kGameValueScreenWidth] = kWidth;
+    g_GameInfo.shortValues[kGameValueScreenWidth] = kScreenWidth;
     g_SystemState.fontSize = 18;
     ClearScreen(kBackground);
   }
@@ -73,13 +74,13 @@ class ErrorReportScreenTest : public font_test::SoftwareTextTest {
     EXPECT_TRUE(WhiteInRows(244, 256));
     EXPECT_TRUE(WhiteInRows(260, 272));
     EXPECT_FALSE(WhiteInRows(0, 192));
-    EXPECT_FALSE(WhiteInRows(288, kHeight));
+    EXPECT_FALSE(WhiteInRows(288, kScreenHeight));
   }
 
   // Whether any pixel of rows [top, bottom) is white text.
   static bool WhiteInRows(int top, int bottom) {
     for (int y = top; y < bottom; ++y) {
-      for (int x = 0; x < kWidth; ++x) {
+      for (int x = 0; x < kScreenWidth; ++x) {
         if (Pixel(x, y) == 0xFFFFFF) return true;
       }
     }
@@ -99,8 +100,8 @@ TEST_F(ErrorReportScreenTest, ThreeLinesOverADarkBand) {
   ShowReport();
 
   if (const char* folder = std::getenv("ERROR_REPORT_CAPTURE")) {
-    EXPECT_TRUE(
-        test_support::WritePngPixels(std::string(folder) + "/error_report.png", kWidth, kHeight, Pixels()));
+    EXPECT_TRUE(test_support::WritePngPixels(std::string(folder) + "/error_report.png", kScreenWidth,
+                                             kScreenHeight, Pixels()));
   }
 
   // Outside the band the screen is as it was.
@@ -154,7 +155,7 @@ Poll Held() { return {false, true}; }
 Poll Click() { return {false, false, true}; }
 Poll Nothing() { return {}; }
 
-std::vector<Poll> Repeat(Poll poll, std::size_t count) { return std::vector<Poll>(count, poll); }
+std::vector<Poll> RepeatPoll(Poll poll, std::size_t count) { return std::vector<Poll>(count, poll); }
 
 std::vector<Poll> Then(std::vector<Poll> a, const std::vector<Poll>& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -195,13 +196,13 @@ TEST_F(ErrorReportWaitTest, TheWaitEndsOnAConfirmation) {
     bool goOn;
   };
   const Case cases[] = {
-      {"decision key goes down", Then(Repeat(Nothing(), 3), {Pressed()}), 4, true},
-      {"left click", Then(Repeat(Nothing(), 2), {Click()}), 3, true},
-      {"decision key held for ten polls is not enough", Then(Repeat(Held(), 10), {Nothing(), Pressed()}), 12,
-       true},
-      {"held for more than ten polls", Repeat(Held(), 20), 11, true},
-      {"a release starts the count again", Then(Then(Repeat(Held(), 10), {Nothing()}), Repeat(Held(), 20)),
-       22, true},
+      {"decision key goes down", Then(RepeatPoll(Nothing(), 3), {Pressed()}), 4, true},
+      {"left click", Then(RepeatPoll(Nothing(), 2), {Click()}), 3, true},
+      {"decision key held for ten polls is not enough", Then(RepeatPoll(Held(), 10), {Nothing(), Pressed()}),
+       12, true},
+      {"held for more than ten polls", RepeatPoll(Held(), 20), 11, true},
+      {"a release starts the count again",
+       Then(Then(RepeatPoll(Held(), 10), {Nothing()}), RepeatPoll(Held(), 20)), 22, true},
       {"F12 held", Then({Nothing()}, {Poll{false, false, false, true}}), 2, true},
       {"the program ends", Then({Nothing()}, {Poll{false, false, false, false, true}}), 1, false},
   };

@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "game/data/database/database.h"
+#include "game/app/info/test_play_overlay.h"
 #include "game/data/commands/event_command.h"
+#include "game/data/database/database.h"
 #include "game/interpreter/event_interpreter.h"
 #include "game/messages/message_lookup.h"
 #include "game/pictures/picture_image_cache.h"
 #include "game/pictures/picture_list.h"
-#include "game/app/info/test_play_overlay.h"
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
 #include "game/sound/sound_manager.h"
@@ -30,13 +30,14 @@
 #include "library/graphics/prim/RzGraphicsPrimitives.h"
 #include "library/graphics/screen/RzGraphicsCapture.h"
 #include "library/image/formats/RzColorFormat.h"
+#include "tests/game/app/screen_size.h"
 #include "tests/library/graphics/screen/screen_fixture.h"
 #include "tests/support/png_pixels.h"
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
+using app_test::kScreenHeight;
+using app_test::kScreenWidth;
 const std::string kGolden = std::string(SHELL_GOLDEN_DIR) + "/test_play_overlay.png";
 
 // The backdrop's vertical bands, 0x00RRGGBB, each 160 pixels wide.
@@ -79,8 +80,8 @@ class TestPlayOverlayGoldenTest : public graphics_test::ScreenTest {
   TestPlayOverlayGoldenTest() {
     RuZiv::g_WindowState.active = 1;
     g_Language = 0;
-    g_ScreenWidth = kWidth;
-    g_ScreenHeight = kHeight;
+    g_ScreenWidth = kScreenWidth;
+    g_ScreenHeight = kScreenHeight;
     // The face the project installs, so the picture does not depend on
     // the machine's choice of a sans-serif face.
     RuZiv::Font_SetDefaultFaceWide(u"IPAGothic", -1);
@@ -124,16 +125,17 @@ class TestPlayOverlayGoldenTest : public graphics_test::ScreenTest {
   static void DrawBackdrop() {
     for (int band = 0; band < 4; ++band) {
       const std::uint32_t c = kBands[band];
-      RuZiv::Graphics_Prim_FillBox(band * 160, 0, band * 160 + 160, kHeight,
-                                   RuZiv::ColorFormat_ScreenColor(Channel(c, 16), Channel(c, 8), Channel(c, 0)));
+      RuZiv::Graphics_Prim_FillBox(
+          band * 160, 0, band * 160 + 160, kScreenHeight,
+          RuZiv::ColorFormat_ScreenColor(Channel(c, 16), Channel(c, 8), Channel(c, 0)));
     }
   }
 
   static std::vector<std::uint32_t> ScreenPixels() {
     std::vector<std::uint32_t> pixels;
-    pixels.reserve(static_cast<std::size_t>(kWidth) * kHeight);
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) pixels.push_back(ScreenPixel(x, y));
+    pixels.reserve(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
+    for (int y = 0; y < kScreenHeight; ++y)
+      for (int x = 0; x < kScreenWidth; ++x) pixels.push_back(ScreenPixel(x, y));
     return pixels;
   }
 
@@ -171,15 +173,16 @@ TEST_F(TestPlayOverlayGoldenTest, MatchesThePictureKeptForReview) {
   DrawTestPlayOverlay();
   if (std::getenv("SHELL_WRITE_GOLDEN") != nullptr) {
     const std::u16string path(kGolden.begin(), kGolden.end());
-    ASSERT_EQ(RuZiv::Graphics_Screen_SaveRect(0, 0, kWidth, kHeight, path.c_str(), RuZiv::kScreenSavePng, 0, 0, 9),
+    ASSERT_EQ(RuZiv::Graphics_Screen_SaveRect(0, 0, kScreenWidth, kScreenHeight, path.c_str(),
+                                              RuZiv::kScreenSavePng, 0, 0, 9),
               0);
   }
   int width = 0;
   int height = 0;
   std::vector<std::uint32_t> golden;
   ASSERT_TRUE(test_support::ReadPngPixels(kGolden, &width, &height, &golden)) << kGolden;
-  ASSERT_EQ(width, kWidth);
-  ASSERT_EQ(height, kHeight);
+  ASSERT_EQ(width, kScreenWidth);
+  ASSERT_EQ(height, kScreenHeight);
   const std::vector<std::uint32_t> drawn = ScreenPixels();
   int differing = 0;
   int first = -1;
@@ -188,7 +191,7 @@ TEST_F(TestPlayOverlayGoldenTest, MatchesThePictureKeptForReview) {
       if (first < 0) first = static_cast<int>(i);
       ++differing;
     }
-  EXPECT_EQ(differing, 0) << "first at (" << first % kWidth << ", " << first / kWidth << ")";
+  EXPECT_EQ(differing, 0) << "first at (" << first % kScreenWidth << ", " << first / kScreenWidth << ")";
 }
 
 TEST_F(TestPlayOverlayGoldenTest, TheShadesDarkenTheFrameByTheBlendRule) {

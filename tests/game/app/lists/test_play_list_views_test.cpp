@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "game/app/lists/test_play_list_wait.h"
+#include "game/app/lists/test_play_lists.h"
 #include "game/data/database/database.h"
 #include "game/data/variables/variable_store.h"
 #include "game/interpreter/event_interpreter.h"
@@ -23,17 +25,16 @@
 #include "game/shell/state/run_state.h"
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
-#include "game/app/lists/test_play_list_wait.h"
-#include "game/app/lists/test_play_lists.h"
 #include "library/core/system/RzCallTrace.h"
 #include "library/font/RzFont_Internal.h"
+#include "tests/game/app/screen_size.h"
 #include "tests/library/font/draw/software_fixture.h"
 #include "tests/support/png_pixels.h"
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
+using app_test::kScreenHeight;
+using app_test::kScreenWidth;
 // Far more pages than any scenario has: past it the view is made to quit.
 constexpr int kPageLimit = 50;
 
@@ -45,9 +46,9 @@ struct Page {
 
 class ListViewTest : public font_test::SoftwareTextTest {
  protected:
-  ListViewTest() : SoftwareTextTest(kWidth, kHeight) {
-    g_ScreenWidth = kWidth;
-    g_ScreenHeight = kHeight;
+  ListViewTest() : SoftwareTextTest(kScreenWidth, kScreenHeight) {
+    g_ScreenWidth = kScreenWidth;
+    g_ScreenHeight = kScreenHeight;
     g_ScreenZoom = 1;
     g_TileSize = 32;
     g_Language = 0;
@@ -219,7 +220,9 @@ TEST_F(ListViewTest, TheEmptyPictureListShowsItsHeadingAndZeroOfZeroAndWaitsOnce
                                       "0,20,FFFFFF6F) ■■■■  0 / 0 ■■■■"}));
   // The indicator's track at x 620-636 with no thumb in it: the inside is as
   // shaded as the rest of the screen.
-  const auto pixel = [&](int x, int y) { return pages_[0].pixels[static_cast<std::size_t>(y) * kWidth + x]; };
+  const auto pixel = [&](int x, int y) {
+    return pages_[0].pixels[static_cast<std::size_t>(y) * kScreenWidth + x];
+  };
   EXPECT_NE(pixel(620, 200), pixel(610, 200));
   for (int y = 6; y < 474; ++y) ASSERT_EQ(pixel(628, y), pixel(610, y)) << y;
   EXPECT_EQ(g_RunState.SceneState, 1);
@@ -321,7 +324,8 @@ struct Golden {
 void CheckGolden(const Golden& golden, const std::vector<std::uint32_t>& pixels) {
   const std::uint64_t hash = test_support::PixelHash(pixels);
   if (const char* folder = std::getenv("LIST_GOLDEN_DIR"); folder != nullptr) {
-    EXPECT_TRUE(test_support::WritePngPixels(std::string(folder) + "/" + golden.name + ".png", kWidth, kHeight, pixels));
+    EXPECT_TRUE(test_support::WritePngPixels(std::string(folder) + "/" + golden.name + ".png", kScreenWidth,
+                                             kScreenHeight, pixels));
     std::printf("%s 0x%016llXULL\n", golden.name, static_cast<unsigned long long>(hash));
   }
   EXPECT_EQ(hash, golden.hash) << golden.name << std::hex << " 0x" << hash;

@@ -33,7 +33,7 @@ Round DecisionHeld() { return {.decisionHeld = true}; }
 Round LeftDown() { return {.leftPressed = true, .leftHeld = true}; }
 Round LeftHeld() { return {.leftHeld = true}; }
 
-std::vector<Round> Repeat(const Round& round, int times) { return std::vector<Round>(times, round); }
+std::vector<Round> RepeatRound(const Round& round, int times) { return std::vector<Round>(times, round); }
 
 std::vector<Round> Join(std::initializer_list<std::vector<Round>> parts) {
   std::vector<Round> all;
@@ -102,16 +102,17 @@ TEST_F(ListWaitTest, TurnsThePageOnTheDecisionKeyOrALeftClickAndEndsOnAQuit) {
       {"TheLeftButtonGoesDown", {LeftDown()}, true, 1},
       {"AfterIdleRounds", {Idle(), Idle(), DecisionDown()}, true, 3},
       // Held from the page before: 31 rounds, about half a second.
-      {"TheDecisionKeyHeld", Repeat(DecisionHeld(), 31), true, 31},
-      {"TheLeftButtonHeld", Repeat(LeftHeld(), 31), true, 31},
-      {"KeyAndButtonHeldInTurn", Join({Repeat(DecisionHeld(), 15), Repeat(LeftHeld(), 16)}), true, 31},
-      {"ThirtyRoundsHeldAreNotEnough", Join({Repeat(DecisionHeld(), 30), {Quit()}}), false, 30},
+      {"TheDecisionKeyHeld", RepeatRound(DecisionHeld(), 31), true, 31},
+      {"TheLeftButtonHeld", RepeatRound(LeftHeld(), 31), true, 31},
+      {"KeyAndButtonHeldInTurn", Join({RepeatRound(DecisionHeld(), 15), RepeatRound(LeftHeld(), 16)}), true,
+       31},
+      {"ThirtyRoundsHeldAreNotEnough", Join({RepeatRound(DecisionHeld(), 30), {Quit()}}), false, 30},
       // A release starts the count again.
-      {"TheCountStartsAgainAfterARelease", Join({Repeat(DecisionHeld(), 30), {Idle()}, Repeat(DecisionHeld(), 31)}),
-       true, 62},
+      {"TheCountStartsAgainAfterARelease",
+       Join({RepeatRound(DecisionHeld(), 30), {Idle()}, RepeatRound(DecisionHeld(), 31)}), true, 62},
       {"OtherButtonsDoNotTurnIt", {{.cancelPressed = true}, {.rightPressed = true}, Quit()}, false, 2},
       {"AQuitAtOnce", {Quit()}, false, 0},
-      {"AQuitWhileHeld", Join({Repeat(DecisionHeld(), 5), {Quit()}}), false, 5},
+      {"AQuitWhileHeld", Join({RepeatRound(DecisionHeld(), 5), {Quit()}}), false, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -29,8 +29,6 @@ using test_support::ByteBuilder;
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr char kDataFolder[] = "Data/";
-
 // What a description reads as from a .project of a 0xC0 .dat: names and
 // memo, and the item lists sized to the items with nothing in them.
 DatabaseTypeInfo AsReadWithoutItemSettings(const DatabaseTypeInfo& written) {

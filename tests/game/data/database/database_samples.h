@@ -10,6 +10,10 @@
 
 namespace database_samples {
 
+// The data folder, under the test's game folder, that the samples are
+// written to and loaded from.
+inline constexpr char kDataFolder[] = "Data/";
+
 DatabaseData MakeData(std::vector<std::int32_t> numbers, std::vector<std::string> strings);
 
 // A type with `itemCodes` and `data`, opened by `formatMarker` (-2 and below

@@ -12,6 +12,7 @@
 
 namespace {
 
+using game_test_support::kNoEventPosition;
 using game_test_support::ReportRecorder;
 
 struct ItemShape {
@@ -86,8 +87,6 @@ class DatabaseTest : public ::testing::Test {
   ReportRecorder recorder;
 };
 
-const std::string kPosition = "処理地点:【行 0 】";
-
 std::string Text(std::int32_t value) { return std::to_string(value); }
 
 struct DatabaseCase {
@@ -119,33 +118,36 @@ const DatabaseCase kCases[] = {
      [] { return Text(User().DbGetInt(9, 0, 0)); },
      "0",
      1,
-     {"【ユーザDB】エラー：存在しないタイプ番号 9 を読みに行っています|" + kPosition + "|"}},
+     {"【ユーザDB】エラー：存在しないタイプ番号 9 を読みに行っています|" + kNoEventPosition + "|"}},
     {"IntOfNegativeType",
      [] { return Text(User().DbGetInt(-1, 0, 0)); },
      "0",
      1,
-     {"【ユーザDB】エラー：存在しないタイプ番号 -1 を読みに行っています|" + kPosition + "|"}},
+     {"【ユーザDB】エラー：存在しないタイプ番号 -1 を読みに行っています|" + kNoEventPosition + "|"}},
     {"IntOfMissingDataIsTheDefault",
      [] { return Text(User().DbGetInt(0, 5, 2)); },
      "9",
      1,
-     {"【ユーザDB】エラー：タイプ 0 に存在しないデータ番号 5 を読みに行っています|" + kPosition + "|"}},
+     {"【ユーザDB】エラー：タイプ 0 に存在しないデータ番号 5 を読みに行っています|" + kNoEventPosition +
+      "|"}},
     {"IntOfMissingDataAndItem",
      [] { return Text(User().DbGetInt(0, -1, 50)); },
      "0",
      1,
-     {"【ユーザDB】エラー：タイプ 0 に存在しないデータ番号 -1 を読みに行っています|" + kPosition + "|"}},
+     {"【ユーザDB】エラー：タイプ 0 に存在しないデータ番号 -1 を読みに行っています|" + kNoEventPosition +
+      "|"}},
     {"StringOfMissingData",
      [] { return User().DbGetString(0, 5, 1); },
      "<<ERROR>>",
      1,
-     {"【ユーザDB】エラー：タイプ 0 に存在しないデータ番号 5 を読みに行っています|" + kPosition + "|"}},
+     {"【ユーザDB】エラー：タイプ 0 に存在しないデータ番号 5 を読みに行っています|" + kNoEventPosition +
+      "|"}},
     {"IntOfMissingItem",
      [] { return Text(User().DbGetInt(0, 0, 3)); },
      "0",
      1,
      {"エラー：存在しない内容番号を読みに行っています|【ユーザDB】タイプ 0 データ番号0 項目3(Max3種)|" +
-      kPosition}},
+      kNoEventPosition}},
     {"StringOfMissingItemInEnglish",
      [] {
        g_Language = 1;
@@ -159,7 +161,7 @@ const DatabaseCase kCases[] = {
      [] { return Text(g_SystemDatabase.DbGetInt(4, 0, 0)); },
      "0",
      1,
-     {"【システムDB】エラー：存在しないタイプ番号 4 を読みに行っています|" + kPosition + "|"}},
+     {"【システムDB】エラー：存在しないタイプ番号 4 を読みに行っています|" + kNoEventPosition + "|"}},
     // Reads of the other kind give 0 or "<<ERROR>>" quietly.
     {"IntOfTextItem", [] { return Text(User().DbGetInt(0, 0, 1)); }, "0", 0, {}},
     {"StringOfNumericItem", [] { return User().DbGetString(0, 0, 0); }, "<<ERROR>>", 0, {}},
@@ -203,7 +205,7 @@ const DatabaseCase kCases[] = {
      },
      "6",
      0,
-     {"このDBにタイプ9は存在しません、対象DBを間違えていないかご確認下さい|" + kPosition + "|"}},
+     {"このDBにタイプ9は存在しません、対象DBを間違えていないかご確認下さい|" + kNoEventPosition + "|"}},
     {"EmptiedTypeRegrowsWithDefaults",
      [] {
        User().DbSetDataCount(0, 0);

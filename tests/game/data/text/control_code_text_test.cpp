@@ -12,16 +12,12 @@
 
 #include "game/data/text/text_control_codes.h"
 #include "game/data/text/text_escapes.h"
+#include "tests/game/data/text/byte_text.h"
 
 namespace {
 
 using C = TextControlCode;
-
-std::string Bytes(std::initializer_list<int> bytes) {
-  std::string text;
-  for (int b : bytes) text += static_cast<char>(b);
-  return text;
-}
+using text_test::Bytes;
 
 std::string Expand(const std::string& text) { return ExpandTextEscapes(text, -1, -1, -1); }
 

@@ -1,6 +1,7 @@
 // The bytes of the internal control codes and their parameters.
 
 #include "game/data/text/text_control_codes.h"
+#include "tests/game/data/text/byte_text.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +13,7 @@
 namespace {
 
 using C = TextControlCode;
-
-std::string Bytes(std::initializer_list<int> bytes) {
-  std::string text;
-  for (int b : bytes) text += static_cast<char>(b);
-  return text;
-}
+using text_test::Bytes;
 
 struct CodeCase {
   TextControlCode code;

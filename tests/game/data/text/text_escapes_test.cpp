@@ -18,22 +18,17 @@
 #include "game/pictures/picture_text.h"
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
+#include "tests/game/data/text/byte_text.h"
 #include "tests/game/data/variables/variable_world.h"
 #include "tests/game/support/report_recorder.h"
 
 namespace {
 
 using C = TextControlCode;
+using game_test_support::kNoEventPosition;
 using game_test_support::ReportRecorder;
 using game_test_support::VariableWorld;
-
-const std::string kPosition = "処理地点:【行 0 】";
-
-std::string Bytes(std::initializer_list<int> bytes) {
-  std::string text;
-  for (int b : bytes) text += static_cast<char>(b);
-  return text;
-}
+using text_test::Bytes;
 
 std::int32_t VariableId(std::int32_t n) { return 2000000 + n; }
 
@@ -266,16 +261,17 @@ TEST_F(TextEscapesTest, RangeReports) {
   EXPECT_EQ(Expand("\\font[5]"), MakeControlCode(C::FontFace, 3));
   EXPECT_EQ(Expand("\\font[-14]"), MakeControlCode(C::FontFace, 0));
   EXPECT_EQ(Expand("\\-[-150]"), MakeControlCode(C::Narrow, 20));
-  EXPECT_EQ(Reports(), (std::vector<std::string>{
-                           "エラー：\\cの[]内は9999以下までしか受け付けません|指定色 > 12000|" + kPosition,
-                           "エラー：\\fontの[ ]内の値が0～3の範囲を超えています||",
-                           "エラー：\\fontの[ ]内の値が0～3の範囲を超えています||",
-                       }));
+  EXPECT_EQ(Reports(),
+            (std::vector<std::string>{
+                "エラー：\\cの[]内は9999以下までしか受け付けません|指定色 > 12000|" + kNoEventPosition,
+                "エラー：\\fontの[ ]内の値が0～3の範囲を超えています||",
+                "エラー：\\fontの[ ]内の値が0～3の範囲を超えています||",
+            }));
   recorder.ClearReports();
   g_TestPlay = 1;
   EXPECT_EQ(Expand("\\-[-150]\\-[100]"), MakeControlCode(C::Narrow, 20) + MakeControlCode(C::Narrow, 220));
-  EXPECT_EQ(Reports(),
-            std::vector<std::string>{"エラー：\\-の数値が-100～100の範囲を超えています|-150|" + kPosition});
+  EXPECT_EQ(Reports(), std::vector<std::string>{"エラー：\\-の数値が-100～100の範囲を超えています|-150|" +
+                                                kNoEventPosition});
 }
 
 TEST_F(TextEscapesTest, MissingBracketIsReportedAndOnlyTheNameStartIsReplaced) {
@@ -298,7 +294,7 @@ TEST_F(TextEscapesTest, MissingBracketIsReportedAndOnlyTheNameStartIsReplaced) {
     SCOPED_TRACE(c.text);
     recorder.ClearReports();
     EXPECT_EQ(Expand(c.text), c.expanded);
-    EXPECT_EQ(Reports(), std::vector<std::string>{c.message + "|" + kPosition + "|"});
+    EXPECT_EQ(Reports(), std::vector<std::string>{c.message + "|" + kNoEventPosition + "|"});
   }
 }
 

@@ -130,7 +130,7 @@ class EngineGlobals {
 };
 
 // Stands for the running event's position in an expected report.
-constexpr char kPosition[] = "<position>";
+constexpr char kPositionMark[] = "<position>";
 
 // One case: what it sets up, what it does, and what it then observes, as
 // text; the reports it makes, in order.
@@ -236,7 +236,7 @@ std::vector<SystemCase> Cases() {
        [] { Write(114, 4); },
        [] { return Shown(Read(114)); },
        "4",
-       {std::string("Sys114 Input Error => only 0,1,2,3|") + kPosition + "|"}},
+       {std::string("Sys114 Input Error => only 0,1,2,3|") + kPositionMark + "|"}},
       {"overlay position 2 is stored without a report", [] { Write(114, 2); },
        [] { return Shown(Read(114)); }, "2"},
       {"map scroll X inside a 30-tile map with 32-pixel tiles",
@@ -409,8 +409,9 @@ TEST(SystemVariablesTest, EveryCaseOfTheTable) {
     EXPECT_EQ(c.observe(), c.expected);
     std::vector<std::string> reports = c.reports;
     for (std::string& report : reports) {
-      const std::size_t at = report.find(kPosition);
-      if (at != std::string::npos) report.replace(at, std::string(kPosition).size(), GetEventPositionText());
+      const std::size_t at = report.find(kPositionMark);
+      if (at != std::string::npos)
+        report.replace(at, std::string(kPositionMark).size(), GetEventPositionText());
     }
     EXPECT_EQ(recorder.reports(), reports);
   }

@@ -18,11 +18,10 @@
 
 namespace {
 
+using game_test_support::kNoEventPosition;
 using game_test_support::kWorldMapId;
 using game_test_support::ReportRecorder;
 using game_test_support::VariableWorld;
-
-const std::string kPosition = "処理地点:【行 0 】";
 
 class VariableAccessTest : public ::testing::Test {
  protected:
@@ -232,11 +231,12 @@ TEST_F(VariableAccessTest, AWriteToAMissingTypeIsReportedTwiceInOrder) {
   Database small(DatabaseKind::Variable);
   small.types.resize(1);
   store.SetVar(1105000000, 1, &small);
-  EXPECT_EQ(recorder.reports(),
-            (std::vector<std::string>{
-                "このDBにタイプ5は存在しません、対象DBを間違えていないかご確認下さい|" + kPosition + "|",
-                "可変DBの「変数」を格納すべき場所に「文字列変数」を代入しようとしました|" + kPosition +
-                    "|格納先 1105000000"}));
+  EXPECT_EQ(
+      recorder.reports(),
+      (std::vector<std::string>{
+          "このDBにタイプ5は存在しません、対象DBを間違えていないかご確認下さい|" + kNoEventPosition + "|",
+          "可変DBの「変数」を格納すべき場所に「文字列変数」を代入しようとしました|" + kNoEventPosition +
+              "|格納先 1105000000"}));
 }
 
 TEST_F(VariableAccessTest, ARandomValueDrawsOnceWithinItsBound) {

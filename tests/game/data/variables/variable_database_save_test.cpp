@@ -25,8 +25,6 @@ using test_gamedata::WriteVariableDatabaseBlock;
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr char kDataFolder[] = "Data/";
-
 // The game data as it is now: the sample, with two items added to type 0
 // after the saves were made (a numeric one with default 33, and a text).
 Database CurrentVariableDatabase() {

@@ -23,7 +23,7 @@ using game_test_support::VariableWorld;
 
 constexpr std::int32_t kWritten = 77;
 const std::string kText = "abc";
-const std::string kPosition = "処理地点:【コモンEv 2 行 7 】";
+const std::string kCommonEventPosition = "処理地点:【コモンEv 2 行 7 】";
 const std::string kNoString = "<<ERROR>>";
 
 // What one walk over an ID observes: GetVar, SetVar(77), GetVar again,
@@ -58,35 +58,35 @@ std::string StringIntoIntegerSlot(std::int32_t id) {
   return Report("SetStringVar",
                 "格納先 " + std::to_string(id) +
                     " 代入値「abc」  文字列操作：「文字列」を格納すべき場所に「変数」を代入しようとしました",
-                kPosition, "");
+                kCommonEventPosition, "");
 }
 std::string OldCommonRead(const std::string& operation) {
-  return Report(operation, "読込先IDが1500000～1600000[旧ｺﾓﾝｲﾍﾞﾝﾄｾﾙﾌ変数]です、読み込めません", kPosition,
-                "");
+  return Report(operation, "読込先IDが1500000～1600000[旧ｺﾓﾝｲﾍﾞﾝﾄｾﾙﾌ変数]です、読み込めません",
+                kCommonEventPosition, "");
 }
 std::string OldCommonWrite() {
   return Report("SetStringVar", "格納先IDが1500000～1600000[旧ｺﾓﾝｲﾍﾞﾝﾄｾﾙﾌ変数指定]です､格納できません",
-                kPosition, "");
+                kCommonEventPosition, "");
 }
 std::string StringVarAsInteger(std::int32_t id) {
-  return Report("GetVar", "「変数」呼び出し時の呼び出しIDが不適切です => ID " + std::to_string(id), kPosition,
-                "");
+  return Report("GetVar", "「変数」呼び出し時の呼び出しIDが不適切です => ID " + std::to_string(id),
+                kCommonEventPosition, "");
 }
 std::string NoSuchSlot(std::int32_t id) {
   return Report("SetVar", "格納先 " + std::to_string(id) + " 代入値 77  変数処理:エラー、代入できません",
-                kPosition, "");
+                kCommonEventPosition, "");
 }
 std::string DbTextIntoNumber(const std::string& db, std::int32_t id) {
   return Report("SetStringVar", db + "の「変数」を格納すべき場所に「文字列」を代入しようとしました",
-                kPosition, "格納先 " + std::to_string(id));
+                kCommonEventPosition, "格納先 " + std::to_string(id));
 }
 std::string DbNumberIntoText(const std::string& db, std::int32_t id) {
-  return Report("SetVar", db + "の「変数」を格納すべき場所に「文字列変数」を代入しようとしました", kPosition,
-                "格納先 " + std::to_string(id));
+  return Report("SetVar", db + "の「変数」を格納すべき場所に「文字列変数」を代入しようとしました",
+                kCommonEventPosition, "格納先 " + std::to_string(id));
 }
 std::string DbMissingData(const std::string& db) {
   return Report("GetVar", "【" + db + "】エラー：タイプ 99 に存在しないデータ番号 9999 を読みに行っています",
-                kPosition, "");
+                kCommonEventPosition, "");
 }
 
 // IDs that name no integer or string slot at all.
@@ -147,7 +147,7 @@ std::vector<Row> RangeWalk() {
        {0,
         0,
         kNoString,
-        {Report("SetVar", kPosition,
+        {Report("SetVar", kCommonEventPosition,
                 "エラー：以下の変数の保存領域が確保されていません、通常変数のサイズを6個に増やしてください",
                 "2000005"),
          StringIntoIntegerSlot(2000005)}}},
@@ -156,7 +156,7 @@ std::vector<Row> RangeWalk() {
        {0,
         0,
         kNoString,
-        {Report("SetVar", kPosition,
+        {Report("SetVar", kCommonEventPosition,
                 "エラー：以下の変数の保存領域が確保されていません、予備変数9のサイズを100000個に増やしてくだ"
                 "さい",
                 "2999999"),
@@ -198,18 +198,19 @@ std::vector<Row> RangeWalk() {
        {0,
         kWritten,
         kNoString,
-        {Report("SetStringVar", "文字列をコモンセルフの整数域に代入しようとしました", kPosition,
+        {Report("SetStringVar", "文字列をコモンセルフの整数域に代入しようとしました", kCommonEventPosition,
                 "格納先 15000000")}}},
       {15000005,
        {0,
         0,
         kText,
-        {Report("SetVar", "整数をコモンセルフの文字列域に代入しようとしました", kPosition, "15000005")}}},
+        {Report("SetVar", "整数をコモンセルフの文字列域に代入しようとしました", kCommonEventPosition,
+                "15000005")}}},
       {15999999,
        {0,
         0,
         kNoString,
-        {Report("SetStringVar", "文字列をコモンセルフの整数域に代入しようとしました", kPosition,
+        {Report("SetStringVar", "文字列をコモンセルフの整数域に代入しようとしました", kCommonEventPosition,
                 "格納先 15999999")}}},
       {16000000, Nothing(16000000)},
       {999999999, Nothing(999999999)},

@@ -259,8 +259,6 @@ TEST(IntSlotRef, ARefToNothingIsEmpty) {
   EXPECT_EQ(ref, IntSlotRef());
 }
 
-}  // namespace
-
 // The cell a database-cell reference finds, against the lookup written out
 // from the shape of a database: the type, the data and the item each exist,
 // the item's code is 1000 + n (a numeric item) and the data holds a number n.
@@ -377,3 +375,5 @@ TEST_F(VariableSlotsTest, SystemStateFieldReferencesStayInsideTheState) {
   EXPECT_TRUE(IntSlotRef::SystemStateFieldForRead(store, 0, false));
   EXPECT_TRUE(IntSlotRef::SystemStateFieldForRead(store, last / 4 * 4, true));
 }
+
+}  // namespace

@@ -8,14 +8,9 @@
 
 namespace interpreter_test {
 
-namespace {
-
-EventCommand WithStrings(EventCommand command, std::vector<std::string> strings) {
-  command.strings = std::move(strings);
-  return command;
+Database& DatabaseOf(std::int32_t field) {
+  return field == kVariableDb ? g_VariableDatabase : field == kSystemDb ? g_SystemDatabase : g_UserDatabase;
 }
-
-}  // namespace
 
 EventCommand DbOperation(std::int32_t type, std::int32_t data, std::int32_t item, std::int32_t options,
                          std::int32_t value, std::vector<std::string> strings) {

@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "game/data/database/name_index.h"
 #include "game/data/commands/event_command.h"
+#include "game/data/database/database.h"
+#include "game/data/database/name_index.h"
 #include "tests/game/interpreter/interpreter_test_kit.h"
 
 namespace interpreter_test {
@@ -32,11 +33,9 @@ inline constexpr std::int32_t kTypeByName = 1 << 16;
 inline constexpr std::int32_t kDataByName = 1 << 17;
 inline constexpr std::int32_t kItemByName = 1 << 18;
 
-// Variables of the small game: normal variables 0-2 and string variables.
-inline constexpr std::int32_t kVar0 = 2000000;
-inline constexpr std::int32_t kVar1 = 2000001;
-inline constexpr std::int32_t kStr0 = 3000000;
-inline constexpr std::int32_t kStr1 = 3000001;
+// Items of type 0.
+inline constexpr std::int32_t kHp = 0;
+inline constexpr std::int32_t kName = 1;
 // Database cells by variable ID.
 inline constexpr std::int32_t kUserDbBase = 1000000000;
 inline constexpr std::int32_t kVariableDbBase = 1100000000;
@@ -56,6 +55,14 @@ EventCommand DbCsv(std::int32_t type, std::int32_t data, std::int32_t options, s
                    std::vector<std::string> strings);
 EventCommand DbInsertRemove(std::int32_t type, std::int32_t data, std::int32_t options, std::int32_t count,
                             std::vector<std::string> strings = {});
+
+// The database a field names.
+Database& DatabaseOf(std::int32_t field);
+
+// The first line of a report and the line after it.
+inline std::string FirstLines(const std::string& report) {
+  return report.substr(0, report.find('|', report.find('|') + 1));
+}
 
 class DbCommandTest : public InterpreterTest {
  protected:

@@ -25,8 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::int32_t kHp = 0;
-constexpr std::int32_t kName = 1;
 // Directions of the CSV command.
 constexpr std::int32_t kFromFile = 0;
 constexpr std::int32_t kToFile = 1;
@@ -50,10 +48,6 @@ std::string ReadGameFile(const std::string& name) {
 
 // Names in these tests separate with "/": a backslash in a command's file
 // name starts a text escape.
-
-std::string FirstLines(const std::string& report) {
-  return report.substr(0, report.find('|', report.find('|') + 1));
-}
 
 class DbCsvCommandTest : public DbCommandTest {
  protected:

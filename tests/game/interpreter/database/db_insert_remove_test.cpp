@@ -15,8 +15,8 @@
 namespace interpreter_test {
 namespace {
 
-constexpr std::int32_t kHp = 0;
-constexpr std::int32_t kHpDefault = -1;
+// The HP of inserted data.
+constexpr std::int32_t kInsertedHp = -1;
 
 // The HP of every data of variable-database type 0.
 std::vector<std::int32_t> HpList() {
@@ -36,7 +36,7 @@ class DbInsertRemoveTest : public DbCommandTest {
   // Variable-database type 0 with ten data: HP = number, named "n" + number.
   DbInsertRemoveTest() {
     g_VariableDatabase.DbSetDataCount(0, 10);
-    g_VariableDatabase.typeInfos[0].itemDefaults = {kHpDefault, 0};
+    g_VariableDatabase.typeInfos[0].itemDefaults = {kInsertedHp, 0};
     for (std::int32_t d = 0; d < 10; ++d) {
       g_VariableDatabase.DbSetInt(0, d, kHp, d);
       g_VariableDatabase.typeInfos[0].dataNames[static_cast<std::size_t>(d)] = "n" + std::to_string(d);
@@ -62,7 +62,7 @@ struct EditCase {
 };
 
 TEST_F(DbInsertRemoveTest, InsertsAtTheEndsAndInTheMiddleMoveTheNamesAlong) {
-  const std::int32_t x = kHpDefault;
+  const std::int32_t x = kInsertedHp;
   const EditCase cases[] = {
       {"front", 0, 2, {x, x, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 2, 7, 11},
       {"middle", 5, 1, {0, 1, 2, 3, 4, x, 5, 6, 7, 8, 9}, 0, 6, 10},

@@ -16,19 +16,9 @@
 namespace interpreter_test {
 namespace {
 
-constexpr std::int32_t kHp = 0;
-constexpr std::int32_t kName = 1;
 constexpr std::int32_t kBat = 1;
 
-// The first line of a report and the line after it.
-std::string FirstLines(const std::string& report) {
-  return report.substr(0, report.find('|', report.find('|') + 1));
-}
 std::string FirstLine(const std::string& report) { return report.substr(0, report.find('|')); }
-
-Database& DatabaseOf(std::int32_t field) {
-  return field == kVariableDb ? g_VariableDatabase : field == kSystemDb ? g_SystemDatabase : g_UserDatabase;
-}
 
 using DbOperationTest = DbCommandTest;
 
@@ -37,9 +27,9 @@ TEST_F(DbOperationTest, WritesAndReadsACellOfTheDatabaseItsFieldNames) {
     SCOPED_TRACE(field);
     Run({DbOperation(0, kBat, kHp, DbOptions(0, 0, field, kWrite), 41),
          DbOperation(0, kBat, kHp, DbOptions(0, 1, field, kWrite), 1),
-         DbOperation(0, kBat, kHp, DbOptions(0, 0, field, kRead), kVar0)});
+         DbOperation(0, kBat, kHp, DbOptions(0, 0, field, kRead), kV0)});
     EXPECT_EQ(DatabaseOf(field).DbGetInt(0, kBat, kHp), 42);
-    EXPECT_EQ(g_VariableStore.GetVar(kVar0), 42);
+    EXPECT_EQ(g_VariableStore.GetVar(kV0), 42);
     DatabaseOf(field).DbSetInt(0, kBat, kHp, 0);
   }
   EXPECT_TRUE(reports().empty());
@@ -78,28 +68,28 @@ TEST_F(DbOperationTest, OperatorsCombineTheCellWithTheValueWithoutClamping) {
     Run({DbOperation(0, 0, kHp, DbOptions(0, c.op, kUserDb, kWrite), c.value)});
     EXPECT_EQ(g_UserDatabase.DbGetInt(0, 0, kHp), c.expected) << c.current << " op " << c.value;
 
-    g_VariableStore.SetVar(kVar0, c.current);
+    g_VariableStore.SetVar(kV0, c.current);
     g_UserDatabase.DbSetInt(0, 0, kHp, c.value);
-    Run({DbOperation(0, 0, kHp, DbOptions(0, c.op, kUserDb, kRead), kVar0)});
-    EXPECT_EQ(g_VariableStore.GetVar(kVar0), c.expected) << "read";
+    Run({DbOperation(0, 0, kHp, DbOptions(0, c.op, kUserDb, kRead), kV0)});
+    EXPECT_EQ(g_VariableStore.GetVar(kV0), c.expected) << "read";
   }
   EXPECT_TRUE(reports().empty());
 }
 
 TEST_F(DbOperationTest, ValueKindOneTakesTheVariableThatTheOperandNames) {
-  g_VariableStore.SetVar(kVar1, 77);
-  g_VariableStore.SetVar(kVar0, kVar1);
-  g_VariableStore.SetStringVar(kStr1, "abc");
-  g_VariableStore.SetVar(2000002, kStr1);
-  Run({DbOperation(0, kBat, kHp, DbOptions(1, 0, kUserDb, kWrite), kVar0),
+  g_VariableStore.SetVar(kV1, 77);
+  g_VariableStore.SetVar(kV0, kV1);
+  g_VariableStore.SetStringVar(kS1, "abc");
+  g_VariableStore.SetVar(2000002, kS1);
+  Run({DbOperation(0, kBat, kHp, DbOptions(1, 0, kUserDb, kWrite), kV0),
        DbOperation(0, kBat, kName, DbOptions(1, 0, kUserDb, kWrite), 2000002)});
   EXPECT_EQ(g_UserDatabase.DbGetInt(0, kBat, kHp), 77);
   EXPECT_EQ(g_UserDatabase.DbGetString(0, kBat, kName), "abc");
 
-  // Read into the variable that kVar0 names.
+  // Read into the variable that kV0 names.
   g_UserDatabase.DbSetInt(0, kBat, kHp, 5);
-  Run({DbOperation(0, kBat, kHp, DbOptions(1, 1, kUserDb, kRead), kVar0)});
-  EXPECT_EQ(g_VariableStore.GetVar(kVar1), 82);
+  Run({DbOperation(0, kBat, kHp, DbOptions(1, 1, kUserDb, kRead), kV0)});
+  EXPECT_EQ(g_VariableStore.GetVar(kV1), 82);
   EXPECT_TRUE(reports().empty());
 }
 
@@ -112,9 +102,9 @@ TEST_F(DbOperationTest, AWritePastTheDataCountGrowsTheTypeFirst) {
 }
 
 TEST_F(DbOperationTest, TextCellsAreReplacedOrAppendedAndOtherOperatorsLeaveThem) {
-  g_VariableStore.SetStringVar(kStr0, "Big ");
-  g_VariableStore.SetVar(kVar0, 3);
-  Run({DbOperation(0, kBat, kName, DbOptions(0, 0, kUserDb, kWrite), kStr0),
+  g_VariableStore.SetStringVar(kS0, "Big ");
+  g_VariableStore.SetVar(kV0, 3);
+  Run({DbOperation(0, kBat, kName, DbOptions(0, 0, kUserDb, kWrite), kS0),
        DbOperation(0, kBat, kName, DbOptions(2, 1, kUserDb, kWrite), 0, {"Bat\\v[0]"})});
   EXPECT_EQ(g_UserDatabase.DbGetString(0, kBat, kName), "Big Bat3");
   for (std::int32_t op = 2; op <= 7; ++op) {
@@ -123,8 +113,8 @@ TEST_F(DbOperationTest, TextCellsAreReplacedOrAppendedAndOtherOperatorsLeaveThem
   }
   // Read: the cell's text, expanded, into a string variable.
   g_UserDatabase.DbSetString(0, kBat, kName, "Hp\\v[0]");
-  Run({DbOperation(0, kBat, kName, DbOptions(0, 1, kUserDb, kRead), kStr0)});
-  EXPECT_EQ(g_VariableStore.GetStringVar(kStr0), "Big Hp3");
+  Run({DbOperation(0, kBat, kName, DbOptions(0, 1, kUserDb, kRead), kS0)});
+  EXPECT_EQ(g_VariableStore.GetStringVar(kS0), "Big Hp3");
   EXPECT_TRUE(reports().empty());
 }
 
@@ -132,9 +122,9 @@ TEST_F(DbOperationTest, NamedTypeDataAndItemAddressTheCell) {
   const std::vector<std::string> names{"", "Monster", "Bat", "HP"};
   const std::int32_t byNames = kTypeByName | kDataByName | kItemByName;
   Run({DbOperation(5, 5, 5, DbOptions(0, 0, kUserDb, kWrite, byNames), 19, names),
-       DbOperation(5, 5, 5, DbOptions(0, 1, kUserDb, kRead, byNames), kVar0, names)});
+       DbOperation(5, 5, 5, DbOptions(0, 1, kUserDb, kRead, byNames), kV0, names)});
   EXPECT_EQ(g_UserDatabase.DbGetInt(0, kBat, kHp), 19);
-  EXPECT_EQ(g_VariableStore.GetVar(kVar0), 19);
+  EXPECT_EQ(g_VariableStore.GetVar(kV0), 19);
   // With fewer than four strings the names are not used.
   Run({DbOperation(0, 0, 0, DbOptions(0, 0, kUserDb, kWrite, byNames), 3, {"", "Monster", "Bat"})});
   EXPECT_EQ(g_UserDatabase.DbGetInt(0, 0, kHp), 3);
@@ -163,18 +153,18 @@ TEST_F(DbOperationTest, ANameThatIsNotIndexedIsReportedAndNothingIsWritten) {
 }
 
 TEST_F(DbOperationTest, NameFormsReadTheNamesOrTheNumbersFoundByName) {
-  g_VariableStore.SetStringVar(kStr0, "A:");
-  Run({DbOperation(0, -3, -3, DbOptions(0, 1, kUserDb, kRead), kStr0),
-       DbOperation(0, kBat, -3, DbOptions(0, 1, kUserDb, kRead), kStr0),
-       DbOperation(0, -3, kName, DbOptions(0, 1, kUserDb, kRead), kStr0)});
-  EXPECT_EQ(g_VariableStore.GetStringVar(kStr0), "A:MonsterBatName");
+  g_VariableStore.SetStringVar(kS0, "A:");
+  Run({DbOperation(0, -3, -3, DbOptions(0, 1, kUserDb, kRead), kS0),
+       DbOperation(0, kBat, -3, DbOptions(0, 1, kUserDb, kRead), kS0),
+       DbOperation(0, -3, kName, DbOptions(0, 1, kUserDb, kRead), kS0)});
+  EXPECT_EQ(g_VariableStore.GetStringVar(kS0), "A:MonsterBatName");
 
   const std::vector<std::string> names{"", "Monster", "Bat", "Name"};
-  Run({DbOperation(9, -3, -3, DbOptions(0, 0, kUserDb, kRead, kTypeByName), kVar0, names),
-       DbOperation(0, 0, -3, DbOptions(0, 0, kUserDb, kRead, kDataByName), kVar1, names),
+  Run({DbOperation(9, -3, -3, DbOptions(0, 0, kUserDb, kRead, kTypeByName), kV0, names),
+       DbOperation(0, 0, -3, DbOptions(0, 0, kUserDb, kRead, kDataByName), kV1, names),
        DbOperation(0, -3, 0, DbOptions(0, 0, kUserDb, kRead, kItemByName), 2000002, names)});
-  EXPECT_EQ(g_VariableStore.GetVar(kVar0), 0);
-  EXPECT_EQ(g_VariableStore.GetVar(kVar1), kBat);
+  EXPECT_EQ(g_VariableStore.GetVar(kV0), 0);
+  EXPECT_EQ(g_VariableStore.GetVar(kV1), kBat);
   EXPECT_EQ(g_VariableStore.GetVar(2000002), kName);
   EXPECT_TRUE(reports().empty());
 }
@@ -182,14 +172,14 @@ TEST_F(DbOperationTest, NameFormsReadTheNamesOrTheNumbersFoundByName) {
 // The name bit alone chooses the number read: with too few strings to look
 // a name up, the number is the one the argument gives.
 TEST_F(DbOperationTest, ANameBitReadsTheNumberAlsoWhenNoNameWasLookedUp) {
-  g_VariableStore.SetVar(kVar0, -9);
-  g_VariableStore.SetVar(kVar1, -9);
+  g_VariableStore.SetVar(kV0, -9);
+  g_VariableStore.SetVar(kV1, -9);
   g_VariableStore.SetVar(2000002, -9);
-  Run({DbOperation(7, -3, -3, DbOptions(0, 0, kUserDb, kRead, kTypeByName), kVar0, {"", "Monster"}),
-       DbOperation(0, kBat, -3, DbOptions(0, 0, kUserDb, kRead, kDataByName), kVar1),
+  Run({DbOperation(7, -3, -3, DbOptions(0, 0, kUserDb, kRead, kTypeByName), kV0, {"", "Monster"}),
+       DbOperation(0, kBat, -3, DbOptions(0, 0, kUserDb, kRead, kDataByName), kV1),
        DbOperation(0, -3, kName, DbOptions(0, 1, kUserDb, kRead, kItemByName), 2000002, {"", "", ""})});
-  EXPECT_EQ(g_VariableStore.GetVar(kVar0), 7);
-  EXPECT_EQ(g_VariableStore.GetVar(kVar1), kBat);
+  EXPECT_EQ(g_VariableStore.GetVar(kV0), 7);
+  EXPECT_EQ(g_VariableStore.GetVar(kV1), kBat);
   EXPECT_EQ(g_VariableStore.GetVar(2000002), -9 + kName);
   EXPECT_TRUE(reports().empty()) << reports().front();
 }
@@ -197,18 +187,18 @@ TEST_F(DbOperationTest, ANameBitReadsTheNumberAlsoWhenNoNameWasLookedUp) {
 TEST_F(DbOperationTest, TheNumberEscapeOfAnItemNameCountsFromTheItemNumber) {
   g_UserDatabase.typeInfos[99].itemNames[3] = "Lv\\d[10]";
   g_UserDatabase.typeInfos[99].itemNames[4] = "\\d[-1]a\\d[x]b\\d[2";
-  Run({DbOperation(99, -3, 3, DbOptions(0, 0, kUserDb, kRead), kStr0),
-       DbOperation(99, -3, 4, DbOptions(0, 0, kUserDb, kRead), kStr1)});
-  EXPECT_EQ(g_VariableStore.GetStringVar(kStr0), "Lv13");
-  EXPECT_EQ(g_VariableStore.GetStringVar(kStr1), "3a4b[2");
+  Run({DbOperation(99, -3, 3, DbOptions(0, 0, kUserDb, kRead), kS0),
+       DbOperation(99, -3, 4, DbOptions(0, 0, kUserDb, kRead), kS1)});
+  EXPECT_EQ(g_VariableStore.GetStringVar(kS0), "Lv13");
+  EXPECT_EQ(g_VariableStore.GetStringVar(kS1), "3a4b[2");
 }
 
 TEST_F(DbOperationTest, ANameReadIntoAnIntegerVariableIsReported) {
-  g_VariableStore.SetVar(kVar0, 5);
-  Run({DbOperation(0, -3, -3, DbOptions(0, 0, kUserDb, kRead), kVar0),
-       DbOperation(0, 0, -3, DbOptions(0, 0, kUserDb, kRead), kVar0),
-       DbOperation(0, -3, 0, DbOptions(0, 0, kUserDb, kRead), kVar0),
-       DbOperation(0, -3, -3, DbOptions(0, 0, kUserDb, kRead, kTypeByName), kStr0, {"", "Monster", "", ""})});
+  g_VariableStore.SetVar(kV0, 5);
+  Run({DbOperation(0, -3, -3, DbOptions(0, 0, kUserDb, kRead), kV0),
+       DbOperation(0, 0, -3, DbOptions(0, 0, kUserDb, kRead), kV0),
+       DbOperation(0, -3, 0, DbOptions(0, 0, kUserDb, kRead), kV0),
+       DbOperation(0, -3, -3, DbOptions(0, 0, kUserDb, kRead, kTypeByName), kS0, {"", "Monster", "", ""})});
   const std::vector<std::string> taken = TakeReports();
   ASSERT_EQ(taken.size(), 4u);
   EXPECT_EQ(FirstLine(taken[0]),
@@ -218,18 +208,18 @@ TEST_F(DbOperationTest, ANameReadIntoAnIntegerVariableIsReported) {
   EXPECT_EQ(FirstLine(taken[2]),
             "DB読込 ERROR7：変数を格納すべき場所に文字列を代入しようとしました (項目名を2000000に)");
   EXPECT_EQ(FirstLine(taken[3]), "DB書込 ERROR3.5：変数を格納すべき場所に文字列を代入しようとしました");
-  EXPECT_EQ(g_VariableStore.GetVar(kVar0), 5);
+  EXPECT_EQ(g_VariableStore.GetVar(kV0), 5);
 }
 
 TEST_F(DbOperationTest, CountsLeaveOutTheSpareSoundEntriesAndReportAMissingType) {
   g_SystemDatabase.DbSetDataCount(1, 14);
-  g_VariableStore.SetVar(kVar1, 100);
-  Run({DbOperation(0, -1, 0, DbOptions(0, 0, kUserDb, kRead), kVar0),
-       DbOperation(0, -1, -1, DbOptions(0, 1, kUserDb, kRead), kVar0),
-       DbOperation(1, -1, 0, DbOptions(0, 0, kSystemDb, kRead), kVar1),
-       DbOperation(150, -1, 0, DbOptions(0, 0, kUserDb, kRead), kVar1)});
-  EXPECT_EQ(g_VariableStore.GetVar(kVar0), 2 + 2);
-  EXPECT_EQ(g_VariableStore.GetVar(kVar1), 4);
+  g_VariableStore.SetVar(kV1, 100);
+  Run({DbOperation(0, -1, 0, DbOptions(0, 0, kUserDb, kRead), kV0),
+       DbOperation(0, -1, -1, DbOptions(0, 1, kUserDb, kRead), kV0),
+       DbOperation(1, -1, 0, DbOptions(0, 0, kSystemDb, kRead), kV1),
+       DbOperation(150, -1, 0, DbOptions(0, 0, kUserDb, kRead), kV1)});
+  EXPECT_EQ(g_VariableStore.GetVar(kV0), 2 + 2);
+  EXPECT_EQ(g_VariableStore.GetVar(kV1), 4);
   const std::vector<std::string> taken = TakeReports();
   ASSERT_EQ(taken.size(), 1u);
   EXPECT_EQ(FirstLines(taken[0]),
@@ -258,8 +248,8 @@ TEST_F(DbOperationTest, NegativeNumbersAreReportedInTheLayoutOfTheirDirection) {
   Run({DbOperation(-1, 0, 0, DbOptions(0, 0, kUserDb, kWrite), 1),
        DbOperation(0, -4, 0, DbOptions(0, 0, kUserDb, kWrite), 1),
        DbOperation(0, 0, -5, DbOptions(0, 0, kUserDb, kWrite), 1),
-       DbOperation(-1, 0, 0, DbOptions(0, 0, kUserDb, kRead), kVar0),
-       DbOperation(0, 0, -5, DbOptions(0, 0, kUserDb, kRead), kVar0)});
+       DbOperation(-1, 0, 0, DbOptions(0, 0, kUserDb, kRead), kV0),
+       DbOperation(0, 0, -5, DbOptions(0, 0, kUserDb, kRead), kV0)});
   const std::vector<std::string> taken = TakeReports();
   ASSERT_EQ(taken.size(), 5u);
   EXPECT_EQ(FirstLines(taken[0]), "DB操作：タイプ番号がマイナスです！|-1");
@@ -272,16 +262,16 @@ TEST_F(DbOperationTest, NegativeNumbersAreReportedInTheLayoutOfTheirDirection) {
 }
 
 TEST_F(DbOperationTest, ValuesOfTheWrongKindAreReportedAndNotStored) {
-  g_VariableStore.SetVar(kVar0, kVar1);
-  g_VariableStore.SetVar(kVar1, kStr0);
+  g_VariableStore.SetVar(kV0, kV1);
+  g_VariableStore.SetVar(kV1, kS0);
   g_UserDatabase.DbSetString(0, 0, kName, "keep");
-  Run({DbOperation(0, 0, kHp, DbOptions(0, 0, kUserDb, kWrite), kStr0),
-       DbOperation(0, 0, kName, DbOptions(0, 0, kUserDb, kWrite), kVar0),
-       DbOperation(0, 0, kHp, DbOptions(1, 0, kUserDb, kWrite), kVar1),
-       DbOperation(0, 0, kName, DbOptions(1, 0, kUserDb, kWrite), kVar0),
+  Run({DbOperation(0, 0, kHp, DbOptions(0, 0, kUserDb, kWrite), kS0),
+       DbOperation(0, 0, kName, DbOptions(0, 0, kUserDb, kWrite), kV0),
+       DbOperation(0, 0, kHp, DbOptions(1, 0, kUserDb, kWrite), kV1),
+       DbOperation(0, 0, kName, DbOptions(1, 0, kUserDb, kWrite), kV0),
        DbOperation(0, 0, kHp, DbOptions(2, 0, kUserDb, kWrite), 0, {"7"}),
-       DbOperation(0, 0, kHp, DbOptions(0, 0, kUserDb, kRead), kStr0),
-       DbOperation(0, 0, kName, DbOptions(0, 0, kUserDb, kRead), kVar0)});
+       DbOperation(0, 0, kHp, DbOptions(0, 0, kUserDb, kRead), kS0),
+       DbOperation(0, 0, kName, DbOptions(0, 0, kUserDb, kRead), kV0)});
   const std::vector<std::string> taken = TakeReports();
   ASSERT_EQ(taken.size(), 7u);
   EXPECT_EQ(FirstLine(taken[0]), "DB書込 ERROR1：変数を格納すべき場所に文字列を代入しようとしました");
@@ -298,7 +288,7 @@ TEST_F(DbOperationTest, ValuesOfTheWrongKindAreReportedAndNotStored) {
             "DB読込 ERROR7：変数を格納すべき場所に文字列を代入しようとしました (1000000001を2000000に)");
   EXPECT_EQ(g_UserDatabase.DbGetInt(0, 0, kHp), 0);
   EXPECT_EQ(g_UserDatabase.DbGetString(0, 0, kName), "keep");
-  EXPECT_EQ(g_VariableStore.GetVar(kVar0), kVar1);
+  EXPECT_EQ(g_VariableStore.GetVar(kV0), kV1);
 }
 
 // The cell's variable ID would carry a number past its field into the next
@@ -319,8 +309,8 @@ TEST_F(DbOperationTest, NumbersBeyondWhatAVariableIdAddressesTouchNoOtherCell) {
 
   // A read of such a numeric cell gives the item's default.
   g_UserDatabase.typeInfos[0].itemDefaults = {12, 0};
-  Run({DbOperation(0, 10000, kHp, DbOptions(0, 0, kUserDb, kRead), kVar0)});
-  EXPECT_EQ(g_VariableStore.GetVar(kVar0), 12);
+  Run({DbOperation(0, 10000, kHp, DbOptions(0, 0, kUserDb, kRead), kV0)});
+  EXPECT_EQ(g_VariableStore.GetVar(kV0), 12);
 }
 
 }  // namespace

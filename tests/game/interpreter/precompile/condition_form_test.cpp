@@ -35,8 +35,6 @@ constexpr std::int32_t kLeft = kV0 + 3;
 constexpr std::int32_t kRight = kV0 + 10;
 constexpr std::int32_t kMaxTestsHere = 5;
 constexpr std::size_t kNormalVariables = 32;
-// HP (type 0, item 0) of user-database data 1, which the small game has.
-constexpr std::int32_t kUserHpOfData1 = 1000000100;
 // What an entered case body writes to V0: 100 + its number; the else body -1.
 constexpr std::int32_t kElseMark = -1;
 constexpr std::int32_t CaseMark(std::int32_t number) { return 100 + number; }
@@ -134,7 +132,7 @@ CommandList ListFor(const Condition& condition) {
   return list;
 }
 
-struct Outcome {
+struct ConditionOutcome {
   std::vector<std::int32_t> set0;
   std::int32_t commands = 0;
   std::vector<std::string> reports;
@@ -162,7 +160,7 @@ class ConditionFormTest : public InterpreterTest {
   ~ConditionFormTest() override { g_VariableStore = start_; }
 
   // The list run in one frame from the start values.
-  Outcome Run(const CommandList& list) {
+  ConditionOutcome Run(const CommandList& list) {
     g_VariableStore = start_;
     ClearReports();
     EventInterpreter interpreter;
@@ -202,9 +200,9 @@ class ConditionFormTest : public InterpreterTest {
     CommandList precompiled = plain;
     ASSERT_TRUE(PrecompileCommandList(precompiled, 0, false));
     const CommandList cached = AsCode111(precompiled);
-    const Outcome plainRun = Run(plain);
-    const Outcome fastRun = Run(precompiled);
-    const Outcome cachedRun = Run(cached);
+    const ConditionOutcome plainRun = Run(plain);
+    const ConditionOutcome fastRun = Run(precompiled);
+    const ConditionOutcome cachedRun = Run(cached);
     EXPECT_EQ(fastRun.set0, plainRun.set0);
     EXPECT_EQ(fastRun.reports, plainRun.reports);
     EXPECT_EQ(fastRun.set0, cachedRun.set0);
@@ -241,7 +239,7 @@ class ConditionFormTest : public InterpreterTest {
     ExpectAlike(plain);
     const std::vector<std::int32_t> left = Stored(kLeft, condition, true);
     const std::vector<std::int32_t> right = Stored(kRight, condition, false);
-    const Outcome run = Run(precompiled);
+    const ConditionOutcome run = Run(precompiled);
     EXPECT_EQ(run.set0[0], ExpectedMark(condition, left, right));
     EXPECT_EQ(run.set0[1], 1) << "the list goes on after the branch";
   }
@@ -260,7 +258,7 @@ class ConditionFormTest : public InterpreterTest {
 constexpr std::int32_t kOperators[] = {0, 1, 2, 3, 4, 5, 6, 7, 15};
 constexpr std::int32_t kValues[] = {INT_MIN, -1, 0, 5, INT_MAX};
 
-std::string Describe(const Condition& condition) {
+std::string DescribeCondition(const Condition& condition) {
   std::string text;
   for (const Test& test : condition.tests) {
     text += "[op " + std::to_string(test.op) + " right " + std::to_string(static_cast<int>(test.right)) +
@@ -280,7 +278,7 @@ TEST_F(ConditionFormTest, OneTestOfEveryOperatorAndOperandKindAtTheLimits) {
           if (right == Right::kSmallConstant && rightValue >= 1000000) continue;
           for (const bool elseLabel : {false, true}) {
             const Condition condition{{{op, right, leftValue, rightValue}}, {1}, elseLabel};
-            SCOPED_TRACE(Describe(condition));
+            SCOPED_TRACE(DescribeCondition(condition));
             ExpectConditionAlike(condition);
           }
         }
@@ -310,7 +308,7 @@ TEST_F(ConditionFormTest, SeveralTestsDrawnAtRandom) {
     const std::size_t labels = pick(tests + 2);
     for (std::size_t k = 0; k < labels; ++k)
       condition.labels.push_back(static_cast<std::int32_t>(1 + pick(tests)));
-    SCOPED_TRACE(Describe(condition));
+    SCOPED_TRACE(DescribeCondition(condition));
     ExpectConditionAlike(condition);
   }
 }
@@ -431,7 +429,7 @@ TEST_F(ConditionFormTest, AnInlineConditionCodeWithoutItsCacheRunsAsThePlainCond
       return ListOf({Add(0, kV1, 1), At(0, Command(conditionCode, {1, kV1, 1, kEqual | kConstant})),
                      Case(0, 1), Set(1, kV0, CaseMark(1)), Else(0), Set(1, kV0, kElseMark), EndIf(0)});
     };
-    const Outcome plain = Run(list(CmdConditionNumber));
+    const ConditionOutcome plain = Run(list(CmdConditionNumber));
     EXPECT_EQ(Run(list(code)).set0, plain.set0);
     EXPECT_EQ(plain.set0[0], CaseMark(1));
     EXPECT_EQ(plain.set0[1], 1);

@@ -31,9 +31,6 @@
 namespace interpreter_test {
 namespace {
 
-constexpr std::int32_t kV3 = 2000003;
-// Integer self variable 3 of the running common event.
-constexpr std::int32_t kSelf3 = 1600003;
 // A random value from 0 to 3: each read draws anew.
 constexpr std::int32_t kRandomUpTo3 = 8000003;
 // Counts above this are an endless loop's; the counted loops here have far
@@ -46,7 +43,7 @@ constexpr std::int32_t kMostCommands = 20 * kSteps;
 
 // The variables the lists count in (the self variable is read and written
 // through the running common event).
-const std::int32_t kCounted[] = {kV0, kV1, kV2, kV3, kSelf3};
+const std::int32_t kCounted[] = {kV0, kV1, kV2, kV3, kThisSelf3};
 const std::int32_t kNormal[] = {kV0, kV1, kV2, kV3};
 
 class LoopJumpFormsTest : public InterpreterTest {
@@ -160,7 +157,7 @@ TEST_F(LoopJumpFormsTest, LoopsJumpsAndBranchEndsRunAsTheirPlainCommands) {
        ListOf({Set(0, kV3, 2), LoopTimes(0, kV3), Add(1, kV3, 5), Add(1, kV0, 1), EndLoop(0), Set(0, kV3, 4),
                LoopTimes(0, kV3), Set(1, kV3, 0), Add(1, kV1, 1), EndLoop(0)})},
       {"count from a self variable",
-       ListOf({Set(0, kSelf3, 2), LoopTimes(0, kSelf3), Add(1, kV0, 1), EndLoop(0)})},
+       ListOf({Set(0, kThisSelf3, 2), LoopTimes(0, kThisSelf3), Add(1, kV0, 1), EndLoop(0)})},
       // Each read draws: the passes and the decision to run the body differ.
       {"count from a random value", ListOf({LoopTimes(0, 8), LoopTimes(1, kRandomUpTo3), Add(2, kV0, 1),
                                             EndLoop(1), Add(1, kV1, 1), EndLoop(0)})},

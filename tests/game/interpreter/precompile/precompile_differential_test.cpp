@@ -34,7 +34,7 @@ using namespace variable_operation;
 constexpr std::int32_t kLists = 100;
 constexpr std::int32_t kFrames = 20;
 
-struct Outcome {
+struct StateAfterRun {
   std::vector<std::vector<std::int32_t>> intVarSets;
   std::vector<std::string> stringVars;
   std::vector<std::vector<std::int32_t>> commonSelfInts;
@@ -86,7 +86,8 @@ class PrecompileDifferentialTest : public InterpreterTest {
 
   // Runs `list` as common event 0 for kFrames frames from the start state;
   // `beforeRunning`, when given, changes that state after the pre-compiler.
-  Outcome Run(const CommandList& list, bool precompiled, const std::function<void()>& beforeRunning = {}) {
+  StateAfterRun Run(const CommandList& list, bool precompiled,
+                    const std::function<void()>& beforeRunning = {}) {
     Restore();
     ClearReports();
     GameRandom(kGameRandomSet, game_test_support::kWorldRandomSeed);
@@ -120,8 +121,8 @@ TEST_F(PrecompileDifferentialTest, RandomListsGiveTheSameValuesPlainAndPrecompil
   for (std::int32_t n = 0; n < kLists; ++n) {
     const CommandList list = RandomCommonEventList(random);
     SCOPED_TRACE(testing::Message() << "list " << n << " of " << list.size() << " lines");
-    const Outcome plain = Run(list, false);
-    const Outcome fast = Run(list, true);
+    const StateAfterRun plain = Run(list, false);
+    const StateAfterRun fast = Run(list, true);
     if (g_CommonEvents[0].commands != list) ++rewritten;
     EXPECT_EQ(plain.intVarSets, fast.intVarSets);
     EXPECT_EQ(plain.stringVars, fast.stringVars);
@@ -148,8 +149,8 @@ TEST_F(PrecompileDifferentialTest, VariableOperationsOfEveryFormGiveThePlainResu
   for (std::int32_t n = 0; n < 300; ++n) {
     const CommandList list = RandomVariableOperationList(random);
     SCOPED_TRACE(testing::Message() << "list " << n << " of " << list.size() << " lines");
-    const Outcome plain = Run(list, false);
-    const Outcome fast = Run(list, true);
+    const StateAfterRun plain = Run(list, false);
+    const StateAfterRun fast = Run(list, true);
     for (const EventCommand& command : g_CommonEvents[0].commands) {
       anyForms += command.code() == CmdFastVariableOperationAny ? 1 : 0;
     }
@@ -207,8 +208,8 @@ TEST_F(PrecompileDifferentialTest, OperatorRoutinesGiveThePlainResults) {
           SCOPED_TRACE(testing::Message() << "assignment " << assignment << ", calculation " << calculation
                                           << ", A " << (slotA ? "slot" : "constant") << ", B "
                                           << (slotB ? "slot" : "constant") << ", clamp " << clamp);
-          const Outcome plain = Run(list, false);
-          const Outcome fast = Run(list, true);
+          const StateAfterRun plain = Run(list, false);
+          const StateAfterRun fast = Run(list, true);
           const EventCommand& operation = g_CommonEvents[0].commands[3];
           if (operation.code() == CmdFastVariableOperationAny) {
             EXPECT_NE(operation.cache[4], 0) << "a routine made for the operators";
@@ -287,8 +288,8 @@ TEST_F(PrecompileDifferentialTest, OperandKindRoutinesGiveThePlainResults) {
             SCOPED_TRACE(testing::Message() << "real " << real << ", target reference " << targetRef
                                             << ", A kind " << kindA << ", B kind " << kindB << ", assignment "
                                             << assignment << ", calculation " << calculation);
-            const Outcome plain = Run(list, false);
-            const Outcome fast = Run(list, true);
+            const StateAfterRun plain = Run(list, false);
+            const StateAfterRun fast = Run(list, true);
             const EventCommand& operation = g_CommonEvents[0].commands[line];
             if (operation.code() == CmdFastVariableOperationAny) {
               EXPECT_NE(operation.cache[4], 0) << "a routine made for the operand kinds";
@@ -339,8 +340,8 @@ TEST_F(PrecompileDifferentialTest, SystemVariableOperandsGiveThePlainResults) {
                       Command(CmdVariableOperation, {kV0, first ? id : kSlot, first ? 5 : id,
                                                      assignment << 8 | calculation << 12 | real |
                                                          (first ? kSecondIsConstant : 0)})});
-          const Outcome plain = Run(list, false);
-          const Outcome fast = Run(list, true);
+          const StateAfterRun plain = Run(list, false);
+          const StateAfterRun fast = Run(list, true);
           const EventCommand& operation = g_CommonEvents[0].commands[3];
           ASSERT_EQ(operation.code(), CmdFastVariableOperationAny);
           ASSERT_EQ(operation.pointers.size(), 3U);
@@ -375,8 +376,8 @@ TEST_F(PrecompileDifferentialTest, SystemVariableReferencesFollowTheStoresState)
       g_SystemState.windowValues[1] = 32;
       g_VariableStore.systemState = c.state;
     };
-    const Outcome plain = Run(list, false, pointTo);
-    const Outcome fast = Run(list, true, pointTo);
+    const StateAfterRun plain = Run(list, false, pointTo);
+    const StateAfterRun fast = Run(list, true, pointTo);
     ASSERT_EQ(g_CommonEvents[0].commands[0].pointers.size(), 3U);
     EXPECT_EQ(g_CommonEvents[0].commands[0].pointers[1].kind, CachedPointer::Kind::kSlot);
     EXPECT_EQ(std::vector<std::int32_t>(fast.intVarSets[0].begin(), fast.intVarSets[0].begin() + 2),

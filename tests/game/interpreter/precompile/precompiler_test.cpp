@@ -22,8 +22,6 @@
 namespace interpreter_test {
 namespace {
 
-constexpr std::int32_t kThisCommonSelf = 1600000;
-
 class PrecompilerTest : public InterpreterTest {
  protected:
   PrecompilerTest() : savedEvents_(g_CommonEvents), savedTestPlay_(g_TestPlay) {

@@ -10,11 +10,8 @@
 namespace interpreter_test {
 namespace {
 
-constexpr std::int32_t kThisCommonSelf = 1600000;
-constexpr std::int32_t kStringVar = 3000000;
 // User-database type 0, item 0 ("HP") of data 0 and 1.
 constexpr std::int32_t kUserHpOfData0 = 1000000000;
-constexpr std::int32_t kUserHpOfData1 = 1000000100;
 constexpr std::int32_t kMaxDepth = 3;
 
 class Generator {
@@ -80,17 +77,17 @@ class Generator {
     const std::int32_t b = Chance(30) ? 0 : VariableOperand();
     Emit(indent, Command(CmdVariableOperation, {Slot(), VariableOperand(), b, options}));
     // A value read from a string variable (its leading number) stays plain.
-    if (Chance(5)) Emit(indent, Command(CmdVariableOperation, {kV1, kStringVar + Pick(0, 2), 0, 0}));
+    if (Chance(5)) Emit(indent, Command(CmdVariableOperation, {kV1, kS0 + Pick(0, 2), 0, 0}));
   }
 
   void StringOperation(std::int8_t indent) {
-    const std::int32_t target = kStringVar + Pick(0, 2);
+    const std::int32_t target = kS0 + Pick(0, 2);
     if (Chance(50)) {
       EventCommand command = Command(CmdStringOperation, {target, Pick(0, 1) << 8});
       command.strings = {std::to_string(Pick(-50, 50))};
       Emit(indent, std::move(command));
     } else {
-      Emit(indent, Command(CmdStringOperation, {target, 1 | Pick(0, 1) << 8, kStringVar + Pick(0, 2)}));
+      Emit(indent, Command(CmdStringOperation, {target, 1 | Pick(0, 1) << 8, kS0 + Pick(0, 2)}));
     }
   }
 

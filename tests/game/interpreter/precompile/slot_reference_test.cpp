@@ -24,10 +24,6 @@
 namespace interpreter_test {
 namespace {
 
-constexpr std::int32_t kThisCommonSelf = 1600000;
-// HP (type 0, item 0) of user-database data 1.
-constexpr std::int32_t kUserHpOfData1 = 1000000100;
-
 class SlotReferenceTest : public InterpreterTest {
  protected:
   SlotReferenceTest() : events_(g_CommonEvents), user_(g_UserDatabase) {

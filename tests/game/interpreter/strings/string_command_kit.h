@@ -25,6 +25,9 @@ inline constexpr std::int32_t kV0 = 2000000;
 inline constexpr std::int32_t kV1 = 2000001;
 inline constexpr std::int32_t kV2 = 2000002;
 
+// "表" in Shift-JIS: its second byte is a backslash.
+inline const std::string kHyou = "\x95\x5C";
+
 // Pieces of the option word.
 constexpr std::int32_t Op(std::int32_t op) { return op << 8; }
 inline constexpr std::int32_t kFromText = 0;

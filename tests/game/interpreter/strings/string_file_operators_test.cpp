@@ -21,9 +21,6 @@
 namespace string_test {
 namespace {
 
-// "表" in Shift-JIS; its second byte is a backslash.
-const std::string kHyou = "\x95\x5C";
-
 // A name in UTF-8, as it is spelled on disk.
 std::string OnDisk(const char8_t* name) { return reinterpret_cast<const char*>(name); }
 
@@ -85,7 +82,7 @@ TEST_P(FileCaseTest, LeavesTheTargetFilesAndReports) {
 const char kBasicDataReport[] =
     "【文字列操作】Basicdataと名の付くフォルダ内に.datや.projectファイルを出力することはできません。";
 const char kExtensionReport[] = "【文字列操作】危険な拡張子のファイルを出力することはできません。";
-const char kOutsideReport[] = "[文字列操作] ﾃｽﾄ専用ｴﾗｰ:絶対ｱﾄﾞﾚｽ指定か上位ﾌｫﾙﾀﾞ指定(..)が行われています。";
+const char kOutsideFirstLine[] = "[文字列操作] ﾃｽﾄ専用ｴﾗｰ:絶対ｱﾄﾞﾚｽ指定か上位ﾌｫﾙﾀﾞ指定(..)が行われています。";
 const std::nullopt_t kNone = std::nullopt;
 
 INSTANTIATE_TEST_SUITE_P(
@@ -104,9 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"SoundThatCannotBeLoaded", Op(5), "<<GET_SOUNDTIME>>notes/a.txt", "x", "-1", "", kNone, ""},
         FileCase{"Base64OfAFile", Op(14), "bin.dat", "x", "AP8Q", "", kNone, ""},
         FileCase{"Base64OfAMissingFile", Op(14), "none.dat", "x", "<NoFile>", "", kNone, ""},
-        FileCase{"NameWithColonReadsNothing", Op(5), "notes:a.txt", "x", "x", "", kNone, kOutsideReport},
+        FileCase{"NameWithColonReadsNothing", Op(5), "notes:a.txt", "x", "x", "", kNone, kOutsideFirstLine},
         FileCase{"NameWithTwoDotsReadsNothing", Op(14), "notes/../bin.dat", "x", "x", "", kNone,
-                 kOutsideReport}),
+                 kOutsideFirstLine}),
     [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -149,9 +146,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "【Base64ファイル出力】 ファイルを出力できませんでした。"},
         FileCase{"EmptyNameInTestPlay", Op(6), "", "t", "t", "", kNone,
                  "[文字列操作] テスト専用エラー:書き込み先が空欄です。ファイル出力しませんでした。"},
-        FileCase{"NameWithColonWritesNothing", Op(6), "x:y.txt", "t", "t", "x:y.txt", kNone, kOutsideReport},
+        FileCase{"NameWithColonWritesNothing", Op(6), "x:y.txt", "t", "t", "x:y.txt", kNone,
+                 kOutsideFirstLine},
         FileCase{"NameWithTwoDotsWritesNothing", Op(15), "sub/../x.bin", "AA==", "AA==", "x.bin", kNone,
-                 kOutsideReport},
+                 kOutsideFirstLine},
         FileCase{"PlainStoreWritesNothing", Op(6) | kPlainStore, "p.txt", "t", "tp.txt", "p.txt", kNone, ""}),
     [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
 

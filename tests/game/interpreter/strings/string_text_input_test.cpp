@@ -156,7 +156,6 @@ TEST_P(TextInputStartTextTest, StartsWithTheTargetsText) {
   EXPECT_EQ(interpreter.inputTarget, kS2);
 }
 
-const std::string kHyou = "\x95\x5C";
 std::string Hyou(std::size_t count) {
   std::string text;
   for (std::size_t i = 0; i < count; ++i) text += kHyou;

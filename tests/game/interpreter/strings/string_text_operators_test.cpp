@@ -13,9 +13,7 @@
 namespace string_test {
 namespace {
 
-// "表" is 0x95 0x5C in Shift-JIS: its second byte is a backslash. "示" is
-// 0x8E 0xA6.
-const std::string kHyou = "\x95\x5C";
+// "示" is 0x8E 0xA6 in Shift-JIS.
 const std::string kShi = "\x8E\xA6";
 
 // One operator on the target S0, with S1 as the source variable.

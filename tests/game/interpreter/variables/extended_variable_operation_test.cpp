@@ -33,7 +33,6 @@ namespace {
 
 using game_test_support::VariableWorld;
 
-constexpr std::int32_t V0 = 2000000;
 constexpr std::int32_t kNormalVariable12 = 2000012;
 // Reading 8,000,000 + n draws a random number from 0 to n.
 constexpr std::int32_t kRandomUpTo = 8000000;
@@ -41,8 +40,6 @@ constexpr std::int32_t kRandomUpTo = 8000000;
 constexpr std::int32_t kRunningEvent = 12;
 constexpr std::int32_t kRunningCommon = 2;
 
-constexpr std::int32_t kClamp = 1 << 0;
-constexpr std::int32_t kIndirectTarget = 1 << 4;
 constexpr std::int32_t kHalfTiles = 1 << 5;
 
 enum : std::int32_t { kCharacter = 1, kPosition = 2, kSystem = 3, kPicture = 4 };
@@ -97,7 +94,7 @@ struct ExtendedCase {
   // The target's value before; its value after, at `checked`.
   std::int32_t before;
   std::int32_t after;
-  std::int32_t checked = V0;
+  std::int32_t checked = kV0;
 };
 
 void Nothing() {}
@@ -337,10 +334,10 @@ class ExtendedVariableOperationTest : public InterpreterTest,
 TEST_P(ExtendedVariableOperationTest, StoresTheExpectedValue) {
   const ExtendedCase& c = GetParam();
   c.arrange();
-  Store({V0, std::to_string(c.before)});
+  Store({kV0, std::to_string(c.before)});
   EventInterpreter interpreter;
   const CommandList commands =
-      ListOf({Command(CmdVariableOperationExtended, {V0, c.options, c.third, c.fourth})});
+      ListOf({Command(CmdVariableOperationExtended, {kV0, c.options, c.third, c.fourth})});
   interpreter.StartInterpreter(&commands, kRunningEvent, kRunningCommon);
   RunFrame({&interpreter});
 
@@ -356,7 +353,7 @@ TEST_F(ExtendedVariableOperationTest, OnlyAKnownSourceMarksTheEventPages) {
   EventInterpreter interpreter;
   for (const std::int32_t kind : std::vector<std::int32_t>{0, 5, kSystem}) {
     g_EventPagesDirty = 0;
-    const EventCommand command = Command(CmdVariableOperationExtended, {V0, Ext(kind), 15, 0});
+    const EventCommand command = Command(CmdVariableOperationExtended, {kV0, Ext(kind), 15, 0});
     interpreter.current = &command;
     ExecVariableOperationExtended(interpreter);
     EXPECT_EQ(g_EventPagesDirty, kind == kSystem ? 1 : 0) << "source kind " << kind;
@@ -367,12 +364,13 @@ TEST_F(ExtendedVariableOperationTest, OnlyAKnownSourceMarksTheEventPages) {
 // megabytes: compared with what the system says, allowing for growth.
 TEST_F(ExtendedVariableOperationTest, MemoryItemsAreInMegabytes) {
   EventInterpreter interpreter;
-  const CommandList commands = ListOf({Command(CmdVariableOperationExtended, {V0, Ext(kSystem), 22, 0}),
-                                       Command(CmdVariableOperationExtended, {V0 + 1, Ext(kSystem), 23, 0})});
+  const CommandList commands =
+      ListOf({Command(CmdVariableOperationExtended, {kV0, Ext(kSystem), 22, 0}),
+              Command(CmdVariableOperationExtended, {kV0 + 1, Ext(kSystem), 23, 0})});
   interpreter.StartInterpreter(&commands, kRunningEvent, kRunningCommon);
   RunFrame({&interpreter});
-  const std::int64_t workingSet = std::stoll(Stored(V0));
-  const std::int64_t available = std::stoll(Stored(V0 + 1));
+  const std::int64_t workingSet = std::stoll(Stored(kV0));
+  const std::int64_t available = std::stoll(Stored(kV0 + 1));
   EXPECT_GT(workingSet, 0);
   EXPECT_LT(workingSet, 64 * 1024);
   EXPECT_GT(available, 0);

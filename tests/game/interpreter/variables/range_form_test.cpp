@@ -38,19 +38,18 @@ namespace {
 
 using namespace variable_operation;
 
-constexpr std::int32_t Ops(std::int32_t assignment, std::int32_t calculation) {
+constexpr std::int32_t RangeOps(std::int32_t assignment, std::int32_t calculation) {
   return kRange | assignment << 8 | calculation << 12;
 }
 
 // The small game's integer sets: normal variables 0-4, spare set 1 of 3.
 constexpr std::int32_t V(std::int32_t index) { return 2000000 + index; }
-constexpr std::int32_t S1(std::int32_t index) { return 2100000 + index; }
+constexpr std::int32_t Spare1(std::int32_t index) { return 2100000 + index; }
 // This common event's self variables (slots 5-9 hold strings), and common
 // event 0's and 1's by their absolute IDs.
 constexpr std::int32_t ThisSelf(std::int32_t slot) { return 1600000 + slot; }
 constexpr std::int32_t Self0(std::int32_t slot) { return 15000000 + slot; }
 constexpr std::int32_t Self1(std::int32_t slot) { return 15000100 + slot; }
-constexpr std::int32_t kStringVar = 3000000;
 constexpr std::int32_t kSystemVariable = 9000010;
 constexpr std::int32_t kCellForm = 1100000000;
 constexpr std::int32_t kUserHp = 1000000000;
@@ -66,13 +65,13 @@ EventCommand RangeOp(std::int32_t first, std::int32_t a, std::int32_t b, std::in
 // the plain command in what is no part of this (the pages flag).
 void SetStartValues() {
   const std::pair<std::int32_t, std::int32_t> values[] = {
-      {V(0), 7},        {V(1), -5},     {V(2), 999999}, {V(3), -999999}, {V(4), 123},
-      {S1(0), 40},      {S1(1), -3},    {S1(2), 0},     {Self0(0), 11},  {Self0(4), 900},
-      {Self0(10), -12}, {Self0(99), 5}, {Self1(1), 77}, {Self0(3), V(1)}};
+      {V(0), 7},        {V(1), -5},      {V(2), 999999}, {V(3), -999999}, {V(4), 123},
+      {Spare1(0), 40},  {Spare1(1), -3}, {Spare1(2), 0}, {Self0(0), 11},  {Self0(4), 900},
+      {Self0(10), -12}, {Self0(99), 5},  {Self1(1), 77}, {Self0(3), V(1)}};
   for (const auto& [id, value] : values) g_VariableStore.SetVar(id, value);
 }
 
-struct Outcome {
+struct RangeOutcome {
   std::vector<std::vector<std::int32_t>> intVarSets;
   std::vector<std::vector<std::int32_t>> commonSelfInts;
   std::vector<std::string> stringVars;
@@ -96,7 +95,7 @@ class RangeFormTest : public InterpreterTest {
   // Runs `list` as common event 0 from the start state to its end; the
   // pre-compiled run's list stays in `ran`. `between` runs after the
   // pre-compiler (in both runs), as a load would.
-  Outcome Run(const CommandList& list, bool precompiled, const std::function<void()>& between = {}) {
+  RangeOutcome Run(const CommandList& list, bool precompiled, const std::function<void()>& between = {}) {
     snapshot_.Restore();
     ClearReports();
     GameRandom(kGameRandomSet, game_test_support::kWorldRandomSeed);
@@ -112,16 +111,16 @@ class RangeFormTest : public InterpreterTest {
     g_EventPagesDirty = 0;
     g_RunState.g_CommandsThisFrame = 0;
     interpreter.ExecuteCommands();
-    Outcome outcome{g_VariableStore.intVarSets,
-                    g_VariableStore.commonSelfInts,
-                    g_VariableStore.stringVars,
-                    {},
-                    g_VariableStore.oneShotMapNumber,
-                    g_EventPagesDirty,
-                    reports(),
-                    g_DebugLogText,
-                    g_RunState.g_CommandsThisFrame,
-                    GameRandom(kGameRandomRead)};
+    RangeOutcome outcome{g_VariableStore.intVarSets,
+                         g_VariableStore.commonSelfInts,
+                         g_VariableStore.stringVars,
+                         {},
+                         g_VariableStore.oneShotMapNumber,
+                         g_EventPagesDirty,
+                         reports(),
+                         g_DebugLogText,
+                         g_RunState.g_CommandsThisFrame,
+                         GameRandom(kGameRandomRead)};
     for (const DatabaseData& data : g_UserDatabase.types[0].data) outcome.userNumbers.push_back(data.numbers);
     return outcome;
   }
@@ -129,8 +128,8 @@ class RangeFormTest : public InterpreterTest {
   // Runs `list` plain and pre-compiled and compares everything; the
   // pre-compiled code of line `line`.
   std::int32_t Compare(const CommandList& list, std::size_t line, const std::function<void()>& between = {}) {
-    const Outcome plain = Run(list, false, between);
-    const Outcome fast = Run(list, true, between);
+    const RangeOutcome plain = Run(list, false, between);
+    const RangeOutcome fast = Run(list, true, between);
     EXPECT_EQ(plain.intVarSets, fast.intVarSets);
     EXPECT_EQ(plain.commonSelfInts, fast.commonSelfInts);
     EXPECT_EQ(plain.stringVars, fast.stringVars);
@@ -164,14 +163,14 @@ TEST_F(RangeFormTest, EveryOperatorGivesThePlainResults) {
         for (const std::int32_t clamp : {0, kClampToConstants}) {
           const bool slotA = (shape & 1) != 0;
           const bool slotB = (shape & 2) != 0;
-          const std::int32_t options = Ops(assignment, calculation) | clamp | (slotA ? 0 : kFirstIsConstant) |
-                                       (slotB ? 0 : kSecondIsConstant);
+          const std::int32_t options = RangeOps(assignment, calculation) | clamp |
+                                       (slotA ? 0 : kFirstIsConstant) | (slotB ? 0 : kSecondIsConstant);
           SCOPED_TRACE(testing::Message() << "assignment " << assignment << ", calculation " << calculation
                                           << ", shape " << shape << ", clamp " << clamp);
-          // Targets 999999, -999999, 123 and S1(0) = 40 as A, S1(1) = -3 as
+          // Targets 999999, -999999, 123 and Spare1(0) = 40 as A, Spare1(1) = -3 as
           // B; constants of the same values.
           const CommandList list =
-              ListOf({RangeOp(V(2), slotA ? S1(0) : 40, slotB ? S1(1) : -3, options, 2)});
+              ListOf({RangeOp(V(2), slotA ? Spare1(0) : 40, slotB ? Spare1(1) : -3, options, 2)});
           ASSERT_EQ(Compare(list, 0), CmdFastVariableOperationRange);
           if (ran[0].cache.size() == 1 && ran[0].cache[0] != 0) ++madeForOperators;
         }
@@ -192,21 +191,21 @@ TEST_F(RangeFormTest, OperandsThatChangeFromPassToPassGiveThePlainResults) {
   };
   const Case cases[] = {
       {"real quotient times each",
-       RangeOp(V(0), 7, 2, Ops(3, 3) | kRealNumbers | kFirstIsConstant | kSecondIsConstant, 4)},
+       RangeOp(V(0), 7, 2, RangeOps(3, 3) | kRealNumbers | kFirstIsConstant | kSecondIsConstant, 4)},
       {"real sum, clamped",
-       RangeOp(V(0), S1(0), 2, Ops(1, 0) | kRealNumbers | kClampToConstants | kSecondIsConstant, 4)},
+       RangeOp(V(0), Spare1(0), 2, RangeOps(1, 0) | kRealNumbers | kClampToConstants | kSecondIsConstant, 4)},
       {"real angle",
-       RangeOp(V(0), -100, 0, Ops(9, 0) | kRealNumbers | kFirstIsConstant | kSecondIsConstant, 4)},
-      {"random each", RangeOp(V(0), 1, 1000, Ops(0, 6) | kFirstIsConstant | kSecondIsConstant, 4)},
-      {"random added", RangeOp(S1(0), -50, 50, Ops(1, 6) | kFirstIsConstant | kSecondIsConstant, 2)},
+       RangeOp(V(0), -100, 0, RangeOps(9, 0) | kRealNumbers | kFirstIsConstant | kSecondIsConstant, 4)},
+      {"random each", RangeOp(V(0), 1, 1000, RangeOps(0, 6) | kFirstIsConstant | kSecondIsConstant, 4)},
+      {"random added", RangeOp(Spare1(0), -50, 50, RangeOps(1, 6) | kFirstIsConstant | kSecondIsConstant, 2)},
       {"angle from a random draw",
-       RangeOp(V(0), 0, 100, Ops(9, 6) | kFirstIsConstant | kSecondIsConstant, 3)},
-      {"A is the first target", RangeOp(V(0), V(0), 1, Ops(1, 0) | kSecondIsConstant, 4)},
-      {"A is a later target", RangeOp(V(0), V(3), V(0), Ops(0, 0), 4)},
-      {"B is the last target", RangeOp(V(1), 2, V(4), Ops(3, 1) | kFirstIsConstant, 3)},
-      {"sum of the targets so far", RangeOp(V(1), V(0), V(1), Ops(1, 0), 3)},
-      {"A just after the range", RangeOp(V(0), V(3), 1, Ops(1, 2) | kSecondIsConstant, 2)},
-      {"self variables", RangeOp(ThisSelf(0), ThisSelf(2), 3, Ops(1, 0) | kSecondIsConstant, 4)},
+       RangeOp(V(0), 0, 100, RangeOps(9, 6) | kFirstIsConstant | kSecondIsConstant, 3)},
+      {"A is the first target", RangeOp(V(0), V(0), 1, RangeOps(1, 0) | kSecondIsConstant, 4)},
+      {"A is a later target", RangeOp(V(0), V(3), V(0), RangeOps(0, 0), 4)},
+      {"B is the last target", RangeOp(V(1), 2, V(4), RangeOps(3, 1) | kFirstIsConstant, 3)},
+      {"sum of the targets so far", RangeOp(V(1), V(0), V(1), RangeOps(1, 0), 3)},
+      {"A just after the range", RangeOp(V(0), V(3), 1, RangeOps(1, 2) | kSecondIsConstant, 2)},
+      {"self variables", RangeOp(ThisSelf(0), ThisSelf(2), 3, RangeOps(1, 0) | kSecondIsConstant, 4)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -220,7 +219,7 @@ TEST_F(RangeFormTest, OperandsThatChangeFromPassToPassGiveThePlainResults) {
 // common event), and the ranges that name no slot side by side. Those the
 // pre-compiler must leave plain stay code 121.
 TEST_F(RangeFormTest, TheEndsOfARangeGiveThePlainResults) {
-  const std::int32_t add = Ops(1, 0) | kFirstIsConstant | kSecondIsConstant;
+  const std::int32_t add = RangeOps(1, 0) | kFirstIsConstant | kSecondIsConstant;
   struct Case {
     const char* name;
     EventCommand command;
@@ -237,7 +236,7 @@ TEST_F(RangeFormTest, TheEndsOfARangeGiveThePlainResults) {
       {"starts past the set's end", RangeOp(V(5), 3, 0, add, 2), false},
       {"an extent past the lists", RangeOp(V(0), 3, 0, add, 300), false},
       {"IDs that wrap", RangeOp(INT_MAX - 1, 3, 0, add, 4), false},
-      {"the spare set's last two", RangeOp(S1(1), 3, 0, add, 1), true},
+      {"the spare set's last two", RangeOp(Spare1(1), 3, 0, add, 1), true},
       {"this event's integer self slots", RangeOp(ThisSelf(0), 3, 0, add, 4), true},
       {"into the string self slots", RangeOp(ThisSelf(3), 3, 0, add, 3), false},
       {"from the string self slots on", RangeOp(ThisSelf(8), 3, 0, add, 3), false},
@@ -250,18 +249,19 @@ TEST_F(RangeFormTest, TheEndsOfARangeGiveThePlainResults) {
       {"the cell form with a range of its type",
        Command(CmdVariableOperation, {kCellForm, 3, 0, add, 1, 0, 0}), false},
       {"database cells", RangeOp(kUserHp, 3, 0, add, 1), false},
-      {"string variables", RangeOp(kStringVar, 3, 0, add, 2), false},
+      {"string variables", RangeOp(kS0, 3, 0, add, 2), false},
       {"a map event's self variables", RangeOp(1100000, 3, 0, add, 2), false},
       {"the target by reference", RangeOp(ThisSelf(3), 3, 0, add | kIndirectTarget, 1), false},
-      {"A by reference", RangeOp(V(0), ThisSelf(3), 0, Ops(1, 0) | kIndirectFirst | kSecondIsConstant, 1),
+      {"A by reference",
+       RangeOp(V(0), ThisSelf(3), 0, RangeOps(1, 0) | kIndirectFirst | kSecondIsConstant, 1), false},
+      {"B by reference",
+       RangeOp(V(0), 3, ThisSelf(3), RangeOps(1, 0) | kIndirectSecond | kFirstIsConstant, 1), false},
+      {"A a string", RangeOp(V(0), kS0, 0, RangeOps(1, 0) | kSecondIsConstant, 1), false},
+      {"A a system variable", RangeOp(V(0), kSystemVariable, 0, RangeOps(1, 0) | kSecondIsConstant, 1),
        false},
-      {"B by reference", RangeOp(V(0), 3, ThisSelf(3), Ops(1, 0) | kIndirectSecond | kFirstIsConstant, 1),
-       false},
-      {"A a string", RangeOp(V(0), kStringVar, 0, Ops(1, 0) | kSecondIsConstant, 1), false},
-      {"A a system variable", RangeOp(V(0), kSystemVariable, 0, Ops(1, 0) | kSecondIsConstant, 1), false},
-      {"A a database cell", RangeOp(V(0), kUserHp, 0, Ops(1, 0) | kSecondIsConstant, 1), false},
+      {"A a database cell", RangeOp(V(0), kUserHp, 0, RangeOps(1, 0) | kSecondIsConstant, 1), false},
       {"an assignment that writes nothing",
-       RangeOp(V(0), 3, 0, Ops(12, 0) | kFirstIsConstant | kSecondIsConstant, 2), false},
+       RangeOp(V(0), 3, 0, RangeOps(12, 0) | kFirstIsConstant | kSecondIsConstant, 2), false},
       {"no extent argument", Command(CmdVariableOperation, {V(0), 3, 0, add}), false},
   };
   for (const Case& c : cases) {
@@ -276,8 +276,8 @@ TEST_F(RangeFormTest, TheEndsOfARangeGiveThePlainResults) {
 TEST_F(RangeFormTest, TheOneShotMapNumberAndThePagesFlagAreLeftAsThePlainCommandLeavesThem) {
   const CommandList list =
       ListOf({Command(CmdVariableOperation, {kUserHp, 5, 0, kFirstIsConstant | kSecondIsConstant}),
-              RangeOp(V(0), 3, 0, Ops(1, 0) | kFirstIsConstant | kSecondIsConstant, 2)});
-  const Outcome fast = Run(list, true);
+              RangeOp(V(0), 3, 0, RangeOps(1, 0) | kFirstIsConstant | kSecondIsConstant, 2)});
+  const RangeOutcome fast = Run(list, true);
   EXPECT_EQ(fast.oneShotMapNumber, -1);
   EXPECT_EQ(fast.pagesDirty, 1);
   EXPECT_EQ(Compare(list, 1), CmdFastVariableOperationRange);
@@ -290,7 +290,8 @@ TEST_F(RangeFormTest, TheOneShotMapNumberAndThePagesFlagAreLeftAsThePlainCommand
 TEST_F(RangeFormTest, AWatchedTargetIsLoggedAsThePlainCommandLogsIt) {
   g_DebugWindowOpen = 1;
   g_WatchedVariables = {V(2)};
-  const CommandList list = ListOf({RangeOp(V(0), 3, 0, Ops(1, 0) | kFirstIsConstant | kSecondIsConstant, 4)});
+  const CommandList list =
+      ListOf({RangeOp(V(0), 3, 0, RangeOps(1, 0) | kFirstIsConstant | kSecondIsConstant, 4)});
   EXPECT_EQ(Compare(list, 0), CmdFastVariableOperationRange);
   EXPECT_NE(Run(list, true).debugLog.find(std::to_string(V(2))), std::string::npos);
 }
@@ -299,7 +300,7 @@ TEST_F(RangeFormTest, AWatchedTargetIsLoggedAsThePlainCommandLogsIt) {
 // its end, or removes it; a common event's self variables go. The form then
 // leaves the command to the plain one, which writes what exists.
 TEST_F(RangeFormTest, ARangeWhoseSlotsAreGoneRunsAsThePlainCommand) {
-  const CommandList list = ListOf({RangeOp(V(1), 3, S1(2), Ops(1, 0) | kFirstIsConstant, 3)});
+  const CommandList list = ListOf({RangeOp(V(1), 3, Spare1(2), RangeOps(1, 0) | kFirstIsConstant, 3)});
   const std::function<void()> loads[] = {
       [] { g_VariableStore.intVarSets[0].resize(3); },
       [] { g_VariableStore.intVarSets[0].clear(); },
@@ -311,7 +312,7 @@ TEST_F(RangeFormTest, ARangeWhoseSlotsAreGoneRunsAsThePlainCommand) {
     EXPECT_EQ(Compare(list, 0, loads[n]), CmdFastVariableOperationRange);
   }
   const CommandList selfList =
-      ListOf({RangeOp(ThisSelf(0), 3, 0, Ops(1, 0) | kFirstIsConstant | kSecondIsConstant, 2)});
+      ListOf({RangeOp(ThisSelf(0), 3, 0, RangeOps(1, 0) | kFirstIsConstant | kSecondIsConstant, 2)});
   EXPECT_EQ(Compare(selfList, 0, [] { g_VariableStore.commonSelfInts.clear(); }),
             CmdFastVariableOperationRange);
 }
@@ -321,7 +322,7 @@ TEST_F(RangeFormTest, ARangeWhoseSlotsAreGoneRunsAsThePlainCommand) {
 // option word or an extent changed under the form. Each runs as the plain
 // command of its arguments does.
 TEST_F(RangeFormTest, ADamagedFormRunsAsThePlainCommand) {
-  const CommandList list = ListOf({RangeOp(V(0), V(1), 2, Ops(1, 0) | kSecondIsConstant, 2)});
+  const CommandList list = ListOf({RangeOp(V(0), V(1), 2, RangeOps(1, 0) | kSecondIsConstant, 2)});
   Run(list, true);
   const EventCommand form = ran[0];
   ASSERT_EQ(form.code(), CmdFastVariableOperationRange);
@@ -340,7 +341,7 @@ TEST_F(RangeFormTest, ADamagedFormRunsAsThePlainCommand) {
       [](EventCommand& c) { c.pointers[1] = CachedPointer(); },
       [](EventCommand& c) { c.args[4] &= ~kRange; },
       [](EventCommand& c) { c.args[4] |= kIndirectTarget; },
-      [](EventCommand& c) { c.args[4] = Ops(13, 0) | kSecondIsConstant; },
+      [](EventCommand& c) { c.args[4] = RangeOps(13, 0) | kSecondIsConstant; },
       [](EventCommand& c) { c.args[5] = 7; },
       [](EventCommand& c) { c.args[5] = 1; },
       [](EventCommand& c) { c.args.resize(5); },
@@ -359,8 +360,8 @@ TEST_F(RangeFormTest, ADamagedFormRunsAsThePlainCommand) {
     CommandList plainList = list;
     plainList[0] = plain;
     // Run without the pre-compiler, which would rewrite the damage away.
-    const Outcome expected = Run(plainList, false);
-    const Outcome got = Run(damagedList, false);
+    const RangeOutcome expected = Run(plainList, false);
+    const RangeOutcome got = Run(damagedList, false);
     EXPECT_EQ(expected.intVarSets, got.intVarSets);
     EXPECT_EQ(expected.commonSelfInts, got.commonSelfInts);
     EXPECT_EQ(expected.userNumbers, got.userNumbers);
@@ -371,7 +372,7 @@ TEST_F(RangeFormTest, ADamagedFormRunsAsThePlainCommand) {
 
 // A second run of the pre-compiler gives the same list, with fresh slots.
 TEST_F(RangeFormTest, ASecondPrecompileGivesTheSameForm) {
-  const CommandList list = ListOf({RangeOp(V(0), V(4), 2, Ops(2, 2) | kSecondIsConstant, 3)});
+  const CommandList list = ListOf({RangeOp(V(0), V(4), 2, RangeOps(2, 2) | kSecondIsConstant, 3)});
   Run(list, true);
   CommandList again = ran;
   PrecompileCommandList(again, 0, false);
@@ -387,12 +388,12 @@ TEST_F(RangeFormTest, RandomRangesGiveThePlainResults) {
   };
   const auto chance = [&](std::int32_t percent) { return pick(1, 100) <= percent; };
   const std::int32_t firsts[] = {V(0),         V(1),         V(3),        V(4),        V(5),
-                                 S1(0),        S1(2),        ThisSelf(0), ThisSelf(3), ThisSelf(8),
+                                 Spare1(0),    Spare1(2),    ThisSelf(0), ThisSelf(3), ThisSelf(8),
                                  ThisSelf(10), ThisSelf(98), Self0(2),    Self0(97),   Self1(0),
-                                 kStringVar,   kUserHp,      1100000,     kCellForm,   2000050};
+                                 kS0,          kUserHp,      1100000,     kCellForm,   2000050};
   const std::int32_t extents[] = {-3, -1, INT_MIN, 0, 0, 1, 1, 2, 2, 3, 4, 5, 9, 95, 300};
-  const std::int32_t operands[] = {V(0),        V(2),     V(4),       S1(1),           ThisSelf(1),
-                                   ThisSelf(4), Self0(3), kStringVar, kSystemVariable, kUserHp,
+  const std::int32_t operands[] = {V(0),        V(2),     V(4), Spare1(1),       ThisSelf(1),
+                                   ThisSelf(4), Self0(3), kS0,  kSystemVariable, kUserHp,
                                    2000050};
   std::int32_t forms = 0;
   std::int32_t commands = 0;

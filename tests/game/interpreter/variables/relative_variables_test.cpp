@@ -158,7 +158,7 @@ struct CharacterCase {
 
 class CharacterTargetTest : public InterpreterTest, public ::testing::WithParamInterface<CharacterCase> {};
 
-std::string Describe(const MapCharacter* character) {
+std::string DescribeCharacter(const MapCharacter* character) {
   if (character == nullptr) return "none";
   if (character == &g_Hero) return "hero";
   for (std::size_t n = 0; n < g_Hero.partyMembers.size(); ++n) {
@@ -173,7 +173,7 @@ TEST_P(CharacterTargetTest, NamesTheCharacterOfTheOperandsValue) {
   const CommandList commands = ListOf({});
   EventInterpreter interpreter;
   interpreter.StartInterpreter(&commands, c.mapEvent, -1);
-  EXPECT_EQ(Describe(interpreter.ResolveCharacterTarget(c.operand)), c.expected);
+  EXPECT_EQ(DescribeCharacter(interpreter.ResolveCharacterTarget(c.operand)), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Operands, CharacterTargetTest,

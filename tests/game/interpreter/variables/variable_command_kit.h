@@ -8,6 +8,11 @@
 
 namespace interpreter_test {
 
+// Bits of the variable operation's option word that both operation tests
+// name.
+inline constexpr std::int32_t kClamp = 1 << 0;
+inline constexpr std::int32_t kIndirectTarget = 1 << 4;
+
 struct StoredValue {
   std::int32_t id;
   std::string text;

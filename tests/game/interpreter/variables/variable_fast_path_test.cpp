@@ -24,7 +24,7 @@
 namespace interpreter_test {
 namespace {
 
-struct Outcome {
+struct FastPathOutcome {
   std::vector<std::vector<std::int32_t>> intVarSets;
   std::vector<std::string> stringVars;
   std::vector<std::vector<std::int32_t>> commonSelfInts;
@@ -35,7 +35,7 @@ struct Outcome {
 };
 
 // Every numeric item of every data of the three databases, by type.
-std::vector<std::vector<std::vector<std::int32_t>>> NumericCells() {
+std::vector<std::vector<std::vector<std::int32_t>>> NumericCellsOfEveryDatabase() {
   std::vector<std::vector<std::vector<std::int32_t>>> cells;
   for (const Database* database : {&g_UserDatabase, &g_SystemDatabase, &g_VariableDatabase}) {
     for (const DatabaseType& type : database->types) {
@@ -71,7 +71,7 @@ class VariableFastPathTest : public InterpreterTest {
 
   // Runs `list` as common event 0 for a frame from the start state, through
   // the plain passes alone when `plainPasses`.
-  Outcome Run(const CommandList& list, bool plainPasses) {
+  FastPathOutcome Run(const CommandList& list, bool plainPasses) {
     Restore();
     ClearReports();
     GameRandom(kGameRandomSet, game_test_support::kWorldRandomSeed);
@@ -82,13 +82,13 @@ class VariableFastPathTest : public InterpreterTest {
     EventInterpreter interpreter;
     interpreter.StartInterpreter(&list, -1, 0);
     RunFrame({&interpreter});
-    Outcome outcome{g_VariableStore.intVarSets,
-                    g_VariableStore.stringVars,
-                    g_VariableStore.commonSelfInts,
-                    NumericCells(),
-                    g_VariableDatabase.DbGetDataCount(0),
-                    g_VariableStore.oneShotMapNumber,
-                    reports()};
+    FastPathOutcome outcome{g_VariableStore.intVarSets,
+                            g_VariableStore.stringVars,
+                            g_VariableStore.commonSelfInts,
+                            NumericCellsOfEveryDatabase(),
+                            g_VariableDatabase.DbGetDataCount(0),
+                            g_VariableStore.oneShotMapNumber,
+                            reports()};
     Restore();
     return outcome;
   }
@@ -101,8 +101,8 @@ class VariableFastPathTest : public InterpreterTest {
   }
 
   void ExpectSameOutcome(const CommandList& list) {
-    const Outcome plain = Run(list, true);
-    const Outcome fast = Run(list, false);
+    const FastPathOutcome plain = Run(list, true);
+    const FastPathOutcome fast = Run(list, false);
     EXPECT_EQ(plain.intVarSets, fast.intVarSets);
     EXPECT_EQ(plain.stringVars, fast.stringVars);
     EXPECT_EQ(plain.commonSelfInts, fast.commonSelfInts);

@@ -24,8 +24,6 @@
 namespace interpreter_test {
 namespace {
 
-constexpr std::int32_t V0 = 2000000;
-constexpr std::int32_t V1 = 2000001;
 constexpr std::int32_t kFirstVariableId = 1000000;
 
 struct FormCase {
@@ -37,47 +35,54 @@ struct FormCase {
   // pre-compiler only rewrites commands without option bits 0-7).
   std::int32_t a;
   std::int32_t b;
-  // V0 afterwards: from the plain command, and from the forms (the same).
+  // kV0 afterwards: from the plain command, and from the forms (the same).
   std::string plain;
   std::string form;
 };
 
 const std::vector<FormCase> kFormCases = {
-    {"ASumPastTheTop", {{V1, "2147483647"}}, 0, 0, V1, 1, "2000000000", "2000000000"},
+    {"ASumPastTheTop", {{kV1, "2147483647"}}, 0, 0, kV1, 1, "2000000000", "2000000000"},
     {"TheProductOf50000Squared", {}, 0, 2, 50000, 50000, "2000000000", "2000000000"},
     {"SubtractingPastTheBottom",
-     {{V0, "-2000000000"}, {V1, "500000000"}},
+     {{kV0, "-2000000000"}, {kV1, "500000000"}},
      2,
      0,
-     V1,
+     kV1,
      0,
      "-2000000000",
      "-2000000000"},
-    {"MultiplyingTheTarget", {{V0, "100000"}, {V1, "100000"}}, 3, 0, V1, 0, "2000000000", "2000000000"},
-    {"AddingZeroAboveTheClamp", {{V0, "2100000000"}}, 1, 0, 0, 0, "2000000000", "2000000000"},
-    {"AbsOfTheMostNegativeNumber", {{V1, "-2147483648"}}, 8, 0, V1, 0, "2000000000", "2000000000"},
+    {"MultiplyingTheTarget", {{kV0, "100000"}, {kV1, "100000"}}, 3, 0, kV1, 0, "2000000000", "2000000000"},
+    {"AddingZeroAboveTheClamp", {{kV0, "2100000000"}}, 1, 0, 0, 0, "2000000000", "2000000000"},
+    {"AbsOfTheMostNegativeNumber", {{kV1, "-2147483648"}}, 8, 0, kV1, 0, "2000000000", "2000000000"},
     {"AngleStraightDown", {}, 9, 0, 0, -100, "2700", "2700"},
     {"AngleOfANegativeSingleOperand", {}, 9, 0, -100, 0, "1800", "1800"},
     {"AngleOfAPositiveSingleOperand", {}, 9, 1, 100, 0, "0", "0"},
-    {"DividingTheTargetByZero", {{V0, "10"}}, 4, 0, 0, 0, "10", "10"},
-    {"DividingTheTargetInline", {{V0, "100"}}, 4, 0, 7, 0, "14", "14"},
-    {"TheTargetsRemainderByZero", {{V0, "10"}}, 5, 0, 0, 0, "0", "0"},
+    {"DividingTheTargetByZero", {{kV0, "10"}}, 4, 0, 0, 0, "10", "10"},
+    {"DividingTheTargetInline", {{kV0, "100"}}, 4, 0, 7, 0, "14", "14"},
+    {"TheTargetsRemainderByZero", {{kV0, "10"}}, 5, 0, 0, 0, "0", "0"},
     {"TheCalculationsDivisionByZeroGivesA", {}, 0, 3, 7, 0, "7", "7"},
-    {"TheCalculationsRemainderByZero", {{V0, "3"}}, 0, 4, 7, 0, "0", "0"},
+    {"TheCalculationsRemainderByZero", {{kV0, "3"}}, 0, 4, 7, 0, "0", "0"},
     // The one quotient beyond 32 bits wraps; its remainder is 0. The divisor
     // -1 as 0 - 1 takes the inline form of /=.
-    {"TheMostNegativeTargetOverMinusOne", {{V0, "-2147483648"}}, 4, 1, 0, 1, "-2147483648", "-2147483648"},
-    {"TheMostNegativeTargetsRemainderByMinusOne", {{V0, "-2147483648"}}, 5, 1, 0, 1, "0", "0"},
-    {"TheMostNegativeNumberOverMinusOne", {{V1, "-2147483648"}}, 0, 3, V1, -1, "-2147483648", "-2147483648"},
-    {"TheMostNegativeNumbersRemainderByMinusOne", {{V1, "-2147483648"}}, 0, 4, V1, -1, "0", "0"},
-    {"ANegativeQuotientTruncates", {{V0, "-7"}}, 4, 0, 2, 0, "-3", "-3"},
-    {"ANegativeRemainderKeepsTheDividendsSign", {{V0, "-7"}}, 5, 0, 2, 0, "-1", "-1"},
+    {"TheMostNegativeTargetOverMinusOne", {{kV0, "-2147483648"}}, 4, 1, 0, 1, "-2147483648", "-2147483648"},
+    {"TheMostNegativeTargetsRemainderByMinusOne", {{kV0, "-2147483648"}}, 5, 1, 0, 1, "0", "0"},
+    {"TheMostNegativeNumberOverMinusOne",
+     {{kV1, "-2147483648"}},
+     0,
+     3,
+     kV1,
+     -1,
+     "-2147483648",
+     "-2147483648"},
+    {"TheMostNegativeNumbersRemainderByMinusOne", {{kV1, "-2147483648"}}, 0, 4, kV1, -1, "0", "0"},
+    {"ANegativeQuotientTruncates", {{kV0, "-7"}}, 4, 0, 2, 0, "-3", "-3"},
+    {"ANegativeRemainderKeepsTheDividendsSign", {{kV0, "-7"}}, 5, 0, 2, 0, "-1", "-1"},
     {"SineOf300", {}, 10, 0, 300, 0, "499", "499"},
     {"RandomDrawsOnce", {}, 0, 6, 1, 1000, Drawn(1, 1, 1000), Drawn(1, 1, 1000)},
 };
 
 EventCommand PlainCommand(const FormCase& c) {
-  return Command(CmdVariableOperation, {V0, c.a, c.b, c.assignment << 8 | c.calculation << 12});
+  return Command(CmdVariableOperation, {kV0, c.a, c.b, c.assignment << 8 | c.calculation << 12});
 }
 
 // A constant operand is read from the command's own argument.
@@ -92,7 +97,7 @@ EventCommand OperandForm(const FormCase& c) {
   EventCommand command = PlainCommand(c);
   const bool twoOperands = c.calculation <= 1 && c.b == 0;
   command.cache = {twoOperands ? 2 : 1, c.assignment, c.calculation, 0, 0, 0, 0, 0};
-  command.pointers = {CachedPointer::Slot(g_VariableStore.GetVarPointer(V0, -1)), OperandPointer(c.a, 2),
+  command.pointers = {CachedPointer::Slot(g_VariableStore.GetVarPointer(kV0, -1)), OperandPointer(c.a, 2),
                       OperandPointer(c.b, 3)};
   return command;
 }
@@ -110,16 +115,16 @@ std::optional<std::int32_t> InlineCode(const FormCase& c) {
 
 class VariableFormsTest : public InterpreterTest, public ::testing::WithParamInterface<FormCase> {
  protected:
-  // V0 after running `command` from the case's values and the world's seed.
+  // kV0 after running `command` from the case's values and the world's seed.
   static std::string Run(const FormCase& c, const EventCommand& command) {
     GameRandom(kGameRandomSet, game_test_support::kWorldRandomSeed);
-    Store({V0, "0"});
+    Store({kV0, "0"});
     for (const StoredValue& value : c.before) Store(value);
     EventInterpreter interpreter;
     const CommandList commands = ListOf({command});
     interpreter.StartInterpreter(&commands, 0, 0);
     RunFrame({&interpreter});
-    return Stored(V0);
+    return Stored(kV0);
   }
 };
 

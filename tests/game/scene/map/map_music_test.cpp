@@ -23,7 +23,7 @@ using map_test::MapEntry;
 using map_test::MapWorld;
 using Trace = std::vector<std::string>;
 
-constexpr char kMapFile[] = "MapData/First.mps";
+constexpr char kFirstMapFile[] = "MapData/First.mps";
 // Sound entries of the tests' system database (20 of each kind, so the
 // spare entries that file-name starts fill begin at 10).
 constexpr std::int32_t kFieldBgm = 3;
@@ -109,7 +109,7 @@ TEST_F(MapMusicTest, TheMapsEntryNamesTheMusicToPlay) {
     RecordingSoundCalls sound;
     StartWithFieldAndWind();
     ASSERT_EQ(Plays(sound.Take()), (Trace{"Play 101 3 1", "Play 102 3 1"}));
-    MapEntry entry = EntryFor(kMapFile);
+    MapEntry entry = EntryFor(kFirstMapFile);
     entry.bgm = c.bgm;
     entry.bgs = c.bgs;
     entry.bgmFile = c.bgmFile;
@@ -132,7 +132,7 @@ TEST_F(MapMusicTest, TheMusicJumpsToItsVolumeInTheNextFrame) {
   StartWithFieldAndWind();
   g_SystemState.bgmVolume = 80;
   g_SystemState.bgsVolume = 50;
-  MapEntry entry = EntryFor(kMapFile);
+  MapEntry entry = EntryFor(kFirstMapFile);
   entry.bgm = kTownBgm;  // its volume item is 50
   entry.bgs = kWindBgs;
   world_.AddMapEntry(1, entry);

@@ -17,7 +17,7 @@ using map_test::EntryFor;
 using map_test::FilledMap;
 using map_test::MapWorld;
 
-constexpr char kMapFile[] = "MapData/Edited.mps";
+constexpr char kEditedMapFile[] = "MapData/Edited.mps";
 
 TileSetList TileSetsWithWall(std::int32_t wallTile) {
   TileSet tileSet = DefaultTileSet();
@@ -31,8 +31,8 @@ TEST(TestPlayReload, TheEditedMapAndTileSetsAreReadAgainWithTheViewKept) {
   MapWorld world;
   game_test_support::TestPlayData data(world.recorder.dir());
   ClearShownStartupMessages();
-  world.AddMapEntry(1, EntryFor(kMapFile));
-  world.WriteMap(kMapFile, FilledMap(30, 20, 1));
+  world.AddMapEntry(1, EntryFor(kEditedMapFile));
+  world.WriteMap(kEditedMapFile, FilledMap(30, 20, 1));
   g_CurrentMap.tileSets = TileSetsWithWall(17);
   LoadMap(1);
   ASSERT_EQ(g_RunState.SceneState, 1);
@@ -41,7 +41,7 @@ TEST(TestPlayReload, TheEditedMapAndTileSetsAreReadAgainWithTheViewKept) {
   g_SystemState.panoramaImage = 5;
 
   // The editor changes the map and the tile set.
-  world.WriteMap(kMapFile, FilledMap(25, 20, 2));
+  world.WriteMap(kEditedMapFile, FilledMap(25, 20, 2));
   data.Write(g_SystemDatabase, TileSetsWithWall(18));
   ReloadDataForTestPlay();
 
@@ -55,7 +55,7 @@ TEST(TestPlayReload, TheEditedMapAndTileSetsAreReadAgainWithTheViewKept) {
   EXPECT_EQ(g_CurrentMap.scrollY, 200);
   // The map's entry leaves the panorama as the reload set it: none.
   EXPECT_EQ(g_SystemState.panoramaImage, -1);
-  EXPECT_EQ(g_SystemDatabase.DbGetString(0, 1, 0), kMapFile);
+  EXPECT_EQ(g_SystemDatabase.DbGetString(0, 1, 0), kEditedMapFile);
   EXPECT_TRUE(ShownStartupMessages().empty());
 }
 

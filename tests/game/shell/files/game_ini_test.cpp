@@ -296,8 +296,6 @@ TEST_F(GameIniWhileLoadingInTheBackgroundTest, AMissingFileGivesTheDefaults) {
   EXPECT_TRUE(g_GameIniRead);
 }
 
-}  // namespace
-
 // A Game.ini that is there but cannot be read holds the user's settings all
 // the same: reading it gives the defaults, and nothing may be written back.
 enum class UnreadableForm { kFolder, kNoReadPermission };
@@ -352,3 +350,5 @@ INSTANTIATE_TEST_SUITE_P(Forms, UnreadableGameIniTest,
                          [](const ::testing::TestParamInfo<UnreadableForm>& info) {
                            return info.param == UnreadableForm::kFolder ? "Folder" : "NoReadPermission";
                          });
+
+}  // namespace
