@@ -26,6 +26,7 @@
 #include "tests/library/core/window/window_fixture.h"
 #include "tests/library/sound/support/compressed_data.h"
 #include "tests/library/sound/support/sound_data.h"
+#include "tests/support/ascii_text.h"
 #include "tests/support/temp_dir.h"
 
 namespace core_test {
@@ -57,7 +58,7 @@ std::string Describe(const std::map<std::string, int>& threads) {
   return text;
 }
 
-std::u16string Wide(const std::string& path) { return std::u16string(path.begin(), path.end()); }
+using test_support::Wide;
 
 class LibraryThreadsTest : public WindowTest {
  protected:

@@ -9,7 +9,7 @@
 namespace file_test {
 
 // `path` (narrow code page) as the file layer's UTF-16 text.
-inline std::u16string Wide(const std::string& path) {
+inline std::u16string WidePath(const std::string& path) {
   RuZiv::CharCode_InitDefaults();
   std::u16string out(path.size() + 1, u'\0');
   RuZiv::CharCode_ConvertString(path.c_str(), -1, RuZiv::g_NarrowCodePage, out.data(),

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "library/core/system/RzSystem.h"
 #include "library/core/text/RzChar.h"
 #include "library/core/winapi/RzWinApi.h"
@@ -16,6 +18,9 @@
 #include "tests/support/call_recording.h"
 
 namespace font_test {
+
+// The colour most tests draw their text in.
+inline constexpr std::uint32_t kWhite = 0xFFFFFF;
 
 class FontTest : public core_test::LoaderTest {
  protected:

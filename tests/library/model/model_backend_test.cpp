@@ -21,13 +21,6 @@ namespace {
 
 using namespace RuZiv;
 
-std::vector<std::string> BackEndCalls() {
-  std::vector<std::string> calls;
-  for (const std::string& call : ModelLayerTest::TakeCalls())
-    if (call.rfind("MDL_", 0) == 0) calls.push_back(call);
-  return calls;
-}
-
 // Every operation once, with arguments no body may touch under software
 // drawing (null records, handles of nothing).
 void CallEveryOperation() {

@@ -29,7 +29,7 @@ using namespace RuZiv;
 
 // ---- the vertex laid out from the format table ----
 
-struct ReferenceVertex {
+struct D3D11ReferenceVertex {
   const float* position;
   const float* normal;
   const std::uint8_t* diffuse;
@@ -48,7 +48,7 @@ void PutFloatsAt(std::vector<std::uint8_t>& out, int offset, const float* values
   std::memcpy(out.data() + offset, values, sizeof(float) * static_cast<std::size_t>(count));
 }
 
-std::vector<std::uint8_t> Layout(const ReferenceVertex& v) {
+std::vector<std::uint8_t> D3D11Layout(const D3D11ReferenceVertex& v) {
   const bool tangent = v.tangent != nullptr;
   const int skin = v.bones1 != nullptr ? 2 : v.bones0 != nullptr ? 1 : 0;
   const int b = tangent ? 88 : 64;
@@ -157,32 +157,32 @@ TEST_F(ModelD3D11Buffers, EachSkinClassGetsItsChunkOfTheRightSizesAndVertices) {
   std::vector<std::uint8_t> rigid, skin4, skin8;
   for (int i = 0; i < 4; ++i) {
     const ModelBaseVertexRecord& r = g.vertices[0][g.vertexIndices[0][i]];
-    ReferenceVertex v{g.rigid[i].position, g.normals[r.normalIndex].normal, r.diffuse, r.specular};
+    D3D11ReferenceVertex v{g.rigid[i].position, g.normals[r.normalIndex].normal, r.diffuse, r.specular};
     v.uv0 = r.uv[0];
     v.uv1 = r.uv[1];
-    const std::vector<std::uint8_t> bytes = Layout(v);
+    const std::vector<std::uint8_t> bytes = D3D11Layout(v);
     rigid.insert(rigid.end(), bytes.begin(), bytes.end());
   }
   for (int i = 0; i < 3; ++i) {
     const ModelBaseVertexRecord& r = g.vertices[1][g.vertexIndices[1][i + 1]];
     const ModelBaseNormalRecord& n = g.normals[r.normalIndex];
-    ReferenceVertex v{g.skin4[i].position, n.normal, r.diffuse, r.specular};
+    D3D11ReferenceVertex v{g.skin4[i].position, n.normal, r.diffuse, r.specular};
     v.uv0 = r.uv[0];  // one set: written twice
     v.tangent = n.tangent;
     v.binormal = n.binormal;
     v.bones0 = g.skin4[i].bones;
     v.weights0 = g.skin4[i].weights;
-    const std::vector<std::uint8_t> bytes = Layout(v);
+    const std::vector<std::uint8_t> bytes = D3D11Layout(v);
     skin4.insert(skin4.end(), bytes.begin(), bytes.end());
   }
   for (int i = 0; i < 3; ++i) {
     const ModelBaseVertexRecord& r = g.vertices[2][g.vertexIndices[2][i + 1]];
-    ReferenceVertex v{g.skin8[i].position, g.normals[r.normalIndex].normal, r.diffuse, r.specular};
+    D3D11ReferenceVertex v{g.skin8[i].position, g.normals[r.normalIndex].normal, r.diffuse, r.specular};
     v.bones0 = g.skin8[i].bones;
     v.weights0 = g.skin8[i].weights;
     v.bones1 = g.skin8[i].bones2;
     v.weights1 = g.skin8[i].weights + 4;
-    const std::vector<std::uint8_t> bytes = Layout(v);
+    const std::vector<std::uint8_t> bytes = D3D11Layout(v);
     skin8.insert(skin8.end(), bytes.begin(), bytes.end());
   }
   EXPECT_EQ(Contents(base->triangleLists[0].chunk->vertexBuffer), rigid);
@@ -424,10 +424,10 @@ TEST(ModelD3D11Vertex, StridesAndCoordinateSetFallbacks) {
     std::uint8_t* cursor = written.data();
     MDL_D3D11_WriteVertex(&cursor, position, normal, diffuse, specular, c.set0, c.set1, nullptr, nullptr, {});
     EXPECT_EQ(cursor, written.data() + 64);
-    ReferenceVertex v{position, normal, diffuse, specular};
+    D3D11ReferenceVertex v{position, normal, diffuse, specular};
     v.uv0 = c.set0;
     v.uv1 = c.set1;
-    EXPECT_EQ(written, Layout(v));
+    EXPECT_EQ(written, D3D11Layout(v));
   }
 }
 

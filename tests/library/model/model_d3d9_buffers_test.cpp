@@ -40,7 +40,7 @@ constexpr LayoutRow kLayouts[3][2] = {
     {{4, 4, -1, -1, 32, 44, 48, 52, 52}, {4, 4, 32, 44, 56, 68, 72, 76, 76}},
     {{8, 8, -1, -1, 52, 64, 68, 72, 72}, {8, 8, 52, 64, 76, 88, 92, 96, 96}}};
 
-struct ReferenceVertex {
+struct D3D9ReferenceVertex {
   int skinClass = 0;
   int tangentFrame = 0;
   int sets = 0;  // the group's
@@ -56,7 +56,7 @@ void PutFloats(std::vector<std::uint8_t>& out, int at, const float* values, int 
   std::memcpy(out.data() + at, values, sizeof(float) * static_cast<std::size_t>(count));
 }
 
-std::vector<std::uint8_t> Layout(const ReferenceVertex& v) {
+std::vector<std::uint8_t> D3D9Layout(const D3D9ReferenceVertex& v) {
   const LayoutRow& row = kLayouts[v.skinClass][v.tangentFrame];
   std::vector<std::uint8_t> out(static_cast<std::size_t>(row.strideBase + 16 * v.sets), 0);
   PutFloats(out, 0, v.position, 3);
@@ -93,8 +93,8 @@ class ModelD3D9Buffers : public ModelD3D9DeviceTest {
     return out;
   }
   // The hand-built list l's vertex i as the layout table lays it out.
-  ReferenceVertex HandVertex(int l, int i, int skinClass) const {
-    ReferenceVertex v;
+  D3D9ReferenceVertex HandVertex(int l, int i, int skinClass) const {
+    D3D9ReferenceVertex v;
     const ModelBaseVertexRecord& record = geometry_.vertices[l][l == 0 ? 3 - i : 2 - i];
     v.vertex = &record;
     v.normal = &geometry_.normals[record.normalIndex];
@@ -180,7 +180,7 @@ TEST_F(ModelD3D9Buffers, EachGroupGetsAChunkCreatedLockedWholeAndWrittenOnce) {
     EXPECT_EQ(list.d3d9FirstVertex, 0);
     EXPECT_EQ(list.d3d9FirstIndex, 0);
     for (int i = 0; i < list.vertexCount; ++i) {
-      const std::vector<std::uint8_t> want = Layout(HandVertex(l, i, l));
+      const std::vector<std::uint8_t> want = D3D9Layout(HandVertex(l, i, l));
       EXPECT_EQ(Bytes(list.d3d9Chunk->objects->vertexBuffer, static_cast<std::size_t>(i) * strides[l], want.size(),
                       false),
                 want)
@@ -215,7 +215,7 @@ TEST_F(ModelD3D9Buffers, CopyDrawModeRepeatsVerticesAndIndicesPerCopy) {
   EXPECT_EQ(quad.d3d9FirstOutlineIndex, 18);
   for (int c = 0; c < 3; ++c) {
     for (int i = 0; i < 4; ++i) {
-      std::vector<std::uint8_t> want = Layout(HandVertex(0, i, 1));
+      std::vector<std::uint8_t> want = D3D9Layout(HandVertex(0, i, 1));
       want[12] = static_cast<std::uint8_t>(3 * c);
       EXPECT_EQ(Bytes(quad.d3d9Chunk->objects->vertexBuffer, static_cast<std::size_t>(4 * c + i) * 84, want.size(),
                       false),
@@ -228,7 +228,7 @@ TEST_F(ModelD3D9Buffers, CopyDrawModeRepeatsVerticesAndIndicesPerCopy) {
                                                                  8, 9, 10}));
   const ModelBaseTriangleList& skinned = base->triangleLists[1];
   for (int i = 0; i < 3; ++i) {
-    std::vector<std::uint8_t> want = Layout(HandVertex(1, i, 1));
+    std::vector<std::uint8_t> want = D3D9Layout(HandVertex(1, i, 1));
     for (int b = 0; b < 4; ++b) want[12 + static_cast<std::size_t>(b)] += 3 * 4;
     EXPECT_EQ(Bytes(skinned.d3d9Chunk->objects->vertexBuffer, static_cast<std::size_t>(3 + i) * 108, want.size(),
                     false),

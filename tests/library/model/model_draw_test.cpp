@@ -22,13 +22,6 @@ namespace {
 using namespace RuZiv;
 
 // The model back end's calls only, in order.
-std::vector<std::string> BackEndCalls() {
-  std::vector<std::string> calls;
-  for (const std::string& call : ModelLayerTest::TakeCalls())
-    if (call.rfind("MDL_", 0) == 0) calls.push_back(call);
-  return calls;
-}
-
 std::vector<std::string> Drawn(std::initializer_list<int> meshes) {
   std::vector<std::string> calls;
   for (int mesh : meshes) calls.push_back("MDL_D3D11_DrawMesh " + std::to_string(mesh) + " -1");
@@ -37,7 +30,7 @@ std::vector<std::string> Drawn(std::initializer_list<int> meshes) {
 
 // The meshes drawn by the last draw, between its begin and its end.
 std::vector<std::string> MeshesDrawn() {
-  std::vector<std::string> calls = BackEndCalls();
+  std::vector<std::string> calls = ModelLayerTest::BackEndCalls();
   EXPECT_GE(calls.size(), 2u);
   if (calls.size() < 2) return {};
   EXPECT_EQ(calls.front(), "MDL_D3D11_DrawBegin");

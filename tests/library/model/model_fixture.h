@@ -65,6 +65,13 @@ class ModelLayerTest : public ::testing::Test {
  public:
   // The calls noted since the last look, and forgets them.
   static std::vector<std::string> TakeCalls();
+  // The back-end calls (MDL_...) among them.
+  static std::vector<std::string> BackEndCalls() {
+    std::vector<std::string> calls;
+    for (const std::string& call : TakeCalls())
+      if (call.rfind("MDL_", 0) == 0) calls.push_back(call);
+    return calls;
+  }
 
  private:
   std::map<RuZiv::ObjectHandle, BaseLayout> layouts_;

@@ -14,6 +14,7 @@
 #include "library/movie/theora/RzTheoraDecoder.h"
 #include "library/sound/playback/RzSoundPlayback.h"
 #include "library/sound/system/RzSound.h"
+#include "tests/library/movie/support/movie_test_clock.h"
 #include "tests/library/movie/support/theora_files.h"
 #include "tests/library/sound/support/sound_player.h"
 
@@ -21,8 +22,8 @@ namespace {
 
 using RuZiv::ObjectHandle;
 
-std::uint64_t g_Now = 0;
-std::uint64_t Now() { return g_Now; }
+using movie_test::g_Now;
+using movie_test::Now;
 
 class MovieSoundTest : public sound_test::SoundPlayerTest {
  protected:

@@ -19,6 +19,9 @@ inline ArchiveLayout LayOutArchive(const std::vector<ArchiveFile>& files,
                                    const ArchiveOptions& options = {}) {
   return RuZiv::RzaWriter_LayOut(files, options);
 }
+// A member's bytes given as text.
+inline Bytes BytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+
 inline Bytes PackArchive(const ArchiveLayout& layout, const ArchiveOptions& options = {}) {
   return RuZiv::RzaWriter_Pack(layout, options);
 }

@@ -14,14 +14,15 @@ namespace {
 
 using namespace RuZiv;
 
-std::atomic<bool> g_gateOpen{false};
+std::atomic<bool> g_loadGateOpen{false};
 std::atomic<int> g_started{0};
 std::atomic<int> g_loaded{0};
 // What the delete callback saw of the load.
 std::atomic<int> g_loadedWhenDeleted{-1};
 
 void WaitAtGate() {
-  if (!test_support::SpinUntil([] { return g_gateOpen.load(); })) ADD_FAILURE() << "the gate never opened";
+  if (!test_support::SpinUntil([] { return g_loadGateOpen.load(); }))
+    ADD_FAILURE() << "the gate never opened";
 }
 
 // Keeps a worker busy until the gate opens.
@@ -60,7 +61,7 @@ int NoteLoadOnDelete(HandleEntryHeader*) {
   return 0;
 }
 
-AsyncJob* NewJob(AsyncJobCallback callback, ObjectHandle handle = -1, bool gated = false) {
+AsyncJob* NewHandleJob(AsyncJobCallback callback, ObjectHandle handle = -1, bool gated = false) {
   int size = 0;
   AsyncParams_PutInt(nullptr, &size, handle);
   AsyncParams_PutInt(nullptr, &size, gated ? 1 : 0);
@@ -75,18 +76,18 @@ AsyncJob* NewJob(AsyncJobCallback callback, ObjectHandle handle = -1, bool gated
 class HandleAsyncTest : public core_test::HandleTest {
  protected:
   HandleAsyncTest() {
-    g_gateOpen = false;
+    g_loadGateOpen = false;
     g_started = 0;
     g_loaded = 0;
     g_loadedWhenDeleted = -1;
     g_failedLoads = 0;
   }
-  ~HandleAsyncTest() override { g_gateOpen = true; }
+  ~HandleAsyncTest() override { g_loadGateOpen = true; }
 
   // A handle with its load queued and counted, as an owner makes it.
   static ObjectHandle CreateLoading(bool gated, int* jobNumber) {
     const ObjectHandle handle = Handle_Create(kType, 0, -1);
-    *jobNumber = AsyncJob_Add(NewJob(LoadJob, handle, gated));
+    *jobNumber = AsyncJob_Add(NewHandleJob(LoadJob, handle, gated));
     EXPECT_GE(*jobNumber, 0);
     EXPECT_EQ(Handle_BeginAsync(handle, *jobNumber), 0);
     return handle;
@@ -96,7 +97,7 @@ class HandleAsyncTest : public core_test::HandleTest {
 TEST_F(HandleAsyncTest, DeletingCancelsAJobThatHasNotStarted) {
   StartLoader(1);
   Register(8, nullptr, NoteLoadOnDelete);
-  AsyncJob_Add(NewJob(OccupyingJob));
+  AsyncJob_Add(NewHandleJob(OccupyingJob));
   ServeUntil([] { return g_started.load() == 1; });
 
   int jobNumber = -1;
@@ -107,7 +108,7 @@ TEST_F(HandleAsyncTest, DeletingCancelsAJobThatHasNotStarted) {
   EXPECT_EQ(g_loadedWhenDeleted.load(), 0);
   EXPECT_EQ(AsyncJob_GetCount(), 1);  // the load left the table unrun
 
-  g_gateOpen = true;
+  g_loadGateOpen = true;
   ServeUntil([] { return AsyncJob_GetCount() == 0; });
   EXPECT_EQ(g_loaded.load(), 0);
   EXPECT_EQ(g_started.load(), 1);
@@ -122,7 +123,7 @@ TEST_F(HandleAsyncTest, DeletingWaitsForAJobThatRuns) {
 
   std::thread opener([] {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    g_gateOpen = true;
+    g_loadGateOpen = true;
   });
   EXPECT_EQ(Handle_Delete(handle), 0);
   opener.join();
@@ -140,15 +141,15 @@ TEST_F(HandleAsyncTest, AJobThatFailsDeletesItsOwnHandle) {
     SCOPED_TRACE(numberFirst ? "number recorded before the delete" : "number recorded during the delete");
     g_started = 0;
     g_failedLoads = 0;
-    g_gateOpen = false;
+    g_loadGateOpen = false;
     const ObjectHandle handle = Handle_Create(kType, 1, -1);
-    const int jobNumber = AsyncJob_Add(NewJob(FailingLoadJob, handle, numberFirst));
+    const int jobNumber = AsyncJob_Add(NewHandleJob(FailingLoadJob, handle, numberFirst));
     ASSERT_GE(jobNumber, 0);
     ServeUntil([] { return g_started.load() == 1; });
     // Without the gate the delete is waiting by now.
     if (!numberFirst) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(Handle_BeginAsync(handle, jobNumber), 0);
-    g_gateOpen = true;
+    g_loadGateOpen = true;
 
     ServeUntil([] { return g_failedLoads.load() == 1; });
     if (g_failedLoads.load() == 0) {
@@ -173,7 +174,7 @@ TEST_F(HandleAsyncTest, WaitingReturnsOnceTheJobHasEnded) {
 
   std::thread opener([] {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    g_gateOpen = true;
+    g_loadGateOpen = true;
   });
   EXPECT_EQ(Handle_WaitAsync(handle), 0);
   opener.join();

@@ -1,4 +1,5 @@
 #include "tests/library/core/log/log_folder.h"
+#include "tests/support/ascii_text.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@
 namespace core_test {
 namespace {
 
-std::u16string Wide(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+using test_support::Wide;
 
 void SendLogTo(const std::filesystem::path& folder) {
   RuZiv::Log_Close();

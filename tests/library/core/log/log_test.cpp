@@ -14,6 +14,7 @@
 #include "library/core/memory/RzMemory.h"
 #include "platform/win32/system/debug_output.h"
 #include "tests/library/core/log/log_folder.h"
+#include "tests/support/ascii_text.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_dir.h"
 
@@ -21,7 +22,7 @@ namespace {
 
 using namespace RuZiv;
 
-std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+using test_support::Utf8;
 
 const std::string kBom = "\xEF\xBB\xBF";
 

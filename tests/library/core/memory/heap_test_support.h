@@ -11,9 +11,10 @@
 #include <memory>
 #include <string>
 
-#include "library/core/memory/RzHeap.h"
 #include "library/core/log/RzLog.h"
+#include "library/core/memory/RzHeap.h"
 #include "library/core/memory/RzMemory.h"
+#include "tests/support/ascii_text.h"
 
 namespace core_test {
 
@@ -74,7 +75,7 @@ class MemoryTest : public ::testing::Test {
 };
 
 std::string Utf8(const std::u16string& text);
-inline std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+using test_support::Utf8;
 
 // From now on, when the program aborts, the log written so far goes to
 // standard error as UTF-8.

@@ -47,7 +47,7 @@ void RecordingJob(AsyncJob* job) {
   g_journal.threads.push_back(SysThread_GetCurrentId());
 }
 
-AsyncJob* NewJob(int id, bool gated = false) {
+AsyncJob* NewRecordingJob(int id, bool gated = false) {
   int size = 0;
   AsyncParams_PutInt(nullptr, &size, id);
   AsyncParams_PutInt(nullptr, &size, gated ? 1 : 0);
@@ -73,7 +73,7 @@ class AsyncLoadTest : public core_test::LoaderTest {
   // A gated job that keeps one worker busy until the gate opens.
   int OccupyAWorker(int id = 0) {
     const int before = g_inGate.load();
-    const int index = AsyncJob_Add(NewJob(id, true));
+    const int index = AsyncJob_Add(NewRecordingJob(id, true));
     ServeUntil([&] { return g_inGate.load() > before; });
     return index;
   }
@@ -101,11 +101,11 @@ TEST_F(AsyncLoadTest, JobsRunOldestFirstOnTheWorkerThreads) {
   // Fill the table: slots 1 .. 32767.
   std::vector<AsyncJob*> fillers(kAsyncJobTableSize);
   for (int slot = 1; slot < kAsyncJobTableSize; ++slot) {
-    fillers[slot] = NewJob(1000 + slot);
+    fillers[slot] = NewRecordingJob(1000 + slot);
     ASSERT_EQ(AsyncJob_Add(fillers[slot]), slot);
   }
   EXPECT_EQ(AsyncJob_GetCount(), kAsyncJobTableSize);
-  AsyncJob* tooMany = NewJob(-1);
+  AsyncJob* tooMany = NewRecordingJob(-1);
   EXPECT_EQ(AsyncJob_Add(tooMany), -1);
   Memory_Free(tooMany);
   EXPECT_NE(Log_GetMemoryText().find(u"非同期読み込みデータの数が許容量を越えました終了します\n"),
@@ -123,10 +123,10 @@ TEST_F(AsyncLoadTest, JobsRunOldestFirstOnTheWorkerThreads) {
   EXPECT_EQ(AsyncJob_Delete(0, 0), -2);
 
   clock.AdvanceMilliseconds(5);
-  EXPECT_EQ(AsyncJob_Add(NewJob(1)), 1);  // lowest free slot
-  EXPECT_EQ(AsyncJob_Add(NewJob(2)), 2);  // same millisecond, higher slot
+  EXPECT_EQ(AsyncJob_Add(NewRecordingJob(1)), 1);  // lowest free slot
+  EXPECT_EQ(AsyncJob_Add(NewRecordingJob(2)), 2);  // same millisecond, higher slot
   clock.AdvanceMilliseconds(5);
-  EXPECT_EQ(AsyncJob_Add(NewJob(3)), 3);
+  EXPECT_EQ(AsyncJob_Add(NewRecordingJob(3)), 3);
 
   g_gateOpen = true;
   ServeUntil([] { return AsyncJob_GetCount() == 0; });
@@ -142,7 +142,7 @@ TEST_F(AsyncLoadTest, JobsRunOldestFirstOnTheWorkerThreads) {
 TEST_F(AsyncLoadTest, WaitRunsAPendingJobAtOnceOnTheExtraThread) {
   StartLoader(1);
   OccupyAWorker(0);
-  const int pending = AsyncJob_Add(NewJob(7));
+  const int pending = AsyncJob_Add(NewRecordingJob(7));
   ASSERT_GE(pending, 0);
   EXPECT_EQ(AsyncJob_Wait(pending), 0);
   EXPECT_EQ(Order(), std::vector<int>{7});
@@ -342,7 +342,7 @@ TEST_F(AsyncLoadTest, AllowedWorkersFollowTheProcessorCount) {
 TEST_F(AsyncLoadTest, ManyJobsAllRunOnce) {
   StartLoader(4);
   constexpr int kJobs = 2000;
-  for (int id = 0; id < kJobs; ++id) ASSERT_GE(AsyncJob_Add(NewJob(id)), 0);
+  for (int id = 0; id < kJobs; ++id) ASSERT_GE(AsyncJob_Add(NewRecordingJob(id)), 0);
   ServeUntil([] { return AsyncJob_GetCount() == 0; });
   std::vector<int> order = Order();
   std::sort(order.begin(), order.end());
@@ -357,7 +357,7 @@ TEST_F(AsyncLoadTest, StoppingCallsOffTheJobsThatNeverRan) {
   StartLoader(1);
   const std::int32_t allocationsBefore = Memory_GetAllocCount();
   OccupyAWorker(0);
-  AsyncJob* queued = NewJob(1);
+  AsyncJob* queued = NewRecordingJob(1);
   ASSERT_EQ(AsyncJob_Add(queued), 1);
   std::int32_t calledOff = 0;
   queued->doneNotify = &calledOff;  // it waits: the one worker allowed is busy
@@ -382,7 +382,7 @@ TEST_F(AsyncLoadTest, StoppingCallsOffTheJobsThatNeverRan) {
 
   StartLoader(1);
   EXPECT_EQ(AsyncJob_GetCount(), 0);
-  ASSERT_EQ(AsyncJob_Add(NewJob(2)), 0);
+  ASSERT_EQ(AsyncJob_Add(NewRecordingJob(2)), 0);
   ServeUntil([] { return AsyncJob_GetCount() == 0; });
   EXPECT_EQ(Order(), (std::vector<int>{0, 2}));
 }
@@ -411,7 +411,7 @@ TEST_F(AsyncLoadTest, StoppingCallsOffAJobTheExtraThreadNeverTook) {
   StartLoader(1);
   const std::int32_t allocationsBefore = Memory_GetAllocCount();
   OccupyAWorker(0);
-  AsyncJob* handed = NewJob(7);
+  AsyncJob* handed = NewRecordingJob(7);
   const int index = AsyncJob_Add(handed);
   ASSERT_EQ(index, 1);
   std::int32_t calledOff = 0;
@@ -451,7 +451,7 @@ TEST_F(AsyncLoadTest, WaitWithoutThreadsFailsAndLeavesTheJobToTheStop) {
     } else {
       ASSERT_EQ(AsyncJob_Start(SysThread_GetCurrentId()), 0);
     }
-    AsyncJob* queued = NewJob(4);
+    AsyncJob* queued = NewRecordingJob(4);
     const int index = AsyncJob_Add(queued);
     ASSERT_GE(index, 0);
     std::int32_t calledOff = 0;
@@ -530,7 +530,7 @@ TEST_F(AsyncLoadTest, StoppingEndsEveryThreadTheStartMade) {
     StartLoader(1);
     if (extraRan) {
       OccupyAWorker(0);
-      const int waited = AsyncJob_Add(NewJob(1));
+      const int waited = AsyncJob_Add(NewRecordingJob(1));
       ASSERT_GE(waited, 0);
       EXPECT_EQ(AsyncJob_Wait(waited), 0);
       g_gateOpen = true;
@@ -616,8 +616,6 @@ struct HoldServingUntilTheExtraThread {
   }
 };
 
-}  // namespace
-
 // A job that a wait handed to the extra thread may still be asking the main
 // thread for something when the loader stops (the wait ends early when the
 // game quits): the stop serves the request and lets the job finish with its
@@ -654,3 +652,5 @@ TEST_F(AsyncLoadTest, StoppingAnswersTheExtraThreadsRequestBeforeItGoesOn) {
   EXPECT_EQ(g_extraRequestsServed.load(), 1);
   EXPECT_EQ(g_extraRequestResult.load(), 7);
 }
+
+}  // namespace

@@ -23,4 +23,10 @@ class BindingTest : public ::testing::Test {
   }
 };
 
+// A GetCurrentDirectoryW export that works: the current folder is "\\".
+inline win32::DWORD FillingGetCurrentDirectoryW(win32::DWORD length, win32::WCHAR* buffer) {
+  if (length > 1) buffer[0] = u'\\', buffer[1] = 0;
+  return 1;
+}
+
 }  // namespace core_test

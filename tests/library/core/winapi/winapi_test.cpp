@@ -66,11 +66,6 @@ TEST_F(WinApiTest, FirstUseBindsAndMakesTheProcessDpiAware) {
   EXPECT_EQ(g_WinApi.CreateThread, before);
 }
 
-win32::DWORD FillingGetCurrentDirectoryW(win32::DWORD length, win32::WCHAR* buffer) {
-  if (length > 1) buffer[0] = u'\\', buffer[1] = 0;
-  return 1;
-}
-
 win32::DWORD IgnoringGetCurrentDirectoryW(win32::DWORD, win32::WCHAR*) { return 0; }
 
 TEST_F(WinApiTest, WideFunctionsCountAsWorkingWhenGetCurrentDirectoryWFillsTheBuffer) {
@@ -83,7 +78,7 @@ TEST_F(WinApiTest, WideFunctionsCountAsWorkingWhenGetCurrentDirectoryWFillsTheBu
   EXPECT_EQ(g_WinApi.wideApi, 0);
 
   win32::SetModuleExport("kernel32.dll", "GetCurrentDirectoryW",
-                         win32::ToFarProc(&FillingGetCurrentDirectoryW));
+                         win32::ToFarProc(&core_test::FillingGetCurrentDirectoryW));
   Rebind();
   EXPECT_EQ(g_WinApi.wideApi, 1);
 }

@@ -9,6 +9,7 @@
 
 #include "platform/win32/files/files.h"
 #include "tests/library/core/winapi/binding_fixture.h"
+#include "tests/support/ascii_text.h"
 #include "tests/support/current_folder.h"
 #include "tests/support/temp_dir.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 using namespace RuZiv;
 
-std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+using test_support::Utf8;
 
 // The temporary folder as a UTF-16 Windows path (it is ASCII).
 std::u16string WindowsPath(const test_support::TempDir& dir) {
@@ -106,11 +107,6 @@ TEST_F(WrappersTest, TempFileNamesComeBackInUtf16) {
 // With working W functions the wrappers call them as they are.
 const win32::WCHAR* g_wideName = nullptr;
 
-win32::DWORD FillingGetCurrentDirectoryW(win32::DWORD length, win32::WCHAR* buffer) {
-  if (length > 1) buffer[0] = u'\\', buffer[1] = 0;
-  return 1;
-}
-
 win32::HANDLE RecordingCreateFileW(const win32::WCHAR* name, win32::DWORD, win32::DWORD,
                                    win32::SECURITY_ATTRIBUTES*, win32::DWORD, win32::DWORD, win32::HANDLE) {
   g_wideName = name;
@@ -119,7 +115,7 @@ win32::HANDLE RecordingCreateFileW(const win32::WCHAR* name, win32::DWORD, win32
 
 TEST_F(WrappersTest, WorkingWideFunctionsAreCalledDirectly) {
   win32::SetModuleExport("kernel32.dll", "GetCurrentDirectoryW",
-                         win32::ToFarProc(&FillingGetCurrentDirectoryW));
+                         win32::ToFarProc(&core_test::FillingGetCurrentDirectoryW));
   win32::SetModuleExport("kernel32.dll", "CreateFileW", win32::ToFarProc(&RecordingCreateFileW));
   Rebind();
   const char16_t* name = u"データ.bin";

@@ -16,6 +16,7 @@
 #include "library/file/files/RzFile.h"
 #include "library/file/streams/RzFileAccess.h"
 #include "tests/support/archive/archive_writer.h"
+#include "tests/support/ascii_text.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_dir.h"
 
@@ -26,9 +27,9 @@ using test_support::ArchiveOptions;
 using test_support::Bytes;
 using test_support::MemberForm;
 
-Bytes BytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+using test_support::BytesOf;
 
-std::u16string Wide(const std::string& text) { return {text.begin(), text.end()}; }
+using test_support::Wide;
 
 class RzArchiveAccessTest : public test_support::TempDirTest {
  protected:
@@ -155,7 +156,7 @@ TEST_F(RzArchiveAccessTest, KeyTextOpensArchivesWrittenWithIt) {
 
 namespace {
 
-std::vector<std::uint8_t> KeyOf(const char* text) {
+std::vector<std::uint8_t> KeyOfTerminated(const char* text) {
   RuZiv::RzaKey key;
   RuZiv::RzaKey_Derive(0, text, &key);
   return {key.bytes, key.bytes + RuZiv::kRzaKeySize};
@@ -173,8 +174,8 @@ TEST_F(RzArchiveAccessTest, DefaultKeyTextIsASetting) {
   EXPECT_EQ(Read("data/map/a.txt"), "from archive");
   // Short texts are padded with the setting, so the empty text still
   // gives the default key.
-  EXPECT_EQ(KeyOf(""), KeyOf("house key"));
-  EXPECT_EQ(KeyOf("ab"), KeyOf("abhouse key"));
+  EXPECT_EQ(KeyOfTerminated(""), KeyOfTerminated("house key"));
+  EXPECT_EQ(KeyOfTerminated("ab"), KeyOfTerminated("abhouse key"));
 
   RuZiv::Archive_SetDefaultKeyText(std::string(70, 'd').c_str());
   EXPECT_EQ(std::string(RuZiv::Archive_DefaultKeyText()), std::string(63, 'd'));

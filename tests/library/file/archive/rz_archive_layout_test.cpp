@@ -14,18 +14,18 @@ using test_support::ArchiveOptions;
 using test_support::Bytes;
 using test_support::MemberForm;
 
-Bytes Sample(std::size_t size, int seed) {
+Bytes LayoutSample(std::size_t size, int seed) {
   Bytes data(size);
   for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<std::uint8_t>((i * seed + i / 50) % 31);
   return data;
 }
 
-std::vector<ArchiveFile> SampleFiles() {
-  return {{"Top.txt", Sample(10, 3), MemberForm::kPlain, 111},
-          {"map/area/a.dat", Sample(5000, 5), MemberForm::kLzHuffman, 222},
-          {"map/b.dat", Sample(2049, 7), MemberForm::kHuffman, 333},
-          {"map/c.dat", Sample(0, 1), MemberForm::kLz, 444},
-          {"Sound/x.wav", Sample(3000, 11), MemberForm::kLz, 555}};
+std::vector<ArchiveFile> LayoutSampleFiles() {
+  return {{"Top.txt", LayoutSample(10, 3), MemberForm::kPlain, 111},
+          {"map/area/a.dat", LayoutSample(5000, 5), MemberForm::kLzHuffman, 222},
+          {"map/b.dat", LayoutSample(2049, 7), MemberForm::kHuffman, 333},
+          {"map/c.dat", LayoutSample(0, 1), MemberForm::kLz, 444},
+          {"Sound/x.wav", LayoutSample(3000, 11), MemberForm::kLz, 555}};
 }
 
 // Reads an archive image record by record, the way the reader walks it.
@@ -115,7 +115,7 @@ TEST(RzArchiveLayout, WrittenArchivesReadBackInEveryOption) {
         options.scrambled = scrambled;
         options.headPlain = headPlain;
         options.huffmanKilobytes = kilobytes;
-        const auto files = SampleFiles();
+        const auto files = LayoutSampleFiles();
         // An archive that is not scrambled reads with any key at all.
         ArchiveWalk walk(test_support::WriteArchive(files, options), scrambled ? "game key" : "other");
         ASSERT_TRUE(walk.ok());
@@ -129,7 +129,7 @@ TEST(RzArchiveLayout, WrittenArchivesReadBackInEveryOption) {
 }
 
 TEST(RzArchiveLayout, MemberKeyTextRunsFromTheMemberOutward) {
-  ArchiveWalk walk(test_support::WriteArchive(SampleFiles(), {}), "QPVNKWTM");
+  ArchiveWalk walk(test_support::WriteArchive(LayoutSampleFiles(), {}), "QPVNKWTM");
   ASSERT_TRUE(walk.ok());
   std::map<std::string, std::string> keyTexts;
   walk.Files(&keyTexts);
@@ -142,12 +142,12 @@ TEST(RzArchiveLayout, KeyTextStopsBeforeTheLimit) {
   const std::string path = folder + "/" + folder + "/x.bin";
   ArchiveOptions options;
   options.keyString = std::string(80, 'k');  // cut to 63 bytes
-  ArchiveWalk walk(test_support::WriteArchive({{path, Sample(100, 3), MemberForm::kLz, 0}}, options),
+  ArchiveWalk walk(test_support::WriteArchive({{path, LayoutSample(100, 3), MemberForm::kLz, 0}}, options),
                    options.keyString);
   ASSERT_TRUE(walk.ok());
   std::map<std::string, std::string> keyTexts;
   const auto read = walk.Files(&keyTexts);
-  EXPECT_EQ(read.at(path), Sample(100, 3));
+  EXPECT_EQ(read.at(path), LayoutSample(100, 3));
   EXPECT_EQ(keyTexts.at(path), std::string(63, 'k') + "X.BIN" + std::string(1000, 'F'));
 }
 
@@ -164,7 +164,7 @@ TEST(RzArchiveLayout, UpperCasedCopyKeepsTheSecondBytesOfDoubleByteCharacters) {
   for (const auto& c : cases) {
     EXPECT_EQ(test_support::UpperCasedName(c.name, 932), c.upper) << c.upper;
     // As stored: the upper-cased copy after the length and the check value.
-    const test_support::ArchiveLayout layout = test_support::LayOutArchive({{c.name, Sample(1, 1)}});
+    const test_support::ArchiveLayout layout = test_support::LayOutArchive({{c.name, LayoutSample(1, 1)}});
     RuZiv::RzaNameEntry name;
     ASSERT_TRUE(RuZiv::RzaNameEntry_Read(layout.head.data(), layout.head.size(), 12, &name));
     EXPECT_STREQ(reinterpret_cast<const char*>(name.upperCased), c.upper);
@@ -175,13 +175,13 @@ TEST(RzArchiveLayout, UpperCasedCopyKeepsTheSecondBytesOfDoubleByteCharacters) {
 TEST(RzArchiveLayout, HeadAndMemberKeysUseTheKeyStringCutTo63Bytes) {
   ArchiveOptions options;
   options.keyString = std::string(63, 'k') + "ignored";
-  const Bytes archive = test_support::WriteArchive(SampleFiles(), options);
+  const Bytes archive = test_support::WriteArchive(LayoutSampleFiles(), options);
   options.keyString.resize(63);
-  EXPECT_EQ(archive, test_support::WriteArchive(SampleFiles(), options));
+  EXPECT_EQ(archive, test_support::WriteArchive(LayoutSampleFiles(), options));
   ArchiveWalk walk(archive, std::string(63, 'k'));
   ASSERT_TRUE(walk.ok());
   std::map<std::string, std::string> keyTexts;
-  EXPECT_EQ(walk.Files(&keyTexts).at("map/b.dat"), Sample(2049, 7));
+  EXPECT_EQ(walk.Files(&keyTexts).at("map/b.dat"), LayoutSample(2049, 7));
   EXPECT_EQ(keyTexts.at("map/b.dat"), std::string(63, 'k') + "B.DATMAP");
 }
 

@@ -9,6 +9,7 @@
 #include "library/file/archive/RzArchive_ReaderFind.h"
 #include "library/file/archive/RzArchive_ReaderMember.h"
 #include "tests/support/archive/archive_writer.h"
+#include "tests/support/ascii_text.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -18,23 +19,23 @@ using test_support::ArchiveOptions;
 using test_support::Bytes;
 using test_support::MemberForm;
 
-Bytes Sample(std::size_t size, int seed) {
+Bytes ReaderSample(std::size_t size, int seed) {
   Bytes data(size);
   for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<std::uint8_t>((i * seed + i / 50) % 29);
   return data;
 }
 
-std::vector<ArchiveFile> SampleFiles() {
+std::vector<ArchiveFile> ReaderSampleFiles() {
   return {
-      {"a.dat", Sample(100, 3), MemberForm::kPlain},
-      {"map/area/b.dat", Sample(5000, 5), MemberForm::kLz},
-      {"map/c.bin", Sample(9000, 7), MemberForm::kHuffman},
-      {"map/D.txt", Sample(3000, 11), MemberForm::kLzHuffman},
+      {"a.dat", ReaderSample(100, 3), MemberForm::kPlain},
+      {"map/area/b.dat", ReaderSample(5000, 5), MemberForm::kLz},
+      {"map/c.bin", ReaderSample(9000, 7), MemberForm::kHuffman},
+      {"map/D.txt", ReaderSample(3000, 11), MemberForm::kLzHuffman},
       {"empty.dat", {}, MemberForm::kPlain},
   };
 }
 
-std::u16string Wide(const std::string& text) { return {text.begin(), text.end()}; }
+using test_support::Wide;
 
 // Reads a member whole in uneven pieces; nullopt-like empty + false when it
 // does not open.
@@ -99,8 +100,8 @@ TEST_F(RzArchiveReaderTest, EveryOpenModeGivesTheSameMembers) {
         options.scrambled = scrambled;
         options.headPlain = headPlain;
         options.huffmanKilobytes = 1;  // b.dat and c.bin take the partial forms
-        Open(mode, SampleFiles(), options);
-        for (const ArchiveFile& file : SampleFiles()) {
+        Open(mode, ReaderSampleFiles(), options);
+        for (const ArchiveFile& file : ReaderSampleFiles()) {
           Bytes read;
           ASSERT_TRUE(ReadMember(&reader_, file.path.c_str(), &read)) << file.path;
           EXPECT_EQ(read, file.data) << file.path;
@@ -113,7 +114,7 @@ TEST_F(RzArchiveReaderTest, EveryOpenModeGivesTheSameMembers) {
 
 TEST_F(RzArchiveReaderTest, LookupsIgnoreLetterCaseAndTakeEitherSeparator) {
   for (Mode mode : {Mode::kMemoryCopy, Mode::kStreamed}) {
-    Open(mode, SampleFiles());
+    Open(mode, ReaderSampleFiles());
     Bytes read;
     for (const char* path : {"A.DAT", "MAP\\AREA\\B.DAT", "Map/Area/b.Dat", "/map/d.TXT", "\\MAP/C.BIN"}) {
       EXPECT_TRUE(ReadMember(&reader_, path, &read)) << path;
@@ -127,7 +128,7 @@ TEST_F(RzArchiveReaderTest, LookupsIgnoreLetterCaseAndTakeEitherSeparator) {
 }
 
 TEST_F(RzArchiveReaderTest, ALookupThroughAFileInPlaceOfADirectoryFindsNothing) {
-  Open(Mode::kMemoryCopy, {{"x/b", Sample(10, 3)}, {"x/c.dat", Sample(10, 5)}});
+  Open(Mode::kMemoryCopy, {{"x/b", ReaderSample(10, 3)}, {"x/c.dat", ReaderSample(10, 5)}});
   Bytes read;
   EXPECT_FALSE(ReadMember(&reader_, "x/b/c.dat", &read));
   EXPECT_TRUE(ReadMember(&reader_, "x/c.dat", &read));
@@ -139,9 +140,11 @@ TEST_F(RzArchiveReaderTest, ALookupThroughAFileInPlaceOfADirectoryFindsNothing) 
 // finds on a reader freshly opened.
 TEST_F(RzArchiveReaderTest, LookupsAnswerAlikeWhateverWasLookedUpBefore) {
   const std::vector<ArchiveFile> files = {
-      {"a.dat", Sample(10, 1)},          {"map/a.dat", Sample(20, 2)},     {"map/area/a.dat", Sample(30, 3)},
-      {"map/area/b.dat", Sample(40, 4)}, {"area/a.dat", Sample(50, 5)},    {"map/map/a.dat", Sample(60, 6)},
-      {"\x95\x5C/x.dat", Sample(70, 7)}, {"\x95\x5Cx.dat", Sample(80, 8)}, {"\x95/x.dat", Sample(90, 9)},
+      {"a.dat", ReaderSample(10, 1)},          {"map/a.dat", ReaderSample(20, 2)},
+      {"map/area/a.dat", ReaderSample(30, 3)}, {"map/area/b.dat", ReaderSample(40, 4)},
+      {"area/a.dat", ReaderSample(50, 5)},     {"map/map/a.dat", ReaderSample(60, 6)},
+      {"\x95\x5C/x.dat", ReaderSample(70, 7)}, {"\x95\x5Cx.dat", ReaderSample(80, 8)},
+      {"\x95/x.dat", ReaderSample(90, 9)},
   };
   const struct {
     const char* directory;
@@ -176,7 +179,7 @@ TEST_F(RzArchiveReaderTest, LookupsAnswerAlikeWhateverWasLookedUpBefore) {
 }
 
 TEST_F(RzArchiveReaderTest, DirectoryChangesWalkAndRestore) {
-  Open(Mode::kMemoryCopy, SampleFiles());
+  Open(Mode::kMemoryCopy, ReaderSampleFiles());
   EXPECT_EQ(RuZiv::RzaReader_ChangeDirectory(&reader_, "..", 1, nullptr), -1);
   ASSERT_EQ(RuZiv::RzaReader_ChangeDirectory(&reader_, "MAP/area", 1, nullptr), 0);
   Bytes read;
@@ -191,8 +194,8 @@ TEST_F(RzArchiveReaderTest, DirectoryChangesWalkAndRestore) {
 
 TEST_F(RzArchiveReaderTest, SeekClampsAndEndFlagLastsUntilTheNextSeek) {
   for (Mode mode : {Mode::kMemoryKeptScrambled, Mode::kStreamed, Mode::kWhole}) {
-    Open(mode, SampleFiles());
-    const Bytes expected = Sample(100, 3);
+    Open(mode, ReaderSampleFiles());
+    const Bytes expected = ReaderSample(100, 3);
     RuZiv::RzaMemberStream member;
     ASSERT_EQ(RuZiv::RzaMember_Open(&member, &reader_, "a.dat", 0), 0);
     std::uint8_t byte[4];
@@ -216,8 +219,8 @@ TEST_F(RzArchiveReaderTest, SeekClampsAndEndFlagLastsUntilTheNextSeek) {
 }
 
 TEST_F(RzArchiveReaderTest, ClosingHandsTheCallersImageBackUnchanged) {
-  Open(Mode::kMemoryInPlace, SampleFiles());
-  const Bytes original = test_support::WriteArchive(SampleFiles());
+  Open(Mode::kMemoryInPlace, ReaderSampleFiles());
+  const Bytes original = test_support::WriteArchive(ReaderSampleFiles());
   ASSERT_EQ(original.size(), image_.size());
   EXPECT_NE(image_, original);  // members unscrambled in place while open
   RuZiv::RzaReader_Close(&reader_);
@@ -225,7 +228,7 @@ TEST_F(RzArchiveReaderTest, ClosingHandsTheCallersImageBackUnchanged) {
 }
 
 TEST_F(RzArchiveReaderTest, AWrongKeyOrADamagedArchiveFailsCleanly) {
-  const Bytes image = test_support::WriteArchive(SampleFiles());
+  const Bytes image = test_support::WriteArchive(ReaderSampleFiles());
   RuZiv::RzaReader reader;
   Bytes copy = image;
   EXPECT_EQ(RuZiv::RzaReader_OpenMemory(&reader, copy.data(), copy.size(), 1, 0, "OTHERKEY", nullptr), -1);
@@ -250,7 +253,7 @@ TEST_F(RzArchiveReaderTest, MembersCutShortByDamageFailToOpen) {
   options.headPlain = true;
   // Member data lies before the head: dropping the bytes of a member and
   // moving the head forward leaves entries pointing past the data.
-  Open(Mode::kMemoryCopy, SampleFiles(), options);
+  Open(Mode::kMemoryCopy, ReaderSampleFiles(), options);
   RuZiv::RzaReader_Close(&reader_);
   Bytes damaged = image_;
   // Point every member past the end: data start set beyond the image.
@@ -285,7 +288,7 @@ std::vector<std::string> Search(RuZiv::RzaReader* reader, const char* path) {
 
 TEST_F(RzArchiveReaderTest, SearchesListStoredNamesThenDotEntries) {
   for (Mode mode : {Mode::kMemoryInPlace, Mode::kStreamed}) {
-    Open(mode, SampleFiles());
+    Open(mode, ReaderSampleFiles());
     using Names = std::vector<std::string>;
     EXPECT_EQ(Search(&reader_, "*"), (Names{"a.dat", "map/", "empty.dat", "./"}));
     EXPECT_EQ(Search(&reader_, "MAP/*"), (Names{"area/", "c.bin", "D.txt", "./", "../"}));
@@ -302,7 +305,7 @@ TEST_F(RzArchiveReaderTest, SearchesListStoredNamesThenDotEntries) {
 }
 
 TEST_F(RzArchiveReaderTest, SearchResultsCarrySizesAndTimes) {
-  ArchiveFile file{"a.dat", Sample(123, 3), MemberForm::kLz, 0x01D0000000000000};
+  ArchiveFile file{"a.dat", ReaderSample(123, 3), MemberForm::kLz, 0x01D0000000000000};
   Open(Mode::kMemoryCopy, {file});
   RuZiv::FileFindInfo info;
   RuZiv::RzaFindState* state = RuZiv::RzaFind_First(&reader_, "A.DAT", &info);
@@ -320,7 +323,7 @@ void ReadEverything(Bytes* image) {
   RuZiv::RzaReader reader;
   if (RuZiv::RzaReader_OpenMemory(&reader, image->data(), image->size(), 0, 1, nullptr, nullptr) != 0) return;
   Bytes read;
-  for (const ArchiveFile& file : SampleFiles()) ReadMember(&reader, file.path.c_str(), &read);
+  for (const ArchiveFile& file : ReaderSampleFiles()) ReadMember(&reader, file.path.c_str(), &read);
   for (const char* pattern : {"*", "map/*", "map/area/*"}) Search(&reader, pattern);
   RuZiv::RzaReader_Close(&reader);
 }
@@ -331,7 +334,7 @@ TEST(RzArchiveReaderDamage, EveryDamagedByteFailsCleanly) {
     options.scrambled = scrambled;
     options.headPlain = true;  // damage reaches the tables unfiltered
     options.huffmanKilobytes = 1;
-    const Bytes image = test_support::WriteArchive(SampleFiles(), options);
+    const Bytes image = test_support::WriteArchive(ReaderSampleFiles(), options);
     for (std::size_t i = 0; i < image.size(); i += (i < 64 || i > image.size() - 400) ? 1 : 211) {
       for (std::uint8_t flip : {std::uint8_t{0x01}, std::uint8_t{0xFF}}) {
         Bytes damaged = image;
@@ -345,7 +348,7 @@ TEST(RzArchiveReaderDamage, EveryDamagedByteFailsCleanly) {
 TEST_F(RzArchiveReaderTest, PlainMembersOfAnUnscrambledImageAreServedInPlace) {
   ArchiveOptions options;
   options.scrambled = false;
-  Open(Mode::kWhole, SampleFiles(), options);
+  Open(Mode::kWhole, ReaderSampleFiles(), options);
   const std::uint8_t* image = RuZiv::RzaReader_GetImage(&reader_);
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(RuZiv::RzaReader_OpenMemory(&reader_, image_.data(), image_.size(), 1, 0, nullptr, nullptr), -1)
@@ -353,10 +356,10 @@ TEST_F(RzArchiveReaderTest, PlainMembersOfAnUnscrambledImageAreServedInPlace) {
   std::uint64_t position = 0, size = 0;
   ASSERT_EQ(RuZiv::RzaReader_GetMemberImage(&reader_, "A.DAT", &position, &size), 0);
   ASSERT_EQ(size, 100u);
-  EXPECT_EQ(Bytes(image + position, image + position + size), Sample(100, 3));
+  EXPECT_EQ(Bytes(image + position, image + position + size), ReaderSample(100, 3));
   EXPECT_EQ(RuZiv::RzaReader_GetMemberImage(&reader_, "map", &position, &size), -1);
   RuZiv::RzaReader_Close(&reader_);
-  Open(Mode::kStreamed, SampleFiles(), options);
+  Open(Mode::kStreamed, ReaderSampleFiles(), options);
   EXPECT_EQ(RuZiv::RzaReader_GetImage(&reader_), nullptr);
   EXPECT_EQ(RuZiv::RzaReader_GetMemberImage(&reader_, "A.DAT", &position, &size), -1);
 }
@@ -377,13 +380,15 @@ TEST_F(RzArchiveReaderTest, WildcardStarsDoNotBacktrack) {
     EXPECT_EQ(RuZiv::Rza_MatchWildcard(c.name, c.pattern, reader), c.result) << c.name << " " << c.pattern;
 }
 
-Bytes BytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+using test_support::BytesOf;
 
 TEST_F(RzArchiveReaderTest, EmptyMembersReadEmptyInEveryFormAndMode) {
   const std::vector<ArchiveFile> files = {
-      {"plain", {}, MemberForm::kPlain},         {"lz", {}, MemberForm::kLz},
-      {"huffman", {}, MemberForm::kHuffman},     {"both", {}, MemberForm::kLzHuffman},
-      {"after", Sample(10, 3), MemberForm::kLz},
+      {"plain", {}, MemberForm::kPlain},
+      {"lz", {}, MemberForm::kLz},
+      {"huffman", {}, MemberForm::kHuffman},
+      {"both", {}, MemberForm::kLzHuffman},
+      {"after", ReaderSample(10, 3), MemberForm::kLz},
   };
   for (Mode mode : kAllModes) {
     SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(mode));
@@ -416,7 +421,7 @@ std::uint64_t DataOffsetField(const test_support::ArchiveLayout& layout, const s
 }
 
 TEST_F(RzArchiveReaderTest, AMemberStoredOutsideTheFileIsRefusedAloneInEveryMode) {
-  test_support::ArchiveLayout layout = test_support::LayOutArchive(SampleFiles());
+  test_support::ArchiveLayout layout = test_support::LayOutArchive(ReaderSampleFiles());
   SetU64(&layout.head, DataOffsetField(layout, "map/c.bin"), std::uint64_t{1} << 40);
   const Bytes image = test_support::PackArchive(layout);
   for (Mode mode : kAllModes) {
@@ -424,7 +429,7 @@ TEST_F(RzArchiveReaderTest, AMemberStoredOutsideTheFileIsRefusedAloneInEveryMode
     ASSERT_EQ(OpenImage(mode, image), 0);
     Bytes read;
     EXPECT_FALSE(ReadMember(&reader_, "map/c.bin", &read));
-    for (const ArchiveFile& file : SampleFiles()) {
+    for (const ArchiveFile& file : ReaderSampleFiles()) {
       if (file.path == "map/c.bin") continue;
       ASSERT_TRUE(ReadMember(&reader_, file.path.c_str(), &read)) << file.path;
       EXPECT_EQ(read, file.data) << file.path;
@@ -446,10 +451,10 @@ Bytes DiamondArchive(int levels) {
   std::vector<ArchiveFile> files;
   std::string prefix;
   for (int i = 0; i < levels; ++i) {
-    files.push_back({prefix + "b/f", Sample(3, i + 1)});
+    files.push_back({prefix + "b/f", ReaderSample(3, i + 1)});
     prefix += "a/";
   }
-  files.push_back({prefix + "x", Sample(10, 3)});
+  files.push_back({prefix + "x", ReaderSample(10, 3)});
   test_support::ArchiveLayout layout = test_support::LayOutArchive(files);
   prefix.clear();
   for (int i = 0; i < levels; ++i) {
@@ -460,15 +465,15 @@ Bytes DiamondArchive(int levels) {
 }
 
 Bytes LoopedArchive(const std::string& from, const std::string& to) {
-  test_support::ArchiveLayout layout = test_support::LayOutArchive({{"a/b/x", Sample(10, 3)}});
+  test_support::ArchiveLayout layout = test_support::LayOutArchive({{"a/b/x", ReaderSample(10, 3)}});
   PointFolderAt(&layout, from, to);
   return test_support::PackArchive(layout);
 }
 
 // Folders a and b whose directory records list the same file entries.
 Bytes SharedFilesArchive() {
-  test_support::ArchiveLayout layout =
-      test_support::LayOutArchive({{"a/x", Sample(10, 3)}, {"a/y", Sample(10, 5)}, {"b/z", Sample(10, 7)}});
+  test_support::ArchiveLayout layout = test_support::LayOutArchive(
+      {{"a/x", ReaderSample(10, 3)}, {"a/y", ReaderSample(10, 5)}, {"b/z", ReaderSample(10, 7)}});
   constexpr std::uint64_t kFirstMemberField = 24;
   const auto firstMember = [&layout](const std::string& folder) {
     return layout.directoryTableOffset + GetU64(layout.head, DataOffsetField(layout, folder)) +
@@ -501,25 +506,26 @@ TEST_F(RzArchiveReaderTest, RecordsReachedTwiceMakeTheArchiveDamaged) {
 TEST_F(RzArchiveReaderTest, LongNamesAreCutInSearchesAndTheSearchGoesOn) {
   const std::string longName = std::string(300, 'n') + ".dat";
   for (Mode mode : {Mode::kMemoryCopy, Mode::kStreamed}) {
-    Open(mode, {{"a.dat", Sample(5, 3)}, {longName, Sample(7, 5)}, {"z.dat", Sample(9, 7)}});
+    Open(mode,
+         {{"a.dat", ReaderSample(5, 3)}, {longName, ReaderSample(7, 5)}, {"z.dat", ReaderSample(9, 7)}});
     using Names = std::vector<std::string>;
     const std::string cut(RuZiv::kFindNameUnits - 1, 'n');
     EXPECT_EQ(Search(&reader_, "*"), (Names{"a.dat", cut, "z.dat", "./"}));
     Bytes read;
     ASSERT_TRUE(ReadMember(&reader_, longName.c_str(), &read));
-    EXPECT_EQ(read, Sample(7, 5));
+    EXPECT_EQ(read, ReaderSample(7, 5));
     RuZiv::RzaReader_Close(&reader_);
   }
 }
 
 TEST_F(RzArchiveReaderTest, ATrailingSeparatorStillNamesTheFile) {
   for (Mode mode : {Mode::kMemoryCopy, Mode::kStreamed}) {
-    Open(mode, SampleFiles());
+    Open(mode, ReaderSampleFiles());
     Bytes read;
     for (const char* path : {"map/area/b.dat/", "A.DAT\\", "\\map\\c.bin\\"}) {
       ASSERT_TRUE(ReadMember(&reader_, path, &read)) << path;
     }
-    EXPECT_EQ(read, Sample(9000, 7));
+    EXPECT_EQ(read, ReaderSample(9000, 7));
     for (const char* path : {"map/", "map/area/", "/", "missing.dat/", "a.dat/x"}) {
       EXPECT_FALSE(ReadMember(&reader_, path, &read)) << path;
     }
@@ -580,10 +586,10 @@ TEST_F(RzArchiveReaderTest, KeyTextsLongerThanTheKeyStringOpenInEveryMode) {
     options.headPlain = headPlain;
     for (Mode mode : kAllModes) {
       SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(mode) << " head plain " << headPlain);
-      Open(mode, SampleFiles(), options, options.keyString.c_str());
+      Open(mode, ReaderSampleFiles(), options, options.keyString.c_str());
       Bytes read;
       ASSERT_TRUE(ReadMember(&reader_, "map/D.txt", &read));
-      EXPECT_EQ(read, Sample(3000, 11));
+      EXPECT_EQ(read, ReaderSample(3000, 11));
       RuZiv::RzaReader_Close(&reader_);
     }
   }

@@ -7,12 +7,14 @@
 #include <string>
 #include <thread>
 
-#include "library/core/threads/RzASyncLoad.h"
 #include "library/core/system/RzSystem.h"
+#include "library/core/threads/RzASyncLoad.h"
 #include "library/core/threads/RzThread.h"
 #include "library/file/files/RzFile.h"
 #include "platform/win32/files/path.h"
+#include "tests/library/file/files/random_content.h"
 #include "tests/support/current_folder.h"
+#include "tests/support/open_descriptors.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -43,15 +45,10 @@ class RzFileJobsTest : public test_support::TempDirTest {
   static bool Settled(ObjectHandle handle) { return Handle_IsAsyncPending(handle) <= 0; }
 };
 
-std::string Pattern(std::size_t size) {
-  std::string bytes(size, '\0');
-  std::mt19937 random(7);
-  for (char& byte : bytes) byte = static_cast<char>(random());
-  return bytes;
-}
+using file_test::RandomContent;
 
 TEST_F(RzFileJobsTest, FileOpenedAndReadAsJobsEqualsTheSynchronousRead) {
-  const std::string bytes = Pattern(100000);
+  const std::string bytes = RandomContent(100000);
   dir.WriteFile("Map/Map001.mps", bytes);
   const std::string path = dir / "Map/Map001.mps";
 
@@ -128,16 +125,12 @@ TEST_F(RzFileJobsTest, RelativeNamesOpenFromAnyGameFolder) {
   }
 }
 
-std::size_t OpenDescriptorCount() {
-  std::size_t count = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
-  return count;
-}
+using test_support::OpenDescriptorCount;
 
 // A handle deleted while its open or read job is queued, running or done
 // leaves no descriptor behind.
 TEST_F(RzFileJobsTest, HandlesDeletedAroundTheirJobsGiveTheirDescriptorsBack) {
-  dir.WriteFile("a.dat", Pattern(300000));
+  dir.WriteFile("a.dat", RandomContent(300000));
   const std::string path = dir / "a.dat";
   std::string buffer(300000, '\0');
   const ObjectHandle warmUp = File_Open(path.c_str(), 0);

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "library/core/handles/RzHandle.h"
-#include "library/file/streams/RzFileAccess.h"
 #include "library/file/files/RzFileSystem.h"
+#include "library/file/streams/RzFileAccess.h"
+#include "tests/support/open_descriptors.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -105,11 +106,7 @@ TEST_F(RzFileTest, FindFirstReportsAMatchInTheNarrowForm) {
   EXPECT_EQ(RuZiv::File_FindFirst((dir / "Picture/*.bmp").c_str(), nullptr), -1);
 }
 
-std::size_t OpenDescriptorCount() {
-  std::size_t count = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
-  return count;
-}
+using test_support::OpenDescriptorCount;
 
 // Every way a File handle can go away must give its descriptor back: by
 // File_Close, by the plain handle delete, and with the whole type when the

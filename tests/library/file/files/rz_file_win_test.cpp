@@ -18,6 +18,7 @@
 #include "library/core/winapi/RzWinApi.h"
 #include "library/core/winapi/RzWinApiWrappers.h"
 #include "library/file/streams/RzFileAccess.h"
+#include "tests/library/file/files/random_content.h"
 #include "tests/library/file/narrow_path.h"
 #include "tests/support/temp_dir.h"
 
@@ -25,14 +26,9 @@ namespace {
 
 using namespace RuZiv;
 
-using file_test::Wide;
+using file_test::WidePath;
 
-std::string Pattern(std::size_t size) {
-  std::string bytes(size, '\0');
-  std::mt19937 random(1234);
-  for (char& byte : bytes) byte = static_cast<char>(random());
-  return bytes;
-}
+using file_test::RandomContent;
 
 int ThreadCount() {
   int count = 0;
@@ -161,7 +157,7 @@ class RzFileWinTest : public test_support::TempDirTest {
  protected:
   Stream Open(int useCache, int asyncRead) { return OpenAt(path, useCache, asyncRead); }
   static Stream OpenAt(const std::string& at, int useCache, int asyncRead) {
-    return Stream(FileAccess_PlainTable().open(Wide(at).c_str(), useCache, 1, asyncRead));
+    return Stream(FileAccess_PlainTable().open(WidePath(at).c_str(), useCache, 1, asyncRead));
   }
   std::string ReadAt(void* stream, std::int64_t position, std::size_t count) {
     const FileAccessTable& plain = FileAccess_PlainTable();
@@ -181,7 +177,7 @@ class RzFileWinTest : public test_support::TempDirTest {
 constexpr std::size_t kFileSize = 300 * 1024;
 
 TEST_F(RzFileWinTest, DirectCachedAndAsynchronousReadsGiveTheSameBytes) {
-  const std::string bytes = Pattern(kFileSize);
+  const std::string bytes = RandomContent(kFileSize);
   dir.WriteFile("data.bin", bytes);
   path = dir / "data.bin";
   struct Mode {
@@ -211,11 +207,12 @@ TEST_F(RzFileWinTest, DirectCachedAndAsynchronousReadsGiveTheSameBytes) {
 // reads of any size (from the cache, the file or both), restarts, and reads
 // at a position the cache is not at all give the file's bytes.
 TEST_F(RzFileWinTest, CacheTopUpsReadsAndRestartsInAnyOrderGiveTheFileBytes) {
-  const std::string bytes = Pattern(kFileSize);
+  const std::string bytes = RandomContent(kFileSize);
   dir.WriteFile("data.bin", bytes);
   FileWinThread reader{};
-  reader.file = WinApi_CreateFile(Wide(dir / "data.bin").c_str(), win32::GENERIC_READ, win32::FILE_SHARE_READ,
-                                  nullptr, win32::OPEN_EXISTING, win32::FILE_ATTRIBUTE_NORMAL, nullptr);
+  reader.file =
+      WinApi_CreateFile(WidePath(dir / "data.bin").c_str(), win32::GENERIC_READ, win32::FILE_SHARE_READ,
+                        nullptr, win32::OPEN_EXISTING, win32::FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(reader.file, win32::INVALID_HANDLE_VALUE);
   ASSERT_TRUE(FileWin_AllocateCache(reader));
   std::mt19937 random(21);
@@ -255,7 +252,7 @@ TEST_F(RzFileWinTest, CacheTopUpsReadsAndRestartsInAnyOrderGiveTheFileBytes) {
 }
 
 TEST_F(RzFileWinTest, IdleReadingThreadServesFromItsCacheUntilASeek) {
-  const std::string original = Pattern(kFileSize);
+  const std::string original = RandomContent(kFileSize);
   dir.WriteFile("data.bin", original);
   path = dir / "data.bin";
   Stream stream = Open(1, 0);
@@ -278,7 +275,7 @@ TEST_F(RzFileWinTest, IdleReadingThreadServesFromItsCacheUntilASeek) {
 // The cache is made for the first top-up: a file read through without a
 // pause, as a loader reads, never needs one.
 TEST_F(RzFileWinTest, CachedStreamReadWithoutPauseMakesNoCache) {
-  const std::string bytes = Pattern(kFileSize);
+  const std::string bytes = RandomContent(kFileSize);
   dir.WriteFile("data.bin", bytes);
   path = dir / "data.bin";
   const std::uint32_t totalBefore = Memory_GetTotalSize();
@@ -311,7 +308,7 @@ TEST_F(RzFileWinTest, MissingFileInThreadedModeFailsLogsAndLeavesNoThread) {
 }
 
 TEST_F(RzFileWinTest, ClosingThreadedStreamsEndsTheirThreads) {
-  dir.WriteFile("data.bin", Pattern(1000));
+  dir.WriteFile("data.bin", RandomContent(1000));
   path = dir / "data.bin";
   const int threadsBefore = ThreadCountAfterWarmUp();
   {
@@ -328,7 +325,7 @@ TEST_F(RzFileWinTest, CachedStreamsShareOneReadAheadThreadThatReadsAheadForEach)
   constexpr int kStreams = 3;
   std::vector<std::string> originals;
   for (int i = 0; i < kStreams; ++i) {
-    originals.push_back(Pattern(kFileSize).substr(static_cast<std::size_t>(i) * 7));
+    originals.push_back(RandomContent(kFileSize).substr(static_cast<std::size_t>(i) * 7));
     dir.WriteFile("data" + std::to_string(i) + ".bin", originals.back());
   }
   const int threadsBefore = ThreadCountAfterWarmUp();
@@ -362,7 +359,7 @@ TEST_F(RzFileWinTest, CachedStreamsShareOneReadAheadThreadThatReadsAheadForEach)
 // being topped up waits for that top-up, after which the thread leaves it
 // alone.
 TEST_F(RzFileWinTest, OpenOrCloseWaitsOnlyForATopUpOfItsOwnFile) {
-  const std::string bytes = Pattern(kFileSize);
+  const std::string bytes = RandomContent(kFileSize);
   dir.WriteFile("held.bin", bytes);
   dir.WriteFile("other.bin", bytes.substr(5));
   ReadGate gate;
@@ -413,7 +410,7 @@ TEST_F(RzFileWinTest, OpenOrCloseWaitsOnlyForATopUpOfItsOwnFile) {
 // held up inside one file's cache lock neither stops the thread nor delays
 // the top-up of another idle file.
 TEST_F(RzFileWinTest, AReadHeldUpInOneFileDelaysNoTopUpOfAnother) {
-  const std::string bytes = Pattern(kFileSize);
+  const std::string bytes = RandomContent(kFileSize);
   dir.WriteFile("busy.bin", bytes);
   dir.WriteFile("idle.bin", bytes.substr(3));
   ReadGate gate(ReadGate::Holds::kMarkedOwners);
@@ -478,7 +475,7 @@ class ThreadStartCount {
 // outlives the last file that left by the linger time, however briefly the
 // files came and went between two of its looks.
 TEST_F(RzFileWinTest, FilesOpenedOneAfterAnotherKeepTheSharedThread) {
-  dir.WriteFile("data.bin", Pattern(kFileSize));
+  dir.WriteFile("data.bin", RandomContent(kFileSize));
   const ThreadStartCount count;
   for (int i = 0; i < 12; ++i) {
     Stream stream = OpenAt(dir / "data.bin", 1, 0);
@@ -496,7 +493,7 @@ TEST_F(RzFileWinTest, FilesOpenedOneAfterAnotherKeepTheSharedThread) {
 // any point of the lingering, is topped up once idle: the join wakes nothing,
 // so the thread must look again within the idle time.
 TEST_F(RzFileWinTest, FilesJoiningWhileTheThreadLingersAreToppedUp) {
-  dir.WriteFile("data.bin", Pattern(kFileSize));
+  dir.WriteFile("data.bin", RandomContent(kFileSize));
   ReadGate gate(ReadGate::Holds::kMarkedOwners);
   ReadGate::MarkTestThread();
   for (const int lingeredMs : {0, 60, 150, 230}) {
@@ -520,7 +517,7 @@ TEST_F(RzFileWinTest, CachedStreamsOpenedAndClosedDuringTopUpsReadTheirOwnBytes)
   constexpr int kRounds = 12;
   std::vector<std::string> contents;
   for (int i = 0; i < kFiles; ++i) {
-    contents.push_back(Pattern(kFileSize).substr(static_cast<std::size_t>(i) * 11));
+    contents.push_back(RandomContent(kFileSize).substr(static_cast<std::size_t>(i) * 11));
     dir.WriteFile("data" + std::to_string(i) + ".bin", contents.back());
   }
   ReadGate slowReadAhead;

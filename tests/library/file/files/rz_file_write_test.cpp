@@ -23,7 +23,7 @@ namespace {
 
 using namespace RuZiv;
 
-using file_test::Wide;
+using file_test::WidePath;
 
 std::string Ascii(const char16_t* text) {
   std::string out;
@@ -42,7 +42,7 @@ class RzFileWriteTest : public test_support::TempDirTest {
 
 TEST_F(RzFileWriteTest, CreateReplacesAnExistingFileAndSeeksOverwrite) {
   dir.WriteFile("shot.bmp", "old contents that are longer");
-  const std::u16string path = Wide(dir / "shot.bmp");
+  const std::u16string path = WidePath(dir / "shot.bmp");
   win32::HANDLE file = File_CreateForWrite(path.c_str());
   ASSERT_NE(file, nullptr);
   std::uint32_t written = 0;
@@ -63,7 +63,7 @@ TEST_F(RzFileWriteTest, CreateReplacesAnExistingFileAndSeeksOverwrite) {
 // disk that fills up part-way is reported, and the old file kept.
 TEST_F(RzFileWriteTest, AShortWriteFailsAndKeepsTheOldFile) {
   dir.WriteFile("Save/shot.bmp", "the old picture");
-  const std::u16string path = Wide(dir / "Save/shot.bmp");
+  const std::u16string path = WidePath(dir / "Save/shot.bmp");
   const std::string bytes(5000, 'n');
   Log_ClearMemoryText();
   win32::HANDLE file = File_CreateForWrite(path.c_str());
@@ -155,7 +155,7 @@ TEST_F(RzFileWriteFromAFolderWithADriveTest, RootedPathsAreWrittenWhereTheyPoint
   ASSERT_EQ(current[1], u':') << "the current folder is expected to get a drive of its own";
 
   dir.WriteFile("Save/shot.bmp", "old");
-  const std::u16string path = Wide(dir / "Save/shot.bmp");
+  const std::u16string path = WidePath(dir / "Save/shot.bmp");
   win32::HANDLE file = File_CreateForWrite(path.c_str());
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(File_Write(file, "new", 3, nullptr), 0);

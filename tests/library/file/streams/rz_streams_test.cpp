@@ -15,7 +15,7 @@ namespace {
 
 using namespace RuZiv;
 
-using file_test::Wide;
+using file_test::WidePath;
 
 using RzStreamsTest = test_support::TempDirTest;
 
@@ -31,7 +31,7 @@ struct StreamUnderTest {
 
 TEST_F(RzStreamsTest, PlainAndMemoryStreamsShareTheSixOperationsAndDifferAtTheTail) {
   dir.WriteFile("ten.bin", std::string(kTenBytes, 10));
-  const std::u16string path = Wide(dir / "ten.bin");
+  const std::u16string path = WidePath(dir / "ten.bin");
   FileAccess_SetTable(&FileAccess_PlainTable());
   Stream_FillFuncs();
   StreamUnderTest streams[] = {
@@ -102,7 +102,7 @@ TEST_F(RzStreamsTest, CurrentDirectoryAndSearchGoThroughTheTable) {
   dir.WriteFile("Save/Save01.sav", "abc");
   dir.WriteFile("Save/Save02.sav", "defg");
   FileAccess_SetTable(nullptr);
-  const std::u16string pattern = Wide(dir / "Save/*.sav");
+  const std::u16string pattern = WidePath(dir / "Save/*.sav");
   FileFindInfo info{};
   const std::intptr_t search = FileAccess_FindFirst(pattern.c_str(), &info);
   ASSERT_NE(search, -1);
@@ -115,7 +115,7 @@ TEST_F(RzStreamsTest, CurrentDirectoryAndSearchGoThroughTheTable) {
   EXPECT_EQ(FileAccess_FindClose(search), 0);
   EXPECT_TRUE(names == u"Save01.sav,Save02.sav" || names == u"Save02.sav,Save01.sav");
   EXPECT_EQ(sizes, 7u);
-  EXPECT_EQ(FileAccess_FindFirst(Wide(dir / "Save/*.none").c_str(), &info), -1);
+  EXPECT_EQ(FileAccess_FindFirst(WidePath(dir / "Save/*.none").c_str(), &info), -1);
 }
 
 }  // namespace

@@ -33,13 +33,15 @@ struct Golden {
   int (*draw)(int handle);
 };
 
-constexpr std::uint32_t kWhite = 0xFFFFFF;
+using font_test::kWhite;
 constexpr std::uint32_t kYellow = 0xFFE040;
-constexpr std::uint32_t kRed = 0xC00000;
+constexpr std::uint32_t kDarkRed = 0xC00000;
 
 const Golden kGoldens[] = {
     {"horizontal", 0, -1, 0xEB4FFE9696B7979BULL,
-     [](int h) { return Font_DrawString(4, 8, "日本語のテキスト ASCII\nfont 2 行目 gjpqy", kWhite, h, 0, 0); }},
+     [](int h) {
+       return Font_DrawString(4, 8, "日本語のテキスト ASCII\nfont 2 行目 gjpqy", kWhite, h, 0, 0);
+     }},
     {"vertical", 0, -1, 0xFE91D73ABD6B2BB6ULL,
      [](int h) { return Font_DrawString(150, 4, "縦書きの文\nABC 漢字", kWhite, h, 0, 1); }},
     {"rotated", 2, -1, 0xD8CDAC9CA0FAB361ULL,
@@ -47,9 +49,9 @@ const Golden kGoldens[] = {
        return Font_DrawStringRotated(96, 56, 1.0, 1.0, 60, 8, 0.4, kWhite, h, 0, 0, "回転 Rotated");
      }},
     {"edged", 1, 2, 0x1883EB44054F9B4EULL,
-     [](int h) { return Font_DrawString(6, 40, "縁取り Edged 文字", kYellow, h, kRed, 0); }},
+     [](int h) { return Font_DrawString(6, 40, "縁取り Edged 文字", kYellow, h, kDarkRed, 0); }},
     {"edged antialiased", 3, 2, 0xDF5C1BFBBD837154ULL,
-     [](int h) { return Font_DrawString(6, 40, "縁取り Edged 文字", kYellow, h, kRed, 0); }},
+     [](int h) { return Font_DrawString(6, 40, "縁取り Edged 文字", kYellow, h, kDarkRed, 0); }},
     {"scaled", 2, -1, 0x1D9B616DF95860A9ULL,
      [](int h) { return Font_DrawStringScaled(4.0f, 10.0f, 1.5, 2.0, "拡大 Scale", kWhite, h, 0, 0); }},
 };

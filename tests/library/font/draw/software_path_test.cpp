@@ -21,7 +21,7 @@ using namespace RuZiv;
 using font_test::kScreenHeight;
 using font_test::kScreenWidth;
 
-constexpr std::uint32_t kWhite = 0xFFFFFF;
+using font_test::kWhite;
 constexpr std::uint32_t kRed = 0xFF0000;
 
 class SoftwarePathTest : public font_test::SoftwareTextTest {

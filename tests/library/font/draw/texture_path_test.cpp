@@ -20,7 +20,7 @@ namespace {
 
 using namespace RuZiv;
 
-constexpr std::uint32_t kWhite = 0xFFFFFF;
+using font_test::kWhite;
 
 class TexturePathTest : public font_test::FontTest {
  protected:

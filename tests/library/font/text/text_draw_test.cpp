@@ -18,7 +18,7 @@ namespace {
 
 using namespace RuZiv;
 
-constexpr std::uint32_t kWhite = 0xFFFFFF;
+using font_test::kWhite;
 const char16_t* const kBadHandleLine = u"フォントハンドル値が異常です\n";
 
 class TextDrawTest : public font_test::SoftwareTextTest {

@@ -14,6 +14,7 @@
 #include "library/graphics/screen/RzGraphicsFlip.h"
 #include "platform/win32/automation/automation.h"
 #include "tests/library/graphics/screen/screen_fixture.h"
+#include "tests/support/ascii_text.h"
 #include "tests/support/png_pixels.h"
 #include "tests/support/temp_dir.h"
 
@@ -24,7 +25,7 @@ using namespace RuZiv;
 
 using CaptureTest = ScreenTest;
 
-std::u16string Wide(const std::string& path) { return std::u16string(path.begin(), path.end()); }
+using test_support::Wide;
 
 TEST_F(CaptureTest, ASavedPngDecodesToExactlyTheDrawnPixels) {
   test_support::TempDir dir;

@@ -249,7 +249,7 @@ TEST(ConvertIntegerPaths, EqualLayoutsCopyRows) {
 
 // Float and integer-channel images of one pixel.
 template <typename T, std::size_t N>
-std::vector<std::uint8_t> Bytes(const T (&values)[N]) {
+std::vector<std::uint8_t> BytesOf(const T (&values)[N]) {
   std::vector<std::uint8_t> bytes(sizeof(values));
   std::memcpy(bytes.data(), values, sizeof(values));
   return bytes;
@@ -268,14 +268,14 @@ std::vector<std::uint8_t> ConvertOne(const ColorFormat& from, const std::vector<
 TEST(ConvertChannels, FloatSourcesIntoLayouts) {
   const ColorFormat argb = MakeFormat(kA8R8G8B8);
   const float one[1] = {0.5f};
-  EXPECT_EQ(Read(ConvertOne(MakeChannelFormat(1, 32, 1), Bytes(one), argb).data(), 4), 0xFF7FFFFFu);
+  EXPECT_EQ(Read(ConvertOne(MakeChannelFormat(1, 32, 1), BytesOf(one), argb).data(), 4), 0xFF7FFFFFu);
   const float four[4] = {1.5f, -0.5f, 0.2f, 0.0f};
-  EXPECT_EQ(Read(ConvertOne(MakeChannelFormat(4, 32, 1), Bytes(four), argb).data(), 4), 0x00FF0033u);
+  EXPECT_EQ(Read(ConvertOne(MakeChannelFormat(4, 32, 1), BytesOf(four), argb).data(), 4), 0x00FF0033u);
   const std::uint16_t halves[2] = {FloatToHalf(FloatBits(1.0f)), FloatToHalf(FloatBits(0.25f))};
-  EXPECT_EQ(Read(ConvertOne(MakeChannelFormat(2, 16, 1), Bytes(halves), argb).data(), 4), 0xFFFF3FFFu);
+  EXPECT_EQ(Read(ConvertOne(MakeChannelFormat(2, 16, 1), BytesOf(halves), argb).data(), 4), 0xFFFF3FFFu);
   // 16-bit integer channels: the top byte; absent ones read as 0xFFFF.
   const std::uint16_t shorts[3] = {0x1234, 0xFFFF, 0x00FF};
-  EXPECT_EQ(Read(ConvertOne(MakeChannelFormat(3, 16, 0), Bytes(shorts), argb).data(), 4), 0xFF12FF00u);
+  EXPECT_EQ(Read(ConvertOne(MakeChannelFormat(3, 16, 0), BytesOf(shorts), argb).data(), 4), 0xFF12FF00u);
 }
 
 TEST(ConvertChannels, LayoutsIntoFloatsAndWideChannels) {
@@ -298,18 +298,19 @@ TEST(ConvertChannels, LayoutsIntoFloatsAndWideChannels) {
   // Floats into 16-bit channels are limited to 0..65535.
   const float values[2] = {2.0f, 0.5f};
   const std::vector<std::uint8_t> limited =
-      ConvertOne(MakeChannelFormat(2, 32, 1), Bytes(values), MakeChannelFormat(2, 16, 0));
+      ConvertOne(MakeChannelFormat(2, 32, 1), BytesOf(values), MakeChannelFormat(2, 16, 0));
   EXPECT_EQ(Read(limited.data(), 2), 65535u);
   EXPECT_EQ(Read(limited.data() + 2, 2), 32767u);
   // Floats into halves.
   const std::vector<std::uint8_t> halves =
-      ConvertOne(MakeChannelFormat(2, 32, 1), Bytes(values), MakeChannelFormat(2, 16, 1));
+      ConvertOne(MakeChannelFormat(2, 32, 1), BytesOf(values), MakeChannelFormat(2, 16, 1));
   EXPECT_EQ(Read(halves.data(), 2), 0x4000u);
   EXPECT_EQ(Read(halves.data() + 2, 2), 0x3800u);
   // Identical float formats are copied unchanged (a NaN included).
   const std::uint32_t nan[1] = {0x7FC01234};
-  EXPECT_EQ(Read(ConvertOne(MakeChannelFormat(1, 32, 1), Bytes(nan), MakeChannelFormat(1, 32, 1)).data(), 4),
-            0x7FC01234u);
+  EXPECT_EQ(
+      Read(ConvertOne(MakeChannelFormat(1, 32, 1), BytesOf(nan), MakeChannelFormat(1, 32, 1)).data(), 4),
+      0x7FC01234u);
 }
 
 TEST(ConvertChannels, OneChannelRowsOfAnyWidth) {

@@ -83,7 +83,7 @@ int Channel(std::int64_t value) {
 }
 
 // Blue, green, red of full-range BT.601 with 15 fraction bits.
-std::array<int, 3> Rgb(Sample s) {
+std::array<int, 3> RgbOf(Sample s) {
   const std::int64_t y = std::int64_t{s.y} * 32768;
   return {Channel(y + (s.u - 128) * 58064), Channel(y - (s.u - 128) * 11272 - (s.v - 128) * 23396),
           Channel(y + (s.v - 128) * 45940)};
@@ -143,7 +143,7 @@ TEST(MovieFrameTest, EveryLayoutConvertsAsTheReference) {
             ASSERT_EQ(p[0] + p[1] + p[2] + p[3], 4 * 0xAB) << "unwritten " << x << "," << y;
             continue;
           }
-          ASSERT_EQ((std::array<int, 3>{p[0], p[1], p[2]}), Rgb(SampleAt(layout.kind, frame, w, h, x, y)))
+          ASSERT_EQ((std::array<int, 3>{p[0], p[1], p[2]}), RgbOf(SampleAt(layout.kind, frame, w, h, x, y)))
               << x << "," << y;
           ASSERT_EQ(p[3], 255);
         }

@@ -20,7 +20,7 @@ Bytes Ramp(std::size_t count) {
   return bytes;
 }
 
-Dds Argb(std::uint32_t width, std::uint32_t height) {
+Dds ArgbDds(std::uint32_t width, std::uint32_t height) {
   Dds dds;
   dds.width = width;
   dds.height = height;
@@ -94,7 +94,7 @@ TEST(DdsDecoder, BlockCompressedKindsKeepTheirBlocks) {
 }
 
 TEST(DdsDecoder, MipChainsAndCubeMapsAreStoredAsTheImageDescribesThem) {
-  Dds mips = Argb(4, 4);
+  Dds mips = ArgbDds(4, 4);
   mips.flags = 0x20000;
   mips.mipCount = 3;
   mips.caps = 0x400008;
@@ -105,7 +105,7 @@ TEST(DdsDecoder, MipChainsAndCubeMapsAreStoredAsTheImageDescribesThem) {
   EXPECT_EQ(BaseImage_DataSize(image.get()), 84);
   EXPECT_EQ(std::vector<std::uint8_t>(image->pixels, image->pixels + 84), mips.data);
 
-  Dds cube = Argb(2, 2);
+  Dds cube = ArgbDds(2, 2);
   cube.caps2 = 0x200 | 0xFC00;
   cube.data = Ramp(16 * 6);
   OwnedImage cubeImage;
@@ -145,7 +145,7 @@ TEST(DdsDecoder, ABlockChainOfASizeNotAMultipleOfFourHalvesTheRealSize) {
 }
 
 TEST(DdsDecoder, AFiveFaceCubeLoadsAsAPlainImage) {
-  Dds cube = Argb(2, 2);
+  Dds cube = ArgbDds(2, 2);
   // Every face but the last.
   cube.caps2 = 0x200 | 0x7C00;
   cube.data = Ramp(16 * 5);
@@ -156,7 +156,7 @@ TEST(DdsDecoder, AFiveFaceCubeLoadsAsAPlainImage) {
 }
 
 TEST(DdsDecoder, AMissingLaterLevelKeepsTheLevelsRead) {
-  Dds mips = Argb(4, 4);
+  Dds mips = ArgbDds(4, 4);
   mips.flags = 0x20000;
   mips.mipCount = 3;
   mips.caps = 0x400008;
@@ -167,20 +167,20 @@ TEST(DdsDecoder, AMissingLaterLevelKeepsTheLevelsRead) {
 }
 
 TEST(DdsDecoder, TheFourthMagicByteIsNotChecked) {
-  Dds dds = Argb(1, 1);
+  Dds dds = ArgbDds(1, 1);
   dds.magicFourth = 'X';
   OwnedImage image;
   EXPECT_EQ(DecodeWith(BaseImage_LoadDds, MakeDds(dds), image.get()), 0);
 }
 
 TEST(DdsDecoder, DamagedHeadersAreRefusedWithALogLine) {
-  Dds bigHeader = Argb(2, 2);
+  Dds bigHeader = ArgbDds(2, 2);
   bigHeader.headerSize = 4000;
   bigHeader.data.resize(4000);
-  Dds narrowPitch = Argb(4, 2);
+  Dds narrowPitch = ArgbDds(4, 2);
   narrowPitch.flags = 0x8;
   narrowPitch.pitch = 12;
-  Dds shortData = Argb(4, 4);
+  Dds shortData = ArgbDds(4, 4);
   shortData.data.resize(63);
   Dds shortBlocks;
   shortBlocks.width = shortBlocks.height = 8;
@@ -188,7 +188,7 @@ TEST(DdsDecoder, DamagedHeadersAreRefusedWithALogLine) {
   shortBlocks.fourCc = FourCc("DXT5");
   shortBlocks.data = Ramp(63);
   // Rows and pitch whose bytes do not even fit 64 bits.
-  Dds hugeSize = Argb(1, 1);
+  Dds hugeSize = ArgbDds(1, 1);
   hugeSize.width = hugeSize.height = 0x7FFFFFFF;
   for (const Dds& dds : {bigHeader, narrowPitch, shortData, shortBlocks, hugeSize}) {
     const std::size_t before = Log_GetMemoryText().size();
@@ -200,7 +200,7 @@ TEST(DdsDecoder, DamagedHeadersAreRefusedWithALogLine) {
 }
 
 TEST(DdsDecoder, AWiderPitchIsKept) {
-  Dds dds = Argb(2, 2);
+  Dds dds = ArgbDds(2, 2);
   dds.flags = 0x8;
   dds.pitch = 12;
   dds.data = Ramp(24);

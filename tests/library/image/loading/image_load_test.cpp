@@ -8,6 +8,7 @@
 #include "library/file/archive/RzArchive_Access.h"
 #include "tests/library/image/loading/decoder_test_support.h"
 #include "tests/support/archive/archive_writer.h"
+#include "tests/support/ascii_text.h"
 #include "tests/support/temp_dir.h"
 
 namespace image_test {
@@ -18,7 +19,7 @@ using image_files::Bytes;
 using image_files::MakeBmp;
 using image_files::PackBmpRows;
 
-std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+using test_support::Wide;
 
 // A 3x2 24-bit BMP whose middle top pixel is magenta.
 Bytes ColourBmp() {

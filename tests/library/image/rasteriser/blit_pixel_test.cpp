@@ -12,7 +12,7 @@ namespace {
 
 using namespace RuZiv;
 
-struct PixelCase {
+struct BlitPixelCase {
   const char* what;
   int kind;
   Form form;
@@ -26,7 +26,7 @@ struct PixelCase {
 };
 
 // Draws a 1 x 1 source onto a 1 x 1 destination and returns the pixel.
-std::uint32_t DrawOne(const PixelCase& c) {
+std::uint32_t DrawOne(const BlitPixelCase& c) {
   OwnedMemImg source, destination, weight;
   Create(&source, c.kind, c.form, 1, 1, false, -1, 0x00123456);
   Create(&destination, c.kind, Form::Direct, 1, 1);
@@ -47,13 +47,9 @@ std::uint32_t DrawOne(const PixelCase& c) {
   return out;
 }
 
-constexpr int k32 = kMemImgKind32;
-constexpr int k16 = kMemImgKind16;
-constexpr std::uint32_t kNoTint = 0xFFFFFF;
-
 TEST(BlitPixelTest, RulesGiveTheWorkedValues) {
   DrawStateScope state;
-  const PixelCase cases[] = {
+  const BlitPixelCase cases[] = {
       // Alpha: parameter 255 is a copy (whole pixel, fourth byte too), 0 draws nothing.
       {"alpha 255 copies", k32, Form::Direct, 1, 255, kNoTint, 0x12345678, 0xAA000000, 0, -1, 0x12345678},
       {"alpha 0 nothing", k32, Form::Direct, 1, 0, kNoTint, 0x00FFFFFF, 0xAA000000, 0, -1, 0xAA000000},
@@ -106,14 +102,15 @@ TEST(BlitPixelTest, RulesGiveTheWorkedValues) {
       {"weight 0 add", k32, Form::Direct, 2, 100, kNoTint, 0x00FFFFFF, 0x11223344, 0, 0, 0x00223344},
       {"weight 128 copy", k32, Form::Direct, 0, 255, kNoTint, 0x00FFFFFF, 0x11000000, 0, 128, 0x117F7F7F},
       // Alpha 0: unchanged when keyed, in the multiply too; black unkeyed.
-      {"alpha 0 keyed multiply", k32, Form::Alpha, 4, 255, kNoTint, 0x00FFFFFF, 0x11223344, 1, -1, 0x11223344},
+      {"alpha 0 keyed multiply", k32, Form::Alpha, 4, 255, kNoTint, 0x00FFFFFF, 0x11223344, 1, -1,
+       0x11223344},
       {"alpha 0 unkeyed multiply", k32, Form::Alpha, 4, 255, kNoTint, 0x00FFFFFF, 0x11223344, 0, -1,
        0x11000000},
       {"16-bit alpha 0 unkeyed multiply", k16, Form::Alpha, 4, 255, kNoTint, 0x00FFFF, 0xFFFF, 0, -1, 0x0000},
       // Alpha 128 copy: (d x 256 + (s - d) x 128) / 256, rounded down both ways.
       {"alpha source half", k32, Form::Alpha, 0, 255, kNoTint, 0x80FF00FF, 0x1100FF00, 0, -1, 0x117F7F7F},
   };
-  for (const PixelCase& c : cases) {
+  for (const BlitPixelCase& c : cases) {
     EXPECT_EQ(DrawOne(c), c.expected) << c.what;
   }
 }
@@ -121,8 +118,8 @@ TEST(BlitPixelTest, RulesGiveTheWorkedValues) {
 TEST(BlitPixelTest, MultiplyIgnoresTheParameter) {
   DrawStateScope state;
   for (int kind : {k16, k32}) {
-    PixelCase c{"", kind, Form::Direct, 4, 0, kNoTint, 0x5A5A5A5A & (kind == k16 ? 0xFFFF : ~0u), 0x3C6E9F, 0,
-                -1, 0};
+    BlitPixelCase c{"",       kind, Form::Direct, 4, 0, kNoTint, 0x5A5A5A5A & (kind == k16 ? 0xFFFF : ~0u),
+                    0x3C6E9F, 0,    -1,           0};
     const std::uint32_t first = DrawOne(c);
     for (int p : {1, 77, 200, 255}) {
       c.parameter = p;

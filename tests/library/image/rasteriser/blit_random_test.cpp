@@ -23,12 +23,12 @@ namespace {
 
 using namespace RuZiv;
 
-constexpr long kDefaultCases = 100000;
-constexpr std::uint32_t kSeed = 20261213;
+constexpr long kDefaultBlitCases = 100000;
+constexpr std::uint32_t kBlitSeed = 20261213;
 
 // One random draw through the fast blit and through the model; false and
 // a description when their destinations differ.
-bool RunCase(CaseMaker& r, std::string* failure, long* drawn) {
+bool RunBlitCase(CaseMaker& r, std::string* failure, long* drawn) {
   const int kind = r.Chance(50) ? kMemImgKind32 : kMemImgKind16;
   const Form form = r.Pick({Form::Direct, Form::Alpha, Form::Palette});
   const int mode = r.Chance(92) ? r.Pick({0, 1, 2, 3, 4, 10, 11}) : r.Pick({-1, 5, 6, 7, 8, 9, 12});
@@ -104,8 +104,8 @@ TEST(BlitRandomTest, FastBlitsEqualThePlainModel) {
   // instead of returning it to the system after each.
   OwnedMemImg keeper;
   Create(&keeper, kMemImgKind32, Form::Direct, 16, 16);
-  const long count = RandomCaseCount("BLIT_RANDOM_CASES", kDefaultCases);
-  ExpectRandomCasesMatchTheModel(kSeed, count, count / 4, RunCase);
+  const long count = RandomCaseCount("BLIT_RANDOM_CASES", kDefaultBlitCases);
+  ExpectRandomCasesMatchTheModel(kBlitSeed, count, count / 4, RunBlitCase);
 }
 
 }  // namespace

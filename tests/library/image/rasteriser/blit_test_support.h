@@ -28,6 +28,11 @@ struct OwnedMemImg {
 
 enum class Form { Direct, Alpha, Palette };
 
+// The image kinds, and the tint that leaves colours as they are.
+inline constexpr int k32 = RuZiv::kMemImgKind32;
+inline constexpr int k16 = RuZiv::kMemImgKind16;
+inline constexpr std::uint32_t kNoTint = 0xFFFFFF;
+
 // A memory image of the kind and form, with the run buffer when asked
 // (pitch -1: the default).
 inline void Create(OwnedMemImg* image, int kind, Form form, int width, int height, bool runs = false,

@@ -21,8 +21,8 @@ namespace {
 
 using namespace RuZiv;
 
-constexpr long kDefaultCases = 10000;
-constexpr std::uint32_t kSeed = 20261229;
+constexpr long kDefaultRotateBlitCases = 10000;
+constexpr std::uint32_t kRotateBlitSeed = 20261229;
 
 float RandomScale(CaseMaker& r) {
   if (r.Chance(20)) return r.Pick({1.0f, 2.0f, 0.5f, -1.0f});
@@ -30,7 +30,7 @@ float RandomScale(CaseMaker& r) {
   return r.Chance(10) ? -magnitude : magnitude;
 }
 
-bool RunCase(CaseMaker& r, std::string* failure, long* drawn) {
+bool RunRotateBlitCase(CaseMaker& r, std::string* failure, long* drawn) {
   const int kind = r.Chance(50) ? kMemImgKind32 : kMemImgKind16;
   const Form form = r.Pick({Form::Direct, Form::Alpha, Form::Palette});
   const int mode = r.Chance(92) ? r.Pick({0, 1, 2, 3, 4, 10, 11}) : r.Pick({-1, 5, 6, 7, 8, 9, 12});
@@ -86,8 +86,8 @@ bool RunCase(CaseMaker& r, std::string* failure, long* drawn) {
 
 TEST(RotateBlitRandomTest, RotatedBlitEqualsThePlainModel) {
   DrawStateScope state;
-  const long count = RandomCaseCount("ROTATE_RANDOM_CASES", kDefaultCases);
-  ExpectRandomCasesMatchTheModel(kSeed, count, count / 4, RunCase);
+  const long count = RandomCaseCount("ROTATE_RANDOM_CASES", kDefaultRotateBlitCases);
+  ExpectRandomCasesMatchTheModel(kRotateBlitSeed, count, count / 4, RunRotateBlitCase);
 }
 
 }  // namespace

@@ -408,10 +408,6 @@ std::uint32_t DrawCopyCase(const CopyCase& c) {
   return At(destination.get(), 0, 0);
 }
 
-constexpr int k32 = kMemImgKind32;
-constexpr int k16 = kMemImgKind16;
-constexpr std::uint32_t kNoTint = 0xFFFFFF;
-
 const CopyCase kCopyCases[] = {
     {"no tint whatever the top byte", k32, Form::Direct, 0x00FFFFFF, 0, 0, 0, 0, 0x12FFFFFF, 0, 0, -1, 0,
      0x00FFFFFF},

@@ -55,7 +55,7 @@ TEST(MemImgDrawQuad, MapsTheSourceUprightAndMirrored) {
 }
 
 // How often each pixel was blended: additive blue 1 per visit onto black.
-std::vector<int> Visits(int size, const win32::RECT& clip, const std::function<void(MEMIMG*)>& draw) {
+std::vector<int> QuadVisits(int size, const win32::RECT& clip, const std::function<void(MEMIMG*)>& draw) {
   OwnedMemImg image;
   Create(&image, kMemImgKind32, Form::Direct, size, size);
   MemImgClearRect(image.get(), nullptr, 0);
@@ -92,11 +92,11 @@ TEST(MemImgDrawQuad, BlendsEveryPixelOnceInsideTheClip) {
         v3{p[6], p[7], 9, 7};
     const MemImgTriangleVertex first[3] = {v0, v1, v2}, second[3] = {v1, v2, v3};
     const std::vector<int> quad =
-        Visits(size, clip, [&](MEMIMG* d) { MemImgDrawQuad(d, source.get(), p, 0, nullptr); });
+        QuadVisits(size, clip, [&](MEMIMG* d) { MemImgDrawQuad(d, source.get(), p, 0, nullptr); });
     const std::vector<int> one =
-        Visits(size, clip, [&](MEMIMG* d) { MemImgDrawTriangle(d, source.get(), first, 0, nullptr, 0); });
-    const std::vector<int> two =
-        Visits(size, clip, [&](MEMIMG* d) { MemImgDrawTriangle(d, source.get(), second, 0, nullptr, 0); });
+        QuadVisits(size, clip, [&](MEMIMG* d) { MemImgDrawTriangle(d, source.get(), first, 0, nullptr, 0); });
+    const std::vector<int> two = QuadVisits(
+        size, clip, [&](MEMIMG* d) { MemImgDrawTriangle(d, source.get(), second, 0, nullptr, 0); });
     for (int k = 0; k < size * size; ++k) {
       const int x = k % size, y = k / size;
       const bool inside = x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
@@ -137,7 +137,7 @@ TEST(MemImgDrawQuad, DrawsTheVisiblePartOfFarCorners) {
   // row -16,777,215.
   const std::int32_t tall[8] = {5, -16777215, 25, -16777215, 5, 30, 25, 30};
   const std::vector<int> visits =
-      Visits(40, clip, [&](MEMIMG* d) { MemImgDrawQuad(d, blue.get(), tall, 0, nullptr); });
+      QuadVisits(40, clip, [&](MEMIMG* d) { MemImgDrawQuad(d, blue.get(), tall, 0, nullptr); });
   for (int k = 0; k < 40 * 40; ++k) {
     const int x = k % 40, y = k / 40;
     ASSERT_EQ(visits[k], x >= 5 && x < 25 && y < 30 ? 1 : 0) << x << "," << y;

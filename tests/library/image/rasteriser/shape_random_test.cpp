@@ -46,7 +46,7 @@ void DrawFast(MEMIMG* image, const ShapeCall& s, std::uint32_t colour) {
   }
 }
 
-std::vector<shape_reference::Visit> Visits(const MEMIMG* image, const ShapeCall& s) {
+std::vector<shape_reference::Visit> ReferenceVisits(const MEMIMG* image, const ShapeCall& s) {
   const shape_reference::Clip clip = shape_reference::ClipFor(image);
   switch (s.shape) {
     case Shape::Fill: {
@@ -109,7 +109,7 @@ TEST(MemImgShapesRandom, MatchPlainModel) {
     const ShapeCall s = RandomShape(r, width, height);
 
     DrawFast(fast.get(), s, colour);
-    shape_reference::Draw(model.get(), Visits(model.get(), s), colour, true);
+    shape_reference::Draw(model.get(), ReferenceVisits(model.get(), s), colour, true);
     ASSERT_EQ(Bytes(fast.get()), Bytes(model.get()))
         << "case " << i << " shape " << static_cast<int>(s.shape) << " " << s.a << "," << s.b << "," << s.c
         << "," << s.d << (s.fill ? " filled" : "");

@@ -29,7 +29,7 @@ const struct OnePixelShape {
     {"outline oval", [](MEMIMG* d, std::uint32_t c) { MemImgDrawOval(d, 1, 0, 1, 1, c, 0, 0, 0); }},
 };
 
-struct PixelCase {
+struct ShapePixelCase {
   const char* name;
   int kind, mode, parameter;
   std::uint32_t tint, destination, colour, expected;
@@ -41,7 +41,7 @@ TEST(MemImgShapes, ApplyTheModesOncePerPixel) {
   DrawStateScope scope;
   constexpr int k32 = kMemImgKind32, k16 = kMemImgKind16;
   constexpr std::uint32_t none = 0xFFFFFF;
-  const PixelCase cases[] = {
+  const ShapePixelCase cases[] = {
       {"copy writes the fourth byte", k32, 0, 0, none, 0x11223344, 0xAABBCCDD, 0xAABBCCDD},
       {"alpha 255 is a copy", k32, 1, 255, none, 0x11223344, 0xAABBCCDD, 0xAABBCCDD},
       {"alpha 0 draws nothing", k32, 1, 0, none, 0x11223344, 0xAABBCCDD, 0x11223344},
@@ -69,7 +69,7 @@ TEST(MemImgShapes, ApplyTheModesOncePerPixel) {
       {"5-6-5 tint", k16, 0, 255, 0x808080, 0, 0xFFFF, 0x7BEF},
   };
   for (const auto& shape : kOnePixelShapes) {
-    for (const PixelCase& c : cases) {
+    for (const ShapePixelCase& c : cases) {
       OwnedMemImg image;
       Create(&image, c.kind, Form::Direct, 2, 1);
       MemImgClearRect(image.get(), nullptr, c.destination);

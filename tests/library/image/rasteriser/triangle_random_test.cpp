@@ -21,12 +21,12 @@ namespace {
 
 using namespace RuZiv;
 
-constexpr long kDefaultCases = 10000;
-constexpr std::uint32_t kSeed = 20261230;
+constexpr long kDefaultTriangleCases = 10000;
+constexpr std::uint32_t kTriangleSeed = 20261230;
 
 // One random triangle drawn by both; false and a description when their
 // destinations differ.
-bool RunCase(CaseMaker& r, std::string* failure, long* drawn) {
+bool RunTriangleCase(CaseMaker& r, std::string* failure, long* drawn) {
   const int kind = r.Chance(50) ? kMemImgKind32 : kMemImgKind16;
   const bool textured = r.Chance(75);
   const Form forms[] = {Form::Direct, Form::Alpha, Form::Palette};
@@ -105,9 +105,9 @@ bool RunCase(CaseMaker& r, std::string* failure, long* drawn) {
 
 TEST(MemImgTriangleRandom, MatchesPlainModel) {
   DrawStateScope scope;
-  const long cases = RandomCaseCount("TRIANGLE_RANDOM_CASES", kDefaultCases);
+  const long cases = RandomCaseCount("TRIANGLE_RANDOM_CASES", kDefaultTriangleCases);
   // The cases must mostly draw something, or they prove little.
-  ExpectRandomCasesMatchTheModel(kSeed, cases, cases / 3, RunCase);
+  ExpectRandomCasesMatchTheModel(kTriangleSeed, cases, cases / 3, RunTriangleCase);
 }
 
 }  // namespace

@@ -24,8 +24,8 @@ using Vertices = std::vector<MemImgTriangleVertex>;
 // How often each pixel of a 32-bit destination was drawn: additive blue 1
 // per visit onto black.
 // pair: drawn with `v` as the first triangle of a pair.
-std::vector<int> Visits(int width, int height, const Vertices& v, const MEMIMG* source = nullptr,
-                        const Vertices& pair = {}) {
+std::vector<int> TriangleVisits(int width, int height, const Vertices& v, const MEMIMG* source = nullptr,
+                                const Vertices& pair = {}) {
   OwnedMemImg destination;
   Create(&destination, kMemImgKind32, Form::Direct, width, height);
   MemImgClearRect(destination.get(), nullptr, 0);
@@ -82,7 +82,7 @@ TEST(MemImgTriangle, CoversThePixelsTheRulesGive) {
       {"one row", {{0, 1, 0, 0}, {2, 1, 0, 0}, {5, 1, 0, 0}}, "....../....../....../....../....../"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Mask(Visits(6, 5, c.vertices), 6), c.mask) << c.name;
+    EXPECT_EQ(Mask(TriangleVisits(6, 5, c.vertices), 6), c.mask) << c.name;
   }
 }
 
@@ -95,7 +95,7 @@ TEST(MemImgTriangle, LeftSecondSegmentRestartsAtTheMiddleRow) {
   int row2 = 0;
   for (const auto& s : spans) row2 += s.row == 2 ? 1 : 0;
   EXPECT_EQ(row2, 2);
-  const std::vector<int> visits = Visits(12, 7, v);
+  const std::vector<int> visits = TriangleVisits(12, 7, v);
   int twice = 0;
   for (int x = 0; x < 12; ++x) twice += visits[2 * 12 + x] == 2 ? 1 : 0;
   EXPECT_GT(twice, 0);
@@ -125,7 +125,7 @@ TEST(MemImgTriangle, QuadTrianglesCoverTheRectangleExactlyOnce) {
     const int width = 16, height = 14;
     for (const bool textured : {true, false}) {
       const std::vector<int> visits =
-          Visits(width, height, {p0, p1, p2}, textured ? source.get() : nullptr, {p1, p2, p3});
+          TriangleVisits(width, height, {p0, p1, p2}, textured ? source.get() : nullptr, {p1, p2, p3});
       const int from = q.x + (textured && q.mirrored ? 1 : 0),
                 to = q.x + q.w + (textured && !q.mirrored ? 0 : 1);
       for (int y = 0; y < height; ++y) {
@@ -159,8 +159,9 @@ TEST(MemImgTriangle, TrianglePairsDrawEachPixelOnce) {
     ++pairs;
     // The shared edge comes in each triangle's vertices at other places.
     const Vertices first = {a, c, b}, second = {d, b, a};
-    const std::vector<int> alone1 = Visits(width, height, first), alone2 = Visits(width, height, second);
-    const std::vector<int> pair = Visits(width, height, first, nullptr, second);
+    const std::vector<int> alone1 = TriangleVisits(width, height, first),
+                           alone2 = TriangleVisits(width, height, second);
+    const std::vector<int> pair = TriangleVisits(width, height, first, nullptr, second);
     for (int p = 0; p < width * height; ++p) {
       ASSERT_EQ(pair[p], alone1[p] > 0 ? alone1[p] : alone2[p])
           << "case " << i << " pixel " << p % width << "," << p / width;
@@ -285,7 +286,7 @@ TEST(MemImgTriangle, RefusesCoordinatesAndSourcesBeyondTheFixedPoint) {
 }
 
 // One pixel drawn by a one-pixel triangle onto a one-pixel destination.
-struct PixelCase {
+struct TrianglePixelCase {
   const char* name;
   int kind;
   int mode;
@@ -298,7 +299,7 @@ struct PixelCase {
   std::uint32_t expected;
 };
 
-std::uint32_t DrawOnePixel(const PixelCase& c) {
+std::uint32_t DrawOnePixel(const TrianglePixelCase& c) {
   OwnedMemImg destination, source;
   Create(&destination, c.kind, Form::Direct, 1, 1);
   MemImgClearRect(destination.get(), nullptr, c.destination);
@@ -328,33 +329,36 @@ std::uint32_t DrawOnePixel(const PixelCase& c) {
 TEST(MemImgTriangle, KeepsTheModesKnownBehaviours) {
   DrawStateScope scope;
   const int k32 = kMemImgKind32, k16 = kMemImgKind16;
-  const PixelCase cases[] = {
-      {"add 1+1: green and red merge their low bits", k32, 2, 255, Form::Direct, false, 0x010101, 0, 0xFF010101,
-       0x00010102},
+  const TrianglePixelCase cases[] = {
+      {"add 1+1: green and red merge their low bits", k32, 2, 255, Form::Direct, false, 0x010101, 0,
+       0xFF010101, 0x00010102},
       {"add overflowing blue sets green's low bit", k32, 2, 255, Form::Direct, false, 0x000001, 0, 0x000000FF,
        0x000001FF},
       {"add 128s: all 255 and fourth byte 1", k32, 2, 255, Form::Direct, true, 0x00808080, 0, 0x00808080,
        0x01FFFFFF},
       {"add 16-bit green 62 twice", k16, 2, 255, Form::Direct, false, 0x07C0, 0, 0x07C0, 0x0FC0},
-      {"subtract 16-bit red 31 minus 1 stays 31", k16, 3, 255, Form::Direct, false, 0x0800, 0, 0xF800, 0xF800},
-      {"subtract 5s: fourth byte lost", k32, 3, 255, Form::Direct, false, 0x050505, 0, 0xFF102030, 0x000D1D2B},
-      {"subtract palette at parameter 0 still changes", k32, 3, 0, Form::Palette, true, 0x00FFFFFF, 0, 0x80808080,
-       0x00818180},
-      {"subtract direct at parameter 0 draws nothing", k32, 3, 0, Form::Direct, true, 0x00FFFFFF, 0, 0x80808080,
-       0x80808080},
-      {"subtract flat at parameter 0 draws nothing", k32, 3, 0, Form::Direct, false, 0x00FFFFFF, 0, 0x80808080,
-       0x80808080},
-      {"multiply blackens alpha 0 with transparency", k32, 4, 128, Form::Alpha, true, 0x00FFFFFF, 1, 0x55808080,
-       0x55000000},
-      {"multiply blackens alpha 0 without transparency", k32, 4, 128, Form::Alpha, true, 0x00FFFFFF, 0, 0x55808080,
-       0x55000000},
-      {"alpha blend skips alpha 0 with transparency", k32, 1, 128, Form::Alpha, true, 0x00FFFFFF, 1, 0x55808080,
-       0x55808080},
-      {"alpha blend 255 copies the whole word", k32, 1, 255, Form::Direct, true, 0x12345678, 0, 0, 0x12345678},
+      {"subtract 16-bit red 31 minus 1 stays 31", k16, 3, 255, Form::Direct, false, 0x0800, 0, 0xF800,
+       0xF800},
+      {"subtract 5s: fourth byte lost", k32, 3, 255, Form::Direct, false, 0x050505, 0, 0xFF102030,
+       0x000D1D2B},
+      {"subtract palette at parameter 0 still changes", k32, 3, 0, Form::Palette, true, 0x00FFFFFF, 0,
+       0x80808080, 0x00818180},
+      {"subtract direct at parameter 0 draws nothing", k32, 3, 0, Form::Direct, true, 0x00FFFFFF, 0,
+       0x80808080, 0x80808080},
+      {"subtract flat at parameter 0 draws nothing", k32, 3, 0, Form::Direct, false, 0x00FFFFFF, 0,
+       0x80808080, 0x80808080},
+      {"multiply blackens alpha 0 with transparency", k32, 4, 128, Form::Alpha, true, 0x00FFFFFF, 1,
+       0x55808080, 0x55000000},
+      {"multiply blackens alpha 0 without transparency", k32, 4, 128, Form::Alpha, true, 0x00FFFFFF, 0,
+       0x55808080, 0x55000000},
+      {"alpha blend skips alpha 0 with transparency", k32, 1, 128, Form::Alpha, true, 0x00FFFFFF, 1,
+       0x55808080, 0x55808080},
+      {"alpha blend 255 copies the whole word", k32, 1, 255, Form::Direct, true, 0x12345678, 0, 0,
+       0x12345678},
       {"inverse black over black at 255 gives 254", k32, 10, 255, Form::Direct, true, 0, 0, 0xAA000000,
        0xAAFEFEFE},
-      {"multiply-with-alpha 128: 128 over 200 gives 150", k32, 11, 128, Form::Direct, true, 0x808080, 0, 0xC8C8C8,
-       0x969696},
+      {"multiply-with-alpha 128: 128 over 200 gives 150", k32, 11, 128, Form::Direct, true, 0x808080, 0,
+       0xC8C8C8, 0x969696},
   };
   for (const auto& c : cases) EXPECT_EQ(DrawOnePixel(c), c.expected) << c.name;
 }

@@ -19,6 +19,7 @@
 #include "library/image/formats/RzPixelBytes.h"
 #include "library/image/loading/RzImageLoad.h"
 #include "tests/library/image/image_test_support.h"
+#include "tests/support/ascii_text.h"
 #include "tests/support/byte_builder.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
@@ -29,7 +30,7 @@ namespace {
 using namespace RuZiv;
 using test_support::ByteBuilder;
 
-std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+using test_support::Wide;
 
 // Pixel (x, y) of a test pattern: every channel differs from its neighbours.
 void FillPattern(BaseImage* image) {

@@ -31,6 +31,7 @@
 #include "platform/win32/modules/modules.h"
 #include "tests/library/movie/support/ffmpeg_avi_movies.h"
 #include "tests/support/archive/archive_writer.h"
+#include "tests/support/ascii_text.h"
 #include "tests/support/deadline.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/scoped_environment.h"
@@ -41,7 +42,7 @@ namespace {
 using RuZiv::MovieHandleData;
 using RuZiv::ObjectHandle;
 
-std::u16string Wide(const std::string& text) { return {text.begin(), text.end()}; }
+using test_support::Wide;
 
 // Frames the callback saw, as 32-bit pixels or whatever the frame image is.
 struct Captured {

@@ -23,6 +23,7 @@
 #include "platform/mediafoundation/mfapi.h"
 #include "platform/win32/files/path.h"
 #include "tests/library/movie/support/ffmpeg_movies.h"
+#include "tests/library/movie/support/movie_test_clock.h"
 #include "tests/library/sound/support/sound_player.h"
 #include "tests/support/archive/archive_writer.h"
 #include "tests/support/temp_dir.h"
@@ -31,8 +32,8 @@ namespace {
 
 using RuZiv::ObjectHandle;
 
-std::uint64_t g_Now = 0;
-std::uint64_t Now() { return g_Now; }
+using movie_test::g_Now;
+using movie_test::Now;
 
 std::uint8_t Clamp(int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 255)); }
 
@@ -47,7 +48,7 @@ std::uint8_t ClampTruncated(float value) { return Clamp(static_cast<int>(value))
 // in double precision and each sum rounded to single precision, the
 // fraction dropped; the last column or row of an odd size has no chroma of
 // its own and takes the one before it.
-std::vector<std::uint8_t> ReferenceRgb(const movie_test::YuvFrame& frame, int width, int height) {
+std::vector<std::uint8_t> ReferenceRgbOfYuv(const movie_test::YuvFrame& frame, int width, int height) {
   std::vector<std::uint8_t> out(static_cast<std::size_t>(width) * height * 4);
   const bool even = width % 2 == 0 && height % 2 == 0;
   for (int y = 0; y < height; ++y) {
@@ -125,7 +126,7 @@ class SourceReaderMovieTest : public sound_test::SoundPlayerTest {
   int DifferencesFrom(ObjectHandle movie, int k, int tolerance = 0) const {
     const RuZiv::BaseImage* image = Record(movie)->FrameImage;
     const std::vector<std::uint8_t> expected =
-        ReferenceRgb(reference_.at(k), options_.width, options_.height);
+        ReferenceRgbOfYuv(reference_.at(k), options_.width, options_.height);
     int differences = 0;
     for (int y = 0; y < options_.height; ++y) {
       for (int x = 0; x < options_.width; ++x) {

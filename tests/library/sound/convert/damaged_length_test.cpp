@@ -23,7 +23,7 @@ namespace {
 
 using namespace RuZiv;
 
-struct FileCase {
+struct DamagedFileCase {
   const char* name;
   std::function<std::vector<std::uint8_t>()> make;
 };
@@ -31,14 +31,14 @@ struct FileCase {
 std::vector<std::uint8_t> LongVorbis() { return EncodeVorbis(Sine(44100 * 3, 1, 44100, 440, 8000), 1, 44100); }
 std::vector<std::uint8_t> LongOpus() { return EncodeOpus(Sine(48000 * 2, 1, 48000, 440, 8000), 1); }
 
-void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DamagedFileCase& c, std::ostream* os) { *os << c.name; }
 
 // Every reader but the Ogg ones: the platform's converters read such files
 // too, by lengths of their own.
 constexpr std::int32_t kOggReadersOnly = ~(kSoundConvertSkipVorbis | kSoundConvertSkipOpus);
 
-const FileCase kOggCases[] = {{"Vorbis", LongVorbis}, {"Opus", LongOpus}};
-const FileCase kAllCases[] = {
+const DamagedFileCase kOggCases[] = {{"Vorbis", LongVorbis}, {"Opus", LongOpus}};
+const DamagedFileCase kAllCases[] = {
     {"Wave", [] { return Wave16(Sine(1000, 2, 44100, 440, 8000), 2, 44100); }},
     {"Vorbis", LongVorbis},
     {"Opus", LongOpus},
@@ -46,7 +46,7 @@ const FileCase kAllCases[] = {
     {"M4A", [] { return EncodeWithFfmpeg(Sine(44100, 2, 44100, 440, 8000), 2, 44100, "aac", "ipod"); }},
     {"Mp3", [] { return EncodeMp3(Sine(30000, 2, 44100, 440, 8000), 2, 44100, 128); }}};
 
-class OggLengthTest : public ::testing::TestWithParam<FileCase> {};
+class OggLengthTest : public ::testing::TestWithParam<DamagedFileCase> {};
 
 TEST_P(OggLengthTest, AGranulePositionPastAnyRealLengthIsRefused) {
   const std::vector<std::uint8_t> ogg = GetParam().make();
@@ -61,7 +61,7 @@ TEST_P(OggLengthTest, AGranulePositionPastAnyRealLengthIsRefused) {
 INSTANTIATE_TEST_SUITE_P(Formats, OggLengthTest, ::testing::ValuesIn(kOggCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class FarSeekTest : public ::testing::TestWithParam<FileCase> {};
+class FarSeekTest : public ::testing::TestWithParam<DamagedFileCase> {};
 
 TEST_P(FarSeekTest, ASeekFarPastTheEndEndsTheData) {
   Converter c(GetParam().make());

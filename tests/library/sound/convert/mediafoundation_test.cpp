@@ -61,7 +61,7 @@ void ExpectWithinOne(const std::vector<std::int16_t>& pcm, const std::vector<std
   EXPECT_EQ(off, 0u);
 }
 
-struct FileCase {
+struct CodecFileCase {
   const char* name;
   const char* codec;
   const char* container;
@@ -69,12 +69,13 @@ struct FileCase {
   int rate;
 };
 
-void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CodecFileCase& c, std::ostream* os) { *os << c.name; }
 
-class MediaFoundationFileTest : public MediaFoundationTest, public ::testing::WithParamInterface<FileCase> {};
+class MediaFoundationFileTest : public MediaFoundationTest,
+                                public ::testing::WithParamInterface<CodecFileCase> {};
 
 TEST_P(MediaFoundationFileTest, DecodesToPcmWithinOneOfFfmpegsOwnDecode) {
-  const FileCase& c = GetParam();
+  const CodecFileCase& c = GetParam();
   const std::vector<std::uint8_t> file =
       EncodeWithFfmpeg(Sine(c.rate, c.channels, c.rate, 440, 8000), c.channels, c.rate, c.codec, c.container);
   Converter converter(file, kMediaFoundationOnly);
@@ -99,10 +100,12 @@ TEST_P(MediaFoundationFileTest, DecodesToPcmWithinOneOfFfmpegsOwnDecode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, MediaFoundationFileTest,
-                         ::testing::Values(FileCase{"AacInM4a", "aac", "ipod", 2, 44100},
-                                           FileCase{"Wma", "wmav2", "asf", 2, 44100},
-                                           FileCase{"MonoAacAt22kHz", "aac", "ipod", 1, 22050}),
-                         [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
+                         ::testing::Values(CodecFileCase{"AacInM4a", "aac", "ipod", 2, 44100},
+                                           CodecFileCase{"Wma", "wmav2", "asf", 2, 44100},
+                                           CodecFileCase{"MonoAacAt22kHz", "aac", "ipod", 1, 22050}),
+                         [](const ::testing::TestParamInfo<CodecFileCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(MediaFoundationTest, AFailingReadRebuildsTheReaderAndGoesOn) {
   const std::vector<std::uint8_t> file = EncodeWithFfmpeg(Sine(44100, 2, 44100, 440, 8000), 2, 44100, "wmav2", "asf");

@@ -9,6 +9,7 @@
 #include "library/file/streams/RzFileAccess.h"
 #include "library/file/streams/RzStream.h"
 #include "library/sound/convert/RzSoundConvert.h"
+#include "tests/support/ascii_text.h"
 #include "tests/support/byte_builder.h"
 #include "tests/support/temp_dir.h"
 
@@ -20,7 +21,7 @@ using namespace RuZiv;
 constexpr std::uint64_t kTailBytes = 4096;
 constexpr std::uint64_t kDataBytes = (std::uint64_t{1} << 32) + kTailBytes;
 
-std::u16string Wide(const std::string& text) { return {text.begin(), text.end()}; }
+using test_support::Wide;
 
 std::vector<std::uint8_t> Header() {
   test_support::ByteBuilder b;

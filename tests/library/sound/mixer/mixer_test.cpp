@@ -17,7 +17,7 @@ class MixerTest : public SoundSystemTest {
   MixerTest() { Start(); }
 };
 
-std::vector<std::int16_t> Ramp(std::size_t count, int start, int step) {
+std::vector<std::int16_t> SampleRamp(std::size_t count, int start, int step) {
   std::vector<std::int16_t> samples(count);
   for (std::size_t i = 0; i < count; ++i)
     samples[i] = static_cast<std::int16_t>(start + static_cast<int>(i) * step);
@@ -217,7 +217,7 @@ TEST_F(MixerTest, EveryOutputWidthIsPackedAsTheDeviceTakesIt) {
 
 TEST_F(MixerTest, ALargerRequestGrowsTheScratchBufferFirst) {
   const std::int32_t before = g_SoundMixer.capacity;
-  const std::vector<std::int16_t> samples = Ramp(2 * 3000, -15000, 7);
+  const std::vector<std::int16_t> samples = SampleRamp(2 * 3000, -15000, 7);
   SoundBuffer_Play(MakeBuffer(Pcm(44100, 2, 16), samples), 0);
   EXPECT_EQ(Mix16(3000), samples);
   EXPECT_GT(3000, before);
@@ -227,7 +227,7 @@ TEST_F(MixerTest, ALargerRequestGrowsTheScratchBufferFirst) {
 void* RefuseVirtualAlloc(void*, std::size_t, win32::DWORD, win32::DWORD) { return nullptr; }
 
 TEST_F(MixerTest, WhenTheScratchBufferCannotGrowTheCallMixesInPiecesOfIt) {
-  const std::vector<std::int16_t> samples = Ramp(2 * 1000, -20000, 13);
+  const std::vector<std::int16_t> samples = SampleRamp(2 * 1000, -20000, 13);
   SoundBuffer_Play(MakeBuffer(Pcm(44100, 2, 16), samples), 1);
   const std::int32_t capacity = g_SoundMixer.capacity;
   // Far more than any heap chunk holds, with no memory to be had.

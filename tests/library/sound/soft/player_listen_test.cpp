@@ -13,8 +13,7 @@ namespace {
 
 using namespace RuZiv;
 
-constexpr int kRate = 44100;
-constexpr int kSourceFrames = 2 * kRate;
+constexpr int kSourceFrames = 2 * kListenRate;
 
 class PlayerListenTest : public ListeningTest, public ::testing::WithParamInterface<ListenCase> {};
 
@@ -22,8 +21,8 @@ TEST_P(PlayerListenTest, TheQueuedFramesAreHeardWholeInOrderAndOnce) {
   const ListenCase& c = GetParam();
   // The output has run for a while before the player starts, as it has in
   // a game: the device clock is far from 0.
-  Listen(SlicesOf(kRate), [](int) {});
-  const ObjectHandle player = SoftSound_Create(kSoftSoundPlayer, 2, 16, kRate, 0, 0, -1, 0);
+  Listen(SlicesOf(kListenRate), [](int) {});
+  const ObjectHandle player = SoftSound_Create(kSoftSoundPlayer, 2, 16, kListenRate, 0, 0, -1, 0);
   ASSERT_NE(player, -1);
   const std::vector<std::int16_t> source = NumberedFrames(kSourceFrames);
   ASSERT_EQ(SoftSound_AddPlayerData(player, source.data(), static_cast<std::int32_t>(source.size() * 2)), 0);

@@ -15,7 +15,6 @@ namespace {
 
 using namespace RuZiv;
 
-constexpr int kRate = 44100;
 constexpr double kAmplitude = 10000.0;
 
 // The magnitude of one frequency in the samples (a single DFT bin).
@@ -23,7 +22,7 @@ double Magnitude(const std::vector<double>& x, double hertz) {
   double re = 0.0;
   double im = 0.0;
   for (std::size_t i = 0; i < x.size(); ++i) {
-    const double phase = 2.0 * M_PI * hertz * static_cast<double>(i) / kRate;
+    const double phase = 2.0 * M_PI * hertz * static_cast<double>(i) / kListenRate;
     re += x[i] * std::cos(phase);
     im -= x[i] * std::sin(phase);
   }
@@ -32,12 +31,12 @@ double Magnitude(const std::vector<double>& x, double hertz) {
 
 class ListenTest : public ListeningTest {
  protected:
-  static constexpr int kSourceFrames = 3 * kRate;
+  static constexpr int kSourceFrames = 3 * kListenRate;
 
   // Plays a WAVE stream of numbered frames, holding its refills for
   // `heldSlices` endpoint buffers after half a second; the frames held.
   std::int64_t HoldRefillsAfterHalfASecond(int heldSlices) {
-    const ObjectHandle handle = Load(Wave16(NumberedFrames(kSourceFrames), 2, kRate), 2);
+    const ObjectHandle handle = Load(Wave16(NumberedFrames(kSourceFrames), 2, kListenRate), 2);
     EXPECT_NE(handle, -1);
     EXPECT_EQ(Sound_Play(handle, kSoundPlayBackground, 0), 0);
     const std::int64_t heldFrames = heldSlices * static_cast<std::int64_t>(g_WasapiState.bufferFrames);
@@ -53,15 +52,16 @@ class ListenTest : public ListeningTest {
 };
 
 TEST_F(ListenTest, TwoSecondsOfAnOggToneSoundAsATone) {
-  const ObjectHandle handle = Load(EncodeVorbis(Sine(3 * kRate, 2, kRate, 440, kAmplitude), 2, kRate), 2);
+  const ObjectHandle handle =
+      Load(EncodeVorbis(Sine(3 * kListenRate, 2, kListenRate, 440, kAmplitude), 2, kListenRate), 2);
   ASSERT_NE(handle, -1);
   ASSERT_EQ(Sound_Play(handle, kSoundPlayBackground, 0), 0);
-  Listen(SlicesOf(2 * kRate), [](int) { Sound_UpdateStreams(); });
+  Listen(SlicesOf(2 * kListenRate), [](int) { Sound_UpdateStreams(); });
   const std::vector<std::int16_t> heard = HeardThroughWav();
-  ASSERT_GE(heard.size(), 2u * kRate * 2);
+  ASSERT_GE(heard.size(), 2u * kListenRate * 2);
   // One second from the middle, left channel.
-  std::vector<double> left(kRate);
-  for (int i = 0; i < kRate; ++i) left[i] = heard[2 * (kRate / 2 + i)];
+  std::vector<double> left(kListenRate);
+  for (int i = 0; i < kListenRate; ++i) left[i] = heard[2 * (kListenRate / 2 + i)];
 
   double energy = 0.0;
   for (double v : left) energy += v * v;
@@ -84,8 +84,8 @@ class StreamListenTest : public ListeningTest, public ::testing::WithParamInterf
 
 TEST_P(StreamListenTest, AWaveStreamIsHeardWholeInOrderAndOnce) {
   const ListenCase& c = GetParam();
-  constexpr int kSourceFrames = 3 * kRate;
-  const ObjectHandle handle = Load(Wave16(NumberedFrames(kSourceFrames), 2, kRate), 2);
+  constexpr int kSourceFrames = 3 * kListenRate;
+  const ObjectHandle handle = Load(Wave16(NumberedFrames(kSourceFrames), 2, kListenRate), 2);
   ASSERT_NE(handle, -1);
   ASSERT_EQ(Sound_Play(handle, kSoundPlayBackground, 0), 0);
   Listen(SlicesOf(kSourceFrames) + 20, [&](int i) {

@@ -15,7 +15,7 @@ using namespace RuZiv;
 constexpr std::uint32_t kEighthSecond = 44100 / 8 + 1;
 
 // Stereo frames whose left channel counts up from `first` (and wraps).
-std::vector<std::int16_t> Ramp(int frames, int first = 1) {
+std::vector<std::int16_t> FrameRamp(int frames, int first = 1) {
   std::vector<std::int16_t> samples(static_cast<std::size_t>(frames) * 2);
   for (int i = 0; i < frames; ++i) {
     samples[2 * i] = static_cast<std::int16_t>(first + i);
@@ -70,7 +70,7 @@ TEST_F(StreamTest, ATwoSecondStreamPlaysItsDataAndEndsWithinAnEighthOfASecond) {
 }
 
 TEST_F(StreamTest, AfterTheEndALoopingStreamGoesOnFromItsLoopPoint) {
-  const std::vector<std::int16_t> samples = Ramp(88200);
+  const std::vector<std::int16_t> samples = FrameRamp(88200);
   const ObjectHandle handle = Load(Wave16(samples, 2, 44100), 2);
   ASSERT_EQ(Sound_SetLoopPointSamples(1000, handle), 0);
   ASSERT_EQ(Sound_Play(handle, kSoundPlayLoop, 0), 0);
@@ -81,7 +81,7 @@ TEST_F(StreamTest, AfterTheEndALoopingStreamGoesOnFromItsLoopPoint) {
 }
 
 TEST_F(StreamTest, ALoopJumpPositionEndsEachPassEarly) {
-  const std::vector<std::int16_t> samples = Ramp(44100);
+  const std::vector<std::int16_t> samples = FrameRamp(44100);
   const ObjectHandle handle = Load(Wave16(samples, 2, 44100), 2);
   ASSERT_EQ(Sound_SetLoopRangeSamples(100, 20000, handle, 0), 0);
   ASSERT_EQ(Sound_Play(handle, kSoundPlayLoop, 0), 0);
@@ -92,7 +92,7 @@ TEST_F(StreamTest, ALoopJumpPositionEndsEachPassEarly) {
 }
 
 TEST_F(StreamTest, ASourceWithLoopCountTwoPlaysThreeTimes) {
-  const std::vector<std::int16_t> samples = Ramp(22050);
+  const std::vector<std::int16_t> samples = FrameRamp(22050);
   const ObjectHandle handle = StreamWithSources({Wave16(samples, 2, 44100)}, 2);
   ASSERT_NE(handle, -1);
   ASSERT_EQ(Sound_Play(handle, kSoundPlayBackground, 0), 0);
@@ -105,7 +105,7 @@ TEST_F(StreamTest, ASourceWithLoopCountTwoPlaysThreeTimes) {
 
 TEST_F(StreamTest, SourcesPlayOneAfterAnother) {
   const ObjectHandle handle =
-      StreamWithSources({Wave16(Ramp(5000, 1), 2, 44100), Wave16(Ramp(7000, 10000), 2, 44100)}, 0);
+      StreamWithSources({Wave16(FrameRamp(5000, 1), 2, 44100), Wave16(FrameRamp(7000, 10000), 2, 44100)}, 0);
   ASSERT_NE(handle, -1);
   EXPECT_EQ(Sound_GetTotalSamples(handle, 0), 12000);
   ASSERT_EQ(Sound_Play(handle, kSoundPlayBackground, 0), 0);
@@ -119,14 +119,14 @@ TEST_F(StreamTest, SourcesPlayOneAfterAnother) {
 }
 
 TEST_F(StreamTest, AFourthSourceAndASourceOfAnotherFormatAreRefused) {
-  const std::vector<std::uint8_t> image = Wave16(Ramp(1000), 2, 44100);
+  const std::vector<std::uint8_t> image = Wave16(FrameRamp(1000), 2, 44100);
   const ObjectHandle full = StreamWithSources({image, image, image}, 0);
   ASSERT_NE(full, -1);
   EXPECT_EQ(AddSource(full, image, 0), -1);
   EXPECT_NE(Log_GetMemoryText().find(u"ストリーム風サウンドの制御データ領域がいっぱいです"),
             std::u16string::npos);
   const ObjectHandle mixed = StreamWithSources({image}, 0);
-  EXPECT_EQ(AddSource(mixed, Wave16(Ramp(1000), 2, 22050), 0), -1);
+  EXPECT_EQ(AddSource(mixed, Wave16(FrameRamp(1000), 2, 22050), 0), -1);
   EXPECT_NE(Log_GetMemoryText().find(u"フォーマットの違う音声データは同時に使うことは出来ません"),
             std::u16string::npos);
   EXPECT_EQ(Data(mixed)->sourceCount, 1);
@@ -134,7 +134,7 @@ TEST_F(StreamTest, AFourthSourceAndASourceOfAnotherFormatAreRefused) {
 
 TEST_F(StreamTest, StopWithFinishEndsALoopingStreamAfterItsPassAndItStartsAgainFromTheTop) {
   constexpr std::uint32_t kPass = 88200;
-  const std::vector<std::int16_t> samples = Ramp(kPass);
+  const std::vector<std::int16_t> samples = FrameRamp(kPass);
   const ObjectHandle handle = Load(Wave16(samples, 2, 44100), 2);
   ASSERT_EQ(Sound_Play(handle, kSoundPlayLoop, 0), 0);
   Run(kPass + 5000);
@@ -152,7 +152,7 @@ TEST_F(StreamTest, StopWithFinishEndsALoopingStreamAfterItsPassAndItStartsAgainF
 }
 
 TEST_F(StreamTest, StoppingAndPlayingAgainResumesAndRestartingStartsOver) {
-  const std::vector<std::int16_t> samples = Ramp(30000);
+  const std::vector<std::int16_t> samples = FrameRamp(30000);
   const ObjectHandle handle = Load(Wave16(samples, 2, 44100), 2);
   ASSERT_EQ(Sound_Play(handle, kSoundPlayBackground, 0), 0);
   Run(4410);
@@ -167,7 +167,7 @@ TEST_F(StreamTest, StoppingAndPlayingAgainResumesAndRestartingStartsOver) {
 }
 
 TEST_F(StreamTest, SettingThePositionPlaysFromThere) {
-  const std::vector<std::int16_t> samples = Ramp(30000);
+  const std::vector<std::int16_t> samples = FrameRamp(30000);
   const ObjectHandle handle = Load(Wave16(samples, 2, 44100), 2);
   ASSERT_EQ(Sound_SetPositionMs(100, handle), 0);
   EXPECT_EQ(Sound_GetPosition(handle), 4410 * 4);

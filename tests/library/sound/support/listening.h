@@ -13,6 +13,9 @@
 
 namespace sound_test {
 
+// The rate of the listening tests' sources and of what is heard.
+inline constexpr int kListenRate = 44100;
+
 // 16-bit stereo frames, each distinct and none silent: the left channel
 // counts 1 to 30000 over and over, the right counts the laps from 1.
 std::vector<std::int16_t> NumberedFrames(int frames);
