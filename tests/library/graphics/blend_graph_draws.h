@@ -29,7 +29,7 @@
 namespace graphics_test {
 
 // 16 x 16 rule values: texel (x, y) holds y x 16 + x.
-constexpr int kSide = 16;
+constexpr int kRuleSide = 16;
 
 struct Border {
   int position;
@@ -71,7 +71,7 @@ inline int DeviceWeight(Border b, int v) {
 // `blend` is set.
 template <typename Level>
 RuZiv::ObjectHandle MakeGreyGraph(bool blend, Level level) {
-  const RuZiv::ObjectHandle graph = MakeGraphOf(kSide, kSide, blend, [&](int x, int y) {
+  const RuZiv::ObjectHandle graph = MakeGraphOf(kRuleSide, kRuleSide, blend, [&](int x, int y) {
     const std::uint32_t v = level(x, y);
     return 0xFF000000u | v << 16 | v << 8 | v;
   });
@@ -88,10 +88,11 @@ inline std::vector<std::vector<int>> DrawBorders(int api, const std::vector<Bord
   EXPECT_EQ(Graphics_Initialize(), 0);
   EXPECT_EQ(g_GraphicsHardware.activeApi, api);
   const ObjectHandle white = MakeGreyGraph(false, [](int, int) { return 255u; });
-  const ObjectHandle rule = MakeGreyGraph(true, [](int x, int y) { return static_cast<std::uint32_t>(y * kSide + x); });
+  const ObjectHandle rule =
+      MakeGreyGraph(true, [](int x, int y) { return static_cast<std::uint32_t>(y * kRuleSide + x); });
   GraphCreateParams params;
   Graphics_GraphCreateParams_InitRenderTarget(&params, 32, 0);
-  const ObjectHandle target = Graphics_Graph_MakeEmpty(&params, kSide, kSide, 0, 0, 0, 0, 0);
+  const ObjectHandle target = Graphics_Graph_MakeEmpty(&params, kRuleSide, kRuleSide, 0, 0, 0, 0, 0);
   for (const Border b : borders) {
     EXPECT_EQ(Graphics_Graph_Clear(target, 0, 0, 0, 255, 0), 0);
     EXPECT_EQ(Graphics_DrawTarget_Set(target), 0);
@@ -100,7 +101,7 @@ inline std::vector<std::vector<int>> DrawBorders(int api, const std::vector<Bord
     Graphics_DrawState_SetBlend(kBlendAlpha, 255);
     EXPECT_EQ(Graphics_Graph_DrawWithBlendGraph(0, 0, white, 0, rule, b.position, b.range), 0);
     g_SystemWin.started = 0;
-    out.push_back(ReadTargetReds(target, kSide));
+    out.push_back(ReadTargetReds(target, kRuleSide));
   }
   Graphics_DrawState_SetBlend(kBlendNone, 255);
   Graphics_Terminate();

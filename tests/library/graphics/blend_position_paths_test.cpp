@@ -48,7 +48,7 @@ constexpr int kAtY = 12;
 constexpr Border kBorder = {128, 255};
 
 // The rule's value at texel (x, y), as MakeGreyGraph's rule holds it.
-int RuleValue(int x, int y) { return y * kSide + x; }
+int RuleValue(int x, int y) { return y * kRuleSide + x; }
 
 struct PositionCase {
   const char* name;

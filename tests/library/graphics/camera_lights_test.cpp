@@ -36,7 +36,7 @@ namespace {
 
 using namespace RuZiv;
 
-int Count(const std::string& name) {
+int TraceCount(const std::string& name) {
   const std::vector<std::string> calls = CallTrace_Get();
   return static_cast<int>(std::count(calls.begin(), calls.end(), name));
 }
@@ -82,21 +82,23 @@ bool ShadowParametersWritten() {
   return cells[0] == 1 && cells[1] == 1 && cells[2] == 1 && cells[3] == 0;
 }
 
-enum class Device { kSoftware, kDirect3D11, kDirect3D9 };
+enum class DrawingPath { kSoftware, kDirect3D11, kDirect3D9 };
 
-void PrintTo(Device device, std::ostream* out) {
-  *out << (device == Device::kDirect3D11 ? "Direct3D 11" : device == Device::kDirect3D9 ? "Direct3D 9" : "software");
+void PrintTo(DrawingPath device, std::ostream* out) {
+  *out << (device == DrawingPath::kDirect3D11  ? "Direct3D 11"
+           : device == DrawingPath::kDirect3D9 ? "Direct3D 9"
+                                               : "software");
 }
 
 // Started at 640 x 480 with the game's back screen selected.
 class CameraLightsTest : public GraphicsTest {
  protected:
-  void Start(Device device) {
+  void Start(DrawingPath device) {
     Graphics_Screen_SetMode(640, 480, 32, 0);
-    if (device == Device::kDirect3D11) {
+    if (device == DrawingPath::kDirect3D11) {
       directx::SetAvailable(directx::Interface::Direct3D11, true);
       d3d11::UseRecordingDevices(true);
-    } else if (device == Device::kDirect3D9) {
+    } else if (device == DrawingPath::kDirect3D9) {
       SelectDirect3D9(/*drawing=*/false);
     } else {
       g_GraphicsHardware.hardwareAllowed = 0;
@@ -118,7 +120,7 @@ class CameraLightsTest : public GraphicsTest {
 };
 
 TEST_F(CameraLightsTest, ANewTargetsCameraLooksAtItsCentreAndZeroDepthLandsOnATargetPixel) {
-  Start(Device::kSoftware);
+  Start(DrawingPath::kSoftware);
   const GraphicsState& g = g_GraphicsState;
   const double distance = 240 / 0.57735026;
   EXPECT_FLOAT_EQ(static_cast<float>(g.cameraEye.x), 320.0f);
@@ -152,7 +154,7 @@ TEST_F(CameraLightsTest, ANewTargetsCameraLooksAtItsCentreAndZeroDepthLandsOnATa
 }
 
 TEST_F(CameraLightsTest, ProductsFollowEveryTransformAndTheViewVolumeTheDrawArea) {
-  Start(Device::kSoftware);
+  Start(DrawingPath::kSoftware);
   GraphicsState& g = g_GraphicsState;
   Matrix4D world{};
   ModelMath_Mat4IdentityD(&world);
@@ -220,7 +222,7 @@ TEST_F(CameraLightsTest, ProductsFollowEveryTransformAndTheViewVolumeTheDrawArea
 }
 
 TEST_F(CameraLightsTest, CameraAnglesComeBackFromTheView) {
-  Start(Device::kSoftware);
+  Start(DrawingPath::kSoftware);
   const double pi = 3.14159265358979323846;
   struct Case {
     const char* name;
@@ -248,7 +250,7 @@ TEST_F(CameraLightsTest, CameraAnglesComeBackFromTheView) {
 }
 
 TEST_F(CameraLightsTest, LightHandlesAreCheckedAndAFullTableReusesItsFirstFreeSlot) {
-  Start(Device::kSoftware);
+  Start(DrawingPath::kSoftware);
   ClearLights();
   EXPECT_EQ(g_GraphicsState.lights.count, 0);
   EXPECT_EQ(g_GraphicsState.lights.end, 0);
@@ -291,7 +293,7 @@ TEST_F(CameraLightsTest, LightHandlesAreCheckedAndAFullTableReusesItsFirstFreeSl
 }
 
 TEST_F(CameraLightsTest, TheDefaultLightIsDirectionalAlongTheNormalisedDirection) {
-  Start(Device::kSoftware);
+  Start(DrawingPath::kSoftware);
   const FrontLight* light = Graphics_Light_Lookup(g_GraphicsState.defaultLight);
   ASSERT_NE(light, nullptr);
   EXPECT_EQ(light->parameters.kind, kLightKindDirectional);
@@ -311,7 +313,7 @@ TEST_F(CameraLightsTest, TheDefaultLightIsDirectionalAlongTheNormalisedDirection
 }
 
 TEST_F(CameraLightsTest, LightsTakeDeviceSlotsDirectionalThenSpotThenPoint) {
-  Start(Device::kDirect3D11);
+  Start(DrawingPath::kDirect3D11);
   ClearLights();
   const auto make = [](int kind, float red) {
     const ObjectHandle handle = Graphics_Light_Create();
@@ -365,7 +367,7 @@ TEST_F(CameraLightsTest, LightsTakeDeviceSlotsDirectionalThenSpotThenPoint) {
 }
 
 TEST_F(CameraLightsTest, OnlyChangedOrMovedLightsAreSentAgain) {
-  Start(Device::kDirect3D9);
+  Start(DrawingPath::kDirect3D9);
   ClearLights();
   const ObjectHandle a = Graphics_Light_Create();
   Graphics_Light_Create();
@@ -375,7 +377,7 @@ TEST_F(CameraLightsTest, OnlyChangedOrMovedLightsAreSentAgain) {
   int lights = D3D9Sent().lightSets;
   int switches = D3D9Sent().lightEnableCalls;
   ASSERT_EQ(Graphics_Light_ApplyAll(), 0);
-  EXPECT_EQ(Count("Graphics_D3D9_SetLighting"), 1);
+  EXPECT_EQ(TraceCount("Graphics_D3D9_SetLighting"), 1);
   EXPECT_EQ(D3D9Sent().lightSets - lights, 3);
   EXPECT_EQ(D3D9Sent().lightEnableCalls - switches, 3);
   EXPECT_TRUE(ShadowParametersWritten());
@@ -402,11 +404,11 @@ TEST_F(CameraLightsTest, OnlyChangedOrMovedLightsAreSentAgain) {
   EXPECT_EQ(D3D9Sent().lightEnables.at(2), 0);
 }
 
-class CameraLightsSwitchTest : public CameraLightsTest, public ::testing::WithParamInterface<Device> {};
+class CameraLightsSwitchTest : public CameraLightsTest, public ::testing::WithParamInterface<DrawingPath> {};
 
 TEST_P(CameraLightsSwitchTest, FogAndLightingSwitchesReachTheBackEndOnlyWhenTheyChange) {
   Start(GetParam());
-  const bool d3d11 = GetParam() == Device::kDirect3D11;
+  const bool d3d11 = GetParam() == DrawingPath::kDirect3D11;
   const std::string flush = d3d11 ? "Graphics_D3D11_FlushBatch" : "Graphics_D3D9_FlushBatch";
   const int fogSwitches = d3d11 ? 0 : D3D9RenderStateCalls(d3d9::D3DRS_FOGENABLE);
   ASSERT_EQ(Graphics_DrawState_SwitchFog(1), 0);
@@ -419,7 +421,7 @@ TEST_P(CameraLightsSwitchTest, FogAndLightingSwitchesReachTheBackEndOnlyWhenThey
   }
   // The waiting batch is drawn before the change (the back end's setter
   // may look again).
-  EXPECT_GE(Count(flush), 1);
+  EXPECT_GE(TraceCount(flush), 1);
   CallTrace_Clear();
   ASSERT_EQ(Graphics_DrawState_SwitchFog(1), 0);
   EXPECT_TRUE(CallTrace_Get().empty()) << "a repeat neither flushes nor sends";
@@ -433,10 +435,10 @@ TEST_P(CameraLightsSwitchTest, FogAndLightingSwitchesReachTheBackEndOnlyWhenThey
     EXPECT_EQ(D3D9Sent().renderStates.at(d3d9::D3DRS_FOGEND), std::bit_cast<d3d9::DWORD>(600.0f));
   }
   CallTrace_Clear();
-  const std::size_t stateCalls = GetParam() == Device::kDirect3D9 ? D3D9Sent().stateCalls.size() : 0;
+  const std::size_t stateCalls = GetParam() == DrawingPath::kDirect3D9 ? D3D9Sent().stateCalls.size() : 0;
   ASSERT_EQ(Graphics_DrawState_SetFogRange(100.0f, 600.0f), 0);
   EXPECT_TRUE(CallTrace_Get().empty());
-  if (GetParam() == Device::kDirect3D9) {
+  if (GetParam() == DrawingPath::kDirect3D9) {
     EXPECT_EQ(D3D9Sent().stateCalls.size(), stateCalls);
   }
 
@@ -446,7 +448,7 @@ TEST_P(CameraLightsSwitchTest, FogAndLightingSwitchesReachTheBackEndOnlyWhenThey
   if (d3d11) {
     EXPECT_EQ(g_D3D11StateCache.lightingOn, 0);
   } else {
-    EXPECT_EQ(Count("Graphics_D3D9_SetLighting"), 1);
+    EXPECT_EQ(TraceCount("Graphics_D3D9_SetLighting"), 1);
   }
 
   // The back end's record put back by hand is mended by the re-send.
@@ -460,14 +462,14 @@ TEST_P(CameraLightsSwitchTest, FogAndLightingSwitchesReachTheBackEndOnlyWhenThey
 TEST_P(CameraLightsSwitchTest, TheDepthSwitchIsStoredForTheNext3DDraw) {
   Start(GetParam());
   const std::string flush =
-      GetParam() == Device::kDirect3D11 ? "Graphics_D3D11_FlushBatch" : "Graphics_D3D9_FlushBatch";
+      GetParam() == DrawingPath::kDirect3D11 ? "Graphics_D3D11_FlushBatch" : "Graphics_D3D9_FlushBatch";
   ASSERT_EQ(Graphics_DrawState_SetZEnable(1), 0);
   EXPECT_EQ(g_GraphicsState.depth3D.enable, 1);
-  EXPECT_EQ(Count(flush), 1);
+  EXPECT_EQ(TraceCount(flush), 1);
   CallTrace_Clear();
   ASSERT_EQ(Graphics_DrawState_SetZEnable(1), 0);
-  EXPECT_EQ(Count(flush), 0);
-  if (GetParam() == Device::kDirect3D11) {
+  EXPECT_EQ(TraceCount(flush), 0);
+  if (GetParam() == DrawingPath::kDirect3D11) {
     // A 3D draw's settings take it to the device's depth state; a 2D one
     // keeps the screen's.
     Graphics_D3D11_ApplyDrawSettings(draw_flags::kDepth3D);
@@ -477,13 +479,15 @@ TEST_P(CameraLightsSwitchTest, TheDepthSwitchIsStoredForTheNext3DDraw) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothBackEnds, CameraLightsSwitchTest, ::testing::Values(Device::kDirect3D11, Device::kDirect3D9),
-                         [](const ::testing::TestParamInfo<Device>& info) {
-                           return info.param == Device::kDirect3D11 ? std::string("Direct3D11") : std::string("Direct3D9");
+INSTANTIATE_TEST_SUITE_P(BothBackEnds, CameraLightsSwitchTest,
+                         ::testing::Values(DrawingPath::kDirect3D11, DrawingPath::kDirect3D9),
+                         [](const ::testing::TestParamInfo<DrawingPath>& info) {
+                           return info.param == DrawingPath::kDirect3D11 ? std::string("Direct3D11")
+                                                                         : std::string("Direct3D9");
                          });
 
 TEST_F(CameraLightsTest, Begin3DSendsWhatIsMissingOnce) {
-  Start(Device::kDirect3D9);
+  Start(DrawingPath::kDirect3D9);
   GraphicsState& g = g_GraphicsState;
   Matrix4 world{};
   ModelMath_Mat4Identity(&world);
@@ -499,7 +503,7 @@ TEST_F(CameraLightsTest, Begin3DSendsWhatIsMissingOnce) {
   EXPECT_EQ(D3D9TransformCalls(d3d9::D3DTS_WORLD) - worlds, 1);
   EXPECT_EQ(D3D9TransformCalls(d3d9::D3DTS_VIEW) - views, 1);
   EXPECT_EQ(D3D9TransformCalls(d3d9::D3DTS_PROJECTION) - projections, 1);
-  EXPECT_EQ(Count("Graphics_D3D9_SetTextureAddressTransform"), 1);
+  EXPECT_EQ(TraceCount("Graphics_D3D9_SetTextureAddressTransform"), 1);
   EXPECT_EQ(g.transforms3DSent, 1);
   CallTrace_Clear();
   const std::size_t transforms = D3D9Sent().transformCalls.size();

@@ -39,7 +39,7 @@ win32::LONG FakeChangeDisplaySettings(win32::DEVMODEA* mode, win32::DWORD flags)
   return win32::DISP_CHANGE_SUCCESSFUL;
 }
 
-struct ModeCase {
+struct DisplayModeCase {
   const char* name;
   // The display's own depth, and the screen's.
   int displayBits;
@@ -57,21 +57,67 @@ struct ModeCase {
 constexpr win32::DWORD kFull = win32::CDS_FULLSCREEN;
 
 // Parameters print as their names (so test names hold no raw bytes).
-void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DisplayModeCase& c, std::ostream* os) { *os << c.name; }
 
-const ModeCase kModeCases[] = {
-    {"accepted at once", 32, 32, 60, true, true, 0, {{32, 800, 600, 60, kFull}}, 60, u"画面解像度を変更します... 成功しました", 0},
-    {"refused rate falls back to none", 32, 32, 75, true, true, 0, {{32, 800, 600, 75, kFull}, {32, 800, 600, 0, 0}}, 0,
-     u"成功しました", 0},
-    {"refused 16 bits retried at 32 in software", 32, 16, 0, false, false, 0,
-     {{16, 800, 600, 0, kFull}, {16, 800, 600, 0, 0}, {32, 800, 600, 0, 0}}, 0, u"成功しました", 0},
-    {"refused 16 bits with hardware allowed fails", 32, 16, 0, false, true, -1,
-     {{16, 800, 600, 0, kFull}, {16, 800, 600, 0, 0}}, 0, u"画面モードの変更に失敗しました", 0x1020004},
-    {"a 24 bit display mode is not a mode", 24, 32, 0, true, false, -1, {}, 0,
-     u"失敗しましたＲｕＺｉｖが対応していない画面カラーモードが指定されました", 0x1020003},
+const DisplayModeCase kModeCases[] = {
+    {"accepted at once",
+     32,
+     32,
+     60,
+     true,
+     true,
+     0,
+     {{32, 800, 600, 60, kFull}},
+     60,
+     u"画面解像度を変更します... 成功しました",
+     0},
+    {"refused rate falls back to none",
+     32,
+     32,
+     75,
+     true,
+     true,
+     0,
+     {{32, 800, 600, 75, kFull}, {32, 800, 600, 0, 0}},
+     0,
+     u"成功しました",
+     0},
+    {"refused 16 bits retried at 32 in software",
+     32,
+     16,
+     0,
+     false,
+     false,
+     0,
+     {{16, 800, 600, 0, kFull}, {16, 800, 600, 0, 0}, {32, 800, 600, 0, 0}},
+     0,
+     u"成功しました",
+     0},
+    {"refused 16 bits with hardware allowed fails",
+     32,
+     16,
+     0,
+     false,
+     true,
+     -1,
+     {{16, 800, 600, 0, kFull}, {16, 800, 600, 0, 0}},
+     0,
+     u"画面モードの変更に失敗しました",
+     0x1020004},
+    {"a 24 bit display mode is not a mode",
+     24,
+     32,
+     0,
+     true,
+     false,
+     -1,
+     {},
+     0,
+     u"失敗しましたＲｕＺｉｖが対応していない画面カラーモードが指定されました",
+     0x1020003},
 };
 
-class DisplayModeTest : public GraphicsTest, public ::testing::WithParamInterface<ModeCase> {
+class DisplayModeTest : public GraphicsTest, public ::testing::WithParamInterface<DisplayModeCase> {
  protected:
   DisplayModeTest() {
     g_requests.clear();
@@ -81,7 +127,7 @@ class DisplayModeTest : public GraphicsTest, public ::testing::WithParamInterfac
 };
 
 TEST_P(DisplayModeTest, ChangesOrReportsWhyNot) {
-  const ModeCase& c = GetParam();
+  const DisplayModeCase& c = GetParam();
   g_accept16 = c.accept16;
   g_GraphicsHardware.hardwareAllowed = c.hardwareAllowed ? 1 : 0;
   // In scale mode 0 the display's own mode is chosen: an 800 x 600 display.

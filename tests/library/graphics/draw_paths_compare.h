@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -20,15 +21,18 @@
 #include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/RzGraphicsState.h"
+#include "library/graphics/draw/RzGraphPolygon.h"
 #include "library/graphics/graph/RzGraphCreate.h"
 #include "library/graphics/graph/RzGraphParams.h"
+#include "library/graphics/prim/RzGraphicsPrim_Prologue.h"
 #include "library/image/base/RzBaseImage.h"
+#include "library/image/formats/RzColorFormat.h"
 #include "platform/directx/availability.h"
 
 namespace graphics_test {
 
 // 0x00RRGGBB per pixel, top row first.
-using Picture = std::vector<std::uint32_t>;
+using PathPicture = std::vector<std::uint32_t>;
 
 // The blends every case is drawn under, opaque first.
 struct Blend {
@@ -37,6 +41,28 @@ struct Blend {
   int param;
 };
 inline constexpr Blend kBlends[] = {{"opaque", RuZiv::kBlendNone, 255}, {"half alpha", RuZiv::kBlendAlpha, 128}};
+
+// The side of the square each case is read back from, the size of the
+// graphs the cases draw, and the colour under them (red, green, blue).
+inline constexpr int kTarget = 96;
+inline constexpr int kGraphWidth = 24;
+inline constexpr int kGraphHeight = 16;
+inline constexpr int kPathBackground[3] = {30, 40, 50};
+
+// The colour the shapes are drawn in.
+inline std::uint32_t ShapeColour() { return RuZiv::ColorFormat_ScreenColor(200, 120, 60); }
+
+// A primitive drawn through the front end's hardware-or-software choice.
+inline int Both(const win32::RECT& rect, const std::function<int()>& hardware,
+                const std::function<int()>& software) {
+  if (!RuZiv::Prim_Enter()) return 0;
+  return RuZiv::Prim_Draw(rect, hardware, software);
+}
+
+// A strip's box (corners 0, 1, 2, 3) as a fan.
+inline std::vector<RuZiv::GraphPolygonVertex> AsFan(const std::vector<RuZiv::GraphPolygonVertex>& s) {
+  return {s[0], s[1], s[3], s[2]};
+}
 
 inline int WorstChannel(std::uint32_t a, std::uint32_t b) {
   int worst = 0;
@@ -92,9 +118,9 @@ inline RuZiv::ObjectHandle MakePatternGraph(int width, int height, bool blendGra
 
 // The top-left `side` x `side` pixels of a target, read through the front
 // end's lock; empty when it cannot be locked.
-inline Picture ReadTargetPicture(RuZiv::ObjectHandle target, int side) {
+inline PathPicture ReadTargetPicture(RuZiv::ObjectHandle target, int side) {
   using namespace RuZiv;
-  Picture out;
+  PathPicture out;
   const win32::RECT rect{0, 0, side, side};
   BaseImage image{};
   if (Graphics_DrawTarget_LockRead(&rect, &image, target, 0, 0, 0, 0) < 0) return out;
@@ -124,7 +150,7 @@ struct PathDifference {
   std::string first;
 };
 
-inline PathDifference ComparePictures(const Picture& software, const Picture& device, int width) {
+inline PathDifference ComparePictures(const PathPicture& software, const PathPicture& device, int width) {
   PathDifference d;
   for (std::size_t p = 0; p < device.size() && p < software.size(); ++p) {
     const int worst = WorstChannel(device[p], software[p]);
@@ -156,8 +182,9 @@ inline void PrintDifferenceRow(const char* name, const char* blend, const PathDi
 // case order), printing a row each under `header`; `check(blend, case,
 // difference)` holds the case's allowances.
 template <typename Case, typename Check>
-void CompareCasePictures(const char* header, const std::vector<Case>& cases, const std::vector<Picture>& software,
-                         const std::vector<Picture>& device, int side, Check check) {
+void CompareCasePictures(const char* header, const std::vector<Case>& cases,
+                         const std::vector<PathPicture>& software, const std::vector<PathPicture>& device,
+                         int side, Check check) {
   ASSERT_EQ(software.size(), cases.size() * std::size(kBlends));
   ASSERT_EQ(device.size(), software.size());
   PrintDifferenceHeader(header);

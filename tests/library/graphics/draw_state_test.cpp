@@ -22,11 +22,6 @@ namespace {
 
 using namespace RuZiv;
 
-int Presents() {
-  const std::vector<std::string> calls = CallTrace_Get();
-  return static_cast<int>(std::count(calls.begin(), calls.end(), "Graphics_Hardware_Present"));
-}
-
 std::vector<int> Area() {
   win32::RECT r{};
   Graphics_DrawArea_Get(&r);

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "library/core/system/RzCallTrace.h"
 #include "library/core/log/RzLog.h"
@@ -32,6 +34,17 @@
 #include "tests/support/scoped_environment.h"
 
 namespace graphics_test {
+
+// The screen of the tests that read a whole back buffer: small enough that
+// every pixel is compared.
+inline constexpr int kTestScreenWidth = 64;
+inline constexpr int kTestScreenHeight = 48;
+
+// How many times the hardware present was reached.
+inline int Presents() {
+  const std::vector<std::string> calls = RuZiv::CallTrace_Get();
+  return static_cast<int>(std::count(calls.begin(), calls.end(), "Graphics_Hardware_Present"));
+}
 
 class GraphicsTest : public ::testing::Test {
  protected:

@@ -21,7 +21,7 @@ namespace {
 
 using namespace RuZiv;
 
-int Count(const std::vector<std::string>& calls, const std::string& name) {
+int CountOf(const std::vector<std::string>& calls, const std::string& name) {
   return static_cast<int>(std::count(calls.begin(), calls.end(), name));
 }
 
@@ -44,7 +44,7 @@ TEST_F(GraphicsLifeTest, StartShowsSixBlankFramesInTheClearColour) {
   SetModeBeforeStart(320, 200, 32);
   Graphics_Screen_SetClearColor(0x12, 0x34, 0x56, 0);
   ASSERT_EQ(Graphics_Initialize(), 0);
-  EXPECT_EQ(Count(CallTrace_Get(), "Graphics_Hardware_Present"), 6);
+  EXPECT_EQ(CountOf(CallTrace_Get(), "Graphics_Hardware_Present"), 6);
   EXPECT_EQ(g_GraphicsScreen.flipping, 0);
   // The main software screen holds the clear colour everywhere.
   const MEMIMG& screen = g_GraphicsState.softScreens[0];
@@ -63,7 +63,7 @@ TEST_F(GraphicsLifeTest, StartShowsSixBlankFramesInTheClearColour) {
   // A second start changes nothing.
   CallTrace_Clear();
   EXPECT_EQ(Graphics_Initialize(), 0);
-  EXPECT_EQ(Count(CallTrace_Get(), "Graphics_Hardware_Present"), 0);
+  EXPECT_EQ(CountOf(CallTrace_Get(), "Graphics_Hardware_Present"), 0);
 }
 
 TEST_F(GraphicsLifeTest, SoftwareScreensFollowTheColourDepth) {

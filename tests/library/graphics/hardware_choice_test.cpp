@@ -16,7 +16,7 @@ namespace {
 
 using namespace RuZiv;
 
-struct ChoiceCase {
+struct HardwareChoiceCase {
   const char* name;
   bool direct3d11;
   bool direct3d9;
@@ -44,27 +44,51 @@ void SoftwareMode() {
 }
 
 // Parameters print as their names (so test names hold no raw bytes).
-void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const HardwareChoiceCase& c, std::ostream* os) { *os << c.name; }
 
-const ChoiceCase kChoiceCases[] = {
-    {"nothing available falls to software", false, false, &NoSettings, kGraphicsApiSoftware,
+const HardwareChoiceCase kChoiceCases[] = {
+    {"nothing available falls to software",
+     false,
+     false,
+     &NoSettings,
+     kGraphicsApiSoftware,
      {kD3D11Tried, u"API CreateDXGIFactory2 のアドレスを取得します.... 失敗",
       u"IDXGIFactory1 を作成します.... 成功", kD3D11Fails, kD3D9ExTried, kD3D9Fails, kDirectDrawMade},
      {kD3D11Made, kD3D9Made}},
-    {"Direct3D 11 first", true, true, &NoSettings, kGraphicsApiD3D11, {kD3D11Tried, kD3D11Made}, {kD3D9ExTried}},
-    {"Direct3D 9 when 11 fails", false, true, &NoSettings, kGraphicsApiD3D9,
+    {"Direct3D 11 first",
+     true,
+     true,
+     &NoSettings,
+     kGraphicsApiD3D11,
+     {kD3D11Tried, kD3D11Made},
+     {kD3D9ExTried}},
+    {"Direct3D 9 when 11 fails",
+     false,
+     true,
+     &NoSettings,
+     kGraphicsApiD3D9,
      {kD3D11Fails, kD3D9ExTried + u"成功", kD3D9ExMade},
      {u"IDirect3D9 "}},
-    {"old DirectX setting skips 11 and 9Ex", true, true, &OldDirectX, kGraphicsApiD3D9, {kD3D9Made},
+    {"old DirectX setting skips 11 and 9Ex",
+     true,
+     true,
+     &OldDirectX,
+     kGraphicsApiD3D9,
+     {kD3D9Made},
      {kD3D11Tried, kD3D9ExTried}},
-    {"software mode tries no hardware", true, true, &SoftwareMode, kGraphicsApiSoftware, {kDirectDrawMade},
+    {"software mode tries no hardware",
+     true,
+     true,
+     &SoftwareMode,
+     kGraphicsApiSoftware,
+     {kDirectDrawMade},
      {kD3D11Tried, kD3D9ExTried, u"IDirect3D9 "}},
 };
 
-class HardwareChoiceTest : public GraphicsTest, public ::testing::WithParamInterface<ChoiceCase> {};
+class HardwareChoiceTest : public GraphicsTest, public ::testing::WithParamInterface<HardwareChoiceCase> {};
 
 TEST_P(HardwareChoiceTest, StartsTheFirstBackEndThatWorks) {
-  const ChoiceCase& c = GetParam();
+  const HardwareChoiceCase& c = GetParam();
   directx::SetAvailable(directx::Interface::Direct3D11, c.direct3d11);
   directx::SetAvailable(directx::Interface::Direct3D9, c.direct3d9);
   c.settings();

@@ -52,7 +52,7 @@ namespace {
 
 using namespace RuZiv;
 
-struct Route {
+struct OperationRoute {
   const char* operation;
   std::function<int()> call;
   // The back-end operation reached; "" when the API answers by itself.
@@ -64,13 +64,6 @@ struct Route {
   // The same for built Direct3D 9 operations.
   std::function<bool()> d3d9Reached = nullptr;
 };
-
-// Register r of the Direct3D 9 device image of a float file.
-float D3D9Register(int file, int r, int component) {
-  float value = 0;
-  std::memcpy(&value, g_D3D9ShaderConstantCache.deviceImage[file].data + r * 16 + component * 4, 4);
-  return value;
-}
 
 // The 32-bit element `index` of a Direct3D 9 vertex or index buffer, read
 // by locking it; 0 without a buffer.
@@ -141,7 +134,7 @@ int UploadThroughEntry(int (*upload)(BufferHandleEntry*, int, const void*, int))
   return result;
 }
 
-const Route kRoutes[] = {
+const OperationRoute kRoutes[] = {
     {"SetRgbConstant",
      [] {
        // The floats the front end keeps beside the bytes (Direct3D 9 reads them).
@@ -242,7 +235,7 @@ class HardwareRouteTest : public GraphicsTest {
     ASSERT_EQ(Graphics_Hardware_Start(), 0);
   }
   static void ExpectRoutes(bool direct3d11) {
-    for (const Route& route : kRoutes) {
+    for (const OperationRoute& route : kRoutes) {
       CallTrace_Clear();
       const int result = route.call();
       const std::string expected = direct3d11 ? route.d3d11 : route.d3d9;
@@ -395,14 +388,11 @@ const Matrix4F kProjection = Counting(0.5f, 0.5f);
 // fog kind while fog is on, else 0.
 int FogVariant() { return g_D3D9StateCache.fogEnable != 0 ? g_D3D9StateCache.fogKind : 0; }
 
-constexpr int kScreenWidth = 64;
-constexpr int kScreenHeight = 48;
-
 // The Direct3D 9 back end on the OpenGL device (llvmpipe) under the
 // started front end, so that built operations show what they did.
 class Direct3D9DispatchTest : public D3D9StartedTest {
  protected:
-  Direct3D9DispatchTest() : D3D9StartedTest(kScreenWidth, kScreenHeight) {}
+  Direct3D9DispatchTest() : D3D9StartedTest(kTestScreenWidth, kTestScreenHeight) {}
   static ObjectHandle RenderTarget(int width, int height) {
     GraphCreateParams params;
     Graphics_GraphCreateParams_InitRenderTarget(&params, 32, 1);

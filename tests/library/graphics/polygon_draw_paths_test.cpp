@@ -38,10 +38,6 @@ namespace {
 
 using namespace RuZiv;
 
-constexpr int kTarget = 96;
-constexpr int kGraphWidth = 24;
-constexpr int kGraphHeight = 16;
-
 // One vertex layout of a box: corners top-left, top-right, bottom-left,
 // bottom-right (a strip), each at its whole pixel edge moved by `shift`,
 // with the graph's first tile's texture corners (none for no graph).
@@ -64,11 +60,9 @@ int Draw(const std::vector<GraphPolygonVertex>& v, int type, ObjectHandle graph)
 }
 
 // The strip's box as a list of two triangles and as a fan.
-std::vector<GraphPolygonVertex> AsList(const std::vector<GraphPolygonVertex>& s) {
+std::vector<GraphPolygonVertex> AsTriangleList(const std::vector<GraphPolygonVertex>& s) {
   return {s[0], s[1], s[2], s[2], s[1], s[3]};
 }
-std::vector<GraphPolygonVertex> AsFan(const std::vector<GraphPolygonVertex>& s) { return {s[0], s[1], s[3], s[2]}; }
-
 constexpr std::uint32_t kOpaqueOrange = 0xFFC8783Cu;  // red 200, green 120, blue 60
 
 std::uint32_t Orange() { return ColorFormat_ScreenColor(200, 120, 60); }
@@ -89,8 +83,8 @@ class PolygonDrawPathsTest : public D3D11StartTest, public ::testing::WithParamI
 
   // Every case under every blend on one path, the software one drawing
   // each case's own software calls.
-  std::vector<Picture> DrawAll(GraphicsHardwareApi api, const std::vector<PolygonCase>& cases) {
-    std::vector<Picture> out;
+  std::vector<PathPicture> DrawAll(GraphicsHardwareApi api, const std::vector<PolygonCase>& cases) {
+    std::vector<PathPicture> out;
     PrepareGraphicsStart(api);
     EXPECT_EQ(Graphics_Initialize(), 0);
     EXPECT_EQ(g_GraphicsHardware.activeApi, api);
@@ -118,8 +112,8 @@ class PolygonDrawPathsTest : public D3D11StartTest, public ::testing::WithParamI
   }
 
   void CompareWithSoftware(const std::vector<PolygonCase>& cases) {
-    const std::vector<Picture> software = DrawAll(kGraphicsApiSoftware, cases);
-    const std::vector<Picture> device = DrawAll(GetParam(), cases);
+    const std::vector<PathPicture> software = DrawAll(kGraphicsApiSoftware, cases);
+    const std::vector<PathPicture> device = DrawAll(GetParam(), cases);
     const bool d3d9 = GetParam() == kGraphicsApiD3D9;
     CompareCasePictures(d3d9 ? "polygon draw (software / Direct3D 9)" : "polygon draw (software / Direct3D 11)", cases,
                         software, device, kTarget, [&](std::size_t, std::size_t i, const PathDifference& d) {
@@ -138,10 +132,10 @@ int SoftGraph(ObjectHandle g) { return Graphics_Graph_DrawAt(10, 20, g, 0); }
 TEST_P(PolygonDrawPathsTest, UntexturedVerticesMatchTheSoftwareBox) {
   const auto box = [](float shift) { return BoxCorners(10, 12, 60, 40, shift, kOpaqueOrange, 0); };
   CompareWithSoftware({
-      {"strip on whole pixel edges", [&](ObjectHandle) { return Draw(box(0), kPolygonTriangleStrip, -5); }, SoftBox,
-       0, 0},
-      {"triangle list", [&](ObjectHandle) { return Draw(AsList(box(0)), kPolygonTriangleList, -5); }, SoftBox, 0,
-       0},
+      {"strip on whole pixel edges", [&](ObjectHandle) { return Draw(box(0), kPolygonTriangleStrip, -5); },
+       SoftBox, 0, 0},
+      {"triangle list", [&](ObjectHandle) { return Draw(AsTriangleList(box(0)), kPolygonTriangleList, -5); },
+       SoftBox, 0, 0},
       {"fan", [&](ObjectHandle) { return Draw(AsFan(box(0)), kPolygonTriangleFan, -5); }, SoftBox, 0, 0},
       // Corners half a pixel up and left, as a Direct3D 9 caller places
       // them: Direct3D 9's pixel centres lie on whole numbers, so it fills
@@ -157,8 +151,10 @@ TEST_P(PolygonDrawPathsTest, UntexturedVerticesMatchTheSoftwareBox) {
          Graphics_DrawState_SetTint(128, 255, 64);
          return Draw(box(0), kPolygonTriangleStrip, -5);
        },
-       [](ObjectHandle) { return Graphics_Prim_FillBox(10, 12, 60, 40, ColorFormat_ScreenColor(100, 120, 15)); }, 0,
-       0},
+       [](ObjectHandle) {
+         return Graphics_Prim_FillBox(10, 12, 60, 40, ColorFormat_ScreenColor(100, 120, 15));
+       },
+       0, 0},
   });
 }
 
@@ -172,18 +168,20 @@ TEST_P(PolygonDrawPathsTest, TexturedVerticesMatchTheSoftwareGraphDraw) {
       // texel edges, where nearest sampling may take either texel: here 8
       // of the 16 rows take the row above (192 pixels); the columns keep
       // theirs.
-      {"strip on whole pixel edges", [&](ObjectHandle g) { return Draw(box(0, g), kPolygonTriangleStrip, g); },
-       SoftGraph, kGraphWidth * kGraphHeight / 2, 0},
+      {"strip on whole pixel edges",
+       [&](ObjectHandle g) { return Draw(box(0, g), kPolygonTriangleStrip, g); }, SoftGraph,
+       kGraphWidth * kGraphHeight / 2, 0},
       // Half a pixel up and left the roles change: Direct3D 9 samples texel
       // centres; Direct3D 11's box moves a pixel up and left (a row and a
       // column more), every pixel taking the texel of its upper left
       // neighbour: all of the 25 x 17 pixels at worst (423 measured; two
       // happen to repeat their neighbour's colour).
-      {"strip on half pixel edges", [&](ObjectHandle g) { return Draw(box(-0.5f, g), kPolygonTriangleStrip, g); },
-       SoftGraph, 0, (kGraphWidth + 1) * (kGraphHeight + 1)},
-      {"triangle list, half pixel edges",
-       [&](ObjectHandle g) { return Draw(AsList(box(-0.5f, g)), kPolygonTriangleList, g); }, SoftGraph, 0,
+      {"strip on half pixel edges",
+       [&](ObjectHandle g) { return Draw(box(-0.5f, g), kPolygonTriangleStrip, g); }, SoftGraph, 0,
        (kGraphWidth + 1) * (kGraphHeight + 1)},
+      {"triangle list, half pixel edges",
+       [&](ObjectHandle g) { return Draw(AsTriangleList(box(-0.5f, g)), kPolygonTriangleList, g); },
+       SoftGraph, 0, (kGraphWidth + 1) * (kGraphHeight + 1)},
   });
 }
 

@@ -17,7 +17,7 @@ namespace {
 
 using namespace RuZiv;
 
-struct RequestCase {
+struct ModeRequestCase {
   const char* name;
   int emulate;
   int width, height, bits;
@@ -26,12 +26,12 @@ struct RequestCase {
   int storedWidth, storedHeight, storedBits;
 };
 
-void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ModeRequestCase& c, std::ostream* os) { *os << c.name; }
 
-class ScreenRequestTest : public GraphicsTest, public ::testing::WithParamInterface<RequestCase> {};
+class ScreenRequestTest : public GraphicsTest, public ::testing::WithParamInterface<ModeRequestCase> {};
 
 TEST_P(ScreenRequestTest, BeforeStartUpOnlyStores) {
-  const RequestCase& c = GetParam();
+  const ModeRequestCase& c = GetParam();
   ASSERT_EQ(Graphics_Screen_SetMode(800, 600, 32, 60), 0);
   g_GraphicsScreen.emulate320x240 = c.emulate;
   EXPECT_EQ(Graphics_Screen_SetMode(c.width, c.height, c.bits, 0), c.result);
@@ -44,14 +44,17 @@ TEST_P(ScreenRequestTest, BeforeStartUpOnlyStores) {
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, ScreenRequestTest,
-    ::testing::Values(RequestCase{"plain", 0, 640, 480, 16, 0, 640, 480, 16},
-                      RequestCase{"zero bits are 16", 0, 1024, 768, 0, 0, 1024, 768, 16},
-                      RequestCase{"eight bits", 0, 640, 480, 8, 0, 640, 480, 8},
-                      RequestCase{"24 bits refused", 0, 640, 480, 24, -1, 800, 600, 32},
-                      RequestCase{"no width refused", 0, 0, 480, 16, -1, 800, 600, 32},
-                      RequestCase{"negative height refused", 0, 640, -1, 16, -1, 800, 600, 32},
-                      RequestCase{"emulation takes any size as 320 x 240", 1, 1280, 0, 32, 0, 320, 240, 32}),
-    [](const ::testing::TestParamInfo<RequestCase>& info) { return "Case" + std::to_string(info.index); });
+    ::testing::Values(ModeRequestCase{"plain", 0, 640, 480, 16, 0, 640, 480, 16},
+                      ModeRequestCase{"zero bits are 16", 0, 1024, 768, 0, 0, 1024, 768, 16},
+                      ModeRequestCase{"eight bits", 0, 640, 480, 8, 0, 640, 480, 8},
+                      ModeRequestCase{"24 bits refused", 0, 640, 480, 24, -1, 800, 600, 32},
+                      ModeRequestCase{"no width refused", 0, 0, 480, 16, -1, 800, 600, 32},
+                      ModeRequestCase{"negative height refused", 0, 640, -1, 16, -1, 800, 600, 32},
+                      ModeRequestCase{"emulation takes any size as 320 x 240", 1, 1280, 0, 32, 0, 320, 240,
+                                      32}),
+    [](const ::testing::TestParamInfo<ModeRequestCase>& info) {
+      return "Case" + std::to_string(info.index);
+    });
 
 TEST_F(GraphicsTest, PreStartSettingsRefuseOnceStartedAndDefaultsFillIn) {
   int width = 0, height = 0;
@@ -116,7 +119,7 @@ TEST_F(ScreenModeChangeTest, SameModeWithoutForceDoesNothing) {
   EXPECT_EQ(g_GraphicsState.initialised, 1);
 }
 
-struct FallbackCase {
+struct ModeFallbackCase {
   const char* name;
   // What the display can show after the start.
   std::vector<std::vector<int>> accepted;
@@ -126,12 +129,13 @@ struct FallbackCase {
   bool failureLogged;
 };
 
-void PrintTo(const FallbackCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ModeFallbackCase& c, std::ostream* os) { *os << c.name; }
 
-class ScreenModeFallbackTest : public ScreenModeChangeTest, public ::testing::WithParamInterface<FallbackCase> {};
+class ScreenModeFallbackTest : public ScreenModeChangeTest,
+                               public ::testing::WithParamInterface<ModeFallbackCase> {};
 
 TEST_P(ScreenModeFallbackTest, SetModeReportsWhatTheChangeEndedIn) {
-  const FallbackCase& c = GetParam();
+  const ModeFallbackCase& c = GetParam();
   StartFullScreen();
   g_accepted = c.accepted;
   EXPECT_EQ(Graphics_Screen_SetMode(c.width, c.height, c.bits, 0), c.result);
@@ -144,17 +148,23 @@ TEST_P(ScreenModeFallbackTest, SetModeReportsWhatTheChangeEndedIn) {
 INSTANTIATE_TEST_SUITE_P(
     Fallbacks, ScreenModeFallbackTest,
     ::testing::Values(
-        FallbackCase{"the new mode", {{1024, 768, 32}}, 1024, 768, 32, 0, {1024, 768, 32, 0}, false},
-        FallbackCase{"320 x 240 shown at 640 x 480", {{640, 480, 32}}, 320, 240, 32, -2, {640, 480, 32, 1}, false},
-        FallbackCase{"back to the previous mode", {{800, 600, 32}}, 1024, 768, 32, -1, {800, 600, 32, 0}, false},
-        FallbackCase{"640 x 480 at 16 bits", {{640, 480, 16}}, 1024, 768, 32, -2, {640, 480, 16, 0}, false},
-        FallbackCase{"640 x 480 at 32 bits", {{640, 480, 32}}, 1024, 768, 16, -2, {640, 480, 32, 0}, false},
-        FallbackCase{"nothing starts", {}, 1024, 768, 32, -1, {640, 480, 32, 0}, true}),
-    [](const ::testing::TestParamInfo<FallbackCase>& info) { return "Case" + std::to_string(info.index); });
+        ModeFallbackCase{"the new mode", {{1024, 768, 32}}, 1024, 768, 32, 0, {1024, 768, 32, 0}, false},
+        ModeFallbackCase{
+            "320 x 240 shown at 640 x 480", {{640, 480, 32}}, 320, 240, 32, -2, {640, 480, 32, 1}, false},
+        ModeFallbackCase{
+            "back to the previous mode", {{800, 600, 32}}, 1024, 768, 32, -1, {800, 600, 32, 0}, false},
+        ModeFallbackCase{
+            "640 x 480 at 16 bits", {{640, 480, 16}}, 1024, 768, 32, -2, {640, 480, 16, 0}, false},
+        ModeFallbackCase{
+            "640 x 480 at 32 bits", {{640, 480, 32}}, 1024, 768, 16, -2, {640, 480, 32, 0}, false},
+        ModeFallbackCase{"nothing starts", {}, 1024, 768, 32, -1, {640, 480, 32, 0}, true}),
+    [](const ::testing::TestParamInfo<ModeFallbackCase>& info) {
+      return "Case" + std::to_string(info.index);
+    });
 
 // ---- The full-screen display mode and the mapping ----------------------------
 
-struct ChoiceCase {
+struct ScaleChoiceCase {
   const char* name;
   int requestedScale;
   int screenWidth, screenHeight, rate;
@@ -163,13 +173,13 @@ struct ChoiceCase {
   int activeScale;
 };
 
-void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ScaleChoiceCase& c, std::ostream* os) { *os << c.name; }
 
-class DisplayChoiceTest : public GraphicsTest, public ::testing::WithParamInterface<ChoiceCase> {};
+class DisplayChoiceTest : public GraphicsTest, public ::testing::WithParamInterface<ScaleChoiceCase> {};
 
 // The display is 1920 x 1080 at 32 bits and 60 Hz, with the case's modes.
 TEST_P(DisplayChoiceTest, ChoosesByScaleMode) {
-  ChoiceCase c = GetParam();
+  ScaleChoiceCase c = GetParam();
   Graphics_Display_Setup();
   DisplayRecord& display = g_DisplayTable.displays[Graphics_Display_CurrentIndex()];
   display.width = 1920;
@@ -190,21 +200,61 @@ TEST_P(DisplayChoiceTest, ChoosesByScaleMode) {
 INSTANTIATE_TEST_SUITE_P(
     Choices, DisplayChoiceTest,
     ::testing::Values(
-        ChoiceCase{"mode 0 keeps the desktop", 0, 640, 480, 0, {{640, 480, 32, 60}}, {1920, 1080, 32, 60}, 0},
-        ChoiceCase{"mode 0 too small goes to the largest", 0, 2560, 1440, 0,
-                   {{640, 480, 32, 60}, {1280, 1024, 32, 60}, {1024, 768, 16, 60}}, {1280, 1024, 32, 60}, 2},
-        ChoiceCase{"mode 1 smallest multiple, stretched", 1, 320, 240, 0,
-                   {{1280, 960, 32, 60}, {640, 480, 32, 60}, {800, 600, 32, 60}}, {640, 480, 32, 60}, 2},
-        ChoiceCase{"mode 1 the screen's own mode", 1, 640, 480, 60,
-                   {{1280, 960, 32, 60}, {640, 480, 32, 75}, {640, 480, 32, 60}}, {640, 480, 32, 60}, 1},
-        ChoiceCase{"mode 1 other depth only", 1, 640, 480, 0, {{640, 480, 16, 60}}, {640, 480, 16, 60}, 2},
-        ChoiceCase{"mode 1 without a multiple keeps the desktop", 1, 640, 500, 0, {{640, 480, 32, 60}},
-                   {1920, 1080, 32, 60}, 0},
-        ChoiceCase{"mode 2 the largest of the screen depth", 2, 640, 480, 60,
-                   {{1920, 1080, 32, 75}, {1920, 1080, 32, 60}, {800, 600, 32, 60}}, {1920, 1080, 32, 75}, 2},
-        ChoiceCase{"mode 2 larger other depth wins", 2, 640, 480, 0,
-                   {{800, 600, 32, 60}, {1920, 1080, 16, 60}}, {1920, 1080, 16, 60}, 2}),
-    [](const ::testing::TestParamInfo<ChoiceCase>& info) { return "Case" + std::to_string(info.index); });
+        ScaleChoiceCase{
+            "mode 0 keeps the desktop", 0, 640, 480, 0, {{640, 480, 32, 60}}, {1920, 1080, 32, 60}, 0},
+        ScaleChoiceCase{"mode 0 too small goes to the largest",
+                        0,
+                        2560,
+                        1440,
+                        0,
+                        {{640, 480, 32, 60}, {1280, 1024, 32, 60}, {1024, 768, 16, 60}},
+                        {1280, 1024, 32, 60},
+                        2},
+        ScaleChoiceCase{"mode 1 smallest multiple, stretched",
+                        1,
+                        320,
+                        240,
+                        0,
+                        {{1280, 960, 32, 60}, {640, 480, 32, 60}, {800, 600, 32, 60}},
+                        {640, 480, 32, 60},
+                        2},
+        ScaleChoiceCase{"mode 1 the screen's own mode",
+                        1,
+                        640,
+                        480,
+                        60,
+                        {{1280, 960, 32, 60}, {640, 480, 32, 75}, {640, 480, 32, 60}},
+                        {640, 480, 32, 60},
+                        1},
+        ScaleChoiceCase{
+            "mode 1 other depth only", 1, 640, 480, 0, {{640, 480, 16, 60}}, {640, 480, 16, 60}, 2},
+        ScaleChoiceCase{"mode 1 without a multiple keeps the desktop",
+                        1,
+                        640,
+                        500,
+                        0,
+                        {{640, 480, 32, 60}},
+                        {1920, 1080, 32, 60},
+                        0},
+        ScaleChoiceCase{"mode 2 the largest of the screen depth",
+                        2,
+                        640,
+                        480,
+                        60,
+                        {{1920, 1080, 32, 75}, {1920, 1080, 32, 60}, {800, 600, 32, 60}},
+                        {1920, 1080, 32, 75},
+                        2},
+        ScaleChoiceCase{"mode 2 larger other depth wins",
+                        2,
+                        640,
+                        480,
+                        0,
+                        {{800, 600, 32, 60}, {1920, 1080, 16, 60}},
+                        {1920, 1080, 16, 60},
+                        2}),
+    [](const ::testing::TestParamInfo<ScaleChoiceCase>& info) {
+      return "Case" + std::to_string(info.index);
+    });
 
 struct MappingCase {
   int scale;

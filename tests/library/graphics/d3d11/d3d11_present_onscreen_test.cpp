@@ -20,6 +20,7 @@
 #include "platform/win32/windows/window.h"
 #include "tests/library/graphics/d3d11/d3d11_picture.h"
 #include "tests/library/graphics/d3d11/d3d11_start_fixture.h"
+#include "tests/library/graphics/graphics_fixture.h"
 #include "tests/platform/directx/test_window.h"
 #include "tests/platform/directx/window_capture.h"
 
@@ -28,8 +29,6 @@ namespace {
 
 using namespace RuZiv;
 
-constexpr int kWidth = 64;
-constexpr int kHeight = 48;
 constexpr std::uint32_t kBackground = 0x0A141E;
 
 class D3D11PresentOnScreenTest : public D3D11StartTest {
@@ -62,12 +61,12 @@ class D3D11PresentOnScreenTest : public D3D11StartTest {
 };
 
 TEST_F(D3D11PresentOnScreenTest, TheWindowShowsTheBufferBeforeAndAfterAResize) {
-  dxgi_test::TestWindow window("D3D11PresentWindow", kWidth, kHeight);
+  dxgi_test::TestWindow window("D3D11PresentWindow", kTestScreenWidth, kTestScreenHeight);
   if (std::string(SDL_GetCurrentVideoDriver()) != "x11") GTEST_SKIP() << "SDL's video is not on X11";
   g_WindowState.mainWindow = window.handle();
   g_WindowState.windowMode = 1;
   g_WindowState.scaleX = g_WindowState.scaleY = 1.0;
-  Graphics_Screen_SetSize(kWidth, kHeight);
+  Graphics_Screen_SetSize(kTestScreenWidth, kTestScreenHeight);
   g_GraphicsScreen.noVSyncWait = 1;
   g_GraphicsScreen.scaleFilter = 1;
   const int background[4] = {0x0A, 0x14, 0x1E, 0xFF};
@@ -79,9 +78,9 @@ TEST_F(D3D11PresentOnScreenTest, TheWindowShowsTheBufferBeforeAndAfterAResize) {
   WritePattern(Graphics_D3D11_MainSwapChainWindow()->bufferTexture);
   ASSERT_EQ(Graphics_D3D11_Present(), 0);
   const Picture before = ReadBack(Graphics_D3D11_MainSwapChainWindow()->bufferTexture);
-  ASSERT_EQ(before.width, kWidth);
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) ASSERT_EQ(before.At(x, y), PatternRgb(x, y)) << x << "," << y;
+  ASSERT_EQ(before.width, kTestScreenWidth);
+  for (int y = 0; y < kTestScreenHeight; ++y) {
+    for (int x = 0; x < kTestScreenWidth; ++x) ASSERT_EQ(before.At(x, y), PatternRgb(x, y)) << x << "," << y;
   }
   ExpectShownAsReadBack(native, before);
 
@@ -96,7 +95,8 @@ TEST_F(D3D11PresentOnScreenTest, TheWindowShowsTheBufferBeforeAndAfterAResize) {
   ASSERT_EQ(after.height, 72);
   for (int y = 0; y < 72; ++y) {
     for (int x = 0; x < 96; ++x) {
-      const std::uint32_t expected = x < kWidth && y < kHeight ? PatternRgb(x, y) : kBackground;
+      const std::uint32_t expected =
+          x < kTestScreenWidth && y < kTestScreenHeight ? PatternRgb(x, y) : kBackground;
       ASSERT_EQ(after.At(x, y), expected) << x << "," << y;
     }
   }

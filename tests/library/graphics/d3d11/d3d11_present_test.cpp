@@ -25,11 +25,9 @@ namespace {
 
 using namespace RuZiv;
 
-constexpr int kScreenWidth = 64;
-constexpr int kScreenHeight = 48;
 constexpr int kBufferWidth = 160;
 constexpr int kBufferHeight = 120;
-constexpr std::uint32_t kBackground = 0x0A141E;
+constexpr std::uint32_t kPresentBackground = 0x0A141E;
 
 class D3D11PresentPictureTest : public D3D11StartTest {
  protected:
@@ -42,7 +40,7 @@ class D3D11PresentPictureTest : public D3D11StartTest {
     ASSERT_EQ(Graphics_Hardware_SetDefaultState(), 0);
   }
   void StartWithPattern() {
-    Graphics_Screen_SetSize(kScreenWidth, kScreenHeight);
+    Graphics_Screen_SetSize(kTestScreenWidth, kTestScreenHeight);
     g_GraphicsScreen.noVSyncWait = 1;
     g_GraphicsScreen.scaleFilter = 1;
     const int background[4] = {0x0A, 0x14, 0x1E, 0xFF};
@@ -58,9 +56,9 @@ class D3D11PresentPictureTest : public D3D11StartTest {
 // The buffer's pixels as the rule places the screen: inside the
 // destination, the source texel under the pixel's centre (nearest point);
 // elsewhere the background the buffer was cleared to.
-std::uint32_t Expected(int x, int y, const win32::RECT& source, const win32::RECT& destination) {
+std::uint32_t ExpectedPresented(int x, int y, const win32::RECT& source, const win32::RECT& destination) {
   if (x < destination.left || x >= destination.right || y < destination.top || y >= destination.bottom)
-    return kBackground;
+    return kPresentBackground;
   const double u = (x + 0.5 - destination.left) * (source.right - source.left) / (destination.right - destination.left);
   const double v = (y + 0.5 - destination.top) * (source.bottom - source.top) / (destination.bottom - destination.top);
   return PatternRgb(source.left + static_cast<int>(u), source.top + static_cast<int>(v));
@@ -114,7 +112,7 @@ TEST_P(D3D11ScalingTest, ShowsTheScreenWhereTheRulePutsIt) {
   int differing = 0;
   for (int y = 0; y < kBufferHeight; ++y) {
     for (int x = 0; x < kBufferWidth; ++x) {
-      const std::uint32_t expected = Expected(x, y, c.source, c.destination);
+      const std::uint32_t expected = ExpectedPresented(x, y, c.source, c.destination);
       if (shown.At(x, y) != expected && ++differing <= 5)
         ADD_FAILURE() << "at " << x << "," << y << std::hex << " shown " << shown.At(x, y) << " expected " << expected;
     }

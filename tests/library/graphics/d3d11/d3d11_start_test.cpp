@@ -125,7 +125,7 @@ struct TakenAway {
   unsigned bits;
 };
 
-struct FallbackCase {
+struct D3D11FallbackCase {
   const char* name;
   std::vector<TakenAway> takenAway;
   // Index (-1, -2, -3: depth rows 16, 24, 32 by their depth-stencil view
@@ -134,19 +134,21 @@ struct FallbackCase {
   std::vector<std::string> logged;
 };
 
-void PrintTo(const FallbackCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const D3D11FallbackCase& c, std::ostream* os) { *os << c.name; }
 
 constexpr unsigned kAll = 0xFFFFFFFFu;
 constexpr unsigned kRenderTarget = d3d11::D3D11_FORMAT_SUPPORT_RENDER_TARGET;
 constexpr unsigned kDepth = d3d11::D3D11_FORMAT_SUPPORT_DEPTH_STENCIL;
 
-const FallbackCase kFallbackCases[] = {
+const D3D11FallbackCase kD3D11FallbackCases[] = {
     {"no 24- or 32-bit depth takes the 16-bit row",
      {{45, kDepth}, {40, kDepth}},
      {{-2, 55}, {-3, 55}},
      {"24bit Zバッファフォーマットは DXGI_FORMAT_D16_UNORM です",
       "32bit Zバッファフォーマットは DXGI_FORMAT_D16_UNORM です"}},
-    {"no 32-bit depth takes the 24-bit row", {{40, kDepth}}, {{-2, 45}, {-3, 45}},
+    {"no 32-bit depth takes the 24-bit row",
+     {{40, kDepth}},
+     {{-2, 45}, {-3, 45}},
      {"32bit Zバッファフォーマットは DXGI_FORMAT_D24_UNORM_S8_UINT です"}},
     {"without X8 the 32-bit colour copies the 16-bit choice",
      {{85, kAll}, {88, kAll}},
@@ -154,7 +156,9 @@ const FallbackCase kFallbackCases[] = {
      {"16bit カラーフォーマットは DXGI_FORMAT_B5G5R5A1_UNORM です",
       "32bit カラーフォーマットは DXGI_FORMAT_B5G5R5A1_UNORM です",
       "描画用 16bit カラーフォーマットは DXGI_FORMAT_R8G8B8A8_UNORM です"}},
-    {"without DXT1 it copies the alpha-test 16-bit format", {{71, kAll}}, {{12, 86}},
+    {"without DXT1 it copies the alpha-test 16-bit format",
+     {{71, kAll}},
+     {{12, 86}},
      {"ＤＸＴ１テクスチャフォーマットは使えません"}},
     {"an ABGR kind without a format stays empty",
      {{11, kAll}},
@@ -173,10 +177,11 @@ const FallbackCase kFallbackCases[] = {
       "１チャンネル浮動小数点 16 ビット型カラーフォーマットは DXGI_FORMAT_R32G32B32A32_FLOAT です"}},
 };
 
-class D3D11FormatFallbackTest : public D3D11StartTest, public ::testing::WithParamInterface<FallbackCase> {};
+class D3D11FormatFallbackTest : public D3D11StartTest,
+                                public ::testing::WithParamInterface<D3D11FallbackCase> {};
 
 TEST_P(D3D11FormatFallbackTest, TakesTheRowsFallback) {
-  const FallbackCase& c = GetParam();
+  const D3D11FallbackCase& c = GetParam();
   for (const TakenAway& gone : c.takenAway) d3d11::TakeAwayFormatSupport(gone.format, gone.bits);
   Start();
   for (const auto& [index, format] : c.formats) {
@@ -186,7 +191,7 @@ TEST_P(D3D11FormatFallbackTest, TakesTheRowsFallback) {
   ExpectInOrder(c.logged);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, D3D11FormatFallbackTest, ::testing::ValuesIn(kFallbackCases));
+INSTANTIATE_TEST_SUITE_P(Formats, D3D11FormatFallbackTest, ::testing::ValuesIn(kD3D11FallbackCases));
 
 TEST_F(D3D11StartTest, GivesTheFrontEndTheDevicesCapabilities) {
   Start();

@@ -25,6 +25,7 @@
 #include "library/graphics/graph/RzGraphCreate.h"
 #include "tests/library/graphics/d3d11/d3d11_image_record.h"
 #include "tests/library/graphics/d3d11/d3d11_start_fixture.h"
+#include "tests/library/graphics/texture_picture.h"
 
 namespace graphics_test {
 namespace {
@@ -32,9 +33,9 @@ namespace {
 using namespace RuZiv;
 
 // Deterministic bytes, so that a failure can be seen again.
-class Bytes {
+class ByteGenerator {
  public:
-  explicit Bytes(std::uint32_t seed) : state_(seed) {}
+  explicit ByteGenerator(std::uint32_t seed) : state_(seed) {}
   std::uint32_t Next() {
     state_ = state_ * 1664525u + 1013904223u;
     return state_ >> 8;
@@ -47,28 +48,11 @@ class Bytes {
 // A picture in `format`: every channel of every pixel set from the seed.
 // Float channels get finite values (a half's exponent below 31), so that
 // no NaN payload is left to the driver's taste.
-struct Picture {
-  ColorFormat format{};
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> bytes;
-  BaseImage image() {
-    BaseImage out{};
-    out.format = format;
-    out.width = width;
-    out.height = height;
-    out.pitch = width * format.bytesPerPixel;
-    out.pixels = bytes.data();
-    return out;
-  }
-  const std::uint8_t* At(int x, int y) const {
-    return &bytes[(static_cast<std::size_t>(y) * width + x) * format.bytesPerPixel];
-  }
-};
-
-Picture MakePicture(const ColorFormat& format, int width, int height, std::uint32_t seed) {
-  Picture p{format, width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * format.bytesPerPixel)};
-  Bytes random(seed);
+TexturePicture MakeD3D11Picture(const ColorFormat& format, int width, int height, std::uint32_t seed) {
+  TexturePicture p{
+      format, width, height,
+      std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * format.bytesPerPixel)};
+  ByteGenerator random(seed);
   std::uint8_t* out = p.bytes.data();
   for (int i = 0; i < width * height; ++i) {
     if (format.isFloat != 0 && format.bitsPerChannel == 16) {
@@ -91,14 +75,8 @@ Picture MakePicture(const ColorFormat& format, int width, int height, std::uint3
   return p;
 }
 
-// The bits that carry a value: a mask format's bits outside its channels
-// (the X of B8G8R8X8) are not kept by anyone.
-std::uint32_t MeaningfulBits(const ColorFormat& f) {
-  return f.channelCount != 0 ? 0xFFFFFFFFu : (f.redMask | f.greenMask | f.blueMask | f.alphaMask);
-}
-
 // Compares the pixel at (x, y) of a read-back image with a reference pixel.
-bool SamePixel(const BaseImage& image, int x, int y, const std::uint8_t* expected) {
+bool SameD3D11Pixel(const BaseImage& image, int x, int y, const std::uint8_t* expected) {
   const ColorFormat& f = image.format;
   const std::uint8_t* got = image.pixels + static_cast<std::ptrdiff_t>(y) * image.pitch + x * f.bytesPerPixel;
   if (f.channelCount != 0) return std::memcmp(got, expected, f.bytesPerPixel) == 0;
@@ -109,7 +87,8 @@ bool SamePixel(const BaseImage& image, int x, int y, const std::uint8_t* expecte
   return ((a ^ b) & MeaningfulBits(f)) == 0;
 }
 
-GraphImageTransfer TransferOf(ImageRecord* record, const BaseImage* image, win32::RECT source, int x, int y) {
+GraphImageTransfer D3D11TransferOf(ImageRecord* record, const BaseImage* image, win32::RECT source, int x,
+                                   int y) {
   GraphImageTransfer t{};
   t.source = source;
   t.destX = x;
@@ -134,7 +113,7 @@ class D3D11TextureTest : public D3D11StartTest {
 
 // The pixel formats whose texture format has a pixel layout, one per
 // (texture format, render target or not).
-std::vector<std::pair<int, bool>> FormatsInUse() {
+std::vector<std::pair<int, bool>> D3D11FormatsInUse() {
   std::vector<std::pair<int, bool>> formats;
   std::set<std::pair<int, bool>> seen;
   for (int index = 6; index < kD3D11PixelFormatCount; ++index) {
@@ -147,7 +126,7 @@ std::vector<std::pair<int, bool>> FormatsInUse() {
 }
 
 TEST_F(D3D11TextureTest, EveryTextureFormatComesBackPixelForPixel) {
-  const std::vector<std::pair<int, bool>> formats = FormatsInUse();
+  const std::vector<std::pair<int, bool>> formats = D3D11FormatsInUse();
   // 16-bit colour with and without alpha, 32-bit, and the channel formats
   // of 1, 2 and 4 channels in integers, halves and floats.
   ASSERT_GE(formats.size(), 20u);
@@ -162,9 +141,10 @@ TEST_F(D3D11TextureTest, EveryTextureFormatComesBackPixelForPixel) {
     ASSERT_NE(record.data()->resourceView, nullptr);
     EXPECT_EQ(record.data()->targetViews != nullptr, drawable);
 
-    Picture picture = MakePicture(*Graphics_D3D11_GetColorDataFromDXGIFormat(dxgi), kWidth, kHeight, 7u + index);
+    TexturePicture picture =
+        MakeD3D11Picture(*Graphics_D3D11_GetColorDataFromDXGIFormat(dxgi), kWidth, kHeight, 7u + index);
     const BaseImage source = picture.image();
-    const GraphImageTransfer t = TransferOf(&record, &source, {0, 0, kWidth, kHeight}, 0, 0);
+    const GraphImageTransfer t = D3D11TransferOf(&record, &source, {0, 0, kWidth, kHeight}, 0, 0);
     ASSERT_EQ(Graphics_D3D11_BltBmpOrBaseImageToGraph3(&t), 0);
 
     BaseImage back{};
@@ -175,7 +155,7 @@ TEST_F(D3D11TextureTest, EveryTextureFormatComesBackPixelForPixel) {
     ASSERT_EQ(back.height, kHeight);
     int wrong = 0;
     for (int y = 0; y < kHeight; ++y) {
-      for (int x = 0; x < kWidth; ++x) wrong += SamePixel(back, x, y, picture.At(x, y)) ? 0 : 1;
+      for (int x = 0; x < kWidth; ++x) wrong += SameD3D11Pixel(back, x, y, picture.At(x, y)) ? 0 : 1;
     }
     EXPECT_EQ(wrong, 0);
     Graphics_D3D11_UnlockTarget();
@@ -201,14 +181,14 @@ TEST_F(D3D11TextureTest, RectanglesLandWhereSentAndReadBackFromWhereAsked) {
     ASSERT_NE(format, nullptr);
     ImageRecord record(c.pixelFormat, kWidth, kHeight, false);
     ASSERT_EQ(Graphics_D3D11_CreateTexture(record.original(), nullptr), 0);
-    Picture first = MakePicture(*format, kWidth, kHeight, 1);
-    Picture second = MakePicture(*format, 11, 9, 2);
+    TexturePicture first = MakeD3D11Picture(*format, kWidth, kHeight, 1);
+    TexturePicture second = MakeD3D11Picture(*format, 11, 9, 2);
     const BaseImage firstImage = first.image();
     const BaseImage secondImage = second.image();
-    const GraphImageTransfer whole = TransferOf(&record, &firstImage, {0, 0, kWidth, kHeight}, 0, 0);
+    const GraphImageTransfer whole = D3D11TransferOf(&record, &firstImage, {0, 0, kWidth, kHeight}, 0, 0);
     ASSERT_EQ(Graphics_D3D11_BltBmpOrBaseImageToGraph3(&whole), 0);
     // Source (3, 2)-(9, 7) to (12, 6).
-    const GraphImageTransfer part = TransferOf(&record, &secondImage, {3, 2, 9, 7}, 12, 6);
+    const GraphImageTransfer part = D3D11TransferOf(&record, &secondImage, {3, 2, 9, 7}, 12, 6);
     ASSERT_EQ(Graphics_D3D11_BltBmpOrBaseImageToGraph3(&part), 0);
 
     const win32::RECT read{10, 4, 19, 12};
@@ -222,7 +202,7 @@ TEST_F(D3D11TextureTest, RectanglesLandWhereSentAndReadBackFromWhereAsked) {
       for (int x = read.left; x < read.right; ++x) {
         const bool written = x >= 12 && x < 18 && y >= 6 && y < 11;
         const std::uint8_t* expected = written ? second.At(x - 12 + 3, y - 6 + 2) : first.At(x, y);
-        ASSERT_TRUE(SamePixel(back, x - read.left, y - read.top, expected)) << x << "," << y;
+        ASSERT_TRUE(SameD3D11Pixel(back, x - read.left, y - read.top, expected)) << x << "," << y;
       }
     }
     Graphics_D3D11_UnlockTarget();
@@ -237,9 +217,9 @@ TEST_F(D3D11TextureTest, FurtherMipLevelsAreTheAveragesOfTheLevelAbove) {
   ImageRecord record(9, kSide, kSide, false, 4);
   ASSERT_EQ(Graphics_D3D11_CreateTexture(record.original(), nullptr), 0);
   const ColorFormat* format = Graphics_D3D11_GetColorDataFromDXGIFormat(g_D3D11TextureFormatTable[9]);
-  Picture picture = MakePicture(*format, kSide, kSide, 5);
+  TexturePicture picture = MakeD3D11Picture(*format, kSide, kSide, 5);
   const BaseImage source = picture.image();
-  const GraphImageTransfer t = TransferOf(&record, &source, {0, 0, kSide, kSide}, 0, 0);
+  const GraphImageTransfer t = D3D11TransferOf(&record, &source, {0, 0, kSide, kSide}, 0, 0);
   ASSERT_EQ(Graphics_D3D11_BltBmpOrBaseImageToGraph3(&t), 0);
 
   // The reference chain, 8 bits per byte channel.
@@ -269,7 +249,7 @@ TEST_F(D3D11TextureTest, FurtherMipLevelsAreTheAveragesOfTheLevelAbove) {
     ASSERT_EQ(back.width, side);
     for (int y = 0; y < side; ++y) {
       for (int x = 0; x < side; ++x) {
-        ASSERT_TRUE(SamePixel(back, x, y, &levels[level][(static_cast<std::size_t>(y) * side + x) * 4]))
+        ASSERT_TRUE(SameD3D11Pixel(back, x, y, &levels[level][(static_cast<std::size_t>(y) * side + x) * 4]))
             << x << "," << y;
       }
     }
@@ -325,7 +305,7 @@ TEST_F(D3D11TextureTest, BlocksGoUnchangedIntoTheWholeTextureAndNowhereElse) {
   dxt.pixels = blocks.data();
 
   const std::size_t before = d3d11::RecordOf(g_D3D11DeviceContext).uploads.size();
-  const GraphImageTransfer whole = TransferOf(&record, &dxt, {0, 0, 8, 8}, 0, 0);
+  const GraphImageTransfer whole = D3D11TransferOf(&record, &dxt, {0, 0, 8, 8}, 0, 0);
   ASSERT_EQ(Graphics_D3D11_BltBmpOrBaseImageToGraph3(&whole), 0);
   const std::vector<d3d11::TextureUpload> uploads = d3d11::RecordOf(g_D3D11DeviceContext).uploads;
   ASSERT_EQ(uploads.size(), before + 1);
@@ -338,12 +318,12 @@ TEST_F(D3D11TextureTest, BlocksGoUnchangedIntoTheWholeTextureAndNowhereElse) {
 
   // A part of a standard picture cannot go into block texels.
   Log_ClearMemoryText();
-  Picture picture = MakePicture(*Graphics_D3D11_GetColorDataFromDXGIFormat(28), 64, 64, 3);
+  TexturePicture picture = MakeD3D11Picture(*Graphics_D3D11_GetColorDataFromDXGIFormat(28), 64, 64, 3);
   const BaseImage plain = picture.image();
   ImageRecord bc3(16, 64, 64, false);
   ASSERT_EQ(Graphics_D3D11_CreateTexture(bc3.original(), nullptr), 0);
   const std::size_t beforePart = d3d11::RecordOf(g_D3D11DeviceContext).uploads.size();
-  const GraphImageTransfer part = TransferOf(&bc3, &plain, {0, 0, 32, 32}, 0, 0);
+  const GraphImageTransfer part = D3D11TransferOf(&bc3, &plain, {0, 0, 32, 32}, 0, 0);
   EXPECT_EQ(Graphics_D3D11_BltBmpOrBaseImageToGraph3(&part), 0);
   EXPECT_EQ(d3d11::RecordOf(g_D3D11DeviceContext).uploads.size(), beforePart);
   EXPECT_TRUE(LogHas(u"DXTフォーマットのテクスチャに標準形式のイメージを転送することはできません\n"));

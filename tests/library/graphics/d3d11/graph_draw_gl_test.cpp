@@ -39,7 +39,7 @@ using namespace RuZiv;
 
 constexpr int kTargetWidth = 96;
 constexpr int kTargetHeight = 80;
-constexpr std::uint32_t kBackground = 0x203040;
+constexpr std::uint32_t kGlBackground = 0x203040;
 
 class GraphDrawGlTest : public GraphicsTest {
  protected:
@@ -150,11 +150,12 @@ struct Tally {
   int beyondAtBorders = 0;
 };
 
-Tally Compare(const Picture& drawn, int width, int height, const win32::RECT& area, const BackMap& map) {
+Tally CompareWithMap(const Picture& drawn, int width, int height, const win32::RECT& area,
+                     const BackMap& map) {
   Tally t;
   for (int y = 0; y < kTargetHeight; ++y) {
     for (int x = 0; x < kTargetWidth; ++x) {
-      std::uint32_t expected = kBackground;
+      std::uint32_t expected = kGlBackground;
       bool atBorder = false;
       const bool inArea = x >= area.left && x < area.right && y >= area.top && y < area.bottom;
       if (const auto g = map(x + 0.5, y + 0.5); g && inArea) {
@@ -192,7 +193,7 @@ void Report(const char* name, const Tally& t) {
               t.beyondAtBorders);
 }
 
-struct DrawCase {
+struct GlDrawCase {
   const char* name;
   // The graph's size and its texture's.
   int width, height, textureWidth, textureHeight;
@@ -220,7 +221,7 @@ BackMap Affine(double ox, double oy, double exX, double exY, double eyX, double 
 
 // Rotation by `angle` and scale about the graph's centre (cx, cy), which
 // lands on (px, py).
-BackMap Rotation(double px, double py, double cx, double cy, double scale, double angle) {
+BackMap RotatedMap(double px, double py, double cx, double cy, double scale, double angle) {
   const double c = std::cos(angle);
   const double s = std::sin(angle);
   return Affine(px - (cx * c - cy * s) * scale, py - (cx * s + cy * c) * scale, c * scale, s * scale, -s * scale,
@@ -264,7 +265,7 @@ TEST_F(GraphDrawGlTest, EachDrawMatchesTheTexelsItsGeometryMapsToEveryPixel) {
   constexpr double kPi = 3.14159265358979323846;
   const win32::RECT whole{0, 0, kTargetWidth, kTargetHeight};
   const double trapezium[8] = {10, 10, 60, 12, 22, 70, 48, 66};
-  const std::vector<DrawCase> cases = {
+  const std::vector<GlDrawCase> cases = {
       {"at a position", 24, 16, 32, 16, whole,
        [](GraphHandleData* g) { return Graphics_D3D11_DrawGraphAt(10, 20, 10, 20, g, nullptr, 0, 1); },
        Affine(10, 20, 1, 0, 0, 1), 0, 0},
@@ -285,12 +286,12 @@ TEST_F(GraphDrawGlTest, EachDrawMatchesTheTexelsItsGeometryMapsToEveryPixel) {
        [](GraphHandleData* g) {
          return Graphics_D3D11_DrawGraphRotated(40, 40, 40, 40, 1.0, kPi / 2, g, nullptr, 0, 0, 0, 0);
        },
-       Rotation(40, 40, 12, 8, 1.0, kPi / 2), 0, 0},
+       RotatedMap(40, 40, 12, 8, 1.0, kPi / 2), 0, 0},
       {"rotated 90, odd size", 23, 15, 32, 16, whole,
        [](GraphHandleData* g) {
          return Graphics_D3D11_DrawGraphRotated(40, 40, 40, 40, 1.0, kPi / 2, g, nullptr, 0, 0, 0, 0);
        },
-       Rotation(39.5, 39.5, 11.5, 7.5, 1.0, kPi / 2), 0, 0},
+       RotatedMap(39.5, 39.5, 11.5, 7.5, 1.0, kPi / 2), 0, 0},
       {"rotated 180, turned in x", 24, 16, 32, 16, whole,
        [](GraphHandleData* g) {
          return Graphics_D3D11_DrawGraphRotated(48, 40, 48, 40, 2.0, kPi, g, nullptr, 0, 1, 0, 0);
@@ -300,22 +301,26 @@ TEST_F(GraphDrawGlTest, EachDrawMatchesTheTexelsItsGeometryMapsToEveryPixel) {
        [](GraphHandleData* g) {
          return Graphics_D3D11_DrawGraphRotated(45, 38, 45.3f, 38.3f, 1.5, kPi / 6, g, nullptr, 0, 0, 0, 0);
        },
-       Rotation(45.5, 38.5, 12, 8, 1.5, kPi / 6), 10, 0},
+       RotatedMap(45.5, 38.5, 12, 8, 1.5, kPi / 6), 10, 0},
       // Against the float position itself: nearest-point sampling draws a
       // fractional position half a pixel on, 0.2 pixels from it here.
       {"rotated 30, at the float position", 24, 16, 32, 16, whole,
        [](GraphHandleData* g) {
          return Graphics_D3D11_DrawGraphRotated(45, 38, 45.3f, 38.3f, 1.5, kPi / 6, g, nullptr, 0, 0, 0, 0);
        },
-       Rotation(45.3, 38.3, 12, 8, 1.5, kPi / 6), 250, 150},
+       RotatedMap(45.3, 38.3, 12, 8, 1.5, kPi / 6), 250, 150},
       {"four corners, parallelogram", 24, 16, 32, 16, whole,
-       [](GraphHandleData* g) { return Graphics_D3D11_DrawGraphQuad(10, 10, 58, 18, 18, 42, 66, 50, g, nullptr, 0, 0); },
+       [](GraphHandleData* g) {
+         return Graphics_D3D11_DrawGraphQuad(10, 10, 58, 18, 18, 42, 66, 50, g, nullptr, 0, 0);
+       },
        Affine(10, 10, 2, 8.0 / 24, 8.0 / 16, 2), 100, 0},
       // The same with the quad's texture rectangle inset by 1/16 texel on
       // every side, as the draw does: the pixels whose centres fall on a
       // texel border take the texel the inset moves them to.
       {"four corners, with the inset", 24, 16, 32, 16, whole,
-       [](GraphHandleData* g) { return Graphics_D3D11_DrawGraphQuad(10, 10, 58, 18, 18, 42, 66, 50, g, nullptr, 0, 0); },
+       [](GraphHandleData* g) {
+         return Graphics_D3D11_DrawGraphQuad(10, 10, 58, 18, 18, 42, 66, 50, g, nullptr, 0, 0);
+       },
        Inset(Affine(10, 10, 2, 8.0 / 24, 8.0 / 16, 2), 24, 16), 4, 0},
       {"four corners, trapezium", 24, 16, 32, 16, whole,
        [](GraphHandleData* g) {
@@ -334,13 +339,15 @@ TEST_F(GraphDrawGlTest, EachDrawMatchesTheTexelsItsGeometryMapsToEveryPixel) {
        [](GraphHandleData* g) {
          return Graphics_D3D11_DrawGraphRotated(40, 40, 40, 40, 1.0, kPi / 2, g, nullptr, 0, 0, 0, 0);
        },
-       Rotation(40, 40, 12, 8, 1.0, kPi / 2), 0, 0, 2, 16},
+       RotatedMap(40, 40, 12, 8, 1.0, kPi / 2), 0, 0, 2, 16},
       {"two tiles on four corners", 24, 16, 16, 16, whole,
-       [](GraphHandleData* g) { return Graphics_D3D11_DrawGraphQuad(10, 10, 58, 18, 18, 42, 66, 50, g, nullptr, 0, 0); },
+       [](GraphHandleData* g) {
+         return Graphics_D3D11_DrawGraphQuad(10, 10, 58, 18, 18, 42, 66, 50, g, nullptr, 0, 0);
+       },
        Affine(10, 10, 2, 8.0 / 24, 8.0 / 16, 2), 100, 0, 2, 16},
   };
   std::printf("| draw | equal | within 2 | beyond |\n");
-  for (const DrawCase& c : cases) {
+  for (const GlDrawCase& c : cases) {
     SCOPED_TRACE(c.name);
     ClearTarget();
     SetDrawArea(c.area.left, c.area.top, c.area.right, c.area.bottom);
@@ -349,7 +356,7 @@ TEST_F(GraphDrawGlTest, EachDrawMatchesTheTexelsItsGeometryMapsToEveryPixel) {
     ASSERT_EQ(c.draw(graph.get()), 0);
     const Picture drawn = Drawn();
     ASSERT_EQ(drawn.width, kTargetWidth);
-    const Tally t = Compare(drawn, c.width, c.height, c.area, c.map);
+    const Tally t = CompareWithMap(drawn, c.width, c.height, c.area, c.map);
     Report(c.name, t);
     EXPECT_LE(t.beyond, c.beyondAllowed);
     EXPECT_LE(t.beyond - t.beyondAtBorders, c.offBorderAllowed);
@@ -442,7 +449,7 @@ TEST_F(GraphDrawGlTest, EachDrawMatchesTheSoftwarePathDrawingTheSameCall) {
     SoftImage screen(kTargetWidth, kTargetHeight);
     SoftImage source(c.width, c.height);
     for (int y = 0; y < kTargetHeight; ++y)
-      for (int x = 0; x < kTargetWidth; ++x) screen.At(x, y) = kBackground;
+      for (int x = 0; x < kTargetWidth; ++x) screen.At(x, y) = kGlBackground;
     for (int y = 0; y < c.height; ++y)
       for (int x = 0; x < c.width; ++x) source.At(x, y) = PatternRgb(x, y);
     const MemImgDrawState saved = g_MemImgDrawState;

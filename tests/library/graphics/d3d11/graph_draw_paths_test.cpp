@@ -33,10 +33,6 @@ namespace {
 
 using namespace RuZiv;
 
-constexpr int kTarget = 96;
-constexpr int kWidth = 24;
-constexpr int kHeight = 16;
-
 struct PathCase {
   const char* name;
   std::function<int(ObjectHandle)> draw;
@@ -49,7 +45,7 @@ class GraphDrawPathsTest : public D3D11StartTest {
   // The draws' pixels on the current path, one picture per case, each case
   // drawing the pattern of the given size.
   std::vector<std::vector<std::uint32_t>> DrawAll(bool hardware, const std::vector<PathCase>& cases,
-                                                  int width = kWidth, int height = kHeight) {
+                                                  int width = kGraphWidth, int height = kGraphHeight) {
     std::vector<std::vector<std::uint32_t>> out;
     PrepareGraphicsStart(hardware ? kGraphicsApiD3D11 : kGraphicsApiSoftware);
     EXPECT_EQ(Graphics_Initialize(), 0);
@@ -147,7 +143,7 @@ TEST_F(GraphDrawPathsTest, QuarterTurnFollowsEachPathsOwnRule) {
   struct Size {
     int width, height, moveX, moveY;
   };
-  for (const Size size : {Size{kWidth, kHeight, 1, 0}, Size{31, 15, 1, 1}}) {
+  for (const Size size : {Size{kGraphWidth, kGraphHeight, 1, 0}, Size{31, 15, 1, 1}}) {
     const int w = size.width, h = size.height;
     SCOPED_TRACE(testing::Message() << w << " x " << h);
     const std::vector<PathCase> cases = {

@@ -41,8 +41,8 @@ namespace {
 
 using namespace RuZiv;
 
-constexpr int kWidth = 64;
-constexpr int kHeight = 48;
+constexpr int kViewWidth = 64;
+constexpr int kViewHeight = 48;
 
 class Normal3DTest : public GraphicsTest {
  protected:
@@ -98,7 +98,8 @@ class Normal3DTest : public GraphicsTest {
 // The number of a combination of light kinds in the package's maps: every
 // non-increasing sequence of kinds 0-3 of its length, counted with the
 // first kind outermost.
-void Count(std::vector<int>& sequence, std::size_t length, const std::vector<int>& wanted, int* number, int* found) {
+void CountSequences(std::vector<int>& sequence, std::size_t length, const std::vector<int>& wanted,
+                    int* number, int* found) {
   if (sequence.size() == length) {
     if (sequence == wanted) *found = *number;
     ++*number;
@@ -107,14 +108,14 @@ void Count(std::vector<int>& sequence, std::size_t length, const std::vector<int
   const int top = sequence.empty() ? 3 : sequence.back();
   for (int kind = 0; kind <= top; ++kind) {
     sequence.push_back(kind);
-    Count(sequence, length, wanted, number, found);
+    CountSequences(sequence, length, wanted, number, found);
     sequence.pop_back();
   }
 }
 int CombinationNumber(std::vector<int> kinds) {
   std::vector<int> sequence;
   int number = 0, found = -1;
-  Count(sequence, kinds.size(), kinds, &number, &found);
+  CountSequences(sequence, kinds.size(), kinds, &number, &found);
   return found;
 }
 int CombinationNumber(int a, int b, int c) { return CombinationNumber({a, b, c}); }
@@ -303,16 +304,24 @@ TEST_P(Normal3DTriangleTest, ALitFoggedTriangleShowsTheLightAndFogFormulas) {
   const TriangleCase& test = GetParam();
   GraphicsState& g = g_GraphicsState;
   // The render target, and the camera a new 64 x 48 target gets.
-  const d3d11::D3D11_TEXTURE2D_DESC desc = {kWidth, kHeight, 1, 1, dxgi::DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0},
-                                            d3d11::D3D11_USAGE_DEFAULT,
-                                            d3d11::D3D11_BIND_RENDER_TARGET | d3d11::D3D11_BIND_SHADER_RESOURCE, 0, 0};
+  const d3d11::D3D11_TEXTURE2D_DESC desc = {
+      kViewWidth,
+      kViewHeight,
+      1,
+      1,
+      dxgi::DXGI_FORMAT_R8G8B8A8_UNORM,
+      {1, 0},
+      d3d11::D3D11_USAGE_DEFAULT,
+      d3d11::D3D11_BIND_RENDER_TARGET | d3d11::D3D11_BIND_SHADER_RESOURCE,
+      0,
+      0};
   ASSERT_EQ(GraphicsApi_ID3D11Device_CreateTexture2D(&desc, nullptr, &target_), win32::S_OK);
   ASSERT_EQ(GraphicsApi_ID3D11Device_CreateRenderTargetView(target_, nullptr, &targetView_), win32::S_OK);
   ASSERT_EQ(Graphics_D3D11_StateCache_SetDepthStencilBuffer(nullptr, nullptr), 0);
   ASSERT_EQ(Graphics_D3D11_StateCache_SetRenderTarget(target_, targetView_, 0), 0);
   g.drawTargets[0] = kDrawTargetStoredSize;
-  g.targetWidth = kWidth;
-  g.targetHeight = kHeight;
+  g.targetWidth = kViewWidth;
+  g.targetHeight = kViewHeight;
   g.viewCentreScale = 1.0f;
   ASSERT_EQ(Graphics_DrawTarget_ApplyCamera(kDrawTargetStoredSize), 0);
   // The world turns the triangle 30 degrees about z and moves it.
@@ -416,13 +425,13 @@ TEST_P(Normal3DTriangleTest, ALitFoggedTriangleShowsTheLightAndFogFormulas) {
   ASSERT_EQ(Graphics_D3D11_ConstantBuffers_UploadDirty(), 0);
   GraphicsApi_ID3D11DeviceContext_Draw(3, 0);
   const Picture drawn = ReadBack(target_);
-  ASSERT_EQ(drawn.width, kWidth);
+  ASSERT_EQ(drawn.width, kViewWidth);
 
   // The reference: the eye D in front of the target's centre looking along
   // +z, the plane z = 0 shown at one pixel per unit with y up. Each pixel
   // centre's ray meets the triangle's plane at view depth t.
-  const double distance = (kHeight / 2) / 0.57735026;
-  const Vec eye{kWidth / 2.0, kHeight / 2.0, -distance};
+  const double distance = (kViewHeight / 2) / 0.57735026;
+  const Vec eye{kViewWidth / 2.0, kViewHeight / 2.0, -distance};
   Vec world3[3];
   for (int v = 0; v < 3; ++v) world3[v] = toWorld(corners[v]);
   const Vec worldNormal = Normalise(Cross(Sub(world3[2], world3[0]), Sub(world3[1], world3[0])));
@@ -435,8 +444,8 @@ TEST_P(Normal3DTriangleTest, ALitFoggedTriangleShowsTheLightAndFogFormulas) {
   double sx[3], sy[3];
   for (int v = 0; v < 3; ++v) {
     const Vec view = Sub(world3[v], eye);
-    sx[v] = kWidth / 2.0 + view.x * distance / view.z;
-    sy[v] = kHeight / 2.0 - view.y * distance / view.z;
+    sx[v] = kViewWidth / 2.0 + view.x * distance / view.z;
+    sy[v] = kViewHeight / 2.0 - view.y * distance / view.z;
   }
   const auto edge = [&](int a, int b, double x, double y) {
     const double ex = sx[b] - sx[a], ey = sy[b] - sy[a];
@@ -447,8 +456,8 @@ TEST_P(Normal3DTriangleTest, ALitFoggedTriangleShowsTheLightAndFogFormulas) {
   int inside = 0, outside = 0, worst = 0;
   double leastFog = 1, mostFog = 0;
   Vec darkest{1, 1, 1}, brightest{0, 0, 0};
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
+  for (int y = 0; y < kViewHeight; ++y) {
+    for (int x = 0; x < kViewWidth; ++x) {
       const double px = x + 0.5, py = y + 0.5;
       const double d0 = edge(0, 1, px, py) * orientation, d1 = edge(1, 2, px, py) * orientation,
                    d2 = edge(2, 0, px, py) * orientation;
@@ -460,7 +469,7 @@ TEST_P(Normal3DTriangleTest, ALitFoggedTriangleShowsTheLightAndFogFormulas) {
       }
       if (std::min({d0, d1, d2}) < 1) continue;
       ++inside;
-      const Vec ray{(px - kWidth / 2.0) / distance, -(py - kHeight / 2.0) / distance, 1.0};
+      const Vec ray{(px - kViewWidth / 2.0) / distance, -(py - kViewHeight / 2.0) / distance, 1.0};
       const double depth = Dot(worldNormal, Sub(world3[0], eye)) / Dot(worldNormal, ray);
       const Vec point = Add(eye, Scale(ray, depth));
       // What the corners give is blended by the point's share of each (the

@@ -36,24 +36,25 @@
 #include "library/image/base/RzBaseImage.h"
 #include "library/image/formats/RzColorFormat.h"
 #include "tests/library/graphics/d3d11/d3d11_start_fixture.h"
+#include "tests/library/graphics/float_rgba.h"
 
 namespace graphics_test {
 namespace {
 
 using namespace RuZiv;
 
-constexpr int kWidth = 96;
-constexpr int kHeight = 40;
+constexpr int kBlendWidth = 96;
+constexpr int kBlendHeight = 40;
 
-struct Rgba {
+struct ChannelRgba {
   int c[4];  // red, green, blue, alpha (-1 when the image has none)
 };
-using Picture = std::vector<Rgba>;
+using ChannelPicture = std::vector<ChannelRgba>;
 
 // What a path left on the screen: the read-back pixels and the colour type
 // of the PNG file the screen save writes (2 RGB, 6 RGB and alpha).
 struct ScreenResult {
-  Picture pixels;
+  ChannelPicture pixels;
   int pngColourType = -1;
 };
 
@@ -82,14 +83,14 @@ class ScreenBlendPathsTest : public D3D11StartTest {
   }
 
  private:
-  static Picture Pixels() {
-    Picture out;
-    const win32::RECT rect{0, 0, kWidth, kHeight};
+  static ChannelPicture Pixels() {
+    ChannelPicture out;
+    const win32::RECT rect{0, 0, kBlendWidth, kBlendHeight};
     BaseImage image{};
     if (Graphics_DrawTarget_LockRead(&rect, &image, -1, -1, -1, 1, 0) < 0) return out;
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) {
-        Rgba p{{0, 0, 0, -1}};
+    for (int y = 0; y < kBlendHeight; ++y)
+      for (int x = 0; x < kBlendWidth; ++x) {
+        ChannelRgba p{{0, 0, 0, -1}};
         BaseImage_GetPixel(&image, x, y, &p.c[0], &p.c[1], &p.c[2], &p.c[3]);
         if (image.format.alphaMask == 0) p.c[3] = -1;
         out.push_back(p);
@@ -100,7 +101,9 @@ class ScreenBlendPathsTest : public D3D11StartTest {
 
   static int SavedPngColourType() {
     const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "screen_blend_paths.png";
-    if (Graphics_Screen_SaveRectCore(0, 0, kWidth, kHeight, file.string().c_str(), 2, 0, 0, -1) != 0) return -1;
+    if (Graphics_Screen_SaveRectCore(0, 0, kBlendWidth, kBlendHeight, file.string().c_str(), 2, 0, 0, -1) !=
+        0)
+      return -1;
     std::ifstream in(file, std::ios::binary);
     char header[26] = {};
     in.read(header, sizeof header);
@@ -110,12 +113,13 @@ class ScreenBlendPathsTest : public D3D11StartTest {
   }
 };
 
-constexpr int kBackground[3] = {33, 27, 64};
+constexpr int kBlendBackground[3] = {33, 27, 64};
 
 void FillBackground() {
   Graphics_DrawState_SetBlend(kBlendNone, 255);
-  Graphics_Prim_FillBox(0, 0, kWidth, kHeight,
-                        ColorFormat_ScreenColor(kBackground[0], kBackground[1], kBackground[2]));
+  Graphics_Prim_FillBox(
+      0, 0, kBlendWidth, kBlendHeight,
+      ColorFormat_ScreenColor(kBlendBackground[0], kBlendBackground[1], kBlendBackground[2]));
 }
 
 // The software rasteriser's 32-bit alpha blend: weights p / 256, rounded down.
@@ -132,11 +136,9 @@ std::uint32_t SoftAddPixel(std::uint32_t d, const int colour[3], int p) {
   return ((carry - (carry >> 8)) | ((d | s) & 0x00010100u) | sum) & 0x00FFFFFFu;
 }
 
-// The device: colour and alpha blended in floats, stored rounded.
-int Unorm(double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); }
 double Level(int v) { return v / 255.0; }
 
-int Worst(const Rgba& a, const Rgba& b, int channels = 3) {
+int Worst(const ChannelRgba& a, const ChannelRgba& b, int channels = 3) {
   int worst = 0;
   for (int k = 0; k < channels; ++k) worst = std::max(worst, std::abs(a.c[k] - b.c[k]));
   return worst;
@@ -148,36 +150,36 @@ constexpr int kStripAlpha = 150;
 int StripColour(int x, int k) {
   const int from[3] = {255, 87, 87};
   const int to[3] = {87, 87, 255};
-  return from[k] + (to[k] - from[k]) * x / kWidth;
+  return from[k] + (to[k] - from[k]) * x / kBlendWidth;
 }
 
 TEST_F(ScreenBlendPathsTest, AlphaStripsFollowEachPathsOwnBlendAndTheDeviceKeepsTheBlendedAlpha) {
   const auto draw = [] {
     FillBackground();
     Graphics_DrawState_SetBlend(kBlendAlpha, kStripAlpha);
-    for (int x = 0; x < kWidth; ++x)
+    for (int x = 0; x < kBlendWidth; ++x)
       Graphics_Prim_Box(x, 8, x + 1, 32, ColorFormat_ScreenColor(StripColour(x, 0), StripColour(x, 1), StripColour(x, 2)),
                         1);
   };
   const ScreenResult software = Draw(false, draw);
   const ScreenResult device = Draw(true, draw);
-  ASSERT_EQ(software.pixels.size(), static_cast<std::size_t>(kWidth * kHeight));
+  ASSERT_EQ(software.pixels.size(), static_cast<std::size_t>(kBlendWidth * kBlendHeight));
   ASSERT_EQ(device.pixels.size(), software.pixels.size());
   const double a = kStripAlpha / 255.0;
   int softwareWrong = 0, deviceWrong = 0, beyondTwo = 0, differ = 0;
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) {
+  for (int y = 0; y < kBlendHeight; ++y)
+    for (int x = 0; x < kBlendWidth; ++x) {
       const bool inStrip = y >= 8 && y < 32;
-      Rgba soft{{0, 0, 0, -1}}, dev{{0, 0, 0, 255}};
+      ChannelRgba soft{{0, 0, 0, -1}}, dev{{0, 0, 0, 255}};
       for (int k = 0; k < 3; ++k) {
         const int c = StripColour(x, k);
-        soft.c[k] = inStrip ? SoftAlpha(kBackground[k], c, kStripAlpha) : kBackground[k];
-        dev.c[k] = inStrip ? Unorm(Level(c) * a + Level(kBackground[k]) * (1 - a)) : kBackground[k];
+        soft.c[k] = inStrip ? SoftAlpha(kBlendBackground[k], c, kStripAlpha) : kBlendBackground[k];
+        dev.c[k] = inStrip ? Unorm(Level(c) * a + Level(kBlendBackground[k]) * (1 - a)) : kBlendBackground[k];
       }
       // The blend table's alpha row of the alpha mode: SRC_ALPHA, INV_SRC_ALPHA.
       if (inStrip) dev.c[3] = Unorm(a * a + 1.0 * (1 - a));
-      const Rgba& s = software.pixels[static_cast<std::size_t>(y * kWidth + x)];
-      const Rgba& d = device.pixels[static_cast<std::size_t>(y * kWidth + x)];
+      const ChannelRgba& s = software.pixels[static_cast<std::size_t>(y * kBlendWidth + x)];
+      const ChannelRgba& d = device.pixels[static_cast<std::size_t>(y * kBlendWidth + x)];
       if (Worst(s, soft) != 0 || s.c[3] != -1) ++softwareWrong;
       if (Worst(d, dev, 4) > 1) ++deviceWrong;
       const int between = Worst(s, d);
@@ -215,15 +217,15 @@ TEST_F(ScreenBlendPathsTest, AnAdditivePassOverAnAlphaPassFollowsEachPathsOwnAri
   };
   const ScreenResult software = Draw(false, draw);
   const ScreenResult device = Draw(true, draw);
-  ASSERT_EQ(software.pixels.size(), static_cast<std::size_t>(kWidth * kHeight));
+  ASSERT_EQ(software.pixels.size(), static_cast<std::size_t>(kBlendWidth * kBlendHeight));
   ASSERT_EQ(device.pixels.size(), software.pixels.size());
 
-  Rgba soft{{0, 0, 0, -1}}, dev{{0, 0, 0, 0}};
+  ChannelRgba soft{{0, 0, 0, -1}}, dev{{0, 0, 0, 0}};
   {
     int once[3], added[3];
     std::uint32_t pixel = 0;
     for (int k = 0; k < 3; ++k) {
-      once[k] = SoftAlpha(kBackground[k], SoftTint(255, kFirstTint[k]), kP);
+      once[k] = SoftAlpha(kBlendBackground[k], SoftTint(255, kFirstTint[k]), kP);
       added[k] = SoftTint(255, kSecondTint[k]);
       pixel |= static_cast<std::uint32_t>(once[k]) << (16 - 8 * k);
     }
@@ -234,7 +236,7 @@ TEST_F(ScreenBlendPathsTest, AnAdditivePassOverAnAlphaPassFollowsEachPathsOwnAri
       // Shape colours are the draw colour times the tint / 255, truncated.
       const int first = 255 * kFirstTint[k] / 255;
       const int second = 255 * kSecondTint[k] / 255;
-      const int stored = Unorm(Level(first) * a + Level(kBackground[k]) * (1 - a));
+      const int stored = Unorm(Level(first) * a + Level(kBlendBackground[k]) * (1 - a));
       dev.c[k] = Unorm(Level(stored) + Level(second) * a);  // mode 2: SRC_ALPHA, ONE
     }
   }
@@ -242,8 +244,8 @@ TEST_F(ScreenBlendPathsTest, AnAdditivePassOverAnAlphaPassFollowsEachPathsOwnAri
   int inside = 0, softwareWrong = 0, deviceWrong = 0, worstBetween = 0;
   for (int y = kCy - kRy / 2; y <= kCy + kRy / 2; ++y)
     for (int x = kCx - kRx / 2; x <= kCx + kRx / 2; ++x) {
-      const Rgba& s = software.pixels[static_cast<std::size_t>(y * kWidth + x)];
-      const Rgba& d = device.pixels[static_cast<std::size_t>(y * kWidth + x)];
+      const ChannelRgba& s = software.pixels[static_cast<std::size_t>(y * kBlendWidth + x)];
+      const ChannelRgba& d = device.pixels[static_cast<std::size_t>(y * kBlendWidth + x)];
       ++inside;
       if (Worst(s, soft) != 0) ++softwareWrong;
       if (Worst(d, dev) > 1) ++deviceWrong;
@@ -274,10 +276,10 @@ TEST_F(ScreenBlendPathsTest, TextCoverageIsSixtyFourLevelsOnTheDeviceAndSixteenI
   };
   const ScreenResult software = Draw(false, draw);
   const ScreenResult device = Draw(true, draw);
-  ASSERT_EQ(software.pixels.size(), static_cast<std::size_t>(kWidth * kHeight));
+  ASSERT_EQ(software.pixels.size(), static_cast<std::size_t>(kBlendWidth * kBlendHeight));
   ASSERT_EQ(device.pixels.size(), software.pixels.size());
   // Red: 33 under white, a step of 3.48 per device level.
-  const int d = kBackground[0];
+  const int d = kBlendBackground[0];
   int covered = 0, full = 0, beyondModel = 0, unexplained = 0;
   std::string first;
   for (std::size_t i = 0; i < device.pixels.size(); ++i) {

@@ -18,7 +18,7 @@ namespace {
 
 using namespace RuZiv;
 
-int Filled(const D3D11ShaderCode* table, int count) {
+int FilledEntries(const D3D11ShaderCode* table, int count) {
   int n = 0;
   for (int i = 0; i < count; ++i) n += table[i].code != nullptr && table[i].size > 0 ? 1 : 0;
   return n;
@@ -81,7 +81,7 @@ TEST_F(ShaderPackagesTest, TablesHoldTheirCountsOfCodeInHeaderOrder) {
       {"model", g_D3D11ModelShaderCode, 2476, 6 + 2468},
   };
   for (const auto& table : tables) {
-    EXPECT_EQ(Filled(table.table, table.count), table.filled) << table.what;
+    EXPECT_EQ(FilledEntries(table.table, table.count), table.filled) << table.what;
     ExpectLaidOutAsHeader(table.table, table.count, table.what);
   }
   // The sets of the basic table in their order.

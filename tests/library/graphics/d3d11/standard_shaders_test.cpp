@@ -35,24 +35,24 @@ using namespace RuZiv;
 
 constexpr int kPixels = 4;
 
-struct Colour {
+struct ShaderColour {
   double r, g, b, a;
 };
-struct Bytes {
+struct ByteRgba {
   int r, g, b, a;
 };
 
-Colour FromBytes(Bytes c) { return {c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0}; }
-Colour Mix(Colour x, Colour y, double t) {
+ShaderColour FromBytes(ByteRgba c) { return {c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0}; }
+ShaderColour Mix(ShaderColour x, ShaderColour y, double t) {
   return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
 }
 double Clamp01(double v) { return std::min(1.0, std::max(0.0, v)); }
 
 // One draw's inputs, per pixel and for the whole draw.
 struct DrawInputs {
-  Bytes texel[kPixels];
-  Bytes blendTexel[kPixels];
-  Bytes diffuse[kPixels];
+  ByteRgba texel[kPixels];
+  ByteRgba blendTexel[kPixels];
+  ByteRgba diffuse[kPixels];
   float factor[4];
   float variant[3];
   int alphaTestMode;
@@ -64,16 +64,17 @@ struct DrawInputs {
 // kind, then the alpha test on the 8-bit alpha. Nothing when discarded;
 // `ambiguous` is set when the alpha lies so close to a rounding step that
 // the test could go either way on the device.
-std::optional<Colour> Reference(bool textured, int shader, int pixel, const DrawInputs& in, bool* ambiguous) {
+std::optional<ShaderColour> ReferenceColour(bool textured, int shader, int pixel, const DrawInputs& in,
+                                            bool* ambiguous) {
   const int group = textured ? shader / 56 : -1;
   const int index = textured ? shader % 56 : shader;
   const int kind = textured ? index / 8 : index / 2;
   const bool variant = textured && (index % 8) / 4 == 1;
   const bool opaque = textured && (index % 4) / 2 == 1;
   const bool anyAlphaTest = index % 2 == 1;
-  const Colour tint = FromBytes(in.diffuse[pixel]);
+  const ShaderColour tint = FromBytes(in.diffuse[pixel]);
 
-  Colour texel{1, 1, 1, 1};
+  ShaderColour texel{1, 1, 1, 1};
   if (group >= 0) {
     texel = FromBytes(in.texel[pixel]);
     if (opaque) texel.a = 1;
@@ -82,9 +83,9 @@ std::optional<Colour> Reference(bool textured, int shader, int pixel, const Draw
       texel.g += (1 - texel.g) * in.variant[1];
       texel.b += (1 - texel.b) * in.variant[2];
     }
-    const Colour blend = FromBytes(in.blendTexel[pixel]);
+    const ShaderColour blend = FromBytes(in.blendTexel[pixel]);
     if (group == 1) {
-      Colour faded = blend;
+      ShaderColour faded = blend;
       if (opaque) faded.a = 1;
       texel = Mix(faded, texel, in.factor[3]);
     } else if (group == 2) {
@@ -93,7 +94,7 @@ std::optional<Colour> Reference(bool textured, int shader, int pixel, const Draw
       texel.a *= blend.r;
     }
   }
-  Colour c{texel.r * tint.r, texel.g * tint.g, texel.b * tint.b, texel.a * tint.a};
+  ShaderColour c{texel.r * tint.r, texel.g * tint.g, texel.b * tint.b, texel.a * tint.a};
   auto each = [&](auto f) {
     c.r = f(c.r, texel.r, tint.r);
     c.g = f(c.g, texel.g, tint.g);
@@ -155,14 +156,14 @@ std::optional<Colour> Reference(bool textured, int shader, int pixel, const Draw
       break;
   }
   if (!passes) return std::nullopt;
-  return Colour{Clamp01(c.r), Clamp01(c.g), Clamp01(c.b), Clamp01(c.a)};
+  return ShaderColour{Clamp01(c.r), Clamp01(c.g), Clamp01(c.b), Clamp01(c.a)};
 }
 
 template <typename T>
 void Put(std::vector<std::uint8_t>* bytes, std::size_t at, T value) {
   std::memcpy(bytes->data() + at, &value, sizeof value);
 }
-void PutColour(std::vector<std::uint8_t>* bytes, std::size_t at, Bytes c) {
+void PutColour(std::vector<std::uint8_t>* bytes, std::size_t at, ByteRgba c) {
   // Blue, green, red, alpha: the back end's vertex colour order.
   const std::uint8_t b[4] = {static_cast<std::uint8_t>(c.b), static_cast<std::uint8_t>(c.g),
                              static_cast<std::uint8_t>(c.r), static_cast<std::uint8_t>(c.a)};
@@ -178,7 +179,7 @@ class StandardShadersTest : public BackEndDevice {
     if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_EQ(StartShaders(), 0) << d3d11::LastShaderMessage(g_D3D11Device);
     ASSERT_EQ(Graphics_D3D11_CommonVertexBuffer_Setup(6 * kPixels * 40), 0);
-    target_ = Texture(std::vector<Bytes>(kPixels, Bytes{0, 0, 0, 0}), true);
+    target_ = Texture(std::vector<ByteRgba>(kPixels, ByteRgba{0, 0, 0, 0}), true);
     ASSERT_EQ(GraphicsApi_ID3D11Device_CreateRenderTargetView(target_, nullptr, &targetView_), win32::S_OK);
     const d3d11::D3D11_TEXTURE2D_DESC staging = {kPixels,
                                                  1,
@@ -208,9 +209,9 @@ class StandardShadersTest : public BackEndDevice {
   }
 
   // A kPixels x 1 texture of R8G8B8A8 texels.
-  d3d11::ID3D11Texture2D* Texture(const std::vector<Bytes>& texels, bool target = false) {
+  d3d11::ID3D11Texture2D* Texture(const std::vector<ByteRgba>& texels, bool target = false) {
     std::vector<std::uint8_t> bytes;
-    for (const Bytes& t : texels)
+    for (const ByteRgba& t : texels)
       bytes.insert(bytes.end(), {static_cast<std::uint8_t>(t.r), static_cast<std::uint8_t>(t.g),
                                  static_cast<std::uint8_t>(t.b), static_cast<std::uint8_t>(t.a)});
     const d3d11::D3D11_TEXTURE2D_DESC desc = {
@@ -230,7 +231,7 @@ class StandardShadersTest : public BackEndDevice {
     textures_.push_back(texture);
     return texture;
   }
-  d3d11::ID3D11ShaderResourceView* View(const std::vector<Bytes>& texels) {
+  d3d11::ID3D11ShaderResourceView* View(const std::vector<ByteRgba>& texels) {
     d3d11::ID3D11ShaderResourceView* view = nullptr;
     EXPECT_EQ(GraphicsApi_ID3D11Device_CreateShaderResourceView(Texture(texels), nullptr, &view),
               win32::S_OK);
@@ -271,7 +272,7 @@ class StandardShadersTest : public BackEndDevice {
           Put(&bytes, at + 20, u);
           Put(&bytes, at + 24, 0.5f);
         } else if (form == 2) {
-          PutColour(&bytes, at + 20, Bytes{0, 0, 0, 0});
+          PutColour(&bytes, at + 20, ByteRgba{0, 0, 0, 0});
           Put(&bytes, at + 24, u);  // blend texture
           Put(&bytes, at + 28, 0.5f);
           Put(&bytes, at + 32, u);  // drawn texture
@@ -285,9 +286,9 @@ class StandardShadersTest : public BackEndDevice {
 
   // Draws the vertices with the pixel shader into the cleared target
   // (blending off) and reads the pixels back as R, G, B, A bytes.
-  std::vector<Bytes> Draw(int form, d3d11::ID3D11PixelShader* shader,
-                          const std::vector<std::uint8_t>& vertices,
-                          d3d11::ID3D11ShaderResourceView* const* views, int viewCount) {
+  std::vector<ByteRgba> Draw(int form, d3d11::ID3D11PixelShader* shader,
+                             const std::vector<std::uint8_t>& vertices,
+                             d3d11::ID3D11ShaderResourceView* const* views, int viewCount) {
     d3d11::D3D11_MAPPED_SUBRESOURCE mapped{};
     d3d11::ID3D11Buffer* buffer = g_D3D11CommonVertexBuffer.buffer;
     EXPECT_EQ(GraphicsApi_ID3D11DeviceContext_Map(buffer, 0, d3d11::D3D11_MAP_WRITE_DISCARD, 0, &mapped),
@@ -321,9 +322,9 @@ class StandardShadersTest : public BackEndDevice {
 
   // A quad over the whole target in the transfer form, sampling the view
   // at texel centres, drawn with the shaders into the cleared target.
-  std::vector<Bytes> DrawTransfer(d3d11::ID3D11VertexShader* vertexShader,
-                                  d3d11::ID3D11PixelShader* pixelShader, int coordinates,
-                                  d3d11::ID3D11ShaderResourceView* view) {
+  std::vector<ByteRgba> DrawTransfer(d3d11::ID3D11VertexShader* vertexShader,
+                                     d3d11::ID3D11PixelShader* pixelShader, int coordinates,
+                                     d3d11::ID3D11ShaderResourceView* view) {
     const int stride = coordinates == 8 ? kD3D11Transfer8VertexStride : kD3D11TransferVertexStride;
     const float corners[4][4] = {{-1, 1, 0, 0}, {1, 1, 1, 0}, {-1, -1, 0, 1}, {1, -1, 1, 1}};
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(4 * stride), 0);
@@ -356,10 +357,10 @@ class StandardShadersTest : public BackEndDevice {
     return ReadBack(target_);
   }
 
-  std::vector<Bytes> ReadBack(d3d11::ID3D11Texture2D* texture) {
+  std::vector<ByteRgba> ReadBack(d3d11::ID3D11Texture2D* texture) {
     GraphicsApi_ID3D11DeviceContext_CopyResource(staging_, texture);
     d3d11::D3D11_MAPPED_SUBRESOURCE mapped{};
-    std::vector<Bytes> pixels;
+    std::vector<ByteRgba> pixels;
     if (GraphicsApi_ID3D11DeviceContext_Map(staging_, 0, d3d11::D3D11_MAP_READ, 0, &mapped) != win32::S_OK) {
       ADD_FAILURE() << "read-back";
       return pixels;
@@ -379,14 +380,14 @@ class StandardShadersTest : public BackEndDevice {
   std::vector<d3d11::ID3D11ShaderResourceView*> views_;
 };
 
-::testing::AssertionResult Near(const std::vector<Bytes>& actual, int pixel,
-                                const std::optional<Colour>& expected) {
-  const Bytes a = actual[static_cast<std::size_t>(pixel)];
-  const Bytes e = expected ? Bytes{static_cast<int>(std::lround(expected->r * 255)),
-                                   static_cast<int>(std::lround(expected->g * 255)),
-                                   static_cast<int>(std::lround(expected->b * 255)),
-                                   static_cast<int>(std::lround(expected->a * 255))}
-                           : Bytes{1, 2, 3, 4};  // the clear colour: discarded
+::testing::AssertionResult Near(const std::vector<ByteRgba>& actual, int pixel,
+                                const std::optional<ShaderColour>& expected) {
+  const ByteRgba a = actual[static_cast<std::size_t>(pixel)];
+  const ByteRgba e = expected ? ByteRgba{static_cast<int>(std::lround(expected->r * 255)),
+                                         static_cast<int>(std::lround(expected->g * 255)),
+                                         static_cast<int>(std::lround(expected->b * 255)),
+                                         static_cast<int>(std::lround(expected->a * 255))}
+                              : ByteRgba{1, 2, 3, 4};  // the clear colour: discarded
   if (std::abs(a.r - e.r) <= 1 && std::abs(a.g - e.g) <= 1 && std::abs(a.b - e.b) <= 1 &&
       std::abs(a.a - e.a) <= 1)
     return ::testing::AssertionSuccess();
@@ -401,12 +402,13 @@ class StandardShadersTest : public BackEndDevice {
 DrawInputs InputsFor(bool textured, int shader) {
   const int group = textured ? shader / 56 : -1;
   DrawInputs in{};
-  const Bytes texels[kPixels] = {{200, 100, 50, 255}, {10, 250, 128, 34}, {255, 0, 90, 32}, {60, 60, 200, 0}};
-  const Bytes blend[kPixels] = {{255, 9, 9, 0}, {128, 9, 9, 0}, {255, 9, 9, 255}, {64, 9, 9, 128}};
+  const ByteRgba texels[kPixels] = {
+      {200, 100, 50, 255}, {10, 250, 128, 34}, {255, 0, 90, 32}, {60, 60, 200, 0}};
+  const ByteRgba blend[kPixels] = {{255, 9, 9, 0}, {128, 9, 9, 0}, {255, 9, 9, 255}, {64, 9, 9, 128}};
   // Untextured draws take their alpha from the vertex colour alone.
-  const Bytes tintTextured[kPixels] = {
+  const ByteRgba tintTextured[kPixels] = {
       {255, 255, 255, 255}, {128, 200, 64, 128}, {255, 128, 0, 128}, {90, 180, 255, 128}};
-  const Bytes tintPlain[kPixels] = {
+  const ByteRgba tintPlain[kPixels] = {
       {255, 255, 255, 255}, {128, 200, 64, 16}, {255, 128, 0, 17}, {90, 180, 255, 0}};
   for (int i = 0; i < kPixels; ++i) {
     in.texel[i] = texels[i];
@@ -448,21 +450,22 @@ TEST_F(StandardShadersTest, EveryTwoDimensionalPixelShaderDrawsWhatItMust) {
       const int group = set.textured ? shader / 56 : -1;
       const int form = group < 0 ? 0 : group == 0 ? 1 : 2;
       WritePixelConstants(in);
-      std::vector<Bytes> drawn(std::begin(in.texel), std::end(in.texel));
-      std::vector<Bytes> blend(std::begin(in.blendTexel), std::end(in.blendTexel));
+      std::vector<ByteRgba> drawn(std::begin(in.texel), std::end(in.texel));
+      std::vector<ByteRgba> blend(std::begin(in.blendTexel), std::end(in.blendTexel));
       d3d11::ID3D11ShaderResourceView* views[2] = {nullptr, nullptr};
       if (group >= 0) views[0] = View(drawn);
       if (group >= 1) views[1] = View(blend);
       d3d11::ID3D11PixelShader* object =
           set.textured ? g_D3D11PixelShaderTex2D[shader] : g_D3D11PixelShaderNoTex2D[shader];
-      const std::vector<Bytes> pixels = Draw(form, object, Vertices(form, in), views,
-                                             group < 0    ? 0
-                                             : group == 0 ? 1
-                                                          : 2);
+      const std::vector<ByteRgba> pixels = Draw(form, object, Vertices(form, in), views,
+                                                group < 0    ? 0
+                                                : group == 0 ? 1
+                                                             : 2);
       ASSERT_EQ(pixels.size(), static_cast<std::size_t>(kPixels)) << d3d11::LastShaderMessage(g_D3D11Device);
       for (int pixel = 0; pixel < kPixels; ++pixel) {
         bool ambiguous = false;
-        const std::optional<Colour> expected = Reference(set.textured, shader, pixel, in, &ambiguous);
+        const std::optional<ShaderColour> expected =
+            ReferenceColour(set.textured, shader, pixel, in, &ambiguous);
         ASSERT_FALSE(ambiguous) << set.what << " shader " << shader << " pixel " << pixel
                                 << ": the inputs put the alpha on a rounding step";
         EXPECT_TRUE(Near(pixels, pixel, expected)) << set.what << " shader " << shader;
@@ -474,10 +477,10 @@ TEST_F(StandardShadersTest, EveryTwoDimensionalPixelShaderDrawsWhatItMust) {
 }
 
 TEST_F(StandardShadersTest, TransferShadersCopyTheSourceTexels) {
-  const std::vector<Bytes> source = {{1, 2, 3, 4}, {250, 128, 0, 255}, {0, 0, 0, 0}, {77, 88, 99, 111}};
+  const std::vector<ByteRgba> source = {{1, 2, 3, 4}, {250, 128, 0, 255}, {0, 0, 0, 0}, {77, 88, 99, 111}};
   d3d11::ID3D11ShaderResourceView* view = View(source);
   for (int coordinates : {2, 8}) {
-    const std::vector<Bytes> pixels =
+    const std::vector<ByteRgba> pixels =
         DrawTransfer(coordinates == 8 ? g_D3D11VertexShaderTransfer8 : g_D3D11VertexShaderTransfer,
                      g_D3D11PixelShaderTransfer, coordinates, view);
     for (int pixel = 0; pixel < kPixels; ++pixel)
@@ -488,68 +491,69 @@ TEST_F(StandardShadersTest, TransferShadersCopyTheSourceTexels) {
 // The filter archive's shaders, each drawn once over four texels against
 // its filter's colour worked out here.
 TEST_F(StandardShadersTest, FilterArchiveShadersDrawTheirFilters) {
-  const std::vector<Bytes> straight = {
+  const std::vector<ByteRgba> straight = {
       {200, 100, 50, 255}, {10, 250, 128, 200}, {90, 30, 60, 120}, {0, 0, 0, 0}};
   // Premultiplied: no channel above alpha; the third unpremultiplies to
   // whole bytes (102, 51, 204).
-  const std::vector<Bytes> premultiplied = {
+  const std::vector<ByteRgba> premultiplied = {
       {200, 100, 50, 255}, {10, 150, 128, 200}, {68, 34, 136, 170}, {0, 0, 0, 0}};
-  const Colour luma{0.299, 0.587, 0.114, 0};
-  auto lumaOf = [&](Colour c) { return c.r * luma.r + c.g * luma.g + c.b * luma.b; };
-  auto unpremultiplied = [](Colour c) {
-    return c.a > 0 ? Colour{std::min(1.0, c.r / c.a), std::min(1.0, c.g / c.a), std::min(1.0, c.b / c.a), c.a}
-                   : Colour{0, 0, 0, c.a};
+  const ShaderColour luma{0.299, 0.587, 0.114, 0};
+  auto lumaOf = [&](ShaderColour c) { return c.r * luma.r + c.g * luma.g + c.b * luma.b; };
+  auto unpremultiplied = [](ShaderColour c) {
+    return c.a > 0 ? ShaderColour{std::min(1.0, c.r / c.a), std::min(1.0, c.g / c.a),
+                                  std::min(1.0, c.b / c.a), c.a}
+                   : ShaderColour{0, 0, 0, c.a};
   };
-  auto premultiply = [](Colour c) { return Colour{c.r * c.a, c.g * c.a, c.b * c.a, c.a}; };
+  auto premultiply = [](ShaderColour c) { return ShaderColour{c.r * c.a, c.g * c.a, c.b * c.a, c.a}; };
   const double cb = 0.1, cr = -0.2;
-  const Colour low{0.1, 0.2, 0.3, 0.4}, high{0.9, 0.8, 0.7, 0.6}, fresh{1.0, 0.0, 0.5, 1.0};
+  const ShaderColour low{0.1, 0.2, 0.3, 0.4}, high{0.9, 0.8, 0.7, 0.6}, fresh{1.0, 0.0, 0.5, 1.0};
   const struct {
     const char* name;
     bool pma;
-    std::vector<Colour> constants;
-    std::function<Colour(Colour)> filter;  // on the texel as stored
+    std::vector<ShaderColour> constants;
+    std::function<ShaderColour(ShaderColour)> filter;  // on the texel as stored
   } members[] = {
       {"Mono.pso",
        false,
        {luma, {1.402 * cr, -0.34414 * cb - 0.71414 * cr, 1.772 * cb, 0}},
-       [&](Colour c) {
+       [&](ShaderColour c) {
          const double y = lumaOf(c);
-         return Colour{Clamp01(y + 1.402 * cr), Clamp01(y - 0.34414 * cb - 0.71414 * cr),
-                       Clamp01(y + 1.772 * cb), c.a};
+         return ShaderColour{Clamp01(y + 1.402 * cr), Clamp01(y - 0.34414 * cb - 0.71414 * cr),
+                             Clamp01(y + 1.772 * cb), c.a};
        }},
       {"Invert.pso",
        false,
        {},
-       [](Colour c) {
-         return Colour{1 - c.r, 1 - c.g, 1 - c.b, c.a};
+       [](ShaderColour c) {
+         return ShaderColour{1 - c.r, 1 - c.g, 1 - c.b, c.a};
        }},
       {"Invert_PMA.pso",
        true,
        {},
-       [&](Colour c) {
-         const Colour u = unpremultiplied(c);
+       [&](ShaderColour c) {
+         const ShaderColour u = unpremultiplied(c);
          return premultiply({1 - u.r, 1 - u.g, 1 - u.b, c.a});
        }},
       {"TwoColor.pso",
        false,
        {{luma.r, luma.g, luma.b, 0.4}, low, high},
-       [&](Colour c) { return lumaOf(c) < 0.4 ? low : high; }},
+       [&](ShaderColour c) { return lumaOf(c) < 0.4 ? low : high; }},
       {"TwoColor_PMA.pso",
        true,
        {{luma.r, luma.g, luma.b, 0.4}, low, high},
-       [&](Colour c) { return premultiply(lumaOf(unpremultiplied(c)) < 0.4 ? low : high); }},
+       [&](ShaderColour c) { return premultiply(lumaOf(unpremultiplied(c)) < 0.4 ? low : high); }},
       {"Replacement.pso",
        false,
        {FromBytes(straight[2]), fresh},
-       [&](Colour c) {
+       [&](ShaderColour c) {
          return c.r == FromBytes(straight[2]).r && c.a == FromBytes(straight[2]).a ? fresh : c;
        }},
       {"Replacement_PMA.pso",
        true,
        {FromBytes({102, 51, 204, 170}), fresh},
-       [&](Colour c) { return c.a == 170 / 255.0 ? premultiply(fresh) : c; }},
-      {"PremultipliedAlpha.pso", false, {}, [&](Colour c) { return premultiply(c); }},
-      {"InterpolatedAlpha.pso", true, {}, [&](Colour c) { return unpremultiplied(c); }},
+       [&](ShaderColour c) { return c.a == 170 / 255.0 ? premultiply(fresh) : c; }},
+      {"PremultipliedAlpha.pso", false, {}, [&](ShaderColour c) { return premultiply(c); }},
+      {"InterpolatedAlpha.pso", true, {}, [&](ShaderColour c) { return unpremultiplied(c); }},
   };
   for (const auto& member : members) {
     std::uint64_t position = 0, size = 0;
@@ -561,13 +565,13 @@ TEST_F(StandardShadersTest, FilterArchiveShadersDrawTheirFilters) {
               win32::S_OK)
         << member.name << ": " << d3d11::LastShaderMessage(g_D3D11Device);
     for (std::size_t i = 0; i < member.constants.size(); ++i) {
-      const Colour& c = member.constants[i];
+      const ShaderColour& c = member.constants[i];
       const float registers[4] = {static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b),
                                   static_cast<float>(c.a)};
       Graphics_D3D11_ConstBuffer_WriteFloats(g_D3D11CBFilter, static_cast<int>(16 * i), registers, 4);
     }
-    const std::vector<Bytes>& source = member.pma ? premultiplied : straight;
-    const std::vector<Bytes> pixels = DrawTransfer(g_D3D11VertexShaderTransfer, shader, 2, View(source));
+    const std::vector<ByteRgba>& source = member.pma ? premultiplied : straight;
+    const std::vector<ByteRgba> pixels = DrawTransfer(g_D3D11VertexShaderTransfer, shader, 2, View(source));
     for (int i = 0; i < kPixels; ++i)
       EXPECT_TRUE(Near(pixels, i, member.filter(FromBytes(source[static_cast<std::size_t>(i)]))))
           << member.name;
@@ -688,14 +692,14 @@ class ShaderHandlesTest : public StandardShadersTest {
 
   // The two handles' shaders draw every texel inverted.
   void ExpectInverts() {
-    const std::vector<Bytes> source = {{1, 2, 3, 4}, {250, 128, 0, 255}, {0, 0, 0, 0}, {77, 88, 99, 111}};
+    const std::vector<ByteRgba> source = {{1, 2, 3, 4}, {250, 128, 0, 255}, {0, 0, 0, 0}, {77, 88, 99, 111}};
     ASSERT_NE(Entry(pixel_)->deviceShader, nullptr);
     ASSERT_NE(Entry(vertex_)->deviceShader, nullptr);
-    const std::vector<Bytes> pixels =
+    const std::vector<ByteRgba> pixels =
         DrawTransfer(static_cast<d3d11::ID3D11VertexShader*>(Entry(vertex_)->deviceShader),
                      static_cast<d3d11::ID3D11PixelShader*>(Entry(pixel_)->deviceShader), 2, View(source));
     for (int i = 0; i < kPixels; ++i) {
-      const Bytes s = source[static_cast<std::size_t>(i)];
+      const ByteRgba s = source[static_cast<std::size_t>(i)];
       EXPECT_TRUE(Near(pixels, i, FromBytes({255 - s.r, 255 - s.g, 255 - s.b, s.a})));
     }
   }

@@ -37,12 +37,10 @@ namespace {
 
 using namespace RuZiv;
 
-constexpr int kScreenWidth = 64;
-constexpr int kScreenHeight = 48;
 constexpr int kFaces = 6;
 
 // Opaque A8R8G8B8 pixels from a seed, `faces` pictures one after another.
-struct Picture {
+struct CubePicture {
   int width = 0;
   int height = 0;
   int faces = 1;
@@ -65,8 +63,8 @@ struct Picture {
   }
 };
 
-Picture MakePicture(int width, int height, int faces, std::uint32_t seed) {
-  Picture p{width, height, faces, {}};
+CubePicture MakeCubePicture(int width, int height, int faces, std::uint32_t seed) {
+  CubePicture p{width, height, faces, {}};
   std::uint32_t state = seed;
   for (int i = 0; i < width * height * faces; ++i) {
     state = state * 1664525u + 1013904223u;
@@ -75,7 +73,7 @@ Picture MakePicture(int width, int height, int faces, std::uint32_t seed) {
   return p;
 }
 
-std::vector<std::uint32_t> Filled(int width, int height, std::uint32_t rgb) {
+std::vector<std::uint32_t> FilledPicture(int width, int height, std::uint32_t rgb) {
   return std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, rgb);
 }
 
@@ -87,7 +85,7 @@ class D3D9CubeMultisampleTest : public GraphicsTest {
     directx::SetAvailable(directx::Interface::Direct3D11, false);
     directx::SetAvailable(directx::Interface::Direct3D9, true);
     Graphics_Hardware_SelectApi(1);
-    Graphics_Screen_SetSize(kScreenWidth, kScreenHeight);
+    Graphics_Screen_SetSize(kTestScreenWidth, kTestScreenHeight);
     g_GraphicsScreen.colorBits = 32;
     g_GraphicsScreen.noVSyncWait = 1;
     EXPECT_EQ(Graphics_Initialize(), 0);
@@ -171,7 +169,7 @@ class D3D9CubeMultisampleTest : public GraphicsTest {
 // the default pool (through a pooled memory cube texture): every face holds
 // its own picture.
 TEST_F(D3D9CubeMultisampleTest, ACubeImageComesBackFaceForFace) {
-  Picture picture = MakePicture(8, 8, kFaces, 7);
+  CubePicture picture = MakeCubePicture(8, 8, kFaces, 7);
   const BaseImage image = picture.image();
   for (const int managed : {1, 0}) {
     SCOPED_TRACE(managed != 0 ? "managed" : "default pool");
@@ -188,7 +186,7 @@ TEST_F(D3D9CubeMultisampleTest, ACubeImageComesBackFaceForFace) {
 TEST_F(D3D9CubeMultisampleTest, AFaceOfADrawableCubeIsDrawnAloneAndEveryFaceReadsBack) {
   const ObjectHandle cube = RenderTarget(8, 8, true, 0);
   ASSERT_GT(cube, 0);
-  Picture picture = MakePicture(8, 8, kFaces, 11);
+  CubePicture picture = MakeCubePicture(8, 8, kFaces, 11);
   const BaseImage image = picture.image();
   ASSERT_EQ(Graphics_Graph_TransferBaseImage(&image, nullptr, 0, 0, cube, 0, 0), 0);
   for (int face = 0; face < kFaces; ++face) EXPECT_EQ(Read(cube, face, 8, 8), picture.Face(face)) << face;
@@ -200,7 +198,7 @@ TEST_F(D3D9CubeMultisampleTest, AFaceOfADrawableCubeIsDrawnAloneAndEveryFaceRead
   ASSERT_EQ(Graphics_Prim_FillBox(2, 1, 6, 4, 0xFFC08040u), 0);
   ASSERT_EQ(Graphics_DrawTarget_Set(kDrawTargetBackScreen), 0);
 
-  std::vector<std::uint32_t> drawn = Filled(8, 8, 0x102030u);
+  std::vector<std::uint32_t> drawn = FilledPicture(8, 8, 0x102030u);
   for (int y = 1; y < 4; ++y)
     for (int x = 2; x < 6; ++x) drawn[y * 8 + x] = 0xC08040u;
   for (int face = 0; face < kFaces; ++face)
@@ -268,7 +266,7 @@ TEST_F(D3D9CubeMultisampleTest, AMultisampledGraphShowsItsEdgesPartlyCoveredOnce
 // it leaves the rest in place when resolved.
 TEST_F(D3D9CubeMultisampleTest, WhatIsPutIntoAMultisampledGraphStaysUnderLaterDrawing) {
   constexpr int kSize = 16;
-  Picture picture = MakePicture(kSize, kSize, 1, 23);
+  CubePicture picture = MakeCubePicture(kSize, kSize, 1, 23);
   const BaseImage image = picture.image();
   struct Case {
     const char* name;
@@ -285,7 +283,7 @@ TEST_F(D3D9CubeMultisampleTest, WhatIsPutIntoAMultisampledGraphStaysUnderLaterDr
        [](ObjectHandle graph, const BaseImage*) {
          return Graphics_Hardware_ClearGraph(Graphics_Graph_Lookup(graph), 0x50, 0x60, 0x70, 255, 0);
        },
-       Filled(kSize, kSize, 0x506070u)},
+       FilledPicture(kSize, kSize, 0x506070u)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -41,12 +41,7 @@ namespace {
 
 using namespace RuZiv;
 
-constexpr int kTarget = 96;
-constexpr int kGraphWidth = 24;
-constexpr int kGraphHeight = 16;
-constexpr int kBackground[3] = {30, 40, 50};
-
-struct DrawCase {
+struct PathDrawCase {
   const char* name;
   std::function<int(ObjectHandle)> draw;
   // Pixels allowed beyond 2 per channel, opaque and at half alpha.
@@ -55,8 +50,8 @@ struct DrawCase {
 };
 
 // The back buffer as 0x00RRGGBB, top row first.
-Picture ReadBackBuffer() {
-  Picture pixels;
+PathPicture ReadBackBuffer() {
+  PathPicture pixels;
   d3d9::IDirect3DSurface9* copy = nullptr;
   if (GraphicsApi_IDirect3DDevice9_CreateOffscreenPlainSurface(kTarget, kTarget, d3d9::D3DFMT_X8R8G8B8,
                                                                d3d9::D3DPOOL_SYSTEMMEM, &copy, nullptr) != win32::S_OK)
@@ -84,8 +79,8 @@ class D3D9DrawPathsTest : public GraphicsTest {
   }
 
   // The pictures of every case under every blend on one path.
-  std::vector<Picture> DrawAll(bool hardware, const std::vector<DrawCase>& cases) {
-    std::vector<Picture> out;
+  std::vector<PathPicture> DrawAll(bool hardware, const std::vector<PathDrawCase>& cases) {
+    std::vector<PathPicture> out;
     directx::SetAvailable(directx::Interface::Direct3D11, false);
     directx::SetAvailable(directx::Interface::Direct3D9, hardware);
     BaseImage_Initialize();
@@ -102,14 +97,16 @@ class D3D9DrawPathsTest : public GraphicsTest {
       target = Graphics_Graph_MakeEmpty(&params, kTarget, kTarget, 0, 0, 0, 0, 0);
     }
     for (const Blend& blend : kBlends) {
-      for (const DrawCase& c : cases) {
+      for (const PathDrawCase& c : cases) {
         if (hardware) {
           Graphics_Hardware_FlushBatch(0);
-          GraphicsApi_IDirect3DDevice9_Clear(0, nullptr, d3d9::D3DCLEAR_TARGET,
-                                             0xFF000000u | kBackground[0] << 16 | kBackground[1] << 8 | kBackground[2],
-                                             1.0f, 0);
+          GraphicsApi_IDirect3DDevice9_Clear(
+              0, nullptr, d3d9::D3DCLEAR_TARGET,
+              0xFF000000u | kPathBackground[0] << 16 | kPathBackground[1] << 8 | kPathBackground[2], 1.0f, 0);
         } else {
-          EXPECT_EQ(Graphics_Graph_Clear(target, kBackground[0], kBackground[1], kBackground[2], 255, 0), 0);
+          EXPECT_EQ(Graphics_Graph_Clear(target, kPathBackground[0], kPathBackground[1], kPathBackground[2],
+                                         255, 0),
+                    0);
           EXPECT_EQ(Graphics_DrawTarget_Set(target), 0);
         }
         g_SystemWin.started = 1;
@@ -131,9 +128,9 @@ class D3D9DrawPathsTest : public GraphicsTest {
     return out;
   }
 
-  void CompareWithSoftware(const std::vector<DrawCase>& cases) {
-    const std::vector<Picture> software = DrawAll(false, cases);
-    const std::vector<Picture> device = DrawAll(true, cases);
+  void CompareWithSoftware(const std::vector<PathDrawCase>& cases) {
+    const std::vector<PathPicture> software = DrawAll(false, cases);
+    const std::vector<PathPicture> device = DrawAll(true, cases);
     CompareCasePictures("draw (front end, software / Direct3D 9)", cases, software, device, kTarget,
                         [&](std::size_t b, std::size_t i, const PathDifference& d) {
                           EXPECT_LE(d.beyond, b == 0 ? cases[i].beyondOpaque : cases[i].beyondHalf);
@@ -143,64 +140,61 @@ class D3D9DrawPathsTest : public GraphicsTest {
  private:
 };
 
-std::uint32_t Colour() { return ColorFormat_ScreenColor(200, 120, 60); }
-
-// A shape with no front-end call of its own, through the front end's
-// primitive frame on either path.
-int Both(const win32::RECT& rect, const std::function<int()>& hardware, const std::function<int()>& software) {
-  if (!Prim_Enter()) return 0;
-  return Prim_Draw(rect, hardware, software);
-}
-
 TEST_F(D3D9DrawPathsTest, EachShapeMatchesTheSoftwarePath) {
   CompareWithSoftware({
-      {"filled box", [](ObjectHandle) { return Graphics_Prim_FillBox(10, 12, 60, 40, Colour()); }, 0, 0},
-      {"filled box, corners swapped", [](ObjectHandle) { return Graphics_Prim_FillBox(60, 40, 10, 12, Colour()); }, 0,
-       0},
-      {"filled box across the edges", [](ObjectHandle) { return Graphics_Prim_FillBox(-5, 80, 120, 130, Colour()); },
-       0, 0},
+      {"filled box", [](ObjectHandle) { return Graphics_Prim_FillBox(10, 12, 60, 40, ShapeColour()); }, 0, 0},
+      {"filled box, corners swapped",
+       [](ObjectHandle) { return Graphics_Prim_FillBox(60, 40, 10, 12, ShapeColour()); }, 0, 0},
+      {"filled box across the edges",
+       [](ObjectHandle) { return Graphics_Prim_FillBox(-5, 80, 120, 130, ShapeColour()); }, 0, 0},
       {"filled box in a draw area",
        [](ObjectHandle) {
          Graphics_DrawArea_Apply(20, 20, 50, 44);
-         return Graphics_Prim_FillBox(0, 0, 90, 90, Colour());
+         return Graphics_Prim_FillBox(0, 0, 90, 90, ShapeColour());
        },
        0, 0},
-      {"box outline", [](ObjectHandle) { return Graphics_Prim_BoxOutline(10, 12, 60, 40, Colour()); }, 0, 0},
+      {"box outline", [](ObjectHandle) { return Graphics_Prim_BoxOutline(10, 12, 60, 40, ShapeColour()); }, 0,
+       0},
       // Unless both axes run forward this back end takes the second corner
       // as the top-left and the first as the bottom-right (so the box with
       // both swapped is the box above); the software outline draws its
       // edges on the corners as given, the right edge on x2 - 1 = 9.
       {"box outline, both corners swapped",
-       [](ObjectHandle) { return Graphics_Prim_BoxOutline(60, 40, 10, 12, Colour()); }, 312, 312},
+       [](ObjectHandle) { return Graphics_Prim_BoxOutline(60, 40, 10, 12, ShapeColour()); }, 312, 312},
       // The same rule turns (60, 12)-(10, 40) into top-left (10, 40) and
       // bottom-right (60, 12): bars between rows 40 and 12 that the
       // software's outline does not draw.
       {"box outline, one axis reversed",
-       [](ObjectHandle) { return Graphics_Prim_BoxOutline(60, 12, 10, 40, Colour()); }, 302, 302},
-      {"line, horizontal", [](ObjectHandle) { return Graphics_Prim_Line(5, 30, 80, 30, Colour(), 1); }, 0, 0},
-      {"line, horizontal backwards", [](ObjectHandle) { return Graphics_Prim_Line(80, 31, 5, 31, Colour(), 1); }, 0,
+       [](ObjectHandle) { return Graphics_Prim_BoxOutline(60, 12, 10, 40, ShapeColour()); }, 302, 302},
+      {"line, horizontal", [](ObjectHandle) { return Graphics_Prim_Line(5, 30, 80, 30, ShapeColour(), 1); },
+       0, 0},
+      {"line, horizontal backwards",
+       [](ObjectHandle) { return Graphics_Prim_Line(80, 31, 5, 31, ShapeColour(), 1); }, 0, 0},
+      {"line, vertical", [](ObjectHandle) { return Graphics_Prim_Line(40, 5, 40, 90, ShapeColour(), 1); }, 0,
        0},
-      {"line, vertical", [](ObjectHandle) { return Graphics_Prim_Line(40, 5, 40, 90, Colour(), 1); }, 0, 0},
-      {"line, vertical upwards", [](ObjectHandle) { return Graphics_Prim_Line(41, 90, 41, 5, Colour(), 1); }, 0, 0},
-      {"line, slanted", [](ObjectHandle) { return Graphics_Prim_Line(5, 10, 90, 70, Colour(), 1); }, 0, 0},
-      {"line, steep backwards", [](ObjectHandle) { return Graphics_Prim_Line(60, 90, 30, 4, Colour(), 1); }, 0, 0},
+      {"line, vertical upwards",
+       [](ObjectHandle) { return Graphics_Prim_Line(41, 90, 41, 5, ShapeColour(), 1); }, 0, 0},
+      {"line, slanted", [](ObjectHandle) { return Graphics_Prim_Line(5, 10, 90, 70, ShapeColour(), 1); }, 0,
+       0},
+      {"line, steep backwards",
+       [](ObjectHandle) { return Graphics_Prim_Line(60, 90, 30, 4, ShapeColour(), 1); }, 0, 0},
       // Triangles and quads go to the device at their whole-pixel corners
       // with no offset: the device fills the pixels whose centres (on whole
       // numbers) lie inside by its top-left rule, the software stepping
       // takes every pixel an edge touches, so along the slanted edges and
       // on the right and bottom ones a pixel differs; interiors agree.
-      {"triangle, filled", [](ObjectHandle) { return Graphics_Prim_Triangle(10, 10, 80, 30, 30, 85, Colour(), 1); },
-       85, 85},
-      {"triangle, outline", [](ObjectHandle) { return Graphics_Prim_Triangle(10, 10, 80, 30, 30, 85, Colour(), 0); },
-       0, 0},
-      {"quad, filled (thick line)", [](ObjectHandle) { return Graphics_Prim_Line(10, 10, 80, 60, Colour(), 6); }, 49,
-       49},
+      {"triangle, filled",
+       [](ObjectHandle) { return Graphics_Prim_Triangle(10, 10, 80, 30, 30, 85, ShapeColour(), 1); }, 85, 85},
+      {"triangle, outline",
+       [](ObjectHandle) { return Graphics_Prim_Triangle(10, 10, 80, 30, 30, 85, ShapeColour(), 0); }, 0, 0},
+      {"quad, filled (thick line)",
+       [](ObjectHandle) { return Graphics_Prim_Line(10, 10, 80, 60, ShapeColour(), 6); }, 49, 49},
       {"quad, outline",
        [](ObjectHandle) {
          return Both(
              win32::RECT{8, 6, 88, 80},
-             [] { return Graphics_Hardware_DrawQuad(10, 8, 80, 20, 70, 75, 15, 60, Colour(), 0); },
-             [] { return Graphics_Soft_DrawQuad(10, 8, 80, 20, 70, 75, 15, 60, Colour(), 0); });
+             [] { return Graphics_Hardware_DrawQuad(10, 8, 80, 20, 70, 75, 15, 60, ShapeColour(), 0); },
+             [] { return Graphics_Soft_DrawQuad(10, 8, 80, 20, 70, 75, 15, 60, ShapeColour(), 0); });
        },
        // The strip's lines end on the corners themselves; the line rule
        // and the software stepping leave a different end pixel twice.
@@ -209,8 +203,8 @@ TEST_F(D3D9DrawPathsTest, EachShapeMatchesTheSoftwarePath) {
        [](ObjectHandle) {
          return Both(
              win32::RECT{8, 6, 88, 80},
-             [] { return Graphics_Hardware_DrawQuad(10, 8, 80, 20, 70, 75, 15, 60, Colour(), 1); },
-             [] { return Graphics_Soft_DrawQuad(10, 8, 80, 20, 70, 75, 15, 60, Colour(), 1); });
+             [] { return Graphics_Hardware_DrawQuad(10, 8, 80, 20, 70, 75, 15, 60, ShapeColour(), 1); },
+             [] { return Graphics_Soft_DrawQuad(10, 8, 80, 20, 70, 75, 15, 60, ShapeColour(), 1); });
        },
        67, 67},
   });
@@ -218,33 +212,44 @@ TEST_F(D3D9DrawPathsTest, EachShapeMatchesTheSoftwarePath) {
 
 TEST_F(D3D9DrawPathsTest, EachCircleAndOvalMatchesTheSoftwarePath) {
   CompareWithSoftware({
-      {"circle, filled", [](ObjectHandle) { return Graphics_Prim_Circle(45, 40, 20, Colour(), 1, 1); }, 0, 0},
-      {"circle, filled, radius 0", [](ObjectHandle) { return Graphics_Prim_Circle(7, 9, 0, Colour(), 1, 1); }, 0, 0},
+      {"circle, filled", [](ObjectHandle) { return Graphics_Prim_Circle(45, 40, 20, ShapeColour(), 1, 1); },
+       0, 0},
+      {"circle, filled, radius 0",
+       [](ObjectHandle) { return Graphics_Prim_Circle(7, 9, 0, ShapeColour(), 1, 1); }, 0, 0},
       {"circle, filled, past the edges",
-       [](ObjectHandle) { return Graphics_Prim_Circle(20, 80, 60, Colour(), 1, 1); }, 0, 0},
+       [](ObjectHandle) { return Graphics_Prim_Circle(20, 80, 60, ShapeColour(), 1, 1); }, 0, 0},
       {"circle, filled, in a draw area",
        [](ObjectHandle) {
          Graphics_DrawArea_Apply(20, 15, 70, 60);
-         return Graphics_Prim_Circle(45, 40, 30, Colour(), 1, 1);
+         return Graphics_Prim_Circle(45, 40, 30, ShapeColour(), 1, 1);
        },
        0, 0},
-      {"circle, outline", [](ObjectHandle) { return Graphics_Prim_Circle(45, 40, 30, Colour(), 0, 1); }, 0, 0},
-      {"circle, outline past the edges",
-       [](ObjectHandle) { return Graphics_Prim_Circle(90, 5, 30, Colour(), 0, 1); }, 0, 0},
-      {"oval, filled wide", [](ObjectHandle) { return Graphics_Prim_Oval(48, 40, 40, 17, Colour(), 1, 1); }, 0, 0},
-      {"oval, filled tall", [](ObjectHandle) { return Graphics_Prim_Oval(48, 48, 13, 44, Colour(), 1, 1); }, 0, 0},
-      {"oval, filled 8 x 1", [](ObjectHandle) { return Graphics_Prim_Oval(30, 30, 8, 1, Colour(), 1, 1); }, 0, 0},
-      {"oval, filled 2 x 4", [](ObjectHandle) { return Graphics_Prim_Oval(30, 30, 2, 4, Colour(), 1, 1); }, 0, 0},
-      {"oval, outline wide", [](ObjectHandle) { return Graphics_Prim_Oval(48, 40, 40, 17, Colour(), 0, 1); }, 0, 0},
-      {"oval, outline tall", [](ObjectHandle) { return Graphics_Prim_Oval(48, 48, 13, 44, Colour(), 0, 1); }, 0, 0},
-      {"circle, thickness 5", [](ObjectHandle) { return Graphics_Prim_Circle(45, 40, 25, Colour(), 0, 5); }, 0, 0},
-      {"circle, thickness 40 (solid)", [](ObjectHandle) { return Graphics_Prim_Circle(40, 40, 12, Colour(), 0, 40); },
+      {"circle, outline", [](ObjectHandle) { return Graphics_Prim_Circle(45, 40, 30, ShapeColour(), 0, 1); },
        0, 0},
+      {"circle, outline past the edges",
+       [](ObjectHandle) { return Graphics_Prim_Circle(90, 5, 30, ShapeColour(), 0, 1); }, 0, 0},
+      {"oval, filled wide",
+       [](ObjectHandle) { return Graphics_Prim_Oval(48, 40, 40, 17, ShapeColour(), 1, 1); }, 0, 0},
+      {"oval, filled tall",
+       [](ObjectHandle) { return Graphics_Prim_Oval(48, 48, 13, 44, ShapeColour(), 1, 1); }, 0, 0},
+      {"oval, filled 8 x 1",
+       [](ObjectHandle) { return Graphics_Prim_Oval(30, 30, 8, 1, ShapeColour(), 1, 1); }, 0, 0},
+      {"oval, filled 2 x 4",
+       [](ObjectHandle) { return Graphics_Prim_Oval(30, 30, 2, 4, ShapeColour(), 1, 1); }, 0, 0},
+      {"oval, outline wide",
+       [](ObjectHandle) { return Graphics_Prim_Oval(48, 40, 40, 17, ShapeColour(), 0, 1); }, 0, 0},
+      {"oval, outline tall",
+       [](ObjectHandle) { return Graphics_Prim_Oval(48, 48, 13, 44, ShapeColour(), 0, 1); }, 0, 0},
+      {"circle, thickness 5",
+       [](ObjectHandle) { return Graphics_Prim_Circle(45, 40, 25, ShapeColour(), 0, 5); }, 0, 0},
+      {"circle, thickness 40 (solid)",
+       [](ObjectHandle) { return Graphics_Prim_Circle(40, 40, 12, ShapeColour(), 0, 40); }, 0, 0},
       {"circle, thickness 4 past the edges",
-       [](ObjectHandle) { return Graphics_Prim_Circle(10, 90, 50, Colour(), 0, 4); }, 0, 0},
-      {"oval, thickness 3", [](ObjectHandle) { return Graphics_Prim_Oval(48, 40, 42, 20, Colour(), 0, 3); }, 0, 0},
-      {"oval, thickness 6 tall", [](ObjectHandle) { return Graphics_Prim_Oval(48, 48, 15, 40, Colour(), 0, 6); }, 0,
-       0},
+       [](ObjectHandle) { return Graphics_Prim_Circle(10, 90, 50, ShapeColour(), 0, 4); }, 0, 0},
+      {"oval, thickness 3",
+       [](ObjectHandle) { return Graphics_Prim_Oval(48, 40, 42, 20, ShapeColour(), 0, 3); }, 0, 0},
+      {"oval, thickness 6 tall",
+       [](ObjectHandle) { return Graphics_Prim_Oval(48, 48, 15, 40, ShapeColour(), 0, 6); }, 0, 0},
   });
 }
 

@@ -23,6 +23,7 @@
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
 #include "platform/directx/d3d9/d3d9_fixed_states.h"
+#include "tests/library/graphics/float_rgba.h"
 #include "tests/library/graphics/graphics_fixture.h"
 
 namespace graphics_test {
@@ -31,23 +32,15 @@ namespace {
 using namespace RuZiv;
 namespace f = d3d9_draw_flags;
 
-constexpr int kSide = 16;
+constexpr int kTextureSide = 16;
 constexpr std::uint32_t kDestination = 0x00406080u;
 constexpr int kBlendParam = 160;
 // The tint as the front end keeps it: blue, green, red.
 constexpr std::uint8_t kTint[3] = {96, 200, 255};
 
-struct Rgba {
-  float r, g, b, a;
-};
-
-Rgba FromArgb(std::uint32_t c) {
-  return {((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, (c & 0xFF) / 255.0f, (c >> 24) / 255.0f};
-}
-
 // Half alpha over the left half; on the right it runs down the rows.
-std::uint32_t Texel(int x, int y) {
-  const std::uint32_t a = x < kSide / 2 ? 128u : static_cast<std::uint32_t>(64 + y * 8);
+std::uint32_t SettingsTexel(int x, int y) {
+  const std::uint32_t a = x < kTextureSide / 2 ? 128u : static_cast<std::uint32_t>(64 + y * 8);
   const std::uint32_t r = static_cast<std::uint32_t>(x * 16 + 8);
   const std::uint32_t g = static_cast<std::uint32_t>(255 - y * 15);
   const std::uint32_t b = static_cast<std::uint32_t>((x * 7 + y * 13) * 5 % 256);
@@ -59,13 +52,13 @@ std::uint32_t Texel(int x, int y) {
 // blend onto the destination. Only the colour is compared (the back
 // buffer keeps no alpha). An untextured shape of these modes is drawn as
 // an image of white opaque texels would be.
-struct ModeCase {
+struct BlendModeCase {
   const char* name;
   int blendMode;
   bool textured;
 };
 
-Rgba Expected(int blendMode, Rgba t, Rgba d, Rgba dst) {
+Rgba ExpectedBlend(int blendMode, Rgba t, Rgba d, Rgba dst) {
   const auto clamp01 = [](float v) { return std::clamp(v, 0.0f, 1.0f); };
   Rgba s{t.r * d.r, t.g * d.g, t.b * d.b, t.a * d.a};
   switch (blendMode) {
@@ -96,7 +89,7 @@ std::uint32_t ToRgb(Rgba c) {
   return byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
 }
 
-int Difference(std::uint32_t a, std::uint32_t b) {
+int RgbDifference(std::uint32_t a, std::uint32_t b) {
   int most = 0;
   for (int shift = 0; shift < 24; shift += 8)
     most = std::max(most,
@@ -105,7 +98,7 @@ int Difference(std::uint32_t a, std::uint32_t b) {
 }
 
 // The textured 2D vertex of the batch.
-struct Vertex {
+struct TexturedVertex {
   float x, y, z, rhw;
   std::uint32_t diffuse;
   float u, v;
@@ -126,15 +119,16 @@ class D3D9DrawSettingsPathsTest : public GraphicsTest {
     ASSERT_EQ(Graphics_Hardware_Start(), 0);
     ASSERT_EQ(g_GraphicsHardware.activeApi, kGraphicsApiD3D9) << d3d9::LastDeviceFailure();
     ASSERT_EQ(Graphics_Hardware_SetDefaultState(), 0);
-    ASSERT_EQ(GraphicsApi_IDirect3DDevice9_CreateTexture(kSide, kSide, 1, 0, d3d9::D3DFMT_A8R8G8B8,
-                                                         d3d9::D3DPOOL_MANAGED, &texture_, nullptr),
-              win32::S_OK);
+    ASSERT_EQ(
+        GraphicsApi_IDirect3DDevice9_CreateTexture(kTextureSide, kTextureSide, 1, 0, d3d9::D3DFMT_A8R8G8B8,
+                                                   d3d9::D3DPOOL_MANAGED, &texture_, nullptr),
+        win32::S_OK);
     d3d9::D3DLOCKED_RECT locked{};
     ASSERT_EQ(texture_->LockRect(0, &locked, nullptr, 0), win32::S_OK);
-    for (int y = 0; y < kSide; ++y)
-      for (int x = 0; x < kSide; ++x)
+    for (int y = 0; y < kTextureSide; ++y)
+      for (int x = 0; x < kTextureSide; ++x)
         reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch)[x] =
-            Texel(x, y);
+            SettingsTexel(x, y);
     texture_->UnlockRect(0);
     for (int c = 0; c < 3; ++c) g_GraphicsState.tint[c] = kTint[c];
     g_GraphicsState.blendParam = kBlendParam;
@@ -163,17 +157,17 @@ class D3D9DrawSettingsPathsTest : public GraphicsTest {
     if (Graphics_D3D9_DrawSettingsNeeded(flags) != 0) Graphics_D3D9_ApplyDrawSettings(flags);
     EXPECT_EQ(g_D3D9VertexBatch.vertexKind, textured ? 1 : 0);
     // The untextured vertex is the textured one without its coordinates.
-    const std::size_t stride = textured ? sizeof(Vertex) : offsetof(Vertex, u);
+    const std::size_t stride = textured ? sizeof(TexturedVertex) : offsetof(TexturedVertex, u);
     const std::uint32_t diffuse = Graphics_D3D9_GetDiffuseColor();
-    const float e = kSide - 0.5f;
-    const Vertex quad[6] = {{-0.5f, -0.5f, 0, 1, diffuse, 0, 0}, {e, -0.5f, 0, 1, diffuse, 1, 0},
-                            {-0.5f, e, 0, 1, diffuse, 0, 1},     {e, -0.5f, 0, 1, diffuse, 1, 0},
-                            {e, e, 0, 1, diffuse, 1, 1},         {-0.5f, e, 0, 1, diffuse, 0, 1}};
-    static_assert(sizeof(Vertex) == 28);
+    const float e = kTextureSide - 0.5f;
+    const TexturedVertex quad[6] = {{-0.5f, -0.5f, 0, 1, diffuse, 0, 0}, {e, -0.5f, 0, 1, diffuse, 1, 0},
+                                    {-0.5f, e, 0, 1, diffuse, 0, 1},     {e, -0.5f, 0, 1, diffuse, 1, 0},
+                                    {e, e, 0, 1, diffuse, 1, 1},         {-0.5f, e, 0, 1, diffuse, 0, 1}};
+    static_assert(sizeof(TexturedVertex) == 28);
     unsigned char* at = Graphics_D3D9_VertexBatch_Reserve(0, d3d9::D3DPT_TRIANGLELIST, 6);
     EXPECT_NE(at, nullptr);
     if (at == nullptr) return {};
-    for (const Vertex& vertex : quad) {
+    for (const TexturedVertex& vertex : quad) {
       std::memcpy(at, &vertex, stride);
       at += stride;
     }
@@ -195,10 +189,10 @@ class D3D9DrawSettingsPathsTest : public GraphicsTest {
     if (GraphicsApi_IDirect3DDevice9_GetRenderTargetData(g_D3D9BackBuffer, copy) == win32::S_OK &&
         GraphicsApi_IDirect3DSurface9_LockRect(copy, &locked, nullptr, d3d9::D3DLOCK_READONLY) ==
             win32::S_OK) {
-      for (int y = 0; y < kSide; ++y) {
+      for (int y = 0; y < kTextureSide; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(
             static_cast<const std::uint8_t*>(locked.pBits) + static_cast<std::ptrdiff_t>(y) * locked.Pitch);
-        for (int x = 0; x < kSide; ++x) pixels.push_back(row[x] & 0xFFFFFFu);
+        for (int x = 0; x < kTextureSide; ++x) pixels.push_back(row[x] & 0xFFFFFFu);
       }
       GraphicsApi_IDirect3DSurface9_UnlockRect(copy);
     }
@@ -210,14 +204,14 @@ class D3D9DrawSettingsPathsTest : public GraphicsTest {
 };
 
 TEST_F(D3D9DrawSettingsPathsTest, AHalfAlphaImageDrawsAlikeWithTheStandardShaderAndTheStages) {
-  const ModeCase modes[] = {{"alpha", 1, true},
-                            {"inverted", 10, true},
-                            {"multiply", 11, true},
-                            {"four times", 12, true},
-                            {"premultiplied", 17, true},
-                            {"shape, alpha", 1, false},
-                            {"shape, multiply", 11, false},
-                            {"shape, four times", 12, false}};
+  const BlendModeCase modes[] = {{"alpha", 1, true},
+                                 {"inverted", 10, true},
+                                 {"multiply", 11, true},
+                                 {"four times", 12, true},
+                                 {"premultiplied", 17, true},
+                                 {"shape, alpha", 1, false},
+                                 {"shape, multiply", 11, false},
+                                 {"shape, four times", 12, false}};
   std::vector<std::uint32_t> byProfile[2][std::size(modes)];
   const d3d9::CapsProfile profiles[2] = {d3d9::CapsProfile::Current, d3d9::CapsProfile::FixedFunctionOnly};
   for (int p = 0; p < 2; ++p) {
@@ -240,19 +234,19 @@ TEST_F(D3D9DrawSettingsPathsTest, AHalfAlphaImageDrawsAlikeWithTheStandardShader
       FromArgb(static_cast<std::uint32_t>(kBlendParam) << 24 | kTint[2] << 16 | kTint[1] << 8 | kTint[0]);
   for (std::size_t m = 0; m < std::size(modes); ++m) {
     SCOPED_TRACE(modes[m].name);
-    ASSERT_EQ(byProfile[0][m].size(), static_cast<std::size_t>(kSide * kSide));
-    ASSERT_EQ(byProfile[1][m].size(), static_cast<std::size_t>(kSide * kSide));
+    ASSERT_EQ(byProfile[0][m].size(), static_cast<std::size_t>(kTextureSide * kTextureSide));
+    ASSERT_EQ(byProfile[1][m].size(), static_cast<std::size_t>(kTextureSide * kTextureSide));
     int off[3] = {0, 0, 0};
     std::string first;
-    for (int y = 0; y < kSide; ++y) {
-      for (int x = 0; x < kSide; ++x) {
-        const std::uint32_t expected =
-            ToRgb(Expected(modes[m].blendMode, FromArgb(modes[m].textured ? Texel(x, y) : 0xFFFFFFFFu),
-                           diffuse, FromArgb(kDestination)));
-        const std::uint32_t shaded = byProfile[0][m][y * kSide + x];
-        const std::uint32_t staged = byProfile[1][m][y * kSide + x];
-        const bool bad[3] = {Difference(shaded, expected) > 1, Difference(staged, expected) > 1,
-                             Difference(shaded, staged) > 1};
+    for (int y = 0; y < kTextureSide; ++y) {
+      for (int x = 0; x < kTextureSide; ++x) {
+        const std::uint32_t expected = ToRgb(
+            ExpectedBlend(modes[m].blendMode, FromArgb(modes[m].textured ? SettingsTexel(x, y) : 0xFFFFFFFFu),
+                          diffuse, FromArgb(kDestination)));
+        const std::uint32_t shaded = byProfile[0][m][y * kTextureSide + x];
+        const std::uint32_t staged = byProfile[1][m][y * kTextureSide + x];
+        const bool bad[3] = {RgbDifference(shaded, expected) > 1, RgbDifference(staged, expected) > 1,
+                             RgbDifference(shaded, staged) > 1};
         for (int i = 0; i < 3; ++i) off[i] += bad[i] ? 1 : 0;
         if (first.empty() && (bad[0] || bad[1] || bad[2])) {
           char text[96];

@@ -38,9 +38,6 @@ namespace {
 
 using namespace RuZiv;
 
-constexpr int kScreenWidth = 64;
-constexpr int kScreenHeight = 48;
-
 // A colour told apart from its neighbours in every channel.
 std::uint32_t PatternAt(int x, int y, std::uint32_t seed) {
   const std::uint32_t r = (x * 37u + y * 11u + seed) & 0xFFu;
@@ -51,7 +48,8 @@ std::uint32_t PatternAt(int x, int y, std::uint32_t seed) {
 
 class D3D9GraphCopyTest : public D3D9StartedTest {
  public:
-  explicit D3D9GraphCopyTest(bool drawing = true) : D3D9StartedTest(kScreenWidth, kScreenHeight, drawing) {}
+  explicit D3D9GraphCopyTest(bool drawing = true)
+      : D3D9StartedTest(kTestScreenWidth, kTestScreenHeight, drawing) {}
 
   static ObjectHandle MakeGraph(int width, int height, bool renderTarget) {
     GraphCreateParams params;

@@ -28,12 +28,10 @@ namespace {
 
 using namespace RuZiv;
 
-constexpr int kWidth = 64;
-constexpr int kHeight = 48;
 constexpr int kBlock = 8;
 
 // The colour of the block holding (x, y): 0x00RRGGBB.
-std::uint32_t PatternRgb(int x, int y) {
+std::uint32_t BlockPatternRgb(int x, int y) {
   const std::uint32_t bx = static_cast<std::uint32_t>(x / kBlock);
   const std::uint32_t by = static_cast<std::uint32_t>(y / kBlock);
   return ((bx * 32u) << 16) | ((by * 40u) << 8) | ((bx + by) % 2 == 0 ? 0xF0u : 0x10u);
@@ -43,16 +41,17 @@ std::uint32_t PatternRgb(int x, int y) {
 std::vector<std::uint32_t> ReadBackBuffer() {
   std::vector<std::uint32_t> pixels;
   d3d9::IDirect3DSurface9* copy = nullptr;
-  if (GraphicsApi_IDirect3DDevice9_CreateOffscreenPlainSurface(
-          kWidth, kHeight, d3d9::D3DFMT_X8R8G8B8, d3d9::D3DPOOL_SYSTEMMEM, &copy, nullptr) != win32::S_OK)
+  if (GraphicsApi_IDirect3DDevice9_CreateOffscreenPlainSurface(kTestScreenWidth, kTestScreenHeight,
+                                                               d3d9::D3DFMT_X8R8G8B8, d3d9::D3DPOOL_SYSTEMMEM,
+                                                               &copy, nullptr) != win32::S_OK)
     return pixels;
   d3d9::D3DLOCKED_RECT locked{};
   if (GraphicsApi_IDirect3DDevice9_GetRenderTargetData(g_D3D9BackBuffer, copy) == win32::S_OK &&
       GraphicsApi_IDirect3DSurface9_LockRect(copy, &locked, nullptr, d3d9::D3DLOCK_READONLY) == win32::S_OK) {
-    for (int y = 0; y < kHeight; ++y) {
+    for (int y = 0; y < kTestScreenHeight; ++y) {
       const auto* row = reinterpret_cast<const std::uint32_t*>(
           static_cast<const std::uint8_t*>(locked.pBits) + static_cast<std::ptrdiff_t>(y) * locked.Pitch);
-      for (int x = 0; x < kWidth; ++x) pixels.push_back(row[x] & 0xFFFFFFu);
+      for (int x = 0; x < kTestScreenWidth; ++x) pixels.push_back(row[x] & 0xFFFFFFu);
     }
     GraphicsApi_IDirect3DSurface9_UnlockRect(copy);
   }
@@ -86,12 +85,12 @@ class D3D9PresentOnScreenCase : public D3D9PresentOnScreenTest,
                                 public ::testing::WithParamInterface<FrameSource> {};
 
 TEST_P(D3D9PresentOnScreenCase, TheWindowShowsTheBackBuffer) {
-  dxgi_test::TestWindow window("D3D9PresentWindow", kWidth, kHeight);
+  dxgi_test::TestWindow window("D3D9PresentWindow", kTestScreenWidth, kTestScreenHeight);
   if (std::string(SDL_GetCurrentVideoDriver()) != "x11") GTEST_SKIP() << "SDL's video is not on X11";
   g_WindowState.mainWindow = window.handle();
   g_WindowState.windowMode = 1;
   g_WindowState.scaleX = g_WindowState.scaleY = 1.0;
-  Graphics_Screen_SetSize(kWidth, kHeight);
+  Graphics_Screen_SetSize(kTestScreenWidth, kTestScreenHeight);
   g_GraphicsScreen.noVSyncWait = 1;
   ASSERT_EQ(Graphics_Hardware_SelectApi(2), 0);
   ASSERT_EQ(Graphics_Hardware_Start(), 0);
@@ -102,28 +101,29 @@ TEST_P(D3D9PresentOnScreenCase, TheWindowShowsTheBackBuffer) {
     ASSERT_EQ(Graphics_D3D9_SubBackBuffer_Setup(), 0);
     drawnOn = g_D3D9DeviceInfo.subSurface;
   }
-  for (int y = 0; y < kHeight; y += kBlock) {
-    for (int x = 0; x < kWidth; x += kBlock) {
+  for (int y = 0; y < kTestScreenHeight; y += kBlock) {
+    for (int x = 0; x < kTestScreenWidth; x += kBlock) {
       const win32::RECT block{x, y, x + kBlock, y + kBlock};
-      ASSERT_EQ(GraphicsApi_IDirect3DDevice9_ColorFill(drawnOn, &block, PatternRgb(x, y)), win32::S_OK);
+      ASSERT_EQ(GraphicsApi_IDirect3DDevice9_ColorFill(drawnOn, &block, BlockPatternRgb(x, y)), win32::S_OK);
     }
   }
   ASSERT_EQ(Graphics_D3D9_Present(), 0);
   const std::vector<std::uint32_t> readBack = ReadBackBuffer();
-  ASSERT_EQ(readBack.size(), static_cast<std::size_t>(kWidth * kHeight));
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) ASSERT_EQ(readBack[y * kWidth + x], PatternRgb(x, y)) << x << "," << y;
+  ASSERT_EQ(readBack.size(), static_cast<std::size_t>(kTestScreenWidth * kTestScreenHeight));
+  for (int y = 0; y < kTestScreenHeight; ++y)
+    for (int x = 0; x < kTestScreenWidth; ++x)
+      ASSERT_EQ(readBack[y * kTestScreenWidth + x], BlockPatternRgb(x, y)) << x << "," << y;
 
   dxgi_test::Capture shown;
   ASSERT_TRUE(dxgi_test::CaptureWindow(win32::NativeWindowOf(window.handle()), &shown));
-  ASSERT_EQ(shown.width, kWidth);
-  ASSERT_EQ(shown.height, kHeight);
+  ASSERT_EQ(shown.width, kTestScreenWidth);
+  ASSERT_EQ(shown.height, kTestScreenHeight);
   int differing = 0;
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      if (shown.At(x, y) != readBack[y * kWidth + x] && ++differing <= 5)
+  for (int y = 0; y < kTestScreenHeight; ++y) {
+    for (int x = 0; x < kTestScreenWidth; ++x) {
+      if (shown.At(x, y) != readBack[y * kTestScreenWidth + x] && ++differing <= 5)
         ADD_FAILURE() << "at " << x << "," << y << std::hex << " shown " << shown.At(x, y) << " read back "
-                      << readBack[y * kWidth + x];
+                      << readBack[y * kTestScreenWidth + x];
     }
   }
   EXPECT_EQ(differing, 0);

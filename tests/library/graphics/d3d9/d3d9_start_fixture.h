@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsLife.h"
 #include "library/graphics/RzGraphicsScreen.h"
+#include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
 #include "library/image/base/RzBaseImage.h"
 #include "platform/directx/availability.h"
 #include "platform/directx/d3d9/d3d9.h"
@@ -41,5 +44,12 @@ class D3D9StartedTest : public GraphicsTest {
     RuZiv::BaseImage_Terminate();
   }
 };
+
+// Register r of the Direct3D 9 device image of a float file.
+inline float D3D9Register(int file, int r, int component) {
+  float value = 0;
+  std::memcpy(&value, RuZiv::g_D3D9ShaderConstantCache.deviceImage[file].data + r * 16 + component * 4, 4);
+  return value;
+}
 
 }  // namespace graphics_test

@@ -316,7 +316,7 @@ TEST_F(D3D9StartTest, TheFormatTableTakesTheFirstFormatTheAdapterOffers) {
             (std::vector<int>{80, 77, 71}));
 }
 
-struct FallbackCase {
+struct D3D9FallbackCase {
   const char* name;
   std::vector<int> takenAway;
   // Entry (-16, -24, -32: the Z formats of that depth) and the format it must hold.
@@ -324,23 +324,30 @@ struct FallbackCase {
   std::vector<std::string> logged;
 };
 
-void PrintTo(const FallbackCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const D3D9FallbackCase& c, std::ostream* os) { *os << c.name; }
 
-const FallbackCase kFallbackCases[] = {
+const D3D9FallbackCase kD3D9FallbackCases[] = {
     {"without X8R8G8B8 the 32-bit colour is the 16-bit one",
      {22},
      {{6, 23}, {7, 23}, {0, 23}, {36, 23}},
-     {"32bit カラーフォーマットは D3DFMT_R5G6B5 です\n", "描画用 32bit カラーフォーマットは D3DFMT_R5G6B5 です\n"}},
-    {"without A4R4G4B4 the alpha 16-bit takes A8R8G8B8", {26}, {{8, 21}, {37, 21}},
+     {"32bit カラーフォーマットは D3DFMT_R5G6B5 です\n",
+      "描画用 32bit カラーフォーマットは D3DFMT_R5G6B5 です\n"}},
+    {"without A4R4G4B4 the alpha 16-bit takes A8R8G8B8",
+     {26},
+     {{8, 21}, {37, 21}},
      {"アルファ付き 16bit カラーフォーマットは D3DFMT_A8R8G8B8 です\n"}},
     {"without block formats the DXT entries copy the alpha formats",
      {0x31545844, 0x32545844, 0x33545844, 0x34545844, 0x35545844},
      {{12, 25}, {13, 21}, {16, 21}},
      {"ＤＸＴ１テクスチャフォーマットは使えません\n", "ＤＸＴ２テクスチャフォーマットは使えません\n",
       "ＤＸＴ５テクスチャフォーマットは使えません\n"}},
-    {"without 24-bit Z the 24-bit row takes D32", {77}, {{-16, 80}, {-24, 71}, {-32, 71}},
+    {"without 24-bit Z the 24-bit row takes D32",
+     {77},
+     {{-16, 80}, {-24, 71}, {-32, 71}},
      {"24bit Zバッファフォーマットは D3DFMT_D32 です\n"}},
-    {"without 24- or 32-bit Z both take D16", {77, 71}, {{-24, 80}, {-32, 80}},
+    {"without 24- or 32-bit Z both take D16",
+     {77, 71},
+     {{-24, 80}, {-32, 80}},
      {"24bit Zバッファフォーマットは D3DFMT_D16 です\n", "32bit Zバッファフォーマットは D3DFMT_D16 です\n"}},
     {"the channel rows fall back in order and may stay empty",
      {36, 111, 50},
@@ -351,10 +358,11 @@ const FallbackCase kFallbackCases[] = {
       "描画用１チャンネル整数 8 ビット型カラーフォーマットは D3DFMT_A8L8 です\n"}},
 };
 
-class D3D9FormatFallbackTest : public D3D9StartTest, public ::testing::WithParamInterface<FallbackCase> {};
+class D3D9FormatFallbackTest : public D3D9StartTest,
+                               public ::testing::WithParamInterface<D3D9FallbackCase> {};
 
 TEST_P(D3D9FormatFallbackTest, TakesTheRowsNextCandidate) {
-  const FallbackCase& c = GetParam();
+  const D3D9FallbackCase& c = GetParam();
   for (const int format : c.takenAway) d3d9::TakeAwayFormat(format);
   Start(2);
   for (const auto& [entry, format] : c.formats) {
@@ -368,8 +376,8 @@ TEST_P(D3D9FormatFallbackTest, TakesTheRowsNextCandidate) {
   ExpectLinesInOrder(c.logged);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, D3D9FormatFallbackTest, ::testing::ValuesIn(kFallbackCases),
-                         CaseName<FallbackCase>);
+INSTANTIATE_TEST_SUITE_P(Formats, D3D9FormatFallbackTest, ::testing::ValuesIn(kD3D9FallbackCases),
+                         CaseName<D3D9FallbackCase>);
 
 TEST_F(D3D9StartTest, WithoutARequiredFormatTheStartFailsAndLeavesNothing) {
   // No candidate of the 16-bit colour with alpha at all.

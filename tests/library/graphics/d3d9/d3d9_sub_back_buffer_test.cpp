@@ -28,7 +28,7 @@ std::uint32_t PixelRgb(int x, int y) {
          ((x + y) % 2 == 0 ? 0xF0u : 0x10u);
 }
 
-struct Pixels {
+struct BackBufferPixels {
   int width = 0;
   int height = 0;
   std::vector<std::uint32_t> rgb;
@@ -36,8 +36,8 @@ struct Pixels {
 };
 
 // A render-target surface as 0x00RRGGBB, top row first.
-Pixels Read(d3d9::IDirect3DSurface9* surface) {
-  Pixels pixels;
+BackBufferPixels Read(d3d9::IDirect3DSurface9* surface) {
+  BackBufferPixels pixels;
   d3d9::D3DSURFACE_DESC desc{};
   if (GraphicsApi_IDirect3DSurface9_GetDesc(surface, &desc) != win32::S_OK) return pixels;
   d3d9::IDirect3DSurface9* copy = nullptr;
@@ -69,10 +69,11 @@ void FillWithPattern(d3d9::IDirect3DSurface9* surface, int width, int height) {
   }
 }
 
-// Pixels of `shown` inside `area` that differ from `expected(x, y)`; the
+// BackBufferPixels of `shown` inside `area` that differ from `expected(x, y)`; the
 // first few are reported unless differences are what the caller wants.
 template <typename Expected>
-int CountDifferences(const Pixels& shown, const win32::RECT& area, Expected expected, bool report = true) {
+int CountDifferences(const BackBufferPixels& shown, const win32::RECT& area, Expected expected,
+                     bool report = true) {
   int differing = 0;
   for (int y = area.top; y < area.bottom; ++y) {
     for (int x = area.left; x < area.right; ++x) {
@@ -198,10 +199,10 @@ TEST_F(D3D9SubBackBufferTest, AFullScreenStartWithShadersMakesItAtOnce) {
       // A clear of render target 0 lands in the sub back buffer.
       ASSERT_EQ(GraphicsApi_IDirect3DDevice9_Clear(0, nullptr, d3d9::D3DCLEAR_TARGET, 0xFF00FF00u, 1.0f, 0),
                 win32::S_OK);
-      const Pixels sub = Read(g_D3D9DeviceInfo.subSurface);
+      const BackBufferPixels sub = Read(g_D3D9DeviceInfo.subSurface);
       ASSERT_EQ(sub.width, 40);
       EXPECT_EQ(CountDifferences(sub, {0, 0, 40, 30}, [](int, int) { return 0x00FF00u; }), 0);
-      const Pixels back = Read(g_D3D9BackBuffer);
+      const BackBufferPixels back = Read(g_D3D9BackBuffer);
       EXPECT_EQ(CountDifferences(back, {0, 0, back.width, back.height}, [](int, int) { return 0u; }), 0);
     } else {
       EXPECT_EQ(g_D3D9StateCache.renderTargets[0], g_D3D9BackBuffer);
@@ -216,7 +217,7 @@ TEST_F(D3D9SubBackBufferTest, AFullScreenStartWithShadersMakesItAtOnce) {
 // viewport covers the sub back buffer.
 TEST_F(D3D9SubBackBufferTest, TheSetUpCarriesTheBackBufferOverAndBlacksItOut) {
   Start(64, 48, false);
-  const Pixels before = Read(g_D3D9BackBuffer);
+  const BackBufferPixels before = Read(g_D3D9BackBuffer);
   ASSERT_EQ(before.width % 64, 0);
   ASSERT_EQ(before.height % 48, 0);
   // One block of the back buffer for each pixel of the sub back buffer.
@@ -231,10 +232,10 @@ TEST_F(D3D9SubBackBufferTest, TheSetUpCarriesTheBackBufferOverAndBlacksItOut) {
   }
   ASSERT_EQ(Graphics_D3D9_SubBackBuffer_Setup(), 0);
   ASSERT_NE(g_D3D9DeviceInfo.subTexture, nullptr);
-  const Pixels sub = Read(g_D3D9DeviceInfo.subSurface);
+  const BackBufferPixels sub = Read(g_D3D9DeviceInfo.subSurface);
   ASSERT_EQ(sub.width, 64);
   EXPECT_EQ(CountDifferences(sub, {0, 0, 64, 48}, PixelRgb), 0);
-  const Pixels back = Read(g_D3D9BackBuffer);
+  const BackBufferPixels back = Read(g_D3D9BackBuffer);
   EXPECT_EQ(CountDifferences(back, {0, 0, back.width, back.height}, [](int, int) { return 0u; }), 0);
   EXPECT_EQ(g_D3D9StateCache.renderTargets[0], g_D3D9DeviceInfo.subSurface);
   EXPECT_EQ(g_D3D9StateCache.viewport.Width, 64u);
@@ -263,7 +264,7 @@ TEST_F(D3D9SubBackBufferTest, TheTextureCopyScalesIntoTheScreensPlaceByNearestPo
   ASSERT_EQ(Graphics_D3D9_SubBackBuffer_CopyToBackBuffer(&source), 0);
   EXPECT_EQ(g_GraphicsScreen.mapping.right, mapped.right);
   EXPECT_EQ(g_GraphicsScreen.mapping.bottom, mapped.bottom);
-  const Pixels back = Read(g_D3D9BackBuffer);
+  const BackBufferPixels back = Read(g_D3D9BackBuffer);
   ASSERT_GE(back.width, mapped.right + 8);
   const auto scaled = [&](int x, int y) {
     const int width = mapped.right - mapped.left;
@@ -323,7 +324,7 @@ TEST_F(D3D9SubBackBufferTest, TheSurfaceCopyFiltersByScaleFilterAndTheDevicesStr
     g_GraphicsScreen.scaleFilter = c.scaleFilter;
     const win32::RECT source{0, 0, kWidth, kHeight};
     ASSERT_EQ(Graphics_D3D9_SubBackBuffer_CopyToBackBuffer(&source), 0);
-    const Pixels back = Read(g_D3D9BackBuffer);
+    const BackBufferPixels back = Read(g_D3D9BackBuffer);
     const int differing = CountDifferences(
         back, {2, 2, mapped.right - 2, mapped.bottom - 2},
         [](int x, int y) { return (x / 2 + y / 2) % 2 == 0 ? 0xFFFFFFu : 0x000000u; }, c.nearest);

@@ -43,12 +43,9 @@ namespace {
 
 using namespace RuZiv;
 
-constexpr int kScreenWidth = 64;
-constexpr int kScreenHeight = 48;
-
 class D3D9TargetTest : public D3D9StartedTest {
  protected:
-  D3D9TargetTest() : D3D9StartedTest(kScreenWidth, kScreenHeight) {
+  D3D9TargetTest() : D3D9StartedTest(kTestScreenWidth, kTestScreenHeight) {
     savedReadByLock_ = g_D3D9DeviceInfo.backBufferReadByLock;
   }
   ~D3D9TargetTest() override {
@@ -112,7 +109,8 @@ TEST_F(D3D9TargetTest, TheScreenIsClearedWhollyOrInTheRectangleAndReadBackEither
     ASSERT_EQ(Graphics_DrawArea_Apply(10, 8, 30, 20), 0);
     SetBackground(0x20, 0x80, 0xC0);
     EXPECT_EQ(Graphics_Hardware_ClearDrawTarget(nullptr), 0);
-    EXPECT_EQ(Read(-1, kScreenWidth, kScreenHeight), Filled(kScreenWidth, kScreenHeight, 0x2080C0u));
+    EXPECT_EQ(Read(-1, kTestScreenWidth, kTestScreenHeight),
+              Filled(kTestScreenWidth, kTestScreenHeight, 0x2080C0u));
     const d3d9::D3DVIEWPORT9& viewport = g_D3D9StateCache.viewport;
     EXPECT_EQ((std::vector<unsigned>{viewport.X, viewport.Y, viewport.Width, viewport.Height}),
               (std::vector<unsigned>{10, 8, 20, 12}));
@@ -121,8 +119,8 @@ TEST_F(D3D9TargetTest, TheScreenIsClearedWhollyOrInTheRectangleAndReadBackEither
     const win32::RECT part{3, 5, 40, 30};
     SetBackground(0xFF, 0x10, 0x00);
     EXPECT_EQ(Graphics_Hardware_ClearDrawTarget(&part), 0);
-    EXPECT_EQ(Read(-1, kScreenWidth, kScreenHeight),
-              ClearedRect(kScreenWidth, kScreenHeight, part, 0xFF1000u, 0x2080C0u));
+    EXPECT_EQ(Read(-1, kTestScreenWidth, kTestScreenHeight),
+              ClearedRect(kTestScreenWidth, kTestScreenHeight, part, 0xFF1000u, 0x2080C0u));
     // A part of the screen read on its own.
     const win32::RECT corner{38, 28, 42, 32};
     BaseImage image{};
@@ -211,14 +209,15 @@ TEST_F(D3D9TargetTest, TheSubBackBufferIsTheScreenWhileItExists) {
     g_D3D9DeviceInfo.backBufferReadByLock = readByLock;
     SetBackground(0x11, 0x22, 0x33 + readByLock);
     EXPECT_EQ(Graphics_Hardware_ClearDrawTarget(nullptr), 0);
-    EXPECT_EQ(Read(-1, kScreenWidth, kScreenHeight),
-              Filled(kScreenWidth, kScreenHeight, 0x112233u + static_cast<std::uint32_t>(readByLock)));
+    EXPECT_EQ(
+        Read(-1, kTestScreenWidth, kTestScreenHeight),
+        Filled(kTestScreenWidth, kTestScreenHeight, 0x112233u + static_cast<std::uint32_t>(readByLock)));
   }
   // The back buffer itself was not cleared (the sub back buffer's set-up
   // left it black).
   g_D3D9DeviceInfo.subSurface = nullptr;
   g_D3D9DeviceInfo.backBufferReadByLock = 0;
-  EXPECT_EQ(Read(-1, kScreenWidth, kScreenHeight), Filled(kScreenWidth, kScreenHeight, 0u));
+  EXPECT_EQ(Read(-1, kTestScreenWidth, kTestScreenHeight), Filled(kTestScreenWidth, kTestScreenHeight, 0u));
   g_D3D9DeviceInfo.subSurface = g_D3D9StateCache.renderTargets[0];
 }
 
@@ -242,7 +241,7 @@ TEST_F(D3D9TargetTest, ARenderTargetGraphIsClearedAndReadBack) {
   EXPECT_EQ(Graphics_Screen_GetPixel(9, 2), static_cast<int>(0xFF405060u));
   ASSERT_EQ(Graphics_DrawTarget_Set(kDrawTargetBackScreen), 0);
   EXPECT_EQ(g_D3D9StateCache.renderTargets[0], g_D3D9BackBuffer);
-  EXPECT_EQ(Read(-1, kScreenWidth, kScreenHeight), Filled(kScreenWidth, kScreenHeight, 0u));
+  EXPECT_EQ(Read(-1, kTestScreenWidth, kTestScreenHeight), Filled(kTestScreenWidth, kTestScreenHeight, 0u));
   // A graph read while it is not the target.
   EXPECT_EQ(Read(graph, 20, 12), ClearedRect(20, 12, part, 0xA0B0C0u, 0x405060u));
 }
@@ -320,11 +319,11 @@ TEST_F(D3D9TargetTest, TheClearSetsTheDepthToTheFarValue) {
     std::uint32_t colour;
   };
   const std::uint32_t white = 0xFFFFFFFFu;
-  const float w = kScreenWidth;
-  const float h = kScreenHeight;
+  const float w = kTestScreenWidth;
+  const float h = kTestScreenHeight;
   const Vertex quad[4] = {
       {0, 0, 0.5f, 1, white}, {w, 0, 0.5f, 1, white}, {0, h, 0.5f, 1, white}, {w, h, 0.5f, 1, white}};
-  Graphics_D3D9_StateCache_SetViewportRect(0, 0, kScreenWidth, kScreenHeight);
+  Graphics_D3D9_StateCache_SetViewportRect(0, 0, kTestScreenWidth, kTestScreenHeight);
   GraphicsApi_IDirect3DDevice9_SetRenderState(d3d9::D3DRS_ZENABLE, 1);
   GraphicsApi_IDirect3DDevice9_SetRenderState(d3d9::D3DRS_ZFUNC, d3d9::D3DCMP_LESS);
   GraphicsApi_IDirect3DDevice9_SetRenderState(d3d9::D3DRS_LIGHTING, 0);
@@ -344,8 +343,8 @@ TEST_F(D3D9TargetTest, TheClearSetsTheDepthToTheFarValue) {
   g_D3D9StateForceSet = 1;
   Graphics_D3D9_ReapplyDeviceState();
   g_D3D9StateForceSet = 0;
-  EXPECT_EQ(Read(-1, kScreenWidth, kScreenHeight),
-            ClearedRect(kScreenWidth, kScreenHeight, part, 0xFFFFFFu, 0u));
+  EXPECT_EQ(Read(-1, kTestScreenWidth, kTestScreenHeight),
+            ClearedRect(kTestScreenWidth, kTestScreenHeight, part, 0xFFFFFFu, 0u));
 }
 
 // Extra targets beside slot 0 (programmable shaders only): a render-target

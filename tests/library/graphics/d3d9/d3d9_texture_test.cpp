@@ -23,6 +23,7 @@
 #include "library/graphics/graph/RzGraphCreate.h"
 #include "tests/library/graphics/graphics_fixture.h"
 #include "tests/library/graphics/log_lines.h"
+#include "tests/library/graphics/texture_picture.h"
 #include "tests/support/fake_clock.h"
 
 namespace graphics_test {
@@ -82,28 +83,10 @@ std::uint32_t NextRandom(std::uint32_t* state) {
 }
 
 // Pixels in `format`, every byte from the seed; half floats kept finite.
-struct Picture {
-  ColorFormat format{};
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> bytes;
-  BaseImage image() {
-    BaseImage out{};
-    out.format = format;
-    out.width = width;
-    out.height = height;
-    out.pitch = width * format.bytesPerPixel;
-    out.pixels = bytes.data();
-    return out;
-  }
-  const std::uint8_t* At(int x, int y) const {
-    return &bytes[(static_cast<std::size_t>(y) * width + x) * format.bytesPerPixel];
-  }
-};
-
-Picture MakePicture(const ColorFormat& format, int width, int height, std::uint32_t seed) {
-  Picture p{format, width, height,
-            std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * format.bytesPerPixel)};
+TexturePicture MakeD3D9Picture(const ColorFormat& format, int width, int height, std::uint32_t seed) {
+  TexturePicture p{
+      format, width, height,
+      std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * format.bytesPerPixel)};
   std::uint32_t state = seed;
   for (std::size_t i = 0; i < p.bytes.size(); ++i) p.bytes[i] = static_cast<std::uint8_t>(NextRandom(&state));
   if (format.isFloat != 0) {
@@ -114,12 +97,7 @@ Picture MakePicture(const ColorFormat& format, int width, int height, std::uint3
   return p;
 }
 
-// Bits that carry a value (not the X of X8R8G8B8).
-std::uint32_t MeaningfulBits(const ColorFormat& f) {
-  return f.channelCount != 0 ? 0xFFFFFFFFu : (f.redMask | f.greenMask | f.blueMask | f.alphaMask);
-}
-
-bool SamePixel(const std::uint8_t* got, const std::uint8_t* expected, const ColorFormat& f) {
+bool SameD3D9Pixel(const std::uint8_t* got, const std::uint8_t* expected, const ColorFormat& f) {
   if (f.channelCount != 0) return std::memcmp(got, expected, f.bytesPerPixel) == 0;
   std::uint32_t a = 0;
   std::uint32_t b = 0;
@@ -131,7 +109,7 @@ bool SamePixel(const std::uint8_t* got, const std::uint8_t* expected, const Colo
 // A level of a tile's texture as bytes, `pitch` apart (rows of blocks for a
 // block format): a managed texture locked, any other copied out through
 // system memory.
-std::vector<std::uint8_t> ReadBack(D3D9ImageRecord* record, int* pitch, int level = 0) {
+std::vector<std::uint8_t> ReadBackLevel(D3D9ImageRecord* record, int* pitch, int level = 0) {
   std::vector<std::uint8_t> out;
   const int width = std::max(1, record->tile()->textureWidth >> level);
   const int height = std::max(1, record->tile()->textureHeight >> level);
@@ -168,7 +146,8 @@ std::vector<std::uint8_t> ReadBack(D3D9ImageRecord* record, int* pitch, int leve
   return out;
 }
 
-GraphImageTransfer TransferOf(D3D9ImageRecord* record, const BaseImage* image, win32::RECT source, int x, int y) {
+GraphImageTransfer D3D9TransferOf(D3D9ImageRecord* record, const BaseImage* image, win32::RECT source, int x,
+                                  int y) {
   GraphImageTransfer t{};
   t.source = source;
   t.destX = x;
@@ -181,15 +160,15 @@ GraphImageTransfer TransferOf(D3D9ImageRecord* record, const BaseImage* image, w
 
 // How many pixels of the read-back rectangle at (x, y) differ from the
 // picture's rectangle `from`.
-int WrongPixels(const std::vector<std::uint8_t>& back, int pitch, const Picture& picture, win32::RECT from, int x,
-                int y) {
+int WrongPixels(const std::vector<std::uint8_t>& back, int pitch, const TexturePicture& picture,
+                win32::RECT from, int x, int y) {
   const int bytes = picture.format.bytesPerPixel;
   int wrong = 0;
   for (int row = from.top; row < from.bottom; ++row) {
     for (int col = from.left; col < from.right; ++col) {
       const std::uint8_t* got = &back[static_cast<std::size_t>(y + row - from.top) * pitch +
                                       static_cast<std::size_t>(x + col - from.left) * bytes];
-      wrong += SamePixel(got, picture.At(col, row), picture.format) ? 0 : 1;
+      wrong += SameD3D9Pixel(got, picture.At(col, row), picture.format) ? 0 : 1;
     }
   }
   return wrong;
@@ -218,7 +197,7 @@ class D3D9TextureTest : public GraphicsTest {
 
 // The pixel formats whose Direct3D format has a pixel layout, one per
 // (format, drawable).
-std::vector<std::pair<int, bool>> FormatsInUse() {
+std::vector<std::pair<int, bool>> D3D9FormatsInUse() {
   std::vector<std::pair<int, bool>> formats;
   std::set<std::pair<int, bool>> seen;
   for (int index = 0; index < 49; ++index) {
@@ -235,7 +214,7 @@ std::vector<std::pair<int, bool>> FormatsInUse() {
 // outside: the first).
 TEST_F(D3D9TextureTest, EveryFormatComesBackPixelForPixelThroughEachWayIn) {
   Start();
-  const std::vector<std::pair<int, bool>> formats = FormatsInUse();
+  const std::vector<std::pair<int, bool>> formats = D3D9FormatsInUse();
   ASSERT_GE(formats.size(), 8u);
   constexpr int kWidth = 13;
   constexpr int kHeight = 7;
@@ -253,20 +232,20 @@ TEST_F(D3D9TextureTest, EveryFormatComesBackPixelForPixelThroughEachWayIn) {
       ASSERT_NE(record.data()->texture, nullptr);
       ASSERT_NE(record.data()->surfaces[0], nullptr);
       const ColorFormat& colours = *Graphics_D3D9_GetColorDataFromD3DFormat(format);
-      Picture first = MakePicture(colours, kWidth, kHeight, 7u + index);
-      Picture second = MakePicture(colours, kWidth, kHeight, 91u + index);
+      TexturePicture first = MakeD3D9Picture(colours, kWidth, kHeight, 7u + index);
+      TexturePicture second = MakeD3D9Picture(colours, kWidth, kHeight, 91u + index);
       const BaseImage firstImage = first.image();
       const BaseImage secondImage = second.image();
-      const GraphImageTransfer whole = TransferOf(&record, &firstImage, {0, 0, kWidth, kHeight}, 0, 0);
+      const GraphImageTransfer whole = D3D9TransferOf(&record, &firstImage, {0, 0, kWidth, kHeight}, 0, 0);
       ASSERT_EQ(Graphics_D3D9_BltBmpOrBaseImageToGraph3(&whole), 0);
       int pitch = 0;
-      std::vector<std::uint8_t> back = ReadBack(&record, &pitch);
+      std::vector<std::uint8_t> back = ReadBackLevel(&record, &pitch);
       ASSERT_FALSE(back.empty());
       EXPECT_EQ(WrongPixels(back, pitch, first, {0, 0, kWidth, kHeight}, 0, 0), 0);
 
-      const GraphImageTransfer piece = TransferOf(&record, &secondImage, part, kPartX, kPartY);
+      const GraphImageTransfer piece = D3D9TransferOf(&record, &secondImage, part, kPartX, kPartY);
       ASSERT_EQ(Graphics_D3D9_BltBmpOrBaseImageToGraph3(&piece), 0);
-      back = ReadBack(&record, &pitch);
+      back = ReadBackLevel(&record, &pitch);
       ASSERT_FALSE(back.empty());
       EXPECT_EQ(WrongPixels(back, pitch, second, part, kPartX, kPartY), 0);
       EXPECT_EQ(WrongPixels(back, pitch, first, {0, 0, kWidth, kPartY}, 0, 0), 0);
@@ -288,12 +267,12 @@ TEST_F(D3D9TextureTest, TheColumnAndRowBeyondAnImagePartRepeatItsEdge) {
     SCOPED_TRACE(managed ? "managed" : "default pool");
     D3D9ImageRecord record(index, 5, 3, false, managed, 8, 4);
     ASSERT_EQ(Graphics_D3D9_CreateTexture(record.original(), nullptr), 0);
-    Picture picture = MakePicture(colours, 5, 3, 3u);
+    TexturePicture picture = MakeD3D9Picture(colours, 5, 3, 3u);
     const BaseImage image = picture.image();
-    const GraphImageTransfer t = TransferOf(&record, &image, {0, 0, 5, 3}, 0, 0);
+    const GraphImageTransfer t = D3D9TransferOf(&record, &image, {0, 0, 5, 3}, 0, 0);
     ASSERT_EQ(Graphics_D3D9_BltBmpOrBaseImageToGraph3(&t), 0);
     int pitch = 0;
-    const std::vector<std::uint8_t> back = ReadBack(&record, &pitch);
+    const std::vector<std::uint8_t> back = ReadBackLevel(&record, &pitch);
     ASSERT_FALSE(back.empty());
     EXPECT_EQ(WrongPixels(back, pitch, picture, {0, 0, 5, 3}, 0, 0), 0);
     EXPECT_EQ(WrongPixels(back, pitch, picture, {4, 0, 5, 3}, 5, 0), 0) << "column 5 repeats column 4";
@@ -309,9 +288,10 @@ TEST_F(D3D9TextureTest, AWholeTileWriteBorrowsOneMemoryTextureAndGivesItBack) {
   const int index = 9;
   D3D9ImageRecord record(index, 16, 8, false, false);
   ASSERT_EQ(Graphics_D3D9_CreateTexture(record.original(), nullptr), 0);
-  Picture picture = MakePicture(*Graphics_D3D9_GetColorDataFromD3DFormat(g_D3D9TextureFormatTable[index]), 16, 8, 5u);
+  TexturePicture picture =
+      MakeD3D9Picture(*Graphics_D3D9_GetColorDataFromD3DFormat(g_D3D9TextureFormatTable[index]), 16, 8, 5u);
   const BaseImage image = picture.image();
-  const GraphImageTransfer t = TransferOf(&record, &image, {0, 0, 16, 8}, 0, 0);
+  const GraphImageTransfer t = D3D9TransferOf(&record, &image, {0, 0, 16, 8}, 0, 0);
   for (int round = 0; round < 2; ++round) {
     ASSERT_EQ(Graphics_D3D9_BltBmpOrBaseImageToGraph3(&t), 0);
     EXPECT_EQ(g_D3D9MemoryTextures.validCount, 1);
@@ -394,19 +374,20 @@ TEST_F(D3D9TextureTest, AManagedTextureKeepsItsPixelsAcrossALostDevice) {
   D3D9ImageRecord record(index, 12, 6, false, true);
   ASSERT_EQ(Graphics_D3D9_CreateTexture(record.original(), nullptr), 0);
   ASSERT_TRUE(Graphics_D3D9_IsManaged(record.original()));
-  Picture picture = MakePicture(*Graphics_D3D9_GetColorDataFromD3DFormat(g_D3D9TextureFormatTable[index]), 12, 6, 11u);
+  TexturePicture picture =
+      MakeD3D9Picture(*Graphics_D3D9_GetColorDataFromD3DFormat(g_D3D9TextureFormatTable[index]), 12, 6, 11u);
   const BaseImage image = picture.image();
-  const GraphImageTransfer t = TransferOf(&record, &image, {0, 0, 12, 6}, 0, 0);
+  const GraphImageTransfer t = D3D9TransferOf(&record, &image, {0, 0, 12, 6}, 0, 0);
   ASSERT_EQ(Graphics_D3D9_BltBmpOrBaseImageToGraph3(&t), 0);
 
   d3d9::SetDeviceLost(g_D3D9Device, true);
   int pitch = 0;
-  std::vector<std::uint8_t> back = ReadBack(&record, &pitch);
+  std::vector<std::uint8_t> back = ReadBackLevel(&record, &pitch);
   ASSERT_FALSE(back.empty());
   EXPECT_EQ(WrongPixels(back, pitch, picture, {0, 0, 12, 6}, 0, 0), 0);
   ASSERT_EQ(Graphics_D3D9_OnActivate(), 0);
   ASSERT_NE(record.data()->texture, nullptr);
-  back = ReadBack(&record, &pitch);
+  back = ReadBackLevel(&record, &pitch);
   ASSERT_FALSE(back.empty());
   EXPECT_EQ(WrongPixels(back, pitch, picture, {0, 0, 12, 6}, 0, 0), 0);
 }
@@ -452,8 +433,8 @@ TEST_F(D3D9TextureTest, MemoryTexturesAndSurfacesInUseSurviveADeviceChange) {
   // The holder goes on: a picture through the memory texture into one
   // graph, another through the memory surface into a second.
   const ColorFormat& colours = *Graphics_D3D9_GetColorDataFromD3DFormat(format);
-  const Picture viaTexture = MakePicture(colours, kWidth, kHeight, 21u);
-  const Picture viaSurface = MakePicture(colours, kWidth, kHeight, 57u);
+  const TexturePicture viaTexture = MakeD3D9Picture(colours, kWidth, kHeight, 21u);
+  const TexturePicture viaSurface = MakeD3D9Picture(colours, kWidth, kHeight, 57u);
   const auto rowBytes = static_cast<std::size_t>(kWidth * colours.bytesPerPixel);
   auto* memoryTexture = static_cast<d3d9::IDirect3DTexture9*>(texture.texture);
   d3d9::D3DLOCKED_RECT locked{};
@@ -480,10 +461,10 @@ TEST_F(D3D9TextureTest, MemoryTexturesAndSurfacesInUseSurviveADeviceChange) {
                                                              second.data()->surfaces[0], &origin, 0),
             win32::S_OK);
   int pitch = 0;
-  std::vector<std::uint8_t> back = ReadBack(&first, &pitch);
+  std::vector<std::uint8_t> back = ReadBackLevel(&first, &pitch);
   ASSERT_FALSE(back.empty());
   EXPECT_EQ(WrongPixels(back, pitch, viaTexture, {0, 0, kWidth, kHeight}, 0, 0), 0);
-  back = ReadBack(&second, &pitch);
+  back = ReadBackLevel(&second, &pitch);
   ASSERT_FALSE(back.empty());
   EXPECT_EQ(WrongPixels(back, pitch, viaSurface, {0, 0, kWidth, kHeight}, 0, 0), 0);
 
@@ -509,9 +490,9 @@ TEST_F(D3D9TextureTest, MipLevelsAreTheAveragesOfTheLevelAbove) {
     SCOPED_TRACE(managed ? "managed" : "default pool");
     D3D9ImageRecord record(index, kSize, kSize, false, managed, 0, 0, kLevels);
     ASSERT_EQ(Graphics_D3D9_CreateTexture(record.original(), nullptr), 0);
-    Picture picture = MakePicture(colours, kSize, kSize, 21u);
+    TexturePicture picture = MakeD3D9Picture(colours, kSize, kSize, 21u);
     const BaseImage image = picture.image();
-    const GraphImageTransfer t = TransferOf(&record, &image, {0, 0, kSize, kSize}, 0, 0);
+    const GraphImageTransfer t = D3D9TransferOf(&record, &image, {0, 0, kSize, kSize}, 0, 0);
     ASSERT_EQ(Graphics_D3D9_BltBmpOrBaseImageToGraph3(&t), 0);
     std::vector<std::uint32_t> expected(picture.bytes.size() / 4);
     std::memcpy(expected.data(), picture.bytes.data(), picture.bytes.size());
@@ -519,7 +500,7 @@ TEST_F(D3D9TextureTest, MipLevelsAreTheAveragesOfTheLevelAbove) {
     for (int level = 0; level < kLevels; ++level) {
       SCOPED_TRACE("level " + std::to_string(level));
       int pitch = 0;
-      const std::vector<std::uint8_t> back = ReadBack(&record, &pitch, level);
+      const std::vector<std::uint8_t> back = ReadBackLevel(&record, &pitch, level);
       ASSERT_FALSE(back.empty());
       int wrong = 0;
       for (int y = 0; y < size; ++y) {
@@ -573,10 +554,10 @@ TEST_F(D3D9TextureTest, BlocksGoInAsTheyAreAndPlainPixelsNeverIntoABlockTexture)
   compressed.height = kSize;
   compressed.pitch = 16;
   compressed.pixels = blocks.data();
-  const GraphImageTransfer whole = TransferOf(&record, &compressed, {0, 0, kSize, kSize}, 0, 0);
+  const GraphImageTransfer whole = D3D9TransferOf(&record, &compressed, {0, 0, kSize, kSize}, 0, 0);
   ASSERT_EQ(Graphics_D3D9_BltBmpOrBaseImageToGraph3(&whole), 0);
   int pitch = 0;
-  std::vector<std::uint8_t> back = ReadBack(&record, &pitch);
+  std::vector<std::uint8_t> back = ReadBackLevel(&record, &pitch);
   ASSERT_EQ(back.size(), static_cast<std::size_t>(pitch) * 2);
   for (int row = 0; row < 2; ++row) {
     EXPECT_EQ(std::memcmp(&back[static_cast<std::size_t>(row) * pitch], &blocks[static_cast<std::size_t>(row) * 16], 16), 0)
@@ -584,12 +565,13 @@ TEST_F(D3D9TextureTest, BlocksGoInAsTheyAreAndPlainPixelsNeverIntoABlockTexture)
   }
 
   const int before = CountInLog("DXTフォーマットのテクスチャに標準形式のイメージを転送することはできません");
-  Picture picture = MakePicture(*Graphics_D3D9_GetColorDataFromD3DFormat(d3d9::D3DFMT_A8R8G8B8), kSize, kSize, 9u);
+  TexturePicture picture =
+      MakeD3D9Picture(*Graphics_D3D9_GetColorDataFromD3DFormat(d3d9::D3DFMT_A8R8G8B8), kSize, kSize, 9u);
   const BaseImage plain = picture.image();
-  const GraphImageTransfer refused = TransferOf(&record, &plain, {0, 0, kSize, kSize}, 0, 0);
+  const GraphImageTransfer refused = D3D9TransferOf(&record, &plain, {0, 0, kSize, kSize}, 0, 0);
   EXPECT_EQ(Graphics_D3D9_BltBmpOrBaseImageToGraph3(&refused), 0);
   EXPECT_EQ(CountInLog("DXTフォーマットのテクスチャに標準形式のイメージを転送することはできません"), before + 1);
-  EXPECT_EQ(ReadBack(&record, &pitch), back);
+  EXPECT_EQ(ReadBackLevel(&record, &pitch), back);
 }
 
 // A 9Ex device has no managed pool: the request is dropped and the image
@@ -599,13 +581,14 @@ TEST_F(D3D9TextureTest, OnA9ExDeviceAManagedImageGoesToTheDefaultPool) {
   D3D9ImageRecord record(9, 8, 8, false, true);
   ASSERT_EQ(Graphics_D3D9_CreateTexture(record.original(), nullptr), 0);
   EXPECT_EQ(record.original()->request.managed, 0);
-  Picture picture = MakePicture(*Graphics_D3D9_GetColorDataFromD3DFormat(g_D3D9TextureFormatTable[9]), 8, 8, 4u);
+  TexturePicture picture =
+      MakeD3D9Picture(*Graphics_D3D9_GetColorDataFromD3DFormat(g_D3D9TextureFormatTable[9]), 8, 8, 4u);
   const BaseImage image = picture.image();
-  const GraphImageTransfer t = TransferOf(&record, &image, {0, 0, 8, 8}, 0, 0);
+  const GraphImageTransfer t = D3D9TransferOf(&record, &image, {0, 0, 8, 8}, 0, 0);
   ASSERT_EQ(Graphics_D3D9_BltBmpOrBaseImageToGraph3(&t), 0);
   EXPECT_EQ(g_D3D9MemoryTextures.validCount, 1);
   int pitch = 0;
-  const std::vector<std::uint8_t> back = ReadBack(&record, &pitch);
+  const std::vector<std::uint8_t> back = ReadBackLevel(&record, &pitch);
   ASSERT_FALSE(back.empty());
   EXPECT_EQ(WrongPixels(back, pitch, picture, {0, 0, 8, 8}, 0, 0), 0);
 }
@@ -622,7 +605,7 @@ TEST_F(D3D9TextureTest, ClearingFillsARenderTargetAndRefusesOtherGraphs) {
   ASSERT_EQ(Graphics_D3D9_CreateTexture(target.original(), nullptr), 0);
   ASSERT_EQ(Graphics_D3D9_ClearGraph(target.graph(), 0x12, 0x34, 0x56, 0x78, 0), 0);
   int pitch = 0;
-  const std::vector<std::uint8_t> back = ReadBack(&target, &pitch);
+  const std::vector<std::uint8_t> back = ReadBackLevel(&target, &pitch);
   ASSERT_FALSE(back.empty());
   const ColorFormat& colours = *Graphics_D3D9_GetColorDataFromD3DFormat(format);
   if (colours.bytesPerPixel == 4 && colours.channelCount == 0) {
@@ -633,12 +616,13 @@ TEST_F(D3D9TextureTest, ClearingFillsARenderTargetAndRefusesOtherGraphs) {
 
   D3D9ImageRecord plain(9, 6, 4, false, true);
   ASSERT_EQ(Graphics_D3D9_CreateTexture(plain.original(), nullptr), 0);
-  Picture picture = MakePicture(*Graphics_D3D9_GetColorDataFromD3DFormat(g_D3D9TextureFormatTable[9]), 6, 4, 2u);
+  TexturePicture picture =
+      MakeD3D9Picture(*Graphics_D3D9_GetColorDataFromD3DFormat(g_D3D9TextureFormatTable[9]), 6, 4, 2u);
   const BaseImage image = picture.image();
-  const GraphImageTransfer t = TransferOf(&plain, &image, {0, 0, 6, 4}, 0, 0);
+  const GraphImageTransfer t = D3D9TransferOf(&plain, &image, {0, 0, 6, 4}, 0, 0);
   ASSERT_EQ(Graphics_D3D9_BltBmpOrBaseImageToGraph3(&t), 0);
   EXPECT_EQ(Graphics_D3D9_ClearGraph(plain.graph(), 1, 2, 3, 4, 0), 2);
-  const std::vector<std::uint8_t> unchanged = ReadBack(&plain, &pitch);
+  const std::vector<std::uint8_t> unchanged = ReadBackLevel(&plain, &pitch);
   EXPECT_EQ(WrongPixels(unchanged, pitch, picture, {0, 0, 6, 4}, 0, 0), 0);
 }
 

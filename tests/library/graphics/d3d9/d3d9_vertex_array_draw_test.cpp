@@ -38,13 +38,11 @@ namespace {
 using namespace RuZiv;
 namespace f = d3d9_draw_flags;
 
-constexpr int kTarget = 64;
-constexpr int kGraphWidth = 24;
-constexpr int kGraphHeight = 16;
+constexpr int kArrayTarget = 64;
 // Where the graph's top-left texel lands.
 constexpr int kLeft = 10;
 constexpr int kTop = 20;
-constexpr std::uint32_t kBackground = 0x1E2832u;  // red 30, green 40, blue 50
+constexpr std::uint32_t kArrayBackground = 0x1E2832u;  // red 30, green 40, blue 50
 constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
 
 // The pattern graph's texel (x, y) as MakePatternGraph writes it.
@@ -55,10 +53,10 @@ std::uint32_t PatternTexel(int x, int y) {
 
 // What a graph drawn texel for pixel at (kLeft, kTop) shows at pixel (x, y),
 // mirrored as asked: the background outside.
-std::uint32_t Expected(int x, int y, bool turnX, bool turnY) {
+std::uint32_t ExpectedArrayPixel(int x, int y, bool turnX, bool turnY) {
   const int gx = x - kLeft;
   const int gy = y - kTop;
-  if (gx < 0 || gy < 0 || gx >= kGraphWidth || gy >= kGraphHeight) return kBackground;
+  if (gx < 0 || gy < 0 || gx >= kGraphWidth || gy >= kGraphHeight) return kArrayBackground;
   return PatternTexel(turnX ? kGraphWidth - 1 - gx : gx, turnY ? kGraphHeight - 1 - gy : gy);
 }
 
@@ -76,13 +74,9 @@ std::vector<GraphPolygonVertex> StripCorners(ObjectHandle graph) {
           {l, b, 0, 1, kWhite, c[0].u, c[3].v},
           {r, b, 0, 1, kWhite, c[3].u, c[3].v}};
 }
-std::vector<GraphPolygonVertex> AsList(const std::vector<GraphPolygonVertex>& s) {
+std::vector<GraphPolygonVertex> AsListTurnedBack(const std::vector<GraphPolygonVertex>& s) {
   return {s[0], s[1], s[2], s[3], s[2], s[1]};
 }
-std::vector<GraphPolygonVertex> AsFan(const std::vector<GraphPolygonVertex>& s) {
-  return {s[0], s[1], s[3], s[2]};
-}
-
 class D3D9VertexArrayPixelsTest : public D3D11StartTest {
  protected:
   D3D9VertexArrayPixelsTest() { d3d9::UseRecordingDevices(false); }
@@ -98,7 +92,7 @@ class D3D9VertexArrayPixelsTest : public D3D11StartTest {
     if (Graphics_Initialize() != 0 || g_GraphicsHardware.activeApi != kGraphicsApiD3D9) return false;
     GraphCreateParams params;
     Graphics_GraphCreateParams_InitRenderTarget(&params, 32, 0);
-    target_ = Graphics_Graph_MakeEmpty(&params, kTarget, kTarget, 0, 0, 0, 0, 0);
+    target_ = Graphics_Graph_MakeEmpty(&params, kArrayTarget, kArrayTarget, 0, 0, 0, 0, 0);
     graph_ = MakePatternGraph(kGraphWidth, kGraphHeight);
     return target_ > 0 && graph_ > 0;
   }
@@ -109,23 +103,23 @@ class D3D9VertexArrayPixelsTest : public D3D11StartTest {
   }
 
   // The vertices drawn into the cleared target; its pixels read back.
-  Picture Draw(std::vector<GraphPolygonVertex> v, int type, int twoD, int turnX, int turnY) {
+  PathPicture Draw(std::vector<GraphPolygonVertex> v, int type, int twoD, int turnX, int turnY) {
     EXPECT_EQ(Graphics_Graph_Clear(target_, 30, 40, 50, 255, 0), 0);
     EXPECT_EQ(Graphics_DrawTarget_Set(target_), 0);
     EXPECT_EQ(Graphics_D3D9_DrawVertexArrayWithGraph(v.data(), static_cast<int>(v.size()), type, graph_, 0,
                                                      twoD, 0, turnX, turnY, 0, 0),
               0);
-    return ReadTargetPicture(target_, kTarget);
+    return ReadTargetPicture(target_, kArrayTarget);
   }
 
-  static void ExpectPicture(const Picture& p, bool turnX, bool turnY) {
-    ASSERT_EQ(p.size(), static_cast<std::size_t>(kTarget * kTarget));
+  static void ExpectPicture(const PathPicture& p, bool turnX, bool turnY) {
+    ASSERT_EQ(p.size(), static_cast<std::size_t>(kArrayTarget * kArrayTarget));
     int wrong = 0;
     std::string first;
-    for (int y = 0; y < kTarget; ++y)
-      for (int x = 0; x < kTarget; ++x) {
-        const std::uint32_t want = Expected(x, y, turnX, turnY);
-        const std::uint32_t got = p[static_cast<std::size_t>(y * kTarget + x)];
+    for (int y = 0; y < kArrayTarget; ++y)
+      for (int x = 0; x < kArrayTarget; ++x) {
+        const std::uint32_t want = ExpectedArrayPixel(x, y, turnX, turnY);
+        const std::uint32_t got = p[static_cast<std::size_t>(y * kArrayTarget + x)];
         if (got != want && wrong++ == 0)
           first = "(" + std::to_string(x) + "," + std::to_string(y) + ") " + std::to_string(got) + " not " +
                   std::to_string(want);
@@ -149,7 +143,7 @@ TEST_F(D3D9VertexArrayPixelsTest, TheArrayTakesTheDivisionsTexelsInEachPrimitive
     int type;
   } cases[] = {
       {"strip", strip, kPolygonTriangleStrip},
-      {"list", AsList(strip), kPolygonTriangleList},
+      {"list", AsListTurnedBack(strip), kPolygonTriangleList},
       {"fan", AsFan(strip), kPolygonTriangleFan},
   };
   for (const auto& c : cases) {
@@ -163,7 +157,7 @@ TEST_F(D3D9VertexArrayPixelsTest, TheArrayTakesTheDivisionsTexelsInEachPrimitive
 // coordinates here point elsewhere.
 TEST_F(D3D9VertexArrayPixelsTest, ATwoDArrayTakesTheGraphsCornersMirroredAsAsked) {
   ASSERT_TRUE(Start()) << "Direct3D 9 on OpenGL";
-  std::vector<GraphPolygonVertex> quad = AsList(StripCorners(graph_));
+  std::vector<GraphPolygonVertex> quad = AsListTurnedBack(StripCorners(graph_));
   for (GraphPolygonVertex& v : quad) v.u = v.v = 0.25f;
   for (const int turnX : {0, 1})
     for (const int turnY : {0, 1}) {

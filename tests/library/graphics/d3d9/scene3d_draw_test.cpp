@@ -34,7 +34,7 @@ namespace {
 using namespace RuZiv;
 using namespace d3d9;
 
-constexpr int kSide = 32;
+constexpr int kSceneSide = 32;
 constexpr std::uint32_t kClear = 0xFF102030u;
 
 // A Gouraud-lit vertex shader written against the register layout of the
@@ -78,7 +78,7 @@ void main() {
 }
 )";
 
-constexpr char kPixelShader[] = R"(#version 330 core
+constexpr char kFogPixelShader[] = R"(#version 330 core
 in vec4 lit;
 in float fogFactor;
 uniform vec4 ps_c[224];
@@ -86,13 +86,13 @@ out vec4 SV_Target0;
 void main() { SV_Target0 = vec4(mix(ps_c[8].rgb, lit.rgb, fogFactor), lit.a); }
 )";
 
-struct Vertex {
+struct NormalVertex {
   float x, y, z;
   float nx, ny, nz;
 };
 
 // Screen pixels in x and y (integer centres), depth 0-100 in z.
-constexpr std::array<Vertex, 3> kTriangle = {
+constexpr std::array<NormalVertex, 3> kTriangle = {
     {{2, 2, 10, 0, 0, -1}, {29, 5, 60, 0.6f, 0, -0.8f}, {5, 29, 95, 0, -0.6f, -0.8f}}};
 
 struct Scene {
@@ -132,14 +132,14 @@ Scene TheScene() {
   return s;
 }
 
-struct Colour {
+struct ShadedColour {
   double r, g, b;
 };
 
 // Direct3D's vertex lighting (view = world = identity): emissive +
 // material ambient × (global ambient + Σ strength × light ambient) +
 // material diffuse × Σ strength × max(N·L, 0) × light diffuse, clamped.
-Colour LitVertex(const Scene& s, const Vertex& v) {
+ShadedColour LitVertex(const Scene& s, const NormalVertex& v) {
   double n[3] = {v.nx, v.ny, v.nz};
   const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
   for (double& c : n) c /= length;
@@ -179,23 +179,23 @@ Colour LitVertex(const Scene& s, const Vertex& v) {
 }
 
 // Linear vertex fog on the view-space depth.
-double FogOf(const Scene& s, const Vertex& v) {
+double FogOf(const Scene& s, const NormalVertex& v) {
   return std::clamp((double{s.fogEnd} - v.z) / (double{s.fogEnd} - s.fogStart), 0.0, 1.0);
 }
 
 // Barycentric weights of the pixel centre (x, y), and its distance in
 // pixels from the nearest edge (negative outside).
 std::array<double, 4> Weights(double x, double y) {
-  const Vertex& a = kTriangle[0];
-  const Vertex& b = kTriangle[1];
-  const Vertex& c = kTriangle[2];
+  const NormalVertex& a = kTriangle[0];
+  const NormalVertex& b = kTriangle[1];
+  const NormalVertex& c = kTriangle[2];
   const double area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
   std::array<double, 4> w{};
-  const Vertex* v[3] = {&a, &b, &c};
+  const NormalVertex* v[3] = {&a, &b, &c};
   double inside = 1e9;
   for (int i = 0; i < 3; ++i) {
-    const Vertex& p = *v[(i + 1) % 3];
-    const Vertex& q = *v[(i + 2) % 3];
+    const NormalVertex& p = *v[(i + 1) % 3];
+    const NormalVertex& q = *v[(i + 2) % 3];
     const double edge = (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x);
     w[i] = edge / area;
     inside = std::min(inside, edge / area * std::abs(area) / std::hypot(q.x - p.x, q.y - p.y));
@@ -204,12 +204,12 @@ std::array<double, 4> Weights(double x, double y) {
   return w;
 }
 
-std::uint32_t Expected(const Scene& s, int x, int y) {
+std::uint32_t ExpectedLit(const Scene& s, int x, int y) {
   const std::array<double, 4> w = Weights(x, y);
   double rgb[3] = {0, 0, 0};
   double fog = 0;
   for (int i = 0; i < 3; ++i) {
-    const Colour lit = LitVertex(s, kTriangle[i]);
+    const ShadedColour lit = LitVertex(s, kTriangle[i]);
     rgb[0] += w[i] * lit.r;
     rgb[1] += w[i] * lit.g;
     rgb[2] += w[i] * lit.b;
@@ -257,11 +257,11 @@ class D3D9LitTriangleTest : public GraphicsTest, public ::testing::WithParamInte
     ASSERT_EQ(Graphics_Hardware_SetDefaultState(), 0);
     Graphics_D3D9_Shader_CreateBase();
     ASSERT_EQ(g_D3D9ProgrammableShadersInUse, Shaders() ? 1 : 0);
-    ASSERT_EQ(GraphicsApi_IDirect3DDevice9_CreateRenderTarget(kSide, kSide, D3DFMT_A8R8G8B8, 0, 0, 0,
-                                                              &target_, nullptr),
+    ASSERT_EQ(GraphicsApi_IDirect3DDevice9_CreateRenderTarget(kSceneSide, kSceneSide, D3DFMT_A8R8G8B8, 0, 0,
+                                                              0, &target_, nullptr),
               win32::S_OK);
     ASSERT_EQ(GraphicsApi_IDirect3DDevice9_CreateOffscreenPlainSurface(
-                  kSide, kSide, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &readBack_, nullptr),
+                  kSceneSide, kSceneSide, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &readBack_, nullptr),
               win32::S_OK);
     ASSERT_EQ(Graphics_D3D9_StateCache_SetRenderTarget(target_, 0), 0);
     Graphics_D3D9_StateCache_SetDepthEnable(0);
@@ -282,8 +282,8 @@ class D3D9LitTriangleTest : public GraphicsTest, public ::testing::WithParamInte
       ASSERT_EQ(GraphicsApi_IDirect3DDevice9_CreateVertexShader(reinterpret_cast<const DWORD*>(kVertexShader),
                                                                 &vertexShader_),
                 win32::S_OK);
-      ASSERT_EQ(GraphicsApi_IDirect3DDevice9_CreatePixelShader(reinterpret_cast<const DWORD*>(kPixelShader),
-                                                               &pixelShader_),
+      ASSERT_EQ(GraphicsApi_IDirect3DDevice9_CreatePixelShader(
+                    reinterpret_cast<const DWORD*>(kFogPixelShader), &pixelShader_),
                 win32::S_OK);
     }
   }
@@ -297,7 +297,7 @@ class D3D9LitTriangleTest : public GraphicsTest, public ::testing::WithParamInte
     g.viewF = identity;
     ASSERT_EQ(Graphics_D3D9_SetWorldMatrix(&identity), 0);
     // Pixels and depth 0-100 to Direct3D's device coordinates.
-    ASSERT_EQ(SendPixelCamera(kSide, kSide), 0);
+    ASSERT_EQ(SendPixelCamera(kSceneSide, kSceneSide), 0);
     ASSERT_EQ(Graphics_D3D9_StateCache_SetMaterial(&s.material), 0);
     ASSERT_EQ(Graphics_D3D9_StateCache_SetUseVertexDiffuseColor(0), 0);
     ASSERT_EQ(Graphics_D3D9_StateCache_SetUseVertexSpecularColor(0), 0);
@@ -318,17 +318,17 @@ class D3D9LitTriangleTest : public GraphicsTest, public ::testing::WithParamInte
     GraphicsApi_IDirect3DDevice9_SetVertexShader(vertexShader_);
     GraphicsApi_IDirect3DDevice9_SetPixelShader(pixelShader_);
     GraphicsApi_IDirect3DDevice9_BeginScene();
-    EXPECT_EQ(
-        GraphicsApi_IDirect3DDevice9_DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, kTriangle.data(), sizeof(Vertex)),
-        win32::S_OK);
+    EXPECT_EQ(GraphicsApi_IDirect3DDevice9_DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, kTriangle.data(),
+                                                           sizeof(NormalVertex)),
+              win32::S_OK);
     GraphicsApi_IDirect3DDevice9_EndScene();
-    std::vector<std::uint32_t> pixels(kSide * kSide);
+    std::vector<std::uint32_t> pixels(kSceneSide * kSceneSide);
     EXPECT_EQ(GraphicsApi_IDirect3DDevice9_GetRenderTargetData(target_, readBack_), win32::S_OK);
     D3DLOCKED_RECT locked{};
     if (readBack_->LockRect(&locked, nullptr, D3DLOCK_READONLY) == win32::S_OK) {
-      for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x)
-          pixels[y * kSide + x] = reinterpret_cast<const std::uint32_t*>(
+      for (int y = 0; y < kSceneSide; ++y)
+        for (int x = 0; x < kSceneSide; ++x)
+          pixels[y * kSceneSide + x] = reinterpret_cast<const std::uint32_t*>(
               static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch)[x];
       readBack_->UnlockRect();
     }
@@ -349,17 +349,18 @@ TEST_P(D3D9LitTriangleTest, MatchesTheLightingAndFogFormulas) {
   int outside = 0;
   int worst = 0;
   std::string firstBad;
-  for (int y = 0; y < kSide; ++y) {
-    for (int x = 0; x < kSide; ++x) {
+  for (int y = 0; y < kSceneSide; ++y) {
+    for (int x = 0; x < kSceneSide; ++x) {
       const double edge = Weights(x, y)[3];
       if (std::abs(edge) < 1.0) continue;  // which edge pixels light is the rasteriser's rule
-      const std::uint32_t want = edge > 0 ? Expected(scene, x, y) : kClear;
-      const int difference = ChannelDifference(pixels[y * kSide + x], want);
+      const std::uint32_t want = edge > 0 ? ExpectedLit(scene, x, y) : kClear;
+      const int difference = ChannelDifference(pixels[y * kSceneSide + x], want);
       (edge > 0 ? inside : outside) += 1;
       if (difference > worst) worst = difference;
       if (difference > 2 && firstBad.empty()) {
         char text[96];
-        std::snprintf(text, sizeof text, "(%d, %d): got %08X, want %08X", x, y, pixels[y * kSide + x], want);
+        std::snprintf(text, sizeof text, "(%d, %d): got %08X, want %08X", x, y, pixels[y * kSceneSide + x],
+                      want);
         firstBad = text;
       }
     }

@@ -20,6 +20,7 @@
 #include "library/graphics/dxcalls/RzGraphicsApi_Globals.h"
 #include "platform/directx/availability.h"
 #include "platform/directx/d3d9/d3d9_fixed_states.h"
+#include "tests/library/graphics/float_rgba.h"
 #include "tests/library/graphics/graphics_fixture.h"
 #include "tests/library/graphics/log_lines.h"
 
@@ -29,21 +30,13 @@ namespace {
 using namespace RuZiv;
 using namespace d3d9;
 
-constexpr int kSide = 16;
+constexpr int kStageSide = 16;
 
-struct Rgba {
-  float r, g, b, a;
-};
-
-Rgba FromArgb(std::uint32_t c) {
-  return {((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, (c & 0xFF) / 255.0f, (c >> 24) / 255.0f};
-}
-
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float ClampUnit(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 // The texel of the draw texture at (x, y): every channel runs through its
 // range, alpha from 0 to 255.
-std::uint32_t Texel(int x, int y) {
+std::uint32_t StageTexel(int x, int y) {
   const std::uint32_t a = static_cast<std::uint32_t>(x * 16 + y) * 255 / 255;
   const std::uint32_t r = static_cast<std::uint32_t>(x * 17);
   const std::uint32_t g = static_cast<std::uint32_t>(255 - y * 17);
@@ -57,7 +50,7 @@ Rgba StageKindColour(int kind, Rgba t, Rgba d, Rgba f) {
   const bool timesFour = kind == 3 || kind == 6;
   const auto channel = [&](float tc, float dc) {
     const float x = inverted ? 1 - tc : tc;
-    return timesFour ? Clamp01(4 * tc * dc) : x * dc;
+    return timesFour ? ClampUnit(4 * tc * dc) : x * dc;
   };
   Rgba c{channel(t.r, d.r), channel(t.g, d.g), channel(t.b, d.b), t.a * d.a};
   if (kind == 1) {
@@ -90,13 +83,13 @@ float Factor(int factor, float sc, float sa, float dc, float da) {
 }
 
 float Combine(int op, float s, float d) {
-  return Clamp01(op == static_cast<int>(D3DBLENDOP_REVSUBTRACT) ? d - s : s + d);
+  return ClampUnit(op == static_cast<int>(D3DBLENDOP_REVSUBTRACT) ? d - s : s + d);
 }
 
 // Direct3D 9's blend of one row: the colour factors serve the alpha too
 // unless the row blends alpha separately; in the alpha channel a colour
 // factor reads its alpha.
-Rgba Blend(const D3D9BlendModeRow& row, Rgba s, Rgba d) {
+Rgba StageBlend(const D3D9BlendModeRow& row, Rgba s, Rgba d) {
   if (!row.blending) return s;
   const auto colour = [&](float sc, float dc) {
     return Combine(row.operation, sc * Factor(row.source, sc, s.a, dc, d.a),
@@ -110,11 +103,11 @@ Rgba Blend(const D3D9BlendModeRow& row, Rgba s, Rgba d) {
 }
 
 std::uint32_t ToArgb(Rgba c) {
-  const auto byte = [](float v) { return static_cast<std::uint32_t>(std::lround(Clamp01(v) * 255)); };
+  const auto byte = [](float v) { return static_cast<std::uint32_t>(std::lround(ClampUnit(v) * 255)); };
   return byte(c.a) << 24 | byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
 }
 
-int Difference(std::uint32_t a, std::uint32_t b) {
+int ArgbDifference(std::uint32_t a, std::uint32_t b) {
   int most = 0;
   for (int shift = 0; shift < 32; shift += 8)
     most = std::max(most, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
@@ -125,7 +118,7 @@ int Difference(std::uint32_t a, std::uint32_t b) {
 // the same way (which set carries which texture is the draw's choice);
 // the specular colour is white (the wipe with an alpha channel reads its
 // alpha).
-struct Vertex {
+struct StageVertex {
   float x, y, z, rhw;
   std::uint32_t diffuse, specular;
   float u0, v0, u1, v1;
@@ -163,19 +156,19 @@ class StageProgramDrawTest : public GraphicsTest {
     ASSERT_EQ(g_GraphicsHardware.activeApi, kGraphicsApiD3D9) << d3d9::LastDeviceFailure();
     ASSERT_EQ(Graphics_D3D9_Shader_CreateBase(), 1);
     ASSERT_EQ(g_D3D9ProgrammableShadersInUse, ShadersExpected()) << LogBytes();
-    ASSERT_EQ(GraphicsApi_IDirect3DDevice9_CreateRenderTarget(kSide, kSide, D3DFMT_A8R8G8B8, 0, 0, 0, &target_,
-                                                              nullptr),
+    ASSERT_EQ(GraphicsApi_IDirect3DDevice9_CreateRenderTarget(kStageSide, kStageSide, D3DFMT_A8R8G8B8, 0, 0,
+                                                              0, &target_, nullptr),
               win32::S_OK);
-    ASSERT_EQ(GraphicsApi_IDirect3DDevice9_CreateOffscreenPlainSurface(kSide, kSide, D3DFMT_A8R8G8B8,
-                                                                       D3DPOOL_SYSTEMMEM, &readBack_, nullptr),
+    ASSERT_EQ(GraphicsApi_IDirect3DDevice9_CreateOffscreenPlainSurface(
+                  kStageSide, kStageSide, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &readBack_, nullptr),
               win32::S_OK);
-    ASSERT_EQ(GraphicsApi_IDirect3DDevice9_CreateTexture(kSide, kSide, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
-                                                         &texture_, nullptr),
+    ASSERT_EQ(GraphicsApi_IDirect3DDevice9_CreateTexture(kStageSide, kStageSide, 1, 0, D3DFMT_A8R8G8B8,
+                                                         D3DPOOL_MANAGED, &texture_, nullptr),
               win32::S_OK);
-    ASSERT_EQ(GraphicsApi_IDirect3DDevice9_CreateTexture(kSide, kSide, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
-                                                         &blendTexture_, nullptr),
+    ASSERT_EQ(GraphicsApi_IDirect3DDevice9_CreateTexture(kStageSide, kStageSide, 1, 0, D3DFMT_A8R8G8B8,
+                                                         D3DPOOL_MANAGED, &blendTexture_, nullptr),
               win32::S_OK);
-    Fill(texture_, Texel);
+    Fill(texture_, StageTexel);
     Fill(blendTexture_, BlendTexel);
     ASSERT_EQ(GraphicsApi_IDirect3DDevice9_SetRenderTarget(0, target_), win32::S_OK);
     GraphicsApi_IDirect3DDevice9_SetRenderState(D3DRS_ZENABLE, 0);
@@ -195,8 +188,8 @@ class StageProgramDrawTest : public GraphicsTest {
   static void Fill(IDirect3DTexture9* texture, std::uint32_t (*texel)(int, int)) {
     D3DLOCKED_RECT locked{};
     ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), win32::S_OK);
-    for (int y = 0; y < kSide; ++y)
-      for (int x = 0; x < kSide; ++x)
+    for (int y = 0; y < kStageSide; ++y)
+      for (int x = 0; x < kStageSide; ++x)
         reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch)[x] =
             texel(x, y);
     texture->UnlockRect(0);
@@ -252,24 +245,24 @@ class StageProgramDrawTest : public GraphicsTest {
   std::vector<std::uint32_t> Draw(std::uint32_t destination, std::uint32_t diffuse) {
     GraphicsApi_IDirect3DDevice9_Clear(0, nullptr, D3DCLEAR_TARGET, destination, 1.0f, 0);
     GraphicsApi_IDirect3DDevice9_SetFVF(kVertexFvf);
-    const float e = kSide - 0.5f;
+    const float e = kStageSide - 0.5f;
     const std::uint32_t white = 0xFFFFFFFFu;
-    const Vertex quad[4] = {{-0.5f, -0.5f, 0, 1, diffuse, white, 0, 0, 0, 0},
-                            {e, -0.5f, 0, 1, diffuse, white, 1, 0, 1, 0},
-                            {-0.5f, e, 0, 1, diffuse, white, 0, 1, 0, 1},
-                            {e, e, 0, 1, diffuse, white, 1, 1, 1, 1}};
+    const StageVertex quad[4] = {{-0.5f, -0.5f, 0, 1, diffuse, white, 0, 0, 0, 0},
+                                 {e, -0.5f, 0, 1, diffuse, white, 1, 0, 1, 0},
+                                 {-0.5f, e, 0, 1, diffuse, white, 0, 1, 0, 1},
+                                 {e, e, 0, 1, diffuse, white, 1, 1, 1, 1}};
     GraphicsApi_IDirect3DDevice9_BeginScene();
-    EXPECT_EQ(GraphicsApi_IDirect3DDevice9_DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex)),
+    EXPECT_EQ(GraphicsApi_IDirect3DDevice9_DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(StageVertex)),
               win32::S_OK);
     GraphicsApi_IDirect3DDevice9_EndScene();
-    std::vector<std::uint32_t> pixels(kSide * kSide);
+    std::vector<std::uint32_t> pixels(kStageSide * kStageSide);
     EXPECT_EQ(GraphicsApi_IDirect3DDevice9_GetRenderTargetData(target_, readBack_), win32::S_OK);
     D3DLOCKED_RECT locked{};
     if (readBack_->LockRect(&locked, nullptr, D3DLOCK_READONLY) == win32::S_OK) {
-      for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x)
-          pixels[y * kSide + x] =
-              reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch)[x];
+      for (int y = 0; y < kStageSide; ++y)
+        for (int x = 0; x < kStageSide; ++x)
+          pixels[y * kStageSide + x] = reinterpret_cast<const std::uint32_t*>(
+              static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch)[x];
       readBack_->UnlockRect();
     }
     return pixels;
@@ -321,15 +314,17 @@ TEST_F(StageProgramDrawTest, EveryBlendRowDrawsItsFormulaOnBothPaths) {
 
     int fixedOff = 0, shadedOff = 0, pathsOff = 0;
     std::string first;
-    for (int y = 0; y < kSide; ++y) {
-      for (int x = 0; x < kSide; ++x) {
-        const Rgba source = StageKindColour(row.stageKind, FromArgb(Texel(x, y)), FromArgb(diffuse), FromArgb(factor));
-        const std::uint32_t expected = ToArgb(Blend(row, source, FromArgb(destination)));
-        const int i = y * kSide + x;
-        if (Difference(fixed[i], expected) > kTolerance) ++fixedOff;
-        if (Difference(shaded[i], expected) > kTolerance) ++shadedOff;
-        if (Difference(fixed[i], shaded[i]) > kTolerance) ++pathsOff;
-        if (first.empty() && (Difference(fixed[i], expected) > kTolerance || Difference(shaded[i], expected) > kTolerance)) {
+    for (int y = 0; y < kStageSide; ++y) {
+      for (int x = 0; x < kStageSide; ++x) {
+        const Rgba source =
+            StageKindColour(row.stageKind, FromArgb(StageTexel(x, y)), FromArgb(diffuse), FromArgb(factor));
+        const std::uint32_t expected = ToArgb(StageBlend(row, source, FromArgb(destination)));
+        const int i = y * kStageSide + x;
+        if (ArgbDifference(fixed[i], expected) > kTolerance) ++fixedOff;
+        if (ArgbDifference(shaded[i], expected) > kTolerance) ++shadedOff;
+        if (ArgbDifference(fixed[i], shaded[i]) > kTolerance) ++pathsOff;
+        if (first.empty() && (ArgbDifference(fixed[i], expected) > kTolerance ||
+                              ArgbDifference(shaded[i], expected) > kTolerance)) {
           char text[96];
           std::snprintf(text, sizeof text, "(%d,%d) expected %08X fixed %08X shader %08X", x, y, expected, fixed[i], shaded[i]);
           first = text;
@@ -360,7 +355,7 @@ Rgba KindColour(int kind, Rgba x, Rgba d) {
   const bool inverted = kind == 2 || kind == 5;
   const bool timesFour = kind == 3 || kind == 6;
   const auto channel = [&](float xc, float dc) {
-    const float v = timesFour ? Clamp01(4 * xc * dc) : (inverted ? 1 - xc : xc) * dc;
+    const float v = timesFour ? ClampUnit(4 * xc * dc) : (inverted ? 1 - xc : xc) * dc;
     return kind >= 4 ? v * d.a : v;
   };
   return {channel(x.r, d.r), channel(x.g, d.g), channel(x.b, d.b), x.a};
@@ -389,7 +384,7 @@ Rgba ProgramResult(int kind, int blendCase, int m, Rgba t, Rgba b, Rgba d, Rgba 
       const auto fade = [&](float bc, float tc, float fc) {
         // The times-four kinds subtract, scale and add back, a stage each
         // (every stage clamps); the others blend by the factor's alpha.
-        return kind == 3 || kind == 6 ? Clamp01(Clamp01(bc - tc) * fc + tc) : bc * f.a + tc * (1 - f.a);
+        return kind == 3 || kind == 6 ? ClampUnit(ClampUnit(bc - tc) * fc + tc) : bc * f.a + tc * (1 - f.a);
       };
       mixed = {fade(b.r, t.r, f.r), fade(b.g, t.g, f.g), fade(b.b, t.b, f.b), fade(b.a, t.a, f.a)};
       Rgba c = KindColour(kind, mixed, d);
@@ -398,7 +393,7 @@ Rgba ProgramResult(int kind, int blendCase, int m, Rgba t, Rgba b, Rgba d, Rgba 
     }
     case kD3D9BlendTextureWipe: {
       // The blend texture's alpha plus the factor's alpha: the border.
-      const float border = Clamp01(b.a + f.a);
+      const float border = ClampUnit(b.a + f.a);
       Rgba c = KindColour(kind, t, d);
       c.a = (m == kD3D9AlphaNone ? 1 : t.a) * border * d.a;
       return c;
@@ -441,14 +436,14 @@ struct Misses {
   std::string first;
 };
 
-Misses Compare(const std::vector<std::uint32_t>& drawn, const std::vector<std::uint32_t>& expected) {
+Misses CountMisses(const std::vector<std::uint32_t>& drawn, const std::vector<std::uint32_t>& expected) {
   Misses misses;
   for (std::size_t i = 0; i < drawn.size(); ++i) {
-    if (Difference(drawn[i], expected[i]) <= kTolerance) continue;
+    if (ArgbDifference(drawn[i], expected[i]) <= kTolerance) continue;
     if (misses.count++ == 0) {
       char text[96];
-      std::snprintf(text, sizeof text, "(%d,%d) expected %08X drawn %08X", static_cast<int>(i % kSide),
-                    static_cast<int>(i / kSide), expected[i], drawn[i]);
+      std::snprintf(text, sizeof text, "(%d,%d) expected %08X drawn %08X", static_cast<int>(i % kStageSide),
+                    static_cast<int>(i / kStageSide), expected[i], drawn[i]);
       misses.first = text;
     }
   }
@@ -466,11 +461,12 @@ class StageProgramTableTest : public StageProgramDrawTest {
 
   static std::vector<std::uint32_t> Expected(const ProgramCase& c) {
     const Rgba d = DiffuseOf(kProgramDiffuse, c.diffuseColour, c.diffuseAlpha);
-    std::vector<std::uint32_t> pixels(kSide * kSide);
-    for (int y = 0; y < kSide; ++y)
-      for (int x = 0; x < kSide; ++x)
-        pixels[y * kSide + x] = ToArgb(ProgramResult(c.kind, c.blendCase, c.alphaMode, FromArgb(Texel(x, y)),
-                                                     FromArgb(BlendTexel(x, y)), d, FromArgb(kProgramFactor)));
+    std::vector<std::uint32_t> pixels(kStageSide * kStageSide);
+    for (int y = 0; y < kStageSide; ++y)
+      for (int x = 0; x < kStageSide; ++x)
+        pixels[y * kStageSide + x] =
+            ToArgb(ProgramResult(c.kind, c.blendCase, c.alphaMode, FromArgb(StageTexel(x, y)),
+                                 FromArgb(BlendTexel(x, y)), d, FromArgb(kProgramFactor)));
     return pixels;
   }
 
@@ -504,9 +500,9 @@ TEST_F(StageProgramTableTest, EveryProgramAndItsShaderDrawTheRulesOfItsCase) {
     const std::vector<std::uint32_t> expected = Expected(c);
     const std::vector<std::uint32_t> fixed = DrawFixed(c);
     const std::vector<std::uint32_t> shaded = DrawShaded(c);
-    const Misses fixedMisses = Compare(fixed, expected);
-    const Misses shadedMisses = Compare(shaded, expected);
-    const Misses pathMisses = Compare(shaded, fixed);
+    const Misses fixedMisses = CountMisses(fixed, expected);
+    const Misses shadedMisses = CountMisses(shaded, expected);
+    const Misses pathMisses = CountMisses(shaded, fixed);
     EXPECT_EQ(fixedMisses.count, 0) << "stages: " << fixedMisses.first;
     EXPECT_EQ(shadedMisses.count, 0) << "shader: " << shadedMisses.first;
     EXPECT_EQ(pathMisses.count, 0) << "shader against stages: " << pathMisses.first;
@@ -524,7 +520,7 @@ TEST_F(OldCardStageProgramTableTest, EveryProgramDrawsTheRulesOfItsCaseWithoutSh
   EXPECT_EQ(Graphics_D3D9_TexturedPixelShader(0, 0, 0, 1, 0), nullptr);
   for (const ProgramCase& c : AllProgramCases()) {
     SCOPED_TRACE(NameOf(c));
-    const Misses misses = Compare(DrawFixed(c), Expected(c));
+    const Misses misses = CountMisses(DrawFixed(c), Expected(c));
     EXPECT_EQ(misses.count, 0) << misses.first;
   }
 }
@@ -535,7 +531,7 @@ Rgba UntexturedResult(int kind, Rgba d, Rgba f) {
   const bool inverted = kind == 2 || kind == 5;
   const bool timesFour = kind == 3 || kind == 6;
   const auto channel = [&](float dc, float fc) {
-    float v = timesFour ? Clamp01(4 * dc) : (inverted ? 1 - dc : dc);
+    float v = timesFour ? ClampUnit(4 * dc) : (inverted ? 1 - dc : dc);
     if (kind == 1) v = dc * d.a + fc * (1 - d.a);
     return kind >= 4 ? v * d.a : v;
   };
@@ -544,8 +540,8 @@ Rgba UntexturedResult(int kind, Rgba d, Rgba f) {
 
 TEST_F(StageProgramTableTest, UntexturedProgramsAndShadersDrawTheDiffuseThroughTheKind) {
   IDirect3DTexture9* white = nullptr;
-  ASSERT_EQ(GraphicsApi_IDirect3DDevice9_CreateTexture(kSide, kSide, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &white,
-                                                       nullptr),
+  ASSERT_EQ(GraphicsApi_IDirect3DDevice9_CreateTexture(kStageSide, kStageSide, 1, 0, D3DFMT_A8R8G8B8,
+                                                       D3DPOOL_MANAGED, &white, nullptr),
             win32::S_OK);
   Fill(white, [](int, int) { return 0xFFFFFFFFu; });
   for (int kind = 0; kind < 7; ++kind) {
@@ -561,9 +557,9 @@ TEST_F(StageProgramTableTest, UntexturedProgramsAndShadersDrawTheDiffuseThroughT
     GraphicsApi_IDirect3DDevice9_SetPixelShader(shader);
     const std::vector<std::uint32_t> shaded = Draw(0, kProgramDiffuse);
     GraphicsApi_IDirect3DDevice9_SetPixelShader(nullptr);
-    const std::vector<std::uint32_t> reference(kSide * kSide, expected);
-    EXPECT_EQ(Compare(fixed, reference).count, 0) << "stages: " << Compare(fixed, reference).first;
-    EXPECT_EQ(Compare(shaded, reference).count, 0) << "shader: " << Compare(shaded, reference).first;
+    const std::vector<std::uint32_t> reference(kStageSide * kStageSide, expected);
+    EXPECT_EQ(CountMisses(fixed, reference).count, 0) << "stages: " << CountMisses(fixed, reference).first;
+    EXPECT_EQ(CountMisses(shaded, reference).count, 0) << "shader: " << CountMisses(shaded, reference).first;
   }
   GraphicsApi_IDirect3DDevice9_SetTexture(0, nullptr);
   GraphicsApi_IUnknown_Release(white);

@@ -172,7 +172,7 @@ TEST_F(D3D9StateCacheTest, AnisotropyIsClampedToTheDeviceAndSentWhereItDiffers) 
 // Stand-ins for device objects: only their addresses are compared.
 alignas(16) unsigned char g_objects[4][64];
 auto* const kShader = reinterpret_cast<d3d9::IDirect3DVertexShader9*>(g_objects[0]);
-auto* const kPixelShader = reinterpret_cast<d3d9::IDirect3DPixelShader9*>(g_objects[1]);
+auto* const kPixelShaderObject = reinterpret_cast<d3d9::IDirect3DPixelShader9*>(g_objects[1]);
 auto* const kDeclaration = reinterpret_cast<d3d9::IDirect3DVertexDeclaration9*>(g_objects[2]);
 auto* const kBuffer = reinterpret_cast<d3d9::IDirect3DVertexBuffer9*>(g_objects[3]);
 
@@ -200,7 +200,7 @@ TEST_F(D3D9StateCacheTest, ShadersDeclarationsAndBuffersAreBoundOncePerChange) {
        {"SetVertexShader null"}},
       {"nothing left to reset", [] { return Graphics_D3D9_StateCache_ResetVertexShader(0); }, {}},
       {"pixel shader",
-       [] { return Graphics_D3D9_StateCache_SetPixelShader(kPixelShader, 0); },
+       [] { return Graphics_D3D9_StateCache_SetPixelShader(kPixelShaderObject, 0); },
        {"SetPixelShader"}},
       {"pixel reset", [] { return Graphics_D3D9_StateCache_ResetPixelShader(1); }, {"SetPixelShader null"}},
       {"vertex buffer",

@@ -24,8 +24,8 @@ namespace {
 
 using namespace RuZiv;
 
-constexpr int kWidth = 24;
-constexpr int kHeight = 10;
+constexpr int kKeyedWidth = 24;
+constexpr int kKeyedHeight = 10;
 constexpr std::uint32_t kRed = 0xFF0000;
 constexpr std::uint32_t kOther = 0x336699;
 
@@ -36,10 +36,10 @@ constexpr int kPlaces[2][2] = {{10, 7}, {-8, 30}};
 // A caller's 32-bit image, its fourth byte 0, whose columns left of the
 // middle hold `left` and the others `right`.
 void HalvesImage(TestImage* out, std::uint32_t left, std::uint32_t right) {
-  ASSERT_EQ(BaseImage_CreateXRGB8(kWidth, kHeight, out->get()), 0);
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      const std::uint32_t c = x < kWidth / 2 ? left : right;
+  ASSERT_EQ(BaseImage_CreateXRGB8(kKeyedWidth, kKeyedHeight, out->get()), 0);
+  for (int y = 0; y < kKeyedHeight; ++y) {
+    for (int x = 0; x < kKeyedWidth; ++x) {
+      const std::uint32_t c = x < kKeyedWidth / 2 ? left : right;
       std::memcpy(out->image.pixels + y * out->image.pitch + x * 4, &c, 4);
     }
   }
@@ -68,7 +68,7 @@ class KeyedGraphTest : public SoftDrawTest {
           std::memcpy(&want, &before[(static_cast<std::size_t>(y) * screen_->width + x) * 4], 4);
           const int gx = x - place[0];
           const int gy = y - place[1];
-          if (gx >= 0 && gx < kWidth && gy >= 0 && gy < kHeight && colourAt(gx, gy) != key)
+          if (gx >= 0 && gx < kKeyedWidth && gy >= 0 && gy < kKeyedHeight && colourAt(gx, gy) != key)
             want = colourAt(gx, gy);
           ASSERT_EQ(SoftPixel(screen_, x, y), want & 0xFFFFFF) << "pixel (" << x << ", " << y << ")";
         }
@@ -95,25 +95,25 @@ ObjectHandle RedGraph() {
 const WriteCase kWrites[] = {
     {"CopiedInto",
      [](ObjectHandle g) {
-       return Graphics_Graph_CopyGraphRect(RedGraph(), 0, 0, 0, 0, kWidth, kHeight, 0, 0, g);
+       return Graphics_Graph_CopyGraphRect(RedGraph(), 0, 0, 0, 0, kKeyedWidth, kKeyedHeight, 0, 0, g);
      }},
     {"CopiedIntoInTwoParts",
      [](ObjectHandle g) {
        const ObjectHandle red = RedGraph();
-       return Graphics_Graph_CopyGraphRect(red, 0, 0, 0, 0, 5, kHeight, 0, 0, g) |
-              Graphics_Graph_CopyGraphRect(red, 0, 0, 0, 0, kWidth - 5, kHeight, 5, 0, g);
+       return Graphics_Graph_CopyGraphRect(red, 0, 0, 0, 0, 5, kKeyedHeight, 0, 0, g) |
+              Graphics_Graph_CopyGraphRect(red, 0, 0, 0, 0, kKeyedWidth - 5, kKeyedHeight, 5, 0, g);
      }},
     {"Cleared", [](ObjectHandle g) { return Graphics_Graph_Clear(g, 255, 0, 0, 255, 0); }},
     {"FilledInTwoParts",
      [](ObjectHandle g) {
-       return Graphics_Graph_FillRect(g, 0, 0, 3, kHeight, 255, 0, 0, 255) |
-              Graphics_Graph_FillRect(g, 3, 0, kWidth - 3, kHeight, 255, 0, 0, 255);
+       return Graphics_Graph_FillRect(g, 0, 0, 3, kKeyedHeight, 255, 0, 0, 255) |
+              Graphics_Graph_FillRect(g, 3, 0, kKeyedWidth - 3, kKeyedHeight, 255, 0, 0, 255);
      }},
     {"DrawnOntoAsTheTarget",
      [](ObjectHandle g) {
        const ObjectHandle kept = Graphics_DrawTarget_Get();
        if (Graphics_DrawTarget_Set(g) != 0) return -1;
-       const int drawn = Graphics_Prim_FillBox(0, 0, kWidth, kHeight, 0xFF000000u | kRed);
+       const int drawn = Graphics_Prim_FillBox(0, 0, kKeyedWidth, kKeyedHeight, 0xFF000000u | kRed);
        return drawn | Graphics_DrawTarget_Set(kept);
      }},
 };
@@ -130,11 +130,12 @@ TEST_P(WrittenAfterLoading, DrawsThePixelsItHoldsNow) {
   // A graph that can be a draw target, so that every write can reach it.
   GraphCreateParams params;
   Graphics_GraphCreateParams_InitRenderTarget(&params, 32, 0);
-  const ObjectHandle graph = Graphics_Graph_MakeEmpty(&params, kWidth, kHeight, 0, 0, 0, 0, 0);
+  const ObjectHandle graph = Graphics_Graph_MakeEmpty(&params, kKeyedWidth, kKeyedHeight, 0, 0, 0, 0, 0);
   ASSERT_GE(graph, 0);
   ASSERT_EQ(Graphics_Graph_TransferBaseImage(image.get(), nullptr, 0, 0, graph, 1, 0), 0);
   // As loaded, the key half is left out.
-  ExpectDrawnEverywhereAs(graph, kMagenta, [](int x, int) { return x < kWidth / 2 ? kMagenta : kOther; });
+  ExpectDrawnEverywhereAs(graph, kMagenta,
+                          [](int x, int) { return x < kKeyedWidth / 2 ? kMagenta : kOther; });
 
   ASSERT_EQ(GetParam().paintRed(graph), 0);
   ExpectDrawnEverywhereAs(graph, kMagenta, [](int, int) { return kRed; });
@@ -167,7 +168,7 @@ TEST_P(FromCallersImage, LeavesOutTheKeyColour) {
   HalvesImage(&image, key, kOther);
   const ObjectHandle graph = Graphics_Graph_CreateFromBaseImage(image.get(), nullptr, 0, 0);
   ASSERT_GE(graph, 0);
-  ExpectDrawnEverywhereAs(graph, key, [key](int x, int) { return x < kWidth / 2 ? key : kOther; });
+  ExpectDrawnEverywhereAs(graph, key, [key](int x, int) { return x < kKeyedWidth / 2 ? key : kOther; });
 }
 
 INSTANTIATE_TEST_SUITE_P(SoftwarePath, FromCallersImage, ::testing::Values(0x000000u, kMagenta),

@@ -22,10 +22,6 @@ using namespace RuZiv;
 using Kind = D3D11ObjectKind;
 using win32::HRESULT;
 
-template <typename T>
-std::uintptr_t P(T* pointer) {
-  return reinterpret_cast<std::uintptr_t>(pointer);
-}
 std::uintptr_t F(float value) { return std::bit_cast<std::uint32_t>(value); }
 
 template <typename Interface>

@@ -18,11 +18,6 @@ namespace {
 using namespace RuZiv;
 using namespace d3d9;
 
-template <typename T>
-std::uintptr_t P(T* pointer) {
-  return reinterpret_cast<std::uintptr_t>(pointer);
-}
-
 // A pointer argument the layer only hands on (the fakes never follow it).
 template <typename T>
 T Fake(int n) {

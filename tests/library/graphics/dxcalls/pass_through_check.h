@@ -44,4 +44,10 @@ inline void CheckPassThrough(const std::vector<PassThroughCase>& cases) {
   }
 }
 
+// A pointer as the number the call log shows.
+template <typename T>
+std::uintptr_t P(T* pointer) {
+  return reinterpret_cast<std::uintptr_t>(pointer);
+}
+
 }  // namespace dxcalls_test

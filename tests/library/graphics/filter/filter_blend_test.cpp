@@ -20,17 +20,6 @@ namespace ref = reference;
 
 class FilterBlendTest : public GraphTest {};
 
-// A blend of the w x h rectangle at the origin; the mix kinds take their
-// four selectors after the kind.
-int Blend(ObjectHandle source, ObjectHandle blend, ObjectHandle dest, int parameter, int w, int h, int kind, ...) {
-  std::va_list selectors;
-  va_start(selectors, kind);
-  const int result =
-      ImageFilter_Run(1, source, blend, dest, parameter, kind, 0, 0, w, h, 0, 0, 0, 0, 0, 0, 0, 0, selectors);
-  va_end(selectors);
-  return result;
-}
-
 // The colour modes' target value f(s, b), from the definition.
 int ModeTarget(int mode, int s, int b) {
   switch (mode) {
@@ -115,7 +104,7 @@ TEST_F(FilterBlendTest, EveryBasicKindMatchesThePlainForm) {
     for (const int parameter : {255, 160, 37, 0}) {
       SCOPED_TRACE(testing::Message() << "kind " << kind << " parameter " << parameter);
       const ObjectHandle dest = GraphOf(RandomPixels(w, h, 73));
-      ASSERT_EQ(Blend(sourceGraph, blendGraph, dest, parameter, w, h, kind), 0);
+      ASSERT_EQ(BlendRect(sourceGraph, blendGraph, dest, parameter, w, h, kind), 0);
       const Pixels actual = ReadPixels(dest);
       for (std::size_t i = 0; i < actual.data.size(); ++i) {
         ASSERT_EQ(actual.data[i], ReferenceBlend(source.data[i], blend.data[i], kind, parameter))
@@ -143,8 +132,8 @@ TEST_F(FilterBlendTest, RgbaMixTakesTheSelectedBytes) {
       SCOPED_TRACE(testing::Message() << "kind " << kind << " selectors " << c.select[0] << c.select[1] << c.select[2]
                                       << c.select[3]);
       const ObjectHandle dest = GraphOf(RandomPixels(w, h, 83));
-      ASSERT_EQ(Blend(sourceGraph, blendGraph, dest, 128, w, h, kind, c.select[0], c.select[1], c.select[2],
-                      c.select[3]),
+      ASSERT_EQ(BlendRect(sourceGraph, blendGraph, dest, 128, w, h, kind, c.select[0], c.select[1],
+                          c.select[2], c.select[3]),
                 0);
       const Pixels actual = ReadPixels(dest);
       for (std::size_t i = 0; i < actual.data.size(); ++i) {
@@ -189,7 +178,7 @@ TEST_F(FilterBlendTest, WorkedValues) {
     SCOPED_TRACE(c.name);
     const ObjectHandle source = GraphOf(Pixels{1, 1, {c.source}});
     const ObjectHandle blend = GraphOf(Pixels{1, 1, {c.blend}});
-    ASSERT_EQ(Blend(source, blend, source, c.parameter, 1, 1, c.kind, 6, 5, 4, 7), 0);
+    ASSERT_EQ(BlendRect(source, blend, source, c.parameter, 1, 1, c.kind, 6, 5, 4, 7), 0);
     EXPECT_EQ(ReadPixels(source).data[0], c.expected);
   }
 }
@@ -211,7 +200,7 @@ TEST_F(FilterBlendTest, AnUnreadableBlendLeavesTheDestination) {
   EXPECT_EQ(ReadPixels(source).data, before.data);
   // A blend source smaller than the rectangle cannot be read at it either.
   const ObjectHandle small = GraphOf(RandomPixels(2, 2, 93));
-  EXPECT_EQ(Blend(source, small, source, 255, 4, 4, 0), 0);
+  EXPECT_EQ(BlendRect(source, small, source, 255, 4, 4, 0), 0);
   EXPECT_EQ(ReadPixels(source).data, before.data);
 }
 

@@ -32,22 +32,7 @@ namespace {
 
 using namespace RuZiv;
 
-constexpr int kSide = 16;
-
-ObjectHandle DrawableGraph(int width, int height) {
-  GraphCreateParams params{};
-  Graphics_GraphCreateParams_InitRenderTarget(&params, 32, 1);
-  return Graphics_Graph_MakeEmpty(&params, width, height, 0, 0, 0, 0, 0);
-}
-
-int Blend(ObjectHandle source, ObjectHandle blend, ObjectHandle destination, int parameter, int kind, ...) {
-  std::va_list none;
-  va_start(none, kind);
-  const int result = ImageFilter_Run(1, source, blend, destination, parameter, kind, 0, 0, kSide, kSide, 0, 0,
-                                     0, 0, 0, 0, 0, 0, none);
-  va_end(none);
-  return result;
-}
+constexpr int kGraphSide = 16;
 
 // A pixel-shader float register as the device holds it.
 float DeviceRegister(int reg, int lane) {
@@ -93,7 +78,7 @@ TEST_F(FilterDeviceD3D9Test, PassesAndWorkTargetByKind) {
       {"Blend Normal", 1, 0, 0, 1},
       {"Blend RGBAMix", 1, 1, 0, 1},
   };
-  const ObjectHandle graph = DrawableGraph(kSide, kSide);
+  const ObjectHandle graph = DrawableGraph(kGraphSide, kGraphSide);
   for (const Row& row : rows) {
     ImageFilterRun run{};
     run.isBlend = row.isBlend;
@@ -111,15 +96,15 @@ TEST_F(FilterDeviceD3D9Test, PassesAndWorkTargetByKind) {
 
 TEST_F(FilterDeviceD3D9Test, TheHueOfTypeZeroTurnsInTwoDrawsThroughAFloatTexture) {
   if (!started_) return;
-  const ObjectHandle source = PlainGraphOf(RandomPixels(kSide, kSide, 71));
-  const ObjectHandle destination = PlainGraphOf(SolidPixels(kSide, kSide, Bgra{0, 0, 0, 0}));
+  const ObjectHandle source = PlainGraphOf(RandomPixels(kGraphSide, kGraphSide, 71));
+  const ObjectHandle destination = PlainGraphOf(SolidPixels(kGraphSide, kGraphSide, Bgra{0, 0, 0, 0}));
   // Into a plain graph: the passes draw into work textures; the copy of the
   // result is not a filter draw.
   EXPECT_EQ(DrawsOf([&] { return ImageFilter_ApplyTo(source, destination, 5, 0, 60, 40, -30); }), 2)
       << LogBytes();
   EXPECT_EQ(DrawsOf([&] { return ImageFilter_ApplyTo(source, destination, 5, 1, 60, 40, -30); }), 1);
   // The first pass's target keeps whole numbers past one.
-  const int entry = ImageFilter_D3D9_WorkTextureEntry(kSide, kSide, 1, 32, 0);
+  const int entry = ImageFilter_D3D9_WorkTextureEntry(kGraphSide, kGraphSide, 1, 32, 0);
   ASSERT_GE(entry, 0);
   GraphHandleData* work = Graphics_Graph_Lookup(g_D3D9FilterWorkTextures[static_cast<std::size_t>(entry)]);
   ASSERT_NE(work, nullptr);
@@ -128,12 +113,12 @@ TEST_F(FilterDeviceD3D9Test, TheHueOfTypeZeroTurnsInTwoDrawsThroughAFloatTexture
 
 TEST_F(FilterDeviceD3D9Test, AFilterOfAGraphOntoItselfDrawsIntoWorkSlotOne) {
   if (!started_) return;
-  const Pixels pixels = RandomPixels(kSide, kSide, 73);
-  const ObjectHandle graph = DrawableGraph(kSide, kSide);
+  const Pixels pixels = RandomPixels(kGraphSide, kGraphSide, 73);
+  const ObjectHandle graph = DrawableGraph(kGraphSide, kGraphSide);
   const ObjectHandle plain = PlainGraphOf(pixels);
-  ASSERT_EQ(Graphics_Graph_CopyGraphRect(plain, 0, 0, 0, 0, kSide, kSide, 0, 0, graph), 0);
+  ASSERT_EQ(Graphics_Graph_CopyGraphRect(plain, 0, 0, 0, 0, kGraphSide, kGraphSide, 0, 0, graph), 0);
   ASSERT_EQ(ImageFilter_Apply(graph, 24), 0);  // Invert, premultiplied.
-  const int entry = ImageFilter_D3D9_WorkTextureEntry(kSide, kSide, 0, 16, 1);
+  const int entry = ImageFilter_D3D9_WorkTextureEntry(kGraphSide, kGraphSide, 0, 16, 1);
   ASSERT_GE(entry, 0);
   EXPECT_NE(Graphics_Graph_Lookup(g_D3D9FilterWorkTextures[static_cast<std::size_t>(entry)]), nullptr);
   // The result came back into the graph: each colour byte inverted.
@@ -156,7 +141,7 @@ TEST_F(FilterDeviceD3D9Test, AFilterOfAGraphOntoItselfDrawsIntoWorkSlotOne) {
 TEST_F(FilterDeviceD3D9Test, ASourceOfDivisionsInTexturesOfTwoSizesIsGatheredWhole) {
   if (!started_) return;
   constexpr int kWide = 40;
-  Pixels pixels = RandomPixels(kWide, kSide, 97);
+  Pixels pixels = RandomPixels(kWide, kGraphSide, 97);
   for (Bgra& p : pixels.data) p.a = 255;
   const int savedMax = g_GraphicsState.textureCaps.maxTextureSize;
   g_GraphicsState.textureCaps.maxTextureSize = 32;
@@ -168,7 +153,7 @@ TEST_F(FilterDeviceD3D9Test, ASourceOfDivisionsInTexturesOfTwoSizesIsGatheredWho
   const GraphDrawTile* divisions = Graph_DrawTiles(graph);
   ASSERT_NE(divisions[0].tile->textureWidth, divisions[1].tile->textureWidth);
 
-  const ObjectHandle destination = PlainGraphOf(SolidPixels(kWide, kSide, Bgra{0, 0, 0, 0}));
+  const ObjectHandle destination = PlainGraphOf(SolidPixels(kWide, kGraphSide, Bgra{0, 0, 0, 0}));
   ASSERT_EQ(ImageFilter_ApplyTo(source, destination, 6), 0) << LogBytes();
   const Pixels result = ReadGraph(destination);
   ASSERT_EQ(result.data.size(), pixels.data.size());
@@ -186,9 +171,9 @@ TEST_F(FilterDeviceD3D9Test, ASourceOfDivisionsInTexturesOfTwoSizesIsGatheredWho
 
 TEST_F(FilterDeviceD3D9Test, ARunLeavesTheUserShadersTheirConstantsAndTheDrawStateAsTheyWere) {
   if (!started_) return;
-  const ObjectHandle source = PlainGraphOf(RandomPixels(kSide, kSide, 79));
-  const ObjectHandle blend = PlainGraphOf(RandomPixels(kSide, kSide, 83));
-  const ObjectHandle destination = PlainGraphOf(SolidPixels(kSide, kSide, Bgra{0, 0, 0, 0}));
+  const ObjectHandle source = PlainGraphOf(RandomPixels(kGraphSide, kGraphSide, 79));
+  const ObjectHandle blend = PlainGraphOf(RandomPixels(kGraphSide, kGraphSide, 83));
+  const ObjectHandle destination = PlainGraphOf(SolidPixels(kGraphSide, kGraphSide, Bgra{0, 0, 0, 0}));
   const ObjectHandle own0 = DrawableGraph(4, 4);
   const ObjectHandle own1 = DrawableGraph(4, 4);
   const ObjectHandle ownShader = ImageFilter_D3D9_LoadShader("Invert.pso", kShaderKindPixel);
@@ -211,7 +196,8 @@ TEST_F(FilterDeviceD3D9Test, ARunLeavesTheUserShadersTheirConstantsAndTheDrawSta
        [&] { return ImageFilter_ApplyTo(source, destination, 7, 20, 230, 150, 10, 240); }},
       {"Gauss", [&] { return ImageFilter_ApplyTo(source, destination, 1, 16, 400); }},
       {"Hsb", [&] { return ImageFilter_ApplyTo(source, destination, 5, 0, 60, 40, -30); }},
-      {"Blend Multiple", [&] { return Blend(source, blend, destination, 200, 2); }},
+      {"Blend Multiple",
+       [&] { return BlendRect(source, blend, destination, 200, kGraphSide, kGraphSide, 2); }},
   };
   for (const Request& r : requests) {
     ASSERT_EQ(r.call(), 0) << r.name;
@@ -234,8 +220,8 @@ TEST_F(FilterDeviceD3D9Test, ARunLeavesTheUserShadersTheirConstantsAndTheDrawSta
 
 TEST_F(FilterDeviceD3D9Test, ShadersAreMadeAgainOnANewDevice) {
   if (!started_) return;
-  const Pixels pixels = RandomPixels(kSide, kSide, 89);
-  const ObjectHandle before = PlainGraphOf(SolidPixels(kSide, kSide, Bgra{0, 0, 0, 0}));
+  const Pixels pixels = RandomPixels(kGraphSide, kGraphSide, 89);
+  const ObjectHandle before = PlainGraphOf(SolidPixels(kGraphSide, kGraphSide, Bgra{0, 0, 0, 0}));
   ASSERT_EQ(ImageFilter_ApplyTo(PlainGraphOf(pixels), before, 6), 0);
   const Pixels expected = ReadGraph(before);
   // A shader of the caller's, from the same code.
@@ -245,18 +231,18 @@ TEST_F(FilterDeviceD3D9Test, ShadersAreMadeAgainOnANewDevice) {
   ShaderHandleEntry* entry = Graphics_Shader_Lookup(own, 0);
   ASSERT_NE(entry, nullptr);
   EXPECT_NE(entry->deviceShader, nullptr);
-  const ObjectHandle after = PlainGraphOf(SolidPixels(kSide, kSide, Bgra{0, 0, 0, 0}));
+  const ObjectHandle after = PlainGraphOf(SolidPixels(kGraphSide, kGraphSide, Bgra{0, 0, 0, 0}));
   ASSERT_EQ(ImageFilter_ApplyTo(PlainGraphOf(pixels), after, 6), 0);
   const Pixels result = ReadGraph(after);
   EXPECT_EQ(Compare(expected, result).worst, 0);
   // And it is the filter's result, not an untouched destination.
-  EXPECT_LT(Compare(result, SolidPixels(kSide, kSide, Bgra{0, 0, 0, 0})).equal, 0.5);
+  EXPECT_LT(Compare(result, SolidPixels(kGraphSide, kGraphSide, Bgra{0, 0, 0, 0})).equal, 0.5);
 }
 
 TEST_F(FilterDeviceD3D9Test, OcclusionAndFloatScaleDrawNothingAndSucceed) {
   if (!started_) return;
-  const ObjectHandle source = DrawableGraph(kSide, kSide);
-  const ObjectHandle destination = DrawableGraph(kSide, kSide);
+  const ObjectHandle source = DrawableGraph(kGraphSide, kGraphSide);
+  const ObjectHandle destination = DrawableGraph(kGraphSide, kGraphSide);
   EXPECT_EQ(DrawsOf([&] {
               return ImageFilter_ApplyTo(source, destination, 19, source, 0.0, 1.0, 1.0, 1.0, 0, 1.0, -1);
             }),

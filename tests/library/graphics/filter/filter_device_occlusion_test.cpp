@@ -31,9 +31,6 @@ namespace {
 
 using namespace RuZiv;
 
-constexpr int kWidth = 64;
-constexpr int kHeight = 32;
-
 // The camera: a perspective projection (row vectors, depth 0 at near and 1
 // at far) with twice the height's view across, as the 2 : 1 image asks.
 constexpr double kNear = 1.0;
@@ -78,16 +75,18 @@ struct Vec3 {
 };
 
 // Everything the passes read, worked out on the CPU.
-class Reference {
+class OcclusionReference {
  public:
-  Reference(const std::vector<Slab>& slabs, const std::vector<float>& kernel)
-      : kernel_(kernel), depth_(kWidth * kHeight, 1.0), picture_{kWidth, kHeight, {}} {
-    picture_.data.assign(kWidth * kHeight, Bgra{0, 0, 0, 0});
+  OcclusionReference(const std::vector<Slab>& slabs, const std::vector<float>& kernel)
+      : kernel_(kernel),
+        depth_(kFilterWidth * kFilterHeight, 1.0),
+        picture_{kFilterWidth, kFilterHeight, {}} {
+    picture_.data.assign(kFilterWidth * kFilterHeight, Bgra{0, 0, 0, 0});
     for (const Slab& s : slabs) {
       for (int y = s.y1; y < s.y2; ++y) {
         for (int x = s.x1; x < s.x2; ++x) {
-          depth_[y * kWidth + x] = static_cast<float>(DepthOfView(s.viewZ));
-          picture_.data[y * kWidth + x] = s.colour;
+          depth_[y * kFilterWidth + x] = static_cast<float>(DepthOfView(s.viewZ));
+          picture_.data[y * kFilterWidth + x] = s.colour;
         }
       }
     }
@@ -97,17 +96,17 @@ class Reference {
   const Pixels& picture() const { return picture_; }
 
   Pixels Result(const Occlusion& o) const {
-    std::vector<int> open(kWidth * kHeight);
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) open[y * kWidth + x] = Unorm(Open(x, y, o));
+    std::vector<int> open(kFilterWidth * kFilterHeight);
+    for (int y = 0; y < kFilterHeight; ++y)
+      for (int x = 0; x < kFilterWidth; ++x) open[y * kFilterWidth + x] = Unorm(Open(x, y, o));
     int r = 0, g = 0, b = 0;
     ColorFormat_ScreenColorToRGB(o.colour, &r, &g, &b);
-    Pixels out{kWidth, kHeight, {}};
-    for (int y = 0; y < kHeight; ++y) {
-      for (int x = 0; x < kWidth; ++x) {
+    Pixels out{kFilterWidth, kFilterHeight, {}};
+    for (int y = 0; y < kFilterHeight; ++y) {
+      for (int x = 0; x < kFilterWidth; ++x) {
         const double blurred = Unorm(Blurred(open, x, y)) / 255.0;
         const double amount = std::clamp((1 - blurred) * o.power, 0.0, 1.0);
-        const Bgra& p = picture_.data[y * kWidth + x];
+        const Bgra& p = picture_.data[y * kFilterWidth + x];
         const auto mix = [amount](int from, int to) { return Unorm((from + (to - from) * amount) / 255.0); };
         out.data.push_back(Bgra{mix(p.b, b), mix(p.g, g), mix(p.r, r), p.a});
       }
@@ -120,9 +119,9 @@ class Reference {
 
   // Nearest texel at (u, v), clamped to the edge.
   double DepthAt(double u, double v) const {
-    const int x = std::clamp(static_cast<int>(std::floor(u * kWidth)), 0, kWidth - 1);
-    const int y = std::clamp(static_cast<int>(std::floor(v * kHeight)), 0, kHeight - 1);
-    return depth_[y * kWidth + x];
+    const int x = std::clamp(static_cast<int>(std::floor(u * kFilterWidth)), 0, kFilterWidth - 1);
+    const int y = std::clamp(static_cast<int>(std::floor(v * kFilterHeight)), 0, kFilterHeight - 1);
+    return depth_[y * kFilterWidth + x];
   }
 
   // The view-space point that shows at (u, v) with that depth.
@@ -136,8 +135,8 @@ class Reference {
   // hidden when the surface seen through it lies in front of it (by more
   // than the bias, and less than the range from the centre's depth).
   double Open(int x, int y, const Occlusion& o) const {
-    const double u = (x + 0.5) / kWidth;
-    const double v = (y + 0.5) / kHeight;
+    const double u = (x + 0.5) / kFilterWidth;
+    const double v = (y + 0.5) / kFilterHeight;
     const Vec3 centre = ViewPoint(u, v, DepthAt(u, v));
     const double angle = kDither[y % 4][x % 4] * 6.2831853;
     const double c = std::cos(angle);
@@ -160,15 +159,15 @@ class Reference {
   // The mean over the 4 x 4 texels from (-2, -2) to (+1, +1) whose depth
   // lies within 0.1 of the centre's (edges clamped).
   double Blurred(const std::vector<int>& open, int x, int y) const {
-    const double centre = depth_[y * kWidth + x];
+    const double centre = depth_[y * kFilterWidth + x];
     double sum = 0;
     int count = 0;
     for (int dy = -2; dy < 2; ++dy) {
       for (int dx = -2; dx < 2; ++dx) {
-        const int sx = std::clamp(x + dx, 0, kWidth - 1);
-        const int sy = std::clamp(y + dy, 0, kHeight - 1);
-        if (std::fabs(depth_[sy * kWidth + sx] - centre) >= 0.1) continue;
-        sum += open[sy * kWidth + sx] / 255.0;
+        const int sx = std::clamp(x + dx, 0, kFilterWidth - 1);
+        const int sy = std::clamp(y + dy, 0, kFilterHeight - 1);
+        if (std::fabs(depth_[sy * kFilterWidth + sx] - centre) >= 0.1) continue;
+        sum += open[sy * kFilterWidth + sx] / 255.0;
         ++count;
       }
     }
@@ -215,10 +214,10 @@ void DrawSlabs(ObjectHandle graph, const std::vector<Slab>& slabs) {
   std::vector<float> vertices;
   for (const Slab& s : slabs) {
     const float z = static_cast<float>(DepthOfView(s.viewZ));
-    const float left = static_cast<float>(s.x1) / kWidth * 2 - 1;
-    const float right = static_cast<float>(s.x2) / kWidth * 2 - 1;
-    const float top = 1 - static_cast<float>(s.y1) / kHeight * 2;
-    const float bottom = 1 - static_cast<float>(s.y2) / kHeight * 2;
+    const float left = static_cast<float>(s.x1) / kFilterWidth * 2 - 1;
+    const float right = static_cast<float>(s.x2) / kFilterWidth * 2 - 1;
+    const float top = 1 - static_cast<float>(s.y1) / kFilterHeight * 2;
+    const float bottom = 1 - static_cast<float>(s.y2) / kFilterHeight * 2;
     const float colour[4] = {s.colour.r / 255.0f, s.colour.g / 255.0f, s.colour.b / 255.0f,
                              s.colour.a / 255.0f};
     const float corners[6][2] = {{left, top},    {right, top}, {left, bottom},
@@ -265,7 +264,7 @@ void DrawSlabs(ObjectHandle graph, const std::vector<Slab>& slabs) {
     context->ClearRenderTargetView(target, clear);
     context->ClearDepthStencilView(data->depthViews[0], d3d11::D3D11_CLEAR_DEPTH, 1.0f, 0);
     context->OMSetRenderTargets(1, &target, data->depthViews[0]);
-    const d3d11::D3D11_VIEWPORT viewport{0, 0, kWidth, kHeight, 0, 1};
+    const d3d11::D3D11_VIEWPORT viewport{0, 0, kFilterWidth, kFilterHeight, 0, 1};
     context->RSSetViewports(1, &viewport);
     context->OMSetDepthStencilState(depthState, 0);
     context->OMSetBlendState(nullptr, nullptr, 0xFFFFFFFFu);
@@ -320,13 +319,13 @@ class FilterDeviceOcclusionTest : public FilterSystemTest {
     Graphics_GraphCreateParams_InitRenderTarget(&params, 32, 1);
     params.depthBuffer = 1;
     params.depthBits = depthBits;
-    return Graphics_Graph_MakeEmpty(&params, kWidth, kHeight, 0, 0, 0, 0, 0);
+    return Graphics_Graph_MakeEmpty(&params, kFilterWidth, kFilterHeight, 0, 0, 0, 0, 0);
   }
 
   static ObjectHandle PlainTarget() {
     GraphCreateParams params{};
     Graphics_GraphCreateParams_InitRenderTarget(&params, 32, 1);
-    return Graphics_Graph_MakeEmpty(&params, kWidth, kHeight, 0, 0, 0, 0, 0);
+    return Graphics_Graph_MakeEmpty(&params, kFilterWidth, kFilterHeight, 0, 0, 0, 0, 0);
   }
 
   // The scene drawn, the occlusion run from the scene graph onto a new
@@ -349,7 +348,7 @@ class FilterDeviceOcclusionTest : public FilterSystemTest {
                                {0.071966f, -0.070681f, 0.001288f, 1},
                                {-0.053523f, -0.057718f, 0.064833f, 1}};
     for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(kernel[static_cast<std::size_t>(i)], first[i / 4][i % 4]);
-    const Reference reference(slabs, kernel);
+    const OcclusionReference reference(slabs, kernel);
     EXPECT_EQ(Compare(reference.picture(), ReadGraph(scene)).worst, 0) << name << ": the scene as drawn";
     const Pixels want = reference.Result(o);
     const Pixels got = ReadGraph(to);
@@ -392,9 +391,12 @@ const Bgra kPale{230, 230, 230, 255};
 // picture comes through unchanged.
 TEST_F(FilterDeviceOcclusionTest, APlaneFacingTheCameraHidesNothing) {
   if (!started_) return;
-  Run("plane at view depth 10", {{0, 0, kWidth, kHeight, 10.0, kGrey}}, Occlusion{}, 0);
+  Run("plane at view depth 10", {{0, 0, kFilterWidth, kFilterHeight, 10.0, kGrey}}, Occlusion{}, 0);
   if (HasFailure()) return;
-  EXPECT_EQ(Compare(want_, Pixels{kWidth, kHeight, std::vector<Bgra>(kWidth * kHeight, kGrey)}).worst, 0);
+  EXPECT_EQ(Compare(want_, Pixels{kFilterWidth, kFilterHeight,
+                                  std::vector<Bgra>(kFilterWidth * kFilterHeight, kGrey)})
+                .worst,
+            0);
 }
 
 // A step: the left half two units nearer than the right. Points of the far
@@ -403,7 +405,8 @@ TEST_F(FilterDeviceOcclusionTest, APlaneFacingTheCameraHidesNothing) {
 // the rest keeps its picture.
 TEST_F(FilterDeviceOcclusionTest, AStepDarkensABandOnItsFarSide) {
   if (!started_) return;
-  const std::vector<Slab> slabs = {{0, 0, 32, kHeight, 10.0, kPale}, {32, 0, kWidth, kHeight, 12.0, kPale}};
+  const std::vector<Slab> slabs = {{0, 0, 32, kFilterHeight, 10.0, kPale},
+                                   {32, 0, kFilterWidth, kFilterHeight, 12.0, kPale}};
   Occlusion o;
   o.radius = 6;
   o.strength = 3;
@@ -412,11 +415,11 @@ TEST_F(FilterDeviceOcclusionTest, AStepDarkensABandOnItsFarSide) {
   if (HasFailure()) return;
   // The band, as the reference has it: darkened just right of the step,
   // untouched far from it on both sides.
-  const int row = kHeight / 2;
+  const int row = kFilterHeight / 2;
   EXPECT_LT(want_.at(33, row).r, kPale.r - 60);
   EXPECT_LT(result_.at(33, row).r, kPale.r - 60);
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
+  for (int y = 0; y < kFilterHeight; ++y) {
+    for (int x = 0; x < kFilterWidth; ++x) {
       if (x >= 28 && x < 44) continue;
       EXPECT_EQ(result_.at(x, y), kPale) << x << ", " << y;
     }
@@ -428,10 +431,14 @@ TEST_F(FilterDeviceOcclusionTest, AStepBeyondTheRangeHidesNothing) {
   if (!started_) return;
   Occlusion o;
   o.range = 1.5;
-  const std::vector<Slab> slabs = {{0, 0, 32, kHeight, 10.0, kPale}, {32, 0, kWidth, kHeight, 12.0, kPale}};
+  const std::vector<Slab> slabs = {{0, 0, 32, kFilterHeight, 10.0, kPale},
+                                   {32, 0, kFilterWidth, kFilterHeight, 12.0, kPale}};
   Run("step of 2 with range 1.5", slabs, o, 0);
   if (HasFailure()) return;
-  EXPECT_EQ(Compare(want_, Pixels{kWidth, kHeight, std::vector<Bgra>(kWidth * kHeight, kPale)}).worst, 0);
+  EXPECT_EQ(Compare(want_, Pixels{kFilterWidth, kFilterHeight,
+                                  std::vector<Bgra>(kFilterWidth * kFilterHeight, kPale)})
+                .worst,
+            0);
 }
 
 }  // namespace

@@ -20,19 +20,12 @@
 #include "library/graphics/graph/RzGraphCreate.h"
 #include "library/graphics/graph/RzGraphParams.h"
 #include "tests/library/graphics/filter/filter_device_pixels.h"
+#include "tests/library/graphics/float_rgba.h"
 
 namespace graphics_test {
 namespace {
 
 using namespace RuZiv;
-
-ObjectHandle DrawableGraph(int width, int height) {
-  GraphCreateParams params{};
-  Graphics_GraphCreateParams_InitRenderTarget(&params, 32, 1);
-  return Graphics_Graph_MakeEmpty(&params, width, height, 0, 0, 0, 0, 0);
-}
-
-int Unorm(double v) { return static_cast<int>(std::floor(std::clamp(v, 0.0, 1.0) * 255 + 0.5)); }
 
 // The conversion's fixed-point step: the sum cut down, clamped to 0-255.
 int Fixed15(int sum) { return sum < 0 ? 0 : sum > 255 * 32768 ? 255 : sum >> 15; }

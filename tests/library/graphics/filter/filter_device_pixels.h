@@ -145,4 +145,11 @@ class FilterSystemTest : public GraphicsTest {
   bool started_ = false;
 };
 
+// A graph the device can draw on.
+inline RuZiv::ObjectHandle DrawableGraph(int width, int height) {
+  RuZiv::GraphCreateParams params{};
+  RuZiv::Graphics_GraphCreateParams_InitRenderTarget(&params, 32, 1);
+  return RuZiv::Graphics_Graph_MakeEmpty(&params, width, height, 0, 0, 0, 0, 0);
+}
+
 }  // namespace graphics_test

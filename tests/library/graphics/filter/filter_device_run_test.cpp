@@ -32,9 +32,6 @@ namespace {
 
 using namespace RuZiv;
 
-constexpr int kWidth = 64;
-constexpr int kHeight = 32;
-
 // One request: the graphs it reads are made from `inputs` (the first is
 // the source), the destination is a blank graph of the first's size.
 struct RunCase {
@@ -47,15 +44,6 @@ struct RunCase {
   int rowsWithinOne = -1;
 };
 
-int Blend(ObjectHandle source, ObjectHandle blend, ObjectHandle dest, int parameter, int kind, ...) {
-  std::va_list selectors;
-  va_start(selectors, kind);
-  const int result = ImageFilter_Run(1, source, blend, dest, parameter, kind, 0, 0, kWidth, kHeight, 0, 0, 0,
-                                     0, 0, 0, 0, 0, selectors);
-  va_end(selectors);
-  return result;
-}
-
 // Every pixel equal to `colour` at every third place, so that the
 // replacement finds something to replace.
 Pixels WithColourEvery3(Pixels p, Bgra colour) {
@@ -64,7 +52,7 @@ Pixels WithColourEvery3(Pixels p, Bgra colour) {
 }
 
 std::vector<RunCase> FilterCases() {
-  const Pixels straight = RandomPixels(kWidth, kHeight, 41);
+  const Pixels straight = RandomPixels(kFilterWidth, kFilterHeight, 41);
   const Pixels premultiplied = PremultipliedPixels(straight);
   const Pixels gradient = RandomPixels(256, 1, 43);
   std::vector<RunCase> cases;
@@ -145,7 +133,8 @@ std::vector<RunCase> FilterCases() {
   }
   // Movie frames: chroma at the full size and at half the size across and
   // down; the alpha form over the left half of a twice-as-wide source.
-  for (const auto& [uvWidth, uvHeight] : {std::pair{kWidth, kHeight}, std::pair{kWidth / 2, kHeight / 2}}) {
+  for (const auto& [uvWidth, uvHeight] :
+       {std::pair{kFilterWidth, kFilterHeight}, std::pair{kFilterWidth / 2, kFilterHeight / 2}}) {
     cases.push_back({"Y2uv1ToRgb chroma " + std::to_string(uvWidth) + "x" + std::to_string(uvHeight),
                      {straight, RandomPixels(uvWidth, uvHeight, 47)},
                      [](const std::vector<ObjectHandle>& g, ObjectHandle d) {
@@ -153,9 +142,10 @@ std::vector<RunCase> FilterCases() {
                      }});
   }
   cases.push_back({"Y2uv1ToRgb_RRA chroma 32x32",
-                   {straight, RandomPixels(kWidth / 2, kHeight, 53)},
+                   {straight, RandomPixels(kFilterWidth / 2, kFilterHeight, 53)},
                    [](const std::vector<ObjectHandle>& g, ObjectHandle d) {
-                     return ImageFilter_ApplyRectTo(g[0], d, 0, 0, kWidth / 2, kHeight, 0, 0, 16, g[1]);
+                     return ImageFilter_ApplyRectTo(g[0], d, 0, 0, kFilterWidth / 2, kFilterHeight, 0, 0, 16,
+                                                    g[1]);
                    }});
   // In place: the device draws through a work texture and copies back; a
   // shrink leaves transparent black beside its result.
@@ -172,9 +162,9 @@ std::vector<RunCase> FilterCases() {
   return cases;
 }
 
-std::vector<RunCase> BlendCases() {
-  const Pixels source = RandomPixels(kWidth, kHeight, 59);
-  const Pixels blend = RandomPixels(kWidth, kHeight, 61);
+std::vector<RunCase> RunBlendCases() {
+  const Pixels source = RandomPixels(kFilterWidth, kFilterHeight, 59);
+  const Pixels blend = RandomPixels(kFilterWidth, kFilterHeight, 61);
   std::vector<RunCase> cases;
   for (int kind = 0; kind <= 33; ++kind) {
     if (kind == 1 || kind == 18) continue;
@@ -183,7 +173,7 @@ std::vector<RunCase> BlendCases() {
       cases.push_back({"Blend " + D3D11Filter_BlendFile(kind) + " " + std::to_string(parameter),
                        {pma ? PremultipliedPixels(source) : source, pma ? PremultipliedPixels(blend) : blend},
                        [=](const std::vector<ObjectHandle>& g, ObjectHandle d) {
-                         return Blend(g[0], g[1], d, parameter, kind);
+                         return BlendRect(g[0], g[1], d, parameter, kFilterWidth, kFilterHeight, kind);
                        }});
     }
   }
@@ -195,7 +185,8 @@ std::vector<RunCase> BlendCases() {
                            std::to_string(s[3]) + (pma != 0 ? " PMA" : ""),
                        {source, blend},
                        [=](const std::vector<ObjectHandle>& g, ObjectHandle d) {
-                         return Blend(g[0], g[1], d, 255, pma != 0 ? 18 : 1, s[0], s[1], s[2], s[3]);
+                         return BlendRect(g[0], g[1], d, 255, kFilterWidth, kFilterHeight, pma != 0 ? 18 : 1,
+                                          s[0], s[1], s[2], s[3]);
                        }});
     }
   }
@@ -268,7 +259,7 @@ class FilterDeviceRunTest : public FilterSystemTest {
 
 TEST_F(FilterDeviceRunTest, FiltersOnTheDeviceGiveTheCpuPixels) { ExpectAgreement(FilterCases()); }
 
-TEST_F(FilterDeviceRunTest, BlendsOnTheDeviceGiveTheCpuPixels) { ExpectAgreement(BlendCases()); }
+TEST_F(FilterDeviceRunTest, BlendsOnTheDeviceGiveTheCpuPixels) { ExpectAgreement(RunBlendCases()); }
 
 }  // namespace
 }  // namespace graphics_test

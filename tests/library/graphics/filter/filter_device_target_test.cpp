@@ -23,17 +23,12 @@
 #include "library/graphics/graph/RzGraphCreate.h"
 #include "library/graphics/graph/RzGraphParams.h"
 #include "tests/library/graphics/filter/filter_device_pixels.h"
+#include "tests/library/graphics/float_rgba.h"
 
 namespace graphics_test {
 namespace {
 
 using namespace RuZiv;
-
-ObjectHandle DrawableGraph(int width, int height) {
-  GraphCreateParams params{};
-  Graphics_GraphCreateParams_InitRenderTarget(&params, 32, 1);
-  return Graphics_Graph_MakeEmpty(&params, width, height, 0, 0, 0, 0, 0);
-}
 
 // ---- Graphs of four 16-bit float channels ------------------------------------------
 
@@ -54,10 +49,6 @@ float FloatOfHalf(std::uint16_t half) {
                                       : std::ldexp(static_cast<float>(1024 + fraction), stored - 25);
   return (half & 0x8000) != 0 ? -magnitude : magnitude;
 }
-
-struct Rgba {
-  float r, g, b, a;
-};
 
 ObjectHandle FloatGraph(int width, int height) {
   GraphCreateParams params{};

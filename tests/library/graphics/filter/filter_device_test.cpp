@@ -19,15 +19,13 @@
 #include "library/graphics/filter/RzImageFilter.h"
 #include "library/graphics/filter/d3d11/RzImageFilterD3D11_Choice.h"
 #include "tests/library/graphics/d3d11/backend_device.h"
+#include "tests/library/graphics/filter/filter_device_pixels.h"
 #include "tests/library/graphics/filter/filter_device_surfaces.h"
 
 namespace graphics_test {
 namespace {
 
 using namespace RuZiv;
-
-constexpr int kWidth = 64;
-constexpr int kHeight = 32;
 
 // The back end's device, made and released by the graph test around it.
 class DeviceHolder : public BackEndDevice {
@@ -59,13 +57,7 @@ Pixels Premultiplied(Pixels p) {
   return p;
 }
 
-struct Agreement {
-  double equal;
-  double withinOne;
-  int worst;
-};
-
-Agreement Compare(const Pixels& cpu, const Pixels& device, int width, int height) {
+Agreement CompareRegion(const Pixels& cpu, const Pixels& device, int width, int height) {
   int equal = 0;
   int withinOne = 0;
   int worst = 0;
@@ -197,17 +189,6 @@ std::vector<DeviceCase> ToneCases(const Pixels& gradient) {
   return cases;
 }
 
-// The software graph system for the CPU filters, and a drawing device
-// for the shaders.
-int Blend(ObjectHandle source, ObjectHandle blend, ObjectHandle dest, int parameter, int kind, ...) {
-  std::va_list selectors;
-  va_start(selectors, kind);
-  const int result =
-      ImageFilter_Run(1, source, blend, dest, parameter, kind, 0, 0, kWidth, kHeight, 0, 0, 0, 0, 0, 0, 0, 0, selectors);
-  va_end(selectors);
-  return result;
-}
-
 // The kernel the CPU Gauss builds for a width and power (hundredths).
 std::vector<float> GaussWeights(int width, int powerHundredths) {
   const float power = static_cast<float>(powerHundredths / 100.0);
@@ -222,14 +203,14 @@ std::vector<float> GaussWeights(int width, int powerHundredths) {
   return weights;
 }
 
-std::vector<DeviceCase> BlendCases(const Pixels& blend) {
+std::vector<DeviceCase> DeviceBlendCases(const Pixels& blend) {
   std::vector<DeviceCase> cases;
   for (int kind = 0; kind <= 33; ++kind) {
     if (kind == 1 || kind == 18) continue;
     for (const int parameter : {255, 140}) {
       cases.push_back({"Blend " + D3D11Filter_BlendFile(kind) + " " + std::to_string(parameter), kind >= 17,
                        [=](ObjectHandle s, ObjectHandle d, ObjectHandle extra) {
-                         return Blend(s, extra, d, parameter, kind);
+                         return BlendRect(s, extra, d, parameter, kFilterWidth, kFilterHeight, kind);
                        },
                        D3D11Filter_BlendFile(kind),
                        [=](D3D11FilterConstants* c) {
@@ -303,7 +284,7 @@ class FilterDeviceTest : public GraphTest {
 
   // One row of the table; at most one step apart in every channel.
   static void ExpectNear(const std::string& name, const Pixels& cpu, const Pixels& device, int width, int height) {
-    const Agreement a = Compare(cpu, device, width, height);
+    const Agreement a = CompareRegion(cpu, device, width, height);
     std::printf("%-44s %7.1f%% %7.1f%% %6d\n", name.c_str(), 100 * a.equal, 100 * a.withinOne, a.worst);
     EXPECT_LE(a.worst, 1) << name;
   }
@@ -325,7 +306,7 @@ class FilterDeviceTest : public GraphTest {
 };
 
 TEST_F(FilterDeviceTest, ToneFiltersGiveTheCpuPixels) {
-  ExpectAgreement(ToneCases(RandomPixels(256, 1, 7)), RandomPixels(kWidth, kHeight, 11));
+  ExpectAgreement(ToneCases(RandomPixels(256, 1, 7)), RandomPixels(kFilterWidth, kFilterHeight, 11));
 }
 
 }  // namespace
@@ -335,7 +316,8 @@ namespace graphics_test {
 namespace {
 
 TEST_F(FilterDeviceTest, BlendsGiveTheCpuPixels) {
-  ExpectAgreement(BlendCases(RandomPixels(kWidth, kHeight, 5)), RandomPixels(kWidth, kHeight, 13));
+  ExpectAgreement(DeviceBlendCases(RandomPixels(kFilterWidth, kFilterHeight, 5)),
+                  RandomPixels(kFilterWidth, kFilterHeight, 13));
 }
 
 }  // namespace
@@ -348,55 +330,55 @@ namespace {
 // end's two passes do; the image fills its texture, so both read the
 // edge texel beyond it as the CPU repeats the edge pixel.
 TEST_F(FilterDeviceTest, GaussInTwoPassesGivesTheCpuPixels) {
-  const Pixels source = RandomPixels(kWidth, kHeight, 17);
+  const Pixels source = RandomPixels(kFilterWidth, kFilterHeight, 17);
   std::printf("%-44s %8s %8s %6s\n", "kind", "equal", "<=1", "worst");
   for (const int width : {8, 16, 32}) {
     for (const int power : {100, 400, 2500}) {
       Pixels cpu;
       {
         CpuFilters software;
-        const ObjectHandle to = GraphOf(SolidPixels(kWidth, kHeight, Bgra{0, 0, 0, 0}));
+        const ObjectHandle to = GraphOf(SolidPixels(kFilterWidth, kFilterHeight, Bgra{0, 0, 0, 0}));
         ASSERT_EQ(ImageFilter_ApplyTo(GraphOf(source), to, 1, width, power), 0);
         cpu = ReadPixels(to);
       }
       const Surface from = surfaces_->Make(source);
-      const Surface work = surfaces_->Make(SolidPixels(kWidth, kHeight, Bgra{0, 0, 0, 0}));
-      const Surface to = surfaces_->Make(SolidPixels(kWidth, kHeight, Bgra{0, 0, 0, 0}));
+      const Surface work = surfaces_->Make(SolidPixels(kFilterWidth, kFilterHeight, Bgra{0, 0, 0, 0}));
+      const Surface to = surfaces_->Make(SolidPixels(kFilterWidth, kFilterHeight, Bgra{0, 0, 0, 0}));
       d3d11::ID3D11PixelShader* shader = surfaces_->Shader(D3D11Filter_GaussFile(width));
       ASSERT_NE(shader, nullptr);
       const std::vector<float> weights = GaussWeights(width, power);
       for (int pass = 0; pass < 2; ++pass) {
         D3D11FilterConstants constants{};
-        D3D11Filter_GaussConstants(weights.data(), pass, kWidth, kHeight, &constants);
+        D3D11Filter_GaussConstants(weights.data(), pass, kFilterWidth, kFilterHeight, &constants);
         Pass(pass == 0 ? from : work, pass == 0 ? work : to, nullptr, shader, constants, true);
       }
-      ExpectNear("Gauss " + std::to_string(width) + " power " + std::to_string(power), cpu, surfaces_->Read(to),
-                 kWidth, kHeight);
+      ExpectNear("Gauss " + std::to_string(width) + " power " + std::to_string(power), cpu,
+                 surfaces_->Read(to), kFilterWidth, kFilterHeight);
     }
   }
 }
 
 TEST_F(FilterDeviceTest, DownScaleGivesTheCpuPixels) {
-  const Pixels source = RandomPixels(kWidth, kHeight, 19);
+  const Pixels source = RandomPixels(kFilterWidth, kFilterHeight, 19);
   std::printf("%-44s %8s %8s %6s\n", "kind", "equal", "<=1", "worst");
   for (const int divisor : {2, 4, 8}) {
     Pixels cpu;
     {
       CpuFilters software;
-      const ObjectHandle to = GraphOf(SolidPixels(kWidth, kHeight, Bgra{0, 0, 0, 0}));
+      const ObjectHandle to = GraphOf(SolidPixels(kFilterWidth, kFilterHeight, Bgra{0, 0, 0, 0}));
       ASSERT_EQ(ImageFilter_ApplyTo(GraphOf(source), to, 2, divisor), 0);
       cpu = ReadPixels(to);
     }
     const Surface from = surfaces_->Make(source);
-    const Surface to = surfaces_->Make(SolidPixels(kWidth, kHeight, Bgra{0, 0, 0, 0}));
+    const Surface to = surfaces_->Make(SolidPixels(kFilterWidth, kFilterHeight, Bgra{0, 0, 0, 0}));
     d3d11::ID3D11PixelShader* shader = surfaces_->Shader(D3D11Filter_DownScaleFile(divisor));
     ASSERT_NE(shader, nullptr);
     D3D11FilterConstants constants{};
-    D3D11Filter_DownScaleConstants(divisor, kWidth, kHeight, &constants);
-    const win32::RECT shrunk = {0, 0, kWidth / divisor, kHeight / divisor};
+    D3D11Filter_DownScaleConstants(divisor, kFilterWidth, kFilterHeight, &constants);
+    const win32::RECT shrunk = {0, 0, kFilterWidth / divisor, kFilterHeight / divisor};
     Pass(from, to, &shrunk, shader, constants, true);
     // The whole target: the rest stays as it was on both paths.
-    ExpectNear("DownScale " + std::to_string(divisor), cpu, surfaces_->Read(to), kWidth, kHeight);
+    ExpectNear("DownScale " + std::to_string(divisor), cpu, surfaces_->Read(to), kFilterWidth, kFilterHeight);
   }
 }
 
@@ -404,8 +386,8 @@ TEST_F(FilterDeviceTest, DownScaleGivesTheCpuPixels) {
 // with the images exchanged), the files of one channel copied to all three
 // and of the colour kept in order, and the generic shader.
 TEST_F(FilterDeviceTest, ChannelMixesGiveTheCpuPixels) {
-  const Pixels source = RandomPixels(kWidth, kHeight, 23);
-  const Pixels blend = RandomPixels(kWidth, kHeight, 29);
+  const Pixels source = RandomPixels(kFilterWidth, kFilterHeight, 23);
+  const Pixels blend = RandomPixels(kFilterWidth, kFilterHeight, 29);
   const int selections[][4] = {{0, 1, 2, 3}, {2, 1, 0, 3}, {3, 3, 0, 1}, {4, 5, 6, 7}, {7, 6, 5, 4},
                                {0, 0, 0, 7}, {6, 6, 6, 1}, {4, 5, 6, 3}, {0, 1, 2, 5}, {8, 0, 0, 0},
                                {7, 2, 4, 1}, {1, 5, 12, 3}};
@@ -415,8 +397,10 @@ TEST_F(FilterDeviceTest, ChannelMixesGiveTheCpuPixels) {
       Pixels cpu;
       {
         CpuFilters software;
-        const ObjectHandle to = GraphOf(SolidPixels(kWidth, kHeight, Bgra{0, 0, 0, 0}));
-        ASSERT_EQ(Blend(GraphOf(source), GraphOf(blend), to, 255, pma != 0 ? 18 : 1, s[0], s[1], s[2], s[3]), 0);
+        const ObjectHandle to = GraphOf(SolidPixels(kFilterWidth, kFilterHeight, Bgra{0, 0, 0, 0}));
+        ASSERT_EQ(BlendRect(GraphOf(source), GraphOf(blend), to, 255, kFilterWidth, kFilterHeight,
+                            pma != 0 ? 18 : 1, s[0], s[1], s[2], s[3]),
+                  0);
         cpu = ReadPixels(to);
       }
       const D3D11RGBAMixChoice choice = D3D11Filter_ChooseRGBAMix(s[0], s[1], s[2], s[3], pma);
@@ -434,13 +418,13 @@ TEST_F(FilterDeviceTest, ChannelMixesGiveTheCpuPixels) {
       ASSERT_NE(shader, nullptr);
       const Surface a = surfaces_->Make(choice.exchange ? blend : source);
       const Surface b = surfaces_->Make(choice.exchange ? source : blend);
-      const Surface to = surfaces_->Make(SolidPixels(kWidth, kHeight, Bgra{0, 0, 0, 0}));
+      const Surface to = surfaces_->Make(SolidPixels(kFilterWidth, kFilterHeight, Bgra{0, 0, 0, 0}));
       D3D11FilterConstants constants{};
       D3D11Filter_RGBAMixConstants(choice.select, &constants);
       Pass(a, to, nullptr, shader, constants, false, &b);
       ExpectNear("RGBAMix " + std::to_string(s[0]) + std::to_string(s[1]) + std::to_string(s[2]) +
                      std::to_string(s[3]) + (pma != 0 ? " PMA " : " ") + name,
-                 cpu, surfaces_->Read(to), kWidth, kHeight);
+                 cpu, surfaces_->Read(to), kFilterWidth, kFilterHeight);
       if (choice.source == D3D11RGBAMixChoice::kTable) GraphicsApi_ID3D11PixelShader_Release(shader);
     }
   }

@@ -2,6 +2,7 @@
 // Graphs of 32-bit pixels with alpha for the filter tests: made from a
 // list of B, G, R, A pixels and read back whole.
 
+#include <cstdarg>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -87,6 +88,22 @@ inline Pixels ReadPixels(RuZiv::ObjectHandle graph) {
     }
   }
   return out;
+}
+
+// The size of the filter tests' pictures.
+inline constexpr int kFilterWidth = 64;
+inline constexpr int kFilterHeight = 32;
+
+// A blend request (1) over the w x h rectangle at the origin; the mix kinds
+// take their four selectors after the kind.
+inline int BlendRect(RuZiv::ObjectHandle source, RuZiv::ObjectHandle blend, RuZiv::ObjectHandle dest,
+                     int parameter, int w, int h, int kind, ...) {
+  std::va_list selectors;
+  va_start(selectors, kind);
+  const int result = RuZiv::ImageFilter_Run(1, source, blend, dest, parameter, kind, 0, 0, w, h, 0, 0, 0, 0,
+                                            0, 0, 0, 0, selectors);
+  va_end(selectors);
+  return result;
 }
 
 }  // namespace graphics_test

@@ -15,12 +15,6 @@ namespace {
 
 using namespace RuZiv;
 
-ObjectHandle EmptyGraph(int width, int height) {
-  GraphCreateParams params;
-  Graphics_GraphCreateParams_Init(&params, 32, 0, 0);
-  return Graphics_Graph_MakeEmpty(&params, width, height, 0, 0, 0, 0, 0);
-}
-
 TEST_F(GraphTest, CopyBetweenGraphsChecksBothRectangles) {
   const ObjectHandle source = PatternGraph(20, 20);
   const ObjectHandle destination = EmptyGraph(10, 10);

@@ -22,7 +22,7 @@ namespace {
 using namespace RuZiv;
 
 // Expects the graph to show the pattern from (x0, y0) of the image on.
-void ExpectShowsPattern(ObjectHandle graph, int x0, int y0) {
+void ExpectShowsPatternAt(ObjectHandle graph, int x0, int y0) {
   MEMIMG* image = SoftImageOf(graph);
   ASSERT_NE(image, nullptr);
   for (int y = 0; y < image->height; ++y) {
@@ -30,12 +30,6 @@ void ExpectShowsPattern(ObjectHandle graph, int x0, int y0) {
       ASSERT_EQ(SoftPixel(image, x, y), PatternColour(x0 + x, y0 + y)) << x << "," << y;
     }
   }
-}
-
-ObjectHandle EmptyGraph(int width, int height) {
-  GraphCreateParams params;
-  Graphics_GraphCreateParams_Init(&params, 32, 0, 0);
-  return Graphics_Graph_MakeEmpty(&params, width, height, 0, 0, 0, 0, 0);
 }
 
 TEST_F(GraphTest, BaseImageGraphShowsTheImage) {
@@ -52,7 +46,7 @@ TEST_F(GraphTest, BaseImageGraphShowsTheImage) {
   EXPECT_EQ(entry->original->pixelFormat, kGraphSoftFormat32);
   EXPECT_EQ(entry->original->referenceCount, 1);
   EXPECT_EQ(entry->original->movie, -1);
-  ExpectShowsPattern(graph, 0, 0);
+  ExpectShowsPatternAt(graph, 0, 0);
   EXPECT_EQ(Graphics_Graph_Delete(graph), 0);
   EXPECT_EQ(Graphics_Graph_IsValid(graph), 0);
 }
@@ -91,12 +85,12 @@ TEST_F(GraphTest, DerivedGraphsNest) {
   EXPECT_EQ(entry->x, 15);
   EXPECT_EQ(entry->y, 15);
   EXPECT_EQ(entry->sourceOffsetX, 15);
-  ExpectShowsPattern(inner, 15, 15);
+  ExpectShowsPatternAt(inner, 15, 15);
   // The parts keep the shared original alive.
   EXPECT_EQ(Graphics_Graph_Delete(whole), 0);
   EXPECT_EQ(Graphics_Graph_Delete(outer), 0);
   EXPECT_EQ(Graphics_Graph_Lookup(inner)->original->referenceCount, 1);
-  ExpectShowsPattern(inner, 15, 15);
+  ExpectShowsPatternAt(inner, 15, 15);
 }
 
 class DividedGraphTest : public GraphTest {
@@ -126,7 +120,7 @@ TEST_F(DividedGraphTest, ImageOfTheGridSizeIsDivided) {
   ASSERT_EQ(Divide(128, 64, 0), 0);
   for (int j = 0; j < 8; ++j) {
     SCOPED_TRACE(j);
-    ExpectShowsPattern(parts_[j], 32 * (j % 4), 32 * (j / 4));
+    ExpectShowsPatternAt(parts_[j], 32 * (j % 4), 32 * (j / 4));
   }
   EXPECT_EQ(Graphics_Graph_Lookup(parts_[0])->original->referenceCount, 8);
 }
@@ -135,7 +129,7 @@ TEST_F(DividedGraphTest, ReverseTakesEachRowFromTheRight) {
   ASSERT_EQ(Divide(128, 64, 1), 0);
   for (int j = 0; j < 8; ++j) {
     SCOPED_TRACE(j);
-    ExpectShowsPattern(parts_[j], 32 * (3 - j % 4), 32 * (j / 4));
+    ExpectShowsPatternAt(parts_[j], 32 * (3 - j % 4), 32 * (j / 4));
   }
 }
 
@@ -164,7 +158,7 @@ TEST_P(GridRefill, EachPartTakesItsColumn) {
   for (int j = 0; j < 6; ++j) {
     SCOPED_TRACE(j);
     const int column = reverse != 0 ? 2 - j % 3 : j % 3;
-    ExpectShowsPattern(parts[j], 16 * column, 8 * (j / 3));
+    ExpectShowsPatternAt(parts[j], 16 * column, 8 * (j / 3));
     EXPECT_EQ(Graphics_Graph_Lookup(parts[j])->sourceOffsetX, 16 * column);
   }
 }
@@ -268,7 +262,7 @@ TEST_F(GraphTest, ReloadNeedsTheSameSize) {
   GraphLoadRequest request;
   Graphics_GraphLoadRequest_Init(&request);
   EXPECT_EQ(Graphics_Graph_CreateFromBaseImages(&request, 1, graph, other.get(), nullptr, 0, 0), -1);
-  ExpectShowsPattern(graph, 0, 0);
+  ExpectShowsPatternAt(graph, 0, 0);
   TestImage alpha;
   ASSERT_EQ(BaseImage_CreateXRGB8(4, 4, alpha.get()), 0);
   TestImage image;
@@ -284,7 +278,7 @@ TEST_F(GraphTest, TransfersOutsideTheImageAreRefused) {
   EXPECT_EQ(Graphics_Graph_TransferBaseImageRect(image.get(), nullptr, 4, 4, 12, 12, 0, 0, graph, 0, 0), -1);
   EXPECT_EQ(Graphics_Graph_TransferBaseImageRect(image.get(), nullptr, 0, 0, 8, 8, 0, 0, graph, 0, 0), 0);
   EXPECT_EQ(Graphics_Graph_TransferBaseImage(image.get(), nullptr, 0x7FFFFFF0, 0, graph, 0, 0), -1);
-  ExpectShowsPattern(graph, 0, 0);
+  ExpectShowsPatternAt(graph, 0, 0);
 }
 
 TEST_F(GraphTest, DeletingTheDrawTargetSelectsTheFrontScreen) {

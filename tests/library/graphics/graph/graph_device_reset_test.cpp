@@ -38,7 +38,7 @@ void LoseDevice9() {
   Graphics_Hardware_OnActivate();
 }
 
-struct Device {
+struct LosableDevice {
   const char* name;
   directx::Interface available;
   int selectApi;
@@ -48,7 +48,7 @@ struct Device {
   bool drawing9 = false;
 };
 
-const Device kDevices[] = {
+const LosableDevice kDevices[] = {
     {"Direct3D11", directx::Interface::Direct3D11, 3, kGraphicsApiD3D11, &ChangeScreenMode},
     {"Direct3D9", directx::Interface::Direct3D9, 1, kGraphicsApiD3D9, &ChangeScreenMode},
     {"Direct3D9Lost", directx::Interface::Direct3D9, 1, kGraphicsApiD3D9, &LoseDevice9},
@@ -103,7 +103,7 @@ int WatchingRestoreHandler() {
   return Graphics_Restore_AllGraphs();
 }
 
-class DeviceResetTest : public GraphicsTest, public ::testing::WithParamInterface<Device> {
+class DeviceResetTest : public GraphicsTest, public ::testing::WithParamInterface<LosableDevice> {
  protected:
   DeviceResetTest()
       : folder_(std::filesystem::temp_directory_path() /
@@ -265,7 +265,7 @@ TEST_P(DeviceResetTest, AMovieGraphIsToldItsSurfaceWentWithTheDevice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RecordingDevices, DeviceResetTest, ::testing::ValuesIn(kDevices),
-                         [](const ::testing::TestParamInfo<Device>& info) {
+                         [](const ::testing::TestParamInfo<LosableDevice>& info) {
                            return std::string(info.param.name);
                          });
 

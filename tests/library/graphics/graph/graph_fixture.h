@@ -183,4 +183,11 @@ inline RuZiv::ObjectHandle PatternGraph(int width, int height) {
   return RuZiv::Graphics_Graph_CreateFromBaseImage(image.get(), nullptr, 0, 0);
 }
 
+// A plain 32-bit graph of nothing.
+inline RuZiv::ObjectHandle EmptyGraph(int width, int height) {
+  RuZiv::GraphCreateParams params;
+  RuZiv::Graphics_GraphCreateParams_Init(&params, 32, 0, 0);
+  return RuZiv::Graphics_Graph_MakeEmpty(&params, width, height, 0, 0, 0, 0, 0);
+}
+
 }  // namespace graphics_test

@@ -14,14 +14,14 @@ namespace {
 
 using namespace RuZiv;
 
-struct RequestCase {
+struct FormatRequestCase {
   const char* name;
   int blockKind, channelCount, channelBits, colorBits, floatChannels, drawable, alphaChannel, alphaTest;
   int expected;
 };
 
 // Every branch of the choice, in the order the rules are tried.
-const RequestCase kRequests[] = {
+const FormatRequestCase kRequests[] = {
     {"Block1", 1, 0, 0, 32, 0, 0, 0, 0, 12},
     {"Block7WithChannels", 7, 1, 8, 32, 0, 0, 0, 0, 18},
     {"Block11Drawable", 11, 0, 0, 32, 0, 1, 0, 0, 22},
@@ -85,10 +85,10 @@ const RequestCase kRequests[] = {
     {"Plain24", 0, 0, 0, 24, 0, 0, 0, 0, 7},
 };
 
-class PixelFormatChoice : public ::testing::TestWithParam<RequestCase> {};
+class PixelFormatChoice : public ::testing::TestWithParam<FormatRequestCase> {};
 
 TEST_P(PixelFormatChoice, FollowsTheFirstRuleThatApplies) {
-  const RequestCase& c = GetParam();
+  const FormatRequestCase& c = GetParam();
   GraphTextureRequest request{};
   request.blockKind = static_cast<std::uint8_t>(c.blockKind);
   request.channelCount = static_cast<std::uint8_t>(c.channelCount);
@@ -102,7 +102,9 @@ TEST_P(PixelFormatChoice, FollowsTheFirstRuleThatApplies) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, PixelFormatChoice, ::testing::ValuesIn(kRequests),
-                         [](const ::testing::TestParamInfo<RequestCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<FormatRequestCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 struct StandardCase {
   int number;

@@ -72,7 +72,7 @@ std::uint32_t RawSoftPixel(const MEMIMG* image, int x, int y) {
 }
 
 // Expects the graph to show the pattern, mirrored left to right when asked.
-void ExpectShowsPattern(ObjectHandle graph, int width, int height, bool mirrored) {
+void ExpectShowsLoadedPattern(ObjectHandle graph, int width, int height, bool mirrored) {
   MEMIMG* image = SoftImageOf(graph);
   ASSERT_NE(image, nullptr);
   ASSERT_EQ(image->width, width);
@@ -120,7 +120,7 @@ TEST_F(GraphTest, ReloadRefillsAGraphOfTheSameSizeOnly) {
   ASSERT_GE(graph, 0);
   Graphics_Graph_FillRect(graph, 0, 0, 6, 4, 0, 0, 0, 255);
   EXPECT_EQ(Graphics_Graph_ReloadFileImage(png.data(), static_cast<int>(png.size()), graph, nullptr, 0, 0, 1), 0);
-  ExpectShowsPattern(graph, 6, 4, true);
+  ExpectShowsLoadedPattern(graph, 6, 4, true);
   const std::vector<unsigned char> other = PatternPng(5, 4);
   EXPECT_EQ(Graphics_Graph_ReloadFileImage(other.data(), static_cast<int>(other.size()), graph, nullptr, 0, 0, 0), -1);
   EXPECT_EQ(Graphics_Graph_IsValid(graph), 1);
@@ -143,7 +143,7 @@ TEST_F(GraphTest, LooseFileLoadsAndKeepsItsAbsoluteName) {
   const int before = Graphics_Graph_Count();
   const ObjectHandle graph = Graphics_Graph_LoadFileOpt(name.c_str(), 0, 0, 0);
   ASSERT_GE(graph, 0);
-  ExpectShowsPattern(graph, 7, 3, false);
+  ExpectShowsLoadedPattern(graph, 7, 3, false);
   const GraphKeptSource* kept = Graphics_Graph_Lookup(graph)->keptSource;
   ASSERT_NE(kept, nullptr);
   ASSERT_NE(kept->fileName, nullptr);
@@ -153,9 +153,9 @@ TEST_F(GraphTest, LooseFileLoadsAndKeepsItsAbsoluteName) {
   // The same file through its 8-bit name, into the graph again.
   const ObjectHandle narrow = Graphics_Graph_LoadFileOptA(path.c_str(), 0, 0, 0);
   ASSERT_GE(narrow, 0);
-  ExpectShowsPattern(narrow, 7, 3, false);
+  ExpectShowsLoadedPattern(narrow, 7, 3, false);
   EXPECT_EQ(Graphics_Graph_ReloadFileA(path.c_str(), narrow, 1), 0);
-  ExpectShowsPattern(narrow, 7, 3, true);
+  ExpectShowsLoadedPattern(narrow, 7, 3, true);
   EXPECT_EQ(Graphics_Graph_Delete(narrow), 0);
   // A blend graph load sets the blend switch for itself only.
   const ObjectHandle blend = Graphics_Graph_LoadFileForcedA(path.c_str());
@@ -212,7 +212,7 @@ TEST_F(GraphTest, FlippedLoadGivesTheCallersImagesBackUnchanged) {
   Graphics_GraphLoadRequest_Init(&settings);
   const ObjectHandle graph = Graphics_Graph_LoadFromParamsC(&settings, 0, -1, image.get(), nullptr, 0, 1, 0, 0);
   ASSERT_GE(graph, 0);
-  ExpectShowsPattern(graph, 5, 3, true);
+  ExpectShowsLoadedPattern(graph, 5, 3, true);
   EXPECT_EQ(std::memcmp(before.data(), image.image.pixels, before.size()), 0);
   // The kept copy is the caller's image as handed in, independent of it.
   const GraphKeptSource* kept = Graphics_Graph_Lookup(graph)->keptSource;
@@ -288,7 +288,7 @@ TEST_F(AsyncLoadTest, SizeQueryWaitsAndReloadWhilePendingFails) {
   EXPECT_EQ(Graphics_Graph_QuerySize(graph, &width, &height), 0);
   EXPECT_EQ(width, 6);
   EXPECT_EQ(height, 4);
-  ExpectShowsPattern(graph, 6, 4, false);
+  ExpectShowsLoadedPattern(graph, 6, 4, false);
   EXPECT_EQ(Graphics_Graph_Delete(graph), 0);
 }
 

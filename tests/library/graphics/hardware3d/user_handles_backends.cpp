@@ -131,11 +131,6 @@ int D3D9LiveObjects() {
   }
   return live;
 }
-float D3D9Register(int file, int r, int component) {
-  float value = 0;
-  std::memcpy(&value, g_D3D9ShaderConstantCache.deviceImage[file].data + r * 16 + component * 4, 4);
-  return value;
-}
 // Five shadow parameters per slot, packed across the pixel registers.
 constexpr int kD3D9ShadowCellsPerSlot = 5;
 float D3D9ShadowCell(int cell) { return D3D9Register(3, kD3D9PsShadowParameters + cell / 4, cell % 4); }

@@ -54,29 +54,32 @@ class PrimHardwareTest : public GraphicsTest {
   }
 };
 
-struct Route {
+struct PrimRoute {
   const char* name;
   int (*draw)();
   const char* operation;
 };
 
 TEST_F(PrimHardwareTest, EachShapeReachesItsBackEndOperation) {
-  const Route routes[] = {
+  const PrimRoute routes[] = {
       {"filled box", [] { return Graphics_Prim_Box(1, 2, 30, 40, 0u, 1); }, "Graphics_D3D11_FillBox"},
       {"box outline", [] { return Graphics_Prim_Box(1, 2, 30, 40, 0u, 0); }, "Graphics_D3D11_BoxOutline"},
       {"line", [] { return Graphics_Prim_Line(1, 2, 30, 40, 0u, 1); }, "Graphics_D3D11_DrawLine"},
       {"odd thick line on an axis", [] { return Graphics_Prim_Line(10, 10, 10, 50, 0u, 3); },
        "Graphics_D3D11_FillBox"},
-      {"even thick line", [] { return Graphics_Prim_Line(10, 10, 10, 50, 0u, 2); }, "Graphics_D3D11_DrawQuad"},
-      {"slanted thick line", [] { return Graphics_Prim_Line(10, 10, 40, 50, 0u, 3); }, "Graphics_D3D11_DrawQuad"},
+      {"even thick line", [] { return Graphics_Prim_Line(10, 10, 10, 50, 0u, 2); },
+       "Graphics_D3D11_DrawQuad"},
+      {"slanted thick line", [] { return Graphics_Prim_Line(10, 10, 40, 50, 0u, 3); },
+       "Graphics_D3D11_DrawQuad"},
       {"circle", [] { return Graphics_Prim_Circle(50, 50, 10, 0u, 1, 1); }, "Graphics_D3D11_DrawCircleThin"},
       {"filled circle of thickness 3", [] { return Graphics_Prim_Circle(50, 50, 10, 0u, 1, 3); },
        "Graphics_D3D11_DrawCircle"},
       {"oval", [] { return Graphics_Prim_Oval(50, 50, 10, 5, 0u, 0, 1); }, "Graphics_D3D11_DrawOvalThin"},
       {"thick oval", [] { return Graphics_Prim_Oval(50, 50, 10, 5, 0u, 0, 2); }, "Graphics_D3D11_DrawOval"},
-      {"triangle", [] { return Graphics_Prim_Triangle(1, 2, 30, 4, 5, 60, 0u, 1); }, "Graphics_D3D11_DrawTriangle"},
+      {"triangle", [] { return Graphics_Prim_Triangle(1, 2, 30, 4, 5, 60, 0u, 1); },
+       "Graphics_D3D11_DrawTriangle"},
   };
-  for (const Route& route : routes) {
+  for (const PrimRoute& route : routes) {
     SCOPED_TRACE(route.name);
     CallTrace_Clear();
     EXPECT_EQ(route.draw(), 0);

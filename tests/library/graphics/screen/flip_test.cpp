@@ -43,11 +43,6 @@ int RecordDrawState() {
 
 std::vector<int> AreaOf(const win32::RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
-int Presents() {
-  const std::vector<std::string> calls = CallTrace_Get();
-  return static_cast<int>(std::count(calls.begin(), calls.end(), "Graphics_Hardware_Present"));
-}
-
 class FlipTest : public ScreenTest {
  protected:
   FlipTest() {

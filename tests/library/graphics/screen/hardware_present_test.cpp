@@ -19,13 +19,12 @@
 #include "platform/directx/d3d9/d3d9.h"
 #include "platform/directx/dxgi/dxgi.h"
 #include "tests/library/graphics/graphics_fixture.h"
+#include "tests/library/graphics/screen/screen_fixture.h"
 
 namespace graphics_test {
 namespace {
 
 using namespace RuZiv;
-
-std::vector<int> AsList(const win32::RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 class D3D9PresentTest : public GraphicsTest {
  protected:

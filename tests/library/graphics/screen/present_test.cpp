@@ -19,8 +19,6 @@ namespace {
 
 using namespace RuZiv;
 
-std::vector<int> AsList(const win32::RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
-
 using PresentTest = ScreenTest;
 
 TEST_F(PresentTest, AWindowedScreenIsCopiedUnscaledOrStretchedAndCentredTowardZero) {

@@ -94,4 +94,7 @@ class ScreenTest : public GraphicsTest {
   std::string className_;
 };
 
+// A rectangle's left, top, right and bottom, for comparing with a list.
+inline std::vector<int> AsList(const win32::RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+
 }  // namespace graphics_test
