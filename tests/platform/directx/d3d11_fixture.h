@@ -13,6 +13,9 @@
 
 namespace d3d11_test {
 
+// Opaque black as a read-back pixel holds it.
+inline constexpr std::uint32_t kBlack = 0xFF000000u;
+
 using d3d11::UINT;
 
 // One vertex: position in pixels of the target (and depth), texture

@@ -16,8 +16,6 @@ namespace {
 
 using namespace d3d11;
 
-constexpr std::uint32_t kBlack = 0xFF000000u;
-
 D3D11_TEXTURE2D_DESC TextureDesc(UINT width, UINT height, dxgi::DXGI_FORMAT format, int usage, UINT bind,
                                  UINT cpu = 0, UINT levels = 1) {
   return {width, height, levels, 1, format, {1, 0}, usage, bind, cpu, 0};

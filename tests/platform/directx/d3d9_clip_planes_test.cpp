@@ -17,7 +17,7 @@ namespace {
 
 using namespace d3d9;
 
-constexpr std::uint32_t kBackground = 0xFF000000u;
+constexpr std::uint32_t kBlackBackground = 0xFF000000u;
 constexpr std::uint32_t kColour = 0xFF40C080u;
 
 struct Plane {
@@ -62,7 +62,7 @@ class D3D9ClipPlanes : public D3D9Drawing {
         }
         if (near) continue;
         (inside ? kept : cut)++;
-        const std::uint32_t want = inside ? kColour : kBackground;
+        const std::uint32_t want = inside ? kColour : kBlackBackground;
         if (pixels[py * kWidth + px] != want && wrong++ == 0)
           first = "(" + std::to_string(px) + ", " + std::to_string(py) + ")";
       }
@@ -100,7 +100,7 @@ TEST_F(D3D9ClipPlanes, TheFixedFunctionStageCutsAtWorldSpacePlanes) {
                                  {37.5f, 2.5f, 0.5f, kColour},
                                  {4.5f, 27.5f, 0.5f, kColour},
                                  {37.5f, 27.5f, 0.5f, kColour}};
-  ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, kBackground, 1, 0), 0);
+  ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, kBlackBackground, 1, 0), 0);
   ASSERT_EQ(device_->SetFVF(kColouredFvf), 0);
   ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ColouredVertex)), 0);
   const auto worldPoint = [](float px, float py) { return std::make_tuple(px, py, 0.5f); };
@@ -111,7 +111,7 @@ TEST_F(D3D9ClipPlanes, TheFixedFunctionStageCutsAtWorldSpacePlanes) {
 
   // Pre-transformed vertices are not clipped by the planes, and a draw
   // with the planes switched off is not either.
-  ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, kBackground, 1, 0), 0);
+  ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, kBlackBackground, 1, 0), 0);
   DrawStrip(Strip(-0.5f, -0.5f, kWidth - 0.5f, kHeight - 0.5f, kColour));
   EXPECT_TRUE(SameImage(ReadBackBuffer(), std::vector<std::uint32_t>(kWidth * kHeight, kColour), kWidth));
   device_->SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
@@ -158,7 +158,7 @@ TEST_F(D3D9ClipPlanes, AVertexShaderIsCutAtClipSpacePlanes) {
   const float right = kWidth - 0.5f, bottom = kHeight - 0.5f;
   const ColouredVertex quad[] = {
       {-0.5f, -0.5f, 0, kColour}, {right, -0.5f, 0, kColour}, {-0.5f, bottom, 0, kColour}, {right, bottom, 0, kColour}};
-  ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, kBackground, 1, 0), 0);
+  ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, kBlackBackground, 1, 0), 0);
   ASSERT_EQ(device_->SetFVF(kColouredFvf), 0);
   ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ColouredVertex)), 0);
   device_->SetVertexShader(nullptr);

@@ -29,7 +29,7 @@ struct QuadColours {
 constexpr QuadColours kQuads[2] = {{0x80C04020u, 0x40FF8000u}, {0xFF3399CCu, 0xC0123456u}};
 
 // Seeded texels with white and fully clear ones among them too.
-std::vector<std::uint32_t> Pattern(unsigned count, std::uint32_t seed) {
+std::vector<std::uint32_t> TexelsWithExtremes(unsigned count, std::uint32_t seed) {
   std::vector<std::uint32_t> texels = SeededTexels(count, seed);
   texels[2] = 0xFFFFFFFFu;
   texels[3] = 0x00000000u;
@@ -91,8 +91,8 @@ class FixedFunctionPrograms : public FixedFunctionDrawing {
   void SetUp() override {
     FixedFunctionDrawing::SetUp();
     if (IsSkipped()) return;
-    drawTexels_ = Pattern(kSide * kSide, 11);
-    blendTexels_ = Pattern(kSide * kSide, 77);
+    drawTexels_ = TexelsWithExtremes(kSide * kSide, 11);
+    blendTexels_ = TexelsWithExtremes(kSide * kSide, 77);
     drawTexture_ = Texture(kSide, kSide, drawTexels_);
     blendTexture_ = Texture(kSide, kSide, blendTexels_);
     white_ = Texture(1, 1, {0xFFFFFFFFu});
@@ -271,7 +271,7 @@ TEST_F(FixedFunctionPrograms, EveryOperationAndArgumentMatchesItsDefinition) {
 // blend factors and operation from their definitions, and the alpha test
 // the row asks for when it blends.
 TEST_F(FixedFunctionPrograms, EveryBlendRowMatchesTheBlendDefinitions) {
-  const std::vector<std::uint32_t> background = Pattern(2 * kSide * kSide, 5);
+  const std::vector<std::uint32_t> background = TexelsWithExtremes(2 * kSide * kSide, 5);
   for (int row = 0; row < 32; ++row) {
     const BlendRow& r = kBlendRows[row];
     const std::vector<StageEntry> program = TexturedProgram(r.kind, 0, true, true, 1);

@@ -89,7 +89,7 @@ TEST(FixedFunctionKey, LightingTakesMaterialSourcesTheVertexHas) {
   EXPECT_EQ(MakeFixedFunctionKey(s).diffuseSource, D3DMCS_MATERIAL);
 }
 
-std::vector<std::uint32_t> Pattern(unsigned count, std::uint32_t seed) {
+std::vector<std::uint32_t> FixedStateBlendPattern(unsigned count, std::uint32_t seed) {
   std::vector<std::uint32_t> texels(count);
   std::uint32_t x = seed;
   for (std::uint32_t& t : texels) {
@@ -110,7 +110,7 @@ DeviceState CopyState(opengl::Texture* texture) {
 TEST_F(FixedFunctionDrawing, PointSampledOneToOneCopyEqualsItsSource) {
   // Odd sizes, so that a half-pixel error cannot hide in a symmetric image.
   const unsigned w = 13, h = 7;
-  const std::vector<std::uint32_t> texels = Pattern(w * h, 3);
+  const std::vector<std::uint32_t> texels = FixedStateBlendPattern(w * h, 3);
   Target(w, h, std::vector<std::uint32_t>(w * h, 0));
   ASSERT_TRUE(Draw(CopyState(Texture(w, h, texels)), Quad(0, 0, w, h, 0xFFFFFFFFu, 0)));
   EXPECT_EQ(ReadBack(), texels);

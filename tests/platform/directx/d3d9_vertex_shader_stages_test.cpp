@@ -27,7 +27,7 @@ constexpr std::uint32_t kFogColour = 0xFF00FF80u;
 constexpr float kFog = 0.25f;
 
 // Position in pixels, diffuse, specular, one coordinate pair.
-struct ShaderVertex {
+struct SpecularShaderVertex {
   float x, y, z;
   std::uint32_t diffuse, specular;
   float u, v;
@@ -140,11 +140,11 @@ class D3D9VertexShaderAlone : public D3D9Drawing {
     device_->SetPixelShader(nullptr);
     ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, kBackground, 1, 0), 0);
     const float edge = kSide - 0.5f;
-    const ShaderVertex strip[] = {{-0.5f, -0.5f, 0, kDiffuse, kSpecular, 0, 0},
-                                  {edge, -0.5f, 0, kDiffuse, kSpecular, 1, 0},
-                                  {-0.5f, edge, 0, kDiffuse, kSpecular, 0, 1},
-                                  {edge, edge, 0, kDiffuse, kSpecular, 1, 1}};
-    ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof(ShaderVertex)), 0);
+    const SpecularShaderVertex strip[] = {{-0.5f, -0.5f, 0, kDiffuse, kSpecular, 0, 0},
+                                          {edge, -0.5f, 0, kDiffuse, kSpecular, 1, 0},
+                                          {-0.5f, edge, 0, kDiffuse, kSpecular, 0, 1},
+                                          {edge, edge, 0, kDiffuse, kSpecular, 1, 1}};
+    ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof(SpecularShaderVertex)), 0);
     device_->SetVertexShader(nullptr);
 
     const bool writesColours = c.shader == kFeedingShader;

@@ -25,16 +25,16 @@
 
 namespace {
 
-constexpr int kWidth = 64;
-constexpr int kHeight = 48;
+constexpr int kWindowWidth = 64;
+constexpr int kWindowHeight = 48;
 // The quad covers [8, 56) x [8, 40): 12 x 8 window pixels per texel of a
 // 4 x 4 texture, so no pixel centre falls on a texel's edge.
-constexpr int kLeft = 8;
-constexpr int kTop = 8;
-constexpr int kRight = 56;
-constexpr int kBottom = 40;
+constexpr int kQuadLeft = 8;
+constexpr int kQuadTop = 8;
+constexpr int kQuadRight = 56;
+constexpr int kQuadBottom = 40;
 constexpr int kTexels = 4;
-constexpr std::uint8_t kBackground[4] = {0x20, 0x40, 0x60, 0xFF};
+constexpr std::uint8_t kClearColour[4] = {0x20, 0x40, 0x60, 0xFF};
 
 const char kVertexShader[] =
     "#version 330 core\n"
@@ -49,19 +49,19 @@ const char kPixelShader[] =
     "out vec4 SV_Target0;\n"
     "void main() { SV_Target0 = texture(t0, uv); }\n";
 
-std::uint32_t TexelRgb(int column, int row) {
+std::uint32_t QuadTexelRgb(int column, int row) {
   return static_cast<std::uint32_t>((column * 60 + 20) << 16 | (row * 60 + 30) << 8 | ((column + row) * 25 + 10));
 }
 
 // Direct3D's placement, pixel by pixel: a pixel belongs to the quad when its
 // centre lies inside; point sampling takes the texel under the centre.
-std::uint32_t ExpectedRgb(int x, int y) {
-  if (x < kLeft || x >= kRight || y < kTop || y >= kBottom) {
-    return static_cast<std::uint32_t>(kBackground[0] << 16 | kBackground[1] << 8 | kBackground[2]);
+std::uint32_t ExpectedQuadRgb(int x, int y) {
+  if (x < kQuadLeft || x >= kQuadRight || y < kQuadTop || y >= kQuadBottom) {
+    return static_cast<std::uint32_t>(kClearColour[0] << 16 | kClearColour[1] << 8 | kClearColour[2]);
   }
-  const double u = (x + 0.5 - kLeft) / (kRight - kLeft);
-  const double v = (y + 0.5 - kTop) / (kBottom - kTop);
-  return TexelRgb(static_cast<int>(u * kTexels), static_cast<int>(v * kTexels));
+  const double u = (x + 0.5 - kQuadLeft) / (kQuadRight - kQuadLeft);
+  const double v = (y + 0.5 - kQuadTop) / (kQuadBottom - kQuadTop);
+  return QuadTexelRgb(static_cast<int>(u * kTexels), static_cast<int>(v * kTexels));
 }
 
 template <typename Interface>
@@ -74,8 +74,8 @@ struct Released {
   Interface** operator&() { return &object; }
 };
 
-float ClipX(int x) { return 2.0f * x / kWidth - 1.0f; }
-float ClipY(int y) { return 1.0f - 2.0f * y / kHeight; }
+float ClipX(int x) { return 2.0f * x / kWindowWidth - 1.0f; }
+float ClipY(int y) { return 1.0f - 2.0f * y / kWindowHeight; }
 
 class SwapChainOnScreenTest : public ::testing::Test {
  protected:
@@ -95,7 +95,7 @@ class SwapChainOnScreenTest : public ::testing::Test {
     std::vector<std::uint8_t> texels(kTexels * kTexels * 4);
     for (int row = 0; row < kTexels; ++row) {
       for (int column = 0; column < kTexels; ++column) {
-        const std::uint32_t rgb = TexelRgb(column, row);
+        const std::uint32_t rgb = QuadTexelRgb(column, row);
         std::uint8_t* texel = &texels[(row * kTexels + column) * 4];
         texel[0] = static_cast<std::uint8_t>(rgb >> 16);
         texel[1] = static_cast<std::uint8_t>(rgb >> 8);
@@ -132,8 +132,9 @@ class SwapChainOnScreenTest : public ::testing::Test {
     ASSERT_EQ(device->CreateInputLayout(elements, 2, kVertexShader, std::strlen(kVertexShader), &layout), win32::S_OK);
 
     // Top left, top right, bottom left, bottom right.
-    const float vertices[] = {ClipX(kLeft), ClipY(kTop),    0, 0, ClipX(kRight), ClipY(kTop),    1, 0,
-                              ClipX(kLeft), ClipY(kBottom), 0, 1, ClipX(kRight), ClipY(kBottom), 1, 1};
+    const float vertices[] = {
+        ClipX(kQuadLeft), ClipY(kQuadTop),    0, 0, ClipX(kQuadRight), ClipY(kQuadTop),    1, 0,
+        ClipX(kQuadLeft), ClipY(kQuadBottom), 0, 1, ClipX(kQuadRight), ClipY(kQuadBottom), 1, 1};
     d3d11::D3D11_BUFFER_DESC bufferDesc{};
     bufferDesc.ByteWidth = sizeof vertices;
     bufferDesc.BindFlags = d3d11::D3D11_BIND_VERTEX_BUFFER;
@@ -148,10 +149,11 @@ class SwapChainOnScreenTest : public ::testing::Test {
     Released<d3d11::ID3D11SamplerState> sampler;
     ASSERT_EQ(device->CreateSamplerState(&samplerDesc, &sampler), win32::S_OK);
 
-    const float background[4] = {kBackground[0] / 255.0f, kBackground[1] / 255.0f, kBackground[2] / 255.0f, 1.0f};
+    const float background[4] = {kClearColour[0] / 255.0f, kClearColour[1] / 255.0f, kClearColour[2] / 255.0f,
+                                 1.0f};
     context->ClearRenderTargetView(target, background);
     context->OMSetRenderTargets(1, &target, nullptr);
-    const d3d11::D3D11_VIEWPORT viewport{0, 0, kWidth, kHeight, 0, 1};
+    const d3d11::D3D11_VIEWPORT viewport{0, 0, kWindowWidth, kWindowHeight, 0, 1};
     context->RSSetViewports(1, &viewport);
     context->IASetPrimitiveTopology(d3d11::D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP);
     context->IASetInputLayout(layout.object);
@@ -184,9 +186,9 @@ class SwapChainOnScreenTest : public ::testing::Test {
     context->CopyResource(staging.object, source);
     d3d11::D3D11_MAPPED_SUBRESOURCE mapped{};
     if (context->Map(staging.object, 0, d3d11::D3D11_MAP_READ, 0, &mapped) != win32::S_OK) return pixels;
-    for (int y = 0; y < kHeight; ++y) {
+    for (int y = 0; y < kWindowHeight; ++y) {
       const auto* row = static_cast<const std::uint8_t*>(mapped.pData) + static_cast<std::size_t>(y) * mapped.RowPitch;
-      for (int x = 0; x < kWidth; ++x) {
+      for (int x = 0; x < kWindowWidth; ++x) {
         const std::uint8_t* pixel = row + x * 4;
         const bool bgra = desc.Format == dxgi::DXGI_FORMAT_B8G8R8A8_UNORM;
         pixels.push_back(static_cast<std::uint32_t>(pixel[bgra ? 2 : 0] << 16 | pixel[1] << 8 | pixel[bgra ? 0 : 2]));
@@ -235,8 +237,8 @@ TEST_F(SwapChainOnScreenTest, ObjectsReleasedAfterTheContextWasTakenAwayStillRea
   sampler->Release();
   // And the device still draws: a cleared texture reads back its colour.
   d3d11::D3D11_TEXTURE2D_DESC textureDesc{};
-  textureDesc.Width = kWidth;
-  textureDesc.Height = kHeight;
+  textureDesc.Width = kWindowWidth;
+  textureDesc.Height = kWindowHeight;
   textureDesc.MipLevels = 1;
   textureDesc.ArraySize = 1;
   textureDesc.Format = dxgi::DXGI_FORMAT_R8G8B8A8_UNORM;
@@ -255,7 +257,7 @@ TEST_F(SwapChainOnScreenTest, ObjectsReleasedAfterTheContextWasTakenAwayStillRea
 
 void SwapChainOnScreenTest::PresentQuad(dxgi::DXGI_FORMAT format) {
   directx::SetAvailable(directx::Interface::Direct3D11, true);
-  dxgi_test::TestWindow window("QuadWindow", kWidth, kHeight);
+  dxgi_test::TestWindow window("QuadWindow", kWindowWidth, kWindowHeight);
   ASSERT_TRUE(win32::IsOpenGlWindow(window.handle()));
   Released<d3d11::ID3D11Device> device;
   Released<d3d11::ID3D11DeviceContext> context;
@@ -272,7 +274,7 @@ void SwapChainOnScreenTest::PresentQuad(dxgi::DXGI_FORMAT format) {
   ASSERT_EQ(dxgi::CreateDXGIFactory1(dxgi::IID_IDXGIFactory1, &made), win32::S_OK);
   Released<dxgi::IDXGIFactory> factory{static_cast<dxgi::IDXGIFactory*>(made)};
   dxgi::DXGI_SWAP_CHAIN_DESC desc{};
-  desc.BufferDesc = {kWidth, kHeight, 60, 1, format, 0, 0};
+  desc.BufferDesc = {kWindowWidth, kWindowHeight, 60, 1, format, 0, 0};
   desc.SampleDesc = {1, 0};
   desc.BufferUsage = dxgi::DXGI_USAGE_SHADER_INPUT | dxgi::DXGI_USAGE_RENDER_TARGET_OUTPUT;
   desc.BufferCount = 2;
@@ -288,9 +290,10 @@ void SwapChainOnScreenTest::PresentQuad(dxgi::DXGI_FORMAT format) {
 
   DrawQuad(device.object, context.object, target.object);
   const std::vector<std::uint32_t> readBack = ReadBack(device.object, context.object, buffer.object);
-  ASSERT_EQ(readBack.size(), static_cast<std::size_t>(kWidth * kHeight));
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) ASSERT_EQ(readBack[y * kWidth + x], ExpectedRgb(x, y)) << x << "," << y;
+  ASSERT_EQ(readBack.size(), static_cast<std::size_t>(kWindowWidth * kWindowHeight));
+  for (int y = 0; y < kWindowHeight; ++y) {
+    for (int x = 0; x < kWindowWidth; ++x)
+      ASSERT_EQ(readBack[y * kWindowWidth + x], ExpectedQuadRgb(x, y)) << x << "," << y;
   }
 
   ASSERT_EQ(chain->Present(1, 0), win32::S_OK);
@@ -308,14 +311,14 @@ void SwapChainOnScreenTest::PresentQuad(dxgi::DXGI_FORMAT format) {
       std::fclose(file);
     }
   }
-  ASSERT_EQ(shown.width, kWidth);
-  ASSERT_EQ(shown.height, kHeight);
+  ASSERT_EQ(shown.width, kWindowWidth);
+  ASSERT_EQ(shown.height, kWindowHeight);
   int differing = 0;
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      if (shown.At(x, y) != readBack[y * kWidth + x] && ++differing <= 5)
-        ADD_FAILURE() << "shown " << std::hex << shown.At(x, y) << " read back " << readBack[y * kWidth + x] << " at "
-                      << std::dec << x << "," << y;
+  for (int y = 0; y < kWindowHeight; ++y) {
+    for (int x = 0; x < kWindowWidth; ++x) {
+      if (shown.At(x, y) != readBack[y * kWindowWidth + x] && ++differing <= 5)
+        ADD_FAILURE() << "shown " << std::hex << shown.At(x, y) << " read back "
+                      << readBack[y * kWindowWidth + x] << " at " << std::dec << x << "," << y;
     }
   }
   EXPECT_EQ(differing, 0);
