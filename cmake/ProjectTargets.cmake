@@ -88,7 +88,13 @@ function(project_test_shards name)
   # exit now and then takes wrongly, crashing the check itself after every
   # case passed: the check leaves that storage out of its roots (the rest of
   # it stays).
-  set(environment "SDL_VIDEODRIVER=dummy" "SDL_AUDIODRIVER=dummy" "ASAN_OPTIONS=intercept_tls_get_addr=0")
+  # llvmpipe, the OpenGL driver of the hardware tests, rasterises on the
+  # test's own thread (LP_NUM_THREADS=0): ctest already runs a process per
+  # core, and a thread pool per process as large as the machine spent
+  # about a third more processor time on handing tiles about than on
+  # drawing them. The pixels are the same.
+  set(environment "SDL_VIDEODRIVER=dummy" "SDL_AUDIODRIVER=dummy" "ASAN_OPTIONS=intercept_tls_get_addr=0"
+      "LP_NUM_THREADS=0")
   # A shard's own limit only catches a hang outside every case; a case
   # that hangs ends its shard after 300 s.
   set(properties TIMEOUT 1800)

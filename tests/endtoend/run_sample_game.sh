@@ -53,8 +53,14 @@ if [ "$OPENGL" = "none" ]; then export __EGL_VENDOR_LIBRARY_FILENAMES=/nonexiste
 # address: the check itself crashes and the game ends with code 1. So the
 # check leaves dynamic thread-local storage out of its roots there; the rest
 # of it stays.
+#
+# llvmpipe draws on the game's own thread there (LP_NUM_THREADS=0): the
+# scenarios run side by side, a process per core, and a thread pool of its
+# own in each cost more processor time than it saved. The pixels are the
+# same.
 if [ "$DRAWING" = "hardware" ]; then
   export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_tls_get_addr=0"
+  export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
 fi
 export RUZIV_AUTOMATION_FRAMES=$FRAMES RUZIV_AUTOMATION_KEYS=$KEYS
 export RUZIV_AUTOMATION_CAPTURES=$CAPTURES RUZIV_AUTOMATION_CAPTURE_FOLDER=$captures
