@@ -26,6 +26,9 @@ class MpegAudioDecoder final : public BaseFilter {
   bool ProbeFormat();
   std::uint32_t Rate() const { return rate_; }
   std::uint16_t Channels() const { return channels_; }
+  // Whether a Stop has asked the streaming thread to end: a test holds the
+  // thread in a sample until then, to see where the stop ends the stream.
+  bool StopRequested() const { return stopping_; }
 
  private:
   ~MpegAudioDecoder() override;

@@ -24,10 +24,12 @@ namespace {
 constexpr UINT32 kRate = 48000;
 constexpr UINT32 kChannels = 2;
 constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
-// Longer than the playback thread sleeps between two refills, however
-// loaded the machine; a thread that gives nothing for this long (a stopped
-// output) is written as silence.
-constexpr auto kLongestWait = std::chrono::milliseconds(500);
+// Far longer than the playback thread sleeps between two refills (a few
+// milliseconds), so that only an output that stopped feeding is written as
+// silence, never a thread that a loaded machine left unscheduled for a
+// while: then the file would differ from run to run. It costs its length
+// only once per stop of the feeding.
+constexpr auto kLongestWait = std::chrono::seconds(5);
 
 class FrameFileOutput final : public Endpoint {
  public:

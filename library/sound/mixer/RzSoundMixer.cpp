@@ -9,6 +9,7 @@
 #include "library/sound/mixer/RzSoundMixer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -277,8 +278,13 @@ void MixBuffer(SoundBuffer& b, void* cells, std::uint32_t frames) {
   if (b.resampling != 0 && outputRate != 0) {
     const std::uint32_t rate = b.bufFrequency > 0 ? static_cast<std::uint32_t>(b.bufFrequency) : dataRate;
     step = static_cast<double>(rate) / static_cast<double>(outputRate);
+    // The position and fraction are kept as one number, which rounds a
+    // fraction a hair short of 1 up to the next frame: the pass ended just
+    // before that frame, not back at this one, so the fraction stays short
+    // of 1 (else each such pass would go back a frame and the sound would
+    // run slow, by how much depending on the lengths of the passes).
     at.fraction = std::clamp(b.mixPosFrac - at.position, 0.0, 1.0);
-    if (at.fraction >= 1.0) at.fraction = 0.0;
+    if (at.fraction >= 1.0) at.fraction = std::nextafter(1.0, 0.0);
   }
 
   switch (b.bufFormat.wBitsPerSample) {

@@ -1,11 +1,15 @@
-// The sample game's title music as it reaches a sound device: the title
-// command plays through the sound manager and the sound layer's own output
-// on SDL's audio, whose disk driver writes what the device took to a file.
-// The run is a new start of the test program (so that SDL's audio starts
-// on the disk driver) that updates the sounds every 1/60 s, as the map
-// scene does, until the device has taken the tune's first pass and 1.5 s
-// more. What was written must be the tune, not silence, and go back to its
-// loop start after the first pass.
+// The sample game's title music as it reaches the output: the title
+// command plays through the sound manager, the sound layer's own playback
+// thread and the audio client, into the sound file of a scripted run, which
+// takes one frame time of what the client queued per frame presented. The
+// run is a new start of the test program (the scripted run and its stepped
+// clock begin at the program's start) that updates the sounds once per
+// frame, as the map scene does, for the tune's first pass and 1.5 s more.
+// However fast the machine goes, the file gets every frame the client
+// queued, a frame time per frame presented, so the tune lies in it without
+// gaps at its own pace: it must be the tune, not silence, and go back to
+// its loop start after the first pass. SDL's own output of queued frames has its tests in
+// tests/platform/mmdevice and tests/library/sound/output.
 
 #include <gtest/gtest.h>
 
@@ -18,7 +22,6 @@
 #include <iterator>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "game/data/common_events/common_event_file.h"
@@ -34,6 +37,7 @@
 #include "library/sound/mixer/RzSoundMixer.h"
 #include "library/sound/system/RzSound.h"
 #include "library/sound/system/RzSoundState.h"
+#include "platform/win32/automation/automation.h"
 #include "tests/game/support/recording_sound_calls.h"
 #include "tests/game/support/report_recorder.h"
 #include "tests/library/core/log/log_folder.h"
@@ -49,6 +53,9 @@ constexpr char kFolderVariable[] = "RZ_TITLE_LISTEN_FOLDER";
 constexpr double kTuneSeconds = 32.0 * (22050 / 4) / 22050;
 constexpr double kLoopStartSeconds = 8.0 * (22050 / 4) / 22050;
 constexpr double kExtraSeconds = 1.5;
+// The frames the run presents: the tune, the extra and a second for the
+// silence before the music starts, at the scripted run's 60 frames a second.
+constexpr int kFrames = static_cast<int>((kTuneSeconds + kExtraSeconds + 1.0) * 60);
 
 std::string ReadAll(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -56,7 +63,7 @@ std::string ReadAll(const std::filesystem::path& path) {
 }
 
 // The new start: plays the title, writes "format.txt" (rate, block size,
-// float or not). Exit code 0 when everything ran.
+// float or not, a report shown or not). Exit code 0 when everything ran.
 int PlayTitle(const std::filesystem::path& folder) {
   test_support::TempDir logs;
   core_test::UseLogFolder(logs);
@@ -89,16 +96,10 @@ int PlayTitle(const std::filesystem::path& folder) {
     if (g_SoundManager.Bgm == 0) result = 3;
 
     const auto& output = RuZiv::g_SoundOutputFormat;
-    // The device starts taking frames (silent ones) before the music starts.
-    const auto wanted =
-        static_cast<std::uintmax_t>(output.format.nAvgBytesPerSec * (kTuneSeconds + kExtraSeconds + 1.0));
-    const std::filesystem::path heard = folder / "heard.raw";
-    for (int waited = 0; waited < 40000 && result == 0; waited += 16) {
-      std::error_code error;
-      if (std::filesystem::file_size(heard, error) >= wanted && !error) break;
+    for (int frame = 0; frame < kFrames && result == 0; ++frame) {
       g_SoundManager.UpdateSounds();
       RuZiv::Sound_UpdateStreams();
-      std::this_thread::sleep_for(std::chrono::milliseconds(16));
+      win32::automation::FramePresented();
     }
     std::ofstream(folder / "format.txt")
         << output.format.nSamplesPerSec << ' ' << output.format.nBlockAlign << ' ' << output.isFloat << ' '
@@ -140,8 +141,9 @@ double CorrelationAt(const std::vector<double>& heard, std::size_t a, std::size_
   return aa == 0 || bb == 0 ? 0 : ab / std::sqrt(aa * bb);
 }
 
-// The best correlation of the stretch at `a` with one near `b` (the device
-// may have resampled, so positions are known only to a few frames).
+// The best correlation of the stretch at `a` with one near `b` (the mixer
+// resamples the tune to the output's rate, so positions are known to a
+// frame or two).
 double BestCorrelation(const std::vector<double>& heard, std::size_t a, std::size_t b, std::size_t count,
                        std::size_t search) {
   double best = -1;
@@ -152,14 +154,16 @@ double BestCorrelation(const std::vector<double>& heard, std::size_t a, std::siz
   return best;
 }
 
-TEST(TitleMusicSdlListenTest, TheDeviceGetsTheTitleTuneLoopingFromBarTwo) {
+TEST(TitleMusicOutputTest, TheOutputGetsTheTitleTuneLoopingFromBarTwo) {
   if (test_support::InFreshTestProcess()) std::exit(PlayTitle(std::getenv(kFolderVariable)));
 
   test_support::TempDir folder;
+  // More frames in the plan than the run presents: the window-close request
+  // of its last frame is not wanted here.
   const test_support::FreshRun run =
       test_support::RunTestAfresh({{kFolderVariable, folder.path().string()},
-                                   {"SDL_AUDIODRIVER", "disk"},
-                                   {"SDL_DISKAUDIOFILE", (folder.path() / "heard.raw").string()}});
+                                   {"RUZIV_AUTOMATION_FRAMES", std::to_string(kFrames + 1)},
+                                   {"RUZIV_AUTOMATION_SOUND_FILE", (folder.path() / "heard.raw").string()}});
   ASSERT_TRUE(run.ended) << run.output;
   ASSERT_EQ(run.exitCode, 0) << run.output;
   std::istringstream info(ReadAll(folder / "format.txt"));
@@ -172,7 +176,8 @@ TEST(TitleMusicSdlListenTest, TheDeviceGetsTheTitleTuneLoopingFromBarTwo) {
   EXPECT_EQ(reported, 0);
   const std::vector<double> heard = LeftChannel(ReadAll(folder / "heard.raw"), blockAlign, isFloat != 0);
 
-  // From the first sound on: no silence as long as 0.1 s.
+  // From the first sound on: no silence as long as a frame time (an output
+  // that missed a frame); the tune's own quiet at its loop is 7 ms.
   std::size_t onset = 0;
   while (onset < heard.size() && std::abs(heard[onset]) < 1e-4) ++onset;
   const auto frames = [rate](double seconds) { return static_cast<std::size_t>(seconds * rate); };
@@ -183,14 +188,14 @@ TEST(TitleMusicSdlListenTest, TheDeviceGetsTheTitleTuneLoopingFromBarTwo) {
     quiet = heard[i] == 0 ? quiet + 1 : 0;
     longestQuiet = std::max(longestQuiet, quiet);
   }
-  EXPECT_LT(longestQuiet, frames(0.1));
+  EXPECT_LT(longestQuiet, frames(0.015));
 
   // A second of the second pass is the second after the loop start.
   const std::size_t secondPass = onset + frames(kTuneSeconds + 0.1);
   const double withLoopStart =
-      BestCorrelation(heard, secondPass, onset + frames(kLoopStartSeconds + 0.1), frames(1.0), frames(0.03));
-  const double withTop = BestCorrelation(heard, secondPass, onset + frames(0.1), frames(1.0), frames(0.03));
-  EXPECT_GT(withLoopStart, 0.95) << "with the top: " << withTop;
+      BestCorrelation(heard, secondPass, onset + frames(kLoopStartSeconds + 0.1), frames(1.0), frames(0.002));
+  const double withTop = BestCorrelation(heard, secondPass, onset + frames(0.1), frames(1.0), frames(0.002));
+  EXPECT_GT(withLoopStart, 0.999) << "with the top: " << withTop;
   EXPECT_LT(withTop, 0.9);
 }
 

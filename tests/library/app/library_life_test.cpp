@@ -314,23 +314,61 @@ TEST_F(LibraryLifeTest, FatalExitLogsTheTextEndsTheLayerAndExitsWithMinusOne) {
   EXPECT_NE(log.find("Alloc memory dump"), std::string::npos);
 }
 
+// The paused pump's wait between two passes.
+constexpr win32::DWORD kPausedPumpWaitMs = 24;
+
+// A clock that moves only as the test's thread sleeps (the layer's other
+// threads sleep for real and move nothing), and that gives the window the
+// focus back during the paused pump's `activateAt`-th wait, as the user
+// would while the pump waits. A pump that misses the activation gets a
+// quit at the 100th wait, so that the test fails instead of hanging.
+class ActivatingClock : public test_support::FakeClock {
+ public:
+  // Counts the waits from now on.
+  void ActivateAt(win32::HWND window, int activateAt) {
+    window_ = window;
+    activateAt_ = activateAt;
+    pausedWaits_ = 0;
+  }
+  int PausedWaits() const { return pausedWaits_; }
+
+  void Sleep(win32::DWORD milliseconds) override {
+    if (std::this_thread::get_id() != owner_) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+      return;
+    }
+    FakeClock::Sleep(milliseconds);
+    if (milliseconds != kPausedPumpWaitMs || window_ == nullptr) return;
+    ++pausedWaits_;
+    if (pausedWaits_ == activateAt_) win32::PostMessageA(window_, win32::WM_ACTIVATE, win32::WA_ACTIVE, 0);
+    if (pausedWaits_ == 100) win32::PostQuitMessage(0);
+  }
+
+ private:
+  const std::thread::id owner_ = std::this_thread::get_id();
+  win32::HWND window_ = nullptr;
+  int activateAt_ = 0;
+  int pausedWaits_ = 0;
+};
+
 TEST_F(LibraryLifeTest, InactiveWindowKeepsThePumpUntilItIsActiveAgain) {
+  ActivatingClock clock;
   ASSERT_EQ(Library_Start(), 0);
   win32::SendMessageA(Window_GetHwnd(), win32::WM_ACTIVATE, win32::WA_INACTIVE, 0);
   ASSERT_EQ(Window_IsActive(), 0);
   EXPECT_EQ(Window_MustWaitWhileInactive(), 1);
-  // Another thread gives the focus back after a while.
-  const win32::HWND window = Window_GetHwnd();
-  std::thread activator([window] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    win32::PostMessageA(window, win32::WM_ACTIVATE, win32::WA_ACTIVE, 0);
-  });
-  const std::uint64_t start = Clock_GetMicroseconds();
+  clock.ActivateAt(Window_GetHwnd(), 3);
   EXPECT_EQ(Library_PumpMessages(), 0);
-  activator.join();
-  EXPECT_GE(Clock_GetMicroseconds() - start, 90000u);
-  EXPECT_EQ(Window_IsActive(), 1);
+  // (An inactive window would keep the wait below.)
+  ASSERT_EQ(Window_IsActive(), 1);
   EXPECT_EQ(Window_WaitWhileInactive(), 0);
+  // It waited while inactive, up to the activation, and then only for the
+  // passes that take what came meanwhile: the activation itself, a tick of
+  // the front-screen timer, and a last pass that finds nothing.
+  EXPECT_GE(clock.PausedWaits(), 3);
+  EXPECT_LE(clock.PausedWaits(), 3 + 3);
+  // Ended on the clock it started on.
+  EXPECT_EQ(Library_Shutdown(), 0);
 }
 
 TEST_F(LibraryLifeTest, DesktopDepthOf24BitsClosesTheWindow) {

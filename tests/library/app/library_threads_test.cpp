@@ -4,9 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <map>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -27,36 +25,13 @@
 #include "tests/library/sound/support/compressed_data.h"
 #include "tests/library/sound/support/sound_data.h"
 #include "tests/support/ascii_text.h"
+#include "tests/support/process_threads.h"
 #include "tests/support/temp_dir.h"
 
 namespace core_test {
 namespace {
 
 using namespace RuZiv;
-
-// The process's threads by name, for a readable failure.
-std::map<std::string, int> ThreadsByName() {
-  std::map<std::string, int> names;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    std::ifstream comm(task.path() / "comm");
-    std::string name;
-    std::getline(comm, name);
-    ++names[name];
-  }
-  return names;
-}
-
-int Count(const std::map<std::string, int>& threads) {
-  int count = 0;
-  for (const auto& [name, n] : threads) count += n;
-  return count;
-}
-
-std::string Describe(const std::map<std::string, int>& threads) {
-  std::string text;
-  for (const auto& [name, n] : threads) text += name + " x" + std::to_string(n) + "; ";
-  return text;
-}
 
 using test_support::Wide;
 
@@ -121,15 +96,16 @@ class LibraryThreadsTest : public WindowTest {
 
 // None of the layer's threads is kept for the life of the process, so
 // the count comes back to where it was before the first start, each time.
+// A thread that has ended may stay listed a moment after its join, so the
+// threads left are awaited (up to the wait limit) rather than counted once.
 TEST_F(LibraryThreadsTest, EveryThreadTheLayerStartsEndsWithIt) {
-  const std::map<std::string, int> before = ThreadsByName();
+  const std::set<pid_t> before = test_support::ProcessThreadIds();
   for (int cycle = 1; cycle <= 3; ++cycle) {
     SCOPED_TRACE("cycle " + std::to_string(cycle));
     RunTheLayerOnce(cycle == 2);
     if (HasFatalFailure()) return;
-    const std::map<std::string, int> after = ThreadsByName();
-    EXPECT_EQ(Count(after), Count(before))
-        << "before: " << Describe(before) << "\nafter: " << Describe(after);
+    const std::set<pid_t> left = test_support::ThreadsSinceSettledAt(before, 0);
+    EXPECT_TRUE(left.empty()) << "left running: " << test_support::ThreadNames(left);
   }
 }
 

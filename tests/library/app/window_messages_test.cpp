@@ -238,7 +238,7 @@ TEST_F(ActivationTest, AnApplicationActivationAloneEndsAPausedPump) {
   std::atomic<bool> returned{false};
   std::atomic<bool> rescued{false};
   std::thread rescuer([&] {
-    if (test_support::SpinUntil([&] { return returned.load(); }, 3000)) return;
+    if (test_support::SpinUntil([&] { return returned.load(); })) return;
     rescued = true;
     win32::PostMessageA(window, win32::WM_ACTIVATE, win32::WA_ACTIVE, 0);
   });

@@ -152,7 +152,11 @@ TEST_F(WinsockTest, APeersCloseIsToldAfterItsLastDataIsRead) {
 
   ASSERT_EQ(send(client, "bye", 3, 0), 3);
   ASSERT_EQ(closesocket(client), 0);
-  std::vector<SocketNotification> seen = Collect(0, 50);
+  // The data is told, however long it takes to arrive; then, for a while
+  // longer, nothing more: no close before the data is read.
+  std::vector<SocketNotification> seen = Collect(FD_READ);
+  const std::vector<SocketNotification> after = Collect(0, 20);
+  seen.insert(seen.end(), after.begin(), after.end());
   EXPECT_EQ(Count(seen, server, FD_READ), 1);
   EXPECT_EQ(Count(seen, server, FD_CLOSE), 0);
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <filesystem>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +18,7 @@
 #include "tests/library/core/threads/loader_fixture.h"
 #include "tests/support/deadline.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/process_threads.h"
 
 namespace {
 
@@ -513,18 +514,12 @@ TEST_F(AsyncLoadTest, StoppingWaitsForEachWorkersThreadToEndBeforeClosingIt) {
   }
 }
 
-int ThreadCount() {
-  int count = 0;
-  for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++count;
-  return count;
-}
-
 // A game may start and stop the loader again and again (each start of the
 // layer does): every thread a start made, the extra thread that runs the
 // jobs waited for among them, has ended after the stop, whether it ran a
 // job or not.
 TEST_F(AsyncLoadTest, StoppingEndsEveryThreadTheStartMade) {
-  const int before = ThreadCount();
+  const std::set<pid_t> before = test_support::ProcessThreadIds();
   for (const bool extraRan : {false, true}) {
     SCOPED_TRACE(extraRan ? "the extra thread ran a job" : "the extra thread never ran");
     StartLoader(1);
@@ -537,7 +532,8 @@ TEST_F(AsyncLoadTest, StoppingEndsEveryThreadTheStartMade) {
       ServeUntil([] { return AsyncJob_GetCount() == 0; });
     }
     StopLoader();
-    EXPECT_EQ(ThreadCount(), before);
+    const std::set<pid_t> left = test_support::ThreadsSinceSettledAt(before, 0);
+    EXPECT_TRUE(left.empty()) << test_support::ThreadNames(left);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <mutex>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +21,9 @@
 #include "library/file/streams/RzFileAccess.h"
 #include "tests/library/file/files/random_content.h"
 #include "tests/library/file/narrow_path.h"
+#include "tests/support/deadline.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/process_threads.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -30,29 +34,15 @@ using file_test::WidePath;
 
 using file_test::RandomContent;
 
-int ThreadCount() {
-  int count = 0;
-  for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++count;
-  return count;
-}
-
 // Starts and ends one thread, so that threads a tool starts along with the
-// process's first thread (a sanitizer's helper) are there before counting,
-// and ends the shared read-ahead thread that an earlier test's cached files
-// may have left running for a moment.
-int ThreadCountAfterWarmUp() {
+// process's first thread (a sanitizer's helper) are there before the
+// baseline, and ends the shared read-ahead thread that an earlier test's
+// cached files may have left running for a moment. Both may still be on
+// the list; ThreadsSinceSettledAt does not count them.
+std::set<pid_t> ThreadsAfterWarmUp() {
   FileWin_ReadAheadStop();
   std::thread([] {}).join();
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  return ThreadCount();
-}
-
-// A thread that has ended may take a moment to leave the process's list.
-int ThreadCountSettledAt(int expected) {
-  for (int i = 0; i < 2000 && ThreadCount() != expected; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return ThreadCount();
+  return test_support::ProcessThreadIds();
 }
 
 struct StreamDeleter {
@@ -83,6 +73,7 @@ class ReadGate {
     holdsReadAhead_ = holds == Holds::kReadAheadThread;
     heldDone_ = 0;
     readAheadReads_ = 0;
+    filesReadAhead_.clear();
   }
   ~ReadGate() {
     Open();
@@ -113,6 +104,12 @@ class ReadGate {
     std::lock_guard<std::mutex> lock(mutex_);
     return readAheadReads_;
   }
+  // The files the read-ahead thread has finished a read of: topped up, as
+  // the thread holds the file's cache until the top-up is stored.
+  static std::size_t FilesReadAhead() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return filesReadAhead_.size();
+  }
   // Marks the calling thread as the test's own: its reads are never held.
   static void MarkTestThread() { testThread_ = true; }
   // Marks the calling thread as an owner whose reads the shut gate holds.
@@ -138,6 +135,7 @@ class ReadGate {
     const win32::BOOL done = real_(file, buffer, bytes, got, at);
     lock.lock();
     if (held) ++heldDone_;
+    if (!heldOwner_) filesReadAhead_.insert(file);
     return done;
   }
 
@@ -149,6 +147,7 @@ class ReadGate {
   static inline int heldDone_ = 0;
   static inline bool holdsReadAhead_ = true;
   static inline int readAheadReads_ = 0;
+  static inline std::set<win32::HANDLE> filesReadAhead_;
   static inline thread_local bool testThread_ = false;
   static inline thread_local bool heldOwner_ = false;
 };
@@ -255,11 +254,14 @@ TEST_F(RzFileWinTest, IdleReadingThreadServesFromItsCacheUntilASeek) {
   const std::string original = RandomContent(kFileSize);
   dir.WriteFile("data.bin", original);
   path = dir / "data.bin";
+  ReadGate gate;
+  ReadGate::MarkTestThread();
   Stream stream = Open(1, 0);
   ASSERT_NE(stream, nullptr);
-  // Idle well past the read-ahead delay, then change the file on disk
-  // under the open stream: what the thread read ahead is the old bytes.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  // Idle past the read-ahead delay until the thread has read ahead, then
+  // change the file on disk under the open stream: what the thread read
+  // ahead is the old bytes.
+  ASSERT_TRUE(test_support::SpinUntil([] { return ReadGate::FilesReadAhead() == 1; }));
   const std::string changed(4096, 'z');
   {
     std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
@@ -278,27 +280,25 @@ TEST_F(RzFileWinTest, CachedStreamReadWithoutPauseMakesNoCache) {
   const std::string bytes = RandomContent(kFileSize);
   dir.WriteFile("data.bin", bytes);
   path = dir / "data.bin";
+  // On a clock that stands still the read comes before the idle time
+  // however late this thread runs.
+  test_support::FakeClock clock;
   const std::uint32_t totalBefore = Memory_GetTotalSize();
-  const auto opened = std::chrono::steady_clock::now();
   Stream stream = Open(1, 0);
   ASSERT_NE(stream, nullptr);
   std::string got(kFileSize, '\0');
   ASSERT_EQ(FileAccess_PlainTable().read(got.data(), 1, got.size(), stream.get()), got.size());
   EXPECT_EQ(got, bytes);
-  // A machine that stalled this test for the idle time may rightly have
-  // read ahead; only a read that came in time must find no cache.
-  if (std::chrono::steady_clock::now() - opened >= std::chrono::milliseconds(kFileWinReadAheadIdleMs / 2))
-    GTEST_SKIP() << "the read came too late to show that no cache was made";
   EXPECT_LT(Memory_GetTotalSize() - totalBefore, kFileWinCacheSize);
 }
 
 TEST_F(RzFileWinTest, MissingFileInThreadedModeFailsLogsAndLeavesNoThread) {
   path = dir / "missing.bin";
   Log_ClearMemoryText();
-  const int threadsBefore = ThreadCountAfterWarmUp();
+  const std::set<pid_t> threadsBefore = ThreadsAfterWarmUp();
   for (int useCache : {0, 1}) {
     EXPECT_EQ(Open(useCache, 1 - useCache), nullptr);
-    EXPECT_EQ(ThreadCountSettledAt(threadsBefore), threadsBefore);
+    EXPECT_EQ(test_support::ThreadsSinceSettledAt(threadsBefore, 0).size(), 0u);
   }
   EXPECT_NE(Log_GetMemoryText().find(u"ファイルのオープンに失敗しました"), std::u16string::npos);
   // The direct open fails quietly.
@@ -310,15 +310,15 @@ TEST_F(RzFileWinTest, MissingFileInThreadedModeFailsLogsAndLeavesNoThread) {
 TEST_F(RzFileWinTest, ClosingThreadedStreamsEndsTheirThreads) {
   dir.WriteFile("data.bin", RandomContent(1000));
   path = dir / "data.bin";
-  const int threadsBefore = ThreadCountAfterWarmUp();
+  const std::set<pid_t> threadsBefore = ThreadsAfterWarmUp();
   {
     Stream cached = Open(1, 0);
     Stream async = Open(0, 1);
     ASSERT_NE(cached, nullptr);
     ASSERT_NE(async, nullptr);
-    EXPECT_EQ(ThreadCountSettledAt(threadsBefore + 2), threadsBefore + 2);
+    EXPECT_EQ(test_support::ThreadsSinceSettledAt(threadsBefore, 2).size(), 2u);
   }
-  EXPECT_EQ(ThreadCountSettledAt(threadsBefore), threadsBefore);
+  EXPECT_EQ(test_support::ThreadsSinceSettledAt(threadsBefore, 0).size(), 0u);
 }
 
 TEST_F(RzFileWinTest, CachedStreamsShareOneReadAheadThreadThatReadsAheadForEach) {
@@ -328,7 +328,9 @@ TEST_F(RzFileWinTest, CachedStreamsShareOneReadAheadThreadThatReadsAheadForEach)
     originals.push_back(RandomContent(kFileSize).substr(static_cast<std::size_t>(i) * 7));
     dir.WriteFile("data" + std::to_string(i) + ".bin", originals.back());
   }
-  const int threadsBefore = ThreadCountAfterWarmUp();
+  const std::set<pid_t> threadsBefore = ThreadsAfterWarmUp();
+  ReadGate gate;
+  ReadGate::MarkTestThread();
   {
     std::vector<Stream> streams;
     for (int i = 0; i < kStreams; ++i) {
@@ -336,10 +338,11 @@ TEST_F(RzFileWinTest, CachedStreamsShareOneReadAheadThreadThatReadsAheadForEach)
       streams.push_back(Open(1, 0));
       ASSERT_NE(streams.back(), nullptr);
     }
-    EXPECT_EQ(ThreadCountSettledAt(threadsBefore + 1), threadsBefore + 1);
-    // Idle past the read-ahead delay, then change every file under its
-    // stream: each stream's cache holds the old bytes.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    EXPECT_EQ(test_support::ThreadsSinceSettledAt(threadsBefore, 1).size(), 1u);
+    // Idle past the read-ahead delay until the thread has read ahead for
+    // each, then change every file under its stream: each stream's cache
+    // holds the old bytes.
+    ASSERT_TRUE(test_support::SpinUntil([] { return ReadGate::FilesReadAhead() == kStreams; }));
     for (int i = 0; i < kStreams; ++i) {
       std::fstream file(dir / ("data" + std::to_string(i) + ".bin"), std::ios::in | std::ios::out | std::ios::binary);
       const std::string changed(4096, 'z');
@@ -351,7 +354,7 @@ TEST_F(RzFileWinTest, CachedStreamsShareOneReadAheadThreadThatReadsAheadForEach)
       EXPECT_EQ(got, originals[i].substr(0, 1000)) << "stream " << i;
     }
   }
-  EXPECT_EQ(ThreadCountSettledAt(threadsBefore), threadsBefore);
+  EXPECT_EQ(test_support::ThreadsSinceSettledAt(threadsBefore, 0).size(), 0u);
 }
 
 // The shared thread reads outside its list lock: while it tops up one file,
@@ -442,51 +445,118 @@ TEST_F(RzFileWinTest, AReadHeldUpInOneFileDelaysNoTopUpOfAnother) {
 }
 
 // Counts the threads the layer starts while it lives.
-class ThreadStartCount {
+// Follows the threads the file layer starts (the shared read-ahead thread
+// here): how many started and returned, and where each is in its timed
+// waits on the platform clock.
+class ThreadWatch {
  public:
-  ThreadStartCount() {
+  ThreadWatch() {
     FileWin_ReadAheadStop();
-    WinApi_EnsureBound();  // binding later would put the real function back
-    real_ = g_WinApi.CreateThread;
+    WinApi_EnsureBound();  // binding later would put the real functions back
+    realCreate_ = g_WinApi.CreateThread;
+    realWait_ = g_WinApi.WaitForSingleObject;
     starts_ = 0;
+    ends_ = 0;
+    waiting_ = 0;
     g_WinApi.CreateThread = &Create;
+    g_WinApi.WaitForSingleObject = &Wait;
   }
-  ~ThreadStartCount() {
+  ~ThreadWatch() {
     FileWin_ReadAheadStop();
-    g_WinApi.CreateThread = real_;
+    g_WinApi.CreateThread = realCreate_;
+    g_WinApi.WaitForSingleObject = realWait_;
   }
-  ThreadStartCount(const ThreadStartCount&) = delete;
-  ThreadStartCount& operator=(const ThreadStartCount&) = delete;
+  ThreadWatch(const ThreadWatch&) = delete;
+  ThreadWatch& operator=(const ThreadWatch&) = delete;
   int starts() const { return starts_.load(); }
+  int ends() const { return ends_.load(); }
+  // Whether every thread started has either returned or waits for a time
+  // still to come: it has looked at the time that is now (on a fake clock
+  // that only the test moves, that stays so).
+  static bool CaughtUp() {
+    return ends_ == starts_ || (waiting_ > 0 && static_cast<std::int32_t>(until_ - win32::GetTickCount()) > 0);
+  }
 
  private:
+  struct Start {
+    win32::LPTHREAD_START_ROUTINE routine;
+    void* parameter;
+  };
+  static win32::DWORD Run(void* start) {
+    const Start call = *static_cast<Start*>(start);
+    delete static_cast<Start*>(start);
+    watched_ = true;
+    const win32::DWORD result = call.routine(call.parameter);
+    ++ends_;
+    return result;
+  }
   static win32::HANDLE Create(win32::SECURITY_ATTRIBUTES* security, std::size_t stack,
                               win32::LPTHREAD_START_ROUTINE routine, void* parameter, win32::DWORD flags,
                               win32::DWORD* id) {
     ++starts_;
-    return real_(security, stack, routine, parameter, flags, id);
+    auto* start = new Start{routine, parameter};
+    const win32::HANDLE thread = realCreate_(security, stack, &Run, start, flags, id);
+    if (thread == nullptr) delete start;
+    return thread;
   }
-  static inline decltype(g_WinApi.CreateThread) real_ = nullptr;
+  // The platform's timed wait, its end fixed on the platform clock when it
+  // is called (the platform's own wait fixes it a moment later, by when
+  // the test may have moved the clock on).
+  static win32::DWORD Wait(win32::HANDLE object, win32::DWORD milliseconds) {
+    if (!watched_ || milliseconds == win32::INFINITE) return realWait_(object, milliseconds);
+    const win32::DWORD until = win32::GetTickCount() + milliseconds;
+    until_ = until;
+    ++waiting_;
+    win32::DWORD result = realWait_(object, 0);
+    while (result == win32::WAIT_TIMEOUT && static_cast<std::int32_t>(until - win32::GetTickCount()) > 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      result = realWait_(object, 0);
+    }
+    --waiting_;
+    return result;
+  }
+  static inline decltype(g_WinApi.CreateThread) realCreate_ = nullptr;
+  static inline decltype(g_WinApi.WaitForSingleObject) realWait_ = nullptr;
   static inline std::atomic<int> starts_{0};
+  static inline std::atomic<int> ends_{0};
+  static inline std::atomic<int> waiting_{0};
+  static inline std::atomic<win32::DWORD> until_{0};
+  static inline thread_local bool watched_ = false;
 };
 
 // A program that opens, reads and closes cached files one after another,
 // each for a moment and with short gaps, keeps the one shared thread: it
-// outlives the last file that left by the linger time, however briefly the
-// files came and went between two of its looks.
+// outlives the last file that left by the linger time (250 ms), however
+// briefly the files came and went between two of its looks. Only a gap
+// longer than that ends it. The time is a fake clock's, which only the
+// test moves: after each move the test lets the thread look at the new
+// time, so that it decides on exactly these gaps however late it runs.
 TEST_F(RzFileWinTest, FilesOpenedOneAfterAnotherKeepTheSharedThread) {
   dir.WriteFile("data.bin", RandomContent(kFileSize));
-  const ThreadStartCount count;
+  test_support::FakeClock clock;
+  const ThreadWatch watch;
+  const auto pass = [&clock](int milliseconds) {
+    clock.AdvanceMilliseconds(milliseconds);
+    return test_support::SpinUntil(&ThreadWatch::CaughtUp);
+  };
   for (int i = 0; i < 12; ++i) {
     Stream stream = OpenAt(dir / "data.bin", 1, 0);
     ASSERT_NE(stream, nullptr);
     char bytes[10];
     ASSERT_EQ(FileAccess_PlainTable().read(bytes, 1, sizeof(bytes), stream.get()), sizeof(bytes));
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(pass(5));
     stream.reset();
-    std::this_thread::sleep_for(std::chrono::milliseconds(i % 2 == 0 ? 30 : 120));
+    ASSERT_TRUE(pass(i % 2 == 0 ? 30 : 120));
   }
-  EXPECT_EQ(count.starts(), 1);
+  EXPECT_EQ(watch.starts(), 1);
+  // The linger time after the last file left, to the millisecond.
+  OpenAt(dir / "data.bin", 1, 0).reset();
+  ASSERT_TRUE(pass(249));
+  EXPECT_EQ(watch.ends(), 0);
+  ASSERT_TRUE(pass(1));
+  EXPECT_EQ(watch.ends(), 1);
+  OpenAt(dir / "data.bin", 1, 0).reset();
+  EXPECT_EQ(watch.starts(), 2);
 }
 
 // A file that joins while the thread lingers after its last file left, at

@@ -1,7 +1,7 @@
 // The Direct3D 9 device on the OpenGL device (llvmpipe, no window) across
 // changes: a full-screen start at each colour depth, a lost device that
 // the activation of the window replaces by a new one that draws, a
-// screen-mode change, and the vertical-blank wait on the real clock.
+// screen-mode change, and the vertical-blank wait after the start.
 
 #include <gtest/gtest.h>
 
@@ -10,16 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "library/core/system/RzClock.h"
 #include "library/graphics/RzGraphicsDeviceCaps.h"
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_Shaders.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
+#include "platform/directx/ddraw/ddraw.h"
+#include "platform/win32/system/clock.h"
 #include "platform/win32/windows/gdi.h"
 #include "tests/library/graphics/graphics_fixture.h"
 #include "tests/library/graphics/log_lines.h"
+#include "tests/support/fake_clock.h"
 
 namespace graphics_test {
 namespace {
@@ -32,6 +34,14 @@ class D3D9DeviceChangeTest : public GraphicsTest {
     d3d9::UseRecordingDevices(false);
     directx::SetAvailable(directx::Interface::Direct3D11, false);
     directx::SetAvailable(directx::Interface::Direct3D9, true);
+  }
+  ~D3D9DeviceChangeTest() override { ddraw::SetVerticalBlankRate(0); }
+
+  // The platform clock in nanoseconds, as the blanks are placed on it.
+  static std::int64_t NowNanoseconds() {
+    win32::LARGE_INTEGER ticks{};
+    win32::QueryPerformanceCounter(&ticks);
+    return ticks.QuadPart * 100;
   }
 
   void Start() {
@@ -186,28 +196,51 @@ TEST_F(D3D9DeviceChangeTest, AFullScreenStartFollowsTheColourDepth) {
   }
 }
 
-// The wait on the real clock: 60 waits after the measurement, each at the
-// next blank of the display.
-TEST_F(D3D9DeviceChangeTest, TheVerticalBlankWaitKeepsTheDisplaysRefreshPeriod) {
+// The vertical-blank wait after a start, on a clock that moves only as the
+// code sleeps (blanks at 50 Hz, which whole milliseconds reach exactly):
+// the start measured the period, and each of 60 waits sleeps until 3 ms
+// before the next blank, blocks, and ends on that blank, none missed.
+TEST_F(D3D9DeviceChangeTest, TheVerticalBlankWaitKeepsTheMeasuredRefreshPeriod) {
+  test_support::FakeClock clock;
+  ddraw::SetVerticalBlankRate(50);
+  Start();
+  EXPECT_EQ(GraphicsApi_DirectDraw_RefreshPeriod(), 20'000);
+  GraphicsApi_DirectDraw_WaitVSync();
+  std::int64_t blank = NowNanoseconds();
+  EXPECT_EQ(blank % 20'000'000, 0);
+  constexpr int kWaits = 60;
+  for (int i = 0; i < kWaits; ++i) {
+    SCOPED_TRACE(i);
+    const std::int64_t sleptBefore = clock.SleptMilliseconds();
+    GraphicsApi_DirectDraw_WaitVSync();
+    const std::int64_t now = NowNanoseconds();
+    EXPECT_EQ(now - blank, 20'000'000);
+    EXPECT_EQ(clock.SleptMilliseconds() - sleptBefore, 20);
+    blank = now;
+  }
+}
+
+// The same on the real clock at the display's rate, checking only what a
+// busy machine cannot change: every wait ends at a blank after its call,
+// so no two end within one refresh period of the display.
+TEST_F(D3D9DeviceChangeTest, EveryVerticalBlankWaitOnTheRealClockEndsInALaterRefresh) {
   Start();
   win32::HDC screen = win32::GetDC(nullptr);
   const int rate = win32::GetDeviceCaps(screen, win32::VREFRESH);
   win32::ReleaseDC(nullptr, screen);
   ASSERT_GT(rate, 0);
-  const double period = 1e6 / rate;
-  // The start measured it already, unless a busy machine woke the
-  // measurement more than its 1 ms tolerance late ten times in a row, which
-  // leaves the period unknown as it should; measure again then.
-  for (int attempt = 0; attempt < 5 && GraphicsApi_DirectDraw_RefreshPeriod() <= 0; ++attempt)
-    GraphicsApi_DirectDraw_MeasureRefreshPeriod();
-  ASSERT_GT(GraphicsApi_DirectDraw_RefreshPeriod(), 0);
-  EXPECT_NEAR(static_cast<double>(GraphicsApi_DirectDraw_RefreshPeriod()), period, period * 0.1);
+  const std::int64_t period = 1'000'000'000 / rate;
   GraphicsApi_DirectDraw_WaitVSync();
-  const std::uint64_t first = Clock_GetMicroseconds();
-  constexpr int kWaits = 60;
-  for (int i = 0; i < kWaits; ++i) GraphicsApi_DirectDraw_WaitVSync();
-  const double mean = static_cast<double>(Clock_GetMicroseconds() - first) / kWaits;
-  EXPECT_NEAR(mean, period, period * 0.1) << GraphicsApi_DirectDraw_RefreshPeriod();
+  const std::int64_t first = NowNanoseconds();
+  std::int64_t refresh = first / period;
+  constexpr int kWaits = 20;
+  for (int i = 0; i < kWaits; ++i) {
+    GraphicsApi_DirectDraw_WaitVSync();
+    const std::int64_t next = NowNanoseconds() / period;
+    EXPECT_GT(next, refresh) << i;
+    refresh = next;
+  }
+  EXPECT_GE(NowNanoseconds() - first, (kWaits - 1) * period);
 }
 
 }  // namespace

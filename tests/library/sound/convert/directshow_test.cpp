@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "library/sound/convert/RzSoundConvertWin_Internal.h"
 #include "library/sound/convert/RzSoundDShowFilters.h"
 #include "platform/dshow/base_classes.h"
+#include "platform/dshow/mpeg_audio_decoder.h"
 #include "tests/library/sound/support/compressed_data.h"
 #include "tests/library/sound/support/sound_data.h"
 #include "tests/library/sound/support/test_converter.h"
@@ -122,10 +124,24 @@ class GrabbingGraph {
     std::lock_guard<std::mutex> lock(mutex_);
     return kept_.size();
   }
-  // What the grabber has kept; cleared for the next run.
+  // What the grabber has kept, and the samples it came in; cleared for the
+  // next run.
   std::vector<std::uint8_t> TakeKept() {
     std::lock_guard<std::mutex> lock(mutex_);
+    samples_ = 0;
     return std::exchange(kept_, {});
+  }
+  int KeptSamples() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return samples_;
+  }
+  // The next run's first sample holds the decoder's streaming thread, once
+  // kept, until a Stop has asked the decoder to stop (at most the wait
+  // limit): the stop then comes right after that sample on any machine.
+  // False when the graph has no MPEG audio decoder to hold.
+  bool HoldTheFirstSampleUntilAStop() {
+    holdFor_ = Decoder();
+    return holdFor_ != nullptr;
   }
 
  private:
@@ -133,9 +149,28 @@ class GrabbingGraph {
     auto* self = static_cast<GrabbingGraph*>(context);
     dshow::BYTE* data = nullptr;
     if (sample->GetPointer(&data) != win32::S_OK) return 0;
-    std::lock_guard<std::mutex> lock(self->mutex_);
-    self->kept_.insert(self->kept_.end(), data, data + sample->GetActualDataLength());
+    {
+      std::lock_guard<std::mutex> lock(self->mutex_);
+      self->kept_.insert(self->kept_.end(), data, data + sample->GetActualDataLength());
+      ++self->samples_;
+    }
+    if (dshow::MpegAudioDecoder* decoder = self->holdFor_.exchange(nullptr))
+      test_support::SpinUntil([decoder] { return decoder->StopRequested(); });
     return 0;
+  }
+
+  // The graph's MPEG audio decoder, which Render put in; null without one.
+  dshow::MpegAudioDecoder* Decoder() {
+    dshow::IEnumFilters* filters = nullptr;
+    if (builder_ == nullptr || builder_->EnumFilters(&filters) != win32::S_OK) return nullptr;
+    dshow::MpegAudioDecoder* decoder = nullptr;
+    dshow::IBaseFilter* filter = nullptr;
+    while (decoder == nullptr && filters->Next(1, &filter, nullptr) == win32::S_OK) {
+      decoder = dynamic_cast<dshow::MpegAudioDecoder*>(filter);
+      filter->Release();  // the graph holds it
+    }
+    filters->Release();
+    return decoder;
   }
 
   D_CMemStream stream_;
@@ -147,10 +182,12 @@ class GrabbingGraph {
   bool built_ = false;
   std::mutex mutex_;
   std::vector<std::uint8_t> kept_;
+  int samples_ = 0;
+  std::atomic<dshow::MpegAudioDecoder*> holdFor_{nullptr};
 };
 
-// Stopping the graph once its first sample has come ends the decode there,
-// having delivered a beginning of it (without the stop between samples the
+// Stopping the graph while its first sample is being delivered ends the
+// decode right after that sample (without the stop between samples the
 // whole stream came before the stop returned); the next run starts afresh
 // and delivers the whole decode and its end.
 TEST_F(DirectShowTest, StopEndsTheDecodeBetweenSamplesAndARunAfterItDecodesEverything) {
@@ -159,9 +196,11 @@ TEST_F(DirectShowTest, StopEndsTheDecodeBetweenSamplesAndARunAfterItDecodesEvery
   GrabbingGraph graph(mp3);
   ASSERT_TRUE(graph.built());
 
+  ASSERT_TRUE(graph.HoldTheFirstSampleUntilAStop());
   ASSERT_EQ(graph.control()->Run(), win32::S_OK);
-  EXPECT_TRUE(test_support::SpinUntil([&] { return graph.KeptSize() > 0; }));
+  EXPECT_TRUE(test_support::SpinUntil([&] { return graph.KeptSamples() > 0; }));
   graph.control()->Stop();
+  EXPECT_EQ(graph.KeptSamples(), 1);
   const std::vector<std::uint8_t> prefix = graph.TakeKept();
 
   ASSERT_EQ(graph.control()->Run(), win32::S_OK);
@@ -170,6 +209,7 @@ TEST_F(DirectShowTest, StopEndsTheDecodeBetweenSamplesAndARunAfterItDecodesEvery
   const std::vector<std::uint8_t> full = graph.TakeKept();
 
   EXPECT_EQ(full, reference);
+  ASSERT_GT(prefix.size(), 0u);
   EXPECT_LT(prefix.size(), reference.size() / 2);
   EXPECT_TRUE(std::equal(prefix.begin(), prefix.end(), reference.begin()));
 }

@@ -135,6 +135,26 @@ TEST_F(MixerTest, ALoopingResampledSoundRunsOnFromFrameZeroAcrossCalls) {
   EXPECT_EQ(buffer->playing, 1);
 }
 
+// 441 output frames at 16000 / 44100 are 160 data frames, which the steps
+// add up to a rounding error short of: the pass ends just before frame 160,
+// a fraction that the position and fraction kept together round to 160.0.
+// The next pass goes on from there, not a frame back, so that a sound mixed
+// in such passes plays at its rate.
+TEST_F(MixerTest, APassEndingARoundingErrorShortOfAFrameLosesNoFrame) {
+  const std::vector<std::int16_t> data = Ramp(2000, -16000, 16);
+  SoundBuffer* buffer = MakeBuffer(Pcm(16000, 1, 16), data);
+  SoundBuffer_Play(buffer, 1);
+  constexpr int kPasses = 10;
+  std::vector<std::int16_t> out;
+  for (int pass = 0; pass < kPasses; ++pass) {
+    const std::vector<std::int16_t> more = Mix16(441);
+    out.insert(out.end(), more.begin(), more.end());
+  }
+  EXPECT_NEAR(buffer->mixPosFrac, 160.0 * kPasses, 1e-6);
+  const std::vector<double> expected = Interpolated(data, 16000.0 / 44100.0, 441 * kPasses, true);
+  for (std::size_t k = 0; k < expected.size(); ++k) ASSERT_NEAR(out[2 * k], expected[k], 1.0) << k;
+}
+
 TEST_F(MixerTest, ALoopingResampledSingleFrameReadsNothingPastItsData) {
   SoundBuffer* buffer = MakeBuffer(Pcm(22050, 1, 16), std::vector<std::int16_t>{1234});
   // What lies behind the data in its block must never be heard.

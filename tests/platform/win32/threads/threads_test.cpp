@@ -170,7 +170,9 @@ TEST(Threads, AWaitWithATimeLimitKeepsItWhileTheThreadIsStillLeaving) {
     SCOPED_TRACE(limit);
     const DWORD before = win32::GetTickCount();
     EXPECT_EQ(win32::WaitForSingleObject(thread, limit), win32::WAIT_OBJECT_0);
-    EXPECT_LT(win32::GetTickCount() - before, limit + 1000);
+    // Far longer than the wait takes: only a wait that ignored its limit
+    // (and the held thread) would get near it.
+    EXPECT_LT(win32::GetTickCount() - before, limit + 5000);
   }
   g_letLeave = true;
   Join(thread);

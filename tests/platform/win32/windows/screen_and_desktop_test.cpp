@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -247,20 +248,33 @@ TEST(MemoryStatus, ReportsThisMachinesMemory) {
   EXPECT_GT(old.dwTotalPhys, 0u);
 }
 
-// The free memory is what the kernel can hand out without swapping, from
-// /proc/meminfo; a test may fake it.
-TEST(MemoryStatus, FreeMemoryIsMemAvailableOrTheFakedValue) {
+std::uint64_t MemAvailableBytes() {
   std::ifstream meminfo("/proc/meminfo");
   std::uint64_t availableKb = 0;
   for (std::string line; std::getline(meminfo, line);) {
     if (line.rfind("MemAvailable:", 0) == 0) availableKb = std::stoull(line.substr(13));
   }
-  ASSERT_GT(availableKb, 0u);
+  return availableKb * 1024;
+}
+
+// The free memory is what the kernel can hand out without swapping, from
+// /proc/meminfo; a test may fake it.
+TEST(MemoryStatus, FreeMemoryIsMemAvailableOrTheFakedValue) {
+  ASSERT_GT(MemAvailableBytes(), 0u);
   win32::MEMORYSTATUSEX status{};
   status.dwLength = sizeof status;
-  ASSERT_TRUE(win32::GlobalMemoryStatusEx(&status));
-  // Other processes change it meanwhile: within 256 MiB.
-  EXPECT_NEAR(static_cast<double>(status.ullAvailPhys), static_cast<double>(availableKb * 1024), 268435456.0);
+  // Other processes change it meanwhile: it lies between a reading before
+  // and one after, in one of a few tries however busy the machine.
+  bool between = false;
+  std::uint64_t before = 0;
+  std::uint64_t after = 0;
+  for (int attempt = 0; attempt < 100 && !between; ++attempt) {
+    before = MemAvailableBytes();
+    ASSERT_TRUE(win32::GlobalMemoryStatusEx(&status));
+    after = MemAvailableBytes();
+    between = std::min(before, after) <= status.ullAvailPhys && status.ullAvailPhys <= std::max(before, after);
+  }
+  EXPECT_TRUE(between) << status.ullAvailPhys << " not between " << before << " and " << after;
 
   win32::SetAvailablePhysicalMemoryForTesting(12345);
   ASSERT_TRUE(win32::GlobalMemoryStatusEx(&status));
