@@ -32,7 +32,10 @@ extern WinApiTable g_WinApi;
 // Binds the table once; a call while bound does nothing. Always 0: missing
 // DLLs and functions are not an error here.
 int WinApi_BindAll();
-// Frees every loaded DLL, clears the table and the bound flag. 0.
+// Frees every loaded DLL, clears the table and the bound flag. 0. Only while
+// no other thread of the layer runs: those read the slots without looking at
+// the flag (the loader's threads from their very start, before they first
+// suspend), and would find them null until the table is bound again.
 int WinApi_UnbindAll();
 // What every function of the layer that uses the table does first: bind it
 // when unbound and, after binding, make the process system-DPI-aware when

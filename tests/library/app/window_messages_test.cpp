@@ -160,7 +160,38 @@ const std::vector<std::string> kResumeCalls = {"Graphics_Hardware_OnActivate", "
                                                "Sound_SuspendSounds",          "Sound_SuspendSoftPlayers",
                                                "InputWin_Reacquire",           "Input_ApplyVibration"};
 
-using ActivationTest = WindowTest;
+// Stands in for the display-settings change and notes its arguments.
+std::vector<std::pair<bool, win32::DWORD>> g_displayChanges;
+win32::LONG RecordDisplayChange(win32::DEVMODEA* mode, win32::DWORD flags) {
+  g_displayChanges.emplace_back(mode == nullptr, flags);
+  return win32::DISP_CHANGE_SUCCESSFUL;
+}
+
+class ActivationTest : public WindowTest {
+ protected:
+  ~ActivationTest() override {
+    if (!recordingDisplayChanges_) return;
+    EndWindow();
+    win32::RestoreModuleExports();
+    WinApi_UnbindAll();
+  }
+
+  // Sends the display-settings changes to RecordDisplayChange for the rest
+  // of the test. The table of Windows functions takes the stand-in only by
+  // being unbound and bound again, which leaves its slots null meanwhile,
+  // and the loader's threads read it from the moment Window_Create starts
+  // them: so this comes before the window, and the table is given back only
+  // once the window, and with it those threads, has ended.
+  void RecordDisplayChanges() {
+    EXPECT_EQ(Window_GetHwnd(), nullptr) << "the stand-in is bound before the window is made";
+    win32::SetModuleExport("user32.dll", "ChangeDisplaySettingsA", win32::ToFarProc(&RecordDisplayChange));
+    WinApi_UnbindAll();
+    recordingDisplayChanges_ = true;
+  }
+
+ private:
+  bool recordingDisplayChanges_ = false;
+};
 
 TEST_F(ActivationTest, DeactivationSuspendsAndActivationResumesInOrder) {
   ASSERT_EQ(Window_Create(), 0);
@@ -185,27 +216,16 @@ TEST_F(ActivationTest, RunningInTheBackgroundKeepsSoundPlaying) {
   EXPECT_EQ(ActivationCalls(), (std::vector<std::string>{"InputWin_Reacquire", "Input_ApplyVibration"}));
 }
 
-// Stands in for the display-settings change and notes its arguments.
-std::vector<std::pair<bool, win32::DWORD>> g_displayChanges;
-win32::LONG RecordDisplayChange(win32::DEVMODEA* mode, win32::DWORD flags) {
-  g_displayChanges.emplace_back(mode == nullptr, flags);
-  return win32::DISP_CHANGE_SUCCESSFUL;
-}
-
 TEST_F(ActivationTest, LeavingFullScreenOnTheSoftwarePathGivesTheDesktopItsModeAndMinimises) {
+  RecordDisplayChanges();
   ASSERT_EQ(Window_Create(), 0);
   g_displayChanges.clear();
-  win32::SetModuleExport("user32.dll", "ChangeDisplaySettingsA", win32::ToFarProc(&RecordDisplayChange));
-  WinApi_UnbindAll();
-  WinApi_EnsureBound();
   g_WindowState.windowMode = 0;
   win32::SendMessageA(Window_GetHwnd(), win32::WM_ACTIVATE, win32::WA_INACTIVE, 0);
   EXPECT_EQ(Window_IsActive(), 0);
   EXPECT_EQ(g_displayChanges, (std::vector<std::pair<bool, win32::DWORD>>{{true, 0}}));
   EXPECT_TRUE(win32::IsIconic(Window_GetHwnd()));
   g_WindowState.windowMode = 1;
-  win32::RestoreModuleExports();
-  WinApi_UnbindAll();
 }
 
 TEST_F(ActivationTest, MovingTheWindowPausesUntilTheMoveEndsThroughThePump) {

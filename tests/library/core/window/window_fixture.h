@@ -35,14 +35,19 @@ class WindowTest : public ::testing::Test {
     DrainMessages();
   }
   ~WindowTest() override {
-    RuZiv::WindowState& s = RuZiv::g_WindowState;
-    // A test that ended the window itself clears the handle.
-    if (s.mainWindow != nullptr) {
-      s.quit = 0;  // let the pump take the closing messages
-      RuZiv::Window_Destroy();
-    }
+    EndWindow();
     RuZiv::AsyncJob_Stop();
     ResetGlobals();
+  }
+
+  // Destroys the window a test left, and with it the loader's threads. A
+  // test that ended the window itself clears the handle.
+  static void EndWindow() {
+    RuZiv::WindowState& s = RuZiv::g_WindowState;
+    if (s.mainWindow == nullptr) return;
+    s.quit = 0;  // let the pump take the closing messages
+    RuZiv::Window_Destroy();
+    s.mainWindow = nullptr;
   }
 
   // Messages an earlier test left on this thread (a quit message above all).
