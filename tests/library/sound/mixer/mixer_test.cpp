@@ -141,7 +141,7 @@ TEST_F(MixerTest, ALoopingResampledSoundRunsOnFromFrameZeroAcrossCalls) {
 // The next pass goes on from there, not a frame back, so that a sound mixed
 // in such passes plays at its rate.
 TEST_F(MixerTest, APassEndingARoundingErrorShortOfAFrameLosesNoFrame) {
-  const std::vector<std::int16_t> data = Ramp(2000, -16000, 16);
+  const std::vector<std::int16_t> data = SampleRamp(2000, -16000, 16);
   SoundBuffer* buffer = MakeBuffer(Pcm(16000, 1, 16), data);
   SoundBuffer_Play(buffer, 1);
   constexpr int kPasses = 10;
