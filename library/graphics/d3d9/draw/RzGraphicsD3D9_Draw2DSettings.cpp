@@ -5,6 +5,7 @@
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "library/graphics/d3d9/draw/RzGraphicsD3D9_DrawSettings.h"
+#include "library/graphics/d3d9/draw/RzGraphicsD3D9_DrawStateSend.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache_Setter.h"
 #include "library/graphics/d3d9/texture/RzGraphicsD3D9_Texture.h"
@@ -128,6 +129,28 @@ void Graphics_D3D9_DropBlendTexture() {
   g_D3D9DrawSettingChanged = 1;
   if (s.blendTexture != nullptr) s.settingDirty = 1;
   s.blendTexture = nullptr;
+}
+
+void Graphics_D3D9_ForgetTexture(const void* texture) {
+  if (texture == nullptr) return;
+  D3D9DrawSetting2D& s = Settings();
+  const bool drawn = s.drawTexture == texture;
+  const bool blended = s.blendTexture == texture;
+  const bool device = D3D9StateCache_HasDevice();
+  if ((drawn || blended) && device) D3D9StateCache_FlushPending();
+  if (drawn) StoreTexture(s.drawTexture, nullptr);
+  if (blended) StoreTexture(s.blendTexture, nullptr);
+  for (int stage = 0; stage < kD3D9TextureStages; ++stage) {
+    const bool bound = g_D3D9DrawStateCurrent.stages[stage].texture == texture ||
+                       g_D3D9StateCache.textureStages[stage].texture == texture;
+    if (!bound) continue;
+    if (device) {
+      Graphics_D3D9_DrawState_BindTexture(stage, nullptr);
+    } else {
+      g_D3D9DrawStateCurrent.stages[stage].texture = nullptr;
+      g_D3D9StateCache.textureStages[stage].texture = nullptr;
+    }
+  }
 }
 
 int Graphics_D3D9_SetBlendGraph(GraphHandleData* graph, int type, const int* params) {

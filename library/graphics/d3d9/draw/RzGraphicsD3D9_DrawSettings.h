@@ -115,6 +115,10 @@ int Graphics_D3D9_StateCache_SetBlendTexture(d3d9::IDirect3DTexture9* texture, i
 // that the next draw is set up without it; the front end's blend graph
 // stays set and its next graph draw binds it again.
 void Graphics_D3D9_DropBlendTexture();
+// Forgets a texture about to be released wherever the 2D settings or the
+// bound stages name it (drawing what was batched with it first): a later
+// re-send, after a present or on a new device, would bind it once gone.
+void Graphics_D3D9_ForgetTexture(const void* texture);
 
 // Hands the front end's draw state for a draw with `flags` to the state
 // cache, in the steps' order, and records the flags.

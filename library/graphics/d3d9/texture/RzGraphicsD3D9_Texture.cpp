@@ -10,6 +10,7 @@
 #include "library/graphics/RzGraphicsDeviceCaps.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
+#include "library/graphics/d3d9/draw/RzGraphicsD3D9_DrawSettings.h"
 #include "library/graphics/d3d9/texture/RzGraphicsD3D9_Texture.h"
 
 namespace RuZiv {
@@ -185,6 +186,7 @@ int Graphics_D3D9_ReleaseTexture(GraphOriginalImage* original) {
     for (d3d9::IDirect3DSurface9*& surface : data->surfaces) Release(surface, 0);
     Release(data->multisampleSurface, 0);
     Release(data->multisampleDepthSurface, 0);
+    Graphics_D3D9_ForgetTexture(data->texture);
     Release(data->texture, 0);
   }
   return 0;

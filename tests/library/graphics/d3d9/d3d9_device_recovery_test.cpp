@@ -17,9 +17,15 @@
 
 #include "library/core/handles/RzHandle.h"
 #include "library/core/threads/RzThread.h"
+#include "library/graphics/RzGraphicsDrawTarget.h"
+#include "library/graphics/RzGraphicsGraph.h"
 #include "library/graphics/RzGraphicsTransform.h"
+#include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
+#include "library/graphics/d3d9/draw/RzGraphicsD3D9_DrawSettings.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
+#include "library/graphics/d3d9/texture/RzGraphicsD3D9_Texture.h"
+#include "library/graphics/draw/RzGraphDraw.h"
 #include "library/graphics/graph/RzGraphCreate.h"
 #include "library/graphics/graph/RzGraphParams.h"
 #include "library/graphics/graph/RzGraphRestore.h"
@@ -157,6 +163,32 @@ TEST_F(D3D9DeviceRecoveryTest, ALostDeviceIsReleasedAfterPendingJobsThenMadeAgai
   // The new device draws.
   EXPECT_EQ(GraphicsApi_IDirect3DDevice9_TestCooperativeLevel(), 0);
   EXPECT_EQ(ClearAndReadBack(0x00306090u), 0x306090u);
+  EXPECT_EQ(Graphics_D3D9_Present(), 0);
+}
+
+// A graph drawn last and then deleted: neither the 2D settings nor the
+// bound stages keep its texture, which the old device frees with itself,
+// for the new device's re-send of the cached state to bind.
+TEST_F(D3D9DeviceRecoveryTest, ADeletedGraphsTextureIsNotBoundAgainOnTheNextDevice) {
+  GraphCreateParams params;
+  Graphics_GraphCreateParams_InitRenderTarget(&params, 32, 1);
+  const ObjectHandle graph = Graphics_Graph_MakeEmpty(&params, 16, 16, 0, 0, 0, 0, 0);
+  ASSERT_GT(graph, 0);
+  const void* texture = Graphics_D3D9_FirstTileOf(Graphics_Graph_Lookup(graph))->texture;
+  // Graph draws wait for a running system (the fixture puts it back).
+  g_SystemWin.started = 1;
+  ASSERT_EQ(Graphics_DrawTarget_Set(kDrawTargetBackScreen), 0);
+  ASSERT_EQ(Graphics_Graph_DrawAt(0, 0, graph, 0), 0);
+  ASSERT_EQ(g_D3D9DrawSetting2D.drawTexture, texture);
+
+  ASSERT_EQ(Graphics_Graph_Delete(graph), 0);
+  EXPECT_EQ(g_D3D9DrawSetting2D.drawTexture, nullptr);
+  for (const D3D9TextureStage& stage : g_D3D9DrawStateCurrent.stages) EXPECT_NE(stage.texture, texture);
+  for (const D3D9TextureStageEntry& stage : g_D3D9StateCache.textureStages) EXPECT_NE(stage.texture, texture);
+
+  // The change frees the old device with the texture; the new one draws.
+  ASSERT_EQ(Graphics_Hardware_ChangeScreenMode(1, 640, 480, 32, 0), 0);
+  EXPECT_EQ(ClearAndReadBack(0x00405060u), 0x405060u);
   EXPECT_EQ(Graphics_D3D9_Present(), 0);
 }
 
