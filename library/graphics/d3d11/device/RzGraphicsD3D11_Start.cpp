@@ -16,6 +16,7 @@
 #include "library/graphics/d3d11/program/RzGraphicsD3D11_ShaderHandles.h"
 #include "library/graphics/d3d11/program/RzGraphicsD3D11_Shaders.h"
 #include "library/graphics/d3d11/device/RzGraphicsD3D11_MaxBrightness.h"
+#include "library/graphics/d3d11/draw/RzGraphicsD3D11_Draw2DSettings.h"
 #include "library/graphics/d3d11/draw/RzGraphicsD3D11_SimpleTransfer.h"
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
 #include "library/graphics/d3d11/present/RzGraphicsD3D11_SubBackBuffer.h"
@@ -92,6 +93,9 @@ int Graphics_D3D11_Terminate() {
   Graphics_D3D11_ShaderCode_ReleaseBase();
   Graphics_D3D11_ShaderCode_ReleaseNormal3D();
   Graphics_D3D11_ShaderCode_ReleaseModel();
+  // The 2D settings name textures of the device just released; a later
+  // start begins from the defaults, as the first one did.
+  g_D3D11Draw2DSettings = {};
   g_GraphicsHardware.hardwareUsed = 0;
   return 0;
 }

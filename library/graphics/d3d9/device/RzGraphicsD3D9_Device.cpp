@@ -15,6 +15,7 @@
 #include "library/graphics/dxcalls/RzGraphicsApi_DirectDraw.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
+#include "library/graphics/d3d9/draw/RzGraphicsD3D9_DrawSettings.h"
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_ShaderCode.h"
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_Shaders.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
@@ -180,6 +181,9 @@ int Graphics_D3D9_FinishStart() {
 int Graphics_D3D9_Terminate() {
   Graphics_D3D9_ReleaseDevice();
   Graphics_D3D9_ShaderCode_ReleaseBase();
+  // The 2D settings name textures of the device just released; a later
+  // start begins from the defaults, as the first one did.
+  g_D3D9DrawSetting2D = {};
   g_GraphicsHardware.hardwareUsed = 0;
   return 0;
 }

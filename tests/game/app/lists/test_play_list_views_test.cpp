@@ -52,6 +52,9 @@ class ListViewTest : public font_test::SoftwareTextTest {
     g_ScreenZoom = 1;
     g_TileSize = 32;
     g_Language = 0;
+    // The system variables listed read the live system state: a fresh one,
+    // whatever ran before.
+    g_SystemState = SystemState();
     g_SystemState.fontSize = 12;
     g_RunState.SceneState = 1;
     g_GameInput = GameInput();
@@ -72,7 +75,7 @@ class ListViewTest : public font_test::SoftwareTextTest {
     g_ScreenZoom = saved_.screenZoom;
     g_TileSize = saved_.tileSize;
     g_Language = saved_.language;
-    g_SystemState.fontSize = saved_.fontSize;
+    g_SystemState = saved_.systemState;
     g_RunState.SceneState = saved_.sceneState;
     g_VariableListScrollX = saved_.scrollX;
     g_MainInterpreter.mapEvent = saved_.mapEvent;
@@ -113,7 +116,7 @@ class ListViewTest : public font_test::SoftwareTextTest {
     std::int32_t screenZoom = g_ScreenZoom;
     std::int32_t tileSize = g_TileSize;
     std::int32_t language = g_Language;
-    std::int32_t fontSize = g_SystemState.fontSize;
+    SystemState systemState = g_SystemState;
     std::int32_t sceneState = g_RunState.SceneState;
     std::int32_t scrollX = g_VariableListScrollX;
     std::int32_t mapEvent = g_MainInterpreter.mapEvent;

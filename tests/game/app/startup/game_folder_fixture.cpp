@@ -14,6 +14,7 @@
 #include "game/shell/startup/shutdown.h"
 #include "game/shell/state/run_state.h"
 #include "game/shell/state/startup_globals.h"
+#include "game/shell/state/system_state.h"
 #include "library/app/RzLibrary.h"
 #include "library/core/system/RzSystem.h"
 #include "library/file/archive/RzArchive_Access.h"
@@ -60,6 +61,9 @@ struct GameFolderTest::Saved {
   std::string commandLine = g_CommandLine;
   std::string systemLanguageName = g_SystemLanguageName;
   std::int32_t midiAvailable = g_MidiAvailable;
+  // The title section writes the live system state (window placements,
+  // frame skip...), which later tests read.
+  SystemState systemState = g_SystemState;
 };
 
 GameFolderTest::GameFolderTest() : saved_(std::make_unique<Saved>()) {
@@ -92,6 +96,7 @@ GameFolderTest::~GameFolderTest() {
   g_CommandLine = saved_->commandLine;
   g_SystemLanguageName = saved_->systemLanguageName;
   g_MidiAvailable = saved_->midiAvailable;
+  g_SystemState = saved_->systemState;
   g_GameWindow = nullptr;
   g_RunState = RunState();
   g_GameInfo = GameInfo();

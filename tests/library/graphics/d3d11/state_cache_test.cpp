@@ -14,6 +14,7 @@
 #include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsHardwareOps.h"
 #include "library/graphics/d3d11/RzGraphicsD3D11.h"
+#include "library/graphics/d3d11/draw/RzGraphicsD3D11_Draw2DSettings.h"
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache.h"
 #include "library/graphics/d3d11/state/RzGraphicsD3D11_StateCache_Buffers.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D11Calls.h"
@@ -493,6 +494,22 @@ TEST_F(StateCacheTest, ANewDeviceGetsTheDefaultStateAndFreshObjects) {
   EXPECT_EQ(g_D3D11StateCache.blendMode, 0);
   EXPECT_EQ(g_D3D11StateCache.blend, g_D3D11StateCache.blendTable[0]);
   for (int slot = 0; slot < 16; ++slot) EXPECT_TRUE(sent.hasSampler[slot]);
+  counting_ = std::make_unique<CountingContext>();
+}
+
+// An end and a new start: the 2D draw state of the run before (its blend
+// mode, its textures of the device released) is gone, and the mode change
+// of the new run starts from the default blend.
+TEST_F(StateCacheTest, AStartAfterAnEndBeginsFromTheDefault2DSettings) {
+  ASSERT_EQ(Graphics_D3D11_StateCache_SetBlendMode2D(5, 1, 1), 0);
+  ASSERT_EQ(g_D3D11Draw2DSettings.blendMode, 5);
+  counting_.reset();
+  ASSERT_EQ(Graphics_Hardware_Terminate(), 0);
+  EXPECT_EQ(g_D3D11Draw2DSettings.blendMode, 0);
+  EXPECT_EQ(g_D3D11Draw2DSettings.drawTexture, nullptr);
+  ASSERT_EQ(Graphics_Hardware_Start(), 0);
+  ASSERT_EQ(Graphics_D3D11_ChangeScreenMode(0, 0, 0, 0, 0), 0);
+  EXPECT_EQ(g_D3D11StateCache.blendMode, 0);
   counting_ = std::make_unique<CountingContext>();
 }
 
