@@ -13,6 +13,20 @@ function(project_target_defaults target)
     $<$<BOOL:${PROJECT_WERROR}>:-Werror>)
 endfunction()
 
+# Unity batches: a target's files compiled a batch at a time. Most of a
+# file's compile went into parsing the standard and platform headers it
+# includes (<atomic> alone brings in two hundred), far more than its own
+# code; a batch parses them once. So the names a file defines at namespace
+# scope, in its unnamed namespace too, must not clash with those of the
+# other files of its target. The test programs are batched; the libraries
+# are where PROJECT_SHARED_ROOMS builds them (the checked tree), while the
+# release tree compiles each file alone.
+option(PROJECT_UNITY_TESTS "Compile the test programs' files in batches" ON)
+set(PROJECT_UNITY_BATCH 8 CACHE STRING "How many files are compiled together")
+function(project_unity_batches target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${PROJECT_UNITY_BATCH})
+endfunction()
+
 # project_library(NAME SOURCES... [DEPENDS targets...])
 # One library per subsystem folder. Everything includes from the project
 # root: #include "platform/win32/files/files.h". A static library, unless
@@ -24,6 +38,7 @@ function(project_library name)
   if(PROJECT_SHARED_ROOMS)
     add_library(${name}_code OBJECT ${ARG_SOURCES})
     project_target_defaults(${name}_code)
+    project_unity_batches(${name}_code)
     target_include_directories(${name}_code PUBLIC ${PROJECT_SOURCE_DIR})
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
@@ -131,19 +146,15 @@ endfunction()
 # precompiled header made once for test_support (tests/support), whose
 # compile flags they share: parsing GoogleTest and the standard headers
 # took a good part of each test file's compile. With PROJECT_UNITY_TESTS
-# the files are compiled a batch at a time: even with the precompiled
+# the files are compiled in unity batches: even with the precompiled
 # header, every test file paid about a second for instantiating and
 # compiling GoogleTest's templates again, more than most files' own code.
-# So a test file's names at namespace scope must not clash with those of
-# the other files of its program.
-option(PROJECT_UNITY_TESTS "Compile the test programs' files in batches" ON)
-set(PROJECT_UNITY_BATCH 8 CACHE STRING "How many test files are compiled together")
 function(project_test_program_defaults name)
   project_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARGN} test_support GTest::gmock GTest::gtest_main)
   target_precompile_headers(${name} REUSE_FROM test_support)
   if(PROJECT_UNITY_TESTS)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${PROJECT_UNITY_BATCH})
+    project_unity_batches(${name})
   endif()
 endfunction()
 

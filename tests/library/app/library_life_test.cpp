@@ -227,7 +227,9 @@ TEST_F(LibraryLifeTest, ClipboardTextThatGrewIsCutToTheBuffer) {
 // A clock that moves a little at every read of the test's own thread, so
 // that spinning ends. A thread an earlier test left winding down reads and
 // sleeps on the same clock; it neither moves nor counts here, so the
-// figures are the wait's alone.
+// figures are the wait's alone. Such a thread may still be inside one of
+// the clock's calls as a test ends, so the clock is made once and never
+// destroyed; each test takes it over for its own span (CreepingClockInUse).
 class CreepingClock : public test_support::FakeClock {
  public:
   std::int64_t MonotonicNanoseconds() override {
@@ -243,7 +245,33 @@ class CreepingClock : public test_support::FakeClock {
   }
 
  private:
-  std::thread::id owner_ = std::this_thread::get_id();
+  const std::thread::id owner_ = std::this_thread::get_id();
+};
+
+class CreepingClockInUse {
+ public:
+  CreepingClockInUse() : clock_(Shared()), sleptBefore_(clock_.SleptMilliseconds()) {
+    win32::SetClockSource(&clock_);
+  }
+  ~CreepingClockInUse() { win32::SetClockSource(nullptr); }
+  CreepingClockInUse(const CreepingClockInUse&) = delete;
+  CreepingClockInUse& operator=(const CreepingClockInUse&) = delete;
+
+  // What Sleep was asked to wait since this test took the clock over.
+  std::int64_t SleptMilliseconds() const { return clock_.SleptMilliseconds() - sleptBefore_; }
+
+ private:
+  static CreepingClock& Shared() {
+    static CreepingClock* const clock = [] {
+      auto* made = new CreepingClock();  // takes the platform clock over...
+      win32::SetClockSource(nullptr);    // ...which only a test in use keeps
+      return made;
+    }();
+    return *clock;
+  }
+
+  CreepingClock& clock_;
+  const std::int64_t sleptBefore_;
 };
 
 struct WaitCase {
@@ -256,7 +284,7 @@ TEST(LibraryWaitTest, SleepsUntilFourMsBeforeTheEndThenSpins) {
   for (const WaitCase c :
        {WaitCase{0, 0}, WaitCase{3, 0}, WaitCase{4, 0}, WaitCase{10, 6}, WaitCase{100, 96}}) {
     SCOPED_TRACE(c.milliseconds);
-    CreepingClock clock;
+    CreepingClockInUse clock;
     Clock_Setup();
     const std::uint64_t start = Clock_GetMicroseconds();
     EXPECT_EQ(Library_WaitMs(c.milliseconds), 0);
@@ -268,7 +296,7 @@ TEST(LibraryWaitTest, SleepsUntilFourMsBeforeTheEndThenSpins) {
 }
 
 TEST(LibraryWaitTest, EndsEarlyWhenThePumpReportsTheEnd) {
-  CreepingClock clock;
+  CreepingClockInUse clock;
   Clock_Setup();
   g_WindowState.quit = 1;
   const std::uint64_t start = Clock_GetMicroseconds();
