@@ -19,12 +19,19 @@ endfunction()
 # code; a batch parses them once. So the names a file defines at namespace
 # scope, in its unnamed namespace too, must not clash with those of the
 # other files of its target. The test programs are batched; the libraries
-# are where PROJECT_SHARED_ROOMS builds them (the checked tree), while the
-# release tree compiles each file alone.
+# and the tests' data writers are where PROJECT_SHARED_ROOMS builds them
+# (the checked tree), while the release tree compiles each file alone.
 option(PROJECT_UNITY_TESTS "Compile the test programs' files in batches" ON)
 set(PROJECT_UNITY_BATCH 8 CACHE STRING "How many files are compiled together")
 function(project_unity_batches target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${PROJECT_UNITY_BATCH})
+endfunction()
+# The same for a library of code that is no project_library: batched where
+# the project libraries are.
+function(project_code_unity_batches target)
+  if(PROJECT_SHARED_ROOMS)
+    project_unity_batches(${target})
+  endif()
 endfunction()
 
 # project_library(NAME SOURCES... [DEPENDS targets...])
@@ -38,7 +45,7 @@ function(project_library name)
   if(PROJECT_SHARED_ROOMS)
     add_library(${name}_code OBJECT ${ARG_SOURCES})
     project_target_defaults(${name}_code)
-    project_unity_batches(${name}_code)
+    project_code_unity_batches(${name}_code)
     target_include_directories(${name}_code PUBLIC ${PROJECT_SOURCE_DIR})
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
