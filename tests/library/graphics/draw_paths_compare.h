@@ -25,6 +25,7 @@
 #include "library/graphics/graph/RzGraphCreate.h"
 #include "library/graphics/graph/RzGraphParams.h"
 #include "library/graphics/prim/RzGraphicsPrim_Prologue.h"
+#include "library/graphics/screen/RzGraphicsCapture.h"
 #include "library/image/base/RzBaseImage.h"
 #include "library/image/formats/RzColorFormat.h"
 #include "platform/directx/availability.h"

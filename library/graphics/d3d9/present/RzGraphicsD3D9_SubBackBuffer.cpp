@@ -16,6 +16,7 @@
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
+#include "library/graphics/d3d9/draw/RzGraphicsD3D9_DrawSettings.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
 #include "library/graphics/d3d9/texture/RzGraphicsD3D9_Texture.h"
 #include "library/model/RzModel.h"
@@ -107,6 +108,8 @@ d3d9::IDirect3DSurface9* Graphics_D3D9_ScreenSurface() {
 
 void Graphics_D3D9_SubBackBuffer_Release() {
   D3D9DeviceInfo& info = g_D3D9DeviceInfo;
+  // The present's copy bound the texture through the draw-state cache.
+  Graphics_D3D9_ForgetTexture(info.subTexture);
   if (info.subSurface != nullptr) GraphicsApi_IUnknown_Release(info.subSurface);
   if (info.subTexture != nullptr) GraphicsApi_IUnknown_Release(info.subTexture);
   info.subSurface = nullptr;

@@ -1,12 +1,15 @@
 // A texture drawn as one opaque quad into a surface: the way pixels reach a
 // surface that no copy call may write, such as a multisampled render
 // target, and the scaled copy of the sub back buffer onto the back buffer.
-// The device state the quad needs is set around it and put back after.
+// The device state the quad needs is set around it and put back after; its
+// blend and stage state goes through the draw-state cache, which then
+// holds what the device holds.
 
 #include <cstdint>
 
 #include "library/graphics/RzGraphicsDrawState.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
+#include "library/graphics/d3d9/draw/RzGraphicsD3D9_DrawSettings.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_StateCache.h"
 #include "library/graphics/d3d9/texture/RzGraphicsD3D9_Texture.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_D3D9Calls.h"
@@ -16,22 +19,36 @@ namespace RuZiv {
 
 namespace {
 
-// The device state of a plain opaque copy of `texture` through stage 0:
-// the texture's colour and alpha as they are, no blending, no alpha test.
-// The 2D drawing finds its settings changed and builds its own again.
+// Stage `stage` of the copy: the texture's colour and alpha as they are
+// (D3DTOP_SELECTARG1), or D3DTOP_DISABLE to end the stages.
+D3D9TextureStage CopyStage(const void* texture, int stage, d3d9::DWORD operation) {
+  const auto value = [](d3d9::DWORD v) { return static_cast<std::int16_t>(v); };
+  return D3D9TextureStage{texture,
+                          stage,
+                          0,
+                          value(d3d9::D3DTA_TEXTURE),
+                          value(d3d9::D3DTA_CURRENT),
+                          value(operation),
+                          value(d3d9::D3DTA_TEXTURE),
+                          value(d3d9::D3DTA_CURRENT),
+                          value(operation)};
+}
+
+// The blend and stage state of a plain opaque copy of `texture` through
+// stage 0: the texture's colour and alpha as they are, no blending, no
+// alpha test. It goes through the draw-state cache like an outside
+// renderer's, so the cache knows what the device holds and the next 2D
+// draw sends its own settings again instead of finding them "unchanged".
 void ApplyOpaqueCopyState(d3d9::IDirect3DBaseTexture9* texture) {
-  GraphicsApi_IDirect3DDevice9_SetTexture(0, texture);
-  g_D3D9StateCache.textureStages[0].texture = texture;
-  g_D3D9StateCache.textureStages[0].programmed = 0;
-  GraphicsApi_IDirect3DDevice9_SetTextureStageState(0, d3d9::D3DTSS_COLOROP, d3d9::D3DTOP_SELECTARG1);
-  GraphicsApi_IDirect3DDevice9_SetTextureStageState(0, d3d9::D3DTSS_COLORARG1, d3d9::D3DTA_TEXTURE);
-  GraphicsApi_IDirect3DDevice9_SetTextureStageState(0, d3d9::D3DTSS_ALPHAOP, d3d9::D3DTOP_SELECTARG1);
-  GraphicsApi_IDirect3DDevice9_SetTextureStageState(0, d3d9::D3DTSS_ALPHAARG1, d3d9::D3DTA_TEXTURE);
-  GraphicsApi_IDirect3DDevice9_SetTextureStageState(1, d3d9::D3DTSS_COLOROP, d3d9::D3DTOP_DISABLE);
-  GraphicsApi_IDirect3DDevice9_SetTextureStageState(1, d3d9::D3DTSS_ALPHAOP, d3d9::D3DTOP_DISABLE);
-  GraphicsApi_IDirect3DDevice9_SetRenderState(d3d9::D3DRS_ALPHABLENDENABLE, 0);
-  GraphicsApi_IDirect3DDevice9_SetRenderState(d3d9::D3DRS_ALPHATESTENABLE, 0);
-  g_D3D9DrawSettingChanged = 1;
+  D3D9DrawStateRecord copy{};
+  copy.alphaFunction = d3d9::D3DCMP_ALWAYS;
+  copy.textureFactor = 0xFFFFFFFFu;
+  copy.sourceBlend = copy.destinationBlend = copy.blendOperation = -1;
+  copy.sourceBlendAlpha = copy.destinationBlendAlpha = copy.blendOperationAlpha = -1;
+  copy.stageCount = 1;
+  copy.stages[0] = CopyStage(texture, 0, d3d9::D3DTOP_SELECTARG1);
+  copy.stages[1] = CopyStage(nullptr, 1, d3d9::D3DTOP_DISABLE);
+  Graphics_D3D9_DrawState_SetupExternal(&copy, 0, 0, 0);
 }
 
 struct CopyVertex {
@@ -62,14 +79,16 @@ void Graphics_D3D9_DrawTextureCopy(const D3D9TextureCopy& copy) {
   // The draw area of the target before may not cover the destination.
   GraphicsApi_IDirect3DDevice9_SetScissorRect(&copy.to);
   Graphics_D3D9_BeginScene();
-  GraphicsApi_IDirect3DDevice9_SetSamplerState(0, d3d9::D3DSAMP_MAGFILTER, copy.filter);
-  GraphicsApi_IDirect3DDevice9_SetSamplerState(0, d3d9::D3DSAMP_MINFILTER, copy.filter);
   Graphics_D3D9_StateCache_SetDepthEnable(0);
   Graphics_D3D9_StateCache_ResetVertexShader(0);
   Graphics_D3D9_StateCache_ResetPixelShader(0);
   Graphics_D3D9_StateCache_SetVertexBuffer(nullptr, 0);
   Graphics_D3D9_StateCache_SetIndexBuffer(nullptr);
   ApplyOpaqueCopyState(copy.texture);
+  // Straight to the device, after the setup (which may send the filter
+  // mode to every sampler again); put back from the cache below.
+  GraphicsApi_IDirect3DDevice9_SetSamplerState(0, d3d9::D3DSAMP_MAGFILTER, copy.filter);
+  GraphicsApi_IDirect3DDevice9_SetSamplerState(0, d3d9::D3DSAMP_MINFILTER, copy.filter);
 
   const auto edge = [](long value) { return static_cast<float>(value) - 0.5f; };
   const float width = static_cast<float>(copy.textureWidth);

@@ -33,6 +33,7 @@
 #include "library/image/base/RzBaseImage.h"
 #include "library/image/formats/RzColorFormat.h"
 #include "platform/directx/availability.h"
+#include "tests/library/graphics/d3d9/d3d9_pixel_helpers.h"
 #include "tests/library/graphics/draw_paths_compare.h"
 #include "tests/library/graphics/graphics_fixture.h"
 
@@ -50,25 +51,7 @@ struct PathDrawCase {
 };
 
 // The back buffer as 0x00RRGGBB, top row first.
-PathPicture ReadBackBuffer() {
-  PathPicture pixels;
-  d3d9::IDirect3DSurface9* copy = nullptr;
-  if (GraphicsApi_IDirect3DDevice9_CreateOffscreenPlainSurface(kTarget, kTarget, d3d9::D3DFMT_X8R8G8B8,
-                                                               d3d9::D3DPOOL_SYSTEMMEM, &copy, nullptr) != win32::S_OK)
-    return pixels;
-  d3d9::D3DLOCKED_RECT locked{};
-  if (GraphicsApi_IDirect3DDevice9_GetRenderTargetData(g_D3D9BackBuffer, copy) == win32::S_OK &&
-      GraphicsApi_IDirect3DSurface9_LockRect(copy, &locked, nullptr, d3d9::D3DLOCK_READONLY) == win32::S_OK) {
-    for (int y = 0; y < kTarget; ++y) {
-      const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(locked.pBits) +
-                                                               static_cast<std::ptrdiff_t>(y) * locked.Pitch);
-      for (int x = 0; x < kTarget; ++x) pixels.push_back(row[x] & 0xFFFFFFu);
-    }
-    GraphicsApi_IDirect3DSurface9_UnlockRect(copy);
-  }
-  GraphicsApi_IUnknown_Release(copy);
-  return pixels;
-}
+PathPicture ReadBackBuffer() { return ReadRenderTargetRgb(g_D3D9BackBuffer, kTarget, kTarget); }
 
 class D3D9DrawPathsTest : public GraphicsTest {
  protected:

@@ -1,7 +1,8 @@
 #pragma once
 // What the Direct3D 9 drawing tests share: an image's pixels decoded from
 // its format's masks (independent of the back end's own pixel reading),
-// and the camera that puts 3D vertices on the target's pixels.
+// a render target's pixels read through system memory, and the camera that
+// puts 3D vertices on the target's pixels.
 
 #include <cstdint>
 #include <cstring>
@@ -34,6 +35,32 @@ inline std::vector<std::uint32_t> RgbOf(const RuZiv::BaseImage& image) {
     }
   }
   return out;
+}
+
+// The top-left `width` x `height` pixels of a 32-bit render-target surface
+// as 0x00RRGGBB, top row first, read through a system-memory copy; empty
+// when it cannot be read.
+inline std::vector<std::uint32_t> ReadRenderTargetRgb(d3d9::IDirect3DSurface9* surface, int width, int height) {
+  using namespace RuZiv;
+  std::vector<std::uint32_t> pixels;
+  d3d9::D3DSURFACE_DESC desc{};
+  if (GraphicsApi_IDirect3DSurface9_GetDesc(surface, &desc) != win32::S_OK) return pixels;
+  d3d9::IDirect3DSurface9* copy = nullptr;
+  if (GraphicsApi_IDirect3DDevice9_CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format,
+                                                               d3d9::D3DPOOL_SYSTEMMEM, &copy, nullptr) != win32::S_OK)
+    return pixels;
+  d3d9::D3DLOCKED_RECT locked{};
+  if (GraphicsApi_IDirect3DDevice9_GetRenderTargetData(surface, copy) == win32::S_OK &&
+      GraphicsApi_IDirect3DSurface9_LockRect(copy, &locked, nullptr, d3d9::D3DLOCK_READONLY) == win32::S_OK) {
+    for (int y = 0; y < height; ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(locked.pBits) +
+                                                               static_cast<std::ptrdiff_t>(y) * locked.Pitch);
+      for (int x = 0; x < width; ++x) pixels.push_back(row[x] & 0xFFFFFFu);
+    }
+    GraphicsApi_IDirect3DSurface9_UnlockRect(copy);
+  }
+  GraphicsApi_IUnknown_Release(copy);
+  return pixels;
 }
 
 // An identity view and a projection from pixels of a width x height target
