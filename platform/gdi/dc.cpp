@@ -87,6 +87,19 @@ BOOL DeleteObject(HGDIOBJ object) {
   return 1;
 }
 
+HBRUSH CreateSolidBrush(COLORREF color) {
+  auto brush = std::make_shared<BrushObject>();
+  brush->colour = color;
+  return static_cast<HBRUSH>(RegisterObject(std::move(brush)));
+}
+
+bool SolidBrushColor(HGDIOBJ brush, COLORREF* color) {
+  const auto found = FindObjectOf<BrushObject>(brush);
+  if (found == nullptr) return false;
+  *color = found->colour;
+  return true;
+}
+
 int GetObjectW(HGDIOBJ object, int bufferSize, void* buffer) {
   if (auto font = FindObjectOf<FontObject>(object); font != nullptr && font->face != nullptr) {
     const int size = static_cast<int>(sizeof(LOGFONTW));

@@ -17,7 +17,7 @@ BOOL DeleteDC(HDC dc);
 // Selects a font or a bitmap; returns the object selected before, null for
 // an invalid device context or object.
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
-// Fonts and bitmaps. Stock objects stay (TRUE); an invalid handle, and a
+// Fonts, bitmaps and brushes. Stock objects stay (TRUE); an invalid handle, and a
 // bitmap still selected into a device context, give FALSE.
 BOOL DeleteObject(HGDIOBJ object);
 // A font gives its LOGFONTW, a bitmap its BITMAP (bmBits set for a DIB
@@ -33,6 +33,12 @@ int GetObjectA(HGDIOBJ object, int bufferSize, void* buffer);
 // pixels, or any shape of at most 2 GiB of pixels. No file mappings.
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, void* section,
                          DWORD offset);
+
+// A brush that fills with one colour (0x00BBGGRR), until DeleteObject.
+HBRUSH CreateSolidBrush(COLORREF color);
+// The colour of a brush made by CreateSolidBrush; false for any other
+// handle.
+bool SolidBrushColor(HGDIOBJ brush, COLORREF* color);
 
 COLORREF SetTextColor(HDC dc, COLORREF color);
 COLORREF SetBkColor(HDC dc, COLORREF color);

@@ -39,6 +39,11 @@ struct BitmapObject : GdiObject {
   }
 };
 
+// A solid brush: the one colour it fills with.
+struct BrushObject : GdiObject {
+  COLORREF colour = 0;
+};
+
 struct DeviceContextObject : GdiObject {
   HGDIOBJ font = nullptr;
   HGDIOBJ bitmap = nullptr;

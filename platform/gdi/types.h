@@ -27,6 +27,7 @@ struct HFONT__;
 struct HBITMAP__;
 using HFONT = HFONT__*;
 using HBITMAP = HBITMAP__*;
+using win32::HBRUSH;
 using COLORREF = DWORD;
 
 inline constexpr DWORD GDI_ERROR = 0xFFFFFFFFu;

@@ -201,6 +201,7 @@
   RZ_WINAPI_FUNCTION(DeleteDC)                                \
   RZ_WINAPI_FUNCTION(SelectObject)                            \
   RZ_WINAPI_FUNCTION(DeleteObject)                            \
+  RZ_WINAPI_FUNCTION(CreateSolidBrush)                        \
   RZ_WINAPI_FUNCTION(CreateDIBSection)                        \
   RZ_WINAPI_FUNCTION(SetTextColor)                            \
   RZ_WINAPI_FUNCTION(SetBkColor)                              \

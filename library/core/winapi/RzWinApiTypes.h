@@ -256,6 +256,7 @@ using CreateCompatibleDC = decltype(&gdi::CreateCompatibleDC);
 using DeleteDC = decltype(&gdi::DeleteDC);
 using SelectObject = decltype(&gdi::SelectObject);
 using DeleteObject = decltype(&gdi::DeleteObject);
+using CreateSolidBrush = decltype(&gdi::CreateSolidBrush);
 using CreateDIBSection = decltype(&gdi::CreateDIBSection);
 using SetTextColor = decltype(&gdi::SetTextColor);
 using SetBkColor = decltype(&gdi::SetBkColor);

@@ -229,6 +229,7 @@ const std::vector<BuiltInModule>& BuiltInModules() {
            NAMESPACE_EXPORT(gdi, DeleteDC),
            NAMESPACE_EXPORT(gdi, SelectObject),
            NAMESPACE_EXPORT(gdi, DeleteObject),
+           NAMESPACE_EXPORT(gdi, CreateSolidBrush),
            NAMESPACE_EXPORT(gdi, CreateDIBSection),
            NAMESPACE_EXPORT(gdi, SetTextColor),
            NAMESPACE_EXPORT(gdi, SetBkColor),

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/gdi/dc.h"
 #include "platform/gdi/dib_pixels.h"
 #include "platform/win32/system/clock.h"
 #include "platform/win32/windows/gdi.h"
@@ -154,15 +155,17 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
   WindowRecord* record = nullptr;
   SDL_Renderer* renderer = RendererOf(dc, &record);
   if (renderer == nullptr || rect == nullptr) return 0;
-  Uint8 level = 0;
+  gdi::COLORREF colour = 0;
   if (brush == static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))) {
-    level = 255;
-  } else if (brush != static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))) {
+    colour = 0xFFFFFF;
+  } else if (brush != static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)) && !gdi::SolidBrushColor(brush, &colour)) {
     return 0;
   }
   const SDL_Rect area{rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top};
   if (area.w <= 0 || area.h <= 0) return 1;
-  SDL_SetRenderDrawColor(renderer, level, level, level, 255);
+  // COLORREF: red in the low byte.
+  SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(colour & 0xFF), static_cast<Uint8>(colour >> 8 & 0xFF),
+                         static_cast<Uint8>(colour >> 16 & 0xFF), 255);
   SDL_RenderFillRect(renderer, &area);
   record->canvas.dirty = true;
   return 1;

@@ -40,8 +40,8 @@ BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 BOOL ValidateRect(HWND window, const RECT* rect);
 
-// The stock black and white brushes only; 0 for others or the screen's
-// device context.
+// The stock black and white brushes and solid brushes (gdi's
+// CreateSolidBrush); 0 for others or the screen's device context.
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 
 inline constexpr int COLORONCOLOR = 3;

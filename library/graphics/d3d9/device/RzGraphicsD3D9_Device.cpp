@@ -20,6 +20,7 @@
 #include "library/graphics/d3d9/program/RzGraphicsD3D9_Shaders.h"
 #include "library/graphics/d3d9/state/RzGraphicsD3D9_ShaderConstants.h"
 #include "library/graphics/d3d9/present/RzGraphicsD3D9_SubBackBuffer.h"
+#include "library/graphics/d3d9/present/RzGraphicsD3D9_WindowBorders.h"
 #include "library/model/RzModelSystem.h"
 #include "library/graphics/graph/RzGraphRestore.h"
 #include "library/image/memimg/RzMemImg.h"
@@ -85,6 +86,7 @@ int Graphics_D3D9_ReleaseDevice() {
   }
   ReleaseDepthBuffer();
   Graphics_D3D9_SubBackBuffer_Release();
+  Graphics_D3D9_ForgetWindowBorders();
   ReleaseBackBuffer();
   Graphics_D3D9_RGBToMaxBrightnessVolumeTexture_Release();
   GraphicsApi_IDirect3DDevice9_Release();

@@ -1,8 +1,9 @@
 // The Direct3D 9 present: the finished frame (from the sub back buffer,
 // where there is one) on the back buffer, then swap chain 0 shown in the
 // window. Windowed, the screen goes into the window scaled by the window's
-// size scale (centred while the window is maximised); full screen, the
-// swap chain is shown whole. A minimised window shows nothing.
+// size scale (centred while the window is maximised) and the client area
+// around it is painted; full screen, the swap chain is shown whole. A
+// minimised window shows nothing.
 
 #include <cstdlib>
 
@@ -16,6 +17,7 @@
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
 #include "library/graphics/d3d9/present/RzGraphicsD3D9_SubBackBuffer.h"
+#include "library/graphics/d3d9/present/RzGraphicsD3D9_WindowBorders.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_DirectDraw.h"
 #include "library/model/RzModel.h"
 
@@ -112,10 +114,14 @@ int Graphics_D3D9_Present() {
   }
   d3d9::IDirect3DSwapChain9* chain = g_D3D9SwapChain0;
   if (chain == nullptr) return -1;
-  const win32::HRESULT result =
-      windowed ? chain->Present(&source, &destination, Window_GetPresentWindow(), nullptr, 0)
-               : chain->Present(nullptr, nullptr, nullptr, nullptr, 0);
-  return win32::FAILED(result) ? -1 : 0;
+  if (!windowed) {
+    Graphics_D3D9_ForgetWindowBorders();
+    return win32::FAILED(chain->Present(nullptr, nullptr, nullptr, nullptr, 0)) ? -1 : 0;
+  }
+  if (win32::FAILED(chain->Present(&source, &destination, Window_GetPresentWindow(), nullptr, 0))) return -1;
+  // Above a toolbar the client area is the toolbar's.
+  if (Window_GetToolbarHeight() == 0) Graphics_D3D9_PaintWindowBorders(Window_GetPresentWindow(), destination);
+  return 0;
 }
 
 }  // namespace RuZiv

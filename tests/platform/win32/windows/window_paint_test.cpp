@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/dc.h"
 #include "platform/win32/windows/gdi.h"
 #include "platform/win32/windows/messages.h"
 #include "platform/win32/windows/window.h"
@@ -169,8 +170,8 @@ TEST_F(WindowPaintTest, OnlyTheWindowsOwnDeviceContextDraws) {
                                  win32::SRCCOPY),
             0);
   win32::HDC dc = win32::GetDC(window_);
-  // A source rectangle outside the picture and a brush that is no stock
-  // brush are refused.
+  // A source rectangle outside the picture and a brush that is neither a
+  // stock nor a solid brush are refused.
   EXPECT_EQ(win32::StretchDIBits(dc, 0, 0, 1, 1, 0, 0, 2, 1, &pixel, Info(dib), gdi::DIB_RGB_COLORS, win32::SRCCOPY),
             0);
   const win32::RECT all{0, 0, 8, 4};
@@ -179,6 +180,29 @@ TEST_F(WindowPaintTest, OnlyTheWindowsOwnDeviceContextDraws) {
   EXPECT_EQ(win32::GetDeviceCaps(dc, win32::HORZRES), win32::GetDeviceCaps(screen, win32::HORZRES));
   win32::ReleaseDC(window_, dc);
   win32::ReleaseDC(nullptr, screen);
+}
+
+// A solid brush fills with its colour (COLORREF: red in the low byte) until
+// it is deleted; after that FillRect refuses it.
+TEST_F(WindowPaintTest, ASolidBrushFillsWithItsColourUntilDeleted) {
+  const win32::HBRUSH brush = gdi::CreateSolidBrush(0x00563412u);
+  ASSERT_NE(brush, nullptr);
+  win32::HDC dc = win32::GetDC(window_);
+  ASSERT_NE(dc, nullptr);
+  const win32::RECT all{0, 0, 8, 4};
+  EXPECT_EQ(win32::FillRect(dc, &all, static_cast<win32::HBRUSH>(win32::GetStockObject(win32::BLACK_BRUSH))), 1);
+  const win32::RECT right{4, 0, 8, 4};
+  EXPECT_EQ(win32::FillRect(dc, &right, brush), 1);
+  EXPECT_EQ(win32::ReleaseDC(window_, dc), 1);
+  std::vector<std::uint32_t> expected(32, 0);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 4; x < 8; ++x) expected[y * 8 + x] = 0x123456;
+  EXPECT_EQ(Shown(), expected);
+
+  EXPECT_EQ(gdi::DeleteObject(brush), 1);
+  dc = win32::GetDC(window_);
+  EXPECT_EQ(win32::FillRect(dc, &all, brush), 0);
+  win32::ReleaseDC(window_, dc);
 }
 
 }  // namespace
