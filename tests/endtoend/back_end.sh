@@ -8,10 +8,10 @@
 # Direct3D 11's swap chain (the player falls back to software without one).
 # ENDTOEND_BACK_END="d3d9" does the same on Direct3D 9, the choice a player
 # makes with Old_DirectX_Use=1 in Game.ini: the copy of the game that is
-# played gets a Game.ini holding just that line (GAME_INI; every other
-# setting keeps the default it has without the file), its frames are
-# compared with golden-d3d9/, and a test play must log that Direct3D 9's
-# device was made.
+# played gets a Game.ini holding that line after the scenario's own lines
+# (GAME_INI; every other setting keeps the default it has without the
+# file), its frames are compared with golden-d3d9/, and a test play must
+# log that Direct3D 9's device was made.
 # Unset or "software": the scenario's own choice (software unless it says).
 case "${ENDTOEND_BACK_END:-software}" in
   software)
@@ -27,7 +27,8 @@ case "${ENDTOEND_BACK_END:-software}" in
   d3d9)
     golden_root="golden-d3d9"
     DRAWING="hardware"
-    GAME_INI="Old_DirectX_Use=1"
+    GAME_INI="${GAME_INI:+$GAME_INI
+}Old_DirectX_Use=1"
     if [ -z "${LOGGED:-}" ] && [[ "${GAME_ARGS:-}" == *Test_Of_Main* ]]; then
       LOGGED="IDirect3DDevice9 オブジェクトを取得します.... ハードウエア頂点演算を使用します"
     fi
