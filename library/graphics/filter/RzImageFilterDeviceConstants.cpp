@@ -28,6 +28,15 @@ bool ImageShare(ObjectHandle graph, float* u, float* v) {
   return true;
 }
 
+// A quad corner's position at depth z, rhw 1 and no colour bits.
+void SetQuadCorner(float* corner, float x, float y, float z) {
+  corner[0] = x;
+  corner[1] = y;
+  corner[2] = z;
+  corner[3] = 1.0f;
+  corner[4] = 0.0f;
+}
+
 // The taps' offsets in texels; answers how many pairs.
 int ResampleOffsets(bool bicubic, float (*offsets)[2]) {
   int pairs = 0;
@@ -76,17 +85,31 @@ void ImageFilter_ResampleQuad(bool bicubic, int width, int height, int texW, int
   const float du = 1.0f / static_cast<float>(texW);
   const float dv = 1.0f / static_cast<float>(texH);
   for (int corner = 0; corner < 4; ++corner) {
-    float* v = out + corner * kImageFilterResampleVertexFloats;
+    float* v = out + corner * kImageFilterQuadVertexFloats;
     const int right = corner & 1;
     const int bottom = corner >> 1;
-    v[0] = static_cast<float>(right * width) + cornerShift;
-    v[1] = static_cast<float>(bottom * height) + cornerShift;
-    v[2] = z;
-    v[3] = 1.0f;
-    v[4] = 0.0f;
+    SetQuadCorner(v, static_cast<float>(right * width) + cornerShift, static_cast<float>(bottom * height) + cornerShift,
+                  z);
     for (int p = 0; p < 8; ++p) {
       v[5 + 2 * p] = p < pairs ? static_cast<float>(right) + offsets[p][0] * du : 0.0f;
       v[6 + 2 * p] = p < pairs ? static_cast<float>(bottom) + offsets[p][1] * dv : 0.0f;
+    }
+  }
+}
+
+void ImageFilter_GaussEdgeQuad(const int* row, const int* fill, int texW, int texH, float cornerShift, float* out) {
+  // The row's texel centre down, whatever the sampling: the bilinear taps
+  // across then mix nothing of the rows above or below.
+  const float v = (static_cast<float>(row[1]) + 0.5f) / static_cast<float>(texH);
+  for (int corner = 0; corner < 4; ++corner) {
+    float* p = out + corner * kImageFilterQuadVertexFloats;
+    const int right = corner & 1;
+    const int bottom = corner >> 1;
+    SetQuadCorner(p, static_cast<float>(fill[right != 0 ? 2 : 0]) + cornerShift,
+                  static_cast<float>(fill[bottom != 0 ? 3 : 1]) + cornerShift, 0.0f);
+    for (int pair = 0; pair < 8; ++pair) {
+      p[5 + 2 * pair] = pair == 0 ? static_cast<float>(row[right != 0 ? 2 : 0]) / static_cast<float>(texW) : 0.0f;
+      p[6 + 2 * pair] = pair == 0 ? v : 0.0f;
     }
   }
 }

@@ -20,9 +20,9 @@ const char* ImageFilter_Y2uvFile(int kind, bool withUvGraph);
 // it was.
 bool ImageFilter_Y2uvConstants(const ImageFilterRun* run, ObjectHandle uvGraph, D3D11FilterConstants* out);
 
-// Floats per corner of the resampling quad: x, y, z, rhw, colour bits and
-// eight coordinate pairs.
-inline constexpr int kImageFilterResampleVertexFloats = 21;
+// Floats per corner of a pass's own quad (the resamplers', the Gauss edge
+// fill's): x, y, z, rhw, colour bits and eight coordinate pairs.
+inline constexpr int kImageFilterQuadVertexFloats = 21;
 
 // The resampling quad over (0, 0)-(width, height), each corner moved by
 // `cornerShift` pixels at depth z, its coordinate pairs the base 0 or 1
@@ -30,5 +30,12 @@ inline constexpr int kImageFilterResampleVertexFloats = 21;
 // Lanczos3's six rows, in texels of a texW x texH texture.
 void ImageFilter_ResampleQuad(bool bicubic, int width, int height, int texW, int texH, float cornerShift, float z,
                               float* out);
+
+// The Gauss edge fill's quad over the pixels `fill` (left, top, right,
+// bottom), each corner moved by `cornerShift` pixels: coordinate pair 0
+// runs across the source texels `row` (left, top, right, bottom: one row)
+// and stays at that row's centre height, so that the pass across drawn
+// with it repeats its result for that row on every row of the quad.
+void ImageFilter_GaussEdgeQuad(const int* row, const int* fill, int texW, int texH, float cornerShift, float* out);
 
 }  // namespace RuZiv

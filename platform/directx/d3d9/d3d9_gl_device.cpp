@@ -885,18 +885,26 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
 HRESULT Device::Present(const win32::RECT* source, const win32::RECT* destination, win32::HWND window,
                         const void*) {
   if (loss_ != Loss::None) return D3DERR_DEVICELOST;
+  pacer_.SwapStarting();
+  Show(source, destination, window);
+  // The display's pace is kept even where the swap did not wait for it.
+  if (parameters_.PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE) pacer_.KeepPace(1);
+  return win32::S_OK;
+}
+
+void Device::Show(const win32::RECT* source, const win32::RECT* destination, win32::HWND window) {
   if (window == nullptr) window = parameters_.hDeviceWindow != nullptr ? parameters_.hDeviceWindow : focusWindow_;
   Surface* buffer = AsSurface(backBuffer_.get());
   SDL_Window* native = window != nullptr ? win32::NativeWindowOf(window) : nullptr;
   // A context that cannot draw into windows (one without a window system)
   // presents into nothing, as an unseen window would.
-  if (native == nullptr || buffer == nullptr || buffer->store().gl() == nullptr) return win32::S_OK;
+  if (native == nullptr || buffer == nullptr || buffer->store().gl() == nullptr) return;
   GlScope scope(*shared_->core);
-  if (!scope) return win32::S_OK;
+  if (!scope) return;
   opengl::ForgetCurrentContext();
   if (!shared_->core->gl()->MakeCurrentOn(native)) {
     opengl::UseContext(*shared_->core->gl());
-    return win32::S_OK;
+    return;
   }
   int drawableWidth = 0;
   int drawableHeight = 0;
@@ -929,7 +937,6 @@ HRESULT Device::Present(const win32::RECT* source, const win32::RECT* destinatio
   opengl::ForgetCurrentContext();
   opengl::UseContext(*shared_->core->gl());
   shared_->core->state().Forget();
-  return win32::S_OK;
 }
 
 }  // namespace d3d9::gl

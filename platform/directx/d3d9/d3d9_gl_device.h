@@ -9,6 +9,7 @@
 
 #include "platform/directx/d3d9/d3d9_fixed_function.h"
 #include "platform/directx/d3d9/d3d9_gl_objects.h"
+#include "platform/directx/ddraw/ddraw.h"
 
 namespace d3d9::gl {
 
@@ -131,6 +132,8 @@ class Device final : public win32::ComObject<IDirect3DDevice9Ex, IID_IDirect3DDe
   enum class Loss { None, Lost, NotReset };
 
   bool Drawing() const { return loss_ == Loss::None; }
+  // The back buffer into the window, where there is one to draw into.
+  void Show(const win32::RECT* source, const win32::RECT* destination, win32::HWND window);
   UINT TextureLevels(UINT width, UINT height, UINT levels, DWORD usage, int format, int pool) const;
   HRESULT CreateDrawableSurface(UINT width, UINT height, int format, int multiSample, BOOL lockable, bool depth,
                                 IDirect3DSurface9** surface);
@@ -227,6 +230,7 @@ class Device final : public win32::ComObject<IDirect3DDevice9Ex, IID_IDirect3DDe
   std::size_t upIndexOffset_ = 0;
   GLuint enabledAttributes_ = 0;
   GLuint presentFramebuffer_ = 0;
+  ddraw::PresentPacer pacer_;
 };
 
 }  // namespace d3d9::gl

@@ -1,5 +1,6 @@
 #include "platform/directx/ddraw/ddraw.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 
@@ -13,6 +14,14 @@ namespace {
 constexpr int kDefaultRefreshRate = 60;
 constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
 constexpr std::int64_t kNanosecondsPerMillisecond = 1'000'000;
+// How much sooner than a whole period after the previous present a swap
+// may come back and still count as one that waited for the display: a
+// real blank is not exactly where the clock's period puts it.
+constexpr std::int64_t kDisplayBlankSlack = kNanosecondsPerMillisecond;
+// A swap that came back sooner did not wait for anything: it only copied.
+// (A scripted run's clock also moves by whole frames between presents,
+// which says nothing of what the swap did.)
+constexpr std::int64_t kSwapWaitedAtLeast = kNanosecondsPerMillisecond;
 
 std::int64_t NowNanoseconds() {
   win32::LARGE_INTEGER ticks{};
@@ -33,6 +42,19 @@ std::int64_t RefreshPeriodNanoseconds() {
   }
   if (rate <= 0) rate = kDefaultRefreshRate;
   return kNanosecondsPerSecond / rate;
+}
+
+// Sleeps until about a millisecond is left (a sleep may overrun), then
+// yields up to `time` itself. A clock that a yield does not move (a test's
+// fake clock) is slept on in whole milliseconds instead.
+void WaitUntil(std::int64_t time) {
+  for (std::int64_t now = NowNanoseconds(); now < time;) {
+    const std::int64_t wholeMs = (time - now) / kNanosecondsPerMillisecond;
+    win32::Sleep(static_cast<DWORD>(wholeMs > 1 ? wholeMs - 1 : 0));
+    const std::int64_t after = NowNanoseconds();
+    if (after == now) win32::Sleep(1);
+    now = NowNanoseconds();
+  }
 }
 
 class DirectDraw final : public win32::ComObject<IDirectDraw7, IID_IDirectDraw7> {
@@ -60,17 +82,26 @@ class DirectDraw final : public win32::ComObject<IDirectDraw7, IID_IDirectDraw7>
 
 void WaitForNextVerticalBlank() {
   const std::int64_t period = RefreshPeriodNanoseconds();
-  const std::int64_t blank = (NowNanoseconds() / period + 1) * period;
-  // Sleep until about a millisecond is left (a sleep may overrun), then
-  // yield up to the blank itself. A clock that a yield does not move (a
-  // test's fake clock) is slept on in whole milliseconds instead.
-  for (std::int64_t now = NowNanoseconds(); now < blank;) {
-    const std::int64_t wholeMs = (blank - now) / kNanosecondsPerMillisecond;
-    win32::Sleep(static_cast<DWORD>(wholeMs > 1 ? wholeMs - 1 : 0));
-    const std::int64_t after = NowNanoseconds();
-    if (after == now) win32::Sleep(1);
-    now = NowNanoseconds();
+  WaitUntil((NowNanoseconds() / period + 1) * period);
+}
+
+void PresentPacer::SwapStarting() { swapStart_ = NowNanoseconds(); }
+
+void PresentPacer::KeepPace(unsigned intervals) {
+  const std::int64_t period = RefreshPeriodNanoseconds();
+  const std::int64_t now = NowNanoseconds();
+  const std::int64_t earliest = lastPresent_ + static_cast<std::int64_t>(intervals) * period - kDisplayBlankSlack;
+  const bool swapWaited = now - swapStart_ >= kSwapWaitedAtLeast;
+  if (lastPresent_ >= 0 && swapWaited && now >= earliest) {
+    lastPresent_ = now;
+    return;
   }
+  const std::int64_t from = lastPresent_ >= 0 ? std::max(now, earliest) : now;
+  // The blank itself, not the moment the wait ended, is the next one's
+  // reference: a late wake-up does not push every later frame back.
+  const std::int64_t blank = (from + period - 1) / period * period;
+  WaitUntil(blank);
+  lastPresent_ = blank;
 }
 
 void SetVerticalBlankRate(int hertz) { g_blankRate = hertz; }

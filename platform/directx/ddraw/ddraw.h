@@ -7,6 +7,8 @@
 // (win32/clock.h), at the primary display's refresh rate (60 Hz when the
 // display reports none), so a test's fake clock drives it.
 
+#include <cstdint>
+
 #include "platform/win32/modules/com.h"
 #include "platform/win32/windows/window_types.h"
 
@@ -42,6 +44,27 @@ void WaitForNextVerticalBlank();
 
 // Tests: blanks at `hertz` instead of the display's rate (0: the display's).
 void SetVerticalBlankRate(int hertz);
+
+// Holds one swap chain's presents to the display's blanks whatever the
+// OpenGL driver's swap does. A swap that waited for the display itself
+// (it took a while, and came back about a refresh period after the
+// previous present) is let go; any other (vertical sync off in the driver,
+// a compositor that does not block, no window system at all) is held until
+// the first blank at least a period after the previous present, as
+// DirectDraw's wait holds the software path's frames.
+class PresentPacer {
+ public:
+  // Just before the driver's swap.
+  void SwapStarting();
+  // Just after it, for a present made with `intervals` (1 or more) blanks
+  // per frame.
+  void KeepPace(unsigned intervals);
+
+ private:
+  std::int64_t swapStart_ = 0;
+  // When the previous present went out; -1 before the first.
+  std::int64_t lastPresent_ = -1;
+};
 
 // Makes the object behind CLSID_DirectDraw7, an installed COM class
 // (win32/com_classes.cpp); fails while DirectDraw is switched off

@@ -10,6 +10,7 @@
 #include "platform/directx/com_ref.h"
 #include "platform/directx/d3d11/d3d11.h"
 #include "platform/directx/d3d11/d3d11_gl.h"
+#include "platform/directx/ddraw/ddraw.h"
 #include "platform/directx/dxgi/dxgi_objects.h"
 #include "platform/opengl/context.h"
 #include "platform/win32/windows/native_window.h"
@@ -79,7 +80,12 @@ class SwapChain final : public win32::ComObject<IDXGISwapChain, IID_IDXGISwapCha
   HRESULT Start() { return context_ != nullptr ? MakeBuffer() : win32::S_OK; }
 
   HRESULT Present(UINT syncInterval, UINT flags) override {
+    pacer_.SwapStarting();
     const HRESULT result = Show(syncInterval, flags);
+    // A synchronised present keeps the display's pace even where the swap
+    // did not wait; a recording device's shows nothing and keeps no time.
+    if (result == win32::S_OK && syncInterval > 0 && (flags & DXGI_PRESENT_TEST) == 0 && context_ != nullptr)
+      pacer_.KeepPace(syncInterval);
     directx::AppendToCallLog(record_.presents, PresentCall{syncInterval, flags, result});
     return result;
   }
@@ -227,6 +233,7 @@ class SwapChain final : public win32::ComObject<IDXGISwapChain, IID_IDXGISwapCha
   std::shared_ptr<opengl::Context> context_;
   ComRef<d3d11::ID3D11Texture2D> buffer_;
   GLuint framebuffer_ = 0;
+  ddraw::PresentPacer pacer_;
 };
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/directx/ddraw/ddraw.h"
 #include "tests/platform/directx/d3d9_fixture.h"
+#include "tests/support/fake_clock.h"
 
 namespace d3d9_test {
 namespace {
@@ -525,6 +527,25 @@ TEST_F(D3D9Blending, TheOldCardProfileHasNoShaders) {
   old->Release();
   ASSERT_EQ(device_->GetDeviceCaps(&caps), 0);
   EXPECT_EQ(caps.PixelShaderVersion, D3DPS_VERSION(3, 0));
+}
+
+// Headless, the swap has no window to wait on, as with a driver whose swap
+// does not wait for the display: presents with the default interval still
+// go out a refresh period apart, each at the next blank.
+TEST_F(D3D9Blending, PresentsKeepTheRefreshPeriodWhereTheSwapDoesNot) {
+  constexpr std::int64_t kPeriodMs = 20;
+  ddraw::SetVerticalBlankRate(1000 / kPeriodMs);
+  {
+    test_support::FakeClock clock(100 * kPeriodMs);
+    const auto nowMs = [&clock] { return clock.MonotonicNanoseconds() / 1'000'000; };
+    const std::int64_t start = nowMs();
+    ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), 0);
+    for (int frame = 1; frame <= 10; ++frame) {
+      ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), 0);
+      ASSERT_EQ(nowMs(), start + frame * kPeriodMs) << "frame " << frame;
+    }
+  }
+  ddraw::SetVerticalBlankRate(0);
 }
 
 }  // namespace

@@ -380,4 +380,44 @@ TEST_F(DirectXTest, DirectDrawIsInstalledAndWaitsForTheBlank) {
   win32::CoUninitialize();
 }
 
+
+// When a present goes out after the swap, a period of 20 ms and the
+// previous present at a blank: a swap that waited for the display itself is
+// let go; one that only copied is held to the first blank a period (or its
+// intervals' periods) after the previous present, also when the clock
+// moved a whole frame before the swap started (as a scripted run's does).
+TEST_F(DirectXTest, PresentPacerHoldsSwapsThatDidNotWaitForTheDisplay) {
+  constexpr std::int64_t kMs = 1'000'000;
+  struct Case {
+    const char* name;
+    std::int64_t beforeSwap;  // since the previous present, ns
+    std::int64_t swap;        // the swap's own time, ns
+    unsigned intervals;
+    std::int64_t presentAt;  // since the previous present, ns
+  };
+  const Case cases[] = {
+      {"copied early in the period", 5 * kMs, 0, 1, 20 * kMs},
+      {"copied over a long part of the period", 2 * kMs, 5 * kMs, 1, 20 * kMs},
+      {"blocked until the blank", 5 * kMs, 15 * kMs, 1, 20 * kMs},
+      {"blocked until a blank a little early", 3 * kMs, 16 * kMs + kMs / 2, 1, 19 * kMs + kMs / 2},
+      {"copied after the clock moved over a whole frame", 21 * kMs, 0, 1, 40 * kMs},
+      {"copied late", 27 * kMs, 0, 1, 40 * kMs},
+      {"copied, two intervals", 5 * kMs, 0, 2, 40 * kMs},
+      {"blocked one period of two", 5 * kMs, 15 * kMs, 2, 40 * kMs},
+  };
+  ddraw::SetVerticalBlankRate(50);
+  for (const Case& c : cases) {
+    test_support::FakeClock clock(1000);
+    ddraw::PresentPacer pacer;
+    pacer.SwapStarting();
+    pacer.KeepPace(1);
+    const std::int64_t previous = clock.MonotonicNanoseconds();
+    clock.AdvanceNanoseconds(c.beforeSwap);
+    pacer.SwapStarting();
+    clock.AdvanceNanoseconds(c.swap);
+    pacer.KeepPace(c.intervals);
+    EXPECT_EQ(clock.MonotonicNanoseconds() - previous, c.presentAt) << c.name;
+  }
+}
+
 }  // namespace

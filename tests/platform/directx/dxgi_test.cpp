@@ -6,18 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "platform/directx/availability.h"
 #include "platform/directx/d3d11/d3d11.h"
+#include "platform/directx/ddraw/ddraw.h"
 #include "platform/directx/dxgi/dxgi.h"
 #include "platform/opengl/sdl_context.h"
 #include "platform/win32/windows/display_settings.h"
 #include "platform/win32/windows/monitors.h"
 #include "platform/win32/windows/native_window.h"
 #include "tests/platform/directx/test_window.h"
+#include "tests/support/fake_clock.h"
 
 namespace {
 
@@ -282,6 +285,39 @@ TEST_F(DxgiTest, ARemovedDeviceIsReportedByPresent) {
   EXPECT_EQ(chain->Present(0, 0), dxgi::DXGI_ERROR_DEVICE_REMOVED);
   EXPECT_EQ(chain->Present(1, dxgi::DXGI_PRESENT_TEST), dxgi::DXGI_ERROR_DEVICE_REMOVED);
   EXPECT_EQ(dxgi::RecordOf(chain.object).presents.back().result, dxgi::DXGI_ERROR_DEVICE_REMOVED);
+}
+
+// A driver whose swap does not wait for the display (here there is no
+// window system to show in at all): a synchronised present is still held
+// to the first blank a refresh period (or its sync interval's periods)
+// after the previous one; an unsynchronised one goes at once.
+TEST_F(DxgiTest, SynchronisedPresentsKeepTheRefreshPeriodWhereTheSwapDoesNot) {
+  constexpr std::int64_t kPeriodMs = 20;
+  ddraw::SetVerticalBlankRate(1000 / kPeriodMs);
+  {
+    test_support::FakeClock clock(100 * kPeriodMs);
+    const auto nowMs = [&clock] { return clock.MonotonicNanoseconds() / 1'000'000; };
+    dxgi_test::TestWindow window("DxgiPace", 320, 200);
+    Released<dxgi::IDXGISwapChain> chain;
+    dxgi::DXGI_SWAP_CHAIN_DESC asked = ScreenDesc(window.handle(), 320, 200);
+    ASSERT_EQ(factory_->CreateSwapChain(device_.object, &asked, &chain.object), win32::S_OK);
+    const std::int64_t start = nowMs();
+    ASSERT_EQ(chain->Present(1, 0), win32::S_OK);
+    EXPECT_EQ(nowMs(), start) << "the first present, at a blank, has nothing to wait for";
+    for (int frame = 1; frame <= 30; ++frame) {
+      ASSERT_EQ(chain->Present(1, 0), win32::S_OK);
+      ASSERT_EQ(nowMs(), start + frame * kPeriodMs) << "frame " << frame;
+    }
+    // Part of a frame's drawing already spent: only the rest is waited.
+    clock.AdvanceMilliseconds(7);
+    ASSERT_EQ(chain->Present(1, 0), win32::S_OK);
+    EXPECT_EQ(nowMs(), start + 31 * kPeriodMs);
+    ASSERT_EQ(chain->Present(2, 0), win32::S_OK);
+    EXPECT_EQ(nowMs(), start + 33 * kPeriodMs);
+    for (int frame = 0; frame < 5; ++frame) ASSERT_EQ(chain->Present(0, 0), win32::S_OK);
+    EXPECT_EQ(nowMs(), start + 33 * kPeriodMs);
+  }
+  ddraw::SetVerticalBlankRate(0);
 }
 
 // SDL's context needs a display: on the dummy driver it is refused with a

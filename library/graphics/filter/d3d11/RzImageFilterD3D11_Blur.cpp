@@ -2,32 +2,36 @@
 // with the edge fill after the first, and DownScale in one bilinear pass.
 
 #include "library/graphics/d3d11/draw/RzGraphicsD3D11_SimpleTransfer.h"
+#include "library/graphics/filter/RzImageFilterDeviceConstants.h"
 #include "library/graphics/filter/d3d11/RzImageFilterD3D11_Internal.h"
 
 namespace RuZiv {
 
 namespace {
 
-// The source's last row of the rectangle stretched over the target rows
-// below the drawn area, so that the pass down reads an edge row there.
-int FillBelow(const ImageFilterRun* run) {
+// The pass across drawn once more over the target rows below the drawn
+// area, every one of them from the source's last row of the rectangle:
+// they hold that row blurred across, which the pass down then reads as
+// its edge, as the CPU repeats the last pixel of each column.
+int FillBelow(const ImageFilterRun* run, ObjectHandle shader) {
   D3D11FilterSurface source{};
   D3D11FilterSurface target{};
   if (!ImageFilter_D3D11_Resolve(run->source, &source) || !ImageFilter_D3D11_Resolve(run->destination, &target)) {
     return -1;
   }
-  d3d11::D3D11_TEXTURE2D_DESC desc{};
-  GraphicsApi_ID3D11Texture2D_GetDesc(target.texture, &desc);
+  d3d11::D3D11_TEXTURE2D_DESC from{};
+  d3d11::D3D11_TEXTURE2D_DESC to{};
+  GraphicsApi_ID3D11Texture2D_GetDesc(source.texture, &from);
+  GraphicsApi_ID3D11Texture2D_GetDesc(target.texture, &to);
   int row[4];
   int fill[4];
-  if (!D3D11Filter_GaussEdgeFill(run->sourceRect, run->destPos[0], run->destPos[1], static_cast<int>(desc.Height),
-                                 row, fill)) {
+  if (!D3D11Filter_GaussEdgeFill(run->sourceRect, run->destPos[0], run->destPos[1], static_cast<int>(to.Height), row,
+                                 fill)) {
     return 0;
   }
-  const win32::RECT from{row[0], row[1], row[2], row[3]};
-  const win32::RECT to{fill[0], fill[1], fill[2], fill[3]};
-  Graphics_D3D11_StretchTextureRect(source.texture, source.view, &from, target.texture, target.target, &to, 0, 0,
-                                    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0);
+  float quad[4 * kImageFilterQuadVertexFloats];
+  ImageFilter_GaussEdgeQuad(row, fill, static_cast<int>(from.Width), static_cast<int>(from.Height), 0.0f, quad);
+  ImageFilter_D3D11_DrawPass(run, shader, 1, 1, -1, 0, quad, -1, 0);
   return 0;
 }
 
@@ -45,7 +49,7 @@ int ImageFilter_D3D11_Gauss(ImageFilterRun* run, int kernelWidth, float /*power*
   ImageFilter_D3D11_WriteConstants(c);
   ImageFilter_D3D11_DrawPass(run, shader, 1, 1, -1, 0, nullptr, -1, 0);
   if (run->passIndex != 0) return 0;
-  return FillBelow(run);
+  return FillBelow(run, shader);
 }
 
 int ImageFilter_D3D11_DownScale(ImageFilterRun* run, int divisor) {

@@ -34,10 +34,11 @@ std::string D3D11Filter_GaussFile(int pixelWidth);
 void D3D11Filter_GaussConstants(const float* weights, int passIndex, int texW, int texH, D3D11FilterConstants* out);
 
 // After the blur's first pass: the source's last row of the rectangle
-// (x1, y1, x2, y2) stretched over every target row below the drawn area
-// (drawn at destX, destY; target texture height textureHeight), so that
-// the second pass reads an edge row there. False when the area reaches
-// the texture's bottom. Rectangles are left, top, right, bottom.
+// (x1, y1, x2, y2), which that pass blurs once more over every target row
+// below the drawn area (drawn at destX, destY; target texture height
+// textureHeight), so that the second pass reads the blurred last row as
+// its edge there. False when the area reaches the texture's bottom.
+// Rectangles are left, top, right, bottom.
 bool D3D11Filter_GaussEdgeFill(const int* sourceRect, int destX, int destY, int textureHeight, int* fromRow,
                                int* toRect);
 

@@ -20,7 +20,7 @@ namespace RuZiv {
 
 namespace {
 
-static_assert(kD3D11TransferGivenVertexFloats == kImageFilterResampleVertexFloats);
+static_assert(kD3D11TransferGivenVertexFloats == kImageFilterQuadVertexFloats);
 
 int Resample(ImageFilterRun* run, const char* file, int destWidth, int destHeight, bool bicubic) {
   if (!ImageFilter_D3D11_HasDevice()) return -1;

@@ -20,10 +20,11 @@ bool TextureSize(ObjectHandle handle, int* width, int* height) {
   return Graphics_Graph_QueryTextureSize(handle, width, height) == 0 && *width > 0 && *height > 0;
 }
 
-// After the pass across, the source's last row of the rectangle stretched
-// over every target row below the drawn area, so that the pass down reads
-// an edge row there (as the Direct3D 11 pass does).
-void FillBelow(const ImageFilterRun* run) {
+// After the pass across, that pass drawn once more over every target row
+// below the drawn area, each from the source's last row of the
+// rectangle: they hold that row blurred across, which the pass down reads
+// as its edge (as the Direct3D 11 pass does).
+void FillBelow(ImageFilterRun* run, ObjectHandle shader, const D3D11FilterConstants& constants) {
   D3D9FilterSurface source{};
   D3D9FilterSurface target{};
   if (!ImageFilter_D3D9_Resolve(run->source, &source) || !ImageFilter_D3D9_Resolve(run->destination, &target))
@@ -33,13 +34,10 @@ void FillBelow(const ImageFilterRun* run) {
   if (!D3D11Filter_GaussEdgeFill(run->sourceRect, run->destPos[0], run->destPos[1], target.textureHeight, row,
                                  fill))
     return;
-  // The row's texel centre in every vertex: one row, whatever the filter.
-  const float tw = static_cast<float>(source.textureWidth);
-  const float v = (static_cast<float>(row[1]) + 0.5f) / static_cast<float>(source.textureHeight);
-  const float uv[4] = {static_cast<float>(row[0]) / tw, v, static_cast<float>(row[2]) / tw, v};
-  const float to[4] = {static_cast<float>(fill[0]), static_cast<float>(fill[1]), static_cast<float>(fill[2]),
-                       static_cast<float>(fill[3])};
-  ImageFilter_D3D9_DrawDivisionRect(run->source, 0, uv, target.target, to);
+  // Direct3D 9's pixel corners lie half a pixel up and left.
+  float quad[4 * kImageFilterQuadVertexFloats];
+  ImageFilter_GaussEdgeQuad(row, fill, source.textureWidth, source.textureHeight, -0.5f, quad);
+  ImageFilter_D3D9_KindCall(run, shader, &constants, kBilinear, 1, -2, 1, quad);
 }
 
 int Resample(ImageFilterRun* run, const char* file, int destWidth, int destHeight, bool bicubic) {
@@ -55,7 +53,7 @@ int Resample(ImageFilterRun* run, const char* file, int destWidth, int destHeigh
   c.Set(0, w, h, 0, 0);
   c.Set(1, (bicubic ? 2.0f : 1.0f) / w, 0, 0, 0);
   // Direct3D 9's pixel corners lie half a pixel up and left.
-  float vertices[4 * kImageFilterResampleVertexFloats];
+  float vertices[4 * kImageFilterQuadVertexFloats];
   ImageFilter_ResampleQuad(bicubic, destWidth, destHeight, texW, texH, -0.5f, 0.0f, vertices);
   return ImageFilter_D3D9_KindCall(run, shader, &c, kNearest, 1, -2, 1, vertices);
 }
@@ -80,7 +78,7 @@ int ImageFilter_D3D9_Gauss(ImageFilterRun* run, int kernelWidth, float /*power*/
           run->passIndex == 1 ? k / static_cast<float>(texH) : 0.0f, 0, 0);
   }
   ImageFilter_D3D9_KindCall(run, shader, &c, kBilinear);
-  if (run->passIndex == 0) FillBelow(run);
+  if (run->passIndex == 0) FillBelow(run, shader, c);
   return 0;
 }
 

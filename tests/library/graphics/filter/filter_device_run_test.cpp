@@ -40,8 +40,6 @@ struct RunCase {
   std::function<int(const std::vector<ObjectHandle>& graphs, ObjectHandle destination)> request;
   // The request rewrites its source in place: that is what is compared.
   bool inPlace = false;
-  // Only the rows above this one must agree within one step (-1: all).
-  int rowsWithinOne = -1;
 };
 
 // Every pixel equal to `colour` at every third place, so that the
@@ -71,17 +69,14 @@ std::vector<RunCase> FilterCases() {
              [=](ObjectHandle s, ObjectHandle d) { return ImageFilter_ApplyTo(s, d, 1, width, power); });
     }
   }
-  // A graph whose texture is taller than it: below the drawn rows the pass
-  // down reads the edge fill, which repeats the source's last row as it
-  // was before the pass across, where the CPU repeats the blurred row.
-  // The rows whose kernel reaches past the bottom (the last 14) may differ.
+  // A graph whose work texture is taller than it: below the drawn rows the
+  // pass down reads the edge fill, which must hold the last row blurred
+  // across, as the CPU repeats it; every row is compared.
   cases.push_back({"Gauss 16 power 400 on 100x60",
                    {RandomPixels(100, 60, 67)},
                    [](const std::vector<ObjectHandle>& g, ObjectHandle d) {
                      return ImageFilter_ApplyTo(g[0], d, 1, 16, 400);
-                   },
-                   false,
-                   60 - 14});
+                   }});
   for (const int scale : {2, 4, 8}) {
     filter("DownScale " + std::to_string(scale), false,
            [=](ObjectHandle s, ObjectHandle d) { return ImageFilter_ApplyTo(s, d, 2, scale); });
@@ -193,12 +188,6 @@ std::vector<RunCase> RunBlendCases() {
   return cases;
 }
 
-Pixels TopRows(const Pixels& p, int rows) {
-  Pixels top{p.width, rows, {}};
-  top.data.assign(p.data.begin(), p.data.begin() + std::min<std::ptrdiff_t>(rows * p.width, p.data.size()));
-  return top;
-}
-
 class FilterDeviceRunTest : public FilterSystemTest {
  protected:
   // Each case on one path: the graphs made, the request run, the
@@ -224,12 +213,6 @@ class FilterDeviceRunTest : public FilterSystemTest {
     return results;
   }
 
-  // Within one step per channel, over the case's rows that must agree.
-  static Agreement Within(const RunCase& c, const Pixels& a, const Pixels& b) {
-    return c.rowsWithinOne < 0 ? Compare(a, b)
-                               : Compare(TopRows(a, c.rowsWithinOne), TopRows(b, c.rowsWithinOne));
-  }
-
   void ExpectAgreement(const std::vector<RunCase>& cases) {
     const std::vector<Pixels> cpu = RunAll(cases, Path::kSoftware);
     const std::vector<Pixels> d3d11 = RunAll(cases, Path::kDirect3D11);
@@ -244,8 +227,7 @@ class FilterDeviceRunTest : public FilterSystemTest {
                 "worst", "equal", "<=1", "worst");
     for (std::size_t i = 0; i < cases.size(); ++i) {
       const RunCase& c = cases[i];
-      const Agreement pairs[3] = {Within(c, cpu[i], d3d11[i]), Within(c, cpu[i], d3d9[i]),
-                                  Within(c, d3d11[i], d3d9[i])};
+      const Agreement pairs[3] = {Compare(cpu[i], d3d11[i]), Compare(cpu[i], d3d9[i]), Compare(d3d11[i], d3d9[i])};
       std::printf("%-44s", c.name.c_str());
       for (const Agreement& a : pairs)
         std::printf(" %6.1f%% %6.1f%% %6d", 100 * a.equal, 100 * a.withinOne, a.worst);

@@ -17,6 +17,7 @@
 
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/filter/RzImageFilter.h"
+#include "library/graphics/filter/RzImageFilterDeviceConstants.h"
 #include "library/graphics/filter/d3d11/RzImageFilterD3D11_Choice.h"
 #include "tests/library/graphics/d3d11/backend_device.h"
 #include "tests/library/graphics/filter/filter_device_pixels.h"
@@ -437,9 +438,9 @@ namespace graphics_test {
 namespace {
 
 // A 100 x 60 rectangle blurred across into a 128 x 64 work texture, then
-// the edge fill: rows 60-63 hold the source's row 59, nothing right of
-// the area changes.
-TEST_F(FilterDeviceTest, GaussEdgeFillRepeatsTheLastSourceRow) {
+// the edge fill (the pass across once more on its quad): rows 60-63 hold
+// row 59 as blurred across, nothing right of the area changes.
+TEST_F(FilterDeviceTest, GaussEdgeFillRepeatsTheLastRowBlurredAcross) {
   const Pixels source = RandomPixels(128, 64, 31);
   const Surface from = surfaces_->Make(source);
   const Surface work = surfaces_->Make(SolidPixels(128, 64, Bgra{0, 0, 0, 0}));
@@ -456,15 +457,15 @@ TEST_F(FilterDeviceTest, GaussEdgeFillRepeatsTheLastSourceRow) {
   int row[4];
   int fill[4];
   ASSERT_TRUE(D3D11Filter_GaussEdgeFill(rect, 0, 0, 64, row, fill));
-  const win32::RECT fromRow = {row[0], row[1], row[2], row[3]};
-  const win32::RECT toRows = {fill[0], fill[1], fill[2], fill[3]};
-  ASSERT_EQ(Graphics_D3D11_StretchTextureRect(from.texture, from.view, &fromRow, work.texture, work.target, &toRows, 0,
-                                              0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0),
+  float quad[4 * kImageFilterQuadVertexFloats];
+  ImageFilter_GaussEdgeQuad(row, fill, 128, 64, 0.0f, quad);
+  ASSERT_EQ(Graphics_D3D11_StretchTextureRect(from.texture, from.view, nullptr, work.texture, work.target, nullptr, 1,
+                                              0, nullptr, shader, nullptr, nullptr, nullptr, quad, 0, nullptr, 0),
             0);
   const Pixels out = surfaces_->Read(work);
   for (int y = 60; y < 64; ++y) {
     for (int x = 0; x < 128; ++x) {
-      const Bgra want = x < 100 ? source.at(x, 59) : Bgra{0, 0, 0, 0};
+      const Bgra want = x < 100 ? out.at(x, 59) : Bgra{0, 0, 0, 0};
       ASSERT_EQ(out.at(x, y), want) << x << ", " << y;
     }
   }
