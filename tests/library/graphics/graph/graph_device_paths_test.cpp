@@ -1,6 +1,7 @@
-// Graphs on the drawing paths (the software path, and the Direct3D 11 and
-// Direct3D 9 back ends drawing on OpenGL, llvmpipe): a graph wider than
-// 2,048 magnified with linear filtering.
+// Graphs on every drawing path (the software path, and the Direct3D 11 and
+// Direct3D 9 back ends drawing on OpenGL, llvmpipe): a graph wider than the
+// old Direct3D 9 texture limit magnified with linear filtering, and copies
+// out of and into graphs that show a part of another graph's texture.
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,66 @@ TEST_F(GraphDevicePathsTest, AWideGraphMagnifiedWithLinearFilteringShowsNoSeam) 
       "wide graph magnified, Direct3D 9 against Direct3D 11: %.1f%% equal, %.1f%% within one, worst %d\n",
       100 * a.equal, 100 * a.withinOne, a.worst);
   EXPECT_LE(a.worst, 1);
+}
+
+// A copy from a graph (derived or whole) into a graph (derived or whole);
+// the destination's whole original is what is compared.
+struct DerivedCopyCase {
+  const char* name;
+  bool derivedSource;
+  bool derivedDestination;
+  bool drawableDestination;
+};
+
+constexpr int kOriginalWidth = 40;
+constexpr int kOriginalHeight = 30;
+
+Pixels CopyResult(const DerivedCopyCase& c) {
+  // The source is drawable as every graph the device reads from is.
+  const ObjectHandle sourceWhole = DrawableGraph(kOriginalWidth, kOriginalHeight);
+  WritePixels(sourceWhole, RandomPixels(kOriginalWidth, kOriginalHeight, 81));
+  const ObjectHandle destinationWhole = c.drawableDestination ? DrawableGraph(kOriginalWidth, kOriginalHeight)
+                                                              : AlphaGraph(kOriginalWidth, kOriginalHeight);
+  WritePixels(destinationWhole, RandomPixels(kOriginalWidth, kOriginalHeight, 83));
+  const ObjectHandle source =
+      c.derivedSource ? Graphics_Graph_Derive(7, 5, 24, 20, sourceWhole) : sourceWhole;
+  const ObjectHandle destination =
+      c.derivedDestination ? Graphics_Graph_Derive(9, 6, 26, 22, destinationWhole) : destinationWhole;
+  EXPECT_GT(source, 0);
+  EXPECT_GT(destination, 0);
+  EXPECT_EQ(Graphics_Graph_CopyGraphRect(source, 0, 0, 3, 2, 19, 14, 4, 5, destination), 0);
+  Pixels out = ReadGraph(destinationWhole);
+  for (const ObjectHandle g : {source, destination, sourceWhole, destinationWhole}) Graphics_Graph_Delete(g);
+  return out;
+}
+
+// Each back end copies the same pixels as the software path: the rectangle
+// is taken where the source graph lies in its texture and put where the
+// destination graph lies in its own.
+TEST_F(GraphDevicePathsTest, CopiesOutOfAndIntoDerivedGraphsMatchTheSoftwarePath) {
+  const std::vector<DerivedCopyCase> cases = {
+      {"derived into a whole render target", true, false, true},
+      {"whole into a derived render target", false, true, true},
+      {"derived into a derived render target", true, true, true},
+      {"derived into a derived plain graph", true, true, false},
+  };
+  std::vector<std::vector<Pixels>> results;
+  for (const Path path : {Path::kSoftware, Path::kDirect3D11, Path::kDirect3D9}) {
+    if (!StartSystem(path)) return;
+    std::vector<Pixels> pathResults;
+    for (const DerivedCopyCase& c : cases) pathResults.push_back(CopyResult(c));
+    results.push_back(pathResults);
+    StopSystem();
+  }
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    for (std::size_t p = 1; p < results.size(); ++p) {
+      const Agreement a = Compare(results[0][i], results[p][i]);
+      std::printf("%-40s %-12s against the CPU: %5.1f%% equal, worst %d\n", cases[i].name,
+                  NameOf(p == 1 ? Path::kDirect3D11 : Path::kDirect3D9), 100 * a.equal, a.worst);
+      EXPECT_EQ(a.worst, 0) << cases[i].name << " on "
+                            << NameOf(p == 1 ? Path::kDirect3D11 : Path::kDirect3D9);
+    }
+  }
 }
 
 }  // namespace
