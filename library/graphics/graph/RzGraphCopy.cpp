@@ -5,8 +5,59 @@
 #include "library/graphics/RzGraphicsHardwareOps.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/graph/RzGraphCreate.h"
+#include "library/graphics/graph/RzGraphTiling.h"
 
 namespace RuZiv {
+
+namespace {
+
+// A part of the copied rectangle in the source's texture pixels, and where
+// it lands in the destination graph.
+struct SourcePiece {
+  GraphTextureTile* tile;
+  win32::RECT from;
+  int destX;
+  int destY;
+};
+
+std::vector<SourcePiece> SourcePieces(const GraphRectCopy* copy) {
+  const win32::RECT& r = copy->rect;
+  std::vector<SourcePiece> pieces;
+  if (copy->source == nullptr) {
+    pieces.push_back(SourcePiece{nullptr, r, copy->destX, copy->destY});
+    return pieces;
+  }
+  if (copy->source->original == nullptr || copy->source->original->request.hardware == 0) return pieces;
+  const GraphDrawTile* tiles = Graph_DrawTiles(copy->source);
+  for (int i = 0; i < copy->source->image.hardware.drawTileCount; ++i) {
+    win32::RECT from{};
+    win32::RECT landing{};
+    if (Graphics_Tile_ClipRect2(&tiles[i], copy->destX, copy->destY, r.right - r.left, r.bottom - r.top, r.left,
+                                r.top, &from, &landing, 0) == 0)
+      pieces.push_back(SourcePiece{tiles[i].tile, from, landing.left, landing.top});
+  }
+  return pieces;
+}
+
+}  // namespace
+
+std::vector<GraphCopyPiece> Graphics_Graph_CopyPieces(const GraphRectCopy* copy) {
+  std::vector<GraphCopyPiece> pieces;
+  GraphHandleData* destination = copy->destination;
+  if (destination == nullptr || destination->original == nullptr || destination->original->request.hardware == 0)
+    return pieces;
+  const GraphDrawTile* tiles = Graph_DrawTiles(destination);
+  for (const SourcePiece& s : SourcePieces(copy)) {
+    for (int i = 0; i < destination->image.hardware.drawTileCount; ++i) {
+      win32::RECT to{};
+      win32::RECT from{};
+      if (Graphics_Tile_ClipRect2(&tiles[i], s.from.left, s.from.top, s.from.right - s.from.left,
+                                  s.from.bottom - s.from.top, s.destX, s.destY, &to, &from, 0) == 0)
+        pieces.push_back(GraphCopyPiece{s.tile, from, tiles[i].tile, to});
+    }
+  }
+  return pieces;
+}
 
 int Graphics_Graph_CopyGraphRect(ObjectHandle sourceHandle, int sourceSurface, int sourceMip, int left, int top,
                                  int right, int bottom, int destX, int destY, ObjectHandle destHandle) {

@@ -9,6 +9,7 @@
 // call made from inside an asynchronous job.
 
 #include <cstdint>
+#include <vector>
 
 #include "library/graphics/graph/RzGraphLoadRequest.h"
 #include "library/graphics/graph/RzGraphRecord.h"
@@ -121,6 +122,21 @@ struct GraphRectCopy {
   int destX;
   int destY;
 };
+
+// One piece of a copy between hardware images: a rectangle of one source
+// texture tile (null: of the draw target) onto one texture tile of the
+// destination, both in their textures' pixels, of the same size.
+struct GraphCopyPiece {
+  GraphTextureTile* sourceTile;
+  win32::RECT from;
+  GraphTextureTile* destinationTile;
+  win32::RECT to;
+};
+
+// The copy cut where the source's and the destination's draw tiles meet:
+// a graph may show any part of its textures, and a large one spans
+// several.
+std::vector<GraphCopyPiece> Graphics_Graph_CopyPieces(const GraphRectCopy* copy);
 
 // Copies a rectangle of the source graph (or, when that is no graph, of the
 // current draw target) to (destX, destY) of the destination graph.

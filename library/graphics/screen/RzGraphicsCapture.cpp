@@ -20,6 +20,19 @@ bool Inside(const win32::RECT& r, int width, int height) {
          r.bottom <= height;
 }
 
+// The rectangle of a hardware graph moved to where the graph lies in its
+// texture (a derived graph shows a part of another's): the back ends read
+// texture pixels.
+win32::RECT InTexture(const win32::RECT& rect, GraphHandleData* graph, int mipLevel) {
+  if (graph == nullptr || graph->original == nullptr || graph->original->request.hardware == 0 ||
+      graph->image.hardware.drawTileCount < 1)
+    return rect;
+  const GraphDrawTile& tile = Graph_DrawTiles(graph)[0];
+  const int dx = (tile.texX - tile.drawX) >> mipLevel;
+  const int dy = (tile.texY - tile.drawY) >> mipLevel;
+  return win32::RECT{rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy};
+}
+
 }  // namespace
 
 int Graphics_DrawTarget_LockRead(const win32::RECT* rect, BaseImage* image, ObjectHandle target, int surfaceIndex,
@@ -41,7 +54,8 @@ int Graphics_DrawTarget_LockRead(const win32::RECT* rect, BaseImage* image, Obje
   if (!Inside(*rect, width, height)) return -1;
 
   if (Graphics_DrawsOnHardware()) {
-    const TargetLockRequest request{*rect, image, target, graph, surfaceIndex, mipLevel, {flag1, flag2}};
+    const TargetLockRequest request{InTexture(*rect, graph, mipLevel), image, target, graph, surfaceIndex, mipLevel,
+                                    {flag1, flag2}};
     if (Graphics_Hardware_LockTarget(&request) < 0) return -1;
   } else {
     MEMIMG* source = graph != nullptr ? Graphics_Graph_SoftImage(graph) : &g.softScreens[0];

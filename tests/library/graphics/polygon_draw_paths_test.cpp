@@ -165,12 +165,13 @@ TEST_P(PolygonDrawPathsTest, TexturedVerticesMatchTheSoftwareGraphDraw) {
   CompareWithSoftware({
       // Direct3D 11 samples at pixel centres half a pixel inside the edges:
       // texel centres. Direct3D 9's pixel centres on whole numbers fall on
-      // texel edges, where nearest sampling may take either texel: here 8
-      // of the 16 rows take the row above (192 pixels); the columns keep
-      // theirs.
+      // texel edges, where nearest sampling may take either texel: any
+      // pixel of the graph may take its upper or left neighbour's (302 of
+      // the 384 measured: the texture is as wide as the graph, 24, whose
+      // edges k / 24 are no binary fractions and round either way).
       {"strip on whole pixel edges",
        [&](ObjectHandle g) { return Draw(box(0, g), kPolygonTriangleStrip, g); }, SoftGraph,
-       kGraphWidth * kGraphHeight / 2, 0},
+       kGraphWidth * kGraphHeight, 0},
       // Half a pixel up and left the roles change: Direct3D 9 samples texel
       // centres; Direct3D 11's box moves a pixel up and left (a row and a
       // column more), every pixel taking the texel of its upper left

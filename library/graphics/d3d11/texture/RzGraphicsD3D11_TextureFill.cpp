@@ -52,25 +52,26 @@ int Graphics_D3D11_CopyGraphRect(const GraphRectCopy* copy) {
     Graphics_DrawTarget_Unlock();
     return result < 0 ? -1 : 0;
   }
-  d3d11::ID3D11Texture2D* source = nullptr;
-  d3d11::ID3D11ShaderResourceView* sourceView = nullptr;
-  if (copy->source != nullptr) {
-    D3D11TextureData* data = Graphics_D3D11_FirstTileOf(copy->source);
-    if (data == nullptr) return -1;
-    source = data->texture;
-    sourceView = data->resourceView;
-  } else {
-    source = Graphics_D3D11_ScreenTexture(&sourceView);
+  d3d11::ID3D11ShaderResourceView* screenView = nullptr;
+  d3d11::ID3D11Texture2D* const screen = copy->source == nullptr ? Graphics_D3D11_ScreenTexture(&screenView) : nullptr;
+  for (const GraphCopyPiece& piece : Graphics_Graph_CopyPieces(copy)) {
+    d3d11::ID3D11Texture2D* source = screen;
+    d3d11::ID3D11ShaderResourceView* sourceView = screenView;
+    if (piece.sourceTile != nullptr) {
+      const D3D11TextureData* data = Graphics_D3D11_TextureDataOf(piece.sourceTile);
+      source = data->texture;
+      sourceView = data->resourceView;
+    }
+    D3D11TextureData* destination = Graphics_D3D11_TextureDataOf(piece.destinationTile);
+    if (source == nullptr || destination->targetViews == nullptr) return -1;
+    d3d11::ID3D11Texture2D* drawn =
+        destination->multisampleTexture != nullptr ? destination->multisampleTexture : destination->texture;
+    if (Graphics_D3D11_StretchTextureRect(source, sourceView, &piece.from, drawn, destination->targetViews[0],
+                                          &piece.to, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0,
+                                          nullptr, 0) < 0)
+      return -1;
   }
-  D3D11TextureData* destination = Graphics_D3D11_FirstTileOf(copy->destination);
-  if (source == nullptr || destination == nullptr || destination->targetViews == nullptr) return -1;
-  d3d11::ID3D11Texture2D* drawn =
-      destination->multisampleTexture != nullptr ? destination->multisampleTexture : destination->texture;
-  const win32::RECT to{copy->destX, copy->destY, copy->destX + (r.right - r.left), copy->destY + (r.bottom - r.top)};
-  return Graphics_D3D11_StretchTextureRect(source, sourceView, &r, drawn, destination->targetViews[0], &to, 0, 0,
-                                           nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0) < 0
-             ? -1
-             : 0;
+  return 0;
 }
 
 }  // namespace RuZiv

@@ -228,11 +228,18 @@ void CopyCaps() {
   if (g_GraphicsState.drawTargetCount < 1) g_GraphicsState.drawTargetCount = 1;
   g_GraphicsState.blendOperationsSupported = info.blendOperationSupported;
   front.separateAlphaBlend = (caps.PrimitiveMiscCaps & D3DPMISCCAPS_SEPARATEALPHABLEND) != 0 ? 1 : 0;
-  front.powerOfTwoRequired = (caps.TextureCaps & 0x2) != 0 ? 1 : 0;
-  front.squareTexturesOnly = (caps.TextureCaps & 0x20) != 0 ? 1 : 0;
+  front.powerOfTwoRequired = (caps.TextureCaps & D3DPTEXTURECAPS_POW2) != 0 ? 1 : 0;
+  front.squareTexturesOnly = (caps.TextureCaps & D3DPTEXTURECAPS_SQUAREONLY) != 0 ? 1 : 0;
   front.maxTextureWidth = static_cast<int>(caps.MaxTextureWidth);
   front.maxTextureHeight = static_cast<int>(caps.MaxTextureHeight);
   front.maxTextureSide = front.maxTextureWidth < front.maxTextureHeight ? front.maxTextureWidth : front.maxTextureHeight;
+  // The graph tiling cuts images by these, so that a graph is one texture
+  // wherever this device takes it as one.
+  GraphTextureCaps& tiling = g_GraphicsState.textureCaps;
+  tiling.maxTextureSize = front.maxTextureSide;
+  tiling.anySize = front.powerOfTwoRequired != 0 ? 0 : 1;
+  tiling.nonPowerOfTwoConditional = (caps.TextureCaps & D3DPTEXTURECAPS_NONPOW2CONDITIONAL) != 0 ? 1 : 0;
+  tiling.squareOnly = front.squareTexturesOnly;
   front.maxPrimitiveCount = static_cast<int>(caps.MaxPrimitiveCount);
   front.maxVertexIndex = static_cast<int>(caps.MaxVertexIndex);
 }

@@ -70,17 +70,17 @@ int Graphics_D3D9_CopyGraphRect(const GraphRectCopy* copy) {
     return result < 0 ? -1 : 0;
   }
   // The screen is the sub back buffer while there is one (full screen).
-  d3d9::IDirect3DSurface9* source = Graphics_D3D9_ScreenSurface();
-  if (copy->source != nullptr) {
-    D3D9TextureData* data = Graphics_D3D9_FirstTileOf(copy->source);
-    const int index = copy->sourceSurface >= 0 && copy->sourceSurface < kD3D9CubeFaces ? copy->sourceSurface : 0;
-    source = data == nullptr ? nullptr
-                             : (data->multisampleSurface != nullptr ? data->multisampleSurface : data->surfaces[index]);
-  }
-  D3D9TextureData* destination = Graphics_D3D9_FirstTileOf(copy->destination);
-  if (source != nullptr && destination != nullptr && destination->surfaces[0] != nullptr) {
-    const win32::RECT to{copy->destX, copy->destY, copy->destX + (r.right - r.left), copy->destY + (r.bottom - r.top)};
-    GraphicsApi_IDirect3DDevice9_StretchRect(source, &r, destination->surfaces[0], &to, d3d9::D3DTEXF_NONE);
+  d3d9::IDirect3DSurface9* const screen = Graphics_D3D9_ScreenSurface();
+  const int face = copy->sourceSurface >= 0 && copy->sourceSurface < kD3D9CubeFaces ? copy->sourceSurface : 0;
+  for (const GraphCopyPiece& piece : Graphics_Graph_CopyPieces(copy)) {
+    d3d9::IDirect3DSurface9* source = screen;
+    if (piece.sourceTile != nullptr) {
+      const D3D9TextureData* data = Graphics_D3D9_TextureDataOf(piece.sourceTile);
+      source = data->multisampleSurface != nullptr ? data->multisampleSurface : data->surfaces[face];
+    }
+    d3d9::IDirect3DSurface9* destination = Graphics_D3D9_TextureDataOf(piece.destinationTile)->surfaces[0];
+    if (source != nullptr && destination != nullptr)
+      GraphicsApi_IDirect3DDevice9_StretchRect(source, &piece.from, destination, &piece.to, d3d9::D3DTEXF_NONE);
   }
   return 0;
 }

@@ -4,8 +4,8 @@
 
 #include "library/graphics/RzGraphicsGraph.h"
 #include "library/graphics/RzGraphicsState.h"
-#include "library/graphics/d3d9/draw/RzGraphicsD3D9_GraphDraw.h"
 #include "library/graphics/d3d9/texture/RzGraphicsD3D9_Texture.h"
+#include "library/graphics/graph/RzGraphCreate.h"
 #include "library/graphics/filter/RzImageFilterWorkTexture.h"
 #include "library/graphics/filter/d3d9/RzImageFilterD3D9_Internal.h"
 
@@ -15,19 +15,12 @@ std::array<ObjectHandle, kD3D9WorkTextureCount> g_D3D9FilterWorkTextures{};
 
 namespace {
 
-// The graph's divisions drawn into the work texture at their places in
-// the graph, each from its stored corners.
-void Gather(ObjectHandle graphHandle, const D3D9FilterSurface& work) {
-  GraphHandleData* graph = Graphics_Graph_Lookup(graphHandle);
+// The graph copied into the work texture's top-left corner, every texel as
+// it is: a draw would leave out the transparent ones.
+void Gather(ObjectHandle graphHandle, ObjectHandle work) {
+  const GraphHandleData* graph = Graphics_Graph_Lookup(graphHandle);
   if (graph == nullptr) return;
-  const GraphDrawTile* divisions = Graph_DrawTiles(graph);
-  for (int i = 0; i < graph->image.hardware.drawTileCount; ++i) {
-    if (Graphics_D3D9_TileTexture(&divisions[i]) == nullptr) continue;
-    const GraphDrawVertex* c = divisions[i].vertices;
-    const float uv[4] = {c[0].u, c[0].v, c[3].u, c[3].v};
-    const float to[4] = {c[0].x, c[0].y, c[3].x, c[3].y};
-    ImageFilter_D3D9_DrawDivisionRect(graphHandle, i, uv, work.target, to);
-  }
+  Graphics_Graph_CopyGraphRect(graphHandle, 0, 0, 0, 0, graph->width, graph->height, 0, 0, work);
 }
 
 // The rectangle's last column stretched over every column right of it.
@@ -112,11 +105,9 @@ int ImageFilter_D3D9_GetWorkTarget(ImageFilterRun* run, ObjectHandle* source, Ob
         static_cast<unsigned>(from.graph->width), static_cast<unsigned>(from.graph->height), from.floatFlag,
         from.floatBits, choice.gatherSlot);
     if (gathered < 0) return -1;
+    Gather(run->source, gathered);
     D3D9FilterSurface work{};
-    if (ImageFilter_D3D9_Resolve(gathered, &work)) {
-      Gather(run->source, work);
-      if (blurAcross) RepeatRightEdge(run, from, work);
-    }
+    if (blurAcross && ImageFilter_D3D9_Resolve(gathered, &work)) RepeatRightEdge(run, from, work);
     *source = gathered;
   }
   return 0;

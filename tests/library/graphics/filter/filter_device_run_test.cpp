@@ -23,6 +23,7 @@
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/filter/RzImageFilter.h"
 #include "library/graphics/filter/d3d11/RzImageFilterD3D11_Choice.h"
+#include "library/graphics/graph/RzGraphCreate.h"
 #include "platform/directx/availability.h"
 #include "platform/directx/d3d11/d3d11.h"
 #include "tests/library/graphics/filter/filter_device_pixels.h"
@@ -154,6 +155,14 @@ std::vector<RunCase> FilterCases() {
   inPlace("Gauss 16 power 400", [](ObjectHandle g) { return ImageFilter_Apply(g, 1, 16, 400); });
   inPlace("BrightClip 2 fill 0", [](ObjectHandle g) { return ImageFilter_Apply(g, 3, 2, 120, 0); });
   inPlace("DownScale 4", [](ObjectHandle g) { return ImageFilter_Apply(g, 2, 4); });
+  // A graph showing a part of another's texture: the runner copies that
+  // part out to its work texture and the result back into it.
+  inPlace("Invert on a derived part", [](ObjectHandle g) {
+    const ObjectHandle part = Graphics_Graph_Derive(8, 4, 40, 20, g);
+    const int result = ImageFilter_Apply(part, 6);
+    Graphics_Graph_Delete(part);
+    return result;
+  });
   return cases;
 }
 

@@ -214,9 +214,9 @@ TEST_F(GraphUploadD3D9Test, ManagedTexturesAreWrittenByLockingEachTile) {
     EXPECT_EQ(pool, d3d9::D3DPOOL_MANAGED);
     EXPECT_EQ(locks[i].texture, TextureOf(graph, i));
     EXPECT_EQ(locks[i].rect.right, widths[i]);
-    // The 50 rows of the image part and the row below it, which repeats
-    // the last one (the texture is 64 high).
-    EXPECT_EQ(locks[i].rect.bottom, 51);
+    // The 50 rows of the image part: the device takes textures of any
+    // size, so the texture is no higher and has no row below to fill.
+    EXPECT_EQ(locks[i].rect.bottom, 50);
     for (int y = 0; y < 50; ++y) {
       for (int x = 0; x < widths[i]; ++x) ASSERT_EQ(Texel(TextureOf(graph, i), x, y), PatternColour(x0 + x, y));
     }
