@@ -11,29 +11,13 @@
 #include "platform/directx/d3d9/d3d9.h"
 #include "platform/directx/hardware_context.h"
 #include "tests/support/fresh_test_process.h"
+#include "tests/support/scoped_default_drawing_path.h"
 #include "tests/support/scoped_environment.h"
 
 namespace {
 
 using directx::DrawingPath;
 using directx::Interface;
-
-// The program's default path, put back when the test ends.
-class DefaultHardwarePath {
- public:
-  DefaultHardwarePath() {
-    const test_support::ScopedEnvironment unset(directx::kDrawingPathVariable, nullptr);
-    saved_ = directx::ChosenDrawingPath();
-    directx::SetDefaultDrawingPath(DrawingPath::Hardware);
-  }
-  ~DefaultHardwarePath() {
-    directx::SetDefaultDrawingPath(saved_);
-    directx::RestoreAvailability();
-  }
-
- private:
-  DrawingPath saved_ = DrawingPath::Software;
-};
 
 const char kLlvmpipe[] = "llvmpipe (LLVM 15.0.6, 256 bits)";
 
@@ -59,7 +43,7 @@ TEST(HardwareContextTest, RendererNamesTellAProcessorRasteriserFromAGpu) {
 }
 
 TEST(HardwareContextTest, OnlyAHardwarePathAskedForDrawsOnTheProcessor) {
-  const DefaultHardwarePath hardwareByDefault;
+  const test_support::ScopedDefaultDrawingPath hardwareByDefault(DrawingPath::Hardware);
   test_support::ScopedEnvironment drawing(directx::kDrawingPathVariable, nullptr);
   const char kGpu[] = "Mesa Intel(R) UHD Graphics 620 (KBL GT2)";
   struct Case {
@@ -102,7 +86,7 @@ TEST(HardwareContextTest, DevicesAreDeclinedOnTheProcessorUnlessAskedFor) {
     if (run.output.find("[  SKIPPED ]") != std::string::npos) GTEST_SKIP() << run.output;
     return;
   }
-  const DefaultHardwarePath hardwareByDefault;
+  const test_support::ScopedDefaultDrawingPath hardwareByDefault(DrawingPath::Hardware);
   test_support::ScopedEnvironment drawing(directx::kDrawingPathVariable, nullptr);
   const d3d11::D3D_FEATURE_LEVEL levels[] = {d3d11::D3D_FEATURE_LEVEL_11_1, d3d11::D3D_FEATURE_LEVEL_11_0};
   d3d11::ID3D11Device* device = nullptr;
