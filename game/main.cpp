@@ -12,8 +12,10 @@
 
 int main(int argc, char** argv) {
   // A game gets Direct3D where it was made for, so the player draws with its
-  // hardware back ends unless RUZIV_DRAWING says "software" (or no OpenGL
-  // context can be made, which its log then says).
+  // hardware back ends unless RUZIV_DRAWING says "software", or the machine
+  // has no GPU (its OpenGL draws on the processor, slower than the software
+  // screens; RUZIV_DRAWING=hardware draws on it all the same), or no OpenGL
+  // context can be made: its log then says why.
   directx::SetDefaultDrawingPath(directx::DrawingPath::Hardware);
   const std::vector<std::string> words = CommandLineWordsFromArguments(argc, argv);
   ShutdownGame(RunGame(win32::GetModuleHandleA(nullptr), words));

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace directx {
@@ -39,6 +40,22 @@ bool NormalRunAnswer(Interface which) {
   return true;
 }
 
+// The path RUZIV_DRAWING names; none when it is unset or empty.
+std::optional<DrawingPath> PathNamedByEnvironment() {
+  const char* value = std::getenv(kDrawingPathVariable);
+  const std::string chosen = value != nullptr ? value : "";
+  if (chosen.empty()) return std::nullopt;
+  if (chosen == "hardware") return DrawingPath::Hardware;
+  if (chosen != "software") {
+    static std::once_flag reported;
+    std::call_once(reported, [&chosen] {
+      std::fprintf(stderr, "%s=%s names no drawing path (software or hardware): drawing in software\n",
+                   kDrawingPathVariable, chosen.c_str());
+    });
+  }
+  return DrawingPath::Software;
+}
+
 }  // namespace
 
 void SetAvailable(Interface which, bool available) { FlagOf(which) = available ? 1 : 0; }
@@ -55,18 +72,14 @@ void RestoreAvailability() {
 void SetDefaultDrawingPath(DrawingPath path) { g_defaultDrawingPath = path; }
 
 DrawingPath ChosenDrawingPath() {
-  const char* value = std::getenv(kDrawingPathVariable);
-  const std::string chosen = value != nullptr ? value : "";
-  if (chosen.empty()) return g_defaultDrawingPath;
-  if (chosen == "hardware") return DrawingPath::Hardware;
-  if (!chosen.empty() && chosen != "software") {
-    static std::once_flag reported;
-    std::call_once(reported, [&chosen] {
-      std::fprintf(stderr, "%s=%s names no drawing path (software or hardware): drawing in software\n",
-                   kDrawingPathVariable, chosen.c_str());
-    });
-  }
-  return DrawingPath::Software;
+  const std::optional<DrawingPath> named = PathNamedByEnvironment();
+  return named.has_value() ? *named : g_defaultDrawingPath.load();
+}
+
+bool HardwareAskedFor(Interface which) {
+  const int set = FlagOf(which);
+  if (set >= 0) return set == 1;
+  return PathNamedByEnvironment() == DrawingPath::Hardware;
 }
 
 std::string WhyUnavailable(Interface which) {

@@ -9,12 +9,16 @@
 //   (D3D11CreateDevice fails with DXGI_ERROR_UNSUPPORTED, Direct3DCreate9
 //   returns null) and the program takes its software path;
 // - "hardware": Direct3D 11 and Direct3D 9 are available and draw with
-//   OpenGL. Where no OpenGL context can be made, their device creation
-//   still fails and the program falls back to software, its log saying why.
+//   OpenGL, whatever OpenGL is. Where no OpenGL context can be made, their
+//   device creation still fails and the program falls back to software,
+//   its log saying why.
 // Unset or empty, the program's own default holds: software, unless the
 // program asked for another (the player asks for hardware, as a game gets
 // Direct3D on the system it was made for; tests and tools keep software
-// unless they say).
+// unless they say). A default hardware path draws only on a GPU: where
+// OpenGL runs on the processor, device creation fails as on a machine
+// without a GPU (hardware_context.h), since the software screens draw
+// faster there.
 //
 // DirectDraw is available: it only serves the vertical-blank wait, which
 // runs on the platform clock at the display's refresh rate. Tests switch
@@ -38,6 +42,10 @@ inline constexpr char kDrawingPathVariable[] = "RUZIV_DRAWING";
 // empty, software when it names no path (such a value is also reported
 // once on the standard error stream).
 DrawingPath ChosenDrawingPath();
+// Whether the hardware path for `which` was asked for outright (by
+// RUZIV_DRAWING=hardware or a test's switch) rather than taken as the
+// program's default.
+bool HardwareAskedFor(Interface which);
 // The path taken when RUZIV_DRAWING is unset or empty (software until a
 // program asks for another, before anything opens a device).
 void SetDefaultDrawingPath(DrawingPath path);

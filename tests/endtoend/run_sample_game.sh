@@ -12,10 +12,13 @@
 # variants/VARIANT laid over it.
 #
 # The drawing path is always chosen: software, unless the scenario sets
-# DRAWING="hardware" or ENDTOEND_BACK_END chooses a hardware back end for
-# every scenario (back_end.sh), which may also give the copy a Game.ini
-# (GAME_INI, its text; none by default). OPENGL="none" hides EGL's vendors as well, so that no
-# OpenGL context can be made at all (the dummy video driver has none). A
+# DRAWING="hardware" (or "", the player's own default) or ENDTOEND_BACK_END
+# chooses a hardware back end for every scenario (back_end.sh), which may
+# also give the copy a Game.ini (GAME_INI, its text; none by default).
+# OPENGL="none" hides EGL's vendors as well, so that no OpenGL context can
+# be made at all (the dummy video driver has none); OPENGL="processor"
+# makes Mesa draw on the processor (LIBGL_ALWAYS_SOFTWARE), as on a machine
+# without a GPU. A
 # scenario that sets LOGGED gets the game's log (Log.txt, written in a test
 # play) into CAPTURE_FOLDER.
 #
@@ -46,19 +49,23 @@ if [ -n "$GAME_INI" ]; then printf '%s\n' "$GAME_INI" > "$work/game/Game.ini"; f
 rm -f "$captures"/frame-*.png "$captures/$RECORDED"
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy RUZIV_DRAWING=$DRAWING
-if [ "$OPENGL" = "none" ]; then export __EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent; fi
-# On the hardware path the OpenGL driver, loaded at run time, has blocks of
-# dynamic thread-local storage whose bounds the leak check at the game's end
-# (a sanitised build) now and then takes wrongly and reads from a small
-# address: the check itself crashes and the game ends with code 1. So the
-# check leaves dynamic thread-local storage out of its roots there; the rest
-# of it stays.
+case "$OPENGL" in
+  none) export __EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent ;;
+  processor) export LIBGL_ALWAYS_SOFTWARE=1 ;;
+esac
+# Off the software path (on the hardware path, or on the player's default,
+# which looks at the OpenGL there is) the OpenGL driver, loaded at run
+# time, has blocks of dynamic thread-local storage whose bounds the leak
+# check at the game's end (a sanitised build) now and then takes wrongly
+# and reads from a small address: the check itself crashes and the game
+# ends with code 1. So the check leaves dynamic thread-local storage out of
+# its roots there; the rest of it stays.
 #
 # llvmpipe draws on the game's own thread there (LP_NUM_THREADS=0): the
 # scenarios run side by side, a process per core, and a thread pool of its
 # own in each cost more processor time than it saved. The pixels are the
 # same.
-if [ "$DRAWING" = "hardware" ]; then
+if [ "$DRAWING" != "software" ]; then
   export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_tls_get_addr=0"
   export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
 fi

@@ -5,6 +5,7 @@
 #include "library/core/log/RzLog.h"
 #include "library/core/window/RzWindow.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_DXGICalls.h"
+#include "library/graphics/dxcalls/RzGraphicsApi_NoGpu.h"
 #include "platform/directx/availability.h"
 #include "platform/win32/modules/modules.h"
 
@@ -153,8 +154,9 @@ int GraphicsApi_D3D11_CreateDevice() {
              &g_D3D11FeatureLevel, &g_D3D11DeviceContext) != 0) {
     FailDevice();
     // The platform knows why it made no device (the software path chosen,
-    // no OpenGL context on this machine); the log says it, since the
-    // program goes on drawing in software without a word otherwise.
+    // no GPU, no OpenGL context on this machine); the log says it, since
+    // the program goes on drawing in software without a word otherwise.
+    if (GraphicsApi_LogNoGpu(u"Direct3D 11", directx::Interface::Direct3D11) != 0) return -1;
     const std::string why = directx::IsAvailable(directx::Interface::Direct3D11)
                                 ? "no OpenGL context: " + d3d11::LastDeviceFailure()
                                 : directx::WhyUnavailable(directx::Interface::Direct3D11);

@@ -6,8 +6,10 @@
 //
 // While Direct3D 11 is unavailable (availability.h) D3D11CreateDevice fails
 // with DXGI_ERROR_UNSUPPORTED. Available, it makes a device on an OpenGL
-// context of its own; where no context can be made it fails the same way
-// and LastDeviceFailure says why. A test can ask for a recording device
+// context of its own; where no context can be made, or the context's
+// renderer is declined (hardware_context.h: a processor rasteriser on a
+// default hardware path), it fails the same way and LastDeviceFailure says
+// why. A test can ask for a recording device
 // instead (UseRecordingDevices): no context, memory only, nothing drawn.
 // Either kind of context keeps (with a reference) whatever was bound last,
 // which RecordOf reads back.
@@ -635,7 +637,7 @@ void RestoreDeviceSwitches();
 // nothing.
 void SetDeviceRemoved(ID3D11Device* device, HRESULT reason);
 
-// Why the last D3D11CreateDevice found no OpenGL context (one line; empty
+// Why the last D3D11CreateDevice made no device on OpenGL (one line; empty
 // after a success).
 std::string LastDeviceFailure();
 

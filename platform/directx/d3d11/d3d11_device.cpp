@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/directx/availability.h"
+#include "platform/directx/hardware_context.h"
 #include "platform/directx/d3d11/d3d11_formats.h"
 #include "platform/directx/d3d11/d3d11_gl.h"
 #include "platform/directx/d3d11/d3d11_objects.h"
@@ -248,7 +249,7 @@ HRESULT D3D11CreateDevice(dxgi::IDXGIAdapter*, int, win32::HMODULE, UINT,
   std::shared_ptr<opengl::Context> gl;
   if (!detail::g_recordingDevices) {
     std::string whyNot;
-    gl = opengl::CreateDeviceContext(&whyNot);
+    gl = directx::CreateHardwareContext(directx::Interface::Direct3D11, &whyNot);
     std::lock_guard<std::mutex> lock(detail::g_failureMutex);
     detail::g_lastFailure = gl ? std::string() : whyNot;
     if (!gl) return dxgi::DXGI_ERROR_UNSUPPORTED;

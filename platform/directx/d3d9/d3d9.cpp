@@ -13,6 +13,7 @@
 #include "platform/directx/d3d9/d3d9_recording_buffers.h"
 #include "platform/directx/d3d9/d3d9_recording_shaders.h"
 #include "platform/directx/d3d9/d3d9_swap_chain.h"
+#include "platform/directx/hardware_context.h"
 #include "platform/opengl/context.h"
 #include "platform/win32/windows/display_settings.h"
 #include "platform/win32/windows/gdi.h"
@@ -608,7 +609,8 @@ class Direct3D final : public win32::ComObject<IDirect3D9Ex, IID_IDirect3D9Ex> {
       return win32::S_OK;
     }
     std::string whyNot;
-    std::shared_ptr<opengl::Context> context = opengl::CreateDeviceContext(&whyNot);
+    std::shared_ptr<opengl::Context> context =
+        directx::CreateHardwareContext(directx::Interface::Direct3D9, &whyNot);
     if (context == nullptr) {
       SetLastFailure(whyNot);
       return D3DERR_NOTAVAILABLE;

@@ -7,7 +7,10 @@
 // While Direct3D 9 is unavailable (availability.h) Direct3DCreate9 returns
 // null and Direct3DCreate9Ex answers D3DERR_NOTAVAILABLE. Available, both
 // make an object whose devices draw with an OpenGL context of their own
-// (d3d9_gl.h); tests may ask for recording devices instead
+// (d3d9_gl.h); where no context can be made, or its renderer is declined
+// (hardware_context.h), CreateDevice answers D3DERR_NOTAVAILABLE, as for a
+// HAL device on a machine without a GPU, and LastDeviceFailure says why;
+// tests may ask for recording devices instead
 // (UseRecordingDevices), which keep every value sent to them, and the order
 // of the render-state and sampler-state calls, for RecordOf, and draw
 // nothing.

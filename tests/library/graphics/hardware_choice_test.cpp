@@ -9,7 +9,11 @@
 #include <vector>
 
 #include "library/graphics/RzGraphicsHardwareOps.h"
+#include "platform/directx/d3d11/d3d11.h"
+#include "platform/directx/hardware_context.h"
 #include "tests/library/graphics/graphics_fixture.h"
+#include "tests/support/fresh_test_process.h"
+#include "tests/support/scoped_default_drawing_path.h"
 
 namespace graphics_test {
 namespace {
@@ -137,6 +141,39 @@ TEST_F(HardwareSettingsTest, TheLogSaysWhyDirect3D11MadeNoDevice) {
   const std::u16string line = u"Direct3D 11 が使えない理由：switched off\n";
   EXPECT_EQ(log.find(line), failed + kD3D11Fails.size() + 1);
   EXPECT_EQ(log.find(u"が使えない理由"), log.rfind(u"が使えない理由"));
+}
+
+// A machine without a GPU (Mesa drawing on the processor, chosen with
+// LIBGL_ALWAYS_SOFTWARE even where a GPU is): the player's default hardware
+// path gets neither device, each back end says why right after its failed
+// device, and the start takes the software path. The check runs in a new
+// start of the test program, since EGL picks its driver once per process.
+TEST_F(HardwareSettingsTest, WithoutAGpuThePlayersDefaultDrawsInSoftwareAndSaysWhy) {
+  if (!test_support::InFreshTestProcess()) {
+    const test_support::FreshRun run = test_support::RunTestAfresh(
+        {{"SDL_VIDEODRIVER", "dummy"}, {"LIBGL_ALWAYS_SOFTWARE", "1"}, {directx::kDrawingPathVariable, ""}});
+    ASSERT_TRUE(run.ended) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    if (run.output.find("[  SKIPPED ]") != std::string::npos) GTEST_SKIP() << run.output;
+    return;
+  }
+  const test_support::ScopedDefaultDrawingPath hardwareByDefault(directx::DrawingPath::Hardware);
+  d3d9::UseRecordingDevices(false);
+  ASSERT_EQ(Graphics_Hardware_Start(), 0);
+  if (directx::DeclinedRenderer(directx::Interface::Direct3D11).empty())
+    GTEST_SKIP() << "no OpenGL context: " << d3d11::LastDeviceFailure();
+  EXPECT_EQ(g_GraphicsHardware.activeApi, kGraphicsApiSoftware);
+  EXPECT_FALSE(Graphics_DrawsOnHardware());
+  const std::u16string log = Log();
+  const std::u16string why = u"が使えない理由：GPU がありません（OpenGL は CPU で描画します：";
+  const std::size_t direct3d11 = log.find(kD3D11Fails);
+  ASSERT_NE(direct3d11, std::u16string::npos);
+  EXPECT_EQ(log.find(u"Direct3D 11 " + why), direct3d11 + kD3D11Fails.size() + 1);
+  const std::u16string lastDirect3D9 = u"Direct3DDevice9 の作成に失敗しました\n";
+  const std::size_t direct3d9 = log.rfind(lastDirect3D9);
+  ASSERT_NE(direct3d9, std::u16string::npos);
+  EXPECT_EQ(log.find(u"Direct3D 9 " + why), direct3d9 + lastDirect3D9.size());
+  EXPECT_NE(log.find(u"RUZIV_DRAWING=hardware"), std::u16string::npos);
 }
 
 TEST_F(HardwareSettingsTest, SelectApiSetsTheFlagsOfEachChoice) {

@@ -13,6 +13,7 @@
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/dxcalls/RzGraphicsApi_DirectDraw.h"
+#include "library/graphics/dxcalls/RzGraphicsApi_NoGpu.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "library/graphics/d3d9/device/RzGraphicsD3D9_DeviceInfo.h"
 #include "library/graphics/d3d9/draw/RzGraphicsD3D9_DrawSettings.h"
@@ -127,6 +128,7 @@ int Graphics_D3D9_CreateDeviceAndFormats() {
     if (made == -2) return -2;
   }
   if (made != 0) {
+    GraphicsApi_LogNoGpu(u"Direct3D 9", directx::Interface::Direct3D9);
     Graphics_Screen_SetSize(askedWidth, askedHeight);
     g_GraphicsScreen.colorBits = askedColorBits;
     MemImgSetDefaultBits(askedColorBits == 32 ? 1 : 0);
