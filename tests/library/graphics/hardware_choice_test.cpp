@@ -12,7 +12,7 @@
 #include "platform/directx/d3d11/d3d11.h"
 #include "platform/directx/hardware_context.h"
 #include "tests/library/graphics/graphics_fixture.h"
-#include "tests/support/fresh_test_process.h"
+#include "tests/support/afresh_without_gpu.h"
 #include "tests/support/scoped_default_drawing_path.h"
 
 namespace graphics_test {
@@ -143,18 +143,13 @@ TEST_F(HardwareSettingsTest, TheLogSaysWhyDirect3D11MadeNoDevice) {
   EXPECT_EQ(log.find(u"が使えない理由"), log.rfind(u"が使えない理由"));
 }
 
-// A machine without a GPU (Mesa drawing on the processor, chosen with
-// LIBGL_ALWAYS_SOFTWARE even where a GPU is): the player's default hardware
-// path gets neither device, each back end says why right after its failed
-// device, and the start takes the software path. The check runs in a new
-// start of the test program, since EGL picks its driver once per process.
+// A machine without a GPU (Mesa drawing on the processor, even where a GPU
+// is): the player's default hardware path gets neither device, each back
+// end says why right after its failed device, and the start takes the
+// software path.
 TEST_F(HardwareSettingsTest, WithoutAGpuThePlayersDefaultDrawsInSoftwareAndSaysWhy) {
   if (!test_support::InFreshTestProcess()) {
-    const test_support::FreshRun run = test_support::RunTestAfresh(
-        {{"SDL_VIDEODRIVER", "dummy"}, {"LIBGL_ALWAYS_SOFTWARE", "1"}, {directx::kDrawingPathVariable, ""}});
-    ASSERT_TRUE(run.ended) << run.output;
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    if (run.output.find("[  SKIPPED ]") != std::string::npos) GTEST_SKIP() << run.output;
+    test_support::RunTestAfreshWithoutGpu();
     return;
   }
   const test_support::ScopedDefaultDrawingPath hardwareByDefault(directx::DrawingPath::Hardware);

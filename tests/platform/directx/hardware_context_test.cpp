@@ -10,7 +10,7 @@
 #include "platform/directx/d3d11/d3d11.h"
 #include "platform/directx/d3d9/d3d9.h"
 #include "platform/directx/hardware_context.h"
-#include "tests/support/fresh_test_process.h"
+#include "tests/support/afresh_without_gpu.h"
 #include "tests/support/scoped_default_drawing_path.h"
 #include "tests/support/scoped_environment.h"
 
@@ -72,18 +72,12 @@ TEST(HardwareContextTest, OnlyAHardwarePathAskedForDrawsOnTheProcessor) {
   }
 }
 
-// The devices themselves, on Mesa's processor rasteriser (chosen with
-// LIBGL_ALWAYS_SOFTWARE, so that a machine with a GPU runs it too): a
-// default hardware path gets none, as a machine without a GPU answers, and
-// RUZIV_DRAWING=hardware gets one. The check runs in a new start of the test
-// program, since EGL picks its driver once per process.
+// The devices themselves, on Mesa's processor rasteriser (a machine with a
+// GPU runs it there too): a default hardware path gets none, as a machine
+// without a GPU answers, and RUZIV_DRAWING=hardware gets one.
 TEST(HardwareContextTest, DevicesAreDeclinedOnTheProcessorUnlessAskedFor) {
   if (!test_support::InFreshTestProcess()) {
-    const test_support::FreshRun run = test_support::RunTestAfresh(
-        {{"SDL_VIDEODRIVER", "dummy"}, {"LIBGL_ALWAYS_SOFTWARE", "1"}, {directx::kDrawingPathVariable, ""}});
-    ASSERT_TRUE(run.ended) << run.output;
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    if (run.output.find("[  SKIPPED ]") != std::string::npos) GTEST_SKIP() << run.output;
+    test_support::RunTestAfreshWithoutGpu();
     return;
   }
   const test_support::ScopedDefaultDrawingPath hardwareByDefault(DrawingPath::Hardware);
