@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <thread>
+#include <thread>  // also the steady clock: <chrono> itself does not build with CP932 literals
 
 #include "library/core/threads/RzASyncLoad.h"
 #include "library/core/log/RzLog.h"
@@ -39,26 +39,28 @@ class LoaderTest : public ::testing::Test {
   }
 
   // Serves the main thread, as the message pump would, until `done` holds;
-  // fails the test after about ten seconds.
+  // fails the test after a minute. The limit only catches a loader that
+  // never gets there: on a busy machine the workers may take seconds.
   static void ServeUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 10000; ++i) {
-      if (done()) return;
-      RuZiv::AsyncJob_ServiceMainThread();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    FAIL() << "the loader did not get there";
+    if (!PollUntil(done, [] { RuZiv::AsyncJob_ServiceMainThread(); })) FAIL() << "the loader did not get there";
   }
 
   // Waits without serving the main thread.
   static void WaitUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 10000; ++i) {
-      if (done()) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    FAIL() << "the workers did not get there";
+    if (!PollUntil(done, [] {})) FAIL() << "the workers did not get there";
   }
 
  private:
+  static bool PollUntil(const std::function<bool()>& done, const std::function<void()>& eachTurn) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < limit) {
+      if (done()) return true;
+      eachTurn();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+  }
+
   bool started_ = false;
 };
 
