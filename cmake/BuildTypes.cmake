@@ -3,8 +3,12 @@
 # first fault. Line tables only (-g1): the sanitizers' reports and a
 # debugger's backtrace still name every function, file and line, while full
 # debug information (types and variables) made the tests' compile and the
-# tree several times larger.
-set(_checked_flags "-O1 -g1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined")
+# tree several times larger. The undefined-behaviour checks leave out
+# object-size: it tests that each access through a pointer lies inside the
+# object, which the address checks already test at every load and store
+# (they also catch what lies between objects), and its inline checks cost
+# about a tenth of every file's compile.
+set(_checked_flags "-O1 -g1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize=object-size -fno-sanitize-recover=undefined")
 set(CMAKE_C_FLAGS_CHECKED "${_checked_flags}" CACHE STRING "" FORCE)
 set(CMAKE_CXX_FLAGS_CHECKED "${_checked_flags}" CACHE STRING "" FORCE)
 # lld, when installed, links in well under half the processor time of the

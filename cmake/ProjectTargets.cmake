@@ -88,7 +88,7 @@ endfunction()
 # project_test call says otherwise (SHARDS).
 set(PROJECT_TEST_SHARDS 4)
 
-# project_test_shards(NAME [SHARDS n] [ISOLATE suites...] [LABELS labels...])
+# project_test_shards(NAME [SHARDS n] [COST c] [ISOLATE suites...] [LABELS labels...])
 # Runs the test program NAME in a few processes (ctest tests NAME.shard_I_of_N)
 # rather than one process per case: each process pays the sanitizers' start
 # and leak check, about half a second, which over thousands of cases cost
@@ -97,9 +97,11 @@ set(PROJECT_TEST_SHARDS 4)
 # join them without a word here. Each case keeps a time limit of its own
 # (tests/support/test_time_limit.cpp); a failing shard's output names the
 # failing case. The suites named after ISOLATE run in a process of their
-# own each (NAME.SUITE) and are left out of the shards.
+# own each (NAME.SUITE) and are left out of the shards. COST puts the
+# program's long shards ahead of the short ones (ctest starts the costliest
+# first), so they do not run alone at the end of a parallel run.
 function(project_test_shards name)
-  cmake_parse_arguments(ARG "" "SHARDS" "ISOLATE;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS;COST" "ISOLATE;LABELS" ${ARGN})
   set(shards ${PROJECT_TEST_SHARDS})
   if(ARG_SHARDS)
     set(shards ${ARG_SHARDS})
@@ -120,6 +122,9 @@ function(project_test_shards name)
   # A shard's own limit only catches a hang outside every case; a case
   # that hangs ends its shard after 300 s.
   set(properties TIMEOUT 1800)
+  if(ARG_COST)
+    list(APPEND properties COST ${ARG_COST})
+  endif()
   if(ARG_LABELS)
     list(APPEND properties LABELS "${ARG_LABELS}")
   endif()
@@ -165,14 +170,14 @@ function(project_test_program_defaults name)
   endif()
 endfunction()
 
-# project_test(NAME SOURCES... [DEPENDS targets...] [SHARDS n] [ISOLATE suites...])
+# project_test(NAME SOURCES... [DEPENDS targets...] [SHARDS n] [COST c] [ISOLATE suites...])
 # One GoogleTest program per subsystem library, run in shards
 # (project_test_shards).
 function(project_test name)
-  cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;DEPENDS;ISOLATE" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS;COST" "SOURCES;DEPENDS;ISOLATE" ${ARGN})
   add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/test_time_limit.cpp)
   project_test_program_defaults(${name} ${ARG_DEPENDS})
-  project_test_shards(${name} SHARDS "${ARG_SHARDS}" ISOLATE ${ARG_ISOLATE})
+  project_test_shards(${name} SHARDS "${ARG_SHARDS}" COST "${ARG_COST}" ISOLATE ${ARG_ISOLATE})
 endfunction()
 
 # project_benchmark(NAME SOURCES... [DEPENDS targets...])

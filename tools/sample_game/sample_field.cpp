@@ -8,13 +8,13 @@
 #include "tools/sample_game/sample_game_data.h"
 #include "tools/sample_game/scenes/sample_sign.h"
 #include "tools/sample_game/scenes/sample_trees.h"
+#include "tools/sample_game/event_words.h"
 
 namespace sample_game {
 
 namespace {
 
-// Passability words: every side blocked, the bush mark.
-constexpr std::int32_t kBlocked = 0x0F;
+// The passability word's bush mark.
 constexpr std::int32_t kBush = 0x40;
 
 constexpr std::int32_t kFieldWidth = 20;

@@ -14,15 +14,13 @@
 #include "tools/sample_game/scenes/sample_transfers.h"
 #include "tools/sample_game/scenes/sample_trees.h"
 #include "tools/sample_game/scenes/sample_villagers.h"
+#include "tools/sample_game/event_words.h"
 
 namespace sample_game {
 
 namespace {
 
 using test_gamedata::Command;
-
-// Passability words: every side blocked.
-constexpr std::int32_t kBlocked = 0x0F;
 
 constexpr std::int32_t kMeadowWidth = 40;
 constexpr std::int32_t kMeadowHeight = 30;

@@ -14,6 +14,7 @@
 #include "tools/sample_game/scenes/sample_party.h"
 #include "tools/sample_game/scenes/sample_pictures.h"
 #include "tools/sample_game/scenes/sample_title_return.h"
+#include "tools/sample_game/event_words.h"
 
 namespace sample_game {
 
@@ -37,10 +38,6 @@ constexpr std::int32_t kUnchangedColour = 0x646464;
 constexpr std::int32_t kTwoChoicesNoCancel = 0x12;
 constexpr std::int32_t kStartCase = 2;
 constexpr std::int32_t kQuitCase = 3;
-
-// The variable operation's option word: operands A and B are constants,
-// assignment "=" and calculation "+".
-constexpr std::int32_t kAssignConstants = 0x0C;
 
 CommandList TitleCommands(const CommandList& startExtras) {
   CommandList commands = {

@@ -6,6 +6,7 @@
 #include "tests/support/gamedata/event_commands.h"
 #include "tools/sample_game/art/png_encoding.h"
 #include "tools/sample_game/sample_maps.h"
+#include "tools/sample_game/event_words.h"
 
 namespace sample_game {
 
@@ -17,7 +18,6 @@ using test_gamedata::Command;
 // anchor in bits 12-15 (1 the centre) and bit 24, a range of numbers.
 constexpr std::int32_t kShow = 0x00;
 constexpr std::int32_t kMove = 0x01;
-constexpr std::int32_t kErase = 0x02;
 constexpr std::int32_t kCentred = 1 << 12;
 constexpr std::int32_t kRange = 1 << 24;
 constexpr std::int32_t kUnchanged = 0x646464;
@@ -87,7 +87,7 @@ MapEventData CutsceneSpot(std::int32_t id) {
   // Erased a while after they have come to rest: fade frames in 3, delay
   // in 4, the range's end in 6.
   page.commands.push_back(
-      Command({CmdPicture, kErase | kRange, kFirstSpark, kEraseFrames, kEraseDelay, 0, kLastSpark}, 0));
+      Command({CmdPicture, kErasePicture | kRange, kFirstSpark, kEraseFrames, kEraseDelay, 0, kLastSpark}, 0));
   page.commands.push_back(Command({CmdWait, kQuickFrames + kSlowFrames}, 0));
   // A warm flash on the sparks as they settle: frames, the range, then
   // red, green and blue intensities.

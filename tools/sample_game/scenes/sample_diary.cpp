@@ -4,6 +4,7 @@
 #include "tests/support/gamedata/event_commands.h"
 #include "tools/sample_game/sample_game_data.h"
 #include "tools/sample_game/sample_maps.h"
+#include "tools/sample_game/event_words.h"
 
 namespace sample_game {
 
@@ -11,8 +12,6 @@ namespace {
 
 using test_gamedata::Command;
 
-// The variable operation's option word: operands constants, "=" and "+".
-constexpr std::int32_t kAssignConstants = 0x0C;
 // The save and load command's modes.
 constexpr std::int32_t kSaveGame = 0;
 constexpr std::int32_t kLoadGame = 1;

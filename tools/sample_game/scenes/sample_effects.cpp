@@ -7,6 +7,7 @@
 #include "tests/support/gamedata/event_commands.h"
 #include "tools/sample_game/scenes/sample_glow_moss.h"
 #include "tools/sample_game/art/png_encoding.h"
+#include "tools/sample_game/event_words.h"
 
 namespace sample_game {
 
@@ -25,9 +26,6 @@ constexpr std::int32_t ToneWord(std::int32_t red, std::int32_t green, std::int32
 constexpr std::int32_t kFlash = 1 << 24;
 // The fog's image number is system variable 61.
 constexpr std::int32_t kFogImageVariable = 9000061;
-// The variable operation's option word: operands A and B constants,
-// assignment "=" and calculation "+".
-constexpr std::int32_t kAssignConstants = 0x0C;
 constexpr std::int32_t kChangeFrames = 30;
 
 // An autotile chip of the first slot: a cell with no tile.

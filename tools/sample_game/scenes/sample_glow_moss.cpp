@@ -6,6 +6,7 @@
 #include "tools/sample_game/art/png_encoding.h"
 #include "tools/sample_game/art/sample_art.h"
 #include "tools/sample_game/sample_maps.h"
+#include "tools/sample_game/event_words.h"
 
 namespace sample_game {
 
@@ -15,9 +16,6 @@ using test_gamedata::Command;
 
 // System variable 121: 1 draws the tiles from the extra chip-image table.
 constexpr std::int32_t kExtendedTileModeVariable = 9000121;
-// The variable operation's option word: operands A and B constants,
-// assignment "=" and calculation "+".
-constexpr std::int32_t kAssignConstants = 0x0C;
 // The system command's sub-command that sets an entry of the table.
 constexpr std::int32_t kExtraChipImageCommand = 20;
 // The table's entry for base tile n is n + this.

@@ -10,6 +10,7 @@
 #include "tools/sample_game/art/pixel_letters.h"
 #include "tools/sample_game/sound/sample_sound.h"
 #include "tools/sample_game/sound/sound_encoding.h"
+#include "tools/sample_game/event_words.h"
 
 namespace sample_game {
 
@@ -20,7 +21,6 @@ using test_gamedata::Command;
 // Apart from the title picture, which comes as this one goes.
 constexpr std::int32_t kIntroPicture = 5;
 constexpr std::int32_t kShowFile = 0;
-constexpr std::int32_t kErase = 2;
 constexpr std::int32_t kUnchangedColour = 0x646464;
 constexpr std::int32_t kDoubleSize = 200;
 
@@ -47,7 +47,6 @@ constexpr std::int32_t kAtLeast = 1;
 constexpr std::int32_t kEqual = 2;
 constexpr std::int32_t kNotEqual = 5;
 constexpr std::int32_t kConstantRight = 0x10;
-constexpr std::int32_t kAssignConstants = 0x0C;
 constexpr std::int32_t kAddConstants = 0x10C;
 // A stopped movie's position rests on its last picture, while its length
 // counts one frame more; the wait takes a position this close to the
@@ -197,7 +196,7 @@ CommandList IntroMovieCommands(std::int8_t indent) {
       Command({CmdBranchEnd}, body),
       Command({CmdWait, 1}, body),
       Command({CmdLoopEnd}, movie),
-      Command({CmdPicture, kErase, kIntroPicture, 0}, movie),
+      Command({CmdPicture, kErasePicture, kIntroPicture, 0}, movie),
       Command({CmdBranchEnd}, indent),
   };
 }

@@ -5,6 +5,7 @@
 #include "tests/support/gamedata/event_commands.h"
 #include "tools/sample_game/art/png_encoding.h"
 #include "tools/sample_game/art/sample_art.h"
+#include "tools/sample_game/event_words.h"
 
 namespace sample_game {
 
@@ -17,10 +18,6 @@ constexpr std::int32_t kFirstMemberGraphicString = 9900011;
 constexpr std::int32_t kSecondMemberGraphicString = 9900012;
 // The string operation's option word: the text of string 0 assigned.
 constexpr std::int32_t kAssignText = 0;
-// The variable operation's option word: operands A and B are constants,
-// assignment "=" and calculation "+".
-constexpr std::int32_t kAssignConstants = 0x0C;
-
 // A green-clad companion with fair hair, and one in red with black hair.
 constexpr Outfit kFirstCompanionOutfit{{230, 200, 110}, {60, 130, 70}, {90, 70, 50}};
 constexpr Outfit kSecondCompanionOutfit{{40, 36, 40}, {170, 56, 60}, {60, 60, 80}};

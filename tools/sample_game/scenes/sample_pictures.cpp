@@ -5,6 +5,7 @@
 #include "game/data/commands/command_codes.h"
 #include "tests/support/gamedata/event_commands.h"
 #include "tools/sample_game/art/png_encoding.h"
+#include "tools/sample_game/event_words.h"
 
 namespace sample_game {
 
@@ -19,7 +20,6 @@ using test_gamedata::Command;
 constexpr std::int32_t kShowFile = 0x00;
 constexpr std::int32_t kShowSized = 0x30;
 constexpr std::int32_t kMove = 0x01;
-constexpr std::int32_t kErase = 0x02;
 constexpr std::int32_t kCentred = 1 << 12;
 constexpr std::int32_t kOnMap = 1 << 25;
 // Colours: red, green and blue percentages (100 unchanged).
@@ -55,7 +55,7 @@ CommandList TitleBannerCommands(std::int8_t indent) {
 
 CommandList FieldPictureCommands(std::int8_t indent) {
   return {
-      Command({CmdPicture, kErase, kBannerPicture, 20}, indent),
+      Command({CmdPicture, kErasePicture, kBannerPicture, 20}, indent),
       // The lantern appears at the top left and drifts to the bottom right
       // over three seconds, turning once, growing and fading.
       Command({CmdPicture, kShowFile | kCentred, kLanternPicture, 0, 1, 1, 1, 255, 90, 90, 100, 0, 0,

@@ -6,6 +6,7 @@
 #include "tests/support/gamedata/event_commands.h"
 #include "tools/sample_game/scenes/sample_effects.h"
 #include "tools/sample_game/sample_maps.h"
+#include "tools/sample_game/event_words.h"
 
 namespace sample_game {
 
@@ -13,9 +14,6 @@ namespace {
 
 using test_gamedata::Command;
 
-// The variable operation's option word: operands A and B constants,
-// assignment "=" and calculation "+".
-constexpr std::int32_t kAssignConstants = 0x0C;
 // Frames the flash of the way up shows before the screen fades.
 constexpr std::int32_t kClimbFrames = 20;
 

@@ -2,6 +2,7 @@
 
 #include "tools/sample_game/art/sample_art.h"
 #include "tools/sample_game/sample_game_data.h"
+#include "tools/sample_game/event_words.h"
 
 namespace sample_game {
 
@@ -11,8 +12,7 @@ constexpr Rgba kCrownLeaf{38, 100, 50};
 constexpr Rgba kCrownLight{84, 160, 72};
 constexpr Rgba kTrunkBark{92, 60, 36};
 constexpr Rgba kTreeShadow{0, 0, 0, 96};
-// Passability words: every side blocked; drawn above the characters.
-constexpr std::int32_t kBlocked = 0x0F;
+// The passability word's mark for tiles drawn above the characters.
 constexpr std::int32_t kAboveCharacters = 0x100;
 
 // The crown is one round mass of leaves centred low in the crown tile; the

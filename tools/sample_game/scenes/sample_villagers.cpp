@@ -4,6 +4,7 @@
 #include "tests/support/gamedata/event_commands.h"
 #include "tools/sample_game/sample_game_data.h"
 #include "tools/sample_game/sample_maps.h"
+#include "tools/sample_game/event_words.h"
 
 namespace sample_game {
 
@@ -30,9 +31,6 @@ MapEventData Villager(std::int32_t id, const char* name, std::int32_t x, std::in
 
 }  // namespace
 
-// The variable operation's option word: operands A and B are constants,
-// assignment "=" and calculation "+".
-constexpr std::int32_t kAssignConstants = 0x0C;
 // A page condition in use comparing with "=".
 constexpr std::uint8_t kConditionEqualInUse = (kConditionEqual << 4) | kConditionInUse;
 
