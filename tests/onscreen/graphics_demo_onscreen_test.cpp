@@ -50,12 +50,13 @@ bool ProgramExists(const char* name) {
 // (xwd's options) into window.xwd while the demo holds the window, and
 // `done` lets the demo end. Every step has a deadline, so nothing outlives
 // the test.
-void RunDemo(const test_support::TempDir& dir, const std::string& options, const std::string& xwdTarget) {
-  const std::string script = "demo='" + std::string(GRAPHICS_DEMO_PATH) + "'\n" +
+void RunDemo(const test_support::TempDir& dir, const std::string& options, const std::string& xwdTarget,
+             const std::string& windowPicture = "window.png", const std::string& exports = "") {
+  const std::string script = "demo='" + std::string(GRAPHICS_DEMO_PATH) + "'\n" + exports +
                              "export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions=" +
                              ONSCREEN_LSAN_SUPPRESSIONS + "\n" + "timeout 240 \"$demo\" " + options + " " +
                              std::to_string(kFrames) +
-                             " screen.png window.png ready done &\n"
+                             " screen.png " + windowPicture + " ready done &\n"
                              "pid=$!\n"
                              "while [ ! -s ready ] && kill -0 $pid 2>/dev/null; do sleep 0.1; done\n"
                              "if command -v xwd >/dev/null; then timeout 120 xwd -silent " +
@@ -152,6 +153,50 @@ TEST(OnScreenDemo, FullScreenTheWindowTakesTheDisplayModeAndTheDisplayShowsIt) {
   if (ProgramExists("xwd")) {
     EXPECT_EQ(DifferingPixelsOfDump(dir, shown), 0);
   }
+}
+
+// On Direct3D 9 in a maximised window the display shows the picture
+// centred and the background colour in the rest of the client area,
+// though each present replaces the whole drawable.
+TEST(OnScreenDemo, OnDirect3D9TheDisplayKeepsTheBordersAroundThePicture) {
+  if (!ProgramExists("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!ProgramExists("xwd")) GTEST_SKIP() << "xwd is not installed";
+  const test_support::TempDir dir;
+  // llvmpipe is the OpenGL of the virtual display, which the layer passes
+  // over unless hardware drawing is asked for.
+  ASSERT_NO_FATAL_FAILURE(
+      RunDemo(dir, "--direct3d9-maximised", "-name 'graphics demo'", "-", "export RUZIV_DRAWING=hardware\n"));
+  ASSERT_NE(dir.ReadFile("run.log").find("drawing on Direct3D 9"), std::string::npos) << dir.ReadFile("run.log");
+  Picture dumped;
+  ASSERT_TRUE(onscreen_test::ReadXwd(dir / "window.xwd", &dumped.width, &dumped.height, &dumped.pixels));
+  ASSERT_GE(dumped.width, kWidth + 2);
+  ASSERT_GE(dumped.height, kHeight + 2);
+
+  // The demo's background colour is (16, 24, 48); the software path's
+  // frame stands for the picture, within 2 per channel on nearly all of it.
+  const int left = (dumped.width - kWidth) / 2;
+  const int top = (dumped.height - kHeight) / 2;
+  const Picture expected = Golden();
+  const auto near = [](std::uint32_t a, std::uint32_t b) {
+    for (int shift = 0; shift < 24; shift += 8) {
+      if (std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)) > 2) return false;
+    }
+    return true;
+  };
+  int bordersOff = 0;
+  int pictureNear = 0;
+  for (int y = 0; y < dumped.height; ++y) {
+    for (int x = 0; x < dumped.width; ++x) {
+      const std::uint32_t shown = dumped.pixels[y * dumped.width + x] & 0xFFFFFFu;
+      if (x < left || x >= left + kWidth || y < top || y >= top + kHeight) {
+        bordersOff += shown != 0x101830u;
+      } else {
+        pictureNear += near(shown, expected.pixels[(y - top) * kWidth + (x - left)]);
+      }
+    }
+  }
+  EXPECT_EQ(bordersOff, 0);
+  EXPECT_GE(pictureNear, kWidth * kHeight * 9 / 10);
 }
 
 }  // namespace

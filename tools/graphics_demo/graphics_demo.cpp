@@ -1,12 +1,17 @@
 // Opens the layer's window and shows a moving scene drawn through the layer's
 // front end on the software screen, one frame per pass of the message pump:
 //
-//   build/release/tools/graphics_demo/graphics_demo [--full-screen] [frames]
-//       [screen.png] [window.png] [ready-file done-file]
+//   build/release/tools/graphics_demo/graphics_demo [--full-screen | --direct3d9-maximised]
+//       [frames] [screen.png] [window.png] [ready-file done-file]
 //
 // With --full-screen the layer runs full screen (the display mode it
 // chooses) and, after the last frame, says on standard output whether the
 // window is in full-screen state and in which display mode.
+//
+// With --direct3d9-maximised the layer draws on Direct3D 9 in the
+// maximised window, the picture centred in it: the layer paints the rest
+// of the client area in the background colour. window.png "-" saves no
+// picture of the window.
 //
 // Without a number of frames it runs until the window is closed. After the
 // last frame it saves the screen through the layer's screen save
@@ -28,12 +33,14 @@
 #include "library/core/system/RzSystem.h"
 #include "library/core/window/RzWindow.h"
 #include "library/graphics/RzGraphicsDrawTarget.h"
+#include "library/graphics/RzGraphicsHardware.h"
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/screen/RzGraphicsCapture.h"
 #include "library/graphics/screen/RzGraphicsFlip.h"
 #include "library/image/formats/RzColorFormat.h"
 #include "library/image/savers/RzImageSave.h"
+#include "platform/directx/availability.h"
 #include "platform/win32/windows/window.h"
 #include "platform/win32/windows/window_paint.h"
 #include "tools/graphics_demo/demo_scene.h"
@@ -96,7 +103,8 @@ void ReportFullScreen() {
 
 int main(int argc, char** argv) {
   const bool fullScreen = argc > 1 && std::strcmp(argv[1], "--full-screen") == 0;
-  if (fullScreen) {
+  const bool maximised = argc > 1 && std::strcmp(argv[1], "--direct3d9-maximised") == 0;
+  if (fullScreen || maximised) {
     --argc;
     ++argv;
   }
@@ -104,9 +112,20 @@ int main(int argc, char** argv) {
   RuZiv::ChangeWindowMode(fullScreen ? 0 : 1);
   RuZiv::Graphics_Screen_SetMode(kWidth, kHeight, 32, 0);
   RuZiv::Window_SetTitle("graphics demo");
+  if (maximised) {
+    directx::SetDefaultDrawingPath(directx::DrawingPath::Hardware);
+    RuZiv::Graphics_Hardware_SelectApi(1);
+  }
   if (RuZiv::Library_Start() != 0) {
     std::fprintf(stderr, "The layer could not start (see Log.txt).\n");
     return 1;
+  }
+  if (maximised) {
+    std::printf("drawing on %s\n",
+                RuZiv::g_GraphicsHardware.activeApi == RuZiv::kGraphicsApiD3D9 ? "Direct3D 9" : "another path");
+    std::fflush(stdout);
+    win32::ShowWindow(RuZiv::Window_GetHwnd(), win32::SW_MAXIMIZE);
+    RuZiv::Library_PumpMessages();
   }
   RuZiv::Graphics_DrawTarget_Set(RuZiv::kDrawTargetBackScreen);
   RuZiv::Graphics_Screen_SetClearColor(16, 24, 48, 0);
@@ -129,7 +148,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "The screen could not be saved.\n");
     status = 1;
   }
-  if (argc > 3 && !SaveWindow(argv[3])) {
+  if (argc > 3 && std::strcmp(argv[3], "-") != 0 && !SaveWindow(argv[3])) {
     std::fprintf(stderr, "The window could not be read.\n");
     status = 1;
   }

@@ -12,6 +12,7 @@
 #include "platform/directx/d3d9/d3d9_swap_chain.h"
 #include "platform/win32/windows/native_window.h"
 #include "platform/win32/windows/window.h"
+#include "platform/win32/windows/window_paint.h"
 
 namespace d3d9::gl {
 namespace {
@@ -892,6 +893,30 @@ HRESULT Device::Present(const win32::RECT* source, const win32::RECT* destinatio
   return win32::S_OK;
 }
 
+namespace {
+
+// The swap replaces the whole drawable, also what the window's device
+// context painted around the picture (the borders of a window larger than
+// it): those fills are painted again first, and the picture goes over
+// them. `x` and `y` turn client coordinates into the drawable's.
+template <typename ToX, typename ToY>
+void PaintWindowFills(win32::HWND window, const ToX& x, const ToY& y) {
+  const std::vector<win32::SolidFill> fills = win32::SolidFillsOf(window);
+  if (fills.empty()) return;
+  glEnable(GL_SCISSOR_TEST);
+  for (const win32::SolidFill& fill : fills) {
+    const int left = x(fill.rect.left);
+    const int bottom = y(fill.rect.bottom);
+    glScissor(left, bottom, std::max(0, x(fill.rect.right) - left), std::max(0, y(fill.rect.top) - bottom));
+    // COLORREF: red in the low byte.
+    glClearColor(static_cast<float>(fill.colour & 0xFF) / 255.0F, static_cast<float>(fill.colour >> 8 & 0xFF) / 255.0F,
+                 static_cast<float>(fill.colour >> 16 & 0xFF) / 255.0F, 1.0F);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+}
+
+}  // namespace
+
 void Device::Show(const win32::RECT* source, const win32::RECT* destination, win32::HWND window) {
   if (window == nullptr) window = parameters_.hDeviceWindow != nullptr ? parameters_.hDeviceWindow : focusWindow_;
   Surface* buffer = AsSurface(backBuffer_.get());
@@ -925,8 +950,9 @@ void Device::Show(const win32::RECT* source, const win32::RECT* destination, win
   glBindFramebuffer(GL_READ_FRAMEBUFFER, presentFramebuffer_);
   glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, buffer->store().gl()->name(), 0);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  PaintWindowFills(window, x, y);
+  glDisable(GL_SCISSOR_TEST);
   const bool sameSize = from.right - from.left == x(to.right) - x(to.left) &&
                         from.bottom - from.top == y(to.top) - y(to.bottom);
   glBlitFramebuffer(from.left, from.top, from.right, from.bottom, x(to.left), y(to.top), x(to.right), y(to.bottom),

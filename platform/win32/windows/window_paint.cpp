@@ -97,6 +97,28 @@ Uint32 DirectFormat(const gdi::BITMAPINFOHEADER& header) {
   return 0;
 }
 
+// How many fills a window keeps for SolidFillsOf: a window's borders are
+// at most four strips, and the oldest fills go first.
+constexpr std::size_t kRememberedFills = 16;
+
+void RememberFill(WindowRecord& record, const RECT& rect, gdi::COLORREF colour) {
+  WindowCanvas& canvas = record.canvas;
+  const RECT client = window_detail::ClientRectOf(record);
+  const int width = client.right - client.left;
+  const int height = client.bottom - client.top;
+  if (width != canvas.fillsClientWidth || height != canvas.fillsClientHeight) {
+    canvas.solidFills.clear();
+    canvas.fillsClientWidth = width;
+    canvas.fillsClientHeight = height;
+  }
+  std::erase_if(canvas.solidFills, [&rect](const SolidFill& earlier) {
+    return rect.left <= earlier.rect.left && rect.top <= earlier.rect.top && rect.right >= earlier.rect.right &&
+           rect.bottom >= earlier.rect.bottom;
+  });
+  if (canvas.solidFills.size() == kRememberedFills) canvas.solidFills.erase(canvas.solidFills.begin());
+  canvas.solidFills.push_back({rect, colour});
+}
+
 SDL_Texture* TextureFor(SDL_Renderer* renderer, WindowCanvas& canvas, Uint32 format, int width, int height) {
   if (canvas.texture == nullptr || canvas.textureFormat != format || canvas.textureWidth != width ||
       canvas.textureHeight != height) {
@@ -168,7 +190,19 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
                          static_cast<Uint8>(colour >> 16 & 0xFF), 255);
   SDL_RenderFillRect(renderer, &area);
   record->canvas.dirty = true;
+  RememberFill(*record, *rect, colour);
   return 1;
+}
+
+std::vector<SolidFill> SolidFillsOf(HWND window) {
+  std::lock_guard lock(sdl::Mutex());
+  const WindowRecord* record = FindRecord(window);
+  if (record == nullptr) return {};
+  const WindowCanvas& canvas = record->canvas;
+  const RECT client = window_detail::ClientRectOf(*record);
+  if (client.right - client.left != canvas.fillsClientWidth || client.bottom - client.top != canvas.fillsClientHeight)
+    return {};
+  return canvas.solidFills;
 }
 
 int SetStretchBltMode(HDC dc, int mode) {

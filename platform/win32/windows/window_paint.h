@@ -44,6 +44,18 @@ BOOL ValidateRect(HWND window, const RECT* rect);
 // CreateSolidBrush); 0 for others or the screen's device context.
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 
+// A solid fill of a window's device context: the rectangle (client
+// coordinates) and its colour (COLORREF, red in the low byte).
+struct SolidFill {
+  RECT rect;
+  gdi::COLORREF colour;
+};
+// The solid fills drawn into the window since its client area took its
+// present size, oldest first, leaving out those a later fill covers. An
+// OpenGL present replaces the whole drawable, so it paints these again
+// around its picture, as the window itself would have kept them.
+std::vector<SolidFill> SolidFillsOf(HWND window);
+
 inline constexpr int COLORONCOLOR = 3;
 inline constexpr int HALFTONE = 4;
 // The previous mode; 0 for an unknown device context or mode.

@@ -8,7 +8,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/win32/windows/window_paint.h"
 #include "platform/win32/windows/window_types.h"
 
 struct SDL_Window;
@@ -50,6 +52,10 @@ struct WindowCanvas {
   // repaints, in client coordinates.
   bool paintPending = false;
   RECT paintRect{};
+  // The solid fills since the client area took the size below (SolidFillsOf).
+  std::vector<SolidFill> solidFills;
+  int fillsClientWidth = 0;
+  int fillsClientHeight = 0;
 };
 
 struct WindowRecord;

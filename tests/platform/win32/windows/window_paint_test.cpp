@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/gdi/dc.h"
@@ -203,6 +204,37 @@ TEST_F(WindowPaintTest, ASolidBrushFillsWithItsColourUntilDeleted) {
   dc = win32::GetDC(window_);
   EXPECT_EQ(win32::FillRect(dc, &all, brush), 0);
   win32::ReleaseDC(window_, dc);
+}
+
+// The window keeps its solid fills for a present that must paint them again:
+// oldest first, without those a later fill covers, and only while the client
+// area keeps the size they were made at.
+TEST_F(WindowPaintTest, TheWindowKeepsItsSolidFillsWhileItsSizeStays) {
+  const auto fills = [this] {
+    std::vector<std::tuple<int, int, int, int, gdi::COLORREF>> out;
+    for (const win32::SolidFill& fill : win32::SolidFillsOf(window_))
+      out.emplace_back(fill.rect.left, fill.rect.top, fill.rect.right, fill.rect.bottom, fill.colour);
+    return out;
+  };
+  using Fill = std::tuple<int, int, int, int, gdi::COLORREF>;
+  const auto black = static_cast<win32::HBRUSH>(win32::GetStockObject(win32::BLACK_BRUSH));
+  const auto white = static_cast<win32::HBRUSH>(win32::GetStockObject(win32::WHITE_BRUSH));
+  win32::HDC dc = win32::GetDC(window_);
+  const win32::RECT left{0, 0, 2, 4};
+  const win32::RECT right{6, 0, 8, 4};
+  const win32::RECT rightHalf{4, 0, 8, 4};
+  EXPECT_EQ(win32::FillRect(dc, &left, black), 1);
+  EXPECT_EQ(win32::FillRect(dc, &right, black), 1);
+  EXPECT_EQ(win32::FillRect(dc, &rightHalf, white), 1);
+  win32::ReleaseDC(window_, dc);
+  EXPECT_EQ(fills(), (std::vector<Fill>{{0, 0, 2, 4, 0x000000}, {4, 0, 8, 4, 0xFFFFFF}}));
+
+  ASSERT_TRUE(win32::SetWindowPos(window_, nullptr, 0, 0, 10, 4, win32::SWP_NOMOVE | win32::SWP_NOZORDER));
+  EXPECT_TRUE(fills().empty());
+  dc = win32::GetDC(window_);
+  EXPECT_EQ(win32::FillRect(dc, &left, white), 1);
+  win32::ReleaseDC(window_, dc);
+  EXPECT_EQ(fills(), (std::vector<Fill>{{0, 0, 2, 4, 0xFFFFFF}}));
 }
 
 }  // namespace
