@@ -2,32 +2,49 @@
 // Little-endian pixel values of 1 to 4 bytes in a pixel buffer, and spans
 // of one value: the access every base-image and conversion routine shares.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace RuZiv {
 
-inline std::uint32_t LoadPixel16(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8;
+// One load or store of the whole value where the machine is little-endian
+// like the pixels: the per-pixel loops call these for every pixel, and a
+// checked build pays an address check for each separate byte.
+template <class Value>
+inline std::uint32_t LoadLittleEndian(const std::uint8_t* p) {
+  if constexpr (std::endian::native == std::endian::little) {
+    Value v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  } else {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < sizeof(Value); ++i) v |= static_cast<std::uint32_t>(p[i]) << (8 * i);
+    return v;
+  }
 }
+template <class Value>
+inline void StoreLittleEndian(std::uint8_t* p, std::uint32_t v) {
+  if constexpr (std::endian::native == std::endian::little) {
+    const auto narrowed = static_cast<Value>(v);
+    std::memcpy(p, &narrowed, sizeof narrowed);
+  } else {
+    for (std::size_t i = 0; i < sizeof(Value); ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+  }
+}
+
+inline std::uint32_t LoadPixel16(const std::uint8_t* p) { return LoadLittleEndian<std::uint16_t>(p); }
 inline std::uint32_t LoadPixel24(const std::uint8_t* p) {
   return LoadPixel16(p) | static_cast<std::uint32_t>(p[2]) << 16;
 }
-inline std::uint32_t LoadPixel32(const std::uint8_t* p) {
-  return LoadPixel24(p) | static_cast<std::uint32_t>(p[3]) << 24;
-}
-inline void StorePixel16(std::uint8_t* p, std::uint32_t v) {
-  p[0] = static_cast<std::uint8_t>(v);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
-}
+inline std::uint32_t LoadPixel32(const std::uint8_t* p) { return LoadLittleEndian<std::uint32_t>(p); }
+inline void StorePixel16(std::uint8_t* p, std::uint32_t v) { StoreLittleEndian<std::uint16_t>(p, v); }
 inline void StorePixel24(std::uint8_t* p, std::uint32_t v) {
   StorePixel16(p, v);
   p[2] = static_cast<std::uint8_t>(v >> 16);
 }
-inline void StorePixel32(std::uint8_t* p, std::uint32_t v) {
-  StorePixel24(p, v);
-  p[3] = static_cast<std::uint8_t>(v >> 24);
-}
+inline void StorePixel32(std::uint8_t* p, std::uint32_t v) { StoreLittleEndian<std::uint32_t>(p, v); }
 
 // A pixel of `bytes` bytes (1 to 4); other sizes read 0.
 inline std::uint32_t LoadPixel(const std::uint8_t* p, int bytes) {

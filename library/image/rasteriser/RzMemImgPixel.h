@@ -36,25 +36,31 @@ struct MemImgPixelContext {
 
 namespace memimg_pixel {
 
-// Component c (0 blue, 1 green, 2 red) of a pixel of the kind.
+// Component c (0 blue, 1 green, 2 red) of a pixel of the kind. Worked
+// out rather than looked up in a table: the per-pixel loops call these for
+// every channel, and a table read with a run-time index carries bounds and
+// address checks in a checked build that keep the call from being inlined
+// (the software path then ran at a fraction of its speed there).
 template <int Kind>
 struct Components {
-  static constexpr int kShift[3] = {0, 8, 16};
-  static constexpr int kBits[3] = {8, 8, 8};
+  static constexpr int Shift(int c) { return c == 0 ? 0 : c == 1 ? 8 : 16; }
+  static constexpr int Bits(int) { return 8; }
+  static constexpr std::uint32_t Max(int) { return 0xFF; }
 };
 template <>
 struct Components<kMemImgKind16> {
-  static constexpr int kShift[3] = {0, 5, 11};
-  static constexpr int kBits[3] = {5, 6, 5};
+  static constexpr int Shift(int c) { return c == 0 ? 0 : c == 1 ? 5 : 11; }
+  static constexpr int Bits(int c) { return c == 1 ? 6 : 5; }
+  static constexpr std::uint32_t Max(int c) { return c == 1 ? 0x3F : 0x1F; }
 };
 
 template <int Kind>
 constexpr std::uint32_t Get(std::uint32_t value, int c) {
-  return value >> Components<Kind>::kShift[c] & ((1u << Components<Kind>::kBits[c]) - 1);
+  return value >> Components<Kind>::Shift(c) & Components<Kind>::Max(c);
 }
 template <int Kind>
 constexpr std::uint32_t Put(std::uint32_t component, int c) {
-  return component << Components<Kind>::kShift[c];
+  return component << Components<Kind>::Shift(c);
 }
 
 inline std::uint32_t PackedAdd32(std::uint32_t s, std::uint32_t d) {
@@ -240,11 +246,8 @@ struct MemImgPixelRule {
   // The source colour after inversion and tint.
   template <int KindOf>
   static std::uint32_t Prepared(std::uint32_t s, int c, const MemImgPixelContext& ctx) {
-    constexpr std::uint32_t kMax[3] = {(1u << memimg_pixel::Components<KindOf>::kBits[0]) - 1,
-                                       (1u << memimg_pixel::Components<KindOf>::kBits[1]) - 1,
-                                       (1u << memimg_pixel::Components<KindOf>::kBits[2]) - 1};
     std::uint32_t v = memimg_pixel::Get<KindOf>(s, c);
-    if constexpr (Mode == 10) v = kMax[c] - v;
+    if constexpr (Mode == 10) v = memimg_pixel::Components<KindOf>::Max(c) - v;
     if constexpr (Tint) v = static_cast<std::uint32_t>(ctx.product[ctx.tint[c]][v]);
     return v;
   }
@@ -322,7 +325,7 @@ struct MemImgPixelRule {
     } else {
       std::uint32_t out = 0;
       for (int c = 0; c < 3; ++c) {
-        const int n = Fields::kBits[c];
+        const int n = Fields::Bits(c);
         const std::uint32_t sv = Prepared<Kind>(s, c, ctx);
         const std::uint32_t dv = Get<Kind>(d, c);
         std::uint32_t r;
