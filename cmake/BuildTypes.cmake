@@ -7,8 +7,12 @@
 # object-size: it tests that each access through a pointer lies inside the
 # object, which the address checks already test at every load and store
 # (they also catch what lies between objects), and its inline checks cost
-# about a tenth of every file's compile.
-set(_checked_flags "-O1 -g1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize=object-size -fno-sanitize-recover=undefined")
+# about a tenth of every file's compile. Nor do the address checks put each
+# function's locals in frames that outlive a return: that catches a use
+# after return only when the run asks for it (detect_stack_use_after_return,
+# off by default, and no test sets it), yet every function paid for it in
+# its compile.
+set(_checked_flags "-O1 -g1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize=object-size -fno-sanitize-recover=undefined --param=asan-use-after-return=0")
 set(CMAKE_C_FLAGS_CHECKED "${_checked_flags}" CACHE STRING "" FORCE)
 set(CMAKE_CXX_FLAGS_CHECKED "${_checked_flags}" CACHE STRING "" FORCE)
 # lld, when installed, links in well under half the processor time of the
