@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "game/data/common_events/common_event.h"
-#include "game/data/common_events/common_event_file.h"
 #include "game/data/common_events/common_event_index.h"
 #include "game/data/database/database.h"
 #include "game/data/database/database_file.h"
@@ -18,15 +17,7 @@
 #include "game/sound/sound_manager.h"
 #include "library/core/system/RzCallTrace.h"
 
-void ReloadCommonEventsForTestPlay() {
-  // The call-by-name command's lookups name common events that may have
-  // moved.
-  g_CommonEventNameIndex.clear();
-  g_CommonExportFileIndex.clear();
-  EnsureCommonEventEntry(g_CommonEvents);
-  LoadCommonEvents(g_CommonEvents, g_DataRoot);
-  IndexCommonEventNames(g_CommonEvents);
-}
+void ReloadCommonEventsForTestPlay() { ReloadCommonEventsAndNames(g_CommonEvents, g_DataRoot); }
 
 void ReloadAndPrecompileCommonEventsForTestPlay() {
   ReloadCommonEventsForTestPlay();

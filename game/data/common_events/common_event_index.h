@@ -18,3 +18,10 @@ extern std::map<std::string, std::int32_t> g_CommonExportFileIndex;
 void IndexCommonEventNames(const CommonEventList& list);
 // Enters the names of the records from `first` on.
 void IndexCommonEventNamesFrom(const CommonEventList& list, std::size_t first);
+
+// Reads the game's common events into `list` again (keeping at least the one
+// entry the list always has) and indexes them afresh. What .common files
+// appended is cut off with the re-read, so their names and the files'
+// entries go too: a later call by name finds only what the list holds, and
+// a file named again is read again.
+void ReloadCommonEventsAndNames(CommonEventList& list, const std::string& dataRoot);

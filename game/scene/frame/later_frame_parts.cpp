@@ -1,7 +1,7 @@
 #include "game/scene/frame/later_frame_parts.h"
 
 #include "game/data/common_events/common_event.h"
-#include "game/data/common_events/common_event_file.h"
+#include "game/data/common_events/common_event_index.h"
 #include "game/data/database/database.h"
 #include "game/interpreter/precompile/common_event_precompiler.h"
 #include "game/pictures/windows/scene_windows.h"
@@ -54,12 +54,12 @@ void FreeUnusedSounds(std::int32_t all) { g_SoundManager.FreeUnusedSounds(all !=
 void RestartSystemSounds() { g_SoundManager.RestartSavedSounds(); }
 
 // A load replaced the variable store and the variable database: the
-// databases are linked again, and the common events are read again and
-// pre-compiled against the store as it is now.
+// databases are linked again, and the common events are read again (with
+// their names: what .common files appended is gone) and pre-compiled
+// against the store as it is now.
 void ReloadCommonEventsForRestart() {
   LinkDatabases();
-  EnsureCommonEventEntry(g_CommonEvents);
-  LoadCommonEvents(g_CommonEvents, g_DataRoot);
+  ReloadCommonEventsAndNames(g_CommonEvents, g_DataRoot);
   PrecompileCommonEvents();
 }
 void ReloadTileLayersAfterLoad() {

@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "game/data/commands/command_codes.h"
 #include "game/data/common_events/common_event.h"
 #include "game/data/common_events/common_event_file.h"
+#include "game/data/common_events/common_event_index.h"
 #include "game/data/database/database.h"
 #include "game/data/files/game_info.h"
-#include "game/data/commands/command_codes.h"
 #include "game/interpreter/event_interpreter.h"
 #include "game/save/game_state.h"
 #include "game/scene/current_map.h"
@@ -20,6 +21,7 @@
 #include "game/scene/map_character.h"
 #include "game/scene/map_scene.h"
 #include "game/shell/state/run_state.h"
+#include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
 #include "game/sound/sound_manager.h"
 #include "library/core/system/RzCallTrace.h"
@@ -331,6 +333,70 @@ TEST_F(MapFrameTest, TheRestartReadsTheCommonEventsAgainForTheStoreAsItIsNow) {
   EXPECT_EQ(g_VariableStore.GetVar(kVariable), 12);
   g_CommonEvents = eventsBefore;
   g_DataRoot = dataRootBefore;
+}
+
+// A load cuts the common-event list back to the game's own: what .common
+// files appended before it is gone, and so are its names and the files'
+// entries. Called by name afterwards, an appended event runs nothing (not
+// another file's event that took its place), and its file is read again.
+TEST_F(MapFrameTest, TheRestartForgetsTheNamesOfAppendedCommonEvents) {
+  save_test::KeptGame kept;
+  const CommonEventList eventsBefore = g_CommonEvents;
+  const std::string dataRootBefore = g_DataRoot;
+  constexpr std::int32_t kExtraRuns = 2000001;
+  constexpr std::int32_t kOtherRuns = 2000002;
+  const auto counting = [](const std::string& name, std::int32_t variable) {
+    CommonEventRecord record = ConstructCommonEventRecord();
+    record.name = name;
+    record.commands = {test_gamedata::Command({CmdVariableOperation, variable, 1, 0, 0x10C}, 0),
+                       test_gamedata::Command({CmdEndOfList}, 0)};
+    return test_gamedata::StoredCommonEvent(record);
+  };
+  const test_gamedata::CommonEventFileRecord own({counting("Own", 2000003)});
+  recorder_.dir().WriteFile(std::string("Data/") + kCommonEventFileName,
+                            test_gamedata::WriteCommonEventData(own, test_gamedata::Storage::Plain()));
+  recorder_.dir().WriteFile("extra.common",
+                            test_gamedata::WriteCommonExportFile({counting("Extra", kExtraRuns)}));
+  recorder_.dir().WriteFile("other.common",
+                            test_gamedata::WriteCommonExportFile({counting("Other", kOtherRuns)}));
+  const std::string extraFile = recorder_.dir() / "extra.common";
+  const std::string otherFile = recorder_.dir() / "other.common";
+  g_DataRoot = recorder_.dir() / "Data/";
+  g_SystemDatabase = save_test::TenVariableSystemDatabase();
+  g_VariableStore = VariableStore(g_SystemDatabase, 1);
+  g_VariableStore.systemState = &g_SystemState;
+  g_VariableDatabase = Database(DatabaseKind::Variable);
+  g_CommonEvents = CommonEventList();
+  ASSERT_TRUE(LoadCommonEvents(g_CommonEvents, g_DataRoot));
+  IndexCommonEventNames(g_CommonEvents);
+  // Only the main interpreter's scripts may read .common files.
+  const auto callInMain = [](const std::vector<std::string>& names) {
+    CommandList list;
+    for (const std::string& name : names)
+      list.push_back(test_gamedata::Command({CmdCallCommonEventByName, 0, 0}, 0, {name}));
+    list.push_back(test_gamedata::Command({CmdEndOfList}, 0));
+    EventInterpreter interpreter;
+    interpreter.main = 1;
+    interpreter.StartInterpreter(&list, -1, -1);
+    interpreter.RunInterpreter();
+  };
+  callInMain({extraFile, "Extra"});
+  ASSERT_EQ(g_VariableStore.GetVar(kExtraRuns), 2);
+
+  g_RunState.g_TitleRestart = 1;
+  UpdateMapFrame(scene_);
+  ASSERT_EQ(g_CommonEvents.size(), 1u);
+  callInMain({otherFile, "Extra"});
+  EXPECT_EQ(g_VariableStore.GetVar(kOtherRuns), 1) << "the cut-off name ran the event in its place";
+  EXPECT_EQ(g_VariableStore.GetVar(kExtraRuns), 2);
+  callInMain({extraFile});
+  EXPECT_EQ(g_VariableStore.GetVar(kExtraRuns), 3) << "the file is read again";
+  EXPECT_EQ(g_CommonEvents.size(), 3u);
+
+  g_CommonEvents = eventsBefore;
+  g_DataRoot = dataRootBefore;
+  g_CommonEventNameIndex.clear();
+  g_CommonExportFileIndex.clear();
 }
 
 TEST_F(MapFrameTest, TheViewOriginIsTheScrollInPixels) {
