@@ -511,7 +511,9 @@ void SoundManager::ChangePlayingFileSound(std::int32_t kind, std::int32_t fade, 
       }
       g_SoundCalls.SetFrequency(ScaledFrequency(tempo, HandleOf(BaseFrequency, Bgm)), Bgm);
     }
-    g_SystemState.soundValues[0] = BgmVolume;
+    // The state keeps the setting, as every other way of starting music
+    // does: the restart after a load applies the master percentage to it.
+    g_SystemState.soundValues[0] = volume;
     g_SystemState.soundValues[1] = BgmTempo;
     return;
   }
@@ -520,7 +522,7 @@ void SoundManager::ChangePlayingFileSound(std::int32_t kind, std::int32_t fade, 
   BgsVolume = Percent(volume, g_SystemState.bgsVolume);
   BgsTempo = tempo;
   g_SoundCalls.SetFrequency(ScaledFrequency(tempo, HandleOf(BaseFrequency, Bgs)), Bgs);
-  g_SystemState.soundValues[3] = BgsVolume;
+  g_SystemState.soundValues[3] = volume;
   g_SystemState.soundValues[4] = BgsTempo;
 }
 

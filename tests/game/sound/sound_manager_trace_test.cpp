@@ -179,6 +179,40 @@ INSTANTIATE_TEST_SUITE_P(
         FileNameCase{"Empty", "", -1, 0, 0, 0, 60}),
     [](const ::testing::TestParamInfo<FileNameCase>& info) { return info.param.name; });
 
+// Music played by file name and asked for again while it plays: the state
+// that a save keeps holds its own volume setting, and the master percentage
+// (50 here) applies once, when it sounds. After a load (the music stopped,
+// the state as saved, the restart's start) it comes back as loud as it was.
+TEST_F(SoundManagerTraceTest, MusicByFileNameAskedForAgainComesBackAsLoudAfterALoad) {
+  struct Kind {
+    std::int32_t kind;
+    const char* file;
+    std::int32_t& master;
+    std::int32_t& savedVolume;
+    std::int32_t& volume;
+  };
+  SoundManager& m = g_SoundManager;
+  WriteGameFile("Data/BGS/rain.ogg", "rain by name");
+  for (const Kind& k :
+       {Kind{kSoundBgm, "BGM/c.ogg", g_SystemState.bgmVolume, g_SystemState.soundValues[0], m.BgmVolume},
+        Kind{kSoundBgs, "BGS/rain.ogg", g_SystemState.bgsVolume, g_SystemState.soundValues[3],
+             m.BgsVolume}}) {
+    SCOPED_TRACE(k.file);
+    k.master = 50;
+    const std::int32_t entry = m.PlaySoundByFileName(k.file, k.kind, 0, 0, 100, 100, 0);
+    m.PlaySound(k.kind, entry, 0, 0, -1);
+    EXPECT_EQ(m.PlaySoundByFileName(k.file, k.kind, 0, 0, 100, 100, 0), kSoundAlreadyHandled);
+    EXPECT_EQ(k.volume, 50);
+    EXPECT_EQ(k.savedVolume, 100);
+
+    const SystemState saved = g_SystemState;
+    m.PlaySound(k.kind, -1, 0, 0, -1);
+    g_SystemState = saved;
+    m.RestartSavedSounds();
+    EXPECT_EQ(k.volume, 50);
+  }
+}
+
 TEST_F(SoundManagerTraceTest, TheEleventhSoundByFileNameReusesTheFirstSpareEntry) {
   std::vector<std::int32_t> entries;
   for (int i = 0; i < 11; ++i) {
