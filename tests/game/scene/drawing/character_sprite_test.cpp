@@ -6,12 +6,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "tests/game/scene/drawing/character_sprite_fixture.h"
 
 namespace drawing_test {
 namespace {
+
+// `got` is `opaque` drawn at `alpha` over the black screen: each channel
+// within one step of alpha/255 of the cell's.
+void ExpectBlendedOverBlack(std::uint32_t got, std::uint32_t opaque, int alpha) {
+  for (const int shift : {16, 8, 0}) {
+    const int want = static_cast<int>((opaque >> shift) & 0xFF) * alpha / 255;
+    EXPECT_NEAR(static_cast<int>((got >> shift) & 0xFF), want, 1) << "alpha " << alpha << ", shift " << shift;
+  }
+}
 
 TEST(CharacterCell, EachSheetModeDirectionAndPattern) {
   struct Case {
@@ -91,11 +102,7 @@ TEST_F(CharacterSpriteTest, SoftwareDrawingModeBlendsAnOpaqueSprite) {
   const std::uint32_t opaque = SheetColour(2, 1, 5, 5);
   const std::uint32_t got = ScreenPixel(64 + 5, 48 + 5);
   EXPECT_NE(got, opaque);
-  // Alpha 254 over black: each channel within one step of 254/255 of it.
-  for (const int shift : {16, 8, 0}) {
-    const int want = static_cast<int>((opaque >> shift) & 0xFF) * 254 / 255;
-    EXPECT_NEAR(static_cast<int>((got >> shift) & 0xFF), want, 1) << shift;
-  }
+  ExpectBlendedOverBlack(got, opaque, 254);
 }
 
 // Standing in a bush, an opaque sprite shows its bottom half tile at a
@@ -114,9 +121,55 @@ TEST_F(CharacterSpriteTest, InABushTheBottomHalfTileShowsThrough) {
       EXPECT_EQ(got, opaque);
       continue;
     }
-    for (const int shift : {16, 8, 0}) {
-      const int want = static_cast<int>((opaque >> shift) & 0xFF) * 85 / 255;
-      EXPECT_NEAR(static_cast<int>((got >> shift) & 0xFF), want, 1) << shift;
+    ExpectBlendedOverBlack(got, opaque, 85);
+  }
+}
+
+// The opacity shift that the character effect command starts (and a save
+// keeps), drawn. The reference is the rule written out on its own: the
+// character's opacity, held to 254 in software drawing mode, plus
+// target - (target - start) x remaining / max(1, total); nothing shows at 0
+// or below, 255 and more draws the cell as it is, anything between blends it
+// at that alpha.
+TEST_F(CharacterSpriteTest, TheOpacityShiftIsAddedToTheDrawnOpacity) {
+  struct Case {
+    const char* name;
+    std::int16_t opacity;
+    std::int32_t softMode;
+    std::int32_t target, start, remaining, total;
+  };
+  const Case cases[] = {
+      {"HalfwayDown", 255, 0, -160, 0, 4, 8},
+      {"RunOut", 255, 0, -100, 0, 0, 10},
+      {"FromAStartTowardNone", 255, 0, 0, -200, 5, 10},
+      {"UpFromHalf", 128, 0, 100, 0, 0, 0},
+      {"PastOpaque", 255, 0, 60, 0, 3, 6},
+      {"SoftwareModeShiftedBackToOpaque", 255, 1, 1, 0, 0, 0},
+      {"SoftwareModeHalfway", 255, 1, -100, 0, 1, 2},
+      {"DownToNothing", 200, 0, -200, 0, 0, 5},
+      {"BelowNothing", 100, 0, -150, 0, 0, 5},
+  };
+  const std::uint32_t opaque = SheetColour(2, 1, 5, 5);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_GameIni.SoftModeFlag = c.softMode;
+    character.opacity = c.opacity;
+    character.opacityShiftTarget = c.target;
+    character.opacityShiftStart = c.start;
+    character.opacityShiftRemaining = c.remaining;
+    character.opacityShiftTotal = c.total;
+    ClearScreen();
+    CharacterSprite sprite;
+    DrawCharacterSprite(sprite, character);
+    const int drawn = std::min<int>(c.opacity, 255 - c.softMode) +
+                      (c.target - (c.target - c.start) * c.remaining / (c.total < 1 ? 1 : c.total));
+    const std::uint32_t got = ScreenPixel(64 + 5, 48 + 5);
+    if (drawn <= 0) {
+      EXPECT_EQ(got, kBackground);
+    } else if (drawn >= 255) {
+      EXPECT_EQ(got, opaque);
+    } else {
+      ExpectBlendedOverBlack(got, opaque, drawn);
     }
   }
 }
