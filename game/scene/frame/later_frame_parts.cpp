@@ -37,12 +37,10 @@ void DrawChoiceWindow() {
   if (g_ChoiceWindowPtr != nullptr) DrawChoiceWindow(*g_ChoiceWindowPtr);
 }
 
-void UpdateTransitionAndCursor() {}
 void UpdateScreenToneAndFlash() { UpdateScreenToneAndFlash(g_SystemState); }
 void ApplyScreenTone(std::int32_t mode) { ApplyScreenTone(g_SystemState, static_cast<ScreenToneMode>(mode)); }
 void DrawScreenFlash() { DrawScreenFlash(g_SystemState); }
 void DrawTransition() { DrawTransition(g_RunState); }
-void DrawMovies() {}
 bool ScreenIsHeld() { return g_RunState.screenHeld != 0; }
 bool TransitionIsTwoPhase() { return g_RunState.captureRequested != 0; }
 

@@ -1,8 +1,7 @@
 #pragma once
-// What the map scene's frame calls of the windows, and of parts that are not
-// built yet: sounds, movies and the outside game platform. Each is a least
-// body here, in the place and order the frame calls it, until the part
-// itself replaces it; the sounds already call the sound manager.
+// What the map scene's frame calls of the windows, the screen effects, the
+// sounds and the restart's reloads, each a short call into the part that
+// does the work, in the place and order the frame calls it.
 
 #include <cstdint>
 
@@ -16,13 +15,11 @@ void DrawMessageWindow();
 void DrawChoiceWindow();
 
 // Screen tone, flash and transitions of the live game (game/scene/effects).
-void UpdateTransitionAndCursor();
 void UpdateScreenToneAndFlash();
 // 0 tint, 1 additive, 2 reset.
 void ApplyScreenTone(std::int32_t mode);
 void DrawScreenFlash();
 void DrawTransition();
-void DrawMovies();
 // A captured transition screen waits: frames update but are not drawn.
 bool ScreenIsHeld();
 // Only the transition is drawn (its second phase).

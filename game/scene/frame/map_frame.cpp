@@ -73,7 +73,9 @@ void RestartAfterTitle() {
   g_KeepEventGraphics = 0;
 }
 
-void UpdateTransitionCounter() {
+// The transition counter runs down by the frame step and rests at -10; an
+// active window has the mouse cursor confined again where the lock is on.
+void UpdateTransitionAndCursor() {
   std::int32_t& counter = g_RunState.transitionRemainingFrames;
   counter -= g_FrameStep;
   if (counter < kTransitionRest + 1) counter = kTransitionRest;
@@ -120,7 +122,8 @@ void DrawFrame() {
     RuZiv::Graphics_DrawState_SetFilter(0);
     DrawScreenFlash();
     DrawTransition();
-    DrawMovies();
+    // No event command plays a movie of its own: movies play as pictures,
+    // drawn with their layer above.
   }
   if (g_MapFrameHooks.drawInfoDisplay != nullptr) g_MapFrameHooks.drawInfoDisplay();
   if (g_DebugLogChanged != 0) RefreshDebugWindow();
@@ -177,7 +180,7 @@ void UpdateMapFrame(MapScene& scene) {
   Note("UpdateSounds");
   UpdateSounds();
   Note("UpdateTransitionAndCursor");
-  UpdateTransitionCounter();
+  UpdateTransitionAndCursor();
   Note("UpdateScreenToneAndFlash");
   UpdateScreenToneAndFlash();
   Note("ScrollPanoramaAndFog");

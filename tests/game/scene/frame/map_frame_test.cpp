@@ -14,6 +14,8 @@
 #include "game/data/database/database.h"
 #include "game/data/files/game_info.h"
 #include "game/interpreter/event_interpreter.h"
+#include "game/pictures/picture_list.h"
+#include "game/pictures/picture_movie_calls.h"
 #include "game/save/game_state.h"
 #include "game/scene/current_map.h"
 #include "game/scene/effects/screen_tone.h"
@@ -397,6 +399,51 @@ TEST_F(MapFrameTest, TheRestartForgetsTheNamesOfAppendedCommonEvents) {
   g_DataRoot = dataRootBefore;
   g_CommonEventNameIndex.clear();
   g_CommonExportFileIndex.clear();
+}
+
+// The frame counts a running transition down by the frame step; a counter
+// that has run out rests at -10 (the transition's draw has ended it by then).
+TEST_F(MapFrameTest, TheTransitionCounterRunsDownByTheFrameStepAndRestsAtMinusTen) {
+  const std::int32_t savedStep = g_FrameStep;
+  const struct {
+    std::int32_t step, before, after;
+  } cases[] = {{1, 5, 4}, {2, 5, 3}, {3, -5, -8}, {1, -8, -9}, {1, -9, -10}, {2, -8, -10}, {1, -10, -10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "step " << c.step << " from " << c.before);
+    g_FrameStep = c.step;
+    g_RunState.transitionRemainingFrames = c.before;
+    UpdateMapFrame(scene_);
+    EXPECT_EQ(g_RunState.transitionRemainingFrames, c.after);
+  }
+  g_FrameStep = savedStep;
+}
+
+// No event command plays a movie of its own: movies play as pictures. The
+// frame's picture step keeps a movie in step (a looping one that stopped
+// starts again from its first frame) and its picture layers draw it.
+TEST_F(MapFrameTest, ThePictureStepKeepsAMoviePictureInStep) {
+  const PictureList savedPictures = g_PictureList;
+  const PictureMovieCalls savedMovieCalls = g_PictureMovieCalls;
+  std::vector<std::string> calls;
+  g_PictureMovieCalls = NoPictureMovies();
+  g_PictureMovieCalls.getState = [](std::int32_t) { return 0; };
+  g_PictureMovieCalls.seek = [&](std::int32_t, std::int32_t frame) {
+    calls.push_back("seek " + std::to_string(frame));
+    return 0;
+  };
+  g_PictureMovieCalls.play = [&](std::int32_t, int, int) {
+    calls.push_back("play");
+    return 0;
+  };
+  PictureRecord movie = ConstructPictureRecord(1);
+  movie.movieLoop = 1;
+  movie.moviePlaying = 1;
+  g_PictureList.records.push_back(std::move(movie));
+  g_PictureList.RebuildPictureIndex();
+  UpdateMapFrame(scene_);
+  EXPECT_EQ(calls, (std::vector<std::string>{"seek 0", "play"}));
+  g_PictureList = savedPictures;
+  g_PictureMovieCalls = savedMovieCalls;
 }
 
 TEST_F(MapFrameTest, TheViewOriginIsTheScrollInPixels) {
