@@ -106,5 +106,33 @@ TEST_F(ExtendedTileLayersTest, AStrongZoomOutDrawsWithinTheMarks) {
   }
 }
 
+// A 320 x 240 game magnified twice: the area of cells drawn is the whole
+// game screen, so a map of its size is covered out to the right and bottom
+// edges of the 640 x 480 screen.
+TEST_F(ExtendedTileLayersTest, MagnifiedTwiceTheTilesReachTheRightAndBottomEdges) {
+  constexpr std::uint32_t kFloor = 0x306040;
+  WritePixels("MapChip/Floor.png", kTile, kTile, std::vector<std::uint32_t>(kTile * kTile, kFloor));
+  FillTable(18, "MapChip/Floor.png", 1, 1, 0, 0);
+  for (std::int32_t x = 0; x < 20; ++x) {
+    for (std::int32_t y = 0; y < 15; ++y) world.SetChip(0, x, y, 0);
+  }
+  MagnifyTwice();
+  TileSetGraphics graphics = MakeTileSetGraphics();
+  DrawAllPasses(graphics);
+  ExpectScreen([](std::int32_t, std::int32_t) { return kFloor; }, 2 * kScreenWidth, 2 * kScreenHeight);
+}
+
+// Magnified twice, an animated tile shows one frame (a tile wide, not the
+// whole image) at its offset, both doubled.
+TEST_F(ExtendedTileLayersTest, MagnifiedTwiceAnAnimatedTileShowsOneFrameAtItsDoubledOffset) {
+  world.SetChip(0, 5, 4, 9);
+  g_CurrentMap.frameCounter = 10;
+  MagnifyTwice();
+  TileSetGraphics graphics = MakeTileSetGraphics();
+  DrawAllPasses(graphics);
+  ExpectScreen([](std::int32_t x, std::int32_t y) { return ExtendedTileAt(x / 2, y / 2, 5, 4, 1); },
+               2 * kScreenWidth, 2 * kScreenHeight);
+}
+
 }  // namespace
 }  // namespace drawing_test
