@@ -161,8 +161,8 @@ void DrawExtendedTileLayers(TileSetGraphics& graphics, std::int32_t mode, std::i
         const ExtendedTile entry = ExtendedTileAt(static_cast<std::size_t>(t));
         const std::vector<std::int32_t>& cells = graphics.extendedCells[static_cast<std::size_t>(t)];
         // The image may hold fewer frames than the entry names (the cache
-        // keeps the division of the name's first load): the animation
-        // cycles through those held.
+        // cuts no frame narrower than a pixel, and keeps the division of
+        // the name's first load): the animation cycles through those held.
         const auto frames = std::min<std::int64_t>(entry.frameCount, static_cast<std::int64_t>(cells.size()));
         if (frames == 0) continue;
         const auto frame = static_cast<std::size_t>(map.frameCounter / entry.framesPerStep % frames);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -132,6 +133,16 @@ TEST_F(ExtendedTileLayersTest, MagnifiedTwiceAnAnimatedTileShowsOneFrameAtItsDou
   DrawAllPasses(graphics);
   ExpectScreen([](std::int32_t x, std::int32_t y) { return ExtendedTileAt(x / 2, y / 2, 5, 4, 1); },
                2 * kScreenWidth, 2 * kScreenHeight);
+}
+
+// An entry naming more patterns than its image has pixels across loads one
+// frame per pixel column, not a graph per pattern named.
+TEST_F(ExtendedTileLayersTest, AnImageLoadsNoMoreFramesThanItHasPixelsAcross) {
+  FillTable(18, "MapChip/Ext.png", 4000, 1, 0, 0);
+  const TileSetGraphics graphics = MakeTileSetGraphics();
+  ASSERT_EQ(graphics.extendedCells.size(), 18u);
+  EXPECT_EQ(graphics.extendedCells[17].size(), static_cast<std::size_t>(2 * kTile));
+  EXPECT_EQ(graphics.extendedFrameSizes[17], (std::array<std::int32_t, 2>{1, kTile}));
 }
 
 }  // namespace
