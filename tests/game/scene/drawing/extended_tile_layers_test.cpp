@@ -3,6 +3,9 @@
 // bounds of the mode: the priority looked up beyond a short priority table,
 // and a strong zoom-out whose area would reach beyond the layer marks; the
 // table is the system state's, and switching the mode on loads its images.
+// Magnified twice (a 320 x 240 game) the tiles cover the whole screen and
+// a frame keeps its size and offset; an image loads no more frames than it
+// has pixels across.
 
 #include <gtest/gtest.h>
 
