@@ -1,5 +1,6 @@
 #include "game/pictures/graphic_cache.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -87,12 +88,18 @@ bool LoadGraphic(const std::string& fileName, std::int32_t x, std::int32_t y, st
     ReportError(LookupMessage("【アクセスエラー】ファイルにアクセスできませんでした。 "), fileName, "");
     return false;
   }
+  int width = 0;
+  int height = 0;
+  RuZiv::Graphics_Graph_QuerySize(whole, &width, &height);
   if (mode == kDivideBySizes) {
-    int width = 0;
-    int height = 0;
-    RuZiv::Graphics_Graph_QuerySize(whole, &width, &height);
     x = x > 0 ? width / x : 0;
     y = y > 0 ? height / y : 0;
+  } else {
+    // No cell is narrower or lower than a pixel: a count beyond the image's
+    // pixels (a data error) would only make cells that show nothing, as
+    // many as it names.
+    x = std::min(x, width);
+    y = std::min(y, height);
   }
   g_FailedGraphicNames.erase(fileName);
   g_GraphicSlotByName[fileName] = static_cast<std::int32_t>(g_GraphicHandles.size());

@@ -16,7 +16,7 @@
 
 // How LoadGraphic reads its two division values.
 enum GraphicDivisionMode : std::int32_t {
-  kDivideByCounts = 0,  // columns and rows (any value but 1)
+  kDivideByCounts = 0,  // columns and rows (any value but 1), at most the image's pixels
   kDivideBySizes = 1,   // cell width and height in pixels
 };
 

@@ -2,6 +2,7 @@
 // sub-commands (restart, folders, screenshot, file copy, achievements, the
 // extra chip-image table).
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -38,6 +39,12 @@ constexpr int kScreenshotQuality = 95;
 // auto-tile chip its kind (at most 21,474). A higher number would only
 // grow the lists, which every save holds, to any size a text names.
 constexpr std::int32_t kHighestExtraChipEntry = 100000 + 16;
+// The most patterns an entry keeps: a pattern is at least a pixel of its
+// image's width, and 16,384 pixels, the widest texture a back end makes, is
+// far wider than any tile image. Each pattern becomes a graph when the
+// table's images load, at every map change, so a count of millions held up
+// every load for many seconds.
+constexpr std::int32_t kMostChipPatterns = 16384;
 
 std::string Expanded(const EventInterpreter& interpreter, const std::string& text) {
   return ExpandTextEscapes(text, interpreter.mapEvent, interpreter.commonEvent, interpreter.startMap, true);
@@ -97,6 +104,11 @@ void SetExtraChipImage(const std::string& text) {
                 GetEventPositionText(), "");
     return;
   }
+  if (patterns > kMostChipPatterns) {
+    ReportError(
+        FormatText("[MapSetting Error] The pattern count %d is above %d", patterns, kMostChipPatterns),
+        GetEventPositionText(), "");
+  }
   const auto entry = static_cast<std::size_t>(n) + 1;
   if (entry >= state.chipImageNames.size()) {
     state.chipImageNames.resize(entry + 1);
@@ -105,7 +117,7 @@ void SetExtraChipImage(const std::string& text) {
   state.chipImageNames[entry] = text.substr(0, arrow);
   state.chipLists[kChipOffsetX][entry] = x;
   state.chipLists[kChipOffsetY][entry] = y;
-  state.chipLists[kChipPatterns][entry] = patterns > 0 ? patterns : 1;
+  state.chipLists[kChipPatterns][entry] = std::clamp(patterns, 1, kMostChipPatterns);
   state.chipLists[kChipFramesPerPattern][entry] = frames > 0 ? frames : 1;
   // The map scene loads the table's images again at its next frame.
   g_RunState.g_TileSetReloadRequest = 1;

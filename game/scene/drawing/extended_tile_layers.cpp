@@ -33,6 +33,9 @@ std::int32_t Wrap(std::int32_t value, std::int32_t size) {
   return static_cast<std::int32_t>(((static_cast<std::int64_t>(value) + 100LL * size) % size + size) % size);
 }
 
+// The cells the map zoom brings into the game screen. The screen, the zoom
+// centre and the tiles are all in game pixels: the magnification of small
+// screens plays no part until the cells are drawn.
 Area VisibleArea(std::int32_t zoom, std::int32_t screenZoom) {
   const CurrentMap& map = g_CurrentMap;
   const std::int64_t tile = g_TileSize;
@@ -40,11 +43,10 @@ Area VisibleArea(std::int32_t zoom, std::int32_t screenZoom) {
   const std::int64_t height = g_ScreenHeight / screenZoom;
   const std::int64_t zoomedTile = std::max<std::int64_t>(1, tile * zoom / 100);
   const auto first = [&](std::int64_t centre, std::int64_t margin) {
-    return (static_cast<std::int64_t>(zoom - 100) * centre / screenZoom / 100) / zoomedTile - margin;
+    return (static_cast<std::int64_t>(zoom - 100) * centre / 100) / zoomedTile - margin;
   };
   const auto end = [&](std::int64_t size, std::int64_t centre, std::int64_t margin, std::int64_t firstCell) {
-    return std::min(((size - centre) * 100 / zoom + centre) / screenZoom / tile + margin,
-                    firstCell + kMostAreaCells);
+    return std::min(((size - centre) * 100 / zoom + centre) / tile + margin, firstCell + kMostAreaCells);
   };
   const std::int64_t firstColumn = first(map.zoom.centreX, 7);
   const std::int64_t firstRow = first(map.zoom.centreY, 15);
@@ -158,18 +160,26 @@ void DrawExtendedTileLayers(TileSetGraphics& graphics, std::int32_t mode, std::i
         mark = layer;
         const ExtendedTile entry = ExtendedTileAt(static_cast<std::size_t>(t));
         const std::vector<std::int32_t>& cells = graphics.extendedCells[static_cast<std::size_t>(t)];
-        const std::int32_t frame = map.frameCounter / entry.framesPerStep % entry.frameCount;
-        if (static_cast<std::size_t>(frame) >= cells.size()) continue;
+        // The image may hold fewer frames than the entry names (the cache
+        // cuts no frame narrower than a pixel, and keeps the division of
+        // the name's first load): the animation cycles through those held.
+        const auto frames = std::min<std::int64_t>(entry.frameCount, static_cast<std::int64_t>(cells.size()));
+        if (frames == 0) continue;
+        const auto frame = static_cast<std::size_t>(map.frameCounter / entry.framesPerStep % frames);
+        const std::int32_t left = x + entry.offsetX;
+        const std::int32_t top = y + entry.offsetY;
         if (!scaled) {
-          RuZiv::Graphics_Graph_DrawAt(x + entry.offsetX, y + entry.offsetY, cells[frame], 1);
+          RuZiv::Graphics_Graph_DrawAt(left, top, cells[frame], 1);
           continue;
         }
-        const auto [imageWidth, imageHeight] = graphics.extendedSizes[static_cast<std::size_t>(t)];
-        RuZiv::Graphics_Graph_DrawStretchedF(
-            moveX(static_cast<float>(x * screenZoom + entry.offsetX)),
-            moveY(static_cast<float>(y * screenZoom + entry.offsetY)),
-            moveX(static_cast<float>((x + imageWidth) * screenZoom + entry.offsetX)),
-            moveY(static_cast<float>((y + imageHeight) * screenZoom + entry.offsetY)), cells[frame], 1);
+        // The frame, offset included, is laid out in game pixels as in the
+        // unscaled path and then magnified as a whole.
+        const auto [frameWidth, frameHeight] = graphics.extendedFrameSizes[static_cast<std::size_t>(t)];
+        RuZiv::Graphics_Graph_DrawStretchedF(moveX(static_cast<float>(left * screenZoom)),
+                                             moveY(static_cast<float>(top * screenZoom)),
+                                             moveX(static_cast<float>((left + frameWidth) * screenZoom)),
+                                             moveY(static_cast<float>((top + frameHeight) * screenZoom)),
+                                             cells[frame], 1);
       }
       const std::int32_t offset = c - area.firstColumn;
       const std::int32_t next = rowOffset >= 0 && rowOffset < kExtendedMarkSize && offset < kExtendedMarkSize

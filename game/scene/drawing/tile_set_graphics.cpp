@@ -74,7 +74,7 @@ void LoadExtendedImages(TileSetGraphics& graphics) {
   const std::size_t count = ExtendedTileCount();
   graphics.extendedImages.assign(count, -1);
   graphics.extendedCells.assign(count, {});
-  graphics.extendedSizes.assign(count, {0, 0});
+  graphics.extendedFrameSizes.assign(count, {0, 0});
   for (std::size_t t = 0; t < count; ++t) {
     const ExtendedTile entry = ExtendedTileAt(t);
     if (entry.fileName->empty() || !LoadGraphic(*entry.fileName, entry.frameCount, 1, kDivideByCounts))
@@ -83,10 +83,11 @@ void LoadExtendedImages(TileSetGraphics& graphics) {
         g_GraphicHandles[static_cast<std::size_t>(GraphicSlotOf(*entry.fileName))];
     graphics.extendedImages[t] = list[0];
     graphics.extendedCells[t].assign(list.begin() + 1, list.end());
+    if (list.size() < 2) continue;
     int width = 0;
     int height = 0;
-    RuZiv::Graphics_Graph_QuerySize(list[0], &width, &height);
-    graphics.extendedSizes[t] = {width, height};
+    RuZiv::Graphics_Graph_QuerySize(list[1], &width, &height);
+    graphics.extendedFrameSizes[t] = {width, height};
   }
 }
 

@@ -68,10 +68,10 @@ struct TileSetGraphics {
   // the other mode's images before the next drawing.
   bool extendedLoaded = false;
   // Per extended tile index: the whole image (-1 none), its frame cells and
-  // its size in pixels.
+  // the size of one frame in pixels.
   std::vector<std::int32_t> extendedImages;
   std::vector<std::vector<std::int32_t>> extendedCells;
-  std::vector<std::array<std::int32_t, 2>> extendedSizes;
+  std::vector<std::array<std::int32_t, 2>> extendedFrameSizes;
   // The view origin in pixels, written by the frame before drawing.
   std::int32_t viewOriginX = 0;
   std::int32_t viewOriginY = 0;

@@ -154,6 +154,35 @@ TEST_F(SystemCommandsTest, ExtraChipEntriesBeyondTheHighestTheMapNamesAreRefused
   }
 }
 
+// A pattern is at least a pixel of its image: counts beyond the widest
+// image are kept at that width and reported, so that the images' load at
+// every map change makes no more graphs than an image can hold.
+TEST_F(SystemCommandsTest, PatternCountsBeyondTheWidestImageAreBoundedAndReported) {
+  struct Case {
+    std::string text;
+    std::int32_t patterns;
+    bool reported;
+  };
+  const Case cases[] = {
+      {"pic.png=>3,0,0/16384,1", 16384, false},
+      {"pic.png=>3,0,0/16385,1", 16384, true},
+      {"pic.png=>3,0,0/1000000,1", 16384, true},
+      {"pic.png=>3,0,0/2147483647,1", 16384, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    g_SystemState = SystemState();
+    ClearReports();
+    Run(System(20, c.text));
+    ASSERT_EQ(g_SystemState.chipImageNames.size(), 5u);
+    EXPECT_EQ(g_SystemState.chipLists[kChipPatterns][4], c.patterns);
+    ASSERT_EQ(reports().size(), c.reported ? 1u : 0u);
+    if (c.reported) {
+      EXPECT_NE(reports()[0].find("[MapSetting Error]"), std::string::npos) << reports()[0];
+    }
+  }
+}
+
 TEST_F(SystemCommandsTest, AchievementRequestsGoToThePlatformObject) {
   win32::RemoveModule("steam_api.dll");
   SteamStats stats;

@@ -3,9 +3,13 @@
 // bounds of the mode: the priority looked up beyond a short priority table,
 // and a strong zoom-out whose area would reach beyond the layer marks; the
 // table is the system state's, and switching the mode on loads its images.
+// Magnified twice (a 320 x 240 game) the tiles cover the whole screen and
+// a frame keeps its size and offset; an image loads no more frames than it
+// has pixels across.
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -104,6 +108,44 @@ TEST_F(ExtendedTileLayersTest, AStrongZoomOutDrawsWithinTheMarks) {
     // The centre of the zoom stays where it was and is covered.
     EXPECT_NE(ScreenPixel(160, 120), kBackground);
   }
+}
+
+// A 320 x 240 game magnified twice: the area of cells drawn is the whole
+// game screen, so a map of its size is covered out to the right and bottom
+// edges of the 640 x 480 screen.
+TEST_F(ExtendedTileLayersTest, MagnifiedTwiceTheTilesReachTheRightAndBottomEdges) {
+  constexpr std::uint32_t kFloor = 0x306040;
+  WritePixels("MapChip/Floor.png", kTile, kTile, std::vector<std::uint32_t>(kTile * kTile, kFloor));
+  FillTable(18, "MapChip/Floor.png", 1, 1, 0, 0);
+  for (std::int32_t x = 0; x < 20; ++x) {
+    for (std::int32_t y = 0; y < 15; ++y) world.SetChip(0, x, y, 0);
+  }
+  MagnifyTwice();
+  TileSetGraphics graphics = MakeTileSetGraphics();
+  DrawAllPasses(graphics);
+  ExpectScreen([](std::int32_t, std::int32_t) { return kFloor; }, 2 * kScreenWidth, 2 * kScreenHeight);
+}
+
+// Magnified twice, an animated tile shows one frame (a tile wide, not the
+// whole image) at its offset, both doubled.
+TEST_F(ExtendedTileLayersTest, MagnifiedTwiceAnAnimatedTileShowsOneFrameAtItsDoubledOffset) {
+  world.SetChip(0, 5, 4, 9);
+  g_CurrentMap.frameCounter = 10;
+  MagnifyTwice();
+  TileSetGraphics graphics = MakeTileSetGraphics();
+  DrawAllPasses(graphics);
+  ExpectScreen([](std::int32_t x, std::int32_t y) { return ExtendedTileAt(x / 2, y / 2, 5, 4, 1); },
+               2 * kScreenWidth, 2 * kScreenHeight);
+}
+
+// An entry naming more patterns than its image has pixels across loads one
+// frame per pixel column, not a graph per pattern named.
+TEST_F(ExtendedTileLayersTest, AnImageLoadsNoMoreFramesThanItHasPixelsAcross) {
+  FillTable(18, "MapChip/Ext.png", 4000, 1, 0, 0);
+  const TileSetGraphics graphics = MakeTileSetGraphics();
+  ASSERT_EQ(graphics.extendedCells.size(), 18u);
+  EXPECT_EQ(graphics.extendedCells[17].size(), static_cast<std::size_t>(2 * kTile));
+  EXPECT_EQ(graphics.extendedFrameSizes[17], (std::array<std::int32_t, 2>{1, kTile}));
 }
 
 }  // namespace

@@ -76,6 +76,12 @@ void TileDrawingTest::ClearScreen() {
   }
 }
 
+void TileDrawingTest::MagnifyTwice() {
+  g_ScreenWidth = 2 * kScreenWidth;
+  g_ScreenHeight = 2 * kScreenHeight;
+  g_ScreenZoom = 2;
+}
+
 std::uint32_t TileDrawingTest::ScreenPixel(std::int32_t x, std::int32_t y) const {
   return graphics_test::SoftPixel(RuZiv::g_GraphicsState.softwareTarget, x, y);
 }

@@ -39,12 +39,16 @@ class TileDrawingTest : public graphics_test::GraphTest {
   void WritePixels(const std::string& name, std::int32_t width, std::int32_t height,
                    const std::vector<std::uint32_t>& pixels);
   void ClearScreen();
+  // The game screen of a 320 x 240 game magnified twice: 640 x 480.
+  void MagnifyTwice();
   std::uint32_t ScreenPixel(std::int32_t x, std::int32_t y) const;
-  // Fails at the first pixel of the game screen that differs from `expected`.
+  // Fails at the first pixel of the screen (the game screen unless told
+  // otherwise) that differs from `expected`.
   template <typename Expected>
-  void ExpectScreen(Expected expected) const {
-    for (std::int32_t y = 0; y < kScreenHeight; ++y) {
-      for (std::int32_t x = 0; x < kScreenWidth; ++x) {
+  void ExpectScreen(Expected expected, std::int32_t width = kScreenWidth,
+                    std::int32_t height = kScreenHeight) const {
+    for (std::int32_t y = 0; y < height; ++y) {
+      for (std::int32_t x = 0; x < width; ++x) {
         const std::uint32_t want = expected(x, y);
         const std::uint32_t got = ScreenPixel(x, y);
         if (got != want) {
