@@ -125,8 +125,8 @@ win32::INT_PTR ConfigDialogProc(win32::HWND dialog, win32::UINT message, win32::
   }
 }
 
-int RunConfigApp(std::string_view startedAs) {
-  ConfigDialog state{ConfigGameIniPath(startedAs)};
+int RunConfigApp() {
+  ConfigDialog state{ConfigGameIniPath()};
   const win32::INT_PTR result = win32::DialogBoxIndirectParamA(
       nullptr, &kConfigDialogTemplate, nullptr, ConfigDialogProc, reinterpret_cast<win32::LPARAM>(&state));
   if (result == -1) {

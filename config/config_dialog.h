@@ -4,7 +4,6 @@
 // written back by Apply and OK. Cancel and the close box write nothing.
 
 #include <string>
-#include <string_view>
 
 #include "platform/win32/dialogs/dialog.h"
 
@@ -18,7 +17,7 @@ struct ConfigDialog {
 win32::INT_PTR ConfigDialogProc(win32::HWND dialog, win32::UINT message, win32::WPARAM wParam,
                                 win32::LPARAM lParam);
 
-// Runs the dialog modally over the Game.ini beside the program, which was
-// started as `startedAs` (argv[0], see ConfigGetExeFolder). The program's
-// exit code: 0 however the dialog closed, 1 when it could not be shown.
-int RunConfigApp(std::string_view startedAs);
+// Runs the dialog modally over the Game.ini beside the program (see
+// ConfigGetExeFolder). The program's exit code: 0 however the dialog
+// closed, 1 when it could not be shown.
+int RunConfigApp();

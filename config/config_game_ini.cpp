@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -10,6 +9,7 @@
 
 #include "platform/win32/files/files.h"
 #include "platform/win32/files/path.h"
+#include "platform/win32/files/program_path.h"
 #include "platform/win32/files/replacing_write.h"
 #include "platform/win32/files/text_file.h"
 #include "platform/win32/windows/message_box.h"
@@ -154,55 +154,9 @@ std::string ConfigFormatGameIni(const ConfigGameIni& values) {
   return WithCrLfLineEnds(text);
 }
 
-namespace {
+std::string ConfigGetExeFolder() { return win32::ModuleFileFolder(); }
 
-// The folder of the program file itself, links resolved.
-std::string ProgramFileFolder() {
-  // No fixed limit: the buffer grows until the whole path fits.
-  constexpr std::size_t kLongestPath = 32768;
-  std::vector<char> buffer(1024);
-  for (;;) {
-    const win32::DWORD length =
-        win32::GetModuleFileNameA(nullptr, buffer.data(), static_cast<win32::DWORD>(buffer.size()));
-    if (length == 0) return std::string();
-    if (length < buffer.size()) {
-      buffer.resize(length);
-      break;
-    }
-    if (buffer.size() >= kLongestPath) return std::string();
-    buffer.resize(buffer.size() * 2);
-  }
-  // Cut after the last separator, stepping over double-byte characters
-  // whose second byte may look like one.
-  std::size_t folderEnd = 0;
-  for (std::size_t i = 0; i < buffer.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(buffer[i]);
-    if (win32::IsCp932LeadByte(byte)) {
-      ++i;
-    } else if (byte == '\\' || byte == '/') {
-      folderEnd = i + 1;
-    }
-  }
-  return std::string(buffer.data(), folderEnd);
-}
-
-}  // namespace
-
-std::string ConfigGetExeFolder(std::string_view startedAs) {
-  if (startedAs.find('/') == std::string_view::npos) return ProgramFileFolder();
-  std::filesystem::path started{std::string(startedAs)};
-  if (started.is_relative()) {
-    std::error_code error;
-    started = std::filesystem::current_path(error) / started;
-    if (error) return std::string();
-  }
-  const std::optional<std::string> folder =
-      win32::WindowsFolderForm(started.lexically_normal().parent_path().string());
-  if (!folder) return std::string();
-  return win32::EndsWithSeparator(*folder) ? *folder : *folder + '\\';
-}
-
-std::string ConfigGameIniPath(std::string_view startedAs) { return ConfigGetExeFolder(startedAs) + "Game.ini"; }
+std::string ConfigGameIniPath() { return ConfigGetExeFolder() + "Game.ini"; }
 
 int ConfigReadGameIni(const std::string& path, std::int32_t* start, std::int32_t* softMode,
                       std::int32_t* windowMode, std::int32_t* seAndBgm, std::int32_t* frameSkip) {

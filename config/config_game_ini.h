@@ -59,14 +59,13 @@ ConfigGameIni ConfigParseGameIni(std::string_view text);
 std::string ConfigFormatGameIni(const ConfigGameIni& values);
 
 // The folder the tool was started from in Windows form, ending in a
-// separator (empty when it cannot be told), and Game.ini in it.
-// `startedAs` is the program's path as it was started (argv[0]): one with a
-// "/" counts as it stands, made absolute against the current folder, so a
-// tool started through a link edits the Game.ini beside the link, not the
-// one beside the program file it leads to. A bare name (found on the search
-// path) gives the program file's own folder.
-std::string ConfigGetExeFolder(std::string_view startedAs);
-std::string ConfigGameIniPath(std::string_view startedAs);
+// separator (empty when it cannot be told), and Game.ini in it: the folder
+// of the path the tool was started by, as the player finds its own (see
+// win32::ModuleFileFolder), so a tool started through a link edits the
+// Game.ini beside the link, not the one beside the program file it leads
+// to, whatever the current folder.
+std::string ConfigGetExeFolder();
+std::string ConfigGameIniPath();
 
 // Reads the Game.ini at `path` (a Windows path) whole, whatever its size:
 // Start, SoftModeFlag, WindowModeFlag, SEandBGM and FrameSkip go to the

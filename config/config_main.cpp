@@ -2,4 +2,4 @@
 
 #include "config/config_dialog.h"
 
-int main(int argc, char** argv) { return RunConfigApp(argc > 0 && argv[0] != nullptr ? argv[0] : ""); }
+int main() { return RunConfigApp(); }

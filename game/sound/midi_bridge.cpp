@@ -1,9 +1,8 @@
 #include "game/sound/midi_bridge.h"
 
-#include <array>
 #include <string>
 
-#include "platform/win32/files/files.h"
+#include "platform/win32/files/program_path.h"
 #include "platform/win32/modules/modules.h"
 
 namespace {
@@ -77,16 +76,6 @@ void BindAll() {
   Bind(g_MidiPlayer.clearList, "GGS4ClearList");
   Bind(g_MidiPlayer.enumList, "GGS4EnumList");
   Bind(g_MidiPlayer.getSmfInformation, "GGS4GetSmfInformation");
-}
-
-// The program's folder, with its final separator.
-std::string ProgramFolder() {
-  std::array<char, 520> path{};
-  const win32::DWORD length =
-      win32::GetModuleFileNameA(nullptr, path.data(), static_cast<win32::DWORD>(path.size()));
-  const std::string file(path.data(), length < path.size() ? length : 0);
-  const std::size_t separator = file.find_last_of("\\/");
-  return separator == std::string::npos ? std::string() : file.substr(0, separator + 1);
 }
 
 }  // namespace
@@ -195,7 +184,7 @@ void ReleaseMidiBridge() {
 
 std::int32_t LoadMidiPlayerLibrary() {
   if (g_MidiPlayer.module != nullptr) return 0;
-  const std::string path = ProgramFolder() + kLibraryName;
+  const std::string path = win32::ModuleFileFolder() + kLibraryName;
   g_MidiPlayer.module = win32::LoadLibraryA(path.c_str());
   if (g_MidiPlayer.module == nullptr) return 1;
   BindAll();

@@ -9,6 +9,7 @@
 #include <climits>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -18,6 +19,7 @@
 #include "platform/win32/windows/message_box.h"
 #include "tests/support/current_folder.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/fresh_test_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -175,17 +177,15 @@ TEST_F(ConfigFileTest, APathLongerThanAnyFixedBufferIsReadAndWritten) {
   EXPECT_NE(dir.ReadFile(folder + "Game.ini").find("Proxy=deep\r\nProxyPort=\r\n"), std::string::npos);
 }
 
-// Started by a bare name (found on the search path), the tool takes the
-// folder of its program file.
-TEST(ConfigGameIniPathTest, ABareNameGivesTheProgramFilesFolderWhateverTheCurrentFolder) {
+TEST(ConfigGameIniPathTest, TheFileIsTheOneBesideTheProgramWhateverTheCurrentFolder) {
   test_support::CurrentFolderGuard keep;
   test_support::TempDir elsewhere;
   std::filesystem::current_path(elsewhere.path());
-  const std::string folder = ConfigGetExeFolder("Config");
+  const std::string folder = ConfigGetExeFolder();
   ASSERT_FALSE(folder.empty());
   EXPECT_TRUE(folder.back() == '\\' || folder.back() == '/');
-  EXPECT_EQ(ConfigGameIniPath("Config"), folder + "Game.ini");
-  const std::optional<std::string> onDisk = win32::ResolvePath(ConfigGameIniPath("Config"));
+  EXPECT_EQ(ConfigGameIniPath(), folder + "Game.ini");
+  const std::optional<std::string> onDisk = win32::ResolvePath(ConfigGameIniPath());
   ASSERT_TRUE(onDisk.has_value());
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe");
   EXPECT_EQ(std::filesystem::weakly_canonical(*onDisk), program.parent_path() / "Game.ini");
@@ -194,11 +194,15 @@ TEST(ConfigGameIniPathTest, ABareNameGivesTheProgramFilesFolderWhateverTheCurren
 // Started through a link in another folder, the tool edits the Game.ini
 // beside the link, wherever the path it was started by is counted from.
 TEST(ConfigGameIniPathTest, ThePathItWasStartedByGivesTheFolderNotTheLinksTarget) {
-  test_support::CurrentFolderGuard keep;
+  constexpr char kLabel[] = "settings file: ";
+  if (test_support::InFreshTestProcess()) {
+    std::cout << kLabel << ConfigGameIniPath() << std::endl;
+    return;
+  }
   test_support::TempDir root;
-  root.WriteFile("real/Config", "program");
+  root.WriteFile("real/note.txt", "");
   std::filesystem::create_directory(root.path() / "linked");
-  std::filesystem::create_symlink("../real/Config", root.path() / "linked/Config");
+  test_support::LinkTestProgram(root.path() / "linked/Config");
   struct Start {
     std::string startedAs;
     std::string currentFolder;  // below the root
@@ -209,13 +213,15 @@ TEST(ConfigGameIniPathTest, ThePathItWasStartedByGivesTheFolderNotTheLinksTarget
       {"linked/Config", ""},
       {"../linked/./Config", "real"},
   };
-  const std::filesystem::path expected = std::filesystem::weakly_canonical(root.path() / "linked/Game.ini");
+  const std::string expected =
+      win32::WindowsFolderForm((root.path() / "linked").string()).value() + "\\Game.ini";
   for (const Start& start : starts) {
     SCOPED_TRACE(start.startedAs + " from " + start.currentFolder);
-    std::filesystem::current_path(root.path() / start.currentFolder);
-    const std::optional<std::string> onDisk = win32::ResolvePath(ConfigGameIniPath(start.startedAs));
-    ASSERT_TRUE(onDisk.has_value());
-    EXPECT_EQ(std::filesystem::weakly_canonical(*onDisk), expected);
+    const test_support::FreshRun run =
+        test_support::RunTestAfreshFrom(root.path() / start.currentFolder, start.startedAs);
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find(kLabel + expected + "\n"), std::string::npos) << run.output;
   }
 }
 

@@ -25,10 +25,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "tests/support/current_folder.h"
 #include "tests/support/temp_dir.h"
 
 extern char** environ;
@@ -50,9 +52,11 @@ struct FreshRun {
 
 // Runs the current test in a new start of the test program with `variables`
 // added to the environment (replacing inherited ones of the same names),
-// and waits at most `deadlineMs` for it to end.
+// and waits at most `deadlineMs` for it to end. The program is started by
+// the path `program` (a link to the test program, say; a relative one
+// counts from the current folder, which the new start begins in).
 inline FreshRun RunTestAfresh(const std::vector<std::pair<std::string, std::string>>& variables,
-                              int deadlineMs = 60000) {
+                              int deadlineMs = 60000, const std::string& program = "/proc/self/exe") {
   FreshRun run;
   const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
   if (test == nullptr) return run;
@@ -76,7 +80,7 @@ inline FreshRun RunTestAfresh(const std::vector<std::pair<std::string, std::stri
   environment.push_back("TMPDIR=" + scratch.path().string());
   for (const auto& [name, value] : variables) environment.push_back(name + "=" + value);
   std::vector<std::string> arguments = {
-      "/proc/self/exe", std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name()};
+      program, std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name()};
 
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
@@ -92,7 +96,7 @@ inline FreshRun RunTestAfresh(const std::vector<std::pair<std::string, std::stri
   posix_spawn_file_actions_adddup2(&actions, output[1], 1);
   posix_spawn_file_actions_adddup2(&actions, output[1], 2);
   pid_t child = -1;
-  const int spawned = posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv.data(), envp.data());
+  const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   close(output[1]);
   if (spawned != 0) {
@@ -128,6 +132,19 @@ inline FreshRun RunTestAfresh(const std::vector<std::pair<std::string, std::stri
   run.ended = true;
   if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
   return run;
+}
+
+// A link at `link` to the test program, for starting it by another path.
+inline void LinkTestProgram(const std::filesystem::path& link) {
+  std::filesystem::create_symlink(std::filesystem::read_symlink("/proc/self/exe"), link);
+}
+
+// RunTestAfresh started by `program` from the current folder `folder`;
+// the current folder is put back afterwards.
+inline FreshRun RunTestAfreshFrom(const std::filesystem::path& folder, const std::string& program) {
+  const CurrentFolderGuard keep;
+  std::filesystem::current_path(folder);
+  return RunTestAfresh({}, 60000, program);
 }
 
 }  // namespace test_support

@@ -1,7 +1,8 @@
 #pragma once
 // Which folder the player runs in.
 //
-// The player runs the game that lies beside it. A player with no game beside
+// The player runs the game that lies beside it (beside the link it was
+// started through, when it was: see GetExeFolder). A player with no game beside
 // it (one built once, run on any game folder by going into that folder and
 // starting it from there) runs the game in the current folder, and when
 // there is none there either, says so of the current folder.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/messages/format_text.h"
+#include "game/shell/internet/undoable_placement.h"
 #include "platform/win32/files/files.h"
 #include "platform/win32/files/path.h"
 
@@ -55,20 +56,6 @@ std::string JoinWithBackslashes(const std::vector<std::string>& parts) {
     joined += parts[i];
   }
   return joined;
-}
-
-// Creates each folder along the parts (all but the last, the file's name)
-// below `destination`; an existing folder is fine.
-bool MakeFolders(const std::string& destination, const std::vector<std::string>& parts) {
-  std::string folder = destination;
-  for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
-    folder += parts[i];
-    if (win32::GetFileAttributesA(folder.c_str()) == win32::INVALID_FILE_ATTRIBUTES &&
-        !win32::CreateDirectoryA(folder.c_str(), nullptr))
-      return false;
-    folder += '\\';
-  }
-  return true;
 }
 
 ZipExtraction Failed(std::string reason, std::string entry) {
@@ -174,7 +161,7 @@ ZipExtraction UnpackAll(unzFile archive, const std::vector<Entry>& entries, cons
   for (const Entry& entry : entries) {
     if (StopAsked(limits)) return Stopped();
     if (at != UNZ_OK) return Failed("unreadable entry", entry.name);
-    if (!MakeFolders(staging, entry.parts)) return Failed("folder not created", entry.name);
+    if (!MakeFoldersAlong(staging, entry.parts)) return Failed("folder not created", entry.name);
     if (!entry.IsFolder()) {
       if (unzOpenCurrentFile(archive) != UNZ_OK) return Failed("entry not opened", entry.name);
       const ZipExtraction written = WriteEntry(archive, entry, entry.PathBelow(staging), limits);
@@ -187,19 +174,30 @@ ZipExtraction UnpackAll(unzFile archive, const std::vector<Entry>& entries, cons
   return {};
 }
 
-// Moves the unpacked entries from `staging` to their places. An entry
-// whose file an earlier entry of the same name has taken along is passed
-// over.
-ZipExtraction PlaceAll(const std::vector<Entry>& entries, const std::string& staging,
-                       const std::string& destination) {
+// Moves the unpacked entries from `unpacked` to their places, the files
+// they replace kept aside in `replaced`. When one cannot be placed (a
+// file stands where it needs a folder, a folder where its file goes), all
+// are taken back; `keepReplaced` is set when a replaced file could not be
+// put back, and so must not be removed with the folder it is kept in. An
+// entry whose file an earlier entry of the same name has taken along is
+// passed over.
+ZipExtraction PlaceAll(const std::vector<Entry>& entries, const std::string& unpacked,
+                       const std::string& replaced, const std::string& destination, bool& keepReplaced) {
+  UndoablePlacement placement(replaced);
   for (const Entry& entry : entries) {
-    if (!MakeFolders(destination, entry.parts)) return Failed("folder not created", entry.name);
-    const std::string from = entry.PathBelow(staging);
-    if (entry.IsFolder() || win32::GetFileAttributesA(from.c_str()) == win32::INVALID_FILE_ATTRIBUTES)
-      continue;
-    if (!win32::MoveFileExA(from.c_str(), entry.PathBelow(destination).c_str(),
-                            win32::MOVEFILE_REPLACE_EXISTING | win32::MOVEFILE_COPY_ALLOWED))
-      return Failed("entry not placed", entry.name);
+    const bool placed = [&] {
+      if (!placement.MakeFolders(destination, entry.parts)) return false;
+      const std::string from = entry.PathBelow(unpacked);
+      if (entry.IsFolder() || win32::GetFileAttributesA(from.c_str()) == win32::INVALID_FILE_ATTRIBUTES)
+        return true;
+      return placement.Place(from, entry.PathBelow(destination));
+    }();
+    if (!placed) {
+      keepReplaced = !placement.Undo();
+      return Failed(keepReplaced ? "entry not placed; the files it replaced are kept in " + replaced
+                                 : "entry not placed: a file or folder stands in its way",
+                    entry.name);
+    }
   }
   return {};
 }
@@ -227,9 +225,21 @@ ZipExtraction Extract(unzFile archive, const std::string& zipPath, const std::st
   if (!result.ok) return result;
   const std::optional<std::string> staging = MakeStagingFolder(zipPath);
   if (!staging) return Failed("no folder to unpack into", "");
-  result = UnpackAll(archive, entries, *staging, limits);
-  if (result.ok) result = PlaceAll(entries, *staging, destination);
-  RemoveFolder(*staging);
+  // The entries unpacked, and the files they replace kept aside until all
+  // are placed.
+  const std::string unpacked = *staging + "unpacked";
+  const std::string replaced = *staging + "replaced";
+  bool keepReplaced = false;
+  if (!win32::CreateDirectoryA(unpacked.c_str(), nullptr) ||
+      !win32::CreateDirectoryA(replaced.c_str(), nullptr))
+    result = Failed("no folder to unpack into", "");
+  if (result.ok) result = UnpackAll(archive, entries, unpacked + "\\", limits);
+  if (result.ok) result = PlaceAll(entries, unpacked + "\\", replaced + "\\", destination, keepReplaced);
+  if (keepReplaced) {
+    RemoveFolder(unpacked);
+  } else {
+    RemoveFolder(*staging);
+  }
   return result;
 }
 

@@ -41,7 +41,9 @@ struct ZipExtraction {
 // space; the entries are then unpacked into a folder of their own beside
 // the archive (each held to the size it gave) and only when all are
 // complete moved to their places, over the files there. A stop, or any
-// entry whose name leaves the destination or that cannot be read or
-// written, ends the unpacking with nothing of it left.
+// entry whose name leaves the destination, that cannot be read or written,
+// or that cannot be placed (a file where its folder goes, a folder where
+// its file goes), ends the unpacking with nothing of it left: the files it
+// replaced are put back with their old bytes.
 ZipExtraction ExtractZipToFolder(const std::string& zipPath, const std::string& destination,
                                  const UnpackLimits& limits);

@@ -110,8 +110,9 @@ BOOL FindClose(HANDLE findFile);
 DWORD GetCurrentDirectoryA(DWORD bufferLength, char* buffer);
 BOOL SetCurrentDirectoryA(const char* pathName);
 
-// The running program's path in Windows form; only the main module (null)
-// is known. Truncates like Windows and then fails with ERROR_INSUFFICIENT_BUFFER.
+// The running program's path in Windows form, as the program was started
+// (through a link: the link's path; see program_path.h); only the main
+// module (null) is known. Truncates like Windows and then fails with ERROR_INSUFFICIENT_BUFFER.
 DWORD GetModuleFileNameA(HMODULE module, char* fileName, DWORD size);
 
 // The folder for temporary files, in Windows form with a trailing "\": the

@@ -16,6 +16,7 @@
 #include "platform/win32/files/folder_cache.h"
 #include "platform/win32/files/path.h"
 #include "platform/win32/files/posix_file_support.h"
+#include "platform/win32/files/program_path.h"
 
 namespace win32 {
 namespace {
@@ -115,12 +116,6 @@ std::optional<std::string> GrowingRead(Fill fill) {
 std::optional<std::string> CurrentDiskDirectory() {
   return GrowingRead([](char* buffer, std::size_t size) -> long {
     return ::getcwd(buffer, size) != nullptr ? static_cast<long>(std::strlen(buffer)) : -1;
-  });
-}
-
-std::optional<std::string> ProgramDiskPath() {
-  return GrowingRead([](char* buffer, std::size_t size) -> long {
-    return static_cast<long>(::readlink("/proc/self/exe", buffer, size));
   });
 }
 

@@ -3,12 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
-#include "game/shell/startup/archive_preload.h"
 #include "game/app/startup/command_line.h"
 #include "game/app/startup/program_folder.h"
+#include "game/shell/startup/archive_preload.h"
+#include "platform/win32/files/path.h"
+#include "tests/support/fresh_test_process.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -80,6 +85,29 @@ TEST(ProgramFolderTest, TheExecutablesFolderWinsWhenItHoldsAGame) {
       return folder == "exe" ? c.exeHoldsGame : c.currentHoldsGame;
     };
     EXPECT_EQ(ChooseProgramFolder("exe", "current", holdsGame), c.expected);
+  }
+}
+
+// A player linked into a game folder and started from another folder runs
+// the game beside the link, by whichever path it was started.
+TEST(ProgramFolderTest, APlayerLinkedIntoAGameFolderRunsThatGame) {
+  constexpr char kLabel[] = "game folder: ";
+  if (test_support::InFreshTestProcess()) {
+    std::cout << kLabel << FindGameFolder("Data/") << std::endl;
+    return;
+  }
+  const test_support::TempDir root;
+  root.WriteFile("game/Data/BasicData/Game.dat", "");
+  root.WriteFile("elsewhere/note.txt", "");
+  test_support::LinkTestProgram(root.path() / "game/Game");
+  const std::string expected =
+      GameFolderForm(win32::WindowsFolderForm((root.path() / "game").string()).value());
+  for (const std::string& startedAs : {(root.path() / "game/Game").string(), std::string("../game/Game")}) {
+    SCOPED_TRACE(startedAs);
+    const test_support::FreshRun run = test_support::RunTestAfreshFrom(root.path() / "elsewhere", startedAs);
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find(kLabel + expected + "\n"), std::string::npos) << run.output;
   }
 }
 

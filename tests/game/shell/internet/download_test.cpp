@@ -357,6 +357,46 @@ TEST_F(DownloadTest, AFailedUnpackingLeavesNothingOfItAndTheFilesThereAsTheyWere
   EXPECT_EQ(game.ReadFile("unpacked/kept.txt"), "mine");
 }
 
+// The first entries replace files there and make new ones; the last
+// cannot be placed. Nothing of the archive stays, and the files replaced
+// have their old bytes again.
+TEST_F(DownloadTest, AnEntryThatCannotBePlacedLeavesTheDestinationAsItWas) {
+  struct Case {
+    const char* clash;
+    const char* standing;  // what stands in the destination, below "unpacked/"
+    const char* entry;     // the archive's last entry
+  };
+  const Case cases[] = {
+      {"a file where a folder stands", "clash/held.txt", "clash"},
+      {"a folder where a file stands", "clash", "clash/inner.txt"},
+      {"a folder entry where a file stands", "clash", "clash/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clash);
+    screen.ClearReports();
+    fs::remove_all(game.path() / "unpacked");
+    game.WriteFile("unpacked/kept.txt", "mine");
+    game.WriteFile("unpacked/sub/other.txt", "mine too");
+    game.WriteFile(std::string("unpacked/") + c.standing, "standing");
+    const std::set<std::string> before = GameFolderContents();
+    Run(ServedZip("clash.zip",
+                  [&](TestZip& zip) {
+                    zip.Add("kept.txt", "theirs");
+                    zip.Add("sub/other.txt", "theirs too");
+                    zip.Add("new/fresh.txt", "new");
+                    zip.Add(c.entry, "");
+                  }),
+        "unpacked/", kUnpackZip);
+    EXPECT_EQ(task.visibleStatus, kDownloadIdleOrFailed);
+    ASSERT_EQ(screen.reports().size(), 1u);
+    EXPECT_NE(screen.reports()[0].find("clash"), std::string::npos) << screen.reports()[0];
+    EXPECT_EQ(GameFolderContents(), before);
+    EXPECT_EQ(game.ReadFile("unpacked/kept.txt"), "mine");
+    EXPECT_EQ(game.ReadFile("unpacked/sub/other.txt"), "mine too");
+    EXPECT_EQ(game.ReadFile(std::string("unpacked/") + c.standing), "standing");
+  }
+}
+
 TEST_F(DownloadTest, AStopWhileUnpackingEndsItAtOnceAndLeavesNothing) {
   const std::string url = ServedZip("bomb.zip", [](TestZip& zip) { zip.AddZeros("big.bin", 1024); });
   const auto archiveSize = static_cast<std::int32_t>(fs::file_size(archives / "bomb.zip"));
