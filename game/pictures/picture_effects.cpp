@@ -26,6 +26,14 @@ std::int32_t PackedColour(std::int32_t a, std::int32_t b, std::int32_t c) {
 
 std::int32_t ChannelOf(std::int32_t packed, int shift) { return (packed >> shift) & 0xFF; }
 
+// Each channel of a packed colour held to 0..200; other bits dropped.
+std::int32_t ClampedPackedColour(std::int32_t packed) {
+  std::int32_t clamped = 0;
+  for (const int shift : {16, 8, 0})
+    clamped |= std::min(ChannelOf(packed, shift), kBrightestChannel) << shift;
+  return clamped;
+}
+
 // Where a running change of one value stands now; the next change starts
 // from there.
 std::int32_t StandingValue(std::int32_t target, std::int32_t previous, std::int32_t remaining,
@@ -95,6 +103,14 @@ PictureOrigin RunningOrigin() {
 }
 
 }  // namespace
+
+void ClampPictureEffectFields(PictureRecord& p) {
+  p.tone = ClampedPackedColour(p.tone);
+  p.previousTone = ClampedPackedColour(p.previousTone);
+  p.blinkColour = ClampedPackedColour(p.blinkColour);
+  p.breathPeriod = std::clamp(p.breathPeriod, -kLongestPeriod, kLongestPeriod);
+  p.breathPhase = std::clamp(p.breathPhase, -2 * kLongestPeriod, 2 * kLongestPeriod);
+}
 
 std::int32_t PictureEffectChannel(std::int32_t intensity) {
   return std::clamp(intensity / 2 + kNeutralChannel, 0, kBrightestChannel);
@@ -210,7 +226,12 @@ void CopyPictureToRange(std::int32_t first, std::int32_t last, std::int32_t sour
   g_PictureList.lookupHint = static_cast<std::int32_t>(at);
   if (at >= records.size() || records[at].number != source) return;
   const PictureRecord original = records[at];
-  if (move) SetPictureErase(records[at], 0, 0, 0);
+  if (move) {
+    // The moved pictures take the queue along: left on the vacated number,
+    // a queued show would build the picture there again.
+    SetPictureErase(records[at], 0, 0, 0);
+    DropPictureDelays(records[at]);
+  }
 
   const PictureOrigin origin = RunningOrigin();
   std::size_t i = g_PictureList.FindPictureIndex(first);
@@ -227,8 +248,7 @@ void CopyPictureToRange(std::int32_t first, std::int32_t last, std::int32_t sour
     // queued show would build a replaced record again beside its copy.
     while (i < records.size() && records[i].number == number) {
       SetPictureErase(records[i], 0, 0, 0);
-      records[i].delayedCommands.clear();
-      records[i].pendingNames.clear();
+      DropPictureDelays(records[i]);
       ++i;
     }
   }

@@ -38,6 +38,12 @@ enum PictureEffectKind : std::int32_t {
 // with 100 neutral; the halving truncates toward zero.
 std::int32_t PictureEffectChannel(std::int32_t intensity);
 
+// The effect fields of a record that came from elsewhere (a save) brought
+// within what the effect commands can set: the tone's and the repeating
+// flash's colour channels within 0..200, the zoom swell's period and phase
+// within the range whose double still fits 32 bits.
+void ClampPictureEffectFields(PictureRecord& record);
+
 // first <= last. Effects 15 and 16 copy or move picture `a` into the range;
 // any other effect goes to every picture of the range there is, also one
 // being erased. `frames` is the raw duration (SetPictureEffect divides it).

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "game/data/files/game_info.h"
+#include "game/pictures/picture_change.h"
 #include "game/scene/current_map.h"
 #include "game/scene/map/map_scroll.h"
 #include "game/scene/map_queries.h"
@@ -21,10 +22,10 @@ constexpr std::int32_t kTurnedEraseVersion = 230;
 // down for every coordinate above its negative.
 constexpr double kEdgeBias = 10000.0;
 
-std::int32_t Edge(double value) {
-  return static_cast<std::int32_t>(std::trunc(value + kEdgeBias) - kEdgeBias);
-}
-std::int32_t Trunc(double value) { return static_cast<std::int32_t>(std::trunc(value)); }
+// Zooms reach the ends of the 32-bit range, and an edge or corner worked
+// out with one can lie far beyond it: every conversion stops at its ends.
+std::int32_t Edge(double value) { return TruncatedPictureValue(std::trunc(value + kEdgeBias) - kEdgeBias); }
+std::int32_t Trunc(double value) { return TruncatedPictureValue(value); }
 // Effect parameters come from variables anywhere in the 32-bit range: what
 // they add to a coordinate, zoom, angle or opacity is worked in 64 bits and
 // stops at the ends of the range.
@@ -297,8 +298,9 @@ PictureGeometry WorkOutPictureGeometry(PictureRecord& p, bool forDrawing) {
   g.form = PictureFormOf(p, turned);
 
   if (g.form == PictureShapeForm::kCorners) {
-    std::int32_t mx = 0;
-    std::int32_t my = 0;
+    // The sums of four corners need more than 32 bits; their mean does not.
+    std::int64_t mx = 0;
+    std::int64_t my = 0;
     for (std::size_t i = 0; i < 4; ++i) {
       g.corners[i] = {PictureInterpolate(e.cornerX[0][i], e.cornerX[1][i], r, n),
                       PictureInterpolate(e.cornerY[0][i], e.cornerY[1][i], r, n)};
@@ -308,11 +310,13 @@ PictureGeometry WorkOutPictureGeometry(PictureRecord& p, bool forDrawing) {
     mx /= 4;
     my /= 4;
     for (auto& corner : g.corners) {
-      const double x = corner[0] - mx;
-      const double y = corner[1] - my;
-      const std::int32_t tx = Trunc(mx + std::cos(g.angle) * x - std::sin(g.angle) * y);
-      const std::int32_t ty = Trunc(my + std::sin(g.angle) * x + std::cos(g.angle) * y);
-      corner = {Trunc(mx + (tx - mx) * zoomX / 100), Trunc(my + (ty - my) * zoomY / 100)};
+      const double cx = static_cast<double>(mx);
+      const double cy = static_cast<double>(my);
+      const double x = corner[0] - cx;
+      const double y = corner[1] - cy;
+      const std::int32_t tx = Trunc(cx + std::cos(g.angle) * x - std::sin(g.angle) * y);
+      const std::int32_t ty = Trunc(cy + std::sin(g.angle) * x + std::cos(g.angle) * y);
+      corner = {Trunc(cx + (tx - cx) * zoomX / 100), Trunc(cy + (ty - cy) * zoomY / 100)};
     }
   } else {
     const bool sized = g.form == PictureShapeForm::kSized;
@@ -414,8 +418,8 @@ PictureGeometry WorkOutPictureGeometry(PictureRecord& p, bool forDrawing) {
     g.centreY = place(Trunc(g.centreY), shiftY, focus.y, dy);
   }
   if (g.form == PictureShapeForm::kCorners) {
-    std::int32_t sumX = 0;
-    std::int32_t sumY = 0;
+    std::int64_t sumX = 0;
+    std::int64_t sumY = 0;
     for (auto& corner : g.corners) {
       corner[0] = place(corner[0], shiftX, focus.x, dx);
       corner[1] = place(corner[1], shiftY, focus.y, dy);
@@ -425,8 +429,8 @@ PictureGeometry WorkOutPictureGeometry(PictureRecord& p, bool forDrawing) {
     if (p.onMap) {
       std::int32_t wrapX = 0;
       std::int32_t wrapY = 0;
-      WrapOnLoopingMap(false, sumX / 4, 1, wrapX, p.loopOffsetX);
-      WrapOnLoopingMap(true, sumY / 4, 1, wrapY, p.loopOffsetY);
+      WrapOnLoopingMap(false, static_cast<std::int32_t>(sumX / 4), 1, wrapX, p.loopOffsetX);
+      WrapOnLoopingMap(true, static_cast<std::int32_t>(sumY / 4), 1, wrapY, p.loopOffsetY);
       for (auto& corner : g.corners) {
         corner[0] += wrapX;
         corner[1] += wrapY;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/data/files/game_info.h"
+#include "game/pictures/picture_change.h"
 #include "game/pictures/picture_drawing.h"
 #include "game/pictures/picture_geometry.h"
 #include "game/pictures/picture_movie_calls.h"
@@ -29,7 +30,8 @@ std::int32_t ScrollOff(const PictureRecord& record, bool vertical) {
   return (vertical ? g_CurrentMap.scrollY : g_CurrentMap.scrollX) / 4;
 }
 
-std::int32_t Truncated(double value) { return static_cast<std::int32_t>(std::trunc(value)); }
+// A window picture's size at an extreme zoom lies beyond 32 bits.
+std::int32_t Truncated(double value) { return TruncatedPictureValue(value); }
 
 // Whether the picture draws on its four corners. A text or sized picture
 // shown over a four-corner one keeps the corner flag and the old corners,
@@ -84,8 +86,12 @@ bool IsMouseOnPicture(PictureRecord& record, std::int32_t x, std::int32_t y) {
     const Vector d = from(c[2][0], c[2][1]);
     return Encloses({a, cc, d}) || Encloses({a, b, cc}) || Encloses({b, cc, d}) || Encloses({d, a, b});
   }
-  const double mx = std::trunc((record.drawnX1 + record.drawnX2) / 2);
-  const double my = std::trunc((record.drawnY1 + record.drawnY2) / 2);
+  // The outline turns about the point the drawing turns the picture about:
+  // an image about its centre, a text about its origin (the extent's top
+  // left), from which the text is laid out turned.
+  const bool text = form == PictureShapeForm::kText;
+  const double mx = text ? record.drawnX1 : std::trunc((record.drawnX1 + record.drawnX2) / 2);
+  const double my = text ? record.drawnY1 : std::trunc((record.drawnY1 + record.drawnY2) / 2);
   const auto turned = [&](double px, double py) {
     const double dx = px - mx;
     const double dy = py - my;

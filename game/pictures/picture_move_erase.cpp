@@ -177,9 +177,11 @@ void ErasePictures(std::int32_t first, std::int32_t last, std::int32_t frames, s
                       [&](PictureRecord& record) { SetPictureErase(record, frames, delay, colour); });
 }
 
+void DropPictureDelays(PictureRecord& record) {
+  record.delayedCommands.clear();
+  record.pendingNames.clear();
+}
+
 void CancelPictureDelays(std::int32_t first, std::int32_t last) {
-  ForExistingPictures(first, last, [](PictureRecord& record) {
-    record.delayedCommands.clear();
-    record.pendingNames.clear();
-  });
+  ForExistingPictures(first, last, DropPictureDelays);
 }

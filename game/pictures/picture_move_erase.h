@@ -44,6 +44,8 @@ void SetPictureMoveFreeTransform(PictureRecord& record, const PictureMoveParamet
 // An erase while another runs does nothing. With frames <= 0 the picture is
 // gone at once and its file may be released.
 void SetPictureErase(PictureRecord& record, std::int32_t frames, std::int32_t delay, std::int32_t colour);
+// Forgets the record's queued commands and their pending names.
+void DropPictureDelays(PictureRecord& record);
 
 // Where a picture not yet on corners covers the screen this moment, by its
 // timed position, size, zoom and anchor (left, top, right, bottom).

@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "game/data/variables/save_version.h"
+#include "game/pictures/picture_effects.h"
+#include "game/pictures/picture_file_release.h"
 #include "game/pictures/picture_image_cache.h"
 #include "game/pictures/picture_update.h"
 #include "game/pictures/text/text_measure.h"
 #include "game/save/save_fields.h"
 #include "game/shell/state/system_state.h"
-#include "game/pictures/picture_file_release.h"
 
 namespace {
 
@@ -311,6 +312,10 @@ bool ReadPicture(PictureRecord& picture, DataBuffer& save, bool live) {
   Reader reader{picture, save};
   VisitRecord(reader);
   if (!reader.ok) return false;
+  // A damaged or altered save must not give the effects values their
+  // commands never set (a tone past full strength, a swell whose doubled
+  // period overflows).
+  ClampPictureEffectFields(picture);
   if (live) RecreatePictureContent(picture);
   if (g_SaveVersion >= kMovieVersion) picture.movieRestart = 1;
   if (!picture.isString && picture.fileName.empty()) MarkPictureFileUsed(picture);

@@ -5,16 +5,17 @@
 #include <algorithm>
 #include <array>
 
-#include "game/messages/message_lookup.h"
-#include "game/pictures/picture_info.h"
-#include "game/pictures/picture_list.h"
-#include "game/shell/state/game_input.h"
-#include "game/shell/state/startup_globals.h"
 #include "game/app/lists/picture_list_facts.h"
 #include "game/app/lists/test_play_list_drawing.h"
 #include "game/app/lists/test_play_list_layout.h"
 #include "game/app/lists/test_play_list_text.h"
 #include "game/app/lists/test_play_lists.h"
+#include "game/messages/message_lookup.h"
+#include "game/pictures/picture_geometry.h"
+#include "game/pictures/picture_info.h"
+#include "game/pictures/picture_list.h"
+#include "game/shell/state/game_input.h"
+#include "game/shell/state/startup_globals.h"
 #include "library/graphics/RzGraphicsDrawState.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/prim/RzGraphicsPrimitives.h"
@@ -83,7 +84,7 @@ void DrawMiniature(const PictureRecord& record, std::int32_t y) {
   const std::int32_t width = g_ScreenWidth * kMiniatureRows / std::max(1, g_ScreenHeight);
   RuZiv::Graphics_Prim_Box(x0 - 1, y - 1, x0 + width + 1, y + kMiniatureRows + 1, RuZiv::ColorFormat_ScreenColor(155, 155, 155), 0);
   const Miniature miniature(x0, y);
-  if (record.freeTransform) {
+  if (PictureFormOf(record, false) == PictureShapeForm::kCorners) {
     DrawFreeTransformMiniature(record, miniature);
   } else {
     DrawBoxMiniature(record, miniature);

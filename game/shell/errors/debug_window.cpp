@@ -1,5 +1,7 @@
 #include "game/shell/errors/debug_window.h"
 
+#include <algorithm>
+
 #include "game/shell/errors/debug_log.h"
 #include "game/shell/errors/debug_log_save.h"
 #include "game/shell/errors/debug_log_text.h"
@@ -19,9 +21,6 @@ constexpr int kLogViewId = 1001;
 constexpr int kKeyHintId = 1003;
 constexpr int kSaveButtonId = 1005;
 
-// The view's horizontal scroll position is in pixels, its scrolling in
-// characters of the dialog font's average width.
-constexpr int kPixelsPerCharacter = 6;
 // More lines than any log tail has: scrolls to the last line.
 constexpr int kLinesToTheEnd = 65535;
 
@@ -71,6 +70,15 @@ win32::INT_PTR DebugWindowProc(win32::HWND dialog, win32::UINT message, win32::W
   return 0;
 }
 
+// The view's horizontal scroll position is in pixels, its line scroll in
+// characters of its font's average width: the dialog's font, whose average
+// character is four horizontal dialog units wide.
+int LogViewCharacterWidth(win32::HWND dialog) {
+  win32::RECT character{0, 0, 4, 0};
+  win32::MapDialogRect(dialog, &character);
+  return std::max(1, character.right - character.left);
+}
+
 // Right of the game window, but never more than its last 200 pixels beyond
 // the monitor; level with the game window's top.
 void PlaceBesideGameWindow(win32::HWND dialog) {
@@ -113,7 +121,8 @@ void RefreshDebugWindow() {
   win32::SendMessageA(view, win32::WM_SETREDRAW, 0, 0);
   const std::string tail = DebugLogViewText(g_DebugLogText);
   win32::SendMessageA(view, win32::WM_SETTEXT, 0, reinterpret_cast<win32::LPARAM>(tail.c_str()));
-  win32::SendMessageA(view, win32::EM_LINESCROLL, static_cast<win32::WPARAM>(horizontal / kPixelsPerCharacter),
+  win32::SendMessageA(view, win32::EM_LINESCROLL,
+                      static_cast<win32::WPARAM>(horizontal / LogViewCharacterWidth(g_DebugWindow)),
                       kLinesToTheEnd);
   win32::SendMessageA(view, win32::WM_SETREDRAW, 1, 0);
 }

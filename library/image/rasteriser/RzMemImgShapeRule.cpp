@@ -5,24 +5,9 @@
 #include <algorithm>
 
 #include "library/image/formats/RzPixelBytes.h"
+#include "library/image/rasteriser/RzMemImgFlatTint.h"
 
 namespace RuZiv {
-
-namespace {
-
-// (c x t) >> 8 for each channel; the fourth byte of a 32-bit colour stays.
-std::uint32_t Tinted(int kind, std::uint32_t colour, std::uint32_t tint) {
-  auto scale = [](std::uint32_t c, std::uint32_t t) { return c * t >> 8; };
-  const std::uint32_t blue = tint & 0xFF, green = tint >> 8 & 0xFF, red = tint >> 16 & 0xFF;
-  if (kind == kMemImgKind32) {
-    return (colour & 0xFF000000) | scale(colour >> 16 & 0xFF, red) << 16 |
-           scale(colour >> 8 & 0xFF, green) << 8 | scale(colour & 0xFF, blue);
-  }
-  return scale(colour >> 11 & 0x1F, red) << 11 | scale(colour >> 5 & 0x3F, green) << 5 |
-         scale(colour & 0x1F, blue);
-}
-
-}  // namespace
 
 bool MemImg_PrepareShape(const MEMIMG* destination, std::uint32_t colour, bool refuseFlagged,
                          MemImgShapeSetup* setup) {
@@ -49,7 +34,8 @@ bool MemImg_PrepareShape(const MEMIMG* destination, std::uint32_t colour, bool r
   c.parameter = parameter;
   // A 16-bit colour is its low 16 bits.
   if (d.kind == kMemImgKind16) colour &= 0xFFFF;
-  if ((state.tint & 0xFFFFFF) != 0xFFFFFF) colour = Tinted(d.kind, colour, state.tint);
+  for (int i = 0; i < 3; ++i) c.tint[i] = state.tint >> (8 * i) & 0xFF;
+  if ((state.tint & 0xFFFFFF) != 0xFFFFFF) colour = MemImg_TintFlatColour(d.kind, colour, c);
   StorePixel32(setup->colour, colour);
 
   setup->clipLeft = std::max(state.clipRect.left, 0);

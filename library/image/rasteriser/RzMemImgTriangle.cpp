@@ -14,11 +14,12 @@
 #include <algorithm>
 
 #include "library/image/formats/RzPixelBytes.h"
+#include "library/image/rasteriser/RzMemImgFlatTint.h"
 #include "library/image/rasteriser/RzMemImgRule.h"
 #include "library/image/rasteriser/RzMemImgRuleDispatch.h"
 #include "library/image/rasteriser/RzMemImgTrianglePreclip.h"
-#include "library/image/rasteriser/RzMemImgTriangleWalk.h"
 #include "library/image/rasteriser/RzMemImgTriangleSetup.h"
+#include "library/image/rasteriser/RzMemImgTriangleWalk.h"
 
 namespace RuZiv {
 
@@ -28,22 +29,6 @@ using memimg_triangle::FlatWalk;
 using memimg_triangle::kFraction;
 using memimg_triangle::TexturedWalk;
 using memimg_triangle::TriangleArgs;
-
-std::uint32_t TintedColour(std::uint32_t colour, const MemImgDrawSetup& setup) {
-  const MemImgPixelContext& c = setup.context;
-  if (setup.rule.kind == kMemImgKind32) {
-    std::uint32_t out = colour & 0xFF000000;
-    for (int i = 0; i < 3; ++i) {
-      out |= static_cast<std::uint32_t>(c.product[c.tint[i]][colour >> (8 * i) & 0xFF]) << (8 * i);
-    }
-    return out;
-  }
-  // A 16-bit colour is its low 16 bits, so the red index stays in its row.
-  const std::uint32_t red = c.product[c.tint[2]][colour >> 11 & 0x1F];
-  const std::uint32_t green = c.product[c.tint[1]][colour >> 5 & 0x3F];
-  const std::uint32_t blue = c.product[c.tint[0]][colour & 0x1F];
-  return red << 11 | green << 5 | blue;
-}
 
 MemImgTriangleClip ClipOf(const MemImgDrawSetup& setup) {
   return MemImgTriangleClip{setup.clipLeft, setup.clipTop, setup.clipRight, setup.clipBottom};
@@ -101,7 +86,7 @@ void DrawTriangle(MEMIMG* destination, const MEMIMG* source, const MemImgTriangl
       neighbour != nullptr && ShapesOf(neighbour, textured, preclip, clip, &neighbourPieces);
   if (hasNeighbour) CollectRows(neighbourPieces, neighbourPieces.count, source, clip, &neighbourRows);
   ownRows.next = hasNeighbour ? &neighbourRows : nullptr;
-  const std::uint32_t flat = textured ? 0 : TintedColour(colour, setup);
+  const std::uint32_t flat = textured ? 0 : MemImg_TintFlatColour(setup.rule.kind, colour, setup.context);
   for (int i = 0; i < pieces.count; ++i) {
     // Later pieces leave out the pixels of the earlier ones.
     if (i > 0) {

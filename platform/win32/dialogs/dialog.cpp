@@ -204,7 +204,7 @@ void AddControl(HWND dialog, const DialogItemTemplate& item) {
   record->controlId = item.id;
   const RECT placed = record->windowRect;
   const HWND control = window_detail::AddRecord(std::move(record));
-  dialog_detail::ControlParts parts = dialog_detail::MakeControl(item, dialog, control);
+  dialog_detail::ControlParts parts = dialog_detail::MakeControl(item, dialog, control, dialogView->units());
   GtkWidget* widget = parts.view->widget();
   parts.view->SetSize(placed.right - placed.left, placed.bottom - placed.top);
   gtk_fixed_put(GTK_FIXED(dialogView->layout()), widget, placed.left - client.left, placed.top - client.top);

@@ -46,8 +46,13 @@ LRESULT TextMessage(View& view, UINT message, WPARAM wParam, LPARAM lParam) {
 // A multi-line edit control: a text view in a scrolled window.
 class EditView : public WidgetView {
  public:
-  EditView(const DialogItemTemplate& item, GtkWidget* scroller)
-      : WidgetView(scroller), text_(GTK_TEXT_VIEW(gtk_text_view_new())) {
+  // `characterWidth`: the average character width of the dialog's font, the
+  // unit of the horizontal line scroll (a program reads it as four
+  // horizontal dialog units).
+  EditView(const DialogItemTemplate& item, GtkWidget* scroller, int characterWidth)
+      : WidgetView(scroller),
+        text_(GTK_TEXT_VIEW(gtk_text_view_new())),
+        characterWidth_(std::max(1, characterWidth)) {
     const bool readOnly = (item.style & ES_READONLY) != 0;
     gtk_text_view_set_editable(text_, readOnly ? FALSE : TRUE);
     gtk_text_view_set_cursor_visible(text_, readOnly ? FALSE : TRUE);
@@ -86,12 +91,12 @@ class EditView : public WidgetView {
   }
 
   // Lines are clamped so that the last page stays full; characters by the
-  // average character width, within the text's width.
+  // average character width of the dialog's font, within the text's width.
   void LineScroll(int characters, int lines) {
     const int lineCount = gtk_text_buffer_get_line_count(Buffer());
     const int lastTop = std::max(0, lineCount - VisibleLines());
     const int top = std::clamp(topLine_ + lines, 0, lastTop);
-    ScrollTo(top, HorizontalPixels() + characters * AverageCharWidth());
+    ScrollTo(top, HorizontalPixels() + characters * characterWidth_);
   }
 
   int FirstVisibleLine() const { return topLine_; }
@@ -119,14 +124,6 @@ class EditView : public WidgetView {
     return std::max(1, height);
   }
 
-  int AverageCharWidth() const {
-    PangoContext* context = gtk_widget_get_pango_context(GTK_WIDGET(text_));
-    PangoFontMetrics* metrics = pango_context_get_metrics(context, nullptr, nullptr);
-    const int width = PANGO_PIXELS(pango_font_metrics_get_approximate_char_width(metrics));
-    pango_font_metrics_unref(metrics);
-    return std::max(1, width);
-  }
-
   int VisibleLines() const {
     const int height = gtk_widget_get_allocated_height(widget());
     return std::max(1, height / LineHeight());
@@ -144,6 +141,7 @@ class EditView : public WidgetView {
   }
 
   GtkTextView* text_;
+  int characterWidth_;
   GtkTextMark* topMark_ = nullptr;
   GtkTextIter iter_{};
   int topLine_ = 0;
@@ -346,10 +344,10 @@ LRESULT RadioProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-ControlParts MakeControl(const DialogItemTemplate& item, HWND dialog, HWND control) {
+ControlParts MakeControl(const DialogItemTemplate& item, HWND dialog, HWND control, BaseUnits units) {
   const std::string_view name(item.className);
   if (name == kEditClass)
-    return {std::make_unique<EditView>(item, gtk_scrolled_window_new(nullptr, nullptr)), EditProc};
+    return {std::make_unique<EditView>(item, gtk_scrolled_window_new(nullptr, nullptr), units.x), EditProc};
   if (name == kStaticClass) return {std::make_unique<StaticView>(item, gtk_frame_new(nullptr)), StaticProc};
   if (name != kButtonClass) return {nullptr, nullptr};
   switch (item.style & BS_TYPEMASK) {

@@ -83,8 +83,9 @@ struct ControlParts {
 // stand-in makes.
 bool IsKnownControl(const DialogItemTemplate& item);
 // Null view for an unknown class. `control` and `dialog` are the handles the
-// control will have and belongs to.
-ControlParts MakeControl(const DialogItemTemplate& item, HWND dialog, HWND control);
+// control will have and belongs to; `units` the base units of the dialog's
+// font, in which the control's text is shown.
+ControlParts MakeControl(const DialogItemTemplate& item, HWND dialog, HWND control, BaseUnits units);
 
 // Text across the boundary: CP932 in the program, UTF-8 in GTK.
 std::string ShownText(const char* cp932);

@@ -126,6 +126,10 @@ PictureRecord SamplePicture(std::int32_t number, bool isString) {
                           &p.movieVolume,
                           &p.movieSpeed})
     *f = value();
+  // Packed colours the effects can set: every channel within 0..200.
+  p.tone = 0x102030;
+  p.previousTone = 0x405060;
+  p.blinkColour = 0x708090;
   p.onMap = true;
   p.tileEdges = true;
   p.freeTransform = true;

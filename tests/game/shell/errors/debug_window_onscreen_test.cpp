@@ -22,6 +22,7 @@
 #include "platform/win32/windows/window.h"
 #include "tests/game/support/report_recorder.h"
 #include "tests/library/core/window/window_fixture.h"
+#include "tests/support/deadline.h"
 
 namespace {
 
@@ -117,6 +118,33 @@ TEST_F(DebugWindowOnScreenTest, TheViewShowsTheLastTwoThousandBytesScrolledToThe
   for (std::size_t at; (at = expected.find("\x01\x02\x01")) != std::string::npos;) expected.replace(at, 3, "\\");
   EXPECT_EQ(TextOf(view), expected);
   EXPECT_GT(win32::SendMessageA(view, win32::EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+}
+
+// A refresh puts the view back at the horizontal place it stood at, however
+// many characters of its font it was scrolled across.
+TEST_F(DebugWindowOnScreenTest, ARefreshKeepsTheViewsHorizontalPlace) {
+  const win32::HWND view = win32::GetDlgItem(g_DebugWindow, kLogView);
+  for (int line = 0; line < 40; ++line)
+    g_DebugLogText += "line " + std::to_string(line) + std::string(300, 'x') + "\r\n";
+  RefreshDebugWindow();
+  // Until its lines are laid out the view cannot be scrolled across.
+  ASSERT_TRUE(test_support::SpinUntil([&] {
+    Pump();
+    win32::SendMessageA(view, win32::EM_LINESCROLL, 1000, 0);
+    return win32::GetScrollPos(view, win32::SB_HORZ) > 1000;
+  }));
+  for (const int characters : {6, 13, 25, 60}) {
+    SCOPED_TRACE(characters);
+    win32::SendMessageA(view, win32::EM_LINESCROLL, static_cast<win32::WPARAM>(-100000), 0);
+    ASSERT_EQ(win32::GetScrollPos(view, win32::SB_HORZ), 0);
+    win32::SendMessageA(view, win32::EM_LINESCROLL, static_cast<win32::WPARAM>(characters), 0);
+    const int place = win32::GetScrollPos(view, win32::SB_HORZ);
+    ASSERT_GT(place, 0);
+    AppendDebugLog("one more line\r\n");
+    RefreshDebugWindow();
+    Pump();
+    EXPECT_EQ(win32::GetScrollPos(view, win32::SB_HORZ), place);
+  }
 }
 
 TEST_F(DebugWindowOnScreenTest, TheSaveButtonWritesTheLogThroughTheMessagePumpAndKeepsTheGameRunning) {
