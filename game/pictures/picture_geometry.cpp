@@ -24,7 +24,12 @@ constexpr double kEdgeBias = 10000.0;
 std::int32_t Edge(double value) {
   return static_cast<std::int32_t>(std::trunc(value + kEdgeBias) - kEdgeBias);
 }
-std::int32_t Trunc(double value) { return static_cast<std::int32_t>(std::trunc(value)); }
+// A text origin is in window pixels, twice the game's at magnification 2:
+// one beyond the int range stops at its end.
+std::int32_t Trunc(double value) {
+  return static_cast<std::int32_t>(
+      std::clamp(std::trunc(value), static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
+}
 // Effect parameters come from variables anywhere in the 32-bit range: what
 // they add to a coordinate, zoom, angle or opacity is worked in 64 bits and
 // stops at the ends of the range.
@@ -297,16 +302,18 @@ PictureGeometry WorkOutPictureGeometry(PictureRecord& p, bool forDrawing) {
   g.form = PictureFormOf(p, turned);
 
   if (g.form == PictureShapeForm::kCorners) {
-    std::int32_t mx = 0;
-    std::int32_t my = 0;
+    // Corners may lie anywhere in the int range: their sum and their
+    // distances from the centre are worked out wider.
+    std::int64_t sumX = 0;
+    std::int64_t sumY = 0;
     for (std::size_t i = 0; i < 4; ++i) {
       g.corners[i] = {PictureInterpolate(e.cornerX[0][i], e.cornerX[1][i], r, n),
                       PictureInterpolate(e.cornerY[0][i], e.cornerY[1][i], r, n)};
-      mx += g.corners[i][0];
-      my += g.corners[i][1];
+      sumX += g.corners[i][0];
+      sumY += g.corners[i][1];
     }
-    mx /= 4;
-    my /= 4;
+    const double mx = static_cast<double>(sumX / 4);
+    const double my = static_cast<double>(sumY / 4);
     for (auto& corner : g.corners) {
       const double x = corner[0] - mx;
       const double y = corner[1] - my;
@@ -414,8 +421,8 @@ PictureGeometry WorkOutPictureGeometry(PictureRecord& p, bool forDrawing) {
     g.centreY = place(Trunc(g.centreY), shiftY, focus.y, dy);
   }
   if (g.form == PictureShapeForm::kCorners) {
-    std::int32_t sumX = 0;
-    std::int32_t sumY = 0;
+    std::int64_t sumX = 0;
+    std::int64_t sumY = 0;
     for (auto& corner : g.corners) {
       corner[0] = place(corner[0], shiftX, focus.x, dx);
       corner[1] = place(corner[1], shiftY, focus.y, dy);
@@ -425,11 +432,11 @@ PictureGeometry WorkOutPictureGeometry(PictureRecord& p, bool forDrawing) {
     if (p.onMap) {
       std::int32_t wrapX = 0;
       std::int32_t wrapY = 0;
-      WrapOnLoopingMap(false, sumX / 4, 1, wrapX, p.loopOffsetX);
-      WrapOnLoopingMap(true, sumY / 4, 1, wrapY, p.loopOffsetY);
+      WrapOnLoopingMap(false, static_cast<std::int32_t>(sumX / 4), 1, wrapX, p.loopOffsetX);
+      WrapOnLoopingMap(true, static_cast<std::int32_t>(sumY / 4), 1, wrapY, p.loopOffsetY);
       for (auto& corner : g.corners) {
-        corner[0] += wrapX;
-        corner[1] += wrapY;
+        corner[0] = Saturated(std::int64_t{corner[0]} + wrapX);
+        corner[1] = Saturated(std::int64_t{corner[1]} + wrapY);
       }
     }
   } else {
