@@ -298,25 +298,24 @@ PictureGeometry WorkOutPictureGeometry(PictureRecord& p, bool forDrawing) {
   g.form = PictureFormOf(p, turned);
 
   if (g.form == PictureShapeForm::kCorners) {
-    // The sums of four corners need more than 32 bits; their mean does not.
-    std::int64_t mx = 0;
-    std::int64_t my = 0;
+    // Corners may lie anywhere in the int range: their sum and their
+    // distances from the centre are worked out wider.
+    std::int64_t sumX = 0;
+    std::int64_t sumY = 0;
     for (std::size_t i = 0; i < 4; ++i) {
       g.corners[i] = {PictureInterpolate(e.cornerX[0][i], e.cornerX[1][i], r, n),
                       PictureInterpolate(e.cornerY[0][i], e.cornerY[1][i], r, n)};
-      mx += g.corners[i][0];
-      my += g.corners[i][1];
+      sumX += g.corners[i][0];
+      sumY += g.corners[i][1];
     }
-    mx /= 4;
-    my /= 4;
+    const double mx = static_cast<double>(sumX / 4);
+    const double my = static_cast<double>(sumY / 4);
     for (auto& corner : g.corners) {
-      const double cx = static_cast<double>(mx);
-      const double cy = static_cast<double>(my);
-      const double x = corner[0] - cx;
-      const double y = corner[1] - cy;
-      const std::int32_t tx = Trunc(cx + std::cos(g.angle) * x - std::sin(g.angle) * y);
-      const std::int32_t ty = Trunc(cy + std::sin(g.angle) * x + std::cos(g.angle) * y);
-      corner = {Trunc(cx + (tx - cx) * zoomX / 100), Trunc(cy + (ty - cy) * zoomY / 100)};
+      const double x = corner[0] - mx;
+      const double y = corner[1] - my;
+      const std::int32_t tx = Trunc(mx + std::cos(g.angle) * x - std::sin(g.angle) * y);
+      const std::int32_t ty = Trunc(my + std::sin(g.angle) * x + std::cos(g.angle) * y);
+      corner = {Trunc(mx + (tx - mx) * zoomX / 100), Trunc(my + (ty - my) * zoomY / 100)};
     }
   } else {
     const bool sized = g.form == PictureShapeForm::kSized;
@@ -432,8 +431,8 @@ PictureGeometry WorkOutPictureGeometry(PictureRecord& p, bool forDrawing) {
       WrapOnLoopingMap(false, static_cast<std::int32_t>(sumX / 4), 1, wrapX, p.loopOffsetX);
       WrapOnLoopingMap(true, static_cast<std::int32_t>(sumY / 4), 1, wrapY, p.loopOffsetY);
       for (auto& corner : g.corners) {
-        corner[0] += wrapX;
-        corner[1] += wrapY;
+        corner[0] = Saturated(std::int64_t{corner[0]} + wrapX);
+        corner[1] = Saturated(std::int64_t{corner[1]} + wrapY);
       }
     }
   } else {

@@ -13,9 +13,22 @@ bool IsWideLeadTextCode(std::int32_t code) { return code >= 2 && code <= 4; }
 }  // namespace
 
 bool IsTextLeadByte(std::uint8_t byte) {
-  if (g_TextCharset == kSingleByteTextCode) return false;
+  if (g_TextCharset == kSingleByteTextCode || TextsAreUtf8()) return false;
   if (IsWideLeadTextCode(g_TextCharset)) return byte >= 0x81;
   return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+bool IsUtf8LeadByte(std::uint8_t byte) { return byte >= 0xC0 && byte <= 0xF7; }
+
+std::size_t Utf8CharacterLength(std::string_view text, std::size_t pos) {
+  const auto lead = static_cast<std::uint8_t>(text[pos]);
+  if (!IsUtf8LeadByte(lead)) return 1;
+  const std::size_t announced = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+  std::size_t length = 1;
+  while (length < announced && pos + length < text.size() &&
+         (static_cast<std::uint8_t>(text[pos + length]) & 0xC0) == 0x80)
+    ++length;
+  return length;
 }
 
 std::size_t TextStepAt(std::string_view text, std::size_t pos) {
@@ -24,6 +37,8 @@ std::size_t TextStepAt(std::string_view text, std::size_t pos) {
   if (text[pos] == kControlCodeStart) {
     // A code without its length byte is only the 0x01 itself.
     if (left >= 2) step = static_cast<std::uint8_t>(text[pos + 1]) + std::size_t{1};
+  } else if (TextsAreUtf8()) {
+    step = Utf8CharacterLength(text, pos);
   } else if (IsTextLeadByte(static_cast<std::uint8_t>(text[pos]))) {
     step = 2;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/data/text/text_bytes.h"
 #include "game/shell/errors/error_report.h"
 #include "game/shell/state/system_state.h"
 #include "game/shell/state/text_charset.h"
@@ -23,6 +24,22 @@ bool StartsDoubleByteChar(std::uint8_t byte) {
 
 bool ContinuesDoubleByteChar(std::uint8_t byte) { return byte != 127 && byte >= 64 && byte <= 252; }
 
+// A UTF-8 text's bytes by whole characters: the first byte of a longer
+// character is its lead (also when the text ends right after it), the bytes
+// that continue it trail.
+std::int32_t Utf8ByteKindAt(std::string_view text, std::size_t index) {
+  std::size_t pos = 0;
+  while (true) {
+    if (text[pos] == '\0') return kSingleByteChar;
+    const std::size_t length = Utf8CharacterLength(text, pos);
+    if (index < pos + length) {
+      if (index > pos) return kTrailByte;
+      return IsUtf8LeadByte(static_cast<std::uint8_t>(text[pos])) ? kLeadByte : kSingleByteChar;
+    }
+    pos += length;
+  }
+}
+
 // Handle slots reserved per array after a reset; arrays grow past it on demand.
 constexpr std::size_t kReservedPixelSizes = 500;
 // Far beyond any screen.
@@ -36,6 +53,7 @@ constexpr std::array<std::int32_t, 2> kAntiAliasedTypes{34, 35};
 
 std::int32_t CharByteKindAt(std::string_view text, std::size_t index) {
   if (index >= text.size()) return kSingleByteChar;
+  if (TextsAreUtf8()) return Utf8ByteKindAt(text, index);
   std::int32_t kind = kSingleByteChar;
   for (std::size_t i = 0; i <= index; ++i) {
     const auto byte = static_cast<std::uint8_t>(text[i]);

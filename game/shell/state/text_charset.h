@@ -5,3 +5,7 @@
 #include <cstdint>
 
 extern std::int32_t g_TextCharset;
+
+// Whether the game's texts are UTF-8: text codes 100-109 (the lower digit
+// picks the language of the fonts, the hundred the encoding).
+bool TextsAreUtf8();

@@ -3,7 +3,6 @@
 // shifted by an offset, and cut to the rectangle.
 
 #include <algorithm>
-#include <cmath>
 
 #include "library/core/log/RzLog.h"
 #include "library/core/numeric/RzMath.h"
@@ -16,114 +15,64 @@
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/draw/RzGraphDraw.h"
 #include "library/graphics/draw/RzGraphDraw_Internal.h"
+#include "library/graphics/draw/RzTileGrid.h"
 #include "library/graphics/prim/RzGraphicsBegin2D.h"
 
 namespace RuZiv {
 
 namespace {
 
-// A quarter turn as the float the step vectors are turned by.
-constexpr double kQuarterTurn = 1.5707963705062866;
 // Tiles far below a pixel (a scale near 0) would take billions of draws;
 // such a fill is refused.
-constexpr int kMostTilesPerAxis = 2047;
+constexpr std::int64_t kMostTilesPerAxis = 2047;
 
-struct TileGrid {
-  // Tiles per row and rows.
-  int count;
-  // The first tile's top-left corner, and the steps along a row and from
-  // row to row.
-  float startX;
-  float startY;
-  float rowStepX;
-  float rowStepY;
-  float columnStepX;
-  float columnStepY;
-  bool turned;
+// The tiles that may show in the drawn part of the rectangle, by row.
+struct VisibleTiles {
+  TileWindow window;
+  TileSpan rows;
+
+  // The widest row's tile count.
+  std::int64_t WidestRow() const {
+    std::int64_t widest = 0;
+    for (std::int64_t row = rows.first; row < rows.last; ++row)
+      widest = std::max(widest, TileGrid_Columns(window, row).Size());
+    return widest;
+  }
 };
 
-TileGrid LayOutTiles(const win32::RECT& rect, int offsetX, int offsetY, double scale, double angle, int width,
-                     int height) {
-  if (scale <= 0) scale = 0.0001;
-  const int shiftX = offsetX % width;
-  const int shiftY = offsetY % height;
-  float sine = 0;
-  float cosine = 0;
-  float sineQuarter = 0;
-  float cosineQuarter = 0;
-  if (angle != 0) {
-    Math_SinCosF(static_cast<float>(angle), &sine, &cosine);
-    Math_SinCosF(static_cast<float>(angle + kQuarterTurn), &sineQuarter, &cosineQuarter);
-  } else {
-    // Unturned tiles step exactly along the axes: the float quarter turn's
-    // cosine is not 0, and its drift would move whole rows of tiles a
-    // pixel aside where their positions are truncated.
-    cosine = 1;
-    sineQuarter = 1;
-  }
-  TileGrid grid{};
-  grid.turned = angle != 0;
-  grid.rowStepX = static_cast<float>(scale * width * cosine);
-  grid.rowStepY = static_cast<float>(scale * width * sine);
-  grid.columnStepX = static_cast<float>(scale * height * cosineQuarter);
-  grid.columnStepY = static_cast<float>(scale * height * sineQuarter);
-
-  const double rectWidth = static_cast<double>(rect.right) - rect.left;
-  const double rectHeight = static_cast<double>(rect.bottom) - rect.top;
-  const float diagonal = Math_SqrtF(static_cast<float>(rectWidth * rectWidth + rectHeight * rectHeight));
-  const double count = diagonal / (std::min(width, height) * scale) + 2.0;
-  if (count > kMostTilesPerAxis) {
-    grid.count = 0;
-    return grid;
-  }
-  grid.count = static_cast<int>(count);
-  if (grid.count % 2 == 0) ++grid.count;
-
-  const double a = scale * (-(width * grid.count) / 2 - shiftX);
-  const double b = scale * (-(height * grid.count) / 2 - shiftY);
-  grid.startX = static_cast<float>(rect.left + rectWidth / 2.0 + a * cosine - b * sine);
-  grid.startY = static_cast<float>(rect.top + rectHeight / 2.0 + a * sine + b * cosine);
-  return grid;
+VisibleTiles FindVisibleTiles(const TileGrid& grid, const win32::RECT& area) {
+  VisibleTiles visible{TileGrid_Window(grid, area), {}};
+  if (grid.count > 0 && area.left < area.right && area.top < area.bottom)
+    visible.rows = TileGrid_Rows(visible.window);
+  return visible;
 }
 
-// Calls tile(corners) for every tile: top-left, top-right, bottom-left,
-// bottom-right as x and y pairs.
+// Calls tile(corners) for every tile that may show: top-left, top-right,
+// bottom-left, bottom-right as x and y pairs.
 template <typename Tile>
-void ForEachTile(const TileGrid& grid, Tile tile) {
-  float rowX = grid.startX;
-  float rowY = grid.startY;
-  for (int row = 0; row < grid.count; ++row) {
-    float x = rowX;
-    float y = rowY;
-    for (int column = 0; column < grid.count; ++column) {
-      const float corners[8] = {x,
-                                y,
-                                x + grid.rowStepX,
-                                y + grid.rowStepY,
-                                x + grid.columnStepX,
-                                y + grid.columnStepY,
-                                x + grid.rowStepX + grid.columnStepX,
-                                y + grid.rowStepY + grid.columnStepY};
+void ForEachTile(const VisibleTiles& visible, Tile tile) {
+  for (std::int64_t row = visible.rows.first; row < visible.rows.last; ++row) {
+    const TileSpan columns = TileGrid_Columns(visible.window, row);
+    for (std::int64_t column = columns.first; column < columns.last; ++column) {
+      float corners[8];
+      TileGrid_Corners(visible.window.grid, row, column, corners);
       tile(corners);
-      x += grid.rowStepX;
-      y += grid.rowStepY;
     }
-    rowX += grid.columnStepX;
-    rowY += grid.columnStepY;
   }
 }
 
-int DrawTilesHardware(const TileGrid& grid, const GraphDrawCall& c, int transparent) {
+int DrawTilesHardware(const VisibleTiles& visible, const GraphDrawCall& c, int transparent) {
   Graphics_Hardware_Begin2D();
-  ForEachTile(grid, [&](const float* p) {
+  ForEachTile(visible, [&](const float* p) {
     Graphics_Hardware_DrawGraphQuad(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], c.graph, c.blendGraph,
                                     transparent, 1);
   });
   return 0;
 }
 
-int DrawTilesSoftware(const TileGrid& grid, const GraphDrawCall& c, int transparent) {
-  ForEachTile(grid, [&](const float* p) {
+int DrawTilesSoftware(const VisibleTiles& visible, const GraphDrawCall& c, int transparent) {
+  const TileGrid& grid = visible.window.grid;
+  ForEachTile(visible, [&](const float* p) {
     if (!grid.turned) {
       Graphics_Soft_DrawGraphStretched(TruncFloatToInt(p[0]), TruncFloatToInt(p[1]),
                                        TruncFloatToInt(p[0] + grid.rowStepX),
@@ -137,8 +86,8 @@ int DrawTilesSoftware(const TileGrid& grid, const GraphDrawCall& c, int transpar
 
 }  // namespace
 
-int Graphics_Graph_DrawTiled(int x1, int y1, int x2, int y2, int offsetX, int offsetY, double scale, double angle,
-                             ObjectHandle graph, int transparent) {
+int Graphics_Graph_DrawTiled(int x1, int y1, int x2, int y2, int offsetX, int offsetY, double scale,
+                             double angle, ObjectHandle graph, int transparent) {
   GraphicsState& g = g_GraphicsState;
   Graphics_WaitWhileInactive();
   GraphDrawCall c;
@@ -152,23 +101,27 @@ int Graphics_Graph_DrawTiled(int x1, int y1, int x2, int y2, int offsetX, int of
   if (c.width <= 0 || c.height <= 0) return -1;
 
   const win32::RECT rect = {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
-  const TileGrid grid = LayOutTiles(rect, offsetX, offsetY, scale, angle, c.width, c.height);
-  if (grid.count == 0) {
+  // The tiles are cut to the rectangle inside the caller's draw area, never
+  // beyond it, and only those that reach into that part are laid out.
+  const win32::RECT kept = g.drawArea;
+  win32::RECT tileArea = rect;
+  Rect_ClipToRect(&tileArea, &kept);
+  const TileGrid grid = TileGrid_LayOut(rect, offsetX, offsetY, scale, angle, c.width, c.height);
+  const VisibleTiles visible = FindVisibleTiles(grid, tileArea);
+  if (grid.count == 0 || visible.rows.Size() > kMostTilesPerAxis || visible.WidestRow() > kMostTilesPerAxis) {
     Log_Printf(u"Graphics_Graph_DrawTiled: the tiles are too small to draw");
     return -1;
   }
-  return GraphDraw_Run(c, [&] { return rect; }, true, [&] {
-    // The tiles are cut to the rectangle inside the caller's draw area,
-    // never beyond it.
-    const win32::RECT kept = g.drawArea;
-    win32::RECT tileArea = rect;
-    Rect_ClipToRect(&tileArea, &kept);
-    Graphics_DrawArea_Apply(tileArea.left, tileArea.top, tileArea.right, tileArea.bottom);
-    const int result = c.hardware ? DrawTilesHardware(grid, c, transparent) : DrawTilesSoftware(grid, c, transparent);
-    Graphics_DrawArea_Apply(kept.left, kept.top, kept.right, kept.bottom);
-    if (c.hardware) Graphics_Hardware_Begin2D();
-    return result;
-  });
+  return GraphDraw_Run(
+      c, [&] { return rect; }, true,
+      [&] {
+        Graphics_DrawArea_Apply(tileArea.left, tileArea.top, tileArea.right, tileArea.bottom);
+        const int result = c.hardware ? DrawTilesHardware(visible, c, transparent)
+                                      : DrawTilesSoftware(visible, c, transparent);
+        Graphics_DrawArea_Apply(kept.left, kept.top, kept.right, kept.bottom);
+        if (c.hardware) Graphics_Hardware_Begin2D();
+        return result;
+      });
 }
 
 }  // namespace RuZiv

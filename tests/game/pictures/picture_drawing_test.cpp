@@ -197,8 +197,8 @@ TEST_F(PictureDrawingTest, AVeryLongGradientHasTheColourOfItsStripWhereverItIsSe
     std::int32_t from;  // x (across) or y (down) of the start
     std::int32_t length;
   };
-  const Case cases[] = {{4, 1, -50000, 100000},       {4, 2, -50000, 100000}, {4, 1, -9000000, 10000000},
-                        {4, 2, -9000000, 10000000},   {5, 1, -9000000, 10000000}, {5, 2, -60000, 100000}};
+  const Case cases[] = {{4, 1, -50000, 100000},     {4, 2, -50000, 100000},     {4, 1, -9000000, 10000000},
+                        {4, 2, -9000000, 10000000}, {5, 1, -9000000, 10000000}, {5, 2, -60000, 100000}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind << " zoom " << c.zoom << " from " << c.from);
     g_ScreenZoom = c.zoom;
@@ -228,8 +228,8 @@ TEST_F(PictureDrawingTest, AGradientDrawsOnlyTheStripsInsideTheDrawArea) {
     int draws;
   };
   const Case cases[] = {
-      {4, 1, {0, 0, 640, 480}, 640},    {4, 2, {0, 0, 640, 480}, 320}, {4, 1, {100, 0, 200, 480}, 100},
-      {4, 2, {101, 0, 200, 480}, 50},   {5, 1, {0, 0, 640, 480}, 480}, {5, 2, {0, 30, 640, 60}, 15},
+      {4, 1, {0, 0, 640, 480}, 640},  {4, 2, {0, 0, 640, 480}, 320}, {4, 1, {100, 0, 200, 480}, 100},
+      {4, 2, {101, 0, 200, 480}, 50}, {5, 1, {0, 0, 640, 480}, 480}, {5, 2, {0, 30, 640, 60}, 15},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind << " zoom " << c.zoom << " area " << c.area.left
@@ -261,9 +261,9 @@ TEST_F(PictureDrawingTest, AtZoomTwoImagesAreDrawnAcrossTheWholeGameScreen) {
     std::int32_t y;
     bool drawn;
   };
-  const Case cases[] = {{10, 10, true},   {200, 10, true},   {10, 150, true},  {300, 220, true},
-                        {316, 236, true}, {-7, -5, true},    {320, 10, true},  {10, 240, true},
-                        {-8, 10, true},   {10, -11, true},   {321, 10, false}, {10, 241, false},
+  const Case cases[] = {{10, 10, true},   {200, 10, true}, {10, 150, true},  {300, 220, true},
+                        {316, 236, true}, {-7, -5, true},  {320, 10, true},  {10, 240, true},
+                        {-8, 10, true},   {10, -11, true}, {321, 10, false}, {10, 241, false},
                         {-9, 10, false},  {10, -12, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
@@ -281,6 +281,99 @@ TEST_F(PictureDrawingTest, AtZoomTwoImagesAreDrawnAcrossTheWholeGameScreen) {
           expected[static_cast<std::size_t>(y) * window_test::kScreenWidth + x] = kColour;
     EXPECT_EQ(Pixels(), expected);
   }
+}
+
+// At magnification 2 every coordinate is doubled: an edge beyond 2^30 lies
+// beyond the int range then. Such a picture, 2000 pixels wide and standing
+// just past 2^30 on either side, is far off the screen and lights nothing;
+// one reaching from beyond -2^30 to the screen's right covers the screen.
+TEST_F(PictureDrawingTest, EdgesBeyondTheIntRangeAtMagnification2) {
+  WriteImage("a.png", 8, 6, Pattern);
+  WriteImage("w.png", 12, 12, [](int, int) { return 0x30A050u; });
+  g_ScreenZoom = 2;
+  constexpr std::int32_t kWidth = 2000;
+  enum Kind { kShape, kWindow, kTiledWindow, kImage, kCorners, kText };
+  struct Case {
+    const char* name;
+    Kind kind;
+    const char* file;
+  };
+  const Case cases[] = {
+      {"square", kShape, "<SQUARE>"},
+      {"square frame", kShape, "<SQUARE>FRAME"},
+      {"line", kShape, "<LINE>"},
+      {"circle", kShape, "<CIRCLE>"},
+      {"triangle", kShape, "<TRI-UP>"},
+      {"gradient across", kShape, "<GRADX-900-009>"},
+      {"gradient down", kShape, "<GRADY-900-009>"},
+      {"window image", kWindow, "w.png"},
+      {"tiled window image", kTiledWindow, "w.png"},
+      {"image", kImage, "a.png"},
+      {"four corners", kCorners, "w.png"},
+      {"text", kText, "Hi"},
+  };
+  const auto show = [&](const Case& c, std::int32_t x, std::int32_t y, std::int32_t width,
+                        std::int32_t height) {
+    ClearPictureList(g_PictureList, false);
+    PictureShowParameters s;
+    s.name = c.file;
+    s.x = x;
+    s.y = y;
+    switch (c.kind) {
+      case kShape:
+      case kWindow:
+      case kTiledWindow:
+        s.sized = true;
+        s.divisionsX = width;
+        s.divisionsY = height;
+        if (c.kind == kTiledWindow) s.blendCode = kPictureTileEdgesFlag;
+        ShowPictures(1, 1, s);
+        break;
+      case kImage:
+        s.zoomX = width / 8 * 100;
+        s.zoomY = height / 6 * 100;
+        ShowPictures(1, 1, s);
+        break;
+      case kCorners:
+        s.corners = {x, y, x + width, y, x, y + height, x + width, y + height};
+        ShowPicturesFreeTransform(1, 1, s);
+        break;
+      case kText:
+        ShowStringPictures(1, 1, s);
+        g_PictureList.records[0].textBlock.typingProgress = 1000000.0;
+        break;
+    }
+    ASSERT_EQ(g_PictureList.records.size(), 1u);
+  };
+  const std::vector<std::uint32_t> black(static_cast<std::size_t>(window_test::kScreenWidth) *
+                                         window_test::kScreenHeight);
+  // Past 2^30 on the right (the right edge doubled is beyond the ints), on
+  // the left (the left edge is), and both ways down and up.
+  constexpr std::int32_t kFar = 1073741000;
+  const std::array<std::array<std::int32_t, 2>, 4> places{
+      {{kFar, 20}, {-kFar - kWidth, 20}, {20, kFar}, {20, -kFar - kWidth}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& [x, y] : places) {
+      SCOPED_TRACE(testing::Message() << "at " << x << ", " << y);
+      show(c, x, y, kWidth, kWidth);
+      ClearScreen();
+      DrawPicturesInRange(0);
+      EXPECT_EQ(Pixels(), black);
+    }
+  }
+  // From beyond -2^30 to the screen's right edge, and down past the screen.
+  for (const Case& c : {Case{"square", kShape, "<SQUARE>"}, Case{"window image", kWindow, "w.png"},
+                        Case{"tiled window image", kTiledWindow, "w.png"}}) {
+    SCOPED_TRACE(c.name);
+    show(c, -kFar - kWidth, -10, kFar + kWidth + window_test::kScreenWidth / 2, window_test::kScreenHeight);
+    ClearScreen();
+    DrawPicturesInRange(0);
+    const std::vector<std::uint32_t> drawn = Pixels();
+    const auto lit = std::count_if(drawn.begin(), drawn.end(), [](std::uint32_t p) { return p != 0; });
+    EXPECT_EQ(lit, static_cast<std::ptrdiff_t>(drawn.size()));
+  }
+  g_ScreenZoom = 1;
 }
 
 // Every kind shown on a number draws as that kind, where it was shown,

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -180,8 +181,15 @@ class WindowImageDrawingTest : public PictureShapeDrawingTest {
       }
     };
     std::vector<std::uint32_t> screen(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
-    for (int y = top * z; y < bottom * z; ++y) {
-      for (int x = left * z; x < right * z; ++x) {
+    // The screen's part of the picture (which may reach far beyond it).
+    const auto from = [&](int edge) {
+      return static_cast<int>(std::max<std::int64_t>(std::int64_t{edge} * z, 0));
+    };
+    const auto to = [&](int edge, int screenEnd) {
+      return static_cast<int>(std::min<std::int64_t>(std::int64_t{edge} * z, screenEnd));
+    };
+    for (int y = from(top); y < to(bottom, kScreenHeight); ++y) {
+      for (int x = from(left); x < to(right, kScreenWidth); ++x) {
         int column = 0;
         int row = 0;
         int u = 0;
@@ -203,8 +211,12 @@ TEST_F(WindowImageDrawingTest, CornersAtTheirSizeEdgesAndCentreStretchedOrTiled)
     int w;
     int h;
     std::int32_t zoom;
+    int left = 40;
+    int top = 30;
   };
-  // Odd repeats, even repeats and a part repeat in each direction.
+  // Odd repeats, even repeats and a part repeat in each direction; windows
+  // far larger than the screen with their middle on it (their tiles are
+  // laid out only where the screen shows them), and a banner.
   const Case cases[] = {
       {"stretched", false, 22, 18, 1},
       {"stretched, small", false, 9, 11, 1},
@@ -213,16 +225,21 @@ TEST_F(WindowImageDrawingTest, CornersAtTheirSizeEdgesAndCentreStretchedOrTiled)
       {"tiled, odd repeats", true, 28, 12, 1},
       {"stretched at magnification 2", false, 22, 18, 2},
       {"tiled at magnification 2", true, 22, 18, 2},
+      {"tiled, 8000 x 8000", true, 8000, 8000, 1, -3700, -3800},
+      {"tiled banner, 8000 x 64", true, 8000, 64, 1, -7000, 200},
+      {"tiled, 24002 x 30006", true, 24002, 30006, 1, -11700, -14800},
+      {"tiled, 24002 x 24006 at magnification 2", true, 24002, 24006, 2, -11910, -11890},
+      {"stretched, 24002 x 24006", false, 24002, 24006, 1, -11700, -11800},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     g_ScreenZoom = c.zoom;
     ClearPictureList(g_PictureList, false);
-    ShowWindow(!c.tiled, c.tiled, 40, 30, c.w, c.h);
+    ShowWindow(!c.tiled, c.tiled, c.left, c.top, c.w, c.h);
     ClearScreen();
     DrawPicturesInRange(0);
-    EXPECT_TRUE(test_support::SameScreen(Pixels(), Reference(!c.tiled, c.tiled, 40, 30, c.w, c.h, c.zoom),
-                                         kScreenWidth));
+    EXPECT_TRUE(test_support::SameScreen(
+        Pixels(), Reference(!c.tiled, c.tiled, c.left, c.top, c.w, c.h, c.zoom), kScreenWidth));
   }
   g_ScreenZoom = 1;
 }

@@ -40,8 +40,36 @@ TEST_F(TextBytesTest, LeadBytesAtTheEdgesOfEachRange) {
       UseTextCode(code);
       EXPECT_EQ(IsTextLeadByte(c.byte), c.wide) << "text code " << code;
     }
-    UseTextCode(5);
-    EXPECT_FALSE(IsTextLeadByte(c.byte));
+    // Single-byte and UTF-8 texts have no byte that hides the next one.
+    for (std::int32_t code : {5, 100, 105, 109}) {
+      UseTextCode(code);
+      EXPECT_FALSE(IsTextLeadByte(c.byte)) << "text code " << code;
+    }
+  }
+}
+
+TEST_F(TextBytesTest, UnderUtf8TextCodesTheWalkStepsByWholeCharacters) {
+  struct Case {
+    std::string text;
+    std::size_t step;
+  };
+  const Case cases[] = {
+      {"a\\", 1},
+      {"\xC3\xA9\\", 2},
+      {"\xE3\x81\x82\\", 3},
+      {"\xF0\x9F\x98\x80\\", 4},
+      {"\x82\\", 1},      // a byte that only continues a character
+      {"\xE3\x81\\", 2},  // cut short by a byte that does not continue it
+      {"\xE3\\\x81\x82", 1},
+      {"\xE3\x81", 2},  // cut short by the end of the text
+  };
+  for (std::int32_t code : {100, 101, 109}) {
+    UseTextCode(code);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::PrintToString(c.text));
+      EXPECT_EQ(TextStepAt(c.text, 0), c.step) << "text code " << code;
+      EXPECT_EQ(FindTextChar(c.text, 0, '\\'), c.text.find('\\')) << "text code " << code;
+    }
   }
 }
 

@@ -18,6 +18,7 @@
 #include "game/pictures/picture_text.h"
 #include "game/shell/state/startup_globals.h"
 #include "game/shell/state/system_state.h"
+#include "game/shell/state/text_charset.h"
 #include "tests/game/data/text/byte_text.h"
 #include "tests/game/data/variables/variable_world.h"
 #include "tests/game/support/report_recorder.h"
@@ -43,6 +44,7 @@ class TextEscapesTest : public ::testing::Test {
   ~TextEscapesTest() override {
     g_TestPlay = 0;
     g_ScreenWidth = 640;
+    g_TextCharset = 1;
     g_PictureList = PictureList();
   }
 
@@ -296,6 +298,34 @@ TEST_F(TextEscapesTest, MissingBracketIsReportedAndOnlyTheNameStartIsReplaced) {
     EXPECT_EQ(Expand(c.text), c.expanded);
     EXPECT_EQ(Reports(), std::vector<std::string>{c.message + "|" + kNoEventPosition + "|"});
   }
+}
+
+TEST_F(TextEscapesTest, EscapesAfterJapaneseTextUnderEitherEncoding) {
+  // "あいうえお" in UTF-8: E3 81 82 E3 81 84 ... E3 81 8A. Read as Shift-JIS
+  // pairs, E3 and 82 open characters and the last pair takes the
+  // backslash; a UTF-8 text code reads whole three-byte characters.
+  const std::string utf8 = "\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86\xE3\x81\x88\xE3\x81\x8A";
+  struct Case {
+    std::int32_t textCode;
+    std::string text;
+    std::string expanded;
+  };
+  const std::string colour = MakeControlCode(C::Colour, 2);
+  const std::string backslash = MakeControlCode(C::Backslash);
+  const Case cases[] = {
+      {101, utf8 + "\\v[3]", utf8 + "7"},
+      {101, utf8 + "\\c[2]" + utf8 + "\\v[7]", utf8 + colour + utf8 + "42"},
+      {101, utf8 + utf8 + "\\\\" + utf8 + "\\v[\\v[3]]", utf8 + utf8 + backslash + utf8 + "42"},
+      {105, "\xC3\xA9t\xC3\xA9 \\v[3]", "\xC3\xA9t\xC3\xA9 7"},
+      // The default code reads the same characters written in Shift-JIS.
+      {1, "あいうえお\\v[3]", "あいうえお7"},
+      {1, "あいうえお\\c[2]表\\v[7]", "あいうえお" + colour + "表42"},
+  };
+  for (const Case& c : cases) {
+    g_TextCharset = c.textCode;
+    EXPECT_EQ(Expand(c.text), c.expanded) << "text code " << c.textCode << ": " << c.text;
+  }
+  g_TextCharset = 1;
 }
 
 TEST_F(TextEscapesTest, TheClosingBracketIsNeverATrailByteOrInsideACode) {

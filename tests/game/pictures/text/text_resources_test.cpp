@@ -38,6 +38,18 @@ TEST(TextCharBytes, KindAtTable) {
       {2, "\xA1\xA1", 0, kLeadByte},
       {5, "\x82\xA0", 0, kSingleByteChar},
       {5, "\x82\xA0", 1, kSingleByteChar},
+      // UTF-8 text codes cut whole characters: "あa" is E3 81 82 61, a
+      // four-byte character F0 9F 98 80.
+      {101, "\xE3\x81\x82\x61", 0, kLeadByte},
+      {101, "\xE3\x81\x82\x61", 1, kTrailByte},
+      {101, "\xE3\x81\x82\x61", 2, kTrailByte},
+      {101, "\xE3\x81\x82\x61", 3, kSingleByteChar},
+      {101, "\x82\xA0", 0, kSingleByteChar},      // no character starts with 0x82
+      {101, "a\xE3", 1, kLeadByte},               // lead byte at the end
+      {101, "\xE3\x81\x61", 2, kSingleByteChar},  // a character cut short
+      {105, "\xF0\x9F\x98\x80\xC3\xA9", 3, kTrailByte},
+      {105, "\xF0\x9F\x98\x80\xC3\xA9", 4, kLeadByte},
+      {109, std::string("\xE3\0\x82", 3), 2, kSingleByteChar},  // stops at the zero byte
   };
   for (const auto& c : cases) {
     g_TextCharset = c.charset;

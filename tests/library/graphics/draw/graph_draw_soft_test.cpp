@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <string>
 
 #include "library/core/numeric/RzMath.h"
 #include "library/core/system/RzCallTrace.h"
+#include "library/graphics/draw/RzTileGrid.h"
 #include "tests/library/graphics/draw/draw_fixture.h"
 #include "tests/library/image/rasteriser/blit_reference.h"
 #include "tests/library/image/rasteriser/triangle_reference.h"
@@ -94,7 +96,8 @@ const FormCase kForms[] = {
        Math_SinCosF(0.5f, &sine, &cosine);
        const float x = 40.0f + 8.0f * cosine - 6.0f * sine;
        const float y = 30.0f + 6.0f * cosine + 8.0f * sine;
-       blit_reference::RotateBlit(e, s, static_cast<int>(x), static_cast<int>(y), 0.5f, 1.0f, 1.0f, 1, 0, 0, nullptr);
+       blit_reference::RotateBlit(e, s, static_cast<int>(x), static_cast<int>(y), 0.5f, 1.0f, 1.0f, 1, 0, 0,
+                                  nullptr);
      }},
     {"TransformedScale2IsStretchedTwiceTheSize", 24, 16,
      [](ObjectHandle g) {
@@ -118,12 +121,15 @@ TEST_P(DrawForm, LeavesTheReferencePixels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SoftwarePath, DrawForm, ::testing::ValuesIn(kForms),
-                         [](const ::testing::TestParamInfo<FormCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<FormCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(SoftDrawTest, RectangleDrawsOnlyTheSubRectangle) {
   const ObjectHandle graph = PatternGraph(24, 16);
   ASSERT_EQ(Graphics_Graph_DrawRect(30, 20, 4, 3, 10, 8, graph, 1, 0, 0), 0);
-  ExpectWithClip({30, 20, 40, 28}, [&](MEMIMG* e) { blit_reference::Blit(e, ImageOf(graph), 26, 17, 1, nullptr); });
+  ExpectWithClip({30, 20, 40, 28},
+                 [&](MEMIMG* e) { blit_reference::Blit(e, ImageOf(graph), 26, 17, 1, nullptr); });
   ExpectScreenAsExpected();
 }
 
@@ -132,8 +138,9 @@ TEST_F(SoftDrawTest, TurnedRectangleShowsTheMirroredSubRectangle) {
   // at 30-39: the whole graph is drawn mirrored with its column 13 at 30.
   const ObjectHandle graph = PatternGraph(24, 16);
   ASSERT_EQ(Graphics_Graph_DrawRect(30, 20, 4, 3, 10, 8, graph, 1, 1, 0), 0);
-  ExpectWithClip({30, 20, 40, 28},
-                 [&](MEMIMG* e) { blit_reference::StretchBlit(e, ImageOf(graph), 44, 17, 20, 33, 1, nullptr); });
+  ExpectWithClip({30, 20, 40, 28}, [&](MEMIMG* e) {
+    blit_reference::StretchBlit(e, ImageOf(graph), 44, 17, 20, 33, 1, nullptr);
+  });
   ExpectScreenAsExpected();
 }
 
@@ -199,7 +206,9 @@ const RectFailure kRectFailures[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(SoftwarePath, RectangleFailure, ::testing::ValuesIn(kRectFailures),
-                         [](const ::testing::TestParamInfo<RectFailure>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<RectFailure>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(SoftDrawTest, TiledFillUsesFiveCentredTilesPerAxisCutToTheRectangle) {
   // A 100 x 40 rectangle and a 32 x 32 graph: n = trunc(107.7 / 32 + 2) =
@@ -235,6 +244,62 @@ TEST_F(SoftDrawTest, TiledFillStaysInsideTheDrawArea) {
   EXPECT_EQ(g_GraphicsState.drawArea.bottom, 50);
 }
 
+// A fill far larger than the draw area lays out only the tiles that reach
+// into it: the pixels are those of every tile of the whole grid drawn one
+// by one through the reference models.
+TEST_F(SoftDrawTest, TiledFillFarLargerThanTheDrawAreaShowsWhatTheWholeGridShows) {
+  struct Case {
+    const char* name;
+    win32::RECT rect;
+    double scale;
+    double angle;
+  };
+  const Case cases[] = {
+      {"unturned", {-700, -500, 1000, 800}, 1.0, 0.0},
+      {"unturned at scale 2", {-701, -499, 1000, 801}, 2.0, 0.0},
+      {"turned", {-700, -500, 1000, 800}, 0.75, 0.5},
+      {"turned, a banner", {-700, 100, 1000, 180}, 1.0, -2.0},
+  };
+  const ObjectHandle graph = PatternGraph(32, 32);
+  const win32::RECT area = {40, 30, 300, 200};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    blit_test::SetBytes(expected_.get(), blit_test::Bytes(screen_));
+    ASSERT_EQ(Graphics_DrawArea_Apply(area.left, area.top, area.right, area.bottom), 0);
+    const win32::RECT& r = c.rect;
+    ASSERT_EQ(Graphics_Graph_DrawTiled(r.left, r.top, r.right, r.bottom, 7, 5, c.scale, c.angle, graph, 1),
+              0);
+    const TileGrid grid = TileGrid_LayOut(r, 7, 5, c.scale, c.angle, 32, 32);
+    ASSERT_GT(grid.count, 30);
+    const win32::RECT clip = {area.left, std::max(area.top, r.top), area.right,
+                              std::min(area.bottom, r.bottom)};
+    ExpectWithClip(clip, [&](MEMIMG* e) {
+      for (std::int64_t row = 0; row < grid.count; ++row) {
+        for (std::int64_t column = 0; column < grid.count; ++column) {
+          float f[8];
+          TileGrid_Corners(grid, row, column, f);
+          int corners[8];
+          for (int i = 0; i < 8; ++i) corners[i] = TruncFloatToInt(f[i]);
+          // The reference models are slow: tiles whose
+          // bounding box is off the clip are passed by.
+          const auto [left, right] = std::minmax({corners[0], corners[2], corners[4], corners[6]});
+          const auto [top, bottom] = std::minmax({corners[1], corners[3], corners[5], corners[7]});
+          if (right < clip.left - 1 || left > clip.right || bottom < clip.top - 1 || top > clip.bottom)
+            continue;
+          if (grid.turned) {
+            ReferenceQuad(e, ImageOf(graph), corners);
+          } else {
+            blit_reference::StretchBlit(e, ImageOf(graph), corners[0], corners[1],
+                                        TruncFloatToInt(f[0] + grid.rowStepX),
+                                        TruncFloatToInt(f[1] + grid.columnStepY), 1, nullptr);
+          }
+        }
+      }
+    });
+    ExpectScreenAsExpected();
+  }
+}
+
 TEST_F(SoftDrawTest, TiledFillOfVanishingTilesIsRefusedAtOnce) {
   // A scale of 0 makes tiles of 0.0001 pixels: millions of tiles per axis.
   const ObjectHandle graph = PatternGraph(32, 32);
@@ -249,8 +314,9 @@ TEST_F(SoftDrawTest, TiledFillOfVanishingTilesIsRefusedAtOnce) {
 
 TEST_F(SoftDrawTest, TiledFillOfAHugeRectangleStaysInsideTheTarget) {
   const ObjectHandle graph = PatternGraph(32, 32);
-  EXPECT_EQ(Graphics_Graph_DrawTiled(-2000000000, -2000000000, 2000000000, 2000000000, 0, 0, 1.0e7, 0.0, graph, 0),
-            0);
+  EXPECT_EQ(
+      Graphics_Graph_DrawTiled(-2000000000, -2000000000, 2000000000, 2000000000, 0, 0, 1.0e7, 0.0, graph, 0),
+      0);
 }
 
 TEST_F(SoftDrawTest, BlendGraphWeightsTheDraw) {
