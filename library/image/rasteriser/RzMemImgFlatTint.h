@@ -13,16 +13,19 @@ namespace RuZiv {
 // bits) times the context's tint, channel by channel through the product
 // table: c x t / 255, rounded down, as a tinted source pixel is. A tint of
 // 255 leaves its channel as it is. The fourth byte of a 32-bit colour stays.
-inline std::uint32_t MemImg_TintFlatColour(int kind, std::uint32_t colour, const MemImgPixelContext& c) {
-  const auto tinted = [&c](int channel, std::uint32_t value) {
-    return static_cast<std::uint32_t>(c.product[c.tint[channel]][value]);
-  };
-  if (kind == kMemImgKind32) {
-    std::uint32_t out = colour & 0xFF000000;
-    for (int i = 0; i < 3; ++i) out |= tinted(i, colour >> (8 * i) & 0xFF) << (8 * i);
-    return out;
+template <int Kind>
+std::uint32_t MemImg_TintFlatColourOfKind(std::uint32_t colour, const MemImgPixelContext& c) {
+  std::uint32_t out = Kind == kMemImgKind32 ? colour & 0xFF000000 : 0;
+  for (int i = 0; i < 3; ++i) {
+    const std::uint32_t channel = memimg_pixel::Get<Kind>(colour, i);
+    out |= memimg_pixel::Put<Kind>(static_cast<std::uint32_t>(c.product[c.tint[i]][channel]), i);
   }
-  return tinted(2, colour >> 11 & 0x1F) << 11 | tinted(1, colour >> 5 & 0x3F) << 5 | tinted(0, colour & 0x1F);
+  return out;
+}
+
+inline std::uint32_t MemImg_TintFlatColour(int kind, std::uint32_t colour, const MemImgPixelContext& c) {
+  return kind == kMemImgKind32 ? MemImg_TintFlatColourOfKind<kMemImgKind32>(colour, c)
+                               : MemImg_TintFlatColourOfKind<kMemImgKind16>(colour, c);
 }
 
 }  // namespace RuZiv
