@@ -12,6 +12,10 @@
 #include "library/image/memimg/RzMemImg.h"
 #include "platform/win32/windows/window_types.h"
 
+namespace d3d9 {
+class IDirect3DSurface9;
+}  // namespace d3d9
+
 namespace RuZiv {
 
 inline constexpr int kMaskHandleMaximum = 0x8000;
@@ -43,6 +47,10 @@ struct MaskState {
   std::int32_t depth;
   std::int32_t maskImageMade;
   MEMIMG maskImage;
+  // On Direct3D 9, the colour buffer masked drawing goes into (a reference
+  // held), made with the mask screen's hardware surfaces: while it exists
+  // and the mask is active it stands in for render target 0.
+  d3d9::IDirect3DSurface9* d3d9ColourSurface;
 };
 
 extern MaskState g_MaskState;

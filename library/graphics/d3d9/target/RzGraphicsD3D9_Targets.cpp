@@ -1,9 +1,10 @@
 // The front end's draw-target slots as Direct3D 9 render targets: the
 // screen, a render-target graph (its multisampled surface, or the face the
 // slot names) or a shadow map in slot 0, further graphs in slots 1-7, and
-// the depth surface that fits the target. A multisampled graph is resolved
-// into its texture whenever it stops being a target, so that drawing it
-// afterwards shows what was drawn.
+// the depth surface that fits the target; while drawing goes through the
+// mask, its colour buffer and the Z buffer instead. A multisampled graph is
+// resolved into its texture whenever it stops being a target, so that
+// drawing it afterwards shows what was drawn.
 
 #include "library/graphics/d3d9/target/RzGraphicsD3D9_Targets.h"
 
@@ -60,6 +61,8 @@ d3d9::IDirect3DSurface9* DepthSurfaceForTarget() {
   const GraphHandleData* target = Graphics_Graph_Lookup(g.drawTargets[0]);
   const GraphHandleData* depthGraph = Graphics_Graph_Lookup(Graphics_DrawTarget_GetDepthGraph());
   const D3D9DeviceInfo& info = g_D3D9DeviceInfo;
+  // The mask's colour buffer has the screen's size, as the Z buffer does.
+  if (Graphics_D3D9_MaskColourSurface() != nullptr) return info.depthSurface;
   if (target == nullptr) {
     if (depthGraph != nullptr && AtLeast(depthGraph, g.targetWidth, g.targetHeight))
       return OwnDepthSurface(depthGraph);
@@ -94,7 +97,9 @@ int Graphics_D3D9_SetDrawTarget(const DrawTargetSwitch* change) {
   if (change->oldGraph != nullptr) ResolveGraph(change->oldGraph, change->oldSurfaceIndex);
 
   d3d9::IDirect3DSurface9* surface = nullptr;
-  if (change->newShadowMap != nullptr) {
+  if (d3d9::IDirect3DSurface9* mask = Graphics_D3D9_MaskColourSurface(); mask != nullptr) {
+    surface = mask;
+  } else if (change->newShadowMap != nullptr) {
     surface = change->newShadowMap->d3d9Surface;
   } else if (change->newGraph != nullptr) {
     surface = Graphics_D3D9_GraphTargetSurface(Graphics_D3D9_FirstTileOf(change->newGraph),

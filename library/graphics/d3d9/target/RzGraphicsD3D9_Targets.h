@@ -27,6 +27,12 @@ extern D3D9TargetLock g_D3D9TargetLock;
 // device may not switch targets or copy surfaces inside a scene).
 void Graphics_D3D9_Target_Begin();
 
+// The mask's colour buffer while drawing goes through the mask (the mask
+// active and its Direct3D 9 colour buffer made), else null. It then takes
+// render target 0 and the Z buffer, whatever the front end's target is.
+d3d9::IDirect3DSurface9* Graphics_D3D9_MaskColourSurface();
+// Releases the mask's Direct3D 9 objects that exist. 0.
+int Graphics_D3D9_Mask_ReleaseSurfaces();
 
 // The surface a graph is drawn into: its multisampled surface when it has
 // one, else its texture surface `surfaceIndex` (0, or a cube face). Null
