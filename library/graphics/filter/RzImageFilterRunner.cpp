@@ -5,6 +5,7 @@
 #include <cstdarg>
 
 #include "library/graphics/RzGraphicsGraph.h"
+#include "library/graphics/RzGraphicsHandleTypes.h"
 #include "library/graphics/RzGraphicsScreen.h"
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/filter/RzImageFilter.h"
@@ -17,7 +18,6 @@ namespace RuZiv {
 namespace {
 
 // A graph handle's record and size, after waiting for its pending load.
-// Shadow maps are not made yet, so only graphs resolve.
 bool ResolveGraph(ObjectHandle handle, GraphHandleData** graph, int* width, int* height) {
   GraphHandleData* record = Graphics_Graph_Lookup(handle);
   if (record == nullptr) return false;
@@ -27,13 +27,28 @@ bool ResolveGraph(ObjectHandle handle, GraphHandleData** graph, int* width, int*
   return true;
 }
 
+// A graph as above, else a shadow map's size (no record).
+bool ResolveGraphOrShadowMap(ObjectHandle handle, GraphHandleData** graph, int* width, int* height) {
+  if (ResolveGraph(handle, graph, width, height)) return true;
+  const ShadowMapEntry* map = Graphics_ShadowMap_Lookup(handle);
+  if (map == nullptr) return false;
+  *graph = nullptr;
+  *width = map->width;
+  *height = map->height;
+  return true;
+}
+
+bool IsGraphOrShadowMap(ObjectHandle handle) {
+  return Graphics_Graph_Lookup(handle) != nullptr || Graphics_ShadowMap_Lookup(handle) != nullptr;
+}
+
 bool ResolveDestination(ObjectHandle handle, GraphHandleData** graph, int* width, int* height) {
   if (handle == kImageFilterScreen) {
     *graph = nullptr;
     Graphics_Screen_GetEffectiveSize(width, height);
     return true;
   }
-  return ResolveGraph(handle, graph, width, height);
+  return ResolveGraphOrShadowMap(handle, graph, width, height);
 }
 
 void SplitScreenColour(int colour, int alpha, float* out) {
@@ -213,7 +228,7 @@ int ImageFilter_Run(int isBlend, ObjectHandle source, ObjectHandle blendSource, 
   ImageFilterRun run{};
   int sourceWidth = 0;
   int sourceHeight = 0;
-  if (!ResolveGraph(source, &run.sourceGraph, &sourceWidth, &sourceHeight)) return -1;
+  if (!ResolveGraphOrShadowMap(source, &run.sourceGraph, &sourceWidth, &sourceHeight)) return -1;
   int destWidth = 0;
   int destHeight = 0;
   if (!ResolveDestination(destination, &run.destGraph, &destWidth, &destHeight)) return -1;
@@ -297,7 +312,7 @@ int ImageFilter_Run(int isBlend, ObjectHandle source, ObjectHandle blendSource, 
     run.source = source;
     run.destination = destination;
     if (ImageFilter_Hardware_GetWorkTarget(&run, &current, &work) < 0) break;
-    if (work != kImageFilterScreen && Graphics_Graph_Lookup(work) == nullptr) break;
+    if (work != kImageFilterScreen && !IsGraphOrShadowMap(work)) break;
     run.source = current;
     run.destination = work;
     lastResult = isBlend != 0 ? RunBlendKind(&run, &params) : RunFilterKind(&run, &params);
@@ -319,10 +334,12 @@ int ImageFilter_Run(int isBlend, ObjectHandle source, ObjectHandle blendSource, 
 
 namespace {
 
+// The whole source: a graph or a shadow map.
 int RunWhole(ObjectHandle source, ObjectHandle destination, int kind, std::va_list parameters) {
+  GraphHandleData* graph = nullptr;
   int width = 0;
   int height = 0;
-  if (Graphics_Graph_QuerySize(source, &width, &height) < 0) return -1;
+  if (!ResolveGraphOrShadowMap(source, &graph, &width, &height)) return -1;
   return ImageFilter_Run(0, source, -1, destination, 0, kind, 0, 0, width, height, 0, 0, 0, 0, 0, 0, 0, 0,
                          parameters);
 }

@@ -8,7 +8,9 @@
 //
 // Every run draws through a work target: the device is never asked to
 // read and write one texture, so a filter of a graph onto itself draws
-// into work slot 1 and the runner copies the result back.
+// into work slot 1 and the runner copies the result back. A shadow map is
+// read and drawn into in place; one filtered onto itself is read through
+// a copy.
 //
 // Kind functions: 0, or -1 without a device or when their shader cannot be
 // made; a pass whose handles do not resolve draws nothing and still counts

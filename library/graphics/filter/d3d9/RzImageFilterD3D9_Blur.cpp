@@ -3,7 +3,6 @@
 // first, DownScale, the movie frames' conversion, and the resamplers on a
 // quad carrying their tap coordinates.
 
-#include "library/graphics/RzGraphicsGraph.h"
 #include "library/graphics/filter/RzImageFilterDeviceConstants.h"
 #include "library/graphics/filter/d3d9/RzImageFilterD3D9_Internal.h"
 
@@ -13,12 +12,6 @@ namespace {
 
 constexpr int kNearest = 0;
 constexpr int kBilinear = 1;
-
-bool TextureSize(ObjectHandle handle, int* width, int* height) {
-  *width = 1;
-  *height = 1;
-  return Graphics_Graph_QueryTextureSize(handle, width, height) == 0 && *width > 0 && *height > 0;
-}
 
 // After the pass across, that pass drawn once more over every target row
 // below the drawn area, each from the source's last row of the
@@ -46,7 +39,7 @@ int Resample(ImageFilterRun* run, const char* file, int destWidth, int destHeigh
   if (shader < 0) return -1;
   int texW = 1;
   int texH = 1;
-  TextureSize(run->source, &texW, &texH);
+  ImageFilter_D3D9_TextureSize(run->source, &texW, &texH);
   const float w = static_cast<float>(texW);
   const float h = static_cast<float>(texH);
   D3D11FilterConstants c{};
@@ -66,7 +59,7 @@ int ImageFilter_D3D9_Gauss(ImageFilterRun* run, int kernelWidth, float /*power*/
   if (shader < 0) return -1;
   int texW = 1;
   int texH = 1;
-  TextureSize(run->source, &texW, &texH);
+  ImageFilter_D3D9_TextureSize(run->source, &texW, &texH);
   // c0 the texture size, c1-c4 the weights, c5-c20 one tap each.
   D3D11FilterConstants c{};
   c.Set(0, static_cast<float>(texW), static_cast<float>(texH), 0, 0);
@@ -86,8 +79,9 @@ int ImageFilter_D3D9_DownScale(ImageFilterRun* run, int divisor) {
   if (!ImageFilter_D3D9_HasDevice()) return -1;
   const ObjectHandle shader = ImageFilter_D3D9_FileShader(D3D11Filter_DownScaleFile(divisor));
   if (shader < 0) return -1;
+  // A shadow map cannot be scaled down.
   D3D9FilterSurface source{};
-  if (!ImageFilter_D3D9_Resolve(run->source, &source)) return -1;
+  if (!ImageFilter_D3D9_Resolve(run->source, &source) || source.graph == nullptr) return -1;
   // One tap per register, (x / texW, y / texH), each where four texels
   // meet so that one bilinear read averages a 2 x 2 block.
   D3D11FilterConstants c{};

@@ -13,6 +13,7 @@
 #include "library/graphics/RzGraphicsState.h"
 #include "library/graphics/d3d9/RzGraphicsD3D9.h"
 #include "library/graphics/d3d9/draw/RzGraphicsD3D9_DrawSettings.h"
+#include "library/graphics/d3d9/draw/RzGraphicsD3D9_DrawStateSend.h"
 #include "library/graphics/d3d9/draw/RzGraphicsD3D9_GraphDraw.h"
 #include "library/graphics/d3d9/draw/RzGraphicsD3D9_UserShaderDraw.h"
 #include "library/graphics/d3d9/present/RzGraphicsD3D9_SubBackBuffer.h"
@@ -51,6 +52,22 @@ void SetCorner(float* v, float x, float y) {
   v[3] = 1.0f;
 }
 
+// A shadow map's texture is exactly its size and holds one 16-bit channel
+// of depths, float or not.
+bool ResolveShadowMap(ObjectHandle handle, D3D9FilterSurface* out) {
+  ShadowMapEntry* map = Graphics_ShadowMap_Lookup(handle);
+  if (map == nullptr || map->d3d9Texture == nullptr || map->d3d9Surface == nullptr) return false;
+  *out = D3D9FilterSurface{};
+  out->shadowMap = map;
+  out->texture = map->d3d9Texture;
+  out->target = map->d3d9Surface;
+  out->floatFlag = map->floatFlag != 0 ? 1 : 0;
+  out->floatBits = 16;
+  out->width = out->textureWidth = map->width;
+  out->height = out->textureHeight = map->height;
+  return out->textureWidth > 0 && out->textureHeight > 0;
+}
+
 // The surface a pass draws into; null when the handle is neither.
 d3d9::IDirect3DSurface9* TargetOf(ObjectHandle destination) {
   if (destination == kImageFilterScreen) return Graphics_D3D9_ScreenSurface();
@@ -66,13 +83,16 @@ void ResolveDrawn(ObjectHandle destination) {
     Graphics_D3D9_Texture_ResolveMSAA(data, 0);
 }
 
-// The strip drawn with whatever the user-shader selection holds.
-void Draw(d3d9::IDirect3DSurface9* target, const float* vertices, bool quad) {
+// The strip drawn with whatever the user-shader selection holds; a shadow
+// map read (`mapTexture`) is bound to stage 0 by its texture.
+void Draw(d3d9::IDirect3DSurface9* target, const float* vertices, bool quad,
+          d3d9::IDirect3DTexture9* mapTexture) {
   Graphics_Hardware_FlushBatch(0);
   Model_FlushPendingDraw();
   Graphics_D3D9_StateCache_SetRenderTarget(target, 0);
   Graphics_D3D9_BeginScene();
   Graphics_D3D9_SetupUserShaderDraw(0, 0, 1, 1);
+  if (mapTexture != nullptr) Graphics_D3D9_DrawState_BindTexture(0, mapTexture);
   for (int sampler = 0; sampler < 2; ++sampler)
     Graphics_D3D9_StateCache_SetTextureAddress(kAddressClamp, sampler);
   Graphics_D3D9_StateCache_SetFVF(quad ? kQuadFormat : kPlainFormat);
@@ -89,10 +109,25 @@ int WrittenCount(const D3D11FilterConstants& constants) {
   return count;
 }
 
+// A shadow map filtered onto itself would be read while it is drawn into:
+// the pass reads a copy of it in work slot 0 instead (free, as the target
+// is the map itself), 32-bit floats that hold its depths unchanged.
+bool CopyShadowMap(ObjectHandle map, D3D9FilterSurface* source, ObjectHandle* copy) {
+  *copy = ImageFilter_D3D9_GetWorkTexture(static_cast<unsigned>(source->width),
+                                          static_cast<unsigned>(source->height), 1, 32, 0);
+  D3D9FilterSurface work{};
+  if (*copy < 0 || !ImageFilter_D3D9_Resolve(*copy, &work)) return false;
+  const float uv[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+  const float to[4] = {0.0f, 0.0f, static_cast<float>(source->width), static_cast<float>(source->height)};
+  ImageFilter_D3D9_DrawShadowMapRect(map, uv, work.target, to);
+  *source = work;
+  return true;
+}
+
 }  // namespace
 
 bool ImageFilter_D3D9_Resolve(ObjectHandle handle, D3D9FilterSurface* out) {
-  if ((handle & kHandleTypeMask) >> kHandleTypeShift != kHandleType_Graph) return false;
+  if ((handle & kHandleTypeMask) >> kHandleTypeShift != kHandleType_Graph) return ResolveShadowMap(handle, out);
   Handle_WaitAsync(handle);
   GraphHandleData* graph = Graphics_Graph_Lookup(handle);
   if (graph == nullptr || graph->original == nullptr || graph->image.hardware.drawTileCount < 1) return false;
@@ -117,6 +152,14 @@ bool ImageFilter_D3D9_Resolve(ObjectHandle handle, D3D9FilterSurface* out) {
   return out->textureWidth > 0 && out->textureHeight > 0;
 }
 
+bool ImageFilter_D3D9_TextureSize(ObjectHandle handle, int* width, int* height) {
+  D3D9FilterSurface surface{};
+  const bool resolved = ImageFilter_D3D9_Resolve(handle, &surface);
+  *width = resolved ? surface.textureWidth : 1;
+  *height = resolved ? surface.textureHeight : 1;
+  return resolved;
+}
+
 void ImageFilter_D3D9_SaveShaderSelection(FilterShaderSelection* selection, int textureCount) {
   const GraphicsState& g = g_GraphicsState;
   selection->vertexShader = g.userVertexShader;
@@ -139,6 +182,9 @@ int ImageFilter_D3D9_DrawPass(int divisor, const ImageFilterRun* run, const floa
   if (!ImageFilter_D3D9_Resolve(run->source, &source)) return -1;
   d3d9::IDirect3DSurface9* target = TargetOf(run->destination);
   if (target == nullptr) return -1;
+  ObjectHandle read = run->source;
+  if (source.shadowMap != nullptr && run->source == run->destination && !CopyShadowMap(run->source, &source, &read))
+    return -1;
 
   const int* r = run->sourceRect;
   const int w = r[2] - r[0];
@@ -185,8 +231,9 @@ int ImageFilter_D3D9_DrawPass(int divisor, const ImageFilterRun* run, const floa
     }
     Graphics_Shader_BindTexture(1, run->blendSource);
   }
-  Graphics_Shader_BindTexture(0, run->source);
-  Draw(target, vertices != nullptr ? vertices : plain, vertices != nullptr);
+  Graphics_Shader_BindTexture(0, read);
+  Draw(target, vertices != nullptr ? vertices : plain, vertices != nullptr,
+       source.shadowMap != nullptr ? source.texture : nullptr);
   ResolveDrawn(run->destination);
   return 0;
 }
@@ -225,8 +272,10 @@ int ImageFilter_D3D9_OnePass(ImageFilterRun* run, const std::string& file,
   return ImageFilter_D3D9_KindCall(run, shader, constants, bilinear, savedTextures, extraTexture);
 }
 
-void ImageFilter_D3D9_DrawDivisionRect(ObjectHandle graph, int division, const float* uv,
-                                       d3d9::IDirect3DSurface9* target, const float* to) {
+namespace {
+
+void DrawTextureRect(ObjectHandle texture, int division, int shadowMap, const float* uv,
+                     d3d9::IDirect3DSurface9* target, const float* to) {
   GraphPolygonVertex corners[4];
   for (int corner = 0; corner < 4; ++corner) {
     const int right = corner & 1;
@@ -239,8 +288,20 @@ void ImageFilter_D3D9_DrawDivisionRect(ObjectHandle graph, int division, const f
   Graphics_D3D9_StateCache_SetRenderTarget(target, 0);
   // Transparent: the texels' alpha is taken along (the run's copy blend
   // writes it as it is).
-  Graphics_D3D9_DrawVertexArrayWithGraph(corners, 4, kTriangleStrip, graph, kTransparentDraw, 0, 0, 0, 0, division,
-                                         0);
+  Graphics_D3D9_DrawVertexArrayWithGraph(corners, 4, kTriangleStrip, texture, kTransparentDraw, 0, 0, 0, 0, division,
+                                         shadowMap);
+}
+
+}  // namespace
+
+void ImageFilter_D3D9_DrawDivisionRect(ObjectHandle graph, int division, const float* uv,
+                                       d3d9::IDirect3DSurface9* target, const float* to) {
+  DrawTextureRect(graph, division, 0, uv, target, to);
+}
+
+void ImageFilter_D3D9_DrawShadowMapRect(ObjectHandle shadowMap, const float* uv, d3d9::IDirect3DSurface9* target,
+                                        const float* to) {
+  DrawTextureRect(shadowMap, 0, 1, uv, target, to);
 }
 
 }  // namespace RuZiv

@@ -16,9 +16,11 @@ namespace RuZiv {
 
 struct ImageFilterShaderSource;
 
-// A graph (its first division) as the passes see it.
+// A graph (its first division) or a shadow map as the passes see it.
 struct D3D9FilterSurface {
+  // One of the two; the other null.
   GraphHandleData* graph;
+  ShadowMapEntry* shadowMap;
   d3d9::IDirect3DTexture9* texture;
   // Level 0's surface, or the multisample surface drawing goes into.
   d3d9::IDirect3DSurface9* target;
@@ -33,8 +35,12 @@ struct D3D9FilterSurface {
   int textureHeight;
 };
 
-// A live graph (pending loads waited for). False for anything else.
+// A live graph, else a live shadow map (pending loads waited for), with
+// its device objects. False for anything else.
 bool ImageFilter_D3D9_Resolve(ObjectHandle handle, D3D9FilterSurface* out);
+// The texture size of a graph or shadow map; 1 x 1 and false when the
+// handle does not resolve.
+bool ImageFilter_D3D9_TextureSize(ObjectHandle handle, int* width, int* height);
 bool ImageFilter_D3D9_HasDevice();
 
 // The slot's shader, loading `file` when the slot is empty (the failure
@@ -69,5 +75,8 @@ int ImageFilter_D3D9_OnePass(ImageFilterRun* run, const std::string& file,
 // stretches that texel's row or column.
 void ImageFilter_D3D9_DrawDivisionRect(ObjectHandle graph, int division, const float* uv,
                                        d3d9::IDirect3DSurface9* target, const float* to);
+// The same for a shadow map's texture.
+void ImageFilter_D3D9_DrawShadowMapRect(ObjectHandle shadowMap, const float* uv, d3d9::IDirect3DSurface9* target,
+                                        const float* to);
 
 }  // namespace RuZiv

@@ -1,6 +1,7 @@
 // Which texture each Direct3D 9 filter pass reads and draws into, and the
 // kept power-of-two work textures: the rule of the Direct3D 11 passes,
-// with work textures told apart by their float bit depth too.
+// with work textures told apart by their float bit depth too. A shadow map
+// is read in place (the pass copies one that is also its target).
 
 #include "library/graphics/RzGraphicsGraph.h"
 #include "library/graphics/RzGraphicsState.h"
@@ -81,14 +82,21 @@ int ImageFilter_D3D9_GetWorkTarget(ImageFilterRun* run, ObjectHandle* source, Ob
     floatBits = 32;
   }
 
+  // A shadow map's 16-bit depths, integer or float, come through a work
+  // texture of 32-bit floats unchanged.
+  if (to.shadowMap != nullptr) {
+    floatFlag = 1;
+    floatBits = 32;
+  }
+
   D3D11WorkTargetFacts facts = ImageFilter_DestinationFacts(run, to.graph);
-  facts.sourceIsGraph = true;
+  facts.sourceIsGraph = from.graph != nullptr;
   // The blur across reads past the rectangle's right edge; a texture wider
   // than the image holds no repeated edge there, so the first pass reads
   // a gathered copy whose columns beyond the edge repeat it.
   const bool blurAcross = run->isBlend == 0 && run->kind == kImageFilter_Gauss && run->passIndex == 0 &&
                           from.textureWidth > run->sourceRect[2];
-  facts.sourceIsPlainGraph = ImageFilter_IsPlainGraph(from.graph) && !blurAcross;
+  facts.sourceIsPlainGraph = from.graph != nullptr && ImageFilter_IsPlainGraph(from.graph) && !blurAcross;
   const D3D11WorkTargetChoice choice = D3D11Filter_ChooseWorkTarget(facts);
 
   unsigned width = static_cast<unsigned>(choice.gatherSlot >= 0 ? from.graph->width : from.textureWidth);
