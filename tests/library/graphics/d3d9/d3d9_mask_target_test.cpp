@@ -28,6 +28,7 @@
 #include "library/image/mask/RzMask.h"
 #include "tests/library/graphics/d3d9/d3d9_pixel_helpers.h"
 #include "tests/library/graphics/d3d9/d3d9_start_fixture.h"
+#include "tests/library/graphics/d3d9/d3d9_target_helpers.h"
 #include "tests/library/graphics/graphics_fixture.h"
 
 namespace graphics_test {
@@ -59,36 +60,8 @@ class D3D9MaskTargetTest : public D3D9StartedTest {
     g_MaskState.active = 1;
     return surface;
   }
-  static ObjectHandle RenderTargetWithDepth(int width, int height) {
-    GraphCreateParams params;
-    Graphics_GraphCreateParams_InitRenderTarget(&params, 32, 1);
-    params.depthBuffer = 1;
-    return Graphics_Graph_MakeEmpty(&params, width, height, 0, 0, 0, 0, 0);
-  }
   static d3d9::IDirect3DSurface9* SurfaceOf(ObjectHandle graph) {
     return Graphics_D3D9_FirstTileOf(Graphics_Graph_Lookup(graph))->surfaces[0];
-  }
-  static d3d9::IDirect3DSurface9* OwnDepthOf(ObjectHandle graph) {
-    return Graphics_D3D9_FirstTileOf(Graphics_Graph_Lookup(graph))->multisampleDepthSurface;
-  }
-  static d3d9::IDirect3DSurface9* BoundDepthSurface() {
-    d3d9::IDirect3DSurface9* surface = nullptr;
-    if (GraphicsApi_IDirect3DDevice9_GetDepthStencilSurface(&surface) < 0) return nullptr;
-    GraphicsApi_IUnknown_Release(surface);
-    return surface;
-  }
-  static void SetBackground(int r, int g, int b) {
-    const int colour[4] = {r, g, b, 255};
-    for (int c = 0; c < 4; ++c) g_GraphicsScreen.clearColor[c] = colour[c];
-  }
-  // `outside` everywhere but the rectangle, `inside` there.
-  static std::vector<std::uint32_t> Picture(int width, int height, const win32::RECT& rect, std::uint32_t inside,
-                                            std::uint32_t outside) {
-    std::vector<std::uint32_t> out;
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x)
-        out.push_back(x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom ? inside : outside);
-    return out;
   }
   static std::vector<std::uint32_t> Read(d3d9::IDirect3DSurface9* surface, int width, int height) {
     Graphics_Hardware_FlushAll();
@@ -101,7 +74,7 @@ class D3D9MaskTargetTest : public D3D9StartedTest {
 // buffer and the depth surface the Z buffer while the mask is on; off,
 // each target has its own surfaces again.
 TEST_F(D3D9MaskTargetTest, EveryTargetDrawsIntoTheColourBufferWithTheZBuffer) {
-  const ObjectHandle graph = RenderTargetWithDepth(20, 12);
+  const ObjectHandle graph = RenderTarget(20, 12, true);
   ASSERT_GT(graph, 0);
   ASSERT_NE(OwnDepthOf(graph), nullptr);
   d3d9::IDirect3DSurface9* const zBuffer = g_D3D9DeviceInfo.depthSurface;
@@ -132,7 +105,7 @@ TEST_F(D3D9MaskTargetTest, EveryTargetDrawsIntoTheColourBufferWithTheZBuffer) {
 // graph that is the target; a clear then reaches the graph (also beyond
 // the draw area) and leaves the colour buffer, which stays render target 0.
 TEST_F(D3D9MaskTargetTest, DrawsGoToTheColourBufferAndClearsToTheTarget) {
-  const ObjectHandle graph = RenderTargetWithDepth(20, 12);
+  const ObjectHandle graph = RenderTarget(20, 12, true);
   ASSERT_GT(graph, 0);
   ASSERT_EQ(Graphics_DrawTarget_Set(graph), 0);
   SetBackground(0x40, 0x50, 0x60);
@@ -142,9 +115,9 @@ TEST_F(D3D9MaskTargetTest, DrawsGoToTheColourBufferAndClearsToTheTarget) {
   ASSERT_NE(mask, nullptr);
   ASSERT_EQ(Graphics_DrawTarget_Set(graph), 0);
   ASSERT_EQ(Graphics_Prim_FillBox(2, 1, 6, 4, kBoxColour), 0);
-  const std::vector<std::uint32_t> box = Picture(kWidth, kHeight, win32::RECT{2, 1, 6, 4}, 0xC08040u, 0u);
+  const std::vector<std::uint32_t> box = ClearedRect(kWidth, kHeight, win32::RECT{2, 1, 6, 4}, 0xC08040u, 0u);
   EXPECT_EQ(Read(mask, kWidth, kHeight), box);
-  EXPECT_EQ(Read(SurfaceOf(graph), 20, 12), Picture(20, 12, win32::RECT{}, 0u, 0x405060u));
+  EXPECT_EQ(Read(SurfaceOf(graph), 20, 12), ClearedRect(20, 12, win32::RECT{}, 0u, 0x405060u));
 
   ASSERT_EQ(Graphics_DrawArea_Apply(4, 4, 8, 8), 0);
   const win32::RECT part{5, 2, 15, 10};
@@ -154,7 +127,7 @@ TEST_F(D3D9MaskTargetTest, DrawsGoToTheColourBufferAndClearsToTheTarget) {
   const d3d9::D3DVIEWPORT9& viewport = g_D3D9StateCache.viewport;
   EXPECT_EQ((std::vector<unsigned>{viewport.X, viewport.Y, viewport.Width, viewport.Height}),
             (std::vector<unsigned>{4, 4, 4, 4}));
-  EXPECT_EQ(Read(SurfaceOf(graph), 20, 12), Picture(20, 12, part, 0xA0B0C0u, 0x405060u));
+  EXPECT_EQ(Read(SurfaceOf(graph), 20, 12), ClearedRect(20, 12, part, 0xA0B0C0u, 0x405060u));
   EXPECT_EQ(Read(mask, kWidth, kHeight), box);
 }
 

@@ -34,6 +34,7 @@
 #include "platform/directx/d3d9/d3d9_fixed_states.h"
 #include "tests/library/graphics/d3d9/d3d9_start_fixture.h"
 #include "tests/library/graphics/d3d9/d3d9_pixel_helpers.h"
+#include "tests/library/graphics/d3d9/d3d9_target_helpers.h"
 #include "tests/library/graphics/graphics_fixture.h"
 #include "tests/library/graphics/log_lines.h"
 #include "tests/support/fake_clock.h"
@@ -52,16 +53,6 @@ class D3D9TargetTest : public D3D9StartedTest {
     g_D3D9DeviceInfo.backBufferReadByLock = savedReadByLock_;
   }
 
-  static ObjectHandle RenderTarget(int width, int height, bool ownDepth = false) {
-    GraphCreateParams params;
-    Graphics_GraphCreateParams_InitRenderTarget(&params, 32, 1);
-    params.depthBuffer = ownDepth ? 1 : 0;
-    return Graphics_Graph_MakeEmpty(&params, width, height, 0, 0, 0, 0, 0);
-  }
-  static void SetBackground(int r, int g, int b) {
-    const int colour[4] = {r, g, b, 255};
-    for (int c = 0; c < 4; ++c) g_GraphicsScreen.clearColor[c] = colour[c];
-  }
   // Every pixel of the target (`target` -1: the current one) as 0x00RRGGBB.
   static std::vector<std::uint32_t> Read(ObjectHandle target, int width, int height) {
     const win32::RECT rect{0, 0, width, height};
@@ -73,25 +64,6 @@ class D3D9TargetTest : public D3D9StartedTest {
   }
   static std::vector<std::uint32_t> Filled(int width, int height, std::uint32_t rgb) {
     return std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, rgb);
-  }
-  // What a clear of `rect` with `inside` leaves over `outside`.
-  static std::vector<std::uint32_t> ClearedRect(int width, int height, const win32::RECT& rect,
-                                                std::uint32_t inside, std::uint32_t outside) {
-    std::vector<std::uint32_t> out;
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x)
-        out.push_back(x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom ? inside
-                                                                                           : outside);
-    return out;
-  }
-  static d3d9::IDirect3DSurface9* BoundDepthSurface() {
-    d3d9::IDirect3DSurface9* surface = nullptr;
-    if (GraphicsApi_IDirect3DDevice9_GetDepthStencilSurface(&surface) < 0) return nullptr;
-    GraphicsApi_IUnknown_Release(surface);
-    return surface;
-  }
-  static d3d9::IDirect3DSurface9* OwnDepthOf(ObjectHandle graph) {
-    return Graphics_D3D9_FirstTileOf(Graphics_Graph_Lookup(graph))->multisampleDepthSurface;
   }
 
  private:
