@@ -127,7 +127,8 @@ bool CopyShadowMap(ObjectHandle map, D3D9FilterSurface* source, ObjectHandle* co
 }  // namespace
 
 bool ImageFilter_D3D9_Resolve(ObjectHandle handle, D3D9FilterSurface* out) {
-  if ((handle & kHandleTypeMask) >> kHandleTypeShift != kHandleType_Graph) return ResolveShadowMap(handle, out);
+  if ((handle & kHandleTypeMask) >> kHandleTypeShift != kHandleType_Graph)
+    return ResolveShadowMap(handle, out);
   Handle_WaitAsync(handle);
   GraphHandleData* graph = Graphics_Graph_Lookup(handle);
   if (graph == nullptr || graph->original == nullptr || graph->image.hardware.drawTileCount < 1) return false;
@@ -183,7 +184,8 @@ int ImageFilter_D3D9_DrawPass(int divisor, const ImageFilterRun* run, const floa
   d3d9::IDirect3DSurface9* target = TargetOf(run->destination);
   if (target == nullptr) return -1;
   ObjectHandle read = run->source;
-  if (source.shadowMap != nullptr && run->source == run->destination && !CopyShadowMap(run->source, &source, &read))
+  if (source.shadowMap != nullptr && run->source == run->destination &&
+      !CopyShadowMap(run->source, &source, &read))
     return -1;
 
   const int* r = run->sourceRect;
@@ -288,8 +290,8 @@ void DrawTextureRect(ObjectHandle texture, int division, int shadowMap, const fl
   Graphics_D3D9_StateCache_SetRenderTarget(target, 0);
   // Transparent: the texels' alpha is taken along (the run's copy blend
   // writes it as it is).
-  Graphics_D3D9_DrawVertexArrayWithGraph(corners, 4, kTriangleStrip, texture, kTransparentDraw, 0, 0, 0, 0, division,
-                                         shadowMap);
+  Graphics_D3D9_DrawVertexArrayWithGraph(corners, 4, kTriangleStrip, texture, kTransparentDraw, 0, 0, 0, 0,
+                                         division, shadowMap);
 }
 
 }  // namespace
@@ -299,8 +301,8 @@ void ImageFilter_D3D9_DrawDivisionRect(ObjectHandle graph, int division, const f
   DrawTextureRect(graph, division, 0, uv, target, to);
 }
 
-void ImageFilter_D3D9_DrawShadowMapRect(ObjectHandle shadowMap, const float* uv, d3d9::IDirect3DSurface9* target,
-                                        const float* to) {
+void ImageFilter_D3D9_DrawShadowMapRect(ObjectHandle shadowMap, const float* uv,
+                                        d3d9::IDirect3DSurface9* target, const float* to) {
   DrawTextureRect(shadowMap, 0, 1, uv, target, to);
 }
 

@@ -76,7 +76,7 @@ int ImageFilter_D3D9_OnePass(ImageFilterRun* run, const std::string& file,
 void ImageFilter_D3D9_DrawDivisionRect(ObjectHandle graph, int division, const float* uv,
                                        d3d9::IDirect3DSurface9* target, const float* to);
 // The same for a shadow map's texture.
-void ImageFilter_D3D9_DrawShadowMapRect(ObjectHandle shadowMap, const float* uv, d3d9::IDirect3DSurface9* target,
-                                        const float* to);
+void ImageFilter_D3D9_DrawShadowMapRect(ObjectHandle shadowMap, const float* uv,
+                                        d3d9::IDirect3DSurface9* target, const float* to);
 
 }  // namespace RuZiv

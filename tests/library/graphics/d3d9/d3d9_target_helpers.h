@@ -28,8 +28,8 @@ inline void SetBackground(int r, int g, int b) {
 }
 
 // What a clear of `rect` with `inside` leaves over `outside`, as 0x00RRGGBB.
-inline std::vector<std::uint32_t> ClearedRect(int width, int height, const win32::RECT& rect, std::uint32_t inside,
-                                              std::uint32_t outside) {
+inline std::vector<std::uint32_t> ClearedRect(int width, int height, const win32::RECT& rect,
+                                              std::uint32_t inside, std::uint32_t outside) {
   std::vector<std::uint32_t> out;
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)

@@ -42,7 +42,8 @@ Pixels RedRamp() {
 int WorstRed(const Pixels& a, const Pixels& b) {
   if (a.data.size() != b.data.size() || a.data.empty()) return 256;
   int worst = 0;
-  for (std::size_t i = 0; i < a.data.size(); ++i) worst = std::max(worst, std::abs(a.data[i].r - b.data[i].r));
+  for (std::size_t i = 0; i < a.data.size(); ++i)
+    worst = std::max(worst, std::abs(a.data[i].r - b.data[i].r));
   return worst;
 }
 
@@ -64,8 +65,8 @@ class FilterShadowMapTest : public FilterSystemTest, public ::testing::WithParam
     map->floatFlag = floatFlag;
     map->width = kSide;
     map->height = kSide;
-    const int made =
-        OnD3D9() ? Graphics_D3D9_ShadowMap_CreateTexture(map, 0) : Graphics_D3D11_ShadowMap_CreateTexture(map, 0);
+    const int made = OnD3D9() ? Graphics_D3D9_ShadowMap_CreateTexture(map, 0)
+                              : Graphics_D3D11_ShadowMap_CreateTexture(map, 0);
     return made == 0 ? handle : -1;
   }
   static int Whole(ObjectHandle source, ObjectHandle destination, int kind) {
